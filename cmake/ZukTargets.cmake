@@ -1,0 +1,34 @@
+# Helpers that keep the build declarative: libraries are the sources of a
+# folder, and every executable gets a function table generated from the
+# registrations in the sources it links.
+
+# zuk_glob_library(NAME DIR [EXCLUDE files...]): a static library of DIR/**/*.cpp.
+function(zuk_glob_library name dir)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  foreach(ex ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${ex})
+  endforeach()
+  if(NOT sources)
+    set(sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} STATIC ${sources})
+endfunction()
+
+# zuk_function_table(TARGET DIRS...): generates TARGET's function table from
+# the registrations found in DIRS and adds it to TARGET.
+function(zuk_function_table target)
+  set(all_sources)
+  foreach(dir ${ARGN})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND all_sources ${found})
+  endforeach()
+  set(out ${CMAKE_BINARY_DIR}/generated/${target}_function_table.cpp)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_function_table.py ${out} ${ARGN}
+    DEPENDS ${all_sources} ${CMAKE_SOURCE_DIR}/tools/gen_function_table.py
+    COMMENT "Generating the function table of ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+endfunction()

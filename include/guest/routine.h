@@ -1,0 +1,348 @@
+// Typed game routines in the console calling convention: registration in the
+// function table, the adapter that reads arguments from the register record,
+// the indirect-call path and the reverse helpers that call a guest address.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+#include "guest/context.h"
+#include "guest/memory.h"
+
+namespace guest {
+
+// ---- the game image ---------------------------------------------------------
+
+inline constexpr GuestAddress kImageBase = 0x82000000;
+inline constexpr uint32_t kImageSize = 0x00670000;
+inline constexpr GuestAddress kCodeBase = 0x820E0000;
+inline constexpr uint32_t kCodeSize = 0x003F4C2C;
+// One 8-byte host routine address per 4-byte code word, right after the image.
+inline constexpr GuestAddress kIndirectCallTableBase = kImageBase + kImageSize;
+// Largest code offset (low two bits cleared) that the table covers.
+inline constexpr uint32_t kIndirectCallSpan = kCodeSize + 0x10000 - 1;
+// Routines whose guest address is unknown are registered in this range.
+inline constexpr GuestAddress kPlaceholderBase = 0x90000000;
+inline constexpr GuestAddress kPlaceholderEnd = 0xA0000000;
+
+// ---- the function table -----------------------------------------------------
+
+struct FunctionTableEntry {
+    uint64_t guest;
+    GuestRoutine routine;
+};
+static_assert(sizeof(FunctionTableEntry) == 16);
+
+// Which typed function a registration exposes, so code can ask for the guest
+// address of a routine it knows by name.
+struct RoutineTarget {
+    uint64_t guest;
+    const void* (*target)();
+};
+
+}  // namespace guest
+
+// Generated at build time for each executable from the registrations in its
+// sources: sorted by guest address and ended by {0, 0}.
+extern const guest::FunctionTableEntry kGuestFunctionTable[];
+extern const guest::RoutineTarget kGuestRoutineTargets[];
+
+namespace zuk::runtime {
+// Returns the routine registered at a guest address; for an address nobody
+// registered, a routine that logs the failure and returns 0 in r3 and f1.
+guest::GuestRoutine ResolveIndirectFunction(guest::GuestAddress target);
+}  // namespace zuk::runtime
+
+namespace guest {
+
+// The guest address a typed function is registered under (0 when it is not).
+GuestAddress AddressOfTarget(const void* function);
+
+template <class F>
+GuestAddress AddressOf(F* function) {
+    return AddressOfTarget(reinterpret_cast<const void*>(function));
+}
+
+// ---- floats in registers ----------------------------------------------------
+
+// Floating-point registers hold doubles; a single travels bit-exactly through
+// them, signalling NaNs included (the host conversion would quiet them).
+inline double FloatToRegister(float value) {
+    uint32_t bits = std::bit_cast<uint32_t>(value);
+    if ((bits & 0x7F800000u) == 0x7F800000u && (bits & 0x007FFFFFu) != 0) [[unlikely]] {
+        uint64_t d = (static_cast<uint64_t>(bits & 0x80000000u) << 32) | 0x7FF0000000000000ull |
+                     (static_cast<uint64_t>(bits & 0x007FFFFFu) << 29);
+        return std::bit_cast<double>(d);
+    }
+    return static_cast<double>(value);
+}
+
+inline float RegisterToFloat(double value) {
+    uint64_t bits = std::bit_cast<uint64_t>(value);
+    if ((bits & 0x7FF0000000000000ull) == 0x7FF0000000000000ull && (bits & 0x000FFFFFFFFFFFFFull) != 0)
+        [[unlikely]] {
+        uint32_t mantissa = static_cast<uint32_t>(bits >> 29) & 0x007FFFFFu;
+        if (mantissa == 0) mantissa = 0x00400000u;  // keep it a NaN
+        uint32_t f = (static_cast<uint32_t>(bits >> 32) & 0x80000000u) | 0x7F800000u | mantissa;
+        return std::bit_cast<float>(f);
+    }
+    return static_cast<float>(value);
+}
+
+// ---- the stack frame convention ---------------------------------------------
+//
+// r1 points at the frame's back-chain word (the caller's r1). Every frame
+// reserves, at kArgumentSaveArea, one 8-byte slot per argument of the calls
+// it makes: slot i holds argument i (0-based); the first eight also travel in
+// r3..r10, the rest only in their slot. Integers and addresses occupy a
+// slot's low word (offset +4), floats its whole 8 bytes as a double.
+
+inline constexpr uint32_t kArgumentSaveArea = 0x30;
+inline constexpr uint32_t kArgumentRegisterCount = 8;
+inline constexpr uint32_t kFloatArgumentRegisterCount = 13;
+inline constexpr uint32_t kMinimumFrame = kArgumentSaveArea + 8 * kArgumentRegisterCount;  // 0x70
+
+inline GuestAddress ArgumentSlot(GuestAddress stackPointer, uint32_t index) {
+    return stackPointer + kArgumentSaveArea + 8 * index;
+}
+
+// Scoped space on the guest stack: pushes a frame on construction and pops it
+// on destruction. Locals lie above the frame's argument save area.
+class GuestStackFrame {
+public:
+    explicit GuestStackFrame(uint32_t localBytes = 0, uint32_t outgoingArguments = kArgumentRegisterCount)
+        : context_(CurrentContext()), saved_(context_.r1) {
+        uint32_t area = kArgumentSaveArea + 8 * (outgoingArguments < kArgumentRegisterCount
+                                                     ? kArgumentRegisterCount
+                                                     : outgoingArguments);
+        uint32_t size = (area + localBytes + 15u) & ~15u;
+        GuestAddress sp = (static_cast<GuestAddress>(saved_) - size) & ~15u;
+        Store32(sp, static_cast<GuestAddress>(saved_));
+        context_.r1 = sp;
+        next_ = sp + area;
+        end_ = sp + size;
+    }
+    ~GuestStackFrame() { context_.r1 = saved_; }
+    GuestStackFrame(const GuestStackFrame&) = delete;
+    GuestStackFrame& operator=(const GuestStackFrame&) = delete;
+
+    GuestAddress StackPointer() const { return static_cast<GuestAddress>(context_.r1); }
+
+    // Takes `bytes` of the frame's locals (zeroed), aligned to `align`.
+    GuestAddress Take(uint32_t bytes, uint32_t align = 8) {
+        GuestAddress at = (next_ + align - 1) & ~(align - 1);
+        if (at + bytes > end_ || at + bytes < at) [[unlikely]] OverflowLocals();
+        next_ = at + bytes;
+        std::memset(HostPtr(at), 0, bytes);
+        return at;
+    }
+    template <class T>
+    GuestPtr<T> Alloc(uint32_t count = 1) {
+        return GuestPtr<T>(Take(static_cast<uint32_t>(sizeof(T)) * count, alignof(T) < 4 ? 4 : alignof(T)));
+    }
+
+private:
+    [[noreturn]] static void OverflowLocals();
+    GuestContext& context_;
+    uint64_t saved_;
+    GuestAddress next_;
+    GuestAddress end_;
+};
+
+// ---- the indirect call ------------------------------------------------------
+
+// Calls guest address `target` as translated code does: the table entry when
+// there is one, otherwise the runtime's resolver with the target recorded.
+inline void CallIndirect(GuestContext& context, uint8_t* base, GuestAddress target) {
+    uint32_t offset = (target - kCodeBase) & ~3u;
+    if (offset <= kIndirectCallSpan) {
+        uint64_t entry;
+        std::memcpy(&entry, base + kIndirectCallTableBase + 2ull * offset, sizeof(entry));
+        if (entry != 0) {
+            reinterpret_cast<GuestRoutine>(entry)(context, base);
+            return;
+        }
+    }
+    context.indirectTarget = target;
+    zuk::runtime::ResolveIndirectFunction(target)(context, base);
+}
+
+// ---- argument marshalling ---------------------------------------------------
+
+template <class T>
+struct IsGuestPtr : std::false_type {};
+template <class T>
+struct IsGuestPtr<GuestPtr<T>> : std::true_type {};
+
+template <class T>
+inline constexpr bool kIsFloatArg = std::is_floating_point_v<std::remove_cvref_t<T>>;
+
+template <class T>
+inline constexpr bool kIsArgType =
+    std::is_integral_v<T> || std::is_enum_v<T> || std::is_floating_point_v<T> || IsGuestPtr<T>::value;
+
+// Position of each argument: its slot (and so its integer register) and, for
+// floats, its floating-point register.
+template <class... A>
+struct ArgumentLayout {
+    static constexpr size_t kCount = sizeof...(A);
+    static constexpr std::array<bool, kCount> kFloat{kIsFloatArg<A>...};
+    static constexpr std::array<uint32_t, kCount> FloatRegisters() {
+        std::array<uint32_t, kCount> result{};
+        uint32_t next = 1;
+        for (size_t i = 0; i < kCount; ++i) result[i] = kFloat[i] ? next++ : 0;
+        return result;
+    }
+    static constexpr std::array<uint32_t, kCount> kFpr = FloatRegisters();
+};
+
+template <class T>
+inline T FromInteger(uint64_t value) {
+    if constexpr (std::is_same_v<T, bool>) {
+        return static_cast<uint8_t>(value) != 0;
+    } else if constexpr (std::is_enum_v<T>) {
+        return static_cast<T>(FromInteger<std::underlying_type_t<T>>(value));
+    } else if constexpr (IsGuestPtr<T>::value) {
+        return T(static_cast<GuestAddress>(value));
+    } else {
+        return static_cast<T>(value);
+    }
+}
+
+template <class T>
+inline uint64_t ToInteger(T value) {
+    if constexpr (std::is_same_v<T, bool>) {
+        return value ? 1 : 0;
+    } else if constexpr (std::is_enum_v<T>) {
+        return ToInteger(static_cast<std::underlying_type_t<T>>(value));
+    } else if constexpr (IsGuestPtr<T>::value) {
+        return value.Address();
+    } else if constexpr (std::is_signed_v<T>) {
+        return static_cast<uint64_t>(static_cast<int64_t>(value));
+    } else {
+        return static_cast<uint64_t>(value);
+    }
+}
+
+template <class T>
+inline T ReadArgument(const GuestContext& context, uint32_t slot, uint32_t fpr) {
+    if constexpr (std::is_floating_point_v<T>) {
+        double value = fpr <= kFloatArgumentRegisterCount
+                           ? context.f[fpr]
+                           : LoadDouble(ArgumentSlot(static_cast<GuestAddress>(context.r1), slot));
+        if constexpr (std::is_same_v<T, float>) return RegisterToFloat(value);
+        else return value;
+    } else {
+        uint64_t value = slot < kArgumentRegisterCount
+                             ? context.r(3 + static_cast<int>(slot))
+                             : (sizeof(T) == 8 ? Load64(ArgumentSlot(static_cast<GuestAddress>(context.r1), slot))
+                                               : Load32(ArgumentSlot(static_cast<GuestAddress>(context.r1), slot) + 4));
+        return FromInteger<T>(value);
+    }
+}
+
+template <class T>
+inline void WriteArgument(GuestContext& context, uint32_t slot, uint32_t fpr, T value) {
+    if constexpr (std::is_floating_point_v<T>) {
+        double d = std::is_same_v<T, float> ? FloatToRegister(static_cast<float>(value)) : static_cast<double>(value);
+        if (fpr <= kFloatArgumentRegisterCount) context.f[fpr] = d;
+        else StoreDouble(ArgumentSlot(static_cast<GuestAddress>(context.r1), slot), d);
+    } else {
+        uint64_t v = ToInteger(value);
+        if (slot < kArgumentRegisterCount) context.r(3 + static_cast<int>(slot)) = v;
+        else Store64(ArgumentSlot(static_cast<GuestAddress>(context.r1), slot), v);
+    }
+}
+
+template <class R>
+inline void WriteResult(GuestContext& context, R value) {
+    if constexpr (std::is_same_v<R, float>) context.f[1] = FloatToRegister(value);
+    else if constexpr (std::is_same_v<R, double>) context.f[1] = value;
+    else context.r3 = ToInteger(value);
+}
+
+template <class R>
+inline R ReadResult(const GuestContext& context) {
+    if constexpr (std::is_same_v<R, float>) return RegisterToFloat(context.f[1]);
+    else if constexpr (std::is_same_v<R, double>) return context.f[1];
+    else return FromInteger<R>(context.r3);
+}
+
+template <auto Function, class R, class... A, size_t... I>
+inline void AdaptImpl(GuestContext& context, std::index_sequence<I...>) {
+    using Layout = ArgumentLayout<A...>;
+    static_assert((kIsArgType<A> && ...), "routine arguments are integers, enums, floats or GuestPtr");
+    if constexpr (std::is_void_v<R>) {
+        Function(ReadArgument<A>(context, static_cast<uint32_t>(I), Layout::kFpr[I])...);
+    } else {
+        static_assert(kIsArgType<R>, "routine results are integers, enums, floats or GuestPtr");
+        WriteResult<R>(context, Function(ReadArgument<A>(context, static_cast<uint32_t>(I), Layout::kFpr[I])...));
+    }
+}
+
+template <auto Function, class R, class... A>
+inline void AdaptSignature(GuestContext& context, R (*)(A...)) {
+    AdaptImpl<Function, R, A...>(context, std::index_sequence_for<A...>{});
+}
+template <auto Function, class R, class... A>
+inline void AdaptSignature(GuestContext& context, R (*)(A...) noexcept) {
+    AdaptImpl<Function, R, A...>(context, std::index_sequence_for<A...>{});
+}
+
+// Exposes a typed function in the translated-routine shape. Only r3 or f1
+// (the result) change; every other register is left as it was.
+template <auto Function>
+void Adapt(GuestContext& context, uint8_t* /*base*/) {
+    AdaptSignature<Function>(context, Function);
+}
+
+// ---- calling a guest address ------------------------------------------------
+
+template <class R = void, class... A>
+inline R CallGuest(GuestAddress target, A... args) {
+    GuestContext& context = CurrentContext();
+    using Layout = ArgumentLayout<A...>;
+    GuestStackFrame frame(0, static_cast<uint32_t>(sizeof...(A)));
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        (WriteArgument<A>(context, static_cast<uint32_t>(I), Layout::kFpr[I], args), ...);
+    }(std::index_sequence_for<A...>{});
+    CallIndirect(context, g_memoryBase, target);
+    if constexpr (!std::is_void_v<R>) return ReadResult<R>(context);
+}
+
+// Calls slot `slot` of the virtual table whose address is the object's first
+// word, with the object as the first argument.
+template <class R = void, class... A>
+inline R CallVirtual(GuestAddress object, uint32_t slot, A... args) {
+    GuestAddress table = Load32(object);
+    return CallGuest<R>(Load32(table + 4 * slot), object, args...);
+}
+
+}  // namespace guest
+
+// Registers a typed routine in the function table under a guest address (or,
+// with GUEST_ROUTINE, under a deterministic placeholder address). Write it at
+// namespace scope right after the routine's definition; the build scans for
+// these lines to generate the table.
+#define GUEST_ROUTINE_AT(address, Name)                                                            \
+    void GuestRoutine_##Name(::guest::GuestContext& context, uint8_t* base) {                      \
+        ::guest::Adapt<&Name>(context, base);                                                      \
+    }                                                                                              \
+    const void* GuestRoutineTarget_##Name() { return reinterpret_cast<const void*>(&Name); }       \
+    static_assert((address) == 0 || ((address) & 3) == 0, "guest routines start on a code word")
+
+#define GUEST_ROUTINE(Name) GUEST_ROUTINE_AT(0, Name)
+
+// Registers a routine already written in the translated shape.
+#define GUEST_RAW_ROUTINE_AT(address, Name)                                                        \
+    void GuestRoutine_##Name(::guest::GuestContext& context, uint8_t* base) { Name(context, base); } \
+    const void* GuestRoutineTarget_##Name() { return reinterpret_cast<const void*>(&Name); }       \
+    static_assert((address) == 0 || ((address) & 3) == 0, "guest routines start on a code word")
+
+#define GUEST_RAW_ROUTINE(Name) GUEST_RAW_ROUTINE_AT(0, Name)
+
+// The guest address a routine is registered under.
+#define GUEST_ADDRESS_OF(Name) ::guest::AddressOf(&Name)

@@ -1,0 +1,204 @@
+// Flags: named settings read from the command line, the environment and the
+// TOML configuration file, in that order of precedence (a value given on the
+// command line is not overridden by the environment or the file).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zuk::cvar {
+
+// Kind codes of a flag's value.
+enum class FlagKind : uint32_t {
+    kBool = 0,
+    kInt32 = 1,
+    kUint32 = 2,
+    kInt64 = 3,
+    kUint64 = 4,
+    kDouble = 5,
+    kString = 6,
+    kPath = 7,
+};
+
+// When a changed value takes effect.
+enum class Lifecycle : uint32_t {
+    kStartup = 0,  // read once while the program starts; a later change applies on the next start
+    kLive = 1,     // read whenever it is used; a change applies at once
+};
+
+// Where a value came from. A value only replaces one from the same or a
+// weaker source; kRuntime (the settings overlay, tests) always wins.
+enum class Source : uint32_t {
+    kDefault = 0,
+    kConfigFile = 1,
+    kEnvironment = 2,
+    kCommandLine = 3,
+    kRuntime = 4,
+};
+
+struct FlagEntry {
+    std::string name;
+    FlagKind kind = FlagKind::kString;
+    std::string category;
+    std::string description;
+    // Stores the value given as text; false when the text is not a value of the flag's kind
+    // (the stored value is then unchanged).
+    std::function<bool(std::string_view)> parse;
+    // Returns the stored value as text.
+    std::function<std::string()> format;
+    // Runs after a value was stored (may be empty).
+    std::function<void()> applied;
+    Lifecycle lifecycle = Lifecycle::kStartup;
+    std::vector<std::string> allowed_values;  // empty: any value of the kind
+    std::string default_value;
+};
+
+// Registers a flag. False when the name is empty, already taken, or the entry has no
+// parse or format operation. The default text is parsed into the flag's storage.
+bool RegisterFlag(FlagEntry entry);
+// Removes a flag; false when no flag has that name.
+bool UnregisterFlag(std::string_view name);
+bool IsRegistered(std::string_view name);
+
+// Registration helper for flags defined at namespace scope.
+class FlagRegistrar {
+public:
+    explicit FlagRegistrar(FlagEntry entry);
+    ~FlagRegistrar();
+    FlagRegistrar(const FlagRegistrar&) = delete;
+    FlagRegistrar& operator=(const FlagRegistrar&) = delete;
+    bool registered() const { return registered_; }
+
+    // Lifecycle a registrar applies to flags whose value is only read at start-up.
+    static constexpr Lifecycle apply_ = Lifecycle::kStartup;
+
+private:
+    std::string name_;
+    bool registered_ = false;
+};
+
+struct ParseResult {
+    std::vector<std::string> positional;
+    std::vector<std::string> errors;  // one readable line per rejected argument
+};
+
+// Parses "--name value", "--name=value", a bare "--name" for bool flags, and "--" (everything
+// after it is positional). args[0] is the program path and is skipped.
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+// Parses the command line; problems are reported on stderr (logging is not up yet).
+// Returns the positional arguments in order.
+std::vector<std::string> Init(int argc, char** argv);
+
+// Reads every flag from the environment variable ZUK_<NAME IN UPPER CASE>, when set.
+// Returns the errors (also reported on stderr).
+std::vector<std::string> ApplyEnvironment();
+std::vector<std::string> ApplyEnvironment(const std::function<const char*(const char*)>& getenv_fn);
+
+struct ConfigResult {
+    bool ok = false;  // false: the file could not be read or is not valid TOML
+    std::vector<std::string> errors;
+};
+// Loads flags from a TOML file: "name = value" at the top level or inside any table
+// (tables group flags by category). The table "log_levels" holds per-category log levels
+// and is not read here.
+ConfigResult LoadConfig(const std::filesystem::path& path);
+ConfigResult LoadConfigFromString(std::string_view text, std::string_view source_name);
+// Writes every flag whose value differs from its default into the file, grouped by
+// category, keeping the file's other tables (log levels). Returns false on failure.
+bool SaveConfig(const std::filesystem::path& path, std::string* error = nullptr);
+
+enum class SetResult { kOk, kUnknownFlag, kInvalidValue, kOverridden };
+// Sets a flag from text. kOverridden: a stronger source already set it (value kept).
+SetResult SetFlag(std::string_view name, std::string_view value, Source source = Source::kRuntime);
+std::optional<std::string> GetFlagText(std::string_view name);
+
+struct FlagInfo {
+    std::string name;
+    FlagKind kind;
+    std::string category;
+    std::string description;
+    Lifecycle lifecycle;
+    std::string value;
+    std::string default_value;
+    std::vector<std::string> allowed_values;
+};
+std::vector<FlagInfo> ListFlags();
+
+using ChangeCallback = std::function<void(const std::string& name, const std::string& value)>;
+// Called with the new value text whenever the flag is set after start-up. Returns an id
+// for UnregisterChangeCallback (0 when no such flag exists).
+uint64_t RegisterChangeCallback(std::string_view name, ChangeCallback callback);
+void UnregisterChangeCallback(uint64_t id);
+
+// Puts every flag back to its default (tests).
+void ResetAllToDefaults();
+
+// Text conversions shared by the flag kinds.
+bool ParseBoolText(std::string_view text);  // true exactly for "1", "yes", "true"
+std::string FormatBool(bool value);
+
+}  // namespace zuk::cvar
+
+// Defines a runtime flag at namespace scope: storage `zuk::flags::NAME` and its registration.
+#define ZUK_FLAG_DEFINE_IMPL(type, kind, name, default_value, description, category)          \
+    namespace zuk::flags {                                                                    \
+    type name = ::zuk::cvar::detail::DefaultOf<type>(default_value);                          \
+    }                                                                                         \
+    static ::zuk::cvar::FlagRegistrar zuk_flag_registrar_##name(                              \
+        ::zuk::cvar::detail::MakeEntry(&::zuk::flags::name, ::zuk::cvar::FlagKind::kind, #name, \
+                                       category, description, default_value))
+
+#define ZUK_DEFINE_bool(name, def, desc, cat) ZUK_FLAG_DEFINE_IMPL(bool, kBool, name, def, desc, cat)
+#define ZUK_DEFINE_int32(name, def, desc, cat) ZUK_FLAG_DEFINE_IMPL(int32_t, kInt32, name, def, desc, cat)
+#define ZUK_DEFINE_uint32(name, def, desc, cat) ZUK_FLAG_DEFINE_IMPL(uint32_t, kUint32, name, def, desc, cat)
+#define ZUK_DEFINE_string(name, def, desc, cat) ZUK_FLAG_DEFINE_IMPL(std::string, kString, name, def, desc, cat)
+#define ZUK_DEFINE_path(name, def, desc, cat) ZUK_FLAG_DEFINE_IMPL(std::string, kPath, name, def, desc, cat)
+
+#define ZUK_DECLARE_bool(name) namespace zuk::flags { extern bool name; }
+#define ZUK_DECLARE_int32(name) namespace zuk::flags { extern int32_t name; }
+#define ZUK_DECLARE_uint32(name) namespace zuk::flags { extern uint32_t name; }
+#define ZUK_DECLARE_string(name) namespace zuk::flags { extern std::string name; }
+#define ZUK_DECLARE_path(name) namespace zuk::flags { extern std::string name; }
+
+namespace zuk::cvar::detail {
+
+template <typename T, typename D>
+T DefaultOf(D value) {
+    return T(value);
+}
+
+bool ParseInto(bool* storage, std::string_view text);
+bool ParseInto(int32_t* storage, std::string_view text);
+bool ParseInto(uint32_t* storage, std::string_view text);
+bool ParseInto(std::string* storage, std::string_view text);
+std::string FormatOf(const bool* storage);
+std::string FormatOf(const int32_t* storage);
+std::string FormatOf(const uint32_t* storage);
+std::string FormatOf(const std::string* storage);
+std::string DefaultText(bool value);
+std::string DefaultText(int32_t value);
+std::string DefaultText(uint32_t value);
+std::string DefaultText(const char* value);
+
+template <typename T, typename D>
+FlagEntry MakeEntry(T* storage, FlagKind kind, const char* name, const char* category,
+                    const char* description, D default_value) {
+    FlagEntry entry;
+    entry.name = name;
+    entry.kind = kind;
+    entry.category = category;
+    entry.description = description;
+    entry.parse = [storage](std::string_view text) { return ParseInto(storage, text); };
+    entry.format = [storage]() { return FormatOf(storage); };
+    entry.lifecycle = Lifecycle::kLive;
+    entry.default_value = DefaultText(default_value);
+    return entry;
+}
+
+}  // namespace zuk::cvar::detail

@@ -1,0 +1,23 @@
+// Host folders and text helpers the shell uses.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace zuk::filesystem {
+// Folder holding the running program.
+std::filesystem::path GetExecutableFolder();
+// Per-user data folder: $XDG_DATA_HOME, else $HOME/.local/share, else the current folder.
+std::filesystem::path GetUserFolder();
+}  // namespace zuk::filesystem
+
+namespace zuk {
+std::string path_to_utf8(const std::filesystem::path& path);
+}  // namespace zuk
+
+namespace zuk::string {
+// Compares two UTF-8 texts ignoring letter case (ASCII, Latin-1, Latin Extended-A, Greek and
+// Cyrillic letters). Bytes that are not valid UTF-8 are compared as they stand.
+bool utf8_equal_case(std::string_view a, std::string_view b);
+}  // namespace zuk::string

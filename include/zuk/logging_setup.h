@@ -1,0 +1,46 @@
+// Start-up of the runtime's logging: the level, per-category levels from the
+// configuration file and the log file.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zuk {
+
+struct LogConfig {
+    std::string app_name = "zuk";  // names the log file when no explicit file is given
+    std::string log_folder = "logs";  // UTF-8
+    std::optional<std::string> log_file;  // explicit file (UTF-8); relative names are taken as given
+    std::string level = "info";
+    std::map<std::string, std::string> category_levels;  // category -> level text
+
+    // The file the log goes to.
+    std::filesystem::path ResolvedLogFile() const;
+};
+
+// Prepares logging before the configuration is known: messages go to stderr at info level.
+void InitLoggingEarly();
+
+// Per-category levels from the configuration file's [log_levels] table ("core = \"debug\"").
+// A missing or unreadable file gives an empty map; entries whose value is not a text are skipped.
+std::map<std::string, std::string> ParseCategoryLevelsFromConfig(const std::filesystem::path& path);
+std::map<std::string, std::string> ParseCategoryLevelsFromText(std::string_view text);
+
+LogConfig BuildLogConfig(std::optional<std::string> log_file, std::string level,
+                         std::map<std::string, std::string> category_levels);
+
+// Applies the levels and opens the log file (its folder is created). False when the log
+// file cannot be opened; logging then goes on without it.
+bool InitLogging(const LogConfig& config);
+
+// Follows later changes of the log_level flag.
+void RegisterLogLevelCallback();
+
+// "trace", "debug", "info", "warn"/"warning", "error"/"err", "critical", "off"; none otherwise.
+// (Declared with an int result so this header stays free of the logging library.)
+std::optional<int> ParseLogLevel(std::string_view text);
+
+}  // namespace zuk

@@ -1,0 +1,100 @@
+// The overlay dialogs: console, settings, debug statistics, achievements and the
+// achievement toast.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "zuk/kernel.h"
+#include "zuk/ui/imgui_drawer.h"
+
+namespace zuk {
+class LogCaptureSink;
+class Runtime;
+}  // namespace zuk
+
+namespace zuk::ui {
+
+struct FrameStats {
+    double frames_per_second = 0.0;
+    double frame_time_ms = 0.0;
+    uint64_t frame_count = 0;
+};
+using FrameStatsProvider = std::function<FrameStats()>;
+
+class ConsoleDialog final : public ImGuiDialog {
+public:
+    ConsoleDialog(ImGuiDrawer* drawer, std::shared_ptr<LogCaptureSink> sink);
+    void OnDraw(ImGuiIO& io) override;
+    // Lines shown in the last frame (tests).
+    size_t last_drawn_line_count() const { return last_drawn_lines_; }
+    const std::string& last_drawn_line() const { return last_line_; }
+
+private:
+    std::shared_ptr<LogCaptureSink> sink_;
+    size_t last_drawn_lines_ = 0;
+    std::string last_line_;
+    uint64_t last_total_ = 0;
+};
+
+class SettingsDialog final : public ImGuiDialog {
+public:
+    SettingsDialog(ImGuiDrawer* drawer, std::filesystem::path config_path);
+    void OnDraw(ImGuiIO& io) override;
+
+private:
+    std::filesystem::path config_path_;
+    std::string status_;
+};
+
+class DebugOverlayDialog final : public ImGuiDialog {
+public:
+    DebugOverlayDialog(ImGuiDrawer* drawer, FrameStatsProvider provider);
+    void SetProvider(FrameStatsProvider provider) { provider_ = std::move(provider); }
+    void OnDraw(ImGuiIO& io) override;
+
+private:
+    FrameStatsProvider provider_;
+};
+
+class AchievementsOverlayDialog final : public ImGuiDialog {
+public:
+    AchievementsOverlayDialog(ImGuiDrawer* drawer, ImmediateDrawer* immediate_drawer, Runtime* runtime,
+                              system::AchievementManager* manager);
+    void OnDraw(ImGuiIO& io) override;
+
+private:
+    Runtime* runtime_;
+    system::AchievementManager* manager_;
+};
+
+// Shows achievement unlocks for a few seconds each.
+class AchievementNotificationDialog : public ImGuiDialog {
+public:
+    using ImGuiDialog::ImGuiDialog;
+    // May be called from any thread.
+    virtual void Show(const system::AchievementEvent& event) = 0;
+};
+
+class AchievementToastDialog final : public AchievementNotificationDialog {
+public:
+    static constexpr std::chrono::milliseconds kShowTime{4000};
+    AchievementToastDialog(ImGuiDrawer* drawer, ImmediateDrawer* immediate_drawer, Runtime* runtime);
+    void Show(const system::AchievementEvent& event) override;
+    void OnDraw(ImGuiIO& io) override;
+    size_t queued() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::deque<system::AchievementEvent> queue_;
+    std::chrono::steady_clock::time_point shown_since_{};
+    bool showing_ = false;
+};
+
+}  // namespace zuk::ui

@@ -1,0 +1,77 @@
+// Dear ImGui over the presenter's SDL renderer, and the overlay dialogs it draws.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "zuk/ui/window.h"
+
+struct ImGuiContext;
+struct ImGuiIO;
+struct ImGuiStyle;
+struct ImFontAtlas;
+
+namespace zuk::ui {
+
+class ImGuiDialog;
+
+// Style values the drawer applies beyond ImGui's own.
+struct DrawerStyle {
+    float font_size = 15.0f;
+    float scale = 1.0f;
+};
+
+class ImGuiDrawer final : public UIDrawer, public RawEventObserver {
+public:
+    using FontCallback = std::function<void(ImFontAtlas&)>;
+    using StyleCallback = std::function<void(ImGuiStyle&, DrawerStyle&)>;
+
+    ImGuiDrawer(Window* window, int z_order, FontCallback fonts = {}, StyleCallback style = {});
+    ~ImGuiDrawer() override;
+
+    void SetPresenter(Presenter* presenter);
+    void SetImmediateDrawer(ImmediateDrawer* drawer) { immediate_drawer_ = drawer; }
+    ImmediateDrawer* immediate_drawer() const { return immediate_drawer_; }
+    ImGuiIO& GetIO();
+    Window* window() const { return window_; }
+
+    void AddDialog(ImGuiDialog* dialog);
+    void RemoveDialog(ImGuiDialog* dialog);
+    size_t dialog_count() const { return dialogs_.size(); }
+
+    void Draw(SDL_Renderer* renderer) override;
+    void OnRawEvent(const void* sdl_event) override;
+
+private:
+    void EnsureBackends(SDL_Renderer* renderer);
+    void ShutdownBackends();
+
+    Window* window_;
+    int z_order_;
+    FontCallback font_callback_;
+    StyleCallback style_callback_;
+    Presenter* presenter_ = nullptr;
+    ImmediateDrawer* immediate_drawer_ = nullptr;
+    ImGuiContext* context_ = nullptr;
+    SDL_Renderer* backend_renderer_ = nullptr;
+    std::vector<ImGuiDialog*> dialogs_;
+    bool drawing_ = false;
+};
+
+class ImGuiDialog {
+public:
+    explicit ImGuiDialog(ImGuiDrawer* drawer);
+    virtual ~ImGuiDialog();
+    ImGuiDialog(const ImGuiDialog&) = delete;
+    ImGuiDialog& operator=(const ImGuiDialog&) = delete;
+
+    ImGuiDrawer* drawer() const { return drawer_; }
+    // Draws the dialog's windows inside the current ImGui frame.
+    virtual void OnDraw(ImGuiIO& io) = 0;
+
+private:
+    ImGuiDrawer* drawer_;
+};
+
+}  // namespace zuk::ui

@@ -1,0 +1,29 @@
+// Named key binds: a bind is a flag of the same name whose value is the key
+// ("F3", "Backtick", ...), so players can move it on the command line or in
+// the configuration file.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "zuk/ui/window.h"
+
+namespace zuk::ui {
+
+// Registers a bind. When no flag of that name exists yet, one is registered with the
+// default key. False when the name is already bound.
+bool RegisterBind(const std::string& name, const std::string& default_key, const std::string& description,
+                  std::function<void()> fn);
+void UnregisterBind(const std::string& name);
+bool IsBindRegistered(const std::string& name);
+// Runs the bind whose key was pressed (key downs without repeat); marks the event handled.
+void ProcessKeyEvent(KeyEvent& event);
+
+// SDL key code of a key name ("F1".."F12", "Backtick", "A".."Z", "0".."9", "Escape", "Tab",
+// "Space", "Enter", "Insert", "Delete", "Home", "End", "PageUp", "PageDown", "Pause"); none
+// for an unknown name.
+std::optional<int32_t> KeyCodeFromName(std::string_view name);
+
+}  // namespace zuk::ui

@@ -1,0 +1,82 @@
+// The UI thread: a queue of calls run on it, and its message loop.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace zuk::ui {
+
+class Window;
+
+class WindowedAppContext {
+public:
+    virtual ~WindowedAppContext() = default;
+
+    bool IsInUIThread() const { return std::this_thread::get_id() == ui_thread_id_; }
+
+    // Queues a call for the UI thread and returns at once. False once the loop has quit
+    // and the remaining calls were run.
+    bool CallInUIThreadDeferred(std::function<void()> fn);
+    // Runs a call on the UI thread and waits until it has run (runs it directly when called
+    // on the UI thread). False, without waiting, when the loop has already quit.
+    bool CallInUIThread(std::function<void()> fn);
+    // Runs the queued calls. With `final` set, later calls are refused.
+    void ExecutePendingFunctionsFromUIThread(bool final = false);
+    // Ends the message loop with `exit_code`.
+    void QuitFromUIThread(int exit_code = 0);
+    bool HasQuitFromUIThread() const;
+    int exit_code() const { return exit_code_; }
+
+protected:
+    WindowedAppContext() : ui_thread_id_(std::this_thread::get_id()) {}
+    // Wakes the message loop so it runs the queued calls.
+    virtual void NotifyUILoopOfPendingFunctions() = 0;
+    virtual void PlatformQuitFromUIThread() = 0;
+
+private:
+    struct Pending {
+        std::function<void()> fn;
+        bool* done = nullptr;  // set under the queue mutex when a waiter asked
+    };
+    std::thread::id ui_thread_id_;
+    mutable std::mutex mutex_;
+    std::condition_variable ran_;
+    std::deque<Pending> pending_;
+    bool has_quit_ = false;
+    bool closed_ = false;
+    int exit_code_ = 0;
+};
+
+// The SDL form: SDL's event queue is the message loop.
+class SDLWindowedAppContext final : public WindowedAppContext {
+public:
+    SDLWindowedAppContext();
+    ~SDLWindowedAppContext() override;
+
+    bool Initialize();
+    // Runs until QuitFromUIThread; returns its exit code.
+    int RunMainMessageLoop();
+
+    // Windows register themselves so events and paints reach them.
+    void AddWindow(Window* window);
+    void RemoveWindow(Window* window);
+    // Runs one round of the loop without blocking (tests).
+    void PumpOnce(uint32_t wait_ms = 0);
+
+protected:
+    void NotifyUILoopOfPendingFunctions() override;
+    void PlatformQuitFromUIThread() override;
+
+private:
+    void DispatchEvent(const void* sdl_event);
+    bool initialized_ = false;
+    uint32_t wake_event_type_ = 0;
+    std::vector<Window*> windows_;
+};
+
+}  // namespace zuk::ui

@@ -1,0 +1,93 @@
+#include "zuk/filesystem.h"
+
+#include <cstdlib>
+#include <optional>
+
+namespace zuk::filesystem {
+
+std::filesystem::path GetExecutableFolder() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return std::filesystem::current_path(ec);
+    return exe.parent_path();
+}
+
+std::filesystem::path GetUserFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::filesystem::path(xdg);
+    if (const char* home = std::getenv("HOME"); home && *home == '/') {
+        return std::filesystem::path(home) / ".local" / "share";
+    }
+    std::error_code ec;
+    return std::filesystem::current_path(ec);
+}
+
+}  // namespace zuk::filesystem
+
+namespace zuk {
+std::string path_to_utf8(const std::filesystem::path& path) {
+    auto text = path.u8string();
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+}  // namespace zuk
+
+namespace zuk::string {
+namespace {
+
+// Decodes one code point; none for a malformed sequence (the caller then takes one raw byte).
+std::optional<char32_t> Decode(std::string_view s, size_t& i) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
+    int length = (b0 & 0xE0) == 0xC0 ? 2 : (b0 & 0xF0) == 0xE0 ? 3 : (b0 & 0xF8) == 0xF0 ? 4 : 0;
+    if (length == 0 || i + length > s.size()) return std::nullopt;
+    char32_t cp = b0 & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80) return std::nullopt;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    i += length;
+    return cp;
+}
+
+char32_t Fold(char32_t c) {
+    if (c >= 'A' && c <= 'Z') return c + 32;
+    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;           // Latin-1
+    if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F) {
+        // Latin Extended-A pairs: even upper/odd lower, except 0x139..0x148 and 0x179..0x17E (odd upper).
+        const bool odd_upper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+        if (odd_upper) return (c & 1) ? c + 1 : c;
+        return (c & 1) ? c : c + 1;
+    }
+    if (c == 0x178) return 0xFF;
+    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 32;          // Greek
+    if (c >= 0x410 && c <= 0x42F) return c + 32;                        // Cyrillic
+    if (c >= 0x400 && c <= 0x40F) return c + 80;
+    return c;
+}
+
+}  // namespace
+
+bool utf8_equal_case(std::string_view a, std::string_view b) {
+    size_t i = 0;
+    size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        size_t i0 = i;
+        size_t j0 = j;
+        auto ca = Decode(a, i);
+        auto cb = Decode(b, j);
+        if (!ca || !cb) {
+            if (ca || cb) return false;
+            if (a[i0] != b[j0]) return false;
+            i = i0 + 1;
+            j = j0 + 1;
+            continue;
+        }
+        if (Fold(*ca) != Fold(*cb)) return false;
+    }
+    return i == a.size() && j == b.size();
+}
+
+}  // namespace zuk::string

@@ -1,0 +1,151 @@
+#include "runtime/guest_thread.h"
+
+#include <atomic>
+#include <map>
+
+#include <xmmintrin.h>
+
+#include "guest/machine.h"
+#include "guest/routine.h"
+#include "zuk/log.h"
+
+namespace zuk {
+namespace {
+
+constexpr guest::GuestAddress kStackRegionBase = 0x10000000;
+constexpr guest::GuestAddress kStackRegionEnd = 0x18000000;
+
+struct StackRegion {
+    std::mutex mutex;
+    std::map<guest::GuestAddress, uint32_t> free{{kStackRegionBase, kStackRegionEnd - kStackRegionBase}};
+};
+
+StackRegion& Stacks() {
+    static StackRegion region;
+    return region;
+}
+
+thread_local GuestThread* t_currentThread = nullptr;
+std::atomic<uint32_t> g_nextThreadId{1};
+
+uint32_t RoundStack(uint32_t size) { return (size + 0xFFFFu) & ~0xFFFFu; }
+
+}  // namespace
+
+guest::GuestAddress AllocateGuestStack(uint32_t size) {
+    size = RoundStack(size ? size : GuestThread::kDefaultStackSize);
+    StackRegion& r = Stacks();
+    std::lock_guard lock(r.mutex);
+    for (auto it = r.free.begin(); it != r.free.end(); ++it) {
+        if (it->second < size) continue;
+        guest::GuestAddress base = it->first;
+        uint32_t left = it->second - size;
+        r.free.erase(it);
+        if (left) r.free.emplace(base + size, left);
+        return base;
+    }
+    return 0;
+}
+
+void FreeGuestStack(guest::GuestAddress base, uint32_t size) {
+    size = RoundStack(size ? size : GuestThread::kDefaultStackSize);
+    std::memset(guest::HostPtr(base), 0, size);
+    StackRegion& r = Stacks();
+    std::lock_guard lock(r.mutex);
+    auto it = r.free.emplace(base, size).first;
+    auto next = std::next(it);
+    if (next != r.free.end() && it->first + it->second == next->first) {
+        it->second += next->second;
+        r.free.erase(next);
+    }
+    if (it != r.free.begin()) {
+        auto prev = std::prev(it);
+        if (prev->first + prev->second == it->first) {
+            prev->second += it->second;
+            r.free.erase(it);
+        }
+    }
+}
+
+std::shared_ptr<GuestThread> GuestThread::Create(guest::GuestAddress entry, uint32_t parameter, uint32_t stackSize,
+                                                 std::string name) {
+    guest::GuestAddress stack = AllocateGuestStack(stackSize);
+    if (!stack) {
+        ZUK_LOG_ERROR("core", "No guest stack of {} bytes left for a new thread", stackSize);
+        return nullptr;
+    }
+    std::shared_ptr<GuestThread> thread(new GuestThread());
+    thread->entry_ = entry;
+    thread->parameter_ = parameter;
+    thread->stackBase_ = stack;
+    thread->stackSize_ = RoundStack(stackSize ? stackSize : kDefaultStackSize);
+    thread->id_ = g_nextThreadId.fetch_add(1);
+    thread->name_ = std::move(name);
+    thread->context_ = std::make_unique<guest::GuestContext>();
+    guest::GuestContext& c = *thread->context_;
+    c.fpscr = guest::kDefaultFpControl;
+    c.r1 = (stack + thread->stackSize_ - guest::kMinimumFrame) & ~15u;
+    c.r3 = parameter;
+
+    // The host thread holds a reference until it ends, so the object outlives
+    // every access the thread makes to it.
+    std::thread([self = thread] { self->Run(); }).detach();
+    return thread;
+}
+
+GuestThread::~GuestThread() {
+    if (stackBase_) FreeGuestStack(stackBase_, stackSize_);
+}
+
+void GuestThread::Run() {
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return suspendCount_ == 0; });
+    }
+    t_currentThread = this;
+    _mm_setcsr(context_->fpscr);
+    {
+        guest::ScopedContextBinding binding(*context_);
+        guest::CallIndirect(*context_, guest::g_memoryBase, entry_);
+    }
+    t_currentThread = nullptr;
+    std::lock_guard lock(mutex_);
+    exitCode_ = static_cast<uint32_t>(context_->r3);
+    finished_ = true;
+    changed_.notify_all();
+}
+
+uint32_t GuestThread::Resume() {
+    std::lock_guard lock(mutex_);
+    uint32_t previous = suspendCount_;
+    if (suspendCount_ > 0 && --suspendCount_ == 0) changed_.notify_all();
+    return previous;
+}
+
+bool GuestThread::Wait(std::optional<std::chrono::milliseconds> timeout) {
+    std::unique_lock lock(mutex_);
+    if (!timeout) {
+        changed_.wait(lock, [this] { return finished_; });
+        return true;
+    }
+    return changed_.wait_for(lock, *timeout, [this] { return finished_; });
+}
+
+bool GuestThread::finished() const {
+    std::lock_guard lock(mutex_);
+    return finished_;
+}
+
+uint32_t GuestThread::exitCode() const {
+    std::lock_guard lock(mutex_);
+    return exitCode_;
+}
+
+void GuestThread::set_name(std::string name) {
+    std::lock_guard lock(mutex_);
+    name_ = std::move(name);
+}
+
+GuestThread* GuestThread::Current() { return t_currentThread; }
+
+}  // namespace zuk

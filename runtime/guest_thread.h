@@ -1,0 +1,70 @@
+// Guest threads: host threads that each own a register record and a stack in
+// guest memory, run one guest routine and end when it returns.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "guest/context.h"
+
+namespace zuk {
+
+class GuestThread : public std::enable_shared_from_this<GuestThread> {
+public:
+    static constexpr uint32_t kDefaultStackSize = 256 * 1024;
+
+    // Creates a suspended thread that will call guest routine `entry` with
+    // `parameter` in r3. Returns nullptr when no guest stack can be had.
+    static std::shared_ptr<GuestThread> Create(guest::GuestAddress entry, uint32_t parameter,
+                                               uint32_t stackSize = kDefaultStackSize, std::string name = {});
+    ~GuestThread();
+    GuestThread(const GuestThread&) = delete;
+    GuestThread& operator=(const GuestThread&) = delete;
+
+    // Lowers the suspend count; the thread runs when it reaches zero.
+    // Returns the count before the call.
+    uint32_t Resume();
+    // Waits until the thread has ended; false when the timeout passed first.
+    bool Wait(std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+    bool finished() const;
+    // r3 when the entry routine returned.
+    uint32_t exitCode() const;
+    uint32_t id() const { return id_; }
+    const std::string& name() const { return name_; }
+    void set_name(std::string name);
+    guest::GuestAddress stackBase() const { return stackBase_; }
+    uint32_t stackSize() const { return stackSize_; }
+    guest::GuestContext& context() { return *context_; }
+
+    // The guest thread running on the calling host thread, or nullptr.
+    static GuestThread* Current();
+
+private:
+    GuestThread() = default;
+    void Run();
+
+    guest::GuestAddress entry_ = 0;
+    uint32_t parameter_ = 0;
+    guest::GuestAddress stackBase_ = 0;
+    uint32_t stackSize_ = 0;
+    uint32_t id_ = 0;
+    std::string name_;
+    std::unique_ptr<guest::GuestContext> context_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    uint32_t suspendCount_ = 1;
+    bool finished_ = false;
+    uint32_t exitCode_ = 0;
+};
+
+// Guest stacks live in the runtime's region of guest memory.
+guest::GuestAddress AllocateGuestStack(uint32_t size);
+void FreeGuestStack(guest::GuestAddress base, uint32_t size);
+
+}  // namespace zuk

@@ -1,0 +1,135 @@
+#include "zuk/logging_setup.h"
+
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sstream>
+
+#include <spdlog/sinks/basic_file_sink.h>
+#include <toml++/toml.h>
+
+#include "zuk/cvar.h"
+#include "zuk/logging.h"
+#include "zuk/runtime_flags.h"
+
+namespace zuk {
+namespace {
+
+std::mutex g_setup_mutex;
+std::shared_ptr<spdlog::sinks::sink> g_file_sink;
+std::map<std::string, std::string> g_category_levels;  // explicit levels from the configuration
+uint64_t g_level_callback = 0;
+
+void ApplyCategoryLevels(const std::map<std::string, std::string>& levels) {
+    for (const auto& [category, text] : levels) {
+        if (auto level = ParseLogLevel(text)) {
+            SetLogLevel(category, static_cast<spdlog::level::level_enum>(*level));
+        } else if (auto* core = GetLoggerRaw("core")) {
+            core->warn("Unknown log level '{}' for category '{}' ignored", text, category);
+        }
+    }
+}
+
+}  // namespace
+
+std::filesystem::path LogConfig::ResolvedLogFile() const {
+    if (log_file && !log_file->empty()) return std::filesystem::u8path(*log_file);
+    return std::filesystem::u8path(log_folder) / std::filesystem::u8path(app_name + ".log");
+}
+
+std::optional<int> ParseLogLevel(std::string_view text) {
+    static const std::pair<std::string_view, spdlog::level::level_enum> kLevels[] = {
+        {"trace", spdlog::level::trace}, {"debug", spdlog::level::debug}, {"info", spdlog::level::info},
+        {"warn", spdlog::level::warn},   {"warning", spdlog::level::warn}, {"error", spdlog::level::err},
+        {"err", spdlog::level::err},     {"critical", spdlog::level::critical}, {"off", spdlog::level::off},
+    };
+    for (const auto& [name, level] : kLevels) {
+        if (name == text) return static_cast<int>(level);
+    }
+    return std::nullopt;
+}
+
+void InitLoggingEarly() {
+    // A message whose arguments do not fit its format must not end the program.
+    spdlog::set_error_handler([](const std::string& message) {
+        std::fprintf(stderr, "log error: %s\n", message.c_str());
+    });
+    RegisterLogCategory("core");
+}
+
+std::map<std::string, std::string> ParseCategoryLevelsFromText(std::string_view text) {
+    std::map<std::string, std::string> out;
+    toml::table table;
+    try {
+        table = toml::parse(text);
+    } catch (const toml::parse_error&) {
+        return out;  // the flag loader reports the file's faults
+    }
+    if (auto* levels = table["log_levels"].as_table()) {
+        for (const auto& [key, node] : *levels) {
+            if (auto value = node.as_string()) out.emplace(std::string(key.str()), value->get());
+        }
+    }
+    return out;
+}
+
+std::map<std::string, std::string> ParseCategoryLevelsFromConfig(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    return ParseCategoryLevelsFromText(buffer.str());
+}
+
+LogConfig BuildLogConfig(std::optional<std::string> log_file, std::string level,
+                         std::map<std::string, std::string> category_levels) {
+    LogConfig config;
+    if (log_file && !log_file->empty()) config.log_file = std::move(log_file);
+    config.level = std::move(level);
+    config.category_levels = std::move(category_levels);
+    return config;
+}
+
+bool InitLogging(const LogConfig& config) {
+    std::lock_guard lock(g_setup_mutex);
+    auto level = ParseLogLevel(config.level);
+    SetDefaultLogLevel(static_cast<spdlog::level::level_enum>(level.value_or(spdlog::level::info)));
+    RegisterLogCategory("core");
+    SetLogLevel("core", static_cast<spdlog::level::level_enum>(level.value_or(spdlog::level::info)));
+    if (!level) GetLoggerRaw("core")->warn("Unknown log level '{}'; using info", config.level);
+    g_category_levels = config.category_levels;
+    ApplyCategoryLevels(config.category_levels);
+
+    if (g_file_sink) {
+        RemoveSink(g_file_sink);
+        g_file_sink.reset();
+    }
+    const auto file = config.ResolvedLogFile();
+    try {
+        std::error_code ec;
+        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+        g_file_sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string(), true);
+        g_file_sink->set_level(spdlog::level::trace);
+        AddSink(g_file_sink);
+    } catch (const spdlog::spdlog_ex& e) {
+        GetLoggerRaw("core")->error("Could not open log file {}: {}", file.string(), e.what());
+        return false;
+    }
+    return true;
+}
+
+void RegisterLogLevelCallback() {
+    std::lock_guard lock(g_setup_mutex);
+    if (g_level_callback != 0) return;
+    g_level_callback = cvar::RegisterChangeCallback("log_level", [](const std::string&, const std::string& value) {
+        auto level = ParseLogLevel(value);
+        if (!level) return;
+        auto lvl = static_cast<spdlog::level::level_enum>(*level);
+        SetDefaultLogLevel(lvl);
+        SetLogLevel("core", lvl);
+        std::lock_guard inner(g_setup_mutex);
+        ApplyCategoryLevels(g_category_levels);
+    });
+}
+
+}  // namespace zuk

@@ -1,0 +1,93 @@
+#include <cmath>
+
+#include "support/guest_fixture.h"
+
+namespace kit_test {
+using namespace guest;
+using guest::testing::GuestTest;
+
+struct SampleRecord {
+    be<uint32_t> flags;
+    be<int16_t> count;
+    uint8_t pad_06[2];
+    be<float> scale;
+    GuestPtr<SampleRecord> next;
+    be<uint64_t> stamp;
+};
+static_assert(sizeof(SampleRecord) == 24);
+static_assert(offsetof(SampleRecord, scale) == 8);
+static_assert(offsetof(SampleRecord, next) == 12);
+static_assert(offsetof(SampleRecord, stamp) == 16);
+
+using MemoryTest = GuestTest;
+
+TEST_F(MemoryTest, AddressesFromE0000000OnAreShiftedByOnePage) {
+    EXPECT_EQ(HostPtr(0xDFFFFFFFu), g_memoryBase + 0xDFFFFFFFull);
+    EXPECT_EQ(HostPtr(0xE0000000u), g_memoryBase + 0xE0001000ull);
+    EXPECT_EQ(HostPtr(0xFFFFFFFFu), g_memoryBase + 0x100000FFFull);
+    EXPECT_EQ(GuestAddressOf(HostPtr(0xE0000010u)), 0xE0000010u);
+    EXPECT_EQ(GuestAddressOf(HostPtr(0x82000000u)), 0x82000000u);
+    // Both ends of the reservation are usable.
+    Store32(0xFFFFFFFCu, 0x01020304);
+    EXPECT_EQ(Load32(0xFFFFFFFCu), 0x01020304u);
+}
+
+TEST_F(MemoryTest, StoresPutTheMostSignificantByteFirst) {
+    GuestAddress at = Alloc(32);
+    Store32(at, 0x11223344);
+    EXPECT_EQ(HostPtr(at)[0], 0x11);
+    EXPECT_EQ(HostPtr(at)[3], 0x44);
+    Store16(at + 4, 0xA1B2);
+    EXPECT_EQ(HostPtr(at + 4)[0], 0xA1);
+    Store64(at + 8, 0x0102030405060708ull);
+    EXPECT_EQ(HostPtr(at + 8)[0], 0x01);
+    EXPECT_EQ(HostPtr(at + 8)[7], 0x08);
+    EXPECT_EQ(Load64(at + 8), 0x0102030405060708ull);
+    StoreFloat(at + 16, 1.0f);
+    EXPECT_EQ(Load32(at + 16), 0x3F800000u);
+    EXPECT_EQ(LoadFloat(at + 16), 1.0f);
+}
+
+TEST_F(MemoryTest, VectorAccessReversesAllSixteenBytes) {
+    GuestAddress at = Alloc(16);
+    for (int i = 0; i < 16; ++i) HostPtr(at)[i] = static_cast<uint8_t>(i);
+    Vector128 v = Load128(at);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(v.bytes[i], 15 - i);
+    Store128(at, v);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(HostPtr(at)[i], i);
+}
+
+TEST_F(MemoryTest, RecordsReadAndWriteThroughTypedPointers) {
+    GuestPtr<SampleRecord> a(Alloc(sizeof(SampleRecord)));
+    GuestPtr<SampleRecord> b(Alloc(sizeof(SampleRecord)));
+    a->flags = 0x80000001u;
+    a->count = -2;
+    a->scale = 0.5f;
+    a->next = b;
+    a->stamp = 0x1122334455667788ull;
+    a->flags |= 0x10u;
+
+    GuestAddress base = a.Address();
+    EXPECT_EQ(Load32(base), 0x80000011u);
+    EXPECT_EQ(Load16(base + 4), 0xFFFEu);
+    EXPECT_EQ(LoadFloat(base + 8), 0.5f);
+    EXPECT_EQ(Load32(base + 12), b.Address());
+    EXPECT_EQ(Load64(base + 16), 0x1122334455667788ull);
+
+    a->next->count = 7;
+    EXPECT_EQ(b->count, 7);
+    EXPECT_EQ((a + 1).Address(), base + sizeof(SampleRecord));
+    EXPECT_EQ(&a[0], a.Get());
+    EXPECT_FALSE(GuestPtr<SampleRecord>(nullptr));
+    EXPECT_TRUE(a);
+}
+
+TEST_F(MemoryTest, SignallingNanKeepsItsBitsInMemory) {
+    GuestAddress at = Alloc(8);
+    Store32(at, 0x7F800001u);
+    float f = LoadFloat(at);
+    StoreFloat(at + 4, f);
+    EXPECT_EQ(Load32(at + 4), 0x7F800001u);
+}
+
+}  // namespace kit_test

@@ -1,0 +1,273 @@
+// The arithmetic of the math routines on host floats. The guest routines
+// load their records into these values (converting from big-endian), compute
+// here and store the results back; keeping the arithmetic in one place means
+// the guest and host forms round identically, step for step.
+#pragma once
+
+#include <cmath>
+
+#include "game/framework/math_routines.h"
+
+namespace game::framework::native {
+
+// ---- fused operations -----------------------------------------------------------
+//
+// Each rounds once, as the console's fused multiply-add instructions do.
+
+// a * b + c
+inline float Fmadd(float a, float b, float c) { return __builtin_fmaf(a, b, c); }
+// a * b - c
+inline float Fmsub(float a, float b, float c) { return __builtin_fmaf(a, b, -c); }
+// -(a * b - c): c - a * b, with the sign of an exact zero result negative.
+inline float Fnmsub(float a, float b, float c) { return -__builtin_fmaf(a, b, -c); }
+
+struct Vec4 {
+    float x, y, z, w;
+
+    float& operator[](int lane) { return lane == 0 ? x : lane == 1 ? y : lane == 2 ? z : w; }
+    float operator[](int lane) const { return lane == 0 ? x : lane == 1 ? y : lane == 2 ? z : w; }
+};
+
+struct Mat44 {
+    float m[4][4];
+};
+
+// ---- records <-> host values ---------------------------------------------------------
+
+inline Vec4 Load(const Float4& r) { return {r.x, r.y, r.z, r.w}; }
+
+inline void Store(Float4& r, const Vec4& v) {
+    r.x = v.x;
+    r.y = v.y;
+    r.z = v.z;
+    r.w = v.w;
+}
+
+inline void Store3(Float4& r, const Vec4& v) {
+    r.x = v.x;
+    r.y = v.y;
+    r.z = v.z;
+}
+
+inline Mat44 Load(const Matrix44& r) {
+    Mat44 m;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) m.m[i][j] = r.m[i][j];
+    return m;
+}
+
+inline void Store(Matrix44& r, const Mat44& m) {
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) r.m[i][j] = m.m[i][j];
+}
+
+// ---- vectors -------------------------------------------------------------------------
+
+// Sums of products accumulate left to right: the first product rounded, each
+// further term fused into the running sum.
+inline float Dot3(const Vec4& a, const Vec4& b) { return Fmadd(a.z, b.z, Fmadd(a.y, b.y, a.x * b.x)); }
+
+inline float Dot4(const Vec4& a, const Vec4& b) {
+    return Fmadd(a.w, b.w, Fmadd(a.z, b.z, Fmadd(a.y, b.y, a.x * b.x)));
+}
+
+inline float LengthSq3(const Vec4& v) { return Dot3(v, v); }
+
+// a x b; w = a.w.
+inline Vec4 Cross3(const Vec4& a, const Vec4& b) {
+    return {Fnmsub(a.z, b.y, a.y * b.z), Fnmsub(a.x, b.z, a.z * b.x), Fnmsub(a.y, b.x, a.x * b.y), a.w};
+}
+
+// x, y, z times 1 / length; w kept.
+inline Vec4 Normalize3(const Vec4& v) {
+    float r = 1.0f / std::sqrt(LengthSq3(v));
+    return {v.x * r, v.y * r, v.z * r, v.w};
+}
+
+// One lane of a * (1 - t) + b * t with u = 1 - t formed beforehand: exactly
+// a at t = 0 and exactly b at t = 1.
+inline float LerpLane(float a, float b, float u, float t) { return Fmadd(b, t, a * u); }
+
+inline Vec4 Lerp4(const Vec4& a, const Vec4& b, float t) {
+    float u = 1.0f - t;
+    return {LerpLane(a.x, b.x, u, t), LerpLane(a.y, b.y, u, t), LerpLane(a.z, b.z, u, t),
+            LerpLane(a.w, b.w, u, t)};
+}
+
+inline Vec4 Transform4(const Mat44& m, const Vec4& v) {
+    Vec4 out;
+    for (int j = 0; j < 4; ++j)
+        out[j] = Fmadd(v.w, m.m[3][j], Fmadd(v.z, m.m[2][j], Fmadd(v.y, m.m[1][j], v.x * m.m[0][j])));
+    return out;
+}
+
+// (v.x, v.y, v.z, 1) x m.
+inline Vec4 TransformPoint(const Mat44& m, const Vec4& v) {
+    Vec4 out;
+    for (int j = 0; j < 4; ++j)
+        out[j] = Fmadd(v.z, m.m[2][j], Fmadd(v.y, m.m[1][j], v.x * m.m[0][j])) + m.m[3][j];
+    return out;
+}
+
+// v.xyz x the upper 3 x 3 of m; w kept.
+inline Vec4 TransformNormal(const Mat44& m, const Vec4& v) {
+    Vec4 out;
+    for (int j = 0; j < 3; ++j) out[j] = Fmadd(v.z, m.m[2][j], Fmadd(v.y, m.m[1][j], v.x * m.m[0][j]));
+    out.w = v.w;
+    return out;
+}
+
+// ---- matrices ------------------------------------------------------------------------
+
+// b x a: transforms by b first, then by a.
+inline Mat44 Multiply(const Mat44& a, const Mat44& b) {
+    Mat44 out;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            out.m[i][j] = Fmadd(b.m[i][3], a.m[3][j],
+                                Fmadd(b.m[i][2], a.m[2][j], Fmadd(b.m[i][1], a.m[1][j], b.m[i][0] * a.m[0][j])));
+    return out;
+}
+
+// Upper 3 x 3 of b x a; a's column 3 and row 3 carried over.
+inline Mat44 MultiplyRotation(const Mat44& a, const Mat44& b) {
+    Mat44 out = a;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            out.m[i][j] = Fmadd(b.m[i][2], a.m[2][j], Fmadd(b.m[i][1], a.m[1][j], b.m[i][0] * a.m[0][j]));
+    return out;
+}
+
+// ---- angles -------------------------------------------------------------------------
+
+// Sine of an angle in turns: the turn converted to radians in single
+// precision, the sine taken in double precision and rounded back.
+inline float AngleSin(float a) {
+    float t = a * kAngleToRadians;
+    return static_cast<float>(std::sin(static_cast<double>(t)));
+}
+
+// Sine and cosine of an angle in turns; the cosine is the sine of the
+// converted angle plus a quarter turn in radians.
+inline void AngleSinCos(float a, float& s, float& c) {
+    float t = a * kAngleToRadians;
+    s = static_cast<float>(std::sin(static_cast<double>(t)));
+    float u = t + kHalfPi;
+    c = static_cast<float>(std::sin(static_cast<double>(u)));
+}
+
+inline float AngleCos(float a) {
+    float t = Fmadd(a, kAngleToRadians, kHalfPi);
+    return static_cast<float>(std::sin(static_cast<double>(t)));
+}
+
+inline float AngleAtan2(float y, float x, float radiansToAngle) {
+    float a = static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+    return a * radiansToAngle;
+}
+
+// ---- rotation builders ------------------------------------------------------------
+
+// Rows 0 to 2 as identity rows (column 3 = 0) and m33 = 1; the translation
+// row is left as it was.
+inline void SetIdentityRotation(Mat44& m) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 4; ++j) m.m[i][j] = i == j ? 1.0f : 0.0f;
+    m.m[3][3] = 1.0f;
+}
+
+enum class Axis { X, Y, Z };
+
+// Writes the rotation about one axis by an angle in turns into rows 0 to 2
+// of m. A positive angle about X turns y toward z, about Y z toward x, about
+// Z x toward y.
+inline void SetAxisRotation(Mat44& m, Axis axis, float angle) {
+    SetIdentityRotation(m);
+    float s;
+    float c;
+    AngleSinCos(angle, s, c);
+    switch (axis) {
+        case Axis::X:
+            m.m[1][1] = c;
+            m.m[1][2] = s;
+            m.m[2][1] = -s;
+            m.m[2][2] = c;
+            break;
+        case Axis::Y:
+            m.m[0][0] = c;
+            m.m[0][2] = -s;
+            m.m[2][0] = s;
+            m.m[2][2] = c;
+            break;
+        case Axis::Z:
+            m.m[0][0] = c;
+            m.m[0][1] = s;
+            m.m[1][0] = -s;
+            m.m[1][1] = c;
+            break;
+    }
+}
+
+// Rows 0 to 2 of m become Rx(ax) x Ry(ay) x Rz(az): a row vector turns about
+// X first, then Y, then Z. The translation row of m is kept.
+inline void SetEulerXYZRotation(Mat44& m, float ax, float ay, float az) {
+    Mat44 rx{};
+    Mat44 ry{};
+    SetAxisRotation(rx, Axis::X, ax);
+    SetAxisRotation(ry, Axis::Y, ay);
+    SetAxisRotation(m, Axis::Z, az);
+    m = MultiplyRotation(m, ry);  // Y x Z
+    m = MultiplyRotation(m, rx);  // X x Y x Z
+}
+
+// ---- quaternions ---------------------------------------------------------------------
+
+// Hamilton product a (x) b: the rotation of b followed by that of a.
+inline Vec4 QuatMultiply(const Vec4& a, const Vec4& b) {
+    return {Fnmsub(a.z, b.y, Fmadd(a.y, b.z, Fmadd(a.x, b.w, a.w * b.x))),
+            Fmadd(a.z, b.x, Fmadd(a.y, b.w, Fnmsub(a.x, b.z, a.w * b.y))),
+            Fmadd(a.z, b.w, Fnmsub(a.y, b.x, Fmadd(a.x, b.y, a.w * b.z))),
+            Fnmsub(a.z, b.z, Fnmsub(a.y, b.y, Fnmsub(a.x, b.x, a.w * b.w)))};
+}
+
+// All four lanes times 1 / length.
+inline Vec4 Normalize4(const Vec4& v) {
+    float r = 1.0f / std::sqrt(Dot4(v, v));
+    return {v.x * r, v.y * r, v.z * r, v.w * r};
+}
+
+// Spherical interpolation from a (t = 0) to b (t = 1) the short way round,
+// normalised. `epsilon` is both the threshold below which t counts as 0 and
+// the sine below which the two rotations blend linearly.
+inline Vec4 QuatSlerp(const Vec4& a, const Vec4& b, float t, float epsilon, float radiansToAngle) {
+    Vec4 out;
+    if (epsilon > t) {
+        out = a;
+    } else if (!(1.0f > t)) {
+        out = b;
+    } else {
+        Vec4 bb = b;
+        float d = Dot4(a, b);
+        if (0.0f > d) {
+            bb = {b.x * -1.0f, b.y * -1.0f, b.z * -1.0f, b.w * -1.0f};
+            d = -d;
+        }
+        float sn = std::sqrt(std::fabs(Fmsub(d, d, 1.0f)));
+        float wa;
+        float wb;
+        if (sn > epsilon) {
+            float th = AngleAtan2(sn, d, radiansToAngle);
+            float k = 1.0f / sn;
+            wa = AngleSin((1.0f - t) * th) * k;
+            wb = AngleSin(t * th) * k;
+        } else {
+            wa = 1.0f - t;
+            wb = t;
+        }
+        out = {Fmadd(bb.x, wb, a.x * wa), Fmadd(bb.y, wb, a.y * wa), Fmadd(bb.z, wb, a.z * wa),
+               Fmadd(bb.w, wb, a.w * wa)};
+    }
+    return Normalize4(out);
+}
+
+}  // namespace game::framework::native

@@ -1,0 +1,71 @@
+// Small shared routines: clamping, wrapping into a range, the arc tangent as
+// a positive angle in turns, 16-byte aligned blocks and a byte fill.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "game/framework/math_native.h"
+#include "game/framework/math_routines.h"
+
+namespace game::framework {
+
+namespace {
+
+// x brought into [0, range) by whole multiples of range, in single
+// precision. Quotients beyond the 32-bit range are reduced by the saturated
+// quotient only; a range of 0 gives x back.
+float Wrap(float x, float range) {
+    if (0.0f > x) {
+        float a = -x;
+        float remainder = a;
+        if (!(a < range)) {
+            int32_t n = ConvertToS32Saturating(a / range);
+            remainder = native::Fnmsub(static_cast<float>(n), range, a);
+        }
+        float result = range - remainder;
+        // A negative whole multiple of range (or a remainder too small to
+        // show beside range) would land on range itself, outside the range.
+        if (result == range) return 0.0f;
+        return result;
+    }
+    if (x < range) return x;
+    int32_t n = ConvertToS32Saturating(x / range);
+    return native::Fnmsub(static_cast<float>(n), range, x);
+}
+
+}  // namespace
+
+float ClampFloat(float x, float lo, float hi) {
+    if (lo > x) return lo;
+    if (hi < x) return hi;
+    return x;
+}
+GUEST_ROUTINE_AT(0x82204AE0, ClampFloat);
+
+float WrapFloat(float x, float range) { return Wrap(x, range); }
+GUEST_ROUTINE_AT(0x82204B00, WrapFloat);
+
+GameAngle AngleAtan2Positive(float y, float x) {
+    float a = native::AngleAtan2(y, x, RadiansToAngle());
+    if (0.0f > a) a = a + 1.0f;
+    return a;
+}
+GUEST_ROUTINE_AT(0x82204DC0, AngleAtan2Positive);
+
+float WrapFloatRange(float x, float lo, float hi) {
+    if (hi < lo) {
+        float swap = lo;
+        lo = hi;
+        hi = swap;
+    }
+    return lo + Wrap(x - lo, hi - lo);
+}
+GUEST_ROUTINE(WrapFloatRange);
+
+GuestAddress MemoryFill(GuestAddress destination, int32_t value, uint32_t count) {
+    std::memset(HostPtr(destination), value, count);
+    return destination;
+}
+GUEST_ROUTINE(MemoryFill);
+
+}  // namespace game::framework

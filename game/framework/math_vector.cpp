@@ -1,0 +1,152 @@
+// Four-float and three-float vector routines on Float4 records: arithmetic,
+// products, lengths, distances, normalisation, interpolation, transforms by a
+// row-major matrix and directions from two angles. The float3 routines
+// compute x, y and z; each treats w in its own fixed way (not written, copied
+// from the first input, or computed), which callers rely on.
+#include <cmath>
+
+#include "game/framework/math_native.h"
+#include "game/framework/math_routines.h"
+
+namespace game::framework {
+
+using native::Fmadd;
+using native::Vec4;
+
+namespace {
+
+float Length3(const Vec4& v) { return std::sqrt(native::LengthSq3(v)); }
+
+Vec4 Difference(const Vec4& a, const Vec4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
+
+float LengthXZ(float dx, float dz) { return std::sqrt(Fmadd(dz, dz, dx * dx)); }
+
+}  // namespace
+
+void Vec4Add(GuestPtr<Float4> out, GuestPtr<Float4> a, GuestPtr<Float4> b) {
+    Vec4 va = native::Load(*a);
+    Vec4 vb = native::Load(*b);
+    native::Store(*out, {va.x + vb.x, va.y + vb.y, va.z + vb.z, va.w + vb.w});
+}
+GUEST_ROUTINE_AT(0x820E1B28, Vec4Add);
+
+void Vec3Add(GuestPtr<Float4> out, GuestPtr<Float4> a, GuestPtr<Float4> b) {
+    Vec4 va = native::Load(*a);
+    Vec4 vb = native::Load(*b);
+    native::Store3(*out, {va.x + vb.x, va.y + vb.y, va.z + vb.z, 0.0f});
+}
+GUEST_ROUTINE_AT(0x820E1B70, Vec3Add);
+
+void Vec4Sub(GuestPtr<Float4> out, GuestPtr<Float4> a, GuestPtr<Float4> b) {
+    native::Store(*out, Difference(native::Load(*a), native::Load(*b)));
+}
+GUEST_ROUTINE_AT(0x820E1BA8, Vec4Sub);
+
+void Vec3Sub(GuestPtr<Float4> out, GuestPtr<Float4> a, GuestPtr<Float4> b) {
+    native::Store3(*out, Difference(native::Load(*a), native::Load(*b)));
+}
+GUEST_ROUTINE_AT(0x820E1BF0, Vec3Sub);
+
+float Vec3Dot(GuestPtr<Float4> a, GuestPtr<Float4> b) { return native::Dot3(native::Load(*a), native::Load(*b)); }
+GUEST_ROUTINE_AT(0x820E1C28, Vec3Dot);
+
+void Vec3Cross(GuestPtr<Float4> out, GuestPtr<Float4> a, GuestPtr<Float4> b) {
+    native::Store(*out, native::Cross3(native::Load(*a), native::Load(*b)));
+}
+GUEST_ROUTINE_AT(0x820E1C50, Vec3Cross);
+
+void Vec4Scale(GuestPtr<Float4> out, float s, GuestPtr<Float4> in) {
+    Vec4 v = native::Load(*in);
+    native::Store(*out, {v.x * s, v.y * s, v.z * s, v.w * s});
+}
+GUEST_ROUTINE_AT(0x820E1CC0, Vec4Scale);
+
+void Vec3Scale(GuestPtr<Float4> out, float s, GuestPtr<Float4> in) {
+    Vec4 v = native::Load(*in);
+    native::Store(*out, {v.x * s, v.y * s, v.z * s, v.w});
+}
+GUEST_ROUTINE_AT(0x820E1CF8, Vec3Scale);
+
+void Vec4Transform(GuestPtr<Float4> out, GuestPtr<Matrix44> m, GuestPtr<Float4> v) {
+    native::Store(*out, native::Transform4(native::Load(*m), native::Load(*v)));
+}
+GUEST_ROUTINE_AT(0x820E1D28, Vec4Transform);
+
+void TransformPoint(GuestPtr<Float4> out, GuestPtr<Matrix44> m, GuestPtr<Float4> v) {
+    native::Store(*out, native::TransformPoint(native::Load(*m), native::Load(*v)));
+}
+GUEST_ROUTINE_AT(0x820E1DF8, TransformPoint);
+
+void TransformNormal(GuestPtr<Float4> out, GuestPtr<Matrix44> m, GuestPtr<Float4> v) {
+    native::Store(*out, native::TransformNormal(native::Load(*m), native::Load(*v)));
+}
+GUEST_ROUTINE_AT(0x820E1EC0, TransformNormal);
+
+void Vec4Mul(GuestPtr<Float4> out, GuestPtr<Float4> a, GuestPtr<Float4> b) {
+    Vec4 va = native::Load(*a);
+    Vec4 vb = native::Load(*b);
+    native::Store(*out, {va.x * vb.x, va.y * vb.y, va.z * vb.z, va.w * vb.w});
+}
+GUEST_ROUTINE_AT(0x820E1F50, Vec4Mul);
+
+void Vec4Lerp(GuestPtr<Float4> out, GuestPtr<Float4> a, GuestPtr<Float4> b, float t) {
+    native::Store(*out, native::Lerp4(native::Load(*a), native::Load(*b), t));
+}
+GUEST_ROUTINE_AT(0x820E2028, Vec4Lerp);
+
+void Vec3Lerp(GuestPtr<Float4> out, GuestPtr<Float4> a, GuestPtr<Float4> b, float t) {
+    Vec4 va = native::Load(*a);
+    Vec4 result = native::Lerp4(va, native::Load(*b), t);
+    result.w = va.w;
+    native::Store(*out, result);
+}
+GUEST_ROUTINE_AT(0x820E20B0, Vec3Lerp);
+
+float Vec3LengthSq(GuestPtr<Float4> v) { return native::LengthSq3(native::Load(*v)); }
+GUEST_ROUTINE_AT(0x820E2128, Vec3LengthSq);
+
+float Vec3DistanceSq(GuestPtr<Float4> a, GuestPtr<Float4> b) {
+    return native::LengthSq3(Difference(native::Load(*a), native::Load(*b)));
+}
+GUEST_ROUTINE_AT(0x820E2148, Vec3DistanceSq);
+
+void Vec3Normalize(GuestPtr<Float4> out, GuestPtr<Float4> in) {
+    native::Store(*out, native::Normalize3(native::Load(*in)));
+}
+GUEST_ROUTINE_AT(0x820E2290, Vec3Normalize);
+
+float Vec3Length(GuestPtr<Float4> v) { return Length3(native::Load(*v)); }
+GUEST_ROUTINE_AT(0x820E22E8, Vec3Length);
+
+float Vec3LengthXZ(GuestPtr<Float4> v) { return LengthXZ(v->x, v->z); }
+GUEST_ROUTINE_AT(0x820E2308, Vec3LengthXZ);
+
+float Vec3Distance(GuestPtr<Float4> a, GuestPtr<Float4> b) {
+    return Length3(Difference(native::Load(*a), native::Load(*b)));
+}
+GUEST_ROUTINE_AT(0x820E2320, Vec3Distance);
+
+float Vec3DistanceXZ(GuestPtr<Float4> a, GuestPtr<Float4> b) {
+    return LengthXZ(a->x - b->x, a->z - b->z);
+}
+GUEST_ROUTINE_AT(0x820E2358, Vec3DistanceXZ);
+
+// The unit x axis turned about Y by a, then about Z by b.
+void DirectionFromAnglesYZ(GuestPtr<Float4> out, GameAngle a, GameAngle b) {
+    float sa, ca, sb, cb;
+    native::AngleSinCos(a, sa, ca);
+    native::AngleSinCos(b, sb, cb);
+    native::Store(*out, {ca * cb, ca * sb, -sa, 1.0f});
+}
+GUEST_ROUTINE(DirectionFromAnglesYZ);
+
+// The unit x axis turned about Z by b, then about Y by a.
+void DirectionFromAnglesZY(GuestPtr<Float4> out, GameAngle a, GameAngle b) {
+    float sa, ca, sb, cb;
+    native::AngleSinCos(a, sa, ca);
+    native::AngleSinCos(b, sb, cb);
+    native::Store(*out, {ca * cb, sb, -sa * cb, 1.0f});
+}
+GUEST_ROUTINE(DirectionFromAnglesZY);
+
+}  // namespace game::framework

@@ -1,0 +1,48 @@
+// The console runtime library's heap, kept in guest memory: malloc/free and
+// the aligned allocation pair that the game's operator new and delete sit on.
+//
+// Blocks live between kHeapBase and kHeapEnd. The heap's own bookkeeping is in
+// guest memory too (a control record at kHeapBase and a header before every
+// block), so a fresh guest memory is a fresh heap. Every call is thread-safe.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/memory.h"
+
+namespace crt {
+
+inline constexpr guest::GuestAddress kHeapBase = 0x00100000;
+inline constexpr guest::GuestAddress kHeapEnd = 0x08000000;
+
+// malloc: a block of at least `size` bytes, 8-byte aligned; 0 when the heap
+// cannot serve it.
+guest::GuestAddress HeapAlloc(uint32_t size);
+// free: 0 is ignored; an address that is not a live block is reported and
+// left alone.
+void HeapFree(guest::GuestAddress block);
+// Usable bytes of a live block (0 for anything else).
+uint32_t HeapBlockSize(guest::GuestAddress block);
+
+// _aligned_malloc: the alignment must be a power of two (0 counts as 1) and
+// is raised to at least 4; returns 0 for any other alignment, when
+// size + alignment + 3 does not fit in 32 bits, or when the heap is exhausted.
+// The word just before the returned address holds the underlying block.
+guest::GuestAddress AlignedMalloc(uint32_t size, uint32_t alignment);
+// _aligned_free: 0 is ignored; otherwise frees the block recorded before it.
+void AlignedFree(guest::GuestAddress block);
+
+struct HeapStats {
+    uint32_t blocksInUse;
+    uint32_t bytesInUse;  // chunk bytes, headers included
+    uint32_t top;         // first address never handed out yet
+    uint32_t invalidFrees;  // frees of addresses that were not live blocks
+};
+HeapStats GetHeapStats();
+
+// Lowers the heap's end (tests use it to reach exhaustion quickly); 0 or any
+// value outside the heap restores kHeapEnd. Takes effect immediately for the
+// part of the heap not yet handed out.
+void SetHeapLimitForTesting(guest::GuestAddress end);
+
+}  // namespace crt

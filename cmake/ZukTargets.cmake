@@ -20,13 +20,17 @@ endfunction()
 function(zuk_function_table target)
   set(all_sources)
   foreach(dir ${ARGN})
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
-    list(APPEND all_sources ${found})
+    if(IS_DIRECTORY ${dir})
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
+      list(APPEND all_sources ${found})
+    else()
+      list(APPEND all_sources ${dir})
+    endif()
   endforeach()
   set(out ${CMAKE_BINARY_DIR}/generated/${target}_function_table.cpp)
   add_custom_command(
     OUTPUT ${out}
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_function_table.py ${out} ${ARGN}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_function_table.py ${out} ${all_sources}
     DEPENDS ${all_sources} ${CMAKE_SOURCE_DIR}/tools/gen_function_table.py
     COMMENT "Generating the function table of ${target}"
     VERBATIM)

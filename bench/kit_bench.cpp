@@ -1,0 +1,115 @@
+// The guest kit's costs against host baselines: big-endian access against
+// native access, a call through the indirect-call table and a virtual call
+// through a guest virtual table against a direct call.
+#include <memory>
+#include <vector>
+
+#include "bench/ratio.h"
+#include "guest/kit.h"
+#include "runtime/function_table.h"
+#include "runtime/memory.h"
+
+namespace kit_bench {
+using namespace guest;
+
+constexpr uint32_t kWords = 4096;
+constexpr GuestAddress kData = 0x20000000;
+constexpr GuestAddress kObject = 0x20100000;
+constexpr GuestAddress kVtable = 0x20100100;
+constexpr GuestAddress kRoutine = 0x82100000;
+constexpr GuestAddress kVirtualRoutine = 0x82100010;
+
+[[gnu::noinline]] int32_t AddOne(int32_t value) { return value + 1; }
+[[gnu::noinline]] int32_t AddOneVirtual(GuestPtr<void> self, int32_t value) { return value + 1; }
+
+// Game routines live at code addresses, which the indirect-call table covers.
+void AddOneRoutine(GuestContext& c, uint8_t* base) { Adapt<&AddOne>(c, base); }
+void AddOneVirtualRoutine(GuestContext& c, uint8_t* base) { Adapt<&AddOneVirtual>(c, base); }
+
+const FunctionTableEntry kTable[] = {
+    {kRoutine, &AddOneRoutine}, {kVirtualRoutine, &AddOneVirtualRoutine}, {0, nullptr}};
+
+// One guest world for the whole program.
+struct World {
+    zuk::GuestMemory memory;
+    GuestContext context{};
+    World() {
+        zuk::runtime::InstallFunctionTable(kTable);
+        context.r1 = 0x2FFF0000 - kMinimumFrame;
+        context.fpscr = kDefaultFpControl;
+        t_currentContext = &context;
+        Store32(kVtable, kVirtualRoutine);
+        Store32(kObject, kVtable);
+    }
+};
+
+World& GetWorld() {
+    static World world;
+    return world;
+}
+
+void BM_NativeLoadStore(benchmark::State& state) {
+    std::vector<uint32_t> words(kWords, 1);
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < kWords; ++i) words[i] = words[i] + i;
+        benchmark::DoNotOptimize(words.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_NativeLoadStore);
+
+void BM_BigEndianLoadStore(benchmark::State& state) {
+    GetWorld();
+    be<uint32_t>* words = reinterpret_cast<be<uint32_t>*>(HostPtr(kData));
+    for (uint32_t i = 0; i < kWords; ++i) words[i] = 1;
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < kWords; ++i) words[i] = words[i] + i;
+        benchmark::DoNotOptimize(words);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_BigEndianLoadStore);
+
+void BM_DirectCall(benchmark::State& state) {
+    int32_t value = 0;
+    for (auto _ : state) {
+        value = AddOne(value);
+        benchmark::DoNotOptimize(value);
+    }
+}
+BENCHMARK(BM_DirectCall);
+
+void BM_IndirectTableCall(benchmark::State& state) {
+    World& w = GetWorld();
+    w.context.r3 = 0;
+    for (auto _ : state) {
+        CallIndirect(w.context, g_memoryBase, kRoutine);
+        benchmark::DoNotOptimize(w.context.r3);
+    }
+}
+BENCHMARK(BM_IndirectTableCall);
+
+void BM_DirectMethodCall(benchmark::State& state) {
+    int32_t value = 0;
+    for (auto _ : state) {
+        value = AddOneVirtual(GuestPtr<void>(kObject), value);
+        benchmark::DoNotOptimize(value);
+    }
+}
+BENCHMARK(BM_DirectMethodCall);
+
+void BM_GuestVirtualCall(benchmark::State& state) {
+    GetWorld();
+    int32_t value = 0;
+    for (auto _ : state) {
+        value = CallVirtual<int32_t>(kObject, 0, value);
+        benchmark::DoNotOptimize(value);
+    }
+}
+BENCHMARK(BM_GuestVirtualCall);
+
+ZUK_BENCH_RATIO(BM_BigEndianLoadStore, BM_NativeLoadStore, 1.2);
+ZUK_BENCH_RATIO(BM_IndirectTableCall, BM_DirectCall, 3.0);
+ZUK_BENCH_RATIO(BM_GuestVirtualCall, BM_DirectMethodCall, 3.0);
+
+}  // namespace kit_bench

@@ -1,0 +1,33 @@
+// Benchmarks here report ratios, not bare times: each candidate is compared
+// with a baseline measured in the same run. Declare the pairs with
+// ZUK_BENCH_RATIO; the shared main (ratio_main.cpp) runs the benchmarks and
+// prints one line per pair.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+namespace zuk::bench {
+
+struct RatioPair {
+    std::string candidate;
+    std::string baseline;
+    double goal;  // the ratio the candidate should stay within
+};
+
+std::vector<RatioPair>& RatioPairs();
+
+struct RatioRegistrar {
+    RatioRegistrar(const char* candidate, const char* baseline, double goal) {
+        RatioPairs().push_back({candidate, baseline, goal});
+    }
+};
+
+}  // namespace zuk::bench
+
+#define ZUK_BENCH_CONCAT2(a, b) a##b
+#define ZUK_BENCH_CONCAT(a, b) ZUK_BENCH_CONCAT2(a, b)
+#define ZUK_BENCH_RATIO(candidate, baseline, goal) \
+    static ::zuk::bench::RatioRegistrar ZUK_BENCH_CONCAT(ratio_, __LINE__)(#candidate, #baseline, goal)

@@ -58,6 +58,33 @@ inline void EnterVectorFpMode(GuestContext& context) {
     }
 }
 
+// ---- condition register and carry -------------------------------------------
+
+// A compare writes all four flags of its field; summary overflow is a copy of
+// the fixed-point exception register's.
+template <class T>
+inline void Compare(GuestContext& context, int field, T a, T b) {
+    context.cr[field] = ConditionField{static_cast<uint8_t>(a < b), static_cast<uint8_t>(a > b),
+                                       static_cast<uint8_t>(a == b), context.xerSo};
+}
+
+// Carrying addition and subtraction of the low 32 bits.
+inline uint32_t AddCarrying(GuestContext& context, uint32_t a, uint32_t b) {
+    uint32_t sum = a + b;
+    context.xerCa = sum < a;
+    return sum;
+}
+inline uint32_t AddExtended(GuestContext& context, uint32_t a, uint32_t b) {
+    uint64_t sum = uint64_t(a) + b + context.xerCa;
+    context.xerCa = static_cast<uint8_t>(sum >> 32);
+    return static_cast<uint32_t>(sum);
+}
+// b - a, as subtract-from-carrying: the carry is set when there is no borrow.
+inline uint32_t SubtractFromCarrying(GuestContext& context, uint32_t a, uint32_t b) {
+    context.xerCa = b >= a;
+    return b - a;
+}
+
 // ---- reserved load and conditional store ------------------------------------
 
 inline void SetCr0FromStore(GuestContext& context, bool stored) {

@@ -39,6 +39,27 @@ TEST_F(MachineTest, ConditionalStoreFailsAfterAnotherThreadWroteTheWord) {
     EXPECT_EQ(Load64(dword), 0x100000000ull);
 }
 
+TEST_F(MachineTest, ComparesWriteAllFourFlagsAndCarriesAreKept) {
+    ctx().xerSo = 1;
+    Compare<int32_t>(ctx(), 6, -1, 1);
+    EXPECT_EQ(ctx().cr[6].lt, 1);
+    EXPECT_EQ(ctx().cr[6].gt, 0);
+    EXPECT_EQ(ctx().cr[6].eq, 0);
+    EXPECT_EQ(ctx().cr[6].so, 1);
+    Compare<uint32_t>(ctx(), 6, 0xFFFFFFFFu, 1u);  // the same bits, compared unsigned
+    EXPECT_EQ(ctx().cr[6].gt, 1);
+    EXPECT_EQ(ctx().cr[6].lt, 0);
+
+    // A 64-bit addition carried out in two halves.
+    uint32_t low = AddCarrying(ctx(), 0xFFFFFFFFu, 2);
+    uint32_t high = AddExtended(ctx(), 1, 0);
+    EXPECT_EQ(low, 1u);
+    EXPECT_EQ(high, 2u);
+    EXPECT_EQ(ctx().xerCa, 0);
+    EXPECT_EQ(SubtractFromCarrying(ctx(), 5, 3), 0xFFFFFFFEu);
+    EXPECT_EQ(ctx().xerCa, 0) << "a borrow clears the carry";
+}
+
 TEST_F(MachineTest, InterruptDisableRegionsBalanceTheLockDepth) {
     int32_t start = g_globalLockDepth.load();
     EXPECT_EQ(MsrRead(), 0x8000u);

@@ -6,6 +6,7 @@
 
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
+#include "game/platform/memory.h"
 
 namespace game::framework {
 
@@ -35,6 +36,10 @@ float Wrap(float x, float range) {
 
 }  // namespace
 
+// The allocator raises its failure itself; a null block never comes back.
+GuestAddress AlignedAlloc16(uint32_t size) { return platform::OperatorNewAligned(size, 16); }
+GUEST_ROUTINE_AT(0x82202EA0, AlignedAlloc16);
+
 float ClampFloat(float x, float lo, float hi) {
     if (lo > x) return lo;
     if (hi < x) return hi;
@@ -61,6 +66,9 @@ float WrapFloatRange(float x, float lo, float hi) {
     return lo + Wrap(x - lo, hi - lo);
 }
 GUEST_ROUTINE(WrapFloatRange);
+
+void AlignedFree16(GuestAddress block) { platform::OperatorDelete(block); }
+GUEST_ROUTINE(AlignedFree16);
 
 GuestAddress MemoryFill(GuestAddress destination, int32_t value, uint32_t count) {
     std::memset(HostPtr(destination), value, count);

@@ -15,3 +15,5 @@ ZUK_DEFINE_bool(fullscreen, false, "Show the window full screen", "UI");
 ZUK_DEFINE_bool(show_debug_overlay, false, "Show the debug statistics overlay at start-up", "UI");
 ZUK_DEFINE_uint32(zukcrt_heap_size_mb, 256u, "Size of the guest runtime heap in megabytes, when the title asks for one",
                   "Kernel");
+ZUK_DEFINE_bool(show_message_boxes, true,
+                "Show start-up failures a player can fix in a message box as well as in the log", "UI");

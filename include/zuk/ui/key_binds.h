@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "zuk/cvar.h"
 #include "zuk/ui/window.h"
 
 namespace zuk::ui {
@@ -16,6 +17,9 @@ namespace zuk::ui {
 // default key. False when the name is already bound.
 bool RegisterBind(const std::string& name, const std::string& default_key, const std::string& description,
                   std::function<void()> fn);
+// The flag that holds a bind's key: accepts only key names KeyCodeFromName knows.
+cvar::FlagEntry MakeBindFlagEntry(const std::string& name, const std::string& default_key,
+                                  const std::string& description);
 void UnregisterBind(const std::string& name);
 bool IsBindRegistered(const std::string& name);
 // Runs the bind whose key was pressed (key downs without repeat); marks the event handled.

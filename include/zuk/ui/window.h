@@ -176,6 +176,7 @@ private:
     uint32_t width_;
     uint32_t height_;
     uint32_t dpi_ = 0;
+    bool size_override_ = false;  // set by DeliverResize
     bool fullscreen_ = false;
     State state_ = State::kNotOpened;
     SDL_Window* sdl_window_ = nullptr;

@@ -1,0 +1,98 @@
+// Registration of the title's flags at program start, and their removal at exit.
+#include "host/title_flags.h"
+
+#include <cstdio>
+
+#include "zuk/cvar.h"
+#include "zuk/ui/key_binds.h"
+
+namespace zuk::title_flags {
+
+std::string window_title;
+bool window_title_build_stamp = false;
+std::string gpu_plugin;
+
+namespace {
+
+// Registers one flag; keeps its name when the registry accepted it and removes it at exit.
+class TitleFlag {
+public:
+    explicit TitleFlag(cvar::FlagEntry entry) : name_(entry.name) {
+        if (cvar::RegisterFlag(std::move(entry))) {
+            registered_ = true;
+        } else {
+            std::fprintf(stderr, "Flag --%s could not be registered\n", name_.c_str());
+        }
+    }
+    ~TitleFlag() {
+        if (registered_) cvar::UnregisterFlag(name_);
+    }
+
+private:
+    std::string name_;
+    bool registered_ = false;
+};
+
+cvar::FlagEntry TextFlag(const char* name, const char* category, const char* description, std::string* storage,
+                         cvar::Lifecycle lifecycle) {
+    cvar::FlagEntry entry;
+    entry.name = name;
+    entry.kind = cvar::FlagKind::kString;
+    entry.category = category;
+    entry.description = description;
+    entry.parse = [storage](std::string_view text) {
+        storage->assign(text);
+        return true;
+    };
+    entry.format = [storage] { return *storage; };
+    entry.applied = [] {};
+    entry.lifecycle = lifecycle;
+    entry.default_value = "";
+    return entry;
+}
+
+cvar::FlagEntry BoolFlag(const char* name, const char* category, const char* description, bool* storage,
+                         cvar::Lifecycle lifecycle) {
+    cvar::FlagEntry entry;
+    entry.name = name;
+    entry.kind = cvar::FlagKind::kBool;
+    entry.category = category;
+    entry.description = description;
+    entry.parse = [storage](std::string_view text) {
+        *storage = cvar::ParseBoolText(text);  // any text is accepted
+        return true;
+    };
+    entry.format = [storage] { return cvar::FormatBool(*storage); };
+    entry.applied = [] {};
+    entry.lifecycle = lifecycle;
+    entry.default_value = "false";
+    return entry;
+}
+
+TitleFlag g_window_title(TextFlag(
+    "window_title", "UI",
+    "Text for the window title bar. Empty (the default) uses the title's own name. A bundle that ships to someone "
+    "else wants the game's real name here, not the project slug.",
+    &window_title, cvar::Lifecycle::kLive));
+TitleFlag g_window_title_build_stamp(BoolFlag(
+    "window_title_build_stamp", "UI",
+    "Append the SDK build stamp to the window title. Useful while bringing a title up and telling two builds apart; "
+    "noise in anything handed to a player, so off by default.",
+    &window_title_build_stamp, cvar::Lifecycle::kLive));
+TitleFlag g_gpu_plugin(TextFlag("gpu_plugin", "GPU",
+                                "GPU emulation plugin to load at startup (e.g. 'xenos'); empty disables GPU emulation",
+                                &gpu_plugin, cvar::FlagRegistrar::apply_));
+
+// The overlay binds are flags too, so the command line and the configuration file can move
+// them; they are registered here so they are known before the command line is read.
+cvar::FlagEntry BindFlag(const overlay_binds::BindSpec& spec) {
+    return ui::MakeBindFlagEntry(spec.name, spec.default_key, spec.description);
+}
+
+TitleFlag g_bind_debug_overlay(BindFlag(overlay_binds::kDebugOverlay));
+TitleFlag g_bind_console(BindFlag(overlay_binds::kConsole));
+TitleFlag g_bind_settings(BindFlag(overlay_binds::kSettings));
+TitleFlag g_bind_achievements(BindFlag(overlay_binds::kAchievements));
+
+}  // namespace
+}  // namespace zuk::title_flags

@@ -1,0 +1,29 @@
+#include "host/vostremalin2_app.h"
+
+namespace zuk {
+
+PPCImageInfo Vostremalin2ImageInfo() {
+    PPCImageInfo info;
+    info.code_base = 0x820E0000;
+    info.code_size = 0x003F4C2C;
+    info.image_base = 0x82000000;
+    info.image_size = 0x00670000;
+    info.function_table = kGuestFunctionTable;
+    info.create_guest_heap = 0;
+    info.post_setup = nullptr;
+    info.runtime_bytes[7] = 1;
+    return info;
+}
+
+Vostremalin2App::Vostremalin2App(ui::WindowedAppContext& app_context)
+    : ZuKApp(app_context, "vostremalin2", Vostremalin2ImageInfo(), "") {}
+
+Vostremalin2App::~Vostremalin2App() = default;
+
+std::unique_ptr<ui::WindowedApp> CreateVostremalin2App(ui::WindowedAppContext& app_context) {
+    return std::make_unique<Vostremalin2App>(app_context);
+}
+
+ui::AppFactory GetAppFactory() { return &CreateVostremalin2App; }
+
+}  // namespace zuk

@@ -1,0 +1,22 @@
+// The title: its name and the layout of its game image.
+#pragma once
+
+#include <memory>
+
+#include "host/zuk_app.h"
+
+namespace zuk {
+
+class Vostremalin2App final : public ZuKApp {
+public:
+    explicit Vostremalin2App(ui::WindowedAppContext& app_context);
+    ~Vostremalin2App() override;
+};
+
+// The image layout of this title.
+PPCImageInfo Vostremalin2ImageInfo();
+
+std::unique_ptr<ui::WindowedApp> CreateVostremalin2App(ui::WindowedAppContext& app_context);
+ui::AppFactory GetAppFactory();
+
+}  // namespace zuk

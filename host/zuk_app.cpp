@@ -1,0 +1,475 @@
+#include "host/zuk_app.h"
+
+#include <cmath>
+
+#include <imgui.h>
+
+#include "host/host_log.h"
+#include "host/title_flags.h"
+#include "zuk/cvar.h"
+#include "zuk/filesystem.h"
+#include "zuk/log_capture_sink.h"
+#include "zuk/logging.h"
+#include "zuk/logging_setup.h"
+#include "zuk/process.h"
+#include "zuk/runtime.h"
+#include "zuk/runtime_flags.h"
+#include "zuk/ui/key_binds.h"
+#include "zuk/ui/message_box.h"
+#include "zuk/ui/windowed_app_context.h"
+
+namespace zuk {
+namespace {
+
+std::filesystem::path PathFromFlag(const std::string& text) { return std::filesystem::u8path(text); }
+
+// Logs a start-up failure a player can fix and shows it in a message box.
+void ReportFailure(const std::string& message) {
+    HOST_LOG_ERROR("{}", message);
+    ShowSimpleMessageBox(SimpleMessageBoxType::kError, message);
+}
+
+}  // namespace
+
+ZuKApp::ZuKApp(ui::WindowedAppContext& app_context, std::string name, const PPCImageInfo& image_info,
+               std::string second_name)
+    : ui::WindowedApp(app_context, std::move(name), std::move(second_name)), image_info_(image_info) {}
+
+ZuKApp::~ZuKApp() {
+    if (fullscreen_callback_) cvar::UnregisterChangeCallback(fullscreen_callback_);
+    if (module_monitor_.joinable()) module_monitor_.join();
+}
+
+// ---- initialise and teardown ------------------------------------------------------
+
+bool ZuKApp::OnInitialize() {
+    if (!SetupEnvironment()) return false;
+    if (!SetupPresentation()) return false;
+    std::optional<PathConfig> config;
+    {
+        ResumeCallback resume = MakeResumeCallback();
+        config = OnResolvePaths(path_config_, resume);
+    }
+    if (!config) return true;  // the title resumes later through its copy of the callback
+    if (!ConstructRuntime(*config)) return false;
+    LaunchModule();
+    return true;
+}
+
+ZuKApp::ResumeCallback ZuKApp::MakeResumeCallback() {
+    return [this](const PathConfig& config) {
+        if (closing_.load()) return;
+        if (!ConstructRuntime(config)) {
+            app_context().QuitFromUIThread();
+            return;
+        }
+        LaunchModule();
+    };
+}
+
+void ZuKApp::OnDestroy() {
+    OnShutdown();
+    ui::UnregisterBind(overlay_binds::kDebugOverlay.name);
+    ui::UnregisterBind(overlay_binds::kConsole.name);
+    ui::UnregisterBind(overlay_binds::kSettings.name);
+    ui::UnregisterBind(overlay_binds::kAchievements.name);
+    if (achievement_registration_) {
+        if (runtime_ && runtime_->kernel_state()) {
+            runtime_->kernel_state()->achievement_manager()->UnregisterCallback(achievement_registration_);
+        }
+        achievement_registration_ = 0;
+    }
+    achievement_toast_.reset();
+    achievements_overlay_.reset();
+    settings_dialog_.reset();
+    console_dialog_.reset();
+    debug_overlay_.reset();
+    if (imgui_drawer_) {
+        imgui_drawer_->SetPresenter(nullptr);
+        imgui_drawer_->SetImmediateDrawer(nullptr);
+        imgui_drawer_.reset();
+    }
+    if (immediate_drawer_) {
+        immediate_drawer_->SetPresenter(nullptr);
+        immediate_drawer_.reset();
+    }
+    if (runtime_) {
+        runtime_->display_window() = nullptr;
+        runtime_->imgui_drawer() = nullptr;
+    }
+    if (window_) window_->SetPresenter(nullptr);
+    if (module_monitor_.joinable()) module_monitor_.join();
+    if (window_) {
+        window_->RemoveInputListener(this);
+        window_->RemoveListener(this);
+        window_.reset();
+    }
+    runtime_.reset();
+}
+
+// ---- environment --------------------------------------------------------------------
+
+bool ZuKApp::SetupEnvironment() {
+    const std::filesystem::path executable_folder = filesystem::GetExecutableFolder();
+    PathConfig config;
+    config.game_data_root = PathFromFlag(flags::game_data_root);
+    config.user_data_root = PathFromFlag(flags::user_data_root);
+    if (config.user_data_root.empty()) config.user_data_root = filesystem::GetUserFolder() / GetName();
+    config.update_data_root = PathFromFlag(flags::update_data_root);
+    config.cache_root = PathFromFlag(flags::cache_root);
+    if (config.cache_root.empty()) config.cache_root = config.user_data_root / "cache";
+    config.metadata_root = PathFromFlag(flags::metadata_root);
+    config.config_file = executable_folder / (GetName() + ".toml");
+
+    OnConfigurePaths(config);
+    game_data_root_ = config.game_data_root;
+    user_data_root_ = config.user_data_root;
+    update_data_root_ = config.update_data_root;
+    cache_root_ = config.cache_root;
+    metadata_root_ = config.metadata_root;
+    config_file_path_ = config.config_file;
+    path_config_ = config;
+
+    std::error_code ec;
+    const bool config_exists = std::filesystem::exists(config_file_path_, ec);
+    if (config_exists) cvar::LoadConfig(config_file_path_);
+
+    std::string level = flags::log_level;
+    if (flags::log_verbose && level == "info") level = "trace";
+    auto category_levels = ParseCategoryLevelsFromConfig(config_file_path_);
+    std::optional<std::string> log_file;
+    if (!flags::log_file.empty()) log_file = flags::log_file;
+    LogConfig log_config = BuildLogConfig(log_file, level, std::move(category_levels));
+    if (flags::log_file.empty()) {
+        log_config.app_name = GetName();
+        log_config.log_folder = path_to_utf8(executable_folder / "logs");
+    }
+    InitLogging(log_config);
+    RegisterLogLevelCallback();
+
+    log_capture_sink_ = std::make_shared<LogCaptureSink>();
+    AddSink(log_capture_sink_);
+    OnLoggingReady();
+
+    if (config_exists) HOST_LOG_DEBUG("Loaded config: {}", path_to_utf8(config_file_path_));
+    HOST_LOG_DEBUG("{} starting", GetName());
+    if (!game_data_root_.empty()) HOST_LOG_DEBUG("  Game directory: {}", path_to_utf8(game_data_root_));
+    if (!user_data_root_.empty()) HOST_LOG_DEBUG("  User data:      {}", path_to_utf8(user_data_root_));
+    if (!update_data_root_.empty()) HOST_LOG_DEBUG("  Update data:    {}", path_to_utf8(update_data_root_));
+    HOST_LOG_DEBUG("  Cache root:     {}", path_to_utf8(cache_root_));
+    if (!metadata_root_.empty()) HOST_LOG_DEBUG("  Metadata root:  {}", path_to_utf8(metadata_root_));
+    return true;
+}
+
+// ---- presentation -------------------------------------------------------------------
+
+bool ZuKApp::SetupPresentation() {
+    gpu_plugin_name_ = title_flags::gpu_plugin;
+    audio_system_factory_ = [](cpu::FunctionDispatcher* dispatcher) {
+        return audio::sdl::SDLAudioSystem::Create(dispatcher);
+    };
+    input_system_factory_ = [](bool keyboard) { return input::CreateDefaultInputSystem(keyboard); };
+    kernel_initializer_ = &kernel::InitializeKernel;
+
+    OnCreateGraphicsSystem(graphics_system_);
+    if (!graphics_system_ && !gpu_plugin_name_.empty()) {
+        graphics_system_ = system::LoadGpuPlugin(gpu_plugin_name_, "any");
+        if (!graphics_system_) {
+            ReportFailure(fmt::format("Failed to load GPU plugin '{}'. See log for details.", gpu_plugin_name_));
+            return false;
+        }
+    }
+    if (graphics_system_) {
+        const uint32_t status = graphics_system_->Setup(&app_context());
+        if (system::StatusFailed(status)) {
+            HOST_LOG_ERROR("Graphics presentation setup failed: {:08X}", status);
+            return false;
+        }
+    }
+
+    window_ = ui::Window::Create(app_context(), GetName(), 1280, 720);
+    if (!window_) {
+        HOST_LOG_ERROR("Failed to create window");
+        return false;
+    }
+    std::string title = title_flags::window_title.empty() ? GetName() : title_flags::window_title;
+    if (title_flags::window_title_build_stamp) {
+        title += ' ';
+        title += title_flags::kBuildStamp;
+    }
+    window_->SetTitle(title);
+    window_->AddListener(this);
+    window_->AddInputListener(this, 0);
+    if (flags::fullscreen) window_->SetFullscreen(true);
+    if (!fullscreen_callback_) {
+        fullscreen_callback_ = cvar::RegisterChangeCallback("fullscreen", [this](const std::string&, const std::string& value) {
+            if (window_) window_->SetFullscreen(value == "1" || value == "yes" || value == "true");
+        });
+    }
+    window_->Open();
+
+    if (!graphics_system_) {
+        immediate_drawer_ = CreateFallbackDrawer();
+        if (immediate_drawer_) SetupOverlays(nullptr, immediate_drawer_.get());
+    } else {
+        ui::Presenter* presenter = graphics_system_->presenter();
+        if (!presenter) return true;
+        if (auto* provider = graphics_system_->drawing_provider()) {
+            immediate_drawer_ = provider->Create();
+            if (immediate_drawer_) {
+                immediate_drawer_->SetPresenter(presenter);
+                SetupOverlays(presenter, immediate_drawer_.get());
+            }
+        }
+        window_->SetPresenter(presenter);
+    }
+    return true;
+}
+
+void ZuKApp::SetupOverlays(ui::Presenter* presenter, ui::ImmediateDrawer* immediate_drawer) {
+    imgui_drawer_.reset();
+    imgui_drawer_ = std::make_unique<ui::ImGuiDrawer>(
+        window_.get(), 64, [this](ImFontAtlas& atlas) { OnSetupFonts(atlas); },
+        [this](ImGuiStyle& style, ui::DrawerStyle& drawer_style) { OnSetupStyle(style, drawer_style); });
+    imgui_drawer_->SetPresenter(presenter);
+    imgui_drawer_->SetImmediateDrawer(immediate_drawer);
+    if (flags::show_debug_overlay) {
+        debug_overlay_ = std::make_unique<ui::DebugOverlayDialog>(imgui_drawer_.get(), frame_stats_provider_);
+    }
+    // A toggle clears the member before the dialog goes, so nothing sees a half-destroyed one.
+    auto toggle = [](auto& member, auto make) {
+        if (member) {
+            auto old = std::move(member);
+            member = nullptr;
+            old.reset();
+        } else {
+            member = make();
+        }
+    };
+    ui::RegisterBind(overlay_binds::kDebugOverlay.name, overlay_binds::kDebugOverlay.default_key,
+                     overlay_binds::kDebugOverlay.description, [this, toggle] {
+                         toggle(debug_overlay_, [this] {
+                             return std::make_unique<ui::DebugOverlayDialog>(imgui_drawer_.get(),
+                                                                             frame_stats_provider_);
+                         });
+                     });
+    ui::RegisterBind(overlay_binds::kConsole.name, overlay_binds::kConsole.default_key,
+                     overlay_binds::kConsole.description, [this, toggle] {
+                         toggle(console_dialog_, [this] {
+                             return std::make_unique<ui::ConsoleDialog>(imgui_drawer_.get(), log_capture_sink_);
+                         });
+                     });
+    ui::RegisterBind(overlay_binds::kSettings.name, overlay_binds::kSettings.default_key,
+                     overlay_binds::kSettings.description, [this, toggle] {
+                         toggle(settings_dialog_, [this] {
+                             return std::make_unique<ui::SettingsDialog>(imgui_drawer_.get(), config_file_path_);
+                         });
+                     });
+    ui::RegisterBind(overlay_binds::kAchievements.name, overlay_binds::kAchievements.default_key,
+                     overlay_binds::kAchievements.description,
+                     [this, toggle] { toggle(achievements_overlay_, [this] { return CreateAchievementsOverlay(); }); });
+    OnOverlaysReady(imgui_drawer_.get());
+}
+
+void ZuKApp::SetFrameStatsProvider(ui::FrameStatsProvider provider) {
+    frame_stats_provider_ = std::move(provider);
+    if (debug_overlay_) debug_overlay_->SetProvider(frame_stats_provider_);
+}
+
+std::unique_ptr<ui::ImGuiDialog> ZuKApp::CreateAchievementsOverlay() {
+    if (!runtime_ || !runtime_->kernel_state() || !imgui_drawer_ || !immediate_drawer_) return nullptr;
+    return std::make_unique<ui::AchievementsOverlayDialog>(imgui_drawer_.get(), immediate_drawer_.get(),
+                                                           runtime_.get(),
+                                                           runtime_->kernel_state()->achievement_manager());
+}
+
+std::unique_ptr<ui::AchievementNotificationDialog> ZuKApp::CreateAchievementToast() {
+    if (!imgui_drawer_ || !immediate_drawer_ || !runtime_) return nullptr;
+    return std::make_unique<ui::AchievementToastDialog>(imgui_drawer_.get(), immediate_drawer_.get(),
+                                                        runtime_.get());
+}
+
+bool ZuKApp::IsGameInputActive() {
+    if (!debug_overlay_ && !console_dialog_ && !settings_dialog_ && !achievements_overlay_) return true;
+    // An overlay is open: the game keeps input only while ImGui does not want the keyboard.
+    return imgui_drawer_ && !imgui_drawer_->GetIO().WantCaptureKeyboard;
+}
+
+// ---- runtime ------------------------------------------------------------------------
+
+bool ZuKApp::ConstructRuntime(const PathConfig& config) {
+    if (config.game_data_root.empty()) {
+        ReportFailure("--game_data_root was not provided.");
+        return false;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(config.game_data_root, ec)) {
+        ReportFailure(fmt::format("--game_data_root does not exist: {}", path_to_utf8(config.game_data_root)));
+        return false;
+    }
+    game_data_root_ = config.game_data_root;
+    user_data_root_ = config.user_data_root;
+    update_data_root_ = config.update_data_root;
+    cache_root_ = config.cache_root;
+    metadata_root_ = config.metadata_root;
+
+    runtime_.reset();
+    runtime_ = std::make_unique<Runtime>(game_data_root_, user_data_root_, update_data_root_, cache_root_,
+                                         metadata_root_);
+    runtime_->app_context() = &app_context();
+    if (window_) runtime_->display_window() = window_.get();
+    if (imgui_drawer_) runtime_->imgui_drawer() = imgui_drawer_.get();
+
+    RuntimeConfig runtime_config;
+    runtime_config.graphics_system = std::move(graphics_system_);
+    runtime_config.gpu_plugin_name = std::move(gpu_plugin_name_);
+    runtime_config.audio_system_factory = std::move(audio_system_factory_);
+    runtime_config.input_system_factory = std::move(input_system_factory_);
+    runtime_config.kernel_initializer = std::move(kernel_initializer_);
+    runtime_config.flag = runtime_config_flag_;
+    graphics_system_.reset();
+    gpu_plugin_name_.clear();
+    audio_system_factory_ = nullptr;
+    input_system_factory_ = nullptr;
+    kernel_initializer_ = nullptr;
+    const uint32_t status = runtime_->Setup(image_info_, std::move(runtime_config));
+    if (system::StatusFailed(status)) {
+        HOST_LOG_ERROR("Runtime setup failed: {:08X}", status);
+        return false;
+    }
+    if (window_ && runtime_->input_system()) runtime_->input_system()->AttachWindow(window_.get());
+    if (image_info_.post_setup) image_info_.post_setup(runtime_->kernel_state());
+    if (imgui_drawer_ && runtime_->input_system()) {
+        runtime_->input_system()->SetActiveCallback([this] { return IsGameInputActive(); });
+    }
+
+    std::string entry_path = "game:\\default.xex";
+    OnResolveEntryPath(entry_path);
+    std::string relative = entry_path;
+    if (relative.size() >= 6 && relative.compare(0, 6, "game:\\") == 0) {
+        relative.erase(0, 6);
+    } else if (relative.size() >= 3 && relative.compare(0, 3, "d:\\") == 0) {
+        relative.erase(0, 3);
+    }
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    const std::filesystem::path candidate = game_data_root_ / std::filesystem::u8path(relative);
+    bool found = std::filesystem::is_regular_file(candidate, ec);
+    if (!found) {
+        const auto parent = candidate.parent_path();
+        const std::string wanted = path_to_utf8(candidate.filename());
+        if (std::filesystem::is_directory(parent, ec)) {
+            for (const auto& entry : std::filesystem::directory_iterator(parent, ec)) {
+                std::error_code type_ec;
+                const auto type = entry.symlink_status(type_ec).type();
+                bool is_file = type == std::filesystem::file_type::regular;
+                if (type == std::filesystem::file_type::symlink || type == std::filesystem::file_type::none ||
+                    type == std::filesystem::file_type::unknown) {
+                    is_file = entry.is_regular_file(type_ec);
+                }
+                if (is_file && string::utf8_equal_case(path_to_utf8(entry.path().filename()), wanted)) {
+                    found = true;
+                    break;
+                }
+            }
+        }
+    }
+    if (!found) {
+        ReportFailure(fmt::format("Entrypoint XEX not found: {}", path_to_utf8(candidate)));
+        return false;
+    }
+    const uint32_t load_status = runtime_->LoadXexImage(entry_path);
+    if (system::StatusFailed(load_status)) {
+        ReportFailure(fmt::format("Failed to load XEX ({}): {:08X}", entry_path, load_status));
+        return false;
+    }
+    OnImageLoaded();
+    if (image_info_.create_guest_heap == 1) {
+        if (!kernel::crt::InitHeap(flags::zukcrt_heap_size_mb, runtime_->memory())) {
+            HOST_LOG_ERROR("Failed to initialize zukcrt heap");
+            return false;
+        }
+    }
+    OnRuntimeReady();
+    return true;
+}
+
+// ---- launch, monitor, closing ---------------------------------------------------------
+
+void ZuKApp::LaunchModule() {
+    app_context().CallInUIThreadDeferred([this] { RunLaunch(); });
+}
+
+void ZuKApp::RunLaunch() {
+    if (!achievement_toast_) achievement_toast_ = CreateAchievementToast();
+    if (achievement_toast_ && !achievement_registration_ && runtime_ && runtime_->kernel_state()) {
+        std::weak_ptr<ui::AchievementNotificationDialog> weak = achievement_toast_;
+        achievement_registration_ = runtime_->kernel_state()->achievement_manager()->RegisterNotificationCallback(
+            [weak](const system::AchievementEvent& event) {
+                if (auto toast = weak.lock()) toast->Show(event);
+            });
+    }
+    OnBeforeLaunch();
+    auto main_thread = runtime_ ? runtime_->PrepareModuleLaunch() : system::object_ref<system::XThread>();
+    if (!main_thread) {
+        HOST_LOG_ERROR("Failed to launch module");
+        app_context().QuitFromUIThread();
+        return;
+    }
+    if (auto* graphics = runtime_->graphics_system(); graphics && !runtime_->cache_root().empty()) {
+        const uint32_t title_id = runtime_->kernel_state()->title_id();
+        if (title_id != 0) {
+            HOST_LOG_INFO("Initializing shader storage for title {:08X}...", title_id);
+            graphics->InitializeShaderStorage(runtime_->cache_root(), title_id, true);
+        }
+    }
+    OnMainThreadCreated(main_thread.get());
+    main_thread->Resume();
+    module_monitor_ = std::thread([this, thread = std::move(main_thread)]() mutable {
+        MonitorModule(std::move(thread));
+    });
+}
+
+void ZuKApp::MonitorModule(system::object_ref<system::XThread> main_thread) {
+    main_thread->Wait(0, 0, 0, nullptr);
+    OnModuleExited(main_thread.get());
+    main_thread = {};
+    HOST_LOG_INFO("Execution complete");
+    if (closing_.load()) return;
+    app_context().CallInUIThread([this] { app_context().QuitFromUIThread(); });
+}
+
+void ZuKApp::OnClosing() {
+    HOST_LOG_INFO("Window closing, shutting down...");
+    closing_.store(true);
+    if (runtime_ && runtime_->kernel_state()) runtime_->kernel_state()->TerminateTitle();
+    HOST_LOG_INFO("Title terminated; hard-exiting process.");
+    FlushLogging();
+    ExitProcessImmediately(0);
+}
+
+// ---- window listener ------------------------------------------------------------------
+
+void ZuKApp::OnResize(ui::Window& window) {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    const auto state = static_cast<uint32_t>(window.state());
+    if (state >= 1 && state <= 4) {
+        width = window.GetActualPhysicalWidth();
+        height = window.GetActualPhysicalHeight();
+    }
+    OnWindowResizedPhysical(width, height);
+    const uint64_t dpi = window.GetDpi() ? window.GetDpi() : ui::Window::kBaseDpi;
+    const auto logical = [&](uint32_t physical) {
+        return static_cast<uint32_t>((uint64_t(physical) * ui::Window::kBaseDpi + dpi - 1) / dpi);
+    };
+    OnWindowResized(logical(width), logical(height));
+}
+
+void ZuKApp::OnDpiChanged(ui::Window& window) {
+    const uint32_t dpi = window.GetDpi() ? window.GetDpi() : ui::Window::kBaseDpi;
+    OnWindowScaleChanged(float(dpi) / float(ui::Window::kBaseDpi));
+}
+
+void ZuKApp::OnKeyDown(ui::KeyEvent& event) { ui::ProcessKeyEvent(event); }
+
+}  // namespace zuk

@@ -1,0 +1,84 @@
+// The input and audio systems and the built-in GPU plug-in.
+#include "zuk/devices.h"
+
+#include <system_error>
+
+#include "zuk/log.h"
+#include "zuk/ui/window.h"
+
+namespace zuk::input {
+
+void InputSystem::AttachWindow(ui::Window* window) {
+    std::lock_guard lock(mutex_);
+    window_ = window;
+}
+
+ui::Window* InputSystem::window() const {
+    std::lock_guard lock(mutex_);
+    return window_;
+}
+
+void InputSystem::SetActiveCallback(std::function<bool()> callback) {
+    std::lock_guard lock(mutex_);
+    active_callback_ = std::move(callback);
+}
+
+bool InputSystem::IsActive() const {
+    std::function<bool()> callback;
+    {
+        std::lock_guard lock(mutex_);
+        callback = active_callback_;
+    }
+    return !callback || callback();
+}
+
+std::unique_ptr<InputSystem> CreateDefaultInputSystem(bool keyboard_enabled) {
+    return std::make_unique<InputSystem>(keyboard_enabled);
+}
+
+}  // namespace zuk::input
+
+namespace zuk::audio::sdl {
+std::unique_ptr<AudioSystem> SDLAudioSystem::Create(cpu::FunctionDispatcher* dispatcher) {
+    return std::make_unique<SDLAudioSystem>(dispatcher);
+}
+}  // namespace zuk::audio::sdl
+
+namespace zuk::system {
+namespace {
+
+class SdlDrawingProvider final : public DrawingProvider {
+public:
+    std::unique_ptr<ui::ImmediateDrawer> Create() override { return std::make_unique<ui::ImmediateDrawer>(); }
+};
+
+// Presents through SDL and carries the overlays; it runs no console graphics commands.
+class PresentOnlyGraphicsSystem final : public GraphicsSystem {
+public:
+    uint32_t Setup(ui::WindowedAppContext*) override { return 0; }
+    ui::Presenter* presenter() override { return &presenter_; }
+    DrawingProvider* drawing_provider() override { return &provider_; }
+    void InitializeShaderStorage(const std::filesystem::path& cache_root, uint32_t title_id, bool) override {
+        // Nothing is translated, so there is nothing to store; the folder is made so the
+        // layout matches what a translating plug-in would leave.
+        std::error_code ec;
+        std::filesystem::create_directories(cache_root / "shaders" / fmt::format("{:08X}", title_id), ec);
+        if (ec) ZUK_LOG_WARN("gpu", "Could not create the shader storage folder: {}", ec.message());
+    }
+    std::string_view name() const override { return kPresentOnlyGpuPlugin; }
+
+private:
+    ui::Presenter presenter_;
+    SdlDrawingProvider provider_;
+};
+
+}  // namespace
+
+std::unique_ptr<GraphicsSystem> LoadGpuPlugin(std::string_view name, std::string_view backend) {
+    if (name == kPresentOnlyGpuPlugin) return std::make_unique<PresentOnlyGraphicsSystem>();
+    ZUK_LOG_ERROR("gpu", "Unknown GPU plugin '{}' (backend '{}'): the built-in plugins are: {}", name, backend,
+                  kPresentOnlyGpuPlugin);
+    return nullptr;
+}
+
+}  // namespace zuk::system

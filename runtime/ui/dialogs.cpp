@@ -1,0 +1,200 @@
+#include "zuk/ui/dialogs.h"
+
+#include <algorithm>
+#include <map>
+
+#include <imgui.h>
+
+#include "zuk/cvar.h"
+#include "zuk/log_capture_sink.h"
+#include "zuk/runtime.h"
+
+namespace zuk::ui {
+namespace {
+
+ImVec4 LevelColor(int32_t level) {
+    switch (level) {
+        case 0:
+        case 1: return ImVec4(0.6f, 0.6f, 0.6f, 1.0f);   // trace, debug
+        case 3: return ImVec4(1.0f, 0.85f, 0.3f, 1.0f);  // warn
+        case 4:
+        case 5: return ImVec4(1.0f, 0.4f, 0.4f, 1.0f);   // error, critical
+        default: return ImVec4(0.9f, 0.9f, 0.9f, 1.0f);
+    }
+}
+
+}  // namespace
+
+// ---- console ------------------------------------------------------------------
+
+ConsoleDialog::ConsoleDialog(ImGuiDrawer* drawer, std::shared_ptr<LogCaptureSink> sink)
+    : ImGuiDialog(drawer), sink_(std::move(sink)) {}
+
+void ConsoleDialog::OnDraw(ImGuiIO& io) {
+    ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x - 20, io.DisplaySize.y * 0.45f), ImGuiCond_FirstUseEver);
+    if (!ImGui::Begin("Console")) {
+        ImGui::End();
+        return;
+    }
+    size_t lines = 0;
+    uint64_t total = 0;
+    ImGui::BeginChild("lines", ImVec2(0, 0), false, ImGuiWindowFlags_HorizontalScrollbar);
+    if (sink_) {
+        sink_->ForEach([&](const LogCaptureSink::Entry& entry) {
+            ImGui::PushStyleColor(ImGuiCol_Text, LevelColor(entry.level));
+            ImGui::TextUnformatted(entry.message.c_str(), entry.message.c_str() + entry.message.size());
+            ImGui::PopStyleColor();
+            last_line_ = entry.message;
+            ++lines;
+        });
+        total = sink_->total();
+    }
+    if (total != last_total_) {
+        ImGui::SetScrollHereY(1.0f);  // follow new lines
+        last_total_ = total;
+    }
+    ImGui::EndChild();
+    ImGui::End();
+    last_drawn_lines_ = lines;
+}
+
+// ---- settings -----------------------------------------------------------------
+
+SettingsDialog::SettingsDialog(ImGuiDrawer* drawer, std::filesystem::path config_path)
+    : ImGuiDialog(drawer), config_path_(std::move(config_path)) {}
+
+void SettingsDialog::OnDraw(ImGuiIO& io) {
+    ImGui::SetNextWindowSize(ImVec2(560, 420), ImGuiCond_FirstUseEver);
+    if (!ImGui::Begin("Settings")) {
+        ImGui::End();
+        return;
+    }
+    std::map<std::string, std::vector<cvar::FlagInfo>> by_category;
+    for (auto& info : cvar::ListFlags()) by_category[info.category].push_back(std::move(info));
+    for (auto& [category, flags] : by_category) {
+        if (!ImGui::CollapsingHeader(category.empty() ? "General" : category.c_str())) continue;
+        for (const auto& info : flags) {
+            ImGui::PushID(info.name.c_str());
+            if (info.kind == cvar::FlagKind::kBool) {
+                bool value = cvar::ParseBoolText(info.value);
+                if (ImGui::Checkbox(info.name.c_str(), &value)) {
+                    cvar::SetFlag(info.name, cvar::FormatBool(value));
+                }
+            } else {
+                char buffer[512];
+                const size_t n = std::min(info.value.size(), sizeof(buffer) - 1);
+                std::copy_n(info.value.data(), n, buffer);
+                buffer[n] = '\0';
+                if (ImGui::InputText(info.name.c_str(), buffer, sizeof(buffer), ImGuiInputTextFlags_EnterReturnsTrue)) {
+                    if (cvar::SetFlag(info.name, buffer) != cvar::SetResult::kOk) {
+                        status_ = "Invalid value for " + info.name;
+                    }
+                }
+            }
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", info.description.c_str());
+            ImGui::PopID();
+        }
+    }
+    ImGui::Separator();
+    if (ImGui::Button("Save")) {
+        std::string error;
+        status_ = cvar::SaveConfig(config_path_, &error) ? "Saved to " + config_path_.string() : error;
+    }
+    if (!status_.empty()) {
+        ImGui::SameLine();
+        ImGui::TextUnformatted(status_.c_str());
+    }
+    ImGui::End();
+}
+
+// ---- debug statistics ---------------------------------------------------------
+
+DebugOverlayDialog::DebugOverlayDialog(ImGuiDrawer* drawer, FrameStatsProvider provider)
+    : ImGuiDialog(drawer), provider_(std::move(provider)) {}
+
+void DebugOverlayDialog::OnDraw(ImGuiIO& io) {
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 10, 10), ImGuiCond_Always, ImVec2(1, 0));
+    ImGui::SetNextWindowBgAlpha(0.5f);
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                                   ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
+                                   ImGuiWindowFlags_NoInputs;
+    if (ImGui::Begin("Debug statistics", nullptr, flags)) {
+        ImGui::Text("UI: %.1f fps", io.Framerate);
+        if (provider_) {
+            const FrameStats stats = provider_();
+            ImGui::Text("Game: %.1f fps (%.2f ms)", stats.frames_per_second, stats.frame_time_ms);
+            ImGui::Text("Frames: %llu", static_cast<unsigned long long>(stats.frame_count));
+        } else {
+            ImGui::TextUnformatted("Game: no frame statistics");
+        }
+    }
+    ImGui::End();
+}
+
+// ---- achievements -------------------------------------------------------------
+
+AchievementsOverlayDialog::AchievementsOverlayDialog(ImGuiDrawer* drawer, ImmediateDrawer*, Runtime* runtime,
+                                                     system::AchievementManager* manager)
+    : ImGuiDialog(drawer), runtime_(runtime), manager_(manager) {}
+
+void AchievementsOverlayDialog::OnDraw(ImGuiIO&) {
+    ImGui::SetNextWindowSize(ImVec2(480, 360), ImGuiCond_FirstUseEver);
+    if (!ImGui::Begin("Achievements")) {
+        ImGui::End();
+        return;
+    }
+    const auto records = manager_ ? manager_->List() : std::vector<system::AchievementRecord>{};
+    if (records.empty()) ImGui::TextUnformatted("This title has not declared any achievements.");
+    for (const auto& record : records) {
+        ImGui::TextColored(record.unlocked ? ImVec4(0.4f, 1.0f, 0.4f, 1.0f) : ImVec4(0.6f, 0.6f, 0.6f, 1.0f),
+                           "%s %s (%u)", record.unlocked ? "[x]" : "[ ]", record.title.c_str(), record.gamerscore);
+        if (!record.description.empty()) ImGui::TextWrapped("    %s", record.description.c_str());
+    }
+    ImGui::End();
+}
+
+AchievementToastDialog::AchievementToastDialog(ImGuiDrawer* drawer, ImmediateDrawer*, Runtime*)
+    : AchievementNotificationDialog(drawer) {}
+
+void AchievementToastDialog::Show(const system::AchievementEvent& event) {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(event);
+}
+
+size_t AchievementToastDialog::queued() const {
+    std::lock_guard lock(mutex_);
+    return queue_.size();
+}
+
+void AchievementToastDialog::OnDraw(ImGuiIO& io) {
+    system::AchievementEvent current;
+    {
+        std::lock_guard lock(mutex_);
+        if (queue_.empty()) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (!showing_) {
+            showing_ = true;
+            shown_since_ = now;
+        } else if (now - shown_since_ >= kShowTime) {
+            queue_.pop_front();
+            showing_ = !queue_.empty();
+            shown_since_ = now;
+            if (queue_.empty()) return;
+        }
+        current = queue_.front();
+    }
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y - 40), ImGuiCond_Always,
+                            ImVec2(0.5f, 1.0f));
+    ImGui::SetNextWindowBgAlpha(0.8f);
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                                   ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
+                                   ImGuiWindowFlags_NoInputs;
+    if (ImGui::Begin("Achievement unlocked", nullptr, flags)) {
+        ImGui::Text("Achievement unlocked: %s", current.title.c_str());
+        if (current.gamerscore) ImGui::Text("%u G", current.gamerscore);
+    }
+    ImGui::End();
+}
+
+}  // namespace zuk::ui

@@ -1,0 +1,103 @@
+#include "zuk/ui/imgui_drawer.h"
+
+#include <algorithm>
+
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_impl_sdl.h>
+#include <imgui_impl_sdlrenderer.h>
+
+namespace zuk::ui {
+
+ImGuiDrawer::ImGuiDrawer(Window* window, int z_order, FontCallback fonts, StyleCallback style)
+    : window_(window), z_order_(z_order), font_callback_(std::move(fonts)), style_callback_(std::move(style)) {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    context_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // overlay placement is not kept between runs
+    io.LogFilename = nullptr;
+    ImGui::StyleColorsDark();
+    DrawerStyle drawer_style;
+    if (style_callback_) style_callback_(ImGui::GetStyle(), drawer_style);
+    ImFontConfig config;
+    config.SizePixels = drawer_style.font_size;
+    io.Fonts->AddFontDefault(&config);
+    if (font_callback_) font_callback_(*io.Fonts);
+    io.FontGlobalScale = drawer_style.scale;
+    if (window_) window_->AddRawEventObserver(this);
+    if (previous) ImGui::SetCurrentContext(previous);
+}
+
+ImGuiDrawer::~ImGuiDrawer() {
+    if (presenter_) presenter_->RemoveUIDrawer(this);
+    if (window_) window_->RemoveRawEventObserver(this);
+    ImGui::SetCurrentContext(context_);
+    ShutdownBackends();
+    ImGui::DestroyContext(context_);
+}
+
+void ImGuiDrawer::SetPresenter(Presenter* presenter) {
+    if (presenter_) presenter_->RemoveUIDrawer(this);
+    presenter_ = presenter;
+    if (presenter_) presenter_->AddUIDrawer(this, z_order_);
+}
+
+ImGuiIO& ImGuiDrawer::GetIO() {
+    ImGui::SetCurrentContext(context_);
+    return ImGui::GetIO();
+}
+
+void ImGuiDrawer::AddDialog(ImGuiDialog* dialog) {
+    if (std::find(dialogs_.begin(), dialogs_.end(), dialog) == dialogs_.end()) dialogs_.push_back(dialog);
+}
+
+void ImGuiDrawer::RemoveDialog(ImGuiDialog* dialog) { std::erase(dialogs_, dialog); }
+
+void ImGuiDrawer::ShutdownBackends() {
+    if (!backend_renderer_) return;
+    ImGui_ImplSDLRenderer_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    backend_renderer_ = nullptr;
+}
+
+void ImGuiDrawer::EnsureBackends(SDL_Renderer* renderer) {
+    if (backend_renderer_ == renderer) return;
+    ShutdownBackends();
+    if (!renderer || !window_ || !window_->sdl_window()) return;
+    ImGui_ImplSDL2_InitForSDLRenderer(window_->sdl_window());
+    ImGui_ImplSDLRenderer_Init(renderer);
+    backend_renderer_ = renderer;
+}
+
+void ImGuiDrawer::Draw(SDL_Renderer* renderer) {
+    ImGui::SetCurrentContext(context_);
+    EnsureBackends(renderer);
+    if (!backend_renderer_ || dialogs_.empty()) return;
+    drawing_ = true;
+    ImGui_ImplSDLRenderer_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    ImGuiIO& io = ImGui::GetIO();
+    auto dialogs = dialogs_;
+    for (ImGuiDialog* dialog : dialogs) dialog->OnDraw(io);
+    ImGui::Render();
+    ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+    drawing_ = false;
+}
+
+void ImGuiDrawer::OnRawEvent(const void* sdl_event) {
+    if (!backend_renderer_) return;
+    ImGui::SetCurrentContext(context_);
+    ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(sdl_event));
+}
+
+ImGuiDialog::ImGuiDialog(ImGuiDrawer* drawer) : drawer_(drawer) {
+    if (drawer_) drawer_->AddDialog(this);
+}
+
+ImGuiDialog::~ImGuiDialog() {
+    if (drawer_) drawer_->RemoveDialog(this);
+}
+
+}  // namespace zuk::ui

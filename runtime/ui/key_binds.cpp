@@ -1,0 +1,114 @@
+#include "zuk/ui/key_binds.h"
+
+#include <cctype>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include <SDL.h>
+
+#include "zuk/cvar.h"
+
+namespace zuk::ui {
+namespace {
+
+struct Bind {
+    std::string default_key;
+    std::shared_ptr<std::function<void()>> fn;
+};
+
+std::mutex g_mutex;
+std::map<std::string, Bind, std::less<>> g_binds;
+
+}  // namespace
+
+std::optional<int32_t> KeyCodeFromName(std::string_view name) {
+    static const std::map<std::string, int32_t, std::less<>> kNamed = {
+        {"Backtick", SDLK_BACKQUOTE}, {"Escape", SDLK_ESCAPE},   {"Tab", SDLK_TAB},
+        {"Space", SDLK_SPACE},        {"Enter", SDLK_RETURN},    {"Insert", SDLK_INSERT},
+        {"Delete", SDLK_DELETE},      {"Home", SDLK_HOME},       {"End", SDLK_END},
+        {"PageUp", SDLK_PAGEUP},      {"PageDown", SDLK_PAGEDOWN}, {"Pause", SDLK_PAUSE},
+    };
+    if (auto it = kNamed.find(name); it != kNamed.end()) return it->second;
+    if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
+        int n = 0;
+        for (char c : name.substr(1)) {
+            if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+            n = n * 10 + (c - '0');
+        }
+        if (n >= 1 && n <= 12) return SDLK_F1 + (n - 1);
+        return std::nullopt;
+    }
+    if (name.size() == 1) {
+        char c = name[0];
+        if (c >= 'A' && c <= 'Z') return SDLK_a + (c - 'A');
+        if (c >= 'a' && c <= 'z') return SDLK_a + (c - 'a');
+        if (c >= '0' && c <= '9') return SDLK_0 + (c - '0');
+    }
+    return std::nullopt;
+}
+
+cvar::FlagEntry MakeBindFlagEntry(const std::string& name, const std::string& default_key,
+                                  const std::string& description) {
+    auto storage = std::make_shared<std::string>(default_key);
+    cvar::FlagEntry entry;
+    entry.name = name;
+    entry.kind = cvar::FlagKind::kString;
+    entry.category = "Keys";
+    entry.description = description;
+    entry.parse = [storage](std::string_view text) {
+        if (!KeyCodeFromName(text)) return false;
+        storage->assign(text);
+        return true;
+    };
+    entry.format = [storage] { return *storage; };
+    entry.lifecycle = cvar::Lifecycle::kLive;
+    entry.default_value = default_key;
+    return entry;
+}
+
+bool RegisterBind(const std::string& name, const std::string& default_key, const std::string& description,
+                  std::function<void()> fn) {
+    if (!cvar::IsRegistered(name)) cvar::RegisterFlag(MakeBindFlagEntry(name, default_key, description));
+    std::lock_guard lock(g_mutex);
+    if (g_binds.count(name) != 0) return false;
+    g_binds.emplace(name, Bind{default_key, std::make_shared<std::function<void()>>(std::move(fn))});
+    return true;
+}
+
+void UnregisterBind(const std::string& name) {
+    std::lock_guard lock(g_mutex);
+    g_binds.erase(name);
+}
+
+bool IsBindRegistered(const std::string& name) {
+    std::lock_guard lock(g_mutex);
+    return g_binds.count(name) != 0;
+}
+
+void ProcessKeyEvent(KeyEvent& event) {
+    if (!event.pressed || event.repeat_count != 0) return;
+    std::vector<std::pair<std::string, std::shared_ptr<std::function<void()>>>> candidates;
+    {
+        std::lock_guard lock(g_mutex);
+        for (const auto& [name, bind] : g_binds) candidates.emplace_back(name, bind.fn);
+    }
+    for (const auto& [name, fn] : candidates) {
+        // The key is the bind flag's current value, so a rebind applies at once.
+        std::string key = cvar::GetFlagText(name).value_or("");
+        auto code = KeyCodeFromName(key);
+        if (!code) {
+            std::lock_guard lock(g_mutex);
+            auto it = g_binds.find(name);
+            if (it == g_binds.end()) continue;
+            code = KeyCodeFromName(it->second.default_key);
+        }
+        if (code && *code == event.key_code) {
+            event.handled = true;
+            (*fn)();
+            return;
+        }
+    }
+}
+
+}  // namespace zuk::ui

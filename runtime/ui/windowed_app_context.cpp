@@ -1,0 +1,171 @@
+#include "zuk/ui/windowed_app_context.h"
+
+#include <algorithm>
+
+#include <SDL.h>
+
+#include "zuk/ui/window.h"
+
+namespace zuk::ui {
+
+bool WindowedAppContext::CallInUIThreadDeferred(std::function<void()> fn) {
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_ || has_quit_) return false;
+        pending_.push_back(Pending{std::move(fn), nullptr});
+    }
+    NotifyUILoopOfPendingFunctions();
+    return true;
+}
+
+bool WindowedAppContext::CallInUIThread(std::function<void()> fn) {
+    if (IsInUIThread()) {
+        fn();
+        return true;
+    }
+    bool done = false;
+    {
+        std::unique_lock lock(mutex_);
+        if (closed_ || has_quit_) return false;
+        pending_.push_back(Pending{std::move(fn), &done});
+    }
+    NotifyUILoopOfPendingFunctions();
+    std::unique_lock lock(mutex_);
+    // A call queued before the loop quit still runs: the entry point runs the remaining
+    // calls after the loop, before teardown waits for this thread.
+    ran_.wait(lock, [&] { return done; });
+    return true;
+}
+
+void WindowedAppContext::ExecutePendingFunctionsFromUIThread(bool final) {
+    for (;;) {
+        Pending item;
+        {
+            std::lock_guard lock(mutex_);
+            if (pending_.empty()) {
+                if (final) closed_ = true;
+                return;
+            }
+            item = std::move(pending_.front());
+            pending_.pop_front();
+        }
+        item.fn();
+        if (item.done) {
+            std::lock_guard lock(mutex_);
+            *item.done = true;
+            ran_.notify_all();
+        }
+    }
+}
+
+void WindowedAppContext::QuitFromUIThread(int exit_code) {
+    {
+        std::lock_guard lock(mutex_);
+        if (has_quit_) return;
+        has_quit_ = true;
+        exit_code_ = exit_code;
+    }
+    PlatformQuitFromUIThread();
+}
+
+bool WindowedAppContext::HasQuitFromUIThread() const {
+    std::lock_guard lock(mutex_);
+    return has_quit_;
+}
+
+SDLWindowedAppContext::SDLWindowedAppContext() = default;
+
+SDLWindowedAppContext::~SDLWindowedAppContext() {
+    if (initialized_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool SDLWindowedAppContext::Initialize() {
+    if (initialized_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    wake_event_type_ = SDL_RegisterEvents(1);
+    if (wake_event_type_ == static_cast<uint32_t>(-1)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    initialized_ = true;
+    return true;
+}
+
+void SDLWindowedAppContext::NotifyUILoopOfPendingFunctions() {
+    if (!initialized_) return;
+    SDL_Event event{};
+    event.type = wake_event_type_;
+    SDL_PushEvent(&event);
+}
+
+void SDLWindowedAppContext::PlatformQuitFromUIThread() { NotifyUILoopOfPendingFunctions(); }
+
+void SDLWindowedAppContext::AddWindow(Window* window) {
+    if (std::find(windows_.begin(), windows_.end(), window) == windows_.end()) windows_.push_back(window);
+}
+
+void SDLWindowedAppContext::RemoveWindow(Window* window) { std::erase(windows_, window); }
+
+void SDLWindowedAppContext::DispatchEvent(const void* raw) {
+    const auto& event = *static_cast<const SDL_Event*>(raw);
+    if (event.type == wake_event_type_) return;  // the queued calls run after the events
+    if (event.type == SDL_QUIT) {
+        // A request to end the program (a signal or the desktop): close the windows as the
+        // close button would; without windows, end the loop.
+        if (windows_.empty()) {
+            QuitFromUIThread(0);
+            return;
+        }
+        auto windows = windows_;
+        for (Window* w : windows) w->RequestClose();
+        return;
+    }
+    uint32_t window_id = 0;
+    switch (event.type) {
+        case SDL_WINDOWEVENT: window_id = event.window.windowID; break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: window_id = event.key.windowID; break;
+        case SDL_TEXTINPUT: window_id = event.text.windowID; break;
+        case SDL_MOUSEMOTION: window_id = event.motion.windowID; break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: window_id = event.button.windowID; break;
+        case SDL_MOUSEWHEEL: window_id = event.wheel.windowID; break;
+        case SDL_DROPFILE: window_id = event.drop.windowID; break;
+        default: break;
+    }
+    auto windows = windows_;
+    for (Window* w : windows) {
+        // Keyboard events without a focused window go to every window (there is one).
+        if (window_id == 0 || w->sdl_window_id() == window_id) w->HandleSdlEvent(&event);
+    }
+    if ((event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) && event.drop.file) SDL_free(event.drop.file);
+}
+
+void SDLWindowedAppContext::PumpOnce(uint32_t wait_ms) {
+    SDL_Event event;
+    bool got = wait_ms ? SDL_WaitEventTimeout(&event, int(wait_ms)) != 0 : SDL_PollEvent(&event) != 0;
+    while (got) {
+        DispatchEvent(&event);
+        got = SDL_PollEvent(&event) != 0;
+    }
+    ExecutePendingFunctionsFromUIThread();
+    auto windows = windows_;
+    for (Window* w : windows) w->Paint();
+}
+
+int SDLWindowedAppContext::RunMainMessageLoop() {
+    constexpr uint32_t kFrameMs = 16;
+    while (!HasQuitFromUIThread()) {
+        PumpOnce(kFrameMs);
+    }
+    return exit_code();
+}
+
+}  // namespace zuk::ui
+
+// The desktop libraries SDL loads keep a few allocations for the life of the process
+// (the session bus connection); they are not the program's leaks.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:libX11.so\nleak:libSDL2\n";
+}
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }

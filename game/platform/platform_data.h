@@ -22,6 +22,8 @@ inline constexpr GuestAddress kDefaultDevice = kPlatformDataPage + 0x408;       
 inline constexpr GuestAddress kWorkerPoolInstance = kPlatformDataPage + 0x40C;  // 32-bit
 inline constexpr GuestAddress kDevicePrefixTable = kPlatformDataPage + 0x420;   // 7 string addresses
 inline constexpr GuestAddress kDevicePrefixStrings = kPlatformDataPage + 0x440; // 7 x 16 bytes
+// The name constant a ThreadObject copies (16 characters; empty until filled).
+inline constexpr GuestAddress kThreadObjectName = kPlatformDataPage + 0x4B0;
 
 enum class PlatformClass : uint32_t {
     kMersenneTwister = 0,

@@ -1,0 +1,60 @@
+#include "game/platform/thread_object.h"
+
+#include <atomic>
+
+#include "game/platform/platform_data.h"
+#include "platform/xapi/kernel.h"
+
+namespace game::platform {
+
+namespace {
+
+std::atomic_ref<uint32_t> Word(GuestAddress at) {
+    return std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(HostPtr(at)));
+}
+
+}  // namespace
+
+GuestAddress ConstructThreadObject(GuestPtr<ThreadObject> object) {
+    object->classWord = ClassTableAddress(PlatformClass::kThreadObject);
+    object->handle = 0;
+    object->threadId = kNoThreadId;
+    const char* name = reinterpret_cast<const char*>(HostPtr(kThreadObjectName));
+    size_t i = 0;
+    for (; i < kThreadNameLength && name[i] != 0; ++i) object->name[i] = name[i];
+    if (i < kThreadNameLength) object->name[i] = 0;
+    return object.Address();
+}
+GUEST_ROUTINE(ConstructThreadObject);
+
+void CloseThreadObject(GuestAddress object) {
+    GuestPtr<ThreadObject> self(object);
+    uint32_t handle = self->handle;
+    if (handle == 0) return;
+    self->threadId = kNoThreadId;
+    Word(object + offsetof(ThreadObject, handle)).store(0, std::memory_order_release);
+    xapi::CloseHandle(handle);
+}
+GUEST_ROUTINE(CloseThreadObject);
+
+void SetThreadObjectDebugName(GuestPtr<ThreadObject> object, GuestAddress name) {
+    if (object->handle == 0) return;
+    const uint32_t arguments[4] = {0x1000, name, object->threadId, 0};
+    // Nothing but a debugger acts on it; execution goes on after the raise.
+    xapi::RaiseException(xapi::kThreadNameException, 0, 4, arguments);
+}
+GUEST_ROUTINE(SetThreadObjectDebugName);
+
+uint32_t WaitForThreadObject(GuestPtr<ThreadObject> object) {
+    uint32_t handle = Word(object.Address() + offsetof(ThreadObject, handle)).load(std::memory_order_acquire);
+    if (handle != 0) xapi::WaitForSingleObject(handle, xapi::kInfinite);
+    return 1;
+}
+GUEST_ROUTINE(WaitForThreadObject);
+
+int32_t ThreadNameExceptionFilter(uint32_t code) {
+    return code == xapi::kThreadNameException ? kExceptionContinueExecution : kExceptionExecuteHandler;
+}
+GUEST_ROUTINE(ThreadNameExceptionFilter);
+
+}  // namespace game::platform

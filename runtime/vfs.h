@@ -1,0 +1,37 @@
+// Guest devices mapped onto host folders: "game:\Data\File.bin" names a file
+// under the folder given for device "game". Device names and path letters are
+// matched without regard to case, backslashes and slashes both separate, and
+// a resolved path never leaves its device's folder (not through "..", not
+// through a symbolic link).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zuk::vfs {
+
+// Maps `device` (without the colon) onto `root`; an empty root removes it.
+void SetDeviceRoot(std::string device, std::filesystem::path root);
+void ClearDevices();
+
+enum class ResolveError {
+    kNone,
+    kNoDevice,       // no "device:" prefix, or a device nobody mapped
+    kBadPath,        // an empty or malformed name, or a NUL inside
+    kOutsideRoot,    // ".." or a link that would leave the device's folder
+    kParentMissing,  // a folder on the way does not exist
+};
+
+struct Resolved {
+    std::filesystem::path path;  // the host path
+    bool exists = false;         // the file or folder is there
+};
+
+// Resolves a guest path to a host path under its device's folder. Existing
+// entries are found whatever their letter case; a missing last component
+// keeps the spelling given (so it can be created).
+std::optional<Resolved> Resolve(std::string_view guestPath, ResolveError* error = nullptr);
+
+}  // namespace zuk::vfs

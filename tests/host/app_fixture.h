@@ -1,0 +1,122 @@
+// A title application with recording hooks, over a real SDL window.
+#pragma once
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/vostremalin2_app.h"
+#include "host/zuk_app.h"
+#include "zuk/cvar.h"
+#include "zuk/process.h"
+#include "zuk/runtime.h"
+#include "zuk/ui/message_box.h"
+#include "zuk/ui/windowed_app_context.h"
+
+namespace zuk::testing {
+
+struct ExitCalled {
+    int code;
+};
+
+class RecordingApp : public ZuKApp {
+public:
+    explicit RecordingApp(ui::WindowedAppContext& context)
+        : ZuKApp(context, "apptest", Vostremalin2ImageInfo()) {}
+
+    std::optional<PathConfig> OnResolvePaths(const PathConfig& defaults, const ResumeCallback& resume) override {
+        if (defer) {
+            kept_resume = resume;
+            return std::nullopt;
+        }
+        return defaults;
+    }
+    void OnResolveEntryPath(std::string& path) override {
+        if (entry_path_override) path = *entry_path_override;
+    }
+    void OnImageLoaded() override { image_loaded = true; }
+    void OnModuleExited(system::XThread*) override { module_exited = true; }
+    void OnWindowResized(uint32_t w, uint32_t h) override { logical = {w, h}; }
+    void OnWindowResizedPhysical(uint32_t w, uint32_t h) override { physical = {w, h}; }
+    void OnWindowScaleChanged(float s) override { scale = s; }
+    void OnShutdown() override { shutdown_called = true; }
+
+    bool defer = false;
+    ResumeCallback kept_resume;
+    std::optional<std::string> entry_path_override;
+    bool image_loaded = false;
+    bool module_exited = false;
+    bool shutdown_called = false;
+    std::pair<uint32_t, uint32_t> logical{}, physical{};
+    float scale = 0.0f;
+};
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Without a display the window lives off screen.
+        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        cvar::ResetAllToDefaults();
+        root_ = std::filesystem::temp_directory_path() /
+                ("zuk_app_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root_);
+        std::filesystem::create_directories(root_ / "game");
+        SetFlag("user_data_root", (root_ / "user").string());
+        SetMessageBoxRecorder([this](SimpleMessageBoxType type, std::string_view text) {
+            boxes_.emplace_back(int(type), std::string(text));
+        });
+        SetImmediateExitHandler([](int code) { throw ExitCalled{code}; });
+        ASSERT_TRUE(context_.Initialize());
+    }
+    void TearDown() override {
+        if (app_) {
+            context_.ExecutePendingFunctionsFromUIThread(false);
+            app_->OnDestroy();
+            app_.reset();
+        }
+        SetMessageBoxRecorder({});
+        SetImmediateExitHandler({});
+        cvar::ResetAllToDefaults();
+        std::filesystem::remove_all(root_);
+    }
+
+    static void SetFlag(const std::string& name, const std::string& value) {
+        ASSERT_EQ(cvar::SetFlag(name, value), cvar::SetResult::kOk) << name;
+    }
+    RecordingApp& MakeApp() {
+        app_ = std::make_unique<RecordingApp>(context_);
+        return *app_;
+    }
+    // Starts an app on `game_data_root` and runs the loop until it is asked to quit.
+    RecordingApp& RunUntilQuit(const std::filesystem::path& game_data_root) {
+        SetFlag("game_data_root", game_data_root.string());
+        auto& app = MakeApp();
+        EXPECT_TRUE(app.OnInitialize());
+        EXPECT_TRUE(PumpUntil([&] { return context_.HasQuitFromUIThread(); }));
+        return app;
+    }
+    // Pumps the loop until `done` or a few seconds passed.
+    template <class Pred>
+    bool PumpUntil(Pred done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            context_.PumpOnce(5);
+        }
+        return true;
+    }
+
+    ui::SDLWindowedAppContext context_;
+    std::unique_ptr<RecordingApp> app_;
+    std::filesystem::path root_;
+    std::vector<std::pair<int, std::string>> boxes_;
+};
+
+}  // namespace zuk::testing

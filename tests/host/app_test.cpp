@@ -1,0 +1,394 @@
+#include <SDL.h>
+#include <imgui.h>
+
+#include "app_fixture.h"
+#include "guest/kit.h"
+#include "host/title_flags.h"
+#include "runtime/image_builder.h"
+#include "support/log_capture.h"
+#include "zuk/filesystem.h"
+#include "zuk/log.h"
+#include "zuk/log_capture_sink.h"
+#include "zuk/logging.h"
+#include "zuk/ui/key_binds.h"
+
+namespace zuk::testing {
+
+uint32_t AppTestEntry() { return 7; }
+GUEST_ROUTINE(AppTestEntry);
+
+namespace {
+
+bool Logged(const guest::testing::LogCapture& capture, const std::string& text) {
+    for (const auto& line : capture.Lines()) {
+        if (line.text == text) return true;
+    }
+    return false;
+}
+
+void WriteEntryImage(const std::filesystem::path& path) {
+    ImageSpec spec;
+    spec.entry = GUEST_ADDRESS_OF(AppTestEntry);
+    WriteFile(path, BuildImage(spec));
+}
+
+ui::KeyEvent Backtick() {
+    ui::KeyEvent event;
+    event.key_code = SDLK_BACKQUOTE;
+    return event;
+}
+
+TEST_F(AppTest, NoGameDataRootFailsInitialiseAndTeardownStillRuns) {
+    auto& app = MakeApp();
+    guest::testing::LogCapture capture("core");
+    EXPECT_FALSE(app.OnInitialize());
+    EXPECT_TRUE(Logged(capture, "--game_data_root was not provided."));
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], (std::pair<int, std::string>{2, "--game_data_root was not provided."}));
+    app.OnDestroy();
+    EXPECT_TRUE(app.shutdown_called);
+    EXPECT_EQ(app.window(), nullptr);
+    EXPECT_EQ(app.runtime(), nullptr);
+}
+
+TEST_F(AppTest, TeardownOfAnAppThatNeverInitialised) {
+    auto& app = MakeApp();
+    app.OnDestroy();
+    app.OnDestroy();
+    EXPECT_TRUE(app.shutdown_called);
+}
+
+TEST_F(AppTest, DefaultPathsComeFromTheUserFolder) {
+    cvar::ResetAllToDefaults();
+    auto& app = MakeApp();
+    ASSERT_TRUE(app.SetupEnvironment());
+    EXPECT_TRUE(app.path_config().game_data_root.empty());
+    EXPECT_EQ(app.path_config().user_data_root, filesystem::GetUserFolder() / "apptest");
+    EXPECT_EQ(app.path_config().cache_root, filesystem::GetUserFolder() / "apptest" / "cache");
+    EXPECT_EQ(app.path_config().config_file, filesystem::GetExecutableFolder() / "apptest.toml");
+    ASSERT_NE(app.log_capture_sink(), nullptr);
+}
+
+TEST_F(AppTest, VerboseLoggingTurnsOnlyInfoIntoTrace) {
+    struct Case {
+        const char* level;
+        spdlog::level::level_enum want;
+    };
+    for (const Case& c : {Case{"info", spdlog::level::trace}, Case{"debug", spdlog::level::debug}}) {
+        SetFlag("log_level", c.level);
+        SetFlag("log_verbose", "true");
+        auto app = std::make_unique<RecordingApp>(context_);
+        ASSERT_TRUE(app->SetupEnvironment());
+        EXPECT_EQ(GetLoggerRaw("core")->level(), c.want) << c.level;
+        RemoveSink(app->log_capture_sink());
+    }
+}
+
+TEST_F(AppTest, WindowTitleAndBuildStamp) {
+    struct Case {
+        const char* title;
+        const char* stamp;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"", "false", "apptest"},
+        {"X", "true", "X [tarnwik-v1.0.0-dev-Release]"},
+        {"", "yes", "apptest [tarnwik-v1.0.0-dev-Release]"},
+        {"", "1", "apptest [tarnwik-v1.0.0-dev-Release]"},
+        {"", "TRUE", "apptest"},
+        {"", "on", "apptest"},
+    };
+    for (const auto& c : cases) {
+        SetFlag("window_title", c.title);
+        SetFlag("window_title_build_stamp", c.stamp);
+        RecordingApp app(context_);
+        ASSERT_TRUE(app.SetupPresentation());
+        EXPECT_EQ(app.window()->title(), c.want);
+        app.OnDestroy();
+    }
+}
+
+TEST_F(AppTest, UnknownGpuPluginFailsWithItsMessage) {
+    SetFlag("gpu_plugin", "xenos");
+    auto& app = MakeApp();
+    guest::testing::LogCapture capture("core");
+    EXPECT_FALSE(app.SetupPresentation());
+    EXPECT_TRUE(Logged(capture, "Failed to load GPU plugin 'xenos'. See log for details."));
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].first, 2);
+    EXPECT_EQ(app.window(), nullptr);
+}
+
+TEST_F(AppTest, WithoutGpuPluginThereAreNoOverlaysOrBinds) {
+    auto& app = MakeApp();
+    ASSERT_TRUE(app.SetupPresentation());
+    EXPECT_NE(app.window(), nullptr);
+    EXPECT_EQ(app.window()->presenter(), nullptr);
+    EXPECT_EQ(app.imgui_drawer(), nullptr);
+    EXPECT_FALSE(ui::IsBindRegistered("bind_console"));
+    EXPECT_TRUE(app.IsGameInputActive());
+}
+
+TEST_F(AppTest, FullscreenFollowsTheFlag) {
+    auto& app = MakeApp();
+    ASSERT_TRUE(app.SetupPresentation());
+    EXPECT_FALSE(app.window()->IsFullscreen());
+    SetFlag("fullscreen", "yes");
+    EXPECT_TRUE(app.window()->IsFullscreen());
+    SetFlag("fullscreen", "on");
+    EXPECT_FALSE(app.window()->IsFullscreen());
+}
+
+TEST_F(AppTest, ResizeConvertsPhysicalToLogicalUnits) {
+    auto& app = MakeApp();
+    ASSERT_TRUE(app.SetupPresentation());
+    app.window()->DeliverResize(1000, 701, 144);
+    EXPECT_EQ(app.physical, (std::pair<uint32_t, uint32_t>{1000, 701}));
+    EXPECT_EQ(app.logical, (std::pair<uint32_t, uint32_t>{667, 468}));  // ceilings of x * 96 / 144
+    app.window()->DeliverResize(800, 600, 0);  // no DPI reported: the base DPI
+    EXPECT_EQ(app.logical, (std::pair<uint32_t, uint32_t>{800, 600}));
+}
+
+TEST_F(AppTest, ConstructRuntimeFailures) {
+    std::filesystem::create_directories(root_ / "empty");
+    { std::ofstream(root_ / "a-file") << "x"; }
+    struct Case {
+        std::filesystem::path root;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"", "--game_data_root was not provided."},
+        {root_ / "a-file", "--game_data_root does not exist: " + (root_ / "a-file").string()},
+        {root_ / "missing", "--game_data_root does not exist: " + (root_ / "missing").string()},
+        {root_ / "empty", "Entrypoint XEX not found: " + (root_ / "empty" / "default.xex").string()},
+    };
+    for (const auto& c : cases) {
+        boxes_.clear();
+        RecordingApp app(context_);
+        PathConfig config;
+        config.game_data_root = c.root;
+        EXPECT_FALSE(app.ConstructRuntime(config));
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(boxes_[0].second, c.message);
+        app.OnDestroy();
+    }
+}
+
+TEST_F(AppTest, BrokenImageFailsWithItsStatus) {
+    { std::ofstream(root_ / "game" / "default.xex") << "not an image"; }
+    auto& app = MakeApp();
+    PathConfig config;
+    config.game_data_root = root_ / "game";
+    EXPECT_FALSE(app.ConstructRuntime(config));
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].second, "Failed to load XEX (game:\\default.xex): C000007B");
+}
+
+TEST_F(AppTest, EntryImageInAnotherLetterCase) {
+    WriteEntryImage(root_ / "game" / "DeFault.XEX");
+    auto& app = MakeApp();
+    PathConfig config;
+    config.game_data_root = root_ / "game";
+    EXPECT_TRUE(app.ConstructRuntime(config));
+    EXPECT_TRUE(app.image_loaded);
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(AppTest, EntryPathChangedToTheDriveForm) {
+    WriteEntryImage(root_ / "game" / "Sub" / "GAME.XEX");
+    auto& app = MakeApp();
+    app.entry_path_override = "d:\\Sub\\game.xex";
+    PathConfig config;
+    config.game_data_root = root_ / "game";
+    EXPECT_TRUE(app.ConstructRuntime(config));
+    EXPECT_TRUE(app.image_loaded);
+}
+
+TEST_F(AppTest, ModuleEndsAndTheLoopIsAskedToQuit) {
+    WriteEntryImage(root_ / "game" / "default.xex");
+    guest::testing::LogCapture capture("core", spdlog::level::info);
+    auto& app = RunUntilQuit(root_ / "game");
+    EXPECT_TRUE(Logged(capture, "Execution complete"));
+    EXPECT_TRUE(app.module_exited);
+    // Without a GPU plug-in no shader storage is prepared.
+    for (const auto& line : capture.Lines()) EXPECT_EQ(line.text.find("shader storage"), std::string::npos);
+}
+
+TEST_F(AppTest, DeferredPathsEnterTheLoopAndResumeLater) {
+    WriteEntryImage(root_ / "game" / "default.xex");
+    auto& app = MakeApp();
+    app.defer = true;
+    ASSERT_TRUE(app.OnInitialize());
+    EXPECT_EQ(app.runtime(), nullptr);
+    ASSERT_TRUE(app.kept_resume);
+    PathConfig config = app.path_config();
+    config.game_data_root = root_ / "game";
+    app.kept_resume(config);
+    ASSERT_NE(app.runtime(), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return context_.HasQuitFromUIThread(); }));
+}
+
+TEST_F(AppTest, ResumeAfterTheWindowStartedClosingDoesNothing) {
+    auto& app = MakeApp();
+    app.defer = true;
+    ASSERT_TRUE(app.OnInitialize());
+    try {
+        app.window()->RequestClose();
+        FAIL() << "closing did not end the process";
+    } catch (const ExitCalled& exit) {
+        EXPECT_EQ(exit.code, 0);
+    }
+    PathConfig config = app.path_config();
+    config.game_data_root = root_ / "game";
+    app.kept_resume(config);
+    EXPECT_EQ(app.runtime(), nullptr);
+    EXPECT_FALSE(context_.HasQuitFromUIThread());
+}
+
+TEST_F(AppTest, FailedResumeQuitsTheLoop) {
+    auto& app = MakeApp();
+    app.defer = true;
+    ASSERT_TRUE(app.OnInitialize());
+    app.kept_resume(app.path_config());  // no game data root
+    EXPECT_TRUE(context_.HasQuitFromUIThread());
+}
+
+TEST_F(AppTest, ClosingTerminatesTheTitleAndExitsWithZero) {
+    WriteEntryImage(root_ / "game" / "default.xex");
+    auto& app = MakeApp();
+    PathConfig config;
+    config.game_data_root = root_ / "game";
+    ASSERT_TRUE(app.SetupEnvironment());
+    ASSERT_TRUE(app.ConstructRuntime(config));
+    guest::testing::LogCapture capture("core", spdlog::level::info);
+    int code = -1;
+    try {
+        app.OnClosing();
+    } catch (const ExitCalled& exit) {
+        code = exit.code;
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(app.closing());
+    EXPECT_TRUE(app.runtime()->kernel_state()->IsTerminating());
+    EXPECT_TRUE(Logged(capture, "Window closing, shutting down..."));
+    EXPECT_TRUE(Logged(capture, "Title terminated; hard-exiting process."));
+}
+
+class OverlayTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        SetFlag("gpu_plugin", "sdl");
+    }
+};
+
+TEST_F(OverlayTest, ConsoleKeyTogglesTheConsoleAndKeepsTheLines) {
+    auto& app = MakeApp();
+    ASSERT_TRUE(app.SetupEnvironment());
+    ASSERT_TRUE(app.SetupPresentation());
+    ASSERT_NE(app.imgui_drawer(), nullptr);
+    EXPECT_TRUE(ui::IsBindRegistered("bind_console"));
+    ZUK_LOG_WARN("core", "a line for the console");
+    auto key = Backtick();
+    app.window()->DeliverKeyDown(key);
+    ASSERT_NE(app.console_dialog(), nullptr);
+    context_.PumpOnce(0);
+    context_.PumpOnce(0);
+    EXPECT_GT(app.console_dialog()->last_drawn_line_count(), 0u);
+    EXPECT_NE(app.console_dialog()->last_drawn_line().find("a line for the console"), std::string::npos);
+    const uint64_t total = app.log_capture_sink()->total();
+    auto again = Backtick();
+    app.window()->DeliverKeyDown(again);
+    EXPECT_EQ(app.console_dialog(), nullptr);
+    EXPECT_GE(app.log_capture_sink()->total(), total);
+    EXPECT_GT(app.log_capture_sink()->entry_count(), 0u);
+}
+
+TEST_F(OverlayTest, ReboundConsoleKey) {
+    SetFlag("bind_console", "F2");
+    auto& app = MakeApp();
+    ASSERT_TRUE(app.SetupEnvironment());
+    ASSERT_TRUE(app.SetupPresentation());
+    auto backtick = Backtick();
+    app.window()->DeliverKeyDown(backtick);
+    EXPECT_EQ(app.console_dialog(), nullptr);
+    ui::KeyEvent f2;
+    f2.key_code = SDLK_F2;
+    app.window()->DeliverKeyDown(f2);
+    EXPECT_NE(app.console_dialog(), nullptr);
+    EXPECT_EQ(cvar::SetFlag("bind_console", "NoSuchKey"), cvar::SetResult::kInvalidValue);
+}
+
+TEST_F(OverlayTest, OtherOverlaysToggle) {
+    auto& app = MakeApp();
+    ASSERT_TRUE(app.SetupEnvironment());
+    ASSERT_TRUE(app.SetupPresentation());
+    for (int32_t key : {SDLK_F3, SDLK_F4}) {
+        ui::KeyEvent event;
+        event.key_code = key;
+        app.window()->DeliverKeyDown(event);
+    }
+    EXPECT_NE(app.debug_overlay(), nullptr);
+    EXPECT_NE(app.settings_dialog(), nullptr);
+    context_.PumpOnce(0);
+    ui::KeyEvent f7;
+    f7.key_code = SDLK_F7;
+    app.window()->DeliverKeyDown(f7);
+    EXPECT_EQ(app.achievements_overlay(), nullptr);  // no runtime yet
+}
+
+TEST_F(OverlayTest, GameInputIsActiveUnlessAnOverlayTakesTheKeyboard) {
+    WriteEntryImage(root_ / "game" / "default.xex");
+    auto& app = MakeApp();
+    ASSERT_TRUE(app.SetupEnvironment());
+    ASSERT_TRUE(app.SetupPresentation());
+    PathConfig config;
+    config.game_data_root = root_ / "game";
+    ASSERT_TRUE(app.ConstructRuntime(config));
+    auto* input = app.runtime()->input_system();
+    ASSERT_NE(input, nullptr);
+    EXPECT_TRUE(input->IsActive());
+    auto key = Backtick();
+    app.window()->DeliverKeyDown(key);
+    ASSERT_NE(app.console_dialog(), nullptr);
+    ImGuiIO& io = app.imgui_drawer()->GetIO();
+    io.WantCaptureKeyboard = true;
+    EXPECT_FALSE(input->IsActive());
+    io.WantCaptureKeyboard = false;
+    EXPECT_TRUE(input->IsActive());
+}
+
+TEST_F(OverlayTest, LaunchWiresAchievementsAndShaderStorage) {
+    WriteEntryImage(root_ / "game" / "default.xex");
+    guest::testing::LogCapture capture("core", spdlog::level::info);
+    auto& app = RunUntilQuit(root_ / "game");
+    EXPECT_TRUE(Logged(capture, "Initializing shader storage for title 4D5307E6..."));
+    ASSERT_NE(app.achievement_toast(), nullptr);
+    EXPECT_NE(app.achievement_registration(), 0u);
+    auto* manager = app.runtime()->kernel_state()->achievement_manager();
+    manager->Define({1, "Test", "", 5, false});
+    EXPECT_TRUE(manager->Unlock(0, 1));
+    EXPECT_EQ(static_cast<ui::AchievementToastDialog*>(app.achievement_toast().get())->queued(), 1u);
+    ui::KeyEvent f7;
+    f7.key_code = SDLK_F7;
+    app.window()->DeliverKeyDown(f7);
+    EXPECT_NE(app.achievements_overlay(), nullptr);
+    context_.PumpOnce(0);
+    app.OnDestroy();
+    EXPECT_EQ(manager == nullptr, false);
+    EXPECT_EQ(app.achievement_registration(), 0u);
+}
+
+TEST(TitleFlagsTest, BuildStampFlagAcceptsAnyText) {
+    const std::pair<const char*, bool> cases[] = {{"1", true},   {"yes", true}, {"true", true}, {"TRUE", false},
+                                                  {"on", false}, {"", false},   {"0", false}};
+    for (const auto& [text, want] : cases) {
+        EXPECT_EQ(cvar::SetFlag("window_title_build_stamp", text), cvar::SetResult::kOk);
+        EXPECT_EQ(title_flags::window_title_build_stamp, want) << text;
+        EXPECT_EQ(*cvar::GetFlagText("window_title_build_stamp"), want ? "true" : "false");
+    }
+    cvar::ResetAllToDefaults();
+}
+
+}  // namespace
+}  // namespace zuk::testing

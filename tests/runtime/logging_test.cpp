@@ -1,0 +1,103 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "zuk/log_capture_sink.h"
+#include "zuk/logging.h"
+#include "zuk/logging_setup.h"
+
+namespace {
+
+class CaptureSinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sink_ = std::make_shared<zuk::LogCaptureSink>();
+        sink_->set_pattern("%v");
+        logger_ = std::make_shared<spdlog::logger>("capture_test", sink_);
+        logger_->set_level(spdlog::level::trace);
+    }
+    std::shared_ptr<zuk::LogCaptureSink> sink_;
+    std::shared_ptr<spdlog::logger> logger_;
+};
+
+TEST_F(CaptureSinkTest, RingKeepsTheNewest2048Lines) {
+    for (int i = 0; i < 2049; ++i) logger_->info("line {}", i);
+    EXPECT_EQ(sink_->entry_count(), 2048u);
+    EXPECT_EQ(sink_->total(), 2049u);
+    EXPECT_EQ(sink_->next_write_position(), 1u);
+    auto lines = sink_->Snapshot();
+    ASSERT_EQ(lines.size(), 2048u);
+    EXPECT_EQ(lines.front().message, "line 1");  // line 0 was overwritten
+    EXPECT_EQ(lines.back().message, "line 2048");
+    EXPECT_EQ(lines.back().logger_name, "capture_test");
+}
+
+TEST_F(CaptureSinkTest, TrailingLineBreaksAreRemoved) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"text\r\n\n", "text"},
+        {"\r\n\n", ""},
+        {"a\nb\n", "a\nb"},
+        {"no break", "no break"},
+    };
+    for (const auto& [in, want] : cases) logger_->warn("{}", in);
+    auto lines = sink_->Snapshot();
+    ASSERT_EQ(lines.size(), std::size(cases));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].message, cases[i].second);
+        EXPECT_EQ(lines[i].level, static_cast<int32_t>(spdlog::level::warn));
+    }
+}
+
+TEST(LoggingSetupTest, CategoryLevelsFromTheConfiguration) {
+    auto levels = zuk::ParseCategoryLevelsFromText(
+        "log_level = \"info\"\n[log_levels]\ncore = \"debug\"\ncpu = \"warn\"\nbad = 3\n[UI]\nx = \"y\"\n");
+    EXPECT_EQ(levels, (std::map<std::string, std::string>{{"core", "debug"}, {"cpu", "warn"}}));
+    EXPECT_TRUE(zuk::ParseCategoryLevelsFromText("[log_levels\n").empty());
+    EXPECT_TRUE(zuk::ParseCategoryLevelsFromConfig("/nonexistent/zuk.toml").empty());
+}
+
+TEST(LoggingSetupTest, LevelNames) {
+    EXPECT_EQ(zuk::ParseLogLevel("trace"), int(spdlog::level::trace));
+    EXPECT_EQ(zuk::ParseLogLevel("warning"), int(spdlog::level::warn));
+    EXPECT_EQ(zuk::ParseLogLevel("off"), int(spdlog::level::off));
+    EXPECT_FALSE(zuk::ParseLogLevel("loud"));
+    EXPECT_FALSE(zuk::ParseLogLevel("INFO"));
+}
+
+TEST(LoggingSetupTest, InitLoggingOpensTheFileAndAppliesLevels) {
+    const auto dir = std::filesystem::temp_directory_path() / ("zuk_logs_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    auto config = zuk::BuildLogConfig(std::nullopt, "warn", {{"logtest_cat", "trace"}});
+    config.app_name = "logtest";
+    config.log_folder = (dir / "logs").string();
+    ASSERT_TRUE(zuk::InitLogging(config));
+    zuk::RegisterLogCategory("logtest_other");
+    ASSERT_NE(zuk::GetLoggerRaw("logtest_cat"), nullptr);
+    EXPECT_TRUE(zuk::GetLoggerRaw("logtest_cat")->should_log(spdlog::level::trace));
+    EXPECT_FALSE(zuk::GetLoggerRaw("logtest_other")->should_log(spdlog::level::info));
+    zuk::GetLoggerRaw("logtest_cat")->trace("into the file");
+    zuk::FlushLogging();
+    std::ifstream in(dir / "logs" / "logtest.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("into the file"), std::string::npos);
+
+    // An explicit file name is used as given; an unknown level falls back to info.
+    auto explicit_config = zuk::BuildLogConfig((dir / "other.log").string(), "shouty", {});
+    EXPECT_EQ(explicit_config.ResolvedLogFile(), dir / "other.log");
+    ASSERT_TRUE(zuk::InitLogging(explicit_config));
+    EXPECT_TRUE(std::filesystem::exists(dir / "other.log"));
+    zuk::RegisterLogCategory("logtest_third");
+    EXPECT_TRUE(zuk::GetLoggerRaw("logtest_third")->should_log(spdlog::level::info));
+    EXPECT_FALSE(zuk::GetLoggerRaw("logtest_third")->should_log(spdlog::level::debug));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(LoggingSetupTest, UnwritableLogFileIsReportedNotFatal) {
+    auto config = zuk::BuildLogConfig(std::string("/proc/zuk-cannot-write/x.log"), "info", {});
+    EXPECT_FALSE(zuk::InitLogging(config));
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+#include <atomic>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "guest/kit.h"
+#include "image_builder.h"
+#include "runtime/vfs.h"
+#include "support/log_capture.h"
+#include "zuk/filesystem.h"
+#include "zuk/runtime.h"
+
+namespace zuk::testing {
+
+std::atomic<int> g_entry_runs{0};
+
+uint32_t RuntimeTestEntry() {
+    g_entry_runs.fetch_add(1);
+    return 0x1234;
+}
+GUEST_ROUTINE(RuntimeTestEntry);
+
+}  // namespace zuk::testing
+
+namespace {
+
+using zuk::testing::BuildImage;
+using zuk::testing::ImageSpec;
+using zuk::testing::WriteFile;
+
+zuk::PPCImageInfo TestLayout() {
+    zuk::PPCImageInfo info;
+    info.code_base = 0x820E0000;
+    info.code_size = 0x003F4C2C;
+    info.image_base = 0x82000000;
+    info.image_size = 0x00670000;
+    info.function_table = kGuestFunctionTable;
+    return info;
+}
+
+class RuntimeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = std::filesystem::temp_directory_path() /
+                ("zuk_runtime_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root_);
+        std::filesystem::create_directories(root_ / "game");
+    }
+    void TearDown() override {
+        runtime_.reset();
+        zuk::vfs::ClearDevices();
+        std::filesystem::remove_all(root_);
+    }
+    zuk::Runtime& MakeRuntime() {
+        runtime_ = std::make_unique<zuk::Runtime>(root_ / "game", root_ / "user", "", root_ / "cache", "");
+        zuk::RuntimeConfig config;
+        config.input_system_factory = [](bool k) { return zuk::input::CreateDefaultInputSystem(k); };
+        bool initialised = false;
+        config.kernel_initializer = [&](zuk::Runtime* r, zuk::system::KernelState* k) {
+            initialised = r == runtime_.get() && k != nullptr;
+        };
+        EXPECT_EQ(runtime_->Setup(TestLayout(), std::move(config)), 0u);
+        EXPECT_TRUE(initialised);
+        return *runtime_;
+    }
+    ImageSpec EntrySpec() {
+        ImageSpec spec;
+        spec.entry = GUEST_ADDRESS_OF(zuk::testing::RuntimeTestEntry);
+        return spec;
+    }
+    std::filesystem::path root_;
+    std::unique_ptr<zuk::Runtime> runtime_;
+};
+
+TEST_F(RuntimeTest, LoadsAPlainImageAndRunsItsEntryOnTheMainThread) {
+    auto spec = EntrySpec();
+    spec.payload = {0xDE, 0xAD, 0xBE, 0xEF};
+    WriteFile(root_ / "game" / "DEFAULT.XEX", BuildImage(spec));
+    auto& runtime = MakeRuntime();
+    ASSERT_EQ(runtime.LoadXexImage("game:\\default.xex"), 0u);
+    EXPECT_EQ(guest::Load32(0x82000000), 0xDEADBEEFu);
+    EXPECT_EQ(runtime.kernel_state()->title_id(), 0x4D5307E6u);
+    auto thread = runtime.PrepareModuleLaunch();
+    ASSERT_TRUE(thread);
+    const int before = zuk::testing::g_entry_runs.load();
+    const int64_t short_wait = -10 * 10000;  // 10 ms, relative
+    EXPECT_EQ(thread->Wait(0, 0, 0, &short_wait), zuk::system::kStatusTimeout);  // still suspended
+    thread->Resume();
+    EXPECT_EQ(thread->Wait(0, 0, 0, nullptr), 0u);
+    EXPECT_EQ(thread->exit_code(), 0x1234u);
+    EXPECT_EQ(zuk::testing::g_entry_runs.load(), before + 1);
+}
+
+TEST_F(RuntimeTest, ImagesTheLoaderRefuses) {
+    struct Case {
+        const char* name;
+        std::function<void(ImageSpec&)> change;
+        uint32_t status;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"encrypted", [](ImageSpec& s) { s.encryption = 1; }, zuk::system::kStatusNotSupported, "encrypted"},
+        {"compressed", [](ImageSpec& s) { s.compression = 1; }, zuk::system::kStatusNotSupported, "compressed"},
+        {"base below the image range", [](ImageSpec& s) { s.base = 0x80000000; },
+         zuk::system::kStatusInvalidImageFormat, "does not fit"},
+        {"data past the image range", [](ImageSpec& s) { s.base = 0x8266FFF0; },
+         zuk::system::kStatusInvalidImageFormat, "does not fit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto spec = EntrySpec();
+        c.change(spec);
+        WriteFile(root_ / "game" / "default.xex", BuildImage(spec));
+        auto& runtime = MakeRuntime();
+        guest::testing::LogCapture capture("core");
+        EXPECT_EQ(runtime.LoadXexImage("game:\\default.xex"), c.status);
+        bool logged = false;
+        for (const auto& line : capture.CategoryLines()) logged |= line.text.find(c.log) != std::string::npos;
+        EXPECT_TRUE(logged);
+        EXPECT_FALSE(runtime.PrepareModuleLaunch());
+    }
+}
+
+TEST_F(RuntimeTest, ImageWithoutBaseUsesTheLayoutBase) {
+    auto spec = EntrySpec();
+    spec.base.reset();
+    spec.payload = {1, 2, 3, 4};
+    WriteFile(root_ / "game" / "default.xex", BuildImage(spec));
+    auto& runtime = MakeRuntime();
+    ASSERT_EQ(runtime.LoadXexImage("game:\\default.xex"), 0u);
+    EXPECT_EQ(guest::Load32(0x82000000), 0x01020304u);
+}
+
+TEST_F(RuntimeTest, MissingImagesAndPathsOutsideTheRoot) {
+    std::filesystem::create_directories(root_ / "secret");
+    WriteFile(root_ / "secret" / "default.xex", BuildImage(EntrySpec()));
+    auto& runtime = MakeRuntime();
+    EXPECT_EQ(runtime.LoadXexImage("game:\\default.xex"), zuk::system::kStatusObjectNameNotFound);
+    EXPECT_EQ(runtime.LoadXexImage("game:\\..\\secret\\default.xex"), zuk::system::kStatusObjectNameNotFound);
+    EXPECT_EQ(runtime.LoadXexImage("nodevice.xex"), zuk::system::kStatusObjectNameNotFound);
+    EXPECT_FALSE(runtime.PrepareModuleLaunch());
+}
+
+TEST_F(RuntimeTest, EntryPointWithoutRoutineDoesNotLaunch) {
+    auto spec = EntrySpec();
+    spec.entry = 0x82400000;  // nothing registered there
+    WriteFile(root_ / "game" / "default.xex", BuildImage(spec));
+    auto& runtime = MakeRuntime();
+    ASSERT_EQ(runtime.LoadXexImage("game:\\default.xex"), 0u);
+    EXPECT_FALSE(runtime.PrepareModuleLaunch());
+}
+
+TEST(KernelStateTest, AchievementsNotifyOnceAndTerminateStopsNewThreads) {
+    zuk::system::KernelState kernel(nullptr);
+    auto* manager = kernel.achievement_manager();
+    manager->Define({7, "First blood", "Win a round", 10, false});
+    std::vector<uint32_t> seen;
+    const uint64_t id = manager->RegisterNotificationCallback(
+        [&](const zuk::system::AchievementEvent& e) { seen.push_back(e.achievement_id); });
+    EXPECT_TRUE(manager->Unlock(0, 7));
+    EXPECT_FALSE(manager->Unlock(0, 7));
+    EXPECT_FALSE(manager->Unlock(0, 8));
+    manager->UnregisterCallback(id);
+    EXPECT_EQ(seen, std::vector<uint32_t>{7});
+    EXPECT_EQ(manager->callback_count(), 0u);
+    kernel.TerminateTitle();
+    EXPECT_TRUE(kernel.IsTerminating());
+    EXPECT_FALSE(zuk::system::XThread::Create(&kernel, 0x82100000, 0, 0, "late"));
+}
+
+TEST(TextTest, Utf8EqualCase) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"default.xex", "DEFAULT.XEX", true},
+        {"Default.Xex", "default.xex", true},
+        {"\xC3\x89t\xC3\xA9", "\xC3\xA9T\xC3\x89", true},          // Été / éTÉ
+        {"\xD0\x96", "\xD0\xB6", true},                            // Cyrillic Zhe
+        {"\xCE\xA3", "\xCF\x83", true},                            // Greek sigma
+        {"default.xex", "default.xe", false},
+        {"a\xFF", "A\xFF", true},                                  // stray byte compared as it stands
+        {"a\xFF", "a\xFE", false},
+        {"\xC3", "\xC3\x89", false},
+        {"", "", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(zuk::string::utf8_equal_case(c.a, c.b), c.equal) << c.a << " / " << c.b;
+    }
+}
+
+}  // namespace

@@ -64,6 +64,23 @@ bool BufferInGuestMemory(GuestAddress buffer, uint32_t length) {
     return length == 0 || (buffer != 0 && uint64_t{buffer} + length <= 0x100000000ull);
 }
 
+// The file of a read or write when the handle allows it and the buffer lies in guest memory.
+std::shared_ptr<File> FileForTransfer(Handle handle, bool write, GuestAddress buffer, uint32_t length,
+                                      uint32_t* count) {
+    if (count) *count = 0;
+    auto file = LookupFile(handle);
+    if (!file) return nullptr;
+    if (!(write ? file->canWrite() : file->canRead())) {
+        SetLastError(kErrorAccessDenied);
+        return nullptr;
+    }
+    if (!BufferInGuestMemory(buffer, length)) {
+        SetLastError(kErrorInvalidParameter);
+        return nullptr;
+    }
+    return file;
+}
+
 uint64_t OverlappedOffset(GuestAddress overlapped) {
     return (uint64_t{Load32(overlapped + kOffsetHigh)} << 32) | Load32(overlapped + kOffset);
 }
@@ -185,17 +202,8 @@ Handle CreateFile(std::string_view path, uint32_t access, uint32_t, GuestAddress
 }
 
 bool ReadFile(Handle handle, GuestAddress buffer, uint32_t length, uint32_t* count, GuestAddress overlapped) {
-    if (count) *count = 0;
-    auto file = LookupFile(handle);
+    auto file = FileForTransfer(handle, false, buffer, length, count);
     if (!file) return false;
-    if (!file->canRead()) {
-        SetLastError(kErrorAccessDenied);
-        return false;
-    }
-    if (!BufferInGuestMemory(buffer, length)) {
-        SetLastError(kErrorInvalidParameter);
-        return false;
-    }
     std::lock_guard lock(file->mutex);
     if (overlapped == 0) {
         int64_t n = Transfer(*file, false, buffer, length, file->position);
@@ -224,17 +232,8 @@ bool ReadFile(Handle handle, GuestAddress buffer, uint32_t length, uint32_t* cou
 }
 
 bool WriteFile(Handle handle, GuestAddress buffer, uint32_t length, uint32_t* count, GuestAddress overlapped) {
-    if (count) *count = 0;
-    auto file = LookupFile(handle);
+    auto file = FileForTransfer(handle, true, buffer, length, count);
     if (!file) return false;
-    if (!file->canWrite()) {
-        SetLastError(kErrorAccessDenied);
-        return false;
-    }
-    if (!BufferInGuestMemory(buffer, length)) {
-        SetLastError(kErrorInvalidParameter);
-        return false;
-    }
     std::lock_guard lock(file->mutex);
     uint64_t offset = overlapped ? OverlappedOffset(overlapped) : file->position;
     int64_t n = Transfer(*file, true, buffer, length, offset);

@@ -1,0 +1,47 @@
+#include "game/render/word_vector.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "game/platform/memory.h"
+
+namespace game::render {
+
+namespace {
+
+void Reallocate(GuestPtr<WordVector> vector, uint32_t count) {
+    GuestAddress oldBegin = vector->begin;
+    uint32_t size = (vector->end - oldBegin) / 4;
+    GuestAddress block = platform::OperatorNew(count * 4);
+    if (size != 0) std::memmove(HostPtr(block), HostPtr(oldBegin), size * 4);
+    if (oldBegin != 0) platform::OperatorDelete(oldBegin);
+    vector->begin = block;
+    vector->end = block + size * 4;
+    vector->capacity = block + count * 4;
+}
+
+}  // namespace
+
+void VectorReserveWords(GuestPtr<WordVector> vector, uint32_t count) {
+    if (count > 0x3FFFFFFFu) throw std::length_error("vector<T> too long");
+    uint32_t capacity = (vector->capacity - vector->begin) / 4;
+    if (capacity < count) Reallocate(vector, count);
+}
+GUEST_ROUTINE_AT(0x822AD068, VectorReserveWords);
+
+void VectorPushBackWord(GuestPtr<WordVector> vector, GuestAddress value) {
+    uint32_t word = Load32(value);  // read first: the value may live in the array
+    if (vector->end == vector->capacity) {
+        uint32_t size = (vector->end - vector->begin) / 4;
+        uint32_t grown = size + size / 2;
+        if (grown < size + 1) grown = size + 1;
+        if (grown > 0x3FFFFFFFu) grown = 0x3FFFFFFFu;
+        if (grown <= size) throw std::length_error("vector<T> too long");
+        Reallocate(vector, grown);
+    }
+    Store32(vector->end, word);
+    vector->end = vector->end + 4;
+}
+GUEST_ROUTINE_AT(0x822AD9C0, VectorPushBackWord);
+
+}  // namespace game::render

@@ -1,0 +1,25 @@
+// A growable array of 32-bit guest words in the runtime library's layout:
+// three words {begin, end, capacity}, the elements on the game heap.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/kit.h"
+
+namespace game::render {
+
+struct WordVector {
+    be<GuestAddress> begin;
+    be<GuestAddress> end;
+    be<GuestAddress> capacity;  // address one past the allocated words
+};
+static_assert(sizeof(WordVector) == 12);
+
+// Makes room for `count` words (guest 0x822AD068). A count above 0x3FFFFFFF
+// throws std::length_error; a capacity already large enough changes nothing.
+void VectorReserveWords(GuestPtr<WordVector> vector, uint32_t count);
+// Appends the word at `value`, growing the array when it is full; a value
+// inside the array itself is read before the array moves (guest 0x822AD9C0).
+void VectorPushBackWord(GuestPtr<WordVector> vector, GuestAddress value);
+
+}  // namespace game::render

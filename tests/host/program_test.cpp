@@ -188,8 +188,12 @@ public:
         }
         XFlush(display_);
     }
-    // Number of pixels in the window that are not black.
+    // Number of pixels in the window that are not black. The window is raised first: other
+    // tests' windows may cover it, and a covered part reads as whatever covers it.
     size_t LitPixels(Window window) {
+        XRaiseWindow(display_, window);
+        XSync(display_, False);
+        std::this_thread::sleep_for(100ms);  // a few frames to repaint what was covered
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(display_, window, &attributes)) return 0;
         XImage* image = XGetImage(display_, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
@@ -259,14 +263,15 @@ TEST_F(WindowProgramTest, BacktickOpensTheConsoleOverlay) {
     auto window = x11_.FindWindow(title);
     ASSERT_TRUE(window) << run.output();
     std::this_thread::sleep_for(500ms);
-    EXPECT_EQ(x11_.LitPixels(*window), 0u);  // nothing but the cleared frame
+    const size_t before = x11_.LitPixels(*window);
+    EXPECT_EQ(before, 0u);  // nothing but the cleared frame
     size_t lit = 0;
-    for (int attempt = 0; attempt < 20 && lit == 0; ++attempt) {
+    for (int attempt = 0; attempt < 20 && lit <= before + 100; ++attempt) {
         if (attempt % 5 == 0) x11_.PressKey(*window, XK_grave);
         std::this_thread::sleep_for(200ms);
         lit = x11_.LitPixels(*window);
     }
-    EXPECT_GT(lit, 100u) << "the console overlay did not appear";
+    EXPECT_GT(lit, before + 100) << "the console overlay did not appear";
     x11_.Close(*window);
     EXPECT_EQ(run.Wait(), 0);
 }

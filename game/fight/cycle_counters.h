@@ -1,0 +1,22 @@
+// The two arrays of per-character cycle counters of the object-control block
+// (one byte per character index 0..32) and their resets.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/kit.h"
+
+namespace game::fight {
+
+inline constexpr GuestAddress kCycleCountersB = 0x825776A8;
+inline constexpr GuestAddress kCycleCountersA = 0x825776CC;
+inline constexpr uint32_t kCycleCounterCount = 33;
+
+// Sets all 33 counters of array A (guest 0x8218DEF8) / array B (guest 0x8218DF68) to 0.
+void ResetCycleCountersA();
+void ResetCycleCountersB();
+// The platform layer's start-up knows them by these names.
+inline constexpr auto& ClearSlotBytesA = ResetCycleCountersA;
+inline constexpr auto& ClearSlotBytesB = ResetCycleCountersB;
+
+}  // namespace game::fight

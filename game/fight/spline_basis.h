@@ -1,0 +1,25 @@
+// Spline basis tables: the weights of the four uniform cubic B-spline basis
+// functions, precomputed once at start-up for 1 to 16 subdivisions per span,
+// so that sampling a curve is a table walk.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/kit.h"
+
+namespace game::fight {
+
+// 16 guest pointers: entry k is the table for k + 1 subdivisions.
+inline constexpr GuestAddress kSplineBasisPointers = 0x82576D98;
+inline constexpr uint32_t kSplineBasisBlockSize = 2432;  // 152 rows of four floats
+
+// Fills the table for k + 1 subdivisions at `rows` (k + 2 rows of {w0, w1, w2,
+// w3}); returns the number of rows written (0 when k + 1 is negative).
+int32_t FillSplineBasisTable(GuestAddress rows, int32_t k);
+// Allocates the 2432-byte block and fills all 16 tables, recording each
+// table's address in the pointer array.
+void BuildSplineBasisTables();
+// The platform layer's start-up knows this routine by another name.
+inline constexpr auto& InitPooledObjectTable = BuildSplineBasisTables;
+
+}  // namespace game::fight

@@ -1,0 +1,70 @@
+// Data files that begin with the letters PAR: a 16-byte header, a table of
+// resource offsets, an array of fixed-size elements, a per-resource attribute
+// table and an optional extra-word table. Loading checks every count and
+// offset against the bytes actually loaded, converts the file to the
+// machine's byte order once, in place, and binds a ResourceTable to it.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/kit.h"
+
+namespace game::platform {
+
+struct ParFileHeader {
+    uint8_t magic[3];       // 'P', 'A', 'R'
+    uint8_t byteOrder;      // nonzero: most significant byte first
+    be<uint32_t> version;   // 0..3 (in the file's byte order until loaded)
+    be<uint32_t> count;     // number of resources
+    uint8_t flags;          // bit 0: the file has an extra-word table
+    uint8_t reserved[3];    // all 0
+};
+static_assert(sizeof(ParFileHeader) == 16);
+static_assert(offsetof(ParFileHeader, version) == 4);
+static_assert(offsetof(ParFileHeader, count) == 8);
+static_assert(offsetof(ParFileHeader, flags) == 12);
+
+struct ResourceTable {
+    be<uint32_t> classWord;
+    be<uint32_t> file;            // the header
+    be<uint32_t> offsets;         // file + 16
+    be<uint32_t> elements;
+    be<uint32_t> byteAttributes;  // versions 0 and 1, else 0
+    be<uint32_t> wordAttributes;  // versions 2 and 3, else 0
+    be<uint32_t> count;
+    be<uint32_t> extraWords;      // 0 when the file has none
+    be<uint32_t> version;
+};
+static_assert(sizeof(ResourceTable) == 36);
+static_assert(offsetof(ResourceTable, elements) == 12);
+static_assert(offsetof(ResourceTable, count) == 24);
+static_assert(offsetof(ResourceTable, extraWords) == 28);
+static_assert(offsetof(ResourceTable, version) == 32);
+
+// The resource-table class of the game image.
+inline constexpr GuestAddress kResourceTableClass = 0x8200D1D8;
+inline constexpr uint32_t kParHeaderSize = 16;
+
+// 1 on the big-endian guest.
+uint32_t IsBigEndianHost();
+// 1 when the `size` bytes at `file` start with an acceptable header (the
+// letters PAR, a version of 3 or less, reserved bytes 0); the file is not
+// changed.
+uint32_t ValidateParHeader(GuestAddress file, uint32_t size);
+// Checks the header and that every table, count and resource offset lies
+// within the `size` loaded bytes; then converts the file in place and binds
+// the table. 1 when loaded, 0 when refused (table and file untouched).
+uint32_t LoadParFile(GuestPtr<ResourceTable> table, GuestAddress file, uint32_t size);
+// Class word set, other fields 0, then LoadParFile; returns the table (an
+// empty table, count 0, after a refused file).
+GuestAddress InitResourceTable(GuestPtr<ResourceTable> table, GuestAddress file, uint32_t size);
+// file + offset[index] when index < count, else 0.
+GuestAddress GetResourceEntry(GuestPtr<ResourceTable> table, uint32_t index);
+// Element array + index x 32 (versions 0..2) or x 128 (version 3); index < count.
+GuestAddress GetStrideElement(GuestPtr<ResourceTable> table, uint32_t index);
+// Byte attribute (versions 0, 1) or word attribute (versions 2, 3); index < count.
+uint32_t GetResourceAttribute(GuestPtr<ResourceTable> table, uint32_t index);
+// extra[index] when there is an extra-word table and index < count, else 0xFFFFFFFF.
+uint32_t GetResourceExtraWord(GuestPtr<ResourceTable> table, uint32_t index);
+
+}  // namespace game::platform

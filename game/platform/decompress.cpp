@@ -17,38 +17,33 @@ constexpr char kWorkerName[] = "Decompression Worker";
 GuestAddress LockOf(GuestPtr<DecompressWorker> worker) { return worker.Address() + offsetof(DecompressWorker, lock); }
 GuestAddress LockOf(GuestPtr<DecompressJob> job) { return job.Address() + offsetof(DecompressJob, lock); }
 
+// One flag byte read or written under its object's lock.
+uint32_t ReadLocked(GuestAddress lock, const uint8_t& flag) {
+    CriticalSectionEnter(lock);
+    uint32_t value = flag;
+    CriticalSectionLeave(lock);
+    return value;
+}
+void WriteLocked(GuestAddress lock, uint8_t& flag, uint32_t value) {
+    CriticalSectionEnter(lock);
+    flag = static_cast<uint8_t>(value);
+    CriticalSectionLeave(lock);
+}
+
 }  // namespace
 
 // ---- the worker -------------------------------------------------------------------
 
-uint32_t IsWorkerBusy(GuestPtr<DecompressWorker> worker) {
-    CriticalSectionEnter(LockOf(worker));
-    uint32_t busy = worker->busy;
-    CriticalSectionLeave(LockOf(worker));
-    return busy;
-}
+uint32_t IsWorkerBusy(GuestPtr<DecompressWorker> worker) { return ReadLocked(LockOf(worker), worker->busy); }
 GUEST_ROUTINE(IsWorkerBusy);
 
-void SetWorkerBusy(GuestPtr<DecompressWorker> worker, uint32_t value) {
-    CriticalSectionEnter(LockOf(worker));
-    worker->busy = static_cast<uint8_t>(value);
-    CriticalSectionLeave(LockOf(worker));
-}
+void SetWorkerBusy(GuestPtr<DecompressWorker> worker, uint32_t value) { WriteLocked(LockOf(worker), worker->busy, value); }
 GUEST_ROUTINE(SetWorkerBusy);
 
-uint32_t IsWorkerAwake(GuestPtr<DecompressWorker> worker) {
-    CriticalSectionEnter(LockOf(worker));
-    uint32_t awake = worker->awake;
-    CriticalSectionLeave(LockOf(worker));
-    return awake;
-}
+uint32_t IsWorkerAwake(GuestPtr<DecompressWorker> worker) { return ReadLocked(LockOf(worker), worker->awake); }
 GUEST_ROUTINE(IsWorkerAwake);
 
-void SetWorkerAwake(GuestPtr<DecompressWorker> worker, uint32_t value) {
-    CriticalSectionEnter(LockOf(worker));
-    worker->awake = static_cast<uint8_t>(value);
-    CriticalSectionLeave(LockOf(worker));
-}
+void SetWorkerAwake(GuestPtr<DecompressWorker> worker, uint32_t value) { WriteLocked(LockOf(worker), worker->awake, value); }
 GUEST_ROUTINE(SetWorkerAwake);
 
 GuestAddress ConstructDecompressWorker(GuestPtr<DecompressWorker> worker) {
@@ -274,34 +269,16 @@ uint32_t BeginDecompressJob(GuestPtr<DecompressJob> job, GuestAddress data, uint
 }
 GUEST_ROUTINE(BeginDecompressJob);
 
-uint32_t IsDecompressJobBusy(GuestPtr<DecompressJob> job) {
-    CriticalSectionEnter(LockOf(job));
-    uint32_t busy = job->busy;
-    CriticalSectionLeave(LockOf(job));
-    return busy;
-}
+uint32_t IsDecompressJobBusy(GuestPtr<DecompressJob> job) { return ReadLocked(LockOf(job), job->busy); }
 GUEST_ROUTINE(IsDecompressJobBusy);
 
-void SetJobBusy(GuestPtr<DecompressJob> job) {
-    CriticalSectionEnter(LockOf(job));
-    job->busy = 1;
-    CriticalSectionLeave(LockOf(job));
-}
+void SetJobBusy(GuestPtr<DecompressJob> job) { WriteLocked(LockOf(job), job->busy, 1); }
 GUEST_ROUTINE(SetJobBusy);
 
-void ClearJobBusy(GuestPtr<DecompressJob> job) {
-    CriticalSectionEnter(LockOf(job));
-    job->busy = 0;
-    CriticalSectionLeave(LockOf(job));
-}
+void ClearJobBusy(GuestPtr<DecompressJob> job) { WriteLocked(LockOf(job), job->busy, 0); }
 GUEST_ROUTINE(ClearJobBusy);
 
-uint32_t DecompressJobFailed(GuestPtr<DecompressJob> job) {
-    CriticalSectionEnter(LockOf(job));
-    uint32_t failed = job->failed;
-    CriticalSectionLeave(LockOf(job));
-    return failed;
-}
+uint32_t DecompressJobFailed(GuestPtr<DecompressJob> job) { return ReadLocked(LockOf(job), job->failed); }
 
 uint32_t SubmitDecompressJob(GuestPtr<DecompressJob> job, GuestAddress destination, uint32_t capacity) {
     if (IsDecompressJobBusy(job)) return 0;

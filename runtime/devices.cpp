@@ -3,14 +3,51 @@
 
 #include <system_error>
 
+#include "runtime/input/input.h"
 #include "zuk/log.h"
 #include "zuk/ui/window.h"
 
 namespace zuk::input {
 
+namespace {
+
+// Passes a source's controllers on, with neutral readings while game input is inactive.
+class GatedSource final : public InputSource {
+public:
+    GatedSource(std::shared_ptr<InputSource> inner, const InputSystem* system)
+        : inner_(std::move(inner)), system_(system) {}
+    bool GetState(uint32_t user_index, Gamepad* out) override {
+        if (!inner_->GetState(user_index, out)) return false;
+        if (!system_->IsActive()) *out = Gamepad{};
+        return true;
+    }
+    bool SetVibration(uint32_t user_index, const Vibration& vibration) override {
+        return inner_->SetVibration(user_index, vibration);
+    }
+
+private:
+    std::shared_ptr<InputSource> inner_;
+    const InputSystem* system_;
+};
+
+}  // namespace
+
+InputSystem::~InputSystem() {
+    if (source_) RemoveSource(source_.get());
+}
+
 void InputSystem::AttachWindow(ui::Window* window) {
-    std::lock_guard lock(mutex_);
-    window_ = window;
+    std::shared_ptr<InputSource> added;
+    {
+        std::lock_guard lock(mutex_);
+        window_ = window;
+        if (!window || source_) return;
+        if (auto sdl = CreateSdlSource(keyboard_enabled_)) {
+            source_ = std::make_shared<GatedSource>(std::move(sdl), this);
+            added = source_;
+        }
+    }
+    if (added) AddSource(std::move(added));
 }
 
 ui::Window* InputSystem::window() const {

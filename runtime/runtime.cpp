@@ -11,8 +11,11 @@
 #include "runtime/vfs.h"
 #include "zuk/filesystem.h"
 #include "zuk/log.h"
+#include "zuk/runtime_flags.h"
 #include "zuk/xex.h"
 
+
+ZUK_DECLARE_bool(input_keyboard_player1)
 
 namespace zuk {
 namespace {
@@ -71,7 +74,8 @@ uint32_t Runtime::Setup(const PPCImageInfo& image_info, RuntimeConfig config) {
     kernel_state_ = std::make_unique<system::KernelState>(this);
     graphics_system_ = std::move(config.graphics_system);
     if (config.audio_system_factory) audio_system_ = config.audio_system_factory(dispatcher_.get());
-    if (config.input_system_factory) input_system_ = config.input_system_factory(true);
+    // The keyboard plays for player 1 unless the player turned that off.
+    if (config.input_system_factory) input_system_ = config.input_system_factory(flags::input_keyboard_player1);
     if (config.kernel_initializer) config.kernel_initializer(this, kernel_state_.get());
     setup_done_ = true;
     return system::kStatusSuccess;

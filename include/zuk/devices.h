@@ -28,10 +28,16 @@ public:
 }  // namespace zuk::cpu
 
 namespace zuk::input {
+class InputSource;
+
+// The game's controllers while a window shows the game: SDL game controllers and, for
+// player 1, the keyboard. Readings are neutral while the active callback says the game
+// does not have input (an overlay took it).
 class InputSystem {
 public:
     explicit InputSystem(bool keyboard_enabled) : keyboard_enabled_(keyboard_enabled) {}
-    virtual ~InputSystem() = default;
+    virtual ~InputSystem();
+    // Attaching the first window plugs the controllers in.
     void AttachWindow(ui::Window* window);
     ui::Window* window() const;
     // Game input is taken only while the callback answers true (overlays may take it away).
@@ -44,6 +50,7 @@ private:
     mutable std::mutex mutex_;
     ui::Window* window_ = nullptr;
     std::function<bool()> active_callback_;
+    std::shared_ptr<InputSource> source_;
 };
 std::unique_ptr<InputSystem> CreateDefaultInputSystem(bool keyboard_enabled);
 }  // namespace zuk::input

@@ -23,8 +23,8 @@ uint32_t ChannelByte(float value, float fullScale) {
 }
 
 uint32_t PackChannels(const Vec4& c, float fullScale) {
-    return ChannelByte(c.x, fullScale) << 24 | ChannelByte(c.y, fullScale) << 16 |
-           ChannelByte(c.z, fullScale) << 8 | ChannelByte(c.w, fullScale);
+    return ChannelByte(c.x, fullScale) << 24 | ChannelByte(c.y, fullScale) << 16 | ChannelByte(c.z, fullScale) << 8 |
+           ChannelByte(c.w, fullScale);
 }
 
 Vec4 Scaled(const Vec4& c, float s) { return {c.x * s, c.y * s, c.z * s, c.w * s}; }
@@ -40,17 +40,43 @@ Vec4 HsvChannels(float h, float s, float v, float a) {
     float f = h - static_cast<float>(i);
     Vec4 c{0.0f, 0.0f, 0.0f, a};
     switch (i) {
-        case 0: c.x = 1.0f; c.y = f; c.z = 0.0f; break;
-        case 1: c.x = 1.0f - f; c.y = 1.0f; c.z = 0.0f; break;
-        case 2: c.x = 0.0f; c.y = 1.0f; c.z = f; break;
-        case 3: c.x = 0.0f; c.y = 1.0f - f; c.z = 1.0f; break;
-        case 4: c.x = f; c.y = 0.0f; c.z = 1.0f; break;
-        case 5: c.x = 1.0f; c.y = 0.0f; c.z = 1.0f - f; break;
+        case 0:
+            c.x = 1.0f;
+            c.y = f;
+            c.z = 0.0f;
+            break;
+        case 1:
+            c.x = 1.0f - f;
+            c.y = 1.0f;
+            c.z = 0.0f;
+            break;
+        case 2:
+            c.x = 0.0f;
+            c.y = 1.0f;
+            c.z = f;
+            break;
+        case 3:
+            c.x = 0.0f;
+            c.y = 1.0f - f;
+            c.z = 1.0f;
+            break;
+        case 4:
+            c.x = f;
+            c.y = 0.0f;
+            c.z = 1.0f;
+            break;
+        case 5:
+            c.x = 1.0f;
+            c.y = 0.0f;
+            c.z = 1.0f - f;
+            break;
         default:
             // A hue with no sector even after the wrap (not a number, or
             // beyond the integer range): pure red rather than whatever the
             // output record happened to hold.
-            c.x = 1.0f; c.y = 0.0f; c.z = 0.0f;
+            c.x = 1.0f;
+            c.y = 0.0f;
+            c.z = 0.0f;
             break;
     }
     const MathImageData& data = g_mathImageData;
@@ -95,8 +121,14 @@ Vec4 ToHsv(float r, float g, float b, float a) {
     Vec4 out{0.0f, 0.0f, 0.0f, ClampFloat(a, 0.0f, 2.0f)};
     enum { Blue, Red, Green } maxChannel = Blue;
     float m = b;
-    if (r > m) { m = r; maxChannel = Red; }
-    if (g > m) { m = g; maxChannel = Green; }
+    if (r > m) {
+        m = r;
+        maxChannel = Red;
+    }
+    if (g > m) {
+        m = g;
+        maxChannel = Green;
+    }
     if (m == 0.0f) return out;
     out.z = m;
     float q = 1.0f / m;
@@ -108,8 +140,12 @@ Vec4 ToHsv(float r, float g, float b, float a) {
     float k = delta != 0.0f ? 1.0f / delta : 1.0f;
     float hue;
     switch (maxChannel) {
-        case Blue: hue = Fmadd(r - g, k, kBlueSectorOffset); break;
-        case Green: hue = Fmadd(b - r, k, 2.0f); break;
+        case Blue:
+            hue = Fmadd(r - g, k, kBlueSectorOffset);
+            break;
+        case Green:
+            hue = Fmadd(b - r, k, 2.0f);
+            break;
         case Red:
         default:
             hue = (g - b) * k;

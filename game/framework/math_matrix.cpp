@@ -9,10 +9,10 @@
 
 namespace game::framework {
 
+using native::Axis;
 using native::Fmadd;
 using native::Fnmsub;
 using native::Mat44;
-using native::Axis;
 using native::SetAxisRotation;
 using native::SetIdentityRotation;
 using native::Vec4;
@@ -79,7 +79,8 @@ void Mat44TransposeRotation(GuestPtr<Matrix44> out, GuestPtr<Matrix44> in) {
 }
 GUEST_ROUTINE_AT(0x820E0250, Mat44TransposeRotation);
 
-void Mat44InverseRigid(GuestPtr<Matrix44> out, GuestPtr<Matrix44> in) {
+namespace {
+MATH_HOT_ROUTINE void Mat44InverseRigidKernel(GuestPtr<Matrix44> out, GuestPtr<Matrix44> in) {
     Mat44 source = native::Load(*in);
     Vec4 t{source.m[3][0], source.m[3][1], source.m[3][2], 1.0f};
     Mat44 result = Transposed(source);
@@ -90,15 +91,30 @@ void Mat44InverseRigid(GuestPtr<Matrix44> out, GuestPtr<Matrix44> in) {
     result.m[3][3] = 1.0f;
     native::Store(*out, result);
 }
+}  // namespace
+
+void Mat44InverseRigid(GuestPtr<Matrix44> out, GuestPtr<Matrix44> in) { Mat44InverseRigidKernel(out, in); }
 GUEST_ROUTINE_AT(0x820E02D8, Mat44InverseRigid);
 
-void Mat44Multiply(GuestPtr<Matrix44> out, GuestPtr<Matrix44> a, GuestPtr<Matrix44> b) {
+namespace {
+MATH_HOT_ROUTINE void Mat44MultiplyKernel(GuestPtr<Matrix44> out, GuestPtr<Matrix44> a, GuestPtr<Matrix44> b) {
     native::Store(*out, native::Multiply(native::Load(*a), native::Load(*b)));
+}
+}  // namespace
+
+void Mat44Multiply(GuestPtr<Matrix44> out, GuestPtr<Matrix44> a, GuestPtr<Matrix44> b) {
+    Mat44MultiplyKernel(out, a, b);
 }
 GUEST_ROUTINE_AT(0x820E0368, Mat44Multiply);
 
-void Mat44MultiplyRotation(GuestPtr<Matrix44> out, GuestPtr<Matrix44> a, GuestPtr<Matrix44> b) {
+namespace {
+MATH_HOT_ROUTINE void Mat44MultiplyRotationKernel(GuestPtr<Matrix44> out, GuestPtr<Matrix44> a, GuestPtr<Matrix44> b) {
     native::Store(*out, native::MultiplyRotation(native::Load(*a), native::Load(*b)));
+}
+}  // namespace
+
+void Mat44MultiplyRotation(GuestPtr<Matrix44> out, GuestPtr<Matrix44> a, GuestPtr<Matrix44> b) {
+    Mat44MultiplyRotationKernel(out, a, b);
 }
 GUEST_ROUTINE_AT(0x820E0590, Mat44MultiplyRotation);
 
@@ -177,7 +193,7 @@ void Mat44ToEulerXYZ(GuestPtr<Matrix44> m, FloatPtr axOut, FloatPtr ayOut, Float
         az = native::AngleAtan2(r.m[0][1], r.m[0][0], radiansToAngle);
         ax = native::AngleAtan2(r.m[1][2], r.m[2][2], radiansToAngle);
         float c = std::fabs(r.m[0][1]) < std::fabs(r.m[0][0]) ? r.m[0][0] / native::AngleCos(az)
-                                                             : r.m[0][1] / native::AngleSin(az);
+                                                              : r.m[0][1] / native::AngleSin(az);
         ay = native::AngleAtan2(-r.m[0][2], c, radiansToAngle);
     }
     StoreAngles(axOut, ayOut, azOut, ax, ay, az);
@@ -197,7 +213,7 @@ void Mat44ToEulerZYX(GuestPtr<Matrix44> m, FloatPtr axOut, FloatPtr ayOut, Float
         az = native::AngleAtan2(-r.m[1][0], r.m[0][0], radiansToAngle);
         ax = native::AngleAtan2(-r.m[2][1], r.m[2][2], radiansToAngle);
         float c = std::fabs(r.m[1][0]) < std::fabs(r.m[0][0]) ? r.m[0][0] / native::AngleCos(az)
-                                                             : -r.m[1][0] / native::AngleSin(az);
+                                                              : -r.m[1][0] / native::AngleSin(az);
         ay = native::AngleAtan2(r.m[2][0], c, radiansToAngle);
     }
     StoreAngles(axOut, ayOut, azOut, ax, ay, az);
@@ -217,7 +233,7 @@ void Mat44ToEulerZXY(GuestPtr<Matrix44> m, FloatPtr axOut, FloatPtr ayOut, Float
         ay = native::AngleAtan2(r.m[2][0], r.m[2][2], radiansToAngle);
         az = native::AngleAtan2(r.m[0][1], r.m[1][1], radiansToAngle);
         float c = std::fabs(r.m[1][1]) < std::fabs(r.m[0][1]) ? r.m[0][1] / native::AngleSin(az)
-                                                             : r.m[1][1] / native::AngleCos(az);
+                                                              : r.m[1][1] / native::AngleCos(az);
         ax = native::AngleAtan2(-r.m[2][1], c, radiansToAngle);
     }
     StoreAngles(axOut, ayOut, azOut, ax, ay, az);
@@ -269,15 +285,17 @@ void Mat44Blend(GuestPtr<Matrix44> out, GuestPtr<Matrix44> a, GuestPtr<Matrix44>
 }
 GUEST_ROUTINE(Mat44Blend);
 
-void Mat44Perspective(GuestPtr<Matrix44> out, float scale, float scaleX, float scaleY, float offsetX,
-                      float offsetY, float depthAtFar, float depthAtNear, float nearZ, float farZ) {
+void Mat44Perspective(GuestPtr<Matrix44> out, float scale, float scaleX, float scaleY, float offsetX, float offsetY,
+                      float depthAtFar, float depthAtNear, float nearZ, float farZ) {
     float range = farZ - nearZ;
     float d = Fnmsub(depthAtNear, nearZ, depthAtFar * farZ) / range;
     float j = (depthAtNear - depthAtFar) * nearZ * farZ / range;
     // The focal scale and the swap of z into w, applied first ...
-    Mat44 focal{{{scale, 0.0f, 0.0f, 0.0f}, {0.0f, scale, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 0.0f}}};
+    Mat44 focal{
+        {{scale, 0.0f, 0.0f, 0.0f}, {0.0f, scale, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 0.0f}}};
     // ... then the screen scale and shift and the depth mapping.
-    Mat44 screen{{{-scaleX, 0.0f, 0.0f, 0.0f}, {0.0f, -scaleY, 0.0f, 0.0f}, {0.0f, 0.0f, j, 0.0f}, {offsetX, offsetY, d, 1.0f}}};
+    Mat44 screen{
+        {{-scaleX, 0.0f, 0.0f, 0.0f}, {0.0f, -scaleY, 0.0f, 0.0f}, {0.0f, 0.0f, j, 0.0f}, {offsetX, offsetY, d, 1.0f}}};
     native::Store(*out, native::Multiply(screen, focal));
 }
 GUEST_ROUTINE(Mat44Perspective);

@@ -5,10 +5,21 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "game/framework/math_routines.h"
 
 namespace game::framework::native {
+
+// Routines on hot paths are built twice, with and without the processor's
+// fused multiply-add instructions, and the loader picks the one the machine
+// runs; both round identically (the library's fused operation is exact too).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define MATH_HOT_ROUTINE __attribute__((target_clones("fma", "default")))
+#else
+#define MATH_HOT_ROUTINE
+#endif
 
 // ---- fused operations -----------------------------------------------------------
 //
@@ -33,14 +44,30 @@ struct Mat44 {
 };
 
 // ---- records <-> host values ---------------------------------------------------------
+//
+// Sixteen bytes at a time: each four-byte lane reversed in one shuffle, which
+// the processor does in a single instruction where it can.
 
-inline Vec4 Load(const Float4& r) { return {r.x, r.y, r.z, r.w}; }
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
+inline Bytes16 SwapLanes(Bytes16 b) {
+    return __builtin_shuffle(b, Bytes16{3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12});
+}
+
+inline Vec4 Load(const Float4& r) {
+    Bytes16 b;
+    std::memcpy(&b, &r, 16);
+    b = SwapLanes(b);
+    Vec4 v;
+    std::memcpy(&v, &b, 16);
+    return v;
+}
 
 inline void Store(Float4& r, const Vec4& v) {
-    r.x = v.x;
-    r.y = v.y;
-    r.z = v.z;
-    r.w = v.w;
+    Bytes16 b;
+    std::memcpy(&b, &v, 16);
+    b = SwapLanes(b);
+    std::memcpy(&r, &b, 16);
 }
 
 inline void Store3(Float4& r, const Vec4& v) {
@@ -51,14 +78,22 @@ inline void Store3(Float4& r, const Vec4& v) {
 
 inline Mat44 Load(const Matrix44& r) {
     Mat44 m;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) m.m[i][j] = r.m[i][j];
+    for (int i = 0; i < 4; ++i) {
+        Bytes16 b;
+        std::memcpy(&b, r.m[i], 16);
+        b = SwapLanes(b);
+        std::memcpy(m.m[i], &b, 16);
+    }
     return m;
 }
 
 inline void Store(Matrix44& r, const Mat44& m) {
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) r.m[i][j] = m.m[i][j];
+    for (int i = 0; i < 4; ++i) {
+        Bytes16 b;
+        std::memcpy(&b, m.m[i], 16);
+        b = SwapLanes(b);
+        std::memcpy(r.m[i], &b, 16);
+    }
 }
 
 // ---- vectors -------------------------------------------------------------------------
@@ -67,9 +102,7 @@ inline void Store(Matrix44& r, const Mat44& m) {
 // further term fused into the running sum.
 inline float Dot3(const Vec4& a, const Vec4& b) { return Fmadd(a.z, b.z, Fmadd(a.y, b.y, a.x * b.x)); }
 
-inline float Dot4(const Vec4& a, const Vec4& b) {
-    return Fmadd(a.w, b.w, Fmadd(a.z, b.z, Fmadd(a.y, b.y, a.x * b.x)));
-}
+inline float Dot4(const Vec4& a, const Vec4& b) { return Fmadd(a.w, b.w, Fmadd(a.z, b.z, Fmadd(a.y, b.y, a.x * b.x))); }
 
 inline float LengthSq3(const Vec4& v) { return Dot3(v, v); }
 
@@ -90,42 +123,52 @@ inline float LerpLane(float a, float b, float u, float t) { return Fmadd(b, t, a
 
 inline Vec4 Lerp4(const Vec4& a, const Vec4& b, float t) {
     float u = 1.0f - t;
-    return {LerpLane(a.x, b.x, u, t), LerpLane(a.y, b.y, u, t), LerpLane(a.z, b.z, u, t),
-            LerpLane(a.w, b.w, u, t)};
+    return {LerpLane(a.x, b.x, u, t), LerpLane(a.y, b.y, u, t), LerpLane(a.z, b.z, u, t), LerpLane(a.w, b.w, u, t)};
 }
 
+// Row-vector transforms, accumulated row by row of m (x's row first), which
+// keeps the four lanes side by side.
 inline Vec4 Transform4(const Mat44& m, const Vec4& v) {
-    Vec4 out;
-    for (int j = 0; j < 4; ++j)
-        out[j] = Fmadd(v.w, m.m[3][j], Fmadd(v.z, m.m[2][j], Fmadd(v.y, m.m[1][j], v.x * m.m[0][j])));
-    return out;
+    float r[4];
+    for (int j = 0; j < 4; ++j) r[j] = v.x * m.m[0][j];
+    for (int j = 0; j < 4; ++j) r[j] = Fmadd(v.y, m.m[1][j], r[j]);
+    for (int j = 0; j < 4; ++j) r[j] = Fmadd(v.z, m.m[2][j], r[j]);
+    for (int j = 0; j < 4; ++j) r[j] = Fmadd(v.w, m.m[3][j], r[j]);
+    return {r[0], r[1], r[2], r[3]};
 }
 
 // (v.x, v.y, v.z, 1) x m.
 inline Vec4 TransformPoint(const Mat44& m, const Vec4& v) {
-    Vec4 out;
-    for (int j = 0; j < 4; ++j)
-        out[j] = Fmadd(v.z, m.m[2][j], Fmadd(v.y, m.m[1][j], v.x * m.m[0][j])) + m.m[3][j];
-    return out;
+    float r[4];
+    for (int j = 0; j < 4; ++j) r[j] = v.x * m.m[0][j];
+    for (int j = 0; j < 4; ++j) r[j] = Fmadd(v.y, m.m[1][j], r[j]);
+    for (int j = 0; j < 4; ++j) r[j] = Fmadd(v.z, m.m[2][j], r[j]);
+    for (int j = 0; j < 4; ++j) r[j] = r[j] + m.m[3][j];
+    return {r[0], r[1], r[2], r[3]};
 }
 
 // v.xyz x the upper 3 x 3 of m; w kept.
 inline Vec4 TransformNormal(const Mat44& m, const Vec4& v) {
-    Vec4 out;
-    for (int j = 0; j < 3; ++j) out[j] = Fmadd(v.z, m.m[2][j], Fmadd(v.y, m.m[1][j], v.x * m.m[0][j]));
-    out.w = v.w;
-    return out;
+    float r[4];
+    for (int j = 0; j < 4; ++j) r[j] = v.x * m.m[0][j];
+    for (int j = 0; j < 4; ++j) r[j] = Fmadd(v.y, m.m[1][j], r[j]);
+    for (int j = 0; j < 4; ++j) r[j] = Fmadd(v.z, m.m[2][j], r[j]);
+    return {r[0], r[1], r[2], v.w};
 }
 
 // ---- matrices ------------------------------------------------------------------------
 
 // b x a: transforms by b first, then by a.
+// Row i of the result is accumulated as whole rows of a, each scaled by one
+// element of b's row i, in the order k = 0 to 3.
 inline Mat44 Multiply(const Mat44& a, const Mat44& b) {
     Mat44 out;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            out.m[i][j] = Fmadd(b.m[i][3], a.m[3][j],
-                                Fmadd(b.m[i][2], a.m[2][j], Fmadd(b.m[i][1], a.m[1][j], b.m[i][0] * a.m[0][j])));
+    for (int i = 0; i < 4; ++i) {
+        float* row = out.m[i];
+        for (int j = 0; j < 4; ++j) row[j] = b.m[i][0] * a.m[0][j];
+        for (int k = 1; k < 4; ++k)
+            for (int j = 0; j < 4; ++j) row[j] = Fmadd(b.m[i][k], a.m[k][j], row[j]);
+    }
     return out;
 }
 

@@ -42,10 +42,14 @@ Vec4 FromRotation(const Mat44& m) {
     // The branch of the largest diagonal element i; j and k follow it
     // cyclically. Ties go to Y between x and y and to Z otherwise.
     int i;
-    if (m.m[1][1] < m.m[0][0] && m.m[0][0] > m.m[2][2]) i = 0;
-    else if (m.m[1][1] < m.m[0][0]) i = 2;
-    else if (m.m[1][1] > m.m[2][2]) i = 1;
-    else i = 2;
+    if (m.m[1][1] < m.m[0][0] && m.m[0][0] > m.m[2][2])
+        i = 0;
+    else if (m.m[1][1] < m.m[0][0])
+        i = 2;
+    else if (m.m[1][1] > m.m[2][2])
+        i = 1;
+    else
+        i = 2;
     int j = (i + 1) % 3;
     int k = (i + 2) % 3;
     float r = std::sqrt(0.25f * (native::Fmsub(2.0f, m.m[i][i], tr) + 1.0f));
@@ -62,9 +66,12 @@ Vec4 FromRotation(const Mat44& m) {
 Vec4 HalfTurnPerpendicularTo(const Vec4& v) {
     float ax = std::fabs(v.x), ay = std::fabs(v.y), az = std::fabs(v.z);
     Vec4 e{0.0f, 0.0f, 0.0f, 0.0f};
-    if (ax <= ay && ax <= az) e.x = 1.0f;
-    else if (ay <= az) e.y = 1.0f;
-    else e.z = 1.0f;
+    if (ax <= ay && ax <= az)
+        e.x = 1.0f;
+    else if (ay <= az)
+        e.y = 1.0f;
+    else
+        e.z = 1.0f;
     Vec4 axis = native::Normalize3(native::Cross3(v, e));
     return {axis.x, axis.y, axis.z, 0.0f};
 }
@@ -106,8 +113,14 @@ void QuatFromTwoVectors(GuestPtr<Quaternion> out, GuestPtr<Float4> a, GuestPtr<F
 }
 GUEST_ROUTINE_AT(0x820E1730, QuatFromTwoVectors);
 
-void QuatMultiply(GuestPtr<Quaternion> out, GuestPtr<Quaternion> a, GuestPtr<Quaternion> b) {
+namespace {
+MATH_HOT_ROUTINE void QuatMultiplyKernel(GuestPtr<Quaternion> out, GuestPtr<Quaternion> a, GuestPtr<Quaternion> b) {
     native::Store(*out, native::QuatMultiply(native::Load(*a), native::Load(*b)));
+}
+}  // namespace
+
+void QuatMultiply(GuestPtr<Quaternion> out, GuestPtr<Quaternion> a, GuestPtr<Quaternion> b) {
+    QuatMultiplyKernel(out, a, b);
 }
 GUEST_ROUTINE(QuatMultiply);
 
@@ -138,17 +151,30 @@ void QuatFromEulerXYZ(GuestPtr<Quaternion> out, GameAngle ax, GameAngle ay, Game
 }
 GUEST_ROUTINE(QuatFromEulerXYZ);
 
-void QuatSlerp(GuestPtr<Quaternion> out, GuestPtr<Quaternion> a, GuestPtr<Quaternion> b, float t) {
+namespace {
+MATH_HOT_ROUTINE void QuatSlerpKernel(GuestPtr<Quaternion> out, GuestPtr<Quaternion> a, GuestPtr<Quaternion> b,
+                                      float t) {
     native::Store(*out, native::QuatSlerp(native::Load(*a), native::Load(*b), t, MathEpsilon(), RadiansToAngle()));
+}
+}  // namespace
+
+void QuatSlerp(GuestPtr<Quaternion> out, GuestPtr<Quaternion> a, GuestPtr<Quaternion> b, float t) {
+    QuatSlerpKernel(out, a, b, t);
 }
 GUEST_ROUTINE(QuatSlerp);
 
-void QuatRotateVector(GuestPtr<Float4> out, GuestPtr<Quaternion> q, GuestPtr<Float4> v) {
+namespace {
+MATH_HOT_ROUTINE void QuatRotateVectorKernel(GuestPtr<Float4> out, GuestPtr<Quaternion> q, GuestPtr<Float4> v) {
     Vec4 vq = native::Load(*q);
     Vec4 vv = native::Load(*v);
     Vec4 p{vv.x, vv.y, vv.z, 0.0f};
     Vec4 r = native::QuatMultiply(native::QuatMultiply(vq, p), Conjugate(vq));
     native::Store(*out, {r.x, r.y, r.z, vv.w});
+}
+}  // namespace
+
+void QuatRotateVector(GuestPtr<Float4> out, GuestPtr<Quaternion> q, GuestPtr<Float4> v) {
+    QuatRotateVectorKernel(out, q, v);
 }
 GUEST_ROUTINE(QuatRotateVector);
 

@@ -129,8 +129,8 @@ void Mat44ToEulerZYX(GuestPtr<Matrix44> m, FloatPtr axOut, FloatPtr ayOut, Float
 void Mat44ToEulerZXY(GuestPtr<Matrix44> m, FloatPtr axOut, FloatPtr ayOut, FloatPtr azOut);
 void Mat44NormalizeAxes(GuestPtr<Matrix44> out, GuestPtr<Matrix44> in);
 void Mat44Blend(GuestPtr<Matrix44> out, GuestPtr<Matrix44> a, GuestPtr<Matrix44> b, float t);
-void Mat44Perspective(GuestPtr<Matrix44> out, float scale, float scaleX, float scaleY, float offsetX,
-                      float offsetY, float depthAtFar, float depthAtNear, float nearZ, float farZ);
+void Mat44Perspective(GuestPtr<Matrix44> out, float scale, float scaleX, float scaleY, float offsetX, float offsetY,
+                      float depthAtFar, float depthAtNear, float nearZ, float farZ);
 
 // Other names callers know these routines by: Mat44ToAnglesXYZ is
 // Mat44ToEulerXYZ; BuildProjectionMatrix is Mat44Perspective.
@@ -188,7 +188,7 @@ GuestAddress MemoryFill(GuestAddress destination, int32_t value, uint32_t count)
 
 // ---- colours -----------------------------------------------------------------------
 
-uint32_t PackColourFloat4(GuestPtr<Float4> colour);                  // also PackColour
+uint32_t PackColourFloat4(GuestPtr<Float4> colour);                     // also PackColour
 uint32_t PackColourFloat4Scaled(GuestPtr<Float4> colour, float scale);  // also PackColourScaled
 void UnpackColour(GuestPtr<Float4> out, uint32_t packed);               // also Vec3Lerp3
 void HsvToRgba(GuestPtr<Float4> out, float hue, float saturation, float value, float alpha);

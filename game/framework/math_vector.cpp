@@ -47,12 +47,22 @@ void Vec3Sub(GuestPtr<Float4> out, GuestPtr<Float4> a, GuestPtr<Float4> b) {
 }
 GUEST_ROUTINE_AT(0x820E1BF0, Vec3Sub);
 
-float Vec3Dot(GuestPtr<Float4> a, GuestPtr<Float4> b) { return native::Dot3(native::Load(*a), native::Load(*b)); }
+namespace {
+MATH_HOT_ROUTINE float Vec3DotKernel(GuestPtr<Float4> a, GuestPtr<Float4> b) {
+    return native::Dot3(native::Load(*a), native::Load(*b));
+}
+}  // namespace
+
+float Vec3Dot(GuestPtr<Float4> a, GuestPtr<Float4> b) { return Vec3DotKernel(a, b); }
 GUEST_ROUTINE_AT(0x820E1C28, Vec3Dot);
 
-void Vec3Cross(GuestPtr<Float4> out, GuestPtr<Float4> a, GuestPtr<Float4> b) {
+namespace {
+MATH_HOT_ROUTINE void Vec3CrossKernel(GuestPtr<Float4> out, GuestPtr<Float4> a, GuestPtr<Float4> b) {
     native::Store(*out, native::Cross3(native::Load(*a), native::Load(*b)));
 }
+}  // namespace
+
+void Vec3Cross(GuestPtr<Float4> out, GuestPtr<Float4> a, GuestPtr<Float4> b) { Vec3CrossKernel(out, a, b); }
 GUEST_ROUTINE_AT(0x820E1C50, Vec3Cross);
 
 void Vec4Scale(GuestPtr<Float4> out, float s, GuestPtr<Float4> in) {
@@ -67,18 +77,32 @@ void Vec3Scale(GuestPtr<Float4> out, float s, GuestPtr<Float4> in) {
 }
 GUEST_ROUTINE_AT(0x820E1CF8, Vec3Scale);
 
-void Vec4Transform(GuestPtr<Float4> out, GuestPtr<Matrix44> m, GuestPtr<Float4> v) {
+namespace {
+MATH_HOT_ROUTINE void Vec4TransformKernel(GuestPtr<Float4> out, GuestPtr<Matrix44> m, GuestPtr<Float4> v) {
     native::Store(*out, native::Transform4(native::Load(*m), native::Load(*v)));
 }
+}  // namespace
+
+void Vec4Transform(GuestPtr<Float4> out, GuestPtr<Matrix44> m, GuestPtr<Float4> v) { Vec4TransformKernel(out, m, v); }
 GUEST_ROUTINE_AT(0x820E1D28, Vec4Transform);
 
-void TransformPoint(GuestPtr<Float4> out, GuestPtr<Matrix44> m, GuestPtr<Float4> v) {
+namespace {
+MATH_HOT_ROUTINE void TransformPointKernel(GuestPtr<Float4> out, GuestPtr<Matrix44> m, GuestPtr<Float4> v) {
     native::Store(*out, native::TransformPoint(native::Load(*m), native::Load(*v)));
 }
+}  // namespace
+
+void TransformPoint(GuestPtr<Float4> out, GuestPtr<Matrix44> m, GuestPtr<Float4> v) { TransformPointKernel(out, m, v); }
 GUEST_ROUTINE_AT(0x820E1DF8, TransformPoint);
 
-void TransformNormal(GuestPtr<Float4> out, GuestPtr<Matrix44> m, GuestPtr<Float4> v) {
+namespace {
+MATH_HOT_ROUTINE void TransformNormalKernel(GuestPtr<Float4> out, GuestPtr<Matrix44> m, GuestPtr<Float4> v) {
     native::Store(*out, native::TransformNormal(native::Load(*m), native::Load(*v)));
+}
+}  // namespace
+
+void TransformNormal(GuestPtr<Float4> out, GuestPtr<Matrix44> m, GuestPtr<Float4> v) {
+    TransformNormalKernel(out, m, v);
 }
 GUEST_ROUTINE_AT(0x820E1EC0, TransformNormal);
 
@@ -89,46 +113,72 @@ void Vec4Mul(GuestPtr<Float4> out, GuestPtr<Float4> a, GuestPtr<Float4> b) {
 }
 GUEST_ROUTINE_AT(0x820E1F50, Vec4Mul);
 
-void Vec4Lerp(GuestPtr<Float4> out, GuestPtr<Float4> a, GuestPtr<Float4> b, float t) {
+namespace {
+MATH_HOT_ROUTINE void Vec4LerpKernel(GuestPtr<Float4> out, GuestPtr<Float4> a, GuestPtr<Float4> b, float t) {
     native::Store(*out, native::Lerp4(native::Load(*a), native::Load(*b), t));
 }
+}  // namespace
+
+void Vec4Lerp(GuestPtr<Float4> out, GuestPtr<Float4> a, GuestPtr<Float4> b, float t) { Vec4LerpKernel(out, a, b, t); }
 GUEST_ROUTINE_AT(0x820E2028, Vec4Lerp);
 
-void Vec3Lerp(GuestPtr<Float4> out, GuestPtr<Float4> a, GuestPtr<Float4> b, float t) {
+namespace {
+MATH_HOT_ROUTINE void Vec3LerpKernel(GuestPtr<Float4> out, GuestPtr<Float4> a, GuestPtr<Float4> b, float t) {
     Vec4 va = native::Load(*a);
     Vec4 result = native::Lerp4(va, native::Load(*b), t);
     result.w = va.w;
     native::Store(*out, result);
 }
+}  // namespace
+
+void Vec3Lerp(GuestPtr<Float4> out, GuestPtr<Float4> a, GuestPtr<Float4> b, float t) { Vec3LerpKernel(out, a, b, t); }
 GUEST_ROUTINE_AT(0x820E20B0, Vec3Lerp);
 
-float Vec3LengthSq(GuestPtr<Float4> v) { return native::LengthSq3(native::Load(*v)); }
+namespace {
+MATH_HOT_ROUTINE float Vec3LengthSqKernel(GuestPtr<Float4> v) { return native::LengthSq3(native::Load(*v)); }
+}  // namespace
+
+float Vec3LengthSq(GuestPtr<Float4> v) { return Vec3LengthSqKernel(v); }
 GUEST_ROUTINE_AT(0x820E2128, Vec3LengthSq);
 
-float Vec3DistanceSq(GuestPtr<Float4> a, GuestPtr<Float4> b) {
+namespace {
+MATH_HOT_ROUTINE float Vec3DistanceSqKernel(GuestPtr<Float4> a, GuestPtr<Float4> b) {
     return native::LengthSq3(Difference(native::Load(*a), native::Load(*b)));
 }
+}  // namespace
+
+float Vec3DistanceSq(GuestPtr<Float4> a, GuestPtr<Float4> b) { return Vec3DistanceSqKernel(a, b); }
 GUEST_ROUTINE_AT(0x820E2148, Vec3DistanceSq);
 
-void Vec3Normalize(GuestPtr<Float4> out, GuestPtr<Float4> in) {
+namespace {
+MATH_HOT_ROUTINE void Vec3NormalizeKernel(GuestPtr<Float4> out, GuestPtr<Float4> in) {
     native::Store(*out, native::Normalize3(native::Load(*in)));
 }
+}  // namespace
+
+void Vec3Normalize(GuestPtr<Float4> out, GuestPtr<Float4> in) { Vec3NormalizeKernel(out, in); }
 GUEST_ROUTINE_AT(0x820E2290, Vec3Normalize);
 
-float Vec3Length(GuestPtr<Float4> v) { return Length3(native::Load(*v)); }
+namespace {
+MATH_HOT_ROUTINE float Vec3LengthKernel(GuestPtr<Float4> v) { return Length3(native::Load(*v)); }
+}  // namespace
+
+float Vec3Length(GuestPtr<Float4> v) { return Vec3LengthKernel(v); }
 GUEST_ROUTINE_AT(0x820E22E8, Vec3Length);
 
 float Vec3LengthXZ(GuestPtr<Float4> v) { return LengthXZ(v->x, v->z); }
 GUEST_ROUTINE_AT(0x820E2308, Vec3LengthXZ);
 
-float Vec3Distance(GuestPtr<Float4> a, GuestPtr<Float4> b) {
+namespace {
+MATH_HOT_ROUTINE float Vec3DistanceKernel(GuestPtr<Float4> a, GuestPtr<Float4> b) {
     return Length3(Difference(native::Load(*a), native::Load(*b)));
 }
+}  // namespace
+
+float Vec3Distance(GuestPtr<Float4> a, GuestPtr<Float4> b) { return Vec3DistanceKernel(a, b); }
 GUEST_ROUTINE_AT(0x820E2320, Vec3Distance);
 
-float Vec3DistanceXZ(GuestPtr<Float4> a, GuestPtr<Float4> b) {
-    return LengthXZ(a->x - b->x, a->z - b->z);
-}
+float Vec3DistanceXZ(GuestPtr<Float4> a, GuestPtr<Float4> b) { return LengthXZ(a->x - b->x, a->z - b->z); }
 GUEST_ROUTINE_AT(0x820E2358, Vec3DistanceXZ);
 
 // The unit x axis turned about Y by a, then about Z by b.

@@ -156,13 +156,13 @@ TEST_F(ColourTest, BrightnessFollowsTheHueTable) {
         Vec hsv;
         float expected;
     } cases[] = {
-        {{2.5f, 1, 1}, 0.35f},
-        {{2.5f, 0.5f, 2}, (0.35f * 0.5f + 0.5f) * 2},
+        {{2.5f, 1, 1}, 0.35f},  {{2.5f, 0.5f, 2}, (0.35f * 0.5f + 0.5f) * 2},
         {{-0.5f, 1, 1}, 0.05f},  // hues in (-1, 0) extrapolate from the first two entries
         {{6.0f, 1, 1}, 0.1f},    // further out: round the hue circle
         {{-2.5f, 1, 1}, 0.45f},
     };
-    for (const Case& c : cases) EXPECT_NEAR(HsvBrightness(PlaceVec(c.hsv).Cast<be<float>>()), c.expected, 1e-6) << c.hsv[0];
+    for (const Case& c : cases)
+        EXPECT_NEAR(HsvBrightness(PlaceVec(c.hsv).Cast<be<float>>()), c.expected, 1e-6) << c.hsv[0];
     EXPECT_TRUE(std::isnan(HsvBrightness(PlaceVec(kNaN, 1, 1).Cast<be<float>>())));
 }
 

@@ -73,12 +73,22 @@ TEST_F(MatrixTest, EulerRowsMatchTheClosedForm) {
     auto s = [](float a) { return std::sin(2 * std::numbers::pi * a); };
     auto c = [](float a) { return std::cos(2 * std::numbers::pi * a); };
     double sa = s(ax), ca = c(ax), sb = s(ay), cb = c(ay), sc = s(az), cc = c(az);
-    Mat expected = {static_cast<float>(cb * cc), static_cast<float>(cb * sc), static_cast<float>(-sb), 0,
-                    static_cast<float>(sa * sb * cc - ca * sc), static_cast<float>(sa * sb * sc + ca * cc),
-                    static_cast<float>(sa * cb), 0,
-                    static_cast<float>(ca * sb * cc + sa * sc), static_cast<float>(ca * sb * sc - sa * cc),
-                    static_cast<float>(ca * cb), 0,
-                    12, 13, 14, 1};
+    Mat expected = {static_cast<float>(cb * cc),
+                    static_cast<float>(cb * sc),
+                    static_cast<float>(-sb),
+                    0,
+                    static_cast<float>(sa * sb * cc - ca * sc),
+                    static_cast<float>(sa * sb * sc + ca * cc),
+                    static_cast<float>(sa * cb),
+                    0,
+                    static_cast<float>(ca * sb * cc + sa * sc),
+                    static_cast<float>(ca * sb * sc - sa * cc),
+                    static_cast<float>(ca * cb),
+                    0,
+                    12,
+                    13,
+                    14,
+                    1};
     EXPECT_TRUE(Near(Read(m), expected, 2e-6f));
 }
 
@@ -118,7 +128,7 @@ TEST_F(MatrixTest, MultiplyMatchesTheProductWhateverTheOutputAliases) {
 TEST_F(MatrixTest, MultiplyRotationIgnoresTheTranslationOfItsSecondMatrix) {
     const Mat a = {0, 1, 0, 0.5f, -1, 0, 0, 0.25f, 0, 0, 1, 0.125f, 9, 8, 7, 3};
     GuestPtr<Matrix44> b = PlaceMat(Filled(100.0f));
-    Mat44RotationX(b, 0.25f);  // rows 0..2 a rotation; translation row left at 112..115
+    Mat44RotationX(b, 0.25f);               // rows 0..2 a rotation; translation row left at 112..115
     Store32(b.Address() + 12, 0x7FC00000);  // a non-number in column 3 is never read
     GuestPtr<Matrix44> pa = PlaceMat(a);
     Mat44MultiplyRotation(pa, pa, b);
@@ -199,11 +209,11 @@ TEST_F(MatrixTest, RegisteredUnderTheirGuestAddresses) {
         GuestAddress registered;
         GuestAddress expected;
     } cases[] = {
-        {GUEST_ADDRESS_OF(Mat44Identity), 0x820E01B0}, {GUEST_ADDRESS_OF(Mat44ResetRotation), 0x820E0208},
+        {GUEST_ADDRESS_OF(Mat44Identity), 0x820E01B0},          {GUEST_ADDRESS_OF(Mat44ResetRotation), 0x820E0208},
         {GUEST_ADDRESS_OF(Mat44TransposeRotation), 0x820E0250}, {GUEST_ADDRESS_OF(Mat44InverseRigid), 0x820E02D8},
-        {GUEST_ADDRESS_OF(Mat44Multiply), 0x820E0368}, {GUEST_ADDRESS_OF(Mat44MultiplyRotation), 0x820E0590},
-        {GUEST_ADDRESS_OF(Mat44RotationY), 0x820E0778}, {GUEST_ADDRESS_OF(QuatToMat44), 0x820E0AF8},
-        {GUEST_ADDRESS_OF(Mat44ScaleAxes), 0x820E0D78}, {GUEST_ADDRESS_OF(Mat44GetAxisScales), 0x820E0E38},
+        {GUEST_ADDRESS_OF(Mat44Multiply), 0x820E0368},          {GUEST_ADDRESS_OF(Mat44MultiplyRotation), 0x820E0590},
+        {GUEST_ADDRESS_OF(Mat44RotationY), 0x820E0778},         {GUEST_ADDRESS_OF(QuatToMat44), 0x820E0AF8},
+        {GUEST_ADDRESS_OF(Mat44ScaleAxes), 0x820E0D78},         {GUEST_ADDRESS_OF(Mat44GetAxisScales), 0x820E0E38},
         {GUEST_ADDRESS_OF(Mat44FromEulerXYZ), 0x820E0EC8},
     };
     for (const Case& c : cases) EXPECT_EQ(c.registered, c.expected);
@@ -239,9 +249,15 @@ protected:
     std::array<float, 3> Decompose(Order order, GuestPtr<Matrix44> m) {
         FloatPtr x = PlaceFloat(9), y = PlaceFloat(9), z = PlaceFloat(9);
         switch (order) {
-            case Order::XYZ: Mat44ToEulerXYZ(m, x, y, z); break;
-            case Order::ZYX: Mat44ToEulerZYX(m, x, y, z); break;
-            case Order::ZXY: Mat44ToEulerZXY(m, x, y, z); break;
+            case Order::XYZ:
+                Mat44ToEulerXYZ(m, x, y, z);
+                break;
+            case Order::ZYX:
+                Mat44ToEulerZYX(m, x, y, z);
+                break;
+            case Order::ZXY:
+                Mat44ToEulerZXY(m, x, y, z);
+                break;
         }
         return {*x, *y, *z};
     }
@@ -264,8 +280,7 @@ TEST_F(EulerTest, AnglesRoundTripAwayFromGimbalLock) {
             if (order == Order::ZXY) std::swap(built[0], built[1]);
             GuestPtr<Matrix44> m = Compose(order, built[0], built[1], built[2]);
             EXPECT_TRUE(Near(Decompose(order, m), built, 2e-5f))
-                << "order " << static_cast<int>(order) << " angles " << built[0] << " " << built[1] << " "
-                << built[2];
+                << "order " << static_cast<int>(order) << " angles " << built[0] << " " << built[1] << " " << built[2];
         }
     }
 }
@@ -378,8 +393,7 @@ TEST_F(MatrixTest, BlendOfOpposingXAxesCopiesTheNearerMatrix) {
         Mat44Blend(out, PlaceMat(a), PlaceMat(b), c.t);
         Mat r = Read(out);
         for (int i = 0; i < 12; ++i) EXPECT_EQ(r[i], c.source[i]) << "t " << c.t << " element " << i;
-        EXPECT_TRUE(Near(std::array<float, 4>{r[12], r[13], r[14], r[15]},
-                         {10 * c.t, 20 * c.t, 30 * c.t, 1}, 1e-5f));
+        EXPECT_TRUE(Near(std::array<float, 4>{r[12], r[13], r[14], r[15]}, {10 * c.t, 20 * c.t, 30 * c.t, 1}, 1e-5f));
     }
 }
 

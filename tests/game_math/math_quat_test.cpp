@@ -98,8 +98,10 @@ TEST_F(QuatTest, MatrixToQuatTakesTheTraceBranchAtZeroTraceAndElseTheLargestDiag
         Mat44ToQuat(q, m);
         Vec r = Read(q);
         for (int lane = 0; lane < 4; ++lane) {
-            if (lane == c.positive) EXPECT_GT(r[lane], 0.0f) << c.name;
-            else EXPECT_EQ(r[lane], 0.0f) << c.name << " lane " << lane;
+            if (lane == c.positive)
+                EXPECT_GT(r[lane], 0.0f) << c.name;
+            else
+                EXPECT_EQ(r[lane], 0.0f) << c.name << " lane " << lane;
         }
     }
     GuestPtr<Quaternion> q = PlaceVec(9, 9, 9, 9);
@@ -108,8 +110,11 @@ TEST_F(QuatTest, MatrixToQuatTakesTheTraceBranchAtZeroTraceAndElseTheLargestDiag
 }
 
 TEST_F(QuatTest, MatrixRoundTripGivesThePositiveWSign) {
-    const Vec quats[] = {{0.1f, 0.2f, 0.3f, 0.927362f}, {-0.5f, 0.5f, 0.5f, -0.5f}, {0.8f, 0, -0.6f, 0},
-                         {0, 0.6f, 0, -0.8f}, {0.36f, -0.48f, 0.8f, 0}};
+    const Vec quats[] = {{0.1f, 0.2f, 0.3f, 0.927362f},
+                         {-0.5f, 0.5f, 0.5f, -0.5f},
+                         {0.8f, 0, -0.6f, 0},
+                         {0, 0.6f, 0, -0.8f},
+                         {0.36f, -0.48f, 0.8f, 0}};
     for (const Vec& q : quats) {
         GuestPtr<Matrix44> m = PlaceMat(kIdentity);
         QuatToMat44(m, PlaceVec(q));
@@ -146,8 +151,9 @@ TEST_F(QuatTest, FromTwoVectorsTurnsEachDirectionOntoTheOther) {
     // Opposite directions included: the result is a half turn about an axis
     // perpendicular to them, whichever axis they lie along.
     const Vec pairs[][2] = {
-        {{0, 0, 1}, {0, 0, -1}}, {{0, 0, -3}, {0, 0, 2}}, {{0, 1, 0}, {0, -1, 0}}, {{1, 0, 0}, {-2, 0, 0}},
-        {{1, 2, 3}, {-1, -2, -3}}, {{0.3f, -1, 0.2f}, {2, 0.5f, -1}}, {{0, 1, 0}, {0.6f, 0, 0.8f}},
+        {{0, 0, 1}, {0, 0, -1}},      {{0, 0, -3}, {0, 0, 2}},   {{0, 1, 0}, {0, -1, 0}},
+        {{1, 0, 0}, {-2, 0, 0}},      {{1, 2, 3}, {-1, -2, -3}}, {{0.3f, -1, 0.2f}, {2, 0.5f, -1}},
+        {{0, 1, 0}, {0.6f, 0, 0.8f}},
     };
     for (const auto& p : pairs) {
         GuestPtr<Quaternion> q = PlaceVec(9, 9, 9, 9);

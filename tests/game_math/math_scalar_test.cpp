@@ -41,14 +41,23 @@ TEST_F(ScalarTest, WrapBringsValuesIntoTheRange) {
     struct Case {
         float x, range, expected;
     } cases[] = {
-        {2.5f, 2, 0.5f}, {-0.5f, 2, 1.5f}, {-2.5f, 2, 1.5f}, {-7.25f, 3, 1.75f}, {1.25f, 2, 1.25f},
-        {7.5f, 2, 1.5f}, {-1, 2, 1}, {0, 2, 0},
+        {2.5f, 2, 0.5f},
+        {-0.5f, 2, 1.5f},
+        {-2.5f, 2, 1.5f},
+        {-7.25f, 3, 1.75f},
+        {1.25f, 2, 1.25f},
+        {7.5f, 2, 1.5f},
+        {-1, 2, 1},
+        {0, 2, 0},
         // Negative whole multiples land on 0, not on range itself.
-        {-4, 2, 0}, {-2, 2, 0}, {-3, 1, 0},
+        {-4, 2, 0},
+        {-2, 2, 0},
+        {-3, 1, 0},
         // A negative value too small to show beside the range.
         {-1e-9f, 1, 0},
         // A range of 0 gives the input back.
-        {-3, 0, -3}, {3, 0, 3},
+        {-3, 0, -3},
+        {3, 0, 3},
     };
     for (const Case& c : cases) {
         float r = WrapFloat(c.x, c.range);
@@ -70,10 +79,11 @@ TEST_F(ScalarTest, WrapRangeAcceptsEitherBoundOrder) {
     struct Case {
         float x, lo, hi, expected;
     } cases[] = {
-        {1.5f, 1, -1, -0.5f}, {180, -180, 180, -180}, {540, 0, 360, 180}, {190, -180, 180, -170},
-        {3, -1, 1, -1}, {-3, -1, 1, -1}, {-190, -180, 180, 170}, {0.25f, 0, 1, 0.25f},
+        {1.5f, 1, -1, -0.5f}, {180, -180, 180, -180}, {540, 0, 360, 180},     {190, -180, 180, -170},
+        {3, -1, 1, -1},       {-3, -1, 1, -1},        {-190, -180, 180, 170}, {0.25f, 0, 1, 0.25f},
     };
-    for (const Case& c : cases) EXPECT_EQ(WrapFloatRange(c.x, c.lo, c.hi), c.expected) << c.x << " " << c.lo << " " << c.hi;
+    for (const Case& c : cases)
+        EXPECT_EQ(WrapFloatRange(c.x, c.lo, c.hi), c.expected) << c.x << " " << c.lo << " " << c.hi;
 }
 
 TEST_F(ScalarTest, PositiveAtan2AddsATurnBelowTheXAxis) {

@@ -49,14 +49,11 @@ TEST_F(ScreenScaleTest, FlagSetScalesAsTheFlagsAsk) {
         float x;
         float width;
     } cases[] = {
-        {0x40, true, 212.5f, 75},   // about the centre (250 kept)
-        {0xC0, true, 310, 75},      // about the anchor
-        {0xC0, false, 310, 0},
-        {0x40, false, 200, 0},      // nothing to scale about
-        {0x80, true, 200, 100},     // 0x80 alone does nothing
-        {0x80, false, 200, 0},
-        {0x00, true, 200, 100},
-        {0x13F, true, 200, 100},    // other bits are ignored
+        {0x40, true, 212.5f, 75},                                                   // about the centre (250 kept)
+        {0xC0, true, 310, 75},                                                      // about the anchor
+        {0xC0, false, 310, 0},    {0x40, false, 200, 0},                            // nothing to scale about
+        {0x80, true, 200, 100},                                                     // 0x80 alone does nothing
+        {0x80, false, 200, 0},    {0x00, true, 200, 100}, {0x13F, true, 200, 100},  // other bits are ignored
     };
     for (const Case& c : cases) {
         Result r = Scale(c.flags, c.withWidth);

@@ -144,16 +144,16 @@ TEST_F(VectorTest, RegisteredUnderTheirGuestAddresses) {
         GuestAddress registered;
         GuestAddress expected;
     } cases[] = {
-        {GUEST_ADDRESS_OF(Vec4Add), 0x820E1B28},      {GUEST_ADDRESS_OF(Vec3Add), 0x820E1B70},
-        {GUEST_ADDRESS_OF(Vec4Sub), 0x820E1BA8},      {GUEST_ADDRESS_OF(Vec3Sub), 0x820E1BF0},
-        {GUEST_ADDRESS_OF(Vec3Dot), 0x820E1C28},      {GUEST_ADDRESS_OF(Vec3Cross), 0x820E1C50},
-        {GUEST_ADDRESS_OF(Vec4Scale), 0x820E1CC0},    {GUEST_ADDRESS_OF(Vec3Scale), 0x820E1CF8},
-        {GUEST_ADDRESS_OF(Vec4Transform), 0x820E1D28}, {GUEST_ADDRESS_OF(TransformPoint), 0x820E1DF8},
+        {GUEST_ADDRESS_OF(Vec4Add), 0x820E1B28},         {GUEST_ADDRESS_OF(Vec3Add), 0x820E1B70},
+        {GUEST_ADDRESS_OF(Vec4Sub), 0x820E1BA8},         {GUEST_ADDRESS_OF(Vec3Sub), 0x820E1BF0},
+        {GUEST_ADDRESS_OF(Vec3Dot), 0x820E1C28},         {GUEST_ADDRESS_OF(Vec3Cross), 0x820E1C50},
+        {GUEST_ADDRESS_OF(Vec4Scale), 0x820E1CC0},       {GUEST_ADDRESS_OF(Vec3Scale), 0x820E1CF8},
+        {GUEST_ADDRESS_OF(Vec4Transform), 0x820E1D28},   {GUEST_ADDRESS_OF(TransformPoint), 0x820E1DF8},
         {GUEST_ADDRESS_OF(TransformNormal), 0x820E1EC0}, {GUEST_ADDRESS_OF(Vec4Mul), 0x820E1F50},
-        {GUEST_ADDRESS_OF(Vec4Lerp), 0x820E2028},     {GUEST_ADDRESS_OF(Vec3Lerp), 0x820E20B0},
-        {GUEST_ADDRESS_OF(Vec3LengthSq), 0x820E2128}, {GUEST_ADDRESS_OF(Vec3DistanceSq), 0x820E2148},
-        {GUEST_ADDRESS_OF(Vec3Normalize), 0x820E2290}, {GUEST_ADDRESS_OF(Vec3Length), 0x820E22E8},
-        {GUEST_ADDRESS_OF(Vec3LengthXZ), 0x820E2308}, {GUEST_ADDRESS_OF(Vec3Distance), 0x820E2320},
+        {GUEST_ADDRESS_OF(Vec4Lerp), 0x820E2028},        {GUEST_ADDRESS_OF(Vec3Lerp), 0x820E20B0},
+        {GUEST_ADDRESS_OF(Vec3LengthSq), 0x820E2128},    {GUEST_ADDRESS_OF(Vec3DistanceSq), 0x820E2148},
+        {GUEST_ADDRESS_OF(Vec3Normalize), 0x820E2290},   {GUEST_ADDRESS_OF(Vec3Length), 0x820E22E8},
+        {GUEST_ADDRESS_OF(Vec3LengthXZ), 0x820E2308},    {GUEST_ADDRESS_OF(Vec3Distance), 0x820E2320},
         {GUEST_ADDRESS_OF(Vec3DistanceXZ), 0x820E2358},
     };
     for (const Case& c : cases) EXPECT_EQ(c.registered, c.expected);

@@ -1,0 +1,178 @@
+// The hot math routines on big-endian guest records against the same
+// arithmetic on native host floats: the cost of the guest byte order and of
+// reading records through guest addresses.
+#include "bench/ratio.h"
+#include "game/framework/math_native.h"
+#include "game/framework/math_routines.h"
+#include "guest/kit.h"
+#include "runtime/memory.h"
+
+namespace math_bench {
+using namespace guest;
+using namespace game::framework;
+
+constexpr GuestAddress kRecords = 0x20000000;
+// Each iteration runs a routine over this many records, as a frame's worth
+// of bones or vertices would.
+constexpr int kBatch = 64;
+
+// One guest world for the whole program, holding the records the routines read.
+struct World {
+    zuk::GuestMemory memory;
+    GuestPtr<Matrix44> a{kRecords};
+    GuestPtr<Matrix44> b{kRecords + 0x40};
+    GuestPtr<Float4> qa{kRecords + 0x80};
+    GuestPtr<Float4> qb{kRecords + 0x90};
+    GuestPtr<Matrix44> matrices{kRecords + 0x1000};  // kBatch matrices
+    GuestPtr<Matrix44> products{kRecords + 0x3000};  // kBatch results
+    GuestPtr<Float4> vectors{kRecords + 0x5000};     // kBatch vectors
+    GuestPtr<Float4> results{kRecords + 0x6000};     // kBatch results
+
+    World() {
+        StoreFloat(kRadiansToAngleAddress, 0.159154943f);
+        Mat44Identity(a);
+        Mat44FromEulerXYZ(a, 0.1f, 0.2f, 0.3f);
+        a->m[3][0] = 4.0f;
+        a->m[3][1] = -2.0f;
+        a->m[3][2] = 9.5f;
+        Mat44Identity(b);
+        Mat44FromEulerXYZ(b, -0.25f, 0.05f, 0.4f);
+        b->m[3][0] = 1.0f;
+        *qa = Float4{0.1f, 0.2f, 0.3f, 0.927362f};
+        *qb = Float4{-0.5f, 0.5f, 0.5f, 0.5f};
+        for (int i = 0; i < kBatch; ++i) {
+            float f = static_cast<float>(i);
+            Mat44Identity(matrices + i);
+            Mat44FromEulerXYZ(matrices + i, 0.01f * f, -0.02f * f, 0.03f * f);
+            matrices[i].m[3][0] = f;
+            vectors[i] = Float4{1.5f + f, -2.0f, 3.25f - f, 1.0f};
+        }
+    }
+};
+
+World& GetWorld() {
+    static World world;
+    return world;
+}
+
+// The same inputs as host values.
+struct Native {
+    native::Mat44 a, b;
+    native::Vec4 qa, qb;
+    native::Mat44 matrices[kBatch], products[kBatch];
+    native::Vec4 vectors[kBatch], results[kBatch];
+    float radiansToAngle;
+    Native() {
+        World& w = GetWorld();
+        a = native::Load(*w.a);
+        b = native::Load(*w.b);
+        qa = native::Load(*w.qa);
+        qb = native::Load(*w.qb);
+        for (int i = 0; i < kBatch; ++i) {
+            matrices[i] = native::Load(w.matrices[i]);
+            vectors[i] = native::Load(w.vectors[i]);
+        }
+        radiansToAngle = RadiansToAngle();
+    }
+};
+
+Native& GetNative() {
+    static Native n;
+    return n;
+}
+
+[[gnu::noinline]] MATH_HOT_ROUTINE void NativeMat44Multiply(native::Mat44* out, const native::Mat44* a,
+                                                            const native::Mat44* b) {
+    *out = native::Multiply(*a, *b);
+}
+[[gnu::noinline]] MATH_HOT_ROUTINE void NativeTransformPoint(native::Vec4* out, const native::Mat44* m,
+                                                             const native::Vec4* v) {
+    *out = native::TransformPoint(*m, *v);
+}
+[[gnu::noinline]] MATH_HOT_ROUTINE void NativeVec3Normalize(native::Vec4* out, const native::Vec4* v) {
+    *out = native::Normalize3(*v);
+}
+[[gnu::noinline]] MATH_HOT_ROUTINE void NativeQuatSlerp(native::Vec4* out, const native::Vec4* a, const native::Vec4* b,
+                                                        float t, float radiansToAngle) {
+    *out = native::QuatSlerp(*a, *b, t, MathEpsilon(), radiansToAngle);
+}
+
+void BM_NativeMat44Multiply(benchmark::State& state) {
+    Native& n = GetNative();
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) NativeMat44Multiply(&n.products[i], &n.matrices[i], &n.b);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_NativeMat44Multiply);
+
+void BM_GuestMat44Multiply(benchmark::State& state) {
+    World& w = GetWorld();
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) Mat44Multiply(w.products + i, w.matrices + i, w.b);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_GuestMat44Multiply);
+
+void BM_NativeTransformPoint(benchmark::State& state) {
+    Native& n = GetNative();
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) NativeTransformPoint(&n.results[i], &n.a, &n.vectors[i]);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_NativeTransformPoint);
+
+void BM_GuestTransformPoint(benchmark::State& state) {
+    World& w = GetWorld();
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) TransformPoint(w.results + i, w.a, w.vectors + i);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_GuestTransformPoint);
+
+void BM_NativeVec3Normalize(benchmark::State& state) {
+    Native& n = GetNative();
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) NativeVec3Normalize(&n.results[i], &n.vectors[i]);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_NativeVec3Normalize);
+
+void BM_GuestVec3Normalize(benchmark::State& state) {
+    World& w = GetWorld();
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) Vec3Normalize(w.results + i, w.vectors + i);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_GuestVec3Normalize);
+
+void BM_NativeQuatSlerp(benchmark::State& state) {
+    Native& n = GetNative();
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i)
+            NativeQuatSlerp(&n.results[i], &n.qa, &n.qb, 0.01f * static_cast<float>(i + 1), n.radiansToAngle);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_NativeQuatSlerp);
+
+void BM_GuestQuatSlerp(benchmark::State& state) {
+    World& w = GetWorld();
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) QuatSlerp(w.results + i, w.qa, w.qb, 0.01f * static_cast<float>(i + 1));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_GuestQuatSlerp);
+
+ZUK_BENCH_RATIO(BM_GuestMat44Multiply, BM_NativeMat44Multiply, 1.5);
+ZUK_BENCH_RATIO(BM_GuestTransformPoint, BM_NativeTransformPoint, 1.5);
+ZUK_BENCH_RATIO(BM_GuestVec3Normalize, BM_NativeVec3Normalize, 1.5);
+ZUK_BENCH_RATIO(BM_GuestQuatSlerp, BM_NativeQuatSlerp, 1.5);
+
+}  // namespace math_bench

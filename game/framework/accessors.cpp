@@ -1,0 +1,113 @@
+// Profile markers and framework accessors.
+#include "game/framework/accessors.h"
+
+#include "game/flow/scene_records.h"
+#include "game/framework/math_native.h"
+#include "game/framework/task.h"
+#include "platform/xapi/kernel.h"
+
+namespace game::framework {
+
+float WrapSignedUnit(float x) {
+    float r = x - static_cast<float>(ConvertToS32Saturating(x));
+    if (x > 0.0f) {
+        if (r > 0.5f) r = r - 1.0f;
+    } else if (r < LoadFloat(kWrapLowerBoundAddress)) {
+        r = r + 1.0f;
+    }
+    return r;
+}
+GUEST_ROUTINE_AT(0x821AF850, WrapSignedUnit);
+
+void DirectionFromAngles(GuestPtr<be<float>> out, float length, float a, float b) {
+    float sa, ca, sb, cb;
+    native::AngleSinCos(a, sa, ca);
+    native::AngleSinCos(b, sb, cb);
+    out[0] = (sa * cb) * length;
+    out[1] = -(sb * length);
+    out[2] = length * (cb * ca);
+}
+GUEST_ROUTINE_AT(0x821AF8C0, DirectionFromAngles);
+
+uint32_t TestButtonCombo(GuestAddress record, uint32_t mask) {
+    uint32_t held = Load32(record);
+    uint32_t pressed = Load32(record + 4);
+    return (pressed & mask) != 0 && (held & mask) == mask ? 1u : 0u;
+}
+GUEST_ROUTINE_AT(0x821AF958, TestButtonCombo);
+
+int32_t GetSharedCounter() { return static_cast<int32_t>(Load32(kSharedCounterAddress)); }
+GUEST_ROUTINE_AT(0x821AFDC8, GetSharedCounter);
+
+void IncrementSharedCounter() { Store32(kSharedCounterAddress, Load32(kSharedCounterAddress) + 1); }
+GUEST_ROUTINE_AT(0x821AFDD8, IncrementSharedCounter);
+
+void DecrementSharedCounter() { Store32(kSharedCounterAddress, Load32(kSharedCounterAddress) - 1); }
+GUEST_ROUTINE_AT(0x821AFDF0, DecrementSharedCounter);
+
+void ProfileMarker(uint32_t colour, int32_t group) {
+    const AccessorServices& services = g_accessorServices;
+    uint32_t kind = 0;
+    if (group == static_cast<int32_t>(flow::GetGameState()->profileGroupSelect)) {
+        kind = 2;
+        if (services.debugFlagsWord != 0 && (Load32(services.debugFlagsWord) & 0x02000000u)) colour = 0xFFFFFFFFu;
+    }
+    int64_t counter = 0;
+    xapi::QueryPerformanceCounter(&counter);
+    uint32_t stamp = static_cast<uint32_t>(counter);
+    CallGuest<void>(services.appendTimingMarker, Load32(kTimingMarkerLogPointerAddress), stamp, colour, kind);
+}
+GUEST_ROUTINE_AT(0x821AFE08, ProfileMarker);
+
+uint32_t ViewSideOfFighterLine() {
+    const AccessorServices& services = g_accessorServices;
+    GuestAddress view = Load32(kCurrentViewAddress);
+    int32_t kind = CallGuest<int32_t>(services.getDominantCameraKind, view + kViewCameraBlendSetOffset);
+    if (kind == 2 || kind == 3) return 0;
+    return CallGuest<uint32_t>(services.isLeftOfLineFromView, kFighterRecord0Address, kFighterRecord1Address);
+}
+GUEST_ROUTINE_AT(0x821AFE80, ViewSideOfFighterLine);
+
+void ClearSceneVoiceState() {
+    flow::GetGameState()->sceneBufferTurn = 0;
+    if (g_accessorServices.resetVoiceSequence != 0) CallGuest<void>(g_accessorServices.resetVoiceSequence);
+}
+GUEST_ROUTINE_AT(0x821AFED8, ClearSceneVoiceState);
+
+GuestAddress GetAlternatingSceneBuffer(int32_t index) {
+    GuestPtr<flow::GameState> state = flow::GetGameState();
+    int32_t i = index == -1 ? static_cast<int32_t>(state->sceneBufferTurn) : index;
+    GuestAddress base = flow::GetNamedArena(14)->base;
+    GuestAddress buffer;
+    if (i == 1) {
+        buffer = base - 0xA1000;
+    } else {
+        i = 0;
+        buffer = base - 0x142000;
+    }
+    state->sceneBufferTurn = i + 1;
+    return buffer;
+}
+GUEST_ROUTINE_AT(0x821AFEF0, GetAlternatingSceneBuffer);
+
+GuestAddress GetPlayerRecordSlot() {
+    GuestAddress player = flow::GetGameState()->controllingPlayer;
+    if (player == 0) return kPadInputTableAddress + kDefaultPadInputRecord * kPadInputRecordSize;
+    int8_t pad = static_cast<int8_t>(Load8(player + flow::kFighterPadOffset));
+    return kPadInputTableAddress + static_cast<GuestAddress>(pad * static_cast<int32_t>(kPadInputRecordSize));
+}
+GUEST_ROUTINE_AT(0x821AFF50, GetPlayerRecordSlot);
+
+uint32_t SetSceneKind6() {
+    return CallGuest<uint32_t>(g_accessorServices.setSceneKindForMode,
+                               flow::kGameStateAddress + offsetof(flow::GameState, sceneKind), 6);
+}
+GUEST_ROUTINE_AT(0x821AFF90, SetSceneKind6);
+
+uint32_t SetSceneKind0() {
+    return CallGuest<uint32_t>(g_accessorServices.setSceneKindForMode,
+                               flow::kGameStateAddress + offsetof(flow::GameState, sceneKind), 0);
+}
+GUEST_ROUTINE_AT(0x821AFFA8, SetSceneKind0);
+
+}  // namespace game::framework

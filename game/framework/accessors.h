@@ -1,0 +1,51 @@
+// Small shared routines of the framework: the profiling marker, the angle wrap
+// and the direction from two angles, the button-combination test, the side
+// of the fighters the camera looks from, the controlling player's input
+// record, the fixed scene-kind setters, the alternating scene buffers below
+// named arena 14, and the shared counter.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/kit.h"
+
+namespace game::framework {
+
+inline constexpr GuestAddress kPadInputTableAddress = 0x825B3348;  // 136-byte records
+inline constexpr uint32_t kPadInputRecordSize = 136;
+inline constexpr int kDefaultPadInputRecord = 8;
+inline constexpr GuestAddress kSharedCounterAddress = 0x8257D920;
+inline constexpr GuestAddress kTimingMarkerLogPointerAddress = 0x825A82D4;
+inline constexpr GuestAddress kFighterRecord0Address = 0x8257E460;
+inline constexpr GuestAddress kFighterRecord1Address = 0x8258F2D0;
+inline constexpr GuestAddress kWrapLowerBoundAddress = 0x82003E48;  // float of the game image
+inline constexpr uint32_t kViewCameraBlendSetOffset = 1700;
+
+// Routines of other subsystems reached by guest address, and the debug flags
+// word; 0 where the game's place for it is not known yet (the routine is then
+// not called, the word reads 0). Their owners fill in what they register.
+struct AccessorServices {
+    GuestAddress appendTimingMarker = 0x821F0998;       // (log, stamp, colour, kind)
+    GuestAddress getDominantCameraKind = 0x82202268;    // (camera blend set) -> kind
+    GuestAddress isLeftOfLineFromView = 0x820FEF70;     // (fighter a, fighter b) -> 0 or 1
+    GuestAddress setSceneKindForMode = 0x821D6210;      // (address of the scene-kind word, kind)
+    GuestAddress resetVoiceSequence = 0;                // ()
+    GuestAddress debugFlagsWord = 0;                    // bit 0x02000000: highlighted markers white
+};
+inline AccessorServices g_accessorServices;
+
+void ProfileMarker(uint32_t colour, int32_t group);
+float WrapSignedUnit(float x);  // also known as WrapFraction, FoldIntoPeriod, WrapTurnAngle, WrapHalfTurn
+void DirectionFromAngles(GuestPtr<be<float>> out, float length, float a, float b);  // also SetVectorFromAngles
+uint32_t TestButtonCombo(GuestAddress record, uint32_t mask);
+uint32_t ViewSideOfFighterLine();  // also known as TestFighterSideFromView, GetLeftFighterIndex
+GuestAddress GetPlayerRecordSlot();
+uint32_t SetSceneKind6();  // also known as SetupSharedTable6, SetSceneKindSix
+uint32_t SetSceneKind0();  // also known as SetupSharedTable0
+GuestAddress GetAlternatingSceneBuffer(int32_t index);  // also known as GetGlobalArenaState
+void ClearSceneVoiceState();  // also known as ClearSharedTableState
+int32_t GetSharedCounter();   // also known as GetLoadTaskCount
+void IncrementSharedCounter();  // also known as CountLoadTaskStart
+void DecrementSharedCounter();  // also known as CountLoadTaskEnd
+
+}  // namespace game::framework

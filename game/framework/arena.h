@@ -1,0 +1,44 @@
+// Linear (bump) arenas described by named records: contiguous ranges carved
+// out of one large block, handed out front to back and emptied at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "guest/kit.h"
+
+namespace game::framework {
+
+inline constexpr uint16_t kArenaInUse = 1;
+inline constexpr uint16_t kArenaUnused = 0xFFFF;
+inline constexpr uint32_t kArenaNameSize = 32;
+
+// The bump allocator part of a named arena (+36..+55 of the record).
+struct NamedArena {
+    be<uint16_t> state;           // +0   kArenaInUse or kArenaUnused
+    be<int16_t> index;            // +2   the record's own number, kept by the memory layout
+    char name[kArenaNameSize];    // +4   NUL-terminated
+    be<uint32_t> base;            // +36  16-byte aligned
+    be<uint32_t> current;         // +40  the next free byte
+    be<int32_t> capacity;         // +44
+    be<int32_t> used;             // +48
+    be<int32_t> remaining;        // +52  negative after an allocation that did not fit
+};
+static_assert(sizeof(NamedArena) == 56);
+static_assert(offsetof(NamedArena, name) == 4);
+static_assert(offsetof(NamedArena, base) == 36);
+static_assert(offsetof(NamedArena, current) == 40);
+static_assert(offsetof(NamedArena, capacity) == 44);
+static_assert(offsetof(NamedArena, used) == 48);
+static_assert(offsetof(NamedArena, remaining) == 52);
+
+// Arena records are also reached as plain linear arenas (same address).
+using LinearArena = NamedArena;
+
+void InitArenaNamed(GuestPtr<NamedArena> arena, GuestAddress name, GuestAddress start, int32_t size);
+// Takes `size` rounded up to 16 bytes; 1 while the arena still had room. The
+// caller reads `current` before the call: that is where its bytes start.
+uint32_t ArenaAlloc(GuestPtr<NamedArena> arena, int32_t size);
+void ArenaReset(GuestPtr<NamedArena> arena);
+
+}  // namespace game::framework

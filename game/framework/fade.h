@@ -1,0 +1,45 @@
+// The screen fade (a tint level that moves between clear and covered) and the
+// dim (a brightness level that falls to dark while drawing is held back).
+// Both are stepped once per frame by their owners and publish their levels
+// into the renderer's screen-effect record.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/kit.h"
+
+namespace game::framework {
+
+// Globals of the dim (guest words).
+inline constexpr GuestAddress kDimRateAddress = 0x8257D914;    // float
+inline constexpr GuestAddress kDimActiveAddress = 0x8257D918;  // 32-bit
+// Byte 1824 of the platform's system block: drawing held back while a dim runs.
+inline constexpr GuestAddress kFrameHoldRequestAddress = 0x825B3A68;
+// The word holding the address of the renderer's screen-effect record.
+inline constexpr GuestAddress kScreenEffectPointerAddress = 0x825A1EA0;
+
+// Fields of the screen-effect record written here.
+inline constexpr uint32_t kEffectDimLevel = 80;
+inline constexpr uint32_t kEffectTintRed = 140;
+inline constexpr uint32_t kEffectTintGreen = 144;
+inline constexpr uint32_t kEffectTintBlue = 148;
+inline constexpr uint32_t kEffectTintFourth = 152;
+inline constexpr uint32_t kEffectFadeLevel = 188;
+
+// The lowest level a dim starts from: a constant of the game image whose place
+// is not known; the image loader (or a test) fills it.
+struct FadeImageData {
+    float dimFloor = 0.0f;
+};
+inline FadeImageData g_fadeImageData;
+
+void FadeStop();          // also known as FadeClear
+void FadeStart(int32_t mode, int32_t frames, float red, float green, float blue);
+uint32_t FadeUpdate();    // also known as StepScreenFade, FadeStartAlt
+void DimReset();          // also known as ResetFadeRamp
+void DimStart(int32_t frames);  // also known as StartFadeRamp
+uint32_t DimUpdate();     // also known as StepFadeRamp, StepModeFade, StepTransitionFade
+uint32_t IsFadeActive();  // also known as GetFadeState, IsFadeRunning
+uint32_t IsDimActive();
+
+}  // namespace game::framework

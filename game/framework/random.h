@@ -1,0 +1,73 @@
+// The game's six pseudo-random generators: MT19937 (A), TT800 (B), a
+// combined multiple recursive generator (C), a three-component combined
+// Tausworthe generator, the minimal-standard Lehmer generator and the console
+// runtime library's rand. All are seeded once at start-up by one chain from
+// one 32-bit seed.
+//
+// The Mersenne Twister here is the game's own generator with the 2002
+// seeding; it is not the platform layer's generator object.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/kit.h"
+
+namespace game::framework {
+
+inline constexpr int kMtSize = 624;
+inline constexpr int32_t kMtUnseeded = 625;
+inline constexpr int kTt800Size = 25;
+
+// State words with known guest addresses.
+inline constexpr GuestAddress kTausStateAddress = 0x825B28D0;   // s1, s2, s3
+inline constexpr GuestAddress kLehmerStateAddress = 0x825B28DC;
+// Scale constants of the game image: a 23-bit and a 15-bit integer to [0, 1).
+inline constexpr GuestAddress kUnitScale23Address = 0x82015240;
+inline constexpr GuestAddress kUnitScale15Address = 0x8201523C;
+
+// The generators' other state, whose place in the game image is not known:
+// kept in one record of big-endian words (as the image holds them). Its
+// starting values are the image's: MtIndex 625, the twist tables, and the
+// TT800 index at 0.
+struct RandomState {
+    be<uint32_t> mtState[kMtSize];
+    be<int32_t> mtIndex;
+    be<uint32_t> mtTwistTable[2];
+    be<uint32_t> tt800State[kTt800Size];
+    be<int32_t> tt800Index;
+    be<uint32_t> tt800TwistTable[2];
+    be<int32_t> mrgState[6];  // x0, x1, x2, y0, y1, y2
+};
+extern RandomState g_randomState;
+// Puts g_randomState back to its starting values.
+void ResetRandomState();
+
+// ---- the console runtime library's rand (per thread) ---------------------------
+
+int32_t CrtRand();
+void CrtSrand(uint32_t seed);
+
+// ---- the generators ------------------------------------------------------------
+
+uint32_t MersenneTwisterNext();
+void MersenneTwisterSeed(uint32_t seed);
+uint32_t Tt800Next();
+uint32_t Tt800Seed(uint32_t seed);
+uint32_t CombinedMrgNext();
+uint32_t TausNext();     // also known as NextCombinedRandom, SeedCombinedRandom
+uint32_t LehmerNext();
+
+uint32_t RandomNextA();  // MT19937
+uint32_t RandomNextB();  // TT800
+uint32_t RandomNextC();  // combined MRG
+float RandomFloatA();
+float RandomFloatB();
+float RandomFloatC();
+float RandomFloatTaus();     // also known as CombinedShiftRegisterRandom
+float RandomFloatLehmer();   // also known as LehmerRandom
+float RandomFloat15();
+
+uint32_t IsPrime(uint32_t n);
+void SeedRandomGenerators(uint32_t seed);
+
+}  // namespace game::framework

@@ -1,0 +1,81 @@
+// Ending tasks: releasing nodes to the pool, ending subtrees deepest first.
+#include "game/framework/task.h"
+
+namespace game::framework {
+
+void ReleaseTaskNode(GuestPtr<TaskNode> node) {
+    if (!node || IsFreeTask(node) || node->state == kTaskStateFree) return;
+    GuestPtr<TaskManager> manager = Scheduler()->manager;
+
+    // A task that never started gets no end call unless it asked for one.
+    if (node->started == 0 && !(node->flags & kTaskAlwaysEnd)) node->wordC = 0;
+    uint8_t state = node->state;
+    if (node->wordC != 0 && state != kTaskStateEnded && state != kTaskStateUpdateEnd) {
+        MakeTaskCurrent(node);
+        node->state = kTaskStateEnding;
+        CallTaskSlot(node, 2);
+    }
+
+    GuestPtr<TaskNode> parent = node->parent;
+    if (parent && !IsFreeTask(parent)) parent->childCount = static_cast<uint16_t>(parent->childCount - 1);
+
+    GuestPtr<TaskNode> previous = node->prev;
+    GuestPtr<TaskNode> following = node->next;
+    if (previous) previous->next = following;
+    if (following) following->prev = previous;
+
+    if (manager->freeHead == node) {
+        // Already first of the list (the pool was exhausted): it stays there.
+        if (following) following->prev = node;
+    } else {
+        GuestPtr<TaskNode> first = manager->freeHead;
+        node->next = first;
+        if (first) first->prev = node;
+        manager->freeHead = node;
+        if (manager->tail == node) manager->tail = previous;
+    }
+
+    node->state = kTaskStateFree;
+    node->prev = nullptr;
+    node->flags = kTaskFreeFlags;
+    node->serial = kTaskFreedSerial;
+}
+GUEST_ROUTINE(ReleaseTaskNode);
+
+void EndTaskDescendants(GuestPtr<TaskNode> node) {
+    if (!node || node->childCount == 0) return;
+    SchedulerContextSave save;
+    int8_t level = node->level;
+    int8_t deepest = level;
+    for (GuestPtr<TaskNode> n = node->next; n && n->level > level; n = n->next)
+        if (n->level > deepest) deepest = n->level;
+
+    for (int depth = deepest; depth > level; --depth) {
+        GuestPtr<TaskNode> n = node->next;
+        while (n && !IsFreeTask(n) && n->level > level) {
+            GuestPtr<TaskNode> following = n->next;
+            if (n->level == depth) ReleaseTaskNode(n);
+            n = following;
+        }
+    }
+}
+GUEST_ROUTINE(EndTaskDescendants);
+
+void FreeTaskTree(GuestPtr<TaskNode> task) {
+    if (!task || IsFreeTask(task)) return;
+    SchedulerContextSave save;
+    GuestPtr<TaskManager> manager = Scheduler()->manager;
+    if (task->childCount > 0) EndTaskDescendants(task);
+    GuestPtr<TaskNode> following = task->next;
+    bool wasFirstActive = manager->firstActive == task;
+    ReleaseTaskNode(task);
+    if (wasFirstActive) manager->firstActive = following;
+}
+
+void FreeTaskNode() { FreeTaskTree(Scheduler()->current); }
+GUEST_ROUTINE(FreeTaskNode);
+
+void EndCurrentTaskDescendants() { EndTaskDescendants(Scheduler()->current); }
+GUEST_ROUTINE_AT(0x821F8230, EndCurrentTaskDescendants);
+
+}  // namespace game::framework

@@ -1,0 +1,266 @@
+// The task runner: one walk over a manager's list per view pass.
+#include <cstring>
+
+#include "game/framework/task.h"
+
+namespace game::framework {
+
+namespace {
+
+// Bit v-1 for view v; 0 for a view number of 0 or of 32 and above.
+uint32_t CurrentViewMask() {
+    GuestAddress view = Load32(kCurrentViewAddress);
+    if (view == 0) return 0;
+    uint32_t number = Load32(view + kViewNumberOffset);
+    if (number == 0 || number >= 32) return 0;
+    return (1u << number) >> 1;
+}
+
+uint32_t ReadRunStamp() {
+    GuestAddress routine = g_taskRunnerServices.readTimeStamp;
+    return routine != 0 ? CallGuest<uint32_t>(routine) : 0u;
+}
+
+// Whether the node's routines may be called in this pass: a view-bound task
+// only in views its run mask covers. A node freed by one of its own routines
+// calls nothing more.
+bool MayRun(GuestPtr<TaskNode> node, uint32_t viewMask) {
+    uint16_t flags = node->flags;
+    if (flags == kTaskFreeFlags) return false;
+    return (node->runMask & viewMask) != 0 || !(flags & kTaskViewBound);
+}
+
+void CallIfMayRun(GuestPtr<TaskNode> node, uint32_t slot, uint32_t viewMask) {
+    if (MayRun(node, viewMask)) CallTaskSlot(node, slot);
+}
+
+// The routine phase for `state`. A start routine that moves its own task away
+// from the new state gets one more dispatch on the state it chose, within
+// this visit; it cannot make the runner repeat the start step without end.
+void DispatchState(GuestPtr<TaskNode> node, uint8_t state, uint32_t viewMask, bool mayRedispatch) {
+    switch (state) {
+        case kTaskStateEnding:
+        case kTaskStateEnded:
+            CallIfMayRun(node, 2, viewMask);
+            break;
+        case kTaskStateNew: {
+            // The start routine runs on the first visit in which the task may
+            // run; until then the task stays new.
+            if (!MayRun(node, viewMask)) break;
+            node->started = 1;
+            CallTaskSlot(node, 0);
+            uint8_t now = node->state;
+            if (now == kTaskStateNew) {
+                node->state = kTaskStateRunning;
+                if (node->command != kTaskCommandEnd) CallIfMayRun(node, 1, viewMask);
+            } else if (mayRedispatch && !IsFreeTask(node)) {
+                DispatchState(node, now, viewMask, false);
+            }
+            break;
+        }
+        case kTaskStateRunning:
+        case kTaskStateUpdate:
+            CallIfMayRun(node, 1, viewMask);
+            break;
+        case kTaskStateRestart:
+            CallIfMayRun(node, 0, viewMask);
+            break;
+        case kTaskStateUpdateEnd:
+            CallIfMayRun(node, 1, viewMask);
+            CallIfMayRun(node, 2, viewMask);
+            break;
+        case kTaskStateUpdateStart:
+            CallIfMayRun(node, 1, viewMask);
+            CallIfMayRun(node, 0, viewMask);
+            break;
+        case kTaskStateStartUpdate:
+            CallIfMayRun(node, 0, viewMask);
+            CallIfMayRun(node, 1, viewMask);
+            break;
+        case kTaskStateFinish:
+            node->command = kTaskCommandEnd;
+            node->counter = 0;
+            break;
+        default:  // free, suspended, idle, unknown
+            break;
+    }
+}
+
+bool ServedByPhaseCommands(uint16_t flags) {
+    switch (flags) {
+        case 2: case 3: case 4: case 5: case 7: case 9: case 13:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Where the walk goes on after the visited task was ended (or its node handed
+// out again) during its visit: after its former predecessor, never onto a
+// free node.
+GuestPtr<TaskNode> NextAfterEndedTask(GuestPtr<TaskNode> previous, GuestPtr<TaskNode> node) {
+    GuestPtr<TaskNode> next = previous ? previous->next : node->next;
+    while (next && IsFreeTask(next)) next = next->next;
+    return next;
+}
+
+}  // namespace
+
+void BeginTaskRun(uint32_t overrideWord, GuestPtr<TaskManager> manager) {
+    GuestPtr<SchedulerContext> context = Scheduler();
+    context->current = nullptr;
+    context->currentPrev = nullptr;
+    context->currentNext = nullptr;
+    context->currentWork = 0;
+    context->manager = manager;
+    context->paused = (overrideWord & 0x4) ? 0 : static_cast<uint8_t>(manager->pause & 0xFF);
+    context->currentLevel = 0xFF;
+}
+GUEST_ROUTINE(BeginTaskRun);
+
+void RunTaskList(GuestPtr<TaskManager> manager) {
+    bool laterPass = manager->laterPass != 0;
+    manager->runStartStamp = ReadRunStamp();
+    BeginTaskRun(Load32(kSystemStateAddress + kSystemPauseOverrideOffset), manager);
+    manager->runCount = static_cast<uint16_t>(manager->runCount + 1);
+    bool hooksEnabled = !(Load8(kSystemStateAddress + kSystemHookGateOffset) != 0 &&
+                          Load8(kSystemStateAddress + kSystemDrawSuppressOffset) != 0);
+    uint32_t viewMask = CurrentViewMask();
+    GuestPtr<SchedulerContext> context = Scheduler();
+    GuestAddress hookTable = kTaskHookTableAddress;
+
+    uint32_t visited = 0;
+    GuestPtr<TaskNode> next;
+    for (GuestPtr<TaskNode> node = manager->firstActive; node; node = next) {
+        ++visited;
+        GuestPtr<TaskNode> parent = node->parent;
+        uint16_t parentFlags = parent ? static_cast<uint16_t>(parent->flags) : uint16_t{0};
+        if (!laterPass)
+            node->flags = static_cast<uint16_t>((node->flags & ~kTaskInheritedBits) | (parentFlags & kTaskInheritedBits));
+
+        MakeTaskCurrent(node);
+        GuestPtr<TaskNode> previous = node->prev;
+        uint32_t serial = node->serial;
+        context->inView = (node->runMask & viewMask) != 0 ? 1 : 0;
+        int16_t counterAtStart = node->counter;
+        uint16_t flags = node->flags;
+        bool skipped = ((parentFlags & kTaskHold) && (flags & kTaskHoldable)) ||
+                       (laterPass && !(flags & kTaskLaterPasses)) ||
+                       (context->paused != 0 && !(flags & kTaskRunsWhilePaused));
+
+        // The counter as the routines left it, and its value after this visit's step.
+        int16_t counterLeft = counterAtStart;
+        int16_t counterStored = counterAtStart;
+        if (!skipped) {
+            if (!(node->counter != 0 && node->command == kTaskCommandDelay))
+                DispatchState(node, node->state, viewMask, true);
+            if (IsFreeTask(node) || node->serial != serial) {
+                next = NextAfterEndedTask(previous, node);
+                continue;
+            }
+            context->inView = (node->runMask & viewMask) != 0 ? 1 : 0;
+            counterLeft = node->counter;
+            counterStored = counterLeft > 0 ? static_cast<int16_t>(counterLeft - 1)
+                            : counterLeft < 0 ? static_cast<int16_t>(counterLeft + 1)
+                                              : int16_t{0};
+        }
+
+        bool ended = false;
+        uint16_t command = node->command;
+        switch (command) {
+            case kTaskCommandEnd:
+                FreeTaskTree(node);
+                ended = true;
+                break;
+            case kTaskCommandEndWhenChildless:
+                if (node->childCount == 0) {
+                    FreeTaskTree(node);
+                    ended = true;
+                }
+                break;
+            case kTaskCommandEndDescendants:
+                EndTaskDescendants(node);
+                node->command = kTaskCommandNone;
+                break;
+            case kTaskCommandEndAtZero:
+                if (counterStored == 0) {
+                    FreeTaskTree(node);
+                    ended = true;
+                }
+                break;
+            case kTaskCommandPhase1:
+            case kTaskCommandPhase2:
+                if (ServedByPhaseCommands(node->flags)) {
+                    uint8_t& phase = node->work[offsetof(TaskParams, phase)];
+                    if (counterLeft == 0 && phase != 0) node->command = kTaskCommandNone;
+                    phase = counterLeft == 0 ? 0 : (command == kTaskCommandPhase1 ? 1 : 2);
+                }
+                break;
+            case kTaskCommandStop:
+                node->wordA = 0;
+                node->wordB = 0;
+                node->command = kTaskCommandEndAtZero;
+                counterStored = 1;
+                break;
+            default:
+                break;
+        }
+        if (ended || IsFreeTask(node) || node->serial != serial) {
+            next = NextAfterEndedTask(previous, node);
+            continue;
+        }
+
+        uint16_t nowFlags = node->flags;
+        if (hooksEnabled && node->started == 1 &&
+            !((nowFlags & kTaskUnhook) && (nowFlags & kTaskUnhookable)) && context->inView) {
+            context->inHook = 1;
+            if (node->hookEnabled) CallTaskSlot(node, 3);
+            if (!IsFreeTask(node) && node->serial == serial) {
+                GuestAddress hook = Load32(hookTable + 4 * (node->flags & kTaskKindMask));
+                if (hook != 0) CallGuest<void>(hook, node);
+            }
+            context->inHook = 0;
+            if (IsFreeTask(node) || node->serial != serial) {
+                next = NextAfterEndedTask(previous, node);
+                continue;
+            }
+        }
+
+        node->counter = counterStored;
+        next = node->next;
+    }
+
+    manager->visited = static_cast<uint16_t>(visited);
+    manager->runEndStamp = ReadRunStamp();
+    if (manager->showTiming != 0 && !laterPass) {
+        const TaskRunnerServices& services = g_taskRunnerServices;
+        for (int i = 0; i < 2; ++i) {
+            if (services.drawTimingBar != 0) CallGuest<void>(services.drawTimingBar, services.timingParams[2 * i]);
+            CallGuest<void>(kSetFloatParamWithFloorAddress, services.timingParams[2 * i + 1]);
+        }
+    }
+}
+GUEST_ROUTINE_AT(0x821F85A8, RunTaskList);
+
+GuestAddress InitTaskParams(GuestPtr<TaskNode> node, uint64_t p64, uint32_t p16, GuestAddress address,
+                            uint32_t p32a, uint32_t p32b, uint32_t b24, uint32_t b25, uint32_t phase,
+                            uint32_t b10, uint32_t b29, uint32_t b30) {
+    if (!node) return 0;
+    TaskParams& params = *reinterpret_cast<TaskParams*>(node->work);
+    params.param64 = p64;
+    params.param16 = static_cast<uint16_t>(p16);
+    params.byte10 = static_cast<uint8_t>(b10);
+    params.zero11 = 0;
+    params.address = address != 0 ? address : node.Address() + kTaskWorkOffset + 32;
+    params.param32a = p32a;
+    params.param32b = p32b;
+    params.byte24 = static_cast<uint8_t>(b24);
+    params.byte25 = static_cast<uint8_t>(b25);
+    params.phase = static_cast<uint8_t>(phase);
+    params.byte29 = static_cast<uint8_t>(b29);
+    params.byte30 = static_cast<uint8_t>(b30);
+    return params.address;
+}
+GUEST_ROUTINE(InitTaskParams);
+
+}  // namespace game::framework

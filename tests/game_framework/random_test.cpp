@@ -1,0 +1,149 @@
+// The six generators against published reference values and the seeding chain.
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "game/framework/random.h"
+#include "support/guest_fixture.h"
+
+namespace game::framework {
+namespace {
+
+class RandomTest : public guest::testing::GuestTest {
+protected:
+    RandomTest() {
+        ResetRandomState();
+        StoreFloat(kUnitScale23Address, 1.0f / 8388608.0f);
+        StoreFloat(kUnitScale15Address, 1.0f / 32768.0f);
+    }
+};
+
+TEST_F(RandomTest, RuntimeRandReproducesTheConsoleSequence) {
+    CrtSrand(1);
+    for (int expected : {41, 18467, 6334, 26500, 19169}) EXPECT_EQ(CrtRand(), expected);
+    CrtSrand(0);
+    for (int expected : {38, 7719, 21238, 2437, 8855}) EXPECT_EQ(CrtRand(), expected);
+}
+
+TEST_F(RandomTest, MersenneTwisterMatchesTheReferenceGenerator) {
+    MersenneTwisterSeed(5489);
+    EXPECT_EQ(MersenneTwisterNext(), 0xD091BB5Cu);
+    std::mt19937 reference(5489);
+    reference();
+    for (int i = 1; i < 2000; ++i) ASSERT_EQ(MersenneTwisterNext(), reference()) << "draw " << i;
+}
+
+TEST_F(RandomTest, UnseededMersenneTwisterSeedsItselfFromRand) {
+    CrtSrand(0);
+    // The first rand() value that is odd and at least 624.
+    uint32_t lcg = 0, seed = 0;
+    do {
+        lcg = lcg * 214013u + 2531011u;
+        seed = (lcg >> 16) & 0x7FFF;
+    } while (seed < 624 || (seed & 1) == 0);
+    std::mt19937 reference(seed);
+    EXPECT_EQ(RandomNextA(), reference());
+    EXPECT_EQ(RandomFloatA(), static_cast<float>(reference() & 0x7FFFFF) / 8388608.0f);
+}
+
+TEST_F(RandomTest, Tt800ReturnsTheTemperedSeedFirstWhenTheIndexIsZero) {
+    EXPECT_EQ(Tt800Seed(211), 211u);
+    EXPECT_EQ(g_randomState.tt800State[2], 211u * 211u * 211u);
+    EXPECT_EQ(Tt800Next(), 0x1089315Au);
+    // With the table used up, it is regenerated before the draw.
+    Tt800Seed(211);
+    g_randomState.tt800Index = 25;
+    EXPECT_NE(Tt800Next(), 0x1089315Au);
+    EXPECT_EQ(g_randomState.tt800Index, 1);
+}
+
+TEST_F(RandomTest, LehmerWorkedExampleAndTheZeroState) {
+    Store32(kLehmerStateAddress, 1);
+    EXPECT_EQ(LehmerNext(), 33615u);
+    EXPECT_EQ(Load32(kLehmerStateAddress), 282475249u);
+    Store32(kLehmerStateAddress, 0);
+    EXPECT_EQ(LehmerNext(), 0xFFFFFFFFu);
+    EXPECT_EQ(Load32(kLehmerStateAddress), 2147483647u);
+    EXPECT_EQ(LehmerNext(), 0xFFFFFFFFu);
+    Store32(kLehmerStateAddress, 0x80000000u);  // any word is accepted without fault
+    LehmerNext();
+}
+
+TEST_F(RandomTest, CombinedMrgMatchesTheRecurrence) {
+    const uint32_t w = 103;
+    uint32_t power = w * w;
+    for (int i = 0; i < 6; ++i, power *= w) g_randomState.mrgState[i] = static_cast<int32_t>(power);
+    EXPECT_EQ(CombinedMrgNext(), 0x52FB1D8Du);
+    EXPECT_EQ(RandomNextC(), 0xA31B510Eu);
+    for (int i = 0; i < 6; ++i) g_randomState.mrgState[i] = 0;
+    EXPECT_EQ(CombinedMrgNext(), 1u);  // equal components
+}
+
+TEST_F(RandomTest, TausworthePowersOfTheSeed) {
+    const uint32_t v = 101;
+    Store32(kTausStateAddress, v * v);
+    Store32(kTausStateAddress + 4, v * v * v);
+    Store32(kTausStateAddress + 8, v * v * v * v);
+    EXPECT_EQ(TausNext(), 0x9FC75DE6u);
+    float f = RandomFloatTaus();
+    EXPECT_GE(f, 0.0f);
+    EXPECT_LT(f, 1.0f);
+}
+
+TEST_F(RandomTest, FloatsUseTheLowBitsOfOneDraw) {
+    Store32(kLehmerStateAddress, 1);
+    EXPECT_EQ(RandomFloatLehmer(), static_cast<float>(33615 & 0x7FFFFF) / 8388608.0f);
+    CrtSrand(1);
+    EXPECT_EQ(RandomFloat15(), 41.0f / 32768.0f);
+    Tt800Seed(211);
+    EXPECT_EQ(RandomFloatB(), static_cast<float>(0x1089315Au & 0x7FFFFF) / 8388608.0f);
+}
+
+TEST_F(RandomTest, IsPrimeTable) {
+    struct Case { uint32_t n, prime; };
+    for (Case c : {Case{0, 0}, Case{1, 0}, Case{2, 1}, Case{3, 1}, Case{4, 0}, Case{9, 0}, Case{99, 0},
+                   Case{101, 1}, Case{1021, 1}, Case{1023, 0}, Case{4294967291u, 1}, Case{4294967295u, 0}})
+        EXPECT_EQ(IsPrime(c.n), c.prime) << c.n;
+}
+
+bool IsPowerChain(const uint32_t* words, int count, int firstExponent, uint32_t& base) {
+    for (uint32_t v = 101; v <= 1021; ++v) {
+        if (!IsPrime(v)) continue;
+        uint32_t power = 1;
+        for (int e = 0; e < firstExponent; ++e) power *= v;
+        bool all = true;
+        for (int i = 0; i < count && all; ++i, power *= v) all = words[i] == power;
+        if (all) {
+            base = v;
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(RandomTest, SeedingChainGivesPrimeSeedsToEveryGenerator) {
+    for (uint32_t seed : {0u, 0x12345678u}) {
+        ResetRandomState();
+        SeedRandomGenerators(seed);
+        // The last generator in the chain keeps its seed powers untouched.
+        uint32_t base = 0;
+        uint32_t mrg[6];
+        for (int i = 0; i < 6; ++i) mrg[i] = static_cast<uint32_t>(g_randomState.mrgState[i].get());
+        EXPECT_TRUE(IsPowerChain(mrg, 6, 2, base));
+        EXPECT_NE(g_randomState.mtIndex, kMtUnseeded);
+        EXPECT_NE(Load32(kLehmerStateAddress), 0u);
+        EXPECT_NE(Load32(kTausStateAddress), 0u);
+    }
+}
+
+TEST_F(RandomTest, SeedingIsDeterministic) {
+    SeedRandomGenerators(0xCAFE);
+    uint32_t a[4] = {RandomNextA(), RandomNextB(), RandomNextC(), TausNext()};
+    ResetRandomState();
+    SeedRandomGenerators(0xCAFE);
+    uint32_t b[4] = {RandomNextA(), RandomNextB(), RandomNextC(), TausNext()};
+    EXPECT_EQ(std::vector<uint32_t>(a, a + 4), std::vector<uint32_t>(b, b + 4));
+}
+
+}  // namespace
+}  // namespace game::framework

@@ -66,6 +66,7 @@ void ConstructGlobalMersenneTwister() {
     global->classWord = MersenneTwisterClass();
     global->index = kMersenneTwisterUnseeded;
 }
+GUEST_ROUTINE(ConstructGlobalMersenneTwister);
 
 void SeedMersenneTwister(uint32_t seed) { MersenneTwisterSeed(kGlobalMersenneTwister, seed); }
 GUEST_ROUTINE_AT(0x821FF148, SeedMersenneTwister);

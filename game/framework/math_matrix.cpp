@@ -157,11 +157,15 @@ void Mat44ScaleAxes(GuestPtr<Matrix44> out, GuestPtr<Matrix44> in, float sx, flo
 }
 GUEST_ROUTINE_AT(0x820E0D78, Mat44ScaleAxes);
 
+// Reads only the three axis rows: callers may pass just those 48 bytes.
 void Mat44GetAxisScales(GuestPtr<Matrix44> m, FloatPtr sxOut, FloatPtr syOut, FloatPtr szOut) {
-    Mat44 source = native::Load(*m);
-    *sxOut = Length3(Row(source, 0));
-    *syOut = Length3(Row(source, 1));
-    *szOut = Length3(Row(source, 2));
+    GuestPtr<Float4> rows = m.Cast<Float4>();
+    float sx = Length3(native::Load(rows[0]));
+    float sy = Length3(native::Load(rows[1]));
+    float sz = Length3(native::Load(rows[2]));
+    *sxOut = sx;
+    *syOut = sy;
+    *szOut = sz;
 }
 GUEST_ROUTINE_AT(0x820E0E38, Mat44GetAxisScales);
 

@@ -25,6 +25,28 @@ float AboutAnchor(float x) {
     return native::Fmadd(x - anchor, ScreenScaleFactor(), anchor);
 }
 
+// out = in with x (and the width) adjusted. `in` may be the same record as
+// `out`: the anchor step reads x from it after the centring step wrote it.
+void ScalePosition(uint32_t flags, Float4& out, const Float4& in, FloatPtr width) {
+    bool scaling = ScreenScaleFlag();
+    if (!width) {
+        out = in;
+        if (scaling && (flags & kScaleElement) && (flags & kScaleAboutAnchor)) out.x = AboutAnchor(in.x);
+        return;
+    }
+    float wd = *width;
+    float mid = native::Fmadd(wd, 0.5f, in.x);
+    if (scaling && (flags & kScaleElement)) {
+        float scaled = ScreenScaleFactor() * wd;
+        *width = scaled;
+        out = in;
+        out.x = native::Fnmsub(scaled, 0.5f, mid);  // keeps the element's centre
+        if (flags & kScaleAboutAnchor) out.x = AboutAnchor(in.x);
+    } else {
+        out = in;
+    }
+}
+
 }  // namespace
 
 float ScaleScreenWidth(float value) {
@@ -34,36 +56,16 @@ float ScaleScreenWidth(float value) {
 GUEST_ROUTINE_AT(0x82204C20, ScaleScreenWidth);
 
 GuestPtr<Float4> ScaleScreenPosition(uint32_t flags, GuestPtr<Float4> out, GuestPtr<Float4> in, FloatPtr width) {
-    bool scaling = ScreenScaleFlag();
-    if (!width) {
-        native::Store(*out, native::Load(*in));
-        if (scaling && (flags & kScaleElement) && (flags & kScaleAboutAnchor)) out->x = AboutAnchor(in->x);
-        return out;
-    }
-    float wd = *width;
-    float mid = native::Fmadd(wd, 0.5f, in->x);
-    if (scaling && (flags & kScaleElement)) {
-        float scaled = ScreenScaleFactor() * wd;
-        *width = scaled;
-        native::Store(*out, native::Load(*in));
-        // Keep the element's centre.
-        out->x = native::Fnmsub(scaled, 0.5f, mid);
-        // The anchor step reads x from the in record as it is now, so with
-        // out and in the same record it starts from the centred x.
-        if (flags & kScaleAboutAnchor) out->x = AboutAnchor(in->x);
-    } else {
-        native::Store(*out, native::Load(*in));
-    }
+    ScalePosition(flags, *out, *in, width);
     return out;
 }
 GUEST_ROUTINE(ScaleScreenPosition);
 
 GuestPtr<Float4> ScaleScreenPositionXyz(uint32_t flags, GuestPtr<Float4> out, float x, float y, float z,
                                         FloatPtr width) {
-    GuestStackFrame frame(sizeof(Float4));
-    GuestPtr<Float4> in = frame.Alloc<Float4>();
-    native::Store(*in, {x, y, z, 1.0f});
-    return ScaleScreenPosition(flags, out, in, width);
+    Float4 in{x, y, z, 1.0f};
+    ScalePosition(flags, *out, in, width);
+    return out;
 }
 GUEST_ROUTINE_AT(0x82204D68, ScaleScreenPositionXyz);
 

@@ -5,7 +5,9 @@
 
 #include <memory>
 
+#include "game/framework/math_routines.h"
 #include "game/framework/system_state.h"
+#include "game/framework/task.h"
 #include "game/platform/controller.h"
 #include "game/platform/pad_state.h"
 #include "game/platform/rumble.h"
@@ -33,6 +35,8 @@ protected:
         StoreDouble(kTimerFrequencyReal, 1000.0);
         Store8(kTimerFreeze, 1);
         Store64(kTimerStamp, 0);
+        // Image constant of the angle routines.
+        StoreFloat(framework::kRadiansToAngleAddress, 0.159154943091895335768f);
     }
     ~InputTest() override { zuk::input::ClearSources(); }
 
@@ -47,6 +51,36 @@ protected:
 
 private:
     std::shared_ptr<zuk::input::ScriptedSource> source_;
+};
+
+// The pad and time state set up as at start-up (devices created, repeat
+// timing at its defaults), with a task manager for pulse tasks. Frame() is
+// one frame: the counters step (which samples the pads), then the tasks run.
+class FrameTest : public InputTest {
+protected:
+    explicit FrameTest(uint32_t nodes = 16) {
+        InitPadTimeState(0);
+        GuestAddress block = Alloc(sizeof(framework::TaskManager) + nodes * sizeof(framework::TaskNode) + 16);
+        manager_ = framework::InitTaskManager(block, 0, nodes);
+        framework::Scheduler()->manager = manager_;
+        framework::Scheduler()->currentLevel = 0xFF;
+        GuestAddress view = Alloc(5040);
+        Store32(framework::kCurrentViewAddress, view);
+        Store32(view + framework::kViewNumberOffset, 1);
+    }
+    ~FrameTest() override { DestroyPadDeviceManager(); }
+
+    void Frame() {
+        AdvanceFrameCounters();
+        framework::RunTaskList(manager_);
+        // Calls made between frames come from no task (top level).
+        framework::Scheduler()->current = nullptr;
+    }
+    PadTimeState& state() { return *PadTime(); }
+    PadInputRecord& slot(int k) { return state().input.slots[k]; }
+    PadInputRecord& player(int p) { return state().input.players[p]; }
+
+    GuestPtr<framework::TaskManager> manager_;
 };
 
 }  // namespace game::input_testing

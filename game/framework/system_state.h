@@ -1,0 +1,27 @@
+// Frame-related defaults of the system state record (the platform layer's
+// pad and time state).
+#pragma once
+
+#include <cstdint>
+
+#include "guest/kit.h"
+
+namespace game::framework {
+
+// Data of the game image whose address is not known: this build's value,
+// overwritable by the image loader or a test.
+struct SystemStateImageData {
+    float frameTimeStep = 1.0f;  // time step of one frame
+};
+inline SystemStateImageData g_systemStateImageData;
+
+// Writes the frame defaults into the record at `state`: the four start-up
+// flags 1, the byte 2, 60 frames per second, the frame time step, two scale
+// floats 1.0 and the cleared bytes (guest 0x821EF790).
+void InitSystemStateDefaults(GuestAddress state);
+
+// Other names of the same routine.
+inline constexpr auto& InitFrameTiming = InitSystemStateDefaults;
+inline constexpr auto& InitPlatformSettings = InitSystemStateDefaults;
+
+}  // namespace game::framework

@@ -1,0 +1,111 @@
+// A virtual SDL game controller drives the game's player record and receives
+// a rumble pulse. Needs no display: only SDL's controller subsystem.
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdlib>
+
+#include "input_fixture.h"
+
+namespace game::input_testing {
+namespace {
+
+struct RumbleLog {
+    std::atomic<int> calls{0};
+    std::atomic<uint32_t> lastLow{0};
+    std::atomic<uint32_t> lastHigh{0};
+    std::atomic<uint32_t> maxLow{0};
+};
+
+int RecordRumble(void* userdata, Uint16 low, Uint16 high) {
+    auto* log = static_cast<RumbleLog*>(userdata);
+    log->calls++;
+    log->lastLow = low;
+    log->lastHigh = high;
+    if (low > log->maxLow) log->maxLow = low;
+    return 0;
+}
+
+class SdlControllerTest : public FrameTest {
+protected:
+    SdlControllerTest() {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        zuk::input::ClearSources();
+        source_ = zuk::input::CreateSdlSource(false);
+        if (!source_) return;
+        zuk::input::AddSource(source_);
+        SDL_VirtualJoystickDesc desc;
+        SDL_zero(desc);
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "Virtual test pad";
+        desc.userdata = &rumble_;
+        desc.Rumble = &RecordRumble;
+        deviceIndex_ = SDL_JoystickAttachVirtualEx(&desc);
+        if (deviceIndex_ >= 0) joystick_ = SDL_JoystickOpen(deviceIndex_);
+    }
+    ~SdlControllerTest() override {
+        zuk::input::ClearSources();
+        if (joystick_) {
+            SDL_JoystickClose(joystick_);
+            SDL_JoystickDetachVirtual(deviceIndex_);
+        }
+        source_.reset();
+    }
+
+    std::shared_ptr<zuk::input::InputSource> source_;
+    RumbleLog rumble_;
+    int deviceIndex_ = -1;
+    SDL_Joystick* joystick_ = nullptr;
+};
+
+TEST_F(SdlControllerTest, ButtonAndStickReachThePlayerRecordAndRumbleReachesTheDevice) {
+    if (!source_ || !joystick_) GTEST_SKIP() << "SDL virtual controllers unavailable: " << SDL_GetError();
+    Frame();  // hot-plug onto user index 0 and the first read
+    ASSERT_EQ(slot(0).connected, 1) << "the virtual controller was not found";
+
+    SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_START, 1);
+    SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    Frame();
+    EXPECT_EQ(player(0).held & 0x8000u, 0x8000u);
+    EXPECT_EQ(player(0).pressed & 0x8000u, 0x8000u);
+    EXPECT_FLOAT_EQ(player(0).axes[2], -1.0f);
+    EXPECT_EQ(player(0).held & 0x40400u, 0x40400u);  // the stick's direction
+
+    SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_START, 0);
+    SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    Frame();
+    EXPECT_EQ(player(0).released & 0x8000u, 0x8000u);
+
+    GuestPtr<RumbleParams> params(Alloc(sizeof(RumbleParams)));
+    params->leftAmplitude = 1.0f;
+    params->leftDuration = 3.0f;
+    params->rightAmplitude = 0.5f;
+    params->rightDuration = 3.0f;
+    PadRumblePulse(0, params);
+    for (int i = 0; i < 6; ++i) Frame();
+    EXPECT_GE(rumble_.calls.load(), 2);
+    EXPECT_EQ(rumble_.maxLow.load(), 65535u);
+    EXPECT_EQ(rumble_.lastLow.load(), 0u);  // the pulse's end stops the motors
+    EXPECT_EQ(rumble_.lastHigh.load(), 0u);
+}
+
+TEST_F(SdlControllerTest, UnpluggingTheControllerReleasesItsInput) {
+    if (!source_ || !joystick_) GTEST_SKIP() << "SDL virtual controllers unavailable: " << SDL_GetError();
+    Frame();
+    SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_A, 1);
+    Frame();
+    EXPECT_EQ(slot(0).held & 0x40u, 0x40u);
+    SDL_JoystickClose(joystick_);
+    joystick_ = nullptr;
+    SDL_JoystickDetachVirtual(deviceIndex_);
+    Frame();
+    EXPECT_EQ(slot(0).connected, 0);
+    EXPECT_EQ(slot(0).released & 0x40u, 0x40u);
+}
+
+}  // namespace
+}  // namespace game::input_testing

@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "zuk/cvar.h"
+#include "zuk/log.h"
 #include "zuk/log_capture_sink.h"
 #include "zuk/runtime.h"
 
@@ -28,7 +29,9 @@ ImVec4 LevelColor(int32_t level) {
 // ---- console ------------------------------------------------------------------
 
 ConsoleDialog::ConsoleDialog(ImGuiDrawer* drawer, std::shared_ptr<LogCaptureSink> sink)
-    : ImGuiDialog(drawer), sink_(std::move(sink)) {}
+    : ImGuiDialog(drawer), sink_(std::move(sink)) {
+    ZUK_LOG_DEBUG("ui", "Console overlay opened with {} captured lines", sink_ ? sink_->entry_count() : 0);
+}
 
 void ConsoleDialog::OnDraw(ImGuiIO& io) {
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);

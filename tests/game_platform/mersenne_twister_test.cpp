@@ -49,6 +49,12 @@ TEST_F(MersenneTwisterTest, SeededWith4357MatchesThe1998Reference) {
     EXPECT_TRUE(differsFrom2002);
 }
 
+TEST_F(MersenneTwisterTest, FirstDrawsAfterSeed4357) {
+    SeedMersenneTwister(4357);
+    for (uint32_t want : {2867219139u, 1585203162u, 3113124129u, 2953900839u, 2463794868u})
+        EXPECT_EQ(RandomNext32(), want);
+}
+
 TEST_F(MersenneTwisterTest, SeedingFillsStateAndIndex) {
     GuestPtr<MersenneTwister> g(kGlobalMersenneTwister);
     CallGuest<void>(0x821FF148, 4357u);

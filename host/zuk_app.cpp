@@ -400,6 +400,10 @@ void ZuKApp::LaunchModule() {
 }
 
 void ZuKApp::RunLaunch() {
+    // One launch per application: a title that resumes twice must not start a second
+    // main thread (nor replace a running monitor thread).
+    if (launched_) return;
+    launched_ = true;
     if (!achievement_toast_) achievement_toast_ = CreateAchievementToast();
     if (achievement_toast_ && !achievement_registration_ && runtime_ && runtime_->kernel_state()) {
         std::weak_ptr<ui::AchievementNotificationDialog> weak = achievement_toast_;

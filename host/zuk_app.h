@@ -160,6 +160,7 @@ private:
     ui::FrameStatsProvider frame_stats_provider_;
     std::filesystem::path config_file_path_;
     uint64_t fullscreen_callback_ = 0;
+    bool launched_ = false;
 };
 
 }  // namespace zuk

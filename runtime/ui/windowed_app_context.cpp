@@ -1,6 +1,7 @@
 #include "zuk/ui/windowed_app_context.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include <SDL.h>
 
@@ -81,7 +82,10 @@ SDLWindowedAppContext::~SDLWindowedAppContext() {
 
 bool SDLWindowedAppContext::Initialize() {
     if (initialized_) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "Video could not be initialised: %s\n", SDL_GetError());
+        return false;
+    }
     wake_event_type_ = SDL_RegisterEvents(1);
     if (wake_event_type_ == static_cast<uint32_t>(-1)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

@@ -228,6 +228,19 @@ TEST_F(AppTest, DeferredPathsEnterTheLoopAndResumeLater) {
     ASSERT_TRUE(PumpUntil([&] { return context_.HasQuitFromUIThread(); }));
 }
 
+TEST_F(AppTest, ASecondResumeDoesNotLaunchAgain) {
+    WriteEntryImage(root_ / "game" / "default.xex");
+    auto& app = MakeApp();
+    app.defer = true;
+    ASSERT_TRUE(app.OnInitialize());
+    PathConfig config = app.path_config();
+    config.game_data_root = root_ / "game";
+    app.kept_resume(config);
+    app.kept_resume(config);
+    ASSERT_TRUE(PumpUntil([&] { return context_.HasQuitFromUIThread(); }));
+    EXPECT_TRUE(app.module_exited);
+}
+
 TEST_F(AppTest, ResumeAfterTheWindowStartedClosingDoesNothing) {
     auto& app = MakeApp();
     app.defer = true;

@@ -86,4 +86,4 @@ BENCHMARK(BM_HostListWalk);
 
 }  // namespace task_bench
 
-ZUK_BENCH_RATIO(BM_RunTaskList, BM_HostListWalk, 60.0);
+ZUK_BENCH_RATIO(BM_RunTaskList, BM_HostListWalk, 20.0);

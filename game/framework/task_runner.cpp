@@ -130,8 +130,11 @@ void RunTaskList(GuestPtr<TaskManager> manager) {
     GuestAddress hookTable = kTaskHookTableAddress;
 
     uint32_t visited = 0;
-    GuestPtr<TaskNode> next;
-    for (GuestPtr<TaskNode> node = manager->firstActive; node; node = next) {
+    // The walk never stands on a free node (a stale first-active word would
+    // otherwise have its free marker rewritten by the flag copy below).
+    GuestPtr<TaskNode> next = manager->firstActive;
+    while (next && IsFreeTask(next)) next = next->next;
+    for (GuestPtr<TaskNode> node = next; node; node = next) {
         ++visited;
         GuestPtr<TaskNode> parent = node->parent;
         uint16_t parentFlags = parent ? static_cast<uint16_t>(parent->flags) : uint16_t{0};

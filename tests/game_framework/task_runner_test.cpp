@@ -381,6 +381,19 @@ TEST_F(TaskRunnerTest, FirstTaskFreedWhileRunningWithAnExhaustedPool) {
     ExpectListConsistent();
 }
 
+TEST_F(TaskRunnerTest, StaleFirstActiveWordIsSkipped) {
+    GuestPtr<TaskNode> a = Spawn("a", nullptr, 0, 1);
+    Spawn("b", nullptr, 0, 2);
+    Run();
+    TakeLog();
+    Scheduler()->current = a;
+    ReleaseTaskNode(a);  // released without moving the first-active word
+    EXPECT_EQ(TakeLog(), "a:E");
+    Run();
+    EXPECT_EQ(TakeLog(), "b:U");
+    EXPECT_EQ(a->flags, kTaskFreeFlags);
+}
+
 TEST_F(TaskRunnerTest, ParamsBlockOfThePhaseCommands) {
     GuestPtr<TaskNode> node = Spawn("n");
     GuestAddress address = InitTaskParams(node, 0x0102030405060708ull, 0x1234, 0, 7, 8, 0x124, 0x25, 0x26,

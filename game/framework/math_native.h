@@ -51,7 +51,11 @@ struct Mat44 {
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
 
 inline Bytes16 SwapLanes(Bytes16 b) {
+#if defined(__clang__)
+    return __builtin_shufflevector(b, b, 3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+#else
     return __builtin_shuffle(b, Bytes16{3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12});
+#endif
 }
 
 inline Vec4 Load(const Float4& r) {

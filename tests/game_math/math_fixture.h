@@ -16,16 +16,22 @@ using Mat = std::array<float, 16>;
 
 inline constexpr Mat kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
+// Places the image constants the math routines read, as the loaded game
+// image holds them (the channel scales and the screen-scale factor and
+// anchor are this suite's choices). Other test programs whose code reaches
+// the math routines can call it on their fresh guest memory.
+inline void PlaceMathImageConstants() {
+    StoreFloat(kRadiansToAngleAddress, static_cast<float>(1.0 / (2.0 * std::numbers::pi)));
+    StoreFloat(kColourFullScaleAddress, 255.0f);
+    StoreFloat(kColourUnitAddress, 1.0f / 255.0f);
+    StoreFloat(kScreenScaleFactorAddress, 0.75f);
+    StoreFloat(kScreenAnchorXAddress, 640.0f);
+    g_mathImageData = MathImageData{};
+}
+
 class MathTest : public guest::testing::GuestTest {
 protected:
-    MathTest() {
-        StoreFloat(kRadiansToAngleAddress, static_cast<float>(1.0 / (2.0 * std::numbers::pi)));
-        StoreFloat(kColourFullScaleAddress, 255.0f);
-        StoreFloat(kColourUnitAddress, 1.0f / 255.0f);
-        StoreFloat(kScreenScaleFactorAddress, 0.75f);
-        StoreFloat(kScreenAnchorXAddress, 640.0f);
-        g_mathImageData = MathImageData{};
-    }
+    MathTest() { PlaceMathImageConstants(); }
     ~MathTest() override { g_mathImageData = MathImageData{}; }
 
     GuestPtr<Float4> PlaceVec(const Vec& v) {

@@ -381,6 +381,21 @@ TEST_F(TaskRunnerTest, FirstTaskFreedWhileRunningWithAnExhaustedPool) {
     ExpectListConsistent();
 }
 
+TEST_F(TaskRunnerTest, TaskThatEndsItsParentEndsWithItInTheNextWalk) {
+    Spawn("a", nullptr, 0, 1);
+    GuestPtr<TaskNode> p = Spawn("p", nullptr, 0, 2);
+    GuestPtr<TaskNode> c = Spawn("c", p);
+    Spawn("z", nullptr, 0, 3);
+    On(c, 'U', [&](GuestPtr<TaskNode> self) { self->parent->command = kTaskCommandEnd; });
+    Run();
+    EXPECT_EQ(TakeLog(), "a:S a:U p:S p:U c:S c:U z:S z:U");
+    Run();
+    EXPECT_EQ(TakeLog(), "a:U p:U c:E p:E z:U");
+    EXPECT_TRUE(IsFreeTask(c));
+    EXPECT_EQ(Order(), "a z");
+    ExpectListConsistent();
+}
+
 TEST_F(TaskRunnerTest, StaleFirstActiveWordIsSkipped) {
     GuestPtr<TaskNode> a = Spawn("a", nullptr, 0, 1);
     Spawn("b", nullptr, 0, 2);

@@ -214,6 +214,60 @@ TEST_F(AppTest, ModuleEndsAndTheLoopIsAskedToQuit) {
     for (const auto& line : capture.Lines()) EXPECT_EQ(line.text.find("shader storage"), std::string::npos);
 }
 
+TEST_F(AppTest, EntryWithoutRoutineFailsTheLaunchAndQuits) {
+    ImageSpec spec;
+    spec.entry = 0x82400000;  // no routine there
+    WriteFile(root_ / "game" / "default.xex", BuildImage(spec));
+    guest::testing::LogCapture capture("core", spdlog::level::info);
+    auto& app = RunUntilQuit(root_ / "game");
+    EXPECT_TRUE(Logged(capture, "Failed to launch module"));
+    EXPECT_FALSE(app.module_monitor_running());
+    EXPECT_FALSE(Logged(capture, "Execution complete"));
+}
+
+// A graphics system supplied by the title, with a chosen set-up status.
+class FakeGraphics final : public system::GraphicsSystem {
+public:
+    explicit FakeGraphics(uint32_t status) : status_(status) {}
+    uint32_t Setup(ui::WindowedAppContext*) override { return status_; }
+    ui::Presenter* presenter() override { return nullptr; }
+    system::DrawingProvider* drawing_provider() override { return nullptr; }
+    void InitializeShaderStorage(const std::filesystem::path&, uint32_t, bool) override {}
+    std::string_view name() const override { return "fake"; }
+
+private:
+    uint32_t status_;
+};
+
+class GraphicsHookApp final : public RecordingApp {
+public:
+    GraphicsHookApp(ui::WindowedAppContext& context, uint32_t status) : RecordingApp(context), status_(status) {}
+    void OnCreateGraphicsSystem(std::unique_ptr<system::GraphicsSystem>& graphics) override {
+        graphics = std::make_unique<FakeGraphics>(status_);
+    }
+
+private:
+    uint32_t status_;
+};
+
+TEST_F(AppTest, GraphicsFromTheHookAndItsSetupStatus) {
+    SetFlag("gpu_plugin", "xenos");  // the hook's system wins: nothing is loaded by name
+    {
+        GraphicsHookApp failing(context_, 0x40000000);
+        guest::testing::LogCapture capture("core");
+        EXPECT_FALSE(failing.SetupPresentation());
+        EXPECT_TRUE(Logged(capture, "Graphics presentation setup failed: 40000000"));
+        EXPECT_TRUE(boxes_.empty());
+        failing.OnDestroy();
+    }
+    GraphicsHookApp working(context_, 0x3FFFFFFF);
+    EXPECT_TRUE(working.SetupPresentation());
+    ASSERT_NE(working.window(), nullptr);
+    EXPECT_EQ(working.window()->presenter(), nullptr);  // the system has no presenter
+    EXPECT_EQ(working.imgui_drawer(), nullptr);
+    working.OnDestroy();
+}
+
 TEST_F(AppTest, DeferredPathsEnterTheLoopAndResumeLater) {
     WriteEntryImage(root_ / "game" / "default.xex");
     auto& app = MakeApp();

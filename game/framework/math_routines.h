@@ -63,6 +63,7 @@ inline constexpr GuestAddress kScreenEffectPointerAddress = 0x825A1EA0;
 // Offset of the screen-scale flag byte in the screen-effect record.
 inline constexpr uint32_t kScreenScaleFlagOffset = 76;
 
+// RadiansToAngleConstant is this constant.
 inline float RadiansToAngle() { return LoadFloat(kRadiansToAngleAddress); }
 inline float ColourFullScale() { return LoadFloat(kColourFullScaleAddress); }
 inline float ColourUnit() { return LoadFloat(kColourUnitAddress); }
@@ -182,15 +183,22 @@ float ClampFloat(float x, float lo, float hi);
 float WrapFloat(float x, float range);  // also known as ApproachFloat
 float WrapFloatRange(float x, float lo, float hi);
 GameAngle AngleAtan2Positive(float y, float x);  // also known as MathDispatch2
+// The allocator raises its own failure: AlignedAlloc16 never returns 0.
 GuestAddress AlignedAlloc16(uint32_t size);
 void AlignedFree16(GuestAddress block);
 GuestAddress MemoryFill(GuestAddress destination, int32_t value, uint32_t count);  // also FillMemory
 
 // ---- colours -----------------------------------------------------------------------
 
-uint32_t PackColourFloat4(GuestPtr<Float4> colour);                     // also PackColour
-uint32_t PackColourFloat4Scaled(GuestPtr<Float4> colour, float scale);  // also PackColourScaled
-void UnpackColour(GuestPtr<Float4> out, uint32_t packed);               // also Vec3Lerp3
+// Other names callers know these by: PackColour and Vec4TransformClamped are
+// PackColourFloat4; PackColourScaled and Vec4TransformA are
+// PackColourFloat4Scaled; Vec3Lerp3 is UnpackColour; InterpolateVectors and
+// HsvToRgb are HsvToRgba; HsvaToRgba is HsvToRgbaOverbright;
+// InterpolateVectorsAlt and RgbaToHsva are RgbToHsv. ColourScale is the
+// channel full scale.
+uint32_t PackColourFloat4(GuestPtr<Float4> colour);
+uint32_t PackColourFloat4Scaled(GuestPtr<Float4> colour, float scale);
+void UnpackColour(GuestPtr<Float4> out, uint32_t packed);
 void HsvToRgba(GuestPtr<Float4> out, float hue, float saturation, float value, float alpha);
 void HsvToRgbaOverbright(GuestPtr<Float4> out, float hue, float saturation, float value, float alpha);
 void RgbToHsv(GuestPtr<Float4> out, float red, float green, float blue, float alpha);
@@ -199,8 +207,12 @@ float ColourBrightness(GuestPtr<Float4> colour);
 
 // ---- screen-scale adjustments -----------------------------------------------------
 
+// Other names callers know these by: IsFadeActive is IsScreenScaleOn;
+// ApplyAspectScale is ScaleScreenWidth; ScreenRectForLayout and EaseFloat are
+// ScaleScreenPosition; AdjustBoxForWideDisplay and EaseFloatClamped are
+// ScaleScreenPositionXyz.
 uint32_t IsScreenScaleOn();
-float ScaleScreenWidth(float value);  // also ApplyAspectScale
+float ScaleScreenWidth(float value);
 GuestPtr<Float4> ScaleScreenPosition(uint32_t flags, GuestPtr<Float4> out, GuestPtr<Float4> in, FloatPtr width);
 GuestPtr<Float4> ScaleScreenPositionXyz(uint32_t flags, GuestPtr<Float4> out, float x, float y, float z,
                                         FloatPtr width);

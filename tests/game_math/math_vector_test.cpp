@@ -166,3 +166,36 @@ TEST_F(VectorTest, RegisteredUnderTheirGuestAddresses) {
 
 }  // namespace
 }  // namespace game::framework::testing
+
+namespace game::framework::testing {
+namespace {
+
+// x * x = 1 + 2^-11 + 2^-24 exactly, which a separate rounding takes to
+// 1 + 2^-11: a sum that cancels the rounded part keeps 2^-24 only when the
+// product is fused into it.
+constexpr float kX = 1.0f + 0x1p-12f;
+constexpr float kRounded = 1.0f + 0x1p-11f;
+
+class FusedTest : public MathTest {};
+
+TEST_F(FusedTest, LaterTermsAreFusedIntoTheRunningSum) {
+    GuestPtr<Matrix44> m = PlaceMat({-kRounded, 0, 0, 0, kX, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
+    GuestPtr<Float4> point = PlaceVec(1, kX, 0, 1);
+    GuestPtr<Float4> out = PlaceVec(0, 0, 0, 0);
+    TransformPoint(out, m, point);
+    GuestPtr<Matrix44> left = PlaceMat({1, kX, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    GuestPtr<Matrix44> product = PlaceMat(kIdentity);
+    Mat44Multiply(product, m, left);  // row 0 of left times m
+    struct Case {
+        const char* name;
+        float result;
+    } cases[] = {
+        {"Vec3Dot", Vec3Dot(PlaceVec(1, kX, 0), PlaceVec(-kRounded, kX, 0))},
+        {"TransformPoint", Read(out)[0]},
+        {"Mat44Multiply", Read(product)[0]},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.result, 0x1p-24f) << c.name;
+}
+
+}  // namespace
+}  // namespace game::framework::testing

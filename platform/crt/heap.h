@@ -3,7 +3,9 @@
 //
 // Blocks live between kHeapBase and kHeapEnd. The heap's own bookkeeping is in
 // guest memory too (a control record at kHeapBase and a header before every
-// block), so a fresh guest memory is a fresh heap. Every call is thread-safe.
+// block), so a fresh guest memory is a fresh heap. The page after the control
+// record is left to the game platform layer's own data; blocks start after it.
+// Every call is thread-safe.
 #pragma once
 
 #include <cstdint>

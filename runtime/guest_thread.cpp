@@ -94,7 +94,7 @@ std::shared_ptr<GuestThread> GuestThread::Create(guest::GuestAddress entry, uint
 }
 
 GuestThread::~GuestThread() {
-    if (stackBase_) FreeGuestStack(stackBase_, stackSize_);
+    if (!stackReleased_) FreeGuestStack(stackBase_, stackSize_);
 }
 
 void GuestThread::Run() {
@@ -109,7 +109,11 @@ void GuestThread::Run() {
         guest::CallIndirect(*context_, guest::g_memoryBase, entry_);
     }
     t_currentThread = nullptr;
+    // The stack goes back before anyone can see the thread finished: after
+    // that, its waiter may release guest memory itself.
+    FreeGuestStack(stackBase_, stackSize_);
     std::lock_guard lock(mutex_);
+    stackReleased_ = true;
     exitCode_ = static_cast<uint32_t>(context_->r3);
     finished_ = true;
     changed_.notify_all();

@@ -60,6 +60,7 @@ private:
     std::condition_variable changed_;
     uint32_t suspendCount_ = 1;
     bool finished_ = false;
+    bool stackReleased_ = false;
     uint32_t exitCode_ = 0;
 };
 

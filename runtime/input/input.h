@@ -131,9 +131,4 @@ private:
 // subsystem; null when SDL cannot provide it.
 std::shared_ptr<InputSource> CreateSdlSource(bool keyboardForPlayer1);
 
-// Installs the SDL source as configured by the flags (input_keyboard_player1).
-// Returns false when SDL's controller subsystem is unavailable (the keyboard
-// and controllers are then absent; the game sees no controller).
-bool InstallDefaultSources();
-
 }  // namespace zuk::input

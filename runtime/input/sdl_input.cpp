@@ -184,11 +184,4 @@ std::shared_ptr<InputSource> CreateSdlSource(bool keyboardForPlayer1) {
     return source;
 }
 
-bool InstallDefaultSources() {
-    auto source = CreateSdlSource(zuk::flags::input_keyboard_player1);
-    if (!source) return false;
-    AddSource(std::move(source));
-    return true;
-}
-
 }  // namespace zuk::input

@@ -78,7 +78,8 @@ void CloseWorkerHandles(GuestPtr<DecompressWorker> worker) {
     worker->threadId = 0xFFFFFFFF;
     std::memset(&worker->posted, 0, sizeof(WorkerJobWords));
     std::memset(&worker->running, 0, sizeof(WorkerJobWords));
-    xapi::CloseHandle(thread);
+    // A thread asked to stop leaves its handle to the one who waits for it.
+    if (worker->stop != 1) xapi::CloseHandle(thread);
     worker->thread = 0;
 }
 GUEST_ROUTINE(CloseWorkerHandles);
@@ -202,17 +203,17 @@ GUEST_ROUTINE(DecompressThreadEntry);
 
 void StopDecompressWorker() {
     GuestPtr<DecompressWorker> worker = CurrentDecompressWorker();
-    if (!worker || worker->thread == 0u) return;
-    uint32_t id = worker->threadId;
+    if (!worker) return;
     CriticalSectionEnter(LockOf(worker));
-    worker->stop = 1;
-    xapi::SetEvent(worker->wakeEvent);
-    CriticalSectionLeave(LockOf(worker));
-    for (;;) {
-        auto record = xapi::QueryThreadById(id);
-        if (!record || record->finished) break;
-        xapi::Sleep(1);
+    uint32_t thread = worker->thread;
+    if (thread != 0) {
+        worker->stop = 1;
+        xapi::SetEvent(worker->wakeEvent);
     }
+    CriticalSectionLeave(LockOf(worker));
+    if (thread == 0) return;
+    xapi::WaitForSingleObject(thread, xapi::kInfinite);
+    xapi::CloseHandle(thread);
 }
 
 // ---- the job --------------------------------------------------------------------

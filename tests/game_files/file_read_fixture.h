@@ -41,11 +41,13 @@ protected:
         fs::remove_all(top_, ec);
     }
 
+public:
     static std::vector<uint8_t> Pattern(uint32_t size, uint8_t seed = 0) {
         std::vector<uint8_t> bytes(size);
         for (uint32_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>((i * 7 + seed) & 0xFF);
         return bytes;
     }
+protected:
     void MakeFile(const std::string& relative, const std::vector<uint8_t>& bytes) {
         fs::create_directories((top_ / relative).parent_path());
         std::ofstream out(top_ / relative, std::ios::binary);

@@ -1,3 +1,4 @@
+#include "case_names.h"
 #include "file_read_fixture.h"
 
 #include "game/platform/game_file.h"
@@ -434,12 +435,7 @@ TEST_P(BadCompressedTest, DeliversNothingAndKeepsTheWorkerServing) {
     EXPECT_EQ(Bytes(buffer_, static_cast<uint32_t>(plain.size())), plain);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BadCompressedTest, ::testing::ValuesIn(kBadCompressed), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, BadCompressedTest, ::testing::ValuesIn(kBadCompressed), files_test::CaseName());
 
 TEST_F(CompressedReadTest, HeaderRecognition) {
     std::vector<uint8_t> header = lzx_writer::MakeCompressedFile(Pattern(100), 100);

@@ -1,3 +1,4 @@
+#include "case_names.h"
 #include <cstring>
 #include <vector>
 
@@ -185,12 +186,7 @@ TEST_P(ParMalformedTest, IsRefusedWithoutTouchingMemory) {
     EXPECT_EQ(0, std::memcmp(before.data(), HostPtr(file), bytes.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ParMalformedTest, ::testing::ValuesIn(kMalformed),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& c : n) if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, ParMalformedTest, ::testing::ValuesIn(kMalformed), files_test::CaseName());
 
 TEST_F(ParDataTest, LittleEndianCountIsCheckedAfterConversion) {
     ParSpec s;

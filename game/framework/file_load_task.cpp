@@ -1,0 +1,113 @@
+#include "game/framework/file_load_task.h"
+
+#include "game/platform/archive.h"
+#include "game/platform/file_read.h"
+
+namespace game::framework {
+
+namespace {
+
+GuestPtr<FileLoadWork> WorkOf(GuestPtr<TaskNode> node) {
+    return GuestPtr<FileLoadWork>(node.Address() + kTaskWorkOffset);
+}
+
+// The node a handle names while it is valid, else 0.
+GuestPtr<TaskNode> NodeOfHandle(uint64_t handle) {
+    GuestPtr<TaskNode> node(static_cast<uint32_t>(handle));
+    if (!node || (node.Address() & 15) != 0) return nullptr;
+    if (node->flags != kFileLoadTaskFlags || WorkOf(node)->handle != handle) return nullptr;
+    return node;
+}
+
+void StartLoad(int32_t label, int32_t archive, int32_t entry, GuestAddress buffer, GuestAddress status,
+               GuestAddress counter, GuestAddress handleOut, int32_t priority, uint32_t tieMode, int32_t offset,
+               int32_t size, uint32_t unused) {
+    GuestPtr<TaskNode> parent = Scheduler()->current;
+    GuestPtr<TaskNode> node = SpawnTaskUnderCurrent(kFileLoadTaskFlags, priority, 0, 0,
+                                                    GUEST_ADDRESS_OF(UpdateFileLoadTask),
+                                                    GUEST_ADDRESS_OF(EndFileLoadTask));
+    if (!node) return;
+    // The stamp mixes the call with the node's serial, so a reused node never
+    // repeats an earlier handle.
+    uint32_t stamp = static_cast<uint32_t>(label) + static_cast<uint32_t>(archive) * 31u +
+                     static_cast<uint32_t>(entry) * 131u + buffer - static_cast<uint32_t>(offset) +
+                     static_cast<uint32_t>(size) + parent.Address() - node.Address() + (node->serial << 2);
+    uint64_t handle = (uint64_t{stamp} << 32) | node.Address();
+    GuestPtr<FileLoadWork> work = WorkOf(node);
+    work->handle = handle;
+    if (handleOut != 0) Store64(handleOut, handle);
+    if (counter == 0) {
+        work->statusRecord = status;
+        Store32(status + 8, 0);
+        work->counter = 0;
+    } else {
+        work->statusRecord = work.Address();
+        work->counter = counter;
+    }
+    Store32(work.Address() + 8, 0);
+    GuestAddress completion = work.Address();
+    platform::QueueArchiveMemberRead(archive, entry, offset, size, buffer, completion, priority, tieMode, unused,
+                                     work.Address() + offsetof(FileLoadWork, requestHandle));
+    if (work->requestHandle == 0u) {
+        // Nothing was queued (no such member, a range past its end, or a
+        // full queue): the load ends at once with no data.
+        Store32(completion + 8, 1);
+        Store32(completion + 12, 0xFFFFFFFF);
+    }
+}
+
+}  // namespace
+
+void SpawnFileLoadTask(int32_t label, int32_t archive, int32_t entry, GuestAddress buffer, GuestAddress status,
+                       GuestAddress handleOut, int32_t priority, uint32_t tieMode, int32_t offset, int32_t size,
+                       uint32_t unused) {
+    StartLoad(label, archive, entry, buffer, status, 0, handleOut, priority, tieMode, offset, size, unused);
+}
+GUEST_ROUTINE_AT(0x821F7AA0, SpawnFileLoadTask);
+
+void SpawnCountedFileLoadTask(int32_t label, int32_t archive, int32_t entry, GuestAddress buffer,
+                              GuestAddress counter, GuestAddress handleOut, int32_t priority, uint32_t tieMode,
+                              int32_t offset, int32_t size, uint32_t unused) {
+    if (counter == 0) return;
+    StartLoad(label, archive, entry, buffer, 0, counter, handleOut, priority, tieMode, offset, size, unused);
+}
+GUEST_ROUTINE(SpawnCountedFileLoadTask);
+
+int32_t RequestFileLoadEnd(uint64_t handle) {
+    GuestPtr<TaskNode> node = NodeOfHandle(handle);
+    if (!node) return -1;
+    WorkOf(node)->cancel = 1;
+    return 0;
+}
+GUEST_ROUTINE(RequestFileLoadEnd);
+
+int32_t CancelFileLoadByHandle(uint64_t handle) {
+    GuestPtr<TaskNode> node = NodeOfHandle(handle);
+    if (!node) return -1;
+    GuestPtr<FileLoadWork> work = WorkOf(node);
+    if (Load32(work->statusRecord + 8) != 0) return -1;
+    platform::CancelFileRequest(work->requestHandle);
+    return 0;
+}
+GUEST_ROUTINE(CancelFileLoadByHandle);
+
+void UpdateFileLoadTask(GuestPtr<TaskNode> node) {
+    GuestPtr<FileLoadWork> work = WorkOf(node);
+    if (work->cancel == 1u) node->command = kTaskCommandEnd;
+    if (work->counter == 0u && work->statusRecord != work.Address())
+        std::memcpy(HostPtr(work->statusRecord), work->status, sizeof(work->status));
+    if (Load32(work.Address() + 8) == 0) return;
+    if (work->counter != 0u) Store32(work->counter, Load32(work->counter) + 1);
+    work->handle = 0;
+    node->wordC = 0;
+    node->command = kTaskCommandEnd;
+}
+GUEST_ROUTINE(UpdateFileLoadTask);
+
+void EndFileLoadTask(GuestPtr<TaskNode> node) { CancelFileLoadByHandle(WorkOf(node)->handle); }
+GUEST_ROUTINE(EndFileLoadTask);
+
+uint32_t GetLoadEntrySize(int32_t archive, int32_t entry) { return platform::GetArchiveMemberSize(archive, entry); }
+GUEST_ROUTINE(GetLoadEntrySize);
+
+}  // namespace game::framework

@@ -1,6 +1,7 @@
 #include "runtime/input/input.h"
 
 #include <algorithm>
+#include <array>
 
 namespace zuk::input {
 
@@ -21,16 +22,30 @@ Registry& registry() {
 
 bool ValidFlags(uint32_t flags) { return flags <= 1; }
 
+// The sources at this moment, taken under the lock and asked without it. A
+// fixed array: the per-frame reads allocate nothing.
+struct Snapshot {
+    static constexpr size_t kMax = 8;
+    std::array<std::shared_ptr<InputSource>, kMax> sources;
+    size_t count = 0;
+};
+
+Snapshot TakeSnapshot() {
+    Registry& r = registry();
+    Snapshot snapshot;
+    std::lock_guard lock(r.mutex);
+    for (const auto& source : r.sources) {
+        if (snapshot.count == Snapshot::kMax) break;
+        snapshot.sources[snapshot.count++] = source;
+    }
+    return snapshot;
+}
+
 // Asks the sources in order; false when none has a controller there.
 bool ReadSources(uint32_t userIndex, Gamepad* out) {
-    Registry& r = registry();
-    std::vector<std::shared_ptr<InputSource>> sources;
-    {
-        std::lock_guard lock(r.mutex);
-        sources = r.sources;
-    }
-    for (const auto& source : sources) {
-        if (source->GetState(userIndex, out)) return true;
+    Snapshot snapshot = TakeSnapshot();
+    for (size_t i = 0; i < snapshot.count; ++i) {
+        if (snapshot.sources[i]->GetState(userIndex, out)) return true;
     }
     return false;
 }
@@ -88,14 +103,9 @@ uint32_t GetCapabilities(uint32_t userIndex, uint32_t flags, Capabilities* out) 
 
 uint32_t SetState(uint32_t userIndex, const Vibration& vibration) {
     if (userIndex >= kUserCount) return kErrorBadArguments;
-    Registry& r = registry();
-    std::vector<std::shared_ptr<InputSource>> sources;
-    {
-        std::lock_guard lock(r.mutex);
-        sources = r.sources;
-    }
-    for (const auto& source : sources) {
-        if (source->SetVibration(userIndex, vibration)) return kSuccess;
+    Snapshot snapshot = TakeSnapshot();
+    for (size_t i = 0; i < snapshot.count; ++i) {
+        if (snapshot.sources[i]->SetVibration(userIndex, vibration)) return kSuccess;
     }
     return kErrorDeviceNotConnected;
 }

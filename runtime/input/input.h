@@ -73,8 +73,9 @@ struct Capabilities {
     Vibration vibration;  // which motors exist (full speeds)
 };
 
-// A provider of controllers. Sources are asked in the order they were added;
-// the first that has a controller on a user index answers for it.
+// A provider of controllers. Sources are asked in the order they were added
+// (the first eight); the first that has a controller on a user index answers
+// for it.
 class InputSource {
 public:
     virtual ~InputSource() = default;

@@ -12,9 +12,10 @@
 namespace game::platform {
 
 // Guest words of the input code whose place in the game image is not known.
-// They live in one reserved page of runtime-owned guest memory; all start at 0
-// in fresh guest memory, class tables are written by the constructors.
-inline constexpr GuestAddress kInputDataPage = 0x1FFF0000;
+// They live in one reserved page of runtime-owned guest memory (between the
+// guest thread stacks and the runtime heap). All start at 0 in fresh guest
+// memory; class tables are written by the constructors.
+inline constexpr GuestAddress kInputDataPage = 0x1BFF0000;
 inline constexpr GuestAddress kPadManager = kInputDataPage + 0x00;           // PadDeviceManager address
 inline constexpr GuestAddress kPadDeviceClassTable = kInputDataPage + 0x10;  // 2 slots
 

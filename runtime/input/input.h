@@ -132,4 +132,10 @@ private:
 // subsystem; null when SDL cannot provide it.
 std::shared_ptr<InputSource> CreateSdlSource(bool keyboardForPlayer1);
 
+// The keyboard's part of player 1's gamepad, from a key state indexed by SDL
+// scancode (`count` entries): arrows the d-pad, Z X C V the A B X Y buttons,
+// Q E the shoulders, 1 3 the triggers, I J K L the left stick, Return start
+// and Backspace back. Adds to what `pad` already holds.
+void MergeKeyboardState(const uint8_t* keys, int count, Gamepad* pad);
+
 }  // namespace zuk::input

@@ -154,16 +154,7 @@ private:
     static void MergeKeyboard(Gamepad* pad) {
         int count = 0;
         const Uint8* keys = SDL_GetKeyboardState(&count);
-        if (keys == nullptr) return;
-        auto down = [&](SDL_Scancode k) { return static_cast<int>(k) < count && keys[k] != 0; };
-        for (const auto& k : kKeyMap)
-            if (down(k.key)) pad->buttons |= k.bit;
-        if (down(SDL_SCANCODE_1)) pad->leftTrigger = 0xFF;
-        if (down(SDL_SCANCODE_3)) pad->rightTrigger = 0xFF;
-        if (down(SDL_SCANCODE_J)) pad->thumbLX = -32767;
-        if (down(SDL_SCANCODE_L)) pad->thumbLX = 32767;
-        if (down(SDL_SCANCODE_I)) pad->thumbLY = 32767;
-        if (down(SDL_SCANCODE_K)) pad->thumbLY = -32767;
+        if (keys != nullptr) MergeKeyboardState(keys, count, pad);
     }
 
     std::mutex mutex_;
@@ -174,6 +165,18 @@ private:
 };
 
 }  // namespace
+
+void MergeKeyboardState(const uint8_t* keys, int count, Gamepad* pad) {
+    auto down = [&](SDL_Scancode k) { return static_cast<int>(k) < count && keys[k] != 0; };
+    for (const auto& k : kKeyMap)
+        if (down(k.key)) pad->buttons |= k.bit;
+    if (down(SDL_SCANCODE_1)) pad->leftTrigger = 0xFF;
+    if (down(SDL_SCANCODE_3)) pad->rightTrigger = 0xFF;
+    if (down(SDL_SCANCODE_J)) pad->thumbLX = -32767;
+    if (down(SDL_SCANCODE_L)) pad->thumbLX = 32767;
+    if (down(SDL_SCANCODE_I)) pad->thumbLY = 32767;
+    if (down(SDL_SCANCODE_K)) pad->thumbLY = -32767;
+}
 
 std::shared_ptr<InputSource> CreateSdlSource(bool keyboardForPlayer1) {
     auto source = std::make_shared<SdlSource>(keyboardForPlayer1);

@@ -21,6 +21,13 @@ namespace game::input_testing {
 using namespace game::platform;
 using zuk::input::Gamepad;
 
+// A reading with only these buttons down.
+inline Gamepad Buttons(uint16_t buttons) {
+    Gamepad g;
+    g.buttons = buttons;
+    return g;
+}
+
 class InputTest : public guest::testing::GuestTest {
 protected:
     InputTest() {
@@ -42,12 +49,6 @@ protected:
 
     zuk::input::ScriptedSource& pads() { return *source_; }
     void SetMilliseconds(uint64_t ms) { Store64(kTimerStamp, ms); }
-
-    static Gamepad Buttons(uint16_t buttons) {
-        Gamepad g;
-        g.buttons = buttons;
-        return g;
-    }
 
 private:
     std::shared_ptr<zuk::input::ScriptedSource> source_;

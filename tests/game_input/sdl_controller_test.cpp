@@ -109,3 +109,44 @@ TEST_F(SdlControllerTest, UnpluggingTheControllerReleasesItsInput) {
 
 }  // namespace
 }  // namespace game::input_testing
+
+namespace game::input_testing {
+namespace {
+
+TEST(KeyboardMappingTest, KeysDrivePlayerOnesGamepad) {
+    struct Case {
+        SDL_Scancode key;
+        Gamepad expected;
+    } cases[] = {
+        {SDL_SCANCODE_UP, Buttons(zuk::input::kDpadUp)},
+        {SDL_SCANCODE_RIGHT, Buttons(zuk::input::kDpadRight)},
+        {SDL_SCANCODE_Z, Buttons(zuk::input::kButtonA)},
+        {SDL_SCANCODE_V, Buttons(zuk::input::kButtonY)},
+        {SDL_SCANCODE_E, Buttons(zuk::input::kRightShoulder)},
+        {SDL_SCANCODE_RETURN, Buttons(zuk::input::kStart)},
+        {SDL_SCANCODE_BACKSPACE, Buttons(zuk::input::kBack)},
+        {SDL_SCANCODE_1, [] { Gamepad g; g.leftTrigger = 0xFF; return g; }()},
+        {SDL_SCANCODE_L, [] { Gamepad g; g.thumbLX = 32767; return g; }()},
+        {SDL_SCANCODE_K, [] { Gamepad g; g.thumbLY = -32767; return g; }()},
+        {SDL_SCANCODE_A, Gamepad{}},
+    };
+    for (const Case& c : cases) {
+        uint8_t keys[SDL_NUM_SCANCODES] = {};
+        keys[c.key] = 1;
+        Gamepad pad;
+        zuk::input::MergeKeyboardState(keys, SDL_NUM_SCANCODES, &pad);
+        EXPECT_EQ(pad, c.expected) << SDL_GetScancodeName(c.key);
+    }
+    // Keys add to a controller's reading; a short key state reads as released.
+    uint8_t keys[SDL_NUM_SCANCODES] = {};
+    keys[SDL_SCANCODE_X] = 1;
+    Gamepad pad = Buttons(zuk::input::kButtonA);
+    zuk::input::MergeKeyboardState(keys, SDL_NUM_SCANCODES, &pad);
+    EXPECT_EQ(pad.buttons, zuk::input::kButtonA | zuk::input::kButtonB);
+    Gamepad none;
+    zuk::input::MergeKeyboardState(keys, SDL_SCANCODE_X, &none);
+    EXPECT_EQ(none, Gamepad{});
+}
+
+}  // namespace
+}  // namespace game::input_testing

@@ -372,8 +372,10 @@ void SettleFinishedStep() {
         endOfTransfer = true;
     }
     if (endOfTransfer && (flags & kRequestCloseAfter)) {
-        // The transfer's result is reported when the close ends the request.
-        SetCompletionSize(r, FileSlotAt(SlotInFlight())->result);
+        // The request ends as a close, which keeps the size reported so far;
+        // only a transfer that delivered nothing (a failed read, data that
+        // could not be expanded) says so.
+        if (SlotInFlight() != kNoSlot && FileSlotAt(SlotInFlight())->result == 0) SetCompletionSize(r, 0);
         r->flags = kRequestClose;
         return;
     }

@@ -30,7 +30,7 @@ TEST_F(FileReadTest, WholeFileReadEndsAsACloseAndReleasesItsRecord) {
     ASSERT_GT(calls, 0);
     EXPECT_EQ(c->finished, 8u);
     EXPECT_EQ(c->phase, kPhaseClosing);
-    EXPECT_EQ(c->size, 5000);  // the bytes the last transfer delivered
+    EXPECT_EQ(c->size, 6144);  // the size found for the read; the close keeps it
     EXPECT_EQ(Bytes(buffer, 5000), data);
     EXPECT_EQ(IsArchiveReadBusy(), 0u);
     EXPECT_EQ(SlotsInUse(), 0u);
@@ -171,6 +171,11 @@ TEST_F(FileReadTest, SizeQueries) {
     EXPECT_EQ(c->size, 6144);
     EXPECT_EQ(SlotsInUse(), 0u);
     EXPECT_EQ(FileRecordPool()->firstActive.Address(), 0u);
+    // From an offset the answer is what is left, never below 0.
+    GuestPtr<FileRecord> record(MakeFileRecord(0, 0, Str("s.bin"), 0));
+    EXPECT_EQ(static_cast<int32_t>(QueueFileRequest(record, kRequestSize, 2048, 0, 0, 0, 0, 2, 0, -1, -1, -1)), 4096);
+    EXPECT_EQ(static_cast<int32_t>(QueueFileRequest(record, kRequestSize, 10000, 0, 0, 0, 0, 2, 0, -1, -1, -1)), 0);
+    EXPECT_EQ(SlotsInUse(), 0u);
 }
 
 TEST_F(FileReadTest, SizeQueryOnAnOpenRecordClosesFirstAndAnswersFromAFreshOpen) {
@@ -358,8 +363,13 @@ protected:
         std::memset(HostPtr(buffer_), 0xEE, size + 64);
         size_ = size;
         auto c = NewCompletion();
-        QueueFileRead(0, 0, Str(name), 0, static_cast<int32_t>(size), buffer_, c.Address(), 0, 2, 0, -1, -1, -1);
+        // A read that reports what it delivered, then a close of its file.
+        GuestPtr<FileRecord> record(MakeFileRecord(0, 0, Str(name), kTemporaryRecord));
+        QueueFileRequest(record, kRequestRead, 0, static_cast<int32_t>(size), buffer_, c.Address(), 0, 2, 0, -1, -1,
+                         -1);
         EXPECT_GE(PumpUntil([&] { return c->finished != 0u; }), 0);
+        QueueFileRequest(record, kRequestClose, 0, 0, 0, NewCompletion().Address(), 0, 2, 0, -1, -1, -1);
+        PumpAll();
         return c;
     }
     bool GuardIntact() { return Bytes(buffer_ + size_, 64) == std::vector<uint8_t>(64, 0xEE); }

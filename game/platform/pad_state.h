@@ -88,15 +88,15 @@ struct PadTimeState {
     uint8_t frameFlagA;
     uint8_t viewPrepareByte;
     uint8_t hookDisable;  // 1 after start-up
-    uint8_t byte71C;      // 2 after start-up
-    uint8_t byte71D;
+    uint8_t byte71C;           // 2 after start-up
+    uint8_t padInputSelector;  // the slot that slot 3's input goes to (3: none)
     int8_t timeCount;
     uint8_t drawSuppressFlag;
     uint8_t frameHoldRequest;
     uint8_t frameHoldLatched;
-    uint8_t padInputSelector;  // the slot that slot 3's input goes to (3: none)
-    uint8_t framesPerSecond;   // 60 after start-up
-    uint8_t startOption;
+    uint8_t startOption;      // the start-up option byte
+    uint8_t framesPerSecond;  // 60 after start-up
+    uint8_t byte724;
     uint8_t frameRateCompensation;
     uint8_t byte726;
     uint8_t byte727;
@@ -125,7 +125,9 @@ static_assert(offsetof(PadTimeState, vblankCount) == 1809);
 static_assert(offsetof(PadTimeState, frameFlags) == 1811);
 static_assert(offsetof(PadTimeState, passIndex) == 1815);
 static_assert(offsetof(PadTimeState, hookDisable) == 1819);
+static_assert(offsetof(PadTimeState, padInputSelector) == 1821);
 static_assert(offsetof(PadTimeState, drawSuppressFlag) == 1823);
+static_assert(offsetof(PadTimeState, startOption) == 1826);
 static_assert(offsetof(PadTimeState, frameHoldLatched) == 1825);
 static_assert(offsetof(PadTimeState, framesPerSecond) == 1827);
 static_assert(offsetof(PadTimeState, frameRateCompensation) == 1829);
@@ -160,7 +162,8 @@ struct PadTimeImageData {
 };
 inline PadTimeImageData g_padTimeImageData;
 
-// The option byte goes to startOption. Runs once before the first frame.
+// Clears the record, writes its start-up values and keeps the low byte of
+// `option`. Runs once before the first frame.
 void InitPadTimeState(uint32_t option);
 // 0.0 (either sign) selects the default; anything else, NaN too, is stored.
 void SetInputRepeatTiming(float delay, float interval);
@@ -180,6 +183,7 @@ void PadTimeNoOpA();
 void PadTimeNoOpB();
 
 // Other names of the same routines.
+inline constexpr auto& InitSystemState = InitPadTimeState;
 inline constexpr auto& SetTimeScale = SetInputRepeatTiming;
 inline constexpr auto& SetPadRepeatTiming = SetInputRepeatTiming;
 inline constexpr auto& ClearPadRecordInput = ClearAndPollPads;

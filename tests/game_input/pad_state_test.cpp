@@ -13,9 +13,10 @@ class PadStateTest : public FrameTest {};
 TEST_F(PadStateTest, StartUpClearsTheRecordAndWritesItsDefaults) {
     DestroyPadDeviceManager();
     for (uint32_t i = 0; i < sizeof(PadTimeState); ++i) Store8(kPadTimeStateAddress + i, 0xAA);
-    InitPadTimeState(7);
+    InitPadTimeState(0x107);  // the low byte is kept
     PadTimeState& s = state();
     EXPECT_EQ(s.startOption, 7);
+    EXPECT_EQ(Load8(0x825B3A6A), 7);  // byte 1826 of the record
     EXPECT_EQ(s.padInputSelector, 3);
     const uint32_t masks[] = {0x00000011, 0x11110100, 0x01010100, 0x10101000, 0x11111100};
     for (int p = 0; p < 5; ++p) EXPECT_EQ(s.input.slotMasks[p], masks[p]);

@@ -218,6 +218,15 @@ uint32_t QueueRequest(GuestPtr<FileRecord> record, uint32_t kindFlags, int32_t o
         if (Load32(kPumpSuspended) != 0 || PumpStateWord() == kPumpStopped) break;
         if (r->handle != handle) break;  // cancelled
         PumpArchiveRequests();
+        // A caller that waits here cannot wait for a file that does not open:
+        // when its own request is first and its open has just failed, it gives up.
+        if (local->finished == 0u && PumpStateWord() == kPumpIdle && r->handle == handle &&
+            RequestPool()->firstActive.Address() == r.Address() && local->phase == kPhaseOpening &&
+            record->slot == kNoSlot) {
+            ZUK_LOG_WARN("io", "Waiting read of a file that cannot be opened given up");
+            CancelFileRequest(handle);
+            return kind == kRequestSize ? static_cast<uint32_t>(-1) : 0;
+        }
     }
     if (kind == kRequestSize) return static_cast<uint32_t>(static_cast<int32_t>(local->size));
     return buffer;

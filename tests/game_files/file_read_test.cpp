@@ -178,6 +178,17 @@ TEST_F(FileReadTest, SizeQueries) {
     EXPECT_EQ(SlotsInUse(), 0u);
 }
 
+TEST_F(FileReadTest, AWaitingReadOfAMissingFileReturns) {
+    MakeFile("HERE.BIN", Pattern(2048));
+    EXPECT_EQ(QueueFileRead(0, 0, Str("missing.bin"), 0, 2048, Alloc(2048), 0, 0, 2, 0, -1, -1, -1), 0u);
+    EXPECT_EQ(ActiveRequests(), 0u);
+    EXPECT_EQ(FileRecordPool()->firstActive.Address(), 0u);
+    GuestAddress buffer = Alloc(2048);
+    EXPECT_EQ(QueueFileRead(0, 0, Str("here.bin"), 0, 2048, buffer, 0, 0, 2, 0, -1, -1, -1), buffer);
+    EXPECT_EQ(Bytes(buffer, 2048), Pattern(2048));
+    EXPECT_EQ(SlotsInUse(), 0u);
+}
+
 TEST_F(FileReadTest, SizeQueryOnAnOpenRecordClosesFirstAndAnswersFromAFreshOpen) {
     MakeFile("OPEN.BIN", Pattern(3000));
     GuestPtr<FileRecord> record(MakeFileRecord(0, 0, Str("open.bin"), 0));

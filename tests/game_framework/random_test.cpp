@@ -136,6 +136,38 @@ TEST_F(RandomTest, SeedingChainGivesPrimeSeedsToEveryGenerator) {
     }
 }
 
+// First draws of every generator after the seeding chain, from an independent
+// model of the published algorithms: a draw taken by the wrong generator, or a
+// link of the chain in the wrong order, changes every value below.
+TEST_F(RandomTest, SeedingChainGoldenDraws) {
+    struct Case {
+        uint32_t seed;
+        uint32_t a[3], b[3], c[3], taus[3], lehmer[3];
+        int32_t rand[3];
+    };
+    const Case cases[] = {
+        {0x0,
+         {0xC958254Fu, 0xE7302DE3u, 0x9DBA2358u}, {0x9121612Eu, 0x976FC7EEu, 0x908FDD60u},
+         {0x94347034u, 0x69A61D69u, 0xE0ACC2B5u}, {0x439AE688u, 0x79451D35u, 0x36BB44FBu},
+         {0x12564529u, 0x20BBA3FBu, 0x0B163FA2u}, {21238, 2437, 8855}},
+        {0x12345678,
+         {0x099B4CBCu, 0xE9D66E05u, 0xCC139766u}, {0xE99EA71Du, 0xBFE2CE83u, 0x4F81F3EAu},
+         {0xD15F714Eu, 0xE027E1D7u, 0x6C08C17Fu}, {0xA848F998u, 0x5A50BAC3u, 0x673F799Fu},
+         {0x5D90A4B8u, 0x189B6EB9u, 0x72758840u}, {6852, 290, 14937}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        ResetRandomState();
+        SeedRandomGenerators(c.seed);
+        for (uint32_t v : c.a) EXPECT_EQ(RandomNextA(), v);
+        for (uint32_t v : c.b) EXPECT_EQ(RandomNextB(), v);
+        for (uint32_t v : c.c) EXPECT_EQ(RandomNextC(), v);
+        for (uint32_t v : c.taus) EXPECT_EQ(TausNext(), v);
+        for (uint32_t v : c.lehmer) EXPECT_EQ(LehmerNext(), v);
+        for (int32_t v : c.rand) EXPECT_EQ(CrtRand(), v);
+    }
+}
+
 TEST_F(RandomTest, SeedingIsDeterministic) {
     SeedRandomGenerators(0xCAFE);
     uint32_t a[4] = {RandomNextA(), RandomNextB(), RandomNextC(), TausNext()};

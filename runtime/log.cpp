@@ -88,6 +88,13 @@ void SetDefaultLogLevel(spdlog::level::level_enum level) {
     r.defaultLevel = level;
 }
 
+void SetAllLogLevels(spdlog::level::level_enum level) {
+    Registry& r = GetRegistry();
+    std::unique_lock lock(r.mutex);
+    r.defaultLevel = level;
+    for (auto& [name, logger] : r.loggers) logger->set_level(level);
+}
+
 void FlushLogging() {
     Registry& r = GetRegistry();
     std::shared_lock lock(r.mutex);

@@ -12,6 +12,12 @@
 #include "zuk/logging.h"
 #include "zuk/runtime_flags.h"
 
+// The logging flags live here so that whatever sets logging up also has them.
+ZUK_DEFINE_string(log_file, "", "Log file; empty: a file named after the title in the logs folder", "Logging");
+ZUK_DEFINE_string(log_level, "info", "Lowest level logged: trace, debug, info, warn, error, critical, off",
+                  "Logging");
+ZUK_DEFINE_bool(log_verbose, false, "Log everything (turns the info level into trace)", "Logging");
+
 namespace zuk {
 namespace {
 
@@ -93,9 +99,9 @@ LogConfig BuildLogConfig(std::optional<std::string> log_file, std::string level,
 bool InitLogging(const LogConfig& config) {
     std::lock_guard lock(g_setup_mutex);
     auto level = ParseLogLevel(config.level);
-    SetDefaultLogLevel(static_cast<spdlog::level::level_enum>(level.value_or(spdlog::level::info)));
     RegisterLogCategory("core");
-    SetLogLevel("core", static_cast<spdlog::level::level_enum>(level.value_or(spdlog::level::info)));
+    // Categories registered before this point (static start-up) follow the level too.
+    SetAllLogLevels(static_cast<spdlog::level::level_enum>(level.value_or(spdlog::level::info)));
     if (!level) GetLoggerRaw("core")->warn("Unknown log level '{}'; using info", config.level);
     g_category_levels = config.category_levels;
     ApplyCategoryLevels(config.category_levels);
@@ -124,9 +130,7 @@ void RegisterLogLevelCallback() {
     g_level_callback = cvar::RegisterChangeCallback("log_level", [](const std::string&, const std::string& value) {
         auto level = ParseLogLevel(value);
         if (!level) return;
-        auto lvl = static_cast<spdlog::level::level_enum>(*level);
-        SetDefaultLogLevel(lvl);
-        SetLogLevel("core", lvl);
+        SetAllLogLevels(static_cast<spdlog::level::level_enum>(*level));
         std::lock_guard inner(g_setup_mutex);
         ApplyCategoryLevels(g_category_levels);
     });

@@ -7,13 +7,9 @@ ZUK_DEFINE_path(user_data_root, "", "Folder for profiles, saves and achievements
 ZUK_DEFINE_path(update_data_root, "", "Folder holding a title update (optional)", "Storage");
 ZUK_DEFINE_path(cache_root, "", "Folder for the shader storage; empty: the user data folder / cache", "Storage");
 ZUK_DEFINE_path(metadata_root, "", "Folder holding title metadata (optional)", "Storage");
-ZUK_DEFINE_string(log_file, "", "Log file; empty: a file named after the title in the logs folder", "Logging");
-ZUK_DEFINE_string(log_level, "info", "Lowest level logged: trace, debug, info, warn, error, critical, off",
-                  "Logging");
-ZUK_DEFINE_bool(log_verbose, false, "Log everything (turns the info level into trace)", "Logging");
 ZUK_DEFINE_bool(fullscreen, false, "Show the window full screen", "UI");
 ZUK_DEFINE_bool(show_debug_overlay, false, "Show the debug statistics overlay at start-up", "UI");
-ZUK_DEFINE_uint32(zukcrt_heap_size_mb, 256u, "Size of the guest runtime heap in megabytes, when the title asks for one",
+ZUK_DEFINE_uint32(zukcrt_heap_size_mb, 64u, "Size of the guest runtime heap in megabytes (1 to 64), when the title asks for one",
                   "Kernel");
 ZUK_DEFINE_bool(show_message_boxes, true,
                 "Show start-up failures a player can fix in a message box as well as in the log", "UI");

@@ -18,6 +18,8 @@ void RemoveSink(const std::shared_ptr<spdlog::sinks::sink>& sink);
 // Level of one category; categories registered later take the default level.
 void SetLogLevel(std::string_view name, spdlog::level::level_enum level);
 void SetDefaultLogLevel(spdlog::level::level_enum level);
+// The default level and the level of every category registered so far.
+void SetAllLogLevels(spdlog::level::level_enum level);
 void FlushLogging();
 
 }  // namespace zuk

@@ -19,8 +19,10 @@ bool Presenter::AttachWindow(Window* window) {
     }
     window_ = window;
     if (!window || !window->sdl_window()) return window == nullptr;
-    renderer_ = SDL_CreateRenderer(window->sdl_window(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window->sdl_window(), -1, SDL_RENDERER_SOFTWARE);
+    // SDL's software renderer: the overlays are all it draws, and it leaves the UI thread
+    // independent of the machine's graphics driver. No vertical sync: the message loop paces
+    // the frames.
+    renderer_ = SDL_CreateRenderer(window->sdl_window(), -1, SDL_RENDERER_SOFTWARE);
     return renderer_ != nullptr;
 }
 

@@ -156,12 +156,16 @@ public:
     }
     Display* display() const { return display_; }
 
-    // The top-level window whose name is `title`, once it is mapped.
+    // The top-level window whose name is `title`, once it is mapped and stays the same window
+    // for a moment (the toolkit may replace its first window while it sets up drawing).
     std::optional<Window> FindWindow(const std::string& title, std::chrono::milliseconds limit = 30s) {
         const auto end = std::chrono::steady_clock::now() + limit;
+        std::optional<Window> previous;
         while (std::chrono::steady_clock::now() < end) {
-            if (auto w = Search(DefaultRootWindow(display_), title, 0)) return w;
-            std::this_thread::sleep_for(50ms);
+            auto w = Search(DefaultRootWindow(display_), title, 0);
+            if (w && w == previous) return w;
+            previous = w;
+            std::this_thread::sleep_for(w ? 300ms : 50ms);
         }
         return std::nullopt;
     }
@@ -232,7 +236,7 @@ TEST_F(WindowProgramTest, ClosingTheWindowDuringPlayExitsWithZero) {
     auto window = x11_.FindWindow(title);
     ASSERT_TRUE(window) << run.output();
     // The window opens before the guest thread starts; give it a moment to run.
-    std::this_thread::sleep_for(500ms);
+    std::this_thread::sleep_for(200ms);
     x11_.Close(*window);
     EXPECT_EQ(run.Wait(), 0);
     const std::string log = Log();
@@ -248,11 +252,12 @@ TEST_F(WindowProgramTest, BacktickOpensTheConsoleOverlay) {
                           "sdl", "--log_level", "debug"});
     auto window = x11_.FindWindow(title);
     ASSERT_TRUE(window) << run.output();
-    std::this_thread::sleep_for(300ms);
     x11_.PressKey(*window, XK_grave);
     std::this_thread::sleep_for(300ms);
+    window = x11_.FindWindow(title);
+    ASSERT_TRUE(window);
     x11_.Close(*window);
-    EXPECT_EQ(run.Wait(), 0);
+    EXPECT_EQ(run.Wait(), 0) << run.output() << Log();
     const std::string log = Log();
     const auto opened = log.find("Console overlay opened with ");
     ASSERT_NE(opened, std::string::npos) << log;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "zuk/cvar.h"
 #include "zuk/log_capture_sink.h"
 #include "zuk/logging.h"
 #include "zuk/logging_setup.h"
@@ -93,6 +94,21 @@ TEST(LoggingSetupTest, InitLoggingOpensTheFileAndAppliesLevels) {
     EXPECT_TRUE(zuk::GetLoggerRaw("logtest_third")->should_log(spdlog::level::info));
     EXPECT_FALSE(zuk::GetLoggerRaw("logtest_third")->should_log(spdlog::level::debug));
     std::filesystem::remove_all(dir);
+}
+
+TEST(LoggingSetupTest, LevelChangesReachEveryCategory) {
+    zuk::RegisterLogCategory("logtest_early");
+    auto config = zuk::BuildLogConfig(std::nullopt, "error", {{"logtest_pinned", "trace"}});
+    config.log_folder = (std::filesystem::temp_directory_path() / ("zuk_logs_lvl_" + std::to_string(::getpid()))).string();
+    ASSERT_TRUE(zuk::InitLogging(config));
+    EXPECT_EQ(zuk::GetLoggerRaw("logtest_early")->level(), spdlog::level::err);
+    zuk::RegisterLogLevelCallback();
+    ASSERT_EQ(zuk::cvar::SetFlag("log_level", "debug"), zuk::cvar::SetResult::kOk);
+    EXPECT_EQ(zuk::GetLoggerRaw("logtest_early")->level(), spdlog::level::debug);
+    EXPECT_EQ(zuk::GetLoggerRaw("core")->level(), spdlog::level::debug);
+    EXPECT_EQ(zuk::GetLoggerRaw("logtest_pinned")->level(), spdlog::level::trace);  // its own level stays
+    zuk::cvar::ResetAllToDefaults();
+    std::filesystem::remove_all(config.log_folder);
 }
 
 TEST(LoggingSetupTest, UnwritableLogFileIsReportedNotFatal) {

@@ -1,6 +1,7 @@
 #include "game/platform/file_slots.h"
 
 #include <cstring>
+#include <new>
 
 #include "game/platform/decompress.h"
 #include "game/platform/file_read_data.h"
@@ -96,7 +97,11 @@ uint32_t PollFileSlot(int32_t slot) {
             if (!job) return FailExpansion(s, "no decompression job");
             if (CompressedOutputSize(buffer) > s->capacity) return FailExpansion(s, "output larger than the buffer");
             s->state = kSlotSubmitting;
-            s->compressedCopy = OperatorNewAligned(n, 16);
+            try {
+                s->compressedCopy = OperatorNewAligned(n, 16);
+            } catch (const std::bad_alloc&) {
+                return FailExpansion(s, "no memory for the compressed bytes");
+            }
             std::memcpy(HostPtr(s->compressedCopy), HostPtr(buffer), n);
             if (!BeginDecompressJob(job, s->compressedCopy, n)) return FailExpansion(s, "bad header or no context");
             return 1;

@@ -363,6 +363,15 @@ TEST_F(OverlayTest, ConsoleKeyTogglesTheConsoleAndKeepsTheLines) {
     context_.PumpOnce(0);
     EXPECT_GT(app.console_dialog()->last_drawn_line_count(), 0u);
     EXPECT_NE(app.console_dialog()->last_drawn_line().find("a line for the console"), std::string::npos);
+    // The overlay is on the window's picture, not only in the dialog's bookkeeping.
+    SDL_Renderer* renderer = app.window()->presenter()->renderer();
+    ASSERT_NE(renderer, nullptr);
+    int width = 0, height = 0;
+    ASSERT_EQ(SDL_GetRendererOutputSize(renderer, &width, &height), 0);
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4), 0);
+    const auto lit = std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return (p & 0xFFFFFF) != 0; });
+    EXPECT_GT(lit, 1000);
     const uint64_t total = app.log_capture_sink()->total();
     auto again = Backtick();
     app.window()->DeliverKeyDown(again);

@@ -15,6 +15,7 @@ ImGuiDrawer::ImGuiDrawer(Window* window, int z_order, FontCallback fonts, StyleC
     context_ = ImGui::CreateContext();
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
+    io_ = &io;
     io.IniFilename = nullptr;  // overlay placement is not kept between runs
     io.LogFilename = nullptr;
     ImGui::StyleColorsDark();
@@ -43,10 +44,8 @@ void ImGuiDrawer::SetPresenter(Presenter* presenter) {
     if (presenter_) presenter_->AddUIDrawer(this, z_order_);
 }
 
-ImGuiIO& ImGuiDrawer::GetIO() {
-    ImGui::SetCurrentContext(context_);
-    return ImGui::GetIO();
-}
+// Other threads ask too (the input system's active rule), so this touches no ImGui global.
+ImGuiIO& ImGuiDrawer::GetIO() { return *io_; }
 
 void ImGuiDrawer::AddDialog(ImGuiDialog* dialog) {
     if (std::find(dialogs_.begin(), dialogs_.end(), dialog) == dialogs_.end()) dialogs_.push_back(dialog);

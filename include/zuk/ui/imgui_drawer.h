@@ -54,6 +54,7 @@ private:
     Presenter* presenter_ = nullptr;
     ImmediateDrawer* immediate_drawer_ = nullptr;
     ImGuiContext* context_ = nullptr;
+    ImGuiIO* io_ = nullptr;
     SDL_Renderer* backend_renderer_ = nullptr;
     std::vector<ImGuiDialog*> dialogs_;
     bool drawing_ = false;

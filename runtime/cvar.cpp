@@ -247,7 +247,7 @@ std::vector<FlagInfo> ListFlags() {
     for (const auto& [name, flag] : registry.flags) {
         out.push_back(FlagInfo{name, flag.entry.kind, flag.entry.category, flag.entry.description,
                                flag.entry.lifecycle, flag.entry.format(), flag.entry.default_value,
-                               flag.entry.allowed_values});
+                               flag.entry.allowed_values, flag.source});
     }
     return out;
 }
@@ -464,6 +464,8 @@ bool SaveConfig(const std::filesystem::path& path, std::string* error) {
         }
     }
     for (const auto& info : ListFlags()) {
+        // A value given for this run only leaves the file's own entry as it is.
+        if (info.source == Source::kCommandLine || info.source == Source::kEnvironment) continue;
         // Drop older copies of the flag wherever they stand, then write the current value.
         table.erase(info.name);
         for (auto& [key, node] : table) {

@@ -109,8 +109,9 @@ struct ConfigResult {
 // and is not read here.
 ConfigResult LoadConfig(const std::filesystem::path& path);
 ConfigResult LoadConfigFromString(std::string_view text, std::string_view source_name);
-// Writes every flag whose value differs from its default into the file, grouped by
-// category, keeping the file's other tables (log levels). Returns false on failure.
+// Writes the flags the file or the settings set into the file, grouped by category (a value
+// equal to the default is removed), keeping the file's other entries: values that came from
+// the command line or the environment are not written. Returns false on failure.
 bool SaveConfig(const std::filesystem::path& path, std::string* error = nullptr);
 
 enum class SetResult { kOk, kUnknownFlag, kInvalidValue, kOverridden };
@@ -127,6 +128,7 @@ struct FlagInfo {
     std::string value;
     std::string default_value;
     std::vector<std::string> allowed_values;
+    Source source = Source::kDefault;
 };
 std::vector<FlagInfo> ListFlags();
 

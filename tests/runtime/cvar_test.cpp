@@ -204,6 +204,7 @@ TEST_F(CvarTest, SaveWritesChangedFlagsAndKeepsLogLevels) {
     }
     zuk::cvar::SetFlag("t_int", "42");
     zuk::cvar::SetFlag("t_bool", "true");
+    zuk::cvar::SetFlag("t_text", "for this run only", zuk::cvar::Source::kCommandLine);
     std::string error;
     ASSERT_TRUE(zuk::cvar::SaveConfig(path, &error)) << error;
     zuk::cvar::ResetAllToDefaults();
@@ -211,6 +212,7 @@ TEST_F(CvarTest, SaveWritesChangedFlagsAndKeepsLogLevels) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_NE(text.str().find("core = 'debug'"), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find("for this run only"), std::string::npos) << text.str();
     auto loaded = zuk::cvar::LoadConfigFromString(text.str(), "saved");
     EXPECT_TRUE(loaded.ok);
     EXPECT_EQ(g_int, 42);

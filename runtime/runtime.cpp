@@ -111,10 +111,8 @@ uint32_t Runtime::LoadXexImage(std::string_view guest_path) {
     auto parsed = xex::ParseHeader(data.data(), data.size());
     if (!parsed.header) {
         ZUK_LOG_ERROR("core", "Image {} cannot be loaded: {}", guest_path, parsed.error);
-        return parsed.error.find("encrypted") != std::string::npos ||
-                       parsed.error.find("compressed") != std::string::npos
-                   ? system::kStatusNotSupported
-                   : system::kStatusInvalidImageFormat;
+        return parsed.failure == xex::ParseResult::Failure::kUnsupported ? system::kStatusNotSupported
+                                                                          : system::kStatusInvalidImageFormat;
     }
     const xex::ImageHeader& header = *parsed.header;
     const uint32_t base = header.image_base.value_or(image_info_.image_base);

@@ -17,8 +17,9 @@ bool Inside(size_t size, uint64_t offset, uint64_t length) { return offset <= si
 
 ParseResult ParseHeader(const uint8_t* data, size_t size) {
     ParseResult result;
-    auto fail = [&](std::string text) {
+    auto fail = [&](std::string text, ParseResult::Failure failure = ParseResult::Failure::kMalformed) {
         result.error = std::move(text);
+        result.failure = failure;
         return result;
     };
     if (!data || size < kHeaderSize) return fail(fmt::format("image is too short ({} bytes)", size));
@@ -73,8 +74,12 @@ ParseResult ParseHeader(const uint8_t* data, size_t size) {
     }
     if (!have_entry) return fail("image has no entry point");
     if (!have_format) return fail("image has no file format information");
-    if (header.encryption_type != 0) return fail("image is encrypted; only plain images can be loaded");
-    if (header.compression_type != 0) return fail("image is compressed; only plain images can be loaded");
+    if (header.encryption_type != 0) {
+        return fail("image is encrypted; only plain images can be loaded", ParseResult::Failure::kUnsupported);
+    }
+    if (header.compression_type != 0) {
+        return fail("image is compressed; only plain images can be loaded", ParseResult::Failure::kUnsupported);
+    }
     result.header = header;
     return result;
 }

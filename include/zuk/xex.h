@@ -31,8 +31,10 @@ struct ImageHeader {
 };
 
 struct ParseResult {
+    enum class Failure { kNone, kMalformed, kUnsupported };  // unsupported: encrypted or compressed
     std::optional<ImageHeader> header;  // none: `error` says why
     std::string error;
+    Failure failure = Failure::kNone;
 };
 
 // Reads the container's headers from `data` (the whole file). Never reads outside it.

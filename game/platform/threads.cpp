@@ -181,7 +181,13 @@ void RunWorkerLoop(GuestPtr<WorkerThread> worker) {
     GuestPtr<be<uint32_t>> job = frame.Alloc<be<uint32_t>>();
     while (RunFlag(worker).load() == 1) {
         xapi::ResetEvent(pool->wakeEvent);
-        if (RunFlag(worker).load() == 0) break;
+        if (RunFlag(worker).load() == 0) {
+            // The reset may have swallowed the shutdown's signal while another
+            // worker is already past its own check and about to sleep: give
+            // the signal back before leaving, or that worker never wakes.
+            xapi::SetEvent(pool->wakeEvent);
+            break;
+        }
         // A job queued between the last empty pop and the reset above would
         // otherwise wait for the next signal: sleep only on an empty ring.
         if (RingIsEmpty(pool)) xapi::WaitForSingleObject(pool->wakeEvent, xapi::kInfinite);

@@ -36,6 +36,17 @@ uint32_t SelfClosingEntry(GuestPtr<ThreadObject> object) {
 }
 GUEST_ROUTINE(SelfClosingEntry);
 
+// Starts and shuts down a pool of four workers again and again: each round
+// shuts down while workers may still be on their way to their first wait.
+uint32_t StartAndStopPoolRepeatedly(GuestPtr<WorkerPool> pool) {
+    for (int round = 0; round < 300; ++round) {
+        CreateWorkerThreads(pool, 4);
+        ShutdownWorkerPool(pool);
+    }
+    return 0;
+}
+GUEST_ROUTINE(StartAndStopPoolRepeatedly);
+
 }  // namespace threads_test
 
 using namespace threads_test;
@@ -95,6 +106,22 @@ TEST_F(WorkerPoolTest, WorkersRunQueuedJobs) {
     EXPECT_EQ(g_jobsRun.load(), kJobs);
     ShutdownWorkerPool(pool_);
     for (GuestAddress job : jobs) EXPECT_EQ(Load32(job + 4), 0u);
+}
+
+// A worker that resets the wake event just after shutdown set it must not
+// leave another worker asleep: every round's shutdown has to join all four.
+TEST_F(WorkerPoolTest, RepeatedStartAndShutdownJoinsEveryWorker) {
+    uint32_t driver = xapi::BeginThreadEx(0, 0, GUEST_ADDRESS_OF(StartAndStopPoolRepeatedly), pool_.Address(), 0, 0);
+    ASSERT_NE(driver, 0u);
+    bool finished = xapi::WaitForSingleObject(driver, 20000) == xapi::kWaitObject0;
+    EXPECT_TRUE(finished) << "a shutdown never joined its workers";
+    while (!finished) {  // wake the stranded worker so the test can end
+        if (uint32_t event = pool_->wakeEvent) xapi::SetEvent(event);
+        finished = xapi::WaitForSingleObject(driver, 10) == xapi::kWaitObject0;
+    }
+    xapi::CloseHandle(driver);
+    EXPECT_EQ(pool_->workerCount, 0u);
+    EXPECT_EQ(xapi::OpenHandleCount(), handlesBefore_);
 }
 
 TEST_F(WorkerPoolTest, PopOnEmptyRingAndWrap) {

@@ -276,6 +276,12 @@ inline constexpr GuestAddress kSetFloatParamWithFloorAddress = 0x821EC628;
 using TaskExitHook = void (*)(int status);
 extern TaskExitHook g_taskExitHook;
 
+// While the runner visits a task: the node after which the walk goes on when
+// the visited task ends during its visit (its predecessor). Releasing that node
+// moves it back to the released node's own predecessor, so the walk resumes
+// after the nearest live node and visits nothing twice. 0 outside a walk.
+inline GuestAddress g_taskWalkAnchor = 0;
+
 // ---- creation and spawning ------------------------------------------------------
 
 GuestPtr<TaskManager> InitTaskManager(GuestAddress block, GuestAddress header, uint32_t count);

@@ -21,6 +21,7 @@ void ReleaseTaskNode(GuestPtr<TaskNode> node) {
 
     GuestPtr<TaskNode> previous = node->prev;
     GuestPtr<TaskNode> following = node->next;
+    if (node.Address() == g_taskWalkAnchor) g_taskWalkAnchor = previous.Address();
     if (previous) previous->next = following;
     if (following) following->prev = previous;
 

@@ -96,9 +96,10 @@ bool ServedByPhaseCommands(uint16_t flags) {
 }
 
 // Where the walk goes on after the visited task was ended (or its node handed
-// out again) during its visit: after its former predecessor, never onto a
-// free node.
-GuestPtr<TaskNode> NextAfterEndedTask(GuestPtr<TaskNode> previous, GuestPtr<TaskNode> node) {
+// out again) during its visit: after its former predecessor (or, when that one
+// was ended too, the nearest live node before it), never onto a free node.
+GuestPtr<TaskNode> NextAfterEndedTask(GuestPtr<TaskNode> node) {
+    GuestPtr<TaskNode> previous(g_taskWalkAnchor);
     GuestPtr<TaskNode> next = previous ? previous->next : node->next;
     while (next && IsFreeTask(next)) next = next->next;
     return next;
@@ -130,6 +131,7 @@ void RunTaskList(GuestPtr<TaskManager> manager) {
     GuestAddress hookTable = kTaskHookTableAddress;
 
     uint32_t visited = 0;
+    GuestAddress outerAnchor = g_taskWalkAnchor;  // a walk of another manager may be under way
     // The walk never stands on a free node (a stale first-active word would
     // otherwise have its free marker rewritten by the flag copy below).
     GuestPtr<TaskNode> next = manager->firstActive;
@@ -142,7 +144,7 @@ void RunTaskList(GuestPtr<TaskManager> manager) {
             node->flags = static_cast<uint16_t>((node->flags & ~kTaskInheritedBits) | (parentFlags & kTaskInheritedBits));
 
         MakeTaskCurrent(node);
-        GuestPtr<TaskNode> previous = node->prev;
+        g_taskWalkAnchor = node->prev.Address();
         uint32_t serial = node->serial;
         context->inView = (node->runMask & viewMask) != 0 ? 1 : 0;
         int16_t counterAtStart = node->counter;
@@ -158,7 +160,7 @@ void RunTaskList(GuestPtr<TaskManager> manager) {
             if (!(node->counter != 0 && node->command == kTaskCommandDelay))
                 DispatchState(node, node->state, viewMask, true);
             if (IsFreeTask(node) || node->serial != serial) {
-                next = NextAfterEndedTask(previous, node);
+                next = NextAfterEndedTask(node);
                 continue;
             }
             context->inView = (node->runMask & viewMask) != 0 ? 1 : 0;
@@ -209,7 +211,7 @@ void RunTaskList(GuestPtr<TaskManager> manager) {
                 break;
         }
         if (ended || IsFreeTask(node) || node->serial != serial) {
-            next = NextAfterEndedTask(previous, node);
+            next = NextAfterEndedTask(node);
             continue;
         }
 
@@ -224,7 +226,7 @@ void RunTaskList(GuestPtr<TaskManager> manager) {
             }
             context->inHook = 0;
             if (IsFreeTask(node) || node->serial != serial) {
-                next = NextAfterEndedTask(previous, node);
+                next = NextAfterEndedTask(node);
                 continue;
             }
         }
@@ -233,6 +235,7 @@ void RunTaskList(GuestPtr<TaskManager> manager) {
         next = node->next;
     }
 
+    g_taskWalkAnchor = outerAnchor;
     manager->visited = static_cast<uint16_t>(visited);
     manager->runEndStamp = ReadRunStamp();
     if (manager->showTiming != 0 && !laterPass) {

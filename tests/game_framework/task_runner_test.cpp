@@ -364,6 +364,60 @@ TEST_F(TaskRunnerTest, TaskThatEndsItsOwnParentSubtreeWhileRunning) {
     ExpectListConsistent();
 }
 
+TEST_F(TaskRunnerTest, TaskThatEndsItselfAndTheTaskBeforeIt) {
+    // The running task's predecessor is ended with it: the walk resumes after
+    // the last live task before them and visits nothing twice.
+    Spawn("a", nullptr, 0, 1);
+    GuestPtr<TaskNode> p = Spawn("p", nullptr, 0, 2);
+    Spawn("c1", p, 0, 1);
+    GuestPtr<TaskNode> c2 = Spawn("c2", p, 0, 2);
+    Spawn("z", nullptr, 0, 3);
+    Run();
+    TakeLog();
+    On(c2, 'U', [&](GuestPtr<TaskNode>) { EndTaskDescendants(p); });
+    Run();
+    EXPECT_EQ(TakeLog(), "a:U p:U c1:U c2:U c1:E c2:E z:U");
+    EXPECT_EQ(manager_->visited, 5);
+    EXPECT_EQ(Order(), "a p z");
+    ExpectListConsistent();
+}
+
+TEST_F(TaskRunnerTest, TaskThatReleasesThePreviousTaskAndEndsItself) {
+    // The predecessor released on its own, and the first active task ended
+    // by the task after it.
+    GuestPtr<TaskNode> a = Spawn("a", nullptr, 0, 1);
+    GuestPtr<TaskNode> p = Spawn("p", nullptr, 0, 2);
+    Spawn("z", nullptr, 0, 3);
+    GuestPtr<TaskNode> b = Spawn("b", nullptr, 0, 4);
+    Run();
+    TakeLog();
+    On(b, 'U', [&](GuestPtr<TaskNode> self) {
+        {
+            SchedulerContextSave save;
+            ReleaseTaskNode(GuestPtr<TaskNode>(self->prev));  // z
+        }
+        self->command = kTaskCommandEnd;
+    });
+    On(p, 'U', [&](GuestPtr<TaskNode> self) {
+        GuestPtr<TaskNode> first = manager_->firstActive;
+        Scheduler()->current = first;
+        FreeTaskNode();  // a, the first active task
+        Scheduler()->current = self;
+        self->command = kTaskCommandEnd;
+    });
+    Run();
+    EXPECT_EQ(TakeLog(), "a:U p:U a:E p:E z:U b:U z:E b:E");
+    EXPECT_EQ(manager_->visited, 4);
+    EXPECT_TRUE(IsFreeTask(a));
+    // z was released directly while first: the first-active word is stale
+    // until the next top-level spawn, and the walk finds nothing.
+    Run();
+    EXPECT_EQ(manager_->visited, 0);
+    Spawn("n");
+    EXPECT_EQ(Order(), "n");
+    ExpectListConsistent();
+}
+
 TEST_F(TaskRunnerTest, FirstTaskFreedWhileRunningWithAnExhaustedPool) {
     // Every node in use: the first task is the first node of the list.
     std::vector<GuestPtr<TaskNode>> nodes;

@@ -233,6 +233,9 @@ void HeapFree(GuestAddress block) {
     uint32_t size = ChunkSize(chunk);
     SetField(kBlocksWord, Field(kBlocksWord) - 1);
     SetField(kBytesWord, Field(kBytesWord) - size);
+    // Marked free before it goes back: a chunk merged into a free neighbour or
+    // into the top keeps this header, and a second free of it must be refused.
+    WriteHeader(chunk, size, false);
     ReleaseChunk(chunk, size);
 }
 

@@ -64,6 +64,28 @@ TEST_F(GuestHeapTest, BadFreesAreCountedAndIgnored) {
     EXPECT_EQ(crt::GetHeapStats().blocksInUse, 1u);
 }
 
+// Large blocks merge with free neighbours and with the top; a second free of
+// a merged block must still be refused, or the heap would hand out overlaps.
+TEST_F(GuestHeapTest, DoubleFreeOfAMergedBlockIsRefused) {
+    for (bool mergeIntoTop : {false, true}) {
+        GuestAddress a = crt::HeapAlloc(5000);
+        GuestAddress b = crt::HeapAlloc(5000);
+        GuestAddress guard = mergeIntoTop ? 0 : crt::HeapAlloc(16);
+        crt::HeapFree(a);
+        crt::HeapFree(b);  // joins a (or, with a, the top)
+        uint32_t invalid = crt::GetHeapStats().invalidFrees;
+        crt::HeapFree(b);
+        EXPECT_EQ(crt::GetHeapStats().invalidFrees, invalid + 1) << mergeIntoTop;
+        GuestAddress x = crt::HeapAlloc(9000);
+        GuestAddress y = crt::HeapAlloc(5000);
+        EXPECT_TRUE(y >= x + 9000 || y + 5000 <= x) << "overlapping blocks " << mergeIntoTop;
+        crt::HeapFree(x);
+        crt::HeapFree(y);
+        crt::HeapFree(guard);
+        EXPECT_EQ(crt::GetHeapStats().blocksInUse, 0u);
+    }
+}
+
 TEST_F(GuestHeapTest, CachedSmallBlocksServeALargeRequestWhenTheHeapIsFull) {
     crt::SetHeapLimitForTesting(crt::kHeapBase + 0x00100000);
     std::vector<GuestAddress> blocks;

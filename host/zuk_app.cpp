@@ -1,6 +1,7 @@
 #include "host/zuk_app.h"
 
 #include <cmath>
+#include <source_location>
 
 #include <imgui.h>
 
@@ -23,9 +24,13 @@ namespace {
 
 std::filesystem::path PathFromFlag(const std::string& text) { return std::filesystem::u8path(text); }
 
-// Logs a start-up failure a player can fix and shows it in a message box.
-void ReportFailure(const std::string& message) {
-    HOST_LOG_ERROR("{}", message);
+// Logs a start-up failure a player can fix, at the caller's source location, and shows it in
+// a message box.
+void ReportFailure(const std::string& message, std::source_location where = std::source_location::current()) {
+    if (auto* logger = host::CoreLogger(); logger && logger->should_log(spdlog::level::err)) {
+        logger->log(spdlog::source_loc{where.file_name(), int(where.line()), where.function_name()},
+                    spdlog::level::err, "{}", message);
+    }
     ShowSimpleMessageBox(SimpleMessageBoxType::kError, message);
 }
 

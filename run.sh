@@ -14,4 +14,4 @@ esac
 if [ -n "${ZUK_GAME_DATA_ROOT:-}" ]; then
   exec build/release/vostremalin2 "$@"
 fi
-exec build/release/vostremalin2 --game_data_root build/release/demo --gpu_plugin sdl "$@"
+exec build/release/vostremalin2 --game_data_root build/release/demo --gpu_plugin sdl --show_debug_overlay "$@"

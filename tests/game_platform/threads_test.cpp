@@ -200,7 +200,9 @@ TEST_F(ThreadObjectTest, NeverStartedObjectsReturnAtOnce) {
     EXPECT_EQ(WaitForThreadObject(object), 1u);
     SetThreadObjectDebugName(object, PlaceString("Nobody"));
     EXPECT_FALSE(xapi::QueryThreadById(kNoThreadId));
-    EXPECT_FALSE(xapi::QueryThreadById(xapi::GetCurrentThreadId()));
+    // Another test may have named this thread before; this call must not have.
+    auto caller = xapi::QueryThreadById(xapi::GetCurrentThreadId());
+    EXPECT_TRUE(!caller || caller->name != "Nobody");
 }
 
 TEST_F(ThreadObjectTest, NamedRunningThreadClosesItselfAndIsWaitedFor) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/framework/math_routines.h"
 #include "guest/kit.h"
 
 namespace game::framework {
@@ -15,8 +16,8 @@ inline constexpr GuestAddress kDimRateAddress = 0x8257D914;    // float
 inline constexpr GuestAddress kDimActiveAddress = 0x8257D918;  // 32-bit
 // Byte 1824 of the platform's system block: drawing held back while a dim runs.
 inline constexpr GuestAddress kFrameHoldRequestAddress = 0x825B3A68;
-// The word holding the address of the renderer's screen-effect record.
-inline constexpr GuestAddress kScreenEffectPointerAddress = 0x825A1EA0;
+// The word holding the address of the renderer's screen-effect record is
+// kScreenEffectPointerAddress (math_routines.h), shared with the screen scale.
 
 // Fields of the screen-effect record written here.
 inline constexpr uint32_t kEffectDimLevel = 80;

@@ -33,55 +33,29 @@ private:
     bool registered_ = false;
 };
 
-cvar::FlagEntry TextFlag(const char* name, const char* category, const char* description, std::string* storage,
-                         cvar::Lifecycle lifecycle) {
-    cvar::FlagEntry entry;
-    entry.name = name;
-    entry.kind = cvar::FlagKind::kString;
-    entry.category = category;
-    entry.description = description;
-    entry.parse = [storage](std::string_view text) {
-        storage->assign(text);
-        return true;
-    };
-    entry.format = [storage] { return *storage; };
+// The title's flags store into plain variables; their third operation does nothing.
+template <class T, class D>
+cvar::FlagEntry TitleEntry(T* storage, cvar::FlagKind kind, const char* name, const char* category,
+                           const char* description, D default_value, cvar::Lifecycle lifecycle) {
+    cvar::FlagEntry entry = cvar::detail::MakeEntry(storage, kind, name, category, description, default_value);
     entry.applied = [] {};
     entry.lifecycle = lifecycle;
-    entry.default_value = "";
     return entry;
 }
 
-cvar::FlagEntry BoolFlag(const char* name, const char* category, const char* description, bool* storage,
-                         cvar::Lifecycle lifecycle) {
-    cvar::FlagEntry entry;
-    entry.name = name;
-    entry.kind = cvar::FlagKind::kBool;
-    entry.category = category;
-    entry.description = description;
-    entry.parse = [storage](std::string_view text) {
-        *storage = cvar::ParseBoolText(text);  // any text is accepted
-        return true;
-    };
-    entry.format = [storage] { return cvar::FormatBool(*storage); };
-    entry.applied = [] {};
-    entry.lifecycle = lifecycle;
-    entry.default_value = "false";
-    return entry;
-}
-
-TitleFlag g_window_title(TextFlag(
-    "window_title", "UI",
+TitleFlag g_window_title(TitleEntry(
+    &window_title, cvar::FlagKind::kString, "window_title", "UI",
     "Text for the window title bar. Empty (the default) uses the title's own name. A bundle that ships to someone "
     "else wants the game's real name here, not the project slug.",
-    &window_title, cvar::Lifecycle::kLive));
-TitleFlag g_window_title_build_stamp(BoolFlag(
-    "window_title_build_stamp", "UI",
+    "", cvar::Lifecycle::kLive));
+TitleFlag g_window_title_build_stamp(TitleEntry(
+    &window_title_build_stamp, cvar::FlagKind::kBool, "window_title_build_stamp", "UI",
     "Append the SDK build stamp to the window title. Useful while bringing a title up and telling two builds apart; "
     "noise in anything handed to a player, so off by default.",
-    &window_title_build_stamp, cvar::Lifecycle::kLive));
-TitleFlag g_gpu_plugin(TextFlag("gpu_plugin", "GPU",
-                                "GPU emulation plugin to load at startup (e.g. 'xenos'); empty disables GPU emulation",
-                                &gpu_plugin, cvar::FlagRegistrar::apply_));
+    false, cvar::Lifecycle::kLive));
+TitleFlag g_gpu_plugin(TitleEntry(&gpu_plugin, cvar::FlagKind::kString, "gpu_plugin", "GPU",
+                                  "GPU emulation plugin to load at startup (e.g. 'xenos'); empty disables GPU emulation",
+                                  "", cvar::FlagRegistrar::apply_));
 
 // The overlay binds are flags too, so the command line and the configuration file can move
 // them; they are registered here so they are known before the command line is read.

@@ -34,6 +34,17 @@ public:
         }
     }
 
+    // Calls fn(index, entry) for the captured lines [first, last) in oldest-first numbering,
+    // with the ring locked; indexes past the entry count are skipped.
+    template <class Fn>
+    void ForRange(uint64_t first, uint64_t last, Fn&& fn) const {
+        std::lock_guard lock(capture_mutex_);
+        if (last > count_) last = count_;
+        for (uint64_t i = first; i < last; ++i) {
+            fn(i, ring_[(next_ + kCapacity - count_ + i) & (kCapacity - 1)]);
+        }
+    }
+
     uint64_t next_write_position() const;
     uint64_t entry_count() const;
     uint64_t total() const;

@@ -40,26 +40,32 @@ void ConsoleDialog::OnDraw(ImGuiIO& io) {
         ImGui::End();
         return;
     }
-    size_t lines = 0;
-    uint64_t total = 0;
+    // Only the visible lines are drawn; the ring stays locked only while they are.
+    const uint64_t count = sink_ ? sink_->entry_count() : 0;
+    const uint64_t total = sink_ ? sink_->total() : 0;
     ImGui::BeginChild("lines", ImVec2(0, 0), false, ImGuiWindowFlags_HorizontalScrollbar);
-    if (sink_) {
-        sink_->ForEach([&](const LogCaptureSink::Entry& entry) {
-            ImGui::PushStyleColor(ImGuiCol_Text, LevelColor(entry.level));
-            ImGui::TextUnformatted(entry.message.c_str(), entry.message.c_str() + entry.message.size());
-            ImGui::PopStyleColor();
-            last_line_ = entry.message;
-            ++lines;
-        });
-        total = sink_->total();
+    ImGuiListClipper clipper;
+    clipper.Begin(int(count));
+    while (clipper.Step()) {
+        sink_->ForRange(uint64_t(clipper.DisplayStart), uint64_t(clipper.DisplayEnd),
+                        [](uint64_t, const LogCaptureSink::Entry& entry) {
+                            ImGui::PushStyleColor(ImGuiCol_Text, LevelColor(entry.level));
+                            ImGui::TextUnformatted(entry.message.data(), entry.message.data() + entry.message.size());
+                            ImGui::PopStyleColor();
+                        });
     }
+    clipper.End();
     if (total != last_total_) {
         ImGui::SetScrollHereY(1.0f);  // follow new lines
         last_total_ = total;
+        if (count) {
+            sink_->ForRange(count - 1, count,
+                            [&](uint64_t, const LogCaptureSink::Entry& entry) { last_line_ = entry.message; });
+        }
     }
     ImGui::EndChild();
     ImGui::End();
-    last_drawn_lines_ = lines;
+    last_drawn_lines_ = size_t(count);
 }
 
 // ---- settings -----------------------------------------------------------------
@@ -73,9 +79,13 @@ void SettingsDialog::OnDraw(ImGuiIO& io) {
         ImGui::End();
         return;
     }
-    std::map<std::string, std::vector<cvar::FlagInfo>> by_category;
-    for (auto& info : cvar::ListFlags()) by_category[info.category].push_back(std::move(info));
-    for (auto& [category, flags] : by_category) {
+    // The flag list is read again twice a second (or after an edit), not every frame.
+    if (frames_until_refresh_-- <= 0) {
+        by_category_.clear();
+        for (auto& info : cvar::ListFlags()) by_category_[info.category].push_back(std::move(info));
+        frames_until_refresh_ = 30;
+    }
+    for (auto& [category, flags] : by_category_) {
         if (!ImGui::CollapsingHeader(category.empty() ? "General" : category.c_str())) continue;
         for (const auto& info : flags) {
             ImGui::PushID(info.name.c_str());
@@ -83,6 +93,7 @@ void SettingsDialog::OnDraw(ImGuiIO& io) {
                 bool value = cvar::ParseBoolText(info.value);
                 if (ImGui::Checkbox(info.name.c_str(), &value)) {
                     cvar::SetFlag(info.name, cvar::FormatBool(value));
+                    frames_until_refresh_ = 0;
                 }
             } else {
                 char buffer[512];
@@ -93,6 +104,7 @@ void SettingsDialog::OnDraw(ImGuiIO& io) {
                     if (cvar::SetFlag(info.name, buffer) != cvar::SetResult::kOk) {
                         status_ = "Invalid value for " + info.name;
                     }
+                    frames_until_refresh_ = 0;
                 }
             }
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", info.description.c_str());

@@ -7,10 +7,12 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "zuk/cvar.h"
 #include "zuk/kernel.h"
 #include "zuk/ui/imgui_drawer.h"
 
@@ -32,7 +34,7 @@ class ConsoleDialog final : public ImGuiDialog {
 public:
     ConsoleDialog(ImGuiDrawer* drawer, std::shared_ptr<LogCaptureSink> sink);
     void OnDraw(ImGuiIO& io) override;
-    // Lines shown in the last frame (tests).
+    // Lines the console held in the last frame, and the newest of them (tests).
     size_t last_drawn_line_count() const { return last_drawn_lines_; }
     const std::string& last_drawn_line() const { return last_line_; }
 
@@ -51,6 +53,8 @@ public:
 private:
     std::filesystem::path config_path_;
     std::string status_;
+    std::map<std::string, std::vector<cvar::FlagInfo>> by_category_;
+    int frames_until_refresh_ = 0;
 };
 
 class DebugOverlayDialog final : public ImGuiDialog {

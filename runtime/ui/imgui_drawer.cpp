@@ -78,8 +78,7 @@ void ImGuiDrawer::Draw(SDL_Renderer* renderer) {
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     ImGuiIO& io = ImGui::GetIO();
-    auto dialogs = dialogs_;
-    for (ImGuiDialog* dialog : dialogs) dialog->OnDraw(io);
+    for (size_t i = 0; i < dialogs_.size(); ++i) dialogs_[i]->OnDraw(io);
     ImGui::Render();
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
     drawing_ = false;

@@ -41,8 +41,8 @@ void Presenter::Paint() {
     if (!renderer_) return;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    auto drawers = drawers_;
-    for (auto& [z, drawer] : drawers) drawer->Draw(renderer_);
+    // By index, without a copy: a drawer may be removed while the frame is drawn.
+    for (size_t i = 0; i < drawers_.size(); ++i) drawers_[i].second->Draw(renderer_);
     SDL_RenderPresent(renderer_);
     ++frame_count_;
 }

@@ -153,8 +153,7 @@ void SDLWindowedAppContext::PumpOnce(uint32_t wait_ms) {
         got = SDL_PollEvent(&event) != 0;
     }
     ExecutePendingFunctionsFromUIThread();
-    auto windows = windows_;
-    for (Window* w : windows) w->Paint();
+    for (size_t i = 0; i < windows_.size(); ++i) windows_[i]->Paint();
 }
 
 int SDLWindowedAppContext::RunMainMessageLoop() {

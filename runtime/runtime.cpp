@@ -42,6 +42,10 @@ Runtime::Runtime(std::filesystem::path game_data_root, std::filesystem::path use
       metadata_root_(std::move(metadata_root)) {}
 
 Runtime::~Runtime() {
+    if (setup_done_) {
+        vfs::SetDeviceRoot("game", {});
+        vfs::SetDeviceRoot("d", {});
+    }
     // Devices first: they may refer to the kernel state and guest memory.
     input_system_.reset();
     audio_system_.reset();

@@ -1,4 +1,7 @@
 // Ending tasks and whole trees.
+#include <algorithm>
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "task_fixture.h"
@@ -163,6 +166,87 @@ TEST_F(TaskEndTest, SiblingSubtreesEndLevelByLevelInListOrder) {
     EXPECT_EQ(TakeLog(), "a11:E a1:E b1:E a:E b:E");
     EXPECT_EQ(Order(), "r");
     ExpectListConsistent();
+}
+
+class TreeOrderTest : public TaskTest {
+protected:
+    TreeOrderTest() : TaskTest(48) {}
+
+    // The order the list must have: every task before its descendants,
+    // siblings (and top-level tasks) by ascending priority, equal priorities
+    // in spawn order.
+    std::vector<GuestAddress> ExpectedOrder() {
+        std::map<GuestAddress, std::vector<GuestAddress>> children;  // 0: the top level
+        for (GuestAddress node : live_) children[GuestPtr<TaskNode>(node)->parent.Address()].push_back(node);
+        for (auto& [parent, list] : children)
+            std::stable_sort(list.begin(), list.end(), [&](GuestAddress a, GuestAddress b) {
+                int16_t pa = GuestPtr<TaskNode>(a)->priority, pb = GuestPtr<TaskNode>(b)->priority;
+                return pa != pb ? pa < pb : spawnIndex_[a] < spawnIndex_[b];
+            });
+        std::vector<GuestAddress> order;
+        std::function<void(GuestAddress)> visit = [&](GuestAddress parent) {
+            for (GuestAddress child : children[parent]) {
+                order.push_back(child);
+                visit(child);
+            }
+        };
+        visit(0);
+        return order;
+    }
+
+    std::vector<GuestAddress> ActualOrder() {
+        std::vector<GuestAddress> order;
+        for (GuestPtr<TaskNode> n = manager_->firstActive; n; n = n->next) order.push_back(n.Address());
+        return order;
+    }
+
+    std::vector<GuestAddress> live_;
+    std::map<GuestAddress, uint32_t> spawnIndex_;
+};
+
+TEST_F(TreeOrderTest, RandomSpawnsAndEndsKeepTreePreOrder) {
+    std::mt19937 random(12345);
+    uint32_t spawns = 0;
+    for (int step = 0; step < 600; ++step) {
+        SCOPED_TRACE(step);
+        if (live_.empty() || random() % 3 != 0) {
+            // A child of a random live task, or a top-level task; priorities
+            // from a small range so that equal ones are common.
+            GuestPtr<TaskNode> parent(nullptr);
+            if (!live_.empty() && random() % 4 != 0) parent = GuestPtr<TaskNode>(live_[random() % live_.size()]);
+            int32_t priority = static_cast<int32_t>(random() % 5) - 2;
+            GuestPtr<TaskNode> node = SpawnTask(parent, 0, priority, 0, 0, 0, 0);
+            bool tooDeep = parent && parent->level >= 8;
+            bool full = live_.size() == nodeCount_;
+            ASSERT_EQ(static_cast<bool>(node), !tooDeep && !full);
+            if (node) {
+                live_.push_back(node.Address());
+                spawnIndex_[node.Address()] = spawns++;
+                EXPECT_EQ(node->level, parent ? parent->level + 1 : 0);
+            }
+        } else {
+            // End a random task with its subtree, or only its subtree.
+            GuestPtr<TaskNode> node(live_[random() % live_.size()]);
+            if (random() % 2) {
+                Scheduler()->current = node;
+                FreeTaskNode();
+            } else {
+                EndTaskDescendants(node);
+            }
+            live_.erase(std::remove_if(live_.begin(), live_.end(),
+                                       [](GuestAddress a) { return IsFreeTask(GuestPtr<TaskNode>(a)); }),
+                        live_.end());
+        }
+        ASSERT_EQ(ActualOrder(), ExpectedOrder());
+        for (GuestAddress a : live_) {
+            GuestPtr<TaskNode> n(a);
+            uint32_t childCount = 0;
+            for (GuestAddress b : live_) childCount += GuestPtr<TaskNode>(b)->parent.Address() == a;
+            ASSERT_EQ(n->childCount, childCount);
+        }
+        ExpectListConsistent();
+        if (HasFatalFailure()) return;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The six generators against published reference values and the seeding chain.
 #include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -53,8 +54,16 @@ TEST_F(RandomTest, Tt800ReturnsTheTemperedSeedFirstWhenTheIndexIsZero) {
     // With the table used up, it is regenerated before the draw.
     Tt800Seed(211);
     g_randomState.tt800Index = 25;
-    EXPECT_NE(Tt800Next(), 0x1089315Au);
+    EXPECT_EQ(Tt800Next(), 0x488885E8u);
     EXPECT_EQ(g_randomState.tt800Index, 1);
+    // Both halves of the regeneration (words 0..17 and 18..24), and the next
+    // regeneration after the 25th draw.
+    std::vector<uint32_t> draws;
+    for (int i = 1; i < 26; ++i) draws.push_back(Tt800Next());
+    EXPECT_EQ(draws[16], 0xC95C7F93u);
+    EXPECT_EQ(draws[17], 0x07D79F7Au);
+    EXPECT_EQ(draws[23], 0x997B9F46u);
+    EXPECT_EQ(draws[24], 0x8EC00FD3u);
 }
 
 TEST_F(RandomTest, LehmerWorkedExampleAndTheZeroState) {

@@ -137,7 +137,8 @@ bool ZuKApp::SetupEnvironment() {
 
     std::error_code ec;
     const bool config_exists = std::filesystem::exists(config_file_path_, ec);
-    if (config_exists) cvar::LoadConfig(config_file_path_);
+    cvar::ConfigResult config_result;
+    if (config_exists) config_result = cvar::LoadConfig(config_file_path_);
 
     std::string level = flags::log_level;
     if (flags::log_verbose && level == "info") level = "trace";
@@ -156,6 +157,8 @@ bool ZuKApp::SetupEnvironment() {
     AddSink(log_capture_sink_);
     OnLoggingReady();
 
+    // Faults in the file are the player's to fix: they go to the log and the console overlay.
+    for (const auto& error : config_result.errors) HOST_LOG_WARN("{}", error);
     if (config_exists) HOST_LOG_DEBUG("Loaded config: {}", path_to_utf8(config_file_path_));
     HOST_LOG_DEBUG("{} starting", GetName());
     if (!game_data_root_.empty()) HOST_LOG_DEBUG("  Game directory: {}", path_to_utf8(game_data_root_));

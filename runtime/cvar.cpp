@@ -437,14 +437,11 @@ ConfigResult LoadConfig(const std::filesystem::path& path) {
     if (!in) {
         ConfigResult result;
         result.errors.push_back("Configuration file " + path.string() + " could not be read");
-        Report(result.errors);
         return result;
     }
     std::ostringstream buffer;
     buffer << in.rdbuf();
-    auto result = LoadConfigFromString(buffer.str(), path.string());
-    Report(result.errors);
-    return result;
+    return LoadConfigFromString(buffer.str(), path.string());
 }
 
 bool SaveConfig(const std::filesystem::path& path, std::string* error) {

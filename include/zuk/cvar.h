@@ -106,7 +106,7 @@ struct ConfigResult {
 };
 // Loads flags from a TOML file: "name = value" at the top level or inside any table
 // (tables group flags by category). The table "log_levels" holds per-category log levels
-// and is not read here.
+// and is not read here. The caller reports the errors (logging may not be up yet).
 ConfigResult LoadConfig(const std::filesystem::path& path);
 ConfigResult LoadConfigFromString(std::string_view text, std::string_view source_name);
 // Writes the flags the file or the settings set into the file, grouped by category (a value

@@ -39,6 +39,9 @@ public:
     void OnResolveEntryPath(std::string& path) override {
         if (entry_path_override) path = *entry_path_override;
     }
+    void OnConfigurePaths(PathConfig& config) override {
+        if (config_file_override) config.config_file = *config_file_override;
+    }
     void OnImageLoaded() override { image_loaded = true; }
     void OnModuleExited(system::XThread*) override { module_exited = true; }
     void OnWindowResized(uint32_t w, uint32_t h) override { logical = {w, h}; }
@@ -49,6 +52,7 @@ public:
     bool defer = false;
     ResumeCallback kept_resume;
     std::optional<std::string> entry_path_override;
+    std::optional<std::filesystem::path> config_file_override;
     bool image_loaded = false;
     bool module_exited = false;
     bool shutdown_called = false;

@@ -69,6 +69,26 @@ TEST_F(AppTest, DefaultPathsComeFromTheUserFolder) {
     ASSERT_NE(app.log_capture_sink(), nullptr);
 }
 
+TEST_F(AppTest, ConfigurationFileBesideTheProgramIsLoadedAndItsFaultsLogged) {
+    // The hook moves the file out of the program's folder, where other tests run too.
+    const auto path = root_ / "apptest.toml";
+    {
+        std::ofstream out(path);
+        out << "window_title = \"From the file\"\nno_such_flag = 1\n[log_levels]\napptest_cat = \"trace\"\n";
+    }
+    SetFlag("log_level", "debug");
+    guest::testing::LogCapture capture("core");
+    auto& app = MakeApp();
+    app.config_file_override = path;
+    ASSERT_TRUE(app.SetupEnvironment());
+    EXPECT_EQ(app.config_file_path(), path);
+    EXPECT_EQ(title_flags::window_title, "From the file");
+    EXPECT_TRUE(Logged(capture, "Unknown flag 'no_such_flag' in " + path.string()));
+    EXPECT_TRUE(Logged(capture, "Loaded config: " + path.string()));
+    ASSERT_NE(GetLoggerRaw("apptest_cat"), nullptr);
+    EXPECT_EQ(GetLoggerRaw("apptest_cat")->level(), spdlog::level::trace);
+}
+
 TEST_F(AppTest, VerboseLoggingTurnsOnlyInfoIntoTrace) {
     struct Case {
         const char* level;

@@ -15,6 +15,13 @@ GuestPtr<FileLoadWork> WorkOf(GuestPtr<TaskNode> node) {
 GuestPtr<TaskNode> NodeOfHandle(uint64_t handle) {
     GuestPtr<TaskNode> node(static_cast<uint32_t>(handle));
     if (!node || (node.Address() & 15) != 0) return nullptr;
+    // Only a node of the task pool can be named; anything else is not read.
+    GuestPtr<TaskManager> manager = Scheduler()->manager;
+    if (!manager) return nullptr;
+    GuestAddress first = manager->nodes.Address();
+    uint64_t end = uint64_t{first} + uint64_t{manager->nodeCount} * sizeof(TaskNode);
+    if (node.Address() < first || node.Address() >= end || (node.Address() - first) % sizeof(TaskNode) != 0)
+        return nullptr;
     if (node->flags != kFileLoadTaskFlags || WorkOf(node)->handle != handle) return nullptr;
     return node;
 }

@@ -80,7 +80,9 @@ uint32_t CheckArchiveContents(GuestAddress contents, uint32_t rows, uint32_t del
 // Queues a read of member `member` of archive `archive` (-1: the archive's
 // whole data) from `offset` bytes into it, `size` bytes long (0: to the end,
 // in whole sectors). Returns what QueueFileRequest returns, or 0 when the
-// indices or the range are refused (the handle word then gets 0).
+// indices or the range are refused (the handle word then gets 0). Callers
+// that know it as RequestArchiveRead pass a naming argument first, which the
+// read does not use.
 uint32_t QueueArchiveMemberRead(int32_t archive, int32_t member, int32_t offset, int32_t size, GuestAddress buffer,
                                 GuestAddress completion, int32_t priority, uint32_t tieMode, uint32_t ignored,
                                 GuestAddress handleOut);

@@ -103,6 +103,8 @@ uint32_t QueueFileRequest(GuestPtr<FileRecord> record, uint32_t kindFlags, int32
                           GuestAddress buffer, GuestAddress completion, int32_t priority, uint32_t tieMode,
                           GuestAddress handleOut, int32_t tag0, int32_t tag1, int32_t tag2);
 void CancelFileRequest(uint64_t handle);
+// The file-load tasks know the cancel by this name.
+inline constexpr auto& ArchiveReadStatus = CancelFileRequest;
 void CancelAllFileRequests();
 // 1 when any request is queued or in flight (guest 0x82205050).
 uint32_t IsArchiveReadBusy();

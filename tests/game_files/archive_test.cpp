@@ -344,6 +344,9 @@ TEST_F(FileLoadTaskTest, AReusedNodeRejectsTheOldHandle) {
     EXPECT_EQ(static_cast<uint32_t>(Load64(second)), static_cast<uint32_t>(old));
     EXPECT_EQ(RequestFileLoadEnd(old), -1);
     EXPECT_EQ(RequestFileLoadEnd(Load64(second)), 0);
+    // Handles that name no task node are refused without being followed.
+    for (uint64_t bad : std::initializer_list<uint64_t>{0x10, 0xFFFFFFF0, Load64(second) + 16, 0x1234567800000000ull})
+        EXPECT_EQ(CancelFileLoadByHandle(bad), -1);
 }
 
 TEST_F(FileLoadTaskTest, ALoadThatCannotBeQueuedEndsWithNoData) {

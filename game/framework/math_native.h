@@ -162,16 +162,37 @@ inline Vec4 TransformNormal(const Mat44& m, const Vec4& v) {
 
 // ---- matrices ------------------------------------------------------------------------
 
+// Four lanes side by side, so that a whole matrix row is one register.
+using Lanes = float __attribute__((vector_size(16)));
+
+inline Lanes RowLanes(const Mat44& m, int r) {
+    Lanes v;
+    std::memcpy(&v, m.m[r], 16);
+    return v;
+}
+
+// Lane-wise c + a * b, each lane rounded once.
+inline Lanes FmaddLanes(Lanes a, Lanes b, Lanes c) {
+    return Lanes{Fmadd(a[0], b[0], c[0]), Fmadd(a[1], b[1], c[1]), Fmadd(a[2], b[2], c[2]), Fmadd(a[3], b[3], c[3])};
+}
+
+inline Lanes Splat(float x) { return Lanes{x, x, x, x}; }
+
 // b x a: transforms by b first, then by a.
 // Row i of the result is accumulated as whole rows of a, each scaled by one
-// element of b's row i, in the order k = 0 to 3.
+// element of b's row i, in the order k = 0 to 3: the first product rounded,
+// each further one fused into the running sum.
 inline Mat44 Multiply(const Mat44& a, const Mat44& b) {
+    const Lanes a0 = RowLanes(a, 0), a1 = RowLanes(a, 1), a2 = RowLanes(a, 2), a3 = RowLanes(a, 3);
     Mat44 out;
+#pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
-        float* row = out.m[i];
-        for (int j = 0; j < 4; ++j) row[j] = b.m[i][0] * a.m[0][j];
-        for (int k = 1; k < 4; ++k)
-            for (int j = 0; j < 4; ++j) row[j] = Fmadd(b.m[i][k], a.m[k][j], row[j]);
+        const float* bi = b.m[i];
+        Lanes row = Splat(bi[0]) * a0;
+        row = FmaddLanes(Splat(bi[1]), a1, row);
+        row = FmaddLanes(Splat(bi[2]), a2, row);
+        row = FmaddLanes(Splat(bi[3]), a3, row);
+        std::memcpy(out.m[i], &row, 16);
     }
     return out;
 }

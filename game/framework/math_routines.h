@@ -174,8 +174,9 @@ float Vec3Distance(GuestPtr<Float4> a, GuestPtr<Float4> b);
 float Vec3DistanceXZ(GuestPtr<Float4> a, GuestPtr<Float4> b);
 void DirectionFromAnglesYZ(GuestPtr<Float4> out, GameAngle a, GameAngle b);
 void DirectionFromAnglesZY(GuestPtr<Float4> out, GameAngle a, GameAngle b);
-// DirectionFromHeadingElevation is DirectionFromAnglesYZ; DirectionFromAngles
-// is DirectionFromAnglesZY.
+// DirectionFromHeadingElevation is DirectionFromAnglesYZ; DirectionFromAngles,
+// where callers pass (out, a, b), is DirectionFromAnglesZY. The routine
+// DirectionFromAngles (out, length, a, b) of accessors.h is another one.
 
 // ---- scalars and small utilities -------------------------------------------------
 
@@ -207,8 +208,10 @@ float ColourBrightness(GuestPtr<Float4> colour);
 
 // ---- screen-scale adjustments -----------------------------------------------------
 
-// Other names callers know these by: IsFadeActive is IsScreenScaleOn;
-// ApplyAspectScale is ScaleScreenWidth; ScreenRectForLayout and EaseFloat are
+// Other names callers know these by: IsFadeActive, where it names the
+// routine at 0x82204DA8 (the flag byte at +76 of the screen-effect record),
+// is IsScreenScaleOn; the fade's own IsFadeActive (fade.h) is another
+// routine. ApplyAspectScale is ScaleScreenWidth; ScreenRectForLayout and EaseFloat are
 // ScaleScreenPosition; AdjustBoxForWideDisplay and EaseFloatClamped are
 // ScaleScreenPositionXyz.
 uint32_t IsScreenScaleOn();

@@ -71,6 +71,10 @@ TEST_F(ScalarTest, WrapBringsValuesIntoTheRange) {
     EXPECT_TRUE(std::signbit(WrapFloat(4, 2)));
     EXPECT_EQ(WrapFloat(4, 2), 0.0f);
     EXPECT_TRUE(std::signbit(WrapFloat(-0.0f, 2)));
+    // A quotient beyond the 32-bit range is taken off as the saturated
+    // quotient only, so such values stay far outside the range.
+    EXPECT_EQ(WrapFloat(1e10f, 1), 1e10f - 2147483648.0f);
+    EXPECT_EQ(WrapFloat(-1e10f, 1), 1 - (1e10f - 2147483648.0f));
     EXPECT_TRUE(std::isnan(WrapFloat(kNaN, 2)));
     EXPECT_TRUE(std::isnan(WrapFloat(-1, kNaN)));
 }

@@ -504,7 +504,11 @@ void PumpArchiveRequests() {
             EndServedRequest(r);
             return;
         } else {
-            return;
+            // An open of a file that is already open, or a request of no
+            // known kind: nothing to do, and waiting would hold every request
+            // behind it for ever.
+            EndServedRequest(r);
+            continue;
         }
         Store32(kSlotInFlight, static_cast<uint32_t>(s));
         Store32(kPumpState, kPumpInFlight);

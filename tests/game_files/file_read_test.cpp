@@ -206,6 +206,26 @@ TEST_F(FileReadTest, SizeQueryOnAnOpenRecordClosesFirstAndAnswersFromAFreshOpen)
     EXPECT_EQ(record->slot, kNoSlot);
 }
 
+// An open of a file that is already open, or a request of no known kind, has
+// nothing to do: it ends at once instead of holding the queue for ever.
+TEST_F(FileReadTest, RequestsWithNothingToDoEndWithoutBlockingTheQueue) {
+    MakeFile("O.BIN", Pattern(2048, 6));
+    GuestPtr<FileRecord> record(MakeFileRecord(0, 0, Str("o.bin"), 0));
+    auto first = NewCompletion(), again = NewCompletion(), odd = NewCompletion(), after = NewCompletion();
+    QueueFileRequest(record, kRequestOpen, 0, 0, 0, first.Address(), 0, 2, 0, -1, -1, -1);
+    QueueFileRequest(record, kRequestOpen, 0, 0, 0, again.Address(), 0, 2, 0, -1, -1, -1);
+    QueueFileRequest(record, 9, 0, 0, 0, odd.Address(), 0, 2, 0, -1, -1, -1);
+    GuestAddress buffer = Alloc(2048);
+    QueueFileRequest(record, kRequestRead, 0, 2048, buffer, after.Address(), 0, 2, 0, -1, -1, -1);
+    ASSERT_GE(PumpUntil([&] { return IsArchiveReadBusy() == 0; }, 20), 0);
+    EXPECT_EQ(first->finished, 1u);
+    EXPECT_EQ(again->finished, 1u);
+    EXPECT_EQ(odd->finished, 1u);
+    EXPECT_EQ(after->finished, 1u);
+    EXPECT_EQ(Bytes(buffer, 2048), Pattern(2048, 6));
+    EXPECT_EQ(SlotsInUse(), 1u);  // the one open file, still open
+}
+
 TEST_F(FileReadTest, ReadWithoutABufferGetsAnAlignedBlock) {
     MakeFile("B.BIN", Pattern(2048, 3));
     auto c = NewCompletion();

@@ -251,6 +251,31 @@ TEST_F(ArchiveTest, NoMoreThan32Archives) {
     EXPECT_EQ(Set()->headerBuffer, Set().Address() + offsetof(ArchiveSet, header));
 }
 
+// Tables of contents fill the arena one after another; an archive whose table
+// no longer fits is refused and logged, and the mount goes on and ends.
+TEST_F(ArchiveTest, AnArchiveWhoseTableNoLongerFitsTheArenaIsRefused) {
+    // 2000 empty members: a table of 16 sectors (32 KiB) each.
+    ArchiveImage big = BuildArchive(std::vector<std::vector<uint8_t>>(2000));
+    ASSERT_EQ(big.dataBase, 32768u);
+    ArchiveImage small = BuildArchive(Members({10}, 7));
+    MakeFile("data/MAIN.ARC", BuildArchive({big.bytes, big.bytes, big.bytes, small.bytes}).bytes);
+    SetMountTable("MAIN.ARC", 4);
+    guest::testing::LogCapture log("io");
+    ASSERT_TRUE(MountAndWait());
+    // Main (one sector) and two big tables fit; the third big one does not.
+    ASSERT_EQ(Set()->count, 4u);
+    EXPECT_EQ(Set()->arenaNext - Set()->arenaStart, 2048u + 2 * 32768u + 2048u);
+    EXPECT_LE(Set()->arenaNext, Set()->arenaEnd);
+    EXPECT_EQ(Set()->entries[3].memberIndex, 3);  // the small archive took the refused one's place
+    EXPECT_EQ(Contents(1)->memberCount, 2000u);
+    EXPECT_EQ(Contents(3)->memberCount, 1u);
+    EXPECT_FALSE(log.CategoryLines().empty());
+    auto c = NewCompletion();
+    uint32_t buffer = QueueArchiveMemberRead(3, 0, 0, 0, 0, c.Address(), 0, 2, 0, 0);
+    ASSERT_GE(FramesUntil([&] { return c->finished != 0u; }), 0);
+    EXPECT_EQ(Bytes(buffer, 10), Pattern(10, 7));
+}
+
 TEST_F(ArchiveTest, SwapWordsInPlaceSwapsWholeWordsOnly) {
     GuestAddress at = PlaceBytes(std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}.data(), 10);
     SwapWordsInPlace(at, 10);

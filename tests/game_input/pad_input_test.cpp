@@ -295,6 +295,28 @@ TEST_F(PadInputTest, ButtonEdgesFollowTheRecordHistory) {
         EXPECT_EQ(r->repeat, s.repeat);
         EXPECT_FLOAT_EQ(r->repeatTimer, s.timer);
     }
+
+    // The replay form compares against the older history and keeps the timer:
+    // it repeats the held bits unless more than one frame of the interval has run.
+    struct Replay {
+        uint32_t older;
+        float timer;
+        uint32_t pressed, repeat;
+    } replays[] = {
+        {0x10004, 2.0f, 0, 0x10004}, {0x10004, 1.0f, 0, 0x10004}, {0x10004, 0.5f, 0, 0},
+        {0x0, 0.5f, 0x10004, 0x10004},  // pressed against the older history, not the previous
+    };
+    for (const Replay& c : replays) {
+        r->olderHeld = c.older;
+        r->previousHeld = 0x10004;
+        r->repeatTimer = c.timer;
+        render::UpdatePadButtonEdges(r, 0x4, 1);
+        EXPECT_EQ(r->pressed, c.pressed) << c.older << " " << c.timer;
+        EXPECT_EQ(r->repeat, c.repeat) << c.older << " " << c.timer;
+        EXPECT_EQ(r->olderHeld, c.older);
+        EXPECT_EQ(r->previousHeld, 0x10004u);
+        EXPECT_FLOAT_EQ(r->repeatTimer, c.pressed ? 3.0f : c.timer);
+    }
 }
 
 }  // namespace

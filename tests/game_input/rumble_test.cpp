@@ -131,6 +131,47 @@ TEST_F(RumbleTest, NoiseUsesTheLehmerGeneratorAndStaysInRange) {
     EXPECT_EQ(ActiveTasks(), 0);
 }
 
+TEST_F(RumbleTest, NoiseDrawsTheTwoGeneratorsInOppositeOrders) {
+    auto seed = [] {
+        framework::ResetRandomState();
+        framework::Tt800Seed(211);
+        Store32(framework::kLehmerStateAddress, 12345);
+    };
+    StoreFloat(framework::kUnitScale23Address, 1.0f / 8388608.0f);
+    seed();
+    const float amplitude = 0.3f, duration = 4.0f;
+    PadRumblePulse(0, Params(amplitude, duration, 1.0f, amplitude, duration, 1.0f));
+    for (int i = 0; i < 6; ++i) Frame();
+    std::vector<Vibration> sent = pads().Vibrations(0);
+    ASSERT_EQ(sent.size(), 5u);  // the amplitudes, three shaped levels, the stop
+
+    // The same draws again: the left motor decides with the Lehmer generator
+    // and scales with TT800, the right motor the other way round.
+    seed();
+    const RumbleImageData& k = g_rumbleImageData;
+    for (int u = 1; u <= 3; ++u) {
+        float s = static_cast<float>(u) / duration;
+        float envelope = (1.0f + framework::AngleSin(s * k.phaseScale + k.phaseOffset)) * amplitude;
+        framework::RandomFloatLehmer();
+        float left = (framework::RandomFloatB() * k.phaseOffset + 1.0f) * envelope;
+        framework::RandomFloatB();
+        float right = (framework::RandomFloatLehmer() * k.phaseOffset + 1.0f) * envelope;
+        EXPECT_NEAR(sent[u].leftMotorSpeed, static_cast<double>(left) * 65535.0, 1.0) << "update " << u;
+        EXPECT_NEAR(sent[u].rightMotorSpeed, static_cast<double>(right) * 65535.0, 1.0) << "update " << u;
+    }
+    framework::ResetRandomState();
+}
+
+TEST_F(RumbleTest, ElapsedTimeAdvancesByTheFrameTimeStep) {
+    state().frameStep = 2.0f;
+    PadRumblePulse(0, Params(0.5f, 8.0f, 0.0f, 0.0f, 0.0f, 0.0f));
+    for (int i = 0; i < 8; ++i) Frame();
+    std::vector<Vibration> sent = pads().Vibrations(0);
+    ASSERT_EQ(sent.size(), 5u);  // elapsed 0, 2, 4, 6, then the stop
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_NEAR(sent[k].leftMotorSpeed, EnvelopeSpeed(0.5f, 2.0f * k, 8.0f), 2) << "update " << k;
+}
+
 TEST_F(RumbleTest, VibrationOffStopsThePadAndReleasesIt) {
     PadRumblePulse(0, Params(1.0f, 50.0f, 0.0f, 0.0f, 0.0f, 0.0f));
     Frame();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lzx_golden.h"
 #include "lzx_writer.h"
 #include "platform/lzx/lzx_decoder.h"
 
@@ -73,6 +74,20 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{BlockKind::kVerbatim, 5, 0, 17}, RoundTrip{BlockKind::kVerbatim, 5000, 0, 16},
                       RoundTrip{BlockKind::kVerbatim, 100000, 7001, 17},
                       RoundTrip{BlockKind::kAligned, 3000, 0, 17}, RoundTrip{BlockKind::kAligned, 80000, 20000, 21}));
+
+// A stream made by another encoder than the tests' own writer, with the
+// features that writer does not use: call translation, an aligned tree of
+// unequal lengths and pre-tree runs of equal lengths.
+TEST(LzxDecoderTest, DecodesAFixedStreamToItsKnownOutput) {
+    std::vector<uint8_t> packed(std::begin(lzx_golden::kStream), std::end(lzx_golden::kStream));
+    lzx::Status status;
+    std::vector<uint8_t> out = Decode(packed, lzx_golden::kOutputSize, lzx_golden::kWindowBits, &status);
+    ASSERT_EQ(status, lzx::Status::kOk);
+    ASSERT_EQ(out.size(), lzx_golden::kOutputSize);
+    uint64_t hash = 0xCBF29CE484222325ull;
+    for (uint8_t b : out) hash = (hash ^ b) * 0x100000001B3ull;
+    EXPECT_EQ(hash, lzx_golden::kOutputHash);
+}
 
 TEST(LzxDecoderTest, StopsAtTheRequestedSize) {
     std::vector<uint8_t> data = SampleData(9000, 3);

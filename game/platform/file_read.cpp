@@ -145,6 +145,20 @@ GUEST_ROUTINE(BuildFilePath);
 
 namespace {
 
+// What a pump call may change of the first queued request; equal before and
+// after a call means the call did nothing for it.
+struct RequestProgress {
+    uint32_t node = 0, flags = 0;
+    int32_t offset = 0, remaining = 0, chunk = 0, done = 0, slot = 0;
+    bool operator==(const RequestProgress&) const = default;
+};
+
+RequestProgress FirstRequestProgress() {
+    GuestPtr<ReadRequest> r(RequestPool()->firstActive.Address());
+    if (!r) return {};
+    return {r.Address(), r->flags, r->offset, r->remaining, r->chunk, r->done, RecordOf(r)->slot};
+}
+
 // Queues a request; `queued` tells whether a node was taken.
 uint32_t QueueRequest(GuestPtr<FileRecord> record, uint32_t kindFlags, int32_t offset, int32_t size,
                       GuestAddress buffer, GuestAddress completion, int32_t priority, uint32_t tieMode,
@@ -215,16 +229,25 @@ uint32_t QueueRequest(GuestPtr<FileRecord> record, uint32_t kindFlags, int32_t o
     local->size = size;
     r->completion = local.Address();
     while (local->finished == 0u) {
-        if (Load32(kPumpSuspended) != 0 || PumpStateWord() == kPumpStopped) break;
-        if (r->handle != handle) break;  // cancelled
-        PumpArchiveRequests();
-        // A caller that waits here cannot wait for a file that does not open:
-        // when its own request is first and its open has just failed, it gives up.
-        if (local->finished == 0u && PumpStateWord() == kPumpIdle && r->handle == handle &&
-            RequestPool()->firstActive.Address() == r.Address() && local->phase == kPhaseOpening &&
-            record->slot == kNoSlot) {
-            ZUK_LOG_WARN("io", "Waiting read of a file that cannot be opened given up");
+        if (r->handle != handle) break;  // ended
+        // A caller that waits here must not wait for ever: a pump that does
+        // not run, or a first request that a call leaves exactly as it was
+        // with nothing in flight (a file that does not open, a read that the
+        // file refuses, a negative seek), can never finish this request, as
+        // nothing else runs while the caller waits. The request is then taken
+        // back, so the queue never keeps the address of this call's record.
+        bool stuck = Load32(kPumpSuspended) != 0 || PumpStateWord() == kPumpStopped;
+        if (!stuck) {
+            const RequestProgress before = FirstRequestProgress();
+            PumpArchiveRequests();
+            stuck = local->finished == 0u && r->handle == handle && PumpStateWord() == kPumpIdle &&
+                    FirstRequestProgress() == before;
+        }
+        if (stuck) {
+            ZUK_LOG_WARN("io", "Waiting request that the queue cannot serve given up");
+            const bool inFlight = InFlight(r);
             CancelFileRequest(handle);
+            if (ownBuffer && !inFlight) framework::AlignedFree16(buffer);
             return kind == kRequestSize ? static_cast<uint32_t>(-1) : 0;
         }
     }

@@ -189,6 +189,39 @@ TEST_F(FileReadTest, AWaitingReadOfAMissingFileReturns) {
     EXPECT_EQ(SlotsInUse(), 0u);
 }
 
+// Requests that the queue can never serve: a waiting caller gets a failure
+// back and the request is taken out of the queue, instead of a wait for ever.
+TEST_F(FileReadTest, AWaitingCallerOfARequestThatCannotBeServedReturns) {
+    MakeFile("R.BIN", Pattern(4096));
+    GuestPtr<FileRecord> record(MakeFileRecord(0, 0, Str("r.bin"), 0));
+    // A read whose size the file refuses (not whole sectors).
+    EXPECT_EQ(QueueFileRequest(record, kRequestRead, 0, 100, Alloc(128), 0, 0, 2, 0, -1, -1, -1), 0u);
+    EXPECT_EQ(ActiveRequests(), 0u);
+    // ... and the same with a block of the queue's own.
+    EXPECT_EQ(QueueFileRead(0, 0, Str("r.bin"), 0, 100, 0, 0, 0, 2, 0, -1, -1, -1), 0u);
+    EXPECT_EQ(ActiveRequests(), 0u);
+    // A seek to a negative position.
+    EXPECT_EQ(QueueFileRequest(record, kRequestSeek, -2048, 0, 0, 0, 0, 2, 0, -1, -1, -1), 0u);
+    EXPECT_EQ(ActiveRequests(), 0u);
+    // A read queued behind a request that blocks the queue.
+    auto blocker = NewCompletion();
+    QueueFileRead(0, 0, Str("missing.bin"), 0, 2048, Alloc(2048), blocker.Address(), 0, 2, 0, -1, -1, -1);
+    EXPECT_EQ(QueueFileRead(0, 0, Str("r.bin"), 0, 2048, Alloc(2048), 0, 5, 2, 0, -1, -1, -1), 0u);
+    EXPECT_EQ(ActiveRequests(), 1u);  // the blocker stays, as any unopenable file does
+    CancelAllFileRequests();
+    // A pump that is held: the waiting request is taken back, so no later
+    // pump writes into the record the caller kept on its stack.
+    Store32(kPumpSuspended, 1);
+    EXPECT_EQ(QueueFileRead(0, 0, Str("r.bin"), 0, 2048, Alloc(2048), 0, 0, 2, 0, -1, -1, -1), 0u);
+    EXPECT_EQ(ActiveRequests(), 0u);
+    Store32(kPumpSuspended, 0);
+    // Served requests still wait for their end as before.
+    GuestAddress buffer = Alloc(4096);
+    EXPECT_EQ(QueueFileRequest(record, kRequestRead, 0, 4096, buffer, 0, 0, 2, 0, -1, -1, -1), buffer);
+    EXPECT_EQ(Bytes(buffer, 4096), Pattern(4096));
+    EXPECT_EQ(FileRecordPool()->firstActive.Address(), record.Address());
+}
+
 TEST_F(FileReadTest, SizeQueryOnAnOpenRecordClosesFirstAndAnswersFromAFreshOpen) {
     MakeFile("OPEN.BIN", Pattern(3000));
     GuestPtr<FileRecord> record(MakeFileRecord(0, 0, Str("open.bin"), 0));

@@ -22,6 +22,11 @@ bool Presenter::AttachWindow(Window* window) {
     // SDL's software renderer: the overlays are all it draws, and it leaves the UI thread
     // independent of the machine's graphics driver. No vertical sync: the message loop paces
     // the frames.
+    // The software renderer draws into the window's surface. Left to itself SDL backs that
+    // surface with a GL texture: it loads the graphics driver and replaces the window with a
+    // new one (the old one vanishes after it was shown). The window system's own frame buffer
+    // keeps the window as it was opened. A player's environment setting still wins.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer_ = SDL_CreateRenderer(window->sdl_window(), -1, SDL_RENDERER_SOFTWARE);
     return renderer_ != nullptr;
 }

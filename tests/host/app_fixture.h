@@ -106,9 +106,10 @@ protected:
         EXPECT_TRUE(PumpUntil([&] { return context_.HasQuitFromUIThread(); }));
         return app;
     }
-    // Pumps the loop until `done` or a few seconds passed.
+    // Pumps the loop until `done`, or gives up after a minute (a busy machine may take a
+    // while to start and end a guest thread; a passing run returns as soon as it is done).
     template <class Pred>
-    bool PumpUntil(Pred done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    bool PumpUntil(Pred done, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;

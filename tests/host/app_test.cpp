@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <SDL.h>
 #include <imgui.h>
 
@@ -167,6 +169,18 @@ TEST_F(AppTest, ResizeConvertsPhysicalToLogicalUnits) {
     EXPECT_EQ(app.logical, (std::pair<uint32_t, uint32_t>{667, 468}));  // ceilings of x * 96 / 144
     app.window()->DeliverResize(800, 600, 0);  // no DPI reported: the base DPI
     EXPECT_EQ(app.logical, (std::pair<uint32_t, uint32_t>{800, 600}));
+}
+
+TEST_F(AppTest, ScaleChangeIsTheDpiOverTheBaseDpi) {
+    auto& app = MakeApp();
+    ASSERT_TRUE(app.SetupPresentation());
+    app.window()->DeliverResize(1280, 720, 144);
+    app.OnDpiChanged(*app.window());
+    EXPECT_FLOAT_EQ(app.scale, 1.5f);
+    // A display that reports no DPI counts as the base DPI, not as a scale of 0.
+    app.window()->DeliverResize(1280, 720, 0);
+    app.OnDpiChanged(*app.window());
+    EXPECT_FLOAT_EQ(app.scale, 1.0f);
 }
 
 TEST_F(AppTest, ConstructRuntimeFailures) {
@@ -473,6 +487,44 @@ TEST_F(OverlayTest, LaunchWiresAchievementsAndShaderStorage) {
     app.OnDestroy();
     EXPECT_EQ(manager == nullptr, false);
     EXPECT_EQ(app.achievement_registration(), 0u);
+}
+
+TEST(TitleFlagsTest, RegisteredWithTheirKindsCategoriesAndTexts) {
+    struct Want {
+        const char* name;
+        cvar::FlagKind kind;
+        const char* category;
+        cvar::Lifecycle lifecycle;
+        const char* default_value;
+        const char* description;
+    };
+    const Want wants[] = {
+        {"window_title", cvar::FlagKind::kString, "UI", cvar::Lifecycle::kLive, "",
+         "Text for the window title bar. Empty (the default) uses the title's own name. A bundle that ships to "
+         "someone else wants the game's real name here, not the project slug."},
+        {"window_title_build_stamp", cvar::FlagKind::kBool, "UI", cvar::Lifecycle::kLive, "false",
+         "Append the SDK build stamp to the window title. Useful while bringing a title up and telling two builds "
+         "apart; noise in anything handed to a player, so off by default."},
+        {"gpu_plugin", cvar::FlagKind::kString, "GPU", cvar::Lifecycle::kStartup, "",
+         "GPU emulation plugin to load at startup (e.g. 'xenos'); empty disables GPU emulation"},
+        {"bind_debug_overlay", cvar::FlagKind::kString, "Keys", cvar::Lifecycle::kLive, "F3", "Toggle debug overlay"},
+        {"bind_console", cvar::FlagKind::kString, "Keys", cvar::Lifecycle::kLive, "Backtick",
+         "Toggle console overlay"},
+        {"bind_settings", cvar::FlagKind::kString, "Keys", cvar::Lifecycle::kLive, "F4", "Toggle settings overlay"},
+        {"bind_achievements", cvar::FlagKind::kString, "Keys", cvar::Lifecycle::kLive, "F7",
+         "Toggle achievements overlay"},
+    };
+    const auto flags = cvar::ListFlags();
+    for (const auto& want : wants) {
+        SCOPED_TRACE(want.name);
+        auto it = std::find_if(flags.begin(), flags.end(), [&](const cvar::FlagInfo& f) { return f.name == want.name; });
+        ASSERT_NE(it, flags.end());
+        EXPECT_EQ(it->kind, want.kind);
+        EXPECT_EQ(it->category, want.category);
+        EXPECT_EQ(it->lifecycle, want.lifecycle);
+        EXPECT_EQ(it->default_value, want.default_value);
+        EXPECT_EQ(it->description, want.description);
+    }
 }
 
 TEST(TitleFlagsTest, BuildStampFlagAcceptsAnyText) {

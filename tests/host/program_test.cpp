@@ -75,6 +75,16 @@ public:
         return exit_code_;
     }
     std::string output() const { return ReadAll(output_); }
+    // Whether the program's output shows `text` within `limit` (false once it has ended
+    // without it).
+    bool WaitForOutput(const std::string& text, std::chrono::milliseconds limit = 60s) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            if (output().find(text) != std::string::npos) return true;
+            if (std::chrono::steady_clock::now() > end || Wait(0ms)) return output().find(text) != std::string::npos;
+            std::this_thread::sleep_for(20ms);
+        }
+    }
     bool started() const { return pid_ > 0; }
 
 private:
@@ -235,8 +245,8 @@ TEST_F(WindowProgramTest, ClosingTheWindowDuringPlayExitsWithZero) {
     ProgramRun run(dir_, {"--game_data_root", (dir_ / "game").string(), "--window_title", title});
     auto window = x11_.FindWindow(title);
     ASSERT_TRUE(window) << run.output();
-    // The window opens before the guest thread starts; give it a moment to run.
-    std::this_thread::sleep_for(200ms);
+    // The window opens before the guest thread starts: close it once the title runs.
+    ASSERT_TRUE(run.WaitForOutput("Demonstration title running")) << run.output();
     x11_.Close(*window);
     EXPECT_EQ(run.Wait(), 0);
     const std::string log = Log();

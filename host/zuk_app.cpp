@@ -64,6 +64,9 @@ bool ZuKApp::OnInitialize() {
 ZuKApp::ResumeCallback ZuKApp::MakeResumeCallback() {
     return [this](const PathConfig& config) {
         if (closing_.load()) return;
+        // A title that resumes again keeps the runtime it has: replacing it would destroy the
+        // graphics system whose presenter the window and the overlays draw with.
+        if (runtime_) return;
         if (!ConstructRuntime(config)) {
             app_context().QuitFromUIThread();
             return;

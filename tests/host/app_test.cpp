@@ -489,6 +489,26 @@ TEST_F(OverlayTest, LaunchWiresAchievementsAndShaderStorage) {
     EXPECT_EQ(app.achievement_registration(), 0u);
 }
 
+TEST_F(OverlayTest, ASecondResumeKeepsTheRuntimeTheWindowDrawsWith) {
+    WriteEntryImage(root_ / "game" / "default.xex");
+    auto& app = MakeApp();
+    app.defer = true;
+    ASSERT_TRUE(app.OnInitialize());
+    PathConfig config = app.path_config();
+    config.game_data_root = root_ / "game";
+    app.kept_resume(config);
+    Runtime* first = app.runtime();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->graphics_system(), nullptr);
+    app.kept_resume(config);
+    EXPECT_EQ(app.runtime(), first);
+    EXPECT_EQ(app.window()->presenter(), first->graphics_system()->presenter());
+    // Frames after the second call still draw through a live presenter.
+    ASSERT_TRUE(PumpUntil([&] { return context_.HasQuitFromUIThread(); }));
+    context_.PumpOnce(0);
+    EXPECT_TRUE(app.module_exited);
+}
+
 TEST(TitleFlagsTest, RegisteredWithTheirKindsCategoriesAndTexts) {
     struct Want {
         const char* name;

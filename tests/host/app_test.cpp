@@ -317,6 +317,8 @@ TEST_F(AppTest, DeferredPathsEnterTheLoopAndResumeLater) {
 }
 
 TEST_F(AppTest, ASecondResumeDoesNotLaunchAgain) {
+    // With a presenter, so that the window and the overlays draw with the runtime's graphics.
+    SetFlag("gpu_plugin", "sdl");
     WriteEntryImage(root_ / "game" / "default.xex");
     auto& app = MakeApp();
     app.defer = true;
@@ -324,8 +326,15 @@ TEST_F(AppTest, ASecondResumeDoesNotLaunchAgain) {
     PathConfig config = app.path_config();
     config.game_data_root = root_ / "game";
     app.kept_resume(config);
+    Runtime* first = app.runtime();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->graphics_system(), nullptr);
     app.kept_resume(config);
+    // The runtime is kept: replacing it would destroy the presenter the window draws with.
+    EXPECT_EQ(app.runtime(), first);
+    EXPECT_EQ(app.window()->presenter(), first->graphics_system()->presenter());
     ASSERT_TRUE(PumpUntil([&] { return context_.HasQuitFromUIThread(); }));
+    context_.PumpOnce(0);  // frames after the second call draw through a live presenter
     EXPECT_TRUE(app.module_exited);
 }
 
@@ -487,26 +496,6 @@ TEST_F(OverlayTest, LaunchWiresAchievementsAndShaderStorage) {
     app.OnDestroy();
     EXPECT_EQ(manager == nullptr, false);
     EXPECT_EQ(app.achievement_registration(), 0u);
-}
-
-TEST_F(OverlayTest, ASecondResumeKeepsTheRuntimeTheWindowDrawsWith) {
-    WriteEntryImage(root_ / "game" / "default.xex");
-    auto& app = MakeApp();
-    app.defer = true;
-    ASSERT_TRUE(app.OnInitialize());
-    PathConfig config = app.path_config();
-    config.game_data_root = root_ / "game";
-    app.kept_resume(config);
-    Runtime* first = app.runtime();
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(first->graphics_system(), nullptr);
-    app.kept_resume(config);
-    EXPECT_EQ(app.runtime(), first);
-    EXPECT_EQ(app.window()->presenter(), first->graphics_system()->presenter());
-    // Frames after the second call still draw through a live presenter.
-    ASSERT_TRUE(PumpUntil([&] { return context_.HasQuitFromUIThread(); }));
-    context_.PumpOnce(0);
-    EXPECT_TRUE(app.module_exited);
 }
 
 TEST(TitleFlagsTest, RegisteredWithTheirKindsCategoriesAndTexts) {

@@ -26,8 +26,8 @@ struct ExitCalled {
 
 class RecordingApp : public ZuKApp {
 public:
-    explicit RecordingApp(ui::WindowedAppContext& context)
-        : ZuKApp(context, "apptest", Vostremalin2ImageInfo()) {}
+    explicit RecordingApp(ui::WindowedAppContext& context, const PPCImageInfo& image_info = Vostremalin2ImageInfo())
+        : ZuKApp(context, "apptest", image_info) {}
 
     std::optional<PathConfig> OnResolvePaths(const PathConfig& defaults, const ResumeCallback& resume) override {
         if (defer) {

@@ -238,6 +238,41 @@ TEST_F(AppTest, EntryPathChangedToTheDriveForm) {
     EXPECT_TRUE(app.image_loaded);
 }
 
+system::KernelState* g_post_setup_kernel_state = nullptr;
+int g_post_setup_calls = 0;
+void RecordPostSetup(system::KernelState* kernel_state) {
+    g_post_setup_kernel_state = kernel_state;
+    ++g_post_setup_calls;
+}
+
+TEST_F(AppTest, LayoutAsksForThePostSetupRoutineAndTheGuestRuntimeHeap) {
+    WriteEntryImage(root_ / "game" / "default.xex");
+    PPCImageInfo layout = Vostremalin2ImageInfo();
+    layout.create_guest_heap = 1;
+    layout.post_setup = &RecordPostSetup;
+    struct Case {
+        const char* heap_size_mb;
+        bool ok;
+    };
+    for (const Case& c : {Case{"64", true}, Case{"0", false}}) {
+        SCOPED_TRACE(c.heap_size_mb);
+        SetFlag("zukcrt_heap_size_mb", c.heap_size_mb);
+        g_post_setup_calls = 0;
+        boxes_.clear();
+        RecordingApp app(context_, layout);
+        guest::testing::LogCapture capture("core");
+        PathConfig config;
+        config.game_data_root = root_ / "game";
+        EXPECT_EQ(app.ConstructRuntime(config), c.ok);
+        EXPECT_TRUE(app.image_loaded);  // the heap comes after the image
+        EXPECT_EQ(g_post_setup_calls, 1);
+        EXPECT_EQ(g_post_setup_kernel_state, app.runtime()->kernel_state());
+        EXPECT_EQ(Logged(capture, "Failed to initialize zukcrt heap"), !c.ok);
+        EXPECT_TRUE(boxes_.empty());  // no message box for this failure
+        app.OnDestroy();
+    }
+}
+
 TEST_F(AppTest, ModuleEndsAndTheLoopIsAskedToQuit) {
     WriteEntryImage(root_ / "game" / "default.xex");
     guest::testing::LogCapture capture("core", spdlog::level::info);

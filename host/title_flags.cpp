@@ -59,8 +59,8 @@ TitleFlag g_gpu_plugin(TitleEntry(&gpu_plugin, cvar::FlagKind::kString, "gpu_plu
 
 // The overlay binds are flags too, so the command line and the configuration file can move
 // them; they are registered here so they are known before the command line is read.
-cvar::FlagEntry BindFlag(const overlay_binds::BindSpec& spec) {
-    return ui::MakeBindFlagEntry(spec.name, spec.default_key, spec.description);
+cvar::FlagEntry BindFlag(const overlay_binds::BindSpec& bind) {
+    return ui::MakeBindFlagEntry(bind.name, bind.default_key, bind.description);
 }
 
 TitleFlag g_bind_debug_overlay(BindFlag(overlay_binds::kDebugOverlay));

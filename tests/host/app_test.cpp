@@ -29,9 +29,9 @@ bool Logged(const guest::testing::LogCapture& capture, const std::string& text) 
 }
 
 void WriteEntryImage(const std::filesystem::path& path) {
-    ImageSpec spec;
-    spec.entry = GUEST_ADDRESS_OF(AppTestEntry);
-    WriteFile(path, BuildImage(spec));
+    ImageSpec layout;
+    layout.entry = GUEST_ADDRESS_OF(AppTestEntry);
+    WriteFile(path, BuildImage(layout));
 }
 
 ui::KeyEvent Backtick() {
@@ -284,9 +284,9 @@ TEST_F(AppTest, ModuleEndsAndTheLoopIsAskedToQuit) {
 }
 
 TEST_F(AppTest, EntryWithoutRoutineFailsTheLaunchAndQuits) {
-    ImageSpec spec;
-    spec.entry = 0x82400000;  // no routine there
-    WriteFile(root_ / "game" / "default.xex", BuildImage(spec));
+    ImageSpec layout;
+    layout.entry = 0x82400000;  // no routine there
+    WriteFile(root_ / "game" / "default.xex", BuildImage(layout));
     guest::testing::LogCapture capture("core", spdlog::level::info);
     auto& app = RunUntilQuit(root_ / "game");
     EXPECT_TRUE(Logged(capture, "Failed to launch module"));

@@ -24,15 +24,15 @@ inline void PutBe32(std::vector<uint8_t>& out, uint32_t v) {
     for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
 }
 
-inline std::vector<uint8_t> BuildImage(const ImageSpec& spec) {
+inline std::vector<uint8_t> BuildImage(const ImageSpec& layout) {
     std::vector<std::pair<uint32_t, uint32_t>> headers;
-    if (spec.with_entry) headers.emplace_back(0x00010100, spec.entry);
-    if (spec.base) headers.emplace_back(0x00010201, *spec.base);
-    const uint32_t blocks = 24 + 8 * uint32_t(headers.size() + (spec.with_format ? 1 : 0) + (spec.title_id ? 1 : 0));
+    if (layout.with_entry) headers.emplace_back(0x00010100, layout.entry);
+    if (layout.base) headers.emplace_back(0x00010201, *layout.base);
+    const uint32_t blocks = 24 + 8 * uint32_t(headers.size() + (layout.with_format ? 1 : 0) + (layout.title_id ? 1 : 0));
     const uint32_t format_offset = blocks;
     const uint32_t exec_offset = format_offset + 8;
-    if (spec.with_format) headers.emplace_back(0x000003FF, format_offset);
-    if (spec.title_id) headers.emplace_back(0x00040006, exec_offset);
+    if (layout.with_format) headers.emplace_back(0x000003FF, format_offset);
+    if (layout.title_id) headers.emplace_back(0x00040006, exec_offset);
     const uint32_t data_offset = exec_offset + 24;
     std::vector<uint8_t> out = {'X', 'E', 'X', '2'};
     PutBe32(out, 0);
@@ -45,15 +45,15 @@ inline std::vector<uint8_t> BuildImage(const ImageSpec& spec) {
         PutBe32(out, v);
     }
     PutBe32(out, 8);
-    out.push_back(uint8_t(spec.encryption >> 8));
-    out.push_back(uint8_t(spec.encryption));
-    out.push_back(uint8_t(spec.compression >> 8));
-    out.push_back(uint8_t(spec.compression));
+    out.push_back(uint8_t(layout.encryption >> 8));
+    out.push_back(uint8_t(layout.encryption));
+    out.push_back(uint8_t(layout.compression >> 8));
+    out.push_back(uint8_t(layout.compression));
     for (int i = 0; i < 3; ++i) PutBe32(out, 0);
-    PutBe32(out, spec.title_id.value_or(0));
+    PutBe32(out, layout.title_id.value_or(0));
     PutBe32(out, 0);
     PutBe32(out, 0);
-    out.insert(out.end(), spec.payload.begin(), spec.payload.end());
+    out.insert(out.end(), layout.payload.begin(), layout.payload.end());
     return out;
 }
 

@@ -64,19 +64,19 @@ protected:
         EXPECT_TRUE(initialised);
         return *runtime_;
     }
-    ImageSpec EntrySpec() {
-        ImageSpec spec;
-        spec.entry = GUEST_ADDRESS_OF(zuk::testing::RuntimeTestEntry);
-        return spec;
+    ImageSpec EntryLayout() {
+        ImageSpec layout;
+        layout.entry = GUEST_ADDRESS_OF(zuk::testing::RuntimeTestEntry);
+        return layout;
     }
     std::filesystem::path root_;
     std::unique_ptr<zuk::Runtime> runtime_;
 };
 
 TEST_F(RuntimeTest, LoadsAPlainImageAndRunsItsEntryOnTheMainThread) {
-    auto spec = EntrySpec();
-    spec.payload = {0xDE, 0xAD, 0xBE, 0xEF};
-    WriteFile(root_ / "game" / "DEFAULT.XEX", BuildImage(spec));
+    auto layout = EntryLayout();
+    layout.payload = {0xDE, 0xAD, 0xBE, 0xEF};
+    WriteFile(root_ / "game" / "DEFAULT.XEX", BuildImage(layout));
     auto& runtime = MakeRuntime();
     ASSERT_EQ(runtime.LoadXexImage("game:\\default.xex"), 0u);
     EXPECT_EQ(guest::Load32(0x82000000), 0xDEADBEEFu);
@@ -109,9 +109,9 @@ TEST_F(RuntimeTest, ImagesTheLoaderRefuses) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto spec = EntrySpec();
-        c.change(spec);
-        WriteFile(root_ / "game" / "default.xex", BuildImage(spec));
+        auto layout = EntryLayout();
+        c.change(layout);
+        WriteFile(root_ / "game" / "default.xex", BuildImage(layout));
         auto& runtime = MakeRuntime();
         guest::testing::LogCapture capture("core");
         EXPECT_EQ(runtime.LoadXexImage("game:\\default.xex"), c.status);
@@ -123,10 +123,10 @@ TEST_F(RuntimeTest, ImagesTheLoaderRefuses) {
 }
 
 TEST_F(RuntimeTest, ImageWithoutBaseUsesTheLayoutBase) {
-    auto spec = EntrySpec();
-    spec.base.reset();
-    spec.payload = {1, 2, 3, 4};
-    WriteFile(root_ / "game" / "default.xex", BuildImage(spec));
+    auto layout = EntryLayout();
+    layout.base.reset();
+    layout.payload = {1, 2, 3, 4};
+    WriteFile(root_ / "game" / "default.xex", BuildImage(layout));
     auto& runtime = MakeRuntime();
     ASSERT_EQ(runtime.LoadXexImage("game:\\default.xex"), 0u);
     EXPECT_EQ(guest::Load32(0x82000000), 0x01020304u);
@@ -134,7 +134,7 @@ TEST_F(RuntimeTest, ImageWithoutBaseUsesTheLayoutBase) {
 
 TEST_F(RuntimeTest, MissingImagesAndPathsOutsideTheRoot) {
     std::filesystem::create_directories(root_ / "secret");
-    WriteFile(root_ / "secret" / "default.xex", BuildImage(EntrySpec()));
+    WriteFile(root_ / "secret" / "default.xex", BuildImage(EntryLayout()));
     auto& runtime = MakeRuntime();
     EXPECT_EQ(runtime.LoadXexImage("game:\\default.xex"), zuk::system::kStatusObjectNameNotFound);
     EXPECT_EQ(runtime.LoadXexImage("game:\\..\\secret\\default.xex"), zuk::system::kStatusObjectNameNotFound);
@@ -143,9 +143,9 @@ TEST_F(RuntimeTest, MissingImagesAndPathsOutsideTheRoot) {
 }
 
 TEST_F(RuntimeTest, EntryPointWithoutRoutineDoesNotLaunch) {
-    auto spec = EntrySpec();
-    spec.entry = 0x82400000;  // nothing registered there
-    WriteFile(root_ / "game" / "default.xex", BuildImage(spec));
+    auto layout = EntryLayout();
+    layout.entry = 0x82400000;  // nothing registered there
+    WriteFile(root_ / "game" / "default.xex", BuildImage(layout));
     auto& runtime = MakeRuntime();
     ASSERT_EQ(runtime.LoadXexImage("game:\\default.xex"), 0u);
     EXPECT_FALSE(runtime.PrepareModuleLaunch());

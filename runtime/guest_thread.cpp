@@ -28,6 +28,18 @@ StackRegion& Stacks() {
 thread_local GuestThread* t_currentThread = nullptr;
 std::atomic<uint32_t> g_nextThreadId{1};
 
+// Guest threads that have started and not yet finished.
+struct RunningThreads {
+    std::mutex mutex;
+    std::condition_variable changed;
+    uint32_t count = 0;
+};
+
+RunningThreads& Running() {
+    static RunningThreads running;
+    return running;
+}
+
 uint32_t RoundStack(uint32_t size) { return (size + 0xFFFFu) & ~0xFFFFu; }
 
 }  // namespace
@@ -47,9 +59,11 @@ guest::GuestAddress AllocateGuestStack(uint32_t size) {
     return 0;
 }
 
+// The stack's contents are left as they are: nothing may rely on a new
+// thread's stack being zero, and a thread's last steps must not touch guest
+// memory that its waiter may already be releasing.
 void FreeGuestStack(guest::GuestAddress base, uint32_t size) {
     size = RoundStack(size ? size : GuestThread::kDefaultStackSize);
-    std::memset(guest::HostPtr(base), 0, size);
     StackRegion& r = Stacks();
     std::lock_guard lock(r.mutex);
     auto it = r.free.emplace(base, size).first;
@@ -102,6 +116,10 @@ void GuestThread::Run() {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return suspendCount_ == 0; });
     }
+    {
+        std::lock_guard lock(Running().mutex);
+        ++Running().count;
+    }
     t_currentThread = this;
     _mm_setcsr(context_->fpscr);
     {
@@ -112,11 +130,21 @@ void GuestThread::Run() {
     // The stack goes back before anyone can see the thread finished: after
     // that, its waiter may release guest memory itself.
     FreeGuestStack(stackBase_, stackSize_);
-    std::lock_guard lock(mutex_);
-    stackReleased_ = true;
-    exitCode_ = static_cast<uint32_t>(context_->r3);
-    finished_ = true;
-    changed_.notify_all();
+    {
+        std::lock_guard lock(mutex_);
+        stackReleased_ = true;
+        exitCode_ = static_cast<uint32_t>(context_->r3);
+        finished_ = true;
+        changed_.notify_all();
+    }
+    std::lock_guard lock(Running().mutex);
+    --Running().count;
+    Running().changed.notify_all();
+}
+
+bool GuestThread::WaitForRunningThreads(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(Running().mutex);
+    return Running().changed.wait_for(lock, timeout, [] { return Running().count == 0; });
 }
 
 uint32_t GuestThread::Resume() {

@@ -43,6 +43,9 @@ public:
 
     // The guest thread running on the calling host thread, or nullptr.
     static GuestThread* Current();
+    // Waits until no guest thread is running (suspended ones do not count);
+    // false when the timeout passed first.
+    static bool WaitForRunningThreads(std::chrono::milliseconds timeout);
 
 private:
     GuestThread() = default;

@@ -3,6 +3,7 @@
 #include <xmmintrin.h>
 
 #include "runtime/function_table.h"
+#include "runtime/guest_thread.h"
 #include "runtime/memory.h"
 
 namespace guest::testing {
@@ -19,6 +20,10 @@ GuestTest::GuestTest()
 }
 
 GuestTest::~GuestTest() {
+    // Threads a test started may still be on their last steps after the test
+    // saw what it waited for; guest memory goes only once they are done.
+    if (!zuk::GuestThread::WaitForRunningThreads(std::chrono::seconds(10)))
+        ADD_FAILURE() << "a guest thread was still running when the test ended";
     binding_.reset();
     _mm_setcsr(kDefaultFpControl);
 }

@@ -63,8 +63,9 @@ public:
 class AppTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Without a display the window lives off screen.
-        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // In-process windows live off screen: a parallel run puts many test
+        // programs on one X server, and the program tests cover the real window.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         cvar::ResetAllToDefaults();
         root_ = std::filesystem::temp_directory_path() /

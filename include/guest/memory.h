@@ -140,7 +140,8 @@ inline size_t GuestStrLen(GuestAddress a, size_t maxLength) {
 template <class T>
 class GuestPtr {
 public:
-    GuestPtr() = default;
+    // A local that is never assigned is null, not whatever was on the stack.
+    constexpr GuestPtr() : address_(0u) {}
     constexpr GuestPtr(GuestAddress address) : address_(address) {}
     constexpr GuestPtr(std::nullptr_t) : address_(0u) {}
     template <class U, class = std::enable_if_t<std::is_void_v<T> && !std::is_void_v<U>>>

@@ -80,6 +80,8 @@ TEST_F(MemoryTest, RecordsReadAndWriteThroughTypedPointers) {
     EXPECT_EQ(&a[0], a.Get());
     EXPECT_FALSE(GuestPtr<SampleRecord>(nullptr));
     EXPECT_TRUE(a);
+    GuestPtr<SampleRecord> unset;
+    EXPECT_FALSE(unset) << "a default-constructed pointer is null";
 }
 
 TEST_F(MemoryTest, SignallingNanKeepsItsBitsInMemory) {

@@ -46,9 +46,9 @@ GuestPtr<TaskManager> InitTaskManager(GuestAddress block, GuestAddress /*header*
     InstallGenericTaskDescriptor();
     GuestAddress headerAddress = (block + 15u) & ~15u;
     GuestPtr<TaskManager> manager(headerAddress);
-    std::memset(manager.Get(), 0, sizeof(TaskManager));
+    std::memset(static_cast<void*>(manager.Get()), 0, sizeof(TaskManager));
     GuestPtr<TaskNode> nodes(headerAddress + static_cast<GuestAddress>(sizeof(TaskManager)));
-    if (count != 0) std::memset(nodes.Get(), 0, static_cast<size_t>(count) * sizeof(TaskNode));
+    if (count != 0) std::memset(static_cast<void*>(nodes.Get()), 0, static_cast<size_t>(count) * sizeof(TaskNode));
 
     manager->nodeCount = static_cast<uint16_t>(count);
     manager->reserved10 = 0;

@@ -18,16 +18,49 @@ PLACEHOLDER_BASE = 0x90000000
 PLACEHOLDER_SLOTS = (0xA0000000 - PLACEHOLDER_BASE) // 4
 IMAGE_CODE_BASE = 0x820E0000
 
-MACRO = re.compile(
-    r"\bGUEST_(?:RAW_)?ROUTINE(?:_AT)?\s*\(\s*(?:(0x[0-9A-Fa-f]+|\d+)\s*,\s*)?([A-Za-z_]\w*)\s*\)")
-TOKEN = re.compile(r"\bnamespace\b\s*([A-Za-z_][\w:]*)?\s*\{|[{}]|" + MACRO.pattern)
-STRIP = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+MACRO = re.compile(r"\bGUEST_(?:RAW_)?ROUTINE(?P<at>_AT)?\s*\((?P<args>[^()]*)\)")
+TOKEN = re.compile(r"\bnamespace\b\s*([A-Za-z_][\w:]*)?\s*\{|[{}]|" + MACRO.pattern +
+                   r"|\bGUEST_(?:RAW_)?ROUTINE(?:_AT)?\b")
+# What must not be read as code: preprocessor lines (with their continuations),
+# comments, raw and ordinary string literals, character literals, and numbers
+# (whose digit separators would otherwise open a character literal).
+LEXEME = re.compile(
+    r"""(?P<directive>^[ \t]*\#(?:\\\n|[^\n])*)"""
+    r"""|(?P<comment>//(?:\\\n|[^\n])*|/\*.*?\*/)"""
+    r"""|(?P<raw>(?<![\w])(?:u8|[uUL])?R"(?P<delim>[^()\\\s"]{0,16})\(.*?\)(?P=delim)")"""
+    r"""|(?P<string>"(?:\\.|[^"\\\n])*")"""
+    r"""|(?P<number>(?<![\w.])\.?\d(?:[eEpP][+-]|'\w|[\w.])*)"""
+    r"""|(?P<char>'(?:\\.|[^'\\\n])*')""",
+    re.S | re.M)
+ADDRESS = re.compile(r"(0[xX][0-9A-Fa-f][0-9A-Fa-f']*|[1-9][0-9']*|0)[uUlL]*")
 
 
 def strip(text):
-    """Blanks comments and literals (keeping line breaks) and preprocessor lines."""
-    text = STRIP.sub(lambda m: "\n" * m.group(0).count("\n") if m.group(0)[0] in "/" else '""', text)
-    return "\n".join("" if line.lstrip().startswith("#") else line for line in text.split("\n"))
+    """Blanks preprocessor lines, comments and literals, keeping line breaks."""
+    def blank(m):
+        kind, lexeme = m.lastgroup, m.group(0)
+        if kind == "number":
+            return lexeme
+        breaks = "\n" * lexeme.count("\n")
+        if kind in ("raw", "string", "char"):
+            return '""' + breaks
+        return " " + breaks
+    return LEXEME.sub(blank, text)
+
+
+def parse_registration(match, where):
+    """The (address, name) of a registration; stops the build when it cannot be read."""
+    args = [a.strip() for a in match.group("args").split(",")]
+    if match.group("at"):  # (address, name)
+        literal = ADDRESS.fullmatch(args[0]) if len(args) == 2 else None
+        if not literal:
+            sys.exit(f"{where}: the guest address of a registration must be a number literal: {match.group(0)}")
+        address, name = int(literal.group(1).replace("'", ""), 0), args[1]
+    else:
+        address, name = 0, args[0] if len(args) == 1 else ""
+    if not re.fullmatch(r"[A-Za-z_]\w*", name):
+        sys.exit(f"{where}: a registration names one routine of this namespace: {match.group(0)}")
+    return address, name
 
 
 def registrations(path):
@@ -46,12 +79,14 @@ def registrations(path):
                 stack.pop()
         else:
             where = f"{path}:{line}"
+            if m.group("args") is None:
+                sys.exit(f"{where}: cannot read this {token}: its arguments are an address literal and a routine name")
             if None in stack:
                 sys.exit(f"{where}: a routine registration must stand at namespace scope")
             if "" in stack:
                 sys.exit(f"{where}: a registered routine cannot live in an anonymous namespace")
-            address = int(m.group(2), 0) if m.group(2) else 0
-            yield "::".join(stack), m.group(3), address, where
+            address, name = parse_registration(m, where)
+            yield "::".join(stack), name, address, where
 
 
 def sources(args):

@@ -108,6 +108,31 @@ TEST_F(MachineTest, FloatingPointModeSwitchesOnlyOnChange) {
     EXPECT_NE(tiny * 1.0f, 0.0f) << "scalar mode honours denormals";
 }
 
+TEST_F(MachineTest, FloatingPointModeBitArithmetic) {
+    struct Case {
+        uint32_t image, scalar, vector;  // the image after entering each mode from `image`
+    };
+    const Case cases[] = {
+        {0x0000, 0x0000, 0x9FC0},  // neither bit: scalar keeps it, vector sets both and the masks
+        {0x0040, 0x1F80, 0x9FC0},
+        {0x8000, 0x1F80, 0x9FC0},
+        {0x9FC0, 0x1F80, 0x9FC0},  // both bits: vector keeps it
+        {0x8040, 0x1F80, 0x8040},
+        {0x603F, 0x603F, 0xFFFF},  // rounding and sticky flags survive a switch to vector mode
+        {0xFFFF, 0x7FBF, 0xFFFF},  // ... and to scalar mode; both bits and the masks are rewritten
+        {0x6000 | 0x8000 | 0x15, 0x6000 | 0x1F80 | 0x15, 0x6000 | 0x9FC0 | 0x15},
+    };
+    for (const Case& c : cases) {
+        ctx().fpscr = c.image;
+        EnterScalarFpMode(ctx());
+        EXPECT_EQ(ctx().fpscr, c.scalar) << std::hex << c.image;
+        ctx().fpscr = c.image;
+        EnterVectorFpMode(ctx());
+        EXPECT_EQ(ctx().fpscr, c.vector) << std::hex << c.image;
+    }
+    _mm_setcsr(kDefaultFpControl);
+}
+
 TEST_F(MachineTest, DivisionByZeroTrapsAndGivesZero) {
     LogCapture capture("cpu");
     struct Case {
@@ -137,6 +162,28 @@ TEST_F(MachineTest, FloatToIntegerSaturates) {
     for (const Case& c : cases) EXPECT_EQ(ConvertToS32Saturating(c.in), c.out) << c.in;
     EXPECT_EQ(ConvertToS64Saturating(NAN), INT64_MIN);
     EXPECT_EQ(ConvertToS64Saturating(1e30), INT64_MAX);
+}
+
+TEST_F(MachineTest, StoresThatMayReachTheWindowCompareTheAddressAsSigned) {
+    struct Case {
+        GuestAddress address;
+        bool device;
+    };
+    // Addresses from 0x80000000 on are negative as signed values: ordinary memory.
+    const Case cases[] = {{0x20000100, false}, {0x7EFFFFFC, false}, {0x7F000000, true},
+                          {0x7FFFFFFC, true},  {0x82000010, false}, {0xE0000010, false}};
+    for (const Case& c : cases) {
+        zuk::runtime::ResetDeviceRegisters();
+        Store32(c.address, 0);
+        StoreMaybeDevice32(c.address, 0xA1B2C3D4);
+        auto accesses = zuk::runtime::RecordedDeviceAccesses();
+        EXPECT_EQ(accesses.size(), c.device ? 1u : 0u) << std::hex << c.address;
+        if (!c.device) {
+            EXPECT_EQ(Load32(c.address), 0xA1B2C3D4u) << std::hex << c.address;
+        } else if (!accesses.empty()) {
+            EXPECT_EQ(accesses[0].value, 0xA1B2C3D4u) << "device values pass in host order";
+        }
+    }
 }
 
 TEST_F(MachineTest, StoresIntoTheDeviceWindowReachTheHandler) {

@@ -185,6 +185,22 @@ TEST_F(IndirectCallTest, TableEntriesOfTheCodeBaseAndTheLastRoutine) {
     EXPECT_EQ(g_hits[0], 2);
 }
 
+TEST_F(IndirectCallTest, TheTableCoversOffsetsUpTo404C2BWithTheLowBitsCleared) {
+    // The last covered word: an entry placed there is taken on the fast path.
+    uint64_t first = reinterpret_cast<uint64_t>(&FirstRoutine);
+    std::memcpy(HostPtr(0x82670000 + 2 * 0x404C28), &first, 8);
+    for (uint32_t offset : {0x404C28u, 0x404C2Bu}) {
+        ctx().indirectTarget = 0;
+        CallIndirect(ctx(), g_memoryBase, 0x820E0000 + offset);
+        EXPECT_EQ(ctx().indirectTarget, 0u) << std::hex << offset;
+    }
+    EXPECT_EQ(g_hits[0], 2);
+    // One word further the resolver answers, and records the target.
+    CallIndirect(ctx(), g_memoryBase, 0x820E0000 + 0x404C2C);
+    EXPECT_EQ(ctx().indirectTarget, 0x820E0000u + 0x404C2C);
+    EXPECT_EQ(g_hits[0], 2);
+}
+
 TEST_F(IndirectCallTest, TargetsOutsideTheTableGoThroughTheResolver) {
     struct Case {
         GuestAddress target;

@@ -1,11 +1,13 @@
 // Log categories: one spdlog logger per category, all writing to one shared
-// list of sinks. Categories are looked up per message under a shared lock.
+// distributing sink, so outputs can be added and removed while other threads
+// log. Categories are looked up per message under a shared lock.
 #include <map>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
 #include <vector>
 
+#include <spdlog/sinks/dist_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
 #include "zuk/log.h"
@@ -17,7 +19,8 @@ namespace {
 struct Registry {
     std::shared_mutex mutex;
     std::map<std::string, std::shared_ptr<spdlog::logger>, std::less<>> loggers;
-    std::vector<std::shared_ptr<spdlog::sinks::sink>> sinks{std::make_shared<spdlog::sinks::stderr_color_sink_mt>()};
+    std::shared_ptr<spdlog::sinks::dist_sink_mt> outputs = std::make_shared<spdlog::sinks::dist_sink_mt>(
+        std::vector<std::shared_ptr<spdlog::sinks::sink>>{std::make_shared<spdlog::sinks::stderr_color_sink_mt>()});
     spdlog::level::level_enum defaultLevel = spdlog::level::info;
 };
 
@@ -49,7 +52,7 @@ void RegisterLogCategory(std::string_view name) {
     Registry& r = GetRegistry();
     std::unique_lock lock(r.mutex);
     if (Find(r, name)) return;
-    auto logger = std::make_shared<spdlog::logger>(std::string(name), r.sinks.begin(), r.sinks.end());
+    auto logger = std::make_shared<spdlog::logger>(std::string(name), r.outputs);
     logger->set_level(r.defaultLevel);
     logger->flush_on(spdlog::level::warn);
     r.loggers.emplace(std::string(name), std::move(logger));
@@ -61,19 +64,9 @@ spdlog::logger* GetLoggerRaw(std::string_view name) {
     return Find(r, name);
 }
 
-void AddSink(std::shared_ptr<spdlog::sinks::sink> sink) {
-    Registry& r = GetRegistry();
-    std::unique_lock lock(r.mutex);
-    r.sinks.push_back(sink);
-    for (auto& [name, logger] : r.loggers) logger->sinks().push_back(sink);
-}
+void AddSink(std::shared_ptr<spdlog::sinks::sink> sink) { GetRegistry().outputs->add_sink(std::move(sink)); }
 
-void RemoveSink(const std::shared_ptr<spdlog::sinks::sink>& sink) {
-    Registry& r = GetRegistry();
-    std::unique_lock lock(r.mutex);
-    std::erase(r.sinks, sink);
-    for (auto& [name, logger] : r.loggers) std::erase(logger->sinks(), sink);
-}
+void RemoveSink(const std::shared_ptr<spdlog::sinks::sink>& sink) { GetRegistry().outputs->remove_sink(sink); }
 
 void SetLogLevel(std::string_view name, spdlog::level::level_enum level) {
     RegisterLogCategory(name);

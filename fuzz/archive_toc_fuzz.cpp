@@ -11,23 +11,12 @@
 #include "game/platform/file_read.h"
 #include "game/platform/file_read_data.h"
 #include "guest/kit.h"
-#include "runtime/memory.h"
-#include "zuk/logging.h"
+#include "fuzz/guest_world.h"
 
 namespace {
 
-constexpr guest::GuestAddress kStackTop = 0x2FFF0000;
-
-struct World {
-    zuk::GuestMemory memory;
-    guest::GuestContext context{};
-    std::unique_ptr<guest::ScopedContextBinding> binding;
-    World() {
-        context.r1 = kStackTop;
-        binding = std::make_unique<guest::ScopedContextBinding>(context);
-        zuk::RegisterLogCategory("io");
-        zuk::GetLoggerRaw("io")->sinks().clear();
-    }
+struct World : fuzz::GuestWorld {
+    World() { fuzz::SilenceLogCategory("io"); }
 };
 
 }  // namespace

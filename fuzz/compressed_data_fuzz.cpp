@@ -7,31 +7,20 @@
 
 #include "game/platform/decompress.h"
 #include "guest/kit.h"
-#include "runtime/memory.h"
+#include "fuzz/guest_world.h"
 
 namespace {
 
 constexpr guest::GuestAddress kData = 0x20000000;
 constexpr guest::GuestAddress kDestination = 0x21000000;
 constexpr guest::GuestAddress kJob = 0x22000000;
-constexpr guest::GuestAddress kStackTop = 0x2FFF0000;
 constexpr uint32_t kGuard = 4096;
 constexpr uint8_t kGuardByte = 0x5A;
-
-struct World {
-    zuk::GuestMemory memory;
-    guest::GuestContext context{};
-    std::unique_ptr<guest::ScopedContextBinding> binding;
-    World() {
-        context.r1 = kStackTop;
-        binding = std::make_unique<guest::ScopedContextBinding>(context);
-    }
-};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static World world;
+    static fuzz::GuestWorld world;
     using namespace game::platform;
     if (size < 4 || size > 0x40000) return 0;
     // Input: the destination's size (4 bytes, at most 1 MiB), then the data.

@@ -4,20 +4,16 @@
 
 #include "game/framework/offset_table.h"
 #include "guest/kit.h"
-#include "runtime/memory.h"
+#include "fuzz/guest_world.h"
 
 namespace {
 
 constexpr guest::GuestAddress kBlock = 0x20000000;
 
-struct World {
-    zuk::GuestMemory memory;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static World world;
+    static fuzz::GuestWorld world;
     if (size < 4 || size > 0x10000) return 0;
     // Input: the entry number (4 bytes), then the block itself.
     int32_t index = static_cast<int32_t>(uint32_t(data[0]) << 24 | uint32_t(data[1]) << 16 |

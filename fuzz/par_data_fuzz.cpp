@@ -6,7 +6,7 @@
 
 #include "game/platform/par_data.h"
 #include "guest/kit.h"
-#include "runtime/memory.h"
+#include "fuzz/guest_world.h"
 
 namespace {
 
@@ -15,14 +15,10 @@ constexpr guest::GuestAddress kTable = 0x1FFFF000;
 constexpr uint32_t kGuard = 4096;
 constexpr uint8_t kGuardByte = 0xA5;
 
-struct World {
-    zuk::GuestMemory memory;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static World world;
+    static fuzz::GuestWorld world;
     if (size > 0x40000) return 0;
     using namespace game::platform;
     uint32_t fileSize = static_cast<uint32_t>(size);

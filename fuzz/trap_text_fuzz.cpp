@@ -2,20 +2,14 @@
 // length come from registers: any values must be read safely.
 #include <cstring>
 
-#include "guest/kit.h"
-#include "runtime/memory.h"
-#include "zuk/logging.h"
+#include "fuzz/guest_world.h"
 
 namespace {
 
-struct World {
-    zuk::GuestMemory memory;
-    guest::GuestContext context{};
+struct World : fuzz::GuestWorld {
     World() {
-        zuk::RegisterLogCategory("cpu");
-        zuk::SetLogLevel("cpu", spdlog::level::debug);
-        // Log lines go nowhere: the harness is about reading, not printing.
-        zuk::GetLoggerRaw("cpu")->sinks().clear();
+        fuzz::SilenceLogCategory("cpu");
+        zuk::SetLogLevel("cpu", spdlog::level::debug);  // so the text is read
     }
 };
 

@@ -89,6 +89,23 @@ void DestroyGameFile(GuestPtr<GameFile> file) {
 }
 GUEST_ROUTINE_AT(0x822C8BE0, DestroyGameFile);
 
+namespace {
+
+// Queries the open file's size and records it rounded up to whole sectors;
+// a failed query closes the file.
+uint32_t RecordRoundedSize(GuestPtr<GameFile> file, GuestAddress path) {
+    GuestStackFrame frame(sizeof(GameFileInfo));
+    GuestPtr<GameFileInfo> info = frame.Alloc<GameFileInfo>();
+    if (!GetGameFileInfo(file, path, info)) {
+        CloseGameFile(file);
+        return 0;
+    }
+    file->roundedSize = static_cast<uint32_t>((info->size + (kSectorSize - 1)) & ~uint64_t{kSectorSize - 1});
+    return 1;
+}
+
+}  // namespace
+
 uint32_t OpenGameFile(GuestPtr<GameFile> file, GuestAddress path, uint32_t mode) {
     if (mode == kGameFileClosed || mode > kGameFileWriteExisting || path == 0) return 0;
     CloseGameFile(file);
@@ -117,14 +134,7 @@ uint32_t OpenGameFile(GuestPtr<GameFile> file, GuestAddress path, uint32_t mode)
     file->mode = mode;
     if (mode != kGameFileRead) return 1;
 
-    GuestStackFrame frame(sizeof(GameFileInfo));
-    GuestPtr<GameFileInfo> info = frame.Alloc<GameFileInfo>();
-    if (!GetGameFileInfo(file, path, info)) {
-        CloseGameFile(file);
-        return 0;
-    }
-    file->roundedSize = static_cast<uint32_t>((info->size + (kSectorSize - 1)) & ~uint64_t{kSectorSize - 1});
-    return 1;
+    return RecordRoundedSize(file, path);
 }
 GUEST_ROUTINE_AT(0x822C8BE8, OpenGameFile);
 
@@ -139,14 +149,7 @@ GUEST_ROUTINE_AT(0x822C8E28, ReadGameFile);
 
 uint32_t OpenGameFileForRead(GuestPtr<GameFile> file, GuestAddress path) {
     if (path == 0 || !OpenGameFile(file, path, kGameFileRead)) return 0;
-    GuestStackFrame frame(sizeof(GameFileInfo));
-    GuestPtr<GameFileInfo> info = frame.Alloc<GameFileInfo>();
-    if (!GetGameFileInfo(file, path, info)) {
-        CloseGameFile(file);
-        return 0;
-    }
-    file->roundedSize = static_cast<uint32_t>((info->size + (kSectorSize - 1)) & ~uint64_t{kSectorSize - 1});
-    return 1;
+    return RecordRoundedSize(file, path);
 }
 GUEST_ROUTINE(OpenGameFileForRead);
 

@@ -110,14 +110,6 @@ public:
         return thread_->Wait(std::chrono::milliseconds(milliseconds)) ? kWaitObject0 : kWaitTimeout;
     }
 
-    // A finished thread's host thread lets go of it just after it signals the
-    // end; wait for that, so the thread's guest stack is released here, while
-    // guest memory is certainly still there, and not on the exiting thread.
-    void OnClose() override {
-        if (!thread_->finished()) return;
-        for (int spins = 0; thread_.use_count() > 1 && spins < 100000; ++spins) std::this_thread::yield();
-    }
-
     zuk::GuestThread& thread() { return *thread_; }
     std::atomic<uint32_t> processor{0};
     std::atomic<int32_t> priority{0};
@@ -233,7 +225,6 @@ bool CloseHandle(Handle handle) {
         SetLastError(kErrorInvalidHandle);
         return false;
     }
-    object->OnClose();
     return true;
 }
 

@@ -15,8 +15,6 @@ public:
     // Waits until the object is signalled; kWaitObject0, kWaitTimeout or
     // kWaitFailed (objects that cannot be waited on).
     virtual uint32_t Wait(uint32_t milliseconds);
-    // Called when the handle is closed (the object may outlive it in waiters).
-    virtual void OnClose() {}
 };
 
 Handle InsertObject(std::shared_ptr<Object> object);

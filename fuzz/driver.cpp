@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
             for (size_t e = 0; e < edits; ++e) {
                 switch (rng.Below(4)) {
                     case 0:  // flip a byte
-                        if (!buffer.empty()) buffer[rng.Below(buffer.size())] ^= static_cast<uint8_t>(1 + rng.Below(255));
+                        if (!buffer.empty())
+                            buffer[rng.Below(buffer.size())] ^= static_cast<uint8_t>(1 + rng.Below(255));
                         break;
                     case 1:  // set a byte to an edge value
                         if (!buffer.empty()) {

@@ -8,13 +8,12 @@ namespace zuk::host {
 spdlog::logger* CoreLogger();
 }  // namespace zuk::host
 
-#define ZUK_HOST_LOG(level, ...)                                                                   \
-    do {                                                                                           \
-        if (auto* zuk_host_logger = ::zuk::host::CoreLogger();                                     \
-            zuk_host_logger && zuk_host_logger->should_log(level)) {                               \
-            zuk_host_logger->log(::spdlog::source_loc{__FILE__, __LINE__, SPDLOG_FUNCTION}, level, \
-                                 __VA_ARGS__);                                                     \
-        }                                                                                          \
+#define ZUK_HOST_LOG(level, ...)                                                                                 \
+    do {                                                                                                         \
+        if (auto* zuk_host_logger = ::zuk::host::CoreLogger();                                                   \
+            zuk_host_logger && zuk_host_logger->should_log(level)) {                                             \
+            zuk_host_logger->log(::spdlog::source_loc{__FILE__, __LINE__, SPDLOG_FUNCTION}, level, __VA_ARGS__); \
+        }                                                                                                        \
     } while (0)
 #define HOST_LOG_DEBUG(...) ZUK_HOST_LOG(::spdlog::level::debug, __VA_ARGS__)
 #define HOST_LOG_INFO(...) ZUK_HOST_LOG(::spdlog::level::info, __VA_ARGS__)

@@ -53,9 +53,10 @@ TitleFlag g_window_title_build_stamp(TitleEntry(
     "Append the SDK build stamp to the window title. Useful while bringing a title up and telling two builds apart; "
     "noise in anything handed to a player, so off by default.",
     false, cvar::Lifecycle::kLive));
-TitleFlag g_gpu_plugin(TitleEntry(&gpu_plugin, cvar::FlagKind::kString, "gpu_plugin", "GPU",
-                                  "GPU emulation plugin to load at startup (e.g. 'xenos'); empty disables GPU emulation",
-                                  "", cvar::FlagRegistrar::apply_));
+TitleFlag g_gpu_plugin(
+    TitleEntry(&gpu_plugin, cvar::FlagKind::kString, "gpu_plugin", "GPU",
+               "GPU emulation plugin to load at startup (e.g. 'xenos'); empty disables GPU emulation", "",
+               cvar::FlagRegistrar::apply_));
 
 // The overlay binds are flags too, so the command line and the configuration file can move
 // them; they are registered here so they are known before the command line is read.

@@ -28,8 +28,8 @@ std::filesystem::path PathFromFlag(const std::string& text) { return std::filesy
 // a message box.
 void ReportFailure(const std::string& message, std::source_location where = std::source_location::current()) {
     if (auto* logger = host::CoreLogger(); logger && logger->should_log(spdlog::level::err)) {
-        logger->log(spdlog::source_loc{where.file_name(), int(where.line()), where.function_name()},
-                    spdlog::level::err, "{}", message);
+        logger->log(spdlog::source_loc{where.file_name(), int(where.line()), where.function_name()}, spdlog::level::err,
+                    "{}", message);
     }
     ShowSimpleMessageBox(SimpleMessageBoxType::kError, message);
 }
@@ -213,9 +213,10 @@ bool ZuKApp::SetupPresentation() {
     window_->AddInputListener(this, 0);
     if (flags::fullscreen) window_->SetFullscreen(true);
     if (!fullscreen_callback_) {
-        fullscreen_callback_ = cvar::RegisterChangeCallback("fullscreen", [this](const std::string&, const std::string& value) {
-            if (window_) window_->SetFullscreen(value == "1" || value == "yes" || value == "true");
-        });
+        fullscreen_callback_ =
+            cvar::RegisterChangeCallback("fullscreen", [this](const std::string&, const std::string& value) {
+                if (window_) window_->SetFullscreen(value == "1" || value == "yes" || value == "true");
+            });
     }
     window_->Open();
 
@@ -289,15 +290,13 @@ void ZuKApp::SetFrameStatsProvider(ui::FrameStatsProvider provider) {
 
 std::unique_ptr<ui::ImGuiDialog> ZuKApp::CreateAchievementsOverlay() {
     if (!runtime_ || !runtime_->kernel_state() || !imgui_drawer_ || !immediate_drawer_) return nullptr;
-    return std::make_unique<ui::AchievementsOverlayDialog>(imgui_drawer_.get(), immediate_drawer_.get(),
-                                                           runtime_.get(),
+    return std::make_unique<ui::AchievementsOverlayDialog>(imgui_drawer_.get(), immediate_drawer_.get(), runtime_.get(),
                                                            runtime_->kernel_state()->achievement_manager());
 }
 
 std::unique_ptr<ui::AchievementNotificationDialog> ZuKApp::CreateAchievementToast() {
     if (!imgui_drawer_ || !immediate_drawer_ || !runtime_) return nullptr;
-    return std::make_unique<ui::AchievementToastDialog>(imgui_drawer_.get(), immediate_drawer_.get(),
-                                                        runtime_.get());
+    return std::make_unique<ui::AchievementToastDialog>(imgui_drawer_.get(), immediate_drawer_.get(), runtime_.get());
 }
 
 bool ZuKApp::IsGameInputActive() {
@@ -325,8 +324,8 @@ bool ZuKApp::ConstructRuntime(const PathConfig& config) {
     metadata_root_ = config.metadata_root;
 
     runtime_.reset();
-    runtime_ = std::make_unique<Runtime>(game_data_root_, user_data_root_, update_data_root_, cache_root_,
-                                         metadata_root_);
+    runtime_ =
+        std::make_unique<Runtime>(game_data_root_, user_data_root_, update_data_root_, cache_root_, metadata_root_);
     runtime_->app_context() = &app_context();
     if (window_) runtime_->display_window() = window_.get();
     if (imgui_drawer_) runtime_->imgui_drawer() = imgui_drawer_.get();
@@ -439,9 +438,8 @@ void ZuKApp::RunLaunch() {
     }
     OnMainThreadCreated(main_thread.get());
     main_thread->Resume();
-    module_monitor_ = std::thread([this, thread = std::move(main_thread)]() mutable {
-        MonitorModule(std::move(thread));
-    });
+    module_monitor_ =
+        std::thread([this, thread = std::move(main_thread)]() mutable { MonitorModule(std::move(thread)); });
 }
 
 void ZuKApp::MonitorModule(system::object_ref<system::XThread> main_thread) {

@@ -44,21 +44,29 @@ Registry& GetRegistry() {
 
 const char* KindName(FlagKind kind) {
     switch (kind) {
-        case FlagKind::kBool: return "a bool (true/false)";
-        case FlagKind::kInt32: return "a signed 32-bit integer";
-        case FlagKind::kUint32: return "an unsigned 32-bit integer";
-        case FlagKind::kInt64: return "a signed 64-bit integer";
-        case FlagKind::kUint64: return "an unsigned 64-bit integer";
-        case FlagKind::kDouble: return "a number";
-        case FlagKind::kString: return "a text";
-        case FlagKind::kPath: return "a path";
+        case FlagKind::kBool:
+            return "a bool (true/false)";
+        case FlagKind::kInt32:
+            return "a signed 32-bit integer";
+        case FlagKind::kUint32:
+            return "an unsigned 32-bit integer";
+        case FlagKind::kInt64:
+            return "a signed 64-bit integer";
+        case FlagKind::kUint64:
+            return "an unsigned 64-bit integer";
+        case FlagKind::kDouble:
+            return "a number";
+        case FlagKind::kString:
+            return "a text";
+        case FlagKind::kPath:
+            return "a path";
     }
     return "a value";
 }
 
 std::string InvalidValueText(const Flag& flag, std::string_view value, std::string_view where) {
-    std::string text = "Invalid value '" + std::string(value) + "' for flag --" + flag.entry.name +
-                       " (" + std::string(where) + "): expected " + KindName(flag.entry.kind);
+    std::string text = "Invalid value '" + std::string(value) + "' for flag --" + flag.entry.name + " (" +
+                       std::string(where) + "): expected " + KindName(flag.entry.kind);
     if (!flag.entry.allowed_values.empty()) {
         text += ", one of:";
         for (const auto& allowed : flag.entry.allowed_values) text += " " + allowed;
@@ -126,8 +134,8 @@ bool ParseInteger(std::string_view text, T* out) {
     auto [ptr, ec] = std::from_chars(view.data(), view.data() + view.size(), magnitude, base);
     if (ec != std::errc() || ptr != view.data() + view.size()) return false;
     if constexpr (std::is_signed_v<T>) {
-        const uint64_t limit = negative ? uint64_t(std::numeric_limits<T>::max()) + 1
-                                        : uint64_t(std::numeric_limits<T>::max());
+        const uint64_t limit =
+            negative ? uint64_t(std::numeric_limits<T>::max()) + 1 : uint64_t(std::numeric_limits<T>::max());
         if (magnitude > limit) return false;
         *out = negative ? static_cast<T>(-static_cast<int64_t>(magnitude)) : static_cast<T>(magnitude);
     } else {
@@ -245,9 +253,8 @@ std::vector<FlagInfo> ListFlags() {
     std::vector<FlagInfo> out;
     out.reserve(registry.flags.size());
     for (const auto& [name, flag] : registry.flags) {
-        out.push_back(FlagInfo{name, flag.entry.kind, flag.entry.category, flag.entry.description,
-                               flag.entry.lifecycle, flag.entry.format(), flag.entry.default_value,
-                               flag.entry.allowed_values, flag.source});
+        out.push_back(FlagInfo{name, flag.entry.kind, flag.entry.category, flag.entry.description, flag.entry.lifecycle,
+                               flag.entry.format(), flag.entry.default_value, flag.entry.allowed_values, flag.source});
     }
     return out;
 }
@@ -318,9 +325,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 // "--flag" alone means true; "--flag false" style is accepted when the next
                 // argument is a bool word.
                 static const char* kWords[] = {"true", "false", "1", "0", "yes", "no"};
-                if (i + 1 < args.size() &&
-                    std::any_of(std::begin(kWords), std::end(kWords),
-                                [&](const char* w) { return args[i + 1] == w; })) {
+                if (i + 1 < args.size() && std::any_of(std::begin(kWords), std::end(kWords),
+                                                       [&](const char* w) { return args[i + 1] == w; })) {
                     value = args[++i];
                 } else {
                     value = "true";
@@ -338,8 +344,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             std::lock_guard lock(registry.mutex);
             set = SetLocked(registry, name, *value, Source::kCommandLine, nullptr);
             if (set == SetResult::kInvalidValue) {
-                result.errors.push_back(InvalidValueText(registry.flags.find(name)->second, *value,
-                                                         "command line"));
+                result.errors.push_back(InvalidValueText(registry.flags.find(name)->second, *value, "command line"));
             }
         }
     }
@@ -410,7 +415,8 @@ ConfigResult LoadConfigFromString(std::string_view text, std::string_view source
             case SetResult::kInvalidValue:
                 result.errors.push_back(InvalidValueText(registry.flags.find(key)->second, *value, source_name));
                 break;
-            default: break;
+            default:
+                break;
         }
     };
     for (const auto& [key, node] : table) {

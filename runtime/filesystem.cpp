@@ -54,7 +54,7 @@ std::optional<char32_t> Decode(std::string_view s, size_t& i) {
 
 char32_t Fold(char32_t c) {
     if (c >= 'A' && c <= 'Z') return c + 32;
-    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;           // Latin-1
+    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;  // Latin-1
     if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F) {
         // Latin Extended-A pairs: even upper/odd lower, except 0x139..0x148 and 0x179..0x17E (odd upper).
         const bool odd_upper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
@@ -62,8 +62,8 @@ char32_t Fold(char32_t c) {
         return (c & 1) ? c : c + 1;
     }
     if (c == 0x178) return 0xFF;
-    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 32;          // Greek
-    if (c >= 0x410 && c <= 0x42F) return c + 32;                        // Cyrillic
+    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 32;  // Greek
+    if (c >= 0x410 && c <= 0x42F) return c + 32;                // Cyrillic
     if (c >= 0x400 && c <= 0x40F) return c + 80;
     return c;
 }

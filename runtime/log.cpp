@@ -36,12 +36,18 @@ spdlog::logger* Find(Registry& r, std::string_view name) {
 
 spdlog::level::level_enum ToSpdlog(log::Level level) {
     switch (level) {
-        case log::Level::trace: return spdlog::level::trace;
-        case log::Level::debug: return spdlog::level::debug;
-        case log::Level::info: return spdlog::level::info;
-        case log::Level::warn: return spdlog::level::warn;
-        case log::Level::error: return spdlog::level::err;
-        case log::Level::critical: return spdlog::level::critical;
+        case log::Level::trace:
+            return spdlog::level::trace;
+        case log::Level::debug:
+            return spdlog::level::debug;
+        case log::Level::info:
+            return spdlog::level::info;
+        case log::Level::warn:
+            return spdlog::level::warn;
+        case log::Level::error:
+            return spdlog::level::err;
+        case log::Level::critical:
+            return spdlog::level::critical;
     }
     return spdlog::level::info;
 }

@@ -14,8 +14,7 @@
 
 // The logging flags live here so that whatever sets logging up also has them.
 ZUK_DEFINE_string(log_file, "", "Log file; empty: a file named after the title in the logs folder", "Logging");
-ZUK_DEFINE_string(log_level, "info", "Lowest level logged: trace, debug, info, warn, error, critical, off",
-                  "Logging");
+ZUK_DEFINE_string(log_level, "info", "Lowest level logged: trace, debug, info, warn, error, critical, off", "Logging");
 ZUK_DEFINE_bool(log_verbose, false, "Log everything (turns the info level into trace)", "Logging");
 
 namespace zuk {
@@ -45,8 +44,8 @@ std::filesystem::path LogConfig::ResolvedLogFile() const {
 
 std::optional<int> ParseLogLevel(std::string_view text) {
     static const std::pair<std::string_view, spdlog::level::level_enum> kLevels[] = {
-        {"trace", spdlog::level::trace}, {"debug", spdlog::level::debug}, {"info", spdlog::level::info},
-        {"warn", spdlog::level::warn},   {"warning", spdlog::level::warn}, {"error", spdlog::level::err},
+        {"trace", spdlog::level::trace}, {"debug", spdlog::level::debug},       {"info", spdlog::level::info},
+        {"warn", spdlog::level::warn},   {"warning", spdlog::level::warn},      {"error", spdlog::level::err},
         {"err", spdlog::level::err},     {"critical", spdlog::level::critical}, {"off", spdlog::level::off},
     };
     for (const auto& [name, level] : kLevels) {
@@ -57,9 +56,8 @@ std::optional<int> ParseLogLevel(std::string_view text) {
 
 void InitLoggingEarly() {
     // A message whose arguments do not fit its format must not end the program.
-    spdlog::set_error_handler([](const std::string& message) {
-        std::fprintf(stderr, "log error: %s\n", message.c_str());
-    });
+    spdlog::set_error_handler(
+        [](const std::string& message) { std::fprintf(stderr, "log error: %s\n", message.c_str()); });
     RegisterLogCategory("core");
 }
 

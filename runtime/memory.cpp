@@ -7,8 +7,8 @@
 namespace zuk {
 
 GuestMemory::GuestMemory() {
-    void* p = mmap(nullptr, kReservationSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                   -1, 0);
+    void* p =
+        mmap(nullptr, kReservationSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (p == MAP_FAILED) {
         ZUK_LOG_ERROR("core", "Failed to reserve guest memory ({} bytes)", kReservationSize);
         return;

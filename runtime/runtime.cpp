@@ -14,140 +14,139 @@
 #include "zuk/runtime_flags.h"
 #include "zuk/xex.h"
 
-
 ZUK_DECLARE_bool(input_keyboard_player1)
 
-namespace zuk {
-namespace {
+    namespace zuk {
+    namespace {
 
-class GuestFunctionDispatcher final : public cpu::FunctionDispatcher {
-public:
-    uint64_t Call(uint32_t target, const uint64_t* args, size_t count) override {
-        guest::GuestContext& context = guest::CurrentContext();
-        for (size_t i = 0; i < count && i < 8; ++i) context.r(3 + int(i)) = args[i];
-        guest::CallIndirect(context, guest::g_memoryBase, target);
-        return context.r3;
-    }
-};
+    class GuestFunctionDispatcher final : public cpu::FunctionDispatcher {
+    public:
+        uint64_t Call(uint32_t target, const uint64_t* args, size_t count) override {
+            guest::GuestContext& context = guest::CurrentContext();
+            for (size_t i = 0; i < count && i < 8; ++i) context.r(3 + int(i)) = args[i];
+            guest::CallIndirect(context, guest::g_memoryBase, target);
+            return context.r3;
+        }
+    };
 
-}  // namespace
+    }  // namespace
 
-Runtime::Runtime(std::filesystem::path game_data_root, std::filesystem::path user_data_root,
-                 std::filesystem::path update_data_root, std::filesystem::path cache_root,
-                 std::filesystem::path metadata_root)
-    : game_data_root_(std::move(game_data_root)),
-      user_data_root_(std::move(user_data_root)),
-      update_data_root_(std::move(update_data_root)),
-      cache_root_(std::move(cache_root)),
-      metadata_root_(std::move(metadata_root)) {}
+    Runtime::Runtime(std::filesystem::path game_data_root, std::filesystem::path user_data_root,
+                     std::filesystem::path update_data_root, std::filesystem::path cache_root,
+                     std::filesystem::path metadata_root)
+        : game_data_root_(std::move(game_data_root)),
+          user_data_root_(std::move(user_data_root)),
+          update_data_root_(std::move(update_data_root)),
+          cache_root_(std::move(cache_root)),
+          metadata_root_(std::move(metadata_root)) {}
 
-Runtime::~Runtime() {
-    if (setup_done_) {
-        vfs::SetDeviceRoot("game", {});
-        vfs::SetDeviceRoot("d", {});
-    }
-    // Devices first: they may refer to the kernel state and guest memory.
-    input_system_.reset();
-    audio_system_.reset();
-    graphics_system_.reset();
-    kernel_state_.reset();
-    dispatcher_.reset();
-    // Guest memory stays reserved: guest threads the title started may still run (a worker
-    // waiting for work, a thread never resumed). The reservation is address space only.
-    static std::mutex retired_mutex;
-    static auto* retired = new std::vector<std::unique_ptr<GuestMemory>>();
-    if (memory_) {
-        std::lock_guard lock(retired_mutex);
-        retired->push_back(std::move(memory_));
-    }
-}
-
-uint32_t Runtime::Setup(const PPCImageInfo& image_info, RuntimeConfig config) {
-    if (setup_done_) return system::kStatusUnsuccessful;
-    image_info_ = image_info;
-    memory_ = std::make_unique<GuestMemory>();
-    if (!memory_->ok()) {
-        ZUK_LOG_ERROR("core", "Guest memory could not be reserved");
-        return system::kStatusNoMemory;
-    }
-    runtime::InstallFunctionTable(image_info.function_table ? image_info.function_table : kGuestFunctionTable);
-    // "d:" is the drive the title was started from: the game data folder too.
-    vfs::SetDeviceRoot("game", game_data_root_);
-    vfs::SetDeviceRoot("d", game_data_root_);
-    dispatcher_ = std::make_unique<GuestFunctionDispatcher>();
-    kernel_state_ = std::make_unique<system::KernelState>(this);
-    graphics_system_ = std::move(config.graphics_system);
-    if (config.audio_system_factory) audio_system_ = config.audio_system_factory(dispatcher_.get());
-    // The keyboard plays for player 1 unless the player turned that off.
-    if (config.input_system_factory) input_system_ = config.input_system_factory(flags::input_keyboard_player1);
-    if (config.kernel_initializer) config.kernel_initializer(this, kernel_state_.get());
-    setup_done_ = true;
-    return system::kStatusSuccess;
-}
-
-std::optional<std::filesystem::path> Runtime::ResolveGuestPath(std::string_view guest_path) const {
-    auto resolved = vfs::Resolve(guest_path);
-    if (!resolved || !resolved->exists) return std::nullopt;
-    return resolved->path;
-}
-
-uint32_t Runtime::LoadXexImage(std::string_view guest_path) {
-    if (!setup_done_) return system::kStatusUnsuccessful;
-    auto host_path = ResolveGuestPath(guest_path);
-    std::error_code ec;
-    if (!host_path || !std::filesystem::is_regular_file(*host_path, ec)) {
-        ZUK_LOG_ERROR("core", "Image {} not found", guest_path);
-        return system::kStatusObjectNameNotFound;
-    }
-    const auto size = std::filesystem::file_size(*host_path, ec);
-    if (ec || size > kMaxImageFileSize) {
-        ZUK_LOG_ERROR("core", "Image {} is too large ({} bytes)", guest_path, ec ? 0 : size);
-        return system::kStatusInvalidImageFormat;
-    }
-    std::vector<uint8_t> data(size);
-    {
-        std::ifstream in(*host_path, std::ios::binary);
-        if (!in.read(reinterpret_cast<char*>(data.data()), std::streamsize(size))) {
-            ZUK_LOG_ERROR("core", "Image {} could not be read", guest_path);
-            return system::kStatusUnsuccessful;
+    Runtime::~Runtime() {
+        if (setup_done_) {
+            vfs::SetDeviceRoot("game", {});
+            vfs::SetDeviceRoot("d", {});
+        }
+        // Devices first: they may refer to the kernel state and guest memory.
+        input_system_.reset();
+        audio_system_.reset();
+        graphics_system_.reset();
+        kernel_state_.reset();
+        dispatcher_.reset();
+        // Guest memory stays reserved: guest threads the title started may still run (a worker
+        // waiting for work, a thread never resumed). The reservation is address space only.
+        static std::mutex retired_mutex;
+        static auto* retired = new std::vector<std::unique_ptr<GuestMemory>>();
+        if (memory_) {
+            std::lock_guard lock(retired_mutex);
+            retired->push_back(std::move(memory_));
         }
     }
-    auto parsed = xex::ParseHeader(data.data(), data.size());
-    if (!parsed.header) {
-        ZUK_LOG_ERROR("core", "Image {} cannot be loaded: {}", guest_path, parsed.error);
-        return parsed.failure == xex::ParseResult::Failure::kUnsupported ? system::kStatusNotSupported
-                                                                          : system::kStatusInvalidImageFormat;
-    }
-    const xex::ImageHeader& header = *parsed.header;
-    const uint32_t base = header.image_base.value_or(image_info_.image_base);
-    const uint64_t length = data.size() - header.data_offset;
-    const uint64_t range_end = uint64_t(image_info_.image_base) + image_info_.image_size;
-    if (base < image_info_.image_base || base + length > range_end) {
-        ZUK_LOG_ERROR("core", "Image {} does not fit the title's image range {:08X}-{:08X} (base {:08X}, {} bytes)",
-                      guest_path, image_info_.image_base, range_end, base, length);
-        return system::kStatusInvalidImageFormat;
-    }
-    if (header.entry_point < base || header.entry_point >= range_end) {
-        // Entry points outside the image are allowed only where a routine is registered for
-        // them (a title built without the image's code); checked at launch.
-        ZUK_LOG_DEBUG("core", "Image entry point {:08X} lies outside the image", header.entry_point);
-    }
-    if (length) std::memcpy(guest::HostPtr(base), data.data() + header.data_offset, size_t(length));
-    entry_point_ = header.entry_point;
-    if (header.title_id) kernel_state_->set_title_id(*header.title_id);
-    image_loaded_ = true;
-    ZUK_LOG_DEBUG("core", "Loaded {}: base {:08X}, {} bytes, entry point {:08X}, title id {:08X}", guest_path, base,
-                  length, entry_point_, kernel_state_->title_id());
-    return system::kStatusSuccess;
-}
 
-system::object_ref<system::XThread> Runtime::PrepareModuleLaunch() {
-    if (!image_loaded_ || !kernel_state_) return {};
-    if (runtime::ResolveIndirectFunction(entry_point_) == &runtime::UnresolvedRoutine) {
-        ZUK_LOG_ERROR("core", "No routine is registered at the image's entry point {:08X}", entry_point_);
-        return {};
+    uint32_t Runtime::Setup(const PPCImageInfo& image_info, RuntimeConfig config) {
+        if (setup_done_) return system::kStatusUnsuccessful;
+        image_info_ = image_info;
+        memory_ = std::make_unique<GuestMemory>();
+        if (!memory_->ok()) {
+            ZUK_LOG_ERROR("core", "Guest memory could not be reserved");
+            return system::kStatusNoMemory;
+        }
+        runtime::InstallFunctionTable(image_info.function_table ? image_info.function_table : kGuestFunctionTable);
+        // "d:" is the drive the title was started from: the game data folder too.
+        vfs::SetDeviceRoot("game", game_data_root_);
+        vfs::SetDeviceRoot("d", game_data_root_);
+        dispatcher_ = std::make_unique<GuestFunctionDispatcher>();
+        kernel_state_ = std::make_unique<system::KernelState>(this);
+        graphics_system_ = std::move(config.graphics_system);
+        if (config.audio_system_factory) audio_system_ = config.audio_system_factory(dispatcher_.get());
+        // The keyboard plays for player 1 unless the player turned that off.
+        if (config.input_system_factory) input_system_ = config.input_system_factory(flags::input_keyboard_player1);
+        if (config.kernel_initializer) config.kernel_initializer(this, kernel_state_.get());
+        setup_done_ = true;
+        return system::kStatusSuccess;
     }
-    return system::XThread::Create(kernel_state_.get(), entry_point_, 0, 1024 * 1024, "Main XThread");
-}
+
+    std::optional<std::filesystem::path> Runtime::ResolveGuestPath(std::string_view guest_path) const {
+        auto resolved = vfs::Resolve(guest_path);
+        if (!resolved || !resolved->exists) return std::nullopt;
+        return resolved->path;
+    }
+
+    uint32_t Runtime::LoadXexImage(std::string_view guest_path) {
+        if (!setup_done_) return system::kStatusUnsuccessful;
+        auto host_path = ResolveGuestPath(guest_path);
+        std::error_code ec;
+        if (!host_path || !std::filesystem::is_regular_file(*host_path, ec)) {
+            ZUK_LOG_ERROR("core", "Image {} not found", guest_path);
+            return system::kStatusObjectNameNotFound;
+        }
+        const auto size = std::filesystem::file_size(*host_path, ec);
+        if (ec || size > kMaxImageFileSize) {
+            ZUK_LOG_ERROR("core", "Image {} is too large ({} bytes)", guest_path, ec ? 0 : size);
+            return system::kStatusInvalidImageFormat;
+        }
+        std::vector<uint8_t> data(size);
+        {
+            std::ifstream in(*host_path, std::ios::binary);
+            if (!in.read(reinterpret_cast<char*>(data.data()), std::streamsize(size))) {
+                ZUK_LOG_ERROR("core", "Image {} could not be read", guest_path);
+                return system::kStatusUnsuccessful;
+            }
+        }
+        auto parsed = xex::ParseHeader(data.data(), data.size());
+        if (!parsed.header) {
+            ZUK_LOG_ERROR("core", "Image {} cannot be loaded: {}", guest_path, parsed.error);
+            return parsed.failure == xex::ParseResult::Failure::kUnsupported ? system::kStatusNotSupported
+                                                                             : system::kStatusInvalidImageFormat;
+        }
+        const xex::ImageHeader& header = *parsed.header;
+        const uint32_t base = header.image_base.value_or(image_info_.image_base);
+        const uint64_t length = data.size() - header.data_offset;
+        const uint64_t range_end = uint64_t(image_info_.image_base) + image_info_.image_size;
+        if (base < image_info_.image_base || base + length > range_end) {
+            ZUK_LOG_ERROR("core", "Image {} does not fit the title's image range {:08X}-{:08X} (base {:08X}, {} bytes)",
+                          guest_path, image_info_.image_base, range_end, base, length);
+            return system::kStatusInvalidImageFormat;
+        }
+        if (header.entry_point < base || header.entry_point >= range_end) {
+            // Entry points outside the image are allowed only where a routine is registered for
+            // them (a title built without the image's code); checked at launch.
+            ZUK_LOG_DEBUG("core", "Image entry point {:08X} lies outside the image", header.entry_point);
+        }
+        if (length) std::memcpy(guest::HostPtr(base), data.data() + header.data_offset, size_t(length));
+        entry_point_ = header.entry_point;
+        if (header.title_id) kernel_state_->set_title_id(*header.title_id);
+        image_loaded_ = true;
+        ZUK_LOG_DEBUG("core", "Loaded {}: base {:08X}, {} bytes, entry point {:08X}, title id {:08X}", guest_path, base,
+                      length, entry_point_, kernel_state_->title_id());
+        return system::kStatusSuccess;
+    }
+
+    system::object_ref<system::XThread> Runtime::PrepareModuleLaunch() {
+        if (!image_loaded_ || !kernel_state_) return {};
+        if (runtime::ResolveIndirectFunction(entry_point_) == &runtime::UnresolvedRoutine) {
+            ZUK_LOG_ERROR("core", "No routine is registered at the image's entry point {:08X}", entry_point_);
+            return {};
+        }
+        return system::XThread::Create(kernel_state_.get(), entry_point_, 0, 1024 * 1024, "Main XThread");
+    }
 
 }  // namespace zuk

@@ -9,7 +9,7 @@ ZUK_DEFINE_path(cache_root, "", "Folder for the shader storage; empty: the user 
 ZUK_DEFINE_path(metadata_root, "", "Folder holding title metadata (optional)", "Storage");
 ZUK_DEFINE_bool(fullscreen, false, "Show the window full screen", "UI");
 ZUK_DEFINE_bool(show_debug_overlay, false, "Show the debug statistics overlay at start-up", "UI");
-ZUK_DEFINE_uint32(zukcrt_heap_size_mb, 64u, "Size of the guest runtime heap in megabytes (1 to 64), when the title asks for one",
-                  "Kernel");
+ZUK_DEFINE_uint32(zukcrt_heap_size_mb, 64u,
+                  "Size of the guest runtime heap in megabytes (1 to 64), when the title asks for one", "Kernel");
 ZUK_DEFINE_bool(show_message_boxes, true,
                 "Show start-up failures a player can fix in a message box as well as in the log", "UI");

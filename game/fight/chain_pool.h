@@ -22,10 +22,10 @@ static_assert(offsetof(ChainNode, priority) == 8);
 static_assert(offsetof(ChainNode, index) == 12);
 
 struct NodeChain {
-    GuestPtr<ChainNode> chainHead;  // head of the whole chain
+    GuestPtr<ChainNode> chainHead;    // head of the whole chain
     GuestPtr<ChainNode> firstActive;  // 0 when no node is used
-    GuestPtr<ChainNode> chainTail;  // last node of the chain
-    be<uint32_t> nodeArray;         // address of the node array
+    GuestPtr<ChainNode> chainTail;    // last node of the chain
+    be<uint32_t> nodeArray;           // address of the node array
 };
 static_assert(sizeof(NodeChain) == 16);
 static_assert(offsetof(NodeChain, nodeArray) == 12);

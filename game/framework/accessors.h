@@ -25,12 +25,12 @@ inline constexpr uint32_t kViewCameraBlendSetOffset = 1700;
 // word; 0 where the game's place for it is not known yet (the routine is then
 // not called, the word reads 0). Their owners fill in what they register.
 struct AccessorServices {
-    GuestAddress appendTimingMarker = 0x821F0998;       // (log, stamp, colour, kind)
-    GuestAddress getDominantCameraKind = 0x82202268;    // (camera blend set) -> kind
-    GuestAddress isLeftOfLineFromView = 0x820FEF70;     // (fighter a, fighter b) -> 0 or 1
-    GuestAddress setSceneKindForMode = 0x821D6210;      // (address of the scene-kind word, kind)
-    GuestAddress resetVoiceSequence = 0;                // ()
-    GuestAddress debugFlagsWord = 0;                    // bit 0x02000000: highlighted markers white
+    GuestAddress appendTimingMarker = 0x821F0998;     // (log, stamp, colour, kind)
+    GuestAddress getDominantCameraKind = 0x82202268;  // (camera blend set) -> kind
+    GuestAddress isLeftOfLineFromView = 0x820FEF70;   // (fighter a, fighter b) -> 0 or 1
+    GuestAddress setSceneKindForMode = 0x821D6210;    // (address of the scene-kind word, kind)
+    GuestAddress resetVoiceSequence = 0;              // ()
+    GuestAddress debugFlagsWord = 0;                  // bit 0x02000000: highlighted markers white
 };
 inline AccessorServices g_accessorServices;
 
@@ -40,12 +40,12 @@ void DirectionFromAngles(GuestPtr<be<float>> out, float length, float a, float b
 uint32_t TestButtonCombo(GuestAddress record, uint32_t mask);
 uint32_t ViewSideOfFighterLine();  // also known as TestFighterSideFromView, GetLeftFighterIndex
 GuestAddress GetPlayerRecordSlot();
-uint32_t SetSceneKind6();  // also known as SetupSharedTable6, SetSceneKindSix
-uint32_t SetSceneKind0();  // also known as SetupSharedTable0
+uint32_t SetSceneKind6();                               // also known as SetupSharedTable6, SetSceneKindSix
+uint32_t SetSceneKind0();                               // also known as SetupSharedTable0
 GuestAddress GetAlternatingSceneBuffer(int32_t index);  // also known as GetGlobalArenaState
-void ClearSceneVoiceState();  // also known as ClearSharedTableState
-int32_t GetSharedCounter();   // also known as GetLoadTaskCount
-void IncrementSharedCounter();  // also known as CountLoadTaskStart
-void DecrementSharedCounter();  // also known as CountLoadTaskEnd
+void ClearSceneVoiceState();                            // also known as ClearSharedTableState
+int32_t GetSharedCounter();                             // also known as GetLoadTaskCount
+void IncrementSharedCounter();                          // also known as CountLoadTaskStart
+void DecrementSharedCounter();                          // also known as CountLoadTaskEnd
 
 }  // namespace game::framework

@@ -15,14 +15,14 @@ inline constexpr uint32_t kArenaNameSize = 32;
 
 // The bump allocator part of a named arena (+36..+55 of the record).
 struct NamedArena {
-    be<uint16_t> state;           // +0   kArenaInUse or kArenaUnused
-    be<int16_t> index;            // +2   the record's own number, kept by the memory layout
-    char name[kArenaNameSize];    // +4   NUL-terminated
-    be<uint32_t> base;            // +36  16-byte aligned
-    be<uint32_t> current;         // +40  the next free byte
-    be<int32_t> capacity;         // +44
-    be<int32_t> used;             // +48
-    be<int32_t> remaining;        // +52  negative after an allocation that did not fit
+    be<uint16_t> state;         // +0   kArenaInUse or kArenaUnused
+    be<int16_t> index;          // +2   the record's own number, kept by the memory layout
+    char name[kArenaNameSize];  // +4   NUL-terminated
+    be<uint32_t> base;          // +36  16-byte aligned
+    be<uint32_t> current;       // +40  the next free byte
+    be<int32_t> capacity;       // +44
+    be<int32_t> used;           // +48
+    be<int32_t> remaining;      // +52  negative after an allocation that did not fit
 };
 static_assert(sizeof(NamedArena) == 56);
 static_assert(offsetof(NamedArena, name) == 4);

@@ -30,9 +30,8 @@ void StartLoad(int32_t label, int32_t archive, int32_t entry, GuestAddress buffe
                GuestAddress counter, GuestAddress handleOut, int32_t priority, uint32_t tieMode, int32_t offset,
                int32_t size, uint32_t unused) {
     GuestPtr<TaskNode> parent = Scheduler()->current;
-    GuestPtr<TaskNode> node = SpawnTaskUnderCurrent(kFileLoadTaskFlags, priority, 0, 0,
-                                                    GUEST_ADDRESS_OF(UpdateFileLoadTask),
-                                                    GUEST_ADDRESS_OF(EndFileLoadTask));
+    GuestPtr<TaskNode> node = SpawnTaskUnderCurrent(
+        kFileLoadTaskFlags, priority, 0, 0, GUEST_ADDRESS_OF(UpdateFileLoadTask), GUEST_ADDRESS_OF(EndFileLoadTask));
     if (!node) return;
     // The stamp mixes the call with the node's serial, so a reused node never
     // repeats an earlier handle.
@@ -72,9 +71,9 @@ void SpawnFileLoadTask(int32_t label, int32_t archive, int32_t entry, GuestAddre
 }
 GUEST_ROUTINE_AT(0x821F7AA0, SpawnFileLoadTask);
 
-void SpawnCountedFileLoadTask(int32_t label, int32_t archive, int32_t entry, GuestAddress buffer,
-                              GuestAddress counter, GuestAddress handleOut, int32_t priority, uint32_t tieMode,
-                              int32_t offset, int32_t size, uint32_t unused) {
+void SpawnCountedFileLoadTask(int32_t label, int32_t archive, int32_t entry, GuestAddress buffer, GuestAddress counter,
+                              GuestAddress handleOut, int32_t priority, uint32_t tieMode, int32_t offset, int32_t size,
+                              uint32_t unused) {
     if (counter == 0) return;
     StartLoad(label, archive, entry, buffer, 0, counter, handleOut, priority, tieMode, offset, size, unused);
 }

@@ -14,12 +14,12 @@ namespace game::framework {
 inline constexpr uint32_t kFileLoadTaskFlags = 0x8092;
 
 struct FileLoadWork {
-    uint8_t status[16];         // the read's completion record; its word at +8 is non-zero once finished
-    be<uint64_t> requestHandle; // the request queue's handle
-    be<uint64_t> handle;        // this task's own handle; 0 once the read has finished
-    be<uint32_t> statusRecord;  // the record kept up to date (the caller's, or `status`)
-    be<uint32_t> counter;       // the caller's counter of finished loads, or 0
-    be<uint32_t> cancel;        // 1 asks the task to end
+    uint8_t status[16];          // the read's completion record; its word at +8 is non-zero once finished
+    be<uint64_t> requestHandle;  // the request queue's handle
+    be<uint64_t> handle;         // this task's own handle; 0 once the read has finished
+    be<uint32_t> statusRecord;   // the record kept up to date (the caller's, or `status`)
+    be<uint32_t> counter;        // the caller's counter of finished loads, or 0
+    be<uint32_t> cancel;         // 1 asks the task to end
     uint8_t pad_2C[4];
 };
 static_assert(sizeof(FileLoadWork) == 48);
@@ -37,9 +37,9 @@ void SpawnFileLoadTask(int32_t label, int32_t archive, int32_t entry, GuestAddre
                        GuestAddress handleOut, int32_t priority, uint32_t tieMode, int32_t offset, int32_t size,
                        uint32_t unused);
 // The same, counting finished loads in the 32-bit word at `counter`.
-void SpawnCountedFileLoadTask(int32_t label, int32_t archive, int32_t entry, GuestAddress buffer,
-                              GuestAddress counter, GuestAddress handleOut, int32_t priority, uint32_t tieMode,
-                              int32_t offset, int32_t size, uint32_t unused);
+void SpawnCountedFileLoadTask(int32_t label, int32_t archive, int32_t entry, GuestAddress buffer, GuestAddress counter,
+                              GuestAddress handleOut, int32_t priority, uint32_t tieMode, int32_t offset, int32_t size,
+                              uint32_t unused);
 // 0 and the task ends on its next visit, or -1 for a handle that is no longer valid.
 int32_t RequestFileLoadEnd(uint64_t handle);
 // Takes a pending read back from the queue: 0, or -1 for an invalid handle or a finished read.

@@ -42,14 +42,10 @@ Vec4 FromRotation(const Mat44& m) {
     // The branch of the largest diagonal element i; j and k follow it
     // cyclically. Ties go to Y between x and y and to Z otherwise.
     int i;
-    if (m.m[1][1] < m.m[0][0] && m.m[0][0] > m.m[2][2])
-        i = 0;
-    else if (m.m[1][1] < m.m[0][0])
-        i = 2;
-    else if (m.m[1][1] > m.m[2][2])
-        i = 1;
-    else
-        i = 2;
+    if (m.m[1][1] < m.m[0][0] && m.m[0][0] > m.m[2][2]) i = 0;
+    else if (m.m[1][1] < m.m[0][0]) i = 2;
+    else if (m.m[1][1] > m.m[2][2]) i = 1;
+    else i = 2;
     int j = (i + 1) % 3;
     int k = (i + 2) % 3;
     float r = std::sqrt(0.25f * (native::Fmsub(2.0f, m.m[i][i], tr) + 1.0f));
@@ -66,12 +62,9 @@ Vec4 FromRotation(const Mat44& m) {
 Vec4 HalfTurnPerpendicularTo(const Vec4& v) {
     float ax = std::fabs(v.x), ay = std::fabs(v.y), az = std::fabs(v.z);
     Vec4 e{0.0f, 0.0f, 0.0f, 0.0f};
-    if (ax <= ay && ax <= az)
-        e.x = 1.0f;
-    else if (ay <= az)
-        e.y = 1.0f;
-    else
-        e.z = 1.0f;
+    if (ax <= ay && ax <= az) e.x = 1.0f;
+    else if (ay <= az) e.y = 1.0f;
+    else e.z = 1.0f;
     Vec4 axis = native::Normalize3(native::Cross3(v, e));
     return {axis.x, axis.y, axis.z, 0.0f};
 }

@@ -22,9 +22,7 @@ const bool g_randomStateReady = (ResetRandomState(), true);
 
 thread_local uint32_t t_crtSeed = 1;
 
-float Unit23(uint32_t value) {
-    return static_cast<float>(value & 0x7FFFFF) * LoadFloat(kUnitScale23Address);
-}
+float Unit23(uint32_t value) { return static_cast<float>(value & 0x7FFFFF) * LoadFloat(kUnitScale23Address); }
 
 // 16807 x (x mod 127773) - 2836 x (x div 127773) in 32-bit arithmetic,
 // brought above 0.
@@ -38,9 +36,7 @@ int32_t LehmerStep(int32_t x) {
 
 // a x s mod m, the sign of the product kept: the value the approximate
 // factoring gives for every signed 32-bit s.
-int32_t MulMod(int32_t a, int32_t s, int32_t m) {
-    return static_cast<int32_t>(static_cast<int64_t>(a) * s % m);
-}
+int32_t MulMod(int32_t a, int32_t s, int32_t m) { return static_cast<int32_t>(static_cast<int64_t>(a) * s % m); }
 
 // (a x s1 - b x s0) mod m, the residue in [0, m).
 int32_t MrgStep(int32_t a, int32_t s1, int32_t b, int32_t s0, int32_t m) {
@@ -74,9 +70,7 @@ GUEST_ROUTINE_AT(0x821FEC88, RandomNextA);
 uint32_t RandomNextB() { return Tt800Next(); }
 GUEST_ROUTINE_AT(0x821FECF0, RandomNextB);
 
-float RandomFloat15() {
-    return static_cast<float>(CrtRand() & 0x7FFF) * LoadFloat(kUnitScale15Address);
-}
+float RandomFloat15() { return static_cast<float>(CrtRand() & 0x7FFF) * LoadFloat(kUnitScale15Address); }
 GUEST_ROUTINE_AT(0x821FED88, RandomFloat15);
 
 float RandomFloatA() { return Unit23(MersenneTwisterNext()); }

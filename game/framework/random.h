@@ -19,7 +19,7 @@ inline constexpr int32_t kMtUnseeded = 625;
 inline constexpr int kTt800Size = 25;
 
 // State words with known guest addresses.
-inline constexpr GuestAddress kTausStateAddress = 0x825B28D0;   // s1, s2, s3
+inline constexpr GuestAddress kTausStateAddress = 0x825B28D0;  // s1, s2, s3
 inline constexpr GuestAddress kLehmerStateAddress = 0x825B28DC;
 // Scale constants of the game image: a 23-bit and a 15-bit integer to [0, 1).
 inline constexpr GuestAddress kUnitScale23Address = 0x82015240;
@@ -54,7 +54,7 @@ void MersenneTwisterSeed(uint32_t seed);
 uint32_t Tt800Next();
 uint32_t Tt800Seed(uint32_t seed);
 uint32_t CombinedMrgNext();
-uint32_t TausNext();     // also known as NextCombinedRandom, SeedCombinedRandom
+uint32_t TausNext();  // also known as NextCombinedRandom, SeedCombinedRandom
 uint32_t LehmerNext();
 
 uint32_t RandomNextA();  // MT19937
@@ -63,8 +63,8 @@ uint32_t RandomNextC();  // combined MRG
 float RandomFloatA();
 float RandomFloatB();
 float RandomFloatC();
-float RandomFloatTaus();     // also known as CombinedShiftRegisterRandom
-float RandomFloatLehmer();   // also known as LehmerRandom
+float RandomFloatTaus();    // also known as CombinedShiftRegisterRandom
+float RandomFloatLehmer();  // also known as LehmerRandom
 float RandomFloat15();
 
 uint32_t IsPrime(uint32_t n);

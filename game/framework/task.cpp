@@ -91,9 +91,8 @@ GuestPtr<TaskNode> SpawnTask(GuestPtr<TaskNode> parent, uint32_t flags, int32_t 
     if (parent) {
         uint8_t parentState = parent->state;
         if (parentState == kTaskStateFree || parentState == kTaskStateEnding) {
-            ZUK_LOG_ERROR("task",
-                          "Spawn under task {:08X}, which is {} (state {}); the program ends",
-                          parent.Address(), parentState == kTaskStateFree ? "free" : "ending", parentState);
+            ZUK_LOG_ERROR("task", "Spawn under task {:08X}, which is {} (state {}); the program ends", parent.Address(),
+                          parentState == kTaskStateFree ? "free" : "ending", parentState);
             g_taskExitHook(-1);
             return nullptr;
         }

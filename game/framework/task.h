@@ -21,46 +21,46 @@ struct TaskDescriptor;
 // ---- flags ------------------------------------------------------------------
 
 inline constexpr uint16_t kTaskKindMask = 0x001F;
-inline constexpr uint16_t kTaskViewBound = 0x0010;       // routines run only in views of the run mask
-inline constexpr uint16_t kTaskStartAtOnce = 0x0040;     // spawning under the current task starts it
-inline constexpr uint16_t kTaskAlwaysEnd = 0x0080;       // end routine even when never started
-inline constexpr uint16_t kTaskHoldable = 0x0100;        // held while the parent carries kTaskHold
-inline constexpr uint16_t kTaskUnhookable = 0x0200;      // no hook while the task carries kTaskUnhook
-inline constexpr uint16_t kTaskHold = 0x0400;            // copied from the parent in every first pass
-inline constexpr uint16_t kTaskUnhook = 0x0800;          // copied from the parent in every first pass
+inline constexpr uint16_t kTaskViewBound = 0x0010;    // routines run only in views of the run mask
+inline constexpr uint16_t kTaskStartAtOnce = 0x0040;  // spawning under the current task starts it
+inline constexpr uint16_t kTaskAlwaysEnd = 0x0080;    // end routine even when never started
+inline constexpr uint16_t kTaskHoldable = 0x0100;     // held while the parent carries kTaskHold
+inline constexpr uint16_t kTaskUnhookable = 0x0200;   // no hook while the task carries kTaskUnhook
+inline constexpr uint16_t kTaskHold = 0x0400;         // copied from the parent in every first pass
+inline constexpr uint16_t kTaskUnhook = 0x0800;       // copied from the parent in every first pass
 inline constexpr uint16_t kTaskInheritedBits = kTaskHold | kTaskUnhook;
-inline constexpr uint16_t kTaskLaterPasses = 0x4000;     // also runs in the later view passes
+inline constexpr uint16_t kTaskLaterPasses = 0x4000;  // also runs in the later view passes
 inline constexpr uint16_t kTaskRunsWhilePaused = 0x8000;
-inline constexpr uint16_t kTaskFreeFlags = 0xFFFF;       // the whole halfword: a free node
+inline constexpr uint16_t kTaskFreeFlags = 0xFFFF;  // the whole halfword: a free node
 
 // ---- states and commands ----------------------------------------------------
 
 enum TaskState : uint8_t {
     kTaskStateFree = 0,
-    kTaskStateEnding = 1,      // end routine every visit
-    kTaskStateNew = 2,         // start routine on the first visit
-    kTaskStateRunning = 3,     // update routine every visit
+    kTaskStateEnding = 1,   // end routine every visit
+    kTaskStateNew = 2,      // start routine on the first visit
+    kTaskStateRunning = 3,  // update routine every visit
     kTaskStateSuspended = 4,
-    kTaskStateEnded = 5,       // end routine every visit; not called again at release
+    kTaskStateEnded = 5,  // end routine every visit; not called again at release
     kTaskStateUpdate = 6,
-    kTaskStateRestart = 7,     // start routine every visit
+    kTaskStateRestart = 7,  // start routine every visit
     kTaskStateIdle = 8,
-    kTaskStateUpdateEnd = 9,   // update then end; end not called again at release
+    kTaskStateUpdateEnd = 9,  // update then end; end not called again at release
     kTaskStateUpdateStart = 10,
     kTaskStateStartUpdate = 11,
-    kTaskStateFinish = 12,     // ends the task in this visit
+    kTaskStateFinish = 12,  // ends the task in this visit
 };
 
 enum TaskCommand : uint16_t {
     kTaskCommandNone = 0,
-    kTaskCommandEnd = 1,             // end now, with the subtree
+    kTaskCommandEnd = 1,  // end now, with the subtree
     kTaskCommandEndWhenChildless = 2,
     kTaskCommandEndDescendants = 3,
-    kTaskCommandEndAtZero = 4,       // end once the counter reaches 0
-    kTaskCommandDelay = 5,           // no routine while the counter is not 0
+    kTaskCommandEndAtZero = 4,  // end once the counter reaches 0
+    kTaskCommandDelay = 5,      // no routine while the counter is not 0
     kTaskCommandPhase1 = 6,
     kTaskCommandPhase2 = 7,
-    kTaskCommandStop = 8,            // stop the routines, end one visit later
+    kTaskCommandStop = 8,  // stop the routines, end one visit later
 };
 
 inline constexpr int kTaskLevelCount = 9;  // levels 0..8
@@ -148,32 +148,32 @@ struct LevelEntry {
 static_assert(sizeof(LevelEntry) == 8);
 
 struct TaskLevelRecord {
-    be<int32_t> count;       // entries in use, at most 4
-    LevelEntry entries[4];   // +4, +12, +20, +28
+    be<int32_t> count;      // entries in use, at most 4
+    LevelEntry entries[4];  // +4, +12, +20, +28
 };
 static_assert(sizeof(TaskLevelRecord) == 36);
 static_assert(offsetof(TaskLevelRecord, entries) == 4);
 
 struct TaskManager {
-    be<uint16_t> pause;                 // +0   low byte: the run's pause byte
-    uint8_t pad_02;                     // +2
-    uint8_t laterPass;                  // +3   0 in the first view pass of a frame
-    be<uint16_t> runCount;              // +4
-    be<uint16_t> visited;               // +6
-    be<uint16_t> nodeCount;             // +8
-    be<uint16_t> reserved10;            // +10
-    be<uint32_t> nextSerial;            // +12
-    GuestPtr<TaskNode> firstActive;     // +16
-    GuestPtr<TaskNode> freeHead;        // +20  first node of the list
-    GuestPtr<TaskNode> tail;            // +24
-    GuestPtr<TaskNode> nodes;           // +28
+    be<uint16_t> pause;                       // +0   low byte: the run's pause byte
+    uint8_t pad_02;                           // +2
+    uint8_t laterPass;                        // +3   0 in the first view pass of a frame
+    be<uint16_t> runCount;                    // +4
+    be<uint16_t> visited;                     // +6
+    be<uint16_t> nodeCount;                   // +8
+    be<uint16_t> reserved10;                  // +10
+    be<uint32_t> nextSerial;                  // +12
+    GuestPtr<TaskNode> firstActive;           // +16
+    GuestPtr<TaskNode> freeHead;              // +20  first node of the list
+    GuestPtr<TaskNode> tail;                  // +24
+    GuestPtr<TaskNode> nodes;                 // +28
     TaskLevelRecord levels[kTaskLevelCount];  // +32
-    be<uint16_t> showTiming;            // +356
-    uint8_t pad_166[2];                 // +358
-    be<int32_t> firstActiveSlot;        // +360
-    be<uint32_t> runStartStamp;         // +364
-    be<uint32_t> runEndStamp;           // +368
-    uint8_t pad_174[44];                // +372
+    be<uint16_t> showTiming;                  // +356
+    uint8_t pad_166[2];                       // +358
+    be<int32_t> firstActiveSlot;              // +360
+    be<uint32_t> runStartStamp;               // +364
+    be<uint32_t> runEndStamp;                 // +368
+    uint8_t pad_174[44];                      // +372
 };
 static_assert(sizeof(TaskManager) == 416);
 static_assert(offsetof(TaskManager, laterPass) == 3);
@@ -193,17 +193,17 @@ static_assert(offsetof(TaskManager, runEndStamp) == 368);
 
 // The one global block that names the running task.
 struct SchedulerContext {
-    GuestPtr<TaskNode> current;         // +0
-    GuestPtr<TaskNode> currentPrev;     // +4
-    GuestPtr<TaskNode> currentNext;     // +8
-    be<uint32_t> currentWork;           // +12  current + 80
-    GuestPtr<TaskManager> manager;      // +16
-    be<uint32_t> reserved20;            // +20
-    uint8_t paused;                     // +24
-    uint8_t currentLevel;               // +25  0xFF between runs
-    uint8_t inHook;                     // +26
-    uint8_t inView;                     // +27
-    be<uint32_t> reserved28;            // +28
+    GuestPtr<TaskNode> current;      // +0
+    GuestPtr<TaskNode> currentPrev;  // +4
+    GuestPtr<TaskNode> currentNext;  // +8
+    be<uint32_t> currentWork;        // +12  current + 80
+    GuestPtr<TaskManager> manager;   // +16
+    be<uint32_t> reserved20;         // +20
+    uint8_t paused;                  // +24
+    uint8_t currentLevel;            // +25  0xFF between runs
+    uint8_t inHook;                  // +26
+    uint8_t inView;                  // +27
+    be<uint32_t> reserved28;         // +28
 };
 static_assert(sizeof(SchedulerContext) == 32);
 static_assert(offsetof(SchedulerContext, currentPrev) == 4);
@@ -218,20 +218,20 @@ static_assert(offsetof(SchedulerContext, inView) == 27);
 // The parameter block at the start of the work area of the task kinds that
 // commands 6 and 7 serve.
 struct TaskParams {
-    be<uint64_t> param64;    // +0
-    be<uint16_t> param16;    // +8
-    uint8_t byte10;          // +10
-    uint8_t zero11;          // +11
-    be<uint32_t> address;    // +12  work + 32 when given as 0
-    be<uint32_t> param32a;   // +16
-    be<uint32_t> param32b;   // +20
-    uint8_t byte24;          // +24
-    uint8_t byte25;          // +25
-    uint8_t phase;           // +26  kept by commands 6 and 7
-    uint8_t pad_1B[2];       // +27
-    uint8_t byte29;          // +29
-    uint8_t byte30;          // +30
-    uint8_t pad_1F;          // +31
+    be<uint64_t> param64;   // +0
+    be<uint16_t> param16;   // +8
+    uint8_t byte10;         // +10
+    uint8_t zero11;         // +11
+    be<uint32_t> address;   // +12  work + 32 when given as 0
+    be<uint32_t> param32a;  // +16
+    be<uint32_t> param32b;  // +20
+    uint8_t byte24;         // +24
+    uint8_t byte25;         // +25
+    uint8_t phase;          // +26  kept by commands 6 and 7
+    uint8_t pad_1B[2];      // +27
+    uint8_t byte29;         // +29
+    uint8_t byte30;         // +30
+    uint8_t pad_1F;         // +31
 };
 static_assert(sizeof(TaskParams) == 32);
 static_assert(offsetof(TaskParams, address) == 12 && offsetof(TaskParams, phase) == 26);
@@ -263,8 +263,8 @@ inline constexpr uint32_t kViewNumberOffset = 1536;
 // the timing display is not drawn), and the timing display's four float
 // parameters, data of the game image.
 struct TaskRunnerServices {
-    GuestAddress readTimeStamp = 0;   // () -> 32-bit time stamp
-    GuestAddress drawTimingBar = 0;   // (float)
+    GuestAddress readTimeStamp = 0;  // () -> 32-bit time stamp
+    GuestAddress drawTimingBar = 0;  // (float)
     float timingParams[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 inline TaskRunnerServices g_taskRunnerServices;
@@ -312,9 +312,9 @@ uint32_t GetLevelEntryValue();  // also known as GetTaskMessage
 
 void BeginTaskRun(uint32_t overrideWord, GuestPtr<TaskManager> manager);
 void RunTaskList(GuestPtr<TaskManager> manager);
-GuestAddress InitTaskParams(GuestPtr<TaskNode> node, uint64_t p64, uint32_t p16, GuestAddress address,
-                            uint32_t p32a, uint32_t p32b, uint32_t b24, uint32_t b25, uint32_t phase,
-                            uint32_t b10, uint32_t b29, uint32_t b30);
+GuestAddress InitTaskParams(GuestPtr<TaskNode> node, uint64_t p64, uint32_t p16, GuestAddress address, uint32_t p32a,
+                            uint32_t p32b, uint32_t b24, uint32_t b25, uint32_t phase, uint32_t b10, uint32_t b29,
+                            uint32_t b30);
 
 // ---- ending ------------------------------------------------------------------------
 

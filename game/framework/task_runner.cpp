@@ -88,7 +88,13 @@ void DispatchState(GuestPtr<TaskNode> node, uint8_t state, uint32_t viewMask, bo
 
 bool ServedByPhaseCommands(uint16_t flags) {
     switch (flags) {
-        case 2: case 3: case 4: case 5: case 7: case 9: case 13:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 7:
+        case 9:
+        case 13:
             return true;
         default:
             return false;
@@ -141,7 +147,8 @@ void RunTaskList(GuestPtr<TaskManager> manager) {
         GuestPtr<TaskNode> parent = node->parent;
         uint16_t parentFlags = parent ? static_cast<uint16_t>(parent->flags) : uint16_t{0};
         if (!laterPass)
-            node->flags = static_cast<uint16_t>((node->flags & ~kTaskInheritedBits) | (parentFlags & kTaskInheritedBits));
+            node->flags =
+                static_cast<uint16_t>((node->flags & ~kTaskInheritedBits) | (parentFlags & kTaskInheritedBits));
 
         MakeTaskCurrent(node);
         g_taskWalkAnchor = node->prev.Address();
@@ -165,7 +172,7 @@ void RunTaskList(GuestPtr<TaskManager> manager) {
             }
             context->inView = (node->runMask & viewMask) != 0 ? 1 : 0;
             counterLeft = node->counter;
-            counterStored = counterLeft > 0 ? static_cast<int16_t>(counterLeft - 1)
+            counterStored = counterLeft > 0   ? static_cast<int16_t>(counterLeft - 1)
                             : counterLeft < 0 ? static_cast<int16_t>(counterLeft + 1)
                                               : int16_t{0};
         }
@@ -216,8 +223,8 @@ void RunTaskList(GuestPtr<TaskManager> manager) {
         }
 
         uint16_t nowFlags = node->flags;
-        if (hooksEnabled && node->started == 1 &&
-            !((nowFlags & kTaskUnhook) && (nowFlags & kTaskUnhookable)) && context->inView) {
+        if (hooksEnabled && node->started == 1 && !((nowFlags & kTaskUnhook) && (nowFlags & kTaskUnhookable)) &&
+            context->inView) {
             context->inHook = 1;
             if (node->hookEnabled) CallTaskSlot(node, 3);
             if (!IsFreeTask(node) && node->serial == serial) {
@@ -248,9 +255,9 @@ void RunTaskList(GuestPtr<TaskManager> manager) {
 }
 GUEST_ROUTINE_AT(0x821F85A8, RunTaskList);
 
-GuestAddress InitTaskParams(GuestPtr<TaskNode> node, uint64_t p64, uint32_t p16, GuestAddress address,
-                            uint32_t p32a, uint32_t p32b, uint32_t b24, uint32_t b25, uint32_t phase,
-                            uint32_t b10, uint32_t b29, uint32_t b30) {
+GuestAddress InitTaskParams(GuestPtr<TaskNode> node, uint64_t p64, uint32_t p16, GuestAddress address, uint32_t p32a,
+                            uint32_t p32b, uint32_t b24, uint32_t b25, uint32_t phase, uint32_t b10, uint32_t b29,
+                            uint32_t b30) {
     if (!node) return 0;
     TaskParams& params = *reinterpret_cast<TaskParams*>(node->work);
     params.param64 = p64;

@@ -86,8 +86,8 @@ uint32_t QueueArchiveMemberRead(int32_t archive, int32_t member, int32_t offset,
     }
     GuestPtr<ArchiveEntry> e(TheArchiveSet().Address() + sizeof(ArchiveEntry) * static_cast<uint32_t>(archive));
     return QueueFileRequest(GuestPtr<FileRecord>(static_cast<uint32_t>(e->fileRecord)), kRequestRead,
-                            static_cast<int32_t>(start + from), static_cast<int32_t>(want), buffer,
-                            completion, priority, tieMode, handleOut, 0, archive, member);
+                            static_cast<int32_t>(start + from), static_cast<int32_t>(want), buffer, completion,
+                            priority, tieMode, handleOut, 0, archive, member);
 }
 GUEST_ROUTINE(QueueArchiveMemberRead);
 

@@ -24,7 +24,7 @@ struct ArchiveContents {
     be<uint32_t> memberCount;
     be<uint32_t> magic;
     be<uint32_t> unused8[2];
-    be<uint32_t> dataBase;   // absolute file offset once loaded
+    be<uint32_t> dataBase;  // absolute file offset once loaded
     be<uint32_t> dataSize;
     be<uint32_t> unused24[2];
 };
@@ -39,17 +39,17 @@ static_assert(sizeof(ArchiveMemberRow) == 16);
 
 struct ArchiveEntry {
     be<uint32_t> archiveId;
-    be<int32_t> parentIndex;      // -1 for an archive opened by name
-    be<int32_t> memberIndex;      // -1 for an archive opened by name
-    be<uint32_t> fileRecord;      // permanent record keeping the file open
-    be<uint32_t> contents;        // the table of contents in memory
-    be<uint32_t> memberInfoTable; // 12-byte rows of game data, or 0
+    be<int32_t> parentIndex;       // -1 for an archive opened by name
+    be<int32_t> memberIndex;       // -1 for an archive opened by name
+    be<uint32_t> fileRecord;       // permanent record keeping the file open
+    be<uint32_t> contents;         // the table of contents in memory
+    be<uint32_t> memberInfoTable;  // 12-byte rows of game data, or 0
 };
 static_assert(sizeof(ArchiveEntry) == 24);
 
 struct ArchiveSet {
     ArchiveEntry entries[kMaxArchives];
-    be<uint32_t> count;           // committed archives; the next archive's index
+    be<uint32_t> count;  // committed archives; the next archive's index
     be<uint32_t> word772;
     be<uint32_t> arenaNext;
     be<uint32_t> arenaEnd;

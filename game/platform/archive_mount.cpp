@@ -54,8 +54,8 @@ GuestPtr<ArchiveEntry> NextEntry(GuestPtr<ArchiveSet> set) {
 }
 
 // Spawns the open task under the running task.
-void SpawnOpenTask(GuestPtr<ArchiveSet> set, GuestPtr<ArchiveEntry> entry, GuestAddress fileRecord,
-                   uint32_t baseOffset, GuestAddress memberInfoTable, GuestAddress childCell) {
+void SpawnOpenTask(GuestPtr<ArchiveSet> set, GuestPtr<ArchiveEntry> entry, GuestAddress fileRecord, uint32_t baseOffset,
+                   GuestAddress memberInfoTable, GuestAddress childCell) {
     GuestPtr<TaskNode> task = framework::SpawnTask(framework::Scheduler()->current, 0, 0, 0, 0, 0, 0);
     if (!task) return;
     StartArchiveOpenTask(task, fileRecord, baseOffset, set->headerBuffer, set.Address() + offsetof(ArchiveSet, count),
@@ -107,8 +107,8 @@ void RunArchiveMountStep(GuestPtr<TaskNode> task, uint32_t) {
         w->memberCounter = 0;
     } else {
         GuestPtr<MountTableRow> row(static_cast<uint32_t>(w->row));
-        OpenNestedArchive(GuestPtr<ArchiveSet>(static_cast<uint32_t>(w->set)), 0, static_cast<int32_t>(static_cast<uint32_t>(w->memberCounter)),
-                          row->word2, childCell);
+        OpenNestedArchive(GuestPtr<ArchiveSet>(static_cast<uint32_t>(w->set)), 0,
+                          static_cast<int32_t>(static_cast<uint32_t>(w->memberCounter)), row->word2, childCell);
         w->memberCounter = w->memberCounter + 1;
     }
     w->step = 0;
@@ -148,8 +148,8 @@ void OpenArchive(GuestPtr<ArchiveSet> set, GuestAddress part1, GuestAddress part
 }
 GUEST_ROUTINE(OpenArchive);
 
-void OpenNestedArchive(GuestPtr<ArchiveSet> set, int32_t parentIndex, int32_t memberIndex,
-                       GuestAddress memberInfoTable, GuestAddress childCell) {
+void OpenNestedArchive(GuestPtr<ArchiveSet> set, int32_t parentIndex, int32_t memberIndex, GuestAddress memberInfoTable,
+                       GuestAddress childCell) {
     if (parentIndex < 0 || static_cast<uint32_t>(parentIndex) >= set->count ||
         GetArchiveMemberSize(parentIndex, memberIndex) == 0 || memberIndex < 0) {
         ZUK_LOG_ERROR("io", "Nested archive not mounted: archive {} has no member {}", parentIndex, memberIndex);
@@ -199,8 +199,8 @@ void IssueArchiveOpenStep(GuestPtr<TaskNode> task, int32_t step) {
     } else if (step == 1) {
         w->completion.finished = 0;
         QueueFileRequest(record, kRequestRead, static_cast<int32_t>(static_cast<uint32_t>(w->baseOffset)),
-                         static_cast<int32_t>(ArchiveContentsBytes(w->rows)), w->contents, completion, 2, 2, 0, -1,
-                         -1, -1);
+                         static_cast<int32_t>(ArchiveContentsBytes(w->rows)), w->contents, completion, 2, 2, 0, -1, -1,
+                         -1);
     } else {
         task->state = kTaskStateFinish;
     }

@@ -18,16 +18,16 @@ namespace game::platform {
 using framework::TaskNode;
 
 struct ArchiveOpenWork {
-    be<uint32_t> ownerCell;        // a word holding this task while it runs, or 0
-    be<int32_t> step;              // 0 header, 1 table of contents, 2 finished
+    be<uint32_t> ownerCell;  // a word holding this task while it runs, or 0
+    be<int32_t> step;        // 0 header, 1 table of contents, 2 finished
     ReadCompletion completion;
     be<uint32_t> fileRecord;
-    be<uint32_t> baseOffset;       // where the archive starts in its file
+    be<uint32_t> baseOffset;  // where the archive starts in its file
     be<uint32_t> headerBuffer;
-    be<uint32_t> arena;            // the set's count word, then the arena words
+    be<uint32_t> arena;  // the set's count word, then the arena words
     be<uint32_t> entry;
     be<uint32_t> memberInfoTable;
-    be<uint32_t> rows;             // member count + 2
+    be<uint32_t> rows;  // member count + 2
     be<uint32_t> contents;
     uint8_t contentsPreset;
     uint8_t pad_39[3];
@@ -39,13 +39,13 @@ static_assert(offsetof(ArchiveOpenWork, contentsPreset) == 56);
 
 struct ArchiveMountWork {
     be<uint32_t> ownerCell;
-    be<int32_t> step;              // -1 before the first step, 0 mounting, 2 finished
+    be<int32_t> step;  // -1 before the first step, 0 mounting, 2 finished
     be<uint32_t> repeat;
     be<uint32_t> set;
-    be<uint32_t> row;              // the current mount-table row
+    be<uint32_t> row;  // the current mount-table row
     be<uint32_t> rootPart;
     be<uint32_t> memberCounter;
-    be<uint32_t> childCell;        // the running open task
+    be<uint32_t> childCell;  // the running open task
 };
 static_assert(sizeof(ArchiveMountWork) == 32);
 
@@ -65,8 +65,8 @@ void RunArchiveMountStep(GuestPtr<TaskNode> task, uint32_t unused);
 void UpdateArchiveMountTask(GuestPtr<TaskNode> task);
 void OpenArchive(GuestPtr<ArchiveSet> set, GuestAddress part1, GuestAddress part2, GuestAddress name,
                  GuestAddress memberInfoTable, GuestAddress childCell);
-void OpenNestedArchive(GuestPtr<ArchiveSet> set, int32_t parentIndex, int32_t memberIndex,
-                       GuestAddress memberInfoTable, GuestAddress childCell);
+void OpenNestedArchive(GuestPtr<ArchiveSet> set, int32_t parentIndex, int32_t memberIndex, GuestAddress memberInfoTable,
+                       GuestAddress childCell);
 void StartArchiveOpenTask(GuestPtr<TaskNode> task, GuestAddress fileRecord, uint32_t baseOffset,
                           GuestAddress headerBuffer, GuestAddress arena, GuestAddress entry,
                           GuestAddress memberInfoTable, GuestAddress ownerCell);

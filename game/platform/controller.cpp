@@ -17,11 +17,21 @@ constexpr struct {
     uint16_t button;
     uint32_t input;
 } kButtonInputs[] = {
-    {0x4000, kPadX},     {0x8000, kPadY},           {0x1000, kPadA},
-    {0x2000, kPadB},     {0x0100, kPadLeftShoulder}, {0x0200, kPadRightShoulder},
-    {0x0040, kPadLeftThumb}, {0x0080, kPadRightThumb}, {0x0020, kPadBack},
-    {0x0010, kPadStart}, {0x0001, kPadUp},          {0x0002, kPadDown},
-    {0x0004, kPadLeft},  {0x0008, kPadRight},       {0x1000, kPadA2},
+    {0x4000, kPadX},
+    {0x8000, kPadY},
+    {0x1000, kPadA},
+    {0x2000, kPadB},
+    {0x0100, kPadLeftShoulder},
+    {0x0200, kPadRightShoulder},
+    {0x0040, kPadLeftThumb},
+    {0x0080, kPadRightThumb},
+    {0x0020, kPadBack},
+    {0x0010, kPadStart},
+    {0x0001, kPadUp},
+    {0x0002, kPadDown},
+    {0x0004, kPadLeft},
+    {0x0008, kPadRight},
+    {0x1000, kPadA2},
     {0x2000, kPadB2},
 };
 

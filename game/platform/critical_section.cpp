@@ -11,9 +11,9 @@ namespace {
 // The class tables live in image data; without a loaded image they are
 // written here, with the routines registered below.
 void WriteCriticalSectionClass() {
-    WriteClassTable(kCriticalSectionClass, {GUEST_ADDRESS_OF(CriticalSectionDelete),
-                                            GUEST_ADDRESS_OF(CriticalSectionEnter),
-                                            GUEST_ADDRESS_OF(CriticalSectionLeave)});
+    WriteClassTable(kCriticalSectionClass,
+                    {GUEST_ADDRESS_OF(CriticalSectionDelete), GUEST_ADDRESS_OF(CriticalSectionEnter),
+                     GUEST_ADDRESS_OF(CriticalSectionLeave)});
 }
 
 GuestAddress KernelRecord(GuestPtr<CriticalSection> lock) {

@@ -37,13 +37,17 @@ void WriteLocked(GuestAddress lock, uint8_t& flag, uint32_t value) {
 uint32_t IsWorkerBusy(GuestPtr<DecompressWorker> worker) { return ReadLocked(LockOf(worker), worker->busy); }
 GUEST_ROUTINE(IsWorkerBusy);
 
-void SetWorkerBusy(GuestPtr<DecompressWorker> worker, uint32_t value) { WriteLocked(LockOf(worker), worker->busy, value); }
+void SetWorkerBusy(GuestPtr<DecompressWorker> worker, uint32_t value) {
+    WriteLocked(LockOf(worker), worker->busy, value);
+}
 GUEST_ROUTINE(SetWorkerBusy);
 
 uint32_t IsWorkerAwake(GuestPtr<DecompressWorker> worker) { return ReadLocked(LockOf(worker), worker->awake); }
 GUEST_ROUTINE(IsWorkerAwake);
 
-void SetWorkerAwake(GuestPtr<DecompressWorker> worker, uint32_t value) { WriteLocked(LockOf(worker), worker->awake, value); }
+void SetWorkerAwake(GuestPtr<DecompressWorker> worker, uint32_t value) {
+    WriteLocked(LockOf(worker), worker->awake, value);
+}
 GUEST_ROUTINE(SetWorkerAwake);
 
 GuestAddress ConstructDecompressWorker(GuestPtr<DecompressWorker> worker) {
@@ -86,9 +90,9 @@ GUEST_ROUTINE(CloseWorkerHandles);
 
 uint32_t StartDecompressThread(GuestPtr<DecompressWorker> worker) {
     if (worker->thread != 0u) return 0;
-    uint32_t thread = xapi::BeginThreadEx(0, 0, GUEST_ADDRESS_OF(DecompressThreadEntry), worker.Address(),
-                                          xapi::kCreateSuspended,
-                                          worker.Address() + offsetof(DecompressWorker, threadId));
+    uint32_t thread =
+        xapi::BeginThreadEx(0, 0, GUEST_ADDRESS_OF(DecompressThreadEntry), worker.Address(), xapi::kCreateSuspended,
+                            worker.Address() + offsetof(DecompressWorker, threadId));
     if (thread == 0) return 0;
     worker->thread = thread;
     std::memcpy(HostPtr(kDecompressThreadName), kWorkerName, sizeof(kWorkerName));
@@ -103,7 +107,9 @@ uint32_t StartDecompressThread(GuestPtr<DecompressWorker> worker) {
 }
 GUEST_ROUTINE(StartDecompressThread);
 
-GuestPtr<DecompressWorker> CurrentDecompressWorker() { return GuestPtr<DecompressWorker>(Load32(kDecompressWorkerWord)); }
+GuestPtr<DecompressWorker> CurrentDecompressWorker() {
+    return GuestPtr<DecompressWorker>(Load32(kDecompressWorkerWord));
+}
 
 uint32_t StartDecompressWorker() {
     if (Load32(kDecompressWorkerWord) != 0) return 0;
@@ -152,8 +158,8 @@ uint32_t DecompressAllBlocks(GuestAddress destination, GuestAddress header, Gues
         offset += 4;
         if (compressed > dataSize - offset) return 0;
         uint32_t chunk = total < blockSize ? total : blockSize;
-        int32_t result = xmem::DecompressHost(context, HostPtr(destination), &chunk, HostPtr(header + offset),
-                                              compressed);
+        int32_t result =
+            xmem::DecompressHost(context, HostPtr(destination), &chunk, HostPtr(header + offset), compressed);
         if (result < 0 || chunk == 0) return 0;
         destination += chunk;
         total -= chunk;
@@ -235,9 +241,7 @@ uint32_t IsCompressedData(GuestAddress data, uint32_t size) {
 }
 GUEST_ROUTINE(IsCompressedData);
 
-uint64_t CompressedOutputSize(GuestAddress data) {
-    return (uint64_t{Load32(data + 24)} << 32) | Load32(data + 28);
-}
+uint64_t CompressedOutputSize(GuestAddress data) { return (uint64_t{Load32(data + 24)} << 32) | Load32(data + 28); }
 
 void ResetDecompressJob(GuestPtr<DecompressJob> job) {
     if (!job->open) return;

@@ -24,26 +24,26 @@ inline constexpr uint32_t kCompressedHeaderSize = 48;  // what must be there to 
 inline constexpr uint32_t kCompressedDataStart = 52;
 
 struct WorkerJobWords {
-    be<uint32_t> header;       // the compressed data (it starts with its header)
+    be<uint32_t> header;  // the compressed data (it starts with its header)
     be<uint32_t> destination;
-    be<uint32_t> source;       // the compressed data again
-    be<uint32_t> context;      // the decompression context
-    be<uint32_t> job;          // the DecompressJob
+    be<uint32_t> source;   // the compressed data again
+    be<uint32_t> context;  // the decompression context
+    be<uint32_t> job;      // the DecompressJob
 };
 static_assert(sizeof(WorkerJobWords) == 20);
 
 struct DecompressWorker {
-    be<uint32_t> thread;       // 0 when no thread runs
-    be<uint32_t> threadId;     // -1 when no thread runs
-    be<uint32_t> processor;    // 2
-    be<int32_t> priority;      // 0
-    WorkerJobWords posted;     // written by the main thread while not busy
-    WorkerJobWords running;    // the worker's own copy
-    be<uint32_t> wakeEvent;    // manual reset
-    uint8_t busy;              // a job is posted and not yet finished (under lock)
-    uint8_t working;           // the worker is finishing a job's bookkeeping
-    uint8_t awake;             // the worker is not waiting (under lock)
-    uint8_t stop;              // ends the loop
+    be<uint32_t> thread;     // 0 when no thread runs
+    be<uint32_t> threadId;   // -1 when no thread runs
+    be<uint32_t> processor;  // 2
+    be<int32_t> priority;    // 0
+    WorkerJobWords posted;   // written by the main thread while not busy
+    WorkerJobWords running;  // the worker's own copy
+    be<uint32_t> wakeEvent;  // manual reset
+    uint8_t busy;            // a job is posted and not yet finished (under lock)
+    uint8_t working;         // the worker is finishing a job's bookkeeping
+    uint8_t awake;           // the worker is not waiting (under lock)
+    uint8_t stop;            // ends the loop
     CriticalSection lock;
 };
 static_assert(sizeof(DecompressWorker) == 100);
@@ -54,19 +54,19 @@ static_assert(offsetof(DecompressWorker, busy) == 60);
 static_assert(offsetof(DecompressWorker, lock) == 64);
 
 struct DecompressJob {
-    be<uint32_t> data;         // the compressed data (it starts with its header)
-    be<uint32_t> dataSize;     // bytes of compressed data
-    be<uint32_t> outputSize;   // the header's block size: what the read reports
-    uint8_t open;              // a context is set up
-    uint8_t busy;              // submitted and not yet finished (under lock)
+    be<uint32_t> data;        // the compressed data (it starts with its header)
+    be<uint32_t> dataSize;    // bytes of compressed data
+    be<uint32_t> outputSize;  // the header's block size: what the read reports
+    uint8_t open;             // a context is set up
+    uint8_t busy;             // submitted and not yet finished (under lock)
     uint8_t pad_0E[2];
-    be<uint32_t> source;       // the compressed data again, for the worker
+    be<uint32_t> source;  // the compressed data again, for the worker
     uint8_t ownsContext;
     uint8_t pad_15[3];
     be<uint32_t> context;
     CriticalSection lock;
-    be<uint32_t> capacity;     // bytes the destination of the submitted job holds
-    uint8_t failed;            // the last run of the job failed (under lock)
+    be<uint32_t> capacity;  // bytes the destination of the submitted job holds
+    uint8_t failed;         // the last run of the job failed (under lock)
     uint8_t pad_45[3];
 };
 static_assert(sizeof(DecompressJob) == 72);

@@ -25,7 +25,9 @@ uint32_t Kind(uint32_t flags) { return flags & kRequestKindMask; }
 GuestPtr<ReadCompletion> CompletionOf(GuestPtr<ReadRequest> r) {
     return GuestPtr<ReadCompletion>(static_cast<uint32_t>(r->completion));
 }
-GuestPtr<FileRecord> RecordOf(GuestPtr<ReadRequest> r) { return GuestPtr<FileRecord>(static_cast<uint32_t>(r->fileRecord)); }
+GuestPtr<FileRecord> RecordOf(GuestPtr<ReadRequest> r) {
+    return GuestPtr<FileRecord>(static_cast<uint32_t>(r->fileRecord));
+}
 
 void SetPhase(GuestPtr<ReadRequest> r, ReadPhase phase) {
     if (auto c = CompletionOf(r)) c->phase = phase;
@@ -70,9 +72,7 @@ void EndServedRequest(GuestPtr<ReadRequest> r) {
     Store32(kSlotInFlight, static_cast<uint32_t>(kNoSlot));
 }
 
-bool InFlight(GuestPtr<ReadRequest> r) {
-    return PumpStateWord() == kPumpInFlight && CurrentRequest() == r;
-}
+bool InFlight(GuestPtr<ReadRequest> r) { return PumpStateWord() == kPumpInFlight && CurrentRequest() == r; }
 
 // Cuts short the operation in flight of `r` so that it is the request's last
 // step; never enlarges a transfer.
@@ -313,8 +313,8 @@ int32_t QueueFileSizeQuery(GuestAddress part1, GuestAddress part2, GuestAddress 
     GuestPtr<FileRecord> record(MakeFileRecord(part1, part2, name, kTemporaryRecord));
     if (!record) return 0;
     bool queued;
-    uint32_t result = QueueRequest(record, kRequestSize, 0, 0, 0, completion, priority, tieMode, handleOut, -1, -1, -1,
-                                   &queued);
+    uint32_t result =
+        QueueRequest(record, kRequestSize, 0, 0, 0, completion, priority, tieMode, handleOut, -1, -1, -1, &queued);
     if (!queued) ReleaseNode(FileRecordPool(), record.Address());
     return static_cast<int32_t>(result);
 }
@@ -434,7 +434,8 @@ SizeStep DetermineSize(GuestPtr<ReadRequest> r, GuestPtr<FileRecord> f) {
     if (s == kNoSlot) {
         if (Kind(r->flags) == kRequestSize) r->remaining = -1;
     } else {
-        int32_t size = static_cast<int32_t>(static_cast<uint32_t>(GuestPtr<GameFile>(FileSlotAt(s)->file)->roundedSize));
+        int32_t size =
+            static_cast<int32_t>(static_cast<uint32_t>(GuestPtr<GameFile>(FileSlotAt(s)->file)->roundedSize));
         if (size >= 0) {
             // A start beyond the end of the file leaves nothing to read.
             int32_t rest = size - r->offset;
@@ -513,7 +514,8 @@ void PumpArchiveRequests() {
             }
         } else if (kind == kRequestWrite) {
             SetPhase(r, kPhaseWriting);
-            if (static_cast<uint32_t>(static_cast<int32_t>(r->remaining)) < static_cast<uint32_t>(static_cast<int32_t>(r->chunk)))
+            if (static_cast<uint32_t>(static_cast<int32_t>(r->remaining)) <
+                static_cast<uint32_t>(static_cast<int32_t>(r->chunk)))
                 r->chunk = r->remaining;
             int32_t n = r->chunk;
             uint32_t written = WriteGameFile(GuestPtr<GameFile>(slot->file), r->buffer + static_cast<uint32_t>(r->done),

@@ -15,13 +15,13 @@ namespace game::platform {
 struct FileRecord {
     GuestPtr<PoolNode> prev;
     GuestPtr<PoolNode> next;
-    be<int32_t> priority;        // always 0
-    be<uint32_t> index;          // written by the pool
-    be<uint32_t> part1;          // first path part, or 0
-    be<uint32_t> part2;          // second path part, or 0
-    be<uint32_t> name;           // the file name
-    be<int32_t> slot;            // the file slot holding the file open, -1 when not open
-    be<uint32_t> recordFlags;    // bit 31: temporary
+    be<int32_t> priority;      // always 0
+    be<uint32_t> index;        // written by the pool
+    be<uint32_t> part1;        // first path part, or 0
+    be<uint32_t> part2;        // second path part, or 0
+    be<uint32_t> name;         // the file name
+    be<int32_t> slot;          // the file slot holding the file open, -1 when not open
+    be<uint32_t> recordFlags;  // bit 31: temporary
 };
 static_assert(sizeof(FileRecord) == 36);
 static_assert(offsetof(FileRecord, part1) == 16);
@@ -32,15 +32,15 @@ struct ReadRequest {
     GuestPtr<PoolNode> next;
     be<int32_t> priority;
     be<uint32_t> fileRecord;
-    be<uint32_t> flags;          // kind in bits 0-15, kRequest* bits
-    be<int32_t> offset;          // file position of the next transfer
-    be<int32_t> remaining;       // bytes still to move; a size query's answer
+    be<uint32_t> flags;     // kind in bits 0-15, kRequest* bits
+    be<int32_t> offset;     // file position of the next transfer
+    be<int32_t> remaining;  // bytes still to move; a size query's answer
     be<uint32_t> buffer;
-    be<uint32_t> completion;     // the caller's ReadCompletion, or 0
-    be<int32_t> chunk;           // size of the transfer in flight; kNoChunkLimit when none
-    be<int32_t> done;            // bytes moved so far
+    be<uint32_t> completion;  // the caller's ReadCompletion, or 0
+    be<int32_t> chunk;        // size of the transfer in flight; kNoChunkLimit when none
+    be<int32_t> done;         // bytes moved so far
     uint8_t pad_2C[4];
-    be<uint64_t> handle;         // high word a stamp, low word the node; 0 once released
+    be<uint64_t> handle;  // high word a stamp, low word the node; 0 once released
     be<uint32_t> serial;
     be<uint16_t> tag0;
     be<uint16_t> tag1;
@@ -55,10 +55,10 @@ static_assert(offsetof(ReadRequest, serial) == 56);
 static_assert(offsetof(ReadRequest, tag0) == 60);
 
 struct ReadCompletion {
-    be<uint32_t> word0;          // 0 when queued
-    be<uint16_t> half4;          // 0 when queued
-    be<uint16_t> phase;          // ReadPhase
-    be<uint32_t> finished;       // +1 when the request ends
+    be<uint32_t> word0;     // 0 when queued
+    be<uint16_t> half4;     // 0 when queued
+    be<uint16_t> phase;     // ReadPhase
+    be<uint32_t> finished;  // +1 when the request ends
     be<int32_t> size;
 };
 static_assert(sizeof(ReadCompletion) == 16);
@@ -73,9 +73,9 @@ enum RequestKind : uint32_t {
     kRequestClose = 5,
 };
 inline constexpr uint32_t kRequestKindMask = 0xFFFF;
-inline constexpr uint32_t kRequestClosing = 1u << 29;    // the pump closes the file before a size query
-inline constexpr uint32_t kRequestSeekStep = 1u << 30;   // a seek step is still to run
-inline constexpr uint32_t kRequestCloseAfter = 1u << 31; // close the file when done
+inline constexpr uint32_t kRequestClosing = 1u << 29;     // the pump closes the file before a size query
+inline constexpr uint32_t kRequestSeekStep = 1u << 30;    // a seek step is still to run
+inline constexpr uint32_t kRequestCloseAfter = 1u << 31;  // close the file when done
 inline constexpr uint32_t kTemporaryRecord = 1u << 31;
 inline constexpr int32_t kNoChunkLimit = 0x70000000;
 

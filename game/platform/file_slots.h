@@ -19,8 +19,8 @@ enum FileSlotState : uint8_t {
 };
 
 struct FileSlot {
-    be<uint32_t> file;            // GameFile, 0 when its allocation failed
-    be<uint32_t> job;             // DecompressJob, 0 when its allocation failed
+    be<uint32_t> file;  // GameFile, 0 when its allocation failed
+    be<uint32_t> job;   // DecompressJob, 0 when its allocation failed
     uint8_t inUse;
     uint8_t pad_09[3];
     be<int32_t> position;         // file position of the next read
@@ -28,8 +28,8 @@ struct FileSlot {
     be<uint32_t> compressedCopy;  // 16-byte aligned copy while expanding, else 0
     uint8_t state;                // FileSlotState
     uint8_t pad_19[3];
-    be<int32_t> result;           // bytes delivered (the block size for compressed data)
-    be<uint32_t> capacity;        // bytes the read's buffer holds
+    be<int32_t> result;     // bytes delivered (the block size for compressed data)
+    be<uint32_t> capacity;  // bytes the read's buffer holds
 };
 static_assert(sizeof(FileSlot) == 36);
 static_assert(offsetof(FileSlot, position) == 12);

@@ -127,8 +127,8 @@ uint32_t OpenGameFile(GuestPtr<GameFile> file, GuestAddress path, uint32_t mode)
     std::replace(full.begin(), full.end(), '/', '\\');
 
     uint32_t disposition = mode == kGameFileWriteCreate ? xapi::kOpenAlways : xapi::kOpenExisting;
-    uint32_t handle = xapi::CreateFile(full, kAccessByMode[mode], xapi::kFileShareRead, 0, disposition,
-                                       kTransferFlags, 0);
+    uint32_t handle =
+        xapi::CreateFile(full, kAccessByMode[mode], xapi::kFileShareRead, 0, disposition, kTransferFlags, 0);
     if (handle == xapi::kInvalidHandleValue) return 0;
     file->handle = handle;
     file->mode = mode;
@@ -210,7 +210,8 @@ uint32_t PollGameFileRead(GuestPtr<GameFile> file) {
     }
     switch (xapi::GetLastError()) {
         case xapi::kErrorIoIncomplete:
-        case xapi::kErrorIoPending: return 1;
+        case xapi::kErrorIoPending:
+            return 1;
         case xapi::kErrorHandleEof:
             file->lastCount = count;
             file->pending = 0;

@@ -38,14 +38,14 @@ struct GameFile {
     OverlappedRecord asyncRecord;  // its event is the object's own event
     be<uint32_t> roundedSize;      // read mode: size rounded up to a sector
     be<uint32_t> mode;
-    be<uint32_t> lastError;        // of a failed asynchronous read
-    be<uint32_t> lastCount;        // bytes moved by the last transfer
+    be<uint32_t> lastError;  // of a failed asynchronous read
+    be<uint32_t> lastCount;  // bytes moved by the last transfer
     be<uint32_t> handle;
-    be<uint32_t> folder;           // set by no routine
-    be<uint32_t> device;           // set by no routine: selects the root prefix
-    uint8_t pending;               // 1 while an asynchronous read is outstanding
+    be<uint32_t> folder;  // set by no routine
+    be<uint32_t> device;  // set by no routine: selects the root prefix
+    uint8_t pending;      // 1 while an asynchronous read is outstanding
     uint8_t pad_45[3];
-    be<uint32_t> event;            // manual-reset event of the asynchronous read
+    be<uint32_t> event;  // manual-reset event of the asynchronous read
     uint8_t pad_4C[4];
 };
 static_assert(sizeof(GameFile) == 80);
@@ -61,17 +61,17 @@ static_assert(offsetof(GameFile, pending) == 68);
 static_assert(offsetof(GameFile, event) == 72);
 
 struct GameFileInfo {
-    be<uint64_t> creationTime;    // low 32 bits of the console file time
+    be<uint64_t> creationTime;  // low 32 bits of the console file time
     be<uint64_t> lastAccessTime;
     be<uint64_t> lastWriteTime;
     be<uint64_t> size;
 };
 static_assert(sizeof(GameFileInfo) == 32);
 
-GuestAddress InitGameFile(GuestPtr<GameFile> file);                          // guest 0x822C8970
-void CloseGameFile(GuestPtr<GameFile> file);                                 // guest 0x822C8A00
-void DestroyGameFile(GuestPtr<GameFile> file);                               // guest 0x822C8BE0
-uint32_t OpenGameFile(GuestPtr<GameFile> file, GuestAddress path, uint32_t mode);  // guest 0x822C8BE8
+GuestAddress InitGameFile(GuestPtr<GameFile> file);                                    // guest 0x822C8970
+void CloseGameFile(GuestPtr<GameFile> file);                                           // guest 0x822C8A00
+void DestroyGameFile(GuestPtr<GameFile> file);                                         // guest 0x822C8BE0
+uint32_t OpenGameFile(GuestPtr<GameFile> file, GuestAddress path, uint32_t mode);      // guest 0x822C8BE8
 uint32_t ReadGameFile(GuestPtr<GameFile> file, GuestAddress buffer, uint32_t length);  // guest 0x822C8E28
 uint32_t OpenGameFileForRead(GuestPtr<GameFile> file, GuestAddress path);
 uint32_t GetGameFileInfo(GuestPtr<GameFile> file, GuestAddress path, GuestPtr<GameFileInfo> info);

@@ -7,8 +7,8 @@ namespace game::platform {
 
 GuestAddress AllocateAligned(uint32_t size, uint32_t alignment) {
     GuestAddress hook = Load32(kAllocationHook);
-    GuestAddress block = hook != 0 ? CallGuest<GuestAddress>(hook, size, alignment)
-                                   : crt::AlignedMalloc(size, alignment);
+    GuestAddress block =
+        hook != 0 ? CallGuest<GuestAddress>(hook, size, alignment) : crt::AlignedMalloc(size, alignment);
     if (block == 0) crt::ThrowBadAllocation();
     return block;
 }

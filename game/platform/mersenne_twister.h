@@ -10,8 +10,8 @@
 namespace game::platform {
 
 inline constexpr uint32_t kMersenneTwisterWords = 624;
-inline constexpr uint32_t kMersenneTwisterUsed = 624;       // every state word tempered
-inline constexpr uint32_t kMersenneTwisterUnseeded = 625;   // never seeded
+inline constexpr uint32_t kMersenneTwisterUsed = 624;      // every state word tempered
+inline constexpr uint32_t kMersenneTwisterUnseeded = 625;  // never seeded
 inline constexpr uint32_t kMersenneTwisterDefaultSeed = 4357;
 
 // Virtual slots of the generator's class.
@@ -43,10 +43,10 @@ void ConstructGlobalMersenneTwister();
 // from the registered slot routines.
 GuestAddress MersenneTwisterClass();
 
-void SeedMersenneTwister(uint32_t seed);   // guest 0x821FF148
-uint32_t RandomNext32();                   // the global's next value, without the class table
-uint32_t RandomIntBelow(uint32_t n);       // next value modulo n (n = 0 traps and gives the value)
-float RandomUnitFloat();                   // unit draw of the global generator (guest 0x821FF1B8)
+void SeedMersenneTwister(uint32_t seed);  // guest 0x821FF148
+uint32_t RandomNext32();                  // the global's next value, without the class table
+uint32_t RandomIntBelow(uint32_t n);      // next value modulo n (n = 0 traps and gives the value)
+float RandomUnitFloat();                  // unit draw of the global generator (guest 0x821FF1B8)
 
 // Names other parts of the game use for the same routines.
 inline constexpr auto& RandomNextGlobal = RandomNext32;

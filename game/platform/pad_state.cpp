@@ -31,21 +31,41 @@ void InitRegionSettings() {
     PadTimeState& s = *PadTime();
     uint8_t language;
     switch (zuk::input::GetLanguage()) {
-        case 2: language = 0; break;
-        case 3: language = 3; break;
-        case 4: language = 4; break;
-        case 5: language = 5; break;
-        case 6: language = 6; break;
-        default: language = 1; break;
+        case 2:
+            language = 0;
+            break;
+        case 3:
+            language = 3;
+            break;
+        case 4:
+            language = 4;
+            break;
+        case 5:
+            language = 5;
+            break;
+        case 6:
+            language = 6;
+            break;
+        default:
+            language = 1;
+            break;
     }
     s.language = language;
     uint8_t region;
     switch (zuk::input::GetGameRegion()) {
-        case 0x00FF: region = 2; break;
-        case 0x0101: region = 1; break;
+        case 0x00FF:
+            region = 2;
+            break;
+        case 0x0101:
+            region = 1;
+            break;
         case 0x02FE:
-        case 0x02FF: region = 3; break;
-        default: region = 0; break;
+        case 0x02FF:
+            region = 3;
+            break;
+        default:
+            region = 0;
+            break;
     }
     s.region = region;
 }

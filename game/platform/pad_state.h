@@ -87,7 +87,7 @@ struct PadTimeState {
     uint8_t textReady;
     uint8_t frameFlagA;
     uint8_t viewPrepareByte;
-    uint8_t hookDisable;  // 1 after start-up
+    uint8_t hookDisable;       // 1 after start-up
     uint8_t byte71C;           // 2 after start-up
     uint8_t padInputSelector;  // the slot that slot 3's input goes to (3: none)
     int8_t timeCount;
@@ -157,7 +157,7 @@ struct PadTimeImageData {
     // Sixteen pairs of signed bytes, indexed by bits 10..13 of a button word:
     // the digital direction (x +1 for bit 10, -1 for bit 11; y +1 for bit 12,
     // -1 for bit 13).
-    int8_t pairTable[16][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 0},  {0, 1},  {1, 1},  {-1, 1},  {0, 1},
+    int8_t pairTable[16][2] = {{0, 0},  {1, 0},  {-1, 0},  {0, 0},  {0, 1}, {1, 1}, {-1, 1}, {0, 1},
                                {0, -1}, {1, -1}, {-1, -1}, {0, -1}, {0, 0}, {1, 0}, {-1, 0}, {0, 0}};
 };
 inline PadTimeImageData g_padTimeImageData;

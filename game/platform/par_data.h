@@ -12,12 +12,12 @@
 namespace game::platform {
 
 struct ParFileHeader {
-    uint8_t magic[3];       // 'P', 'A', 'R'
-    uint8_t byteOrder;      // nonzero: most significant byte first
-    be<uint32_t> version;   // 0..3 (in the file's byte order until loaded)
-    be<uint32_t> count;     // number of resources
-    uint8_t flags;          // bit 0: the file has an extra-word table
-    uint8_t reserved[3];    // all 0
+    uint8_t magic[3];      // 'P', 'A', 'R'
+    uint8_t byteOrder;     // nonzero: most significant byte first
+    be<uint32_t> version;  // 0..3 (in the file's byte order until loaded)
+    be<uint32_t> count;    // number of resources
+    uint8_t flags;         // bit 0: the file has an extra-word table
+    uint8_t reserved[3];   // all 0
 };
 static_assert(sizeof(ParFileHeader) == 16);
 static_assert(offsetof(ParFileHeader, version) == 4);
@@ -26,13 +26,13 @@ static_assert(offsetof(ParFileHeader, flags) == 12);
 
 struct ResourceTable {
     be<uint32_t> classWord;
-    be<uint32_t> file;            // the header
-    be<uint32_t> offsets;         // file + 16
+    be<uint32_t> file;     // the header
+    be<uint32_t> offsets;  // file + 16
     be<uint32_t> elements;
     be<uint32_t> byteAttributes;  // versions 0 and 1, else 0
     be<uint32_t> wordAttributes;  // versions 2 and 3, else 0
     be<uint32_t> count;
-    be<uint32_t> extraWords;      // 0 when the file has none
+    be<uint32_t> extraWords;  // 0 when the file has none
     be<uint32_t> version;
 };
 static_assert(sizeof(ResourceTable) == 36);

@@ -17,11 +17,11 @@ inline constexpr GuestAddress kClassTablePage = kPlatformDataPage;
 inline constexpr uint32_t kClassTableStride = 64;  // up to 16 slots each, 16 classes
 
 // Global words.
-inline constexpr GuestAddress kTimerFrequency = kPlatformDataPage + 0x400;      // 64-bit
-inline constexpr GuestAddress kDefaultDevice = kPlatformDataPage + 0x408;       // 32-bit
-inline constexpr GuestAddress kWorkerPoolInstance = kPlatformDataPage + 0x40C;  // 32-bit
-inline constexpr GuestAddress kDevicePrefixTable = kPlatformDataPage + 0x420;   // 7 string addresses
-inline constexpr GuestAddress kDevicePrefixStrings = kPlatformDataPage + 0x440; // 7 x 16 bytes
+inline constexpr GuestAddress kTimerFrequency = kPlatformDataPage + 0x400;       // 64-bit
+inline constexpr GuestAddress kDefaultDevice = kPlatformDataPage + 0x408;        // 32-bit
+inline constexpr GuestAddress kWorkerPoolInstance = kPlatformDataPage + 0x40C;   // 32-bit
+inline constexpr GuestAddress kDevicePrefixTable = kPlatformDataPage + 0x420;    // 7 string addresses
+inline constexpr GuestAddress kDevicePrefixStrings = kPlatformDataPage + 0x440;  // 7 x 16 bytes
 // The name constant a ThreadObject copies (16 characters; empty until filled).
 inline constexpr GuestAddress kThreadObjectName = kPlatformDataPage + 0x4B0;
 

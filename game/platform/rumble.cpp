@@ -25,9 +25,9 @@ GuestPtr<RumblePulse> Pulse(TaskNodePtr node) {
 GuestAddress OwnerEntry(uint32_t pad) { return kRumbleOwner + 4 * pad; }
 
 GuestAddress PulseDescriptor() {
-    return WriteClassTable(kRumblePulseDescriptor, {GUEST_ADDRESS_OF(RumblePulseStart),
-                                                    GUEST_ADDRESS_OF(RumblePulseUpdate),
-                                                    GUEST_ADDRESS_OF(RumblePulseEnd), 0});
+    return WriteClassTable(
+        kRumblePulseDescriptor,
+        {GUEST_ADDRESS_OF(RumblePulseStart), GUEST_ADDRESS_OF(RumblePulseUpdate), GUEST_ADDRESS_OF(RumblePulseEnd), 0});
 }
 
 void SendSpeeds(uint32_t pad, uint16_t left, uint16_t right) {

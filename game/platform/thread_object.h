@@ -13,9 +13,9 @@ inline constexpr uint32_t kNoThreadId = 0xFFFFFFFF;
 inline constexpr uint32_t kThreadNameLength = 16;
 
 struct ThreadObject {
-    be<uint32_t> classWord;  // slots: deleting destructor, run
-    be<uint32_t> handle;     // 0 when no thread
-    be<uint32_t> threadId;   // kNoThreadId when none
+    be<uint32_t> classWord;        // slots: deleting destructor, run
+    be<uint32_t> handle;           // 0 when no thread
+    be<uint32_t> threadId;         // kNoThreadId when none
     char name[kThreadNameLength];  // not terminated when the name fills it
 };
 static_assert(sizeof(ThreadObject) == 28);

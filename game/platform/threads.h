@@ -46,13 +46,13 @@ struct WorkerPool {
     be<uint32_t> classWord;
     GuestPtr<GuestPtr<WorkerThread>> workers;  // workerCount entries, 0 when none
     be<uint32_t> workerCount;
-    be<uint32_t> wakeEvent;                    // manual reset, 0 when none
-    be<uint32_t> jobRing[kWorkerRingSize];     // addresses of WorkerJobs
-    be<uint32_t> head;                         // next job to take
-    be<uint32_t> tail;                         // next free slot; empty when head == tail
+    be<uint32_t> wakeEvent;                 // manual reset, 0 when none
+    be<uint32_t> jobRing[kWorkerRingSize];  // addresses of WorkerJobs
+    be<uint32_t> head;                      // next job to take
+    be<uint32_t> tail;                      // next free slot; empty when head == tail
     be<uint32_t> mask;
-    CriticalSection spareLock;                 // entered by no routine
-    CriticalSection ringLock;                  // held while a job is taken
+    CriticalSection spareLock;  // entered by no routine
+    CriticalSection ringLock;   // held while a job is taken
 };
 static_assert(offsetof(WorkerPool, jobRing) == 16);
 static_assert(offsetof(WorkerPool, head) == 16 + 4 * kWorkerRingSize);

@@ -18,8 +18,7 @@ constexpr struct {
     uint32_t analog;
     uint32_t bit;
 } kAnalogInputs[] = {
-    {2, 6, 0x40}, {3, 5, 0x20}, {0, 7, 0x200}, {1, 4, 0x100},
-    {7, 10, 0x10}, {6, 8, 0x2}, {4, 9, 0x4}, {5, 11, 0x80},
+    {2, 6, 0x40}, {3, 5, 0x20}, {0, 7, 0x200}, {1, 4, 0x100}, {7, 10, 0x10}, {6, 8, 0x2}, {4, 9, 0x4}, {5, 11, 0x80},
 };
 
 void ClearSlotValues(PadInputRecord& r) {
@@ -165,8 +164,7 @@ void UpdatePadInputRecords(int32_t destinationSlot, int32_t sourceSlot, uint32_t
         restore = 0;
         GuestPtr<platform::PadDeviceManager> system(Load32(platform::kPadManager));
         if (system) platform::PollPads(system);
-        for (uint32_t k = 0; k < platform::kPadSlotCount; ++k)
-            SampleSlot(ToGuest(&block.slots[k]), k, system);
+        for (uint32_t k = 0; k < platform::kPadSlotCount; ++k) SampleSlot(ToGuest(&block.slots[k]), k, system);
         // Only slot numbers can take part in a move.
         bool validSlots = destinationSlot >= 0 && destinationSlot < static_cast<int32_t>(platform::kPadSlotCount) &&
                           sourceSlot >= 0 && sourceSlot < static_cast<int32_t>(platform::kPadSlotCount);

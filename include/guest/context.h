@@ -22,36 +22,41 @@ struct alignas(16) VectorRegister {
 inline constexpr int kVectorRegisterCount = 128;
 
 struct GuestContext {
-    uint64_t r3;                    // +0   first integer argument, integer result
-    uint64_t r0;                    // +8
-    uint64_t r1;                    // +16  guest stack pointer
-    uint64_t r2;                    // +24
-    uint64_t r4_31[28];             // +32  r4..r31
-    uint64_t lr;                    // +256 guest return address
-    uint64_t ctr;                   // +264
-    uint8_t xerSo;                  // +272
-    uint8_t xerOv;                  // +273
-    uint8_t xerCa;                  // +274
+    uint64_t r3;         // +0   first integer argument, integer result
+    uint64_t r0;         // +8
+    uint64_t r1;         // +16  guest stack pointer
+    uint64_t r2;         // +24
+    uint64_t r4_31[28];  // +32  r4..r31
+    uint64_t lr;         // +256 guest return address
+    uint64_t ctr;        // +264
+    uint8_t xerSo;       // +272
+    uint8_t xerOv;       // +273
+    uint8_t xerCa;       // +274
     uint8_t pad275[5];
-    uint32_t reservation;           // +280 raw (guest order) word of the last reserved load
+    uint32_t reservation;  // +280 raw (guest order) word of the last reserved load
     uint32_t pad284;
-    uint32_t msr;                   // +288 bits 0x8020 merged by MSR writes
-    ConditionField cr[8];           // +292
-    uint32_t fpscr;                 // +324 host floating-point control image
+    uint32_t msr;          // +288 bits 0x8020 merged by MSR writes
+    ConditionField cr[8];  // +292
+    uint32_t fpscr;        // +324 host floating-point control image
     uint32_t pad328;
-    uint32_t indirectTarget;        // +332 target of the last call through the resolver
-    double f[32];                   // +336
+    uint32_t indirectTarget;                 // +332 target of the last call through the resolver
+    double f[32];                            // +336
     VectorRegister v[kVectorRegisterCount];  // +592
-    uint64_t reservation64;         // raw doubleword of the last reserved doubleword load
+    uint64_t reservation64;                  // raw doubleword of the last reserved doubleword load
 
     // r(n) for n = 0..31 regardless of the record's ordering.
     uint64_t& r(int n) {
         switch (n) {
-            case 0: return r0;
-            case 1: return r1;
-            case 2: return r2;
-            case 3: return r3;
-            default: return r4_31[n - 4];
+            case 0:
+                return r0;
+            case 1:
+                return r1;
+            case 2:
+                return r2;
+            case 3:
+                return r3;
+            default:
+                return r4_31[n - 4];
         }
     }
     const uint64_t& r(int n) const { return const_cast<GuestContext*>(this)->r(n); }
@@ -91,9 +96,7 @@ inline GuestContext& CurrentContext() { return *t_currentContext; }
 // Binds a record to the calling host thread for the scope's length.
 class ScopedContextBinding {
 public:
-    explicit ScopedContextBinding(GuestContext& context) : previous_(t_currentContext) {
-        t_currentContext = &context;
-    }
+    explicit ScopedContextBinding(GuestContext& context) : previous_(t_currentContext) { t_currentContext = &context; }
     ~ScopedContextBinding() { t_currentContext = previous_; }
     ScopedContextBinding(const ScopedContextBinding&) = delete;
     ScopedContextBinding& operator=(const ScopedContextBinding&) = delete;

@@ -165,35 +165,59 @@ inline uint64_t ReadTimeBase() { return zuk::chrono::Clock::QueryGuestTickCount(
 [[gnu::cold]] void TrapDivide();
 
 inline int32_t DivS32(int32_t a, int32_t b) {
-    if (b == 0 || (a == INT32_MIN && b == -1)) [[unlikely]] { TrapDivide(); return 0; }
+    if (b == 0 || (a == INT32_MIN && b == -1)) [[unlikely]] {
+        TrapDivide();
+        return 0;
+    }
     return a / b;
 }
 inline uint32_t DivU32(uint32_t a, uint32_t b) {
-    if (b == 0) [[unlikely]] { TrapDivide(); return 0; }
+    if (b == 0) [[unlikely]] {
+        TrapDivide();
+        return 0;
+    }
     return a / b;
 }
 inline int32_t RemS32(int32_t a, int32_t b) {
-    if (b == 0 || (a == INT32_MIN && b == -1)) [[unlikely]] { TrapDivide(); return a; }
+    if (b == 0 || (a == INT32_MIN && b == -1)) [[unlikely]] {
+        TrapDivide();
+        return a;
+    }
     return a % b;
 }
 inline uint32_t RemU32(uint32_t a, uint32_t b) {
-    if (b == 0) [[unlikely]] { TrapDivide(); return a; }
+    if (b == 0) [[unlikely]] {
+        TrapDivide();
+        return a;
+    }
     return a % b;
 }
 inline int64_t DivS64(int64_t a, int64_t b) {
-    if (b == 0 || (a == INT64_MIN && b == -1)) [[unlikely]] { TrapDivide(); return 0; }
+    if (b == 0 || (a == INT64_MIN && b == -1)) [[unlikely]] {
+        TrapDivide();
+        return 0;
+    }
     return a / b;
 }
 inline uint64_t DivU64(uint64_t a, uint64_t b) {
-    if (b == 0) [[unlikely]] { TrapDivide(); return 0; }
+    if (b == 0) [[unlikely]] {
+        TrapDivide();
+        return 0;
+    }
     return a / b;
 }
 inline int64_t RemS64(int64_t a, int64_t b) {
-    if (b == 0 || (a == INT64_MIN && b == -1)) [[unlikely]] { TrapDivide(); return a; }
+    if (b == 0 || (a == INT64_MIN && b == -1)) [[unlikely]] {
+        TrapDivide();
+        return a;
+    }
     return a % b;
 }
 inline uint64_t RemU64(uint64_t a, uint64_t b) {
-    if (b == 0) [[unlikely]] { TrapDivide(); return a; }
+    if (b == 0) [[unlikely]] {
+        TrapDivide();
+        return a;
+    }
     return a % b;
 }
 

@@ -58,22 +58,39 @@ struct be {
     constexpr be(T value) : raw(ByteSwap(value)) {}
     constexpr operator T() const { return ByteSwap(raw); }
     constexpr T get() const { return ByteSwap(raw); }
-    constexpr be& operator=(T value) { raw = ByteSwap(value); return *this; }
+    constexpr be& operator=(T value) {
+        raw = ByteSwap(value);
+        return *this;
+    }
 
     template <class U = T, class = std::enable_if_t<std::is_arithmetic_v<U>>>
-    be& operator+=(U v) { return *this = get() + v; }
+    be& operator+=(U v) {
+        return *this = get() + v;
+    }
     template <class U = T, class = std::enable_if_t<std::is_arithmetic_v<U>>>
-    be& operator-=(U v) { return *this = get() - v; }
+    be& operator-=(U v) {
+        return *this = get() - v;
+    }
     template <class U = T, class = std::enable_if_t<std::is_integral_v<U>>>
-    be& operator|=(U v) { return *this = get() | v; }
+    be& operator|=(U v) {
+        return *this = get() | v;
+    }
     template <class U = T, class = std::enable_if_t<std::is_integral_v<U>>>
-    be& operator&=(U v) { return *this = get() & v; }
+    be& operator&=(U v) {
+        return *this = get() & v;
+    }
     template <class U = T, class = std::enable_if_t<std::is_integral_v<U>>>
-    be& operator^=(U v) { return *this = get() ^ v; }
+    be& operator^=(U v) {
+        return *this = get() ^ v;
+    }
     template <class U = T, class = std::enable_if_t<std::is_integral_v<U>>>
-    be& operator++() { return *this = get() + 1; }
+    be& operator++() {
+        return *this = get() + 1;
+    }
     template <class U = T, class = std::enable_if_t<std::is_integral_v<U>>>
-    be& operator--() { return *this = get() - 1; }
+    be& operator--() {
+        return *this = get() - 1;
+    }
 };
 
 static_assert(sizeof(be<uint32_t>) == 4 && alignof(be<uint32_t>) == 4);
@@ -152,22 +169,34 @@ public:
     explicit constexpr operator bool() const { return address_.raw != 0; }
 
     template <class U = T, class = std::enable_if_t<!std::is_void_v<U>>>
-    U* operator->() const { return Get(); }
+    U* operator->() const {
+        return Get();
+    }
     template <class U = T, class = std::enable_if_t<!std::is_void_v<U>>>
-    U& operator*() const { return *Get(); }
+    U& operator*() const {
+        return *Get();
+    }
     template <class U = T, class = std::enable_if_t<!std::is_void_v<U>>>
     U& operator[](int64_t index) const {
         return *reinterpret_cast<U*>(HostPtr(Address() + static_cast<GuestAddress>(index * sizeof(U))));
     }
     template <class U = T, class = std::enable_if_t<!std::is_void_v<U>>>
-    GuestPtr operator+(int64_t n) const { return GuestPtr(Address() + static_cast<GuestAddress>(n * sizeof(U))); }
+    GuestPtr operator+(int64_t n) const {
+        return GuestPtr(Address() + static_cast<GuestAddress>(n * sizeof(U)));
+    }
     template <class U = T, class = std::enable_if_t<!std::is_void_v<U>>>
-    GuestPtr operator-(int64_t n) const { return GuestPtr(Address() - static_cast<GuestAddress>(n * sizeof(U))); }
+    GuestPtr operator-(int64_t n) const {
+        return GuestPtr(Address() - static_cast<GuestAddress>(n * sizeof(U)));
+    }
     template <class U = T, class = std::enable_if_t<!std::is_void_v<U>>>
-    GuestPtr& operator+=(int64_t n) { return *this = *this + n; }
+    GuestPtr& operator+=(int64_t n) {
+        return *this = *this + n;
+    }
 
     template <class U>
-    GuestPtr<U> Cast() const { return GuestPtr<U>(Address()); }
+    GuestPtr<U> Cast() const {
+        return GuestPtr<U>(Address());
+    }
 
     friend constexpr bool operator==(GuestPtr a, GuestPtr b) { return a.address_.raw == b.address_.raw; }
     friend constexpr bool operator==(GuestPtr a, std::nullptr_t) { return a.address_.raw == 0; }
@@ -179,6 +208,8 @@ private:
 static_assert(sizeof(GuestPtr<int>) == 4 && alignof(GuestPtr<int>) == 4);
 
 template <class T>
-inline GuestPtr<T> ToGuest(T* host) { return GuestPtr<T>(GuestAddressOf(host)); }
+inline GuestPtr<T> ToGuest(T* host) {
+    return GuestPtr<T>(GuestAddressOf(host));
+}
 
 }  // namespace guest

@@ -82,8 +82,7 @@ inline double FloatToRegister(float value) {
 
 inline float RegisterToFloat(double value) {
     uint64_t bits = std::bit_cast<uint64_t>(value);
-    if ((bits & 0x7FF0000000000000ull) == 0x7FF0000000000000ull && (bits & 0x000FFFFFFFFFFFFFull) != 0)
-        [[unlikely]] {
+    if ((bits & 0x7FF0000000000000ull) == 0x7FF0000000000000ull && (bits & 0x000FFFFFFFFFFFFFull) != 0) [[unlikely]] {
         uint32_t mantissa = static_cast<uint32_t>(bits >> 29) & 0x007FFFFFu;
         if (mantissa == 0) mantissa = 0x00400000u;  // keep it a NaN
         uint32_t f = (static_cast<uint32_t>(bits >> 32) & 0x80000000u) | 0x7F800000u | mantissa;
@@ -115,9 +114,8 @@ class GuestStackFrame {
 public:
     explicit GuestStackFrame(uint32_t localBytes = 0, uint32_t outgoingArguments = kArgumentRegisterCount)
         : context_(CurrentContext()), saved_(context_.r1) {
-        uint32_t area = kArgumentSaveArea + 8 * (outgoingArguments < kArgumentRegisterCount
-                                                     ? kArgumentRegisterCount
-                                                     : outgoingArguments);
+        uint32_t area = kArgumentSaveArea +
+                        8 * (outgoingArguments < kArgumentRegisterCount ? kArgumentRegisterCount : outgoingArguments);
         uint32_t size = (area + localBytes + 15u) & ~15u;
         GuestAddress sp = (static_cast<GuestAddress>(saved_) - size) & ~15u;
         Store32(sp, static_cast<GuestAddress>(saved_));
@@ -134,7 +132,8 @@ public:
     // Takes `bytes` of the frame's locals (zeroed), aligned to `align`.
     GuestAddress Take(uint32_t bytes, uint32_t align = 8) {
         GuestAddress at = (next_ + align - 1) & ~(align - 1);
-        if (at + bytes > end_ || at + bytes < at) [[unlikely]] OverflowLocals();
+        if (at + bytes > end_ || at + bytes < at) [[unlikely]]
+            OverflowLocals();
         next_ = at + bytes;
         std::memset(HostPtr(at), 0, bytes);
         return at;
@@ -308,7 +307,8 @@ inline R CallGuest(GuestAddress target, A... args) {
     GuestStackFrame frame(0, static_cast<uint32_t>(sizeof...(A)));
     [&]<size_t... I>(std::index_sequence<I...>) {
         (WriteArgument<A>(context, static_cast<uint32_t>(I), Layout::kFpr[I], args), ...);
-    }(std::index_sequence_for<A...>{});
+    }
+    (std::index_sequence_for<A...>{});
     CallIndirect(context, g_memoryBase, target);
     if constexpr (!std::is_void_v<R>) return ReadResult<R>(context);
 }
@@ -327,20 +327,18 @@ inline R CallVirtual(GuestAddress object, uint32_t slot, A... args) {
 // with GUEST_ROUTINE, under a deterministic placeholder address). Write it at
 // namespace scope right after the routine's definition; the build scans for
 // these lines to generate the table.
-#define GUEST_ROUTINE_AT(address, Name)                                                            \
-    void GuestRoutine_##Name(::guest::GuestContext& context, uint8_t* base) {                      \
-        ::guest::Adapt<&Name>(context, base);                                                      \
-    }                                                                                              \
-    const void* GuestRoutineTarget_##Name() { return reinterpret_cast<const void*>(&Name); }       \
-    static_assert((address) == 0 || ((address) & 3) == 0, "guest routines start on a code word")
+#define GUEST_ROUTINE_AT(address, Name)                                                                               \
+    void GuestRoutine_##Name(::guest::GuestContext& context, uint8_t* base) { ::guest::Adapt<&Name>(context, base); } \
+    const void* GuestRoutineTarget_##Name() { return reinterpret_cast<const void*>(&Name); }                          \
+    static_assert((address) == 0 || ((address)&3) == 0, "guest routines start on a code word")
 
 #define GUEST_ROUTINE(Name) GUEST_ROUTINE_AT(0, Name)
 
 // Registers a routine already written in the translated shape.
-#define GUEST_RAW_ROUTINE_AT(address, Name)                                                        \
+#define GUEST_RAW_ROUTINE_AT(address, Name)                                                          \
     void GuestRoutine_##Name(::guest::GuestContext& context, uint8_t* base) { Name(context, base); } \
-    const void* GuestRoutineTarget_##Name() { return reinterpret_cast<const void*>(&Name); }       \
-    static_assert((address) == 0 || ((address) & 3) == 0, "guest routines start on a code word")
+    const void* GuestRoutineTarget_##Name() { return reinterpret_cast<const void*>(&Name); }         \
+    static_assert((address) == 0 || ((address)&3) == 0, "guest routines start on a code word")
 
 #define GUEST_RAW_ROUTINE(Name) GUEST_RAW_ROUTINE_AT(0, Name)
 

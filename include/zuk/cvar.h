@@ -148,13 +148,12 @@ std::string FormatBool(bool value);
 }  // namespace zuk::cvar
 
 // Defines a runtime flag at namespace scope: storage `zuk::flags::NAME` and its registration.
-#define ZUK_FLAG_DEFINE_IMPL(type, kind, name, default_value, description, category)          \
-    namespace zuk::flags {                                                                    \
-    type name = ::zuk::cvar::detail::DefaultOf<type>(default_value);                          \
-    }                                                                                         \
-    static ::zuk::cvar::FlagRegistrar zuk_flag_registrar_##name(                              \
-        ::zuk::cvar::detail::MakeEntry(&::zuk::flags::name, ::zuk::cvar::FlagKind::kind, #name, \
-                                       category, description, default_value))
+#define ZUK_FLAG_DEFINE_IMPL(type, kind, name, default_value, description, category)            \
+    namespace zuk::flags {                                                                      \
+    type name = ::zuk::cvar::detail::DefaultOf<type>(default_value);                            \
+    }                                                                                           \
+    static ::zuk::cvar::FlagRegistrar zuk_flag_registrar_##name(::zuk::cvar::detail::MakeEntry( \
+        &::zuk::flags::name, ::zuk::cvar::FlagKind::kind, #name, category, description, default_value))
 
 #define ZUK_DEFINE_bool(name, def, desc, cat) ZUK_FLAG_DEFINE_IMPL(bool, kBool, name, def, desc, cat)
 #define ZUK_DEFINE_int32(name, def, desc, cat) ZUK_FLAG_DEFINE_IMPL(int32_t, kInt32, name, def, desc, cat)
@@ -162,11 +161,26 @@ std::string FormatBool(bool value);
 #define ZUK_DEFINE_string(name, def, desc, cat) ZUK_FLAG_DEFINE_IMPL(std::string, kString, name, def, desc, cat)
 #define ZUK_DEFINE_path(name, def, desc, cat) ZUK_FLAG_DEFINE_IMPL(std::string, kPath, name, def, desc, cat)
 
-#define ZUK_DECLARE_bool(name) namespace zuk::flags { extern bool name; }
-#define ZUK_DECLARE_int32(name) namespace zuk::flags { extern int32_t name; }
-#define ZUK_DECLARE_uint32(name) namespace zuk::flags { extern uint32_t name; }
-#define ZUK_DECLARE_string(name) namespace zuk::flags { extern std::string name; }
-#define ZUK_DECLARE_path(name) namespace zuk::flags { extern std::string name; }
+#define ZUK_DECLARE_bool(name) \
+    namespace zuk::flags {     \
+    extern bool name;          \
+    }
+#define ZUK_DECLARE_int32(name) \
+    namespace zuk::flags {      \
+    extern int32_t name;        \
+    }
+#define ZUK_DECLARE_uint32(name) \
+    namespace zuk::flags {       \
+    extern uint32_t name;        \
+    }
+#define ZUK_DECLARE_string(name) \
+    namespace zuk::flags {       \
+    extern std::string name;     \
+    }
+#define ZUK_DECLARE_path(name) \
+    namespace zuk::flags {     \
+    extern std::string name;   \
+    }
 
 namespace zuk::cvar::detail {
 
@@ -189,8 +203,8 @@ std::string DefaultText(uint32_t value);
 std::string DefaultText(const char* value);
 
 template <typename T, typename D>
-FlagEntry MakeEntry(T* storage, FlagKind kind, const char* name, const char* category,
-                    const char* description, D default_value) {
+FlagEntry MakeEntry(T* storage, FlagKind kind, const char* name, const char* category, const char* description,
+                    D default_value) {
     FlagEntry entry;
     entry.name = name;
     entry.kind = kind;

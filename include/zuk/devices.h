@@ -91,8 +91,7 @@ public:
     virtual uint32_t Setup(ui::WindowedAppContext* app_context) = 0;
     virtual ui::Presenter* presenter() = 0;
     virtual DrawingProvider* drawing_provider() = 0;
-    virtual void InitializeShaderStorage(const std::filesystem::path& cache_root, uint32_t title_id,
-                                         bool blocking) = 0;
+    virtual void InitializeShaderStorage(const std::filesystem::path& cache_root, uint32_t title_id, bool blocking) = 0;
     virtual std::string_view name() const = 0;
 };
 

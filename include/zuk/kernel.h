@@ -95,8 +95,7 @@ public:
                                       uint32_t stack_size, std::string name);
     // Lowers the suspend count; the thread runs when it reaches zero.
     uint32_t Resume(uint32_t* out_suspend_count = nullptr);
-    uint32_t Wait(uint32_t wait_reason, uint32_t processor_mode, uint32_t alertable,
-                  const int64_t* timeout) override;
+    uint32_t Wait(uint32_t wait_reason, uint32_t processor_mode, uint32_t alertable, const int64_t* timeout) override;
     bool finished() const;
     uint32_t exit_code() const;
     guest::GuestAddress entry() const { return entry_; }

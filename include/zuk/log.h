@@ -16,10 +16,9 @@ void Write(std::string_view category, Level level, std::string_view text);
 
 }  // namespace zuk::log
 
-#define ZUK_LOG(category, level, ...)                                                   \
-    do {                                                                                \
-        if (::zuk::log::Enabled(category, level))                                      \
-            ::zuk::log::Write(category, level, ::fmt::format(__VA_ARGS__));            \
+#define ZUK_LOG(category, level, ...)                                                                             \
+    do {                                                                                                          \
+        if (::zuk::log::Enabled(category, level)) ::zuk::log::Write(category, level, ::fmt::format(__VA_ARGS__)); \
     } while (0)
 #define ZUK_LOG_TRACE(category, ...) ZUK_LOG(category, ::zuk::log::Level::trace, __VA_ARGS__)
 #define ZUK_LOG_DEBUG(category, ...) ZUK_LOG(category, ::zuk::log::Level::debug, __VA_ARGS__)

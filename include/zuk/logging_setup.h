@@ -11,8 +11,8 @@
 namespace zuk {
 
 struct LogConfig {
-    std::string app_name = "zuk";  // names the log file when no explicit file is given
-    std::string log_folder = "logs";  // UTF-8
+    std::string app_name = "zuk";         // names the log file when no explicit file is given
+    std::string log_folder = "logs";      // UTF-8
     std::optional<std::string> log_file;  // explicit file (UTF-8); relative names are taken as given
     std::string level = "info";
     std::map<std::string, std::string> category_levels;  // category -> level text

@@ -21,7 +21,7 @@ inline constexpr uint32_t kMaxOptionalHeaders = 4096;
 
 struct ImageHeader {
     uint32_t module_flags = 0;
-    uint32_t data_offset = 0;      // where the image data starts in the file
+    uint32_t data_offset = 0;  // where the image data starts in the file
     uint32_t security_offset = 0;
     uint32_t entry_point = 0;
     std::optional<uint32_t> image_base;
@@ -32,7 +32,7 @@ struct ImageHeader {
 
 struct ParseResult {
     enum class Failure { kNone, kMalformed, kUnsupported };  // unsupported: encrypted or compressed
-    std::optional<ImageHeader> header;  // none: `error` says why
+    std::optional<ImageHeader> header;                       // none: `error` says why
     std::string error;
     Failure failure = Failure::kNone;
 };

@@ -36,8 +36,8 @@ void AlignedFree(guest::GuestAddress block);
 
 struct HeapStats {
     uint32_t blocksInUse;
-    uint32_t bytesInUse;  // chunk bytes, headers included
-    uint32_t top;         // first address never handed out yet
+    uint32_t bytesInUse;    // chunk bytes, headers included
+    uint32_t top;           // first address never handed out yet
     uint32_t invalidFrees;  // frees of addresses that were not live blocks
 };
 HeapStats GetHeapStats();

@@ -34,14 +34,22 @@ constexpr SlotTables kSlots;
 
 uint32_t PositionSlotsFor(uint32_t windowBits) {
     switch (windowBits) {
-        case 15: return 30;
-        case 16: return 32;
-        case 17: return 34;
-        case 18: return 36;
-        case 19: return 38;
-        case 20: return 42;
-        case 21: return 50;
-        default: return 0;
+        case 15:
+            return 30;
+        case 16:
+            return 32;
+        case 17:
+            return 34;
+        case 18:
+            return 36;
+        case 19:
+            return 38;
+        case 20:
+            return 42;
+        case 21:
+            return 50;
+        default:
+            return 0;
     }
 }
 
@@ -203,7 +211,8 @@ void UndoCallTranslation(uint8_t* data, size_t size, int32_t translationSize) {
                 ++current;
                 continue;
             }
-            int32_t absolute = static_cast<int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24));
+            int32_t absolute =
+                static_cast<int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24));
             if (absolute >= -current && absolute < translationSize) {
                 int32_t relative = absolute >= 0 ? absolute - current : absolute + translationSize;
                 p[0] = static_cast<uint8_t>(relative);
@@ -226,8 +235,7 @@ Decoder::Decoder(uint32_t windowBits) {
     windowSize_ = valid_ ? 1u << windowBits : 0;
 }
 
-Status Decoder::Decode(const uint8_t* input, size_t inputSize, uint8_t* output, size_t outputSize,
-                       size_t* produced) {
+Status Decoder::Decode(const uint8_t* input, size_t inputSize, uint8_t* output, size_t outputSize, size_t* produced) {
     *produced = 0;
     if (!valid_) return Status::kBadParameter;
     if (outputSize == 0) return Status::kOk;

@@ -18,7 +18,6 @@
 #include <cstddef>
 #include <cstdint>
 
-
 namespace lzx {
 
 inline constexpr uint32_t kMinWindowBits = 15;

@@ -65,13 +65,15 @@ int32_t DecompressHost(uint32_t context, uint8_t* destination, uint32_t* destina
         case lzx::Status::kOk:
             *destinationSize = static_cast<uint32_t>(produced);
             return kOk;
-        case lzx::Status::kBadParameter: return kErrorInvalidArgument;
-        default: return kErrorCorruptData;
+        case lzx::Status::kBadParameter:
+            return kErrorInvalidArgument;
+        default:
+            return kErrorCorruptData;
     }
 }
 
-int32_t XMemDecompress(uint32_t context, GuestAddress destination, GuestAddress destinationSize,
-                       GuestAddress source, uint32_t sourceSize) {
+int32_t XMemDecompress(uint32_t context, GuestAddress destination, GuestAddress destinationSize, GuestAddress source,
+                       uint32_t sourceSize) {
     if (destinationSize == 0) return kErrorInvalidArgument;
     uint32_t size = guest::Load32(destinationSize);
     if ((size != 0 && destination == 0) || (sourceSize != 0 && source == 0)) return kErrorInvalidArgument;

@@ -31,8 +31,8 @@ int32_t XMemCreateDecompressionContext(uint32_t codecType, GuestAddress codecPar
 // exactly the guest word at `destinationSize` bytes; on success that word
 // holds the bytes written. Fails (negative) on corrupt or short data, writing
 // nothing past the destination.
-int32_t XMemDecompress(uint32_t context, GuestAddress destination, GuestAddress destinationSize,
-                       GuestAddress source, uint32_t sourceSize);
+int32_t XMemDecompress(uint32_t context, GuestAddress destination, GuestAddress destinationSize, GuestAddress source,
+                       uint32_t sourceSize);
 // Host-side form of the same call.
 int32_t DecompressHost(uint32_t context, uint8_t* destination, uint32_t* destinationSize, const uint8_t* source,
                        uint32_t sourceSize);

@@ -20,8 +20,8 @@ uint32_t QueryPerformanceCounter(GuestAddress out) {
 GUEST_ROUTINE_AT(0x82208828, QueryPerformanceCounter);
 
 // (path, access, share mode, security, disposition, flags, template) -> handle.
-uint32_t CreateFile(GuestAddress path, uint32_t access, uint32_t shareMode, GuestAddress security,
-                    uint32_t disposition, uint32_t flags, uint32_t templateFile) {
+uint32_t CreateFile(GuestAddress path, uint32_t access, uint32_t shareMode, GuestAddress security, uint32_t disposition,
+                    uint32_t flags, uint32_t templateFile) {
     constexpr size_t kMaxPath = 1024;
     if (path == 0) {
         xapi::SetLastError(xapi::kErrorInvalidParameter);
@@ -38,8 +38,7 @@ uint32_t CreateFile(GuestAddress path, uint32_t access, uint32_t shareMode, Gues
 GUEST_ROUTINE_AT(0x822099F8, CreateFile);
 
 // (file, buffer, length, count out or 0, overlapped record or 0) -> nonzero on success.
-uint32_t ReadFile(uint32_t file, GuestAddress buffer, uint32_t length, GuestAddress countOut,
-                  GuestAddress overlapped) {
+uint32_t ReadFile(uint32_t file, GuestAddress buffer, uint32_t length, GuestAddress countOut, GuestAddress overlapped) {
     uint32_t count = 0;
     bool done = xapi::ReadFile(file, buffer, length, &count, overlapped);
     if (countOut != 0) Store32(countOut, count);

@@ -119,10 +119,17 @@ bool ReportRecord(GuestAddress overlapped, uint32_t* count) {
     uint32_t moved = Load32(overlapped + kInternalHigh);
     if (count) *count = moved;
     switch (status) {
-        case kStatusSuccess: return true;
-        case kStatusPending: SetLastError(kErrorIoIncomplete); return false;
-        case kStatusEndOfFile: SetLastError(kErrorHandleEof); return false;
-        default: SetLastError(kErrorReadFault); return false;
+        case kStatusSuccess:
+            return true;
+        case kStatusPending:
+            SetLastError(kErrorIoIncomplete);
+            return false;
+        case kStatusEndOfFile:
+            SetLastError(kErrorHandleEof);
+            return false;
+        default:
+            SetLastError(kErrorReadFault);
+            return false;
     }
 }
 
@@ -166,14 +173,18 @@ Handle CreateFile(std::string_view path, uint32_t access, uint32_t, GuestAddress
             }
             flags |= O_CREAT | O_EXCL;
             break;
-        case kCreateAlways: flags |= O_CREAT | O_TRUNC; break;
+        case kCreateAlways:
+            flags |= O_CREAT | O_TRUNC;
+            break;
         case kOpenExisting:
             if (!resolved->exists) {
                 SetLastError(kErrorFileNotFound);
                 return kInvalidHandleValue;
             }
             break;
-        case kOpenAlways: flags |= O_CREAT; break;
+        case kOpenAlways:
+            flags |= O_CREAT;
+            break;
         case kTruncateExisting:
             if (!resolved->exists || !canWrite) {
                 SetLastError(resolved->exists ? kErrorInvalidParameter : kErrorFileNotFound);
@@ -181,7 +192,9 @@ Handle CreateFile(std::string_view path, uint32_t access, uint32_t, GuestAddress
             }
             flags |= O_TRUNC;
             break;
-        default: SetLastError(kErrorInvalidParameter); return kInvalidHandleValue;
+        default:
+            SetLastError(kErrorInvalidParameter);
+            return kInvalidHandleValue;
     }
     if ((flags & (O_CREAT | O_TRUNC)) && !canWrite) {
         // Creating needs write access on the host; the handle still only reads.
@@ -276,9 +289,9 @@ bool GetOverlappedResult(Handle handle, GuestAddress overlapped, uint32_t* count
 uint32_t SetFilePointer(Handle handle, int32_t distance, GuestAddress distanceHigh, uint32_t method) {
     auto file = LookupFile(handle);
     if (!file) return kInvalidSetFilePointer;
-    int64_t move = distanceHigh ? static_cast<int64_t>((uint64_t{Load32(distanceHigh)} << 32) |
-                                                       static_cast<uint32_t>(distance))
-                                : distance;
+    int64_t move = distanceHigh
+                       ? static_cast<int64_t>((uint64_t{Load32(distanceHigh)} << 32) | static_cast<uint32_t>(distance))
+                       : distance;
     std::lock_guard lock(file->mutex);
     int64_t base = 0;
     if (method == kFileCurrent) {

@@ -64,8 +64,8 @@ void Sleep(uint32_t milliseconds);
 // _beginthreadex: a guest thread calling `start` with `argument`; created
 // suspended when `flags` has kCreateSuspended. The thread id goes to
 // `threadIdOut` (a guest word) when it is not 0. Returns 0 on failure.
-Handle BeginThreadEx(GuestAddress security, uint32_t stackSize, GuestAddress start, uint32_t argument,
-                     uint32_t flags, GuestAddress threadIdOut);
+Handle BeginThreadEx(GuestAddress security, uint32_t stackSize, GuestAddress start, uint32_t argument, uint32_t flags,
+                     GuestAddress threadIdOut);
 // Records the hardware thread (0..5) the thread is meant for; the host
 // schedules it freely. Returns the previous processor, or 0xFFFFFFFF for a
 // bad handle or processor.

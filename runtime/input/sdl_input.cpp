@@ -11,8 +11,7 @@
 #include "zuk/log.h"
 
 ZUK_DEFINE_bool(input_keyboard_player1, true,
-                "Let the keyboard drive player 1 (arrows, Z X C V, Q E, 1 3, I J K L, Return, Backspace)",
-                "Input");
+                "Let the keyboard drive player 1 (arrows, Z X C V, Q E, 1 3, I J K L, Return, Backspace)", "Input");
 
 namespace zuk::input {
 
@@ -44,12 +43,10 @@ constexpr struct {
     SDL_Scancode key;
     uint16_t bit;
 } kKeyMap[] = {
-    {SDL_SCANCODE_UP, kDpadUp},          {SDL_SCANCODE_DOWN, kDpadDown},
-    {SDL_SCANCODE_LEFT, kDpadLeft},      {SDL_SCANCODE_RIGHT, kDpadRight},
-    {SDL_SCANCODE_Z, kButtonA},          {SDL_SCANCODE_X, kButtonB},
-    {SDL_SCANCODE_C, kButtonX},          {SDL_SCANCODE_V, kButtonY},
-    {SDL_SCANCODE_Q, kLeftShoulder},     {SDL_SCANCODE_E, kRightShoulder},
-    {SDL_SCANCODE_RETURN, kStart},       {SDL_SCANCODE_BACKSPACE, kBack},
+    {SDL_SCANCODE_UP, kDpadUp},       {SDL_SCANCODE_DOWN, kDpadDown}, {SDL_SCANCODE_LEFT, kDpadLeft},
+    {SDL_SCANCODE_RIGHT, kDpadRight}, {SDL_SCANCODE_Z, kButtonA},     {SDL_SCANCODE_X, kButtonB},
+    {SDL_SCANCODE_C, kButtonX},       {SDL_SCANCODE_V, kButtonY},     {SDL_SCANCODE_Q, kLeftShoulder},
+    {SDL_SCANCODE_E, kRightShoulder}, {SDL_SCANCODE_RETURN, kStart},  {SDL_SCANCODE_BACKSPACE, kBack},
 };
 
 // Stick axes: SDL's Y grows downwards, the console's upwards.
@@ -107,10 +104,8 @@ public:
         std::lock_guard lock(mutex_);
         SDL_GameController* gc = slots_[userIndex];
         if (gc == nullptr) return userIndex == 0 && keyboard_ && KeyboardActive();
-        if (vibration.leftMotorSpeed == 0 && vibration.rightMotorSpeed == 0)
-            SDL_GameControllerRumble(gc, 0, 0, 0);
-        else
-            SDL_GameControllerRumble(gc, vibration.leftMotorSpeed, vibration.rightMotorSpeed, kRumbleDurationMs);
+        if (vibration.leftMotorSpeed == 0 && vibration.rightMotorSpeed == 0) SDL_GameControllerRumble(gc, 0, 0, 0);
+        else SDL_GameControllerRumble(gc, vibration.leftMotorSpeed, vibration.rightMotorSpeed, kRumbleDurationMs);
         return true;
     }
 
@@ -121,7 +116,8 @@ private:
         SDL_GameControllerUpdate();
         for (auto& slot : slots_) {
             if (slot && !SDL_GameControllerGetAttached(slot)) {
-                ZUK_LOG_INFO("input", "Controller removed: {}", SDL_GameControllerName(slot) ? SDL_GameControllerName(slot) : "");
+                ZUK_LOG_INFO("input", "Controller removed: {}",
+                             SDL_GameControllerName(slot) ? SDL_GameControllerName(slot) : "");
                 SDL_GameControllerClose(slot);
                 slot = nullptr;
             }
@@ -147,9 +143,7 @@ private:
         }
     }
 
-    static bool KeyboardActive() {
-        return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetKeyboardFocus() != nullptr;
-    }
+    static bool KeyboardActive() { return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetKeyboardFocus() != nullptr; }
 
     static void MergeKeyboard(Gamepad* pad) {
         int count = 0;

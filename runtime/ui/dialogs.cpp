@@ -16,11 +16,15 @@ namespace {
 ImVec4 LevelColor(int32_t level) {
     switch (level) {
         case 0:
-        case 1: return ImVec4(0.6f, 0.6f, 0.6f, 1.0f);   // trace, debug
-        case 3: return ImVec4(1.0f, 0.85f, 0.3f, 1.0f);  // warn
+        case 1:
+            return ImVec4(0.6f, 0.6f, 0.6f, 1.0f);  // trace, debug
+        case 3:
+            return ImVec4(1.0f, 0.85f, 0.3f, 1.0f);  // warn
         case 4:
-        case 5: return ImVec4(1.0f, 0.4f, 0.4f, 1.0f);   // error, critical
-        default: return ImVec4(0.9f, 0.9f, 0.9f, 1.0f);
+        case 5:
+            return ImVec4(1.0f, 0.4f, 0.4f, 1.0f);  // error, critical
+        default:
+            return ImVec4(0.9f, 0.9f, 0.9f, 1.0f);
     }
 }
 

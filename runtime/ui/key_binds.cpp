@@ -24,9 +24,9 @@ std::map<std::string, Bind, std::less<>> g_binds;
 
 std::optional<int32_t> KeyCodeFromName(std::string_view name) {
     static const std::map<std::string, int32_t, std::less<>> kNamed = {
-        {"Backtick", SDLK_BACKQUOTE}, {"Escape", SDLK_ESCAPE},   {"Tab", SDLK_TAB},
-        {"Space", SDLK_SPACE},        {"Enter", SDLK_RETURN},    {"Insert", SDLK_INSERT},
-        {"Delete", SDLK_DELETE},      {"Home", SDLK_HOME},       {"End", SDLK_END},
+        {"Backtick", SDLK_BACKQUOTE}, {"Escape", SDLK_ESCAPE},     {"Tab", SDLK_TAB},
+        {"Space", SDLK_SPACE},        {"Enter", SDLK_RETURN},      {"Insert", SDLK_INSERT},
+        {"Delete", SDLK_DELETE},      {"Home", SDLK_HOME},         {"End", SDLK_END},
         {"PageUp", SDLK_PAGEUP},      {"PageDown", SDLK_PAGEDOWN}, {"Pause", SDLK_PAUSE},
     };
     if (auto it = kNamed.find(name); it != kNamed.end()) return it->second;

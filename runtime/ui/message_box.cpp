@@ -31,8 +31,8 @@ void ShowSimpleMessageBox(SimpleMessageBoxType type, std::string_view message) {
     // Unattended runs (scripts, tests of the built program) must never wait on a dialog.
     if (!flags::show_message_boxes) return;
     uint32_t box_flags = type == SimpleMessageBoxType::kError     ? SDL_MESSAGEBOX_ERROR
-                     : type == SimpleMessageBoxType::kWarning ? SDL_MESSAGEBOX_WARNING
-                                                              : SDL_MESSAGEBOX_INFORMATION;
+                         : type == SimpleMessageBoxType::kWarning ? SDL_MESSAGEBOX_WARNING
+                                                                  : SDL_MESSAGEBOX_INFORMATION;
     const std::string text(message);
     SDL_ShowSimpleMessageBox(box_flags, "Error", text.c_str(), nullptr);
 }

@@ -34,8 +34,7 @@ bool Presenter::AttachWindow(Window* window) {
 void Presenter::AddUIDrawer(UIDrawer* drawer, int z_order) {
     RemoveUIDrawer(drawer);
     drawers_.emplace_back(z_order, drawer);
-    std::stable_sort(drawers_.begin(), drawers_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(drawers_.begin(), drawers_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 void Presenter::RemoveUIDrawer(UIDrawer* drawer) {
@@ -63,9 +62,9 @@ std::unique_ptr<Window> Window::Create(WindowedAppContext& context, const std::s
     if (!sdl_context || SDL_WasInit(SDL_INIT_VIDEO) == 0) return nullptr;
     std::unique_ptr<Window> window(new Window(context, title, width, height));
     window->sdl_context_ = sdl_context;
-    window->sdl_window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(width),
-                                           int(height), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE |
-                                                            SDL_WINDOW_ALLOW_HIGHDPI);
+    window->sdl_window_ =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(width), int(height),
+                         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window->sdl_window_) return nullptr;
     window->window_id_ = SDL_GetWindowID(window->sdl_window_);
     sdl_context->AddWindow(window.get());
@@ -196,7 +195,9 @@ void Window::HandleSdlEvent(const void* raw) {
     switch (event.type) {
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: RequestClose(); break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    RequestClose();
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     for (auto* l : listeners) l->OnResize(*this);
                     break;
@@ -221,7 +222,8 @@ void Window::HandleSdlEvent(const void* raw) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     for (auto* l : listeners) l->OnFocusLost(*this);
                     break;
-                default: break;
+                default:
+                    break;
             }
             break;
         case SDL_DROPFILE:
@@ -253,7 +255,8 @@ void Window::HandleSdlEvent(const void* raw) {
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -126,16 +126,31 @@ void SDLWindowedAppContext::DispatchEvent(const void* raw) {
     }
     uint32_t window_id = 0;
     switch (event.type) {
-        case SDL_WINDOWEVENT: window_id = event.window.windowID; break;
+        case SDL_WINDOWEVENT:
+            window_id = event.window.windowID;
+            break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: window_id = event.key.windowID; break;
-        case SDL_TEXTINPUT: window_id = event.text.windowID; break;
-        case SDL_MOUSEMOTION: window_id = event.motion.windowID; break;
+        case SDL_KEYUP:
+            window_id = event.key.windowID;
+            break;
+        case SDL_TEXTINPUT:
+            window_id = event.text.windowID;
+            break;
+        case SDL_MOUSEMOTION:
+            window_id = event.motion.windowID;
+            break;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: window_id = event.button.windowID; break;
-        case SDL_MOUSEWHEEL: window_id = event.wheel.windowID; break;
-        case SDL_DROPFILE: window_id = event.drop.windowID; break;
-        default: break;
+        case SDL_MOUSEBUTTONUP:
+            window_id = event.button.windowID;
+            break;
+        case SDL_MOUSEWHEEL:
+            window_id = event.wheel.windowID;
+            break;
+        case SDL_DROPFILE:
+            window_id = event.drop.windowID;
+            break;
+        default:
+            break;
     }
     auto windows = windows_;
     for (Window* w : windows) {
@@ -168,7 +183,5 @@ int SDLWindowedAppContext::RunMainMessageLoop() {
 
 // The desktop libraries SDL loads keep a few allocations for the life of the process
 // (the session bus connection); they are not the program's leaks.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\nleak:libX11.so\nleak:libSDL2\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:libX11.so\nleak:libSDL2\n"; }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }

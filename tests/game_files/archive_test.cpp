@@ -140,11 +140,16 @@ struct BadRead {
 };
 
 const BadRead kBadReads[] = {
-    {"archive beyond the count", 1, 0, 0, 0},   {"negative archive", -2, 0, 0, 0},
-    {"archive 32", 32, 0, 0, 0},                {"member beyond the count", 0, 2, 0, 0},
-    {"member -2", 0, -2, 0, 0},                 {"size past the member", 0, 0, 0, 8192},
-    {"offset past the member", 0, 0, 6144, 0},  {"offset plus size past", 0, 1, 2048, 4096},
-    {"negative offset", 0, 0, -2048, 2048},     {"whole data too long", 0, -1, 0, 0x100000},
+    {"archive beyond the count", 1, 0, 0, 0},
+    {"negative archive", -2, 0, 0, 0},
+    {"archive 32", 32, 0, 0, 0},
+    {"member beyond the count", 0, 2, 0, 0},
+    {"member -2", 0, -2, 0, 0},
+    {"size past the member", 0, 0, 0, 8192},
+    {"offset past the member", 0, 0, 6144, 0},
+    {"offset plus size past", 0, 1, 2048, 4096},
+    {"negative offset", 0, 0, -2048, 2048},
+    {"whole data too long", 0, -1, 0, 0x100000},
 };
 
 class ArchiveBadReadTest : public ArchiveTest, public ::testing::WithParamInterface<BadRead> {};
@@ -157,8 +162,8 @@ TEST_P(ArchiveBadReadTest, IsRefusedWithoutQueuing) {
     GuestAddress handleWord = NewHandleWord();
     Store64(handleWord, 99);
     const BadRead& b = GetParam();
-    EXPECT_EQ(QueueArchiveMemberRead(b.archive, b.member, b.offset, b.size, Alloc(16), NewCompletion().Address(), 0,
-                                     2, 0, handleWord),
+    EXPECT_EQ(QueueArchiveMemberRead(b.archive, b.member, b.offset, b.size, Alloc(16), NewCompletion().Address(), 0, 2,
+                                     0, handleWord),
               0u);
     EXPECT_EQ(Load64(handleWord), 0u);
     EXPECT_EQ(ActiveRequests(), 0u);
@@ -212,7 +217,11 @@ const BadArchive kBadArchives[] = {
     {"member offset off a sector", [](std::vector<uint8_t>& b) { PutLe32(b, 32, 100); }},
     {"data base off a sector", [](std::vector<uint8_t>& b) { PutLe32(b, 16, 100); }},
     {"empty file", [](std::vector<uint8_t>& b) { b.clear(); }},
-    {"table cut short", [](std::vector<uint8_t>& b) { PutLe32(b, 0, 200); b.resize(2048); }},
+    {"table cut short",
+     [](std::vector<uint8_t>& b) {
+         PutLe32(b, 0, 200);
+         b.resize(2048);
+     }},
 };
 
 class ArchiveBadMountTest : public ArchiveTest, public ::testing::WithParamInterface<BadArchive> {};

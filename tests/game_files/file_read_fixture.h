@@ -47,6 +47,7 @@ public:
         for (uint32_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>((i * 7 + seed) & 0xFF);
         return bytes;
     }
+
 protected:
     void MakeFile(const std::string& relative, const std::vector<uint8_t>& bytes) {
         fs::create_directories((top_ / relative).parent_path());
@@ -72,7 +73,9 @@ protected:
         auto worker = CurrentDecompressWorker();
         for (int i = 0; i < 5000 && worker && IsWorkerBusy(worker); ++i) xapi::Sleep(1);
     }
-    void PumpAll() { PumpUntil([] { return IsArchiveReadBusy() == 0; }); }
+    void PumpAll() {
+        PumpUntil([] { return IsArchiveReadBusy() == 0; });
+    }
     uint32_t ActiveRequests() {
         uint32_t n = 0;
         for (GuestPtr<PoolNode> r = RequestPool()->firstActive; r; r = r->next) ++n;

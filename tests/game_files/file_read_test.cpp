@@ -64,7 +64,10 @@ TEST_F(FileReadTest, ReadOfAKnownSizeTakesThreePumpCallsWhenTheTransferFinishesA
 // Requests queued before the pump runs are served by priority, then by the tie mode.
 TEST_F(FileReadTest, PrioritiesAndTieModesDecideTheOrderOfService) {
     MakeFile("X.BIN", Pattern(2048));
-    struct Q { int32_t priority; uint32_t tie; };
+    struct Q {
+        int32_t priority;
+        uint32_t tie;
+    };
     const Q queued[] = {{5, 2}, {5, 2}, {1, 2}, {5, 0}, {5, 1}, {9, 2}};
     // Expected service order by index into `queued`.
     const std::vector<int> expected = {2, 3, 4, 0, 1, 5};
@@ -117,8 +120,9 @@ TEST_F(FileReadTest, CancelOfAQueuedRequestFreesItWithoutReporting) {
     CancelFileRequest(handle);
     EXPECT_EQ(ActiveRequests(), 1u);
     // Malformed handles are ignored.
-    for (uint64_t bad : std::initializer_list<uint64_t>{uint64_t{0}, Load64(second) + 4, Load64(second) & 0xFFFFFFFF00000000ull,
-                         (Load64(second) & 0xFFFFFFFF00000000ull) | 0x00001000u})
+    for (uint64_t bad :
+         std::initializer_list<uint64_t>{uint64_t{0}, Load64(second) + 4, Load64(second) & 0xFFFFFFFF00000000ull,
+                                         (Load64(second) & 0xFFFFFFFF00000000ull) | 0x00001000u})
         CancelFileRequest(bad);
     EXPECT_EQ(ActiveRequests(), 1u);
     PumpAll();
@@ -382,9 +386,9 @@ TEST_F(FileReadTest, ExhaustedRequestPoolQueuesNothing) {
     GuestAddress handleWord = NewHandleWord();
     Store64(handleWord, 77);
     GuestAddress mine = Alloc(2048);
-    EXPECT_EQ(QueueFileRequest(record, kRequestRead, 0, 2048, mine, NewCompletion().Address(), 0, 2, handleWord, -1,
-                               -1, -1),
-              mine);
+    EXPECT_EQ(
+        QueueFileRequest(record, kRequestRead, 0, 2048, mine, NewCompletion().Address(), 0, 2, handleWord, -1, -1, -1),
+        mine);
     EXPECT_EQ(Load64(handleWord), 0u);
     EXPECT_EQ(QueueFileRead(0, 0, Str("p.bin"), 0, 2048, 0, NewCompletion().Address(), 0, 2, 0, -1, -1, -1), 0u);
     // The temporary record of the refused read went back to its pool.
@@ -445,8 +449,8 @@ protected:
 TEST_F(CompressedReadTest, ExpandsOnTheWorkerIntoTheReadBuffer) {
     std::vector<uint8_t> plain(20000);
     for (size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<uint8_t>("compressed data "[i % 16] + i / 4000);
-    for (auto kind : {lzx_writer::BlockKind::kUncompressed, lzx_writer::BlockKind::kVerbatim,
-                      lzx_writer::BlockKind::kAligned}) {
+    for (auto kind :
+         {lzx_writer::BlockKind::kUncompressed, lzx_writer::BlockKind::kVerbatim, lzx_writer::BlockKind::kAligned}) {
         lzx_writer::Options o;
         o.kind = kind;
         auto file = lzx_writer::MakeCompressedFile(plain, 8192, o);
@@ -485,7 +489,11 @@ const BadCompressed kBadCompressed[] = {
     {"compressed high word", [](std::vector<uint8_t>& f) { Put32(f, 32, 1); }, 0, false},
     {"block size zero", [](std::vector<uint8_t>& f) { Put32(f, 40, 0); }, 0, false},
     {"block runs past the data", [](std::vector<uint8_t>& f) { Put32(f, 48, 0x7FFFFFFF); }, 0, false},
-    {"corrupt stream", [](std::vector<uint8_t>& f) { for (size_t i = 60; i < f.size(); i += 3) f[i] ^= 0xA5; }, 0, false},
+    {"corrupt stream",
+     [](std::vector<uint8_t>& f) {
+         for (size_t i = 60; i < f.size(); i += 3) f[i] ^= 0xA5;
+     },
+     0, false},
     {"bad window size", [](std::vector<uint8_t>& f) { Put32(f, 16, 12345); }, 0, false},
     {"no context", [](std::vector<uint8_t>&) {}, 0, true},
 };

@@ -32,8 +32,7 @@ std::vector<uint8_t> SampleData(size_t size, uint32_t seed) {
     return out;
 }
 
-std::vector<uint8_t> Decode(const std::vector<uint8_t>& packed, size_t size, uint32_t windowBits,
-                            lzx::Status* status) {
+std::vector<uint8_t> Decode(const std::vector<uint8_t>& packed, size_t size, uint32_t windowBits, lzx::Status* status) {
     lzx::Decoder decoder(windowBits);
     std::vector<uint8_t> out(size + 16, 0xCC);
     size_t produced = 0;
@@ -70,9 +69,8 @@ TEST_P(LzxRoundTripTest, DecodesWhatTheWriterWrote) {
 INSTANTIATE_TEST_SUITE_P(
     Blocks, LzxRoundTripTest,
     ::testing::Values(RoundTrip{BlockKind::kUncompressed, 1, 0, 17}, RoundTrip{BlockKind::kUncompressed, 1001, 0, 17},
-                      RoundTrip{BlockKind::kUncompressed, 70000, 333, 15},
-                      RoundTrip{BlockKind::kVerbatim, 5, 0, 17}, RoundTrip{BlockKind::kVerbatim, 5000, 0, 16},
-                      RoundTrip{BlockKind::kVerbatim, 100000, 7001, 17},
+                      RoundTrip{BlockKind::kUncompressed, 70000, 333, 15}, RoundTrip{BlockKind::kVerbatim, 5, 0, 17},
+                      RoundTrip{BlockKind::kVerbatim, 5000, 0, 16}, RoundTrip{BlockKind::kVerbatim, 100000, 7001, 17},
                       RoundTrip{BlockKind::kAligned, 3000, 0, 17}, RoundTrip{BlockKind::kAligned, 80000, 20000, 21}));
 
 // A stream made by another encoder than the tests' own writer, with the

@@ -71,7 +71,10 @@ std::vector<uint8_t> CodeLengths(std::vector<uint32_t> freq) {
     for (size_t i = 0; used < 2 && i < freq.size(); ++i)
         if (freq[i] == 0) freq[i] = 1, ++used;
     for (;;) {
-        struct Node { uint64_t weight; int left, right; };
+        struct Node {
+            uint64_t weight;
+            int left, right;
+        };
         std::vector<Node> nodes;
         using Item = std::pair<uint64_t, int>;
         std::priority_queue<Item, std::vector<Item>, std::greater<Item>> heap;
@@ -81,8 +84,10 @@ std::vector<uint8_t> CodeLengths(std::vector<uint32_t> freq) {
                 heap.push({freq[s], static_cast<int>(nodes.size() - 1)});
             }
         while (heap.size() > 1) {
-            auto a = heap.top(); heap.pop();
-            auto b = heap.top(); heap.pop();
+            auto a = heap.top();
+            heap.pop();
+            auto b = heap.top();
+            heap.pop();
             nodes.push_back({a.first + b.first, a.second, b.second});
             heap.push({a.first + b.first, static_cast<int>(nodes.size() - 1)});
         }
@@ -140,8 +145,8 @@ Tree MakePretree() {
     return t;
 }
 
-void WriteLengths(BitWriter& w, const std::vector<uint8_t>& previous, const std::vector<uint8_t>& lengths,
-                  size_t first, size_t last) {
+void WriteLengths(BitWriter& w, const std::vector<uint8_t>& previous, const std::vector<uint8_t>& lengths, size_t first,
+                  size_t last) {
     static const Tree pretree = MakePretree();
     for (int i = 0; i < 20; ++i) w.Put(pretree.lengths[i], 4);
     size_t i = first;
@@ -166,10 +171,10 @@ void WriteLengths(BitWriter& w, const std::vector<uint8_t>& previous, const std:
 }
 
 struct Token {
-    uint32_t main;          // main-tree symbol
-    int32_t lengthSymbol;   // length-tree symbol, -1 when none
-    uint32_t slot;          // position slot of a match
-    uint32_t footer;        // offset footer of a match (slots 3 and up)
+    uint32_t main;         // main-tree symbol
+    int32_t lengthSymbol;  // length-tree symbol, -1 when none
+    uint32_t slot;         // position slot of a match
+    uint32_t footer;       // offset footer of a match (slots 3 and up)
 };
 
 }  // namespace
@@ -304,11 +309,11 @@ std::vector<uint8_t> Compress(const std::vector<uint8_t>& data, const Options& o
     return w.Finish();
 }
 
-std::vector<uint8_t> MakeCompressedFile(const std::vector<uint8_t>& data, uint32_t blockSize,
-                                        const Options& options) {
+std::vector<uint8_t> MakeCompressedFile(const std::vector<uint8_t>& data, uint32_t blockSize, const Options& options) {
     std::vector<uint8_t> out(48, 0);
     auto put32 = [&](size_t at, uint32_t v) {
-        out[at] = uint8_t(v >> 24), out[at + 1] = uint8_t(v >> 16), out[at + 2] = uint8_t(v >> 8), out[at + 3] = uint8_t(v);
+        out[at] = uint8_t(v >> 24), out[at + 1] = uint8_t(v >> 16), out[at + 2] = uint8_t(v >> 8),
+        out[at + 3] = uint8_t(v);
     };
     put32(0, 0x0FF512EE);
     out[4] = 1;

@@ -78,9 +78,11 @@ TEST_F(AccessorTest, ProfileMarkerHighlightsTheSelectedGroup) {
 }
 
 TEST_F(AccessorTest, WrapSignedUnitTable) {
-    struct Case { float x, wrapped; };
-    for (Case c : {Case{0.75f, -0.25f}, Case{0.5f, 0.5f}, Case{1.25f, 0.25f}, Case{-0.75f, 0.25f},
-                   Case{-0.25f, -0.25f}, Case{0.0f, 0.0f}, Case{3.0e9f, 3.0e9f - 2147483648.0f}})
+    struct Case {
+        float x, wrapped;
+    };
+    for (Case c : {Case{0.75f, -0.25f}, Case{0.5f, 0.5f}, Case{1.25f, 0.25f}, Case{-0.75f, 0.25f}, Case{-0.25f, -0.25f},
+                   Case{0.0f, 0.0f}, Case{3.0e9f, 3.0e9f - 2147483648.0f}})
         EXPECT_EQ(WrapSignedUnit(c.x), c.wrapped) << c.x;
     EXPECT_TRUE(std::isnan(WrapSignedUnit(std::nanf(""))));
     EXPECT_EQ(CallGuest<float>(0x821AF850, 0.75f), -0.25f);
@@ -100,7 +102,9 @@ TEST_F(AccessorTest, DirectionFromAnglesPointsAlongZAtZero) {
 
 TEST_F(AccessorTest, ButtonComboNeedsAllHeldAndOnePressed) {
     GuestAddress record = Alloc(8);
-    struct Case { uint32_t held, pressed, result; };
+    struct Case {
+        uint32_t held, pressed, result;
+    };
     for (Case c : {Case{9, 0, 0}, Case{9, 6, 0}, Case{9, 1, 1}, Case{9, 8, 1}, Case{8, 8, 0}, Case{0xFF, 9, 1}}) {
         Store32(record, c.held);
         Store32(record + 4, c.pressed);

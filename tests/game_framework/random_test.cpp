@@ -109,9 +109,11 @@ TEST_F(RandomTest, FloatsUseTheLowBitsOfOneDraw) {
 }
 
 TEST_F(RandomTest, IsPrimeTable) {
-    struct Case { uint32_t n, prime; };
-    for (Case c : {Case{0, 0}, Case{1, 0}, Case{2, 1}, Case{3, 1}, Case{4, 0}, Case{9, 0}, Case{99, 0},
-                   Case{101, 1}, Case{1021, 1}, Case{1023, 0}, Case{4294967291u, 1}, Case{4294967295u, 0}})
+    struct Case {
+        uint32_t n, prime;
+    };
+    for (Case c : {Case{0, 0}, Case{1, 0}, Case{2, 1}, Case{3, 1}, Case{4, 0}, Case{9, 0}, Case{99, 0}, Case{101, 1},
+                   Case{1021, 1}, Case{1023, 0}, Case{4294967291u, 1}, Case{4294967295u, 0}})
         EXPECT_EQ(IsPrime(c.n), c.prime) << c.n;
 }
 
@@ -156,13 +158,19 @@ TEST_F(RandomTest, SeedingChainGoldenDraws) {
     };
     const Case cases[] = {
         {0x0,
-         {0xC958254Fu, 0xE7302DE3u, 0x9DBA2358u}, {0x9121612Eu, 0x976FC7EEu, 0x908FDD60u},
-         {0x94347034u, 0x69A61D69u, 0xE0ACC2B5u}, {0x439AE688u, 0x79451D35u, 0x36BB44FBu},
-         {0x12564529u, 0x20BBA3FBu, 0x0B163FA2u}, {21238, 2437, 8855}},
+         {0xC958254Fu, 0xE7302DE3u, 0x9DBA2358u},
+         {0x9121612Eu, 0x976FC7EEu, 0x908FDD60u},
+         {0x94347034u, 0x69A61D69u, 0xE0ACC2B5u},
+         {0x439AE688u, 0x79451D35u, 0x36BB44FBu},
+         {0x12564529u, 0x20BBA3FBu, 0x0B163FA2u},
+         {21238, 2437, 8855}},
         {0x12345678,
-         {0x099B4CBCu, 0xE9D66E05u, 0xCC139766u}, {0xE99EA71Du, 0xBFE2CE83u, 0x4F81F3EAu},
-         {0xD15F714Eu, 0xE027E1D7u, 0x6C08C17Fu}, {0xA848F998u, 0x5A50BAC3u, 0x673F799Fu},
-         {0x5D90A4B8u, 0x189B6EB9u, 0x72758840u}, {6852, 290, 14937}},
+         {0x099B4CBCu, 0xE9D66E05u, 0xCC139766u},
+         {0xE99EA71Du, 0xBFE2CE83u, 0x4F81F3EAu},
+         {0xD15F714Eu, 0xE027E1D7u, 0x6C08C17Fu},
+         {0xA848F998u, 0x5A50BAC3u, 0x673F799Fu},
+         {0x5D90A4B8u, 0x189B6EB9u, 0x72758840u},
+         {6852, 290, 14937}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seed);

@@ -40,8 +40,8 @@ protected:
     GuestPtr<TaskNode> Spawn(const std::string& name, GuestPtr<TaskNode> parent = nullptr, uint32_t flags = 0,
                              int32_t priority = 0);
     // A task with the generic descriptor and recording routine words.
-    GuestPtr<TaskNode> SpawnGeneric(const std::string& name, GuestPtr<TaskNode> parent = nullptr,
-                                    uint32_t flags = 0, int32_t priority = 0);
+    GuestPtr<TaskNode> SpawnGeneric(const std::string& name, GuestPtr<TaskNode> parent = nullptr, uint32_t flags = 0,
+                                    int32_t priority = 0);
     void On(GuestPtr<TaskNode> node, char kind, std::function<void(GuestPtr<TaskNode>)> action);
 
     // One walk; view 1 unless told otherwise.

@@ -465,8 +465,8 @@ TEST_F(TaskRunnerTest, StaleFirstActiveWordIsSkipped) {
 
 TEST_F(TaskRunnerTest, ParamsBlockOfThePhaseCommands) {
     GuestPtr<TaskNode> node = Spawn("n");
-    GuestAddress address = InitTaskParams(node, 0x0102030405060708ull, 0x1234, 0, 7, 8, 0x124, 0x25, 0x26,
-                                          0x10, 0x29, 0x30);
+    GuestAddress address =
+        InitTaskParams(node, 0x0102030405060708ull, 0x1234, 0, 7, 8, 0x124, 0x25, 0x26, 0x10, 0x29, 0x30);
     EXPECT_EQ(address, node.Address() + 80 + 32);
     EXPECT_EQ(Load64(node.Address() + 80), 0x0102030405060708ull);
     EXPECT_EQ(Load16(node.Address() + 88), 0x1234);
@@ -480,8 +480,8 @@ TEST_F(TaskRunnerTest, ParamsBlockOfThePhaseCommands) {
 
 TEST_F(TaskRunnerTest, CalledByAddressWithTwelveArguments) {
     GuestPtr<TaskNode> node = Spawn("n");
-    GuestAddress address = CallGuest<GuestAddress>(GUEST_ADDRESS_OF(InitTaskParams), node, uint64_t{5}, 6u, 0u,
-                                                   7u, 8u, 9u, 10u, 11u, 12u, 13u, 14u);
+    GuestAddress address = CallGuest<GuestAddress>(GUEST_ADDRESS_OF(InitTaskParams), node, uint64_t{5}, 6u, 0u, 7u, 8u,
+                                                   9u, 10u, 11u, 12u, 13u, 14u);
     EXPECT_EQ(address, node.Address() + 112);
     EXPECT_EQ(node->work[29], 13);
     EXPECT_EQ(node->work[30], 14);

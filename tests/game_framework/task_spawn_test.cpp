@@ -58,11 +58,10 @@ TEST_P(TopLevelOrderTest, SiblingsByPriorityThenSpawnOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TopLevelOrderTest,
-    ::testing::Values(
-        OrderCase{"equal after smaller", {{"a", 10}, {"b", 20}, {"c", 10}}, "a c b"},
-        OrderCase{"lowest first", {{"a", 5}, {"b", -32768}, {"c", -32768}}, "b c a"},
-        OrderCase{"highest last", {{"a", 9999}, {"b", 9999}, {"c", 0}, {"d", 9999}}, "c a b d"},
-        OrderCase{"signed compare", {{"a", 1}, {"b", -1}, {"c", 0x7FFF}}, "b a c"}));
+    ::testing::Values(OrderCase{"equal after smaller", {{"a", 10}, {"b", 20}, {"c", 10}}, "a c b"},
+                      OrderCase{"lowest first", {{"a", 5}, {"b", -32768}, {"c", -32768}}, "b c a"},
+                      OrderCase{"highest last", {{"a", 9999}, {"b", 9999}, {"c", 0}, {"d", 9999}}, "c a b d"},
+                      OrderCase{"signed compare", {{"a", 1}, {"b", -1}, {"c", 0x7FFF}}, "b a c"}));
 
 TEST_F(TaskSpawnTest, ChildrenFollowTheirParentInTreeOrder) {
     GuestPtr<TaskNode> r = Spawn("r", nullptr, 0, 5);
@@ -199,8 +198,8 @@ TEST_F(TaskSpawnTest, SpawnUnderCurrentUsesTheGenericDescriptorAndStartsAtOnce) 
     EXPECT_EQ(TakeLog(), "");
 
     Scheduler()->current = top;
-    GuestPtr<TaskNode> child = SpawnTaskUnderCurrent(kTaskStartAtOnce, 0, 0, GUEST_ADDRESS_OF(RecordStart),
-                                                     GUEST_ADDRESS_OF(RecordUpdate), 0);
+    GuestPtr<TaskNode> child =
+        SpawnTaskUnderCurrent(kTaskStartAtOnce, 0, 0, GUEST_ADDRESS_OF(RecordStart), GUEST_ADDRESS_OF(RecordUpdate), 0);
     ASSERT_TRUE(child);
     EXPECT_EQ(child->parent.Address(), top.Address());
     EXPECT_EQ(child->state, kTaskStateRunning);

@@ -120,7 +120,8 @@ TEST_F(ControllerTest, ButtonsMapToTheirMaskBitsAndValues) {
         EXPECT_EQ(device(0)->currentMask, c.mask) << std::hex << c.button;
         for (uint32_t k = 0; k < kPadInputCount; ++k) {
             float expected = (c.hasValue && (c.mask & Bit(k))) ? 1.0f : 0.0f;
-            EXPECT_EQ(GetPadButtonValue(device(0), static_cast<int32_t>(k)), expected) << std::hex << c.button << " k " << k;
+            EXPECT_EQ(GetPadButtonValue(device(0), static_cast<int32_t>(k)), expected)
+                << std::hex << c.button << " k " << k;
         }
     }
 }

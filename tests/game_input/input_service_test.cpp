@@ -43,12 +43,9 @@ TEST_F(InputServiceTest, RefusedCalls) {
         GuestAddress record;
         uint32_t result;
     } cases[] = {
-        {0, 1, record, kSuccess},
-        {1, 1, record, kErrorDeviceNotConnected},
-        {4, 1, record, kErrorBadArguments},
-        {0xFF, 0, record, kErrorBadArguments},
-        {0, 2, record, kErrorBadArguments},
-        {0, 1, 0, kErrorBadArguments},
+        {0, 1, record, kSuccess},           {1, 1, record, kErrorDeviceNotConnected},
+        {4, 1, record, kErrorBadArguments}, {0xFF, 0, record, kErrorBadArguments},
+        {0, 2, record, kErrorBadArguments}, {0, 1, 0, kErrorBadArguments},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(XamInputGetState(c.user, c.flags, c.record), c.result) << c.user << " " << c.flags;

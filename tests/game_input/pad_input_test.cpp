@@ -32,7 +32,7 @@ TEST_F(PadInputTest, ButtonsReachTheSlotAndThePlayerWithEdges) {
         {zuk::input::kButtonB, 0x20},
         {zuk::input::kButtonX, 0x200},
         {zuk::input::kButtonY, 0x100},
-        {zuk::input::kLeftShoulder, 0x4 | 0x10000},  // bit 16 mirrors bit 2
+        {zuk::input::kLeftShoulder, 0x4 | 0x10000},    // bit 16 mirrors bit 2
         {zuk::input::kRightShoulder, 0x80 | 0x20000},  // bit 17 mirrors bit 7
         {zuk::input::kStart, 0x8000},
         {zuk::input::kBack, 0x4000},
@@ -91,13 +91,13 @@ TEST_F(PadInputTest, StickGivesDirectionBitsOutsideTheDeadZone) {
         uint32_t direction;  // bits 10..13, 18..21 and 26..29 of held
     } cases[] = {
         {0, 0, 0, 0},
-        {6000, 0, 0, 0},                                         // dead zone of the device
-        {14000, 0, 0, 0},                                        // dead zone of the stick
-        {32767, 0, 0, 0x400 | 0x40000},                          // right: the stick fills bits 10..13
-        {-32767, 0, 0, 0x800 | 0x80000},                         // left
-        {0, 32767, 0, 0x1000 | 0x100000},                        // up (x = 0)
-        {0, -32767, 0, 0x2000 | 0x200000},                       // down (x = 0)
-        {32767, 32767, 0, 0x1400 | 0x140000},                    // up and right
+        {6000, 0, 0, 0},                                                 // dead zone of the device
+        {14000, 0, 0, 0},                                                // dead zone of the stick
+        {32767, 0, 0, 0x400 | 0x40000},                                  // right: the stick fills bits 10..13
+        {-32767, 0, 0, 0x800 | 0x80000},                                 // left
+        {0, 32767, 0, 0x1000 | 0x100000},                                // up (x = 0)
+        {0, -32767, 0, 0x2000 | 0x200000},                               // down (x = 0)
+        {32767, 32767, 0, 0x1400 | 0x140000},                            // up and right
         {32767, 0, zuk::input::kDpadUp, 0x1000 | 0x40000 | (4u << 26)},  // the button wins
     };
     for (const Case& c : cases) {
@@ -284,8 +284,8 @@ TEST_F(PadInputTest, ButtonEdgesFollowTheRecordHistory) {
         uint32_t pressed, released, repeat;
         float timer;
     } steps[] = {
-        {0x1, 0, 0x1, 0, 0x1, 3.0f}, {0x1, 0, 0, 0, 0, 2.0f},     {0x1, 0, 0, 0, 0, 1.0f},
-        {0x1, 0, 0, 0, 0x1, 2.0f},   {0x0, 0, 0, 0x1, 0, 1.0f},   {0x0, 0, 0, 0, 0x0, 2.0f},
+        {0x1, 0, 0x1, 0, 0x1, 3.0f},         {0x1, 0, 0, 0, 0, 2.0f},   {0x1, 0, 0, 0, 0, 1.0f},
+        {0x1, 0, 0, 0, 0x1, 2.0f},           {0x0, 0, 0, 0x1, 0, 1.0f}, {0x0, 0, 0, 0, 0x0, 2.0f},
         {0x4, 0, 0x10004, 0, 0x10004, 3.0f},
     };
     for (const Step& s : steps) {
@@ -303,7 +303,9 @@ TEST_F(PadInputTest, ButtonEdgesFollowTheRecordHistory) {
         float timer;
         uint32_t pressed, repeat;
     } replays[] = {
-        {0x10004, 2.0f, 0, 0x10004}, {0x10004, 1.0f, 0, 0x10004}, {0x10004, 0.5f, 0, 0},
+        {0x10004, 2.0f, 0, 0x10004},
+        {0x10004, 1.0f, 0, 0x10004},
+        {0x10004, 0.5f, 0, 0},
         {0x0, 0.5f, 0x10004, 0x10004},  // pressed against the older history, not the previous
     };
     for (const Replay& c : replays) {

@@ -168,7 +168,7 @@ TEST_F(PadStateTest, FrameDefaultsOfTheSystemState) {
     struct Byte {
         uint32_t offset;
         uint8_t value;
-    } bytes[] = {{1811, 1}, {1812, 1}, {1813, 1}, {1819, 1}, {1820, 2},    {1827, 60},
+    } bytes[] = {{1811, 1}, {1812, 1}, {1813, 1}, {1819, 1},    {1820, 2},    {1827, 60},
                  {1829, 0}, {1831, 0}, {1888, 0}, {1810, 0xAA}, {1814, 0xAA}, {1828, 0xAA}};
     for (const Byte& b : bytes) EXPECT_EQ(Load8(s + b.offset), b.value) << b.offset;
     EXPECT_EQ(Load16(s + 1832), 0);

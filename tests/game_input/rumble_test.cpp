@@ -90,7 +90,7 @@ TEST_F(RumbleTest, NewerPulseTakesOverAndTheOlderEnds) {
     EXPECT_EQ(Owner(0), 0u);
     std::vector<Vibration> sent = pads().Vibrations(0);
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0], (Vibration{0, 0}));  // the older pulse's end
+    EXPECT_EQ(sent[0], (Vibration{0, 0}));                                      // the older pulse's end
     EXPECT_NEAR(sent[1].leftMotorSpeed, EnvelopeSpeed(0.5f, 1.0f, 100.0f), 2);  // the newer pulse drives on
 }
 
@@ -108,8 +108,8 @@ TEST_F(RumbleTest, QuietOrShortPulsesEndAtOnce) {
         float amplitude, duration;
         std::vector<Vibration> sent;
     } cases[] = {
-        {0.0f, 5.0f, {{0, 0}}},                      // nothing to apply: only the end's stop
-        {1.0f, 0.0f, {{65535, 65535}, {0, 0}}},      // the amplitudes once, then the stop
+        {0.0f, 5.0f, {{0, 0}}},                  // nothing to apply: only the end's stop
+        {1.0f, 0.0f, {{65535, 65535}, {0, 0}}},  // the amplitudes once, then the stop
     };
     for (const Case& c : cases) {
         pads().ClearVibrations();
@@ -195,8 +195,7 @@ TEST_F(RumbleTest, OutOfRangePadsAndUnpluggedPadsGetNothing) {
 }
 
 TEST_F(RumbleTest, FullTaskPoolDropsThePulseButRecordsTheFrame) {
-    while (framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0)) {
-    }
+    while (framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0)) {}
     PadRumblePulse(0, Params(1.0f, 5.0f, 0.0f, 0.0f, 0.0f, 0.0f));
     EXPECT_EQ(Load32(kRumbleLastFrame), state().frameCounter);
     EXPECT_EQ(Owner(0), 0u);

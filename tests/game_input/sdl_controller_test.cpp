@@ -125,9 +125,24 @@ TEST(KeyboardMappingTest, KeysDrivePlayerOnesGamepad) {
         {SDL_SCANCODE_E, Buttons(zuk::input::kRightShoulder)},
         {SDL_SCANCODE_RETURN, Buttons(zuk::input::kStart)},
         {SDL_SCANCODE_BACKSPACE, Buttons(zuk::input::kBack)},
-        {SDL_SCANCODE_1, [] { Gamepad g; g.leftTrigger = 0xFF; return g; }()},
-        {SDL_SCANCODE_L, [] { Gamepad g; g.thumbLX = 32767; return g; }()},
-        {SDL_SCANCODE_K, [] { Gamepad g; g.thumbLY = -32767; return g; }()},
+        {SDL_SCANCODE_1,
+         [] {
+             Gamepad g;
+             g.leftTrigger = 0xFF;
+             return g;
+         }()},
+        {SDL_SCANCODE_L,
+         [] {
+             Gamepad g;
+             g.thumbLX = 32767;
+             return g;
+         }()},
+        {SDL_SCANCODE_K,
+         [] {
+             Gamepad g;
+             g.thumbLY = -32767;
+             return g;
+         }()},
         {SDL_SCANCODE_A, Gamepad{}},
     };
     for (const Case& c : cases) {

@@ -98,10 +98,8 @@ TEST_F(QuatTest, MatrixToQuatTakesTheTraceBranchAtZeroTraceAndElseTheLargestDiag
         Mat44ToQuat(q, m);
         Vec r = Read(q);
         for (int lane = 0; lane < 4; ++lane) {
-            if (lane == c.positive)
-                EXPECT_GT(r[lane], 0.0f) << c.name;
-            else
-                EXPECT_EQ(r[lane], 0.0f) << c.name << " lane " << lane;
+            if (lane == c.positive) EXPECT_GT(r[lane], 0.0f) << c.name;
+            else EXPECT_EQ(r[lane], 0.0f) << c.name << " lane " << lane;
         }
     }
     GuestPtr<Quaternion> q = PlaceVec(9, 9, 9, 9);

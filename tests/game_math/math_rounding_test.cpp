@@ -60,13 +60,10 @@ TEST_F(RoundingTest, AnglesRoundWhereTheGameRounds) {
     auto x = [](int k) { return Input(k + 1000, -3.0f, 3.0f); };
     const Case cases[] = {
         // The turn in radians, then a quarter turn added, each rounded.
-        {"CosF",
-         [&](int k) { return CosF(a(k)); },
-         [&](int k) { return Sine(a(k) + kHalfPi); },
+        {"CosF", [&](int k) { return CosF(a(k)); }, [&](int k) { return Sine(a(k) + kHalfPi); },
          [&](int k) { return static_cast<float>(std::sin(static_cast<double>(a(k)) + kHalfPi)); }},
         // One fused step from turns to the shifted radians.
-        {"AngleCos",
-         [&](int k) { return AngleCos(a(k)); },
+        {"AngleCos", [&](int k) { return AngleCos(a(k)); },
          [&](int k) { return Sine(std::fmaf(a(k), kAngleToRadians, kHalfPi)); },
          [&](int k) { return Sine(a(k) * kAngleToRadians + kHalfPi); }},
         // The cosine of the pair: converted and rounded, then shifted and rounded.
@@ -78,13 +75,10 @@ TEST_F(RoundingTest, AnglesRoundWhereTheGameRounds) {
          },
          [&](int k) { return Sine(a(k) * kAngleToRadians + kHalfPi); },
          [&](int k) { return Sine(std::fmaf(a(k), kAngleToRadians, kHalfPi)); }},
-        {"AngleSin",
-         [&](int k) { return AngleSin(a(k)); },
-         [&](int k) { return Sine(a(k) * kAngleToRadians); },
+        {"AngleSin", [&](int k) { return AngleSin(a(k)); }, [&](int k) { return Sine(a(k) * kAngleToRadians); },
          [&](int k) { return static_cast<float>(std::sin(static_cast<double>(a(k)) * kAngleToRadians)); }},
         // The arc tangent rounded to single before the change of unit.
-        {"AngleAtan2",
-         [&](int k) { return AngleAtan2(y(k), x(k)); },
+        {"AngleAtan2", [&](int k) { return AngleAtan2(y(k), x(k)); },
          [&](int k) { return static_cast<float>(Atan2(y(k), x(k))) * r; },
          [&](int k) { return static_cast<float>(Atan2(y(k), x(k)) * static_cast<double>(r)); }},
     };
@@ -135,8 +129,7 @@ TEST_F(RoundingTest, ScalarColourAndScreenStepsFuseWhereTheGameFuses) {
     const float* table = g_mathImageData.hueBrightness;
     const Case cases[] = {
         // x less the whole multiples of the range in one fused step.
-        {"WrapFloat",
-         [&](int k) { return WrapFloat(wrapped(k), range(k)); },
+        {"WrapFloat", [&](int k) { return WrapFloat(wrapped(k), range(k)); },
          [&](int k) {
              float n = static_cast<float>(static_cast<int32_t>(wrapped(k) / range(k)));
              return std::fmaf(-n, range(k), wrapped(k));
@@ -155,8 +148,7 @@ TEST_F(RoundingTest, ScalarColourAndScreenStepsFuseWhereTheGameFuses) {
          [&](int k) { return std::fmaf(-std::fmin(channel(k), 0.5f * channel(k) + 0.02f), 1.0f / top(k), 1.0f); },
          [&](int k) { return 1.0f - std::fmin(channel(k), 0.5f * channel(k) + 0.02f) * (1.0f / top(k)); }},
         // The table entry below the hue, weighted and rounded; the one above fused in.
-        {"HsvBrightness",
-         [&](int k) { return HsvBrightness(PlaceVec(hue(k), 1, 1).Cast<be<float>>()); },
+        {"HsvBrightness", [&](int k) { return HsvBrightness(PlaceVec(hue(k), 1, 1).Cast<be<float>>()); },
          [&](int k) {
              int i = static_cast<int>(hue(k));
              float f = hue(k) - static_cast<float>(i);

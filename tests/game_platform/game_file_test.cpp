@@ -49,8 +49,8 @@ protected:
 
 TEST_F(GameFileTest, PathSpellingsReachTheSameFile) {
     MakeFile("Data/File.bin", 3000);
-    for (const char* path : {"Data/File.bin", "/Data/File.bin", "\\Data\\File.bin", "data\\FILE.BIN",
-                             "Data/./File.bin", "Data/Sub/../File.bin"}) {
+    for (const char* path : {"Data/File.bin", "/Data/File.bin", "\\Data\\File.bin", "data\\FILE.BIN", "Data/./File.bin",
+                             "Data/Sub/../File.bin"}) {
         if (std::string_view(path).find("Sub") != std::string_view::npos) fs::create_directories(root_ / "Data/Sub");
         EXPECT_EQ(Open(path, kGameFileRead), 1u) << path;
         EXPECT_EQ(file_->roundedSize, 4096u) << path;
@@ -210,13 +210,12 @@ TEST_F(GameFileTest, AsynchronousReadAtTheEnd) {
         {1, 4096, 1, 904},  // short count
         {1, 8192, 1, 0},    // past the end: end of file with nothing read
         {0, 4096, 1, 904},
-        {0, 8192, 0, 0},    // finished at once with end of file: refused
+        {0, 8192, 0, 0},  // finished at once with end of file: refused
     };
     for (const Case& c : cases) {
         xapi::SetOverlappedReadPolls(c.polls);
         EXPECT_EQ(ReadGameFileAsync(file_, buffer, 2048, c.offset), c.started) << c.offset;
-        while (PollGameFileRead(file_) && file_->pending) {
-        }
+        while (PollGameFileRead(file_) && file_->pending) {}
         EXPECT_EQ(file_->pending, 0);
         EXPECT_EQ(file_->lastCount, c.count) << c.offset << " polls " << c.polls;
     }
@@ -253,8 +252,7 @@ TEST_F(GameFileTest, NoHandlesAreLeft) {
         EXPECT_EQ(ReadGameFile(file_, buffer, 2048), 2048u);
         EXPECT_EQ(ReadGameFile(file_, buffer, 0), 8192u - 2048u);
         ASSERT_EQ(ReadGameFileAsync(file_, buffer, 2048, 0), 1u);
-        while (PollGameFileRead(file_) && file_->pending) {
-        }
+        while (PollGameFileRead(file_) && file_->pending) {}
     }
     DestroyGameFile(file_);
     EXPECT_EQ(xapi::OpenHandleCount(), handlesBefore_);  // the object's own event is gone too

@@ -79,8 +79,8 @@ TEST_F(OperatorNewTest, AlignmentRules) {
         uint32_t alignment;
         uint32_t expectAligned;  // 0: must throw
     };
-    const Case cases[] = {{0, 4}, {1, 4}, {2, 4}, {4, 4}, {8, 8}, {16, 16}, {64, 64}, {4096, 4096},
-                          {12, 0}, {3, 0}, {0x80000001u, 0}};
+    const Case cases[] = {{0, 4},   {1, 4},       {2, 4},  {4, 4}, {8, 8},          {16, 16},
+                          {64, 64}, {4096, 4096}, {12, 0}, {3, 0}, {0x80000001u, 0}};
     for (const Case& c : cases) {
         if (c.expectAligned == 0) {
             EXPECT_THROW(OperatorNewAligned(32, c.alignment), crt::BadAllocation) << c.alignment;

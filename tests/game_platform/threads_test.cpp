@@ -211,8 +211,8 @@ TEST_F(ThreadObjectTest, NamedRunningThreadClosesItselfAndIsWaitedFor) {
     ConstructThreadObject(object);
     GuestAddress idWord = object.Address() + 8;
     Store32(idWord, kNoThreadId);
-    uint32_t handle = xapi::BeginThreadEx(0, 0, GUEST_ADDRESS_OF(SelfClosingEntry), object.Address(),
-                                          xapi::kCreateSuspended, 0);
+    uint32_t handle =
+        xapi::BeginThreadEx(0, 0, GUEST_ADDRESS_OF(SelfClosingEntry), object.Address(), xapi::kCreateSuspended, 0);
     ASSERT_NE(handle, 0u);
     object->handle = handle;
     SetThreadObjectDebugName(object, PlaceString("EngineThread"));  // id still unknown: names the caller

@@ -167,7 +167,7 @@ TEST_F(AppTest, ResizeConvertsPhysicalToLogicalUnits) {
     app.window()->DeliverResize(1000, 701, 144);
     EXPECT_EQ(app.physical, (std::pair<uint32_t, uint32_t>{1000, 701}));
     EXPECT_EQ(app.logical, (std::pair<uint32_t, uint32_t>{667, 468}));  // ceilings of x * 96 / 144
-    app.window()->DeliverResize(800, 600, 0);  // no DPI reported: the base DPI
+    app.window()->DeliverResize(800, 600, 0);                           // no DPI reported: the base DPI
     EXPECT_EQ(app.logical, (std::pair<uint32_t, uint32_t>{800, 600}));
 }
 
@@ -552,8 +552,7 @@ TEST(TitleFlagsTest, RegisteredWithTheirKindsCategoriesAndTexts) {
         {"gpu_plugin", cvar::FlagKind::kString, "GPU", cvar::Lifecycle::kStartup, "",
          "GPU emulation plugin to load at startup (e.g. 'xenos'); empty disables GPU emulation"},
         {"bind_debug_overlay", cvar::FlagKind::kString, "Keys", cvar::Lifecycle::kLive, "F3", "Toggle debug overlay"},
-        {"bind_console", cvar::FlagKind::kString, "Keys", cvar::Lifecycle::kLive, "Backtick",
-         "Toggle console overlay"},
+        {"bind_console", cvar::FlagKind::kString, "Keys", cvar::Lifecycle::kLive, "Backtick", "Toggle console overlay"},
         {"bind_settings", cvar::FlagKind::kString, "Keys", cvar::Lifecycle::kLive, "F4", "Toggle settings overlay"},
         {"bind_achievements", cvar::FlagKind::kString, "Keys", cvar::Lifecycle::kLive, "F7",
          "Toggle achievements overlay"},
@@ -561,7 +560,8 @@ TEST(TitleFlagsTest, RegisteredWithTheirKindsCategoriesAndTexts) {
     const auto flags = cvar::ListFlags();
     for (const auto& want : wants) {
         SCOPED_TRACE(want.name);
-        auto it = std::find_if(flags.begin(), flags.end(), [&](const cvar::FlagInfo& f) { return f.name == want.name; });
+        auto it =
+            std::find_if(flags.begin(), flags.end(), [&](const cvar::FlagInfo& f) { return f.name == want.name; });
         ASSERT_NE(it, flags.end());
         EXPECT_EQ(it->kind, want.kind);
         EXPECT_EQ(it->category, want.category);

@@ -99,9 +99,9 @@ protected:
         if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-        dir_ = std::filesystem::temp_directory_path() /
-               ("zuk_program_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            std::filesystem::temp_directory_path() / ("zuk_program_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ / "game");
         // Keep the player's own folders out of the tests.
@@ -111,8 +111,7 @@ protected:
 
     void MakeImage(const std::filesystem::path& path, const std::string& routine) {
         const std::string command = std::string(ZUK_PYTHON) + " " + ZUK_MAKE_IMAGE + " '" + path.string() +
-                                    "' --entry-routine " + routine + " --function-table " +
-                                    ZUK_PROGRAM_FUNCTION_TABLE;
+                                    "' --entry-routine " + routine + " --function-table " + ZUK_PROGRAM_FUNCTION_TABLE;
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
     std::string Log() const { return ReadAll(dir_ / "run.log"); }
@@ -145,8 +144,8 @@ TEST_F(ProgramTest, ReturningEntryEndsWithTheLoopsCode) {
 
 TEST_F(ProgramTest, UnknownFlagsAndBadValuesAreReported) {
     MakeImage(dir_ / "game" / "default.xex", "zuk::demo::DemoReturn");
-    ProgramRun run(dir_, {"--game_data_root", (dir_ / "game").string(), "--no_such_flag=1",
-                          "--zukcrt_heap_size_mb=lots"});
+    ProgramRun run(dir_,
+                   {"--game_data_root", (dir_ / "game").string(), "--no_such_flag=1", "--zukcrt_heap_size_mb=lots"});
     EXPECT_EQ(run.Wait(), 0);
     EXPECT_NE(run.output().find("Unknown flag: --no_such_flag"), std::string::npos) << run.output();
     EXPECT_NE(run.output().find("Invalid value 'lots' for flag --zukcrt_heap_size_mb"), std::string::npos);
@@ -206,6 +205,7 @@ public:
         }
         XFlush(display_);
     }
+
 private:
     std::optional<Window> Search(Window at, const std::string& title, int depth) {
         char* name = nullptr;
@@ -258,8 +258,8 @@ TEST_F(WindowProgramTest, ClosingTheWindowDuringPlayExitsWithZero) {
 
 TEST_F(WindowProgramTest, BacktickOpensTheConsoleOverlay) {
     const std::string title = "console-test-" + std::to_string(::getpid());
-    ProgramRun run(dir_, {"--game_data_root", (dir_ / "game").string(), "--window_title", title, "--gpu_plugin",
-                          "sdl", "--log_level", "debug"});
+    ProgramRun run(dir_, {"--game_data_root", (dir_ / "game").string(), "--window_title", title, "--gpu_plugin", "sdl",
+                          "--log_level", "debug"});
     auto window = x11_.FindWindow(title);
     ASSERT_TRUE(window) << run.output();
     x11_.PressKey(*window, XK_grave);

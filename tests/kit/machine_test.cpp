@@ -157,8 +157,14 @@ TEST_F(MachineTest, FloatToIntegerSaturates) {
         double in;
         int32_t out;
     };
-    const Case cases[] = {{1.9, 1},         {-1.9, -1},      {NAN, INT_MIN},         {-1e10, INT_MIN},
-                          {1e10, INT_MAX},  {2147483647.5, INT_MAX}, {-2147483648.9, INT_MIN}, {INFINITY, INT_MAX}};
+    const Case cases[] = {{1.9, 1},
+                          {-1.9, -1},
+                          {NAN, INT_MIN},
+                          {-1e10, INT_MIN},
+                          {1e10, INT_MAX},
+                          {2147483647.5, INT_MAX},
+                          {-2147483648.9, INT_MIN},
+                          {INFINITY, INT_MAX}};
     for (const Case& c : cases) EXPECT_EQ(ConvertToS32Saturating(c.in), c.out) << c.in;
     EXPECT_EQ(ConvertToS64Saturating(NAN), INT64_MIN);
     EXPECT_EQ(ConvertToS64Saturating(1e30), INT64_MAX);

@@ -147,8 +147,14 @@ TEST_F(RoutineTest, RegisteredRoutinesHavePlaceholderAddressesOutsideTheImage) {
 // ---- the indirect-call table ----
 
 int g_hits[2];
-void FirstRoutine(GuestContext& c, uint8_t*) { ++g_hits[0]; c.r3 = 1; }
-void LastRoutine(GuestContext& c, uint8_t*) { ++g_hits[1]; c.r3 = 2; }
+void FirstRoutine(GuestContext& c, uint8_t*) {
+    ++g_hits[0];
+    c.r3 = 1;
+}
+void LastRoutine(GuestContext& c, uint8_t*) {
+    ++g_hits[1];
+    c.r3 = 2;
+}
 
 const FunctionTableEntry kImageTable[] = {
     {0x820E0000, &FirstRoutine},

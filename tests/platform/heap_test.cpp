@@ -47,11 +47,8 @@ TEST_F(GuestHeapTest, BadFreesAreCountedAndIgnored) {
         GuestAddress address;
     };
     const Case cases[] = {
-        {"double free", block},
-        {"inside a block", keep + 16},
-        {"below the heap", 0x00001000},
-        {"above the heap", 0x09000000},
-        {"past the top", crt::kHeapEnd - 8},
+        {"double free", block},         {"inside a block", keep + 16},       {"below the heap", 0x00001000},
+        {"above the heap", 0x09000000}, {"past the top", crt::kHeapEnd - 8},
     };
     uint32_t invalid = crt::GetHeapStats().invalidFrees;
     for (const Case& c : cases) {

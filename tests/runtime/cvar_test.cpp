@@ -16,14 +16,14 @@ uint32_t g_uint = 0;
 bool g_bool = false;
 std::string g_text;
 
-zuk::cvar::FlagRegistrar g_int_flag(zuk::cvar::detail::MakeEntry(&g_int, zuk::cvar::FlagKind::kInt32, "t_int",
-                                                                    "Test", "an integer", int32_t(4)));
+zuk::cvar::FlagRegistrar g_int_flag(zuk::cvar::detail::MakeEntry(&g_int, zuk::cvar::FlagKind::kInt32, "t_int", "Test",
+                                                                 "an integer", int32_t(4)));
 zuk::cvar::FlagRegistrar g_uint_flag(zuk::cvar::detail::MakeEntry(&g_uint, zuk::cvar::FlagKind::kUint32, "t_uint",
-                                                                     "Test", "an unsigned integer", uint32_t(8)));
-zuk::cvar::FlagRegistrar g_bool_flag(zuk::cvar::detail::MakeEntry(&g_bool, zuk::cvar::FlagKind::kBool, "t_bool",
-                                                                     "Test", "a bool", false));
+                                                                  "Test", "an unsigned integer", uint32_t(8)));
+zuk::cvar::FlagRegistrar g_bool_flag(zuk::cvar::detail::MakeEntry(&g_bool, zuk::cvar::FlagKind::kBool, "t_bool", "Test",
+                                                                  "a bool", false));
 zuk::cvar::FlagRegistrar g_text_flag(zuk::cvar::detail::MakeEntry(&g_text, zuk::cvar::FlagKind::kString, "t_text",
-                                                                     "Test", "a text", "dflt"));
+                                                                  "Test", "a text", "dflt"));
 
 class CvarTest : public ::testing::Test {
 protected:
@@ -170,9 +170,8 @@ TEST_F(CvarTest, MalformedConfigurationFiles) {
 
 TEST_F(CvarTest, ChangeCallbacksSeeTheTextGiven) {
     std::vector<std::string> seen;
-    uint64_t id = zuk::cvar::RegisterChangeCallback("t_bool", [&](const std::string& name, const std::string& value) {
-        seen.push_back(name + "=" + value);
-    });
+    uint64_t id = zuk::cvar::RegisterChangeCallback(
+        "t_bool", [&](const std::string& name, const std::string& value) { seen.push_back(name + "=" + value); });
     ASSERT_NE(id, 0u);
     zuk::cvar::SetFlag("t_bool", "on");
     zuk::cvar::SetFlag("t_int", "3");
@@ -183,8 +182,8 @@ TEST_F(CvarTest, ChangeCallbacksSeeTheTextGiven) {
 }
 
 TEST_F(CvarTest, RegistrationRules) {
-    zuk::cvar::FlagEntry entry = zuk::cvar::detail::MakeEntry(&g_int, zuk::cvar::FlagKind::kInt32, "t_int", "Test",
-                                                              "again", int32_t(1));
+    zuk::cvar::FlagEntry entry =
+        zuk::cvar::detail::MakeEntry(&g_int, zuk::cvar::FlagKind::kInt32, "t_int", "Test", "again", int32_t(1));
     EXPECT_FALSE(zuk::cvar::RegisterFlag(entry));  // name taken
     entry.name = "";
     EXPECT_FALSE(zuk::cvar::RegisterFlag(entry));

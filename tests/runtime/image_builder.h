@@ -28,7 +28,8 @@ inline std::vector<uint8_t> BuildImage(const ImageSpec& layout) {
     std::vector<std::pair<uint32_t, uint32_t>> headers;
     if (layout.with_entry) headers.emplace_back(0x00010100, layout.entry);
     if (layout.base) headers.emplace_back(0x00010201, *layout.base);
-    const uint32_t blocks = 24 + 8 * uint32_t(headers.size() + (layout.with_format ? 1 : 0) + (layout.title_id ? 1 : 0));
+    const uint32_t blocks =
+        24 + 8 * uint32_t(headers.size() + (layout.with_format ? 1 : 0) + (layout.title_id ? 1 : 0));
     const uint32_t format_offset = blocks;
     const uint32_t exec_offset = format_offset + 8;
     if (layout.with_format) headers.emplace_back(0x000003FF, format_offset);

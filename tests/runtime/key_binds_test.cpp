@@ -8,10 +8,20 @@ namespace {
 
 TEST(KeyBindsTest, KeyNames) {
     const std::pair<const char*, std::optional<int32_t>> cases[] = {
-        {"Backtick", SDLK_BACKQUOTE}, {"F1", SDLK_F1},   {"F3", SDLK_F3},  {"F12", SDLK_F12},
-        {"A", SDLK_a},                {"z", SDLK_z},     {"7", SDLK_7},    {"Escape", SDLK_ESCAPE},
-        {"F0", std::nullopt},         {"F13", std::nullopt}, {"F1x", std::nullopt}, {"", std::nullopt},
-        {"Ctrl", std::nullopt},       {"backtick", std::nullopt},
+        {"Backtick", SDLK_BACKQUOTE},
+        {"F1", SDLK_F1},
+        {"F3", SDLK_F3},
+        {"F12", SDLK_F12},
+        {"A", SDLK_a},
+        {"z", SDLK_z},
+        {"7", SDLK_7},
+        {"Escape", SDLK_ESCAPE},
+        {"F0", std::nullopt},
+        {"F13", std::nullopt},
+        {"F1x", std::nullopt},
+        {"", std::nullopt},
+        {"Ctrl", std::nullopt},
+        {"backtick", std::nullopt},
     };
     for (const auto& [name, code] : cases) EXPECT_EQ(zuk::ui::KeyCodeFromName(name), code) << name;
 }

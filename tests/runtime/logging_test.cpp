@@ -99,7 +99,8 @@ TEST(LoggingSetupTest, InitLoggingOpensTheFileAndAppliesLevels) {
 TEST(LoggingSetupTest, LevelChangesReachEveryCategory) {
     zuk::RegisterLogCategory("logtest_early");
     auto config = zuk::BuildLogConfig(std::nullopt, "error", {{"logtest_pinned", "trace"}});
-    config.log_folder = (std::filesystem::temp_directory_path() / ("zuk_logs_lvl_" + std::to_string(::getpid()))).string();
+    config.log_folder =
+        (std::filesystem::temp_directory_path() / ("zuk_logs_lvl_" + std::to_string(::getpid()))).string();
     ASSERT_TRUE(zuk::InitLogging(config));
     EXPECT_EQ(zuk::GetLoggerRaw("logtest_early")->level(), spdlog::level::err);
     zuk::RegisterLogLevelCallback();

@@ -41,9 +41,9 @@ zuk::PPCImageInfo TestLayout() {
 class RuntimeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() /
-                ("zuk_runtime_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root_ =
+            std::filesystem::temp_directory_path() / ("zuk_runtime_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "game");
     }
@@ -84,7 +84,7 @@ TEST_F(RuntimeTest, LoadsAPlainImageAndRunsItsEntryOnTheMainThread) {
     auto thread = runtime.PrepareModuleLaunch();
     ASSERT_TRUE(thread);
     const int before = zuk::testing::g_entry_runs.load();
-    const int64_t short_wait = -10 * 10000;  // 10 ms, relative
+    const int64_t short_wait = -10 * 10000;                                      // 10 ms, relative
     EXPECT_EQ(thread->Wait(0, 0, 0, &short_wait), zuk::system::kStatusTimeout);  // still suspended
     thread->Resume();
     EXPECT_EQ(thread->Wait(0, 0, 0, nullptr), 0u);
@@ -104,8 +104,8 @@ TEST_F(RuntimeTest, ImagesTheLoaderRefuses) {
         {"compressed", [](ImageSpec& s) { s.compression = 1; }, zuk::system::kStatusNotSupported, "compressed"},
         {"base below the image range", [](ImageSpec& s) { s.base = 0x80000000; },
          zuk::system::kStatusInvalidImageFormat, "does not fit"},
-        {"data past the image range", [](ImageSpec& s) { s.base = 0x8266FFF0; },
-         zuk::system::kStatusInvalidImageFormat, "does not fit"},
+        {"data past the image range", [](ImageSpec& s) { s.base = 0x8266FFF0; }, zuk::system::kStatusInvalidImageFormat,
+         "does not fit"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,11 +178,11 @@ TEST(TextTest, Utf8EqualCase) {
     const Case cases[] = {
         {"default.xex", "DEFAULT.XEX", true},
         {"Default.Xex", "default.xex", true},
-        {"\xC3\x89t\xC3\xA9", "\xC3\xA9T\xC3\x89", true},          // Été / éTÉ
-        {"\xD0\x96", "\xD0\xB6", true},                            // Cyrillic Zhe
-        {"\xCE\xA3", "\xCF\x83", true},                            // Greek sigma
+        {"\xC3\x89t\xC3\xA9", "\xC3\xA9T\xC3\x89", true},  // Été / éTÉ
+        {"\xD0\x96", "\xD0\xB6", true},                    // Cyrillic Zhe
+        {"\xCE\xA3", "\xCF\x83", true},                    // Greek sigma
         {"default.xex", "default.xe", false},
-        {"a\xFF", "A\xFF", true},                                  // stray byte compared as it stands
+        {"a\xFF", "A\xFF", true},  // stray byte compared as it stands
         {"a\xFF", "a\xFE", false},
         {"\xC3", "\xC3\x89", false},
         {"", "", true},

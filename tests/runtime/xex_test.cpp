@@ -8,7 +8,9 @@ namespace {
 using zuk::testing::BuildImage;
 using zuk::testing::ImageSpec;
 
-zuk::xex::ParseResult Parse(const std::vector<uint8_t>& bytes) { return zuk::xex::ParseHeader(bytes.data(), bytes.size()); }
+zuk::xex::ParseResult Parse(const std::vector<uint8_t>& bytes) {
+    return zuk::xex::ParseHeader(bytes.data(), bytes.size());
+}
 
 TEST(XexHeaderTest, ReadsEntryBaseAndTitle) {
     auto result = Parse(BuildImage(ImageSpec{}));

@@ -8,8 +8,7 @@
 
 namespace guest::testing {
 
-GuestTest::GuestTest()
-    : memory_(std::make_unique<zuk::GuestMemory>()), context_(std::make_unique<GuestContext>()) {
+GuestTest::GuestTest() : memory_(std::make_unique<zuk::GuestMemory>()), context_(std::make_unique<GuestContext>()) {
     if (!memory_->ok()) throw std::runtime_error("guest memory could not be reserved");
     zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
     *context_ = GuestContext{};

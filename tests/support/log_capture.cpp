@@ -12,7 +12,7 @@ public:
 protected:
     void sink_it_(const spdlog::details::log_msg& msg) override {
         lines_.push_back({msg.level, std::string(msg.logger_name.begin(), msg.logger_name.end()),
-                         std::string(msg.payload.begin(), msg.payload.end())});
+                          std::string(msg.payload.begin(), msg.payload.end())});
     }
     void flush_() override {}
 
@@ -33,9 +33,7 @@ LogCapture::~LogCapture() {
     zuk::SetLogLevel(category_, previous_);
 }
 
-std::vector<LoggedLine> LogCapture::Lines() const {
-    return sink_->Snapshot();
-}
+std::vector<LoggedLine> LogCapture::Lines() const { return sink_->Snapshot(); }
 
 std::vector<LoggedLine> LogCapture::CategoryLines() const {
     std::vector<LoggedLine> out;

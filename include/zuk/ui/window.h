@@ -35,16 +35,16 @@ struct MouseEvent {
 class WindowListener {
 public:
     virtual ~WindowListener() = default;
-    virtual void OnOpened(Window&) {}                                              // 1
-    virtual void OnClosing(Window&) {}                                             // 2
+    virtual void OnOpened(Window&) {}                                                // 1
+    virtual void OnClosing(Window&) {}                                               // 2
     virtual bool OnFileDrop(Window&, const std::filesystem::path&) { return true; }  // 3
-    virtual void OnMinimized(Window&) {}                                           // 4
-    virtual void OnRestored(Window&) {}                                            // 5
-    virtual void OnDpiChanged(Window&) {}                                          // 6
-    virtual void OnResize(Window&) {}                                              // 7
-    virtual void OnFocusGained(Window&) {}                                         // 8
-    virtual void OnFocusLost(Window&) {}                                           // 9
-    virtual void OnClosed(Window&) {}                                              // 10
+    virtual void OnMinimized(Window&) {}                                             // 4
+    virtual void OnRestored(Window&) {}                                              // 5
+    virtual void OnDpiChanged(Window&) {}                                            // 6
+    virtual void OnResize(Window&) {}                                                // 7
+    virtual void OnFocusGained(Window&) {}                                           // 8
+    virtual void OnFocusLost(Window&) {}                                             // 9
+    virtual void OnClosed(Window&) {}                                                // 10
 };
 
 class WindowInputListener {

@@ -4,7 +4,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/task.h"
-#include "platform/xapi/kernel.h"
+#include "standins/xapi/kernel.h"
 
 namespace game::framework {
 

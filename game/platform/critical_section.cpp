@@ -2,7 +2,7 @@
 
 #include "game/platform/memory.h"
 #include "game/platform/platform_data.h"
-#include "platform/xapi/kernel.h"
+#include "standins/xapi/kernel.h"
 
 namespace game::platform {
 

@@ -4,8 +4,8 @@
 
 #include "game/platform/file_read_data.h"
 #include "game/platform/memory.h"
-#include "platform/lzx/xmem.h"
-#include "platform/xapi/kernel.h"
+#include "standins/lzx/xmem.h"
+#include "standins/xapi/kernel.h"
 #include "zuk/log.h"
 
 namespace game::platform {

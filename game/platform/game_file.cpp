@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/xapi/file.h"
+#include "standins/xapi/file.h"
 
 namespace game::platform {
 

@@ -1,7 +1,7 @@
 #include "game/platform/memory.h"
 
-#include "platform/crt/exception.h"
-#include "platform/crt/heap.h"
+#include "standins/crt/exception.h"
+#include "standins/crt/heap.h"
 
 namespace game::platform {
 

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "game/platform/platform_data.h"
-#include "platform/xapi/kernel.h"
+#include "standins/xapi/kernel.h"
 
 namespace game::platform {
 

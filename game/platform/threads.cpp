@@ -4,7 +4,7 @@
 
 #include "game/platform/memory.h"
 #include "game/platform/thread_object.h"
-#include "platform/xapi/kernel.h"
+#include "standins/xapi/kernel.h"
 
 namespace game::platform {
 

@@ -1,6 +1,6 @@
 #include "game/platform/timer.h"
 
-#include "platform/xapi/kernel.h"
+#include "standins/xapi/kernel.h"
 
 namespace game::platform {
 

@@ -1,0 +1,157 @@
+// The game's controller devices: a manager with one device per controller
+// user index 0..3, polled once per frame into button masks, analog values,
+// dead-zoned sticks, press and release edges and held-input auto-repeat.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "game/render/word_vector.h"
+#include "guest/kit.h"
+
+namespace game::input {
+
+// Guest words of the input code whose place in the game image is not known.
+// They live in one reserved page of runtime-owned guest memory (between the
+// guest thread stacks and the runtime heap). All start at 0 in fresh guest
+// memory; class tables are written by the constructors.
+inline constexpr GuestAddress kInputDataPage = 0x1BFF0000;
+inline constexpr GuestAddress kPadManager = kInputDataPage + 0x00;           // PadDeviceManager address
+inline constexpr GuestAddress kPadDeviceClassTable = kInputDataPage + 0x10;  // 2 slots
+
+inline constexpr uint32_t kPadInputCount = 26;
+inline constexpr uint32_t kPadDeviceCount = 4;
+
+// Inputs: bit k of the masks and value k of the analog array.
+enum PadInput : uint32_t {
+    kPadX = 0,
+    kPadY = 1,
+    kPadA = 2,
+    kPadB = 3,
+    kPadLeftShoulder = 4,
+    kPadRightShoulder = 5,
+    kPadLeftTrigger = 6,
+    kPadRightTrigger = 7,
+    kPadLeftThumb = 8,
+    kPadRightThumb = 9,
+    kPadBack = 10,
+    kPadStart = 11,
+    kPadUp = 12,
+    kPadDown = 13,
+    kPadLeft = 14,
+    kPadRight = 15,
+    kPadLeftStickUp = 16,
+    kPadLeftStickDown = 17,
+    kPadLeftStickRight = 18,
+    kPadLeftStickLeft = 19,
+    kPadRightStickUp = 20,
+    kPadRightStickDown = 21,
+    kPadRightStickRight = 22,
+    kPadRightStickLeft = 23,
+    kPadA2 = 24,
+    kPadB2 = 25,
+};
+
+// The controller's gamepad as the platform delivers it.
+struct PadGamepad {
+    be<uint16_t> buttons;
+    uint8_t leftTrigger;
+    uint8_t rightTrigger;
+    be<int16_t> thumbLX;
+    be<int16_t> thumbLY;
+    be<int16_t> thumbRX;
+    be<int16_t> thumbRY;
+};
+static_assert(sizeof(PadGamepad) == 12);
+
+// The platform's state record: packet number, then the gamepad.
+struct PadStateRecord {
+    be<uint32_t> packetNumber;
+    PadGamepad gamepad;
+};
+static_assert(sizeof(PadStateRecord) == 16);
+
+// One controller (the online transport derives from it and adds fields after
+// these). The input records' code calls it the pad state.
+struct PadDevice {
+    be<GuestAddress> classWord;  // slot 0 DeletePadDevice, slot 1 PollPadDevice
+    be<int32_t> userIndex;       // -1: no controller, the poll does nothing
+    uint8_t connected;
+    uint8_t pad_09[3];
+    be<uint32_t> previousMask;
+    be<uint32_t> currentMask;
+    be<uint32_t> pressedMask;
+    be<uint32_t> releasedMask;
+    be<uint32_t> repeatMask;     // repeat events of this poll
+    be<uint32_t> repeatTracked;  // set on press, kept while held
+    be<float> sticks[4];         // left X, left Y, right X, right Y in -1..1
+    be<float> values[kPadInputCount];
+    uint8_t pad_9C[4];
+    be<uint64_t> pressTimes[kPadInputCount];  // counter at the press or the last repeat
+    uint8_t repeatStarted[kPadInputCount];    // 1 once past the first repeat delay
+    PadGamepad gamepad;                       // the last gamepad read
+    uint8_t pad_196[2];
+};
+static_assert(offsetof(PadDevice, userIndex) == 4);
+static_assert(offsetof(PadDevice, connected) == 8);
+static_assert(offsetof(PadDevice, previousMask) == 12);
+static_assert(offsetof(PadDevice, currentMask) == 16);
+static_assert(offsetof(PadDevice, repeatTracked) == 32);
+static_assert(offsetof(PadDevice, sticks) == 36);
+static_assert(offsetof(PadDevice, values) == 52);
+static_assert(offsetof(PadDevice, pressTimes) == 160);
+static_assert(offsetof(PadDevice, repeatStarted) == 368);
+static_assert(offsetof(PadDevice, gamepad) == 394);
+static_assert(sizeof(PadDevice) == 408);
+
+struct PadDeviceManager {
+    render::WordVector devices;  // the four devices in user-index order
+    uint8_t pad_0C[4];
+    be<uint64_t> stamp;          // counter value of the last poll
+    be<float> firstRepeatDelay;  // seconds
+    be<float> repeatInterval;    // seconds
+    be<float> deadZone;          // 0..1
+    be<float> tuning[4];         // not read by the base poll
+    be<int32_t> tuningCount;     // 3
+};
+static_assert(offsetof(PadDeviceManager, stamp) == 16);
+static_assert(offsetof(PadDeviceManager, firstRepeatDelay) == 24);
+static_assert(offsetof(PadDeviceManager, deadZone) == 32);
+static_assert(offsetof(PadDeviceManager, tuningCount) == 52);
+static_assert(sizeof(PadDeviceManager) == 56);
+
+// Constants of the game image whose addresses are not known: this build's
+// values, overwritable by the image loader or a test.
+struct ControllerImageData {
+    float stickScaleX = 1.0f / 32767.0f;
+    float stickScaleY = 1.0f / 32767.0f;
+    float triggerScale = 1.0f / 255.0f;
+    float firstRepeatDelay = 0.5f;
+    float repeatInterval = 0.1f;
+    float deadZone = 0.24f;
+    float tuning[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+};
+inline ControllerImageData g_controllerImageData;
+
+// 1 when the manager and its devices were created now, 0 when they existed.
+uint32_t CreatePadDevices();
+void DestroyPadDeviceManager();
+void DestroyPadDevices(GuestPtr<PadDeviceManager> manager);
+void PollPadDevices(GuestPtr<PadDeviceManager> manager);
+GuestPtr<PadDevice> GetPadDevice(GuestPtr<PadDeviceManager> manager, int32_t index);
+uint32_t IsPadButtonDown(GuestPtr<PadDevice> device, int32_t k);
+float GetPadButtonValue(GuestPtr<PadDevice> device, int32_t k);
+GuestPtr<PadDevice> ConstructPadDevice(GuestPtr<PadDevice> device);
+GuestPtr<PadDevice> DestructPadDevice(GuestPtr<PadDevice> device);
+GuestPtr<PadDevice> DeletePadDevice(GuestPtr<PadDevice> device, uint32_t flags);
+void PollPadDevice(GuestPtr<PadDevice> device);
+GuestPtr<PadDeviceManager> ConstructPadDeviceManager(GuestPtr<PadDeviceManager> manager);
+
+// The input records' names for the same routines.
+inline constexpr auto& CreateInputSystem = CreatePadDevices;
+inline constexpr auto& PollPads = PollPadDevices;
+inline constexpr auto& GetPadState = GetPadDevice;
+inline constexpr auto& GetPadAnalogValue = GetPadButtonValue;
+inline constexpr auto& IsPadInputBitSet = IsPadButtonDown;
+
+}  // namespace game::input

@@ -1,0 +1,359 @@
+#include "standins/xapi/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <map>
+#include <mutex>
+
+#include "standins/xapi/objects.h"
+#include "runtime/vfs.h"
+#include "zuk/log.h"
+
+namespace xapi {
+
+using guest::Load32;
+using guest::Store32;
+
+namespace {
+
+std::atomic<uint32_t> g_readPolls{1};
+
+// Overlapped record words.
+constexpr uint32_t kInternal = 0;
+constexpr uint32_t kInternalHigh = 4;
+constexpr uint32_t kOffset = 8;
+constexpr uint32_t kOffsetHigh = 12;
+constexpr uint32_t kEvent = 16;
+
+struct PendingRead {
+    uint32_t pollsLeft;
+    uint32_t status;
+    uint32_t count;
+};
+
+class File : public detail::Object {
+public:
+    File(int fd, bool canRead, bool canWrite) : fd_(fd), canRead_(canRead), canWrite_(canWrite) {}
+    ~File() override { ::close(fd_); }
+
+    int fd() const { return fd_; }
+    bool canRead() const { return canRead_; }
+    bool canWrite() const { return canWrite_; }
+
+    std::mutex mutex;
+    uint64_t position = 0;
+    std::map<GuestAddress, PendingRead> pending;  // overlapped record -> unfinished read
+
+private:
+    int fd_;
+    bool canRead_;
+    bool canWrite_;
+};
+
+std::shared_ptr<File> LookupFile(Handle handle) {
+    auto file = detail::LookupAs<File>(handle);
+    if (!file) SetLastError(kErrorInvalidHandle);
+    return file;
+}
+
+bool BufferInGuestMemory(GuestAddress buffer, uint32_t length) {
+    return length == 0 || (buffer != 0 && uint64_t{buffer} + length <= 0x100000000ull);
+}
+
+// The file of a read or write when the handle allows it and the buffer lies in guest memory.
+std::shared_ptr<File> FileForTransfer(Handle handle, bool write, GuestAddress buffer, uint32_t length,
+                                      uint32_t* count) {
+    if (count) *count = 0;
+    auto file = LookupFile(handle);
+    if (!file) return nullptr;
+    if (!(write ? file->canWrite() : file->canRead())) {
+        SetLastError(kErrorAccessDenied);
+        return nullptr;
+    }
+    if (!BufferInGuestMemory(buffer, length)) {
+        SetLastError(kErrorInvalidParameter);
+        return nullptr;
+    }
+    return file;
+}
+
+uint64_t OverlappedOffset(GuestAddress overlapped) {
+    return (uint64_t{Load32(overlapped + kOffsetHigh)} << 32) | Load32(overlapped + kOffset);
+}
+
+// Moves bytes between the file and guest memory; -1 when the host refused
+// (for example a buffer on an inaccessible guest page).
+int64_t Transfer(const File& file, bool write, GuestAddress buffer, uint32_t length, uint64_t offset) {
+    uint64_t done = 0;
+    while (done < length) {
+        uint8_t* p = guest::HostPtr(buffer + static_cast<uint32_t>(done));
+        ssize_t n = write ? ::pwrite(file.fd(), p, length - done, static_cast<off_t>(offset + done))
+                          : ::pread(file.fd(), p, length - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) break;  // end of file
+        done += static_cast<uint64_t>(n);
+    }
+    return static_cast<int64_t>(done);
+}
+
+void SignalRecordEvent(GuestAddress overlapped) {
+    if (Handle event = Load32(overlapped + kEvent)) SetEvent(event);
+}
+
+void FinishRecord(GuestAddress overlapped, uint32_t status, uint32_t count) {
+    Store32(overlapped + kInternal, status);
+    Store32(overlapped + kInternalHigh, count);
+    SignalRecordEvent(overlapped);
+}
+
+// Reports a finished overlapped record the way the caller sees it.
+bool ReportRecord(GuestAddress overlapped, uint32_t* count) {
+    uint32_t status = Load32(overlapped + kInternal);
+    uint32_t moved = Load32(overlapped + kInternalHigh);
+    if (count) *count = moved;
+    switch (status) {
+        case kStatusSuccess:
+            return true;
+        case kStatusPending:
+            SetLastError(kErrorIoIncomplete);
+            return false;
+        case kStatusEndOfFile:
+            SetLastError(kErrorHandleEof);
+            return false;
+        default:
+            SetLastError(kErrorReadFault);
+            return false;
+    }
+}
+
+constexpr uint64_t kFileTimeUnixEpoch = 116444736000000000ull;  // 1970 in 100 ns units since 1601
+
+uint64_t FileTime(const struct timespec& t) {
+    return kFileTimeUnixEpoch + static_cast<uint64_t>(t.tv_sec) * 10000000ull + static_cast<uint64_t>(t.tv_nsec) / 100;
+}
+
+void StoreFileTime(GuestAddress at, uint64_t value) {
+    if (at == 0) return;
+    Store32(at, static_cast<uint32_t>(value));
+    Store32(at + 4, static_cast<uint32_t>(value >> 32));
+}
+
+}  // namespace
+
+void SetOverlappedReadPolls(uint32_t polls) { g_readPolls = polls; }
+
+Handle CreateFile(std::string_view path, uint32_t access, uint32_t, GuestAddress, uint32_t disposition, uint32_t,
+                  Handle) {
+    zuk::vfs::ResolveError why = zuk::vfs::ResolveError::kNone;
+    auto resolved = zuk::vfs::Resolve(path, &why);
+    if (!resolved) {
+        if (why == zuk::vfs::ResolveError::kOutsideRoot) {
+            ZUK_LOG_WARN("xapi", "refused to open \"{}\": it leads outside its device's folder", path);
+            SetLastError(kErrorAccessDenied);
+        } else {
+            SetLastError(kErrorPathNotFound);
+        }
+        return kInvalidHandleValue;
+    }
+    bool canRead = (access & kGenericRead) != 0 || (access & kGenericWrite) == 0;
+    bool canWrite = (access & kGenericWrite) != 0;
+    int flags = O_CLOEXEC | O_NOFOLLOW | (canWrite ? (canRead ? O_RDWR : O_WRONLY) : O_RDONLY);
+    switch (disposition) {
+        case kCreateNew:
+            if (resolved->exists) {
+                SetLastError(kErrorFileExists);
+                return kInvalidHandleValue;
+            }
+            flags |= O_CREAT | O_EXCL;
+            break;
+        case kCreateAlways:
+            flags |= O_CREAT | O_TRUNC;
+            break;
+        case kOpenExisting:
+            if (!resolved->exists) {
+                SetLastError(kErrorFileNotFound);
+                return kInvalidHandleValue;
+            }
+            break;
+        case kOpenAlways:
+            flags |= O_CREAT;
+            break;
+        case kTruncateExisting:
+            if (!resolved->exists || !canWrite) {
+                SetLastError(resolved->exists ? kErrorInvalidParameter : kErrorFileNotFound);
+                return kInvalidHandleValue;
+            }
+            flags |= O_TRUNC;
+            break;
+        default:
+            SetLastError(kErrorInvalidParameter);
+            return kInvalidHandleValue;
+    }
+    if ((flags & (O_CREAT | O_TRUNC)) && !canWrite) {
+        // Creating needs write access on the host; the handle still only reads.
+        flags = (flags & ~O_ACCMODE) | O_RDWR;
+    }
+    int fd = ::open(resolved->path.c_str(), flags, 0644);
+    if (fd < 0) {
+        SetLastError(errno == ENOENT ? kErrorFileNotFound : kErrorAccessDenied);
+        return kInvalidHandleValue;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        SetLastError(kErrorAccessDenied);
+        return kInvalidHandleValue;
+    }
+    return detail::InsertObject(std::make_shared<File>(fd, canRead, canWrite));
+}
+
+bool ReadFile(Handle handle, GuestAddress buffer, uint32_t length, uint32_t* count, GuestAddress overlapped) {
+    auto file = FileForTransfer(handle, false, buffer, length, count);
+    if (!file) return false;
+    std::lock_guard lock(file->mutex);
+    if (overlapped == 0) {
+        int64_t n = Transfer(*file, false, buffer, length, file->position);
+        if (n < 0) {
+            SetLastError(kErrorReadFault);
+            return false;
+        }
+        file->position += static_cast<uint64_t>(n);
+        if (count) *count = static_cast<uint32_t>(n);
+        return true;
+    }
+    if (Handle event = Load32(overlapped + kEvent)) ResetEvent(event);
+    int64_t n = Transfer(*file, false, buffer, length, OverlappedOffset(overlapped));
+    uint32_t status = n < 0 ? kStatusUnsuccessful : (n == 0 && length > 0 ? kStatusEndOfFile : kStatusSuccess);
+    uint32_t moved = n < 0 ? 0 : static_cast<uint32_t>(n);
+    uint32_t polls = g_readPolls.load();
+    if (polls > 0) {
+        Store32(overlapped + kInternal, kStatusPending);
+        Store32(overlapped + kInternalHigh, 0);
+        file->pending[overlapped] = PendingRead{polls, status, moved};
+        SetLastError(kErrorIoPending);
+        return false;
+    }
+    FinishRecord(overlapped, status, moved);
+    return ReportRecord(overlapped, count);
+}
+
+bool WriteFile(Handle handle, GuestAddress buffer, uint32_t length, uint32_t* count, GuestAddress overlapped) {
+    auto file = FileForTransfer(handle, true, buffer, length, count);
+    if (!file) return false;
+    std::lock_guard lock(file->mutex);
+    uint64_t offset = overlapped ? OverlappedOffset(overlapped) : file->position;
+    int64_t n = Transfer(*file, true, buffer, length, offset);
+    if (n < 0 || static_cast<uint64_t>(n) != length) {
+        if (overlapped) FinishRecord(overlapped, kStatusUnsuccessful, n < 0 ? 0 : static_cast<uint32_t>(n));
+        SetLastError(kErrorWriteFault);
+        return false;
+    }
+    if (overlapped) FinishRecord(overlapped, kStatusSuccess, length);
+    else file->position += length;
+    if (count) *count = length;
+    return true;
+}
+
+bool GetOverlappedResult(Handle handle, GuestAddress overlapped, uint32_t* count, bool wait) {
+    if (count) *count = 0;
+    auto file = LookupFile(handle);
+    if (!file) return false;
+    if (overlapped == 0) {
+        SetLastError(kErrorInvalidParameter);
+        return false;
+    }
+    {
+        std::lock_guard lock(file->mutex);
+        auto it = file->pending.find(overlapped);
+        if (it != file->pending.end()) {
+            if (!wait && it->second.pollsLeft > 0) {
+                --it->second.pollsLeft;
+                SetLastError(kErrorIoIncomplete);
+                return false;
+            }
+            PendingRead done = it->second;
+            file->pending.erase(it);
+            FinishRecord(overlapped, done.status, done.count);
+        }
+    }
+    return ReportRecord(overlapped, count);
+}
+
+uint32_t SetFilePointer(Handle handle, int32_t distance, GuestAddress distanceHigh, uint32_t method) {
+    auto file = LookupFile(handle);
+    if (!file) return kInvalidSetFilePointer;
+    int64_t move = distanceHigh
+                       ? static_cast<int64_t>((uint64_t{Load32(distanceHigh)} << 32) | static_cast<uint32_t>(distance))
+                       : distance;
+    std::lock_guard lock(file->mutex);
+    int64_t base = 0;
+    if (method == kFileCurrent) {
+        base = static_cast<int64_t>(file->position);
+    } else if (method == kFileEnd) {
+        struct stat st {};
+        if (::fstat(file->fd(), &st) != 0) {
+            SetLastError(kErrorInvalidHandle);
+            return kInvalidSetFilePointer;
+        }
+        base = st.st_size;
+    } else if (method != kFileBegin) {
+        SetLastError(kErrorInvalidParameter);
+        return kInvalidSetFilePointer;
+    }
+    int64_t target = base + move;
+    if (target < 0) {
+        SetLastError(kErrorNegativeSeek);
+        return kInvalidSetFilePointer;
+    }
+    file->position = static_cast<uint64_t>(target);
+    if (distanceHigh) Store32(distanceHigh, static_cast<uint32_t>(file->position >> 32));
+    SetLastError(kErrorSuccess);
+    return static_cast<uint32_t>(file->position);
+}
+
+uint32_t GetFileSize(Handle handle, uint32_t* sizeHigh) {
+    auto file = LookupFile(handle);
+    if (!file) return kInvalidFileSize;
+    struct stat st {};
+    if (::fstat(file->fd(), &st) != 0) {
+        SetLastError(kErrorInvalidHandle);
+        return kInvalidFileSize;
+    }
+    uint64_t size = static_cast<uint64_t>(st.st_size);
+    if (sizeHigh) *sizeHigh = static_cast<uint32_t>(size >> 32);
+    SetLastError(kErrorSuccess);
+    return static_cast<uint32_t>(size);
+}
+
+bool GetFileTimes(Handle handle, uint64_t* creation, uint64_t* lastAccess, uint64_t* lastWrite) {
+    auto file = LookupFile(handle);
+    if (!file) return false;
+    struct stat st {};
+    if (::fstat(file->fd(), &st) != 0) {
+        SetLastError(kErrorInvalidHandle);
+        return false;
+    }
+    // The host keeps no creation time in every file system; the status-change time stands in.
+    if (creation) *creation = FileTime(st.st_ctim);
+    if (lastAccess) *lastAccess = FileTime(st.st_atim);
+    if (lastWrite) *lastWrite = FileTime(st.st_mtim);
+    return true;
+}
+
+bool GetFileTime(Handle handle, GuestAddress creation, GuestAddress lastAccess, GuestAddress lastWrite) {
+    uint64_t times[3];
+    if (!GetFileTimes(handle, &times[0], &times[1], &times[2])) return false;
+    StoreFileTime(creation, times[0]);
+    StoreFileTime(lastAccess, times[1]);
+    StoreFileTime(lastWrite, times[2]);
+    return true;
+}
+
+}  // namespace xapi

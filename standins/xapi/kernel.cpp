@@ -1,0 +1,399 @@
+#include "standins/xapi/kernel.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "guest/machine.h"
+#include "standins/xapi/objects.h"
+#include "runtime/guest_thread.h"
+#include "zuk/log.h"
+
+namespace xapi {
+
+using guest::Load32;
+using guest::Store32;
+
+namespace detail {
+
+uint32_t Object::Wait(uint32_t) { return kWaitFailed; }
+
+namespace {
+
+struct HandleTable {
+    std::mutex mutex;
+    std::unordered_map<Handle, std::shared_ptr<Object>> objects;
+    Handle next = 0x00001000;
+};
+
+HandleTable& Handles() {
+    static HandleTable table;
+    return table;
+}
+
+}  // namespace
+
+Handle InsertObject(std::shared_ptr<Object> object) {
+    HandleTable& t = Handles();
+    std::lock_guard lock(t.mutex);
+    Handle handle = t.next;
+    t.next += 4;
+    if (t.next >= 0xFFFFF000u) t.next = 0x00001000;  // never 0 or kInvalidHandleValue
+    t.objects.emplace(handle, std::move(object));
+    return handle;
+}
+
+std::shared_ptr<Object> LookupObject(Handle handle) {
+    HandleTable& t = Handles();
+    std::lock_guard lock(t.mutex);
+    auto it = t.objects.find(handle);
+    return it == t.objects.end() ? nullptr : it->second;
+}
+
+}  // namespace detail
+
+using detail::LookupAs;
+using detail::Object;
+
+namespace {
+
+thread_local uint32_t t_lastError = 0;
+
+// ---- events -----------------------------------------------------------------
+
+class Event : public Object {
+public:
+    Event(bool manualReset, bool initialState) : manualReset_(manualReset), signalled_(initialState) {}
+
+    void Set() {
+        std::lock_guard lock(mutex_);
+        signalled_ = true;
+        if (manualReset_) changed_.notify_all();
+        else changed_.notify_one();
+    }
+    void Reset() {
+        std::lock_guard lock(mutex_);
+        signalled_ = false;
+    }
+    uint32_t Wait(uint32_t milliseconds) override {
+        std::unique_lock lock(mutex_);
+        auto ready = [this] { return signalled_; };
+        if (milliseconds == kInfinite) changed_.wait(lock, ready);
+        else if (!changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), ready)) return kWaitTimeout;
+        if (!manualReset_) signalled_ = false;
+        return kWaitObject0;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool manualReset_;
+    bool signalled_;
+};
+
+// ---- threads ----------------------------------------------------------------
+
+class Thread : public Object {
+public:
+    explicit Thread(std::shared_ptr<zuk::GuestThread> thread) : thread_(std::move(thread)) {}
+
+    uint32_t Wait(uint32_t milliseconds) override {
+        if (milliseconds == kInfinite) {
+            thread_->Wait();
+            return kWaitObject0;
+        }
+        return thread_->Wait(std::chrono::milliseconds(milliseconds)) ? kWaitObject0 : kWaitTimeout;
+    }
+
+    zuk::GuestThread& thread() { return *thread_; }
+    std::atomic<uint32_t> processor{0};
+    std::atomic<int32_t> priority{0};
+
+private:
+    std::shared_ptr<zuk::GuestThread> thread_;
+};
+
+// Threads by id, for naming by id and for lookups; entries die with the thread object.
+struct ThreadRegistry {
+    std::mutex mutex;
+    std::map<uint32_t, std::weak_ptr<Thread>> byId;
+    std::map<uint32_t, std::string> namesOfOtherThreads;
+};
+
+ThreadRegistry& Threads() {
+    static ThreadRegistry registry;
+    return registry;
+}
+
+std::shared_ptr<Thread> ThreadById(uint32_t id) {
+    ThreadRegistry& r = Threads();
+    std::lock_guard lock(r.mutex);
+    auto it = r.byId.find(id);
+    if (it == r.byId.end()) return nullptr;
+    auto thread = it->second.lock();
+    if (!thread) r.byId.erase(it);
+    return thread;
+}
+
+ThreadRecord RecordOf(Thread& t) {
+    return ThreadRecord{t.thread().id(), t.processor.load(), t.priority.load(), t.thread().finished(),
+                        t.thread().name()};
+}
+
+// ---- critical sections ------------------------------------------------------
+//
+// A record holds a marker and the index of its host lock. The locks are never
+// freed (records are not torn down), so an index stays valid for the process.
+
+constexpr uint32_t kRecordMarker = 0x43534543;  // "CSEC"
+constexpr uint32_t kLocksPerChunk = 1024;
+constexpr uint32_t kLockChunks = 4096;
+
+struct LockTable {
+    std::mutex mutex;  // guards growth
+    std::array<std::atomic<std::recursive_mutex*>, kLockChunks> chunks{};
+    std::atomic<uint32_t> count{0};
+};
+
+LockTable& Locks() {
+    static LockTable table;
+    return table;
+}
+
+std::recursive_mutex* LockAt(uint32_t index) {
+    LockTable& t = Locks();
+    if (index >= t.count.load(std::memory_order_acquire)) return nullptr;
+    std::recursive_mutex* chunk = t.chunks[index / kLocksPerChunk].load(std::memory_order_acquire);
+    return chunk ? &chunk[index % kLocksPerChunk] : nullptr;
+}
+
+uint32_t NewLock() {
+    LockTable& t = Locks();
+    std::lock_guard lock(t.mutex);
+    uint32_t index = t.count.load();
+    uint32_t chunk = index / kLocksPerChunk;
+    if (chunk >= kLockChunks) {
+        ZUK_LOG_ERROR("xapi", "critical section table is full");
+        std::abort();
+    }
+    if (!t.chunks[chunk].load()) t.chunks[chunk].store(new std::recursive_mutex[kLocksPerChunk]);
+    t.count.store(index + 1, std::memory_order_release);
+    return index;
+}
+
+std::mutex g_recordInit;
+
+std::recursive_mutex& LockOfRecord(GuestAddress record) {
+    if (Load32(record) == kRecordMarker) {
+        if (std::recursive_mutex* m = LockAt(Load32(record + 4))) return *m;
+    }
+    // A record that was never initialised: give it a lock now, once.
+    std::lock_guard lock(g_recordInit);
+    if (Load32(record) != kRecordMarker || !LockAt(Load32(record + 4))) {
+        ZUK_LOG_WARN("xapi", "critical section {:08X} entered before it was initialised", record);
+        Store32(record + 4, NewLock());
+        Store32(record, kRecordMarker);
+    }
+    return *LockAt(Load32(record + 4));
+}
+
+std::atomic<uint32_t> g_nextForeignThreadId{0x40000000};
+thread_local uint32_t t_foreignThreadId = 0;
+
+}  // namespace
+
+uint32_t GetLastError() { return t_lastError; }
+void SetLastError(uint32_t code) { t_lastError = code; }
+
+bool CloseHandle(Handle handle) {
+    std::shared_ptr<Object> object;
+    {
+        auto& t = detail::Handles();
+        std::lock_guard lock(t.mutex);
+        auto it = t.objects.find(handle);
+        if (it != t.objects.end()) {
+            object = std::move(it->second);
+            t.objects.erase(it);
+        }
+    }
+    if (!object) {
+        SetLastError(kErrorInvalidHandle);
+        return false;
+    }
+    return true;
+}
+
+uint32_t OpenHandleCount() {
+    auto& t = detail::Handles();
+    std::lock_guard lock(t.mutex);
+    return static_cast<uint32_t>(t.objects.size());
+}
+
+Handle CreateEvent(GuestAddress, bool manualReset, bool initialState, GuestAddress) {
+    return detail::InsertObject(std::make_shared<Event>(manualReset, initialState));
+}
+
+bool SetEvent(Handle event) {
+    auto e = LookupAs<Event>(event);
+    if (!e) {
+        SetLastError(kErrorInvalidHandle);
+        return false;
+    }
+    e->Set();
+    return true;
+}
+
+bool ResetEvent(Handle event) {
+    auto e = LookupAs<Event>(event);
+    if (!e) {
+        SetLastError(kErrorInvalidHandle);
+        return false;
+    }
+    e->Reset();
+    return true;
+}
+
+uint32_t WaitForSingleObject(Handle handle, uint32_t milliseconds) {
+    auto object = detail::LookupObject(handle);
+    if (!object) {
+        SetLastError(kErrorInvalidHandle);
+        return kWaitFailed;
+    }
+    uint32_t result = object->Wait(milliseconds);
+    if (result == kWaitFailed) SetLastError(kErrorInvalidHandle);
+    return result;
+}
+
+void Sleep(uint32_t milliseconds) {
+    if (milliseconds == 0) std::this_thread::yield();
+    else std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+Handle BeginThreadEx(GuestAddress, uint32_t stackSize, GuestAddress start, uint32_t argument, uint32_t flags,
+                     GuestAddress threadIdOut) {
+    auto guestThread = zuk::GuestThread::Create(start, argument, stackSize);
+    if (!guestThread) {
+        SetLastError(kErrorNotEnoughMemory);
+        return 0;
+    }
+    auto thread = std::make_shared<Thread>(guestThread);
+    {
+        ThreadRegistry& r = Threads();
+        std::lock_guard lock(r.mutex);
+        r.byId[guestThread->id()] = thread;
+    }
+    if (threadIdOut != 0) Store32(threadIdOut, guestThread->id());
+    Handle handle = detail::InsertObject(thread);
+    if ((flags & kCreateSuspended) == 0) guestThread->Resume();
+    return handle;
+}
+
+uint32_t SetThreadProcessor(Handle thread, uint32_t processor) {
+    auto t = LookupAs<Thread>(thread);
+    if (!t || processor >= kProcessorCount) {
+        SetLastError(t ? kErrorInvalidParameter : kErrorInvalidHandle);
+        return 0xFFFFFFFF;
+    }
+    // Recorded only: the host decides where the thread runs.
+    return t->processor.exchange(processor);
+}
+
+bool SetThreadPriority(Handle thread, int32_t priority) {
+    auto t = LookupAs<Thread>(thread);
+    if (!t) {
+        SetLastError(kErrorInvalidHandle);
+        return false;
+    }
+    t->priority.store(priority);
+    return true;
+}
+
+uint32_t ResumeThread(Handle thread) {
+    auto t = LookupAs<Thread>(thread);
+    if (!t) {
+        SetLastError(kErrorInvalidHandle);
+        return 0xFFFFFFFF;
+    }
+    return t->thread().Resume();
+}
+
+bool GetExitCodeThread(Handle thread, uint32_t* code) {
+    auto t = LookupAs<Thread>(thread);
+    if (!t) {
+        SetLastError(kErrorInvalidHandle);
+        return false;
+    }
+    *code = t->thread().finished() ? t->thread().exitCode() : 259;
+    return true;
+}
+
+uint32_t GetCurrentThreadId() {
+    if (zuk::GuestThread* current = zuk::GuestThread::Current()) return current->id();
+    if (t_foreignThreadId == 0) t_foreignThreadId = g_nextForeignThreadId.fetch_add(1);
+    return t_foreignThreadId;
+}
+
+std::optional<ThreadRecord> QueryThread(Handle thread) {
+    auto t = LookupAs<Thread>(thread);
+    if (!t) return std::nullopt;
+    return RecordOf(*t);
+}
+
+std::optional<ThreadRecord> QueryThreadById(uint32_t threadId) {
+    if (auto t = ThreadById(threadId)) return RecordOf(*t);
+    ThreadRegistry& r = Threads();
+    std::lock_guard lock(r.mutex);
+    auto it = r.namesOfOtherThreads.find(threadId);
+    if (it == r.namesOfOtherThreads.end()) return std::nullopt;
+    return ThreadRecord{threadId, 0, 0, false, it->second};
+}
+
+void RaiseException(uint32_t code, uint32_t, uint32_t argumentCount, const uint32_t* arguments) {
+    if (code != kThreadNameException) {
+        ZUK_LOG_WARN("xapi", "exception {:08X} raised; continuing", code);
+        return;
+    }
+    if (argumentCount < 3 || arguments == nullptr || arguments[0] != 0x1000 || arguments[1] == 0) return;
+    // The name may fill its field without a terminator: read a bounded run.
+    constexpr size_t kMaxName = 32;
+    std::string name(reinterpret_cast<const char*>(guest::HostPtr(arguments[1])),
+                     guest::GuestStrLen(arguments[1], kMaxName));
+    uint32_t id = arguments[2] == 0xFFFFFFFF ? GetCurrentThreadId() : arguments[2];
+    if (auto t = ThreadById(id)) {
+        t->thread().set_name(name);
+        return;
+    }
+    ThreadRegistry& r = Threads();
+    std::lock_guard lock(r.mutex);
+    r.namesOfOtherThreads[id] = name;
+}
+
+bool QueryPerformanceCounter(int64_t* counter) {
+    *counter = static_cast<int64_t>(zuk::chrono::Clock::QueryGuestTickCount());
+    return true;
+}
+
+bool QueryPerformanceFrequency(int64_t* frequency) {
+    *frequency = 50'000'000;  // the time base's rate
+    return true;
+}
+
+void RtlInitializeCriticalSection(GuestAddress record) {
+    std::lock_guard lock(g_recordInit);
+    std::memset(guest::HostPtr(record), 0, kCriticalSectionRecordSize);
+    Store32(record + 4, NewLock());
+    Store32(record, kRecordMarker);
+}
+
+void RtlEnterCriticalSection(GuestAddress record) { LockOfRecord(record).lock(); }
+
+bool RtlTryEnterCriticalSection(GuestAddress record) { return LockOfRecord(record).try_lock(); }
+
+void RtlLeaveCriticalSection(GuestAddress record) { LockOfRecord(record).unlock(); }
+
+}  // namespace xapi

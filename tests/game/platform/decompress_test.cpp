@@ -1,0 +1,156 @@
+#include "file_read_fixture.h"
+
+#include "support/lzx_writer.h"
+#include "standins/lzx/xmem.h"
+#include "standins/xapi/kernel.h"
+
+using namespace files_test;
+
+namespace {
+
+class DecompressTest : public FileReadTest {
+protected:
+    GuestPtr<DecompressJob> NewJob() {
+        GuestPtr<DecompressJob> job(Alloc(sizeof(DecompressJob)));
+        InitDecompressJob(job);
+        return job;
+    }
+    GuestAddress Place(const std::vector<uint8_t>& bytes) {
+        return PlaceBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    }
+    // Runs a job to its end on the worker; false when it did not finish in time.
+    bool RunJob(GuestPtr<DecompressJob> job, GuestAddress destination, uint32_t capacity) {
+        for (int i = 0; i < 5000; ++i) {
+            if (SubmitDecompressJob(job, destination, capacity)) break;
+            xapi::Sleep(1);
+        }
+        for (int i = 0; i < 5000; ++i) {
+            if (!IsDecompressJobBusy(job)) return true;
+            xapi::Sleep(1);
+        }
+        return false;
+    }
+};
+
+TEST_F(DecompressTest, TheWorkerRunsOnItsOwnThread) {
+    GuestPtr<DecompressWorker> worker = CurrentDecompressWorker();
+    ASSERT_TRUE(worker);
+    EXPECT_EQ(StartDecompressWorker(), 0u);  // one worker only
+    EXPECT_EQ(CurrentDecompressWorker(), worker);
+    auto record = xapi::QueryThread(worker->thread);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->processor, 2u);
+    EXPECT_EQ(record->priority, 0);
+    EXPECT_FALSE(record->name.empty());
+    EXPECT_EQ(worker->processor, 2u);
+}
+
+TEST_F(DecompressTest, ExpandsBlockByBlockIntoTheDestination) {
+    std::vector<uint8_t> plain = Pattern(30000, 4);
+    auto file = lzx_writer::MakeCompressedFile(plain, 7000);
+    auto job = NewJob();
+    GuestAddress data = Place(file);
+    ASSERT_EQ(BeginDecompressJob(job, data, static_cast<uint32_t>(file.size())), 1u);
+    EXPECT_EQ(job->outputSize, 7000u);
+    GuestAddress out = Alloc(30000 + 16);
+    std::memset(HostPtr(out + 30000), 0x77, 16);
+    uint32_t calls = xmem::GetStats().decompressCalls;
+    ASSERT_TRUE(RunJob(job, out, 30000));
+    EXPECT_EQ(DecompressJobFailed(job), 0u);
+    EXPECT_EQ(Bytes(out, 30000), plain);
+    EXPECT_EQ(Bytes(out + 30000, 16), std::vector<uint8_t>(16, 0x77));
+    EXPECT_EQ(xmem::GetStats().decompressCalls - calls, 5u);  // 4 x 7000 + 2000
+}
+
+TEST_F(DecompressTest, PostingWhileBusyIsRefused) {
+    GuestPtr<DecompressWorker> worker = CurrentDecompressWorker();
+    // Hold the worker's lock so it cannot take the job yet.
+    CriticalSectionEnter(worker.Address() + offsetof(DecompressWorker, lock));
+    EXPECT_EQ(PostWorkerJob(worker, 0x1000, 0x2000, 0x2000, 0, 0x3000), 1u);
+    EXPECT_EQ(PostWorkerJob(worker, 0x5000, 0x6000, 0x6000, 9, 0x7000), 0u);
+    EXPECT_EQ(worker->posted.destination, 0x1000u);
+    EXPECT_EQ(worker->posted.context, 0u);
+    // Take the job back before the worker runs it.
+    worker->busy = 0;
+    CriticalSectionLeave(worker.Address() + offsetof(DecompressWorker, lock));
+}
+
+TEST_F(DecompressTest, AClosedJobIsNeverSubmitted) {
+    auto job = NewJob();
+    EXPECT_EQ(SubmitDecompressJob(job, Alloc(16), 16), 0u);
+    auto file = lzx_writer::MakeCompressedFile(Pattern(100), 100);
+    xmem::FailNextContextCreation();
+    EXPECT_EQ(BeginDecompressJob(job, Place(file), static_cast<uint32_t>(file.size())), 0u);
+    EXPECT_EQ(job->open, 0u);
+    EXPECT_EQ(SubmitDecompressJob(job, Alloc(128), 128), 0u);
+    EXPECT_EQ(IsDecompressJobBusy(job), 0u);
+    EXPECT_EQ(IsWorkerBusy(CurrentDecompressWorker()), 0u);
+}
+
+TEST_F(DecompressTest, BeginningAgainDestroysThePreviousContext) {
+    auto job = NewJob();
+    auto file = lzx_writer::MakeCompressedFile(Pattern(100), 100);
+    GuestAddress data = Place(file);
+    uint32_t live = xmem::GetStats().liveContexts;
+    ASSERT_EQ(BeginDecompressJob(job, data, static_cast<uint32_t>(file.size())), 1u);
+    EXPECT_EQ(xmem::GetStats().liveContexts, live + 1);
+    ASSERT_EQ(BeginDecompressJob(job, data, static_cast<uint32_t>(file.size())), 1u);
+    EXPECT_EQ(xmem::GetStats().liveContexts, live + 1);
+    ResetDecompressJob(job);
+    EXPECT_EQ(xmem::GetStats().liveContexts, live);
+    EXPECT_EQ(job->open, 0u);
+}
+
+TEST_F(DecompressTest, HighSizeWordsLeaveTheJobClosed) {
+    auto job = NewJob();
+    auto file = lzx_writer::MakeCompressedFile(Pattern(100), 100);
+    file[27] = 1;  // output size high word
+    EXPECT_EQ(BeginDecompressJob(job, Place(file), static_cast<uint32_t>(file.size())), 0u);
+    EXPECT_EQ(job->open, 0u);
+}
+
+// Many short jobs one after another: every post wakes the worker, however the
+// post meets the worker going to sleep, and a finished job never stops it.
+TEST_F(DecompressTest, NoPostIsLostAcrossManyJobs) {
+    auto file = lzx_writer::MakeCompressedFile(Pattern(64, 2), 64);
+    auto job = NewJob();
+    GuestAddress data = Place(file);
+    GuestAddress out = Alloc(64);
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_EQ(BeginDecompressJob(job, data, static_cast<uint32_t>(file.size())), 1u);
+        xapi::SetLastError(5);  // a stale error value of this thread
+        ASSERT_TRUE(RunJob(job, out, 64)) << "job " << i;
+        ASSERT_EQ(DecompressJobFailed(job), 0u);
+        if (i % 50 == 0) xapi::Sleep(2);  // let the worker fall asleep now and then
+    }
+    EXPECT_EQ(Bytes(out, 64), Pattern(64, 2));
+    EXPECT_NE(CurrentDecompressWorker()->thread, 0u);
+}
+
+TEST_F(DecompressTest, AFailedJobIsReportedAndTheWorkerCarriesOn) {
+    auto bad = lzx_writer::MakeCompressedFile(Pattern(5000), 5000);
+    for (size_t i = 60; i < bad.size(); i += 5) bad[i] ^= 0xFF;
+    auto job = NewJob();
+    ASSERT_EQ(BeginDecompressJob(job, Place(bad), static_cast<uint32_t>(bad.size())), 1u);
+    GuestAddress out = Alloc(5000);
+    ASSERT_TRUE(RunJob(job, out, 5000));
+    EXPECT_EQ(DecompressJobFailed(job), 1u);
+    auto good = lzx_writer::MakeCompressedFile(Pattern(5000), 5000);
+    ASSERT_EQ(BeginDecompressJob(job, Place(good), static_cast<uint32_t>(good.size())), 1u);
+    ASSERT_TRUE(RunJob(job, out, 5000));
+    EXPECT_EQ(DecompressJobFailed(job), 0u);
+    EXPECT_EQ(Bytes(out, 5000), Pattern(5000));
+}
+
+TEST_F(DecompressTest, OutputThatDoesNotFitIsNotWritten) {
+    auto file = lzx_writer::MakeCompressedFile(Pattern(5000), 5000);
+    auto job = NewJob();
+    ASSERT_EQ(BeginDecompressJob(job, Place(file), static_cast<uint32_t>(file.size())), 1u);
+    GuestAddress out = Alloc(4096 + 2048);
+    std::memset(HostPtr(out), 0x11, 4096 + 2048);
+    ASSERT_TRUE(RunJob(job, out, 4096));
+    EXPECT_EQ(DecompressJobFailed(job), 1u);
+    EXPECT_EQ(Bytes(out, 4096 + 2048), std::vector<uint8_t>(4096 + 2048, 0x11));
+}
+
+}  // namespace

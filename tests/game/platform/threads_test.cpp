@@ -1,0 +1,237 @@
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "game/platform/memory.h"
+#include "game/platform/thread_object.h"
+#include "game/platform/threads.h"
+#include "standins/crt/heap.h"
+#include "standins/xapi/kernel.h"
+#include "support/guest_fixture.h"
+
+using guest::testing::GuestTest;
+using namespace guest;
+using namespace game::platform;
+
+namespace threads_test {
+
+std::atomic<int> g_jobsRun{0};
+std::atomic<int> g_endNotifications{0};
+
+void CountingJobRun(GuestPtr<WorkerJob> job) {
+    EXPECT_EQ(job->state, kWorkerJobRunning);
+    g_jobsRun++;
+}
+GUEST_ROUTINE(CountingJobRun);
+
+void CountingEndNotification(GuestPtr<WorkerThread>) { g_endNotifications++; }
+GUEST_ROUTINE(CountingEndNotification);
+
+// A thread body that ends by closing its own object's handle, as the engine
+// thread's entry routine does.
+uint32_t SelfClosingEntry(GuestPtr<ThreadObject> object) {
+    while (object->threadId == kNoThreadId) std::this_thread::yield();  // wait for the starter
+    CloseThreadObject(object.Address());
+    return 0;
+}
+GUEST_ROUTINE(SelfClosingEntry);
+
+// Starts and shuts down a pool of four workers again and again: each round
+// shuts down while workers may still be on their way to their first wait.
+uint32_t StartAndStopPoolRepeatedly(GuestPtr<WorkerPool> pool) {
+    for (int round = 0; round < 300; ++round) {
+        CreateWorkerThreads(pool, 4);
+        ShutdownWorkerPool(pool);
+    }
+    return 0;
+}
+GUEST_ROUTINE(StartAndStopPoolRepeatedly);
+
+}  // namespace threads_test
+
+using namespace threads_test;
+
+class WorkerPoolTest : public GuestTest {
+protected:
+    WorkerPoolTest() {
+        g_jobsRun = 0;
+        g_endNotifications = 0;
+        handlesBefore_ = xapi::OpenHandleCount();
+        blocksBefore_ = crt::GetHeapStats().blocksInUse;
+        pool_ = GuestPtr<WorkerPool>(OperatorNew(sizeof(WorkerPool)));
+        InitWorkerPool(pool_);
+        Store32(kWorkerPoolInstance, pool_.Address());
+    }
+    ~WorkerPoolTest() override { ShutdownWorkerPool(pool_); }
+
+    uint32_t handlesBefore_ = 0;
+    uint32_t blocksBefore_ = 0;
+    GuestPtr<WorkerPool> pool_;
+};
+
+TEST_F(WorkerPoolTest, WorkersArePinnedByIndexAndJoinedAtShutdown) {
+    for (uint32_t count : {0u, 2u}) {
+        CreateWorkerThreads(pool_, count);
+        uint32_t expected = count ? count : 4;
+        ASSERT_EQ(pool_->workerCount, expected);
+        for (uint32_t i = 0; i < expected; ++i) {
+            GuestPtr<WorkerThread> worker = pool_->workers[i];
+            EXPECT_EQ(worker->processor, i);
+            EXPECT_EQ(worker->runFlag, 1);
+            auto record = xapi::QueryThread(worker->threadHandle);
+            ASSERT_TRUE(record);
+            EXPECT_EQ(record->processor, i);
+            EXPECT_EQ(record->id, worker->threadId);
+        }
+        ShutdownWorkerPool(pool_);
+        EXPECT_EQ(pool_->workerCount, 0u);
+        EXPECT_FALSE(pool_->workers);
+        EXPECT_EQ(pool_->wakeEvent, 0u);
+        EXPECT_EQ(xapi::OpenHandleCount(), handlesBefore_);
+        EXPECT_EQ(crt::GetHeapStats().blocksInUse, blocksBefore_ + 1);  // only the pool itself
+    }
+}
+
+TEST_F(WorkerPoolTest, WorkersRunQueuedJobs) {
+    CreateWorkerThreads(pool_, 3);
+    GuestAddress jobClass = PlaceVtable({0, GUEST_ADDRESS_OF(CountingJobRun)});
+    constexpr int kJobs = 20;
+    GuestAddress jobs[kJobs];
+    for (GuestAddress& job : jobs) {
+        job = PlaceObject(jobClass, 4);
+        ASSERT_EQ(PushWorkerJob(pool_, job), 1u);
+    }
+    for (int spins = 0; g_jobsRun.load() < kJobs && spins < 2000; ++spins)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(g_jobsRun.load(), kJobs);
+    ShutdownWorkerPool(pool_);
+    for (GuestAddress job : jobs) EXPECT_EQ(Load32(job + 4), 0u);
+}
+
+// A worker that resets the wake event just after shutdown set it must not
+// leave another worker asleep: every round's shutdown has to join all four.
+TEST_F(WorkerPoolTest, RepeatedStartAndShutdownJoinsEveryWorker) {
+    uint32_t driver = xapi::BeginThreadEx(0, 0, GUEST_ADDRESS_OF(StartAndStopPoolRepeatedly), pool_.Address(), 0, 0);
+    ASSERT_NE(driver, 0u);
+    bool finished = xapi::WaitForSingleObject(driver, 20000) == xapi::kWaitObject0;
+    EXPECT_TRUE(finished) << "a shutdown never joined its workers";
+    while (!finished) {  // wake the stranded worker so the test can end
+        if (uint32_t event = pool_->wakeEvent) xapi::SetEvent(event);
+        finished = xapi::WaitForSingleObject(driver, 10) == xapi::kWaitObject0;
+    }
+    xapi::CloseHandle(driver);
+    EXPECT_EQ(pool_->workerCount, 0u);
+    EXPECT_EQ(xapi::OpenHandleCount(), handlesBefore_);
+}
+
+TEST_F(WorkerPoolTest, PopOnEmptyRingAndWrap) {
+    GuestAddress out = Place<uint32_t>(0xABCD);
+    EXPECT_EQ(PopWorkerJob(pool_, out), 0u);
+    EXPECT_EQ(Load32(out), 0xABCDu);
+    pool_->head = 2047;
+    pool_->tail = 2047;
+    ASSERT_EQ(PushWorkerJob(pool_, 0x1234), 1u);
+    EXPECT_EQ(pool_->tail, 0u);
+    EXPECT_EQ(PopWorkerJob(pool_, out), 1u);
+    EXPECT_EQ(Load32(out), 0x1234u);
+    EXPECT_EQ(pool_->head, 0u);
+    // A full ring refuses one more.
+    pool_->head = 1;
+    pool_->tail = 0;
+    EXPECT_EQ(PushWorkerJob(pool_, 0x5678), 0u);
+}
+
+TEST_F(WorkerPoolTest, ShutdownOfAnEmptyPoolTouchesNothing) {
+    pool_->wakeEvent = 0x77;  // not a handle: closing it would fail loudly
+    ShutdownWorkerPool(pool_);
+    EXPECT_EQ(pool_->wakeEvent, 0x77u);
+    pool_->wakeEvent = 0;
+}
+
+TEST_F(WorkerPoolTest, DeletingThePoolShutsItDown) {
+    CreateWorkerThreads(pool_, 2);
+    EXPECT_EQ(CallVirtual<GuestAddress>(pool_.Address(), 0, 1u), pool_.Address());
+    EXPECT_EQ(xapi::OpenHandleCount(), handlesBefore_);
+    EXPECT_EQ(crt::GetHeapStats().blocksInUse, blocksBefore_);
+    pool_ = GuestPtr<WorkerPool>(Alloc(sizeof(WorkerPool)));  // the fixture's shutdown needs a pool
+}
+
+TEST_F(WorkerPoolTest, ProcessorThatCannotBeSetEndsTheWorker) {
+    GuestPtr<WorkerThread> worker(OperatorNew(sizeof(WorkerThread)));
+    InitGameThread(worker.Cast<GameThread>(), 6);  // no such hardware thread
+    worker->classWord = PlaceVtable({GUEST_ADDRESS_OF(CountingEndNotification), GUEST_ADDRESS_OF(DeleteWorkerThread),
+                                     GUEST_ADDRESS_OF(RunWorkerLoop)});
+    EXPECT_EQ(CreateWorkerThread(worker), 0u);
+    EXPECT_EQ(worker->threadHandle, 0u);
+    EXPECT_EQ(g_endNotifications.load(), 1);
+    EXPECT_EQ(WaitForGameThread(worker.Cast<GameThread>()), 1u);  // handle 0: at once
+    DeleteWorkerThread(worker, 1);
+}
+
+TEST_F(WorkerPoolTest, SleepByAddress) { EXPECT_EQ(CallGuest<uint32_t>(0x822C8770, 1u), 1u); }
+
+class ThreadObjectTest : public GuestTest {};
+
+TEST_F(ThreadObjectTest, ConstructionCopiesTheNameWithItsBound) {
+    struct Case {
+        const char* name;
+        size_t copied;
+    };
+    const Case cases[] = {{"", 0}, {"Sound", 5}, {"SixteenCharName!", 16}, {"LongerThanSixteenChars", 16}};
+    for (const Case& c : cases) {
+        std::memset(HostPtr(kThreadObjectName), 0, 32);
+        std::memcpy(HostPtr(kThreadObjectName), c.name, std::strlen(c.name));
+        GuestPtr<ThreadObject> object(Alloc(sizeof(ThreadObject) + 4));
+        std::memset(object->name, 'x', kThreadNameLength);
+        Store32(object.Address() + sizeof(ThreadObject), 0xEEEEEEEE);
+        ConstructThreadObject(object);
+        EXPECT_EQ(object->handle, 0u);
+        EXPECT_EQ(object->threadId, kNoThreadId);
+        EXPECT_EQ(std::string(object->name, strnlen(object->name, kThreadNameLength)),
+                  std::string(c.name).substr(0, c.copied));
+        EXPECT_EQ(Load32(object.Address() + sizeof(ThreadObject)), 0xEEEEEEEEu);
+    }
+}
+
+TEST_F(ThreadObjectTest, NeverStartedObjectsReturnAtOnce) {
+    GuestPtr<ThreadObject> object(Alloc(sizeof(ThreadObject)));
+    ConstructThreadObject(object);
+    CloseThreadObject(object.Address());
+    EXPECT_EQ(WaitForThreadObject(object), 1u);
+    SetThreadObjectDebugName(object, PlaceString("Nobody"));
+    EXPECT_FALSE(xapi::QueryThreadById(kNoThreadId));
+    // Another test may have named this thread before; this call must not have.
+    auto caller = xapi::QueryThreadById(xapi::GetCurrentThreadId());
+    EXPECT_TRUE(!caller || caller->name != "Nobody");
+}
+
+TEST_F(ThreadObjectTest, NamedRunningThreadClosesItselfAndIsWaitedFor) {
+    uint32_t handlesBefore = xapi::OpenHandleCount();
+    GuestPtr<ThreadObject> object(Alloc(sizeof(ThreadObject)));
+    ConstructThreadObject(object);
+    GuestAddress idWord = object.Address() + 8;
+    Store32(idWord, kNoThreadId);
+    uint32_t handle =
+        xapi::BeginThreadEx(0, 0, GUEST_ADDRESS_OF(SelfClosingEntry), object.Address(), xapi::kCreateSuspended, 0);
+    ASSERT_NE(handle, 0u);
+    object->handle = handle;
+    SetThreadObjectDebugName(object, PlaceString("EngineThread"));  // id still unknown: names the caller
+    auto record = xapi::QueryThreadById(xapi::GetCurrentThreadId());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->name, "EngineThread");
+    object->threadId = xapi::QueryThread(handle)->id;
+    SetThreadObjectDebugName(object, PlaceString("SoundThread"));
+    EXPECT_EQ(xapi::QueryThread(handle)->name, "SoundThread");
+    xapi::ResumeThread(handle);
+    EXPECT_EQ(WaitForThreadObject(object), 1u);
+    for (int spins = 0; object->handle != 0 && spins < 2000; ++spins)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(object->handle, 0u);
+    EXPECT_EQ(object->threadId, kNoThreadId);
+    EXPECT_EQ(xapi::OpenHandleCount(), handlesBefore);
+}
+
+TEST_F(ThreadObjectTest, ExceptionFilter) {
+    EXPECT_EQ(ThreadNameExceptionFilter(0x406D1388), kExceptionContinueExecution);
+    EXPECT_EQ(ThreadNameExceptionFilter(0xC0000005), kExceptionExecuteHandler);
+}

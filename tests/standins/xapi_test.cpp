@@ -1,0 +1,217 @@
+#include <stdlib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "standins/xapi/file.h"
+#include "standins/xapi/kernel.h"
+#include "runtime/vfs.h"
+#include "support/guest_fixture.h"
+
+using guest::testing::GuestTest;
+using namespace guest;
+namespace fs = std::filesystem;
+
+namespace xapi_test {
+
+std::atomic<int> g_ran{0};
+
+uint32_t CountAndReturn(uint32_t value) {
+    g_ran++;
+    return value * 2;
+}
+GUEST_ROUTINE(CountAndReturn);
+
+}  // namespace xapi_test
+
+using namespace xapi_test;
+
+class KernelTest : public GuestTest {};
+
+TEST_F(KernelTest, EventsSignalAndReset) {
+    uint32_t manual = xapi::CreateEvent(0, true, false, 0);
+    uint32_t automatic = xapi::CreateEvent(0, false, true, 0);
+    EXPECT_EQ(xapi::WaitForSingleObject(manual, 0), xapi::kWaitTimeout);
+    EXPECT_TRUE(xapi::SetEvent(manual));
+    EXPECT_EQ(xapi::WaitForSingleObject(manual, 0), xapi::kWaitObject0);
+    EXPECT_EQ(xapi::WaitForSingleObject(manual, 0), xapi::kWaitObject0);  // stays set
+    EXPECT_TRUE(xapi::ResetEvent(manual));
+    EXPECT_EQ(xapi::WaitForSingleObject(manual, 1), xapi::kWaitTimeout);
+    EXPECT_EQ(xapi::WaitForSingleObject(automatic, 0), xapi::kWaitObject0);
+    EXPECT_EQ(xapi::WaitForSingleObject(automatic, 0), xapi::kWaitTimeout);  // one waiter took it
+    std::thread setter([&] { xapi::SetEvent(manual); });
+    EXPECT_EQ(xapi::WaitForSingleObject(manual, xapi::kInfinite), xapi::kWaitObject0);
+    setter.join();
+    EXPECT_TRUE(xapi::CloseHandle(manual));
+    EXPECT_TRUE(xapi::CloseHandle(automatic));
+}
+
+TEST_F(KernelTest, BadHandlesFail) {
+    for (uint32_t handle : {0u, 0xFFFFFFFFu, 0x12345u}) {
+        EXPECT_FALSE(xapi::CloseHandle(handle));
+        EXPECT_EQ(xapi::GetLastError(), xapi::kErrorInvalidHandle);
+        EXPECT_FALSE(xapi::SetEvent(handle));
+        EXPECT_EQ(xapi::WaitForSingleObject(handle, 0), xapi::kWaitFailed);
+        EXPECT_EQ(xapi::ResumeThread(handle), 0xFFFFFFFFu);
+        EXPECT_EQ(xapi::SetThreadProcessor(handle, 0), 0xFFFFFFFFu);
+        EXPECT_FALSE(xapi::SetThreadPriority(handle, 0));
+    }
+    uint32_t event = xapi::CreateEvent(0, true, false, 0);
+    EXPECT_EQ(xapi::ResumeThread(event), 0xFFFFFFFFu);  // an event is not a thread
+    xapi::CloseHandle(event);
+}
+
+TEST_F(KernelTest, ThreadsStartSuspendedAndRecordProcessorAndPriority) {
+    g_ran = 0;
+    GuestAddress idOut = Alloc(4);
+    uint32_t thread = xapi::BeginThreadEx(0, 0, GUEST_ADDRESS_OF(CountAndReturn), 21, xapi::kCreateSuspended, idOut);
+    ASSERT_NE(thread, 0u);
+    EXPECT_EQ(xapi::WaitForSingleObject(thread, 5), xapi::kWaitTimeout);
+    EXPECT_EQ(g_ran.load(), 0);
+    EXPECT_EQ(xapi::SetThreadProcessor(thread, 5), 0u);
+    EXPECT_EQ(xapi::SetThreadProcessor(thread, 3), 5u);
+    EXPECT_EQ(xapi::SetThreadProcessor(thread, 6), 0xFFFFFFFFu);
+    EXPECT_TRUE(xapi::SetThreadPriority(thread, -2));
+    auto record = xapi::QueryThread(thread);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->id, Load32(idOut));
+    EXPECT_EQ(record->processor, 3u);
+    EXPECT_EQ(record->priority, -2);
+    uint32_t code = 0;
+    EXPECT_TRUE(xapi::GetExitCodeThread(thread, &code));
+    EXPECT_EQ(code, 259u);
+    EXPECT_EQ(xapi::ResumeThread(thread), 1u);
+    EXPECT_EQ(xapi::WaitForSingleObject(thread, xapi::kInfinite), xapi::kWaitObject0);
+    EXPECT_EQ(g_ran.load(), 1);
+    EXPECT_TRUE(xapi::GetExitCodeThread(thread, &code));
+    EXPECT_EQ(code, 42u);
+    EXPECT_TRUE(xapi::CloseHandle(thread));
+}
+
+TEST_F(KernelTest, CriticalSectionEnteredBeforeInitialisationStillLocks) {
+    GuestAddress record = Alloc(xapi::kCriticalSectionRecordSize);
+    xapi::RtlEnterCriticalSection(record);
+    bool other = true;
+    std::thread t([&] { other = xapi::RtlTryEnterCriticalSection(record); });
+    t.join();
+    EXPECT_FALSE(other);
+    xapi::RtlLeaveCriticalSection(record);
+}
+
+TEST_F(KernelTest, PerformanceCounterMovesForward) {
+    int64_t frequency = 0, a = 0, b = 0;
+    EXPECT_TRUE(xapi::QueryPerformanceFrequency(&frequency));
+    EXPECT_EQ(frequency, 50'000'000);
+    xapi::QueryPerformanceCounter(&a);
+    xapi::QueryPerformanceCounter(&b);
+    EXPECT_GT(a, 0);
+    EXPECT_GE(b, a);
+}
+
+class FileServiceTest : public GuestTest {
+protected:
+    FileServiceTest() {
+        std::string pattern = (fs::temp_directory_path() / "xapi_file_test_XXXXXX").string();
+        root_ = mkdtemp(pattern.data());
+        std::ofstream(root_ / "a.bin") << "0123456789";
+        fs::create_directory(root_ / "dir");
+        zuk::vfs::SetDeviceRoot("game", root_);
+    }
+    ~FileServiceTest() override {
+        xapi::SetOverlappedReadPolls(1);
+        zuk::vfs::ClearDevices();
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    fs::path root_;
+};
+
+TEST_F(FileServiceTest, CreateFileRefusals) {
+    struct Case {
+        const char* path;
+        uint32_t access;
+        uint32_t disposition;
+        uint32_t error;
+    };
+    const Case cases[] = {
+        {"game:\\missing.bin", xapi::kGenericRead, xapi::kOpenExisting, xapi::kErrorFileNotFound},
+        {"game:\\a.bin", xapi::kGenericWrite, xapi::kCreateNew, xapi::kErrorFileExists},
+        {"game:\\a.bin", xapi::kGenericRead, 0, xapi::kErrorInvalidParameter},
+        {"game:\\a.bin", xapi::kGenericRead, 9, xapi::kErrorInvalidParameter},
+        {"game:\\missing.bin", xapi::kGenericWrite, xapi::kTruncateExisting, xapi::kErrorFileNotFound},
+        {"game:\\dir", xapi::kGenericRead, xapi::kOpenExisting, xapi::kErrorAccessDenied},
+        {"game:\\..\\x.bin", xapi::kGenericWrite, xapi::kCreateAlways, xapi::kErrorAccessDenied},
+        {"nodevice:\\a.bin", xapi::kGenericRead, xapi::kOpenExisting, xapi::kErrorPathNotFound},
+        {"a.bin", xapi::kGenericRead, xapi::kOpenExisting, xapi::kErrorPathNotFound},
+        {"game:\\no\\a.bin", xapi::kGenericRead, xapi::kOpenExisting, xapi::kErrorPathNotFound},
+    };
+    uint32_t handles = xapi::OpenHandleCount();
+    for (const Case& c : cases) {
+        EXPECT_EQ(xapi::CreateFile(c.path, c.access, 1, 0, c.disposition, 0, 0), xapi::kInvalidHandleValue) << c.path;
+        EXPECT_EQ(xapi::GetLastError(), c.error) << c.path;
+    }
+    EXPECT_EQ(xapi::OpenHandleCount(), handles);
+    EXPECT_FALSE(fs::exists(root_.parent_path() / "x.bin"));
+}
+
+TEST_F(FileServiceTest, TransferRefusals) {
+    uint32_t file = xapi::CreateFile("game:\\a.bin", xapi::kGenericRead, 1, 0, xapi::kOpenExisting, 0, 0);
+    ASSERT_NE(file, xapi::kInvalidHandleValue);
+    GuestAddress buffer = Alloc(16);
+    uint32_t count = 99;
+    struct Case {
+        const char* what;
+        GuestAddress buffer;
+        uint32_t length;
+        uint32_t error;
+    };
+    const Case cases[] = {
+        {"null buffer", 0, 4, xapi::kErrorInvalidParameter},
+        {"past the end of guest memory", 0xFFFFFFF0u, 0x20, xapi::kErrorInvalidParameter},
+        {"inaccessible page", 0x00000010, 4, xapi::kErrorReadFault},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(xapi::ReadFile(file, c.buffer, c.length, &count, 0)) << c.what;
+        EXPECT_EQ(xapi::GetLastError(), c.error) << c.what;
+        EXPECT_EQ(count, 0u);
+    }
+    EXPECT_FALSE(xapi::WriteFile(file, buffer, 4, &count, 0));  // opened for reading
+    EXPECT_EQ(xapi::GetLastError(), xapi::kErrorAccessDenied);
+    EXPECT_EQ(xapi::SetFilePointer(file, -1, 0, xapi::kFileBegin), xapi::kInvalidSetFilePointer);
+    EXPECT_EQ(xapi::GetLastError(), xapi::kErrorNegativeSeek);
+    EXPECT_EQ(xapi::SetFilePointer(file, 4, 0, 7), xapi::kInvalidSetFilePointer);
+    EXPECT_FALSE(xapi::GetOverlappedResult(file, 0, &count, true));
+    // Plain reads follow the file position.
+    EXPECT_EQ(xapi::SetFilePointer(file, 6, 0, xapi::kFileBegin), 6u);
+    EXPECT_TRUE(xapi::ReadFile(file, buffer, 16, &count, 0));
+    EXPECT_EQ(count, 4u);
+    EXPECT_EQ(Load8(buffer), '6');
+    EXPECT_EQ(xapi::SetFilePointer(file, -2, 0, xapi::kFileEnd), 8u);
+    uint32_t high = 7;
+    EXPECT_EQ(xapi::GetFileSize(file, &high), 10u);
+    EXPECT_EQ(high, 0u);
+    xapi::CloseHandle(file);
+    EXPECT_FALSE(xapi::ReadFile(file, buffer, 4, &count, 0));
+    EXPECT_EQ(xapi::GetLastError(), xapi::kErrorInvalidHandle);
+}
+
+TEST_F(FileServiceTest, GuestEntryPoints) {
+    GuestAddress path = PlaceString("game:\\A.BIN");
+    uint32_t file = CallGuest<uint32_t>(0x822099F8, path, xapi::kGenericRead, 1u, 0u, xapi::kOpenExisting,
+                                        xapi::kFileFlagOverlapped, 0u);
+    ASSERT_NE(file, xapi::kInvalidHandleValue);
+    xapi::SetOverlappedReadPolls(0);
+    GuestAddress buffer = Alloc(16), count = Alloc(4), record = Alloc(20);
+    Store32(record + 8, 2);  // offset 2
+    EXPECT_EQ(CallGuest<uint32_t>(0x822098D0, file, buffer, 4u, count, record), 1u);
+    EXPECT_EQ(Load32(count), 4u);
+    EXPECT_EQ(Load8(buffer), '2');
+    xapi::CloseHandle(file);
+    std::string tooLong(2000, 'a');
+    EXPECT_EQ(CallGuest<uint32_t>(0x822099F8, PlaceString("game:\\" + tooLong), xapi::kGenericRead, 1u, 0u,
+                                  xapi::kOpenExisting, 0u, 0u),
+              xapi::kInvalidHandleValue);
+    EXPECT_EQ(xapi::GetLastError(), xapi::kErrorFilenameTooLong);
+}

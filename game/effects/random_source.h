@@ -14,8 +14,7 @@ inline constexpr GuestAddress kRandomUnitScale = 0x8200EEB8;
 
 // A unit draw: the source's next raw value, taken unsigned, rounded to single
 // precision, times the unit scale (in double precision), rounded to single.
-float RandomSourceUnit(GuestAddress source);
+float RandomSourceUnit(GuestAddress source);  // also called GeneratorNextFloat
 // The platform layer's name for the same routine.
-inline constexpr auto& GeneratorNextFloat = RandomSourceUnit;
 
 }  // namespace game::effects

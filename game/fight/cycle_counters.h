@@ -13,10 +13,7 @@ inline constexpr GuestAddress kCycleCountersA = 0x825776CC;
 inline constexpr uint32_t kCycleCounterCount = 33;
 
 // Sets all 33 counters of array A (guest 0x8218DEF8) / array B (guest 0x8218DF68) to 0.
-void ResetCycleCountersA();
-void ResetCycleCountersB();
-// The platform layer's start-up knows them by these names.
-inline constexpr auto& ClearSlotBytesA = ResetCycleCountersA;
-inline constexpr auto& ClearSlotBytesB = ResetCycleCountersB;
+void ResetCycleCountersA();  // also called ClearSlotBytesA
+void ResetCycleCountersB();  // also called ClearSlotBytesB
 
 }  // namespace game::fight

@@ -18,8 +18,7 @@ inline constexpr uint32_t kSplineBasisBlockSize = 2432;  // 152 rows of four flo
 int32_t FillSplineBasisTable(GuestAddress rows, int32_t k);
 // Allocates the 2432-byte block and fills all 16 tables, recording each
 // table's address in the pointer array.
-void BuildSplineBasisTables();
+void BuildSplineBasisTables();  // also called InitPooledObjectTable
 // The platform layer's start-up knows this routine by another name.
-inline constexpr auto& InitPooledObjectTable = BuildSplineBasisTables;
 
 }  // namespace game::fight

@@ -64,12 +64,13 @@ void StartLoad(int32_t label, int32_t archive, int32_t entry, GuestAddress buffe
 
 }  // namespace
 
-void SpawnFileLoadTask(int32_t label, int32_t archive, int32_t entry, GuestAddress buffer, GuestAddress status,
-                       GuestAddress handleOut, int32_t priority, uint32_t tieMode, int32_t offset, int32_t size,
-                       uint32_t unused) {
-    StartLoad(label, archive, entry, buffer, status, 0, handleOut, priority, tieMode, offset, size, unused);
+int32_t RequestFileLoadEnd(uint64_t handle) {
+    GuestPtr<TaskNode> node = NodeOfHandle(handle);
+    if (!node) return -1;
+    WorkOf(node)->cancel = 1;
+    return 0;
 }
-GUEST_ROUTINE_AT(0x821F7AA0, SpawnFileLoadTask);
+GUEST_ROUTINE_AT(0x821F7908, RequestFileLoadEnd);
 
 void SpawnCountedFileLoadTask(int32_t label, int32_t archive, int32_t entry, GuestAddress buffer, GuestAddress counter,
                               GuestAddress handleOut, int32_t priority, uint32_t tieMode, int32_t offset, int32_t size,
@@ -77,15 +78,14 @@ void SpawnCountedFileLoadTask(int32_t label, int32_t archive, int32_t entry, Gue
     if (counter == 0) return;
     StartLoad(label, archive, entry, buffer, 0, counter, handleOut, priority, tieMode, offset, size, unused);
 }
-GUEST_ROUTINE(SpawnCountedFileLoadTask);
+GUEST_ROUTINE_AT(0x821F7970, SpawnCountedFileLoadTask);
 
-int32_t RequestFileLoadEnd(uint64_t handle) {
-    GuestPtr<TaskNode> node = NodeOfHandle(handle);
-    if (!node) return -1;
-    WorkOf(node)->cancel = 1;
-    return 0;
+void SpawnFileLoadTask(int32_t label, int32_t archive, int32_t entry, GuestAddress buffer, GuestAddress status,
+                       GuestAddress handleOut, int32_t priority, uint32_t tieMode, int32_t offset, int32_t size,
+                       uint32_t unused) {
+    StartLoad(label, archive, entry, buffer, status, 0, handleOut, priority, tieMode, offset, size, unused);
 }
-GUEST_ROUTINE(RequestFileLoadEnd);
+GUEST_ROUTINE_AT(0x821F7AA0, SpawnFileLoadTask);
 
 int32_t CancelFileLoadByHandle(uint64_t handle) {
     GuestPtr<TaskNode> node = NodeOfHandle(handle);

@@ -35,13 +35,14 @@ static_assert(offsetof(FileLoadWork, cancel) == 40);
 // `tieMode` orders it among reads of equal priority; `unused` is not read.
 void SpawnFileLoadTask(int32_t label, int32_t archive, int32_t entry, GuestAddress buffer, GuestAddress status,
                        GuestAddress handleOut, int32_t priority, uint32_t tieMode, int32_t offset, int32_t size,
-                       uint32_t unused);
-// The same, counting finished loads in the 32-bit word at `counter`.
+                       uint32_t unused);  // guest 0x821F7AA0
+// The same, counting finished loads in the 32-bit word at `counter` (guest 0x821F7970, also called
+// SpawnChildTaskByName).
 void SpawnCountedFileLoadTask(int32_t label, int32_t archive, int32_t entry, GuestAddress buffer, GuestAddress counter,
                               GuestAddress handleOut, int32_t priority, uint32_t tieMode, int32_t offset, int32_t size,
                               uint32_t unused);
 // 0 and the task ends on its next visit, or -1 for a handle that is no longer valid.
-int32_t RequestFileLoadEnd(uint64_t handle);
+int32_t RequestFileLoadEnd(uint64_t handle);  // guest 0x821F7908; also called RequestTaskEnd
 // Takes a pending read back from the queue: 0, or -1 for an invalid handle or a finished read.
 int32_t CancelFileLoadByHandle(uint64_t handle);
 void UpdateFileLoadTask(GuestPtr<TaskNode> node);

@@ -1,24 +1,23 @@
 // The six random generators and their seeding chain.
 #include "game/framework/random.h"
 
+#include <cstring>
+
 namespace game::framework {
 
-RandomState g_randomState;
-
 void ResetRandomState() {
-    g_randomState = RandomState{};
-    g_randomState.mtIndex = kMtUnseeded;
-    g_randomState.mtTwistTable[0] = 0;
-    g_randomState.mtTwistTable[1] = 0x9908B0DFu;
-    g_randomState.tt800Index = 0;
-    g_randomState.tt800TwistTable[0] = 0;
-    g_randomState.tt800TwistTable[1] = 0x8EBFD028u;
+    RandomState& s = Randoms();
+    std::memset(&s, 0, sizeof(s));
+    s.mtIndex = kMtUnseeded;
+    s.mtTwistTable[0] = 0;
+    s.mtTwistTable[1] = 0x9908B0DFu;
+    s.tt800Index = 0;
+    s.tt800TwistTable[0] = 0;
+    s.tt800TwistTable[1] = 0x8EBFD028u;
 }
+GUEST_ROUTINE(ResetRandomState);
 
 namespace {
-
-// Starting values before any game code runs.
-const bool g_randomStateReady = (ResetRandomState(), true);
 
 thread_local uint32_t t_crtSeed = 1;
 
@@ -92,7 +91,7 @@ uint32_t RandomNextC() { return CombinedMrgNext(); }
 GUEST_ROUTINE(RandomNextC);
 
 void MersenneTwisterSeed(uint32_t seed) {
-    RandomState& s = g_randomState;
+    RandomState& s = Randoms();
     s.mtState[0] = seed;
     for (int i = 1; i < kMtSize; ++i) {
         uint32_t previous = s.mtState[i - 1];
@@ -103,7 +102,7 @@ void MersenneTwisterSeed(uint32_t seed) {
 GUEST_ROUTINE(MersenneTwisterSeed);
 
 uint32_t MersenneTwisterNext() {
-    RandomState& s = g_randomState;
+    RandomState& s = Randoms();
     if (s.mtIndex >= kMtSize) {
         if (s.mtIndex == kMtUnseeded) {
             uint32_t seed;
@@ -133,7 +132,7 @@ GUEST_ROUTINE(MersenneTwisterNext);
 uint32_t Tt800Seed(uint32_t seed) {
     uint32_t power = seed;
     for (int i = 0; i < kTt800Size; ++i) {
-        g_randomState.tt800State[i] = power;
+        Randoms().tt800State[i] = power;
         power *= seed;
     }
     return seed;
@@ -141,7 +140,7 @@ uint32_t Tt800Seed(uint32_t seed) {
 GUEST_ROUTINE(Tt800Seed);
 
 uint32_t Tt800Next() {
-    RandomState& s = g_randomState;
+    RandomState& s = Randoms();
     auto twist = [&](uint32_t from, uint32_t x) { return from ^ (x >> 1) ^ s.tt800TwistTable[x & 1]; };
     int32_t index = s.tt800Index;
     if (index >= kTt800Size || index < 0) {
@@ -162,7 +161,7 @@ GUEST_ROUTINE(Tt800Next);
 uint32_t CombinedMrgNext() {
     constexpr int32_t m1 = 2147483647;
     constexpr int32_t m2 = 2145483479;
-    be<int32_t>* v = g_randomState.mrgState;
+    be<int32_t>* v = Randoms().mrgState;
     for (int round = 0; round < 4; ++round) {
         int32_t x = MrgStep(63308, v[1], 183326, v[0], m1);
         v[0] = v[1].get();
@@ -240,7 +239,7 @@ void SeedRandomGenerators(uint32_t seed) {
     v = primeFrom(TausNext);
     uint32_t power = v * v;
     for (int i = 0; i < 6; ++i) {
-        g_randomState.mrgState[i] = static_cast<int32_t>(power);
+        Randoms().mrgState[i] = static_cast<int32_t>(power);
         power *= v;
     }
 }

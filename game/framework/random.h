@@ -8,6 +8,7 @@
 // seeding; it is not the platform layer's generator object.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "guest/kit.h"
@@ -26,20 +27,28 @@ inline constexpr GuestAddress kUnitScale23Address = 0x82015240;
 inline constexpr GuestAddress kUnitScale15Address = 0x8201523C;
 
 // The generators' other state, whose place in the game image is not known:
-// kept in one record of big-endian words (as the image holds them). Its
-// starting values are the image's: MtIndex 625, the twist tables, and the
-// TT800 index at 0.
+// one guest record (as the image holds it) at a reserved page of
+// runtime-owned guest memory. Its starting values are the image's: MtIndex
+// 625, the twist tables, and the TT800 index at 0; ResetRandomState writes
+// them (the start-up's static initialisers call it, as a test does).
+inline constexpr GuestAddress kFrameworkDataPage = 0x1BFE0000;
+inline constexpr GuestAddress kRandomStateAddress = kFrameworkDataPage;
+
 struct RandomState {
-    be<uint32_t> mtState[kMtSize];
-    be<int32_t> mtIndex;
-    be<uint32_t> mtTwistTable[2];
-    be<uint32_t> tt800State[kTt800Size];
-    be<int32_t> tt800Index;
-    be<uint32_t> tt800TwistTable[2];
-    be<int32_t> mrgState[6];  // x0, x1, x2, y0, y1, y2
+    be<uint32_t> mtState[kMtSize];        // +0x000
+    be<int32_t> mtIndex;                  // +0x9C0
+    be<uint32_t> mtTwistTable[2];         // +0x9C4
+    be<uint32_t> tt800State[kTt800Size];  // +0x9CC
+    be<int32_t> tt800Index;               // +0xA30
+    be<uint32_t> tt800TwistTable[2];      // +0xA34
+    be<int32_t> mrgState[6];              // +0xA3C  x0, x1, x2, y0, y1, y2
 };
-extern RandomState g_randomState;
-// Puts g_randomState back to its starting values.
+static_assert(sizeof(RandomState) == 0xA54);
+static_assert(offsetof(RandomState, mtIndex) == 0x9C0 && offsetof(RandomState, tt800State) == 0x9CC);
+static_assert(offsetof(RandomState, tt800Index) == 0xA30 && offsetof(RandomState, mrgState) == 0xA3C);
+
+inline RandomState& Randoms() { return *GuestPtr<RandomState>(kRandomStateAddress); }
+// Puts the generators' state back to its starting values.
 void ResetRandomState();
 
 // ---- the console runtime library's rand (per thread) ---------------------------

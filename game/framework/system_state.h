@@ -18,10 +18,6 @@ inline SystemStateImageData g_systemStateImageData;
 // Writes the frame defaults into the record at `state`: the four start-up
 // flags 1, the byte 2, 60 frames per second, the frame time step, two scale
 // floats 1.0 and the cleared bytes (guest 0x821EF790).
-void InitSystemStateDefaults(GuestAddress state);
-
-// Other names of the same routine.
-inline constexpr auto& InitFrameTiming = InitSystemStateDefaults;
-inline constexpr auto& InitPlatformSettings = InitSystemStateDefaults;
+void InitSystemStateDefaults(GuestAddress state);  // also called InitFrameTiming, InitPlatformSettings
 
 }  // namespace game::framework

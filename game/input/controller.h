@@ -134,24 +134,17 @@ struct ControllerImageData {
 inline ControllerImageData g_controllerImageData;
 
 // 1 when the manager and its devices were created now, 0 when they existed.
-uint32_t CreatePadDevices();
+uint32_t CreatePadDevices();  // also called CreateInputSystem
 void DestroyPadDeviceManager();
 void DestroyPadDevices(GuestPtr<PadDeviceManager> manager);
-void PollPadDevices(GuestPtr<PadDeviceManager> manager);
-GuestPtr<PadDevice> GetPadDevice(GuestPtr<PadDeviceManager> manager, int32_t index);
-uint32_t IsPadButtonDown(GuestPtr<PadDevice> device, int32_t k);
-float GetPadButtonValue(GuestPtr<PadDevice> device, int32_t k);
+void PollPadDevices(GuestPtr<PadDeviceManager> manager);                              // also called PollPads
+GuestPtr<PadDevice> GetPadDevice(GuestPtr<PadDeviceManager> manager, int32_t index);  // also called GetPadState
+uint32_t IsPadButtonDown(GuestPtr<PadDevice> device, int32_t k);                      // also called IsPadInputBitSet
+float GetPadButtonValue(GuestPtr<PadDevice> device, int32_t k);                       // also called GetPadAnalogValue
 GuestPtr<PadDevice> ConstructPadDevice(GuestPtr<PadDevice> device);
 GuestPtr<PadDevice> DestructPadDevice(GuestPtr<PadDevice> device);
 GuestPtr<PadDevice> DeletePadDevice(GuestPtr<PadDevice> device, uint32_t flags);
 void PollPadDevice(GuestPtr<PadDevice> device);
 GuestPtr<PadDeviceManager> ConstructPadDeviceManager(GuestPtr<PadDeviceManager> manager);
-
-// The input records' names for the same routines.
-inline constexpr auto& CreateInputSystem = CreatePadDevices;
-inline constexpr auto& PollPads = PollPadDevices;
-inline constexpr auto& GetPadState = GetPadDevice;
-inline constexpr auto& GetPadAnalogValue = GetPadButtonValue;
-inline constexpr auto& IsPadInputBitSet = IsPadButtonDown;
 
 }  // namespace game::input

@@ -7,7 +7,7 @@ namespace game::input {
 
 void AdvanceFrameCounters() {
     PadTimeState& s = *PadTime();
-    UpdatePadInput(static_cast<int32_t>(s.padInputSelector), 3, 0xFFFFFF6Fu);
+    UpdatePadInputRecords(static_cast<int32_t>(s.padInputSelector), 3, 0xFFFFFF6Fu);
     uint32_t n = s.frameCounter;
     uint32_t next = n + 1;
     s.frameCounter = next;
@@ -24,7 +24,7 @@ GUEST_ROUTINE_AT(0x821FF770, AdvanceFrameCounters);
 void ClearAndPollPads(GuestAddress record) {
     if (record == 0) return;
     for (uint32_t i = 0; i < 4; ++i) Store32(record + 4 * i, 0);
-    UpdatePadInput(-1, -1, 0);
+    UpdatePadInputRecords(-1, -1, 0);
 }
 GUEST_ROUTINE_AT(0x821FF840, ClearAndPollPads);
 

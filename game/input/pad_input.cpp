@@ -34,7 +34,7 @@ void SampleSlot(GuestPtr<PadInputRecord> record, uint32_t slot, GuestPtr<PadDevi
         r.padIndex = static_cast<uint8_t>(n - 1);
         // A controller number beyond the devices that exist reads as absent.
         uint32_t count = system ? (system->devices.end - system->devices.begin) / 4 : 0;
-        if (n - 1 < count) state = GetPadState(system, static_cast<int32_t>(n - 1));
+        if (n - 1 < count) state = GetPadDevice(system, static_cast<int32_t>(n - 1));
         connected = state && state->connected != 0;
         if (!connected) r.absentFrames = static_cast<uint8_t>(r.absentFrames + 1);
     }
@@ -56,7 +56,8 @@ void SampleSlot(GuestPtr<PadInputRecord> record, uint32_t slot, GuestPtr<PadDevi
         r.axes[1] = -s3;
         r.axes[2] = -s0;
         r.axes[3] = -s1;
-        uint32_t d = StickToDirectionBits(r.axes[2], r.axes[3], data.stickDeadZone);
+        uint32_t d =
+            StickToDirectionBits(r.axes[2], r.axes[3], data.stickDeadZone, GuestPtr<be<float>>(kStickSectorWidths));
         uint32_t v = held | (d << 8);
         uint32_t b = (v >> 10) & 0xF;
         v |= b << 26;
@@ -64,15 +65,15 @@ void SampleSlot(GuestPtr<PadInputRecord> record, uint32_t slot, GuestPtr<PadDevi
         r.held = v;
         DirectionBitsToFloats(record);
         for (const auto& a : kAnalogInputs) {
-            r.analog[a.analog] = GetPadAnalogValue(state, a.source);
-            if (IsPadInputBitSet(state, a.source)) r.held = r.held | a.bit;
+            r.analog[a.analog] = GetPadButtonValue(state, a.source);
+            if (IsPadButtonDown(state, a.source)) r.held = r.held | a.bit;
         }
     }
     UpdatePadButtonEdges(record, r.held, 0);
     GuestStackFrame frame(8);
     GuestAddress x = frame.Take(4, 4);
     GuestAddress y = frame.Take(4, 4);
-    DirectionBitsToAxes(r.held, x, y);
+    GetPairTableBoth(r.held, x, y);
     int32_t dx = static_cast<int32_t>(Load32(x));
     int32_t dy = static_cast<int32_t>(Load32(y));
     r.directionX = static_cast<float>(dx);
@@ -160,7 +161,7 @@ void UpdatePadInputRecords(int32_t destinationSlot, int32_t sourceSlot, uint32_t
     if (destinationSlot >= 0 || sourceSlot >= 0) {
         restore = 0;
         GuestPtr<PadDeviceManager> system(Load32(kPadManager));
-        if (system) PollPads(system);
+        if (system) PollPadDevices(system);
         for (uint32_t k = 0; k < kPadSlotCount; ++k) SampleSlot(ToGuest(&block.slots[k]), k, system);
         // Only slot numbers can take part in a move.
         bool validSlots = destinationSlot >= 0 && destinationSlot < static_cast<int32_t>(kPadSlotCount) &&
@@ -173,7 +174,7 @@ void UpdatePadInputRecords(int32_t destinationSlot, int32_t sourceSlot, uint32_t
 }
 GUEST_ROUTINE_AT(0x821F0EA8, UpdatePadInputRecords);
 
-uint32_t StickToDirectionBits(float x, float y, float deadZone) {
+uint32_t StickToDirectionBits(float x, float y, float deadZone, GuestPtr<be<float>> widths) {
     const PadInputImageData& data = g_padInputImageData;
     if (x * x + y * y < deadZone * deadZone) return 0;
     float a;
@@ -186,12 +187,12 @@ uint32_t StickToDirectionBits(float x, float y, float deadZone) {
     } else {
         a = data.verticalAnglePositive;
     }
-    float acc = data.stickSectorWidths[0];
+    float acc = widths[0];
     uint32_t i = 0;
     // The sector walk stops at the table's last entry.
     while (acc < a && i + 1 < kStickSectorCount) {
         ++i;
-        acc = acc + data.stickSectorWidths[i];
+        acc = acc + widths[i];
     }
     return data.stickSectorBits[i];
 }
@@ -240,7 +241,11 @@ void DirectionBitsToFloats(GuestPtr<PadInputRecord> record) {
 }
 GUEST_ROUTINE(DirectionBitsToFloats);
 
-void InitPadInputSystem() { CreateInputSystem(); }
+void InitPadInputSystem() {
+    CreatePadDevices();
+    GuestPtr<be<float>> widths(kStickSectorWidths);
+    for (uint32_t i = 0; i < kStickSectorCount; ++i) widths[i] = g_padInputImageData.stickSectorWidths[i];
+}
 GUEST_ROUTINE(InitPadInputSystem);
 
 }  // namespace game::input

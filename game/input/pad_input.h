@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "game/input/controller.h"
 #include "game/input/pad_state.h"
 #include "guest/kit.h"
 
@@ -37,20 +38,23 @@ struct PadInputImageData {
 };
 inline PadInputImageData g_padInputImageData;
 
+// The stick sector widths as the game image holds them (kStickSectorCount
+// big-endian floats), in the input data page since their image address is not
+// known. The pad input set-up writes this build's widths there.
+inline constexpr GuestAddress kStickSectorWidths = kInputDataPage + 0x100;
+
 // The frame update: (PadRedirectSlot, 3, 0xFFFFFF6F) each frame; (-1, -1, any)
 // recomputes the players from the slots against their older history.
-void UpdatePadInputRecords(int32_t destinationSlot, int32_t sourceSlot, uint32_t moveMask);
-// Direction bits of a stick (0 inside the dead zone) from the sector tables.
-uint32_t StickToDirectionBits(float x, float y, float deadZone);
+void UpdatePadInputRecords(int32_t destinationSlot, int32_t sourceSlot,
+                           uint32_t moveMask);  // also called UpdatePadInput
+// Direction bits of a stick (0 inside the dead zone): the sector of its angle
+// in the table of sector widths, and that sector's bits.
+uint32_t StickToDirectionBits(float x, float y, float deadZone, GuestPtr<be<float>> widths);
 // Writes held, the edges, the history words, the repeat word and the timer.
 void UpdatePadButtonEdges(GuestPtr<PadInputRecord> record, uint32_t held, uint32_t restore);
 // Analog 0..3 from the direction bits, analog 8 and 10 from bits 0x2 and 0x10.
 void DirectionBitsToFloats(GuestPtr<PadInputRecord> record);
-// Creates the controller devices once.
-void InitPadInputSystem();
-
-// Other names of the same routines.
-inline constexpr auto& UpdatePadInput = UpdatePadInputRecords;
-inline constexpr auto& StartPadDevices = InitPadInputSystem;
+// Creates the controller devices once, and puts the stick sector widths in place.
+void InitPadInputSystem();  // also called StartPadDevices
 
 }  // namespace game::input

@@ -13,10 +13,10 @@ const int8_t* PairEntry(uint32_t word) { return g_padTimeImageData.pairTable[(wo
 
 void InitPadTimeState(uint32_t option) {
     framework::MemoryFill(kPadTimeStateAddress, 0, sizeof(PadTimeState));
-    framework::InitFrameTiming(kPadTimeStateAddress);
+    framework::InitSystemStateDefaults(kPadTimeStateAddress);
     PadTimeState& s = *PadTime();
     s.startOption = static_cast<uint8_t>(option);
-    StartPadDevices();
+    InitPadInputSystem();
     SetInputRepeatTiming(0.0f, 0.0f);
     s.input.slotMasks[0] = 0x00000011u;
     s.input.slotMasks[1] = 0x11110100u;

@@ -164,32 +164,22 @@ inline PadTimeImageData g_padTimeImageData;
 
 // Clears the record, writes its start-up values and keeps the low byte of
 // `option`. Runs once before the first frame.
-void InitPadTimeState(uint32_t option);
+void InitPadTimeState(uint32_t option);  // also called InitSystemState
 // 0.0 (either sign) selects the default; anything else, NaN too, is stored.
-void SetInputRepeatTiming(float delay, float interval);
+void SetInputRepeatTiming(float delay, float interval);  // also called SetTimeScale, SetPadRepeatTiming
 // The console's language and game region into the record.
 void InitRegionSettings();
 // Second, minute, hour, 0, day, month, year modulo 100.
 void GetPackedDateTime(GuestAddress out);
-int32_t GetPairTableFirst(uint32_t word);
-int32_t GetPairTableSecond(uint32_t word);
-void GetPairTableBoth(uint32_t word, GuestAddress first, GuestAddress second);
+int32_t GetPairTableFirst(uint32_t word);                                       // also called ReadIndexedStateByte
+int32_t GetPairTableSecond(uint32_t word);                                      // also called PadCapsByte
+void GetPairTableBoth(uint32_t word, GuestAddress first, GuestAddress second);  // also called DirectionBitsToAxes
 // Per-frame step of the counters; runs the frame's pad input first.
 void AdvanceFrameCounters();
 // Zeroes the four words at `record` and polls every pad (null: nothing).
-void ClearAndPollPads(GuestAddress record);
+void ClearAndPollPads(GuestAddress record);  // also called ClearPadRecordInput, ReplayPadInput
 void CopyIfPositive(GuestAddress destination, GuestAddress source, int32_t count);
 void PadTimeNoOpA();
 void PadTimeNoOpB();
-
-// Other names of the same routines.
-inline constexpr auto& InitSystemState = InitPadTimeState;
-inline constexpr auto& SetTimeScale = SetInputRepeatTiming;
-inline constexpr auto& SetPadRepeatTiming = SetInputRepeatTiming;
-inline constexpr auto& ClearPadRecordInput = ClearAndPollPads;
-inline constexpr auto& ReplayPadInput = ClearAndPollPads;
-inline constexpr auto& ReadIndexedStateByte = GetPairTableFirst;
-inline constexpr auto& PadCapsByte = GetPairTableSecond;
-inline constexpr auto& DirectionBitsToAxes = GetPairTableBoth;
 
 }  // namespace game::input

@@ -87,10 +87,8 @@ uint32_t QueueArchiveMemberRead(int32_t archive, int32_t member, int32_t offset,
                                 GuestAddress completion, int32_t priority, uint32_t tieMode, uint32_t ignored,
                                 GuestAddress handleOut);
 // The member's size, the archive's data size for -1; 0 for a bad index.
-uint32_t GetArchiveMemberSize(int32_t archive, int32_t member);
+uint32_t GetArchiveMemberSize(int32_t archive, int32_t member);  // also called GetArchiveEntrySize
 // The second word of the member's info row, or the default info word.
 uint32_t GetArchiveMemberInfo(int32_t archive, int32_t member);
-// Other code knows the size query by this name.
-inline constexpr auto& GetArchiveEntrySize = GetArchiveMemberSize;
 
 }  // namespace game::platform

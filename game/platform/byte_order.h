@@ -7,18 +7,14 @@
 
 namespace game::platform {
 
-void ByteSwap16InPlace(GuestAddress address);       // one 16-bit value (guest 0x822C9148)
-void ByteSwap32InPlace(GuestAddress address);       // one 32-bit value (guest 0x822C9160)
-void ByteSwap64InPlace(GuestAddress address);       // one 64-bit value, all eight bytes (guest 0x822C9170)
-void ByteSwap4WordsInPlace(GuestAddress address);   // four words, each on its own (guest 0x822C9188)
-void ByteSwap3WordsInPlace(GuestAddress address);   // three words (guest 0x822C91B8)
-void ByteSwap2WordsInPlace(GuestAddress address);   // two words (guest 0x822C91E8)
-void ByteSwap16WordsInPlace(GuestAddress address);  // sixteen words, 64 bytes (guest 0x822C9218)
-
-// Names the model-data code uses for the same routines.
-inline constexpr auto& ByteSwapWords2InPlace = ByteSwap2WordsInPlace;
-inline constexpr auto& ByteSwapWords3InPlace = ByteSwap3WordsInPlace;
-inline constexpr auto& ByteSwapWords4InPlace = ByteSwap4WordsInPlace;
-inline constexpr auto& ByteSwapWords16InPlace = ByteSwap16WordsInPlace;
+void ByteSwap16InPlace(GuestAddress address);  // one 16-bit value (guest 0x822C9148)
+void ByteSwap32InPlace(GuestAddress address);  // one 32-bit value (guest 0x822C9160)
+void ByteSwap64InPlace(GuestAddress address);  // one 64-bit value, all eight bytes (guest 0x822C9170)
+void ByteSwap4WordsInPlace(
+    GuestAddress address);  // four words, each on its own (guest 0x822C9188); also called ByteSwapWords4InPlace
+void ByteSwap3WordsInPlace(GuestAddress address);  // three words (guest 0x822C91B8); also called ByteSwapWords3InPlace
+void ByteSwap2WordsInPlace(GuestAddress address);  // two words (guest 0x822C91E8); also called ByteSwapWords2InPlace
+void ByteSwap16WordsInPlace(
+    GuestAddress address);  // sixteen words, 64 bytes (guest 0x822C9218); also called ByteSwapWords16InPlace
 
 }  // namespace game::platform

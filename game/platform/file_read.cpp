@@ -358,9 +358,9 @@ void InitArchiveSystem() {
     InitOrderedPool(RequestPool(), kRequestPoolNodes, kReadRequestSize);
     InitOrderedPool(FileRecordPool(), kFileRecordPoolNodes, kFileRecordSize);
     CancelAllFileRequests();
-    fight::InitPooledObjectTable();
-    fight::ClearSlotBytesA();
-    fight::ClearSlotBytesB();
+    fight::BuildSplineBasisTables();
+    fight::ResetCycleCountersA();
+    fight::ResetCycleCountersB();
 }
 GUEST_ROUTINE(InitArchiveSystem);
 

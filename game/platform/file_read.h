@@ -102,15 +102,10 @@ GuestAddress BuildFilePath(GuestPtr<FileRecord> record);
 uint32_t QueueFileRequest(GuestPtr<FileRecord> record, uint32_t kindFlags, int32_t offset, int32_t size,
                           GuestAddress buffer, GuestAddress completion, int32_t priority, uint32_t tieMode,
                           GuestAddress handleOut, int32_t tag0, int32_t tag1, int32_t tag2);
-void CancelFileRequest(uint64_t handle);
-// The file-load tasks know the cancel by this name.
-inline constexpr auto& ArchiveReadStatus = CancelFileRequest;
+void CancelFileRequest(uint64_t handle);  // also called ArchiveReadStatus
 void CancelAllFileRequests();
 // 1 when any request is queued or in flight (guest 0x82205050).
-uint32_t IsArchiveReadBusy();
-// Other code knows it by these names.
-inline constexpr auto& IsArchiveReadPending = IsArchiveReadBusy;
-inline constexpr auto& IsArchiveReadIdle = IsArchiveReadBusy;
+uint32_t IsArchiveReadBusy();  // also called IsArchiveReadPending, IsArchiveReadIdle
 
 int32_t QueueFileSizeQuery(GuestAddress part1, GuestAddress part2, GuestAddress name, GuestAddress completion,
                            int32_t priority, uint32_t tieMode, GuestAddress handleOut);

@@ -68,11 +68,13 @@ struct GameFileInfo {
 };
 static_assert(sizeof(GameFileInfo) == 32);
 
-GuestAddress InitGameFile(GuestPtr<GameFile> file);                                    // guest 0x822C8970
-void CloseGameFile(GuestPtr<GameFile> file);                                           // guest 0x822C8A00
-void DestroyGameFile(GuestPtr<GameFile> file);                                         // guest 0x822C8BE0
-uint32_t OpenGameFile(GuestPtr<GameFile> file, GuestAddress path, uint32_t mode);      // guest 0x822C8BE8
-uint32_t ReadGameFile(GuestPtr<GameFile> file, GuestAddress buffer, uint32_t length);  // guest 0x822C8E28
+GuestAddress InitGameFile(GuestPtr<GameFile> file);  // guest 0x822C8970; also called GameFileInit
+void CloseGameFile(GuestPtr<GameFile> file);         // guest 0x822C8A00; also called GameFileClose
+void DestroyGameFile(GuestPtr<GameFile> file);       // guest 0x822C8BE0; also called GameFileDestroy
+uint32_t OpenGameFile(GuestPtr<GameFile> file, GuestAddress path,
+                      uint32_t mode);  // guest 0x822C8BE8; also called GameFileOpen
+uint32_t ReadGameFile(GuestPtr<GameFile> file, GuestAddress buffer,
+                      uint32_t length);  // guest 0x822C8E28; also called GameFileRead
 uint32_t OpenGameFileForRead(GuestPtr<GameFile> file, GuestAddress path);
 uint32_t GetGameFileInfo(GuestPtr<GameFile> file, GuestAddress path, GuestPtr<GameFileInfo> info);
 uint32_t WriteGameFile(GuestPtr<GameFile> file, GuestAddress buffer, uint32_t length);
@@ -80,12 +82,5 @@ uint32_t ReadGameFileAsync(GuestPtr<GameFile> file, GuestAddress buffer, uint32_
 uint32_t PollGameFileRead(GuestPtr<GameFile> file);
 uint32_t SetDefaultDevice(uint32_t device);
 GuestAddress GetDefaultDevicePrefix();
-
-// Names the model and texture loaders use for the same routines.
-inline constexpr auto& GameFileInit = InitGameFile;
-inline constexpr auto& GameFileClose = CloseGameFile;
-inline constexpr auto& GameFileDestroy = DestroyGameFile;
-inline constexpr auto& GameFileOpen = OpenGameFile;
-inline constexpr auto& GameFileRead = ReadGameFile;
 
 }  // namespace game::platform

@@ -12,6 +12,7 @@ GuestAddress AllocateAligned(uint32_t size, uint32_t alignment) {
     if (block == 0) crt::ThrowBadAllocation();
     return block;
 }
+GUEST_ROUTINE(AllocateAligned);
 
 void OperatorDelete(GuestAddress block) {
     GuestAddress hook = Load32(kFreeHook);

@@ -71,14 +71,16 @@ GUEST_ROUTINE(ConstructGlobalMersenneTwister);
 void SeedMersenneTwister(uint32_t seed) { MersenneTwisterSeed(kGlobalMersenneTwister, seed); }
 GUEST_ROUTINE_AT(0x821FF148, SeedMersenneTwister);
 
-float RandomUnitFloat() { return effects::GeneratorNextFloat(kGlobalMersenneTwister); }
+float RandomUnitFloat() { return effects::RandomSourceUnit(kGlobalMersenneTwister); }
 GUEST_ROUTINE_AT(0x821FF1B8, RandomUnitFloat);
 
 uint32_t RandomNext32() { return MersenneTwisterNext(kGlobalMersenneTwister); }
+GUEST_ROUTINE(RandomNext32);
 
 uint32_t RandomIntBelow(uint32_t n) {
     uint32_t v = CallVirtual<uint32_t>(kGlobalMersenneTwister, kMersenneTwisterNextSlot);
     return v - DivU32(v, n) * n;
 }
+GUEST_ROUTINE(RandomIntBelow);
 
 }  // namespace game::platform

@@ -44,13 +44,8 @@ void ConstructGlobalMersenneTwister();
 GuestAddress MersenneTwisterClass();
 
 void SeedMersenneTwister(uint32_t seed);  // guest 0x821FF148
-uint32_t RandomNext32();                  // the global's next value, without the class table
-uint32_t RandomIntBelow(uint32_t n);      // next value modulo n (n = 0 traps and gives the value)
-float RandomUnitFloat();                  // unit draw of the global generator (guest 0x821FF1B8)
-
-// Names other parts of the game use for the same routines.
-inline constexpr auto& RandomNextGlobal = RandomNext32;
-inline constexpr auto& RandomUnitGlobal = RandomUnitFloat;
-inline constexpr auto& RandomFloatMT = RandomUnitFloat;
+uint32_t RandomNext32();              // the global's next value, without the class table; also called RandomNextGlobal
+uint32_t RandomIntBelow(uint32_t n);  // next value modulo n (n = 0 traps and gives the value)
+float RandomUnitFloat();  // unit draw of the global generator (guest 0x821FF1B8); also called RandomUnitGlobal, RandomFloatMT
 
 }  // namespace game::platform

@@ -18,13 +18,10 @@ inline constexpr GuestAddress kTimerStamp = 0x825D7BA8;          // 64-bit: last
 // (guest 0x822C8800; the frame-rendering code calls it InitFrameTimer).
 void InitHighResTimer();
 // The frequency as a double.
-double GetTimerFrequency();
+double GetTimerFrequency();  // also called GetTickFrequency
 
 // The readers' pattern: unless the timer is frozen, take a fresh stamp; the
 // time in seconds is the stamp over the frequency.
 double ReadTimerSeconds();
-
-inline constexpr auto& InitFrameTimer = InitHighResTimer;
-inline constexpr auto& GetTickFrequency = GetTimerFrequency;
 
 }  // namespace game::platform

@@ -19,6 +19,25 @@ uint32_t QueryPerformanceCounter(GuestAddress out) {
 }
 GUEST_ROUTINE_AT(0x82208828, QueryPerformanceCounter);
 
+namespace {
+
+// Writes the byte count where the caller asked for it and turns the result into the console's nonzero success.
+uint32_t TransferResult(bool done, uint32_t count, GuestAddress countOut) {
+    if (countOut != 0) Store32(countOut, count);
+    return done ? 1 : 0;
+}
+
+}  // namespace
+
+// (file, buffer, length, count out or 0, overlapped record or 0) -> nonzero on success.
+uint32_t WriteFile(uint32_t file, GuestAddress buffer, uint32_t length, GuestAddress countOut,
+                   GuestAddress overlapped) {
+    uint32_t count = 0;
+    bool done = xapi::WriteFile(file, buffer, length, &count, overlapped);
+    return TransferResult(done, count, countOut);
+}
+GUEST_ROUTINE_AT(0x822098D0, WriteFile);
+
 // (path, access, share mode, security, disposition, flags, template) -> handle.
 uint32_t CreateFile(GuestAddress path, uint32_t access, uint32_t shareMode, GuestAddress security, uint32_t disposition,
                     uint32_t flags, uint32_t templateFile) {
@@ -41,9 +60,8 @@ GUEST_ROUTINE_AT(0x822099F8, CreateFile);
 uint32_t ReadFile(uint32_t file, GuestAddress buffer, uint32_t length, GuestAddress countOut, GuestAddress overlapped) {
     uint32_t count = 0;
     bool done = xapi::ReadFile(file, buffer, length, &count, overlapped);
-    if (countOut != 0) Store32(countOut, count);
-    return done ? 1 : 0;
+    return TransferResult(done, count, countOut);
 }
-GUEST_ROUTINE_AT(0x822098D0, ReadFile);
+GUEST_ROUTINE_AT(0x82209BF0, ReadFile);
 
 }  // namespace xapi::exports

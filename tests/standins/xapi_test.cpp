@@ -204,11 +204,25 @@ TEST_F(FileServiceTest, GuestEntryPoints) {
     ASSERT_NE(file, xapi::kInvalidHandleValue);
     xapi::SetOverlappedReadPolls(0);
     GuestAddress buffer = Alloc(16), count = Alloc(4), record = Alloc(20);
-    Store32(record + 8, 2);  // offset 2
-    EXPECT_EQ(CallGuest<uint32_t>(0x822098D0, file, buffer, 4u, count, record), 1u);
+    Store32(record + 8, 2);                                                           // offset 2
+    EXPECT_EQ(CallGuest<uint32_t>(0x82209BF0, file, buffer, 4u, count, record), 1u);  // read
     EXPECT_EQ(Load32(count), 4u);
     EXPECT_EQ(Load8(buffer), '2');
     xapi::CloseHandle(file);
+
+    uint32_t out = CallGuest<uint32_t>(0x822099F8, PlaceString("game:\\OUT.BIN"), xapi::kGenericWrite, 0u, 0u,
+                                       xapi::kCreateAlways, 0u, 0u);
+    ASSERT_NE(out, xapi::kInvalidHandleValue);
+    GuestAddress text = PlaceString("wxyz");
+    EXPECT_EQ(CallGuest<uint32_t>(0x822098D0, out, text, 4u, count, 0u), 1u);  // write
+    EXPECT_EQ(Load32(count), 4u);
+    xapi::CloseHandle(out);
+    uint32_t back = CallGuest<uint32_t>(0x822099F8, PlaceString("game:\\out.bin"), xapi::kGenericRead, 1u, 0u,
+                                        xapi::kOpenExisting, 0u, 0u);
+    ASSERT_NE(back, xapi::kInvalidHandleValue);
+    EXPECT_EQ(CallGuest<uint32_t>(0x82209BF0, back, buffer, 4u, count, 0u), 1u);
+    EXPECT_EQ(Load32(buffer), Load32(text));
+    xapi::CloseHandle(back);
     std::string tooLong(2000, 'a');
     EXPECT_EQ(CallGuest<uint32_t>(0x822099F8, PlaceString("game:\\" + tooLong), xapi::kGenericRead, 1u, 0u,
                                   xapi::kOpenExisting, 0u, 0u),

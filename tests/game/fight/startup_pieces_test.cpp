@@ -42,7 +42,7 @@ TEST_F(StartupPiecesTest, CycleCounterResetsClearTheirOwn33Bytes) {
     for (uint32_t i = 0; i < kCycleCounterCount; ++i) EXPECT_EQ(Load8(kCycleCountersA + i), 0u);
     EXPECT_EQ(Load8(kCycleCountersA + kCycleCounterCount), 0xCDu);
     EXPECT_EQ(Load8(kCycleCountersB), 0xCDu);
-    ClearSlotBytesB();
+    ResetCycleCountersB();
     for (uint32_t i = 0; i < kCycleCounterCount; ++i) EXPECT_EQ(Load8(kCycleCountersB + i), 0u);
     EXPECT_EQ(Load8(kCycleCountersB - 1), 0xCDu);
 }

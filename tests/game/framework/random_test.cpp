@@ -49,13 +49,13 @@ TEST_F(RandomTest, UnseededMersenneTwisterSeedsItselfFromRand) {
 
 TEST_F(RandomTest, Tt800ReturnsTheTemperedSeedFirstWhenTheIndexIsZero) {
     EXPECT_EQ(Tt800Seed(211), 211u);
-    EXPECT_EQ(g_randomState.tt800State[2], 211u * 211u * 211u);
+    EXPECT_EQ(Randoms().tt800State[2], 211u * 211u * 211u);
     EXPECT_EQ(Tt800Next(), 0x1089315Au);
     // With the table used up, it is regenerated before the draw.
     Tt800Seed(211);
-    g_randomState.tt800Index = 25;
+    Randoms().tt800Index = 25;
     EXPECT_EQ(Tt800Next(), 0x488885E8u);
-    EXPECT_EQ(g_randomState.tt800Index, 1);
+    EXPECT_EQ(Randoms().tt800Index, 1);
     // Both halves of the regeneration (words 0..17 and 18..24), and the next
     // regeneration after the 25th draw.
     std::vector<uint32_t> draws;
@@ -81,10 +81,10 @@ TEST_F(RandomTest, LehmerWorkedExampleAndTheZeroState) {
 TEST_F(RandomTest, CombinedMrgMatchesTheRecurrence) {
     const uint32_t w = 103;
     uint32_t power = w * w;
-    for (int i = 0; i < 6; ++i, power *= w) g_randomState.mrgState[i] = static_cast<int32_t>(power);
+    for (int i = 0; i < 6; ++i, power *= w) Randoms().mrgState[i] = static_cast<int32_t>(power);
     EXPECT_EQ(CombinedMrgNext(), 0x52FB1D8Du);
     EXPECT_EQ(RandomNextC(), 0xA31B510Eu);
-    for (int i = 0; i < 6; ++i) g_randomState.mrgState[i] = 0;
+    for (int i = 0; i < 6; ++i) Randoms().mrgState[i] = 0;
     EXPECT_EQ(CombinedMrgNext(), 1u);  // equal components
 }
 
@@ -139,9 +139,9 @@ TEST_F(RandomTest, SeedingChainGivesPrimeSeedsToEveryGenerator) {
         // The last generator in the chain keeps its seed powers untouched.
         uint32_t base = 0;
         uint32_t mrg[6];
-        for (int i = 0; i < 6; ++i) mrg[i] = static_cast<uint32_t>(g_randomState.mrgState[i].get());
+        for (int i = 0; i < 6; ++i) mrg[i] = static_cast<uint32_t>(Randoms().mrgState[i].get());
         EXPECT_TRUE(IsPowerChain(mrg, 6, 2, base));
-        EXPECT_NE(g_randomState.mtIndex, kMtUnseeded);
+        EXPECT_NE(Randoms().mtIndex, kMtUnseeded);
         EXPECT_NE(Load32(kLehmerStateAddress), 0u);
         EXPECT_NE(Load32(kTausStateAddress), 0u);
     }

@@ -158,6 +158,30 @@ TEST_F(PadInputTest, TwoSlotsFeedingOnePlayerAreMerged) {
     EXPECT_EQ(player(0).pressed & 0x40u, 0x40u);
 }
 
+TEST_F(PadInputTest, TheSectorWidthsComeFromTheTableTheCallerPasses) {
+    // A table whose first sector covers nearly the whole turn: every direction
+    // but the last sliver lands in sector 0.
+    GuestPtr<be<float>> wide(Alloc(4 * kStickSectorCount));
+    wide[0] = 0.95f;
+    for (uint32_t i = 1; i < kStickSectorCount; ++i) wide[i] = 0.05f / (kStickSectorCount - 1);
+    GuestPtr<be<float>> standard(kStickSectorWidths);
+    const uint16_t* bits = g_padInputImageData.stickSectorBits;
+    struct Case {
+        float x, y;
+        uint32_t withStandard, withWide;
+    } cases[] = {
+        {0.0f, 0.1f, 0, 0},  // inside the dead zone
+        {1.0f, 0.0f, bits[0], bits[0]},
+        {0.0f, 1.0f, bits[2], bits[0]},
+        {-1.0f, 0.0f, bits[4], bits[0]},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StickToDirectionBits(c.x, c.y, 0.5f, standard), c.withStandard) << c.x << "," << c.y;
+        EXPECT_EQ(CallGuest<uint32_t>(GUEST_ADDRESS_OF(StickToDirectionBits), c.x, c.y, 0.5f, wide), c.withWide)
+            << c.x << "," << c.y;
+    }
+}
+
 TEST_F(PadInputTest, OppositeDirectionsKeepTheMostRecentPress) {
     Plug({0, 1});
     pads().SetGamepad(0, Buttons(zuk::input::kDpadLeft));

@@ -337,7 +337,8 @@ TEST_F(FileLoadTaskTest, CountedLoadsBumpTheCounterOnce) {
     GuestAddress counter = Alloc(4);
     AsParent([&] {
         SpawnCountedFileLoadTask(0, 0, 0, 0, counter, 0, 0, 2, 0, 0, 0);
-        SpawnCountedFileLoadTask(0, 0, 1, 0, counter, 0, 0, 2, 0, 0, 0);
+        // Other code starts it by its console address, with the last three arguments on the stack.
+        CallGuest<void>(0x821F7970, 0, 0, 1, 0u, counter, 0u, 0, 2u, 0, 0, 0u);
     });
     ASSERT_GE(FramesUntil([&] { return LiveTasks() == 1u; }), 0);
     EXPECT_EQ(Load32(counter), 2u);
@@ -350,7 +351,7 @@ TEST_F(FileLoadTaskTest, EndRequestHandsThePendingReadBack) {
     GuestAddress handleWord = NewHandleWord();
     AsParent([&] { SpawnFileLoadTask(0, 0, 0, Alloc(6144), status, handleWord, 0, 2, 0, 0, 0); });
     uint64_t handle = Load64(handleWord);
-    EXPECT_EQ(RequestFileLoadEnd(handle), 0);
+    EXPECT_EQ(CallGuest<int32_t>(0x821F7908, handle), 0);  // the end request by its console address
     EXPECT_EQ(ActiveRequests(), 1u);
     manager_->laterPass = 0;
     RunTaskList(manager_);  // the task ends in this visit and takes its read back

@@ -54,72 +54,74 @@ enum PadInput : uint32_t {
 
 // The controller's gamepad as the platform delivers it.
 struct PadGamepad {
-    be<uint16_t> buttons;
-    uint8_t leftTrigger;
-    uint8_t rightTrigger;
-    be<int16_t> thumbLX;
-    be<int16_t> thumbLY;
-    be<int16_t> thumbRX;
-    be<int16_t> thumbRY;
+    be<uint16_t> buttons;  // +0x00
+    uint8_t leftTrigger;   // +0x02
+    uint8_t rightTrigger;  // +0x03
+    be<int16_t> thumbLX;   // +0x04
+    be<int16_t> thumbLY;   // +0x06
+    be<int16_t> thumbRX;   // +0x08
+    be<int16_t> thumbRY;   // +0x0A
 };
-static_assert(sizeof(PadGamepad) == 12);
+static_assert(sizeof(PadGamepad) == 0x0C);
 
 // The platform's state record: packet number, then the gamepad.
 struct PadStateRecord {
-    be<uint32_t> packetNumber;
-    PadGamepad gamepad;
+    be<uint32_t> packetNumber;  // +0x00
+    PadGamepad gamepad;         // +0x04
 };
-static_assert(sizeof(PadStateRecord) == 16);
+static_assert(sizeof(PadStateRecord) == 0x10);
 
 // One controller (the online transport derives from it and adds fields after
 // these). The input records' code calls it the pad state.
 struct PadDevice {
-    be<GuestAddress> classWord;  // slot 0 DeletePadDevice, slot 1 PollPadDevice
-    be<int32_t> userIndex;       // -1: no controller, the poll does nothing
-    uint8_t connected;
-    uint8_t pad_09[3];
-    be<uint32_t> previousMask;
-    be<uint32_t> currentMask;
-    be<uint32_t> pressedMask;
-    be<uint32_t> releasedMask;
-    be<uint32_t> repeatMask;     // repeat events of this poll
-    be<uint32_t> repeatTracked;  // set on press, kept while held
-    be<float> sticks[4];         // left X, left Y, right X, right Y in -1..1
-    be<float> values[kPadInputCount];
-    uint8_t pad_9C[4];
-    be<uint64_t> pressTimes[kPadInputCount];  // counter at the press or the last repeat
-    uint8_t repeatStarted[kPadInputCount];    // 1 once past the first repeat delay
-    PadGamepad gamepad;                       // the last gamepad read
-    uint8_t pad_196[2];
+    be<GuestAddress> classWord;               // +0x000  slot 0 DeletePadDevice, slot 1 PollPadDevice
+    be<int32_t> userIndex;                    // +0x004  -1: no controller, the poll does nothing
+    uint8_t connected;                        // +0x008
+    uint8_t pad_09[3];                        // +0x009
+    be<uint32_t> previousMask;                // +0x00C
+    be<uint32_t> currentMask;                 // +0x010
+    be<uint32_t> pressedMask;                 // +0x014
+    be<uint32_t> releasedMask;                // +0x018
+    be<uint32_t> repeatMask;                  // +0x01C  repeat events of this poll
+    be<uint32_t> repeatTracked;               // +0x020  set on press, kept while held
+    be<float> sticks[4];                      // +0x024  left X, left Y, right X, right Y in -1..1
+    be<float> values[kPadInputCount];         // +0x034
+    uint8_t pad_9C[4];                        // +0x09C
+    be<uint64_t> pressTimes[kPadInputCount];  // +0x0A0  counter at the press or the last repeat
+    uint8_t repeatStarted[kPadInputCount];    // +0x170  1 once past the first repeat delay
+    PadGamepad gamepad;                       // +0x18A  the last gamepad read
+    uint8_t pad_196[2];                       // +0x196
 };
 static_assert(offsetof(PadDevice, userIndex) == 4);
 static_assert(offsetof(PadDevice, connected) == 8);
-static_assert(offsetof(PadDevice, previousMask) == 12);
-static_assert(offsetof(PadDevice, currentMask) == 16);
-static_assert(offsetof(PadDevice, repeatTracked) == 32);
-static_assert(offsetof(PadDevice, sticks) == 36);
-static_assert(offsetof(PadDevice, values) == 52);
-static_assert(offsetof(PadDevice, pressTimes) == 160);
-static_assert(offsetof(PadDevice, repeatStarted) == 368);
-static_assert(offsetof(PadDevice, gamepad) == 394);
-static_assert(sizeof(PadDevice) == 408);
+static_assert(offsetof(PadDevice, previousMask) == 0x0C);
+static_assert(offsetof(PadDevice, currentMask) == 0x10);
+static_assert(offsetof(PadDevice, repeatTracked) == 0x20);
+static_assert(offsetof(PadDevice, sticks) == 0x24);
+static_assert(offsetof(PadDevice, values) == 0x34);
+static_assert(offsetof(PadDevice, pressTimes) == 0xA0);
+static_assert(offsetof(PadDevice, repeatStarted) == 0x170);
+static_assert(offsetof(PadDevice, gamepad) == 0x18A);
+static_assert(sizeof(PadDevice) == 0x198);
 
 struct PadDeviceManager {
-    render::WordVector devices;  // the four devices in user-index order
-    uint8_t pad_0C[4];
-    be<uint64_t> stamp;          // counter value of the last poll
-    be<float> firstRepeatDelay;  // seconds
-    be<float> repeatInterval;    // seconds
-    be<float> deadZone;          // 0..1
-    be<float> tuning[4];         // not read by the base poll
-    be<int32_t> tuningCount;     // 3
+    render::WordVector devices;  // +0x00  the four devices in user-index order
+    uint8_t pad_0C[4];           // +0x0C
+    be<uint64_t> stamp;          // +0x10  counter value of the last poll
+    be<float> firstRepeatDelay;  // +0x18  seconds
+    be<float> repeatInterval;    // +0x1C  seconds
+    be<float> deadZone;          // +0x20  0..1
+    be<float> tuning[4];         // +0x24  not read by the base poll
+    be<int32_t> tuningCount;     // +0x34  3
 };
-static_assert(offsetof(PadDeviceManager, stamp) == 16);
-static_assert(offsetof(PadDeviceManager, firstRepeatDelay) == 24);
-static_assert(offsetof(PadDeviceManager, deadZone) == 32);
-static_assert(offsetof(PadDeviceManager, tuningCount) == 52);
-static_assert(sizeof(PadDeviceManager) == 56);
+static_assert(offsetof(PadDeviceManager, stamp) == 0x10);
+static_assert(offsetof(PadDeviceManager, firstRepeatDelay) == 0x18);
+static_assert(offsetof(PadDeviceManager, deadZone) == 0x20);
+static_assert(offsetof(PadDeviceManager, tuningCount) == 0x34);
+static_assert(sizeof(PadDeviceManager) == 0x38);
 
+// ---- host-side: image constants ------------------------------------------------
+// Host memory, not guest memory.
 // Constants of the game image whose addresses are not known: this build's
 // values, overwritable by the image loader or a test.
 struct ControllerImageData {
@@ -132,6 +134,8 @@ struct ControllerImageData {
     float tuning[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 };
 inline ControllerImageData g_controllerImageData;
+
+// ---- routines ------------------------------------------------------------------
 
 // 1 when the manager and its devices were created now, 0 when they existed.
 uint32_t CreatePadDevices();  // also called CreateInputSystem

@@ -15,6 +15,13 @@ namespace game::input {
 
 inline constexpr uint32_t kStickSectorCount = 9;
 
+// The stick sector widths as the game image holds them (kStickSectorCount
+// big-endian floats), in the input data page since their image address is not
+// known. The pad input set-up writes this build's widths there.
+inline constexpr GuestAddress kStickSectorWidths = kInputDataPage + 0x100;
+
+// ---- host-side: image constants ------------------------------------------------
+// Host memory, not guest memory.
 // Data of the game image whose addresses are not known: this build's values,
 // overwritable by the image loader or a test.
 struct PadInputImageData {
@@ -38,10 +45,7 @@ struct PadInputImageData {
 };
 inline PadInputImageData g_padInputImageData;
 
-// The stick sector widths as the game image holds them (kStickSectorCount
-// big-endian floats), in the input data page since their image address is not
-// known. The pad input set-up writes this build's widths there.
-inline constexpr GuestAddress kStickSectorWidths = kInputDataPage + 0x100;
+// ---- routines ------------------------------------------------------------------
 
 // The frame update: (PadRedirectSlot, 3, 0xFFFFFF6F) each frame; (-1, -1, any)
 // recomputes the players from the slots against their older history.

@@ -25,33 +25,35 @@ inline constexpr GuestAddress kRumblePulseDescriptor = kInputDataPage + 0x60;
 // The caller's request: amplitude (0..1), duration (frame time steps) and
 // noise (probability) of the left motor, then of the right one.
 struct RumbleParams {
-    be<float> leftAmplitude;
-    be<float> leftDuration;
-    be<float> leftNoise;
-    be<float> rightAmplitude;
-    be<float> rightDuration;
-    be<float> rightNoise;
+    be<float> leftAmplitude;   // +0x00
+    be<float> leftDuration;    // +0x04
+    be<float> leftNoise;       // +0x08
+    be<float> rightAmplitude;  // +0x0C
+    be<float> rightDuration;   // +0x10
+    be<float> rightNoise;      // +0x14
 };
-static_assert(sizeof(RumbleParams) == 24);
+static_assert(sizeof(RumbleParams) == 0x18);
 
 // The work area of a pulse task.
 struct RumblePulse {
-    RumbleParams params;
-    be<uint32_t> pad;
-    be<float> elapsed;
-    be<float> leftLevel;
-    be<float> rightLevel;
+    RumbleParams params;   // +0x00
+    be<uint32_t> pad;      // +0x18
+    be<float> elapsed;     // +0x1C
+    be<float> leftLevel;   // +0x20
+    be<float> rightLevel;  // +0x24
 };
-static_assert(sizeof(RumblePulse) == 40);
-static_assert(offsetof(RumblePulse, pad) == 24 && offsetof(RumblePulse, rightLevel) == 36);
+static_assert(sizeof(RumblePulse) == 0x28);
+static_assert(offsetof(RumblePulse, pad) == 0x18 && offsetof(RumblePulse, rightLevel) == 0x24);
 
 // The two motor speeds sent to a pad.
 struct PadVibration {
-    be<uint16_t> leftMotorSpeed;
-    be<uint16_t> rightMotorSpeed;
+    be<uint16_t> leftMotorSpeed;   // +0x00
+    be<uint16_t> rightMotorSpeed;  // +0x02
 };
 static_assert(sizeof(PadVibration) == 4);
 
+// ---- host-side: image constants ------------------------------------------------
+// Host memory, not guest memory.
 // Constants of the game image whose addresses are not known: this build's
 // values, overwritable by the image loader or a test.
 struct RumbleImageData {
@@ -61,6 +63,8 @@ struct RumbleImageData {
     float speedScale = 65535.0f;
 };
 inline RumbleImageData g_rumbleImageData;
+
+// ---- routines ------------------------------------------------------------------
 
 using TaskNodePtr = GuestPtr<framework::TaskNode>;
 

@@ -4,6 +4,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/task.h"
+#include "game/input/pad_state.h"
 #include "standins/xapi/kernel.h"
 
 namespace game::framework {
@@ -29,9 +30,9 @@ void DirectionFromAngles(GuestPtr<be<float>> out, float length, float a, float b
 }
 GUEST_ROUTINE_AT(0x821AF8C0, DirectionFromAngles);
 
-uint32_t TestButtonCombo(GuestAddress record, uint32_t mask) {
-    uint32_t held = Load32(record);
-    uint32_t pressed = Load32(record + 4);
+uint32_t TestButtonCombo(GuestPtr<input::PadInputRecord> record, uint32_t mask) {
+    uint32_t held = record->held;
+    uint32_t pressed = record->pressed;
     return (pressed & mask) != 0 && (held & mask) == mask ? 1u : 0u;
 }
 GUEST_ROUTINE_AT(0x821AF958, TestButtonCombo);
@@ -91,10 +92,12 @@ GuestAddress GetAlternatingSceneBuffer(int32_t index) {
 GUEST_ROUTINE_AT(0x821AFEF0, GetAlternatingSceneBuffer);
 
 GuestAddress GetPlayerRecordSlot() {
+    // The input records are read as one table: the slots, then the players.
+    input::PadInputBlock& records = input::PadTime()->input;
     GuestAddress player = flow::GetGameState()->controllingPlayer;
-    if (player == 0) return kPadInputTableAddress + kDefaultPadInputRecord * kPadInputRecordSize;
+    if (player == 0) return GuestAddressOf(&records.players[0]);  // entry 8, the default record
     int8_t pad = static_cast<int8_t>(Load8(player + flow::kFighterPadOffset));
-    return kPadInputTableAddress + static_cast<GuestAddress>(pad * static_cast<int32_t>(kPadInputRecordSize));
+    return (ToGuest(&records.slots[0]) + pad).Address();
 }
 GUEST_ROUTINE_AT(0x821AFF50, GetPlayerRecordSlot);
 

@@ -9,11 +9,12 @@
 
 #include "guest/kit.h"
 
+namespace game::input {
+struct PadInputRecord;
+}
+
 namespace game::framework {
 
-inline constexpr GuestAddress kPadInputTableAddress = 0x825B3348;  // 136-byte records
-inline constexpr uint32_t kPadInputRecordSize = 136;
-inline constexpr int kDefaultPadInputRecord = 8;
 inline constexpr GuestAddress kSharedCounterAddress = 0x8257D920;
 inline constexpr GuestAddress kTimingMarkerLogPointerAddress = 0x825A82D4;
 inline constexpr GuestAddress kFighterRecord0Address = 0x8257E460;
@@ -37,9 +38,9 @@ inline AccessorServices g_accessorServices;
 void ProfileMarker(uint32_t colour, int32_t group);
 float WrapSignedUnit(float x);  // also known as WrapFraction, FoldIntoPeriod, WrapTurnAngle, WrapHalfTurn
 void DirectionFromAngles(GuestPtr<be<float>> out, float length, float a, float b);  // also SetVectorFromAngles
-uint32_t TestButtonCombo(GuestAddress record, uint32_t mask);
-uint32_t ViewSideOfFighterLine();  // also known as TestFighterSideFromView, GetLeftFighterIndex
-GuestAddress GetPlayerRecordSlot();
+uint32_t TestButtonCombo(GuestPtr<input::PadInputRecord> record, uint32_t mask);
+uint32_t ViewSideOfFighterLine();                       // also known as TestFighterSideFromView, GetLeftFighterIndex
+GuestAddress GetPlayerRecordSlot();                     // a PadInputRecord of the pad/time state
 uint32_t SetSceneKind6();                               // also known as SetupSharedTable6, SetSceneKindSix
 uint32_t SetSceneKind0();                               // also known as SetupSharedTable0
 GuestAddress GetAlternatingSceneBuffer(int32_t index);  // also known as GetGlobalArenaState

@@ -13,24 +13,25 @@ inline constexpr uint16_t kArenaInUse = 1;
 inline constexpr uint16_t kArenaUnused = 0xFFFF;
 inline constexpr uint32_t kArenaNameSize = 32;
 
-// The bump allocator part of a named arena (+36..+55 of the record).
+// A named arena record: its state, number and name, then the bump allocator
+// (+0x24..+0x37).
 struct NamedArena {
-    be<uint16_t> state;         // +0   kArenaInUse or kArenaUnused
-    be<int16_t> index;          // +2   the record's own number, kept by the memory layout
-    char name[kArenaNameSize];  // +4   NUL-terminated
-    be<uint32_t> base;          // +36  16-byte aligned
-    be<uint32_t> current;       // +40  the next free byte
-    be<int32_t> capacity;       // +44
-    be<int32_t> used;           // +48
-    be<int32_t> remaining;      // +52  negative after an allocation that did not fit
+    be<uint16_t> state;         // +0x00  kArenaInUse or kArenaUnused
+    be<int16_t> index;          // +0x02  the record's own number, kept by the memory layout
+    char name[kArenaNameSize];  // +0x04  NUL-terminated
+    be<uint32_t> base;          // +0x24  16-byte aligned
+    be<uint32_t> current;       // +0x28  the next free byte
+    be<int32_t> capacity;       // +0x2C
+    be<int32_t> used;           // +0x30
+    be<int32_t> remaining;      // +0x34  negative after an allocation that did not fit
 };
-static_assert(sizeof(NamedArena) == 56);
+static_assert(sizeof(NamedArena) == 0x38);
 static_assert(offsetof(NamedArena, name) == 4);
-static_assert(offsetof(NamedArena, base) == 36);
-static_assert(offsetof(NamedArena, current) == 40);
-static_assert(offsetof(NamedArena, capacity) == 44);
-static_assert(offsetof(NamedArena, used) == 48);
-static_assert(offsetof(NamedArena, remaining) == 52);
+static_assert(offsetof(NamedArena, base) == 0x24);
+static_assert(offsetof(NamedArena, current) == 0x28);
+static_assert(offsetof(NamedArena, capacity) == 0x2C);
+static_assert(offsetof(NamedArena, used) == 0x30);
+static_assert(offsetof(NamedArena, remaining) == 0x34);
 
 // Arena records are also reached as plain linear arenas (same address).
 using LinearArena = NamedArena;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/flow/scene_records.h"
+#include "game/input/pad_state.h"
 
 namespace game::framework {
 
@@ -90,7 +91,7 @@ void DimReset() {
     Store32(kDimActiveAddress, 0);
     StoreFloat(kDimRateAddress, 0.0f);
     StoreFloat(Effect() + kEffectDimLevel, 1.0f);
-    Store8(kFrameHoldRequestAddress, 0);
+    input::PadTime()->frameHoldRequest = 0;
 }
 GUEST_ROUTINE_AT(0x821AFBF0, DimReset);
 
@@ -105,7 +106,7 @@ void DimStart(int32_t frames) {
     Store32(kDimActiveAddress, 1);
     fade.fadeMode = 0;
     StoreFloat(kDimRateAddress, -(x / static_cast<float>(frames)));
-    if (frames > 1) Store8(kFrameHoldRequestAddress, 1);
+    if (frames > 1) input::PadTime()->frameHoldRequest = 1;
 }
 GUEST_ROUTINE_AT(0x821AFC40, DimStart);
 
@@ -124,7 +125,7 @@ uint32_t DimUpdate() {
     if (fade.dimHold <= 2) return 1;
     StoreFloat(kDimRateAddress, 0.0f);
     Store32(kDimActiveAddress, 0);
-    Store8(kFrameHoldRequestAddress, 0);
+    input::PadTime()->frameHoldRequest = 0;
     return 0;
 }
 GUEST_ROUTINE_AT(0x821AFCE8, DimUpdate);

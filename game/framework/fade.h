@@ -14,8 +14,7 @@ namespace game::framework {
 // Globals of the dim (guest words).
 inline constexpr GuestAddress kDimRateAddress = 0x8257D914;    // float
 inline constexpr GuestAddress kDimActiveAddress = 0x8257D918;  // 32-bit
-// Byte 1824 of the platform's system block: drawing held back while a dim runs.
-inline constexpr GuestAddress kFrameHoldRequestAddress = 0x825B3A68;
+// Drawing is held back while a dim runs: the pad/time state's frameHoldRequest.
 // The word holding the address of the renderer's screen-effect record is
 // kScreenEffectPointerAddress (math_routines.h), shared with the screen scale.
 
@@ -27,12 +26,16 @@ inline constexpr uint32_t kEffectTintBlue = 148;
 inline constexpr uint32_t kEffectTintFourth = 152;
 inline constexpr uint32_t kEffectFadeLevel = 188;
 
+// ---- host-side: image constants ------------------------------------------------
+// Host memory, not guest memory.
 // The lowest level a dim starts from: a constant of the game image whose place
 // is not known; the image loader (or a test) fills it.
 struct FadeImageData {
     float dimFloor = 0.0f;
 };
 inline FadeImageData g_fadeImageData;
+
+// ---- routines ------------------------------------------------------------------
 
 void FadeStop();  // also known as FadeClear
 void FadeStart(int32_t mode, int32_t frames, float red, float green, float blue);

@@ -44,21 +44,20 @@ void StartLoad(int32_t label, int32_t archive, int32_t entry, GuestAddress buffe
     if (handleOut != 0) Store64(handleOut, handle);
     if (counter == 0) {
         work->statusRecord = status;
-        Store32(status + 8, 0);
+        work->statusRecord->finished = 0;
         work->counter = 0;
     } else {
-        work->statusRecord = work.Address();
+        work->statusRecord = ToGuest(&work->status);
         work->counter = counter;
     }
-    Store32(work.Address() + 8, 0);
-    GuestAddress completion = work.Address();
-    platform::QueueArchiveMemberRead(archive, entry, offset, size, buffer, completion, priority, tieMode, unused,
-                                     work.Address() + offsetof(FileLoadWork, requestHandle));
+    work->status.finished = 0;
+    platform::QueueArchiveMemberRead(archive, entry, offset, size, buffer, GuestAddressOf(&work->status), priority,
+                                     tieMode, unused, GuestAddressOf(&work->requestHandle));
     if (work->requestHandle == 0u) {
         // Nothing was queued (no such member, a range past its end, or a
         // full queue): the load ends at once with no data.
-        Store32(completion + 8, 1);
-        Store32(completion + 12, 0xFFFFFFFF);
+        work->status.finished = 1;
+        work->status.size = -1;
     }
 }
 
@@ -91,7 +90,7 @@ int32_t CancelFileLoadByHandle(uint64_t handle) {
     GuestPtr<TaskNode> node = NodeOfHandle(handle);
     if (!node) return -1;
     GuestPtr<FileLoadWork> work = WorkOf(node);
-    if (Load32(work->statusRecord + 8) != 0) return -1;
+    if (work->statusRecord->finished != 0u) return -1;
     platform::CancelFileRequest(work->requestHandle);
     return 0;
 }
@@ -100,9 +99,8 @@ GUEST_ROUTINE(CancelFileLoadByHandle);
 void UpdateFileLoadTask(GuestPtr<TaskNode> node) {
     GuestPtr<FileLoadWork> work = WorkOf(node);
     if (work->cancel == 1u) node->command = kTaskCommandEnd;
-    if (work->counter == 0u && work->statusRecord != work.Address())
-        std::memcpy(HostPtr(work->statusRecord), work->status, sizeof(work->status));
-    if (Load32(work.Address() + 8) == 0) return;
+    if (work->counter == 0u && work->statusRecord != ToGuest(&work->status)) *work->statusRecord = work->status;
+    if (work->status.finished == 0u) return;
     if (work->counter != 0u) Store32(work->counter, Load32(work->counter) + 1);
     work->handle = 0;
     node->wordC = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/framework/task.h"
+#include "game/platform/file_read.h"
 #include "guest/kit.h"
 
 namespace game::framework {
@@ -14,20 +15,20 @@ namespace game::framework {
 inline constexpr uint32_t kFileLoadTaskFlags = 0x8092;
 
 struct FileLoadWork {
-    uint8_t status[16];          // the read's completion record; its word at +8 is non-zero once finished
-    be<uint64_t> requestHandle;  // the request queue's handle
-    be<uint64_t> handle;         // this task's own handle; 0 once the read has finished
-    be<uint32_t> statusRecord;   // the record kept up to date (the caller's, or `status`)
-    be<uint32_t> counter;        // the caller's counter of finished loads, or 0
-    be<uint32_t> cancel;         // 1 asks the task to end
-    uint8_t pad_2C[4];
+    platform::ReadCompletion status;                  // +0x00  the read's completion record
+    be<uint64_t> requestHandle;                       // +0x10  the request queue's handle
+    be<uint64_t> handle;                              // +0x18  this task's own handle; 0 once the read has finished
+    GuestPtr<platform::ReadCompletion> statusRecord;  // +0x20  the record kept up to date (the caller's, or `status`)
+    be<uint32_t> counter;                             // +0x24  the caller's counter of finished loads, or 0
+    be<uint32_t> cancel;                              // +0x28  1 asks the task to end
+    uint8_t pad_2C[4];                                // +0x2C
 };
-static_assert(sizeof(FileLoadWork) == 48);
-static_assert(offsetof(FileLoadWork, requestHandle) == 16);
-static_assert(offsetof(FileLoadWork, handle) == 24);
-static_assert(offsetof(FileLoadWork, statusRecord) == 32);
-static_assert(offsetof(FileLoadWork, counter) == 36);
-static_assert(offsetof(FileLoadWork, cancel) == 40);
+static_assert(offsetof(FileLoadWork, requestHandle) == 0x10);
+static_assert(offsetof(FileLoadWork, handle) == 0x18);
+static_assert(offsetof(FileLoadWork, statusRecord) == 0x20);
+static_assert(offsetof(FileLoadWork, counter) == 0x24);
+static_assert(offsetof(FileLoadWork, cancel) == 0x28);
+static_assert(sizeof(FileLoadWork) == 0x30);
 
 // Starts a load of member `entry` of archive `archive` (-1: the whole data)
 // into `buffer` (0: a block of the queue's own), from `offset`, `size` bytes

@@ -32,6 +32,9 @@ inline float Fmsub(float a, float b, float c) { return __builtin_fmaf(a, b, -c);
 // -(a * b - c): c - a * b, with the sign of an exact zero result negative.
 inline float Fnmsub(float a, float b, float c) { return -__builtin_fmaf(a, b, -c); }
 
+// ---- host-side: values of the records ------------------------------------------
+// Host memory, not guest memory: the host forms of Float4 and Matrix44.
+
 struct Vec4 {
     float x, y, z, w;
 

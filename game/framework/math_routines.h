@@ -23,14 +23,14 @@ namespace game::framework {
 // Four floats: a vector, a point or direction with a spare w, a colour
 // (red, green, blue, alpha) or a quaternion. Y is up.
 struct Float4 {
-    be<float> x;
-    be<float> y;
-    be<float> z;
-    be<float> w;
+    be<float> x;  // +0x00
+    be<float> y;  // +0x04
+    be<float> z;  // +0x08
+    be<float> w;  // +0x0C
 };
-static_assert(sizeof(Float4) == 16);
+static_assert(sizeof(Float4) == 0x10);
 static_assert(offsetof(Float4, x) == 0 && offsetof(Float4, y) == 4);
-static_assert(offsetof(Float4, z) == 8 && offsetof(Float4, w) == 12);
+static_assert(offsetof(Float4, z) == 8 && offsetof(Float4, w) == 0x0C);
 
 // A rotation quaternion (x, y, z vector part, w scalar part); the same layout
 // as Float4, so the two are one record type.
@@ -39,11 +39,11 @@ using Quaternion = Float4;
 // Sixteen floats, row-major: element m[r][c] at byte offset 16r + 4c. Rows 0
 // to 2 are the images of the unit axes, row 3 the translation.
 struct Matrix44 {
-    be<float> m[4][4];
+    be<float> m[4][4];  // +0x00
 };
-static_assert(sizeof(Matrix44) == 64);
-static_assert(offsetof(Matrix44, m[1][0]) == 16 && offsetof(Matrix44, m[3][0]) == 48);
-static_assert(offsetof(Matrix44, m[3][3]) == 60);
+static_assert(sizeof(Matrix44) == 0x40);
+static_assert(offsetof(Matrix44, m[1][0]) == 0x10 && offsetof(Matrix44, m[3][0]) == 0x30);
+static_assert(offsetof(Matrix44, m[3][3]) == 0x3C);
 
 // An angle in turns: 1.0 is a full turn, 0.25 a right angle.
 using GameAngle = float;
@@ -79,6 +79,8 @@ inline constexpr float kNegQuarterTurn = -0.25f;
 inline constexpr float kHueRange = 6.0f;          // six hue sectors
 inline constexpr float kBlueSectorOffset = 4.0f;  // the hue of blue
 
+// ---- host-side: image constants ------------------------------------------------
+// Host memory, not guest memory.
 // Read-only data of the game image whose addresses in the image are not
 // known. The values live in this one named place, which the image loader or
 // a test may overwrite; the defaults below are this build's values.

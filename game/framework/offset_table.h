@@ -18,6 +18,7 @@ uint32_t GetOffsetTableEntrySize(GuestAddress block, int32_t index);
 // when the table word, the offsets or the entry fall outside the block.
 enum class OffsetTableStatus { kOk, kIndexOutsideBlock, kOffsetOutsideBlock, kEntryReversed };
 
+// Host memory, not guest memory: the answer, a host value.
 struct OffsetTableEntry {
     GuestAddress address = 0;
     uint32_t size = 0;

@@ -1,21 +1,24 @@
 #include "game/framework/system_state.h"
 
+#include "game/input/pad_state.h"
+
 namespace game::framework {
 
-void InitSystemStateDefaults(GuestAddress state) {
-    Store8(state + 1811, 1);
-    Store8(state + 1812, 1);
-    Store8(state + 1813, 1);
-    Store8(state + 1819, 1);
-    Store8(state + 1820, 2);
-    Store8(state + 1827, 60);
-    Store8(state + 1829, 0);
-    Store8(state + 1831, 0);
-    Store16(state + 1832, 0);
-    StoreFloat(state + 1836, g_systemStateImageData.frameTimeStep);
-    StoreFloat(state + 1840, 1.0f);
-    StoreFloat(state + 1844, 1.0f);
-    Store8(state + 1888, 0);
+void InitSystemStateDefaults(GuestPtr<input::PadTimeState> state) {
+    input::PadTimeState& s = *state;
+    s.frameFlags[0] = 1;
+    s.frameFlags[1] = 1;
+    s.frameFlags[2] = 1;
+    s.hookDisable = 1;
+    s.byte71C = 2;
+    s.framesPerSecond = 60;
+    s.frameRateCompensation = 0;
+    s.byte727 = 0;
+    s.word728 = 0;
+    s.frameStep = g_systemStateImageData.frameTimeStep;
+    s.frameStepFactor = 1.0f;
+    s.scaleB = 1.0f;
+    s.invitationPending = 0;
 }
 GUEST_ROUTINE_AT(0x821EF790, InitSystemStateDefaults);
 

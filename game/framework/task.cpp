@@ -51,7 +51,7 @@ GuestPtr<TaskManager> InitTaskManager(GuestAddress block, GuestAddress /*header*
     if (count != 0) std::memset(static_cast<void*>(nodes.Get()), 0, static_cast<size_t>(count) * sizeof(TaskNode));
 
     manager->nodeCount = static_cast<uint16_t>(count);
-    manager->reserved10 = 0;
+    manager->short0A = 0;
     manager->nodes = nodes;
     manager->freeHead = nodes;
     for (uint32_t i = 0; i < count; ++i) {
@@ -176,12 +176,12 @@ GuestPtr<TaskNode> SpawnTask(GuestPtr<TaskNode> parent, uint32_t flags, int32_t 
     node->counter = 0;
     node->childCount = 0;
     node->wordD = 0;
-    node->word68 = 0;
+    node->word44 = 0;
     node->started = 0;
     node->hookEnabled = 0;
     node->parent = parent;
     node->level = level;
-    node->float72 = 0.0f;
+    node->float48 = 0.0f;
     node->runMask = 255;
     node->priority = newPriority;
     node->state = kTaskStateNew;
@@ -217,9 +217,9 @@ void RestartTask(GuestPtr<TaskNode> node, GuestAddress name, uint32_t wordA, uin
     }
     node->command = 0;
     node->counter = 0;
-    node->word68 = 0;
+    node->word44 = 0;
     node->started = 0;
-    node->float72 = 0.0f;
+    node->float48 = 0.0f;
     std::memset(node->work, 0, kTaskWorkSize);
     node->state = kTaskStateNew;
 }

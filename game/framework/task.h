@@ -72,170 +72,170 @@ inline constexpr uint32_t kTaskFreedSerial = 0x7FFFFFFF;
 // ---- records ----------------------------------------------------------------
 
 struct TaskNode {
-    GuestPtr<TaskDescriptor> descriptor;  // +0   written by the spawner after SpawnTask
-    GuestPtr<TaskNode> next;              // +4
-    GuestPtr<TaskNode> prev;              // +8
-    GuestPtr<TaskNode> parent;            // +12  0 for a top-level task
-    be<uint16_t> flags;                   // +16  0xFFFF: free
-    be<uint16_t> runMask;                 // +18  bit v-1: view v
-    be<uint32_t> wordA;                   // +20  generic: start routine
-    be<uint32_t> wordB;                   // +24  generic: update routine
-    be<uint32_t> wordC;                   // +28  generic: end routine; non-zero: end routine at release
-    be<uint32_t> wordD;                   // +32  generic: hook routine
-    uint8_t state;                        // +36
-    uint8_t started;                      // +37
-    be<int16_t> priority;                 // +38
-    be<uint16_t> command;                 // +40
-    be<int16_t> counter;                  // +42
-    be<uint32_t> serial;                  // +44
-    uint8_t pad_30[4];                    // +48
-    char name[9];                         // +52
-    uint8_t hookEnabled;                  // +61
-    int8_t level;                         // +62
-    uint8_t siblingIndex;                 // +63
-    be<uint16_t> childCount;              // +64
-    be<uint16_t> slot;                    // +66
-    be<uint32_t> word68;                  // +68
-    be<float> float72;                    // +72
-    uint8_t pad_4C[4];                    // +76
-    uint8_t work[kTaskWorkSize];          // +80
+    GuestPtr<TaskDescriptor> descriptor;  // +0x000  written by the spawner after SpawnTask
+    GuestPtr<TaskNode> next;              // +0x004
+    GuestPtr<TaskNode> prev;              // +0x008
+    GuestPtr<TaskNode> parent;            // +0x00C  0 for a top-level task
+    be<uint16_t> flags;                   // +0x010  0xFFFF: free
+    be<uint16_t> runMask;                 // +0x012  bit v-1: view v
+    be<uint32_t> wordA;                   // +0x014  generic: start routine
+    be<uint32_t> wordB;                   // +0x018  generic: update routine
+    be<uint32_t> wordC;                   // +0x01C  generic: end routine; non-zero: end routine at release
+    be<uint32_t> wordD;                   // +0x020  generic: hook routine
+    uint8_t state;                        // +0x024
+    uint8_t started;                      // +0x025
+    be<int16_t> priority;                 // +0x026
+    be<uint16_t> command;                 // +0x028
+    be<int16_t> counter;                  // +0x02A
+    be<uint32_t> serial;                  // +0x02C
+    uint8_t pad_30[4];                    // +0x030
+    char name[9];                         // +0x034
+    uint8_t hookEnabled;                  // +0x03D
+    int8_t level;                         // +0x03E
+    uint8_t siblingIndex;                 // +0x03F
+    be<uint16_t> childCount;              // +0x040
+    be<uint16_t> slot;                    // +0x042
+    be<uint32_t> word44;                  // +0x044
+    be<float> float48;                    // +0x048
+    uint8_t pad_4C[4];                    // +0x04C
+    uint8_t work[kTaskWorkSize];          // +0x050
 };
-static_assert(sizeof(TaskNode) == 416);
+static_assert(sizeof(TaskNode) == 0x1A0);
 static_assert(offsetof(TaskNode, descriptor) == 0);
 static_assert(offsetof(TaskNode, next) == 4);
 static_assert(offsetof(TaskNode, prev) == 8);
-static_assert(offsetof(TaskNode, parent) == 12);
-static_assert(offsetof(TaskNode, flags) == 16);
-static_assert(offsetof(TaskNode, runMask) == 18);
-static_assert(offsetof(TaskNode, wordA) == 20);
-static_assert(offsetof(TaskNode, wordB) == 24);
-static_assert(offsetof(TaskNode, wordC) == 28);
-static_assert(offsetof(TaskNode, wordD) == 32);
-static_assert(offsetof(TaskNode, state) == 36);
-static_assert(offsetof(TaskNode, started) == 37);
-static_assert(offsetof(TaskNode, priority) == 38);
-static_assert(offsetof(TaskNode, command) == 40);
-static_assert(offsetof(TaskNode, counter) == 42);
-static_assert(offsetof(TaskNode, serial) == 44);
-static_assert(offsetof(TaskNode, name) == 52);
-static_assert(offsetof(TaskNode, hookEnabled) == 61);
-static_assert(offsetof(TaskNode, level) == 62);
-static_assert(offsetof(TaskNode, siblingIndex) == 63);
-static_assert(offsetof(TaskNode, childCount) == 64);
-static_assert(offsetof(TaskNode, slot) == 66);
-static_assert(offsetof(TaskNode, word68) == 68);
-static_assert(offsetof(TaskNode, float72) == 72);
+static_assert(offsetof(TaskNode, parent) == 0x0C);
+static_assert(offsetof(TaskNode, flags) == 0x10);
+static_assert(offsetof(TaskNode, runMask) == 0x12);
+static_assert(offsetof(TaskNode, wordA) == 0x14);
+static_assert(offsetof(TaskNode, wordB) == 0x18);
+static_assert(offsetof(TaskNode, wordC) == 0x1C);
+static_assert(offsetof(TaskNode, wordD) == 0x20);
+static_assert(offsetof(TaskNode, state) == 0x24);
+static_assert(offsetof(TaskNode, started) == 0x25);
+static_assert(offsetof(TaskNode, priority) == 0x26);
+static_assert(offsetof(TaskNode, command) == 0x28);
+static_assert(offsetof(TaskNode, counter) == 0x2A);
+static_assert(offsetof(TaskNode, serial) == 0x2C);
+static_assert(offsetof(TaskNode, name) == 0x34);
+static_assert(offsetof(TaskNode, hookEnabled) == 0x3D);
+static_assert(offsetof(TaskNode, level) == 0x3E);
+static_assert(offsetof(TaskNode, siblingIndex) == 0x3F);
+static_assert(offsetof(TaskNode, childCount) == 0x40);
+static_assert(offsetof(TaskNode, slot) == 0x42);
+static_assert(offsetof(TaskNode, word44) == 0x44);
+static_assert(offsetof(TaskNode, float48) == 0x48);
 static_assert(offsetof(TaskNode, work) == kTaskWorkOffset);
 
 // Four routine addresses, each called with the node.
 struct TaskDescriptor {
-    be<uint32_t> start;   // slot 0
-    be<uint32_t> update;  // slot 1
-    be<uint32_t> end;     // slot 2
-    be<uint32_t> hook;    // slot 3
+    be<uint32_t> start;   // +0x00  slot 0
+    be<uint32_t> update;  // +0x04  slot 1
+    be<uint32_t> end;     // +0x08  slot 2
+    be<uint32_t> hook;    // +0x0C  slot 3
 };
-static_assert(sizeof(TaskDescriptor) == 16);
+static_assert(sizeof(TaskDescriptor) == 0x10);
 static_assert(offsetof(TaskDescriptor, update) == 4 && offsetof(TaskDescriptor, end) == 8);
-static_assert(offsetof(TaskDescriptor, hook) == 12);
+static_assert(offsetof(TaskDescriptor, hook) == 0x0C);
 
 // A message for the children of one task: matched by serial (bit 0 of
 // `match` set: serial = match >> 1) or by a priority range (upper halfword the
 // low bound, lower halfword the high bound, both signed and included).
 struct LevelEntry {
-    be<uint32_t> value;
-    be<uint32_t> match;
+    be<uint32_t> value;  // +0x00
+    be<uint32_t> match;  // +0x04
 };
 static_assert(sizeof(LevelEntry) == 8);
 
 struct TaskLevelRecord {
-    be<int32_t> count;      // entries in use, at most 4
-    LevelEntry entries[4];  // +4, +12, +20, +28
+    be<int32_t> count;      // +0x00  entries in use, at most 4
+    LevelEntry entries[4];  // +0x04
 };
-static_assert(sizeof(TaskLevelRecord) == 36);
+static_assert(sizeof(TaskLevelRecord) == 0x24);
 static_assert(offsetof(TaskLevelRecord, entries) == 4);
 
 struct TaskManager {
-    be<uint16_t> pause;                       // +0   low byte: the run's pause byte
-    uint8_t pad_02;                           // +2
-    uint8_t laterPass;                        // +3   0 in the first view pass of a frame
-    be<uint16_t> runCount;                    // +4
-    be<uint16_t> visited;                     // +6
-    be<uint16_t> nodeCount;                   // +8
-    be<uint16_t> reserved10;                  // +10
-    be<uint32_t> nextSerial;                  // +12
-    GuestPtr<TaskNode> firstActive;           // +16
-    GuestPtr<TaskNode> freeHead;              // +20  first node of the list
-    GuestPtr<TaskNode> tail;                  // +24
-    GuestPtr<TaskNode> nodes;                 // +28
-    TaskLevelRecord levels[kTaskLevelCount];  // +32
-    be<uint16_t> showTiming;                  // +356
-    uint8_t pad_166[2];                       // +358
-    be<int32_t> firstActiveSlot;              // +360
-    be<uint32_t> runStartStamp;               // +364
-    be<uint32_t> runEndStamp;                 // +368
-    uint8_t pad_174[44];                      // +372
+    be<uint16_t> pause;                       // +0x000  low byte: the run's pause byte
+    uint8_t pad_02;                           // +0x002
+    uint8_t laterPass;                        // +0x003  0 in the first view pass of a frame
+    be<uint16_t> runCount;                    // +0x004
+    be<uint16_t> visited;                     // +0x006
+    be<uint16_t> nodeCount;                   // +0x008
+    be<uint16_t> short0A;                     // +0x00A
+    be<uint32_t> nextSerial;                  // +0x00C
+    GuestPtr<TaskNode> firstActive;           // +0x010
+    GuestPtr<TaskNode> freeHead;              // +0x014  first node of the list
+    GuestPtr<TaskNode> tail;                  // +0x018
+    GuestPtr<TaskNode> nodes;                 // +0x01C
+    TaskLevelRecord levels[kTaskLevelCount];  // +0x020
+    be<uint16_t> showTiming;                  // +0x164
+    uint8_t pad_166[2];                       // +0x166
+    be<int32_t> firstActiveSlot;              // +0x168
+    be<uint32_t> runStartStamp;               // +0x16C
+    be<uint32_t> runEndStamp;                 // +0x170
+    uint8_t pad_174[44];                      // +0x174
 };
-static_assert(sizeof(TaskManager) == 416);
+static_assert(sizeof(TaskManager) == 0x1A0);
 static_assert(offsetof(TaskManager, laterPass) == 3);
 static_assert(offsetof(TaskManager, runCount) == 4);
 static_assert(offsetof(TaskManager, visited) == 6);
 static_assert(offsetof(TaskManager, nodeCount) == 8);
-static_assert(offsetof(TaskManager, nextSerial) == 12);
-static_assert(offsetof(TaskManager, firstActive) == 16);
-static_assert(offsetof(TaskManager, freeHead) == 20);
-static_assert(offsetof(TaskManager, tail) == 24);
-static_assert(offsetof(TaskManager, nodes) == 28);
-static_assert(offsetof(TaskManager, levels) == 32);
-static_assert(offsetof(TaskManager, showTiming) == 356);
-static_assert(offsetof(TaskManager, firstActiveSlot) == 360);
-static_assert(offsetof(TaskManager, runStartStamp) == 364);
-static_assert(offsetof(TaskManager, runEndStamp) == 368);
+static_assert(offsetof(TaskManager, nextSerial) == 0x0C);
+static_assert(offsetof(TaskManager, firstActive) == 0x10);
+static_assert(offsetof(TaskManager, freeHead) == 0x14);
+static_assert(offsetof(TaskManager, tail) == 0x18);
+static_assert(offsetof(TaskManager, nodes) == 0x1C);
+static_assert(offsetof(TaskManager, levels) == 0x20);
+static_assert(offsetof(TaskManager, showTiming) == 0x164);
+static_assert(offsetof(TaskManager, firstActiveSlot) == 0x168);
+static_assert(offsetof(TaskManager, runStartStamp) == 0x16C);
+static_assert(offsetof(TaskManager, runEndStamp) == 0x170);
 
 // The one global block that names the running task.
 struct SchedulerContext {
-    GuestPtr<TaskNode> current;      // +0
-    GuestPtr<TaskNode> currentPrev;  // +4
-    GuestPtr<TaskNode> currentNext;  // +8
-    be<uint32_t> currentWork;        // +12  current + 80
-    GuestPtr<TaskManager> manager;   // +16
-    be<uint32_t> reserved20;         // +20
-    uint8_t paused;                  // +24
-    uint8_t currentLevel;            // +25  0xFF between runs
-    uint8_t inHook;                  // +26
-    uint8_t inView;                  // +27
-    be<uint32_t> reserved28;         // +28
+    GuestPtr<TaskNode> current;      // +0x00
+    GuestPtr<TaskNode> currentPrev;  // +0x04
+    GuestPtr<TaskNode> currentNext;  // +0x08
+    be<uint32_t> currentWork;        // +0x0C  current + 0x50: its work area
+    GuestPtr<TaskManager> manager;   // +0x10
+    be<uint32_t> word14;             // +0x14
+    uint8_t paused;                  // +0x18
+    uint8_t currentLevel;            // +0x19  0xFF between runs
+    uint8_t inHook;                  // +0x1A
+    uint8_t inView;                  // +0x1B
+    be<uint32_t> word1C;             // +0x1C
 };
-static_assert(sizeof(SchedulerContext) == 32);
+static_assert(sizeof(SchedulerContext) == 0x20);
 static_assert(offsetof(SchedulerContext, currentPrev) == 4);
 static_assert(offsetof(SchedulerContext, currentNext) == 8);
-static_assert(offsetof(SchedulerContext, currentWork) == 12);
-static_assert(offsetof(SchedulerContext, manager) == 16);
-static_assert(offsetof(SchedulerContext, paused) == 24);
-static_assert(offsetof(SchedulerContext, currentLevel) == 25);
-static_assert(offsetof(SchedulerContext, inHook) == 26);
-static_assert(offsetof(SchedulerContext, inView) == 27);
+static_assert(offsetof(SchedulerContext, currentWork) == 0x0C);
+static_assert(offsetof(SchedulerContext, manager) == 0x10);
+static_assert(offsetof(SchedulerContext, paused) == 0x18);
+static_assert(offsetof(SchedulerContext, currentLevel) == 0x19);
+static_assert(offsetof(SchedulerContext, inHook) == 0x1A);
+static_assert(offsetof(SchedulerContext, inView) == 0x1B);
 
 // The parameter block at the start of the work area of the task kinds that
 // commands 6 and 7 serve.
 struct TaskParams {
-    be<uint64_t> param64;   // +0
-    be<uint16_t> param16;   // +8
-    uint8_t byte10;         // +10
-    uint8_t zero11;         // +11
-    be<uint32_t> address;   // +12  work + 32 when given as 0
-    be<uint32_t> param32a;  // +16
-    be<uint32_t> param32b;  // +20
-    uint8_t byte24;         // +24
-    uint8_t byte25;         // +25
-    uint8_t phase;          // +26  kept by commands 6 and 7
-    uint8_t pad_1B[2];      // +27
-    uint8_t byte29;         // +29
-    uint8_t byte30;         // +30
-    uint8_t pad_1F;         // +31
+    be<uint64_t> param64;   // +0x00
+    be<uint16_t> param16;   // +0x08
+    uint8_t byte0A;         // +0x0A
+    uint8_t byte0B;         // +0x0B  0
+    be<uint32_t> address;   // +0x0C  work + 0x20 when given as 0
+    be<uint32_t> param32a;  // +0x10
+    be<uint32_t> param32b;  // +0x14
+    uint8_t byte18;         // +0x18
+    uint8_t byte19;         // +0x19
+    uint8_t phase;          // +0x1A  kept by commands 6 and 7
+    uint8_t pad_1B[2];      // +0x1B
+    uint8_t byte1D;         // +0x1D
+    uint8_t byte1E;         // +0x1E
+    uint8_t pad_1F;         // +0x1F
 };
-static_assert(sizeof(TaskParams) == 32);
-static_assert(offsetof(TaskParams, address) == 12 && offsetof(TaskParams, phase) == 26);
-static_assert(offsetof(TaskParams, byte29) == 29 && offsetof(TaskParams, byte30) == 30);
+static_assert(sizeof(TaskParams) == 0x20);
+static_assert(offsetof(TaskParams, address) == 0x0C && offsetof(TaskParams, phase) == 0x1A);
+static_assert(offsetof(TaskParams, byte1D) == 0x1D && offsetof(TaskParams, byte1E) == 0x1E);
 
 // ---- globals ------------------------------------------------------------------
 
@@ -248,15 +248,10 @@ inline constexpr GuestAddress kTaskHookTableAddress = 0x8252EF18;
 
 inline GuestPtr<SchedulerContext> Scheduler() { return GuestPtr<SchedulerContext>(kSchedulerContextAddress); }
 
-// Fields of the platform layer's system block that the runner reads.
-inline constexpr GuestAddress kSystemStateAddress = 0x825B3348;
-inline constexpr uint32_t kSystemPauseOverrideOffset = 420;  // bit 0x4 forces the pause byte to 0
-inline constexpr uint32_t kSystemHookGateOffset = 1819;
-inline constexpr uint32_t kSystemDrawSuppressOffset = 1823;
 // The word that holds the view record of the pass being run; the view number
-// (1 to 5) is at +1536 of that record.
+// (1 to 5) is at +0x600 of that record.
 inline constexpr GuestAddress kCurrentViewAddress = 0x825A1E70;
-inline constexpr uint32_t kViewNumberOffset = 1536;
+inline constexpr uint32_t kViewNumberOffset = 0x600;
 
 // Routines of the renderer's frame timing that the runner calls when they are
 // installed (their guest addresses; 0 = not available: the stamps read 0 and
@@ -269,6 +264,9 @@ struct TaskRunnerServices {
 };
 inline TaskRunnerServices g_taskRunnerServices;
 inline constexpr GuestAddress kSetFloatParamWithFloorAddress = 0x821EC628;
+
+// ---- host-side: hooks and walk state ------------------------------------------------
+// Host memory, not guest memory.
 
 // Ends the program when a task is spawned under a parent that is free or
 // ending. Replaceable so tests can observe it; when it returns, the spawn is

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "game/framework/task.h"
+#include "game/input/pad_state.h"
 
 namespace game::framework {
 
@@ -128,10 +129,11 @@ GUEST_ROUTINE(BeginTaskRun);
 void RunTaskList(GuestPtr<TaskManager> manager) {
     bool laterPass = manager->laterPass != 0;
     manager->runStartStamp = ReadRunStamp();
-    BeginTaskRun(Load32(kSystemStateAddress + kSystemPauseOverrideOffset), manager);
+    const input::PadTimeState& system = *input::PadTime();
+    // Bit 0x4 of the repeat word of pad slot 3 lifts the pause.
+    BeginTaskRun(system.input.slots[3].repeat, manager);
     manager->runCount = static_cast<uint16_t>(manager->runCount + 1);
-    bool hooksEnabled = !(Load8(kSystemStateAddress + kSystemHookGateOffset) != 0 &&
-                          Load8(kSystemStateAddress + kSystemDrawSuppressOffset) != 0);
+    bool hooksEnabled = !(system.hookDisable != 0 && system.drawSuppressFlag != 0);
     uint32_t viewMask = CurrentViewMask();
     GuestPtr<SchedulerContext> context = Scheduler();
     GuestAddress hookTable = kTaskHookTableAddress;
@@ -262,16 +264,16 @@ GuestAddress InitTaskParams(GuestPtr<TaskNode> node, uint64_t p64, uint32_t p16,
     TaskParams& params = *reinterpret_cast<TaskParams*>(node->work);
     params.param64 = p64;
     params.param16 = static_cast<uint16_t>(p16);
-    params.byte10 = static_cast<uint8_t>(b10);
-    params.zero11 = 0;
+    params.byte0A = static_cast<uint8_t>(b10);
+    params.byte0B = 0;
     params.address = address != 0 ? address : node.Address() + kTaskWorkOffset + 32;
     params.param32a = p32a;
     params.param32b = p32b;
-    params.byte24 = static_cast<uint8_t>(b24);
-    params.byte25 = static_cast<uint8_t>(b25);
+    params.byte18 = static_cast<uint8_t>(b24);
+    params.byte19 = static_cast<uint8_t>(b25);
     params.phase = static_cast<uint8_t>(phase);
-    params.byte29 = static_cast<uint8_t>(b29);
-    params.byte30 = static_cast<uint8_t>(b30);
+    params.byte1D = static_cast<uint8_t>(b29);
+    params.byte1E = static_cast<uint8_t>(b30);
     return params.address;
 }
 GUEST_ROUTINE(InitTaskParams);

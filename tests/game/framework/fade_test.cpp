@@ -6,10 +6,14 @@
 
 #include "game/flow/scene_records.h"
 #include "game/framework/fade.h"
+#include "game/input/pad_state.h"
 #include "support/guest_fixture.h"
 
 namespace game::framework {
 namespace {
+
+// The frame-hold request byte of the pad/time state.
+constexpr GuestAddress kFrameHoldRequest = input::kPadTimeStateAddress + 0x720;
 
 class FadeTest : public guest::testing::GuestTest {
 protected:
@@ -113,7 +117,7 @@ TEST_F(FadeTest, DimFallsHoldsDarkAndEnds) {
     FadeStart(1, 10, 0.5f, 0.5f, 0.5f);
     DimStart(30);
     EXPECT_EQ(fade().fadeMode, 0);  // a running fade stops
-    EXPECT_EQ(Load8(kFrameHoldRequestAddress), 1);
+    EXPECT_EQ(Load8(kFrameHoldRequest), 1);
     EXPECT_EQ(LoadFloat(kDimRateAddress), -(1.0f / 30.0f));
     int steps = 0;
     while (fade().dimLevel >= 0.0f && fade().dimHold == 0 && steps < 40) {
@@ -126,13 +130,13 @@ TEST_F(FadeTest, DimFallsHoldsDarkAndEnds) {
     EXPECT_EQ(DimUpdate(), 1u);
     EXPECT_EQ(DimUpdate(), 0u);
     EXPECT_EQ(IsDimActive(), 0u);
-    EXPECT_EQ(Load8(kFrameHoldRequestAddress), 0);
+    EXPECT_EQ(Load8(kFrameHoldRequest), 0);
     EXPECT_EQ(DimUpdate(), 0u);
 }
 
 TEST_F(FadeTest, SingleFrameDimDoesNotHoldDrawing) {
     DimStart(1);
-    EXPECT_EQ(Load8(kFrameHoldRequestAddress), 0);
+    EXPECT_EQ(Load8(kFrameHoldRequest), 0);
 }
 
 TEST_F(FadeTest, DimStartsFromTheFloorAtLeast) {
@@ -153,7 +157,7 @@ TEST_F(FadeTest, DimResetReturnsToFullBrightness) {
     EXPECT_EQ(fade().dimLevel, 1.0f);
     EXPECT_EQ(Published(kEffectDimLevel), 1.0f);
     EXPECT_EQ(IsDimActive(), 0u);
-    EXPECT_EQ(Load8(kFrameHoldRequestAddress), 0);
+    EXPECT_EQ(Load8(kFrameHoldRequest), 0);
     EXPECT_EQ(LoadFloat(kDimRateAddress), 0.0f);
 }
 

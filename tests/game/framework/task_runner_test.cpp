@@ -2,6 +2,7 @@
 // that end while the walk stands on them.
 #include <gtest/gtest.h>
 
+#include "game/input/pad_state.h"
 #include "task_fixture.h"
 
 namespace game::framework::task_testing {
@@ -111,9 +112,10 @@ TEST_F(TaskRunnerTest, PauseRunsOnlyPauseTasksButHonoursCommands) {
     Run();
     EXPECT_EQ(TakeLog(), "plain:E paused:U");
     EXPECT_TRUE(IsFreeTask(plain));
-    // Bit 0x4 of the system block's override word lifts the pause.
+    // Bit 0x4 of the system block's word at +0x1A4 (the repeat word of pad
+    // slot 3) lifts the pause.
     GuestPtr<TaskNode> other = Spawn("other");
-    Store32(kSystemStateAddress + kSystemPauseOverrideOffset, 0x4);
+    Store32(input::kPadTimeStateAddress + 0x1A4, 0x4);
     Run();
     EXPECT_EQ(TakeLog(), "paused:U other:S other:U");
     EXPECT_EQ(other->state, kTaskStateRunning);
@@ -275,11 +277,13 @@ TEST_F(TaskRunnerTest, HooksRunForStartedTasksInCoveredViews) {
     EXPECT_EQ(TakeLog(), "n:U");
 
     node->flags = 5 | kTaskLaterPasses;
-    Store8(kSystemStateAddress + kSystemHookGateOffset, 1);
-    Store8(kSystemStateAddress + kSystemDrawSuppressOffset, 1);
+    // The hook gate (+0x71B) and the draw suppress flag (+0x71F) of the
+    // system block together skip the hooks.
+    Store8(input::kPadTimeStateAddress + 0x71B, 1);
+    Store8(input::kPadTimeStateAddress + 0x71F, 1);
     Run();
     EXPECT_EQ(TakeLog(), "n:U");
-    Store8(kSystemStateAddress + kSystemDrawSuppressOffset, 0);
+    Store8(input::kPadTimeStateAddress + 0x71F, 0);
     Run();
     EXPECT_EQ(TakeLog(), "n:U n:H n:K");
 }

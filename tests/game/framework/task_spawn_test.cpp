@@ -222,7 +222,7 @@ TEST_F(TaskSpawnTest, RestartReinitialisesInPlace) {
     node->state = kTaskStateSuspended;
     node->command = 4;
     node->counter = 9;
-    node->word68 = 5;
+    node->word44 = 5;
     node->started = 1;
     node->work[100] = 1;
     uint32_t serial = node->serial;
@@ -231,7 +231,7 @@ TEST_F(TaskSpawnTest, RestartReinitialisesInPlace) {
     EXPECT_EQ(node->state, kTaskStateNew);
     EXPECT_EQ(node->command, 0);
     EXPECT_EQ(node->counter, 0);
-    EXPECT_EQ(node->word68, 0u);
+    EXPECT_EQ(node->word44, 0u);
     EXPECT_EQ(node->started, 0);
     EXPECT_EQ(node->work[100], 0);
     EXPECT_EQ(node->wordB, 2u);

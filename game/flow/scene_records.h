@@ -10,6 +10,10 @@
 #include "game/framework/arena.h"
 #include "guest/kit.h"
 
+namespace game::framework {
+struct TaskNode;
+}
+
 namespace game::flow {
 
 // ---- the game state -----------------------------------------------------------------
@@ -19,24 +23,25 @@ inline constexpr GuestAddress kGameStateAddress = 0x825A01B0;
 // The block from the base that most code addresses it by (stage fields lie
 // below the base and are the stage code's).
 struct GameState {
-    be<int16_t> sceneHold;  // +0x00
-    uint8_t pad_002[0x52];
-    be<int32_t> sceneKind;  // +0x54  written through SetSceneKindForMode
-    uint8_t pad_058[0x04];
-    be<uint32_t> word5C;  // +0x5C  0 at start
-    be<uint32_t> word60;  // +0x60  0 at start
-    uint8_t pad_064[0x2C];
-    be<int16_t> profileGroupSelect;  // +0x90  the debug selector; its profile group is highlighted
-    uint8_t pad_092[0x4A];
-    be<uint32_t> controllingPlayer;  // +0xDC  the controlling player's fighter record, or 0
-    uint8_t pad_0E0[0xE8];
-    be<int32_t> sceneBufferTurn;  // +0x1C8 the scene buffer the next request with -1 gets
+    be<int16_t> sceneHold;           // +0x000
+    uint8_t pad_002[0x52];           // +0x002
+    be<int32_t> sceneKind;           // +0x054  written through SetSceneKindForMode
+    uint8_t pad_058[0x04];           // +0x058
+    be<uint32_t> word5C;             // +0x05C  0 at start
+    be<uint32_t> word60;             // +0x060  0 at start
+    uint8_t pad_064[0x2C];           // +0x064
+    be<int16_t> profileGroupSelect;  // +0x090  the debug selector; its profile group is highlighted
+    uint8_t pad_092[0x4A];           // +0x092
+    be<uint32_t> controllingPlayer;  // +0x0DC  the controlling player's fighter record, or 0
+    uint8_t pad_0E0[0xE8];           // +0x0E0
+    be<int32_t> sceneBufferTurn;     // +0x1C8  the scene buffer the next request with -1 gets
 };
 static_assert(offsetof(GameState, sceneKind) == 0x54);
 static_assert(offsetof(GameState, word5C) == 0x5C && offsetof(GameState, word60) == 0x60);
 static_assert(offsetof(GameState, profileGroupSelect) == 0x90);
 static_assert(offsetof(GameState, controllingPlayer) == 0xDC);
 static_assert(offsetof(GameState, sceneBufferTurn) == 0x1C8);
+static_assert(sizeof(GameState) == 0x1CC);  // the part declared so far
 
 inline GuestPtr<GameState> GetGameState() { return GuestPtr<GameState>(kGameStateAddress); }
 
@@ -47,43 +52,43 @@ inline constexpr uint32_t kFighterPadOffset = 2;
 
 inline constexpr GuestAddress kModeControlAddress = 0x8257E3F8;
 
-// The screen fade's fields inside the mode record (+48..+87).
+// The screen fade's fields inside the mode record (its +0x30..+0x57).
 struct FadeBlock {
-    be<int32_t> fadeMode;  // +48  0 idle, 1 out, 2 in, 3 out from the current level
-    be<int32_t> covered;   // +52  1 once a fade ended covered
-    be<int32_t> fadeHold;  // +56
-    be<int32_t> dimHold;   // +60
-    be<float> fadeRate;    // +64
-    be<float> fadeLevel;   // +68
-    uint8_t pad_18[12];    // +72
-    be<float> dimLevel;    // +84  1.0 full brightness
+    be<int32_t> fadeMode;  // +0x00  0 idle, 1 out, 2 in, 3 out from the current level
+    be<int32_t> covered;   // +0x04  1 once a fade ended covered
+    be<int32_t> fadeHold;  // +0x08
+    be<int32_t> dimHold;   // +0x0C
+    be<float> fadeRate;    // +0x10
+    be<float> fadeLevel;   // +0x14
+    uint8_t pad_18[12];    // +0x18
+    be<float> dimLevel;    // +0x24  1.0 full brightness
 };
-static_assert(sizeof(FadeBlock) == 40);
+static_assert(sizeof(FadeBlock) == 0x28);
 
 struct ModeControl {
-    be<int32_t> currentMode;    // +0x00
-    be<int32_t> requestedMode;  // +0x04
-    be<int32_t> previousMode;   // +0x08
-    be<int32_t> framesInMode;   // +0x0C
-    uint8_t pad_10[4];
-    be<int32_t> defaultModeRuns;  // +0x14
-    be<uint32_t> managerTask;     // +0x18
-    be<uint32_t> modeTask;        // +0x1C
-    be<int32_t> managerLevel;     // +0x20
-    be<int32_t> modeTaskLevel;    // +0x24
-    be<int32_t> systemSubState;   // +0x28
-    be<int32_t> savedSubState;    // +0x2C
-    FadeBlock fade;               // +0x30
-    be<int32_t> popupDone;        // +0x58
-    uint8_t pad_5C[4];
-    be<int16_t> short60;       // +0x60
-    be<int16_t> attractEntry;  // +0x62
+    be<int32_t> currentMode;                    // +0x00
+    be<int32_t> requestedMode;                  // +0x04
+    be<int32_t> previousMode;                   // +0x08
+    be<int32_t> framesInMode;                   // +0x0C
+    uint8_t pad_10[4];                          // +0x10
+    be<int32_t> defaultModeRuns;                // +0x14
+    GuestPtr<framework::TaskNode> managerTask;  // +0x18
+    GuestPtr<framework::TaskNode> modeTask;     // +0x1C
+    be<int32_t> managerLevel;                   // +0x20
+    be<int32_t> modeTaskLevel;                  // +0x24
+    be<int32_t> systemSubState;                 // +0x28
+    be<int32_t> savedSubState;                  // +0x2C
+    FadeBlock fade;                             // +0x30
+    be<int32_t> popupDone;                      // +0x58
+    uint8_t pad_5C[4];                          // +0x5C
+    be<int16_t> short60;                        // +0x60
+    be<int16_t> attractEntry;                   // +0x62
 };
 static_assert(sizeof(ModeControl) == 0x64);
-static_assert(offsetof(ModeControl, fade) == 48);
-static_assert(offsetof(ModeControl, fade) + offsetof(FadeBlock, fadeRate) == 64);
-static_assert(offsetof(ModeControl, fade) + offsetof(FadeBlock, fadeLevel) == 68);
-static_assert(offsetof(ModeControl, fade) + offsetof(FadeBlock, dimLevel) == 84);
+static_assert(offsetof(ModeControl, fade) == 0x30);
+static_assert(offsetof(ModeControl, fade) + offsetof(FadeBlock, fadeRate) == 0x40);
+static_assert(offsetof(ModeControl, fade) + offsetof(FadeBlock, fadeLevel) == 0x44);
+static_assert(offsetof(ModeControl, fade) + offsetof(FadeBlock, dimLevel) == 0x54);
 static_assert(offsetof(ModeControl, popupDone) == 0x58 && offsetof(ModeControl, attractEntry) == 0x62);
 
 inline GuestPtr<ModeControl> GetModeControl() { return GuestPtr<ModeControl>(kModeControlAddress); }

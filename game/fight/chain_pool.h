@@ -12,23 +12,23 @@
 namespace game::fight {
 
 struct ChainNode {
-    GuestPtr<ChainNode> prev;  // 0 for the chain's first node
-    GuestPtr<ChainNode> next;  // 0 for the chain's last node
-    be<int32_t> priority;      // sort key of a used node (smaller first)
-    be<uint32_t> index;        // the node's index in the array (owners may reuse it)
+    GuestPtr<ChainNode> prev;  // +0x00  0 for the chain's first node
+    GuestPtr<ChainNode> next;  // +0x04  0 for the chain's last node
+    be<int32_t> priority;      // +0x08  sort key of a used node (smaller first)
+    be<uint32_t> index;        // +0x0C  the node's index in the array (owners may reuse it)
 };
-static_assert(sizeof(ChainNode) == 16);
+static_assert(sizeof(ChainNode) == 0x10);
 static_assert(offsetof(ChainNode, priority) == 8);
-static_assert(offsetof(ChainNode, index) == 12);
+static_assert(offsetof(ChainNode, index) == 0x0C);
 
 struct NodeChain {
-    GuestPtr<ChainNode> chainHead;    // head of the whole chain
-    GuestPtr<ChainNode> firstActive;  // 0 when no node is used
-    GuestPtr<ChainNode> chainTail;    // last node of the chain
-    be<uint32_t> nodeArray;           // address of the node array
+    GuestPtr<ChainNode> chainHead;    // +0x00  head of the whole chain
+    GuestPtr<ChainNode> firstActive;  // +0x04  0 when no node is used
+    GuestPtr<ChainNode> chainTail;    // +0x08  last node of the chain
+    be<uint32_t> nodeArray;           // +0x0C  address of the node array
 };
-static_assert(sizeof(NodeChain) == 16);
-static_assert(offsetof(NodeChain, nodeArray) == 12);
+static_assert(sizeof(NodeChain) == 0x10);
+static_assert(offsetof(NodeChain, nodeArray) == 0x0C);
 
 // How a new node is placed among used nodes of an equal key.
 enum ChainTieMode : uint32_t {

@@ -9,11 +9,11 @@
 namespace game::render {
 
 struct WordVector {
-    be<GuestAddress> begin;
-    be<GuestAddress> end;
-    be<GuestAddress> capacity;  // address one past the allocated words
+    be<GuestAddress> begin;     // +0x00
+    be<GuestAddress> end;       // +0x04
+    be<GuestAddress> capacity;  // +0x08  address one past the allocated words
 };
-static_assert(sizeof(WordVector) == 12);
+static_assert(sizeof(WordVector) == 0x0C);
 
 // Makes room for `count` words (guest 0x822AD068). A count above 0x3FFFFFFF
 // throws std::length_error; a capacity already large enough changes nothing.

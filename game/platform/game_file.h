@@ -25,48 +25,48 @@ enum GameFileMode : uint32_t {
 
 // The console's overlapped record.
 struct OverlappedRecord {
-    be<uint32_t> internal;
-    be<uint32_t> internalHigh;
-    be<uint32_t> offset;
-    be<uint32_t> offsetHigh;
-    be<uint32_t> event;
+    be<uint32_t> internal;      // +0x00
+    be<uint32_t> internalHigh;  // +0x04
+    be<uint32_t> offset;        // +0x08
+    be<uint32_t> offsetHigh;    // +0x0C
+    be<uint32_t> event;         // +0x10
 };
-static_assert(sizeof(OverlappedRecord) == 20);
+static_assert(sizeof(OverlappedRecord) == 0x14);
 
 struct GameFile {
-    OverlappedRecord syncRecord;   // Offset: position of the next synchronous transfer
-    OverlappedRecord asyncRecord;  // its event is the object's own event
-    be<uint32_t> roundedSize;      // read mode: size rounded up to a sector
-    be<uint32_t> mode;
-    be<uint32_t> lastError;  // of a failed asynchronous read
-    be<uint32_t> lastCount;  // bytes moved by the last transfer
-    be<uint32_t> handle;
-    be<uint32_t> folder;  // set by no routine
-    be<uint32_t> device;  // set by no routine: selects the root prefix
-    uint8_t pending;      // 1 while an asynchronous read is outstanding
-    uint8_t pad_45[3];
-    be<uint32_t> event;  // manual-reset event of the asynchronous read
-    uint8_t pad_4C[4];
+    OverlappedRecord syncRecord;   // +0x00  Offset: position of the next synchronous transfer
+    OverlappedRecord asyncRecord;  // +0x14  its event is the object's own event
+    be<uint32_t> roundedSize;      // +0x28  read mode: size rounded up to a sector
+    be<uint32_t> mode;             // +0x2C
+    be<uint32_t> lastError;        // +0x30  of a failed asynchronous read
+    be<uint32_t> lastCount;        // +0x34  bytes moved by the last transfer
+    be<uint32_t> handle;           // +0x38
+    be<uint32_t> folder;           // +0x3C  set by no routine
+    be<uint32_t> device;           // +0x40  set by no routine: selects the root prefix
+    uint8_t pending;               // +0x44  1 while an asynchronous read is outstanding
+    uint8_t pad_45[3];             // +0x45
+    be<uint32_t> event;            // +0x48  manual-reset event of the asynchronous read
+    uint8_t pad_4C[4];             // +0x4C
 };
-static_assert(sizeof(GameFile) == 80);
-static_assert(offsetof(GameFile, asyncRecord) == 20);
-static_assert(offsetof(GameFile, roundedSize) == 40);
-static_assert(offsetof(GameFile, mode) == 44);
-static_assert(offsetof(GameFile, lastError) == 48);
-static_assert(offsetof(GameFile, lastCount) == 52);
-static_assert(offsetof(GameFile, handle) == 56);
-static_assert(offsetof(GameFile, folder) == 60);
-static_assert(offsetof(GameFile, device) == 64);
-static_assert(offsetof(GameFile, pending) == 68);
-static_assert(offsetof(GameFile, event) == 72);
+static_assert(sizeof(GameFile) == 0x50);
+static_assert(offsetof(GameFile, asyncRecord) == 0x14);
+static_assert(offsetof(GameFile, roundedSize) == 0x28);
+static_assert(offsetof(GameFile, mode) == 0x2C);
+static_assert(offsetof(GameFile, lastError) == 0x30);
+static_assert(offsetof(GameFile, lastCount) == 0x34);
+static_assert(offsetof(GameFile, handle) == 0x38);
+static_assert(offsetof(GameFile, folder) == 0x3C);
+static_assert(offsetof(GameFile, device) == 0x40);
+static_assert(offsetof(GameFile, pending) == 0x44);
+static_assert(offsetof(GameFile, event) == 0x48);
 
 struct GameFileInfo {
-    be<uint64_t> creationTime;  // low 32 bits of the console file time
-    be<uint64_t> lastAccessTime;
-    be<uint64_t> lastWriteTime;
-    be<uint64_t> size;
+    be<uint64_t> creationTime;    // +0x00  low 32 bits of the console file time
+    be<uint64_t> lastAccessTime;  // +0x08
+    be<uint64_t> lastWriteTime;   // +0x10
+    be<uint64_t> size;            // +0x18
 };
-static_assert(sizeof(GameFileInfo) == 32);
+static_assert(sizeof(GameFileInfo) == 0x20);
 
 GuestAddress InitGameFile(GuestPtr<GameFile> file);  // guest 0x822C8970; also called GameFileInit
 void CloseGameFile(GuestPtr<GameFile> file);         // guest 0x822C8A00; also called GameFileClose

@@ -19,13 +19,13 @@ inline constexpr uint32_t kMersenneTwisterSeedSlot = 1;
 inline constexpr uint32_t kMersenneTwisterNextSlot = 3;
 
 struct MersenneTwister {
-    be<uint32_t> classWord;
-    be<uint32_t> mt[kMersenneTwisterWords];
-    be<uint32_t> index;  // next state word to temper; 624 = all used, 625 = never seeded
+    be<uint32_t> classWord;                  // +0x000
+    be<uint32_t> mt[kMersenneTwisterWords];  // +0x004
+    be<uint32_t> index;                      // +0x9C4  next state word to temper; 624 = all used, 625 = never seeded
 };
-static_assert(sizeof(MersenneTwister) == 2504);
+static_assert(sizeof(MersenneTwister) == 0x9C8);
 static_assert(offsetof(MersenneTwister, mt) == 4);
-static_assert(offsetof(MersenneTwister, index) == 2500);
+static_assert(offsetof(MersenneTwister, index) == 0x9C4);
 
 // The global instance (also known as GlobalRandomSource).
 inline constexpr GuestAddress kGlobalMersenneTwister = 0x82530304;

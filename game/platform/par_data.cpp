@@ -107,7 +107,7 @@ GUEST_ROUTINE_AT(0x822C8360, GetStrideElement);
 
 GuestAddress GetResourceEntry(GuestPtr<ResourceTable> table, uint32_t index) {
     if (index >= table->count) return 0;
-    return table->file + Load32(table->offsets + 4 * index);
+    return table->file.Address() + Load32(table->offsets + 4 * index);
 }
 GUEST_ROUTINE_AT(0x822C83B8, GetResourceEntry);
 

@@ -12,34 +12,34 @@
 namespace game::platform {
 
 struct ParFileHeader {
-    uint8_t magic[3];      // 'P', 'A', 'R'
-    uint8_t byteOrder;     // nonzero: most significant byte first
-    be<uint32_t> version;  // 0..3 (in the file's byte order until loaded)
-    be<uint32_t> count;    // number of resources
-    uint8_t flags;         // bit 0: the file has an extra-word table
-    uint8_t reserved[3];   // all 0
+    uint8_t magic[3];      // +0x00  'P', 'A', 'R'
+    uint8_t byteOrder;     // +0x03  nonzero: most significant byte first
+    be<uint32_t> version;  // +0x04  0..3 (in the file's byte order until loaded)
+    be<uint32_t> count;    // +0x08  number of resources
+    uint8_t flags;         // +0x0C  bit 0: the file has an extra-word table
+    uint8_t reserved[3];   // +0x0D  all 0
 };
-static_assert(sizeof(ParFileHeader) == 16);
+static_assert(sizeof(ParFileHeader) == 0x10);
 static_assert(offsetof(ParFileHeader, version) == 4);
 static_assert(offsetof(ParFileHeader, count) == 8);
-static_assert(offsetof(ParFileHeader, flags) == 12);
+static_assert(offsetof(ParFileHeader, flags) == 0x0C);
 
 struct ResourceTable {
-    be<uint32_t> classWord;
-    be<uint32_t> file;     // the header
-    be<uint32_t> offsets;  // file + 16
-    be<uint32_t> elements;
-    be<uint32_t> byteAttributes;  // versions 0 and 1, else 0
-    be<uint32_t> wordAttributes;  // versions 2 and 3, else 0
-    be<uint32_t> count;
-    be<uint32_t> extraWords;  // 0 when the file has none
-    be<uint32_t> version;
+    be<uint32_t> classWord;        // +0x00
+    GuestPtr<ParFileHeader> file;  // +0x04
+    be<uint32_t> offsets;          // +0x08  file + 0x10
+    be<uint32_t> elements;         // +0x0C
+    be<uint32_t> byteAttributes;   // +0x10  versions 0 and 1, else 0
+    be<uint32_t> wordAttributes;   // +0x14  versions 2 and 3, else 0
+    be<uint32_t> count;            // +0x18
+    be<uint32_t> extraWords;       // +0x1C  0 when the file has none
+    be<uint32_t> version;          // +0x20
 };
-static_assert(sizeof(ResourceTable) == 36);
-static_assert(offsetof(ResourceTable, elements) == 12);
-static_assert(offsetof(ResourceTable, count) == 24);
-static_assert(offsetof(ResourceTable, extraWords) == 28);
-static_assert(offsetof(ResourceTable, version) == 32);
+static_assert(sizeof(ResourceTable) == 0x24);
+static_assert(offsetof(ResourceTable, elements) == 0x0C);
+static_assert(offsetof(ResourceTable, count) == 0x18);
+static_assert(offsetof(ResourceTable, extraWords) == 0x1C);
+static_assert(offsetof(ResourceTable, version) == 0x20);
 
 // The resource-table class of the game image.
 inline constexpr GuestAddress kResourceTableClass = 0x8200D1D8;

@@ -21,48 +21,49 @@ inline constexpr uint32_t kArchiveArenaSize = 84224;
 
 // The table of contents: two header rows, then one row per member.
 struct ArchiveContents {
-    be<uint32_t> memberCount;
-    be<uint32_t> magic;
-    be<uint32_t> unused8[2];
-    be<uint32_t> dataBase;  // absolute file offset once loaded
-    be<uint32_t> dataSize;
-    be<uint32_t> unused24[2];
+    be<uint32_t> memberCount;  // +0x00
+    be<uint32_t> magic;        // +0x04
+    be<uint32_t> unused8[2];   // +0x08
+    be<uint32_t> dataBase;     // +0x10  absolute file offset once loaded
+    be<uint32_t> dataSize;     // +0x14
+    be<uint32_t> unused18[2];  // +0x18
 };
-static_assert(sizeof(ArchiveContents) == 32);
+static_assert(sizeof(ArchiveContents) == 0x20);
 
 struct ArchiveMemberRow {
-    be<uint32_t> memberOffset;  // from the data base
-    be<uint32_t> memberSize;
-    be<uint32_t> unused[2];
+    be<uint32_t> memberOffset;  // +0x00  from the data base
+    be<uint32_t> memberSize;    // +0x04
+    be<uint32_t> unused[2];     // +0x08
 };
-static_assert(sizeof(ArchiveMemberRow) == 16);
+static_assert(sizeof(ArchiveMemberRow) == 0x10);
 
 struct ArchiveEntry {
-    be<uint32_t> archiveId;
-    be<int32_t> parentIndex;       // -1 for an archive opened by name
-    be<int32_t> memberIndex;       // -1 for an archive opened by name
-    be<uint32_t> fileRecord;       // permanent record keeping the file open
-    be<uint32_t> contents;         // the table of contents in memory
-    be<uint32_t> memberInfoTable;  // 12-byte rows of game data, or 0
+    be<uint32_t> archiveId;        // +0x00
+    be<int32_t> parentIndex;       // +0x04  -1 for an archive opened by name
+    be<int32_t> memberIndex;       // +0x08  -1 for an archive opened by name
+    be<uint32_t> fileRecord;       // +0x0C  permanent record keeping the file open
+    be<uint32_t> contents;         // +0x10  the table of contents in memory
+    be<uint32_t> memberInfoTable;  // +0x14  12-byte rows of game data, or 0
 };
-static_assert(sizeof(ArchiveEntry) == 24);
+static_assert(sizeof(ArchiveEntry) == 0x18);
 
 struct ArchiveSet {
-    ArchiveEntry entries[kMaxArchives];
-    be<uint32_t> count;  // committed archives; the next archive's index
-    be<uint32_t> word772;
-    be<uint32_t> arenaNext;
-    be<uint32_t> arenaEnd;
-    be<uint32_t> headerBuffer;
-    be<uint32_t> arenaStart;
-    uint8_t header[kArchiveHeaderBufferSize];
-    uint8_t arena[kArchiveArenaSize];
+    ArchiveEntry entries[kMaxArchives];        // +0x000
+    be<uint32_t> count;                        // +0x300  committed archives; the next archive's index
+    be<uint32_t> word772;                      // +0x304
+    be<uint32_t> arenaNext;                    // +0x308
+    be<uint32_t> arenaEnd;                     // +0x30C
+    be<uint32_t> headerBuffer;                 // +0x310
+    be<uint32_t> arenaStart;                   // +0x314
+    uint8_t header[kArchiveHeaderBufferSize];  // +0x318
+    uint8_t arena[kArchiveArenaSize];          // +0xB18
 };
-static_assert(sizeof(ArchiveSet) == 87064);
-static_assert(offsetof(ArchiveSet, count) == 768);
-static_assert(offsetof(ArchiveSet, arenaNext) == 776);
-static_assert(offsetof(ArchiveSet, headerBuffer) == 784);
-static_assert(offsetof(ArchiveSet, header) == 792);
+static_assert(sizeof(ArchiveSet) == 0x15418);
+static_assert(offsetof(ArchiveSet, count) == 0x300);
+static_assert(offsetof(ArchiveSet, arenaNext) == 0x308);
+static_assert(offsetof(ArchiveSet, headerBuffer) == 0x310);
+static_assert(offsetof(ArchiveSet, header) == 0x318);
+static_assert(offsetof(ArchiveSet, arena) == 0xB18);
 
 GuestPtr<ArchiveSet> TheArchiveSet();
 

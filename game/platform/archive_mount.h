@@ -18,47 +18,47 @@ namespace game::platform {
 using framework::TaskNode;
 
 struct ArchiveOpenWork {
-    be<uint32_t> ownerCell;  // a word holding this task while it runs, or 0
-    be<int32_t> step;        // 0 header, 1 table of contents, 2 finished
-    ReadCompletion completion;
-    be<uint32_t> fileRecord;
-    be<uint32_t> baseOffset;  // where the archive starts in its file
-    be<uint32_t> headerBuffer;
-    be<uint32_t> arena;  // the set's count word, then the arena words
-    be<uint32_t> entry;
-    be<uint32_t> memberInfoTable;
-    be<uint32_t> rows;  // member count + 2
-    be<uint32_t> contents;
-    uint8_t contentsPreset;
-    uint8_t pad_39[3];
+    be<uint32_t> ownerCell;        // +0x00  a word holding this task while it runs, or 0
+    be<int32_t> step;              // +0x04  0 header, 1 table of contents, 2 finished
+    ReadCompletion completion;     // +0x08
+    be<uint32_t> fileRecord;       // +0x18
+    be<uint32_t> baseOffset;       // +0x1C  where the archive starts in its file
+    be<uint32_t> headerBuffer;     // +0x20
+    be<uint32_t> arena;            // +0x24  the set's count word, then the arena words
+    be<uint32_t> entry;            // +0x28
+    be<uint32_t> memberInfoTable;  // +0x2C
+    be<uint32_t> rows;             // +0x30  member count + 2
+    be<uint32_t> contents;         // +0x34
+    uint8_t contentsPreset;        // +0x38
+    uint8_t pad_39[3];             // +0x39
 };
-static_assert(sizeof(ArchiveOpenWork) == 60);
+static_assert(sizeof(ArchiveOpenWork) == 0x3C);
 static_assert(offsetof(ArchiveOpenWork, completion) == 8);
-static_assert(offsetof(ArchiveOpenWork, fileRecord) == 24);
-static_assert(offsetof(ArchiveOpenWork, contentsPreset) == 56);
+static_assert(offsetof(ArchiveOpenWork, fileRecord) == 0x18);
+static_assert(offsetof(ArchiveOpenWork, contentsPreset) == 0x38);
 
 struct ArchiveMountWork {
-    be<uint32_t> ownerCell;
-    be<int32_t> step;  // -1 before the first step, 0 mounting, 2 finished
-    be<uint32_t> repeat;
-    be<uint32_t> set;
-    be<uint32_t> row;  // the current mount-table row
-    be<uint32_t> rootPart;
-    be<uint32_t> memberCounter;
-    be<uint32_t> childCell;  // the running open task
+    be<uint32_t> ownerCell;      // +0x00
+    be<int32_t> step;            // +0x04  -1 before the first step, 0 mounting, 2 finished
+    be<uint32_t> repeat;         // +0x08
+    be<uint32_t> set;            // +0x0C
+    be<uint32_t> row;            // +0x10  the current mount-table row
+    be<uint32_t> rootPart;       // +0x14
+    be<uint32_t> memberCounter;  // +0x18
+    be<uint32_t> childCell;      // +0x1C  the running open task
 };
-static_assert(sizeof(ArchiveMountWork) == 32);
+static_assert(sizeof(ArchiveMountWork) == 0x20);
 
 // The mount table: rows of three words. Row 0: the main archive's second path
 // part and name, and its member-info table. Row n: word 1 non-zero marks a
 // row (0 ends the table), word 2 is the member-info table of the archive in
 // member n - 1 of archive 0.
 struct MountTableRow {
-    be<uint32_t> word0;
-    be<uint32_t> word1;
-    be<uint32_t> word2;
+    be<uint32_t> word0;  // +0x00
+    be<uint32_t> word1;  // +0x04
+    be<uint32_t> word2;  // +0x08
 };
-static_assert(sizeof(MountTableRow) == 12);
+static_assert(sizeof(MountTableRow) == 0x0C);
 
 void StartArchiveMountTask(GuestPtr<TaskNode> task, GuestAddress ownerCell);
 void RunArchiveMountStep(GuestPtr<TaskNode> task, uint32_t unused);

@@ -10,13 +10,13 @@
 namespace game::platform {
 
 struct CriticalSection {
-    be<uint32_t> classWord;
-    uint8_t kernelRecord[28];  // owned by the kernel routines
-    be<uint32_t> depth;        // enters not yet left
+    be<uint32_t> classWord;    // +0x00
+    uint8_t kernelRecord[28];  // +0x04  owned by the kernel routines
+    be<uint32_t> depth;        // +0x20  enters not yet left
 };
-static_assert(sizeof(CriticalSection) == 36);
+static_assert(sizeof(CriticalSection) == 0x24);
 static_assert(offsetof(CriticalSection, kernelRecord) == 4);
-static_assert(offsetof(CriticalSection, depth) == 32);
+static_assert(offsetof(CriticalSection, depth) == 0x20);
 
 // The class table of CriticalSection in the game image.
 inline constexpr GuestAddress kCriticalSectionClass = 0x820264B8;

@@ -24,56 +24,56 @@ inline constexpr uint32_t kCompressedHeaderSize = 48;  // what must be there to 
 inline constexpr uint32_t kCompressedDataStart = 52;
 
 struct WorkerJobWords {
-    be<uint32_t> header;  // the compressed data (it starts with its header)
-    be<uint32_t> destination;
-    be<uint32_t> source;   // the compressed data again
-    be<uint32_t> context;  // the decompression context
-    be<uint32_t> job;      // the DecompressJob
+    be<uint32_t> header;       // +0x00  the compressed data (it starts with its header)
+    be<uint32_t> destination;  // +0x04
+    be<uint32_t> source;       // +0x08  the compressed data again
+    be<uint32_t> context;      // +0x0C  the decompression context
+    be<uint32_t> job;          // +0x10  the DecompressJob
 };
-static_assert(sizeof(WorkerJobWords) == 20);
+static_assert(sizeof(WorkerJobWords) == 0x14);
 
 struct DecompressWorker {
-    be<uint32_t> thread;     // 0 when no thread runs
-    be<uint32_t> threadId;   // -1 when no thread runs
-    be<uint32_t> processor;  // 2
-    be<int32_t> priority;    // 0
-    WorkerJobWords posted;   // written by the main thread while not busy
-    WorkerJobWords running;  // the worker's own copy
-    be<uint32_t> wakeEvent;  // manual reset
-    uint8_t busy;            // a job is posted and not yet finished (under lock)
-    uint8_t working;         // the worker is finishing a job's bookkeeping
-    uint8_t awake;           // the worker is not waiting (under lock)
-    uint8_t stop;            // ends the loop
-    CriticalSection lock;
+    be<uint32_t> thread;     // +0x00  0 when no thread runs
+    be<uint32_t> threadId;   // +0x04  -1 when no thread runs
+    be<uint32_t> processor;  // +0x08  2
+    be<int32_t> priority;    // +0x0C  0
+    WorkerJobWords posted;   // +0x10  written by the main thread while not busy
+    WorkerJobWords running;  // +0x24  the worker's own copy
+    be<uint32_t> wakeEvent;  // +0x38  manual reset
+    uint8_t busy;            // +0x3C  a job is posted and not yet finished (under lock)
+    uint8_t working;         // +0x3D  the worker is finishing a job's bookkeeping
+    uint8_t awake;           // +0x3E  the worker is not waiting (under lock)
+    uint8_t stop;            // +0x3F  ends the loop
+    CriticalSection lock;    // +0x40
 };
-static_assert(sizeof(DecompressWorker) == 100);
-static_assert(offsetof(DecompressWorker, posted) == 16);
-static_assert(offsetof(DecompressWorker, running) == 36);
-static_assert(offsetof(DecompressWorker, wakeEvent) == 56);
-static_assert(offsetof(DecompressWorker, busy) == 60);
-static_assert(offsetof(DecompressWorker, lock) == 64);
+static_assert(sizeof(DecompressWorker) == 0x64);
+static_assert(offsetof(DecompressWorker, posted) == 0x10);
+static_assert(offsetof(DecompressWorker, running) == 0x24);
+static_assert(offsetof(DecompressWorker, wakeEvent) == 0x38);
+static_assert(offsetof(DecompressWorker, busy) == 0x3C);
+static_assert(offsetof(DecompressWorker, lock) == 0x40);
 
 struct DecompressJob {
-    be<uint32_t> data;        // the compressed data (it starts with its header)
-    be<uint32_t> dataSize;    // bytes of compressed data
-    be<uint32_t> outputSize;  // the header's block size: what the read reports
-    uint8_t open;             // a context is set up
-    uint8_t busy;             // submitted and not yet finished (under lock)
-    uint8_t pad_0E[2];
-    be<uint32_t> source;  // the compressed data again, for the worker
-    uint8_t ownsContext;
-    uint8_t pad_15[3];
-    be<uint32_t> context;
-    CriticalSection lock;
-    be<uint32_t> capacity;  // bytes the destination of the submitted job holds
-    uint8_t failed;         // the last run of the job failed (under lock)
-    uint8_t pad_45[3];
+    be<uint32_t> data;        // +0x00  the compressed data (it starts with its header)
+    be<uint32_t> dataSize;    // +0x04  bytes of compressed data
+    be<uint32_t> outputSize;  // +0x08  the header's block size: what the read reports
+    uint8_t open;             // +0x0C  a context is set up
+    uint8_t busy;             // +0x0D  submitted and not yet finished (under lock)
+    uint8_t pad_0E[2];        // +0x0E
+    be<uint32_t> source;      // +0x10  the compressed data again, for the worker
+    uint8_t ownsContext;      // +0x14
+    uint8_t pad_15[3];        // +0x15
+    be<uint32_t> context;     // +0x18
+    CriticalSection lock;     // +0x1C
+    be<uint32_t> capacity;    // +0x40  bytes the destination of the submitted job holds
+    uint8_t failed;           // +0x44  the last run of the job failed (under lock)
+    uint8_t pad_45[3];        // +0x45
 };
-static_assert(sizeof(DecompressJob) == 72);
-static_assert(offsetof(DecompressJob, open) == 12);
-static_assert(offsetof(DecompressJob, source) == 16);
-static_assert(offsetof(DecompressJob, context) == 24);
-static_assert(offsetof(DecompressJob, lock) == 28);
+static_assert(sizeof(DecompressJob) == 0x48);
+static_assert(offsetof(DecompressJob, open) == 0x0C);
+static_assert(offsetof(DecompressJob, source) == 0x10);
+static_assert(offsetof(DecompressJob, context) == 0x18);
+static_assert(offsetof(DecompressJob, lock) == 0x1C);
 
 // ---- the worker ---------------------------------------------------------------
 

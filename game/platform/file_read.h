@@ -13,55 +13,55 @@
 namespace game::platform {
 
 struct FileRecord {
-    GuestPtr<PoolNode> prev;
-    GuestPtr<PoolNode> next;
-    be<int32_t> priority;      // always 0
-    be<uint32_t> index;        // written by the pool
-    be<uint32_t> part1;        // first path part, or 0
-    be<uint32_t> part2;        // second path part, or 0
-    be<uint32_t> name;         // the file name
-    be<int32_t> slot;          // the file slot holding the file open, -1 when not open
-    be<uint32_t> recordFlags;  // bit 31: temporary
+    GuestPtr<PoolNode> prev;   // +0x00
+    GuestPtr<PoolNode> next;   // +0x04
+    be<int32_t> priority;      // +0x08  always 0
+    be<uint32_t> index;        // +0x0C  written by the pool
+    be<uint32_t> part1;        // +0x10  first path part, or 0
+    be<uint32_t> part2;        // +0x14  second path part, or 0
+    be<uint32_t> name;         // +0x18  the file name
+    be<int32_t> slot;          // +0x1C  the file slot holding the file open, -1 when not open
+    be<uint32_t> recordFlags;  // +0x20  bit 31: temporary
 };
-static_assert(sizeof(FileRecord) == 36);
-static_assert(offsetof(FileRecord, part1) == 16);
-static_assert(offsetof(FileRecord, slot) == 28);
+static_assert(sizeof(FileRecord) == 0x24);
+static_assert(offsetof(FileRecord, part1) == 0x10);
+static_assert(offsetof(FileRecord, slot) == 0x1C);
 
 struct ReadRequest {
-    GuestPtr<PoolNode> prev;
-    GuestPtr<PoolNode> next;
-    be<int32_t> priority;
-    be<uint32_t> fileRecord;
-    be<uint32_t> flags;     // kind in bits 0-15, kRequest* bits
-    be<int32_t> offset;     // file position of the next transfer
-    be<int32_t> remaining;  // bytes still to move; a size query's answer
-    be<uint32_t> buffer;
-    be<uint32_t> completion;  // the caller's ReadCompletion, or 0
-    be<int32_t> chunk;        // size of the transfer in flight; kNoChunkLimit when none
-    be<int32_t> done;         // bytes moved so far
-    uint8_t pad_2C[4];
-    be<uint64_t> handle;  // high word a stamp, low word the node; 0 once released
-    be<uint32_t> serial;
-    be<uint16_t> tag0;
-    be<uint16_t> tag1;
-    be<uint16_t> tag2;
-    uint8_t pad_42[6];
+    GuestPtr<PoolNode> prev;  // +0x00
+    GuestPtr<PoolNode> next;  // +0x04
+    be<int32_t> priority;     // +0x08
+    be<uint32_t> fileRecord;  // +0x0C
+    be<uint32_t> flags;       // +0x10  kind in bits 0-15, kRequest* bits
+    be<int32_t> offset;       // +0x14  file position of the next transfer
+    be<int32_t> remaining;    // +0x18  bytes still to move; a size query's answer
+    be<uint32_t> buffer;      // +0x1C
+    be<uint32_t> completion;  // +0x20  the caller's ReadCompletion, or 0
+    be<int32_t> chunk;        // +0x24  size of the transfer in flight; kNoChunkLimit when none
+    be<int32_t> done;         // +0x28  bytes moved so far
+    uint8_t pad_2C[4];        // +0x2C
+    be<uint64_t> handle;      // +0x30  high word a stamp, low word the node; 0 once released
+    be<uint32_t> serial;      // +0x38
+    be<uint16_t> tag0;        // +0x3C
+    be<uint16_t> tag1;        // +0x3E
+    be<uint16_t> tag2;        // +0x40
+    uint8_t pad_42[6];        // +0x42
 };
-static_assert(sizeof(ReadRequest) == 72);
-static_assert(offsetof(ReadRequest, fileRecord) == 12);
-static_assert(offsetof(ReadRequest, chunk) == 36);
-static_assert(offsetof(ReadRequest, handle) == 48);
-static_assert(offsetof(ReadRequest, serial) == 56);
-static_assert(offsetof(ReadRequest, tag0) == 60);
+static_assert(sizeof(ReadRequest) == 0x48);
+static_assert(offsetof(ReadRequest, fileRecord) == 0x0C);
+static_assert(offsetof(ReadRequest, chunk) == 0x24);
+static_assert(offsetof(ReadRequest, handle) == 0x30);
+static_assert(offsetof(ReadRequest, serial) == 0x38);
+static_assert(offsetof(ReadRequest, tag0) == 0x3C);
 
 struct ReadCompletion {
-    be<uint32_t> word0;     // 0 when queued
-    be<uint16_t> half4;     // 0 when queued
-    be<uint16_t> phase;     // ReadPhase
-    be<uint32_t> finished;  // +1 when the request ends
-    be<int32_t> size;
+    be<uint32_t> word0;     // +0x00  0 when queued
+    be<uint16_t> half4;     // +0x04  0 when queued
+    be<uint16_t> phase;     // +0x06  ReadPhase
+    be<uint32_t> finished;  // +0x08  +1 when the request ends
+    be<int32_t> size;       // +0x0C
 };
-static_assert(sizeof(ReadCompletion) == 16);
+static_assert(sizeof(ReadCompletion) == 0x10);
 static_assert(offsetof(ReadCompletion, finished) == 8);
 
 enum RequestKind : uint32_t {

@@ -19,22 +19,22 @@ enum FileSlotState : uint8_t {
 };
 
 struct FileSlot {
-    be<uint32_t> file;  // GameFile, 0 when its allocation failed
-    be<uint32_t> job;   // DecompressJob, 0 when its allocation failed
-    uint8_t inUse;
-    uint8_t pad_09[3];
-    be<int32_t> position;         // file position of the next read
-    be<uint32_t> buffer;          // destination of the read in progress
-    be<uint32_t> compressedCopy;  // 16-byte aligned copy while expanding, else 0
-    uint8_t state;                // FileSlotState
-    uint8_t pad_19[3];
-    be<int32_t> result;     // bytes delivered (the block size for compressed data)
-    be<uint32_t> capacity;  // bytes the read's buffer holds
+    be<uint32_t> file;            // +0x00  GameFile, 0 when its allocation failed
+    be<uint32_t> job;             // +0x04  DecompressJob, 0 when its allocation failed
+    uint8_t inUse;                // +0x08
+    uint8_t pad_09[3];            // +0x09
+    be<int32_t> position;         // +0x0C  file position of the next read
+    be<uint32_t> buffer;          // +0x10  destination of the read in progress
+    be<uint32_t> compressedCopy;  // +0x14  16-byte aligned copy while expanding, else 0
+    uint8_t state;                // +0x18  FileSlotState
+    uint8_t pad_19[3];            // +0x19
+    be<int32_t> result;           // +0x1C  bytes delivered (the block size for compressed data)
+    be<uint32_t> capacity;        // +0x20  bytes the read's buffer holds
 };
-static_assert(sizeof(FileSlot) == 36);
-static_assert(offsetof(FileSlot, position) == 12);
-static_assert(offsetof(FileSlot, state) == 24);
-static_assert(offsetof(FileSlot, result) == 28);
+static_assert(sizeof(FileSlot) == 0x24);
+static_assert(offsetof(FileSlot, position) == 0x0C);
+static_assert(offsetof(FileSlot, state) == 0x18);
+static_assert(offsetof(FileSlot, result) == 0x1C);
 
 inline constexpr int32_t kNoSlot = -1;
 

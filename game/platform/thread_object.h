@@ -13,15 +13,15 @@ inline constexpr uint32_t kNoThreadId = 0xFFFFFFFF;
 inline constexpr uint32_t kThreadNameLength = 16;
 
 struct ThreadObject {
-    be<uint32_t> classWord;        // slots: deleting destructor, run
-    be<uint32_t> handle;           // 0 when no thread
-    be<uint32_t> threadId;         // kNoThreadId when none
-    char name[kThreadNameLength];  // not terminated when the name fills it
+    be<uint32_t> classWord;        // +0x00  slots: deleting destructor, run
+    be<uint32_t> handle;           // +0x04  0 when no thread
+    be<uint32_t> threadId;         // +0x08  kNoThreadId when none
+    char name[kThreadNameLength];  // +0x0C  not terminated when the name fills it
 };
-static_assert(sizeof(ThreadObject) == 28);
+static_assert(sizeof(ThreadObject) == 0x1C);
 static_assert(offsetof(ThreadObject, handle) == 4);
 static_assert(offsetof(ThreadObject, threadId) == 8);
-static_assert(offsetof(ThreadObject, name) == 12);
+static_assert(offsetof(ThreadObject, name) == 0x0C);
 
 GuestAddress ConstructThreadObject(GuestPtr<ThreadObject> object);
 // Closes the handle when there is one: handle 0, id kNoThreadId. The handle

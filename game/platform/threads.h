@@ -13,26 +13,28 @@
 namespace game::platform {
 
 struct GameThread {
-    be<uint32_t> classWord;
-    be<uint32_t> threadHandle;  // 0 when none
-    be<uint32_t> threadId;      // 0xFFFFFFFF when none
-    uint8_t processor;          // hardware thread 0..5
+    be<uint32_t> classWord;     // +0x00
+    be<uint32_t> threadHandle;  // +0x04  0 when none
+    be<uint32_t> threadId;      // +0x08  0xFFFFFFFF when none
+    uint8_t processor;          // +0x0C  hardware thread 0..5
+    uint8_t pad_0D[3];          // +0x0D
 };
 static_assert(offsetof(GameThread, threadHandle) == 4);
 static_assert(offsetof(GameThread, threadId) == 8);
-static_assert(offsetof(GameThread, processor) == 12);
+static_assert(offsetof(GameThread, processor) == 0x0C);
+static_assert(sizeof(GameThread) == 0x10);
 
 // A GameThread followed by its run flag.
 struct WorkerThread {
-    be<uint32_t> classWord;
-    be<uint32_t> threadHandle;
-    be<uint32_t> threadId;
-    uint8_t processor;
-    uint8_t runFlag;  // 1 while the worker should keep running
-    uint8_t pad_0E[2];
+    be<uint32_t> classWord;     // +0x00
+    be<uint32_t> threadHandle;  // +0x04
+    be<uint32_t> threadId;      // +0x08
+    uint8_t processor;          // +0x0C
+    uint8_t runFlag;            // +0x0D  1 while the worker should keep running
+    uint8_t pad_0E[2];          // +0x0E
 };
-static_assert(offsetof(WorkerThread, runFlag) == 13);
-static_assert(sizeof(WorkerThread) == 16);
+static_assert(offsetof(WorkerThread, runFlag) == 0x0D);
+static_assert(sizeof(WorkerThread) == 0x10);
 
 // Virtual slots of WorkerThread.
 inline constexpr uint32_t kWorkerEndNotificationSlot = 0;
@@ -43,18 +45,18 @@ inline constexpr uint32_t kWorkerRingSize = 2048;
 inline constexpr uint32_t kDefaultWorkerCount = 4;
 
 struct WorkerPool {
-    be<uint32_t> classWord;
-    GuestPtr<GuestPtr<WorkerThread>> workers;  // workerCount entries, 0 when none
-    be<uint32_t> workerCount;
-    be<uint32_t> wakeEvent;                 // manual reset, 0 when none
-    be<uint32_t> jobRing[kWorkerRingSize];  // addresses of WorkerJobs
-    be<uint32_t> head;                      // next job to take
-    be<uint32_t> tail;                      // next free slot; empty when head == tail
-    be<uint32_t> mask;
-    CriticalSection spareLock;  // entered by no routine
-    CriticalSection ringLock;   // held while a job is taken
+    be<uint32_t> classWord;                    // +0x0000
+    GuestPtr<GuestPtr<WorkerThread>> workers;  // +0x0004  workerCount entries, 0 when none
+    be<uint32_t> workerCount;                  // +0x0008
+    be<uint32_t> wakeEvent;                    // +0x000C  manual reset, 0 when none
+    be<uint32_t> jobRing[kWorkerRingSize];     // +0x0010  addresses of WorkerJobs
+    be<uint32_t> head;                         // +0x2010  next job to take
+    be<uint32_t> tail;                         // +0x2014  next free slot; empty when head == tail
+    be<uint32_t> mask;                         // +0x2018
+    CriticalSection spareLock;                 // +0x201C  entered by no routine
+    CriticalSection ringLock;                  // +0x2040  held while a job is taken
 };
-static_assert(offsetof(WorkerPool, jobRing) == 16);
+static_assert(offsetof(WorkerPool, jobRing) == 0x10);
 static_assert(offsetof(WorkerPool, head) == 16 + 4 * kWorkerRingSize);
 static_assert(offsetof(WorkerPool, mask) == 24 + 4 * kWorkerRingSize);
 static_assert(offsetof(WorkerPool, spareLock) == 28 + 4 * kWorkerRingSize);
@@ -63,9 +65,10 @@ static_assert(sizeof(WorkerPool) == 100 + 4 * kWorkerRingSize);
 
 // A job: its class word (slot 1 runs it) and a state word, 2 while it runs.
 struct WorkerJob {
-    be<uint32_t> classWord;
-    be<uint32_t> state;
+    be<uint32_t> classWord;  // +0x00
+    be<uint32_t> state;      // +0x04
 };
+static_assert(sizeof(WorkerJob) == 8);
 inline constexpr uint32_t kWorkerJobRunSlot = 1;
 inline constexpr uint32_t kWorkerJobRunning = 2;
 

@@ -17,9 +17,9 @@ struct ChainNode {
     be<int32_t> priority;      // +0x08  sort key of a used node (smaller first)
     be<uint32_t> index;        // +0x0C  the node's index in the array (owners may reuse it)
 };
-static_assert(sizeof(ChainNode) == 0x10);
 static_assert(offsetof(ChainNode, priority) == 8);
 static_assert(offsetof(ChainNode, index) == 0x0C);
+static_assert(sizeof(ChainNode) == 0x10);
 
 struct NodeChain {
     GuestPtr<ChainNode> chainHead;    // +0x00  head of the whole chain
@@ -27,8 +27,8 @@ struct NodeChain {
     GuestPtr<ChainNode> chainTail;    // +0x08  last node of the chain
     be<uint32_t> nodeArray;           // +0x0C  address of the node array
 };
-static_assert(sizeof(NodeChain) == 0x10);
 static_assert(offsetof(NodeChain, nodeArray) == 0x0C);
+static_assert(sizeof(NodeChain) == 0x10);
 
 // How a new node is placed among used nodes of an equal key.
 enum ChainTieMode : uint32_t {

@@ -84,12 +84,12 @@ struct ModeControl {
     be<int16_t> short60;                        // +0x60
     be<int16_t> attractEntry;                   // +0x62
 };
-static_assert(sizeof(ModeControl) == 0x64);
 static_assert(offsetof(ModeControl, fade) == 0x30);
 static_assert(offsetof(ModeControl, fade) + offsetof(FadeBlock, fadeRate) == 0x40);
 static_assert(offsetof(ModeControl, fade) + offsetof(FadeBlock, fadeLevel) == 0x44);
 static_assert(offsetof(ModeControl, fade) + offsetof(FadeBlock, dimLevel) == 0x54);
 static_assert(offsetof(ModeControl, popupDone) == 0x58 && offsetof(ModeControl, attractEntry) == 0x62);
+static_assert(sizeof(ModeControl) == 0x64);
 
 inline GuestPtr<ModeControl> GetModeControl() { return GuestPtr<ModeControl>(kModeControlAddress); }
 

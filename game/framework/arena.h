@@ -25,13 +25,13 @@ struct NamedArena {
     be<int32_t> used;           // +0x30
     be<int32_t> remaining;      // +0x34  negative after an allocation that did not fit
 };
-static_assert(sizeof(NamedArena) == 0x38);
 static_assert(offsetof(NamedArena, name) == 4);
 static_assert(offsetof(NamedArena, base) == 0x24);
 static_assert(offsetof(NamedArena, current) == 0x28);
 static_assert(offsetof(NamedArena, capacity) == 0x2C);
 static_assert(offsetof(NamedArena, used) == 0x30);
 static_assert(offsetof(NamedArena, remaining) == 0x34);
+static_assert(sizeof(NamedArena) == 0x38);
 
 // Arena records are also reached as plain linear arenas (same address).
 using LinearArena = NamedArena;

@@ -28,9 +28,9 @@ struct Float4 {
     be<float> z;  // +0x08
     be<float> w;  // +0x0C
 };
-static_assert(sizeof(Float4) == 0x10);
 static_assert(offsetof(Float4, x) == 0 && offsetof(Float4, y) == 4);
 static_assert(offsetof(Float4, z) == 8 && offsetof(Float4, w) == 0x0C);
+static_assert(sizeof(Float4) == 0x10);
 
 // A rotation quaternion (x, y, z vector part, w scalar part); the same layout
 // as Float4, so the two are one record type.
@@ -41,9 +41,9 @@ using Quaternion = Float4;
 struct Matrix44 {
     be<float> m[4][4];  // +0x00
 };
-static_assert(sizeof(Matrix44) == 0x40);
 static_assert(offsetof(Matrix44, m[1][0]) == 0x10 && offsetof(Matrix44, m[3][0]) == 0x30);
 static_assert(offsetof(Matrix44, m[3][3]) == 0x3C);
+static_assert(sizeof(Matrix44) == 0x40);
 
 // An angle in turns: 1.0 is a full turn, 0.25 a right angle.
 using GameAngle = float;

@@ -100,7 +100,6 @@ struct TaskNode {
     uint8_t pad_4C[4];                    // +0x04C
     uint8_t work[kTaskWorkSize];          // +0x050
 };
-static_assert(sizeof(TaskNode) == 0x1A0);
 static_assert(offsetof(TaskNode, descriptor) == 0);
 static_assert(offsetof(TaskNode, next) == 4);
 static_assert(offsetof(TaskNode, prev) == 8);
@@ -126,6 +125,7 @@ static_assert(offsetof(TaskNode, slot) == 0x42);
 static_assert(offsetof(TaskNode, word44) == 0x44);
 static_assert(offsetof(TaskNode, float48) == 0x48);
 static_assert(offsetof(TaskNode, work) == kTaskWorkOffset);
+static_assert(sizeof(TaskNode) == 0x1A0);
 
 // Four routine addresses, each called with the node.
 struct TaskDescriptor {
@@ -134,9 +134,9 @@ struct TaskDescriptor {
     be<uint32_t> end;     // +0x08  slot 2
     be<uint32_t> hook;    // +0x0C  slot 3
 };
-static_assert(sizeof(TaskDescriptor) == 0x10);
 static_assert(offsetof(TaskDescriptor, update) == 4 && offsetof(TaskDescriptor, end) == 8);
 static_assert(offsetof(TaskDescriptor, hook) == 0x0C);
+static_assert(sizeof(TaskDescriptor) == 0x10);
 
 // A message for the children of one task: matched by serial (bit 0 of
 // `match` set: serial = match >> 1) or by a priority range (upper halfword the
@@ -151,8 +151,8 @@ struct TaskLevelRecord {
     be<int32_t> count;      // +0x00  entries in use, at most 4
     LevelEntry entries[4];  // +0x04
 };
-static_assert(sizeof(TaskLevelRecord) == 0x24);
 static_assert(offsetof(TaskLevelRecord, entries) == 4);
+static_assert(sizeof(TaskLevelRecord) == 0x24);
 
 struct TaskManager {
     be<uint16_t> pause;                       // +0x000  low byte: the run's pause byte
@@ -175,7 +175,6 @@ struct TaskManager {
     be<uint32_t> runEndStamp;                 // +0x170
     uint8_t pad_174[44];                      // +0x174
 };
-static_assert(sizeof(TaskManager) == 0x1A0);
 static_assert(offsetof(TaskManager, laterPass) == 3);
 static_assert(offsetof(TaskManager, runCount) == 4);
 static_assert(offsetof(TaskManager, visited) == 6);
@@ -190,6 +189,7 @@ static_assert(offsetof(TaskManager, showTiming) == 0x164);
 static_assert(offsetof(TaskManager, firstActiveSlot) == 0x168);
 static_assert(offsetof(TaskManager, runStartStamp) == 0x16C);
 static_assert(offsetof(TaskManager, runEndStamp) == 0x170);
+static_assert(sizeof(TaskManager) == 0x1A0);
 
 // The one global block that names the running task.
 struct SchedulerContext {
@@ -205,7 +205,6 @@ struct SchedulerContext {
     uint8_t inView;                  // +0x1B
     be<uint32_t> word1C;             // +0x1C
 };
-static_assert(sizeof(SchedulerContext) == 0x20);
 static_assert(offsetof(SchedulerContext, currentPrev) == 4);
 static_assert(offsetof(SchedulerContext, currentNext) == 8);
 static_assert(offsetof(SchedulerContext, currentWork) == 0x0C);
@@ -214,6 +213,7 @@ static_assert(offsetof(SchedulerContext, paused) == 0x18);
 static_assert(offsetof(SchedulerContext, currentLevel) == 0x19);
 static_assert(offsetof(SchedulerContext, inHook) == 0x1A);
 static_assert(offsetof(SchedulerContext, inView) == 0x1B);
+static_assert(sizeof(SchedulerContext) == 0x20);
 
 // The parameter block at the start of the work area of the task kinds that
 // commands 6 and 7 serve.
@@ -233,9 +233,9 @@ struct TaskParams {
     uint8_t byte1E;         // +0x1E
     uint8_t pad_1F;         // +0x1F
 };
-static_assert(sizeof(TaskParams) == 0x20);
 static_assert(offsetof(TaskParams, address) == 0x0C && offsetof(TaskParams, phase) == 0x1A);
 static_assert(offsetof(TaskParams, byte1D) == 0x1D && offsetof(TaskParams, byte1E) == 0x1E);
+static_assert(sizeof(TaskParams) == 0x20);
 
 // ---- globals ------------------------------------------------------------------
 

@@ -65,7 +65,7 @@ uint32_t CreatePadDevices() {
     GuestPtr<PadDeviceManager> manager(OperatorNew(sizeof(PadDeviceManager)));
     ConstructPadDeviceManager(manager);
     Store32(kPadManager, manager.Address());
-    GuestPtr<render::WordVector> devices(manager.Address() + offsetof(PadDeviceManager, devices));
+    GuestPtr<render::WordVector> devices = ToGuest(&manager->devices);
     render::VectorReserveWords(devices, kPadDeviceCount);
     GuestStackFrame frame(16);
     GuestPtr<be<uint32_t>> word = frame.Alloc<be<uint32_t>>();

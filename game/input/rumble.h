@@ -42,8 +42,8 @@ struct RumblePulse {
     be<float> leftLevel;   // +0x20
     be<float> rightLevel;  // +0x24
 };
-static_assert(sizeof(RumblePulse) == 0x28);
 static_assert(offsetof(RumblePulse, pad) == 0x18 && offsetof(RumblePulse, rightLevel) == 0x24);
+static_assert(sizeof(RumblePulse) == 0x28);
 
 // The two motor speeds sent to a pad.
 struct PadVibration {

@@ -58,12 +58,12 @@ struct ArchiveSet {
     uint8_t header[kArchiveHeaderBufferSize];  // +0x318
     uint8_t arena[kArchiveArenaSize];          // +0xB18
 };
-static_assert(sizeof(ArchiveSet) == 0x15418);
 static_assert(offsetof(ArchiveSet, count) == 0x300);
 static_assert(offsetof(ArchiveSet, arenaNext) == 0x308);
 static_assert(offsetof(ArchiveSet, headerBuffer) == 0x310);
 static_assert(offsetof(ArchiveSet, header) == 0x318);
 static_assert(offsetof(ArchiveSet, arena) == 0xB18);
+static_assert(sizeof(ArchiveSet) == 0x15418);
 
 GuestPtr<ArchiveSet> TheArchiveSet();
 

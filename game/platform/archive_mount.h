@@ -32,10 +32,10 @@ struct ArchiveOpenWork {
     uint8_t contentsPreset;        // +0x38
     uint8_t pad_39[3];             // +0x39
 };
-static_assert(sizeof(ArchiveOpenWork) == 0x3C);
 static_assert(offsetof(ArchiveOpenWork, completion) == 8);
 static_assert(offsetof(ArchiveOpenWork, fileRecord) == 0x18);
 static_assert(offsetof(ArchiveOpenWork, contentsPreset) == 0x38);
+static_assert(sizeof(ArchiveOpenWork) == 0x3C);
 
 struct ArchiveMountWork {
     be<uint32_t> ownerCell;      // +0x00

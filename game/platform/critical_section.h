@@ -14,9 +14,9 @@ struct CriticalSection {
     uint8_t kernelRecord[28];  // +0x04  owned by the kernel routines
     be<uint32_t> depth;        // +0x20  enters not yet left
 };
-static_assert(sizeof(CriticalSection) == 0x24);
 static_assert(offsetof(CriticalSection, kernelRecord) == 4);
 static_assert(offsetof(CriticalSection, depth) == 0x20);
+static_assert(sizeof(CriticalSection) == 0x24);
 
 // The class table of CriticalSection in the game image.
 inline constexpr GuestAddress kCriticalSectionClass = 0x820264B8;

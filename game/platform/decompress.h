@@ -46,12 +46,12 @@ struct DecompressWorker {
     uint8_t stop;            // +0x3F  ends the loop
     CriticalSection lock;    // +0x40
 };
-static_assert(sizeof(DecompressWorker) == 0x64);
 static_assert(offsetof(DecompressWorker, posted) == 0x10);
 static_assert(offsetof(DecompressWorker, running) == 0x24);
 static_assert(offsetof(DecompressWorker, wakeEvent) == 0x38);
 static_assert(offsetof(DecompressWorker, busy) == 0x3C);
 static_assert(offsetof(DecompressWorker, lock) == 0x40);
+static_assert(sizeof(DecompressWorker) == 0x64);
 
 struct DecompressJob {
     be<uint32_t> data;        // +0x00  the compressed data (it starts with its header)
@@ -69,11 +69,11 @@ struct DecompressJob {
     uint8_t failed;           // +0x44  the last run of the job failed (under lock)
     uint8_t pad_45[3];        // +0x45
 };
-static_assert(sizeof(DecompressJob) == 0x48);
 static_assert(offsetof(DecompressJob, open) == 0x0C);
 static_assert(offsetof(DecompressJob, source) == 0x10);
 static_assert(offsetof(DecompressJob, context) == 0x18);
 static_assert(offsetof(DecompressJob, lock) == 0x1C);
+static_assert(sizeof(DecompressJob) == 0x48);
 
 // ---- the worker ---------------------------------------------------------------
 

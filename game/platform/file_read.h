@@ -23,9 +23,9 @@ struct FileRecord {
     be<int32_t> slot;          // +0x1C  the file slot holding the file open, -1 when not open
     be<uint32_t> recordFlags;  // +0x20  bit 31: temporary
 };
-static_assert(sizeof(FileRecord) == 0x24);
 static_assert(offsetof(FileRecord, part1) == 0x10);
 static_assert(offsetof(FileRecord, slot) == 0x1C);
+static_assert(sizeof(FileRecord) == 0x24);
 
 struct ReadRequest {
     GuestPtr<PoolNode> prev;  // +0x00
@@ -47,12 +47,12 @@ struct ReadRequest {
     be<uint16_t> tag2;        // +0x40
     uint8_t pad_42[6];        // +0x42
 };
-static_assert(sizeof(ReadRequest) == 0x48);
 static_assert(offsetof(ReadRequest, fileRecord) == 0x0C);
 static_assert(offsetof(ReadRequest, chunk) == 0x24);
 static_assert(offsetof(ReadRequest, handle) == 0x30);
 static_assert(offsetof(ReadRequest, serial) == 0x38);
 static_assert(offsetof(ReadRequest, tag0) == 0x3C);
+static_assert(sizeof(ReadRequest) == 0x48);
 
 struct ReadCompletion {
     be<uint32_t> word0;     // +0x00  0 when queued
@@ -61,8 +61,8 @@ struct ReadCompletion {
     be<uint32_t> finished;  // +0x08  +1 when the request ends
     be<int32_t> size;       // +0x0C
 };
-static_assert(sizeof(ReadCompletion) == 0x10);
 static_assert(offsetof(ReadCompletion, finished) == 8);
+static_assert(sizeof(ReadCompletion) == 0x10);
 
 enum RequestKind : uint32_t {
     kRequestOpen = 0,

@@ -31,10 +31,10 @@ struct FileSlot {
     be<int32_t> result;           // +0x1C  bytes delivered (the block size for compressed data)
     be<uint32_t> capacity;        // +0x20  bytes the read's buffer holds
 };
-static_assert(sizeof(FileSlot) == 0x24);
 static_assert(offsetof(FileSlot, position) == 0x0C);
 static_assert(offsetof(FileSlot, state) == 0x18);
 static_assert(offsetof(FileSlot, result) == 0x1C);
+static_assert(sizeof(FileSlot) == 0x24);
 
 inline constexpr int32_t kNoSlot = -1;
 

@@ -27,7 +27,7 @@ std::string GuestString(GuestAddress at, size_t limit) {
 }
 
 GuestAddress RecordOf(GuestPtr<GameFile> file, bool async) {
-    return file.Address() + (async ? static_cast<uint32_t>(offsetof(GameFile, asyncRecord)) : 0u);
+    return GuestAddressOf(async ? &file->asyncRecord : &file->syncRecord);
 }
 
 // Every synchronous transfer waits on an event of its own; it is closed as

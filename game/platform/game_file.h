@@ -48,7 +48,6 @@ struct GameFile {
     be<uint32_t> event;            // +0x48  manual-reset event of the asynchronous read
     uint8_t pad_4C[4];             // +0x4C
 };
-static_assert(sizeof(GameFile) == 0x50);
 static_assert(offsetof(GameFile, asyncRecord) == 0x14);
 static_assert(offsetof(GameFile, roundedSize) == 0x28);
 static_assert(offsetof(GameFile, mode) == 0x2C);
@@ -59,6 +58,7 @@ static_assert(offsetof(GameFile, folder) == 0x3C);
 static_assert(offsetof(GameFile, device) == 0x40);
 static_assert(offsetof(GameFile, pending) == 0x44);
 static_assert(offsetof(GameFile, event) == 0x48);
+static_assert(sizeof(GameFile) == 0x50);
 
 struct GameFileInfo {
     be<uint64_t> creationTime;    // +0x00  low 32 bits of the console file time

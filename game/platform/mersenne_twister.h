@@ -23,9 +23,9 @@ struct MersenneTwister {
     be<uint32_t> mt[kMersenneTwisterWords];  // +0x004
     be<uint32_t> index;                      // +0x9C4  next state word to temper; 624 = all used, 625 = never seeded
 };
-static_assert(sizeof(MersenneTwister) == 0x9C8);
 static_assert(offsetof(MersenneTwister, mt) == 4);
 static_assert(offsetof(MersenneTwister, index) == 0x9C4);
+static_assert(sizeof(MersenneTwister) == 0x9C8);
 
 // The global instance (also known as GlobalRandomSource).
 inline constexpr GuestAddress kGlobalMersenneTwister = 0x82530304;

@@ -19,10 +19,10 @@ struct ParFileHeader {
     uint8_t flags;         // +0x0C  bit 0: the file has an extra-word table
     uint8_t reserved[3];   // +0x0D  all 0
 };
-static_assert(sizeof(ParFileHeader) == 0x10);
 static_assert(offsetof(ParFileHeader, version) == 4);
 static_assert(offsetof(ParFileHeader, count) == 8);
 static_assert(offsetof(ParFileHeader, flags) == 0x0C);
+static_assert(sizeof(ParFileHeader) == 0x10);
 
 struct ResourceTable {
     be<uint32_t> classWord;        // +0x00
@@ -35,11 +35,11 @@ struct ResourceTable {
     be<uint32_t> extraWords;       // +0x1C  0 when the file has none
     be<uint32_t> version;          // +0x20
 };
-static_assert(sizeof(ResourceTable) == 0x24);
 static_assert(offsetof(ResourceTable, elements) == 0x0C);
 static_assert(offsetof(ResourceTable, count) == 0x18);
 static_assert(offsetof(ResourceTable, extraWords) == 0x1C);
 static_assert(offsetof(ResourceTable, version) == 0x20);
+static_assert(sizeof(ResourceTable) == 0x24);
 
 // The resource-table class of the game image.
 inline constexpr GuestAddress kResourceTableClass = 0x8200D1D8;

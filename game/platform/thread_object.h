@@ -18,10 +18,10 @@ struct ThreadObject {
     be<uint32_t> threadId;         // +0x08  kNoThreadId when none
     char name[kThreadNameLength];  // +0x0C  not terminated when the name fills it
 };
-static_assert(sizeof(ThreadObject) == 0x1C);
 static_assert(offsetof(ThreadObject, handle) == 4);
 static_assert(offsetof(ThreadObject, threadId) == 8);
 static_assert(offsetof(ThreadObject, name) == 0x0C);
+static_assert(sizeof(ThreadObject) == 0x1C);
 
 GuestAddress ConstructThreadObject(GuestPtr<ThreadObject> object);
 // Closes the handle when there is one: handle 0, id kNoThreadId. The handle

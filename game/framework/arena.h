@@ -14,7 +14,8 @@ inline constexpr uint16_t kArenaUnused = 0xFFFF;
 inline constexpr uint32_t kArenaNameSize = 32;
 
 // A named arena record: its state, number and name, then the bump allocator
-// (+0x24..+0x37).
+// (+0x24..+0x37). Also called a linear arena: the same record, reached at the
+// same address.
 struct NamedArena {
     be<uint16_t> state;         // +0x00  kArenaInUse or kArenaUnused
     be<int16_t> index;          // +0x02  the record's own number, kept by the memory layout
@@ -32,9 +33,6 @@ static_assert(offsetof(NamedArena, capacity) == 0x2C);
 static_assert(offsetof(NamedArena, used) == 0x30);
 static_assert(offsetof(NamedArena, remaining) == 0x34);
 static_assert(sizeof(NamedArena) == 0x38);
-
-// Arena records are also reached as plain linear arenas (same address).
-using LinearArena = NamedArena;
 
 void InitArenaNamed(GuestPtr<NamedArena> arena, GuestAddress name, GuestAddress start, int32_t size);
 // Takes `size` rounded up to 16 bytes; 1 while the arena still had room. The

@@ -26,8 +26,6 @@ inline constexpr GuestAddress kLehmerStateAddress = 0x825B28DC;
 inline constexpr GuestAddress kUnitScale23Address = 0x82015240;
 inline constexpr GuestAddress kUnitScale15Address = 0x8201523C;
 
-// ---- host-side: generator state ------------------------------------------------
-// Host memory, not guest memory.
 // The generators' other state, whose place in the game image is not known:
 // one guest record (as the image holds it) at a reserved page of
 // runtime-owned guest memory. Its starting values are the image's: MtIndex

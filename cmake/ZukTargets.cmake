@@ -15,22 +15,35 @@ function(zuk_glob_library name dir)
   add_library(${name} STATIC ${sources})
 endfunction()
 
-# zuk_function_table(TARGET DIRS...): generates TARGET's function table from
-# the registrations found in DIRS and adds it to TARGET.
+# zuk_function_table(TARGET DIRS...): generates TARGET's function table and
+# symbol list (<build>/generated/TARGET_function_table.cpp and
+# TARGET_symbols.txt) from the registrations found in the sources of DIRS, and
+# adds the table to TARGET. The headers of DIRS are read too: for where pending
+# routines are declared, and for alias declarations, which stop the build. For
+# the main program (the target named after the project) the generator also
+# writes <build>/pending_routines.txt and prints how many routines are pending.
 function(zuk_function_table target)
   set(all_sources)
   foreach(dir ${ARGN})
     if(IS_DIRECTORY ${dir})
-      file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
       list(APPEND all_sources ${found})
     else()
       list(APPEND all_sources ${dir})
     endif()
   endforeach()
+  list(SORT all_sources)
   set(out ${CMAKE_BINARY_DIR}/generated/${target}_function_table.cpp)
+  set(symbols ${CMAKE_BINARY_DIR}/generated/${target}_symbols.txt)
+  set(outputs ${out} ${symbols})
+  set(options --root ${CMAKE_SOURCE_DIR} --symbols ${symbols})
+  if(target STREQUAL PROJECT_NAME)
+    list(APPEND outputs ${CMAKE_BINARY_DIR}/pending_routines.txt)
+    list(APPEND options --pending-list ${CMAKE_BINARY_DIR}/pending_routines.txt)
+  endif()
   add_custom_command(
-    OUTPUT ${out}
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_function_table.py ${out} ${all_sources}
+    OUTPUT ${outputs}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_function_table.py ${options} ${out} ${all_sources}
     DEPENDS ${all_sources} ${CMAKE_SOURCE_DIR}/tools/gen_function_table.py
     COMMENT "Generating the function table of ${target}"
     VERBATIM)

@@ -1,9 +1,13 @@
 #include "runtime/function_table.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "zuk/log.h"
 
@@ -13,34 +17,118 @@ namespace {
 std::atomic<const guest::FunctionTableEntry*> g_table{nullptr};
 std::atomic<size_t> g_tableSize{0};
 
+// Routines put at addresses neither table covers (ReplaceRoutine), and the
+// unregistered addresses already reported. Both are reached only on the
+// resolver's path, which registered routines do not take.
+std::mutex g_coldMutex;
+std::unordered_map<guest::GuestAddress, guest::GuestRoutine> g_overrides;
+std::atomic<bool> g_haveOverrides{false};
+std::unordered_set<guest::GuestAddress> g_reported;
+
+constexpr size_t kPlaceholderTableBytes = size_t{guest::kPlaceholderWords} * sizeof(guest::GuestRoutine);
+
 size_t CountEntries(const guest::FunctionTableEntry* table) {
     size_t n = 0;
     while (table[n].guest != 0 || table[n].routine != nullptr) ++n;
     return n;
 }
 
+// Reserves the placeholder table once, for the process's life: host address
+// space only, so that just the pages holding entries take memory. Without it
+// (the reservation failed) placeholder calls go through the resolver.
+guest::GuestRoutine* PlaceholderTable() {
+    static guest::GuestRoutine* table = [] {
+        void* p = mmap(nullptr, kPlaceholderTableBytes, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (p == MAP_FAILED) {
+            ZUK_LOG_ERROR("cpu", "Failed to reserve the placeholder table ({} bytes)", kPlaceholderTableBytes);
+            return static_cast<guest::GuestRoutine*>(nullptr);
+        }
+        return static_cast<guest::GuestRoutine*>(p);
+    }();
+    return table;
+}
+
+bool IsCodeAddress(guest::GuestAddress target) {
+    return target >= guest::kCodeBase && ((target - guest::kCodeBase) & ~3u) <= guest::kIndirectCallSpan;
+}
+
+bool IsPlaceholderAddress(guest::GuestAddress target) {
+    return target >= guest::kPlaceholderBase && target < guest::kPlaceholderEnd;
+}
+
+uint8_t* CodeEntry(guest::GuestAddress target) {
+    return guest::HostPtr(guest::kIndirectCallTableBase + 2 * ((target - guest::kCodeBase) & ~3u));
+}
+
 }  // namespace
 
 void InstallFunctionTable(const guest::FunctionTableEntry* table) {
     size_t count = CountEntries(table);
+    guest::GuestRoutine* placeholders = PlaceholderTable();
+    if (placeholders) madvise(placeholders, kPlaceholderTableBytes, MADV_DONTNEED);  // reads as zero again
     for (size_t i = 0; i < count; ++i) {
-        uint64_t offset = table[i].guest - guest::kCodeBase;
-        if (table[i].guest < guest::kCodeBase || offset > guest::kIndirectCallSpan) continue;
-        uint64_t entry = reinterpret_cast<uint64_t>(table[i].routine);
-        std::memcpy(guest::HostPtr(guest::kIndirectCallTableBase + static_cast<uint32_t>(2 * offset)), &entry,
-                    sizeof(entry));
+        guest::GuestAddress address = static_cast<guest::GuestAddress>(table[i].guest);
+        if (IsCodeAddress(address)) {
+            uint64_t entry = reinterpret_cast<uint64_t>(table[i].routine);
+            std::memcpy(CodeEntry(address), &entry, sizeof(entry));
+        } else if (IsPlaceholderAddress(address) && placeholders) {
+            placeholders[(address - guest::kPlaceholderBase) >> 2] = table[i].routine;
+        }
+    }
+    {
+        std::lock_guard lock(g_coldMutex);
+        g_overrides.clear();
+        g_haveOverrides.store(false);
+        g_reported.clear();
     }
     g_tableSize.store(count);
     g_table.store(table);
+    guest::g_placeholderRoutines = placeholders;
+}
+
+guest::GuestRoutine ReplaceRoutine(guest::GuestAddress target, guest::GuestRoutine routine) {
+    if (IsCodeAddress(target)) {
+        uint64_t previous, entry = reinterpret_cast<uint64_t>(routine);
+        std::memcpy(&previous, CodeEntry(target), sizeof(previous));
+        std::memcpy(CodeEntry(target), &entry, sizeof(entry));
+        return reinterpret_cast<guest::GuestRoutine>(previous);
+    }
+    if (IsPlaceholderAddress(target)) {
+        if (guest::GuestRoutine* placeholders = PlaceholderTable()) {
+            guest::g_placeholderRoutines = placeholders;
+            return __atomic_exchange_n(&placeholders[(target - guest::kPlaceholderBase) >> 2], routine,
+                                       __ATOMIC_RELAXED);
+        }
+    }
+    std::lock_guard lock(g_coldMutex);
+    guest::GuestRoutine previous = nullptr;
+    if (auto it = g_overrides.find(target); it != g_overrides.end()) {
+        previous = it->second;
+        g_overrides.erase(it);
+    }
+    if (routine) g_overrides.emplace(target, routine);
+    g_haveOverrides.store(!g_overrides.empty());
+    return previous;
 }
 
 void UnresolvedRoutine(guest::GuestContext& context, uint8_t* /*base*/) {
-    ZUK_LOG_ERROR("cpu", "Call to unregistered guest address {:08X}", context.indirectTarget);
+    // Once per address: a missing routine called every frame must not flood the log.
+    bool first;
+    {
+        std::lock_guard lock(g_coldMutex);
+        first = g_reported.insert(context.indirectTarget).second;
+    }
+    if (first) ZUK_LOG_ERROR("cpu", "Call to unregistered guest address {:08X}", context.indirectTarget);
     context.r3 = 0;
     context.f[1] = 0.0;
 }
 
 guest::GuestRoutine ResolveIndirectFunction(guest::GuestAddress target) {
+    if (g_haveOverrides.load()) {
+        std::lock_guard lock(g_coldMutex);
+        if (auto it = g_overrides.find(target); it != g_overrides.end()) return it->second;
+    }
     const guest::FunctionTableEntry* table = g_table.load();
     size_t count = g_tableSize.load();
     if (!table) {

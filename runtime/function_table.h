@@ -1,17 +1,30 @@
 // The function table as the runtime uses it: the indirect-call table in guest
-// memory and the resolver behind it.
+// memory, the placeholder table beside it, and the resolver behind both.
 #pragma once
 
 #include "guest/routine.h"
 
 namespace zuk::runtime {
 
-// Fills the indirect-call table in guest memory from `table` (sorted, ended
-// by {0, 0}) and makes it the table the resolver searches. Called once guest
-// memory exists (by the runtime's setup, and by the test fixture).
+// Fills the indirect-call table in guest memory (code addresses) and the
+// placeholder table (placeholder addresses) from `table` (sorted, ended by
+// {0, 0}) and makes it the table the resolver searches. Entries a previous
+// installation or ReplaceRoutine left in the placeholder table, and overrides
+// of other addresses, are dropped. Called once guest memory exists (by the
+// runtime's setup, and by the test fixture).
 void InstallFunctionTable(const guest::FunctionTableEntry* table);
 
-// The routine that stands for an address nobody registered.
+// Makes `routine` the routine reached at `target` and returns the one reached
+// there before (nullptr when the call went to the resolver), so that passing
+// that back restores it. For a code address it is the indirect-call table
+// entry, for a placeholder address the placeholder table entry; other
+// addresses are answered by the resolver. For tests' fakes; the caller keeps
+// guest memory alive while a code-address entry is replaced.
+guest::GuestRoutine ReplaceRoutine(guest::GuestAddress target, guest::GuestRoutine routine);
+
+// The routine that stands for an address nobody registered: it logs the
+// address in "cpu" the first time it is called for it, and answers 0 in r3
+// and f1.
 void UnresolvedRoutine(guest::GuestContext& context, uint8_t* base);
 
 }  // namespace zuk::runtime

@@ -1,26 +1,44 @@
 #!/usr/bin/env python3
-"""Generates an executable's function table from the routine registrations
-(GUEST_ROUTINE, GUEST_ROUTINE_AT, GUEST_RAW_ROUTINE, GUEST_RAW_ROUTINE_AT) in
-its sources.
+"""Generates an executable's function table from the routine registrations in
+its sources, and the symbol list that goes with it.
 
-usage: gen_function_table.py OUTPUT.cpp DIR_OR_FILE...
+usage: gen_function_table.py [--root DIR] [--symbols FILE] [--pending-list FILE]
+                             OUTPUT.cpp DIR_OR_FILE...
 
-The table is sorted by guest address and ended by {0, 0}. Routines registered
-without an address get a placeholder address derived from their qualified
-name, so it does not move when other routines are added. Two registrations of
-one address, or of one qualified name, stop the build.
+Registrations:
+  GUEST_ROUTINE_AT(address, Name)   GUEST_ROUTINE(Name)          a written routine
+  GUEST_RAW_ROUTINE_AT(address, Name)  GUEST_RAW_ROUTINE(Name)   one in the translated shape
+  GUEST_PENDING_AT(address, Name, (parameters), arguments...)    a routine not written yet
+  GUEST_PENDING(Name, (parameters), arguments...)
+
+The table is sorted by guest address and ended by {0, 0}; it holds the written
+routines. The list of routine targets (what GUEST_ADDRESS_OF answers) holds
+pending routines too. A routine registered without an address gets a
+placeholder address that is a pure function of its qualified name, the same
+whether it is pending or written. The build stops on a registration it cannot
+read, on two registrations of one address or one name (a placeholder collision
+included), on a pending routine its area's headers do not declare, and on an
+alias declaration of a routine (a second name for it).
+
+The symbol list (default: next to OUTPUT.cpp, ending in _symbols.txt) has one
+line per routine: guest address, qualified name, pending or written, where it
+is registered and, for a pending one, where it is declared. --pending-list
+writes the pending routines alone and prints how many there are.
 """
+import argparse
 import os
 import re
 import sys
 
 PLACEHOLDER_BASE = 0x90000000
-PLACEHOLDER_SLOTS = (0xA0000000 - PLACEHOLDER_BASE) // 4
-IMAGE_CODE_BASE = 0x820E0000
+PLACEHOLDER_END = 0xA0000000
+PLACEHOLDER_SLOTS = (PLACEHOLDER_END - PLACEHOLDER_BASE) // 4
 
-MACRO = re.compile(r"\bGUEST_(?:RAW_)?ROUTINE(?P<at>_AT)?\s*\((?P<args>[^()]*)\)")
-TOKEN = re.compile(r"\bnamespace\b\s*([A-Za-z_][\w:]*)?\s*\{|[{}]|" + MACRO.pattern +
-                   r"|\bGUEST_(?:RAW_)?ROUTINE(?:_AT)?\b")
+SOURCE_SUFFIXES = (".cpp", ".cc")
+HEADER_SUFFIXES = (".h", ".hpp")
+
+MACRO_NAME = r"\bGUEST_(?P<kind>RAW_ROUTINE|ROUTINE|PENDING)(?P<at>_AT)?\b"
+TOKEN = re.compile(r"\bnamespace\b\s*(?P<ns>[A-Za-z_][\w:]*)?\s*\{|[{}]|" + MACRO_NAME)
 # What must not be read as code: preprocessor lines (with their continuations),
 # comments, raw and ordinary string literals, character literals, and numbers
 # (whose digit separators would otherwise open a character literal).
@@ -33,6 +51,53 @@ LEXEME = re.compile(
     r"""|(?P<char>'(?:\\.|[^'\\\n])*')""",
     re.S | re.M)
 ADDRESS = re.compile(r"(0[xX][0-9A-Fa-f][0-9A-Fa-f']*|[1-9][0-9']*|0)[uUlL]*")
+IDENTIFIER = re.compile(r"[A-Za-z_]\w*")
+
+# Second names of a routine: a reference or pointer bound to it, a using-
+# declaration of it in a header, a macro that stands for it.
+ALIAS_BINDING = re.compile(
+    r"\b(?:(?:inline|static|constexpr|const|extern)\s+)*auto\s*(?:const\s*)?(?P<sigil>[&*]?)\s*"
+    r"(?P<alias>[A-Za-z_]\w*)\s*=\s*(?P<amp>&?)\s*(?P<target>(?:::)?[A-Za-z_][\w:]*)\s*;")
+USING_DECLARATION = re.compile(r"\busing\s+(?!namespace\b)(?P<target>(?:::)?(?:[A-Za-z_]\w*::)+(?P<last>[A-Za-z_]\w*))\s*;")
+DEFINE_ALIAS = re.compile(
+    r"^[ \t]*#[ \t]*define[ \t]+(?P<alias>[A-Za-z_]\w*)(?:\([^)]*\))?[ \t]+(?P<target>(?:::)?[A-Za-z_][\w:]*)"
+    r"[ \t]*(?:\([^)\n]*\))?[ \t]*$", re.M)
+# A function declared or defined at namespace scope: a type, then the name and
+# its parameter list (used to tell a routine from a variable in alias checks).
+FUNCTION_DECLARATION = re.compile(
+    r"(?:^|[;{}])\s*(?:\[\[[^\]]*\]\]\s*)?(?:(?:inline|static|constexpr|extern)\s+)*"
+    r"(?!(?:return|throw|else|new|delete|case|goto|co_return|co_yield|co_await)\b)"
+    r"(?:const\s+)?[A-Za-z_][\w:]*(?:\s*<[^;{}()]*>)?[\s*&]+(?P<name>[A-Za-z_]\w*)\s*\(")
+
+
+class BuildStop(Exception):
+    """A fault in the registrations that stops the build."""
+
+
+class Routine:
+    """One registration: a written routine (GUEST_ROUTINE...) or a pending one."""
+
+    def __init__(self, namespace, name, address, pending, path, line):
+        self.namespace, self.name, self.address, self.pending = namespace, name, address, pending
+        self.path, self.line = path, line
+        self.declared = None  # (path, line) of a pending routine's declaration
+
+    @property
+    def qualified(self):
+        return f"{self.namespace}::{self.name}" if self.namespace else self.name
+
+    @property
+    def guest(self):
+        """The address the routine is reached at: its console address or its placeholder."""
+        return self.address or placeholder(self.qualified)
+
+    @property
+    def state(self):
+        return "pending" if self.pending else "written"
+
+    @property
+    def where(self):
+        return f"{self.path}:{self.line}"
 
 
 def strip(text):
@@ -48,58 +113,6 @@ def strip(text):
     return LEXEME.sub(blank, text)
 
 
-def parse_registration(match, where):
-    """The (address, name) of a registration; stops the build when it cannot be read."""
-    args = [a.strip() for a in match.group("args").split(",")]
-    if match.group("at"):  # (address, name)
-        literal = ADDRESS.fullmatch(args[0]) if len(args) == 2 else None
-        if not literal:
-            sys.exit(f"{where}: the guest address of a registration must be a number literal: {match.group(0)}")
-        address, name = int(literal.group(1).replace("'", ""), 0), args[1]
-    else:
-        address, name = 0, args[0] if len(args) == 1 else ""
-    if not re.fullmatch(r"[A-Za-z_]\w*", name):
-        sys.exit(f"{where}: a registration names one routine of this namespace: {match.group(0)}")
-    return address, name
-
-
-def registrations(path):
-    with open(path, encoding="utf-8", errors="replace") as fh:
-        text = strip(fh.read())
-    stack = []  # entries: namespace name, "" for anonymous, None for an ordinary block
-    for m in TOKEN.finditer(text):
-        token = m.group(0)
-        line = text.count("\n", 0, m.start()) + 1
-        if token.startswith("namespace"):
-            stack.append(m.group(1) or "")
-        elif token == "{":
-            stack.append(None)
-        elif token == "}":
-            if stack:
-                stack.pop()
-        else:
-            where = f"{path}:{line}"
-            if m.group("args") is None:
-                sys.exit(f"{where}: cannot read this {token}: its arguments are an address literal and a routine name")
-            if None in stack:
-                sys.exit(f"{where}: a routine registration must stand at namespace scope")
-            if "" in stack:
-                sys.exit(f"{where}: a registered routine cannot live in an anonymous namespace")
-            address, name = parse_registration(m, where)
-            yield "::".join(stack), name, address, where
-
-
-def sources(args):
-    for arg in args:
-        if os.path.isfile(arg):
-            yield arg
-            continue
-        for root, _, files in os.walk(arg):
-            for name in sorted(files):
-                if name.endswith((".cpp", ".cc")):
-                    yield os.path.join(root, name)
-
-
 def fnv1a(text):
     h = 0x811C9DC5
     for byte in text.encode():
@@ -107,68 +120,353 @@ def fnv1a(text):
     return h
 
 
-def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    output, inputs = sys.argv[1], sys.argv[2:]
-    entries = {}  # qualified name -> (namespace, name, address, where)
-    for path in sorted(set(sources(inputs))):
-        for ns, name, address, where in registrations(path):
-            qualified = f"{ns}::{name}" if ns else name
-            if qualified in entries:
-                sys.exit(f"{where}: {qualified} is registered twice (also at {entries[qualified][3]})")
-            if address and (address & 3 or PLACEHOLDER_BASE <= address < 0xA0000000):
-                sys.exit(f"{where}: {address:#010x} cannot be a routine's guest address")
-            entries[qualified] = (ns, name, address, where)
+def placeholder(qualified):
+    """The placeholder address of a routine whose console address is unknown."""
+    return PLACEHOLDER_BASE + 4 * (fnv1a(qualified) % PLACEHOLDER_SLOTS)
 
-    by_address = {}
-    for qualified, (ns, name, address, where) in sorted(entries.items()):
-        if address:
-            if address in by_address:
-                sys.exit(f"{where}: {address:08X} is registered twice ({qualified} and {by_address[address]})")
-            by_address[address] = qualified
-    for qualified, (ns, name, address, where) in sorted(entries.items()):
-        if not address:
-            slot = fnv1a(qualified) % PLACEHOLDER_SLOTS
-            while PLACEHOLDER_BASE + 4 * slot in by_address:
-                slot = (slot + 1) % PLACEHOLDER_SLOTS
-            by_address[PLACEHOLDER_BASE + 4 * slot] = qualified
 
-    out = ["// Generated by tools/gen_function_table.py: do not edit.",
-           '#include "guest/routine.h"', ""]
-    for qualified, (ns, name, _, _) in sorted(entries.items()):
-        decl = (f"void GuestRoutine_{name}(::guest::GuestContext&, uint8_t*); "
-                f"const void* GuestRoutineTarget_{name}();")
-        out.append(f"namespace {ns} {{ {decl} }}" if ns else decl)
+def read(path):
+    with open(path, encoding="utf-8", errors="replace") as fh:
+        return fh.read()
+
+
+def line_of(text, offset):
+    return text.count("\n", 0, offset) + 1
+
+
+def macro_arguments(text, start):
+    """The top-level arguments of the macro call whose '(' is the first thing
+    at or after `start`, and the offset after its ')'; None when there is none."""
+    m = re.compile(r"\s*\(").match(text, start)
+    if not m:
+        return None, start
+    depth, pos, begin, args = 1, m.end(), m.end(), []
+    while pos < len(text) and depth:
+        c = text[pos]
+        if c in "([":
+            depth += 1
+        elif c in ")]":
+            depth -= 1
+        if (c == "," and depth == 1) or depth == 0:
+            args.append(text[begin:pos].strip())
+            begin = pos + 1
+        pos += 1
+    if depth:
+        return None, pos
+    return args, pos
+
+
+def parameter_names(parameters):
+    """The names in a parenthesised parameter list, in order (None for a parameter without one)."""
+    inner, names, depth, begin = parameters[1:-1], [], 0, 0
+    pieces = []
+    for i, c in enumerate(inner):
+        if c in "(<[":
+            depth += 1
+        elif c in ")>]":
+            depth -= 1
+        elif c == "," and depth == 0:
+            pieces.append(inner[begin:i])
+            begin = i + 1
+    pieces.append(inner[begin:])
+    for piece in pieces:
+        piece = piece.split("=")[0].strip()
+        if not piece or piece == "void":
+            continue
+        m = re.search(r"[\s*&>]([A-Za-z_]\w*)$", piece)
+        names.append(m.group(1) if m else None)
+    return names
+
+
+def parse_registration(kind, at, args, call, where):
+    """(address, name) of a registration; stops the build when it cannot be read."""
+    if kind == "PENDING":
+        # (address,) Name, (parameters), arguments...
+        lead = 2 if at else 1
+        if len(args) < lead + 1 or not (args[lead].startswith("(") and args[lead].endswith(")")):
+            raise BuildStop(f"{where}: a pending routine is written {'GUEST_PENDING_AT(address, ' if at else 'GUEST_PENDING('}"
+                            f"Name, (parameters), arguments...): {call}")
+        if args[-1] == "" and len(args) == lead + 2:  # GUEST_PENDING(F, (),) is F without arguments
+            args = args[:-1]
+        if args[lead + 1:] != parameter_names(args[lead]):
+            raise BuildStop(f"{where}: the arguments of a pending routine are its parameters' names, in order: {call}")
+        args = args[:lead]
+    if at:
+        literal = ADDRESS.fullmatch(args[0]) if len(args) == 2 else None
+        if not literal:
+            raise BuildStop(f"{where}: the guest address of a registration must be a number literal: {call}")
+        address, name = int(literal.group(1).replace("'", ""), 0), args[1]
+        if address == 0:
+            raise BuildStop(f"{where}: {call} needs a guest address; without one, write it without _AT")
+    else:
+        address, name = 0, args[0] if len(args) == 1 else ""
+    if not IDENTIFIER.fullmatch(name):
+        raise BuildStop(f"{where}: a registration names one routine of this namespace: {call}")
+    return address, name
+
+
+def registrations(path, text=None):
+    """The routines registered in one file."""
+    text = strip(read(path) if text is None else text)
+    found, stack, pos = [], [], 0  # stack: namespace names, "" for anonymous ones, None for blocks
+    while m := TOKEN.search(text, pos):
+        token, pos = m.group(0), m.end()
+        if token.startswith("namespace"):
+            stack.append(m.group("ns") or "")
+            continue
+        if token in "{}":
+            if token == "{":
+                stack.append(None)
+            elif stack:
+                stack.pop()
+            continue
+        line = line_of(text, m.start())
+        where = f"{path}:{line}"
+        args, pos = macro_arguments(text, m.end())
+        call = re.sub(r"\s+", " ", text[m.start():pos]).strip()
+        if args is None:
+            raise BuildStop(f"{where}: cannot read this {token}: its arguments are an address literal and a "
+                            "routine name")
+        if None in stack:
+            raise BuildStop(f"{where}: a routine registration must stand at namespace scope")
+        if "" in stack:
+            raise BuildStop(f"{where}: a registered routine cannot live in an anonymous namespace")
+        if path.endswith(HEADER_SUFFIXES):
+            raise BuildStop(f"{where}: a registration defines the routine's entry; it belongs in a source file, "
+                            "not a header")
+        address, name = parse_registration(m.group("kind"), m.group("at"), args, call, where)
+        found.append(Routine("::".join(stack), name, address, m.group("kind") == "PENDING", path, line))
+    return found
+
+
+def sources(args, suffixes=SOURCE_SUFFIXES + HEADER_SUFFIXES):
+    for arg in args:
+        if os.path.isfile(arg):
+            if arg.endswith(suffixes):
+                yield arg
+            continue
+        for root, dirs, files in os.walk(arg):
+            dirs.sort()
+            for name in sorted(files):
+                if name.endswith(suffixes):
+                    yield os.path.join(root, name)
+
+
+def collect(paths):
+    """Every registration in `paths` (source files; headers are checked to hold none)."""
+    routines = []
+    for path in paths:
+        routines.extend(registrations(path))
+    return routines
+
+
+def check_addresses(routines):
+    """Maps guest address to routine; stops on any address or name given twice."""
+    by_name, by_address = {}, {}
+    for r in routines:
+        other = by_name.get(r.qualified)
+        if other:
+            if other.pending != r.pending:
+                pending, written = (other, r) if other.pending else (r, other)
+                raise BuildStop(f"{r.where}: {r.qualified} is both pending ({pending.where}) and written "
+                                f"({written.where}); writing a routine deletes its pending line")
+            raise BuildStop(f"{r.where}: {r.qualified} is registered twice (also at {other.where})")
+        by_name[r.qualified] = r
+        if r.address and (r.address & 3 or PLACEHOLDER_BASE <= r.address < PLACEHOLDER_END):
+            raise BuildStop(f"{r.where}: {r.address:#010x} cannot be a routine's guest address")
+    for r in sorted(routines, key=lambda r: r.qualified):
+        other = by_address.get(r.guest)
+        if other:
+            if not r.address and not other.address:
+                raise BuildStop(f"{r.where}: the placeholder address {r.guest:08X} of {r.qualified} is also the "
+                                f"placeholder of {other.qualified} ({other.where}); rename one of them")
+            raise BuildStop(f"{r.where}: {r.guest:08X} is registered twice ({r.qualified} and {other.qualified} "
+                            f"at {other.where})")
+        by_address[r.guest] = r
+    return by_address
+
+
+def declarations(path, namespace, name):
+    """Lines of `path` that declare `namespace::name` as a function at namespace scope."""
+    try:
+        text = strip(read(path))
+    except OSError:
+        return []
+    found, stack = [], []
+    pattern = re.compile(r"\bnamespace\b\s*([A-Za-z_][\w:]*)?\s*\{|[{}]|(?<![\w:.>])" + re.escape(name) + r"\s*\(")
+    for m in pattern.finditer(text):
+        token = m.group(0)
+        if token.startswith("namespace"):
+            stack.append(m.group(1) or "")
+        elif token == "{":
+            stack.append(None)
+        elif token == "}":
+            if stack:
+                stack.pop()
+        elif None not in stack and "::".join(stack) == namespace:
+            found.append(line_of(text, m.start()))
+    return found
+
+
+def find_declaration(routine):
+    """Where a pending routine's area declares it: a header of its folder, or
+    of the folder above (the area's folder, for a routine in a subfolder)."""
+    folder = os.path.dirname(routine.path)
+    for search in (folder, os.path.dirname(folder)):
+        headers = sources([search], HEADER_SUFFIXES) if search != folder else \
+            (os.path.join(folder, f) for f in sorted(os.listdir(folder)) if f.endswith(HEADER_SUFFIXES))
+        for header in headers:
+            lines = declarations(header, routine.namespace, routine.name)
+            if lines:
+                return header, lines[0]
+    return None
+
+
+def routine_function_names(routines, texts):
+    """Unqualified names that stand for functions: every registered or pending
+    routine, and every function declared in the scanned files."""
+    names = {r.name for r in routines}
+    for text in texts.values():
+        names.update(m.group("name") for m in FUNCTION_DECLARATION.finditer(text))
+    return names
+
+
+def find_aliases(paths, routines):
+    """Alias declarations of routines in `paths` (headers and sources): a second
+    name bound to a routine. Returns (where, text) pairs."""
+    raws = {}
+    for path in paths:
+        try:
+            raws[path] = read(path)
+        except OSError:
+            pass
+    texts = {path: strip(raw) for path, raw in raws.items()}
+    functions = routine_function_names(routines, texts)
+    found = []
+
+    def last(target):
+        return target.rsplit("::", 1)[-1]
+
+    for path, text in texts.items():
+        for m in ALIAS_BINDING.finditer(text):
+            if last(m.group("target")) in functions and m.group("alias") != last(m.group("target")):
+                found.append((f"{path}:{line_of(text, m.start())}", re.sub(r"\s+", " ", m.group(0))))
+        if path.endswith(HEADER_SUFFIXES):
+            for m in USING_DECLARATION.finditer(text):
+                if m.group("last") in functions:
+                    found.append((f"{path}:{line_of(text, m.start())}", re.sub(r"\s+", " ", m.group(0))))
+        raw = raws[path]
+        for m in DEFINE_ALIAS.finditer(raw):
+            if last(m.group("target")) in functions and m.group("alias") != last(m.group("target")):
+                found.append((f"{path}:{line_of(raw, m.start())}", m.group(0).strip()))
+    return sorted(found)
+
+
+def scan(inputs):
+    """Reads every registration in `inputs` (files or folders), checks them,
+    and finds each pending routine's declaration. Returns (routines, by_address)."""
+    paths = sorted(set(sources(inputs)))
+    routines = collect(paths)
+    by_address = check_addresses(routines)
+    aliases = find_aliases(paths, routines)
+    if aliases:
+        listing = "\n".join(f"  {where}: {text}" for where, text in aliases)
+        raise BuildStop("a routine has one name; other names go in a comment beside its declaration "
+                        f"(\"also called ...\"), not in an alias declaration:\n{listing}")
+    for r in routines:
+        if r.pending:
+            r.declared = find_declaration(r)
+            if not r.declared:
+                raise BuildStop(f"{r.where}: {r.qualified} is pending, but no header of its area "
+                                f"({os.path.dirname(r.path)}) declares it; callers call it by that declaration")
+    return routines, by_address
+
+
+def relative(path, root):
+    return os.path.relpath(path, root) if root else path
+
+
+def symbol_lines(by_address, root):
+    out = []
+    for address in sorted(by_address):
+        r = by_address[address]
+        line = f"0x{address:08X}  {r.state:7}  {r.qualified}  {relative(r.path, root)}:{r.line}"
+        if r.declared:
+            line += f"  declared {relative(r.declared[0], root)}:{r.declared[1]}"
+        out.append(line)
+    return out
+
+
+def table_source(by_address):
+    routines = sorted(by_address.values(), key=lambda r: r.qualified)
+    out = ["// Generated by tools/gen_function_table.py: do not edit.", '#include "guest/routine.h"', ""]
+    for r in routines:
+        decl = f"const void* GuestRoutineTarget_{r.name}();"
+        if not r.pending:
+            decl = f"void GuestRoutine_{r.name}(::guest::GuestContext&, uint8_t*); " + decl
+        out.append(f"namespace {r.namespace} {{ {decl} }}" if r.namespace else decl)
     out.append("")
+    out.append("// Written routines only: a pending routine forwards through this table and must not find itself.")
     out.append("extern const guest::FunctionTableEntry kGuestFunctionTable[] = {")
     for address in sorted(by_address):
-        q = by_address[address]
-        ns, name = entries[q][0], entries[q][1]
-        prefix = f"::{ns}::" if ns else "::"
-        out.append(f"    {{0x{address:08X}, &{prefix}GuestRoutine_{name}}},")
+        r = by_address[address]
+        if not r.pending:
+            out.append(f"    {{0x{address:08X}, &{prefix(r)}GuestRoutine_{r.name}}},")
     out.append("    {0, nullptr},")
     out.append("};")
     out.append("")
     out.append("extern const guest::RoutineTarget kGuestRoutineTargets[] = {")
     for address in sorted(by_address):
-        q = by_address[address]
-        ns, name = entries[q][0], entries[q][1]
-        prefix = f"::{ns}::" if ns else "::"
-        out.append(f"    {{0x{address:08X}, &{prefix}GuestRoutineTarget_{name}}},")
+        r = by_address[address]
+        out.append(f"    {{0x{address:08X}, &{prefix(r)}GuestRoutineTarget_{r.name}}},")
     out.append("    {0, nullptr},")
     out.append("};")
-    text = "\n".join(out) + "\n"
+    return "\n".join(out) + "\n"
 
+
+def prefix(routine):
+    return f"::{routine.namespace}::" if routine.namespace else "::"
+
+
+def write_if_changed(path, text):
     try:
-        with open(output, encoding="utf-8") as fh:
+        with open(path, encoding="utf-8") as fh:
             if fh.read() == text:
                 return
     except OSError:
         pass
-    os.makedirs(os.path.dirname(os.path.abspath(output)), exist_ok=True)
-    with open(output, "w", encoding="utf-8") as fh:
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as fh:
         fh.write(text)
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--root", help="paths in the lists are written relative to this folder")
+    parser.add_argument("--symbols", help="the symbol list (default: next to OUTPUT, ending in _symbols.txt)")
+    parser.add_argument("--pending-list", help="also list the pending routines here and print how many there are")
+    parser.add_argument("output")
+    parser.add_argument("inputs", nargs="+")
+    args = parser.parse_args(argv)
+    try:
+        routines, by_address = scan(args.inputs)
+    except BuildStop as stop:
+        sys.exit(str(stop))
+
+    write_if_changed(args.output, table_source(by_address))
+    symbols = args.symbols or re.sub(r"(_function_table)?\.\w+$", "", args.output) + "_symbols.txt"
+    header = "# guest address, state, qualified name, where registered (and, if pending, where declared)"
+    write_if_changed(symbols, "\n".join([header] + symbol_lines(by_address, args.root)) + "\n")
+
+    if args.pending_list:
+        pending = sorted((r for r in routines if r.pending), key=lambda r: (os.path.dirname(r.path), r.qualified))
+        lines = [f"# {len(pending)} pending routines: area, name, guest address, where declared"]
+        for r in pending:
+            lines.append(f"{relative(os.path.dirname(r.path), args.root)}  {r.qualified}  0x{r.guest:08X}  "
+                         f"{relative(r.declared[0], args.root)}:{r.declared[1]}")
+        write_if_changed(args.pending_list, "\n".join(lines) + "\n")
+        print(f"{len(pending)} routine{'' if len(pending) == 1 else 's'} pending "
+              f"(listed in {args.pending_list})")
 
 
 if __name__ == "__main__":

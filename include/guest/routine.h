@@ -27,6 +27,7 @@ inline constexpr uint32_t kIndirectCallSpan = kCodeSize + 0x10000 - 1;
 // Routines whose guest address is unknown are registered in this range.
 inline constexpr GuestAddress kPlaceholderBase = 0x90000000;
 inline constexpr GuestAddress kPlaceholderEnd = 0xA0000000;
+inline constexpr uint32_t kPlaceholderWords = (kPlaceholderEnd - kPlaceholderBase) / 4;
 
 // ---- the function table -----------------------------------------------------
 
@@ -57,6 +58,13 @@ guest::GuestRoutine ResolveIndirectFunction(guest::GuestAddress target);
 }  // namespace zuk::runtime
 
 namespace guest {
+
+// The placeholder table: one host routine address per 4-byte word of the
+// placeholder range, so a call to a placeholder address costs what a call
+// through the indirect-call table costs. A host array (the range is not guest
+// memory), reserved by the runtime when it installs a function table; null
+// before that.
+inline GuestRoutine* g_placeholderRoutines = nullptr;
 
 // The guest address a typed function is registered under (0 when it is not).
 GuestAddress AddressOfTarget(const void* function);
@@ -153,8 +161,10 @@ private:
 
 // ---- the indirect call ------------------------------------------------------
 
-// Calls guest address `target` as translated code does: the table entry when
-// there is one, otherwise the runtime's resolver with the target recorded.
+// Calls guest address `target` as translated code does: the indirect-call
+// table entry for a code address, the placeholder table entry for a
+// placeholder address, otherwise the runtime's resolver with the target
+// recorded.
 inline void CallIndirect(GuestContext& context, uint8_t* base, GuestAddress target) {
     uint32_t offset = (target - kCodeBase) & ~3u;
     if (offset <= kIndirectCallSpan) {
@@ -163,6 +173,14 @@ inline void CallIndirect(GuestContext& context, uint8_t* base, GuestAddress targ
         if (entry != 0) {
             reinterpret_cast<GuestRoutine>(entry)(context, base);
             return;
+        }
+    } else if (uint32_t word = (target - kPlaceholderBase) >> 2; word < kPlaceholderWords) {
+        if (GuestRoutine* table = g_placeholderRoutines) {
+            // A test's fake may replace an entry while other threads call.
+            if (GuestRoutine routine = __atomic_load_n(&table[word], __ATOMIC_RELAXED)) {
+                routine(context, base);
+                return;
+            }
         }
     }
     context.indirectTarget = target;
@@ -270,25 +288,45 @@ inline R ReadResult(const GuestContext& context) {
     else return FromInteger<R>(context.r3);
 }
 
-template <auto Function, class R, class... A, size_t... I>
-inline void AdaptImpl(GuestContext& context, std::index_sequence<I...>) {
+// Reads the arguments of a routine of type R(A...) from the register record
+// (and the caller's argument area), calls `function` with them and writes its
+// result: the adapter's work, for any callable (a typed routine, a test fake).
+template <class R, class... A, class F, size_t... I>
+inline void CallWithArgumentsImpl(GuestContext& context, F&& function, std::index_sequence<I...>) {
     using Layout = ArgumentLayout<A...>;
     static_assert((kIsArgType<A> && ...), "routine arguments are integers, enums, floats or GuestPtr");
     if constexpr (std::is_void_v<R>) {
-        Function(ReadArgument<A>(context, static_cast<uint32_t>(I), Layout::kFpr[I])...);
+        function(ReadArgument<A>(context, static_cast<uint32_t>(I), Layout::kFpr[I])...);
     } else {
         static_assert(kIsArgType<R>, "routine results are integers, enums, floats or GuestPtr");
-        WriteResult<R>(context, Function(ReadArgument<A>(context, static_cast<uint32_t>(I), Layout::kFpr[I])...));
+        WriteResult<R>(context, function(ReadArgument<A>(context, static_cast<uint32_t>(I), Layout::kFpr[I])...));
     }
 }
 
+template <class R, class... A, class F>
+inline void CallWithArguments(GuestContext& context, F&& function) {
+    CallWithArgumentsImpl<R, A...>(context, static_cast<F&&>(function), std::index_sequence_for<A...>{});
+}
+
+// What a routine's type says: its result, and a call of a guest address with
+// exactly its parameter types.
+template <class F>
+struct RoutineSignature;
+template <class R, class... A>
+struct RoutineSignature<R (*)(A...)> {
+    using Result = R;
+    static R CallAt(GuestAddress target, A... args);
+};
+template <class R, class... A>
+struct RoutineSignature<R (*)(A...) noexcept> : RoutineSignature<R (*)(A...)> {};
+
 template <auto Function, class R, class... A>
 inline void AdaptSignature(GuestContext& context, R (*)(A...)) {
-    AdaptImpl<Function, R, A...>(context, std::index_sequence_for<A...>{});
+    CallWithArguments<R, A...>(context, Function);
 }
 template <auto Function, class R, class... A>
 inline void AdaptSignature(GuestContext& context, R (*)(A...) noexcept) {
-    AdaptImpl<Function, R, A...>(context, std::index_sequence_for<A...>{});
+    CallWithArguments<R, A...>(context, Function);
 }
 
 // Exposes a typed function in the translated-routine shape. Only r3 or f1
@@ -321,6 +359,11 @@ inline R CallVirtual(GuestAddress object, uint32_t slot, A... args) {
     return CallGuest<R>(Load32(table + 4 * slot), object, args...);
 }
 
+template <class R, class... A>
+R RoutineSignature<R (*)(A...)>::CallAt(GuestAddress target, A... args) {
+    return CallGuest<R, A...>(target, args...);
+}
+
 }  // namespace guest
 
 // Registers a typed routine in the function table under a guest address (or,
@@ -342,5 +385,42 @@ inline R CallVirtual(GuestAddress object, uint32_t slot, A... args) {
 
 #define GUEST_RAW_ROUTINE(Name) GUEST_RAW_ROUTINE_AT(0, Name)
 
-// The guest address a routine is registered under.
+// A routine that is declared (typed, in its owner's header) but not written
+// yet. The pending line defines the declared function with a body that only
+// forwards the call through the function table to the routine's guest
+// address: the console address given, or with GUEST_PENDING the placeholder
+// address the routine's name gets (the same once it is written). Nothing is
+// registered at that address, so the call reaches a test's fake there, or the
+// runtime's answer for an address nobody registered. Write it at namespace
+// scope in the owner's source, with the parameter list in parentheses and then
+// the parameters' names:
+//   GUEST_PENDING_AT(0x821F7908, RequestFileLoadEnd, (GuestPtr<FileLoadTask> task, int32_t mode), task, mode);
+//   GUEST_PENDING(InitFrameInputGlobals, ());
+// The result type comes from the declaration; parameters that differ from it
+// do not compile. Writing the routine replaces the pending line by its
+// definition and GUEST_ROUTINE[_AT] line; callers do not change.
+// clang-format off
+#define GUEST_PENDING_AT(address, Name, Parameters, ...)                                                        \
+    const void* GuestRoutineTarget_##Name();                                                                    \
+    static constexpr auto GuestPendingDeclaration_##Name = &Name;                                               \
+    auto Name Parameters -> ::guest::RoutineSignature<decltype(&Name)>::Result {                                \
+        return ::guest::RoutineSignature<decltype(&Name)>::CallAt(address __VA_OPT__(, ) __VA_ARGS__);          \
+    }                                                                                                           \
+    const void* GuestRoutineTarget_##Name() { return reinterpret_cast<const void*>(&Name); }                    \
+    static_assert(GuestPendingDeclaration_##Name == &Name, "a pending line stands in its routine's namespace"); \
+    static_assert((address) != 0 && ((address)&3) == 0, "a pending routine's console address is a code word")
+
+#define GUEST_PENDING(Name, Parameters, ...)                                                                    \
+    const void* GuestRoutineTarget_##Name();                                                                    \
+    static constexpr auto GuestPendingDeclaration_##Name = &Name;                                               \
+    auto Name Parameters -> ::guest::RoutineSignature<decltype(&Name)>::Result {                                \
+        static const ::guest::GuestAddress placeholder = ::guest::AddressOfTarget(GuestRoutineTarget_##Name()); \
+        return ::guest::RoutineSignature<decltype(&Name)>::CallAt(placeholder __VA_OPT__(, ) __VA_ARGS__);      \
+    }                                                                                                           \
+    const void* GuestRoutineTarget_##Name() { return reinterpret_cast<const void*>(&Name); }                    \
+    static_assert(GuestPendingDeclaration_##Name == &Name, "a pending line stands in its routine's namespace")
+// clang-format on
+
+// The guest address a routine is registered under (or, for a pending routine,
+// the address it forwards to).
 #define GUEST_ADDRESS_OF(Name) ::guest::AddressOf(&Name)

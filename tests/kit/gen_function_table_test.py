@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Checks that the function-table generator finds every registration, in the
-right namespace, whatever literals, comments and directives surround it, and
-that it stops on registrations it cannot read."""
+right namespace, whatever literals, comments and directives surround it; that
+it stops on registrations it cannot read or that conflict, and on alias
+declarations of routines; and that it lists every routine, pending ones with
+where they are declared."""
 import os
 import re
 import subprocess
@@ -9,24 +11,48 @@ import sys
 import tempfile
 import unittest
 
-GENERATOR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "gen_function_table.py")
+TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools")
+GENERATOR = os.path.join(TOOLS, "gen_function_table.py")
+sys.path.insert(0, TOOLS)
+import gen_function_table  # noqa: E402  (for its placeholder function)
 
 
-def generate(source):
-    """Runs the generator over one source; returns (exit code, {routine: address}, stderr)."""
+class Result:
+    def __init__(self, run, tmp):
+        self.code, self.err, self.out = run.returncode, run.stderr, run.stdout
+        self.table, self.targets, self.symbols, self.pending = {}, {}, [], None
+        if run.returncode:
+            return
+        with open(os.path.join(tmp, "table.cpp"), encoding="utf-8") as fh:
+            table, targets = fh.read().split("kGuestRoutineTargets")
+        for address, name in re.findall(r"\{0x([0-9A-F]{8}), &::([\w:]+)\}", table):
+            self.table[name.replace("GuestRoutine_", "")] = int(address, 16)
+        for address, name in re.findall(r"\{0x([0-9A-F]{8}), &::([\w:]+)\}", targets):
+            self.targets[name.replace("GuestRoutineTarget_", "")] = int(address, 16)
+        with open(os.path.join(tmp, "table_symbols.txt"), encoding="utf-8") as fh:
+            self.symbols = [line.split() for line in fh if not line.startswith("#")]
+        if os.path.exists(os.path.join(tmp, "pending.txt")):
+            with open(os.path.join(tmp, "pending.txt"), encoding="utf-8") as fh:
+                self.pending = fh.read()
+
+
+def generate(source, files=None):
+    """Runs the generator over `source` (routines.cpp) and `files` ({name: text},
+    headers included) in one folder; returns a Result (exit code, stderr and
+    stdout, the table and targets as {routine: address}, the symbol lines split
+    into fields, the pending list's text)."""
     with tempfile.TemporaryDirectory() as tmp:
-        path = os.path.join(tmp, "routines.cpp")
-        out = os.path.join(tmp, "table.cpp")
-        with open(path, "w", encoding="utf-8") as fh:
-            fh.write(source)
-        run = subprocess.run([sys.executable, GENERATOR, out, path], capture_output=True, text=True)
-        table = {}
-        if run.returncode == 0:
-            with open(out, encoding="utf-8") as fh:
-                text = fh.read().split("kGuestRoutineTargets")[0]
-            for address, name in re.findall(r"\{0x([0-9A-F]{8}), &::([\w:]+)\}", text):
-                table[name.replace("GuestRoutine_", "")] = int(address, 16)
-        return run.returncode, table, run.stderr
+        files = dict(files or {})
+        if source is not None:
+            files["routines.cpp"] = source
+        for name, text in files.items():
+            os.makedirs(os.path.dirname(os.path.join(tmp, name)), exist_ok=True)
+            with open(os.path.join(tmp, name), "w", encoding="utf-8") as fh:
+                fh.write(text)
+        run = subprocess.run([sys.executable, GENERATOR, "--root", tmp, "--pending-list",
+                              os.path.join(tmp, "pending.txt"), os.path.join(tmp, "table.cpp")] +
+                             [os.path.join(tmp, name) for name in files], capture_output=True, text=True)
+        return Result(run, tmp)
 
 
 class NamespaceTest(unittest.TestCase):
@@ -63,13 +89,15 @@ class NamespaceTest(unittest.TestCase):
     def test_registrations_land_in_their_namespace(self):
         for label, source, qualified in self.CASES:
             with self.subTest(label):
-                code, table, err = generate(source)
+                r = generate(source)
+                code, table, err = r.code, r.table, r.err
                 self.assertEqual(code, 0, err)
                 self.assertEqual(table, {qualified: 0x82100000})
 
     def test_registrations_inside_literals_are_not_registrations(self):
-        code, table, err = generate('namespace a { const char* s = R"(GUEST_ROUTINE(G))"; '
-                                    '/* GUEST_ROUTINE(H) */ int F(); GUEST_ROUTINE(F); }')
+        r = generate('namespace a { const char* s = R"(GUEST_ROUTINE(G))"; '
+                     '/* GUEST_ROUTINE(H) */ int F(); GUEST_ROUTINE(F); }')
+        code, table, err = r.code, r.table, r.err
         self.assertEqual(code, 0, err)
         self.assertEqual(list(table), ["a::F"])
 
@@ -90,18 +118,163 @@ class RefusalTest(unittest.TestCase):
     def test_unreadable_or_conflicting_registrations_stop_the_build(self):
         for label, source, message in self.CASES:
             with self.subTest(label):
-                code, _, err = generate(source)
+                r = generate(source)
+                code, err = r.code, r.err
                 self.assertNotEqual(code, 0)
                 self.assertIn(message, err)
 
 
 class PlaceholderTest(unittest.TestCase):
     def test_placeholders_are_stable_and_outside_the_image(self):
-        _, one, _ = generate("namespace a { GUEST_ROUTINE(F); }")
-        _, two, _ = generate("namespace a { GUEST_ROUTINE(F); GUEST_ROUTINE(G); GUEST_ROUTINE_AT(0x82100000, H); }")
+        one = generate("namespace a { GUEST_ROUTINE(F); }").table
+        two = generate("namespace a { GUEST_ROUTINE(F); GUEST_ROUTINE(G); GUEST_ROUTINE_AT(0x82100000, H); }").table
         self.assertEqual(one["a::F"], two["a::F"])
         for address in (two["a::F"], two["a::G"]):
             self.assertTrue(0x90000000 <= address < 0xA0000000 and address % 4 == 0, hex(address))
+
+
+HEADER = """#pragma once
+namespace a {
+int F(int x);
+void Reset();
+int G(int x);
+}  // namespace a
+"""
+
+
+def colliding_names():
+    """Two routine names of namespace `a` whose placeholder addresses are one."""
+    seen = {}
+    n = 0
+    while True:
+        name = f"R{n}"
+        address = gen_function_table.placeholder(f"a::{name}")
+        if address in seen:
+            return seen[address], name
+        seen[address] = name
+        n += 1
+
+
+class PendingTest(unittest.TestCase):
+    def test_pending_routines_have_targets_but_no_table_entries(self):
+        r = generate("namespace a {\nGUEST_PENDING_AT(0x82100000, F, (int x), x);\nGUEST_PENDING(Reset, ());\n"
+                     "int G(int x) { return x; }\nGUEST_ROUTINE(G);\n}", {"routines.h": HEADER})
+        self.assertEqual(r.code, 0, r.err)
+        self.assertEqual(list(r.table), ["a::G"])
+        self.assertEqual(r.targets["a::F"], 0x82100000)
+        self.assertEqual(r.targets["a::Reset"], gen_function_table.placeholder("a::Reset"))
+        self.assertEqual(r.targets["a::G"], r.table["a::G"])
+
+    def test_a_placeholder_is_the_same_whether_the_routine_is_pending_or_written(self):
+        pending = generate("namespace a { GUEST_PENDING(F, (int x), x); GUEST_ROUTINE(G); }", {"routines.h": HEADER})
+        written = generate("namespace a { GUEST_ROUTINE(F); GUEST_ROUTINE(G); }")
+        self.assertEqual(pending.code, 0, pending.err)
+        self.assertEqual(pending.targets["a::F"], written.table["a::F"])
+        self.assertEqual(pending.targets["a::G"], written.table["a::G"])
+        self.assertEqual(written.table["a::F"], gen_function_table.placeholder("a::F"))
+
+    def test_the_symbol_list_has_every_routine_and_where_pending_ones_are_declared(self):
+        r = generate("namespace a {\nGUEST_PENDING_AT(0x82100000, F, (int x), x);\n\nGUEST_ROUTINE_AT(0x82100010, G);\n}",
+                     {"routines.h": HEADER})
+        self.assertEqual(r.code, 0, r.err)
+        self.assertEqual(r.symbols, [
+            ["0x82100000", "pending", "a::F", "routines.cpp:2", "declared", "routines.h:3"],
+            ["0x82100010", "written", "a::G", "routines.cpp:4"],
+        ])
+        self.assertIn(".  a::F  0x82100000  routines.h:3", r.pending)
+        self.assertIn("1 routine pending", r.out)
+
+    def test_the_declaration_is_found_in_the_areas_folder_and_namespace(self):
+        files = {
+            "area/part/routines.cpp": "namespace a { GUEST_PENDING(F, (int x), x); }",
+            "area/other.h": "namespace b { int F(int x); }\nnamespace a {\nstruct S { int F(int x); };\n"
+                            "int F(int x);\n}",
+        }
+        r = generate(None, files)
+        self.assertEqual(r.code, 0, r.err)
+        self.assertEqual(r.symbols[0][-1], "area/other.h:4")
+        self.assertIn("area/part  a::F", r.pending)
+
+
+class PendingRefusalTest(unittest.TestCase):
+    A, B = colliding_names()
+    CASES = [
+        ("placeholder collision", f"namespace a {{ GUEST_ROUTINE({A}); GUEST_ROUTINE({B}); }}", {},
+         "also the placeholder of"),
+        ("placeholder collision with a pending routine",
+         f"namespace a {{ GUEST_ROUTINE({A}); GUEST_PENDING({B}, ()); }}", {"r.h": f"namespace a {{ void {B}(); }}"},
+         "also the placeholder of"),
+        ("pending and written", "namespace a { GUEST_PENDING(F, (int x), x); GUEST_ROUTINE(F); }",
+         {"routines.h": HEADER}, "both pending"),
+        ("pending twice", "namespace a { GUEST_PENDING(F, (int x), x); GUEST_PENDING(F, (int x), x); }",
+         {"routines.h": HEADER}, "twice"),
+        ("pending at a written routine's address",
+         "namespace a { GUEST_PENDING_AT(0x82100000, F, (int x), x); GUEST_ROUTINE_AT(0x82100000, G); }",
+         {"routines.h": HEADER}, "twice"),
+        ("no declaration in the area's headers", "namespace a { GUEST_PENDING(Missing, (int x), x); }",
+         {"routines.h": HEADER}, "no header of its area"),
+        ("declared in another namespace", "namespace b { GUEST_PENDING(F, (int x), x); }", {"routines.h": HEADER},
+         "no header of its area"),
+        ("arguments that are not the parameters", "namespace a { GUEST_PENDING(F, (int x), y); }",
+         {"routines.h": HEADER}, "parameters' names"),
+        ("arguments in another order", "namespace a { GUEST_PENDING(G, (int x, int y), y, x); }",
+         {"routines.h": "namespace a { int G(int x, int y); }"}, "parameters' names"),
+        ("an argument left out", "namespace a { GUEST_PENDING(G, (int x, int y), x); }",
+         {"routines.h": "namespace a { int G(int x, int y); }"}, "parameters' names"),
+        ("parameters without parentheses", "namespace a { GUEST_PENDING(F, int x, x); }", {"routines.h": HEADER},
+         "(parameters)"),
+        ("a pending routine at address 0", "namespace a { GUEST_PENDING_AT(0, F, (int x), x); }",
+         {"routines.h": HEADER}, "needs a guest address"),
+        ("a registration in a header", "", {"routines.h": "namespace a { int F(int); GUEST_ROUTINE(F); }"},
+         "source file"),
+    ]
+
+    def test_conflicting_or_unreadable_pending_lines_stop_the_build(self):
+        for label, source, files, message in self.CASES:
+            with self.subTest(label):
+                r = generate(source, files)
+                self.assertNotEqual(r.code, 0)
+                self.assertIn(message, r.err)
+
+
+class AliasTest(unittest.TestCase):
+    ROUTINES = "namespace a { int F(int x) { return x; } GUEST_ROUTINE(F); }\n"
+    STOPS = [
+        ("reference in a header", {"aliases.h": "namespace a { int F(int x);\ninline constexpr auto& X = F; }"},
+         "aliases.h:2"),
+        ("qualified reference", {"aliases.h": "namespace b { inline constexpr auto& X = ::a::F; }"}, "aliases.h:1"),
+        ("reference in a source", {"more.cpp": "namespace a { auto& X = F; }"}, "more.cpp:1"),
+        ("pointer", {"aliases.h": "namespace a { constexpr auto X = &F; }"}, "aliases.h:1"),
+        ("decayed pointer", {"aliases.h": "namespace a { static constexpr auto X = F; }"}, "aliases.h:1"),
+        ("pointer with a star", {"aliases.h": "namespace a { constexpr auto* X = &F; }"}, "aliases.h:1"),
+        ("using-declaration in a header", {"aliases.h": "namespace b { using a::F; }"}, "aliases.h:1"),
+        ("macro", {"aliases.h": "#define X F\n"}, "aliases.h:1"),
+        ("macro with arguments", {"aliases.h": "\n#define X(v) a::F(v)\n"}, "aliases.h:2"),
+        ("alias of a function that is not registered",
+         {"aliases.h": "namespace c { int Helper(int v);\ninline constexpr auto& Other = Helper; }"}, "aliases.h:2"),
+    ]
+    PASSES = [
+        ("reference to data", {"data.h": "namespace a { extern int g_count; inline auto& count = g_count; }"}),
+        ("using-declaration of a type", {"types.h": "namespace a { struct T {}; }\nnamespace b { using a::T; }"}),
+        ("type alias", {"types.h": "namespace a { struct T {}; using U = T; using Signature = decltype(&F); }"}),
+        ("using-declaration in a source", {"more.cpp": "namespace b { using a::F; int H() { return F(1); } }"}),
+        ("a comment and a string", {"more.cpp": '// auto& X = F;\nconst char* s = "auto& X = F;";'}),
+        ("a call", {"more.cpp": "namespace a { auto X = F(1); }"}),
+    ]
+
+    def test_alias_declarations_of_routines_stop_the_build(self):
+        for label, files, where in self.STOPS:
+            with self.subTest(label):
+                r = generate(self.ROUTINES, files)
+                self.assertNotEqual(r.code, 0)
+                self.assertIn("alias declaration", r.err)
+                self.assertIn(where, r.err)
+
+    def test_other_declarations_are_not_aliases(self):
+        for label, files in self.PASSES:
+            with self.subTest(label):
+                r = generate(self.ROUTINES, files)
+                self.assertEqual(r.code, 0, r.err)
 
 
 if __name__ == "__main__":

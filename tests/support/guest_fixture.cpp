@@ -4,6 +4,7 @@
 
 #include "runtime/function_table.h"
 #include "runtime/guest_thread.h"
+#include "support/fake_routine.h"
 #include "runtime/memory.h"
 
 namespace guest::testing {
@@ -23,6 +24,10 @@ GuestTest::~GuestTest() {
     // saw what it waited for; guest memory goes only once they are done.
     if (!zuk::GuestThread::WaitForRunningThreads(std::chrono::seconds(10)))
         ADD_FAILURE() << "a guest thread was still running when the test ended";
+    // The next test starts from the program's own table, whatever fakes or
+    // replaced entries this one left behind.
+    detail::RestoreAllFakes();
+    zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
     binding_.reset();
     _mm_setcsr(kDefaultFpControl);
 }

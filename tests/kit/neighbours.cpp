@@ -1,0 +1,20 @@
+#include "kit/neighbours.h"
+
+namespace kit_test::pending_area {
+
+GUEST_PENDING(ReadSlot, (GuestPtr<SlotPair> pair, int32_t index), pair, index);
+GUEST_PENDING_AT(0x82100400, OpenSlotFile, (uint32_t index, float weight), index, weight);
+GUEST_PENDING(ResetSlots, ());
+
+#include "kit/neighbour_caller.inc"
+
+}  // namespace kit_test::pending_area
+
+namespace kit_test::written_area {
+
+int32_t ReadSlot(GuestPtr<SlotPair> pair, int32_t index) { return pair->slots[index & 1]; }
+GUEST_ROUTINE(ReadSlot);
+
+#include "kit/neighbour_caller.inc"
+
+}  // namespace kit_test::written_area

@@ -1,10 +1,15 @@
 // Profile markers and framework accessors.
 #include "game/framework/accessors.h"
 
+#include "game/camera/blend_set.h"
+#include "game/flow/scene_kind.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
+#include "game/opponent/side_test.h"
+#include "game/render/timing_markers.h"
+#include "game/sound/voice_sequence.h"
 #include "standins/xapi/kernel.h"
 
 namespace game::framework {
@@ -47,31 +52,29 @@ void DecrementSharedCounter() { Store32(kSharedCounterAddress, Load32(kSharedCou
 GUEST_ROUTINE_AT(0x821AFDF0, DecrementSharedCounter);
 
 void ProfileMarker(uint32_t colour, int32_t group) {
-    const AccessorServices& services = g_accessorServices;
     uint32_t kind = 0;
     if (group == static_cast<int32_t>(flow::GetGameState()->profileGroupSelect)) {
         kind = 2;
-        if (services.debugFlagsWord != 0 && (Load32(services.debugFlagsWord) & 0x02000000u)) colour = 0xFFFFFFFFu;
+        if (Load32(kDebugFlagsWord) & 0x02000000u) colour = 0xFFFFFFFFu;
     }
     int64_t counter = 0;
     xapi::QueryPerformanceCounter(&counter);
     uint32_t stamp = static_cast<uint32_t>(counter);
-    CallGuest<void>(services.appendTimingMarker, Load32(kTimingMarkerLogPointerAddress), stamp, colour, kind);
+    render::AppendTimingMarker(Load32(kTimingMarkerLogPointerAddress), stamp, colour, static_cast<uint8_t>(kind));
 }
 GUEST_ROUTINE_AT(0x821AFE08, ProfileMarker);
 
 uint32_t ViewSideOfFighterLine() {
-    const AccessorServices& services = g_accessorServices;
     GuestAddress view = Load32(kCurrentViewAddress);
-    int32_t kind = CallGuest<int32_t>(services.getDominantCameraKind, view + kViewCameraBlendSetOffset);
+    int32_t kind = camera::GetDominantCameraKind(view + kViewCameraBlendSetOffset);
     if (kind == 2 || kind == 3) return 0;
-    return CallGuest<uint32_t>(services.isLeftOfLineFromView, kFighterRecord0Address, kFighterRecord1Address);
+    return static_cast<uint32_t>(opponent::IsLeftOfLineFromView(kFighterRecord0Address, kFighterRecord1Address));
 }
 GUEST_ROUTINE_AT(0x821AFE80, ViewSideOfFighterLine);
 
 void ClearSceneVoiceState() {
     flow::GetGameState()->sceneBufferTurn = 0;
-    if (g_accessorServices.resetVoiceSequence != 0) CallGuest<void>(g_accessorServices.resetVoiceSequence);
+    sound::ResetVoiceSequence();
 }
 GUEST_ROUTINE_AT(0x821AFED8, ClearSceneVoiceState);
 
@@ -101,16 +104,10 @@ GuestAddress GetPlayerRecordSlot() {
 }
 GUEST_ROUTINE_AT(0x821AFF50, GetPlayerRecordSlot);
 
-uint32_t SetSceneKind6() {
-    return CallGuest<uint32_t>(g_accessorServices.setSceneKindForMode,
-                               flow::kGameStateAddress + offsetof(flow::GameState, sceneKind), 6);
-}
+void SetSceneKind6() { flow::SetSceneKindForMode(flow::kGameStateAddress + offsetof(flow::GameState, sceneKind), 6); }
 GUEST_ROUTINE_AT(0x821AFF90, SetSceneKind6);
 
-uint32_t SetSceneKind0() {
-    return CallGuest<uint32_t>(g_accessorServices.setSceneKindForMode,
-                               flow::kGameStateAddress + offsetof(flow::GameState, sceneKind), 0);
-}
+void SetSceneKind0() { flow::SetSceneKindForMode(flow::kGameStateAddress + offsetof(flow::GameState, sceneKind), 0); }
 GUEST_ROUTINE_AT(0x821AFFA8, SetSceneKind0);
 
 }  // namespace game::framework

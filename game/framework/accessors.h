@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "game/framework/random.h"
 #include "guest/kit.h"
 
 namespace game::input {
@@ -22,18 +23,9 @@ inline constexpr GuestAddress kFighterRecord1Address = 0x8258F2D0;
 inline constexpr GuestAddress kWrapLowerBoundAddress = 0x82003E48;  // float of the game image
 inline constexpr uint32_t kViewCameraBlendSetOffset = 1700;
 
-// Routines of other subsystems reached by guest address, and the debug flags
-// word; 0 where the game's place for it is not known yet (the routine is then
-// not called, the word reads 0). Their owners fill in what they register.
-struct AccessorServices {
-    GuestAddress appendTimingMarker = 0x821F0998;     // (log, stamp, colour, kind)
-    GuestAddress getDominantCameraKind = 0x82202268;  // (camera blend set) -> kind
-    GuestAddress isLeftOfLineFromView = 0x820FEF70;   // (fighter a, fighter b) -> 0 or 1
-    GuestAddress setSceneKindForMode = 0x821D6210;    // (address of the scene-kind word, kind)
-    GuestAddress resetVoiceSequence = 0;              // ()
-    GuestAddress debugFlagsWord = 0;                  // bit 0x02000000: highlighted markers white
-};
-inline AccessorServices g_accessorServices;
+// Debug flags (bit 0x02000000: highlighted markers white). Its place in the
+// game image is not known: a word of the framework's data page.
+inline constexpr GuestAddress kDebugFlagsWord = kFrameworkDataPage + 0xA60;
 
 void ProfileMarker(uint32_t colour, int32_t group);
 float WrapSignedUnit(float x);  // also known as WrapFraction, FoldIntoPeriod, WrapTurnAngle, WrapHalfTurn
@@ -41,8 +33,8 @@ void DirectionFromAngles(GuestPtr<be<float>> out, float length, float a, float b
 uint32_t TestButtonCombo(GuestPtr<input::PadInputRecord> record, uint32_t mask);
 uint32_t ViewSideOfFighterLine();                       // also known as TestFighterSideFromView, GetLeftFighterIndex
 GuestAddress GetPlayerRecordSlot();                     // a PadInputRecord of the pad/time state
-uint32_t SetSceneKind6();                               // also known as SetupSharedTable6, SetSceneKindSix
-uint32_t SetSceneKind0();                               // also known as SetupSharedTable0
+void SetSceneKind6();                                   // also known as SetupSharedTable6, SetSceneKindSix
+void SetSceneKind0();                                   // also known as SetupSharedTable0
 GuestAddress GetAlternatingSceneBuffer(int32_t index);  // also known as GetGlobalArenaState
 void ClearSceneVoiceState();                            // also known as ClearSharedTableState
 int32_t GetSharedCounter();                             // also known as GetLoadTaskCount

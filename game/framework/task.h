@@ -253,17 +253,13 @@ inline GuestPtr<SchedulerContext> Scheduler() { return GuestPtr<SchedulerContext
 inline constexpr GuestAddress kCurrentViewAddress = 0x825A1E70;
 inline constexpr uint32_t kViewNumberOffset = 0x600;
 
-// Routines of the renderer's frame timing that the runner calls when they are
-// installed (their guest addresses; 0 = not available: the stamps read 0 and
-// the timing display is not drawn), and the timing display's four float
-// parameters, data of the game image.
-struct TaskRunnerServices {
-    GuestAddress readTimeStamp = 0;  // () -> 32-bit time stamp
-    GuestAddress drawTimingBar = 0;  // (float)
+// The task-run timing display's four float parameters, data of the game
+// image whose address is not known (host memory: the image loader or a test
+// fills them).
+struct TaskRunnerImageData {
     float timingParams[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };
-inline TaskRunnerServices g_taskRunnerServices;
-inline constexpr GuestAddress kSetFloatParamWithFloorAddress = 0x821EC628;
+inline TaskRunnerImageData g_taskRunnerImageData;
 
 // ---- host-side: hooks and walk state ------------------------------------------------
 // Host memory, not guest memory.

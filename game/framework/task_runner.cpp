@@ -2,6 +2,8 @@
 #include <cstring>
 
 #include "game/framework/task.h"
+#include "game/render/depth_params.h"
+#include "game/render/timing_markers.h"
 #include "game/input/pad_state.h"
 
 namespace game::framework {
@@ -15,11 +17,6 @@ uint32_t CurrentViewMask() {
     uint32_t number = Load32(view + kViewNumberOffset);
     if (number == 0 || number >= 32) return 0;
     return (1u << number) >> 1;
-}
-
-uint32_t ReadRunStamp() {
-    GuestAddress routine = g_taskRunnerServices.readTimeStamp;
-    return routine != 0 ? CallGuest<uint32_t>(routine) : 0u;
 }
 
 // Whether the node's routines may be called in this pass: a view-bound task
@@ -128,7 +125,7 @@ GUEST_ROUTINE(BeginTaskRun);
 
 void RunTaskList(GuestPtr<TaskManager> manager) {
     bool laterPass = manager->laterPass != 0;
-    manager->runStartStamp = ReadRunStamp();
+    manager->runStartStamp = render::ReadTimeStamp();
     const input::PadTimeState& system = *input::PadTime();
     // Bit 0x4 of the repeat word of pad slot 3 lifts the pause.
     BeginTaskRun(system.input.slots[3].repeat, manager);
@@ -246,12 +243,12 @@ void RunTaskList(GuestPtr<TaskManager> manager) {
 
     g_taskWalkAnchor = outerAnchor;
     manager->visited = static_cast<uint16_t>(visited);
-    manager->runEndStamp = ReadRunStamp();
+    manager->runEndStamp = render::ReadTimeStamp();
     if (manager->showTiming != 0 && !laterPass) {
-        const TaskRunnerServices& services = g_taskRunnerServices;
+        const TaskRunnerImageData& data = g_taskRunnerImageData;
         for (int i = 0; i < 2; ++i) {
-            if (services.drawTimingBar != 0) CallGuest<void>(services.drawTimingBar, services.timingParams[2 * i]);
-            CallGuest<void>(kSetFloatParamWithFloorAddress, services.timingParams[2 * i + 1]);
+            render::DrawTimingBar(data.timingParams[2 * i]);
+            render::SetFloatParamWithFloor(data.timingParams[2 * i + 1]);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/system_state.h"
 #include "game/input/pad_input.h"
+#include "game/render/render_startup.h"
 #include "runtime/input/system_services.h"
 
 namespace game::input {
@@ -24,6 +25,7 @@ void InitPadTimeState(uint32_t option) {
     s.input.slotMasks[3] = 0x10101000u;
     s.input.slotMasks[4] = 0x11111100u;
     s.padInputSelector = 3;
+    render::InitFrameInputGlobals();
 }
 GUEST_ROUTINE(InitPadTimeState);
 

@@ -4,64 +4,38 @@
 
 #include <gtest/gtest.h>
 
+#include "game/camera/blend_set.h"
+#include "game/flow/scene_kind.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/framework/task.h"
+#include "game/opponent/side_test.h"
+#include "game/render/timing_markers.h"
+#include "game/sound/voice_sequence.h"
+#include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 
 namespace game::framework::accessor_testing {
-
-// Stand-ins for the routines of other subsystems, recording their arguments.
-struct Calls {
-    std::vector<std::vector<uint32_t>> markers;
-    std::vector<uint32_t> sceneKinds;
-    int voiceResets = 0;
-    int32_t cameraKind = 0;
-    uint32_t leftOfLine = 1;
-};
-Calls* g_calls = nullptr;
-
-void FakeAppendTimingMarker(uint32_t log, uint32_t stamp, uint32_t colour, uint32_t kind) {
-    g_calls->markers.push_back({log, colour, kind});
-}
-GUEST_ROUTINE(FakeAppendTimingMarker);
-uint32_t FakeSetSceneKind(GuestAddress word, int32_t kind) {
-    Store32(word, static_cast<uint32_t>(kind));
-    g_calls->sceneKinds.push_back(static_cast<uint32_t>(kind));
-    return 77;
-}
-GUEST_ROUTINE(FakeSetSceneKind);
-void FakeResetVoiceSequence() { ++g_calls->voiceResets; }
-GUEST_ROUTINE(FakeResetVoiceSequence);
-int32_t FakeDominantCameraKind(GuestAddress) { return g_calls->cameraKind; }
-GUEST_ROUTINE(FakeDominantCameraKind);
-uint32_t FakeIsLeftOfLine(GuestAddress a, GuestAddress b) {
-    return a == kFighterRecord0Address && b == kFighterRecord1Address ? g_calls->leftOfLine : 99;
-}
-GUEST_ROUTINE(FakeIsLeftOfLine);
-
 namespace {
 
+using guest::testing::FakeRoutine;
+
+// The neighbours of other areas are faked for each test: they record their
+// arguments and answer scripted results.
 class AccessorTest : public guest::testing::GuestTest {
 protected:
     AccessorTest() {
-        g_calls = &calls_;
-        saved_ = g_accessorServices;
-        g_accessorServices.appendTimingMarker = GUEST_ADDRESS_OF(FakeAppendTimingMarker);
-        g_accessorServices.setSceneKindForMode = GUEST_ADDRESS_OF(FakeSetSceneKind);
-        g_accessorServices.resetVoiceSequence = GUEST_ADDRESS_OF(FakeResetVoiceSequence);
-        g_accessorServices.getDominantCameraKind = GUEST_ADDRESS_OF(FakeDominantCameraKind);
-        g_accessorServices.isLeftOfLineFromView = GUEST_ADDRESS_OF(FakeIsLeftOfLine);
-        g_accessorServices.debugFlagsWord = Alloc(4);
         Store32(kCurrentViewAddress, Alloc(5040));
         StoreFloat(kWrapLowerBoundAddress, -0.5f);
+        leftOfLine_.Invokes([](GuestAddress a, GuestAddress b) {
+            return a == kFighterRecord0Address && b == kFighterRecord1Address ? 1 : 99;
+        });
     }
-    ~AccessorTest() override {
-        g_accessorServices = saved_;
-        g_calls = nullptr;
-    }
-    Calls calls_;
-    AccessorServices saved_;
+    FakeRoutine<void(GuestAddress, uint64_t, uint32_t, uint8_t)> markers_{GUEST_ADDRESS_OF(render::AppendTimingMarker)};
+    FakeRoutine<void(GuestAddress, int32_t)> sceneKinds_{GUEST_ADDRESS_OF(flow::SetSceneKindForMode)};
+    FakeRoutine<void()> voiceResets_{GUEST_ADDRESS_OF(sound::ResetVoiceSequence)};
+    FakeRoutine<int32_t(GuestAddress)> cameraKind_{GUEST_ADDRESS_OF(camera::GetDominantCameraKind)};
+    FakeRoutine<int32_t(GuestAddress, GuestAddress)> leftOfLine_{GUEST_ADDRESS_OF(opponent::IsLeftOfLineFromView)};
 };
 
 TEST_F(AccessorTest, ProfileMarkerHighlightsTheSelectedGroup) {
@@ -69,12 +43,20 @@ TEST_F(AccessorTest, ProfileMarkerHighlightsTheSelectedGroup) {
     flow::GetGameState()->profileGroupSelect = -3;
     ProfileMarker(0x11223344, 5);
     ProfileMarker(0x11223344, -3);
-    Store32(g_accessorServices.debugFlagsWord, 0x02000000);
+    Store32(kDebugFlagsWord, 0x02000000);
     ProfileMarker(0x11223344, -3);
-    ASSERT_EQ(calls_.markers.size(), 3u);
-    EXPECT_EQ(calls_.markers[0], (std::vector<uint32_t>{0x1234, 0x11223344, 0}));
-    EXPECT_EQ(calls_.markers[1], (std::vector<uint32_t>{0x1234, 0x11223344, 2}));
-    EXPECT_EQ(calls_.markers[2], (std::vector<uint32_t>{0x1234, 0xFFFFFFFF, 2}));
+    auto calls = markers_.calls();
+    ASSERT_EQ(calls.size(), 3u);
+    struct Expected {
+        uint32_t colour;
+        uint8_t kind;
+    } expected[] = {{0x11223344, 0}, {0x11223344, 2}, {0xFFFFFFFF, 2}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(std::get<0>(calls[i]), 0x1234u);
+        EXPECT_LE(std::get<1>(calls[i]), 0xFFFFFFFFu);  // the low 32 bits of the counter
+        EXPECT_EQ(std::get<2>(calls[i]), expected[i].colour);
+        EXPECT_EQ(std::get<3>(calls[i]), expected[i].kind);
+    }
 }
 
 TEST_F(AccessorTest, WrapSignedUnitTable) {
@@ -113,15 +95,18 @@ TEST_F(AccessorTest, ButtonComboNeedsAllHeldAndOnePressed) {
 }
 
 TEST_F(AccessorTest, ViewSideDependsOnTheCameraKind) {
-    calls_.cameraKind = 1;
+    cameraKind_.Returns(1);
     EXPECT_EQ(ViewSideOfFighterLine(), 1u);
-    calls_.leftOfLine = 0;
+    leftOfLine_.Invokes([](GuestAddress, GuestAddress) { return 0; });
     EXPECT_EQ(ViewSideOfFighterLine(), 0u);
-    calls_.leftOfLine = 1;
+    leftOfLine_.Invokes([](GuestAddress, GuestAddress) { return 1; });
     for (int32_t kind : {2, 3}) {
-        calls_.cameraKind = kind;
+        cameraKind_.Returns(kind);
         EXPECT_EQ(ViewSideOfFighterLine(), 0u);
     }
+    ASSERT_EQ(cameraKind_.callCount(), 4u);
+    EXPECT_EQ(std::get<0>(cameraKind_.calls()[0]), Load32(kCurrentViewAddress) + kViewCameraBlendSetOffset);
+    EXPECT_EQ(leftOfLine_.callCount(), 2u);  // not asked when the camera kind decides
 }
 
 TEST_F(AccessorTest, PlayerRecordSlotFollowsTheControllingPlayer) {
@@ -133,10 +118,13 @@ TEST_F(AccessorTest, PlayerRecordSlotFollowsTheControllingPlayer) {
 }
 
 TEST_F(AccessorTest, SceneKindSetters) {
-    EXPECT_EQ(SetSceneKind6(), 77u);
-    EXPECT_EQ(flow::GetGameState()->sceneKind, 6);
-    EXPECT_EQ(SetSceneKind0(), 77u);
-    EXPECT_EQ(calls_.sceneKinds, (std::vector<uint32_t>{6, 0}));
+    SetSceneKind6();
+    CallGuest<void>(0x821AFFA8);  // SetSceneKind0 by its console address
+    auto calls = sceneKinds_.calls();
+    ASSERT_EQ(calls.size(), 2u);
+    GuestAddress kindWord = flow::kGameStateAddress + offsetof(flow::GameState, sceneKind);
+    EXPECT_EQ(calls[0], std::make_tuple(kindWord, 6));
+    EXPECT_EQ(calls[1], std::make_tuple(kindWord, 0));
 }
 
 TEST_F(AccessorTest, ScenBuffersAlternateBelowArenaFourteen) {
@@ -150,7 +138,7 @@ TEST_F(AccessorTest, ScenBuffersAlternateBelowArenaFourteen) {
     EXPECT_EQ(flow::GetGameState()->sceneBufferTurn, 1);
     EXPECT_EQ(GetAlternatingSceneBuffer(-1), buffer1);
     ClearSceneVoiceState();
-    EXPECT_EQ(calls_.voiceResets, 1);
+    EXPECT_EQ(voiceResets_.callCount(), 1u);
     EXPECT_EQ(GetAlternatingSceneBuffer(-1), buffer0);
 }
 

@@ -1,7 +1,9 @@
 #include <cmath>
 #include <limits>
 
+#include "game/render/render_startup.h"
 #include "input_fixture.h"
+#include "support/fake_routine.h"
 #include "runtime/input/system_services.h"
 #include "zuk/cvar.h"
 
@@ -13,7 +15,9 @@ class PadStateTest : public FrameTest {};
 TEST_F(PadStateTest, StartUpClearsTheRecordAndWritesItsDefaults) {
     DestroyPadDeviceManager();
     for (uint32_t i = 0; i < sizeof(PadTimeState); ++i) Store8(kPadTimeStateAddress + i, 0xAA);
-    InitPadTimeState(0x107);  // the low byte is kept
+    guest::testing::FakeRoutine frameInputGlobals(&render::InitFrameInputGlobals);
+    InitPadTimeState(0x107);                       // the low byte is kept
+    EXPECT_EQ(frameInputGlobals.callCount(), 1u);  // the renderer's start-up step comes last
     PadTimeState& s = state();
     EXPECT_EQ(s.startOption, 7);
     EXPECT_EQ(Load8(0x825B3A6A), 7);  // byte 1826 of the record

@@ -1,0 +1,8 @@
+// The camera blend set.
+#include "game/camera/blend_set.h"
+
+namespace game::camera {
+
+GUEST_PENDING_AT(0x82202268, GetDominantCameraKind, (GuestAddress blendSet), blendSet);
+
+}  // namespace game::camera

@@ -1,0 +1,15 @@
+// The camera blend set every view record carries: up to eight child cameras
+// with blend weights.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/kit.h"
+
+namespace game::camera {
+
+// The kind word of the child with the greatest weight of the blend set at
+// `blendSet`.
+int32_t GetDominantCameraKind(GuestAddress blendSet);  // guest 0x82202268
+
+}  // namespace game::camera

@@ -1,0 +1,15 @@
+// The scene kind: what kind of scene is on screen (a selection scene, a
+// fight, a scene with the fighters held, ...).
+#pragma once
+
+#include <cstdint>
+
+#include "guest/kit.h"
+
+namespace game::flow {
+
+// Stores `kind` in the scene-kind word at `kindWord`, resets what belongs to
+// the kind when it starts afresh and hands the front end its theme.
+void SetSceneKindForMode(GuestAddress kindWord, int32_t kind);  // guest 0x821D6210
+
+}  // namespace game::flow

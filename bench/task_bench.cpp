@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bench/ratio.h"
+#include "game/render/view_records.h"
 #include "game/framework/task.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
@@ -35,8 +36,8 @@ struct World {
         descriptor->update = GUEST_ADDRESS_OF(TaskEmptyRoutine1);
         descriptor->end = GUEST_ADDRESS_OF(TaskEmptyRoutine2);
         descriptor->hook = GUEST_ADDRESS_OF(TaskEmptyRoutine3);
-        Store32(kCurrentViewAddress, kView);
-        Store32(kView + kViewNumberOffset, 1);
+        Store32(game::render::kCurrentViewAddress, kView);
+        Store32(kView + game::render::kViewNumberOffset, 1);
         for (uint32_t i = 0; i < kTasks; ++i) {
             GuestPtr<TaskNode> node = SpawnTask(nullptr, 0, static_cast<int32_t>(i % 64), 0, 0, 0, 0);
             node->descriptor = descriptor;

@@ -1,5 +1,7 @@
 // Profile markers and framework accessors.
 #include "game/framework/accessors.h"
+#include "game/render/view_records.h"
+#include "game/fight/fighter_records.h"
 
 #include "game/camera/blend_set.h"
 #include "game/flow/scene_kind.h"
@@ -60,15 +62,17 @@ void ProfileMarker(uint32_t colour, int32_t group) {
     int64_t counter = 0;
     xapi::QueryPerformanceCounter(&counter);
     uint32_t stamp = static_cast<uint32_t>(counter);
-    render::AppendTimingMarker(Load32(kTimingMarkerLogPointerAddress), stamp, colour, static_cast<uint8_t>(kind));
+    render::AppendTimingMarker(Load32(render::kTimingMarkerLogPointerAddress), stamp, colour,
+                               static_cast<uint8_t>(kind));
 }
 GUEST_ROUTINE_AT(0x821AFE08, ProfileMarker);
 
 uint32_t ViewSideOfFighterLine() {
-    GuestAddress view = Load32(kCurrentViewAddress);
-    int32_t kind = camera::GetDominantCameraKind(view + kViewCameraBlendSetOffset);
+    GuestAddress view = Load32(render::kCurrentViewAddress);
+    int32_t kind = camera::GetDominantCameraKind(view + render::kViewCameraBlendSetOffset);
     if (kind == 2 || kind == 3) return 0;
-    return static_cast<uint32_t>(opponent::IsLeftOfLineFromView(kFighterRecord0Address, kFighterRecord1Address));
+    return static_cast<uint32_t>(
+        opponent::IsLeftOfLineFromView(fight::kFighterRecord0Address, fight::kFighterRecord1Address));
 }
 GUEST_ROUTINE_AT(0x821AFE80, ViewSideOfFighterLine);
 

@@ -17,11 +17,7 @@ struct PadInputRecord;
 namespace game::framework {
 
 inline constexpr GuestAddress kSharedCounterAddress = 0x8257D920;
-inline constexpr GuestAddress kTimingMarkerLogPointerAddress = 0x825A82D4;
-inline constexpr GuestAddress kFighterRecord0Address = 0x8257E460;
-inline constexpr GuestAddress kFighterRecord1Address = 0x8258F2D0;
 inline constexpr GuestAddress kWrapLowerBoundAddress = 0x82003E48;  // float of the game image
-inline constexpr uint32_t kViewCameraBlendSetOffset = 1700;
 
 // Debug flags (bit 0x02000000: highlighted markers white). Its place in the
 // game image is not known: a word of the framework's data page.

@@ -248,11 +248,6 @@ inline constexpr GuestAddress kTaskHookTableAddress = 0x8252EF18;
 
 inline GuestPtr<SchedulerContext> Scheduler() { return GuestPtr<SchedulerContext>(kSchedulerContextAddress); }
 
-// The word that holds the view record of the pass being run; the view number
-// (1 to 5) is at +0x600 of that record.
-inline constexpr GuestAddress kCurrentViewAddress = 0x825A1E70;
-inline constexpr uint32_t kViewNumberOffset = 0x600;
-
 // The task-run timing display's four float parameters, data of the game
 // image whose address is not known (host memory: the image loader or a test
 // fills them).

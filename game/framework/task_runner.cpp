@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "game/framework/task.h"
+#include "game/render/view_records.h"
 #include "game/render/depth_params.h"
 #include "game/render/timing_markers.h"
 #include "game/input/pad_state.h"
@@ -12,9 +13,9 @@ namespace {
 
 // Bit v-1 for view v; 0 for a view number of 0 or of 32 and above.
 uint32_t CurrentViewMask() {
-    GuestAddress view = Load32(kCurrentViewAddress);
+    GuestAddress view = Load32(render::kCurrentViewAddress);
     if (view == 0) return 0;
-    uint32_t number = Load32(view + kViewNumberOffset);
+    uint32_t number = Load32(view + render::kViewNumberOffset);
     if (number == 0 || number >= 32) return 0;
     return (1u << number) >> 1;
 }

@@ -9,6 +9,9 @@
 
 namespace game::render {
 
+// The word that holds the address of the timing-marker log.
+inline constexpr GuestAddress kTimingMarkerLogPointerAddress = 0x825A82D4;
+
 // Appends {stamp, colour, kind} to the 64 entries of the marker log at `log`,
 // reusing the last entry when the log is full.
 void AppendTimingMarker(GuestAddress log, uint64_t stamp, uint32_t colour, uint8_t kind);  // guest 0x821F0998

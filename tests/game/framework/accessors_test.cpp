@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "game/camera/blend_set.h"
+#include "game/render/view_records.h"
+#include "game/fight/fighter_records.h"
 #include "game/flow/scene_kind.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
@@ -25,10 +27,10 @@ using guest::testing::FakeRoutine;
 class AccessorTest : public guest::testing::GuestTest {
 protected:
     AccessorTest() {
-        Store32(kCurrentViewAddress, Alloc(5040));
+        Store32(render::kCurrentViewAddress, Alloc(5040));
         StoreFloat(kWrapLowerBoundAddress, -0.5f);
         leftOfLine_.Invokes([](GuestAddress a, GuestAddress b) {
-            return a == kFighterRecord0Address && b == kFighterRecord1Address ? 1 : 99;
+            return a == fight::kFighterRecord0Address && b == fight::kFighterRecord1Address ? 1 : 99;
         });
     }
     FakeRoutine<void(GuestAddress, uint64_t, uint32_t, uint8_t)> markers_{GUEST_ADDRESS_OF(render::AppendTimingMarker)};
@@ -39,7 +41,7 @@ protected:
 };
 
 TEST_F(AccessorTest, ProfileMarkerHighlightsTheSelectedGroup) {
-    Store32(kTimingMarkerLogPointerAddress, 0x1234);
+    Store32(render::kTimingMarkerLogPointerAddress, 0x1234);
     flow::GetGameState()->profileGroupSelect = -3;
     ProfileMarker(0x11223344, 5);
     ProfileMarker(0x11223344, -3);
@@ -105,7 +107,8 @@ TEST_F(AccessorTest, ViewSideDependsOnTheCameraKind) {
         EXPECT_EQ(ViewSideOfFighterLine(), 0u);
     }
     ASSERT_EQ(cameraKind_.callCount(), 4u);
-    EXPECT_EQ(std::get<0>(cameraKind_.calls()[0]), Load32(kCurrentViewAddress) + kViewCameraBlendSetOffset);
+    EXPECT_EQ(std::get<0>(cameraKind_.calls()[0]),
+              Load32(render::kCurrentViewAddress) + render::kViewCameraBlendSetOffset);
     EXPECT_EQ(leftOfLine_.callCount(), 2u);  // not asked when the camera kind decides
 }
 

@@ -1,4 +1,5 @@
 #include "task_fixture.h"
+#include "game/render/view_records.h"
 
 #include <set>
 
@@ -36,8 +37,8 @@ TaskTest::TaskTest(uint32_t nodes) : nodeCount_(nodes) {
     recordingDescriptor_ = PlaceVtable({GUEST_ADDRESS_OF(RecordStart), GUEST_ADDRESS_OF(RecordUpdate),
                                         GUEST_ADDRESS_OF(RecordEnd), GUEST_ADDRESS_OF(RecordHook)});
     viewRecord_ = Alloc(5040);
-    Store32(kCurrentViewAddress, viewRecord_);
-    Store32(viewRecord_ + kViewNumberOffset, 1);
+    Store32(render::kCurrentViewAddress, viewRecord_);
+    Store32(viewRecord_ + render::kViewNumberOffset, 1);
 }
 
 TaskTest::~TaskTest() { g_harness = nullptr; }
@@ -69,7 +70,7 @@ void TaskTest::On(GuestPtr<TaskNode> node, char kind, std::function<void(GuestPt
 
 void TaskTest::Run(bool laterPass, uint32_t view) {
     manager_->laterPass = laterPass ? 1 : 0;
-    Store32(viewRecord_ + kViewNumberOffset, view);
+    Store32(viewRecord_ + render::kViewNumberOffset, view);
     RunTaskList(manager_);
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "game/framework/math_routines.h"
+#include "game/render/view_records.h"
 #include "game/framework/system_state.h"
 #include "game/framework/task.h"
 #include "game/input/controller.h"
@@ -67,8 +68,8 @@ protected:
         framework::Scheduler()->manager = manager_;
         framework::Scheduler()->currentLevel = 0xFF;
         GuestAddress view = Alloc(5040);
-        Store32(framework::kCurrentViewAddress, view);
-        Store32(view + framework::kViewNumberOffset, 1);
+        Store32(render::kCurrentViewAddress, view);
+        Store32(view + render::kViewNumberOffset, 1);
     }
     ~FrameTest() override { DestroyPadDeviceManager(); }
 

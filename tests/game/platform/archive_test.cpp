@@ -1,4 +1,5 @@
 #include "case_names.h"
+#include "game/render/view_records.h"
 #include "archive_builder.h"
 #include "file_read_fixture.h"
 
@@ -24,8 +25,8 @@ protected:
         Scheduler()->currentLevel = 0xFF;
         InstallGenericTaskDescriptor();
         GuestAddress view = Alloc(5040);
-        Store32(kCurrentViewAddress, view);
-        Store32(view + kViewNumberOffset, 1);
+        Store32(game::render::kCurrentViewAddress, view);
+        Store32(view + game::render::kViewNumberOffset, 1);
         Store32(kRootPathTable, Str("data"));
     }
     void Frame() {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "zuk/cvar.h"
+#include "zuk/filesystem.h"
 #include "zuk/ui/key_binds.h"
 
 namespace zuk::title_flags {
@@ -43,11 +44,20 @@ cvar::FlagEntry TitleEntry(T* storage, cvar::FlagKind kind, const char* name, co
     return entry;
 }
 
-TitleFlag g_window_title(TitleEntry(
+// The window system takes titles in UTF-8; any other bytes would come out as garbage.
+cvar::FlagEntry OnlyUtf8(cvar::FlagEntry entry) {
+    entry.expected = "a text in UTF-8";
+    entry.parse = [parse = std::move(entry.parse)](std::string_view text) {
+        return string::utf8_valid(text) && parse(text);
+    };
+    return entry;
+}
+
+TitleFlag g_window_title(OnlyUtf8(TitleEntry(
     &window_title, cvar::FlagKind::kString, "window_title", "UI",
     "Text for the window title bar. Empty (the default) uses the title's own name. A bundle that ships to someone "
     "else wants the game's real name here, not the project slug.",
-    "", cvar::Lifecycle::kLive));
+    "", cvar::Lifecycle::kLive)));
 TitleFlag g_window_title_build_stamp(TitleEntry(
     &window_title_build_stamp, cvar::FlagKind::kBool, "window_title_build_stamp", "UI",
     "Append the SDK build stamp to the window title. Useful while bringing a title up and telling two builds apart; "

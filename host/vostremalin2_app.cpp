@@ -16,7 +16,7 @@ PPCImageInfo Vostremalin2ImageInfo() {
 }
 
 Vostremalin2App::Vostremalin2App(ui::WindowedAppContext& app_context)
-    : ZuKApp(app_context, "vostremalin2", Vostremalin2ImageInfo(), "") {}
+    : ZuKApp(app_context, kVostremalin2ShortName, Vostremalin2ImageInfo(), "") {}
 
 Vostremalin2App::~Vostremalin2App() = default;
 

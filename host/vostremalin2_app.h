@@ -7,6 +7,10 @@
 
 namespace zuk {
 
+// The title's short name: it names the window, the user data folder, the log and the
+// configuration file.
+inline constexpr const char* kVostremalin2ShortName = "vostremalin2";
+
 class Vostremalin2App final : public ZuKApp {
 public:
     explicit Vostremalin2App(ui::WindowedAppContext& app_context);

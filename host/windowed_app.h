@@ -1,6 +1,7 @@
 // The base of a windowed application: its context, names and positional options.
 #pragma once
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@ public:
     // True: run the message loop.
     virtual bool OnInitialize() = 0;
     virtual void OnDestroy() {}
+    // The program cannot start (no display): the reason goes where the player will look.
+    virtual void OnStartupFailure(const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); }
 
     WindowedAppContext& app_context() const { return *app_context_; }
     const std::string& GetName() const { return name_; }

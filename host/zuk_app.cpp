@@ -47,6 +47,13 @@ ZuKApp::~ZuKApp() {
 
 // ---- initialise and teardown ------------------------------------------------------
 
+void ZuKApp::OnStartupFailure(const std::string& message) {
+    // The log is opened for the purpose when the failure came before it.
+    if (!log_capture_sink_) SetupEnvironment();
+    HOST_LOG_ERROR("{}", message);
+    FlushLogging();
+}
+
 bool ZuKApp::OnInitialize() {
     if (!SetupEnvironment()) return false;
     if (!SetupPresentation()) return false;
@@ -145,7 +152,8 @@ bool ZuKApp::SetupEnvironment() {
 
     std::string level = flags::log_level;
     if (flags::log_verbose && level == "info") level = "trace";
-    auto category_levels = ParseCategoryLevelsFromConfig(config_file_path_);
+    std::vector<std::string> level_problems;
+    auto category_levels = ParseCategoryLevelsFromConfig(config_file_path_, &level_problems);
     std::optional<std::string> log_file;
     if (!flags::log_file.empty()) log_file = flags::log_file;
     LogConfig log_config = BuildLogConfig(log_file, level, std::move(category_levels));
@@ -160,9 +168,18 @@ bool ZuKApp::SetupEnvironment() {
     AddSink(log_capture_sink_);
     OnLoggingReady();
 
-    // Faults in the file are the player's to fix: they go to the log and the console overlay.
+    // Faults in the command line, the environment and the file are the player's to fix: they go
+    // to the log and the console overlay.
+    for (const auto& message : cvar::TakeStartupMessages()) HOST_LOG_WARN("{}", message);
     for (const auto& error : config_result.errors) HOST_LOG_WARN("{}", error);
-    if (config_exists) HOST_LOG_DEBUG("Loaded config: {}", path_to_utf8(config_file_path_));
+    for (const auto& problem : level_problems) HOST_LOG_WARN("{}", problem);
+    for (const auto& [folder, what] : {std::pair{&user_data_root_, "User data"}, std::pair{&cache_root_, "Cache"}}) {
+        if (std::filesystem::exists(*folder, ec) && !std::filesystem::is_directory(*folder, ec)) {
+            HOST_LOG_WARN("{} folder {} is a file, not a folder: nothing can be kept there", what,
+                          path_to_utf8(*folder));
+        }
+    }
+    if (config_exists && config_result.ok) HOST_LOG_DEBUG("Loaded config: {}", path_to_utf8(config_file_path_));
     HOST_LOG_DEBUG("{} starting", GetName());
     if (!game_data_root_.empty()) HOST_LOG_DEBUG("  Game directory: {}", path_to_utf8(game_data_root_));
     if (!user_data_root_.empty()) HOST_LOG_DEBUG("  User data:      {}", path_to_utf8(user_data_root_));
@@ -215,7 +232,7 @@ bool ZuKApp::SetupPresentation() {
     if (!fullscreen_callback_) {
         fullscreen_callback_ =
             cvar::RegisterChangeCallback("fullscreen", [this](const std::string&, const std::string& value) {
-                if (window_) window_->SetFullscreen(value == "1" || value == "yes" || value == "true");
+                if (window_) window_->SetFullscreen(cvar::ParseBoolText(value).value_or(false));
             });
     }
     window_->Open();
@@ -314,7 +331,11 @@ bool ZuKApp::ConstructRuntime(const PathConfig& config) {
     }
     std::error_code ec;
     if (!std::filesystem::is_directory(config.game_data_root, ec)) {
-        ReportFailure(fmt::format("--game_data_root does not exist: {}", path_to_utf8(config.game_data_root)));
+        // A file where the folder should be is told apart from a path that is not there.
+        const std::string root = path_to_utf8(config.game_data_root);
+        ReportFailure(std::filesystem::exists(config.game_data_root, ec)
+                          ? fmt::format("--game_data_root is not a folder: {}", root)
+                          : fmt::format("--game_data_root does not exist: {}", root));
         return false;
     }
     game_data_root_ = config.game_data_root;

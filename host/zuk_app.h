@@ -46,6 +46,7 @@ public:
 
     bool OnInitialize() override;
     void OnDestroy() override;
+    void OnStartupFailure(const std::string& message) override;
 
     // ---- extension hooks ----
     virtual void OnCreateGraphicsSystem(std::unique_ptr<system::GraphicsSystem>& graphics_system) {}

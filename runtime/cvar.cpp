@@ -14,6 +14,8 @@
 
 #include <toml++/toml.h>
 
+#include "zuk/filesystem.h"
+
 namespace zuk::cvar {
 namespace {
 
@@ -33,6 +35,8 @@ struct Registry {
     std::map<std::string, Flag, std::less<>> flags;
     std::vector<Callback> callbacks;
     uint64_t next_callback_id = 1;
+    std::vector<std::string> startup_messages;
+    bool help_requested = false;
 };
 
 // Never destroyed: flags defined in other translation units unregister from their
@@ -45,7 +49,7 @@ Registry& GetRegistry() {
 const char* KindName(FlagKind kind) {
     switch (kind) {
         case FlagKind::kBool:
-            return "a bool (true/false)";
+            return "true or false (also yes/no, on/off or 1/0, in any letter case)";
         case FlagKind::kInt32:
             return "a signed 32-bit integer";
         case FlagKind::kUint32:
@@ -64,14 +68,55 @@ const char* KindName(FlagKind kind) {
     return "a value";
 }
 
-std::string InvalidValueText(const Flag& flag, std::string_view value, std::string_view where) {
-    std::string text = "Invalid value '" + std::string(value) + "' for flag --" + flag.entry.name + " (" +
-                       std::string(where) + "): expected " + KindName(flag.entry.kind);
-    if (!flag.entry.allowed_values.empty()) {
+const char* SourceName(Source source) {
+    switch (source) {
+        case Source::kDefault:
+            return "default";
+        case Source::kConfigFile:
+            return "configuration file";
+        case Source::kEnvironment:
+            return "environment";
+        case Source::kCommandLine:
+            return "command line";
+        case Source::kRuntime:
+            return "settings";
+    }
+    return "settings";
+}
+
+// Short type names for the help.
+const char* KindShortName(FlagKind kind) {
+    switch (kind) {
+        case FlagKind::kBool:
+            return "bool";
+        case FlagKind::kInt32:
+        case FlagKind::kInt64:
+            return "integer";
+        case FlagKind::kUint32:
+        case FlagKind::kUint64:
+            return "unsigned integer";
+        case FlagKind::kDouble:
+            return "number";
+        case FlagKind::kString:
+            return "text";
+        case FlagKind::kPath:
+            return "path";
+    }
+    return "value";
+}
+
+std::string Expected(const FlagEntry& entry) {
+    std::string text = entry.expected.empty() ? std::string(KindName(entry.kind)) : entry.expected;
+    if (!entry.allowed_values.empty()) {
         text += ", one of:";
-        for (const auto& allowed : flag.entry.allowed_values) text += " " + allowed;
+        for (const auto& allowed : entry.allowed_values) text += " " + allowed;
     }
     return text;
+}
+
+std::string InvalidValueText(const Flag& flag, std::string_view value, std::string_view where) {
+    return "Invalid value '" + string::printable(value) + "' for flag --" + flag.entry.name + " (" +
+           string::printable(where) + "): expected " + Expected(flag.entry);
 }
 
 bool IsAllowed(const Flag& flag, std::string_view value) {
@@ -81,8 +126,10 @@ bool IsAllowed(const Flag& flag, std::string_view value) {
 }
 
 // Sets a value with the registry lock held. Returns the result and, on success, the callbacks
-// to run once the lock is released.
+// to run once the lock is released. `message` receives why a value was refused, or a warning
+// about a value that was stored; `where` names the source in it.
 SetResult SetLocked(Registry& registry, std::string_view name, std::string_view value, Source source,
+                    std::string_view where, std::string* message,
                     std::vector<std::shared_ptr<ChangeCallback>>* to_call) {
     auto it = registry.flags.find(name);
     if (it == registry.flags.end()) return SetResult::kUnknownFlag;
@@ -90,15 +137,82 @@ SetResult SetLocked(Registry& registry, std::string_view name, std::string_view 
     if (source != Source::kRuntime && static_cast<uint32_t>(source) < static_cast<uint32_t>(flag.source)) {
         return SetResult::kOverridden;
     }
-    if (!IsAllowed(flag, value) || !flag.entry.parse(value)) return SetResult::kInvalidValue;
+    if (!IsAllowed(flag, value)) {
+        if (message) *message = InvalidValueText(flag, value, where);
+        return SetResult::kInvalidValue;
+    }
+    if (flag.entry.refuse) {
+        if (std::string why = flag.entry.refuse(value); !why.empty()) {
+            if (message) {
+                *message = "Value '" + string::printable(value) + "' for flag --" + flag.entry.name + " (" +
+                           string::printable(where) + ") refused: " + why + "; it stays '" +
+                           string::printable(flag.entry.format()) + "'";
+            }
+            return SetResult::kInvalidValue;
+        }
+    }
+    if (!flag.entry.parse(value)) {
+        if (message) *message = InvalidValueText(flag, value, where);
+        return SetResult::kInvalidValue;
+    }
     flag.source = source;
     if (flag.entry.applied) flag.entry.applied();
+    if (flag.entry.caution && message) {
+        if (std::string warning = flag.entry.caution(value); !warning.empty()) {
+            *message = "Flag --" + flag.entry.name + " (" + string::printable(where) + "): " + warning;
+        }
+    }
     if (to_call) {
         for (const auto& cb : registry.callbacks) {
             if (cb.name == name) to_call->push_back(cb.fn);
         }
     }
     return SetResult::kOk;
+}
+
+// Letters folded to lower case and dashes to underscores: the usual slips in a flag's name.
+std::string NormalizedName(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) c = c == '-' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+size_t EditDistance(std::string_view a, std::string_view b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The registered name closest to `name`, when one is close enough to be the one meant.
+std::optional<std::string> NearestNameLocked(const Registry& registry, std::string_view name) {
+    const std::string wanted = NormalizedName(name);
+    const size_t limit = wanted.size() < 5 ? 1 : wanted.size() < 12 ? 2 : 3;
+    std::optional<std::string> best;
+    size_t best_distance = limit + 1;
+    for (const auto& [candidate, flag] : registry.flags) {
+        const std::string normalized = NormalizedName(candidate);
+        size_t distance = EditDistance(wanted, normalized);
+        // A name cut short or run on ("--game_data" for --game_data_root) is close too, behind
+        // the near misses.
+        const size_t shorter = std::min(wanted.size(), normalized.size());
+        if (distance > limit && shorter >= 5 && wanted.compare(0, shorter, normalized, 0, shorter) == 0) {
+            distance = limit;
+        }
+        if (distance < best_distance) {
+            best_distance = distance;
+            best = candidate;
+        }
+    }
+    return best;
 }
 
 std::string ToUpperAscii(std::string_view text) {
@@ -159,18 +273,29 @@ std::optional<std::string> TomlValueText(const toml::node& node) {
     return std::nullopt;
 }
 
-void Report(const std::vector<std::string>& errors) {
-    for (const auto& line : errors) std::fprintf(stderr, "%s\n", line.c_str());
-}
-
 }  // namespace
 
-bool ParseBoolText(std::string_view text) { return text == "1" || text == "yes" || text == "true"; }
+std::optional<bool> ParseBoolText(std::string_view text) {
+    static constexpr std::pair<std::string_view, bool> kWords[] = {
+        {"true", true},   {"yes", true}, {"on", true},   {"1", true},
+        {"false", false}, {"no", false}, {"off", false}, {"0", false},
+    };
+    for (const auto& [word, value] : kWords) {
+        if (text.size() == word.size() && std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == b;
+            })) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
 std::string FormatBool(bool value) { return value ? "true" : "false"; }
 
 namespace detail {
 bool ParseInto(bool* storage, std::string_view text) {
-    *storage = ParseBoolText(text);
+    const auto value = ParseBoolText(text);
+    if (!value) return false;
+    *storage = *value;
     return true;
 }
 bool ParseInto(int32_t* storage, std::string_view text) { return ParseInteger(text, storage); }
@@ -187,6 +312,10 @@ std::string DefaultText(bool value) { return FormatBool(value); }
 std::string DefaultText(int32_t value) { return std::to_string(value); }
 std::string DefaultText(uint32_t value) { return std::to_string(value); }
 std::string DefaultText(const char* value) { return value ? value : ""; }
+FlagEntry ReadBeforeConfig(FlagEntry entry) {
+    entry.read_before_config = true;
+    return entry;
+}
 }  // namespace detail
 
 bool RegisterFlag(FlagEntry entry) {
@@ -225,13 +354,14 @@ FlagRegistrar::~FlagRegistrar() {
     if (registered_) UnregisterFlag(name_);
 }
 
-SetResult SetFlag(std::string_view name, std::string_view value, Source source) {
+SetResult SetFlag(std::string_view name, std::string_view value, Source source, std::string* message) {
     Registry& registry = GetRegistry();
     std::vector<std::shared_ptr<ChangeCallback>> to_call;
     SetResult result;
     {
         std::lock_guard lock(registry.mutex);
-        result = SetLocked(registry, name, value, source, &to_call);
+        result = SetLocked(registry, name, value, source, SourceName(source), message, &to_call);
+        if (result == SetResult::kUnknownFlag && message) *message = "Unknown flag: --" + string::printable(name);
     }
     const std::string name_text(name);
     const std::string value_text(value);
@@ -254,7 +384,8 @@ std::vector<FlagInfo> ListFlags() {
     out.reserve(registry.flags.size());
     for (const auto& [name, flag] : registry.flags) {
         out.push_back(FlagInfo{name, flag.entry.kind, flag.entry.category, flag.entry.description, flag.entry.lifecycle,
-                               flag.entry.format(), flag.entry.default_value, flag.entry.allowed_values, flag.source});
+                               flag.entry.format(), flag.entry.default_value, flag.entry.allowed_values, flag.source,
+                               flag.entry.expected, flag.entry.read_before_config});
     }
     return out;
 }
@@ -290,6 +421,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     bool only_positional = false;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (!only_positional && (arg == "--help" || arg == "-h")) {
+            result.help = true;
+            continue;
+        }
         if (only_positional || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
             result.positional.push_back(arg);
             continue;
@@ -313,7 +448,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             std::lock_guard lock(registry.mutex);
             auto it = registry.flags.find(name);
             if (it == registry.flags.end()) {
-                result.errors.push_back("Unknown flag: --" + name);
+                std::string text = "Unknown flag: --" + string::printable(name);
+                if (auto nearest = NearestNameLocked(registry, name)) {
+                    text += " (did you mean --" + *nearest + "?)";
+                } else {
+                    text += " (--help lists the flags)";
+                }
+                result.errors.push_back(std::move(text));
                 // An unknown "--name value" pair would otherwise leave its value behind as a
                 // positional argument; only a "--name=value" form is unambiguous.
                 continue;
@@ -323,10 +464,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         if (!value) {
             if (kind == FlagKind::kBool) {
                 // "--flag" alone means true; "--flag false" style is accepted when the next
-                // argument is a bool word.
-                static const char* kWords[] = {"true", "false", "1", "0", "yes", "no"};
-                if (i + 1 < args.size() && std::any_of(std::begin(kWords), std::end(kWords),
-                                                       [&](const char* w) { return args[i + 1] == w; })) {
+                // argument is a true/false word.
+                if (i + 1 < args.size() && ParseBoolText(args[i + 1])) {
                     value = args[++i];
                 } else {
                     value = "true";
@@ -338,15 +477,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 continue;
             }
         }
-        std::vector<std::shared_ptr<ChangeCallback>> unused;
-        SetResult set;
+        std::string message;
         {
             std::lock_guard lock(registry.mutex);
-            set = SetLocked(registry, name, *value, Source::kCommandLine, nullptr);
-            if (set == SetResult::kInvalidValue) {
-                result.errors.push_back(InvalidValueText(registry.flags.find(name)->second, *value, "command line"));
-            }
+            SetLocked(registry, name, *value, Source::kCommandLine, "command line", &message, nullptr);
         }
+        if (!message.empty()) result.errors.push_back(std::move(message));
     }
     return result;
 }
@@ -356,8 +492,93 @@ std::vector<std::string> Init(int argc, char** argv) {
     args.reserve(argc > 0 ? size_t(argc) : 0);
     for (int i = 0; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
     ParseResult result = ParseCommandLine(args);
-    Report(result.errors);
+    for (auto& error : result.errors) KeepStartupMessage(std::move(error));
+    Registry& registry = GetRegistry();
+    {
+        std::lock_guard lock(registry.mutex);
+        registry.help_requested = result.help;
+    }
     return result.positional;
+}
+
+bool HelpRequested() {
+    Registry& registry = GetRegistry();
+    std::lock_guard lock(registry.mutex);
+    return registry.help_requested;
+}
+
+namespace {
+// Appends `text` wrapped at `width` columns, each line indented by `indent` spaces.
+void AppendWrapped(std::string& out, std::string_view text, size_t indent, size_t width) {
+    size_t column = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find(' ', pos);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view word = text.substr(pos, end - pos);
+        if (column > indent && column + 1 + word.size() > width) {
+            out += '\n';
+            column = 0;
+        }
+        if (column == 0) {
+            out.append(indent, ' ');
+            column = indent;
+        } else {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        pos = end + 1;
+    }
+    if (column) out += '\n';
+}
+}  // namespace
+
+std::string HelpText(std::string_view program_name, std::string_view config_file_name) {
+    const std::string program(program_name);
+    const std::string config(config_file_name);
+    std::string out = "Usage: " + program + " [--flag=value | --flag value]...\n\n";
+    AppendWrapped(out,
+                  "Flags come from the command line, from the environment (ZUK_ and the flag's name in upper case, "
+                  "e.g. ZUK_GAME_DATA_ROOT) and from " +
+                      config +
+                      " beside the program; the command line wins over the environment, and both win over the "
+                      "file. Folders (the Storage flags) come only from the command line or the environment. "
+                      "A true/false flag takes true/false, yes/no, on/off or 1/0; given alone (--fullscreen) it "
+                      "means true.",
+                  0, 100);
+    std::map<std::string, std::vector<FlagInfo>> by_category;
+    for (auto& info : ListFlags()) by_category[info.category.empty() ? "General" : info.category].push_back(info);
+    for (const auto& [category, flags] : by_category) {
+        out += "\n" + category + ":\n";
+        for (const auto& info : flags) {
+            out += "  --" + info.name + " <" + KindShortName(info.kind) + ">  default: ";
+            out += info.default_value.empty() ? std::string("(empty)") : info.default_value;
+            if (info.read_before_config) out += "  (command line or environment only)";
+            out += '\n';
+            AppendWrapped(out, info.description, 6, 100);
+            if (!info.expected.empty()) AppendWrapped(out, "Takes " + info.expected + ".", 6, 100);
+            if (!info.allowed_values.empty()) {
+                std::string values = "One of:";
+                for (const auto& allowed : info.allowed_values) values += " " + allowed;
+                AppendWrapped(out, values, 6, 100);
+            }
+        }
+    }
+    return out;
+}
+
+void KeepStartupMessage(std::string message) {
+    Registry& registry = GetRegistry();
+    std::lock_guard lock(registry.mutex);
+    registry.startup_messages.push_back(std::move(message));
+}
+
+std::vector<std::string> TakeStartupMessages() {
+    Registry& registry = GetRegistry();
+    std::lock_guard lock(registry.mutex);
+    return std::exchange(registry.startup_messages, {});
 }
 
 std::vector<std::string> ApplyEnvironment(const std::function<const char*(const char*)>& getenv_fn) {
@@ -372,28 +593,31 @@ std::vector<std::string> ApplyEnvironment(const std::function<const char*(const 
         const std::string variable = "ZUK_" + ToUpperAscii(name);
         const char* value = getenv_fn(variable.c_str());
         if (!value) continue;
-        std::lock_guard lock(registry.mutex);
-        if (SetLocked(registry, name, value, Source::kEnvironment, nullptr) == SetResult::kInvalidValue) {
-            errors.push_back(InvalidValueText(registry.flags.find(name)->second, value, variable));
+        std::string message;
+        {
+            std::lock_guard lock(registry.mutex);
+            SetLocked(registry, name, value, Source::kEnvironment, variable, &message, nullptr);
         }
+        if (!message.empty()) errors.push_back(std::move(message));
     }
     return errors;
 }
 
 std::vector<std::string> ApplyEnvironment() {
     auto errors = ApplyEnvironment([](const char* n) -> const char* { return std::getenv(n); });
-    Report(errors);
+    for (const auto& error : errors) KeepStartupMessage(error);
     return errors;
 }
 
 ConfigResult LoadConfigFromString(std::string_view text, std::string_view source_name) {
     ConfigResult result;
     toml::table table;
+    const std::string source = string::printable(source_name);
     try {
         table = toml::parse(text, source_name);
     } catch (const toml::parse_error& e) {
         const auto& where = e.source().begin;
-        result.errors.push_back("Configuration file " + std::string(source_name) + " is not valid TOML (line " +
+        result.errors.push_back("Configuration file " + source + " is not valid TOML (line " +
                                 std::to_string(where.line) + ", column " + std::to_string(where.column) +
                                 "): " + std::string(e.description()));
         return result;
@@ -402,31 +626,38 @@ ConfigResult LoadConfigFromString(std::string_view text, std::string_view source
     Registry& registry = GetRegistry();
     auto apply = [&](const std::string& key, const toml::node& node) {
         auto value = TomlValueText(node);
-        if (!value) {
-            result.errors.push_back("Configuration key '" + key + "' in " + std::string(source_name) +
-                                    " has an unsupported value type");
-            return;
+        std::string message;
+        {
+            std::lock_guard lock(registry.mutex);
+            auto it = registry.flags.find(key);
+            if (it == registry.flags.end()) {
+                message = "Unknown flag '" + string::printable(key) + "' in " + source;
+                if (auto nearest = NearestNameLocked(registry, key)) message += " (did you mean '" + *nearest + "'?)";
+            } else if (!value) {
+                message = "Configuration key '" + key + "' in " + source + " has an unsupported value type";
+            } else if (it->second.entry.read_before_config) {
+                // The folders are read before the file, so a value here would be silently lost.
+                if (static_cast<uint32_t>(it->second.source) < static_cast<uint32_t>(Source::kEnvironment)) {
+                    message = "Flag '" + key + "' in " + source +
+                              " is ignored: folders come from the command line (--" + key +
+                              ") or the environment (ZUK_" + ToUpperAscii(key) + "), not from the configuration file";
+                }
+            } else if (it->second.entry.kind == FlagKind::kBool && node.is_floating_point()) {
+                message = InvalidValueText(it->second, *value, source);
+            } else {
+                SetLocked(registry, key, *value, Source::kConfigFile, source, &message, nullptr);
+            }
         }
-        std::lock_guard lock(registry.mutex);
-        switch (SetLocked(registry, key, *value, Source::kConfigFile, nullptr)) {
-            case SetResult::kUnknownFlag:
-                result.errors.push_back("Unknown flag '" + key + "' in " + std::string(source_name));
-                break;
-            case SetResult::kInvalidValue:
-                result.errors.push_back(InvalidValueText(registry.flags.find(key)->second, *value, source_name));
-                break;
-            default:
-                break;
-        }
+        if (!message.empty()) result.errors.push_back(std::move(message));
     };
     for (const auto& [key, node] : table) {
         const std::string name(key.str());
+        if (name == "log_levels") continue;  // the logging set-up reads it
         if (auto sub = node.as_table()) {
-            if (name == "log_levels") continue;
             for (const auto& [inner_key, inner_node] : *sub) {
                 if (inner_node.is_table() || inner_node.is_array()) {
                     result.errors.push_back("Configuration key '" + name + "." + std::string(inner_key.str()) +
-                                            "' in " + std::string(source_name) + " is not a flag value");
+                                            "' in " + source + " is not a flag value");
                     continue;
                 }
                 apply(std::string(inner_key.str()), inner_node);
@@ -439,15 +670,22 @@ ConfigResult LoadConfigFromString(std::string_view text, std::string_view source
 }
 
 ConfigResult LoadConfig(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        ConfigResult result;
+        result.errors.push_back("Configuration file " + path_to_utf8(path) +
+                                " is a folder, not a file: no flags were read from it");
+        return result;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         ConfigResult result;
-        result.errors.push_back("Configuration file " + path.string() + " could not be read");
+        result.errors.push_back("Configuration file " + path_to_utf8(path) + " could not be read");
         return result;
     }
     std::ostringstream buffer;
     buffer << in.rdbuf();
-    return LoadConfigFromString(buffer.str(), path.string());
+    return LoadConfigFromString(buffer.str(), path_to_utf8(path));
 }
 
 bool SaveConfig(const std::filesystem::path& path, std::string* error) {
@@ -467,8 +705,10 @@ bool SaveConfig(const std::filesystem::path& path, std::string* error) {
         }
     }
     for (const auto& info : ListFlags()) {
-        // A value given for this run only leaves the file's own entry as it is.
+        // A value given for this run only leaves the file's own entry as it is; the folders are
+        // never the file's to set.
         if (info.source == Source::kCommandLine || info.source == Source::kEnvironment) continue;
+        if (info.read_before_config) continue;
         // Drop older copies of the flag wherever they stand, then write the current value.
         table.erase(info.name);
         for (auto& [key, node] : table) {
@@ -482,7 +722,7 @@ bool SaveConfig(const std::filesystem::path& path, std::string* error) {
             sub = table[category].as_table();
         }
         if (info.kind == FlagKind::kBool) {
-            sub->insert_or_assign(info.name, ParseBoolText(info.value));
+            sub->insert_or_assign(info.name, ParseBoolText(info.value).value_or(false));
         } else {
             sub->insert_or_assign(info.name, info.value);
         }

@@ -90,4 +90,46 @@ bool utf8_equal_case(std::string_view a, std::string_view b) {
     return i == a.size() && j == b.size();
 }
 
+namespace {
+// Length of the well-formed UTF-8 sequence at `i`, 0 when there is none.
+size_t ValidSequenceLength(std::string_view s, size_t i) {
+    size_t next = i;
+    const auto cp = Decode(s, next);
+    if (!cp) return 0;
+    const size_t length = next - i;
+    const char32_t min = length == 1 ? 0 : length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (*cp < min || *cp > 0x10FFFF || (*cp >= 0xD800 && *cp <= 0xDFFF)) return 0;
+    return length;
+}
+}  // namespace
+
+bool utf8_valid(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = ValidSequenceLength(text, i);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = ValidSequenceLength(text, i);
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (length == 0 || (length == 1 && (byte < 0x20 || byte == 0x7F))) {
+            static const char kHex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+            ++i;
+            continue;
+        }
+        out.append(text.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
 }  // namespace zuk::string

@@ -14,7 +14,18 @@
 
 // The logging flags live here so that whatever sets logging up also has them.
 ZUK_DEFINE_string(log_file, "", "Log file; empty: a file named after the title in the logs folder", "Logging");
-ZUK_DEFINE_string(log_level, "info", "Lowest level logged: trace, debug, info, warn, error, critical, off", "Logging");
+namespace {
+zuk::cvar::FlagEntry OnlyLevelNames(zuk::cvar::FlagEntry entry) {
+    entry.expected = "a level: trace, debug, info, warn, error, critical or off";
+    entry.parse = [parse = std::move(entry.parse)](std::string_view text) {
+        return zuk::ParseLogLevel(text) && parse(text);
+    };
+    return entry;
+}
+}  // namespace
+
+ZUK_FLAG_DEFINE_WITH(std::string, kString, log_level, "info",
+                     "Lowest level logged: trace, debug, info, warn, error, critical, off", "Logging", OnlyLevelNames);
 ZUK_DEFINE_bool(log_verbose, false, "Log everything (turns the info level into trace)", "Logging");
 
 namespace zuk {
@@ -61,7 +72,8 @@ void InitLoggingEarly() {
     RegisterLogCategory("core");
 }
 
-std::map<std::string, std::string> ParseCategoryLevelsFromText(std::string_view text) {
+std::map<std::string, std::string> ParseCategoryLevelsFromText(std::string_view text,
+                                                               std::vector<std::string>* problems) {
     std::map<std::string, std::string> out;
     toml::table table;
     try {
@@ -69,20 +81,41 @@ std::map<std::string, std::string> ParseCategoryLevelsFromText(std::string_view 
     } catch (const toml::parse_error&) {
         return out;  // the flag loader reports the file's faults
     }
+    const toml::node* section = table.get("log_levels");
+    if (section && !section->is_table()) {
+        if (problems) problems->push_back("log_levels in the configuration file is not a table of levels; ignored");
+        return out;
+    }
     if (auto* levels = table["log_levels"].as_table()) {
         for (const auto& [key, node] : *levels) {
-            if (auto value = node.as_string()) out.emplace(std::string(key.str()), value->get());
+            if (auto value = node.as_string()) {
+                out.emplace(std::string(key.str()), value->get());
+            } else if (problems) {
+                problems->push_back("Log level for category '" + std::string(key.str()) +
+                                    "' in the configuration file is not a text (write it in quotes, e.g. " +
+                                    std::string(key.str()) + " = \"debug\"); ignored");
+            }
         }
     }
     return out;
 }
 
-std::map<std::string, std::string> ParseCategoryLevelsFromConfig(const std::filesystem::path& path) {
+std::map<std::string, std::string> ParseCategoryLevelsFromConfig(const std::filesystem::path& path,
+                                                                 std::vector<std::string>* problems) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return {};
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
     std::ostringstream buffer;
     buffer << in.rdbuf();
-    return ParseCategoryLevelsFromText(buffer.str());
+    return ParseCategoryLevelsFromText(buffer.str(), problems);
+}
+
+std::filesystem::path PreviousLogFile(const std::filesystem::path& file) {
+    auto name = file.stem();
+    name += ".previous";
+    name += file.extension();
+    return file.parent_path() / name;
 }
 
 LogConfig BuildLogConfig(std::optional<std::string> log_file, std::string level,
@@ -112,6 +145,16 @@ bool InitLogging(const LogConfig& config) {
     try {
         std::error_code ec;
         if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+        // The last run's log is kept beside the new one (one generation), for a player who
+        // reports a problem after starting the program again.
+        if (std::filesystem::is_regular_file(file, ec)) {
+            const auto previous = PreviousLogFile(file);
+            std::filesystem::rename(file, previous, ec);
+            if (ec) {
+                GetLoggerRaw("core")->warn("Could not keep the previous log as {}: {}", previous.string(),
+                                           ec.message());
+            }
+        }
         g_file_sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string(), true);
         g_file_sink->set_level(spdlog::level::trace);
         AddSink(g_file_sink);

@@ -56,6 +56,15 @@ struct FlagEntry {
     Lifecycle lifecycle = Lifecycle::kStartup;
     std::vector<std::string> allowed_values;  // empty: any value of the kind
     std::string default_value;
+    // What the flag takes, in words, for messages and the help ("a key name: F1 to F12, ...");
+    // empty: said from its kind.
+    std::string expected;
+    // Why a value of the right form is still refused (empty text: it is not). Runs before parse.
+    std::function<std::string(std::string_view)> refuse;
+    // A warning about a value that was stored (empty text: nothing to say).
+    std::function<std::string(std::string_view)> caution;
+    // Read before the configuration file is loaded (the folders), so the file cannot set it.
+    bool read_before_config = false;
 };
 
 // Registers a flag. False when the name is empty, already taken, or the entry has no
@@ -85,20 +94,30 @@ private:
 struct ParseResult {
     std::vector<std::string> positional;
     std::vector<std::string> errors;  // one readable line per rejected argument
+    bool help = false;                // "--help" or "-h" was given
 };
 
-// Parses "--name value", "--name=value", a bare "--name" for bool flags, and "--" (everything
-// after it is positional). args[0] is the program path and is skipped.
+// Parses "--name value", "--name=value", a bare "--name" for bool flags, "--help" and "-h", and
+// "--" (everything after it is positional). args[0] is the program path and is skipped.
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 
-// Parses the command line; problems are reported on stderr (logging is not up yet).
+// Parses the command line. Its problems are kept as start-up messages (logging is not up yet).
 // Returns the positional arguments in order.
 std::vector<std::string> Init(int argc, char** argv);
+// Whether the command line Init read asked for the help.
+bool HelpRequested();
+// Every flag with its type, default and description, grouped by category.
+std::string HelpText(std::string_view program_name, std::string_view config_file_name);
 
-// Reads every flag from the environment variable ZUK_<NAME IN UPPER CASE>, when set.
-// Returns the errors (also reported on stderr).
+// Reads every flag from the environment variable ZUK_<NAME IN UPPER CASE>, when set. Returns
+// the problems; the form without a reader also keeps them as start-up messages.
 std::vector<std::string> ApplyEnvironment();
 std::vector<std::string> ApplyEnvironment(const std::function<const char*(const char*)>& getenv_fn);
+
+// Problems found before logging starts (command line, environment, arguments that are not
+// flags) are kept here until the program can log them.
+void KeepStartupMessage(std::string message);
+std::vector<std::string> TakeStartupMessages();
 
 struct ConfigResult {
     bool ok = false;  // false: the file could not be read or is not valid TOML
@@ -106,17 +125,21 @@ struct ConfigResult {
 };
 // Loads flags from a TOML file: "name = value" at the top level or inside any table
 // (tables group flags by category). The table "log_levels" holds per-category log levels
-// and is not read here. The caller reports the errors (logging may not be up yet).
+// and is not read here. Flags read before the file (the folders) are not set from it. The
+// caller reports the errors (logging may not be up yet).
 ConfigResult LoadConfig(const std::filesystem::path& path);
 ConfigResult LoadConfigFromString(std::string_view text, std::string_view source_name);
 // Writes the flags the file or the settings set into the file, grouped by category (a value
 // equal to the default is removed), keeping the file's other entries: values that came from
-// the command line or the environment are not written. Returns false on failure.
+// the command line or the environment, and the flags read before the file, are not written.
+// Returns false on failure.
 bool SaveConfig(const std::filesystem::path& path, std::string* error = nullptr);
 
 enum class SetResult { kOk, kUnknownFlag, kInvalidValue, kOverridden };
 // Sets a flag from text. kOverridden: a stronger source already set it (value kept).
-SetResult SetFlag(std::string_view name, std::string_view value, Source source = Source::kRuntime);
+// `message`, when given, receives why a value was refused, or a warning about one stored.
+SetResult SetFlag(std::string_view name, std::string_view value, Source source = Source::kRuntime,
+                  std::string* message = nullptr);
 std::optional<std::string> GetFlagText(std::string_view name);
 
 struct FlagInfo {
@@ -129,6 +152,8 @@ struct FlagInfo {
     std::string default_value;
     std::vector<std::string> allowed_values;
     Source source = Source::kDefault;
+    std::string expected;
+    bool read_before_config = false;
 };
 std::vector<FlagInfo> ListFlags();
 
@@ -142,24 +167,31 @@ void UnregisterChangeCallback(uint64_t id);
 void ResetAllToDefaults();
 
 // Text conversions shared by the flag kinds.
-bool ParseBoolText(std::string_view text);  // true exactly for "1", "yes", "true"
+// true/false, yes/no, on/off, 1/0 in any letter case; none for any other text.
+std::optional<bool> ParseBoolText(std::string_view text);
 std::string FormatBool(bool value);
 
 }  // namespace zuk::cvar
 
 // Defines a runtime flag at namespace scope: storage `zuk::flags::NAME` and its registration.
-#define ZUK_FLAG_DEFINE_IMPL(type, kind, name, default_value, description, category)            \
-    namespace zuk::flags {                                                                      \
-    type name = ::zuk::cvar::detail::DefaultOf<type>(default_value);                            \
-    }                                                                                           \
-    static ::zuk::cvar::FlagRegistrar zuk_flag_registrar_##name(::zuk::cvar::detail::MakeEntry( \
-        &::zuk::flags::name, ::zuk::cvar::FlagKind::kind, #name, category, description, default_value))
+// `finish`, when not empty, is a function that takes the entry and returns it completed.
+#define ZUK_FLAG_DEFINE_WITH(type, kind, name, default_value, description, category, finish)           \
+    namespace zuk::flags {                                                                             \
+    type name = ::zuk::cvar::detail::DefaultOf<type>(default_value);                                   \
+    }                                                                                                  \
+    static ::zuk::cvar::FlagRegistrar zuk_flag_registrar_##name(finish(::zuk::cvar::detail::MakeEntry( \
+        &::zuk::flags::name, ::zuk::cvar::FlagKind::kind, #name, category, description, default_value)))
+#define ZUK_FLAG_DEFINE_IMPL(type, kind, name, default_value, description, category) \
+    ZUK_FLAG_DEFINE_WITH(type, kind, name, default_value, description, category, )
 
 #define ZUK_DEFINE_bool(name, def, desc, cat) ZUK_FLAG_DEFINE_IMPL(bool, kBool, name, def, desc, cat)
 #define ZUK_DEFINE_int32(name, def, desc, cat) ZUK_FLAG_DEFINE_IMPL(int32_t, kInt32, name, def, desc, cat)
 #define ZUK_DEFINE_uint32(name, def, desc, cat) ZUK_FLAG_DEFINE_IMPL(uint32_t, kUint32, name, def, desc, cat)
 #define ZUK_DEFINE_string(name, def, desc, cat) ZUK_FLAG_DEFINE_IMPL(std::string, kString, name, def, desc, cat)
 #define ZUK_DEFINE_path(name, def, desc, cat) ZUK_FLAG_DEFINE_IMPL(std::string, kPath, name, def, desc, cat)
+// A folder: a path read before the configuration file, from the command line or the environment.
+#define ZUK_DEFINE_folder(name, def, desc, cat) \
+    ZUK_FLAG_DEFINE_WITH(std::string, kPath, name, def, desc, cat, ::zuk::cvar::detail::ReadBeforeConfig)
 
 #define ZUK_DECLARE_bool(name) \
     namespace zuk::flags {     \
@@ -201,6 +233,7 @@ std::string DefaultText(bool value);
 std::string DefaultText(int32_t value);
 std::string DefaultText(uint32_t value);
 std::string DefaultText(const char* value);
+FlagEntry ReadBeforeConfig(FlagEntry entry);
 
 template <typename T, typename D>
 FlagEntry MakeEntry(T* storage, FlagKind kind, const char* name, const char* category, const char* description,

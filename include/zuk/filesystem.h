@@ -20,4 +20,9 @@ namespace zuk::string {
 // Compares two UTF-8 texts ignoring letter case (ASCII, Latin-1, Latin Extended-A, Greek and
 // Cyrillic letters). Bytes that are not valid UTF-8 are compared as they stand.
 bool utf8_equal_case(std::string_view a, std::string_view b);
+// Whether a text is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
+bool utf8_valid(std::string_view text);
+// The text for a message: valid UTF-8 stays, control characters and bytes that are not UTF-8
+// are written as \xNN.
+std::string printable(std::string_view text);
 }  // namespace zuk::string

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zuk {
 
@@ -25,16 +26,23 @@ struct LogConfig {
 void InitLoggingEarly();
 
 // Per-category levels from the configuration file's [log_levels] table ("core = \"debug\"").
-// A missing or unreadable file gives an empty map; entries whose value is not a text are skipped.
-std::map<std::string, std::string> ParseCategoryLevelsFromConfig(const std::filesystem::path& path);
-std::map<std::string, std::string> ParseCategoryLevelsFromText(std::string_view text);
+// A missing or unreadable file gives an empty map; entries whose value is not a text are skipped,
+// each with a line in `problems` when it is given.
+std::map<std::string, std::string> ParseCategoryLevelsFromConfig(const std::filesystem::path& path,
+                                                                 std::vector<std::string>* problems = nullptr);
+std::map<std::string, std::string> ParseCategoryLevelsFromText(std::string_view text,
+                                                               std::vector<std::string>* problems = nullptr);
 
 LogConfig BuildLogConfig(std::optional<std::string> log_file, std::string level,
                          std::map<std::string, std::string> category_levels);
 
-// Applies the levels and opens the log file (its folder is created). False when the log
-// file cannot be opened; logging then goes on without it.
+// Applies the levels and opens the log file (its folder is created). A log already there is
+// first renamed to PreviousLogFile (replacing the one before). False when the log file cannot be
+// opened; logging then goes on without it.
 bool InitLogging(const LogConfig& config);
+
+// Where the previous run's log is kept: "name.log" -> "name.previous.log".
+std::filesystem::path PreviousLogFile(const std::filesystem::path& file);
 
 // Follows later changes of the log_level flag.
 void RegisterLogLevelCallback();

@@ -6,14 +6,43 @@
 
 #include "zuk/cvar.h"
 
-ZUK_DEFINE_uint32(system_language, 1,
-                  "Console language the game sees: 1 English, 2 Japanese, 3 German, 4 French, 5 Spanish, "
-                  "6 Italian",
-                  "System");
-ZUK_DEFINE_uint32(system_game_region, 255,
-                  "Console game region the game sees: 255 (0x00FF) North America, 257 (0x0101) Japan, "
-                  "766 (0x02FE) or 767 (0x02FF) Europe",
-                  "System");
+namespace {
+
+// A number the console never reports is still stored (a game falls back on its own), with a
+// warning that lists the console's numbers.
+zuk::cvar::FlagEntry WarnOutsideLanguages(zuk::cvar::FlagEntry entry) {
+    entry.caution = [](std::string_view text) -> std::string {
+        uint32_t value = 0;
+        zuk::cvar::detail::ParseInto(&value, text);
+        if (value >= 1 && value <= 6) return {};
+        return std::string(text) +
+               " is not one of the console's languages: 1 English, 2 Japanese, 3 German, 4 French, 5 Spanish, "
+               "6 Italian";
+    };
+    return entry;
+}
+
+zuk::cvar::FlagEntry WarnOutsideRegions(zuk::cvar::FlagEntry entry) {
+    entry.caution = [](std::string_view text) -> std::string {
+        uint32_t value = 0;
+        zuk::cvar::detail::ParseInto(&value, text);
+        if (value == 0x00FF || value == 0x0101 || value == 0x02FE || value == 0x02FF) return {};
+        return std::string(text) +
+               " is not one of the console's game regions: 255 North America, 257 Japan, 766 or 767 Europe";
+    };
+    return entry;
+}
+
+}  // namespace
+
+ZUK_FLAG_DEFINE_WITH(uint32_t, kUint32, system_language, 1u,
+                     "Console language the game sees: 1 English, 2 Japanese, 3 German, 4 French, 5 Spanish, "
+                     "6 Italian",
+                     "System", WarnOutsideLanguages);
+ZUK_FLAG_DEFINE_WITH(uint32_t, kUint32, system_game_region, 255u,
+                     "Console game region the game sees: 255 (0x00FF) North America, 257 (0x0101) Japan, "
+                     "766 (0x02FE) or 767 (0x02FF) Europe",
+                     "System", WarnOutsideRegions);
 
 namespace zuk::input {
 

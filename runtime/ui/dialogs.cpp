@@ -13,6 +13,13 @@
 namespace zuk::ui {
 namespace {
 
+// Where the overlays open, so none covers another: the debug statistics stay in the top right
+// corner, the console takes the lower part of the screen, the settings the upper left and the
+// achievements the upper right, below the statistics.
+constexpr float kMargin = 10.0f;
+constexpr float kConsoleShare = 0.4f;       // of the height, at the bottom
+constexpr float kStatisticsHeight = 90.0f;  // room kept for the statistics box
+
 ImVec4 LevelColor(int32_t level) {
     switch (level) {
         case 0:
@@ -38,12 +45,14 @@ ConsoleDialog::ConsoleDialog(ImGuiDrawer* drawer, std::shared_ptr<LogCaptureSink
 }
 
 void ConsoleDialog::OnDraw(ImGuiIO& io) {
-    ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x - 20, io.DisplaySize.y * 0.45f), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowPos(ImVec2(kMargin, io.DisplaySize.y - kMargin), ImGuiCond_FirstUseEver, ImVec2(0, 1));
+    ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x - 2 * kMargin, io.DisplaySize.y * kConsoleShare - kMargin),
+                             ImGuiCond_FirstUseEver);
     if (!ImGui::Begin("Console")) {
         ImGui::End();
         return;
     }
+    RecordRect();
     // Only the visible lines are drawn; the ring stays locked only while they are.
     const uint64_t count = sink_ ? sink_->entry_count() : 0;
     const uint64_t total = sink_ ? sink_->total() : 0;
@@ -78,11 +87,15 @@ SettingsDialog::SettingsDialog(ImGuiDrawer* drawer, std::filesystem::path config
     : ImGuiDialog(drawer), config_path_(std::move(config_path)) {}
 
 void SettingsDialog::OnDraw(ImGuiIO& io) {
-    ImGui::SetNextWindowSize(ImVec2(560, 420), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowPos(ImVec2(kMargin, kMargin), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(
+        ImVec2(io.DisplaySize.x * 0.5f - 1.5f * kMargin, io.DisplaySize.y * (1.0f - kConsoleShare) - 2 * kMargin),
+        ImGuiCond_FirstUseEver);
     if (!ImGui::Begin("Settings")) {
         ImGui::End();
         return;
     }
+    RecordRect();
     // The flag list is read again twice a second (or after an edit), not every frame.
     if (frames_until_refresh_-- <= 0) {
         by_category_.clear();
@@ -93,38 +106,62 @@ void SettingsDialog::OnDraw(ImGuiIO& io) {
         if (!ImGui::CollapsingHeader(category.empty() ? "General" : category.c_str())) continue;
         for (const auto& info : flags) {
             ImGui::PushID(info.name.c_str());
+            char buffer[512];
+            const size_t n = std::min(info.value.size(), sizeof(buffer) - 1);
+            std::copy_n(info.value.data(), n, buffer);
+            buffer[n] = '\0';
+            if (info.read_before_config) {
+                // The folders in use were fixed at start-up; only the command line or the
+                // environment can change them, so they are shown, not edited or saved.
+                ImGui::InputText(info.name.c_str(), buffer, sizeof(buffer), ImGuiInputTextFlags_ReadOnly);
+                if (ImGui::IsItemHovered()) {
+                    ImGui::SetTooltip("%s\n(read-only: set it on the command line or in the environment)",
+                                      info.description.c_str());
+                }
+                ImGui::PopID();
+                continue;
+            }
             if (info.kind == cvar::FlagKind::kBool) {
-                bool value = cvar::ParseBoolText(info.value);
+                bool value = cvar::ParseBoolText(info.value).value_or(false);
                 if (ImGui::Checkbox(info.name.c_str(), &value)) {
-                    cvar::SetFlag(info.name, cvar::FormatBool(value));
-                    frames_until_refresh_ = 0;
+                    Change(info.name, cvar::FormatBool(value));
                 }
-            } else {
-                char buffer[512];
-                const size_t n = std::min(info.value.size(), sizeof(buffer) - 1);
-                std::copy_n(info.value.data(), n, buffer);
-                buffer[n] = '\0';
-                if (ImGui::InputText(info.name.c_str(), buffer, sizeof(buffer), ImGuiInputTextFlags_EnterReturnsTrue)) {
-                    if (cvar::SetFlag(info.name, buffer) != cvar::SetResult::kOk) {
-                        status_ = "Invalid value for " + info.name;
-                    }
-                    frames_until_refresh_ = 0;
-                }
+            } else if (ImGui::InputText(info.name.c_str(), buffer, sizeof(buffer),
+                                        ImGuiInputTextFlags_EnterReturnsTrue)) {
+                Change(info.name, buffer);
             }
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", info.description.c_str());
             ImGui::PopID();
         }
     }
     ImGui::Separator();
-    if (ImGui::Button("Save")) {
-        std::string error;
-        status_ = cvar::SaveConfig(config_path_, &error) ? "Saved to " + config_path_.string() : error;
-    }
+    if (ImGui::Button("Save")) Save();
     if (!status_.empty()) {
         ImGui::SameLine();
         ImGui::TextUnformatted(status_.c_str());
     }
     ImGui::End();
+}
+
+void SettingsDialog::Change(const std::string& name, const std::string& value) {
+    std::string message;
+    const auto result = cvar::SetFlag(name, value, cvar::Source::kRuntime, &message);
+    if (!message.empty()) {
+        status_ = message;
+        ZUK_LOG_WARN("ui", "{}", message);
+    } else if (result != cvar::SetResult::kOk) {
+        status_ = "Invalid value for " + name;
+    } else {
+        status_.clear();
+    }
+    frames_until_refresh_ = 0;
+}
+
+bool SettingsDialog::Save() {
+    std::string error;
+    const bool saved = cvar::SaveConfig(config_path_, &error);
+    status_ = saved ? "Saved to " + config_path_.string() : error;
+    return saved;
 }
 
 // ---- debug statistics ---------------------------------------------------------
@@ -139,6 +176,7 @@ void DebugOverlayDialog::OnDraw(ImGuiIO& io) {
                                    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
                                    ImGuiWindowFlags_NoInputs;
     if (ImGui::Begin("Debug statistics", nullptr, flags)) {
+        RecordRect();
         ImGui::Text("UI: %.1f fps", io.Framerate);
         if (provider_) {
             const FrameStats stats = provider_();
@@ -157,12 +195,17 @@ AchievementsOverlayDialog::AchievementsOverlayDialog(ImGuiDrawer* drawer, Immedi
                                                      system::AchievementManager* manager)
     : ImGuiDialog(drawer), runtime_(runtime), manager_(manager) {}
 
-void AchievementsOverlayDialog::OnDraw(ImGuiIO&) {
-    ImGui::SetNextWindowSize(ImVec2(480, 360), ImGuiCond_FirstUseEver);
+void AchievementsOverlayDialog::OnDraw(ImGuiIO& io) {
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - kMargin, kMargin + kStatisticsHeight), ImGuiCond_FirstUseEver,
+                            ImVec2(1, 0));
+    ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x * 0.5f - 1.5f * kMargin,
+                                    io.DisplaySize.y * (1.0f - kConsoleShare) - 2 * kMargin - kStatisticsHeight),
+                             ImGuiCond_FirstUseEver);
     if (!ImGui::Begin("Achievements")) {
         ImGui::End();
         return;
     }
+    RecordRect();
     const auto records = manager_ ? manager_->List() : std::vector<system::AchievementRecord>{};
     if (records.empty()) ImGui::TextUnformatted("This title has not declared any achievements.");
     for (const auto& record : records) {

@@ -98,4 +98,10 @@ ImGuiDialog::~ImGuiDialog() {
     if (drawer_) drawer_->RemoveDialog(this);
 }
 
+void ImGuiDialog::RecordRect() {
+    const ImVec2 pos = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    last_rect_ = DialogRect{pos.x, pos.y, size.x, size.y};
+}
+
 }  // namespace zuk::ui

@@ -20,6 +20,38 @@ struct Bind {
 std::mutex g_mutex;
 std::map<std::string, Bind, std::less<>> g_binds;
 
+// The key of every bind flag, so a bind can be kept off a key another bind has. A flag's
+// storage goes with its registry entry; an expired one belongs to a flag no longer there.
+// Bind flags are made during static start-up, so this is made on first use and never destroyed.
+struct BindKeys {
+    std::mutex mutex;
+    std::map<std::string, std::weak_ptr<std::string>, std::less<>> keys;
+};
+BindKeys& GetBindKeys() {
+    static BindKeys* keys = new BindKeys();
+    return *keys;
+}
+
+constexpr const char* kKeyNames =
+    "a key name: F1 to F12, A to Z, 0 to 9, Backtick, Escape, Tab, Space, Enter, Insert, Delete, Home, End, "
+    "PageUp, PageDown, Pause";
+
+// The other bind whose key is `code`, if any.
+std::optional<std::string> BindUsingKey(std::string_view self, int32_t code) {
+    BindKeys& bind_keys = GetBindKeys();
+    std::lock_guard lock(bind_keys.mutex);
+    for (auto it = bind_keys.keys.begin(); it != bind_keys.keys.end();) {
+        auto key = it->second.lock();
+        if (!key) {
+            it = bind_keys.keys.erase(it);
+            continue;
+        }
+        if (it->first != self && KeyCodeFromName(*key) == code) return it->first;
+        ++it;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<int32_t> KeyCodeFromName(std::string_view name) {
@@ -62,8 +94,25 @@ cvar::FlagEntry MakeBindFlagEntry(const std::string& name, const std::string& de
         return true;
     };
     entry.format = [storage] { return *storage; };
+    // Two binds on one key would leave one overlay out of reach: the key stays with the bind
+    // that has it.
+    entry.refuse = [name](std::string_view text) -> std::string {
+        const auto code = KeyCodeFromName(text);
+        if (!code) return {};
+        if (auto other = BindUsingKey(name, *code)) return std::string(text) + " is already the key of --" + *other;
+        return {};
+    };
     entry.lifecycle = cvar::Lifecycle::kLive;
     entry.default_value = default_key;
+    entry.expected = kKeyNames;
+    {
+        // An entry made again for a bind that is registered (and so refused) leaves the
+        // registered one's key in place.
+        BindKeys& bind_keys = GetBindKeys();
+        std::lock_guard lock(bind_keys.mutex);
+        auto& known = bind_keys.keys[name];
+        if (known.expired()) known = storage;
+    }
     return entry;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include <SDL.h>
 
@@ -80,14 +82,45 @@ SDLWindowedAppContext::~SDLWindowedAppContext() {
     if (initialized_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+namespace {
+// Whether SDL_VIDEODRIVER (or the same hint set by the program) names `driver`.
+bool DriverAskedFor(const char* driver) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!asked) return false;
+    std::string_view list(asked);
+    while (!list.empty()) {
+        const size_t comma = list.find(',');
+        if (SDL_strcasecmp(std::string(list.substr(0, comma)).c_str(), driver) == 0) return true;
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    return false;
+}
+}  // namespace
+
 bool SDLWindowedAppContext::Initialize() {
     if (initialized_) return true;
+    error_.clear();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "Video could not be initialised: %s\n", SDL_GetError());
+        error_ = std::string("No display to open the window on (") + SDL_GetError() +
+                 "): start the program in a desktop session, or set DISPLAY or WAYLAND_DISPLAY";
         return false;
+    }
+    // Without a display SDL falls back on drivers that draw nowhere: the program would run
+    // unseen, with no way to close it. Only a run that asks for one of them (the tests) gets it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    for (const char* invisible : {"offscreen", "dummy"}) {
+        if (driver && SDL_strcasecmp(driver, invisible) == 0 && !DriverAskedFor(invisible)) {
+            error_ =
+                "No display to open the window on: start the program in a desktop session, or set DISPLAY "
+                "or WAYLAND_DISPLAY";
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            return false;
+        }
     }
     wake_event_type_ = SDL_RegisterEvents(1);
     if (wake_event_type_ == static_cast<uint32_t>(-1)) {
+        error_ = std::string("The window system's event queue could not be set up: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }

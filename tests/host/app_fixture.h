@@ -60,13 +60,38 @@ public:
     float scale = 0.0f;
 };
 
+// Environment variables set for one test, and put back as they were afterwards.
+class SavedEnvironment {
+public:
+    void Set(const std::string& name, const std::string& value) {
+        const char* previous = std::getenv(name.c_str());
+        saved_.emplace_back(name, previous ? std::optional<std::string>(previous) : std::nullopt);
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+    void Restore() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second) {
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            } else {
+                unsetenv(it->first.c_str());
+            }
+        }
+        saved_.clear();
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
 class AppTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // In-process windows live off screen: a parallel run puts many test
         // programs on one X server, and the program tests cover the real window.
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The variables are put back when the test ends: programs that later tests
+        // start must not inherit them.
+        saved_environment_.Set("SDL_VIDEODRIVER", "offscreen");
+        saved_environment_.Set("SDL_AUDIODRIVER", "dummy");
         cvar::ResetAllToDefaults();
         root_ =
             std::filesystem::temp_directory_path() / ("zuk_app_" + std::to_string(::getpid()) + "_" +
@@ -90,6 +115,7 @@ protected:
         SetImmediateExitHandler({});
         cvar::ResetAllToDefaults();
         std::filesystem::remove_all(root_);
+        saved_environment_.Restore();
     }
 
     static void SetFlag(const std::string& name, const std::string& value) {
@@ -123,6 +149,7 @@ protected:
     std::unique_ptr<RecordingApp> app_;
     std::filesystem::path root_;
     std::vector<std::pair<int, std::string>> boxes_;
+    SavedEnvironment saved_environment_;
 };
 
 }  // namespace zuk::testing

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include <SDL.h>
 #include <imgui.h>
@@ -26,6 +28,15 @@ bool Logged(const guest::testing::LogCapture& capture, const std::string& text) 
         if (line.text == text) return true;
     }
     return false;
+}
+
+// The line of a log file that holds `text` (empty when none does).
+std::string LineWith(const std::string& log, const std::string& text) {
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(text) != std::string::npos) return line;
+    }
+    return {};
 }
 
 void WriteEntryImage(const std::filesystem::path& path) {
@@ -91,6 +102,133 @@ TEST_F(AppTest, ConfigurationFileBesideTheProgramIsLoadedAndItsFaultsLogged) {
     EXPECT_EQ(GetLoggerRaw("apptest_cat")->level(), spdlog::level::trace);
 }
 
+// Folders are read before the file: a folder set only in the file is named in a warning and
+// changes nothing.
+TEST_F(AppTest, FoldersInTheConfigurationFileAreIgnoredWithAWarning) {
+    const auto path = root_ / "apptest.toml";
+    {
+        std::ofstream out(path);
+        out << "game_data_root = \"" << (root_ / "game").string() << "\"\n[Storage]\ncache_root = \"/tmp/elsewhere\"\n"
+            << "user_data_root = \"/tmp/ignored\"\n";
+    }
+    guest::testing::LogCapture capture("core");
+    auto& app = MakeApp();
+    app.config_file_override = path;
+    ASSERT_TRUE(app.SetupEnvironment());
+    for (const char* flag : {"game_data_root", "cache_root"}) {
+        EXPECT_TRUE(Logged(capture, "Flag '" + std::string(flag) + "' in " + path.string() +
+                                        " is ignored: folders come from the command line (--" + flag +
+                                        ") or the environment (ZUK_" +
+                                        (std::string(flag) == "cache_root" ? "CACHE_ROOT" : "GAME_DATA_ROOT") +
+                                        "), not from the configuration file"))
+            << flag;
+    }
+    // The fixture set the user data folder while running: the file's value is overridden silently.
+    for (const auto& line : capture.Lines()) EXPECT_EQ(line.text.find("'user_data_root'"), std::string::npos);
+    EXPECT_TRUE(app.path_config().game_data_root.empty());
+    EXPECT_EQ(app.path_config().user_data_root, root_ / "user");
+    EXPECT_EQ(app.path_config().cache_root, root_ / "user" / "cache");
+    EXPECT_EQ(*cvar::GetFlagText("game_data_root"), "");
+    EXPECT_EQ(*cvar::GetFlagText("cache_root"), "");
+}
+
+TEST_F(AppTest, TheSettingsOverlaySavesNoFolders) {
+    const auto path = root_ / "saved.toml";
+    SetFlag("window_title", "Saved title");
+    SetFlag("game_data_root", (root_ / "game").string());
+    SetFlag("cache_root", (root_ / "cache").string());
+    ui::SettingsDialog settings(nullptr, path);
+    ui::SettingsDialog* dialog = &settings;
+    ASSERT_TRUE(dialog->Save()) << dialog->status();
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("window_title = 'Saved title'"), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find("game_data_root"), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find("cache_root"), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find("user_data_root"), std::string::npos) << text.str();
+    // An edit in the overlay that the flag refuses is told in the overlay and in the log.
+    guest::testing::LogCapture capture("ui");
+    dialog->Change("fullscreen", "sometimes");
+    EXPECT_EQ(dialog->status(),
+              "Invalid value 'sometimes' for flag --fullscreen (settings): expected true or false (also yes/no, "
+              "on/off or 1/0, in any letter case)");
+    EXPECT_TRUE(Logged(capture, dialog->status()));
+}
+
+TEST_F(AppTest, ProblemsFoundBeforeLoggingReachTheLog) {
+    // Left for it by the reading of the command line and the environment.
+    cvar::KeepStartupMessage("Unknown flag: --fulscreen (did you mean --fullscreen?)");
+    const auto path = root_ / "apptest.toml";
+    {
+        std::ofstream out(path);
+        out << "[log_levels]\ncore = 1\n";
+    }
+    const auto log_file = root_ / "app.log";
+    SetFlag("log_file", log_file.string());
+    guest::testing::LogCapture capture("core");
+    auto& app = MakeApp();
+    app.config_file_override = path;
+    ASSERT_TRUE(app.SetupEnvironment());
+    EXPECT_TRUE(Logged(capture, "Unknown flag: --fulscreen (did you mean --fullscreen?)"));
+    EXPECT_TRUE(Logged(capture,
+                       "Log level for category 'core' in the configuration file is not a text (write it in quotes, "
+                       "e.g. core = \"debug\"); ignored"));
+    for (const auto& line : capture.Lines()) {
+        if (line.text.find("--fulscreen") != std::string::npos) {
+            EXPECT_EQ(line.level, spdlog::level::warn);
+        }
+    }
+    EXPECT_TRUE(cvar::TakeStartupMessages().empty());  // logged once
+    // In the log file and in the console overlay's lines too.
+    FlushLogging();
+    std::ifstream in(log_file);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string line = LineWith(text.str(), "] Unknown flag: --fulscreen (did you mean --fullscreen?)");
+    EXPECT_NE(line.find("[core] [warning]"), std::string::npos) << text.str();
+    bool in_console = false;
+    app.log_capture_sink()->ForRange(0, app.log_capture_sink()->entry_count(),
+                                     [&](uint64_t, const LogCaptureSink::Entry& entry) {
+                                         if (entry.message.find("--fulscreen") != std::string::npos) in_console = true;
+                                     });
+    EXPECT_TRUE(in_console);
+}
+
+TEST_F(AppTest, PathsThatAreTheWrongKindGetOneWarningEach) {
+    std::filesystem::create_directories(root_ / "apptest.toml");  // a folder where the file should be
+    { std::ofstream(root_ / "user-file") << "x"; }
+    SetFlag("user_data_root", (root_ / "user-file").string());
+    SetFlag("log_level", "debug");
+    guest::testing::LogCapture capture("core");
+    auto& app = MakeApp();
+    app.config_file_override = root_ / "apptest.toml";
+    ASSERT_TRUE(app.SetupEnvironment());
+    const std::vector<std::string> wants = {
+        "Configuration file " + (root_ / "apptest.toml").string() +
+            " is a folder, not a file: no flags were read from it",
+        "User data folder " + (root_ / "user-file").string() + " is a file, not a folder: nothing can be kept there",
+    };
+    const auto lines = capture.Lines();
+    for (const auto& want : wants) {
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const auto& line) { return line.text == want; }), 1)
+            << want;
+    }
+    for (const auto& line : lines) EXPECT_EQ(line.text.rfind("Loaded config", 0), std::string::npos);
+}
+
+TEST_F(AppTest, AStartupFailureBeforeTheLogIsOpenStillReachesIt) {
+    const auto log_file = root_ / "failure.log";
+    SetFlag("log_file", log_file.string());
+    auto& app = MakeApp();
+    app.OnStartupFailure("No display to open the window on");
+    std::ifstream in(log_file);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string line = LineWith(text.str(), "No display to open the window on");
+    EXPECT_NE(line.find("[core] [error]"), std::string::npos) << text.str();
+}
+
 TEST_F(AppTest, VerboseLoggingTurnsOnlyInfoIntoTrace) {
     struct Case {
         const char* level;
@@ -117,8 +255,9 @@ TEST_F(AppTest, WindowTitleAndBuildStamp) {
         {"X", "true", "X [tarnwik-v1.0.0-dev-Release]"},
         {"", "yes", "apptest [tarnwik-v1.0.0-dev-Release]"},
         {"", "1", "apptest [tarnwik-v1.0.0-dev-Release]"},
-        {"", "TRUE", "apptest"},
-        {"", "on", "apptest"},
+        {"", "TRUE", "apptest [tarnwik-v1.0.0-dev-Release]"},
+        {"", "on", "apptest [tarnwik-v1.0.0-dev-Release]"},
+        {"", "Off", "apptest"},
     };
     for (const auto& c : cases) {
         SetFlag("window_title", c.title);
@@ -155,9 +294,14 @@ TEST_F(AppTest, FullscreenFollowsTheFlag) {
     auto& app = MakeApp();
     ASSERT_TRUE(app.SetupPresentation());
     EXPECT_FALSE(app.window()->IsFullscreen());
-    SetFlag("fullscreen", "yes");
-    EXPECT_TRUE(app.window()->IsFullscreen());
-    SetFlag("fullscreen", "on");
+    // Every spelling of true and false the flags take switches the window the same way.
+    const std::pair<const char*, bool> cases[] = {{"yes", true}, {"off", false}, {"ON", true},
+                                                  {"0", false},  {"True", true}, {"no", false}};
+    for (const auto& [text, want] : cases) {
+        SetFlag("fullscreen", text);
+        EXPECT_EQ(app.window()->IsFullscreen(), want) << text;
+    }
+    EXPECT_EQ(cvar::SetFlag("fullscreen", "maybe"), cvar::SetResult::kInvalidValue);
     EXPECT_FALSE(app.window()->IsFullscreen());
 }
 
@@ -192,7 +336,7 @@ TEST_F(AppTest, ConstructRuntimeFailures) {
     };
     const Case cases[] = {
         {"", "--game_data_root was not provided."},
-        {root_ / "a-file", "--game_data_root does not exist: " + (root_ / "a-file").string()},
+        {root_ / "a-file", "--game_data_root is not a folder: " + (root_ / "a-file").string()},
         {root_ / "missing", "--game_data_root does not exist: " + (root_ / "missing").string()},
         {root_ / "empty", "Entrypoint XEX not found: " + (root_ / "empty" / "default.xex").string()},
     };
@@ -473,6 +617,26 @@ TEST_F(OverlayTest, ReboundConsoleKey) {
     EXPECT_EQ(cvar::SetFlag("bind_console", "NoSuchKey"), cvar::SetResult::kInvalidValue);
 }
 
+TEST_F(OverlayTest, ABindOnAKeyAnotherBindHasIsRefused) {
+    std::string message;
+    EXPECT_EQ(cvar::SetFlag("bind_settings", "F3", cvar::Source::kCommandLine, &message),
+              cvar::SetResult::kInvalidValue);
+    EXPECT_EQ(message,
+              "Value 'F3' for flag --bind_settings (command line) refused: F3 is already the key of "
+              "--bind_debug_overlay; it stays 'F4'");
+    auto& app = MakeApp();
+    ASSERT_TRUE(app.SetupEnvironment());
+    ASSERT_TRUE(app.SetupPresentation());
+    // Both overlays stay reachable, each on its own key.
+    ui::KeyEvent f3{SDLK_F3};
+    app.window()->DeliverKeyDown(f3);
+    EXPECT_NE(app.debug_overlay(), nullptr);
+    EXPECT_EQ(app.settings_dialog(), nullptr);
+    ui::KeyEvent f4{SDLK_F4};
+    app.window()->DeliverKeyDown(f4);
+    EXPECT_NE(app.settings_dialog(), nullptr);
+}
+
 TEST_F(OverlayTest, OtherOverlaysToggle) {
     auto& app = MakeApp();
     ASSERT_TRUE(app.SetupEnvironment());
@@ -533,6 +697,42 @@ TEST_F(OverlayTest, LaunchWiresAchievementsAndShaderStorage) {
     EXPECT_EQ(app.achievement_registration(), 0u);
 }
 
+// The overlays open apart: none hides another, the console leaves the statistics box clear.
+TEST_F(OverlayTest, OverlaysOpenApart) {
+    WriteEntryImage(root_ / "game" / "default.xex");
+    auto& app = MakeApp();
+    ASSERT_TRUE(app.SetupEnvironment());
+    ASSERT_TRUE(app.SetupPresentation());
+    PathConfig config;
+    config.game_data_root = root_ / "game";
+    ASSERT_TRUE(app.ConstructRuntime(config));
+    for (int32_t key : {SDLK_F3, SDLK_BACKQUOTE, SDLK_F4, SDLK_F7}) {
+        ui::KeyEvent event{key};
+        app.window()->DeliverKeyDown(event);
+    }
+    ASSERT_NE(app.achievements_overlay(), nullptr);
+    context_.PumpOnce(0);
+    context_.PumpOnce(0);
+    const std::pair<const char*, const ui::ImGuiDialog*> dialogs[] = {
+        {"statistics", app.debug_overlay()},
+        {"console", app.console_dialog()},
+        {"settings", app.settings_dialog()},
+        {"achievements", app.achievements_overlay()},
+    };
+    for (size_t i = 0; i < std::size(dialogs); ++i) {
+        const ui::DialogRect& a = dialogs[i].second->last_rect();
+        EXPECT_GT(a.width, 0.0f) << dialogs[i].first;
+        EXPECT_GT(a.height, 0.0f) << dialogs[i].first;
+        EXPECT_GE(a.x, 0.0f);
+        EXPECT_GE(a.y, 0.0f);
+        EXPECT_LE(a.x + a.width, 1280.0f) << dialogs[i].first;
+        EXPECT_LE(a.y + a.height, 720.0f) << dialogs[i].first;
+        for (size_t j = i + 1; j < std::size(dialogs); ++j) {
+            EXPECT_FALSE(a.Overlaps(dialogs[j].second->last_rect())) << dialogs[i].first << " / " << dialogs[j].first;
+        }
+    }
+}
+
 TEST(TitleFlagsTest, RegisteredWithTheirKindsCategoriesAndTexts) {
     struct Want {
         const char* name;
@@ -571,14 +771,35 @@ TEST(TitleFlagsTest, RegisteredWithTheirKindsCategoriesAndTexts) {
     }
 }
 
-TEST(TitleFlagsTest, BuildStampFlagAcceptsAnyText) {
-    const std::pair<const char*, bool> cases[] = {{"1", true},   {"yes", true}, {"true", true}, {"TRUE", false},
-                                                  {"on", false}, {"", false},   {"0", false}};
-    for (const auto& [text, want] : cases) {
-        EXPECT_EQ(cvar::SetFlag("window_title_build_stamp", text), cvar::SetResult::kOk);
-        EXPECT_EQ(title_flags::window_title_build_stamp, want) << text;
-        EXPECT_EQ(*cvar::GetFlagText("window_title_build_stamp"), want ? "true" : "false");
+TEST(TitleFlagsTest, BuildStampFlagTakesTheUsualSpellingsOnly) {
+    struct Case {
+        const char* text;
+        cvar::SetResult result;
+        bool want;  // the stored value afterwards
+    };
+    const Case cases[] = {
+        {"1", cvar::SetResult::kOk, true},           {"0", cvar::SetResult::kOk, false},
+        {"yes", cvar::SetResult::kOk, true},         {"NO", cvar::SetResult::kOk, false},
+        {"TRUE", cvar::SetResult::kOk, true},        {"false", cvar::SetResult::kOk, false},
+        {"on", cvar::SetResult::kOk, true},          {"", cvar::SetResult::kInvalidValue, true},
+        {"2", cvar::SetResult::kInvalidValue, true}, {"enabled", cvar::SetResult::kInvalidValue, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cvar::SetFlag("window_title_build_stamp", c.text), c.result) << c.text;
+        EXPECT_EQ(title_flags::window_title_build_stamp, c.want) << c.text;
+        EXPECT_EQ(*cvar::GetFlagText("window_title_build_stamp"), c.want ? "true" : "false");
     }
+    cvar::ResetAllToDefaults();
+}
+
+TEST(TitleFlagsTest, WindowTitleMustBeUtf8) {
+    std::string message;
+    EXPECT_EQ(cvar::SetFlag("window_title", "Caf\xE9", cvar::Source::kCommandLine, &message),
+              cvar::SetResult::kInvalidValue);
+    EXPECT_EQ(message, "Invalid value 'Caf\\xE9' for flag --window_title (command line): expected a text in UTF-8");
+    EXPECT_EQ(title_flags::window_title, "");
+    EXPECT_EQ(cvar::SetFlag("window_title", "Caf\xC3\xA9"), cvar::SetResult::kOk);
+    EXPECT_EQ(title_flags::window_title, "Caf\xC3\xA9");
     cvar::ResetAllToDefaults();
 }
 

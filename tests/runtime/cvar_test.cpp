@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,10 @@ zuk::cvar::FlagRegistrar g_bool_flag(zuk::cvar::detail::MakeEntry(&g_bool, zuk::
                                                                   "a bool", false));
 zuk::cvar::FlagRegistrar g_text_flag(zuk::cvar::detail::MakeEntry(&g_text, zuk::cvar::FlagKind::kString, "t_text",
                                                                   "Test", "a text", "dflt"));
+// A folder: read before the configuration file.
+std::string g_folder;
+zuk::cvar::FlagRegistrar g_folder_flag(zuk::cvar::detail::ReadBeforeConfig(
+    zuk::cvar::detail::MakeEntry(&g_folder, zuk::cvar::FlagKind::kPath, "t_folder", "TestStorage", "a folder", "")));
 
 class CvarTest : public ::testing::Test {
 protected:
@@ -51,6 +56,7 @@ TEST_F(CvarTest, CommandLineForms) {
         {{"--t_int=0x10"}, 16, false, "dflt", {}},
         {{"--t_bool"}, 4, true, "dflt", {}},
         {{"--t_bool", "false"}, 4, false, "dflt", {}},
+        {{"--t_bool", "Off"}, 4, false, "dflt", {}},
         {{"--t_bool", "folder"}, 4, true, "dflt", {"folder"}},
         {{"--t_text=a=b"}, 4, false, "a=b", {}},
         {{"--t_text", "--"}, 4, false, "--", {}},
@@ -92,7 +98,10 @@ TEST_F(CvarTest, MalformedCommandLinesAreReportedAndChangeNothing) {
         {{"--t_uint=-1"}, "Invalid value '-1' for flag --t_uint"},
         {{"--t_uint=4294967296"}, "Invalid value '4294967296' for flag --t_uint"},
         {{"--t_int"}, "Flag --t_int needs a value"},
-        {{"--no_such_flag=1"}, "Unknown flag: --no_such_flag"},
+        {{"--no_such_flag=1"}, "Unknown flag: --no_such_flag (--help lists the flags)"},
+        {{"--t_imt=3"}, "Unknown flag: --t_imt (did you mean --t_int?)"},
+        {{"--T-INT=3"}, "Unknown flag: --T-INT (did you mean --t_int?)"},
+        {{"--t_integer=3"}, "Unknown flag: --t_integer (did you mean --t_int?)"},
         {{"--"
           "=1"},
          "Unknown flag: --"},
@@ -229,6 +238,263 @@ TEST_F(CvarTest, SaveWritesChangedFlagsAndKeepsLogLevels) {
     kept << again.rdbuf();
     EXPECT_EQ(kept.str(), "t_int = = 3\n");
     std::filesystem::remove_all(dir);
+}
+
+// Every spelling of true and false that a true/false flag takes, from each source, and the
+// texts it refuses with the message other malformed values get.
+TEST_F(CvarTest, BoolSpellings) {
+    struct Case {
+        std::string text;
+        std::optional<bool> want;  // none: refused
+    };
+    const Case cases[] = {
+        {"true", true},
+        {"TRUE", true},
+        {"True", true},
+        {"yes", true},
+        {"YeS", true},
+        {"on", true},
+        {"ON", true},
+        {"1", true},
+        {"false", false},
+        {"FALSE", false},
+        {"no", false},
+        {"No", false},
+        {"off", false},
+        {"OFF", false},
+        {"0", false},
+        {"", std::nullopt},
+        {"5", std::nullopt},
+        {"2", std::nullopt},
+        {"y", std::nullopt},
+        {"n", std::nullopt},
+        {" true", std::nullopt},
+        {"true ", std::nullopt},
+        {"enabled", std::nullopt},
+        {"truee", std::nullopt},
+        {"-1", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("'" + c.text + "'");
+        EXPECT_EQ(zuk::cvar::ParseBoolText(c.text), c.want);
+        for (bool start : {false, true}) {
+            // Command line.
+            zuk::cvar::ResetAllToDefaults();
+            g_bool = start;
+            auto result = Parse({"--t_bool=" + c.text});
+            EXPECT_EQ(g_bool, c.want.value_or(start));
+            if (c.want) {
+                EXPECT_TRUE(result.errors.empty());
+            } else {
+                ASSERT_EQ(result.errors.size(), 1u);
+                EXPECT_EQ(result.errors[0], "Invalid value '" + c.text +
+                                                "' for flag --t_bool (command line): expected true or false (also "
+                                                "yes/no, on/off or 1/0, in any letter case)");
+            }
+            // Environment.
+            zuk::cvar::ResetAllToDefaults();
+            g_bool = start;
+            auto errors = zuk::cvar::ApplyEnvironment(
+                [&](const char* name) { return std::string(name) == "ZUK_T_BOOL" ? c.text.c_str() : nullptr; });
+            EXPECT_EQ(g_bool, c.want.value_or(start));
+            EXPECT_EQ(errors.size(), c.want ? 0u : 1u);
+            // Configuration file, as a text.
+            zuk::cvar::ResetAllToDefaults();
+            g_bool = start;
+            auto loaded = zuk::cvar::LoadConfigFromString("t_bool = \"" + c.text + "\"", "test.toml");
+            EXPECT_EQ(g_bool, c.want.value_or(start));
+            ASSERT_EQ(loaded.errors.size(), c.want ? 0u : 1u);
+            if (!c.want) {
+                EXPECT_NE(loaded.errors[0].find("for flag --t_bool (test.toml): expected true or false"),
+                          std::string::npos);
+            }
+        }
+    }
+}
+
+TEST_F(CvarTest, TomlValuesForABoolFlag) {
+    struct Case {
+        const char* text;
+        std::optional<bool> want;  // none: refused with the invalid-value message
+    };
+    const Case cases[] = {
+        {"t_bool = true", true},        {"t_bool = false", false},      {"t_bool = 1", true},
+        {"t_bool = 0", false},          {"t_bool = 5", std::nullopt},   {"t_bool = -1", std::nullopt},
+        {"t_bool = 1.0", std::nullopt}, {"t_bool = 0.5", std::nullopt}, {"[Test]\nt_bool = \"on\"", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        zuk::cvar::ResetAllToDefaults();
+        g_bool = true;
+        if (c.want && *c.want) g_bool = false;
+        const bool before = g_bool;
+        auto loaded = zuk::cvar::LoadConfigFromString(c.text, "test.toml");
+        EXPECT_TRUE(loaded.ok);
+        EXPECT_EQ(g_bool, c.want.value_or(before));
+        if (c.want) {
+            EXPECT_TRUE(loaded.errors.empty());
+        } else {
+            ASSERT_EQ(loaded.errors.size(), 1u);
+            EXPECT_EQ(loaded.errors[0].rfind("Invalid value '", 0), 0u) << loaded.errors[0];
+            EXPECT_NE(loaded.errors[0].find("for flag --t_bool (test.toml): expected true or false"),
+                      std::string::npos);
+        }
+    }
+}
+
+TEST_F(CvarTest, UnknownKeysInTheFileGetTheNearestName) {
+    auto loaded = zuk::cvar::LoadConfigFromString("t_imt = 3\n[Test]\nt_txet = \"a\"\nqqqqqqqq = 1\n", "test.toml");
+    auto errors = loaded.errors;  // in the order the reader keeps the keys
+    std::sort(errors.begin(), errors.end());
+    EXPECT_EQ(errors, (std::vector<std::string>{"Unknown flag 'qqqqqqqq' in test.toml",
+                                                "Unknown flag 't_imt' in test.toml (did you mean 't_int'?)",
+                                                "Unknown flag 't_txet' in test.toml (did you mean 't_text'?)"}));
+    EXPECT_EQ(g_int, 4);
+}
+
+TEST_F(CvarTest, FoldersInTheFileAreIgnoredWithAWarning) {
+    for (const char* text : {"t_folder = \"/from/the/file\"", "[TestStorage]\nt_folder = \"/from/the/file\""}) {
+        SCOPED_TRACE(text);
+        zuk::cvar::ResetAllToDefaults();
+        auto loaded = zuk::cvar::LoadConfigFromString(text, "test.toml");
+        EXPECT_TRUE(loaded.ok);
+        ASSERT_EQ(loaded.errors.size(), 1u);
+        EXPECT_EQ(loaded.errors[0],
+                  "Flag 't_folder' in test.toml is ignored: folders come from the command line (--t_folder) or the "
+                  "environment (ZUK_T_FOLDER), not from the configuration file");
+        EXPECT_EQ(g_folder, "");
+    }
+    // Given on the command line as well, the file's value is simply overridden, as for any flag.
+    Parse({"--t_folder=/from/the/command/line"});
+    auto loaded = zuk::cvar::LoadConfigFromString("t_folder = \"/from/the/file\"", "test.toml");
+    EXPECT_TRUE(loaded.errors.empty());
+    EXPECT_EQ(g_folder, "/from/the/command/line");
+}
+
+TEST_F(CvarTest, HelpListsEveryFlagByCategory) {
+    for (const auto& args : {std::vector<std::string>{"--help"}, std::vector<std::string>{"-h"},
+                             std::vector<std::string>{"--t_int=5", "--help", "x"}}) {
+        EXPECT_TRUE(Parse(args).help) << args.front();
+    }
+    auto after_dashes = Parse({"--", "--help", "-h"});
+    EXPECT_FALSE(after_dashes.help);
+    EXPECT_EQ(after_dashes.positional, (std::vector<std::string>{"--help", "-h"}));
+    EXPECT_FALSE(Parse({"-help"}).help);
+
+    const std::string help = zuk::cvar::HelpText("prog", "prog.toml");
+    EXPECT_EQ(help.rfind("Usage: prog ", 0), 0u) << help;
+    EXPECT_NE(help.find("prog.toml"), std::string::npos);
+    const auto test_section = help.find("\nTest:\n");
+    ASSERT_NE(test_section, std::string::npos) << help;
+    const auto int_line = help.find("  --t_int <integer>  default: 4\n      an integer\n");
+    const auto uint_line = help.find("  --t_uint <unsigned integer>  default: 8\n      an unsigned integer\n");
+    EXPECT_NE(help.find("  --t_bool <bool>  default: false\n      a bool\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("  --t_text <text>  default: dflt\n"), std::string::npos);
+    EXPECT_NE(help.find("\nTestStorage:\n  --t_folder <path>  default: (empty)  (command line or environment only)\n"),
+              std::string::npos);
+    ASSERT_NE(int_line, std::string::npos);
+    ASSERT_NE(uint_line, std::string::npos);
+    EXPECT_LT(test_section, int_line);
+    // Every registered flag is in it.
+    for (const auto& info : zuk::cvar::ListFlags()) {
+        EXPECT_NE(help.find("  --" + info.name + " <"), std::string::npos) << info.name;
+    }
+    for (const auto& line : [&] {
+             std::vector<std::string> lines;
+             std::istringstream in(help);
+             for (std::string l; std::getline(in, l);) lines.push_back(l);
+             return lines;
+         }()) {
+        EXPECT_LE(line.size(), 100u) << line;
+    }
+}
+
+TEST_F(CvarTest, InitKeepsItsProblemsUntilTheyCanBeLogged) {
+    zuk::cvar::TakeStartupMessages();
+    std::string program = "program", bad = "--t_int=abc", unknown = "--t_imt=1", help = "--help";
+    char* argv[] = {program.data(), bad.data(), unknown.data()};
+    EXPECT_TRUE(zuk::cvar::Init(3, argv).empty());
+    EXPECT_FALSE(zuk::cvar::HelpRequested());
+    zuk::cvar::KeepStartupMessage("another");
+    const auto kept = zuk::cvar::TakeStartupMessages();
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_NE(kept[0].find("Invalid value 'abc' for flag --t_int"), std::string::npos);
+    EXPECT_EQ(kept[1], "Unknown flag: --t_imt (did you mean --t_int?)");
+    EXPECT_EQ(kept[2], "another");
+    EXPECT_TRUE(zuk::cvar::TakeStartupMessages().empty());
+    char* help_argv[] = {program.data(), help.data()};
+    zuk::cvar::Init(2, help_argv);
+    EXPECT_TRUE(zuk::cvar::HelpRequested());
+    zuk::cvar::Init(1, help_argv);
+    EXPECT_FALSE(zuk::cvar::HelpRequested());
+}
+
+TEST_F(CvarTest, MessagesShowBytesThatAreNotText) {
+    auto result = Parse({"--t_int=\x01\xFF"});
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_EQ(result.errors[0].rfind("Invalid value '\\x01\\xFF' for flag --t_int", 0), 0u) << result.errors[0];
+}
+
+TEST_F(CvarTest, SavingLeavesTheFoldersOut) {
+    const auto dir = std::filesystem::temp_directory_path() / ("cvar_folders_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto path = dir / "settings.toml";
+    {
+        std::ofstream out(path);
+        out << "[TestStorage]\nt_folder = \"/kept/as/the/player/wrote/it\"\n";
+    }
+    zuk::cvar::SetFlag("t_folder", "/set/while/running");
+    zuk::cvar::SetFlag("t_int", "42");
+    std::string error;
+    ASSERT_TRUE(zuk::cvar::SaveConfig(path, &error)) << error;
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str().find("/set/while/running"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("/kept/as/the/player/wrote/it"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("t_int = '42'"), std::string::npos) << text.str();
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(CvarTest, AFolderWhereTheFileShouldBe) {
+    const auto dir = std::filesystem::temp_directory_path() / ("cvar_dir_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "settings.toml");
+    auto loaded = zuk::cvar::LoadConfig(dir / "settings.toml");
+    EXPECT_FALSE(loaded.ok);
+    ASSERT_EQ(loaded.errors.size(), 1u);
+    EXPECT_EQ(loaded.errors[0], "Configuration file " + (dir / "settings.toml").string() +
+                                    " is a folder, not a file: no flags were read from it");
+    std::filesystem::remove_all(dir);
+}
+
+// A language or region the console never reports is kept (the game falls back on its own),
+// with one warning that lists the console's numbers.
+TEST_F(CvarTest, LanguageAndRegionOutsideTheConsolesLists) {
+    struct Case {
+        const char* flag;
+        const char* value;
+        std::string warning;  // empty: none
+    };
+    const std::string languages =
+        " is not one of the console's languages: 1 English, 2 Japanese, 3 German, 4 French, 5 Spanish, 6 Italian";
+    const std::string regions =
+        " is not one of the console's game regions: 255 North America, 257 Japan, 766 or 767 Europe";
+    const Case cases[] = {
+        {"system_language", "1", ""},
+        {"system_language", "6", ""},
+        {"system_language", "0", "Flag --system_language (command line): 0" + languages},
+        {"system_language", "9", "Flag --system_language (command line): 9" + languages},
+        {"system_game_region", "255", ""},
+        {"system_game_region", "0x02FF", ""},
+        {"system_game_region", "766", ""},
+        {"system_game_region", "513", "Flag --system_game_region (command line): 513" + regions},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.flag) + "=" + c.value);
+        auto result = Parse({std::string("--") + c.flag + "=" + c.value});
+        EXPECT_EQ(result.errors, c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning});
+        EXPECT_EQ(zuk::cvar::GetFlagText(c.flag), std::to_string(std::stoul(c.value, nullptr, 0)));
+    }
 }
 
 }  // namespace

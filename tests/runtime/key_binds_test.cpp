@@ -58,4 +58,60 @@ TEST(KeyBindsTest, BindsRunOnFreshKeyDownsOfTheirKey) {
     zuk::cvar::UnregisterFlag("bind_test_key");
 }
 
+TEST(KeyBindsTest, ABadKeyNameIsToldWithTheValidNames) {
+    ASSERT_TRUE(zuk::ui::RegisterBind("bind_test_names", "F11", "Test bind", [] {}));
+    for (const char* bad : {"Ctrl", "F13", "", "backtick"}) {
+        std::string message;
+        EXPECT_EQ(zuk::cvar::SetFlag("bind_test_names", bad, zuk::cvar::Source::kCommandLine, &message),
+                  zuk::cvar::SetResult::kInvalidValue);
+        EXPECT_EQ(message, "Invalid value '" + std::string(bad) +
+                               "' for flag --bind_test_names (command line): expected a key name: F1 to F12, A to "
+                               "Z, 0 to 9, Backtick, Escape, Tab, Space, Enter, Insert, Delete, Home, End, PageUp, "
+                               "PageDown, Pause");
+    }
+    EXPECT_EQ(zuk::cvar::GetFlagText("bind_test_names"), "F11");
+    zuk::ui::UnregisterBind("bind_test_names");
+    zuk::cvar::UnregisterFlag("bind_test_names");
+}
+
+// Two binds on one key would leave one of them out of reach: the second is refused, from
+// every source, and keeps its key.
+TEST(KeyBindsTest, AKeyAnotherBindHasIsRefused) {
+    int first_runs = 0;
+    int second_runs = 0;
+    ASSERT_TRUE(zuk::ui::RegisterBind("bind_test_first", "F9", "First", [&] { ++first_runs; }));
+    ASSERT_TRUE(zuk::ui::RegisterBind("bind_test_second", "F10", "Second", [&] { ++second_runs; }));
+    const std::string refusal =
+        "Value 'F9' for flag --bind_test_second (command line) refused: F9 is already the key of "
+        "--bind_test_first; it stays 'F10'";
+    auto parsed = zuk::cvar::ParseCommandLine({"program", "--bind_test_second=F9"});
+    EXPECT_EQ(parsed.errors, std::vector<std::string>{refusal});
+    std::string message;
+    EXPECT_EQ(zuk::cvar::SetFlag("bind_test_second", "F9", zuk::cvar::Source::kRuntime, &message),
+              zuk::cvar::SetResult::kInvalidValue);
+    EXPECT_NE(message.find("is already the key of --bind_test_first"), std::string::npos) << message;
+    auto loaded = zuk::cvar::LoadConfigFromString("[Keys]\nbind_test_second = \"F9\"\n", "test.toml");
+    ASSERT_EQ(loaded.errors.size(), 1u);
+    EXPECT_NE(loaded.errors[0].find("refused: F9 is already the key of --bind_test_first"), std::string::npos);
+    EXPECT_EQ(zuk::cvar::GetFlagText("bind_test_second"), "F10");
+
+    for (int32_t key : {SDLK_F9, SDLK_F10}) {
+        zuk::ui::KeyEvent event{key};
+        zuk::ui::ProcessKeyEvent(event);
+    }
+    EXPECT_EQ(first_runs, 1);
+    EXPECT_EQ(second_runs, 1);
+
+    // A bind may keep its own key, and take one that was freed.
+    EXPECT_EQ(zuk::cvar::SetFlag("bind_test_first", "F9"), zuk::cvar::SetResult::kOk);
+    EXPECT_EQ(zuk::cvar::SetFlag("bind_test_first", "F8"), zuk::cvar::SetResult::kOk);
+    EXPECT_EQ(zuk::cvar::SetFlag("bind_test_second", "F9"), zuk::cvar::SetResult::kOk);
+    // A bind whose flag is gone no longer holds its key.
+    zuk::ui::UnregisterBind("bind_test_first");
+    zuk::cvar::UnregisterFlag("bind_test_first");
+    EXPECT_EQ(zuk::cvar::SetFlag("bind_test_second", "F8"), zuk::cvar::SetResult::kOk);
+    zuk::ui::UnregisterBind("bind_test_second");
+    zuk::cvar::UnregisterFlag("bind_test_second");
+}
+
 }  // namespace

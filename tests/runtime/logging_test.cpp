@@ -59,6 +59,59 @@ TEST(LoggingSetupTest, CategoryLevelsFromTheConfiguration) {
     EXPECT_TRUE(zuk::ParseCategoryLevelsFromConfig("/nonexistent/zuk.toml").empty());
 }
 
+TEST(LoggingSetupTest, LevelsThatAreNotTextGetOneWarningEach) {
+    std::vector<std::string> problems;
+    auto levels = zuk::ParseCategoryLevelsFromText("[log_levels]\ncore = \"debug\"\ncpu = 3\nui = true\n", &problems);
+    EXPECT_EQ(levels, (std::map<std::string, std::string>{{"core", "debug"}}));
+    EXPECT_EQ(problems, (std::vector<std::string>{
+                            "Log level for category 'cpu' in the configuration file is not a text (write it in "
+                            "quotes, e.g. cpu = \"debug\"); ignored",
+                            "Log level for category 'ui' in the configuration file is not a text (write it in "
+                            "quotes, e.g. ui = \"debug\"); ignored"}));
+    problems.clear();
+    EXPECT_TRUE(zuk::ParseCategoryLevelsFromText("log_levels = 5\n", &problems).empty());
+    EXPECT_EQ(problems.size(), 1u);
+
+    // The overall level flag takes level names only, from every source.
+    zuk::cvar::ResetAllToDefaults();
+    auto loaded = zuk::cvar::LoadConfigFromString("log_level = 5\n", "test.toml");
+    ASSERT_EQ(loaded.errors.size(), 1u);
+    EXPECT_EQ(loaded.errors[0],
+              "Invalid value '5' for flag --log_level (test.toml): expected a level: trace, debug, info, warn, error, "
+              "critical or off");
+    EXPECT_EQ(zuk::cvar::GetFlagText("log_level"), "info");
+    EXPECT_EQ(zuk::cvar::SetFlag("log_level", "loud"), zuk::cvar::SetResult::kInvalidValue);
+    EXPECT_EQ(zuk::cvar::SetFlag("log_level", "warning"), zuk::cvar::SetResult::kOk);
+    zuk::cvar::ResetAllToDefaults();
+}
+
+TEST(LoggingSetupTest, ThePreviousLogIsKeptBesideTheNewOne) {
+    const auto dir = std::filesystem::temp_directory_path() / ("zuk_logs_prev_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    EXPECT_EQ(zuk::PreviousLogFile(dir / "game.log"), dir / "game.previous.log");
+    EXPECT_EQ(zuk::PreviousLogFile(dir / "game"), dir / "game.previous");
+    auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const auto config = zuk::BuildLogConfig((dir / "game.log").string(), "info", {});
+    for (const char* run : {"first run", "second run", "third run"}) {
+        ASSERT_TRUE(zuk::InitLogging(config));
+        zuk::GetLoggerRaw("core")->warn("{}", run);
+        zuk::FlushLogging();
+    }
+    // One generation: the run before the last, and nothing older.
+    EXPECT_NE(read(dir / "game.log").find("third run"), std::string::npos);
+    EXPECT_EQ(read(dir / "game.log").find("second run"), std::string::npos);
+    EXPECT_NE(read(dir / "game.previous.log").find("second run"), std::string::npos);
+    EXPECT_EQ(read(dir / "game.previous.log").find("first run"), std::string::npos);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(LoggingSetupTest, LevelNames) {
     EXPECT_EQ(zuk::ParseLogLevel("trace"), int(spdlog::level::trace));
     EXPECT_EQ(zuk::ParseLogLevel("warning"), int(spdlog::level::warn));

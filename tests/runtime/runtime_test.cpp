@@ -192,4 +192,29 @@ TEST(TextTest, Utf8EqualCase) {
     }
 }
 
+TEST(TextTest, Utf8ValidityAndPrintableText) {
+    struct Case {
+        std::string text;
+        bool valid;
+        std::string printable;
+    };
+    const Case cases[] = {
+        {"plain", true, "plain"},
+        {"", true, ""},
+        {"\xC3\xA9t\xC3\xA9", true, "\xC3\xA9t\xC3\xA9"},
+        {"\xF0\x9F\x8E\xAE", true, "\xF0\x9F\x8E\xAE"},       // a code point past the first plane
+        {"Caf\xE9", false, "Caf\\xE9"},                       // Latin-1
+        {"\xC3", false, "\\xC3"},                             // cut short
+        {"\xC0\xAF", false, "\\xC0\\xAF"},                    // overlong
+        {"\xED\xA0\x80", false, "\\xED\\xA0\\x80"},           // a surrogate
+        {"\xF4\x90\x80\x80", false, "\\xF4\\x90\\x80\\x80"},  // past U+10FFFF
+        {"a\nb\x7F", true, "a\\x0Ab\\x7F"},                   // control characters are shown, not written
+        {std::string("a\0b", 3), true, "a\\x00b"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(zuk::string::utf8_valid(c.text), c.valid) << c.printable;
+        EXPECT_EQ(zuk::string::printable(c.text), c.printable);
+    }
+}
+
 }  // namespace

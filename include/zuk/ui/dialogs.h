@@ -49,6 +49,12 @@ class SettingsDialog final : public ImGuiDialog {
 public:
     SettingsDialog(ImGuiDrawer* drawer, std::filesystem::path config_path);
     void OnDraw(ImGuiIO& io) override;
+    // What the Save button does: writes the flags to the configuration file (the folders
+    // excepted). False when the file could not be written; status() then says why.
+    bool Save();
+    // Sets a flag as an edit in the overlay does.
+    void Change(const std::string& name, const std::string& value);
+    const std::string& status() const { return status_; }
 
 private:
     std::filesystem::path config_path_;

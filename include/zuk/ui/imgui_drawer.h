@@ -60,6 +60,17 @@ private:
     bool drawing_ = false;
 };
 
+// A place on the screen, in the drawer's display units.
+struct DialogRect {
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    bool Overlaps(const DialogRect& other) const {
+        return x < other.x + other.width && other.x < x + width && y < other.y + other.height && other.y < y + height;
+    }
+};
+
 class ImGuiDialog {
 public:
     explicit ImGuiDialog(ImGuiDrawer* drawer);
@@ -70,9 +81,16 @@ public:
     ImGuiDrawer* drawer() const { return drawer_; }
     // Draws the dialog's windows inside the current ImGui frame.
     virtual void OnDraw(ImGuiIO& io) = 0;
+    // Where the dialog's window stood in the last frame it was drawn (all zero before).
+    const DialogRect& last_rect() const { return last_rect_; }
+
+protected:
+    // Notes the place of the ImGui window being drawn (call between its Begin and End).
+    void RecordRect();
 
 private:
     ImGuiDrawer* drawer_;
+    DialogRect last_rect_;
 };
 
 }  // namespace zuk::ui

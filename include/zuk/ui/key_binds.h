@@ -17,7 +17,8 @@ namespace zuk::ui {
 // default key. False when the name is already bound.
 bool RegisterBind(const std::string& name, const std::string& default_key, const std::string& description,
                   std::function<void()> fn);
-// The flag that holds a bind's key: accepts only key names KeyCodeFromName knows.
+// The flag that holds a bind's key: accepts only key names KeyCodeFromName knows, and refuses a
+// key another bind flag already has (the bind keeps its key).
 cvar::FlagEntry MakeBindFlagEntry(const std::string& name, const std::string& default_key,
                                   const std::string& description);
 void UnregisterBind(const std::string& name);

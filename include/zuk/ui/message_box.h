@@ -8,7 +8,8 @@ namespace zuk {
 
 enum class SimpleMessageBoxType : int { kHelp = 0, kWarning = 1, kError = 2 };
 
-// Shows a modal message box (or hands it to the recorder when one is set).
+// Shows a modal message box (or hands it to the recorder when one is set) and waits until it is
+// closed. SIGINT and SIGTERM close it too; the signal then takes its usual course.
 void ShowSimpleMessageBox(SimpleMessageBoxType type, std::string_view message);
 inline void ShowSimpleMessageBox(int type, std::string_view message) {
     ShowSimpleMessageBox(static_cast<SimpleMessageBoxType>(type), message);
@@ -17,5 +18,10 @@ inline void ShowSimpleMessageBox(int type, std::string_view message) {
 // Diverts message boxes: tests record them instead of blocking on a dialog. Empty restores.
 using MessageBoxRecorder = std::function<void(SimpleMessageBoxType, std::string_view)>;
 void SetMessageBoxRecorder(MessageBoxRecorder recorder);
+
+// The box is shown by the program started again with this first argument; the entry point hands
+// such a start to RunMessageBoxHelper (arguments: kind, text, the showing program's process id).
+inline constexpr const char* kMessageBoxHelperArgument = "--zuk-message-box-helper";
+int RunMessageBoxHelper(int argc, char** argv);
 
 }  // namespace zuk

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -58,7 +59,10 @@ public:
     SDLWindowedAppContext();
     ~SDLWindowedAppContext() override;
 
+    // Opens the connection to the display. False when there is none (the reason is in
+    // error()); SDL's drivers that show nothing are taken only when SDL_VIDEODRIVER asks for them.
     bool Initialize();
+    const std::string& error() const { return error_; }
     // Runs until QuitFromUIThread; returns its exit code.
     int RunMainMessageLoop();
 
@@ -75,6 +79,7 @@ protected:
 private:
     void DispatchEvent(const void* sdl_event);
     bool initialized_ = false;
+    std::string error_;
     uint32_t wake_event_type_ = 0;
     std::vector<Window*> windows_;
 };

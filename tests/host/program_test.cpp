@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "zuk/cvar.h"
 
 // After the test framework: the X headers define names such as None as macros.
 #include <X11/Xatom.h>
@@ -36,21 +39,58 @@ std::string ReadAll(const std::filesystem::path& path) {
     return text.str();
 }
 
+// How a test starts the program.
+struct RunOptions {
+    // Changes to the environment the program gets (none: the variable is removed).
+    std::map<std::string, std::optional<std::string>> environment;
+    bool message_boxes = false;  // false: --show_message_boxes=false
+};
+
 // One run of the program with its output in a file.
 class ProgramRun {
 public:
-    ProgramRun(const std::filesystem::path& dir, std::vector<std::string> args) : output_(dir / "output.txt") {
-        std::vector<std::string> argv_text = {ZUK_PROGRAM_PATH, "--show_message_boxes=false",
-                                              "--log_file=" + (dir / "run.log").string()};
+    ProgramRun(const std::filesystem::path& dir, std::vector<std::string> args, RunOptions options = {})
+        : output_(dir / "output.txt") {
+        std::vector<std::string> argv_text = {ZUK_PROGRAM_PATH, "--log_file=" + (dir / "run.log").string()};
+        if (!options.message_boxes) argv_text.push_back("--show_message_boxes=false");
         argv_text.insert(argv_text.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : argv_text) argv.push_back(a.data());
         argv.push_back(nullptr);
+
+        // The program's environment is built here, never by changing the test's own: the test
+        // process may start other programs that must not inherit a test's settings.
+        std::map<std::string, std::string> environment;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            const auto eq = entry.find('=');
+            if (eq != std::string::npos) environment[entry.substr(0, eq)] = entry.substr(eq + 1);
+        }
+        environment.erase("SDL_VIDEODRIVER");
+        // Without a display the program refuses to start unless it is asked for the off-screen
+        // window; the tests ask for it.
+        if (!environment.count("DISPLAY")) environment["SDL_VIDEODRIVER"] = "offscreen";
+        environment["SDL_AUDIODRIVER"] = "dummy";
+        environment["ASAN_OPTIONS"] = "detect_leaks=0";
+        environment["XDG_DATA_HOME"] = (dir / "user").string();  // keep the player's own folders out
+        for (const auto& [name, value] : options.environment) {
+            if (value) {
+                environment[name] = *value;
+            } else {
+                environment.erase(name);
+            }
+        }
+        std::vector<std::string> environment_text;
+        for (const auto& [name, value] : environment) environment_text.push_back(name + "=" + value);
+        std::vector<char*> envp;
+        for (auto& e : environment_text) envp.push_back(e.data());
+        envp.push_back(nullptr);
+
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (posix_spawn(&pid_, ZUK_PROGRAM_PATH, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        if (posix_spawn(&pid_, ZUK_PROGRAM_PATH, &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
     ~ProgramRun() {
@@ -86,6 +126,9 @@ public:
         }
     }
     bool started() const { return pid_ > 0; }
+    void Signal(int signal_number) {
+        if (pid_ > 0 && !exit_code_) kill(pid_, signal_number);
+    }
 
 private:
     std::filesystem::path output_;
@@ -96,16 +139,11 @@ private:
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         dir_ =
             std::filesystem::temp_directory_path() / ("zuk_program_" + std::to_string(::getpid()) + "_" +
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ / "game");
-        // Keep the player's own folders out of the tests.
-        setenv("XDG_DATA_HOME", (dir_ / "user").c_str(), 1);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
@@ -142,13 +180,157 @@ TEST_F(ProgramTest, ReturningEntryEndsWithTheLoopsCode) {
     EXPECT_NE(Log().find("Demonstration entry routine ran and returns"), std::string::npos);
 }
 
+// What the player mistyped is told on standard error and in the log file (so in the console
+// overlay too), once logging is up.
 TEST_F(ProgramTest, UnknownFlagsAndBadValuesAreReported) {
     MakeImage(dir_ / "game" / "default.xex", "zuk::demo::DemoReturn");
     ProgramRun run(dir_,
-                   {"--game_data_root", (dir_ / "game").string(), "--no_such_flag=1", "--zukcrt_heap_size_mb=lots"});
+                   {"--game_data_root", (dir_ / "game").string(), "--no_such_flag=1", "--zukcrt_heap_size_mb=lots",
+                    "--fulscreen", "--fullscreen=maybe", "/path/to/game", "--bind_settings=F3"});
     EXPECT_EQ(run.Wait(), 0);
-    EXPECT_NE(run.output().find("Unknown flag: --no_such_flag"), std::string::npos) << run.output();
-    EXPECT_NE(run.output().find("Invalid value 'lots' for flag --zukcrt_heap_size_mb"), std::string::npos);
+    const std::string log = Log();
+    for (const std::string want : {
+             "Unknown flag: --no_such_flag (--help lists the flags)",
+             "Invalid value 'lots' for flag --zukcrt_heap_size_mb (command line): expected an unsigned 32-bit integer",
+             "Unknown flag: --fulscreen (did you mean --fullscreen?)",
+             "Invalid value 'maybe' for flag --fullscreen (command line): expected true or false",
+             "Argument '/path/to/game' is not a flag and was ignored: flags begin with two dashes",
+             "Value 'F3' for flag --bind_settings (command line) refused: F3 is already the key of "
+             "--bind_debug_overlay; it stays 'F4'",
+         }) {
+        EXPECT_NE(run.output().find(want), std::string::npos) << want << "\n" << run.output();
+        const auto at = log.find(want);
+        ASSERT_NE(at, std::string::npos) << want << "\n" << log;
+        const auto line_start = log.rfind('\n', at) + 1;
+        EXPECT_NE(log.substr(line_start, at - line_start).find("[core] [warning]"), std::string::npos) << want;
+    }
+}
+
+TEST_F(ProgramTest, HelpListsEveryFlagAndOpensNoWindow) {
+    // No display at all: a program that tried to open its window would fail with 1.
+    const RunOptions no_display{
+        {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}}};
+    for (const auto& args : {std::vector<std::string>{"--help"}, std::vector<std::string>{"-h"},
+                             std::vector<std::string>{"--fulscreen", "--help"}}) {
+        SCOPED_TRACE(args.front());
+        std::filesystem::remove(dir_ / "run.log");
+        ProgramRun run(dir_, args, no_display);
+        EXPECT_EQ(run.Wait(), 0) << run.output();
+        const std::string output = run.output();
+        EXPECT_EQ(output.find("Usage: vostremalin2 "), output.find("Usage:"));
+        EXPECT_NE(output.find("Usage: vostremalin2 "), std::string::npos) << output;
+        for (const char* category : {"\nStorage:\n", "\nUI:\n", "\nKeys:\n", "\nLogging:\n", "\nGPU:\n"}) {
+            EXPECT_NE(output.find(category), std::string::npos) << category;
+        }
+        // This test program holds the same flags as the program.
+        for (const auto& info : zuk::cvar::ListFlags()) {
+            EXPECT_NE(output.find("  --" + info.name + " <"), std::string::npos) << info.name;
+        }
+        EXPECT_NE(output.find("  --fullscreen <bool>  default: false\n      Show the window full screen\n"),
+                  std::string::npos);
+        EXPECT_NE(output.find("  --game_data_root <path>  default: (empty)  (command line or environment only)\n"),
+                  std::string::npos);
+        EXPECT_EQ(output.find("Unknown flag: --fulscreen") != std::string::npos, args.size() == 2);
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "run.log"));  // nothing was started
+    }
+}
+
+TEST_F(ProgramTest, WithoutADisplayTheStartFails) {
+    MakeImage(dir_ / "game" / "default.xex", "zuk::demo::DemoIdle");
+    ProgramRun run(
+        dir_, {"--game_data_root", (dir_ / "game").string(), "--bare-argument"},
+        RunOptions{{{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}}});
+    EXPECT_EQ(run.Wait(), 1);
+    const std::string want = "No display to open the window on";
+    EXPECT_NE(run.output().find(want), std::string::npos) << run.output();
+    EXPECT_NE(Log().find(want), std::string::npos) << Log();
+    // What else was wrong is in the log as well.
+    EXPECT_NE(Log().find("Unknown flag: --bare-argument"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("Demonstration title running"), std::string::npos);
+}
+
+TEST_F(ProgramTest, ThePreviousRunsLogIsKept) {
+    ProgramRun first(dir_, {"--window_title=first"});
+    ASSERT_EQ(first.Wait(), 1);
+    const std::string first_log = Log();
+    ASSERT_NE(first_log.find("--game_data_root was not provided."), std::string::npos);
+    ProgramRun second(dir_, {"--window_title=second"});
+    ASSERT_EQ(second.Wait(), 1);
+    EXPECT_EQ(ReadAll(dir_ / "run.previous.log"), first_log);
+    EXPECT_NE(Log(), first_log);
+    EXPECT_NE(Log().find("--game_data_root was not provided."), std::string::npos);
+}
+
+// A box that stays up until the player answers it: the desktop's dialog program, which stands
+// in here for the player's, records its process and waits.
+class MessageBoxProgramTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        std::filesystem::create_directories(dir_ / "bin");
+        const auto dialog = dir_ / "bin" / "zenity";
+        {
+            const std::string pid_file = (dir_ / "box.pid").string();
+            std::ofstream out(dialog);
+            out << "#!/bin/sh\necho $$ > '" << pid_file << ".tmp'\nmv '" << pid_file << ".tmp' '" << pid_file
+                << "'\nwhile [ ! -e '" << (dir_ / "answered").string() << "' ]; do sleep 0.05; done\nexit 0\n";
+        }
+        std::filesystem::permissions(dialog, std::filesystem::perms::owner_all);
+    }
+    RunOptions WithBoxes() const {
+        const char* path = std::getenv("PATH");
+        return RunOptions{{{"PATH", (dir_ / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")}}, true};
+    }
+    // The box's process, once it is up.
+    std::optional<pid_t> WaitForBox(ProgramRun& run) {
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < end && !run.Wait(0ms)) {
+            if (std::filesystem::exists(dir_ / "box.pid")) return pid_t(std::stol(ReadAll(dir_ / "box.pid")));
+            std::this_thread::sleep_for(20ms);
+        }
+        return std::nullopt;
+    }
+    // Whether a process is gone (a zombie waiting to be reaped counts as gone).
+    static bool Gone(pid_t pid) {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < end) {
+            if (kill(pid, 0) != 0) return true;
+            const std::string stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
+            const auto close = stat.rfind(')');
+            if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z') return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+};
+
+TEST_F(MessageBoxProgramTest, ASignalEndsTheProgramWhileAMessageBoxIsUp) {
+    for (int signal_number : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal_number);
+        std::filesystem::remove(dir_ / "box.pid");
+        // Start-up fails with a box; with no box the path ends with 1.
+        ProgramRun run(dir_, {}, WithBoxes());
+        const auto box = WaitForBox(run);
+        ASSERT_TRUE(box) << run.output();
+        std::this_thread::sleep_for(200ms);
+        EXPECT_FALSE(run.Wait(0ms)) << "the program did not wait for the box";
+        const auto signalled = std::chrono::steady_clock::now();
+        run.Signal(signal_number);
+        EXPECT_EQ(run.Wait(30s), 1) << run.output();
+        EXPECT_LT(std::chrono::steady_clock::now() - signalled, 10s);
+        EXPECT_TRUE(Gone(*box)) << "the box outlived the program";
+        EXPECT_NE(Log().find("--game_data_root was not provided."), std::string::npos) << Log();
+    }
+}
+
+TEST_F(MessageBoxProgramTest, WithoutASignalTheBoxIsWaitedFor) {
+    ProgramRun run(dir_, {}, WithBoxes());
+    const auto box = WaitForBox(run);
+    ASSERT_TRUE(box) << run.output();
+    EXPECT_FALSE(run.Wait(1s));
+    // The player answers: the program goes on and ends as the path says.
+    std::ofstream(dir_ / "answered") << "OK";
+    EXPECT_EQ(run.Wait(30s), 1) << run.output();
 }
 
 // ---- in a real X window ----------------------------------------------------------

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::string_view(argv[1]) == zuk::kMessageBoxHelperArgument) {
         return zuk::RunMessageBoxHelper(argc, argv);
     }
+    zuk::UseMessageBoxHelper();
 
     // Arguments arrive as UTF-8 on this platform; the program path is argument 0.
     std::vector<std::string> arguments(argv, argv + argc);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +26,7 @@ namespace zuk {
 namespace {
 std::mutex g_mutex;
 MessageBoxRecorder g_recorder;
+std::atomic<bool> g_use_helper{false};
 
 // The signal that asked the program to end while a box was up (0: none).
 volatile sig_atomic_t g_box_signal = 0;
@@ -150,9 +152,11 @@ void ShowSimpleMessageBox(SimpleMessageBoxType type, std::string_view message) {
     // Unattended runs (scripts, tests of the built program) must never wait on a dialog.
     if (!flags::show_message_boxes) return;
     const std::string text(message);
-    if (ShowInHelper(type, text)) return;
+    if (g_use_helper.load() && ShowInHelper(type, text)) return;
     SDL_ShowSimpleMessageBox(SdlBoxFlags(type), "Error", text.c_str(), nullptr);
 }
+
+void UseMessageBoxHelper() { g_use_helper.store(true); }
 
 int RunMessageBoxHelper(int argc, char** argv) {
     if (argc < 5) return 2;

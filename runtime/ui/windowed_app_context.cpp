@@ -1,7 +1,6 @@
 #include "zuk/ui/windowed_app_context.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <string_view>
 

@@ -19,9 +19,12 @@ inline void ShowSimpleMessageBox(int type, std::string_view message) {
 using MessageBoxRecorder = std::function<void(SimpleMessageBoxType, std::string_view)>;
 void SetMessageBoxRecorder(MessageBoxRecorder recorder);
 
-// The box is shown by the program started again with this first argument; the entry point hands
-// such a start to RunMessageBoxHelper (arguments: kind, text, the showing program's process id).
+// A program whose entry point hands a start with this first argument to RunMessageBoxHelper
+// (arguments: kind, text, the showing program's process id) calls UseMessageBoxHelper: its boxes
+// are then shown by the program started again for the purpose, which a signal can end. Other
+// programs (the tests) show them in their own process.
 inline constexpr const char* kMessageBoxHelperArgument = "--zuk-message-box-helper";
 int RunMessageBoxHelper(int argc, char** argv);
+void UseMessageBoxHelper();
 
 }  // namespace zuk

@@ -46,26 +46,29 @@ Registry& GetRegistry() {
     return *registry;
 }
 
-const char* KindName(FlagKind kind) {
-    switch (kind) {
-        case FlagKind::kBool:
-            return "true or false (also yes/no, on/off or 1/0, in any letter case)";
-        case FlagKind::kInt32:
-            return "a signed 32-bit integer";
-        case FlagKind::kUint32:
-            return "an unsigned 32-bit integer";
-        case FlagKind::kInt64:
-            return "a signed 64-bit integer";
-        case FlagKind::kUint64:
-            return "an unsigned 64-bit integer";
-        case FlagKind::kDouble:
-            return "a number";
-        case FlagKind::kString:
-            return "a text";
-        case FlagKind::kPath:
-            return "a path";
+// How messages and the help name each kind of value.
+struct KindNames {
+    FlagKind kind;
+    const char* expected;  // in messages: "expected ..."
+    const char* type;      // in the help
+};
+constexpr KindNames kKindNames[] = {
+    {FlagKind::kBool, "true or false (also yes/no, on/off or 1/0, in any letter case)", "bool"},
+    {FlagKind::kInt32, "a signed 32-bit integer", "integer"},
+    {FlagKind::kUint32, "an unsigned 32-bit integer", "unsigned integer"},
+    {FlagKind::kInt64, "a signed 64-bit integer", "integer"},
+    {FlagKind::kUint64, "an unsigned 64-bit integer", "unsigned integer"},
+    {FlagKind::kDouble, "a number", "number"},
+    {FlagKind::kString, "a text", "text"},
+    {FlagKind::kPath, "a path", "path"},
+};
+
+const KindNames& NamesOf(FlagKind kind) {
+    for (const auto& names : kKindNames) {
+        if (names.kind == kind) return names;
     }
-    return "a value";
+    static constexpr KindNames kUnknown{FlagKind::kString, "a value", "value"};
+    return kUnknown;
 }
 
 const char* SourceName(Source source) {
@@ -84,29 +87,8 @@ const char* SourceName(Source source) {
     return "settings";
 }
 
-// Short type names for the help.
-const char* KindShortName(FlagKind kind) {
-    switch (kind) {
-        case FlagKind::kBool:
-            return "bool";
-        case FlagKind::kInt32:
-        case FlagKind::kInt64:
-            return "integer";
-        case FlagKind::kUint32:
-        case FlagKind::kUint64:
-            return "unsigned integer";
-        case FlagKind::kDouble:
-            return "number";
-        case FlagKind::kString:
-            return "text";
-        case FlagKind::kPath:
-            return "path";
-    }
-    return "value";
-}
-
 std::string Expected(const FlagEntry& entry) {
-    std::string text = entry.expected.empty() ? std::string(KindName(entry.kind)) : entry.expected;
+    std::string text = entry.expected.empty() ? std::string(NamesOf(entry.kind).expected) : entry.expected;
     if (!entry.allowed_values.empty()) {
         text += ", one of:";
         for (const auto& allowed : entry.allowed_values) text += " " + allowed;
@@ -553,7 +535,7 @@ std::string HelpText(std::string_view program_name, std::string_view config_file
     for (const auto& [category, flags] : by_category) {
         out += "\n" + category + ":\n";
         for (const auto& info : flags) {
-            out += "  --" + info.name + " <" + KindShortName(info.kind) + ">  default: ";
+            out += "  --" + info.name + " <" + NamesOf(info.kind).type + ">  default: ";
             out += info.default_value.empty() ? std::string("(empty)") : info.default_value;
             if (info.read_before_config) out += "  (command line or environment only)";
             out += '\n';

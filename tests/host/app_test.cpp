@@ -569,6 +569,17 @@ protected:
         AppTest::SetUp();
         SetFlag("gpu_plugin", "sdl");
     }
+    // An app with its window, overlays and runtime, the game image loaded but not launched.
+    RecordingApp& StartWithRuntime() {
+        WriteEntryImage(root_ / "game" / "default.xex");
+        auto& app = MakeApp();
+        EXPECT_TRUE(app.SetupEnvironment());
+        EXPECT_TRUE(app.SetupPresentation());
+        PathConfig config;
+        config.game_data_root = root_ / "game";
+        EXPECT_TRUE(app.ConstructRuntime(config));
+        return app;
+    }
 };
 
 TEST_F(OverlayTest, ConsoleKeyTogglesTheConsoleAndKeepsTheLines) {
@@ -656,13 +667,8 @@ TEST_F(OverlayTest, OtherOverlaysToggle) {
 }
 
 TEST_F(OverlayTest, GameInputIsActiveUnlessAnOverlayTakesTheKeyboard) {
-    WriteEntryImage(root_ / "game" / "default.xex");
-    auto& app = MakeApp();
-    ASSERT_TRUE(app.SetupEnvironment());
-    ASSERT_TRUE(app.SetupPresentation());
-    PathConfig config;
-    config.game_data_root = root_ / "game";
-    ASSERT_TRUE(app.ConstructRuntime(config));
+    auto& app = StartWithRuntime();
+    ASSERT_NE(app.runtime(), nullptr);
     auto* input = app.runtime()->input_system();
     ASSERT_NE(input, nullptr);
     EXPECT_TRUE(input->IsActive());
@@ -699,13 +705,8 @@ TEST_F(OverlayTest, LaunchWiresAchievementsAndShaderStorage) {
 
 // The overlays open apart: none hides another, the console leaves the statistics box clear.
 TEST_F(OverlayTest, OverlaysOpenApart) {
-    WriteEntryImage(root_ / "game" / "default.xex");
-    auto& app = MakeApp();
-    ASSERT_TRUE(app.SetupEnvironment());
-    ASSERT_TRUE(app.SetupPresentation());
-    PathConfig config;
-    config.game_data_root = root_ / "game";
-    ASSERT_TRUE(app.ConstructRuntime(config));
+    auto& app = StartWithRuntime();
+    ASSERT_NE(app.runtime(), nullptr);
     for (int32_t key : {SDLK_F3, SDLK_BACKQUOTE, SDLK_F4, SDLK_F7}) {
         ui::KeyEvent event{key};
         app.window()->DeliverKeyDown(event);

@@ -176,6 +176,8 @@ size_t EditDistance(std::string_view a, std::string_view b) {
 
 // The registered name closest to `name`, when one is close enough to be the one meant.
 std::optional<std::string> NearestNameLocked(const Registry& registry, std::string_view name) {
+    // No flag name is long; a key of a hundred characters is no slip of one (and would cost time).
+    if (name.size() > 100) return std::nullopt;
     const std::string wanted = NormalizedName(name);
     const size_t limit = wanted.size() < 5 ? 1 : wanted.size() < 12 ? 2 : 3;
     std::optional<std::string> best;

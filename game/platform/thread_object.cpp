@@ -9,8 +9,11 @@ namespace game::platform {
 
 namespace {
 
-std::atomic_ref<uint32_t> Word(GuestAddress at) {
-    return std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(HostPtr(at)));
+// The handle word, shared between the thread that closes it and the owner
+// that waits: a whole-word atomic access, big-endian like every guest word.
+std::atomic_ref<uint32_t> HandleWord(GuestPtr<ThreadObject> object) {
+    return std::atomic_ref<uint32_t>(
+        *reinterpret_cast<uint32_t*>(HostPtr(object.Address() + offsetof(ThreadObject, handle))));
 }
 
 }  // namespace
@@ -32,7 +35,7 @@ void CloseThreadObject(GuestAddress object) {
     uint32_t handle = self->handle;
     if (handle == 0) return;
     self->threadId = kNoThreadId;
-    Word(object + offsetof(ThreadObject, handle)).store(0, std::memory_order_release);
+    HandleWord(self).store(0, std::memory_order_release);
     xapi::CloseHandle(handle);
 }
 GUEST_ROUTINE(CloseThreadObject);
@@ -46,7 +49,7 @@ void SetThreadObjectDebugName(GuestPtr<ThreadObject> object, GuestAddress name) 
 GUEST_ROUTINE(SetThreadObjectDebugName);
 
 uint32_t WaitForThreadObject(GuestPtr<ThreadObject> object) {
-    uint32_t handle = Word(object.Address() + offsetof(ThreadObject, handle)).load(std::memory_order_acquire);
+    uint32_t handle = ByteSwap(HandleWord(object).load(std::memory_order_acquire));
     if (handle != 0) xapi::WaitForSingleObject(handle, xapi::kInfinite);
     return 1;
 }

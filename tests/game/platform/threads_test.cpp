@@ -27,14 +27,26 @@ GUEST_ROUTINE(CountingJobRun);
 void CountingEndNotification(GuestPtr<WorkerThread>) { g_endNotifications++; }
 GUEST_ROUTINE(CountingEndNotification);
 
-// A thread body that ends by closing its own object's handle, as the engine
-// thread's entry routine does.
-uint32_t SelfClosingEntry(GuestPtr<ThreadObject> object) {
-    while (object->threadId == kNoThreadId) std::this_thread::yield();  // wait for the starter
+// Thread bodies that sleep before they end, so that a wait that returned
+// early would find them still running.
+std::atomic<int> g_bodiesEnded{0};
+
+uint32_t SleepThenEnd(GuestPtr<ThreadObject>) {
+    xapi::Sleep(50);
+    g_bodiesEnded++;
+    return 0;
+}
+GUEST_ROUTINE(SleepThenEnd);
+
+// Ends by closing its own object's handle, as the engine thread's entry
+// routine does.
+uint32_t SleepThenCloseItself(GuestPtr<ThreadObject> object) {
+    xapi::Sleep(50);
+    g_bodiesEnded++;
     CloseThreadObject(object.Address());
     return 0;
 }
-GUEST_ROUTINE(SelfClosingEntry);
+GUEST_ROUTINE(SleepThenCloseItself);
 
 // Starts and shuts down a pool of four workers again and again: each round
 // shuts down while workers may still be on their way to their first wait.
@@ -90,6 +102,18 @@ TEST_F(WorkerPoolTest, WorkersArePinnedByIndexAndJoinedAtShutdown) {
         EXPECT_EQ(xapi::OpenHandleCount(), handlesBefore_);
         EXPECT_EQ(crt::GetHeapStats().blocksInUse, blocksBefore_ + 1);  // only the pool itself
     }
+}
+
+// Running workers read their class table, so only the pool's construction
+// writes it: a slot changed after that stays as it is while workers are made
+// and deleted.
+TEST_F(WorkerPoolTest, TheWorkerClassTableIsWrittenOnlyAtThePoolsConstruction) {
+    const GuestAddress endSlot = ClassTableAddress(PlatformClass::kWorkerThread) + 4 * kWorkerEndNotificationSlot;
+    Store32(endSlot, GUEST_ADDRESS_OF(CountingEndNotification));
+    CreateWorkerThreads(pool_, 3);
+    ShutdownWorkerPool(pool_);
+    EXPECT_EQ(g_endNotifications.load(), 3);
+    EXPECT_EQ(Load32(endSlot), GUEST_ADDRESS_OF(CountingEndNotification));
 }
 
 TEST_F(WorkerPoolTest, WorkersRunQueuedJobs) {
@@ -205,14 +229,48 @@ TEST_F(ThreadObjectTest, NeverStartedObjectsReturnAtOnce) {
     EXPECT_TRUE(!caller || caller->name != "Nobody");
 }
 
-TEST_F(ThreadObjectTest, NamedRunningThreadClosesItselfAndIsWaitedFor) {
-    uint32_t handlesBefore = xapi::OpenHandleCount();
+// The owner's wait ends only when the thread has ended (or, for a thread
+// that closes its own handle, has made its last access to the object), with
+// no polling by the owner.
+TEST_F(ThreadObjectTest, WaitReturnsOnlyAfterTheThreadEnded) {
+    struct Case {
+        GuestAddress entry;
+        bool closesItself;
+    };
+    const Case cases[] = {{GUEST_ADDRESS_OF(SleepThenEnd), false}, {GUEST_ADDRESS_OF(SleepThenCloseItself), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.closesItself ? "closes itself" : "closed by the owner");
+        g_bodiesEnded = 0;
+        uint32_t handlesBefore = xapi::OpenHandleCount();
+        GuestPtr<ThreadObject> object(Alloc(sizeof(ThreadObject)));
+        ConstructThreadObject(object);
+        uint32_t handle = xapi::BeginThreadEx(0, 0, c.entry, object.Address(), xapi::kCreateSuspended,
+                                              object.Address() + offsetof(ThreadObject, threadId));
+        ASSERT_NE(handle, 0u);
+        object->handle = handle;
+        xapi::ResumeThread(handle);
+        EXPECT_EQ(WaitForThreadObject(object), 1u);
+        EXPECT_EQ(g_bodiesEnded.load(), 1);
+        if (c.closesItself) {
+            EXPECT_EQ(object->handle, 0u);
+            EXPECT_EQ(object->threadId, kNoThreadId);
+        } else {
+            auto record = xapi::QueryThread(handle);
+            ASSERT_TRUE(record);
+            EXPECT_TRUE(record->finished);
+            EXPECT_EQ(object->handle, handle);  // the wait neither closes nor clears it
+            CloseThreadObject(object.Address());
+            EXPECT_EQ(object->handle, 0u);
+        }
+        EXPECT_EQ(xapi::OpenHandleCount(), handlesBefore);
+    }
+}
+
+TEST_F(ThreadObjectTest, NamingAThreadByIdOrAsTheCaller) {
     GuestPtr<ThreadObject> object(Alloc(sizeof(ThreadObject)));
     ConstructThreadObject(object);
-    GuestAddress idWord = object.Address() + 8;
-    Store32(idWord, kNoThreadId);
     uint32_t handle =
-        xapi::BeginThreadEx(0, 0, GUEST_ADDRESS_OF(SelfClosingEntry), object.Address(), xapi::kCreateSuspended, 0);
+        xapi::BeginThreadEx(0, 0, GUEST_ADDRESS_OF(SleepThenCloseItself), object.Address(), xapi::kCreateSuspended, 0);
     ASSERT_NE(handle, 0u);
     object->handle = handle;
     SetThreadObjectDebugName(object, PlaceString("EngineThread"));  // id still unknown: names the caller
@@ -224,11 +282,6 @@ TEST_F(ThreadObjectTest, NamedRunningThreadClosesItselfAndIsWaitedFor) {
     EXPECT_EQ(xapi::QueryThread(handle)->name, "SoundThread");
     xapi::ResumeThread(handle);
     EXPECT_EQ(WaitForThreadObject(object), 1u);
-    for (int spins = 0; object->handle != 0 && spins < 2000; ++spins)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(object->handle, 0u);
-    EXPECT_EQ(object->threadId, kNoThreadId);
-    EXPECT_EQ(xapi::OpenHandleCount(), handlesBefore);
 }
 
 TEST_F(ThreadObjectTest, ExceptionFilter) {

@@ -1,8 +1,11 @@
 // Data of the platform layer whose place in the game image is not known: the
 // virtual tables of its classes and a few global words. They live in one
 // reserved page of guest memory next to the heap's control record. Class
-// tables are (re)written by the constructors that store their address, so a
-// fresh guest memory gets them back on first use; the words start at 0.
+// tables are written by constructors, so a fresh guest memory gets them back
+// on first use; a table that other threads read while objects of its class
+// are made and deleted is written once, before those threads exist (the
+// worker pool's construction writes those of the pool and its threads). The
+// words start at 0.
 #pragma once
 
 #include <cstdint>

@@ -10,19 +10,20 @@ namespace game::platform {
 
 namespace {
 
-GuestAddress GameThreadClass() {
-    return WriteClassTable(ClassTableAddress(PlatformClass::kGameThread),
-                           {GUEST_ADDRESS_OF(WorkerEndNotification), GUEST_ADDRESS_OF(DeleteGameThread), 0});
-}
+constexpr GuestAddress kGameThreadClass = ClassTableAddress(PlatformClass::kGameThread);
+constexpr GuestAddress kWorkerThreadClass = ClassTableAddress(PlatformClass::kWorkerThread);
+constexpr GuestAddress kWorkerPoolClass = ClassTableAddress(PlatformClass::kWorkerPool);
 
-GuestAddress WorkerThreadClass() {
-    return WriteClassTable(ClassTableAddress(PlatformClass::kWorkerThread),
-                           {GUEST_ADDRESS_OF(WorkerEndNotification), GUEST_ADDRESS_OF(DeleteWorkerThread),
-                            GUEST_ADDRESS_OF(RunWorkerLoop)});
-}
-
-GuestAddress WorkerPoolClass() {
-    return WriteClassTable(ClassTableAddress(PlatformClass::kWorkerPool), {GUEST_ADDRESS_OF(DeleteWorkerPool)});
+// The class tables of the pool and its threads live in image data; without a
+// loaded image the pool's construction writes them, before any worker exists.
+// Running workers read their class's slots (the body, the end notification),
+// so nothing writes the tables again: creating and deleting workers only
+// store their addresses.
+void WriteWorkerPoolClassTables() {
+    WriteClassTable(kGameThreadClass, {GUEST_ADDRESS_OF(WorkerEndNotification), GUEST_ADDRESS_OF(DeleteGameThread), 0});
+    WriteClassTable(kWorkerThreadClass, {GUEST_ADDRESS_OF(WorkerEndNotification), GUEST_ADDRESS_OF(DeleteWorkerThread),
+                                         GUEST_ADDRESS_OF(RunWorkerLoop)});
+    WriteClassTable(kWorkerPoolClass, {GUEST_ADDRESS_OF(DeleteWorkerPool)});
 }
 
 // The run flag is written by the shutting-down thread and read by the worker.
@@ -48,7 +49,7 @@ uint32_t SleepMilliseconds(uint32_t milliseconds) {
 GUEST_ROUTINE_AT(0x822C8770, SleepMilliseconds);
 
 GuestAddress InitGameThread(GuestPtr<GameThread> thread, uint8_t processor) {
-    thread->classWord = GameThreadClass();
+    thread->classWord = kGameThreadClass;
     thread->threadHandle = 0;
     thread->threadId = kNoThreadId;
     thread->processor = processor;
@@ -57,7 +58,7 @@ GuestAddress InitGameThread(GuestPtr<GameThread> thread, uint8_t processor) {
 GUEST_ROUTINE(InitGameThread);
 
 GuestAddress DestroyGameThread(GuestPtr<GameThread> thread) {
-    thread->classWord = GameThreadClass();
+    thread->classWord = kGameThreadClass;
     CloseThreadObject(thread.Address());
     return thread.Address();
 }
@@ -98,7 +99,7 @@ void WorkerEndNotification(GuestPtr<WorkerThread>) {}
 GUEST_ROUTINE(WorkerEndNotification);
 
 GuestAddress DeleteWorkerThread(GuestPtr<WorkerThread> thread, uint32_t flags) {
-    thread->classWord = WorkerThreadClass();
+    thread->classWord = kWorkerThreadClass;
     DestroyGameThread(thread.Cast<GameThread>());
     if (flags & 1) OperatorDelete(thread.Address());
     return thread.Address();
@@ -118,7 +119,8 @@ uint32_t WaitForGameThread(GuestPtr<GameThread> thread) {
 GUEST_ROUTINE(WaitForGameThread);
 
 GuestAddress InitWorkerPool(GuestPtr<WorkerPool> pool) {
-    pool->classWord = WorkerPoolClass();
+    WriteWorkerPoolClassTables();
+    pool->classWord = kWorkerPoolClass;
     pool->workers = nullptr;
     pool->workerCount = 0;
     pool->wakeEvent = 0;
@@ -139,7 +141,7 @@ void CreateWorkerThreads(GuestPtr<WorkerPool> pool, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) {
         GuestPtr<WorkerThread> worker(OperatorNew(sizeof(WorkerThread)));
         InitGameThread(worker.Cast<GameThread>(), static_cast<uint8_t>(i));
-        worker->classWord = WorkerThreadClass();
+        worker->classWord = kWorkerThreadClass;
         worker->runFlag = 1;
         pool->workers[i] = worker;
         CreateWorkerThread(worker);
@@ -226,7 +228,7 @@ void ShutdownWorkerPool(GuestPtr<WorkerPool> pool) {
 GUEST_ROUTINE(ShutdownWorkerPool);
 
 GuestAddress DestroyWorkerPool(GuestPtr<WorkerPool> pool) {
-    pool->classWord = WorkerPoolClass();
+    pool->classWord = kWorkerPoolClass;
     ShutdownWorkerPool(pool);
     CriticalSectionRelease(RingLock(pool));
     CriticalSectionRelease(pool.Address() + static_cast<uint32_t>(offsetof(WorkerPool, spareLock)));

@@ -171,7 +171,9 @@ GUEST_ROUTINE(DecompressAllBlocks);
 
 void RunDecompressLoop(GuestPtr<DecompressWorker> worker) {
     SetWorkerAwake(worker, 1);
-    while (worker->stop != 1) {
+    // The stop byte is read under the lock under which StopDecompressWorker
+    // writes it (on the console only the worker itself wrote it).
+    while (ReadLocked(LockOf(worker), worker->stop) != 1) {
         if (worker->working == 0 && IsWorkerBusy(worker)) {
             worker->running = worker->posted;
             GuestPtr<DecompressJob> job(static_cast<uint32_t>(worker->running.job));

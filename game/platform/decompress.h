@@ -43,7 +43,7 @@ struct DecompressWorker {
     uint8_t busy;            // +0x3C  a job is posted and not yet finished (under lock)
     uint8_t working;         // +0x3D  the worker is finishing a job's bookkeeping
     uint8_t awake;           // +0x3E  the worker is not waiting (under lock)
-    uint8_t stop;            // +0x3F  ends the loop
+    uint8_t stop;            // +0x3F  ends the loop (under lock)
     CriticalSection lock;    // +0x40
 };
 static_assert(offsetof(DecompressWorker, posted) == 0x10);

@@ -62,6 +62,37 @@ TEST_F(DecompressTest, ExpandsBlockByBlockIntoTheDestination) {
     EXPECT_EQ(xmem::GetStats().decompressCalls - calls, 5u);  // 4 x 7000 + 2000
 }
 
+// The stop request reaches the worker whether it is just starting, asleep or
+// expanding a job: its thread ends and every handle it held is released.
+TEST_F(DecompressTest, StoppingEndsTheWorkerThread) {
+    StopDecompressWorker();  // the file-read system's own worker
+    const uint32_t handles = xapi::OpenHandleCount();
+    std::vector<uint8_t> plain = Pattern(20000, 9);
+    auto file = lzx_writer::MakeCompressedFile(plain, 5000);
+    GuestAddress data = Place(file);
+    GuestAddress out = Alloc(20000);
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        GuestPtr<DecompressWorker> worker(Alloc(sizeof(DecompressWorker)));
+        ConstructDecompressWorker(worker);
+        Store32(kDecompressWorkerWord, worker.Address());
+        ASSERT_EQ(StartDecompressThread(worker), 1u);
+        auto job = NewJob();
+        ASSERT_EQ(BeginDecompressJob(job, data, static_cast<uint32_t>(file.size())), 1u);
+        if (round % 3 == 1) {
+            EXPECT_EQ(SubmitDecompressJob(job, out, 20000), 1u);  // stopped while it expands
+        } else if (round % 3 == 2) {
+            xapi::Sleep(1);  // stopped while it sleeps
+        }
+        StopDecompressWorker();
+        EXPECT_EQ(worker->thread, 0u);
+        EXPECT_EQ(worker->threadId, 0xFFFFFFFFu);
+        EXPECT_EQ(worker->wakeEvent, 0u);
+        ResetDecompressJob(job);
+        EXPECT_EQ(xapi::OpenHandleCount(), handles);
+    }
+}
+
 TEST_F(DecompressTest, PostingWhileBusyIsRefused) {
     GuestPtr<DecompressWorker> worker = CurrentDecompressWorker();
     // Hold the worker's lock so it cannot take the job yet.

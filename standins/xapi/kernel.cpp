@@ -188,18 +188,33 @@ uint32_t NewLock() {
 
 std::mutex g_recordInit;
 
+// The record's marker word: written last, with release, once the lock's
+// index is in place; read first, with acquire, so that a thread that sees
+// the marker also sees the index. Big-endian like every guest word.
+std::atomic_ref<uint32_t> MarkerWord(GuestAddress record) {
+    return std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(guest::HostPtr(record)));
+}
+constexpr uint32_t kRecordMarkerStored = guest::ByteSwap(kRecordMarker);
+
+void PublishLock(GuestAddress record, uint32_t index) {
+    Store32(record + 4, index);
+    MarkerWord(record).store(kRecordMarkerStored, std::memory_order_release);
+}
+
+std::recursive_mutex* PublishedLock(GuestAddress record) {
+    if (MarkerWord(record).load(std::memory_order_acquire) != kRecordMarkerStored) return nullptr;
+    return LockAt(Load32(record + 4));
+}
+
 std::recursive_mutex& LockOfRecord(GuestAddress record) {
-    if (Load32(record) == kRecordMarker) {
-        if (std::recursive_mutex* m = LockAt(Load32(record + 4))) return *m;
-    }
-    // A record that was never initialised: give it a lock now, once.
+    if (std::recursive_mutex* m = PublishedLock(record)) return *m;
+    // A record that was never initialised: give it a lock now, once, even
+    // when several threads enter it for the first time together.
     std::lock_guard lock(g_recordInit);
-    if (Load32(record) != kRecordMarker || !LockAt(Load32(record + 4))) {
-        ZUK_LOG_WARN("xapi", "critical section {:08X} entered before it was initialised", record);
-        Store32(record + 4, NewLock());
-        Store32(record, kRecordMarker);
-    }
-    return *LockAt(Load32(record + 4));
+    if (std::recursive_mutex* m = PublishedLock(record)) return *m;
+    ZUK_LOG_WARN("xapi", "critical section {:08X} entered before it was initialised", record);
+    PublishLock(record, NewLock());
+    return *PublishedLock(record);
 }
 
 std::atomic<uint32_t> g_nextForeignThreadId{0x40000000};
@@ -386,8 +401,7 @@ bool QueryPerformanceFrequency(int64_t* frequency) {
 void RtlInitializeCriticalSection(GuestAddress record) {
     std::lock_guard lock(g_recordInit);
     std::memset(guest::HostPtr(record), 0, kCriticalSectionRecordSize);
-    Store32(record + 4, NewLock());
-    Store32(record, kRecordMarker);
+    PublishLock(record, NewLock());
 }
 
 void RtlEnterCriticalSection(GuestAddress record) { LockOfRecord(record).lock(); }

@@ -100,6 +100,31 @@ TEST_F(KernelTest, CriticalSectionEnteredBeforeInitialisationStillLocks) {
     xapi::RtlLeaveCriticalSection(record);
 }
 
+// Two threads entering one never-initialised record at the same moment must
+// end up with one lock between them: their turns inside never overlap.
+TEST_F(KernelTest, TwoThreadsEnteringAFreshRecordTogetherShareOneLock) {
+    for (int round = 0; round < 100; ++round) {
+        GuestAddress record = Alloc(xapi::kCriticalSectionRecordSize);
+        std::atomic<int> ready{0};
+        std::atomic<int> inside{0};
+        std::atomic<int> overlaps{0};
+        auto enter = [&] {
+            ready++;
+            while (ready.load() < 2) std::this_thread::yield();
+            xapi::RtlEnterCriticalSection(record);
+            if (inside.fetch_add(1) != 0) overlaps++;
+            std::this_thread::yield();
+            inside.fetch_sub(1);
+            xapi::RtlLeaveCriticalSection(record);
+        };
+        std::thread first(enter);
+        std::thread second(enter);
+        first.join();
+        second.join();
+        ASSERT_EQ(overlaps.load(), 0) << "round " << round;
+    }
+}
+
 TEST_F(KernelTest, PerformanceCounterMovesForward) {
     int64_t frequency = 0, a = 0, b = 0;
     EXPECT_TRUE(xapi::QueryPerformanceFrequency(&frequency));

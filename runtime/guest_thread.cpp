@@ -1,5 +1,7 @@
 #include "runtime/guest_thread.h"
 
+#include <pthread.h>
+
 #include <atomic>
 #include <map>
 
@@ -114,6 +116,8 @@ GuestThread::~GuestThread() {
 void GuestThread::Run() {
     {
         std::unique_lock lock(mutex_);
+        host_ = pthread_self();
+        NameHostThread();
         changed_.wait(lock, [this] { return suspendCount_ == 0; });
     }
     {
@@ -135,6 +139,7 @@ void GuestThread::Run() {
         stackReleased_ = true;
         exitCode_ = static_cast<uint32_t>(context_->r3);
         finished_ = true;
+        host_.reset();
         changed_.notify_all();
     }
     std::lock_guard lock(Running().mutex);
@@ -173,9 +178,22 @@ uint32_t GuestThread::exitCode() const {
     return exitCode_;
 }
 
+std::string GuestThread::name() const {
+    std::lock_guard lock(mutex_);
+    return name_;
+}
+
 void GuestThread::set_name(std::string name) {
     std::lock_guard lock(mutex_);
     name_ = std::move(name);
+    NameHostThread();
+}
+
+void GuestThread::NameHostThread() {
+    if (!host_) return;
+    // The host keeps 15 characters and a terminator.
+    std::string shown = name_.empty() ? "guest " + std::to_string(id_) : name_.substr(0, 15);
+    pthread_setname_np(*host_, shown.c_str());
 }
 
 GuestThread* GuestThread::Current() { return t_currentThread; }

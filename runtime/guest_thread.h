@@ -35,7 +35,11 @@ public:
     // r3 when the entry routine returned.
     uint32_t exitCode() const;
     uint32_t id() const { return id_; }
-    const std::string& name() const { return name_; }
+    // The name the game gave the thread (empty when none).
+    std::string name() const;
+    // Names the thread; the host thread takes the name too (its first 15
+    // characters), so debuggers and sanitizer reports say which thread is
+    // which. Unnamed threads are "guest <id>" on the host.
     void set_name(std::string name);
     guest::GuestAddress stackBase() const { return stackBase_; }
     uint32_t stackSize() const { return stackSize_; }
@@ -50,6 +54,7 @@ public:
 private:
     GuestThread() = default;
     void Run();
+    void NameHostThread();  // with mutex_ held
 
     guest::GuestAddress entry_ = 0;
     uint32_t parameter_ = 0;
@@ -61,6 +66,9 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
+    // The host thread, while it can still be named (from its start to the
+    // moment it reports finished).
+    std::optional<std::thread::native_handle_type> host_;
     uint32_t suspendCount_ = 1;
     bool finished_ = false;
     bool stackReleased_ = false;

@@ -1,3 +1,4 @@
+#include <pthread.h>
 #include <stdlib.h>
 
 #include <atomic>
@@ -23,6 +24,24 @@ uint32_t CountAndReturn(uint32_t value) {
     return value * 2;
 }
 GUEST_ROUTINE(CountAndReturn);
+
+// Copies the host thread's name into the guest buffer it is given.
+uint32_t ReadHostThreadName(uint32_t buffer) {
+    char name[16] = {};
+    pthread_getname_np(pthread_self(), name, sizeof(name));
+    std::memcpy(HostPtr(buffer), name, sizeof(name));
+    return 0;
+}
+GUEST_ROUTINE(ReadHostThreadName);
+
+// Names itself (thread id -1: the caller) after the text in the buffer, then
+// copies its host name there.
+uint32_t NameSelfThenReadHostName(uint32_t buffer) {
+    const uint32_t arguments[4] = {0x1000, buffer, 0xFFFFFFFF, 0};
+    xapi::RaiseException(xapi::kThreadNameException, 0, 4, arguments);
+    return ReadHostThreadName(buffer);
+}
+GUEST_ROUTINE(NameSelfThenReadHostName);
 
 }  // namespace xapi_test
 
@@ -88,6 +107,41 @@ TEST_F(KernelTest, ThreadsStartSuspendedAndRecordProcessorAndPriority) {
     EXPECT_TRUE(xapi::GetExitCodeThread(thread, &code));
     EXPECT_EQ(code, 42u);
     EXPECT_TRUE(xapi::CloseHandle(thread));
+}
+
+// A name given by the debugger convention, before the thread runs or by the
+// running thread itself, is the host thread's name too (cut to the host's 15
+// characters); an unnamed thread is "guest <id>" on the host.
+TEST_F(KernelTest, HostThreadsCarryTheGuestThreadName) {
+    struct Case {
+        GuestAddress entry;
+        const char* given;  // nullptr: never named
+        const char* host;   // nullptr: "guest <id>"
+    };
+    const Case cases[] = {
+        {GUEST_ADDRESS_OF(ReadHostThreadName), "Sound", "Sound"},
+        {GUEST_ADDRESS_OF(ReadHostThreadName), "Decompression Worker", "Decompression W"},
+        {GUEST_ADDRESS_OF(ReadHostThreadName), nullptr, nullptr},
+        {GUEST_ADDRESS_OF(NameSelfThenReadHostName), "Self-named Thread", "Self-named Thre"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given ? c.given : "unnamed");
+        GuestAddress buffer = Alloc(32);
+        GuestAddress idOut = Alloc(4);
+        uint32_t thread = xapi::BeginThreadEx(0, 0, c.entry, buffer, xapi::kCreateSuspended, idOut);
+        ASSERT_NE(thread, 0u);
+        if (c.entry == GUEST_ADDRESS_OF(NameSelfThenReadHostName)) {
+            std::memcpy(HostPtr(buffer), c.given, std::strlen(c.given));
+        } else if (c.given) {
+            const uint32_t arguments[4] = {0x1000, PlaceString(c.given), Load32(idOut), 0};
+            xapi::RaiseException(xapi::kThreadNameException, 0, 4, arguments);
+        }
+        xapi::ResumeThread(thread);
+        ASSERT_EQ(xapi::WaitForSingleObject(thread, xapi::kInfinite), xapi::kWaitObject0);
+        std::string expected = c.host ? c.host : "guest " + std::to_string(Load32(idOut));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(HostPtr(buffer))), expected);
+        xapi::CloseHandle(thread);
+    }
 }
 
 TEST_F(KernelTest, CriticalSectionEnteredBeforeInitialisationStillLocks) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs them all.
+# UndefinedBehaviorSanitizer, and runs them all; then runs the threaded test
+# programs under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh
@@ -15,3 +16,17 @@ if [[ -z ${DISPLAY:-} ]] && command -v xvfb-run >/dev/null; then
 else
   "${run[@]}"
 fi
+
+# ---- ThreadSanitizer --------------------------------------------------------------
+# The test programs with threads in them, built in their own folder (only what they
+# need) and run five times over; any report fails the run.
+tsan_programs=(test_game_platform test_standins test_kit)
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUK_TSAN=ON -DZUK_BENCH=OFF >/dev/null
+cmake --build build/tsan -j "$jobs" --target "${tsan_programs[@]}"
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+for pass in 1 2 3 4 5; do
+  for program in "${tsan_programs[@]}"; do
+    echo "tsan: pass $pass, $program"
+    (cd build/tsan/tests && "./$program" --gtest_brief=1)
+  done
+done

@@ -15,7 +15,9 @@ namespace game::framework::native {
 // Routines on hot paths are built twice, with and without the processor's
 // fused multiply-add instructions, and the loader picks the one the machine
 // runs; both round identically (the library's fused operation is exact too).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Builds whose sanitizer cannot run the loader's variant resolvers define
+// ZUK_NO_MULTIVERSIONING and get the plain variant only.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(ZUK_NO_MULTIVERSIONING)
 #define MATH_HOT_ROUTINE __attribute__((target_clones("fma", "default")))
 #else
 #define MATH_HOT_ROUTINE

@@ -1,5 +1,7 @@
 #include "game/platform/critical_section.h"
 
+#include <iterator>
+
 #include "game/platform/memory.h"
 #include "game/platform/platform_data.h"
 #include "standins/xapi/kernel.h"
@@ -8,12 +10,19 @@ namespace game::platform {
 
 namespace {
 
-// The class tables live in image data; without a loaded image they are
-// written here, with the routines registered below.
+// The class table lives in image data; it is written here with the routines
+// registered below, by the first construction (and again only when something
+// else stands there). Threads enter and leave their locks through it while
+// others construct theirs, so a table already in place is only read.
 void WriteCriticalSectionClass() {
-    WriteClassTable(kCriticalSectionClass,
-                    {GUEST_ADDRESS_OF(CriticalSectionDelete), GUEST_ADDRESS_OF(CriticalSectionEnter),
-                     GUEST_ADDRESS_OF(CriticalSectionLeave)});
+    const GuestAddress slots[] = {GUEST_ADDRESS_OF(CriticalSectionDelete), GUEST_ADDRESS_OF(CriticalSectionEnter),
+                                  GUEST_ADDRESS_OF(CriticalSectionLeave)};
+    for (uint32_t i = 0; i < std::size(slots); ++i) {
+        if (Load32(kCriticalSectionClass + 4 * i) != slots[i]) {
+            WriteClassTable(kCriticalSectionClass, {slots[0], slots[1], slots[2]});
+            return;
+        }
+    }
 }
 
 GuestAddress KernelRecord(GuestPtr<CriticalSection> lock) {

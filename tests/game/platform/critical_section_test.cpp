@@ -13,6 +13,26 @@ using guest::testing::GuestTest;
 using namespace guest;
 using namespace game::platform;
 
+namespace critical_section_test {
+
+std::atomic<bool> g_stopEntering{false};
+std::atomic<int> g_rounds{0};
+
+// Enters and leaves the lock through its class until told to stop.
+uint32_t EnterAndLeaveUntilStopped(GuestAddress lock) {
+    while (!g_stopEntering.load()) {
+        EnterLock(lock);
+        LeaveLock(lock);
+        g_rounds++;
+    }
+    return 0;
+}
+GUEST_ROUTINE(EnterAndLeaveUntilStopped);
+
+}  // namespace critical_section_test
+
+using namespace critical_section_test;
+
 class CriticalSectionTest : public GuestTest {
 protected:
     GuestPtr<CriticalSection> MakeLock() {
@@ -68,6 +88,35 @@ TEST_F(CriticalSectionTest, SecondThreadWaitsForTheLastLeave) {
     LeaveLock(lock.Address());
     other.join();
     EXPECT_TRUE(entered.load());
+    EXPECT_EQ(lock->depth, 0u);
+}
+
+// Locks are constructed while other threads enter and leave theirs through
+// the class: once the class table is in place, constructing a lock only reads
+// it (a rewrite, even with the same values, races with those threads).
+TEST_F(CriticalSectionTest, ConstructingALockLeavesTheClassOthersUseAlone) {
+    GuestPtr<CriticalSection> busy = MakeLock();
+    g_stopEntering = false;
+    g_rounds = 0;
+    uint32_t user = xapi::BeginThreadEx(0, 0, GUEST_ADDRESS_OF(EnterAndLeaveUntilStopped), busy.Address(), 0, 0);
+    ASSERT_NE(user, 0u);
+    while (g_rounds.load() == 0) std::this_thread::yield();  // the other thread is in its loop
+    for (int i = 0; i < 200; ++i) MakeLock();
+    g_stopEntering = true;
+    EXPECT_EQ(xapi::WaitForSingleObject(user, xapi::kInfinite), xapi::kWaitObject0);
+    xapi::CloseHandle(user);
+    EXPECT_EQ(Load32(kCriticalSectionClass + 4 * kCriticalSectionEnterSlot), GUEST_ADDRESS_OF(CriticalSectionEnter));
+    EXPECT_EQ(busy->depth, 0u);
+}
+
+// A table that something else overwrote is put back by the next construction.
+TEST_F(CriticalSectionTest, ConstructionRestoresAForeignClassTable) {
+    MakeLock();
+    Store32(kCriticalSectionClass + 4 * kCriticalSectionLeaveSlot, 0x82001234);
+    GuestPtr<CriticalSection> lock = MakeLock();
+    EXPECT_EQ(Load32(kCriticalSectionClass + 4 * kCriticalSectionLeaveSlot), GUEST_ADDRESS_OF(CriticalSectionLeave));
+    EnterLock(lock.Address());
+    LeaveLock(lock.Address());
     EXPECT_EQ(lock->depth, 0u);
 }
 

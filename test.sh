@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs them all; then runs the threaded test
-# programs under ThreadSanitizer.
+# Installs what is missing, runs the threaded test programs under
+# ThreadSanitizer, then builds the tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs them all.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh
@@ -10,12 +10,6 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUK_SANITIZE=ON >/d
 cmake --build build/test -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-run=(ctest --test-dir build/test --output-on-failure -j "$jobs")
-if [[ -z ${DISPLAY:-} ]] && command -v xvfb-run >/dev/null; then
-  xvfb-run -a -s "-screen 0 1280x720x24" "${run[@]}"
-else
-  "${run[@]}"
-fi
 
 # ---- ThreadSanitizer --------------------------------------------------------------
 # The test programs with threads in them, built in their own folder (only what they
@@ -30,3 +24,12 @@ for pass in 1 2 3 4 5; do
     (cd build/tsan/tests && "./$program" --gtest_brief=1)
   done
 done
+
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, last, so its
+# summary closes the run.
+run=(ctest --test-dir build/test --output-on-failure -j "$jobs")
+if [[ -z ${DISPLAY:-} ]] && command -v xvfb-run >/dev/null; then
+  xvfb-run -a -s "-screen 0 1280x720x24" "${run[@]}"
+else
+  "${run[@]}"
+fi

@@ -11,6 +11,7 @@ void ArenaReset(GuestPtr<NamedArena> arena) {
 GUEST_ROUTINE_AT(0x821AF980, ArenaReset);
 
 uint32_t ArenaAlloc(GuestPtr<NamedArena> arena, int32_t size) {
+    // Kept as the console does: no roll-back, so an allocation that does not fit still advances the arena.
     uint32_t n = (static_cast<uint32_t>(size) + 15u) & ~15u;
     int32_t remaining = static_cast<int32_t>(static_cast<uint32_t>(arena->remaining) - n);
     arena->remaining = remaining;
@@ -25,8 +26,9 @@ void InitArenaNamed(GuestPtr<NamedArena> arena, GuestAddress name, GuestAddress 
     int32_t adjusted = static_cast<int32_t>(static_cast<uint32_t>(size) - (aligned - start));
     if (arena->base == aligned && arena->capacity == adjusted) return;  // keeps what it holds
     arena->state = kArenaInUse;
-    // The name field holds 31 characters and the terminator; a longer name
-    // is cut there rather than written over the allocation words.
+    // The console copied the whole name; the field holds 31 characters and
+    // the terminator, and a longer name is cut there rather than written over
+    // the allocation words.
     size_t length = GuestStrLen(name, kArenaNameSize - 1);
     for (size_t i = 0; i < length; ++i) arena->name[i] = static_cast<char>(Load8(name + static_cast<GuestAddress>(i)));
     arena->name[length] = 0;

@@ -15,7 +15,7 @@ GuestPtr<FileLoadWork> WorkOf(GuestPtr<TaskNode> node) {
 GuestPtr<TaskNode> NodeOfHandle(uint64_t handle) {
     GuestPtr<TaskNode> node(static_cast<uint32_t>(handle));
     if (!node || (node.Address() & 15) != 0) return nullptr;
-    // Only a node of the task pool can be named; anything else is not read.
+    // The console read any aligned address a handle named; only a node of the task pool is read here.
     GuestPtr<TaskManager> manager = Scheduler()->manager;
     if (!manager) return nullptr;
     GuestAddress first = manager->nodes.Address();
@@ -55,7 +55,8 @@ void StartLoad(int32_t label, int32_t archive, int32_t entry, GuestAddress buffe
                                      tieMode, unused, GuestAddressOf(&work->requestHandle));
     if (work->requestHandle == 0u) {
         // Nothing was queued (no such member, a range past its end, or a
-        // full queue): the load ends at once with no data.
+        // full queue): the load ends at once with no data, where the
+        // console's task waited for ever.
         work->status.finished = 1;
         work->status.size = -1;
     }
@@ -74,6 +75,7 @@ GUEST_ROUTINE_AT(0x821F7908, RequestFileLoadEnd);
 void SpawnCountedFileLoadTask(int32_t label, int32_t archive, int32_t entry, GuestAddress buffer, GuestAddress counter,
                               GuestAddress handleOut, int32_t priority, uint32_t tieMode, int32_t offset, int32_t size,
                               uint32_t unused) {
+    // Unlike the console, which started an uncounted load, a counter of 0 starts nothing.
     if (counter == 0) return;
     StartLoad(label, archive, entry, buffer, 0, counter, handleOut, priority, tieMode, offset, size, unused);
 }

@@ -72,8 +72,8 @@ Vec4 HsvChannels(float h, float s, float v, float a) {
             break;
         default:
             // A hue with no sector even after the wrap (not a number, or
-            // beyond the integer range): pure red rather than whatever the
-            // output record happened to hold.
+            // beyond the integer range): pure red, where the console wrote no
+            // sector colour and kept whatever the output record held.
             c.x = 1.0f;
             c.y = 0.0f;
             c.z = 0.0f;
@@ -106,8 +106,9 @@ float BrightnessOf(float h, float s, float v) {
     int32_t i = ConvertToS32Saturating(h);
     if (static_cast<uint32_t>(i) > 5) {
         // Hues in (-1, 0) extrapolate from the first two entries; hues
-        // further out are brought round the hue circle first, so that the
-        // table is never read outside its seven entries.
+        // further out, which the console looked up outside the table, are
+        // brought round the hue circle first, so that the table is never read
+        // outside its seven entries.
         h = WrapFloat(h, kHueRange);
         i = ConvertToS32Saturating(h);
         if (static_cast<uint32_t>(i) > 5) i = 0;

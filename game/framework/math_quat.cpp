@@ -88,7 +88,8 @@ void QuatFromTwoVectors(GuestPtr<Quaternion> out, GuestPtr<Float4> a, GuestPtr<F
             q = {0.0f, 0.0f, 0.0f, 1.0f};
         } else if (!(native::LengthSq3(va) < epsilon) && !(native::LengthSq3(vb) < epsilon)) {
             // Opposite directions: a half turn about any axis perpendicular
-            // to them takes one to the other.
+            // to them takes one to the other. The console always turned about
+            // Z, which is right only for vectors perpendicular to Z.
             q = HalfTurnPerpendicularTo(va);
         } else {
             q = {0.0f, 0.0f, 1.0f, 0.0f};  // a zero vector has no direction to turn

@@ -25,7 +25,8 @@ float Wrap(float x, float range) {
         }
         float result = range - remainder;
         // A negative whole multiple of range (or a remainder too small to
-        // show beside range) would land on range itself, outside the range.
+        // show beside range) would land on range itself, outside the range,
+        // as it did on the console; it gives 0 here.
         if (result == range) return 0.0f;
         return result;
     }

@@ -13,6 +13,7 @@ uint32_t Magnitude(int32_t index) {
 }  // namespace
 
 GuestAddress GetOffsetTableEntry(GuestAddress block, int32_t index) {
+    // Unchecked, as on the console: the caller knows the block's layout.
     return block + Load32(block + 4 + 4 * Magnitude(index));
 }
 GUEST_ROUTINE_AT(0x821AF9D8, GetOffsetTableEntry);
@@ -23,6 +24,7 @@ uint32_t GetOffsetTableEntrySize(GuestAddress block, int32_t index) {
 }
 GUEST_ROUTINE_AT(0x821AF9F8, GetOffsetTableEntrySize);
 
+// Not a console routine: a checked lookup for data of known size; nothing outside the block is read.
 OffsetTableStatus LocateOffsetTableEntry(GuestAddress block, uint32_t blockSize, int32_t index,
                                          OffsetTableEntry& entry) {
     entry = {};

@@ -12,8 +12,9 @@ namespace {
 
 [[noreturn]] void ExitProgram(int status) { std::exit(status); }
 
-// Calls slot `slot` of the node's descriptor with the node; a zero slot (or a
-// node without a descriptor) calls nothing.
+// Calls slot `slot` of the node's descriptor with the node; a zero slot calls
+// nothing, and so does a node without a descriptor (the console read the slot
+// at address 0).
 void CallDescriptorSlot(GuestPtr<TaskNode> node, uint32_t slot) {
     GuestAddress descriptor = node->descriptor.Address();
     if (descriptor == 0) return;
@@ -34,6 +35,7 @@ void CallTaskSlot(GuestPtr<TaskNode> node, uint32_t slot) { CallDescriptorSlot(n
 void MakeTaskCurrent(GuestPtr<TaskNode> node) {
     GuestPtr<SchedulerContext> context = Scheduler();
     int8_t level = node->level;
+    // Only a level that has a record is touched (the console indexed the records unchecked).
     if (level >= 0 && level < kTaskLevelCount) context->manager->levels[level].count = 0;
     context->currentLevel = static_cast<uint8_t>(level);
     context->current = node;
@@ -90,14 +92,17 @@ GuestPtr<TaskNode> SpawnTask(GuestPtr<TaskNode> parent, uint32_t flags, int32_t 
     int8_t level = 0;
     if (parent) {
         uint8_t parentState = parent->state;
+        // The console ended the program without a word; the reason is logged
+        // first, and the exit is a hook that tests replace.
         if (parentState == kTaskStateFree || parentState == kTaskStateEnding) {
             ZUK_LOG_ERROR("task", "Spawn under task {:08X}, which is {} (state {}); the program ends", parent.Address(),
                           parentState == kTaskStateFree ? "free" : "ending", parentState);
             g_taskExitHook(-1);
             return nullptr;
         }
-        // Nine level records serve levels 0..8; a deeper task would have
-        // its level record overlap the manager's later fields.
+        // Unlike the console, a spawn deeper than level 8 is refused: nine
+        // level records serve levels 0..8, and a deeper task would have its
+        // level record overlap the manager's later fields.
         if (parent->level < 0 || parent->level + 1 >= kTaskLevelCount) {
             ZUK_LOG_WARN("task", "Spawn under task {:08X} refused: the tree would be deeper than {} levels",
                          parent.Address(), kTaskLevelCount);
@@ -206,6 +211,7 @@ GUEST_ROUTINE(SpawnTaskUnderCurrent);
 
 void RestartTask(GuestPtr<TaskNode> node, GuestAddress name, uint32_t wordA, uint32_t wordB, uint32_t wordC) {
     if (!node) node = Scheduler()->current;
+    // With no current task there is nothing to restart (the console wrote at address 0).
     if (!node) return;
     node->wordA = wordA;
     node->wordB = wordB;
@@ -253,13 +259,14 @@ GUEST_ROUTINE(TaskEmptyRoutine3);
 GuestPtr<LevelEntry> FindLevelEntry() {
     GuestPtr<SchedulerContext> context = Scheduler();
     uint8_t level = context->currentLevel;
-    // 0: a top-level task has no parent record; 0xFF: outside the runner.
+    // 0: a top-level task has no parent record; 0xFF: between runs, which the console read past the records.
     if (level == 0 || level >= kTaskLevelCount) return nullptr;
     GuestPtr<TaskNode> current = context->current;
     if (!current) return nullptr;
     TaskLevelRecord& record = context->manager->levels[level - 1];
     int32_t count = record.count;
     if (count <= 0) return nullptr;
+    // The console trusted the count; at most the four entries are examined here.
     if (count > 4) count = 4;
     uint32_t serial = current->serial;
     int16_t priority = current->priority;

@@ -14,6 +14,7 @@ namespace {
 // Bit v-1 for view v; 0 for a view number of 0 or of 32 and above.
 uint32_t CurrentViewMask() {
     GuestAddress view = Load32(render::kCurrentViewAddress);
+    // Without a view record there is no view (the console read one at address 0).
     if (view == 0) return 0;
     uint32_t number = Load32(view + render::kViewNumberOffset);
     if (number == 0 || number >= 32) return 0;
@@ -25,6 +26,7 @@ uint32_t CurrentViewMask() {
 // calls nothing more.
 bool MayRun(GuestPtr<TaskNode> node, uint32_t viewMask) {
     uint16_t flags = node->flags;
+    // The console went on calling through a node its own routine had freed.
     if (flags == kTaskFreeFlags) return false;
     return (node->runMask & viewMask) != 0 || !(flags & kTaskViewBound);
 }
@@ -45,6 +47,7 @@ void DispatchState(GuestPtr<TaskNode> node, uint8_t state, uint32_t viewMask, bo
         case kTaskStateNew: {
             // The start routine runs on the first visit in which the task may
             // run; until then the task stays new.
+            // The console moved such a task to state 3 without its start routine.
             if (!MayRun(node, viewMask)) break;
             node->started = 1;
             CallTaskSlot(node, 0);
@@ -53,6 +56,7 @@ void DispatchState(GuestPtr<TaskNode> node, uint8_t state, uint32_t viewMask, bo
                 node->state = kTaskStateRunning;
                 if (node->command != kTaskCommandEnd) CallIfMayRun(node, 1, viewMask);
             } else if (mayRedispatch && !IsFreeTask(node)) {
+                // Once only: the console dispatched the start step again while the routine kept changing the state.
                 DispatchState(node, now, viewMask, false);
             }
             break;
@@ -106,6 +110,7 @@ bool ServedByPhaseCommands(uint16_t flags) {
 GuestPtr<TaskNode> NextAfterEndedTask(GuestPtr<TaskNode> node) {
     GuestPtr<TaskNode> previous(g_taskWalkAnchor);
     GuestPtr<TaskNode> next = previous ? previous->next : node->next;
+    // The console could step from a freed predecessor onto the free nodes; those are passed over.
     while (next && IsFreeTask(next)) next = next->next;
     return next;
 }
@@ -138,7 +143,7 @@ void RunTaskList(GuestPtr<TaskManager> manager) {
 
     uint32_t visited = 0;
     GuestAddress outerAnchor = g_taskWalkAnchor;  // a walk of another manager may be under way
-    // The walk never stands on a free node (a stale first-active word would
+    // Unlike the console, the walk never stands on a free node (a stale first-active word would
     // otherwise have its free marker rewritten by the flag copy below).
     GuestPtr<TaskNode> next = manager->firstActive;
     while (next && IsFreeTask(next)) next = next->next;
@@ -166,6 +171,7 @@ void RunTaskList(GuestPtr<TaskManager> manager) {
         if (!skipped) {
             if (!(node->counter != 0 && node->command == kTaskCommandDelay))
                 DispatchState(node, node->state, viewMask, true);
+            // The console went on to the command and hook phases of a node its own routine freed.
             if (IsFreeTask(node) || node->serial != serial) {
                 next = NextAfterEndedTask(node);
                 continue;
@@ -242,6 +248,7 @@ void RunTaskList(GuestPtr<TaskManager> manager) {
         next = node->next;
     }
 
+    // Kept as the console does: current and currentLevel keep the last task's values after the run.
     g_taskWalkAnchor = outerAnchor;
     manager->visited = static_cast<uint16_t>(visited);
     manager->runEndStamp = render::ReadTimeStamp();

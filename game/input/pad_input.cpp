@@ -32,7 +32,8 @@ void SampleSlot(GuestPtr<PadInputRecord> record, uint32_t slot, GuestPtr<PadDevi
     GuestPtr<PadDevice> state;
     if (n != 0) {
         r.padIndex = static_cast<uint8_t>(n - 1);
-        // A controller number beyond the devices that exist reads as absent.
+        // The console read past the device list: a controller number beyond
+        // the devices that exist (or before any exist) reads as absent here.
         uint32_t count = system ? (system->devices.end - system->devices.begin) / 4 : 0;
         if (n - 1 < count) state = GetPadDevice(system, static_cast<int32_t>(n - 1));
         connected = state && state->connected != 0;
@@ -161,9 +162,10 @@ void UpdatePadInputRecords(int32_t destinationSlot, int32_t sourceSlot, uint32_t
     if (destinationSlot >= 0 || sourceSlot >= 0) {
         restore = 0;
         GuestPtr<PadDeviceManager> system(Load32(kPadManager));
+        // Before the devices exist there is nothing to poll (the console polled through a null manager).
         if (system) PollPadDevices(system);
         for (uint32_t k = 0; k < kPadSlotCount; ++k) SampleSlot(ToGuest(&block.slots[k]), k, system);
-        // Only slot numbers can take part in a move.
+        // The console moved whatever slots it was given; only slot numbers 0..7 take part in a move here.
         bool validSlots = destinationSlot >= 0 && destinationSlot < static_cast<int32_t>(kPadSlotCount) &&
                           sourceSlot >= 0 && sourceSlot < static_cast<int32_t>(kPadSlotCount);
         if (destinationSlot != sourceSlot && validSlots)
@@ -189,7 +191,7 @@ uint32_t StickToDirectionBits(float x, float y, float deadZone, GuestPtr<be<floa
     }
     float acc = widths[0];
     uint32_t i = 0;
-    // The sector walk stops at the table's last entry.
+    // The console walked on past the table while the sum stayed below the angle; here the walk stops at its last entry.
     while (acc < a && i + 1 < kStickSectorCount) {
         ++i;
         acc = acc + widths[i];

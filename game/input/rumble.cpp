@@ -83,8 +83,10 @@ void PadRumblePulse(uint32_t pad, GuestPtr<RumbleParams> params) {
     if (pad >= 4) return;
     uint32_t frame = PadTime()->frameCounter;
     if (Load32(kRumbleLastFrame + 4 * pad) == frame) return;
-    // The third routine word marks the task for an end call at release: the
-    // end routine is what stops the motors and frees the pad.
+    // The console spawned with three zero words, so the end routine never ran
+    // at release and the motors kept running. The third routine word marks the
+    // task for an end call: the end routine is what stops the motors and frees
+    // the pad.
     GuestPtr<TaskNode> node =
         framework::SpawnTask(framework::Scheduler()->current, framework::kTaskRunsWhilePaused, 0, 0, 0, 0, 1);
     Store32(kRumbleLastFrame + 4 * pad, frame);
@@ -108,6 +110,7 @@ GUEST_ROUTINE_AT(0x821FF318, PadVibrationOff);
 
 void RumblePulseStart(TaskNodePtr node) {
     uint32_t pad = Pulse(node)->pad;
+    // The pad word is kept to the four pads in every pulse routine (the console indexed by it unchecked).
     Store32(OwnerEntry(pad & 3), node->serial);
 }
 GUEST_ROUTINE(RumblePulseStart);

@@ -46,6 +46,7 @@ struct ArenaWords {
 // A new archive entry for the next index, or 0 when the set is full.
 GuestPtr<ArchiveEntry> NextEntry(GuestPtr<ArchiveSet> set) {
     uint32_t index = set->count;
+    // The console handed out an entry past the 32 of the set; a further archive is refused here.
     if (index >= kMaxArchives) {
         ZUK_LOG_ERROR("io", "Archive not mounted: the set already holds {} archives", kMaxArchives);
         return nullptr;
@@ -119,7 +120,7 @@ void UpdateArchiveMountTask(GuestPtr<TaskNode> task) {
     GuestPtr<ArchiveMountWork> w = MountWork(task);
     if (w->step != 0 || w->childCell != 0u) return;
     GuestAddress next = w->row + sizeof(MountTableRow);
-    // The table ends at a row whose word 1 is 0, and never beyond its rows.
+    // The table ends at a row whose word 1 is 0; unlike the console, never beyond its rows.
     if (next < kMountTable + kMountTableRows * sizeof(MountTableRow) && Load32(next + 4) != 0) {
         w->row = next;
         RunArchiveMountStep(task, 0);
@@ -140,6 +141,7 @@ void OpenArchive(GuestPtr<ArchiveSet> set, GuestAddress part1, GuestAddress part
     entry->parentIndex = -1;
     entry->memberIndex = -1;
     GuestAddress record = MakeFileRecord(part1, part2, name, 0);
+    // The console went on without a record, and its open task waited for ever; the archive is skipped.
     if (record == 0) {
         ZUK_LOG_ERROR("io", "Archive {} not mounted: no file record left", index);
         return;
@@ -150,6 +152,7 @@ GUEST_ROUTINE(OpenArchive);
 
 void OpenNestedArchive(GuestPtr<ArchiveSet> set, int32_t parentIndex, int32_t memberIndex, GuestAddress memberInfoTable,
                        GuestAddress childCell) {
+    // The console trusted both indices; a parent or member that does not exist is refused here.
     if (parentIndex < 0 || static_cast<uint32_t>(parentIndex) >= set->count ||
         GetArchiveMemberSize(parentIndex, memberIndex) == 0 || memberIndex < 0) {
         ZUK_LOG_ERROR("io", "Nested archive not mounted: archive {} has no member {}", parentIndex, memberIndex);
@@ -217,6 +220,7 @@ void UpdateArchiveOpenTask(GuestPtr<TaskNode> task) {
         uint32_t delivered = static_cast<uint32_t>(std::max<int32_t>(w->completion.size, 0));
         SwapWordsInPlace(w->headerBuffer, kArchiveHeaderBufferSize);
         uint32_t rows = CheckArchiveHeader(w->headerBuffer, delivered);
+        // The console tested the magic again on every frame and never ended; a bad header skips the archive.
         if (rows == 0) {
             ZUK_LOG_ERROR("io", "Archive at {:08X} not mounted: not an archive, or too many members",
                           static_cast<uint32_t>(w->baseOffset));
@@ -225,6 +229,7 @@ void UpdateArchiveOpenTask(GuestPtr<TaskNode> task) {
         }
         w->rows = rows;
         uint32_t size = ArchiveContentsBytes(rows);
+        // Kept as the console does: an entry that has a table is read again into it (a re-mount overwrites it).
         if (entry->contents != 0u) {
             w->contents = entry->contents;
             w->contentsPreset = 1;
@@ -233,7 +238,7 @@ void UpdateArchiveOpenTask(GuestPtr<TaskNode> task) {
             w->contents = arena->arenaNext + size < arena->arenaEnd ? static_cast<uint32_t>(arena->arenaNext) : 0u;
         }
         if (w->contents == 0u) {
-            // Without room for its table the archive cannot be used.
+            // Without room for its table the archive cannot be used (the console read the table to address 0).
             ZUK_LOG_ERROR("io", "Archive at {:08X} not mounted: no room for its {} rows",
                           static_cast<uint32_t>(w->baseOffset), rows);
             FinishOpenTask(task);
@@ -244,6 +249,7 @@ void UpdateArchiveOpenTask(GuestPtr<TaskNode> task) {
     }
     if (w->step == 1) {
         uint32_t size = ArchiveContentsBytes(w->rows);
+        // The console used the table unchecked; a short or damaged table is refused below.
         uint32_t delivered = static_cast<uint32_t>(std::max<int32_t>(w->completion.size, 0));
         SwapWordsInPlace(w->contents, size);
         GuestPtr<ArchiveContents> t(static_cast<uint32_t>(w->contents));

@@ -123,7 +123,7 @@ GUEST_ROUTINE(StartDecompressWorker);
 
 uint32_t PostWorkerJob(GuestPtr<DecompressWorker> worker, GuestAddress destination, GuestAddress header,
                        GuestAddress source, uint32_t context, GuestAddress job) {
-    // Busy and awake are decided under one hold of the lock, against the
+    // Unlike the console, busy and awake are decided under one hold of the lock, against the
     // worker's own decision to sleep: a post either finds the worker awake
     // (it will see the job) or wakes it.
     CriticalSectionEnter(LockOf(worker));
@@ -149,6 +149,7 @@ uint32_t DecompressAllBlocks(GuestAddress destination, GuestAddress header, Gues
     if (total64 == 0) return 1;
     const uint32_t dataSize = job->dataSize;
     const uint32_t blockSize = Load32(source + 40);
+    // The console trusted the header: output past the buffer, a block size of 0 or blocks past the data fail here.
     if (total64 > job->capacity || blockSize == 0 || dataSize < kCompressedHeaderSize) return 0;
     uint32_t total = static_cast<uint32_t>(total64);
     uint32_t offset = kCompressedHeaderSize;  // the first block's compressed size
@@ -160,6 +161,7 @@ uint32_t DecompressAllBlocks(GuestAddress destination, GuestAddress header, Gues
         uint32_t chunk = total < blockSize ? total : blockSize;
         int32_t result =
             xmem::DecompressHost(context, HostPtr(destination), &chunk, HostPtr(header + offset), compressed);
+        // A block that yields nothing fails too: the console's loop would never end on it.
         if (result < 0 || chunk == 0) return 0;
         destination += chunk;
         total -= chunk;
@@ -180,7 +182,7 @@ void RunDecompressLoop(GuestPtr<DecompressWorker> worker) {
             uint32_t ok = DecompressAllBlocks(worker->running.destination, worker->running.header,
                                               worker->running.source, worker->running.context, job);
             worker->working = 1;
-            // A failed job is reported to its owner and the worker carries on.
+            // A failed job is reported to its owner and the worker carries on (the console's worker ended).
             CriticalSectionEnter(LockOf(job));
             job->failed = ok ? 0 : 1;
             CriticalSectionLeave(LockOf(job));
@@ -189,6 +191,7 @@ void RunDecompressLoop(GuestPtr<DecompressWorker> worker) {
             worker->working = 0;
             continue;
         }
+        // Unlike the console, the worker sleeps only after seeing no job under the lock, so no post is lost.
         CriticalSectionEnter(LockOf(worker));
         if (worker->busy || worker->stop == 1) {
             CriticalSectionLeave(LockOf(worker));
@@ -252,6 +255,7 @@ void ResetDecompressJob(GuestPtr<DecompressJob> job) {
         xmem::XMemDestroyDecompressionContext(job->context);
         job->ownsContext = 0;
     }
+    // The console left the destroyed context in the word; it is cleared so that it is never used again.
     job->context = 0;
     job->open = 0;
 }
@@ -289,10 +293,11 @@ uint32_t DecompressJobFailed(GuestPtr<DecompressJob> job) { return ReadLocked(Lo
 
 uint32_t SubmitDecompressJob(GuestPtr<DecompressJob> job, GuestAddress destination, uint32_t capacity) {
     if (IsDecompressJobBusy(job)) return 0;
-    // A job without a context never reaches the worker.
+    // Unlike the console, a job without a context never reaches the worker.
     if (!job->open) return 0;
     GuestPtr<DecompressWorker> worker = CurrentDecompressWorker();
     if (!worker || IsWorkerBusy(worker)) return 0;
+    // The console's worker never knew the buffer's size; the job carries it, and larger output fails.
     job->capacity = capacity;
     CriticalSectionEnter(LockOf(job));
     job->busy = 1;

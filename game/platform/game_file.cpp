@@ -30,8 +30,9 @@ GuestAddress RecordOf(GuestPtr<GameFile> file, bool async) {
     return GuestAddressOf(async ? &file->asyncRecord : &file->syncRecord);
 }
 
-// Every synchronous transfer waits on an event of its own; it is closed as
-// soon as the transfer is over so long sessions do not pile up handles.
+// Every synchronous transfer waits on an event of its own; unlike the console,
+// which never closed it, it is closed as soon as the transfer is over so long
+// sessions do not pile up handles.
 void DropSyncEvent(GuestPtr<GameFile> file) {
     if (uint32_t event = file->syncRecord.event) xapi::CloseHandle(event);
     file->syncRecord.event = 0;
@@ -81,7 +82,7 @@ void CloseGameFile(GuestPtr<GameFile> file) {
 }
 GUEST_ROUTINE_AT(0x822C8A00, CloseGameFile);
 
-// The destructor also releases the object's own event.
+// The destructor also releases the object's own event, which the console left open.
 void DestroyGameFile(GuestPtr<GameFile> file) {
     CloseGameFile(file);
     if (file->event != 0) xapi::CloseHandle(file->event);

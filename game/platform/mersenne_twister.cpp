@@ -79,6 +79,7 @@ GUEST_ROUTINE(RandomNext32);
 
 uint32_t RandomIntBelow(uint32_t n) {
     uint32_t v = CallVirtual<uint32_t>(kGlobalMersenneTwister, kMersenneTwisterNextSlot);
+    // Kept as the console does: with n 0 the division traps (logged) and v comes back unreduced.
     return v - DivU32(v, n) * n;
 }
 GUEST_ROUTINE(RandomIntBelow);

@@ -43,6 +43,7 @@ uint32_t IsBigEndianHost() { return 1; }
 GUEST_ROUTINE(IsBigEndianHost);
 
 uint32_t ValidateParHeader(GuestAddress file, uint32_t size) {
+    // The console read the header without a size; a null file or one shorter than the header is refused here.
     if (file == 0 || size < kParHeaderSize) return 0;
     const uint8_t* p = HostPtr(file);
     if (p[0] != 'P') return 0;
@@ -64,8 +65,9 @@ uint32_t LoadParFile(GuestPtr<ResourceTable> table, GuestAddress file, uint32_t 
     const uint32_t count = ReadFileWord(file + 8, swap);
     const bool hasExtra = (p[12] & 1) != 0;
 
-    // Every table must lie inside the loaded bytes, and every resource must
-    // start inside them, before a single byte is converted.
+    // The console trusted the count and the offsets. Here every table must lie
+    // inside the loaded bytes, and every resource must start inside them,
+    // before a single byte is converted.
     const ParLayout layout = LayoutOf(version, count, hasExtra);
     if (layout.end > size) return 0;
     for (uint32_t i = 0; i < count; ++i) {
@@ -101,6 +103,7 @@ uint32_t LoadParFile(GuestPtr<ResourceTable> table, GuestAddress file, uint32_t 
 GUEST_ROUTINE_AT(0x822C8198, LoadParFile);
 
 GuestAddress GetStrideElement(GuestPtr<ResourceTable> table, uint32_t index) {
+    // No range check, as on the console: callers stay below the count.
     return table->elements + index * (table->version < 3 ? 32u : 128u);
 }
 GUEST_ROUTINE_AT(0x822C8360, GetStrideElement);
@@ -120,6 +123,7 @@ GuestAddress InitResourceTable(GuestPtr<ResourceTable> table, GuestAddress file,
 GUEST_ROUTINE_AT(0x822C8418, InitResourceTable);
 
 uint32_t GetResourceAttribute(GuestPtr<ResourceTable> table, uint32_t index) {
+    // No range check, as on the console: callers stay below the count.
     if (table->version < 2) return Load8(table->byteAttributes + index);
     return Load32(table->wordAttributes + 4 * index);
 }

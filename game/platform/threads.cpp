@@ -111,6 +111,7 @@ uint32_t WaitForGameThread(GuestPtr<GameThread> thread) {
     uint32_t handle = thread->threadHandle;
     if (handle != 0) {
         xapi::WaitForSingleObject(handle, xapi::kInfinite);
+        // The console dropped the handle without closing it; it is closed here.
         xapi::CloseHandle(handle);
     }
     thread->threadHandle = 0;
@@ -186,12 +187,12 @@ void RunWorkerLoop(GuestPtr<WorkerThread> worker) {
         if (RunFlag(worker).load() == 0) {
             // The reset may have swallowed the shutdown's signal while another
             // worker is already past its own check and about to sleep: give
-            // the signal back before leaving, or that worker never wakes.
+            // the signal back before leaving, or that worker never wakes (as the console's could).
             xapi::SetEvent(pool->wakeEvent);
             break;
         }
         // A job queued between the last empty pop and the reset above would
-        // otherwise wait for the next signal: sleep only on an empty ring.
+        // otherwise wait for the next signal, as on the console: sleep only on an empty ring.
         if (RingIsEmpty(pool)) xapi::WaitForSingleObject(pool->wakeEvent, xapi::kInfinite);
         while (RunFlag(worker).load() == 1 && PopWorkerJob(pool, job)) {
             GuestPtr<WorkerJob> j(*job);

@@ -224,6 +224,7 @@ void HeapFree(GuestAddress block) {
     if (block == 0) return;
     std::lock_guard<std::mutex> lock(g_lock);
     EnsureInitialised();
+    // Stricter than the console's runtime, which freed whatever it was handed: only a live block goes back.
     GuestAddress chunk = LiveChunkOf(block);
     if (chunk == 0) {
         SetField(kInvalidFreesWord, Field(kInvalidFreesWord) + 1);
@@ -261,6 +262,7 @@ GuestAddress AlignedMalloc(uint32_t size, uint32_t alignment) {
 
 void AlignedFree(GuestAddress block) {
     if (block == 0) return;
+    // The console's runtime read the word before any address; one outside the heap is refused here.
     if (block < kFirstChunk + kHeaderSize + 4 || block >= kHeapEnd) {
         ZUK_LOG_ERROR("crt", "aligned free of {:08X}, outside the heap; ignored", block);
         std::lock_guard<std::mutex> lock(g_lock);

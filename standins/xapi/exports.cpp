@@ -42,6 +42,7 @@ GUEST_ROUTINE_AT(0x822098D0, WriteFile);
 uint32_t CreateFile(GuestAddress path, uint32_t access, uint32_t shareMode, GuestAddress security, uint32_t disposition,
                     uint32_t flags, uint32_t templateFile) {
     constexpr size_t kMaxPath = 1024;
+    // Beyond the console's checks: a null path, or one with no end within 1024 bytes, is refused.
     if (path == 0) {
         xapi::SetLastError(xapi::kErrorInvalidParameter);
         return xapi::kInvalidHandleValue;

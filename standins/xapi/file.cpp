@@ -60,6 +60,7 @@ std::shared_ptr<File> LookupFile(Handle handle) {
     return file;
 }
 
+// Beyond the console's checks: a transfer that would run past the end of guest memory is refused.
 bool BufferInGuestMemory(GuestAddress buffer, uint32_t length) {
     return length == 0 || (buffer != 0 && uint64_t{buffer} + length <= 0x100000000ull);
 }
@@ -164,6 +165,8 @@ Handle CreateFile(std::string_view path, uint32_t access, uint32_t, GuestAddress
     }
     bool canRead = (access & kGenericRead) != 0 || (access & kGenericWrite) == 0;
     bool canWrite = (access & kGenericWrite) != 0;
+    // Stricter than the console's file system, which has no links: the last
+    // component is never followed as one, and (below) only regular files open.
     int flags = O_CLOEXEC | O_NOFOLLOW | (canWrite ? (canRead ? O_RDWR : O_WRONLY) : O_RDONLY);
     switch (disposition) {
         case kCreateNew:

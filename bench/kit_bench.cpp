@@ -1,6 +1,7 @@
 // The guest kit's costs against host baselines: big-endian access against
 // native access, a call through the indirect-call table and a virtual call
-// through a guest virtual table against a direct call.
+// through a guest virtual table against a direct call, and a call of a
+// placeholder address against a call through the indirect-call table.
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,7 @@ constexpr GuestAddress kObject = 0x20100000;
 constexpr GuestAddress kVtable = 0x20100100;
 constexpr GuestAddress kRoutine = 0x82100000;
 constexpr GuestAddress kVirtualRoutine = 0x82100010;
+constexpr GuestAddress kPlaceholderRoutine = 0x9ABCDEF0;  // a routine whose console address is unknown
 
 [[gnu::noinline]] int32_t AddOne(int32_t value) { return value + 1; }
 [[gnu::noinline]] int32_t AddOneVirtual(GuestPtr<void> self, int32_t value) { return value + 1; }
@@ -26,8 +28,10 @@ constexpr GuestAddress kVirtualRoutine = 0x82100010;
 void AddOneRoutine(GuestContext& c, uint8_t* base) { Adapt<&AddOne>(c, base); }
 void AddOneVirtualRoutine(GuestContext& c, uint8_t* base) { Adapt<&AddOneVirtual>(c, base); }
 
-const FunctionTableEntry kTable[] = {
-    {kRoutine, &AddOneRoutine}, {kVirtualRoutine, &AddOneVirtualRoutine}, {0, nullptr}};
+const FunctionTableEntry kTable[] = {{kRoutine, &AddOneRoutine},
+                                     {kVirtualRoutine, &AddOneVirtualRoutine},
+                                     {kPlaceholderRoutine, &AddOneRoutine},
+                                     {0, nullptr}};
 
 // One guest world for the whole program.
 struct World {
@@ -89,6 +93,16 @@ void BM_IndirectTableCall(benchmark::State& state) {
 }
 BENCHMARK(BM_IndirectTableCall);
 
+void BM_PlaceholderCall(benchmark::State& state) {
+    World& w = GetWorld();
+    w.context.r3 = 0;
+    for (auto _ : state) {
+        CallIndirect(w.context, g_memoryBase, kPlaceholderRoutine);
+        benchmark::DoNotOptimize(w.context.r3);
+    }
+}
+BENCHMARK(BM_PlaceholderCall);
+
 void BM_DirectMethodCall(benchmark::State& state) {
     int32_t value = 0;
     for (auto _ : state) {
@@ -111,5 +125,6 @@ BENCHMARK(BM_GuestVirtualCall);
 ZUK_BENCH_RATIO(BM_BigEndianLoadStore, BM_NativeLoadStore, 1.2);
 ZUK_BENCH_RATIO(BM_IndirectTableCall, BM_DirectCall, 3.0);
 ZUK_BENCH_RATIO(BM_GuestVirtualCall, BM_DirectMethodCall, 3.0);
+ZUK_BENCH_RATIO(BM_PlaceholderCall, BM_IndirectTableCall, 1.2);
 
 }  // namespace kit_bench

@@ -338,17 +338,32 @@ void Adapt(GuestContext& context, uint8_t* /*base*/) {
 
 // ---- calling a guest address ------------------------------------------------
 
-template <class R = void, class... A>
-inline R CallGuest(GuestAddress target, A... args) {
-    GuestContext& context = CurrentContext();
+template <class R, class... A>
+inline R CallGuestInFrame(GuestContext& context, GuestAddress target, A... args) {
     using Layout = ArgumentLayout<A...>;
-    GuestStackFrame frame(0, static_cast<uint32_t>(sizeof...(A)));
     [&]<size_t... I>(std::index_sequence<I...>) {
         (WriteArgument<A>(context, static_cast<uint32_t>(I), Layout::kFpr[I], args), ...);
     }
     (std::index_sequence_for<A...>{});
     CallIndirect(context, g_memoryBase, target);
     if constexpr (!std::is_void_v<R>) return ReadResult<R>(context);
+}
+
+// Calls guest address `target` with typed arguments. Up to eight argument
+// slots travel in registers; the callee's own save area for them is the one
+// the running frame reserves (every frame has eight slots, and they belong to
+// the routine running now, which has read its own arguments), so no frame is
+// pushed. A call with more slots pushes a frame whose argument area holds
+// them, leaving the running frame's locals alone.
+template <class R = void, class... A>
+inline R CallGuest(GuestAddress target, A... args) {
+    GuestContext& context = CurrentContext();
+    if constexpr (sizeof...(A) > kArgumentRegisterCount) {
+        GuestStackFrame frame(0, static_cast<uint32_t>(sizeof...(A)));
+        return CallGuestInFrame<R, A...>(context, target, args...);
+    } else {
+        return CallGuestInFrame<R, A...>(context, target, args...);
+    }
 }
 
 // Calls slot `slot` of the virtual table whose address is the object's first

@@ -112,6 +112,35 @@ TEST_F(RoutineTest, TwelfthArgumentIsReadFromTheCallersArgumentArea) {
     EXPECT_EQ(static_cast<uint32_t>(ctx().r3), SumTwelve(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12));
 }
 
+// A callee in the translated shape that spills its register arguments into
+// its slots, as variadic routines do, and notes the stack it was given.
+uint64_t g_calleeStack;
+void SpillEverySlot(GuestContext& c, uint8_t*) {
+    g_calleeStack = c.r1;
+    for (uint32_t n = 0; n < kArgumentRegisterCount; ++n)
+        Store64(ArgumentSlot(static_cast<GuestAddress>(c.r1), n), c.r(3 + static_cast<int>(n)));
+}
+GUEST_RAW_ROUTINE(SpillEverySlot);
+
+TEST_F(RoutineTest, OnlyCallsWithStackArgumentsPushAFrameAndLocalsSurviveSpills) {
+    GuestStackFrame frame(16);
+    GuestPtr<be<uint32_t>> local = frame.Alloc<be<uint32_t>>();
+    *local = 0x600DF00D;
+    uint64_t sp = ctx().r1;
+
+    // Up to eight slots: the callee's save area is the running frame's.
+    CallGuest(GUEST_ADDRESS_OF(SpillEverySlot), 1, 2, 3, 4, 5, 6, 7, 8);
+    EXPECT_EQ(g_calleeStack, sp);
+    EXPECT_EQ(Load64(ArgumentSlot(static_cast<GuestAddress>(sp), 7)), 8u);
+    // More: a frame of its own, chained to the running one and popped after.
+    CallGuest(GUEST_ADDRESS_OF(SpillEverySlot), 1, 2, 3, 4, 5, 6, 7, 8, 9);
+    EXPECT_LT(g_calleeStack, sp);
+    EXPECT_EQ(Load32(static_cast<GuestAddress>(g_calleeStack)), sp);
+    EXPECT_EQ(Load32(ArgumentSlot(static_cast<GuestAddress>(g_calleeStack), 8) + 4), 9u);
+    EXPECT_EQ(ctx().r1, sp);
+    EXPECT_EQ(*local, 0x600DF00Du);
+}
+
 TEST_F(RoutineTest, VirtualCallsGoThroughTheObjectsTable) {
     GuestAddress vtable = PlaceVtable({GUEST_ADDRESS_OF(AddVirtual), GUEST_ADDRESS_OF(TwiceVirtual)});
     GuestAddress object = PlaceObject(vtable, 8);
@@ -142,6 +171,20 @@ TEST_F(RoutineTest, RegisteredRoutinesHavePlaceholderAddressesOutsideTheImage) {
     const FunctionTableEntry* e = kGuestFunctionTable;
     for (; e[1].guest != 0; ++e) EXPECT_LT(e[0].guest, e[1].guest);
     EXPECT_EQ(e[1].routine, nullptr);
+}
+
+TEST_F(RoutineTest, PlaceholderAddressesAreReachedWithoutTheResolver) {
+    GuestAddress address = GUEST_ADDRESS_OF(PassFloat);
+    ctx().indirectTarget = 0;
+    EXPECT_EQ(CallGuest<float>(address, 2.5f), 2.5f);
+    // The low two bits are ignored, as for code addresses.
+    ctx().f[1] = 0;
+    CallGuest<float>(address + 3, 1.5f);
+    EXPECT_EQ(ctx().f[1], 1.5);
+    EXPECT_EQ(ctx().indirectTarget, 0u) << "the fast path leaves the target word alone";
+    // A placeholder nobody registered goes to the resolver.
+    CallIndirect(ctx(), g_memoryBase, address + 4);
+    EXPECT_EQ(ctx().indirectTarget, address + 4);
 }
 
 // ---- the indirect-call table ----
@@ -226,6 +269,17 @@ TEST_F(IndirectCallTest, TargetsOutsideTheTableGoThroughTheResolver) {
     CallIndirect(ctx(), g_memoryBase, 0x820E0000);
     EXPECT_EQ(ctx().indirectTarget, 0x820E0000u);
     EXPECT_EQ(g_hits[0], 1);
+}
+
+TEST_F(IndirectCallTest, InstallingATableDropsThePlaceholderEntriesOfTheLastOne) {
+    // kImageTable has no placeholders: the test program's are gone.
+    GuestAddress address = GUEST_ADDRESS_OF(ScaleInto);
+    EXPECT_EQ(zuk::runtime::ResolveIndirectFunction(address), &zuk::runtime::UnresolvedRoutine);
+    ctx().indirectTarget = 0;
+    ctx().r3 = 9;
+    CallIndirect(ctx(), g_memoryBase, address);
+    EXPECT_EQ(ctx().indirectTarget, address);
+    EXPECT_EQ(ctx().r3, 0u);
 }
 
 TEST_F(IndirectCallTest, ResolverReturnsTheRegisteredRoutine) {

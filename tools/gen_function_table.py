@@ -26,6 +26,7 @@ is registered and, for a pending one, where it is declared. --pending-list
 writes the pending routines alone and prints how many there are.
 """
 import argparse
+import functools
 import os
 import re
 import sys
@@ -286,25 +287,26 @@ def check_addresses(routines):
     return by_address
 
 
-def declarations(path, namespace, name):
-    """Lines of `path` that declare `namespace::name` as a function at namespace scope."""
+@functools.lru_cache(maxsize=None)
+def declared_functions(path):
+    """{(namespace, name): line} of the functions `path` declares at namespace scope."""
     try:
         text = strip(read(path))
     except OSError:
-        return []
-    found, stack = [], []
-    pattern = re.compile(r"\bnamespace\b\s*([A-Za-z_][\w:]*)?\s*\{|[{}]|(?<![\w:.>])" + re.escape(name) + r"\s*\(")
+        return {}
+    found, stack = {}, []
+    pattern = re.compile(r"\bnamespace\b\s*([A-Za-z_][\w:]*)?\s*\{|[{}]|(?<![\w:.>])([A-Za-z_]\w*)\s*\(")
     for m in pattern.finditer(text):
         token = m.group(0)
-        if token.startswith("namespace"):
+        if token.startswith("namespace") and m.group(2) is None:
             stack.append(m.group(1) or "")
         elif token == "{":
             stack.append(None)
         elif token == "}":
             if stack:
                 stack.pop()
-        elif None not in stack and "::".join(stack) == namespace:
-            found.append(line_of(text, m.start()))
+        elif None not in stack:
+            found.setdefault(("::".join(stack), m.group(2)), line_of(text, m.start()))
     return found
 
 
@@ -316,9 +318,9 @@ def find_declaration(routine):
         headers = sources([search], HEADER_SUFFIXES) if search != folder else \
             (os.path.join(folder, f) for f in sorted(os.listdir(folder)) if f.endswith(HEADER_SUFFIXES))
         for header in headers:
-            lines = declarations(header, routine.namespace, routine.name)
-            if lines:
-                return header, lines[0]
+            line = declared_functions(header).get((routine.namespace, routine.name))
+            if line:
+                return header, line
     return None
 
 
@@ -386,15 +388,16 @@ def relative(path, root):
     return os.path.relpath(path, root) if root else path
 
 
+def symbol_line(routine, root):
+    """One line of the symbol list: address, state, qualified name, registration (and declaration)."""
+    line = f"0x{routine.guest:08X}  {routine.state:7}  {routine.qualified}  {relative(routine.path, root)}:{routine.line}"
+    if routine.declared:
+        line += f"  declared {relative(routine.declared[0], root)}:{routine.declared[1]}"
+    return line
+
+
 def symbol_lines(by_address, root):
-    out = []
-    for address in sorted(by_address):
-        r = by_address[address]
-        line = f"0x{address:08X}  {r.state:7}  {r.qualified}  {relative(r.path, root)}:{r.line}"
-        if r.declared:
-            line += f"  declared {relative(r.declared[0], root)}:{r.declared[1]}"
-        out.append(line)
-    return out
+    return [symbol_line(by_address[address], root) for address in sorted(by_address)]
 
 
 def table_source(by_address):

@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""Checks that the symbol tool answers from the sources: by address and by
+name, for written and pending routines, outside the build and test folders."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools")
+GUESTSYM = os.path.join(TOOLS, "guestsym")
+sys.path.insert(0, TOOLS)
+import gen_function_table  # noqa: E402
+
+TREE = {
+    "game/files/par_file.h": "namespace game::files {\nint LoadParFile(int id);\nvoid RequestFileLoadEnd(int task);\n"
+                             "void Helper();\n}\n",
+    "game/files/par_file.cpp": "namespace game::files {\nint LoadParFile(int id) { return id; }\n"
+                               "GUEST_ROUTINE_AT(0x822C8198, LoadParFile);\n"
+                               "GUEST_PENDING_AT(0x821F7908, RequestFileLoadEnd, (int task), task);\n"
+                               "GUEST_PENDING(Helper, ());\n}\n",
+    "stand_ins/xapi/files.cpp": "namespace xapi { void ReadFile(); GUEST_ROUTINE_AT(0x82209BF0, ReadFile); }\n",
+    "tests/files/par_test.cpp": "namespace t { void TestOnly(); GUEST_ROUTINE_AT(0x82100000, TestOnly); }\n",
+    "build/me/generated/copy.cpp": "namespace t { void Built(); GUEST_ROUTINE_AT(0x82100004, Built); }\n",
+}
+
+
+class GuestSymTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        for name, text in TREE.items():
+            path = os.path.join(cls.tmp.name, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as fh:
+                fh.write(text)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def ask(self, *queries):
+        run = subprocess.run([sys.executable, GUESTSYM, "--root", self.tmp.name, *queries], capture_output=True,
+                             text=True)
+        return run.returncode, [line.split() for line in run.stdout.splitlines()], run.stderr
+
+    def test_queries_by_address_and_by_name(self):
+        helper = f"0x{gen_function_table.placeholder('game::files::Helper'):08X}"
+        cases = [
+            ("0x822C8198", ["0x822C8198", "written", "game::files::LoadParFile", "game/files/par_file.cpp:3",
+                            "declared", "game/files/par_file.h:2"]),
+            ("822c819b", ["0x822C8198", "written", "game::files::LoadParFile", "game/files/par_file.cpp:3",
+                          "declared", "game/files/par_file.h:2"]),
+            ("LoadParFile", ["0x822C8198", "written", "game::files::LoadParFile", "game/files/par_file.cpp:3",
+                             "declared", "game/files/par_file.h:2"]),
+            ("files::RequestFileLoadEnd", ["0x821F7908", "pending", "game::files::RequestFileLoadEnd",
+                                           "game/files/par_file.cpp:4", "declared", "game/files/par_file.h:3"]),
+            ("Helper", [helper, "pending", "game::files::Helper", "game/files/par_file.cpp:5", "declared",
+                        "game/files/par_file.h:4"]),
+            (helper, [helper, "pending", "game::files::Helper", "game/files/par_file.cpp:5", "declared",
+                      "game/files/par_file.h:4"]),
+            ("0x82209BF0", ["0x82209BF0", "written", "xapi::ReadFile", "stand_ins/xapi/files.cpp:1"]),
+        ]
+        for query, line in cases:
+            with self.subTest(query):
+                code, lines, err = self.ask(query)
+                self.assertEqual(code, 0, err)
+                self.assertEqual(lines, [line])
+
+    def test_build_and_test_folders_are_not_sources(self):
+        for query in ("0x82100000", "TestOnly", "0x82100004", "Built"):
+            with self.subTest(query):
+                code, lines, _ = self.ask(query)
+                self.assertEqual((code, lines), (1, []))
+
+    def test_a_miss_says_what_is_near(self):
+        code, _, err = self.ask("0x822C8200")
+        self.assertEqual(code, 1)
+        self.assertIn("nothing is registered at 0x822C8200", err)
+        self.assertIn("game::files::LoadParFile at 0x822C8198 (+0x68)", err)
+        code, _, err = self.ask("ParFile")
+        self.assertEqual(code, 1)
+        self.assertIn("similar: game::files::LoadParFile", err)
+
+    def test_the_pending_list(self):
+        code, lines, err = self.ask("--pending")
+        self.assertEqual(code, 0, err)
+        self.assertEqual(sorted(line[2] for line in lines), ["game::files::Helper", "game::files::RequestFileLoadEnd"])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -126,9 +126,15 @@ def placeholder(qualified):
     return PLACEHOLDER_BASE + 4 * (fnv1a(qualified) % PLACEHOLDER_SLOTS)
 
 
+@functools.lru_cache(maxsize=None)
 def read(path):
     with open(path, encoding="utf-8", errors="replace") as fh:
         return fh.read()
+
+
+@functools.lru_cache(maxsize=None)
+def stripped(path):
+    return strip(read(path))
 
 
 def line_of(text, offset):
@@ -206,9 +212,9 @@ def parse_registration(kind, at, args, call, where):
     return address, name
 
 
-def registrations(path, text=None):
+def registrations(path):
     """The routines registered in one file."""
-    text = strip(read(path) if text is None else text)
+    text = stripped(path)
     found, stack, pos = [], [], 0  # stack: namespace names, "" for anonymous ones, None for blocks
     while m := TOKEN.search(text, pos):
         token, pos = m.group(0), m.end()
@@ -291,7 +297,7 @@ def check_addresses(routines):
 def declared_functions(path):
     """{(namespace, name): line} of the functions `path` declares at namespace scope."""
     try:
-        text = strip(read(path))
+        text = stripped(path)
     except OSError:
         return {}
     found, stack = {}, []
@@ -342,7 +348,7 @@ def find_aliases(paths, routines):
             raws[path] = read(path)
         except OSError:
             pass
-    texts = {path: strip(raw) for path, raw in raws.items()}
+    texts = {path: stripped(path) for path in raws}
     functions = routine_function_names(routines, texts)
     found = []
 

@@ -57,9 +57,9 @@ IDENTIFIER = re.compile(r"[A-Za-z_]\w*")
 # Second names of a routine: a reference or pointer bound to it, a using-
 # declaration of it in a header, a macro that stands for it.
 ALIAS_BINDING = re.compile(
-    r"\b(?:(?:inline|static|constexpr|const|extern)\s+)*auto\s*(?:const\s*)?(?P<sigil>[&*]?)\s*"
-    r"(?P<alias>[A-Za-z_]\w*)\s*=\s*(?P<amp>&?)\s*(?P<target>(?:::)?[A-Za-z_][\w:]*)\s*;")
-USING_DECLARATION = re.compile(r"\busing\s+(?!namespace\b)(?P<target>(?:::)?(?:[A-Za-z_]\w*::)+(?P<last>[A-Za-z_]\w*))\s*;")
+    r"\bauto\s*(?:const\s*)?[&*]?\s*(?P<alias>[A-Za-z_]\w*)\s*=\s*&?\s*(?P<target>(?:::)?[A-Za-z_][\w:]*)\s*;")
+USING_DECLARATION = re.compile(
+    r"\busing\s+(?!namespace\b)(?P<target>(?:::)?(?:[A-Za-z_]\w*::)+(?P<last>[A-Za-z_]\w*))\s*;")
 DEFINE_ALIAS = re.compile(
     r"^[ \t]*#[ \t]*define[ \t]+(?P<alias>[A-Za-z_]\w*)(?:\([^)]*\))?[ \t]+(?P<target>(?:::)?[A-Za-z_][\w:]*)"
     r"[ \t]*(?:\([^)\n]*\))?[ \t]*$", re.M)
@@ -321,12 +321,16 @@ def find_declaration(routine):
     of the folder above (the area's folder, for a routine in a subfolder)."""
     folder = os.path.dirname(routine.path)
     for search in (folder, os.path.dirname(folder)):
-        headers = sources([search], HEADER_SUFFIXES) if search != folder else \
-            (os.path.join(folder, f) for f in sorted(os.listdir(folder)) if f.endswith(HEADER_SUFFIXES))
-        for header in headers:
-            line = declared_functions(header).get((routine.namespace, routine.name))
-            if line:
-                return header, line
+        try:
+            names = sorted(os.listdir(search or "."))
+        except OSError:
+            continue
+        for name in names:
+            if name.endswith(HEADER_SUFFIXES):
+                header = os.path.join(search, name)
+                line = declared_functions(header).get((routine.namespace, routine.name))
+                if line:
+                    return header, line
     return None
 
 
@@ -357,7 +361,7 @@ def find_aliases(paths, routines):
 
     for path, text in texts.items():
         for m in ALIAS_BINDING.finditer(text):
-            if last(m.group("target")) in functions and m.group("alias") != last(m.group("target")):
+            if last(m.group("target")) in functions:
                 found.append((f"{path}:{line_of(text, m.start())}", re.sub(r"\s+", " ", m.group(0))))
         if path.endswith(HEADER_SUFFIXES):
             for m in USING_DECLARATION.finditer(text):
@@ -365,7 +369,7 @@ def find_aliases(paths, routines):
                     found.append((f"{path}:{line_of(text, m.start())}", re.sub(r"\s+", " ", m.group(0))))
         raw = raws[path]
         for m in DEFINE_ALIAS.finditer(raw):
-            if last(m.group("target")) in functions and m.group("alias") != last(m.group("target")):
+            if last(m.group("target")) in functions:
                 found.append((f"{path}:{line_of(raw, m.start())}", m.group(0).strip()))
     return sorted(found)
 

@@ -184,6 +184,15 @@ class PendingTest(unittest.TestCase):
         self.assertIn(".  a::F  0x82100000  routines.h:3", r.pending)
         self.assertIn("1 routine pending", r.out)
 
+    def test_a_declaration_in_another_area_does_not_count(self):
+        files = {
+            "game/files/routines.cpp": "namespace a { GUEST_PENDING(F, (int x), x); }",
+            "game/input/routines.h": HEADER,
+        }
+        r = generate(None, files)
+        self.assertNotEqual(r.code, 0)
+        self.assertIn("no header of its area", r.err)
+
     def test_the_declaration_is_found_in_the_areas_folder_and_namespace(self):
         files = {
             "area/part/routines.cpp": "namespace a { GUEST_PENDING(F, (int x), x); }",
@@ -243,6 +252,8 @@ class AliasTest(unittest.TestCase):
         ("reference in a header", {"aliases.h": "namespace a { int F(int x);\ninline constexpr auto& X = F; }"},
          "aliases.h:2"),
         ("qualified reference", {"aliases.h": "namespace b { inline constexpr auto& X = ::a::F; }"}, "aliases.h:1"),
+        ("the same name in another namespace", {"aliases.h": "namespace b { inline constexpr auto& F = a::F; }"},
+         "aliases.h:1"),
         ("reference in a source", {"more.cpp": "namespace a { auto& X = F; }"}, "more.cpp:1"),
         ("pointer", {"aliases.h": "namespace a { constexpr auto X = &F; }"}, "aliases.h:1"),
         ("decayed pointer", {"aliases.h": "namespace a { static constexpr auto X = F; }"}, "aliases.h:1"),

@@ -1,6 +1,8 @@
 // A fresh guest world per test: guest memory, a register record with a guest
 // stack bound to the test's thread, a small bump heap outside the image, and
-// the test program's function table installed.
+// the test program's function table installed. When the test ends, fakes
+// (support/fake_routine.h) still in place are undone and the table is
+// installed again.
 #pragma once
 
 #include <initializer_list>

@@ -33,6 +33,8 @@ namespace kit_test::written_area {
 
 // Reads one slot of a pair (written).
 int32_t ReadSlot(GuestPtr<SlotPair> pair, int32_t index);
+// Opens a slot's file (written, at its console address).
+uint32_t OpenSlotFile(uint32_t index, float weight);
 
 // The caller: adds both slots of a pair.
 int32_t SumOfSlots(GuestPtr<SlotPair> pair);

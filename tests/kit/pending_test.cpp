@@ -119,6 +119,16 @@ TEST_F(PendingTest, AFakeOfAWrittenRoutineAnswersCallsByAddressUntilItGoes) {
         EXPECT_EQ(fake.callCount(), 1u);
     }
     EXPECT_EQ(CallGuest<int32_t>(address, pair, 1), 5);
+
+    // The same at a code address, in the indirect-call table.
+    ASSERT_EQ(GUEST_ADDRESS_OF(written_area::OpenSlotFile), 0x82100408u);
+    {
+        FakeRoutine fake(&written_area::OpenSlotFile);
+        fake.Returns(1);
+        EXPECT_EQ(CallGuest<uint32_t>(0x82100408, 2u, 0.5f), 1u);
+        EXPECT_EQ(fake.calls(), (std::vector<std::tuple<uint32_t, float>>{{2, 0.5f}}));
+    }
+    EXPECT_EQ(CallGuest<uint32_t>(0x82100408, 2u, 0.5f), 52u);
 }
 
 TEST_F(PendingTest, FakesAtRawAddressesOfEveryRange) {

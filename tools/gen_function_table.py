@@ -354,6 +354,7 @@ def find_aliases(paths, routines):
             pass
     texts = {path: stripped(path) for path in raws}
     functions = routine_function_names(routines, texts)
+    routine_names = {r.name for r in routines}
     found = []
 
     def last(target):
@@ -368,8 +369,8 @@ def find_aliases(paths, routines):
                 if m.group("last") in functions:
                     found.append((f"{path}:{line_of(text, m.start())}", re.sub(r"\s+", " ", m.group(0))))
         raw = raws[path]
-        for m in DEFINE_ALIAS.finditer(raw):
-            if last(m.group("target")) in functions:
+        for m in DEFINE_ALIAS.finditer(raw):  # only routines: host code may wrap its helpers in macros
+            if last(m.group("target")) in routine_names:
                 found.append((f"{path}:{line_of(raw, m.start())}", m.group(0).strip()))
     return sorted(found)
 

@@ -271,6 +271,8 @@ class AliasTest(unittest.TestCase):
         ("using-declaration in a source", {"more.cpp": "namespace b { using a::F; int H() { return F(1); } }"}),
         ("a comment and a string", {"more.cpp": '// auto& X = F;\nconst char* s = "auto& X = F;";'}),
         ("a call", {"more.cpp": "namespace a { auto X = F(1); }"}),
+        ("a macro over a helper that is no routine",
+         {"log.h": "namespace h { void Write(int v); }\n#define LOG(v) ::h::Write(v)\n"}),
     ]
 
     def test_alias_declarations_of_routines_stop_the_build(self):

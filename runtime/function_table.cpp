@@ -49,6 +49,12 @@ guest::GuestRoutine* PlaceholderTable() {
     return table;
 }
 
+// The table never moves once reserved, so the kit's pointer to it is written
+// once, before the threads that read it are started.
+void PublishPlaceholderTable(guest::GuestRoutine* placeholders) {
+    if (placeholders && guest::g_placeholderRoutines != placeholders) guest::g_placeholderRoutines = placeholders;
+}
+
 bool IsCodeAddress(guest::GuestAddress target) {
     return target >= guest::kCodeBase && ((target - guest::kCodeBase) & ~3u) <= guest::kIndirectCallSpan;
 }
@@ -84,7 +90,7 @@ void InstallFunctionTable(const guest::FunctionTableEntry* table) {
     }
     g_tableSize.store(count);
     g_table.store(table);
-    guest::g_placeholderRoutines = placeholders;
+    PublishPlaceholderTable(placeholders);
 }
 
 guest::GuestRoutine ReplaceRoutine(guest::GuestAddress target, guest::GuestRoutine routine) {
@@ -96,7 +102,7 @@ guest::GuestRoutine ReplaceRoutine(guest::GuestAddress target, guest::GuestRouti
     }
     if (IsPlaceholderAddress(target)) {
         if (guest::GuestRoutine* placeholders = PlaceholderTable()) {
-            guest::g_placeholderRoutines = placeholders;
+            PublishPlaceholderTable(placeholders);
             return __atomic_exchange_n(&placeholders[(target - guest::kPlaceholderBase) >> 2], routine,
                                        __ATOMIC_RELAXED);
         }

@@ -83,24 +83,20 @@ void BM_DirectCall(benchmark::State& state) {
 }
 BENCHMARK(BM_DirectCall);
 
-void BM_IndirectTableCall(benchmark::State& state) {
+// Calls `target` as translated code does, the result feeding nothing.
+void CallAddressLoop(benchmark::State& state, GuestAddress target) {
     World& w = GetWorld();
     w.context.r3 = 0;
     for (auto _ : state) {
-        CallIndirect(w.context, g_memoryBase, kRoutine);
+        CallIndirect(w.context, g_memoryBase, target);
         benchmark::DoNotOptimize(w.context.r3);
     }
 }
+
+void BM_IndirectTableCall(benchmark::State& state) { CallAddressLoop(state, kRoutine); }
 BENCHMARK(BM_IndirectTableCall);
 
-void BM_PlaceholderCall(benchmark::State& state) {
-    World& w = GetWorld();
-    w.context.r3 = 0;
-    for (auto _ : state) {
-        CallIndirect(w.context, g_memoryBase, kPlaceholderRoutine);
-        benchmark::DoNotOptimize(w.context.r3);
-    }
-}
+void BM_PlaceholderCall(benchmark::State& state) { CallAddressLoop(state, kPlaceholderRoutine); }
 BENCHMARK(BM_PlaceholderCall);
 
 void BM_DirectMethodCall(benchmark::State& state) {

@@ -399,16 +399,18 @@ def relative(path, root):
     return os.path.relpath(path, root) if root else path
 
 
-def symbol_line(routine, root):
-    """One line of the symbol list: address, state, qualified name, registration (and declaration)."""
-    line = f"0x{routine.guest:08X}  {routine.state:7}  {routine.qualified}  {relative(routine.path, root)}:{routine.line}"
-    if routine.declared:
-        line += f"  declared {relative(routine.declared[0], root)}:{routine.declared[1]}"
-    return line
-
-
-def symbol_lines(by_address, root):
-    return [symbol_line(by_address[address], root) for address in sorted(by_address)]
+def symbol_lines(routines, root):
+    """The symbol list's lines for `routines`, in address order: guest address, qualified name, written or
+    pending, where it is registered and, when known, where it is declared; the name column padded."""
+    routines = sorted(routines, key=lambda r: (r.guest, r.qualified))
+    width = max((len(r.qualified) for r in routines), default=0)
+    out = []
+    for r in routines:
+        line = f"0x{r.guest:08X}  {r.qualified:{width}}  {r.state}  {relative(r.path, root)}:{r.line}"
+        if r.declared:
+            line += f"  declared {relative(r.declared[0], root)}:{r.declared[1]}"
+        out.append(line)
+    return out
 
 
 def table_source(by_address):
@@ -469,8 +471,8 @@ def main(argv=None):
 
     write_if_changed(args.output, table_source(by_address))
     symbols = args.symbols or re.sub(r"(_function_table)?\.\w+$", "", args.output) + "_symbols.txt"
-    header = "# guest address, state, qualified name, where registered (and, if pending, where declared)"
-    write_if_changed(symbols, "\n".join([header] + symbol_lines(by_address, args.root)) + "\n")
+    header = "# guest address, qualified name, written or pending, where registered (and, if pending, where declared)"
+    write_if_changed(symbols, "\n".join([header] + symbol_lines(by_address.values(), args.root)) + "\n")
 
     if args.pending_list:
         pending = sorted((r for r in routines if r.pending), key=lambda r: (os.path.dirname(r.path), r.qualified))

@@ -178,8 +178,8 @@ class PendingTest(unittest.TestCase):
                      {"routines.h": HEADER})
         self.assertEqual(r.code, 0, r.err)
         self.assertEqual(r.symbols, [
-            ["0x82100000", "pending", "a::F", "routines.cpp:2", "declared", "routines.h:3"],
-            ["0x82100010", "written", "a::G", "routines.cpp:4"],
+            ["0x82100000", "a::F", "pending", "routines.cpp:2", "declared", "routines.h:3"],
+            ["0x82100010", "a::G", "written", "routines.cpp:4"],
         ])
         self.assertIn(".  a::F  0x82100000  routines.h:3", r.pending)
         self.assertIn("1 routine pending", r.out)

@@ -47,19 +47,19 @@ class GuestSymTest(unittest.TestCase):
     def test_queries_by_address_and_by_name(self):
         helper = f"0x{gen_function_table.placeholder('game::files::Helper'):08X}"
         cases = [
-            ("0x822C8198", ["0x822C8198", "written", "game::files::LoadParFile", "game/files/par_file.cpp:3",
+            ("0x822C8198", ["0x822C8198", "game::files::LoadParFile", "written", "game/files/par_file.cpp:3",
                             "declared", "game/files/par_file.h:2"]),
-            ("822c819b", ["0x822C8198", "written", "game::files::LoadParFile", "game/files/par_file.cpp:3",
+            ("822c819b", ["0x822C8198", "game::files::LoadParFile", "written", "game/files/par_file.cpp:3",
                           "declared", "game/files/par_file.h:2"]),
-            ("LoadParFile", ["0x822C8198", "written", "game::files::LoadParFile", "game/files/par_file.cpp:3",
+            ("LoadParFile", ["0x822C8198", "game::files::LoadParFile", "written", "game/files/par_file.cpp:3",
                              "declared", "game/files/par_file.h:2"]),
-            ("files::RequestFileLoadEnd", ["0x821F7908", "pending", "game::files::RequestFileLoadEnd",
+            ("files::RequestFileLoadEnd", ["0x821F7908", "game::files::RequestFileLoadEnd", "pending",
                                            "game/files/par_file.cpp:4", "declared", "game/files/par_file.h:3"]),
-            ("Helper", [helper, "pending", "game::files::Helper", "game/files/par_file.cpp:5", "declared",
+            ("Helper", [helper, "game::files::Helper", "pending", "game/files/par_file.cpp:5", "declared",
                         "game/files/par_file.h:4"]),
-            (helper, [helper, "pending", "game::files::Helper", "game/files/par_file.cpp:5", "declared",
+            (helper, [helper, "game::files::Helper", "pending", "game/files/par_file.cpp:5", "declared",
                       "game/files/par_file.h:4"]),
-            ("0x82209BF0", ["0x82209BF0", "written", "xapi::ReadFile", "stand_ins/xapi/files.cpp:1"]),
+            ("0x82209BF0", ["0x82209BF0", "xapi::ReadFile", "written", "stand_ins/xapi/files.cpp:1"]),
         ]
         for query, line in cases:
             with self.subTest(query):
@@ -85,7 +85,7 @@ class GuestSymTest(unittest.TestCase):
     def test_the_pending_list(self):
         code, lines, err = self.ask("--pending")
         self.assertEqual(code, 0, err)
-        self.assertEqual(sorted(line[2] for line in lines), ["game::files::Helper", "game::files::RequestFileLoadEnd"])
+        self.assertEqual(sorted(line[1] for line in lines), ["game::files::Helper", "game::files::RequestFileLoadEnd"])
 
 
 if __name__ == "__main__":

@@ -93,14 +93,14 @@ std::shared_ptr<GuestThread> GuestThread::Create(guest::GuestAddress entry, uint
     std::shared_ptr<GuestThread> thread(new GuestThread());
     thread->entry_ = entry;
     thread->parameter_ = parameter;
-    thread->stackBase_ = stack;
-    thread->stackSize_ = RoundStack(stackSize ? stackSize : kDefaultStackSize);
+    thread->stack_base_ = stack;
+    thread->stack_size_ = RoundStack(stackSize ? stackSize : kDefaultStackSize);
     thread->id_ = g_nextThreadId.fetch_add(1);
     thread->name_ = std::move(name);
     thread->context_ = std::make_unique<guest::GuestContext>();
     guest::GuestContext& c = *thread->context_;
     c.fpscr = guest::kDefaultFpControl;
-    c.r1 = (stack + thread->stackSize_ - guest::kMinimumFrame) & ~15u;
+    c.r1 = (stack + thread->stack_size_ - guest::kMinimumFrame) & ~15u;
     c.r3 = parameter;
 
     // The host thread holds a reference until it ends, so the object outlives
@@ -110,7 +110,7 @@ std::shared_ptr<GuestThread> GuestThread::Create(guest::GuestAddress entry, uint
 }
 
 GuestThread::~GuestThread() {
-    if (!stackReleased_) FreeGuestStack(stackBase_, stackSize_);
+    if (!stack_released_) FreeGuestStack(stack_base_, stack_size_);
 }
 
 void GuestThread::Run() {
@@ -118,7 +118,7 @@ void GuestThread::Run() {
         std::unique_lock lock(mutex_);
         host_ = pthread_self();
         NameHostThread();
-        changed_.wait(lock, [this] { return suspendCount_ == 0; });
+        changed_.wait(lock, [this] { return suspend_count_ == 0; });
     }
     {
         std::lock_guard lock(Running().mutex);
@@ -133,11 +133,11 @@ void GuestThread::Run() {
     t_currentThread = nullptr;
     // The stack goes back before anyone can see the thread finished: after
     // that, its waiter may release guest memory itself.
-    FreeGuestStack(stackBase_, stackSize_);
+    FreeGuestStack(stack_base_, stack_size_);
     {
         std::lock_guard lock(mutex_);
-        stackReleased_ = true;
-        exitCode_ = static_cast<uint32_t>(context_->r3);
+        stack_released_ = true;
+        exit_code_ = static_cast<uint32_t>(context_->r3);
         finished_ = true;
         host_.reset();
         changed_.notify_all();
@@ -154,8 +154,8 @@ bool GuestThread::WaitForRunningThreads(std::chrono::milliseconds timeout) {
 
 uint32_t GuestThread::Resume() {
     std::lock_guard lock(mutex_);
-    uint32_t previous = suspendCount_;
-    if (suspendCount_ > 0 && --suspendCount_ == 0) changed_.notify_all();
+    uint32_t previous = suspend_count_;
+    if (suspend_count_ > 0 && --suspend_count_ == 0) changed_.notify_all();
     return previous;
 }
 
@@ -175,7 +175,7 @@ bool GuestThread::finished() const {
 
 uint32_t GuestThread::exitCode() const {
     std::lock_guard lock(mutex_);
-    return exitCode_;
+    return exit_code_;
 }
 
 std::string GuestThread::name() const {

@@ -41,8 +41,8 @@ public:
     // characters), so debuggers and sanitizer reports say which thread is
     // which. Unnamed threads are "guest <id>" on the host.
     void set_name(std::string name);
-    guest::GuestAddress stackBase() const { return stackBase_; }
-    uint32_t stackSize() const { return stackSize_; }
+    guest::GuestAddress stackBase() const { return stack_base_; }
+    uint32_t stackSize() const { return stack_size_; }
     guest::GuestContext& context() { return *context_; }
 
     // The guest thread running on the calling host thread, or nullptr.
@@ -58,8 +58,8 @@ private:
 
     guest::GuestAddress entry_ = 0;
     uint32_t parameter_ = 0;
-    guest::GuestAddress stackBase_ = 0;
-    uint32_t stackSize_ = 0;
+    guest::GuestAddress stack_base_ = 0;
+    uint32_t stack_size_ = 0;
     uint32_t id_ = 0;
     std::string name_;
     std::unique_ptr<guest::GuestContext> context_;
@@ -69,10 +69,10 @@ private:
     // The host thread, while it can still be named (from its start to the
     // moment it reports finished).
     std::optional<std::thread::native_handle_type> host_;
-    uint32_t suspendCount_ = 1;
+    uint32_t suspend_count_ = 1;
     bool finished_ = false;
-    bool stackReleased_ = false;
-    uint32_t exitCode_ = 0;
+    bool stack_released_ = false;
+    uint32_t exit_code_ = 0;
 };
 
 // Guest stacks live in the runtime's region of guest memory.

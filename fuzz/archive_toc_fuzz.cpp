@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t read = static_cast<uint32_t>(std::min<size_t>(size, tableBytes));
     std::memcpy(set->arena, data, read);
     SwapWordsInPlace(set->arenaStart, tableBytes);
-    if (!CheckArchiveContents(set->arenaStart, rows, read)) return 0;
+    if (!CheckArchiveContents(set->arenaStart, rows, read, 0)) return 0;
 
     // Commit it and queue reads of its members.
     InitOrderedPool(RequestPool(), kRequestPoolNodes, kReadRequestSize);

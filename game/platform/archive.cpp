@@ -2,6 +2,7 @@
 
 #include "game/platform/file_read.h"
 #include "game/platform/file_read_data.h"
+#include "game/platform/file_slots.h"
 #include "zuk/log.h"
 
 namespace game::platform {
@@ -48,12 +49,13 @@ uint32_t CheckArchiveHeader(GuestAddress header, uint32_t delivered) {
     return static_cast<uint32_t>(rows);
 }
 
-uint32_t CheckArchiveContents(GuestAddress contents, uint32_t rows, uint32_t delivered) {
+uint32_t CheckArchiveContents(GuestAddress contents, uint32_t rows, uint32_t delivered, uint32_t baseOffset) {
     if (rows < 2 || uint64_t{rows} * 16 > delivered) return 0;
     GuestPtr<ArchiveContents> t(contents);
     if (t->memberCount != rows - 2 || t->magic != kArchiveMagic) return 0;
     if (t->dataBase % kArchiveSector != 0) return 0;
-    uint64_t dataEnd = uint64_t{t->dataBase} + t->dataSize;
+    // The data base becomes an absolute offset: it must not wrap around.
+    uint64_t dataEnd = uint64_t{baseOffset} + t->dataBase + t->dataSize;
     if (dataEnd > 0xFFFFFFFFull) return 0;
     for (uint32_t j = 0; j < rows - 2; ++j) {
         GuestPtr<ArchiveMemberRow> row = RowOf(t, static_cast<int32_t>(j));
@@ -83,7 +85,10 @@ uint32_t QueueArchiveMemberRead(int32_t archive, int32_t member, int32_t offset,
     uint64_t limit = RoundUpToSector(length);
     const uint64_t from = static_cast<uint32_t>(offset);
     uint64_t want = size != 0 ? static_cast<uint32_t>(size) : (length > from ? RoundUpToSector(length - from) : 0);
-    if (want == 0 || from + want > limit || start + from > 0x7FFFFFFFull || want > 0x7FFFFFFFull) {
+    // Deliberate difference from the console, which checks nothing here and
+    // lets the pump add start and length in 32-bit signed arithmetic: the
+    // read must end at or before the last file position.
+    if (want == 0 || from + want > limit || start + from + want > kLastFilePosition) {
         ZUK_LOG_WARN("io", "Read of archive {} member {} refused: {} bytes at {} run past its end", archive, member,
                      want, offset);
         if (handleOut != 0) Store64(handleOut, 0);
@@ -103,10 +108,27 @@ uint32_t GetArchiveMemberSize(int32_t archive, int32_t member) {
 }
 GUEST_ROUTINE(GetArchiveMemberSize);
 
+uint32_t MemberInfoRows(int32_t archive) {
+    if (!ContentsOf(archive)) return 0;
+    const ArchiveEntry& e = TheArchiveSet()->entries[archive];
+    // The mount table's row of the archive: row 0 for the main archive, row
+    // n for the archive nested in member n - 1 of archive 0.
+    uint32_t row;
+    if (e.parentIndex == -1) row = 0;
+    else if (e.parentIndex == 0 && e.memberIndex >= 0 && e.memberIndex < int32_t{kMountTableRows} - 1)
+        row = static_cast<uint32_t>(e.memberIndex) + 1;
+    else return 0;
+    return Load32(kMemberInfoRowCounts + 4 * row);
+}
+
 uint32_t GetArchiveMemberInfo(int32_t archive, int32_t member) {
     GuestPtr<ArchiveContents> t = ContentsOf(archive);
     GuestAddress table = t ? static_cast<uint32_t>(TheArchiveSet()->entries[archive].memberInfoTable) : 0u;
-    if (!t || table == 0 || member < 0 || static_cast<uint32_t>(member) >= t->memberCount)
+    // Deliberate difference from the console, which bounds the row only by
+    // the member count the archive file gives: the row must also lie inside
+    // the game's table, whose length is game data.
+    if (!t || table == 0 || member < 0 || static_cast<uint32_t>(member) >= t->memberCount ||
+        static_cast<uint32_t>(member) >= MemberInfoRows(archive))
         return Load32(kDefaultMemberInfo);
     return Load32(table + 12u * static_cast<uint32_t>(member) + 4);
 }

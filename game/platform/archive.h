@@ -74,9 +74,10 @@ uint32_t ArchiveContentsBytes(uint64_t rows);
 // member count whose table fits the arena. Rows (member count + 2), or 0.
 uint32_t CheckArchiveHeader(GuestAddress header, uint32_t delivered);
 // Checks a loaded, converted table of contents of `rows` rows of which
-// `delivered` bytes were read: every member lies inside the data and starts
-// on a sector. 1 when usable.
-uint32_t CheckArchiveContents(GuestAddress contents, uint32_t rows, uint32_t delivered);
+// `delivered` bytes were read, for an archive at `baseOffset` in its file:
+// every member lies inside the data and starts on a sector, and the data ends
+// inside a 32-bit file offset. 1 when usable.
+uint32_t CheckArchiveContents(GuestAddress contents, uint32_t rows, uint32_t delivered, uint32_t baseOffset);
 
 // Queues a read of member `member` of archive `archive` (-1: the archive's
 // whole data) from `offset` bytes into it, `size` bytes long (0: to the end,
@@ -89,7 +90,11 @@ uint32_t QueueArchiveMemberRead(int32_t archive, int32_t member, int32_t offset,
                                 GuestAddress handleOut);
 // The member's size, the archive's data size for -1; 0 for a bad index.
 uint32_t GetArchiveMemberSize(int32_t archive, int32_t member);  // also called GetArchiveEntrySize
-// The second word of the member's info row, or the default info word.
+// Rows of the archive's member-info table, as the game data gives them next
+// to the mount table (0 when unknown).
+uint32_t MemberInfoRows(int32_t archive);
+// The second word of the member's info row, or the default info word for a
+// member without a row in the table.
 uint32_t GetArchiveMemberInfo(int32_t archive, int32_t member);
 
 }  // namespace game::platform

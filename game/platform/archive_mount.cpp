@@ -1,6 +1,7 @@
 #include "game/platform/archive_mount.h"
 
 #include "game/platform/file_read_data.h"
+#include "game/platform/file_slots.h"
 #include "zuk/log.h"
 
 namespace game::platform {
@@ -158,12 +159,24 @@ void OpenNestedArchive(GuestPtr<ArchiveSet> set, int32_t parentIndex, int32_t me
         ZUK_LOG_ERROR("io", "Nested archive not mounted: archive {} has no member {}", parentIndex, memberIndex);
         return;
     }
-    GuestPtr<ArchiveEntry> entry = NextEntry(set);
-    if (!entry) return;
     GuestPtr<ArchiveEntry> parent(set.Address() + sizeof(ArchiveEntry) * static_cast<uint32_t>(parentIndex));
     GuestPtr<ArchiveContents> t(static_cast<uint32_t>(parent->contents));
     GuestPtr<ArchiveMemberRow> row(t.Address() + sizeof(ArchiveContents) + 16u * static_cast<uint32_t>(memberIndex));
-    uint32_t offset = t->dataBase + row->memberOffset;
+    const uint64_t start = uint64_t{t->dataBase} + row->memberOffset;
+    // Deliberate difference from the console, which hands the open task a
+    // start that its reads turn into a negative file position, so the mount
+    // waits for ever: an archive whose first sector cannot be read is
+    // refused and the mount goes on.
+    if (start + kArchiveHeaderBufferSize > kLastFilePosition) {
+        ZUK_LOG_ERROR("io",
+                      "Nested archive in member {} of archive {} not mounted: it starts at {:X}, past what a "
+                      "file read can reach",
+                      memberIndex, parentIndex, start);
+        return;
+    }
+    GuestPtr<ArchiveEntry> entry = NextEntry(set);
+    if (!entry) return;
+    const uint32_t offset = static_cast<uint32_t>(start);
     uint32_t index = set->count;
     entry->archiveId = 0xFFFF0000u + ((index * 256 + static_cast<uint32_t>(parentIndex)) & 0xFFFF);
     entry->parentIndex = parentIndex;
@@ -253,7 +266,7 @@ void UpdateArchiveOpenTask(GuestPtr<TaskNode> task) {
         uint32_t delivered = static_cast<uint32_t>(std::max<int32_t>(w->completion.size, 0));
         SwapWordsInPlace(w->contents, size);
         GuestPtr<ArchiveContents> t(static_cast<uint32_t>(w->contents));
-        if (!CheckArchiveContents(w->contents, w->rows, delivered)) {
+        if (!CheckArchiveContents(w->contents, w->rows, delivered, w->baseOffset)) {
             ZUK_LOG_ERROR("io", "Archive at {:08X} not mounted: its table of contents is damaged",
                           static_cast<uint32_t>(w->baseOffset));
             if (w->contentsPreset) SwapWordsInPlace(w->contents, size);

@@ -1,5 +1,6 @@
 #include "game/platform/file_read.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -71,6 +72,22 @@ void EndServedRequest(GuestPtr<ReadRequest> r) {
     ReleaseRequest(r);
     Store32(kCurrentRequest, 0);
     Store32(kSlotInFlight, static_cast<uint32_t>(kNoSlot));
+}
+
+// Deliberate difference from the console, which tries such a request again
+// on every call while every request behind it waits for ever: a request the
+// pump can never serve (a file that cannot be opened, a negative position, a
+// read the file refuses) ends as failed, with -1 as its completion size, and
+// leaves the queue. A file it was to close is closed.
+void FailServedRequest(GuestPtr<ReadRequest> r, GuestPtr<FileRecord> f, const char* why) {
+    ZUK_LOG_WARN("io", "Request of kind {} at {:08X} ({} bytes) failed: {}", Kind(r->flags),
+                 static_cast<uint32_t>(static_cast<int32_t>(r->offset)), static_cast<int32_t>(r->remaining), why);
+    SetCompletionSize(r, -1);
+    if ((r->flags & kRequestCloseAfter) && f->slot != kNoSlot) {
+        CloseFileSlot(f->slot);
+        f->slot = kNoSlot;
+    }
+    EndServedRequest(r);
 }
 
 bool InFlight(GuestPtr<ReadRequest> r) { return PumpStateWord() == kPumpInFlight && CurrentRequest() == r; }
@@ -238,10 +255,10 @@ uint32_t QueueRequest(GuestPtr<FileRecord> record, uint32_t kindFlags, int32_t o
         if (r->handle != handle) break;  // ended
         // A caller that waits here must not wait for ever: a pump that does
         // not run, or a first request that a call leaves exactly as it was
-        // with nothing in flight (a file that does not open, a read that the
-        // file refuses, a negative seek), can never finish this request, as
-        // nothing else runs while the caller waits. The request is then taken
-        // back, so the queue never keeps the address of this call's record.
+        // with nothing in flight (an open waiting for a free slot), can never
+        // finish this request, as nothing else runs while the caller waits.
+        // The request is then taken back, so the queue never keeps the
+        // address of this call's record.
         bool stuck = Load32(kPumpSuspended) != 0 || PumpStateWord() == kPumpStopped;
         if (!stuck) {
             const RequestProgress before = FirstRequestProgress();
@@ -258,6 +275,11 @@ uint32_t QueueRequest(GuestPtr<FileRecord> record, uint32_t kindFlags, int32_t o
         }
     }
     if (kind == kRequestSize) return static_cast<uint32_t>(static_cast<int32_t>(local->size));
+    if ((kind == kRequestRead || kind == kRequestWrite) && local->size == -1) {
+        // The pump failed the request: nothing was transferred.
+        if (ownBuffer) framework::AlignedFree16(buffer);
+        return 0;
+    }
     return buffer;
 }
 
@@ -399,10 +421,13 @@ void SettleFinishedStep() {
     if (kind == kRequestSeek) {
         endOfTransfer = true;
     } else if (kind == kRequestRead || kind == kRequestWrite) {
-        int32_t chunk = r->chunk;
-        r->offset = r->offset + chunk;
-        r->done = r->done + chunk;
-        r->remaining = r->remaining - chunk;
+        // Positions are added in 64 bits: a transfer never ends past the last
+        // file position (the slot refuses one that would), and a write, which
+        // does not use the offset, leaves it at that limit.
+        const int64_t chunk = r->chunk;
+        r->offset = static_cast<int32_t>(std::min(int64_t{r->offset} + chunk, kLastFilePosition));
+        r->done = static_cast<int32_t>(std::min(int64_t{r->done} + chunk, kLastFilePosition));
+        r->remaining = static_cast<int32_t>(int64_t{r->remaining} - chunk);
         if (r->remaining > 0) {
             r->chunk = kNoChunkLimit;
             return;
@@ -489,12 +514,17 @@ void PumpArchiveRequests() {
             SetPhase(r, kPhaseOpening);
             GuestAddress path = BuildFilePath(f);
             if (path == 0) {
-                // A path that cannot be built can never be opened.
-                SetCompletionSize(r, kind == kRequestSize ? -1 : 0);
-                EndServedRequest(r);
+                FailServedRequest(r, f, "the path is too long");
                 continue;
             }
+            // Without a free slot the open waits for one; with one, a failed
+            // open is the file's own and does not get better.
+            const bool slotFree = HasFreeFileSlot();
             int32_t s = OpenFileSlot(path, kind == kRequestWrite ? kGameFileWriteCreate : kGameFileRead);
+            if (s == kNoSlot && slotFree) {
+                FailServedRequest(r, f, "the file cannot be opened");
+                continue;
+            }
             if (s == kNoSlot) return;
             f->slot = s;
             if (kind == kRequestOpen) {
@@ -509,7 +539,10 @@ void PumpArchiveRequests() {
         if ((flags & kRequestSeekStep) || kind == kRequestSeek) {
             SetPhase(r, kPhaseSeeking);
             slot->position = r->offset;
-            if (r->offset < 0) return;
+            if (r->offset < 0) {
+                FailServedRequest(r, f, "negative file position");
+                continue;
+            }
         } else if (kind == kRequestRead) {
             SetPhase(r, kPhaseReading);
             if (r->remaining <= 0) {
@@ -518,7 +551,14 @@ void PumpArchiveRequests() {
                 r->chunk = 0;
             } else {
                 int32_t n = r->remaining < r->chunk ? r->remaining : r->chunk;
-                if (ReadFileSlot(s, r->offset, r->buffer + static_cast<uint32_t>(r->done), n) == -1) return;
+                if (ReadFileSlot(s, r->offset, r->buffer + static_cast<uint32_t>(r->done), n) == -1) {
+                    // Only a read still outstanding on the file goes away by
+                    // itself; any other refusal (position, size, buffer, a
+                    // file open for writing) is the same on every call.
+                    if (GuestPtr<GameFile>(slot->file) && GuestPtr<GameFile>(slot->file)->pending) return;
+                    FailServedRequest(r, f, "the file refuses the read");
+                    continue;
+                }
                 r->chunk = n;
             }
         } else if (kind == kRequestWrite) {

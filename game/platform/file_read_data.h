@@ -52,8 +52,11 @@ inline constexpr GuestAddress kArchiveMountTaskRoutines = kMountTable + kMountTa
 inline constexpr GuestAddress kArchiveOpenTaskRoutines = kArchiveMountTaskRoutines + 16;
 // The decompression worker's thread name.
 inline constexpr GuestAddress kDecompressThreadName = kArchiveOpenTaskRoutines + 16;
+// The number of 12-byte rows of each mount-table row's member-info table
+// (one word per mount-table row): the bound of the member-info lookup.
+inline constexpr GuestAddress kMemberInfoRowCounts = kDecompressThreadName + 32;
 
 static_assert(kPendingReadWord == 0x825B5B84);
-static_assert(kDecompressThreadName + 32 < 0x825D7AE0, "stays clear of the allocator's words");
+static_assert(kMemberInfoRowCounts + 4 * kMountTableRows < 0x825D7AE0, "stays clear of the allocator's words");
 
 }  // namespace game::platform

@@ -48,6 +48,14 @@ int32_t OpenFileSlot(GuestAddress path, uint32_t mode) {
 }
 GUEST_ROUTINE(OpenFileSlot);
 
+bool HasFreeFileSlot() {
+    for (int32_t i = 0; i < static_cast<int32_t>(kFileSlotCount); ++i) {
+        GuestPtr<FileSlot> s = FileSlotAt(i);
+        if (!s->inUse) return s->file != 0u;
+    }
+    return false;
+}
+
 void CloseFileSlot(int32_t slot) {
     if (!ValidSlot(slot)) return;
     GuestPtr<FileSlot> s = FileSlotAt(slot);
@@ -61,11 +69,14 @@ GUEST_ROUTINE(CloseFileSlot);
 int32_t ReadFileSlot(int32_t slot, int32_t position, GuestAddress buffer, int32_t size) {
     if (!ValidSlot(slot)) return -1;
     GuestPtr<FileSlot> s = FileSlotAt(slot);
-    if (position != s->position) {
-        s->position = position;
-        if (position < 0) return -1;
-    }
+    if (position != s->position) s->position = position;
+    // A negative position is refused even when the slot already holds it.
+    if (s->position < 0) return -1;
     if (s->file == 0u || size < 0) return -1;
+    // Deliberate difference from the console, which adds the size to the
+    // position in 32-bit signed arithmetic: a read that would end past the
+    // last file position does not start, so the position never overflows.
+    if (int64_t{s->position} + size > kLastFilePosition) return -1;
     if (!ReadGameFileAsync(GuestPtr<GameFile>(s->file), buffer, static_cast<uint32_t>(size),
                            static_cast<uint32_t>(static_cast<int32_t>(s->position))))
         return -1;

@@ -37,14 +37,20 @@ static_assert(offsetof(FileSlot, result) == 0x1C);
 static_assert(sizeof(FileSlot) == 0x24);
 
 inline constexpr int32_t kNoSlot = -1;
+// File positions are signed 32-bit words: no transfer may end past this one.
+inline constexpr int64_t kLastFilePosition = 0x7FFFFFFF;
 
 GuestPtr<FileSlot> FileSlotAt(int32_t slot);
 
 // Opens `path` in the first free slot: its index, or -1.
 int32_t OpenFileSlot(GuestAddress path, uint32_t mode);
+// True when a slot is free and has its file object, so that an open can only
+// fail because of the file itself.
+bool HasFreeFileSlot();
 void CloseFileSlot(int32_t slot);
 // Starts an overlapped read of `size` bytes at `position` into `buffer`:
-// `size`, or -1 when it did not start.
+// `size`, or -1 when it did not start (a read that would end past
+// kLastFilePosition never starts).
 int32_t ReadFileSlot(int32_t slot, int32_t position, GuestAddress buffer, int32_t size);
 // One step of the slot: 1 while busy, 0 when idle.
 uint32_t PollFileSlot(int32_t slot);

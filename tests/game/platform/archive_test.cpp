@@ -89,6 +89,7 @@ TEST_F(ArchiveTest, MountsTheMainArchiveAndReadsItsMembers) {
     Store32(info + 12 + 4, 0xABCD);
     Store32(kDefaultMemberInfo, 0x77);
     SetMountTable("MAIN.ARC", 0, info);
+    Store32(kMemberInfoRowCounts, 3);
     ASSERT_TRUE(MountAndWait());
     EXPECT_EQ(Set()->count, 1u);
     EXPECT_EQ(Set()->entries[0].archiveId, 0xFFFFFF00u);
@@ -172,6 +173,142 @@ TEST_P(ArchiveBadReadTest, IsRefusedWithoutQueuing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ArchiveBadReadTest, ::testing::ValuesIn(kBadReads), files_test::CaseName());
+
+// The member-info table is game data of a fixed length; an archive file
+// that claims more members than the table has rows gets the default word for
+// the rows the table does not have, and the rows are never read past it.
+TEST_F(ArchiveTest, MemberInfoStaysInsideTheGamesTable) {
+    ArchiveImage outer = BuildArchive({BuildArchive(Members({10, 20, 30})).bytes});
+    MakeFile("data/MAIN.ARC", outer.bytes);
+    GuestAddress mainInfo = Alloc(12 * 2 + 12);
+    GuestAddress nestedInfo = Alloc(12 * 2 + 12);
+    for (uint32_t row = 0; row < 3; ++row) {
+        Store32(mainInfo + 12 * row + 4, 0x100 + row);
+        Store32(nestedInfo + 12 * row + 4, 0x200 + row);  // row 2 lies past the table
+    }
+    Store32(kDefaultMemberInfo, 0x77);
+    SetMountTable("MAIN.ARC", 1, mainInfo);
+    Store32(kMountTable + 12 + 8, nestedInfo);
+    Store32(kMemberInfoRowCounts + 0, 1);
+    Store32(kMemberInfoRowCounts + 4, 2);
+    ASSERT_TRUE(MountAndWait());
+    ASSERT_EQ(Set()->count, 2u);
+    EXPECT_EQ(MemberInfoRows(0), 1u);
+    EXPECT_EQ(MemberInfoRows(1), 2u);
+    EXPECT_EQ(GetArchiveMemberInfo(0, 0), 0x100u);
+    EXPECT_EQ(GetArchiveMemberInfo(1, 0), 0x200u);
+    EXPECT_EQ(GetArchiveMemberInfo(1, 1), 0x201u);
+    EXPECT_EQ(GetArchiveMemberInfo(1, 2), 0x77u);  // a member of the file, not of the table
+    EXPECT_EQ(GetArchiveMemberInfo(1, 3), 0x77u);
+    EXPECT_EQ(GetArchiveMemberInfo(2, 0), 0x77u);
+    // Without a row count the table is not read at all.
+    Store32(kMemberInfoRowCounts + 4, 0);
+    EXPECT_EQ(GetArchiveMemberInfo(1, 0), 0x77u);
+}
+
+// An archive whose data lies near the 2 GiB mark: each of start and length
+// of a member read is a valid signed word, their sum is not. Such a read is
+// refused where it is queued; one that ends at the last position is served.
+struct FarRead {
+    const char* name;
+    int32_t offset, size;
+    bool queued;
+};
+
+const FarRead kFarReads[] = {
+    {"whole member", 0, 0, false},
+    {"sized read across the mark", 0x8000, 0x8000, false},
+    {"read ending at the last sector", 0, 0xF800, true},
+    {"last sector alone", 0xF000, 0x800, true},
+};
+
+class ArchiveFarReadTest : public ArchiveTest, public ::testing::WithParamInterface<FarRead> {};
+
+TEST_P(ArchiveFarReadTest, NeverRunsPastTheLastFilePosition) {
+    std::vector<uint8_t> bytes = BuildArchive(Members({10})).bytes;
+    PutLe32(bytes, 16, 0x7FFF0000);  // data base
+    PutLe32(bytes, 20, 0x00100000);  // data size
+    PutLe32(bytes, 36, 0x00100000);  // member 0's size
+    MakeFile("data/MAIN.ARC", bytes);
+    SetMountTable("MAIN.ARC", 0);
+    ASSERT_TRUE(MountAndWait());
+    ASSERT_EQ(Set()->count, 1u);
+    guest::testing::LogCapture log("io");
+    const FarRead& f = GetParam();
+    auto c = NewCompletion();
+    GuestAddress handleWord = NewHandleWord();
+    uint32_t result = QueueArchiveMemberRead(0, 0, f.offset, f.size, 0x40000000, c.Address(), 0, 2, 0, handleWord);
+    EXPECT_EQ(result != 0u, f.queued);
+    EXPECT_EQ(Load64(handleWord) != 0u, f.queued);
+    EXPECT_EQ(log.CategoryLines().empty(), f.queued);
+    // Whatever was queued ends (past the end of the file it delivers nothing).
+    ASSERT_GE(FramesUntil([&] { return IsArchiveReadBusy() == 0u; }, 50), 0);
+    EXPECT_EQ(c->finished, f.queued ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ArchiveFarReadTest, ::testing::ValuesIn(kFarReads), files_test::CaseName());
+
+// A nested archive whose first sector lies at or past the last position a
+// file read can reach is refused and logged; the mount goes on with the next
+// row and ends.
+struct FarNested {
+    const char* name;
+    uint32_t start;  // of the nested archive in the file
+    bool refused;
+};
+
+const FarNested kFarNested[] = {
+    {"last whole sector below the mark", 0x7FFFF000, false},
+    {"sector ending at the mark", 0x7FFFF800, true},
+    {"at 2 GiB", 0x80000000, true},
+    {"last sector of 4 GiB", 0xFFFFF800, true},
+};
+
+class ArchiveFarNestedTest : public ArchiveTest, public ::testing::WithParamInterface<FarNested> {};
+
+TEST_P(ArchiveFarNestedTest, IsSkippedAndTheMountEnds) {
+    ArchiveImage inner = BuildArchive(Members({3000}, 9));
+    ArchiveImage outer = BuildArchive({std::vector<uint8_t>(10), inner.bytes});
+    const FarNested& f = GetParam();
+    PutLe32(outer.bytes, 20, 0xFFFFFFFF - outer.dataBase);  // data size: members may lie anywhere
+    PutLe32(outer.bytes, 32, f.start - outer.dataBase);     // member 0 holds the far archive
+    MakeFile("data/MAIN.ARC", outer.bytes);
+    SetMountTable("MAIN.ARC", 2);
+    guest::testing::LogCapture log("io");
+    ASSERT_TRUE(MountAndWait());
+    // The far archive never mounts (refused, or not an archive past the end
+    // of the file); the one after it takes the next index.
+    ASSERT_EQ(Set()->count, 2u);
+    EXPECT_EQ(Set()->entries[1].memberIndex, 1);
+    EXPECT_EQ(Contents(1)->dataBase, outer.dataBase + outer.offsets[1] + inner.dataBase);
+    bool refusedLine = false;
+    for (const auto& line : log.CategoryLines())
+        refusedLine |= line.text.find("past what a file read") != std::string::npos;
+    EXPECT_EQ(refusedLine, f.refused);
+    auto c = NewCompletion();
+    uint32_t buffer = QueueArchiveMemberRead(1, 0, 0, 0, 0, c.Address(), 0, 2, 0, 0);
+    ASSERT_GE(FramesUntil([&] { return c->finished != 0u; }), 0);
+    EXPECT_EQ(Bytes(buffer, 3000), Pattern(3000, 9));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ArchiveFarNestedTest, ::testing::ValuesIn(kFarNested), files_test::CaseName());
+
+// An open task handed a start past 2 GiB directly (its reads would use a
+// negative position) ends with the archive not mounted instead of waiting.
+TEST_F(ArchiveTest, AnOpenTaskWithANegativePositionEnds) {
+    MakeFile("data/MAIN.ARC", BuildArchive(Members({10})).bytes);
+    SetMountTable("MAIN.ARC", 0);
+    ASSERT_TRUE(MountAndWait());
+    GuestAddress owner = Alloc(4);
+    GuestPtr<TaskNode> task = SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
+    GuestPtr<ArchiveSet> set = Set();
+    StartArchiveOpenTask(task, set->entries[0].fileRecord, 0x80000000, set->headerBuffer,
+                         set.Address() + offsetof(ArchiveSet, count), set.Address() + sizeof(ArchiveEntry), 0, owner);
+    guest::testing::LogCapture log("io");
+    ASSERT_GE(FramesUntil([&] { return Load32(owner) == 0u && IsArchiveReadBusy() == 0u; }, 50), 0);
+    EXPECT_EQ(Set()->count, 1u);
+    EXPECT_FALSE(log.CategoryLines().empty());
+}
 
 TEST_F(ArchiveTest, NestedArchivesShareTheParentFileAndGetAbsoluteBases) {
     ArchiveImage inner0 = BuildArchive(Members({3000, 100}, 40));

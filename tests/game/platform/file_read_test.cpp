@@ -207,12 +207,24 @@ TEST_F(FileReadTest, AWaitingCallerOfARequestThatCannotBeServedReturns) {
     // A seek to a negative position.
     EXPECT_EQ(QueueFileRequest(record, kRequestSeek, -2048, 0, 0, 0, 0, 2, 0, -1, -1, -1), 0u);
     EXPECT_EQ(ActiveRequests(), 0u);
-    // A read queued behind a request that blocks the queue.
+    // A read queued behind a request that waits for a free slot.
+    std::vector<GuestPtr<FileRecord>> holders;
+    for (int i = 0; SlotsInUse() < 8; ++i) {
+        std::string name = "H" + std::to_string(i) + ".BIN";
+        MakeFile(name, Pattern(2048));
+        holders.push_back(GuestPtr<FileRecord>(MakeFileRecord(0, 0, Str(name), 0)));
+        QueueFileRequest(holders.back(), kRequestOpen, 0, 0, 0, NewCompletion().Address(), 0, 2, 0, -1, -1, -1);
+        PumpAll();
+    }
     auto blocker = NewCompletion();
-    QueueFileRead(0, 0, Str("missing.bin"), 0, 2048, Alloc(2048), blocker.Address(), 0, 2, 0, -1, -1, -1);
+    QueueFileRead(0, 0, Str("r.bin"), 0, 2048, Alloc(2048), blocker.Address(), 0, 2, 0, -1, -1, -1);
     EXPECT_EQ(QueueFileRead(0, 0, Str("r.bin"), 0, 2048, Alloc(2048), 0, 5, 2, 0, -1, -1, -1), 0u);
-    EXPECT_EQ(ActiveRequests(), 1u);  // the blocker stays, as any unopenable file does
+    EXPECT_EQ(ActiveRequests(), 1u);  // the blocker stays: a slot may come free
+    EXPECT_EQ(blocker->finished, 0u);
     CancelAllFileRequests();
+    for (auto holder : holders)
+        QueueFileRequest(holder, kRequestClose, 0, 0, 0, NewCompletion().Address(), 0, 2, 0, -1, -1, -1);
+    PumpAll();
     // A pump that is held: the waiting request is taken back, so no later
     // pump writes into the record the caller kept on its stack.
     Store32(kPumpSuspended, 1);
@@ -224,6 +236,82 @@ TEST_F(FileReadTest, AWaitingCallerOfARequestThatCannotBeServedReturns) {
     EXPECT_EQ(QueueFileRequest(record, kRequestRead, 0, 4096, buffer, 0, 0, 2, 0, -1, -1, -1), buffer);
     EXPECT_EQ(Bytes(buffer, 4096), Pattern(4096));
     EXPECT_EQ(FileRecordPool()->firstActive.Address(), record.Address());
+}
+
+struct UnservableRequest {
+    const char* name;
+    uint32_t kind;
+    int32_t offset, size;
+    uint32_t bufferOffset;  // added to an aligned buffer
+    bool openForWriting;    // the record's file is open for writing first
+};
+
+const UnservableRequest kUnservableRequests[] = {
+    {"missing file", kRequestRead, 0, 2048, 0, false},
+    {"negative offset", kRequestRead, -2048, 2048, 0, false},
+    {"negative seek", kRequestSeek, -4096, 0, 0, false},
+    {"size off a sector", kRequestRead, 0, 100, 0, false},
+    {"offset off a sector", kRequestRead, 100, 2048, 0, false},
+    {"unaligned buffer", kRequestRead, 0, 2048, 2, false},
+    {"read ending past the last file position", kRequestRead, 0x7FFFF800, 4096, 0, false},
+    {"read of a file open for writing", kRequestRead, 0, 2048, 0, true},
+};
+
+class UnservableRequestTest : public FileReadTest, public ::testing::WithParamInterface<UnservableRequest> {};
+
+// A request that the pump can never serve ends as failed and leaves the
+// queue, so the request behind it is served.
+TEST_P(UnservableRequestTest, FailsAndLetsTheNextRequestThrough) {
+    const UnservableRequest& u = GetParam();
+    MakeFile("GOOD.BIN", Pattern(4096, 9));
+    MakeFile("HERE.BIN", Pattern(4096, 1));
+    GuestPtr<FileRecord> record(
+        MakeFileRecord(0, 0, Str(std::string(u.name) == "missing file" ? "gone.bin" : "here.bin"), 0));
+    if (u.openForWriting) {
+        QueueFileRequest(record, kRequestWrite, 0, 2048, PlaceBytes(Pattern(2048, 1).data(), 2048),
+                         NewCompletion().Address(), 0, 2, 0, -1, -1, -1);
+        PumpAll();
+        ASSERT_NE(record->slot, kNoSlot);
+    }
+    guest::testing::LogCapture log("io");
+    auto bad = NewCompletion(), next = NewCompletion();
+    GuestAddress buffer = Alloc(8192) + u.bufferOffset;
+    QueueFileRequest(record, u.kind, u.offset, u.size, buffer, bad.Address(), 0, 2, 0, -1, -1, -1);
+    GuestAddress good = Alloc(4096);
+    QueueFileRead(0, 0, Str("good.bin"), 0, 4096, good, next.Address(), 0, 2, 0, -1, -1, -1);
+    ASSERT_GE(PumpUntil([&] { return next->finished != 0u; }, 50), 0);
+    EXPECT_EQ(bad->finished, 1u);
+    EXPECT_EQ(bad->size, -1);
+    EXPECT_EQ(Bytes(good, 4096), Pattern(4096, 9));
+    EXPECT_EQ(ActiveRequests(), 0u);
+    EXPECT_FALSE(log.CategoryLines().empty());
+    // A waiting caller of the same request gets the failure back at once.
+    if (u.kind == kRequestRead) {
+        EXPECT_EQ(QueueFileRequest(record, u.kind, u.offset, u.size, buffer, 0, 0, 2, 0, -1, -1, -1), 0u);
+        EXPECT_EQ(ActiveRequests(), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnservableRequestTest, ::testing::ValuesIn(kUnservableRequests),
+                         files_test::CaseName());
+
+// A slot's position is a signed 32-bit word: a read that would end past the
+// last position does not start, and one that ends just before it does.
+TEST_F(FileReadTest, ReadsEndAtTheLastFilePosition) {
+    MakeFile("S.BIN", Pattern(2048));
+    int32_t slot = OpenFileSlot(Str("S.BIN"), kGameFileRead);
+    ASSERT_NE(slot, kNoSlot);
+    GuestAddress buffer = Alloc(4096);
+    EXPECT_EQ(ReadFileSlot(slot, 0x7FFFF800, buffer, 4096), -1);
+    EXPECT_EQ(FileSlotAt(slot)->state, kSlotIdle);
+    EXPECT_EQ(ReadFileSlot(slot, 0x7FFFF000, buffer, 2048), 2048);
+    EXPECT_EQ(FileSlotAt(slot)->position, 0x7FFFF800);
+    while (PollFileSlot(slot)) {}
+    EXPECT_EQ(FileSlotAt(slot)->result, 0);  // past the end of the file
+    // A negative position the slot already holds is refused too.
+    FileSlotAt(slot)->position = -2048;
+    EXPECT_EQ(ReadFileSlot(slot, -2048, buffer, 2048), -1);
+    CloseFileSlot(slot);
 }
 
 TEST_F(FileReadTest, SizeQueryOnAnOpenRecordClosesFirstAndAnswersFromAFreshOpen) {
@@ -359,7 +447,7 @@ TEST_F(FileReadTest, OverlongPathFailsTheRequestInsteadOfOverrunningTheBuffer) {
     GuestAddress guard = kPathBuffer + kPathBufferSize;
     uint32_t before = Load32(guard);
     ASSERT_GE(PumpUntil([&] { return c->finished != 0u; }, 10), 0);
-    EXPECT_EQ(c->size, 0);
+    EXPECT_EQ(c->size, -1);
     EXPECT_EQ(Load32(guard), before);
     EXPECT_EQ(ActiveRequests(), 0u);
     EXPECT_EQ(QueueFileSizeQuery(0, 0, Str(longName), 0, 0, 2, 0), -1);

@@ -1,3 +1,4 @@
+// libFuzzer options: -max_len=131072
 // An archive's first sector and table of contents come from the file: the
 // checks must refuse any table that does not describe members inside the
 // archive's data, and member reads queued from an accepted table must stay

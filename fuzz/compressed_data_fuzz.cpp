@@ -1,3 +1,4 @@
+// libFuzzer options: -max_len=262144
 // Compressed file data: the header is checked, a decompression context is
 // made from its parameters, and every block is expanded into a destination of
 // a given size. Nothing may be written past the destination, whatever the

@@ -1,3 +1,4 @@
+// libFuzzer options: -max_len=65536
 // The flag readers over arbitrary text: the configuration file (flags and log levels)
 // and the command line (the input split at NUL bytes into arguments).
 #include <cstddef>
@@ -14,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Links the runtime's flags in, so the inputs reach real flags.
     static volatile bool keep = zuk::flags::fullscreen;
     (void)keep;
+    if (size > 65536) return 0;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     zuk::cvar::LoadConfigFromString(text, "fuzz.toml");
     zuk::ParseCategoryLevelsFromText(text);

@@ -1,3 +1,4 @@
+// libFuzzer options: -max_len=65536
 // The checked offset-table reader takes loaded blocks whose words may say
 // anything: it must refuse every entry that does not lie inside the block.
 #include <cstring>

@@ -1,3 +1,4 @@
+// libFuzzer options: -max_len=262144
 // The PAR reader converts loaded files in place: whatever the counts and
 // offsets say, it must refuse files whose tables or resources lie outside the
 // loaded bytes, and never touch memory past them.

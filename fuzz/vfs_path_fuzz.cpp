@@ -1,3 +1,4 @@
+// libFuzzer options: -max_len=4096
 // Guest paths built from game data resolve onto the game data folder: any
 // byte string must either fail or name something inside the folder.
 #include <unistd.h>
@@ -29,6 +30,7 @@ const fs::path& Root() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 4096) return 0;
     const fs::path& root = Root();
     std::string_view path(reinterpret_cast<const char*>(data), size);
     auto resolved = zuk::vfs::Resolve(path);

@@ -471,9 +471,12 @@ SizeStep DetermineSize(GuestPtr<ReadRequest> r, GuestPtr<FileRecord> f) {
         int32_t size =
             static_cast<int32_t>(static_cast<uint32_t>(GuestPtr<GameFile>(FileSlotAt(s)->file)->roundedSize));
         if (size >= 0) {
-            // A start beyond the end of the file leaves nothing to read.
-            int32_t rest = size - r->offset;
-            r->remaining = rest > 0 ? rest : 0;
+            // A start beyond the end of the file leaves nothing to read. The
+            // difference is taken in 64 bits (the console's 32-bit one
+            // overflows for a start far below 0; such a read then fails at
+            // its seek step).
+            const int64_t rest = int64_t{size} - r->offset;
+            r->remaining = static_cast<int32_t>(std::clamp<int64_t>(rest, 0, kLastFilePosition));
         }
         CloseFileSlot(s);
     }

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (size_t at = 6; at + 4 <= size; at += 4) {
         const int32_t member = static_cast<int32_t>(Word(data + at));
-        for (int32_t m : {member, static_cast<int32_t>(memberCount) - 1, static_cast<int32_t>(rows)}) {
+        for (int32_t m : {member, static_cast<int32_t>(memberCount - 1), static_cast<int32_t>(rows)}) {
             const uint32_t info = GetArchiveMemberInfo(1, m);
             const bool inTable = m >= 0 && static_cast<uint32_t>(m) < rows && static_cast<uint32_t>(m) < memberCount;
             if (info != (inTable && place < kMountTableRows ? 0x1000 + static_cast<uint32_t>(m) : kDefault))

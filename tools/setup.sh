@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the project needs from Debian's packages, only what is
-# missing; safe to run any number of times.
+# missing; safe to run any number of times. `tools/setup.sh fuzz` also
+# installs the clang that builds the libFuzzer targets (tools/fuzz.sh).
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
 )
+if [[ ${1:-} == fuzz ]]; then
+  packages+=(clang-16 libclang-rt-16-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

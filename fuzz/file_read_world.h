@@ -22,6 +22,7 @@
 #include "game/platform/file_read_data.h"
 #include "game/platform/file_slots.h"
 #include "game/platform/memory.h"
+#include "game/render/view_records.h"
 #include "runtime/function_table.h"
 #include "runtime/vfs.h"
 
@@ -87,8 +88,8 @@ public:
         Scheduler()->current = nullptr;
         Scheduler()->currentLevel = 0xFF;
         InstallGenericTaskDescriptor();
-        guest::Store32(kCurrentViewAddress, kView);
-        guest::Store32(kView + kViewNumberOffset, 1);
+        guest::Store32(game::render::kCurrentViewAddress, kView);
+        guest::Store32(kView + game::render::kViewNumberOffset, 1);
     }
 
     void Frame() {

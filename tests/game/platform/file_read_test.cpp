@@ -250,6 +250,7 @@ const UnservableRequest kUnservableRequests[] = {
     {"missing file", kRequestRead, 0, 2048, 0, false},
     {"negative offset", kRequestRead, -2048, 2048, 0, false},
     {"negative seek", kRequestSeek, -4096, 0, 0, false},
+    {"read of the rest of the file from far below 0", kRequestRead, INT32_MIN, 0, 0, false},
     {"size off a sector", kRequestRead, 0, 100, 0, false},
     {"offset off a sector", kRequestRead, 100, 2048, 0, false},
     {"unaligned buffer", kRequestRead, 0, 2048, 2, false},

@@ -5,8 +5,8 @@
 // data at its base, and nothing around it changes; a refused image changes
 // nothing at all.
 //
-// Input: one byte choosing the file's size (as given, or stretched to the
-// largest size the loader reads, or one byte past it), then the file.
+// Input: one byte choosing the file's size (as given, or stretched with
+// zeroes to one byte past the largest file the loader reads), then the file.
 #include <unistd.h>
 
 #include <cstdint>
@@ -66,16 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(file), static_cast<std::streamsize>(fileSize));
     }
-    uint64_t diskSize = fileSize;
-    const bool stretched = mode == 0xA5 || mode == 0x5A;
-    if (stretched) {
-        // Stretched with zeroes to the largest image, or one byte past it.
-        diskSize = zuk::Runtime::kMaxImageFileSize + (mode == 0x5A ? 1 : 0);
-        fs::resize_file(path, diskSize);
-    }
+    // A file past the largest size is refused whatever it holds (a file of
+    // exactly that size would be read whole on every such input, a few runs
+    // a second, and can never fit the image range).
+    const bool stretched = mode == 0x5A;
+    if (stretched) fs::resize_file(path, zuk::Runtime::kMaxImageFileSize + 1);
 
-    // Where the header says the data goes (a stretched file is read past
-    // what is parsed here, so only its size decides); guard bytes around it.
+    // Where the header says the data goes; guard bytes around it.
     auto parsed = zuk::xex::ParseHeader(file, fileSize);
     uint32_t base = 0;
     uint64_t length = 0;
@@ -96,20 +93,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const uint32_t status = world->runtime->LoadXexImage("game:\\default.xex");
     const bool loaded = status == 0;
-    if (mode == 0x5A && loaded) __builtin_trap();  // past the largest image file
-    if (!stretched && loaded != fits) __builtin_trap();
-    if (loaded && !stretched) {
+    if (loaded != fits) __builtin_trap();
+    if (loaded) {
         if (length && std::memcmp(guest::HostPtr(base), file + parsed.header->data_offset, length) != 0)
             __builtin_trap();
         if (world->runtime->entry_point() != parsed.header->entry_point) __builtin_trap();
         if (before && !Same(before, kGuardByte, kGuard)) __builtin_trap();
         if (after && !Same(after, kGuardByte, kGuard)) __builtin_trap();
         std::memset(guest::HostPtr(base), 0, static_cast<size_t>(length));
-    } else if (!loaded && guest::Load8(kImageBase) != 0xE7) {
+    } else if (guest::Load8(kImageBase) != 0xE7) {
         __builtin_trap();
-    } else if (loaded) {
-        // A stretched image fits the range only as its last bytes; clear it.
-        std::memset(guest::HostPtr(kImageBase), 0, kImageSize);
     }
     if (before) std::memset(guest::HostPtr(before), 0, kGuard);
     if (after) std::memset(guest::HostPtr(after), 0, kGuard);

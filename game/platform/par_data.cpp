@@ -115,7 +115,7 @@ GuestAddress GetResourceEntry(GuestPtr<ResourceTable> table, uint32_t index) {
 GUEST_ROUTINE_AT(0x822C83B8, GetResourceEntry);
 
 GuestAddress InitResourceTable(GuestPtr<ResourceTable> table, GuestAddress file, uint32_t size) {
-    std::memset(table.Get(), 0, sizeof(ResourceTable));
+    std::memset(HostPtr(table.Address()), 0, sizeof(ResourceTable));  // cleared as raw guest memory
     table->classWord = kResourceTableClass;
     LoadParFile(table, file, size);
     return table.Address();

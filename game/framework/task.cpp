@@ -12,16 +12,6 @@ namespace {
 
 [[noreturn]] void ExitProgram(int status) { std::exit(status); }
 
-// Calls slot `slot` of the node's descriptor with the node; a zero slot calls
-// nothing, and so does a node without a descriptor (the console read the slot
-// at address 0).
-void CallDescriptorSlot(GuestPtr<TaskNode> node, uint32_t slot) {
-    GuestAddress descriptor = node->descriptor.Address();
-    if (descriptor == 0) return;
-    GuestAddress routine = Load32(descriptor + 4 * slot);
-    if (routine != 0) CallGuest<void>(routine, node);
-}
-
 void CallWord(GuestPtr<TaskNode> node, uint32_t word) {
     if (word != 0) CallGuest<void>(word, node);
 }
@@ -29,20 +19,6 @@ void CallWord(GuestPtr<TaskNode> node, uint32_t word) {
 }  // namespace
 
 TaskExitHook g_taskExitHook = &ExitProgram;
-
-void CallTaskSlot(GuestPtr<TaskNode> node, uint32_t slot) { CallDescriptorSlot(node, slot); }
-
-void MakeTaskCurrent(GuestPtr<TaskNode> node) {
-    GuestPtr<SchedulerContext> context = Scheduler();
-    int8_t level = node->level;
-    // Only a level that has a record is touched (the console indexed the records unchecked).
-    if (level >= 0 && level < kTaskLevelCount) context->manager->levels[level].count = 0;
-    context->currentLevel = static_cast<uint8_t>(level);
-    context->current = node;
-    context->currentPrev = node->prev;
-    context->currentNext = node->next;
-    context->currentWork = node.Address() + kTaskWorkOffset;
-}
 
 GuestPtr<TaskManager> InitTaskManager(GuestAddress block, GuestAddress /*header*/, uint32_t count) {
     InstallGenericTaskDescriptor();
@@ -81,7 +57,7 @@ void StartTaskNow(GuestPtr<TaskNode> node) {
     SchedulerContextSave save;
     MakeTaskCurrent(node);
     node->started = 1;
-    CallDescriptorSlot(node, 0);
+    CallTaskSlot(node, 0);
     if (node->state == kTaskStateNew) node->state = kTaskStateRunning;
 }
 GUEST_ROUTINE_AT(0x821F7C80, StartTaskNow);

@@ -319,12 +319,33 @@ void EndCurrentTaskDescendants();
 
 inline bool IsFreeTask(GuestPtr<TaskNode> node) { return node->flags == kTaskFreeFlags; }
 
-// Calls slot `slot` (0 start, 1 update, 2 end, 3 hook) of the node's
-// descriptor with the node; a zero slot calls nothing.
-void CallTaskSlot(GuestPtr<TaskNode> node, uint32_t slot);
+// The routine in slot `slot` (0 start, 1 update, 2 end, 3 hook) of the node's
+// descriptor; 0 when the slot is 0, and when the descriptor word is 0 (the
+// console read the slot at address 0).
+inline GuestAddress TaskSlotRoutine(const TaskNode& node, uint32_t slot) {
+    GuestAddress descriptor = node.descriptor.Address();
+    return descriptor == 0 ? 0 : Load32(descriptor + 4 * slot);
+}
+
+// Calls slot `slot` of the node's descriptor with the node; a zero slot calls
+// nothing.
+inline void CallTaskSlot(GuestPtr<TaskNode> node, uint32_t slot) {
+    if (GuestAddress routine = TaskSlotRoutine(*node, slot)) CallGuest<void>(routine, node);
+}
 
 // Publishes `node` as the running task and empties its level's message record.
-void MakeTaskCurrent(GuestPtr<TaskNode> node);
+inline void MakeTaskCurrent(GuestPtr<TaskNode> node) {
+    SchedulerContext& context = *Scheduler();
+    const TaskNode& task = *node;
+    int8_t level = task.level;
+    // Only a level that has a record is touched (the console indexed the records unchecked).
+    if (level >= 0 && level < kTaskLevelCount) context.manager->levels[level].count = 0;
+    context.currentLevel = static_cast<uint8_t>(level);
+    context.current = node;
+    context.currentPrev = task.prev;
+    context.currentNext = task.next;
+    context.currentWork = node.Address() + kTaskWorkOffset;
+}
 
 // Saves the whole scheduler block for the scope and restores it afterwards.
 class SchedulerContextSave {

@@ -21,72 +21,122 @@ uint32_t CurrentViewMask() {
     return (1u << number) >> 1;
 }
 
-// Whether the node's routines may be called in this pass: a view-bound task
-// only in views its run mask covers. A node freed by one of its own routines
-// calls nothing more.
-bool MayRun(GuestPtr<TaskNode> node, uint32_t viewMask) {
-    uint16_t flags = node->flags;
-    // The console went on calling through a node its own routine had freed.
-    if (flags == kTaskFreeFlags) return false;
-    return (node->runMask & viewMask) != 0 || !(flags & kTaskViewBound);
-}
+// One walk's fixed parts (the view mask and the hook table) and the
+// routine and hook phases of a visit.
+class TaskWalk {
+public:
+    explicit TaskWalk(uint32_t viewMask) : viewMask_(viewMask) {}
 
-void CallIfMayRun(GuestPtr<TaskNode> node, uint32_t slot, uint32_t viewMask) {
-    if (MayRun(node, viewMask)) CallTaskSlot(node, slot);
-}
-
-// The routine phase for `state`. A start routine that moves its own task away
-// from the new state gets one more dispatch on the state it chose, within
-// this visit; it cannot make the runner repeat the start step without end.
-void DispatchState(GuestPtr<TaskNode> node, uint8_t state, uint32_t viewMask, bool mayRedispatch) {
-    switch (state) {
-        case kTaskStateEnding:
-        case kTaskStateEnded:
-            CallIfMayRun(node, 2, viewMask);
-            break;
-        case kTaskStateNew: {
-            // The start routine runs on the first visit in which the task may
-            // run; until then the task stays new.
-            // The console moved such a task to state 3 without its start routine.
-            if (!MayRun(node, viewMask)) break;
-            node->started = 1;
-            CallTaskSlot(node, 0);
-            uint8_t now = node->state;
-            if (now == kTaskStateNew) {
-                node->state = kTaskStateRunning;
-                if (node->command != kTaskCommandEnd) CallIfMayRun(node, 1, viewMask);
-            } else if (mayRedispatch && !IsFreeTask(node)) {
-                // Once only: the console dispatched the start step again while the routine kept changing the state.
-                DispatchState(node, now, viewMask, false);
-            }
-            break;
-        }
-        case kTaskStateRunning:
-        case kTaskStateUpdate:
-            CallIfMayRun(node, 1, viewMask);
-            break;
-        case kTaskStateRestart:
-            CallIfMayRun(node, 0, viewMask);
-            break;
-        case kTaskStateUpdateEnd:
-            CallIfMayRun(node, 1, viewMask);
-            CallIfMayRun(node, 2, viewMask);
-            break;
-        case kTaskStateUpdateStart:
-            CallIfMayRun(node, 1, viewMask);
-            CallIfMayRun(node, 0, viewMask);
-            break;
-        case kTaskStateStartUpdate:
-            CallIfMayRun(node, 0, viewMask);
-            CallIfMayRun(node, 1, viewMask);
-            break;
-        case kTaskStateFinish:
-            node->command = kTaskCommandEnd;
-            node->counter = 0;
-            break;
-        default:  // free, suspended, idle, unknown
-            break;
+    // Whether the node's routines may be called in this pass: a view-bound
+    // task only in views its run mask covers. A node freed by one of its own
+    // routines calls nothing more.
+    bool MayRun(const TaskNode& node) const {
+        uint16_t flags = node.flags;
+        // The console went on calling through a node its own routine had freed.
+        if (flags == kTaskFreeFlags) return false;
+        return (node.runMask & viewMask_) != 0 || !(flags & kTaskViewBound);
     }
+
+    void CallIfMayRun(GuestPtr<TaskNode> node, uint32_t slot) {
+        if (MayRun(*node)) CallTaskSlot(node, slot);
+    }
+
+    // The routine phase for `state`. A start routine that moves its own task
+    // away from the new state gets one more dispatch on the state it chose,
+    // within this visit; it cannot make the runner repeat the start step
+    // without end.
+    void DispatchState(GuestPtr<TaskNode> node, uint8_t state, bool mayRedispatch) {
+        TaskNode& task = *node;
+        switch (state) {
+            case kTaskStateEnding:
+            case kTaskStateEnded:
+                CallIfMayRun(node, 2);
+                break;
+            case kTaskStateNew: {
+                // The start routine runs on the first visit in which the task
+                // may run; until then the task stays new. The console moved
+                // such a task to state 3 without its start routine.
+                if (!MayRun(task)) break;
+                task.started = 1;
+                CallTaskSlot(node, 0);
+                uint8_t now = task.state;
+                if (now == kTaskStateNew) {
+                    task.state = kTaskStateRunning;
+                    if (task.command != kTaskCommandEnd) CallIfMayRun(node, 1);
+                } else if (mayRedispatch && !IsFreeTask(node)) {
+                    // Once only: the console dispatched the start step again while the routine kept changing the state.
+                    DispatchState(node, now, false);
+                }
+                break;
+            }
+            case kTaskStateRunning:
+            case kTaskStateUpdate:
+                CallIfMayRun(node, 1);
+                break;
+            case kTaskStateRestart:
+                CallIfMayRun(node, 0);
+                break;
+            case kTaskStateUpdateEnd:
+                CallIfMayRun(node, 1);
+                CallIfMayRun(node, 2);
+                break;
+            case kTaskStateUpdateStart:
+                CallIfMayRun(node, 1);
+                CallIfMayRun(node, 0);
+                break;
+            case kTaskStateStartUpdate:
+                CallIfMayRun(node, 0);
+                CallIfMayRun(node, 1);
+                break;
+            case kTaskStateFinish:
+                task.command = kTaskCommandEnd;
+                task.counter = 0;
+                break;
+            default:  // free, suspended, idle, unknown
+                break;
+        }
+    }
+
+    // The hook phase: the task's own hook (slot 3) when it has them enabled,
+    // then the hook of its kind, with `inHook` set while they run. Returns
+    // whether the node still holds the task visited.
+    bool CallHooks(GuestPtr<TaskNode> node, uint32_t serial, SchedulerContext& context) {
+        TaskNode& task = *node;
+        GuestAddress hookSlot = task.hookEnabled ? TaskSlotRoutine(task, 3) : 0;
+        GuestAddress kindHook = KindHook(task);
+        if (hookSlot == 0 && kindHook == 0) {
+            context.inHook = 0;  // what the phase leaves when it calls nothing
+            return true;
+        }
+        context.inHook = 1;
+        if (hookSlot != 0) {
+            CallGuest<void>(hookSlot, node);
+            // The hook may have ended the task or changed its kind.
+            kindHook = IsFreeTask(node) || task.serial != serial ? 0 : KindHook(task);
+        }
+        if (kindHook != 0) CallGuest<void>(kindHook, node);
+        context.inHook = 0;
+        return !IsFreeTask(node) && task.serial == serial;
+    }
+
+private:
+    GuestAddress KindHook(const TaskNode& task) const { return hookTable_[task.flags & kTaskKindMask]; }
+
+    uint32_t viewMask_;
+    const be<uint32_t>* hookTable_ = reinterpret_cast<const be<uint32_t>*>(HostPtr(kTaskHookTableAddress));
+};
+
+// A positive counter steps down by one, a negative one up by one.
+int16_t SteppedCounter(int16_t counter) {
+    return counter > 0 ? static_cast<int16_t>(counter - 1) : counter < 0 ? static_cast<int16_t>(counter + 1) : counter;
+}
+
+// Starts fetching the head of a node record (its fields up to the work area
+// span at most two cache lines) while the current node is visited.
+void PrefetchTask(GuestPtr<TaskNode> node) {
+    const uint8_t* head = reinterpret_cast<const uint8_t*>(node.Get());
+    __builtin_prefetch(head);
+    __builtin_prefetch(head + kTaskWorkOffset - 1);
 }
 
 bool ServedByPhaseCommands(uint16_t flags) {
@@ -138,8 +188,6 @@ void RunTaskList(GuestPtr<TaskManager> manager) {
     manager->runCount = static_cast<uint16_t>(manager->runCount + 1);
     bool hooksEnabled = !(system.hookDisable != 0 && system.drawSuppressFlag != 0);
     uint32_t viewMask = CurrentViewMask();
-    GuestPtr<SchedulerContext> context = Scheduler();
-    GuestAddress hookTable = kTaskHookTableAddress;
 
     uint32_t visited = 0;
     GuestAddress outerAnchor = g_taskWalkAnchor;  // a walk of another manager may be under way
@@ -147,105 +195,110 @@ void RunTaskList(GuestPtr<TaskManager> manager) {
     // otherwise have its free marker rewritten by the flag copy below).
     GuestPtr<TaskNode> next = manager->firstActive;
     while (next && IsFreeTask(next)) next = next->next;
-    for (GuestPtr<TaskNode> node = next; node; node = next) {
-        ++visited;
-        GuestPtr<TaskNode> parent = node->parent;
-        uint16_t parentFlags = parent ? static_cast<uint16_t>(parent->flags) : uint16_t{0};
-        if (!laterPass)
-            node->flags =
-                static_cast<uint16_t>((node->flags & ~kTaskInheritedBits) | (parentFlags & kTaskInheritedBits));
+    {
+        TaskWalk walk(viewMask);
+        SchedulerContext& context = *Scheduler();
+        for (GuestPtr<TaskNode> node = next; node; node = next) {
+            ++visited;
+            TaskNode& task = *node;
+            // Most often the successor is the next node visited.
+            PrefetchTask(task.next);
+            GuestPtr<TaskNode> parent = task.parent;
+            uint16_t parentFlags = parent ? static_cast<uint16_t>(parent->flags) : uint16_t{0};
+            uint16_t flags = task.flags;
+            if (!laterPass) {
+                flags = static_cast<uint16_t>((flags & ~kTaskInheritedBits) | (parentFlags & kTaskInheritedBits));
+                task.flags = flags;
+            }
 
-        MakeTaskCurrent(node);
-        g_taskWalkAnchor = node->prev.Address();
-        uint32_t serial = node->serial;
-        context->inView = (node->runMask & viewMask) != 0 ? 1 : 0;
-        int16_t counterAtStart = node->counter;
-        uint16_t flags = node->flags;
-        bool skipped = ((parentFlags & kTaskHold) && (flags & kTaskHoldable)) ||
-                       (laterPass && !(flags & kTaskLaterPasses)) ||
-                       (context->paused != 0 && !(flags & kTaskRunsWhilePaused));
+            MakeTaskCurrent(node);
+            g_taskWalkAnchor = task.prev.Address();
+            uint32_t serial = task.serial;
+            context.inView = (task.runMask & viewMask) != 0 ? 1 : 0;
+            int16_t counterAtStart = task.counter;
+            uint16_t command = task.command;
+            bool skipped = ((parentFlags & kTaskHold) && (flags & kTaskHoldable)) ||
+                           (laterPass && !(flags & kTaskLaterPasses)) ||
+                           (context.paused != 0 && !(flags & kTaskRunsWhilePaused));
 
-        // The counter as the routines left it, and its value after this visit's step.
-        int16_t counterLeft = counterAtStart;
-        int16_t counterStored = counterAtStart;
-        if (!skipped) {
-            if (!(node->counter != 0 && node->command == kTaskCommandDelay))
-                DispatchState(node, node->state, viewMask, true);
-            // The console went on to the command and hook phases of a node its own routine freed.
-            if (IsFreeTask(node) || node->serial != serial) {
+            // The counter as the routines left it, and its value after this visit's step.
+            int16_t counterLeft = counterAtStart;
+            int16_t counterStored = counterAtStart;
+            if (!skipped) {
+                if (!(counterAtStart != 0 && command == kTaskCommandDelay)) walk.DispatchState(node, task.state, true);
+                // The console went on to the command and hook phases of a node its own routine freed.
+                if (IsFreeTask(node) || task.serial != serial) {
+                    next = NextAfterEndedTask(node);
+                    continue;
+                }
+                context.inView = (task.runMask & viewMask) != 0 ? 1 : 0;
+                counterLeft = task.counter;
+                counterStored = SteppedCounter(counterLeft);
+                command = task.command;
+            }
+
+            if (command != kTaskCommandNone) {
+                bool ended = false;
+                switch (command) {
+                    case kTaskCommandEnd:
+                        FreeTaskTree(node);
+                        ended = true;
+                        break;
+                    case kTaskCommandEndWhenChildless:
+                        if (task.childCount == 0) {
+                            FreeTaskTree(node);
+                            ended = true;
+                        }
+                        break;
+                    case kTaskCommandEndDescendants:
+                        EndTaskDescendants(node);
+                        task.command = kTaskCommandNone;
+                        break;
+                    case kTaskCommandEndAtZero:
+                        if (counterStored == 0) {
+                            FreeTaskTree(node);
+                            ended = true;
+                        }
+                        break;
+                    case kTaskCommandPhase1:
+                    case kTaskCommandPhase2:
+                        if (ServedByPhaseCommands(task.flags)) {
+                            uint8_t& phase = task.work[offsetof(TaskParams, phase)];
+                            if (counterLeft == 0 && phase != 0) task.command = kTaskCommandNone;
+                            phase = counterLeft == 0 ? 0 : (command == kTaskCommandPhase1 ? 1 : 2);
+                        }
+                        break;
+                    case kTaskCommandStop:
+                        task.wordA = 0;
+                        task.wordB = 0;
+                        task.command = kTaskCommandEndAtZero;
+                        counterStored = 1;
+                        break;
+                    default:
+                        break;
+                }
+                if (ended) {
+                    next = NextAfterEndedTask(node);
+                    continue;
+                }
+            }
+            if (IsFreeTask(node) || task.serial != serial) {
                 next = NextAfterEndedTask(node);
                 continue;
             }
-            context->inView = (node->runMask & viewMask) != 0 ? 1 : 0;
-            counterLeft = node->counter;
-            counterStored = counterLeft > 0   ? static_cast<int16_t>(counterLeft - 1)
-                            : counterLeft < 0 ? static_cast<int16_t>(counterLeft + 1)
-                                              : int16_t{0};
-        }
 
-        bool ended = false;
-        uint16_t command = node->command;
-        switch (command) {
-            case kTaskCommandEnd:
-                FreeTaskTree(node);
-                ended = true;
-                break;
-            case kTaskCommandEndWhenChildless:
-                if (node->childCount == 0) {
-                    FreeTaskTree(node);
-                    ended = true;
+            uint16_t nowFlags = task.flags;
+            if (hooksEnabled && task.started == 1 && !((nowFlags & kTaskUnhook) && (nowFlags & kTaskUnhookable)) &&
+                context.inView) {
+                if (!walk.CallHooks(node, serial, context)) {
+                    next = NextAfterEndedTask(node);
+                    continue;
                 }
-                break;
-            case kTaskCommandEndDescendants:
-                EndTaskDescendants(node);
-                node->command = kTaskCommandNone;
-                break;
-            case kTaskCommandEndAtZero:
-                if (counterStored == 0) {
-                    FreeTaskTree(node);
-                    ended = true;
-                }
-                break;
-            case kTaskCommandPhase1:
-            case kTaskCommandPhase2:
-                if (ServedByPhaseCommands(node->flags)) {
-                    uint8_t& phase = node->work[offsetof(TaskParams, phase)];
-                    if (counterLeft == 0 && phase != 0) node->command = kTaskCommandNone;
-                    phase = counterLeft == 0 ? 0 : (command == kTaskCommandPhase1 ? 1 : 2);
-                }
-                break;
-            case kTaskCommandStop:
-                node->wordA = 0;
-                node->wordB = 0;
-                node->command = kTaskCommandEndAtZero;
-                counterStored = 1;
-                break;
-            default:
-                break;
-        }
-        if (ended || IsFreeTask(node) || node->serial != serial) {
-            next = NextAfterEndedTask(node);
-            continue;
-        }
-
-        uint16_t nowFlags = node->flags;
-        if (hooksEnabled && node->started == 1 && !((nowFlags & kTaskUnhook) && (nowFlags & kTaskUnhookable)) &&
-            context->inView) {
-            context->inHook = 1;
-            if (node->hookEnabled) CallTaskSlot(node, 3);
-            if (!IsFreeTask(node) && node->serial == serial) {
-                GuestAddress hook = Load32(hookTable + 4 * (node->flags & kTaskKindMask));
-                if (hook != 0) CallGuest<void>(hook, node);
             }
-            context->inHook = 0;
-            if (IsFreeTask(node) || node->serial != serial) {
-                next = NextAfterEndedTask(node);
-                continue;
-            }
-        }
 
-        node->counter = counterStored;
-        next = node->next;
+            task.counter = counterStored;
+            next = task.next;
+        }
     }
 
     // Kept as the console does: current and currentLevel keep the last task's values after the run.

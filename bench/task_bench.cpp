@@ -1,6 +1,8 @@
 // The task runner's cost per task: RunTaskList over 1024 live tasks whose
 // routines do nothing, against a walk of a host linked list of the same
-// length that calls a do-nothing routine per node.
+// length that calls a do-nothing routine per node, and against a bare walk of
+// the same guest nodes that only calls each update routine by address (what
+// the runner adds to the guest call itself).
 #include <memory>
 #include <vector>
 
@@ -61,6 +63,24 @@ void BM_RunTaskList(benchmark::State& state) {
 }
 BENCHMARK(BM_RunTaskList);
 
+// The least any runner does per task: the same walk over the same guest
+// nodes, calling each task's update slot by address with the kit's call and
+// stepping its counter. RunTaskList against this is what the runner itself
+// adds (its states, commands, gating, hooks and the running-task record).
+void BM_GuestDispatchWalk(benchmark::State& state) {
+    World& world = GetWorld();
+    for (auto _ : state) {
+        for (GuestPtr<TaskNode> node = world.manager->firstActive; node; node = node->next) {
+            CallGuest<void>(node->descriptor->update, node);
+            int16_t counter = node->counter;
+            if (counter != 0) node->counter = static_cast<int16_t>(counter - 1);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kTasks);
+}
+BENCHMARK(BM_GuestDispatchWalk);
+
 struct HostNode {
     HostNode* next;
     void (*update)(HostNode*);
@@ -88,3 +108,4 @@ BENCHMARK(BM_HostListWalk);
 }  // namespace task_bench
 
 ZUK_BENCH_RATIO(BM_RunTaskList, BM_HostListWalk, 20.0);
+ZUK_BENCH_RATIO(BM_RunTaskList, BM_GuestDispatchWalk, 4.0);

@@ -227,7 +227,7 @@ void RunTaskList(GuestPtr<TaskManager> manager) {
             if (!skipped) {
                 if (!(counterAtStart != 0 && command == kTaskCommandDelay)) walk.DispatchState(node, task.state, true);
                 // The console went on to the command and hook phases of a node its own routine freed.
-                if (IsFreeTask(node) || task.serial != serial) {
+                if (IsFreeTask(node) || task.serial != serial) [[unlikely]] {
                     next = NextAfterEndedTask(node);
                     continue;
                 }
@@ -237,7 +237,7 @@ void RunTaskList(GuestPtr<TaskManager> manager) {
                 command = task.command;
             }
 
-            if (command != kTaskCommandNone) {
+            if (command != kTaskCommandNone) [[unlikely]] {
                 bool ended = false;
                 switch (command) {
                     case kTaskCommandEnd:
@@ -282,7 +282,7 @@ void RunTaskList(GuestPtr<TaskManager> manager) {
                     continue;
                 }
             }
-            if (IsFreeTask(node) || task.serial != serial) {
+            if (IsFreeTask(node) || task.serial != serial) [[unlikely]] {
                 next = NextAfterEndedTask(node);
                 continue;
             }
@@ -290,7 +290,7 @@ void RunTaskList(GuestPtr<TaskManager> manager) {
             uint16_t nowFlags = task.flags;
             if (hooksEnabled && task.started == 1 && !((nowFlags & kTaskUnhook) && (nowFlags & kTaskUnhookable)) &&
                 context.inView) {
-                if (!walk.CallHooks(node, serial, context)) {
+                if (!walk.CallHooks(node, serial, context)) [[unlikely]] {
                     next = NextAfterEndedTask(node);
                     continue;
                 }

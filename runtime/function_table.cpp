@@ -24,6 +24,14 @@ std::mutex g_coldMutex;
 std::unordered_map<guest::GuestAddress, guest::GuestRoutine> g_overrides;
 std::atomic<bool> g_haveOverrides{false};
 std::unordered_set<guest::GuestAddress> g_reported;
+// Addresses already reported, direct-mapped, so that a missing routine called
+// every frame takes no lock after its first call.
+constexpr size_t kReportedCacheSlots = 256;
+std::atomic<guest::GuestAddress> g_reportedCache[kReportedCacheSlots];
+
+std::atomic<guest::GuestAddress>& ReportedCacheSlot(guest::GuestAddress target) {
+    return g_reportedCache[((target >> 2) * 0x9E3779B1u) >> 24];
+}
 
 constexpr size_t kPlaceholderTableBytes = size_t{guest::kPlaceholderWords} * sizeof(guest::GuestRoutine);
 
@@ -87,6 +95,7 @@ void InstallFunctionTable(const guest::FunctionTableEntry* table) {
         g_overrides.clear();
         g_haveOverrides.store(false);
         g_reported.clear();
+        for (auto& slot : g_reportedCache) slot.store(0, std::memory_order_relaxed);
     }
     g_tableSize.store(count);
     g_table.store(table);
@@ -120,10 +129,13 @@ guest::GuestRoutine ReplaceRoutine(guest::GuestAddress target, guest::GuestRouti
 
 void UnresolvedRoutine(guest::GuestContext& context, uint8_t* /*base*/) {
     // Once per address: a missing routine called every frame must not flood the log.
-    bool first;
-    {
+    guest::GuestAddress target = static_cast<guest::GuestAddress>(context.indirectTarget);
+    bool first = false;
+    std::atomic<guest::GuestAddress>& cached = ReportedCacheSlot(target);
+    if (target == 0 || cached.load(std::memory_order_relaxed) != target) {
         std::lock_guard lock(g_coldMutex);
-        first = g_reported.insert(context.indirectTarget).second;
+        first = g_reported.insert(target).second;
+        cached.store(target, std::memory_order_relaxed);
     }
     if (first) ZUK_LOG_ERROR("cpu", "Call to unregistered guest address {:08X}", context.indirectTarget);
     context.r3 = 0;

@@ -24,14 +24,12 @@ constexpr GuestAddress kTable = 0x20001000;
 constexpr uint32_t kCanary = 0xDEADBEEF;
 constexpr uint32_t kDefault = 0x77;
 
-uint32_t Word(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::GuestWorld world;
     if (size < 6 || size > 64) return 0;
-    const uint32_t memberCount = Word(data);
+    const uint32_t memberCount = fuzz::InputWord(data);
     const uint32_t rows = data[4] % 65;
     const uint32_t place = data[5] % (kMountTableRows + 1);  // 0: main; n: nested in member n - 1; 64: elsewhere
 
@@ -51,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     guest::Store32(kDefaultMemberInfo, kDefault);
 
     for (size_t at = 6; at + 4 <= size; at += 4) {
-        const int32_t member = static_cast<int32_t>(Word(data + at));
+        const int32_t member = static_cast<int32_t>(fuzz::InputWord(data + at));
         for (int32_t m : {member, static_cast<int32_t>(memberCount - 1), static_cast<int32_t>(rows)}) {
             const uint32_t info = GetArchiveMemberInfo(1, m);
             const bool inTable = m >= 0 && static_cast<uint32_t>(m) < rows && static_cast<uint32_t>(m) < memberCount;

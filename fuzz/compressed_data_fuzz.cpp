@@ -25,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace game::platform;
     if (size < 4 || size > 0x40000) return 0;
     // Input: the destination's size (4 bytes, at most 1 MiB), then the data.
-    uint32_t capacity =
-        (uint32_t(data[0]) << 24 | uint32_t(data[1]) << 16 | uint32_t(data[2]) << 8 | data[3]) & 0xFFFFF;
+    uint32_t capacity = fuzz::InputWord(data) & 0xFFFFF;
     uint32_t dataSize = static_cast<uint32_t>(size - 4);
     std::memcpy(guest::HostPtr(kData), data + 4, dataSize);
     std::memset(guest::HostPtr(kDestination + capacity), kGuardByte, kGuard);

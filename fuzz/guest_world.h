@@ -21,6 +21,11 @@ struct GuestWorld {
     }
 };
 
+// The big-endian 32-bit word at `p` of an input.
+inline uint32_t InputWord(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
 // Keeps a log category's lines out of a run's output: the harnesses are about
 // reading input safely, not about what gets printed.
 inline void SilenceLogCategory(const char* name) {

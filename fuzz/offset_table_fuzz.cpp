@@ -17,8 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::GuestWorld world;
     if (size < 4 || size > 0x10000) return 0;
     // Input: the entry number (4 bytes), then the block itself.
-    int32_t index =
-        static_cast<int32_t>(uint32_t(data[0]) << 24 | uint32_t(data[1]) << 16 | uint32_t(data[2]) << 8 | data[3]);
+    int32_t index = static_cast<int32_t>(fuzz::InputWord(data));
     uint32_t blockSize = static_cast<uint32_t>(size - 4);
     std::memcpy(guest::HostPtr(kBlock), data + 4, blockSize);
     for (int32_t i : {index, 0, 1, index & 0xFF}) {

@@ -14,8 +14,6 @@ struct World : fuzz::GuestWorld {
     }
 };
 
-uint32_t Word(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -23,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 10 || size > 10 + 0xFFFF) return 0;  // the service reads at most 0xFFFF bytes
     // Input: address (4), length (4), trap code (2), then text bytes placed
     // at the address (clipped to the end of the address space).
-    uint32_t address = Word(data);
-    uint32_t length = Word(data + 4);
+    uint32_t address = fuzz::InputWord(data);
+    uint32_t length = fuzz::InputWord(data + 4);
     uint16_t code = static_cast<uint16_t>(data[8] << 8 | data[9]);
     size_t textSize = size - 10;
     uint64_t placed = 0;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "game/framework/random.h"
+#include "game/framework/framework_data.h"
 #include "guest/kit.h"
 
 namespace game::input {
@@ -18,10 +18,6 @@ namespace game::framework {
 
 inline constexpr GuestAddress kSharedCounterAddress = 0x8257D920;
 inline constexpr GuestAddress kWrapLowerBoundAddress = 0x82003E48;  // float of the game image
-
-// Debug flags (bit 0x02000000: highlighted markers white). Its place in the
-// game image is not known: a word of the framework's data page.
-inline constexpr GuestAddress kDebugFlagsWord = kFrameworkDataPage + 0xA60;
 
 void ProfileMarker(uint32_t colour, int32_t group);
 float WrapSignedUnit(float x);  // also known as WrapFraction, FoldIntoPeriod, WrapTurnAngle, WrapHalfTurn

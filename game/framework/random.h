@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/framework/framework_data.h"
 #include "guest/kit.h"
 
 namespace game::framework {
@@ -27,13 +28,10 @@ inline constexpr GuestAddress kUnitScale23Address = 0x82015240;
 inline constexpr GuestAddress kUnitScale15Address = 0x8201523C;
 
 // The generators' other state, whose place in the game image is not known:
-// one guest record (as the image holds it) at a reserved page of
-// runtime-owned guest memory. Its starting values are the image's: MtIndex
-// 625, the twist tables, and the TT800 index at 0; ResetRandomState writes
-// them (the start-up's static initialisers call it, as a test does).
-inline constexpr GuestAddress kFrameworkDataPage = 0x1BFE0000;
-inline constexpr GuestAddress kRandomStateAddress = kFrameworkDataPage;
-
+// one guest record (as the image holds it) at kRandomStateAddress, in the
+// framework's data page. Its starting values are the image's: MtIndex 625,
+// the twist tables, and the TT800 index at 0; ResetRandomState writes them
+// (the start-up's static initialisers call it, as a test does).
 struct RandomState {
     be<uint32_t> mtState[kMtSize];        // +0x000
     be<int32_t> mtIndex;                  // +0x9C0
@@ -44,6 +42,7 @@ struct RandomState {
     be<int32_t> mrgState[6];              // +0xA3C  x0, x1, x2, y0, y1, y2
 };
 static_assert(sizeof(RandomState) == 0xA54);
+static_assert(kRandomStateAddress + sizeof(RandomState) <= kDebugFlagsWord, "stays clear of the next word of the page");
 static_assert(offsetof(RandomState, mtIndex) == 0x9C0 && offsetof(RandomState, tt800State) == 0x9CC);
 static_assert(offsetof(RandomState, tt800Index) == 0xA30 && offsetof(RandomState, mrgState) == 0xA3C);
 

@@ -4,6 +4,7 @@
 
 #include "game/input/pad_state.h"
 #include "game/render/depth_params.h"
+#include "game/render/frame_render_data.h"
 #include "game/render/timing_markers.h"
 #include "support/fake_routine.h"
 #include "task_fixture.h"
@@ -329,19 +330,22 @@ TEST_F(TaskRunnerTest, EmptyListVisitsNothing) {
 TEST_F(TaskRunnerTest, RunIsStampedAndTheTimingDisplayDrawnInTheFirstPass) {
     guest::testing::FakeRoutine stamps(&render::ReadTimeStamp);
     guest::testing::FakeRoutine bars(&render::DrawTimingBar);
-    guest::testing::FakeRoutine params(&render::SetFloatParamWithFloor);
     std::vector<std::string> order;
-    bars.Invokes([&](float v) { order.push_back("bar " + std::to_string(v)); });
-    params.Invokes([&](float v) { order.push_back("param " + std::to_string(v)); });
+    // Each bar sees the floored parameter that the step before it stored.
+    bars.Invokes([&](float v) {
+        order.push_back("bar " + std::to_string(v) + " after " +
+                        std::to_string(LoadFloat(render::kFlooredParamAddress)));
+    });
     stamps.ReturnsInOrder({100, 250});
     g_taskRunnerImageData = {{1.0f, 2.0f, 3.0f, 4.0f}};
     manager_->showTiming = 1;
     Run();
     EXPECT_EQ(manager_->runStartStamp, 100u);
     EXPECT_EQ(manager_->runEndStamp, 250u);
-    EXPECT_EQ(order, (std::vector<std::string>{"bar 1.000000", "param 2.000000", "bar 3.000000", "param 4.000000"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"bar 1.000000 after 0.000000", "bar 3.000000 after 2.000000"}));
+    EXPECT_EQ(LoadFloat(render::kFlooredParamAddress), 4.0f);
     Run(true);  // later passes draw nothing
-    EXPECT_EQ(order.size(), 4u);
+    EXPECT_EQ(order.size(), 2u);
     EXPECT_EQ(stamps.callCount(), 4u);
     g_taskRunnerImageData = {};
 }

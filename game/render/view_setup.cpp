@@ -1,0 +1,9 @@
+// View set-up.
+#include "game/render/view_setup.h"
+
+namespace game::render {
+
+GUEST_PENDING(UpdateViewCamera, (GuestPtr<ViewRecord> view), view);
+GUEST_PENDING(SetDefaultViewMapping, (GuestPtr<ViewRecord> view), view);
+
+}  // namespace game::render

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/camera/blend_set.h"
+#include "game/framework/light_environment.h"
+#include "game/render/view_records.h"
+#include "game/render/view_setup.h"
+#include "render_fixture.h"
+
+namespace game::render::testing {
+namespace {
+
+class ViewRecordsTest : public RenderTest {
+protected:
+    static constexpr GuestAddress kSlotBase = 0x82120000;
+
+    ViewRecordsTest()
+        : slot1_(kSlotBase + 4),
+          slot7_(kSlotBase + 28),
+          slot10_(kSlotBase + 40),
+          camera_(&UpdateViewCamera),
+          defaults_(&SetDefaultViewMapping),
+          blendSet_(&camera::UpdateBlendSet),
+          fog_(&framework::ApplyEnvironmentFog) {
+        std::vector<GuestAddress> slots(16, 0);
+        for (uint32_t i = 0; i < 16; ++i) slots[i] = kSlotBase + 4 * i;
+        GuestAddress table = Alloc(64);
+        for (uint32_t i = 0; i < 16; ++i) Store32(table + 4 * i, slots[i]);
+        for (uint32_t j = 0; j < kViewRecordCount; ++j)
+            Store32(ViewRecordAt(j).Address() + offsetof(ViewRecord, renderObject), table);
+        slot7_.Invokes([this](GuestAddress, GuestAddress m, uint32_t flag) {
+            calls_.push_back("7:" + std::to_string(m) + "," + std::to_string(flag));
+        });
+        slot10_.Invokes([this](GuestAddress, GuestAddress block) { calls_.push_back("10:" + std::to_string(block)); });
+        Store32(kLayerViewSetPointerAddress, 0x20FF0000);
+    }
+
+    GuestPtr<ViewRecord> Enabled() {
+        GuestPtr<ViewRecord> view = ViewRecordAt(1);
+        view->enabled = 1;
+        view->screenScale = 3.5f;
+        view->projectionMatrix = GuestPtr<framework::Matrix44>(view.Address() + 256);
+        view->viewMatrix = GuestPtr<framework::Matrix44>(view.Address());
+        return view;
+    }
+
+    guest::testing::FakeRoutine<void(GuestAddress, GuestAddress)> slot1_;
+    guest::testing::FakeRoutine<void(GuestAddress, GuestAddress, uint32_t)> slot7_;
+    guest::testing::FakeRoutine<void(GuestAddress, GuestAddress)> slot10_;
+    guest::testing::FakeRoutine<decltype(UpdateViewCamera)> camera_;
+    guest::testing::FakeRoutine<decltype(SetDefaultViewMapping)> defaults_;
+    guest::testing::FakeRoutine<decltype(camera::UpdateBlendSet)> blendSet_;
+    guest::testing::FakeRoutine<decltype(framework::ApplyEnvironmentFog)> fog_;
+    std::vector<std::string> calls_;
+};
+
+TEST_F(ViewRecordsTest, StartUpSetsUpFiveRecordsWithOnlyViewZeroEnabled) {
+    SetUpViewRecords();
+    for (uint32_t j = 0; j < kViewRecordCount; ++j) {
+        GuestPtr<ViewRecord> view = ViewRecordAt(j);
+        EXPECT_EQ(view.Address(), 0x825A1EB0u + 5040u * j);
+        EXPECT_EQ(view->viewNumber, j + 1);
+        EXPECT_EQ(view->base, view.Address());
+        EXPECT_EQ(view->secondAreaAddress, view.Address() + 768);
+        EXPECT_EQ(view->enabled, j == 0 ? 1 : 0) << j;
+    }
+    EXPECT_EQ(ViewRecordAt(0)->viewSwitch, 1);
+    EXPECT_EQ(Load32(kCurrentViewAddress), ViewRecordAt(0).Address());
+    // Each record: matrices at set-up and again after its number is written.
+    ASSERT_EQ(camera_.callCount(), 10u);
+    EXPECT_EQ(std::get<0>(camera_.calls()[1]).Address(), ViewRecordAt(0).Address());
+    EXPECT_EQ(defaults_.callCount(), 5u);
+    ASSERT_EQ(slot1_.callCount(), 5u);
+    EXPECT_EQ(std::get<1>(slot1_.calls()[2]), ViewRecordAt(2).Address() + 2412);
+    EXPECT_EQ(std::get<0>(slot1_.calls()[2]), ViewRecordAt(2).Address() + 4464);
+}
+
+TEST_F(ViewRecordsTest, FinishViewMakesThePendingFlagsCurrent) {
+    GuestPtr<ViewRecord> view = ViewRecordAt(3);
+    const uint8_t pending[4] = {1, 0, 1, 0};
+    for (int i = 0; i < 4; ++i) view->pendingFlags[i] = pending[i];
+    view->viewSwitch = 1;
+    FinishView(view);
+    EXPECT_EQ(view->enabled, 1);
+    EXPECT_EQ(view->viewSwitch, 0);
+    EXPECT_EQ(view->clearColourFlag, 1);
+    EXPECT_EQ(view->clearDepthFlag, 0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(view->pendingFlags[i], pending[i]);
+}
+
+TEST_F(ViewRecordsTest, DisabledViewGetsItsCameraAndMatricesOnly) {
+    GuestPtr<ViewRecord> view = ViewRecordAt(2);
+    PrepareViewPass(view);
+    ASSERT_EQ(blendSet_.callCount(), 1u);
+    EXPECT_EQ(std::get<0>(blendSet_.calls()[0]), view.Address() + 1700);
+    EXPECT_EQ(camera_.callCount(), 1u);
+    EXPECT_TRUE(calls_.empty());
+    EXPECT_EQ(fog_.callCount(), 0u);
+}
+
+TEST_F(ViewRecordsTest, SuppressedViewRunsOnlyTheLayerStep) {
+    GuestPtr<ViewRecord> view = Enabled();
+    view->viewport.width = 7.0f;
+    Suppress(true);
+    PrepareViewPass(view);
+    EXPECT_TRUE(calls_.empty());
+    EXPECT_EQ(static_cast<float>(view->viewport.width), 7.0f);
+    ASSERT_EQ(fog_.callCount(), 1u);
+    EXPECT_EQ(std::get<0>(fog_.calls()[0]), 0x20FF0000u);
+}
+
+TEST_F(ViewRecordsTest, EnabledViewFillsTheViewportBlockAndFeedsTheRenderObject) {
+    GuestPtr<ViewRecord> view = Enabled();
+    PrepareViewPass(view);
+    const float expected[] = {3.5f, 640.0f, 360.0f, 1280.0f, 720.0f, 0.0f, 1.0f, 1280.0f, 720.0f, kNear, kFar};
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(F(view.Address() + 4968 + 4 * i), expected[i]) << 4968 + 4 * i;
+    std::vector<std::string> order = {"7:" + std::to_string(view.Address() + 256) + ",1",
+                                      "10:" + std::to_string(view.Address() + 4960),
+                                      "7:" + std::to_string(view.Address()) + ",0"};
+    EXPECT_EQ(calls_, order);
+    EXPECT_EQ(fog_.callCount(), 1u);
+}
+
+}  // namespace
+}  // namespace game::render::testing

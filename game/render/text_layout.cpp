@@ -533,9 +533,8 @@ void LookupGlyph(GuestPtr<TextLayoutContext> context, uint32_t lead, uint32_t tr
     float cellX;
     if (jis <= 0x4F7E) {
         int32_t index = GridIndex(jis);
-        // Codes between the symbol rows and the first kanji row would give a
-        // cell before the first one; they draw the fallback glyph instead
-        // (the console read in front of the width table).
+        // A cell outside the two pages (no code the conversions above give
+        // reaches one) draws the fallback glyph.
         if (index < 0 || index >= static_cast<int32_t>(2 * kCellsPerPage)) index = GridIndex(kFallbackJis);
         cell = GridCell(index);
         cellX = static_cast<float>(cell.x);

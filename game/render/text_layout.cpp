@@ -364,8 +364,12 @@ int32_t Conversion(Layout& layout, GuestPtr<GlyphQuad> glyphs, int32_t capacity)
         }
         case 'C': {
             GuestAddress colour = layout.NextInt();
-            if (colour >= kLowestArgumentAddress)
-                ctx.colour = framework::PackColourFloat4(GuestPtr<framework::Float4>(colour));
+            if (colour < kLowestArgumentAddress) return 0;
+            // Copied word by word: the caller's colour need not be aligned.
+            GuestStackFrame frame(sizeof(framework::Float4));
+            GuestAddress copy = frame.Take(sizeof(framework::Float4), 16);
+            for (uint32_t k = 0; k < 16; k += 4) Store32(copy + k, Load32(colour + k));
+            ctx.colour = framework::PackColourFloat4(GuestPtr<framework::Float4>(copy));
             return 0;
         }
         case '@': {

@@ -14,13 +14,13 @@ namespace {
 
 using guest::GuestAddress;
 
-constexpr GuestAddress kFont = 0x20000000;      // header, extra codes, width table
+constexpr GuestAddress kFont = 0x20000000;  // header, extra codes, width table
 constexpr GuestAddress kContext = 0x20010000;
-constexpr GuestAddress kPool = 0x20100000;      // targets of addresses in the arguments
+constexpr GuestAddress kPool = 0x20100000;  // targets of addresses in the arguments
 constexpr uint32_t kPoolSize = 0x10000;
 constexpr GuestAddress kArgs = 0x20200000;
 constexpr uint32_t kArgSlots = 32;
-constexpr GuestAddress kTextEnd = 0x20402000;   // a guard page from here
+constexpr GuestAddress kTextEnd = 0x20402000;    // a guard page from here
 constexpr GuestAddress kGlyphsEnd = 0x20502000;  // a guard page from here
 constexpr uint32_t kMaxText = 4000;
 
@@ -86,8 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     context->widthTable = kFont + 0x100;
     context->proportional = settings & 1;
     context->style = (settings >> 1) & 3;
-    int32_t n = game::render::LayoutText(context, guest::GuestPtr<game::render::GlyphQuad>(glyphs), capacity, text,
-                                         kArgs);
+    int32_t n =
+        game::render::LayoutText(context, guest::GuestPtr<game::render::GlyphQuad>(glyphs), capacity, text, kArgs);
     if (n < 0 || n > capacity) __builtin_trap();
     return 0;
 }

@@ -28,8 +28,8 @@ struct World {
     fuzz::GuestWorld guest;
     World() {
         fuzz::SilenceLogCategory("cpu");
-        guest.memory.Protect(kTextEnd, 4096, false);
-        guest.memory.Protect(kGlyphsEnd, 4096, false);
+        if (!guest.memory.Protect(kTextEnd, 4096, false) || !guest.memory.Protect(kGlyphsEnd, 4096, false))
+            __builtin_trap();
         auto& font = game::render::g_textLayoutImageData;
         font.glyphCellSize = 20.0f;
         font.spaceAdvanceProportional = 10.0f;

@@ -63,6 +63,36 @@ void WriteScreenLine(const Point3& a, const Point3& b, uint32_t colourA, uint32_
 
 float SmallerZ(const Point3& a, const Point3& b) { return a.z < b.z ? a.z : b.z; }
 
+// A kind-3 polygon of `count` vertices (x, y, z of 16-byte records): each z
+// divided by `depthDivisor` unless it is exactly 1.0, the key the mean stored
+// depth. Not while drawing is suppressed, nor for fewer than three vertices.
+template <class ColourOf>
+void RecordPolygon(int32_t count, GuestPtr<Float4> vertices, uint32_t mode, float depthDivisor, ColourOf colourOf) {
+    if (DrawSuppressed() || count < 3) return;
+    GuestPtr<RenderCommandList> list = CommandList();
+    uint64_t payload = sizeof(PolygonCommand) + uint64_t{sizeof(PolygonVertex)} * static_cast<uint32_t>(count);
+    if (!CommandFits(list, payload)) return;
+    GuestPtr<PolygonCommand> polygon(AllocRenderCommand(list, kPolygonKind));
+    polygon->mode = mode;
+    polygon->count = static_cast<uint32_t>(count);
+    GuestPtr<PolygonVertex> out(polygon.Address() + sizeof(PolygonCommand));
+    bool scaled = !(depthDivisor == 1.0f);  // NaN divides too
+    float r = scaled ? 1.0f / depthDivisor : 1.0f;
+    float sum = 0.0f;
+    for (int32_t i = 0; i < count; ++i) {
+        uint32_t colour = colourOf(i);
+        float z = vertices[i].z;
+        if (scaled) z = z * r;
+        out[i].x = static_cast<float>(vertices[i].x);
+        out[i].y = static_cast<float>(vertices[i].y);
+        out[i].z = z;
+        out[i].colour = colour;
+        sum = sum + z;
+    }
+    CommitRenderCommand(list, static_cast<GuestAddress>(polygon.Address() + payload), sum / static_cast<float>(count),
+                        0);
+}
+
 }  // namespace
 
 void AssignSetEntry(GuestAddress object, GuestAddress set, int32_t index) {
@@ -103,57 +133,15 @@ GUEST_ROUTINE_AT(0x821E7B28, RecordScreenRect);
 
 void DrawPolygonFloatColours(int32_t count, GuestPtr<Float4> positions, GuestPtr<Float4> colours, uint32_t mode,
                              float depthDivisor) {
-    if (DrawSuppressed() || count < 3) return;
-    GuestPtr<RenderCommandList> list = CommandList();
-    uint64_t payload = sizeof(PolygonCommand) + uint64_t{sizeof(PolygonVertex)} * static_cast<uint32_t>(count);
-    if (!CommandFits(list, payload)) return;
-    GuestPtr<PolygonCommand> polygon(AllocRenderCommand(list, kPolygonKind));
-    polygon->mode = mode;
-    polygon->count = static_cast<uint32_t>(count);
-    GuestPtr<PolygonVertex> vertices(polygon.Address() + sizeof(PolygonCommand));
-    bool scaled = depthDivisor != 1.0f;
-    float r = scaled ? 1.0f / depthDivisor : 1.0f;
     float colourScale = framework::ColourFullScale();
-    float sum = 0.0f;
-    for (int32_t i = 0; i < count; ++i) {
-        uint32_t colour = framework::PackColourFloat4Scaled(colours + i, colourScale);
-        float z = positions[i].z;
-        if (scaled) z = z * r;
-        vertices[i].x = static_cast<float>(positions[i].x);
-        vertices[i].y = static_cast<float>(positions[i].y);
-        vertices[i].z = z;
-        vertices[i].colour = colour;
-        sum = sum + z;
-    }
-    CommitRenderCommand(list, static_cast<GuestAddress>(polygon.Address() + payload), sum / static_cast<float>(count),
-                        0);
+    RecordPolygon(count, positions, mode, depthDivisor,
+                  [&](int32_t i) { return framework::PackColourFloat4Scaled(colours + i, colourScale); });
 }
 GUEST_ROUTINE_AT(0x821E7C08, DrawPolygonFloatColours);
 
 void DrawPolygonPackedColours(int32_t count, GuestPtr<Float4> vertices, GuestPtr<be<uint32_t>> colours, uint32_t mode,
                               float depthScale) {
-    if (DrawSuppressed() || count < 3) return;
-    GuestPtr<RenderCommandList> list = CommandList();
-    uint64_t payload = sizeof(PolygonCommand) + uint64_t{sizeof(PolygonVertex)} * static_cast<uint32_t>(count);
-    if (!CommandFits(list, payload)) return;
-    GuestPtr<PolygonCommand> polygon(AllocRenderCommand(list, kPolygonKind));
-    polygon->mode = mode;
-    polygon->count = static_cast<uint32_t>(count);
-    GuestPtr<PolygonVertex> out(polygon.Address() + sizeof(PolygonCommand));
-    bool scaled = !(depthScale == 1.0f);
-    float r = scaled ? 1.0f / depthScale : 1.0f;
-    float sum = 0.0f;
-    for (int32_t i = 0; i < count; ++i) {
-        float z = vertices[i].z;
-        if (scaled) z = z * r;
-        out[i].x = static_cast<float>(vertices[i].x);
-        out[i].y = static_cast<float>(vertices[i].y);
-        out[i].z = z;
-        out[i].colour = static_cast<uint32_t>(colours[i]);
-        sum = sum + z;
-    }
-    CommitRenderCommand(list, static_cast<GuestAddress>(polygon.Address() + payload), sum / static_cast<float>(count),
-                        0);
+    RecordPolygon(count, vertices, mode, depthScale, [&](int32_t i) { return static_cast<uint32_t>(colours[i]); });
 }
 GUEST_ROUTINE_AT(0x821E7D98, DrawPolygonPackedColours);
 

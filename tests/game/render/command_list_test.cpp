@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/render/command_list.h"
 #include "game/render/immediate_draw.h"
 #include "render_fixture.h"
@@ -148,6 +150,8 @@ TEST_F(CommandListTest, ModesAndKeyMapping) {
         {"split: 1 / key of 0.5 starts the near half", 2, 2.0f, 0, 8186},
         {"split: near keys end the near half", 2, 1.0f, 0, 8189},
         {"split: order value 0.75", 2, 0.75f, 1, 8187},
+        {"a distance that is not a number is kept, in the first bucket", 1, NAN, 0, 0},
+        {"split: not a number takes the near half", 2, NAN, 0, 8186},
     };
     for (const auto& c : cases) {
         ResetCommandList(list);

@@ -533,6 +533,21 @@ TEST_F(StripTest, MeanDepthIsWrittenEvenWhenTheListDropsTheCommand) {
     EXPECT_EQ(ran_.size(), 1u);
 }
 
+TEST_F(StripTest, TexturedStripMeanCountsOnlyDepthsBeyondTheNearLimit) {
+    Type(3);
+    GuestPtr<StripPoint> p = Points(4);
+    p[0].z = 0.1f;
+    p[1].z = 3.0f;
+    p[2].z = 5.0f;
+    p[3].z = 0.2f;
+    work_->matrixMode = 2;
+    RecordWorldStrip(node_);
+    EXPECT_EQ(F(GuestAddressOf(&work_->meanDepth)), 4.0f);
+    for (int i = 0; i < 4; ++i) p[i].z = 0.1f;
+    RecordWorldStrip(node_);
+    EXPECT_EQ(F(GuestAddressOf(&work_->meanDepth)), 0.0f);
+}
+
 TEST_F(StripTest, TexturedStripDetailValue) {
     g_frameRenderImageData.stripDetailFactor = 1.0f;
     g_frameRenderImageData.stripDetailScale = 2.0f;

@@ -10,6 +10,9 @@
 // bufferLimit, and a command is filed only when the next header still fits
 // before bufferEnd; recorders check with CommandFits before they write a
 // payload, so nothing is ever written past bufferEnd.
+//
+// While DrawSuppressFlag (the byte input::PadTime()->drawSuppressFlag, which
+// the frame driver sets) is non-zero, no commit records or runs anything.
 #pragma once
 
 #include <cstddef>

@@ -51,10 +51,35 @@ uint32_t WithAlpha(uint32_t colour, float factor) {
     return (colour & 0xFFFFFF00u) | alpha;
 }
 
-void RecordScreenVariant(GuestPtr<SpriteList> list, ScreenVariant variant) {
+// The common frame of the recorders: nothing while drawing is suppressed or
+// the list is empty; else each enabled entry in array order, with its position
+// and its texture-coordinate frame. `record` answers false to stop.
+template <class Record>
+void ForEachDrawnEntry(GuestPtr<SpriteList> list, Record record) {
     GuestAddress table;
     bool isDefault;
     if (!BeginSprites(list, table, isDefault)) return;
+    uint32_t count = list->entryCount;
+    GuestPtr<SpriteEntry> entries(list->entries);
+    for (uint32_t i = 0; i < count; ++i) {
+        SpriteEntry& e = entries[i];
+        if (e.enabled == 0) continue;
+        if (!record(e, EntryPoint(e), FrameRecord(table, isDefault, e.frame))) return;
+    }
+}
+
+// The words and bytes every sprite command takes over unchanged.
+template <class Command>
+void PassThrough(Command& c, const SpriteList& list, const SpriteEntry& e) {
+    c.texture = static_cast<uint32_t>(list.texture);
+    c.commandWord = static_cast<uint32_t>(list.commandWord);
+    c.level = list.level;
+    c.byte6C = list.byte6C;
+    c.byte6D = list.byte6D;
+    c.passByte = e.passByte;
+}
+
+void RecordScreenVariant(GuestPtr<SpriteList> list, ScreenVariant variant) {
     GuestPtr<RenderCommandList> commands = CommandList();
     GuestPtr<ViewRecord> view = CurrentViewRecord();
     framework::native::Mat44 viewProjection = framework::native::Load(*view->screenViewProjection);
@@ -65,16 +90,11 @@ void RecordScreenVariant(GuestPtr<SpriteList> list, ScreenVariant variant) {
     float weightScale = LoadFloat(kSpriteWeightScaleAddress);
     float weightBias = LoadFloat(kSpriteWeightBiasAddress);
     uint32_t type = list->typeBits & 0x1Fu;
-    uint32_t count = list->entryCount;
-    GuestPtr<SpriteEntry> entries(list->entries);
-    for (uint32_t i = 0; i < count; ++i) {
-        SpriteEntry& e = entries[i];
-        if (e.enabled == 0) continue;
-        EntryPosition p = EntryPoint(e);
+    ForEachDrawnEntry(list, [&](SpriteEntry& e, const EntryPosition& p, GuestAddress frame) {
         Vec4 q = framework::native::TransformPoint(viewProjection, {p.x, p.y, p.z, 1.0f});
         e.depth = q.w;
         bool drawn = variant == ScreenVariant::kFaded ? q.w > fadeStart : q.w > nearLimit;
-        if (!drawn) continue;
+        if (!drawn) return true;
         uint32_t kind = variant == ScreenVariant::kFaded || type == 5 ? kRotatedSpriteKind : kScreenSpriteKind;
         uint32_t colour = ResolveSpriteColour(GuestPtr<SpriteEntry>(GuestAddressOf(&e)));
         if (variant == ScreenVariant::kPlain) {
@@ -86,7 +106,7 @@ void RecordScreenVariant(GuestPtr<SpriteList> list, ScreenVariant variant) {
                     : framework::ExpF(framework::LogAbsF(q.w - fadeStart) * LoadFloat(kSpriteFadeExponentAddress));
             colour = WithAlpha(colour, f);
         }
-        if (!CommandFits(commands, sizeof(ScreenSpriteCommand))) return;
+        if (!CommandFits(commands, sizeof(ScreenSpriteCommand))) return false;
         GuestPtr<ScreenSpriteCommand> c(AllocRenderCommand(commands, kind));
         float r = 1.0f / q.w;
         float x = q.x * r, y = q.y * r;
@@ -106,15 +126,9 @@ void RecordScreenVariant(GuestPtr<SpriteList> list, ScreenVariant variant) {
             c->extents[2] = height * co;
             c->extents[3] = height * s;
         }
-        SelectQuadCornerOrder(c.Address() + offsetof(ScreenSpriteCommand, uv), FrameRecord(table, isDefault, e.frame),
-                              e.rotation);
+        SelectQuadCornerOrder(c.Address() + offsetof(ScreenSpriteCommand, uv), frame, e.rotation);
         c->colour = colour;
-        c->texture = static_cast<uint32_t>(list->texture);
-        c->commandWord = static_cast<uint32_t>(list->commandWord);
-        c->level = list->level;
-        c->byte6C = list->byte6C;
-        c->byte6D = list->byte6D;
-        c->passByte = e.passByte;
+        PassThrough(*c, *list, e);
         c->weight = __builtin_fmaf(weightScale, SpriteScreenWeight(x, y, width, height), weightBias);
         float divisor = e.sizeOrDivisor;
         float d;
@@ -123,32 +137,25 @@ void RecordScreenVariant(GuestPtr<SpriteList> list, ScreenVariant variant) {
         else d = FarDepthLimit();
         c->depth = d;
         CommitRenderCommandEx(commands, c.Address() + sizeof(ScreenSpriteCommand), d, list->commitOptions);
-    }
+        return true;
+    });
 }
 
 }  // namespace
 
 void RecordFlatSprites(GuestPtr<SpriteList> list) {
-    GuestAddress table;
-    bool isDefault;
-    if (!BeginSprites(list, table, isDefault)) return;
     GuestPtr<RenderCommandList> commands = CommandList();
     float nearLimit = NearDepthLimit();
     uint32_t type = list->typeBits & 0x1Fu;
-    uint32_t count = list->entryCount;
-    GuestPtr<SpriteEntry> entries(list->entries);
-    for (uint32_t i = 0; i < count; ++i) {
-        SpriteEntry& e = entries[i];
-        if (e.enabled == 0) continue;
-        EntryPosition p = EntryPoint(e);
+    ForEachDrawnEntry(list, [&](SpriteEntry& e, const EntryPosition& p, GuestAddress frame) {
         float z = p.z;
         float l = ComputeDepthScaleFactor(z);
         e.depth = z;
-        if (!(z > nearLimit)) continue;
+        if (!(z > nearLimit)) return true;
         uint32_t colour = ResolveSpriteColour(GuestPtr<SpriteEntry>(GuestAddressOf(&e)));
         uint32_t kind = type == 2 ? kFlatSpriteKind : kFlatSpriteAltKind;
         list->flatKindByte = kind == kFlatSpriteKind ? 0 : (type == 6 ? 2 : 1);
-        if (!CommandFits(commands, sizeof(FlatSpriteCommand))) return;
+        if (!CommandFits(commands, sizeof(FlatSpriteCommand))) return false;
         GuestPtr<FlatSpriteCommand> c(AllocRenderCommand(commands, kind));
         if (kind == kFlatSpriteAltKind) c->angle = static_cast<float>(e.angle);
         float s = e.sizeOrDivisor;
@@ -164,22 +171,17 @@ void RecordFlatSprites(GuestPtr<SpriteList> list) {
         }
         c->x = p.x;
         c->y = p.y;
-        SelectQuadCornerOrder(c.Address() + offsetof(FlatSpriteCommand, uv), FrameRecord(table, isDefault, e.frame),
-                              e.rotation);
+        SelectQuadCornerOrder(c.Address() + offsetof(FlatSpriteCommand, uv), frame, e.rotation);
         c->width = e.widthA * e.widthB;
         c->height = e.heightB * e.heightA;
-        c->texture = static_cast<uint32_t>(list->texture);
-        c->commandWord = static_cast<uint32_t>(list->commandWord);
         c->colour = colour;
         c->modeBits30 = e.modeBits & 0x30u;
         c->modeBitsC0 = e.modeBits & 0xC0u;
         c->listFlags = static_cast<uint16_t>(list->flags);
-        c->level = list->level;
-        c->byte6C = list->byte6C;
-        c->byte6D = list->byte6D;
-        c->passByte = e.passByte;
+        PassThrough(*c, *list, e);
         CommitRenderCommandEx(commands, c.Address() + sizeof(FlatSpriteCommand), key, options);
-    }
+        return true;
+    });
 }
 GUEST_ROUTINE_AT(0x821ED4B0, RecordFlatSprites);
 

@@ -108,7 +108,7 @@ struct SupportPoint {
     be<uint32_t> contact;       // +0x08  contact << 24 (a byte 1 or 0, then three zero bytes)
     be<int32_t> kind;           // +0x0C  0, 0x01000000 or -1
     be<float> heightAboveRoot;  // +0x10  y of the point's bone minus y of bone 0
-    be<uint32_t> word14;        // +0x14
+    be<float> smoothedGround;   // +0x14  smoothed ground level, kept by the skeleton update
 };
 static_assert(offsetof(SupportPoint, contact) == 0x08);
 static_assert(offsetof(SupportPoint, kind) == 0x0C);

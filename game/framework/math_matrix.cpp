@@ -33,22 +33,6 @@ void RotateAboutAxis(GuestPtr<Matrix44> m, Axis axis, GameAngle angle) {
     StoreRotationRows(*m, rotation);
 }
 
-Mat44 Transposed(const Mat44& in) {
-    Mat44 out = in;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) out.m[i][j] = in.m[j][i];
-    return out;
-}
-
-Vec4 Row(const Mat44& m, int r) { return {m.m[r][0], m.m[r][1], m.m[r][2], m.m[r][3]}; }
-
-void SetRow(Mat44& m, int r, const Vec4& v, float column3) {
-    m.m[r][0] = v.x;
-    m.m[r][1] = v.y;
-    m.m[r][2] = v.z;
-    m.m[r][3] = column3;
-}
-
 float Length3(const Vec4& v) { return std::sqrt(native::LengthSq3(v)); }
 
 void StoreAngles(FloatPtr axOut, FloatPtr ayOut, FloatPtr azOut, float ax, float ay, float az) {
@@ -75,21 +59,13 @@ void Mat44ResetRotation(GuestPtr<Matrix44> m) {
 GUEST_ROUTINE_AT(0x820E0208, Mat44ResetRotation);
 
 void Mat44TransposeRotation(GuestPtr<Matrix44> out, GuestPtr<Matrix44> in) {
-    native::Store(*out, Transposed(native::Load(*in)));
+    native::Store(*out, native::TransposeRotation(native::Load(*in)));
 }
 GUEST_ROUTINE_AT(0x820E0250, Mat44TransposeRotation);
 
 namespace {
 MATH_HOT_ROUTINE void Mat44InverseRigidKernel(GuestPtr<Matrix44> out, GuestPtr<Matrix44> in) {
-    Mat44 source = native::Load(*in);
-    Vec4 t{source.m[3][0], source.m[3][1], source.m[3][2], 1.0f};
-    Mat44 result = Transposed(source);
-    Vec4 turned = native::TransformNormal(result, t);
-    result.m[3][0] = -turned.x;
-    result.m[3][1] = -turned.y;
-    result.m[3][2] = -turned.z;
-    result.m[3][3] = 1.0f;
-    native::Store(*out, result);
+    native::Store(*out, native::InverseRigid(native::Load(*in)));
 }
 }  // namespace
 
@@ -128,23 +104,7 @@ void Mat44RotationZ(GuestPtr<Matrix44> m, GameAngle angle) { RotateAboutAxis(m, 
 GUEST_ROUTINE(Mat44RotationZ);
 
 void QuatToMat44(GuestPtr<Matrix44> m, GuestPtr<Quaternion> q) {
-    Vec4 v = native::Load(*q);
-    float x = v.x, y = v.y, z = v.z, w = v.w;
-    Mat44 r;
-    r.m[0][0] = Fnmsub(2.0f, Fmadd(z, z, y * y), 1.0f);
-    r.m[0][1] = 2.0f * Fmadd(z, w, x * y);
-    r.m[0][2] = 2.0f * Fnmsub(y, w, x * z);
-    r.m[0][3] = 0.0f;
-    r.m[1][0] = 2.0f * Fnmsub(z, w, x * y);
-    r.m[1][1] = Fnmsub(2.0f, Fmadd(z, z, x * x), 1.0f);
-    r.m[1][2] = 2.0f * Fmadd(x, w, y * z);
-    r.m[1][3] = 0.0f;
-    r.m[2][0] = 2.0f * Fmadd(y, w, x * z);
-    r.m[2][1] = 2.0f * Fnmsub(x, w, y * z);
-    r.m[2][2] = Fnmsub(2.0f, Fmadd(y, y, x * x), 1.0f);
-    r.m[2][3] = 0.0f;
-    r.m[3][3] = 1.0f;
-    StoreRotationRows(*m, r);
+    StoreRotationRows(*m, native::QuatToRotation(native::Load(*q)));
 }
 GUEST_ROUTINE_AT(0x820E0AF8, QuatToMat44);
 
@@ -185,41 +145,15 @@ GUEST_ROUTINE_AT(0x820E0EC8, Mat44FromEulerXYZ);
 // axis.
 
 void Mat44ToEulerXYZ(GuestPtr<Matrix44> m, FloatPtr axOut, FloatPtr ayOut, FloatPtr azOut) {
-    Mat44 r = native::Load(*m);
-    float epsilon = MathEpsilon();
-    float radiansToAngle = RadiansToAngle();
     float ax, ay, az;
-    if (std::fabs(r.m[0][0]) < epsilon && std::fabs(r.m[0][1]) < epsilon) {
-        az = 0.0f;
-        ay = r.m[0][2] >= 0.0f ? kNegQuarterTurn : kQuarterTurn;
-        ax = native::AngleAtan2(-r.m[2][1], r.m[1][1], radiansToAngle);
-    } else {
-        az = native::AngleAtan2(r.m[0][1], r.m[0][0], radiansToAngle);
-        ax = native::AngleAtan2(r.m[1][2], r.m[2][2], radiansToAngle);
-        float c = std::fabs(r.m[0][1]) < std::fabs(r.m[0][0]) ? r.m[0][0] / native::AngleCos(az)
-                                                              : r.m[0][1] / native::AngleSin(az);
-        ay = native::AngleAtan2(-r.m[0][2], c, radiansToAngle);
-    }
+    native::ToEulerXYZ(native::Load(*m), MathEpsilon(), RadiansToAngle(), ax, ay, az);
     StoreAngles(axOut, ayOut, azOut, ax, ay, az);
 }
 GUEST_ROUTINE(Mat44ToEulerXYZ);
 
 void Mat44ToEulerZYX(GuestPtr<Matrix44> m, FloatPtr axOut, FloatPtr ayOut, FloatPtr azOut) {
-    Mat44 r = native::Load(*m);
-    float epsilon = MathEpsilon();
-    float radiansToAngle = RadiansToAngle();
     float ax, ay, az;
-    if (std::fabs(r.m[2][1]) < epsilon && std::fabs(r.m[2][2]) < epsilon) {
-        az = 0.0f;
-        ay = r.m[2][0] >= 0.0f ? kQuarterTurn : kNegQuarterTurn;
-        ax = native::AngleAtan2(r.m[1][2], r.m[1][1], radiansToAngle);
-    } else {
-        az = native::AngleAtan2(-r.m[1][0], r.m[0][0], radiansToAngle);
-        ax = native::AngleAtan2(-r.m[2][1], r.m[2][2], radiansToAngle);
-        float c = std::fabs(r.m[1][0]) < std::fabs(r.m[0][0]) ? r.m[0][0] / native::AngleCos(az)
-                                                              : -r.m[1][0] / native::AngleSin(az);
-        ay = native::AngleAtan2(r.m[2][0], c, radiansToAngle);
-    }
+    native::ToEulerZYX(native::Load(*m), MathEpsilon(), RadiansToAngle(), ax, ay, az);
     StoreAngles(axOut, ayOut, azOut, ax, ay, az);
 }
 GUEST_ROUTINE(Mat44ToEulerZYX);
@@ -247,45 +181,12 @@ GUEST_ROUTINE(Mat44ToEulerZXY);
 // ---- axis scaling, blending and projection ---------------------------------------
 
 void Mat44NormalizeAxes(GuestPtr<Matrix44> out, GuestPtr<Matrix44> in) {
-    Mat44 source = native::Load(*in);
-    float epsilon = LengthSqEpsilon();
-    Mat44 result;
-    for (int r = 0; r < 3; ++r) {
-        Vec4 v = Row(source, r);
-        if (native::LengthSq3(v) < epsilon) {
-            v = {r == 0 ? 1.0f : 0.0f, r == 1 ? 1.0f : 0.0f, r == 2 ? 1.0f : 0.0f, 0.0f};
-        } else {
-            v = native::Normalize3(v);
-        }
-        SetRow(result, r, v, 0.0f);
-    }
-    SetRow(result, 3, Row(source, 3), 1.0f);
-    native::Store(*out, result);
+    native::Store(*out, native::NormalizeAxes(native::Load(*in), LengthSqEpsilon()));
 }
 GUEST_ROUTINE(Mat44NormalizeAxes);
 
 void Mat44Blend(GuestPtr<Matrix44> out, GuestPtr<Matrix44> a, GuestPtr<Matrix44> b, float t) {
-    Mat44 ma = native::Load(*a);
-    Mat44 mb = native::Load(*b);
-    Mat44 result;
-    Vec4 x = native::Lerp4(Row(ma, 0), Row(mb, 0), t);
-    if (native::LengthSq3(x) < LengthSqEpsilon()) {
-        // The two x axes nearly cancel: take the nearer matrix's axes as they are.
-        const Mat44& chosen = t < 0.5f ? ma : mb;
-        for (int r = 0; r < 3; ++r) SetRow(result, r, Row(chosen, r), 0.0f);
-    } else {
-        x = native::Normalize3(x);
-        Vec4 y = native::Lerp4(Row(ma, 1), Row(mb, 1), t);
-        Vec4 z = native::Normalize3(native::Cross3(x, y));
-        y = native::Cross3(z, x);
-        SetRow(result, 0, x, 0.0f);
-        SetRow(result, 1, y, 0.0f);
-        SetRow(result, 2, z, 0.0f);
-    }
-    Vec4 ta{ma.m[3][0], ma.m[3][1], ma.m[3][2], 1.0f};
-    Vec4 tb{mb.m[3][0], mb.m[3][1], mb.m[3][2], 1.0f};
-    SetRow(result, 3, native::Lerp4(ta, tb, t), 1.0f);
-    native::Store(*out, result);
+    native::Store(*out, native::Blend(native::Load(*a), native::Load(*b), t, LengthSqEpsilon()));
 }
 GUEST_ROUTINE(Mat44Blend);
 

@@ -293,6 +293,161 @@ inline void SetEulerXYZRotation(Mat44& m, float ax, float ay, float az) {
     m = MultiplyRotation(m, rx);  // X x Y x Z
 }
 
+// ---- rotation parts, inverses and decompositions -------------------------------------
+
+// The upper 3 x 3 transposed; column 3 and the translation row kept.
+inline Mat44 TransposeRotation(const Mat44& in) {
+    Mat44 out = in;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) out.m[i][j] = in.m[j][i];
+    return out;
+}
+
+// Rotation transposed, translation -(t x transposed rotation), m33 = 1.
+inline Mat44 InverseRigid(const Mat44& source) {
+    Vec4 t{source.m[3][0], source.m[3][1], source.m[3][2], 1.0f};
+    Mat44 result = TransposeRotation(source);
+    Vec4 turned = TransformNormal(result, t);
+    result.m[3][0] = -turned.x;
+    result.m[3][1] = -turned.y;
+    result.m[3][2] = -turned.z;
+    result.m[3][3] = 1.0f;
+    return result;
+}
+
+// The rotation of a quaternion in rows 0 to 2 (column 3 zero) and m33 = 1;
+// the translation row of the result is zero.
+inline Mat44 QuatToRotation(const Vec4& v) {
+    float x = v.x, y = v.y, z = v.z, w = v.w;
+    Mat44 r;
+    r.m[0][0] = Fnmsub(2.0f, Fmadd(z, z, y * y), 1.0f);
+    r.m[0][1] = 2.0f * Fmadd(z, w, x * y);
+    r.m[0][2] = 2.0f * Fnmsub(y, w, x * z);
+    r.m[0][3] = 0.0f;
+    r.m[1][0] = 2.0f * Fnmsub(z, w, x * y);
+    r.m[1][1] = Fnmsub(2.0f, Fmadd(z, z, x * x), 1.0f);
+    r.m[1][2] = 2.0f * Fmadd(x, w, y * z);
+    r.m[1][3] = 0.0f;
+    r.m[2][0] = 2.0f * Fmadd(y, w, x * z);
+    r.m[2][1] = 2.0f * Fnmsub(x, w, y * z);
+    r.m[2][2] = Fnmsub(2.0f, Fmadd(y, y, x * x), 1.0f);
+    r.m[2][3] = 0.0f;
+    r.m[3][0] = 0.0f;
+    r.m[3][1] = 0.0f;
+    r.m[3][2] = 0.0f;
+    r.m[3][3] = 1.0f;
+    return r;
+}
+
+// The quaternion of the rotation in the upper 3 x 3 of m (the inverse of
+// QuatToRotation).
+inline Vec4 QuatFromRotation(const Mat44& m) {
+    float tr = m.m[0][0] + m.m[1][1] + m.m[2][2];
+    Vec4 q;
+    if (!(0.0f > tr)) {
+        float r = std::sqrt((1.0f + tr) * 0.25f);
+        float s = 0.25f / r;
+        q.x = (m.m[1][2] - m.m[2][1]) * s;
+        q.y = (m.m[2][0] - m.m[0][2]) * s;
+        q.z = (m.m[0][1] - m.m[1][0]) * s;
+        q.w = 0.25f / s;
+        return q;
+    }
+    // The branch of the largest diagonal element i; j and k follow it
+    // cyclically. Ties go to Y between x and y and to Z otherwise.
+    int i;
+    if (m.m[1][1] < m.m[0][0] && m.m[0][0] > m.m[2][2]) i = 0;
+    else if (m.m[1][1] < m.m[0][0]) i = 2;
+    else if (m.m[1][1] > m.m[2][2]) i = 1;
+    else i = 2;
+    int j = (i + 1) % 3;
+    int k = (i + 2) % 3;
+    float r = std::sqrt(0.25f * (Fmsub(2.0f, m.m[i][i], tr) + 1.0f));
+    float s = 0.25f / r;
+    q[i] = 0.25f / s;
+    q[j] = (m.m[i][j] + m.m[j][i]) * s;
+    q[k] = (m.m[i][k] + m.m[k][i]) * s;
+    q.w = (m.m[j][k] - m.m[k][j]) * s;
+    return q;
+}
+
+inline Vec4 MatRow(const Mat44& m, int r) { return {m.m[r][0], m.m[r][1], m.m[r][2], m.m[r][3]}; }
+
+inline void SetMatRow(Mat44& m, int r, const Vec4& v, float column3) {
+    m.m[r][0] = v.x;
+    m.m[r][1] = v.y;
+    m.m[r][2] = v.z;
+    m.m[r][3] = column3;
+}
+
+// Each axis row normalised (a row shorter than the threshold becomes its
+// unit axis), column 3 zero, translation kept, m33 = 1.
+inline Mat44 NormalizeAxes(const Mat44& source, float lengthSqEpsilon) {
+    Mat44 result;
+    for (int r = 0; r < 3; ++r) {
+        Vec4 v = MatRow(source, r);
+        if (LengthSq3(v) < lengthSqEpsilon) {
+            v = {r == 0 ? 1.0f : 0.0f, r == 1 ? 1.0f : 0.0f, r == 2 ? 1.0f : 0.0f, 0.0f};
+        } else {
+            v = Normalize3(v);
+        }
+        SetMatRow(result, r, v, 0.0f);
+    }
+    SetMatRow(result, 3, MatRow(source, 3), 1.0f);
+    return result;
+}
+
+// Axis rows lerped and re-orthonormalised, translations lerped.
+inline Mat44 Blend(const Mat44& ma, const Mat44& mb, float t, float lengthSqEpsilon) {
+    Mat44 result;
+    Vec4 x = Lerp4(MatRow(ma, 0), MatRow(mb, 0), t);
+    if (LengthSq3(x) < lengthSqEpsilon) {
+        // The two x axes nearly cancel: take the nearer matrix's axes as they are.
+        const Mat44& chosen = t < 0.5f ? ma : mb;
+        for (int r = 0; r < 3; ++r) SetMatRow(result, r, MatRow(chosen, r), 0.0f);
+    } else {
+        x = Normalize3(x);
+        Vec4 y = Lerp4(MatRow(ma, 1), MatRow(mb, 1), t);
+        Vec4 z = Normalize3(Cross3(x, y));
+        y = Cross3(z, x);
+        SetMatRow(result, 0, x, 0.0f);
+        SetMatRow(result, 1, y, 0.0f);
+        SetMatRow(result, 2, z, 0.0f);
+    }
+    Vec4 ta{ma.m[3][0], ma.m[3][1], ma.m[3][2], 1.0f};
+    Vec4 tb{mb.m[3][0], mb.m[3][1], mb.m[3][2], 1.0f};
+    SetMatRow(result, 3, Lerp4(ta, tb, t), 1.0f);
+    return result;
+}
+
+// The angles of the X-then-Y-then-Z rotation in m (inverse of SetEulerXYZRotation).
+inline void ToEulerXYZ(const Mat44& r, float epsilon, float radiansToAngle, float& ax, float& ay, float& az) {
+    if (std::fabs(r.m[0][0]) < epsilon && std::fabs(r.m[0][1]) < epsilon) {
+        az = 0.0f;
+        ay = r.m[0][2] >= 0.0f ? kNegQuarterTurn : kQuarterTurn;
+        ax = AngleAtan2(-r.m[2][1], r.m[1][1], radiansToAngle);
+    } else {
+        az = AngleAtan2(r.m[0][1], r.m[0][0], radiansToAngle);
+        ax = AngleAtan2(r.m[1][2], r.m[2][2], radiansToAngle);
+        float c = std::fabs(r.m[0][1]) < std::fabs(r.m[0][0]) ? r.m[0][0] / AngleCos(az) : r.m[0][1] / AngleSin(az);
+        ay = AngleAtan2(-r.m[0][2], c, radiansToAngle);
+    }
+}
+
+// The angles of the Z-then-Y-then-X rotation in m.
+inline void ToEulerZYX(const Mat44& r, float epsilon, float radiansToAngle, float& ax, float& ay, float& az) {
+    if (std::fabs(r.m[2][1]) < epsilon && std::fabs(r.m[2][2]) < epsilon) {
+        az = 0.0f;
+        ay = r.m[2][0] >= 0.0f ? kQuarterTurn : kNegQuarterTurn;
+        ax = AngleAtan2(r.m[1][2], r.m[1][1], radiansToAngle);
+    } else {
+        az = AngleAtan2(-r.m[1][0], r.m[0][0], radiansToAngle);
+        ax = AngleAtan2(-r.m[2][1], r.m[2][2], radiansToAngle);
+        float c = std::fabs(r.m[1][0]) < std::fabs(r.m[0][0]) ? r.m[0][0] / AngleCos(az) : -r.m[1][0] / AngleSin(az);
+        ay = AngleAtan2(r.m[2][0], c, radiansToAngle);
+    }
+}
+
 // ---- quaternions ---------------------------------------------------------------------
 
 // Hamilton product a (x) b: the rotation of b followed by that of a.

@@ -25,38 +25,6 @@ Vec4 FromAxis(const Vec4& axis, GameAngle angle) {
     return {axis.x * sn, axis.y * sn, axis.z * sn, cs};
 }
 
-// The quaternion of the rotation in the upper 3 x 3 of m (the inverse of
-// the matrix QuatToMat44 builds).
-Vec4 FromRotation(const Mat44& m) {
-    float tr = m.m[0][0] + m.m[1][1] + m.m[2][2];
-    Vec4 q;
-    if (!(0.0f > tr)) {
-        float r = std::sqrt((1.0f + tr) * 0.25f);
-        float s = 0.25f / r;
-        q.x = (m.m[1][2] - m.m[2][1]) * s;
-        q.y = (m.m[2][0] - m.m[0][2]) * s;
-        q.z = (m.m[0][1] - m.m[1][0]) * s;
-        q.w = 0.25f / s;
-        return q;
-    }
-    // The branch of the largest diagonal element i; j and k follow it
-    // cyclically. Ties go to Y between x and y and to Z otherwise.
-    int i;
-    if (m.m[1][1] < m.m[0][0] && m.m[0][0] > m.m[2][2]) i = 0;
-    else if (m.m[1][1] < m.m[0][0]) i = 2;
-    else if (m.m[1][1] > m.m[2][2]) i = 1;
-    else i = 2;
-    int j = (i + 1) % 3;
-    int k = (i + 2) % 3;
-    float r = std::sqrt(0.25f * (native::Fmsub(2.0f, m.m[i][i], tr) + 1.0f));
-    float s = 0.25f / r;
-    q[i] = 0.25f / s;
-    q[j] = (m.m[i][j] + m.m[j][i]) * s;
-    q[k] = (m.m[i][k] + m.m[k][i]) * s;
-    q.w = (m.m[j][k] - m.m[k][j]) * s;
-    return q;
-}
-
 // A half turn about an axis perpendicular to v: the cross product of v with
 // the coordinate axis it is least aligned with.
 Vec4 HalfTurnPerpendicularTo(const Vec4& v) {
@@ -134,14 +102,14 @@ void QuatFromUnitAxisAngle(GuestPtr<Quaternion> out, GameAngle angle, GuestPtr<F
 GUEST_ROUTINE(QuatFromUnitAxisAngle);
 
 void Mat44ToQuat(GuestPtr<Quaternion> out, GuestPtr<Matrix44> m) {
-    native::Store(*out, FromRotation(native::Load(*m)));
+    native::Store(*out, native::QuatFromRotation(native::Load(*m)));
 }
 GUEST_ROUTINE(Mat44ToQuat);
 
 void QuatFromEulerXYZ(GuestPtr<Quaternion> out, GameAngle ax, GameAngle ay, GameAngle az) {
     Mat44 rotation{};
     native::SetEulerXYZRotation(rotation, ax, ay, az);
-    native::Store(*out, FromRotation(rotation));
+    native::Store(*out, native::QuatFromRotation(rotation));
 }
 GUEST_ROUTINE(QuatFromEulerXYZ);
 

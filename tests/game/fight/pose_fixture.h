@@ -128,6 +128,7 @@ protected:
     PoseTest() {
         FillPoseImageData();
         guest::StoreFloat(kPoseWeightEpsilonAddress, 1.0e-4f);
+        guest::StoreFloat(game::framework::kRadiansToAngleAddress, 0.15915494f);
     }
     ~PoseTest() override { g_poseImageData = PoseImageData{}; }
 

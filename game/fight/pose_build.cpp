@@ -358,6 +358,12 @@ void BlendPhase(float oldValue, float w, be<float>& global, bool inclusiveLow) {
     global = WrapPhase(Fmadd(fresh, w, start * (1.0f - w)));
 }
 
+// The holder byte a motion names for slot k (motions are read byte-wise:
+// they need not be aligned).
+int32_t SlotParentByte(GuestAddress motion, int k) {
+    return static_cast<int8_t>(Load8(motion + offsetof(MotionHeader, slotParents) + k));
+}
+
 struct BuildWork {
     Xform acc[kSkeletonBoneCount];
     Xform sample[kSampleNodeCount];
@@ -383,7 +389,6 @@ void ProcessLayer(GuestPtr<FighterPoseState> state, BuildWork& w, int index, boo
     const float oldPhaseB = g.motionPhaseB;
     const GuestAddress motion =
         bank + Load32(bank + 8 + 4 * static_cast<uint32_t>(static_cast<int32_t>(layer.reference.motion)));
-    GuestPtr<MotionHeader> header(motion);
     const uint32_t flags = Load32(motion + 4);
     const float upper = s.upperBodyScale;
     const float lower = s.lowerBodyScale;
@@ -406,7 +411,7 @@ void ProcessLayer(GuestPtr<FighterPoseState> state, BuildWork& w, int index, boo
     sample[2].q = QuatMultiply(rootQ, sample[2].q);
     sample[14].q = QuatMultiply(rootQ, sample[14].q);
     for (int k = 0; k < kAttachmentSlotCount; ++k) {
-        if (header->slotParents[k] != 1) continue;
+        if (SlotParentByte(motion, k) != 1) continue;
         Xform& slot = sample[kFirstSlotBone + k];
         slot.q = QuatMultiply(rootQ, slot.q);
         slot.t = Rotate(rootQ, slot.t);
@@ -417,7 +422,7 @@ void ProcessLayer(GuestPtr<FighterPoseState> state, BuildWork& w, int index, boo
     sample[1].t = {sample[1].t.x * lower, sample[1].t.y * lower, sample[1].t.z * lower, sample[1].t.w};
 
     for (int k = 0; k < kAttachmentSlotCount; ++k) {
-        w.slotParents[k] = header->slotParents[k];
+        w.slotParents[k] = SlotParentByte(motion, k);
         if (w.slotParents[k] == -1) m |= 1ull << (22 + k);
     }
 
@@ -426,12 +431,12 @@ void ProcessLayer(GuestPtr<FighterPoseState> state, BuildWork& w, int index, boo
     if (overlayBank != 0) {
         overlay.reference.frame = 0.0f;
         overlay.reference.motion = 0;
-        GuestPtr<MotionHeader> overlayHeader(overlayBank + Load32(overlayBank + 8));
+        const GuestAddress overlayMotion = overlayBank + Load32(overlayBank + 8);
         uint64_t enable = 0;
         uint32_t taken = 0;
         for (int k = 0; k < kAttachmentSlotCount; ++k) {
             if (w.slotParents[k] != -2 && w.slotParents[k] != -3) continue;
-            w.slotParents[k] = overlayHeader->slotParents[k];
+            w.slotParents[k] = SlotParentByte(overlayMotion, k);
             enable |= 3ull << (25 + 2 * k);
             taken |= 1u << k;
         }
@@ -440,7 +445,7 @@ void ProcessLayer(GuestPtr<FighterPoseState> state, BuildWork& w, int index, boo
             m |= SampleMotionNative(overlayAddress, sample, defaults, c.hierarchicalChannels, 0, enable,
                                     overlay.headingA, overlay.headingB) >>
                  1;
-            if ((Load32(overlayHeader.Address() + 4) & kMotionOverlayTwist) != 0) {
+            if ((Load32(overlayMotion + 4) & kMotionOverlayTwist) != 0) {
                 for (int k = 0; k < kAttachmentSlotCount; ++k) {
                     if ((taken & (1u << k)) == 0) continue;
                     Xform& slot = sample[kFirstSlotBone + k];

@@ -1,0 +1,154 @@
+// The pose path of a match frame allocates nothing: neither through the
+// game's allocation hook nor on the host.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "game/fight/ground_support.h"
+#include "game/fight/pose_build.h"
+#include "game/fight/pose_setup.h"
+#include "game/fight/replay_pose.h"
+#include "game/fight/side_nodes.h"
+#include "game/fight/skeleton.h"
+#include "game/platform/memory.h"
+#include "pose_fixture.h"
+
+namespace {
+std::atomic<bool> g_countHostAllocations{false};
+std::atomic<long> g_hostAllocations{0};
+std::atomic<long> g_guestAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (g_countHostAllocations.load(std::memory_order_relaxed)) g_hostAllocations.fetch_add(1);
+    if (void* p = std::malloc(size != 0 ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace pose_allocation_testing {
+
+// Installed as the game's allocation hook: counts, and hands out nothing.
+guest::GuestAddress CountingAllocationHook(uint32_t size, uint32_t alignment) {
+    (void)size;
+    (void)alignment;
+    g_guestAllocations.fetch_add(1);
+    return 0;
+}
+GUEST_ROUTINE(CountingAllocationHook);
+
+}  // namespace pose_allocation_testing
+
+using namespace pose_testing;
+using game::framework::native::Store;
+using guest::testing::MotionSpec;
+
+namespace {
+
+class PoseAllocationTest : public PoseTest {
+protected:
+    struct Fighter {
+        GuestPtr<FighterPoseState> state;
+        GuestPtr<Matrix44> bones[3];
+        GuestPtr<PackedBoneRecord> replay;
+        GuestPtr<Float4> offset;
+    };
+
+    Fighter MakeFighter(GuestAddress bank) {
+        Fighter f;
+        f.state = GuestPtr<FighterPoseState>(Alloc(sizeof(FighterPoseState) + 64) + 32);
+        ConstructPoseState(f.state);
+        GuestPtr<BoneDefinition> defs(Alloc(64 * 30));
+        for (int t = 0; t < 30; ++t) {
+            defs[t].boneIndex = static_cast<uint8_t>(t);
+            defs[t].parentIndex = t == 0 ? 0xFF : static_cast<uint8_t>(t == 12 ? 0 : t - 1);
+            defs[t].kind = 0;
+            defs[t].restY = 0.1f;
+        }
+        SetupPoseStateFromBones(f.state, defs, 30);
+        for (int k = 0; k < 9; ++k) f.state->defaultHolders[k] = static_cast<int8_t>(k == 0 ? 9 : (k == 1 ? 13 : -1));
+        for (int l = 0; l < 2; ++l) {
+            MotionLayer& layer = f.state->layers[l];
+            layer.reference.motionBank = bank;
+            layer.reference.motion = l;
+            layer.boneMask = l == 0 ? ~0ull : 0x3Cull;
+            for (int b = 0; b < 31; ++b) layer.weights[b] = 0.5f;
+        }
+        SideLayer& side = f.state->side.layers[0];
+        side.reference.motionBank = bank;
+        side.nodeMask = 0x7FFF;
+        for (int k = 0; k < 15; ++k) side.weights[k] = 0.7f;
+        f.state->aimRequestA = static_cast<int16_t>(1);
+        f.state->lookTarget.x = 3.0f;
+        f.state->lookTarget.y = 1.5f;
+        f.state->lookTarget.w = 1.0f;
+        f.state->armMode = 1;
+        for (auto& set : f.bones) set = GuestPtr<Matrix44>(Alloc(64 * 256));
+        f.replay = GuestPtr<PackedBoneRecord>(Alloc(kPackedPoseBytes));
+        f.offset = GuestPtr<Float4>(Alloc(16));
+        return f;
+    }
+
+    void Frame(Fighter& f, int frame) {
+        FighterPoseState& s = *f.state;
+        GuestPtr<Matrix44> current = f.bones[frame % 3];
+        GuestPtr<Matrix44> previous = f.bones[(frame + 2) % 3];
+        for (int l = 0; l < 2; ++l) s.layers[l].reference.frame = static_cast<float>(frame % 40) * 0.75f;
+        s.side.layers[0].reference.frame = static_cast<float>(frame % 40);
+        s.blendSource = previous;
+        s.blendMask = 0xFFFFFFFFull;
+        for (int k = 0; k < 32; ++k) s.blendWeights[k] = 0.3f;
+        BuildFighterPose(f.state, current, 1);
+        BuildSideNodeMatrices(GuestPtr<SideNodeRecord>(f.state.Address() + offsetof(FighterPoseState, side)), current);
+        auto record = GuestPtr<GroundSupportRecord>(f.state.Address() + offsetof(FighterPoseState, support));
+        UpdateGroundSupport(record, f.state, current, frame % 4, 0.0f);
+        MeasureFootClearance(f.state, current, 18, GuestPtr<be<float>>(GuestAddress{0}));
+        MeasureFootClearance(f.state, current, 22, GuestPtr<be<float>>(GuestAddress{0}));
+        UpdateFighterSkeleton(f.state, current);
+        EncodeReplayPose(f.replay, current);
+        TransformOffsetByAngles(f.state, f.offset, -1);
+    }
+};
+
+TEST_F(PoseAllocationTest, OneHundredTwentyFramesOfTwoFightersAllocateNothing) {
+    ClearChannels(g_poseImageData.hierarchicalChannels);
+    ClearChannels(g_poseImageData.sideNodeChannels);
+    g_poseImageData.hierarchicalChannels[1] = ChannelRoot;
+    for (int k = 2; k < 40; ++k) g_poseImageData.hierarchicalChannels[k] = ChannelRotation;
+    for (int k = 0; k < 15; ++k) g_poseImageData.sideNodeChannels[k] = ChannelRotation;
+    std::vector<MotionSpec> specs(2);
+    for (int m = 0; m < 2; ++m) {
+        specs[m].presence = (1ull << 40) - 2;
+        specs[m].flags = m == 0 ? 0 : kMotionCoding18;
+        for (int f = 0; f < 40; ++f) {
+            std::vector<int16_t> row;
+            for (int i = 0; i < 4 + 3 * 38; ++i)
+                row.push_back(static_cast<int16_t>((f * 97 + i * 31 + m * 7) % 4000 - 2000));
+            specs[m].rows.push_back(row);
+        }
+    }
+    GuestAddress bank = PlaceBank(specs);
+    ASSERT_EQ(ValidateMotionBank(bank, bankSize_), 1);
+    Fighter fighters[2] = {MakeFighter(bank), MakeFighter(bank)};
+    Store32(game::platform::kAllocationHook, GUEST_ADDRESS_OF(pose_allocation_testing::CountingAllocationHook));
+    // One frame first: the ground query, not built here, is reported once.
+    for (Fighter& f : fighters) Frame(f, 0);
+    g_guestAllocations = 0;
+    g_hostAllocations = 0;
+    g_countHostAllocations = true;
+    for (int frame = 1; frame <= 120; ++frame)
+        for (Fighter& f : fighters) Frame(f, frame);
+    EXPECT_EQ(g_hostAllocations.load(), 0);
+    // The counter itself sees an allocation.
+    delete new int(1);
+    g_countHostAllocations = false;
+    EXPECT_EQ(g_hostAllocations.load(), 1);
+    EXPECT_EQ(g_guestAllocations.load(), 0);
+    for (Fighter& f : fighters)
+        for (int b = 0; b < 32; ++b)
+            for (int i = 0; i < 4; ++i) ASSERT_TRUE(std::isfinite(f.bones[120 % 3][b].m[i][i])) << b;
+    Store32(game::platform::kAllocationHook, 0);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // The pose path of a match frame allocates nothing: neither through the
 // game's allocation hook nor on the host.
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
@@ -19,13 +20,47 @@ std::atomic<long> g_hostAllocations{0};
 std::atomic<long> g_guestAllocations{0};
 }  // namespace
 
-void* operator new(std::size_t size) {
+// The program's allocation functions, all over malloc and free so that every
+// pair matches, counting while asked to.
+namespace {
+void* CountedAllocation(std::size_t size, std::size_t alignment) {
     if (g_countHostAllocations.load(std::memory_order_relaxed)) g_hostAllocations.fetch_add(1);
-    if (void* p = std::malloc(size != 0 ? size : 1)) return p;
+    if (size == 0) size = 1;
+    void* p = alignment <= alignof(std::max_align_t)
+                  ? std::malloc(size)
+                  : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+    return p;
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (void* p = CountedAllocation(size, 0)) return p;
     throw std::bad_alloc();
 }
+void* operator new[](std::size_t size) {
+    if (void* p = CountedAllocation(size, 0)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, std::align_val_t a) {
+    if (void* p = CountedAllocation(size, static_cast<std::size_t>(a))) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t a) {
+    if (void* p = CountedAllocation(size, static_cast<std::size_t>(a))) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size, 0); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size, 0); }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace pose_allocation_testing {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/fight/pose_native.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "guest/machine.h"
@@ -12,6 +13,8 @@ namespace game::fight {
 
 using framework::native::Fmadd;
 using framework::native::Vec4;
+using pose::AxisAngle;
+using pose::Rotate;
 
 namespace {
 
@@ -368,12 +371,6 @@ int ValueCount(uint32_t type) {
     }
 }
 
-Vec4 AxisAngle(const Vec4& axis, float angle) {
-    float sn, cs;
-    framework::native::AngleSinCos(angle * 0.5f, sn, cs);
-    return {axis.x * sn, axis.y * sn, axis.z * sn, cs};
-}
-
 // The rotation of one row's (angle, azimuth, elevation) triple.
 Vec4 RowRotation(float angle, float azimuth, float elevation, float step) {
     float sa, ca, sb, cb;
@@ -389,13 +386,6 @@ Vec4 LerpRows(const int16_t* a, const int16_t* b, float t, float w) {
 }
 
 Vec4 Scaled3(const Vec4& v, float s) { return {v.x * s, v.y * s, v.z * s, 1.0f}; }
-
-Vec4 Rotate(const Vec4& q, const Vec4& v) {
-    Vec4 p{v.x, v.y, v.z, 0.0f};
-    Vec4 c{-q.x, -q.y, -q.z, q.w};
-    Vec4 r = framework::native::QuatMultiply(framework::native::QuatMultiply(q, p), c);
-    return {r.x, r.y, r.z, v.w};
-}
 
 struct Walk {
     const int16_t* rowA;
@@ -446,8 +436,7 @@ bool RunWalk(const Walk& w, Xform* nodes, SampleFields* fields, uint64_t& writte
                         case ChannelRotationOnly: {
                             Vec4 qa = RowRotation(a[0], a[1], a[2], c.angleStep);
                             Vec4 qb = RowRotation(b[0], b[1], b[2], c.angleStep);
-                            node.q = framework::native::QuatSlerp(qa, qb, w.t, framework::MathEpsilon(),
-                                                                  framework::RadiansToAngle());
+                            node.q = pose::Slerp(qa, qb, w.t);
                             if (fields) fields->q |= bit;
                             if (type == ChannelRotation) {
                                 node.t = framework::native::Load(*GuestPtr<Float4>(w.defaults + 16 * d));

@@ -20,7 +20,12 @@ using framework::native::Normalize3;
 using framework::native::QuatMultiply;
 using framework::native::TransformPoint;
 using framework::native::TransposeRotation;
+using pose::Add4;
+using pose::AxisAngle;
 using pose::Mat44;
+using pose::Rotate;
+using pose::Scale4;
+using pose::Sub4;
 using pose::Vec4;
 
 namespace {
@@ -29,18 +34,8 @@ constexpr Vec4 kIdentityQuat{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr Vec4 kPoint{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr Vec4 kOnes{1.0f, 1.0f, 1.0f, 1.0f};
 
-Vec4 Scale4(const Vec4& v, float s) { return {v.x * s, v.y * s, v.z * s, v.w * s}; }
-Vec4 Add4(const Vec4& a, const Vec4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
-Vec4 Sub4(const Vec4& a, const Vec4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
 Vec4 Mul4(const Vec4& a, const Vec4& b) { return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w}; }
 Vec4 Vec(const float* f) { return {f[0], f[1], f[2], f[3]}; }
-
-Vec4 Rotate(const Vec4& q, const Vec4& v) {
-    const Vec4 p{v.x, v.y, v.z, 0.0f};
-    const Vec4 c{-q.x, -q.y, -q.z, q.w};
-    const Vec4 r = QuatMultiply(QuatMultiply(q, p), c);
-    return {r.x, r.y, r.z, v.w};
-}
 
 Xform Compose(const Xform& outer, const Xform& inner) {
     return {QuatMultiply(outer.q, inner.q), Add4(outer.t, Rotate(outer.q, inner.t)), kOnes};
@@ -53,17 +48,6 @@ Xform Inverse(const Xform& x) {
 }
 
 Xform IdentityXform() { return {kIdentityQuat, kPoint, kOnes}; }
-
-float Slerp(const Vec4& a, const Vec4& b, float t, Vec4& out) {
-    out = framework::native::QuatSlerp(a, b, t, framework::MathEpsilon(), framework::RadiansToAngle());
-    return 0.0f;
-}
-
-Vec4 AxisAngle(const Vec4& axis, float angle) {
-    float sn, cs;
-    framework::native::AngleSinCos(angle * 0.5f, sn, cs);
-    return {axis.x * sn, axis.y * sn, axis.z * sn, cs};
-}
 
 Mat44 LocalMatrix(const Xform& x) {
     Mat44 m = framework::native::QuatToRotation(x.q);
@@ -466,9 +450,7 @@ void ProcessLayer(GuestPtr<FighterPoseState> state, BuildWork& w, int index, boo
         const bool on = ((set >> (b - 1)) & 1) != 0;
         const float weight = index == 0 ? 1.0f : stored;
         if (on) {
-            framework::native::Vec4 q;
-            Slerp(w.acc[b].q, sample[b].q, weight, q);
-            w.acc[b].q = q;
+            w.acc[b].q = pose::Slerp(w.acc[b].q, sample[b].q, weight);
             w.acc[b].t = Lerp4(w.acc[b].t, sample[b].t, weight);
             if (b == 9)
                 framework::native::Store(g.armTargetA, Lerp4(oldArmA, framework::native::Load(g.armTargetA), weight));

@@ -7,6 +7,7 @@
 
 #include "game/fight/pose_data.h"
 #include "game/framework/math_native.h"
+#include "game/framework/math_routines.h"
 
 namespace game::fight::pose {
 
@@ -28,6 +29,39 @@ inline void SetTranslation(Mat44& m, const Vec4& t) {
     m.m[3][0] = t.x;
     m.m[3][1] = t.y;
     m.m[3][2] = t.z;
+}
+
+// ---- small vector helpers shared by the pose routines --------------------------------
+
+inline Vec4 Sub4(const Vec4& a, const Vec4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
+inline Vec4 Add4(const Vec4& a, const Vec4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
+inline Vec4 Scale4(const Vec4& v, float s) { return {v.x * s, v.y * s, v.z * s, v.w * s}; }
+
+// Rows 0..2 of m (column 3 zero); the translation row kept.
+inline void SetAxisRows(Mat44& m, const Vec4& r0, const Vec4& r1, const Vec4& r2) {
+    framework::native::SetMatRow(m, 0, r0, 0.0f);
+    framework::native::SetMatRow(m, 1, r1, 0.0f);
+    framework::native::SetMatRow(m, 2, r2, 0.0f);
+}
+
+// (axis x sin(angle / 2), cos(angle / 2)); the axis is taken as it is.
+inline Vec4 AxisAngle(const Vec4& axis, float angle) {
+    float sn, cs;
+    framework::native::AngleSinCos(angle * 0.5f, sn, cs);
+    return {axis.x * sn, axis.y * sn, axis.z * sn, cs};
+}
+
+// q (x) (v, 0) (x) conj(q); v's w kept.
+inline Vec4 Rotate(const Vec4& q, const Vec4& v) {
+    const Vec4 p{v.x, v.y, v.z, 0.0f};
+    const Vec4 c{-q.x, -q.y, -q.z, q.w};
+    const Vec4 r = framework::native::QuatMultiply(framework::native::QuatMultiply(q, p), c);
+    return {r.x, r.y, r.z, v.w};
+}
+
+// The math routines' slerp with their threshold and angle unit.
+inline Vec4 Slerp(const Vec4& a, const Vec4& b, float t) {
+    return framework::native::QuatSlerp(a, b, t, framework::MathEpsilon(), framework::RadiansToAngle());
 }
 
 // Local to world for bones start .. end - 1 of `count`; `scratch` receives the

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/fight/pose_data.h"
+#include "game/fight/pose_native.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "guest/machine.h"
@@ -120,9 +121,8 @@ void DecodeReplayPose(GuestPtr<Matrix44> target, GuestPtr<PackedBoneRecord> bloc
         if (a.degenerate == 0 && b.degenerate == 0) {
             Mat44 other{};
             for (int i = 0; i < 3; ++i) SetRow(other, i, axesB.d[i]);
-            const Vec4 q = framework::native::QuatSlerp(framework::native::QuatFromRotation(m),
-                                                        framework::native::QuatFromRotation(other), f,
-                                                        framework::MathEpsilon(), framework::RadiansToAngle());
+            const Vec4 q =
+                pose::Slerp(framework::native::QuatFromRotation(m), framework::native::QuatFromRotation(other), f);
             const Mat44 r = framework::native::QuatToRotation(q);
             for (int i = 0; i < 3; ++i) SetRow(m, i, framework::native::MatRow(r, i));
         } else {

@@ -13,15 +13,12 @@ using framework::native::Multiply;
 using framework::native::MultiplyRotation;
 using framework::native::TransposeRotation;
 using pose::Mat44;
+using pose::Slerp;
 using pose::Vec4;
 
 namespace {
 
 constexpr Xform kIdentity{{0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}};
-
-Vec4 Slerp(const Vec4& a, const Vec4& b, float t) {
-    return framework::native::QuatSlerp(a, b, t, framework::MathEpsilon(), framework::RadiansToAngle());
-}
 
 }  // namespace
 

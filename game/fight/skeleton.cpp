@@ -65,15 +65,6 @@ void Decompose(Mat44* m, const int32_t* parents, int lo, int hi, int count) {
 
 namespace {
 
-Vec4 Row(const Mat44& m, int r) { return framework::native::MatRow(m, r); }
-
-void SetRows(Mat44& m, const Vec4& r0, const Vec4& r1, const Vec4& r2) {
-    framework::native::SetMatRow(m, 0, r0, 0.0f);
-    framework::native::SetMatRow(m, 1, r1, 0.0f);
-    framework::native::SetMatRow(m, 2, r2, 0.0f);
-}
-
-Vec4 Sub(const Vec4& a, const Vec4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
 Vec4 Scale3(float s, const Vec4& v) { return {v.x * s, v.y * s, v.z * s, v.w}; }
 
 bool ValidBone(int b) { return b >= 0 && b < kSkeletonBoneCount; }
@@ -100,10 +91,10 @@ void SolveIk(GuestPtr<FighterPoseState> state, Mat44* bones) {
         Vec4 endPos = pose::Translation(bones[e]);
         target.w = 1.0f;
         Vec4 goal = framework::native::Lerp4(endPos, target, weight);
-        Vec4 axis = Row(bones[mid], 2);
+        Vec4 axis = framework::native::MatRow(bones[mid], 2);
         if (hinge) axis = Scale3(c.hingeAxisFactor, axis);
         const Vec4 basePos = pose::Translation(bones[b]);
-        const Vec4 d = Sub(goal, basePos);
+        const Vec4 d = pose::Sub4(goal, basePos);
         float dist2 = LengthSq3(d);
         if (dist2 < c.poseLengthEpsilon) continue;
         const Vec4 n = Cross3(axis, d);
@@ -114,7 +105,7 @@ void SolveIk(GuestPtr<FighterPoseState> state, Mat44* bones) {
         const Vec4 nn = Normalize3(n);
         const Vec4 u = Cross3(dn, nn);
         Mat44 frame;
-        SetRows(frame, dn, nn, u);
+        pose::SetAxisRows(frame, dn, nn, u);
         frame.m[3][0] = basePos.x;
         frame.m[3][1] = basePos.y;
         frame.m[3][2] = basePos.z;
@@ -129,10 +120,10 @@ void SolveIk(GuestPtr<FighterPoseState> state, Mat44* bones) {
         const float y = std::sqrt(std::fabs(Fmsub(x, x, upper * upper)));
         const Vec4 joint = TransformPoint(frame, {x, y, 0.0f, 1.0f});
         const Vec4 bend = hinge ? Scale3(c.hingeAxisFactor, u) : u;
-        const Vec4 s1 = Normalize3(Sub(joint, basePos));
-        SetRows(bones[b], s1, Cross3(bend, s1), bend);
-        const Vec4 s2 = Normalize3(Sub(goal, joint));
-        SetRows(bones[mid], s2, Cross3(bend, s2), bend);
+        const Vec4 s1 = Normalize3(pose::Sub4(joint, basePos));
+        pose::SetAxisRows(bones[b], s1, Cross3(bend, s1), bend);
+        const Vec4 s2 = Normalize3(pose::Sub4(goal, joint));
+        pose::SetAxisRows(bones[mid], s2, Cross3(bend, s2), bend);
         pose::SetTranslation(bones[mid], joint);
         bones[mid].m[3][3] = 1.0f;
         if (hinge) bones[e] = MultiplyRotation(bones[mid], relative);
@@ -171,19 +162,20 @@ void BlendPose(GuestPtr<FighterPoseState> state, Mat44* bones, GuestAddress seco
         float w[kSkeletonBoneCount];
         for (int k = 0; k < kSkeletonBoneCount; ++k) w[k] = weights[k];
         if ((mask & 1) != 0) {
-            const Vec4 r0 = framework::native::Lerp4(Row(bones[0], 0), Row(other[0], 0), w[0]);
+            const Vec4 r0 = framework::native::Lerp4(framework::native::MatRow(bones[0], 0),
+                                                     framework::native::MatRow(other[0], 0), w[0]);
             bool rows = LengthSq3(r0) >= c.blendRowEpsilon;
             if (rows) {
-                const Vec4 r1 = framework::native::Lerp4(Row(bones[0], 1), Row(other[0], 1), w[0]);
+                const Vec4 r1 = framework::native::Lerp4(framework::native::MatRow(bones[0], 1),
+                                                         framework::native::MatRow(other[0], 1), w[0]);
                 rows = LengthSq3(r1) >= c.blendRowEpsilon;
             }
             if (rows) {
                 bones[0] = framework::native::Blend(bones[0], other[0], w[0], lengthEps);
             } else {
                 // Nearly opposite rotations: blend through quaternions.
-                const Vec4 q = framework::native::QuatSlerp(framework::native::QuatFromRotation(bones[0]),
-                                                            framework::native::QuatFromRotation(other[0]), w[0],
-                                                            framework::MathEpsilon(), framework::RadiansToAngle());
+                const Vec4 q = pose::Slerp(framework::native::QuatFromRotation(bones[0]),
+                                           framework::native::QuatFromRotation(other[0]), w[0]);
                 const Vec4 t = framework::native::Lerp4(Translation(bones[0]), Translation(other[0]), w[0]);
                 Mat44 r = framework::native::QuatToRotation(q);
                 SetTranslation(r, t);
@@ -333,14 +325,6 @@ Ground QueryGround(float x, float z) {
     return g;
 }
 
-Vec4 Sub(const Vec4& a, const Vec4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
-
-void SetRows(Mat44& m, const Vec4& r0, const Vec4& r1, const Vec4& r2) {
-    framework::native::SetMatRow(m, 0, r0, 0.0f);
-    framework::native::SetMatRow(m, 1, r1, 0.0f);
-    framework::native::SetMatRow(m, 2, r2, 0.0f);
-}
-
 void ZyxAngles(const Mat44& m, float& ax, float& ay, float& az) {
     framework::native::ToEulerZYX(m, framework::MathEpsilon(), framework::RadiansToAngle(), ax, ay, az);
 }
@@ -371,7 +355,7 @@ void LiftAndTilt(GuestPtr<FighterPoseState> state, Mat44* bones) {
             } else {
                 const Vec4 a = pose::Translation(bones[leg.thigh]);
                 const Vec4 f = pose::Translation(bones[leg.foot]);
-                const Vec4 d = Sub(a, f);
+                const Vec4 d = pose::Sub4(a, f);
                 const float reach = upright ? c.legReachUpright : c.legReachInverted;
                 g = Fmadd(reach, std::sqrt(LengthSq3(d)), g3);
             }
@@ -394,7 +378,7 @@ void LiftAndTilt(GuestPtr<FighterPoseState> state, Mat44* bones) {
         }
         const Vec4 q = TransformPoint(bones[5], {0.0f, 0.0f, c.torsoProbeDistance, 1.0f});
         const Vec4 hip = pose::Translation(bones[1]);
-        const Vec4 dir = Sub(q, hip);
+        const Vec4 dir = pose::Sub4(q, hip);
         const float t4 = Smooth(p[4].smoothedGround, p[4].groundLevel);
         p[4].smoothedGround = t4;
         const Vec4 adj{dir.x, p[4].heightAboveRoot + t4 - hip.y, dir.z, dir.w};
@@ -417,7 +401,7 @@ void LiftAndTilt(GuestPtr<FighterPoseState> state, Mat44* bones) {
         }
         Mat44 m = framework::native::QuatToRotation(rot);
         const Vec4 turned = TransformNormal(m, hip);
-        pose::SetTranslation(m, Sub(hip, turned));
+        pose::SetTranslation(m, pose::Sub4(hip, turned));
         m.m[3][3] = 1.0f;
         for (int b = 2; b <= 13; ++b) bones[b] = Multiply(m, bones[b]);
         for (int j = 0; j < kAttachmentSlotCount; ++j) {
@@ -487,9 +471,9 @@ void PlantFeet(GuestPtr<FighterPoseState> state, Mat44* bones) {
                 u = {-y.x, -y.y, -y.z, -y.w};
             }
             const bool ok = MoveToSphere(e, o, u, s * s * c.footReachSquared);
-            const Vec4 v = Normalize3(Sub(e, o));
+            const Vec4 v = Normalize3(pose::Sub4(e, o));
             Mat44 planted = foot;
-            SetRows(planted, v, Cross3(zAxis, v), zAxis);
+            pose::SetAxisRows(planted, v, Cross3(zAxis, v), zAxis);
             ZyxAngles(MultiplyRotation(TransposeRotation(knee), planted), ax, ay, az);
             a = ok ? Clamp(az, c.footAngleMin, c.footAngleMax) : c.footAngleMax;
         }
@@ -526,9 +510,9 @@ void PlantFeet(GuestPtr<FighterPoseState> state, Mat44* bones) {
             const Vec4 u = Cross3(zAxis, ground.normal);
             const float length = s * c.toeLength;
             MoveToSphere(e, o, u, length * length);
-            const Vec4 v = Normalize3(Sub(e, o));
+            const Vec4 v = Normalize3(pose::Sub4(e, o));
             Mat44 planted = tip;
-            SetRows(planted, v, Cross3(zAxis, v), zAxis);
+            pose::SetAxisRows(planted, v, Cross3(zAxis, v), zAxis);
             ZyxAngles(MultiplyRotation(TransposeRotation(foot), planted), ax, ay, az);
             a = Clamp(az, c.toeAngleMin, framework::kNegQuarterTurn);
         }

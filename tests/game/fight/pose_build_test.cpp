@@ -154,6 +154,7 @@ TEST_F(PoseBuildTest, SlotsAreReparentedToTheirDefaultHolders) {
         {"any other pair", 5, 9, 5},
         {"holder bytes that loop between two slots", 24, 5, 5},  // left as sampled, on its default holder
         {"holder byte past the bones", 40, 5, 5},
+        {"no default holder and a motion holder outside 4..13", 20, -1, -1},  // left as sampled, unplaced
     };
     for (const Case& c : cases) {
         MotionSpec spec = Motion({{3, 0.03f}, {4, 0.05f}, {6, -0.04f}, {7, 0.02f}, {9, 0.06f}, {23, 0.1f}});
@@ -165,7 +166,8 @@ TEST_F(PoseBuildTest, SlotsAreReparentedToTheirDefaultHolders) {
         state_->defaultHolders[1] = 5;
         BuildFighterPose(state_, bones_, 0);
         // The slot's sampled transform: rotation 0.1 about X, offset (0, 0.1, 0).
-        const Vec4 want = game::framework::native::TransformPoint(Bone(c.placedOn), {0.0f, 0.1f, 0.0f, 1.0f});
+        const Mat44 on = c.placedOn >= 0 ? Bone(c.placedOn) : Identity();
+        const Vec4 want = game::framework::native::TransformPoint(on, {0.0f, 0.1f, 0.0f, 1.0f});
         ExpectPosNear(Pos(Bone(23)), want, 1e-5f, c.what);
         EXPECT_EQ(state_->parents[23], c.defaultHolder);
     }
@@ -188,6 +190,25 @@ TEST_F(PoseBuildTest, ADetachedSlotStaysAtItsIdentityAndAnAttachedOneIsRemembere
     ExpectPosNear(Pos(held), Pos(Bone(5)), 1e-6f, "remembered");
     ExpectPosNear(Pos(Bone(24)), Pos(Bone(5)), 1e-6f, "attached");
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(Bone(24).m[i][i], 2.0f * held.m[i][i], 1e-6f);
+}
+
+TEST_F(PoseBuildTest, ASlotBlendedWithoutAChannelStartsFromTheIdentity) {
+    // Layer 1, below the detach weight, draws slot 0 (holder -1, no channel
+    // for it) into its blend: it blends toward the identity sample, so the
+    // slot stays on its default holder.
+    MotionSpec plain = Motion({{3, 0.03f}});
+    MotionSpec letGo = Motion({{4, 0.02f}});
+    letGo.slotParents[0] = -1;
+    GuestAddress bank = PlaceBank({plain, letGo});
+    SetLayer(0, bank, 0, ~0ull, 0.0f);
+    SetLayer(1, bank, 1, ~0ull, 0.4f);
+    state_->defaultHolders[0] = 5;
+    for (int build = 0; build < 2; ++build) {
+        BuildFighterPose(state_, bones_, 0);
+        ExpectPosNear(Pos(Bone(23)), Pos(Bone(5)), 1e-6f, "on its holder");
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) EXPECT_NEAR(Bone(23).m[i][j], Bone(5).m[i][j], 1e-5f);
+    }
 }
 
 // ---- the aim ------------------------------------------------------------------------

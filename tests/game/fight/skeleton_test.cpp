@@ -375,6 +375,44 @@ TEST_F(UpdateTest, AFootAboveItsGroundWithModeFlagsKeepsLastFramesTarget) {
     EXPECT_FLOAT_EQ(r.points[1].smoothedGround, 0.3f);
 }
 
+TEST_F(UpdateTest, TheTorsoTiltsAboutTheHipsByAtMostItsLimit) {
+    HeightField field;
+    guest::testing::FakeRoutine ground(&GetGroundPlane);
+    ground.Invokes(field);
+    auto s = State();
+    auto bones = Bones();
+    Figure(s, bones);
+    s->defaultHolders[0] = 3;  // a slot held by the upper body
+    Store(bones[23], Translate(0.3f, 1.2f, 0.0f));
+    GroundSupportRecord& r = s->support;
+    r.updated = 1;
+    r.mode = 0;
+    r.points[3].contact = 1u << 24;
+    r.points[4].contact = 1u << 24;
+    r.points[4].groundLevel = 0.5f;  // the ground under the head's probe rises
+    r.points[4].smoothedGround = 0.5f;
+    r.points[4].heightAboveRoot = 1.2f;
+    const Vec4 hip = Pos(bones, 1);
+    const Vec4 head = Pos(bones, 5), slot = Pos(bones, 23);
+    UpdateFighterSkeleton(s, bones);
+    EXPECT_FLOAT_EQ(bones[1].m[3][1], hip.y);
+    // From (0, 0.25, 0.35) toward (0, 0.7, 0.35) is more than the limit
+    // allows: the turn stops at 2 acos(0.98).
+    const float limit = 2.0f * std::acos(0.98f);
+    for (auto [before, after] : {std::pair{head, Pos(bones, 5)}, std::pair{slot, Pos(bones, 23)}}) {
+        const Vec4 a{before.x - hip.x, before.y - hip.y, before.z - hip.z, 0};
+        const Vec4 b{after.x - hip.x, after.y - hip.y, after.z - hip.z, 0};
+        const float la = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+        const float lb = std::sqrt(b.x * b.x + b.y * b.y + b.z * b.z);
+        EXPECT_NEAR(la, lb, 1e-5f);
+        // The head lies in the plane of the turn: it turns by the whole angle.
+        if (before.x == head.x && before.y == head.y)
+            EXPECT_NEAR(std::acos((a.x * b.x + a.y * b.y + a.z * b.z) / (la * lb)), limit, 2e-3f);
+        EXPECT_NEAR(after.x, 0.0f + before.x, 1e-5f);     // the turn is about X
+        EXPECT_GT(std::fabs(after.z - before.z), 0.01f);  // and it moved
+    }
+}
+
 TEST_F(UpdateTest, FeetOnASlopeTurnTowardTheGroundAndKeepTheirPlace) {
     HeightField field;
     field.slope = 0.5f;

@@ -278,10 +278,14 @@ uint8_t DecodePrefixSymbol(GuestPtr<PrefixCodeTable> table, GuestPtr<BitReader> 
     Code code;
     code.maxLength = table->maxLength;
     code.count = table->count > kMaxPrefixSymbols ? kMaxPrefixSymbols : table->count;
+    // Codes are at most 15 bits: a table that says otherwise was not built
+    // by BuildPrefixCodeTable and decodes nothing.
+    if (code.maxLength > 15) return 0;
     for (int e = 0; e < code.count; ++e) {
         code.codes[e] = table->entries[e].code;
         code.lengths[e] = table->entries[e].length;
         code.symbols[e] = table->entries[e].symbol;
+        if (code.lengths[e] > code.maxLength) return 0;
     }
     Bits bits = LoadReader(reader);
     uint32_t symbol = 0;

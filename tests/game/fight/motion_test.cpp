@@ -123,6 +123,15 @@ TEST_F(MotionTest, CanonicalCodeGivesTheLongestCodesTheSmallestValues) {
     // 24 bits of lengths and 6 bits of codes.
     EXPECT_EQ(reader->address, data + 3);
     EXPECT_EQ(reader->bitOffset, 6u);
+    // A table no build could have made (codes longer than 15 bits, or an
+    // entry longer than the maximum) decodes nothing and reads nothing.
+    for (auto [maxLength, entryLength] : {std::pair{200, 1}, std::pair{2, 9}}) {
+        table->maxLength = static_cast<uint8_t>(maxLength);
+        table->entries[0].length = static_cast<uint8_t>(entryLength);
+        EXPECT_EQ(DecodePrefixSymbol(table, reader), 0);
+        EXPECT_EQ(reader->address, data + 3);
+        EXPECT_EQ(reader->bitOffset, 6u);
+    }
 }
 
 // A one-value motion of two frames whose bit stream is written by hand:

@@ -21,7 +21,7 @@ int32_t GameMode() { return flow::GetGameState()->gameMode; }
 }  // namespace
 
 int32_t GetCharacterSoundBase(int32_t id, int32_t offset) {
-    if (flow::GetGameState()->voiceOption == 1 && Load8(kCharacterAltVoiceTableAddress + id) != 0 && offset != 33)
+    if (flow::GetGameState()->word15C == 1 && Load8(kCharacterAltVoiceTableAddress + id) != 0 && offset != 33)
         offset += 4;
     return BaseNumber(id) + offset;
 }
@@ -44,7 +44,7 @@ GuestPtr<CharacterInfoRecord> GetCharacterInfoRecord(int32_t id) {
 }
 GUEST_ROUTINE_AT(0x821C4FD0, GetCharacterInfoRecord);
 
-int32_t GetCharacterModeValue(int32_t id, int32_t index) {
+int16_t GetCharacterModeValue(int32_t id, int32_t index) {
     GuestPtr<CharacterInfoRecord> r = GetCharacterInfoRecord(id);
     // The console read through the missing record; no record answers 0.
     if (!r) return 0;

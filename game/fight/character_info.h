@@ -13,7 +13,7 @@ namespace game::fight {
 // 0 for an id outside 1..32 or without a record.
 GuestPtr<CharacterInfoRecord> GetCharacterInfoRecord(int32_t id);
 // Also called GetModeCharacterRecord.
-int32_t GetCharacterModeValue(int32_t id, int32_t index);
+int16_t GetCharacterModeValue(int32_t id, int32_t index);
 int32_t GetCharacterSoundBase(int32_t id, int32_t offset);
 int32_t GetCharacterFileNumber(int32_t id);
 int32_t GetCharacterPartIndex(int32_t id);

@@ -24,7 +24,7 @@ uint64_t ActionPartMask(GuestPtr<FighterRecord> f) {
     uint32_t shift = 16u * static_cast<uint32_t>(i);
     GuestPtr<PlayerSetupTable> table = GetPlayerSetupTable();
     uint32_t m = shift >= 32 ? 0u : table->entries[0].mask.get() >> shift;
-    if (flow::GetGameState()->setupOptionsOn != 0 && (m & table->entries[i & 1].word034) != 0) return 0x6F0C0;
+    if (flow::GetGameState()->short0A != 0 && (m & table->entries[i & 1].word034) != 0) return 0x6F0C0;
     return 0xFFFD;
 }
 

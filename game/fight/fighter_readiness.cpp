@@ -100,7 +100,7 @@ void StartFighterUpdateTask(GuestPtr<framework::TaskNode>) {
     GuestPtr<framework::TaskNode> task = framework::Scheduler()->current;
     int32_t i = TaskFighterIndex(task);
     GuestPtr<FighterRecord> f = GetFighterRecord(i);
-    flow::GetGameState()->fighterRecords[i & 1] = f.Address();
+    flow::GetGameState()->sideWords[i & 1] = f.Address();
     if (MemoryMode() != kSharedMemoryMode) f->active = 1;
 }
 GUEST_ROUTINE_AT(0x821C30E0, StartFighterUpdateTask);
@@ -123,9 +123,6 @@ GUEST_ROUTINE_AT(0x821C39A8, ComputeFighterStateCode);
 
 void StartPairTask(GuestPtr<framework::TaskNode>) { flow::GetGameState()->matchRunning = 1; }
 GUEST_ROUTINE_AT(0x821C3F50, StartPairTask);
-
-void ClearGameStateShort10(GuestPtr<framework::TaskNode>) { flow::GetGameState()->matchRunning = 0; }
-GUEST_ROUTINE_AT(0x821C3F68, ClearGameStateShort10);
 
 void StartSingleFighterPairTask(GuestPtr<framework::TaskNode>) {
     GuestPtr<flow::GameState> state = flow::GetGameState();

@@ -31,7 +31,6 @@ GuestAddress FormatSlotName(int32_t fighterIndex, int32_t a, int32_t b);
 int32_t FormatAndScanSlotName(GuestAddress resident, int32_t fighterIndex, int32_t a, int32_t b);
 
 void StartPairTask(GuestPtr<framework::TaskNode> task);
-void ClearGameStateShort10(GuestPtr<framework::TaskNode> task);
 void StartSingleFighterPairTask(GuestPtr<framework::TaskNode> task);
 int32_t ComputeFighterStateCode(GuestPtr<FighterRecord> f);
 

@@ -2,6 +2,7 @@
 
 #include "game/effects/fighter_script.h"
 #include "game/fight/motion_slot.h"
+#include "game/flow/scene_records.h"
 #include "game/framework/offset_table.h"
 
 namespace game::fight {
@@ -150,6 +151,9 @@ void ClearFighterSoundRequest(GuestPtr<FighterRecord> f) {
     FighterShared()->soundWords[f->fighterIndex & 1] = 0;
 }
 GUEST_ROUTINE_AT(0x821C2E90, ClearFighterSoundRequest);
+
+void ClearGameStateShort10() { flow::GetGameState()->matchRunning = 0; }
+GUEST_ROUTINE_AT(0x821C3F68, ClearGameStateShort10);
 
 void ResetFighterForRound(GuestPtr<FighterRecord> f, GuestPtr<FighterRecord> source) {
     if (f->loadState3 != kDataReady) return;

@@ -28,5 +28,7 @@ void InvalidateBoneGroundCache(GuestPtr<FighterRecord> f);
 // The sound request handle and the fighter's shared sound word := 0. Also
 // called ResetFighterForSession.
 void ClearFighterSoundRequest(GuestPtr<FighterRecord> f);
+// End routine of the pair task: the match-running guard := 0.
+void ClearGameStateShort10();
 
 }  // namespace game::fight

@@ -9,6 +9,6 @@ namespace game::flow {
 
 // The 16-bit word +0x60 of the mode record, sign-extended. Also called
 // GetAppearanceFlag.
-int32_t GetModeControlShort60();  // 0x821D0A98
+int16_t GetModeControlShort60();  // 0x821D0A98
 
 }  // namespace game::flow

@@ -65,11 +65,11 @@ TEST_F(CharacterInfoTest, SoundFileAndPartNumbers) {
     Store16(kCharacterBaseNumberTableAddress + 2 * 1, 100);
     Store16(kCharacterBaseNumberTableAddress + 2 * 6, 600);
     Store8(kCharacterAltVoiceTableAddress + 6, 1);
-    State()->voiceOption = 1;
+    State()->word15C = 1;
     EXPECT_EQ(GetCharacterSoundBase(6, 2), 606);
     EXPECT_EQ(GetCharacterSoundBase(6, 33), 633);
     EXPECT_EQ(GetCharacterSoundBase(1, 2), 102);
-    State()->voiceOption = 0;
+    State()->word15C = 0;
     EXPECT_EQ(GetCharacterSoundBase(6, 2), 602);
     EXPECT_EQ(GetCharacterFileNumber(6), 628);
     EXPECT_EQ(GetCharacterFileNumber(0), 128);
@@ -193,13 +193,13 @@ TEST_F(ReadinessTest, UpdateTaskStartPublishesTheRecord) {
     Store32(node + 80, 1);
     game::framework::Scheduler()->current = GuestPtr<TaskNode>(node);
     StartFighterUpdateTask(GuestPtr<TaskNode>(node));
-    EXPECT_EQ(State()->fighterRecords[1], f1.Address());
+    EXPECT_EQ(State()->sideWords[1], f1.Address());
     EXPECT_EQ(f1->active, 1u);
     f0->active = 0;
     Store32(node + 80, 0);
     game::flow::GetModeControl()->currentMode = 10;
     StartFighterUpdateTask(GuestPtr<TaskNode>(node));
-    EXPECT_EQ(State()->fighterRecords[0], f0.Address());
+    EXPECT_EQ(State()->sideWords[0], f0.Address());
     EXPECT_EQ(f0->active, 0u);
 }
 
@@ -236,7 +236,7 @@ TEST_F(ReadinessTest, EndTaskIfSetEndsOnlyARealTask) {
 TEST_F(ReadinessTest, PairTaskGuard) {
     StartPairTask(nullptr);
     EXPECT_EQ(State()->matchRunning, 1);
-    ClearGameStateShort10(nullptr);
+    ClearGameStateShort10();
     EXPECT_EQ(State()->matchRunning, 0);
     State()->controllingPlayer = f0.Address();
     f0->characterId = 24;

@@ -5,6 +5,7 @@
 #include "game/platform/memory.h"
 #include "game/progress/achievements.h"
 #include "game/sound/sound_manager.h"
+#include "standins/crt/format.h"
 
 namespace game::fight {
 
@@ -133,6 +134,26 @@ GUEST_ROUTINE_AT(0x821C3F80, StartSingleFighterPairTask);
 
 int32_t GetModeWord2DBD0() { return static_cast<int32_t>(Load32(kModeWord2DBD0Address)); }
 GUEST_ROUTINE_AT(0x821E0C00, GetModeWord2DBD0);
+
+GuestAddress FormatSlotName(int32_t fighterIndex, int32_t a, int32_t b) {
+    GuestAddress buffer = kFighterSharedStateAddress + offsetof(FighterSharedState, dataNames) +
+                          sizeof(FighterSharedState::dataNames[0]) * static_cast<uint32_t>(fighterIndex);
+    // The name is cut to its 16-byte buffer whatever the format makes of the
+    // numbers.
+    crt::sprintf(buffer, sizeof(FighterSharedState::dataNames[0]), kDataNameFormatAddress, a, b + 1);
+    return buffer;
+}
+GUEST_ROUTINE_AT(0x821C5420, FormatSlotName);
+
+int32_t FormatAndScanSlotName(GuestAddress resident, int32_t fighterIndex, int32_t a, int32_t b) {
+    GuestAddress name = FormatSlotName(fighterIndex, a, b);
+    for (uint32_t k = 0;; ++k) {
+        uint8_t c = Load8(name + k);
+        if (c != Load8(resident + 4 + k)) return 0;
+        if (c == 0) return 1;
+    }
+}
+GUEST_ROUTINE_AT(0x821C5478, FormatAndScanSlotName);
 
 void UpdateFighterDisplayTask(GuestPtr<framework::TaskNode>) {
     GuestPtr<framework::TaskNode> n = framework::Scheduler()->current;

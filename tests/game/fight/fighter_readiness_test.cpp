@@ -308,3 +308,29 @@ TEST_F(ReadinessTest, AchievementConditionDestructorsSetTheirVtableThenTheBase) 
 }
 
 }  // namespace
+
+namespace {
+
+class DataNameTest : public game::fight::testing::FighterTest {};
+
+TEST_F(DataNameTest, NamesAreFormattedIntoTheFightersSixteenBytes) {
+    const char format[] = "CHR%02d_%03d.PAC";
+    std::memcpy(HostPtr(kDataNameFormatAddress), format, sizeof format);
+    GuestAddress name = FormatSlotName(1, 7, 41);
+    EXPECT_EQ(name, kFighterSharedStateAddress + 16);
+    EXPECT_STREQ(reinterpret_cast<const char*>(HostPtr(name)), "CHR07_042.PAC");
+    // A name longer than the buffer is cut and terminated inside it.
+    Store8(kFighterSharedStateAddress + 32, 0x5A);
+    FormatSlotName(1, 123456, 99999);
+    EXPECT_EQ(Load8(kFighterSharedStateAddress + 31), 0);
+    EXPECT_EQ(Load8(kFighterSharedStateAddress + 32), 0x5A);
+
+    GuestAddress resident = Alloc(32);
+    std::memcpy(HostPtr(resident + 4), "CHR07_042.PAC", 14);
+    EXPECT_EQ(FormatAndScanSlotName(resident, 0, 7, 41), 1);
+    EXPECT_EQ(FormatAndScanSlotName(resident, 0, 7, 40), 0);
+    std::memcpy(HostPtr(resident + 4), "CHR07_042.PACK", 15);
+    EXPECT_EQ(FormatAndScanSlotName(resident, 0, 7, 41), 0);
+}
+
+}  // namespace

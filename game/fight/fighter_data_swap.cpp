@@ -2,16 +2,45 @@
 
 #include "game/fight/fighter_records.h"
 #include "game/input/pad_state.h"
-#include "game/platform/byte_order.h"
 #include "zuk/log.h"
 
 namespace game::fight {
 
 namespace {
 
-using platform::ByteSwap16InPlace;
-using platform::ByteSwap32InPlace;
-using platform::ByteSwap64InPlace;
+// The fields of one record, reversed in place as the platform layer's
+// byte-swap routines do (platform::ByteSwap16InPlace and its siblings). A
+// block converts tens of thousands of fields, so the record's host address is
+// taken once; a record that straddles the remapped top of guest memory goes
+// field by field.
+class RecordFields {
+public:
+    RecordFields(GuestAddress base, uint32_t length)
+        : base_(base), host_(Contiguous(base, length) ? HostPtr(base) : nullptr) {}
+
+    template <class T>
+    [[gnu::always_inline]] void Swap(uint32_t offset) const {
+        uint8_t* p = host_ ? host_ + offset : HostPtr(base_ + offset);
+        T value;
+        std::memcpy(&value, p, sizeof(T));
+        value = guest::ByteSwap(value);
+        std::memcpy(p, &value, sizeof(T));
+    }
+    [[gnu::always_inline]] void Swap16(std::initializer_list<uint32_t> offsets) const {
+        for (uint32_t o : offsets) Swap<uint16_t>(o);
+    }
+    [[gnu::always_inline]] void Swap32(std::initializer_list<uint32_t> offsets) const {
+        for (uint32_t o : offsets) Swap<uint32_t>(o);
+    }
+
+private:
+    static bool Contiguous(GuestAddress base, uint32_t length) {
+        GuestAddress last = base + length - 1;
+        return last >= base && (base >= 0xE0000000u) == (last >= 0xE0000000u);
+    }
+    GuestAddress base_;
+    uint8_t* host_;
+};
 
 constexpr uint32_t kEntrySize = sizeof(MotionEntry);
 constexpr uint32_t kActionSize = sizeof(ActionRecord);
@@ -30,13 +59,6 @@ bool TableFits(uint64_t offset, uint64_t count, uint64_t recordSize, uint64_t si
     return count == 0 || (offset <= size && count * recordSize <= size - offset);
 }
 
-void Swap16At(GuestAddress base, std::initializer_list<uint32_t> offsets) {
-    for (uint32_t o : offsets) ByteSwap16InPlace(base + o);
-}
-void Swap32At(GuestAddress base, std::initializer_list<uint32_t> offsets) {
-    for (uint32_t o : offsets) ByteSwap32InPlace(base + o);
-}
-
 GuestAddress CopyAndAnswer(GuestAddress record, int32_t size, GuestAddress destination) {
     if (size > 0 && destination != 0) {
         input::CopyIfPositive(destination, record, size);
@@ -52,63 +74,80 @@ GuestAddress Refuse(const char* what, GuestAddress record, int32_t size) {
 
 }  // namespace
 
-void SwapShortTriple(GuestAddress address) { Swap16At(address, {0, 2, 4}); }
+void SwapShortTriple(GuestAddress address) { RecordFields(address, 6).Swap16({0, 2, 4}); }
 GUEST_ROUTINE_AT(0x821C0788, SwapShortTriple);
 
 void SwapActionRecord(GuestAddress record) {
-    ByteSwap64InPlace(record);
-    for (uint32_t t = 0; t < 7; ++t) SwapShortTriple(record + 8 + 6 * t);
-    for (uint32_t u = 0; u < 21; ++u) ByteSwap16InPlace(record + 50 + 2 * u);
+    RecordFields r(record, kActionSize);
+    r.Swap<uint64_t>(0);
+    for (uint32_t o = 8; o < 50; o += 2) r.Swap<uint16_t>(o);  // seven triples
+    for (uint32_t o = 50; o < 92; o += 2) r.Swap<uint16_t>(o);
 }
 GUEST_ROUTINE_AT(0x821C0810, SwapActionRecord);
 
-void SwapTrackEntry(GuestAddress entry) {
-    Swap16At(entry, {0, 2, 4});
-    Swap32At(entry, {8, 12});
+namespace {
+
+void SwapTrackEntryAt(const RecordFields& r, uint32_t at) {
+    r.Swap16({at, at + 2, at + 4});
+    r.Swap32({at + 8, at + 12});
 }
+
+void SwapEntryHead(const RecordFields& r) {
+    SwapTrackEntryAt(r, 0);
+    SwapTrackEntryAt(r, 16);
+    r.Swap<uint64_t>(32);
+    r.Swap<uint64_t>(40);
+    r.Swap32({48, 52, 56});
+}
+
+}  // namespace
+
+void SwapTrackEntry(GuestAddress entry) { SwapTrackEntryAt(RecordFields(entry, sizeof(TrackEntry)), 0); }
 GUEST_ROUTINE_AT(0x821C0B08, SwapTrackEntry);
 
-void SwapMotionEntryHead(GuestAddress entry) {
-    SwapTrackEntry(entry);
-    SwapTrackEntry(entry + 16);
-    ByteSwap64InPlace(entry + 32);
-    ByteSwap64InPlace(entry + 40);
-    Swap32At(entry, {48, 52, 56});
-}
+void SwapMotionEntryHead(GuestAddress entry) { SwapEntryHead(RecordFields(entry, 60)); }
 GUEST_ROUTINE_AT(0x821C0BD0, SwapMotionEntryHead);
 
 void SwapMotionEntry(GuestAddress entry) {
-    SwapMotionEntryHead(entry);
-    Swap32At(entry, {80, 84});
-    Swap16At(entry, {88, 90});
+    RecordFields r(entry, kEntrySize);
+    SwapEntryHead(r);
+    r.Swap32({80, 84});
+    r.Swap16({88, 90});
 }
 GUEST_ROUTINE_AT(0x821C0CA8, SwapMotionEntry);
 
 void SwapMotionBankRow(GuestAddress bankFields, int32_t row) {
-    Swap16At(bankFields + 36 + 8 * static_cast<uint32_t>(row), {0, 2, 4, 6});
+    RecordFields(bankFields + 36 + 8 * static_cast<uint32_t>(row), 8).Swap16({0, 2, 4, 6});
 }
 GUEST_ROUTINE_AT(0x821C0D58, SwapMotionBankRow);
 
 void SwapMotionBankFields(GuestAddress block, int32_t bank) {
     GuestAddress k = block + sizeof(MotionBank) * static_cast<uint32_t>(bank);
-    Swap16At(k, {40, 42, 44, 46});
-    Swap32At(k, {48, 52, 56, 60, 64, 68, 72});
-    for (int32_t r = 0; r < 16; ++r) SwapMotionBankRow(k + 40, r);
+    RecordFields r(k, 204);
+    r.Swap16({40, 42, 44, 46});
+    r.Swap32({48, 52, 56, 60, 64, 68, 72});
+    for (uint32_t o = 76; o < 204; o += 2) r.Swap<uint16_t>(o);  // the sixteen rows
 }
 GUEST_ROUTINE_AT(0x821C0E10, SwapMotionBankFields);
 
 void SwapMotionBankBlock(GuestAddress block) {
     GuestPtr<MotionBankBlock> b(block);
-    Swap16At(block, {0, 2});
-    ByteSwap32InPlace(block + 36);
+    RecordFields header(block, sizeof(MotionBankBlock));
+    header.Swap16({0, 2});
+    header.Swap<uint32_t>(36);
     for (int32_t k = 0; k < kMotionBankCount; ++k) SwapMotionBankFields(block, k);
-    Swap32At(block, {696, 700, 704, 708, 712});
+    header.Swap32({696, 700, 704, 708, 712});
     GuestAddress entries = block + b->banks[0].entries.Address();
-    for (int32_t i = 0; i < b->banks[0].entryCount; ++i) SwapMotionEntry(entries + kEntrySize * i);
+    int32_t entryCount = b->banks[0].entryCount;
+    for (int32_t i = 0; i < entryCount; ++i) SwapMotionEntry(entries + kEntrySize * i);
     GuestAddress actions = block + b->banks[0].actions.Address();
-    for (uint32_t i = 0; i < b->actionCount; ++i) SwapActionRecord(actions + kActionSize * i);
-    GuestAddress actionEntries = block + b->banks[0].actionEntries;
-    for (uint32_t i = 0; i < b->actionEntryCount; ++i) ByteSwap16InPlace(actionEntries + 2 * i);
+    uint32_t actionCount = b->actionCount;
+    for (uint32_t i = 0; i < actionCount; ++i) SwapActionRecord(actions + kActionSize * i);
+    uint32_t count = b->actionEntryCount;
+    if (count != 0) {
+        RecordFields actionEntries(block + b->banks[0].actionEntries, 2 * count);
+        for (uint32_t i = 0; i < count; ++i) actionEntries.Swap<uint16_t>(2 * i);
+    }
 }
 GUEST_ROUTINE_AT(0x821C0FC8, SwapMotionBankBlock);
 
@@ -135,11 +174,11 @@ GuestAddress ConvertGroupTable(GuestAddress record, int32_t size, GuestAddress d
     int32_t groups = static_cast<int32_t>(FileU32(record));
     if (!TableFits(4, groups > 0 ? static_cast<uint64_t>(groups) : 0, kGroupSize, n))
         return Refuse("Group table", record, size);
-    ByteSwap32InPlace(record);
+    RecordFields(record, 4).Swap<uint32_t>(0);
     for (int32_t g = 0; g < groups; ++g) {
-        GuestAddress group = record + 4 + kGroupSize * static_cast<uint32_t>(g);
-        Swap16At(group, {0, 2});
-        for (uint32_t r = 0; r < 6; ++r) Swap16At(group + 8 * r, {4, 6, 8, 10});
+        RecordFields group(record + 4 + kGroupSize * static_cast<uint32_t>(g), kGroupSize);
+        group.Swap16({0, 2});
+        for (uint32_t o = 4; o < 52; o += 2) group.Swap<uint16_t>(o);  // six rows of four
     }
     return CopyAndAnswer(record, size, destination);
 }
@@ -157,9 +196,11 @@ GuestAddress ConvertRangeTable(GuestAddress record, int32_t size, GuestAddress d
         second = uint32_t{FileU16(last)} + FileU16(last + 2);
     }
     if (!TableFits(secondOffset, second, kRangeEntrySize, n)) return Refuse("Range table", record, size);
-    Swap32At(record, {0, 4, 8, 12, 16});
-    for (uint32_t j = 0; j < first; ++j) Swap16At(record + firstOffset + kRangeEntrySize * j, {0, 2, 4, 6});
-    for (uint32_t j = 0; j < second; ++j) Swap16At(record + secondOffset + kRangeEntrySize * j, {0, 2, 4, 6});
+    RecordFields(record, kRangeHeaderSize).Swap32({0, 4, 8, 12, 16});
+    for (uint32_t j = 0; j < first; ++j)
+        RecordFields(record + firstOffset + kRangeEntrySize * j, kRangeEntrySize).Swap16({0, 2, 4, 6});
+    for (uint32_t j = 0; j < second; ++j)
+        RecordFields(record + secondOffset + kRangeEntrySize * j, kRangeEntrySize).Swap16({0, 2, 4, 6});
     return CopyAndAnswer(record, size, destination);
 }
 GUEST_ROUTINE_AT(0x821C1370, ConvertRangeTable);

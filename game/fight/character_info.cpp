@@ -84,7 +84,8 @@ GUEST_ROUTINE_AT(0x821C5098, GetCharacterPartIndex);
 
 void SetFighterColourEntry(GuestPtr<FighterRecord> f) {
     GuestAddress entries = framework::GetOffsetTableEntry(FighterShared()->sharedFightData, kColourEntryTable);
-    *FighterColourEntry(f) = framework::GetOffsetTableEntry(entries, f->colourB);
+    // The colour entry is the overlay layer's motion bank (fighter +15036).
+    f->poseState.overlayLayer.reference.motionBank = framework::GetOffsetTableEntry(entries, f->colourB);
 }
 GUEST_ROUTINE_AT(0x821C5100, SetFighterColourEntry);
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/fight/pose_state.h"
 #include "guest/kit.h"
 
 namespace game::framework {
@@ -288,33 +289,17 @@ static_assert(sizeof(MotionBankBlock) == 716);
 // ---- slot value tables -------------------------------------------------------------------
 
 // A motion reference followed by a presence mask and float values 1..N; value
-// i lies at +20 + 4i, its mask bit is i - 1.
+// i lies at +20 + 4i, its mask bit is i - 1. The fighter's motion layers
+// (MotionLayer) are slot value tables of 31 bone weights.
 struct SlotValueTable {
-    be<uint32_t> vtable;  // +0x00
-    be<uint32_t> bank;    // +0x04  an offset table: +0 count, +8 + 4i the offset of entry i
-    be<int32_t> motion;   // +0x08  the default entry
-    be<float> time;       // +0x0C
-    be<uint64_t> mask;    // +0x10  bit j: value j + 1 present
+    MotionReference reference;  // +0x00  its motion: the default entry of the bank
+    be<uint64_t> mask;          // +0x10  bit j: value j + 1 present
 };
-static_assert(offsetof(SlotValueTable, bank) == 4 && offsetof(SlotValueTable, motion) == 8);
-static_assert(offsetof(SlotValueTable, time) == 12 && offsetof(SlotValueTable, mask) == 16);
+static_assert(offsetof(SlotValueTable, mask) == 16);
+static_assert(offsetof(MotionLayer, boneMask) == offsetof(SlotValueTable, mask));
 static_assert(sizeof(SlotValueTable) == 24);
 
 inline GuestAddress SlotValueAddress(GuestAddress table, int32_t i) { return table + 20 + 4 * i; }
-
-// The clip source a motion track samples: a slot value table of 31 bone
-// weights and a few fields of its own.
-struct ClipSource {
-    SlotValueTable weights;   // +0x00
-    be<float> values[31];     // +0x18  weights 1..31
-    be<float> float94;        // +0x94  0.0 when a clip is bound with reset
-    uint8_t pad_98[8];        // +0x98
-    be<float> modeValues[3];  // +0xA0
-    uint8_t pad_AC[4];        // +0xAC
-};
-static_assert(offsetof(ClipSource, values) == 24 && offsetof(ClipSource, float94) == 148);
-static_assert(offsetof(ClipSource, modeValues) == 160);
-static_assert(sizeof(ClipSource) == 176);
 
 // ---- per-character info ------------------------------------------------------------------
 
@@ -384,15 +369,9 @@ struct BoneGroundCacheEntry {
 };
 static_assert(sizeof(BoneGroundCacheEntry) == 12);
 
-// Offsets that lie inside the pose state (+12320): clip source k at +14152 +
-// 176 k, the fighter's colour entry word, and a word of the slot start.
-inline constexpr uint32_t kFighterPoseStateOffset = 12320;
-inline constexpr uint32_t kFighterPoseStateSize = 4088;
-inline constexpr uint32_t kFighterClipSourceOffset = 14152;
-inline constexpr uint32_t kFighterColourEntryOffset = 15036;
-inline constexpr uint32_t kFighterWord15908Offset = 15908;
-inline constexpr uint32_t kFighterBoneSetsOffset = 20028;
-inline constexpr uint32_t kFighterBoneSetSize = 16384;
+// The motion layers of the pose state are the clip sources of the five
+// motion tracks: track k samples layer k.
+inline constexpr uint32_t kFighterClipSourceOffset = kFighterPoseStateOffset + offsetof(FighterPoseState, layers);
 
 struct FighterRecord {
     int8_t fighterIndex;                                // +0x0000  0 or 1
@@ -539,7 +518,7 @@ struct FighterRecord {
     uint8_t pad_2800[292];                                       // +0x2800
     be<float> position[4];                                       // +0x2924
     uint8_t pad_2934[1772];                                      // +0x2934
-    uint8_t poseState[kFighterPoseStateSize];                    // +0x3020  the pose state
+    FighterPoseState poseState;                                  // +0x3020
     uint8_t pad_4018[3016];                                      // +0x4018
     be<int32_t> soundHandle;                                     // +0x4BE0  0 none; -1, -2 nothing to wait for
     uint8_t pad_4BE4[4];                                         // +0x4BE4
@@ -549,7 +528,7 @@ struct FighterRecord {
     be<int32_t> loadState2;                                      // +0x4CD8
     be<int32_t> loadState3;                                      // +0x4CDC
     uint8_t pad_4CE0[348];                                       // +0x4CE0
-    uint8_t boneSets[3 * kFighterBoneSetSize];                   // +0x4E3C  the bone-set ring
+    FighterBoneSet boneSets[kBoneSetRingSize];                   // +0x4E3C  the bone-set ring
     uint8_t pad_10E3C[52];                                       // +0x10E3C
 };
 static_assert(offsetof(FighterRecord, fighterIndex) == 0 && offsetof(FighterRecord, playerNumber) == 1);
@@ -613,8 +592,8 @@ static_assert(offsetof(FighterRecord, slots) + sizeof(MotionSlot) + offsetof(Mot
 static_assert(offsetof(FighterRecord, slots) + sizeof(MotionSlot) + offsetof(MotionSlot, overrideMask) == 8992);
 static_assert(offsetof(FighterRecord, tracks) + 4 * sizeof(MotionTrack) == 9776);
 static_assert(offsetof(FighterRecord, poseState) == kFighterPoseStateOffset);
-static_assert(offsetof(FighterRecord, boneSets) == kFighterBoneSetsOffset);
-static_assert(kFighterClipSourceOffset == kFighterPoseStateOffset + 1832);
+static_assert(offsetof(FighterRecord, boneSets) == kFighterBoneSetRingOffset);
+static_assert(kFighterClipSourceOffset == 14152);
 
 inline GuestPtr<FighterRecord> GetFighterRecord(int32_t index) {
     return GuestPtr<FighterRecord>(index == 0 ? kFighterRecord0Address : kFighterRecord1Address);
@@ -625,16 +604,8 @@ inline GuestPtr<MotionSlot> FighterSlot(GuestPtr<FighterRecord> f, int32_t index
 inline GuestPtr<MotionTrack> FighterTrack(GuestPtr<FighterRecord> f, int32_t index) {
     return GuestPtr<MotionTrack>(f.Address() + offsetof(FighterRecord, tracks) + sizeof(MotionTrack) * index);
 }
-// The word at +15908 (inside the pose state), cleared when a slot starts a
-// motion while the other slot plays none.
-inline GuestPtr<be<int32_t>> FighterWord15908(GuestPtr<FighterRecord> f) {
-    return GuestPtr<be<int32_t>>(f.Address() + kFighterWord15908Offset);
-}
-inline GuestPtr<be<uint32_t>> FighterColourEntry(GuestPtr<FighterRecord> f) {
-    return GuestPtr<be<uint32_t>>(f.Address() + kFighterColourEntryOffset);
-}
-inline GuestPtr<ClipSource> FighterClipSource(GuestPtr<FighterRecord> f, int32_t index) {
-    return GuestPtr<ClipSource>(f.Address() + kFighterClipSourceOffset + sizeof(ClipSource) * index);
+inline GuestPtr<MotionLayer> FighterClipSource(GuestPtr<FighterRecord> f, int32_t index) {
+    return GuestPtr<MotionLayer>(f.Address() + kFighterClipSourceOffset + sizeof(MotionLayer) * index);
 }
 
 // ---- the per-player set-up table -------------------------------------------------------

@@ -10,9 +10,6 @@ namespace game::fight {
 namespace {
 
 constexpr int32_t kDataReady = 5;
-constexpr uint32_t kPoseFloatArrayOffset = 3444;
-constexpr uint32_t kPoseFloatMaskOffset = 3576;
-constexpr int kPoseFloatCount = 32;
 
 }  // namespace
 
@@ -113,7 +110,7 @@ void InvalidateBoneGroundCache(GuestPtr<FighterRecord> f) {
 GUEST_ROUTINE_AT(0x821BF278, InvalidateBoneGroundCache);
 
 void ResetFighterQuadFloats(GuestPtr<FighterRecord> f) {
-    for (int k = 0; k < 4; ++k) FighterClipSource(f, k)->float94 = 0.0f;
+    for (int k = 0; k < 4; ++k) FighterClipSource(f, k)->headingA = 0.0f;
 }
 GUEST_ROUTINE_AT(0x821BF328, ResetFighterQuadFloats);
 
@@ -135,14 +132,13 @@ void InitFighterMotionSlots(GuestPtr<FighterRecord> f) {
 }
 GUEST_ROUTINE_AT(0x821BFBF0, InitFighterMotionSlots);
 
-void FillFighterFloatArray(GuestAddress poseState, float value) {
-    GuestAddress mask = poseState + kPoseFloatMaskOffset;
+void FillFighterFloatArray(GuestPtr<FighterPoseState> poseState, float value) {
     if (value < LoadFloat(kPoseWeightEpsilonAddress)) {
-        Store64(mask, 0);
+        poseState->blendMask = 0;
         return;
     }
-    for (int n = 0; n < kPoseFloatCount; ++n) StoreFloat(poseState + kPoseFloatArrayOffset + 4 * n, value);
-    Store64(mask, 0xFFFFFFFFull);
+    for (be<float>& w : poseState->blendWeights) w = value;
+    poseState->blendMask = 0xFFFFFFFFull;
 }
 GUEST_ROUTINE_AT(0x821C2598, FillFighterFloatArray);
 

@@ -22,7 +22,7 @@ void ResetMotionSlotHistory(GuestPtr<FighterRecord> f, int32_t slotIndex);
 void ResetFighterQuadFloats(GuestPtr<FighterRecord> f);
 // Works on the fighter's pose state (fighter +12320): the 32 floats at its
 // +3444 and their mask at +3576.
-void FillFighterFloatArray(GuestAddress poseState, float value);  // also called EvaluateFighterFloat
+void FillFighterFloatArray(GuestPtr<FighterPoseState> poseState, float value);  // also called EvaluateFighterFloat
 void ClearPendingThrowAttacker();
 void InvalidateBoneGroundCache(GuestPtr<FighterRecord> f);
 // The sound request handle and the fighter's shared sound word := 0. Also

@@ -523,7 +523,7 @@ void ResetMotionSlot(GuestPtr<FighterRecord> f, int32_t slotIndex, int32_t motio
         if (t.flags & 15) s->trackMode = static_cast<int16_t>(t.flags & 15);
     }
     s->endFrame = e->endFrame == -2 ? d : static_cast<float>(e->endFrame.get());
-    if (!other) *FighterWord15908(f) = 0;
+    if (!other) f->poseState.bone1Rotation = nullptr;  // fighter +15908
 
     bool replaceKind = false;
     if (!other || other->actionRef == -1) replaceKind = HandOverFighterAction(f, s, e, BankOf(f, motion));
@@ -556,7 +556,7 @@ int32_t StartQueuedMotion(GuestPtr<FighterRecord> f, int32_t wordCount, ParamWor
     if (wordCount != 0 && w[0] == 2) {
         if (f->byteVariables[28] != 0) {
             GuestAddress source = FighterClipSource(f, 2).Address();
-            GuestAddress entry = GetOffsetTableEntryOrDefault(source, FighterClipSource(f, 2)->weights.motion);
+            GuestAddress entry = GetOffsetTableEntryOrDefault(source, FighterClipSource(f, 2)->reference.motion);
             uint32_t h = Load16(entry + 16);
             f->angle1668 = f->angle1668 + LoadFloat(kQueuedTurnScaleAddress) * static_cast<float>(h & 0xF000);
         }

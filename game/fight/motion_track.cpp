@@ -140,13 +140,13 @@ GUEST_ROUTINE_AT(0x821BFF88, AdvanceSlot);
 // ---- tracks and bone weights ------------------------------------------------------------
 
 void BindTrackClipSource(GuestPtr<FighterRecord> f, int32_t track, int32_t clip, int32_t, int32_t reset, float frame) {
-    GuestPtr<ClipSource> src = FighterClipSource(f, track);
-    src->weights.motion = clip == -1 ? 0 : (clip & 0xFFF);
+    GuestPtr<MotionLayer> src = FighterClipSource(f, track);
+    src->reference.motion = clip == -1 ? 0 : (clip & 0xFFF);
     GuestAddress bank = f->clipBanks[(clip >> 12) & 15];
-    src->weights.bank = bank;
-    src->weights.time = frame;
-    if (static_cast<int32_t>(Load32(bank)) <= src->weights.motion) src->weights.motion = 0;
-    if (reset != 0) src->float94 = 0.0f;
+    src->reference.motionBank = bank;
+    src->reference.frame = frame;
+    if (static_cast<int32_t>(Load32(bank)) <= src->reference.motion) src->reference.motion = 0;
+    if (reset != 0) src->headingA = 0.0f;
 }
 GUEST_ROUTINE_AT(0x821BEF78, BindTrackClipSource);
 
@@ -168,8 +168,8 @@ void SetTrackBoneWeights(GuestPtr<FighterRecord> f, int32_t track, int32_t row, 
         if (!(value > threshold)) value = 1.0f;
         SetSlotValue(src, i, value);
     }
-    GuestPtr<ClipSource> clip(src);
-    float d = (clip->weights.mask.get() >> 8 & 1) ? clip->values[8].get() : 0.0f;
+    GuestPtr<MotionLayer> clip(src);
+    float d = (clip->boneMask.get() >> 8 & 1) ? clip->weights[8].get() : 0.0f;
     for (int32_t i = kWeightRowFloats; i <= 31; ++i) SetSlotValue(src, i, d);
 }
 GUEST_ROUTINE_AT(0x821BEFF0, SetTrackBoneWeights);
@@ -180,8 +180,8 @@ int32_t SetUpMotionTrack(GuestPtr<FighterRecord> f, GuestPtr<MotionTrack> p, int
     p->clipId = static_cast<int16_t>(clip);
     if (clip == -1) return 0;
     BindTrackClipSource(f, k, clip, 0, 1, start);
-    GuestPtr<ClipSource> src = FighterClipSource(f, k);
-    GuestAddress entry = GetOffsetTableEntryOrDefault(src.Address(), src->weights.motion);
+    GuestPtr<MotionLayer> src = FighterClipSource(f, k);
+    GuestAddress entry = GetOffsetTableEntryOrDefault(src.Address(), src->reference.motion);
     p->clipFrames = static_cast<float>(Load16(entry));
     p->endFrame = (end > 0.0f && end < p->clipFrames) ? end : p->clipFrames.get();
     p->startFrame = start;
@@ -201,9 +201,9 @@ int32_t SetUpMotionTrack(GuestPtr<FighterRecord> f, GuestPtr<MotionTrack> p, int
     if (mode == 1) a = b = c = 0.0f;
     else if (mode == 2) a = 0.0f, b = 1.0f, c = 0.0f;
     else if (mode == 3) a = 1.0f, b = 0.0f, c = 1.0f;
-    src->modeValues[0] = a;
-    src->modeValues[1] = b;
-    src->modeValues[2] = c;
+    src->rootTranslationScale.x = a;
+    src->rootTranslationScale.y = b;
+    src->rootTranslationScale.z = c;
     p->trackFlag = static_cast<int16_t>((flags & 0x80) ? 1 : 0);
     p->channelMode = 0;
     p->endReached = 0;

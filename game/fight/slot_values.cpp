@@ -12,8 +12,8 @@ GuestPtr<SlotValueTable> Table(GuestAddress table) { return GuestPtr<SlotValueTa
 
 GuestAddress GetOffsetTableEntryOrDefault(GuestAddress table, int32_t i) {
     GuestPtr<SlotValueTable> t = Table(table);
-    if (i < 0) i = t->motion;
-    GuestAddress bank = t->bank;
+    if (i < 0) i = t->reference.motion;
+    GuestAddress bank = t->reference.motionBank;
     return bank + Load32(bank + 8 + 4 * static_cast<uint32_t>(i));
 }
 GUEST_ROUTINE_AT(0x821617A8, GetOffsetTableEntryOrDefault);

@@ -115,7 +115,7 @@ TEST_F(CharacterInfoTest, ColourEntryComesFromTheSharedFightData) {
     FighterShared()->sharedFightData = shared;
     f0->colourB = 2;
     SetFighterColourEntry(f0);
-    EXPECT_EQ(*FighterColourEntry(f0), colours + 0x30);
+    EXPECT_EQ(Load32(f0.Address() + 15036), colours + 0x30);
 }
 
 // ---- readiness ---------------------------------------------------------------------------

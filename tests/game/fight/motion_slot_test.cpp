@@ -762,7 +762,7 @@ TEST_F(MotionSlotTest, TrackSetUpMeasuresTheClipWindow) {
         EXPECT_EQ(t->mode, 2);
         EXPECT_EQ(t->trackFlag, 1);
     }
-    EXPECT_EQ(FighterClipSource(f0, 0)->modeValues[1], 1.0f);
+    EXPECT_EQ(FighterClipSource(f0, 0)->rootTranslationScale.y, 1.0f);
     EXPECT_EQ(SetUpMotionTrack(f0, t, -1, 0, 0, 0, 1.0f, 1.0f, 0, 0, 0), 0);
     EXPECT_EQ(t->clipId, -1);
 }
@@ -770,36 +770,36 @@ TEST_F(MotionSlotTest, TrackSetUpMeasuresTheClipWindow) {
 TEST_F(MotionSlotTest, ClipIdsSelectBankAndClipWithAFallbackToClipZero) {
     GuestAddress bank4 = BuildClipBank(4, {10, 20, 30, 40, 50, 60});
     BindTrackClipSource(f0, 1, 0x4005, 0, 1, 7.0f);
-    GuestPtr<ClipSource> src = FighterClipSource(f0, 1);
-    EXPECT_EQ(src->weights.bank, bank4);
-    EXPECT_EQ(src->weights.motion, 5);
-    EXPECT_EQ(src->weights.time, 7.0f);
+    GuestPtr<MotionLayer> src = FighterClipSource(f0, 1);
+    EXPECT_EQ(src->reference.motionBank, bank4);
+    EXPECT_EQ(src->reference.motion, 5);
+    EXPECT_EQ(src->reference.frame, 7.0f);
     BindTrackClipSource(f0, 1, 0x4009, 0, 0, 7.0f);
-    EXPECT_EQ(src->weights.motion, 0);
+    EXPECT_EQ(src->reference.motion, 0);
 }
 
 TEST_F(MotionSlotTest, BoneWeightsScaleTheRowAndSpreadWeightNine) {
     // Row 1: entry i = 0.8 for every i.
     for (int i = 0; i < 23; ++i) StoreFloat(kBoneWeightRowsAddress + 92 + 4 * i, 0.8f);
     StoreFloat(kBoneWeightRowsAddress + 92 + 4 * 4, 0.0f);
-    GuestPtr<ClipSource> src = FighterClipSource(f0, 0);
+    GuestPtr<MotionLayer> src = FighterClipSource(f0, 0);
     struct Case {
         float blend, weight;
     };
     const Case cases[] = {{0.5f, 0.4f}, {1.5f, 0.9f}, {-1.0f, 1.0f}};
     for (const Case& c : cases) {
         SetTrackBoneWeights(f0, 0, 1, c.blend);
-        EXPECT_FLOAT_EQ(src->values[0], c.weight) << c.blend;
-        EXPECT_FLOAT_EQ(src->values[22], c.weight) << c.blend;  // weight 23 copies weight 9
+        EXPECT_FLOAT_EQ(src->weights[0], c.weight) << c.blend;
+        EXPECT_FLOAT_EQ(src->weights[22], c.weight) << c.blend;  // weight 23 copies weight 9
     }
     SetTrackBoneWeights(f0, 0, 1, 0.5f);
-    EXPECT_EQ(src->values[3], 1.0f);  // a zero row entry gives a weight not above the threshold
-    src->weights.mask = 0;
-    src->values[8] = 0.7f;
+    EXPECT_EQ(src->weights[3], 1.0f);  // a zero row entry gives a weight not above the threshold
+    src->boneMask = 0;
+    src->weights[8] = 0.7f;
     StoreFloat(kBoneWeightRowsAddress + 92 + 4 * 9, 0.0f);
     StoreFloat(kPoseWeightEpsilonAddress, 2.0f);  // weight 9 absent
     SetTrackBoneWeights(f0, 0, 1, 0.5f);
-    EXPECT_EQ(src->values[22], 0.0f);
+    EXPECT_EQ(src->weights[22], 0.0f);
 }
 
 TEST_F(MotionSlotTest, BlendRampRunsItsFramesAndStops) {
@@ -815,9 +815,9 @@ TEST_F(MotionSlotTest, BlendRampRunsItsFramesAndStops) {
     EXPECT_EQ(blends, (std::vector<float>{0.75f, 1.0f, 1.25f, 1.25f, 1.25f}));
     EXPECT_EQ(FighterShared()->trackBound[0], 1u);
     t->clipId = -1;
-    FighterClipSource(f0, 0)->weights.mask = 0xFF;
+    FighterClipSource(f0, 0)->boneMask = 0xFF;
     UpdateTrackBlend(f0, 0);
-    EXPECT_EQ(FighterClipSource(f0, 0)->weights.mask, 0u);
+    EXPECT_EQ(FighterClipSource(f0, 0)->boneMask, 0u);
 }
 
 // ---- the action window ------------------------------------------------------------------
@@ -965,11 +965,11 @@ TEST_F(MotionSlotTest, FloatArrayFillWorksOnThePoseState) {
     GuestAddress pose = f0.Address() + kFighterPoseStateOffset;
     std::vector<uint8_t> history(reinterpret_cast<uint8_t*>(f0.Get()) + 3444,
                                  reinterpret_cast<uint8_t*>(f0.Get()) + 3444 + 140);
-    FillFighterFloatArray(pose, 2.0f);
+    FillFighterFloatArray(GuestPtr<FighterPoseState>(pose), 2.0f);
     for (int n = 0; n < 32; ++n) EXPECT_EQ(LoadFloat(pose + 3444 + 4 * n), 2.0f);
     EXPECT_EQ(Load64(pose + 3576), 0xFFFFFFFFull);
     EXPECT_EQ(std::memcmp(history.data(), reinterpret_cast<uint8_t*>(f0.Get()) + 3444, history.size()), 0);
-    FillFighterFloatArray(pose, 0.0f);
+    FillFighterFloatArray(GuestPtr<FighterPoseState>(pose), 0.0f);
     EXPECT_EQ(Load64(pose + 3576), 0u);
     EXPECT_EQ(LoadFloat(pose + 3444), 2.0f);
 }

@@ -11,7 +11,6 @@ namespace {
 
 constexpr int32_t kFirstCharacter = 1;
 constexpr int32_t kLastCharacter = 32;
-constexpr int32_t kSharedMemoryMode = 10;
 constexpr uint32_t kColourEntryTable = 9;
 
 int32_t BaseNumber(int32_t id) { return static_cast<int16_t>(Load16(kCharacterBaseNumberTableAddress + 2 * id)); }
@@ -28,7 +27,7 @@ int32_t GetCharacterSoundBase(int32_t id, int32_t offset) {
 GUEST_ROUTINE_AT(0x821C2D80, GetCharacterSoundBase);
 
 int32_t GetCharacterFileNumber(int32_t id) {
-    if (flow::GetModeControl()->currentMode == kSharedMemoryMode) return 1;
+    if (flow::GetModeControl()->currentMode == kSharedDataMemoryMode) return 1;
     if (GameMode() == 9) return BaseNumber(id) + 29;
     return BaseNumber(id <= 0 ? 1 : id) + 28;
 }

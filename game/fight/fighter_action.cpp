@@ -15,21 +15,19 @@ namespace game::fight {
 namespace {
 
 constexpr int32_t kPartWhileActive = 19;
-constexpr int32_t kDataReady = 5;
 
 uint8_t& Byte(GuestPtr<FighterRecord> f, int n) { return f->byteVariables[n]; }
 
 uint64_t ActionPartMask(GuestPtr<FighterRecord> f) {
     int32_t i = f->fighterIndex;
-    uint32_t shift = 16u * static_cast<uint32_t>(i);
     GuestPtr<PlayerSetupTable> table = GetPlayerSetupTable();
-    uint32_t m = shift >= 32 ? 0u : table->entries[0].mask.get() >> shift;
+    uint32_t m = PlayerSetupMask(i);
     if (flow::GetGameState()->short0A != 0 && (m & table->entries[i & 1].word034) != 0) return 0x6F0C0;
     return 0xFFFD;
 }
 
 bool PartsFollowAction(GuestPtr<FighterRecord> f) {
-    return flow::GetGameState()->matchRunning != 0 && f->loadState2 == kDataReady;
+    return flow::GetGameState()->matchRunning != 0 && f->loadState2 == kLoadStateReady;
 }
 
 GuestAddress PartBlock(GuestPtr<FighterRecord> f) { return f.Address() + offsetof(FighterRecord, partBlock); }
@@ -280,7 +278,7 @@ bool HandOverFighterAction(GuestPtr<FighterRecord> f, GuestPtr<MotionSlot> s, Gu
     }
     f->actionClass = cls;
     f->actionKind = kind;
-    if (f->loadState2 == kDataReady) SetPartFlagById(PartBlock(f), kPartWhileActive, 1);
+    if (f->loadState2 == kLoadStateReady) SetPartFlagById(PartBlock(f), kPartWhileActive, 1);
     return replace;
 }
 

@@ -11,9 +11,6 @@ namespace game::fight {
 
 namespace {
 
-constexpr int32_t kDataReady = 5;
-constexpr int32_t kSharedMemoryMode = 10;
-
 int32_t MemoryMode() { return flow::GetModeControl()->currentMode; }
 
 GuestAddress DestroyAchievementCondition(GuestAddress object, uint32_t flags, GuestAddress vtable) {
@@ -76,17 +73,17 @@ int32_t EvaluateFighterRule(GuestPtr<FighterRecord> f, int32_t kind) {
     int32_t id = f->characterId;
     bool special = kind == 1 && (state->matchPhase == 2 || ((scene == 18 || scene == 12) && id == 19));
     if (special) {
-        if (l1 != kDataReady) return 0;
+        if (l1 != kLoadStateReady) return 0;
         if (id != 3 && id != 15) return 1;
         if (GetModeWord2DBD0() == 1) return 1;
         GuestPtr<framework::TaskNode> display = f->mainDisplayTask;
         // Without a display task the console read through address 0: no task
         // counts as not 4 frames yet.
-        if (display && display->word44 >= 4u) return l2 == kDataReady ? 1 : 0;
+        if (display && display->word44 >= 4u) return l2 == kLoadStateReady ? 1 : 0;
         return 0;
     }
-    return (l1 == kDataReady && (l2 == kDataReady || MemoryMode() == kSharedMemoryMode || scene == 4) &&
-            l3 == kDataReady)
+    return (l1 == kLoadStateReady && (l2 == kLoadStateReady || MemoryMode() == kSharedDataMemoryMode || scene == 4) &&
+            l3 == kLoadStateReady)
                ? 1
                : 0;
 }
@@ -102,7 +99,7 @@ void StartFighterUpdateTask(GuestPtr<framework::TaskNode>) {
     int32_t i = TaskFighterIndex(task);
     GuestPtr<FighterRecord> f = GetFighterRecord(i);
     flow::GetGameState()->sideWords[i & 1] = f.Address();
-    if (MemoryMode() != kSharedMemoryMode) f->active = 1;
+    if (MemoryMode() != kSharedDataMemoryMode) f->active = 1;
 }
 GUEST_ROUTINE_AT(0x821C30E0, StartFighterUpdateTask);
 
@@ -172,18 +169,17 @@ void UpdateFighterDisplayTask(GuestPtr<framework::TaskNode>) {
         GuestPtr<flow::GameState> state = flow::GetGameState();
         int32_t phase = state->matchPhase;
         int32_t i = f->fighterIndex;
-        uint32_t shift = 16u * static_cast<uint32_t>(i);
         GuestPtr<PlayerSetupTable> setup = GetPlayerSetupTable();
-        uint32_t m = shift >= 32 ? 0u : setup->entries[0].mask.get() >> shift;
+        uint32_t m = PlayerSetupMask(i);
         const PlayerSetupEntry& entry = setup->entries[i & 1];
         uint32_t e;
         if (f->mainDisplayTask.Address() == n.Address()) {
             e = f->displayEnableMain;
             if ((entry.word070 & m) != 0 && phase == 1) e = 0;
         } else {
-            e = (f->displayEnableSecond != 0u && f->loadState2 == kDataReady) ? 1u : 0u;
+            e = (f->displayEnableSecond != 0u && f->loadState2 == kLoadStateReady) ? 1u : 0u;
             int32_t id = f->characterId;
-            if (MemoryMode() != kSharedMemoryMode && phase == 2 && id != 3 && id != 15) e = 0;
+            if (MemoryMode() != kSharedDataMemoryMode && phase == 2 && id != 3 && id != 15) e = 0;
             if (((entry.word06C & m) != 0 || (entry.word034 & m) != 0) && phase == 1) e = 0;
         }
         visible = (e != 0 && f->byteVariables[43] == 0) ? 1 : 0;
@@ -191,7 +187,7 @@ void UpdateFighterDisplayTask(GuestPtr<framework::TaskNode>) {
         if (mode == 7 || mode == 8) {
             n->runMask = 255;
             result = phase != 2 ? 1 : 0;
-        } else if (mode == kSharedMemoryMode) {
+        } else if (mode == kSharedDataMemoryMode) {
             uint32_t player = f->playerNumber;
             n->runMask = static_cast<uint16_t>(player >= 32 ? 0u : 1u << player);
         }

@@ -343,6 +343,11 @@ static_assert(sizeof(CharacterDataRecord) == 40);  // the part declared so far
 
 // ---- the fighter record ------------------------------------------------------------------
 
+// A load state of 5: the fighter's character data is ready.
+inline constexpr int32_t kLoadStateReady = 5;
+// The memory mode in which both fighters share one data block.
+inline constexpr int32_t kSharedDataMemoryMode = 10;
+
 inline constexpr int kByteVariableCount = 71;
 inline constexpr int kShortVariableCount = 31;
 inline constexpr int kFloatPairCount = 13;
@@ -639,6 +644,13 @@ static_assert(offsetof(PlayerSetupTable, optionValues) == 0x82575D04 - kPlayerSe
 static_assert(sizeof(PlayerSetupTable) == 636);
 
 inline GuestPtr<PlayerSetupTable> GetPlayerSetupTable() { return GuestPtr<PlayerSetupTable>(kPlayerSetupTableAddress); }
+
+// The shared option mask as fighter i sees it: shifted right by 16 i (0 once
+// the shift reaches 32).
+inline uint32_t PlayerSetupMask(int32_t fighterIndex) {
+    uint32_t shift = 16u * static_cast<uint32_t>(fighterIndex);
+    return shift >= 32 ? 0u : GetPlayerSetupTable()->entries[0].mask.get() >> shift;
+}
 
 // ---- globals of the fighter code -------------------------------------------------------
 

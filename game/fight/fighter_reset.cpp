@@ -7,11 +7,6 @@
 
 namespace game::fight {
 
-namespace {
-
-constexpr int32_t kDataReady = 5;
-
-}  // namespace
 
 void ClearMotionSlotEvents(GuestPtr<FighterRecord>, GuestPtr<MotionSlot> s) {
     for (int k = 0; k < kMotionEventCount; ++k) s->events[k].frame = -1;
@@ -152,7 +147,7 @@ void ClearGameStateShort10() { flow::GetGameState()->matchRunning = 0; }
 GUEST_ROUTINE_AT(0x821C3F68, ClearGameStateShort10);
 
 void ResetFighterForRound(GuestPtr<FighterRecord> f, GuestPtr<FighterRecord> source) {
-    if (f->loadState3 != kDataReady) return;
+    if (f->loadState3 != kLoadStateReady) return;
     GuestPtr<FighterRecord> r = source ? source : f;
     GuestPtr<CharacterDataRecord> d = r->characterData;
     InitFighterPartBlock(f, framework::GetOffsetTableEntry(d->dataBlock, 0));

@@ -18,12 +18,6 @@ constexpr int kSceneStateFight = 2;
 
 float Fused(float a, float b, float c) { return std::fmaf(a, b, c); }
 
-// The mask word of the per-player set-up table for fighter index i.
-uint32_t PlayerMask(int32_t index) {
-    uint32_t shift = 16u * static_cast<uint32_t>(index);
-    return shift >= 32 ? 0u : GetPlayerSetupTable()->entries[0].mask.get() >> shift;
-}
-
 }  // namespace
 
 // ---- the clock step ---------------------------------------------------------------------
@@ -33,7 +27,7 @@ float GetSetupSpeedFactor(GuestPtr<FighterRecord> f) {
     GuestPtr<FighterRecord> p = f;
     if (f->byteVariables[20] != 0 && f->opponent->byteVariables[20] == 0) p = f->opponent;
     int32_t i = p->fighterIndex;
-    uint32_t m = PlayerMask(i);
+    uint32_t m = PlayerSetupMask(i);
     GuestPtr<PlayerSetupTable> table = GetPlayerSetupTable();
     const PlayerSetupEntry& entry = table->entries[i & 1];
     if (m & entry.optionA) return Fused(-LoadFloat(kGroundSpeedScaleAddress), p->groundBlend, 1.0f);

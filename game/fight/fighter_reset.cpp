@@ -7,7 +7,6 @@
 
 namespace game::fight {
 
-
 void ClearMotionSlotEvents(GuestPtr<FighterRecord>, GuestPtr<MotionSlot> s) {
     for (int k = 0; k < kMotionEventCount; ++k) s->events[k].frame = -1;
 }

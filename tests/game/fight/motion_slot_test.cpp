@@ -975,3 +975,138 @@ TEST_F(MotionSlotTest, FloatArrayFillWorksOnThePoseState) {
 }
 
 }  // namespace
+
+namespace {
+
+class SmallRoutinesTest : public MotionSlotTest {};
+
+TEST_F(SmallRoutinesTest, CurrentSlotAccessorsAndTheActionValue) {
+    GuestPtr<MotionSlot> s = Slot(f0, 1);
+    s->clock = 12.5f;
+    s->endFrame = 40.0f;
+    SelectMotionSlot(f0, s);
+    EXPECT_EQ(GetFighterMotionFloat8(f0), 12.5f);
+    EXPECT_EQ(GetFighterMotionFloat16(f0), 40.0f);
+    EXPECT_EQ(GetFighterActionValue(f0), -1.0f);  // the image's constant
+    GuestPtr<ActionRecord> a(Alloc(sizeof(ActionRecord)));
+    a->windowEnd = -7;
+    f0->action = a;
+    EXPECT_EQ(GetFighterActionValue(f0), -7.0f);
+}
+
+TEST_F(SmallRoutinesTest, SmallResets) {
+    for (int n = 0; n < kBoneGroundCacheSize; ++n) f0->boneGroundCache[n].valid = 1;
+    f0->boneGroundCache[3].height = 2.0f;
+    InvalidateBoneGroundCache(f0);
+    for (int n = 0; n < kBoneGroundCacheSize; ++n) EXPECT_EQ(f0->boneGroundCache[n].valid, 0u);
+    EXPECT_EQ(f0->boneGroundCache[3].height, 2.0f);
+
+    for (int k = 0; k < 5; ++k) FighterClipSource(f0, k)->headingA = 3.0f;
+    ResetFighterQuadFloats(f0);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(FighterClipSource(f0, k)->headingA, 0.0f);
+    EXPECT_EQ(FighterClipSource(f0, 4)->headingA, 3.0f);
+
+    GuestPtr<MotionSlot> s = Slot(f0, 0);
+    PutEvent(s, 4, 9, 12);
+    s->events[4].fired = 1;
+    ClearMotionSlotEvents(f0, s);
+    for (int k = 0; k < kMotionEventCount; ++k) EXPECT_EQ(s->events[k].frame, -1);
+    EXPECT_EQ(s->events[4].fired, 1);
+    EXPECT_EQ(s->events[4].command.words[0], 12);
+
+    MotionSwitch()->throwAttacker = f1;
+    ClearPendingThrowAttacker();
+    EXPECT_FALSE(MotionSwitch()->throwAttacker);
+}
+
+TEST_F(SmallRoutinesTest, CommandEntriesReachTheirSlotsByAddress) {
+    Install({{.endFrame = 100}});
+    GuestAddress w = Alloc(8);
+    Store16(w, 0);
+    struct Case {
+        GuestAddress routine;
+        int currentSlot;
+        int target;
+    };
+    // Switch entries: current, 0, 1, other; stop entries: current, 0, 1, other.
+    const Case switches[] = {{0x821BF7B0, 1, 1}, {0x821BF7D8, 1, 0}, {0x821BF800, 0, 1}, {0x821BF828, 1, 0}};
+    for (const Case& c : switches) {
+        for (int i = 0; i < 2; ++i) Slot(f0, i)->followUp = -1;
+        SelectMotionSlot(f0, Slot(f0, c.currentSlot));
+        EXPECT_EQ(CallGuest<int32_t>(c.routine, f0, 1, w), 1);
+        EXPECT_EQ(Slot(f0, c.target)->followUp, 0) << std::hex << c.routine;
+        EXPECT_EQ(Slot(f0, 1 - c.target)->followUp, -1) << std::hex << c.routine;
+    }
+    const Case stops[] = {{0x821C1700, 1, 1}, {0x821C1718, 1, 0}, {0x821C1730, 0, 1}, {0x821C1748, 1, 0}};
+    for (const Case& c : stops) {
+        Start(f0, 0, 0);
+        Start(f0, 1, 0);
+        SelectMotionSlot(f0, Slot(f0, c.currentSlot));
+        EXPECT_EQ(CallGuest<int32_t>(c.routine, f0, 0, w), 1);
+        EXPECT_EQ(Slot(f0, c.target)->motionId, -1) << std::hex << c.routine;
+        EXPECT_EQ(Slot(f0, 1 - c.target)->motionId, 0) << std::hex << c.routine;
+    }
+}
+
+TEST_F(SmallRoutinesTest, ScriptRunNowNamesItsMotionForItsLength) {
+    Install({{.script = 0x10}, {.script = 0x30}});
+    GuestAddress w = Alloc(4);
+    Store16(w, 1);
+    f0->runningMotion = 5;
+    int16_t during = 0;
+    script.Invokes([&](GuestPtr<FighterRecord> f, GuestAddress) {
+        during = f->runningMotion;
+        return 9;
+    });
+    EXPECT_EQ(RunMotionScriptNow(f0, 1, w), 9);
+    EXPECT_EQ(during, 1);
+    EXPECT_EQ(f0->runningMotion, 5);
+    EXPECT_EQ(std::get<1>(script.calls()[0]), Script(0x30));
+}
+
+TEST_F(SmallRoutinesTest, CharacterSpeedFactorAppliesInTheFightToShortNineteenFourToSix) {
+    game::flow::GetGameState()->sceneState = 2;
+    f0->params->baseSpeed = 2.0f;
+    f0->params->flags = 0x200;
+    f0->speedModifier = 0.5f;
+    StoreFloat(kSpeedModifierUpAddress, 0.5f);
+    StoreFloat(kSpeedModifierDownAddress, 0.5f);
+    struct Case {
+        int16_t s19;
+        uint8_t b28, opponent28;
+        uint32_t flags;
+        float expect;
+    };
+    const Case cases[] = {{3, 0, 0, 0x200, 2.0f}, {4, 0, 0, 0x200, 2.5f}, {6, 0, 0, 0x600, 1.875f},
+                          {7, 0, 0, 0x200, 2.0f}, {5, 1, 0, 0x200, 1.0f}, {5, 0, 1, 0x200, 1.0f}};
+    for (const Case& c : cases) {
+        f0->shortVariables[19] = c.s19;
+        f0->byteVariables[28] = c.b28;
+        f1->byteVariables[28] = c.opponent28;
+        f0->params->flags = c.flags;
+        EXPECT_EQ(GetCharacterSpeedFactor(f0), c.expect) << c.s19;
+    }
+    game::flow::GetGameState()->sceneState = 3;
+    f0->byteVariables[28] = f1->byteVariables[28] = 0;
+    EXPECT_EQ(GetCharacterSpeedFactor(f0), 1.0f);
+}
+
+TEST_F(SmallRoutinesTest, TrackBlendLeavesOrSetsWeightOneByModeAndVariableTwentyOne) {
+    GuestPtr<MotionTrack> t = FighterTrack(f0, 0);
+    GuestPtr<MotionLayer> src = FighterClipSource(f0, 0);
+    struct Case {
+        int mode;
+        uint8_t b21;
+        float weight;
+    };
+    const Case cases[] = {{1, 0, 0.75f}, {2, 1, 0.0f}, {1, 1, 9.0f}, {2, 0, 9.0f}};
+    for (const Case& c : cases) {
+        SetUpMotionTrack(f0, t, 0, 0, 0, c.mode | 0x80, 0.75f, 1.0f, 0, 0, 0);
+        src->weights[0] = 9.0f;
+        f0->byteVariables[21] = c.b21;
+        EXPECT_EQ(UpdateTrackBlend(f0, 0), 1);
+        EXPECT_EQ(src->weights[0], c.weight) << c.mode << " " << int(c.b21);
+    }
+}
+
+}  // namespace

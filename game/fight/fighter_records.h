@@ -320,7 +320,8 @@ static_assert(offsetof(CharacterInfoRecord, modeSetA) == 140 && offsetof(Charact
 static_assert(offsetof(CharacterInfoRecord, modeValue9) == 158);
 static_assert(sizeof(CharacterInfoRecord) == 248);
 
-// The fighter's parameter record (fighter +872).
+// The record fighter +872 points to (the scene flow points it at the
+// fighter's own appearance block, +876): flag bits and speed values.
 struct FighterParamRecord {
     be<uint32_t> word00;     // +0x00
     be<uint32_t> flags;      // +0x04

@@ -1,14 +1,711 @@
-// The two fighter records of a match. Only what other areas use so far is
-// named here.
+// The two fighter records of a match and the records they hold: the motion
+// slots with their timed entries, the motion tracks, the motion banks with
+// their entries and action records, the per-character info records, the
+// per-player set-up table and the globals the fighter code shares.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "game/fight/pose_state.h"
 #include "guest/kit.h"
+
+namespace game::framework {
+struct TaskNode;
+}
 
 namespace game::fight {
 
 inline constexpr GuestAddress kFighterRecord0Address = 0x8257E460;
 inline constexpr GuestAddress kFighterRecord1Address = 0x8258F2D0;
+
+// ---- command records and timed entries -------------------------------------------------
+
+// Up to eight big-endian signed words: the command number, then its parameters
+// (float parameters are half floats).
+struct CommandRecord {
+    be<int16_t> words[8];  // +0x00
+};
+static_assert(sizeof(CommandRecord) == 16);
+
+struct MotionEvent {
+    be<int16_t> frame;      // +0x00  frame at which the entry fires; -1 free
+    uint8_t wordCount;      // +0x02  words passed on (the command number counts as one)
+    uint8_t fired;          // +0x03  1 once fired
+    CommandRecord command;  // +0x04
+};
+static_assert(offsetof(MotionEvent, wordCount) == 2 && offsetof(MotionEvent, fired) == 3);
+static_assert(offsetof(MotionEvent, command) == 4);
+static_assert(sizeof(MotionEvent) == 20);
+
+// ---- motion tracks ----------------------------------------------------------------------
+
+struct MotionTrack {
+    be<int16_t> index;        // +0x00  track number 0..4, also its clip source
+    be<int16_t> clipId;       // +0x02  -1 none; bits 12..15 the clip bank, 0..11 the clip
+    be<int32_t> ticks;        // +0x04
+    be<int16_t> wrap;         // +0x08  non-zero: the clock wraps by the length at the end frame
+    be<int16_t> endReached;   // +0x0A
+    be<int16_t> mode;         // +0x0C  0..15
+    be<int16_t> weightRow;    // +0x0E  bone weight row
+    be<float> blend;          // +0x10
+    be<int16_t> trackFlag;    // +0x14  bit 7 of the track entry flags
+    be<int16_t> ownerSlot;    // +0x16  -1 none
+    be<int16_t> rampFrames;   // +0x18  blend ramp frames left
+    uint8_t pad_1A[2];        // +0x1A
+    be<float> blendStep;      // +0x1C
+    be<float> clock;          // +0x20  frame within the clip
+    be<float> clipFrames;     // +0x24
+    be<float> startFrame;     // +0x28
+    be<float> endFrame;       // +0x2C
+    be<float> length;         // +0x30
+    be<float> float34;        // +0x34
+    be<float> previousClock;  // +0x38
+    be<float> latchedClock;   // +0x3C
+    be<float> rate;           // +0x40
+    be<float> rateTarget;     // +0x44
+    be<float> rateStep;       // +0x48
+    be<float> approach;       // +0x4C
+    be<float> rampLeft;       // +0x50
+    be<int16_t> short54;      // +0x54
+    be<int16_t> short56;      // +0x56
+    be<float> rootOffset[4];  // +0x58
+    be<float> rootDelta[4];   // +0x68
+    be<float> group78[4];     // +0x78
+    be<int16_t> short88;      // +0x88
+    be<int16_t> channelMode;  // +0x8A
+    be<float> channel8C;      // +0x8C  track channel fields
+    be<uint32_t> channel90;   // +0x90
+    be<float> channel94[4];   // +0x94
+};
+static_assert(offsetof(MotionTrack, clipId) == 2 && offsetof(MotionTrack, ticks) == 4);
+static_assert(offsetof(MotionTrack, wrap) == 8 && offsetof(MotionTrack, endReached) == 10);
+static_assert(offsetof(MotionTrack, mode) == 12 && offsetof(MotionTrack, weightRow) == 14);
+static_assert(offsetof(MotionTrack, blend) == 16 && offsetof(MotionTrack, trackFlag) == 20);
+static_assert(offsetof(MotionTrack, ownerSlot) == 22 && offsetof(MotionTrack, rampFrames) == 24);
+static_assert(offsetof(MotionTrack, blendStep) == 28 && offsetof(MotionTrack, clock) == 32);
+static_assert(offsetof(MotionTrack, clipFrames) == 36 && offsetof(MotionTrack, startFrame) == 40);
+static_assert(offsetof(MotionTrack, endFrame) == 44 && offsetof(MotionTrack, length) == 48);
+static_assert(offsetof(MotionTrack, previousClock) == 56 && offsetof(MotionTrack, latchedClock) == 60);
+static_assert(offsetof(MotionTrack, rate) == 64 && offsetof(MotionTrack, rateTarget) == 68);
+static_assert(offsetof(MotionTrack, rateStep) == 72 && offsetof(MotionTrack, approach) == 76);
+static_assert(offsetof(MotionTrack, rampLeft) == 80 && offsetof(MotionTrack, short54) == 84);
+static_assert(offsetof(MotionTrack, rootOffset) == 88 && offsetof(MotionTrack, rootDelta) == 104);
+static_assert(offsetof(MotionTrack, group78) == 120 && offsetof(MotionTrack, channelMode) == 138);
+static_assert(offsetof(MotionTrack, channel8C) == 140 && offsetof(MotionTrack, channel90) == 144);
+static_assert(sizeof(MotionTrack) == 164);
+
+// ---- motion slots ------------------------------------------------------------------------
+
+inline constexpr int kMotionHistorySize = 64;
+inline constexpr int kMotionEventCount = 16;
+
+struct MotionSlot {
+    be<int16_t> index;                              // +0x000  0 or 1
+    be<int16_t> motionId;                           // +0x002  -1 none
+    be<int32_t> ticks;                              // +0x004
+    be<float> clock;                                // +0x008  frames
+    be<float> previousClock;                        // +0x00C
+    be<float> endFrame;                             // +0x010
+    be<float> startTime;                            // +0x014
+    be<int16_t> short18;                            // +0x018
+    be<int16_t> holdFlag;                           // +0x01A  same-frame flag of the clock step
+    be<int16_t> framesPassed;                       // +0x01C
+    be<int16_t> restarted;                          // +0x01E
+    be<float> latchedClock;                         // +0x020
+    be<int16_t> endReached;                         // +0x024
+    be<int16_t> startScriptRunning;                 // +0x026
+    be<int16_t> exitScriptRunning;                  // +0x028
+    uint8_t pad_2A[2];                              // +0x02A
+    be<int32_t> chained;                            // +0x02C  1 after a follow-up or queued start
+    be<float> rate;                                 // +0x030  the slot value: rate and its ramp
+    be<float> rateTarget;                           // +0x034
+    be<float> rateStep;                             // +0x038
+    be<float> approach;                             // +0x03C
+    be<float> rampTicks;                            // +0x040
+    uint8_t pad_44[4];                              // +0x044
+    be<int16_t> scriptRan;                          // +0x048
+    be<int16_t> trackMode;                          // +0x04A
+    be<int16_t> passCount;                          // +0x04C
+    be<int16_t> referenceSlot;                      // +0x04E
+    be<int16_t> short50;                            // +0x050
+    be<int16_t> followUp;                           // +0x052  -1 none, -3 end the slot
+    be<int16_t> altFollowUp[3];                     // +0x054
+    uint8_t pad_5A[2];                              // +0x05A
+    be<float> followUpStart;                        // +0x05C
+    be<float> followUpAt;                           // +0x060  reference clock of the follow-up
+    be<int16_t> queuedMotion;                       // +0x064  -1 none
+    be<int16_t> queuedSlot;                         // +0x066
+    be<int16_t> keepQueue;                          // +0x068
+    uint8_t pad_6A[2];                              // +0x06A
+    be<float> queuedStart;                          // +0x06C
+    be<float> queuedRaw;                            // +0x070
+    be<int16_t> savedQueuedMotion;                  // +0x074
+    be<int16_t> savedQueuedSlot;                    // +0x076
+    be<int16_t> savedKeepQueue;                     // +0x078
+    uint8_t pad_7A[2];                              // +0x07A
+    be<float> savedQueuedStart;                     // +0x07C
+    uint8_t pad_80[4];                              // +0x080
+    be<int16_t> mark;                               // +0x084
+    uint8_t pad_86[2];                              // +0x086
+    GuestPtr<MotionTrack> tracks[2];                // +0x088
+    be<uint32_t> historyTotal;                      // +0x090
+    be<uint32_t> historyNext;                       // +0x094  0..63
+    be<uint32_t> history98;                         // +0x098
+    be<int16_t> historyMotion[kMotionHistorySize];  // +0x09C
+    be<int16_t> historyClock[kMotionHistorySize];   // +0x11C
+    be<int16_t> historyAngle[kMotionHistorySize];   // +0x19C
+    MotionEvent events[kMotionEventCount];          // +0x21C
+    uint8_t pad_35C[4];                             // +0x35C
+    be<uint64_t> savedVariables;                    // +0x360  byte variables 0..63 before the override
+    be<uint64_t> overrideMask;                      // +0x368
+    be<uint64_t> setMask;                           // +0x370
+    be<uint64_t> clearMask;                         // +0x378
+};
+static_assert(offsetof(MotionSlot, motionId) == 2 && offsetof(MotionSlot, ticks) == 4);
+static_assert(offsetof(MotionSlot, clock) == 8 && offsetof(MotionSlot, previousClock) == 12);
+static_assert(offsetof(MotionSlot, endFrame) == 16 && offsetof(MotionSlot, startTime) == 20);
+static_assert(offsetof(MotionSlot, short18) == 24 && offsetof(MotionSlot, holdFlag) == 26);
+static_assert(offsetof(MotionSlot, framesPassed) == 28 && offsetof(MotionSlot, restarted) == 30);
+static_assert(offsetof(MotionSlot, latchedClock) == 32 && offsetof(MotionSlot, endReached) == 36);
+static_assert(offsetof(MotionSlot, startScriptRunning) == 38 && offsetof(MotionSlot, exitScriptRunning) == 40);
+static_assert(offsetof(MotionSlot, chained) == 44 && offsetof(MotionSlot, rate) == 48);
+static_assert(offsetof(MotionSlot, rateTarget) == 52 && offsetof(MotionSlot, rateStep) == 56);
+static_assert(offsetof(MotionSlot, approach) == 60 && offsetof(MotionSlot, rampTicks) == 64);
+static_assert(offsetof(MotionSlot, scriptRan) == 72 && offsetof(MotionSlot, trackMode) == 74);
+static_assert(offsetof(MotionSlot, passCount) == 76 && offsetof(MotionSlot, referenceSlot) == 78);
+static_assert(offsetof(MotionSlot, short50) == 80 && offsetof(MotionSlot, followUp) == 82);
+static_assert(offsetof(MotionSlot, altFollowUp) == 84);
+static_assert(offsetof(MotionSlot, followUpStart) == 92 && offsetof(MotionSlot, followUpAt) == 96);
+static_assert(offsetof(MotionSlot, queuedMotion) == 100 && offsetof(MotionSlot, queuedSlot) == 102);
+static_assert(offsetof(MotionSlot, keepQueue) == 104 && offsetof(MotionSlot, queuedStart) == 108);
+static_assert(offsetof(MotionSlot, queuedRaw) == 112 && offsetof(MotionSlot, savedQueuedMotion) == 116);
+static_assert(offsetof(MotionSlot, savedQueuedSlot) == 118 && offsetof(MotionSlot, savedKeepQueue) == 120);
+static_assert(offsetof(MotionSlot, savedQueuedStart) == 124 && offsetof(MotionSlot, mark) == 132);
+static_assert(offsetof(MotionSlot, tracks) == 136);
+static_assert(offsetof(MotionSlot, historyTotal) == 144 && offsetof(MotionSlot, historyNext) == 148);
+static_assert(offsetof(MotionSlot, history98) == 152 && offsetof(MotionSlot, historyMotion) == 156);
+static_assert(offsetof(MotionSlot, historyClock) == 284 && offsetof(MotionSlot, historyAngle) == 412);
+static_assert(offsetof(MotionSlot, events) == 540);
+static_assert(offsetof(MotionSlot, savedVariables) == 864 && offsetof(MotionSlot, overrideMask) == 872);
+static_assert(offsetof(MotionSlot, setMask) == 880 && offsetof(MotionSlot, clearMask) == 888);
+static_assert(sizeof(MotionSlot) == 896);
+
+// ---- motion banks, entries and action records (read-only game data) ---------------------
+
+struct TrackEntry {
+    be<int16_t> clipId;      // +0x00  used when the start asks for none
+    be<int16_t> startFrame;  // +0x02
+    be<int16_t> endFrame;    // +0x04  outside (0, clip length): the clip length
+    uint8_t weightRow;       // +0x06
+    uint8_t flags;           // +0x07  bits 0..3 track mode, bit 7 track flag
+    be<float> blend;         // +0x08  before scaling
+    be<float> rate;          // +0x0C  before scaling
+};
+static_assert(offsetof(TrackEntry, weightRow) == 6 && offsetof(TrackEntry, flags) == 7);
+static_assert(offsetof(TrackEntry, blend) == 8 && offsetof(TrackEntry, rate) == 12);
+static_assert(sizeof(TrackEntry) == 16);
+
+struct MotionEntry {
+    TrackEntry tracks[2];      // +0x00
+    be<uint64_t> setMask;      // +0x20  byte variables 0..63 set to 1
+    be<uint64_t> clearMask;    // +0x28  byte variables 0..63 set to 0
+    be<float> rate;            // +0x30  before scaling; negative keeps the slot's rate
+    be<int32_t> endFrame;      // +0x34  -2: from the tracks
+    be<uint32_t> word38;       // +0x38
+    uint8_t pad_3C[20];        // +0x3C
+    be<int32_t> scriptOffset;  // +0x50  from the bank's script base; -1 none
+    be<uint32_t> word54;       // +0x54
+    be<int16_t> actionRef;     // +0x58  -1 none
+    be<int16_t> short5A;       // +0x5A
+    uint8_t pad_5C[4];         // +0x5C
+};
+static_assert(offsetof(MotionEntry, setMask) == 32 && offsetof(MotionEntry, clearMask) == 40);
+static_assert(offsetof(MotionEntry, rate) == 48 && offsetof(MotionEntry, endFrame) == 52);
+static_assert(offsetof(MotionEntry, scriptOffset) == 80 && offsetof(MotionEntry, actionRef) == 88);
+static_assert(sizeof(MotionEntry) == 96);
+
+struct ActionRecord {
+    be<uint64_t> partMask;    // +0x00  collision parts on while the action is current
+    be<int16_t> short08;      // +0x08
+    be<int16_t> short0A;      // +0x0A  tested for 0 by the level rule
+    be<int16_t> short0C;      // +0x0C  magnitude compared with 20 by the level rule
+    uint8_t pad_0E[38];       // +0x0E
+    uint8_t flags;            // +0x34  0x10 enables the level-4 rule
+    uint8_t byte35;           // +0x35
+    be<int16_t> windowStart;  // +0x36
+    be<int16_t> windowEnd;    // +0x38
+    be<int16_t> refresh;      // +0x3A  positive: parameters refreshed when the window opens
+    uint8_t pad_3C[18];       // +0x3C
+    be<int16_t> attackLevel;  // +0x4E  bits 0..14 the level, bit 15 a flag; -1 none
+    uint8_t pad_50[16];       // +0x50
+};
+static_assert(offsetof(ActionRecord, short0A) == 10 && offsetof(ActionRecord, short0C) == 12);
+static_assert(offsetof(ActionRecord, flags) == 52 && offsetof(ActionRecord, windowStart) == 54);
+static_assert(offsetof(ActionRecord, windowEnd) == 56 && offsetof(ActionRecord, refresh) == 58);
+static_assert(offsetof(ActionRecord, attackLevel) == 78);
+static_assert(sizeof(ActionRecord) == 96);
+
+// Bank b of a motion-bank block lies at block + 164 x b. Its first 40 bytes
+// are the block header in bank 0 and the last rows of the previous bank's
+// block in banks 1..3; the bank's own fields start at +40 and its sixteen rows
+// run on into the next bank.
+struct MotionBank {
+    be<int16_t> preparedFlag;        // +0x00  bank 0: 0 until the block is prepared
+    be<int16_t> entryCount;          // +0x02  bank 0: number of entries of bank 0
+    uint8_t pad_04[32];              // +0x04
+    be<uint32_t> word24;             // +0x24
+    be<int16_t> shorts28[4];         // +0x28
+    GuestPtr<MotionEntry> entries;   // +0x30  an offset from the block until prepared
+    be<uint32_t> scriptBase;         // +0x34
+    GuestPtr<ActionRecord> actions;  // +0x38
+    be<uint32_t> actionEntries;      // +0x3C  16-bit action entries
+    be<uint32_t> words40[3];         // +0x40
+    be<int16_t> rows[11][4];         // +0x4C  rows 0..10 of the bank's sixteen
+};
+static_assert(offsetof(MotionBank, entryCount) == 2 && offsetof(MotionBank, word24) == 36);
+static_assert(offsetof(MotionBank, shorts28) == 40 && offsetof(MotionBank, entries) == 48);
+static_assert(offsetof(MotionBank, scriptBase) == 52 && offsetof(MotionBank, actions) == 56);
+static_assert(offsetof(MotionBank, actionEntries) == 60 && offsetof(MotionBank, words40) == 64);
+static_assert(offsetof(MotionBank, rows) == 76);
+static_assert(sizeof(MotionBank) == 164);
+
+inline constexpr int kMotionBankCount = 4;
+
+// The whole motion-bank block as a data file carries it.
+struct MotionBankBlock {
+    MotionBank banks[kMotionBankCount];  // +0x000
+    uint8_t pad_290[40];                 // +0x290  rows 11..15 of bank 3
+    be<uint32_t> word2B8;                // +0x2B8
+    be<uint32_t> actionCount;            // +0x2BC  action records of bank 0
+    be<uint32_t> actionEntryCount;       // +0x2C0  16-bit action entries of bank 0
+    be<uint32_t> word2C4;                // +0x2C4
+    be<uint32_t> word2C8;                // +0x2C8
+};
+static_assert(offsetof(MotionBankBlock, word2B8) == 696 && offsetof(MotionBankBlock, actionCount) == 700);
+static_assert(offsetof(MotionBankBlock, actionEntryCount) == 704 && offsetof(MotionBankBlock, word2C8) == 712);
+static_assert(sizeof(MotionBankBlock) == 716);
+
+// ---- slot value tables -------------------------------------------------------------------
+
+// A motion reference followed by a presence mask and float values 1..N; value
+// i lies at +20 + 4i, its mask bit is i - 1. The fighter's motion layers
+// (MotionLayer) are slot value tables of 31 bone weights.
+struct SlotValueTable {
+    MotionReference reference;  // +0x00  its motion: the default entry of the bank
+    be<uint64_t> mask;          // +0x10  bit j: value j + 1 present
+};
+static_assert(offsetof(SlotValueTable, mask) == 16);
+static_assert(offsetof(MotionLayer, boneMask) == offsetof(SlotValueTable, mask));
+static_assert(sizeof(SlotValueTable) == 24);
+
+inline GuestAddress SlotValueAddress(GuestAddress table, int32_t i) { return table + 20 + 4 * i; }
+
+// ---- per-character info ------------------------------------------------------------------
+
+inline constexpr GuestAddress kCharacterInfoTableAddress = 0x82529B98;        // element for id i at + 248 i
+inline constexpr GuestAddress kCharacterBaseNumberTableAddress = 0x8252BB90;  // s16, ids 0..33
+inline constexpr GuestAddress kCharacterAltVoiceTableAddress = 0x8252BBD4;    // bytes, ids 0..33
+
+struct CharacterInfoRecord {
+    be<uint32_t> present;     // +0x00  0: no record for the id
+    uint8_t pad_04[136];      // +0x04
+    be<int16_t> modeSetA[4];  // +0x8C
+    be<int16_t> modeSetB[4];  // +0x94  while the game state's set-B flag is set
+    be<int16_t> short9C;      // +0x9C
+    be<int16_t> modeValue9;   // +0x9E  game modes 9 and 15
+    uint8_t pad_A0[88];       // +0xA0
+};
+static_assert(offsetof(CharacterInfoRecord, modeSetA) == 140 && offsetof(CharacterInfoRecord, modeSetB) == 148);
+static_assert(offsetof(CharacterInfoRecord, modeValue9) == 158);
+static_assert(sizeof(CharacterInfoRecord) == 248);
+
+// The record fighter +872 points to (the scene flow points it at the
+// fighter's own appearance block, +876): flag bits and speed values.
+struct FighterParamRecord {
+    be<uint32_t> word00;     // +0x00
+    be<uint32_t> flags;      // +0x04
+    uint8_t pad_08[36];      // +0x08
+    be<float> baseSpeed;     // +0x2C
+    uint8_t pad_30[4];       // +0x30
+    be<float> refreshScale;  // +0x34
+};
+static_assert(offsetof(FighterParamRecord, flags) == 4 && offsetof(FighterParamRecord, baseSpeed) == 44);
+static_assert(offsetof(FighterParamRecord, refreshScale) == 52);
+static_assert(sizeof(FighterParamRecord) == 56);  // the part declared so far
+
+// The character's data record (fighter +19432).
+struct CharacterDataRecord {
+    uint8_t pad_00[36];      // +0x00
+    be<uint32_t> dataBlock;  // +0x24  offset-table block; entry 0 the motion-bank block
+};
+static_assert(offsetof(CharacterDataRecord, dataBlock) == 36);
+static_assert(sizeof(CharacterDataRecord) == 40);  // the part declared so far
+
+// ---- the fighter record ------------------------------------------------------------------
+
+// A load state of 5: the fighter's character data is ready.
+inline constexpr int32_t kLoadStateReady = 5;
+// The memory mode in which both fighters share one data block.
+inline constexpr int32_t kSharedDataMemoryMode = 10;
+
+inline constexpr int kByteVariableCount = 71;
+inline constexpr int kShortVariableCount = 31;
+inline constexpr int kFloatPairCount = 13;
+inline constexpr int kHistorySize = 320;
+inline constexpr int kPatternCounterCount = 100;
+inline constexpr int kBoneGroundCacheSize = 32;
+inline constexpr int kTrackCount = 5;
+inline constexpr int kClipBankCount = 16;
+
+struct InputHistoryEntry {
+    be<int16_t> buttonsA;        // +0x00
+    be<int16_t> buttonsB;        // +0x02
+    be<int16_t> directionA;      // +0x04
+    be<int16_t> directionMaskA;  // +0x06
+    be<int16_t> directionB;      // +0x08
+    be<int16_t> directionMaskB;  // +0x0A
+};
+static_assert(sizeof(InputHistoryEntry) == 12);
+
+struct BoneGroundCacheEntry {
+    be<uint32_t> valid;      // +0x00
+    be<float> height;        // +0x04  of the bone above the ground
+    be<float> groundHeight;  // +0x08
+};
+static_assert(sizeof(BoneGroundCacheEntry) == 12);
+
+// The motion layers of the pose state are the clip sources of the five
+// motion tracks: track k samples layer k.
+inline constexpr uint32_t kFighterClipSourceOffset = kFighterPoseStateOffset + offsetof(FighterPoseState, layers);
+
+struct FighterRecord {
+    int8_t fighterIndex;                                // +0x0000  0 or 1
+    uint8_t playerNumber;                               // +0x0001
+    int8_t padNumber;                                   // +0x0002
+    uint8_t pad_0003[1];                                // +0x0003
+    uint8_t holdFlag;                                   // +0x0004
+    uint8_t pad_0005[3];                                // +0x0005
+    GuestPtr<FighterRecord> opponent;                   // +0x0008
+    GuestPtr<framework::TaskNode> mainDisplayTask;      // +0x000C
+    GuestPtr<framework::TaskNode> secondDisplayTask;    // +0x0010
+    uint8_t pad_0014[12];                               // +0x0014
+    be<uint32_t> buttonsA;                              // +0x0020  action bits
+    be<uint32_t> buttonsB;                              // +0x0024  action bits
+    be<uint32_t> directionB;                            // +0x0028
+    uint8_t pad_002C[4];                                // +0x002C
+    be<uint32_t> directionMaskB;                        // +0x0030
+    uint8_t pad_0034[8];                                // +0x0034
+    be<uint32_t> directionA;                            // +0x003C
+    uint8_t pad_0040[4];                                // +0x0040
+    be<uint32_t> directionMaskA;                        // +0x0044
+    uint8_t pad_0048[8];                                // +0x0048
+    be<int32_t> controlMode;                            // +0x0050
+    uint8_t pad_0054[4];                                // +0x0054
+    be<int16_t> characterId;                            // +0x0058
+    be<int16_t> colourA;                                // +0x005A  the character kind
+    be<int16_t> colourB;                                // +0x005C  the colour number
+    uint8_t pad_005E[6];                                // +0x005E
+    be<int16_t> appearanceSelector;                     // +0x0064
+    uint8_t pad_0066[2];                                // +0x0066
+    be<uint32_t> displayEnableMain;                     // +0x0068
+    be<uint32_t> displayEnableSecond;                   // +0x006C
+    be<uint32_t> sharedViewFlag;                        // +0x0070
+    be<uint32_t> active;                                // +0x0074  1 while the fighter takes part
+    uint8_t pad_0078[20];                               // +0x0078
+    be<int16_t> short8C;                                // +0x008C  11 changes the kind rule
+    uint8_t pad_008E[18];                               // +0x008E
+    uint8_t byteVariables[kByteVariableCount];          // +0x00A0
+    uint8_t variableBytesA[kByteVariableCount];         // +0x00E7
+    uint8_t variableBytesB[kByteVariableCount];         // +0x012E
+    uint8_t variableBytesC[kByteVariableCount];         // +0x0175
+    uint8_t pendingFlags[kByteVariableCount];           // +0x01BC  queued by the opponent
+    uint8_t pendingValues[kByteVariableCount];          // +0x0203
+    be<int16_t> shortVariables[kShortVariableCount];    // +0x024A
+    be<float> floatCurrent[kFloatPairCount];            // +0x0288
+    be<float> floatRate[kFloatPairCount];               // +0x02BC  negative: set directly
+    be<float> floatTarget[kFloatPairCount];             // +0x02F0
+    uint8_t pad_0324[68];                               // +0x0324
+    GuestPtr<FighterParamRecord> params;                // +0x0368
+    be<uint32_t> appearance;                            // +0x036C  the appearance block starts here
+    be<uint32_t> appearanceFlags;                       // +0x0370
+    uint8_t pad_0374[8];                                // +0x0374
+    be<float> appearance37C;                            // +0x037C
+    be<float> appearance380;                            // +0x0380
+    uint8_t pad_0384[24];                               // +0x0384
+    be<float> appearance39C;                            // +0x039C
+    be<float> appearance3A0;                            // +0x03A0
+    uint8_t pad_03A4[24];                               // +0x03A4
+    uint8_t patternResults[200];                        // +0x03BC
+    uint8_t pad_0484[200];                              // +0x0484
+    be<int16_t> patternCounters[kPatternCounterCount];  // +0x054C
+    be<uint32_t> historyNewest;                         // +0x0614  0..319
+    be<uint32_t> historyCount;                          // +0x0618
+    InputHistoryEntry history[kHistorySize];            // +0x061C
+    uint8_t pad_151C[60];                               // +0x151C
+    be<int32_t> knockOutState;                          // +0x1558  non-zero: queued motions are dropped
+    uint8_t pad_155C[4];                                // +0x155C
+    be<float> damageUnit;                               // +0x1560
+    uint8_t pad_1564[12];                               // +0x1564
+    be<float> pendingDamage;                            // +0x1570
+    be<float> hitDamage;                                // +0x1574
+    uint8_t pad_1578[12];                               // +0x1578
+    be<float> blendAmount;                              // +0x1584
+    be<float> timeScale;                                // +0x1588
+    uint8_t pad_158C[8];                                // +0x158C
+    be<float> float1594;                                // +0x1594
+    uint8_t pad_1598[28];                               // +0x1598
+    be<int32_t> stateCode;                              // +0x15B4
+    be<int32_t> count15B8;                              // +0x15B8
+    uint8_t pad_15BC[8];                                // +0x15BC
+    be<int32_t> word15C4;                               // +0x15C4
+    be<int32_t> word15C8;                               // +0x15C8
+    be<int32_t> attackBonus;                            // +0x15CC  low 16 bits used
+    be<float> speedModifier;                            // +0x15D0
+    uint8_t pad_15D4[48];                               // +0x15D4
+    be<int32_t> word1604;                               // +0x1604  -1 when the combined flag clears
+    uint8_t pad_1608[60];                               // +0x1608
+    be<uint32_t> actionPosition[4];                     // +0x1644
+    uint8_t pad_1654[20];                               // +0x1654
+    be<float> angle1668;                                // +0x1668  turns
+    be<float> angle166C;                                // +0x166C
+    uint8_t pad_1670[32];                               // +0x1670
+    GuestPtr<ActionRecord> actionCopy;                  // +0x1690
+    GuestPtr<ActionRecord> action;                      // +0x1694  0 none
+    be<uint32_t> actionEntry;                           // +0x1698  16-bit action entry, 0 none
+    GuestPtr<MotionSlot> actionOwner;                   // +0x169C
+    be<int32_t> actionClass;                            // +0x16A0  1..4
+    be<int32_t> actionKind;                             // +0x16A4
+    be<int32_t> word16A8;                               // +0x16A8
+    be<int32_t> word16AC;                               // +0x16AC
+    uint8_t pad_16B0[8];                                // +0x16B0
+    be<int16_t> effectiveAttackLevel;                   // +0x16B8
+    be<int16_t> attackValues[13];                       // +0x16BA
+    be<int16_t> attackFlag;                             // +0x16D4
+    uint8_t pad_16D6[6];                                // +0x16D6
+    be<int32_t> actionStarts;                           // +0x16DC
+    uint8_t pad_16E0[40];                               // +0x16E0
+    be<int32_t> actionEndRequest;                       // +0x1708  0 none, 1 clear, 2 replaced, 3 open at start
+    be<int32_t> savedActionClass;                       // +0x170C
+    GuestPtr<ActionRecord> savedAction;                 // +0x1710
+    be<uint32_t> savedActionEntry;                      // +0x1714
+    uint8_t pad_1718[304];                              // +0x1718
+    be<int32_t> word1848;                               // +0x1848
+    uint8_t pad_184C[52];                               // +0x184C
+    uint8_t partBlock[552];                             // +0x1880  the collision part block
+    BoneGroundCacheEntry boneGroundCache[kBoneGroundCacheSize];  // +0x1AA8
+    be<float> groundBlend;                                       // +0x1C28
+    uint8_t pad_1C2C[8];                                         // +0x1C2C
+    be<float> slotFrameStep;                                     // +0x1C34
+    MotionSlot slots[2];                                         // +0x1C38
+    uint8_t pad_2338[104];                                       // +0x2338
+    MotionTrack tracks[kTrackCount];                             // +0x23A0
+    uint8_t pad_26D4[68];                                        // +0x26D4
+    GuestPtr<MotionSlot> currentSlot;                            // +0x2718  the command context
+    GuestPtr<MotionSlot> otherSlot;                              // +0x271C
+    be<int32_t> currentSlotIndex;                                // +0x2720
+    be<int32_t> otherSlotIndex;                                  // +0x2724
+    be<uint32_t> currentSlotBit;                                 // +0x2728
+    uint8_t pad_272C[4];                                         // +0x272C
+    be<int16_t> runningMotion;                                   // +0x2730
+    be<int16_t> commandNumber;                                   // +0x2732
+    be<int32_t> word2734;                                        // +0x2734
+    be<uint32_t> motionBanks;                                    // +0x2738  the motion-bank block
+    uint8_t pad_273C[8];                                         // +0x273C
+    be<uint32_t> clipBanks[kClipBankCount];                      // +0x2744
+    uint8_t pad_2784[24];                                        // +0x2784
+    be<int32_t> boneSetIndex;                                    // +0x279C
+    uint8_t pad_27A0[4];                                         // +0x27A0
+    be<uint32_t> boneMatrices;                                   // +0x27A4
+    uint8_t pad_27A8[36];                                        // +0x27A8
+    be<float> slotFloats[2];                                     // +0x27CC  per-slot float, 1.0 at a start
+    uint8_t pad_27D4[40];                                        // +0x27D4
+    be<float> latchedSlot1Clock;                                 // +0x27FC
+    uint8_t pad_2800[292];                                       // +0x2800
+    be<float> position[4];                                       // +0x2924
+    uint8_t pad_2934[1772];                                      // +0x2934
+    FighterPoseState poseState;                                  // +0x3020
+    uint8_t pad_4018[3016];                                      // +0x4018
+    be<int32_t> soundHandle;                                     // +0x4BE0  0 none; -1, -2 nothing to wait for
+    uint8_t pad_4BE4[4];                                         // +0x4BE4
+    GuestPtr<CharacterDataRecord> characterData;                 // +0x4BE8
+    uint8_t pad_4BEC[232];                                       // +0x4BEC
+    be<int32_t> loadState1;                                      // +0x4CD4  5 ready
+    be<int32_t> loadState2;                                      // +0x4CD8
+    be<int32_t> loadState3;                                      // +0x4CDC
+    uint8_t pad_4CE0[348];                                       // +0x4CE0
+    FighterBoneSet boneSets[kBoneSetRingSize];                   // +0x4E3C  the bone-set ring
+    uint8_t pad_10E3C[52];                                       // +0x10E3C
+};
+static_assert(offsetof(FighterRecord, fighterIndex) == 0 && offsetof(FighterRecord, playerNumber) == 1);
+static_assert(offsetof(FighterRecord, padNumber) == 2 && offsetof(FighterRecord, holdFlag) == 4);
+static_assert(offsetof(FighterRecord, opponent) == 8 && offsetof(FighterRecord, mainDisplayTask) == 12);
+static_assert(offsetof(FighterRecord, secondDisplayTask) == 16 && offsetof(FighterRecord, buttonsA) == 32);
+static_assert(offsetof(FighterRecord, buttonsB) == 36 && offsetof(FighterRecord, directionB) == 40);
+static_assert(offsetof(FighterRecord, directionMaskB) == 48 && offsetof(FighterRecord, directionA) == 60);
+static_assert(offsetof(FighterRecord, directionMaskA) == 68 && offsetof(FighterRecord, controlMode) == 80);
+static_assert(offsetof(FighterRecord, characterId) == 88 && offsetof(FighterRecord, colourA) == 90);
+static_assert(offsetof(FighterRecord, colourB) == 92 && offsetof(FighterRecord, appearanceSelector) == 100);
+static_assert(offsetof(FighterRecord, displayEnableMain) == 104 && offsetof(FighterRecord, displayEnableSecond) == 108);
+static_assert(offsetof(FighterRecord, sharedViewFlag) == 112 && offsetof(FighterRecord, active) == 116);
+static_assert(offsetof(FighterRecord, short8C) == 140 && offsetof(FighterRecord, byteVariables) == 160);
+static_assert(offsetof(FighterRecord, variableBytesA) == 231 && offsetof(FighterRecord, variableBytesB) == 302);
+static_assert(offsetof(FighterRecord, variableBytesC) == 373 && offsetof(FighterRecord, pendingFlags) == 444);
+static_assert(offsetof(FighterRecord, pendingValues) == 515 && offsetof(FighterRecord, shortVariables) == 586);
+static_assert(offsetof(FighterRecord, floatCurrent) == 648 && offsetof(FighterRecord, floatRate) == 700);
+static_assert(offsetof(FighterRecord, floatTarget) == 752 && offsetof(FighterRecord, params) == 872);
+static_assert(offsetof(FighterRecord, appearance) == 876 && offsetof(FighterRecord, appearanceFlags) == 880);
+static_assert(offsetof(FighterRecord, appearance37C) == 892 && offsetof(FighterRecord, appearance380) == 896);
+static_assert(offsetof(FighterRecord, appearance39C) == 924 && offsetof(FighterRecord, appearance3A0) == 928);
+static_assert(offsetof(FighterRecord, patternResults) == 956 && offsetof(FighterRecord, patternCounters) == 1356);
+static_assert(offsetof(FighterRecord, historyNewest) == 1556 && offsetof(FighterRecord, historyCount) == 1560);
+static_assert(offsetof(FighterRecord, history) == 1564 && offsetof(FighterRecord, knockOutState) == 5464);
+static_assert(offsetof(FighterRecord, damageUnit) == 5472 && offsetof(FighterRecord, pendingDamage) == 5488);
+static_assert(offsetof(FighterRecord, hitDamage) == 5492 && offsetof(FighterRecord, blendAmount) == 5508);
+static_assert(offsetof(FighterRecord, timeScale) == 5512 && offsetof(FighterRecord, float1594) == 5524);
+static_assert(offsetof(FighterRecord, stateCode) == 5556 && offsetof(FighterRecord, count15B8) == 5560);
+static_assert(offsetof(FighterRecord, word15C4) == 5572 && offsetof(FighterRecord, word15C8) == 5576);
+static_assert(offsetof(FighterRecord, attackBonus) == 5580 && offsetof(FighterRecord, speedModifier) == 5584);
+static_assert(offsetof(FighterRecord, word1604) == 5636 && offsetof(FighterRecord, actionPosition) == 5700);
+static_assert(offsetof(FighterRecord, angle1668) == 5736 && offsetof(FighterRecord, angle166C) == 5740);
+static_assert(offsetof(FighterRecord, actionCopy) == 5776 && offsetof(FighterRecord, action) == 5780);
+static_assert(offsetof(FighterRecord, actionEntry) == 5784 && offsetof(FighterRecord, actionOwner) == 5788);
+static_assert(offsetof(FighterRecord, actionClass) == 5792 && offsetof(FighterRecord, actionKind) == 5796);
+static_assert(offsetof(FighterRecord, word16A8) == 5800 && offsetof(FighterRecord, word16AC) == 5804);
+static_assert(offsetof(FighterRecord, effectiveAttackLevel) == 5816 && offsetof(FighterRecord, attackValues) == 5818);
+static_assert(offsetof(FighterRecord, attackFlag) == 5844 && offsetof(FighterRecord, actionStarts) == 5852);
+static_assert(offsetof(FighterRecord, actionEndRequest) == 5896 && offsetof(FighterRecord, savedActionClass) == 5900);
+static_assert(offsetof(FighterRecord, savedAction) == 5904 && offsetof(FighterRecord, savedActionEntry) == 5908);
+static_assert(offsetof(FighterRecord, word1848) == 6216 && offsetof(FighterRecord, partBlock) == 6272);
+static_assert(offsetof(FighterRecord, boneGroundCache) == 6824 && offsetof(FighterRecord, groundBlend) == 7208);
+static_assert(offsetof(FighterRecord, slotFrameStep) == 7220 && offsetof(FighterRecord, slots) == 7224);
+static_assert(offsetof(FighterRecord, tracks) == 9120 && offsetof(FighterRecord, currentSlot) == 10008);
+static_assert(offsetof(FighterRecord, otherSlot) == 10012 && offsetof(FighterRecord, currentSlotIndex) == 10016);
+static_assert(offsetof(FighterRecord, otherSlotIndex) == 10020 && offsetof(FighterRecord, currentSlotBit) == 10024);
+static_assert(offsetof(FighterRecord, runningMotion) == 10032 && offsetof(FighterRecord, commandNumber) == 10034);
+static_assert(offsetof(FighterRecord, word2734) == 10036 && offsetof(FighterRecord, motionBanks) == 10040);
+static_assert(offsetof(FighterRecord, clipBanks) == 10052 && offsetof(FighterRecord, boneSetIndex) == 10140);
+static_assert(offsetof(FighterRecord, boneMatrices) == 10148 && offsetof(FighterRecord, slotFloats) == 10188);
+static_assert(offsetof(FighterRecord, latchedSlot1Clock) == 10236 && offsetof(FighterRecord, position) == 10532);
+static_assert(offsetof(FighterRecord, poseState) == 12320 && offsetof(FighterRecord, soundHandle) == 19424);
+static_assert(offsetof(FighterRecord, characterData) == 19432 && offsetof(FighterRecord, loadState1) == 19668);
+static_assert(offsetof(FighterRecord, loadState2) == 19672 && offsetof(FighterRecord, loadState3) == 19676);
+static_assert(offsetof(FighterRecord, boneSets) == 20028);
+static_assert(sizeof(FighterRecord) == 69232);
+static_assert(offsetof(FighterRecord, slots) + offsetof(MotionSlot, overrideMask) == 8096);
+static_assert(offsetof(FighterRecord, slots) + sizeof(MotionSlot) == 8120);
+static_assert(offsetof(FighterRecord, slots) + sizeof(MotionSlot) + offsetof(MotionSlot, clock) == 8128);
+static_assert(offsetof(FighterRecord, slots) + sizeof(MotionSlot) + offsetof(MotionSlot, overrideMask) == 8992);
+static_assert(offsetof(FighterRecord, tracks) + 4 * sizeof(MotionTrack) == 9776);
+static_assert(offsetof(FighterRecord, poseState) == kFighterPoseStateOffset);
+static_assert(offsetof(FighterRecord, boneSets) == kFighterBoneSetRingOffset);
+static_assert(kFighterClipSourceOffset == 14152);
+
+inline GuestPtr<FighterRecord> GetFighterRecord(int32_t index) {
+    return GuestPtr<FighterRecord>(index == 0 ? kFighterRecord0Address : kFighterRecord1Address);
+}
+inline GuestPtr<MotionSlot> FighterSlot(GuestPtr<FighterRecord> f, int32_t index) {
+    return GuestPtr<MotionSlot>(f.Address() + offsetof(FighterRecord, slots) + sizeof(MotionSlot) * index);
+}
+inline GuestPtr<MotionTrack> FighterTrack(GuestPtr<FighterRecord> f, int32_t index) {
+    return GuestPtr<MotionTrack>(f.Address() + offsetof(FighterRecord, tracks) + sizeof(MotionTrack) * index);
+}
+inline GuestPtr<MotionLayer> FighterClipSource(GuestPtr<FighterRecord> f, int32_t index) {
+    return GuestPtr<MotionLayer>(f.Address() + kFighterClipSourceOffset + sizeof(MotionLayer) * index);
+}
+
+// ---- the per-player set-up table -------------------------------------------------------
+
+inline constexpr GuestAddress kPlayerSetupTableAddress = 0x82575AC8;
+
+struct PlayerSetupEntry {
+    be<uint32_t> mask;     // +0x000  entry 0: the shared option mask (16 bits per fighter)
+    uint8_t pad_004[32];   // +0x004
+    be<uint32_t> optionA;  // +0x024
+    uint8_t pad_028[12];   // +0x028
+    be<uint32_t> word034;  // +0x034
+    uint8_t pad_038[52];   // +0x038
+    be<uint32_t> word06C;  // +0x06C
+    be<uint32_t> word070;  // +0x070
+    uint8_t pad_074[156];  // +0x074
+    be<uint32_t> optionB;  // +0x110
+    uint8_t pad_114[8];    // +0x114
+};
+static_assert(offsetof(PlayerSetupEntry, optionA) == 36 && offsetof(PlayerSetupEntry, word034) == 52);
+static_assert(offsetof(PlayerSetupEntry, word06C) == 108 && offsetof(PlayerSetupEntry, word070) == 112);
+static_assert(offsetof(PlayerSetupEntry, optionB) == 272);
+static_assert(sizeof(PlayerSetupEntry) == 284);
+
+struct PlayerSetupTable {
+    PlayerSetupEntry entries[2];   // +0x000
+    uint8_t pad_238[4];            // +0x238
+    be<float> optionValues[2][8];  // +0x23C  player i, level L
+};
+static_assert(offsetof(PlayerSetupTable, optionValues) == 0x82575D04 - kPlayerSetupTableAddress);
+static_assert(sizeof(PlayerSetupTable) == 636);
+
+inline GuestPtr<PlayerSetupTable> GetPlayerSetupTable() { return GuestPtr<PlayerSetupTable>(kPlayerSetupTableAddress); }
+
+// The shared option mask as fighter i sees it: shifted right by 16 i (0 once
+// the shift reaches 32).
+inline uint32_t PlayerSetupMask(int32_t fighterIndex) {
+    uint32_t shift = 16u * static_cast<uint32_t>(fighterIndex);
+    return shift >= 32 ? 0u : GetPlayerSetupTable()->entries[0].mask.get() >> shift;
+}
+
+// ---- globals of the fighter code -------------------------------------------------------
+
+inline constexpr GuestAddress kMotionSwitchStateAddress = 0x8257D9D8;
+
+struct MotionSwitchState {
+    GuestPtr<FighterRecord> throwAttacker;  // +0x00  attacker of a pending throw, 0 none
+    be<int32_t> switchRequest;              // +0x04  set by a switch due at once
+    be<int32_t> switchKeep;                 // +0x08  keep flag handed to queued motions
+    be<float> switchTime;                   // +0x0C
+    be<int32_t> switchOpen;                 // +0x10  non-zero while a switch context is open
+};
+static_assert(sizeof(MotionSwitchState) == 20);
+
+inline GuestPtr<MotionSwitchState> MotionSwitch() { return GuestPtr<MotionSwitchState>(kMotionSwitchStateAddress); }
+
+inline constexpr GuestAddress kFighterSharedStateAddress = 0x8257DA6C;
+
+struct FighterSharedState {
+    char dataNames[2][16];           // +0x00  per fighter index
+    uint8_t pad_20[8];               // +0x20
+    be<uint32_t> sharedMotionBlock;  // +0x28  the shared motion-bank data block
+    uint8_t pad_2C[40];              // +0x2C
+    be<uint32_t> trackBound[2];      // +0x54  1 once a track was bound this frame
+    be<uint32_t> soundWords[2];      // +0x5C
+    uint8_t pad_64[16];              // +0x64
+    be<uint32_t> stepFlagWords[2];   // +0x74
+    uint8_t pad_7C[40];              // +0x7C
+    be<uint32_t> sharedFightData;    // +0xA4  the shared fight data block
+};
+static_assert(offsetof(FighterSharedState, sharedMotionBlock) == 0x8257DA94 - kFighterSharedStateAddress);
+static_assert(offsetof(FighterSharedState, trackBound) == 0x8257DAC0 - kFighterSharedStateAddress);
+static_assert(offsetof(FighterSharedState, soundWords) == 0x8257DAC8 - kFighterSharedStateAddress);
+static_assert(offsetof(FighterSharedState, stepFlagWords) == 0x8257DAE0 - kFighterSharedStateAddress);
+static_assert(offsetof(FighterSharedState, sharedFightData) == 0x8257DB10 - kFighterSharedStateAddress);
+static_assert(sizeof(FighterSharedState) == 0xA8);
+
+inline GuestPtr<FighterSharedState> FighterShared() { return GuestPtr<FighterSharedState>(kFighterSharedStateAddress); }
+
+// ---- constants of the game image the fighter code reads --------------------------------
+
+inline constexpr GuestAddress kOneAddress = 0x820007C8;                // 1.0
+inline constexpr GuestAddress kBlendUpperBoundAddress = 0x820007D8;    // upper bound of a ramped blend
+inline constexpr GuestAddress kPoseWeightEpsilonAddress = 0x820007E4;  // a weight below it is absent
+inline constexpr GuestAddress kNoValueFloatAddress = 0x820007E8;       // default switch time, no action value
+inline constexpr GuestAddress kEntryScaleAddress = 0x82000958;         // scale of motion entry rates and blends
+inline constexpr GuestAddress kHistoryAngleScaleAddress = 0x82003D0C;
+inline constexpr GuestAddress kSpeedModifierUpAddress = 0x82003FB4;
+inline constexpr GuestAddress kMinTrackRateAddress = 0x820040EC;
+inline constexpr GuestAddress kGroundSpeedScaleAddress = 0x820040F4;
+inline constexpr GuestAddress kWeightThresholdAddress = 0x820069F4;
+inline constexpr GuestAddress kSpeedModifierDownAddress = 0x82006CC8;
+inline constexpr GuestAddress kDataNameFormatAddress = 0x82012FC4;
+inline constexpr GuestAddress kQueuedTurnScaleAddress = 0x82075760;
+inline constexpr GuestAddress kBoneWeightRowsAddress = 0x825291B0;  // 23 floats per row
 
 }  // namespace game::fight

@@ -1,6 +1,11 @@
-// Slot value tables: a motion reference, a presence mask and float values.
+// Slot value tables: a motion reference, a presence mask and float values
+// 1..N. A value below the pose weight epsilon (a float of the game image)
+// counts as absent; a NaN counts as present.
 #pragma once
 
+#include <cstdint>
+
+#include "game/fight/fighter_records.h"
 #include "guest/kit.h"
 
 namespace game::fight {
@@ -15,5 +20,17 @@ struct SlotValueImageData {
     GuestAddress motionLayerRoutineTable;
 };
 inline SlotValueImageData g_slotValueImageData{};
+
+// Value i and its mask bit i - 1; i below 1 does nothing.
+void SetSlotValue(GuestAddress table, int32_t i, float value);
+// Below the epsilon: the mask is cleared and the values kept; otherwise
+// values 1..31 and mask bits 0..30.
+void FillSlotValues(GuestAddress table, float value);
+// Values 3j + 1 .. 3j + 3 and their mask bits.
+void SetSlotTriple(GuestAddress table, int32_t j, float value);
+// SetSlotTriple for j = 0..4.
+void FillSlotTriples(GuestAddress table, float value);
+// The bank's entry i, or the table's own motion for a negative i.
+GuestAddress GetOffsetTableEntryOrDefault(GuestAddress table, int32_t i);
 
 }  // namespace game::fight

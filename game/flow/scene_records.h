@@ -24,7 +24,20 @@ inline constexpr GuestAddress kGameStateAddress = 0x825A01B0;
 // below the base and are the stage code's).
 struct GameState {
     be<int16_t> sceneHold;           // +0x000
-    uint8_t pad_002[0x52];           // +0x002
+    be<int16_t> matchPhase;          // +0x002  1: the set-up speed factor applies; 2: no same-frame flag
+    uint8_t pad_004[0x06];           // +0x004
+    be<int16_t> short0A;             // +0x00A
+    uint8_t pad_00C[0x04];           // +0x00C
+    be<int16_t> matchRunning;        // +0x010  the pair task runs
+    uint8_t pad_012[0x0C];           // +0x012
+    be<int16_t> gameMode;            // +0x01E
+    uint8_t pad_020[0x04];           // +0x020
+    be<int32_t> word24;              // +0x024
+    be<int32_t> sceneState;          // +0x028
+    uint8_t pad_02C[0x0C];           // +0x02C
+    be<uint32_t> sideWords[2];       // +0x038  published by the fighter update tasks
+    uint8_t pad_040[0x10];           // +0x040
+    be<int32_t> modeSetB;            // +0x050  non-zero: the second per-mode value set
     be<int32_t> sceneKind;           // +0x054  written through SetSceneKindForMode
     uint8_t pad_058[0x04];           // +0x058
     be<uint32_t> word5C;             // +0x05C  0 at start
@@ -33,9 +46,21 @@ struct GameState {
     be<int16_t> profileGroupSelect;  // +0x090  the debug selector; its profile group is highlighted
     uint8_t pad_092[0x4A];           // +0x092
     be<uint32_t> controllingPlayer;  // +0x0DC  the controlling player's fighter record, or 0
-    uint8_t pad_0E0[0xE8];           // +0x0E0
+    uint8_t pad_0E0[0x48];           // +0x0E0
+    be<uint32_t> throwFrames;        // +0x128  0 when a throw is set up
+    uint8_t pad_12C[0x30];           // +0x12C
+    be<int32_t> word15C;             // +0x15C  1: alternative voices
+    uint8_t pad_160[0x44];           // +0x160
+    be<uint32_t> levelWindowTable;   // +0x1A4
+    uint8_t pad_1A8[0x20];           // +0x1A8
     be<int32_t> sceneBufferTurn;     // +0x1C8  the scene buffer the next request with -1 gets
 };
+static_assert(offsetof(GameState, matchPhase) == 0x02 && offsetof(GameState, short0A) == 0x0A);
+static_assert(offsetof(GameState, matchRunning) == 0x10 && offsetof(GameState, gameMode) == 0x1E);
+static_assert(offsetof(GameState, word24) == 0x24 && offsetof(GameState, sceneState) == 0x28);
+static_assert(offsetof(GameState, sideWords) == 0x38 && offsetof(GameState, modeSetB) == 0x50);
+static_assert(offsetof(GameState, throwFrames) == 0x128 && offsetof(GameState, word15C) == 0x15C);
+static_assert(offsetof(GameState, levelWindowTable) == 0x1A4);
 static_assert(offsetof(GameState, sceneKind) == 0x54);
 static_assert(offsetof(GameState, word5C) == 0x5C && offsetof(GameState, word60) == 0x60);
 static_assert(offsetof(GameState, profileGroupSelect) == 0x90);

@@ -1,0 +1,12 @@
+#include "game/fight/hit_chain.h"
+
+namespace game::fight {
+
+GUEST_PENDING_AT(0x821C7958, StepFighterLevelFloat, (GuestPtr<FighterRecord> fighter, int32_t slotIndex), fighter,
+                 slotIndex);
+GUEST_PENDING_AT(0x821C87E8, SpawnContactEffect, (GuestPtr<FighterRecord> fighter, GuestAddress record), fighter,
+                 record);
+GUEST_PENDING_AT(0x821C8BE0, ComputeHitChainWords, (GuestPtr<FighterRecord> fighter), fighter);
+GUEST_PENDING_AT(0x821D8BF0, AddMatchStat3, (GuestPtr<FighterRecord> fighter), fighter);
+
+}  // namespace game::fight

@@ -1,0 +1,23 @@
+// Per-fighter steps of the fight tasks that the motion slots and the action
+// window call: the time scale, the hit-chain words, the contact effect and the
+// match statistics.
+#pragma once
+
+#include <cstdint>
+
+#include "game/fight/fighter_records.h"
+#include "guest/kit.h"
+
+namespace game::fight {
+
+// Writes the fighter's time scale and blend amount before a slot clock step.
+// Also called UpdateFighterTimeScale.
+void StepFighterLevelFloat(GuestPtr<FighterRecord> fighter, int32_t slotIndex);  // 0x821C7958
+// Run when an action window opens. Also called OnActionWindowOpened.
+void SpawnContactEffect(GuestPtr<FighterRecord> fighter, GuestAddress record);  // 0x821C87E8
+// Run by the action start of a motion. Also called OnFighterActionStart.
+void ComputeHitChainWords(GuestPtr<FighterRecord> fighter);  // 0x821C8BE0
+// Run once an action window has been passed. Also called CountActionWindowEnd.
+void AddMatchStat3(GuestPtr<FighterRecord> fighter);  // 0x821D8BF0
+
+}  // namespace game::fight

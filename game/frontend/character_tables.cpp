@@ -1,0 +1,9 @@
+#include "game/frontend/character_tables.h"
+
+namespace game::frontend {
+
+GUEST_PENDING_AT(0x82135978, FillCharacterAppearance,
+                 (int32_t character, int32_t selector, int32_t variant, GuestAddress block), character, selector,
+                 variant, block);
+
+}  // namespace game::frontend

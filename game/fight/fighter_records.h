@@ -693,11 +693,10 @@ inline GuestPtr<FighterSharedState> FighterShared() { return GuestPtr<FighterSha
 
 // ---- constants of the game image the fighter code reads --------------------------------
 
-inline constexpr GuestAddress kOneAddress = 0x820007C8;                // 1.0
-inline constexpr GuestAddress kBlendUpperBoundAddress = 0x820007D8;    // upper bound of a ramped blend
-inline constexpr GuestAddress kPoseWeightEpsilonAddress = 0x820007E4;  // a weight below it is absent
-inline constexpr GuestAddress kNoValueFloatAddress = 0x820007E8;       // default switch time, no action value
-inline constexpr GuestAddress kEntryScaleAddress = 0x82000958;         // scale of motion entry rates and blends
+inline constexpr GuestAddress kOneAddress = 0x820007C8;              // 1.0
+inline constexpr GuestAddress kBlendUpperBoundAddress = 0x820007D8;  // upper bound of a ramped blend
+inline constexpr GuestAddress kNoValueFloatAddress = 0x820007E8;     // default switch time, no action value
+inline constexpr GuestAddress kEntryScaleAddress = 0x82000958;       // scale of motion entry rates and blends
 inline constexpr GuestAddress kHistoryAngleScaleAddress = 0x82003D0C;
 inline constexpr GuestAddress kSpeedModifierUpAddress = 0x82003FB4;
 inline constexpr GuestAddress kMinTrackRateAddress = 0x820040EC;

@@ -51,8 +51,8 @@ inline GuestPtr<PoseGlobals> Pose() { return GuestPtr<PoseGlobals>(kPoseDataPage
 
 // ---- constants of the game image ----------------------------------------------------
 
-// The threshold below which a weight counts as absent.
-inline constexpr GuestAddress kPoseWeightEpsilonAddress = 0x820007E4;
+// The threshold below which a weight counts as absent (its address is in
+// pose_state.h).
 inline float PoseWeightEpsilon() { return LoadFloat(kPoseWeightEpsilonAddress); }
 
 inline constexpr int kChannelTypeCount = 44;

@@ -43,6 +43,9 @@ inline constexpr uint32_t kFighterPreviousBoneSetOffset = 10152;  // address of 
 inline constexpr uint32_t kFighterPoseStateOffset = 12320;        // FighterPoseState
 inline constexpr uint32_t kFighterBoneSetRingOffset = 20028;      // FighterBoneSet[3]
 
+// A float of the game image: a weight below it counts as absent.
+inline constexpr GuestAddress kPoseWeightEpsilonAddress = 0x820007E4;
+
 // ---- motion layers ----------------------------------------------------------------
 
 // What the motion sampler reads of a layer: the motion and the time.

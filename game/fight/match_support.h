@@ -22,7 +22,12 @@ void SetFighterCharacter(GuestAddress fighter, int32_t reload, int32_t first, in
 void UpdatePauseControl(GuestAddress kindWord);  // guest 0x821D6C38
 void SetBoutNumber(int32_t value);               // guest 0x821D6F88
 // Also called ResetSessionTables.
-void ClearStageCooldowns();  // guest 0x821D7860
-void InitMatchTables();      // guest 0x821DBE10
+void ClearStageCooldowns();                      // guest 0x821D7860
+void InitMatchTables();                          // guest 0x821DBE10
+void MoveFighterToStartB(GuestAddress fighter);  // guest 0x821C5AE8
+void MoveFighterToStartA(GuestAddress fighter);  // guest 0x821C5C10
+// Sets the fighter's position, then its facing.
+void ApplyFighterRoundParams(GuestAddress fighter, float x, float y, float z, float facing);  // guest 0x821CA5A0
+void ResetFighterMotion(GuestAddress fighter, int32_t flag);                                  // guest 0x821CD2A8
 
 }  // namespace game::fight

@@ -4,6 +4,8 @@
 #include "game/fight/character_info.h"
 #include "game/fight/fighter_records.h"
 #include "game/fight/match_support.h"
+#include "game/online/online_manager.h"
+#include "game/platform/memory.h"
 
 namespace game::flow {
 
@@ -15,8 +17,23 @@ constexpr GuestAddress kMatchTablesMarkAddress = 0x825B3A30;
 constexpr GuestAddress kStartFloat0Address = 0x820075BC;
 constexpr GuestAddress kStartFloat1Address = 0x820126C4;
 constexpr GuestAddress kSecondFloatAddress = 0x8200DED8;
+constexpr uint32_t kLinkObjectSize = 544;
 
 }  // namespace
+
+GuestAddress DeleteMatchLinkObject(GuestAddress object, uint32_t flags) {
+    GuestAddress block = object;
+    if ((flags & 2) != 0) {
+        block = object - 8;
+        uint32_t count = Load32(block);
+        for (uint32_t i = count; i-- > 0;) online::DestroyLinkObject(object + kLinkObjectSize * i);
+    } else {
+        online::DestroyLinkObject(object);
+    }
+    if ((flags & 1) != 0) platform::OperatorDelete(block);
+    return block;
+}
+GUEST_ROUTINE_AT(0x821B3E20, DeleteMatchLinkObject);
 
 void InitFighterPairRecords() {
     Store32(kMatchTablesMarkAddress, 0x1111);

@@ -8,6 +8,10 @@
 
 namespace game::flow {
 
+// The deleting destructor of the 544-byte match link objects: flags bit 1
+// the array form (an 8-byte header with the count before the first element),
+// bit 0 frees the block; answers the block's address.
+GuestAddress DeleteMatchLinkObject(GuestAddress object, uint32_t flags);  // guest 0x821B3E20
 // Binds the two fighter records to each other once, at the game flow's start.
 void InitFighterPairRecords();  // guest 0x821B6B38
 

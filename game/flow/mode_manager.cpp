@@ -20,6 +20,7 @@
 #include "game/opponent/cpu_session.h"
 #include "game/platform/empty_routines.h"
 #include "game/platform/file_read.h"
+#include "game/platform/memory.h"
 #include "game/progress/session.h"
 #include "game/text/text_tables.h"
 
@@ -45,6 +46,8 @@ constexpr int32_t kMatchDefault = 60;
 constexpr GuestAddress kSideEnableAddress = 0x82575AC8;
 constexpr GuestAddress kSide0PageWordAddress = 0x82575AFC;
 constexpr GuestAddress kSide1PageWordAddress = 0x82575C18;
+// The mode condition class's own vtable (game-image data).
+constexpr uint32_t kModeConditionVtable = 0x8201346C;
 
 }  // namespace
 
@@ -155,6 +158,13 @@ void StartGameFlow(GuestPtr<TaskNode> node) {
     running->command = framework::kTaskCommandEnd;
 }
 GUEST_ROUTINE_AT(0x821D54B8, StartGameFlow);
+
+void DeleteModeCondition(GuestAddress object, uint32_t flags) {
+    Store32(object, kModeConditionVtable);
+    progress::SetBaseObjectVtable(object);
+    if ((flags & 1) != 0) platform::OperatorDelete(object);
+}
+GUEST_ROUTINE_AT(0x821D5678, DeleteModeCondition);
 
 int32_t GetInputGateState() {
     if (IsCharacter19Active() != 0) return 4;

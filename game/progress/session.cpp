@@ -8,5 +8,6 @@ GUEST_PENDING_AT(0x821DD730, ResetProgressForSession, ());
 GUEST_PENDING_AT(0x821DD7A0, RequestModeSixteen, (int32_t code), code);
 GUEST_PENDING_AT(0x821DDE38, ClearStateFlag1AA, ());
 GUEST_PENDING_AT(0x821DFE08, ClearModeWord1560, ());
+GUEST_PENDING_AT(0x821E2FD0, SetBaseObjectVtable, (GuestAddress object), object);
 
 }  // namespace game::progress

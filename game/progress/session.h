@@ -13,5 +13,7 @@ void ResetProgressForSession();  // guest 0x821DD730
 void RequestModeSixteen(int32_t code);  // guest 0x821DD7A0
 void ClearStateFlag1AA();               // guest 0x821DDE38
 void ClearModeWord1560();               // guest 0x821DFE08
+// The condition objects' base destructor: stores the common base vtable.
+void SetBaseObjectVtable(GuestAddress object);  // guest 0x821E2FD0
 
 }  // namespace game::progress

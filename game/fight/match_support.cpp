@@ -12,11 +12,11 @@ GUEST_PENDING_AT(0x821C7F28, IsVariantAvailable, (int32_t character, int32_t col
                  column, override);
 GUEST_PENDING_AT(0x821C8D20, FindLowestEntryWithStatus, (int32_t character), character);
 GUEST_PENDING_AT(0x821C92D0, ResetFighterFloatSlots, (GuestAddress fighter), fighter);
+GUEST_PENDING_AT(0x821C9E88, SetFighterCharacter, (GuestAddress fighter, int32_t reload, int32_t first, int32_t second),
+                 fighter, reload, first, second);
 GUEST_PENDING_AT(0x821CA5A0, ApplyFighterRoundParams, (GuestAddress fighter, float x, float y, float z, float facing),
                  fighter, x, y, z, facing);
 GUEST_PENDING_AT(0x821CD2A8, ResetFighterMotion, (GuestAddress fighter, int32_t flag), fighter, flag);
-GUEST_PENDING_AT(0x821C9E88, SetFighterCharacter, (GuestAddress fighter, int32_t reload, int32_t first, int32_t second),
-                 fighter, reload, first, second);
 GUEST_PENDING_AT(0x821D6C38, UpdatePauseControl, (GuestAddress kindWord), kindWord);
 GUEST_PENDING_AT(0x821D6F88, SetBoutNumber, (int32_t value), value);
 GUEST_PENDING_AT(0x821D7860, ClearStageCooldowns, ());

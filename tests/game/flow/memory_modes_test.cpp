@@ -7,6 +7,7 @@
 #include "flow_fixture.h"
 #include "game/flow/memory_modes.h"
 #include "game/framework/accessors.h"
+#include "game/framework/math_routines.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
 
@@ -87,6 +88,10 @@ TEST_F(MemoryModeTest, StartUpNumbersTheDescriptorsAndLaysOutModeZero) {
     }
     EXPECT_STREQ(Arena(5)->name, "n856");  // 0x82012358
     EXPECT_EQ(Arena(5)->base, base_);
+    // The game heap holds the mode block and the boot load's 33 MB buffer together.
+    GuestAddress boot = framework::AlignedAlloc16(33 * 1024 * 1024);
+    EXPECT_NE(boot, 0u);
+    EXPECT_TRUE(boot >= base_ + 0x2242000 || boot + 33 * 1024 * 1024 <= base_);  // clear of every layout
 }
 
 // Every change from one memory mode to another: arenas of the new layout are

@@ -11,7 +11,7 @@
 #include "game/frontend/screens.h"
 #include "game/online/online_manager.h"
 #include "game/platform/memory.h"
-#include "game/render/model_instance.h"
+#include "game/render/immediate_draw.h"
 #include "game/text/text_tables.h"
 
 namespace game::flow {
@@ -90,7 +90,7 @@ void JoinBannerLines(GuestAddress text, GuestAddress buffer, GuestAddress lines)
 }
 
 void DrawFighterNameBanner(GuestAddress fighter) {
-    GuestStackFrame frame(kBannerBufferSize + 4 * kBannerMaxLines + 4 + 8 + 2 * 64, 8);
+    GuestStackFrame frame(kBannerBufferSize + 4 * kBannerMaxLines + 4 + 8 + 2 * 64 + 32);
     GuestAddress buffer = frame.Take(kBannerBufferSize);
     GuestAddress lines = frame.Take(4 * kBannerMaxLines, 4);
     GuestAddress textOut = frame.Take(4, 4);
@@ -140,7 +140,9 @@ void DrawFighterNameBanner(GuestAddress fighter) {
         for (uint32_t k = 0; k < 3; ++k) StoreFloat(colours + 16 * v + 4 * k, 0.0f);
         StoreFloat(colours + 16 * v + 12, v < 2 ? edgeAlpha : 0.0f);
     }
-    render::DrawPolygonFloatColours(4, vertices, colours, 1);
+    // The neutral depth divisor.
+    render::DrawPolygonFloatColours(4, GuestPtr<framework::Float4>(vertices), GuestPtr<framework::Float4>(colours), 1,
+                                    1.0f);
 }
 GUEST_ROUTINE_AT(0x821B3EA8, DrawFighterNameBanner);
 

@@ -3,10 +3,6 @@
 
 namespace game::render {
 
-GUEST_PENDING_AT(0x821E7C08, DrawPolygonFloatColours,
-                 (int32_t count, GuestAddress vertices, GuestAddress colours, int32_t mode), count, vertices, colours,
-                 mode);
-
 void ClearRecord56(GuestAddress record) {
     for (uint32_t offset = 0; offset < kModelInstanceRecordSize; offset += 4) Store32(record + offset, 0);
 }

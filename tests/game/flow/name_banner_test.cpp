@@ -4,21 +4,21 @@
 #include <string>
 #include <vector>
 
-#include "flow_fixture.h"
+#include "game/render/render_fixture.h"
 #include "game/fight/fighter_records.h"
 #include "game/flow/fighter_pair.h"
 #include "game/framework/debug_text.h"
 #include "game/frontend/screens.h"
-#include "game/render/model_instance.h"
+#include "game/render/immediate_draw.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
 
-using namespace flow_testing;
+using namespace game;
 using guest::testing::FakeRoutine;
 
 namespace {
 
-class NameBannerTest : public FlowTest {
+class NameBannerTest : public render::testing::RenderTest {
 protected:
     NameBannerTest() {
         // SplitTextLines as its owner describes it: without a table the text
@@ -84,18 +84,9 @@ TEST_F(NameBannerTest, DrawsAtItsSidesEdgeOverAGradientBox) {
     FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress)> extent(GUEST_ADDRESS_OF(framework::DebugTextExtent));
     FakeRoutine<void(GuestAddress, uint64_t, uint64_t, int32_t, GuestAddress)> print(
         GUEST_ADDRESS_OF(framework::DebugPrint));
-    FakeRoutine<void(int32_t, GuestAddress, GuestAddress, int32_t)> polygon(
-        GUEST_ADDRESS_OF(render::DrawPolygonFloatColours));
     GuestAddress text = PlaceString("Long\nName");
     name.Invokes([&](int32_t, int32_t, int32_t, GuestAddress out) { Store32(out, text); });
     extent.Invokes([](GuestAddress width, GuestAddress, GuestAddress) { StoreFloat(width, 40.0f); });
-    std::vector<float> vertices, colours;
-    polygon.Invokes([&](int32_t count, GuestAddress v, GuestAddress c, int32_t) {
-        for (int32_t i = 0; i < 4 * count; ++i) {
-            vertices.push_back(LoadFloat(v + 4 * i));
-            colours.push_back(LoadFloat(c + 4 * i));
-        }
-    });
     // Sentinel image constants.
     StoreFloat(0x82007B98, 600.0f);  // y
     StoreFloat(0x820068A8, 1200.0f);
@@ -122,13 +113,19 @@ TEST_F(NameBannerTest, DrawsAtItsSidesEdgeOverAGradientBox) {
     EXPECT_EQ(textX, 1160.0);
     EXPECT_EQ(textY, 600.0);
     EXPECT_EQ(minusOne, -1);
-    ASSERT_EQ(vertices.size(), 16u);
-    const float expected[16] = {1280, 600, 0.5f, 1, 1280, 624, 0.5f, 1, 1140, 600, 0.5f, 1, 1140, 624, 0.5f, 1};
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(vertices[i], expected[i]) << i;
-    const float alphas[4] = {0.75f, 0.75f, 0.0f, 0.0f};
-    for (int v = 0; v < 4; ++v) {
-        EXPECT_EQ(colours[4 * v], 0.0f);
-        EXPECT_EQ(colours[4 * v + 3], alphas[v]);
+    // The box: one polygon of four vertices, recorded by the draw-command list.
+    std::vector<render::testing::Filed> filed = Walk();
+    ASSERT_EQ(filed.size(), 1u);
+    GuestAddress payload = PayloadOf(filed[0].header);
+    const float corners[4][2] = {{1280, 600}, {1280, 624}, {1140, 600}, {1140, 624}};
+    for (uint32_t v = 0; v < 4; ++v) {
+        GuestAddress vertex = payload + 16 + 16 * v;  // x, y, z and the packed colour
+        EXPECT_EQ(F(vertex), corners[v][0]) << v;
+        EXPECT_EQ(F(vertex + 4), corners[v][1]) << v;
+        EXPECT_EQ(F(vertex + 8), 0.5f) << v;
+        uint32_t colour = Load32(vertex + 12);
+        EXPECT_EQ(colour & 0xFFFFFF00u, 0u) << v;     // black
+        EXPECT_EQ((colour & 0xFF) != 0, v < 2) << v;  // opaque at the edge, clear inside
     }
 }
 

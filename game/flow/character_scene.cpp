@@ -6,6 +6,8 @@
 #include "game/fight/fighter_records.h"
 #include "game/fight/fighter_reset.h"
 #include "game/fight/match_support.h"
+#include "game/flow/fighter_fields.h"
+#include "game/flow/mode_control.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math_routines.h"
@@ -15,14 +17,6 @@
 namespace game::flow {
 
 namespace {
-
-// Fighter record fields used here (the fighter code owns the record).
-constexpr uint32_t kFighterSideOffset = 0;        // byte
-constexpr uint32_t kFighterCharacterOffset = 88;  // s16
-constexpr uint32_t kFighterWord104 = 104;
-constexpr uint32_t kFighterActiveOffset = 116;
-constexpr uint32_t kFighterEffectBase = 5468;    // float
-constexpr uint32_t kFighterEffectOffset = 5476;  // float
 
 // Game-image data.
 constexpr GuestAddress kStageKindAddress = 0x825A0144;
@@ -38,7 +32,6 @@ constexpr GuestAddress kStartDistance = 0x820126B0;
 constexpr GuestAddress kFadeStartDistance = 0x820126AC;
 constexpr GuestAddress kSide0Facing = 0x82009F70;
 constexpr GuestAddress kSide1Facing = 0x820126A8;
-constexpr GuestAddress kZeroFloat = 0x820007CC;
 
 int16_t CharacterOf(GuestAddress fighter) { return static_cast<int16_t>(Load16(fighter + kFighterCharacterOffset)); }
 
@@ -168,7 +161,7 @@ void PlaceFighterAtStartLine(GuestAddress fighter) {
         fight::ApplyFighterRoundParams(fighter, first, height, 0.0f, facing);
         return;
     }
-    float zero = LoadFloat(kZeroFloat);
+    float zero = LoadFloat(kZeroFloatConstantAddress);
     StoreFloat(fighter + 0x2924, first);
     StoreFloat(fighter + 0x28F4, first);
     StoreFloat(fighter + 0x2928, height);

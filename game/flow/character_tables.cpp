@@ -2,14 +2,11 @@
 #include "game/flow/character_tables.h"
 
 #include "game/fight/match_support.h"
+#include "game/flow/fighter_fields.h"
 
 namespace game::flow {
 
 namespace {
-
-// Fighter record fields read here.
-constexpr uint32_t kFighterCharacterOffset = 88;  // s16
-constexpr uint32_t kFighterChoiceOffset = 100;    // s16
 
 int16_t CodeAt(int32_t index) {
     return static_cast<int16_t>(Load16(kCharacterCodeTableAddress + 2 * static_cast<uint32_t>(index)));

@@ -34,6 +34,11 @@ GuestPtr<ModeTableEntry> FindModeEntry(int32_t mode) {
     return entry;
 }
 
+// The slot words are indexed as the console did: callers pass 0 or 1.
+GuestAddress ModeSlotWordAddress(int32_t slot) {
+    return GuestAddressOf(&GetModeWorkBlock()->modeSlotWords[0]) + 4 * static_cast<uint32_t>(slot);
+}
+
 input::PadInputRecord& PadRecord(int32_t pad) { return input::PadTime()->input.slots[pad]; }
 
 void PlayMenuSound(int32_t flag, int32_t first, int32_t second) {
@@ -75,16 +80,13 @@ GuestAddress SetFighterRestartFlag() {
 }
 GUEST_ROUTINE_AT(0x821D1720, SetFighterRestartFlag);
 
-// The slot words are indexed as the console did: callers pass 0 or 1.
-void SetModeSlotWord(int32_t slot) { Store32(kModeWorkBlockAddress + 0x18 + 4 * static_cast<uint32_t>(slot), 1); }
+void SetModeSlotWord(int32_t slot) { Store32(ModeSlotWordAddress(slot), 1); }
 GUEST_ROUTINE_AT(0x821D1730, SetModeSlotWord);
 
-void ClearModeSlotWord(int32_t slot) { Store32(kModeWorkBlockAddress + 0x18 + 4 * static_cast<uint32_t>(slot), 0); }
+void ClearModeSlotWord(int32_t slot) { Store32(ModeSlotWordAddress(slot), 0); }
 GUEST_ROUTINE_AT(0x821D1748, ClearModeSlotWord);
 
-int32_t GetModeSlotWord(int32_t slot) {
-    return static_cast<int32_t>(Load32(kModeWorkBlockAddress + 0x18 + 4 * static_cast<uint32_t>(slot)));
-}
+int32_t GetModeSlotWord(int32_t slot) { return static_cast<int32_t>(Load32(ModeSlotWordAddress(slot))); }
 GUEST_ROUTINE_AT(0x821D1760, GetModeSlotWord);
 
 void ResetSceneToStart() {

@@ -35,21 +35,18 @@ constexpr Theme kThemes[17][2] = {
     {{0, true}, {0, true}},     // 17
 };
 
-// The fields relative to the scene-kind word (GameState +0x54).
-constexpr uint32_t kWord5C = 0x5C - 0x54;
-constexpr uint32_t kWord60 = 0x60 - 0x54;
-constexpr uint32_t kLabelFighter = 0x6C - 0x54;
-constexpr uint32_t kWord74 = 0x74 - 0x54;
-constexpr uint32_t kSceneKindOffset = 0x54;
-constexpr uint32_t kGameModeOffset = 0x1E;
+// The fields, addressed from the scene-kind word as the callers pass it.
+constexpr GuestAddress FieldFrom(GuestAddress kindWord, size_t field) {
+    return kindWord - static_cast<GuestAddress>(offsetof(GameState, sceneKind)) + static_cast<GuestAddress>(field);
+}
 
 }  // namespace
 
 void ClearSceneKindFields(GuestAddress kindWord) {
-    Store32(kindWord + kWord5C, 0);
-    Store32(kindWord + kWord60, 0);
-    Store32(kindWord + kWord74, 0);
-    Store32(kindWord + kLabelFighter, 0xFFFFFFFFu);
+    Store32(FieldFrom(kindWord, offsetof(GameState, word5C)), 0);
+    Store32(FieldFrom(kindWord, offsetof(GameState, word60)), 0);
+    Store32(FieldFrom(kindWord, offsetof(GameState, word74)), 0);
+    Store32(FieldFrom(kindWord, offsetof(GameState, labelFighter)), 0xFFFFFFFFu);
 }
 GUEST_ROUTINE_AT(0x821D61F0, ClearSceneKindFields);
 
@@ -66,7 +63,7 @@ void SetSceneKindForMode(GuestAddress kindWord, int32_t kind) {
             return;
         case 2:
         case 3: {
-            auto mode = static_cast<int16_t>(Load16(kindWord - kSceneKindOffset + kGameModeOffset));
+            auto mode = static_cast<int16_t>(Load16(FieldFrom(kindWord, offsetof(GameState, gameMode))));
             Theme theme{0, false};
             if (mode >= 1 && mode <= 17) theme = kThemes[mode - 1][kind - 2];
             if (theme.kindFour) Store32(kindWord, 4);

@@ -7,6 +7,6 @@ void DoNothing() {}
 GUEST_ROUTINE_AT(0x8229A710, DoNothing);
 
 uint32_t ReturnZero() { return 0; }
-GUEST_ROUTINE(ReturnZero);
+GUEST_ROUTINE_AT(0x82246CA8, ReturnZero);
 
 }  // namespace game::platform

@@ -8,8 +8,8 @@
 
 namespace game::platform {
 
-// Returns at once and ignores its arguments.
-void DoNothing();  // guest 0x8229A710
-uint32_t ReturnZero();
+// Return at once and ignore their arguments (the second with result 0).
+void DoNothing();       // guest 0x8229A710
+uint32_t ReturnZero();  // guest 0x82246CA8
 
 }  // namespace game::platform

@@ -198,3 +198,14 @@ TEST_F(SmallRoutinesTest, ModePadPassLatchesUntilInputIsReleased) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SmallRoutinesTest, TheSharedEmptyRoutinesAnswerByAddress) {
+    ctx().r3 = 77;
+    CallGuest<void>(0x8229A710, 1, 2);                  // DoNothing
+    EXPECT_EQ(CallGuest<uint32_t>(0x82246CA8, 5), 0u);  // ReturnZero
+    EXPECT_EQ(CallGuest<GuestAddress>(GUEST_ADDRESS_OF(flow::GetModeTaskName)), flow::kModeTaskNameAddress);
+}
+
+}  // namespace

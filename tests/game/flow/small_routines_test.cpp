@@ -27,7 +27,6 @@ constexpr GuestAddress kFighter1 = fight::kFighterRecord1Address;
 class SmallRoutinesTest : public FlowTest {};
 
 TEST_F(SmallRoutinesTest, FighterMembersAreConstructedAndTornDown) {
-    FakeRoutine<void(GuestPtr<fight::FighterPoseState>)> pose(GUEST_ADDRESS_OF(fight::ConstructPoseState));
     FakeRoutine<void(GuestAddress)> destroy(GUEST_ADDRESS_OF(render::DestroyModelInstance));
     for (uint32_t offset = 0; offset < 0x5000; offset += 4) Store32(kFighter0 + 10984 + offset, 0xCCCCCCCC);
     EXPECT_EQ(flow::ConstructFighterRecordMembers(kFighter0), kFighter0);
@@ -39,8 +38,10 @@ TEST_F(SmallRoutinesTest, FighterMembersAreConstructedAndTornDown) {
         EXPECT_EQ(Load32(element + 24), 0xCCCCCCCCu);  // 24 bytes of each element are set
     }
     for (uint32_t offset = 0; offset < 36; offset += 4) EXPECT_EQ(Load32(kFighter0 + 10984 + offset), 0u);
-    ASSERT_EQ(pose.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(pose.calls()[0]).Address(), kFighter0 + 12320);
+    // The pose state at +12320 is constructed: its body scales are 1.0.
+    GuestPtr<fight::FighterPoseState> pose(kFighter0 + 12320);
+    EXPECT_EQ(pose->lowerBodyScale, 1.0f);
+    EXPECT_EQ(pose->upperBodyScale, 1.0f);
     for (uint32_t record : {19496u, 19552u, 19608u})
         for (uint32_t offset = 0; offset < 56; offset += 4) EXPECT_EQ(Load32(kFighter0 + record + offset), 0u);
     EXPECT_EQ(Load32(kFighter0 + 19608 + 56), 0xCCCCCCCCu);  // 56 bytes each, no more

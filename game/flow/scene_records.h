@@ -175,6 +175,12 @@ struct ModeControl {
     be<int16_t> short60;                        // +0x60
     be<int16_t> attractEntry;                   // +0x62
 };
+static_assert(offsetof(ModeControl, requestedMode) == 0x04 && offsetof(ModeControl, previousMode) == 0x08);
+static_assert(offsetof(ModeControl, framesInMode) == 0x0C && offsetof(ModeControl, defaultModeRuns) == 0x14);
+static_assert(offsetof(ModeControl, managerTask) == 0x18 && offsetof(ModeControl, modeTask) == 0x1C);
+static_assert(offsetof(ModeControl, managerLevel) == 0x20 && offsetof(ModeControl, modeTaskLevel) == 0x24);
+static_assert(offsetof(ModeControl, systemSubState) == 0x28 && offsetof(ModeControl, savedSubState) == 0x2C);
+static_assert(offsetof(ModeControl, short60) == 0x60);
 static_assert(offsetof(ModeControl, fade) == 0x30);
 static_assert(offsetof(ModeControl, fade) + offsetof(FadeBlock, fadeRate) == 0x40);
 static_assert(offsetof(ModeControl, fade) + offsetof(FadeBlock, fadeLevel) == 0x44);
@@ -267,13 +273,19 @@ inline constexpr GuestAddress kMatchStartPopupAddress = 0x8252EF80;
 // ---- named arenas ------------------------------------------------------------------------
 
 inline constexpr GuestAddress kNamedArenaTableAddress = 0x8257DF98;
-inline constexpr int kNamedArenaCount = 20;
+inline constexpr int kNamedArenaCount = 20;  // descriptors 0..19
 
 // The big block every memory mode carves up, and the memory mode now laid out.
 inline constexpr GuestAddress kModeMemoryBaseAddress = 0x8257D91C;
 inline constexpr GuestAddress kMemoryModeAddress = 0x8257DF90;
 // Game-image data: the 8 bytes of a free arena's name.
 inline constexpr GuestAddress kDefaultArenaNameAddress = 0x8201232C;
+
+// The 20 named arena descriptors, one after the other.
+struct NamedArenaTable {
+    framework::NamedArena arenas[kNamedArenaCount];  // +0x000  56 bytes each
+};
+static_assert(sizeof(NamedArenaTable) == 20 * 56);  // ends at 0x8257E2B8
 
 inline GuestPtr<framework::NamedArena> GetNamedArena(int index) {
     return GuestPtr<framework::NamedArena>(kNamedArenaTableAddress) + index;

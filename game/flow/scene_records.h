@@ -21,52 +21,127 @@ namespace game::flow {
 inline constexpr GuestAddress kGameStateAddress = 0x825A01B0;
 
 // The block from the base that most code addresses it by (stage fields lie
-// below the base and are the stage code's).
+// below the base and are the stage code's). Fields whose meaning belongs to
+// other parts of the game are named by their offset.
 struct GameState {
-    be<int16_t> sceneHold;           // +0x000
+    be<int16_t> sceneHold;           // +0x000  while non-zero the state's frame count stands still
     be<int16_t> matchPhase;          // +0x002  1: the set-up speed factor applies; 2: no same-frame flag
-    uint8_t pad_004[0x06];           // +0x004
+    uint8_t pad_004[4];              // +0x004
+    be<int16_t> playerCount;         // +0x008
     be<int16_t> short0A;             // +0x00A
-    uint8_t pad_00C[0x04];           // +0x00C
+    uint8_t pad_00C[2];              // +0x00C
+    uint8_t outcomeCode;             // +0x00E
+    uint8_t pad_00F[1];              // +0x00F
     be<int16_t> matchRunning;        // +0x010  the pair task runs
-    uint8_t pad_012[0x0C];           // +0x012
-    be<int16_t> gameMode;            // +0x01E
-    uint8_t pad_020[0x04];           // +0x020
+    uint8_t pad_012[2];              // +0x012
+    uint8_t byte14;                  // +0x014
+    uint8_t pad_015[2];              // +0x015
+    uint8_t sceneSide;               // +0x017  side byte of the character scene's fighter
+    uint8_t pad_018[4];              // +0x018
+    be<int16_t> attractFlag;         // +0x01C  0 in normal play, 1 or 4 in a demo
+    be<int16_t> gameMode;            // +0x01E  1..17
+    be<int16_t> boutNumber;          // +0x020
+    uint8_t pad_022[2];              // +0x022
     be<int32_t> word24;              // +0x024
-    be<int32_t> sceneState;          // +0x028
-    uint8_t pad_02C[0x0C];           // +0x02C
+    be<int32_t> sceneState;          // +0x028  0..23
+    be<int32_t> stateFrames;         // +0x02C  -1 right after a change
+    be<int32_t> sceneLength;         // +0x030  frames of the character scene
+    uint8_t pad_034[4];              // +0x034
     be<uint32_t> sideWords[2];       // +0x038  published by the fighter update tasks
-    uint8_t pad_040[0x10];           // +0x040
+    uint8_t pad_040[0x0A];           // +0x040
+    be<int16_t> roundResult;         // +0x04A
+    be<int32_t> restartWord;         // +0x04C
     be<int32_t> modeSetB;            // +0x050  non-zero: the second per-mode value set
     be<int32_t> sceneKind;           // +0x054  written through SetSceneKindForMode
-    uint8_t pad_058[0x04];           // +0x058
+    be<uint32_t> word58;             // +0x058
     be<uint32_t> word5C;             // +0x05C  0 at start
     be<uint32_t> word60;             // +0x060  0 at start
-    uint8_t pad_064[0x2C];           // +0x064
+    uint8_t pad_064[8];              // +0x064
+    be<int32_t> labelFighter;        // +0x06C  fighter index of the scene's debug label, -1 none
+    uint8_t pad_070[4];              // +0x070
+    be<int32_t> word74;              // +0x074
+    uint8_t pad_078[4];              // +0x078
+    be<int32_t> lastModeFlag;        // +0x07C
+    uint8_t pad_080[0x10];           // +0x080
     be<int16_t> profileGroupSelect;  // +0x090  the debug selector; its profile group is highlighted
-    uint8_t pad_092[0x4A];           // +0x092
+    uint8_t pad_092[2];              // +0x092
+    be<int16_t> short94;             // +0x094
+    uint8_t pad_096[6];              // +0x096
+    be<int32_t> roundTimer;          // +0x09C
+    uint8_t pad_0A0[0x3C];           // +0x0A0
     be<uint32_t> controllingPlayer;  // +0x0DC  the controlling player's fighter record, or 0
-    uint8_t pad_0E0[0x48];           // +0x0E0
+    uint8_t pad_0E0[0x20];           // +0x0E0
+    be<int16_t> short100;            // +0x100
+    be<int16_t> short102;            // +0x102
+    be<int16_t> short104;            // +0x104
+    uint8_t pad_106[0x22];           // +0x106
     be<uint32_t> throwFrames;        // +0x128  0 when a throw is set up
-    uint8_t pad_12C[0x30];           // +0x12C
+    be<int32_t> word12C;             // +0x12C
+    uint8_t pad_130[4];              // +0x130
+    be<int16_t> short134;            // +0x134
+    uint8_t pad_136[0x22];           // +0x136
+    be<int32_t> textLanguage;        // +0x158
     be<int32_t> word15C;             // +0x15C  1: alternative voices
-    uint8_t pad_160[0x44];           // +0x160
+    be<int32_t> word160;             // +0x160
+    uint8_t pad_164[4];              // +0x164
+    be<int32_t> word168;             // +0x168
+    uint8_t pad_16C[0x10];           // +0x16C
+    be<uint32_t> sceneFighter;       // +0x17C  the character scene's fighter record
+    uint8_t pad_180[0x24];           // +0x180
     be<uint32_t> levelWindowTable;   // +0x1A4
     uint8_t pad_1A8[0x20];           // +0x1A8
     be<int32_t> sceneBufferTurn;     // +0x1C8  the scene buffer the next request with -1 gets
+    uint8_t pad_1CC[4];              // +0x1CC
+    be<int32_t> word1D0;             // +0x1D0
+    uint8_t pad_1D4[0x20];           // +0x1D4
+    be<int32_t> previousState;       // +0x1F4
+    be<int32_t> stateArgument;       // +0x1F8  -1 when the change carried none
+    be<int32_t> stateAtRun;          // +0x1FC  the state at the start of this frame's run
+    uint8_t pad_200[0x1C];           // +0x200
+    be<int32_t> word21C;             // +0x21C
+    be<int32_t> word220;             // +0x220
+    uint8_t pad_224[0x34];           // +0x224
+    be<int32_t> word258;             // +0x258
+    uint8_t pad_25C[0x6C];           // +0x25C
+    be<int32_t> word2C8;             // +0x2C8
+    be<int32_t> word2CC;             // +0x2CC
+    uint8_t pad_2D0[0x10];           // +0x2D0
+    be<int32_t> word2E0;             // +0x2E0
 };
-static_assert(offsetof(GameState, matchPhase) == 0x02 && offsetof(GameState, short0A) == 0x0A);
-static_assert(offsetof(GameState, matchRunning) == 0x10 && offsetof(GameState, gameMode) == 0x1E);
-static_assert(offsetof(GameState, word24) == 0x24 && offsetof(GameState, sceneState) == 0x28);
-static_assert(offsetof(GameState, sideWords) == 0x38 && offsetof(GameState, modeSetB) == 0x50);
-static_assert(offsetof(GameState, throwFrames) == 0x128 && offsetof(GameState, word15C) == 0x15C);
+static_assert(offsetof(GameState, playerCount) == 0x08 && offsetof(GameState, short0A) == 0x0A);
+static_assert(offsetof(GameState, outcomeCode) == 0x0E && offsetof(GameState, byte14) == 0x14);
+static_assert(offsetof(GameState, sceneSide) == 0x17);
+static_assert(offsetof(GameState, attractFlag) == 0x1C && offsetof(GameState, gameMode) == 0x1E);
+static_assert(offsetof(GameState, boutNumber) == 0x20 && offsetof(GameState, word24) == 0x24);
+static_assert(offsetof(GameState, sceneState) == 0x28 && offsetof(GameState, stateFrames) == 0x2C);
+static_assert(offsetof(GameState, sceneLength) == 0x30 && offsetof(GameState, sideWords) == 0x38);
+static_assert(offsetof(GameState, roundResult) == 0x4A && offsetof(GameState, restartWord) == 0x4C);
+static_assert(offsetof(GameState, sceneKind) == 0x54 && offsetof(GameState, word58) == 0x58);
+static_assert(offsetof(GameState, matchPhase) == 0x02 && offsetof(GameState, matchRunning) == 0x10);
+static_assert(offsetof(GameState, modeSetB) == 0x50 && offsetof(GameState, throwFrames) == 0x128);
 static_assert(offsetof(GameState, levelWindowTable) == 0x1A4);
-static_assert(offsetof(GameState, sceneKind) == 0x54);
 static_assert(offsetof(GameState, word5C) == 0x5C && offsetof(GameState, word60) == 0x60);
-static_assert(offsetof(GameState, profileGroupSelect) == 0x90);
+static_assert(offsetof(GameState, labelFighter) == 0x6C && offsetof(GameState, word74) == 0x74);
+static_assert(offsetof(GameState, lastModeFlag) == 0x7C);
+static_assert(offsetof(GameState, profileGroupSelect) == 0x90 && offsetof(GameState, short94) == 0x94);
+static_assert(offsetof(GameState, roundTimer) == 0x9C);
 static_assert(offsetof(GameState, controllingPlayer) == 0xDC);
-static_assert(offsetof(GameState, sceneBufferTurn) == 0x1C8);
-static_assert(sizeof(GameState) == 0x1CC);  // the part declared so far
+static_assert(offsetof(GameState, short100) == 0x100 && offsetof(GameState, short104) == 0x104);
+static_assert(offsetof(GameState, word12C) == 0x12C && offsetof(GameState, short134) == 0x134);
+static_assert(offsetof(GameState, textLanguage) == 0x158 && offsetof(GameState, word15C) == 0x15C);
+static_assert(offsetof(GameState, word160) == 0x160 && offsetof(GameState, word168) == 0x168);
+static_assert(offsetof(GameState, sceneFighter) == 0x17C);
+static_assert(offsetof(GameState, sceneBufferTurn) == 0x1C8 && offsetof(GameState, word1D0) == 0x1D0);
+static_assert(offsetof(GameState, previousState) == 0x1F4 && offsetof(GameState, stateArgument) == 0x1F8);
+static_assert(offsetof(GameState, stateAtRun) == 0x1FC);
+static_assert(offsetof(GameState, word21C) == 0x21C && offsetof(GameState, word220) == 0x220);
+static_assert(offsetof(GameState, word258) == 0x258);
+static_assert(offsetof(GameState, word2C8) == 0x2C8 && offsetof(GameState, word2CC) == 0x2CC);
+static_assert(offsetof(GameState, word2E0) == 0x2E0);
+static_assert(sizeof(GameState) == 0x2E4);  // the part declared so far
+
+// The scene-kind word every caller of the scene-kind routines passes.
+inline constexpr GuestAddress kSceneKindWordAddress = kGameStateAddress + offsetof(GameState, sceneKind);
 
 inline GuestPtr<GameState> GetGameState() { return GuestPtr<GameState>(kGameStateAddress); }
 
@@ -109,6 +184,12 @@ struct ModeControl {
     be<int16_t> short60;                        // +0x60
     be<int16_t> attractEntry;                   // +0x62
 };
+static_assert(offsetof(ModeControl, requestedMode) == 0x04 && offsetof(ModeControl, previousMode) == 0x08);
+static_assert(offsetof(ModeControl, framesInMode) == 0x0C && offsetof(ModeControl, defaultModeRuns) == 0x14);
+static_assert(offsetof(ModeControl, managerTask) == 0x18 && offsetof(ModeControl, modeTask) == 0x1C);
+static_assert(offsetof(ModeControl, managerLevel) == 0x20 && offsetof(ModeControl, modeTaskLevel) == 0x24);
+static_assert(offsetof(ModeControl, systemSubState) == 0x28 && offsetof(ModeControl, savedSubState) == 0x2C);
+static_assert(offsetof(ModeControl, short60) == 0x60);
 static_assert(offsetof(ModeControl, fade) == 0x30);
 static_assert(offsetof(ModeControl, fade) + offsetof(FadeBlock, fadeRate) == 0x40);
 static_assert(offsetof(ModeControl, fade) + offsetof(FadeBlock, fadeLevel) == 0x44);
@@ -118,10 +199,102 @@ static_assert(sizeof(ModeControl) == 0x64);
 
 inline GuestPtr<ModeControl> GetModeControl() { return GuestPtr<ModeControl>(kModeControlAddress); }
 
+// ---- the mode table and the mode tasks' globals -------------------------------------------
+
+// Game-image table of 16-byte entries, ended by the entry whose id is -1,
+// whose routines serve every id the table does not list.
+inline constexpr GuestAddress kModeTableAddress = 0x8252D2D0;
+struct ModeTableEntry {
+    be<int32_t> modeId;   // +0x00  -1 ends the table
+    be<uint32_t> start;   // +0x04  routine addresses
+    be<uint32_t> update;  // +0x08
+    be<uint32_t> end;     // +0x0C
+};
+static_assert(offsetof(ModeTableEntry, update) == 8 && offsetof(ModeTableEntry, end) == 0x0C);
+static_assert(sizeof(ModeTableEntry) == 0x10);
+
+inline constexpr GuestAddress kModeTaskNameAddress = 0x820132D4;     // game-image string
+inline constexpr GuestAddress kManagerTaskNameAddress = 0x82013454;  // game-image string
+
+// Globals of the mode tasks.
+inline constexpr GuestAddress kModeWorkBlockAddress = 0x8257DCF8;
+struct ModeWorkBlock {
+    be<int32_t> matchWordCopy;       // +0x00
+    be<uint32_t> padLatches[4];      // +0x04  presses held back, bit 0x8000 only, pads 0..3
+    be<int32_t> titleReturnFlag;     // +0x14  enables the return to the title
+    be<int32_t> modeSlotWords[2];    // +0x18
+    int8_t jobDoneA;                 // +0x20  done bytes of the system jobs
+    int8_t jobDoneB;                 // +0x21
+    int8_t jobDoneC;                 // +0x22
+    int8_t jobDoneD;                 // +0x23
+    be<uint32_t> pictureHolders[2];  // +0x24
+    be<uint32_t> titleHolder;        // +0x2C
+    be<uint32_t> loadScreenHolder;   // +0x30
+    int8_t jobDoneE;                 // +0x34
+    int8_t jobDoneF;                 // +0x35
+    uint8_t pad_36[2];               // +0x36
+    be<int32_t> fighterRestart;      // +0x38
+    be<int32_t> titleReturnPress;    // +0x3C
+    be<uint32_t> bootBuffer;         // +0x40
+};
+static_assert(offsetof(ModeWorkBlock, padLatches) == 0x04 && offsetof(ModeWorkBlock, titleReturnFlag) == 0x14);
+static_assert(offsetof(ModeWorkBlock, modeSlotWords) == 0x18 && offsetof(ModeWorkBlock, jobDoneA) == 0x20);
+static_assert(offsetof(ModeWorkBlock, jobDoneD) == 0x23 && offsetof(ModeWorkBlock, pictureHolders) == 0x24);
+static_assert(offsetof(ModeWorkBlock, titleHolder) == 0x2C && offsetof(ModeWorkBlock, loadScreenHolder) == 0x30);
+static_assert(offsetof(ModeWorkBlock, jobDoneE) == 0x34 && offsetof(ModeWorkBlock, jobDoneF) == 0x35);
+static_assert(offsetof(ModeWorkBlock, fighterRestart) == 0x38 && offsetof(ModeWorkBlock, titleReturnPress) == 0x3C);
+static_assert(offsetof(ModeWorkBlock, bootBuffer) == 0x40);
+static_assert(sizeof(ModeWorkBlock) == 0x44);
+inline GuestPtr<ModeWorkBlock> GetModeWorkBlock() { return GuestPtr<ModeWorkBlock>(kModeWorkBlockAddress); }
+
+// The reset and return requests the mode manager serves.
+inline constexpr GuestAddress kModeFlowEventsAddress = 0x8257DD40;
+struct ModeFlowEvents {
+    be<int32_t> heldReset;           // +0x00  1 after a held-button reset
+    be<int32_t> pendingModeSixteen;  // +0x04
+    be<int32_t> resetRequest;        // +0x08
+    be<int32_t> holdCounters[4];     // +0x0C  per pad, -1 when not held
+};
+static_assert(offsetof(ModeFlowEvents, resetRequest) == 8 && offsetof(ModeFlowEvents, holdCounters) == 0x0C);
+static_assert(sizeof(ModeFlowEvents) == 0x1C);
+inline GuestPtr<ModeFlowEvents> GetModeFlowEvents() { return GuestPtr<ModeFlowEvents>(kModeFlowEventsAddress); }
+
+// Cleared by ResetSessionForMode; the word right after the events.
+inline constexpr GuestAddress kSessionWordAddress = 0x8257DD5C;
+// 0 while pad presses are held back.
+inline constexpr GuestAddress kInputReleaseFlagAddress = 0x8252D490;
+
+// ---- the scene state machine's globals ------------------------------------------------
+
+// Game-image table: the handler routine of each scene state 0..23.
+inline constexpr GuestAddress kSceneStateHandlerTableAddress = 0x82528DC8;
+inline constexpr int kSceneStateCount = 24;
+// Cleared at the start of every run; a handler that draws its debug caption sets it.
+inline constexpr GuestAddress kDebugCaptionFlagAddress = 0x8257D948;
+// Game-image float: the screen transition's argument.
+inline constexpr GuestAddress kTransitionArgumentAddress = 0x82004194;
+// Both fighters' countdown flags.
+inline constexpr GuestAddress kCountdownFlag0Address = 0x8257F99C;
+inline constexpr GuestAddress kCountdownFlag1Address = 0x8259080C;
+// The HUD pop-up record that the match start closes (game-image data).
+inline constexpr GuestAddress kMatchStartPopupAddress = 0x8252EF80;
+
 // ---- named arenas ------------------------------------------------------------------------
 
 inline constexpr GuestAddress kNamedArenaTableAddress = 0x8257DF98;
-inline constexpr int kNamedArenaCount = 20;
+inline constexpr int kNamedArenaCount = 20;  // descriptors 0..19
+
+// The big block every memory mode carves up, and the memory mode now laid out.
+inline constexpr GuestAddress kModeMemoryBaseAddress = 0x8257D91C;
+inline constexpr GuestAddress kMemoryModeAddress = 0x8257DF90;
+// Game-image data: the 8 bytes of a free arena's name.
+inline constexpr GuestAddress kDefaultArenaNameAddress = 0x8201232C;
+
+// The 20 named arena descriptors, one after the other.
+struct NamedArenaTable {
+    framework::NamedArena arenas[kNamedArenaCount];  // +0x000  56 bytes each
+};
+static_assert(sizeof(NamedArenaTable) == 20 * 56);  // ends at 0x8257E2B8
 
 inline GuestPtr<framework::NamedArena> GetNamedArena(int index) {
     return GuestPtr<framework::NamedArena>(kNamedArenaTableAddress) + index;

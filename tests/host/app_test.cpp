@@ -427,15 +427,27 @@ TEST_F(AppTest, ModuleEndsAndTheLoopIsAskedToQuit) {
     for (const auto& line : capture.Lines()) EXPECT_EQ(line.text.find("shader storage"), std::string::npos);
 }
 
-TEST_F(AppTest, EntryWithoutRoutineFailsTheLaunchAndQuits) {
+// An entry point without a routine runs the console start-up: the static
+// initialisers, then the game's main routine, which is not registered in this
+// program; the call is reported once and the main thread ends.
+TEST_F(AppTest, EntryWithoutRoutineRunsTheConsoleStartUp) {
     ImageSpec layout;
     layout.entry = 0x82400000;  // no routine there
     WriteFile(root_ / "game" / "default.xex", BuildImage(layout));
     guest::testing::LogCapture capture("core", spdlog::level::info);
+    guest::testing::LogCapture cpu("cpu", spdlog::level::info);
     auto& app = RunUntilQuit(root_ / "game");
-    EXPECT_TRUE(Logged(capture, "Failed to launch module"));
-    EXPECT_FALSE(app.module_monitor_running());
-    EXPECT_FALSE(Logged(capture, "Execution complete"));
+    bool startUp = false;
+    for (const auto& line : capture.Lines())
+        startUp |= line.text.find("the console start-up runs there") != std::string::npos;
+    EXPECT_TRUE(startUp);
+    EXPECT_FALSE(Logged(capture, "Failed to launch module"));
+    EXPECT_TRUE(Logged(capture, "Execution complete"));
+    EXPECT_TRUE(app.module_exited);
+    int unregistered = 0;
+    for (const auto& line : cpu.CategoryLines())
+        unregistered += line.text.find("Call to unregistered guest address") != std::string::npos;
+    EXPECT_EQ(unregistered, 1);
 }
 
 // A graphics system supplied by the title, with a chosen set-up status.

@@ -180,6 +180,24 @@ TEST_F(ProgramTest, ReturningEntryEndsWithTheLoopsCode) {
     EXPECT_NE(Log().find("Demonstration entry routine ran and returns"), std::string::npos);
 }
 
+// An image whose entry point has no routine: the console start-up stands in,
+// runs the static initialisers and calls the game's main routine, which this
+// build does not have yet (reported once); the program then ends cleanly.
+TEST_F(ProgramTest, EntryWithoutRoutineRunsTheConsoleStartUpAndEnds) {
+    const std::string command = std::string(ZUK_PYTHON) + " " + ZUK_MAKE_IMAGE + " '" +
+                                (dir_ / "game" / "default.xex").string() + "' --entry 0x82400000";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ProgramRun run(dir_, {"--game_data_root", (dir_ / "game").string()});
+    EXPECT_EQ(run.Wait(), 0);
+    const std::string log = Log();
+    EXPECT_NE(log.find("the console start-up runs there"), std::string::npos) << log;
+    EXPECT_NE(log.find("Console start-up:"), std::string::npos) << log;
+    size_t first = log.find("Call to unregistered guest address");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("Call to unregistered guest address", first + 1), std::string::npos) << log;
+    EXPECT_NE(log.find("Execution complete"), std::string::npos) << log;
+}
+
 // What the player mistyped is told on standard error and in the log file (so in the console
 // overlay too), once logging is up.
 TEST_F(ProgramTest, UnknownFlagsAndBadValuesAreReported) {

@@ -5,7 +5,9 @@
 
 #include "guest/kit.h"
 #include "image_builder.h"
+#include "runtime/function_table.h"
 #include "runtime/vfs.h"
+#include "standins/crt/startup.h"
 #include "support/log_capture.h"
 #include "zuk/filesystem.h"
 #include "zuk/runtime.h"
@@ -142,13 +144,19 @@ TEST_F(RuntimeTest, MissingImagesAndPathsOutsideTheRoot) {
     EXPECT_FALSE(runtime.PrepareModuleLaunch());
 }
 
-TEST_F(RuntimeTest, EntryPointWithoutRoutineDoesNotLaunch) {
+// An entry point without a routine gets the console start-up bound there.
+TEST_F(RuntimeTest, EntryPointWithoutRoutineRunsTheConsoleStartUp) {
     auto layout = EntryLayout();
     layout.entry = 0x82400000;  // nothing registered there
     WriteFile(root_ / "game" / "default.xex", BuildImage(layout));
     auto& runtime = MakeRuntime();
     ASSERT_EQ(runtime.LoadXexImage("game:\\default.xex"), 0u);
-    EXPECT_FALSE(runtime.PrepareModuleLaunch());
+    auto thread = runtime.PrepareModuleLaunch();
+    ASSERT_TRUE(thread);
+    // It runs the start-up, which calls the game's main routine (not in this program) and ends.
+    thread->Resume();
+    thread->Wait(0, 0, 0, nullptr);
+    EXPECT_EQ(zuk::runtime::ReplaceRoutine(0x82400000, nullptr), crt::ConsoleStartupRoutine());
 }
 
 TEST(KernelStateTest, AchievementsNotifyOnceAndTerminateStopsNewThreads) {

@@ -84,8 +84,8 @@ TEST_F(CharacterInfoTest, SoundFileAndPartNumbers) {
 }
 
 TEST_F(CharacterInfoTest, AppearanceIsFilledOnlyWhileItsFlagIsSet) {
-    FakeRoutine flag(&game::flow::GetModeControlShort60);
     FakeRoutine fill(&game::frontend::FillCharacterAppearance);
+    game::flow::GetModeControl()->short60 = 0;
     f0->appearanceSelector = 3;
     f0->characterId = 19;
     f0->appearanceFlags = 0x1FF;
@@ -93,7 +93,7 @@ TEST_F(CharacterInfoTest, AppearanceIsFilledOnlyWhileItsFlagIsSet) {
     GuestAddress block = f0.Address() + 876;
     EXPECT_EQ(UpdateFighterStateFlags(f0, 4, 2), block);
     EXPECT_EQ(fill.callCount(), 0u);
-    flag.Returns(1);
+    game::flow::GetModeControl()->short60 = 1;
     State()->modeSetB = 1;
     UpdateFighterStateFlags(f0, 4, 2);
     UpdateFighterStateFlags(f0, 4, 1);

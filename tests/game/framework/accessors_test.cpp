@@ -9,6 +9,7 @@
 #include "game/fight/fighter_records.h"
 #include "game/flow/scene_kind.h"
 #include "game/flow/scene_records.h"
+#include "game/frontend/screens.h"
 #include "game/framework/accessors.h"
 #include "game/framework/task.h"
 #include "game/opponent/side_test.h"
@@ -34,7 +35,7 @@ protected:
         });
     }
     FakeRoutine<void(GuestAddress, uint64_t, uint32_t, uint8_t)> markers_{GUEST_ADDRESS_OF(render::AppendTimingMarker)};
-    FakeRoutine<void(GuestAddress, int32_t)> sceneKinds_{GUEST_ADDRESS_OF(flow::SetSceneKindForMode)};
+    FakeRoutine<void(int32_t)> screenThemes_{GUEST_ADDRESS_OF(frontend::CloseAllScreens)};
     FakeRoutine<void()> voiceResets_{GUEST_ADDRESS_OF(sound::ResetVoiceSequence)};
     FakeRoutine<int32_t(GuestAddress)> cameraKind_{GUEST_ADDRESS_OF(camera::GetDominantCameraKind)};
     FakeRoutine<int32_t(GuestAddress, GuestAddress)> leftOfLine_{GUEST_ADDRESS_OF(opponent::IsLeftOfLineFromView)};
@@ -121,13 +122,22 @@ TEST_F(AccessorTest, PlayerRecordSlotFollowsTheControllingPlayer) {
 }
 
 TEST_F(AccessorTest, SceneKindSetters) {
+    // Both set the game state's scene kind afresh: its fields are reset and
+    // the front end gets theme 0.
+    flow::GetGameState()->labelFighter = 1;
+    flow::GetGameState()->word5C = 9;
     SetSceneKind6();
+    EXPECT_EQ(flow::GetGameState()->sceneKind, 6);
+    EXPECT_EQ(flow::GetGameState()->labelFighter, -1);
+    EXPECT_EQ(flow::GetGameState()->word5C, 0u);
+    flow::GetGameState()->labelFighter = 1;
     CallGuest<void>(0x821AFFA8);  // SetSceneKind0 by its console address
-    auto calls = sceneKinds_.calls();
+    EXPECT_EQ(flow::GetGameState()->sceneKind, 0);
+    EXPECT_EQ(flow::GetGameState()->labelFighter, -1);
+    auto calls = screenThemes_.calls();
     ASSERT_EQ(calls.size(), 2u);
-    GuestAddress kindWord = flow::kGameStateAddress + offsetof(flow::GameState, sceneKind);
-    EXPECT_EQ(calls[0], std::make_tuple(kindWord, 6));
-    EXPECT_EQ(calls[1], std::make_tuple(kindWord, 0));
+    EXPECT_EQ(calls[0], std::make_tuple(0));
+    EXPECT_EQ(calls[1], std::make_tuple(0));
 }
 
 TEST_F(AccessorTest, ScenBuffersAlternateBelowArenaFourteen) {

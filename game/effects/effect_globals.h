@@ -1,0 +1,16 @@
+// Effect globals that the game flow sets up once.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/kit.h"
+
+namespace game::effects {
+
+void InitEffectGlobalsA();  // guest 0x82119468
+void InitEffectGlobalsB();  // guest 0x82121F70
+// Non-zero when the game state asks for the effects' variant.
+uint32_t CheckGameStateForEffects();  // guest 0x82121C98
+void InitObjectTable();               // guest 0x821A4060
+
+}  // namespace game::effects

@@ -1,0 +1,24 @@
+// The front end's screen manager and the front-end state other areas use.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/kit.h"
+
+namespace game::frontend {
+
+void SetAllScreensState512();  // guest 0x82100C80
+// Hands the screen manager a theme code: every screen is put into state 512
+// when the code differs from the one it holds.
+void CloseAllScreens(int32_t code);                                    // guest 0x82102738
+void StartScreenManager(GuestAddress parent, GuestAddress padRecord);  // guest 0x821029B8
+// Writes the name text of an entry to the text pointer at `textOut`.
+void GetIndexedTextPointer(int32_t entry, int32_t look, int32_t choice, GuestAddress textOut);  // guest 0x821356E0
+GuestAddress GetFrontEndObject();                                                               // guest 0x82135998
+uint32_t IsCursorEntryFlagged();                                                                // guest 0x82135C90
+void InitFrontEndNameBuffers();                                                                 // guest 0x82136640
+void ResetFrontEndForSession();                                                                 // guest 0x821366C8
+// Also called MoveOptionsCursor.
+void ResetOptionRecords();  // guest 0x82199EC0
+
+}  // namespace game::frontend

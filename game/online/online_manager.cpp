@@ -1,0 +1,13 @@
+// The online manager.
+#include "game/online/online_manager.h"
+
+namespace game::online {
+
+GUEST_PENDING_AT(0x82182208, DestroyLinkObject, (GuestAddress object), object);
+GUEST_PENDING_AT(0x82187B58, GetOnlineManager, ());
+GUEST_PENDING_AT(0x82187CA0, ClearManagerWords, (GuestAddress manager), manager);
+GUEST_PENDING_AT(0x82188648, FindOnlinePeerRecord, (GuestAddress manager), manager);
+GUEST_PENDING_AT(0x82188990, UpdateOnlineManager, (GuestAddress manager), manager);
+GUEST_PENDING_AT(0x82191CE0, ClearRecentIds, ());
+
+}  // namespace game::online

@@ -1,0 +1,18 @@
+// The online manager as the game flow reaches it.
+#pragma once
+
+#include "guest/kit.h"
+
+namespace game::online {
+
+// The online manager object, or 0 when there is none.
+GuestAddress GetOnlineManager();                  // guest 0x82187B58
+void ClearManagerWords(GuestAddress manager);     // guest 0x82187CA0
+void FindOnlinePeerRecord(GuestAddress manager);  // guest 0x82188648
+// Also called RunOnlineManagerFrame: the manager's frame routine.
+void UpdateOnlineManager(GuestAddress manager);  // guest 0x82188990
+void ClearRecentIds();                           // guest 0x82191CE0
+// Destroys one 544-byte link object.
+void DestroyLinkObject(GuestAddress object);  // guest 0x82182208
+
+}  // namespace game::online

@@ -1,0 +1,9 @@
+// The computer opponent's module set-up.
+#include "game/opponent/cpu_session.h"
+
+namespace game::opponent {
+
+GUEST_PENDING_AT(0x820F5E38, ResetCpuForSession, (GuestAddress fighter), fighter);
+GUEST_PENDING_AT(0x820FF500, InitCpuModule, (GuestAddress parent), parent);
+
+}  // namespace game::opponent

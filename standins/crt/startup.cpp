@@ -1,0 +1,50 @@
+#include "standins/crt/startup.h"
+
+#include <mutex>
+
+#include "game/framework/game_main.h"
+#include "zuk/log.h"
+
+namespace crt {
+
+namespace {
+
+std::mutex& ListLock() {
+    static std::mutex lock;
+    return lock;
+}
+std::vector<GuestAddress>& List() {
+    static std::vector<GuestAddress> list;
+    return list;
+}
+
+void StartupEntry(guest::GuestContext& context, uint8_t* base) { guest::Adapt<&RunConsoleStartup>(context, base); }
+
+}  // namespace
+
+void AddStaticInitialiser(GuestAddress routine) {
+    std::lock_guard<std::mutex> hold(ListLock());
+    List().push_back(routine);
+}
+
+std::vector<GuestAddress> StaticInitialisers() {
+    std::lock_guard<std::mutex> hold(ListLock());
+    return List();
+}
+
+void ClearStaticInitialisersForTesting() {
+    std::lock_guard<std::mutex> hold(ListLock());
+    List().clear();
+}
+
+int32_t RunConsoleStartup() {
+    std::vector<GuestAddress> initialisers = StaticInitialisers();
+    ZUK_LOG_INFO("cpu", "Console start-up: {} static initialisers, then the game's main routine", initialisers.size());
+    for (GuestAddress routine : initialisers) guest::CallGuest<void>(routine);
+    return game::framework::GameMain();
+}
+GUEST_ROUTINE(RunConsoleStartup);
+
+guest::GuestRoutine ConsoleStartupRoutine() { return &StartupEntry; }
+
+}  // namespace crt

@@ -1,0 +1,64 @@
+// A guest world for the scene flow: a task manager whose list the tests run
+// frame by frame through RunTaskList, the generic task descriptor, a view
+// record for the runner, and a mode table placed where the game image keeps
+// it.
+#pragma once
+
+#include <initializer_list>
+
+#include "game/flow/scene_records.h"
+#include "game/framework/task.h"
+#include "game/render/view_records.h"
+#include "support/guest_fixture.h"
+
+namespace flow_testing {
+
+using namespace game;
+
+class FlowTest : public guest::testing::GuestTest {
+protected:
+    explicit FlowTest(uint32_t nodes = 64) {
+        GuestAddress block = Alloc(sizeof(framework::TaskManager) + nodes * sizeof(framework::TaskNode) + 16, 16);
+        manager_ = framework::InitTaskManager(block, 0, nodes);
+        framework::Scheduler()->manager = manager_;
+        framework::Scheduler()->currentLevel = 0xFF;
+        framework::InstallGenericTaskDescriptor();
+        GuestAddress view = Alloc(5040);
+        Store32(render::kCurrentViewAddress, view);
+        Store32(view + render::kViewNumberOffset, 1);
+    }
+
+    // One frame of the task list.
+    void Frame() {
+        manager_->laterPass = 0;
+        framework::RunTaskList(manager_);
+    }
+
+    struct ModeRow {
+        int32_t id;
+        GuestAddress start, update, end;
+    };
+    // Writes the mode table at its game-image address; the -1 row ends it.
+    void PlaceModeTable(std::initializer_list<ModeRow> rows) {
+        GuestAddress at = flow::kModeTableAddress;
+        for (const ModeRow& row : rows) {
+            Store32(at, static_cast<uint32_t>(row.id));
+            Store32(at + 4, row.start);
+            Store32(at + 8, row.update);
+            Store32(at + 12, row.end);
+            at += 16;
+        }
+    }
+
+    // Runs `body` as if `task` were the running task.
+    template <class F>
+    void AsRunning(GuestPtr<framework::TaskNode> task, F&& body) {
+        framework::SchedulerContextSave save;
+        framework::MakeTaskCurrent(task);
+        body();
+    }
+
+    GuestPtr<framework::TaskManager> manager_;
+};
+
+}  // namespace flow_testing

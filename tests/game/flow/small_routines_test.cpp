@@ -1,0 +1,211 @@
+// The fighter records' members, the fighter pair, link-object deletion and
+// the small mode routines.
+#include "flow_fixture.h"
+#include "game/fight/character_info.h"
+#include "game/fight/fighter_records.h"
+#include "game/fight/match_support.h"
+#include "game/fight/pose_state.h"
+#include "game/flow/fighter_pair.h"
+#include "game/flow/mode_control.h"
+#include "game/frontend/screens.h"
+#include "game/input/pad_state.h"
+#include "game/online/online_manager.h"
+#include "game/platform/memory.h"
+#include "game/progress/achievements.h"
+#include "game/progress/session.h"
+#include "game/render/model_instance.h"
+#include "game/sound/sound_requests.h"
+#include "support/fake_routine.h"
+
+using namespace flow_testing;
+using guest::testing::FakeRoutine;
+
+namespace {
+
+constexpr GuestAddress kFighter0 = fight::kFighterRecord0Address;
+constexpr GuestAddress kFighter1 = fight::kFighterRecord1Address;
+
+class SmallRoutinesTest : public FlowTest {};
+
+TEST_F(SmallRoutinesTest, FighterMembersAreConstructedAndTornDown) {
+    FakeRoutine<void(GuestAddress)> destroy(GUEST_ADDRESS_OF(render::DestroyModelInstance));
+    for (uint32_t offset = 0; offset < 0x5000; offset += 4) Store32(kFighter0 + 10984 + offset, 0xCCCCCCCC);
+    EXPECT_EQ(flow::ConstructFighterRecordMembers(kFighter0), kFighter0);
+    for (uint32_t j = 0; j < 5; ++j) {
+        GuestAddress element = kFighter0 + 11672 + 128 * j;
+        EXPECT_EQ(Load32(element), flow::kFighterElementVtable);
+        EXPECT_EQ(Load32(element + 4), 0u);
+        EXPECT_EQ(Load64(element + 16), 0u);
+        EXPECT_EQ(Load32(element + 24), 0xCCCCCCCCu);  // 24 bytes of each element are set
+    }
+    for (uint32_t offset = 0; offset < 36; offset += 4) EXPECT_EQ(Load32(kFighter0 + 10984 + offset), 0u);
+    // The pose state at +12320 is constructed: its body scales are 1.0.
+    GuestPtr<fight::FighterPoseState> pose(kFighter0 + 12320);
+    EXPECT_EQ(pose->lowerBodyScale, 1.0f);
+    EXPECT_EQ(pose->upperBodyScale, 1.0f);
+    for (uint32_t record : {19496u, 19552u, 19608u})
+        for (uint32_t offset = 0; offset < 56; offset += 4) EXPECT_EQ(Load32(kFighter0 + record + offset), 0u);
+    EXPECT_EQ(Load32(kFighter0 + 19608 + 56), 0xCCCCCCCCu);  // 56 bytes each, no more
+
+    EXPECT_EQ(flow::DestroyFighterRecordMembers(kFighter0), kFighter0 + 11672);
+    ASSERT_EQ(destroy.callCount(), 3u);
+    EXPECT_EQ(std::get<0>(destroy.calls()[0]), kFighter0 + 19608);
+    EXPECT_EQ(std::get<0>(destroy.calls()[2]), kFighter0 + 19496);
+    for (uint32_t offset : {16184u, 15920u, 15032u, 14152u, 12184u, 11672u})
+        EXPECT_EQ(Load32(kFighter0 + offset), flow::kBaseObjectVtable);
+}
+
+TEST_F(SmallRoutinesTest, TheFighterPairIsBoundToEachOther) {
+    FakeRoutine<void(GuestAddress, int32_t)> control(GUEST_ADDRESS_OF(fight::SetFighterControlKind));
+    StoreFloat(0x820075BC, 1.5f);
+    StoreFloat(0x820126C4, -1.5f);
+    flow::InitFighterPairRecords();
+    const GuestAddress fighters[2] = {kFighter0, kFighter1};
+    for (uint32_t i = 0; i < 2; ++i) {
+        GuestAddress f = fighters[i];
+        EXPECT_EQ(Load8(f), i);
+        EXPECT_EQ(Load8(f + 1), i + 1);
+        EXPECT_EQ(Load8(f + 2), i);
+        EXPECT_EQ(Load32(f + 8), fighters[1 - i]);
+        EXPECT_EQ(Load8(f + 0x88), 1 - i);
+        EXPECT_EQ(Load8(Load32(f + 8)), Load8(f + 0x88));  // side- and record-indexed lookups agree
+        EXPECT_EQ(Load32(f + 0x368), f + 0x36C);  // the fighter's own appearance block
+        EXPECT_EQ(Load32(f + 0x27A4), f + 0x4E3C);
+        EXPECT_EQ(Load32(f + 0x27A8), f + 0x4E3C);
+    }
+    EXPECT_EQ(LoadFloat(kFighter1 + 0x80), -1.5f);
+    EXPECT_EQ(Load32(0x825B3A30), 0x1111u);
+    EXPECT_EQ(control.calls()[1], std::make_tuple(kFighter1, 2));
+}
+
+TEST_F(SmallRoutinesTest, LinkObjectsAreDeletedLastFirstAndFreedOnRequest) {
+    FakeRoutine<void(GuestAddress)> destroy(GUEST_ADDRESS_OF(online::DestroyLinkObject));
+    // Freed blocks go to the release hook, where a fake records them.
+    FakeRoutine<void(GuestAddress)> free(0x82300100);
+    Store32(platform::kFreeHook, 0x82300100);
+    GuestAddress block = Alloc(8 + 4 * 544);
+    Store32(block, 3);
+    GuestAddress first = block + 8;
+    struct Case {
+        uint32_t flags;
+        GuestAddress result;
+        std::vector<GuestAddress> destroyed;
+        size_t frees;
+    } cases[] = {
+        {2, block, {first + 2 * 544, first + 544, first}, 0},
+        {3, block, {first + 2 * 544, first + 544, first}, 1},
+        {0, first, {first}, 0},
+        {1, first, {first}, 1},
+    };
+    for (const Case& c : cases) {
+        size_t before = destroy.callCount(), freesBefore = free.callCount();
+        EXPECT_EQ(flow::DeleteMatchLinkObject(first, c.flags), c.result);
+        std::vector<GuestAddress> got;
+        for (size_t i = before; i < destroy.callCount(); ++i) got.push_back(std::get<0>(destroy.calls()[i]));
+        EXPECT_EQ(got, c.destroyed) << c.flags;
+        EXPECT_EQ(free.callCount() - freesBefore, c.frees) << c.flags;
+        if (c.frees) EXPECT_EQ(std::get<0>(free.calls().back()), c.result);
+    }
+    Store32(block, 0);  // an empty array destroys nothing
+    size_t before = destroy.callCount();
+    flow::DeleteMatchLinkObject(first, 2);
+    EXPECT_EQ(destroy.callCount(), before);
+}
+
+TEST_F(SmallRoutinesTest, ModeConditionDeletion) {
+    FakeRoutine<void(GuestAddress)> base(GUEST_ADDRESS_OF(progress::SetBaseObjectVtable));
+    // Freed blocks go to the release hook, where a fake records them.
+    FakeRoutine<void(GuestAddress)> free(0x82300100);
+    Store32(platform::kFreeHook, 0x82300100);
+    GuestAddress object = Alloc(16);
+    flow::DeleteModeCondition(object, 0);
+    EXPECT_EQ(Load32(object), 0x8201346Cu);
+    EXPECT_EQ(base.callCount(), 1u);
+    EXPECT_EQ(free.callCount(), 0u);  // flags 0 keeps the memory
+    flow::DeleteModeCondition(object, 1);
+    EXPECT_EQ(free.callCount(), 1u);
+}
+
+TEST_F(SmallRoutinesTest, MenuSoundsSlotWordsAndFlags) {
+    FakeRoutine<void(int32_t, float)> play(GUEST_ADDRESS_OF(sound::PlaySoundEffect));
+    struct Case {
+        void (*routine)(int32_t);
+        int32_t flag;
+        int32_t sound;
+    } cases[] = {{flow::PlayMenuSoundA, 0, 2},  {flow::PlayMenuSoundA, 7, 5}, {flow::PlayMenuSoundB, 0, 3},
+                 {flow::PlayMenuSoundB, -1, 6}, {flow::PlayMenuSoundC, 0, 1}, {flow::PlayMenuSoundC, 1, 4}};
+    for (const Case& c : cases) {
+        c.routine(c.flag);
+        EXPECT_EQ(std::get<0>(play.calls().back()), c.sound);
+    }
+    flow::SetModeSlotWord(1);
+    EXPECT_EQ(flow::GetModeSlotWord(1), 1);
+    EXPECT_EQ(flow::GetModeSlotWord(0), 0);
+    flow::ClearModeSlotWord(1);
+    EXPECT_EQ(flow::GetModeSlotWord(1), 0);
+    EXPECT_EQ(flow::SetInputReleaseFlag(), flow::kInputReleaseFlagAddress);
+    EXPECT_EQ(Load32(flow::kInputReleaseFlagAddress), 1u);
+    EXPECT_EQ(flow::ClearInputReleaseFlag(), flow::kInputReleaseFlagAddress);
+    EXPECT_EQ(Load32(flow::kInputReleaseFlagAddress), 0u);
+    EXPECT_EQ(flow::SetFighterRestartFlag(), 0x8257DD30u);
+    EXPECT_EQ(Load32(0x8257DD30), 1u);
+    Store32(0x8257DCFC, 0x8000);
+    EXPECT_EQ(flow::ClearPadLatchPair(), 0x8257DD00u);
+    EXPECT_EQ(Load32(0x8257DCFC), 0u);
+    EXPECT_EQ(flow::ClearTitleReturnPress(), 0x8257DD34u);
+    EXPECT_EQ(flow::SetTitleReturnFlag(5), 5);
+    EXPECT_EQ(Load32(0x8257DD0C), 5u);
+}
+
+TEST_F(SmallRoutinesTest, InputGateStates) {
+    FakeRoutine<GuestAddress()> frontEnd(GUEST_ADDRESS_OF(frontend::GetFrontEndObject));
+    FakeRoutine<uint32_t()> flagged(GUEST_ADDRESS_OF(frontend::IsCursorEntryFlagged));
+    struct Case {
+        bool character19;
+        GuestAddress object;
+        uint32_t flaggedEntry;
+        uint32_t enable, side0, side1;
+        int32_t state;
+    } cases[] = {
+        {true, 0x20000000, 1, 0, 0, 0, 4}, {false, 0x20000000, 1, 0, 0, 0, 1}, {false, 0x20000000, 0, 0, 0, 0, 3},
+        {false, 0, 0, 0x1, 0x1, 0, 2},     {false, 0, 0, 0x10000, 0, 0x1, 2},  {false, 0, 0, 0x1, 0x2, 0x1, 0},
+        {false, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Store32(kFighter0 + 116, c.character19 ? 1 : 0);
+        Store16(kFighter0 + 88, 19);
+        frontEnd.Returns(c.object);
+        flagged.Returns(c.flaggedEntry);
+        Store32(0x82575AC8, c.enable);
+        Store32(0x82575AFC, c.side0);
+        Store32(0x82575C18, c.side1);
+        EXPECT_EQ(flow::GetInputGateState(), c.state);
+    }
+}
+
+TEST_F(SmallRoutinesTest, ModePadPassLatchesUntilInputIsReleased) {
+    input::PadInputRecord& pad = input::PadTime()->input.slots[1];
+    flow::GetModeControl()->currentMode = 5;
+    Store32(flow::kInputReleaseFlagAddress, 0);
+    pad.pressed = 0x40;  // 0x40 also counts as 0x8000
+    flow::ProcessModePadInput();
+    EXPECT_EQ(flow::GetModeWorkBlock()->padLatches[1], 0x8000u);
+    pad.pressed = 0;
+    Store32(flow::kInputReleaseFlagAddress, 1);
+    flow::ProcessModePadInput();
+    EXPECT_EQ(pad.pressed, 0x8000u);  // the held-back press arrives now
+    EXPECT_EQ(flow::GetModeWorkBlock()->padLatches[1], 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SmallRoutinesTest, TheSharedEmptyRoutinesAnswerByAddress) {
+    ctx().r3 = 77;
+    CallGuest<void>(0x8229A710, 1, 2);                  // DoNothing
+    EXPECT_EQ(CallGuest<uint32_t>(0x82246CA8, 5), 0u);  // ReturnZero
+    EXPECT_EQ(CallGuest<GuestAddress>(GUEST_ADDRESS_OF(flow::GetModeTaskName)), flow::kModeTaskNameAddress);
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// The arithmetic of the graphics layer's matrix routines on host values, so
+// the routines and the transform state that builds matrices in place round
+// identically step for step.
+#pragma once
+
+#include "game/framework/math_native.h"
+#include "guest/kit.h"
+
+namespace game::render::native {
+
+using framework::native::Mat44;
+using framework::native::Vec4;
+
+// x, y, z times 1 / length, or (0, 0, 0) when the length is not above the
+// image's threshold; w kept.
+Vec4 NormalizeGuarded(const Vec4& v);
+// a x b: a applied first.
+Mat44 MultiplyFused(const Mat44& a, const Mat44& b);
+// v x m, all four lanes.
+Vec4 TransformVec4(const Vec4& v, const Mat44& m);
+// (v.x, v.y, v.z, 1) x m into x, y, z; w kept.
+Vec4 TransformPoint3(const Vec4& v, const Mat44& m);
+Mat44 LookAt(const Vec4& eye, const Vec4& target, const Vec4& up, bool rightHanded);
+Mat44 PerspectiveFovRH(float fov, float aspect, float nearZ, float farZ);
+Mat44 OrthoOffCenter2D(float left, float right, float bottom, float top);
+Mat44 Transpose(const Mat44& in);
+Mat44 RotationY(float angle);
+Vec4 Load3(GuestAddress v);
+void Store3(GuestAddress v, const Vec4& value);
+
+}  // namespace game::render::native

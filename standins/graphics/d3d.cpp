@@ -1,5 +1,8 @@
 #include "standins/graphics/d3d.h"
 
+#include "standins/graphics/recorder.h"
+
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <initializer_list>
@@ -12,28 +15,13 @@ namespace d3d {
 
 using namespace ::guest;
 
-namespace {
+namespace detail {
 
 // The graphics root word of the game and the wrapper's active byte: the log
 // notes whether the game's wrapper was active at each call.
 constexpr GuestAddress kGraphicsRootWord = 0x825D7B04;
 constexpr uint32_t kRootWrapperOffset = 8;
 constexpr uint32_t kWrapperActiveOffset = 228;
-
-struct Recorder {
-    GuestAddress device = 0;
-    Mirrors state{};
-    std::vector<Call> log;
-    uint64_t dropped = 0;
-    uint64_t sequence = 0;
-    std::vector<DrawRecord> draws;
-    uint32_t doubleReleases = 0;
-    uint32_t refused = 0;
-    bool failCreate = false;
-    bool failRingBuffer = false;
-    // Reference counts of resources released through the device, by header
-    // address; a header starts with the count the game gave it (word +4).
-};
 
 Recorder& R() {
     static Recorder recorder;
@@ -62,7 +50,7 @@ void Record(const char* name, std::initializer_list<uint64_t> args) {
     call.name = name;
     call.active = WrapperActive();
     for (uint64_t a : args) {
-        if (call.argCount == 8) break;
+        if (call.argCount == kMaxCallArgs) break;
         call.args[call.argCount++] = a;
     }
     r.log.push_back(call);
@@ -75,6 +63,12 @@ bool DeviceOk(GuestAddress device, const char* name) {
     ZUK_LOG_WARN("gpu", "{} called with a null device", name);
     return false;
 }
+
+}  // namespace detail
+
+using namespace detail;
+
+namespace {
 
 // A simple state operation: log it and mirror the value.
 void SetWord(GuestAddress device, const char* name, uint32_t value, uint32_t Mirrors::*field) {
@@ -134,14 +128,14 @@ void RecordDraw(GuestAddress device, bool inlineVertices, uint32_t type, uint32_
     draw.declaration = r.state.declaration;
     std::memcpy(draw.streams, r.state.streams, sizeof(draw.streams));
     // The vertex bytes: inline data, or stream 0's buffer data from the
-    // buffer's data word (+0x14 of a vertex-buffer header), capped so a
-    // wild count cannot copy the whole memory.
+    // buffer header's base word, capped so a wild count cannot copy the
+    // whole memory.
     constexpr uint64_t kMaxVertexBytes = 1u << 20;
     GuestAddress from = 0;
     if (inlineVertices) {
         from = data;
     } else if (r.state.streams[0].buffer != 0) {
-        GuestAddress base = Load32(r.state.streams[0].buffer + 0x14);
+        GuestAddress base = Load32(r.state.streams[0].buffer + kHeaderBase);
         stride = r.state.streams[0].stride;
         if (base != 0) from = base + r.state.streams[0].offset + start * stride;
     }
@@ -383,18 +377,29 @@ GUEST_ROUTINE_AT(0x822160F0, D3DIsResourceBound);
 
 uint32_t D3DResourceRelease(GuestAddress resource) {
     Record("D3DResourceRelease", {resource});
+    Recorder& r = R();
     if (resource == 0) {
-        ++R().refused;
+        ++r.refused;
         return 0;
     }
-    // A resource header keeps its reference count in its word +4.
-    uint32_t count = Load32(resource + 4);
-    if (count == 0) {
-        ++R().doubleReleases;
+    auto reportDouble = [&] {
+        ++r.doubleReleases;
         ZUK_LOG_WARN("gpu", "resource {:08X} released with no reference left", resource);
-        return 0;
+        return 0u;
+    };
+    if (std::find(r.released.begin(), r.released.end(), resource) != r.released.end()) return reportDouble();
+    uint32_t count = Load32(resource + kHeaderRefCount);
+    if (count == 0) return reportDouble();
+    Store32(resource + kHeaderRefCount, count - 1);
+    if (count == 1) {
+        // Records the stand-in made itself go with their last reference.
+        auto it = std::find(r.owned.begin(), r.owned.end(), resource);
+        if (it != r.owned.end()) {
+            r.owned.erase(it);
+            r.released.push_back(resource);
+            crt::AlignedFree(resource);
+        }
     }
-    Store32(resource + 4, count - 1);
     return count - 1;
 }
 GUEST_ROUTINE_AT(0x82216CC8, D3DResourceRelease);
@@ -536,6 +541,13 @@ void Reset() {
     r.refused = 0;
     r.failCreate = false;
     r.failRingBuffer = false;
+    r.failSurface = false;
+    r.resolvePattern.reset();
+    r.queryCount = 0;
+    r.queryNotReady = false;
+    for (GuestAddress a : r.owned) crt::AlignedFree(a);
+    r.owned.clear();
+    r.released.clear();
 }
 
 void FailNextCreateDevice() { R().failCreate = true; }

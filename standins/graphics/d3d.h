@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "guest/memory.h"
@@ -121,6 +122,117 @@ uint32_t D3DIsResourceBound(GuestAddress resource, GuestAddress device);
 // and changes nothing. The result is the count left.
 uint32_t D3DResourceRelease(GuestAddress resource);
 
+// ---- resources --------------------------------------------------------------------------
+//
+// Every resource header starts alike (guest memory, big-endian words):
+//   +0 resource type, +4 reference count, +8 fence (non-zero while the GPU
+//   still uses the resource: D3DIsResourceBusy answers it; tests set it),
+//   +12 usage, +16 base address of the resource's memory.
+// Texture headers (52 bytes, filled by the XGraphics initialisers) go on:
+//   +20 address of the levels after the first (0 when it has one level),
+//   +24 format word, +28 width, +32 height, +36 depth (6 faces for a cube),
+//   +40 level count, +44 row pitch of level 0 in bytes, +48 bytes per texel
+//   block.
+// Texels are stored linearly, level after level, each row padded to a
+// multiple of 32 bytes; block-compressed formats count rows of 4 x 4 blocks.
+// Surfaces (52 bytes, made by D3DCreateSurface) go on: +20 width, +24 height,
+//   +28 frame-memory base in tiles, +32 format, +36 multisample type, +40
+//   tile count, +44 hierarchical-depth base, +48 colour exponent bias.
+// Vertex buffers (32 bytes, XGSetVertexBufferHeader): +20 size in bytes, +24
+//   pool, +28 offset.
+// Queries (52 bytes, D3DCreateQueryTiled): +20 query type, +24 tile slots,
+//   +28 state (0 made, 1 begun, 2 ended).
+inline constexpr uint32_t kHeaderType = 0;
+inline constexpr uint32_t kHeaderRefCount = 4;
+inline constexpr uint32_t kHeaderFence = 8;
+inline constexpr uint32_t kHeaderUsage = 12;
+inline constexpr uint32_t kHeaderBase = 16;
+inline constexpr uint32_t kTextureMipBase = 20;
+inline constexpr uint32_t kTextureFormat = 24;
+inline constexpr uint32_t kTextureWidth = 28;
+inline constexpr uint32_t kTextureHeight = 32;
+inline constexpr uint32_t kTextureDepth = 36;
+inline constexpr uint32_t kTextureLevels = 40;
+inline constexpr uint32_t kTexturePitch = 44;
+inline constexpr uint32_t kTextureBlockBytes = 48;
+inline constexpr uint32_t kTextureHeaderSize = 52;
+inline constexpr uint32_t kSurfaceBase = 28;
+inline constexpr uint32_t kSurfaceTiles = 40;
+inline constexpr uint32_t kVertexBufferSize = 20;
+inline constexpr uint32_t kVertexBufferHeaderSize = 32;
+
+inline constexpr uint32_t kResourceSurface = 1;
+inline constexpr uint32_t kResourceTexture = 3;
+inline constexpr uint32_t kResourceVertexBuffer = 6;
+inline constexpr uint32_t kResourceQuery = 8;
+inline constexpr uint32_t kResourceVolume = 17;
+inline constexpr uint32_t kResourceCube = 18;
+inline constexpr uint32_t kResourceLine = 20;
+
+// Frame memory comes in tiles of 80 x 16 samples: a surface takes
+// ceil(width / 80) x ceil(height / 16) tiles times 1, 2 or 4 for the
+// multisample types 0, 1 and 2 (other types count as 0), times 2 for texel
+// blocks of 8 bytes or more.
+uint32_t D3DGetSurfaceTileCount(uint32_t width, uint32_t height, uint32_t format, uint32_t multisample);
+// A new surface with one reference, or 0 (made to fail, or a zero size).
+// `parameters`: 0, or {frame-memory base, hierarchical-depth base, colour
+// exponent bias}.
+GuestAddress D3DCreateSurface(uint32_t width, uint32_t height, uint32_t format, uint32_t multisample,
+                              GuestAddress parameters);
+
+uint32_t D3DGetLevelCount(GuestAddress resource);
+uint32_t D3DGetResourceType(GuestAddress resource);
+// Level description (32 bytes): +0 format, +4 resource type, +8 usage, +12
+// width, +16 height, +20 depth, +24 row pitch, +28 level size in bytes.
+void D3DGetTextureLevelDesc(GuestAddress texture, uint32_t level, GuestAddress desc);
+void D3DGetVolumeLevelDesc(GuestAddress volume, uint32_t level, GuestAddress desc);
+// Locked rectangle (8 bytes): {row pitch, address of the rectangle's first
+// texel}; `rect` 0 for the whole level. A level past the last locks nothing
+// (both words 0).
+void D3DLockTextureRect(GuestAddress texture, uint32_t level, GuestAddress lockedOut, GuestAddress rect,
+                        uint32_t flags);
+// Locked box (12 bytes): {row pitch, slice pitch, address}; `box` 0 for the
+// whole level.
+void D3DLockVolumeBox(GuestAddress volume, uint32_t level, GuestAddress lockedOut, GuestAddress box, uint32_t flags);
+// Ends a CPU write into the resource's memory.
+void D3DMapResourceRange(GuestAddress resource, uint32_t flags);
+uint32_t D3DIsResourceBusy(GuestAddress resource);
+// The buffer's memory from `offset` (0 for a null buffer).
+GuestAddress D3DLockVertexBuffer(GuestAddress buffer, uint32_t offset, uint32_t size, uint32_t flags);
+void D3DUnlockVertexBuffer(GuestAddress buffer);
+// Vertex elements are 12 bytes {stream (16 bits), offset (16 bits), type,
+// method, usage, usage index, 0}, ended by an element of stream 0xFF. A
+// declaration is a 16-byte header {type 0x10, references, element count,
+// stride} followed by the elements, end element included. Lists without an
+// end within 64 elements are refused (size 0).
+uint32_t D3DGetVertexDeclarationSize(GuestAddress elements);
+void D3DCreateVertexDeclarationInPlace(GuestAddress elements, GuestAddress declaration);
+inline constexpr uint32_t kMaxVertexElements = 64;
+
+// Frame memory into a texture level: logged; with a pattern set
+// (SetResolvePattern) the destination level is filled with it.
+void D3DResolve(GuestAddress device, uint32_t flags, GuestAddress sourceRect, GuestAddress destination,
+                GuestAddress destinationPoint, uint32_t level, uint32_t slice, GuestAddress clearColour,
+                float clearDepth, uint32_t clearStencil, GuestAddress parameters);
+void D3DBeginTiling(GuestAddress device, uint32_t flags, uint32_t count, GuestAddress rects, GuestAddress clearColour,
+                    float clearDepth, uint32_t clearStencil);
+void D3DEndTiling(GuestAddress device, uint32_t flags, GuestAddress rects, GuestAddress texture,
+                  GuestAddress clearColour, float clearDepth, uint32_t clearStencil, GuestAddress parameters);
+void D3DSetTilePredication(GuestAddress device, uint32_t predication);
+void D3DTilingStepA(GuestAddress device, uint32_t value);
+void D3DTilingStepB(GuestAddress device);
+void D3DTiledMultisampleStep(GuestAddress device, uint32_t value);
+
+// Occlusion queries over `tiles` slots (at least 1).
+GuestAddress D3DCreateQueryTiled(GuestAddress device, uint32_t type, uint32_t tiles);
+// 2 begins, 1 ends.
+void D3DQueryIssue(GuestAddress query, uint32_t flags);
+// Writes the pixel count (the programmed count, SetQueryResult) to `data`
+// when `size` is at least 4 and answers 0; answers 1 and writes nothing
+// while the query is not ready (SetQueryNotReady) or not ended.
+int32_t D3DQueryGetData(GuestAddress query, GuestAddress data, uint32_t size, uint32_t flags);
+uint32_t D3DQueryRelease(GuestAddress query);
+
 // ---- geometry --------------------------------------------------------------------------
 
 void D3DSetStreamSource(GuestAddress device, uint32_t stream, GuestAddress buffer, uint32_t offset, uint32_t stride);
@@ -156,12 +268,13 @@ void D3DSwap(GuestAddress device, GuestAddress frontBuffer, GuestAddress paramet
 // ---- what the device was asked (tests, the program's statistics) ------------------------
 
 // One logged operation. Floats are kept as their bit patterns.
+inline constexpr uint32_t kMaxCallArgs = 12;
 struct Call {
     uint64_t sequence;
     const char* name;  // the operation's name, e.g. "D3DSetCullMode"
     uint32_t argCount;
-    uint64_t args[8];  // the arguments after the device, in order
-    uint8_t active;    // the graphics wrapper's active byte at the time of the call
+    uint64_t args[kMaxCallArgs];  // the arguments after the device, in order
+    uint8_t active;               // the graphics wrapper's active byte at the time of the call
     float ArgFloat(uint32_t i) const;
 };
 
@@ -243,10 +356,17 @@ void Reset();
 
 void FailNextCreateDevice();
 void FailNextSetRingBufferParameters();
+void FailNextCreateSurface();
+// Resolves fill their destination with this byte; none when unset.
+void SetResolvePattern(std::optional<uint8_t> pattern);
+void SetQueryResult(uint32_t pixelCount);
+void SetQueryNotReady(bool notReady);
 
 // Calls the routine installed with D3DSetCallbackB with `argument`, on this
 // thread (as Direct3D's display-event processing would); returns its result,
 // 0 when none is installed.
 uint32_t FireCallbackB(GuestAddress argument);
+// The same from a new host thread with its own guest context, waited for.
+uint32_t FireCallbackBOnThread(GuestAddress argument);
 
 }  // namespace d3d

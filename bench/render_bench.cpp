@@ -19,8 +19,8 @@ using namespace game::render;
 namespace fn = game::framework::native;
 
 constexpr GuestAddress kRecords = 0x20000000;
-// Setter calls per iteration (a million per thousand iterations).
-constexpr int kCalls = 1000;
+// Setter calls (and byte compares) per iteration.
+constexpr int kCalls = 1000000;
 constexpr int kSpheres = 64;
 
 struct World {
@@ -97,22 +97,30 @@ static void BM_RedundantSetter(benchmark::State& state) {
 }
 BENCHMARK(BM_RedundantSetter);
 
+// Both products for every sphere, built with the fused instructions where
+// the machine has them, as the routine is.
+MATH_HOT_ROUTINE void HostTwoProducts(const fn::Mat44& sides, const fn::Mat44& depth, const fn::Vec4* centres,
+                                      fn::Vec4* out) {
+    for (int i = 0; i < kSpheres; ++i) {
+        out[2 * i] = native::TransformVec4(centres[i], sides);
+        out[2 * i + 1] = native::TransformVec4(centres[i], depth);
+    }
+}
+
 static void BM_HostTwoProducts(benchmark::State& state) {
     World& w = GetWorld();
     fn::Mat44 sides = fn::Load(w.wrapper->transform.frustumSides);
     fn::Mat44 depth = fn::Load(w.wrapper->transform.frustumDepth);
     fn::Vec4 centres[kSpheres];
+    fn::Vec4 out[2 * kSpheres];
     for (int i = 0; i < kSpheres; ++i) {
         GuestAddress s = w.spheres + 20 * i;
         centres[i] = {LoadFloat(s), LoadFloat(s + 4), LoadFloat(s + 8), 1.0f};
     }
     for (auto _ : state) {
-        for (int i = 0; i < kSpheres; ++i) {
-            fn::Vec4 a = native::TransformVec4(centres[i], sides);
-            fn::Vec4 b = native::TransformVec4(centres[i], depth);
-            benchmark::DoNotOptimize(a);
-            benchmark::DoNotOptimize(b);
-        }
+        HostTwoProducts(sides, depth, centres, out);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_HostTwoProducts);

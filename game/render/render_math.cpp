@@ -22,7 +22,7 @@ Vec4 NormalizeGuarded(const Vec4& v) {
     return {v.x * s, v.y * s, v.z * s, v.w};
 }
 
-Mat44 MultiplyFused(const Mat44& a, const Mat44& b) {
+MATH_HOT_ROUTINE Mat44 MultiplyFused(const Mat44& a, const Mat44& b) {
     Mat44 out;
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
@@ -35,18 +35,7 @@ Mat44 MultiplyFused(const Mat44& a, const Mat44& b) {
     return out;
 }
 
-Vec4 TransformVec4(const Vec4& v, const Mat44& m) {
-    Vec4 r;
-    for (int j = 0; j < 4; ++j) {
-        float t = v.y * m.m[1][j];
-        t = Fmadd(v.x, m.m[0][j], t);
-        t = Fmadd(v.z, m.m[2][j], t);
-        r[j] = Fmadd(v.w, m.m[3][j], t);
-    }
-    return r;
-}
-
-Vec4 TransformPoint3(const Vec4& v, const Mat44& m) {
+MATH_HOT_ROUTINE Vec4 TransformPoint3(const Vec4& v, const Mat44& m) {
     Vec4 r = v;
     for (int j = 0; j < 3; ++j) {
         float t = v.x * m.m[0][j];
@@ -122,6 +111,58 @@ Mat44 RotationY(float angle) {
     float zero = ImageFloat(kZeroAddress);
     float one = ImageFloat(kOneAddress);
     return Mat44{{{c, zero, -s, zero}, {zero, one, zero, zero}, {s, zero, c, zero}, {zero, zero, zero, one}}};
+}
+
+namespace {
+
+using framework::native::FmaddLanes;
+using framework::native::Lanes;
+using framework::native::Splat;
+
+// (x, y, z, w) x m with all four columns side by side: per column y's
+// product first, then x, z and w fused into it, as TransformVec4 does.
+// Row r of a guest matrix, byte order turned, as four lanes.
+inline Lanes GuestRow(const Matrix44& m, int r) {
+    framework::native::Bytes16 b;
+    std::memcpy(&b, m.m[r], 16);
+    b = framework::native::SwapLanes(b);
+    Lanes v;
+    std::memcpy(&v, &b, 16);
+    return v;
+}
+
+inline Lanes TransformLanes(float x, float y, float z, float w, const Matrix44& m) {
+    Lanes t = Splat(y) * GuestRow(m, 1);
+    t = FmaddLanes(Splat(x), GuestRow(m, 0), t);
+    t = FmaddLanes(Splat(z), GuestRow(m, 2), t);
+    return FmaddLanes(Splat(w), GuestRow(m, 3), t);
+}
+
+// Whether -radius > a lane, for any of the four (a NaN never rejects).
+inline bool AnyBelow(Lanes distances, float radius) {
+    auto below = Splat(-radius) > distances;
+    uint64_t halves[2];
+    std::memcpy(halves, &below, sizeof(halves));
+    return (halves[0] | halves[1]) != 0;
+}
+
+}  // namespace
+
+MATH_HOT_ROUTINE uint32_t SphereAgainstPlanes(const Matrix44& sides, const Matrix44& depth, GuestAddress sphere,
+                                              GuestAddress depthOut, GuestAddress distanceOut) {
+    Vec4 c = framework::native::Load(*GuestPtr<Float4>(sphere));
+    float x = c.x, y = c.y, z = c.z;
+    float radius = LoadFloat(sphere + 16);
+    // The four side planes are tested together: any one rejects, and
+    // nothing is written before all four have passed.
+    Lanes s = TransformLanes(x, y, z, c.w, sides);
+    if (AnyBelow(s, radius)) return 0;
+    // The bottom, right and top distances, summed in that order.
+    if (distanceOut != 0) StoreFloat(distanceOut, std::sqrt(Fmadd(s[0], s[0], Fmadd(s[2], s[2], s[1] * s[1]))));
+    Lanes q = TransformLanes(x, y, z, 1.0f, depth);
+    if (-radius > q[0] || -radius > q[1]) return 0;
+    if (depthOut != 0) StoreFloat(depthOut, q[2]);
+    return 1;
 }
 
 Vec4 Load3(GuestAddress v) { return {LoadFloat(v), LoadFloat(v + 4), LoadFloat(v + 8), 0.0f}; }

@@ -360,28 +360,21 @@ GUEST_ROUTINE(RebuildCameraTransforms);
 
 uint32_t TestSphereVisible(GuestPtr<RenderDeviceWrapper> wrapper, GuestAddress sphere, GuestAddress depthOut,
                            GuestAddress distanceOut) {
-    TransformState& t = TS(wrapper);
-    Vec4 centre{LoadFloat(sphere), LoadFloat(sphere + 4), LoadFloat(sphere + 8), LoadFloat(sphere + 12)};
-    if (wrapper->byteStates[kStateVisibilityTest] == 0) {
+    RenderDeviceWrapper& w = *wrapper;
+    TransformState& t = w.transform;
+    if (w.byteStates[kStateVisibilityTest] == 0) {
+        Vec4 centre = native::Load3(sphere);
         if (depthOut != 0) StoreFloat(depthOut, native::TransformPoint3(centre, Load(t.frustumDepth)).z);
         return 1;
     }
-    if (wrapper->renderMode == 1) return SphereTouchesBox(wrapper->shadowSetup.Address(), sphere);
-    if (t.changeWord & kFrustumStale) {
-        if (t.changeWord & kViewStale) RebuildView(wrapper);
+    if (w.renderMode == 1) return SphereTouchesBox(w.shadowSetup.Address(), sphere);
+    uint32_t changes = t.changeWord;
+    if (changes & kFrustumStale) {
+        if (changes & kViewStale) RebuildView(wrapper);
         BuildFrustumPlanes(wrapper);
         t.changeWord = t.changeWord & ~kFrustumStale;
     }
-    float radius = LoadFloat(sphere + 16);
-    Vec4 s = native::TransformVec4(centre, Load(t.frustumSides));
-    for (int j = 0; j < 4; ++j)
-        if (-radius > s[j]) return 0;
-    if (distanceOut != 0) StoreFloat(distanceOut, std::sqrt(Fmadd(s.x, s.x, Fmadd(s.z, s.z, s.y * s.y))));
-    centre.w = 1.0f;
-    Vec4 q = native::TransformVec4(centre, Load(t.frustumDepth));
-    if (-radius > q.x || -radius > q.y) return 0;
-    if (depthOut != 0) StoreFloat(depthOut, q.z);
-    return 1;
+    return native::SphereAgainstPlanes(t.frustumSides, t.frustumDepth, sphere, depthOut, distanceOut);
 }
 GUEST_ROUTINE_AT(0x822AA9E0, TestSphereVisible);
 

@@ -119,6 +119,13 @@ std::vector<uint32_t> DirtyGroups(uint64_t mask) {
 void RecordDraw(GuestAddress device, bool inlineVertices, uint32_t type, uint32_t start, uint32_t count,
                 GuestAddress data, uint32_t stride) {
     Recorder& r = R();
+    if (r.draws.size() >= kDrawCapacity) {
+        ++r.droppedDraws;
+        Store64(device + kVertexDirtyOffset, 0);
+        Store64(device + kPixelDirtyOffset, 0);
+        Store64(device + kFetchDirtyOffset, 0);
+        return;
+    }
     DrawRecord draw;
     draw.sequence = r.sequence;
     draw.inlineVertices = inlineVertices;
@@ -526,6 +533,7 @@ std::vector<Call> CallsNamed(const char* name) {
 }
 
 const std::vector<DrawRecord>& Draws() { return R().draws; }
+uint64_t DroppedDraws() { return R().droppedDraws; }
 uint32_t DoubleReleases() { return R().doubleReleases; }
 uint32_t RefusedCalls() { return R().refused; }
 
@@ -537,6 +545,7 @@ void Reset() {
     r.dropped = 0;
     r.sequence = 0;
     r.draws.clear();
+    r.droppedDraws = 0;
     r.doubleReleases = 0;
     r.refused = 0;
     r.failCreate = false;

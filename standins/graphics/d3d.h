@@ -342,7 +342,11 @@ uint64_t DroppedCalls();
 void ClearLog();
 // Calls named `name` in the log.
 std::vector<Call> CallsNamed(const char* name);
+// The draws since the last Reset, oldest first; at most kDrawCapacity are
+// kept, later ones are counted in DroppedDraws only.
+inline constexpr size_t kDrawCapacity = 4096;
 const std::vector<DrawRecord>& Draws();
+uint64_t DroppedDraws();
 // Releases of resources already at zero references, and other calls refused
 // (null handles, registers out of range).
 uint32_t DoubleReleases();

@@ -17,6 +17,7 @@ struct Recorder {
     uint64_t dropped = 0;
     uint64_t sequence = 0;
     std::vector<DrawRecord> draws;
+    uint64_t droppedDraws = 0;
     uint32_t doubleReleases = 0;
     uint32_t refused = 0;
     bool failCreate = false;

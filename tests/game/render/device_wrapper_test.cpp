@@ -212,7 +212,10 @@ TEST_F(DeviceWrapperTest, CullingAndDepthTestStatesUseTheirOwnCalls) {
     d3d::ClearLog();
     SetCachedRenderState(w(), kUnmappedState, 1);   // no render state in the table: stored only
     SetCachedRenderState(w(), kByteStateCount, 1);  // past the array: refused
-    ExpectSent({}, "unmapped and out of range");
+    SetCachedStateByteB(w(), 3, 1);                 // flags B other than 16 are only cached
+    SetCachedStateByteB(w(), kFlagBCount, 1);       // past the array: refused
+    ExpectSent({}, "unmapped, flags B and out of range");
+    EXPECT_EQ(w()->flagsB[3], 1);
     EXPECT_EQ(w()->byteStates[kUnmappedState], 1);
     EXPECT_EQ(w()->flagsB[0], 0);
 }

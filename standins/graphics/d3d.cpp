@@ -554,7 +554,6 @@ void Reset() {
     r.resolvePattern.reset();
     r.queryCount = 0;
     r.queryNotReady = false;
-    for (GuestAddress a : r.owned) crt::AlignedFree(a);
     r.owned.clear();
     r.released.clear();
 }

@@ -54,7 +54,8 @@ inline constexpr int32_t kErrorInvalidCall = static_cast<int32_t>(0x8876086C);
 // ---- device ----------------------------------------------------------------------------
 
 // Creates the device record and stores its address at `deviceOut`; a
-// negative result (and 0 stored) when creation was made to fail.
+// negative result (and 0 stored) when creation was made to fail or while a
+// device exists already.
 int32_t D3DCreateDevice(uint32_t adapter, uint32_t deviceType, GuestAddress focusWindow, uint32_t behaviourFlags,
                         GuestAddress presentParameters, GuestAddress deviceOut);
 // Installs the command buffer described by the 24-byte record (flags,

@@ -27,8 +27,8 @@ struct Recorder {
     uint32_t queryCount = 0;
     bool queryNotReady = false;
     // Records the stand-in allocated itself (surfaces, queries): freed when
-    // their last reference goes, or at Reset. Freed ones are remembered so a
-    // further release is reported, not followed.
+    // their last reference goes. Freed ones are remembered so a further
+    // release is reported, not followed.
     std::vector<GuestAddress> owned;
     std::vector<GuestAddress> released;
 };

@@ -107,6 +107,9 @@ TEST_F(RenderMathTest, LookAtRightAndLeftHanded) {
     // eye = target: only row 3's one is left.
     BuildLookAtRH(rh, eye, eye, up);
     EXPECT_EQ(Read(rh), (Mat{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+    // Up along the view direction: only the z column and row 3 carry values.
+    BuildLookAtRH(rh, V3(0, 0, 5), V3(0, 0, 0), V3(0, 0, 1));
+    EXPECT_EQ(Read(rh), (Mat{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, -5, 1}));
 }
 
 TEST_F(RenderMathTest, ProjectionBuilders) {
@@ -144,6 +147,10 @@ TEST_F(RenderMathTest, InverseAndRotationTranspose) {
     ExpectMatNear(product, kIdentity);
     Mat44Inverse(in, in);
     EXPECT_EQ(Read(in), Read(out));
+    // Singular: no test of the determinant, elements not finite.
+    GuestPtr<framework::Matrix44> singular = PlaceMat(Mat{});
+    Mat44Inverse(out, singular);
+    EXPECT_FALSE(std::isfinite(Read(out)[0]));
 
     Mat rot = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 4, 5, 6, 1};
     GuestPtr<framework::Matrix44> dst = PlaceMat({9, 9, 9, 8, 9, 9, 9, 8, 9, 9, 9, 8, 9, 9, 9, 8});

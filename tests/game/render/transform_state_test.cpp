@@ -136,6 +136,11 @@ TEST_F(TransformStateTest, SlotsWithoutCameraSetNoMarksAndNeverRebuild) {
         EXPECT_EQ(Read(GetTransformMatrix(w(), c.slot)), m);
         EXPECT_EQ(cw(), 0xFFFFFFFFu);
     }
+    // The screen slot pinned to the identity marks the screen group.
+    ClearChangeBytes();
+    SetTransformIdentity(w(), 3, 1);
+    EXPECT_EQ(sp()->screenChanged, 1);
+    EXPECT_EQ(Read(ts().slots[3]), kIdentity);
     // A slot past the last is refused, the identity flags after the slots kept.
     SetTransformMatrix(w(), 7, PlaceMat(kIdentity));
     EXPECT_EQ(ts().identity[0], 0);

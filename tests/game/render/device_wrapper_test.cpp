@@ -270,6 +270,24 @@ TEST_F(DeviceWrapperTest, ApplyCachedStatesSendsTheWholeCacheEvenWhileInactive) 
     for (const d3d::Call& call : d3d::Log()) EXPECT_EQ(call.active, 0);
 }
 
+TEST_F(DeviceWrapperTest, ApplyCachedStatesBringsTheDeviceBackToTheCache) {
+    Fresh(true);
+    SetCullMode(w(), 2);
+    SetBlendFactors(w(), 2, 3, 4, 5);
+    d3d::D3DSetCullMode(d3d::Device(), 0);  // other code changed the device directly
+    d3d::D3DSetSrcBlend(d3d::Device(), 9);
+    d3d::ClearLog();
+    SetCullMode(w(), 2);  // the cached value: nothing sent
+    ExpectSent({}, "cached");
+    EXPECT_EQ(d3d::State().cullMode, 0u);
+    ApplyCachedStates(w());
+    EXPECT_EQ(d3d::State().cullMode, 2u);
+    EXPECT_EQ(d3d::State().srcBlend, 2u);
+    EXPECT_EQ(d3d::State().destBlendAlpha, 5u);
+    EXPECT_EQ(d3d::State().State(kStateIdBase + 9), 1u);
+    EXPECT_EQ(d3d::State().State(kStateIdBase + kUnmappedState), 0xFFFFFFFFu);
+}
+
 // The cache pair always holds what the device was last sent, so toggling
 // the depth-bias state re-sends exactly that, and a saved pair restored
 // through SetDepthBias leaves the device as it was.

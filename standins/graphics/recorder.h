@@ -1,0 +1,42 @@
+// The recording device's own state, shared by the stand-in's sources (not
+// for callers: they use d3d.h).
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+#include "standins/graphics/d3d.h"
+
+namespace d3d::detail {
+
+struct Recorder {
+    GuestAddress device = 0;
+    Mirrors state{};
+    std::vector<Call> log;
+    uint64_t dropped = 0;
+    uint64_t sequence = 0;
+    std::vector<DrawRecord> draws;
+    uint64_t droppedDraws = 0;
+    uint32_t doubleReleases = 0;
+    uint32_t refused = 0;
+    bool failCreate = false;
+    bool failRingBuffer = false;
+    bool failSurface = false;
+    std::optional<uint8_t> resolvePattern;
+    uint32_t queryCount = 0;
+    bool queryNotReady = false;
+    // Records the stand-in allocated itself (surfaces, queries): freed when
+    // their last reference goes. Freed ones are remembered so a further
+    // release is reported, not followed.
+    std::vector<GuestAddress> owned;
+    std::vector<GuestAddress> released;
+};
+
+Recorder& R();
+void Record(const char* name, std::initializer_list<uint64_t> args);
+// False (and the call refused) for a null device.
+bool DeviceOk(GuestAddress device, const char* name);
+uint64_t FloatBits(float f);
+
+}  // namespace d3d::detail

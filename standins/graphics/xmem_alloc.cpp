@@ -1,0 +1,63 @@
+#include "standins/graphics/xmem_alloc.h"
+
+#include <algorithm>
+
+#include "standins/crt/heap.h"
+#include "zuk/log.h"
+
+namespace xmem {
+
+namespace {
+
+struct Allocations {
+    std::vector<AllocEvent> log;
+    std::vector<GuestAddress> live;
+    uint32_t badFrees = 0;
+    bool failNext = false;
+};
+
+Allocations& A() {
+    static Allocations allocations;
+    return allocations;
+}
+
+}  // namespace
+
+GuestAddress XMemAlloc(uint32_t size, uint32_t attributes) {
+    Allocations& a = A();
+    GuestAddress block = 0;
+    if (!a.failNext) block = crt::AlignedMalloc(size, kAllocAlignment);
+    a.failNext = false;
+    a.log.push_back({false, block, size, attributes});
+    if (block != 0) a.live.push_back(block);
+    return block;
+}
+
+void XMemFree(GuestAddress address, uint32_t attributes) {
+    Allocations& a = A();
+    a.log.push_back({true, address, 0, attributes});
+    if (address == 0) return;
+    auto it = std::find(a.live.begin(), a.live.end(), address);
+    if (it == a.live.end()) {
+        ++a.badFrees;
+        ZUK_LOG_WARN("gpu", "XMemFree of {:08X}, which is not a live block", address);
+        return;
+    }
+    a.live.erase(it);
+    crt::AlignedFree(address);
+}
+
+const std::vector<AllocEvent>& AllocLog() { return A().log; }
+uint32_t LiveAllocations() { return static_cast<uint32_t>(A().live.size()); }
+uint32_t BadFrees() { return A().badFrees; }
+void FailNextAlloc() { A().failNext = true; }
+
+void ResetAllocations() {
+    Allocations& a = A();
+    a.log.clear();
+    a.live.clear();
+    a.badFrees = 0;
+    a.failNext = false;
+}
+
+}  // namespace xmem

@@ -1,0 +1,399 @@
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "standins/crt/heap.h"
+#include "standins/graphics/d3d.h"
+#include "standins/graphics/xgraphics.h"
+#include "standins/graphics/xmem_alloc.h"
+#include "support/guest_fixture.h"
+
+using namespace guest;
+
+namespace graphics_test {
+
+std::atomic<uint32_t> g_callbackThread{0};
+
+// A display-event routine: notes which host thread ran it and answers its
+// argument plus one.
+uint32_t DisplayEventProbe(uint32_t argument) {
+    g_callbackThread = static_cast<uint32_t>(std::hash<std::thread::id>{}(std::this_thread::get_id()));
+    return argument + 1;
+}
+GUEST_ROUTINE(DisplayEventProbe);
+
+class GraphicsStandinTest : public guest::testing::GuestTest {
+protected:
+    GraphicsStandinTest() {
+        d3d::Reset();
+        xmem::ResetAllocations();
+        GuestAddress out = Alloc(4);
+        EXPECT_EQ(d3d::D3DCreateDevice(0, 1, 0, 1, 0, out), d3d::kOk);
+        device_ = Load32(out);
+        d3d::ClearLog();
+    }
+    ~GraphicsStandinTest() override {
+        d3d::Reset();
+        xmem::ResetAllocations();
+    }
+    // A texture header with memory attached.
+    GuestAddress Texture(uint32_t width, uint32_t height, uint32_t levels, uint32_t format) {
+        GuestAddress header = Alloc(d3d::kTextureHeaderSize);
+        uint32_t size = xg::XGInitTextureHeader2D(width, height, levels, 0, format, header);
+        xg::XGOffsetResourceAddress(header, Alloc(size));
+        return header;
+    }
+    GuestAddress device_ = 0;
+};
+
+TEST_F(GraphicsStandinTest, TheDeviceRecordIsZeroedAndConstantsLandAtTheirOffsets) {
+    ASSERT_NE(device_, 0u);
+    EXPECT_EQ(device_, d3d::Device());
+    for (uint32_t i = 0; i < d3d::kDeviceRecordSize; i += 4) ASSERT_EQ(Load32(device_ + i), 0u) << i;
+    GuestAddress source = Alloc(64);
+    for (uint32_t i = 0; i < 16; ++i) StoreFloat(source + 4 * i, static_cast<float>(i));
+    d3d::D3DStoreVertexConstants(device_, 254, source, 2, uint64_t{1} << 63);
+    d3d::D3DStoreVertexConstants(device_, 3, source, 1, uint64_t{1} << 62);
+    d3d::D3DStorePixelConstants(device_, 255, source + 16, 1, 1);
+    EXPECT_EQ(LoadFloat(device_ + d3d::kVertexConstantsOffset + 16 * 255 + 4), 5.0f);
+    EXPECT_EQ(LoadFloat(device_ + d3d::kVertexConstantsOffset + 16 * 3 + 12), 3.0f);
+    EXPECT_EQ(LoadFloat(device_ + d3d::kPixelConstantsOffset + 16 * 255), 4.0f);
+    EXPECT_EQ(Load64(device_ + d3d::kVertexDirtyOffset), (uint64_t{3} << 62));
+    EXPECT_EQ(Load64(device_ + d3d::kPixelDirtyOffset), 1u);
+    // Past the last register: refused, nothing written after the record.
+    d3d::D3DStorePixelConstants(device_, 255, source, 2, 2);
+    d3d::D3DStoreVertexConstants(device_, 300, source, 1, 2);
+    EXPECT_EQ(d3d::RefusedCalls(), 2u);
+    EXPECT_EQ(Load64(device_ + d3d::kPixelDirtyOffset), 1u);
+    // By guest address, as the game's code reaches them.
+    CallGuest<void>(0x82226380, device_, 0u, source, 1u, uint64_t{1} << 40);
+    EXPECT_EQ(Load64(device_ + d3d::kVertexDirtyOffset) & (uint64_t{1} << 40), uint64_t{1} << 40);
+}
+
+TEST_F(GraphicsStandinTest, SamplerWritesSetTheirFetchBit) {
+    struct Case {
+        const char* name;
+        void (*write)(GuestAddress device, uint32_t sampler);
+    };
+    const Case cases[] = {
+        {"texture", [](GuestAddress d, uint32_t s) { d3d::D3DSetTexture(d, s, 0x1000); }},
+        {"min filter", [](GuestAddress d, uint32_t s) { d3d::D3DSetSamplerMinFilter(d, s, 1); }},
+        {"mag filter", [](GuestAddress d, uint32_t s) { d3d::D3DSetSamplerMagFilter(d, s, 1); }},
+        {"anisotropy", [](GuestAddress d, uint32_t s) { d3d::D3DSetSamplerMaxAnisotropy(d, s, 4); }},
+        {"clamp", [](GuestAddress d, uint32_t s) { d3d::D3DSetSamplerClamp(d, s, 1, 2, 0xF); }},
+        {"mip filter", [](GuestAddress d, uint32_t s) { d3d::D3DSetSamplerMipFilter(d, s, 6); }},
+        {"border", [](GuestAddress d, uint32_t s) { d3d::D3DSetSamplerBorder(d, s, 1); }},
+    };
+    for (const Case& c : cases) {
+        for (uint32_t sampler : {0u, 5u, 31u}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(sampler));
+            Store64(device_ + d3d::kFetchDirtyOffset, 0);
+            c.write(device_, sampler);
+            EXPECT_EQ(Load64(device_ + d3d::kFetchDirtyOffset), uint64_t{1} << (63 - (32 + sampler)));
+        }
+    }
+    GuestAddress fetch = device_ + d3d::kFetchConstantsOffset + d3d::kFetchConstantSize * 31;
+    EXPECT_EQ(Load32(fetch + 8), 7u);   // clamp W: the low three bits
+    EXPECT_EQ(Load32(fetch + 12), 2u);  // mip filter: the low two bits
+    EXPECT_EQ(d3d::State().textures[5], 0x1000u);
+    Store64(device_ + d3d::kFetchDirtyOffset, 0);
+    d3d::D3DSetTexture(device_, 32, 0x1000);  // no such sampler
+    EXPECT_EQ(Load64(device_ + d3d::kFetchDirtyOffset), 0u);
+    EXPECT_EQ(d3d::RefusedCalls(), 1u);
+}
+
+TEST_F(GraphicsStandinTest, ADrawRecordsWhatItDrewWithAndClearsTheMasks) {
+    GuestAddress buffer = Alloc(d3d::kVertexBufferHeaderSize);
+    xg::XGSetVertexBufferHeader(64, 0, 0, 0, buffer);
+    GuestAddress vertices = Alloc(64);
+    for (uint32_t i = 0; i < 64; ++i) Store8(vertices + i, static_cast<uint8_t>(i));
+    xg::XGOffsetResourceAddress(buffer, vertices);
+    GuestAddress declaration = Alloc(64);
+    d3d::D3DSetVertexDeclaration(device_, declaration);
+    d3d::D3DSetStreamSource(device_, 0, buffer, 8, 16);
+    d3d::D3DSetCullMode(device_, 3);
+    Store64(device_ + d3d::kVertexDirtyOffset, (uint64_t{1} << 63) | (uint64_t{1} << 60));
+    Store64(device_ + d3d::kPixelDirtyOffset, 1);
+    Store64(device_ + d3d::kFetchDirtyOffset, 8);
+    d3d::D3DDrawVertices(device_, 4, 1, 2);
+    ASSERT_EQ(d3d::Draws().size(), 1u);
+    const d3d::DrawRecord& draw = d3d::Draws()[0];
+    EXPECT_FALSE(draw.inlineVertices);
+    EXPECT_EQ(draw.primitiveType, 4u);
+    EXPECT_EQ(draw.start, 1u);
+    EXPECT_EQ(draw.count, 2u);
+    EXPECT_EQ(draw.declaration, declaration);
+    EXPECT_EQ(draw.streams[0].buffer, buffer);
+    ASSERT_EQ(draw.vertices.size(), 32u);
+    EXPECT_EQ(draw.vertices[0], 24);  // offset 8 + vertex 1 x stride 16
+    EXPECT_EQ(draw.state.cullMode, 3u);
+    EXPECT_EQ(draw.vertexRegisters, (std::vector<uint32_t>{0, 3}));
+    EXPECT_EQ(draw.pixelRegisters, (std::vector<uint32_t>{63}));
+    EXPECT_EQ(draw.fetchDirty, 8u);
+    EXPECT_EQ(Load64(device_ + d3d::kVertexDirtyOffset), 0u);
+    EXPECT_EQ(Load64(device_ + d3d::kFetchDirtyOffset), 0u);
+
+    d3d::D3DDrawVerticesUP(device_, 5, 3, vertices, 4);
+    ASSERT_EQ(d3d::Draws().size(), 2u);
+    EXPECT_TRUE(d3d::Draws()[1].inlineVertices);
+    EXPECT_EQ(d3d::Draws()[1].vertices.size(), 12u);
+    EXPECT_TRUE(d3d::Draws()[1].vertexRegisters.empty());
+
+    EXPECT_EQ(d3d::D3DIsResourceBound(buffer, device_), 1u);
+    d3d::D3DSetStreamSource(device_, 0, 0, 0, 0);
+    EXPECT_EQ(d3d::D3DIsResourceBound(buffer, device_), 0u);
+}
+
+TEST_F(GraphicsStandinTest, NullHandlesAreLoggedNotFollowed) {
+    d3d::D3DSetCullMode(0, 1);
+    d3d::D3DDrawVertices(0, 4, 0, 3);
+    d3d::D3DDrawVerticesUP(device_, 4, 3, 0, 12);
+    d3d::D3DSetViewport(device_, 0);
+    d3d::D3DSetScissorRect(device_, 0);
+    EXPECT_EQ(d3d::D3DResourceRelease(0), 0u);
+    EXPECT_EQ(d3d::D3DLockVertexBuffer(0, 0, 0, 0), 0u);
+    EXPECT_EQ(d3d::D3DGetLevelCount(0), 0u);
+    d3d::D3DLockTextureRect(0, 0, Alloc(8), 0, 0);
+    EXPECT_EQ(d3d::D3DIsResourceBound(0, device_), 0u);
+    EXPECT_EQ(d3d::Log().size(), 10u);
+    EXPECT_EQ(d3d::RefusedCalls(), 9u);
+    EXPECT_TRUE(d3d::Draws().empty());
+    EXPECT_EQ(d3d::State().cullMode, 0u);
+}
+
+TEST_F(GraphicsStandinTest, InjectedFailuresHitOnlyTheNextCall) {
+    d3d::D3DReleaseDevice(device_);
+    GuestAddress out = Alloc(4);
+    Store32(out, 0xDEAD);
+    d3d::FailNextCreateDevice();
+    EXPECT_LT(d3d::D3DCreateDevice(0, 1, 0, 1, 0, out), 0);
+    EXPECT_EQ(Load32(out), 0u);
+    EXPECT_EQ(d3d::D3DCreateDevice(0, 1, 0, 1, 0, out), d3d::kOk);
+    GuestAddress device = Load32(out);
+    GuestAddress parameters = Alloc(24);
+    d3d::FailNextSetRingBufferParameters();
+    EXPECT_LT(d3d::D3DSetRingBufferParameters(device, parameters), 0);
+    EXPECT_EQ(d3d::D3DSetRingBufferParameters(device, parameters), d3d::kOk);
+    d3d::FailNextCreateSurface();
+    EXPECT_EQ(d3d::D3DCreateSurface(1280, 720, 6, 0, 0), 0u);
+    EXPECT_NE(d3d::D3DCreateSurface(1280, 720, 6, 0, 0), 0u);
+    xmem::FailNextAlloc();
+    EXPECT_EQ(xmem::XMemAlloc(16, 0), 0u);
+    EXPECT_NE(xmem::XMemAlloc(16, 0), 0u);
+}
+
+TEST_F(GraphicsStandinTest, AllocationsAreAlignedLoggedAndBadFreesReported) {
+    GuestAddress a = xmem::XMemAlloc(100, 0xB5000002);
+    GuestAddress b = xmem::XMemAlloc(5000, 0x85000002);
+    EXPECT_EQ(a % xmem::kAllocAlignment, 0u);
+    EXPECT_EQ(b % xmem::kAllocAlignment, 0u);
+    EXPECT_EQ(xmem::LiveAllocations(), 2u);
+    xmem::XMemFree(a, 0xB5000002);
+    xmem::XMemFree(a, 0xB5000002);  // again
+    xmem::XMemFree(a + 16, 0);      // not a block
+    EXPECT_EQ(xmem::BadFrees(), 2u);
+    EXPECT_EQ(xmem::LiveAllocations(), 1u);
+    ASSERT_EQ(xmem::AllocLog().size(), 5u);
+    EXPECT_EQ(xmem::AllocLog()[1].size, 5000u);
+    EXPECT_EQ(xmem::AllocLog()[1].attributes, 0x85000002u);
+    EXPECT_TRUE(xmem::AllocLog()[2].free);
+
+    GuestAddress surface = d3d::D3DCreateSurface(80, 16, 6, 0, 0);
+    EXPECT_EQ(d3d::D3DResourceRelease(surface), 0u);
+    EXPECT_EQ(d3d::D3DResourceRelease(surface), 0u);
+    EXPECT_EQ(d3d::DoubleReleases(), 1u);
+}
+
+TEST_F(GraphicsStandinTest, SurfacesFollowTheTileRule) {
+    struct Case {
+        uint32_t width, height, format, multisample, tiles;
+    };
+    const Case cases[] = {{1280, 720, 6, 0, 16 * 45},
+                          {1280, 720, 6, 2, 16 * 45 * 4},
+                          {81, 17, 6, 1, 2 * 2 * 2},
+                          {80, 16, 0x1A, 0, 2},
+                          {1, 1, 6, 0, 1},
+                          {80, 16, 6, 7, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(d3d::D3DGetSurfaceTileCount(c.width, c.height, c.format, c.multisample), c.tiles)
+            << c.width << "x" << c.height << " ms " << c.multisample;
+    }
+    GuestAddress parameters = Alloc(12);
+    Store32(parameters, 0x123);
+    GuestAddress surface = d3d::D3DCreateSurface(1280, 720, 6, 0, parameters);
+    EXPECT_EQ(Load32(surface + d3d::kSurfaceBase), 0x123u);
+    EXPECT_EQ(Load32(surface + d3d::kSurfaceTiles), 720u);
+    EXPECT_EQ(d3d::D3DGetResourceType(surface), d3d::kResourceSurface);
+    d3d::D3DSetDepthStencilSurface(device_, surface);
+    EXPECT_EQ(d3d::D3DGetDepthStencilSurface(device_), surface);
+    EXPECT_EQ(d3d::D3DIsResourceBound(surface, device_), 1u);
+}
+
+TEST_F(GraphicsStandinTest, TextureHeadersAreLinearWithPaddedRows) {
+    GuestAddress t = Texture(100, 50, 3, 6);
+    EXPECT_EQ(Load32(t + d3d::kTexturePitch), 416u);  // 400 bytes rounded up to 32
+    EXPECT_EQ(d3d::D3DGetLevelCount(t), 3u);
+    EXPECT_EQ(d3d::D3DGetResourceType(t), d3d::kResourceTexture);
+    GuestAddress desc = Alloc(44);
+    xg::XGGetTextureDesc(t, 1, desc);
+    EXPECT_EQ(Load32(desc), 50u);
+    EXPECT_EQ(Load32(desc + 12), 224u);  // 200 bytes rounded up
+    EXPECT_EQ(Load32(desc + 20), 32u);
+    GuestAddress levelDesc = Alloc(32);
+    d3d::D3DGetTextureLevelDesc(t, 2, levelDesc);
+    EXPECT_EQ(Load32(levelDesc + 12), 25u);
+    EXPECT_EQ(Load32(levelDesc + 16), 12u);
+
+    GuestAddress locked = Alloc(8);
+    GuestAddress rect = Alloc(16);
+    Store32(rect, 2);
+    Store32(rect + 4, 3);
+    d3d::D3DLockTextureRect(t, 0, locked, rect, 0);
+    EXPECT_EQ(Load32(locked), 416u);
+    EXPECT_EQ(Load32(locked + 4), Load32(t + d3d::kHeaderBase) + 3 * 416 + 2 * 4);
+    d3d::D3DLockTextureRect(t, 1, locked, 0, 0);
+    EXPECT_EQ(Load32(locked + 4), Load32(t + d3d::kHeaderBase) + 416 * 50);
+    d3d::D3DLockTextureRect(t, 3, locked, 0, 0);  // past the last level
+    EXPECT_EQ(Load32(locked + 4), 0u);
+
+    // Block-compressed: rows of 4 x 4 blocks.
+    GuestAddress dxt = Alloc(d3d::kTextureHeaderSize);
+    EXPECT_EQ(xg::XGInitTextureHeader2D(64, 64, 1, 0, 0x12, dxt), 16u * 128);
+    // Pitch given: raised to the row and to a multiple of 32.
+    GuestAddress ex = Alloc(d3d::kTextureHeaderSize);
+    xg::XGInitTextureHeader2DEx(10, 10, 1, 0, 6, 0, 1, 0, 0xFFFFFFFF, 70, ex);
+    EXPECT_EQ(Load32(ex + d3d::kTexturePitch), 96u);
+    // Out of range: an empty header and no size.
+    EXPECT_EQ(xg::XGInitTextureHeader2D(0, 10, 1, 0, 6, ex), 0u);
+    EXPECT_EQ(xg::XGInitTextureHeader2D(xg::kMaxEdge + 1, 10, 1, 0, 6, ex), 0u);
+    EXPECT_EQ(xg::XGInitVolumeHeader(8, 8, 4, 2, 6, ex), 32u * 8 * 4 + 32u * 4 * 2);
+    EXPECT_EQ(xg::XGInitResourceHeader(8, 1, 6, ex), 32u * 8 * 6);
+
+    EXPECT_EQ(d3d::D3DIsResourceBusy(t), 0u);
+    Store32(t + d3d::kHeaderFence, 1);
+    EXPECT_EQ(d3d::D3DIsResourceBusy(t), 1u);
+    EXPECT_EQ(d3d::D3DIsResourceBound(t, device_), 0u);
+    d3d::D3DSetTexture(device_, 2, t);
+    EXPECT_EQ(d3d::D3DIsResourceBound(t, device_), 1u);
+}
+
+TEST_F(GraphicsStandinTest, OnlyTheDocumentedMctPayloadUnpacks) {
+    auto payload = [&](const char* magic, uint32_t w, uint32_t h, uint32_t levels, uint32_t texelBytes) {
+        GuestAddress p = Alloc(xg::kMctHeaderSize + texelBytes);
+        std::memcpy(HostPtr(p), magic, 4);
+        Store32(p + 4, w);
+        Store32(p + 8, h);
+        Store32(p + 12, levels);
+        Store32(p + 16, 6);
+        for (uint32_t i = 0; i < texelBytes; ++i) Store8(p + xg::kMctHeaderSize + i, static_cast<uint8_t>(i * 7));
+        return p;
+    };
+    GuestAddress header = Alloc(d3d::kTextureHeaderSize);
+    struct Bad {
+        const char* what;
+        GuestAddress payload;
+        uint32_t size;
+    };
+    const Bad bad[] = {
+        {"magic", payload("MCT2", 8, 8, 1, 256), 20 + 256},     {"short", payload("MCT1", 8, 8, 1, 100), 20 + 100},
+        {"no levels", payload("MCT1", 8, 8, 0, 256), 20 + 256}, {"too large", payload("MCT1", 100000, 8, 1, 0), 20},
+        {"header only", payload("MCT1", 8, 8, 1, 0), 12},       {"null", 0, 100}};
+    for (const Bad& b : bad)
+        EXPECT_LT(xg::XGSetupMctHeader(b.payload, b.size, 0, 0, 0, 0xFFFFFFFF, 0, header), 0) << b.what;
+
+    GuestAddress good = payload("MCT1", 8, 8, 1, 256);
+    int32_t size = xg::XGSetupMctHeader(good, 20 + 256, 0, 0, 0, 0xFFFFFFFF, 0, header);
+    ASSERT_EQ(size, 256);
+    EXPECT_LT(xg::XGUnpackMct(header, good, 20 + 256), 0);  // no memory attached yet
+    GuestAddress memory = Alloc(256);
+    xg::XGOffsetResourceAddress(header, memory);
+    EXPECT_EQ(xg::XGUnpackMct(header, good, 20 + 256), 0);
+    EXPECT_EQ(Load8(memory + 255), static_cast<uint8_t>(255 * 7));
+    EXPECT_LT(xg::XGUnpackMct(header, payload("MCT1", 4, 8, 1, 256), 20 + 256), 0);  // not this header's
+}
+
+TEST_F(GraphicsStandinTest, ResolvesAreLoggedAndMayWriteAPattern) {
+    GuestAddress t = Texture(16, 4, 1, 6);
+    GuestAddress base = Load32(t + d3d::kHeaderBase);
+    d3d::D3DResolve(device_, 0, 0, t, 0, 0, 0, 0, 0.5f, 0, 0);
+    EXPECT_EQ(Load8(base), 0u);
+    d3d::SetResolvePattern(0xAB);
+    d3d::D3DResolve(device_, 4, 0, t, 0, 0, 0, 0, 0.5f, 0, 0);
+    EXPECT_EQ(Load8(base + 64 * 4 - 1), 0xABu);
+    auto resolves = d3d::CallsNamed("D3DResolve");
+    ASSERT_EQ(resolves.size(), 2u);
+    EXPECT_EQ(resolves[1].args[0], 4u);
+    EXPECT_EQ(resolves[1].ArgFloat(7), 0.5f);
+}
+
+TEST_F(GraphicsStandinTest, QueriesAnswerTheProgrammedCountOrNotReady) {
+    GuestAddress q = d3d::D3DCreateQueryTiled(device_, 9, 0);
+    EXPECT_EQ(Load32(q + 24), 1u);  // at least one slot
+    GuestAddress data = Alloc(4);
+    Store32(data, 77);
+    d3d::SetQueryResult(1234);
+    d3d::D3DQueryIssue(q, 2);
+    EXPECT_EQ(d3d::D3DQueryGetData(q, data, 4, 0), 1);  // not ended yet
+    d3d::D3DQueryIssue(q, 1);
+    d3d::SetQueryNotReady(true);
+    EXPECT_EQ(d3d::D3DQueryGetData(q, data, 4, 0), 1);
+    EXPECT_EQ(Load32(data), 77u);
+    d3d::SetQueryNotReady(false);
+    EXPECT_EQ(d3d::D3DQueryGetData(q, data, 4, 0), 0);
+    EXPECT_EQ(Load32(data), 1234u);
+    EXPECT_EQ(d3d::D3DQueryRelease(q), 0u);
+    EXPECT_EQ(d3d::D3DQueryRelease(q), 0u);
+    EXPECT_EQ(d3d::DoubleReleases(), 1u);
+}
+
+TEST_F(GraphicsStandinTest, DeclarationsAndVertexBufferLocks) {
+    GuestAddress elements = Alloc(36);
+    Store16(elements, 0);
+    Store16(elements + 2, 0);
+    Store16(elements + 12, 0);
+    Store16(elements + 14, 12);
+    Store16(elements + 24, 0xFF);
+    EXPECT_EQ(d3d::D3DGetVertexDeclarationSize(elements), 16u + 36u);
+    GuestAddress declaration = Alloc(52);
+    d3d::D3DCreateVertexDeclarationInPlace(elements, declaration);
+    EXPECT_EQ(Load32(declaration + 8), 2u);
+    EXPECT_EQ(Load16(declaration + 16 + 24), 0xFFu);
+    GuestAddress endless = Alloc(12 * d3d::kMaxVertexElements);
+    EXPECT_EQ(d3d::D3DGetVertexDeclarationSize(endless), 0u);
+
+    GuestAddress buffer = Alloc(d3d::kVertexBufferHeaderSize);
+    xg::XGSetVertexBufferHeader(64, 0, 0, 0, buffer);
+    EXPECT_EQ(d3d::D3DLockVertexBuffer(buffer, 0, 0, 0), 0u);  // no memory yet
+    GuestAddress memory = Alloc(64);
+    xg::XGOffsetResourceAddress(buffer, memory);
+    EXPECT_EQ(CallGuest<uint32_t>(0x82217228, buffer, 16u, 0u, 0u), memory + 16);
+    EXPECT_EQ(d3d::D3DLockVertexBuffer(buffer, 65, 0, 0), 0u);
+}
+
+TEST_F(GraphicsStandinTest, CallbackBRunsOnThisOrAnotherThread) {
+    EXPECT_EQ(d3d::FireCallbackB(1), 0u);  // none installed
+    d3d::D3DSetCallbackB(device_, GUEST_ADDRESS_OF(DisplayEventProbe));
+    EXPECT_EQ(d3d::FireCallbackB(1), 2u);
+    uint32_t here = g_callbackThread;
+    EXPECT_EQ(d3d::FireCallbackBOnThread(5), 6u);
+    EXPECT_NE(g_callbackThread.load(), here);
+}
+
+TEST_F(GraphicsStandinTest, TheLogNotesTheWrappersActiveByte) {
+    GuestAddress root = Alloc(12);
+    GuestAddress wrapper = Alloc(3056);
+    Store32(root + 8, wrapper);
+    Store32(0x825D7B04, root);
+    d3d::D3DSetZFunc(device_, 4);
+    Store8(wrapper + 228, 1);
+    d3d::D3DSetZFunc(device_, 5);
+    ASSERT_EQ(d3d::Log().size(), 2u);
+    EXPECT_EQ(d3d::Log()[0].active, 0);
+    EXPECT_EQ(d3d::Log()[1].active, 1);
+    EXPECT_LT(d3d::Log()[0].sequence, d3d::Log()[1].sequence);
+    EXPECT_EQ(d3d::State().zFunc, 5u);
+}
+
+}  // namespace graphics_test

@@ -1,6 +1,7 @@
 #include "standins/audio/xma2_decoder.h"
 
 #include <cstring>
+#include <mutex>
 
 #include "standins/audio/xaudio2.h"
 
@@ -8,6 +9,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 #include <libavutil/mem.h>
 }
 #endif
@@ -81,6 +83,9 @@ std::unique_ptr<Xma2Decoder> Xma2Decoder::Create(const XMA2WAVEFORMATEX& format)
     uint32_t channels = format.nChannels;
     uint32_t rate = format.nSamplesPerSec;
     if (channels == 0 || channels > 8 || rate == 0 || rate > 384000) return nullptr;
+    // Damaged packets are expected input here: the decoder's own complaints stay out of the log.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_XMA2);
     if (!codec) return nullptr;
     AVCodecContext* context = avcodec_alloc_context3(codec);

@@ -421,8 +421,10 @@ uint32_t EngineCreateMasteringVoice(GuestAddress self, GuestAddress out, uint32_
     if (uint32_t failure = TakeFailure(lib, Operation::kCreateMasteringVoice)) return failure;
     std::vector<DeviceEntry> devices = Devices(lib);
     if (deviceIndex >= devices.size()) return kInvalidCall;
+    // A device that reports no usable channel count is mixed in the runtime's stereo.
     uint32_t count = channels != 0 ? channels : devices[deviceIndex].channels;
-    if (count == 0 || count > kMaxChannels) return kInvalidArgument;
+    if (channels == 0 && (count == 0 || count > kMaxChannels)) count = zuk::audio::kOutputChannels;
+    if (count > kMaxChannels) return kInvalidArgument;
     GuestAddress object = NewObject(kMasteringTable);
     if (object == 0) return kOutOfMemory;
     auto voice = std::make_unique<Voice>();

@@ -171,6 +171,10 @@ uint32_t LoadBankSlot(GuestPtr<BankSlot> bankSlot, GuestPtr<sound::SharedBuffer>
                 }
             }
             if (result) bankSlot->waveCount = count;
+            // A bank without sounds is accepted and leaves the slot unloaded. The
+            // console kept its empty array, and the slot then refused every later
+            // bank until the table was reset; here the array goes (a deliberate difference).
+            if (result && count == 0) FreeBankSlot(bankSlot);
         }
     }
     sound::ReleaseRefCountedA(data);

@@ -191,6 +191,7 @@ TEST_F(SoundBankTest, SlotsAndSoundIndexesAreBounded) {
     EXPECT_EQ(GetBankSound(table_, 31, 257), 0u);
     EXPECT_EQ(Register(Bank({}), 5), 1u);  // no sounds: accepted, not loaded
     EXPECT_EQ(IsBankLoaded(table_, 5), 0u);
+    EXPECT_EQ(Register(Bank(many), 5), 1u);  // and the slot takes a bank afterwards
 }
 
 TEST_F(SoundBankTest, TheNameRingHoldsFourNamesAndRefusesAFifth) {

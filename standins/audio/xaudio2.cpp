@@ -182,26 +182,12 @@ bool Settle(Voice& voice) {
     return false;
 }
 
-// The samples of one buffer as floats: reading is chosen once per run of frames.
-struct Pcm16Mono {
-    static constexpr bool kMono = true;
-    static float Read(const Voice&, const QueuedBuffer& b, uint32_t index, uint32_t) {
-        const uint8_t* p = HostPtr(b.data + 2 * index);
-        return static_cast<int16_t>((p[0] << 8) | p[1]) / 32768.0f;
-    }
-};
-struct AnyFormat {
-    static constexpr bool kMono = false;
-    static float Read(const Voice& v, const QueuedBuffer& b, uint32_t index, uint32_t c) {
-        return ReadSample(v, b, index, c);
-    }
-};
-
 // Mixes up to `frames` frames from the front buffer without passing its active
-// end; returns the frames mixed.
-template <class Reader>
-uint32_t MixRun(Voice& voice, const QueuedBuffer& buffer, uint32_t end, uint32_t next, double step, float* out,
-                uint32_t frames, uint32_t outChannels, uint32_t destinations, const float* gain) {
+// end, interpolating towards the next sample (`next` after the last one);
+// returns the frames mixed. A whole step leaves the fraction at 0, so a voice at
+// the output's rate and ratio 1 comes out sample-exactly.
+uint32_t MixRunAny(Voice& voice, const QueuedBuffer& buffer, uint32_t end, uint32_t next, double step, float* out,
+                   uint32_t frames, uint32_t outChannels, uint32_t destinations, const float* gain) {
     double position = voice.position;
     uint32_t f = 0;
     float value[kMaxChannels];
@@ -209,22 +195,48 @@ uint32_t MixRun(Voice& voice, const QueuedBuffer& buffer, uint32_t end, uint32_t
         uint32_t index = static_cast<uint32_t>(position);
         float fraction = static_cast<float>(position - index);
         uint32_t following = index + 1 < end ? index + 1 : next;
-        float* frame = out + static_cast<size_t>(f) * outChannels;
-        if constexpr (Reader::kMono) {
-            float a = Reader::Read(voice, buffer, index, 0);
-            float v = fraction == 0.0f ? a : a + (Reader::Read(voice, buffer, following, 0) - a) * fraction;
-            for (uint32_t d = 0; d < destinations; ++d) frame[d] += v * gain[d];
-        } else {
-            for (uint32_t s = 0; s < voice.channels; ++s) {
-                float a = Reader::Read(voice, buffer, index, s);
-                value[s] = fraction == 0.0f ? a : a + (Reader::Read(voice, buffer, following, s) - a) * fraction;
-            }
-            for (uint32_t d = 0; d < destinations; ++d) {
-                float sum = 0.0f;
-                for (uint32_t s = 0; s < voice.channels; ++s) sum += value[s] * gain[d * voice.channels + s];
-                frame[d] += sum;
-            }
+        for (uint32_t s = 0; s < voice.channels; ++s) {
+            float a = ReadSample(voice, buffer, index, s);
+            value[s] = a + (ReadSample(voice, buffer, following, s) - a) * fraction;
         }
+        float* frame = out + static_cast<size_t>(f) * outChannels;
+        for (uint32_t d = 0; d < destinations; ++d) {
+            float sum = 0.0f;
+            for (uint32_t s = 0; s < voice.channels; ++s) sum += value[s] * gain[d * voice.channels + s];
+            frame[d] += sum;
+        }
+        position += step;
+    }
+    voice.samplesPlayed += static_cast<uint64_t>(std::floor(position) - std::floor(voice.position));
+    voice.position = position;
+    return f;
+}
+
+// The same for the common case: 16-bit samples of one or two channels into stereo.
+template <uint32_t Channels>
+uint32_t MixRun16(Voice& voice, const QueuedBuffer& buffer, uint32_t end, uint32_t next, double step, float* out,
+                  uint32_t frames, uint32_t outChannels, const float* gain) {
+    const uint8_t* base = HostPtr(buffer.data);
+    auto sample = [base](uint32_t index, uint32_t channel) {
+        const uint8_t* p = base + 2 * (index * Channels + channel);
+        return static_cast<float>(static_cast<int16_t>((p[0] << 8) | p[1])) * (1.0f / 32768.0f);
+    };
+    double position = voice.position;
+    uint32_t f = 0;
+    for (; f < frames && position < end; ++f) {
+        uint32_t index = static_cast<uint32_t>(position);
+        float fraction = static_cast<float>(position - index);
+        uint32_t following = index + 1 < end ? index + 1 : next;
+        float left = 0.0f, right = 0.0f;
+        for (uint32_t s = 0; s < Channels; ++s) {
+            float a = sample(index, s);
+            float v = a + (sample(following, s) - a) * fraction;
+            left += v * gain[s];
+            right += v * gain[Channels + s];
+        }
+        float* frame = out + static_cast<size_t>(f) * outChannels;
+        frame[0] += left;
+        frame[1] += right;
         position += step;
     }
     voice.samplesPlayed += static_cast<uint64_t>(std::floor(position) - std::floor(voice.position));
@@ -240,7 +252,7 @@ void MixVoice(Voice& voice, float* out, uint32_t frames, uint32_t outChannels) {
         for (uint32_t s = 0; s < voice.channels; ++s)
             gain[d * voice.channels + s] =
                 voice.matrix[d * voice.channels + s] * voice.volume * voice.channelVolumes[s];
-    bool mono16 = voice.channels == 1 && voice.bytesPerSample == 2 && voice.tag != kFormatXma2;
+    bool fast = voice.bytesPerSample == 2 && voice.tag != kFormatXma2 && destinations == 2 && voice.channels <= 2;
     uint32_t f = 0;
     while (f < frames && Settle(voice)) {
         const QueuedBuffer& buffer = voice.queue.front();
@@ -248,9 +260,10 @@ void MixVoice(Voice& voice, float* out, uint32_t frames, uint32_t outChannels) {
         bool loops = end == buffer.loopEnd && buffer.loopCount != 0;
         uint32_t next = loops ? buffer.loopBegin : end - 1;
         float* at = out + static_cast<size_t>(f) * outChannels;
-        f += mono16
-                 ? MixRun<Pcm16Mono>(voice, buffer, end, next, step, at, frames - f, outChannels, destinations, gain)
-                 : MixRun<AnyFormat>(voice, buffer, end, next, step, at, frames - f, outChannels, destinations, gain);
+        uint32_t left = frames - f;
+        if (fast && voice.channels == 1) f += MixRun16<1>(voice, buffer, end, next, step, at, left, outChannels, gain);
+        else if (fast) f += MixRun16<2>(voice, buffer, end, next, step, at, left, outChannels, gain);
+        else f += MixRunAny(voice, buffer, end, next, step, at, left, outChannels, destinations, gain);
     }
     Settle(voice);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/platform/memory.h"
+#include "game/platform/sound/counted_array.h"
 #include "game/sound/shared_buffer.h"
 
 namespace game::platform {
@@ -155,10 +156,7 @@ uint32_t LoadBankSlot(GuestPtr<BankSlot> bankSlot, GuestPtr<sound::SharedBuffer>
         CheckBankHeader(view, start)) {
         uint32_t count = Load32(start + 8);
         if (BankFits(start, bytes, count)) {
-            uint64_t size = uint64_t{count} * sizeof(WaveData) + 4;
-            GuestAddress block = OperatorNew(size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(size));
-            Store32(block, count);
-            GuestPtr<WaveData> waves(block + 4);
+            GuestPtr<WaveData> waves(NewCountedArray(count, sizeof(WaveData)));
             for (uint32_t j = 0; j < count; ++j) ConstructWaveData(waves + j);
             bankSlot->waves = waves;
             result = 1;
@@ -192,15 +190,10 @@ uint32_t FreeBankSlot(GuestPtr<BankSlot> bankSlot) {
 GUEST_ROUTINE(FreeBankSlot);
 
 GuestAddress DeleteWaveDataArray(GuestAddress address, uint32_t flags) {
-    uint32_t count = (flags & 2) ? Load32(address - 4) : 1;
-    for (uint32_t i = count; i-- > 0;) {
-        GuestPtr<WaveData> wave = GuestPtr<WaveData>(address) + i;
+    return DeleteCountedArray<WaveData>(address, flags, [](GuestPtr<WaveData> wave) {
         ResetWaveData(wave);
         CriticalSectionRelease(GuestPtr<CriticalSection>(wave.Address() + offsetof(WaveData, lock)));
-    }
-    GuestAddress block = (flags & 2) ? address - 4 : address;
-    if (flags & 1) OperatorDelete(block);
-    return block;
+    });
 }
 GUEST_ROUTINE(DeleteWaveDataArray);
 

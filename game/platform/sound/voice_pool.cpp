@@ -1,23 +1,13 @@
 #include "game/platform/sound/voice_pool.h"
 
 #include "game/platform/memory.h"
+#include "game/platform/sound/counted_array.h"
 
 namespace game::platform {
 
 namespace {
 
 GuestAddress LockOf(GuestPtr<VoicePool> pool) { return pool.Address() + offsetof(VoicePool, lock); }
-
-// An array with its element count in the word before the first element; the
-// address of the first element, or 0. A byte size past 32 bits asks for
-// 0xFFFFFFFF bytes, which the allocator refuses.
-GuestAddress NewCountedArray(uint32_t count, uint32_t elementSize) {
-    uint64_t bytes = uint64_t{count} * elementSize + 4;
-    GuestAddress block = OperatorNew(bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(bytes));
-    if (block == 0) return 0;
-    Store32(block, count);
-    return block + 4;
-}
 
 GuestPtr<VoiceSlot> SlotAt(GuestPtr<VoicePool> pool, uint32_t kind, uint32_t index) {
     return pool->slots[kind] + index;
@@ -210,28 +200,18 @@ void DestroyVoicePool(GuestPtr<VoicePool> pool) {
 GUEST_ROUTINE(DestroyVoicePool);
 
 GuestAddress DeleteVoiceSlotArray(GuestAddress address, uint32_t flags) {
-    uint32_t count = (flags & 2) ? Load32(address - 4) : 1;
-    for (uint32_t i = count; i-- > 0;) {
-        GuestPtr<VoiceSlot> slot = GuestPtr<VoiceSlot>(address) + i;
+    return DeleteCountedArray<VoiceSlot>(address, flags, [](GuestPtr<VoiceSlot> slot) {
         slot->voiceIndex = kVoiceSlotFree;
         CriticalSectionRelease(GuestPtr<CriticalSection>(slot.Address() + offsetof(VoiceSlot, lock)));
-    }
-    GuestAddress block = (flags & 2) ? address - 4 : address;
-    if (flags & 1) OperatorDelete(block);
-    return block;
+    });
 }
 GUEST_ROUTINE(DeleteVoiceSlotArray);
 
 GuestAddress DeleteSourceVoiceArray(GuestAddress address, uint32_t flags) {
-    uint32_t count = (flags & 2) ? Load32(address - 4) : 1;
-    for (uint32_t i = count; i-- > 0;) {
-        GuestPtr<SourceVoiceRecord> record = GuestPtr<SourceVoiceRecord>(address) + i;
+    return DeleteCountedArray<SourceVoiceRecord>(address, flags, [](GuestPtr<SourceVoiceRecord> record) {
         ReleaseSourceVoice(record);
         CriticalSectionRelease(GuestPtr<CriticalSection>(record.Address() + offsetof(SourceVoiceRecord, lock)));
-    }
-    GuestAddress block = (flags & 2) ? address - 4 : address;
-    if (flags & 1) OperatorDelete(block);
-    return block;
+    });
 }
 GUEST_ROUTINE(DeleteSourceVoiceArray);
 

@@ -796,8 +796,12 @@ void WriteTables() {
           GUEST_ADDRESS_OF(SourceExitLoop), GUEST_ADDRESS_OF(SourceGetState), GUEST_ADDRESS_OF(SourceSetFrequencyRatio),
           GUEST_ADDRESS_OF(SourceGetFrequencyRatio)})
         source.push_back(a);
+    // Other threads call through tables already in place: a slot that holds its routine is only read.
     auto write = [](GuestAddress table, const std::vector<GuestAddress>& slots) {
-        for (size_t i = 0; i < slots.size(); ++i) Store32(table + static_cast<uint32_t>(4 * i), slots[i]);
+        for (size_t i = 0; i < slots.size(); ++i) {
+            GuestAddress at = table + static_cast<uint32_t>(4 * i);
+            if (Load32(at) != slots[i]) Store32(at, slots[i]);
+        }
     };
     write(kEngineTable, engine);
     write(kMasteringTable, voice);

@@ -7,7 +7,7 @@
 #include "bench/ratio.h"
 #include "guest/kit.h"
 #include "runtime/memory.h"
-#include "standins/audio/xaudio2.h"
+#include "standins/audio/control.h"
 #include "standins/crt/heap.h"
 
 namespace sound_mix_bench {

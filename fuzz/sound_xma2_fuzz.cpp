@@ -8,7 +8,7 @@
 
 #include "fuzz/guest_world.h"
 #include "guest/kit.h"
-#include "standins/audio/xaudio2.h"
+#include "standins/audio/control.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "guest/kit.h"
 #include "runtime/memory.h"
 #include "runtime/vfs.h"
-#include "standins/audio/xaudio2.h"
+#include "standins/audio/control.h"
 
 namespace soundplay {
 

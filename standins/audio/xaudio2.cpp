@@ -1,5 +1,5 @@
 // The audio library stand-in: guest objects over a host mixer.
-#include "standins/audio/xaudio2.h"
+#include "standins/audio/control.h"
 
 #include <algorithm>
 #include <cstring>

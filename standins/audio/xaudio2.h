@@ -3,13 +3,10 @@
 // driven through virtual tables of registered routines, plus the published
 // records they take. Behind them a host mixer sums the started source voices
 // into the runtime's sound output (runtime/audio/audio.h), or into frames
-// rendered on demand for tests and captures.
+// rendered on demand for tests and captures (standins/audio/control.h).
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
-
 #include "guest/kit.h"
 
 namespace xaudio {
@@ -136,44 +133,7 @@ inline constexpr uint32_t kDeviceInvalidated = 0x88960004;
 // The library's entry: a new engine object into *out (flags 0, processor mask).
 uint32_t XAudio2Create(GuestAddress out, uint32_t flags, uint32_t processor);
 
-// ---- Output and test controls (host) -----------------------------------------------------
-
+// The rate every engine mixes at.
 inline constexpr uint32_t kOutputRate = 48000;
-
-// The output devices the engine enumerates, first to last; by default one
-// device reporting the runtime's output channels.
-struct DeviceEntry {
-    std::u16string name;
-    uint16_t channels = 2;
-    uint32_t channelMask = 0x3;
-};
-void SetDevices(std::vector<DeviceEntry> devices);
-void ResetDevices();
-
-// Calls that tests make fail with a status, for the next `count` calls.
-enum class Operation { kCreate, kCreateMasteringVoice, kCreateSourceVoice, kSubmitSourceBuffer };
-void FailNext(Operation operation, uint32_t status, uint32_t count = 1);
-void ClearFailures();
-
-// Whether engines register with the runtime's sound output (the default) or
-// are only rendered on demand (captures and tests).
-void SetLiveOutput(bool live);
-
-// Mixes `frames` frames of the engine's voices into `out` (interleaved, the
-// mastering voice's channels, overwritten) and advances every started voice.
-// False for an engine that does not exist or has no mastering voice.
-bool RenderEngine(GuestAddress engine, float* out, uint32_t frames);
-// The output channel count of the engine's mastering voice (0 without one).
-uint32_t MasterChannels(GuestAddress engine);
-// Live engines and voices (tests use them to find leaks).
-uint32_t LiveEngineCount();
-uint32_t LiveVoiceCount();
-
-// Releases every engine and voice and restores the default devices, live
-// output and no failures (tests start from here).
-void ResetLibrary();
-
-// Whether this build can decode XMA2.
-bool HasXma2Decoder();
 
 }  // namespace xaudio

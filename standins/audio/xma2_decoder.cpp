@@ -3,7 +3,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "standins/audio/xaudio2.h"
+#include "standins/audio/control.h"
 
 #if ZUK_HAVE_AVCODEC
 extern "C" {

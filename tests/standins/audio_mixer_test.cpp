@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "standins/audio/xaudio2.h"
+#include "standins/audio/control.h"
 #include "standins/audio/xma2_decoder.h"
 #include "support/guest_fixture.h"
 #include "support/log_capture.h"

@@ -10,7 +10,7 @@
 
 #include "game/sound/shared_buffer.h"
 #include "runtime/vfs.h"
-#include "standins/audio/xaudio2.h"
+#include "standins/audio/control.h"
 #include "standins/xapi/file.h"
 #include "standins/xapi/notify.h"
 #include "support/fake_routine.h"

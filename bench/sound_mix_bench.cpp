@@ -82,8 +82,9 @@ void BM_Mix144VoicesForOneSecond(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_Mix144VoicesForOneSecond)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mix144VoicesForOneSecond);
 
-ZUK_BENCH_RATIO(BM_Mix144VoicesForOneSecond, BM_OneSecondOfSound, 0.05);
+// The baseline runs on manual time, which gives it that suffix.
+static ::zuk::bench::RatioRegistrar ratio("BM_Mix144VoicesForOneSecond", "BM_OneSecondOfSound/manual_time", 0.05);
 
 }  // namespace sound_mix_bench

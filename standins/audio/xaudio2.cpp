@@ -212,36 +212,59 @@ uint32_t MixRunAny(Voice& voice, const QueuedBuffer& buffer, uint32_t end, uint3
     return f;
 }
 
-// The same for the common case: 16-bit samples of one or two channels into stereo.
+// The same for the common case: 16-bit samples of one or two channels into
+// stereo, with the position in 32.32 fixed point over the run.
 template <uint32_t Channels>
 uint32_t MixRun16(Voice& voice, const QueuedBuffer& buffer, uint32_t end, uint32_t next, double step, float* out,
                   uint32_t frames, uint32_t outChannels, const float* gain) {
+    constexpr double kOne = 4294967296.0;
     const uint8_t* base = HostPtr(buffer.data);
     auto sample = [base](uint32_t index, uint32_t channel) {
         const uint8_t* p = base + 2 * (index * Channels + channel);
         return static_cast<float>(static_cast<int16_t>((p[0] << 8) | p[1])) * (1.0f / 32768.0f);
     };
-    double position = voice.position;
-    uint32_t f = 0;
-    for (; f < frames && position < end; ++f) {
-        uint32_t index = static_cast<uint32_t>(position);
-        float fraction = static_cast<float>(position - index);
-        uint32_t following = index + 1 < end ? index + 1 : next;
-        float left = 0.0f, right = 0.0f;
-        for (uint32_t s = 0; s < Channels; ++s) {
-            float a = sample(index, s);
-            float v = a + (sample(following, s) - a) * fraction;
-            left += v * gain[s];
-            right += v * gain[Channels + s];
+    uint64_t position = static_cast<uint64_t>(voice.position * kOne);
+    uint64_t increment = static_cast<uint64_t>(step * kOne + 0.5);
+    uint64_t limit = uint64_t{end} << 32;
+    if (increment == 0 || position >= limit) return 0;
+    uint64_t count = (limit - position + increment - 1) / increment;
+    uint32_t run = count < frames ? static_cast<uint32_t>(count) : frames;
+    float* frame = out;
+    if (increment == uint64_t{1} << 32 && static_cast<uint32_t>(position) == 0) {
+        // Whole steps: every frame is a sample as it stands.
+        uint32_t index = static_cast<uint32_t>(position >> 32);
+        for (uint32_t f = 0; f < run; ++f, frame += outChannels, ++index) {
+            float left = 0.0f, right = 0.0f;
+            for (uint32_t s = 0; s < Channels; ++s) {
+                float v = sample(index, s);
+                left += v * gain[s];
+                right += v * gain[Channels + s];
+            }
+            frame[0] += left;
+            frame[1] += right;
         }
-        float* frame = out + static_cast<size_t>(f) * outChannels;
-        frame[0] += left;
-        frame[1] += right;
-        position += step;
+        position += uint64_t{run} << 32;
+    } else {
+        for (uint32_t f = 0; f < run; ++f, frame += outChannels) {
+            uint32_t index = static_cast<uint32_t>(position >> 32);
+            float fraction = static_cast<float>(static_cast<uint32_t>(position)) * (1.0f / 4294967296.0f);
+            uint32_t following = index + 1 < end ? index + 1 : next;
+            float left = 0.0f, right = 0.0f;
+            for (uint32_t s = 0; s < Channels; ++s) {
+                float a = sample(index, s);
+                float v = a + (sample(following, s) - a) * fraction;
+                left += v * gain[s];
+                right += v * gain[Channels + s];
+            }
+            frame[0] += left;
+            frame[1] += right;
+            position += increment;
+        }
     }
-    voice.samplesPlayed += static_cast<uint64_t>(std::floor(position) - std::floor(voice.position));
-    voice.position = position;
-    return f;
+    uint64_t before = static_cast<uint64_t>(voice.position);
+    voice.position = static_cast<double>(position) / kOne;
+    voice.samplesPlayed += (position >> 32) - before;
+    return run;
 }
 
 void MixVoice(Voice& voice, float* out, uint32_t frames, uint32_t outChannels) {
@@ -261,9 +284,13 @@ void MixVoice(Voice& voice, float* out, uint32_t frames, uint32_t outChannels) {
         uint32_t next = loops ? buffer.loopBegin : end - 1;
         float* at = out + static_cast<size_t>(f) * outChannels;
         uint32_t left = frames - f;
-        if (fast && voice.channels == 1) f += MixRun16<1>(voice, buffer, end, next, step, at, left, outChannels, gain);
-        else if (fast) f += MixRun16<2>(voice, buffer, end, next, step, at, left, outChannels, gain);
-        else f += MixRunAny(voice, buffer, end, next, step, at, left, outChannels, destinations, gain);
+        uint32_t done = 0;
+        if (fast && voice.channels == 1)
+            done = MixRun16<1>(voice, buffer, end, next, step, at, left, outChannels, gain);
+        else if (fast) done = MixRun16<2>(voice, buffer, end, next, step, at, left, outChannels, gain);
+        else done = MixRunAny(voice, buffer, end, next, step, at, left, outChannels, destinations, gain);
+        if (done == 0) break;  // no progress is possible: never spin
+        f += done;
     }
     Settle(voice);
 }

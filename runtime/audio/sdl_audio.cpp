@@ -20,9 +20,10 @@ struct Output {
     bool reported = false;
 };
 
+// Never destroyed: the device's thread may still call in while the process ends.
 Output& TheOutput() {
-    static Output output;
-    return output;
+    static Output* output = new Output;
+    return *output;
 }
 
 void Callback(void*, Uint8* stream, int length) {

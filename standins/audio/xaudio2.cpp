@@ -89,9 +89,10 @@ struct Library {
     } failures[4];
 };
 
+// Never destroyed: an output device's thread may still mix while the process ends.
 Library& Lib() {
-    static Library library;
-    return library;
+    static Library* library = new Library;
+    return *library;
 }
 
 std::vector<DeviceEntry> Devices(Library& lib) {

@@ -19,8 +19,8 @@ using namespace ::guest;
 
 namespace {
 
-// The library's data page: its three virtual tables.
-constexpr GuestAddress kLibraryPage = 0x1BFD0000;
+// The library's data page: its three virtual tables (runtime-owned guest data, far from the game's pages).
+constexpr GuestAddress kLibraryPage = 0x18F00000;
 constexpr GuestAddress kEngineTable = kLibraryPage;
 constexpr GuestAddress kMasteringTable = kLibraryPage + 0x100;
 constexpr GuestAddress kSourceTable = kLibraryPage + 0x200;

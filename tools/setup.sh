@@ -10,6 +10,7 @@ packages=(
   zlib1g-dev libpng-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  libavcodec-dev sox
 )
 if [[ ${1:-} == fuzz ]]; then
   packages+=(clang-16 libclang-rt-16-dev)

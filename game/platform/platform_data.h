@@ -36,6 +36,7 @@ enum class PlatformClass : uint32_t {
     kWorkerPoolBase = 4,
     kThreadObject = 5,
     kLockBase = 6,
+    kSoundFile = 7,
 };
 
 inline constexpr GuestAddress ClassTableAddress(PlatformClass id) {

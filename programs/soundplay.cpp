@@ -1,0 +1,305 @@
+// soundplay: plays sound through the audio library stand-in and the SDL
+// output, or writes the mix to a WAV file. A tone, a sound of a bank file or
+// a music stream file, the last two through the sound engine's own records.
+//
+//   soundplay --tone 440 [--seconds 2] [--wav out.wav]
+//   soundplay --bank FILE --sound N [--seconds S] [--wav out.wav]
+//   soundplay --stream FILE [--seconds S] [--wav out.wav]
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/platform/memory.h"
+#include "game/platform/sound/audio_device.h"
+#include "game/platform/sound/bank_table.h"
+#include "game/sound/shared_buffer.h"
+#include "guest/kit.h"
+#include "runtime/memory.h"
+#include "runtime/vfs.h"
+#include "standins/audio/control.h"
+
+namespace soundplay {
+
+using namespace guest;
+using namespace game::platform;
+using xaudio::XAUDIO2_BUFFER;
+using xaudio::XAUDIO2_VOICE_STATE;
+
+// The bank data's shared storage: the program keeps the data until it ends.
+void ReleaseBankData(GuestAddress storage) {}
+GUEST_ROUTINE(ReleaseBankData);
+GuestAddress DestroyBankStorage(GuestAddress storage, uint32_t flags) { return storage; }
+GUEST_ROUTINE(DestroyBankStorage);
+
+namespace {
+
+constexpr uint32_t kStep = 480;  // frames per step: 10 ms
+
+struct Options {
+    double tone = 0;
+    std::string bank;
+    int64_t sound = -1;
+    std::string stream;
+    std::string wav;
+    double seconds = -1;
+};
+
+int Usage(const char* why) {
+    std::fprintf(
+        stderr,
+        "%s\nusage: soundplay --tone HZ | --bank FILE --sound N | --stream FILE  [--seconds S] [--wav OUT.wav]\n", why);
+    return 2;
+}
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>* out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+void WriteWav(const std::string& path, const std::vector<float>& frames) {
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    uint32_t bytes = static_cast<uint32_t>(frames.size() * 2);
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(xaudio::kOutputRate);
+    u32(xaudio::kOutputRate * 4);
+    u16(4);
+    u16(16);
+    out.write("data", 4);
+    u32(bytes);
+    for (float v : frames) {
+        float c = v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : v);
+        u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(c * 32767.0f))));
+    }
+}
+
+// A voice of the format, started; 0 on failure (reported).
+GuestAddress StartVoice(GuestAddress format) {
+    GuestStackFrame frame(16);
+    GuestAddress out = frame.Alloc<be<uint32_t>>().Address();
+    uint32_t status =
+        CallVirtual<uint32_t>(GetAudioEngine(), xaudio::slot::kCreateSourceVoice, out, format, 0u, 2.0f, 0u, 0u, 0u);
+    if (status & 0x80000000u) {
+        std::fprintf(stderr, "soundplay: the audio library refused the sound's format (%08X)\n", status);
+        return 0;
+    }
+    return Load32(out);
+}
+
+uint32_t Queued(GuestAddress voice) {
+    GuestStackFrame frame(sizeof(XAUDIO2_VOICE_STATE));
+    GuestPtr<XAUDIO2_VOICE_STATE> state = frame.Alloc<XAUDIO2_VOICE_STATE>();
+    CallVirtual<void>(voice, xaudio::slot::kGetState, state.Address(), 0u);
+    return state->BuffersQueued;
+}
+
+// What one run plays: a step of work between two 10 ms slices of sound; false when done.
+class Player {
+public:
+    virtual ~Player() = default;
+    virtual bool Step() = 0;
+};
+
+class VoicePlayer : public Player {
+public:
+    explicit VoicePlayer(GuestAddress voice) : voice_(voice) {}
+    bool Step() override { return Queued(voice_) != 0; }
+
+protected:
+    GuestAddress voice_;
+};
+
+// Feeds a music stream's chunks to its voice as the engine's voice update does.
+class StreamPlayer : public Player {
+public:
+    StreamPlayer(GuestPtr<StreamSlot> stream, GuestAddress voice) : stream_(stream), voice_(voice) {}
+    bool Step() override {
+        ServiceStreamRead(stream_);
+        uint32_t queued = Queued(voice_);
+        switch (GetStreamState(stream_)) {
+            case kStreamFirstChunkReady:
+            case kStreamNextChunkReady:
+                if (CallVirtual<uint32_t>(voice_, xaudio::slot::kSubmitSourceBuffer, GetStreamChunkBuffer(stream_),
+                                          0u) == 0) {
+                    AdvanceStreamChunk(stream_);
+                    SetStreamState(stream_, kStreamPlaying);
+                    CallVirtual<uint32_t>(voice_, xaudio::slot::kStart, 0u, 0u);
+                }
+                return true;
+            case kStreamPlaying:
+                if (queued < 1) SetStreamState(stream_, kStreamEnding);
+                if (GetStreamPosition(stream_) < stream_->dataSize && queued < stream_->chunkCount) {
+                    SetStreamState(stream_, kStreamReadingNext);
+                    stream_->readPhase = 1;
+                }
+                return true;
+            case kStreamEnded:
+                return queued != 0;
+            case kStreamBadFile:
+            case kStreamClosed:
+                return false;
+            default:
+                return true;
+        }
+    }
+
+private:
+    GuestPtr<StreamSlot> stream_;
+    GuestAddress voice_;
+};
+
+int Run(const Options& options) {
+    zuk::GuestMemory memory;
+    GuestContext context{};
+    context.r1 = 0x2FFF0000;
+    context.fpscr = kDefaultFpControl;
+    ScopedContextBinding binding(context);
+    bool capture = !options.wav.empty();
+    xaudio::SetLiveOutput(!capture);
+
+    CreateAudioDevice();
+    GuestPtr<AudioDevice> device(GetAudioDevice());
+    if (!OpenAudioDevice(device)) {
+        std::fprintf(stderr, "soundplay: the audio device did not open\n");
+        return 1;
+    }
+    GuestPtr<SoundBankTable> table(OperatorNew(sizeof(SoundBankTable)));
+    ConstructSoundBankTable(table);
+    InitSoundBankTable(table);
+
+    std::unique_ptr<Player> player;
+    if (options.tone > 0) {
+        GuestPtr<xaudio::WAVEFORMATEXTENSIBLE> format(OperatorNew(sizeof(xaudio::WAVEFORMATEXTENSIBLE)));
+        *format = xaudio::WAVEFORMATEXTENSIBLE{};
+        format->wFormatTag = xaudio::kFormatPcm;
+        format->nChannels = 1;
+        format->nSamplesPerSec = xaudio::kOutputRate;
+        format->wBitsPerSample = 16;
+        format->nBlockAlign = 2;
+        format->nAvgBytesPerSec = xaudio::kOutputRate * 2;
+        // One second of big-endian samples at half of full scale, looped.
+        uint32_t samples = xaudio::kOutputRate;
+        GuestAddress data = OperatorNew(samples * 2);
+        for (uint32_t i = 0; i < samples; ++i)
+            Store16(data + 2 * i, static_cast<uint16_t>(static_cast<int16_t>(std::lround(
+                                      16383.5 * std::sin(2 * 3.14159265358979323846 * options.tone * i / samples)))));
+        GuestPtr<XAUDIO2_BUFFER> buffer(OperatorNew(sizeof(XAUDIO2_BUFFER)));
+        *buffer = XAUDIO2_BUFFER{};
+        buffer->pAudioData = data;
+        buffer->AudioBytes = samples * 2;
+        buffer->LoopCount = xaudio::kLoopInfinite;
+        GuestAddress voice = StartVoice(format.Address());
+        if (!voice) return 1;
+        CallVirtual<uint32_t>(voice, xaudio::slot::kSubmitSourceBuffer, buffer.Address(), 0u);
+        CallVirtual<uint32_t>(voice, xaudio::slot::kStart, 0u, 0u);
+        player = std::make_unique<VoicePlayer>(voice);
+    } else if (!options.bank.empty()) {
+        std::vector<uint8_t> bytes;
+        if (!ReadFile(options.bank, &bytes)) {
+            std::fprintf(stderr, "soundplay: cannot read %s\n", options.bank.c_str());
+            return 1;
+        }
+        GuestAddress data = OperatorNew(static_cast<uint32_t>(bytes.size()) + 1);
+        std::memcpy(HostPtr(data), bytes.data(), bytes.size());
+        GuestAddress storageClass = OperatorNew(8);
+        Store32(storageClass, GUEST_ADDRESS_OF(ReleaseBankData));
+        Store32(storageClass + 4, GUEST_ADDRESS_OF(DestroyBankStorage));
+        GuestPtr<game::sound::SharedBufferStorage> storage(OperatorNew(sizeof(game::sound::SharedBufferStorage)));
+        storage->classWord = storageClass;
+        storage->elementSize = 1;
+        storage->refCount = 2;  // the program keeps one reference
+        storage->elementCount = static_cast<uint32_t>(bytes.size());
+        GuestPtr<game::sound::SharedBuffer> ref(OperatorNew(sizeof(game::sound::SharedBuffer)));
+        ref->begin = data;
+        ref->data = data;
+        ref->end = data + static_cast<uint32_t>(bytes.size());
+        ref->storage = storage;
+        if (!RegisterBankData(table, 0, ref)) {
+            std::fprintf(stderr, "soundplay: %s is not a sound bank this engine takes\n", options.bank.c_str());
+            return 1;
+        }
+        GuestPtr<WaveData> wave(GetBankSound(table, 0, static_cast<uint32_t>(options.sound)));
+        if (!wave) {
+            std::fprintf(stderr, "soundplay: the bank has %u sounds\n", GetBankSlotSoundCount(table, 0));
+            return 1;
+        }
+        GuestAddress voice = StartVoice(GetWaveFormat(wave));
+        if (!voice) return 1;
+        if (CallVirtual<uint32_t>(voice, xaudio::slot::kSubmitSourceBuffer, GetWaveBuffer(wave), 0u) != 0) {
+            std::fprintf(stderr, "soundplay: the audio library refused the sound's data\n");
+            return 1;
+        }
+        CallVirtual<uint32_t>(voice, xaudio::slot::kStart, 0u, 0u);
+        player = std::make_unique<VoicePlayer>(voice);
+    } else {
+        std::filesystem::path path = std::filesystem::absolute(options.stream);
+        zuk::vfs::SetDeviceRoot("game", path.parent_path());
+        std::string name = path.filename().string();
+        GuestAddress guestName = OperatorNew(static_cast<uint32_t>(name.size()) + 1);
+        std::memcpy(HostPtr(guestName), name.c_str(), name.size() + 1);
+        GuestPtr<StreamSlot> stream(GetStreamSlot(table, AcquireStreamSlot(table)));
+        if (!OpenStreamSlot(stream, guestName, 0, 1) || GetStreamState(stream) != kStreamHeaderRead) {
+            std::fprintf(stderr, "soundplay: %s is not a music stream this engine plays\n", options.stream.c_str());
+            return 1;
+        }
+        GuestAddress voice = StartVoice(GetStreamFormat(stream));
+        if (!voice) return 1;
+        player = std::make_unique<StreamPlayer>(stream, voice);
+    }
+
+    double seconds = options.seconds > 0 ? options.seconds : (options.tone > 0 ? 2.0 : 600.0);
+    uint64_t steps = static_cast<uint64_t>(seconds * 100);
+    std::vector<float> mix;
+    std::vector<float> slice(kStep * 2);
+    for (uint64_t step = 0; step < steps && player->Step(); ++step) {
+        if (capture) {
+            xaudio::RenderEngine(GetAudioEngine(), slice.data(), kStep);
+            mix.insert(mix.end(), slice.begin(), slice.end());
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    if (capture) WriteWav(options.wav, mix);
+    DestroySoundBankTable(table);
+    DestroyAudioDevice();
+    return 0;
+}
+
+}  // namespace
+
+}  // namespace soundplay
+
+int main(int argc, char** argv) {
+    soundplay::Options options;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* v = nullptr;
+        if (arg == "--tone" && (v = value())) options.tone = std::atof(v);
+        else if (arg == "--bank" && (v = value())) options.bank = v;
+        else if (arg == "--sound" && (v = value())) options.sound = std::atoll(v);
+        else if (arg == "--stream" && (v = value())) options.stream = v;
+        else if (arg == "--wav" && (v = value())) options.wav = v;
+        else if (arg == "--seconds" && (v = value())) options.seconds = std::atof(v);
+        else return soundplay::Usage(("soundplay: unknown or incomplete argument " + arg).c_str());
+    }
+    int sources = (options.tone > 0) + !options.bank.empty() + !options.stream.empty();
+    if (sources != 1) return soundplay::Usage("soundplay: give one of --tone, --bank or --stream");
+    if (!options.bank.empty() && (options.sound < 0 || options.sound > 0xFFFF))
+        return soundplay::Usage("soundplay: --bank needs --sound N (0 to 65535)");
+    return soundplay::Run(options);
+}

@@ -1,0 +1,49 @@
+// Host controls of the audio library stand-in: the device list, scripted
+// failures, live output or rendering on demand, and what is alive.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "standins/audio/xaudio2.h"
+
+namespace xaudio {
+
+// The output devices the engine enumerates, first to last; by default one
+// device reporting the runtime's output channels.
+struct DeviceEntry {
+    std::u16string name;
+    uint16_t channels = 2;
+    uint32_t channelMask = 0x3;
+};
+void SetDevices(std::vector<DeviceEntry> devices);
+void ResetDevices();
+
+// Calls that tests make fail with a status, for the next `count` calls.
+enum class Operation { kCreate, kCreateMasteringVoice, kCreateSourceVoice, kSubmitSourceBuffer };
+void FailNext(Operation operation, uint32_t status, uint32_t count = 1);
+void ClearFailures();
+
+// Whether engines register with the runtime's sound output (the default) or
+// are only rendered on demand (captures and tests).
+void SetLiveOutput(bool live);
+
+// Mixes `frames` frames of the engine's voices into `out` (interleaved, the
+// mastering voice's channels, overwritten) and advances every started voice.
+// False for an engine that does not exist or has no mastering voice.
+bool RenderEngine(GuestAddress engine, float* out, uint32_t frames);
+// The output channel count of the engine's mastering voice (0 without one).
+uint32_t MasterChannels(GuestAddress engine);
+// Live engines and voices (tests use them to find leaks).
+uint32_t LiveEngineCount();
+uint32_t LiveVoiceCount();
+
+// Releases every engine and voice and restores the default devices, live
+// output and no failures (tests start from here).
+void ResetLibrary();
+
+// Whether this build can decode XMA2.
+bool HasXma2Decoder();
+
+}  // namespace xaudio

@@ -9,6 +9,7 @@
 #include "game/online/net/peer_link.h"
 #include "game/online/net/receive_queue.h"
 #include "game/platform/threads.h"
+#include "game/platform/timer.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 #include "support/net_pair.h"
@@ -20,6 +21,8 @@ using namespace game::online;
 class NetTest : public guest::testing::GuestTest {
 protected:
     NetTest() { guest::testing::PlaceNetImageConstants(); }
+    // Moves the frozen clock on.
+    static void Advance(double seconds) { guest::testing::AdvanceNetClock(seconds); }
     guest::testing::FakeRoutine<uint32_t(uint32_t)> sleep_{GUEST_ADDRESS_OF(game::platform::SleepMilliseconds)};
 };
 

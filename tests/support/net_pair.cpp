@@ -60,7 +60,7 @@ uint32_t PostToEndpoint(GuestAddress endpoint, const uint8_t* packet, uint32_t l
     GuestStackFrame frame(sizeof(ReceivedMessage));
     GuestPtr<ReceivedMessage> message = frame.Alloc<ReceivedMessage>();
     uint32_t bytes = std::min<uint32_t>(length, kMessageBytes);
-    std::memcpy(message->data, packet, bytes);
+    if (bytes != 0) std::memcpy(message->data, packet, bytes);
     message->length = static_cast<int32_t>(length);
     return PostReceived(endpoint, message);
 }

@@ -35,13 +35,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GuestPtr<PeerLink> link = world.link(1);
     DispatchPeerPacket(link, fuzz::NetWorld::kPacket, length);
     if (!world.CanaryIntact(1)) __builtin_trap();
-    // The event ring is still a ring, and every record it delivers is whole.
+    // The event ring is still a ring, and every record it delivers is whole;
+    // the match stores the records in the remote slot's buffer (delay 0)
+    // whatever frame the peer gave them, and never holds more than the ring.
+    GuestPtr<NetMatch> match = world.match();
+    GuestPtr<InputDelayBuffer> buffer = match->buffers[1];
+    InitInputDelayBuffer(buffer);
+    buffer->delay = 0;
+    match->slots[1].latestFrame = 0;
     GuestPtr<LinkEvent> event(fuzz::NetWorld::kPacket + 0x2000);
     int events = 0;
     while (PopLinkEvent(link, event)) {
         if (++events > 63) __builtin_trap();
         if (event->kind == kEventRecord && Load8(event.Address() + 4 + 4) > kInputDataBytes) __builtin_trap();
+        if (event->kind == kEventRecord) DispatchLinkEvent(match, event, 1);
     }
+    if (HeldInputs(*buffer) > 127) __builtin_trap();
     for (const auto& sent : fuzz::Sent())
         if (sent.size() > kDataPacketLimit) __builtin_trap();
     return 0;

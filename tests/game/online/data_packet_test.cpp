@@ -126,6 +126,23 @@ TEST_F(DataPacketTest, MalformedDataPacketsAreRefusedBeforeAnythingIsDelivered) 
     EXPECT_EQ(Delivered().size(), 1u);
 }
 
+TEST_F(DataPacketTest, RecordsBeyondTheEventRingWaitForALaterPacket) {
+    Connect();
+    StreamWriter s;
+    for (int i = 0; i < 100; ++i) s.Bit(0);  // a hundred records, each the same as the one before
+    auto packet = DataPacketOf(0x4242, 0, -1, 4, s);
+    EXPECT_EQ(Dispatch(packet), 1u);
+    // The console dropped the events of a full ring but still counted the
+    // records as received, so they were lost for good.
+    EXPECT_EQ(Delivered().size(), 63u);
+    EXPECT_EQ(link_->receiveRecord.tag, 62);
+    EXPECT_EQ(Dispatch(packet), 1u);
+    auto rest = Delivered();
+    ASSERT_EQ(rest.size(), 37u);
+    EXPECT_EQ(rest.front().tag, 63);
+    EXPECT_EQ(rest.back().tag, 99);
+}
+
 TEST_F(DataPacketTest, APacketStopsTakingRecordsBefore512Bytes) {
     Connect();
     for (int32_t t = 0; t < 63; ++t) {

@@ -147,6 +147,58 @@ TEST_F(NetMatchTest, AWaitOfThreeFramesSleepsFiftyMilliseconds) {
     DeleteNetMatch(m, 1);
 }
 
+TEST_F(NetMatchTest, CallerArgumentsOutsideTheRecordsAreRefused) {
+    guest::testing::ScriptedChannel channel({});
+    GuestPtr<NetMatch> m(guest::testing::CreateTestNetMatch(guest::testing::CreateTestEndpoint(&channel), 0));
+    m->startPending = 0;
+    m->frameLimit = 0;
+    m->buffers[0]->delay = 2;
+    m->buffers[1]->delay = 0;
+    GuestAddress word = Place(be<uint32_t>(0x11223344u));
+    EXPECT_EQ(SubmitLocalInput(m, 2, word, 4), 0u) << "only slots 0 and 1";
+    EXPECT_EQ(SubmitLocalInput(m, -1, word, 4), 0u);
+    EXPECT_EQ(SubmitLocalInput(m, 0, word, 4), 1u);
+    EXPECT_EQ(m->slots[0].latestFrame, 2);
+    // A word for frame 0 of both slots: the remote slot's empty filler.
+    GuestPtr<InputRecord> record(Alloc(sizeof(InputRecord)));
+    InitInputRecord(record, 0, 0, 4, 0);
+    EnqueueInput(m->buffers[1], record);
+    GuestAddress out = Alloc(16);
+    Store32(out + 4, 0xAAAAAAAA);
+    EXPECT_EQ(GetFrameInputs(m, out, 4), 1u);
+    EXPECT_EQ(Load32(out + 4), 0xAAAAAAAAu) << "nothing written past the room given";
+    // A rate of 0 would divide by zero: the wait then sleeps not at all.
+    m->framesPerSecond = 0;
+    GuestPtr<LinkEvent> wait(Alloc(sizeof(LinkEvent)));
+    wait->kind = kEventWait;
+    Store32(wait.Address() + 4, 3);
+    DispatchLinkEvent(m, wait, 0);
+    EXPECT_EQ(sleep_.callCount(), 0u);
+    DeleteNetMatch(m, 1);
+}
+
+TEST_F(NetMatchTest, ARecordTheBufferRefusesLeavesTheLatestFrame) {
+    guest::testing::ScriptedChannel channel({});
+    GuestPtr<NetMatch> m(guest::testing::CreateTestNetMatch(guest::testing::CreateTestEndpoint(&channel), 0));
+    m->buffers[1]->delay = 0;
+    GuestPtr<LinkEvent> event(Alloc(sizeof(LinkEvent)));
+    event->kind = kEventRecord;
+    GuestPtr<InputRecord> record(event.Address() + 4);
+    InitInputRecord(record, 5, 0, 4, 0);
+    DispatchLinkEvent(m, event, 1);
+    EXPECT_EQ(m->slots[1].latestFrame, 5);
+    for (int32_t tag : {5, 3, 1 << 30}) {
+        InitInputRecord(record, tag, 0, 4, 0);
+        DispatchLinkEvent(m, event, 1);
+        EXPECT_EQ(m->slots[1].latestFrame, 5) << tag;
+    }
+    m->slots[1].closed = 1;
+    InitInputRecord(record, 6, 0, 4, 0);
+    DispatchLinkEvent(m, event, 1);
+    EXPECT_EQ(m->slots[1].latestFrame, 5) << "a closed slot takes no records";
+    DeleteNetMatch(m, 1);
+}
+
 TEST_F(NetMatchTest, AMachineThatRunsAheadIsAskedToWaitAndChecksPauseAfterwards) {
     guest::testing::ScriptedChannel channel({});
     GuestPtr<NetMatch> m(guest::testing::CreateTestNetMatch(guest::testing::CreateTestEndpoint(&channel), 0));

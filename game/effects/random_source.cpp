@@ -40,7 +40,8 @@ GuestAddress ConstructPeerLinkPair(GuestAddress object, GuestAddress endpoint, u
     GuestPtr<online::NetMatch> match(object);
     match->endpoint = endpoint;
     match->classWord = online::NetMatchBaseClass();
-    GuestPtr<platform::MersenneTwister> source(platform::OperatorNew(kRandomSourceSize));
+    static_assert(sizeof(RandomSource) == kRandomSourceSize);
+    GuestPtr<RandomSource> source(platform::OperatorNew(kRandomSourceSize));
     source->index = platform::kMersenneTwisterUnseeded;
     source->classWord = NetRandomSourceClass();
     match->generator = source.Address();

@@ -1,14 +1,18 @@
 // Random source objects: polymorphic generators in guest memory reached
 // through their class table (slot 3 gives the next raw 32-bit value). The
-// record is the platform's Mersenne-Twister generator (one implementation):
-// platform::MersenneTwister is its layout.
+// record is the platform's Mersenne-Twister generator (one implementation).
 #pragma once
 
 #include <cstdint>
 
+#include "game/platform/mersenne_twister.h"
 #include "guest/kit.h"
 
 namespace game::effects {
+
+// The record of every random source: the generator's class word, state and
+// position.
+using RandomSource = platform::MersenneTwister;
 
 inline constexpr uint32_t kRandomSourceDeleteSlot = 0;
 inline constexpr uint32_t kRandomSourceIntRangeSlot = 2;

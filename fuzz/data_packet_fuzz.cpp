@@ -10,16 +10,13 @@
 #include "fuzz/net_world.h"
 
 namespace fuzz {
-void KeepEncodedPacket(guest::GuestAddress endpoint, guest::GuestAddress packet, uint32_t length) {
-    KeepSentPacket(endpoint, packet, length);
-}
-GUEST_ROUTINE(KeepEncodedPacket);
+GUEST_ROUTINE(KeepSentPacket);  // the world endpoint's send slot
 }  // namespace fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace game::online;
     using namespace guest;
-    static fuzz::NetWorld world(GUEST_ADDRESS_OF(fuzz::KeepEncodedPacket));
+    static fuzz::NetWorld world(GUEST_ADDRESS_OF(fuzz::KeepSentPacket));
     // Input: record count (1 byte, up to 63), record size (1 byte, 1..18),
     // then the records' data bytes, then (position, xor) pairs applied to
     // the encoded packet, position 0xFFFF cutting the packet short at the

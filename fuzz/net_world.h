@@ -24,7 +24,7 @@ inline std::vector<std::vector<uint8_t>>& Sent() {
     return sent;
 }
 
-// Slot 1 of the world's endpoint class.
+// Slot 1 of the world's endpoint class; each harness registers it.
 inline void KeepSentPacket(guest::GuestAddress endpoint, guest::GuestAddress packet, uint32_t length) {
     const uint8_t* p = guest::HostPtr(packet);
     Sent().emplace_back(p, p + length);

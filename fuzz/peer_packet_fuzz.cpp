@@ -7,16 +7,13 @@
 #include "fuzz/net_world.h"
 
 namespace fuzz {
-void DiscardPeerPacket(guest::GuestAddress endpoint, guest::GuestAddress packet, uint32_t length) {
-    KeepSentPacket(endpoint, packet, length);
-}
-GUEST_ROUTINE(DiscardPeerPacket);
+GUEST_ROUTINE(KeepSentPacket);  // the world endpoint's send slot
 }  // namespace fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace game::online;
     using namespace guest;
-    static fuzz::NetWorld world(GUEST_ADDRESS_OF(fuzz::DiscardPeerPacket));
+    static fuzz::NetWorld world(GUEST_ADDRESS_OF(fuzz::KeepSentPacket));
     // Input: a control byte (bits 0-1: link state 1..3; bit 2: the sender is
     // the known peer; bit 3: the length says less than the bytes), then the
     // packet.

@@ -1,5 +1,6 @@
 #include "game/online/net/peer_link.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -533,8 +534,13 @@ uint32_t HandleHelloAnswer(GuestPtr<PeerLink> link, GuestAddress packet, uint32_
         l.peerId = answer->head.senderId;
         CheckPeerReady(link);
     } else {
-        if (l.answersNeeded < 4)
-            RaiseLatency(l.owner, static_cast<float>(Seconds(LinkNow()) - static_cast<double>(answer->sendTime.get())));
+        if (l.answersNeeded < 4) {
+            // The echoed time is the peer's word: narrowed to a float only
+            // once it is known to fit (RaiseLatency refuses the rest).
+            double roundTrip = Seconds(LinkNow()) - static_cast<double>(answer->sendTime.get());
+            if (std::isfinite(roundTrip))
+                RaiseLatency(l.owner, static_cast<float>(std::clamp(roundTrip, -1.0, kLatencyBound)));
+        }
         QueueEvent(link, kEventAnswer, kHelloAnswersNeeded, kHelloAnswersNeeded - l.answersNeeded);
         SendHello(link);
     }

@@ -131,6 +131,20 @@ TEST_F(PeerLinkTest, TheFifthAnswerWaitsForThePeerInStateTwo) {
     EXPECT_EQ(Dispatch(Answer(0x5555, 1, 0.0f)), 0u);
 }
 
+TEST_F(PeerLinkTest, EchoedTimesThatAreNotRoundTripsRaiseNoLatency) {
+    ASSERT_EQ(AnswerLastHello(), 1u);  // the first answer measures nothing
+    struct Case {
+        float echoed;
+        float latency;
+    } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                 {5.0f, 0.0f},                                 // from the future
+                 {-std::numeric_limits<float>::max(), 0.5f}};  // answers two to four measure
+    for (const auto& c : cases) {
+        ASSERT_EQ(Dispatch(Answer(0x4242, Get32(LastHello(), 4), c.echoed)), 1u) << c.echoed;
+        EXPECT_EQ(match_->latency, c.latency) << c.echoed;
+    }
+}
+
 TEST_F(PeerLinkTest, AnAnswerToAnOlderHelloIsRefused) {
     uint32_t oldNonce = Get32(LastHello(), 4);
     AnswerLastHello();

@@ -1,5 +1,6 @@
 #include "game/effects/random_source.h"
 
+#include "game/framework/math_routines.h"
 #include "game/online/net/net_match.h"
 #include "game/platform/memory.h"
 #include "game/platform/mersenne_twister.h"
@@ -13,6 +14,21 @@ float RandomSourceUnit(GuestAddress source) {
     return static_cast<float>(rounded * LoadDouble(kRandomUnitScale));
 }
 GUEST_ROUTINE(RandomSourceUnit);
+
+void RandomSourceScaleFloat3(GuestAddress source, GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> in) {
+    out->x = CallVirtual<float>(source, kRandomSourceNextFloatOfSlot, static_cast<float>(in->x));
+    out->y = CallVirtual<float>(source, kRandomSourceNextFloatOfSlot, static_cast<float>(in->y));
+    out->z = CallVirtual<float>(source, kRandomSourceNextFloatOfSlot, static_cast<float>(in->z));
+}
+GUEST_ROUTINE(RandomSourceScaleFloat3);
+
+void RandomSourceFloat4(GuestAddress source, GuestPtr<framework::Float4> out) {
+    out->x = CallVirtual<float>(source, kRandomSourceNextFloatSlot);
+    out->y = CallVirtual<float>(source, kRandomSourceNextFloatSlot);
+    out->z = CallVirtual<float>(source, kRandomSourceNextFloatSlot);
+    out->w = CallVirtual<float>(source, kRandomSourceNextFloatSlot);
+}
+GUEST_ROUTINE(RandomSourceFloat4);
 
 GuestAddress DestroyRandomSource(GuestAddress source, uint32_t flags) {
     Store32(source, platform::MersenneTwisterClass());

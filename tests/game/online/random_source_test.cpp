@@ -1,4 +1,5 @@
 #include "game/effects/random_source.h"
+#include "game/framework/math_routines.h"
 #include "game/platform/memory.h"
 #include "game/platform/mersenne_twister.h"
 #include "standins/crt/heap.h"
@@ -112,6 +113,28 @@ TEST_F(PeerLinkPairTest, DestroyingASourceRestoresTheBaseTableAndFreesOnlyWhenAs
     uint32_t before = crt::GetHeapStats().blocksInUse;
     CallVirtual<GuestAddress>(owned, kRandomSourceDeleteSlot, 1u);
     EXPECT_EQ(crt::GetHeapStats().blocksInUse, before - 1);
+}
+
+TEST_F(PeerLinkPairTest, VectorDrawsCallTheirSlotOncePerLaneInOrder) {
+    constexpr GuestAddress kFloatOf = 0x82300000, kFloat = 0x82300010;
+    guest::testing::FakeRoutine<float(GuestAddress, float)> floatOf(kFloatOf);
+    guest::testing::FakeRoutine<float(GuestAddress)> unit(kFloat);
+    floatOf.Invokes([](GuestAddress, float p) { return p * 2.0f; });
+    unit.ReturnsInOrder({0.1f, 0.2f, 0.3f, 0.4f});
+    GuestAddress source = PlaceObject(PlaceVtable({0, 0, 0, 0, kFloatOf, kFloat}), 8);
+    GuestPtr<framework::Float4> in(Alloc(16)), out(Alloc(16));
+    in->x = 1.0f, in->y = 2.0f, in->z = 3.0f, in->w = 4.0f;
+    out->w = 9.0f;
+    RandomSourceScaleFloat3(source, out, in);
+    ASSERT_EQ(floatOf.callCount(), 3u);
+    EXPECT_EQ(std::get<1>(floatOf.calls()[0]), 1.0f);
+    EXPECT_EQ(std::get<1>(floatOf.calls()[2]), 3.0f);
+    EXPECT_EQ(out->z, 6.0f);
+    EXPECT_EQ(out->w, 9.0f) << "w is left as it was";
+    RandomSourceFloat4(source, out);
+    EXPECT_EQ(unit.callCount(), 4u);
+    EXPECT_EQ(out->x, 0.1f);
+    EXPECT_EQ(out->w, 0.4f);
 }
 
 TEST_F(PeerLinkPairTest, TheUnitDrawIsReachedByAddress) {

@@ -9,6 +9,7 @@ packages=(
   libspdlog-dev libfmt-dev libtomlplusplus-dev libsdl2-dev libimgui-dev
   zlib1g-dev libpng-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libsodium-dev
   xvfb xauth
   libavcodec-dev sox
 )

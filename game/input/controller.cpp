@@ -146,13 +146,13 @@ GuestPtr<PadDevice> ConstructPadDevice(GuestPtr<PadDevice> device) {
     for (auto& v : device->values) v = 0.0f;
     return device;
 }
-GUEST_ROUTINE(ConstructPadDevice);
+GUEST_ROUTINE_AT(0x822CBBD8, ConstructPadDevice);
 
 GuestPtr<PadDevice> DestructPadDevice(GuestPtr<PadDevice> device) {
     device->classWord = PadDeviceClassTable();
     return device;
 }
-GUEST_ROUTINE(DestructPadDevice);
+GUEST_ROUTINE_AT(0x822CBC50, DestructPadDevice);
 
 GuestPtr<PadDevice> DeletePadDevice(GuestPtr<PadDevice> device, uint32_t flags) {
     DestructPadDevice(device);
@@ -248,10 +248,13 @@ void PollPadDevice(GuestPtr<PadDevice> device) {
     d.releasedMask = previous & ~current;
     d.previousMask = current;
 
-    uint64_t now = manager->stamp;
-    double frequency = GetTimerFrequency();
-    float firstDelay = manager->firstRepeatDelay;
-    float interval = manager->repeatInterval;
+    StepPadRepeat(d, pressed, current, manager->stamp, GetTimerFrequency(), manager->firstRepeatDelay,
+                  manager->repeatInterval);
+}
+GUEST_ROUTINE(PollPadDevice);
+
+void StepPadRepeat(PadDevice& d, uint32_t pressed, uint32_t current, uint64_t now, double frequency, float firstDelay,
+                   float interval) {
     uint32_t repeat = 0;
     uint32_t tracked = d.repeatTracked;
     for (uint32_t k = 0; k < kPadInputCount; ++k) {
@@ -280,6 +283,5 @@ void PollPadDevice(GuestPtr<PadDevice> device) {
     d.repeatTracked = tracked;
     d.repeatMask = repeat & tracked;
 }
-GUEST_ROUTINE(PollPadDevice);
 
 }  // namespace game::input

@@ -16,8 +16,10 @@ namespace game::input {
 // guest thread stacks and the runtime heap). All start at 0 in fresh guest
 // memory; class tables are written by the constructors.
 inline constexpr GuestAddress kInputDataPage = 0x1BFF0000;
-inline constexpr GuestAddress kPadManager = kInputDataPage + 0x00;           // PadDeviceManager address
-inline constexpr GuestAddress kPadDeviceClassTable = kInputDataPage + 0x10;  // 2 slots
+// The PadDeviceManager's address; the network pads read its repeat timing
+// through it (also called the pad timing record).
+inline constexpr GuestAddress kPadManager = 0x825D7C30;
+inline constexpr GuestAddress kPadDeviceClassTable = 0x8202656C;  // 2 slots
 
 inline constexpr uint32_t kPadInputCount = 26;
 inline constexpr uint32_t kPadDeviceCount = 4;
@@ -75,30 +77,31 @@ static_assert(sizeof(PadStateRecord) == 0x10);
 // these). The input records' code calls it the pad state.
 struct PadDevice {
     be<GuestAddress> classWord;               // +0x000  slot 0 DeletePadDevice, slot 1 PollPadDevice
-    be<int32_t> userIndex;                    // +0x004  -1: no controller, the poll does nothing
-    uint8_t connected;                        // +0x008
-    uint8_t pad_09[3];                        // +0x009
-    be<uint32_t> previousMask;                // +0x00C
-    be<uint32_t> currentMask;                 // +0x010
-    be<uint32_t> pressedMask;                 // +0x014
-    be<uint32_t> releasedMask;                // +0x018
-    be<uint32_t> repeatMask;                  // +0x01C  repeat events of this poll
-    be<uint32_t> repeatTracked;               // +0x020  set on press, kept while held
-    be<float> sticks[4];                      // +0x024  left X, left Y, right X, right Y in -1..1
-    be<float> values[kPadInputCount];         // +0x034
-    uint8_t pad_9C[4];                        // +0x09C
+    be<uint32_t> word04;                      // +0x004
+    be<int32_t> userIndex;                    // +0x008  -1: no controller, the poll does nothing
+    uint8_t connected;                        // +0x00C
+    uint8_t pad_0D[3];                        // +0x00D
+    be<uint32_t> previousMask;                // +0x010
+    be<uint32_t> currentMask;                 // +0x014
+    be<uint32_t> pressedMask;                 // +0x018
+    be<uint32_t> releasedMask;                // +0x01C
+    be<uint32_t> repeatMask;                  // +0x020  repeat events of this poll
+    be<uint32_t> repeatTracked;               // +0x024  set on press, kept while held
+    be<float> sticks[4];                      // +0x028  left X, left Y, right X, right Y in -1..1
+    be<float> values[kPadInputCount];         // +0x038
     be<uint64_t> pressTimes[kPadInputCount];  // +0x0A0  counter at the press or the last repeat
     uint8_t repeatStarted[kPadInputCount];    // +0x170  1 once past the first repeat delay
     PadGamepad gamepad;                       // +0x18A  the last gamepad read
     uint8_t pad_196[2];                       // +0x196
 };
-static_assert(offsetof(PadDevice, userIndex) == 4);
-static_assert(offsetof(PadDevice, connected) == 8);
-static_assert(offsetof(PadDevice, previousMask) == 0x0C);
-static_assert(offsetof(PadDevice, currentMask) == 0x10);
-static_assert(offsetof(PadDevice, repeatTracked) == 0x20);
-static_assert(offsetof(PadDevice, sticks) == 0x24);
-static_assert(offsetof(PadDevice, values) == 0x34);
+static_assert(offsetof(PadDevice, userIndex) == 8);
+static_assert(offsetof(PadDevice, connected) == 0x0C);
+static_assert(offsetof(PadDevice, previousMask) == 0x10);
+static_assert(offsetof(PadDevice, currentMask) == 0x14);
+static_assert(offsetof(PadDevice, repeatMask) == 0x20);
+static_assert(offsetof(PadDevice, repeatTracked) == 0x24);
+static_assert(offsetof(PadDevice, sticks) == 0x28);
+static_assert(offsetof(PadDevice, values) == 0x38);
 static_assert(offsetof(PadDevice, pressTimes) == 0xA0);
 static_assert(offsetof(PadDevice, repeatStarted) == 0x170);
 static_assert(offsetof(PadDevice, gamepad) == 0x18A);
@@ -145,10 +148,15 @@ void PollPadDevices(GuestPtr<PadDeviceManager> manager);                        
 GuestPtr<PadDevice> GetPadDevice(GuestPtr<PadDeviceManager> manager, int32_t index);  // also called GetPadState
 uint32_t IsPadButtonDown(GuestPtr<PadDevice> device, int32_t k);                      // also called IsPadInputBitSet
 float GetPadButtonValue(GuestPtr<PadDevice> device, int32_t k);                       // also called GetPadAnalogValue
-GuestPtr<PadDevice> ConstructPadDevice(GuestPtr<PadDevice> device);
-GuestPtr<PadDevice> DestructPadDevice(GuestPtr<PadDevice> device);
+GuestPtr<PadDevice> ConstructPadDevice(GuestPtr<PadDevice> device);  // guest 0x822CBBD8; also called InitPadDevice
+GuestPtr<PadDevice> DestructPadDevice(GuestPtr<PadDevice> device);   // guest 0x822CBC50; also called ReleasePadDevice
 GuestPtr<PadDevice> DeletePadDevice(GuestPtr<PadDevice> device, uint32_t flags);
 void PollPadDevice(GuestPtr<PadDevice> device);
+// The auto-repeat step shared by the pad devices: a newly pressed bit
+// starts its timing and repeats at once; a held bit repeats after the first
+// delay, then every interval. Writes the press times, the repeat words.
+void StepPadRepeat(PadDevice& device, uint32_t pressed, uint32_t current, uint64_t now, double frequency,
+                   float firstDelay, float interval);
 GuestPtr<PadDeviceManager> ConstructPadDeviceManager(GuestPtr<PadDeviceManager> manager);
 
 }  // namespace game::input

@@ -55,10 +55,11 @@ uint32_t MersenneTwisterNext(GuestPtr<MersenneTwister> generator) {
 GUEST_ROUTINE(MersenneTwisterNext);
 
 GuestAddress MersenneTwisterClass() {
-    // Slots 1 and 3 are the generator's own; the random-source operations of
-    // the effects code (destructor, float draws) take the other slots.
+    // Slots 1 and 3 are the generator's own; slot 0 is the random-source
+    // destructor of the effects code, which puts this table back.
     return WriteClassTable(ClassTableAddress(PlatformClass::kMersenneTwister),
-                           {0, GUEST_ADDRESS_OF(MersenneTwisterSeed), 0, GUEST_ADDRESS_OF(MersenneTwisterNext)});
+                           {GUEST_ADDRESS_OF(effects::DestroyRandomSource), GUEST_ADDRESS_OF(MersenneTwisterSeed), 0,
+                            GUEST_ADDRESS_OF(MersenneTwisterNext)});
 }
 
 void ConstructGlobalMersenneTwister() {

@@ -19,13 +19,17 @@ GUEST_ROUTINE_AT(0x822C8800, InitHighResTimer);
 double GetTimerFrequency() { return LoadDouble(kTimerFrequencyReal); }
 GUEST_ROUTINE(GetTimerFrequency);
 
-double ReadTimerSeconds() {
+uint64_t ReadTimerTicks() {
     if (Load8(kTimerFreeze) == 0) {
         int64_t stamp = 0;
         xapi::QueryPerformanceCounter(&stamp);
         Store64(kTimerStamp, static_cast<uint64_t>(stamp));
     }
-    return static_cast<double>(static_cast<int64_t>(Load64(kTimerStamp))) / LoadDouble(kTimerFrequencyReal);
+    return Load64(kTimerStamp);
+}
+
+double ReadTimerSeconds() {
+    return static_cast<double>(static_cast<int64_t>(ReadTimerTicks())) / LoadDouble(kTimerFrequencyReal);
 }
 
 }  // namespace game::platform

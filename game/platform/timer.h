@@ -21,7 +21,9 @@ void InitHighResTimer();
 double GetTimerFrequency();  // also called GetTickFrequency
 
 // The readers' pattern: unless the timer is frozen, take a fresh stamp; the
-// time in seconds is the stamp over the frequency.
+// stamp is the current time in counter ticks.
+uint64_t ReadTimerTicks();
+// The same in seconds: the stamp over the frequency.
 double ReadTimerSeconds();
 
 }  // namespace game::platform

@@ -1,0 +1,92 @@
+#include "game/online/net/net_pad.h"
+
+#include <cstring>
+
+#include "game/online/net/net_match.h"
+#include "game/platform/memory.h"
+#include "game/platform/platform_data.h"
+#include "game/platform/timer.h"
+
+namespace game::online {
+
+namespace {
+
+// Pad word bits that are buttons with a value of their own (value k for bit k).
+constexpr uint32_t kButtonBits[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 14, 15, 24, 25};
+
+uint32_t HistorySlot(int64_t i) {
+    int64_t r = i % kNetPadHistory;
+    return static_cast<uint32_t>(r < 0 ? r + kNetPadHistory : r);
+}
+
+}  // namespace
+
+GuestAddress InitNetPad(GuestPtr<NetPad> pad) {
+    input::ConstructPadDevice(pad.Cast<input::PadDevice>());
+    platform::WriteClassTable(kNetPadClass, {GUEST_ADDRESS_OF(DeleteNetPad), GUEST_ADDRESS_OF(input::PollPadDevice)});
+    pad->base.classWord = kNetPadClass;
+    pad->netMatch = nullptr;
+    pad->delay = 2;
+    pad->historyIndex = 0;
+    for (auto& word : pad->history) word = 0;
+    return pad.Address();
+}
+GUEST_ROUTINE_AT(0x821821A8, InitNetPad);
+
+void ReleaseNetPad(GuestPtr<NetPad> pad) {
+    pad->base.classWord = kNetPadClass;
+    input::DestructPadDevice(pad.Cast<input::PadDevice>());
+}
+GUEST_ROUTINE_AT(0x82182208, ReleaseNetPad);
+
+GuestAddress DeleteNetPad(GuestPtr<NetPad> pad, uint32_t flags) {
+    ReleaseNetPad(pad);
+    if (flags & 1) platform::OperatorDelete(pad.Address());
+    return pad.Address();
+}
+GUEST_ROUTINE(DeleteNetPad);
+
+void SetNetPadMatch(GuestPtr<NetPad> pad, GuestPtr<NetMatch> match) { pad->netMatch = match; }
+GUEST_ROUTINE_AT(0x82182218, SetNetPadMatch);
+
+void ApplyNetPadInput(GuestPtr<NetPad> pad, uint32_t word) {
+    NetPad& p = *pad;
+    input::PadDevice& d = p.base;
+    d.repeatMask = 0;
+    d.currentMask = 0;
+    std::memset(d.sticks, 0, 32);
+    uint32_t i = p.historyIndex;
+    if (i > kNetPadHistory - 1) i = 0;
+    uint32_t effect;
+    // "mod 31" is the non-negative remainder, so a delay of -1 (not yet
+    // fixed) or beyond 31 still lands inside the history.
+    if (!p.netMatch) {
+        p.history[i] = word;
+        effect = p.history[HistorySlot(int64_t{i} - p.delay)];
+    } else {
+        int32_t delay = GetLocalDelay(p.netMatch);
+        p.delay = delay;
+        p.history[HistorySlot(int64_t{i} + delay)] = word;
+        effect = word;
+    }
+    d.currentMask = effect;
+    p.historyIndex = static_cast<uint8_t>(i + 1 > kNetPadHistory - 1 ? 0 : i + 1);
+    for (uint32_t k : kButtonBits) d.values[k] = (effect >> k) & 1 ? 1.0f : 0.0f;
+    uint32_t previous = d.previousMask;
+    uint32_t pressed = effect & ~previous;
+    d.pressedMask = pressed;
+    d.releasedMask = previous & ~effect;
+    d.previousMask = effect;
+    GuestAddress manager = Load32(input::kPadManager);
+    // Without the pad manager there is no repeat timing to read.
+    if (manager == 0) {
+        d.repeatTracked = d.repeatTracked & effect;
+        return;
+    }
+    const input::PadDeviceManager& timing = *GuestPtr<input::PadDeviceManager>(manager);
+    input::StepPadRepeat(d, pressed, effect, timing.stamp, platform::GetTimerFrequency(), timing.firstRepeatDelay,
+                         timing.repeatInterval);
+}
+GUEST_ROUTINE_AT(0x82182220, ApplyNetPadInput);
+
+}  // namespace game::online

@@ -1,0 +1,40 @@
+// A pad device whose state is set from a 32-bit pad word once per frame:
+// offline it delays its own words, online the net match has delayed them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "game/input/controller.h"
+#include "guest/kit.h"
+
+namespace game::online {
+
+struct NetMatch;
+
+inline constexpr GuestAddress kNetPadClass = 0x8200EF10;
+inline constexpr GuestAddress kNetPadArray = 0x8257D9B8;  // address of the first of the four NetPads
+inline constexpr uint32_t kNetPadHistory = 31;
+
+struct NetPad {
+    input::PadDevice base;                 // +0x000  +0x10 previous word, +0x14 word in effect, ...
+    GuestPtr<NetMatch> netMatch;           // +0x198  0 offline
+    be<int32_t> delay;                     // +0x19C  frames (2 at construction)
+    be<uint32_t> history[kNetPadHistory];  // +0x1A0
+    uint8_t historyIndex;                  // +0x21C  0..30
+    uint8_t pad_21D[3];                    // +0x21D
+};
+static_assert(offsetof(NetPad, netMatch) == 408);
+static_assert(offsetof(NetPad, delay) == 412);
+static_assert(offsetof(NetPad, history) == 416);
+static_assert(offsetof(NetPad, historyIndex) == 540);
+static_assert(sizeof(NetPad) == 544);
+
+GuestAddress InitNetPad(GuestPtr<NetPad> pad);  // guest 0x821821A8; also called ConstructLinkObject
+void ReleaseNetPad(GuestPtr<NetPad> pad);       // guest 0x82182208; also called DestroyLinkObject
+// Slot 0 of the class: ReleaseNetPad, then frees when bit 0 of flags is set.
+GuestAddress DeleteNetPad(GuestPtr<NetPad> pad, uint32_t flags);
+void SetNetPadMatch(GuestPtr<NetPad> pad, GuestPtr<NetMatch> match);  // guest 0x82182218; also called SetLinkWord408
+void ApplyNetPadInput(GuestPtr<NetPad> pad, uint32_t word);           // guest 0x82182220; also called PushLinkInput
+
+}  // namespace game::online

@@ -1,0 +1,134 @@
+#include "game/online/net/net_pad.h"
+
+#include "link_fixture.h"
+
+namespace game::online_testing {
+namespace {
+
+class NetPadTest : public NetTest {
+protected:
+    NetPadTest() : pad_(Alloc(sizeof(NetPad))), manager_(Alloc(sizeof(input::PadDeviceManager))) {
+        std::memset(pad_.Get(), 0xCD, sizeof(NetPad));
+        InitNetPad(pad_);
+        manager_->firstRepeatDelay = 0.5f;
+        manager_->repeatInterval = 0.1f;
+        Store32(input::kPadManager, manager_.Address());
+    }
+    // One call at `seconds` on the repeat clock.
+    void Apply(uint32_t word, double seconds = 0.0) {
+        manager_->stamp = static_cast<uint64_t>(seconds * 1000000.0);
+        ApplyNetPadInput(pad_, word);
+    }
+    const input::PadDevice& d() { return pad_->base; }
+    GuestPtr<NetPad> pad_;
+    GuestPtr<input::PadDeviceManager> manager_;
+};
+
+TEST_F(NetPadTest, ConstructionSharesThePadDeviceLayout) {
+    EXPECT_EQ(Load32(pad_.Address()), kNetPadClass);
+    EXPECT_EQ(Load32(kNetPadClass + 4), GUEST_ADDRESS_OF(input::PollPadDevice));
+    EXPECT_EQ(static_cast<int32_t>(Load32(pad_.Address() + 8)), -1) << "pad index at +8";
+    EXPECT_EQ(Load8(pad_.Address() + 12), 0) << "connected at +12";
+    for (uint32_t at = 16; at < 160; at += 4) EXPECT_EQ(Load32(pad_.Address() + at), 0u) << at;
+    EXPECT_EQ(pad_->netMatch.Address(), 0u);
+    EXPECT_EQ(pad_->delay, 2);
+    EXPECT_EQ(pad_->historyIndex, 0);
+    for (uint32_t i = 0; i < kNetPadHistory; ++i) EXPECT_EQ(pad_->history[i], 0u);
+    ReleaseNetPad(pad_);
+    EXPECT_EQ(Load32(pad_.Address()), input::kPadDeviceClassTable);
+}
+
+TEST_F(NetPadTest, OfflineTheWordsAreDelayed) {
+    struct Case {
+        int32_t delay;
+        int calls;
+        std::vector<uint32_t> expected;  // word in effect after each call (call k hands in 100 + k)
+    } cases[] = {
+        {2, 3, {0, 0, 100}},
+        {0, 3, {100, 101, 102}},
+        // Not yet fixed: the history slot after this one, thirty calls back.
+        {-1, 32, {}},
+    };
+    for (const auto& c : cases) {
+        InitNetPad(pad_);
+        pad_->delay = c.delay;
+        std::vector<uint32_t> seen;
+        for (int k = 0; k < c.calls; ++k) {
+            Apply(100 + k);
+            seen.push_back(d().currentMask);
+        }
+        if (c.delay == -1) {
+            for (int k = 0; k < 30; ++k) EXPECT_EQ(seen[k], 0u) << k;
+            EXPECT_EQ(seen[30], 100u);
+            EXPECT_EQ(seen[31], 101u);
+        } else {
+            EXPECT_EQ(seen, c.expected) << c.delay;
+        }
+    }
+}
+
+TEST_F(NetPadTest, ButtonValuesFollowTheirBits) {
+    pad_->delay = 0;
+    Apply(0x0300FFFFu);
+    for (uint32_t k : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 12u, 13u, 14u, 15u, 24u, 25u})
+        EXPECT_EQ(d().values[k], 1.0f) << k;
+    EXPECT_EQ(d().values[10], 0.0f) << "bits 10 and 11 carry no value";
+    EXPECT_EQ(d().values[11], 0.0f);
+    Apply(0);
+    for (uint32_t k = 0; k < 26; ++k) EXPECT_EQ(d().values[k], 0.0f) << k;
+    EXPECT_EQ(d().sticks[0], 0.0f);
+}
+
+TEST_F(NetPadTest, PressesReleasesAndRepeats) {
+    pad_->delay = 0;
+    const uint32_t bit = 0x4;
+    Apply(bit, 0.0);
+    EXPECT_EQ(d().pressedMask, bit);
+    EXPECT_EQ(d().repeatMask, bit);
+    EXPECT_EQ(d().repeatTracked, bit);
+    Apply(bit, 0.3);
+    EXPECT_EQ(d().pressedMask, 0u);
+    EXPECT_EQ(d().repeatMask, 0u);
+    Apply(bit, 0.5);
+    EXPECT_EQ(d().repeatMask, bit) << "the first delay passed";
+    Apply(bit, 0.55);
+    EXPECT_EQ(d().repeatMask, 0u);
+    Apply(bit, 0.61);
+    EXPECT_EQ(d().repeatMask, bit) << "then every interval";
+    Apply(0, 0.62);
+    EXPECT_EQ(d().releasedMask, bit);
+    EXPECT_EQ(d().repeatTracked, 0u);
+    EXPECT_EQ(d().repeatMask, 0u);
+    EXPECT_EQ(d().previousMask, 0u);
+}
+
+TEST_F(NetPadTest, OnlineTheWordIsInEffectAtOnceAndTheHistoryKeepsRunning) {
+    guest::testing::ScriptedChannel channel({});
+    GuestPtr<NetMatch> m(guest::testing::CreateTestNetMatch(guest::testing::CreateTestEndpoint(&channel), 0));
+    m->buffers[0]->delay = 3;
+    pad_->delay = 3;
+    Apply(1);
+    Apply(2);
+    SetNetPadMatch(pad_, m);
+    EXPECT_EQ(pad_->netMatch.Address(), m.Address());
+    Apply(3);
+    EXPECT_EQ(d().currentMask, 3u) << "online the word is in effect at once";
+    Apply(4);
+    EXPECT_EQ(pad_->delay, 3);
+    EXPECT_EQ(pad_->historyIndex, 4) << "the history index kept running";
+    EXPECT_EQ(pad_->history[5], 3u) << "online words go delay slots ahead";
+    EXPECT_EQ(pad_->history[6], 4u);
+    // Back offline the line continues from the running index: the words
+    // handed in three calls earlier come out.
+    SetNetPadMatch(pad_, nullptr);
+    std::vector<uint32_t> seen;
+    for (int k = 0; k < 4; ++k) {
+        Apply(10 + k);
+        seen.push_back(d().currentMask);
+    }
+    EXPECT_EQ(seen, (std::vector<uint32_t>{2, 0, 0, 10}));
+    guest::testing::ForgetTestEndpoint(m->endpoint);
+}
+
+}  // namespace
+}  // namespace game::online_testing

@@ -9,6 +9,7 @@
 #include "game/effects/effect_globals.h"
 #include "game/framework/debug_text.h"
 #include "game/frontend/screens.h"
+#include "game/online/net/net_pad.h"
 #include "game/online/online_manager.h"
 #include "game/platform/memory.h"
 #include "game/render/immediate_draw.h"
@@ -47,9 +48,10 @@ GuestAddress DeleteMatchLinkObject(GuestAddress object, uint32_t flags) {
     if ((flags & 2) != 0) {
         block = object - 8;
         uint32_t count = Load32(block);
-        for (uint32_t i = count; i-- > 0;) online::DestroyLinkObject(object + kLinkObjectSize * i);
+        for (uint32_t i = count; i-- > 0;)
+            online::ReleaseNetPad(GuestPtr<online::NetPad>(object + kLinkObjectSize * i));
     } else {
-        online::DestroyLinkObject(object);
+        online::ReleaseNetPad(GuestPtr<online::NetPad>(object));
     }
     if ((flags & 1) != 0) platform::OperatorDelete(block);
     return block;

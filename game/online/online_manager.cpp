@@ -3,7 +3,6 @@
 
 namespace game::online {
 
-GUEST_PENDING_AT(0x82182208, DestroyLinkObject, (GuestAddress object), object);
 GUEST_PENDING_AT(0x82187B58, GetOnlineManager, ());
 GUEST_PENDING_AT(0x82187CA0, ClearManagerWords, (GuestAddress manager), manager);
 GUEST_PENDING_AT(0x82188648, FindOnlinePeerRecord, (GuestAddress manager), manager);

@@ -12,7 +12,5 @@ void FindOnlinePeerRecord(GuestAddress manager);  // guest 0x82188648
 // Also called RunOnlineManagerFrame: the manager's frame routine.
 void UpdateOnlineManager(GuestAddress manager);  // guest 0x82188990
 void ClearRecentIds();                           // guest 0x82191CE0
-// Destroys one 544-byte link object.
-void DestroyLinkObject(GuestAddress object);  // guest 0x82182208
 
 }  // namespace game::online

@@ -11,6 +11,7 @@
 #include "game/input/pad_state.h"
 #include "game/online/online_manager.h"
 #include "game/platform/memory.h"
+#include "game/input/controller.h"
 #include "game/progress/achievements.h"
 #include "game/progress/session.h"
 #include "game/render/model_instance.h"
@@ -69,7 +70,7 @@ TEST_F(SmallRoutinesTest, TheFighterPairIsBoundToEachOther) {
         EXPECT_EQ(Load32(f + 8), fighters[1 - i]);
         EXPECT_EQ(Load8(f + 0x88), 1 - i);
         EXPECT_EQ(Load8(Load32(f + 8)), Load8(f + 0x88));  // side- and record-indexed lookups agree
-        EXPECT_EQ(Load32(f + 0x368), f + 0x36C);  // the fighter's own appearance block
+        EXPECT_EQ(Load32(f + 0x368), f + 0x36C);           // the fighter's own appearance block
         EXPECT_EQ(Load32(f + 0x27A4), f + 0x4E3C);
         EXPECT_EQ(Load32(f + 0x27A8), f + 0x4E3C);
     }
@@ -78,8 +79,10 @@ TEST_F(SmallRoutinesTest, TheFighterPairIsBoundToEachOther) {
     EXPECT_EQ(control.calls()[1], std::make_tuple(kFighter1, 2));
 }
 
-TEST_F(SmallRoutinesTest, LinkObjectsAreDeletedLastFirstAndFreedOnRequest) {
-    FakeRoutine<void(GuestAddress)> destroy(GUEST_ADDRESS_OF(online::DestroyLinkObject));
+TEST_F(SmallRoutinesTest, LinkObjectsAreReleasedAndFreedOnRequest) {
+    // A released link object (a network pad) is left with the pad device's
+    // class word; the others keep a marker.
+    constexpr uint32_t kMarker = 0xDEAD0000;
     // Freed blocks go to the release hook, where a fake records them.
     FakeRoutine<void(GuestAddress)> free(0x82300100);
     Store32(platform::kFreeHook, 0x82300100);
@@ -97,19 +100,24 @@ TEST_F(SmallRoutinesTest, LinkObjectsAreDeletedLastFirstAndFreedOnRequest) {
         {0, first, {first}, 0},
         {1, first, {first}, 1},
     };
-    for (const Case& c : cases) {
-        size_t before = destroy.callCount(), freesBefore = free.callCount();
-        EXPECT_EQ(flow::DeleteMatchLinkObject(first, c.flags), c.result);
+    auto released = [&] {
         std::vector<GuestAddress> got;
-        for (size_t i = before; i < destroy.callCount(); ++i) got.push_back(std::get<0>(destroy.calls()[i]));
-        EXPECT_EQ(got, c.destroyed) << c.flags;
+        for (uint32_t i = 3; i-- > 0;)
+            if (Load32(first + 544 * i) == input::kPadDeviceClassTable) got.push_back(first + 544 * i);
+        return got;
+    };
+    for (const Case& c : cases) {
+        for (uint32_t i = 0; i < 3; ++i) Store32(first + 544 * i, kMarker);
+        size_t freesBefore = free.callCount();
+        EXPECT_EQ(flow::DeleteMatchLinkObject(first, c.flags), c.result);
+        EXPECT_EQ(released(), c.destroyed) << c.flags;
         EXPECT_EQ(free.callCount() - freesBefore, c.frees) << c.flags;
         if (c.frees) EXPECT_EQ(std::get<0>(free.calls().back()), c.result);
     }
-    Store32(block, 0);  // an empty array destroys nothing
-    size_t before = destroy.callCount();
+    Store32(block, 0);  // an empty array releases nothing
+    for (uint32_t i = 0; i < 3; ++i) Store32(first + 544 * i, kMarker);
     flow::DeleteMatchLinkObject(first, 2);
-    EXPECT_EQ(destroy.callCount(), before);
+    EXPECT_TRUE(released().empty());
 }
 
 TEST_F(SmallRoutinesTest, ModeConditionDeletion) {

@@ -279,6 +279,17 @@ inline constexpr GuestAddress kCountdownFlag1Address = 0x8259080C;
 // The HUD pop-up record that the match start closes (game-image data).
 inline constexpr GuestAddress kMatchStartPopupAddress = 0x8252EF80;
 
+// ---- the scene's parent task ---------------------------------------------------------------
+
+// SceneParentTask: the task under which scene-bound tasks are spawned, 0 for
+// none. Its place in the image is not known: it is the first word of the
+// scene flow's data page.
+inline constexpr GuestAddress kSceneFlowDataPage = 0x1BFD0000;
+inline constexpr GuestAddress kSceneParentTaskAddress = kSceneFlowDataPage;
+inline GuestPtr<framework::TaskNode> SceneParentTask() {
+    return GuestPtr<framework::TaskNode>(Load32(kSceneParentTaskAddress));
+}
+
 // ---- named arenas ------------------------------------------------------------------------
 
 inline constexpr GuestAddress kNamedArenaTableAddress = 0x8257DF98;

@@ -12,5 +12,7 @@ void UpdateViewCamera(GuestPtr<ViewRecord> view);
 // The default mapping: the whole 1280 x 720 screen, default depth range,
 // intensity 1.0 and alpha 128. Also called LoadViewDefaults.
 void SetDefaultViewMapping(GuestPtr<ViewRecord> view);
+// The view's colour intensity and the alpha derived from it.
+void SetIntensityAndAlpha(GuestPtr<ViewRecord> view, float intensity);
 
 }  // namespace game::render

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/camera/blend_set.h"
-#include "game/framework/light_environment.h"
+#include "game/framework/lights/light_records.h"
 #include "game/render/view_records.h"
 #include "game/render/view_setup.h"
 #include "render_fixture.h"
@@ -15,6 +15,7 @@ namespace {
 class ViewRecordsTest : public RenderTest {
 protected:
     static constexpr GuestAddress kSlotBase = 0x82120000;
+    static constexpr uint32_t kFogSlot = 12;
 
     ViewRecordsTest()
         : slot1_(kSlotBase + 4),
@@ -23,7 +24,9 @@ protected:
           camera_(&UpdateViewCamera),
           defaults_(&SetDefaultViewMapping),
           blendSet_(&camera::UpdateBlendSet),
-          fog_(&framework::ApplyEnvironmentFog) {
+          fog_(kSlotBase + 4 * kFogSlot) {
+        // The fog reaches the current view's render object through its fog slot.
+        framework::g_lightImageData.renderObjectFogSlot = kFogSlot;
         std::vector<GuestAddress> slots(16, 0);
         for (uint32_t i = 0; i < 16; ++i) slots[i] = kSlotBase + 4 * i;
         GuestAddress table = Alloc(64);
@@ -37,12 +40,15 @@ protected:
         Store32(kLayerViewSetPointerAddress, 0x20FF0000);
     }
 
+    ~ViewRecordsTest() override { framework::g_lightImageData = {}; }
+
     GuestPtr<ViewRecord> Enabled() {
         GuestPtr<ViewRecord> view = ViewRecordAt(1);
         view->enabled = 1;
         view->screenScale = 3.5f;
         view->projectionMatrix = GuestPtr<framework::Matrix44>(view.Address() + 256);
         view->viewMatrix = GuestPtr<framework::Matrix44>(view.Address());
+        Store32(kCurrentViewAddress, view.Address());
         return view;
     }
 
@@ -52,7 +58,8 @@ protected:
     guest::testing::FakeRoutine<decltype(UpdateViewCamera)> camera_;
     guest::testing::FakeRoutine<decltype(SetDefaultViewMapping)> defaults_;
     guest::testing::FakeRoutine<decltype(camera::UpdateBlendSet)> blendSet_;
-    guest::testing::FakeRoutine<decltype(framework::ApplyEnvironmentFog)> fog_;
+    // (render object, near/far/fractions, colour, enable)
+    guest::testing::FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress, uint32_t)> fog_;
     std::vector<std::string> calls_;
 };
 
@@ -108,7 +115,9 @@ TEST_F(ViewRecordsTest, SuppressedViewRunsOnlyTheLayerStep) {
     EXPECT_TRUE(calls_.empty());
     EXPECT_EQ(static_cast<float>(view->viewport.width), 7.0f);
     ASSERT_EQ(fog_.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(fog_.calls()[0]), 0x20FF0000u);
+    EXPECT_EQ(std::get<0>(fog_.calls()[0]), view.Address() + 4464);
+    EXPECT_EQ(std::get<1>(fog_.calls()[0]), 0x20FF0000u + 96);
+    EXPECT_EQ(std::get<2>(fog_.calls()[0]), 0x20FF0000u + 112);
 }
 
 TEST_F(ViewRecordsTest, EnabledViewFillsTheViewportBlockAndFeedsTheRenderObject) {

@@ -1,0 +1,96 @@
+// The effects' standard lights.
+#include "game/effects/effect_draw_layers.h"
+
+#include "game/camera/camera_focus.h"
+#include "game/framework/lights/light_records.h"
+#include "game/input/pad_state.h"
+#include "game/opponent/stage_environment.h"
+
+namespace game::effects {
+
+using framework::LightEnvironment;
+using framework::LightLink;
+using framework::LightRecord;
+
+namespace {
+
+constexpr uint32_t kLinkPoolCount = 80;
+constexpr uint32_t kEveryLightSet = 0x8000FFFF;
+// The lights' names, words of the game image.
+constexpr GuestAddress kStandardLightNames[6] = {0x82007EAC, 0x82007EA0, 0x82007E98,
+                                                 0x82007E90, 0x82007E88, 0x82007E80};
+
+float K(GuestAddress address) { return LoadFloat(address); }
+
+}  // namespace
+
+void SetUpEffectDrawLayers() {
+    camera::ResetCameraSetup();
+    GuestPtr<LightEnvironment> env = framework::LightEnvironmentPointer();
+    // A second call reuses the pool block the first one attached (the console
+    // took a new block every time and never gave the old one back).
+    GuestAddress pool = env->linkPool.Address();
+    if (pool == 0 || env->linkCount < static_cast<int32_t>(kLinkPoolCount))
+        pool = framework::AlignedAlloc16(kLinkPoolCount * sizeof(LightLink));
+    framework::AttachLightLinkPool(env, pool, static_cast<int32_t>(kLinkPoolCount));
+    framework::RgbToHsv(env.Address() + offsetof(LightEnvironment, fogHsv), 0.0f, 0.0f, 0.0f, 0.0f);
+    env->fogNear = K(0x82003D08);
+    env->fogFar = K(0x82003D08);
+
+    GuestPtr<LightRecord> d[6];
+    for (int k = 0; k < 6; ++k) d[k] = kStandardLightAddresses[k];
+
+    framework::ClearLightRecord(d[0]);
+    framework::CopyLightName(d[0], kStandardLightNames[0]);
+    d[0]->baseColour.y = 0.0f;
+    d[0]->type = 5;
+    d[0]->intensityScale = 1.0f;
+    d[0]->baseColour.x = K(0x82003F3C);
+    d[0]->baseColour.z = K(0x82003FB4);
+    d[0]->lightClass = framework::LightTypeClass(5);
+    d[0]->flags |= framework::kLightEnabled;
+    framework::LinkLightToSets(env, d[0], kEveryLightSet);
+
+    framework::ClearLightRecord(d[1]);
+    framework::CopyLightName(d[1], kStandardLightNames[1]);
+    d[1]->type = 1;
+    d[1]->pitch = 0.0f;
+    d[1]->level = 1;
+    d[1]->yaw = 0.0f;
+    d[1]->keyLow = 0xFF;
+    d[1]->intensityScale = 1.0f;
+    d[1]->lightClass = framework::LightTypeClass(1);
+    d[1]->param0 = K(0x820040F0);
+    d[1]->flags |= framework::kLightEnabled;
+    framework::LinkLightToSets(env, d[1], kEveryLightSet);
+
+    for (int k = 2; k < 6; ++k) {
+        framework::ClearLightRecord(d[k]);
+        framework::CopyLightName(d[k], kStandardLightNames[k]);
+    }
+    framework::SetupLightPair(d[2], d[3], K(0x82007E7C), K(0x82003F94), K(0x8200094C), K(0x82003FB4));
+    opponent::InitEffectItemKind2(d[4].Address(), 0, 0, 0, 2, K(0x82000950), K(0x82006CC8), 1.0f);
+    opponent::InitEffectItemKind2(d[5].Address(), 0, 0, 0, 3, K(0x82003F84), K(0x82004324), 1.0f);
+    d[2]->baseColour.x = 0.0f;
+    d[2]->baseColour.y = K(0x82000950);
+    d[2]->baseColour.z = K(0x82004220);
+    d[4]->baseColour.x = K(0x82007E78);
+    d[4]->baseColour.y = K(0x82003FB4);
+    d[4]->baseColour.z = 0.5f;
+    d[5]->baseColour.x = K(0x82007E74);
+    d[5]->baseColour.y = K(0x82003FB4);
+    d[5]->baseColour.z = 0.5f;
+    for (int k = 2; k < 6; ++k) framework::LinkLightToSets(env, d[k], kEveryLightSet);
+
+    env->brightnessSets = 0x80000006;
+    env->brightnessEnable = 1;
+    input::PadTime()->hookDisable = 1;
+    GuestAddress fade = Load32(framework::kScreenEffectPointerAddress);
+    StoreFloat(fade + 108, 0.0f);
+    StoreFloat(fade + 112, 0.0f);
+    StoreFloat(fade + 116, 0.0f);
+    StoreFloat(fade + 120, 1.0f);
+}
+GUEST_ROUTINE_AT(0x82119468, SetUpEffectDrawLayers);
+
+}  // namespace game::effects

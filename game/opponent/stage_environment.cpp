@@ -1,0 +1,13 @@
+// The stage environment.
+#include "game/opponent/stage_environment.h"
+
+namespace game::opponent {
+
+GUEST_PENDING(SetDistanceCueNearStrength, (GuestAddress layerSet, float strength), layerSet, strength);
+GUEST_PENDING(SetDistanceCueFarStrength, (GuestAddress layerSet, float strength), layerSet, strength);
+GUEST_PENDING_AT(0x820FF090, InitEffectItemKind2,
+                 (GuestAddress descriptor, uint32_t unused2, uint32_t unused3, uint32_t unused4, uint32_t order,
+                  float firstAngle, float secondAngle, float scale),
+                 descriptor, unused2, unused3, unused4, order, firstAngle, secondAngle, scale);
+
+}  // namespace game::opponent

@@ -15,5 +15,7 @@ inline constexpr GuestAddress kDebugFlagsWord = kFrameworkDataPage + 0xA60;
 // DebugIconUvTable (192 bytes) and, right behind it, DebugItemList (404 bytes).
 inline constexpr GuestAddress kDebugIconUvTableAddress = kFrameworkDataPage + 0xB00;
 inline constexpr GuestAddress kDebugItemListAddress = kFrameworkDataPage + 0xBC0;
+// MainTaskManager: the word that holds the main task manager's address.
+inline constexpr GuestAddress kMainTaskManagerWord = kFrameworkDataPage + 0xD60;
 
 }  // namespace game::framework

@@ -298,6 +298,48 @@ struct LightImageData {
     // The evaluation's distance curves (a, b, k2, unused) and their number.
     const float (*distanceCurves)[4] = nullptr;
     uint32_t distanceCurveCount = 0;
+    // Evaluation: common steps.
+    float defaultLevel = 0.0f;  // G
+    float colourFallback = 0.0f;
+    float directionFallback = 0.0f;
+    float setColourFallback = 0.0f;
+    // Evaluation: attenuation and light slots.
+    float unmergedWeight = 0.0f;  // W0
+    float attenuationMax = 0.0f;  // also the exposure's upper distance bound x6
+    float sectorBase = 0.0f;      // k0
+    float sectorSlope = 0.0f;     // k1
+    float fadeStep0 = 0.0f;       // s0, also the rim amplitude r2
+    float stepFactor = 0.0f;      // s1
+    float stepOffset = 0.0f;      // s2, the least blend factor
+    float stepTarget = 0.0f;      // s3
+    float stepRate = 0.0f;        // s4
+    float backFactor = 0.0f;      // kb, also the start of a cut
+    float deadY = 0.0f;           // yd, also the key light's snap length ks
+    // Evaluation: main light.
+    float mainWeight0 = 0.0f;                                              // w0
+    float rampPhase = 0.0f;                                                // p
+    float combineFactor = 0.0f, combineOffset = 0.0f;                      // p1, p2
+    float mainStep0 = 0.0f, mainStepFactor = 0.0f, mainStepOffset = 0.0f;  // u0, u1, u2
+    float elevationLimit = 0.0f;                                           // e0
+    float cutStep = 0.0f;                                                  // c0
+    float facingFloor = 0.0f;                                              // f0
+    float facingTerms[4] = {0, 0, 0, 0};                                   // g1..g4
+    float elevationFactor = 0.0f;                                          // h0
+    float restartLevel = 0.0f;                                             // kr
+    // Evaluation: key light.
+    float keyIntensity = 0.0f;       // ki
+    float keyBlendCeiling = 0.0f;    // kc
+    float keyElevation = 0.0f;       // ke
+    float keyHalf = 0.0f;            // kh
+    float overbrightCeiling = 0.0f;  // kw
+    float keyTurnLimit = 0.0f;       // kt
+    float colourDifference = 0.0f;   // kg
+    // Evaluation: shade colour (sc1..sc6; sc3 is also the key light's kd and
+    // sc1 the exposure's x7), rim (r0..r6 without r2) and exposure (x0..x10
+    // without x6 and x7). Index 0 is unused.
+    float shade[7] = {0, 0, 0, 0, 0, 0, 0};
+    float rim[7] = {0, 0, 0, 0, 0, 0, 0};
+    float exposure[11] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 };
 inline LightImageData g_lightImageData;
 
@@ -352,6 +394,19 @@ void SetLightDirection(GuestPtr<Float4> out, uint32_t unused4, uint32_t unused5,
 // Hands the environment's fog to the current view; run by the view set-up of
 // every enabled pass. Also called ApplyLayerViewStep.
 void ApplyEnvironmentFog(GuestAddress env);
+
+// ---- routines: light-set evaluation ----------------------------------------------------------------
+
+void UpdateLightSets(GuestPtr<LightEnvironment> env, uint32_t selector);
+void EvaluateLightSet(GuestPtr<LightEnvironment> env, GuestPtr<LightOutputBlock> out, GuestPtr<Float4> reference,
+                      uint32_t selector);
+GuestPtr<LightLink> NextActiveLightLink(GuestPtr<LightLink> link);
+GuestPtr<Float4> GetLightSetReference(GuestPtr<LightEnvironment> env, uint32_t selector);
+void ReplaceNaNLanes(GuestPtr<Float4> v, float value);
+float AttenuatePointLight(GuestPtr<Float4> position, GuestPtr<Float4> reference, uint32_t curve,
+                          GuestPtr<Float4> directionOut, float rangeIntensity);
+float AttenuateSectorLight(FloatPtr parameters, GuestPtr<Float4> position, GuestPtr<Float4> reference, float inner);
+void StoreSetKeyColour(GuestPtr<LightEnvironment> env, GuestPtr<Float4> colour, uint32_t selector);
 
 // ---- routines: light animation tasks -------------------------------------------------------------
 

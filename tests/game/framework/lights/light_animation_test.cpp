@@ -1,0 +1,170 @@
+// Light animation tasks.
+#include <cmath>
+
+#include "light_fixture.h"
+
+namespace game::framework::light_testing {
+namespace {
+
+class LightAnimationTest : public LightTest {
+protected:
+    LightAnimationTest() {
+        manager_ = StartTaskManager();
+        Store32(view_.Address() + render::kViewNumberOffset, 1);
+        parent_ = SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
+        parent_->descriptor = PlaceVtable({0, 0, 0, 0});
+        Store32(flow::kSceneParentTaskAddress, parent_.Address());
+    }
+    void Run() { RunTaskList(manager_); }
+    GuestPtr<LightRecord> Animated(uint8_t type, uint8_t lightClass) {
+        GuestPtr<LightRecord> l = Light(type, lightClass);
+        l->animationKind = 1;
+        LinkLightToSets(env_, l, 1);
+        return l;
+    }
+    GuestPtr<TaskManager> manager_;
+    GuestPtr<TaskNode> parent_;
+};
+
+TEST_F(LightAnimationTest, TheStepSpawnsTheTaskUnderTheSceneParent) {
+    GuestPtr<LightRecord> l = Animated(2, 2);
+    StepLightEnvironment(env_);
+    GuestPtr<TaskNode> t = l->animationTask;
+    ASSERT_TRUE(t);
+    EXPECT_GE(t.Address(), 0x00100000u);
+    EXPECT_EQ(t->parent, parent_);
+    EXPECT_EQ(t->descriptor.Address(), kLightAnimationDescriptorAddress);
+    EXPECT_EQ(t->wordC, 1u);
+    EXPECT_EQ(t->flags & 0xFF00, 0x8300);
+    EXPECT_EQ(t->priority, -32767);
+    EXPECT_EQ(Load32(t.Address() + 84), l.Address());
+    EXPECT_EQ(l->lastAnimationKind, 1);
+    // A running task keeps the step from resetting the current values.
+    Run();
+    EXPECT_EQ(Load32(t.Address() + 80), GUEST_ADDRESS_OF(AnimateFlickerLight));
+}
+
+TEST_F(LightAnimationTest, WithoutParentTheStepRetriesEveryFrame) {
+    Store32(flow::kSceneParentTaskAddress, 0);
+    GuestPtr<LightRecord> l = Animated(2, 2);
+    StepLightEnvironment(env_);
+    EXPECT_FALSE(l->animationTask);
+    Store32(flow::kSceneParentTaskAddress, parent_.Address());
+    StepLightEnvironment(env_);
+    EXPECT_TRUE(l->animationTask);
+}
+
+TEST_F(LightAnimationTest, AKindChangeRestartsTheTask) {
+    GuestPtr<LightRecord> l = Animated(2, 2);
+    StepLightEnvironment(env_);
+    GuestPtr<TaskNode> first = l->animationTask;
+    l->lastAnimationKind = 3;  // the kind the last step saw differs
+    StepLight(l);
+    GuestPtr<TaskNode> second = l->animationTask;
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(first->state, kTaskStateFinish);
+    EXPECT_EQ(first->wordC, 0u);
+    // Any kind but 1 leaves the light without a task.
+    l->animationKind = 2;
+    StepLight(l);
+    EXPECT_FALSE(l->animationTask);
+    EXPECT_EQ(second->state, kTaskStateFinish);
+}
+
+TEST_F(LightAnimationTest, KindZeroEndsTheTaskWithoutItsEndRoutine) {
+    GuestPtr<LightRecord> l = Animated(2, 2);
+    StepLightEnvironment(env_);
+    Run();
+    guest::testing::FakeRoutine end(&LightAnimationEnd);
+    l->animationKind = 0;
+    StepLightEnvironment(env_);
+    EXPECT_FALSE(l->animationTask);
+    Run();
+    Run();
+    EXPECT_EQ(end.callCount(), 0u);
+    EXPECT_FALSE(manager_->firstActive->next);  // only the parent is left
+}
+
+TEST_F(LightAnimationTest, TheParentsEndClearsTheLightsTask) {
+    GuestPtr<LightRecord> l = Animated(2, 2);
+    StepLightEnvironment(env_);
+    Run();
+    ASSERT_TRUE(l->animationTask);
+    parent_->command = kTaskCommandEnd;
+    Run();
+    Run();
+    EXPECT_FALSE(l->animationTask);
+    // The next step spawns again once a parent exists.
+    GuestPtr<TaskNode> parent = SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
+    parent->descriptor = PlaceVtable({0, 0, 0, 0});
+    Store32(flow::kSceneParentTaskAddress, parent.Address());
+    StepLightEnvironment(env_);
+    EXPECT_TRUE(l->animationTask);
+}
+
+TEST_F(LightAnimationTest, FlickerWithAmplitudeZeroKeepsTheBaseAngles) {
+    GuestPtr<LightRecord> l = Animated(2, 2);
+    l->pitch = 1.25f;
+    l->yaw = -0.5f;
+    l->baseColour = Float4{7.5f, 0.5f, 0.8f, 0.9f};
+    StepLightEnvironment(env_);
+    Run();  // start
+    Run();  // update
+    EXPECT_EQ(F(l->currentPitch), 0.25f);
+    EXPECT_EQ(F(l->currentYaw), -0.5f);
+    EXPECT_EQ(F(l->colour.x), 1.5f);  // hue wrapped into the six sectors
+    EXPECT_EQ(F(l->colour.y), 0.5f * 0.875f);
+    EXPECT_EQ(F(l->colour.z), 0.8f);
+    EXPECT_EQ(F(l->colour.w), 0.9f);
+    for (uint32_t p = 0; p < 4; ++p) {
+        float phase = LoadFloat(l->animationTask.Address() + 144 + 4 * p);
+        EXPECT_GE(phase, 0.0f);
+        EXPECT_LT(phase, 1.0f);
+    }
+}
+
+TEST_F(LightAnimationTest, PhasesComeFromTheNamedGenerators) {
+    GuestPtr<LightRecord> l = Animated(8, 4);
+    StepLightEnvironment(env_);
+    ResetRandomState();
+    SeedRandomGenerators(777);
+    Run();
+    ResetRandomState();
+    SeedRandomGenerators(777);
+    const float expected[4] = {RandomFloatLehmer(), RandomFloatA(), RandomFloatB(), RandomFloatTaus()};
+    for (uint32_t p = 0; p < 4; ++p) EXPECT_EQ(LoadFloat(l->animationTask.Address() + 144 + 4 * p), expected[p]) << p;
+    EXPECT_EQ(Load32(l->animationTask.Address() + 80), GUEST_ADDRESS_OF(AnimatePointLight));
+}
+
+TEST_F(LightAnimationTest, PointLightWithAmplitudeZeroStaysAtItsBase) {
+    GuestPtr<LightRecord> l = Animated(8, 4);
+    l->basePosition = Float4{1, 2, 3, 1};
+    l->baseColour = Float4{0.5f, 0.5f, 0.8f, 1.0f};
+    StepLightEnvironment(env_);
+    Run();
+    Run();
+    StepLightEnvironment(env_);
+    EXPECT_EQ(F(l->position.x), 1.0f);
+    EXPECT_EQ(F(l->position.y), 2.0f);
+    EXPECT_EQ(F(l->position.z), 3.0f);
+    EXPECT_EQ(F(l->colour.z), 0.8f);
+}
+
+TEST_F(LightAnimationTest, OtherTypesGetATaskThatDoesNothing) {
+    GuestPtr<LightRecord> l = Animated(3, 3);
+    l->intensity = 0.75f;
+    l->intensityScale = 2.0f;
+    StepLightEnvironment(env_);
+    Run();
+    Run();
+    EXPECT_EQ(Load32(l->animationTask.Address() + 80), 0u);
+    // The intensity is taken from the value the (absent) animation left, so
+    // it grows by the scale with every step.
+    EXPECT_EQ(F(l->intensity), 2.0f * 0.75f);
+    StepLightEnvironment(env_);
+    EXPECT_EQ(F(l->intensity), 2.0f * 2.0f * 0.75f);
+}
+
+}  // namespace
+}  // namespace game::framework::light_testing

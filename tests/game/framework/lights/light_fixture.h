@@ -115,6 +115,9 @@ protected:
 
     explicit LightTest(int32_t links = 80) {
         g_lightImageData = SentinelLightData();
+        StoreFloat(kRadiansToAngleAddress, static_cast<float>(1.0 / (2.0 * 3.14159265358979323846)));
+        StoreFloat(kColourFullScaleAddress, 255.0f);
+        StoreFloat(kColourUnitAddress, 1.0f / 255.0f);
         PlaceLightEnvironment();
         env_ = LightEnvironmentPointer();
         InitLightEnvironment(env_);

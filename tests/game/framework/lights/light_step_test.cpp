@@ -10,8 +10,10 @@ namespace {
 
 class LightStepTest : public LightTest {
 protected:
-    LightStepTest() : far_(&opponent::SetDistanceCueFarStrength), near_(&opponent::SetDistanceCueNearStrength),
-                      brightness_(&render::SetIntensityAndAlpha) {}
+    LightStepTest()
+        : far_(&opponent::SetDistanceCueFarStrength),
+          near_(&opponent::SetDistanceCueNearStrength),
+          brightness_(&render::SetIntensityAndAlpha) {}
     guest::testing::FakeRoutine<decltype(opponent::SetDistanceCueFarStrength)> far_;
     guest::testing::FakeRoutine<decltype(opponent::SetDistanceCueNearStrength)> near_;
     guest::testing::FakeRoutine<decltype(render::SetIntensityAndAlpha)> brightness_;
@@ -87,10 +89,8 @@ TEST_F(LightStepTest, DirectionModes) {
         float pitch, yaw;
         Float4 before, expected;
     } cases[] = {
-        {0, 0.25f, 0.0f, {9, 9, 9, 9}, {0, 1, 0, 1}},
-        {1, 0.0f, 0.25f, {9, 9, 9, 9}, {0, 0, 1, 1}},
-        {2, 0.0f, 0.0f, {0, 0, 0, 0}, {0, -1, 0, 0}},
-        {2, 0.0f, 0.0f, {0, 3, 4, 7}, {0, 0.6f, 0.8f, 7}},
+        {0, 0.25f, 0.0f, {9, 9, 9, 9}, {0, 1, 0, 1}}, {1, 0.0f, 0.25f, {9, 9, 9, 9}, {0, 0, 1, 1}},
+        {2, 0.0f, 0.0f, {0, 0, 0, 0}, {0, -1, 0, 0}}, {2, 0.0f, 0.0f, {0, 3, 4, 7}, {0, 0.6f, 0.8f, 7}},
         {3, 0.25f, 0.0f, {1, 2, 3, 4}, {1, 2, 3, 4}},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,314 @@
+// The evaluation of light sets into their output blocks.
+#include <cmath>
+
+#include "light_fixture.h"
+
+namespace game::framework::light_testing {
+namespace {
+
+class LightSetsTest : public LightTest {
+protected:
+    LightSetsTest() {
+        for (auto& g : env_->glare) g = 1.0f;
+        // The camera far from every reference: no rim term.
+        StoreFloat(view_.Address() + 1712, 100.0f);
+    }
+    GuestPtr<LightRecord> Coloured(uint8_t type, uint8_t lightClass, Float4 rgb, float intensity = 1.0f,
+                                   uint32_t level = 0) {
+        GuestPtr<LightRecord> l = Light(type, lightClass, level);
+        l->rgb = rgb;
+        l->intensity = intensity;
+        return l;
+    }
+    const LightOutputBlock& Out(uint32_t set) { return env_->outputs[set]; }
+    void Evaluate(uint32_t set) { UpdateLightSets(env_, set); }
+    void ClearOutputs() {
+        std::memset(HostPtr(env_.Address() + offsetof(LightEnvironment, outputs)), 0, sizeof(env_->outputs));
+    }
+};
+
+TEST_F(LightSetsTest, UpdateLightSetsVisitsTheSelectedSets) {
+    const struct {
+        uint32_t selector;
+        uint32_t sets;
+    } cases[] = {{3, 0x8}, {0x80000005, 0x5}, {0x80000000, 0}, {31, 0}, {20, 0}, {0x8000C000, 0xC000}};
+    for (const auto& c : cases) {
+        ClearOutputs();
+        UpdateLightSets(env_, c.selector);
+        for (uint32_t i = 0; i < 16; ++i)
+            EXPECT_EQ(F(Out(i).tint.x), ((c.sets >> i) & 1) ? 1.0f : 0.0f) << std::hex << c.selector << " " << i;
+    }
+}
+
+TEST_F(LightSetsTest, AmbientAndTintAverages) {
+    LinkLightToSets(env_, Coloured(2, 6, {0.2f, 0.4f, 0.6f, 1.0f}), 1);
+    LinkLightToSets(env_, Coloured(2, 6, {0.4f, 0.0f, 0.2f, 1.0f}), 1);
+    LinkLightToSets(env_, Coloured(2, 5, {0.5f, 0.25f, 1.0f, 1.0f}), 1);
+    Evaluate(0);
+    EXPECT_FLOAT_EQ(F(Out(0).ambient.x), 0.3f);
+    EXPECT_FLOAT_EQ(F(Out(0).ambient.y), 0.2f);
+    EXPECT_FLOAT_EQ(F(Out(0).ambient.z), 0.4f);
+    EXPECT_EQ(F(Out(0).ambient.w), 1.0f);
+    EXPECT_EQ(F(Out(0).tint.x), 0.5f);
+    EXPECT_EQ(F(Out(0).tint.y), 0.25f);
+    EXPECT_EQ(F(Out(0).tint.z), 1.0f);
+    EXPECT_EQ(F(Out(0).tint.w), 0.0f);
+    // No ambient and no tint light: the defaults.
+    Evaluate(1);
+    EXPECT_EQ(F(Out(1).ambient.x), 0.3125f);
+    EXPECT_EQ(F(Out(1).ambient.w), 1.0f);
+    EXPECT_EQ(F(Out(1).tint.y), 1.0f);
+}
+
+TEST_F(LightSetsTest, AnInactiveOrLowerClassHeadIsPassedOver) {
+    GuestPtr<LightRecord> high = Coloured(2, 7, {9, 9, 9, 1});
+    high->flags = 0;  // the head is refreshed whatever its active bit
+    high->intensity = 2.0f;
+    LinkLightToSets(env_, high, 1);
+    LinkLightToSets(env_, Coloured(2, 6, {0.5f, 0.5f, 0.5f, 1.0f}), 1);
+    Evaluate(0);
+    EXPECT_EQ(F(env_->heads[0]->strength1), 2.0f);
+    EXPECT_EQ(F(Out(0).ambient.x), 0.5f);
+}
+
+TEST_F(LightSetsTest, GlareRaisesTheAmbientValue) {
+    LinkLightToSets(env_, Coloured(2, 6, {0.5f, 0.25f, 0.25f, 1.0f}), 1);
+    env_->glare[0] = 1.25f;
+    Evaluate(0);
+    GuestPtr<Float4> hsv = Alloc(16), expected = Alloc(16);
+    RgbToHsv(hsv, 0.5f, 0.25f, 0.25f, 1.0f);
+    HsvToRgbaOverbright(expected, hsv->x, hsv->y, (F(hsv->z) + 1.25f) - 1.0f, hsv->w);
+    EXPECT_FLOAT_EQ(F(Out(0).ambient.x), F(expected->x));
+    EXPECT_FLOAT_EQ(F(Out(0).ambient.y), F(expected->y));
+}
+
+TEST_F(LightSetsTest, UnscaledLightsIgnoreFactorB) {
+    GuestPtr<LightRecord> scaled = Coloured(2, 4, {1, 1, 1, 1}, 2.0f, 2);
+    GuestPtr<LightRecord> unscaled = Coloured(2, 4, {1, 1, 1, 1}, 2.0f, 2);
+    unscaled->unscaled = 1;
+    LinkLightToSets(env_, scaled, 1);
+    LinkLightToSets(env_, unscaled, 1);
+    env_->factorA[0] = 0.5f;
+    env_->factorB[0] = 0.25f;
+    GuestPtr<LightLink> u = unscaled->linkRing, s = scaled->linkRing;
+    Evaluate(0);
+    EXPECT_EQ(F(u->strength1), 1.0f);
+    EXPECT_EQ(F(s->strength1), 0.25f);
+    EXPECT_EQ(F(s->strength0), 0.25f);  // the level copy was not 2 yet
+    EXPECT_EQ(F(s->colour.x), 0.125f);
+    EXPECT_EQ(F(s->colour.w), 1.0f);
+    Evaluate(0);
+    EXPECT_EQ(F(s->strength0), 0.0625f);  // level 2: the quarter factor
+    EXPECT_EQ(F(u->strength0), 1.0f);
+}
+
+TEST_F(LightSetsTest, GetLightSetReference) {
+    const struct {
+        float w;
+        bool divided;
+    } cases[] = {{4.0f, true}, {1.0f, false}, {0.5f, false}, {NAN, false}};
+    for (const auto& c : cases) {
+        env_->references[5] = Float4{2.0f, 4.0f, 8.0f, c.w};
+        GuestPtr<Float4> r = GetLightSetReference(env_, 0x80000020);
+        if (c.divided) {
+            EXPECT_EQ(r.Address(), env_.Address() + 1776);
+            EXPECT_EQ(F(r->x), 0.5f);
+            EXPECT_EQ(F(r->z), 2.0f);
+            EXPECT_EQ(F(r->w), 1.0f);
+        } else {
+            EXPECT_EQ(r.Address(), env_.Address() + 1520 + 16 * 5) << c.w;
+        }
+    }
+}
+
+TEST_F(LightSetsTest, PointLightAttenuation) {
+    GuestPtr<Float4> at = Place(Float4{1, 2, 3, 1}), dir = Alloc(16);
+    // At the reference: I / k2, the direction straight down.
+    EXPECT_EQ(AttenuatePointLight(at, at, 0, dir, 3.0f), 1.5f);
+    EXPECT_EQ(F(dir->y), -1.0f);
+    EXPECT_EQ(F(dir->w), 1.0f);
+    // Two units away on curve 1 (a = 1, k2 = 1): 10 / 5.
+    GuestPtr<Float4> away = Place(Float4{1, 4, 3, 1});
+    EXPECT_EQ(AttenuatePointLight(away, at, 1, dir, 10.0f), 2.0f);
+    EXPECT_EQ(F(dir->y), 1.0f);
+    // Clamped to the attenuation maximum; a curve outside the table gives 0.
+    EXPECT_EQ(AttenuatePointLight(at, at, 0, nullptr, 100.0f), 4.0f);
+    EXPECT_EQ(AttenuatePointLight(at, at, 2, dir, 3.0f), 0.0f);
+    EXPECT_EQ(AttenuatePointLight(at, at, 0xFFFFFFFF, dir, 3.0f), 0.0f);
+}
+
+TEST_F(LightSetsTest, SectorLightAttenuation) {
+    GuestPtr<Float4> centre = Place(Float4{0, 0, 0, 1});
+    const struct {
+        float params[4];
+        Float4 reference;
+        float inner, expected;
+    } cases[] = {
+        {{0.0f, 1.0f, 1.0f, 1.0f}, {0.25f, 7, 0, 1}, 0.5f, 1.0f},  // inside the inner part
+        {{0.0f, 1.0f, 1.0f, 1.0f}, {0.75f, 0, 0, 1}, 0.5f, 0.5f},  // half way out
+        {{0.0f, 2.0f, 1.0f, 1.0f}, {1.5f, 0, 0, 1}, 0.5f, 0.5f},   // radius x scales
+        {{0.0f, 1.0f, 1.0f, 1.0f}, {3.0f, 0, 0, 1}, 0.5f, 0.0f},   // outside
+        {{0.0f, 0.0f, 1.0f, 1.0f}, {0.25f, 0, 0, 1}, 0.5f, 0.0f},  // no extent
+        {{0.0f, 1.0f, 0.0f, 1.0f}, {0.25f, 0, 0, 1}, 0.5f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        GuestAddress params = PlaceBytes(c.params, 16);
+        for (uint32_t k = 0; k < 4; ++k) StoreFloat(params + 4 * k, c.params[k]);
+        float a = AttenuateSectorLight(params, centre, Place(c.reference), c.inner);
+        EXPECT_NEAR(a, c.expected, 1e-6f) << F(c.reference.x) << " " << c.params[1] << " " << c.params[2];
+    }
+}
+
+TEST_F(LightSetsTest, FurtherLightsOfASlotMergeOrGoToTheBackColour) {
+    // Both level 0; the second has half the strength and points 1/6 turn away.
+    GuestPtr<LightRecord> a = Coloured(2, 2, {1, 0, 0, 1}, 2.0f), b = Coloured(2, 2, {0, 1, 0, 1}, 1.0f);
+    GuestPtr<LightRecord> c = Coloured(2, 2, {0, 0, 1, 1}, 0.5f);
+    a->direction = Float4{1, 0, 0, 0};
+    b->direction = Float4{0.5f, 0.8660254f, 0, 0};
+    c->direction = Float4{-1, 0, 0, 0};
+    for (auto l : {a, b, c}) LinkLightToSets(env_, l, 1);
+    Evaluate(0);
+    GuestPtr<LightLink> la = a->linkRing, lb = b->linkRing, lc = c->linkRing;
+    EXPECT_EQ(env_->slots[0][0].link, la);
+    EXPECT_EQ(la->merged, 0);
+    EXPECT_EQ(lb->merged, 0x0100);
+    EXPECT_EQ(lc->merged, 0);  // pointing away: back colour, not merged
+    // The strength order: a, b, c.
+    EXPECT_EQ(la->strengthNext, lb);
+    EXPECT_EQ(lb->strengthNext, lc);
+    // A scaled primary starts its fade at 0 and blends with the least factor.
+    EXPECT_EQ(F(env_->slots[0][0].step) < 0.239f ? 0 : 1, 1);
+    float step0 = 2.0f * 0.233f + 0.1f;
+    EXPECT_FLOAT_EQ(F(env_->slots[0][0].fade), step0);
+    // Slot colour: 0.1 of (red + u x green), u = 0.5 x sin(1/8 turn).
+    float u = 0.5f * std::sin(3.14159265f / 4.0f);
+    EXPECT_NEAR(F(Out(0).slotColour[0].x), 0.1f, 1e-6f);
+    EXPECT_NEAR(F(Out(0).slotColour[0].y), 0.1f * u, 1e-5f);
+    EXPECT_EQ(F(Out(0).slotColour[0].w), 0.0f);
+}
+
+TEST_F(LightSetsTest, AnUnscaledPrimaryTakesItsSlotAtOnce) {
+    GuestPtr<LightRecord> a = Coloured(2, 2, {1, 1, 1, 1}, 2.0f);
+    a->unscaled = 1;
+    a->direction = Float4{0, 0, 1, 0};
+    LinkLightToSets(env_, a, 1);
+    Evaluate(0);
+    EXPECT_EQ(F(env_->slots[0][0].fade), 1.0f);
+    EXPECT_NEAR(F(Out(0).slotDirection[0].z), 1.0f, 1e-6f);
+    // Slots without lights move to the downward default.
+    EXPECT_NEAR(F(Out(0).slotDirection[1].y), -1.0f, 1e-6f);
+    EXPECT_EQ(F(Out(0).slotColour[1].x), 0.0f);
+}
+
+TEST_F(LightSetsTest, MainLightWrapsFreezesWhilePausedAndFollows) {
+    GuestPtr<LightRecord> l = Coloured(2, 2, {1, 1, 1, 1}, 2.0f);
+    l->direction = Float4{0.70710678f, -0.70710678f, 0, 0};
+    LinkLightToSets(env_, l, 2);
+    Evaluate(1);
+    const MainLightRecord& rec = env_->mainLights[1];
+    EXPECT_NEAR(F(rec.elevation), -0.125f, 1e-6f);
+    EXPECT_EQ(F(rec.turn), 0.5f);  // kept in (-0.5, 0.5]
+    EXPECT_EQ(rec.link, l->linkRing);
+    // Paused: the stored angles stay.
+    GuestPtr<TaskManager> manager = Alloc(sizeof(TaskManager), 16);
+    manager->pause = 1;
+    Store32(kMainTaskManagerWord, manager.Address());
+    l->direction = Float4{0, -1, 0.0001f, 0};
+    Evaluate(1);
+    EXPECT_NEAR(F(rec.elevation), -0.125f, 1e-6f);
+    EXPECT_EQ(F(rec.turn), 0.5f);
+    manager->pause = 0;
+    Evaluate(1);
+    EXPECT_NEAR(F(rec.elevation), -0.25f, 1e-3f);
+    // Set 1 may raise the frame's largest facing level; the direction field
+    // carries no NaN.
+    EXPECT_FALSE(std::isnan(F(env_->mainDirections[1].x)));
+}
+
+TEST_F(LightSetsTest, FixedKeyLight) {
+    GuestPtr<LightRecord> key = Coloured(1, 1, {1, 1, 1, 1});
+    key->param0 = 0.6f;
+    key->currentLevel = 0;
+    LinkLightToSets(env_, key, 1);
+    Evaluate(0);
+    EXPECT_FLOAT_EQ(F(Out(0).keyColour.x), 0.6f);
+    EXPECT_FLOAT_EQ(F(Out(0).keyColour.z), 0.6f);
+    EXPECT_EQ(F(Out(0).keyColour.w), 0.0f);
+    EXPECT_NEAR(F(Out(0).keyDirection.x), 1.0f, 1e-6f);
+    EXPECT_EQ(F(Out(0).keyDirection.w), 0.0f);
+}
+
+TEST_F(LightSetsTest, AClassZeroLightBecomesACameraRelativeKeyLight) {
+    GuestPtr<LightRecord> key = Coloured(0, 0, {1, 1, 1, 1});
+    key->flags = kLightActive;
+    LinkLightToSets(env_, key, 1);
+    Evaluate(0);
+    EXPECT_EQ(key->lightClass, 1);
+    EXPECT_EQ(key->type, 1);
+    EXPECT_EQ(F(key->param0), 0.6f);
+    EXPECT_EQ(key->level, 1u);
+    EXPECT_EQ(key->currentLevel, 1u);
+    EXPECT_EQ(key->keyLow, 0xFF);
+    EXPECT_EQ(key->flags & kLightEnabled, kLightEnabled);
+    EXPECT_EQ(F(key->rgb.w), 1.0f);
+    EXPECT_EQ(env_->keyColours[0].x, Out(0).keyColour.x);
+}
+
+TEST_F(LightSetsTest, ExposureBands) {
+    GuestPtr<LightRecord> key = Coloured(1, 1, {1, 1, 1, 1});
+    key->param0 = 0.6f;
+    LinkLightToSets(env_, key, 1);
+    LinkLightToSets(env_, Coloured(2, 5, {0.5f, 0.5f, 0.5f, 1}), 1);
+    // Within [x0, x1] nothing changes; C = 2 (x2 x C = 1) scales the key
+    // colour by exactly 1, and C = 3 brightens as C = 2 does.
+    const struct {
+        float c, key;
+        bool sameAsTwo;
+    } cases[] = {{0.8f, 0.6f, false}, {1.0f, 0.6f, false}, {1.2f, 0.6f, false}, {2.0f, 0.6f, true}, {3.0f, 0.6f, true}};
+    float tintAtTwo = 0.0f;
+    for (const auto& c : cases) {
+        env_->factorC[0] = c.c;
+        Evaluate(0);
+        EXPECT_FLOAT_EQ(F(Out(0).keyColour.x), c.key) << c.c;
+        if (c.c == 2.0f) tintAtTwo = Out(0).tint.x;
+        if (c.sameAsTwo) {
+            EXPECT_EQ(F(Out(0).tint.x), tintAtTwo);
+        } else {
+            EXPECT_EQ(F(Out(0).tint.x), 0.5f);
+        }
+    }
+    EXPECT_NE(tintAtTwo, 0.5f);
+    // Darkening below x0 scales the key colour down.
+    env_->factorC[0] = 0.5f;
+    Evaluate(0);
+    EXPECT_LT(F(Out(0).keyColour.x), 0.6f);
+}
+
+TEST_F(LightSetsTest, TheRimTermNeedsAMarkedSetNearTheCamera) {
+    LinkLightToSets(env_, Coloured(2, 6, {0.25f, 0.25f, 0.5f, 1}), 1);
+    GuestPtr<LightRecord> slot = Coloured(2, 2, {1, 1, 1, 1}, 1.0f);
+    slot->unscaled = 1;
+    slot->direction = Float4{1, 0, 0, 0};
+    LinkLightToSets(env_, slot, 1);
+    Evaluate(0);
+    Float4 unmarked = Out(0).ambient;
+    env_->markedSets = 1;  // marked, but 100 away
+    Evaluate(0);
+    EXPECT_EQ(F(Out(0).ambient.x), F(unmarked.x));
+    StoreFloat(view_.Address() + 1712, 0.0f);  // now at the reference
+    Evaluate(0);
+    EXPECT_NE(F(Out(0).ambient.x), F(unmarked.x));
+}
+
+TEST_F(LightSetsTest, ZeroLengthDirectionsLeaveNoNaN) {
+    GuestPtr<LightRecord> l = Coloured(2, 2, {NAN, 1, 1, 1}, 1.0f);
+    l->direction = Float4{0, 0, 0, 0};
+    LinkLightToSets(env_, l, 1);
+    for (int k = 0; k < 3; ++k) Evaluate(0);
+    const float* block = nullptr;
+    (void)block;
+    for (uint32_t off = 0; off < 192; off += 4) EXPECT_FALSE(std::isnan(LoadFloat(env_.Address() + 2304 + off))) << off;
+}
+
+}  // namespace
+}  // namespace game::framework::light_testing

@@ -300,13 +300,14 @@ TEST_F(LightSetsTest, TheRimTermNeedsAMarkedSetNearTheCamera) {
     EXPECT_NE(F(Out(0).ambient.x), F(unmarked.x));
 }
 
-TEST_F(LightSetsTest, ZeroLengthDirectionsLeaveNoNaN) {
+TEST_F(LightSetsTest, ZeroLengthDirectionsAndNaNColoursLeaveNoNaN) {
     GuestPtr<LightRecord> l = Coloured(2, 2, {NAN, 1, 1, 1}, 1.0f);
     l->direction = Float4{0, 0, 0, 0};
     LinkLightToSets(env_, l, 1);
+    LinkLightToSets(env_, Coloured(2, 5, {NAN, 0.5f, NAN, 1}), 1);
     for (int k = 0; k < 3; ++k) Evaluate(0);
-    const float* block = nullptr;
-    (void)block;
+    EXPECT_EQ(F(Out(0).tint.x), 0.197f);  // the colour fallback
+    EXPECT_EQ(F(Out(0).tint.y), 0.5f);
     for (uint32_t off = 0; off < 192; off += 4) EXPECT_FALSE(std::isnan(LoadFloat(env_.Address() + 2304 + off))) << off;
 }
 

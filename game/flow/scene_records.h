@@ -284,7 +284,7 @@ inline constexpr GuestAddress kMatchStartPopupAddress = 0x8252EF80;
 // SceneParentTask: the task under which scene-bound tasks are spawned, 0 for
 // none. Its place in the image is not known: it is the first word of the
 // scene flow's data page.
-inline constexpr GuestAddress kSceneFlowDataPage = 0x1BFD0000;
+inline constexpr GuestAddress kSceneFlowDataPage = 0x1BFA0000;
 inline constexpr GuestAddress kSceneParentTaskAddress = kSceneFlowDataPage;
 inline GuestPtr<framework::TaskNode> SceneParentTask() {
     return GuestPtr<framework::TaskNode>(Load32(kSceneParentTaskAddress));

@@ -3,7 +3,6 @@
 
 namespace game::effects {
 
-GUEST_PENDING_AT(0x82119468, InitEffectGlobalsA, ());
 GUEST_PENDING_AT(0x82121C98, CheckGameStateForEffects, ());
 GUEST_PENDING_AT(0x82121F70, InitEffectGlobalsB, ());
 GUEST_PENDING_AT(0x821A4060, InitObjectTable, ());

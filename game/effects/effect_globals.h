@@ -7,7 +7,8 @@
 
 namespace game::effects {
 
-void InitEffectGlobalsA();  // guest 0x82119468
+// The routine at 0x82119468 (InitEffectGlobalsA) is SetUpEffectDrawLayers
+// (effect_draw_layers.h).
 void InitEffectGlobalsB();  // guest 0x82121F70
 // Non-zero when the game state asks for the effects' variant.
 uint32_t CheckGameStateForEffects();  // guest 0x82121C98

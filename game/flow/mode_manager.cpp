@@ -1,4 +1,5 @@
 // The game-flow root and the mode manager's update; the input gate query.
+#include "game/effects/effect_draw_layers.h"
 #include "game/effects/effect_globals.h"
 #include "game/fight/fighter_records.h"
 #include "game/fight/match_support.h"
@@ -96,7 +97,7 @@ void StartGameFlow(GuestPtr<TaskNode> node) {
     (void)node;
     ModeControl& control = *GetModeControl();
     GameState& game = *GetGameState();
-    effects::InitEffectGlobalsA();
+    effects::SetUpEffectDrawLayers();
     control.defaultModeRuns = 0;
     InitModeMemory();
 

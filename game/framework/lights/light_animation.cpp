@@ -15,8 +15,6 @@ namespace game::framework {
 
 namespace {
 
-float FracTurn(float x) { return x - std::trunc(x); }
-
 LightAnimationWork& Work(GuestPtr<TaskNode> task) {
     return *GuestPtr<LightAnimationWork>(task.Address() + kTaskWorkOffset);
 }
@@ -157,8 +155,8 @@ void AnimateFlickerLight(GuestPtr<TaskNode> task) {
     l.position = l.basePosition;
     const LightImageData& k = g_lightImageData;
     Wobble wobble = Flicker(w, l, light.Address(), k.flickerRates, k.flickerPitch, k.flickerYaw);
-    l.currentPitch = FracTurn(l.pitch + wobble.pitch);
-    l.currentYaw = FracTurn(l.yaw + wobble.yaw);
+    l.currentPitch = FractionalTurn(l.pitch + wobble.pitch);
+    l.currentYaw = FractionalTurn(l.yaw + wobble.yaw);
 }
 GUEST_ROUTINE(AnimateFlickerLight);
 
@@ -173,11 +171,11 @@ void AnimateCameraRelativeLight(GuestPtr<TaskNode> task) {
     Wobble wobble = Flicker(w, l, light.Address(), k.cameraRates, k.cameraPitch, k.cameraYaw);
     float basePitch = l.pitch;
     float baseYaw = l.yaw;
-    l.pitch = FracTurn(basePitch + wobble.pitch);
-    l.yaw = FracTurn(baseYaw + wobble.yaw);
+    l.pitch = FractionalTurn(basePitch + wobble.pitch);
+    l.yaw = FractionalTurn(baseYaw + wobble.yaw);
     StepCameraRelativeLight(light);
-    l.pitch = FracTurn(basePitch);
-    l.yaw = FracTurn(baseYaw);
+    l.pitch = FractionalTurn(basePitch);
+    l.yaw = FractionalTurn(baseYaw);
 }
 GUEST_ROUTINE(AnimateCameraRelativeLight);
 

@@ -19,8 +19,6 @@ uint32_t SelectorSets(uint32_t selector) {
 
 uint32_t LowestBit(uint32_t mask) { return static_cast<uint32_t>(__builtin_ctz(mask)); }
 
-float FracTurn(float x) { return x - std::trunc(x); }
-
 }  // namespace
 
 void PlaceLightEnvironment() {
@@ -73,8 +71,8 @@ void SetupPairedLight(GuestPtr<LightRecord> light, GuestPtr<LightRecord> partner
     l.keyLevel = static_cast<uint8_t>(255 - level);
     l.directionMode = 0;
     l.typeWord60 = partner.Address();
-    l.pitch = FracTurn(pitch);
-    l.yaw = FracTurn(yaw);
+    l.pitch = FractionalTurn(pitch);
+    l.yaw = FractionalTurn(yaw);
     if (l.type < 4) l.keyLow = 0x80;
     l.flags |= kLightEnabled;
 }

@@ -261,6 +261,10 @@ inline GuestPtr<LightEnvironment> LightEnvironmentPointer() {
 inline GuestPtr<LightEnvironment> DrawLightEnvironmentPointer() {
     return GuestPtr<LightEnvironment>(Load32(kDrawLightEnvironmentPointerAddress));
 }
+// An angle's fractional part: x minus x truncated toward zero (-0.25 stays,
+// 1.75 becomes 0.75).
+inline float FractionalTurn(float x) { return x - __builtin_truncf(x); }
+
 inline uint8_t LightTypeClass(uint32_t type) {
     return static_cast<uint8_t>(Load16(kLightTypeClassTableAddress + 2 * type));
 }

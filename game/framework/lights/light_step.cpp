@@ -14,8 +14,6 @@ namespace game::framework {
 
 namespace {
 
-float FracTurn(float x) { return x - std::trunc(x); }
-
 GuestAddress Field(GuestPtr<LightRecord> light, size_t offset) {
     return light.Address() + static_cast<uint32_t>(offset);
 }
@@ -40,8 +38,8 @@ void StepCameraRelativeLight(GuestPtr<LightRecord> light) {
     if (followPitch != 0) pitch = pitch + cx;
     float yaw = l.yaw;
     if (followYaw != 0) yaw = yaw + (kQuarterTurn - cy);
-    l.currentPitch = FracTurn(pitch);
-    l.currentYaw = FracTurn(yaw);
+    l.currentPitch = FractionalTurn(pitch);
+    l.currentYaw = FractionalTurn(yaw);
     l.hold = 1;
 }
 GUEST_ROUTINE(StepCameraRelativeLight);
@@ -70,13 +68,13 @@ void StepViewDependentLight(GuestPtr<LightRecord> light) {
         float o = k.yawOffsetFactor * c;
         l.typeFloat68 = o;
         l.intensityScale = -__builtin_fmaf(c, k.scaleFactor, -1.0f);
-        l.currentPitch = FracTurn(l.pitch);
-        l.currentYaw = FracTurn(l.yaw + o);
+        l.currentPitch = FractionalTurn(l.pitch);
+        l.currentYaw = FractionalTurn(l.yaw + o);
     } else {
         l.typeFloat68 = 0.0f;
         l.intensityScale = 1.0f;
-        l.currentPitch = FracTurn(l.pitch);
-        l.currentYaw = FracTurn(l.yaw);
+        l.currentPitch = FractionalTurn(l.pitch);
+        l.currentYaw = FractionalTurn(l.yaw);
     }
     float g = (1.0f - c) * static_cast<float>(l.typeFloat64) * 0.5f;
     AddToLightSetGlare(DrawLightEnvironmentPointer(), kLightSetMaskForm | l.sets, g);
@@ -89,9 +87,9 @@ void StepPartnerLight(GuestPtr<LightRecord> light) {
     if (!partner) return;
     const LightRecord& p = *partner;
     l.hold = 1;
-    l.yaw = FracTurn(p.yaw);
-    l.currentYaw = FracTurn(p.yaw - p.typeFloat68);
-    float pitch = FracTurn(p.currentPitch);
+    l.yaw = FractionalTurn(p.yaw);
+    l.currentYaw = FractionalTurn(p.yaw - p.typeFloat68);
+    float pitch = FractionalTurn(p.currentPitch);
     l.pitch = pitch;
     l.currentPitch = pitch;
     l.intensityScale = static_cast<float>(p.intensityScale);

@@ -8,6 +8,7 @@
 #include "game/fight/fighter_records.h"
 #include "game/flow/mode_control.h"
 #include "game/framework/fade.h"
+#include "game/framework/lights/light_records.h"
 #include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/platform/file_read_data.h"
@@ -54,6 +55,9 @@ protected:
         // The renderer's screen-effect record, which the fade and the flow colour.
         effect_ = Alloc(0x100);
         Store32(framework::kScreenEffectPointerAddress, effect_);
+        // The light environment the flow's start sets the effects' lights up in.
+        framework::PlaceLightEnvironment();
+        framework::InitLightEnvironment(framework::LightEnvironmentPointer());
         flow_ = fight::StartTopLevelFlowTask();
     }
     ~ModeManagerTest() override { g_log = nullptr; }

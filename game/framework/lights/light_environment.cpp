@@ -29,7 +29,9 @@ void PlaceLightEnvironment() {
     descriptor->update = GUEST_ADDRESS_OF(LightAnimationUpdate);
     descriptor->end = GUEST_ADDRESS_OF(LightAnimationEnd);
     descriptor->hook = 0;
-    std::memcpy(HostPtr(kLightAnimationNameAddress), "LightAnm", 9);
+    // The task name is not kept by the task system; its text is image data
+    // no description gives, so the name stays empty.
+    Store8(kLightAnimationNameAddress, 0);
 }
 
 uint32_t MaskToBitIndex(uint32_t selector) {

@@ -40,7 +40,7 @@ ParLayout LayoutOf(uint32_t version, uint32_t count, bool hasExtra) {
 }  // namespace
 
 uint32_t IsBigEndianHost() { return 1; }
-GUEST_ROUTINE(IsBigEndianHost);
+GUEST_ROUTINE_AT(0x822C9130, IsBigEndianHost);
 
 uint32_t ValidateParHeader(GuestAddress file, uint32_t size) {
     // The console read the header without a size; a null file or one shorter than the header is refused here.

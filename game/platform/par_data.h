@@ -45,7 +45,8 @@ static_assert(sizeof(ResourceTable) == 0x24);
 inline constexpr GuestAddress kResourceTableClass = 0x8200D1D8;
 inline constexpr uint32_t kParHeaderSize = 16;
 
-// 1 on the big-endian guest.
+// 1 on the big-endian guest: the byte-order mark that converted data files
+// carry (guest 0x822C9130; also called GetHostByteOrderMark).
 uint32_t IsBigEndianHost();
 // 1 when the `size` bytes at `file` start with an acceptable header (the
 // letters PAR, a version of 3 or less, reserved bytes 0); the file is not

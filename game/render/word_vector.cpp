@@ -44,4 +44,16 @@ void VectorPushBackWord(GuestPtr<WordVector> vector, GuestAddress value) {
 }
 GUEST_ROUTINE_AT(0x822AD9C0, VectorPushBackWord);
 
+GuestAddress VectorEraseRange(GuestAddress result, GuestPtr<WordVector> vector, GuestAddress first, GuestAddress last) {
+    if (first != last) {
+        GuestAddress end = vector->end;
+        uint32_t tail = end - last;
+        if (tail != 0) std::memmove(HostPtr(first), HostPtr(last), tail);
+        vector->end = first + tail;
+    }
+    Store32(result, first);
+    return result;
+}
+GUEST_ROUTINE_AT(0x822BA200, VectorEraseRange);
+
 }  // namespace game::render

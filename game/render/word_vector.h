@@ -21,5 +21,10 @@ void VectorReserveWords(GuestPtr<WordVector> vector, uint32_t count);
 // Appends the word at `value`, growing the array when it is full; a value
 // inside the array itself is read before the array moves (guest 0x822AD9C0).
 void VectorPushBackWord(GuestPtr<WordVector> vector, GuestAddress value);
+// Removes the words [first, last), moving the tail down, and sets the new
+// end; stores `first` (now the position after the removed range) to the word
+// at `result` and returns `result` (guest 0x822BA200). A record embedding a
+// vector keeps a fourth word after the three, which this leaves alone.
+GuestAddress VectorEraseRange(GuestAddress result, GuestPtr<WordVector> vector, GuestAddress first, GuestAddress last);
 
 }  // namespace game::render

@@ -1,0 +1,640 @@
+#include "game/render/model/model_data.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "game/platform/par_data.h"
+#include "zuk/log.h"
+
+namespace game::render {
+
+namespace {
+
+// The preparation is written once, over an accessor: GuestAccess converts the
+// block in guest memory, CheckedAccess rehearses the same steps on a host copy
+// and notes the first access outside the block. Both compute addresses in the
+// same 32-bit arithmetic, so a rehearsal that stays inside the copy proves the
+// real run stays inside the block.
+struct GuestAccess {
+    static constexpr bool ok() { return true; }
+    static constexpr bool Limit(uint32_t) { return true; }
+    static constexpr void Within(GuestAddress, uint64_t) {}
+    static uint8_t Byte(GuestAddress a) { return Load8(a); }
+    static uint32_t Word(GuestAddress a) { return Load32(a); }
+    static void SetByte(GuestAddress a, uint8_t v) { Store8(a, v); }
+    // The platform's in-place swaps, done here inline: a model holds hundreds
+    // of thousands of words and each is reversed exactly as they reverse it.
+    static void Reverse(GuestAddress a, uint32_t width, uint32_t count) {
+        uint8_t* p = HostPtr(a);
+        for (uint32_t i = 0; i < count; ++i, p += width) std::reverse(p, p + width);
+    }
+    static void Swap16(GuestAddress a) { Reverse(a, 2, 1); }
+    static void Swap32(GuestAddress a) {
+        uint8_t* p = HostPtr(a);
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        v = __builtin_bswap32(v);
+        std::memcpy(p, &v, 4);
+    }
+    static void Swap64(GuestAddress a) { Reverse(a, 8, 1); }
+    static void Swap2Words(GuestAddress a) { Reverse(a, 4, 2); }
+    static void Swap3Words(GuestAddress a) { Reverse(a, 4, 3); }
+    static void Swap4Words(GuestAddress a) { Reverse(a, 4, 4); }
+    static void Swap16Words(GuestAddress a) { Reverse(a, 4, 16); }
+};
+
+class CheckedAccess {
+public:
+    CheckedAccess(GuestAddress block, uint32_t size) : block_(block), copy_(HostPtr(block), HostPtr(block) + size) {}
+
+    bool ok() const { return good_; }
+    // A loop may step at most as many times as the block has bytes.
+    bool Limit(uint32_t count) {
+        if (count > copy_.size()) good_ = false;
+        return good_;
+    }
+    // A span the preparation does not touch itself but the loaders will read.
+    void Within(GuestAddress a, uint64_t length) { At(a, length); }
+    uint8_t Byte(GuestAddress a) {
+        uint8_t* p = At(a, 1);
+        return p ? *p : 0;
+    }
+    uint32_t Word(GuestAddress a) {
+        uint8_t* p = At(a, 4);
+        return p ? (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3] : 0;
+    }
+    void SetByte(GuestAddress a, uint8_t v) {
+        if (uint8_t* p = At(a, 1)) *p = v;
+    }
+    void Swap16(GuestAddress a) { Reverse(a, 2, 1); }
+    void Swap32(GuestAddress a) { Reverse(a, 4, 1); }
+    void Swap64(GuestAddress a) { Reverse(a, 8, 1); }
+    void Swap2Words(GuestAddress a) { Reverse(a, 4, 2); }
+    void Swap3Words(GuestAddress a) { Reverse(a, 4, 3); }
+    void Swap4Words(GuestAddress a) { Reverse(a, 4, 4); }
+    void Swap16Words(GuestAddress a) { Reverse(a, 4, 16); }
+
+private:
+    uint8_t* At(GuestAddress a, uint64_t width) {
+        uint32_t offset = a - block_;
+        if (!good_ || offset > copy_.size() || width > copy_.size() - offset) {
+            good_ = false;
+            return nullptr;
+        }
+        return copy_.data() + offset;
+    }
+    void Reverse(GuestAddress a, uint32_t width, uint32_t count) {
+        uint8_t* p = At(a, width * count);
+        if (!p) return;
+        for (uint32_t i = 0; i < count; ++i, p += width)
+            for (uint32_t lo = 0, hi = width - 1; lo < hi; ++lo, --hi) std::swap(p[lo], p[hi]);
+    }
+
+    GuestAddress block_;
+    std::vector<uint8_t> copy_;
+    bool good_ = true;
+};
+
+uint8_t HostMark() { return static_cast<uint8_t>(platform::IsBigEndianHost()); }
+
+template <class A>
+bool Differs(A& a, GuestAddress header) {
+    return (a.Byte(header + 3) != 0 ? 1 : 0) != HostMark();
+}
+
+template <class A>
+bool Gate(A& a, GuestAddress header, int8_t x, int8_t y, int8_t z) {
+    const int8_t key[3] = {x, y, z};
+    for (int i = 0; i < 3; ++i) {
+        int8_t have = static_cast<int8_t>(a.Byte(header + 4 + i));
+        if (have != key[i]) return have > key[i];
+    }
+    return true;
+}
+
+template <class A>
+void Words(A& a, GuestAddress at, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) a.Swap32(at + 4 * i);
+}
+
+struct SectionView {
+    GuestAddress section = 0;
+    GuestAddress tableA = 0;
+    GuestAddress tableB = 0;
+    GuestAddress data = 0;
+};
+
+// Tag and version check, header and tables converted when `convert`; the
+// next position, or 0.
+template <class A>
+GuestAddress WalkSection(A& a, GuestAddress position, SectionView& view, const char* tag, int8_t minimumMajor,
+                         bool convert, uint32_t alignment) {
+    view.section = position;
+    for (int i = 0; i < 3; ++i)
+        if (a.Byte(position + i) != static_cast<uint8_t>(tag[i])) return 0;
+    if (static_cast<int8_t>(a.Byte(position + 4)) < minimumMajor) return 0;
+    const bool differs = convert && Differs(a, position);
+    if (differs) {
+        a.Swap32(position + 8);
+        a.Swap32(position + 16);
+        a.Swap32(position + 12);
+    }
+    const uint32_t count = a.Word(position + 16);
+    const uint32_t mask = alignment == 0 ? ~0u : 0u - alignment;
+    const uint32_t round = alignment == 0 ? 0 : alignment - 1;
+    view.tableA = position + ((a.Word(position + 8) + round) & mask);
+    view.tableB = view.tableA + ((4 * count + round) & mask);
+    view.data = view.tableB + ((4 * count + round) & mask);
+    a.Within(view.tableA, static_cast<int32_t>(count) > 0 ? 8 * uint64_t{count} : 0);
+    a.Within(view.data, a.Word(position + 12));
+    if (differs && static_cast<int32_t>(count) > 0 && a.Limit(count)) {
+        for (uint32_t i = 0; a.ok() && i < count; ++i) a.Swap32(view.tableA + 4 * i);
+        for (uint32_t i = 0; a.ok() && i < count; ++i) a.Swap32(view.tableB + 4 * i);
+    }
+    return view.data + a.Word(position + 12);
+}
+
+template <class A>
+void ConvertHead(A& a, GuestAddress record) {
+    a.Swap32(record + 0);
+    a.Swap32(record + 4);
+    a.Swap32(record + 8);
+}
+
+template <class A>
+void Ptr(A& a, GuestAddress section, GuestAddress record) {
+    ConvertHead(a, record);
+    Words(a, record + 44, 4);  // +44 .. +56
+    for (uint32_t g = 0; g < 9; ++g) a.Swap4Words(record + 60 + 16 * g);
+    a.Swap16Words(record + 204);
+    a.Swap32(record + 268);
+    a.Swap32(record + 272);
+    if (Gate(a, section, 2, 0, 2)) a.Swap32(record + 276);
+    if (Gate(a, section, 2, 0, 3)) a.Swap32(record + 280);
+}
+
+template <class A>
+void PmeHead(A& a, GuestAddress section, GuestAddress record) {
+    ConvertHead(a, record);
+    Words(a, record + 44, 25);  // +44 .. +140
+    a.Swap4Words(record + 160);
+    a.Swap4Words(record + 144);
+    Words(a, record + 176, 3);
+    if (Gate(a, section, 3, 0, 1)) a.Swap32(record + 188);
+    if (Gate(a, section, 3, 0, 4)) a.Swap32(record + 192);
+    if (Gate(a, section, 3, 0, 5)) a.Swap32(record + 196);
+    if (Gate(a, section, 3, 0, 6)) a.Swap32(record + 200);
+    if (Gate(a, section, 3, 1, 0)) Words(a, record + 204, 2);
+    if (Gate(a, section, 3, 1, 1)) a.Swap32(record + 212);
+    if (Gate(a, section, 3, 1, 2)) {
+        a.Swap32(record + 216);
+        a.Swap3Words(record + 220);
+        a.Swap3Words(record + 232);
+    }
+    if (Gate(a, section, 3, 1, 3)) Words(a, record + 244, 2);
+    if (Gate(a, section, 3, 1, 7)) a.Swap32(record + 252);
+    if (Gate(a, section, 3, 1, 8)) Words(a, record + 256, 4);
+}
+
+// The weights block of a compact element: 2, 4, 6 or 8 halfwords.
+uint32_t WeightHalves(uint32_t flags) {
+    if (flags & 0x800) return 2;
+    if (flags & 0x1000) return 4;
+    if (flags & 0x2000) return 6;
+    if (flags & 0x4000) return 8;
+    return 0;
+}
+
+template <class A>
+GuestAddress Halves(A& a, GuestAddress at, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) a.Swap16(at + 2 * i);
+    return at + 2 * count;
+}
+
+template <class A>
+void CompactVertices(A& a, GuestAddress section, uint32_t flags, uint32_t count, GuestAddress at) {
+    const uint32_t weights = WeightHalves(flags);
+    if (Gate(a, section, 3, 1, 5)) {
+        uint32_t factor = 1;
+        for (uint32_t bit = 0; bit < 7; ++bit)
+            if (flags & (0x10000u << bit)) {
+                factor = bit + 2;
+                break;
+            }
+        const uint32_t elements = factor * count;
+        if (!a.Limit(elements)) return;
+        for (uint32_t i = 0; a.ok() && i < elements; ++i) {
+            at = Halves(a, at, weights);
+            if (flags & 0x4) at += 2;
+            if (flags & 0x40) at = Halves(a, at, 1);
+            if (flags & 0x2) at = Halves(a, at, 3);
+            if (flags & 0x1) at = Halves(a, at, 3);
+        }
+        return;
+    }
+    if (!a.Limit(count)) return;
+    for (uint32_t i = 0; a.ok() && i < count; ++i) {
+        at = Halves(a, at, weights);
+        if (flags & 0x4) at = Halves(a, at, 2);
+        if (flags & 0x40) {
+            a.Swap32(at);
+            at += 4;
+        }
+        if (flags & 0x2) at = Halves(a, at, 3) + 2;
+        if (flags & 0x1) {
+            a.Swap3Words(at);
+            at += 12;
+        }
+    }
+}
+
+uint32_t PlanarLength(uint32_t count, uint32_t entryBytes) { return (count * entryBytes + 31) & ~31u; }
+
+template <class A>
+void PlanarVertices(A& a, uint32_t flags, uint32_t count, GuestAddress start) {
+    if (!a.Limit(count)) return;
+    for (uint32_t i = 0; a.ok() && i < count; ++i) {
+        GuestAddress array = start;
+        if (flags & 0x1) {
+            a.Swap3Words(array + 12 * i);
+            array += PlanarLength(count, 12);
+        }
+        if (flags & 0x2) {
+            Halves(a, array + 8 * i, 4);
+            array += PlanarLength(count, 8);
+        }
+        if (flags & 0x4) {
+            Halves(a, array + 4 * i, 2);
+            array += PlanarLength(count, 4);
+            if (flags & 0x8) {
+                Halves(a, array + 4 * i, 2);
+                array += PlanarLength(count, 4);
+                if (flags & 0x10) {
+                    Halves(a, array + 4 * i, 2);
+                    array += PlanarLength(count, 4);
+                    if (flags & 0x20) {
+                        Halves(a, array + 4 * i, 2);
+                        array += PlanarLength(count, 4);
+                    }
+                }
+            }
+        }
+        if (flags & 0x40) {
+            a.Swap32(array + 4 * i);
+            array += PlanarLength(count, 4);
+        }
+        if (flags & 0x80) Halves(a, array + 8 * i, 4);
+    }
+}
+
+template <class A>
+void DescribedVertices(A& a, GuestAddress section, GuestAddress record, uint32_t flags, uint32_t count,
+                       GuestAddress at) {
+    uint32_t codes[10] = {7, 2, 7, 7, 7, 7, 7, 7, 1, 2};
+    static constexpr uint32_t kValues[10] = {4, 4, 2, 2, 2, 2, 4, 4, 4, 4};
+    if (Gate(a, section, 3, 1, 9)) {
+        for (uint32_t j = 0; j < 10; ++j) codes[j] = a.Word(record + 272 + 4 * j);
+    } else if (!Gate(a, section, 3, 0, 2)) {
+        codes[1] = codes[8] = codes[9] = 7;
+    }
+    if (!a.Limit(count)) return;
+    for (uint32_t i = 0; a.ok() && i < count; ++i) {
+        for (uint32_t j = 0; j < 10; ++j) {
+            if (!(flags & (1u << j))) continue;
+            const uint32_t n = kValues[j];
+            switch (codes[j]) {
+                case 0:
+                case 1:
+                    at += n;
+                    break;
+                case 2:
+                case 3:
+                case 6:
+                    at = Halves(a, at, n);
+                    break;
+                case 4:
+                case 5:
+                case 7:
+                    Words(a, at, n);
+                    at += 4 * n;
+                    break;
+                case 8:
+                    for (uint32_t k = 0; k < n; ++k) a.Swap64(at + 8 * k);
+                    at += 8 * n;
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+}
+
+template <class A>
+void PmeData(A& a, GuestAddress section, GuestAddress record) {
+    const uint32_t flags = a.Word(record + 64);
+    const uint32_t count = a.Word(record + 68);
+    const GuestAddress base = record + a.Word(record + 4);
+    const GuestAddress vertices = base + a.Word(record + 72);
+    if (flags & 0x400) CompactVertices(a, section, flags, count, vertices);
+    else if (flags & 0x8000) PlanarVertices(a, flags, count, vertices);
+    else DescribedVertices(a, section, record, flags, count, vertices);
+
+    const GuestAddress indices = base + a.Word(record + 84);
+    const uint32_t indexCount = a.Word(record + 80);
+    const bool sized = Gate(a, section, 3, 0, 5);
+    const uint32_t format = sized ? a.Word(record + 196) : 0;
+    if (format <= 1 && a.Limit(indexCount)) {
+        for (uint32_t i = 0; a.ok() && i < indexCount; ++i) {
+            if (format == 0) a.Swap16(indices + 2 * i);
+            else a.Swap32(indices + 4 * i);
+        }
+    }
+
+    const uint32_t groups = a.Word(record + 92);
+    if (groups != 0 && a.Limit(groups)) {
+        const uint32_t stride = a.Word(record + 100) / groups;
+        GuestAddress group = base + a.Word(record + 96);
+        for (uint32_t i = 0; a.ok() && i < groups; ++i, group += stride) {
+            a.Swap4Words(group);
+            if (sized) Words(a, group + 16, 2);
+        }
+    }
+
+    const uint32_t bones = a.Word(record + 104);
+    if (a.Limit(bones)) Words(a, base + a.Word(record + 108), bones);
+    const uint32_t bindings = a.Word(record + 176);
+    if (a.Limit(bindings)) Words(a, base + a.Word(record + 180), bindings);
+}
+
+template <class A>
+void Pme(A& a, GuestAddress section, GuestAddress record) {
+    PmeHead(a, section, record);
+    if (Gate(a, section, 3, 1, 9)) Words(a, record + 272, 10);
+    PmeData(a, section, record);
+}
+
+// An entry array of `count` (word at +countAt) entries from the record's data
+// block + word at +offsetAt, stepping word at +sizeAt / count; only a count
+// above 0 is walked.
+template <class A, class Entry>
+void EntryArray(A& a, GuestAddress record, uint32_t countAt, uint32_t offsetAt, uint32_t sizeAt, Entry entry) {
+    const int32_t count = static_cast<int32_t>(a.Word(record + countAt));
+    if (count <= 0 || !a.Limit(static_cast<uint32_t>(count))) return;
+    const int32_t stride = static_cast<int32_t>(a.Word(record + sizeAt)) / count;
+    GuestAddress at = record + a.Word(record + 4) + a.Word(record + offsetAt);
+    for (int32_t i = 0; a.ok() && i < count; ++i, at += static_cast<uint32_t>(stride)) entry(at);
+}
+
+template <class A>
+void Pma(A& a, GuestAddress section, GuestAddress record) {
+    ConvertHead(a, record);
+    Words(a, record + 44, 2);
+    Words(a, record + 52, 16);
+    for (uint32_t g = 0; g < 4; ++g) a.Swap4Words(record + 116 + 16 * g);
+    Words(a, record + 180, 10);
+    if (Gate(a, section, 2, 0, 3)) a.Swap32(record + 220);
+    if (Gate(a, section, 2, 0, 5)) {
+        a.Swap4Words(record + 224);
+        a.Swap4Words(record + 240);
+    } else if (Gate(a, section, 2, 0, 4)) {
+        a.Swap4Words(record + 224);
+        a.Swap32(record + 240);
+    }
+    if (Gate(a, section, 2, 0, 6)) a.Swap32(record + 256);
+    if (Gate(a, section, 2, 0, 8)) {
+        Words(a, record + 260, 3);
+        EntryArray(a, record, 260, 264, 268, [&](GuestAddress e) { a.Swap32(e); });
+    }
+    if (Gate(a, section, 2, 0, 9)) {
+        Words(a, record + 272, 4);
+        a.Swap4Words(record + 288);
+    }
+}
+
+template <class A>
+void Pte(A& a, GuestAddress section, GuestAddress record) {
+    ConvertHead(a, record);
+    a.Swap32(record + 304);
+    a.Swap32(record + 308);
+    a.Swap2Words(record + 312);
+    a.Swap2Words(record + 320);
+    Words(a, record + 328, 7);
+    if (Gate(a, section, 2, 0, 1)) a.Swap32(record + 356);
+    if (Gate(a, section, 3, 0, 1)) a.Swap32(record + 360);
+    if (Gate(a, section, 3, 0, 2)) a.Swap32(record + 364);
+}
+
+template <class A>
+void Pbl(A& a, GuestAddress, GuestAddress record) {
+    ConvertHead(a, record);
+    Words(a, record + 44, 4);
+    EntryArray(a, record, 48, 52, 56, [&](GuestAddress e) { Words(a, e + 32, 2); });
+}
+
+template <class A>
+void Plo(A& a, GuestAddress, GuestAddress record) {
+    ConvertHead(a, record);
+    Words(a, record + 44, 4);
+    EntryArray(a, record, 48, 52, 56, [&](GuestAddress e) { Words(a, e, 2); });
+}
+
+template <class A>
+void Pmu(A& a, GuestAddress, GuestAddress record) {
+    ConvertHead(a, record);
+    a.Swap32(record + 44);
+    Words(a, record + 48, 20);
+}
+
+template <class A>
+void Pco(A& a, GuestAddress section, GuestAddress record) {
+    ConvertHead(a, record);
+    Words(a, record + 44, 2);
+    a.Swap4Words(record + 52);
+    a.Swap32(record + 68);
+    if (Gate(a, section, 2, 1, 0)) a.Swap32(record + 72);
+}
+
+// `count` (word at +countAt) entries of `stride` bytes from the record's data
+// block + word at +offsetAt; a count of 0 or less is none.
+template <class A, class Entry>
+void FixedArray(A& a, GuestAddress record, uint32_t countAt, uint32_t offsetAt, uint32_t stride, Entry entry) {
+    const int32_t count = static_cast<int32_t>(a.Word(record + countAt));
+    if (count <= 0 || !a.Limit(static_cast<uint32_t>(count))) return;
+    GuestAddress at = record + a.Word(record + 4) + a.Word(record + offsetAt);
+    for (int32_t i = 0; a.ok() && i < count; ++i, at += stride) entry(at);
+}
+
+template <class A>
+void Pcm(A& a, GuestAddress section, GuestAddress record) {
+    ConvertHead(a, record);
+    Words(a, record + 44, 6);  // +44 .. +64
+    FixedArray(a, record, 44, 48, 12, [&](GuestAddress e) { a.Swap3Words(e); });
+    const bool formGate = Gate(a, section, 0, 0, 2);
+    if (formGate) a.Swap32(record + 100);
+    if (formGate && a.Word(record + 100) != 0) {
+        FixedArray(a, record, 56, 60, 32, [&](GuestAddress e) {
+            a.Swap3Words(e);
+            Words(a, e + 12, 4);
+        });
+    } else {
+        FixedArray(a, record, 56, 60, 24, [&](GuestAddress e) {
+            a.Swap3Words(e);
+            a.Swap32(e + 12);
+            Halves(a, e + 16, 3);
+        });
+    }
+    if (Gate(a, section, 0, 0, 1)) {
+        a.Swap4Words(record + 68);
+        a.Swap4Words(record + 84);
+    }
+}
+
+template <class A>
+void Pbt(A& a, GuestAddress, GuestAddress record) {
+    ConvertHead(a, record);
+    Words(a, record + 44, 9);  // +44 .. +76
+    FixedArray(a, record, 44, 48, 4, [&](GuestAddress e) { a.Swap32(e); });
+    FixedArray(a, record, 56, 60, 36, [&](GuestAddress e) { a.Swap32(e + 32); });
+    FixedArray(a, record, 68, 72, 4, [&](GuestAddress e) { a.Swap32(e); });
+}
+
+template <class A>
+void Pik(A& a, GuestAddress, GuestAddress record) {
+    Words(a, record + 44, 3);
+    a.Swap4Words(record + 56);
+}
+
+template <class A>
+using RecordConversion = void (*)(A&, GuestAddress, GuestAddress);
+
+// Converts every record of a checked section when its mark differs, then
+// marks it.
+template <class A>
+void ConvertRecords(A& a, const SectionView& view, RecordConversion<A> convert) {
+    if (Differs(a, view.section)) {
+        // The count is read again after every record.
+        for (int32_t i = 0; a.ok() && i < static_cast<int32_t>(a.Word(view.section + 16)); ++i)
+            convert(a, view.section, view.data + a.Word(view.tableA + 4 * i));
+    }
+    a.SetByte(view.section + 3, HostMark());
+}
+
+template <class A>
+bool CheckAndConvert(A& a, GuestAddress& position, const char* tag, int8_t minimumMajor, RecordConversion<A> convert) {
+    SectionView view;
+    position = WalkSection(a, position, view, tag, minimumMajor, true, 0);
+    if (position == 0 || !a.ok()) return false;
+    ConvertRecords(a, view, convert);
+    return a.ok();
+}
+
+template <class A>
+uint32_t Prepare(A& a, GuestAddress block) {
+    if (a.Byte(block) != 'P' || a.Byte(block + 1) != 'M' || a.Byte(block + 2) != 'D') return 0;
+    if (static_cast<int8_t>(a.Byte(block + 4)) < 3) return 0;
+    if (Differs(a, block)) {
+        a.Swap32(block + 8);
+        a.SetByte(block + 3, HostMark());
+    }
+    GuestAddress position = block + a.Word(block + 8);
+    if (!CheckAndConvert(a, position, "PTR", 2, &Ptr<A>)) return 0;
+    if (!CheckAndConvert(a, position, "PME", 3, &Pme<A>)) return 0;
+    if (!CheckAndConvert(a, position, "PMA", 2, &Pma<A>)) return 0;
+    if (!CheckAndConvert(a, position, "PTE", 3, &Pte<A>)) return 0;
+    if (!CheckAndConvert(a, position, "PBL", 2, &Pbl<A>)) return 0;
+    if (!CheckAndConvert(a, position, "PLO", 2, &Plo<A>)) return 0;
+    if (!CheckAndConvert(a, position, "PMU", 2, &Pmu<A>)) return 0;
+    if (Gate(a, block, 2, 2, 0) && !CheckAndConvert(a, position, "PCO", 2, &Pco<A>)) return 0;
+    if (Gate(a, block, 3, 0, 7)) {
+        if (!CheckAndConvert(a, position, "PCM", 0, &Pcm<A>)) return 0;
+    } else if (Gate(a, block, 3, 0, 4)) {
+        SectionView view;
+        position = WalkSection(a, position, view, "PBT", 0, true, 0);
+        if (position == 0 || !a.ok()) return 0;
+        // Its records are never used and stay as written. The console left the
+        // mark too, so every further preparation converted the header and
+        // tables again; the mark is set here so that they are converted once.
+        a.SetByte(view.section + 3, HostMark());
+    }
+    if (Gate(a, block, 3, 0, 12) && !CheckAndConvert(a, position, "PBT", 0, &Pbt<A>)) return 0;
+    if (!Gate(a, block, 3, 3, 0)) return a.ok() ? 1 : 0;
+    if (!CheckAndConvert(a, position, "PIK", 0, &Pik<A>)) return 0;
+    return 1;
+}
+
+GuestAccess g_guest;
+
+}  // namespace
+
+uint32_t CompareThreeByteKey(GuestAddress header, int32_t a, int32_t b, int32_t c) {
+    return Gate(g_guest, header, static_cast<int8_t>(a), static_cast<int8_t>(b), static_cast<int8_t>(c)) ? 1 : 0;
+}
+GUEST_ROUTINE_AT(0x822B8668, CompareThreeByteKey);
+
+namespace {
+
+GuestAddress StoreView(GuestAddress next, const SectionView& view, GuestAddress outSection, GuestAddress outTableA,
+                       GuestAddress outTableB, GuestAddress outData) {
+    Store32(outSection, view.section);
+    if (next == 0) return 0;
+    Store32(outTableA, view.tableA);
+    Store32(outTableB, view.tableB);
+    Store32(outData, view.data);
+    return next;
+}
+
+std::string_view TagAt(GuestAddress tag) { return {reinterpret_cast<const char*>(HostPtr(tag)), 3}; }
+
+}  // namespace
+
+GuestAddress CheckModelSection(GuestAddress position, GuestAddress outSection, GuestAddress outTableA,
+                               GuestAddress outTableB, GuestAddress outData, GuestAddress tag, int32_t minimumMajor) {
+    SectionView view;
+    GuestAddress next =
+        WalkSection(g_guest, position, view, TagAt(tag).data(), static_cast<int8_t>(minimumMajor), true, 0);
+    return StoreView(next, view, outSection, outTableA, outTableB, outData);
+}
+GUEST_ROUTINE_AT(0x822B86D0, CheckModelSection);
+
+GuestAddress FindModelSection(GuestAddress position, GuestAddress outSection, GuestAddress outTableA,
+                              GuestAddress outTableB, GuestAddress outData, GuestAddress tag, int32_t minimumMajor,
+                              uint32_t alignment) {
+    SectionView view;
+    GuestAddress next =
+        WalkSection(g_guest, position, view, TagAt(tag).data(), static_cast<int8_t>(minimumMajor), false, alignment);
+    return StoreView(next, view, outSection, outTableA, outTableB, outData);
+}
+GUEST_ROUTINE_AT(0x822B8838, FindModelSection);
+
+void ConvertPtrRecord(GuestAddress section, GuestAddress record) { Ptr(g_guest, section, record); }
+GUEST_ROUTINE_AT(0x822C2AB8, ConvertPtrRecord);
+
+void ConvertPmeRecordHead(GuestAddress section, GuestAddress record) { PmeHead(g_guest, section, record); }
+GUEST_ROUTINE_AT(0x822C2BA8, ConvertPmeRecordHead);
+
+void ConvertPmeRecordData(GuestAddress section, GuestAddress record) { PmeData(g_guest, section, record); }
+GUEST_ROUTINE_AT(0x822C2E80, ConvertPmeRecordData);
+
+uint32_t PrepareModelData(GuestAddress block) { return Prepare(g_guest, block); }
+GUEST_ROUTINE_AT(0x822C36A8, PrepareModelData);
+
+uint32_t ValidateModelData(GuestAddress block, uint32_t size) {
+    if (block == 0) return 0;
+    CheckedAccess rehearsal(block, size);
+    return Prepare(rehearsal, block) == 1 && rehearsal.ok() ? 1 : 0;
+}
+GUEST_ROUTINE(ValidateModelData);
+
+uint32_t PrepareModelDataChecked(GuestAddress block, uint32_t size) {
+    if (!ValidateModelData(block, size)) {
+        ZUK_LOG_WARN("io", "Model data at {:08X} ({} bytes) is not a model file that fits its size: refused", block,
+                     size);
+        return 0;
+    }
+    return PrepareModelData(block);
+}
+GUEST_ROUTINE(PrepareModelDataChecked);
+
+}  // namespace game::render

@@ -225,6 +225,155 @@ TEST_F(LightSetsTest, MainLightWrapsFreezesWhilePausedAndFollows) {
     EXPECT_FALSE(std::isnan(F(env_->mainDirections[1].x)));
 }
 
+// Angles in turns, as the evaluation measures them.
+float Turns(float y, float x) { return static_cast<float>(std::atan2(y, x) / (2.0 * 3.14159265358979323846)); }
+float CosTurns(float t) { return static_cast<float>(std::cos(t * 2.0 * 3.14159265358979323846)); }
+
+// The main light's turn and elevation for a direction sum.
+void ExpectMainAngles(const MainLightRecord& rec, float x, float y, float z) {
+    EXPECT_NEAR(F(rec.turn), Turns(-z, -x), 1e-5f);
+    float elevation = -std::fabs(Turns(-y, std::sqrt(x * x + z * z)));
+    EXPECT_NEAR(F(rec.elevation), std::fmin(elevation, -0.01f), 1e-5f);
+}
+
+// The weight of a further collected light of relative weight x.
+float CombineWeight(float x) { return x < 1.0f ? (CosTurns(x * 0.257f + 0.263f) + 1.0f) * 0.5f : x; }
+
+TEST_F(LightSetsTest, TheWeakerMainLightTakesTheStrongestOnesYSign) {
+    // First collected (strongest in I0) and strongest in main weight need not
+    // be the same light: the first entry is never flipped.
+    const struct {
+        float mainWeight0, mainWeight1;
+        Float4 dir0, dir1;
+        bool flipSecond;
+    } cases[] = {
+        {1.0f, 1.0f, {0.6f, -0.8f, 0, 0}, {0, 0.6f, 0.8f, 0}, true},    // second flipped down
+        {1.0f, 1.0f, {0.6f, 0.8f, 0, 0}, {0, -0.6f, 0.8f, 0}, true},    // second flipped up
+        {0.25f, 2.0f, {0.6f, -0.8f, 0, 0}, {0, 0.6f, 0.8f, 0}, false},  // the second is the strongest
+    };
+    uint32_t set = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(set);
+        GuestPtr<LightRecord> a = Coloured(2, 2, {1, 1, 1, 1}, 2.0f), b = Coloured(2, 2, {1, 1, 1, 1}, 1.0f);
+        a->direction = c.dir0;
+        b->direction = c.dir1;
+        a->mainWeight = c.mainWeight0;
+        b->mainWeight = c.mainWeight1;
+        LinkLightToSets(env_, a, 1u << set);
+        LinkLightToSets(env_, b, 1u << set);
+        Evaluate(set);
+        const MainLightRecord& rec = env_->mainLights[set++];
+        EXPECT_EQ(rec.link, a->linkRing);  // the first collected
+        float w0 = 2.0f * c.mainWeight0, w1 = 1.0f * c.mainWeight1;
+        Float4 d0 = c.dir0, d1 = c.dir1;
+        float y1 = F(d1.y);
+        if (c.flipSecond) y1 = F(d0.y) < 0.0f ? -std::fabs(y1) : std::fabs(y1);
+        // The second light's weight against the largest.
+        float x = CombineWeight(w1 / std::fmax(w0, w1));
+        ExpectMainAngles(rec, F(d0.x) + x * F(d1.x), F(d0.y) + x * y1, F(d0.z) + x * F(d1.z));
+    }
+}
+
+TEST_F(LightSetsTest, AnUnscaledPointLightOfLevelTwoRestartsTheMainLight) {
+    env_->references[0] = Float4{0, 0, 0, 1};
+    env_->mainFades[0] = 0.5f;
+    env_->mainDirections[0] = Float4{0, 0, 0, 0};
+    // Strength order: before (8), point (4), unscaled (3), after (2).
+    GuestPtr<LightRecord> before = Coloured(2, 2, {1, 1, 1, 1}, 8.0f);
+    before->direction = Float4{-1, 0, 0, 0};
+    GuestPtr<LightRecord> point = Coloured(8, 4, {1, 1, 1, 1}, 2.0f, 2);
+    point->unscaled = 1;
+    point->position = Float4{0, -3, 4, 1};  // direction (0, -0.6, 0.8)
+    point->currentRange = 4.0f;             // curve 0: attenuation 4 / 2
+    point->currentCurve = 0;
+    GuestPtr<LightRecord> unscaled = Coloured(2, 2, {1, 1, 1, 1}, 3.0f);
+    unscaled->unscaled = 1;
+    unscaled->direction = Float4{0.8f, -0.6f, 0, 0};
+    GuestPtr<LightRecord> after = Coloured(2, 2, {1, 1, 1, 1}, 2.0f);
+    after->direction = Float4{1, 0, 0, 0};
+    for (auto l : {before, point, unscaled, after}) LinkLightToSets(env_, l, 1);
+    Evaluate(0);
+    const MainLightRecord& rec = env_->mainLights[0];
+    EXPECT_EQ(rec.link, point->linkRing);
+    EXPECT_EQ(F(rec.fade), 1.0f);  // from a scaled to an unscaled light
+    EXPECT_EQ(F(env_->mainFades[0]), 0.0f);
+    // Only the point light and the later unscaled light count: weights 4 and 3.
+    float x = CombineWeight(0.75f);
+    ExpectMainAngles(rec, 0.8f * x, -0.6f - 0.6f * x, 0.8f);
+    // The direction moves by the restart level (times the fade of 1).
+    EXPECT_FLOAT_EQ(F(env_->mainDirections[0].w), 0.313f);
+}
+
+TEST_F(LightSetsTest, AKeyColourBelowFactorCOneIsSaturated) {
+    const struct {
+        float factorC;
+        Float4 rgb;
+        float y, z;  // the key colour's green and blue against its red
+    } cases[] = {
+        {0.5f, {1.0f, 0.4f, 0.4f, 1}, 0.1f, 0.1f},      // saturation 0.6 -> 0.9
+        {0.5f, {1.0f, 0.2f, 0.2f, 1}, 0.0f, 0.0f},      // 0.8 -> 1.0 at most
+        {0.5f, {1.0f, 0.98f, 0.5f, 1}, 0.97f, 0.25f},   // green close, blue not: 0.5 -> 0.75
+        {0.5f, {1.0f, 0.96f, 0.97f, 1}, 0.96f, 0.97f},  // red close to both: unchanged
+    };
+    uint32_t set = 0;  // one linkable set per case
+    GuestPtr<LightRecord> first;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(set);
+        GuestPtr<LightRecord> key = Coloured(0, 0, {1, 1, 1, 1});
+        key->flags = kLightActive;
+        GuestPtr<LightRecord> slot = Coloured(2, 2, c.rgb, 1.0f);
+        slot->unscaled = 1;
+        slot->direction = Float4{0, -0.6f, 0.8f, 0};
+        LinkLightToSets(env_, key, 1u << set);
+        LinkLightToSets(env_, slot, 1u << set);
+        env_->factorC[set] = c.factorC;
+        Evaluate(set++);
+        if (!first) first = key;
+        float red = F(key->rgb.x);
+        ASSERT_GT(red, 0.0f);
+        EXPECT_NEAR(F(key->rgb.y) / red, c.y, 1e-5f);
+        EXPECT_NEAR(F(key->rgb.z) / red, c.z, 1e-5f);
+        EXPECT_EQ(F(key->rgb.w), 1.0f);
+    }
+    // Factor C 1 leaves the first colour as its slot gives it.
+    env_->factorC[0] = 1.0f;
+    Evaluate(0);
+    EXPECT_NEAR(F(first->rgb.y) / F(first->rgb.x), 0.4f, 1e-5f);
+    EXPECT_NEAR(F(first->rgb.z) / F(first->rgb.x), 0.4f, 1e-5f);
+}
+
+TEST_F(LightSetsTest, LightsPointingAwayFromTheirSlotAddTheBackColourToTheAmbient) {
+    // The back colour is kb x (cp x I1) x colour, added to the ambient by the
+    // least blend factor (0.1: a scaled primary starts at fade 0).
+    const struct {
+        Float4 dir;
+        Float4 rgb;
+        float intensity;
+        Float4 added;
+    } cases[] = {
+        {{-1, 0, 0, 0}, {0, 0, 1, 1}, 0.5f, {0, 0, 0.025f, 0}},
+        {{-0.6f, 0.8f, 0, 0}, {1, 0.5f, 0, 1}, 1.0f, {0.03f, 0.015f, 0, 0}},
+        {{0.6f, 0.8f, 0, 0}, {1, 1, 1, 1}, 1.0f, {0, 0, 0, 0}},  // merged, not behind
+    };
+    uint32_t set = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(set);
+        GuestPtr<LightRecord> primary = Coloured(2, 2, {1, 0, 0, 1}, 2.0f);
+        primary->direction = Float4{1, 0, 0, 0};
+        GuestPtr<LightRecord> other = Coloured(2, 2, c.rgb, c.intensity);
+        other->direction = c.dir;
+        LinkLightToSets(env_, primary, 1u << set);
+        LinkLightToSets(env_, other, 1u << set);
+        Evaluate(set);
+        // No ambient light: the default level G in every channel.
+        EXPECT_FLOAT_EQ(F(Out(set).ambient.x), 0.3125f + F(c.added.x));
+        EXPECT_FLOAT_EQ(F(Out(set).ambient.y), 0.3125f + F(c.added.y));
+        EXPECT_FLOAT_EQ(F(Out(set).ambient.z), 0.3125f + F(c.added.z));
+        EXPECT_EQ(F(Out(set).ambient.w), 1.0f);
+        ++set;
+    }
+}
+
 TEST_F(LightSetsTest, FixedKeyLight) {
     GuestPtr<LightRecord> key = Coloured(1, 1, {1, 1, 1, 1});
     key->param0 = 0.6f;
@@ -298,6 +447,48 @@ TEST_F(LightSetsTest, TheRimTermNeedsAMarkedSetNearTheCamera) {
     StoreFloat(view_.Address() + 1712, 0.0f);  // now at the reference
     Evaluate(0);
     EXPECT_NE(F(Out(0).ambient.x), F(unmarked.x));
+}
+
+TEST_F(LightSetsTest, TheRimTermFadesBetweenOneAndTwoAway) {
+    env_->references[0] = Float4{0, 0, 0, 1};
+    LinkLightToSets(env_, Coloured(2, 6, {0.25f, 0.25f, 0.5f, 1}), 1);
+    GuestPtr<LightRecord> slot = Coloured(2, 2, {0.5f, 0.5f, 0.5f, 1}, 1.0f);
+    slot->unscaled = 1;
+    // The main direction then faces along the view: the facing value r0.
+    slot->direction = Float4{0, -0.6f, -0.8f, 0};
+    LinkLightToSets(env_, slot, 1);
+    const struct {
+        float dist, t;
+    } cases[] = {
+        {0.5f, 0.373f},                         // before the fade start
+        {1.0f, 0.373f},                         // at the fade start
+        {1.5f, 0.373f * (1.0f - 0.5f * 0.9f)},  // half way: 1 - (d - r5) x r6
+        {1.9f, 0.373f * (1.0f - 0.9f * 0.9f)},
+    };
+    GuestPtr<Float4> hsv = Alloc(16), rim = Alloc(16), expected = Alloc(16), ambient = Alloc(16);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dist);
+        env_->markedSets = 0;
+        StoreFloat(view_.Address() + 1712, 100.0f);
+        Evaluate(0);
+        *ambient = Out(0).ambient;
+        Float4 slot0 = Out(0).slotColour[0];
+        env_->markedSets = 1;
+        StoreFloat(view_.Address() + 1712, c.dist);
+        Evaluate(0);
+        // The slot counts 0.2 times (1 - dot with the forward axis), halved;
+        // the empty slots are black.
+        *rim = Float4{0.1f * F(slot0.x), 0.1f * F(slot0.y), 0.1f * F(slot0.z), 1.0f};
+        float bRim = ColourBrightness(rim), bA = ColourBrightness(ambient);
+        RgbToHsv(hsv, ambient->x, ambient->y, ambient->z, ambient->w);
+        HsvToRgbaOverbright(expected, hsv->x, F(hsv->y) * (1.0f - c.t * 2.0f), F(hsv->z) * (1.0f + (bRim * c.t) / bA),
+                            hsv->w);
+        EXPECT_NEAR(F(Out(0).ambient.x), F(expected->x), 1e-5f);
+        EXPECT_NEAR(F(Out(0).ambient.y), F(expected->y), 1e-5f);
+        EXPECT_NEAR(F(Out(0).ambient.z), F(expected->z), 1e-5f);
+        // Slots 0 and 1 lose value by t.
+        EXPECT_NEAR(F(Out(0).slotColour[0].x), F(slot0.x) * (1.0f - c.t), 1e-5f);
+    }
 }
 
 TEST_F(LightSetsTest, ZeroLengthDirectionsAndNaNColoursLeaveNoNaN) {

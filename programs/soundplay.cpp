@@ -18,6 +18,8 @@
 #include "game/platform/memory.h"
 #include "game/platform/sound/audio_device.h"
 #include "game/platform/sound/bank_table.h"
+#include "game/platform/sound/source_voice.h"
+#include "game/platform/sound/voice_update.h"
 #include "game/sound/shared_buffer.h"
 #include "guest/kit.h"
 #include "runtime/memory.h"
@@ -123,43 +125,17 @@ protected:
     GuestAddress voice_;
 };
 
-// Feeds a music stream's chunks to its voice as the engine's voice update does.
+// A music stream played by the engine's own voice update on a stream record.
 class StreamPlayer : public Player {
 public:
-    StreamPlayer(GuestPtr<StreamSlot> stream, GuestAddress voice) : stream_(stream), voice_(voice) {}
+    explicit StreamPlayer(GuestPtr<SourceVoiceRecord> record) : record_(record) {}
     bool Step() override {
-        ServiceStreamRead(stream_);
-        uint32_t queued = Queued(voice_);
-        switch (GetStreamState(stream_)) {
-            case kStreamFirstChunkReady:
-            case kStreamNextChunkReady:
-                if (CallVirtual<uint32_t>(voice_, xaudio::slot::kSubmitSourceBuffer, GetStreamChunkBuffer(stream_),
-                                          0u) == 0) {
-                    AdvanceStreamChunk(stream_);
-                    SetStreamState(stream_, kStreamPlaying);
-                    CallVirtual<uint32_t>(voice_, xaudio::slot::kStart, 0u, 0u);
-                }
-                return true;
-            case kStreamPlaying:
-                if (queued < 1) SetStreamState(stream_, kStreamEnding);
-                if (GetStreamPosition(stream_) < stream_->dataSize && queued < stream_->chunkCount) {
-                    SetStreamState(stream_, kStreamReadingNext);
-                    stream_->readPhase = 1;
-                }
-                return true;
-            case kStreamEnded:
-                return queued != 0;
-            case kStreamBadFile:
-            case kStreamClosed:
-                return false;
-            default:
-                return true;
-        }
+        UpdateSourceVoice(record_, 0, 0.01f, 1.0f);
+        return IsVoiceInUse(record_) != 0;
     }
 
 private:
-    GuestPtr<StreamSlot> stream_;
-    GuestAddress voice_;
+    GuestPtr<SourceVoiceRecord> record_;
 };
 
 int Run(const Options& options) {
@@ -258,7 +234,13 @@ int Run(const Options& options) {
         }
         GuestAddress voice = StartVoice(GetStreamFormat(stream));
         if (!voice) return 1;
-        player = std::make_unique<StreamPlayer>(stream, voice);
+        // The record as the stream start request leaves it: prepared, the stream attached.
+        GuestPtr<SourceVoiceRecord> record(OperatorNew(sizeof(SourceVoiceRecord)));
+        ConstructSourceVoiceRecord(record);
+        record->sourceVoice = voice;
+        record->state = 4;
+        SetVoiceStream(record, stream);
+        player = std::make_unique<StreamPlayer>(record);
     }
 
     double seconds = options.seconds > 0 ? options.seconds : (options.tone > 0 ? 2.0 : 600.0);

@@ -753,9 +753,12 @@ void SourceGetState(GuestAddress self, GuestPtr<XAUDIO2_VOICE_STATE> state, uint
     std::lock_guard lock(lib.mutex);
     Voice* voice = FindVoice(lib, self);
     if (!voice || !state) return;
-    state->pCurrentBufferContext = voice->queue.empty() ? 0u : voice->queue.front().context;
-    state->BuffersQueued = static_cast<uint32_t>(voice->queue.size());
-    state->SamplesPlayed = voice->samplesPlayed;
+    // Callers may keep the record only 4-aligned (the sound engine's voice records do).
+    GuestAddress at = state.Address();
+    Store32(at + offsetof(XAUDIO2_VOICE_STATE, pCurrentBufferContext),
+            voice->queue.empty() ? 0u : voice->queue.front().context);
+    Store32(at + offsetof(XAUDIO2_VOICE_STATE, BuffersQueued), static_cast<uint32_t>(voice->queue.size()));
+    Store64(at + offsetof(XAUDIO2_VOICE_STATE, SamplesPlayed), voice->samplesPlayed);
 }
 GUEST_ROUTINE(SourceGetState);
 

@@ -2,6 +2,7 @@
 #include "game/fight/ground.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "game/effects/effect_globals.h"
 #include "game/fight/fighter_records.h"
@@ -503,6 +504,33 @@ int32_t BounceOffGround(GuestPtr<Float4> positionOut, GuestPtr<Float4> moveOut, 
     return 1;
 }
 GUEST_ROUTINE(BounceOffGround);
+
+// ---- fighter slots ----------------------------------------------------------------------
+
+void ClearFighterStageSlots(GuestPtr<StageRecord> record, int32_t index) {
+    StageRecord& r = *record;
+    for (int k = 0; k < 49; ++k) {
+        Store(r.pointPositions[index][k], Vec4{});
+        r.pointPassResults[index][k] = 0;
+        r.pointEdgeFlags[index][k] = 0;
+    }
+    Store(r.lastContactPlane[index], Vec4{});
+    r.fighterGroundValueA[index] = 0.0f;
+    r.clearedB90[index] = 0.0f;
+    r.fighterGroundValueB[index] = 0.0f;
+    r.wallReaction[index] = 0;
+    r.wallSlamFace[index] = 0;
+    r.wallYawFrame[index] = 0;
+    r.tiltRamp[index] = 0;
+    r.clearedBF8[index] = 0;
+    FighterStageWord()[index] = 0;
+    std::memset(&r.cleared6E0, 0, sizeof(r.cleared6E0));
+    std::memset(&r.clearedBC0, 0, sizeof(r.clearedBC0));
+}
+GUEST_ROUTINE(ClearFighterStageSlots);
+
+void ResetFighterStageSlots(GuestPtr<FighterRecord> fighter) { ClearFighterStageSlots(Stage(), fighter->fighterIndex); }
+GUEST_ROUTINE(ResetFighterStageSlots);
 
 // ---- set-up ----------------------------------------------------------------------------
 

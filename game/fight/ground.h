@@ -172,6 +172,10 @@ static_assert(sizeof(StageRecord) == 3124);
 inline constexpr GuestAddress kStageRecordAddress = 0x82569600;
 inline GuestPtr<StageRecord> Stage() { return GuestPtr<StageRecord>(kStageRecordAddress); }
 
+// `FighterStageWord`: one int32 per fighter, outside the stage record.
+inline constexpr GuestAddress kFighterStageWordAddress = 0x825693BC;
+inline GuestPtr<be<int32_t>> FighterStageWord() { return GuestPtr<be<int32_t>>(kFighterStageWordAddress); }
+
 // ---- host-side: image constants ------------------------------------------------------
 // Host memory, not guest memory. Constants of the game image named only by
 // their role; the image loader (or a test) fills them. Nothing has a default.
@@ -270,6 +274,15 @@ int32_t BounceOffGround(GuestPtr<Float4> positionOut, GuestPtr<Float4> moveOut, 
 // How far (x, z), over an outside-area face, lies past the stage's boundary,
 // as a clamped linear value (0.0 inside). Also called "QueryGroundDepthAt".
 float GetBoundaryFalloff(float x, float z);  // 0x82126d98
+
+// ---- fighter slots ----------------------------------------------------------------------
+
+// Forgets where fighter `index`'s points were, which walls it touched and how
+// it was tilted; also clears the blocks both fighters share. The update
+// counter, the last wall face and the planes are kept.
+void ClearFighterStageSlots(GuestPtr<StageRecord> record, int32_t index);
+// The same on the stage record for the fighter put back on the stage.
+void ResetFighterStageSlots(GuestPtr<FighterRecord> fighter);
 
 // ---- set-up -----------------------------------------------------------------------------
 

@@ -606,4 +606,32 @@ TEST_F(GroundTest, BoundaryFalloffPastTheWall) {
     EXPECT_FLOAT_EQ(GetBoundaryFalloff(12, 0), 0.0f);
 }
 
+// ---- fighter slots ----------------------------------------------------------------------
+
+TEST_F(GroundTest, PuttingAFighterBackForgetsItsContactsOnly) {
+    const GuestAddress record = kStageRecordAddress;
+    for (uint32_t i = 0; i < sizeof(StageRecord); ++i) Store8(record + i, 0x5A);
+    FighterStageWord()[0] = 7;
+    FighterStageWord()[1] = 7;
+    GuestPtr<FighterRecord> fighter = GetFighterRecord(1);
+    fighter->fighterIndex = 1;
+    ResetFighterStageSlots(fighter);
+    // Byte ranges (offset, length) the reset of fighter 1 clears.
+    const std::pair<uint32_t, uint32_t> cleared[] = {
+        {784, 784}, {1584, 16}, {1760, 64}, {1832 + 196, 196}, {2224 + 196, 196}, {2956, 4}, {2964, 4},
+        {2972, 4},  {2980, 4},  {2988, 4},  {3008, 32},        {3052, 4},         {3060, 4}, {3068, 4},
+    };
+    for (uint32_t i = 0; i < sizeof(StageRecord); ++i) {
+        bool zero = false;
+        for (auto [at, n] : cleared) zero |= i >= at && i < at + n;
+        ASSERT_EQ(Load8(record + i), zero ? 0 : 0x5A) << "offset " << i;
+    }
+    EXPECT_EQ(FighterStageWord()[1], 0);
+    EXPECT_EQ(FighterStageWord()[0], 7);
+    // The last wall face is still named; its values read 0.
+    EXPECT_EQ(Stage()->fighterGroundFace[1], 0x5A5A5A5A);
+    EXPECT_EQ(GetFighterGroundValueA(fighter), 0u);
+    EXPECT_EQ(GetFighterGroundValueB(fighter), 0u);
+}
+
 }  // namespace

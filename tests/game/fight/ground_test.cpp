@@ -366,6 +366,11 @@ TEST_F(GroundTest, TheGridAnswersWhileInUseAndLeavesOutputsOnAMiss) {
 }
 
 TEST_F(GroundTest, FighterGettersReportTheLastWallContact) {
+    // Before any stage set its ground up there is no face to read.
+    GuestPtr<FighterRecord> first = GetFighterRecord(0);
+    first->fighterIndex = 0;
+    Stage()->fighterGroundFace[0] = 3;
+    EXPECT_EQ(GetFighterGroundKind(first), 0u);
     GridSpec spec;
     AddSquare(spec, -10, -10, 10, 10, 0.0f, 0.0f, 6);
     spec.tris[0].kind = 0;

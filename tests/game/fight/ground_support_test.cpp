@@ -2,6 +2,7 @@
 
 #include "game/fight/ground_support.h"
 #include "game/fight/pose_setup.h"
+#include "ground_fixture.h"
 #include "pose_fixture.h"
 
 using namespace pose_testing;
@@ -27,14 +28,11 @@ protected:
     GuestPtr<Matrix44> bones_;
 };
 
-// A flat ground at a fixed height.
-auto Flat(float h) {
-    return [h](float, float, GuestPtr<Float4>, int32_t, GuestAddress) { return h; };
-}
+// A level ground at a fixed height.
+ground_testing::GridSpec Flat(float h) { return ground_testing::HeightField(0.0f, h); }
 
 TEST_F(SupportTest, ModesChooseTheSupportHeight) {
-    guest::testing::FakeRoutine ground(&GetGroundPlane);
-    ground.Invokes(Flat(0.0f));
+    ground_testing::GroundScope ground(Flat(0.0f));
     // Feet (17/18 and 21/22) at 0.1 and 0.2, hips (1) at 0.9, head (5) at 1.5.
     Place(17, 0.1f, 0.1f, 0);
     Place(18, 0.2f, 0.12f, 0);
@@ -66,8 +64,7 @@ TEST_F(SupportTest, ModesChooseTheSupportHeight) {
 }
 
 TEST_F(SupportTest, AFootUsesItsLessDeepBone) {
-    guest::testing::FakeRoutine ground(&GetGroundPlane);
-    ground.Invokes(Flat(0.5f));
+    ground_testing::GroundScope ground(Flat(0.5f));
     struct Case {
         float footY, toeY, wantHeight;
     } cases[] = {{0.1f, 0.3f, 0.3f},   // both below: the less deep one
@@ -119,12 +116,14 @@ TEST_F(SupportTest, ResetsClearTheirOwnFields) {
 }
 
 TEST_F(SupportTest, FootClearanceTakesTheProbeNearestTheGround) {
-    int queries = 0;
-    guest::testing::FakeRoutine ground(&GetGroundPlane);
-    ground.Invokes([&](float x, float, GuestPtr<Float4>, int32_t, GuestAddress) {
-        ++queries;
-        return x > 0.5f ? 0.2f : 0.0f;  // a step up at x = 0.5
-    });
+    // A step up at x = 0.5.
+    ground_testing::GridSpec step;
+    step.cellSize = 5.0f;
+    step.minX = -10.0f;
+    step.maxX = 10.0f;
+    ground_testing::AddSquare(step, -10.0f, -10.0f, 0.5f, 10.0f, 0.0f, 0.0f);
+    ground_testing::AddSquare(step, 0.50001f, -10.0f, 10.0f, 10.0f, 0.0f, 0.2f);
+    ground_testing::GroundScope ground(step);
     Place(17, 0.0f, 0.3f, 0);
     Place(21, 1.0f, 0.3f, 0);
     Store(bones_[0], Translate(0, 0.1f, 0));
@@ -139,7 +138,6 @@ TEST_F(SupportTest, FootClearanceTakesTheProbeNearestTheGround) {
         EXPECT_NEAR(MeasureFootClearance(state_, bones_, selector, GuestPtr<be<float>>(GuestAddress{0})), 0.26f - 0.25f,
                     1e-6f);
     }
-    EXPECT_EQ(queries, 8);
 }
 
 }  // namespace

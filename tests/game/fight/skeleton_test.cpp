@@ -3,6 +3,7 @@
 #include "game/fight/pose_native.h"
 #include "game/fight/pose_setup.h"
 #include "game/fight/skeleton.h"
+#include "ground_fixture.h"
 #include "pose_fixture.h"
 
 using namespace pose_testing;
@@ -239,23 +240,6 @@ TEST_F(BlendTest, OppositeRootRotationsBlendThroughQuaternions) {
 
 // ---- the skeleton update on a height field --------------------------------------------
 
-// Ground height 0.1 x + base; the plane's normal follows the slope.
-struct HeightField {
-    float slope = 0.0f;
-    float base = 0.0f;
-    float operator()(float x, float z, GuestPtr<Float4> plane, int32_t, GuestAddress) const {
-        (void)z;
-        if (plane) {
-            const float n = 1.0f / std::sqrt(1.0f + slope * slope);
-            plane->x = -slope * n;
-            plane->y = n;
-            plane->z = 0.0f;
-            plane->w = 0.0f;
-        }
-        return slope * x + base;
-    }
-};
-
 class UpdateTest : public SkeletonTest {
 protected:
     // A standing figure: hips at y 1, knees 0.5, feet 0.1, toes ahead.
@@ -286,9 +270,7 @@ protected:
 };
 
 TEST_F(UpdateTest, WithoutASupportUpdateTheSkeletonIsNotLifted) {
-    HeightField field;
-    guest::testing::FakeRoutine ground(&GetGroundPlane);
-    ground.Invokes(field);
+    ground_testing::GroundScope ground(ground_testing::HeightField(0.0f, 0.0f));
     auto s = State();
     auto bones = Bones();
     Figure(s, bones);
@@ -296,14 +278,10 @@ TEST_F(UpdateTest, WithoutASupportUpdateTheSkeletonIsNotLifted) {
     UpdateFighterSkeleton(s, bones);
     EXPECT_FLOAT_EQ(bones[0].m[3][1], 0.0f);
     EXPECT_FLOAT_EQ(bones[1].m[3][1], 1.0f);
-    // Both feet and toes asked the ground (four queries).
-    EXPECT_EQ(ground.callCount(), 4u);
 }
 
 TEST_F(UpdateTest, TheSupportHeightLiftsEveryBoneAndSetsTheFootTargets) {
-    HeightField field;
-    guest::testing::FakeRoutine ground(&GetGroundPlane);
-    ground.Invokes(field);
+    ground_testing::GroundScope ground(ground_testing::HeightField(0.0f, 0.0f));
     struct Case {
         float height;
         float wantLift;
@@ -330,9 +308,7 @@ TEST_F(UpdateTest, TheSupportHeightLiftsEveryBoneAndSetsTheFootTargets) {
 }
 
 TEST_F(UpdateTest, TheDropRuleHoldsAFootThatFallsFarBelowTheBody) {
-    HeightField field;
-    guest::testing::FakeRoutine ground(&GetGroundPlane);
-    ground.Invokes(field);
+    ground_testing::GroundScope ground(ground_testing::HeightField(0.0f, 0.0f));
     struct Case {
         float kneeGround;
         float want;                               // the level the smoothing moves toward
@@ -356,9 +332,7 @@ TEST_F(UpdateTest, TheDropRuleHoldsAFootThatFallsFarBelowTheBody) {
 }
 
 TEST_F(UpdateTest, AFootAboveItsGroundWithModeFlagsKeepsLastFramesTarget) {
-    HeightField field;
-    guest::testing::FakeRoutine ground(&GetGroundPlane);
-    ground.Invokes(field);
+    ground_testing::GroundScope ground(ground_testing::HeightField(0.0f, 0.0f));
     auto s = State();
     auto bones = Bones();
     Figure(s, bones);
@@ -376,9 +350,7 @@ TEST_F(UpdateTest, AFootAboveItsGroundWithModeFlagsKeepsLastFramesTarget) {
 }
 
 TEST_F(UpdateTest, TheTorsoTiltsAboutTheHipsByAtMostItsLimit) {
-    HeightField field;
-    guest::testing::FakeRoutine ground(&GetGroundPlane);
-    ground.Invokes(field);
+    ground_testing::GroundScope ground(ground_testing::HeightField(0.0f, 0.0f));
     auto s = State();
     auto bones = Bones();
     Figure(s, bones);
@@ -414,11 +386,8 @@ TEST_F(UpdateTest, TheTorsoTiltsAboutTheHipsByAtMostItsLimit) {
 }
 
 TEST_F(UpdateTest, FeetOnASlopeTurnTowardTheGroundAndKeepTheirPlace) {
-    HeightField field;
-    field.slope = 0.5f;
-    field.base = 0.2f;  // the foot probes lie below this ground
-    guest::testing::FakeRoutine ground(&GetGroundPlane);
-    ground.Invokes(field);
+    // The ground rises as 0.2 + 0.5 x: the foot probes lie below it.
+    ground_testing::GroundScope ground(ground_testing::HeightField(0.5f, 0.2f));
     auto s = State();
     auto bones = Bones();
     Figure(s, bones);

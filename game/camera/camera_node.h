@@ -131,8 +131,11 @@ inline constexpr GuestAddress kCameraDataPage = 0x1BFB0000;
 
 struct CameraGlobals {
     be<float> cameraSharedScalar;  // +0x00  CameraSharedScalar, written by InitCameraNode
+    uint8_t altTimingFlag;         // +0x04  AltTimingFlag: the slower alternative timing (0 by default)
+    uint8_t frameTimingFlagA;      // +0x05  FrameTimingFlagA (0 by default)
+    uint8_t pad_06[2];             // +0x06
 };
-static_assert(sizeof(CameraGlobals) == 4);
+static_assert(sizeof(CameraGlobals) == 8);
 
 inline GuestPtr<CameraGlobals> GetCameraGlobals() { return GuestPtr<CameraGlobals>(kCameraDataPage); }
 
@@ -154,7 +157,11 @@ struct CameraImageData {
     float mountDistance = 5.0f;
     float mountMaxDistance = 50.0f;
     float floorFollowRate = 0.25f;
-    float shiftThreshold = 0.001f;  // K of the view evaluation's shifts
+    float shiftThreshold = 0.001f;      // K of the view evaluation's shifts
+    float shakeStartThreshold = 0.0f;   // T0
+    float shakeStartScale = 1.0f;       // S
+    float shakeSnapThreshold = 0.001f;  // T1
+    float shakeDecayExponent = 2.0f;    // E
 };
 inline CameraImageData g_cameraImageData;
 

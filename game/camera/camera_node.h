@@ -127,7 +127,7 @@ enum CameraNodeSlot : uint32_t {
 
 // ---- guest data without a known address --------------------------------------------
 
-inline constexpr GuestAddress kCameraDataPage = 0x1BFB0000;
+inline constexpr GuestAddress kCameraDataPage = 0x1BF90000;
 
 struct CameraGlobals {
     be<float> cameraSharedScalar;  // +0x00  CameraSharedScalar, written by InitCameraNode

@@ -69,7 +69,7 @@ GUEST_ROUTINE_AT(0x821AFE08, ProfileMarker);
 
 uint32_t ViewSideOfFighterLine() {
     GuestAddress view = Load32(render::kCurrentViewAddress);
-    int32_t kind = camera::GetDominantCameraKind(view + render::kViewCameraBlendSetOffset);
+    int32_t kind = camera::BlendSetGetDominantChildClass(view + render::kViewCameraBlendSetOffset);
     if (kind == 2 || kind == 3) return 0;
     return static_cast<uint32_t>(
         opponent::IsLeftOfLineFromView(fight::kFighterRecord0Address, fight::kFighterRecord1Address));

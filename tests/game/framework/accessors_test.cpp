@@ -37,7 +37,15 @@ protected:
     FakeRoutine<void(GuestAddress, uint64_t, uint32_t, uint8_t)> markers_{GUEST_ADDRESS_OF(render::AppendTimingMarker)};
     FakeRoutine<void(int32_t)> screenThemes_{GUEST_ADDRESS_OF(frontend::CloseAllScreens)};
     FakeRoutine<void()> voiceResets_{GUEST_ADDRESS_OF(sound::ResetVoiceSequence)};
-    FakeRoutine<int32_t(GuestAddress)> cameraKind_{GUEST_ADDRESS_OF(camera::GetDominantCameraKind)};
+    // Puts one child of class `kind` and weight 1.0 in slot 0 of the current
+    // view's blend set, which makes it the dominant child.
+    void SetDominantCameraClass(int32_t kind) {
+        GuestAddress set = Load32(render::kCurrentViewAddress) + render::kViewCameraBlendSetOffset;
+        GuestPtr<camera::CameraNode> child(Alloc(sizeof(camera::CameraNode)));
+        child->classId = kind;
+        child->weight = 1.0f;
+        Store32(set + offsetof(camera::CameraBlendSet, children), child.Address());
+    }
     FakeRoutine<int32_t(GuestAddress, GuestAddress)> leftOfLine_{GUEST_ADDRESS_OF(opponent::IsLeftOfLineFromView)};
 };
 
@@ -98,19 +106,20 @@ TEST_F(AccessorTest, ButtonComboNeedsAllHeldAndOnePressed) {
 }
 
 TEST_F(AccessorTest, ViewSideDependsOnTheCameraKind) {
-    cameraKind_.Returns(1);
+    // An empty blend set has no dominant class (-1): the side test decides.
+    EXPECT_EQ(ViewSideOfFighterLine(), 1u);
+    SetDominantCameraClass(1);
     EXPECT_EQ(ViewSideOfFighterLine(), 1u);
     leftOfLine_.Invokes([](GuestAddress, GuestAddress) { return 0; });
     EXPECT_EQ(ViewSideOfFighterLine(), 0u);
     leftOfLine_.Invokes([](GuestAddress, GuestAddress) { return 1; });
     for (int32_t kind : {2, 3}) {
-        cameraKind_.Returns(kind);
+        SetDominantCameraClass(kind);
         EXPECT_EQ(ViewSideOfFighterLine(), 0u);
     }
-    ASSERT_EQ(cameraKind_.callCount(), 4u);
-    EXPECT_EQ(std::get<0>(cameraKind_.calls()[0]),
-              Load32(render::kCurrentViewAddress) + render::kViewCameraBlendSetOffset);
-    EXPECT_EQ(leftOfLine_.callCount(), 2u);  // not asked when the camera kind decides
+    SetDominantCameraClass(6);
+    EXPECT_EQ(ViewSideOfFighterLine(), 1u);
+    EXPECT_EQ(leftOfLine_.callCount(), 4u);  // not asked when the camera kind decides
 }
 
 TEST_F(AccessorTest, PlayerRecordSlotFollowsTheControllingPlayer) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/camera/blend_set.h"
+#include "game/fight/game_state_fields.h"
 #include "game/framework/lights/light_records.h"
 #include "game/render/view_records.h"
 #include "game/render/view_setup.h"
@@ -23,7 +24,8 @@ protected:
           slot10_(kSlotBase + 40),
           camera_(&UpdateViewCamera),
           defaults_(&SetDefaultViewMapping),
-          blendSet_(&camera::UpdateBlendSet),
+          childUpdate_(kSlotBase + 0x100),
+          holdState_(&fight::GetFieldAt40),
           fog_(kSlotBase + 4 * kFogSlot) {
         // The fog reaches the current view's render object through its fog slot.
         framework::g_lightImageData.renderObjectFogSlot = kFogSlot;
@@ -57,7 +59,9 @@ protected:
     guest::testing::FakeRoutine<void(GuestAddress, GuestAddress)> slot10_;
     guest::testing::FakeRoutine<decltype(UpdateViewCamera)> camera_;
     guest::testing::FakeRoutine<decltype(SetDefaultViewMapping)> defaults_;
-    guest::testing::FakeRoutine<decltype(camera::UpdateBlendSet)> blendSet_;
+    // A child camera's frame update: what the view's blend-set update reaches.
+    guest::testing::FakeRoutine<void(GuestAddress, int32_t, int32_t)> childUpdate_;
+    guest::testing::FakeRoutine<decltype(fight::GetFieldAt40)> holdState_;
     // (render object, near/far/fractions, colour, enable)
     guest::testing::FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress, uint32_t)> fog_;
     std::vector<std::string> calls_;
@@ -99,9 +103,13 @@ TEST_F(ViewRecordsTest, FinishViewMakesThePendingFlagsCurrent) {
 
 TEST_F(ViewRecordsTest, DisabledViewGetsItsCameraAndMatricesOnly) {
     GuestPtr<ViewRecord> view = ViewRecordAt(2);
+    GuestAddress childClass = Alloc(4 * camera::kCameraNodeSlotCount);
+    Store32(childClass + 4 * camera::kSlotFrameUpdate, kSlotBase + 0x100);
+    GuestAddress child = PlaceObject(childClass, sizeof(camera::CameraNode));
+    Store32(view.Address() + 1700 + offsetof(camera::CameraBlendSet, children), child);
     PrepareViewPass(view);
-    ASSERT_EQ(blendSet_.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(blendSet_.calls()[0]), view.Address() + 1700);
+    ASSERT_EQ(childUpdate_.callCount(), 1u);
+    EXPECT_EQ(std::get<0>(childUpdate_.calls()[0]), child);
     EXPECT_EQ(camera_.callCount(), 1u);
     EXPECT_TRUE(calls_.empty());
     EXPECT_EQ(fog_.callCount(), 0u);

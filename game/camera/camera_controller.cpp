@@ -1,0 +1,179 @@
+// The camera controllers' child operations.
+#include "game/camera/camera_controller.h"
+
+#include <cmath>
+
+#include "game/fight/game_state_fields.h"
+#include "game/framework/math_routines.h"
+#include "game/input/pad_state.h"
+
+namespace game::camera {
+
+NodePtr CameraGetChild(ControllerPtr controller, int32_t index) {
+    if (index >= static_cast<int32_t>(kBlendSetChildCount)) return NodePtr();
+    return BlendSetGetChild(controller->blendSet, index);
+}
+GUEST_ROUTINE_AT(0x82202540, CameraGetChild);
+
+void SetCameraChildWeight(ControllerPtr controller, int32_t index, float weight) {
+    int32_t count = CallVirtual<int32_t>(controller.Address(), kControllerSlotGetChildCount);
+    if (index < count) BlendSetSetChildWeight(controller->blendSet, index, weight);
+}
+GUEST_ROUTINE_AT(0x82202560, SetCameraChildWeight);
+
+namespace {
+
+void StartAxisShake(ControllerPtr controller, int axis, float amplitude, float factor) {
+    CameraShake& shake = controller->shake;
+    be<float>* current = &shake.currentAmplitude.x;
+    be<float>* start = &shake.startAmplitude.x;
+    be<float>* decay = &shake.decayFactor.x;
+    if (!(amplitude > g_cameraImageData.shakeStartThreshold)) {
+        shake.active = 0;
+        return;
+    }
+    if (std::fabs(static_cast<float>(current[axis])) > std::fabs(amplitude)) return;
+    decay[axis] = factor;
+    shake.restartRequest = 1;
+    shake.counter = 0;
+    start[axis] = amplitude * g_cameraImageData.shakeStartScale;
+    shake.active = 1;
+}
+
+}  // namespace
+
+void StartShake(ControllerPtr controller, float amplitude, float factor) {
+    StartAxisShake(controller, 1, amplitude, factor);
+}
+GUEST_ROUTINE_AT(0x820F28E8, StartShake);
+
+void CameraSetChild(ControllerPtr controller, int32_t index, NodePtr child) {
+    BlendSetSetChild(controller->blendSet, index, child);
+}
+GUEST_ROUTINE(CameraSetChild);
+
+float CameraGetChildWeight(ControllerPtr controller, int32_t index) {
+    return BlendSetGetChildWeight(controller->blendSet, index);
+}
+GUEST_ROUTINE(CameraGetChildWeight);
+
+int32_t CameraFindDominantChild(ControllerPtr controller) { return BlendSetFindDominantChild(controller->blendSet); }
+GUEST_ROUTINE(CameraFindDominantChild);
+
+int32_t CameraGetDominantChildClass(ControllerPtr controller) {
+    return BlendSetGetDominantChildClass(controller->blendSet);
+}
+GUEST_ROUTINE(CameraGetDominantChildClass);
+
+void SetCameraChildName(ControllerPtr controller, int32_t index, GuestAddress text) {
+    NodePtr child = BlendSetGetChild(controller->blendSet, index);
+    if (child) CameraSetName(child, text);
+}
+GUEST_ROUTINE(SetCameraChildName);
+
+void StartYawShake(ControllerPtr controller, float amplitude, float factor) {
+    StartAxisShake(controller, 0, amplitude, factor);
+}
+GUEST_ROUTINE(StartYawShake);
+
+void StartCrossShake(ControllerPtr controller, float amplitude, float factor) {
+    StartAxisShake(controller, 2, amplitude, factor);
+}
+GUEST_ROUTINE(StartCrossShake);
+
+void UpdateControllerShake(ControllerPtr controller) {
+    const CameraImageData& k = g_cameraImageData;
+    CameraShake& shake = controller->shake;
+    BlendSetPtr set = controller->blendSet;
+    be<float>* current = &shake.currentAmplitude.x;
+    if (shake.phaseChangeRequest != 0) {
+        shake.phaseChangeRequest = 0;
+        shake.phaseInvert = static_cast<int32_t>(shake.requestedInvert);
+    }
+    if (fight::GetFieldAt32(fight::kSceneKindRecordAddress) != 0) return;
+    if (shake.active == 0) {
+        set->shiftEnabled = 0;
+        set->viewMatrixMark = 0;
+        return;
+    }
+    if (shake.restartRequest != 0) {
+        shake.currentAmplitude = shake.startAmplitude;
+        shake.startAmplitude.x = 0.0f;
+        shake.startAmplitude.y = 0.0f;
+        shake.startAmplitude.z = 0.0f;
+        shake.restartRequest = 0;
+        shake.counter = 0;
+    }
+    if (shake.counter < 2) {
+        shake.framesSinceStep = 1;
+    } else {
+        bool parity = static_cast<int32_t>(input::PadTime()->frameCounter & 1u) == shake.stepPhase;
+        if (parity == (shake.phaseInvert != 0)) {
+            const bool alt = GetCameraGlobals()->altTimingFlag != 0;
+            be<float>* decay = &shake.decayFactor.x;
+            for (int axis = 0; axis < 3; ++axis) {
+                float factor = decay[axis];
+                float d =
+                    alt ? factor
+                        : (factor == 0.0f ? 0.0f : framework::ExpF(k.shakeDecayExponent * framework::LogAbsF(factor)));
+                current[axis] = -(static_cast<float>(current[axis]) * d);
+            }
+            shake.framesSinceStep = 0;
+        }
+    }
+    auto large = [&](int axis) { return std::fabs(static_cast<float>(current[axis])) > k.shakeSnapThreshold; };
+    if (shake.counter == 2) {
+        if (large(0) || large(1) || large(2)) set->viewMatrixMark = 1;
+    } else {
+        set->viewMatrixMark = 0;
+    }
+    shake.counter = shake.counter + 1;
+    shake.framesSinceStep = shake.framesSinceStep + 1;
+    if (GetCameraGlobals()->frameTimingFlagA == 0 && input::PadTime()->drawSuppressFlag != 0)
+        shake.phaseInvert = shake.phaseInvert == 0 ? 1 : 0;
+    auto below = [&](int axis) { return std::fabs(static_cast<float>(current[axis])) < k.shakeSnapThreshold; };
+    if (below(0) && below(1) && below(2)) {
+        shake.active = 0;
+        shake.counter = 0;
+        shake.lastApplied = -1;
+        shake.restartRequest = 0;
+    }
+    set->shiftEnabled = 1;
+    if (shake.active == 0 || shake.lastApplied == shake.counter) {
+        set->shiftEnabled = 0;
+        set->viewMatrixMark = 0;
+        return;
+    }
+    for (int axis = 0; axis < 3; ++axis)
+        if (!large(axis)) current[axis] = 0.0f;
+    BlendSetSetYawShift(set, current[0]);
+    BlendSetSetHeightShift(set, current[1]);
+    BlendSetSetCrossShift(set, current[2]);
+    shake.lastApplied = static_cast<int32_t>(shake.counter);
+}
+GUEST_ROUTINE(UpdateControllerShake);
+
+void ResetControllerShake(ControllerPtr controller) {
+    CameraShake& shake = controller->shake;
+    shake.phaseChangeRequest = 0;
+    shake.requestedInvert = 0;
+    shake.phaseInvert = 0;
+    for (Float4* v : {&shake.currentAmplitude, &shake.startAmplitude, &shake.decayFactor}) {
+        v->x = 0.0f;
+        v->y = 0.0f;
+        v->z = 0.0f;
+        v->w = 1.0f;
+    }
+    shake.restartRequest = 0;
+    shake.framesSinceStep = 0;
+    shake.active = 0;
+}
+GUEST_ROUTINE(ResetControllerShake);
+
+void PlaceCameraOnOrbitFree(NodePtr node) { PlaceCameraOnOrbit(node, 0); }
+GUEST_ROUTINE(PlaceCameraOnOrbitFree);
+
+void PlaceCameraOnOrbitAboveGround(NodePtr node) { PlaceCameraOnOrbit(node, 1); }
+GUEST_ROUTINE(PlaceCameraOnOrbitAboveGround);
+
+}  // namespace game::camera

@@ -1,0 +1,19 @@
+// The shared readers of the game's hold words.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/kit.h"
+
+namespace game::fight {
+
+// The scene-kind record of the game state, through which the hold words are
+// read.
+inline constexpr GuestAddress kSceneKindRecordAddress = 0x825A0204;
+
+// The hold word of the record (GameHoldWord on the scene-kind record).
+int32_t GetFieldAt32(GuestAddress record);  // 0x821D6398
+// The sister word (GameHoldState on the scene-kind record).
+int32_t GetFieldAt40(GuestAddress record);
+
+}  // namespace game::fight

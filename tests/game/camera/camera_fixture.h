@@ -1,0 +1,118 @@
+// Guest fixture for the camera tests: nodes with the node class's operation
+// table, whose per-class operations (frame update, pre-blend, input binding)
+// are recording fakes, and blend sets with their accumulator behind them.
+#pragma once
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "game/camera/blend_set.h"
+#include "game/camera/camera_node.h"
+#include "game/fight/game_state_fields.h"
+#include "game/fight/ground.h"
+#include "game/framework/accessors.h"
+#include "support/fake_routine.h"
+#include "support/guest_fixture.h"
+
+namespace game::camera::testing {
+
+inline constexpr GuestAddress kFrameUpdateAddress = 0x82660100;
+inline constexpr GuestAddress kPreBlendAddress = 0x82660104;
+inline constexpr GuestAddress kBindInputAddress = 0x82660108;
+
+class CameraTest : public guest::testing::GuestTest {
+protected:
+    CameraTest() {
+        StoreFloat(framework::kWrapLowerBoundAddress, -0.5f);
+        StoreFloat(framework::kRadiansToAngleAddress, 0.159154943f);  // 1 / (2 pi)
+        g_cameraImageData = CameraImageData{};
+        nodeClass_ = PlaceVtable({
+            0,
+            GUEST_ADDRESS_OF(CameraGetViewMatrix),
+            GUEST_ADDRESS_OF(CameraGetViewMatrixNoRoll),
+            GUEST_ADDRESS_OF(CameraSetFovScale),
+            GUEST_ADDRESS_OF(CameraAddPositionX),
+            GUEST_ADDRESS_OF(CameraAddPositionY),
+            GUEST_ADDRESS_OF(CameraAddPositionZ),
+            GUEST_ADDRESS_OF(CameraAddLookAtX),
+            GUEST_ADDRESS_OF(CameraAddLookAtY),
+            GUEST_ADDRESS_OF(CameraAddLookAtZ),
+            GUEST_ADDRESS_OF(CameraSetPosition),
+            GUEST_ADDRESS_OF(CameraAddPosition),
+            GUEST_ADDRESS_OF(CameraSetExtraScalar),
+            GUEST_ADDRESS_OF(CameraSetLookAt),
+            GUEST_ADDRESS_OF(CameraSetTargetLookAt),
+            GUEST_ADDRESS_OF(CameraGetFovScale),
+            GUEST_ADDRESS_OF(CameraGetPositionX),
+            GUEST_ADDRESS_OF(CameraGetPositionY),
+            GUEST_ADDRESS_OF(CameraGetPositionZ),
+            kFrameUpdateAddress,
+            kPreBlendAddress,
+            GUEST_ADDRESS_OF(ResetCameraNode),
+            kBindInputAddress,
+            GUEST_ADDRESS_OF(CameraSetPositionX),
+            GUEST_ADDRESS_OF(CameraSetPositionY),
+            GUEST_ADDRESS_OF(CameraSetPositionZ),
+            GUEST_ADDRESS_OF(CameraGetExtraScalar),
+            GUEST_ADDRESS_OF(CameraGetPositionVec),
+            0,
+            0,
+        });
+        ground_.Returns(0.0f);
+    }
+
+    // A node of the node class, with room for a class's fields behind it.
+    NodePtr NewNode() {
+        NodePtr node(PlaceObject(nodeClass_, sizeof(CameraNode) + 64));
+        return node;
+    }
+    // A node after InitCameraNode.
+    NodePtr FreshNode() {
+        NodePtr node = NewNode();
+        InitCameraNode(node);
+        return node;
+    }
+    // A blend set followed by its accumulator node, as in a view record.
+    BlendSetPtr NewBlendSet() {
+        GuestAddress at = Alloc(sizeof(CameraBlendSet) + 436);
+        Store32(at + sizeof(CameraBlendSet), nodeClass_);
+        return BlendSetPtr(at);
+    }
+    // A child with the given current angles, position and weight.
+    NodePtr Child(float pitch, float yaw, float roll, float x, float y, float z, float weight) {
+        NodePtr node = FreshNode();
+        node->pitch = pitch;
+        node->yaw = yaw;
+        node->roll = roll;
+        node->position.x = x;
+        node->position.y = y;
+        node->position.z = z;
+        node->weight = weight;
+        return node;
+    }
+
+    // Whether two angle triples name the same rotation (the blend may answer
+    // an equivalent triple).
+    ::testing::AssertionResult SameRotation(float p1, float y1, float r1, float p2, float y2, float r2) {
+        GuestPtr<Matrix44> a(Alloc(64)), b(Alloc(64));
+        framework::Mat44FromEulerXYZ(a, p1, y1, r1);
+        framework::Mat44FromEulerXYZ(b, p2, y2, r2);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                if (std::fabs(a->m[r][c] - b->m[r][c]) > 1e-4f)
+                    return ::testing::AssertionFailure() << "(" << p1 << ", " << y1 << ", " << r1 << ") vs (" << p2
+                                                         << ", " << y2 << ", " << r2 << ")";
+        return ::testing::AssertionSuccess();
+    }
+
+    GuestAddress nodeClass_ = 0;
+    guest::testing::FakeRoutine<void(GuestAddress, int32_t, int32_t)> frameUpdate_{kFrameUpdateAddress};
+    guest::testing::FakeRoutine<void(GuestAddress)> preBlend_{kPreBlendAddress};
+    guest::testing::FakeRoutine<void(GuestAddress, GuestAddress)> bindInput_{kBindInputAddress};
+    guest::testing::FakeRoutine<decltype(fight::GetGroundPlane)> ground_{&fight::GetGroundPlane};
+    guest::testing::FakeRoutine<decltype(fight::GetFieldAt32)> holdWord_{&fight::GetFieldAt32};
+    guest::testing::FakeRoutine<decltype(fight::GetFieldAt40)> holdState_{&fight::GetFieldAt40};
+};
+
+}  // namespace game::camera::testing

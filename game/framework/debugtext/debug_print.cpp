@@ -39,30 +39,34 @@ void PrintWith(int32_t mode, GuestAddress format, GuestAddress args) {
     DebugItemsFlush(kDebugItemListAddress);
 }
 
-void PrintAtWith(float x, float y, GuestAddress format, GuestAddress args) {
-    if (PrintGated()) return;
+// Measures the text with the settings saved first; width and height as the
+// pass leaves the cursor.
+void MeasureWith(GuestAddress format, GuestAddress args, DebugTextSettings& saved, float& width, float& height) {
     GuestPtr<DebugTextSettings> s = DebugSettings();
-    DebugTextSettings saved;
     std::memcpy(&saved, HostPtr(s.Address()), sizeof saved);
     FormatDebugText(0, format, args);
-    float width = s->cursorX - saved.cursorX;
-    float height = s->cursorY + s->lineHeight - saved.cursorY;
+    width = s->cursorX - saved.cursorX;
+    height = s->cursorY + s->lineHeight - saved.cursorY;
+}
+
+void PrintAtWith(float x, float y, GuestAddress format, GuestAddress args) {
+    if (PrintGated()) return;
+    DebugTextSettings saved;
+    float width, height;
+    MeasureWith(format, args, saved, width, height);
     ClearItems();
     saved.cursorX = x - width * 0.5f;
     saved.cursorY = y - height * 0.5f;
-    std::memcpy(HostPtr(s.Address()), &saved, sizeof saved);
+    std::memcpy(HostPtr(kDebugTextSettingsAddress), &saved, sizeof saved);
     FormatDebugText(-1, format, args);
     DebugItemsFlush(kDebugItemListAddress);
 }
 
 void ExtentWith(GuestAddress widthOut, GuestAddress heightOut, GuestAddress format, GuestAddress args) {
-    GuestPtr<DebugTextSettings> s = DebugSettings();
     DebugTextSettings saved;
-    std::memcpy(&saved, HostPtr(s.Address()), sizeof saved);
-    FormatDebugText(0, format, args);
-    float width = s->cursorX - saved.cursorX;
-    float height = s->cursorY + s->lineHeight - saved.cursorY;
-    std::memcpy(HostPtr(s.Address()), &saved, sizeof saved);
+    float width, height;
+    MeasureWith(format, args, saved, width, height);
+    std::memcpy(HostPtr(kDebugTextSettingsAddress), &saved, sizeof saved);
     StoreFloat(widthOut, width);
     StoreFloat(heightOut, height);
     ClearItems();

@@ -108,7 +108,7 @@ void DrawFighterNameBanner(GuestAddress fighter) {
                                     static_cast<int16_t>(Load16(fighter + 0x64)),
                                     static_cast<int16_t>(Load16(fighter + 0x8C)), textOut);
     JoinBannerLines(Load32(textOut), buffer, lines);
-    framework::DebugTextExtent(extent, extent + 4, buffer);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, buffer);
     float width = LoadFloat(extent);
 
     float textX, innerX, edgeX;

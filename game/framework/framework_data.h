@@ -12,9 +12,9 @@ inline constexpr GuestAddress kFrameworkDataPage = 0x1BFE0000;
 inline constexpr GuestAddress kRandomStateAddress = kFrameworkDataPage;
 // Debug flags (bit 0x02000000: highlighted profile markers white).
 inline constexpr GuestAddress kDebugFlagsWord = kFrameworkDataPage + 0xA60;
-// DebugIconUvTable (192 bytes) and, right behind it, DebugItemList (404 bytes).
-inline constexpr GuestAddress kDebugIconUvTableAddress = kFrameworkDataPage + 0xB00;
-inline constexpr GuestAddress kDebugItemListAddress = kFrameworkDataPage + 0xBC0;
+// DebugItemList (404 bytes) and, right in front of it, DebugIconUvTable (192 bytes).
+inline constexpr GuestAddress kDebugItemListAddress = 0x825B2720;
+inline constexpr GuestAddress kDebugIconUvTableAddress = kDebugItemListAddress - 192;
 // MainTaskManager: the word that holds the main task manager's address.
 inline constexpr GuestAddress kMainTaskManagerWord = kFrameworkDataPage + 0xD60;
 

@@ -12,6 +12,5 @@ namespace game::effects {
 void InitEffectGlobalsB();  // guest 0x82121F70
 // Non-zero when the game state asks for the effects' variant.
 uint32_t CheckGameStateForEffects();  // guest 0x82121C98
-void InitObjectTable();               // guest 0x821A4060
 
 }  // namespace game::effects

@@ -6,6 +6,5 @@ namespace game::effects {
 GUEST_PENDING_AT(0x8211fd00, ApplyStageEffectWords, ());
 GUEST_PENDING_AT(0x82121C98, CheckGameStateForEffects, ());
 GUEST_PENDING_AT(0x82121F70, InitEffectGlobalsB, ());
-GUEST_PENDING_AT(0x821A4060, InitObjectTable, ());
 
 }  // namespace game::effects

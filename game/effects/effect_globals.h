@@ -12,7 +12,6 @@ namespace game::effects {
 void InitEffectGlobalsB();  // guest 0x82121F70
 // Non-zero when the game state asks for the effects' variant.
 uint32_t CheckGameStateForEffects();  // guest 0x82121C98
-void InitObjectTable();               // guest 0x821A4060
 // Writes the current stage's four colour words into the surface colour
 // table. Also called "SetStageSurfaceColours".
 void ApplyStageEffectWords();  // guest 0x8211FD00

@@ -69,7 +69,7 @@ void InitFighterPartBlock(GuestPtr<FighterRecord> f, GuestAddress block) {
     if (block == 0) return;
     GuestPtr<MotionBankBlock> b(block);
     if (b->banks[0].preparedFlag == 0) {
-        effects::ResetObjectTable();
+        effects::ResetScriptVariables();
         for (int k = 0; k < kMotionBankCount; ++k) {
             MotionBank& bank = b->banks[k];
             bank.entries = GuestPtr<MotionEntry>(bank.entries.Address() + block);

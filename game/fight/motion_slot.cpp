@@ -315,7 +315,7 @@ int32_t RunMotionScriptNow(GuestPtr<FighterRecord> f, int32_t, ParamWords w) {
     int16_t motion = w[0];
     int16_t saved = f->runningMotion;
     f->runningMotion = motion;
-    int32_t r = effects::SelectObjectTableRow(f, GetMotionScript(f, motion));
+    int32_t r = effects::RunFighterScript(f, GetMotionScript(f, motion));
     f->runningMotion = saved;
     return r;
 }
@@ -366,7 +366,7 @@ void RunSlotMotionScript(GuestPtr<FighterRecord> f, int32_t slotIndex) {
     int32_t motion = s->motionId;
     if (motion == kNoMotion || motion == kNoScriptStep) return;
     s->scriptRan = 1;
-    effects::SelectObjectTableRow(f, GetMotionScript(f, motion));
+    effects::RunFighterScript(f, GetMotionScript(f, motion));
 }
 GUEST_ROUTINE_AT(0x821BFCA0, RunSlotMotionScript);
 
@@ -376,7 +376,7 @@ void RunMotionExitScript(GuestPtr<FighterRecord> f, GuestPtr<MotionSlot> s) {
     SelectMotionSlot(f, s);
     s->scriptRan = 0;
     s->exitScriptRunning = 1;
-    effects::SelectObjectTableRow(f, GetMotionScript(f, s->motionId));
+    effects::RunFighterScript(f, GetMotionScript(f, s->motionId));
     s->exitScriptRunning = 0;
     RestoreContext(f, saved);
 }
@@ -401,7 +401,7 @@ void EndSlotMotion(GuestPtr<FighterRecord> f, GuestPtr<MotionSlot> s) {
     RunMotionExitScript(f, s);
     RestoreSlotVariableOverride(f, s);
     ResetFighterMotionSlots(s);
-    effects::MarkScriptEnd();
+    effects::StopScript();
 }
 GUEST_ROUTINE_AT(0x821C15B8, EndSlotMotion);
 
@@ -533,7 +533,7 @@ void ResetMotionSlot(GuestPtr<FighterRecord> f, int32_t slotIndex, int32_t motio
     s->startScriptRunning = 1;
     if (motion != kNoMotion && motion != kNoScriptStep) {
         SelectMotionSlot(f, s);
-        effects::SelectObjectTableRow(f, GetMotionScript(f, motion));
+        effects::RunFighterScript(f, GetMotionScript(f, motion));
         if (replaceKind) f->actionKind = ReplacementActionKind(f->shortVariables[4]);
     }
     s->startScriptRunning = 0;
@@ -626,7 +626,7 @@ void UpdateMotionSlot(GuestPtr<FighterRecord> f, int32_t slotIndex) {
             s->scriptRan = 1;
             sw->switchOpen = 0;
             sw->switchRequest = 0;
-            effects::SelectObjectTableRow(f, GetMotionScript(f, motion));
+            effects::RunFighterScript(f, GetMotionScript(f, motion));
             if (sw->switchRequest != 0) ChainSlotMotion(f, s);
         }
         LatchSlotTimes(f, slotIndex);

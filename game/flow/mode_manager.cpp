@@ -1,6 +1,7 @@
 // The game-flow root and the mode manager's update; the input gate query.
 #include "game/effects/effect_draw_layers.h"
 #include "game/effects/effect_globals.h"
+#include "game/effects/fighter_script.h"
 #include "game/fight/fighter_records.h"
 #include "game/fight/match_support.h"
 #include "game/fight/object_control.h"
@@ -125,7 +126,7 @@ void StartGameFlow(GuestPtr<TaskNode> node) {
     ClearDemoCursorsA();
     ShuffleDemoCursorB();
     control.systemSubState = 0;
-    effects::InitObjectTable();
+    effects::InitScriptStack();
 
     if (GuestAddress fade = Load32(framework::kScreenEffectPointerAddress)) {
         float zero = LoadFloat(kZeroFloatConstantAddress);

@@ -48,7 +48,8 @@ struct GameState {
     be<int32_t> sceneLength;         // +0x030  frames of the character scene
     uint8_t pad_034[4];              // +0x034
     be<uint32_t> sideWords[2];       // +0x038  published by the fighter update tasks
-    uint8_t pad_040[0x0A];           // +0x040
+    uint8_t pad_040[8];              // +0x040
+    be<uint16_t> eventStreamMode;    // +0x048  1 recording, 3 replaying, else off
     be<int16_t> roundResult;         // +0x04A
     be<int32_t> restartWord;         // +0x04C
     be<int32_t> modeSetB;            // +0x050  non-zero: the second per-mode value set
@@ -115,6 +116,7 @@ static_assert(offsetof(GameState, attractFlag) == 0x1C && offsetof(GameState, ga
 static_assert(offsetof(GameState, boutNumber) == 0x20 && offsetof(GameState, word24) == 0x24);
 static_assert(offsetof(GameState, sceneState) == 0x28 && offsetof(GameState, stateFrames) == 0x2C);
 static_assert(offsetof(GameState, sceneLength) == 0x30 && offsetof(GameState, sideWords) == 0x38);
+static_assert(offsetof(GameState, eventStreamMode) == 0x48);
 static_assert(offsetof(GameState, roundResult) == 0x4A && offsetof(GameState, restartWord) == 0x4C);
 static_assert(offsetof(GameState, sceneKind) == 0x54 && offsetof(GameState, word58) == 0x58);
 static_assert(offsetof(GameState, matchPhase) == 0x02 && offsetof(GameState, matchRunning) == 0x10);

@@ -60,14 +60,15 @@ void SendByteState(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t index) {
 
 }  // namespace
 
+int64_t TruncateToInt64(float value) {
+    if (std::isnan(value)) return INT64_MIN;
+    if (value >= 9.2233720368547758e18f) return INT64_MAX;
+    if (value <= -9.2233720368547758e18f) return INT64_MIN;
+    return static_cast<int64_t>(value);
+}
+
 uint32_t ColourChannelByte(float value) {
-    float scaled = value * framework::ColourFullScale();
-    int64_t whole;
-    if (std::isnan(scaled)) whole = INT64_MIN;
-    else if (scaled >= 9.2233720368547758e18f) whole = INT64_MAX;
-    else if (scaled <= -9.2233720368547758e18f) whole = INT64_MIN;
-    else whole = static_cast<int64_t>(scaled);
-    return static_cast<uint32_t>(whole) & 0xFF;
+    return static_cast<uint32_t>(TruncateToInt64(value * framework::ColourFullScale())) & 0xFF;
 }
 
 // ---- render-state cache ----------------------------------------------------------------

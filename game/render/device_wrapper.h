@@ -176,6 +176,7 @@ inline GuestPtr<GraphicsRoot> GraphicsRootRecord() { return GuestPtr<GraphicsRoo
 // Byte render states with their own device calls.
 inline constexpr uint32_t kStateCulling = 1;
 inline constexpr uint32_t kStateDepthTest = 2;
+inline constexpr uint32_t kStateScissor = 4;
 inline constexpr uint32_t kStateVisibilityTest = 12;
 inline constexpr uint32_t kStateDepthBias = 14;
 inline constexpr uint32_t kStateDetailLevels = 20;
@@ -212,6 +213,9 @@ void ApplyCachedStates(GuestPtr<RenderDeviceWrapper> wrapper);
 // The alpha reference and clear colour conversion: value times the colour
 // scale, truncated to a 64-bit integer (saturating), low 8 bits.
 uint32_t ColourChannelByte(float value);
+// A float truncated toward zero to a 64-bit integer, saturating (NaN gives
+// the smallest value), as the console converts.
+int64_t TruncateToInt64(float value);
 
 // ---- construction and destruction ------------------------------------------------------
 

@@ -137,15 +137,6 @@ void SetupLightsAndFog(GuestPtr<RenderDeviceWrapper> wrapper) {
     UpdateFogVector(wrapper);
 }
 
-uint32_t CullValue(GuestPtr<RenderDeviceWrapper> wrapper) {
-    return wrapper->byteStates[kStateCulling] != 0 ? static_cast<uint32_t>(wrapper->cullMode) : 0u;
-}
-
-uint32_t ColourMaskOf(GuestPtr<RenderDeviceWrapper> wrapper) {
-    const uint8_t* c = wrapper->colourWrite;
-    return (c[0] ? 1u : 0u) | (c[1] ? 2u : 0u) | (c[2] ? 4u : 0u) | (c[3] ? 8u : 0u);
-}
-
 GuestAddress CurrentFrontBuffer(GuestPtr<RenderDeviceWrapper> wrapper) {
     return wrapper->frontBuffers[wrapper->frontBufferIndex & 1];
 }
@@ -257,13 +248,9 @@ void BeginDeviceFrame(GuestPtr<RenderDeviceWrapper> wrapper) {
     GuestAddress device = w.device;
     d3d::D3DSetPresentInterval(device, w.presentInterval);
 
-    for (uint32_t i = 1; i < kByteStateCount; ++i) {
-        uint32_t id = Load32(kRenderStateIdTableAddress + 4 * i);
-        if (id == 0xFFFFFFFF) continue;
-        if (i == kStateCulling) d3d::D3DSetCullMode(device, CullValue(wrapper));
-        else if (i == kStateDepthTest) d3d::D3DSetZEnable(device, w.byteStates[kStateDepthTest] != 0 ? 1 : 0);
-        else d3d::D3DSetRenderState(device, id, w.byteStates[i]);
-    }
+    // Byte state 0 is not sent; a state the id table maps to none is skipped.
+    for (uint32_t i = 1; i < kByteStateCount; ++i)
+        if (Load32(kRenderStateIdTableAddress + 4 * i) != 0xFFFFFFFF) SendByteState(wrapper, i);
     d3d::D3DSetPrimitiveResetEnable(device, w.flagsB[kFlagBPrimitiveReset]);
     ShaderParams()->fogChanged = 1;
 
@@ -280,7 +267,7 @@ void BeginDeviceFrame(GuestPtr<RenderDeviceWrapper> wrapper) {
     d3d::D3DSetViewport(device, viewport);
 
     d3d::D3DSetCullMode(device, CullValue(wrapper));
-    d3d::D3DSetColorWriteMask(device, ColourMaskOf(wrapper));
+    d3d::D3DSetColorWriteMask(device, ColourMask(wrapper));
     d3d::D3DSetZWriteEnable(device, w.depthWrite);
     d3d::D3DSetStencilWriteMask(device, w.stencilWriteMask);
     d3d::D3DSetSeparateAlphaBlendEnable(device, 1);

@@ -20,15 +20,6 @@ bool Same(float cached, float value) { return cached == value; }
 
 bool Active(GuestPtr<RenderDeviceWrapper> wrapper) { return wrapper->active != 0; }
 
-uint32_t CullValue(GuestPtr<RenderDeviceWrapper> wrapper) {
-    return wrapper->byteStates[kStateCulling] != 0 ? static_cast<uint32_t>(wrapper->cullMode) : 0u;
-}
-
-uint32_t ColourMask(GuestPtr<RenderDeviceWrapper> wrapper) {
-    const uint8_t* c = wrapper->colourWrite;
-    return (c[0] ? 1u : 0u) | (c[1] ? 2u : 0u) | (c[2] ? 4u : 0u) | (c[3] ? 8u : 0u);
-}
-
 uint32_t RenderStateId(uint32_t index) { return Load32(kRenderStateIdTableAddress + 4 * index); }
 
 constexpr uint32_t kNoRenderState = 0xFFFFFFFF;
@@ -44,6 +35,17 @@ void SendDepthBiasState(GuestPtr<RenderDeviceWrapper> wrapper) {
     }
 }
 
+}  // namespace
+
+uint32_t CullValue(GuestPtr<RenderDeviceWrapper> wrapper) {
+    return wrapper->byteStates[kStateCulling] != 0 ? static_cast<uint32_t>(wrapper->cullMode) : 0u;
+}
+
+uint32_t ColourMask(GuestPtr<RenderDeviceWrapper> wrapper) {
+    const uint8_t* c = wrapper->colourWrite;
+    return (c[0] ? 1u : 0u) | (c[1] ? 2u : 0u) | (c[2] ? 4u : 0u) | (c[3] ? 8u : 0u);
+}
+
 // Culling and the depth test have their own device calls; the other byte
 // states go through the render-state id table.
 void SendByteState(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t index) {
@@ -57,8 +59,6 @@ void SendByteState(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t index) {
         if (id != kNoRenderState) d3d::D3DSetRenderState(device, id, wrapper->byteStates[index]);
     }
 }
-
-}  // namespace
 
 int64_t TruncateToInt64(float value) {
     if (std::isnan(value)) return INT64_MIN;

@@ -209,6 +209,13 @@ void SetDepthBias(GuestPtr<RenderDeviceWrapper> wrapper, float slopeScale, float
 // Sends (first, second) times the depth-bias scale, as bias and slope scale.
 void SetDepthBiasScaled(GuestPtr<RenderDeviceWrapper> wrapper, float first, float second);
 void ApplyCachedStates(GuestPtr<RenderDeviceWrapper> wrapper);
+// Sends byte state `index` as cached (culling and the depth test through
+// their own calls, the others through the render-state id table).
+void SendByteState(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t index);
+// The cull mode the device gets (0 while culling is off) and the cached
+// colour write mask as device bits.
+uint32_t CullValue(GuestPtr<RenderDeviceWrapper> wrapper);
+uint32_t ColourMask(GuestPtr<RenderDeviceWrapper> wrapper);
 
 // The alpha reference and clear colour conversion: value times the colour
 // scale, truncated to a 64-bit integer (saturating), low 8 bits.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/render/textures.h"
 #include "guest/kit.h"
 
 namespace game::render {
@@ -17,8 +18,6 @@ inline constexpr GuestAddress kTextureCornerBlockAddress = 0x8252FF08;
 // SpriteNearFadeStart and SpriteNearFadeEnd.
 inline constexpr GuestAddress kSpriteNearFadeStartAddress = 0x8252FF48;
 inline constexpr GuestAddress kSpriteNearFadeEndAddress = 0x8252FF4C;
-// Size of a TextureObject in a texture holder's array.
-inline constexpr uint32_t kTextureObjectSize = 144;
 
 // The negated device depth of a view distance through the current view's
 // screen projection: 0.0 behind the eye or beyond the far plane.

@@ -42,6 +42,27 @@ inline constexpr GuestAddress kNormalizeThresholdAddress = 0x82014848;
 // Class word of the material parameter block's base.
 inline constexpr GuestAddress kMaterialBaseClassAddress = 0x82025A64;
 
+// Device set-up: the scaler's ratio limit and its base factors, the
+// built-in camera, the first directional light's x position, the local
+// lights' cone. Set-up also reads constants named elsewhere: the scaled
+// output height factor is the screen rectangle's bottom; the light's y and z
+// positions are the second detail threshold and the value at +1088; the
+// camera height (also the fog end), near plane and fog start are the shadow
+// record's kShadowFloat070YAddress, kShadowNearDistanceAddress and
+// kShadowDepthFarAddress; the far plane is kFarDepthLimitAddress.
+inline constexpr GuestAddress kScalerRatioLimitAddress = 0x820042A8;
+inline constexpr GuestAddress kScalerBaseByHeightAddress = 0x82025984;
+inline constexpr GuestAddress kScalerBaseByWidthAddress = 0x8201301C;
+inline constexpr GuestAddress kScalerWidthFactorAddress = 0x8200A288;
+inline constexpr GuestAddress kCameraFovAddress = 0x82004194;
+inline constexpr GuestAddress kDirLightPositionXAddress = 0x82008A80;
+inline constexpr GuestAddress kLocalLightConeAddress = 0x82003D0C;
+
+// The frame-copy shader set: its data, name index word and name.
+inline constexpr GuestAddress kFrameCopyShaderDataAddress = 0x82025C78;
+inline constexpr GuestAddress kFrameCopyShaderNameIndexAddress = 0x82025C70;
+inline constexpr GuestAddress kFrameCopyShaderNameAddress = 0x82025970;
+
 inline float ImageFloat(GuestAddress address) { return LoadFloat(address); }
 
 }  // namespace game::render

@@ -20,15 +20,6 @@ bool Same(float cached, float value) { return cached == value; }
 
 bool Active(GuestPtr<RenderDeviceWrapper> wrapper) { return wrapper->active != 0; }
 
-uint32_t CullValue(GuestPtr<RenderDeviceWrapper> wrapper) {
-    return wrapper->byteStates[kStateCulling] != 0 ? static_cast<uint32_t>(wrapper->cullMode) : 0u;
-}
-
-uint32_t ColourMask(GuestPtr<RenderDeviceWrapper> wrapper) {
-    const uint8_t* c = wrapper->colourWrite;
-    return (c[0] ? 1u : 0u) | (c[1] ? 2u : 0u) | (c[2] ? 4u : 0u) | (c[3] ? 8u : 0u);
-}
-
 uint32_t RenderStateId(uint32_t index) { return Load32(kRenderStateIdTableAddress + 4 * index); }
 
 constexpr uint32_t kNoRenderState = 0xFFFFFFFF;
@@ -42,6 +33,17 @@ void SendDepthBiasState(GuestPtr<RenderDeviceWrapper> wrapper) {
         d3d::D3DSetSlopeScaleDepthBias(device, 0.0f);
         d3d::D3DSetDepthBias(device, 0.0f);
     }
+}
+
+}  // namespace
+
+uint32_t CullValue(GuestPtr<RenderDeviceWrapper> wrapper) {
+    return wrapper->byteStates[kStateCulling] != 0 ? static_cast<uint32_t>(wrapper->cullMode) : 0u;
+}
+
+uint32_t ColourMask(GuestPtr<RenderDeviceWrapper> wrapper) {
+    const uint8_t* c = wrapper->colourWrite;
+    return (c[0] ? 1u : 0u) | (c[1] ? 2u : 0u) | (c[2] ? 4u : 0u) | (c[3] ? 8u : 0u);
 }
 
 // Culling and the depth test have their own device calls; the other byte
@@ -58,16 +60,15 @@ void SendByteState(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t index) {
     }
 }
 
-}  // namespace
+int64_t TruncateToInt64(float value) {
+    if (std::isnan(value)) return INT64_MIN;
+    if (value >= 9.2233720368547758e18f) return INT64_MAX;
+    if (value <= -9.2233720368547758e18f) return INT64_MIN;
+    return static_cast<int64_t>(value);
+}
 
 uint32_t ColourChannelByte(float value) {
-    float scaled = value * framework::ColourFullScale();
-    int64_t whole;
-    if (std::isnan(scaled)) whole = INT64_MIN;
-    else if (scaled >= 9.2233720368547758e18f) whole = INT64_MAX;
-    else if (scaled <= -9.2233720368547758e18f) whole = INT64_MIN;
-    else whole = static_cast<int64_t>(scaled);
-    return static_cast<uint32_t>(whole) & 0xFF;
+    return static_cast<uint32_t>(TruncateToInt64(value * framework::ColourFullScale())) & 0xFF;
 }
 
 // ---- render-state cache ----------------------------------------------------------------

@@ -176,6 +176,7 @@ inline GuestPtr<GraphicsRoot> GraphicsRootRecord() { return GuestPtr<GraphicsRoo
 // Byte render states with their own device calls.
 inline constexpr uint32_t kStateCulling = 1;
 inline constexpr uint32_t kStateDepthTest = 2;
+inline constexpr uint32_t kStateScissor = 4;
 inline constexpr uint32_t kStateVisibilityTest = 12;
 inline constexpr uint32_t kStateDepthBias = 14;
 inline constexpr uint32_t kStateDetailLevels = 20;
@@ -208,10 +209,20 @@ void SetDepthBias(GuestPtr<RenderDeviceWrapper> wrapper, float slopeScale, float
 // Sends (first, second) times the depth-bias scale, as bias and slope scale.
 void SetDepthBiasScaled(GuestPtr<RenderDeviceWrapper> wrapper, float first, float second);
 void ApplyCachedStates(GuestPtr<RenderDeviceWrapper> wrapper);
+// Sends byte state `index` as cached (culling and the depth test through
+// their own calls, the others through the render-state id table).
+void SendByteState(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t index);
+// The cull mode the device gets (0 while culling is off) and the cached
+// colour write mask as device bits.
+uint32_t CullValue(GuestPtr<RenderDeviceWrapper> wrapper);
+uint32_t ColourMask(GuestPtr<RenderDeviceWrapper> wrapper);
 
 // The alpha reference and clear colour conversion: value times the colour
 // scale, truncated to a 64-bit integer (saturating), low 8 bits.
 uint32_t ColourChannelByte(float value);
+// A float truncated toward zero to a 64-bit integer, saturating (NaN gives
+// the smallest value), as the console converts.
+int64_t TruncateToInt64(float value);
 
 // ---- construction and destruction ------------------------------------------------------
 

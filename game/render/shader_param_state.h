@@ -30,8 +30,19 @@ inline GuestPtr<ShaderParamState> ShaderParams() {
     return GuestPtr<ShaderParamState>(Load32(kShaderParamStateWordAddress));
 }
 
+// The shader parameter state, created on first use.
+GuestPtr<ShaderParamState> GetShaderParamState();
+
 // Drops one reference of the shader whose 8-byte key is at `key`; 1 when it
 // was registered, else 0.
 uint32_t ReleaseShaderByKey(GuestPtr<ShaderParamState> state, GuestAddress key);
+// Registers the shader named `name` (a new node only when no node has its
+// key) and takes a reference; the address of the node's 16-byte key.
+GuestAddress AddShaderByName(GuestPtr<ShaderParamState> state, uint32_t type, GuestAddress data, uint32_t nameIndex,
+                             GuestAddress name);
+// Unbinds the current vertex and pixel shaders.
+void ClearCurrentShaders(GuestPtr<ShaderParamState> state);
+// Forgets which shaders were bound this frame.
+void EndFrameShaders(GuestPtr<ShaderParamState> state);
 
 }  // namespace game::render

@@ -552,6 +552,7 @@ void Reset() {
     r.failRingBuffer = false;
     r.failSurface = false;
     r.resolvePattern.reset();
+    r.resolves.clear();
     r.queryCount = 0;
     r.queryNotReady = false;
     r.owned.clear();

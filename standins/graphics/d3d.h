@@ -374,4 +374,20 @@ uint32_t FireCallbackB(GuestAddress argument);
 // The same from a new host thread with its own guest context, waited for.
 uint32_t FireCallbackBOnThread(GuestAddress argument);
 
+// ---- resolves (tests) --------------------------------------------------------------------
+
+// One resolve with its source rectangle and destination point as they were
+// at the call (both records are read then; absent ones are all 0).
+struct ResolveRecord {
+    uint32_t flags;
+    bool hasRect;
+    uint32_t rect[4];
+    GuestAddress destination;
+    bool hasPoint;
+    uint32_t point[2];
+    float clearDepth;
+};
+// The resolves since the last Reset, oldest first (at most kDrawCapacity).
+const std::vector<ResolveRecord>& Resolves();
+
 }  // namespace d3d

@@ -216,6 +216,12 @@ void D3DResolve(GuestAddress device, uint32_t flags, GuestAddress sourceRect, Gu
     Record("D3DResolve", {flags, sourceRect, destination, destinationPoint, level, slice, clearColour,
                           FloatBits(clearDepth), clearStencil, parameters});
     if (!DeviceOk(device, "D3DResolve")) return;
+    if (R().resolves.size() < kDrawCapacity) {
+        ResolveRecord record{flags, sourceRect != 0, {}, destination, destinationPoint != 0, {}, clearDepth};
+        for (uint32_t i = 0; sourceRect != 0 && i < 4; ++i) record.rect[i] = Load32(sourceRect + 4 * i);
+        for (uint32_t i = 0; destinationPoint != 0 && i < 2; ++i) record.point[i] = Load32(destinationPoint + 4 * i);
+        R().resolves.push_back(record);
+    }
     if (destination == 0) {
         ++R().refused;
         return;
@@ -286,6 +292,8 @@ int32_t D3DQueryGetData(GuestAddress query, GuestAddress data, uint32_t size, ui
 }
 
 uint32_t D3DQueryRelease(GuestAddress query) { return D3DResourceRelease(query); }
+
+const std::vector<ResolveRecord>& Resolves() { return R().resolves; }
 
 // ---- hooks ---------------------------------------------------------------------------------
 

@@ -24,6 +24,7 @@ struct Recorder {
     bool failRingBuffer = false;
     bool failSurface = false;
     std::optional<uint8_t> resolvePattern;
+    std::vector<ResolveRecord> resolves;
     uint32_t queryCount = 0;
     bool queryNotReady = false;
     // Records the stand-in allocated itself (surfaces, queries): freed when

@@ -1,0 +1,146 @@
+// Fakes of the texture, primitive and shader neighbours of the device
+// layer's frame routines: texture objects are zeroed and given a class
+// table whose slot 2 (create) is recorded, each object gets a small texture
+// header with memory, primitives keep their vertices here, and every draw
+// of a primitive records the device's binding at the time.
+#pragma once
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "game/render/device_wrapper.h"
+#include "game/render/primitives.h"
+#include "game/render/shader_param_state.h"
+#include "game/render/textures.h"
+#include "standins/graphics/d3d.h"
+#include "standins/graphics/xgraphics.h"
+#include "support/fake_routine.h"
+
+namespace game::render::device_testing {
+
+struct ScreenVertex {
+    float x = -1, y = -1, u = -1, v = -1;
+};
+
+// One draw of a screen primitive with the device's binding at the time.
+struct PrimitiveDraw {
+    GuestAddress primitive, texture, renderTarget, depthStencil;
+    uint32_t word068;
+    uint8_t byte065;
+    uint32_t viewport[4];
+    bool operator==(const PrimitiveDraw&) const = default;
+};
+
+class FrameFakes {
+public:
+    using P = GuestPtr<PrimitiveObject>;
+    using Alloc = std::function<GuestAddress(uint32_t)>;
+
+    FrameFakes(Alloc alloc, GuestPtr<RenderDeviceWrapper> wrapper, GuestAddress textureClass)
+        : alloc_(std::move(alloc)), wrapper_(wrapper) {
+        // slot 2 of the class table is the create fake
+        Store32(textureClass + 8, createTexture.address());
+        construct.Invokes([textureClass](GuestAddress object) {
+            std::memset(HostPtr(object), 0, kTextureObjectSize);
+            Store32(object, textureClass);
+            return object;
+        });
+        baseResource.Invokes([this](GuestAddress object) { return HeaderOf(object); });
+        createTexture.Invokes([this](GuestAddress, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+            stateCallsAtCreate.push_back(StateCalls());
+        });
+        primitiveConstruct.Invokes([](P p) {
+            std::memset(HostPtr(p.Address()), 0xAA, sizeof(PrimitiveObject));
+            return p;
+        });
+        setupVertices.Invokes([this](P p, uint32_t count, uint32_t, uint32_t) {
+            vertices[p.Address()].assign(count, ScreenVertex{});
+            return 1u;
+        });
+        position.Invokes([this](P p, uint32_t i, float x, float y, float, float) {
+            auto& v = vertices[p.Address()];
+            ASSERT_LT(i, v.size());
+            v[i].x = x;
+            v[i].y = y;
+        });
+        texCoord.Invokes([this](P p, uint32_t i, float u, float v) {
+            auto& vs = vertices[p.Address()];
+            ASSERT_LT(i, vs.size());
+            vs[i].u = u;
+            vs[i].v = v;
+        });
+        setTexture.Invokes([this](P, GuestAddress texture) { texture_ = texture; });
+        draw.Invokes([this](P p, GuestAddress, uint8_t) {
+            const d3d::Mirrors& s = d3d::State();
+            const auto& vp = wrapper_->viewport;
+            draws.push_back({p.Address(),
+                             texture_,
+                             s.renderTargets[0],
+                             s.depthStencil,
+                             p->word068,
+                             p->byte065,
+                             {vp[0], vp[1], vp[2], vp[3]}});
+            return 1u;
+        });
+        shaderKey = alloc_(16);
+        for (uint32_t i = 0; i < 16; ++i) Store8(shaderKey + i, static_cast<uint8_t>(0x30 + i));
+        addShader.Returns(shaderKey);
+    }
+
+    // A 16 x 16 texture header with memory per object.
+    GuestAddress HeaderOf(GuestAddress object) {
+        auto it = headers.find(object);
+        if (it != headers.end()) return it->second;
+        GuestAddress header = alloc_(d3d::kTextureHeaderSize);
+        xg::XGInitTextureHeader2D(16, 16, 1, 0, 0x06, header);
+        xg::XGOffsetResourceAddress(header, alloc_(16 * 16 * 4));
+        headers[object] = header;
+        return header;
+    }
+
+    // Render-state calls logged so far (resource calls do not count).
+    static size_t StateCalls() {
+        size_t n = 0;
+        for (const d3d::Call& c : d3d::Log()) {
+            std::string_view name = c.name;
+            if (name.starts_with("D3DSet") && name != "D3DSetDepthStencilSurface" && name != "D3DSetRenderTarget") ++n;
+        }
+        return n;
+    }
+
+    std::vector<uint32_t> CreatedCodes() const {
+        std::vector<uint32_t> codes;
+        for (auto& c : createTexture.calls()) codes.push_back(std::get<4>(c));
+        return codes;
+    }
+
+    guest::testing::FakeRoutine<void(GuestAddress, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)> createTexture{
+        0x82FF0300};
+    guest::testing::FakeRoutine<GuestAddress(GuestAddress)> construct{&TextureConstruct};
+    guest::testing::FakeRoutine<GuestAddress(GuestAddress)> baseResource{&GetTextureBaseResource};
+    guest::testing::FakeRoutine<void(GuestAddress, uint32_t)> levelField{&SetTextureLevelField};
+    guest::testing::FakeRoutine<P(P)> primitiveConstruct{&PrimitiveObjectConstruct};
+    guest::testing::FakeRoutine<uint32_t(P, uint32_t, uint32_t, uint32_t)> setupVertices{&SetupPrimitiveVertices};
+    guest::testing::FakeRoutine<void(P, uint32_t, float, float, float, float)> position{&SetPrimitiveVertexPosition};
+    guest::testing::FakeRoutine<void(P, uint32_t, float, float)> texCoord{&SetPrimitiveVertexTexCoord};
+    guest::testing::FakeRoutine<void(P, GuestAddress)> setTexture{&SetPrimitiveTexture};
+    guest::testing::FakeRoutine<uint32_t(P, GuestAddress, uint8_t)> draw{&DrawPrimitiveObject};
+    guest::testing::FakeRoutine<GuestAddress(GuestPtr<ShaderParamState>, uint32_t, GuestAddress, uint32_t,
+                                             GuestAddress)>
+        addShader{&AddShaderByName};
+
+    GuestAddress shaderKey = 0;
+    std::map<GuestAddress, GuestAddress> headers;
+    std::map<GuestAddress, std::vector<ScreenVertex>> vertices;
+    std::vector<PrimitiveDraw> draws;
+    std::vector<size_t> stateCallsAtCreate;
+
+private:
+    Alloc alloc_;
+    GuestPtr<RenderDeviceWrapper> wrapper_;
+    GuestAddress texture_ = 0;
+};
+
+}  // namespace game::render::device_testing

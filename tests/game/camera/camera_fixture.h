@@ -59,7 +59,6 @@ protected:
             0,
             0,
         });
-        ground_.Returns(0.0f);
     }
 
     // A node of the node class, with room for a class's fields behind it.
@@ -110,7 +109,6 @@ protected:
     guest::testing::FakeRoutine<void(GuestAddress, int32_t, int32_t)> frameUpdate_{kFrameUpdateAddress};
     guest::testing::FakeRoutine<void(GuestAddress)> preBlend_{kPreBlendAddress};
     guest::testing::FakeRoutine<void(GuestAddress, GuestAddress)> bindInput_{kBindInputAddress};
-    guest::testing::FakeRoutine<decltype(fight::GetGroundPlane)> ground_{&fight::GetGroundPlane};
     guest::testing::FakeRoutine<decltype(fight::GetFieldAt32)> holdWord_{&fight::GetFieldAt32};
     guest::testing::FakeRoutine<decltype(fight::GetFieldAt40)> holdState_{&fight::GetFieldAt40};
 };

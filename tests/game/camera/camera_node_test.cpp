@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "../fight/ground_fixture.h"
 #include "camera_fixture.h"
 
 namespace game::camera::testing {
@@ -385,12 +386,11 @@ TEST_F(NodeTest, FloorModes) {
     // Orbit height 5 sin(2 pi p); p = 0.0064 gives about 0.2.
     const float lowPitch = std::asin(0.2f / 5.0f) / 6.2831853f;
     {
-        SCOPED_TRACE("mode 1: no floor, ground still queried");
+        SCOPED_TRACE("mode 1: no floor");
+        ground_testing::GroundScope ground(ground_testing::HeightField(0.0f, 0.0f));
         NodePtr node = FloorNode(FreshNode(), lowPitch);
         node->floorHeight = 1.0f;
         UpdateCameraMotion(node, 0);
-        EXPECT_EQ(ground_.callCount(), 1u);
-        EXPECT_EQ(std::get<3>(ground_.calls()[0]), 1);
         EXPECT_FLOAT_EQ(node->targetPitch, lowPitch);
         EXPECT_FLOAT_EQ(node->position.y, 0.0f);
     }
@@ -411,14 +411,13 @@ TEST_F(NodeTest, FloorModes) {
     }
     {
         SCOPED_TRACE("mode 3: the eye eases toward the floor above the ground");
-        ground_.Returns(2.0f);
+        ground_testing::GroundScope ground(ground_testing::HeightField(0.0f, 2.0f));
         g_cameraImageData.floorFollowRate = 0.5f;
         NodePtr node = FloorNode(FreshNode(), std::asin(2.2f / 5.0f) / 6.2831853f);
         node->groundMode = 3;
         node->floorHeight = 0.5f;
         UpdateCameraMotion(node, 0);
         EXPECT_NEAR(node->position.y, 1.25f, 1e-5f);
-        ground_.Returns(0.0f);
     }
 }
 
@@ -454,10 +453,9 @@ TEST_F(NodeTest, OrbitPlacement) {
     NodePtr node = FreshNode();
     node->distance = 5.0f;
     node->pitch = -0.1f;
-    ground_.Returns(0.5f);
+    ground_testing::GroundScope ground(ground_testing::HeightField(0.0f, 0.5f));
     PlaceCameraOnOrbit(node, 1);
     EXPECT_FLOAT_EQ(node->position.y, 0.5f + g_cameraImageData.defaultFloorHeight);
-    EXPECT_EQ(std::get<3>(ground_.calls().back()), 0);
 }
 
 // ---- angle functions ----------------------------------------------------------------

@@ -165,8 +165,8 @@ int32_t Command(Layout& layout, bool fromArguments) {
             float x = TruncateToFloat(ctx.penX + 1.0f);
             float lift = 0.5f * scaleY * (font.glyphCellSize - font.iconWidth) + scaleY;
             float y = TruncateToFloat(ctx.penY + lift);
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::AddDebugItem), framework::kDebugItemListAddress, icon, x, y,
-                            scaleX, scaleY, ctx.colour, GetStyleTableWord(ctx.style));
+            framework::AddDebugItem(framework::kDebugItemListAddress, icon, x, y, scaleX, scaleY, ctx.colour,
+                                    GetStyleTableWord(ctx.style));
             ctx.penX = TruncateToFloat(ctx.penX + __builtin_fmaf(scaleX, font.iconWidth, font.narrowGlyphGap));
             break;
         }

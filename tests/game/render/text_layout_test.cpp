@@ -266,22 +266,23 @@ TEST_F(TextLayoutTest, NestingIsBounded) {
 }
 
 TEST_F(TextLayoutTest, InlineIconsGoToTheDebugItemList) {
-    guest::testing::FakeRoutine items(&framework::AddDebugItem);
+    GuestPtr<framework::DebugItemList> list(framework::kDebugItemListAddress);
+    list->count = 0;
     g_frameRenderImageData.styleTable[2][1] = 0x77;
     context_->style = 2;
     context_->penX = 10.6f;
     context_->colour = 0xABCDEF01u;
     int32_t n = Layout("$Q13/A");
-    ASSERT_EQ(items.callCount(), 1u);
-    auto [list, icon, x, y, w, h, colour, style] = items.calls()[0];
-    EXPECT_EQ(list, framework::kDebugItemListAddress);
-    EXPECT_EQ(icon, 13u);
-    EXPECT_EQ(x, 11.0f);
-    EXPECT_EQ(y, 3.0f);  // trunc(0 + 0.5 x 1 x (20 - 16) + 1)
-    EXPECT_EQ(w, 1.0f);
-    EXPECT_EQ(h, 1.0f);
-    EXPECT_EQ(colour, 0xABCDEF01u);
-    EXPECT_EQ(style, 0x77u);
+    ASSERT_EQ(static_cast<uint32_t>(list->count), 1u);
+    const framework::DebugItem& item = list->items[0];
+    EXPECT_EQ(static_cast<uint32_t>(item.icon), 5u);  // the list takes icon 13 as icon 5
+    EXPECT_EQ(static_cast<float>(item.x), 11.0f);
+    EXPECT_EQ(static_cast<float>(item.y), 3.0f);  // trunc(0 + 0.5 x 1 x (20 - 16) + 1)
+    EXPECT_EQ(static_cast<float>(item.width), 1.0f);
+    EXPECT_EQ(static_cast<float>(item.height), 1.0f);
+    EXPECT_EQ(static_cast<uint32_t>(item.colour), 0xABCDEF01u);
+    EXPECT_EQ(static_cast<uint32_t>(item.styleHigh), 0u);
+    EXPECT_EQ(static_cast<uint32_t>(item.styleLow), 0x77u);
     ASSERT_EQ(n, 1);
     EXPECT_EQ(static_cast<float>(glyphs_[0].x), 28.0f);  // trunc(10.6 + 16 + 2)
 }

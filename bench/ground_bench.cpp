@@ -210,7 +210,7 @@ struct World {
         context.fpscr = kDefaultFpControl;
         FillGroundImageData();
         // A field of 20 x 20 squares of 10, rising gently along x.
-        GridSpec f;
+        GridLayout f;
         f.cellSize = 10.0f;
         f.minX = -100.0f;
         f.maxX = 100.0f;
@@ -221,7 +221,7 @@ struct World {
         field = SetUp(kFieldData, f);
         plainField = CopyGrid(StageGroundGrid());
         // One row of 27 faces: 26 slivers listed first, the floor last.
-        GridSpec r;
+        GridLayout r;
         r.cellSize = 20.0f;
         r.minX = -10.0f;
         r.maxX = 10.0f;
@@ -242,8 +242,8 @@ struct World {
         }
     }
 
-    GroundGrid SetUp(GuestAddress at, const GridSpec& spec) {
-        const std::vector<uint8_t> data = BuildGroundData(spec, false);
+    GroundGrid SetUp(GuestAddress at, const GridLayout& layout) {
+        const std::vector<uint8_t> data = BuildGroundData(layout, false);
         WriteGuest(at, data);
         if (!ConvertGroundData(StageGroundGrid(), at, static_cast<uint32_t>(data.size()))) std::abort();
         Stage()->groundActiveFlag = Stage()->groundLoadedFlag = Stage()->groundContactFlag = 1;

@@ -61,7 +61,7 @@ struct World {
         for (int k = 1; k < 43; ++k) typeTable[k] = ChannelRotation;
         typeTable[43] = ChannelTranslation;
         for (int k = 0; k < kChannelTypeCount; ++k) types[k] = typeTable[k];
-        guest::testing::MotionSpec spec;
+        guest::testing::MotionPlan plan;
         std::mt19937 rng(1);
         // Second differences of every size, the small ones most often: the
         // skewed code then runs up to 15 bits.
@@ -75,12 +75,12 @@ struct World {
                 velocity[i] = std::clamp(velocity[i] + d, -2000, 2000);
                 row[i] = static_cast<int16_t>(row[i] + velocity[i]);
             }
-            spec.rows.push_back(row);
+            plan.rows.push_back(row);
         }
-        spec.presence = (1ull << 44) - 1;
-        spec.flags = kMotionCoding18;
-        spec.lengthScheme = 1;
-        motion = guest::testing::EncodeMotion(spec);
+        plan.presence = (1ull << 44) - 1;
+        plan.flags = kMotionCoding18;
+        plan.lengthScheme = 1;
+        motion = guest::testing::EncodeMotion(plan);
         std::vector<uint8_t> block = guest::testing::BuildMotionBank({motion});
         std::memcpy(HostPtr(bank), block.data(), block.size());
         reference->motionBank = bank;

@@ -227,26 +227,26 @@ bool IsConversionLetter(uint32_t c) { return c != 0 && std::strchr("diouxXceEfsD
 
 // The conversion text reduced to what the host formatter may see: flags,
 // width and precision (each at most 255) and `letter`.
-void BuildFormat(const char* spec, size_t length, char letter, char* out) {
+void BuildFormat(const char* conversion, size_t length, char letter, char* out) {
     size_t o = 0;
     out[o++] = '%';
     size_t i = 0;
-    while (i < length && std::strchr("-+ #0", spec[i]) != nullptr) {
-        if (o < 8) out[o++] = spec[i];
+    while (i < length && std::strchr("-+ #0", conversion[i]) != nullptr) {
+        if (o < 8) out[o++] = conversion[i];
         ++i;
     }
     auto copyNumber = [&]() {
         unsigned value = 0;
         bool any = false;
-        while (i < length && spec[i] >= '0' && spec[i] <= '9') {
-            if (value < 1000) value = value * 10 + static_cast<unsigned>(spec[i] - '0');
+        while (i < length && conversion[i] >= '0' && conversion[i] <= '9') {
+            if (value < 1000) value = value * 10 + static_cast<unsigned>(conversion[i] - '0');
             any = true;
             ++i;
         }
         if (any) o += static_cast<size_t>(std::snprintf(out + o, 8, "%u", value > 255 ? 255u : value));
     };
     copyNumber();
-    if (i < length && spec[i] == '.') {
+    if (i < length && conversion[i] == '.') {
         out[o++] = '.';
         ++i;
         copyNumber();
@@ -301,7 +301,7 @@ int32_t FullWidthNumber(Layout& layout, GuestPtr<GlyphQuad> glyphs, int32_t capa
 
 // '%' and its conversion.
 int32_t Conversion(Layout& layout, GuestPtr<GlyphQuad> glyphs, int32_t capacity) {
-    char spec[kConversionMax];
+    char conversion[kConversionMax];
     size_t length = 0;
     bool tooLong = false;
     GuestAddress p = layout.position + 1;
@@ -309,7 +309,7 @@ int32_t Conversion(Layout& layout, GuestPtr<GlyphQuad> glyphs, int32_t capacity)
     for (;;) {
         c = Load8(p);
         if (c == 0 || IsConversionLetter(c)) break;
-        if (length + 2 < kConversionMax) spec[length++] = static_cast<char>(c);
+        if (length + 2 < kConversionMax) conversion[length++] = static_cast<char>(c);
         else tooLong = true;
         ++p;
     }
@@ -330,28 +330,28 @@ int32_t Conversion(Layout& layout, GuestPtr<GlyphQuad> glyphs, int32_t capacity)
         case 'x':
         case 'X':
         case 'c':
-            BuildFormat(spec, length, static_cast<char>(c), format);
+            BuildFormat(conversion, length, static_cast<char>(c), format);
             std::snprintf(out, sizeof out, format, static_cast<int32_t>(layout.NextInt()));
             return LayoutHostText(layout, glyphs, capacity, out, false);
         case 'e':
         case 'E':
         case 'f':
-            BuildFormat(spec, length, static_cast<char>(c), format);
+            BuildFormat(conversion, length, static_cast<char>(c), format);
             std::snprintf(out, sizeof out, format, layout.NextDouble());
             return LayoutHostText(layout, glyphs, capacity, out, false);
         case 's': {
             char text[kFormatBufferSize];
             CopyGuestString(layout.NextInt(), text, kFormatBufferSize - 1);
-            BuildFormat(spec, length, 's', format);
+            BuildFormat(conversion, length, 's', format);
             std::snprintf(out, sizeof out, format, text);
             return LayoutHostText(layout, glyphs, capacity, out, true);
         }
         case 'D':
-            BuildFormat(spec, length, 'd', format);
+            BuildFormat(conversion, length, 'd', format);
             std::snprintf(out, sizeof out, format, static_cast<int32_t>(layout.NextInt()));
             return FullWidthNumber(layout, glyphs, capacity, out);
         case 'F':
-            BuildFormat(spec, length, 'f', format);
+            BuildFormat(conversion, length, 'f', format);
             std::snprintf(out, sizeof out, format, layout.NextDouble());
             return FullWidthNumber(layout, glyphs, capacity, out);
         case 'i': {

@@ -101,7 +101,7 @@ private:
     uint32_t next_ = 0;
 };
 
-struct Spec {
+struct FieldFormat {
     bool left = false;
     bool plus = false;
     bool space = false;
@@ -122,30 +122,30 @@ uint32_t ReadNumber(std::string_view format, size_t& at) {
 }
 
 // The field around a converted text: prefix (sign, 0x), zeros, body.
-void PutField(Output& out, const Spec& spec, std::string_view prefix, uint64_t zeros, const char* body,
+void PutField(Output& out, const FieldFormat& requested, std::string_view prefix, uint64_t zeros, const char* body,
               size_t bodyLength) {
     uint64_t length = prefix.size() + zeros + bodyLength;
-    uint64_t pad = spec.width > length ? spec.width - length : 0;
-    if (!spec.left && !spec.zero) out.Pad(' ', pad);
+    uint64_t pad = requested.width > length ? requested.width - length : 0;
+    if (!requested.left && !requested.zero) out.Pad(' ', pad);
     out.Put(prefix.data(), prefix.size());
-    if (!spec.left && spec.zero) out.Pad('0', pad);
+    if (!requested.left && requested.zero) out.Pad('0', pad);
     out.Pad('0', zeros);
     out.Put(body, bodyLength);
-    if (spec.left) out.Pad(' ', pad);
+    if (requested.left) out.Pad(' ', pad);
 }
 
-void PutInteger(Output& out, Spec spec, char conversion, uint64_t slot) {
+void PutInteger(Output& out, FieldFormat requested, char conversion, uint64_t slot) {
     bool isSigned = conversion == 'd' || conversion == 'i';
     bool negative = false;
     uint64_t magnitude;
-    switch (spec.length) {
-        case Spec::kLong64:
+    switch (requested.length) {
+        case FieldFormat::kLong64:
             magnitude = slot;
             break;
-        case Spec::kShort:
+        case FieldFormat::kShort:
             magnitude = isSigned ? static_cast<uint64_t>(static_cast<int16_t>(slot)) : static_cast<uint16_t>(slot);
             break;
-        case Spec::kChar:
+        case FieldFormat::kChar:
             magnitude = isSigned ? static_cast<uint64_t>(static_cast<int8_t>(slot)) : static_cast<uint8_t>(slot);
             break;
         default:
@@ -168,41 +168,42 @@ void PutInteger(Output& out, Spec spec, char conversion, uint64_t slot) {
     char prefix[2];
     size_t prefixLength = 0;
     if (negative) prefix[prefixLength++] = '-';
-    else if (isSigned && spec.plus) prefix[prefixLength++] = '+';
-    else if (isSigned && spec.space) prefix[prefixLength++] = ' ';
-    if (spec.alternate && magnitude != 0 && base == 16) {
+    else if (isSigned && requested.plus) prefix[prefixLength++] = '+';
+    else if (isSigned && requested.space) prefix[prefixLength++] = ' ';
+    if (requested.alternate && magnitude != 0 && base == 16) {
         prefix[prefixLength++] = '0';
         prefix[prefixLength++] = conversion;
     }
 
-    uint64_t minimum = spec.precision >= 0 ? static_cast<uint64_t>(spec.precision) : 1;
-    if (spec.precision >= 0) spec.zero = false;
-    if (base == 8 && spec.alternate && digitCount >= minimum) minimum = digitCount + 1;  // a leading 0
+    uint64_t minimum = requested.precision >= 0 ? static_cast<uint64_t>(requested.precision) : 1;
+    if (requested.precision >= 0) requested.zero = false;
+    if (base == 8 && requested.alternate && digitCount >= minimum) minimum = digitCount + 1;  // a leading 0
     uint64_t zeros = minimum > digitCount ? minimum - digitCount : 0;
-    PutField(out, spec, std::string_view(prefix, prefixLength), zeros, p, digitCount);
+    PutField(out, requested, std::string_view(prefix, prefixLength), zeros, p, digitCount);
 }
 
-void PutFloat(Output& out, Spec spec, char conversion, uint64_t slot) {
+void PutFloat(Output& out, FieldFormat requested, char conversion, uint64_t slot) {
     double value;
     std::memcpy(&value, &slot, sizeof value);
     char hostFormat[16];
     size_t at = 0;
     hostFormat[at++] = '%';
-    if (spec.left) hostFormat[at++] = '-';
-    if (spec.plus) hostFormat[at++] = '+';
-    if (spec.space) hostFormat[at++] = ' ';
-    if (spec.alternate) hostFormat[at++] = '#';
-    if (spec.zero) hostFormat[at++] = '0';
+    if (requested.left) hostFormat[at++] = '-';
+    if (requested.plus) hostFormat[at++] = '+';
+    if (requested.space) hostFormat[at++] = ' ';
+    if (requested.alternate) hostFormat[at++] = '#';
+    if (requested.zero) hostFormat[at++] = '0';
     hostFormat[at++] = '*';
     hostFormat[at++] = '.';
     hostFormat[at++] = '*';
     hostFormat[at++] = conversion;
     hostFormat[at] = 0;
-    int precision = spec.precision < 0 ? 6 : static_cast<int>(std::min<int64_t>(spec.precision, kMaxFloatPrecision));
-    bool hostWidth = spec.width <= static_cast<uint32_t>(kHostFloatWidth);
+    int precision =
+        requested.precision < 0 ? 6 : static_cast<int>(std::min<int64_t>(requested.precision, kMaxFloatPrecision));
+    bool hostWidth = requested.width <= static_cast<uint32_t>(kHostFloatWidth);
     char text[kFloatText];
-    int length =
-        std::snprintf(text, sizeof text, hostFormat, hostWidth ? static_cast<int>(spec.width) : 0, precision, value);
+    int length = std::snprintf(text, sizeof text, hostFormat, hostWidth ? static_cast<int>(requested.width) : 0,
+                               precision, value);
     size_t n = length < 0 ? 0 : std::min<size_t>(static_cast<size_t>(length), sizeof text - 1);
     if (hostWidth) {
         out.Put(text, n);
@@ -211,35 +212,35 @@ void PutFloat(Output& out, Spec spec, char conversion, uint64_t slot) {
     // A width too wide for the host text: padded here, zeros after the sign.
     size_t signLength = (n > 0 && (text[0] == '-' || text[0] == '+' || text[0] == ' ')) ? 1 : 0;
     bool finite = value - value == 0;
-    if (!spec.zero || !finite) signLength = 0;
-    Spec field = spec;
-    field.zero = spec.zero && finite;
+    if (!requested.zero || !finite) signLength = 0;
+    FieldFormat field = requested;
+    field.zero = requested.zero && finite;
     PutField(out, field, std::string_view(text, signLength), 0, text + signLength, n - signLength);
 }
 
-void PutString(Output& out, const Spec& spec, uint64_t slot) {
+void PutString(Output& out, const FieldFormat& requested, uint64_t slot) {
     auto text = static_cast<GuestAddress>(slot);
-    Spec field = spec;
+    FieldFormat field = requested;
     field.zero = false;
     // Unlike the console, an address in the inaccessible first page prints as
     // a null one instead of faulting.
     if (text < kFirstAccessible) {
         static constexpr char kNull[] = "(null)";
         size_t n = sizeof kNull - 1;
-        if (spec.precision >= 0) n = std::min<size_t>(n, static_cast<size_t>(spec.precision));
+        if (requested.precision >= 0) n = std::min<size_t>(n, static_cast<size_t>(requested.precision));
         PutField(out, field, {}, 0, kNull, n);
         return;
     }
     // Only as much of the string is measured as can matter: the precision,
     // or what the width and the room left can show.
-    uint64_t cap =
-        spec.precision >= 0 ? static_cast<uint64_t>(spec.precision) : std::max<uint64_t>(spec.width, out.Room());
+    uint64_t cap = requested.precision >= 0 ? static_cast<uint64_t>(requested.precision)
+                                            : std::max<uint64_t>(requested.width, out.Room());
     cap = std::min<uint64_t>(cap, 0x100000000ull - text);
     auto length = static_cast<uint32_t>(guest::GuestStrLen(text, static_cast<size_t>(cap)));
-    uint64_t pad = spec.width > length ? spec.width - length : 0;
-    if (!spec.left) out.Pad(' ', pad);
+    uint64_t pad = requested.width > length ? requested.width - length : 0;
+    if (!requested.left) out.Pad(' ', pad);
     out.PutGuest(text, length);
-    if (spec.left) out.Pad(' ', pad);
+    if (requested.left) out.Pad(' ', pad);
 }
 
 }  // namespace
@@ -256,27 +257,27 @@ uint32_t FormatToGuest(GuestAddress buffer, uint32_t size, std::string_view form
         if (at >= format.size()) break;
 
         size_t start = at++;
-        Spec spec;
+        FieldFormat requested;
         for (bool flags = true; flags && at < format.size();) {
             switch (format[at]) {
                 case '-':
-                    spec.left = true;
+                    requested.left = true;
                     ++at;
                     break;
                 case '+':
-                    spec.plus = true;
+                    requested.plus = true;
                     ++at;
                     break;
                 case ' ':
-                    spec.space = true;
+                    requested.space = true;
                     ++at;
                     break;
                 case '#':
-                    spec.alternate = true;
+                    requested.alternate = true;
                     ++at;
                     break;
                 case '0':
-                    spec.zero = true;
+                    requested.zero = true;
                     ++at;
                     break;
                 default:
@@ -288,38 +289,38 @@ uint32_t FormatToGuest(GuestAddress buffer, uint32_t size, std::string_view form
             ++at;
             auto width = static_cast<int32_t>(reader.Next());
             if (width < 0) {
-                spec.left = true;
+                requested.left = true;
                 width = width == INT32_MIN ? INT32_MAX : -width;
             }
-            spec.width = std::min<uint32_t>(static_cast<uint32_t>(width), kMaxFieldDigits);
+            requested.width = std::min<uint32_t>(static_cast<uint32_t>(width), kMaxFieldDigits);
         } else {
-            spec.width = ReadNumber(format, at);
+            requested.width = ReadNumber(format, at);
         }
         if (at < format.size() && format[at] == '.') {
             ++at;
             if (at < format.size() && format[at] == '*') {
                 ++at;
                 auto precision = static_cast<int32_t>(reader.Next());
-                spec.precision = precision < 0 ? -1 : std::min<int64_t>(precision, kMaxFieldDigits);
+                requested.precision = precision < 0 ? -1 : std::min<int64_t>(precision, kMaxFieldDigits);
             } else {
-                spec.precision = ReadNumber(format, at);
+                requested.precision = ReadNumber(format, at);
             }
         }
         if (at < format.size() && format[at] == 'h') {
             ++at;
-            spec.length = Spec::kShort;
+            requested.length = FieldFormat::kShort;
             if (at < format.size() && format[at] == 'h') {
                 ++at;
-                spec.length = Spec::kChar;
+                requested.length = FieldFormat::kChar;
             }
         } else if (at < format.size() && format[at] == 'l') {
             ++at;
             if (at < format.size() && format[at] == 'l') {
                 ++at;
-                spec.length = Spec::kLong64;
+                requested.length = FieldFormat::kLong64;
             }
         }
-        if (spec.left) spec.zero = false;
+        if (requested.left) requested.zero = false;
 
         char conversion = at < format.size() ? format[at] : 0;
         switch (conversion) {
@@ -329,29 +330,29 @@ uint32_t FormatToGuest(GuestAddress buffer, uint32_t size, std::string_view form
             case 'x':
             case 'X':
             case 'o':
-                PutInteger(out, spec, conversion, reader.Next());
+                PutInteger(out, requested, conversion, reader.Next());
                 break;
             case 'e':
             case 'E':
             case 'f':
             case 'g':
             case 'G':
-                PutFloat(out, spec, conversion, reader.Next());
+                PutFloat(out, requested, conversion, reader.Next());
                 break;
             case 'c': {
                 char c = static_cast<char>(reader.Next());
-                Spec field = spec;
+                FieldFormat field = requested;
                 field.zero = false;
                 PutField(out, field, {}, 0, &c, 1);
                 break;
             }
             case 's':
-                PutString(out, spec, reader.Next());
+                PutString(out, requested, reader.Next());
                 break;
             case 'p': {
                 char digits[9];
                 std::snprintf(digits, sizeof digits, "%08X", static_cast<uint32_t>(reader.Next()));
-                Spec field = spec;
+                FieldFormat field = requested;
                 field.zero = false;
                 PutField(out, field, {}, 0, digits, 8);
                 break;

@@ -49,7 +49,7 @@ struct Tri {
     bool secondary = false;  // only the casts see it
 };
 
-struct GridSpec {
+struct GridLayout {
     float cellSize = 10.0f;
     float minX = -20.0f;
     float maxX = 20.0f;
@@ -101,22 +101,22 @@ private:
     bool big_;
 };
 
-// The ground data of `spec`: a triangle is listed, in the order given, in
+// The ground data of `layout`: a triangle is listed, in the order given, in
 // every row of every cell its bounding box overlaps.
-inline std::vector<uint8_t> BuildGroundData(const GridSpec& spec, bool bigEndian) {
-    const int nc = spec.cellCount();
-    const int rowsPerSet = static_cast<int>(spec.rowSplits.size()) - 1;
+inline std::vector<uint8_t> BuildGroundData(const GridLayout& layout, bool bigEndian) {
+    const int nc = layout.cellCount();
+    const int rowsPerSet = static_cast<int>(layout.rowSplits.size()) - 1;
     bool anySecondary = false;
-    for (const Tri& t : spec.tris) anySecondary |= t.secondary;
+    for (const Tri& t : layout.tris) anySecondary |= t.secondary;
     const int setsPerCell = anySecondary ? 2 : 1;
     const int nr = nc * rowsPerSet * setsPerCell;
-    const int nf = static_cast<int>(spec.tris.size());
+    const int nf = static_cast<int>(layout.tris.size());
     const size_t cells = 48, rows = cells + nc * 16, faces = rows + nr * 64;
     Writer w(faces + nf * 64, bigEndian);
-    w.F32(0, spec.cellSize);
-    w.F32(4, spec.minX);
+    w.F32(0, layout.cellSize);
+    w.F32(4, layout.minX);
     w.F32(8, 1.5f);
-    w.F32(12, spec.maxX);
+    w.F32(12, layout.maxX);
     w.F32(16, 2.5f);
     w.F32(20, 3.5f);
     w.F32(24, 4.5f);
@@ -131,18 +131,18 @@ inline std::vector<uint8_t> BuildGroundData(const GridSpec& spec, bool bigEndian
     for (int i = 0; i < 4; ++i) w.Raw(44 + i, static_cast<uint8_t>(0xB0 + i));
     int row = 0;
     for (int c = 0; c < nc; ++c) {
-        const float x0 = spec.minX + c * spec.cellSize, x1 = x0 + spec.cellSize;
+        const float x0 = layout.minX + c * layout.cellSize, x1 = x0 + layout.cellSize;
         for (int set = 0; set < setsPerCell; ++set) {
             w.U16(cells + c * 16 + set * 4, static_cast<uint16_t>(row));
             w.U16(cells + c * 16 + set * 4 + 2, static_cast<uint16_t>(rowsPerSet));
             for (int r = 0; r < rowsPerSet; ++r, ++row) {
-                const float z0 = spec.rowSplits[r], z1 = spec.rowSplits[r + 1];
+                const float z0 = layout.rowSplits[r], z1 = layout.rowSplits[r + 1];
                 const size_t at = rows + row * 64;
                 w.F32(at, z0);
                 w.F32(at + 4, z1);
                 int slot = 0;
                 for (int f = 0; f < nf; ++f) {
-                    const Tri& t = spec.tris[f];
+                    const Tri& t = layout.tris[f];
                     if (t.secondary != (set == 1)) continue;
                     float lx = t.v[0][0], hx = lx, lz = t.v[0][2], hz = lz;
                     for (const auto& v : t.v) {
@@ -160,7 +160,7 @@ inline std::vector<uint8_t> BuildGroundData(const GridSpec& spec, bool bigEndian
         w.U32(cells + c * 16 + 12, 0xC0000000u + c);
     }
     for (int f = 0; f < nf; ++f) {
-        const Tri& t = spec.tris[f];
+        const Tri& t = layout.tris[f];
         const size_t at = faces + f * 64;
         for (int v = 0; v < 3; ++v)
             for (int k = 0; k < 3; ++k) w.F32(at + 16 * v + 4 * k, t.v[v][k]);
@@ -184,7 +184,7 @@ inline std::vector<uint8_t> ReadGuest(GuestAddress at, size_t size) {
 
 // A square of two triangles from (x0, z0) to (x1, z1) on the plane
 // y = base + slope * x.
-inline void AddSquare(GridSpec& spec, float x0, float z0, float x1, float z1, float slope, float base,
+inline void AddSquare(GridLayout& layout, float x0, float z0, float x1, float z1, float slope, float base,
                       uint32_t kind = 0) {
     auto y = [&](float x) { return base + slope * x; };
     // Wound so that points on their edges count as inside (no cracks).
@@ -192,20 +192,20 @@ inline void AddSquare(GridSpec& spec, float x0, float z0, float x1, float z1, fl
     Tri b{{{x0, y(x0), z0}, {x0, y(x0), z1}, {x1, y(x1), z1}}};
     a.kind = b.kind = kind;
     if (slope == 0.0f) a.flat = b.flat = base;  // level: the stored height answers exactly
-    spec.tris.push_back(a);
-    spec.tris.push_back(b);
+    layout.tris.push_back(a);
+    layout.tris.push_back(b);
 }
 
 // A ground over [-10, 10] x [-10, 10] that rises as base + slope * x, one
 // square per cell.
-inline GridSpec HeightField(float slope, float base) {
-    GridSpec spec;
-    spec.cellSize = 5.0f;
-    spec.minX = -10.0f;
-    spec.maxX = 10.0f;
-    spec.rowSplits = {-10.0f, 0.0f, 10.0f};
-    for (float x = -10.0f; x < 10.0f; x += 5.0f) AddSquare(spec, x, -10.0f, x + 5.0f, 10.0f, slope, base);
-    return spec;
+inline GridLayout HeightField(float slope, float base) {
+    GridLayout layout;
+    layout.cellSize = 5.0f;
+    layout.minX = -10.0f;
+    layout.maxX = 10.0f;
+    layout.rowSplits = {-10.0f, 0.0f, 10.0f};
+    for (float x = -10.0f; x < 10.0f; x += 5.0f) AddSquare(layout, x, -10.0f, x + 5.0f, 10.0f, slope, base);
+    return layout;
 }
 
 }  // namespace ground_testing

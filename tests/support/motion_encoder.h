@@ -11,7 +11,7 @@
 
 namespace guest::testing {
 
-struct MotionSpec {
+struct MotionPlan {
     std::vector<std::vector<int16_t>> rows;  // one per encoded frame, all the same length
     int32_t frameCount = -1;                 // header frame count; -1: the number of rows
     uint32_t flags = 0;                      // 0x10000 selects the 18-symbol coding
@@ -88,29 +88,29 @@ inline void CanonicalCodes(const int* lengths, int symbols, uint32_t* codes) {
     }
 }
 
-inline std::vector<uint8_t> EncodeMotion(const MotionSpec& spec) {
-    const bool coding18 = (spec.flags & 0x10000) != 0;
+inline std::vector<uint8_t> EncodeMotion(const MotionPlan& plan) {
+    const bool coding18 = (plan.flags & 0x10000) != 0;
     const int symbols = coding18 ? 18 : 8;
     const int lengthBits = coding18 ? 4 : 3;
     const int unit = coding18 ? 1 : 2;
-    const int frames = static_cast<int>(spec.rows.size());
-    const int values = frames > 0 ? static_cast<int>(spec.rows[0].size()) : 0;
+    const int frames = static_cast<int>(plan.rows.size());
+    const int values = frames > 0 ? static_cast<int>(plan.rows[0].size()) : 0;
     const int blocks = std::max(1, (frames + 7) / 8);
     std::vector<std::vector<uint8_t>> blockBytes;
     for (int b = 0; b < blocks; ++b) {
         std::vector<uint8_t> out;
-        const std::vector<int16_t> key = frames > 0 ? spec.rows[8 * b] : std::vector<int16_t>();
+        const std::vector<int16_t> key = frames > 0 ? plan.rows[8 * b] : std::vector<int16_t>();
         for (int16_t v : key) PutBe16(out, static_cast<uint16_t>(v));
         std::vector<CodedDifference> coded;
         std::vector<uint16_t> velocity(values, 0);
         std::vector<int16_t> previous = key;
         for (int f = 8 * b + 1; f < std::min(frames, 8 * b + 8); ++f)
             for (int i = 0; i < values; ++i) {
-                const uint16_t v = static_cast<uint16_t>(spec.rows[f][i] - previous[i]);
+                const uint16_t v = static_cast<uint16_t>(plan.rows[f][i] - previous[i]);
                 const int16_t d = static_cast<int16_t>(static_cast<uint16_t>(v - velocity[i]));
                 coded.push_back(CodeDifference(d, coding18));
                 velocity[i] = v;
-                previous[i] = spec.rows[f][i];
+                previous[i] = plan.rows[f][i];
             }
         int counts[18] = {};
         for (const CodedDifference& c : coded) ++counts[c.symbol];
@@ -118,7 +118,7 @@ inline std::vector<uint8_t> EncodeMotion(const MotionSpec& spec) {
         std::vector<int> used;
         for (int s = 0; s < symbols; ++s)
             if (counts[s] > 0) used.push_back(s);
-        if (spec.lengthScheme == 1 && used.size() >= 2 && used.size() <= 16) {
+        if (plan.lengthScheme == 1 && used.size() >= 2 && used.size() <= 16) {
             std::stable_sort(used.begin(), used.end(), [&](int a, int b2) { return counts[a] > counts[b2]; });
             for (size_t i = 0; i < used.size(); ++i)
                 lengths[used[i]] = static_cast<int>(std::min(i + 1, used.size() - 1));
@@ -142,13 +142,13 @@ inline std::vector<uint8_t> EncodeMotion(const MotionSpec& spec) {
         blockBytes.push_back(out);
     }
     std::vector<uint8_t> motion;
-    PutBe16(motion, static_cast<uint16_t>(spec.frameCount >= 0 ? spec.frameCount : frames));
+    PutBe16(motion, static_cast<uint16_t>(plan.frameCount >= 0 ? plan.frameCount : frames));
     PutBe16(motion, static_cast<uint16_t>(2 * values));
-    PutBe32(motion, spec.flags);
-    PutBe32(motion, static_cast<uint32_t>(spec.presence >> 32));
-    PutBe32(motion, static_cast<uint32_t>(spec.presence));
-    PutBe16(motion, spec.heading);
-    for (int8_t p : spec.slotParents) motion.push_back(static_cast<uint8_t>(p));
+    PutBe32(motion, plan.flags);
+    PutBe32(motion, static_cast<uint32_t>(plan.presence >> 32));
+    PutBe32(motion, static_cast<uint32_t>(plan.presence));
+    PutBe16(motion, plan.heading);
+    for (int8_t p : plan.slotParents) motion.push_back(static_cast<uint8_t>(p));
     motion.push_back(0);
     std::vector<int16_t> table;
     table.push_back(static_cast<int16_t>(2 * blocks / unit));

@@ -68,7 +68,7 @@ private:
     std::map<uint32_t, uint32_t> fields_;  // offset -> width
 };
 
-struct PmdSectionSpec {
+struct PmdSectionPlan {
     std::string tag;  // three letters
     int8_t version[3] = {0, 0, 0};
     std::vector<PmdRecord> records;  // laid out one after another, 16-byte aligned
@@ -81,8 +81,8 @@ class PmdFile {
 public:
     PmdFile(int8_t major, int8_t minor, int8_t revision) : version_{major, minor, revision} {}
 
-    PmdSectionSpec& Add(std::string tag, int8_t major, int8_t minor = 0, int8_t revision = 0) {
-        PmdSectionSpec section;
+    PmdSectionPlan& Add(std::string tag, int8_t major, int8_t minor = 0, int8_t revision = 0) {
+        PmdSectionPlan section;
         section.tag = std::move(tag);
         section.version[0] = major;
         section.version[1] = minor;
@@ -101,12 +101,12 @@ public:
         if (AtLeast(3, 3, 0)) Add("PIK", major, minor, revision);
         return *this;
     }
-    PmdSectionSpec& Section(std::string_view tag) {
+    PmdSectionPlan& Section(std::string_view tag) {
         for (auto& s : sections_)
             if (s.tag == tag) return s;
         return sections_.front();
     }
-    std::vector<PmdSectionSpec>& sections() { return sections_; }
+    std::vector<PmdSectionPlan>& sections() { return sections_; }
 
     // Offset of the first section from the file start (header word +8).
     static constexpr uint32_t kFirstSection = 16;
@@ -176,7 +176,7 @@ private:
     }
 
     int8_t version_[3];
-    std::vector<PmdSectionSpec> sections_;
+    std::vector<PmdSectionPlan> sections_;
 };
 
 }  // namespace guest::testing

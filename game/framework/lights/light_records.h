@@ -1,7 +1,7 @@
 // The light environment: the records of lights, of their links into the
 // sixteen light sets and of the environment that holds the set lists, the link
 // pool, the per-set factors, the fog and the per-set results of the light
-// evaluation. Other pieces of the game call these records and their routines
+// evaluation. Elsewhere in the game these records and their routines are called
 // "draw layers" (a light is a "draw descriptor", a link a "draw node").
 #pragma once
 

@@ -11,7 +11,7 @@
 
 namespace game::fight::testing {
 
-struct TrackSpec {
+struct TrackPlan {
     int16_t clip = -1;
     int16_t start = 0;
     int16_t end = 0;
@@ -21,14 +21,14 @@ struct TrackSpec {
     float rate = 1.0f;
 };
 
-struct MotionSpec {
+struct MotionPlan {
     float rate = 1.0f;
     int32_t endFrame = 100;
     int32_t script = -1;  // offset from the bank's script base
     int16_t action = -1;
     uint64_t setMask = 0;
     uint64_t clearMask = 0;
-    TrackSpec tracks[2];
+    TrackPlan tracks[2];
 };
 
 class FighterTest : public guest::testing::GuestTest {
@@ -58,7 +58,7 @@ protected:
 
     // A prepared motion-bank block whose bank 0 holds `motions`; scripts are
     // addressed from a 256-byte script area.
-    GuestAddress BuildMotionBank(const std::vector<MotionSpec>& motions, uint32_t actionCount = 0) {
+    GuestAddress BuildMotionBank(const std::vector<MotionPlan>& motions, uint32_t actionCount = 0) {
         GuestAddress block = Alloc(sizeof(MotionBankBlock));
         GuestPtr<MotionBankBlock> b(block);
         GuestAddress entries = Alloc(sizeof(MotionEntry) * static_cast<uint32_t>(motions.size() + 1));
@@ -75,7 +75,7 @@ protected:
         b->banks[0].entryCount = static_cast<int16_t>(motions.size());
         for (size_t i = 0; i < motions.size(); ++i) {
             GuestPtr<MotionEntry> e(entries + sizeof(MotionEntry) * static_cast<uint32_t>(i));
-            const MotionSpec& m = motions[i];
+            const MotionPlan& m = motions[i];
             e->rate = m.rate;
             e->endFrame = m.endFrame;
             e->scriptOffset = m.script;
@@ -83,7 +83,7 @@ protected:
             e->setMask = m.setMask;
             e->clearMask = m.clearMask;
             for (int n = 0; n < 2; ++n) {
-                const TrackSpec& t = m.tracks[n];
+                const TrackPlan& t = m.tracks[n];
                 e->tracks[n].clipId = t.clip;
                 e->tracks[n].startFrame = t.start;
                 e->tracks[n].endFrame = t.end;

@@ -23,13 +23,13 @@ inline bool SetUpGround(GuestAddress at, const std::vector<uint8_t>& littleEndia
 }
 
 // A stage ground in place for a scope: the image constants filled and the
-// grid of `spec` set up in guest memory; the constants cleared at the end.
+// grid of `layout` set up in guest memory; the constants cleared at the end.
 class GroundScope {
 public:
     static constexpr GuestAddress kDataAddress = 0x2F000000;
-    explicit GroundScope(const GridSpec& spec) {
+    explicit GroundScope(const GridLayout& layout) {
         FillGroundImageData();
-        if (!SetUpGround(kDataAddress, BuildGroundData(spec, false))) throw std::runtime_error("ground refused");
+        if (!SetUpGround(kDataAddress, BuildGroundData(layout, false))) throw std::runtime_error("ground refused");
     }
     ~GroundScope() {
         game::fight::ClearGroundFlags();

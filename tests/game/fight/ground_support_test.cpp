@@ -29,7 +29,7 @@ protected:
 };
 
 // A level ground at a fixed height.
-ground_testing::GridSpec Flat(float h) { return ground_testing::HeightField(0.0f, h); }
+ground_testing::GridLayout Flat(float h) { return ground_testing::HeightField(0.0f, h); }
 
 TEST_F(SupportTest, ModesChooseTheSupportHeight) {
     ground_testing::GroundScope ground(Flat(0.0f));
@@ -117,7 +117,7 @@ TEST_F(SupportTest, ResetsClearTheirOwnFields) {
 
 TEST_F(SupportTest, FootClearanceTakesTheProbeNearestTheGround) {
     // A step up at x = 0.5.
-    ground_testing::GridSpec step;
+    ground_testing::GridLayout step;
     step.cellSize = 5.0f;
     step.minX = -10.0f;
     step.maxX = 10.0f;

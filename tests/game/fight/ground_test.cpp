@@ -25,7 +25,7 @@ protected:
     }
     ~GroundTest() override { g_groundImageData = GroundImageData{}; }
 
-    void Install(const GridSpec& spec) { ASSERT_TRUE(SetUpGround(kData, BuildGroundData(spec, false))); }
+    void Install(const GridLayout& layout) { ASSERT_TRUE(SetUpGround(kData, BuildGroundData(layout, false))); }
 
     GuestPtr<Float4> Point(float x, float y, float z, float w = 1.0f) {
         GuestPtr<Float4> p(Alloc(16));
@@ -46,13 +46,13 @@ protected:
 // ---- set-up -----------------------------------------------------------------------------
 
 TEST_F(GroundTest, SetUpTurnsTheStagesDataIntoTheGrid) {
-    GridSpec spec;
-    spec.cellSize = 20.0f;  // 2 cells, 2 rows each, 4 faces
-    spec.rowSplits = {-20.0f, 0.0f, 20.0f};
-    AddSquare(spec, -20, -20, -1, 20, 0.0f, 1.0f);
-    AddSquare(spec, -1, -20, 20, 20, 0.0f, 2.0f);
-    const std::vector<uint8_t> little = BuildGroundData(spec, false);
-    const std::vector<uint8_t> big = BuildGroundData(spec, true);
+    GridLayout layout;
+    layout.cellSize = 20.0f;  // 2 cells, 2 rows each, 4 faces
+    layout.rowSplits = {-20.0f, 0.0f, 20.0f};
+    AddSquare(layout, -20, -20, -1, 20, 0.0f, 1.0f);
+    AddSquare(layout, -1, -20, 20, 20, 0.0f, 2.0f);
+    const std::vector<uint8_t> little = BuildGroundData(layout, false);
+    const std::vector<uint8_t> big = BuildGroundData(layout, true);
     WriteGuest(kData, little);
     guest::testing::FakeRoutine colours(&game::effects::ApplyStageEffectWords);
     SetUpStageGround(kData, static_cast<uint32_t>(little.size()));
@@ -73,18 +73,18 @@ TEST_F(GroundTest, SetUpTurnsTheStagesDataIntoTheGrid) {
 }
 
 TEST_F(GroundTest, NoFaceUnderTheOriginGivesTheNoGroundFloorLevel) {
-    GridSpec spec;
-    AddSquare(spec, 5, 5, 15, 15, 0.0f, 1.0f);
-    Install(spec);
+    GridLayout layout;
+    AddSquare(layout, 5, 5, 15, 15, 0.0f, 1.0f);
+    Install(layout);
     EXPECT_FLOAT_EQ(*StageFloorLevel(), kNoGround - 1.0f);
 }
 
 TEST_F(GroundTest, MalformedGroundDataIsRefusedAndLeftAsItIs) {
-    GridSpec spec;
-    spec.rowSplits = {-20.0f, 0.0f, 20.0f};
-    AddSquare(spec, -20, -20, 20, 20, 0.0f, 1.0f);
-    const std::vector<uint8_t> good = BuildGroundData(spec, false);
-    const int nc = spec.cellCount();
+    GridLayout layout;
+    layout.rowSplits = {-20.0f, 0.0f, 20.0f};
+    AddSquare(layout, -20, -20, 20, 20, 0.0f, 1.0f);
+    const std::vector<uint8_t> good = BuildGroundData(layout, false);
+    const int nc = layout.cellCount();
     const size_t rows = 48 + nc * 16;
     auto put16 = [](std::vector<uint8_t>& d, size_t at, uint16_t v) { std::memcpy(&d[at], &v, 2); };
     struct Case {
@@ -137,10 +137,10 @@ TEST_F(GroundTest, MalformedGroundDataIsRefusedAndLeftAsItIs) {
 // ---- the lookup -------------------------------------------------------------------------
 
 TEST_F(GroundTest, CellBoundsAndRowSearch) {
-    GridSpec spec;  // cells of 10 from -20 to 20; rows split at -5, 5
-    spec.rowSplits = {-20.0f, -5.0f, 5.0f, 20.0f};
-    AddSquare(spec, -30, -30, 30, 30, 0.0f, 3.0f);
-    Install(spec);
+    GridLayout layout;  // cells of 10 from -20 to 20; rows split at -5, 5
+    layout.rowSplits = {-20.0f, -5.0f, 5.0f, 20.0f};
+    AddSquare(layout, -30, -30, 30, 30, 0.0f, 3.0f);
+    Install(layout);
     struct Case {
         float x, z;
         bool found;
@@ -172,17 +172,17 @@ TEST_F(GroundTest, CellBoundsAndRowSearch) {
 }
 
 TEST_F(GroundTest, OneRowSetFindsOnlyItsRow) {
-    GridSpec spec;
-    spec.rowSplits = {-5.0f, 5.0f};
-    AddSquare(spec, -30, -30, 30, 30, 0.0f, 3.0f);
-    Install(spec);
+    GridLayout layout;
+    layout.rowSplits = {-5.0f, 5.0f};
+    AddSquare(layout, -30, -30, 30, 30, 0.0f, 3.0f);
+    Install(layout);
     EXPECT_GE(Look(1, 0).second, 0);
     EXPECT_EQ(Look(1, 6).second, -1);
     EXPECT_EQ(Look(1, -6).second, -1);
 }
 
 TEST_F(GroundTest, HeightsComeFromTheFirstListedFaceThatCounts) {
-    GridSpec spec;
+    GridLayout layout;
     Tri low{{{-10, 1, -10}, {10, 1, -10}, {0, 1, 10}}};
     Tri high{{{-10, 5, -10}, {10, 5, -10}, {0, 5, 10}}};
     Tri stored{{{-10, 0, -10}, {10, 2, -10}, {0, 0, 10}}};
@@ -202,7 +202,7 @@ TEST_F(GroundTest, HeightsComeFromTheFirstListedFaceThatCounts) {
         {{low}, 5, 9, kNoGround, -1},                              // outside the triangle
     };
     for (const Case& c : cases) {
-        GridSpec s = spec;
+        GridLayout s = layout;
         s.tris = c.tris;
         ClearGroundFlags();
         Install(s);
@@ -254,7 +254,7 @@ TEST_F(GroundTest, ModesAdmitKindsAndMarkers) {
         {"marker low, mode 5", marker(5, 15, 15), 5, false, 0},
     };
     for (const Case& c : cases) {
-        GridSpec s;
+        GridLayout s;
         s.tris = {c.tri};
         ClearGroundFlags();
         Install(s);
@@ -263,7 +263,7 @@ TEST_F(GroundTest, ModesAdmitKindsAndMarkers) {
         EXPECT_FLOAT_EQ(h, c.chosen ? c.height : kNoGround) << c.what;
     }
     // A face passed over lets the next listed one answer.
-    GridSpec s;
+    GridLayout s;
     s.tris = {kind(12), kind(0)};
     s.tris[1].flat = 6.0f;
     ClearGroundFlags();
@@ -273,9 +273,9 @@ TEST_F(GroundTest, ModesAdmitKindsAndMarkers) {
 }
 
 TEST_F(GroundTest, PointInFaceAndPlaneCrossings) {
-    GridSpec spec;
-    spec.tris = {Tri{{{0, 0, 0}, {4, 0, 0}, {0, 0, 4}}}};
-    Install(spec);
+    GridLayout layout;
+    layout.tris = {Tri{{{0, 0, 0}, {4, 0, 0}, {0, 0, 4}}}};
+    Install(layout);
     GuestPtr<GroundFace> face = StageGroundGrid()->faces;
     struct Case {
         float x, z;
@@ -332,9 +332,9 @@ TEST_F(GroundTest, TheFlatGroundAnswersWhileTheGridIsNotInUse) {
 }
 
 TEST_F(GroundTest, TheGridAnswersWhileInUseAndLeavesOutputsOnAMiss) {
-    GridSpec spec;
-    AddSquare(spec, -10, -10, 10, 10, 0.0f, 1.5f, 9);
-    Install(spec);
+    GridLayout layout;
+    AddSquare(layout, -10, -10, 10, 10, 0.0f, 1.5f, 9);
+    Install(layout);
     for (uint32_t k = 0; k < 16; ++k) SurfaceColourTable()[k] = 0x11000000u + k;
     GuestPtr<Float4> plane = Point(7, 7, 7, 7);
     GuestPtr<be<uint32_t>> kind(Alloc(4));
@@ -371,10 +371,10 @@ TEST_F(GroundTest, FighterGettersReportTheLastWallContact) {
     first->fighterIndex = 0;
     Stage()->fighterGroundFace[0] = 3;
     EXPECT_EQ(GetFighterGroundKind(first), 0u);
-    GridSpec spec;
-    AddSquare(spec, -10, -10, 10, 10, 0.0f, 0.0f, 6);
-    spec.tris[0].kind = 0;
-    Install(spec);
+    GridLayout layout;
+    AddSquare(layout, -10, -10, 10, 10, 0.0f, 0.0f, 6);
+    layout.tris[0].kind = 0;
+    Install(layout);
     GuestPtr<FighterRecord> fighter = GetFighterRecord(1);
     fighter->fighterIndex = 1;
     struct KindCase {
@@ -452,11 +452,11 @@ TEST_F(GroundTest, CastsWithinACell) {
         {"z range below every row", {WallX(-5, -30, -15)}, {-8, 0, -25}, {-2, 0, -25}, 0, 0.5f},
     };
     for (const Case& c : cases) {
-        GridSpec spec;
-        spec.rowSplits = {-20.0f, -5.0f, 5.0f, 20.0f};
-        spec.tris = c.tris;
+        GridLayout layout;
+        layout.rowSplits = {-20.0f, -5.0f, 5.0f, 20.0f};
+        layout.tris = c.tris;
         ClearGroundFlags();
-        Install(spec);
+        Install(layout);
         GuestPtr<Float4> hit = Point(99, 99, 99, 99);
         GuestPtr<be<float>> t(Alloc(4));
         *t = 42.0f;
@@ -473,10 +473,10 @@ TEST_F(GroundTest, CastsWithinACell) {
 }
 
 TEST_F(GroundTest, CastsAcrossTheGrid) {
-    GridSpec spec;  // cells of 10 from -20 to 20
-    AddSquare(spec, -20, -20, 20, 20, 0.0f, 0.0f);
-    spec.tris.push_back(WallX(15, -10, 10));
-    Install(spec);
+    GridLayout layout;  // cells of 10 from -20 to 20
+    AddSquare(layout, -20, -20, 20, 20, 0.0f, 0.0f);
+    layout.tris.push_back(WallX(15, -10, 10));
+    Install(layout);
     GuestPtr<Float4> hit = Point(99, 99, 99, 99);
     GuestPtr<Float4> plane = Point(99, 99, 99, 99);
     // Down onto the floor.
@@ -515,9 +515,9 @@ TEST_F(GroundTest, CastsAcrossTheGrid) {
 }
 
 TEST_F(GroundTest, SegmentFaceTestWritesTheCrossingEvenOnAMiss) {
-    GridSpec spec;
-    spec.tris = {WallX(0, -4, 4)};
-    Install(spec);
+    GridLayout layout;
+    layout.tris = {WallX(0, -4, 4)};
+    Install(layout);
     GuestPtr<GroundFace> face = StageGroundGrid()->faces;
     GuestPtr<Float4> hit = Point(99, 99, 99, 99);
     GuestPtr<be<float>> t(Alloc(4));
@@ -549,11 +549,11 @@ TEST_F(GroundTest, ObjectsBounceOffFacesThatBounce) {
         {"contact off", 0, 0, false, -1.0f, -1},
     };
     for (const Case& c : cases) {
-        GridSpec spec;
-        AddSquare(spec, -10, -10, 10, 10, 0.0f, 0.0f, c.kind);
-        for (Tri& t : spec.tris) t.faceClass = c.faceClass;
+        GridLayout layout;
+        AddSquare(layout, -10, -10, 10, 10, 0.0f, 0.0f, c.kind);
+        for (Tri& t : layout.tris) t.faceClass = c.faceClass;
         ClearGroundFlags();
-        Install(spec);
+        Install(layout);
         Stage()->groundContactFlag = c.contact ? 1 : 0;
         GuestPtr<Float4> position = Point(9, 9, 9, 9), move = Point(8, 8, 8, 8);
         EXPECT_EQ(BounceOffGround(position, move, Point(3, c.endY, 1), Point(3, 2, 1)), c.want) << c.what;
@@ -581,16 +581,16 @@ TEST_F(GroundTest, ReflectionMirrorsInThePlane) {
 TEST_F(GroundTest, BoundaryFalloffPastTheWall) {
     // Outside area (kind 11) around the origin and beyond x = 5; a boundary
     // wall at x = 10.
-    GridSpec spec;
-    AddSquare(spec, -20, -20, -2, 20, 0.0f, 0.0f, 0);
-    AddSquare(spec, -2, -20, 2, 20, 0.0f, 0.0f, 11);
-    AddSquare(spec, 2, -20, 5, 20, 0.0f, 0.0f, 0);
-    AddSquare(spec, 5, -20, 20, 20, 0.0f, 0.0f, 11);
-    GridSpec walled = spec;
+    GridLayout layout;
+    AddSquare(layout, -20, -20, -2, 20, 0.0f, 0.0f, 0);
+    AddSquare(layout, -2, -20, 2, 20, 0.0f, 0.0f, 11);
+    AddSquare(layout, 2, -20, 5, 20, 0.0f, 0.0f, 0);
+    AddSquare(layout, 5, -20, 20, 20, 0.0f, 0.0f, 11);
+    GridLayout walled = layout;
     walled.tris.push_back(WallX(10, -20, 20));
     struct Case {
         const char* what;
-        const GridSpec* grid;
+        const GridLayout* grid;
         float x, z, want;
     } cases[] = {
         {"ordinary ground", &walled, 3, 0, 0.0f},
@@ -599,7 +599,7 @@ TEST_F(GroundTest, BoundaryFalloffPastTheWall) {
         {"past the margin", &walled, 12, 0, -0.25f},
         {"the floor", &walled, 19, 0, -1.0f},
         {"from inside out to the wall", &walled, 1.5f, 0, -0.25f * 7.5f < -1.0f ? -1.0f : -0.25f * 7.5f},
-        {"no boundary on the ray", &spec, 12, 0, 0.0f},
+        {"no boundary on the ray", &layout, 12, 0, 0.0f},
         {"off the grid", &walled, 30, 0, 0.0f},
     };
     for (const Case& c : cases) {

@@ -19,7 +19,7 @@
 using namespace guest;
 using namespace game::fight;
 using game::fight::testing::FighterTest;
-using game::fight::testing::MotionSpec;
+using game::fight::testing::MotionPlan;
 using guest::testing::FakeRoutine;
 
 namespace {
@@ -109,11 +109,11 @@ protected:
         BuildClipBank(0, {40, 30, 60, 100});
     }
 
-    void Install(const std::vector<MotionSpec>& motions) {
+    void Install(const std::vector<MotionPlan>& motions) {
         block = BuildMotionBank(motions);
         f0->motionBanks = block;
         f1->motionBanks = block;
-        for (const MotionSpec& m : motions)
+        for (const MotionPlan& m : motions)
             if (m.script >= 0) script.Place(scriptBase, static_cast<uint32_t>(m.script));
     }
     GuestPtr<MotionEntry> Entry(int bank, int index) {

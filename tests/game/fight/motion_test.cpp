@@ -6,7 +6,7 @@
 
 using namespace pose_testing;
 using guest::testing::BitWriter;
-using guest::testing::MotionSpec;
+using guest::testing::MotionPlan;
 
 namespace {
 
@@ -37,23 +37,23 @@ TEST_F(MotionTest, EncodedRowsComeBackAtEveryFramePhaseWithAndWithoutTheNextRow)
     std::mt19937 rng(7);
     for (bool coding18 : {false, true}) {
         for (int scheme : {0, 1}) {
-            MotionSpec spec;
-            spec.rows = RandomRows(rng, 29, 7);
-            spec.flags = coding18 ? kMotionCoding18 : 0;
-            spec.lengthScheme = scheme;
-            GuestAddress bank = PlaceBank({spec});
+            MotionPlan plan;
+            plan.rows = RandomRows(rng, 29, 7);
+            plan.flags = coding18 ? kMotionCoding18 : 0;
+            plan.lengthScheme = scheme;
+            GuestAddress bank = PlaceBank({plan});
             ASSERT_EQ(ValidateMotionBank(bank, bankSize_), 1);
             auto ref = PlaceReference(bank, 0, 0.0f);
             GuestPtr<be<int16_t>> a(Alloc(2 * 7)), b(Alloc(2 * 7));
             for (int f = 0; f < 29; ++f) {
                 Decode(ref, coding18, f, a.Address(), 0);
                 for (int i = 0; i < 7; ++i)
-                    ASSERT_EQ(a[i], spec.rows[f][i]) << coding18 << " frame " << f << " value " << i;
+                    ASSERT_EQ(a[i], plan.rows[f][i]) << coding18 << " frame " << f << " value " << i;
                 if (f + 1 == 29) continue;
                 Decode(ref, coding18, f, a.Address(), b.Address());
                 for (int i = 0; i < 7; ++i) {
-                    ASSERT_EQ(a[i], spec.rows[f][i]) << "frame " << f;
-                    ASSERT_EQ(b[i], spec.rows[f + 1][i]) << "next of frame " << f << " value " << i;
+                    ASSERT_EQ(a[i], plan.rows[f][i]) << "frame " << f;
+                    ASSERT_EQ(b[i], plan.rows[f + 1][i]) << "next of frame " << f << " value " << i;
                 }
             }
         }
@@ -61,9 +61,9 @@ TEST_F(MotionTest, EncodedRowsComeBackAtEveryFramePhaseWithAndWithoutTheNextRow)
 }
 
 TEST_F(MotionTest, ValuesWrapAroundSixteenBits) {
-    MotionSpec spec;
-    spec.rows = {{32765}, {32766}, {32767}, {-32768}, {-32767}};
-    GuestAddress bank = PlaceBank({spec});
+    MotionPlan plan;
+    plan.rows = {{32765}, {32766}, {32767}, {-32768}, {-32767}};
+    GuestAddress bank = PlaceBank({plan});
     auto ref = PlaceReference(bank, 0, 0.0f);
     GuestPtr<be<int16_t>> a(Alloc(2));
     DecodeMotionFrame8(ref, 3, a.Address(), 0);
@@ -198,10 +198,10 @@ TEST_F(MotionTest, SecondDifferencesOfBothCodings) {
 }
 
 TEST_F(MotionTest, AKeyFrameWithoutNextRowDoesNotReadTheBitStream) {
-    MotionSpec spec;
+    MotionPlan plan;
     std::mt19937 rng(3);
-    spec.rows = RandomRows(rng, 24, 3);
-    std::vector<uint8_t> motion = guest::testing::EncodeMotion(spec);
+    plan.rows = RandomRows(rng, 24, 3);
+    std::vector<uint8_t> motion = guest::testing::EncodeMotion(plan);
     std::vector<uint8_t> bank = guest::testing::BuildMotionBank({motion});
     GuestAddress at = PlaceBytes(bank.data(), static_cast<uint32_t>(bank.size()), 8);
     // Block 2's code lengths, right after its three key values, all zero: a
@@ -214,12 +214,12 @@ TEST_F(MotionTest, AKeyFrameWithoutNextRowDoesNotReadTheBitStream) {
     auto ref = PlaceReference(at, 0, 0.0f);
     GuestPtr<be<int16_t>> a(Alloc(6)), b(Alloc(6));
     DecodeMotionFrame8(ref, 16, a.Address(), 0);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(a[i], spec.rows[16][i]);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(a[i], plan.rows[16][i]);
     // Frame 15 with its next row: seven steps in block 1, then block 2's key.
     DecodeMotionFrame8(ref, 15, a.Address(), b.Address());
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(a[i], spec.rows[15][i]);
-        EXPECT_EQ(b[i], spec.rows[16][i]);
+        EXPECT_EQ(a[i], plan.rows[15][i]);
+        EXPECT_EQ(b[i], plan.rows[16][i]);
     }
     // Frame 17 needs block 2's stream: refused, nothing written.
     for (int i = 0; i < 3; ++i) a[i] = 111;
@@ -245,9 +245,9 @@ TEST_F(MotionTest, MalformedMotionsAreRefusedWithoutWriting) {
          }},
     };
     for (const Case& c : cases) {
-        MotionSpec spec;
-        spec.rows = RandomRows(rng, 30, c.values);
-        std::vector<uint8_t> bank = guest::testing::BuildMotionBank({guest::testing::EncodeMotion(spec)});
+        MotionPlan plan;
+        plan.rows = RandomRows(rng, 30, c.values);
+        std::vector<uint8_t> bank = guest::testing::BuildMotionBank({guest::testing::EncodeMotion(plan)});
         GuestAddress at = PlaceBytes(bank.data(), static_cast<uint32_t>(bank.size()), 8);
         if (c.spoil) c.spoil(at + Load32(at + 8));
         EXPECT_EQ(ValidateMotionBank(at, static_cast<uint32_t>(bank.size())), 0) << c.what;
@@ -262,7 +262,7 @@ TEST_F(MotionTest, MalformedMotionsAreRefusedWithoutWriting) {
 
 TEST_F(MotionTest, ValidationChecksEveryOffsetAndTheBlockSize) {
     std::mt19937 rng(5);
-    MotionSpec one, two;
+    MotionPlan one, two;
     one.rows = RandomRows(rng, 12, 5);
     two.rows = RandomRows(rng, 17, 9);
     two.flags = kMotionCoding18 | kMotionExtraFrame;
@@ -283,13 +283,13 @@ protected:
     // A motion of `rows` whose entries are laid out by `types`.
     GuestAddress Motion(std::vector<std::vector<int16_t>> rows, uint64_t presence, uint32_t flags = 0,
                         int32_t frameCount = -1, uint16_t heading = 0) {
-        MotionSpec spec;
-        spec.rows = std::move(rows);
-        spec.presence = presence;
-        spec.flags = flags;
-        spec.frameCount = frameCount;
-        spec.heading = heading;
-        return PlaceBank({spec});
+        MotionPlan plan;
+        plan.rows = std::move(rows);
+        plan.presence = presence;
+        plan.flags = flags;
+        plan.frameCount = frameCount;
+        plan.heading = heading;
+        return PlaceBank({plan});
     }
 
     GuestPtr<BoneTransform> Nodes(int n = 64) {

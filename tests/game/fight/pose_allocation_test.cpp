@@ -77,7 +77,7 @@ GUEST_ROUTINE(CountingAllocationHook);
 
 using namespace pose_testing;
 using game::framework::native::Store;
-using guest::testing::MotionSpec;
+using guest::testing::MotionPlan;
 
 namespace {
 
@@ -152,18 +152,18 @@ TEST_F(PoseAllocationTest, OneHundredTwentyFramesOfTwoFightersAllocateNothing) {
     g_poseImageData.hierarchicalChannels[1] = ChannelRoot;
     for (int k = 2; k < 40; ++k) g_poseImageData.hierarchicalChannels[k] = ChannelRotation;
     for (int k = 0; k < 15; ++k) g_poseImageData.sideNodeChannels[k] = ChannelRotation;
-    std::vector<MotionSpec> specs(2);
+    std::vector<MotionPlan> plans(2);
     for (int m = 0; m < 2; ++m) {
-        specs[m].presence = (1ull << 40) - 2;
-        specs[m].flags = m == 0 ? 0 : kMotionCoding18;
+        plans[m].presence = (1ull << 40) - 2;
+        plans[m].flags = m == 0 ? 0 : kMotionCoding18;
         for (int f = 0; f < 40; ++f) {
             std::vector<int16_t> row;
             for (int i = 0; i < 4 + 3 * 38; ++i)
                 row.push_back(static_cast<int16_t>((f * 97 + i * 31 + m * 7) % 4000 - 2000));
-            specs[m].rows.push_back(row);
+            plans[m].rows.push_back(row);
         }
     }
-    GuestAddress bank = PlaceBank(specs);
+    GuestAddress bank = PlaceBank(plans);
     ASSERT_EQ(ValidateMotionBank(bank, bankSize_), 1);
     Fighter fighters[2] = {MakeFighter(bank), MakeFighter(bank)};
     Store32(game::platform::kAllocationHook, GUEST_ADDRESS_OF(pose_allocation_testing::CountingAllocationHook));

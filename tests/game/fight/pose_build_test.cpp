@@ -7,7 +7,7 @@
 using namespace pose_testing;
 using game::framework::native::Load;
 using game::framework::native::Store;
-using guest::testing::MotionSpec;
+using guest::testing::MotionPlan;
 
 namespace {
 
@@ -39,8 +39,8 @@ protected:
 
     // A one-frame motion: a rotation angle per listed bone (about X), and
     // a root translation when given.
-    MotionSpec Motion(std::vector<std::pair<int, float>> rotations, const float* root = nullptr, uint32_t flags = 0) {
-        MotionSpec spec;
+    MotionPlan Motion(std::vector<std::pair<int, float>> rotations, const float* root = nullptr, uint32_t flags = 0) {
+        MotionPlan plan;
         std::vector<int16_t> row;
         uint64_t presence = 0;
         if (root != nullptr) {
@@ -54,10 +54,10 @@ protected:
             row.push_back(0);
             row.push_back(0);
         }
-        spec.rows = {row};
-        spec.presence = presence;
-        spec.flags = flags;
-        return spec;
+        plan.rows = {row};
+        plan.presence = presence;
+        plan.flags = flags;
+        return plan;
     }
 
     void SetLayer(int index, GuestAddress bank, int32_t motion, uint64_t mask, float weight) {
@@ -127,10 +127,10 @@ TEST_F(PoseBuildTest, AModelSpaceMotionHangsTheBodyDirectlyOnBoneOne) {
 TEST_F(PoseBuildTest, PhasesBlendThroughTheWrapPoint) {
     g_poseImageData.hierarchicalChannels[1] = ChannelRoot;
     auto phaseMotion = [](int16_t a3) {
-        MotionSpec spec;
-        spec.rows = {{0, 0, 0, a3}};
-        spec.presence = 2;
-        return spec;
+        MotionPlan plan;
+        plan.rows = {{0, 0, 0, a3}};
+        plan.presence = 2;
+        return plan;
     };
     GuestAddress bank = PlaceBank({phaseMotion(29491), phaseMotion(-29491)});
     SetLayer(0, bank, 0, ~0ull, 0.0f);
@@ -157,10 +157,10 @@ TEST_F(PoseBuildTest, SlotsAreReparentedToTheirDefaultHolders) {
         {"no default holder and a motion holder outside 4..13", 20, -1, -1},  // left as sampled, unplaced
     };
     for (const Case& c : cases) {
-        MotionSpec spec = Motion({{3, 0.03f}, {4, 0.05f}, {6, -0.04f}, {7, 0.02f}, {9, 0.06f}, {23, 0.1f}});
-        spec.slotParents[0] = c.motionHolder;
-        spec.slotParents[1] = 23;
-        GuestAddress bank = PlaceBank({spec});
+        MotionPlan plan = Motion({{3, 0.03f}, {4, 0.05f}, {6, -0.04f}, {7, 0.02f}, {9, 0.06f}, {23, 0.1f}});
+        plan.slotParents[0] = c.motionHolder;
+        plan.slotParents[1] = 23;
+        GuestAddress bank = PlaceBank({plan});
         SetLayer(0, bank, 0, ~0ull, 0.0f);
         state_->defaultHolders[0] = c.defaultHolder;
         state_->defaultHolders[1] = 5;
@@ -174,10 +174,10 @@ TEST_F(PoseBuildTest, SlotsAreReparentedToTheirDefaultHolders) {
 }
 
 TEST_F(PoseBuildTest, ADetachedSlotStaysAtItsIdentityAndAnAttachedOneIsRemembered) {
-    MotionSpec spec = Motion({{3, 0.03f}});
-    spec.slotParents[0] = -1;  // slot 0 let go
-    spec.slotParents[1] = 5;   // slot 1 held as by default
-    GuestAddress bank = PlaceBank({spec});
+    MotionPlan plan = Motion({{3, 0.03f}});
+    plan.slotParents[0] = -1;  // slot 0 let go
+    plan.slotParents[1] = 5;   // slot 1 held as by default
+    GuestAddress bank = PlaceBank({plan});
     SetLayer(0, bank, 0, ~0ull, 0.0f);
     state_->defaultHolders[0] = 5;
     state_->defaultHolders[1] = 5;
@@ -196,8 +196,8 @@ TEST_F(PoseBuildTest, ASlotBlendedWithoutAChannelStartsFromTheIdentity) {
     // Layer 1, below the detach weight, draws slot 0 (holder -1, no channel
     // for it) into its blend: it blends toward the identity sample, so the
     // slot stays on its default holder.
-    MotionSpec plain = Motion({{3, 0.03f}});
-    MotionSpec letGo = Motion({{4, 0.02f}});
+    MotionPlan plain = Motion({{3, 0.03f}});
+    MotionPlan letGo = Motion({{4, 0.02f}});
     letGo.slotParents[0] = -1;
     GuestAddress bank = PlaceBank({plain, letGo});
     SetLayer(0, bank, 0, ~0ull, 0.0f);

@@ -133,9 +133,9 @@ protected:
     ~PoseTest() override { g_poseImageData = PoseImageData{}; }
 
     // Places a block of motions and answers its address.
-    GuestAddress PlaceBank(const std::vector<guest::testing::MotionSpec>& specs) {
+    GuestAddress PlaceBank(const std::vector<guest::testing::MotionPlan>& plans) {
         std::vector<std::vector<uint8_t>> motions;
-        for (const guest::testing::MotionSpec& s : specs) motions.push_back(guest::testing::EncodeMotion(s));
+        for (const guest::testing::MotionPlan& s : plans) motions.push_back(guest::testing::EncodeMotion(s));
         std::vector<uint8_t> bank = guest::testing::BuildMotionBank(motions);
         bankSize_ = static_cast<uint32_t>(bank.size());
         return PlaceBytes(bank.data(), bankSize_, 8);

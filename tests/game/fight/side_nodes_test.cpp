@@ -7,7 +7,7 @@
 using namespace pose_testing;
 using game::framework::native::Load;
 using game::framework::native::Store;
-using guest::testing::MotionSpec;
+using guest::testing::MotionPlan;
 
 namespace {
 
@@ -30,10 +30,10 @@ protected:
 
     // One frame: node 0 turned about X by `turns`.
     GuestAddress Bank(float turns) {
-        MotionSpec spec;
-        spec.rows = {{static_cast<int16_t>(turns * 65536.0f), 0, 0}};
-        spec.presence = 1;
-        return PlaceBank({spec});
+        MotionPlan plan;
+        plan.rows = {{static_cast<int16_t>(turns * 65536.0f), 0, 0}};
+        plan.presence = 1;
+        return PlaceBank({plan});
     }
 
     GuestPtr<FighterPoseState> state_;
@@ -86,10 +86,10 @@ TEST_F(SideNodeTest, FullHoldTakesTheReferenceRotation) {
 TEST_F(SideNodeTest, TheRootOffsetOfOneLayerOrOfAllOfThem) {
     ClearChannels(g_poseImageData.hierarchicalChannels);
     g_poseImageData.hierarchicalChannels[1] = ChannelTranslation;
-    MotionSpec spec;
-    spec.rows = {{1024, 2048, 0}};
-    spec.presence = 2;
-    GuestAddress bank = PlaceBank({spec});
+    MotionPlan plan;
+    plan.rows = {{1024, 2048, 0}};
+    plan.presence = 2;
+    GuestAddress bank = PlaceBank({plan});
     MotionLayer& layer = state_->layers[0];
     layer.reference.motionBank = bank;
     layer.weights[0] = 1.0f;

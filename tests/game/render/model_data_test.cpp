@@ -14,7 +14,7 @@ namespace {
 
 using guest::testing::PmdFile;
 using guest::testing::PmdRecord;
-using guest::testing::PmdSectionSpec;
+using guest::testing::PmdSectionPlan;
 
 using Version = std::array<int8_t, 3>;
 
@@ -350,7 +350,7 @@ struct VersionCase {
 PmdFile BuildFull(const VersionCase& c) {
     PmdFile file(c.file[0], c.file[1], c.file[2]);
     file.AddRequired(c.file[0], c.file[1], c.file[2]);
-    auto set = [&](PmdSectionSpec& s, const Version& v) { std::copy(v.begin(), v.end(), s.version); };
+    auto set = [&](PmdSectionPlan& s, const Version& v) { std::copy(v.begin(), v.end(), s.version); };
     for (auto& s : file.sections()) {
         if (s.tag == "PTR") set(s, c.ptr), s.records = {PtrRecord(c.ptr), PtrRecord(c.ptr)};
         if (s.tag == "PME") {
@@ -538,7 +538,7 @@ TEST_F(ModelDataTest, FindModelSectionAlignsTablesAndDataOnly) {
 
 TEST_F(ModelDataTest, CheckModelSectionConvertsHeaderAndTablesOnce) {
     PmdFile file(3, 0, 0);
-    PmdSectionSpec& s = file.Add("PTR", 2);
+    PmdSectionPlan& s = file.Add("PTR", 2);
     s.records = {PmdRecord(48), PmdRecord(48)};
     auto bytes = file.Build(true);
     GuestAddress block = PlaceFile(bytes);

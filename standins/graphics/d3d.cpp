@@ -424,16 +424,39 @@ void D3DSetStreamSource(GuestAddress device, uint32_t stream, GuestAddress buffe
 }
 GUEST_ROUTINE_AT(0x822125D0, D3DSetStreamSource);
 
+void D3DSetStreamSourceMasked(GuestAddress device, uint32_t stream, GuestAddress buffer, uint32_t offset,
+                              uint32_t stride, uint32_t dirtyMask) {
+    Record("D3DSetStreamSourceMasked", {stream, buffer, offset, stride, dirtyMask});
+    if (!DeviceOk(device, "D3DSetStreamSourceMasked")) return;
+    if (stream >= kStreamCount) {
+        ++R().refused;
+        return;
+    }
+    R().state.streams[stream] = {buffer, offset, stride};
+}
+
+GuestAddress D3DGetStreamSource(GuestAddress device, uint32_t stream) {
+    Record("D3DGetStreamSource", {stream});
+    if (!DeviceOk(device, "D3DGetStreamSource") || stream >= kStreamCount) return 0;
+    return R().state.streams[stream].buffer;
+}
+
 void D3DSetIndices(GuestAddress device, GuestAddress buffer) {
     Record("D3DSetIndices", {buffer});
     if (DeviceOk(device, "D3DSetIndices")) R().state.indices = buffer;
 }
+GUEST_ROUTINE_AT(0x82212778, D3DSetIndices);
 
 void D3DSetVertexDeclaration(GuestAddress device, GuestAddress declaration) {
     Record("D3DSetVertexDeclaration", {declaration});
     if (DeviceOk(device, "D3DSetVertexDeclaration")) R().state.declaration = declaration;
 }
 GUEST_ROUTINE_AT(0x82226AF8, D3DSetVertexDeclaration);
+
+GuestAddress D3DGetVertexDeclaration(GuestAddress device) {
+    Record("D3DGetVertexDeclaration", {});
+    return DeviceOk(device, "D3DGetVertexDeclaration") ? R().state.declaration : 0;
+}
 
 void D3DDrawVertices(GuestAddress device, uint32_t primitiveType, uint32_t startVertex, uint32_t vertexCount) {
     Record("D3DDrawVertices", {primitiveType, startVertex, vertexCount});
@@ -450,6 +473,125 @@ void D3DDrawVerticesUP(GuestAddress device, uint32_t primitiveType, uint32_t ver
         return;
     }
     RecordDraw(device, true, primitiveType, 0, vertexCount, data, stride);
+}
+
+namespace {
+
+uint32_t IndexBytes(uint32_t format) { return format == kIndexFormat32 ? 4 : 2; }
+
+// Fills the index fields of the draw just recorded.
+void NoteIndices(int32_t baseVertex, uint32_t format, GuestAddress from, uint64_t bytes) {
+    Recorder& r = R();
+    if (r.draws.empty() || r.draws.back().sequence != r.sequence) return;
+    DrawRecord& draw = r.draws.back();
+    draw.indexed = true;
+    draw.baseVertex = baseVertex;
+    draw.indexFormat = format;
+    if (from != 0 && bytes != 0 && bytes <= kMaxInlineBytes) {
+        draw.indices.resize(bytes);
+        std::memcpy(draw.indices.data(), HostPtr(from), bytes);
+    }
+}
+
+// Takes a scratch area for an inline draw, or 0 (refused).
+GuestAddress OpenInline(GuestAddress device, const char* name, uint64_t bytes) {
+    Recorder& r = R();
+    if (!DeviceOk(device, name)) return 0;
+    if (r.failBeginInline || r.inlineDraw.open || bytes > kMaxInlineBytes) {
+        r.failBeginInline = false;
+        ++r.refused;
+        return 0;
+    }
+    GuestAddress area = crt::AlignedMalloc(bytes == 0 ? 16 : static_cast<uint32_t>(bytes), 16);
+    if (area == 0) {
+        ++r.refused;
+        return 0;
+    }
+    r.inlineDraw.open = true;
+    r.inlineDraw.area = area;
+    return area;
+}
+
+void CloseInline() {
+    Recorder& r = R();
+    crt::AlignedFree(r.inlineDraw.area);
+    r.inlineDraw = {};
+}
+
+}  // namespace
+
+void D3DDrawIndexedVertices(GuestAddress device, uint32_t primitiveType, int32_t baseVertex, uint32_t startIndex,
+                            uint32_t indexCount) {
+    Record("D3DDrawIndexedVertices", {primitiveType, static_cast<uint32_t>(baseVertex), startIndex, indexCount});
+    if (!DeviceOk(device, "D3DDrawIndexedVertices")) return;
+    RecordDraw(device, false, primitiveType, startIndex, indexCount, 0, 0);
+    // The vertex bytes of an indexed draw are not captured; its indices are.
+    Recorder& r = R();
+    if (!r.draws.empty() && r.draws.back().sequence == r.sequence) r.draws.back().vertices.clear();
+    const GuestAddress buffer = r.state.indices;
+    uint32_t format = kIndexFormat16;
+    GuestAddress from = 0;
+    if (buffer != 0) {
+        format = Load32(buffer + kIndexBufferFormat);
+        const GuestAddress base = Load32(buffer + kHeaderBase);
+        const uint64_t size = IndexBytes(format);
+        if (base != 0 && (uint64_t{startIndex} + indexCount) * size <= Load32(buffer + kIndexBufferSize))
+            from = base + startIndex * static_cast<uint32_t>(size);
+    }
+    NoteIndices(baseVertex, format, from, uint64_t{indexCount} * IndexBytes(format));
+}
+
+GuestAddress D3DBeginVertices(GuestAddress device, uint32_t primitiveType, uint32_t vertexCount, uint32_t stride) {
+    Record("D3DBeginVertices", {primitiveType, vertexCount, stride});
+    const GuestAddress area = OpenInline(device, "D3DBeginVertices", uint64_t{vertexCount} * stride);
+    if (area == 0) return 0;
+    Recorder::InlineDraw& d = R().inlineDraw;
+    d.type = primitiveType, d.vertexCount = vertexCount, d.stride = stride;
+    return area;
+}
+
+void D3DEndVertices(GuestAddress device) {
+    Record("D3DEndVertices", {});
+    Recorder& r = R();
+    if (!DeviceOk(device, "D3DEndVertices") || !r.inlineDraw.open || r.inlineDraw.indexed) {
+        ++r.refused;
+        return;
+    }
+    const Recorder::InlineDraw d = r.inlineDraw;
+    RecordDraw(device, true, d.type, 0, d.vertexCount, d.area, d.stride);
+    CloseInline();
+}
+
+int32_t D3DBeginIndexedVertices(GuestAddress device, uint32_t primitiveType, int32_t baseVertexIndex,
+                                uint32_t vertexCount, uint32_t indexCount, uint32_t indexFormat, uint32_t stride,
+                                GuestAddress vertexAreaOut, GuestAddress indexAreaOut) {
+    Record("D3DBeginIndexedVertices",
+           {primitiveType, static_cast<uint32_t>(baseVertexIndex), vertexCount, indexCount, indexFormat, stride});
+    const uint64_t vertexBytes = (uint64_t{vertexCount} * stride + 15) & ~uint64_t{15};
+    const uint64_t indexBytes = uint64_t{indexCount} * IndexBytes(indexFormat);
+    const GuestAddress area = OpenInline(device, "D3DBeginIndexedVertices", vertexBytes + indexBytes);
+    if (area == 0) return kErrorInvalidCall;
+    Recorder::InlineDraw& d = R().inlineDraw;
+    d.indexed = true;
+    d.type = primitiveType, d.vertexCount = vertexCount, d.stride = stride;
+    d.indexCount = indexCount, d.indexFormat = indexFormat, d.baseVertex = baseVertexIndex;
+    if (vertexAreaOut != 0) Store32(vertexAreaOut, area);
+    if (indexAreaOut != 0) Store32(indexAreaOut, area + static_cast<uint32_t>(vertexBytes));
+    return kOk;
+}
+
+void D3DEndIndexedVertices(GuestAddress device) {
+    Record("D3DEndIndexedVertices", {});
+    Recorder& r = R();
+    if (!DeviceOk(device, "D3DEndIndexedVertices") || !r.inlineDraw.open || !r.inlineDraw.indexed) {
+        ++r.refused;
+        return;
+    }
+    const Recorder::InlineDraw d = r.inlineDraw;
+    RecordDraw(device, true, d.type, 0, d.vertexCount, d.area, d.stride);
+    const uint32_t vertexBytes = (d.vertexCount * d.stride + 15) & ~15u;
+    NoteIndices(d.baseVertex, d.indexFormat, d.area + vertexBytes, uint64_t{d.indexCount} * IndexBytes(d.indexFormat));
+    CloseInline();
 }
 
 // ---- shader constants ------------------------------------------------------------------
@@ -557,10 +699,16 @@ void Reset() {
     r.queryNotReady = false;
     r.owned.clear();
     r.released.clear();
+    // An inline area left open belonged to the guest memory of an earlier
+    // test: forgotten, not freed.
+    r.inlineDraw = {};
+    r.failBeginInline = false;
+    r.boundLocks = 0;
 }
 
 void FailNextCreateDevice() { R().failCreate = true; }
 void FailNextSetRingBufferParameters() { R().failRingBuffer = true; }
+void FailNextBeginInline() { R().failBeginInline = true; }
 
 uint32_t FireCallbackB(GuestAddress argument) {
     GuestAddress routine = R().state.callbackB;

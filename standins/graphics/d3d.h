@@ -141,6 +141,8 @@ uint32_t D3DResourceRelease(GuestAddress resource);
 //   tile count, +44 hierarchical-depth base, +48 colour exponent bias.
 // Vertex buffers (32 bytes, XGSetVertexBufferHeader): +20 size in bytes, +24
 //   pool, +28 offset.
+// Index buffers (32 bytes, XGSetIndexBufferHeader): +20 size in bytes, +24
+//   index format (kIndexFormat16 or kIndexFormat32), +28 pool.
 // Queries (52 bytes, D3DCreateQueryTiled): +20 query type, +24 tile slots,
 //   +28 state (0 made, 1 begun, 2 ended).
 inline constexpr uint32_t kHeaderType = 0;
@@ -161,10 +163,15 @@ inline constexpr uint32_t kSurfaceBase = 28;
 inline constexpr uint32_t kSurfaceTiles = 40;
 inline constexpr uint32_t kVertexBufferSize = 20;
 inline constexpr uint32_t kVertexBufferHeaderSize = 32;
+inline constexpr uint32_t kIndexBufferSize = 20;
+inline constexpr uint32_t kIndexBufferFormat = 24;
+inline constexpr uint32_t kIndexFormat16 = 1;
+inline constexpr uint32_t kIndexFormat32 = 6;
 
 inline constexpr uint32_t kResourceSurface = 1;
 inline constexpr uint32_t kResourceTexture = 3;
 inline constexpr uint32_t kResourceVertexBuffer = 6;
+inline constexpr uint32_t kResourceIndexBuffer = 7;
 inline constexpr uint32_t kResourceQuery = 8;
 inline constexpr uint32_t kResourceVolume = 17;
 inline constexpr uint32_t kResourceCube = 18;
@@ -201,6 +208,12 @@ uint32_t D3DIsResourceBusy(GuestAddress resource);
 // The buffer's memory from `offset` (0 for a null buffer).
 GuestAddress D3DLockVertexBuffer(GuestAddress buffer, uint32_t offset, uint32_t size, uint32_t flags);
 void D3DUnlockVertexBuffer(GuestAddress buffer);
+// The index buffer's memory from `offset` (0 for a null buffer).
+GuestAddress D3DLockIndexBuffer(GuestAddress buffer, uint32_t offset, uint32_t size, uint32_t flags);
+void D3DUnlockIndexBuffer(GuestAddress buffer);
+// Locks of a vertex or index buffer that was still set on the device at the
+// time (the caller should have taken it off first).
+uint32_t LocksOfBoundBuffers();
 // Vertex elements are 12 bytes {stream (16 bits), offset (16 bits), type,
 // method, usage, usage index, 0}, ended by an element of stream 0xFF. A
 // declaration is a 16-byte header {type 0x10, references, element count,
@@ -237,13 +250,38 @@ uint32_t D3DQueryRelease(GuestAddress query);
 // ---- geometry --------------------------------------------------------------------------
 
 void D3DSetStreamSource(GuestAddress device, uint32_t stream, GuestAddress buffer, uint32_t offset, uint32_t stride);
+// The console's inline form, which also names the dirty-mask group of the
+// streams it changes: logged with the mask, mirrored as D3DSetStreamSource.
+void D3DSetStreamSourceMasked(GuestAddress device, uint32_t stream, GuestAddress buffer, uint32_t offset,
+                              uint32_t stride, uint32_t dirtyMask);
+// The buffer set as stream `stream` (0 for none or a stream past the last).
+GuestAddress D3DGetStreamSource(GuestAddress device, uint32_t stream);
 void D3DSetIndices(GuestAddress device, GuestAddress buffer);
 void D3DSetVertexDeclaration(GuestAddress device, GuestAddress declaration);
+GuestAddress D3DGetVertexDeclaration(GuestAddress device);
 // Draws from the streams: records the draw (see DrawRecord).
 void D3DDrawVertices(GuestAddress device, uint32_t primitiveType, uint32_t startVertex, uint32_t vertexCount);
 // Draws vertices passed inline.
 void D3DDrawVerticesUP(GuestAddress device, uint32_t primitiveType, uint32_t vertexCount, GuestAddress data,
                        uint32_t stride);
+// Draws `indexCount` indices of the index buffer from `startIndex`, each
+// added to `baseVertex`: records the draw with the indices it read.
+void D3DDrawIndexedVertices(GuestAddress device, uint32_t primitiveType, int32_t baseVertex, uint32_t startIndex,
+                            uint32_t indexCount);
+// Inline draws: Begin hands out a scratch area in guest memory for the
+// vertices (and indices) the caller writes, End records the draw with those
+// bytes and takes the area back. A Begin is refused (no area, a negative
+// result) while another inline draw is open, for areas above
+// kMaxInlineBytes, for a null device or when made to fail (FailNextBeginInline).
+inline constexpr uint32_t kMaxInlineBytes = 1u << 20;
+GuestAddress D3DBeginVertices(GuestAddress device, uint32_t primitiveType, uint32_t vertexCount, uint32_t stride);
+void D3DEndVertices(GuestAddress device);
+// Writes the vertex and index areas to the two out words; the index format
+// is kIndexFormat16 or kIndexFormat32.
+int32_t D3DBeginIndexedVertices(GuestAddress device, uint32_t primitiveType, int32_t baseVertexIndex,
+                                uint32_t vertexCount, uint32_t indexCount, uint32_t indexFormat, uint32_t stride,
+                                GuestAddress vertexAreaOut, GuestAddress indexAreaOut);
+void D3DEndIndexedVertices(GuestAddress device);
 
 // ---- shader constants ------------------------------------------------------------------
 
@@ -326,6 +364,10 @@ struct DrawRecord {
     GuestAddress declaration;
     Stream streams[kStreamCount];
     std::vector<uint8_t> vertices;  // the vertex bytes drawn (stream 0's, or the inline ones)
+    bool indexed = false;           // an indexed draw: start and count are in indices
+    int32_t baseVertex = 0;         // added to every index
+    uint32_t indexFormat = 0;       // kIndexFormat16 or kIndexFormat32
+    std::vector<uint8_t> indices;   // the index bytes drawn
     Mirrors state;
     std::vector<uint32_t> vertexRegisters;  // dirty constant groups at the draw (group numbers)
     std::vector<uint32_t> pixelRegisters;
@@ -362,6 +404,7 @@ void Reset();
 void FailNextCreateDevice();
 void FailNextSetRingBufferParameters();
 void FailNextCreateSurface();
+void FailNextBeginInline();
 // Resolves fill their destination with this byte; none when unset.
 void SetResolvePattern(std::optional<uint8_t> pattern);
 void SetQueryResult(uint32_t pixelCount);

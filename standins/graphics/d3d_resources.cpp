@@ -152,12 +152,31 @@ uint32_t D3DIsResourceBusy(GuestAddress resource) {
     return Load32(resource + kHeaderFence) != 0 ? 1 : 0;
 }
 
-GuestAddress D3DLockVertexBuffer(GuestAddress buffer, uint32_t offset, uint32_t size, uint32_t flags) {
-    Record("D3DLockVertexBuffer", {buffer, offset, size, flags});
-    if (Refuse("D3DLockVertexBuffer", buffer)) return 0;
+namespace {
+
+bool BoundOnDevice(GuestAddress buffer) {
+    const Mirrors& m = R().state;
+    for (const Stream& stream : m.streams)
+        if (stream.buffer == buffer) return true;
+    return m.indices == buffer;
+}
+
+GuestAddress LockBuffer(const char* name, GuestAddress buffer, uint32_t offset) {
+    if (Refuse(name, buffer)) return 0;
+    if (BoundOnDevice(buffer)) {
+        ++R().boundLocks;
+        ZUK_LOG_WARN("gpu", "{}: buffer {:08X} is still set on the device", name, buffer);
+    }
     GuestAddress base = Load32(buffer + kHeaderBase);
     if (base == 0 || offset > Load32(buffer + kVertexBufferSize)) return 0;
     return base + offset;
+}
+
+}  // namespace
+
+GuestAddress D3DLockVertexBuffer(GuestAddress buffer, uint32_t offset, uint32_t size, uint32_t flags) {
+    Record("D3DLockVertexBuffer", {buffer, offset, size, flags});
+    return LockBuffer("D3DLockVertexBuffer", buffer, offset);
 }
 GUEST_ROUTINE_AT(0x82217228, D3DLockVertexBuffer);
 
@@ -166,6 +185,18 @@ void D3DUnlockVertexBuffer(GuestAddress buffer) {
     Refuse("D3DUnlockVertexBuffer", buffer);
 }
 GUEST_ROUTINE_AT(0x82216020, D3DUnlockVertexBuffer);
+
+GuestAddress D3DLockIndexBuffer(GuestAddress buffer, uint32_t offset, uint32_t size, uint32_t flags) {
+    Record("D3DLockIndexBuffer", {buffer, offset, size, flags});
+    return LockBuffer("D3DLockIndexBuffer", buffer, offset);
+}
+
+void D3DUnlockIndexBuffer(GuestAddress buffer) {
+    Record("D3DUnlockIndexBuffer", {buffer});
+    Refuse("D3DUnlockIndexBuffer", buffer);
+}
+
+uint32_t LocksOfBoundBuffers() { return R().boundLocks; }
 
 namespace {
 

@@ -32,6 +32,15 @@ struct Recorder {
     // release is reported, not followed.
     std::vector<GuestAddress> owned;
     std::vector<GuestAddress> released;
+    // The open inline draw, if any.
+    struct InlineDraw {
+        bool open = false, indexed = false;
+        uint32_t type = 0, vertexCount = 0, stride = 0, indexCount = 0, indexFormat = 0;
+        int32_t baseVertex = 0;
+        GuestAddress area = 0;
+    } inlineDraw;
+    bool failBeginInline = false;
+    uint32_t boundLocks = 0;
 };
 
 Recorder& R();

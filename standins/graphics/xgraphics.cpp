@@ -147,11 +147,23 @@ void XGSetVertexBufferHeader(uint32_t size, uint32_t usage, uint32_t pool, uint3
     Store32(header + 28, offset);
 }
 
+void XGSetIndexBufferHeader(uint32_t size, uint32_t usage, uint32_t format, uint32_t pool, uint32_t,
+                            GuestAddress header) {
+    if (header == 0) return;
+    std::memset(HostPtr(header), 0, d3d::kVertexBufferHeaderSize);
+    Store32(header + d3d::kHeaderType, d3d::kResourceIndexBuffer);
+    Store32(header + d3d::kHeaderRefCount, 1);
+    Store32(header + d3d::kHeaderUsage, usage);
+    Store32(header + d3d::kIndexBufferSize, size);
+    Store32(header + d3d::kIndexBufferFormat, format);
+    Store32(header + 28, pool);
+}
+
 void XGOffsetResourceAddress(GuestAddress header, GuestAddress memory) {
     if (header == 0) return;
     Store32(header + d3d::kHeaderBase, memory);
     uint32_t type = Load32(header + d3d::kHeaderType);
-    if (type == d3d::kResourceVertexBuffer) return;
+    if (type == d3d::kResourceVertexBuffer || type == d3d::kResourceIndexBuffer) return;
     bool more = Load32(header + d3d::kTextureLevels) > 1 && memory != 0;
     Store32(header + d3d::kTextureMipBase, more ? memory + LevelOf(header, 0).size : 0);
 }

@@ -42,6 +42,10 @@ uint32_t XGInitVolumeHeaderEx(uint32_t width, uint32_t height, uint32_t depth, u
 uint32_t XGInitResourceHeader(uint32_t edge, uint32_t levels, uint32_t format, GuestAddress header);
 uint32_t XGInitLineTextureHeader(uint32_t width, uint32_t levels, uint32_t format, GuestAddress header);
 void XGSetVertexBufferHeader(uint32_t size, uint32_t usage, uint32_t pool, uint32_t offset, GuestAddress header);
+// `format`: d3d::kIndexFormat16 or d3d::kIndexFormat32; the offset is accepted
+// and not used.
+void XGSetIndexBufferHeader(uint32_t size, uint32_t usage, uint32_t format, uint32_t pool, uint32_t offset,
+                            GuestAddress header);
 // Attaches memory: base = memory, and the later levels right after level 0.
 void XGOffsetResourceAddress(GuestAddress header, GuestAddress memory);
 // Level description (44 bytes): +0 width, +4 height, +8 depth, +12 row

@@ -11,7 +11,9 @@
 
 namespace game::render {
 
-// Also called NodePoseBlend.
+// Also called NodePoseBlend: array A holds the driven nodes, array B the
+// targets (name and weight), array C the A x B pair nodes (node i, target j at
+// j + B x i).
 struct PbtElement {
     GuestPtr<ModelResource> owner;  // +0x00
     char name[32];                  // +0x04
@@ -40,7 +42,8 @@ struct PikChainLink {
 static_assert(offsetof(PikChainLink, matrixA) == 16 && offsetof(PikChainLink, matrixB) == 80);
 static_assert(sizeof(PikChainLink) == 160);
 
-// Also called DirectionRecord.
+// Also called DirectionRecord: the owner is its kind word, the three nodes its
+// parameter words and the four words at +0x40 its direction.
 struct PikElement {
     GuestPtr<ModelResource> owner;  // +0x00
     char name[32];                  // +0x04
@@ -60,6 +63,15 @@ static_assert(offsetof(PikElement, words) == 64 && offsetof(PikElement, links) =
 static_assert(offsetof(PikElement, linkCount) == 84);
 static_assert(sizeof(PikElement) == 96);
 
+// ---- host memory: values of the game image ---------------------------------------------
+
+struct ModelImageData {
+    // Pose-blend targets whose weight is below it do not contribute.
+    float poseWeightThreshold = 0.0f;
+};
+// Filled by the image loader or a test.
+extern ModelImageData g_modelImageData;
+
 // Node `index` of the owner's node list (0 = the first), or null when the
 // list has fewer nodes.
 GuestPtr<SceneNode> ResolveNodeIndex(GuestPtr<ModelResource> owner, uint32_t index);
@@ -76,5 +88,32 @@ void BuildPbtElement(GuestPtr<PbtElement> element, GuestAddress record);
 void BuildPikElement(GuestPtr<PikElement> element, GuestAddress record);
 // Frees the link array (guest 0x822C27C8).
 void ReleasePikLinks(GuestPtr<PikElement> element);
+
+// Pose blends.
+// Node count = count; a new array of the `count` node pointers at `source`.
+void SetPoseBlendNodes(GuestPtr<PbtElement> blend, GuestAddress source, uint32_t count);
+// Target count = `targetCount`, pair count = nodes x targets; a new, cleared
+// target array and a new array of the pair nodes at `pairSource`. Returns the
+// target array. The node count must be set first.
+GuestAddress SetPoseBlendTargets(GuestPtr<PbtElement> blend, uint32_t targetCount, GuestAddress pairSource);
+// Frees the node, target and pair arrays (guest 0x822C2168).
+void ReleasePoseBlend(GuestPtr<PbtElement> blend);
+// The source's name, nodes, targets (names and weights) and pair nodes, in
+// arrays of the destination's own (guest 0x822C22E0).
+void CopyPoseBlend(GuestPtr<PbtElement> destination, GuestPtr<PbtElement> source);
+// Moves every node from its rest values towards its targets' current values
+// by their weights (additive; a weight below the image's threshold adds
+// nothing) and writes the results through the node setters. A node or pair
+// node that is null is skipped (guest 0x822C2380).
+void ApplyPoseBlend(GuestPtr<PbtElement> blend);
+
+// Direction records.
+// Kind word = `kind`; name empty; parameter words 0; direction (0, 0, K, 0)
+// with K the image's float at 0x820007E8; link words 0 (guest 0x822C2780).
+// Also called InitPikElement.
+GuestPtr<PikElement> InitDirectionRecord(GuestPtr<PikElement> record, GuestAddress kind);
+// The name, the three parameter words and the direction; the kind, the word
+// at +0x24 and the link words are not copied (guest 0x822C2808).
+void CopyDirectionRecord(GuestPtr<PikElement> destination, GuestPtr<PikElement> source);
 
 }  // namespace game::render

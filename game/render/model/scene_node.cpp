@@ -2,6 +2,12 @@
 
 #include <cmath>
 
+#include <cstring>
+
+#include "game/platform/memory.h"
+#include "game/render/model/model_data.h"
+#include "game/render/model/model_resource.h"
+#include "game/render/model/node_transform.h"
 #include "game/render/render_math.h"
 
 namespace game::render {
@@ -48,7 +54,29 @@ bool AnyAngle(const Float4& v) {
     return !(float(v.x) == 0.0f && float(v.y) == 0.0f && float(v.z) == 0.0f);
 }
 
+void SetVector(Float4& v, float x, float y, float z, float w) { v.x = x, v.y = y, v.z = z, v.w = w; }
+
+void SetIdentity(Matrix44& m) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) m.m[r][c] = r == c ? 1.0f : 0.0f;
+}
+
+void CopyVectorAt(Float4& destination, GuestAddress source) { destination = *GuestPtr<Float4>(source); }
+
+GuestPtr<Float4> VectorOf(GuestPtr<SceneNode> node, size_t offset) { return GuestPtr<Float4>(node.Address() + offset); }
+
 }  // namespace
+
+void CopyModelName(char* destination, GuestAddress source) {
+    // The console copied 31 characters into uncleared memory, leaving a
+    // 31-character name without its terminator; the terminator is written
+    // here on purpose.
+    const char* text = reinterpret_cast<const char*>(HostPtr(source));
+    size_t length = 0;
+    while (length < 31 && text[length] != '\0') ++length;
+    std::memcpy(destination, text, length);
+    std::memset(destination + length, 0, 32 - length);
+}
 
 void SetNodeLocalMatrix(GuestPtr<SceneNode> node, GuestPtr<Matrix44> matrix, uint32_t localChanged) {
     Mat44Copy(GuestPtr<Matrix44>(node.Address() + offsetof(SceneNode, localMatrix)), matrix);
@@ -109,6 +137,14 @@ void SetNodeTranslation(GuestPtr<SceneNode> node, GuestPtr<Float4> translation) 
     MarkTree(node);
 }
 GUEST_ROUTINE_AT(0x822B0F90, SetNodeTranslation);
+
+void SetNodeRotation(GuestPtr<SceneNode> node, GuestPtr<Float4> angles, uint32_t withQuaternion) {
+    CopyVector(node->rotation, angles);
+    if (withQuaternion & 0xFF) NodeQuatFromEuler(VectorOf(node, offsetof(SceneNode, quaternion)), angles);
+    node->flags = node->flags | kNodeRotationDirty;
+    MarkTree(node);
+}
+GUEST_ROUTINE_AT(0x822B0FF0, SetNodeRotation);
 
 void SetNodeScale(GuestPtr<SceneNode> node, GuestPtr<Float4> scale) {
     CopyVector(node->scale, scale);
@@ -175,6 +211,32 @@ GUEST_ROUTINE_AT(0x822B12D0, UpdateNodeIdentityFlag);
 void SetNodeSkinned(GuestPtr<SceneNode> node, uint32_t value) { SetBit(node, kNodeSkinned, (value & 0xFF) != 0); }
 GUEST_ROUTINE_AT(0x822B1338, SetNodeSkinned);
 
+void CopySceneNode(GuestPtr<SceneNode> destination, GuestPtr<SceneNode> source) {
+    CopyModelName(destination->name, source.Address() + offsetof(SceneNode, name));
+    destination->transformMode = source->transformMode;
+    destination->facingKind = source->facingKind;
+    destination->flags = source->flags;
+    SetNodeTranslation(destination, VectorOf(source, offsetof(SceneNode, translation)));
+    SetNodeRotation(destination, VectorOf(source, offsetof(SceneNode, rotation)), 1);
+    SetNodeScale(destination, VectorOf(source, offsetof(SceneNode, scale)));
+    destination->scalePivot = source->scalePivot;
+    destination->scalePivotTranslation = source->scalePivotTranslation;
+    destination->rotatePivot = source->rotatePivot;
+    destination->rotatePivotTranslation = source->rotatePivotTranslation;
+    SetNodePreRotation(destination, VectorOf(source, offsetof(SceneNode, preRotation)));
+    SetNodePostRotation(destination, VectorOf(source, offsetof(SceneNode, postRotation)));
+    Mat44Copy(GuestPtr<Matrix44>(destination.Address() + offsetof(SceneNode, offsetMatrix)),
+              GuestPtr<Matrix44>(source.Address() + offsetof(SceneNode, offsetMatrix)));
+    SetObjectFlagBit0(destination, uint32_t(source->flags) & kNodeActive);
+    destination->recordValue = source->recordValue;
+    destination->restTranslation = source->restTranslation;
+    destination->restRotation = source->restRotation;
+    destination->restScale = source->restScale;
+    destination->restFlags = source->restFlags;
+    destination->flags = destination->flags | kNodeComponentsDirty;
+}
+GUEST_ROUTINE_AT(0x822B1358, CopySceneNode);
+
 int32_t GetNodeIndex(GuestPtr<SceneNode> node) {
     GuestPtr<ModelResource> owner = node->owner;
     if (!owner) return -1;
@@ -204,5 +266,96 @@ void SetNodeParent(GuestPtr<SceneNode> node, GuestPtr<SceneNode> parent) {
     node->flags = node->flags | kNodeLocalChanged;
 }
 GUEST_ROUTINE_AT(0x822B1D70, SetNodeParent);
+
+void ReadNodeRecord(GuestPtr<SceneNode> node, GuestAddress section, GuestAddress record) {
+    SceneNode& n = *node;
+    CopyModelName(n.name, record + 12);
+    n.transformMode = static_cast<int32_t>(Load32(record + 8));
+    CopyVectorAt(n.translation, record + 60);
+    n.restTranslation = n.translation;
+    CopyVectorAt(n.rotation, record + 76);
+    n.restRotation = n.rotation;
+    NodeQuatFromEuler(VectorOf(node, offsetof(SceneNode, quaternion)), VectorOf(node, offsetof(SceneNode, rotation)));
+    CopyVectorAt(n.scale, record + 92);
+    n.restScale = n.scale;
+    CopyVectorAt(n.scalePivot, record + 124);
+    CopyVectorAt(n.scalePivotTranslation, record + 140);
+    CopyVectorAt(n.rotatePivot, record + 156);
+    CopyVectorAt(n.rotatePivotTranslation, record + 172);
+    SetNodePreRotation(node, GuestPtr<Float4>(record + 108));
+    SetNodePostRotation(node, GuestPtr<Float4>(record + 188));
+    std::memcpy(&n.offsetMatrix, HostPtr(record + 204), sizeof(Matrix44));
+    n.facingKind = static_cast<int32_t>(Load32(record + 272));
+    if (CompareThreeByteKey(section, 2, 0, 2)) n.recordValue = LoadFloat(record + 276);
+    SetObjectFlagBit0(node, Load32(record + 268) != 0 ? 1 : 0);
+    n.restFlags = n.flags;
+    n.flags = n.flags | kNodeComponentsDirty;
+}
+GUEST_ROUTINE_AT(0x822B1DE8, ReadNodeRecord);
+
+GuestPtr<SceneNode> SceneNodeConstruct(GuestPtr<SceneNode> node, GuestPtr<ModelResource> owner) {
+    SceneNode& n = *node;
+    n.member.classWord = kSceneNodeClassAddress;
+    n.member.owningList = 0;
+    n.member.previous = 0;
+    n.member.next = 0;
+    n.owner = owner;
+    n.transformMode = 0;
+    n.facingKind = 0;
+    n.flags = kNodeInitialFlags;
+    std::memset(n.name, 0, sizeof(n.name));
+    SetVector(n.translation, 0, 0, 0, 1);
+    SetVector(n.rotation, 0, 0, 0, 0);
+    SetVector(n.quaternion, 0, 0, 0, 0);
+    SetVector(n.scale, 1, 1, 1, 1);
+    for (Matrix44* m : {&n.rotationMatrix, &n.scaleMatrix, &n.inverseSourceScale, &n.localMatrix, &n.worldMatrix,
+                        &n.drawWorldMatrix, &n.offsetMatrix, &n.skinMatrix})
+        SetIdentity(*m);
+    SetVector(n.preRotation, 0, 0, 0, 0);
+    n.parent = nullptr;
+    n.nextSibling = nullptr;
+    n.firstChild = nullptr;
+    n.scaleSource = nullptr;
+    SetVector(n.restTranslation, 0, 0, 0, 1);
+    SetVector(n.restRotation, 0, 0, 0, 0);
+    SetVector(n.restScale, 1, 1, 1, 1);
+    for (Float4* v : {&n.scalePivot, &n.scalePivotTranslation, &n.rotatePivot, &n.rotatePivotTranslation})
+        SetVector(*v, 0, 0, 0, 1);
+    SetVector(n.postRotation, 0, 0, 0, 1);
+    n.recordValue = 0.0f;
+    n.nodeListObject = 0;
+    SetNodeParent(node, nullptr);
+    return node;
+}
+GUEST_ROUTINE_AT(0x822B2050, SceneNodeConstruct);
+
+void SceneNodeDestruct(GuestPtr<SceneNode> node) {
+    node->member.classWord = kSceneNodeClassAddress;
+    // Every child moves to the node's parent, or to the owner's root. The
+    // console re-parented a root's children to the root itself for ever; a
+    // child whose new parent would be the node being destroyed is detached
+    // instead, and the loop takes at most as many steps as there are nodes.
+    const uint32_t limit = LinkLimit(node);
+    for (uint32_t steps = 0; node->firstChild && steps <= limit; ++steps) {
+        GuestPtr<SceneNode> child = node->firstChild;
+        GuestPtr<SceneNode> parent = node->parent;
+        if (!parent && node->owner) parent = node->owner->root;
+        if (parent == node) DetachNodeFromParent(child);
+        else SetNodeParent(child, node->parent);
+    }
+    node->firstChild = nullptr;
+    DetachNodeFromParent(node);
+    node->member.classWord = kListMemberClassAddress;
+    if (node->member.owningList != 0)
+        ListUnlinkNode(GuestPtr<NodeList>(node->member.owningList), GuestPtr<ListMember>(node.Address()));
+}
+GUEST_ROUTINE_AT(0x822B2328, SceneNodeDestruct);
+
+GuestPtr<SceneNode> DeleteSceneNode(GuestPtr<SceneNode> node, uint32_t flags) {
+    SceneNodeDestruct(node);
+    if (flags & 1) platform::OperatorDelete(node.Address());
+    return node;
+}
+GUEST_ROUTINE_AT(0x822B23A0, DeleteSceneNode);
 
 }  // namespace game::render

@@ -131,9 +131,12 @@ static_assert(offsetof(ModelResource, counts) == 476 && offsetof(ModelResource, 
 static_assert(offsetof(ModelResource, indexListsB) == 536 && offsetof(ModelResource, word248) == 584);
 static_assert(sizeof(ModelResource) == 592);
 
+inline constexpr uint32_t kNodeAncestorsShown = 0x4;
+inline constexpr uint32_t kNodeAncestorsActive = 0x8;
 inline constexpr uint32_t kNodeLocalChanged = 0x10;
 inline constexpr uint32_t kNodeWorldChanged = 0x20;
 inline constexpr uint32_t kNodeInheritsTransform = 0x40;
+inline constexpr uint32_t kNodeMirrored = 0x80;
 inline constexpr uint32_t kNodeHasPreRotation = 0x100;
 inline constexpr uint32_t kNodeHasPostRotation = 0x200;
 inline constexpr uint32_t kNodeTranslationDirty = 0x1000;
@@ -143,8 +146,38 @@ inline constexpr uint32_t kNodeScaleSourceDirty = 0x8000;
 inline constexpr uint32_t kNodeIdentity = 0x10000;
 inline constexpr uint32_t kNodeSkinned = 0x20000;
 
+// The component dirty bits: the first update after them recomposes everything.
+inline constexpr uint32_t kNodeComponentsDirty =
+    kNodeTranslationDirty | kNodeRotationDirty | kNodeScaleDirty | kNodeScaleSourceDirty;
+// A new node: every bit from 0x1 to 0x8000.
+inline constexpr uint32_t kNodeInitialFlags = 0xFFFF;
+
+// Class words of a scene node and of its list-member base part.
+inline constexpr GuestAddress kSceneNodeClassAddress = 0x82025AB4;
+inline constexpr GuestAddress kListMemberClassAddress = 0x820258F0;
+
 // The matrix a node's world matrix is compared with by UpdateNodeIdentityFlag.
 inline constexpr GuestAddress kNodeReferenceMatrixAddress = 0x8253F3A0;
+
+// Copies a name of the model data (at most 31 characters) into a 32-byte
+// field and always terminates it.
+void CopyModelName(char* destination, GuestAddress source);
+
+// Construction and destruction.
+// Constructor values, then SetNodeParent(node, 0): a new node becomes the last
+// child of its owner's root when the owner has one (guest 0x822B2050).
+GuestPtr<SceneNode> SceneNodeConstruct(GuestPtr<SceneNode> node, GuestPtr<ModelResource> owner);
+// Moves the children to the node's parent (or the owner's root), detaches the
+// node and unlinks it from the list it is in (guest 0x822B2328).
+void SceneNodeDestruct(GuestPtr<SceneNode> node);
+// Slot 0 of the node's class table: the destructor, then OperatorDelete when
+// bit 0 of `flags` is set (guest 0x822B23A0).
+GuestPtr<SceneNode> DeleteSceneNode(GuestPtr<SceneNode> node, uint32_t flags);
+// Fills the node from a PTR record of a prepared block; `section` is the PTR
+// section header (guest 0x822B1DE8).
+void ReadNodeRecord(GuestPtr<SceneNode> node, GuestAddress section, GuestAddress record);
+// Copies one node's settings into another; links are not copied (guest 0x822B1358).
+void CopySceneNode(GuestPtr<SceneNode> destination, GuestPtr<SceneNode> source);
 
 // Tree links. Every walk along a sibling chain stops after as many steps as
 // the resource has nodes and never follows a null link, so a chain that is
@@ -173,6 +206,9 @@ void SetNodeSkinned(GuestPtr<SceneNode> node, uint32_t value);            // 0x2
 void SetNodeTransformMode(GuestPtr<SceneNode> node, int32_t mode);                           // guest 0x822B11E8
 void SetNodeScaleSource(GuestPtr<SceneNode> node, GuestPtr<SceneNode> source);               // guest 0x822B1268
 void SetNodeTranslation(GuestPtr<SceneNode> node, GuestPtr<framework::Float4> translation);  // guest 0x822B0F90
+// The three angles; the quaternion from them too when `withQuaternion` is
+// nonzero (guest 0x822B0FF0).
+void SetNodeRotation(GuestPtr<SceneNode> node, GuestPtr<framework::Float4> angles, uint32_t withQuaternion);
 // Also flags every child whose scale source is this node (guest 0x822B10A0).
 void SetNodeScale(GuestPtr<SceneNode> node, GuestPtr<framework::Float4> scale);
 // Flag 0x100 / 0x200: set when x, y or z is nonzero or a NaN (guest 0x822B0EB0,

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "game/platform/memory.h"
 #include "game/render/device_constants.h"
 #include "game/render/model/model_elements.h"
 #include "game/render/model/scene_node.h"
@@ -17,6 +20,9 @@ protected:
     ModelElementsTest() {
         StoreFloat(kOneAddress, 1.0f);
         StoreFloat(kZeroAddress, 0.0f);
+        StoreFloat(kHalfAddress, 0.5f);
+        StoreFloat(kTwoAddress, 2.0f);
+        StoreFloat(kMinusOneAddress, -1.0f);
         resource_ = GuestPtr<ModelResource>(Alloc(sizeof(ModelResource)));
     }
 
@@ -196,6 +202,145 @@ TEST_F(ModelElementsTest, PbtTablesOfNodesAndNamedValues) {
     EXPECT_NE(uint32_t(f->arrayA), 0u);
     EXPECT_NE(uint32_t(f->arrayB), 0u);
     EXPECT_NE(uint32_t(f->arrayC), 0u);
+}
+
+// Pose blends: two driven nodes, targets given as pair nodes whose current
+// vectors the driven nodes blend towards.
+class PoseBlendTest : public ModelElementsTest {
+protected:
+    static constexpr float kThreshold = 0.1f;
+    PoseBlendTest() {
+        g_modelImageData.poseWeightThreshold = kThreshold;
+        MakeNodes(6);
+        for (uint32_t i = 0; i < 6; ++i) {
+            SceneNode& n = *nodes_[i];
+            const float f = float(i);
+            Set(n.restTranslation, f, 2 * f, 3 * f, 1);
+            Set(n.restRotation, 0.1f * f, 0, 0, 0);
+            Set(n.restScale, 1, 1, 1, 1);
+            Set(n.translation, 10 * f, 10 * f, 10 * f, 5);
+            Set(n.rotation, f, f, f, 0);
+            Set(n.scale, 2, 3, 4, 1);
+        }
+        blend_ = GuestPtr<PbtElement>(Alloc(sizeof(PbtElement)));
+        InitPbtElement(blend_, resource_);
+    }
+    ~PoseBlendTest() override { g_modelImageData = ModelImageData{}; }
+    static void Set(framework::Float4& v, float x, float y, float z, float w) { v.x = x, v.y = y, v.z = z, v.w = w; }
+
+    // Nodes 0 and 1 driven; targets j with pair nodes `pairs` (j + B x i).
+    void Build(std::vector<float> weights, std::vector<uint32_t> pairs) {
+        GuestAddress nodes = Alloc(8);
+        Store32(nodes, nodes_[0].Address()), Store32(nodes + 4, nodes_[1].Address());
+        SetPoseBlendNodes(blend_, nodes, 2);
+        GuestAddress pairWords = Alloc(4 * static_cast<uint32_t>(pairs.size()) + 4);
+        for (size_t k = 0; k < pairs.size(); ++k)
+            Store32(pairWords + 4 * static_cast<uint32_t>(k), pairs[k] == 99 ? 0 : nodes_[pairs[k]].Address());
+        GuestAddress targets = SetPoseBlendTargets(blend_, static_cast<uint32_t>(weights.size()), pairWords);
+        for (size_t j = 0; j < weights.size(); ++j)
+            StoreFloat(targets + 36 * static_cast<uint32_t>(j) + 32, weights[j]);
+    }
+    GuestPtr<PbtElement> blend_;
+};
+
+TEST_F(PoseBlendTest, WithoutTargetsEveryNodeReturnsToItsRestVectors) {
+    Build({}, {});
+    EXPECT_EQ(uint32_t(blend_->countC), 0u);
+    ApplyPoseBlend(blend_);
+    for (uint32_t i : {0u, 1u}) {
+        const SceneNode& n = *nodes_[i];
+        EXPECT_EQ(float(n.translation.y), float(n.restTranslation.y)) << i;
+        EXPECT_EQ(float(n.translation.w), 1.0f);
+        EXPECT_EQ(float(n.rotation.x), float(n.restRotation.x));
+        EXPECT_EQ(float(n.scale.z), 1.0f);
+        EXPECT_EQ(uint32_t(n.flags) & (kNodeTranslationDirty | kNodeRotationDirty | kNodeScaleDirty),
+                  kNodeTranslationDirty | kNodeRotationDirty | kNodeScaleDirty);
+    }
+    EXPECT_EQ(float(nodes_[2]->translation.x), 20.0f);  // not driven
+}
+
+TEST_F(PoseBlendTest, WeightsAddTheirDifferencesFromTheThresholdUp) {
+    struct Case {
+        const char* what;
+        std::vector<float> weights;
+        float expectedX;  // node 0's translation x: rest 0, targets' x 30 and 40
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"below the threshold", {0.05f}, 0.0f}, {"at the threshold", {kThreshold}, 3.0f},
+        {"extrapolated", {2.0f}, 60.0f},        {"two targets add", {0.5f, 0.25f}, 25.0f},
+        {"NaN contributes", {nan}, nan},
+    };
+    for (const Case& c : cases) {
+        // Node 0's pair nodes: 3 for target 0, 4 for target 1; node 1's: 5, 5.
+        std::vector<uint32_t> pairs =
+            c.weights.size() == 1 ? std::vector<uint32_t>{3, 5} : std::vector<uint32_t>{3, 4, 5, 5};
+        ReleasePoseBlend(blend_);
+        Build(c.weights, pairs);
+        ApplyPoseBlend(blend_);
+        const float x = nodes_[0]->translation.x;
+        if (std::isnan(c.expectedX)) EXPECT_TRUE(std::isnan(x)) << c.what;
+        else EXPECT_FLOAT_EQ(x, c.expectedX) << c.what;
+        EXPECT_EQ(float(nodes_[0]->translation.w), 1.0f) << c.what;  // the fourth word keeps the rest value
+    }
+}
+
+TEST_F(PoseBlendTest, MissingNodesAreSkipped) {
+    Build({1.0f}, {99, 3});          // node 0's pair node is missing
+    Store32(blend_->arrayA + 4, 0);  // and node 1 itself
+    ApplyPoseBlend(blend_);
+    EXPECT_FLOAT_EQ(float(nodes_[0]->translation.x), 0.0f);
+    EXPECT_FLOAT_EQ(float(nodes_[1]->translation.x), 10.0f);  // untouched
+}
+
+TEST_F(PoseBlendTest, CopyMakesArraysOfItsOwnAndTerminatesNames) {
+    Build({0.5f, 0.75f}, {2, 3, 4, 5});
+    std::memcpy(blend_->name, "abcdefghijklmnopqrstuvwxyz01234567", 32);
+    std::memcpy(HostPtr(blend_->arrayB + 36), "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", 32);
+    GuestPtr<PbtElement> copy(Alloc(sizeof(PbtElement)));
+    std::memset(HostPtr(copy.Address()), 0xEE, sizeof(PbtElement));
+    CopyPoseBlend(copy, blend_);
+    EXPECT_EQ(std::string(copy->name), "abcdefghijklmnopqrstuvwxyz01234");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(HostPtr(copy->arrayB + 36))),
+              "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234");
+    EXPECT_EQ(uint32_t(copy->countA), 2u);
+    EXPECT_EQ(uint32_t(copy->countB), 2u);
+    EXPECT_EQ(uint32_t(copy->countC), 4u);
+    EXPECT_NE(uint32_t(copy->arrayA), uint32_t(blend_->arrayA));
+    EXPECT_EQ(Load32(copy->arrayC + 12), nodes_[5].Address());
+    EXPECT_EQ(LoadFloat(copy->arrayB + 36 + 32), 0.75f);
+    ReleasePoseBlend(copy);
+    EXPECT_EQ(uint32_t(copy->arrayA) | uint32_t(copy->arrayB) | uint32_t(copy->arrayC), 0u);
+    ReleasePoseBlend(copy);  // null arrays are skipped
+}
+
+TEST_F(ModelElementsTest, DirectionRecordsStartAtTheImagesDirectionAndCopyTheirSettings) {
+    MakeNodes(2);
+    GuestPtr<PikElement> record(Alloc(sizeof(PikElement)));
+    std::memset(HostPtr(record.Address()), 0xAB, sizeof(PikElement));
+    EXPECT_EQ(InitDirectionRecord(record, resource_.Address()), record);
+    EXPECT_EQ(record->owner, resource_);
+    EXPECT_EQ(record->name[0], 0);
+    EXPECT_FALSE(record->root);
+    EXPECT_FALSE(record->links);
+    EXPECT_EQ(uint32_t(record->linkCount), 0u);
+    EXPECT_EQ(LoadFloat(record.Address() + 64), 0.0f);
+    EXPECT_EQ(LoadFloat(record.Address() + 72), -1.0f);
+    EXPECT_EQ(LoadFloat(record.Address() + 76), 0.0f);
+
+    GuestPtr<PikElement> source(Alloc(sizeof(PikElement)));
+    InitDirectionRecord(source, 0x1234);
+    std::strcpy(source->name, "aim");
+    source->root = nodes_[0];
+    source->end = nodes_[1];
+    source->words[1] = 0x3F800000u;
+    source->linkCount = 7;
+    CopyDirectionRecord(record, source);
+    EXPECT_EQ(std::string(record->name), "aim");
+    EXPECT_EQ(record->end, nodes_[1]);
+    EXPECT_EQ(uint32_t(record->words[1]), 0x3F800000u);
+    EXPECT_EQ(record->owner, resource_);  // the kind is not copied
+    EXPECT_EQ(uint32_t(record->linkCount), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,7 @@
+#include "game/render/model/texture_entry.h"
+
+namespace game::render {
+
+GUEST_PENDING_AT(0x822B3748, DestroyTextureEntry, (GuestAddress entry), entry);
+
+}  // namespace game::render

@@ -8,6 +8,7 @@
 #include "standins/graphics/d3d.h"
 #include "standins/graphics/xgraphics.h"
 #include "standins/graphics/xmem_alloc.h"
+#include "standins/graphics/xmem_copy.h"
 #include "support/guest_fixture.h"
 
 using namespace guest;
@@ -370,6 +371,54 @@ TEST_F(GraphicsStandinTest, DeclarationsAndVertexBufferLocks) {
     xg::XGOffsetResourceAddress(buffer, memory);
     EXPECT_EQ(CallGuest<uint32_t>(0x82217228, buffer, 16u, 0u, 0u), memory + 16);
     EXPECT_EQ(d3d::D3DLockVertexBuffer(buffer, 65, 0, 0), 0u);
+}
+
+TEST_F(GraphicsStandinTest, IndexBuffersIndexedAndInlineDrawsAndTheLoggedCopies) {
+    GuestAddress indices = Alloc(d3d::kVertexBufferHeaderSize);
+    xg::XGSetIndexBufferHeader(8, 0, d3d::kIndexFormat16, 0, 0, indices);
+    GuestAddress memory = Alloc(8);
+    for (uint16_t i = 0; i < 4; ++i) Store16(memory + 2 * i, static_cast<uint16_t>(10 + i));
+    xg::XGOffsetResourceAddress(indices, memory);
+    EXPECT_EQ(Load32(indices + d3d::kHeaderType), d3d::kResourceIndexBuffer);
+    EXPECT_EQ(Load32(indices + d3d::kHeaderBase), memory);
+    d3d::D3DSetIndices(device_, indices);
+    EXPECT_EQ(d3d::D3DLockIndexBuffer(indices, 2, 0, 0), memory + 2);
+    EXPECT_EQ(d3d::LocksOfBoundBuffers(), 1u);  // still set on the device
+    d3d::D3DDrawIndexedVertices(device_, 4, -2, 1, 3);
+    const d3d::DrawRecord& indexed = d3d::Draws().back();
+    EXPECT_TRUE(indexed.indexed);
+    EXPECT_EQ(indexed.baseVertex, -2);
+    EXPECT_EQ(indexed.indices, (std::vector<uint8_t>{0, 11, 0, 12, 0, 13}));
+    d3d::D3DDrawIndexedVertices(device_, 4, 0, 3, 2);  // past the buffer: drawn, indices not read
+    EXPECT_TRUE(d3d::Draws().back().indices.empty());
+
+    // Inline draws: one open at a time, the bytes written between begin and end.
+    GuestAddress area = d3d::D3DBeginVertices(device_, 5, 2, 8);
+    ASSERT_NE(area, 0u);
+    EXPECT_EQ(d3d::D3DBeginVertices(device_, 5, 1, 8), 0u);  // nested: refused
+    std::memset(HostPtr(area), 0x5A, 16);
+    d3d::D3DEndVertices(device_);
+    EXPECT_TRUE(d3d::Draws().back().inlineVertices);
+    EXPECT_EQ(d3d::Draws().back().vertices, std::vector<uint8_t>(16, 0x5A));
+    d3d::D3DEndVertices(device_);  // nothing open: refused
+    EXPECT_EQ(d3d::D3DBeginVertices(device_, 5, d3d::kMaxInlineBytes, 2), 0u);
+    d3d::FailNextBeginInline();
+    GuestAddress outs = Alloc(8);
+    EXPECT_LT(d3d::D3DBeginIndexedVertices(device_, 4, 0, 3, 3, d3d::kIndexFormat32, 4, outs, outs + 4), 0);
+    ASSERT_EQ(d3d::D3DBeginIndexedVertices(device_, 4, 0, 3, 3, d3d::kIndexFormat32, 4, outs, outs + 4), d3d::kOk);
+    for (uint32_t i = 0; i < 3; ++i) Store32(Load32(outs + 4) + 4 * i, 2 - i);
+    d3d::D3DEndIndexedVertices(device_);
+    EXPECT_EQ(d3d::Draws().back().indices.size(), 12u);
+    EXPECT_EQ(d3d::Draws().back().indices[3], 2u);
+
+    GuestAddress from = PlaceString("copied"), to = Alloc(8);
+    d3d::ClearLog();
+    xmem::FastCopy(to, from, 3);
+    CallGuest<GuestAddress>(0x82209140, to + 3, from + 3, 4u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(HostPtr(to)), "copied");
+    ASSERT_EQ(d3d::Log().size(), 2u);
+    EXPECT_STREQ(d3d::Log()[0].name, "FastCopy");
+    EXPECT_STREQ(d3d::Log()[1].name, "CheckedCopy");
 }
 
 TEST_F(GraphicsStandinTest, CallbackBRunsOnThisOrAnotherThread) {

@@ -150,8 +150,11 @@ void ListUnlinkNode(GuestPtr<NodeList> list, GuestPtr<ListMember> node) {
         GuestPtr<ListMember>(next)->previous = 0;
     } else if (previous != 0) {
         // The console takes the previous node of the list's current last
-        // node, which is this node's previous when the list is sound.
-        list->last = GuestPtr<ListMember>(list->last)->previous;
+        // node, which is this node's previous when the list is sound; a list
+        // without a last node takes this node's previous rather than reading
+        // near guest 0.
+        const GuestAddress last = list->last;
+        list->last = last != 0 ? GuestAddress(GuestPtr<ListMember>(last)->previous) : previous;
         GuestPtr<ListMember>(previous)->next = 0;
     } else {
         list->first = 0;

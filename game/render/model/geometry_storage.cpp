@@ -53,6 +53,17 @@ void UnbindIndexBuffer(GuestAddress device, GuestAddress buffer) {
     if (d3d::D3DIsResourceBound(buffer, device)) d3d::D3DSetIndices(device, 0);
 }
 
+// The counts and the layout flags; kind, type codes and pointers stay.
+void ClearCounts(GeometryStorage& s) {
+    s.formatFlags = 0;
+    s.vertexCount = 0;
+    s.stride = 0;
+    s.indexFormat = 0;
+    s.indexCount = 0;
+    s.extraElementCount = 0;
+    std::memset(s.reserved, 0, sizeof(s.reserved));
+}
+
 GuestPtr<VertexElement> ElementAt(GuestAddress list, uint32_t index) {
     return GuestPtr<VertexElement>(list + sizeof(VertexElement) * index);
 }
@@ -198,13 +209,7 @@ void ReleaseGeometryBuffers(GuestPtr<GeometryStorage> storage) {
         AllocatorFreeThunk(GraphicsSystem(), s.vertexDeclaration, s.declarationAttributes);
         s.vertexDeclaration = 0;
     }
-    s.formatFlags = 0;
-    s.vertexCount = 0;
-    s.stride = 0;
-    s.indexFormat = 0;
-    s.indexCount = 0;
-    s.extraElementCount = 0;
-    std::memset(s.reserved, 0, sizeof(s.reserved));
+    ClearCounts(s);
 }
 GUEST_ROUTINE_AT(0x822C4B70, ReleaseGeometryBuffers);
 
@@ -447,17 +452,11 @@ void InitGeometryStorage(GuestPtr<GeometryStorage> storage, uint32_t kind, uint3
     s.referenceCount = 1;
     s.kind = 0;
     s.primitiveMode = 0;
-    s.formatFlags = 0;
-    s.vertexCount = 0;
-    s.stride = 0;
     s.vertexData = 0;
-    s.indexFormat = 0;
-    s.indexCount = 0;
     s.indexData = 0;
+    ClearCounts(s);
     s.constructionFlagA = 1;
     s.constructionFlagB = 0;
-    std::memset(s.reserved, 0, sizeof(s.reserved));
-    s.extraElementCount = 0;
     s.trailingWords[0] = 0;
     s.trailingWords[1] = 0;
     for (uint32_t j = 0; j < kGeometryComponentCount; ++j) s.typeCodes[j] = g_geometryImageData.defaultTypeCodes[j];

@@ -50,6 +50,15 @@ void ForEachEntry(ElementList& list, Visit visit) {
         if (const GuestAddress entry = Load32(at)) visit(entry);
 }
 
+// The first entry whose name (at `nameOffset` in the entry) equals `name`, or 0.
+GuestAddress FindEntryNamed(ElementList& list, uint32_t nameOffset, GuestAddress name) {
+    GuestAddress found = 0;
+    ForEachEntry(list, [&](GuestAddress entry) {
+        if (found == 0 && NameEquals(entry + nameOffset, kElementNameBound, name)) found = entry;
+    });
+    return found;
+}
+
 // Slot 0 of the object's class table with 1: destroy and free.
 void DeleteThroughClass(GuestAddress object) { CallVirtual<void>(object, 0, 1u); }
 
@@ -61,26 +70,25 @@ void FreeVector(ElementList& list) {
 }
 
 // Every node of the list but the root, then the root: links cleared, then
-// destroyed through its class table. Next links are read before a node goes.
-void DestroyNodes(GuestPtr<ModelResource> resource) {
+// destroyed through its class table; `unlink` takes each node but the root
+// out of the list first. Next links are read before a node goes.
+void DestroyNodes(GuestPtr<ModelResource> resource, bool unlink) {
     const GuestAddress root = resource->root.Address();
     const uint32_t limit = resource->nodes.count;
+    auto destroy = [&](GuestPtr<SceneNode> node) {
+        node->firstChild = nullptr;
+        node->parent = nullptr;
+        node->nextSibling = nullptr;
+        if (unlink && node.Address() != root) ListUnlinkNode(NodesOf(resource), GuestPtr<ListMember>(node.Address()));
+        DeleteThroughClass(node.Address());
+    };
     GuestAddress at = resource->nodes.first;
     for (uint32_t steps = 0; at != 0 && steps < limit; ++steps) {
         GuestPtr<SceneNode> node(at);
         at = node->member.next;
-        if (node.Address() == root) continue;
-        node->firstChild = nullptr;
-        node->parent = nullptr;
-        node->nextSibling = nullptr;
-        DeleteThroughClass(node.Address());
+        if (node.Address() != root) destroy(node);
     }
-    if (GuestPtr<SceneNode> node = resource->root) {
-        node->firstChild = nullptr;
-        node->parent = nullptr;
-        node->nextSibling = nullptr;
-        DeleteThroughClass(node.Address());
-    }
+    if (resource->root) destroy(resource->root);
     resource->root = nullptr;
 }
 
@@ -185,12 +193,7 @@ uint32_t GetPointerArrayEntryAt16(GuestAddress object, uint32_t index) { return 
 GUEST_ROUTINE_AT(0x822AC180, GetPointerArrayEntryAt16);
 
 GuestAddress FindMeshByName(GuestPtr<ModelResource> resource, GuestAddress name) {
-    GuestAddress found = 0;
-    ElementList& meshes = resource->elementLists[kMeshList];
-    ForEachEntry(meshes, [&](GuestAddress mesh) {
-        if (found == 0 && NameEquals(mesh, kElementNameBound, name)) found = mesh;
-    });
-    return found;
+    return FindEntryNamed(resource->elementLists[kMeshList], 0, name);
 }
 GUEST_ROUTINE_AT(0x822AC190, FindMeshByName);
 
@@ -201,12 +204,7 @@ uint32_t GetPointerArrayEntryAt48(GuestAddress object, uint32_t index) { return 
 GUEST_ROUTINE_AT(0x822AC210, GetPointerArrayEntryAt48);
 
 GuestAddress FindTextureEntryByName(GuestPtr<ModelResource> resource, GuestAddress name) {
-    GuestAddress found = 0;
-    ElementList& textures = resource->elementLists[kTextureList];
-    ForEachEntry(textures, [&](GuestAddress entry) {
-        if (found == 0 && NameEquals(entry + 12, kElementNameBound, name)) found = entry;
-    });
-    return found;
+    return FindEntryNamed(resource->elementLists[kTextureList], 12, name);
 }
 GUEST_ROUTINE_AT(0x822AC220, FindTextureEntryByName);
 
@@ -253,26 +251,7 @@ GuestPtr<SceneNode> CreateResourceNode(GuestPtr<ModelResource> resource) {
 GUEST_ROUTINE_AT(0x822AC4D8, CreateResourceNode);
 
 void ResetNodeList(GuestPtr<ModelResource> resource) {
-    const GuestAddress root = resource->root.Address();
-    const uint32_t limit = resource->nodes.count;
-    GuestAddress at = resource->nodes.first;
-    for (uint32_t steps = 0; at != 0 && steps < limit; ++steps) {
-        GuestPtr<SceneNode> node(at);
-        at = node->member.next;
-        if (node.Address() == root) continue;
-        node->firstChild = nullptr;
-        node->parent = nullptr;
-        node->nextSibling = nullptr;
-        ListUnlinkNode(NodesOf(resource), GuestPtr<ListMember>(node.Address()));
-        DeleteThroughClass(node.Address());
-    }
-    if (GuestPtr<SceneNode> node = resource->root) {
-        node->firstChild = nullptr;
-        node->parent = nullptr;
-        node->nextSibling = nullptr;
-        DeleteThroughClass(node.Address());
-        resource->root = nullptr;
-    }
+    DestroyNodes(resource, true);
     ClearNodeList(NodesOf(resource));
     resource->root = CreateResourceNode(resource);
     SetNodeTransformMode(resource->root, kRootTransformMode);
@@ -335,7 +314,7 @@ void ModelResourceDestruct(GuestPtr<ModelResource> resource) {
     });
     ForEachEntry(r.elementLists[kPcoList], DeleteThroughClass);
 
-    DestroyNodes(resource);
+    DestroyNodes(resource, false);
 
     ForEachEntry(r.elementLists[kMaterialList], DeleteThroughClass);
     ForEachEntry(r.elementLists[kTextureList], [](GuestAddress e) {

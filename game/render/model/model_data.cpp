@@ -17,6 +17,19 @@ namespace {
 // and notes the first access outside the block. Both compute addresses in the
 // same 32-bit arithmetic, so a rehearsal that stays inside the copy proves the
 // real run stays inside the block.
+// Guest addresses from here map 4096 bytes further into the host view.
+constexpr uint64_t kShiftedRange = 0xE0000000;
+
+template <class T, class Swap>
+void SwapEach(uint8_t* p, uint64_t count, Swap swap) {
+    for (uint64_t i = 0; i < count; ++i, p += sizeof(T)) {
+        T v;
+        std::memcpy(&v, p, sizeof(T));
+        v = swap(v);
+        std::memcpy(p, &v, sizeof(T));
+    }
+}
+
 struct GuestAccess {
     static constexpr bool ok() { return true; }
     static constexpr bool Limit(uint32_t) { return true; }
@@ -39,6 +52,31 @@ struct GuestAccess {
         std::memcpy(p, &v, 4);
     }
     static void Swap64(GuestAddress a) { Reverse(a, 8, 1); }
+    // `count` values of `width` bytes (2, 4 or 8) in a row. A run that lies in
+    // one piece of the host view is swapped through one host pointer, in a
+    // loop the compiler vectorises; one that crosses the shifted range goes
+    // value by value.
+    static void SwapValues(GuestAddress a, uint32_t width, uint64_t count) {
+        const uint64_t end = uint64_t{a} + width * count;
+        if (end > 0x100000000ull || (a < kShiftedRange && end > kShiftedRange)) {
+            for (uint64_t i = 0; i < count; ++i) Reverse(static_cast<GuestAddress>(a + width * i), width, 1);
+            return;
+        }
+        uint8_t* p = HostPtr(a);
+        switch (width) {
+            case 2:
+                SwapEach<uint16_t>(p, count, [](uint16_t v) { return __builtin_bswap16(v); });
+                break;
+            case 4:
+                SwapEach<uint32_t>(p, count, [](uint32_t v) { return __builtin_bswap32(v); });
+                break;
+            case 8:
+                SwapEach<uint64_t>(p, count, [](uint64_t v) { return __builtin_bswap64(v); });
+                break;
+            default:
+                break;
+        }
+    }
     static void Swap2Words(GuestAddress a) { Reverse(a, 4, 2); }
     static void Swap3Words(GuestAddress a) { Reverse(a, 4, 3); }
     static void Swap4Words(GuestAddress a) { Reverse(a, 4, 4); }
@@ -71,6 +109,11 @@ public:
     void Swap16(GuestAddress a) { Reverse(a, 2, 1); }
     void Swap32(GuestAddress a) { Reverse(a, 4, 1); }
     void Swap64(GuestAddress a) { Reverse(a, 8, 1); }
+    void SwapValues(GuestAddress a, uint32_t width, uint64_t count) {
+        uint8_t* p = At(a, width * count);
+        if (!p) return;
+        for (uint64_t i = 0; i < count; ++i, p += width) std::reverse(p, p + width);
+    }
     void Swap2Words(GuestAddress a) { Reverse(a, 4, 2); }
     void Swap3Words(GuestAddress a) { Reverse(a, 4, 3); }
     void Swap4Words(GuestAddress a) { Reverse(a, 4, 4); }
@@ -116,7 +159,7 @@ bool Gate(A& a, GuestAddress header, int8_t x, int8_t y, int8_t z) {
 
 template <class A>
 void Words(A& a, GuestAddress at, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i) a.Swap32(at + 4 * i);
+    a.SwapValues(at, 4, count);
 }
 
 struct SectionView {
@@ -209,7 +252,7 @@ uint32_t WeightHalves(uint32_t flags) {
 
 template <class A>
 GuestAddress Halves(A& a, GuestAddress at, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i) a.Swap16(at + 2 * i);
+    a.SwapValues(at, 2, count);
     return at + 2 * count;
 }
 
@@ -289,6 +332,12 @@ void PlanarVertices(A& a, uint32_t flags, uint32_t count, GuestAddress start) {
     }
 }
 
+// One component of a described vertex: `count` values of `width` bytes
+// (width 1: bytes, skipped; width 0: a code that takes no space).
+struct ValueRun {
+    uint32_t width, count;
+};
+
 template <class A>
 void DescribedVertices(A& a, GuestAddress section, GuestAddress record, uint32_t flags, uint32_t count,
                        GuestAddress at) {
@@ -299,34 +348,47 @@ void DescribedVertices(A& a, GuestAddress section, GuestAddress record, uint32_t
     } else if (!Gate(a, section, 3, 0, 2)) {
         codes[1] = codes[8] = codes[9] = 7;
     }
-    if (!a.Limit(count)) return;
+    // The vertex's plan: its components in order, neighbours of one width
+    // merged into one run.
+    ValueRun runs[10];
+    uint32_t runCount = 0;
+    for (uint32_t j = 0; j < 10; ++j) {
+        if (!(flags & (1u << j))) continue;
+        uint32_t width = 0;
+        switch (codes[j]) {
+            case 0:
+            case 1:
+                width = 1;
+                break;
+            case 2:
+            case 3:
+            case 6:
+                width = 2;
+                break;
+            case 4:
+            case 5:
+            case 7:
+                width = 4;
+                break;
+            case 8:
+                width = 8;
+                break;
+            default:
+                continue;
+        }
+        if (runCount != 0 && runs[runCount - 1].width == width) runs[runCount - 1].count += kValues[j];
+        else runs[runCount++] = {width, kValues[j]};
+    }
+    if (!a.Limit(count) || runCount == 0) return;
+    // Vertices of one width throughout are one run of values.
+    if (runCount == 1) {
+        if (runs[0].width > 1) a.SwapValues(at, runs[0].width, uint64_t{runs[0].count} * count);
+        return;
+    }
     for (uint32_t i = 0; a.ok() && i < count; ++i) {
-        for (uint32_t j = 0; j < 10; ++j) {
-            if (!(flags & (1u << j))) continue;
-            const uint32_t n = kValues[j];
-            switch (codes[j]) {
-                case 0:
-                case 1:
-                    at += n;
-                    break;
-                case 2:
-                case 3:
-                case 6:
-                    at = Halves(a, at, n);
-                    break;
-                case 4:
-                case 5:
-                case 7:
-                    Words(a, at, n);
-                    at += 4 * n;
-                    break;
-                case 8:
-                    for (uint32_t k = 0; k < n; ++k) a.Swap64(at + 8 * k);
-                    at += 8 * n;
-                    break;
-                default:
-                    break;
-            }
+        for (uint32_t r = 0; r < runCount; ++r) {
+            if (runs[r].width > 1) a.SwapValues(at, runs[r].width, runs[r].count);
+            at += runs[r].width * runs[r].count;
         }
     }
 }
@@ -346,10 +408,7 @@ void PmeData(A& a, GuestAddress section, GuestAddress record) {
     const bool sized = Gate(a, section, 3, 0, 5);
     const uint32_t format = sized ? a.Word(record + 196) : 0;
     if (format <= 1 && a.Limit(indexCount)) {
-        for (uint32_t i = 0; a.ok() && i < indexCount; ++i) {
-            if (format == 0) a.Swap16(indices + 2 * i);
-            else a.Swap32(indices + 4 * i);
-        }
+        a.SwapValues(indices, format == 0 ? 2 : 4, indexCount);
     }
 
     const uint32_t groups = a.Word(record + 92);

@@ -110,8 +110,7 @@ private:
 
 }  // namespace
 
-void UpdateNodeTree(GuestPtr<ModelResource> resource) {
-    if (!resource->treeChanged) return;
+void WalkNodeTree(GuestPtr<ModelResource> resource) {
     resource->treeChanged = 0;
     GuestPtr<SceneNode> node = resource->root;
     if (!node) return;
@@ -145,7 +144,7 @@ void UpdateNodeTree(GuestPtr<ModelResource> resource) {
         }
     }
 }
-GUEST_ROUTINE_AT(0x822ABE68, UpdateNodeTree);
+GUEST_ROUTINE_AT(0x822ABE68, UpdateNodeTree);  // the inline flag test in model_resource.h
 
 void ListUnlinkNode(GuestPtr<NodeList> list, GuestPtr<ListMember> node) {
     if (node->owningList != 0) node->owningList = 0;

@@ -29,12 +29,18 @@ enum ModelElementList : uint32_t {
     kPikList = 9,       // +0xA0
 };
 
+// Clears the tree flag and walks the node tree (the body of UpdateNodeTree).
+void WalkNodeTree(GuestPtr<ModelResource> resource);
 // The preorder walk of the node tree: every node after its parent; a node
 // that rebuilt its world matrix forces its subtree and sets the tree flag
 // again, so the next refresh walks once more. The walk follows child, sibling
 // and parent links without a stack of its own, takes at most as many steps as
 // the resource has nodes and never follows a null link (guest 0x822ABE68).
-void UpdateNodeTree(GuestPtr<ModelResource> resource);
+// The test of the tree flag is inline, so refreshing an unchanged model costs
+// callers one byte test; the walk itself is WalkNodeTree.
+inline void UpdateNodeTree(GuestPtr<ModelResource> resource) {
+    if (resource->treeChanged) WalkNodeTree(resource);
+}
 // Removes a node from the list; it trusts that the node is in it. The node's
 // own previous and next words are left as they were (guest 0x822ABF40).
 void ListUnlinkNode(GuestPtr<NodeList> list, GuestPtr<ListMember> node);

@@ -101,6 +101,17 @@ TEST_F(ModelResourceTest, ListUnlinkAndAppend) {
     ClearNodeList(other);
     EXPECT_EQ(other->count, 0u);
     EXPECT_EQ(b->owningList, 0u);
+
+    // A list that lost its last word: unlinking its last node takes the
+    // node's previous instead of reading near guest 0.
+    GuestPtr<NodeList> broken(Alloc(sizeof(NodeList)));
+    GuestPtr<ListMember> x(Alloc(sizeof(ListMember))), y(Alloc(sizeof(ListMember)));
+    ListAppendNode(broken, x);
+    ListAppendNode(broken, y);
+    broken->last = 0;
+    ListUnlinkNode(broken, y);
+    EXPECT_EQ(broken->last, x.Address());
+    EXPECT_EQ(x->next, 0u);
 }
 
 TEST_F(ModelResourceTest, FindsNodesByNameAndNewNodesHangUnderTheRoot) {

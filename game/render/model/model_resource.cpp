@@ -62,11 +62,16 @@ GuestAddress FindEntryNamed(ElementList& list, uint32_t nameOffset, GuestAddress
 // Slot 0 of the object's class table with 1: destroy and free.
 void DeleteThroughClass(GuestAddress object) { CallVirtual<void>(object, 0, 1u); }
 
-void FreeVector(ElementList& list) {
-    if (list.items.begin != 0) platform::OperatorDelete(list.items.begin);
+// Begin, end and capacity 0; the fourth word is left alone.
+void EmptyVector(ElementList& list) {
     list.items.begin = 0;
     list.items.end = 0;
     list.items.capacity = 0;
+}
+
+void FreeVector(ElementList& list) {
+    if (list.items.begin != 0) platform::OperatorDelete(list.items.begin);
+    EmptyVector(list);
 }
 
 // Every node of the list but the root, then the root: links cleared, then
@@ -266,11 +271,7 @@ GuestPtr<ModelResource> ModelResourceConstruct(GuestPtr<ModelResource> resource)
     r.nodes.first = 0;
     r.nodes.last = 0;
     r.nodes.count = 0;
-    for (ElementList& list : r.elementLists) {
-        list.items.begin = 0;
-        list.items.end = 0;
-        list.items.capacity = 0;
-    }
+    for (ElementList& list : r.elementLists) EmptyVector(list);
     r.root = nullptr;
     r.byteB4 = 0;
     for (auto& word : r.sphereCentre) word = 0.0f;
@@ -283,11 +284,7 @@ GuestPtr<ModelResource> ModelResourceConstruct(GuestPtr<ModelResource> resource)
     r.word1D8 = 0;
     for (auto& count : r.counts) count = 0;
     for (ElementList* lists : {r.indexListsA, r.indexListsB})
-        for (int i = 0; i < 3; ++i) {
-            lists[i].items.begin = 0;
-            lists[i].items.end = 0;
-            lists[i].items.capacity = 0;
-        }
+        for (int i = 0; i < 3; ++i) EmptyVector(lists[i]);
     r.word248 = 0;
     r.word24C = 0;
     r.root = CreateResourceNode(resource);

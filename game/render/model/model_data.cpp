@@ -53,7 +53,7 @@ struct GuestAccess {
     }
     static void Swap64(GuestAddress a) { Reverse(a, 8, 1); }
     // `count` values of `width` bytes (2, 4 or 8) in a row. A run that lies in
-    // one piece of the host view is swapped through one host pointer, in a
+    // one stretch of the host view is swapped through one host pointer, in a
     // loop the compiler vectorises; one that crosses the shifted range goes
     // value by value.
     static void SwapValues(GuestAddress a, uint32_t width, uint64_t count) {

@@ -3,9 +3,13 @@
 
 #include <cmath>
 
+#include "game/camera/camera_classes.h"
+#include "game/camera/camera_work.h"
+#include "game/fight/fighter_records.h"
 #include "game/fight/game_state_fields.h"
 #include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
+#include "game/render/view_records.h"
 
 namespace game::camera {
 
@@ -41,6 +45,112 @@ void StartAxisShake(ControllerPtr controller, int axis, float amplitude, float f
 }
 
 }  // namespace
+
+// ---- building, selecting and clearing children --------------------------------------
+
+namespace {
+
+int32_t ChildCount(ControllerPtr controller) {
+    return CallVirtual<int32_t>(controller.Address(), kControllerSlotGetChildCount);
+}
+
+// Gives `slot` the weight 1.0 and every other child 0.0, resetting the
+// slot's node through its class when asked; then no blend and no interlude.
+bool ShowChildAlone(ControllerPtr controller, int32_t slot, bool recordSelection, bool resetNode) {
+    int32_t count = ChildCount(controller);
+    if (!(count > slot)) return false;
+    if (recordSelection) controller->selectedChild = slot;
+    for (int32_t j = 0; j < count; ++j) {
+        if (j == slot) {
+            SetCameraChildWeight(controller, j, 1.0f);
+            NodePtr node = BlendSetGetChild(controller->blendSet, slot);
+            if (resetNode && slot <= 7 && node) CallVirtual<void>(node.Address(), kSlotClassReset);
+        } else {
+            SetCameraChildWeight(controller, j, 0.0f);
+        }
+    }
+    PermanentCameraWorkBody()->blendMode = 1;
+    controller->interludeFlag = 0;
+    return true;
+}
+
+}  // namespace
+
+GuestAddress DefaultCameraInput() { return GuestAddressOf(&input::PadTime()->input.slots[2]); }
+
+int32_t BuildCameraChild(ControllerPtr controller, int32_t slot, int32_t cls, GuestAddress input, GuestAddress fighter,
+                         float weight) {
+    if (Load32(render::kCurrentViewAddress) == 0) return 1;
+    if (static_cast<uint32_t>(slot) >= kBlendSetChildCount || static_cast<uint32_t>(cls) >= 8u) return 1;
+    NodePtr node = controller->childNodes[slot];
+    // A controller whose child block was never allocated has no storage to
+    // build in.
+    if (!node) return 1;
+    if (input == 0) input = DefaultCameraInput();
+    if (fighter == 0) fighter = fight::kFighterRecord0Address;
+    node->vtable = CameraClassTable(cls);
+    InitCameraNode(node);
+    CallVirtual<void>(node.Address(), kSlotClassReset);
+    if (cls >= 1 && cls <= 3) CallVirtual<void>(node.Address(), kSlotBindInput, input);
+    if (cls == 3) BoneCameraSetFighter(node, fighter);
+    if (cls == 4) CommandCameraSetFighter(node, fighter);
+    if (cls == 5) ClassFiveCameraSetFighter(node, fighter);
+    CameraSetClassId(node, cls);
+    CameraSetChildIndex(node, slot);
+    node->weight = weight;
+    CameraSetName(node, CameraClassName(cls));
+    BlendSetSetChild(controller->blendSet, slot, node);
+    return 0;
+}
+GUEST_ROUTINE(BuildCameraChild);
+
+int32_t SetupCameraFromDefaults(ControllerPtr controller, int32_t slot, int32_t cls, GuestAddress input, float weight,
+                                float) {
+    return BuildCameraChild(controller, slot, cls, input, fight::kFighterRecord0Address, weight);
+}
+GUEST_ROUTINE_AT(0x820F3460, SetupCameraFromDefaults);
+
+int32_t SetupCameraChildWithInput(ControllerPtr controller, int32_t slot, int32_t cls, float weight,
+                                  GuestAddress input) {
+    return BuildCameraChild(controller, slot, cls, input, fight::kFighterRecord0Address, weight);
+}
+GUEST_ROUTINE(SetupCameraChildWithInput);
+
+void SelectCameraChild(ControllerPtr controller, int32_t slot) { ShowChildAlone(controller, slot, true, true); }
+GUEST_ROUTINE_AT(0x820F2D80, SelectCameraChild);
+
+NodePtr SwitchCameraChild(ControllerPtr controller, int32_t slot) {
+    if (!ShowChildAlone(controller, slot, false, true)) return NodePtr();
+    return BlendSetGetChild(controller->blendSet, slot);
+}
+GUEST_ROUTINE_AT(0x820F2E70, SwitchCameraChild);
+
+void SelectCameraChildNoReset(ControllerPtr controller, int32_t slot) { ShowChildAlone(controller, slot, true, false); }
+GUEST_ROUTINE(SelectCameraChildNoReset);
+
+void ClearCameraChild(ControllerPtr controller, int32_t slot) {
+    if (static_cast<uint32_t>(slot) <= 7u) BlendSetSetChild(controller->blendSet, slot, NodePtr());
+}
+GUEST_ROUTINE(ClearCameraChild);
+
+int32_t GetCameraChildClass(ControllerPtr controller, int32_t slot) {
+    if (static_cast<uint32_t>(slot) >= kBlendSetChildCount) return -1;
+    NodePtr node = BlendSetGetChild(controller->blendSet, slot);
+    return node ? static_cast<int32_t>(node->classId) : -1;
+}
+GUEST_ROUTINE(GetCameraChildClass);
+
+void CopyLinkedRecordFields(GuestAddress fighter) {
+    GuestPtr<fight::FighterRecord> self(fighter);
+    GuestPtr<fight::FighterRecord> other = self->opponent;
+    self->rawPadWords[1] = static_cast<uint32_t>(other->rawPadWords[1]);
+    self->rawPadWords[0] = static_cast<uint32_t>(other->rawPadWords[0]);
+    self->buttonsB = static_cast<uint32_t>(other->buttonsB);
+    self->buttonsA = static_cast<uint32_t>(other->buttonsA);
+}
+GUEST_ROUTINE(CopyLinkedRecordFields);
+
+// ---- shake ------------------------------------------------------------------------------
 
 void StartShake(ControllerPtr controller, float amplitude, float factor) {
     StartAxisShake(controller, 1, amplitude, factor);

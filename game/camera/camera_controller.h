@@ -13,6 +13,20 @@ namespace game::camera {
 inline constexpr GuestAddress kCameraCommandIdAddress = 0x82559174;         // CameraCommandId (s32)
 inline constexpr GuestAddress kActiveCameraControllerAddress = 0x825591B4;  // ActiveCameraController
 inline constexpr GuestAddress kCameraControllersAddress = 0x825591B8;       // CameraControllers
+
+// The camera-direction words without a place in the image, in the camera data
+// page after CameraGlobals.
+struct CameraDirectionWords {
+    be<int32_t> cameraSetupMode;  // +0x00  CameraSetupMode: the last mode given to the match set-up
+    be<int32_t> cameraWorkFlags;  // +0x04  CameraWorkFlags: 0, or 1 + the player a targeted shot follows
+    be<int32_t> cameraFlagWord;   // +0x08  CameraFlagWord
+};
+static_assert(sizeof(CameraDirectionWords) == 12);
+inline constexpr GuestAddress kCameraDirectionWordsAddress = kCameraDataPage + 0x40;
+inline GuestPtr<CameraDirectionWords> GetCameraDirectionWords() {
+    return GuestPtr<CameraDirectionWords>(kCameraDirectionWordsAddress);
+}
+inline GuestPtr<be<int32_t>> CameraCommandId() { return GuestPtr<be<int32_t>>(kCameraCommandIdAddress); }
 inline constexpr uint32_t kCameraControllerCount = 5;
 
 // The shake of a controller: three decaying oscillations (yaw, height, cross)
@@ -58,8 +72,15 @@ static_assert(offsetof(CameraController, blendSet) == 16);
 static_assert(offsetof(CameraController, childNodes) == 20);
 static_assert(sizeof(CameraController) == 160);
 
-// The slot of the controller class's child count operation (GetChildCount).
-inline constexpr uint32_t kControllerSlotGetChildCount = 1;
+// The controller class table's slots.
+enum CameraControllerSlot : uint32_t {
+    kControllerSlotDestroy = 0,
+    kControllerSlotGetChildBlockSize = 1,
+    kControllerSlotGetChildStride = 2,
+    kControllerSlotGetChildCount = 3,
+    kControllerSlotGetClassOneNode = 4,
+    kControllerSlotGetClassTwoNode = 5,
+};
 
 inline GuestPtr<CameraController> CameraControllerAt(uint32_t index) {
     return GuestPtr<CameraController>(kCameraControllersAddress + index * sizeof(CameraController));
@@ -81,6 +102,37 @@ int32_t CameraFindDominantChild(ControllerPtr controller);
 int32_t CameraGetDominantChildClass(ControllerPtr controller);
 void SetCameraChildName(ControllerPtr controller, int32_t index, GuestAddress text);
 
+// ---- building, selecting and clearing children --------------------------------------
+
+// Builds camera class `cls` (0..7) in child slot `slot` (0..7) of the
+// controller with its start values and weight: 0, or 1 (refused, nothing
+// changed) without a current view layer, with a slot or class of 8 or more,
+// or when the controller has no child storage. No input binds
+// DefaultCameraInput, no fighter fighter record 0.
+int32_t BuildCameraChild(ControllerPtr controller, int32_t slot, int32_t cls, GuestAddress input, GuestAddress fighter,
+                         float weight);
+// BuildCameraChild with fighter record 0; `unused` is not read.
+int32_t SetupCameraFromDefaults(ControllerPtr controller, int32_t slot, int32_t cls, GuestAddress input, float weight,
+                                float unused);  // 0x820F3460
+int32_t SetupCameraChildWithInput(ControllerPtr controller, int32_t slot, int32_t cls, float weight,
+                                  GuestAddress input);
+// Shows child `slot` alone (weight 1.0, every other 0.0) and resets its node;
+// stops any child blend and the interlude. Nothing at all when the controller
+// has no child of that index.
+void SelectCameraChild(ControllerPtr controller, int32_t slot);  // 0x820F2D80
+// The same without recording the selected child; answers the slot's node or
+// 0. Also called SelectCameraChildBlend.
+NodePtr SwitchCameraChild(ControllerPtr controller, int32_t slot);  // 0x820F2E70
+// The same as SelectCameraChild without the node reset.
+void SelectCameraChildNoReset(ControllerPtr controller, int32_t slot);
+// Takes the slot out of the blend; the node storage stays as it is.
+void ClearCameraChild(ControllerPtr controller, int32_t slot);
+// The class of the slot's node; -1 for an empty slot or a slot of 8 or more.
+int32_t GetCameraChildClass(ControllerPtr controller, int32_t slot);
+
+// The pad input record bound when a child is built without one (pad record 2).
+GuestAddress DefaultCameraInput();
+
 // Class operations that place a node on its orbit, without and with the
 // ground floor.
 void PlaceCameraOnOrbitFree(NodePtr node);
@@ -93,6 +145,10 @@ void PlaceCameraOnOrbitAboveGround(NodePtr node);
 void StartYawShake(ControllerPtr controller, float amplitude, float factor);
 void StartShake(ControllerPtr controller, float amplitude, float factor);  // 0x820F28E8
 void StartCrossShake(ControllerPtr controller, float amplitude, float factor);
+// Copies the opponent's words 7, 6, 10 and 9 (in that order) into the
+// fighter's record.
+void CopyLinkedRecordFields(GuestAddress fighter);
+
 // Steps the shake once per view pass and pushes it into the blend set.
 void UpdateControllerShake(ControllerPtr controller);
 void ResetControllerShake(ControllerPtr controller);

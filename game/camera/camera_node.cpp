@@ -113,6 +113,8 @@ void CameraAddTargetLookAtZ(NodePtr node, float value) { node->targetLookAt.z = 
 GUEST_ROUTINE_AT(0x82200780, CameraAddTargetLookAtZ);
 void CameraSetTargetDistance(NodePtr node, float value) { node->targetDistance = value; }
 GUEST_ROUTINE_AT(0x82200818, CameraSetTargetDistance);
+float CameraGetTargetPitch(NodePtr node) { return node->targetPitch; }
+GUEST_ROUTINE_AT(0x822009C8, CameraGetTargetPitch);
 float CameraGetTargetLookAtX(NodePtr node) { return node->targetLookAt.x; }
 GUEST_ROUTINE_AT(0x82200A08, CameraGetTargetLookAtX);
 float CameraGetTargetLookAtY(NodePtr node) { return node->targetLookAt.y; }
@@ -193,6 +195,8 @@ void CameraSetTargetAngles(NodePtr node, float pitch, float yaw, float roll) {
 GUEST_ROUTINE(CameraSetTargetAngles);
 void CameraAddTargetRoll(NodePtr node, float value) { node->targetRoll = node->targetRoll + value; }
 GUEST_ROUTINE(CameraAddTargetRoll);
+float CameraGetTargetYaw(NodePtr node) { return node->targetYaw; }
+GUEST_ROUTINE(CameraGetTargetYaw);
 float CameraGetTargetRoll(NodePtr node) { return node->targetRoll; }
 GUEST_ROUTINE(CameraGetTargetRoll);
 void CameraSetTargetLookAtX(NodePtr node, float value) { node->targetLookAt.x = value; }

@@ -196,6 +196,9 @@ void CameraSetTargetAngles(NodePtr node, float pitch, float yaw, float roll);
 void CameraAddTargetPitch(NodePtr node, float value);  // 0x82200720
 void CameraAddTargetYaw(NodePtr node, float value);    // 0x82200730
 void CameraAddTargetRoll(NodePtr node, float value);
+// Also called CameraGetFocusX, CameraGetFocusY.
+float CameraGetTargetPitch(NodePtr node);  // 0x822009C8
+float CameraGetTargetYaw(NodePtr node);
 float CameraGetTargetRoll(NodePtr node);
 void CameraSetTargetLookAtX(NodePtr node, float value);
 void CameraSetTargetLookAtY(NodePtr node, float value);

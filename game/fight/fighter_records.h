@@ -389,7 +389,7 @@ struct FighterRecord {
     GuestPtr<FighterRecord> opponent;                   // +0x0008
     GuestPtr<framework::TaskNode> mainDisplayTask;      // +0x000C
     GuestPtr<framework::TaskNode> secondDisplayTask;    // +0x0010
-    uint8_t pad_0014[12];                               // +0x0014
+    be<uint32_t> rawPadWords[3];                        // +0x0014  the pad words of the frame
     be<uint32_t> buttonsA;                              // +0x0020  action bits
     be<uint32_t> buttonsB;                              // +0x0024  action bits
     be<uint32_t> directionB;                            // +0x0028
@@ -519,13 +519,23 @@ struct FighterRecord {
     be<uint32_t> boneMatrices;                                   // +0x27A4
     uint8_t pad_27A8[36];                                        // +0x27A8
     be<float> slotFloats[2];                                     // +0x27CC  per-slot float, 1.0 at a start
-    uint8_t pad_27D4[40];                                        // +0x27D4
+    uint8_t pad_27D4[36];                                        // +0x27D4
+    be<float> groundLevel;                                       // +0x27F8  ground height under the fighter
     be<float> latchedSlot1Clock;                                 // +0x27FC
-    uint8_t pad_2800[292];                                       // +0x2800
+    uint8_t pad_2800[28];                                        // +0x2800
+    be<float> facingYaw;                                         // +0x281C  turns: root yaw + pose yaw
+    uint8_t pad_2820[260];                                       // +0x2820
     be<float> position[4];                                       // +0x2924
     uint8_t pad_2934[1772];                                      // +0x2934
     FighterPoseState poseState;                                  // +0x3020
-    uint8_t pad_4018[3016];                                      // +0x4018
+    uint8_t pad_4018[1416];                                      // +0x4018
+    // The camera's fighter fields (their places are the camera's choice).
+    be<float> cameraPoint[3];                                    // +0x45A0  root bone, height floored
+    be<float> bodyBottom;                                        // +0x45AC  lowest bone height less a margin
+    be<float> bodyTop;                                           // +0x45B0  highest bone height plus a margin
+    be<float> framingSize;                                       // +0x45B4  sets the fight camera's framing distance
+    be<float> framingExtent;                                     // +0x45B8
+    uint8_t pad_45BC[1572];                                      // +0x45BC
     be<int32_t> soundHandle;                                     // +0x4BE0  0 none; -1, -2 nothing to wait for
     uint8_t pad_4BE4[4];                                         // +0x4BE4
     GuestPtr<CharacterDataRecord> characterData;                 // +0x4BE8
@@ -541,6 +551,7 @@ static_assert(offsetof(FighterRecord, fighterIndex) == 0 && offsetof(FighterReco
 static_assert(offsetof(FighterRecord, padNumber) == 2 && offsetof(FighterRecord, holdFlag) == 4);
 static_assert(offsetof(FighterRecord, opponent) == 8 && offsetof(FighterRecord, mainDisplayTask) == 12);
 static_assert(offsetof(FighterRecord, secondDisplayTask) == 16 && offsetof(FighterRecord, buttonsA) == 32);
+static_assert(offsetof(FighterRecord, rawPadWords) == 20);
 static_assert(offsetof(FighterRecord, buttonsB) == 36 && offsetof(FighterRecord, directionB) == 40);
 static_assert(offsetof(FighterRecord, directionMaskB) == 48 && offsetof(FighterRecord, directionA) == 60);
 static_assert(offsetof(FighterRecord, directionMaskA) == 68 && offsetof(FighterRecord, controlMode) == 80);
@@ -591,6 +602,10 @@ static_assert(offsetof(FighterRecord, poseState) == 12320 && offsetof(FighterRec
 static_assert(offsetof(FighterRecord, characterData) == 19432 && offsetof(FighterRecord, loadState1) == 19668);
 static_assert(offsetof(FighterRecord, loadState2) == 19672 && offsetof(FighterRecord, loadState3) == 19676);
 static_assert(offsetof(FighterRecord, boneSets) == 20028);
+static_assert(offsetof(FighterRecord, groundLevel) == 10232 && offsetof(FighterRecord, facingYaw) == 10268);
+static_assert(offsetof(FighterRecord, cameraPoint) == 17824 && offsetof(FighterRecord, bodyBottom) == 17836);
+static_assert(offsetof(FighterRecord, bodyTop) == 17840 && offsetof(FighterRecord, framingSize) == 17844);
+static_assert(offsetof(FighterRecord, framingExtent) == 17848);
 static_assert(sizeof(FighterRecord) == 69232);
 static_assert(offsetof(FighterRecord, slots) + offsetof(MotionSlot, overrideMask) == 8096);
 static_assert(offsetof(FighterRecord, slots) + sizeof(MotionSlot) == 8120);

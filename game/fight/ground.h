@@ -176,6 +176,21 @@ inline GuestPtr<StageRecord> Stage() { return GuestPtr<StageRecord>(kStageRecord
 inline constexpr GuestAddress kFighterStageWordAddress = 0x825693BC;
 inline GuestPtr<be<int32_t>> FighterStageWord() { return GuestPtr<be<int32_t>>(kFighterStageWordAddress); }
 
+// The ground contact record, right before the stage record; the camera reads
+// its per-fighter level words (`ZoneMiddleMarker`, by fighter index).
+struct GroundContactRecord {
+    uint8_t pad_000[424];             // +0x000
+    be<int32_t> zoneMiddleMarker[2];  // +0x1A8
+    uint8_t pad_1B0[80];              // +0x1B0
+};
+static_assert(offsetof(GroundContactRecord, zoneMiddleMarker) == 424);
+static_assert(sizeof(GroundContactRecord) == 512);
+
+inline constexpr GuestAddress kGroundContactRecordAddress = 0x82569400;
+inline GuestPtr<GroundContactRecord> GroundContact() {
+    return GuestPtr<GroundContactRecord>(kGroundContactRecordAddress);
+}
+
 // ---- host-side: image constants ------------------------------------------------------
 // Host memory, not guest memory. Constants of the game image named only by
 // their role; the image loader (or a test) fills them. Nothing has a default.

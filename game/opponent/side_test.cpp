@@ -4,5 +4,8 @@
 namespace game::opponent {
 
 GUEST_PENDING_AT(0x820FEF70, IsLeftOfLineFromView, (GuestAddress a, GuestAddress b), a, b);
+GUEST_PENDING(MeasureFighterBodyBottom, (GuestAddress fighter), fighter);
+GUEST_PENDING(MeasureFighterBodyTop, (GuestAddress fighter), fighter);
+GUEST_PENDING(FracF, (float x), x);
 
 }  // namespace game::opponent

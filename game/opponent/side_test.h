@@ -11,5 +11,12 @@ namespace game::opponent {
 // 1 when fighter `a` is left of the line to fighter `b` as seen from the
 // current view, else 0.
 int32_t IsLeftOfLineFromView(GuestAddress a, GuestAddress b);  // guest 0x820FEF70
+// The fighter's lowest (highest) bone height of bones 1 to 22 less (plus) the
+// body margin, stored as its bodyBottom (bodyTop) and returned. Also called
+// UpdateFighterBodyBottom and UpdateFighterBodyTop.
+float MeasureFighterBodyBottom(GuestAddress fighter);
+float MeasureFighterBodyTop(GuestAddress fighter);
+// x less x truncated toward zero (the truncation saturates).
+float FracF(float x);
 
 }  // namespace game::opponent

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/camera/camera_focus.h"
+#include "game/camera/camera_node.h"
 #include "game/framework/lights/light_records.h"
 #include "game/framework/math_native.h"
 #include "game/opponent/stage_environment.h"
@@ -32,8 +32,8 @@ void StepCameraRelativeLight(GuestPtr<LightRecord> light) {
     uint8_t followPitch = Load8(Field(light, offsetof(LightRecord, param0)));
     uint8_t followYaw = Load8(Field(light, offsetof(LightRecord, param0)) + 1);
     GuestAddress camera = CurrentViewCamera();
-    float cx = camera::CameraGetFocusX(camera);
-    float cy = camera::CameraGetFocusY(camera);
+    float cx = camera::CameraGetTargetPitch(camera::NodePtr(camera));
+    float cy = camera::CameraGetTargetYaw(camera::NodePtr(camera));
     float pitch = l.pitch;
     if (followPitch != 0) pitch = pitch + cx;
     float yaw = l.yaw;

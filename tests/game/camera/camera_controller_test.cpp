@@ -10,7 +10,8 @@ protected:
     static constexpr GuestAddress kChildCountAddress = 0x8266010C;
 
     ControllerTest() {
-        GuestAddress table = PlaceVtable({0, kChildCountAddress});
+        GuestAddress table = PlaceVtable({0, 0, 0, kChildCountAddress});
+        static_assert(kControllerSlotGetChildCount == 3);
         controller_ = MainCameraController();
         controller_->vtable = table;
         controller_->blendSet = NewBlendSet();

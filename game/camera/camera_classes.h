@@ -1,0 +1,76 @@
+// The camera classes: the class tables of the eight camera classes a
+// controller builds its children as, of the node class itself and of the
+// controller class, their names, and the class-level operations nothing
+// calls directly (destructors, size queries, empty operations).
+#pragma once
+
+#include <cstdint>
+
+#include "game/camera/camera_node.h"
+#include "guest/kit.h"
+
+namespace game::camera {
+
+inline constexpr int32_t kCameraClassCount = 8;
+
+// Where the class tables and the class names live in the camera data page.
+inline constexpr GuestAddress kCameraClassTablesAddress = kCameraDataPage + 0x100;  // one per class, then the node's
+inline constexpr uint32_t kCameraClassTableStride = 0x80;
+inline constexpr GuestAddress kCameraControllerClassAddress = kCameraDataPage + 0x600;
+inline constexpr GuestAddress kCameraClassNamesAddress = kCameraDataPage + 0x700;  // CameraClassNames, 16 bytes each
+
+// Children are built in place as any class: the stride of the controller's
+// child block fits the largest class. The second controller class's children
+// are plain nodes.
+inline constexpr uint32_t kCameraChildStride = 0x400;
+inline constexpr uint32_t kCameraChildCount = 8;
+inline constexpr uint32_t kSmallCameraChildStride = 0x190;
+
+// Writes the class table of camera class `cls` (0..7; class 6 shares class
+// 0's) and answers its address.
+GuestAddress CameraClassTable(int32_t cls);
+// The node class itself (the accumulator of every blend set carries it).
+GuestAddress CameraNodeClassTable();
+GuestAddress CameraControllerClassTable();
+// The default name of camera class `cls` (0..7), written into the data page.
+GuestAddress CameraClassName(int32_t cls);
+
+// Deleting destructors: put the family's base class table back and free the
+// object when bit 0 of `flags` is set.
+GuestAddress DestroyCameraController(GuestAddress object, uint32_t flags);
+GuestAddress DestroyCameraNode(GuestAddress object, uint32_t flags);
+// The size queries of the two controller classes.
+uint32_t GetChildBlockSize(GuestAddress controller);
+uint32_t GetChildStride(GuestAddress controller);
+uint32_t GetSmallChildBlockSize(GuestAddress controller);
+uint32_t GetSmallChildStride(GuestAddress controller);
+uint32_t GetChildCount(GuestAddress controller);
+// The child node of slot `index` when that child is of class 1 (2); 0 for an
+// empty slot, a child of another class or a slot of 8 or more.
+GuestAddress GetClassOneNode(GuestAddress controller, int32_t index);
+GuestAddress GetClassTwoNode(GuestAddress controller, int32_t index);
+// The two empty operations (a class's pre-blend and input binding where it
+// has none of its own).
+void CameraIgnorePreBlend(GuestAddress node);
+void CameraIgnoreInput(GuestAddress node);
+
+// ---- operations of the classes built elsewhere ----------------------------------------
+
+void UpdatePadOrbitCamera(NodePtr node, int32_t dominant, int32_t enable);
+void PadCameraBindInput(NodePtr node, GuestAddress input);
+void UpdatePadFlyCamera(NodePtr node, int32_t dominant, int32_t enable);
+void ResetPadFlyCamera(NodePtr node);
+void UpdateBoneCamera(NodePtr node, int32_t dominant, int32_t enable);
+void ResetBoneCamera(NodePtr node);
+void BoneCameraBindInput(NodePtr node, GuestAddress input);
+void BoneCameraSetFighter(NodePtr node, GuestAddress fighter);
+void UpdateCommandCamera(NodePtr node, int32_t dominant, int32_t enable);
+void ResetCommandCamera(NodePtr node);
+void CommandCameraSetFighter(NodePtr node, GuestAddress fighter);
+void DeriveOrbitFromPositionEntry(NodePtr node);
+void ResetClassFiveCamera(NodePtr node);
+void ClassFiveCameraSetFighter(NodePtr node, GuestAddress fighter);
+void UpdateShotCamera(NodePtr node);
+void InitShotCamera(NodePtr node);
+
+}  // namespace game::camera

@@ -331,6 +331,83 @@ TEST_F(FightCameraTest, GapRateAtOnePoint) {
     EXPECT_FLOAT_EQ(camera_->heightGapLift, gap * rate * k.gapRiseRate);
 }
 
+TEST_F(FightCameraTest, LookAtFollowSpeedsRampAndDecay) {
+    const FightCameraImageData& k = g_fightCameraImageData;
+    for (int32_t fixed : {0, 1}) {
+        SCOPED_TRACE(fixed);
+        InitFightCamera(camera_);
+        Stand(f0_, 0, 1, 0);
+        Stand(f1_, 4, 1, 0);  // T = (2, 0)
+        camera_->fixedFraming = fixed;
+        camera_->followSpeed[2] = 0.1f;
+        node()->targetLookAt.x = 2.01f;  // inside the dead zone: x slows down
+        node()->targetLookAt.z = 1.0f;   // outside: z speeds up
+        StepFightCamera(camera_);
+        const float sx = k.followMaxSpeed - k.followDecel;
+        const float sz = std::min(0.1f + k.followAccel, k.followMaxSpeed);
+        EXPECT_FLOAT_EQ(camera_->followSpeed[0], sx);
+        EXPECT_FLOAT_EQ(camera_->followSpeed[2], sz);
+        EXPECT_FLOAT_EQ(node()->targetLookAt.x, fixed ? 2.0f : std::fmaf(2.0f - 2.01f, sx, 2.01f));
+        EXPECT_FLOAT_EQ(node()->targetLookAt.z, fixed ? 0.0f : std::fmaf(-1.0f, sz, 1.0f));
+    }
+}
+
+TEST_F(FightCameraTest, SmoothedLookAtHeight) {
+    const FightCameraImageData& k = g_fightCameraImageData;
+    for (uint8_t alt : {0, 1}) {
+        SCOPED_TRACE(static_cast<int>(alt));
+        GetCameraGlobals()->altTimingFlag = alt;
+        InitFightCamera(camera_);
+        Stand(f0_, 0, 1.5f, 0);
+        Stand(f1_, 5, 1.5f, 0);
+        f0_->groundLevel = 0.4f;
+        f1_->groundLevel = 0.2f;
+        StepFightCamera(camera_);
+        const float spread = std::min(5.0f - k.spreadOffset, k.maxSpread);
+        const float floorLift = 0.2f * k.leanFactorB;
+        const float baseHeight = (1.5f - k.heightMargin) * 0.25f;
+        EXPECT_FLOAT_EQ(camera_->floorLift, floorLift);
+        EXPECT_FLOAT_EQ(camera_->baseHeight, baseHeight);
+        const float lift = std::min(k.gapPitchScale * k.liftScale * (5.0f - k.liftStartDistance), k.gapPitchScale);
+        const float distanceLift = lift * (alt ? k.distanceLiftRateAlt : k.zoomInRate);
+        EXPECT_FLOAT_EQ(camera_->distanceLift, distanceLift);
+        const float y = baseHeight + (1.0f + (spread * spread * k.spreadLiftGain + floorLift)) + distanceLift;
+        EXPECT_NEAR(node()->targetLookAt.y, std::max(y, k.liftScale), 1e-6f);
+    }
+    GetCameraGlobals()->altTimingFlag = 0;
+}
+
+TEST_F(FightCameraTest, PitchLiftRate) {
+    const FightCameraImageData& k = g_fightCameraImageData;
+    struct Case {
+        const char* name;
+        float gapLift;       // heightGapLift carried in (level fighters: it falls by a fifth)
+        float boneA, boneB;  // bone 1 heights over ground 0.0
+        float expectRate;    // from a rate of 0.1
+    } cases[] = {
+        {"a pitch gap to follow: up", 2.0f, 2.0f, 2.0f, 0.1f + k.pitchBase},
+        {"similar heights, crouched: down twice", 0.0f, 1.0f, 1.0f, 0.1f - 2.0f * k.gapDistancePush},
+        {"different heights, standing: up", 0.0f, 2.0f, 1.5f, 0.1f + k.pitchBase},
+        {"different heights, crouched: up, then down", 0.0f, 1.0f, 0.5f, 0.1f + k.pitchBase - k.gapDistancePush},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InitFightCamera(camera_);
+        Stand(f0_, 0, 1, 0);
+        Stand(f1_, 2, 1, 0);
+        f0_->boneSets[0].bones[1].m[3][1] = c.boneA;
+        f1_->boneSets[0].bones[1].m[3][1] = c.boneB;
+        camera_->heightGapLift = c.gapLift;
+        camera_->pitchLiftRate = 0.1f;
+        node()->targetPitch = 0.0f;
+        StepFightCamera(camera_);
+        EXPECT_NEAR(camera_->pitchLiftRate, c.expectRate, 1e-6f);
+        const float u = camera_->heightGapPitch;  // pitchLift was 0.0
+        EXPECT_NEAR(camera_->pitchLift, u * camera_->pitchLiftRate, 1e-7f);
+        EXPECT_NEAR(node()->targetPitch, std::max(k.pitchBase + camera_->pitchLift, k.minPitch), 1e-6f);
+    }
+}
+
 // ---- orientation ------------------------------------------------------------------------------
 
 TEST_F(FightCameraTest, YawFollowsTheFightersOnlyWhenApart) {

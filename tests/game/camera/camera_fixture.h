@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "game/camera/blend_set.h"
+#include "game/camera/camera_classes.h"
 #include "game/camera/camera_node.h"
 #include "game/fight/game_state_fields.h"
 #include "game/fight/ground.h"
@@ -27,38 +28,14 @@ protected:
         StoreFloat(framework::kWrapLowerBoundAddress, -0.5f);
         StoreFloat(framework::kRadiansToAngleAddress, 0.159154943f);  // 1 / (2 pi)
         g_cameraImageData = CameraImageData{};
-        nodeClass_ = PlaceVtable({
-            0,
-            GUEST_ADDRESS_OF(CameraGetViewMatrix),
-            GUEST_ADDRESS_OF(CameraGetViewMatrixNoRoll),
-            GUEST_ADDRESS_OF(CameraSetFovScale),
-            GUEST_ADDRESS_OF(CameraAddPositionX),
-            GUEST_ADDRESS_OF(CameraAddPositionY),
-            GUEST_ADDRESS_OF(CameraAddPositionZ),
-            GUEST_ADDRESS_OF(CameraAddLookAtX),
-            GUEST_ADDRESS_OF(CameraAddLookAtY),
-            GUEST_ADDRESS_OF(CameraAddLookAtZ),
-            GUEST_ADDRESS_OF(CameraSetPosition),
-            GUEST_ADDRESS_OF(CameraAddPosition),
-            GUEST_ADDRESS_OF(CameraSetExtraScalar),
-            GUEST_ADDRESS_OF(CameraSetLookAt),
-            GUEST_ADDRESS_OF(CameraSetTargetLookAt),
-            GUEST_ADDRESS_OF(CameraGetFovScale),
-            GUEST_ADDRESS_OF(CameraGetPositionX),
-            GUEST_ADDRESS_OF(CameraGetPositionY),
-            GUEST_ADDRESS_OF(CameraGetPositionZ),
-            kFrameUpdateAddress,
-            kPreBlendAddress,
-            GUEST_ADDRESS_OF(ResetCameraNode),
-            kBindInputAddress,
-            GUEST_ADDRESS_OF(CameraSetPositionX),
-            GUEST_ADDRESS_OF(CameraSetPositionY),
-            GUEST_ADDRESS_OF(CameraSetPositionZ),
-            GUEST_ADDRESS_OF(CameraGetExtraScalar),
-            GUEST_ADDRESS_OF(CameraGetPositionVec),
-            0,
-            0,
-        });
+        // The node class's own table, with the per-class operations recording.
+        nodeClass_ = Alloc(4 * kCameraNodeSlotCount);
+        GuestAddress real = CameraNodeClassTable();
+        for (uint32_t slot = 0; slot < kCameraNodeSlotCount; ++slot)
+            Store32(nodeClass_ + 4 * slot, Load32(real + 4 * slot));
+        Store32(nodeClass_ + 4 * kSlotFrameUpdate, kFrameUpdateAddress);
+        Store32(nodeClass_ + 4 * kSlotPreBlend, kPreBlendAddress);
+        Store32(nodeClass_ + 4 * kSlotBindInput, kBindInputAddress);
     }
 
     // A node of the node class, with room for a class's fields behind it.

@@ -5,6 +5,7 @@
 // conversion for the current angles and the same for the targets.
 #include "bench/ratio.h"
 #include "game/camera/blend_set.h"
+#include "game/camera/camera_classes.h"
 #include "game/camera/camera_node.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math_routines.h"
@@ -37,16 +38,7 @@ struct World {
         t_currentContext = &context;
         StoreFloat(game::framework::kRadiansToAngleAddress, 0.159154943f);
         StoreFloat(game::framework::kWrapLowerBoundAddress, -0.5f);
-        GuestAddress table = kArea;
-        for (uint32_t slot = 0; slot < kCameraNodeSlotCount; ++slot)
-            Store32(table + 4 * slot, GUEST_ADDRESS_OF(CameraGetFovScale));
-        Store32(table + 4 * kSlotViewMatrix, GUEST_ADDRESS_OF(CameraGetViewMatrix));
-        Store32(table + 4 * kSlotViewMatrixNoRoll, GUEST_ADDRESS_OF(CameraGetViewMatrixNoRoll));
-        Store32(table + 4 * kSlotSetFovScale, GUEST_ADDRESS_OF(CameraSetFovScale));
-        Store32(table + 4 * kSlotSetExtraScalar, GUEST_ADDRESS_OF(CameraSetExtraScalar));
-        Store32(table + 4 * kSlotGetPositionX, GUEST_ADDRESS_OF(CameraGetPositionX));
-        Store32(table + 4 * kSlotGetPositionY, GUEST_ADDRESS_OF(CameraGetPositionY));
-        Store32(table + 4 * kSlotGetPositionZ, GUEST_ADDRESS_OF(CameraGetPositionZ));
+        GuestAddress table = CameraNodeClassTable();
         Store32(set.Address() + sizeof(CameraBlendSet), table);  // the accumulator
         for (uint32_t i = 0; i < kChildren; ++i) {
             NodePtr child(kArea + 0x4000 + 0x200 * i);

@@ -208,6 +208,18 @@ int32_t CastInCell(const GridView& g, int32_t cell, const Vec4& p0, const Vec4& 
     return -1;
 }
 
+// A solid face's height under the probe: its flat height, or where the
+// probe crosses its plane when the flat height lies below the threshold.
+float SolidFaceHeight(const GroundFace& f, const Vec4& top, const Vec4& bottom) {
+    float h = f.vertex1.w;
+    if (h < g_groundImageData.flatHeightThreshold) {
+        Vec4 hit;
+        float t;
+        if (CrossPlane(Load(f.plane), top, bottom, true, hit, t)) h = hit.y;
+    }
+    return h;
+}
+
 // The lookup itself; `faceOut` is the chosen face's address or 0.
 float LookUp(GuestPtr<GroundGrid> grid, float x, float z, int32_t mode, GuestAddress& faceOut) {
     const GroundImageData& k = g_groundImageData;
@@ -216,6 +228,9 @@ float LookUp(GuestPtr<GroundGrid> grid, float x, float z, int32_t mode, GuestAdd
     const Vec4 bottom{x, k.probeBottomHeight, z, 1.0f};
     Store(GroundProbePoints()[0], top);
     Store(GroundProbePoints()[1], bottom);
+    // A grid that no stage ever set up has no header to read (the console
+    // read guest address 0): no ground.
+    if (!grid->header) return k.noGroundHeight;
     const GridView g = View(grid);
     const int32_t cell = CellIndex(g, x);
     if (cell < 0 || cell >= g.cellCount) return k.noGroundHeight;
@@ -235,12 +250,7 @@ float LookUp(GuestPtr<GroundGrid> grid, float x, float z, int32_t mode, GuestAdd
             faceOut = fa;
             return 0.0f;
         }
-        float h = f.vertex1.w;
-        if (h < k.flatHeightThreshold) {
-            Vec4 hit;
-            float t;
-            if (CrossPlane(Load(f.plane), top, bottom, true, hit, t)) h = hit.y;
-        }
+        const float h = SolidFaceHeight(f, top, bottom);
         if (!SolidFaceCounts(GroundSurfaceKind(word), mode)) continue;
         faceOut = fa;
         return h;
@@ -250,7 +260,8 @@ float LookUp(GuestPtr<GroundGrid> grid, float x, float z, int32_t mode, GuestAdd
 
 // The cast over the grid's cells from p0's cell toward p1's: the face hit
 // (and its t in `best`), or -1.
-int32_t CastAcrossCells(const GridView& g, const Vec4& a, const Vec4& b, float& best) {
+int32_t CastAcrossCells(const GridView& g, const Vec4& a, const Vec4& b, float& best, int32_t bothSets = 1,
+                        int32_t skipKind = 15) {
     // An end beyond the grid's maximum x takes the last cell, so the walk
     // runs toward the end (the console gave it -1 and walked away from it,
     // missing the cells in between). Indices are kept within [-1, cell
@@ -267,7 +278,7 @@ int32_t CastAcrossCells(const GridView& g, const Vec4& a, const Vec4& b, float& 
     Vec4 crossing{};
     bool crossed = false;
     for (int32_t cell = from;; cell += step) {
-        const int32_t face = CastInCell(g, cell, a, b, 1, 15, best, crossing, crossed);
+        const int32_t face = CastInCell(g, cell, a, b, bothSets, skipKind, best, crossing, crossed);
         if (face >= 0) return face;
         if (cell == to) return -1;
     }
@@ -526,11 +537,33 @@ void ClearFighterStageSlots(GuestPtr<StageRecord> record, int32_t index) {
     FighterStageWord()[index] = 0;
     std::memset(&r.cleared6E0, 0, sizeof(r.cleared6E0));
     std::memset(&r.clearedBC0, 0, sizeof(r.clearedBC0));
+    std::memset(&r.clearedBD0, 0, sizeof(r.clearedBD0));
 }
 GUEST_ROUTINE(ClearFighterStageSlots);
 
 void ResetFighterStageSlots(GuestPtr<FighterRecord> fighter) { ClearFighterStageSlots(Stage(), fighter->fighterIndex); }
 GUEST_ROUTINE(ResetFighterStageSlots);
+
+// ---- host helpers of the fighters' stage code --------------------------------------------
+
+GuestAddress FindGroundRow(GuestPtr<GroundGrid> grid, int32_t cell, float z) {
+    const GridView g = View(grid);
+    if (cell < 0 || cell >= g.cellCount) return 0;
+    const GroundCell& c = CellAt(g, cell);
+    const int64_t r = FindRow(g, c.primaryFirst, c.primaryCount, z);
+    return r < 0 ? 0 : g.rows + static_cast<GuestAddress>(r) * 64;
+}
+
+float GroundFaceHeight(GuestAddress face) {
+    return SolidFaceHeight(FaceAt(face), Load(GroundProbePoints()[0]), Load(GroundProbePoints()[1]));
+}
+
+int32_t CastAcrossGroundCells(const Vec4& a, const Vec4& b, int32_t bothSets, int32_t skipKind, float& best) {
+    const GuestPtr<GroundGrid> grid = StageGroundGrid();
+    best = 1.0f;
+    if (!grid->header) return -1;
+    return CastAcrossCells(View(grid), a, b, best, bothSets, skipKind);
+}
 
 // ---- set-up ----------------------------------------------------------------------------
 

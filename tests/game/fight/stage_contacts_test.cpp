@@ -246,29 +246,19 @@ TEST_F(StageContactsTest, TheWallPullFollowsTheRampWeightAndTheReaction) {
     EXPECT_EQ(f0->groundProbeHeight, 77.0f);
 }
 
-TEST_F(StageContactsTest, ThePairRunsTheFighterAtTheEdgeFirstWithTheLink) {
-    ground_testing::GroundScope ground(FloorAndWall());
+TEST_F(StageContactsTest, ByteVariable28EndsTheUpdateBeforeTheEdgePushBack) {
+    ground_testing::GroundScope ground(FloorAndWall(0, 12));
     Track({});
-    GuestPtr<be<int32_t>> outs(Alloc(8));
-    std::vector<int> order;
-    // Watch the order through the counters each run raises.
-    f1->byteVariables[3] = 1;
-    Stage()->pointEdgeFlags[1][30] = 1;
-    Stage()->stageUpdateCounter[0] = 0;
-    Stage()->stageUpdateCounter[1] = 0;
-    FakeRoutine<void(GuestAddress, float)> spy(&SetFighterParamFloats);
-    UpdatePairStageContacts(f0, f1, 1, outs, outs + 1);
-    EXPECT_EQ(Stage()->stageUpdateCounter[0], 1);
-    EXPECT_EQ(Stage()->stageUpdateCounter[1], 1);
-    // Byte variable 28 on either side gives the default order and returns
-    // right after the ground height (no edge push-back).
-    f0->byteVariables[28] = 1;
-    f0->byteVariables[59] = 1;
-    f0->byteVariables[50] = 1;
-    Store(Stage()->lastContactPlane[0], Vec4{1.0f, 0.0f, 0.0f, 0.0f});
     PlaceAll(f0, 0.0f, 1.0f, 0.0f);
+    Place(f0, 37, 0.0f, 1.0f, 1.0f);
+    PlaceAll(f1, -5.0f, 1.0f, 0.0f);
+    f0->byteVariables[59] = 1;
+    f1->byteVariables[28] = 1;
+    Store(Stage()->lastContactPlane[0], Vec4{1.0f, 0.0f, 0.0f, 0.0f});
+    GuestPtr<be<int32_t>> outs(Alloc(8));
     UpdatePairStageContacts(f0, f1, 1, outs, outs + 1);
-    EXPECT_EQ(Bone(f0, 0).x, 0.0f);
+    EXPECT_EQ(f0->byteVariables[50], 1);  // the ground height ran
+    EXPECT_EQ(Bone(f0, 0).x, 0.0f);       // the push-back did not
 }
 
 TEST_F(StageContactsTest, TheEdgePushBackUsesTheLastWallsPlane) {
@@ -288,6 +278,90 @@ TEST_F(StageContactsTest, TheEdgePushBackUsesTheLastWallsPlane) {
     Stage()->lastContactKind[0] = 0;
     UpdateFighterStageContacts(f0, 0, 0);
     EXPECT_NEAR(Bone(f0, 0).x, 0.5f, 1e-6f);  // then the ordinary one
+}
+
+TEST_F(StageContactsTest, Kind12And13WallsHaveRulesOfTheirOwn) {
+    // A point moving from x = 6 to x = 4 into the wall at x = 5.
+    auto cross = [&](GuestPtr<FighterRecord> f, int32_t id, float y) {
+        Track({id});
+        PlaceAll(f, 4.0f, y, 0.0f);
+        Store(Stage()->pointPositions[0][id], Vec4{6.0f, y, 0.0f, 1.0f});
+        return CollideFighterPointWithWalls(f, 0, kPointPass, 0);
+    };
+    {
+        ground_testing::GroundScope ground(FloorAndWall(13));
+        EXPECT_EQ(cross(f0, 20, 1.0f), 0);  // 1.25 above the ground level: not deep enough
+        EXPECT_EQ(Bone(f0, 20).x, 4.0f);
+        f0->groundLevel = 2.5f;  // now 1.25 deep, past the deep depth
+        EXPECT_EQ(cross(f0, 20, 1.0f), 1);
+        EXPECT_EQ(Stage()->lastContactKind[0], 13);
+        f0->groundLevel = 0.0f;
+        f0->byteVariables[51] = 1;
+        EXPECT_EQ(cross(f0, 20, 1.0f), 1);
+        f0->byteVariables[51] = 0;
+    }
+    FillStageImageData();  // the scope's end cleared the constants
+    {
+        // A kind-12 wall over kind-12 ground: point 20 a quarter above the
+        // ground level (with the margin) is pushed 0.75 x the kind-12 push
+        // along the normal before the normal correction of 1.25.
+        ground_testing::GroundScope ground(FloorAndWall(12, 12));
+        EXPECT_EQ(cross(f0, 20, 0.0f), 1);
+        EXPECT_NEAR(Bone(f0, 20).x, 4.0f + 0.4f * 0.75f + 1.25f, 1e-5f);
+        f0->byteVariables[49] = 1;  // byte variable 49 ends a kind-12 contact
+        EXPECT_EQ(cross(f0, 20, 0.0f), 0);
+        f0->byteVariables[49] = 0;
+        // A point-33 contact asks about point 35.
+        FakeRoutine<int32_t(GuestAddress, int32_t)> kind(&game::effects::TestPointGroundKind);
+        EXPECT_EQ(cross(f0, 33, 0.0f), 1);
+        ASSERT_GE(kind.callCount(), 1u);
+        EXPECT_EQ(std::get<1>(kind.calls()[0]), 35);
+        // Too high over the ground level the height test ends the pass.
+        kind.Returns(1);
+        const size_t asked = kind.callCount();
+        EXPECT_EQ(cross(f0, 35, 3.0f), 0);
+        ASSERT_EQ(kind.callCount(), asked + 1);
+        EXPECT_EQ(std::get<1>(kind.calls()[asked]), 33);
+    }
+}
+
+TEST_F(StageContactsTest, ASegmentPointingAwayIsSwappedAndPushedAllTheSame) {
+    ground_testing::GroundScope ground(FloorAndWall());
+    PlaceAll(f0, 6.0f, 1.0f, 0.0f);
+    Place(f0, 21, 4.0f, 1.0f, 0.0f);  // segment 1 (21 -> 17) points from inside to outside
+    Place(f0, 17, 6.0f, 1.0f, 0.0f);
+    Stage()->pointSegments[0][1][0] = 21;
+    Stage()->pointSegments[0][1][1] = 17;
+    EXPECT_EQ(CollideFighterPointWithWalls(f0, 1, kSegmentPass, 0), 1);
+    // Swapped, the end inside is brought 1.25 out, scaled by the second
+    // segment's factor; the second pass casts the moved segment again.
+    const float first = 1.25f * 0.7f;
+    const float second = (5.0f - (4.0f + first) + kWallMargin) * 0.7f;
+    EXPECT_NEAR(Bone(f0, 0).x, 6.0f + first + second, 1e-5f);
+}
+
+TEST_F(StageContactsTest, ThePairCarriesTheLinkWithTheFighterOverTheEdge) {
+    ground_testing::GroundScope ground(FloorAndWall());
+    Track({20});
+    GuestPtr<be<int32_t>> outs(Alloc(8));
+    auto frame = [&](bool edgeOrder) {
+        Stage()->stageUpdateCounter[0] = 1;
+        Stage()->stageUpdateCounter[1] = 1;
+        PlaceAll(f0, 4.0f, 1.0f, 0.0f);
+        PlaceAll(f1, 8.0f, 1.0f, 0.0f);
+        Store(Stage()->pointPositions[0][20], Vec4{6.0f, 1.0f, 0.0f, 1.0f});
+        Store(Stage()->pointPositions[1][20], Vec4{8.0f, 1.0f, 0.0f, 1.0f});
+        f1->byteVariables[3] = edgeOrder ? 1 : 0;
+        Stage()->pointEdgeFlags[1][30] = 1;
+        UpdatePairStageContacts(f0, f1, 1, outs, outs + 1);
+    };
+    frame(false);  // A first with the link: its correction moves B too
+    EXPECT_EQ(outs[0], 1);
+    EXPECT_NEAR(Bone(f1, 0).x, 8.0f + 1.25f, 1e-5f);
+    frame(true);  // B over the edge goes first; A follows without the link
+    EXPECT_EQ(outs[0], 1);
+    EXPECT_EQ(outs[1], 0);
+    EXPECT_EQ(Bone(f1, 0).x, 8.0f);
 }
 
 // ---- extent points -------------------------------------------------------------------------

@@ -15,12 +15,6 @@ using framework::native::Load;
 using framework::native::Store;
 using framework::native::Vec4;
 
-// Matrix m of the fighter's current bank, in 32-bit guest arithmetic.
-inline GuestAddress BankMatrix(GuestPtr<fight::FighterRecord> f, uint32_t m) {
-    const uint32_t bank = static_cast<uint32_t>(int32_t{f->boneSetIndex});
-    return f.Address() + fight::kFighterBoneSetRingOffset + (bank << 14) + 64u * m;
-}
-
 // A bone's translation row with w = 1.0.
 inline Vec4 Translation(GuestAddress matrix) {
     Vec4 v = Load(*reinterpret_cast<const Float4*>(HostPtr(matrix + 48)));
@@ -39,24 +33,29 @@ static_assert(kScaleValuesOffset == 13280);
 
 }  // namespace
 
+GuestAddress FighterBankMatrix(GuestPtr<fight::FighterRecord> fighter, uint32_t m) {
+    const uint32_t bank = static_cast<uint32_t>(int32_t{fighter->boneSetIndex});
+    return fighter.Address() + fight::kFighterBoneSetRingOffset + (bank << 14) + 64u * m;
+}
+
 Vec4 FighterPointPosition(GuestPtr<fight::FighterRecord> fighter, int32_t point) {
     if (point == kContactMidpoint) {
         const float t = LoadFloat(kMidpointWeightAddress);
-        return framework::native::Lerp4(Translation(BankMatrix(fighter, 21)), Translation(BankMatrix(fighter, 17)), t);
+        return framework::native::Lerp4(Translation(FighterBankMatrix(fighter, 21)),
+                                        Translation(FighterBankMatrix(fighter, 17)), t);
     }
     const uint32_t id = static_cast<uint32_t>(point) >= kPointIdLimit ? 0u : static_cast<uint32_t>(point);
-    if (id < 32) return Translation(BankMatrix(fighter, id));
+    if (id < 32) return Translation(FighterBankMatrix(fighter, id));
     if (id < static_cast<uint32_t>(kFirstRootFramePoint)) {
         const CharacterPointEntry& e = *CharacterPointFor(static_cast<int32_t>(id));
         const float s = LoadFloat(fighter.Address() + kScaleValuesOffset + 4u * static_cast<uint32_t>(e.scaleIndex));
         const Vec4 o = Load(e.offset);
         const Vec4 scaled{o.x * s, o.y * s, o.z * s, o.w * s};
-        const uint32_t bank = static_cast<uint32_t>(int32_t{fighter->boneSetIndex});
-        const GuestAddress m =
-            fighter.Address() + fight::kFighterBoneSetRingOffset + 64u * (static_cast<uint32_t>(e.bone) + 256u * bank);
+        // The bone number joins the bank's first matrix number (256 x bank).
+        const GuestAddress m = FighterBankMatrix(fighter, static_cast<uint32_t>(e.bone));
         return framework::native::TransformPoint(MatrixAt(m), scaled);
     }
-    const framework::native::Mat44 root = MatrixAt(BankMatrix(fighter, 0));
+    const framework::native::Mat44 root = MatrixAt(FighterBankMatrix(fighter, 0));
     const Vec4 local = Load(RootFramePointFor(static_cast<int32_t>(id))->fighter[fighter->fighterIndex == 0 ? 0 : 1]);
     return framework::native::TransformPoint(root, local);
 }
@@ -90,7 +89,7 @@ void GetAttachmentPointPosition(GuestPtr<fight::FighterRecord> fighter, GuestPtr
     const uint32_t column = static_cast<uint32_t>(s < 0 ? 0 : s < kAttachmentColumns - 1 ? s : kAttachmentColumns - 1);
     const Vec4 offset = Load(*AttachmentPointFor(w, column));
     const uint32_t slot = s == 11 ? 8u * w : w;
-    Store(*out, framework::native::TransformPoint(MatrixAt(BankMatrix(fighter, 23 + slot)), offset));
+    Store(*out, framework::native::TransformPoint(MatrixAt(FighterBankMatrix(fighter, 23 + slot)), offset));
 }
 GUEST_ROUTINE_AT(0x82120D68, GetAttachmentPointPosition);
 

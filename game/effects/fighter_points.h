@@ -79,6 +79,9 @@ inline constexpr int32_t kPointIdLimit = 50;      // ids from here on count as 0
 // taken as 0.
 void GetFighterPointPosition(GuestPtr<fight::FighterRecord> fighter, int32_t point,
                              GuestPtr<Float4> out);  // 0x8211F870
+// The guest address of matrix m of the fighter's current bone bank (32-bit
+// arithmetic, as the console computes it).
+GuestAddress FighterBankMatrix(GuestPtr<fight::FighterRecord> fighter, uint32_t m);
 // The same as a host value, for callers that compute on it at once.
 framework::native::Vec4 FighterPointPosition(GuestPtr<fight::FighterRecord> fighter, int32_t point);
 

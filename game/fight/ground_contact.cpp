@@ -26,8 +26,7 @@ using framework::native::Vec4;
 inline Vec4 PointOf(GuestPtr<FighterRecord> f, int32_t id) { return effects::FighterPointPosition(f, id); }
 
 inline Vec4 BoneTranslation(GuestPtr<FighterRecord> f, uint32_t bone) {
-    const uint32_t bank = static_cast<uint32_t>(int32_t{f->boneSetIndex});
-    return Load(*GuestPtr<Float4>(f.Address() + kFighterBoneSetRingOffset + (bank << 14) + 64u * bone + 48u));
+    return Load(*GuestPtr<Float4>(effects::FighterBankMatrix(f, bone) + 48u));
 }
 
 inline Vec4 Sub4(const Vec4& a, const Vec4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }

@@ -25,8 +25,7 @@ using framework::native::Vec4;
 inline Vec4 PointOf(GuestPtr<FighterRecord> f, int32_t id) { return effects::FighterPointPosition(f, id); }
 
 inline GuestAddress BoneMatrixAddress(GuestPtr<FighterRecord> f, uint32_t bone) {
-    const uint32_t bank = static_cast<uint32_t>(int32_t{f->boneSetIndex});
-    return f.Address() + kFighterBoneSetRingOffset + (bank << 14) + 64u * bone;
+    return effects::FighterBankMatrix(f, bone);
 }
 inline Vec4 BoneTranslation(GuestPtr<FighterRecord> f, uint32_t bone) {
     return Load(*GuestPtr<Float4>(BoneMatrixAddress(f, bone) + 48));
@@ -492,8 +491,7 @@ int32_t CollideFighterPointWithWalls(GuestPtr<FighterRecord> fighter, int32_t k,
     if ((PlayerSetupMask(i) & setup->entries[i].stageMask) != 0 && !Byte(fighter, 28) && !Byte(fighter, 20)) skip = 12;
     const GuestPtr<FighterRecord> opponent = fighter->opponent;
     const float groundLevel = fighter->groundLevel;
-    GuestStackFrame locals(16 * 4 + 64 + 16);
-    const GuestPtr<Float4> planeCopy = locals.Alloc<Float4>();
+    GuestStackFrame locals(16 * 3 + 64 + 16);
     const GuestPtr<Float4> lineA = locals.Alloc<Float4>();
     const GuestPtr<Float4> lineB = locals.Alloc<Float4>();
     const GuestPtr<Float4> target = locals.Alloc<Float4>();
@@ -650,8 +648,6 @@ int32_t CollideFighterPointWithWalls(GuestPtr<FighterRecord> fighter, int32_t k,
         MoveFighter(fighter, correction.x, correction.z);
         if (link != 0) MoveFighter(opponent, correction.x, correction.z);
     }
-    (void)planeCopy;
-    (void)target;
     return finish();
 }
 GUEST_ROUTINE(CollideFighterPointWithWalls);

@@ -169,8 +169,8 @@ uint32_t ClampRow(const GridView& g, uint32_t first, uint32_t count, float z) {
 
 // One cell's cast: the face index hit, or -1. `best` carries the nearest t;
 // `crossing` holds the last plane crossing any face test found.
-int32_t CastInCell(const GridView& g, int32_t cell, const Vec4& p0, const Vec4& p1, int32_t bothSets, int32_t skipKind,
-                   float& best, Vec4& crossing, bool& crossed) {
+MATH_HOT_ROUTINE int32_t CastInCell(const GridView& g, int32_t cell, const Vec4& p0, const Vec4& p1, int32_t bothSets,
+                                    int32_t skipKind, float& best, Vec4& crossing, bool& crossed) {
     if (cell < 0 || cell >= g.cellCount) return -1;
     const float zmin = p0.z < p1.z ? p0.z : p1.z;
     const float zmax = p0.z < p1.z ? p1.z : p0.z;
@@ -208,6 +208,29 @@ int32_t CastInCell(const GridView& g, int32_t cell, const Vec4& p0, const Vec4& 
     return -1;
 }
 
+}  // namespace
+
+void WriteProbe(float x, float z) {
+    // Field by field: a whole-vector store built on the stack costs a
+    // store-forwarding stall on every lookup.
+    const GroundImageData& k = g_groundImageData;
+    Float4& top = GroundProbePoints()[0];
+    Float4& bottom = GroundProbePoints()[1];
+    top.x = x, top.y = k.probeTopHeight, top.z = z, top.w = 1.0f;
+    bottom.x = x, bottom.y = k.probeBottomHeight, bottom.z = z, bottom.w = 1.0f;
+}
+
+namespace {
+
+// True when the grid has no header (no stage ever set it up: the console read
+// guest address 0) or x lies outside its x range: no face, nothing more to read.
+inline bool OutsideGrid(GuestPtr<GroundGrid> grid, float x) {
+    const GuestAddress header = grid->header.Address();
+    if (header == 0) return true;
+    const GroundGridHeader& h = *reinterpret_cast<const GroundGridHeader*>(HostPtr(header));
+    return x < h.minimumX || x > h.maximumX;
+}
+
 // A solid face's height under the probe: its flat height, or where the
 // probe crosses its plane when the flat height lies below the threshold.
 float SolidFaceHeight(const GroundFace& f, const Vec4& top, const Vec4& bottom) {
@@ -221,16 +244,13 @@ float SolidFaceHeight(const GroundFace& f, const Vec4& top, const Vec4& bottom) 
 }
 
 // The lookup itself; `faceOut` is the chosen face's address or 0.
-float LookUp(GuestPtr<GroundGrid> grid, float x, float z, int32_t mode, GuestAddress& faceOut) {
+MATH_HOT_ROUTINE float LookUp(GuestPtr<GroundGrid> grid, float x, float z, int32_t mode, GuestAddress& faceOut) {
     const GroundImageData& k = g_groundImageData;
     faceOut = 0;
     const Vec4 top{x, k.probeTopHeight, z, 1.0f};
     const Vec4 bottom{x, k.probeBottomHeight, z, 1.0f};
-    Store(GroundProbePoints()[0], top);
-    Store(GroundProbePoints()[1], bottom);
-    // A grid that no stage ever set up has no header to read (the console
-    // read guest address 0): no ground.
-    if (!grid->header) return k.noGroundHeight;
+    WriteProbe(x, z);
+    if (OutsideGrid(grid, x)) return k.noGroundHeight;
     const GridView g = View(grid);
     const int32_t cell = CellIndex(g, x);
     if (cell < 0 || cell >= g.cellCount) return k.noGroundHeight;
@@ -260,8 +280,8 @@ float LookUp(GuestPtr<GroundGrid> grid, float x, float z, int32_t mode, GuestAdd
 
 // The cast over the grid's cells from p0's cell toward p1's: the face hit
 // (and its t in `best`), or -1.
-int32_t CastAcrossCells(const GridView& g, const Vec4& a, const Vec4& b, float& best, int32_t bothSets = 1,
-                        int32_t skipKind = 15) {
+MATH_HOT_ROUTINE int32_t CastAcrossCells(const GridView& g, const Vec4& a, const Vec4& b, float& best,
+                                         int32_t bothSets = 1, int32_t skipKind = 15) {
     // An end beyond the grid's maximum x takes the last cell, so the walk
     // runs toward the end (the console gave it -1 and walked away from it,
     // missing the cells in between). Indices are kept within [-1, cell
@@ -313,8 +333,15 @@ GUEST_ROUTINE_AT(0x82125218, QueryGroundGrid);
 
 float GetGroundPlane(float x, float z, GuestPtr<framework::Float4> plane, int32_t mode, GuestAddress kind) {
     if (!GridInUse()) return GetFlatGroundPlane(x, z, plane);
+    const GuestPtr<GroundGrid> grid = StageGroundGrid();
+    if (OutsideGrid(grid, x)) {
+        // The miss the lookup would report, probe points included.
+        const GroundImageData& k = g_groundImageData;
+        WriteProbe(x, z);
+        return k.noGroundHeight;
+    }
     GuestAddress f = 0;
-    const float h = LookUp(StageGroundGrid(), x, z, mode, f);
+    const float h = LookUp(grid, x, z, mode, f);
     if (f == 0) return g_groundImageData.noGroundHeight;
     if (plane) *plane = FaceAt(f).plane;
     if (kind) Store32(kind, GroundSurfaceKind(FaceWordAt(f)));

@@ -361,6 +361,9 @@ void ResetFighterStageSlots(GuestPtr<FighterRecord> fighter);
 // Not guest routines: the grid walks that the fighter lookups and the wall
 // pass share with the queries and casts above.
 
+// Writes the vertical probe at (x, z) into `GroundProbePoints`, as every
+// height lookup does first.
+void WriteProbe(float x, float z);
 // The primary row of the stage grid's cell that holds z, or 0.
 GuestAddress FindGroundRow(GuestPtr<GroundGrid> grid, int32_t cell, float z);
 // A solid face's height under the probe now in `GroundProbePoints`.

@@ -659,8 +659,7 @@ float LookUpFighterRootGround(GuestPtr<GroundGrid> grid, GuestPtr<FighterRecord>
     const GroundImageData& k = g_groundImageData;
     *faceOut = 0;
     const Vec4 root = BoneTranslation(fighter, 1);
-    Store(GroundProbePoints()[0], Vec4{root.x, k.probeTopHeight, root.z, 1.0f});
-    Store(GroundProbePoints()[1], Vec4{root.x, k.probeBottomHeight, root.z, 1.0f});
+    WriteProbe(root.x, root.z);
     float result = k.noGroundHeight;
     // A grid no stage ever set up has no header: nothing under the root.
     if (!grid->header) return result;

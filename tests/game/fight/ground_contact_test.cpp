@@ -203,6 +203,19 @@ TEST_F(GroundContactTest, ALiftThenATouchIsOneLandingWithItsSoundAndDust) {
     EXPECT_FLOAT_EQ(std::get<0>(splash.calls()[0])->y, 0.5f - 0.5f);  // lowered by the lift height
 }
 
+TEST_F(GroundContactTest, ABodyNumberOutsideTheThresholdTableClassifiesNothing) {
+    GroundContactRecord& r = *GroundContacts();
+    r.contactHeight[0][0] = 5.0f;  // far above any lift height
+    f0->bodyNumber = 64;           // one past the table
+    EXPECT_EQ(ClassifyPointContact(GroundContacts(), f0, 0), 0);
+    EXPECT_EQ(r.contactState[0][0], 1);
+    f0->bodyNumber = -1;
+    EXPECT_EQ(ClassifyPointContact(GroundContacts(), f0, 0), 0);
+    f0->bodyNumber = 63;
+    EXPECT_EQ(ClassifyPointContact(GroundContacts(), f0, 0), 3);  // lifted
+    EXPECT_EQ(r.contactState[0][0], 4);
+}
+
 TEST_F(GroundContactTest, Kind10EffectsRunOnlyOnTheirStages) {
     ground_testing::GridLayout layout = ground_testing::HeightField(0.0f, 0.0f);
     for (auto& t : layout.tris) t.kind = 10;

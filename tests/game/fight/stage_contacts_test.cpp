@@ -513,6 +513,20 @@ TEST_F(StageContactsTest, WithoutAGridTheGroundUnderAPointIsTheFlatGround) {
     EXPECT_EQ(plane->y, 1.0f);
 }
 
+TEST_F(StageContactsTest, AGridNoStageSetUpAnswersNoGround) {
+    // Before any stage: the grid has no header to read.
+    StageGroundGrid()->header = GuestPtr<GroundGridHeader>(GuestAddress{0});
+    GuestPtr<be<uint32_t>> face(Alloc(4));
+    *face = 0xFFFFFFFFu;
+    EXPECT_EQ(LookUpGroundFace(StageGroundGrid(), 1.0f, 1.0f, face, 0), ground_testing::kNoGround);
+    EXPECT_EQ(*face, 0u);
+    EXPECT_EQ(GroundProbePoints()[1].y, ground_testing::kProbeBottom);  // the probe is still written
+    f0->byteVariables[50] = 1;
+    EXPECT_EQ(LookUpFighterRootGround(StageGroundGrid(), f0, face), ground_testing::kNoGround);
+    EXPECT_EQ(f0->byteVariables[50], 1);
+    EXPECT_EQ(CollideFighterPointWithWalls(f0, 0, kPointPass, 0), 0);
+}
+
 // ---- edge probes ---------------------------------------------------------------------------
 
 TEST_F(StageContactsTest, EdgeProbesFindTheFirstFailingHeight) {

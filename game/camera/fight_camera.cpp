@@ -8,6 +8,7 @@
 #include "game/fight/fighter_records.h"
 #include "game/fight/game_state_fields.h"
 #include "game/fight/ground.h"
+#include "game/fight/ground_contact.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/input/pad_state.h"
@@ -455,7 +456,7 @@ void StepFightCamera(FightCameraPtr camera) {
         camera->pitchLift = std::fmaf(u, camera->pitchLiftRate, camera->pitchLift);
         float pitchTarget = base15 + camera->pitchLift;
         if (!direct) {
-            GuestPtr<fight::GroundContactRecord> ground = fight::GroundContact();
+            GuestPtr<fight::GroundContactRecord> ground = fight::GroundContacts();
             int32_t n = std::max(GetStageFighterLevel(ground, fa->fighterIndex),
                                  GetStageFighterLevel(ground, fb->fighterIndex));
             float slope = d < k.liftStartDistance ? k.levelSlopeNear : k.levelSlopeFar;

@@ -405,7 +405,8 @@ struct FighterRecord {
     be<int16_t> characterId;                            // +0x0058
     be<int16_t> colourA;                                // +0x005A  the character kind
     be<int16_t> colourB;                                // +0x005C  the colour number
-    uint8_t pad_005E[6];                                // +0x005E
+    uint8_t pad_005E[4];                                // +0x005E
+    be<int16_t> bodyNumber;                             // +0x0062  contact heights and sounds
     be<int16_t> appearanceSelector;                     // +0x0064
     uint8_t pad_0066[2];                                // +0x0066
     be<uint32_t> displayEnableMain;                     // +0x0068
@@ -500,7 +501,8 @@ struct FighterRecord {
     MotionSlot slots[2];                                         // +0x1C38
     uint8_t pad_2338[104];                                       // +0x2338
     MotionTrack tracks[kTrackCount];                             // +0x23A0
-    uint8_t pad_26D4[68];                                        // +0x26D4
+    Matrix44 bodyTiltMatrix;                                     // +0x26D4  written by the wall tilt
+    be<int32_t> wallPoseWord;                                    // +0x2714
     GuestPtr<MotionSlot> currentSlot;                            // +0x2718  the command context
     GuestPtr<MotionSlot> otherSlot;                              // +0x271C
     be<int32_t> currentSlotIndex;                                // +0x2720
@@ -519,33 +521,40 @@ struct FighterRecord {
     be<uint32_t> boneMatrices;                                   // +0x27A4
     uint8_t pad_27A8[36];                                        // +0x27A8
     be<float> slotFloats[2];                                     // +0x27CC  per-slot float, 1.0 at a start
-    uint8_t pad_27D4[36];                                        // +0x27D4
+    uint8_t pad_27D4[32];                                        // +0x27D4
+    be<float> groundProbeHeight;                                 // +0x27F4
     be<float> groundLevel;                                       // +0x27F8  ground height under the fighter
     be<float> latchedSlot1Clock;                                 // +0x27FC
-    uint8_t pad_2800[28];                                        // +0x2800
+    uint8_t pad_2800[8];                                         // +0x2800
+    be<float> impactAmount;                                      // +0x2808
+    uint8_t pad_280C[16];                                        // +0x280C
     be<float> facingYaw;                                         // +0x281C  turns: root yaw + pose yaw
-    uint8_t pad_2820[260];                                       // +0x2820
+    uint8_t pad_2820[40];                                        // +0x2820
+    be<float> yaw;                                               // +0x2848  turns
+    uint8_t pad_284C[172];                                       // +0x284C
+    be<float> rootHeight;                                        // +0x28F8  y of the root bone
+    uint8_t pad_28FC[40];                                        // +0x28FC
     be<float> position[4];                                       // +0x2924
     uint8_t pad_2934[1772];                                      // +0x2934
     FighterPoseState poseState;                                  // +0x3020
     uint8_t pad_4018[1416];                                      // +0x4018
     // The camera's fighter fields (their places are the camera's choice).
-    be<float> cameraPoint[3];                                    // +0x45A0  root bone, height floored
-    be<float> bodyBottom;                                        // +0x45AC  lowest bone height less a margin
-    be<float> bodyTop;                                           // +0x45B0  highest bone height plus a margin
-    be<float> framingSize;                                       // +0x45B4  sets the fight camera's framing distance
-    be<float> framingExtent;                                     // +0x45B8
-    uint8_t pad_45BC[1572];                                      // +0x45BC
-    be<int32_t> soundHandle;                                     // +0x4BE0  0 none; -1, -2 nothing to wait for
-    uint8_t pad_4BE4[4];                                         // +0x4BE4
-    GuestPtr<CharacterDataRecord> characterData;                 // +0x4BE8
-    uint8_t pad_4BEC[232];                                       // +0x4BEC
-    be<int32_t> loadState1;                                      // +0x4CD4  5 ready
-    be<int32_t> loadState2;                                      // +0x4CD8
-    be<int32_t> loadState3;                                      // +0x4CDC
-    uint8_t pad_4CE0[348];                                       // +0x4CE0
-    FighterBoneSet boneSets[kBoneSetRingSize];                   // +0x4E3C  the bone-set ring
-    uint8_t pad_10E3C[52];                                       // +0x10E3C
+    be<float> cameraPoint[3];                     // +0x45A0  root bone, height floored
+    be<float> bodyBottom;                         // +0x45AC  lowest bone height less a margin
+    be<float> bodyTop;                            // +0x45B0  highest bone height plus a margin
+    be<float> framingSize;                        // +0x45B4  sets the fight camera's framing distance
+    be<float> framingExtent;                      // +0x45B8
+    uint8_t pad_45BC[1572];                       // +0x45BC
+    be<int32_t> soundHandle;                      // +0x4BE0  0 none; -1, -2 nothing to wait for
+    uint8_t pad_4BE4[4];                          // +0x4BE4
+    GuestPtr<CharacterDataRecord> characterData;  // +0x4BE8
+    uint8_t pad_4BEC[232];                        // +0x4BEC
+    be<int32_t> loadState1;                       // +0x4CD4  5 ready
+    be<int32_t> loadState2;                       // +0x4CD8
+    be<int32_t> loadState3;                       // +0x4CDC
+    uint8_t pad_4CE0[348];                        // +0x4CE0
+    FighterBoneSet boneSets[kBoneSetRingSize];    // +0x4E3C  the bone-set ring
+    uint8_t pad_10E3C[52];                        // +0x10E3C
 };
 static_assert(offsetof(FighterRecord, fighterIndex) == 0 && offsetof(FighterRecord, playerNumber) == 1);
 static_assert(offsetof(FighterRecord, padNumber) == 2 && offsetof(FighterRecord, holdFlag) == 4);
@@ -606,6 +615,10 @@ static_assert(offsetof(FighterRecord, groundLevel) == 10232 && offsetof(FighterR
 static_assert(offsetof(FighterRecord, cameraPoint) == 17824 && offsetof(FighterRecord, bodyBottom) == 17836);
 static_assert(offsetof(FighterRecord, bodyTop) == 17840 && offsetof(FighterRecord, framingSize) == 17844);
 static_assert(offsetof(FighterRecord, framingExtent) == 17848);
+static_assert(offsetof(FighterRecord, bodyNumber) == 98 && offsetof(FighterRecord, bodyTiltMatrix) == 9940);
+static_assert(offsetof(FighterRecord, wallPoseWord) == 10004 && offsetof(FighterRecord, groundProbeHeight) == 10228);
+static_assert(offsetof(FighterRecord, impactAmount) == 10248);
+static_assert(offsetof(FighterRecord, yaw) == 10312 && offsetof(FighterRecord, rootHeight) == 10488);
 static_assert(sizeof(FighterRecord) == 69232);
 static_assert(offsetof(FighterRecord, slots) + offsetof(MotionSlot, overrideMask) == 8096);
 static_assert(offsetof(FighterRecord, slots) + sizeof(MotionSlot) == 8120);
@@ -634,19 +647,22 @@ inline GuestPtr<MotionLayer> FighterClipSource(GuestPtr<FighterRecord> f, int32_
 inline constexpr GuestAddress kPlayerSetupTableAddress = 0x82575AC8;
 
 struct PlayerSetupEntry {
-    be<uint32_t> mask;     // +0x000  entry 0: the shared option mask (16 bits per fighter)
-    uint8_t pad_004[32];   // +0x004
-    be<uint32_t> optionA;  // +0x024
-    uint8_t pad_028[12];   // +0x028
-    be<uint32_t> word034;  // +0x034
-    uint8_t pad_038[52];   // +0x038
-    be<uint32_t> word06C;  // +0x06C
-    be<uint32_t> word070;  // +0x070
-    uint8_t pad_074[156];  // +0x074
-    be<uint32_t> optionB;  // +0x110
-    uint8_t pad_114[8];    // +0x114
+    be<uint32_t> mask;       // +0x000  entry 0: the shared option mask (16 bits per fighter)
+    uint8_t pad_004[8];      // +0x004
+    be<uint32_t> stageMask;  // +0x00C  with the option mask: the wall pass skips kind-12 walls
+    uint8_t pad_010[20];     // +0x010
+    be<uint32_t> optionA;    // +0x024
+    uint8_t pad_028[12];     // +0x028
+    be<uint32_t> word034;    // +0x034
+    uint8_t pad_038[52];     // +0x038
+    be<uint32_t> word06C;    // +0x06C
+    be<uint32_t> word070;    // +0x070
+    uint8_t pad_074[156];    // +0x074
+    be<uint32_t> optionB;    // +0x110
+    uint8_t pad_114[8];      // +0x114
 };
 static_assert(offsetof(PlayerSetupEntry, optionA) == 36 && offsetof(PlayerSetupEntry, word034) == 52);
+static_assert(offsetof(PlayerSetupEntry, stageMask) == 12);
 static_assert(offsetof(PlayerSetupEntry, word06C) == 108 && offsetof(PlayerSetupEntry, word070) == 112);
 static_assert(offsetof(PlayerSetupEntry, optionB) == 272);
 static_assert(sizeof(PlayerSetupEntry) == 284);

@@ -169,8 +169,8 @@ uint32_t ClampRow(const GridView& g, uint32_t first, uint32_t count, float z) {
 
 // One cell's cast: the face index hit, or -1. `best` carries the nearest t;
 // `crossing` holds the last plane crossing any face test found.
-int32_t CastInCell(const GridView& g, int32_t cell, const Vec4& p0, const Vec4& p1, int32_t bothSets, int32_t skipKind,
-                   float& best, Vec4& crossing, bool& crossed) {
+MATH_HOT_ROUTINE int32_t CastInCell(const GridView& g, int32_t cell, const Vec4& p0, const Vec4& p1, int32_t bothSets,
+                                    int32_t skipKind, float& best, Vec4& crossing, bool& crossed) {
     if (cell < 0 || cell >= g.cellCount) return -1;
     const float zmin = p0.z < p1.z ? p0.z : p1.z;
     const float zmax = p0.z < p1.z ? p1.z : p0.z;
@@ -208,14 +208,49 @@ int32_t CastInCell(const GridView& g, int32_t cell, const Vec4& p0, const Vec4& 
     return -1;
 }
 
+}  // namespace
+
+void WriteProbe(float x, float z) {
+    // Field by field: a whole-vector store built on the stack costs a
+    // store-forwarding stall on every lookup.
+    const GroundImageData& k = g_groundImageData;
+    Float4& top = GroundProbePoints()[0];
+    Float4& bottom = GroundProbePoints()[1];
+    top.x = x, top.y = k.probeTopHeight, top.z = z, top.w = 1.0f;
+    bottom.x = x, bottom.y = k.probeBottomHeight, bottom.z = z, bottom.w = 1.0f;
+}
+
+namespace {
+
+// True when the grid has no header (no stage ever set it up: the console read
+// guest address 0) or x lies outside its x range: no face, nothing more to read.
+inline bool OutsideGrid(GuestPtr<GroundGrid> grid, float x) {
+    const GuestAddress header = grid->header.Address();
+    if (header == 0) return true;
+    const GroundGridHeader& h = *reinterpret_cast<const GroundGridHeader*>(HostPtr(header));
+    return x < h.minimumX || x > h.maximumX;
+}
+
+// A solid face's height under the probe: its flat height, or where the
+// probe crosses its plane when the flat height lies below the threshold.
+float SolidFaceHeight(const GroundFace& f, const Vec4& top, const Vec4& bottom) {
+    float h = f.vertex1.w;
+    if (h < g_groundImageData.flatHeightThreshold) {
+        Vec4 hit;
+        float t;
+        if (CrossPlane(Load(f.plane), top, bottom, true, hit, t)) h = hit.y;
+    }
+    return h;
+}
+
 // The lookup itself; `faceOut` is the chosen face's address or 0.
-float LookUp(GuestPtr<GroundGrid> grid, float x, float z, int32_t mode, GuestAddress& faceOut) {
+MATH_HOT_ROUTINE float LookUp(GuestPtr<GroundGrid> grid, float x, float z, int32_t mode, GuestAddress& faceOut) {
     const GroundImageData& k = g_groundImageData;
     faceOut = 0;
     const Vec4 top{x, k.probeTopHeight, z, 1.0f};
     const Vec4 bottom{x, k.probeBottomHeight, z, 1.0f};
-    Store(GroundProbePoints()[0], top);
-    Store(GroundProbePoints()[1], bottom);
+    WriteProbe(x, z);
+    if (OutsideGrid(grid, x)) return k.noGroundHeight;
     const GridView g = View(grid);
     const int32_t cell = CellIndex(g, x);
     if (cell < 0 || cell >= g.cellCount) return k.noGroundHeight;
@@ -235,12 +270,7 @@ float LookUp(GuestPtr<GroundGrid> grid, float x, float z, int32_t mode, GuestAdd
             faceOut = fa;
             return 0.0f;
         }
-        float h = f.vertex1.w;
-        if (h < k.flatHeightThreshold) {
-            Vec4 hit;
-            float t;
-            if (CrossPlane(Load(f.plane), top, bottom, true, hit, t)) h = hit.y;
-        }
+        const float h = SolidFaceHeight(f, top, bottom);
         if (!SolidFaceCounts(GroundSurfaceKind(word), mode)) continue;
         faceOut = fa;
         return h;
@@ -250,7 +280,8 @@ float LookUp(GuestPtr<GroundGrid> grid, float x, float z, int32_t mode, GuestAdd
 
 // The cast over the grid's cells from p0's cell toward p1's: the face hit
 // (and its t in `best`), or -1.
-int32_t CastAcrossCells(const GridView& g, const Vec4& a, const Vec4& b, float& best) {
+MATH_HOT_ROUTINE int32_t CastAcrossCells(const GridView& g, const Vec4& a, const Vec4& b, float& best,
+                                         int32_t bothSets = 1, int32_t skipKind = 15) {
     // An end beyond the grid's maximum x takes the last cell, so the walk
     // runs toward the end (the console gave it -1 and walked away from it,
     // missing the cells in between). Indices are kept within [-1, cell
@@ -267,7 +298,7 @@ int32_t CastAcrossCells(const GridView& g, const Vec4& a, const Vec4& b, float& 
     Vec4 crossing{};
     bool crossed = false;
     for (int32_t cell = from;; cell += step) {
-        const int32_t face = CastInCell(g, cell, a, b, 1, 15, best, crossing, crossed);
+        const int32_t face = CastInCell(g, cell, a, b, bothSets, skipKind, best, crossing, crossed);
         if (face >= 0) return face;
         if (cell == to) return -1;
     }
@@ -302,8 +333,15 @@ GUEST_ROUTINE_AT(0x82125218, QueryGroundGrid);
 
 float GetGroundPlane(float x, float z, GuestPtr<framework::Float4> plane, int32_t mode, GuestAddress kind) {
     if (!GridInUse()) return GetFlatGroundPlane(x, z, plane);
+    const GuestPtr<GroundGrid> grid = StageGroundGrid();
+    if (OutsideGrid(grid, x)) {
+        // The miss the lookup would report, probe points included.
+        const GroundImageData& k = g_groundImageData;
+        WriteProbe(x, z);
+        return k.noGroundHeight;
+    }
     GuestAddress f = 0;
-    const float h = LookUp(StageGroundGrid(), x, z, mode, f);
+    const float h = LookUp(grid, x, z, mode, f);
     if (f == 0) return g_groundImageData.noGroundHeight;
     if (plane) *plane = FaceAt(f).plane;
     if (kind) Store32(kind, GroundSurfaceKind(FaceWordAt(f)));
@@ -526,11 +564,33 @@ void ClearFighterStageSlots(GuestPtr<StageRecord> record, int32_t index) {
     FighterStageWord()[index] = 0;
     std::memset(&r.cleared6E0, 0, sizeof(r.cleared6E0));
     std::memset(&r.clearedBC0, 0, sizeof(r.clearedBC0));
+    std::memset(&r.clearedBD0, 0, sizeof(r.clearedBD0));
 }
 GUEST_ROUTINE(ClearFighterStageSlots);
 
 void ResetFighterStageSlots(GuestPtr<FighterRecord> fighter) { ClearFighterStageSlots(Stage(), fighter->fighterIndex); }
 GUEST_ROUTINE(ResetFighterStageSlots);
+
+// ---- host helpers of the fighters' stage code --------------------------------------------
+
+GuestAddress FindGroundRow(GuestPtr<GroundGrid> grid, int32_t cell, float z) {
+    const GridView g = View(grid);
+    if (cell < 0 || cell >= g.cellCount) return 0;
+    const GroundCell& c = CellAt(g, cell);
+    const int64_t r = FindRow(g, c.primaryFirst, c.primaryCount, z);
+    return r < 0 ? 0 : g.rows + static_cast<GuestAddress>(r) * 64;
+}
+
+float GroundFaceHeight(GuestAddress face) {
+    return SolidFaceHeight(FaceAt(face), Load(GroundProbePoints()[0]), Load(GroundProbePoints()[1]));
+}
+
+int32_t CastAcrossGroundCells(const Vec4& a, const Vec4& b, int32_t bothSets, int32_t skipKind, float& best) {
+    const GuestPtr<GroundGrid> grid = StageGroundGrid();
+    best = 1.0f;
+    if (!grid->header) return -1;
+    return CastAcrossCells(View(grid), a, b, best, bothSets, skipKind);
+}
 
 // ---- set-up ----------------------------------------------------------------------------
 

@@ -8,6 +8,10 @@
 #include "game/framework/math_routines.h"
 #include "guest/kit.h"
 
+namespace game::framework::native {
+struct Vec4;
+}
+
 namespace game::fight {
 
 struct FighterRecord;
@@ -136,7 +140,8 @@ struct StageRecord {
     be<int32_t> wallSlamFace[2];            // +0xBA8
     be<float> point2GroundHeight[2];        // +0xBB0
     be<int32_t> fighterGroundFace[2];       // +0xBB8
-    uint8_t clearedBC0[0x20];               // +0xBC0
+    be<float> clearedBC0[2][2];             // +0xBC0
+    be<int32_t> clearedBD0[2][2];           // +0xBD0
     be<uint32_t> wallSlamFrame[2];          // +0xBE0
     be<uint32_t> wallYawFrame[2];           // +0xBE8
     be<int32_t> tiltRamp[2];                // +0xBF0
@@ -176,21 +181,6 @@ inline GuestPtr<StageRecord> Stage() { return GuestPtr<StageRecord>(kStageRecord
 inline constexpr GuestAddress kFighterStageWordAddress = 0x825693BC;
 inline GuestPtr<be<int32_t>> FighterStageWord() { return GuestPtr<be<int32_t>>(kFighterStageWordAddress); }
 
-// The ground contact record, right before the stage record; the camera reads
-// its per-fighter level words (`ZoneMiddleMarker`, by fighter index).
-struct GroundContactRecord {
-    uint8_t pad_000[424];             // +0x000
-    be<int32_t> zoneMiddleMarker[2];  // +0x1A8
-    uint8_t pad_1B0[80];              // +0x1B0
-};
-static_assert(offsetof(GroundContactRecord, zoneMiddleMarker) == 424);
-static_assert(sizeof(GroundContactRecord) == 512);
-
-inline constexpr GuestAddress kGroundContactRecordAddress = 0x82569400;
-inline GuestPtr<GroundContactRecord> GroundContact() {
-    return GuestPtr<GroundContactRecord>(kGroundContactRecordAddress);
-}
-
 // ---- host-side: image constants ------------------------------------------------------
 // Host memory, not guest memory. Constants of the game image named only by
 // their role; the image loader (or a test) fills them. Nothing has a default.
@@ -208,8 +198,76 @@ struct GroundImageData {
     float boundaryCastHeight;  // y of both ends of the outward cast
     float boundaryMargin;      // distance past the boundary free of falloff
     float boundarySlope;       // falloff per unit past the margin
+
+    // Surface level and zone cue: nine values per stage kind (rest, low,
+    // high, exit 1, hold 1, exit 2, hold 2, leg divisor, hold divisor).
+    float surfaceLevelTable[32][9];
+    float surfaceLevelEpsilon;   // a leg is done this close to its target
+    float surfaceCueLevels[16];  // the channel's level per cue index
+    float surfaceCueStartLevel;
+    // Ground heights and impacts.
+    float contactHeightBias;
+    float impactThreshold;
+    float impactRearmLevel;
+    float impactSoundLevel;
+    // Extent points: the points that measure the body, ended by -1.
+    int32_t extentSourcePoints[16];
+    float turnResetAngle;
+    float extentRelaxRate;
+    float extentMinimumDefault;
+    float extentMaximumDefault;
+    // Wall contact state (angles in turns; the relative unit has `fullCircle` per turn).
+    float halfTurn;
+    float backTiltFactor;
+    float fullCircle;
+    float halfCircle;
+    float negativeHalfCircle;
+    float blendDeviationScale;
+    float blendBreakB;
+    float blendOffsetB;
+    float blendSlopeB;
+    float blendBreakC;
+    float blendOffsetC;
+    float blendEnd;
+    // The wall pass.
+    float wallMargin;
+    float kind12ContactHeight;
+    float kind12ExitDepth;
+    float kind12PushScale;
+    float slamApproachLimit;
+    float slamMaxHeight;
+    float segmentPushScale1;  // the first segment's scale is `tiltRampUpStep`
+    // Ground lookup and edge probes.
+    float lowestGroundHeight;
+    float probeTurnAngle;
+    // The stage update.
+    float tiltRampUpStep;
+    float tiltRampDownStep;
+    float tiltWeightMax;
+    float kind13PushFactor;
+    float edgePushFactor;
+    // Ground tracking: lift and touch height per body number.
+    float contactThresholds[64][2];
+    uint8_t groundEffectPointPairs[10];
+    float splashTestHeight;
 };
 inline GroundImageData g_groundImageData{};
+
+// Constants of the game image read at their addresses.
+inline constexpr GuestAddress kProbeDistanceAddress = 0x82000950;    // `ProbeDistance`
+inline constexpr GuestAddress kKind13DeepDepthAddress = 0x82000930;  // `Kind13DeepDepth`, `ContactNearHeight`
+
+// `ExtentShrinkCounters`: frames since extent e of fighter i last grew, at +8e + 4i.
+inline constexpr GuestAddress kExtentShrinkCountersAddress = 0x825693C4;
+inline GuestPtr<be<int32_t>> ExtentShrinkCounter(int32_t extent, int32_t index) {
+    return GuestPtr<be<int32_t>>(kExtentShrinkCountersAddress + 8u * static_cast<uint32_t>(extent) +
+                                 4u * static_cast<uint32_t>(index));
+}
+
+// `ImpactBoneList`: bone numbers ended by -1; the impact effects rewrite its
+// third entry.
+inline constexpr GuestAddress kImpactBoneListAddress = 0x82503590;
+inline GuestPtr<be<int32_t>> ImpactBoneList() { return GuestPtr<be<int32_t>>(kImpactBoneListAddress); }
 
 // ---- the grid --------------------------------------------------------------------------
 
@@ -298,6 +356,22 @@ float GetBoundaryFalloff(float x, float z);  // 0x82126d98
 void ClearFighterStageSlots(GuestPtr<StageRecord> record, int32_t index);
 // The same on the stage record for the fighter put back on the stage.
 void ResetFighterStageSlots(GuestPtr<FighterRecord> fighter);
+
+// ---- host helpers of the fighters' stage code ------------------------------------------
+// Not guest routines: the grid walks that the fighter lookups and the wall
+// pass share with the queries and casts above.
+
+// Writes the vertical probe at (x, z) into `GroundProbePoints`, as every
+// height lookup does first.
+void WriteProbe(float x, float z);
+// The primary row of the stage grid's cell that holds z, or 0.
+GuestAddress FindGroundRow(GuestPtr<GroundGrid> grid, int32_t cell, float z);
+// A solid face's height under the probe now in `GroundProbePoints`.
+float GroundFaceHeight(GuestAddress face);
+// The cast of `CastSegmentOnGround` over the stage grid with a choice of
+// row sets and skipped kind: the face hit (its t in `best`) or -1.
+int32_t CastAcrossGroundCells(const framework::native::Vec4& a, const framework::native::Vec4& b, int32_t bothSets,
+                              int32_t skipKind, float& best);
 
 // ---- set-up -----------------------------------------------------------------------------
 

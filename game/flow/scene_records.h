@@ -147,6 +147,17 @@ inline constexpr GuestAddress kSceneKindWordAddress = kGameStateAddress + offset
 
 inline GuestPtr<GameState> GetGameState() { return GuestPtr<GameState>(kGameStateAddress); }
 
+// The stage words below the game state's base, written by the stage selection.
+struct StageSelection {
+    be<int32_t> stageId;       // +0x00
+    be<int32_t> stageKind;     // +0x04
+    be<int32_t> stageVariant;  // +0x08
+};
+static_assert(sizeof(StageSelection) == 12);
+
+inline constexpr GuestAddress kStageSelectionAddress = 0x825A0140;
+inline GuestPtr<StageSelection> CurrentStage() { return GuestPtr<StageSelection>(kStageSelectionAddress); }
+
 // Byte +2 of the controlling player's fighter record: the player's pad.
 inline constexpr uint32_t kFighterPadOffset = 2;
 

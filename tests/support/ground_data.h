@@ -34,10 +34,21 @@ inline constexpr float kBoundaryCastHeight = 1.0f;
 inline constexpr float kBoundaryMargin = 1.0f;
 inline constexpr float kBoundarySlope = -0.25f;
 
+// Fills the lookup's, casts' and falloff's constants; the others keep their values.
 inline void FillGroundImageData() {
-    g_groundImageData = {kProbeTop,       kProbeBottom,  kNoGround,           kFlatThreshold,      kPlaneEpsilon,
-                         kFlatMin,        kFlatMax,      kReflectNormalScale, kBoundaryCastLength, kBoundaryCastHeight,
-                         kBoundaryMargin, kBoundarySlope};
+    game::fight::GroundImageData& k = g_groundImageData;
+    k.probeTopHeight = kProbeTop;
+    k.probeBottomHeight = kProbeBottom;
+    k.noGroundHeight = kNoGround;
+    k.flatHeightThreshold = kFlatThreshold;
+    k.planeEpsilon = kPlaneEpsilon;
+    k.flatGroundMinimum = kFlatMin;
+    k.flatGroundMaximum = kFlatMax;
+    k.reflectNormalScale = kReflectNormalScale;
+    k.boundaryCastLength = kBoundaryCastLength;
+    k.boundaryCastHeight = kBoundaryCastHeight;
+    k.boundaryMargin = kBoundaryMargin;
+    k.boundarySlope = kBoundarySlope;
 }
 
 struct Tri {

@@ -8,6 +8,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/camera/fight_camera.h"
 #include "game/fight/fighter_records.h"
+#include "game/fight/ground_contact.h"
 #include "game/flow/scene_records.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/side_test.h"
@@ -527,9 +528,9 @@ TEST_F(FightCameraTest, EyeFloorRaisesTheLookAtPoint) {
 TEST_F(FightCameraTest, LevelLiftFromTheStageGround) {
     const FightCameraImageData& k = g_fightCameraImageData;
     ground_testing::GroundScope ground(ground_testing::HeightField(0.0f, 0.0f));
-    fight::GroundContact()->zoneMiddleMarker[0] = 1;
-    fight::GroundContact()->zoneMiddleMarker[1] = 3;
-    EXPECT_EQ(GetStageFighterLevel(fight::GroundContact(), 1), 3);
+    fight::GroundContacts()->zoneMiddleMarker[0] = 1;
+    fight::GroundContacts()->zoneMiddleMarker[1] = 3;
+    EXPECT_EQ(GetStageFighterLevel(fight::GroundContacts(), 1), 3);
     Stand(f0_, 0, 1, 0);
     Stand(f1_, 4, 1, 0);
     StepFightCamera(camera_);
@@ -539,15 +540,15 @@ TEST_F(FightCameraTest, LevelLiftFromTheStageGround) {
     float expect = k.maxGapPitch * t / (k.followAccel + t);
     EXPECT_NEAR(camera_->levelLift, expect, 1e-6f);
     // A level that brings the step's denominator to 0.0 takes no step.
-    fight::GroundContact()->zoneMiddleMarker[0] = -1;
-    fight::GroundContact()->zoneMiddleMarker[1] = -1;
+    fight::GroundContacts()->zoneMiddleMarker[0] = -1;
+    fight::GroundContacts()->zoneMiddleMarker[1] = -1;
     g_fightCameraImageData.levelSlopeFar = 0.0f;  // f = 1.0: t = -FollowAccel
     StepFightCamera(camera_);
     EXPECT_TRUE(std::isfinite(camera_->levelLift));
     EXPECT_NEAR(camera_->levelLift, expect, 1e-6f);
     EXPECT_TRUE(std::isfinite(node()->targetPitch));
     fight::ClearGroundFlags();
-    EXPECT_EQ(GetStageFighterLevel(fight::GroundContact(), 1), 0);
+    EXPECT_EQ(GetStageFighterLevel(fight::GroundContacts(), 1), 0);
 }
 
 TEST_F(FightCameraTest, UpdateStepsThenMoves) {

@@ -187,3 +187,58 @@ TEST_F(PoseAllocationTest, OneHundredTwentyFramesOfTwoFightersAllocateNothing) {
 }
 
 }  // namespace
+
+// ---- the fighters' stage steps ------------------------------------------------------------
+
+#include "stage_fixture.h"
+
+namespace {
+
+class StageAllocationTest : public stage_testing::StageTest {};
+
+// Both fighters walk into the wall and back, land and take impacts: the
+// steps of the fighter, pair and post tasks run 120 frames without
+// allocating. Neighbours not built yet answer through the unresolved-call
+// path, which logs (and allocates) only the first time: the first cycle of
+// frames runs before counting.
+TEST_F(StageAllocationTest, OneHundredTwentyFramesOfStageStepsAllocateNothing) {
+    using namespace game::fight;
+    ground_testing::GroundScope ground(stage_testing::FloorAndWall());
+    SetUpStagePointLists();
+    SetStage(3, 15, 8);
+    HookUpStageForMatch(f0, f1);
+    for (auto f : {f0, f1}) {
+        f->byteVariables[22] = 1;
+        f->shortVariables[9] = 17;
+    }
+    GuestPtr<be<int32_t>> outs(Alloc(8));
+    auto frame = [&](uint32_t n) {
+        SetFrame(n);
+        const float x = 3.0f + static_cast<float>(n % 8) * 0.5f;  // to and fro across x = 5
+        PlaceAll(f0, x, 1.0f, 0.0f);
+        PlaceAll(f1, -x, 1.0f, 0.0f);
+        Place(f0, 21, x, (n % 3) == 0 ? 1.0f : 0.0f, 0.0f);
+        f0->impactAmount = static_cast<float>(n % 5) * 4.0f;
+        for (auto f : {f0, f1}) {
+            MeasureFighterGroundHeights(GroundContacts(), f);
+            TrackFighterPointsOnGround(GroundContacts(), f);
+            EmitGroundImpactEffects(GroundContacts(), f);
+        }
+        UpdatePairStageContacts(f0, f1, 1, outs, outs + 1);
+        UpdateStageForFighters(f0, f1);
+        for (auto f : {f0, f1}) TrackFighterPointsOnGround(GroundContacts(), f);
+    };
+    Store32(game::platform::kAllocationHook, GUEST_ADDRESS_OF(pose_allocation_testing::CountingAllocationHook));
+    for (uint32_t n = 1; n <= 24; ++n) frame(n);
+    g_guestAllocations = 0;
+    g_hostAllocations = 0;
+    g_countHostAllocations = true;
+    for (uint32_t n = 25; n < 25 + 120; ++n) frame(n);
+    g_countHostAllocations = false;
+    EXPECT_EQ(g_hostAllocations.load(), 0);
+    EXPECT_EQ(g_guestAllocations.load(), 0);
+    EXPECT_GT(Stage()->stageUpdateCounter[0], 120);
+    Store32(game::platform::kAllocationHook, 0);
+}
+
+}  // namespace

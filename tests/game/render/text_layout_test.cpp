@@ -318,5 +318,35 @@ TEST_F(TextLayoutTest, EscapeEntryPointAdvancesTextAndArguments) {
     EXPECT_EQ(LayoutTextEscape(context_, glyphs_, 4, position, cursor), 0);
 }
 
+TEST_F(TextLayoutTest, RecordedTextTakesThePendingOffsetOnce) {
+    GuestAddress args = Args({Int(7)});
+    GuestAddress word = Alloc(4);
+    Store32(word, args);
+    context_->offsetX = 100.0f;
+    context_->offsetY = -4.0f;
+    ASSERT_EQ(RecordTextCommand(context_, glyphs_, 8, PlaceString("A%d"), word), 2);
+    EXPECT_EQ(Positions(2), (Positions_t{{100.0f, -4.0f}, {110.0f, -4.0f}}));
+    EXPECT_EQ(static_cast<float>(context_->offsetX), 0.0f);
+    EXPECT_EQ(static_cast<float>(context_->offsetY), 0.0f);
+    // Without glyphs, capacity, format or a font nothing is laid out.
+    float pen = context_->penX;
+    EXPECT_EQ(RecordTextCommand(context_, glyphs_, 0, PlaceString("A"), word), 0);
+    EXPECT_EQ(RecordTextCommand(context_, GuestPtr<GlyphQuad>(), 8, PlaceString("A"), word), 0);
+    EXPECT_EQ(RecordTextCommand(context_, glyphs_, 8, 0, word), 0);
+    context_->extraCodeList = 0u;
+    EXPECT_EQ(RecordTextCommand(context_, glyphs_, 8, PlaceString("A"), word), 0);
+    EXPECT_EQ(static_cast<float>(context_->penX), pen);
+}
+
+TEST_F(TextLayoutTest, BindingAFontPointsIntoItsDescription) {
+    GuestAddress description = Alloc(64);
+    Store32(description + 12, 0x20);
+    Store32(description + 16, 0x30);
+    BindTextFont(context_, description);
+    EXPECT_EQ(context_->pageHeader, description);
+    EXPECT_EQ(context_->widthTable, description + 0x20);
+    EXPECT_EQ(context_->extraCodeList, description + 0x30);
+}
+
 }  // namespace
 }  // namespace game::render::testing

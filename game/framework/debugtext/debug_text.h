@@ -257,7 +257,6 @@ struct DebugTextImageData {
     float textQuadSortDepth = 0.0f;      // sort depth of every glyph batch
     GuestAddress textQuadModeTable = 0;  // TextQuadModeTable, textQuadModeCount bytes
     uint32_t textQuadModeCount = 0;
-    uint32_t screenTextBaseClass = 0;  // class word the state's destructor writes back
     char hexLower[17] = "0123456789abcdef";
     char hexUpper[17] = "0123456789ABCDEF";
 };

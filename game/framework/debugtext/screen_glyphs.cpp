@@ -23,15 +23,19 @@ void BuildTextOutline(GuestPtr<ScreenGlyph> dst, GuestPtr<ScreenGlyph> src, int3
     if (n < 1) return;
     const float dx = fx * g_debugTextImageData.outlineStep, dy = fy * g_debugTextImageData.outlineStep;
     const uint32_t count = static_cast<uint32_t>(n);
+    // Both arrays are contiguous in the guest's memory.
+    ScreenGlyph* out = dst.Get();
+    const ScreenGlyph* in = src.Get();
     for (uint32_t i = 0; i < count; ++i) {
-        ScreenGlyph& base = dst[i];
-        std::memcpy(&base, &src[i], sizeof(ScreenGlyph));
+        ScreenGlyph base;
+        std::memcpy(&base, &in[i], sizeof(ScreenGlyph));
         base.colour = base.colour & 0x000000FFu;
-        for (uint32_t k = 1; k < kOutlineCopies; ++k) std::memcpy(&dst[k * count + i], &base, sizeof(ScreenGlyph));
+        const float x = base.x, y = base.y;
         for (uint32_t k = 0; k < kOutlineCopies; ++k) {
-            ScreenGlyph& copy = dst[k * count + i];
-            if (kOutlineShift[k][0] != 0) copy.x = kOutlineShift[k][0] < 0 ? copy.x - dx : copy.x + dx;
-            if (kOutlineShift[k][1] != 0) copy.y = kOutlineShift[k][1] < 0 ? copy.y - dy : copy.y + dy;
+            ScreenGlyph& copy = out[k * count + i];
+            std::memcpy(&copy, &base, sizeof(ScreenGlyph));
+            if (kOutlineShift[k][0] != 0) copy.x = kOutlineShift[k][0] < 0 ? x - dx : x + dx;
+            if (kOutlineShift[k][1] != 0) copy.y = kOutlineShift[k][1] < 0 ? y - dy : y + dy;
         }
     }
 }
@@ -51,28 +55,31 @@ void RecordTextQuadCommand(GuestPtr<ScreenGlyph> glyphs, int32_t n, uint32_t mod
     const uint32_t mode = modeIndex < image.textQuadModeCount ? modeIndex : image.textQuadModeCount - 1;
     header->modeValue = static_cast<uint32_t>(Load8(image.textQuadModeTable + mode));
     const float z = ClampFloat(render::ComputeDepthScaleFactor(ScreenText()->depth), 0.0f, 1.0f);
-    GuestPtr<TextQuadRecord> records(payload + sizeof(TextQuadCommand));
-    uint32_t written = 0;
-    for (uint32_t page = 0; page < 2; ++page) {
-        uint32_t pageCount = 0;
-        for (uint32_t i = 0; i < count; ++i) {
-            const ScreenGlyph& g = glyphs[i];
-            if (g.page != page) continue;
-            TextQuadRecord& r = records[written++];
-            r.x0 = g.x;
-            r.y0 = g.y;
-            r.x1 = (g.x + g.advance) + 1.0f;
-            r.y1 = g.y + g.height;
-            r.u0 = g.leftU;
-            r.v0 = g.topV;
-            r.u1 = g.rightU;
-            r.v1 = g.bottomV;
-            r.z = z;
-            r.colour = g.colour;
-            ++pageCount;
-        }
-        header->pageCount[page] = pageCount;
+    // Page 0's records first, then page 1's, each in array order; the
+    // texture rectangle and the colour keep their byte order.
+    const ScreenGlyph* in = glyphs.Get();
+    uint32_t pageCount[2] = {0, 0};
+    for (uint32_t i = 0; i < count; ++i)
+        if (in[i].page < 2) ++pageCount[in[i].page];
+    TextQuadRecord* out = GuestPtr<TextQuadRecord>(payload + sizeof(TextQuadCommand)).Get();
+    uint32_t next[2] = {0, pageCount[0]};
+    be<float> depth;
+    depth = z;
+    for (uint32_t i = 0; i < count; ++i) {
+        const ScreenGlyph& g = in[i];
+        if (g.page >= 2) continue;
+        TextQuadRecord& r = out[next[g.page]++];
+        const float x = g.x, y = g.y;
+        r.x0 = g.x;
+        r.y0 = g.y;
+        r.x1 = (x + g.advance) + 1.0f;
+        r.y1 = y + g.height;
+        std::memcpy(&r.u0, &g.leftU, 4 * sizeof(be<float>));
+        r.z = depth;
+        r.colour = g.colour;
     }
+    header->pageCount[0] = pageCount[0];
+    header->pageCount[1] = pageCount[1];
     render::CommitRenderCommand(list, payload + sizeof(TextQuadCommand) + sizeof(TextQuadRecord) * count,
                                 image.textQuadSortDepth, 0);
 }

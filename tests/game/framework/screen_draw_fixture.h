@@ -10,6 +10,7 @@
 #include "game/framework/debug_text_fixture.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/render/render_pass.h"
+#include "game/render/test_font.h"
 #include "game/render/text_layout.h"
 #include "game/render/textures.h"
 #include "game/text/text_sprite.h"
@@ -89,26 +90,7 @@ protected:
     // The font of the renderer's layout: a description whose +12 and +16
     // lead to the width table and the extra code list.
     void PlaceScreenFont() {
-        render::TextLayoutImageData& font = render::g_textLayoutImageData;
-        font.contextClass = 0x82001234;
-        font.glyphCellSize = kGlyphHeight;
-        font.spaceAdvanceProportional = 10.0f;
-        font.glyphTexelBottom = 19.5f;
-        font.fallbackCellX = 941.0f;
-        font.halfWidthScale = 0.5f;
-        font.wideAdvanceThreshold = 16.0f;
-        font.narrowGlyphGap = 2.0f;
-        font.narrowDigitGap = 1.0f;
-        font.iconWidth = 16.0f;
-        font.markerLift = 4.0f;
-        for (uint32_t c = 0x20; c < 0xE0; ++c) {
-            uint16_t code = 0x8145;
-            if (c == ' ') code = 0x8140;
-            else if (c >= '0' && c <= '9') code = static_cast<uint16_t>(0x824F + (c - '0'));
-            else if (c >= 'A' && c <= 'Z') code = static_cast<uint16_t>(0x8260 + (c - 'A'));
-            else if (c >= 'a' && c <= 'z') code = static_cast<uint16_t>(0x8281 + (c - 'a'));
-            font.singleByteCodeTable[c - 0x20] = code;
-        }
+        render::testing::FillTestFontImageData();
         description_ = Alloc(0x1400, 16);
         Store16(description_ + 4, 1000);
         Store16(description_ + 6, 800);

@@ -607,4 +607,30 @@ uint32_t GetSetEntry(GuestAddress set, int32_t index) {
 }
 GUEST_ROUTINE(GetSetEntry);
 
+int32_t RecordTextCommand(GuestPtr<TextLayoutContext> context, GuestPtr<GlyphQuad> glyphs, int32_t capacity,
+                          GuestAddress format, GuestAddress args) {
+    if (!glyphs || capacity <= 0 || format == 0) return 0;
+    if (context->pageHeader == 0u || context->widthTable == 0u || context->extraCodeList == 0u) return 0;
+    int32_t n = LayoutText(context, glyphs, capacity, format, args != 0 ? Load32(args) : 0);
+    const float dx = context->offsetX, dy = context->offsetY;
+    for (int32_t i = 0; i < n; ++i) {
+        glyphs[i].x = glyphs[i].x + dx;
+        glyphs[i].y = glyphs[i].y + dy;
+    }
+    context->offsetX = 0.0f;
+    context->offsetY = 0.0f;
+    return n;
+}
+GUEST_ROUTINE(RecordTextCommand);
+
+void BindTextFont(GuestPtr<TextLayoutContext> context, GuestAddress description) {
+    context->pageHeader = description;
+    context->widthTable = description + Load32(description + 12);
+    context->extraCodeList = description + Load32(description + 16);
+}
+GUEST_ROUTINE(BindTextFont);
+
+void ConstructScreenTextState(GuestPtr<TextLayoutContext> record) { InitTextLayoutContext(record); }
+GUEST_ROUTINE(ConstructScreenTextState);
+
 }  // namespace game::render

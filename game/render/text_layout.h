@@ -111,4 +111,18 @@ uint32_t ShiftJisToJis(uint32_t lead, uint32_t trail);
 // the header's byte +1), or 0. Also called LookupSetEntry.
 uint32_t GetSetEntry(GuestAddress set, int32_t index);
 
+// Lays a formatted text out with the context's font from its pen into at
+// most `capacity` glyphs, then moves every glyph written by the context's
+// pending offset and sets that offset to 0.0; the number of glyphs. `args` is
+// the address of a word holding the address of the first argument slot.
+// Nothing (0) when glyphs, capacity or format is 0 or the context has no font.
+int32_t RecordTextCommand(GuestPtr<TextLayoutContext> context, GuestPtr<GlyphQuad> glyphs, int32_t capacity,
+                          GuestAddress format, GuestAddress args);
+// Binds a font description to a context: +4 the description, +8 and +12 the
+// description plus the offsets stored at its +12 and +16.
+void BindTextFont(GuestPtr<TextLayoutContext> context, GuestAddress description);
+// The screen text state's constructor: a layout context with its class word
+// and no font.
+void ConstructScreenTextState(GuestPtr<TextLayoutContext> record);
+
 }  // namespace game::render

@@ -17,5 +17,6 @@ GUEST_PENDING(CreateTextureResource,
               resource, kind, width, height, formatCode, depth);
 GUEST_PENDING(FlushHeaderReleases, (GuestAddress manager), manager);
 GUEST_PENDING(SetTextureLevelField, (GuestAddress object, uint32_t value), object, value);
+GUEST_PENDING_AT(0x820E4BB0, LoadTextureSet, (GuestAddress data), data);
 
 }  // namespace game::render

@@ -143,4 +143,9 @@ void FlushHeaderReleases(GuestAddress manager);
 // resource.
 void SetTextureLevelField(GuestAddress object, uint32_t value);
 
+// A TextureSetHolder (12 bytes: +0 the texture object or element 0 of an
+// array of 144-byte objects, +4 the element count, +8 the borrowed byte) for
+// the textures of a loaded data file; its address.
+GuestAddress LoadTextureSet(GuestAddress data);  // 0x820E4BB0
+
 }  // namespace game::render

@@ -18,6 +18,11 @@ std::vector<GuestAddress>& List() {
     return list;
 }
 
+std::vector<GuestAddress>& Exits() {
+    static std::vector<GuestAddress> exits;
+    return exits;
+}
+
 void StartupEntry(guest::GuestContext& context, uint8_t* base) { guest::Adapt<&RunConsoleStartup>(context, base); }
 
 }  // namespace
@@ -35,6 +40,37 @@ std::vector<GuestAddress> StaticInitialisers() {
 void ClearStaticInitialisersForTesting() {
     std::lock_guard<std::mutex> hold(ListLock());
     List().clear();
+}
+
+int32_t AtExit(GuestAddress routine) {
+    std::lock_guard<std::mutex> hold(ListLock());
+    Exits().push_back(routine);
+    return 0;
+}
+GUEST_ROUTINE(AtExit);
+
+std::vector<GuestAddress> ExitList() {
+    std::lock_guard<std::mutex> hold(ListLock());
+    return Exits();
+}
+
+void RunExitList() {
+    // Taken one at a time: an exit routine may add another, which runs next.
+    for (;;) {
+        GuestAddress routine;
+        {
+            std::lock_guard<std::mutex> hold(ListLock());
+            if (Exits().empty()) return;
+            routine = Exits().back();
+            Exits().pop_back();
+        }
+        guest::CallGuest<void>(routine);
+    }
+}
+
+void ClearExitListForTesting() {
+    std::lock_guard<std::mutex> hold(ListLock());
+    Exits().clear();
 }
 
 int32_t RunConsoleStartup() {

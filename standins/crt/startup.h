@@ -25,6 +25,14 @@ std::vector<GuestAddress> StaticInitialisers();
 // Empties the list (tests).
 void ClearStaticInitialisersForTesting();
 
+// The exit list (the runtime's atexit): routines added by the static
+// initialisers, run last added first on an orderly exit, which the running
+// game never reaches; tests run it with RunExitList. 0 when added.
+int32_t AtExit(GuestAddress routine);
+std::vector<GuestAddress> ExitList();
+void RunExitList();
+void ClearExitListForTesting();
+
 // Runs the initialisers, then the game's main routine; its result.
 int32_t RunConsoleStartup();
 // The start-up in the translated shape, for binding to the image's entry point.

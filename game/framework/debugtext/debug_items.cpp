@@ -3,8 +3,11 @@
 #include <cmath>
 
 #include "game/framework/debugtext/debug_text.h"
+#include "game/framework/debugtext/screen_quads.h"
 #include "game/input/pad_state.h"
 #include "game/render/command_list.h"
+#include "game/render/depth_params.h"
+#include "game/render/textures.h"
 
 namespace game::framework {
 
@@ -61,6 +64,12 @@ GUEST_ROUTINE(AddDebugItem);
 
 void SetDebugItemDepth(float depth) { DebugItems()->depthOverride = depth; }
 GUEST_ROUTINE_AT(0x821FE068, SetDebugItemDepth);
+
+void LoadDebugIconTextures(GuestAddress data) {
+    DebugItems()->iconTextures = render::LoadTextureSet(data);
+    BuildDebugIconTable();
+}
+GUEST_ROUTINE_AT(0x821FE708, LoadDebugIconTextures);
 
 void DebugItemsFlush(GuestAddress list) { WalkItems(GuestPtr<DebugItemList>(list), 0.0f, 0.0f, false); }
 GUEST_ROUTINE(DebugItemsFlush);
@@ -121,5 +130,24 @@ void RecordDebugIconCommand(uint32_t icon, GuestPtr<Float4> colour, uint64_t sty
                                   g_debugTextImageData.iconSortDepth, 2);
 }
 GUEST_ROUTINE(RecordDebugIconCommand);
+
+void ExecuteDebugIconCommand(GuestAddress payload) {
+    GuestPtr<DebugIconCommand> command(payload);
+    // Nothing is drawn before the icon textures are loaded: the console
+    // handed the draw call whatever the empty set gave.
+    GuestAddress texture = TextureOfSet(DebugItems()->iconTextures, 0);
+    if (texture == 0) return;
+    if (DebugItems()->tableBuilt == 0) BuildDebugIconTable();
+    const uint32_t icon = command->icon < kIconCount ? static_cast<uint32_t>(command->icon) : kIconCount - 1;
+    UseScreenMatrices();
+    GuestPtr<render::RenderGlobals> globals = render::RenderGlobalsBlock();
+    GuestPtr<DebugTextVertex> vertices(render::BeginPrimitiveBatch(globals, kScreenQuadPrimitive, 4));
+    if (!vertices) return;
+    GuestPtr<be<float>> uv(kDebugIconUvTableAddress + 16 * icon);
+    WriteScreenQuad(vertices, command->x0, command->y0, command->x1, command->y1,
+                    render::ComputeDepthScaleFactor(command->depth), uv[0], uv[1], uv[2], uv[3], command->colour);
+    render::DrawPrimitiveBatch(globals, kQuadListType, command->drawMode, GuestPtr<Matrix44>(), texture, 1, 1);
+}
+GUEST_ROUTINE(ExecuteDebugIconCommand);
 
 }  // namespace game::framework

@@ -11,17 +11,6 @@ namespace {
 
 bool DrawSuppressed() { return input::PadTime()->drawSuppressFlag != 0; }
 
-// A variadic routine's values: r3..r10 go to their argument save slots so
-// that the values after the fixed arguments form one list of 8-byte slots.
-// Called first thing, before anything else uses the registers.
-GuestAddress SpillArguments(uint32_t firstVariable) {
-    GuestContext& context = CurrentContext();
-    GuestAddress sp = static_cast<GuestAddress>(context.r1);
-    for (uint32_t i = firstVariable; i < kArgumentRegisterCount; ++i)
-        Store64(ArgumentSlot(sp, i), context.r(static_cast<int>(3 + i)));
-    return ArgumentSlot(sp, firstVariable);
-}
-
 void StoreDoubleSlot(GuestAddress slots, uint32_t index, float value) {
     StoreDouble(slots + 8 * index, static_cast<double>(value));
 }
@@ -99,14 +88,27 @@ struct LiteralArguments {
     GuestStackFrame frame{8};
     GuestAddress slots;
     explicit LiteralArguments(GuestAddress text) : slots(frame.Take(8)) {
-        Store8(kDebugLiteralFormatAddress, '%');
-        Store8(kDebugLiteralFormatAddress + 1, 's');
-        Store8(kDebugLiteralFormatAddress + 2, 0);
+        LiteralFormat();
         StoreIntSlot(slots, 0, static_cast<int32_t>(text));
     }
 };
 
 }  // namespace
+
+GuestAddress LiteralFormat() {
+    Store8(kDebugLiteralFormatAddress, '%');
+    Store8(kDebugLiteralFormatAddress + 1, 's');
+    Store8(kDebugLiteralFormatAddress + 2, 0);
+    return kDebugLiteralFormatAddress;
+}
+
+GuestAddress SpillArguments(uint32_t firstVariable) {
+    GuestContext& context = CurrentContext();
+    GuestAddress sp = static_cast<GuestAddress>(context.r1);
+    for (uint32_t i = firstVariable; i < kArgumentRegisterCount; ++i)
+        Store64(ArgumentSlot(sp, i), context.r(static_cast<int>(3 + i)));
+    return ArgumentSlot(sp, firstVariable);
+}
 
 void DebugPrint(GuestAddress format) {
     GuestAddress args = SpillArguments(1);

@@ -1,6 +1,7 @@
 // Debug text runs: projecting the pen, laying a run out into a kind-16 draw
 // command, and measuring a run without drawing it.
 #include "game/framework/debugtext/debug_text.h"
+#include "game/framework/debugtext/screen_quads.h"
 #include "game/input/pad_state.h"
 #include "game/render/command_list.h"
 #include "game/render/depth_params.h"
@@ -179,5 +180,35 @@ void MeasureDebugTextRun(GuestAddress text, GuestPtr<DebugTextRun> run, GuestPtr
     settings->cursorX = x;
 }
 GUEST_ROUTINE(MeasureDebugTextRun);
+
+void ExecuteDebugTextCommand(GuestAddress payload) {
+    GuestPtr<DebugTextCommand> header(payload);
+    const uint32_t count = header->count;
+    // A command without glyphs draws nothing; so does one whose texture the
+    // font set does not have or whose mode has no table to read, and a mode
+    // past the table takes its last entry. The console issued the draw call
+    // for an empty command and read both tables without a bound.
+    const DebugTextImageData& image = g_debugTextImageData;
+    if (count == 0 || image.modeTable == 0 || image.modeCount == 0) return;
+    GuestAddress texture = TextureOfSet(Load32(kDebugFontTextureSetAddress), header->textureIndex);
+    if (texture == 0) return;
+    const uint32_t mode = header->mode < image.modeCount ? header->mode : image.modeCount - 1;
+    UseScreenMatrices();
+    GuestPtr<render::RenderGlobals> globals = render::RenderGlobalsBlock();
+    GuestPtr<DebugTextVertex> vertices(
+        render::BeginPrimitiveBatch(globals, kScreenQuadPrimitive, static_cast<int32_t>(4 * count)));
+    if (!vertices) return;
+    const float z = header->depth;
+    const uint32_t colour = header->colour;
+    GuestPtr<DebugGlyphRecord> records(payload + sizeof(DebugTextCommand));
+    for (uint32_t i = 0; i < count; ++i) {
+        const DebugGlyphRecord& r = records[i];
+        GuestPtr<DebugGlyphEntry> e(r.entry);
+        WriteScreenQuad(vertices + 4 * i, r.x0, r.y0, r.x1, r.y1, z, e->u0, e->v0, e->u1, e->v1, colour);
+    }
+    render::DrawPrimitiveBatch(globals, kQuadListType, Load32(image.modeTable + 4 * mode), GuestPtr<Matrix44>(),
+                               texture, 1, 1);
+}
+GUEST_ROUTINE(ExecuteDebugTextCommand);
 
 }  // namespace game::framework

@@ -2,8 +2,14 @@
 #include <cstring>
 
 #include "game/framework/debugtext/debug_text.h"
+#include "game/render/textures.h"
 
 namespace game::framework {
+
+void LoadDebugFontTextures(GuestAddress source) {
+    Store32(kDebugFontTextureSetAddress, render::LoadTextureSet(source));
+}
+GUEST_ROUTINE_AT(0x821E9CF8, LoadDebugFontTextures);
 
 void BuildGlyphTable(GuestPtr<DebugFontSlot> slot, GuestAddress table, uint32_t clear) {
     const DebugTextImageData& image = g_debugTextImageData;

@@ -191,6 +191,15 @@ static_assert(offsetof(DebugIconCommand, x1) == 16 && offsetof(DebugIconCommand,
 static_assert(offsetof(DebugIconCommand, icon) == 40);
 static_assert(sizeof(DebugIconCommand) == 44);
 
+// The screen vertex the text and icon handlers write: four per quad.
+struct DebugTextVertex {
+    be<float> x, y, z, w;               // +0x00
+    be<float> red, green, blue, alpha;  // +0x10  0..1
+    be<float> u, v;                     // +0x20
+};
+static_assert(offsetof(DebugTextVertex, red) == 16 && offsetof(DebugTextVertex, u) == 32);
+static_assert(sizeof(DebugTextVertex) == 40);
+
 // ---- globals ----------------------------------------------------------------
 
 inline constexpr GuestAddress kDebugTextSettingsAddress = 0x8252FDF0;
@@ -214,12 +223,13 @@ inline GuestPtr<DebugItemList> DebugItems() { return GuestPtr<DebugItemList>(kDe
 // Filled by the image loader or by tests; the tables are guest addresses of
 // the image's read-only data.
 struct DebugTextImageData {
-    GuestAddress defaults = 0;          // DebugTextDefaults, 96 bytes
-    GuestAddress shiftedCharList = 0;   // DebugShiftedCharList, NUL-terminated
-    GuestAddress fontMetrics[6] = {};   // DebugFontMetrics
-    GuestAddress palette = 0;           // DebugColourPalette, 21 x four float
-    GuestAddress iconStyles = 0;        // DebugIconStyles, six 8-byte entries
-    GuestAddress modeTable = 0;         // DebugTextModeTable
+    GuestAddress defaults = 0;         // DebugTextDefaults, 96 bytes
+    GuestAddress shiftedCharList = 0;  // DebugShiftedCharList, NUL-terminated
+    GuestAddress fontMetrics[6] = {};  // DebugFontMetrics
+    GuestAddress palette = 0;          // DebugColourPalette, 21 x four float
+    GuestAddress iconStyles = 0;       // DebugIconStyles, six 8-byte entries
+    GuestAddress modeTable = 0;        // DebugTextModeTable, modeCount words
+    uint32_t modeCount = 0;
     GuestAddress resetFormat = 0;       // applied by ResetDebugText
     GuestAddress styleResetFormat = 0;  // applied by ResetDebugTextStyle
     GuestAddress placementFormat = 0;   // applied by DebugPrintPlaced
@@ -239,6 +249,14 @@ struct DebugTextImageData {
     float iconSortDepth = 0.0f;
     float iconTexelU = 0.0f;  // icon grid pixels to texture coordinates
     float iconTexelV = 0.0f;
+    // The screen text channel and its glyph batches.
+    float screenTextDepth = 0.0f;        // default depth of a pass
+    float screenLineHeight = 0.0f;       // H of ScreenTextExtent
+    float screenCentringMargin = 0.0f;   // M of the centred print
+    float outlineStep = 0.0f;            // T of the outline copies
+    float textQuadSortDepth = 0.0f;      // sort depth of every glyph batch
+    GuestAddress textQuadModeTable = 0;  // TextQuadModeTable, textQuadModeCount bytes
+    uint32_t textQuadModeCount = 0;
     char hexLower[17] = "0123456789abcdef";
     char hexUpper[17] = "0123456789ABCDEF";
 };
@@ -247,6 +265,9 @@ inline DebugTextImageData g_debugTextImageData;
 // ---- set-up -------------------------------------------------------------------
 
 void InitDebugText();
+// Loads the font textures' set and keeps it in DebugFontTextureSet. Also
+// called BuildStartupTextureSetA.
+void LoadDebugFontTextures(GuestAddress source);  // guest 0x821E9CF8
 void BuildGlyphTable(GuestPtr<DebugFontSlot> slot, GuestAddress table, uint32_t clear);
 float GetDebugTextDepth();
 
@@ -256,6 +277,14 @@ float GetDebugTextDepth();
 void FormatDebugText(int32_t mode, GuestAddress format, GuestAddress argumentPointer);
 
 // ---- print family ---------------------------------------------------------------
+
+// A variadic routine's values: r3..r10 go to their argument save slots so
+// that the values after the fixed arguments form one list of 8-byte slots;
+// the address of the first variable slot. Called first thing, before
+// anything else uses the registers.
+GuestAddress SpillArguments(uint32_t firstVariable);
+// The "%s" the literal forms print their text through; its address.
+GuestAddress LiteralFormat();
 
 void DebugPrint(GuestAddress format);                      // guest 0x821EACB0
 void DebugPrintAt(float x, float y, GuestAddress format);  // guest 0x821EAF80
@@ -276,6 +305,8 @@ void DebugTextExtentText(GuestAddress width, GuestAddress height, GuestAddress t
 
 // ---- runs -------------------------------------------------------------------------
 
+// The kind-16 handler: the command's glyphs as one quad list.
+void ExecuteDebugTextCommand(GuestAddress payload);
 void EmitDebugTextRun(GuestAddress text, GuestPtr<DebugTextRun> run, GuestPtr<DebugTextSettings> settings);
 void MeasureDebugTextRun(GuestAddress text, GuestPtr<DebugTextRun> run, GuestPtr<DebugTextSettings> settings);
 void UpdateDebugTextPosition(GuestPtr<DebugTextRun> run, GuestPtr<DebugTextSettings> settings);
@@ -295,5 +326,10 @@ void DrawDebugItem(uint32_t icon, uint32_t colour, uint64_t style, float x, floa
 void RecordDebugIconCommand(uint32_t icon, GuestPtr<Float4> colour, uint64_t style, float x, float y, float width,
                             float height);
 void BuildDebugIconTable();
+// The kind-18 handler: one icon quad.
+void ExecuteDebugIconCommand(GuestAddress payload);
+// Loads the icon textures' set into the list and builds the icon table. Also
+// called BuildStartupTextureSetB.
+void LoadDebugIconTextures(GuestAddress data);  // guest 0x821FE708
 
 }  // namespace game::framework

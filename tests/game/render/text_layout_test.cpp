@@ -8,6 +8,7 @@
 #include "game/render/text_layout.h"
 #include "game/render/text_placement.h"
 #include "render_fixture.h"
+#include "test_font.h"
 
 namespace game::render::testing {
 namespace {
@@ -26,26 +27,7 @@ protected:
     static constexpr float kPageW = 1000.0f, kPageH = 800.0f;
 
     TextLayoutTest() : number_(&ParseTextNumber) {
-        TextLayoutImageData& font = g_textLayoutImageData;
-        font.contextClass = 0x82001234;
-        font.glyphCellSize = 20.0f;
-        font.spaceAdvanceProportional = 10.0f;
-        font.glyphTexelBottom = 19.5f;
-        font.fallbackCellX = 941.0f;
-        font.halfWidthScale = 0.5f;
-        font.wideAdvanceThreshold = 16.0f;
-        font.narrowGlyphGap = 2.0f;
-        font.narrowDigitGap = 1.0f;
-        font.iconWidth = 16.0f;
-        font.markerLift = 4.0f;
-        for (uint32_t c = 0x20; c < 0xE0; ++c) {
-            uint16_t code = 0x8145;
-            if (c == ' ') code = 0x8140;
-            else if (c >= '0' && c <= '9') code = static_cast<uint16_t>(0x824F + (c - '0'));
-            else if (c >= 'A' && c <= 'Z') code = static_cast<uint16_t>(0x8260 + (c - 'A'));
-            else if (c >= 'a' && c <= 'z') code = static_cast<uint16_t>(0x8281 + (c - 'a'));
-            font.singleByteCodeTable[c - 0x20] = code;
-        }
+        FillTestFontImageData();
         header_ = GuestPtr<FontPageHeader>(Alloc(sizeof(FontPageHeader)));
         header_->pageWidth = int16_t{1000};
         header_->pageHeight = int16_t{800};
@@ -316,6 +298,36 @@ TEST_F(TextLayoutTest, EscapeEntryPointAdvancesTextAndArguments) {
     EXPECT_EQ(static_cast<float>(context_->penX), 5.0f);
     Store32(position, PlaceString("A"));
     EXPECT_EQ(LayoutTextEscape(context_, glyphs_, 4, position, cursor), 0);
+}
+
+TEST_F(TextLayoutTest, RecordedTextTakesThePendingOffsetOnce) {
+    GuestAddress args = Args({Int(7)});
+    GuestAddress word = Alloc(4);
+    Store32(word, args);
+    context_->offsetX = 100.0f;
+    context_->offsetY = -4.0f;
+    ASSERT_EQ(RecordTextCommand(context_, glyphs_, 8, PlaceString("A%d"), word), 2);
+    EXPECT_EQ(Positions(2), (Positions_t{{100.0f, -4.0f}, {110.0f, -4.0f}}));
+    EXPECT_EQ(static_cast<float>(context_->offsetX), 0.0f);
+    EXPECT_EQ(static_cast<float>(context_->offsetY), 0.0f);
+    // Without glyphs, capacity, format or a font nothing is laid out.
+    float pen = context_->penX;
+    EXPECT_EQ(RecordTextCommand(context_, glyphs_, 0, PlaceString("A"), word), 0);
+    EXPECT_EQ(RecordTextCommand(context_, GuestPtr<GlyphQuad>(), 8, PlaceString("A"), word), 0);
+    EXPECT_EQ(RecordTextCommand(context_, glyphs_, 8, 0, word), 0);
+    context_->extraCodeList = 0u;
+    EXPECT_EQ(RecordTextCommand(context_, glyphs_, 8, PlaceString("A"), word), 0);
+    EXPECT_EQ(static_cast<float>(context_->penX), pen);
+}
+
+TEST_F(TextLayoutTest, BindingAFontPointsIntoItsDescription) {
+    GuestAddress description = Alloc(64);
+    Store32(description + 12, 0x20);
+    Store32(description + 16, 0x30);
+    BindTextFont(context_, description);
+    EXPECT_EQ(context_->pageHeader, description);
+    EXPECT_EQ(context_->widthTable, description + 0x20);
+    EXPECT_EQ(context_->extraCodeList, description + 0x30);
 }
 
 }  // namespace

@@ -1,0 +1,160 @@
+// The game's static initialisers and their exit routines.
+#include "game/framework/static_init.h"
+
+#include <cstring>
+
+#include "game/fight/buffer_slot.h"
+#include "game/fight/fighter_records.h"
+#include "game/flow/mode_control.h"
+#include "game/flow/scene_records.h"
+#include "game/framework/debugtext/debug_text.h"
+#include "game/framework/debugtext/screen_text.h"
+#include "game/render/model_instance.h"
+#include "game/render/occlusion_query.h"
+#include "game/render/text_layout.h"
+#include "game/render/view_records.h"
+#include "standins/crt/startup.h"
+
+namespace game::framework {
+
+namespace {
+
+constexpr uint32_t kViewCameraOffset = 1700;
+constexpr uint32_t kViewSecondOffset = 1976;
+constexpr uint32_t kViewRenderOffset = 4464;
+constexpr uint32_t kViewClearedOffset = 4496;
+constexpr uint32_t kViewClearedBytes = 448;
+constexpr uint32_t kViewFlagOffset = 4944;
+constexpr uint32_t kViewCount = 5;
+
+}  // namespace
+
+void InitPlayRecordGlobal() {
+    std::memset(HostPtr(kPlayRecordAddress + 4), 0, 704);
+    Store32(kPlayRecordAddress + 716, 19);
+    Store32(kPlayRecordAddress + 720, 19);
+    Store32(kPlayRecordAddress + 740, 0);
+    crt::AtExit(GUEST_ADDRESS_OF(ExitPlayRecordGlobal));
+}
+GUEST_ROUTINE_AT(0x824D28A0, InitPlayRecordGlobal);
+
+void InitFighterRecordGlobals() {
+    flow::ConstructFighterRecordMembers(fight::kFighterRecord0Address);
+    flow::ConstructFighterRecordMembers(fight::kFighterRecord1Address);
+    crt::AtExit(GUEST_ADDRESS_OF(ExitFighterRecordGlobals));
+}
+GUEST_ROUTINE_AT(0x824D2990, InitFighterRecordGlobals);
+
+void ExitPlayRecordGlobal() { Store32(kPlayRecordAddress, kPlayRecordBaseClass); }
+GUEST_ROUTINE_AT(0x824D3858, ExitPlayRecordGlobal);
+
+void ExitFighterRecordGlobals() {
+    flow::DestroyFighterRecordMembers(fight::kFighterRecord1Address);
+    flow::DestroyFighterRecordMembers(fight::kFighterRecord0Address);
+}
+GUEST_ROUTINE_AT(0x824D38E8, ExitFighterRecordGlobals);
+
+void InitBufferSlotGlobals() {
+    for (uint32_t k = 0; k < fight::kBufferSlotCount; ++k)
+        fight::InitBufferSlot(fight::kBufferSlotsAddress + fight::kBufferSlotSize * k);
+    crt::AtExit(GUEST_ADDRESS_OF(ExitBufferSlotGlobals));
+}
+GUEST_ROUTINE(InitBufferSlotGlobals);
+
+void ExitBufferSlotGlobals() {
+    for (uint32_t k = fight::kBufferSlotCount; k-- > 0;)
+        render::DestroyModelInstance(fight::kBufferSlotsAddress + fight::kBufferSlotSize * k +
+                                     fight::kBufferSlotModelInstanceOffset);
+}
+GUEST_ROUTINE(ExitBufferSlotGlobals);
+
+void InitGameStateInstance() {
+    render::ClearRecord56(kGameStateInstanceAddress);
+    crt::AtExit(GUEST_ADDRESS_OF(ExitGameStateInstance));
+}
+GUEST_ROUTINE(InitGameStateInstance);
+
+void ExitGameStateInstance() { render::DestroyModelInstance(kGameStateInstanceAddress); }
+GUEST_ROUTINE(ExitGameStateInstance);
+
+void ClearGameStateWords() {
+    Store32(flow::kGameStateAddress + 0x5C, 0);
+    Store32(flow::kGameStateAddress + 0x60, 0);
+}
+GUEST_ROUTINE(ClearGameStateWords);
+
+void InitDebugFontSlots() {
+    // The slots take the table's words 3, 2, 1, 4, 5 and 6.
+    static constexpr uint32_t kLayoutOrder[kDebugFontSlotCount] = {2, 1, 0, 3, 4, 5};
+    const StaticInitImageData& image = g_staticInitImageData;
+    for (uint32_t j = 0; j < kDebugFontSlotCount; ++j) {
+        DebugFontSlots()[j].word00 = image.fontSlotWord;
+        DebugFontSlots()[j].layout = image.fontLayoutTable[kLayoutOrder[j]];
+    }
+}
+GUEST_ROUTINE(InitDebugFontSlots);
+
+void InitViewRecordMembers() {
+    const StaticInitImageData& image = g_staticInitImageData;
+    for (uint32_t i = 0; i < kViewCount; ++i) {
+        GuestAddress view = render::ViewRecordAt(i).Address();
+        Store32(view + kViewCameraOffset, image.viewCameraClass);
+        Store32(view + kViewSecondOffset, image.viewSecondClass);
+        Store32(view + kViewRenderOffset, image.viewRenderClass);
+        std::memset(HostPtr(view + kViewClearedOffset), 0, kViewClearedBytes);
+        Store8(view + kViewFlagOffset, 0);
+    }
+    crt::AtExit(GUEST_ADDRESS_OF(ExitViewRecordMembers));
+}
+GUEST_ROUTINE(InitViewRecordMembers);
+
+void ExitViewRecordMembers() {
+    const StaticInitImageData& image = g_staticInitImageData;
+    for (uint32_t i = kViewCount; i-- > 0;) {
+        GuestAddress view = render::ViewRecordAt(i).Address();
+        Store32(view + kViewRenderOffset, image.viewRenderBaseClass);
+        Store32(view + kViewCameraOffset, image.viewCameraBaseClass);
+        Store32(view + kViewSecondOffset, image.viewSecondBaseClass);
+    }
+}
+GUEST_ROUTINE(ExitViewRecordMembers);
+
+void InitDeviceObjects() {
+    render::OcclusionQueryInit(GuestPtr<render::OcclusionQuery>(render::kOcclusionQueryAAddress));
+    render::OcclusionQueryInit(GuestPtr<render::OcclusionQuery>(render::kOcclusionQueryBAddress));
+    crt::AtExit(GUEST_ADDRESS_OF(ExitDeviceObjects));
+}
+GUEST_ROUTINE(InitDeviceObjects);
+
+void ExitDeviceObjects() {
+    render::ReleaseOcclusionQuery(GuestPtr<render::OcclusionQuery>(render::kOcclusionQueryBAddress));
+    render::ReleaseOcclusionQuery(GuestPtr<render::OcclusionQuery>(render::kOcclusionQueryAAddress));
+}
+GUEST_ROUTINE(ExitDeviceObjects);
+
+void InitScreenTextState() {
+    render::ConstructScreenTextState(GuestPtr<render::TextLayoutContext>(kScreenTextStateAddress));
+    ScreenText()->enabled = 0;
+    crt::AtExit(GUEST_ADDRESS_OF(ExitScreenTextState));
+}
+GUEST_ROUTINE(InitScreenTextState);
+
+void ExitScreenTextState() { Store32(kScreenTextStateAddress, g_staticInitImageData.screenTextBaseClass); }
+GUEST_ROUTINE(ExitScreenTextState);
+
+void ClearScreenTextTable() { std::memset(HostPtr(kScreenTextTableAddress), 0, 4 * kScreenTextTableWords); }
+GUEST_ROUTINE(ClearScreenTextTable);
+
+// The start-up's list, in order.
+CRT_STATIC_INITIALISER(InitPlayRecordGlobal);
+CRT_STATIC_INITIALISER(InitBufferSlotGlobals);
+CRT_STATIC_INITIALISER(InitFighterRecordGlobals);
+CRT_STATIC_INITIALISER(InitGameStateInstance);
+CRT_STATIC_INITIALISER(ClearGameStateWords);
+CRT_STATIC_INITIALISER(InitDebugFontSlots);
+CRT_STATIC_INITIALISER(InitViewRecordMembers);
+CRT_STATIC_INITIALISER(InitDeviceObjects);
+CRT_STATIC_INITIALISER(InitScreenTextState);
+CRT_STATIC_INITIALISER(ClearScreenTextTable);
+
+}  // namespace game::framework

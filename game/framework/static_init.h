@@ -1,0 +1,57 @@
+// The game's static initialisers: the routines the console runtime's start-up
+// runs, in list order, before the game's main routine, so that globals whose
+// starting state needs code have it. A global that needs tearing down adds
+// its exit routine to the runtime's exit list, which runs only on an orderly
+// exit (the running game never reaches one).
+#pragma once
+
+#include <cstdint>
+
+#include "guest/kit.h"
+
+namespace game::framework {
+
+// The front-end's PlayRecord and its panel base class word.
+inline constexpr GuestAddress kPlayRecordAddress = 0x825168B0;
+inline constexpr uint32_t kPlayRecordBaseClass = 0x820264AC;
+// The 56-byte model instance that lies in front of the game state.
+inline constexpr GuestAddress kGameStateInstanceAddress = 0x825A0178;
+// The table that follows the screen text state, cleared at start.
+inline constexpr GuestAddress kScreenTextTableAddress = 0x825B0D90;
+inline constexpr uint32_t kScreenTextTableWords = 1588;
+
+// Class words and table words of the game image the initialisers copy
+// (host memory, filled by the image loader or tests).
+struct StaticInitImageData {
+    uint32_t viewCameraClass = 0;  // +1700 of a view record: the camera blend set
+    uint32_t viewSecondClass = 0;  // +1976
+    uint32_t viewRenderClass = 0;  // +4464: the render object
+    uint32_t viewCameraBaseClass = 0;
+    uint32_t viewSecondBaseClass = 0;
+    uint32_t viewRenderBaseClass = 0;
+    uint32_t screenTextBaseClass = 0;
+    uint32_t fontSlotWord = 0;         // word 0 of every debug font slot
+    uint32_t fontLayoutTable[6] = {};  // the layouts the slots take, in the table's order
+};
+inline StaticInitImageData g_staticInitImageData;
+
+// In the order the start-up runs them.
+void InitPlayRecordGlobal();  // guest 0x824D28A0
+void ExitPlayRecordGlobal();  // guest 0x824D3858
+void InitBufferSlotGlobals();
+void ExitBufferSlotGlobals();
+void InitFighterRecordGlobals();  // guest 0x824D2990
+void ExitFighterRecordGlobals();  // guest 0x824D38E8
+void InitGameStateInstance();
+void ExitGameStateInstance();
+void ClearGameStateWords();
+void InitDebugFontSlots();
+void InitViewRecordMembers();
+void ExitViewRecordMembers();
+void InitDeviceObjects();
+void ExitDeviceObjects();
+void InitScreenTextState();
+void ExitScreenTextState();
+void ClearScreenTextTable();
+
+}  // namespace game::framework

@@ -1,0 +1,163 @@
+// The static initialisers: after the start-up's list every listed global has
+// its starting state, and the exit list runs last added first.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "game/fight/buffer_slot.h"
+#include "game/fight/fighter_records.h"
+#include "game/flow/scene_records.h"
+#include "game/framework/debugtext/debug_text.h"
+#include "game/framework/debugtext/screen_text.h"
+#include "game/framework/static_init.h"
+#include "game/render/model_instance.h"
+#include "game/render/occlusion_query.h"
+#include "game/render/text_layout.h"
+#include "game/render/view_records.h"
+#include "standins/crt/startup.h"
+#include "support/fake_routine.h"
+#include "support/guest_fixture.h"
+
+namespace game::framework {
+namespace {
+
+class StaticInitTest : public guest::testing::GuestTest {
+protected:
+    StaticInitTest() : destroy_(&render::DestroyModelInstance) {
+        crt::ClearExitListForTesting();
+        StaticInitImageData& image = g_staticInitImageData;
+        image.viewCameraClass = 0x82000100;
+        image.viewSecondClass = 0x82000200;
+        image.viewRenderClass = 0x82000300;
+        image.viewCameraBaseClass = 0x82000110;
+        image.viewSecondBaseClass = 0x82000210;
+        image.viewRenderBaseClass = 0x82000310;
+        image.screenTextBaseClass = 0x82000410;
+        image.fontSlotWord = 0x82000500;
+        for (uint32_t i = 0; i < 6; ++i) image.fontLayoutTable[i] = 0x82000600 + 0x10 * (i + 1);
+        render::g_textLayoutImageData.contextClass = 0x82000400;
+        destroy_.Invokes([this](GuestAddress record) { destroyed_.push_back(record); });
+        // Every global starts out dirty.
+        for (const auto& [at, size] : Regions()) std::memset(HostPtr(at), 0xEE, size);
+    }
+    ~StaticInitTest() override {
+        crt::ClearExitListForTesting();
+        g_staticInitImageData = StaticInitImageData{};
+        render::g_textLayoutImageData = render::TextLayoutImageData{};
+    }
+
+    static std::vector<std::pair<GuestAddress, uint32_t>> Regions() {
+        return {{kPlayRecordAddress, 748},
+                {kGameStateInstanceAddress, 56},
+                {flow::kGameStateAddress + 0x5C, 8},
+                {kDebugFontSlotsAddress, 6 * 24},
+                {render::ViewRecordAt(0).Address(), 5 * 5040},
+                {render::kOcclusionQueryAAddress, 16},
+                {kScreenTextStateAddress, 92},
+                {kScreenTextTableAddress, 4 * kScreenTextTableWords},
+                {fight::kBufferSlotsAddress, 4 * 120}};
+    }
+
+    // Runs the start-up's list as the runtime's start-up does.
+    static void RunInitialisers() {
+        for (GuestAddress routine : crt::StaticInitialisers()) CallGuest<void>(routine);
+    }
+
+    guest::testing::FakeRoutine<void(GuestAddress)> destroy_;
+    std::vector<GuestAddress> destroyed_;
+};
+
+TEST_F(StaticInitTest, EveryListedGlobalHasItsStartingState) {
+    RunInitialisers();
+    struct Word {
+        const char* what;
+        GuestAddress at;
+        uint32_t width;  // 1 or 4
+        uint32_t value;
+    };
+    std::vector<Word> words = {
+        {"play record +4", kPlayRecordAddress + 4, 4, 0},
+        {"play record +704", kPlayRecordAddress + 704, 4, 0},
+        {"play record +716", kPlayRecordAddress + 716, 4, 19},
+        {"play record +720", kPlayRecordAddress + 720, 4, 19},
+        {"play record +740", kPlayRecordAddress + 740, 4, 0},
+        {"play record +0 untouched", kPlayRecordAddress, 4, 0xEEEEEEEE},
+        {"game state instance", kGameStateInstanceAddress + 52, 4, 0},
+        {"game state +0x5C", flow::kGameStateAddress + 0x5C, 4, 0},
+        {"game state +0x60", flow::kGameStateAddress + 0x60, 4, 0},
+        {"query A word", render::kOcclusionQueryAAddress, 4, 0},
+        {"query A byte", render::kOcclusionQueryAAddress + 4, 1, 0},
+        {"query B word", render::kOcclusionQueryBAddress, 4, 0},
+        {"query B byte", render::kOcclusionQueryBAddress + 4, 1, 0},
+        {"screen text class", kScreenTextStateAddress, 4, 0x82000400},
+        {"screen text font", kScreenTextStateAddress + 4, 4, 0},
+        {"screen text enabled", kScreenTextStateAddress + 64, 1, 0},
+        {"table first word", kScreenTextTableAddress, 4, 0},
+        {"table last word", kScreenTextTableAddress + 4 * (kScreenTextTableWords - 1), 4, 0},
+        {"word after the table", kScreenTextTableAddress + 4 * kScreenTextTableWords, 4, 0},
+    };
+    const uint32_t layoutOrder[6] = {3, 2, 1, 4, 5, 6};
+    for (uint32_t j = 0; j < 6; ++j) {
+        words.push_back({"font slot word 0", kDebugFontSlotsAddress + 24 * j, 4, 0x82000500});
+        words.push_back(
+            {"font slot layout", kDebugFontSlotsAddress + 24 * j + 4, 4, 0x82000600 + 0x10 * layoutOrder[j]});
+    }
+    for (uint32_t i = 0; i < 5; ++i) {
+        GuestAddress v = render::ViewRecordAt(i).Address();
+        words.push_back({"view camera class", v + 1700, 4, 0x82000100});
+        words.push_back({"view second class", v + 1976, 4, 0x82000200});
+        words.push_back({"view render class", v + 4464, 4, 0x82000300});
+        words.push_back({"view cleared first", v + 4496, 4, 0});
+        words.push_back({"view cleared last", v + 4496 + 444, 4, 0});
+        words.push_back({"view flag", v + 4944, 1, 0});
+        words.push_back({"view +4945 untouched", v + 4945, 1, 0xEE});
+    }
+    for (const Word& w : words) {
+        uint32_t value = w.width == 1 ? Load8(w.at) : Load32(w.at);
+        EXPECT_EQ(value, w.value) << w.what << " at " << std::hex << w.at;
+    }
+    // The fighter records' model instances are cleared, fighter 0 first.
+    for (GuestAddress f : {fight::kFighterRecord0Address, fight::kFighterRecord1Address})
+        for (uint32_t offset : {19496u, 19552u, 19608u}) EXPECT_EQ(Load32(f + offset + 52), 0u);
+    // The buffer slots: the animation controller block and the model
+    // instance of each, the rest of the record as it was.
+    for (uint32_t k = 0; k < 4; ++k) {
+        GuestAddress slot = fight::kBufferSlotsAddress + 120 * k;
+        for (uint32_t offset : {32u, 36u, 40u, 64u, 64u + 52}) EXPECT_EQ(Load32(slot + offset), 0u) << k;
+        for (uint32_t offset : {44u, 48u, 52u}) EXPECT_EQ(LoadFloat(slot + offset), 0.0f) << k;
+        EXPECT_EQ(LoadFloat(slot + 56), 1.0f) << k;
+        EXPECT_EQ(Load32(slot + 28), 0xEEEEEEEEu) << k;
+        EXPECT_EQ(Load32(slot + 8), 0xEEEEEEEEu) << k;
+    }
+}
+
+TEST_F(StaticInitTest, ExitListRunsLastAddedFirst) {
+    RunInitialisers();
+    const std::vector<GuestAddress> expected = {
+        GUEST_ADDRESS_OF(ExitPlayRecordGlobal),     GUEST_ADDRESS_OF(ExitBufferSlotGlobals),
+        GUEST_ADDRESS_OF(ExitFighterRecordGlobals), GUEST_ADDRESS_OF(ExitGameStateInstance),
+        GUEST_ADDRESS_OF(ExitViewRecordMembers),    GUEST_ADDRESS_OF(ExitDeviceObjects),
+        GUEST_ADDRESS_OF(ExitScreenTextState)};
+    EXPECT_EQ(crt::ExitList(), expected);
+    crt::RunExitList();
+    EXPECT_TRUE(crt::ExitList().empty());
+    // Model instances: the game state's, fighter 1's, fighter 0's, then the
+    // buffer slots from the last to the first.
+    std::vector<GuestAddress> order = {kGameStateInstanceAddress};
+    for (GuestAddress f : {fight::kFighterRecord1Address, fight::kFighterRecord0Address})
+        for (uint32_t offset : {19608u, 19552u, 19496u}) order.push_back(f + offset);
+    for (uint32_t k = 4; k-- > 0;) order.push_back(0x8257DB18u + 120 * k + 64);
+    EXPECT_EQ(destroyed_, order);
+    EXPECT_EQ(Load32(kPlayRecordAddress), kPlayRecordBaseClass);
+    EXPECT_EQ(Load32(kScreenTextStateAddress), 0x82000410u);
+    for (uint32_t i = 0; i < 5; ++i) {
+        GuestAddress v = render::ViewRecordAt(i).Address();
+        EXPECT_EQ(Load32(v + 1700), 0x82000110u);
+        EXPECT_EQ(Load32(v + 1976), 0x82000210u);
+        EXPECT_EQ(Load32(v + 4464), 0x82000310u);
+    }
+}
+
+}  // namespace
+}  // namespace game::framework

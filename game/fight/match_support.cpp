@@ -16,6 +16,7 @@ GUEST_PENDING_AT(0x821C9E88, SetFighterCharacter, (GuestAddress fighter, int32_t
                  fighter, reload, first, second);
 GUEST_PENDING_AT(0x821CA5A0, ApplyFighterRoundParams, (GuestAddress fighter, float x, float y, float z, float facing),
                  fighter, x, y, z, facing);
+GUEST_PENDING_AT(0x821CD0A0, SetFighterParamFloats, (GuestAddress fighter, float angle), fighter, angle);
 GUEST_PENDING_AT(0x821CD2A8, ResetFighterMotion, (GuestAddress fighter, int32_t flag), fighter, flag);
 GUEST_PENDING_AT(0x821D6C38, UpdatePauseControl, (GuestAddress kindWord), kindWord);
 GUEST_PENDING_AT(0x821D6F88, SetBoutNumber, (int32_t value), value);

@@ -28,6 +28,8 @@ void MoveFighterToStartB(GuestAddress fighter);  // guest 0x821C5AE8
 void MoveFighterToStartA(GuestAddress fighter);  // guest 0x821C5C10
 // Sets the fighter's position, then its facing.
 void ApplyFighterRoundParams(GuestAddress fighter, float x, float y, float z, float facing);  // guest 0x821CA5A0
+// Turns the fighter by `angle` (turns) and refreshes it.
+void SetFighterParamFloats(GuestAddress fighter, float angle);  // guest 0x821CD0A0
 void ResetFighterMotion(GuestAddress fighter, int32_t flag);                                  // guest 0x821CD2A8
 
 }  // namespace game::fight

@@ -463,7 +463,8 @@ struct FighterRecord {
     be<float> float1598;                                // +0x1598  the gauge before the last change
     uint8_t pad_159C[8];                                // +0x159C
     be<int16_t> short15A4;                              // +0x15A4
-    uint8_t pad_15A6[14];                               // +0x15A6
+    uint8_t pad_15A6[10];                               // +0x15A6
+    be<int32_t> throwCount;                             // +0x15B0  throws set up on the fighter
     be<int32_t> stateCode;                              // +0x15B4
     be<int32_t> count15B8;                              // +0x15B8
     uint8_t pad_15BC[8];                                // +0x15BC
@@ -537,11 +538,14 @@ struct FighterRecord {
     be<float> float2800;                                         // +0x2800
     uint8_t pad_2804[24];                                        // +0x2804
     be<float> facingYaw;                                         // +0x281C  turns: root yaw + pose yaw
-    uint8_t pad_2820[40];                                        // +0x2820
+    be<float> throwTurn;                                         // +0x2820  taken from the clip of a throw
+    uint8_t pad_2824[36];                                        // +0x2824
     be<float> yaw;                                               // +0x2848  turns
-    uint8_t pad_284C[172];                                       // +0x284C
+    uint8_t pad_284C[168];                                       // +0x284C
+    be<float> bodyX;                                             // +0x28F4
     be<float> rootHeight;                                        // +0x28F8  y of the root bone
-    uint8_t pad_28FC[40];                                        // +0x28FC
+    be<float> bodyZ;                                             // +0x28FC
+    uint8_t pad_2900[36];                                        // +0x2900
     be<float> position[4];                                       // +0x2924
     uint8_t pad_2934[16];                                        // +0x2934
     be<float> vectorB[3];                                        // +0x2944  motion vector B (x, y, z)
@@ -635,6 +639,8 @@ static_assert(offsetof(FighterRecord, patternCounterCount) == 5404 && offsetof(F
 static_assert(offsetof(FighterRecord, short15A4) == 5540 && offsetof(FighterRecord, float1A9C) == 6812);
 static_assert(offsetof(FighterRecord, float1AA0) == 6816 && offsetof(FighterRecord, float2800) == 10240);
 static_assert(offsetof(FighterRecord, yaw) == 10312 && offsetof(FighterRecord, rootHeight) == 10488);
+static_assert(offsetof(FighterRecord, throwCount) == 5552 && offsetof(FighterRecord, throwTurn) == 10272);
+static_assert(offsetof(FighterRecord, bodyX) == 10484 && offsetof(FighterRecord, bodyZ) == 10492);
 static_assert(offsetof(FighterRecord, vectorB) == 10564 && offsetof(FighterRecord, vectorA) == 10580);
 static_assert(offsetof(FighterRecord, directionX) == 10612 && offsetof(FighterRecord, directionZ) == 10620);
 static_assert(sizeof(FighterRecord) == 69232);
@@ -714,6 +720,19 @@ static_assert(sizeof(MotionSwitchState) == 20);
 
 inline GuestPtr<MotionSwitchState> MotionSwitch() { return GuestPtr<MotionSwitchState>(kMotionSwitchStateAddress); }
 
+// The reaction a pending throw asks of the opponent, right before the
+// attacker word of the motion switch state.
+inline constexpr GuestAddress kThrowRequestAddress = 0x8257D9D0;
+
+struct ThrowRequest {
+    be<int32_t> clip;    // +0x00  clip of the reaction's first track
+    be<int32_t> motion;  // +0x04  the opponent's reaction motion
+};
+static_assert(sizeof(ThrowRequest) == 8);
+static_assert(kThrowRequestAddress + sizeof(ThrowRequest) == kMotionSwitchStateAddress);
+
+inline GuestPtr<ThrowRequest> PendingThrow() { return GuestPtr<ThrowRequest>(kThrowRequestAddress); }
+
 inline constexpr GuestAddress kFighterSharedStateAddress = 0x8257DA6C;
 
 struct FighterSharedState {
@@ -743,6 +762,7 @@ inline GuestPtr<FighterSharedState> FighterShared() { return GuestPtr<FighterSha
 // ---- constants of the game image the fighter code reads --------------------------------
 
 inline constexpr GuestAddress kOneAddress = 0x820007C8;              // 1.0
+inline constexpr GuestAddress kHalfAddress = 0x820007D0;             // 0.5
 inline constexpr GuestAddress kBlendUpperBoundAddress = 0x820007D8;  // upper bound of a ramped blend
 inline constexpr GuestAddress kNoValueFloatAddress = 0x820007E8;     // default switch time, no action value
 inline constexpr GuestAddress kEntryScaleAddress = 0x82000958;       // scale of motion entry rates and blends

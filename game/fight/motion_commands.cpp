@@ -17,6 +17,7 @@
 #include "game/fight/motion_rates.h"
 #include "game/fight/motion_slot.h"
 #include "game/fight/side_nodes.h"
+#include "game/fight/throw_setup.h"
 #include "game/flow/character_scene.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
@@ -607,8 +608,6 @@ GuestAddress DeleteMotionAchievementCondition(GuestAddress object, int32_t flags
 }
 GUEST_ROUTINE(DeleteMotionAchievementCondition);
 
-GUEST_PENDING_AT(0x821BFE08, SetUpThrow, (GuestPtr<FighterRecord> attacker, int32_t motion, int32_t clip), attacker,
-                 motion, clip);
 
 // ---- fighter-state records of the event stream ------------------------------------------
 

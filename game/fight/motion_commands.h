@@ -42,10 +42,6 @@ void UpdateEffectiveAttackLevel(GuestPtr<FighterRecord> fighter);  // 0x8218C1A0
 inline constexpr GuestAddress kMotionAchievementConditionClass = 0x82000914;
 GuestAddress DeleteMotionAchievementCondition(GuestAddress object, int32_t flags);
 
-// Command 26: the attacker takes hold of its opponent; `motion` is the
-// opponent's reaction motion and `clip` the clip of its first track.
-void SetUpThrow(GuestPtr<FighterRecord> attacker, int32_t motion, int32_t clip);  // 0x821BFE08
-
 // Writers of the fighter-state records of the event stream (called only
 // while the stream records): type 2 after command 2000, type 3 by the
 // fighter sound with the choice it made, type 4 after the script effects.

@@ -1,8 +1,18 @@
 // Object control.
 #include "game/fight/object_control.h"
 
+#include "game/fight/fighter_records.h"
+
 namespace game::fight {
 
 GUEST_PENDING_AT(0x8218DFE8, InitObjectControl, ());
+GUEST_PENDING(SpawnEffectGroupA, (GuestPtr<FighterRecord> fighter, int32_t value), fighter, value);
+GUEST_PENDING(SpawnEffectGroupB, (GuestPtr<FighterRecord> fighter, int32_t value), fighter, value);
+GUEST_PENDING(SpawnEffectGroupC, (GuestPtr<FighterRecord> fighter, int32_t value), fighter, value);
+GUEST_PENDING(SpawnEffectGroupD, (GuestPtr<FighterRecord> fighter, int32_t value), fighter, value);
+GUEST_PENDING(SpawnEffectGroupE, (GuestPtr<FighterRecord> fighter, int32_t value), fighter, value);
+GUEST_PENDING(SpawnEffectGroupF, (GuestPtr<FighterRecord> fighter, int32_t value), fighter, value);
+GUEST_PENDING(SpawnEffectGroupG, (GuestPtr<FighterRecord> fighter, int32_t value), fighter, value);
+GUEST_PENDING(SpawnEffectGroupH, (GuestPtr<FighterRecord> fighter, int32_t value), fighter, value);
 
 }  // namespace game::fight

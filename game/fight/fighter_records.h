@@ -679,13 +679,24 @@ struct PlayerSetupEntry {
     uint8_t pad_038[52];   // +0x038
     be<uint32_t> word06C;  // +0x06C
     be<uint32_t> word070;  // +0x070
-    uint8_t pad_074[156];  // +0x074
+    uint8_t pad_074[4];    // +0x074
+    be<uint32_t> drain;    // +0x078  option: drains the fighter's float each frame
+    be<uint32_t> feed;     // +0x07C  option: feeds it
+    uint8_t pad_080[56];   // +0x080
+    be<uint32_t> groundA;  // +0x0B8  option: feeds it by the ground blend
+    be<uint32_t> groundB;  // +0x0BC  option: likewise
+    uint8_t pad_0C0[60];   // +0x0C0
+    be<uint32_t> drainB;   // +0x0FC  option: drains it while byte variable 1 is set
+    uint8_t pad_100[16];   // +0x100
     be<uint32_t> optionB;  // +0x110
     uint8_t pad_114[8];    // +0x114
 };
 static_assert(offsetof(PlayerSetupEntry, optionA) == 36 && offsetof(PlayerSetupEntry, word034) == 52);
 static_assert(offsetof(PlayerSetupEntry, word06C) == 108 && offsetof(PlayerSetupEntry, word070) == 112);
 static_assert(offsetof(PlayerSetupEntry, optionB) == 272);
+static_assert(offsetof(PlayerSetupEntry, drain) == 120 && offsetof(PlayerSetupEntry, feed) == 124);
+static_assert(offsetof(PlayerSetupEntry, groundA) == 184 && offsetof(PlayerSetupEntry, groundB) == 188);
+static_assert(offsetof(PlayerSetupEntry, drainB) == 252);
 static_assert(sizeof(PlayerSetupEntry) == 284);
 
 struct PlayerSetupTable {

@@ -5,6 +5,10 @@
 
 namespace game::fight {
 
+GUEST_PENDING_AT(0x8218DBA0, SpawnTimedObject,
+                 (GuestPtr<FighterRecord> fighter, int32_t maskSelector, int32_t time, int32_t kind,
+                  int32_t secondIndex, int32_t extraFlags, float size),
+                 fighter, maskSelector, time, kind, secondIndex, extraFlags, size);
 GUEST_PENDING_AT(0x8218DFE8, InitObjectControl, ());
 GUEST_PENDING(SpawnEffectGroupA, (GuestPtr<FighterRecord> fighter, int32_t value), fighter, value);
 GUEST_PENDING(SpawnEffectGroupB, (GuestPtr<FighterRecord> fighter, int32_t value), fighter, value);

@@ -9,7 +9,10 @@ namespace game::fight {
 
 struct FighterRecord;
 
-void InitObjectControl();  // guest 0x8218DFE8
+// A timed object for the fighter (`maskSelector` 0..29 or a table row).
+void SpawnTimedObject(GuestPtr<FighterRecord> fighter, int32_t maskSelector, int32_t time, int32_t kind,
+                      int32_t secondIndex, int32_t extraFlags, float size);  // guest 0x8218DBA0
+void InitObjectControl();                                                    // guest 0x8218DFE8
 
 // The spawn groups: each spawns the effect objects of one kind of hit or
 // impact on the fighter; `value` is a part kind (A, B, C, D, G), a bone (H)

@@ -3,6 +3,9 @@
 
 namespace game::camera {
 
+GUEST_PENDING_AT(0x820ED080, StartCameraTask, (float first, float second, float third), first, second, third);
+GUEST_PENDING_AT(0x820ED268, CameraForwardByteToChild, (GuestAddress fighter), fighter);
+GUEST_PENDING_AT(0x820ED2E0, SetCameraWorkValue, (float value), value);
 GUEST_PENDING_AT(0x820EF838, StepCharacterSceneCameraA, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x820EFAD8, StepCharacterSceneCameraB, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x820F1090, RunCameraCommand,

@@ -57,4 +57,12 @@ void StepCharacterSceneCameraB(GuestAddress fighter);  // guest 0x820EFAD8
 void RunCameraCommand(GuestAddress fighter, int32_t command, int32_t first, int32_t second,
                       int32_t third);  // 0x820F1090
 
+// Hands the fighter's index to the camera controller's child 1 while the
+// controller runs camera work 4 in state 6.
+void CameraForwardByteToChild(GuestAddress fighter);  // guest 0x820ED268
+// Passes the value to the camera controller's child 1.
+void SetCameraWorkValue(float value);  // guest 0x820ED2E0
+// Spawns a camera-work task with the three values.
+void StartCameraTask(float first, float second, float third);  // guest 0x820ED080
+
 }  // namespace game::camera

@@ -4,6 +4,7 @@
 
 #include "game/fight/fighter_records.h"
 #include "game/fight/motion_commands.h"
+#include "game/fight/object_control.h"
 
 namespace game::effects {
 
@@ -64,7 +65,20 @@ void RecordSpawnEvent(int32_t group, GuestPtr<fight::FighterRecord> fighter, int
 }
 GUEST_ROUTINE(RecordSpawnEvent);
 
-GUEST_PENDING(ReplaySpawnGroupEvent, (GuestAddress payload), payload);
+GuestAddress ReplaySpawnGroupEvent(GuestAddress payload) {
+    using Group = void (*)(GuestPtr<fight::FighterRecord>, int32_t);
+    static constexpr Group kGroups[] = {fight::SpawnEffectGroupB, fight::SpawnEffectGroupG, fight::SpawnEffectGroupD,
+                                        fight::SpawnEffectGroupA, fight::SpawnEffectGroupE, fight::SpawnEffectGroupF,
+                                        fight::SpawnEffectGroupC, fight::SpawnEffectGroupH};
+    const uint8_t group = Load8(payload);
+    const uint8_t fighter = Load8(payload + 1);
+    const int32_t value = static_cast<int16_t>(Load16(payload + 2));
+    // A fighter index above 1 is skipped like a group of 8 or more (the
+    // console would hand the group a record past the two fighters).
+    if (group < 8 && fighter <= 1) kGroups[group](fight::GetFighterRecord(fighter), value);
+    return payload + 4;
+}
+GUEST_ROUTINE(ReplaySpawnGroupEvent);
 
 namespace {
 

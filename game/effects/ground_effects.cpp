@@ -9,10 +9,6 @@ GUEST_PENDING(EmitSurfaceEffect, (GuestPtr<framework::Float4> point, int32_t kin
               kind, third, scale);
 GUEST_PENDING(EmitGroundEffectAtPoint, (GuestAddress fighter, int32_t point, int32_t kind), fighter, point, kind);
 GUEST_PENDING(SpawnSurfaceEffectAt, (GuestPtr<framework::Float4> position, int32_t count), position, count);
-GUEST_PENDING(SpawnScriptEffect,
-              (GuestAddress fighter, int32_t effect, int32_t idWord, int32_t point, int32_t extra, int32_t extra2,
-               int32_t last),
-              fighter, effect, idWord, point, extra, extra2, last);
 GUEST_PENDING(StartKind4ContactEffect, (GuestAddress fighter), fighter);
 
 }  // namespace game::effects

@@ -21,9 +21,6 @@ void EmitSurfaceEffect(GuestPtr<framework::Float4> point, int32_t kind, int32_t 
 void EmitGroundEffectAtPoint(GuestAddress fighter, int32_t point, int32_t kind);
 // `count` surface effects at the position.
 void SpawnSurfaceEffectAt(GuestPtr<framework::Float4> position, int32_t count);
-// A script effect at a named point of the fighter.
-void SpawnScriptEffect(GuestAddress fighter, int32_t effect, int32_t idWord, int32_t point, int32_t extra,
-                       int32_t extra2, int32_t last);
 // The kind-4 contact routine (once per fighter and match).
 void StartKind4ContactEffect(GuestAddress fighter);
 

@@ -73,10 +73,13 @@ struct MotionTrack {
     be<float> rootDelta[4];   // +0x68
     be<float> group78[4];     // +0x78
     be<int16_t> short88;      // +0x88
-    be<int16_t> channelMode;  // +0x8A
-    be<float> channel8C;      // +0x8C  track channel fields
-    be<uint32_t> channel90;   // +0x90
-    be<float> channel94[4];   // +0x94
+    be<int16_t> channelMode;  // +0x8A  value channel: 0 off, 1 set, 2 linear, 3 approach
+    be<float> channelValue;   // +0x8C
+    be<int32_t> channelLeft;  // +0x90  frames left of a linear change
+    be<float> channelStep;    // +0x94  change per frame (linear)
+    be<float> channelRatio;   // +0x98  approach fraction
+    be<float> channelTarget;  // +0x9C
+    be<float> channelClock;   // +0xA0  the slot clock when the channel was set
 };
 static_assert(offsetof(MotionTrack, clipId) == 2 && offsetof(MotionTrack, ticks) == 4);
 static_assert(offsetof(MotionTrack, wrap) == 8 && offsetof(MotionTrack, endReached) == 10);
@@ -92,7 +95,9 @@ static_assert(offsetof(MotionTrack, rateStep) == 72 && offsetof(MotionTrack, app
 static_assert(offsetof(MotionTrack, rampLeft) == 80 && offsetof(MotionTrack, short54) == 84);
 static_assert(offsetof(MotionTrack, rootOffset) == 88 && offsetof(MotionTrack, rootDelta) == 104);
 static_assert(offsetof(MotionTrack, group78) == 120 && offsetof(MotionTrack, channelMode) == 138);
-static_assert(offsetof(MotionTrack, channel8C) == 140 && offsetof(MotionTrack, channel90) == 144);
+static_assert(offsetof(MotionTrack, channelValue) == 140 && offsetof(MotionTrack, channelLeft) == 144);
+static_assert(offsetof(MotionTrack, channelStep) == 148 && offsetof(MotionTrack, channelRatio) == 152);
+static_assert(offsetof(MotionTrack, channelTarget) == 156 && offsetof(MotionTrack, channelClock) == 160);
 static_assert(sizeof(MotionTrack) == 164);
 
 // ---- motion slots ------------------------------------------------------------------------
@@ -443,7 +448,8 @@ struct FighterRecord {
     be<uint32_t> historyNewest;                         // +0x0614  0..319
     be<uint32_t> historyCount;                          // +0x0618
     InputHistoryEntry history[kHistorySize];            // +0x061C
-    uint8_t pad_151C[60];                               // +0x151C
+    be<int32_t> patternCounterCount;                    // +0x151C  valid entries of patternCounters
+    uint8_t pad_1520[56];                               // +0x1520
     be<int32_t> knockOutState;                          // +0x1558  non-zero: queued motions are dropped
     uint8_t pad_155C[4];                                // +0x155C
     be<float> damageUnit;                               // +0x1560
@@ -454,8 +460,12 @@ struct FighterRecord {
     be<float> blendAmount;                              // +0x1584
     be<float> timeScale;                                // +0x1588
     uint8_t pad_158C[8];                                // +0x158C
-    be<float> float1594;                                // +0x1594
-    uint8_t pad_1598[28];                               // +0x1598
+    be<float> float1594;                                // +0x1594  the gauge command 18 lowers
+    be<float> float1598;                                // +0x1598  the gauge before the last change
+    uint8_t pad_159C[8];                                // +0x159C
+    be<int16_t> short15A4;                              // +0x15A4
+    uint8_t pad_15A6[10];                               // +0x15A6
+    be<int32_t> throwCount;                             // +0x15B0  throws set up on the fighter
     be<int32_t> stateCode;                              // +0x15B4
     be<int32_t> count15B8;                              // +0x15B8
     uint8_t pad_15BC[8];                                // +0x15BC
@@ -493,7 +503,10 @@ struct FighterRecord {
     uint8_t pad_1718[304];                              // +0x1718
     be<int32_t> word1848;                               // +0x1848
     uint8_t pad_184C[52];                               // +0x184C
-    uint8_t partBlock[552];                             // +0x1880  the collision part block
+    uint8_t partBlock[540];                             // +0x1880  the collision part block
+    be<float> float1A9C;                                // +0x1A9C
+    be<float> float1AA0;                                // +0x1AA0
+    uint8_t pad_1AA4[4];                                // +0x1AA4
     BoneGroundCacheEntry boneGroundCache[kBoneGroundCacheSize];  // +0x1AA8
     be<float> groundBlend;                                       // +0x1C28
     uint8_t pad_1C2C[8];                                         // +0x1C2C
@@ -525,17 +538,29 @@ struct FighterRecord {
     be<float> groundProbeHeight;                                 // +0x27F4
     be<float> groundLevel;                                       // +0x27F8  ground height under the fighter
     be<float> latchedSlot1Clock;                                 // +0x27FC
-    uint8_t pad_2800[8];                                         // +0x2800
+    be<float> float2800;                                         // +0x2800
+    uint8_t pad_2804[4];                                         // +0x2804
     be<float> impactAmount;                                      // +0x2808
     uint8_t pad_280C[16];                                        // +0x280C
     be<float> facingYaw;                                         // +0x281C  turns: root yaw + pose yaw
-    uint8_t pad_2820[40];                                        // +0x2820
+    be<float> throwTurn;                                         // +0x2820  taken from the clip of a throw
+    uint8_t pad_2824[36];                                        // +0x2824
     be<float> yaw;                                               // +0x2848  turns
-    uint8_t pad_284C[172];                                       // +0x284C
+    uint8_t pad_284C[168];                                       // +0x284C
+    be<float> bodyX;                                             // +0x28F4
     be<float> rootHeight;                                        // +0x28F8  y of the root bone
-    uint8_t pad_28FC[40];                                        // +0x28FC
+    be<float> bodyZ;                                             // +0x28FC
+    uint8_t pad_2900[36];                                        // +0x2900
     be<float> position[4];                                       // +0x2924
-    uint8_t pad_2934[1772];                                      // +0x2934
+    uint8_t pad_2934[16];                                        // +0x2934
+    be<float> vectorB[3];                                        // +0x2944  motion vector B (x, y, z)
+    uint8_t pad_2950[4];                                         // +0x2950
+    be<float> vectorA[3];                                        // +0x2954  motion vector A (x, y, z)
+    uint8_t pad_2960[20];                                        // +0x2960
+    be<float> directionX;                                        // +0x2974
+    uint8_t pad_2978[4];                                         // +0x2978
+    be<float> directionZ;                                        // +0x297C
+    uint8_t pad_2980[1696];                                      // +0x2980
     FighterPoseState poseState;                                  // +0x3020
     uint8_t pad_4018[1416];                                      // +0x4018
     // The camera's fighter fields (their places are the camera's choice).
@@ -618,7 +643,14 @@ static_assert(offsetof(FighterRecord, framingExtent) == 17848);
 static_assert(offsetof(FighterRecord, bodyNumber) == 98 && offsetof(FighterRecord, bodyTiltMatrix) == 9940);
 static_assert(offsetof(FighterRecord, wallPoseWord) == 10004 && offsetof(FighterRecord, groundProbeHeight) == 10228);
 static_assert(offsetof(FighterRecord, impactAmount) == 10248);
+static_assert(offsetof(FighterRecord, patternCounterCount) == 5404 && offsetof(FighterRecord, float1598) == 5528);
+static_assert(offsetof(FighterRecord, short15A4) == 5540 && offsetof(FighterRecord, float1A9C) == 6812);
+static_assert(offsetof(FighterRecord, float1AA0) == 6816 && offsetof(FighterRecord, float2800) == 10240);
 static_assert(offsetof(FighterRecord, yaw) == 10312 && offsetof(FighterRecord, rootHeight) == 10488);
+static_assert(offsetof(FighterRecord, throwCount) == 5552 && offsetof(FighterRecord, throwTurn) == 10272);
+static_assert(offsetof(FighterRecord, bodyX) == 10484 && offsetof(FighterRecord, bodyZ) == 10492);
+static_assert(offsetof(FighterRecord, vectorB) == 10564 && offsetof(FighterRecord, vectorA) == 10580);
+static_assert(offsetof(FighterRecord, directionX) == 10612 && offsetof(FighterRecord, directionZ) == 10620);
 static_assert(sizeof(FighterRecord) == 69232);
 static_assert(offsetof(FighterRecord, slots) + offsetof(MotionSlot, overrideMask) == 8096);
 static_assert(offsetof(FighterRecord, slots) + sizeof(MotionSlot) == 8120);
@@ -657,7 +689,15 @@ struct PlayerSetupEntry {
     uint8_t pad_038[52];     // +0x038
     be<uint32_t> word06C;    // +0x06C
     be<uint32_t> word070;    // +0x070
-    uint8_t pad_074[156];    // +0x074
+    uint8_t pad_074[4];      // +0x074
+    be<uint32_t> drain;      // +0x078  option: drains the fighter's float each frame
+    be<uint32_t> feed;       // +0x07C  option: feeds it
+    uint8_t pad_080[56];     // +0x080
+    be<uint32_t> groundA;    // +0x0B8  option: feeds it by the ground blend
+    be<uint32_t> groundB;    // +0x0BC  option: likewise
+    uint8_t pad_0C0[60];     // +0x0C0
+    be<uint32_t> drainB;     // +0x0FC  option: drains it while byte variable 1 is set
+    uint8_t pad_100[16];     // +0x100
     be<uint32_t> optionB;    // +0x110
     uint8_t pad_114[8];      // +0x114
 };
@@ -665,6 +705,9 @@ static_assert(offsetof(PlayerSetupEntry, optionA) == 36 && offsetof(PlayerSetupE
 static_assert(offsetof(PlayerSetupEntry, stageMask) == 12);
 static_assert(offsetof(PlayerSetupEntry, word06C) == 108 && offsetof(PlayerSetupEntry, word070) == 112);
 static_assert(offsetof(PlayerSetupEntry, optionB) == 272);
+static_assert(offsetof(PlayerSetupEntry, drain) == 120 && offsetof(PlayerSetupEntry, feed) == 124);
+static_assert(offsetof(PlayerSetupEntry, groundA) == 184 && offsetof(PlayerSetupEntry, groundB) == 188);
+static_assert(offsetof(PlayerSetupEntry, drainB) == 252);
 static_assert(sizeof(PlayerSetupEntry) == 284);
 
 struct PlayerSetupTable {
@@ -699,6 +742,19 @@ static_assert(sizeof(MotionSwitchState) == 20);
 
 inline GuestPtr<MotionSwitchState> MotionSwitch() { return GuestPtr<MotionSwitchState>(kMotionSwitchStateAddress); }
 
+// The reaction a pending throw asks of the opponent, right before the
+// attacker word of the motion switch state.
+inline constexpr GuestAddress kThrowRequestAddress = 0x8257D9D0;
+
+struct ThrowRequest {
+    be<int32_t> clip;    // +0x00  clip of the reaction's first track
+    be<int32_t> motion;  // +0x04  the opponent's reaction motion
+};
+static_assert(sizeof(ThrowRequest) == 8);
+static_assert(kThrowRequestAddress + sizeof(ThrowRequest) == kMotionSwitchStateAddress);
+
+inline GuestPtr<ThrowRequest> PendingThrow() { return GuestPtr<ThrowRequest>(kThrowRequestAddress); }
+
 inline constexpr GuestAddress kFighterSharedStateAddress = 0x8257DA6C;
 
 struct FighterSharedState {
@@ -710,7 +766,9 @@ struct FighterSharedState {
     be<uint32_t> soundWords[2];      // +0x5C
     uint8_t pad_64[16];              // +0x64
     be<uint32_t> stepFlagWords[2];   // +0x74
-    uint8_t pad_7C[40];              // +0x7C
+    uint8_t pad_7C[4];               // +0x7C
+    be<int16_t> cameraHoldShort;     // +0x80  with the game state's short +0x0A: shake commands leave the camera
+    uint8_t pad_82[34];              // +0x82
     be<uint32_t> sharedFightData;    // +0xA4  the shared fight data block
 };
 static_assert(offsetof(FighterSharedState, sharedMotionBlock) == 0x8257DA94 - kFighterSharedStateAddress);
@@ -718,6 +776,7 @@ static_assert(offsetof(FighterSharedState, trackBound) == 0x8257DAC0 - kFighterS
 static_assert(offsetof(FighterSharedState, soundWords) == 0x8257DAC8 - kFighterSharedStateAddress);
 static_assert(offsetof(FighterSharedState, stepFlagWords) == 0x8257DAE0 - kFighterSharedStateAddress);
 static_assert(offsetof(FighterSharedState, sharedFightData) == 0x8257DB10 - kFighterSharedStateAddress);
+static_assert(offsetof(FighterSharedState, cameraHoldShort) == 0x8257DAEC - kFighterSharedStateAddress);
 static_assert(sizeof(FighterSharedState) == 0xA8);
 
 inline GuestPtr<FighterSharedState> FighterShared() { return GuestPtr<FighterSharedState>(kFighterSharedStateAddress); }
@@ -725,6 +784,7 @@ inline GuestPtr<FighterSharedState> FighterShared() { return GuestPtr<FighterSha
 // ---- constants of the game image the fighter code reads --------------------------------
 
 inline constexpr GuestAddress kOneAddress = 0x820007C8;              // 1.0
+inline constexpr GuestAddress kHalfAddress = 0x820007D0;             // 0.5
 inline constexpr GuestAddress kBlendUpperBoundAddress = 0x820007D8;  // upper bound of a ramped blend
 inline constexpr GuestAddress kNoValueFloatAddress = 0x820007E8;     // default switch time, no action value
 inline constexpr GuestAddress kEntryScaleAddress = 0x82000958;       // scale of motion entry rates and blends

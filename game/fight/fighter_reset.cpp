@@ -49,7 +49,7 @@ void ResetFighterMotionSlots(GuestPtr<MotionSlot> s) {
         GuestPtr<MotionTrack> t = s->tracks[n];
         t->clipId = -1;
         t->ticks = 0;
-        t->channel90 = 0;
+        t->channelLeft = 0;
         t->rampFrames = 0;
         t->short54 = 0;
         t->short56 = 0;

@@ -19,5 +19,9 @@ void SpawnContactEffect(GuestPtr<FighterRecord> fighter, GuestAddress record);  
 void ComputeHitChainWords(GuestPtr<FighterRecord> fighter);  // 0x821C8BE0
 // Run once an action window has been passed. Also called CountActionWindowEnd.
 void AddMatchStat3(GuestPtr<FighterRecord> fighter);  // 0x821D8BF0
+// Moves the hit-chain state on (motion command 46). Also called RunFighterEventStep.
+void AdvanceHitChainState(GuestPtr<FighterRecord> fighter);  // 0x821CB150
+// Counts a motion's achievement event (motion command 43). Also called CountFighterEvent.
+void AddMatchStat6(GuestPtr<FighterRecord> fighter);  // 0x821D8C98
 
 }  // namespace game::fight

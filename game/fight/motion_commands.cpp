@@ -1,9 +1,33 @@
 #include "game/fight/motion_commands.h"
 
 #include <bit>
+#include <cmath>
 
+#include "game/camera/camera_controller.h"
+#include "game/camera/camera_work.h"
+#include "game/effects/character_effects.h"
+#include "game/effects/fighter_points.h"
 #include "game/effects/event_stream.h"
+#include "game/fight/fighter_damage.h"
+#include "game/fight/fighter_handlers.h"
+#include "game/fight/fighter_reset.h"
+#include "game/fight/fighter_variables.h"
+#include "game/fight/ground_support.h"
+#include "game/fight/hit_chain.h"
+#include "game/fight/match_support.h"
+#include "game/fight/motion_rates.h"
+#include "game/fight/motion_slot.h"
+#include "game/fight/side_nodes.h"
+#include "game/fight/throw_setup.h"
+#include "game/flow/character_scene.h"
 #include "game/flow/scene_records.h"
+#include "game/framework/math_routines.h"
+#include "game/input/pad_state.h"
+#include "game/platform/empty_routines.h"
+#include "game/platform/memory.h"
+#include "game/progress/achievements.h"
+#include "game/sound/fighter_sounds.h"
+#include "game/sound/sound_requests.h"
 
 namespace game::fight {
 
@@ -33,6 +57,516 @@ constexpr uint16_t kStreamRecording = 1;
 constexpr uint16_t kStreamReplaying = 3;
 // The one object command that passes a held slot.
 constexpr int32_t kHoldExemptCommand = 1019;
+constexpr int16_t kNoTrackClip = -1;
+constexpr int32_t kThrowCharacter = 19;
+constexpr int32_t kFacingTargetNone = 4;
+constexpr int32_t kAchievementShortVariable = 26;
+constexpr int32_t kLinkedShortVariable = 28;
+constexpr int32_t kPairFloatSlot = 12;
+constexpr int32_t kOpponentFlagVariable = 28;
+constexpr int32_t kEffectVariable = 51;
+constexpr int32_t kEffectShortVariable = 9;
+constexpr int32_t kVoiceAny = -1;
+constexpr int32_t kEndOfKinds = -1;
+
+// One command record as the handlers see it: the fighter, its current slot
+// and the words.
+struct Command {
+    GuestPtr<FighterRecord> f;
+    GuestPtr<FighterRecord> opponent;
+    GuestPtr<MotionSlot> slot;
+    GuestPtr<CommandRecord> record;
+    int32_t wc;
+
+    int32_t s(int i) const { return record->words[i]; }
+    uint32_t u(int i) const { return static_cast<uint16_t>(record->words[i].get()); }
+    float cnt(int i) const { return static_cast<float>(s(i)); }
+    float half(int i) const { return HalfToFloat(s(i)); }
+    float scaledHalf(int i) const { return CommandHalf(s(i)); }
+    // The current slot's mask: 1 << its number, 0 from 32 on.
+    uint32_t slotMask() const {
+        const uint32_t k = static_cast<uint32_t>(slot->index.get()) & 63u;
+        return k >= 32 ? 0u : 1u << k;
+    }
+};
+
+float K(int32_t k) { return CommandConstant(k); }
+
+// The tracks of the current slot that a mask selects (bit 0 the first, bit 1
+// the second), present and playing a clip.
+template <typename Fn>
+void ForSlotTracks(const Command& c, uint32_t mask, Fn fn) {
+    for (int i = 0; i < 2; ++i) {
+        if (!(mask & (1u << i))) continue;
+        GuestPtr<MotionTrack> t = c.slot->tracks[i];
+        if (t && t->clipId != kNoTrackClip) fn(t);
+    }
+}
+
+// The fighter's two slots that a mask selects and that play a motion.
+template <typename Fn>
+void ForMaskSlots(const Command& c, uint32_t mask, Fn fn) {
+    for (int i = 0; i < 2; ++i) {
+        if (!(mask & (1u << i))) continue;
+        GuestPtr<MotionSlot> s = FighterSlot(c.f, i);
+        if (SlotHasMotion(s)) fn(s);
+    }
+}
+
+// The clip source parameter a slot's commands take for a parameter of -1.
+float SlotClipParameter(const Command& c) { return FighterClipSource(c.f, 2 * c.slot->index.get())->phaseA; }
+
+void CameraShake(const Command& c, void (*start)(camera::ControllerPtr, float, float), float defaultValue) {
+    const float amplitude = c.cnt(1) * K(14);
+    float factor = 0.0f;
+    if (c.wc == 2) factor = defaultValue;
+    else if (c.wc == 3) factor = c.scaledHalf(2);
+    GuestPtr<flow::GameState> state = flow::GetGameState();
+    const bool blocked = state->short0A != 0 && FighterShared()->cameraHoldShort != 0;
+    // Without an active camera there is nothing to shake (the console would
+    // hand the starter a null camera).
+    camera::ControllerPtr camera = camera::ActiveCameraController();
+    if (!blocked && camera) start(camera, amplitude, factor);
+    RumbleForDamage(c.f, 3, amplitude);
+}
+
+void ClearPatternCounter(GuestPtr<FighterRecord> f, int32_t a) {
+    // The count comes from the fighter's state; an entry past the counters'
+    // array is refused as well (the console writes into the input history).
+    if (a >= 0 && a < f->patternCounterCount && a < kPatternCounterCount) f->patternCounters[a] = 0;
+}
+
+void SpawnEffectCommand(const Command& c, int32_t flags) {
+    if (c.wc >= 4 && c.wc <= 6) {
+        const int32_t extra = c.wc >= 5 ? c.s(4) : -1;
+        const int32_t extra2 = c.wc >= 6 ? c.s(5) : 0;
+        effects::SpawnScriptEffect(c.f.Address(), c.s(1), c.s(2) | flags, c.s(3), extra, extra2, 0);
+    }
+    if (flow::GetGameState()->eventStreamMode == kStreamRecording) RecordVariableStateEvent(c.f);
+}
+
+// Fighter-state commands 2..59; false for the few that end the dispatch at
+// once (the recording step is skipped then).
+bool RunStateCommand(int32_t n, const Command& c) {
+    GuestPtr<FighterRecord> f = c.f;
+    // Commands that work on the current slot have nothing to act on before a
+    // slot ran (a replayed record can come first); the console would read
+    // through a null slot.
+    const bool needsSlot = n == 2 || n == 12 || n == 13 || n == 19 || n == 21 || n == 22 || n == 24 || n == 25 ||
+                           n == 29 || n == 41 || n == 51 || n == 55;
+    if (needsSlot && !c.slot) return true;
+    switch (n) {
+        case 2: {
+            if (c.wc != 3 && c.wc != 4) break;
+            const float target = c.scaledHalf(1);
+            const uint32_t mask = c.wc == 3 ? 3u : c.u(3);
+            ForSlotTracks(c, mask, [&](GuestPtr<MotionTrack> t) {
+                const float d = ResolveMotionFrameValue(f, c.slot, c.s(2));
+                t->rampFrames = static_cast<int16_t>(FrameToInt(d));
+                t->blendStep = (target - t->blend) / d;
+            });
+            break;
+        }
+        case 4:
+            SetMotionVelocityDir(f, c.cnt(1) * K(8), c.cnt(2) * K(14));
+            break;
+        case 5:
+            SetFighterFloat10584(f, c.cnt(1) * K(14));
+            break;
+        case 6:
+            ClearMotionVelocity(f);
+            break;
+        case 7:
+            ClearMotionVelocityXZ(f);
+            break;
+        case 8:
+            ClearMotionVelocityY(f);
+            break;
+        case 9:
+            AddMotionVelocityDir(f, c.cnt(1) * K(8), c.cnt(2) * K(14));
+            break;
+        case 10:
+            AddMotionVelocityY(f, c.cnt(1) * K(14));
+            break;
+        case 11:
+            if (c.wc == 1) return false;
+            SetTurnSpeedFactor(f, c.wc == 2 ? 0 : c.s(2), c.scaledHalf(1));
+            break;
+        case 12: {
+            // The track comes from the word at slot +132 + 4 p1; only p1 1 and
+            // 2 name the slot's tracks, and an empty track starts nothing (the
+            // console takes whatever word lies there).
+            const int32_t which = c.s(1);
+            if (which != 1 && which != 2) break;
+            GuestPtr<MotionTrack> track = c.slot->tracks[which - 1];
+            if (!track) break;
+            float blend = 1.0f, rate = 1.0f, startFrame = K(10), endFrame = K(10);
+            if (c.wc >= 5) blend = c.scaledHalf(4);
+            if (c.wc >= 6) rate = c.scaledHalf(5);
+            if (c.wc >= 7) startFrame = c.cnt(6);
+            if (c.wc == 8) endFrame = c.cnt(7);
+            const int32_t frameWord = c.wc >= 4 ? c.s(3) : 0;
+            StartChannelMotion(f, track, c.s(2), frameWord, 0, 0, c.slot, blend, rate, startFrame, endFrame, 0.0f);
+            break;
+        }
+        case 13: {
+            if (IsThrowPending()) return false;
+            const float turn = c.s(1) == -1 ? SlotClipParameter(c) : c.cnt(1) * K(8);
+            SetFighterParamFloats(f.Address(), turn);
+            RefreshFacingYaw(f);
+            ResetFighterQuadFloats(f);
+            break;
+        }
+        case 14:
+            SetFighterSubFloats(f, c.s(1));
+            break;
+        case 15:
+            CameraShake(c, &camera::StartYawShake, flow::GetGameState()->shakeDefaults[0]);
+            break;
+        case 16:
+            CameraShake(c, &camera::StartShake, flow::GetGameState()->shakeDefaults[1]);
+            break;
+        case 17:
+            CameraShake(c, &camera::StartCrossShake, flow::GetGameState()->shakeDefaults[2]);
+            break;
+        case 18: {
+            const float g = f->float1594;
+            f->float1598 = g;
+            const float step = input::PadTime()->frameStepFactor;
+            const float lowered = c.wc == 1 ? g - step : std::fmaf(-static_cast<float>(c.s(1)), step, g);
+            f->float1594 = (lowered < 0.0f || std::isnan(lowered)) ? 0.0f : lowered;
+            break;
+        }
+        case 19:
+            if (c.wc == 1) return false;
+            if (c.wc == 2) {
+                SetFighterIndexedFloat(f, c.slot->index, c.scaledHalf(1));
+            } else if (c.wc == 3) {
+                for (int i = 0; i < 2; ++i)
+                    if (c.u(2) & (1u << i)) SetFighterIndexedFloat(f, i, c.scaledHalf(1));
+            }
+            break;
+        case 20:
+            f->actionClass = std::min(std::max(c.s(1), 0), 3);
+            break;
+        case 21:
+        case 22: {
+            if (c.wc < 2 || c.wc > 4) break;
+            const float target = c.scaledHalf(1);
+            const uint32_t mask = c.wc == 4 ? (c.u(3) & 0xFFu) : 3u;
+            if (n == 21) {
+                const int32_t code = c.wc == 2 ? 0 : c.s(2);
+                ForSlotTracks(c, mask, [&](GuestPtr<MotionTrack> t) {
+                    const int32_t frames = FrameToInt(ResolveMotionFrameValue(f, c.slot, code));
+                    SetTrackRateRamp(f, t->index, 0, frames, target);
+                });
+            } else {
+                const float fraction = c.wc == 2 ? LoadFloat(kImageConstantAAddress) : c.scaledHalf(2);
+                ForSlotTracks(c, mask,
+                              [&](GuestPtr<MotionTrack> t) { SetTrackRateApproach(f, t->index, target, fraction); });
+            }
+            break;
+        }
+        case 23:
+            f->vectorB[2] = f->vectorB[2] * K(6);
+            f->vectorB[0] = f->vectorB[0] * K(6);
+            f->vectorB[1] = std::fabs(f->vectorB[1].get()) * K(5);
+            break;
+        case 24:
+        case 25: {
+            const float target = c.scaledHalf(1);
+            const uint32_t mask = (c.wc == 2 || c.wc == 3) ? c.slotMask() : (c.u(3) & 0xFFu);
+            if (n == 24) {
+                const int32_t code = c.wc == 2 ? 0 : c.s(2);
+                ForMaskSlots(c, mask, [&](GuestPtr<MotionSlot> s) {
+                    const int32_t frames = FrameToInt(ResolveMotionFrameValue(f, s, code));
+                    SetSlotRateRamp(f, s->index, 0, frames, target);
+                });
+            } else {
+                const float fraction = c.wc == 2 ? LoadFloat(kImageConstantAAddress) : c.scaledHalf(2);
+                ForMaskSlots(c, mask,
+                             [&](GuestPtr<MotionSlot> s) { SetSlotRateApproach(f, s->index, target, fraction); });
+            }
+            break;
+        }
+        case 26:
+            SetUpThrow(f, c.s(1), c.s(2));
+            break;
+        case 27:
+            if (c.wc == 1) {
+                ClearFighterHistory(f);
+            } else if (c.wc == 2) {
+                ClearPatternCounter(f, c.s(1));
+            } else if (c.wc == 3) {
+                const int32_t lo = std::min(c.s(1), c.s(2)), hi = std::max(c.s(1), c.s(2));
+                for (int32_t a = lo; a <= hi; ++a) ClearPatternCounter(f, a);
+            }
+            break;
+        case 28: {
+            if (IsThrowPending()) return false;
+            if (c.wc == 1 || c.s(1) == kFacingTargetNone) break;
+            const float angle = GetBoneAxisAngle(f, c.s(1));
+            SetFighterParamFloats(f.Address(), angle - f->yaw);
+            break;
+        }
+        case 29: {
+            const float value = c.s(1) == -1 ? SlotClipParameter(c) : c.cnt(1) * K(8);
+            const int32_t mask = c.wc == 4 ? c.s(3) : 3;
+            for (int pair = 0; pair < 2; ++pair)
+                if (c.u(2) & (1u << pair)) SetClipSourceValue(f, pair, 0, mask, value);
+            break;
+        }
+        case 30:
+            f->short15A4 = static_cast<int16_t>(c.u(1) | 0x1000u);
+            break;
+        case 31:
+            ClearLaunchVelocity(f);
+            break;
+        case 32:
+            ClearLaunchVelocityXZ(f);
+            break;
+        case 33:
+            ClearLaunchVelocityY(f);
+            break;
+        case 34:
+            SetLaunchVelocityY(f, c.cnt(1) * K(14));
+            break;
+        case 35:
+            AddLaunchVelocityY(f, c.cnt(1) * K(14));
+            break;
+        case 36:
+            ApplyPendingDamage(f, c.wc == 1 ? 100 : c.s(1), 1);
+            break;
+        case 37:
+            if (c.opponent) ApplyPendingDamage(c.opponent, c.wc == 1 ? 100 : c.s(1), 1);
+            break;
+        case 38:
+            if (f->characterId == kThrowCharacter && c.s(1) > 0) break;
+            ApplyFighterReaction(f, c.s(1));
+            break;
+        case 39:
+            SetPartFlagsFromMask(f, c.wc == 1 ? 0 : static_cast<int32_t>(c.u(1)));
+            break;
+        case 40:
+            SetFighterPartEntry(f, c.s(1), c.s(2), c.s(3), c.wc == 5 ? c.scaledHalf(4) : 1.0f);
+            break;
+        case 41: {
+            const float value = c.cnt(1) * K(8);
+            int32_t mode = 1, frameCode = 0;
+            float fraction = 0.0f;
+            uint32_t mask = c.slotMask();
+            if (c.wc == 3) {
+                mode = c.s(2);
+            } else if (c.wc == 4 || c.wc == 5) {
+                mode = c.s(2);
+                if (mode == 2) frameCode = c.s(3);
+                else if (mode == 3) fraction = c.scaledHalf(3);
+                if (c.wc == 5) mask = c.u(4) & 0xFFu;
+            }
+            for (int j = 0; j < 2; ++j)
+                if (mask & (1u << j)) SetTrackChannel(f, j, 0, mode, frameCode, value, fraction);
+            break;
+        }
+        case 42:
+            f->latchedSlot1Clock = c.cnt(1);
+            break;
+        case 43:
+            if (c.opponent && c.opponent->byteVariables[kOpponentFlagVariable] != 0) {
+                AddMatchStat6(f);
+                GuestStackFrame frame(16);
+                const GuestAddress condition = frame.Alloc<be<uint32_t>>().Address();
+                progress::ConstructMotionAchievementCondition(condition);
+                progress::TryAwardAchievement(condition, f.Address());
+                Store32(condition, kMotionAchievementConditionClass);
+                progress::SetBaseObjectVtable(condition);
+            }
+            if (c.opponent) SetSlotMark(c.opponent, c.s(1));
+            break;
+        case 44:
+            camera::RunCameraCommand(f.Address(), 10, 0, c.s(1), 0);
+            break;
+        case 45:
+            f->effectiveAttackLevel = static_cast<int16_t>(c.s(1));
+            break;
+        case 46:
+            AdvanceHitChainState(f);
+            break;
+        case 47: {
+            int32_t v = 0;
+            if (c.wc == 2) v = c.s(1);
+            else if (c.wc == 3) v = static_cast<int32_t>((c.u(1) << 16) | c.u(2));
+            camera::RunCameraCommand(f.Address(), 5, 0, v, 0);
+            break;
+        }
+        case 48:
+            f->float1A9C = (c.wc == 2 || c.wc == 3) ? c.cnt(1) * K(14) : K(5);
+            f->float1AA0 = c.wc == 3 ? c.scaledHalf(2) : 1.0f;
+            break;
+        case 50:
+            f->word16AC = c.s(1);
+            break;
+        case 51:
+            ForMaskSlots(c, c.wc == 1 ? c.slotMask() : c.u(1),
+                         [&](GuestPtr<MotionSlot> s) { ClearFollowUpMotions(f, s); });
+            break;
+        case 52:
+            flow::PositionFightersForStage(-1, -1, -1);
+            break;
+        case 53:
+            camera::CameraForwardByteToChild(f.Address());
+            camera::SetCameraWorkValue(c.cnt(1) * K(13));
+            camera::StartCameraTask(c.cnt(2) * K(11), c.cnt(2), c.cnt(2) * K(12));
+            break;
+        case 54: {
+            GuestPtr<GroundSupportRecord> support(f.Address() + offsetof(FighterRecord, poseState) +
+                                                  offsetof(FighterPoseState, support));
+            float best = 0.0f;
+            bool found = false;
+            for (GuestAddress at = kHeightKindListAddress;; at += 4) {
+                const int32_t kind = static_cast<int32_t>(Load32(at));
+                if (kind == kEndOfKinds) break;
+                if (GetSupportPointDepth(support, kind) > 0.0f) {
+                    const float v = GetSupportPointDepth(support, kind);
+                    if (v > best) {
+                        best = v;
+                        found = true;
+                    }
+                }
+            }
+            if (!found) break;
+            f->rootHeight = f->rootHeight + best;
+            f->float2800 = 0.0f;
+            f->vectorB[1] = f->vectorB[1] * K(9);
+            break;
+        }
+        case 55: {
+            // The channel number comes from the slot's first track; without
+            // one the command does nothing (the console reads through 0).
+            GuestPtr<MotionTrack> track = c.slot->tracks[0];
+            if (!track) break;
+            GuestStackFrame frame(sizeof(framework::Float4));
+            GuestPtr<framework::Float4> scratch = frame.Alloc<framework::Float4>();
+            GuestPtr<FighterPoseState> pose(f.Address() + offsetof(FighterRecord, poseState));
+            TransformOffsetByAngles(pose, scratch, track->index);
+            f->rootHeight = f->rootHeight - scratch->y;
+            break;
+        }
+        case 56:
+            ApplyFighterRootRotation(f);
+            break;
+        case 57: {
+            const float v = c.wc == 1 ? 1.0f : c.scaledHalf(1);
+            const float length =
+                framework::Vec3LengthXZ(GuestPtr<framework::Float4>(f.Address() + offsetof(FighterRecord, directionX)));
+            const float s = length != 0.0f ? K(7) / length : 0.0f;
+            f->vectorB[0] = f->directionX * (v * s);
+            f->vectorB[2] = v * (f->directionZ * s);
+            break;
+        }
+        case 59: {
+            const int32_t value = c.s(1);
+            if (value >= 0 && value == f->shortVariables[kAchievementShortVariable]) return false;
+            const float pair = c.wc == 2 ? 1.0f : c.half(2);
+            SetFighterShortVariable(f, kAchievementShortVariable, value, kSourceCommand);
+            SetFighterShortVariable(f, kLinkedShortVariable, 1, kSourceCommand);
+            SetFighterFloatPair(f, kPairFloatSlot, pair, kSourceCommand, LoadFloat(kNoValueFloatAddress));
+            effects::ReleaseFighterLinkedObjects(f.Address());
+            break;
+        }
+        default:  // 3, 49, 58
+            break;
+    }
+    return true;
+}
+
+// Sound and effect commands 2000..2025 (2006 has none).
+void RunSoundCommand(int32_t n, const Command& c) {
+    const GuestAddress f = c.f.Address();
+    switch (n) {
+        case 2000:
+            if (c.wc == 2 || c.wc == 3) sound::PlayPositionalSound(f, c.s(1), 0, 0, 1.0f);
+            if (flow::GetGameState()->eventStreamMode == kStreamRecording) RecordFighterStateEvent(c.f);
+            break;
+        case 2001:
+            if (c.wc == 2) sound::PlayFighterSound(f, c.s(1), 0, 0);
+            else if (c.wc == 3) sound::PlayFighterSound(f, c.s(1), c.s(2), 0);
+            break;
+        case 2002:
+            sound::PlaySoundEffect(c.s(1), 0.0f);
+            break;
+        case 2003:
+            sound::PlayCategory3Sound(c.s(1), 0);
+            break;
+        case 2004:
+            if (c.wc == 2 || c.wc == 3) effects::EmitGroundEffectAtFighterPoint(f, c.s(1), c.wc == 3 ? c.s(2) : 0, 0);
+            break;
+        case 2005:
+            if (c.wc == 2 || c.wc == 3) effects::EmitGroundEffectUnderPoint(f, c.s(1), c.wc == 3 ? c.s(2) : 0, 0);
+            break;
+        case 2007:
+        case 2010:
+            // The third argument is not set by the command: it still holds
+            // the record's address.
+            if (c.wc == 1) effects::EmitGroundEffectAtBodyPoints(f, -1, c.record.Address(), 0, 1.0f);
+            else if (c.wc == 3) effects::EmitGroundEffectAtBodyPoints(f, c.s(1), c.record.Address(), c.s(2), 1.0f);
+            break;
+        case 2008:
+            SpawnEffectCommand(c, 0);
+            break;
+        case 2009:
+            if (c.wc == 1) effects::EmitGroundImpactEffect(f, -1, 50, 0, 0, 1.0f);
+            else if (c.wc == 2) effects::EmitGroundImpactEffect(f, -1, c.s(1), 0, 0, 1.0f);
+            else if (c.wc == 4) effects::EmitGroundImpactEffect(f, c.s(1), c.s(2), 0, c.s(3), 1.0f);
+            break;
+        case 2011:
+        case 2012:
+            effects::ComputeFighterPoint5(f, 0);
+            break;
+        case 2013:
+            effects::PlayPositionalSound23(GuestPtr<fight::FighterRecord>(f), 0);
+            break;
+        case 2014:
+            if (c.s(1) >= 0 && c.s(1) <= 2) platform::DoNothing();
+            break;
+        case 2015:
+            if (c.wc == 2) sound::QueueFighterVoice(f, c.s(1), kVoiceAny, 0);
+            else if (c.wc == 3) sound::QueueFighterVoice(f, c.s(1), c.s(2) - 1, 0);
+            break;
+        case 2016:
+            sound::CancelFighterVoice(f, 0);
+            break;
+        case 2017:
+            sound::ResetVoiceSlot(f, 0);
+            break;
+        case 2018:
+            SpawnEffectCommand(c, 0x1000);
+            break;
+        case 2019:
+            SpawnEffectCommand(c, 0x8000);
+            break;
+        case 2020:
+            SpawnEffectCommand(c, 0x5000);
+            break;
+        case 2021:
+            SpawnEffectCommand(c, 0x7000);
+            break;
+        case 2022:
+            sound::PlayPositionalSound(f, c.s(1), 0, 1, 1.0f);
+            break;
+        case 2023:
+            ClearFighterSoundRequest(c.f);
+            break;
+        case 2024:
+            sound::StopPlayerSounds(c.f->fighterIndex, 0, 0);
+            break;
+        case 2025:
+            if (c.wc == 3) effects::ShowFighterEffectText(f, c.s(1), c.s(2), -1, -1);
+            else if (c.wc == 4) effects::ShowFighterEffectText(f, c.s(1), c.s(2), -1, c.s(3));
+            break;
+        default:  // 2006
+            break;
+    }
+}
 
 }  // namespace
 
@@ -44,15 +578,20 @@ int32_t RunFighterCommand(GuestPtr<FighterRecord> fighter, int32_t wordCount, Gu
     // It is neither run nor recorded here.
     if (wordCount < 1 || wordCount > 8) return 0;
 
+    const Command c{fighter, fighter->opponent, fighter->currentSlot, command, wordCount};
     GuestPtr<flow::GameState> state = flow::GetGameState();
     if (state->eventStreamMode != kStreamReplaying && n >= 1000 && n != kHoldExemptCommand) {
-        GuestPtr<MotionSlot> slot = fighter->currentSlot;
-        if (slot && slot->holdFlag != 0) return 0;
+        if (c.slot && c.slot->holdFlag != 0) return 0;
     }
 
-    // The command handlers are routed here by range: 2001..2025 sound and
-    // effect commands, 2000, 1001..1029 object commands, 1000, and 2..59
+    // Ranges: 2001..2025 and 2000 sound and effect commands, 1001..1029 and
+    // 1000 object commands (their handlers are the object control's), 2..59
     // fighter-state commands; every other number has none.
+    if (n >= 2000 && n <= 2025) {
+        RunSoundCommand(n, c);
+    } else if (n >= 2 && n <= 59) {
+        if (!RunStateCommand(n, c)) return 0;
+    }
 
     if (IsRecordableCommand(n) && state->eventStreamMode == kStreamRecording)
         effects::RecordCommandEvent(effects::GetDeferredEventStream(), fighter, wordCount, command.Address());
@@ -61,8 +600,99 @@ int32_t RunFighterCommand(GuestPtr<FighterRecord> fighter, int32_t wordCount, Gu
 GUEST_ROUTINE_AT(0x820E25E8, RunFighterCommand);
 
 GUEST_PENDING_AT(0x8218C1A0, UpdateEffectiveAttackLevel, (GuestPtr<FighterRecord> fighter), fighter);
-GUEST_PENDING(ReplayFighterStateEvent, (GuestAddress payload), payload);
-GUEST_PENDING(ReplaySoundStateEvent, (GuestAddress payload), payload);
-GUEST_PENDING(ReplayVariableStateEvent, (GuestAddress payload), payload);
+
+GuestAddress DeleteMotionAchievementCondition(GuestAddress object, int32_t flags) {
+    Store32(object, kMotionAchievementConditionClass);
+    progress::SetBaseObjectVtable(object);
+    if (flags & 1) platform::OperatorDelete(object);
+    return object;
+}
+GUEST_ROUTINE(DeleteMotionAchievementCondition);
+
+// ---- fighter-state records of the event stream ------------------------------------------
+
+namespace {
+
+// The fighter record of an index read from a payload, 0 for one above 1
+// (the console would write past the two records).
+GuestPtr<FighterRecord> PayloadFighter(uint32_t index) {
+    return index <= 1 ? GetFighterRecord(static_cast<int32_t>(index)) : GuestPtr<FighterRecord>();
+}
+
+void AppendFighterRecord(uint8_t type, const uint8_t* bytes, int32_t length) {
+    GuestStackFrame frame(8);
+    const GuestAddress buffer = frame.Alloc<be<uint64_t>>().Address();
+    for (int32_t i = 0; i < length; ++i) Store8(buffer + static_cast<uint32_t>(i), bytes[i]);
+    effects::AppendEventRecord(effects::GetDeferredEventStream(), type, buffer, length);
+}
+
+}  // namespace
+
+void RecordFighterStateEvent(GuestPtr<FighterRecord> f) {
+    GuestPtr<FighterRecord> o = f->opponent;
+    uint8_t bytes[2];
+    bytes[0] = static_cast<uint8_t>((static_cast<uint32_t>(f->fighterIndex) << 4) | (f->count15B8 > 3 ? 4u : 0u) |
+                                    (o ? (o->byteVariables[kOpponentFlagVariable] & 1u) : 0u));
+    bytes[1] = o ? static_cast<uint8_t>(((o->actionKind & 15) << 4) | (o->actionClass & 15)) : 0;
+    AppendFighterRecord(effects::kEventFighterState, bytes, 2);
+}
+GUEST_ROUTINE(RecordFighterStateEvent);
+
+GuestAddress ReplayFighterStateEvent(GuestAddress p) {
+    const uint8_t b0 = Load8(p), b1 = Load8(p + 1);
+    GuestPtr<FighterRecord> f = PayloadFighter(b0 >> 4);
+    if (!f) return p + 2;
+    f->count15B8 = (b0 & 12) != 0 ? 4 : 0;
+    GuestPtr<FighterRecord> o = f->opponent;
+    if (!o) return p + 2;
+    SetFighterByteVariable(o, kOpponentFlagVariable, b0 & 3, 0);
+    o->actionKind = b1 >> 4;
+    o->actionClass = b1 & 15;
+    return p + 2;
+}
+GUEST_ROUTINE(ReplayFighterStateEvent);
+
+void RecordSoundStateEvent(GuestPtr<FighterRecord> f) {
+    const int32_t i = f->fighterIndex;
+    if (i < 0 || i > 1) return;
+    GuestPtr<sound::RecordedSoundChoices> choices = sound::RecordedSounds();
+    const int32_t level = ConvertToS32Saturating(choices->level[i] * sound::g_fighterSoundImageData.levelEncodeScale);
+    uint8_t bytes[4];
+    bytes[0] = static_cast<uint8_t>((i << 4) | (choices->selector[i] & 15));
+    bytes[1] = static_cast<uint8_t>(choices->variant[i]);
+    bytes[2] = static_cast<uint8_t>(level >> 8);
+    bytes[3] = static_cast<uint8_t>(level);
+    AppendFighterRecord(effects::kEventFighterSound, bytes, 4);
+}
+GUEST_ROUTINE(RecordSoundStateEvent);
+
+GuestAddress ReplaySoundStateEvent(GuestAddress p) {
+    const uint32_t i = Load8(p) >> 4;
+    if (i > 1) return p + 4;
+    GuestPtr<sound::RecordedSoundChoices> choices = sound::RecordedSounds();
+    choices->selector[i] = Load8(p) & 15;
+    choices->variant[i] = Load8(p + 1);
+    choices->level[i] =
+        sound::g_fighterSoundImageData.levelDecodeScale * static_cast<float>(static_cast<int16_t>(Load16(p + 2)));
+    return p + 4;
+}
+GUEST_ROUTINE(ReplaySoundStateEvent);
+
+void RecordVariableStateEvent(GuestPtr<FighterRecord> f) {
+    const uint8_t byte = static_cast<uint8_t>((static_cast<uint32_t>(f->fighterIndex) << 7) |
+                                              ((f->byteVariables[kEffectVariable] & 1u) << 6) |
+                                              (static_cast<uint32_t>(f->shortVariables[kEffectShortVariable]) & 63u));
+    AppendFighterRecord(effects::kEventFighterVariables, &byte, 1);
+}
+GUEST_ROUTINE(RecordVariableStateEvent);
+
+GuestAddress ReplayVariableStateEvent(GuestAddress p) {
+    const uint8_t b = Load8(p);
+    GuestPtr<FighterRecord> f = GetFighterRecord(b >> 7);
+    SetFighterByteVariable(f, kEffectVariable, (b >> 6) & 1, 0);
+    SetFighterShortVariable(f, kEffectShortVariable, b & 63, kSourceReset);
+    return p + 1;
+}
+GUEST_ROUTINE(ReplayVariableStateEvent);
 
 }  // namespace game::fight

@@ -1,8 +1,22 @@
 // Object control.
 #include "game/fight/object_control.h"
 
+#include "game/fight/fighter_records.h"
+
 namespace game::fight {
 
+GUEST_PENDING_AT(0x8218DBA0, SpawnTimedObject,
+                 (GuestPtr<FighterRecord> fighter, int32_t maskSelector, int32_t time, int32_t kind,
+                  int32_t secondIndex, int32_t extraFlags, float size),
+                 fighter, maskSelector, time, kind, secondIndex, extraFlags, size);
 GUEST_PENDING_AT(0x8218DFE8, InitObjectControl, ());
+GUEST_PENDING(SpawnEffectGroupA, (GuestPtr<FighterRecord> fighter, int32_t value), fighter, value);
+GUEST_PENDING(SpawnEffectGroupB, (GuestPtr<FighterRecord> fighter, int32_t value), fighter, value);
+GUEST_PENDING(SpawnEffectGroupC, (GuestPtr<FighterRecord> fighter, int32_t value), fighter, value);
+GUEST_PENDING(SpawnEffectGroupD, (GuestPtr<FighterRecord> fighter, int32_t value), fighter, value);
+GUEST_PENDING(SpawnEffectGroupE, (GuestPtr<FighterRecord> fighter, int32_t value), fighter, value);
+GUEST_PENDING(SpawnEffectGroupF, (GuestPtr<FighterRecord> fighter, int32_t value), fighter, value);
+GUEST_PENDING(SpawnEffectGroupG, (GuestPtr<FighterRecord> fighter, int32_t value), fighter, value);
+GUEST_PENDING(SpawnEffectGroupH, (GuestPtr<FighterRecord> fighter, int32_t value), fighter, value);
 
 }  // namespace game::fight

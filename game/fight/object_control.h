@@ -1,10 +1,29 @@
 // Object control of the fighters' motion events.
 #pragma once
 
+#include <cstdint>
+
 #include "guest/kit.h"
 
 namespace game::fight {
 
-void InitObjectControl();  // guest 0x8218DFE8
+struct FighterRecord;
+
+// A timed object for the fighter (`maskSelector` 0..29 or a table row).
+void SpawnTimedObject(GuestPtr<FighterRecord> fighter, int32_t maskSelector, int32_t time, int32_t kind,
+                      int32_t secondIndex, int32_t extraFlags, float size);  // guest 0x8218DBA0
+void InitObjectControl();                                                    // guest 0x8218DFE8
+
+// The spawn groups: each spawns the effect objects of one kind of hit or
+// impact on the fighter; `value` is a part kind (A, B, C, D, G), a bone (H)
+// or only recorded (E, F). Addresses unknown.
+void SpawnEffectGroupA(GuestPtr<FighterRecord> fighter, int32_t value);
+void SpawnEffectGroupB(GuestPtr<FighterRecord> fighter, int32_t value);
+void SpawnEffectGroupC(GuestPtr<FighterRecord> fighter, int32_t value);
+void SpawnEffectGroupD(GuestPtr<FighterRecord> fighter, int32_t value);
+void SpawnEffectGroupE(GuestPtr<FighterRecord> fighter, int32_t value);
+void SpawnEffectGroupF(GuestPtr<FighterRecord> fighter, int32_t value);
+void SpawnEffectGroupG(GuestPtr<FighterRecord> fighter, int32_t value);
+void SpawnEffectGroupH(GuestPtr<FighterRecord> fighter, int32_t value);
 
 }  // namespace game::fight

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "game/effects/character_effects.h"
 #include "game/effects/fighter_points.h"
 #include "game/effects/ground_effects.h"
 #include "game/fight/fighter_records.h"

@@ -40,5 +40,8 @@ uint32_t IsCharacter19Active();                         // guest 0x821B0D38
 void UpdateCharacter19Offset(GuestAddress fighter);     // guest 0x821B1628
 float GetCharacter19EffectScale(GuestAddress fighter);  // guest 0x821B16A0
 void PlaceFighterAtStartLine(GuestAddress fighter);     // guest 0x821B1708
+// Places both fighters at the current stage's start entries and on its
+// ground; motion command 52 passes -1, -1, -1.
+void PositionFightersForStage(int32_t first, int32_t second, int32_t third);  // guest 0x821B25C8
 
 }  // namespace game::flow

@@ -75,7 +75,11 @@ struct GameState {
     be<int16_t> short100;            // +0x100
     be<int16_t> short102;            // +0x102
     be<int16_t> short104;            // +0x104
-    uint8_t pad_106[0x22];           // +0x106
+    uint8_t pad_106[0xE];            // +0x106
+    be<float> shakeDefaults[3];      // +0x114  default factors of the three camera shake commands
+    be<uint32_t> throwAttacker;      // +0x120  the attacker of the last throw set up
+    be<int16_t> throwMotion;         // +0x124  the attacker's slot-1 motion then
+    uint8_t pad_126[2];              // +0x126
     be<uint32_t> throwFrames;        // +0x128  0 when a throw is set up
     be<int32_t> word12C;             // +0x12C
     uint8_t pad_130[4];              // +0x130
@@ -117,6 +121,8 @@ static_assert(offsetof(GameState, boutNumber) == 0x20 && offsetof(GameState, wor
 static_assert(offsetof(GameState, sceneState) == 0x28 && offsetof(GameState, stateFrames) == 0x2C);
 static_assert(offsetof(GameState, sceneLength) == 0x30 && offsetof(GameState, sideWords) == 0x38);
 static_assert(offsetof(GameState, eventStreamMode) == 0x48);
+static_assert(offsetof(GameState, shakeDefaults) == 0x114 && offsetof(GameState, throwAttacker) == 0x120);
+static_assert(offsetof(GameState, throwMotion) == 0x124 && offsetof(GameState, throwFrames) == 0x128);
 static_assert(offsetof(GameState, roundResult) == 0x4A && offsetof(GameState, restartWord) == 0x4C);
 static_assert(offsetof(GameState, sceneKind) == 0x54 && offsetof(GameState, word58) == 0x58);
 static_assert(offsetof(GameState, matchPhase) == 0x02 && offsetof(GameState, matchRunning) == 0x10);

@@ -5,6 +5,7 @@
 #include "game/effects/event_stream.h"
 #include "game/fight/fighter_records.h"
 #include "game/fight/motion_commands.h"
+#include "game/fight/object_control.h"
 #include "game/flow/scene_records.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
@@ -86,15 +87,42 @@ TEST_F(EventStreamTest, RecordedCommandsReplayTheSameCommands) {
     EXPECT_EQ(GetEventStreamFill(stream), 17);
 
     mode = 3;
-    FakeRoutine spawn(&ReplaySpawnGroupEvent);
-    spawn.Invokes([](GuestAddress p) { return p + 4; });
+    FakeRoutine spawn(&SpawnEffectGroupD);
     ReplayEventStreamFrom(stream, 0, 17);
     // the last command replayed is the zero-word one of fighter 0
     EXPECT_EQ(f1->commandNumber, 1005);
     ASSERT_EQ(spawn.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(spawn.calls()[0]), buffer + 10);
+    EXPECT_EQ(std::get<0>(spawn.calls()[0]).Address(), f0.Address());
+    EXPECT_EQ(std::get<1>(spawn.calls()[0]), -3);
     ReplayEventStreamFrom(stream, 10, 10);
     EXPECT_EQ(spawn.callCount(), 1u);
+}
+
+TEST_F(EventStreamTest, SpawnRecordsCallTheirGroupByNumber) {
+    using Group = FakeRoutine<void(GuestPtr<FighterRecord>, int32_t)>;
+    // group numbers 0..7 stand for the groups B, G, D, A, E, F, C, H
+    Group groups[] = {Group(GUEST_ADDRESS_OF(SpawnEffectGroupB)), Group(GUEST_ADDRESS_OF(SpawnEffectGroupG)),
+                      Group(GUEST_ADDRESS_OF(SpawnEffectGroupD)), Group(GUEST_ADDRESS_OF(SpawnEffectGroupA)),
+                      Group(GUEST_ADDRESS_OF(SpawnEffectGroupE)), Group(GUEST_ADDRESS_OF(SpawnEffectGroupF)),
+                      Group(GUEST_ADDRESS_OF(SpawnEffectGroupC)), Group(GUEST_ADDRESS_OF(SpawnEffectGroupH))};
+    const GuestAddress p = Alloc(8);
+    for (uint8_t g = 0; g < 8; ++g) {
+        Store8(p, g);
+        Store8(p + 1, g & 1);
+        Store16(p + 2, static_cast<uint16_t>(-100 - g));
+        EXPECT_EQ(ReplaySpawnGroupEvent(p), p + 4);
+        for (int k = 0; k < 8; ++k) EXPECT_EQ(groups[k].callCount(), k <= g ? 1u : 0u) << int(g);
+        EXPECT_EQ(std::get<0>(groups[g].calls()[0]).Address(), (g & 1) ? f1.Address() : f0.Address());
+        EXPECT_EQ(std::get<1>(groups[g].calls()[0]), -100 - g);
+    }
+    // group 8 and a fighter above 1 are skipped, their four bytes consumed
+    Store8(p, 8);
+    Store8(p + 1, 0);
+    EXPECT_EQ(ReplaySpawnGroupEvent(p), p + 4);
+    Store8(p, 0);
+    Store8(p + 1, 2);
+    EXPECT_EQ(ReplaySpawnGroupEvent(p), p + 4);
+    for (auto& g : groups) EXPECT_EQ(g.callCount(), 1u);
 }
 
 TEST_F(EventStreamTest, BadRecordsEndTheWindow) {

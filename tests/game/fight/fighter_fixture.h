@@ -48,7 +48,8 @@ protected:
         StoreFloat(kBlendUpperBoundAddress, 2.0f);
         StoreFloat(kNoValueFloatAddress, -1.0f);
         StoreFloat(kHistoryAngleScaleAddress, 100.0f);
-        StoreFloat(0x825B3A78, 1.0f);  // the frame step
+        StoreFloat(0x825B3A78, 1.0f);      // the frame step
+        Store32(0x824E0260, 0xFFFFFFFFu);  // the height kinds of command 54: none
         for (GuestPtr<FighterRecord> f : {f0, f1}) {
             f->params = GuestPtr<FighterParamRecord>(Alloc(sizeof(FighterParamRecord)));
             f->params->baseSpeed = 1.0f;

@@ -995,7 +995,7 @@ TEST_F(MotionSlotTest, SlotResetKeepsAlternativeFollowUpsAndResetsTracks) {
     s->altFollowUp[0] = 8;
     s->tracks[1]->clipId = 4;
     s->tracks[1]->rootOffset[3] = 0.0f;
-    s->tracks[1]->channel94[3] = 5.0f;
+    s->tracks[1]->channelClock = 5.0f;
     ResetFighterMotionSlots(s);
     EXPECT_EQ(s->queuedMotion, -1);
     EXPECT_EQ(s->savedQueuedMotion, -1);
@@ -1003,7 +1003,7 @@ TEST_F(MotionSlotTest, SlotResetKeepsAlternativeFollowUpsAndResetsTracks) {
     EXPECT_EQ(s->altFollowUp[0], 8);
     EXPECT_EQ(s->tracks[1]->clipId, -1);
     EXPECT_EQ(s->tracks[1]->rootOffset[3], 1.0f);
-    EXPECT_EQ(s->tracks[1]->channel94[3], 0.0f);
+    EXPECT_EQ(s->tracks[1]->channelClock, 0.0f);
     EXPECT_EQ(FighterTrack(f0, 3)->ownerSlot, 1);
     EXPECT_EQ(FighterTrack(f0, 4)->ownerSlot, -1);
 }

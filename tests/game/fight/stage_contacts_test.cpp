@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/effects/character_effects.h"
 #include "game/effects/ground_effects.h"
 #include "game/fight/match_support.h"
 #include "game/sound/sound_requests.h"

@@ -1,0 +1,57 @@
+// Both fighter records linked to each other with their slots and tracks set
+// up, the image data the fighter commands read, and the event stream on a
+// buffer with a guard area after it: what the command and stream harnesses
+// share.
+#pragma once
+
+#include <cstring>
+
+#include "fuzz/guest_world.h"
+#include "game/effects/event_stream.h"
+#include "game/fight/fighter_records.h"
+#include "game/fight/fighter_reset.h"
+#include "game/fight/motion_commands.h"
+#include "game/flow/scene_records.h"
+#include "guest/kit.h"
+
+namespace fuzz {
+
+struct FightWorld : GuestWorld {
+    static constexpr guest::GuestAddress kBuffer = 0x21000000;
+    static constexpr uint32_t kGuard = 64;
+    static constexpr uint8_t kGuardByte = 0xA5;
+
+    FightWorld() {
+        SilenceLogCategory("game");
+        SilenceLogCategory("cpu");
+    }
+
+    // Fresh fighters, the stream on `size` bytes of `data` and the mode.
+    void Reset(const uint8_t* data, uint32_t size, uint16_t mode) {
+        using namespace game::fight;
+        for (int i = 0; i < 2; ++i) {
+            guest::GuestPtr<FighterRecord> f = GetFighterRecord(i);
+            std::memset(guest::HostPtr(f.Address()), 0, sizeof(FighterRecord));
+            f->fighterIndex = static_cast<int8_t>(i);
+            f->opponent = GetFighterRecord(1 - i);
+            InitFighterMotionSlots(f);
+            f->currentSlot = FighterSlot(f, 0);
+        }
+        guest::Store32(kHeightKindListAddress, 0xFFFFFFFFu);
+        std::memcpy(guest::HostPtr(kBuffer), data, size);
+        std::memset(guest::HostPtr(kBuffer + size), kGuardByte, kGuard);
+        game::effects::InitEventStream(game::effects::GetDeferredEventStream(), kBuffer, static_cast<int32_t>(size));
+        game::flow::GetGameState()->eventStreamMode = mode;
+    }
+
+    // Traps when the stream record left its buffer or the guard was written.
+    static void CheckStream(uint32_t size) {
+        auto stream = game::effects::GetDeferredEventStream();
+        if (stream->bufferStart != kBuffer || stream->bufferEnd != kBuffer + size) __builtin_trap();
+        if (stream->writePos < kBuffer || stream->writePos > kBuffer + size) __builtin_trap();
+        for (uint32_t i = 0; i < kGuard; ++i)
+            if (guest::Load8(kBuffer + size + i) != kGuardByte) __builtin_trap();
+    }
+};
+
+}  // namespace fuzz

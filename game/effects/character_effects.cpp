@@ -1,0 +1,24 @@
+#include "game/effects/character_effects.h"
+
+namespace game::effects {
+
+GUEST_PENDING(EmitGroundEffectAtFighterPoint, (GuestAddress fighter, int32_t point, int32_t unused, int32_t zero),
+              fighter, point, unused, zero);
+GUEST_PENDING(EmitGroundEffectUnderPoint, (GuestAddress fighter, int32_t point, int32_t unused, int32_t zero), fighter,
+              point, unused, zero);
+GUEST_PENDING(EmitGroundEffectAtBodyPoints,
+              (GuestAddress fighter, int32_t kind, GuestAddress unused, int32_t value, float scale), fighter, kind,
+              unused, value, scale);
+GUEST_PENDING(SpawnScriptEffect,
+              (GuestAddress fighter, int32_t effect, int32_t idWord, int32_t point, int32_t extra, int32_t extra2,
+               int32_t zero),
+              fighter, effect, idWord, point, extra, extra2, zero);
+GUEST_PENDING(EmitGroundImpactEffect,
+              (GuestAddress fighter, int32_t kind, int32_t strength, int32_t unused, int32_t fifth, float scale),
+              fighter, kind, strength, unused, fifth, scale);
+GUEST_PENDING(ComputeFighterPoint5, (GuestAddress fighter, int32_t unused), fighter, unused);
+GUEST_PENDING(ShowFighterEffectText, (GuestAddress fighter, int32_t a, int32_t b, int32_t c, int32_t d), fighter, a, b,
+              c, d);
+GUEST_PENDING(ReleaseFighterLinkedObjects, (GuestAddress fighter), fighter);
+
+}  // namespace game::effects

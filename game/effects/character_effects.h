@@ -1,0 +1,28 @@
+// The character-bound effects that the sound and effect commands of a
+// fighter's motions request: ground effects at its points, script effects,
+// positional sound 23 and effect texts; and the release of the objects linked
+// to a fighter.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/kit.h"
+
+namespace game::effects {
+
+// Address unknown. A negative surface kind means the ground the fighter
+// stands on.
+void EmitGroundEffectAtFighterPoint(GuestAddress fighter, int32_t point, int32_t unused, int32_t zero);
+void EmitGroundEffectUnderPoint(GuestAddress fighter, int32_t point, int32_t unused, int32_t zero);
+void EmitGroundEffectAtBodyPoints(GuestAddress fighter, int32_t kind, GuestAddress unused, int32_t value, float scale);
+// `idWord` may carry the flags 0x1000, 0x8000, 0x5000 or 0x7000.
+void SpawnScriptEffect(GuestAddress fighter, int32_t effect, int32_t idWord, int32_t point, int32_t extra,
+                       int32_t extra2, int32_t zero);
+void EmitGroundImpactEffect(GuestAddress fighter, int32_t kind, int32_t strength, int32_t unused, int32_t fifth,
+                            float scale);
+void ComputeFighterPoint5(GuestAddress fighter, int32_t unused);
+void ShowFighterEffectText(GuestAddress fighter, int32_t a, int32_t b, int32_t c, int32_t d);
+// Lets go of the fighter's fifteen linked objects.
+void ReleaseFighterLinkedObjects(GuestAddress fighter);
+
+}  // namespace game::effects

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/fight/node_controllers.h"
 #include "game/fight/pose_state.h"
 #include "guest/kit.h"
 
@@ -535,7 +536,8 @@ struct FighterRecord {
     be<float> rootHeight;                                        // +0x28F8  y of the root bone
     uint8_t pad_28FC[40];                                        // +0x28FC
     be<float> position[4];                                       // +0x2924
-    uint8_t pad_2934[1772];                                      // +0x2934
+    uint8_t pad_2934[436];                                       // +0x2934
+    FighterPoseBlock poseBlock;                                  // +0x2AE8  the secondary pose step's block
     FighterPoseState poseState;                                  // +0x3020
     uint8_t pad_4018[1416];                                      // +0x4018
     // The camera's fighter fields (their places are the camera's choice).
@@ -626,6 +628,7 @@ static_assert(offsetof(FighterRecord, slots) + sizeof(MotionSlot) + offsetof(Mot
 static_assert(offsetof(FighterRecord, slots) + sizeof(MotionSlot) + offsetof(MotionSlot, overrideMask) == 8992);
 static_assert(offsetof(FighterRecord, tracks) + 4 * sizeof(MotionTrack) == 9776);
 static_assert(offsetof(FighterRecord, poseState) == kFighterPoseStateOffset);
+static_assert(offsetof(FighterRecord, poseBlock) == kFighterPoseBlockOffset);
 static_assert(offsetof(FighterRecord, boneSets) == kFighterBoneSetRingOffset);
 static_assert(kFighterClipSourceOffset == 14152);
 

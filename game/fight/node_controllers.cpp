@@ -436,6 +436,8 @@ int32_t CheckTable(GuestPtr<ModelNode> nodes, int32_t count, int32_t modelNumber
         if (isParticle(t)) ++particles;
         if (t == 12 || t == 13) ++colliders;
         if (t < 18) bytes += (t == 1 && !(fighter && AttachmentModel(modelNumber))) ? 0 : kRecordSize[t];
+        // The look-at controllers of bones 62 and 70 are the larger type-3 records.
+        if (fighter && t == 3 && (bone[i] == 62 || bone[i] == 70)) bytes += 92 - 60;
     }
     if (fighter && modelNumber < 0 && main == 0 && particles == 0) return 0;  // the early end
     if (!fighter && main + particles + colliders == 0) return 0;

@@ -492,6 +492,13 @@ TEST_F(NodeBuildTest, TheValidatorsSizeCoversWhatTheBuildWrites) {
         BuildNodeControllers(PlaceOwner(), nodes, t.Count(), area, 0, counter, GuestPtr<be<int32_t>>());
     EXPECT_LE(end - area, static_cast<uint32_t>(size));
     EXPECT_GE(end - area, 60u + 92 + 204 + 512 + 512 + 76);
+    // The look-at records of bones 62 and 70 are counted at their own size.
+    NodeTableLayout look;
+    look.Add(Node(3)).Add(Node(3, 0)).Add(Node(3, 1));
+    GuestPtr<ModelNode> lookNodes = PlaceTable(look);
+    EXPECT_EQ(ValidateNodeTable(lookNodes, 3, 0, 61, 0), 60 + 92 + 60);
+    auto next = PlaceWord(61);
+    EXPECT_EQ(BuildNodeControllers(PlaceOwner(), lookNodes, 3, area, 0, next, GuestPtr<be<int32_t>>()), area + 212);
 }
 
 }  // namespace

@@ -418,9 +418,8 @@ GUEST_ROUTINE(UpdateColliderFrame);
 
 // ---- the segment test --------------------------------------------------------------------------
 
-namespace {
-
-uint32_t SegmentEllipsoid(const Vec4& a, const Vec4& b, const Vec4& scale, float& t1, float& t2, Vec4* push) {
+uint32_t IntersectSegmentEllipsoidNative(const Vec4& a, const Vec4& b, const Vec4& scale, float& t1, float& t2,
+                                         Vec4* push) {
     const float eps = Eps();
     const Vec4 as{a.x * scale.x, a.y * scale.y, a.z * scale.z, 0.0f};
     const Vec4 bs{b.x * scale.x, b.y * scale.y, b.z * scale.z, 0.0f};
@@ -465,6 +464,8 @@ uint32_t SegmentEllipsoid(const Vec4& a, const Vec4& b, const Vec4& scale, float
     return flags;
 }
 
+namespace {
+
 // The test on host values: the collider's type and shape and its two matrices.
 uint32_t SegmentTest(uint16_t type, const Vec4& shape, const Mat44& toWorld, const Mat44& toCollider, const Vec4& a,
                      const Vec4& b, float& t1, float& t2, Vec4* push) {
@@ -473,7 +474,7 @@ uint32_t SegmentTest(uint16_t type, const Vec4& shape, const Mat44& toWorld, con
         const Vec4 bc = native::TransformPoint(toCollider, b);
         Vec4 pc;
         if (push != nullptr) pc = native::TransformPoint(toCollider, *push);
-        const uint32_t r = SegmentEllipsoid(ac, bc, shape, t1, t2, push != nullptr ? &pc : nullptr);
+        const uint32_t r = IntersectSegmentEllipsoidNative(ac, bc, shape, t1, t2, push != nullptr ? &pc : nullptr);
         if (r != 0 && push != nullptr) *push = native::TransformNormal(toWorld, pc);
         return r;
     }
@@ -511,8 +512,8 @@ uint32_t IntersectSegmentEllipsoid(GuestPtr<Float4> a, GuestPtr<Float4> b, Guest
     float s1 = *t1, s2 = *t2;
     Vec4 p;
     if (push.Address() != 0) p = native::Load(*push);
-    const uint32_t r = SegmentEllipsoid(native::Load(*a), native::Load(*b), native::Load(*scale), s1, s2,
-                                        push.Address() != 0 ? &p : nullptr);
+    const uint32_t r = IntersectSegmentEllipsoidNative(native::Load(*a), native::Load(*b), native::Load(*scale), s1, s2,
+                                                       push.Address() != 0 ? &p : nullptr);
     if (r != 0) {
         *t1 = s1;
         *t2 = s2;
@@ -733,7 +734,7 @@ void Load(WorkParticle& r, GuestAddress address, int loadedSoFar, GuestPtr<Matri
         const int index = P(e.parentParticle).index & 0xFF;
         if (index < loadedSoFar) r.parent = index;  // within the chain's count
     }
-    r.fixedAnchor = AnchorOf(e, bones);
+    r.fixedAnchor = bones.Address() != 0 ? AnchorOf(e, bones) : Vec4{0.0f, 0.0f, 0.0f, 1.0f};
     r.colliders = r.loaded = static_cast<uint8_t>(e.colliderCount & 0xFF) > 4 ? 4 : e.colliderCount & 0xFF;
     r.links = (e.linkCount & 0xFF) > 4 ? 4 : e.linkCount & 0xFF;
     for (int k = 0; k < r.colliders; ++k) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/fight/node_controllers.h"
+#include "game/framework/math_native.h"
 #include "guest/kit.h"
 
 namespace game::fight {
@@ -41,6 +42,13 @@ uint32_t TestColliderSegment(GuestPtr<ChainCollider> collider, GuestPtr<Float4> 
                              GuestPtr<Matrix44> toWorld, GuestPtr<Matrix44> toCollider);
 uint32_t IntersectSegmentEllipsoid(GuestPtr<Float4> a, GuestPtr<Float4> b, GuestPtr<Float4> scale,
                                    GuestPtr<be<float>> t1, GuestPtr<be<float>> t2, GuestPtr<Float4> push);
+
+// ---- host-side: the ellipsoid test on host values ------------------------------------
+// Host values, not guest records: the arithmetic of IntersectSegmentEllipsoid,
+// shared by the chain step. `push` may be null.
+uint32_t IntersectSegmentEllipsoidNative(const framework::native::Vec4& a, const framework::native::Vec4& b,
+                                         const framework::native::Vec4& scale, float& t1, float& t2,
+                                         framework::native::Vec4* push);
 
 // ---- the chain step --------------------------------------------------------------------------
 

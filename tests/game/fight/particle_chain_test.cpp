@@ -477,6 +477,18 @@ TEST_F(ParticleTest, ChainStepLinkPassMovesFreeEndsAQuarter) {
     EXPECT_TRUE(Finite(V(b->position)));
 }
 
+TEST_F(ParticleTest, ChainStepPutsAParticleOnItsAnchorAtItsRestDirection) {
+    SetB(4, RotZ(0.25f));  // the rest direction: the parent's X axis, along +Y
+    auto a = MakeParticle(10, 4, 1.5f);
+    a->ready = 1;
+    native::Store(a->position, Vec4{0, 0, 0, 1});
+    G().groundHeight = -100.0f;
+    auto root = MakeRoot({a});
+    SimulateParticleChain(root, bones);
+    ExpectVecNear(V(a->position), {0, 1.5f, 0, 1}, 1e-5f);
+    EXPECT_TRUE(Finite(V(a->position)));
+}
+
 TEST_F(ParticleTest, ChainStepHoldAndUnreadyChains) {
     auto a = MakeParticle(10, 255, 1.0f);
     auto b = MakeParticle(11, 255, 1.0f, {3, 0, 0, 1});

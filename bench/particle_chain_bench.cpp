@@ -3,6 +3,7 @@
 // particle kept at its length from its parent, pushed out of four ellipsoid
 // colliders and given its bone (the post-step's orientation) every step.
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 
 #include "bench/ratio.h"
@@ -49,6 +50,7 @@ Mat44 ColliderPlace(int k) {
     return m;
 }
 constexpr float kInverseRadius = 1.0f / 0.3f;
+constexpr float kRadiansToAngle = 0.159154943f;
 
 struct World {
     zuk::GuestMemory memory;
@@ -60,7 +62,7 @@ struct World {
 
     World() {
         context.r1 = 0x2FFF0000;
-        StoreFloat(game::framework::kRadiansToAngleAddress, 0.159154943f);
+        StoreFloat(game::framework::kRadiansToAngleAddress, kRadiansToAngle);
         StoreFloat(kPoseWeightEpsilonAddress, 1.0e-4f);
         PoseImageData& c = g_poseImageData;
         c.particleScales[0] = 1.0f / 256.0f;
@@ -141,6 +143,7 @@ struct PlainParticle {
     Vec4 position, previous, velocity, offset, rest;
     Vec4 restPoint[kColliders];
     float length;
+    float elevation[2], heading[2];
     int parent;  // index in the chain, -1 = the bone
     int bone;
 };
@@ -149,6 +152,7 @@ struct PlainWorld {
     PlainParticle chains[kChains][kLength];
     Mat44 bones[256];
     Mat44 toWorld[kColliders], toCollider[kColliders];
+    float limitSink = 0.0f;
 
     PlainWorld() {
         World& w = TheWorld();
@@ -170,6 +174,10 @@ struct PlainWorld {
                 q.rest = native::Load(e.rest);
                 for (int k = 0; k < kColliders; ++k) q.restPoint[k] = native::Load(e.colliders[k].restPoint);
                 q.length = e.restLength;
+                q.elevation[0] = e.elevationMin;
+                q.elevation[1] = e.elevationMax;
+                q.heading[0] = e.headingMin;
+                q.heading[1] = e.headingMax;
                 q.parent = j - 1;
                 q.bone = static_cast<int16_t>(e.header.bone.get());
             }
@@ -224,7 +232,13 @@ struct PlainWorld {
                 PlainParticle& p = chain[j];
                 const Mat44 f = Frame(p, j == 0 ? kRootBone : chain[j - 1].bone);
                 const Vec4 a{f.m[3][0], f.m[3][1], f.m[3][2], 1.0f};
-                const Vec4 at = AtLength(a, Sub(work[j], a), p.length);
+                Vec4 at = AtLength(a, Sub(work[j], a), p.length);
+                // The limits, measured in the anchor frame.
+                const Vec4 l = native::TransformPoint(native::InverseRigid(f), at);
+                const float elevation = native::AngleAtan2(-l.z, std::sqrt(l.x * l.x + l.y * l.y), kRadiansToAngle);
+                const float heading = native::AngleAtan2(l.y, l.x, kRadiansToAngle);
+                limitSink += std::clamp(elevation, p.elevation[0], p.elevation[1]) +
+                             std::clamp(heading, p.heading[0], p.heading[1]);
                 const Vec4 from = native::Normalize3(native::MatRow(f, 0));
                 const Vec4 to = native::Normalize3(Sub(at, a));
                 const Vec4 n = native::Cross3(from, to);
@@ -247,6 +261,7 @@ void BM_PlainParticleChains(benchmark::State& state) {
     for (auto _ : state) {
         plain.Step();
         benchmark::DoNotOptimize(plain.chains[0][kLength - 1].position);
+        benchmark::DoNotOptimize(plain.limitSink);
     }
 }
 BENCHMARK(BM_PlainParticleChains);

@@ -658,7 +658,11 @@ struct ChainStep {
                 if (s < 0 || r.collider[k] == 0) continue;
                 const ColliderCache& c = Cached(s, r.collider[k]);
                 const Vec4 point = native::TransformPoint(c.toWorld, native::Load(record.colliders[k].restPoint));
-                const Vec4 t = AtLength(a, Sub3(Mid(point, r.position), a), r.rest, Row(AnchorFrame(record, bones), 0));
+                const Vec4 toward = Sub3(Mid(point, r.position), a);
+                // The rest direction is needed only when the point lies on the anchor.
+                const Vec4 t = native::LengthSq3(toward) < g_poseImageData.minAimLengthSq
+                                   ? AtLength(a, Row(AnchorFrame(record, bones), 0), r.rest, Vec4{1, 0, 0, 0})
+                                   : AtLength(a, toward, r.rest, Vec4{1, 0, 0, 0});
                 float t1 = 0.0f, t2 = 0.0f;
                 Vec4 push = point;
                 const uint32_t first = SegmentTest(c.type, c.shape, c.toWorld, c.toCollider, a, t, t1, t2, &push);
@@ -797,6 +801,7 @@ void SimulateParticleChain(GuestPtr<ChainRootNode> root, GuestPtr<Matrix44> bone
         work[i].position = native::Load(e.position);
     }
     for (int i = 0; i < n; ++i) {
+        if (work[i].links == 0) continue;
         ChainParticle& e = P(work[i].particle);
         for (int k = 0; k < work[i].colliders; ++k) {
             if (work[i].collider[k] == 0) continue;

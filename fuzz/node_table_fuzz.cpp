@@ -17,6 +17,7 @@
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "guest/kit.h"
+#include "tests/support/node_image_data.h"
 
 namespace {
 
@@ -33,24 +34,7 @@ constexpr uint32_t kAreaGuard = 4096;
 constexpr uint8_t kFill = 0x5A;
 
 void FillImageData() {
-    PoseImageData& c = g_poseImageData;
-    const float scales[4] = {1.0f / 256.0f, 1.0f / 512.0f, 1.0f / 128.0f, 1.0f / 64.0f};
-    std::memcpy(c.particleScales, scales, sizeof(scales));
-    const float limits[9] = {-0.11f, 0.12f, -0.13f, 0.014f, 0.95f, 0.16f, 0.017f, 0.93f, 0.19f};
-    std::memcpy(c.attachmentLimits, limits, sizeof(limits));
-    c.coneAngleScale = 1.0f / 360.0f;
-    c.swingStep = 1.0f / 32.0f;
-    c.minAimLengthSq = 1.0e-6f;
-    c.lookHeadingMin = -0.2f;
-    c.lookHeadingMax = 0.15f;
-    c.lookPitchMin = -0.1f;
-    c.lookPitchMax = 0.08f;
-    c.swingFlipZ = 1.0f;
-    c.swingHalfCosLow = -0.5f;
-    for (float& s : c.defaultScaleVector) s = 1.0f;
-    c.rootAngleFactor = 2.0f;
-    c.modelGroundHeight = -0.75f;
-    c.upperHitBound = 1.5f;
+    guest::testing::FillNodeImageData();
     guest::StoreFloat(kPoseWeightEpsilonAddress, 1.0e-4f);
     guest::StoreFloat(game::framework::kRadiansToAngleAddress, 0.15915494f);
 }

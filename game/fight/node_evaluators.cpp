@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/fight/fighter_records.h"
+#include "game/fight/node_bones.h"
 #include "game/fight/node_controllers.h"
 #include "game/fight/pose_native.h"
 #include "game/flow/scene_records.h"
@@ -17,25 +18,13 @@ namespace native = framework::native;
 using pose::Mat44;
 using pose::Vec4;
 
+using nodes::Bone;
+using nodes::Identity;
+using nodes::kIdentityQuat;
+using nodes::StoreBone;
+using nodes::Then;
+
 namespace {
-
-Mat44 Identity() {
-    Mat44 m{};
-    for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0f;
-    return m;
-}
-
-// A bone number outside the 254 matrices from matrix 2 on reads as the
-// identity and is never written.
-Mat44 Bone(GuestPtr<Matrix44> bones, int32_t k) {
-    if (k < 0 || k > kLastControllerBone) return Identity();
-    return native::Load(bones[k]);
-}
-
-void StoreBone(GuestPtr<Matrix44> bones, int32_t k, const Mat44& m) {
-    if (k < 0 || k > kLastControllerBone) return;
-    native::Store(bones[k], m);
-}
 
 // The rotation part alone: translation row (0, 0, 0, 1), column 3 zero.
 Mat44 Rot(const Mat44& m) {
@@ -47,9 +36,6 @@ Mat44 Rot(const Mat44& m) {
 }
 
 Mat44 QuatMat(const Float4& q) { return native::QuatToRotation(native::Load(q)); }
-
-// x then y (row vectors).
-Mat44 Then(const Mat44& x, const Mat44& y) { return native::Multiply(y, x); }
 
 void SetRow3(Mat44& m, const Float4& t) {
     m.m[3][0] = t.x;
@@ -99,8 +85,6 @@ void FollowTail(GuestPtr<Matrix44> bones, const NodeController& h, const Float4&
 }
 
 Vec4 Slerp(const Vec4& a, const Vec4& b, float t) { return pose::Slerp(a, b, t); }
-
-constexpr Vec4 kIdentityQuat{0.0f, 0.0f, 0.0f, 1.0f};
 
 int32_t Parent(const NodeController& h) { return static_cast<int16_t>(h.parentBone.get()); }
 int32_t Own(const NodeController& h) { return static_cast<int16_t>(h.bone.get()); }

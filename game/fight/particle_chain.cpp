@@ -8,6 +8,7 @@
 #include "game/effects/effect_globals.h"
 #include "game/fight/ground.h"
 #include "game/fight/motion.h"
+#include "game/fight/node_bones.h"
 #include "game/fight/pose_native.h"
 #include "game/fight/skeleton.h"
 #include "game/framework/math_native.h"
@@ -16,31 +17,16 @@
 namespace game::fight {
 
 namespace native = framework::native;
+using nodes::Bone;
+using nodes::Identity;
+using nodes::kIdentityQuat;
+using nodes::StoreBone;
+using nodes::Then;
 using pose::Mat44;
 using pose::Vec4;
 
 namespace {
 
-constexpr Vec4 kIdentityQuat{0.0f, 0.0f, 0.0f, 1.0f};
-
-Mat44 Identity() {
-    Mat44 m{};
-    for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0f;
-    return m;
-}
-
-// Bone numbers outside the 254 matrices from matrix 2 on read as the identity
-// and are never written.
-Mat44 Bone(GuestPtr<Matrix44> bones, int32_t k) {
-    if (k < 0 || k > kLastControllerBone) return Identity();
-    return native::Load(bones[k]);
-}
-void StoreBone(GuestPtr<Matrix44> bones, int32_t k, const Mat44& m) {
-    if (k < 0 || k > kLastControllerBone) return;
-    native::Store(bones[k], m);
-}
-
-Mat44 Then(const Mat44& x, const Mat44& y) { return native::Multiply(y, x); }
 Vec4 Row(const Mat44& m, int r) { return native::MatRow(m, r); }
 Vec4 Point(const Mat44& m) { return {m.m[3][0], m.m[3][1], m.m[3][2], 1.0f}; }
 Vec4 Add3(const Vec4& a, const Vec4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w}; }

@@ -11,6 +11,7 @@
 #include "game/fight/node_controllers.h"
 #include "game/fight/particle_chain.h"
 #include "pose_fixture.h"
+#include "support/node_image_data.h"
 
 namespace node_testing {
 
@@ -19,28 +20,6 @@ using game::framework::Float4;
 
 // x applied first, then y (row vectors).
 inline Mat44 Then(const Mat44& x, const Mat44& y) { return game::framework::native::Multiply(y, x); }
-
-inline void FillNodeImageData() {
-    PoseImageData& c = g_poseImageData;
-    const float scales[4] = {1.0f / 256.0f, 1.0f / 512.0f, 1.0f / 128.0f, 1.0f / 64.0f};
-    std::memcpy(c.particleScales, scales, sizeof(scales));
-    const float limits[9] = {-0.11f, 0.12f, -0.13f, 0.014f, 0.95f, 0.16f, 0.017f, 0.93f, 0.19f};
-    std::memcpy(c.attachmentLimits, limits, sizeof(limits));
-    c.coneAngleScale = 1.0f / 360.0f;
-    c.swingStep = 1.0f / 32.0f;
-    c.minAimLengthSq = 1.0e-6f;
-    c.lookHeadingMin = -0.2f;
-    c.lookHeadingMax = 0.15f;
-    c.lookPitchMin = -0.1f;
-    c.lookPitchMax = 0.08f;
-    c.swingFlipZ = 1.0f;
-    c.swingHalfCosLow = -0.5f;
-    const float scale[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    std::memcpy(c.defaultScaleVector, scale, sizeof(scale));
-    c.rootAngleFactor = 2.0f;
-    c.modelGroundHeight = -0.75f;
-    c.upperHitBound = 1.5f;
-}
 
 // One node of a table, as the model data would hold it.
 struct NodePlan {
@@ -140,7 +119,7 @@ struct NodeTableLayout {
 class NodeTest : public PoseTest {
 protected:
     NodeTest() {
-        FillNodeImageData();
+        guest::testing::FillNodeImageData();
         std::memset(guest::HostPtr(kControllerStepGlobalsAddress), 0, sizeof(ControllerStepGlobals));
         ControllerStep()->workBoneBase = 256;  // no work bones until a test places them
     }

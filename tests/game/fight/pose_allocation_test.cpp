@@ -191,7 +191,7 @@ TEST_F(PoseAllocationTest, OneHundredTwentyFramesOfTwoFightersAllocateNothing) {
 // that collide and a motion layer on the secondary bones.
 TEST_F(PoseAllocationTest, OneHundredTwentyFramesOfSecondaryPoseStepsAllocateNothing) {
     using namespace node_testing;
-    FillNodeImageData();
+    guest::testing::FillNodeImageData();
     ClearChannels(g_poseImageData.secondaryChannels);
     for (int k = 0; k < 26; ++k) g_poseImageData.secondaryChannels[k] = ChannelRotation;
     std::vector<MotionPlan> plans(1);

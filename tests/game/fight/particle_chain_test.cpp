@@ -489,6 +489,50 @@ TEST_F(ParticleTest, ChainStepPutsAParticleOnItsAnchorAtItsRestDirection) {
     EXPECT_TRUE(Finite(V(a->position)));
 }
 
+TEST_F(ParticleTest, WorkRecordsAndAnchors) {
+    SetB(4, Translate(0, 1, 0));
+    auto parent = MakeParticle(10, 4, 1.0f, {2, 0, 0, 1});
+    auto child = MakeParticle(11, 4, 0.5f, {0, 0, 0, 1}, 0.0f);
+    auto plane = MakeCollider(13, {0, 1, 0, 0}, Identity(), 300);  // cache number 300 & 0xFF = 44
+    child->parentParticle = parent.Address();
+    child->colliderCount = 1;
+    child->colliders[0].collider = plane.Address();
+    SetLink(child, 0, parent, 0.75f);
+    parent->index = 3;
+    native::Store(parent->position, Vec4{5, 5, 5, 1});
+    native::Store(child->position, Vec4{1, 2, 3, 1});
+    GuestPtr<Float4> out(Alloc(16));
+    EXPECT_EQ(GetParticleAnchor(parent, bones, out), 0);
+    ExpectVecNear(V(*out), {2, 1, 0, 1}, 0.0f);
+    EXPECT_EQ(GetParticleAnchor(child, bones, out), 1);
+    ExpectVecNear(V(*out), {5, 5, 5, 1}, 0.0f);
+
+    GuestPtr<ParticleWorkRecord> work(Alloc(4 * sizeof(ParticleWorkRecord)));
+    LoadChainParticle(work + 1, child);
+    const ParticleWorkRecord& w = work[1];
+    ExpectVecNear(V(w.position), {1, 2, 3, 1}, 0.0f);
+    EXPECT_FLOAT_EQ(w.restLength, 0.5f);
+    EXPECT_EQ(w.particle, child.Address());
+    EXPECT_EQ(w.parentIndex, 3);
+    EXPECT_EQ(w.colliderCount, 1);
+    EXPECT_EQ(w.loadedColliders, 1);
+    EXPECT_EQ(w.linkCount, 1);
+    EXPECT_EQ(w.colliderEntries, child.Address() + 156);
+    EXPECT_EQ(w.colliders[0], plane.Address());
+    EXPECT_EQ(w.cache[0], 44);
+    EXPECT_EQ(w.partner[0], 3);
+    EXPECT_FLOAT_EQ(w.linkRest[0], 0.75f);
+    EXPECT_EQ(w.follower, 1);
+
+    // Constrained to the parent's work position; on the anchor, along the rest direction.
+    native::Store(work[3].position, Vec4{1, 2, 0, 1});
+    ConstrainToAnchor(work + 1, work, bones);
+    ExpectVecNear(V(work[1].position), {1, 2, 0.5f, 1}, 1e-6f);
+    native::Store(work[1].position, Vec4{1, 2, 0, 1});
+    ConstrainToAnchor(work + 1, work, bones);
+    ExpectVecNear(V(work[1].position), {1.5f, 2, 0, 1}, 1e-6f);
+}
+
 TEST_F(ParticleTest, ChainStepHoldAndUnreadyChains) {
     auto a = MakeParticle(10, 255, 1.0f);
     auto b = MakeParticle(11, 255, 1.0f, {3, 0, 0, 1});

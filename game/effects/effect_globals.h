@@ -5,7 +5,19 @@
 
 #include "guest/kit.h"
 
+namespace game::framework {
+struct Float4;
+}  // namespace game::framework
+
 namespace game::effects {
+
+// The last vector handed to EffectEmitterHelperA (all four lanes), and its
+// unit direction, or (0, 0, 0, 1) when it was too short. The skeleton's
+// particles read them as their force vector and direction.
+inline constexpr GuestAddress kEffectDirectionUnitAddress = 0x8257600C;
+inline constexpr GuestAddress kEffectDirectionRawAddress = 0x8257601C;
+// Publishes v and its unit direction in the two direction globals.
+void EffectEmitterHelperA(GuestPtr<framework::Float4> v);  // 0x8211c0f0
 
 // The routine at 0x82119468 (InitEffectGlobalsA) is SetUpEffectDrawLayers
 // (effect_draw_layers.h).

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/fight/node_controllers.h"
 #include "game/fight/pose_state.h"
 #include "guest/kit.h"
 
@@ -560,7 +561,8 @@ struct FighterRecord {
     be<float> directionX;                                        // +0x2974
     uint8_t pad_2978[4];                                         // +0x2978
     be<float> directionZ;                                        // +0x297C
-    uint8_t pad_2980[1696];                                      // +0x2980
+    uint8_t pad_2980[360];                                       // +0x2980
+    FighterPoseBlock poseBlock;                                  // +0x2AE8  the secondary pose step's block
     FighterPoseState poseState;                                  // +0x3020
     uint8_t pad_4018[1416];                                      // +0x4018
     // The camera's fighter fields (their places are the camera's choice).
@@ -658,6 +660,7 @@ static_assert(offsetof(FighterRecord, slots) + sizeof(MotionSlot) + offsetof(Mot
 static_assert(offsetof(FighterRecord, slots) + sizeof(MotionSlot) + offsetof(MotionSlot, overrideMask) == 8992);
 static_assert(offsetof(FighterRecord, tracks) + 4 * sizeof(MotionTrack) == 9776);
 static_assert(offsetof(FighterRecord, poseState) == kFighterPoseStateOffset);
+static_assert(offsetof(FighterRecord, poseBlock) == kFighterPoseBlockOffset);
 static_assert(offsetof(FighterRecord, boneSets) == kFighterBoneSetRingOffset);
 static_assert(kFighterClipSourceOffset == 14152);
 

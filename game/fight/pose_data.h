@@ -141,6 +141,21 @@ struct PoseImageData {
     // Replay poses.
     float packedPoseScale;
     float packedPoseInverseScale;
+    // Node controllers and particle chains.
+    float particleScales[4];    // weight, damping, elevation and heading units of a particle node
+    float attachmentLimits[9];  // the attachment particles' fixed values, in the build's order
+    float coneAngleScale;
+    float swingStep;
+    float minAimLengthSq;
+    float lookHeadingMin, lookHeadingMax;
+    float lookPitchMin, lookPitchMax;
+    float swingFlipZ;
+    float swingHalfCosLow;
+    float defaultScaleVector[4];
+    float rootAngleFactor;    // quaternion half-angle to the published root turn
+    float modelGroundHeight;  // the ground height of models that are not fighters
+    float upperHitBound;      // a contact counts below this segment parameter
+    uint32_t secondaryChannels[kChannelTypeCount];
 };
 inline PoseImageData g_poseImageData{};
 

@@ -12,6 +12,7 @@
 #include "game/fight/side_nodes.h"
 #include "game/fight/skeleton.h"
 #include "game/platform/memory.h"
+#include "node_fixture.h"
 #include "pose_fixture.h"
 
 namespace {
@@ -184,6 +185,132 @@ TEST_F(PoseAllocationTest, OneHundredTwentyFramesOfTwoFightersAllocateNothing) {
         for (int b = 0; b < 32; ++b)
             for (int i = 0; i < 4; ++i) ASSERT_TRUE(std::isfinite(f.bones[120 % 3][b].m[i][i])) << b;
     Store32(game::platform::kAllocationHook, 0);
+}
+
+// Two fighters' secondary pose steps, with every controller kind, chains
+// that collide and a motion layer on the secondary bones.
+TEST_F(PoseAllocationTest, OneHundredTwentyFramesOfSecondaryPoseStepsAllocateNothing) {
+    using namespace node_testing;
+    guest::testing::FillNodeImageData();
+    ClearChannels(g_poseImageData.secondaryChannels);
+    for (int k = 0; k < 26; ++k) g_poseImageData.secondaryChannels[k] = ChannelRotation;
+    std::vector<MotionPlan> plans(1);
+    plans[0].presence = (1ull << 26) - 1;
+    for (int f = 0; f < 40; ++f) {
+        std::vector<int16_t> row;
+        for (int i = 0; i < 3 * 26; ++i) row.push_back(static_cast<int16_t>((f * 53 + i * 17) % 3000 - 1500));
+        plans[0].rows.push_back(row);
+    }
+    const GuestAddress bank = PlaceBank(plans);
+    ASSERT_EQ(ValidateMotionBank(bank, bankSize_), 1);
+
+    // Set A: the followers and aims on body bones; set B: secondary bones, colliders and two chains.
+    NodeTableLayout a;
+    a.Add(Node(10, 255, 3));
+    NodePlan follow = Node(4, 0, 4);
+    follow.related60 = 0;
+    follow.p[0] = 0.5f;
+    a.Add(follow);
+    a.Add(Node(5, 0, 5));
+    NodePlan slerp = Node(8, 0, 6);
+    slerp.p[0] = 0.3f;
+    a.Add(slerp);
+    NodePlan swing = Node(9, 0, 7);
+    swing.p[0] = swing.p[1] = 0.4f;
+    a.Add(swing);
+    NodePlan cone = Node(17, 0, 8);
+    cone.p[0] = cone.p[1] = 30.0f;
+    a.Add(cone);
+    NodePlan periodic = Node(16, 0, 9);
+    periodic.p[0] = 0.05f;
+    a.Add(periodic).Add(Node(15, 0, 10));
+    NodePlan aim = Node(6, 0, 11);
+    aim.first[1] = 1.0f;
+    a.Add(aim);
+    NodePlan twist = Node(7, 0, 12);
+    twist.first[0] = 1.0f;
+    a.Add(twist);
+    NodeTableLayout b;
+    for (int s = 0; s < 12; ++s) {
+        NodePlan n = Node(3, s == 0 ? 255 : static_cast<uint8_t>(s - 1));
+        n.p[0] = n.p[1] = n.p[2] = 1.0f;
+        n.translation[1] = 0.05f;
+        b.Add(n);
+    }
+    NodePlan ellipsoid = Node(12, 0);
+    ellipsoid.p[0] = ellipsoid.p[1] = ellipsoid.p[2] = 0.2f;
+    NodePlan plane = Node(13, 0);
+    plane.first[1] = 1.0f;
+    b.Add(ellipsoid).Add(plane);  // nodes 12, 13
+    for (int chain = 0; chain < 2; ++chain)
+        for (int k = 0; k < 5; ++k) {
+            const int index = b.Count();
+            NodePlan p = Particle(k == 0 ? 0 : static_cast<uint8_t>(index - 1), 0.1f, {}, {12, 13});
+            p.gravityMode = static_cast<uint8_t>(k % 6);
+            p.translation[0] = 0.1f;
+            if (k == 4 && chain == 1) p.weightUnits = 0;  // a follower
+            if (k == 4 && chain == 1) p.links = {static_cast<uint8_t>(index - 1)};
+            b.Add(p);
+        }
+
+    auto placeTable = [&](const NodeTableLayout& t) {
+        const GuestAddress at = Alloc(64 * static_cast<uint32_t>(t.Count()));
+        t.WriteAt(at);
+        return GuestPtr<ModelNode>(at);
+    };
+    struct Fighter {
+        GuestPtr<FighterPoseBlock> block;
+        GuestPtr<Matrix44> sets[3];
+    };
+    auto make = [&] {
+        Fighter f;
+        f.block = GuestPtr<FighterPoseBlock>(Alloc(sizeof(FighterPoseBlock)));
+        f.block->workBoneBase = 100;
+        f.block->attachmentCount = 9;
+        f.block->force.x = 0.1f;
+        GuestPtr<be<int32_t>> counter(Alloc(4));
+        *counter = 0;
+        const GuestAddress area = Alloc(16384);
+        GuestAddress end =
+            BuildNodeControllers(f.block, placeTable(a), a.Count(), area, -1, counter, GuestPtr<be<int32_t>>());
+        *counter = 60;
+        end = BuildNodeControllers(f.block, placeTable(b), b.Count(), end, 0, counter, GuestPtr<be<int32_t>>());
+        EXPECT_EQ(f.block->chainCountB, 2);
+        BlendLayer& layer = f.block->blend.layers[0];
+        layer.reference.motionBank = bank;
+        layer.mask = (1ull << 26) - 1;
+        for (int n = 0; n < 26; ++n) layer.weights[n] = 0.5f;
+        for (auto& set : f.sets) {
+            set = GuestPtr<Matrix44>(Alloc(64 * 256));
+            for (int k = 0; k < 256; ++k) Store(set[k], RotZ(0.01f * static_cast<float>(k % 7), 0.0f, 1.0f, 0.0f));
+        }
+        return f;
+    };
+    Fighter fighters[2] = {make(), make()};
+    auto frame = [&](int n) {
+        for (Fighter& f : fighters) {
+            GuestPtr<Matrix44> set = f.sets[n % 3];
+            f.block->blend.referenceBones = f.sets[(n + 2) % 3].Address();
+            f.block->blend.holdWeights[3] = 0.5f;
+            f.block->blend.layers[0].reference.frame = static_cast<float>(n % 40);
+            Store(set[1], Translate(0.0f, 0.5f + 0.01f * static_cast<float>(n % 10), 0.0f));
+            BlendNodePoses(f.block, set, 0, n % 7 == 3 ? 1 : 0);
+        }
+    };
+    Store32(game::platform::kAllocationHook, GUEST_ADDRESS_OF(pose_allocation_testing::CountingAllocationHook));
+    // One frame first: the force routine, not built here, is reported once.
+    frame(0);
+    g_guestAllocations = 0;
+    g_hostAllocations = 0;
+    g_countHostAllocations = true;
+    for (int n = 1; n <= 120; ++n) frame(n);
+    g_countHostAllocations = false;
+    EXPECT_EQ(g_hostAllocations.load(), 0);
+    EXPECT_EQ(g_guestAllocations.load(), 0);
+    Store32(game::platform::kAllocationHook, 0);
+    for (Fighter& f : fighters)
+        for (int k = 60; k < 90; ++k)
+            for (int i = 0; i < 4; ++i) ASSERT_TRUE(std::isfinite(f.sets[120 % 3][k].m[3][i])) << k;
 }
 
 }  // namespace

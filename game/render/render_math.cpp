@@ -16,11 +16,13 @@ using framework::native::Vec4;
 
 namespace native {
 
-Vec4 NormalizeGuarded(const Vec4& v) {
+Vec4 NormalizeGuardedAbove(const Vec4& v, float threshold) {
     float l = std::sqrt(Fmadd(v.z, v.z, Fmadd(v.x, v.x, v.y * v.y)));
-    float s = l > ImageFloat(kNormalizeThresholdAddress) ? 1.0f / l : 0.0f;
+    float s = l > threshold ? 1.0f / l : 0.0f;
     return {v.x * s, v.y * s, v.z * s, v.w};
 }
+
+Vec4 NormalizeGuarded(const Vec4& v) { return NormalizeGuardedAbove(v, ImageFloat(kNormalizeThresholdAddress)); }
 
 MATH_HOT_ROUTINE Mat44 MultiplyFused(const Mat44& a, const Mat44& b) {
     Mat44 out;
@@ -184,6 +186,12 @@ void Mat44Copy(GuestPtr<Matrix44> destination, GuestPtr<Matrix44> source) {
     std::memmove(HostPtr(destination.Address()), HostPtr(source.Address()), sizeof(Matrix44));
 }
 GUEST_ROUTINE_AT(0x821F3F40, Mat44Copy);
+
+void Vec3NormalizeGuarded(GuestPtr<Float4> destination, GuestPtr<Float4> source) {
+    native::Store3(destination.Address(), native::NormalizeGuardedAbove(native::Load3(source.Address()),
+                                                                        ImageFloat(kNormalizeGuardThresholdAddress)));
+}
+GUEST_ROUTINE_AT(0x821F4C50, Vec3NormalizeGuarded);
 
 void Vec3NormalizeGuardedB(Vec3Ptr destination, Vec3Ptr source) {
     native::Store3(destination.Address(), native::NormalizeGuarded(native::Load3(source.Address())));

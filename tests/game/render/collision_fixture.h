@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <array>
 #include <random>
 #include <vector>
 

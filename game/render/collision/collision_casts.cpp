@@ -299,9 +299,17 @@ GUEST_ROUTINE(TestNodeMotion);
 
 uint32_t SweepShapeAgainst(GuestPtr<CollisionShape> shape, GuestPtr<CollisionShape> other, GuestPtr<Float4> a,
                            GuestPtr<Float4> b, GuestPtr<Float4> out, GuestPtr<Matrix44> otherMatrix) {
-    GuestStackFrame frame(64);
+    GuestStackFrame frame(128);
     GuestPtr<Matrix44> self = frame.Alloc<Matrix44>();
-    const Vec4 p = Row(PlacingMatrix(other, otherMatrix), 3);
+    const Mat44 placing = PlacingMatrix(other, otherMatrix);
+    const Vec4 p = Row(placing, 3);
+    // Deliberate difference from the console: without a matrix of the other
+    // shape the pair test gets the one the position came from (the console
+    // passed the null on to pair routines that read it).
+    if (!otherMatrix) {
+        otherMatrix = frame.Alloc<Matrix44>();
+        framework::native::Store(*otherMatrix, placing);
+    }
     const Vec4 end = LoadVec(b.Address());
     const Vec4 q = ClosestOnSegment(p, LoadVec(a.Address()), end);
     Mat44 m = Identity();

@@ -166,6 +166,7 @@ protected:
         return at;
     }
     static Vec4 Read(GuestPtr<Float4> v) { return framework::native::Load(*v); }
+    static void Set(GuestPtr<Float4> v, Vec4 value) { framework::native::Store(*v, value); }
     // A scene node placed by `m` with the given flag word.
     GuestPtr<SceneNode> Node(const Mat44& m, uint32_t flags = kNodeActive | kNodeShown) {
         GuestPtr<SceneNode> node(Alloc(sizeof(SceneNode)));

@@ -537,7 +537,9 @@ void FixedArray(A& a, GuestAddress record, uint32_t countAt, uint32_t offsetAt, 
 // and every face names a vertex the record has. The face width is the one
 // rule the conversion uses, +100 from version 0.0.2, else 0.
 template <class A>
-void CheckPcmArrays(A& a, GuestAddress section, GuestAddress record, bool wide) {
+void CheckPcmArrays(A& a, GuestAddress section, GuestAddress record) {
+    if constexpr (!A::kRehearsal) return;
+    const bool wide = Gate(a, section, 0, 0, 2) && a.Word(record + 100) != 0;
     const uint64_t dataStart = uint64_t{section} + a.Word(section + 8) + 8ull * a.Word(section + 16);
     const uint64_t dataEnd = dataStart + a.Word(section + 12);
     const uint64_t base = uint64_t{record} + a.Word(record + 4);
@@ -580,7 +582,6 @@ void Pcm(A& a, GuestAddress section, GuestAddress record) {
         a.Swap4Words(record + 68);
         a.Swap4Words(record + 84);
     }
-    if constexpr (A::kRehearsal) CheckPcmArrays(a, section, record, formGate && a.Word(record + 100) != 0);
 }
 
 template <class A>
@@ -613,12 +614,19 @@ void ConvertRecords(A& a, const SectionView& view, RecordConversion<A> convert) 
     a.SetByte(view.section + 3, HostMark());
 }
 
+// `check`, when given, then looks at every record in the guest's order,
+// whether or not it was converted.
 template <class A>
-bool CheckAndConvert(A& a, GuestAddress& position, const char* tag, int8_t minimumMajor, RecordConversion<A> convert) {
+bool CheckAndConvert(A& a, GuestAddress& position, const char* tag, int8_t minimumMajor, RecordConversion<A> convert,
+                     RecordConversion<A> check = nullptr) {
     SectionView view;
     position = WalkSection(a, position, view, tag, minimumMajor, true, 0);
     if (position == 0 || !a.ok()) return false;
     ConvertRecords(a, view, convert);
+    if (check) {
+        const int32_t count = static_cast<int32_t>(a.Word(view.section + 16));
+        for (int32_t i = 0; a.ok() && i < count; ++i) check(a, view.section, view.data + a.Word(view.tableA + 4 * i));
+    }
     return a.ok();
 }
 
@@ -640,7 +648,7 @@ uint32_t Prepare(A& a, GuestAddress block) {
     if (!CheckAndConvert(a, position, "PMU", 2, &Pmu<A>)) return 0;
     if (Gate(a, block, 2, 2, 0) && !CheckAndConvert(a, position, "PCO", 2, &Pco<A>)) return 0;
     if (Gate(a, block, 3, 0, 7)) {
-        if (!CheckAndConvert(a, position, "PCM", 0, &Pcm<A>)) return 0;
+        if (!CheckAndConvert(a, position, "PCM", 0, &Pcm<A>, &CheckPcmArrays<A>)) return 0;
     } else if (Gate(a, block, 3, 0, 4)) {
         SectionView view;
         position = WalkSection(a, position, view, "PBT", 0, true, 0);

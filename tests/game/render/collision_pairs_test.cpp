@@ -153,6 +153,24 @@ TEST_F(PairTest, SphereAgainstMeshPushesAlongTheFaceNormalByTheDepth) {
     EXPECT_EQ(Collide(s.Address(), m.Address(), Translation(0, 1.0f, 0), IdentityMatrix()), 0u);
 }
 
+TEST_F(PairTest, SphereAgainstMeshKeepsTheFirstOfTwoFacesAtOneDistance) {
+    auto s = Sphere(1.0f);
+    std::vector<Triangle> twice = Floor(2.0f);
+    twice.push_back(twice[0]);
+    auto m = Mesh(twice);
+    // The copy's stored plane faces the other way: it would push the sphere up.
+    const GuestAddress copy = m->base.meshData->faces + 24 * 2;
+    StoreFloat(copy + 4, -1.0f);
+    Vec4 push;
+    ASSERT_EQ(Collide(s.Address(), m.Address(), Translation(-1.0f, 0.5f, -1.0f), IdentityMatrix(), &push), 1u);
+    EXPECT_NEAR(push.y, -0.5f, kTol);
+    // Swapped so that the reversed face comes first, it decides.
+    StoreFloat(m->base.meshData->faces + 4, -1.0f);
+    StoreFloat(copy + 4, 1.0f);
+    ASSERT_EQ(Collide(s.Address(), m.Address(), Translation(-1.0f, 0.5f, -1.0f), IdentityMatrix(), &push), 1u);
+    EXPECT_NEAR(push.y, 0.5f, kTol);
+}
+
 // ---- properties over seeded random shapes and placements ----------------------------------------
 
 class PairProperties : public PairTest {

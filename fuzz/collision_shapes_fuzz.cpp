@@ -14,6 +14,7 @@
 #include "game/render/model/model_resource.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
+#include "tests/support/collision_tables.h"
 
 namespace {
 
@@ -35,26 +36,11 @@ void CheckGuards(uint32_t fileSize) {
     }
 }
 
-void Table(GuestAddress at, std::initializer_list<GuestAddress> slots) {
-    for (GuestAddress s : slots) guest::Store32(at, s), at += 4;
-}
-
 void SetUp() {
     zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
     fuzz::SilenceLogCategory("io");
     fuzz::SilenceLogCategory("cpu");
-    const GuestAddress zero = GUEST_ADDRESS_OF(game::platform::ReturnZero);
-    const GuestAddress dispatch = GUEST_ADDRESS_OF(DispatchPairTest);
-    Table(kSphereShapeClass, {zero, dispatch, zero, zero, GUEST_ADDRESS_OF(CastRayOnSphere),
-                              GUEST_ADDRESS_OF(SegmentTestByRay), zero, zero});
-    Table(kCapsuleShapeClass, {zero, dispatch, zero, zero, zero, GUEST_ADDRESS_OF(CapsuleSegmentTest), zero, zero});
-    Table(kBoxShapeClass, {zero, GUEST_ADDRESS_OF(CollideBoxShape), zero, zero, GUEST_ADDRESS_OF(TestBoxRay),
-                           GUEST_ADDRESS_OF(SegmentTestByRay), zero, zero});
-    Table(kMeshShapeClass,
-          {zero, GUEST_ADDRESS_OF(CollideMeshShape), zero, zero, zero, GUEST_ADDRESS_OF(MeshShapeSegmentTest), zero,
-           zero, zero, zero, zero, GUEST_ADDRESS_OF(IsMeshGeometryLocked), GUEST_ADDRESS_OF(GetLockedVertexData),
-           GUEST_ADDRESS_OF(GetMeshShapeLockedIndices)});
-    Table(kPlainShapeClass, {zero, zero, zero, zero, zero, zero, zero, zero});
+    guest::testing::PlaceCollisionClassTables();
     CollisionImageData& k = g_collisionImageData;
     for (int i = 0; i < 4; ++i) k.defaultNodeMatrix[i][i] = 1.0f;
     k.k1 = 1e-5f, k.separationEpsilon = 1e-6f, k.reverse = -1.0f, k.planeEpsilon = 1e-7f;

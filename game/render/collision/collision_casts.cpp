@@ -47,6 +47,49 @@ void Core(GuestPtr<CollisionShape> shape, const Mat44& m, Vec4& a, Vec4& b) {
     a.w = b.w = m.m[3][3];
 }
 
+// The segment q0 q1 (in the mesh's frame) against the mesh's faces: on a
+// crossing, point is the crossing (w 1.0) when it lies before the end, else
+// the end; on none, the end.
+struct MeshCrossing {
+    bool found;
+    Vec4 point;
+    Vec4 plane;
+};
+MeshCrossing CrossMesh(GuestPtr<CollisionMeshData> mesh, const Vec4& q0, const Vec4& q1) {
+    MeshCrossing c{false, q1, {}};
+    Vec4 crossing;
+    c.found = FirstFaceCrossed(MeshView(mesh), q0, q1, crossing, c.plane);
+    if (c.found && LengthSq3(Sub3(q0, q1)) > LengthSq3(Sub3(q0, crossing)))
+        c.point = {crossing.x, crossing.y, crossing.z, 1.0f};
+    return c;
+}
+
+// The segment cast of mesh shapes, with the face normal when asked for.
+uint32_t CastSegment(GuestPtr<CollisionShape> shape, GuestPtr<Float4> p0, GuestPtr<Float4> p1, GuestPtr<Float4> hit,
+                     GuestPtr<Float4> normal, GuestPtr<Matrix44> m) {
+    if (!Passes(shape) || !shape->meshData) return 0;
+    Vec4 q0 = LoadVec(p0.Address()), q1 = LoadVec(p1.Address());
+    Mat44 w{};
+    if (m) {
+        w = LoadMat(m.Address());
+        q0 = ToFrame(q0, w);
+        q1 = ToFrame(q1, w);
+    }
+    // Deliberate difference from the console: faces are read by the mesh's
+    // width flag (the console read the narrow form whatever it said), as the
+    // ray cast reads them.
+    const MeshCrossing c = CrossMesh(shape->meshData, q0, q1);
+    Vec4 out = c.point;
+    Vec4 n{c.plane.x, c.plane.y, c.plane.z, 1.0f};
+    if (c.found && m) {
+        out = render::native::TransformVec4(out, w);
+        n = render::native::TransformVec4(n, RotationOnly(w));
+    }
+    StoreVec(hit.Address(), out);
+    if (c.found && normal) StoreVec(normal.Address(), n);
+    return c.found ? 1 : 0;
+}
+
 }  // namespace
 
 void ClosestPointOnShapeBox(GuestPtr<Float4> out, GuestPtr<CollisionShape> shape, GuestPtr<Float4> point) {
@@ -64,76 +107,26 @@ uint32_t CastRayOnCollisionMesh(GuestPtr<CollisionShape> shape, GuestPtr<Float4>
     if (!Passes(shape) || !shape->meshData) return 0;
     const Mat44 w = PlacingMatrix(shape, m);
     const Mat44 rt = TransposedRotation(w);
-    const Vec4 q0 = Transform(Sub3(LoadVec(origin.Address()), Row(w, 3)), rt);
+    const Vec4 q0 = render::native::TransformVec4(Sub3(LoadVec(origin.Address()), Row(w, 3)), rt);
     const Vec4 d = LoadVec(direction.Address());
-    const Vec4 dir = Transform({d.x, d.y, d.z, 1.0f}, rt);
+    const Vec4 dir = render::native::TransformVec4({d.x, d.y, d.z, 1.0f}, rt);
     Vec4 q1 = AddScaled3(q0, Image().meshRayLength, dir);
     q1.w = 1.0f;
-    Vec4 crossing, plane;
-    if (!FirstFaceCrossed(MeshView(shape->meshData), q0, q1, crossing, plane)) {
-        StoreVec(hit.Address(), q1);
-        return 0;
-    }
-    Vec4 out = q1;
-    if (LengthSq3(Sub3(q0, q1)) > LengthSq3(Sub3(q0, crossing))) out = {crossing.x, crossing.y, crossing.z, 1.0f};
-    StoreVec(hit.Address(), Transform(out, w));
-    return 1;
+    const MeshCrossing c = CrossMesh(shape->meshData, q0, q1);
+    StoreVec(hit.Address(), c.found ? render::native::TransformVec4(c.point, w) : c.point);
+    return c.found ? 1 : 0;
 }
 GUEST_ROUTINE_AT(0x822BD4E0, CastRayOnCollisionMesh);
 
 uint32_t MeshShapeSegmentTest(GuestPtr<MeshShape> shape, GuestPtr<Float4> p0, GuestPtr<Float4> p1, GuestPtr<Float4> out,
                               GuestPtr<Matrix44> m) {
-    GuestPtr<CollisionShape> self(shape.Address());
-    if (!Passes(self) || !self->meshData) return 0;
-    Vec4 a = LoadVec(p0.Address()), b = LoadVec(p1.Address());
-    Mat44 w{};
-    if (m) {
-        w = LoadMat(m.Address());
-        const Mat44 rt = TransposedRotation(w);
-        a = Transform(Sub3(a, Row(w, 3)), rt);
-        b = Transform(Sub3(b, Row(w, 3)), rt);
-    }
-    // Deliberate difference from the console: faces are read by the mesh's
-    // width flag (the console read the narrow form whatever it said).
-    Vec4 crossing, plane;
-    const bool hitFound = FirstFaceCrossed(MeshView(self->meshData), a, b, crossing, plane);
-    Vec4 result = b;
-    if (hitFound && LengthSq3(Sub3(a, b)) > LengthSq3(Sub3(a, crossing)))
-        result = {crossing.x, crossing.y, crossing.z, 1.0f};
-    if (hitFound && m) result = Transform(result, w);
-    StoreVec(out.Address(), result);
-    return hitFound ? 1 : 0;
+    return CastSegment(GuestPtr<CollisionShape>(shape.Address()), p0, p1, out, nullptr, m);
 }
 GUEST_ROUTINE_AT(0x822BD910, MeshShapeSegmentTest);
 
 uint32_t CastSegmentOnCollisionMesh(GuestPtr<CollisionShape> shape, GuestPtr<Float4> p0, GuestPtr<Float4> p1,
                                     GuestPtr<Float4> hit, GuestPtr<Float4> normal, GuestPtr<Matrix44> m) {
-    if (!Passes(shape) || !shape->meshData) return 0;
-    Vec4 q0 = LoadVec(p0.Address()), q1 = LoadVec(p1.Address());
-    Mat44 w{};
-    if (m) {
-        w = LoadMat(m.Address());
-        const Mat44 rt = TransposedRotation(w);
-        q0 = Transform(Sub3(q0, Row(w, 3)), rt);
-        q1 = Transform(Sub3(q1, Row(w, 3)), rt);
-    }
-    // Deliberate difference from the console: faces are read by the mesh's
-    // width flag, as the ray cast reads them.
-    Vec4 crossing, plane;
-    if (!FirstFaceCrossed(MeshView(shape->meshData), q0, q1, crossing, plane)) {
-        StoreVec(hit.Address(), q1);
-        return 0;
-    }
-    Vec4 out = q1;
-    if (LengthSq3(Sub3(q0, q1)) > LengthSq3(Sub3(q0, crossing))) out = {crossing.x, crossing.y, crossing.z, 1.0f};
-    Vec4 n{plane.x, plane.y, plane.z, 1.0f};
-    if (m) {
-        out = Transform(out, w);
-        n = Transform(n, RotationOnly(w));
-    }
-    StoreVec(hit.Address(), out);
-    StoreVec(normal.Address(), n);
-    return 1;
+    return CastSegment(shape, p0, p1, hit, normal, m);
 }
 GUEST_ROUTINE_AT(0x822BDC18, CastSegmentOnCollisionMesh);
 

@@ -28,60 +28,11 @@ Mat44 Identity() {
     return m;
 }
 
-Vec4 Transform(const Vec4& v, const Mat44& m) {
-    Vec4 r;
-    for (int j = 0; j < 4; ++j) {
-        float t = v.x * m.m[0][j];
-        t = std::fma(v.y, m.m[1][j], t);
-        t = std::fma(v.z, m.m[2][j], t);
-        r[j] = std::fma(v.w, m.m[3][j], t);
-    }
-    return r;
-}
-Vec4 TransformPoint(const Vec4& v, const Mat44& m) { return Transform({v.x, v.y, v.z, 1.0f}, m); }
+Vec4 TransformPoint(const Vec4& v, const Mat44& m) { return render::native::TransformVec4({v.x, v.y, v.z, 1.0f}, m); }
 Vec4 TransformDirection(const Vec4& v, const Mat44& m) {
-    Vec4 r = Transform({v.x, v.y, v.z, 0.0f}, m);
+    Vec4 r = render::native::TransformVec4({v.x, v.y, v.z, 0.0f}, m);
     r.w = v.w;
     return r;
-}
-
-Mat44 Product(const Mat44& a, const Mat44& b) {
-    Mat44 out;
-    for (int i = 0; i < 4; ++i) {
-        Vec4 r = Transform(Row(a, i), b);
-        for (int j = 0; j < 4; ++j) out.m[i][j] = r[j];
-    }
-    return out;
-}
-
-Mat44 Inverse(const Mat44& m) {
-    // Gauss-Jordan with partial pivoting.
-    float a[4][8];
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            a[i][j] = m.m[i][j];
-            a[i][j + 4] = i == j ? 1.0f : 0.0f;
-        }
-    for (int c = 0; c < 4; ++c) {
-        int pivot = c;
-        for (int r = c + 1; r < 4; ++r)
-            if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
-        if (a[pivot][c] == 0.0f) return Identity();
-        if (pivot != c)
-            for (int j = 0; j < 8; ++j) std::swap(a[c][j], a[pivot][j]);
-        const float inv = 1.0f / a[c][c];
-        for (int j = 0; j < 8; ++j) a[c][j] *= inv;
-        for (int r = 0; r < 4; ++r) {
-            if (r == c) continue;
-            const float f = a[r][c];
-            if (f != 0.0f)
-                for (int j = 0; j < 8; ++j) a[r][j] = std::fma(-f, a[c][j], a[r][j]);
-        }
-    }
-    Mat44 out;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) out.m[i][j] = a[i][j + 4];
-    return out;
 }
 
 Vec4 NormalizeGuarded(const Vec4& v) {
@@ -389,12 +340,14 @@ Mat44 TransposedRotation(const Mat44& w) {
     return r;
 }
 
-Vec4 ToFrame(const Vec4& p, const Mat44& w) { return Transform(Sub3(p, Row(w, 3)), TransposedRotation(w)); }
+Vec4 ToFrame(const Vec4& p, const Mat44& w) {
+    return render::native::TransformVec4(Sub3(p, Row(w, 3)), TransposedRotation(w));
+}
 
 bool BoxRay(const Vec4& half, const Mat44& w, const Vec4& origin, const Vec4& direction, Vec4& hit) {
     const Mat44 rt = TransposedRotation(w);
-    const Vec4 o = Transform(Sub3(origin, Row(w, 3)), rt);
-    const Vec4 v = Transform(direction, rt);
+    const Vec4 o = render::native::TransformVec4(Sub3(origin, Row(w, 3)), rt);
+    const Vec4 v = render::native::TransformVec4(direction, rt);
     const float e1 = g_collisionImageData.e1;
     float tmin = 0.0f, tmax = g_collisionImageData.far;
     for (int k = 0; k < 3; ++k) {
@@ -410,7 +363,7 @@ bool BoxRay(const Vec4& half, const Mat44& w, const Vec4& origin, const Vec4& di
         if (tmin > tmax) return false;
     }
     const Vec4 local = AddScaled3(o, tmin, v);
-    hit = Transform({local.x, local.y, local.z, 1.0f}, w);
+    hit = render::native::TransformVec4({local.x, local.y, local.z, 1.0f}, w);
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "game/framework/math_native.h"
 #include "game/render/collision/collision_shape.h"
+#include "game/render/render_math_native.h"
 
 namespace game::render::collision {
 
@@ -28,16 +29,10 @@ void StoreVec(GuestAddress a, const Vec4& v);
 void StoreVec3(GuestAddress a, const Vec4& v);
 Mat44 LoadMat(GuestAddress a);
 Mat44 Identity();
-// v x m, all four lanes.
-Vec4 Transform(const Vec4& v, const Mat44& m);
-// (v.xyz, 1) x m.
+// (v.xyz, 1) x m (render::native::TransformVec4 is v x m, all four lanes).
 Vec4 TransformPoint(const Vec4& v, const Mat44& m);
 // (v.xyz, 0) x m: a direction.
 Vec4 TransformDirection(const Vec4& v, const Mat44& m);
-// a x b, a applied first.
-Mat44 Product(const Mat44& a, const Mat44& b);
-// The general inverse; the identity for a singular matrix.
-Mat44 Inverse(const Mat44& m);
 // x, y, z over their length, or 0 at or below the guard's threshold; w kept.
 Vec4 NormalizeGuarded(const Vec4& v);
 

@@ -97,7 +97,7 @@ uint32_t CollideSphereMesh(GuestPtr<CollisionShape> sphere, GuestPtr<MeshShape> 
     // mesh's frame (right only for an identity mesh matrix): the centre goes
     // through the inverse of the whole mesh matrix and the push comes back
     // through its rotation.
-    const Vec4 centre = TransformPoint(Translation(ms), Inverse(m));
+    const Vec4 centre = TransformPoint(Translation(ms), render::native::Inverse(m));
     const float r = sphere->radius;
     const MeshView view(data);
     float best = Image().far;
@@ -202,7 +202,7 @@ uint32_t CollideCapsuleMesh(GuestPtr<CollisionShape> capsule, GuestPtr<MeshShape
     // inverse of the whole mesh matrix, the search and the distance are
     // measured there, and the push comes back through the mesh's rotation.
     const Mat44 m = LoadMat(mm.Address());
-    const Mat44 inverse = Inverse(m);
+    const Mat44 inverse = render::native::Inverse(m);
     const Mat44 c = LoadMat(mc.Address());
     const Vec4 centre = TransformPoint(Row(c, 3), inverse);
     const Vec4 axis = TransformDirection(Row(c, 1), inverse);
@@ -299,7 +299,7 @@ uint32_t CollideBoxShape(GuestPtr<CollisionShape> box, GuestPtr<CollisionShape> 
     // at the origin; the push of each overlapping triangle is the probe hit
     // on the box's surface minus the triangle's point nearest the centre,
     // turned back to world space with the box's rotation, w 0.
-    const Mat44 toBox = Product(mb, Inverse(ma));
+    const Mat44 toBox = render::native::MultiplyFused(mb, render::native::Inverse(ma));
     const Vec4 half = Scale3(size, 0.5f);
     const Vec4 origin{0.0f, 0.0f, 0.0f, 0.0f};
     const MeshView view(data);
@@ -345,7 +345,8 @@ uint32_t CollideMeshShape(GuestPtr<MeshShape> a, GuestPtr<CollisionShape> b, Gue
     // stands unrotated at the origin).
     GuestPtr<CollisionMeshData> da = self->meshData, db = b->meshData;
     if (!da || !db) return 0;
-    const Mat44 toB = Product(PlacingMatrix(self, ma), Inverse(PlacingMatrix(b, mb)));
+    const Mat44 toB =
+        render::native::MultiplyFused(PlacingMatrix(self, ma), render::native::Inverse(PlacingMatrix(b, mb)));
     const MeshView va(da), vb(db);
     Vec4 ta[3], tb[3];
     for (uint32_t i = 0; i < va.faceCount(); ++i) {

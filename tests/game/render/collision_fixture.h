@@ -16,6 +16,7 @@
 #include "game/render/device_constants.h"
 #include "game/render/model/collision_mesh.h"
 #include "game/render/model/scene_node.h"
+#include "support/collision_tables.h"
 
 namespace game::render::collision_testing {
 
@@ -84,24 +85,9 @@ protected:
         k.rayLength = 50.0f;
         k.meshRayLength = 60.0f;
         StoreFloat(kNormalizeGuardThresholdAddress, 1.0e-6f);
-        const GuestAddress zero = GUEST_ADDRESS_OF(platform::ReturnZero);
-        const GuestAddress dispatch = GUEST_ADDRESS_OF(DispatchPairTest);
-        Table(kSphereShapeClass, {zero, dispatch, zero, zero, GUEST_ADDRESS_OF(CastRayOnSphere),
-                                  GUEST_ADDRESS_OF(SegmentTestByRay), zero, zero});
-        Table(kCapsuleShapeClass, {zero, dispatch, zero, zero, zero, GUEST_ADDRESS_OF(CapsuleSegmentTest), zero, zero});
-        Table(kBoxShapeClass, {zero, GUEST_ADDRESS_OF(CollideBoxShape), zero, zero, GUEST_ADDRESS_OF(TestBoxRay),
-                               GUEST_ADDRESS_OF(SegmentTestByRay), zero, zero});
-        Table(kMeshShapeClass,
-              {zero, GUEST_ADDRESS_OF(CollideMeshShape), zero, zero, zero, GUEST_ADDRESS_OF(MeshShapeSegmentTest), zero,
-               zero, zero, zero, zero, GUEST_ADDRESS_OF(IsMeshGeometryLocked), GUEST_ADDRESS_OF(GetLockedVertexData),
-               GUEST_ADDRESS_OF(GetMeshShapeLockedIndices)});
-        Table(kPlainShapeClass, {zero, zero, zero, zero, zero, zero, zero, zero});
+        guest::testing::PlaceCollisionClassTables();
     }
     ~CollisionTest() override { g_collisionImageData = CollisionImageData{}; }
-
-    void Table(GuestAddress at, std::vector<GuestAddress> slots) {
-        for (size_t i = 0; i < slots.size(); ++i) Store32(at + 4 * static_cast<GuestAddress>(i), slots[i]);
-    }
 
     GuestPtr<CollisionShape> Sphere(float radius) {
         GuestPtr<CollisionShape> s(Alloc(sizeof(PairShape)));

@@ -39,6 +39,8 @@ inline constexpr GuestAddress kAxisEpsilonAddress = 0x820259E8;
 inline constexpr GuestAddress kContactToleranceAddress = 0x82025A04;
 // Length threshold of the guarded normalisation.
 inline constexpr GuestAddress kNormalizeThresholdAddress = 0x82014848;
+// The threshold of Vec3NormalizeGuarded.
+inline constexpr GuestAddress kNormalizeGuardThresholdAddress = 0x820147C8;
 // Class word of the material parameter block's base.
 inline constexpr GuestAddress kMaterialBaseClassAddress = 0x82025A64;
 

@@ -16,10 +16,51 @@ using framework::native::Vec4;
 
 namespace native {
 
-Vec4 NormalizeGuarded(const Vec4& v) {
+Vec4 NormalizeGuardedAbove(const Vec4& v, float threshold) {
     float l = std::sqrt(Fmadd(v.z, v.z, Fmadd(v.x, v.x, v.y * v.y)));
-    float s = l > ImageFloat(kNormalizeThresholdAddress) ? 1.0f / l : 0.0f;
+    float s = l > threshold ? 1.0f / l : 0.0f;
     return {v.x * s, v.y * s, v.z * s, v.w};
+}
+
+Vec4 NormalizeGuarded(const Vec4& v) { return NormalizeGuardedAbove(v, ImageFloat(kNormalizeThresholdAddress)); }
+
+Mat44 Inverse(const Mat44& a) {
+    const float* m = &a.m[0][0];
+    float inv[16];
+    // Cofactors from the 2 x 2 sub-determinants of rows 0-1 and rows 2-3.
+    float s0 = m[0] * m[5] - m[4] * m[1];
+    float s1 = m[0] * m[6] - m[4] * m[2];
+    float s2 = m[0] * m[7] - m[4] * m[3];
+    float s3 = m[1] * m[6] - m[5] * m[2];
+    float s4 = m[1] * m[7] - m[5] * m[3];
+    float s5 = m[2] * m[7] - m[6] * m[3];
+    float c5 = m[10] * m[15] - m[14] * m[11];
+    float c4 = m[9] * m[15] - m[13] * m[11];
+    float c3 = m[9] * m[14] - m[13] * m[10];
+    float c2 = m[8] * m[15] - m[12] * m[11];
+    float c1 = m[8] * m[14] - m[12] * m[10];
+    float c0 = m[8] * m[13] - m[12] * m[9];
+    inv[0] = m[5] * c5 - m[6] * c4 + m[7] * c3;
+    inv[1] = -m[1] * c5 + m[2] * c4 - m[3] * c3;
+    inv[2] = m[13] * s5 - m[14] * s4 + m[15] * s3;
+    inv[3] = -m[9] * s5 + m[10] * s4 - m[11] * s3;
+    inv[4] = -m[4] * c5 + m[6] * c2 - m[7] * c1;
+    inv[5] = m[0] * c5 - m[2] * c2 + m[3] * c1;
+    inv[6] = -m[12] * s5 + m[14] * s2 - m[15] * s1;
+    inv[7] = m[8] * s5 - m[10] * s2 + m[11] * s1;
+    inv[8] = m[4] * c4 - m[5] * c2 + m[7] * c0;
+    inv[9] = -m[0] * c4 + m[1] * c2 - m[3] * c0;
+    inv[10] = m[12] * s4 - m[13] * s2 + m[15] * s0;
+    inv[11] = -m[8] * s4 + m[9] * s2 - m[11] * s0;
+    inv[12] = -m[4] * c3 + m[5] * c1 - m[6] * c0;
+    inv[13] = m[0] * c3 - m[1] * c1 + m[2] * c0;
+    inv[14] = -m[12] * s3 + m[13] * s1 - m[14] * s0;
+    inv[15] = m[8] * s3 - m[9] * s1 + m[10] * s0;
+    float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
+    float q = static_cast<float>(1.0 / static_cast<double>(det));
+    Mat44 r;
+    for (int k = 0; k < 16; ++k) (&r.m[0][0])[k] = inv[k] * q;
+    return r;
 }
 
 MATH_HOT_ROUTINE Mat44 MultiplyFused(const Mat44& a, const Mat44& b) {
@@ -185,6 +226,12 @@ void Mat44Copy(GuestPtr<Matrix44> destination, GuestPtr<Matrix44> source) {
 }
 GUEST_ROUTINE_AT(0x821F3F40, Mat44Copy);
 
+void Vec3NormalizeGuarded(GuestPtr<Float4> destination, GuestPtr<Float4> source) {
+    native::Store3(destination.Address(), native::NormalizeGuardedAbove(native::Load3(source.Address()),
+                                                                        ImageFloat(kNormalizeGuardThresholdAddress)));
+}
+GUEST_ROUTINE_AT(0x821F4C50, Vec3NormalizeGuarded);
+
 void Vec3NormalizeGuardedB(Vec3Ptr destination, Vec3Ptr source) {
     native::Store3(destination.Address(), native::NormalizeGuarded(native::Load3(source.Address())));
 }
@@ -286,45 +333,7 @@ void BuildOrthoOffCenter2D(GuestPtr<Matrix44> out, float left, float right, floa
 }
 GUEST_ROUTINE(BuildOrthoOffCenter2D);
 
-void Mat44Inverse(GuestPtr<Matrix44> out, GuestPtr<Matrix44> in) {
-    Mat44 a = Load(*in);
-    const float* m = &a.m[0][0];
-    float inv[16];
-    // Cofactors from the 2 x 2 sub-determinants of rows 0-1 and rows 2-3.
-    float s0 = m[0] * m[5] - m[4] * m[1];
-    float s1 = m[0] * m[6] - m[4] * m[2];
-    float s2 = m[0] * m[7] - m[4] * m[3];
-    float s3 = m[1] * m[6] - m[5] * m[2];
-    float s4 = m[1] * m[7] - m[5] * m[3];
-    float s5 = m[2] * m[7] - m[6] * m[3];
-    float c5 = m[10] * m[15] - m[14] * m[11];
-    float c4 = m[9] * m[15] - m[13] * m[11];
-    float c3 = m[9] * m[14] - m[13] * m[10];
-    float c2 = m[8] * m[15] - m[12] * m[11];
-    float c1 = m[8] * m[14] - m[12] * m[10];
-    float c0 = m[8] * m[13] - m[12] * m[9];
-    inv[0] = m[5] * c5 - m[6] * c4 + m[7] * c3;
-    inv[1] = -m[1] * c5 + m[2] * c4 - m[3] * c3;
-    inv[2] = m[13] * s5 - m[14] * s4 + m[15] * s3;
-    inv[3] = -m[9] * s5 + m[10] * s4 - m[11] * s3;
-    inv[4] = -m[4] * c5 + m[6] * c2 - m[7] * c1;
-    inv[5] = m[0] * c5 - m[2] * c2 + m[3] * c1;
-    inv[6] = -m[12] * s5 + m[14] * s2 - m[15] * s1;
-    inv[7] = m[8] * s5 - m[10] * s2 + m[11] * s1;
-    inv[8] = m[4] * c4 - m[5] * c2 + m[7] * c0;
-    inv[9] = -m[0] * c4 + m[1] * c2 - m[3] * c0;
-    inv[10] = m[12] * s4 - m[13] * s2 + m[15] * s0;
-    inv[11] = -m[8] * s4 + m[9] * s2 - m[11] * s0;
-    inv[12] = -m[4] * c3 + m[5] * c1 - m[6] * c0;
-    inv[13] = m[0] * c3 - m[1] * c1 + m[2] * c0;
-    inv[14] = -m[12] * s3 + m[13] * s1 - m[14] * s0;
-    inv[15] = m[8] * s3 - m[9] * s1 + m[10] * s0;
-    float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
-    float q = static_cast<float>(1.0 / static_cast<double>(det));
-    Mat44 r;
-    for (int k = 0; k < 16; ++k) (&r.m[0][0])[k] = inv[k] * q;
-    Store(*out, r);
-}
+void Mat44Inverse(GuestPtr<Matrix44> out, GuestPtr<Matrix44> in) { Store(*out, native::Inverse(Load(*in))); }
 GUEST_ROUTINE(Mat44Inverse);
 
 // ---- the shadow passes' small routines -------------------------------------------------

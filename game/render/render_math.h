@@ -24,6 +24,10 @@ struct RenderDeviceWrapper;
 // ---- copies and normalisation ----------------------------------------------------------
 
 void Mat44Copy(GuestPtr<Matrix44> destination, GuestPtr<Matrix44> source);  // 0x821F3F40
+// destination.xyz = source.xyz / length, or (0, 0, 0) when the length is not
+// above the image's threshold (its own, not the B form's); w not written;
+// destination may be source.
+void Vec3NormalizeGuarded(GuestPtr<Float4> destination, GuestPtr<Float4> source);  // 0x821F4C50
 // destination = source / length, or (0, 0, 0) when the length is not above
 // the image's threshold; destination may be source.
 void Vec3NormalizeGuardedB(Vec3Ptr destination, Vec3Ptr source);  // 0x821F6BF0

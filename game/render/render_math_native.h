@@ -14,6 +14,10 @@ using framework::native::Vec4;
 // x, y, z times 1 / length, or (0, 0, 0) when the length is not above the
 // image's threshold; w kept.
 Vec4 NormalizeGuarded(const Vec4& v);
+// The same over a threshold of the caller's.
+Vec4 NormalizeGuardedAbove(const Vec4& v, float threshold);
+// The inverse by cofactors (no determinant test).
+Mat44 Inverse(const Mat44& a);
 // a x b: a applied first.
 Mat44 MultiplyFused(const Mat44& a, const Mat44& b);
 // v x m, all four lanes: per column, y's product first, then x, z and w

@@ -31,7 +31,9 @@ void SwapEach(uint8_t* p, uint64_t count, Swap swap) {
 }
 
 struct GuestAccess {
+    static constexpr bool kRehearsal = false;
     static constexpr bool ok() { return true; }
+    static constexpr void Require(bool) {}
     static constexpr bool Limit(uint32_t) { return true; }
     static constexpr void Within(GuestAddress, uint64_t) {}
     static uint8_t Byte(GuestAddress a) { return Load8(a); }
@@ -87,7 +89,12 @@ class CheckedAccess {
 public:
     CheckedAccess(GuestAddress block, uint32_t size) : block_(block), copy_(HostPtr(block), HostPtr(block) + size) {}
 
+    static constexpr bool kRehearsal = true;
     bool ok() const { return good_; }
+    // A rule of the format the block must keep.
+    void Require(bool holds) {
+        if (!holds) good_ = false;
+    }
     // A loop may step at most as many times as the block has bytes.
     bool Limit(uint32_t count) {
         if (count > copy_.size()) good_ = false;
@@ -525,6 +532,33 @@ void FixedArray(A& a, GuestAddress record, uint32_t countAt, uint32_t offsetAt, 
     for (int32_t i = 0; a.ok() && i < count; ++i, at += stride) entry(at);
 }
 
+// The rules the collision meshes rely on, checked by the rehearsal only
+// (the console trusted them): both arrays lie inside the section's data area
+// and every face names a vertex the record has. The face width is the one
+// rule the conversion uses, +100 from version 0.0.2, else 0.
+template <class A>
+void CheckPcmArrays(A& a, GuestAddress section, GuestAddress record) {
+    if constexpr (!A::kRehearsal) return;
+    const bool wide = Gate(a, section, 0, 0, 2) && a.Word(record + 100) != 0;
+    const uint64_t dataStart = uint64_t{section} + a.Word(section + 8) + 8ull * a.Word(section + 16);
+    const uint64_t dataEnd = dataStart + a.Word(section + 12);
+    const uint64_t base = uint64_t{record} + a.Word(record + 4);
+    const uint32_t vertices = a.Word(record + 44), faces = a.Word(record + 56);
+    auto inside = [&](uint64_t at, uint64_t bytes) { return at >= dataStart && at + bytes <= dataEnd; };
+    const uint64_t vertexArray = base + a.Word(record + 48), faceArray = base + a.Word(record + 60);
+    const uint32_t stride = wide ? 32 : 24;
+    a.Require(vertices == 0 || inside(vertexArray, 12ull * vertices));
+    a.Require(faces == 0 || inside(faceArray, uint64_t{stride} * faces));
+    if (!a.ok() || !a.Limit(faces)) return;
+    for (uint32_t i = 0; a.ok() && i < faces; ++i) {
+        const GuestAddress face = static_cast<GuestAddress>(faceArray + uint64_t{stride} * i) + 16;
+        for (uint32_t k = 0; k < 3; ++k) {
+            const uint32_t index = wide ? a.Word(face + 4 * k) : a.Word(face + 2 * k) >> 16;
+            a.Require(index < vertices);
+        }
+    }
+}
+
 template <class A>
 void Pcm(A& a, GuestAddress section, GuestAddress record) {
     ConvertHead(a, record);
@@ -580,12 +614,19 @@ void ConvertRecords(A& a, const SectionView& view, RecordConversion<A> convert) 
     a.SetByte(view.section + 3, HostMark());
 }
 
+// `check`, when given, then looks at every record in the guest's order,
+// whether or not it was converted.
 template <class A>
-bool CheckAndConvert(A& a, GuestAddress& position, const char* tag, int8_t minimumMajor, RecordConversion<A> convert) {
+bool CheckAndConvert(A& a, GuestAddress& position, const char* tag, int8_t minimumMajor, RecordConversion<A> convert,
+                     RecordConversion<A> check = nullptr) {
     SectionView view;
     position = WalkSection(a, position, view, tag, minimumMajor, true, 0);
     if (position == 0 || !a.ok()) return false;
     ConvertRecords(a, view, convert);
+    if (check) {
+        const int32_t count = static_cast<int32_t>(a.Word(view.section + 16));
+        for (int32_t i = 0; a.ok() && i < count; ++i) check(a, view.section, view.data + a.Word(view.tableA + 4 * i));
+    }
     return a.ok();
 }
 
@@ -607,7 +648,7 @@ uint32_t Prepare(A& a, GuestAddress block) {
     if (!CheckAndConvert(a, position, "PMU", 2, &Pmu<A>)) return 0;
     if (Gate(a, block, 2, 2, 0) && !CheckAndConvert(a, position, "PCO", 2, &Pco<A>)) return 0;
     if (Gate(a, block, 3, 0, 7)) {
-        if (!CheckAndConvert(a, position, "PCM", 0, &Pcm<A>)) return 0;
+        if (!CheckAndConvert(a, position, "PCM", 0, &Pcm<A>, &CheckPcmArrays<A>)) return 0;
     } else if (Gate(a, block, 3, 0, 4)) {
         SectionView view;
         position = WalkSection(a, position, view, "PBT", 0, true, 0);

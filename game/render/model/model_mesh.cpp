@@ -9,6 +9,10 @@
 namespace game::render {
 
 GUEST_PENDING(ReleaseModelMesh, (GuestAddress mesh), mesh);
+GUEST_PENDING_AT(0x822B3B28, ForwardToModelDataA, (GuestAddress mesh, uint32_t lockFlags), mesh, lockFlags);
+GUEST_PENDING_AT(0x822B3B30, ForwardToModelDataB, (GuestAddress mesh), mesh);
+GUEST_PENDING_AT(0x822B3B38, ForwardToModelDataC, (GuestAddress mesh, uint32_t lockFlags), mesh, lockFlags);
+GUEST_PENDING_AT(0x822B3B40, ForwardToModelDataD, (GuestAddress mesh), mesh);
 
 void DestroyModelMesh(GuestAddress mesh) {
     ReleaseModelMesh(mesh);

@@ -30,3 +30,15 @@ void DestroyModelMesh(GuestAddress mesh);
 void SortMeshPassList(GuestAddress mesh);
 
 }  // namespace game::render
+
+namespace game::render {
+
+// Locks a model mesh's vertex or index storage for reading and answers its
+// data (0 when there is none), and the two unlocks (guest 0x822B3B28,
+// 0x822B3B30, 0x822B3B38, 0x822B3B40).
+GuestAddress ForwardToModelDataA(GuestAddress mesh, uint32_t lockFlags);
+void ForwardToModelDataB(GuestAddress mesh);
+GuestAddress ForwardToModelDataC(GuestAddress mesh, uint32_t lockFlags);
+void ForwardToModelDataD(GuestAddress mesh);
+
+}  // namespace game::render

@@ -298,12 +298,14 @@ PmdRecord PcmRecord(const Version& v, bool longForm) {
     for (uint32_t e = 0; e < 2; ++e) {
         const uint32_t at = kData + 32 + (isLong ? 32 : 24) * e;
         f.Words(at, 3);
+        // Faces name the record's two vertices: the reader refuses others.
         if (isLong) {
-            f.Words(at + 12, 4);
+            f.Words(at + 12, 1);
+            r.Word(at + 16, 0).Word(at + 20, 1).Word(at + 24, e);
             f.Raw(at + 28, 4);
         } else {
             f.Words(at + 12, 1);
-            f.Halves(at + 16, 3);
+            r.Half(at + 16, 1).Half(at + 18, 0).Half(at + 20, static_cast<uint16_t>(e));
             f.Raw(at + 22, 2);
         }
     }

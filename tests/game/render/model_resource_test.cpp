@@ -269,11 +269,10 @@ TEST_F(ModelResourceTest, ResetLeavesANewRootOnly) {
 TEST_F(ModelResourceTest, DestructionTearsDownEveryListInOrder) {
     std::vector<std::string> calls;
     FakeRoutine pbl(&PblElementDestruct), plo(&PloElementDestruct), textures(&DestroyTextureEntry);
-    FakeRoutine pcm(&ReleaseCollisionMeshArrays), mesh(&ReleaseModelMesh);
+    FakeRoutine mesh(&ReleaseModelMesh);
     pbl.Invokes([&](GuestAddress) { calls.push_back("pbl"); });
     plo.Invokes([&](GuestAddress) { calls.push_back("plo"); });
     textures.Invokes([&](GuestAddress) { calls.push_back("texture"); });
-    pcm.Invokes([&](GuestAddress) { calls.push_back("pcm"); });
     mesh.Invokes([&](GuestAddress) { calls.push_back("mesh"); });
     // Materials and shapes are destroyed through their class tables.
     const GuestAddress slotAddress = 0x82110100;
@@ -304,7 +303,12 @@ TEST_F(ModelResourceTest, DestructionTearsDownEveryListInOrder) {
     const GuestAddress shape = element(16);
     Store32(shape, table), Store32(shape + 4, 2);
     fill(kPcoList, {shape});
-    fill(kPcmList, {element(16)});
+    // A collision mesh with arrays: its release frees them (the sanitizer
+    // reports a block left behind or freed twice).
+    GuestPtr<CollisionMeshData> pcm(element(sizeof(CollisionMeshData)));
+    InitCollisionMesh(pcm, r());
+    AllocateCollisionMeshArrays(pcm, 3, 0, 1);
+    fill(kPcmList, {pcm.Address()});
     GuestPtr<PbtElement> pbt(element(sizeof(PbtElement)));
     InitPbtElement(pbt, r());
     pbt->arrayA = platform::OperatorNew(8);
@@ -319,7 +323,7 @@ TEST_F(ModelResourceTest, DestructionTearsDownEveryListInOrder) {
     r()->indexListsB[1].items.begin = indexList;
 
     ModelResourceDestruct(r());
-    EXPECT_EQ(calls, (std::vector<std::string>{"pbl", "mesh", "plo", "shape", "material", "texture", "pcm"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"pbl", "mesh", "plo", "shape", "material", "texture"}));
     EXPECT_FALSE(r()->root);
     EXPECT_EQ(r()->nodes.count, 0u);
     EXPECT_EQ(r()->nodes.first, 0u);

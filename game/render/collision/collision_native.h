@@ -1,0 +1,83 @@
+// The collision code's arithmetic on host values: the guest routines load
+// their records once, compute here and store their results, so the pair
+// tests and casts that call one another never go back through guest memory.
+#pragma once
+
+#include <cmath>
+
+#include "game/framework/math_native.h"
+#include "game/render/collision/collision_shape.h"
+#include "game/render/render_math_native.h"
+
+namespace game::render::collision {
+
+using framework::native::Mat44;
+using framework::native::Vec4;
+
+inline Vec4 Add3(const Vec4& a, const Vec4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w}; }
+inline Vec4 Sub3(const Vec4& a, const Vec4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w}; }
+inline Vec4 Scale3(const Vec4& a, float s) { return {a.x * s, a.y * s, a.z * s, a.w}; }
+// a + s b
+inline Vec4 AddScaled3(const Vec4& a, float s, const Vec4& b) {
+    return {std::fma(s, b.x, a.x), std::fma(s, b.y, a.y), std::fma(s, b.z, a.z), a.w};
+}
+// Dot3, Cross3 and LengthSq3 are the framework's, found through the vector type.
+inline Vec4 Row(const Mat44& m, int r) { return {m.m[r][0], m.m[r][1], m.m[r][2], m.m[r][3]}; }
+
+Vec4 LoadVec(GuestAddress a);
+void StoreVec(GuestAddress a, const Vec4& v);
+void StoreVec3(GuestAddress a, const Vec4& v);
+Mat44 LoadMat(GuestAddress a);
+Mat44 Identity();
+// (v.xyz, 1) x m (render::native::TransformVec4 is v x m, all four lanes).
+Vec4 TransformPoint(const Vec4& v, const Mat44& m);
+// (v.xyz, 0) x m: a direction.
+Vec4 TransformDirection(const Vec4& v, const Mat44& m);
+// x, y, z over their length, or 0 at or below the guard's threshold; w kept.
+Vec4 NormalizeGuarded(const Vec4& v);
+
+// The shape takes part: no node, or a node both active and shown.
+bool Passes(GuestPtr<CollisionShape> shape);
+// The given matrix, else the node's world matrix, else the default matrix.
+Mat44 PlacingMatrix(GuestPtr<CollisionShape> shape, GuestPtr<Matrix44> given);
+void SetPartners(GuestPtr<CollisionShape> a, GuestPtr<CollisionShape> b);
+
+Vec4 ClosestOnTriangle(const Vec4& p, const Vec4& v0, const Vec4& v1, const Vec4& v2);
+Vec4 ClosestOnSegment(const Vec4& p, const Vec4& a, const Vec4& b);
+float ClosestBetweenSegments(const Vec4& p1, const Vec4& p2, const Vec4& q1, const Vec4& q2, Vec4& c1, Vec4& c2);
+bool PlaneBox(const Vec4& half, const Vec4& centre, const Vec4& n, float d);
+bool Coplanar(const Vec4& n, const Vec4 v[3], const Vec4 u[3]);
+bool TrianglesMeet(const Vec4 v[3], const Vec4 u[3]);
+bool TriangleBox(const Vec4& a, const Vec4& b, const Vec4& c, const Vec4& half, const Vec4& centre);
+bool SegmentPlane(const Vec4& p0, const Vec4& p1, const Vec4& n, float d, Vec4& hit);
+bool SegmentTriangle(const Vec4& p0, const Vec4& p1, const Vec4& v0, const Vec4& v1, const Vec4& v2, Vec4& hit);
+bool OrientedBoxes(const Vec4& ca, const float sa[3], const Vec4 axesA[3], const Vec4& cb, const float sb[3],
+                   const Vec4 axesB[3]);
+Vec4 ClosestInOrientedBox(const Vec4& p, const Vec4& centre, const float size[3], const Vec4 axes[3]);
+// The rotation part of w transposed (its inverse for a rigid matrix).
+Mat44 TransposedRotation(const Mat44& w);
+// A point into the frame of the rigid matrix w.
+Vec4 ToFrame(const Vec4& p, const Mat44& w);
+// The box ray test in the box's frame given by w: 1 with the entry point.
+bool BoxRay(const Vec4& half, const Mat44& w, const Vec4& origin, const Vec4& direction, Vec4& hit);
+
+// A collision mesh read in place: faces of either width by its flag.
+class MeshView {
+public:
+    explicit MeshView(GuestPtr<CollisionMeshData> mesh);
+    uint32_t faceCount() const { return faceCount_; }
+    // The face's plane (normal, distance in w).
+    Vec4 Plane(uint32_t face) const;
+    // The three corners (w 1.0); false for a face naming a vertex the mesh
+    // does not have, which is then skipped.
+    bool Corners(uint32_t face, Vec4 out[3]) const;
+
+private:
+    uint32_t faceCount_ = 0;
+    uint32_t vertexCount_ = 0;
+    bool wide_ = false;
+    const uint8_t* faces_ = nullptr;
+    const uint8_t* vertices_ = nullptr;
+};
+
+}  // namespace game::render::collision

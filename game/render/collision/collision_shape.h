@@ -1,0 +1,285 @@
+// The collision shapes of a model: spheres, boxes, capsules, triangle meshes
+// and the plain kinds 6 and 7, built from the model file's PCO records. They
+// answer pair tests (do two shapes touch, and what push separates them),
+// segment and ray casts, and nearest-point queries. A shape placed by a scene
+// node takes part only while the node is active and shown; a shape without a
+// node always does and stands at the default node matrix.
+//
+// Frames: a mesh shape's triangles stay as stored, in the mesh's own frame.
+// Every pair test with a mesh brings the other shape into that frame through
+// the inverse of the mesh's full matrix (a capsule's axis is row 1 of its
+// matrix; mesh pairs use MA x inverse(MB)) and turns the push back to world
+// space with the mesh's rotation.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "game/framework/math_routines.h"
+#include "game/render/model/collision_mesh.h"
+#include "guest/kit.h"
+
+namespace game::render {
+
+struct ModelResource;
+struct SceneNode;
+
+using framework::Float4;
+using framework::Matrix44;
+
+// Type codes (+32).
+enum ShapeKind : uint32_t {
+    kShapeNone = 0,
+    kShapeSphere = 1,
+    kShapeBox = 2,
+    kShapeCapsuleThree = 3,
+    kShapeCapsule = 4,
+    kShapeMesh = 5,
+    kShapePlainSix = 6,
+    kShapePlainSeven = 7,
+};
+
+// Class words (guest addresses of the class tables in the image).
+inline constexpr GuestAddress kCollisionShapeClass = 0x82025E40;
+inline constexpr GuestAddress kSphereShapeClass = 0x82025EF8;
+inline constexpr GuestAddress kBoxShapeClass = 0x82025E60;
+inline constexpr GuestAddress kCapsuleShapeClass = 0x82025ED8;
+inline constexpr GuestAddress kMeshShapeClass = 0x82025E80;
+inline constexpr GuestAddress kPlainShapeClass = 0x82025EB8;
+
+// Slots of the shape classes' tables the shapes call.
+enum ShapeSlot : uint32_t {
+    kShapeSlotDestroy = 0,
+    kShapeSlotCollide = 1,
+    kShapeSlotNodeMotion = 2,
+    kShapeSlotRay = 4,
+    kShapeSlotSegment = 5,
+    kShapeSlotSetUp = 7,
+    kShapeSlotLocked = 11,
+    kShapeSlotLockedVertices = 12,
+    kShapeSlotLockedIndices = 13,
+};
+
+// The common record (also called ModelShape), 192 bytes.
+struct CollisionShape {
+    be<uint32_t> classWord;                   // +0x00
+    be<uint32_t> words04[3];                  // +0x04
+    GuestPtr<ModelResource> owner;            // +0x10
+    GuestPtr<SceneNode> node;                 // +0x14  or 0
+    be<uint32_t> renderMesh;                  // +0x18  model mesh (files 2.1.0 to below 2.1.1)
+    GuestPtr<CollisionMeshData> meshData;     // +0x1C  collision mesh (files from 2.1.1)
+    be<uint32_t> kind;                        // +0x20  ShapeKind
+    be<uint32_t> words24[3];                  // +0x24
+    Float4 size;                              // +0x30  box edge lengths
+    char name[32];                            // +0x40  at most 31 characters
+    uint8_t byte60;                           // +0x60  first byte of a second character field
+    uint8_t pad_61[0x1F];                     // +0x61
+    be<float> radius;                         // +0x80
+    be<float> length;                         // +0x84  capsule: full length of the core segment
+    Float4 halfExtents;                       // +0x88
+    be<float> boundingRadius;                 // +0x98
+    Float4 boundsMin;                         // +0x9C
+    Float4 boundsMax;                         // +0xAC
+    GuestPtr<CollisionShape> contactPartner;  // +0xBC  the other shape of the last pair found touching
+};
+static_assert(offsetof(CollisionShape, owner) == 16 && offsetof(CollisionShape, node) == 20);
+static_assert(offsetof(CollisionShape, renderMesh) == 24 && offsetof(CollisionShape, meshData) == 28);
+static_assert(offsetof(CollisionShape, kind) == 32 && offsetof(CollisionShape, size) == 48);
+static_assert(offsetof(CollisionShape, name) == 64 && offsetof(CollisionShape, byte60) == 96);
+static_assert(offsetof(CollisionShape, radius) == 128 && offsetof(CollisionShape, length) == 132);
+static_assert(offsetof(CollisionShape, halfExtents) == 136 && offsetof(CollisionShape, boundingRadius) == 152);
+static_assert(offsetof(CollisionShape, boundsMin) == 156 && offsetof(CollisionShape, boundsMax) == 172);
+static_assert(offsetof(CollisionShape, contactPartner) == 188);
+static_assert(sizeof(CollisionShape) == 192);
+
+// Spheres and capsules: the pair routine for each type code of the other shape.
+struct PairShape {
+    CollisionShape base;        // +0x00
+    be<uint32_t> pairTable[8];  // +0xC0
+};
+static_assert(offsetof(PairShape, pairTable) == 192);
+static_assert(sizeof(PairShape) == 224);
+
+struct MeshShape {
+    CollisionShape base;          // +0x00
+    uint8_t locked;               // +0xC0  1 while the render mesh's storages are locked
+    uint8_t pad_C1[3];            // +0xC1
+    be<uint32_t> lockedVertices;  // +0xC4
+    be<uint32_t> lockedIndices;   // +0xC8
+    be<uint32_t> wordCC;          // +0xCC
+};
+static_assert(offsetof(MeshShape, locked) == 192 && offsetof(MeshShape, lockedVertices) == 196);
+static_assert(offsetof(MeshShape, lockedIndices) == 200);
+static_assert(sizeof(MeshShape) == 208);
+
+// The fields of a PCO record the shapes read.
+struct ShapeRecord {
+    be<uint32_t> word00;      // +0x00
+    be<uint32_t> dataOffset;  // +0x04
+    be<uint32_t> kind;        // +0x08
+    char name[32];            // +0x0C
+    be<int32_t> nodeIndex;    // +0x2C
+    be<float> radius;         // +0x30
+    Float4 size;              // +0x34
+    be<float> length;         // +0x44
+    be<int32_t> meshIndex;    // +0x48  negative = none
+};
+static_assert(offsetof(ShapeRecord, kind) == 8 && offsetof(ShapeRecord, nodeIndex) == 44);
+static_assert(offsetof(ShapeRecord, radius) == 48 && offsetof(ShapeRecord, size) == 52);
+static_assert(offsetof(ShapeRecord, length) == 68 && offsetof(ShapeRecord, meshIndex) == 72);
+static_assert(sizeof(ShapeRecord) == 76);
+
+// ---- host-side: image constants ----------------------------------------------------------
+// Host memory, not guest memory. Values of the game image the collision code
+// reads; the image loader or a test fills them.
+struct CollisionImageData {
+    // The loader's reference matrix, used for a shape without a node.
+    float defaultNodeMatrix[4][4] = {};
+    float k0 = 0.0f;                 // push threshold of the sphere tests and ray casts
+    float k1 = 0.0f;                 // smallest depth and distance of the sphere tests and ray casts
+    float separationEpsilon = 0.0f;  // added to |R| in the oriented-box test
+    float reverse = 0.0f;            // the role-exchange factor (-1): turns a push to the other side
+    float planeEpsilon = 0.0f;       // E: smallest divisor of the segment-plane test
+    float e1 = 0.0f;                 // E1: tolerance of the pair routines
+    float e2 = 0.0f;                 // E2, also the contact tolerance T
+    float far = 0.0f;                // G: a large distance
+    float probeDistance = 0.0f;      // D: probe start of the box-mesh push
+    float rayLength = 0.0f;          // L: length of TestShapeRay's segment
+    float meshRayLength = 0.0f;      // length of CastRayOnCollisionMesh's segment
+};
+extern CollisionImageData g_collisionImageData;
+
+// ---- construction, records, bounds and copies --------------------------------------------
+
+// Base fields; a node gets attachment mode 5 and its active flag (guest 0x822BBB08).
+GuestPtr<CollisionShape> ConstructCollisionShape(GuestPtr<CollisionShape> shape, GuestPtr<ModelResource> owner,
+                                                 GuestPtr<SceneNode> node);
+GuestPtr<CollisionShape> ShapeBoxConstruct(GuestPtr<CollisionShape> shape, GuestPtr<ModelResource> owner,
+                                           GuestPtr<SceneNode> node);  // 0x822BD300
+GuestPtr<CollisionShape> ConstructMeshShape(GuestPtr<CollisionShape> shape, GuestPtr<ModelResource> owner,
+                                            GuestPtr<SceneNode> node);  // 0x822BD390
+// Kind 6 (also called ShapePlainConstructSix).
+GuestPtr<CollisionShape> ConstructAuxiliaryShape(GuestPtr<CollisionShape> shape, GuestPtr<ModelResource> owner,
+                                                 GuestPtr<SceneNode> node);  // 0x822BDF68
+GuestPtr<CollisionShape> ShapePlainConstructSeven(GuestPtr<CollisionShape> shape, GuestPtr<ModelResource> owner,
+                                                  GuestPtr<SceneNode> node);  // 0x822BDFB0
+GuestPtr<CollisionShape> ShapeCapsuleConstruct(GuestPtr<CollisionShape> shape, GuestPtr<ModelResource> owner,
+                                               GuestPtr<SceneNode> node);  // 0x822C1BC0
+GuestPtr<CollisionShape> ShapeSphereConstruct(GuestPtr<CollisionShape> shape, GuestPtr<ModelResource> owner,
+                                              GuestPtr<SceneNode> node);  // 0x822C2090
+
+// Fills the shape from its PCO record (also called ReadModelShape; guest 0x822BAA80).
+void ReadShapeRecord(GuestPtr<CollisionShape> shape, GuestAddress header, GuestPtr<ShapeRecord> record);
+// ReadShapeRecord, then ComputeShapeBounds.
+void LoadShapeFromRecord(GuestPtr<CollisionShape> shape, GuestAddress header, GuestPtr<ShapeRecord> record);
+void ComputeShapeBounds(GuestPtr<CollisionShape> shape);
+// Copies the description; the mesh link goes to the record at the same
+// position of the destination's model (guest 0x822BE238).
+void CopyCollisionShape(GuestPtr<CollisionShape> destination, GuestPtr<CollisionShape> source);
+// Index of the record in its owner's PCM list, or -1.
+int32_t FindMeshDataIndex(GuestPtr<CollisionMeshData> mesh);
+
+GuestPtr<CollisionShape> DestroyBaseShape(GuestPtr<CollisionShape> shape, uint32_t flags);
+void DestroyMeshShapeBody(GuestPtr<MeshShape> shape);  // 0x822BD490
+GuestPtr<MeshShape> DestroyMeshShape(GuestPtr<MeshShape> shape, uint32_t flags);
+// Unlocks the render mesh's storages (also called ReleaseMeshGeometry; guest 0x822BB610).
+void UnlockShapeGeometry(GuestPtr<MeshShape> shape);
+void LockShapeGeometry(GuestPtr<MeshShape> shape);                  // 0x822BB5A8
+uint8_t IsMeshGeometryLocked(GuestPtr<MeshShape> shape);            // 0x822BD3E8
+GuestAddress GetLockedVertexData(GuestPtr<MeshShape> shape);        // 0x822BD3F0
+GuestAddress GetMeshShapeLockedIndices(GuestPtr<MeshShape> shape);  // 0x822BD440
+
+// ---- geometry primitives -------------------------------------------------------------------
+
+GuestPtr<Float4> ClampPointToBox(GuestPtr<Float4> out, GuestPtr<Float4> point, GuestPtr<Float4> size,
+                                 GuestPtr<Float4> centre);  // 0x822BAB58
+GuestPtr<Float4> ClosestPointOnSegment(GuestPtr<Float4> out, GuestPtr<Float4> point, GuestPtr<Float4> a,
+                                       GuestPtr<Float4> b);  // 0x822BBEF0
+// Also called ClosestPointOnOrientedBox.
+GuestPtr<Float4> ClosestPointInOrientedBox(GuestPtr<Float4> out, GuestPtr<Float4> point, GuestPtr<Float4> centre,
+                                           GuestPtr<be<float>> size, GuestPtr<Float4> axes);  // 0x822BC270
+uint32_t OrientedBoxesOverlap(GuestPtr<Float4> centreA, GuestPtr<be<float>> sizeA, GuestPtr<Float4> axesA,
+                              GuestPtr<Float4> centreB, GuestPtr<be<float>> sizeB,
+                              GuestPtr<Float4> axesB);  // 0x822BC340
+GuestPtr<Float4> ClosestPointOnTriangle(GuestPtr<Float4> out, GuestPtr<Float4> point, GuestPtr<Float4> v0,
+                                        GuestPtr<Float4> v1, GuestPtr<Float4> v2);
+// Also called ClosestPointsBetweenSegments; answers |C1 - C2|^2 (guest 0x822BBFD0).
+float ClosestPointsOnSegments(GuestPtr<Float4> p1, GuestPtr<Float4> p2, GuestPtr<Float4> q1, GuestPtr<Float4> q2,
+                              GuestPtr<Float4> c1, GuestPtr<Float4> c2);
+uint32_t PlaneBoxOverlap(GuestPtr<Float4> size, GuestPtr<Float4> centre, GuestPtr<Float4> normal, float d);
+uint32_t CoplanarTrianglesIntersect(GuestPtr<Float4> normal, GuestPtr<Float4> v, GuestPtr<Float4> u);
+uint32_t TrianglesIntersect(GuestPtr<Float4> t1, GuestPtr<Float4> t2);
+uint32_t TriangleBoxOverlap(GuestPtr<Float4> pa, GuestPtr<Float4> pb, GuestPtr<Float4> pc, GuestPtr<Float4> size,
+                            GuestPtr<Float4> centre);
+uint32_t IntersectSegmentPlane(GuestPtr<Float4> p0, GuestPtr<Float4> p1, GuestPtr<Float4> normal, float d,
+                               GuestPtr<Float4> hit);  // 0x822BB888
+// Also called SegmentCrossesTriangle (guest 0x822BB950).
+uint32_t IntersectSegmentTriangle(GuestPtr<Float4> p0, GuestPtr<Float4> p1, GuestPtr<Float4> v0, GuestPtr<Float4> v1,
+                                  GuestPtr<Float4> v2, GuestPtr<Float4> hit);
+
+// ---- pair tests ----------------------------------------------------------------------------
+
+// Slot 1 of spheres and capsules: the entry of A's pair table for B's kind.
+uint32_t DispatchPairTest(GuestPtr<CollisionShape> a, GuestPtr<CollisionShape> b, GuestPtr<Float4> push,
+                          GuestPtr<Matrix44> ma, GuestPtr<Matrix44> mb);                            // 0x822BAA50
+uint32_t SpherePushVector(GuestAddress unused, GuestPtr<Float4> d, GuestPtr<Float4> out, float r);  // 0x822BE1A0
+uint32_t TestSphereSphere(GuestPtr<CollisionShape> a, GuestPtr<CollisionShape> b, GuestPtr<Matrix44> ma,
+                          GuestPtr<Matrix44> mb, GuestPtr<Float4> push);  // 0x822BEF48
+uint32_t TestSphereCapsule(GuestPtr<CollisionShape> a, GuestPtr<CollisionShape> b, GuestPtr<Matrix44> ma,
+                           GuestPtr<Matrix44> mb, GuestPtr<Float4> push);  // 0x822C0828
+uint32_t TestCapsuleCapsule(GuestPtr<CollisionShape> a, GuestPtr<CollisionShape> b, GuestPtr<Matrix44> ma,
+                            GuestPtr<Matrix44> mb, GuestPtr<Float4> push);  // 0x822BF510
+// B's Collide with the roles exchanged, the push turned to A's side (also
+// called TestSwappedPair; guest 0x822BB4B8).
+uint32_t CollideSwapped(GuestPtr<CollisionShape> a, GuestPtr<CollisionShape> b, GuestPtr<Matrix44> ma,
+                        GuestPtr<Matrix44> mb, GuestPtr<Float4> push);
+// Also called TestSphereBox (guest 0x822BF050).
+uint32_t CollideSphereBox(GuestPtr<CollisionShape> sphere, GuestPtr<CollisionShape> box, GuestPtr<Matrix44> ms,
+                          GuestPtr<Matrix44> mb, GuestPtr<Float4> push);
+// Also called TestSphereMesh (guest 0x822BC970).
+uint32_t CollideSphereMesh(GuestPtr<CollisionShape> sphere, GuestPtr<MeshShape> mesh, GuestPtr<Matrix44> ms,
+                           GuestPtr<Matrix44> mm, GuestPtr<Float4> push);
+// Also called TestCapsuleMesh (guest 0x822BF790).
+uint32_t CollideCapsuleMesh(GuestPtr<CollisionShape> capsule, GuestPtr<MeshShape> mesh, GuestPtr<Matrix44> mc,
+                            GuestPtr<Matrix44> mm, GuestPtr<Float4> push);
+// Slot 1 of MeshShape.
+uint32_t CollideMeshShape(GuestPtr<MeshShape> a, GuestPtr<CollisionShape> b, GuestPtr<Float4> push,
+                          GuestPtr<Matrix44> ma, GuestPtr<Matrix44> mb);
+// Slot 1 of BoxShape (guest 0x822C0CC8).
+uint32_t CollideBoxShape(GuestPtr<CollisionShape> box, GuestPtr<CollisionShape> other, GuestPtr<Float4> push,
+                         GuestPtr<Matrix44> mbox, GuestPtr<Matrix44> mother);
+
+// ---- casts and nearest points ----------------------------------------------------------------
+
+// Also called ShapeBoxClosestPoint (guest 0x822BB448).
+void ClosestPointOnShapeBox(GuestPtr<Float4> out, GuestPtr<CollisionShape> shape, GuestPtr<Float4> point);
+void ClosestPointOnShapeSphere(GuestPtr<Float4> out, GuestPtr<CollisionShape> shape, GuestPtr<Float4> point);
+void ClosestPointOnShapeCapsule(GuestPtr<Float4> out, GuestPtr<CollisionShape> shape, GuestPtr<Float4> point);
+// The point in the mesh's own frame.
+GuestPtr<Float4> ClosestPointOnMeshShape(GuestPtr<Float4> out, GuestPtr<MeshShape> mesh, GuestPtr<Float4> point);
+uint32_t TestBoxRay(GuestPtr<CollisionShape> box, GuestPtr<Float4> origin, GuestPtr<Float4> direction,
+                    GuestPtr<Float4> hit, GuestPtr<Matrix44> m);
+uint32_t CapsuleSegmentTest(GuestPtr<CollisionShape> shape, GuestPtr<Float4> start, GuestPtr<Float4> end,
+                            GuestPtr<Float4> hit, GuestPtr<Matrix44> m);
+uint32_t SegmentTestByRay(GuestPtr<CollisionShape> shape, GuestPtr<Float4> start, GuestPtr<Float4> end,
+                          GuestPtr<Float4> hit, GuestPtr<Matrix44> m);
+// Slot 5 of MeshShape: the first face in array order the segment crosses
+// (guest 0x822BD910).
+uint32_t MeshShapeSegmentTest(GuestPtr<MeshShape> shape, GuestPtr<Float4> p0, GuestPtr<Float4> p1, GuestPtr<Float4> out,
+                              GuestPtr<Matrix44> m);
+uint32_t CastRayOnSphere(GuestPtr<CollisionShape> shape, GuestPtr<Float4> origin, GuestPtr<Float4> direction,
+                         GuestPtr<Float4> hit, GuestPtr<Matrix44> m);  // 0x822C0A38
+uint32_t CastRayOnCollisionMesh(GuestPtr<CollisionShape> shape, GuestPtr<Float4> origin, GuestPtr<Float4> direction,
+                                GuestPtr<Float4> hit,
+                                GuestPtr<Matrix44> m);  // 0x822BD4E0
+uint32_t CastSegmentOnCollisionMesh(GuestPtr<CollisionShape> shape, GuestPtr<Float4> p0, GuestPtr<Float4> p1,
+                                    GuestPtr<Float4> hit, GuestPtr<Float4> normal,
+                                    GuestPtr<Matrix44> m);  // 0x822BDC18
+// Slot 5 with the segment from origin to origin + L x direction.
+uint32_t TestShapeRay(GuestPtr<CollisionShape> shape, GuestPtr<Float4> origin, GuestPtr<Float4> direction,
+                      GuestPtr<Float4> hit, GuestPtr<Matrix44> m);
+uint32_t TestNodeMotion(GuestPtr<CollisionShape> shape, uint32_t word);
+uint32_t SweepShapeAgainst(GuestPtr<CollisionShape> shape, GuestPtr<CollisionShape> other, GuestPtr<Float4> a,
+                           GuestPtr<Float4> b, GuestPtr<Float4> out, GuestPtr<Matrix44> otherMatrix);
+
+}  // namespace game::render

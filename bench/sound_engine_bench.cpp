@@ -3,6 +3,7 @@
 // waits at most, and the CPU time the idle engine thread takes in one second.
 #include <time.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -109,7 +110,9 @@ struct World {
         thread = engine->thread;
         if (!held) return;
         RequestEngineThreadStop(thread);
-        while (thread->base.handle != 0u) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        auto& handle = *reinterpret_cast<uint32_t*>(HostPtr(thread.Address() + offsetof(ThreadObject, handle)));
+        while (std::atomic_ref<uint32_t>(handle).load(std::memory_order_acquire) != 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         AttachAudioEngine(thread, GetAudioEngine());
         AttachMasteringVoice(thread, GetMasteringVoice());
         AttachBankTable(thread, engine->bankTable.Address());

@@ -360,10 +360,11 @@ uint32_t SetSoundCueTable(GuestPtr<SoundEngine> engine, GuestPtr<SharedBuffer> d
     engine->cueCount = count;
     if (GuestPtr<SoundEngineThread> thread = engine->thread) {
         GuestAddress lock = thread.Address() + offsetof(SoundEngineThread, lock);
+        // Under the thread's lock: the engine thread may be reading cues already.
         EnterLock(lock);
         thread->cueCount = count;
-        LeaveLock(lock);
         AttachSoundCueTable(thread, engine->cueTableData);
+        LeaveLock(lock);
     }
     sound::ReleaseRefCountedA(data);
     return 1;

@@ -3,6 +3,7 @@
 // test drains the requests and steps the voices itself.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -42,7 +43,7 @@ protected:
         thread_ = engine_->thread;
         if (!held) return;
         game::platform::RequestEngineThreadStop(thread_);
-        WaitUntil([&] { return thread_->base.handle == 0u; });
+        WaitUntil([&] { return ThreadEnded(); });
         using namespace game::platform;
         AttachAudioEngine(thread_, GetAudioEngine());
         AttachMasteringVoice(thread_, GetMasteringVoice());
@@ -110,11 +111,17 @@ protected:
         return GuestPtr<game::platform::SourceVoiceRecord>(
             game::platform::FindSourceVoiceRecord(engine_->voicePool, kind, id & 0x7FFFFFFF));
     }
+    // The voice slot's word, read under its lock (the engine thread writes it).
     int32_t SlotWord(GuestPtr<SoundHandle> handle) {
         uint32_t id = handle->voiceId;
-        return GuestPtr<game::platform::VoiceSlot>(
-                   game::platform::GetVoiceSlot(engine_->voicePool, id >> 31, id & 0x7FFFFFFF))
-            ->voiceIndex;
+        return game::platform::GetVoiceSlotIndex(GuestPtr<game::platform::VoiceSlot>(
+            game::platform::GetVoiceSlot(engine_->voicePool, id >> 31, id & 0x7FFFFFFF)));
+    }
+    // Whether the engine thread has ended: its handle word, read as the thread writes it (atomically).
+    bool ThreadEnded() {
+        auto& word = *reinterpret_cast<uint32_t*>(
+            guest::HostPtr(thread_.Address() + offsetof(game::platform::ThreadObject, handle)));
+        return std::atomic_ref<uint32_t>(word).load(std::memory_order_acquire) == 0;
     }
     uint32_t PlayState(GuestPtr<SoundHandle> handle) {
         return game::platform::engine::SoundServiceCall3(engine_, handle);

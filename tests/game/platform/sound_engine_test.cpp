@@ -43,7 +43,7 @@ Bytes StreamFile(uint32_t samples) {
 TEST_F(SoundEngineTest, InitBuildsEveryManagerOnceAndShutdownTearsAllDown) {
     Init(false);
     EXPECT_EQ(engine_->initialised, 1);
-    EXPECT_NE(thread_->base.handle, 0u);
+    EXPECT_FALSE(ThreadEnded());
     EXPECT_TRUE(engine_->voicePool && engine_->bankTable && engine_->reverb && engine_->spatial && engine_->requests);
     GuestPtr<SoundEngineSettings> settings(Alloc(sizeof(SoundEngineSettings)));
     FillDefaultSoundEngineSettings(settings);
@@ -82,7 +82,7 @@ TEST_F(SoundEngineTest, ShutdownOfANeverInitialisedEngineDoesNothing) {
 TEST_F(SoundEngineTest, AnEngineWhoseDeviceFailsStillInitialisesAndShutsDown) {
     xaudio::FailNext(xaudio::Operation::kCreate, xaudio::kOutOfMemory);
     Init(false);
-    WaitUntil([&] { return thread_->base.handle == 0u; });  // the loop ends at once
+    WaitUntil([&] { return ThreadEnded(); });  // the loop ends at once
     EXPECT_EQ(thread_->voicePool.Address(), engine_->voicePool.Address()) << "the wiring is not cleared";
     ShutdownSoundEngine(engine_);
     EXPECT_EQ(engine_->initialised, 0);
@@ -526,6 +526,16 @@ TEST_F(SoundEngineTest, VolumesScaleTheirVoicesOnly) {
     Drain();
     EXPECT_NEAR(RenderPeak(48), 0.0625f, 1e-4f);
     EXPECT_FLOAT_EQ(GetCategoryVolume(engine_->voicePool, 2), 0.5f) << "the master leaves the categories";
+
+    GuestPtr<SoundRequest> ratio(Alloc(sizeof(SoundRequest)));
+    ratio->kind = kRequestFrequencyRatio;
+    ratio->voice = music->voiceId;
+    ratio->valueA = std::bit_cast<uint32_t>(1.5f);
+    PostSoundRequest(engine_->requests, ratio);
+    Drain();
+    GuestAddress ratioOut = Alloc(4);
+    CallVirtual<void>(RecordOf(music)->sourceVoice, xaudio::slot::kGetFrequencyRatio, ratioOut);
+    EXPECT_FLOAT_EQ(LoadFloat(ratioOut), 1.5f);
 
     // A fade-in from silence.
     GuestPtr<SoundRequest> fade(Alloc(sizeof(SoundRequest)));

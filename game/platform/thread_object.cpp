@@ -1,6 +1,8 @@
 #include "game/platform/thread_object.h"
 
 #include <atomic>
+#include <cstring>
+#include <string_view>
 
 #include "game/platform/platform_data.h"
 #include "standins/xapi/kernel.h"
@@ -68,8 +70,8 @@ uint32_t StartThreadObject(GuestPtr<ThreadObject> object) {
         // The console left such a thread suspended, and its owner's shutdown
         // then waited for ever; it is resumed all the same here (a deliberate
         // difference). The result still reports the failed placement.
-        ZUK_LOG_WARN("core", "Thread {:.16} could not be placed on its hardware thread; it runs anywhere",
-                     std::string_view(object->name, kThreadNameLength));
+        ZUK_LOG_WARN("core", "Thread \"{}\" could not be placed on its hardware thread; it runs anywhere",
+                     std::string_view(object->name, strnlen(object->name, kThreadNameLength)));
         xapi::ResumeThread(handle);
         return 0;
     }

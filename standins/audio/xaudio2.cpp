@@ -310,13 +310,7 @@ void MixEngine(Engine& engine, float* out, uint32_t frames, uint32_t outChannels
 
 // ---- Objects ---------------------------------------------------------------------------
 
-GuestAddress NewObject(GuestAddress table) {
-    GuestAddress object = crt::HeapAlloc(16);
-    if (object == 0) return 0;
-    Store32(object, table);
-    for (uint32_t i = 4; i < 16; i += 4) Store32(object + i, 0);
-    return object;
-}
+GuestAddress NewObject(GuestAddress table) { return crt::HeapAllocObject(table, 16); }
 
 Engine* FindEngine(Library& lib, GuestAddress object) {
     auto it = lib.engines.find(object);

@@ -51,13 +51,7 @@ void RecordCall(Library& lib, std::string call, std::vector<uint32_t> args, std:
     lib.calls.push_back({std::move(call), std::move(args), std::move(text)});
 }
 
-GuestAddress NewObject(GuestAddress table) {
-    GuestAddress object = crt::HeapAlloc(16);
-    if (object == 0) return 0;
-    Store32(object, table);
-    for (uint32_t i = 4; i < 16; i += 4) Store32(object + i, 0);
-    return object;
-}
+GuestAddress NewObject(GuestAddress table) { return crt::HeapAllocObject(table, 16); }
 
 void WriteTables();
 

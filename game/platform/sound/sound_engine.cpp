@@ -162,7 +162,7 @@ void ShutdownSoundEngine(GuestPtr<SoundEngine> engine) {
         OperatorDelete(pool.Address());
         engine->voicePool = nullptr;
     }
-    CloseAudioDevice(GuestPtr<AudioDevice>(GetAudioDevice()));
+    if (GuestAddress device = GetAudioDevice()) CloseAudioDevice(GuestPtr<AudioDevice>(device));
     DestroyAudioDevice();
     if (GuestPtr<SoundBankTable> table = engine->bankTable) {
         ResetSoundBankTable(table);

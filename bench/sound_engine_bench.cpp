@@ -20,6 +20,7 @@
 #include "game/platform/sound/voice_update.h"
 #include "game/platform/timer.h"
 #include "guest/kit.h"
+#include "runtime/function_table.h"
 #include "runtime/memory.h"
 #include "runtime/vfs.h"
 #include "standins/audio/control.h"
@@ -98,6 +99,7 @@ struct World {
     explicit World(bool held) {
         context.r1 = 0x2FFF0000;
         context.fpscr = kDefaultFpControl;
+        zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         xaudio::SetLiveOutput(false);
         folder = std::filesystem::temp_directory_path() / ("sound_engine_bench_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);

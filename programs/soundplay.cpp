@@ -27,6 +27,7 @@
 #include "game/platform/sound/voice_update.h"
 #include "game/sound/shared_buffer.h"
 #include "guest/kit.h"
+#include "runtime/function_table.h"
 #include "runtime/memory.h"
 #include "runtime/vfs.h"
 #include "standins/audio/control.h"
@@ -244,6 +245,7 @@ int Run(const Options& options) {
     context.r1 = 0x2FFF0000;
     context.fpscr = kDefaultFpControl;
     ScopedContextBinding binding(context);
+    zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
     if (options.engine) return RunEngine(options);
     bool capture = !options.wav.empty();
     xaudio::SetLiveOutput(!capture);

@@ -234,6 +234,7 @@ int RunEngine(const Options& options) {
                                                                 engine::SoundServiceCall3(engine, music) != 0);
          ++step)
         Slice(capture, mix);
+    Slice(capture, mix);  // and what follows the end: silence
     DestroySoundEngine(engine);
     if (capture) WriteWav(options.wav, mix);
     return 0;

@@ -59,6 +59,8 @@ uint32_t WaitForThreadObject(GuestPtr<ThreadObject> object) {
 }
 GUEST_ROUTINE(WaitForThreadObject);
 
+bool HasThreadHandle(GuestPtr<ThreadObject> object) { return HandleWord(object).load(std::memory_order_acquire) != 0; }
+
 uint32_t StartThreadObject(GuestPtr<ThreadObject> object) {
     uint32_t handle = xapi::BeginThreadEx(0, 0, GUEST_ADDRESS_OF(ThreadObjectEntry), object.Address(),
                                           xapi::kCreateSuspended, object.Address() + offsetof(ThreadObject, threadId));

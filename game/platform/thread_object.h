@@ -30,6 +30,8 @@ GuestAddress ConstructThreadObject(GuestPtr<ThreadObject> object);
 void CloseThreadObject(GuestAddress object);
 void SetThreadObjectDebugName(GuestPtr<ThreadObject> object, GuestAddress name);
 uint32_t WaitForThreadObject(GuestPtr<ThreadObject> object);
+// Whether the object holds a thread handle (read as the thread itself clears it).
+bool HasThreadHandle(GuestPtr<ThreadObject> object);
 // Creates the object's thread suspended, names it, gives it the lowest
 // priority and hardware thread 5, and resumes it. 1 when all of it worked.
 uint32_t StartThreadObject(GuestPtr<ThreadObject> object);

@@ -135,8 +135,17 @@ GUEST_ROUTINE(DeleteSoundEngineThread);
 
 void RunSoundEngineThread(GuestPtr<SoundEngineThread> thread) {
     if (thread->audioEngine == 0u || thread->masteringVoice == 0u || !thread->voicePool || !thread->bankTable ||
-        !thread->reverb || !thread->spatial || !thread->requests)
+        !thread->reverb || !thread->spatial || !thread->requests) {
+        // No loop: no voice ever plays, so an unload waiting here has nothing to wait for.
+        EnterLock(LockOf(thread));
+        thread->running = 0;
+        if (thread->bankRelease >= 0) {
+            thread->bankRelease = kNoBankRelease;
+            xapi::SetEvent(thread->bankReleaseDone);
+        }
+        LeaveLock(LockOf(thread));
         return;
+    }
     GuestPtr<VoicePool> pool = thread->voicePool;
     GuestPtr<SoundRequestQueue> requests = thread->requests;
     InitHighResTimer();
@@ -231,6 +240,12 @@ uint32_t AttachSoundCueTable(GuestPtr<SoundEngineThread> thread, GuestAddress va
     return Attach(thread, offsetof(SoundEngineThread, cueTable), value);
 }
 GUEST_ROUTINE(AttachSoundCueTable);
+
+void MarkEngineThreadStarting(GuestPtr<SoundEngineThread> thread, bool starting) {
+    EnterLock(LockOf(thread));
+    thread->running = starting ? 1 : 0;
+    LeaveLock(LockOf(thread));
+}
 
 uint32_t ReleaseBankVoicesOnEngineThread(GuestPtr<SoundEngineThread> thread, GuestPtr<VoicePool> pool,
                                          int32_t bankSlot) {

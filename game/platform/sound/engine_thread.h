@@ -57,7 +57,7 @@ struct SoundEngineThread {
     // What the PC edition adds: whether the loop serves requests, a bank whose
     // voices the loop is asked to release, the event that says it did, and
     // the cue table's record count.
-    uint8_t running;               // +0xA9
+    uint8_t running;               // +0xA9  from the thread's start to the loop's end
     uint8_t pad_AA[2];             // +0xAA
     be<int32_t> bankRelease;       // +0xAC  -1 none
     be<uint32_t> bankReleaseDone;  // +0xB0  auto-reset event
@@ -99,6 +99,11 @@ uint32_t AttachSpatialAudio(GuestPtr<SoundEngineThread> thread, GuestAddress val
 uint32_t AttachMusicPlayerWatcher(GuestPtr<SoundEngineThread> thread, GuestAddress value);
 uint32_t AttachRequestQueue(GuestPtr<SoundEngineThread> thread, GuestAddress value);
 uint32_t AttachSoundCueTable(GuestPtr<SoundEngineThread> thread, GuestAddress value);
+
+// Marks the loop as serving from before its thread starts (`starting`), so a
+// bank unload hands its release to the thread that is about to run; or as not
+// serving, when the thread did not start.
+void MarkEngineThreadStarting(GuestPtr<SoundEngineThread> thread, bool starting);
 
 // Has the engine thread release every sound voice of `bankSlot` from `pool`
 // and waits for it (at most kBankReleaseWaitMs); releases them here while no

@@ -129,7 +129,10 @@ uint32_t InitSoundEngine(GuestPtr<SoundEngine> engine, GuestPtr<SoundEngineSetti
     AttachMusicPlayerWatcher(thread, device->watcher.Address());
     AttachRequestQueue(thread, requests.Address());
 
-    StartThreadObject(GuestPtr<ThreadObject>(thread.Address()));
+    GuestPtr<ThreadObject> base(thread.Address());
+    MarkEngineThreadStarting(thread, true);
+    StartThreadObject(base);
+    if (!HasThreadHandle(base)) MarkEngineThreadStarting(thread, false);  // not created, or already ended
     engine->initialised = 1;
     return 1;
 }

@@ -5,6 +5,10 @@
 //   soundplay --tone 440 [--seconds 2] [--wav out.wav]
 //   soundplay --bank FILE --sound N [--seconds S] [--wav out.wav]
 //   soundplay --stream FILE [--seconds S] [--wav out.wav]
+//   soundplay --engine --bank FILE --sound N --stream FILE [--seconds S] [--fade S] [--wav out.wav]
+// The engine mode runs the game's sound engine with its own thread: it loads
+// the bank, plays the sound and the stream through the engine's entry points
+// and, after the given time, fades both out.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,10 +22,12 @@
 #include "game/platform/memory.h"
 #include "game/platform/sound/audio_device.h"
 #include "game/platform/sound/bank_table.h"
+#include "game/platform/sound/sound_engine.h"
 #include "game/platform/sound/source_voice.h"
 #include "game/platform/sound/voice_update.h"
 #include "game/sound/shared_buffer.h"
 #include "guest/kit.h"
+#include "runtime/function_table.h"
 #include "runtime/memory.h"
 #include "runtime/vfs.h"
 #include "standins/audio/control.h"
@@ -50,12 +56,16 @@ struct Options {
     std::string stream;
     std::string wav;
     double seconds = -1;
+    bool engine = false;
+    double fade = 1.0;
 };
 
 int Usage(const char* why) {
     std::fprintf(
         stderr,
-        "%s\nusage: soundplay --tone HZ | --bank FILE --sound N | --stream FILE  [--seconds S] [--wav OUT.wav]\n", why);
+        "%s\nusage: soundplay --tone HZ | --bank FILE --sound N | --stream FILE  [--seconds S] [--wav OUT.wav]\n"
+        "       soundplay --engine --bank FILE --sound N --stream FILE [--seconds S] [--fade S] [--wav OUT.wav]\n",
+        why);
     return 2;
 }
 
@@ -138,12 +148,106 @@ private:
     GuestPtr<SourceVoiceRecord> record_;
 };
 
+// A shared data reference to a copy of the file's bytes; null when it cannot be read.
+GuestPtr<game::sound::SharedBuffer> ShareFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (!ReadFile(path, &bytes)) {
+        std::fprintf(stderr, "soundplay: cannot read %s\n", path.c_str());
+        return GuestPtr<game::sound::SharedBuffer>();
+    }
+    GuestAddress data = OperatorNew(static_cast<uint32_t>(bytes.size()) + 1);
+    std::memcpy(HostPtr(data), bytes.data(), bytes.size());
+    GuestAddress storageClass = OperatorNew(8);
+    Store32(storageClass, GUEST_ADDRESS_OF(ReleaseBankData));
+    Store32(storageClass + 4, GUEST_ADDRESS_OF(DestroyBankStorage));
+    GuestPtr<game::sound::SharedBufferStorage> storage(OperatorNew(sizeof(game::sound::SharedBufferStorage)));
+    storage->classWord = storageClass;
+    storage->elementSize = 1;
+    storage->refCount = 2;  // the program keeps one reference
+    storage->elementCount = static_cast<uint32_t>(bytes.size());
+    GuestPtr<game::sound::SharedBuffer> ref(OperatorNew(sizeof(game::sound::SharedBuffer)));
+    ref->begin = data;
+    ref->data = data;
+    ref->end = data + static_cast<uint32_t>(bytes.size());
+    ref->storage = storage;
+    return ref;
+}
+
+// Mixes (or waits) 10 ms; with a capture the slice is appended to `mix`.
+void Slice(bool capture, std::vector<float>& mix) {
+    std::vector<float> slice(kStep * 2);
+    if (capture) {
+        xaudio::RenderEngine(GetAudioEngine(), slice.data(), kStep);
+        mix.insert(mix.end(), slice.begin(), slice.end());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// The game's sound engine with its thread: a bank sound and a stream, faded out together.
+int RunEngine(const Options& options) {
+    bool capture = !options.wav.empty();
+    xaudio::SetLiveOutput(!capture);
+    std::filesystem::path path = std::filesystem::absolute(options.stream);
+    zuk::vfs::SetDeviceRoot("game", path.parent_path());
+    std::string name = path.filename().string();
+    GuestAddress guestName = OperatorNew(static_cast<uint32_t>(name.size()) + 1);
+    std::memcpy(HostPtr(guestName), name.c_str(), name.size() + 1);
+    GuestPtr<game::sound::SharedBuffer> bank = ShareFile(options.bank);
+    if (!bank) return 1;
+
+    GuestPtr<SoundEngine> engine(OperatorNew(sizeof(SoundEngine)));
+    ConstructSoundEngine(engine);
+    GuestPtr<SoundEngineSettings> settings(OperatorNew(sizeof(SoundEngineSettings)));
+    FillDefaultSoundEngineSettings(settings);
+    InitSoundEngine(engine, settings);
+    if (GetAudioEngine() == 0) {
+        std::fprintf(stderr, "soundplay: the audio device did not open\n");
+        DestroySoundEngine(engine);
+        return 1;
+    }
+    if (!engine::LoadBankIntoSlot(engine, 0, bank)) {
+        std::fprintf(stderr, "soundplay: %s is not a sound bank this engine takes\n", options.bank.c_str());
+        DestroySoundEngine(engine);
+        return 1;
+    }
+    GuestPtr<SoundHandle> sound(OperatorNew(sizeof(SoundHandle)));
+    GuestPtr<SoundHandle> music(OperatorNew(sizeof(SoundHandle)));
+    engine::PlayBankSound(sound, engine, 0, static_cast<uint32_t>(options.sound), 0);
+    engine::SoundServiceCall1(music, engine, guestName, 1);
+    if (sound->voiceId == kNoVoice)
+        std::fprintf(stderr, "soundplay: the bank has %u sounds\n", engine::GetBankSoundCount(engine, 0));
+    if (music->voiceId == kNoVoice) std::fprintf(stderr, "soundplay: the stream was not taken\n");
+
+    std::vector<float> mix;
+    double seconds = options.seconds > 0 ? options.seconds : 5.0;
+    uint64_t steps = static_cast<uint64_t>(seconds * 100);
+    bool started = false;
+    for (uint64_t step = 0; step < steps; ++step) {
+        // A music stream waits, paused, for its start once its first chunk is queued.
+        if (!started && engine::SoundServiceCall3(engine, music) == 2) started = engine::ResumeSound(engine, music);
+        Slice(capture, mix);
+    }
+    if (!started && music->voiceId != kNoVoice) std::fprintf(stderr, "soundplay: the stream did not play\n");
+    engine::SoundServiceCall2(engine, sound, static_cast<float>(options.fade));
+    engine::SoundServiceCall2(engine, music, static_cast<float>(options.fade));
+    for (uint64_t step = 0; step < 100 * (options.fade + 2) && (engine::SoundServiceCall3(engine, sound) != 0 ||
+                                                                engine::SoundServiceCall3(engine, music) != 0);
+         ++step)
+        Slice(capture, mix);
+    Slice(capture, mix);  // and what follows the end: silence
+    DestroySoundEngine(engine);
+    if (capture) WriteWav(options.wav, mix);
+    return 0;
+}
+
 int Run(const Options& options) {
     zuk::GuestMemory memory;
     GuestContext context{};
     context.r1 = 0x2FFF0000;
     context.fpscr = kDefaultFpControl;
     ScopedContextBinding binding(context);
+    zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
+    if (options.engine) return RunEngine(options);
     bool capture = !options.wav.empty();
     xaudio::SetLiveOutput(!capture);
 
@@ -184,26 +288,8 @@ int Run(const Options& options) {
         CallVirtual<uint32_t>(voice, xaudio::slot::kStart, 0u, 0u);
         player = std::make_unique<VoicePlayer>(voice);
     } else if (!options.bank.empty()) {
-        std::vector<uint8_t> bytes;
-        if (!ReadFile(options.bank, &bytes)) {
-            std::fprintf(stderr, "soundplay: cannot read %s\n", options.bank.c_str());
-            return 1;
-        }
-        GuestAddress data = OperatorNew(static_cast<uint32_t>(bytes.size()) + 1);
-        std::memcpy(HostPtr(data), bytes.data(), bytes.size());
-        GuestAddress storageClass = OperatorNew(8);
-        Store32(storageClass, GUEST_ADDRESS_OF(ReleaseBankData));
-        Store32(storageClass + 4, GUEST_ADDRESS_OF(DestroyBankStorage));
-        GuestPtr<game::sound::SharedBufferStorage> storage(OperatorNew(sizeof(game::sound::SharedBufferStorage)));
-        storage->classWord = storageClass;
-        storage->elementSize = 1;
-        storage->refCount = 2;  // the program keeps one reference
-        storage->elementCount = static_cast<uint32_t>(bytes.size());
-        GuestPtr<game::sound::SharedBuffer> ref(OperatorNew(sizeof(game::sound::SharedBuffer)));
-        ref->begin = data;
-        ref->data = data;
-        ref->end = data + static_cast<uint32_t>(bytes.size());
-        ref->storage = storage;
+        GuestPtr<game::sound::SharedBuffer> ref = ShareFile(options.bank);
+        if (!ref) return 1;
         if (!RegisterBankData(table, 0, ref)) {
             std::fprintf(stderr, "soundplay: %s is not a sound bank this engine takes\n", options.bank.c_str());
             return 1;
@@ -277,7 +363,16 @@ int main(int argc, char** argv) {
         else if (arg == "--stream" && (v = value())) options.stream = v;
         else if (arg == "--wav" && (v = value())) options.wav = v;
         else if (arg == "--seconds" && (v = value())) options.seconds = std::atof(v);
+        else if (arg == "--fade" && (v = value())) options.fade = std::atof(v);
+        else if (arg == "--engine") options.engine = true;
         else return soundplay::Usage(("soundplay: unknown or incomplete argument " + arg).c_str());
+    }
+    if (options.engine) {
+        if (options.bank.empty() || options.stream.empty() || options.sound < 0 || options.sound > 0xFFFF)
+            return soundplay::Usage("soundplay: --engine needs --bank FILE --sound N and --stream FILE");
+        if (!(options.fade >= 0.0 && options.fade <= 60.0))
+            return soundplay::Usage("soundplay: --fade takes 0 to 60 seconds");
+        return soundplay::Run(options);
     }
     int sources = (options.tone > 0) + !options.bank.empty() + !options.stream.empty();
     if (sources != 1) return soundplay::Usage("soundplay: give one of --tone, --bank or --stream");

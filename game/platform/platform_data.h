@@ -37,6 +37,7 @@ enum class PlatformClass : uint32_t {
     kThreadObject = 5,
     kLockBase = 6,
     kSoundFile = 7,
+    kSoundEngineThread = 8,
 };
 
 inline constexpr GuestAddress ClassTableAddress(PlatformClass id) {

@@ -1,9 +1,12 @@
 #include "game/platform/thread_object.h"
 
 #include <atomic>
+#include <cstring>
+#include <string_view>
 
 #include "game/platform/platform_data.h"
 #include "standins/xapi/kernel.h"
+#include "zuk/log.h"
 
 namespace game::platform {
 
@@ -55,6 +58,36 @@ uint32_t WaitForThreadObject(GuestPtr<ThreadObject> object) {
     return 1;
 }
 GUEST_ROUTINE(WaitForThreadObject);
+
+bool HasThreadHandle(GuestPtr<ThreadObject> object) { return HandleWord(object).load(std::memory_order_acquire) != 0; }
+
+uint32_t StartThreadObject(GuestPtr<ThreadObject> object) {
+    uint32_t handle = xapi::BeginThreadEx(0, 0, GUEST_ADDRESS_OF(ThreadObjectEntry), object.Address(),
+                                          xapi::kCreateSuspended, object.Address() + offsetof(ThreadObject, threadId));
+    HandleWord(object).store(ByteSwap(handle), std::memory_order_release);
+    if (handle == 0) return 0;
+    SetThreadObjectDebugName(object, object.Address() + offsetof(ThreadObject, name));
+    xapi::SetThreadPriority(handle, -2);
+    if (xapi::SetThreadProcessor(handle, 5) == 0xFFFFFFFF) {
+        // The console left such a thread suspended, and its owner's shutdown
+        // then waited for ever; it is resumed all the same here (a deliberate
+        // difference). The result still reports the failed placement.
+        ZUK_LOG_WARN("core", "Thread \"{}\" could not be placed on its hardware thread; it runs anywhere",
+                     std::string_view(object->name, strnlen(object->name, kThreadNameLength)));
+        xapi::ResumeThread(handle);
+        return 0;
+    }
+    xapi::ResumeThread(handle);
+    return 1;
+}
+GUEST_ROUTINE(StartThreadObject);
+
+uint32_t ThreadObjectEntry(GuestPtr<ThreadObject> object) {
+    CallVirtual<void>(object.Address(), 1);
+    CloseThreadObject(object.Address());
+    return 0;
+}
+GUEST_ROUTINE(ThreadObjectEntry);
 
 int32_t ThreadNameExceptionFilter(uint32_t code) {
     return code == xapi::kThreadNameException ? kExceptionContinueExecution : kExceptionExecuteHandler;

@@ -30,6 +30,13 @@ GuestAddress ConstructThreadObject(GuestPtr<ThreadObject> object);
 void CloseThreadObject(GuestAddress object);
 void SetThreadObjectDebugName(GuestPtr<ThreadObject> object, GuestAddress name);
 uint32_t WaitForThreadObject(GuestPtr<ThreadObject> object);
+// Whether the object holds a thread handle (read as the thread itself clears it).
+bool HasThreadHandle(GuestPtr<ThreadObject> object);
+// Creates the object's thread suspended, names it, gives it the lowest
+// priority and hardware thread 5, and resumes it. 1 when all of it worked.
+uint32_t StartThreadObject(GuestPtr<ThreadObject> object);
+// The thread's entry: the object's run operation, then the handle is closed. Returns 0.
+uint32_t ThreadObjectEntry(GuestPtr<ThreadObject> object);
 
 // The guarded region's filter around the naming exception: resume execution
 // for the thread-name code, hand anything else to the (empty) handler.

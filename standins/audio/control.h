@@ -21,7 +21,7 @@ void SetDevices(std::vector<DeviceEntry> devices);
 void ResetDevices();
 
 // Calls that tests make fail with a status, for the next `count` calls.
-enum class Operation { kCreate, kCreateMasteringVoice, kCreateSourceVoice, kSubmitSourceBuffer };
+enum class Operation { kCreate, kCreateMasteringVoice, kCreateSourceVoice, kSubmitSourceBuffer, kCreateReverb };
 void FailNext(Operation operation, uint32_t status, uint32_t count = 1);
 void ClearFailures();
 
@@ -38,6 +38,23 @@ uint32_t MasterChannels(GuestAddress engine);
 // Live engines and voices (tests use them to find leaks).
 uint32_t LiveEngineCount();
 uint32_t LiveVoiceCount();
+
+// What voices were asked about effects, in call order: effect chains (the
+// descriptors' effects, initial states and output channels) and parameter
+// sets (effect index, parameter address and size).
+struct EffectCall {
+    GuestAddress voice = 0;
+    bool chain = false;
+    std::vector<GuestAddress> effects;
+    std::vector<uint32_t> initialStates;
+    std::vector<uint32_t> outputChannels;
+    uint32_t index = 0;
+    GuestAddress parameters = 0;
+    uint32_t bytes = 0;
+};
+std::vector<EffectCall> EffectCalls();
+// Effect objects still referenced.
+uint32_t LiveEffectCount();
 
 // Releases every engine and voice and restores the default devices, live
 // output and no failures (tests start from here).

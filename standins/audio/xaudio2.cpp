@@ -24,6 +24,7 @@ constexpr GuestAddress kLibraryPage = 0x18F00000;
 constexpr GuestAddress kEngineTable = kLibraryPage;
 constexpr GuestAddress kMasteringTable = kLibraryPage + 0x100;
 constexpr GuestAddress kSourceTable = kLibraryPage + 0x200;
+constexpr GuestAddress kEffectTable = kLibraryPage + 0x300;
 
 constexpr uint32_t kMaxChannels = 8;
 
@@ -61,6 +62,7 @@ struct Voice {
     float ratio = 1.0f;
     float maxRatio = 2.0f;
     float channelVolumes[kMaxChannels] = {1, 1, 1, 1, 1, 1, 1, 1};
+    std::vector<GuestAddress> effects;          // the chain's effects, one reference each
     uint32_t matrixOut = 0;                     // destination channels of the matrix
     float matrix[kMaxChannels * kMaxChannels];  // [destination * channels + source]
 };
@@ -86,7 +88,9 @@ struct Library {
     struct Failure {
         uint32_t status = 0;
         uint32_t count = 0;
-    } failures[4];
+    } failures[5];
+    std::map<GuestAddress, int32_t> effects;  // effect object -> references
+    std::vector<EffectCall> effectCalls;
 };
 
 // Never destroyed: an output device's thread may still mix while the process ends.
@@ -306,13 +310,7 @@ void MixEngine(Engine& engine, float* out, uint32_t frames, uint32_t outChannels
 
 // ---- Objects ---------------------------------------------------------------------------
 
-GuestAddress NewObject(GuestAddress table) {
-    GuestAddress object = crt::HeapAlloc(16);
-    if (object == 0) return 0;
-    Store32(object, table);
-    for (uint32_t i = 4; i < 16; i += 4) Store32(object + i, 0);
-    return object;
-}
+GuestAddress NewObject(GuestAddress table) { return crt::HeapAllocObject(table, 16); }
 
 Engine* FindEngine(Library& lib, GuestAddress object) {
     auto it = lib.engines.find(object);
@@ -332,8 +330,21 @@ void DefaultMatrix(Voice& voice, uint32_t destinations) {
             voice.matrix[d * voice.channels + s] = (voice.channels == 1 && d < 2) || s == d ? 1.0f : 0.0f;
 }
 
+// Drops one reference to an effect object; the last frees it. With the library's lock held.
+uint32_t ReleaseEffectLocked(Library& lib, GuestAddress effect) {
+    auto it = lib.effects.find(effect);
+    if (it == lib.effects.end()) return 0;
+    if (--it->second > 0) return static_cast<uint32_t>(it->second);
+    lib.effects.erase(it);
+    Store32(effect, 0);
+    crt::HeapFree(effect);
+    return 0;
+}
+
 // With the library's lock held.
 void DestroyVoiceLocked(Library& lib, Voice* voice) {
+    for (GuestAddress effect : voice->effects) ReleaseEffectLocked(lib, effect);
+    voice->effects.clear();
     Engine* engine = voice->engine;
     GuestAddress object = voice->object;
     lib.voices.erase(object);
@@ -547,7 +558,36 @@ GUEST_ROUTINE(VoiceGetVoiceDetails);
 
 uint32_t VoiceSetOutputVoices(GuestAddress self, GuestAddress sends) { return kOk; }
 GUEST_ROUTINE(VoiceSetOutputVoices);
-uint32_t VoiceSetEffectChain(GuestAddress self, GuestAddress chain) { return kOk; }
+// The chain is recorded and its effects referenced; effects are not applied.
+uint32_t VoiceSetEffectChain(GuestAddress self, GuestPtr<XAUDIO2_EFFECT_CHAIN> chain) {
+    Library& lib = Lib();
+    std::lock_guard lock(lib.mutex);
+    Voice* voice = FindVoice(lib, self);
+    if (!voice) return kInvalidCall;
+    EffectCall call;
+    call.voice = self;
+    call.chain = true;
+    std::vector<GuestAddress> effects;
+    if (chain) {
+        GuestPtr<XAUDIO2_EFFECT_DESCRIPTOR> descriptors(chain->pEffectDescriptors);
+        uint32_t count = chain->EffectCount;
+        for (uint32_t i = 0; i < count && i < 64; ++i) {
+            GuestAddress effect = descriptors[i].pEffect;
+            call.effects.push_back(effect);
+            call.initialStates.push_back(descriptors[i].InitialState);
+            call.outputChannels.push_back(descriptors[i].OutputChannels);
+            auto it = lib.effects.find(effect);
+            if (it != lib.effects.end()) {
+                ++it->second;
+                effects.push_back(effect);
+            }
+        }
+    }
+    for (GuestAddress effect : voice->effects) ReleaseEffectLocked(lib, effect);
+    voice->effects = std::move(effects);
+    lib.effectCalls.push_back(std::move(call));
+    return kOk;
+}
 GUEST_ROUTINE(VoiceSetEffectChain);
 uint32_t VoiceEnableEffect(GuestAddress self, uint32_t index, uint32_t operationSet) { return kOk; }
 GUEST_ROUTINE(VoiceEnableEffect);
@@ -560,6 +600,14 @@ GUEST_ROUTINE(VoiceGetEffectState);
 // Effects are accepted and not applied.
 uint32_t VoiceSetEffectParameters(GuestAddress self, uint32_t index, GuestAddress parameters, uint32_t bytes,
                                   uint32_t operationSet) {
+    Library& lib = Lib();
+    std::lock_guard lock(lib.mutex);
+    EffectCall call;
+    call.voice = self;
+    call.index = index;
+    call.parameters = parameters;
+    call.bytes = bytes;
+    lib.effectCalls.push_back(std::move(call));
     return kOk;
 }
 GUEST_ROUTINE(VoiceSetEffectParameters);
@@ -780,6 +828,29 @@ void SourceGetFrequencyRatio(GuestAddress self, GuestAddress out) {
 }
 GUEST_ROUTINE(SourceGetFrequencyRatio);
 
+// ---- Effect objects ------------------------------------------------------------------------
+
+uint32_t EffectQueryInterface(GuestAddress self, GuestAddress iid, GuestAddress out) {
+    if (out != 0) Store32(out, 0);
+    return 0x80004002;
+}
+GUEST_ROUTINE(EffectQueryInterface);
+
+uint32_t EffectAddRef(GuestAddress self) {
+    Library& lib = Lib();
+    std::lock_guard lock(lib.mutex);
+    auto it = lib.effects.find(self);
+    return it == lib.effects.end() ? 0 : static_cast<uint32_t>(++it->second);
+}
+GUEST_ROUTINE(EffectAddRef);
+
+uint32_t EffectRelease(GuestAddress self) {
+    Library& lib = Lib();
+    std::lock_guard lock(lib.mutex);
+    return ReleaseEffectLocked(lib, self);
+}
+GUEST_ROUTINE(EffectRelease);
+
 // ---- The entry and the host controls -----------------------------------------------------
 
 namespace {
@@ -835,6 +906,8 @@ void WriteTables() {
         }
     };
     write(kEngineTable, engine);
+    write(kEffectTable,
+          {GUEST_ADDRESS_OF(EffectQueryInterface), GUEST_ADDRESS_OF(EffectAddRef), GUEST_ADDRESS_OF(EffectRelease)});
     write(kMasteringTable, voice);
     write(kSourceTable, source);
 }
@@ -865,6 +938,33 @@ uint32_t XAudio2Create(GuestAddress out, uint32_t flags, uint32_t processor) {
     return kOk;
 }
 GUEST_ROUTINE(XAudio2Create);
+
+uint32_t XAudio2CreateReverb(GuestAddress out) {
+    if (out == 0) return kInvalidArgument;
+    Store32(out, 0);
+    Library& lib = Lib();
+    std::lock_guard lock(lib.mutex);
+    if (uint32_t failure = TakeFailure(lib, Operation::kCreateReverb)) return failure;
+    WriteTables();
+    GuestAddress object = NewObject(kEffectTable);
+    if (object == 0) return kOutOfMemory;
+    lib.effects[object] = 1;
+    Store32(out, object);
+    return kOk;
+}
+GUEST_ROUTINE(XAudio2CreateReverb);
+
+std::vector<EffectCall> EffectCalls() {
+    Library& lib = Lib();
+    std::lock_guard lock(lib.mutex);
+    return lib.effectCalls;
+}
+
+uint32_t LiveEffectCount() {
+    Library& lib = Lib();
+    std::lock_guard lock(lib.mutex);
+    return static_cast<uint32_t>(lib.effects.size());
+}
 
 void SetDevices(std::vector<DeviceEntry> devices) {
     Library& lib = Lib();
@@ -940,6 +1040,8 @@ void ResetLibrary() {
         // Guest memory may already be gone: the objects are not touched.
         lib.voices.clear();
         lib.engines.clear();
+        lib.effects.clear();
+        lib.effectCalls.clear();
         lib.devices.clear();
         lib.customDevices = false;
         lib.live = true;

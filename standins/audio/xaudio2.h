@@ -99,6 +99,48 @@ static_assert(offsetof(XAUDIO2_DEVICE_DETAILS, Role) == 0x400);
 static_assert(offsetof(XAUDIO2_DEVICE_DETAILS, OutputFormat) == 0x404);
 static_assert(sizeof(XAUDIO2_DEVICE_DETAILS) == 1068);
 
+// The reverb effect's parameters.
+struct XAUDIO2FX_REVERB_PARAMETERS {
+    be<float> WetDryMix;            // +0x00
+    be<uint32_t> ReflectionsDelay;  // +0x04
+    uint8_t ReverbDelay;            // +0x08
+    uint8_t RearDelay;              // +0x09
+    uint8_t PositionLeft;           // +0x0A
+    uint8_t PositionRight;          // +0x0B
+    uint8_t PositionMatrixLeft;     // +0x0C
+    uint8_t PositionMatrixRight;    // +0x0D
+    uint8_t EarlyDiffusion;         // +0x0E
+    uint8_t LateDiffusion;          // +0x0F
+    uint8_t LowEQGain;              // +0x10
+    uint8_t LowEQCutoff;            // +0x11
+    uint8_t HighEQGain;             // +0x12
+    uint8_t HighEQCutoff;           // +0x13
+    be<float> RoomFilterFreq;       // +0x14
+    be<float> RoomFilterMain;       // +0x18
+    be<float> RoomFilterHF;         // +0x1C
+    be<float> ReflectionsGain;      // +0x20
+    be<float> ReverbGain;           // +0x24
+    be<float> DecayTime;            // +0x28
+    be<float> Density;              // +0x2C
+    be<float> RoomSize;             // +0x30
+};
+static_assert(offsetof(XAUDIO2FX_REVERB_PARAMETERS, ReverbDelay) == 8);
+static_assert(offsetof(XAUDIO2FX_REVERB_PARAMETERS, RoomFilterFreq) == 0x14);
+static_assert(sizeof(XAUDIO2FX_REVERB_PARAMETERS) == 52);
+
+struct XAUDIO2_EFFECT_DESCRIPTOR {
+    be<uint32_t> pEffect;         // +0x00
+    be<uint32_t> InitialState;    // +0x04
+    be<uint32_t> OutputChannels;  // +0x08
+};
+static_assert(sizeof(XAUDIO2_EFFECT_DESCRIPTOR) == 12);
+
+struct XAUDIO2_EFFECT_CHAIN {
+    be<uint32_t> EffectCount;         // +0x00
+    be<uint32_t> pEffectDescriptors;  // +0x04
+};
+static_assert(sizeof(XAUDIO2_EFFECT_CHAIN) == 8);
+
 // ---- Virtual slots, in the platform's published order ----------------------------------
 
 namespace slot {
@@ -119,6 +161,8 @@ inline constexpr uint32_t kGetVoiceDetails = 0, kSetOutputVoices = 1, kSetEffect
 inline constexpr uint32_t kStart = 19, kStop = 20, kSubmitSourceBuffer = 21, kFlushSourceBuffers = 22,
                           kDiscontinuity = 23, kExitLoop = 24, kGetState = 25, kSetFrequencyRatio = 26,
                           kGetFrequencyRatio = 27, kSourceSlotCount = 28;
+// Effect objects.
+inline constexpr uint32_t kEffectQueryInterface = 0, kEffectAddRef = 1, kEffectRelease = 2, kEffectSlotCount = 3;
 }  // namespace slot
 
 // ---- Status codes -----------------------------------------------------------------------
@@ -132,6 +176,10 @@ inline constexpr uint32_t kDeviceInvalidated = 0x88960004;
 
 // The library's entry: a new engine object into *out (flags 0, processor mask).
 uint32_t XAudio2Create(GuestAddress out, uint32_t flags, uint32_t processor);
+
+// The reverb factory: a new effect object (one reference) into *out; 0 on success.
+// Effects are accepted and recorded, never rendered.
+uint32_t XAudio2CreateReverb(GuestAddress out);
 
 // The rate every engine mixes at.
 inline constexpr uint32_t kOutputRate = 48000;

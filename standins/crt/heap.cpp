@@ -220,6 +220,14 @@ GuestAddress HeapAlloc(uint32_t size) {
     return chunk + kHeaderSize;
 }
 
+GuestAddress HeapAllocObject(GuestAddress table, uint32_t size) {
+    GuestAddress object = HeapAlloc(size);
+    if (object == 0) return 0;
+    Store32(object, table);
+    for (uint32_t i = 4; i + 4 <= size; i += 4) Store32(object + i, 0);
+    return object;
+}
+
 void HeapFree(GuestAddress block) {
     if (block == 0) return;
     std::lock_guard<std::mutex> lock(g_lock);

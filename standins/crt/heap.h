@@ -23,6 +23,9 @@ guest::GuestAddress HeapAlloc(uint32_t size);
 // free: 0 is ignored; an address that is not a live block is reported and
 // left alone.
 void HeapFree(guest::GuestAddress block);
+// A library object of `size` bytes (at least 4) on the heap: its class word
+// `table` first, the rest zero; 0 when the heap is exhausted.
+guest::GuestAddress HeapAllocObject(guest::GuestAddress table, uint32_t size);
 // Usable bytes of a live block (0 for anything else).
 uint32_t HeapBlockSize(guest::GuestAddress block);
 

@@ -273,8 +273,14 @@ D3D_WORD_SETTER(D3DSetPrimitiveResetEnable, primitiveResetEnable)
 D3D_WORD_SETTER(D3DSetPrimitiveResetIndex, primitiveResetIndex)
 D3D_WORD_SETTER(D3DSetRasterModeBit, rasterModeBit)
 D3D_WORD_SETTER(D3DSetPresentInterval, presentInterval)
+D3D_WORD_SETTER(D3DSetDeviceStateBit, deviceStateBit)
 
 #undef D3D_WORD_SETTER
+
+uint32_t D3DGetDeviceStateBit(GuestAddress device) {
+    Record("D3DGetDeviceStateBit", {});
+    return DeviceOk(device, "D3DGetDeviceStateBit") && R().state.deviceStateBit != 0 ? 1 : 0;
+}
 
 void D3DSetDepthBias(GuestAddress device, float bias) {
     Record("D3DSetDepthBias", {FloatBits(bias)});

@@ -104,6 +104,9 @@ void D3DSetViewport(GuestAddress device, GuestAddress viewport);
 // `rect`: the 16-byte record {left, top, right, bottom}.
 void D3DSetScissorRect(GuestAddress device, GuestAddress rect);
 void D3DSetPresentInterval(GuestAddress device, uint32_t interval);
+// The one Boolean device state the movie service saves around a movie frame (0 or 1).
+void D3DSetDeviceStateBit(GuestAddress device, uint32_t value);
+uint32_t D3DGetDeviceStateBit(GuestAddress device);
 
 // ---- textures and samplers -------------------------------------------------------------
 
@@ -339,6 +342,7 @@ struct Mirrors {
     Viewport viewport;
     uint32_t scissor[4];
     uint32_t presentInterval;
+    uint32_t deviceStateBit;
     GuestAddress textures[kSamplerCount];
     uint32_t minFilter[kSamplerCount], magFilter[kSamplerCount], maxAnisotropy[kSamplerCount];
     Stream streams[kStreamCount];

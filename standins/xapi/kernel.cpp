@@ -308,9 +308,17 @@ Handle BeginThreadEx(GuestAddress, uint32_t stackSize, GuestAddress start, uint3
     return handle;
 }
 
+namespace {
+std::atomic<uint32_t> g_failPlacements{0};
+}  // namespace
+
+void FailThreadPlacement(uint32_t count) { g_failPlacements.store(count); }
+
 uint32_t SetThreadProcessor(Handle thread, uint32_t processor) {
     auto t = LookupAs<Thread>(thread);
-    if (!t || processor >= kProcessorCount) {
+    uint32_t failing = g_failPlacements.load();
+    while (failing != 0 && !g_failPlacements.compare_exchange_weak(failing, failing - 1)) {}
+    if (!t || processor >= kProcessorCount || failing != 0) {
         SetLastError(t ? kErrorInvalidParameter : kErrorInvalidHandle);
         return 0xFFFFFFFF;
     }

@@ -70,6 +70,8 @@ Handle BeginThreadEx(GuestAddress security, uint32_t stackSize, GuestAddress sta
 // schedules it freely. Returns the previous processor, or 0xFFFFFFFF for a
 // bad handle or processor.
 uint32_t SetThreadProcessor(Handle thread, uint32_t processor);
+// Tests: the next `count` placements fail as for a bad processor.
+void FailThreadPlacement(uint32_t count);
 // Records the priority (-2 .. 2, or the time-critical/idle extremes 15/-15).
 bool SetThreadPriority(Handle thread, int32_t priority);
 // Lowers the suspend count; returns the count before, 0xFFFFFFFF on failure.

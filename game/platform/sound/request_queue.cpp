@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/platform/memory.h"
+#include "standins/xapi/kernel.h"
 
 namespace game::platform {
 
@@ -35,6 +36,7 @@ GuestAddress ConstructSoundRequestQueue(GuestPtr<SoundRequestQueue> queue) {
     current.voice = 0xFFFFFFFF;
     current.valueA = std::bit_cast<uint32_t>(1.0f);
     current.valueB = 0.0f;
+    queue->wakeEvent = xapi::CreateEvent(0, false, false, 0);
     return queue.Address();
 }
 GUEST_ROUTINE(ConstructSoundRequestQueue);
@@ -46,6 +48,7 @@ void PostSoundRequest(GuestPtr<SoundRequestQueue> queue, GuestPtr<SoundRequest> 
     fifo.storage[(fifo.head + fifo.count) % fifo.capacity] = *request;
     fifo.count = fifo.count + 1;
     LeaveLock(LockOf(queue));
+    if (uint32_t event = queue->wakeEvent) xapi::SetEvent(event);
 }
 GUEST_ROUTINE(PostSoundRequest);
 
@@ -79,7 +82,14 @@ void DestroySoundRequestQueue(GuestPtr<SoundRequestQueue> queue) {
     if (fifo.storage) OperatorDelete(fifo.storage.Address());
     fifo.storage = nullptr;
     fifo.capacity = 0;
+    if (uint32_t event = queue->wakeEvent) xapi::CloseHandle(event);
+    queue->wakeEvent = 0;
 }
 GUEST_ROUTINE(DestroySoundRequestQueue);
+
+void WaitForSoundRequest(GuestPtr<SoundRequestQueue> queue, uint32_t milliseconds) {
+    if (uint32_t event = queue->wakeEvent) xapi::WaitForSingleObject(event, milliseconds);
+    else xapi::Sleep(milliseconds);
+}
 
 }  // namespace game::platform

@@ -37,15 +37,21 @@ struct SoundRequestQueue {
     SoundRequestFifo fifo;  // +0x00
     CriticalSection lock;   // +0x10  held for every operation on fifo
     SoundRequest current;   // +0x34  the copy of the last popped request
+    // The PC edition's addition: an event every post sets, so the engine
+    // thread can wait for work instead of spinning.
+    be<uint32_t> wakeEvent;  // +0x44
 };
 static_assert(offsetof(SoundRequestQueue, lock) == 0x10);
 static_assert(offsetof(SoundRequestQueue, current) == 0x34);
-static_assert(sizeof(SoundRequestQueue) == 0x44);
+static_assert(offsetof(SoundRequestQueue, wakeEvent) == 0x44);
+static_assert(sizeof(SoundRequestQueue) == 0x48);
 
 GuestAddress ConstructSoundRequestQueue(GuestPtr<SoundRequestQueue> queue);
 void PostSoundRequest(GuestPtr<SoundRequestQueue> queue, GuestPtr<SoundRequest> request);
 uint32_t IsSoundRequestQueueEmpty(GuestPtr<SoundRequestQueue> queue);
 GuestAddress PopSoundRequest(GuestPtr<SoundRequestQueue> queue);
 void DestroySoundRequestQueue(GuestPtr<SoundRequestQueue> queue);
+// Waits until a request is posted or `milliseconds` have passed.
+void WaitForSoundRequest(GuestPtr<SoundRequestQueue> queue, uint32_t milliseconds);
 
 }  // namespace game::platform

@@ -54,7 +54,10 @@ GuestAddress DeleteSourceVoiceArray(GuestAddress address, uint32_t flags);
 // Image constants of the sound engine that no description gives: filled by the
 // image loader or a test (host memory).
 struct SoundImageData {
-    float update3DInterval = 0.0f;  // seconds between two 3D recalculations
+    float update3DInterval = 0.0f;      // seconds between two 3D recalculations
+    GuestAddress soundHandleClass = 0;  // the class word of every SoundHandle
+    // The play state the front-end sees for each voice state: 1 playing, 2 paused, 0 no sound.
+    uint32_t playStates[8] = {0, 1, 0, 2, 1, 0, 0, 0};
 };
 inline SoundImageData g_soundImageData;
 

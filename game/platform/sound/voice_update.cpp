@@ -29,6 +29,10 @@ void UpdateSourceVoices(GuestPtr<VoicePool> pool, uint32_t stop, GuestPtr<Spatia
     for (uint32_t kind = kSoundVoiceKind; kind <= kStreamVoiceKind; ++kind) {
         for (uint32_t i = 0; i < pool->voiceCount[kind]; ++i) {
             GuestPtr<SourceVoiceRecord> record = pool->records[kind] + i;
+            // A record not in use has nothing to update (the update and the 3D
+            // test would both find that out again); the idle engine then costs
+            // one look per record.
+            if (!IsVoiceInUse(record)) continue;
             float categoryVolume = GetCategoryVolume(pool, GetVoiceCategory(record));
             UpdateSourceVoice(record, stop, pool->timeStep, categoryVolume);
             if (!IsVoice3DUpdateDue(record, pool->update3DInterval)) continue;

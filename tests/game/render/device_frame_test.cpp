@@ -284,19 +284,20 @@ TEST_F(DeviceSetupTest, DeviceCallbackForwardsOnlyToAnInstalledRoutine) {
 
 // ---- frames --------------------------------------------------------------------------------
 
-// A wrapper after set-up, with the texture and shader neighbours faked: each
-// texture object gets a small resource header (FrameFakes).
+// A wrapper after set-up with the texture resource manager, texture creation
+// and the shader neighbours faked: each created texture gets a small
+// resource header (FrameFakes).
 class DeviceFrameTest : public DeviceSetupTest {
 protected:
     DeviceFrameTest() {
-        manager_ = Alloc(16);
-        Store32(kTextureResourceManagerWordAddress, manager_);
+        Store32(kTextureResourceManagerWordAddress, 0);
+        GetTextureResourceManager();
+        manager_ = Load32(kTextureResourceManagerWordAddress);
         EXPECT_EQ(Setup(), 1u);
         d3d::ClearLog();
     }
 
-    FrameFakes fakes_{[this](uint32_t size) { return Alloc(size); }, w(), PlaceVtable({0, 0, 0})};
-    FakeRoutine<void(GuestAddress)> flush_{&FlushHeaderReleases};
+    FrameFakes fakes_{[this](uint32_t size) { return Alloc(size); }, w()};
     FakeRoutine<void(GuestPtr<ShaderParamState>)> clearShaders_{&ClearCurrentShaders};
     FakeRoutine<void(GuestPtr<ShaderParamState>)> endShaders_{&EndFrameShaders};
     GuestAddress manager_ = 0;
@@ -304,20 +305,23 @@ protected:
 };
 
 TEST_F(DeviceFrameTest, FirstFrameCreatesCopiesAndFrontBuffersBeforeAnyState) {
+    // A header waiting for release is freed by the frame begin's flush.
+    GuestAddress released = platform::OperatorNew(d3d::kTextureHeaderSize);
+    QueueHeaderRelease(manager_, released);
     BeginDeviceFrame(w());
     EXPECT_EQ(w()->active, 1);
-    ASSERT_EQ(flush_.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(flush_.calls()[0]), manager_);
+    GuestPtr<TextureResourceManager> m(manager_);
+    EXPECT_EQ(m->pendingHead, manager_ + offsetof(TextureResourceManager, sentinel));
     // The three frame copies, then the two front buffers.
     EXPECT_NE(w()->frameColourCopy, 0u);
     EXPECT_NE(w()->screenQuad, 0u);
     EXPECT_NE(w()->frameCopySurface, 0u);
-    ASSERT_EQ(fakes_.construct.callCount(), 5u);
+    ASSERT_EQ(fakes_.createTexture.callCount(), 5u);
     EXPECT_EQ(fakes_.CreatedCodes(), (std::vector<uint32_t>{17, 5, 3, 18, 18}));
     for (uint32_t i = 0; i < 2; ++i) {
         GuestAddress object = w()->frontBuffers[i];
         EXPECT_NE(object, 0u);
-        EXPECT_EQ(std::get<0>(fakes_.construct.calls()[3 + i]), object);
+        EXPECT_EQ(GuestPtr<TextureObject>(object)->classWord, kTextureObjectClassAddress);
         auto [self, kind, width, height, code, depth] = fakes_.createTexture.calls()[3 + i];
         EXPECT_EQ(self, object);
         EXPECT_EQ(kind, 1u);
@@ -330,9 +334,10 @@ TEST_F(DeviceFrameTest, FirstFrameCreatesCopiesAndFrontBuffersBeforeAnyState) {
     EXPECT_EQ(fakes_.stateCallsAtCreate, (std::vector<size_t>(5, 0)));  // no state sent yet
 
     ResolveFrameToFrontBuffer(w());
+    QueueHeaderRelease(manager_, platform::OperatorNew(d3d::kTextureHeaderSize));
     BeginDeviceFrame(w());
-    EXPECT_EQ(flush_.callCount(), 2u);
-    EXPECT_EQ(fakes_.construct.callCount(), 5u);
+    EXPECT_EQ(m->pendingHead, manager_ + offsetof(TextureResourceManager, sentinel));
+    EXPECT_EQ(fakes_.createTexture.callCount(), 5u);
     EXPECT_EQ(fakes_.addShader.callCount(), 1u);
 }
 

@@ -39,10 +39,9 @@ protected:
         d3d::ClearLog();
     }
 
-    FrameFakes fakes_{[this](uint32_t size) { return Alloc(size); }, w(), PlaceVtable({0, 0, 0})};
+    FrameFakes fakes_{[this](uint32_t size) { return Alloc(size); }, w()};
     FakeRoutine<void(GuestAddress, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>& createTexture_ =
         fakes_.createTexture;
-    FakeRoutine<void(GuestAddress, uint32_t)>& levelField_ = fakes_.levelField;
     FakeRoutine<uint32_t(P, uint32_t, uint32_t, uint32_t)>& setupVertices_ = fakes_.setupVertices;
     FakeRoutine<GuestAddress(GuestPtr<ShaderParamState>, uint32_t, GuestAddress, uint32_t, GuestAddress)>& addShader_ =
         fakes_.addShader;
@@ -68,13 +67,15 @@ TEST_F(FrameCopyTest, CopyTexturesTakeTheirFormatsAndSampling) {
         EXPECT_EQ(depth, 1u);
         GuestPtr<TextureObject> t(objects[i]);
         bool sampled = i != 1;
-        EXPECT_EQ(t->minFilter, sampled ? 1u : 0u) << i;
-        EXPECT_EQ(t->magFilter, sampled ? 1u : 0u) << i;
+        EXPECT_EQ(t->minFilter, sampled ? 1u : 2u) << i;  // 2: the object's default
+        EXPECT_EQ(t->magFilter, sampled ? 1u : 2u) << i;
         for (auto& mode : t->addressMode) EXPECT_EQ(mode, sampled ? 4u : 0u) << i;
     }
-    ASSERT_EQ(levelField_.callCount(), 2u);
-    EXPECT_EQ(levelField_.calls()[0], std::make_tuple(objects[0], 0u));
-    EXPECT_EQ(levelField_.calls()[1], std::make_tuple(objects[2], 0u));
+    // The two sampled copies have no mip levels to filter; the depth copy
+    // keeps what its creation gave it.
+    EXPECT_EQ(FrameFakes::LevelField(objects[0]), 0u);
+    EXPECT_EQ(FrameFakes::LevelField(objects[1]), 1u);
+    EXPECT_EQ(FrameFakes::LevelField(objects[2]), 0u);
 }
 
 TEST_F(FrameCopyTest, DepthViewReadsTheDepthCopysMemoryAsColour) {

@@ -126,12 +126,15 @@ TEST_F(OcclusionQueryTest, GraphicsRootIsCreatedOnce) {
 }
 
 TEST_F(OcclusionQueryTest, SingletonsAreAskedForThroughTheirGetters) {
-    FakeRoutine textures(&GetTextureResourceManager);
     FakeRoutine shaders(&GetShaderParamState);
+    Store32(kTextureResourceManagerWordAddress, 0);
     GuestAddress root = Alloc(12);
     EXPECT_EQ(CreateGraphicsSingletons(root), 1u);
     EXPECT_EQ(Load32(root), 1u);
-    EXPECT_EQ(textures.callCount(), 1u);
+    // The texture resource manager now exists.
+    GuestPtr<TextureResourceManager> manager(Load32(kTextureResourceManagerWordAddress));
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->classWord, kTextureResourceManagerClassAddress);
     EXPECT_EQ(shaders.callCount(), 1u);
 }
 

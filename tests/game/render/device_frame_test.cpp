@@ -197,7 +197,6 @@ TEST_F(DeviceSetupTest, FailedInstallationKeepsTheBlockForTheDestructor) {
     EXPECT_EQ(w()->backBufferWidth, 0);
     EXPECT_EQ(w()->viewport[2], 0u);
     EXPECT_TRUE(d3d::CallsNamed("D3DSetCallbackA").empty());
-    FakeRoutine releaseShader(&ReleaseShaderByKey);
     DestroyDeviceWrapper(w());
     EXPECT_EQ(xmem::LiveAllocations(), 0u);
     EXPECT_EQ(xmem::BadFrees(), 0u);
@@ -298,8 +297,6 @@ protected:
     }
 
     FrameFakes fakes_{[this](uint32_t size) { return Alloc(size); }, w()};
-    FakeRoutine<void(GuestPtr<ShaderParamState>)> clearShaders_{&ClearCurrentShaders};
-    FakeRoutine<void(GuestPtr<ShaderParamState>)> endShaders_{&EndFrameShaders};
     GuestAddress manager_ = 0;
     GuestAddress Header(GuestAddress object) { return fakes_.HeaderOf(object); }
 };
@@ -338,7 +335,7 @@ TEST_F(DeviceFrameTest, FirstFrameCreatesCopiesAndFrontBuffersBeforeAnyState) {
     BeginDeviceFrame(w());
     EXPECT_EQ(m->pendingHead, manager_ + offsetof(TextureResourceManager, sentinel));
     EXPECT_EQ(fakes_.createTexture.callCount(), 5u);
-    EXPECT_EQ(fakes_.addShader.callCount(), 1u);
+    EXPECT_EQ(fakes_.shaders.create.callCount(), 1u);  // the frame copy's shader, once
 }
 
 TEST_F(DeviceFrameTest, FrontBuffersTakeTheViewportSizeOfTheFirstFrame) {
@@ -608,13 +605,23 @@ TEST_F(DeviceFrameTest, PresentIntervalTwoReachesTheDeviceAtTheNextBegin) {
 
 TEST_F(DeviceFrameTest, PresentClearsThenEndsTheFramesShaders) {
     std::vector<std::string> order;
-    clearShaders_.Invokes([&](GuestPtr<ShaderParamState>) { order.push_back("clear"); });
-    endShaders_.Invokes([&](GuestPtr<ShaderParamState>) { order.push_back("end"); });
+    fakes_.shaders.markPending.Invokes([&](GuestPtr<ShaderConstantTable>) { order.push_back("unbind"); });
+    fakes_.shaders.clearBound.Invokes([&](GuestPtr<ShaderConstantTable> node) {
+        node->bound = 0;
+        order.push_back("end of frame");
+    });
     BeginDeviceFrame(w());
+    GuestPtr<ShaderConstantTable> node(FindShaderByKey(sp(), GuestAddressOf(w()->frameCopyShaderKey)));
+    ASSERT_TRUE(node);
+    BindShader(sp(), node, 0, 0);
+    EXPECT_EQ(sp()->currentPixel.Address(), node.Address());
     ResolveFrameToFrontBuffer(w());
     PresentFrame(w(), 1);
-    EXPECT_EQ(order, (std::vector<std::string>{"clear", "end"}));
-    EXPECT_EQ(std::get<0>(clearShaders_.calls()[0]).Address(), sp().Address());
+    // The current shaders are unbound first, then the frame's binds forgotten.
+    EXPECT_EQ(order, (std::vector<std::string>{"unbind", "end of frame"}));
+    EXPECT_FALSE(sp()->currentPixel);
+    EXPECT_EQ(node->bound, 0);
+    EXPECT_EQ(sp()->boundThisFrame.end, sp()->boundThisFrame.begin);
 }
 
 }  // namespace

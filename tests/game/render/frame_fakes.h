@@ -1,4 +1,4 @@
-// Fakes of the texture-creation, primitive and shader neighbours of the
+// Fakes of the texture-creation, primitive and shader-table neighbours of the
 // device layer's frame routines: creating a texture is recorded and gives
 // the object a resource with a small texture header and memory, primitives keep their vertices here, and every draw
 // of a primitive records the device's binding at the time.
@@ -15,6 +15,7 @@
 #include "game/render/textures.h"
 #include "standins/graphics/d3d.h"
 #include "standins/graphics/xgraphics.h"
+#include "shader_fakes.h"
 #include "support/fake_routine.h"
 
 namespace game::render::device_testing {
@@ -90,9 +91,6 @@ public:
                              {vp[0], vp[1], vp[2], vp[3]}});
             return 1u;
         });
-        shaderKey = alloc_(16);
-        for (uint32_t i = 0; i < 16; ++i) Store8(shaderKey + i, static_cast<uint8_t>(0x30 + i));
-        addShader.Returns(shaderKey);
     }
 
     // A 16 x 16 texture header with memory per object.
@@ -135,11 +133,8 @@ public:
     guest::testing::FakeRoutine<void(P, uint32_t, float, float)> texCoord{&SetPrimitiveVertexTexCoord};
     guest::testing::FakeRoutine<void(P, GuestAddress)> setTexture{&SetPrimitiveTexture};
     guest::testing::FakeRoutine<uint32_t(P, GuestAddress, uint8_t)> draw{&DrawPrimitiveObject};
-    guest::testing::FakeRoutine<GuestAddress(GuestPtr<ShaderParamState>, uint32_t, GuestAddress, uint32_t,
-                                             GuestAddress)>
-        addShader{&AddShaderByName};
+    ShaderTableFakes shaders;
 
-    GuestAddress shaderKey = 0;
     std::map<GuestAddress, GuestAddress> headers;
     std::map<GuestAddress, std::vector<ScreenVertex>> vertices;
     std::vector<PrimitiveDraw> draws;

@@ -110,7 +110,7 @@ uint32_t BuildIndexTree(const std::vector<GuestAddress>& nodes, uint32_t lo, uin
 void LoadShaderSet(GuestPtr<ShaderParamState> state, GuestPtr<platform::ResourceTable> table, uint32_t type,
                    uint32_t mask, GuestPtr<ShaderIdEntry>& ids, be<uint32_t>& idCount, GuestAddress word) {
     uint32_t n = table->count;
-    GuestPtr<ShaderIdEntry> entries(n != 0 ? platform::OperatorNew(24 * n) : 0u);
+    GuestPtr<ShaderIdEntry> entries(platform::OperatorNew(24 * n));
     if (!entries) n = 0;
     ids = entries;
     idCount = n;

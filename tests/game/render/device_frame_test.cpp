@@ -8,6 +8,7 @@
 #include "game/render/frame_render_data.h"
 #include "game/render/render_math.h"
 #include "game/render/shadow_setup.h"
+#include "game/render/render_target.h"
 #include "game/render/textures.h"
 #include "standins/xapi/video_mode.h"
 #include "frame_fakes.h"
@@ -622,6 +623,111 @@ TEST_F(DeviceFrameTest, PresentClearsThenEndsTheFramesShaders) {
     EXPECT_FALSE(sp()->currentPixel);
     EXPECT_EQ(node->bound, 0);
     EXPECT_EQ(sp()->boundThisFrame.end, sp()->boundThisFrame.begin);
+}
+
+// ---- a whole frame -------------------------------------------------------------------------
+
+// Two frames on the recording device with the real texture objects, render
+// targets and shader registry; only the primitives and the shader tables'
+// own routines are faked.
+class WholeFrameTest : public DeviceSetupTest {
+protected:
+    WholeFrameTest() {
+        Store32(kTextureObjectClassAddress + 0, GUEST_ADDRESS_OF(BindTexture));
+        Store32(kTextureObjectClassAddress + 4 * kTextureSlotCreate, GUEST_ADDRESS_OF(CreateTexture));
+        Store32(kTextureObjectClassAddress + 4 * kTextureSlotRelease, GUEST_ADDRESS_OF(TextureDestructBase));
+        Store32(kTextureResourceClassAddress, GUEST_ADDRESS_OF(TextureResourceDelete));
+        Store32(kRenderTargetClassAddress + 4, GUEST_ADDRESS_OF(DeleteRenderTarget));
+        Store32(kRenderTargetClassAddress + 12, GUEST_ADDRESS_OF(TextureDestructBase));
+        StoreFloat(kTileCountEstimateAddress, 1.0e-7f);
+        for (uint32_t code : {3u, kColourCopyFormatCode, kFrontBufferFormatCode})
+            Store32(kFormatCodeTableAddress + 4 * code, 0x18280186);
+        Store32(kFormatCodeTableAddress + 4 * kFormatCodeDepth, 0x1A220197);
+        Store32(kTextureResourceManagerWordAddress, 0);
+        GetTextureResourceManager();
+        manager_ = Load32(kTextureResourceManagerWordAddress);
+    }
+
+    uint32_t Pending() const {
+        GuestPtr<TextureResourceManager> m(manager_);
+        GuestAddress sentinel = manager_ + offsetof(TextureResourceManager, sentinel);
+        uint32_t n = 0;
+        for (GuestAddress at = m->pendingHead; at != sentinel && n < kHeaderReleaseNodeCount; at = Load32(at + 8)) ++n;
+        return n;
+    }
+
+    FrameFakes fakes_{[this](uint32_t size) { return Alloc(size); }, w()};
+    GuestAddress manager_ = 0;
+    // FrameFakes put their creation fake in slot 2; this fixture's frames
+    // create real textures.
+    bool realCreate_ = [] {
+        Store32(kTextureObjectClassAddress + 4 * kTextureSlotCreate, GUEST_ADDRESS_OF(CreateTexture));
+        return true;
+    }();
+};
+
+TEST_F(WholeFrameTest, TwoFramesDrawIntoTheFrameTargetAndPresentAlternately) {
+    ASSERT_EQ(Setup(), 1u);
+    std::vector<GuestAddress> swapped;
+    GuestAddress key = 0;
+    GuestAddress picture = 0;
+    GuestPtr<RenderTargetObject> target;
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        d3d::ClearLog();
+        BeginDeviceFrame(w());
+        if (frame == 0) {
+            // The first frame made its copies and front buffers as real,
+            // registered textures before any state went out.
+            ASSERT_NE(w()->frontBuffers[0], 0u);
+            EXPECT_EQ(GetTextureWidth(w()->frontBuffers[1]), 1280);
+            EXPECT_EQ(GuestPtr<TextureObject>(w()->frontBuffers[1])->valid, 1);
+            EXPECT_EQ(GuestPtr<TextureResourceManager>(manager_)->resources.count, 5u);
+            target = GuestPtr<RenderTargetObject>(platform::OperatorNew(sizeof(RenderTargetObject)));
+            RenderTargetConstruct(target);
+            ASSERT_EQ(CreateRenderTarget(target, 1280, 720, kColourCopyFormatCode, 1, 1, 2), 1u);
+            key = AddShaderByName(sp(), 0, 0, 0, PlaceString("ModelVS"));
+        } else {
+            // The interval asked for at the last present went out first.
+            std::vector<d3d::Call> interval = d3d::CallsNamed("D3DSetPresentInterval");
+            ASSERT_FALSE(interval.empty());
+            EXPECT_EQ(interval[0].args[0], 2u);
+        }
+        BeginRenderTarget(target, 0, 0, frame == 0 ? 0 : 3);
+        ClearRenderTarget(w(), kClearColourBits | kClearDepth | kClearStencil);
+        // A texture drawn with: set on sampler 0, its settings applied.
+        picture = TextureConstruct(Alloc(kTextureObjectSize));
+        CreateTexture(picture, 1, 16, 16, 3, 1);
+        d3d::D3DSetTexture(w()->device, 0, GetTextureBaseResource(picture));
+        BindTexture(picture, 0);
+        EXPECT_EQ(SetShaderByKey(sp(), key, 0, 0), key - 16);
+        EndRenderTarget(target);
+        ResolveFrameToFrontBuffer(w());
+        PresentFrame(w(), 2);
+        // Present unbinds the shaders and forgets the frame's binds.
+        EXPECT_FALSE(sp()->currentVertex);
+        EXPECT_EQ(sp()->boundThisFrame.end, sp()->boundThisFrame.begin);
+        std::vector<d3d::Call> swaps = d3d::CallsNamed("D3DSwap");
+        ASSERT_EQ(swaps.size(), 1u);
+        swapped.push_back(static_cast<GuestAddress>(swaps[0].args[0]));
+        // Three bands resolved into the target, three into its depth copy.
+        EXPECT_EQ(d3d::CallsNamed("D3DResolve").size(), 3u + 3u + 1u);
+        // The picture goes while the device still holds it: its header waits
+        // (the first frame's too, held on sampler 0 until this frame's bind).
+        TextureDestructBase(picture);
+        EXPECT_EQ(Pending(), frame + 1u);
+    }
+    EXPECT_EQ(swapped[0], GetTextureBaseResource(w()->frontBuffers[0]));
+    EXPECT_EQ(swapped[1], GetTextureBaseResource(w()->frontBuffers[1]));
+    // The next frame begin frees the first picture's header, which the device
+    // let go of, not the second one still on sampler 0.
+    BeginDeviceFrame(w());
+    EXPECT_EQ(Pending(), 1u);
+    d3d::D3DSetTexture(w()->device, 0, 0);
+    ResolveFrameToFrontBuffer(w());
+    PresentFrame(w(), 1);
+    BeginDeviceFrame(w());
+    EXPECT_EQ(Pending(), 0u);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 // none, and nothing is left behind once the object lets it go.
 #include <cstring>
 
-#include "fuzz/guest_world.h"
+#include "fuzz/texture_world.h"
 #include "game/platform/memory.h"
 #include "game/render/textures.h"
 #include "guest/kit.h"
@@ -24,12 +24,8 @@ constexpr guest::GuestAddress kName = 0x1FFF0100;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace game::render;
     using namespace guest;
-    static fuzz::GuestWorld world;
+    static fuzz::TextureWorld world;
     static bool ready = [] {
-        fuzz::SilenceLogCategory("cpu");
-        fuzz::SilenceLogCategory("gpu");
-        Store32(kTextureResourceClassAddress, GUEST_ADDRESS_OF(TextureResourceDelete));
-        GetTextureResourceManager();
         std::memcpy(HostPtr(kName), "game:\\tex\\Fuzz.dds", 19);
         return true;
     }();

@@ -14,17 +14,21 @@ struct PrimitiveObject {
     be<uint32_t> primitiveType;     // +0x030  6 triangle strip, 13 quad list
     be<uint32_t> word034;           // +0x034
     uint8_t pad_038[0x65 - 0x38];   // +0x038
-    uint8_t byte065;                // +0x065
-    uint8_t byte066;                // +0x066
+    uint8_t byte065;                // +0x065  depth test
+    uint8_t byte066;                // +0x066  depth write
     uint8_t pad_067;                // +0x067
-    be<uint32_t> word068;           // +0x068
-    uint8_t pad_06C[0x1B0 - 0x6C];  // +0x06C
+    be<uint32_t> word068;           // +0x068  depth function (7 always)
+    uint8_t colourWrite[4];         // +0x06C  red, green, blue, alpha
+    uint8_t pad_070[0x1B0 - 0x70];  // +0x070
 };
 static_assert(offsetof(PrimitiveObject, primitiveType) == 48);
 static_assert(offsetof(PrimitiveObject, word034) == 52);
 static_assert(offsetof(PrimitiveObject, byte065) == 101);
 static_assert(offsetof(PrimitiveObject, byte066) == 102);
 static_assert(offsetof(PrimitiveObject, word068) == 104);
+static_assert(offsetof(PrimitiveObject, colourWrite) == 108);
+// The material a primitive draws with (its +128).
+inline constexpr uint32_t kPrimitiveMaterialOffset = 0x80;
 static_assert(sizeof(PrimitiveObject) == 432);
 
 inline constexpr uint32_t kPrimitiveTriangleStrip = 6;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/platform/critical_section.h"
 #include "guest/kit.h"
 
 namespace game::render {
@@ -121,27 +122,170 @@ inline constexpr GuestAddress kFormatCodeTableAddress = 0x82025858;
 inline constexpr uint32_t kTextureSlotCreate = 2;  // (kind, width, height, format code, depth)
 inline constexpr uint32_t kTextureKind2D = 1;
 
+// One node of the manager's header-release pool.
+struct HeaderReleaseNode {
+    be<GuestAddress> header;    // +0x00  the header waiting for release, 0 when none
+    be<GuestAddress> previous;  // +0x04
+    be<GuestAddress> next;      // +0x08
+};
+static_assert(sizeof(HeaderReleaseNode) == 12);
+
+inline constexpr uint32_t kHeaderReleaseNodeCount = 1000;
+
+// The resources' list: first, last and count (the layout of the model
+// resource's node list).
+struct TextureResourceList {
+    be<GuestAddress> first;  // +0x00
+    be<GuestAddress> last;   // +0x04
+    be<uint32_t> count;      // +0x08
+};
+static_assert(sizeof(TextureResourceList) == 12);
+
+// The texture resource manager: the deferred release of texture headers and
+// the list of registered resources. Also called "TextureManager" where its
+// first 1600 bytes are taken for the shader parameter state.
+struct TextureResourceManager {
+    be<GuestAddress> classWord;                        // +0x0000  0x8200D1D8
+    HeaderReleaseNode nodes[kHeaderReleaseNodeCount];  // +0x0004
+    HeaderReleaseNode sentinel;                        // +0x2EE4  its previous word is the pending tail
+    be<GuestAddress> pendingHead;                      // +0x2EF0  the sentinel when none is pending
+    be<GuestAddress> freeHead;                         // +0x2EF4  the sentinel when no node is free
+    TextureResourceList resources;                     // +0x2EF8
+    platform::CriticalSection lock;                    // +0x2F04
+    uint8_t noSharing;                                 // +0x2F28  loads never share a registered resource
+    uint8_t pad_2F29[3];                               // +0x2F29
+};
+static_assert(offsetof(TextureResourceManager, nodes) == 4);
+static_assert(offsetof(TextureResourceManager, sentinel) == 12004);
+static_assert(offsetof(TextureResourceManager, pendingHead) == 12016);
+static_assert(offsetof(TextureResourceManager, freeHead) == 12020);
+static_assert(offsetof(TextureResourceManager, resources) == 12024);
+static_assert(offsetof(TextureResourceManager, lock) == 12036);
+static_assert(offsetof(TextureResourceManager, noSharing) == 12072);
+static_assert(sizeof(TextureResourceManager) == 12076);
+
+inline constexpr GuestAddress kTextureResourceManagerClassAddress = 0x8200D1D8;
+inline constexpr GuestAddress kTextureResourceClassAddress = 0x820258F4;
+inline constexpr GuestAddress kListNodeClassAddress = 0x820258F0;
+
+// Game-image data the sampler settings are read through: the device filter
+// word of each filter selector, the mip filter word of each selector, and
+// the scale of a border colour channel.
+inline constexpr GuestAddress kFilterWordTableAddress = 0x820258D0;
+inline constexpr GuestAddress kMipFilterWordTableAddress = 0x820258B0;
+inline constexpr GuestAddress kBorderColourScaleAddress = 0x820007EC;
+
+// Texture object class slots.
+inline constexpr uint32_t kTextureSlotBind = 0;
+inline constexpr uint32_t kTextureSlotDelete = 1;
+inline constexpr uint32_t kTextureSlotRelease = 3;
+
 // The word that holds the texture resource manager's address.
 inline constexpr GuestAddress kTextureResourceManagerWordAddress = 0x825D7AE0;
+inline GuestPtr<TextureResourceManager> TextureManagerRecord() {
+    return GuestPtr<TextureResourceManager>(Load32(kTextureResourceManagerWordAddress));
+}
 
-// The texture resource manager, created on first use.
-GuestAddress GetTextureResourceManager();
+// ---- texture objects ---------------------------------------------------------------------
 
 GuestAddress TextureConstruct(GuestAddress object);        // 0x8229D5F8
 GuestAddress GetTextureBaseResource(GuestAddress object);  // 0x8229D670
 // Releases the object's resource; clears the valid and bound bytes.
 void TextureDestructBase(GuestAddress object);  // 0x8229D680
-GuestPtr<TextureResource> TextureResourceConstruct(GuestPtr<TextureResource> resource, GuestAddress nameKey);
-void RegisterTextureResource(GuestAddress manager, GuestPtr<TextureResource> resource);
-// 1 when a blank texture was created, else 0.
-uint32_t CreateTextureResource(GuestPtr<TextureResource> resource, uint32_t kind, uint32_t width, uint32_t height,
-                               uint32_t formatCode, uint32_t depth);
-// Frees the resource headers queued for release that the device no longer
-// holds.
-void FlushHeaderReleases(GuestAddress manager);
+// Class slot 0: applies the object's sampler settings to a sampler.
+void BindTexture(GuestAddress object, uint32_t sampler);  // 0x8229D6D8
+// Does nothing observable (class-table entries).
+void TouchTexture(GuestAddress object);      // 0x8229E968
+void EmptyTextureHook(GuestAddress object);  // 0x8229E984
+// Resource fields through the object; their neutral value (0, 1 for the
+// kind) when the object is not valid or has no resource.
+uint32_t GetTextureLevelField(GuestAddress object);  // 0x8229EB38
 // Writes the resource's level field when the object is valid and holds a
 // resource.
 void SetTextureLevelField(GuestAddress object, uint32_t value);
+uint32_t GetTextureKind(GuestAddress object);  // 0x8229EB68
+uint32_t GetTextureFormatCode(GuestAddress object);
+void SetTextureResourceFlag(GuestAddress object, uint8_t flag);
+// Releases the destination's resource (slot 3), copies the source's fields
+// and takes a reference on the resource they share.
+void CopyTextureObject(GuestAddress destination, GuestAddress source);  // 0x8229ECB8
+void AssignTextureObjectFields(GuestAddress destination, GuestAddress source);
+uint16_t GetTextureResourceWidth(GuestPtr<TextureResource> resource);
+uint16_t GetTextureResourceHeight(GuestPtr<TextureResource> resource);
+// The internal format code of a device format word (3 for any word the map
+// does not name).
+uint32_t MapTextureFormat(uint32_t formatWord);
+
+// ---- the manager ---------------------------------------------------------------------------
+
+// The texture resource manager, created on first use; 1.
+uint32_t GetTextureResourceManager();
+GuestPtr<TextureResourceManager> TextureResourceManagerConstruct(GuestPtr<TextureResourceManager> manager);
+// The first registered resource with the 16-byte key at `key`, or 0.
+GuestAddress FindTextureResource(GuestAddress manager, GuestAddress key);
+void RegisterTextureResource(GuestAddress manager, GuestPtr<TextureResource> resource);
+uint32_t IsTextureResourceRegistered(GuestAddress manager, GuestPtr<TextureResource> resource);
+// Drops one reference; the last destroys the resource. 1.
+uint32_t ReleaseTextureResource(GuestAddress manager, GuestPtr<TextureResource> resource);
+// Queues a device header for release once the device no longer holds it.
+void QueueHeaderRelease(GuestAddress manager, GuestAddress header);
+// Frees the resource headers queued for release that the device no longer
+// holds.
+void FlushHeaderReleases(GuestAddress manager);
+// Takes the node off the pending list and puts it on the free list.
+void UnqueueHeaderNode(GuestAddress manager, GuestPtr<HeaderReleaseNode> node);
+
+// ---- resources -------------------------------------------------------------------------------
+
+GuestPtr<TextureResource> TextureResourceConstruct(GuestPtr<TextureResource> resource, GuestAddress nameKey);
+void TextureResourceDestruct(GuestPtr<TextureResource> resource);
+// Class slot 0 of a resource and of its list-node base.
+GuestAddress TextureResourceDelete(GuestPtr<TextureResource> resource, uint32_t flags);
+GuestAddress ListNodeDelete(GuestAddress node, uint32_t flags);
+// Queues the header for release and frees the texture memory.
+void ReleaseTextureResourceData(GuestPtr<TextureResource> resource);
+// 1 when a blank texture was created, else 0.
+uint32_t CreateTextureResource(GuestPtr<TextureResource> resource, uint32_t kind, uint32_t width, uint32_t height,
+                               uint32_t formatCode, uint32_t depth);
+
+// ---- creation, loading and pixel updates ---------------------------------------------------
+
+// Image blocks come in three forms, told apart by their first three bytes:
+// an MCT block ('M', 'C' or 'T' at bytes 0, 1 or 2: one match is enough),
+// an XTX block ('X', 'T' or 'X'), else a bare header block (a 52-byte device
+// texture header followed by the texels of every level). Every reader here
+// takes the block's length and refuses a block whose own sizes reach past
+// it (the console trusts the sizes in the block).
+enum class ImageBlockForm : uint32_t { Mct, Xtx, Header };
+ImageBlockForm ImageBlockFormOf(GuestAddress block);
+
+// The 16-byte key of a path: the file name (after the last '/' or else the
+// last '\') without what follows its last '.', lower-cased, its last 15
+// characters when longer. A path whose only '.' is in a folder keys its whole
+// file name.
+void MakeTextureNameKey(GuestAddress keyOut, GuestAddress path);  // 0x8229EB98
+// Gives the object a resource made from the image block of `blockSize`
+// bytes, or shares one registered under the name's key (unless sharing is
+// off); 1 when the object holds a resource afterwards. A resource the object
+// held before is released once the new one is held.
+uint32_t LoadTextureFromImage(GuestAddress object, GuestAddress block, GuestAddress name, uint8_t noShare,
+                              uint32_t blockSize);  // 0x8229EF90
+// Attaches the registered resource with the key (two 64-bit words); 1 when
+// found.
+uint32_t AttachTextureByName(GuestAddress object, uint64_t keyHigh, uint64_t keyLow);  // 0x8229EEA0
+// Class slot 2: a new unnamed resource; the object is valid only when the
+// texture could be created.
+void CreateTexture(GuestAddress object, uint32_t kind, uint32_t width, uint32_t height, uint32_t formatCode,
+                   uint32_t depth);  // 0x8229F0A0
+uint32_t InitTextureResourceFromImage(GuestPtr<TextureResource> resource, GuestAddress block, uint32_t blockSize);
+uint32_t InitTextureFromMctBlock(GuestPtr<TextureResource> resource, GuestAddress payload, uint32_t payloadSize);
+uint32_t InitTextureFromHeaderBlock(GuestPtr<TextureResource> resource, GuestAddress block, uint32_t blockSize);
+// Writes w x h texels (row after row) into level 0 at (x, y); 0 while the GPU
+// or the device uses the texture, or when the rectangle leaves it.
+uint32_t UpdateTexturePixels(GuestAddress object, GuestAddress source, uint32_t x, uint32_t y, uint32_t width,
+                             uint32_t height);  // 0x8229E878
+uint32_t WriteTexturePixels(GuestPtr<TextureResource> resource, GuestAddress source, uint32_t x, uint32_t y,
+                            uint32_t width, uint32_t height);
 
 // A TextureSetHolder (12 bytes: +0 the texture object or element 0 of an
 // array of 144-byte objects, +4 the element count, +8 the borrowed byte) for

@@ -8,6 +8,7 @@
 #include "game/render/frame_render_data.h"
 #include "game/render/render_math.h"
 #include "game/render/shadow_setup.h"
+#include "game/render/render_target.h"
 #include "game/render/textures.h"
 #include "standins/xapi/video_mode.h"
 #include "frame_fakes.h"
@@ -197,7 +198,6 @@ TEST_F(DeviceSetupTest, FailedInstallationKeepsTheBlockForTheDestructor) {
     EXPECT_EQ(w()->backBufferWidth, 0);
     EXPECT_EQ(w()->viewport[2], 0u);
     EXPECT_TRUE(d3d::CallsNamed("D3DSetCallbackA").empty());
-    FakeRoutine releaseShader(&ReleaseShaderByKey);
     DestroyDeviceWrapper(w());
     EXPECT_EQ(xmem::LiveAllocations(), 0u);
     EXPECT_EQ(xmem::BadFrees(), 0u);
@@ -284,40 +284,42 @@ TEST_F(DeviceSetupTest, DeviceCallbackForwardsOnlyToAnInstalledRoutine) {
 
 // ---- frames --------------------------------------------------------------------------------
 
-// A wrapper after set-up, with the texture and shader neighbours faked: each
-// texture object gets a small resource header (FrameFakes).
+// A wrapper after set-up with the texture resource manager, texture creation
+// and the shader neighbours faked: each created texture gets a small
+// resource header (FrameFakes).
 class DeviceFrameTest : public DeviceSetupTest {
 protected:
     DeviceFrameTest() {
-        manager_ = Alloc(16);
-        Store32(kTextureResourceManagerWordAddress, manager_);
+        Store32(kTextureResourceManagerWordAddress, 0);
+        GetTextureResourceManager();
+        manager_ = Load32(kTextureResourceManagerWordAddress);
         EXPECT_EQ(Setup(), 1u);
         d3d::ClearLog();
     }
 
-    FrameFakes fakes_{[this](uint32_t size) { return Alloc(size); }, w(), PlaceVtable({0, 0, 0})};
-    FakeRoutine<void(GuestAddress)> flush_{&FlushHeaderReleases};
-    FakeRoutine<void(GuestPtr<ShaderParamState>)> clearShaders_{&ClearCurrentShaders};
-    FakeRoutine<void(GuestPtr<ShaderParamState>)> endShaders_{&EndFrameShaders};
+    FrameFakes fakes_{[this](uint32_t size) { return Alloc(size); }, w()};
     GuestAddress manager_ = 0;
     GuestAddress Header(GuestAddress object) { return fakes_.HeaderOf(object); }
 };
 
 TEST_F(DeviceFrameTest, FirstFrameCreatesCopiesAndFrontBuffersBeforeAnyState) {
+    // A header waiting for release is freed by the frame begin's flush.
+    GuestAddress released = platform::OperatorNew(d3d::kTextureHeaderSize);
+    QueueHeaderRelease(manager_, released);
     BeginDeviceFrame(w());
     EXPECT_EQ(w()->active, 1);
-    ASSERT_EQ(flush_.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(flush_.calls()[0]), manager_);
+    GuestPtr<TextureResourceManager> m(manager_);
+    EXPECT_EQ(m->pendingHead, manager_ + offsetof(TextureResourceManager, sentinel));
     // The three frame copies, then the two front buffers.
     EXPECT_NE(w()->frameColourCopy, 0u);
     EXPECT_NE(w()->screenQuad, 0u);
     EXPECT_NE(w()->frameCopySurface, 0u);
-    ASSERT_EQ(fakes_.construct.callCount(), 5u);
+    ASSERT_EQ(fakes_.createTexture.callCount(), 5u);
     EXPECT_EQ(fakes_.CreatedCodes(), (std::vector<uint32_t>{17, 5, 3, 18, 18}));
     for (uint32_t i = 0; i < 2; ++i) {
         GuestAddress object = w()->frontBuffers[i];
         EXPECT_NE(object, 0u);
-        EXPECT_EQ(std::get<0>(fakes_.construct.calls()[3 + i]), object);
+        EXPECT_EQ(GuestPtr<TextureObject>(object)->classWord, kTextureObjectClassAddress);
         auto [self, kind, width, height, code, depth] = fakes_.createTexture.calls()[3 + i];
         EXPECT_EQ(self, object);
         EXPECT_EQ(kind, 1u);
@@ -330,10 +332,11 @@ TEST_F(DeviceFrameTest, FirstFrameCreatesCopiesAndFrontBuffersBeforeAnyState) {
     EXPECT_EQ(fakes_.stateCallsAtCreate, (std::vector<size_t>(5, 0)));  // no state sent yet
 
     ResolveFrameToFrontBuffer(w());
+    QueueHeaderRelease(manager_, platform::OperatorNew(d3d::kTextureHeaderSize));
     BeginDeviceFrame(w());
-    EXPECT_EQ(flush_.callCount(), 2u);
-    EXPECT_EQ(fakes_.construct.callCount(), 5u);
-    EXPECT_EQ(fakes_.addShader.callCount(), 1u);
+    EXPECT_EQ(m->pendingHead, manager_ + offsetof(TextureResourceManager, sentinel));
+    EXPECT_EQ(fakes_.createTexture.callCount(), 5u);
+    EXPECT_EQ(fakes_.shaders.create.callCount(), 1u);  // the frame copy's shader, once
 }
 
 TEST_F(DeviceFrameTest, FrontBuffersTakeTheViewportSizeOfTheFirstFrame) {
@@ -603,13 +606,128 @@ TEST_F(DeviceFrameTest, PresentIntervalTwoReachesTheDeviceAtTheNextBegin) {
 
 TEST_F(DeviceFrameTest, PresentClearsThenEndsTheFramesShaders) {
     std::vector<std::string> order;
-    clearShaders_.Invokes([&](GuestPtr<ShaderParamState>) { order.push_back("clear"); });
-    endShaders_.Invokes([&](GuestPtr<ShaderParamState>) { order.push_back("end"); });
+    fakes_.shaders.markPending.Invokes([&](GuestPtr<ShaderConstantTable>) { order.push_back("unbind"); });
+    fakes_.shaders.clearBound.Invokes([&](GuestPtr<ShaderConstantTable> node) {
+        node->bound = 0;
+        order.push_back("end of frame");
+    });
     BeginDeviceFrame(w());
+    GuestPtr<ShaderConstantTable> node(FindShaderByKey(sp(), GuestAddressOf(w()->frameCopyShaderKey)));
+    ASSERT_TRUE(node);
+    BindShader(sp(), node, 0, 0);
+    EXPECT_EQ(sp()->currentPixel.Address(), node.Address());
     ResolveFrameToFrontBuffer(w());
     PresentFrame(w(), 1);
-    EXPECT_EQ(order, (std::vector<std::string>{"clear", "end"}));
-    EXPECT_EQ(std::get<0>(clearShaders_.calls()[0]).Address(), sp().Address());
+    // The current shaders are unbound first, then the frame's binds forgotten.
+    EXPECT_EQ(order, (std::vector<std::string>{"unbind", "end of frame"}));
+    EXPECT_FALSE(sp()->currentPixel);
+    EXPECT_EQ(node->bound, 0);
+    EXPECT_EQ(sp()->boundThisFrame.end, sp()->boundThisFrame.begin);
+}
+
+// ---- a whole frame -------------------------------------------------------------------------
+
+// Two frames on the recording device with the real texture objects, render
+// targets and shader registry; only the primitives and the shader tables'
+// own routines are faked.
+class WholeFrameTest : public DeviceSetupTest {
+protected:
+    WholeFrameTest() {
+        Store32(kTextureObjectClassAddress + 0, GUEST_ADDRESS_OF(BindTexture));
+        Store32(kTextureObjectClassAddress + 4 * kTextureSlotCreate, GUEST_ADDRESS_OF(CreateTexture));
+        Store32(kTextureObjectClassAddress + 4 * kTextureSlotRelease, GUEST_ADDRESS_OF(TextureDestructBase));
+        Store32(kTextureResourceClassAddress, GUEST_ADDRESS_OF(TextureResourceDelete));
+        Store32(kRenderTargetClassAddress + 4, GUEST_ADDRESS_OF(DeleteRenderTarget));
+        Store32(kRenderTargetClassAddress + 12, GUEST_ADDRESS_OF(TextureDestructBase));
+        StoreFloat(kTileCountEstimateAddress, 1.0e-7f);
+        for (uint32_t code : {3u, kColourCopyFormatCode, kFrontBufferFormatCode})
+            Store32(kFormatCodeTableAddress + 4 * code, 0x18280186);
+        Store32(kFormatCodeTableAddress + 4 * kFormatCodeDepth, 0x1A220197);
+        Store32(kTextureResourceManagerWordAddress, 0);
+        GetTextureResourceManager();
+        manager_ = Load32(kTextureResourceManagerWordAddress);
+    }
+
+    uint32_t Pending() const {
+        GuestPtr<TextureResourceManager> m(manager_);
+        GuestAddress sentinel = manager_ + offsetof(TextureResourceManager, sentinel);
+        uint32_t n = 0;
+        for (GuestAddress at = m->pendingHead; at != sentinel && n < kHeaderReleaseNodeCount; at = Load32(at + 8)) ++n;
+        return n;
+    }
+
+    FrameFakes fakes_{[this](uint32_t size) { return Alloc(size); }, w()};
+    GuestAddress manager_ = 0;
+    // FrameFakes put their creation fake in slot 2; this fixture's frames
+    // create real textures.
+    bool realCreate_ = [] {
+        Store32(kTextureObjectClassAddress + 4 * kTextureSlotCreate, GUEST_ADDRESS_OF(CreateTexture));
+        return true;
+    }();
+};
+
+TEST_F(WholeFrameTest, TwoFramesDrawIntoTheFrameTargetAndPresentAlternately) {
+    ASSERT_EQ(Setup(), 1u);
+    std::vector<GuestAddress> swapped;
+    GuestAddress key = 0;
+    GuestAddress picture = 0;
+    GuestPtr<RenderTargetObject> target;
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        d3d::ClearLog();
+        BeginDeviceFrame(w());
+        if (frame == 0) {
+            // The first frame made its copies and front buffers as real,
+            // registered textures before any state went out.
+            ASSERT_NE(w()->frontBuffers[0], 0u);
+            EXPECT_EQ(GetTextureWidth(w()->frontBuffers[1]), 1280);
+            EXPECT_EQ(GuestPtr<TextureObject>(w()->frontBuffers[1])->valid, 1);
+            EXPECT_EQ(GuestPtr<TextureResourceManager>(manager_)->resources.count, 5u);
+            target = GuestPtr<RenderTargetObject>(platform::OperatorNew(sizeof(RenderTargetObject)));
+            RenderTargetConstruct(target);
+            ASSERT_EQ(CreateRenderTarget(target, 1280, 720, kColourCopyFormatCode, 1, 1, 2), 1u);
+            key = AddShaderByName(sp(), 0, 0, 0, PlaceString("ModelVS"));
+        } else {
+            // The interval asked for at the last present went out first.
+            std::vector<d3d::Call> interval = d3d::CallsNamed("D3DSetPresentInterval");
+            ASSERT_FALSE(interval.empty());
+            EXPECT_EQ(interval[0].args[0], 2u);
+        }
+        BeginRenderTarget(target, 0, 0, frame == 0 ? 0 : 3);
+        ClearRenderTarget(w(), kClearColourBits | kClearDepth | kClearStencil);
+        // A texture drawn with: set on sampler 0, its settings applied.
+        picture = TextureConstruct(Alloc(kTextureObjectSize));
+        CreateTexture(picture, 1, 16, 16, 3, 1);
+        d3d::D3DSetTexture(w()->device, 0, GetTextureBaseResource(picture));
+        BindTexture(picture, 0);
+        EXPECT_EQ(SetShaderByKey(sp(), key, 0, 0), key - 16);
+        EndRenderTarget(target);
+        ResolveFrameToFrontBuffer(w());
+        PresentFrame(w(), 2);
+        // Present unbinds the shaders and forgets the frame's binds.
+        EXPECT_FALSE(sp()->currentVertex);
+        EXPECT_EQ(sp()->boundThisFrame.end, sp()->boundThisFrame.begin);
+        std::vector<d3d::Call> swaps = d3d::CallsNamed("D3DSwap");
+        ASSERT_EQ(swaps.size(), 1u);
+        swapped.push_back(static_cast<GuestAddress>(swaps[0].args[0]));
+        // Three bands resolved into the target, three into its depth copy.
+        EXPECT_EQ(d3d::CallsNamed("D3DResolve").size(), 3u + 3u + 1u);
+        // The picture goes while the device still holds it: its header waits
+        // (the first frame's too, held on sampler 0 until this frame's bind).
+        TextureDestructBase(picture);
+        EXPECT_EQ(Pending(), frame + 1u);
+    }
+    EXPECT_EQ(swapped[0], GetTextureBaseResource(w()->frontBuffers[0]));
+    EXPECT_EQ(swapped[1], GetTextureBaseResource(w()->frontBuffers[1]));
+    // The next frame begin frees the first picture's header, which the device
+    // let go of, not the second one still on sampler 0.
+    BeginDeviceFrame(w());
+    EXPECT_EQ(Pending(), 1u);
+    d3d::D3DSetTexture(w()->device, 0, 0);
+    ResolveFrameToFrontBuffer(w());
+    PresentFrame(w(), 1);
+    BeginDeviceFrame(w());
+    EXPECT_EQ(Pending(), 0u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "device_fixture.h"
+#include "shader_fakes.h"
 #include "support/fake_routine.h"
 
 namespace game::render::device_testing {
@@ -348,16 +349,13 @@ TEST_F(DeviceWrapperTest, ConstructionStoresTheDefaults) {
 
 class DestroyTest : public DeviceTest {
 protected:
-    DestroyTest() {
-        deleteSlot_ = PlaceVtable({0, kDeleteSlotAddress});
-        releaseKey_.Returns(1);
-    }
+    DestroyTest() { deleteSlot_ = PlaceVtable({0, kDeleteSlotAddress}); }
     GuestAddress Object() { return PlaceObject(deleteSlot_); }
 
     static constexpr GuestAddress kDeleteSlotAddress = 0x82FF0000;
     GuestAddress deleteSlot_;
     guest::testing::FakeRoutine<void(GuestAddress, uint32_t)> deleteSlot{kDeleteSlotAddress};
-    guest::testing::FakeRoutine<decltype(ReleaseShaderByKey)> releaseKey_{&ReleaseShaderByKey};
+    ShaderTableFakes shaders_;
 };
 
 TEST_F(DestroyTest, AHalfSetUpWrapperIsDestroyedWithoutTouchingMissingObjects) {
@@ -365,17 +363,21 @@ TEST_F(DestroyTest, AHalfSetUpWrapperIsDestroyedWithoutTouchingMissingObjects) {
         SCOPED_TRACE(flags);
         GuestPtr<RenderDeviceWrapper> wrapper(platform::OperatorNew(sizeof(RenderDeviceWrapper)));
         ConstructDeviceWrapper(wrapper);
+        // The frame copy's shader, registered under the wrapper's key.
+        GuestAddress key = PlaceBytes(HostPtr(AddShaderByName(sp(), 1, 0, 0, PlaceString("CopyShader"))), 16);
+        std::memcpy(wrapper->frameCopyShaderKey, HostPtr(key), 16);
         uint32_t blocksBefore = crt::GetHeapStats().blocksInUse;
-        size_t releasesBefore = releaseKey_.callCount();
+        size_t releasesBefore = shaders_.release.callCount();
         EXPECT_EQ(DeleteDeviceWrapper(wrapper, flags), wrapper);
         EXPECT_EQ(deleteSlot.callCount(), 0u);
-        ASSERT_EQ(releaseKey_.callCount(), releasesBefore + 1);
-        EXPECT_EQ(std::get<1>(releaseKey_.calls().back()), wrapper.Address() + 168);
-        EXPECT_EQ(std::get<0>(releaseKey_.calls().back()), sp());
+        // Its only reference went: the node is released and freed.
+        ASSERT_EQ(shaders_.release.callCount(), releasesBefore + 1);
+        EXPECT_EQ(FindShaderByKey(sp(), key), 0u);
         EXPECT_TRUE(d3d::CallsNamed("D3DReleaseDevice").empty());
-        // The shadow set-up (and its lists) went; with flag 1 the wrapper too.
+        // The shadow set-up (and its lists) and the shader node went; with
+        // flag 1 the wrapper too.
         uint32_t freed = blocksBefore - crt::GetHeapStats().blocksInUse;
-        EXPECT_EQ(freed, 1u + 1u + 1u + 6u + (flags & 1));
+        EXPECT_EQ(freed, 1u + 1u + 1u + 6u + 1u + (flags & 1));
         if (flags == 0) {
             EXPECT_EQ(wrapper->classWord, kDeviceWrapperClassAddress);
             EXPECT_FALSE(wrapper->shadowSetup);

@@ -28,6 +28,7 @@ protected:
     FrameCopyTest() {
         xapi::ResetVideoMode();
         Store32(kFrameCopyShaderNameIndexAddress, 0x44);
+        std::memcpy(HostPtr(kFrameCopyShaderNameAddress), "FrameCopyPS", 12);
         // The set-up's caches without its camera: a 1280 x 720 back buffer.
         w()->backBufferWidth = 1280;
         w()->backBufferHeight = 720;
@@ -39,17 +40,13 @@ protected:
         d3d::ClearLog();
     }
 
-    FrameFakes fakes_{[this](uint32_t size) { return Alloc(size); }, w(), PlaceVtable({0, 0, 0})};
+    FrameFakes fakes_{[this](uint32_t size) { return Alloc(size); }, w()};
     FakeRoutine<void(GuestAddress, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>& createTexture_ =
         fakes_.createTexture;
-    FakeRoutine<void(GuestAddress, uint32_t)>& levelField_ = fakes_.levelField;
     FakeRoutine<uint32_t(P, uint32_t, uint32_t, uint32_t)>& setupVertices_ = fakes_.setupVertices;
-    FakeRoutine<GuestAddress(GuestPtr<ShaderParamState>, uint32_t, GuestAddress, uint32_t, GuestAddress)>& addShader_ =
-        fakes_.addShader;
     std::map<GuestAddress, GuestAddress>& headers_ = fakes_.headers;
     std::map<GuestAddress, std::vector<Vertex>>& vertices_ = fakes_.vertices;
     std::vector<Draw>& draws_ = fakes_.draws;
-    GuestAddress& shaderKey_ = fakes_.shaderKey;
     std::vector<uint32_t> CreatedCodes() const { return fakes_.CreatedCodes(); }
 
     GuestAddress depthSurface_ = 0, colourSurface_ = 0;
@@ -68,13 +65,15 @@ TEST_F(FrameCopyTest, CopyTexturesTakeTheirFormatsAndSampling) {
         EXPECT_EQ(depth, 1u);
         GuestPtr<TextureObject> t(objects[i]);
         bool sampled = i != 1;
-        EXPECT_EQ(t->minFilter, sampled ? 1u : 0u) << i;
-        EXPECT_EQ(t->magFilter, sampled ? 1u : 0u) << i;
+        EXPECT_EQ(t->minFilter, sampled ? 1u : 2u) << i;  // 2: the object's default
+        EXPECT_EQ(t->magFilter, sampled ? 1u : 2u) << i;
         for (auto& mode : t->addressMode) EXPECT_EQ(mode, sampled ? 4u : 0u) << i;
     }
-    ASSERT_EQ(levelField_.callCount(), 2u);
-    EXPECT_EQ(levelField_.calls()[0], std::make_tuple(objects[0], 0u));
-    EXPECT_EQ(levelField_.calls()[1], std::make_tuple(objects[2], 0u));
+    // The two sampled copies have no mip levels to filter; the depth copy
+    // keeps what its creation gave it.
+    EXPECT_EQ(FrameFakes::LevelField(objects[0]), 0u);
+    EXPECT_EQ(FrameFakes::LevelField(objects[1]), 1u);
+    EXPECT_EQ(FrameFakes::LevelField(objects[2]), 0u);
 }
 
 TEST_F(FrameCopyTest, DepthViewReadsTheDepthCopysMemoryAsColour) {
@@ -172,14 +171,15 @@ TEST_F(FrameCopyTest, SurfaceOverTheDepthMemoryAndTheCopyShader) {
     EXPECT_EQ(create[0].args[2], 0x18280186u);
     EXPECT_EQ(create[0].args[3], 0u);
 
-    ASSERT_EQ(addShader_.callCount(), 1u);
-    auto [state, type, data, index, name] = addShader_.calls()[0];
-    EXPECT_EQ(state.Address(), sp().Address());
+    // The copy shader is registered by name as a pixel shader and its key kept.
+    ASSERT_EQ(fakes_.shaders.create.callCount(), 1u);
+    auto [node, type, data, index] = fakes_.shaders.create.calls()[0];
     EXPECT_EQ(type, 1u);
     EXPECT_EQ(data, kFrameCopyShaderDataAddress);
     EXPECT_EQ(index, 0x44u);
-    EXPECT_EQ(name, kFrameCopyShaderNameAddress);
-    EXPECT_EQ(std::memcmp(w()->frameCopyShaderKey, HostPtr(shaderKey_), 16), 0);
+    EXPECT_EQ(FindShaderByName(sp(), kFrameCopyShaderNameAddress), node.Address());
+    EXPECT_EQ(node->refCount, 1u);
+    EXPECT_EQ(std::memcmp(w()->frameCopyShaderKey, "FrameCopyPS", 12), 0);
 }
 
 struct CopyCase {

@@ -1,7 +1,6 @@
-// Fakes of the texture, primitive and shader neighbours of the device
-// layer's frame routines: texture objects are zeroed and given a class
-// table whose slot 2 (create) is recorded, each object gets a small texture
-// header with memory, primitives keep their vertices here, and every draw
+// Fakes of the texture-creation, primitive and shader-table neighbours of the
+// device layer's frame routines: creating a texture is recorded and gives
+// the object a resource with a small texture header and memory, primitives keep their vertices here, and every draw
 // of a primitive records the device's binding at the time.
 #pragma once
 
@@ -16,6 +15,7 @@
 #include "game/render/textures.h"
 #include "standins/graphics/d3d.h"
 #include "standins/graphics/xgraphics.h"
+#include "shader_fakes.h"
 #include "support/fake_routine.h"
 
 namespace game::render::device_testing {
@@ -38,19 +38,26 @@ public:
     using P = GuestPtr<PrimitiveObject>;
     using Alloc = std::function<GuestAddress(uint32_t)>;
 
-    FrameFakes(Alloc alloc, GuestPtr<RenderDeviceWrapper> wrapper, GuestAddress textureClass)
-        : alloc_(std::move(alloc)), wrapper_(wrapper) {
-        // slot 2 of the class table is the create fake
-        Store32(textureClass + 8, createTexture.address());
-        construct.Invokes([textureClass](GuestAddress object) {
-            std::memset(HostPtr(object), 0, kTextureObjectSize);
-            Store32(object, textureClass);
-            return object;
-        });
-        baseResource.Invokes([this](GuestAddress object) { return HeaderOf(object); });
-        createTexture.Invokes([this](GuestAddress, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
-            stateCallsAtCreate.push_back(StateCalls());
-        });
+    // Texture objects are the real ones; slot 2 (create) of their class
+    // table is recorded and gives the object a resource with a 16 x 16
+    // header, valid, level field 1.
+    FrameFakes(Alloc alloc, GuestPtr<RenderDeviceWrapper> wrapper) : alloc_(std::move(alloc)), wrapper_(wrapper) {
+        Store32(kTextureObjectClassAddress + 4 * kTextureSlotCreate, createTexture.address());
+        createTexture.Invokes(
+            [this](GuestAddress object, uint32_t kind, uint32_t width, uint32_t height, uint32_t code, uint32_t) {
+                stateCallsAtCreate.push_back(StateCalls());
+                GuestPtr<TextureResource> r(alloc_(sizeof(TextureResource)));
+                r->header = HeaderOf(object);
+                r->width = static_cast<uint16_t>(width);
+                r->height = static_cast<uint16_t>(height);
+                r->kind = kind;
+                r->formatCode = code;
+                r->levelField = 1;
+                r->refCount = 1;
+                GuestPtr<TextureObject> o(object);
+                o->resource = r.Address();
+                o->valid = 1;
+            });
         primitiveConstruct.Invokes([](P p) {
             std::memset(HostPtr(p.Address()), 0xAA, sizeof(PrimitiveObject));
             return p;
@@ -84,9 +91,6 @@ public:
                              {vp[0], vp[1], vp[2], vp[3]}});
             return 1u;
         });
-        shaderKey = alloc_(16);
-        for (uint32_t i = 0; i < 16; ++i) Store8(shaderKey + i, static_cast<uint8_t>(0x30 + i));
-        addShader.Returns(shaderKey);
     }
 
     // A 16 x 16 texture header with memory per object.
@@ -110,6 +114,11 @@ public:
         return n;
     }
 
+    // The level field of the object's resource.
+    static uint32_t LevelField(GuestAddress object) {
+        return GuestPtr<TextureResource>(GuestPtr<TextureObject>(object)->resource)->levelField;
+    }
+
     std::vector<uint32_t> CreatedCodes() const {
         std::vector<uint32_t> codes;
         for (auto& c : createTexture.calls()) codes.push_back(std::get<4>(c));
@@ -118,20 +127,14 @@ public:
 
     guest::testing::FakeRoutine<void(GuestAddress, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)> createTexture{
         0x82FF0300};
-    guest::testing::FakeRoutine<GuestAddress(GuestAddress)> construct{&TextureConstruct};
-    guest::testing::FakeRoutine<GuestAddress(GuestAddress)> baseResource{&GetTextureBaseResource};
-    guest::testing::FakeRoutine<void(GuestAddress, uint32_t)> levelField{&SetTextureLevelField};
     guest::testing::FakeRoutine<P(P)> primitiveConstruct{&PrimitiveObjectConstruct};
     guest::testing::FakeRoutine<uint32_t(P, uint32_t, uint32_t, uint32_t)> setupVertices{&SetupPrimitiveVertices};
     guest::testing::FakeRoutine<void(P, uint32_t, float, float, float, float)> position{&SetPrimitiveVertexPosition};
     guest::testing::FakeRoutine<void(P, uint32_t, float, float)> texCoord{&SetPrimitiveVertexTexCoord};
     guest::testing::FakeRoutine<void(P, GuestAddress)> setTexture{&SetPrimitiveTexture};
     guest::testing::FakeRoutine<uint32_t(P, GuestAddress, uint8_t)> draw{&DrawPrimitiveObject};
-    guest::testing::FakeRoutine<GuestAddress(GuestPtr<ShaderParamState>, uint32_t, GuestAddress, uint32_t,
-                                             GuestAddress)>
-        addShader{&AddShaderByName};
+    ShaderTableFakes shaders;
 
-    GuestAddress shaderKey = 0;
     std::map<GuestAddress, GuestAddress> headers;
     std::map<GuestAddress, std::vector<ScreenVertex>> vertices;
     std::vector<PrimitiveDraw> draws;

@@ -126,13 +126,20 @@ TEST_F(OcclusionQueryTest, GraphicsRootIsCreatedOnce) {
 }
 
 TEST_F(OcclusionQueryTest, SingletonsAreAskedForThroughTheirGetters) {
-    FakeRoutine textures(&GetTextureResourceManager);
-    FakeRoutine shaders(&GetShaderParamState);
+    Store32(kTextureResourceManagerWordAddress, 0);
+    Store32(kShaderParamStateWordAddress, 0);
     GuestAddress root = Alloc(12);
     EXPECT_EQ(CreateGraphicsSingletons(root), 1u);
     EXPECT_EQ(Load32(root), 1u);
-    EXPECT_EQ(textures.callCount(), 1u);
-    EXPECT_EQ(shaders.callCount(), 1u);
+    // The texture resource manager now exists.
+    GuestPtr<TextureResourceManager> manager(Load32(kTextureResourceManagerWordAddress));
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->classWord, kTextureResourceManagerClassAddress);
+    // So does the shader parameter state, every change byte set.
+    GuestPtr<ShaderParamState> state(Load32(kShaderParamStateWordAddress));
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->shadowViewProjChanged, 1);
+    EXPECT_EQ(state->handlers[0], GUEST_ADDRESS_OF(CommitViewMatrixConstant));
 }
 
 }  // namespace

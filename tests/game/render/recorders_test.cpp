@@ -22,9 +22,18 @@ protected:
         // plane (b = 1) lies at d = 4.
         SetMatrix(7, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.5f, 0, 0, 0, 2, 1});
     }
-    // A holder of two textures; the texture objects' sizes come from fakes.
-    GuestAddress Holder() {
+    // A holder of two texture objects: object `index` has a resource of the
+    // size given, the other one of 7 x 7.
+    GuestAddress Holder(uint16_t width, uint16_t height, uint32_t index) {
         GuestAddress textures = Alloc(2 * kTextureObjectSize);
+        for (uint32_t i = 0; i < 2; ++i) {
+            GuestPtr<TextureObject> object(TextureConstruct(textures + i * kTextureObjectSize));
+            GuestPtr<TextureResource> resource(Alloc(sizeof(TextureResource)));
+            resource->width = i == index ? width : uint16_t{7};
+            resource->height = i == index ? height : uint16_t{7};
+            object->resource = resource.Address();
+            object->valid = 1;
+        }
         GuestAddress holder = Alloc(12);
         Store32(holder, textures);
         return holder;
@@ -56,45 +65,35 @@ TEST_F(DepthParamsTest, GlobalParameterSetters) {
 }
 
 TEST_F(DepthParamsTest, PowerOfTwoSizes) {
-    guest::testing::FakeRoutine width(&GetTextureWidth);
-    guest::testing::FakeRoutine height(&GetTextureHeight);
     const struct {
         uint16_t w, h;
         uint32_t pw, ph;
     } cases[] = {{640, 360, 1024, 512}, {512, 512, 512, 512}, {1, 2, 1, 2}, {3, 5, 4, 8}, {0, 1, 0, 1}};
-    GuestAddress holder = Holder();
     GuestPtr<be<uint32_t>> out(Alloc(8));
     for (const auto& c : cases) {
-        width.Returns(c.w);
-        height.Returns(c.h);
-        GetTexturePow2Size(out, out + 1, holder, 1);
+        GetTexturePow2Size(out, out + 1, Holder(c.w, c.h, 1), 1);
         EXPECT_EQ(out[0], c.pw) << c.w;
         EXPECT_EQ(out[1], c.ph) << c.h;
     }
-    EXPECT_EQ(std::get<0>(width.calls()[0]), Load32(holder) + kTextureObjectSize);
     GetTexturePow2Size(out, out + 1, 0, 0);
     EXPECT_EQ(out[0], 32u);
     EXPECT_EQ(out[1], 32u);
 }
 
 TEST_F(DepthParamsTest, TextureCoordinateScale) {
-    guest::testing::FakeRoutine width(&GetTextureWidth);
-    guest::testing::FakeRoutine height(&GetTextureHeight);
     guest::testing::FakeRoutine size(&text::GetTextureSize);
-    width.Returns(640);
-    height.Returns(360);
     size.Invokes([](GuestPtr<be<uint32_t>> w, GuestPtr<be<uint32_t>> h, GuestAddress, uint32_t) {
         *w = 640u;
         *h = 360u;
         return 360;
     });
-    SetTextureCoordScale(Holder(), 0);
+    SetTextureCoordScale(Holder(640, 360, 0), 0);
     EXPECT_EQ(F(kTextureCornerBlockAddress + 16), 0.625f);
     EXPECT_EQ(F(kTextureCornerBlockAddress + 48), 0.625f);
     EXPECT_EQ(F(kTextureCornerBlockAddress + 36), 0.703125f);
     EXPECT_EQ(F(kTextureCornerBlockAddress + 52), 0.703125f);
     EXPECT_EQ(F(kTextureCornerBlockAddress + 0), 0.0f) << "the first corner is not written";
-    SetTextureCoordScale(Holder(), 256);
+    SetTextureCoordScale(Holder(640, 360, 0), 256);
     EXPECT_EQ(F(kTextureCornerBlockAddress + 16), 1.0f);
     EXPECT_EQ(F(kTextureCornerBlockAddress + 52), 1.0f);
 }

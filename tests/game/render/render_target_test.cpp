@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "device_fixture.h"
+#include "texture_fixture.h"
 #include "support/fake_routine.h"
 
 namespace game::render::device_testing {
@@ -18,36 +18,17 @@ constexpr uint32_t kColourCode = 17;
 constexpr uint32_t kColourFormat = 0x18280186;
 constexpr uint32_t kDepthFormat = 0x1A220197;
 
-// Targets on the recording device with the texture layer faked: resources
-// take the kind, size and code they are created with.
-class RenderTargetTest : public DeviceTest {
+// Targets on the recording device over the real texture objects and
+// resources.
+class RenderTargetTest : public TextureTest {
 protected:
     RenderTargetTest() {
         Store32(kFormatCodeTableAddress + 4 * kColourCode, kColourFormat);
         Store32(kFormatCodeTableAddress + 4 * kFormatCodeDepth, kDepthFormat);
         StoreFloat(kTileCountEstimateAddress, 1.0e-7f);
-        manager_ = Alloc(16);
-        Store32(kTextureResourceManagerWordAddress, manager_);
-        textureClass_ = PlaceVtable({0, deleteTexture_.address(), createTexture_.address()});
         // The target class: slot 1 deletes, slot 3 releases before a creation.
         Store32(kRenderTargetClassAddress + 4, GUEST_ADDRESS_OF(DeleteRenderTarget));
         Store32(kRenderTargetClassAddress + 12, release_.address());
-        construct_.Invokes([this](GuestAddress object) {
-            std::memset(HostPtr(object), 0, kTextureObjectSize);
-            Store32(object, textureClass_);
-            return object;
-        });
-        resourceConstruct_.Invokes([](R r, GuestAddress) {
-            std::memset(HostPtr(r.Address()), 0, sizeof(TextureResource));
-            return r;
-        });
-        createResource_.Invokes([](R r, uint32_t kind, uint32_t width, uint32_t height, uint32_t code, uint32_t) {
-            r->kind = kind;
-            r->width = static_cast<uint16_t>(width);
-            r->height = static_cast<uint16_t>(height);
-            r->formatCode = code;
-            return 1u;
-        });
     }
 
     T NewTarget() {
@@ -62,21 +43,13 @@ protected:
         return {r[0], r[1], r[2], r[3]};
     }
 
-    FakeRoutine<GuestAddress(GuestAddress)> construct_{&TextureConstruct};
-    FakeRoutine<void(GuestAddress)> destructBase_{&TextureDestructBase};
-    FakeRoutine<R(R, GuestAddress)> resourceConstruct_{&TextureResourceConstruct};
-    FakeRoutine<void(GuestAddress, R)> register_{&RegisterTextureResource};
-    FakeRoutine<uint32_t(R, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)> createResource_{&CreateTextureResource};
-    FakeRoutine<void(GuestAddress, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)> createTexture_{0x82FF0400};
-    FakeRoutine<void(GuestAddress, uint32_t)> deleteTexture_{0x82FF0404};
     FakeRoutine<void(GuestAddress)> release_{0x82FF0408};
-    GuestAddress manager_ = 0, textureClass_ = 0;
 };
 
 TEST_F(RenderTargetTest, ConstructClearsTheTargetFields) {
     T t = NewTarget();
     EXPECT_EQ(t->base.classWord, kRenderTargetClassAddress);
-    EXPECT_EQ(construct_.callCount(), 1u);
+    EXPECT_EQ(t->base.minFilter, 2u);  // the texture object's defaults
     EXPECT_EQ(t->depthCopyRequest, 0);
     EXPECT_EQ(t->face, 0);
     EXPECT_EQ(t->savedColour, 0u);
@@ -97,9 +70,13 @@ TEST_F(RenderTargetTest, FrameTargetIsDrawnInThreeBands) {
     R r(t->base.resource);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->refCount, 1u);
-    ASSERT_EQ(register_.callCount(), 1u);
-    EXPECT_EQ(register_.calls()[0], std::make_tuple(manager_, r));
-    EXPECT_EQ(createResource_.calls()[0], std::make_tuple(r, 1u, 1280u, 720u, kColourCode, 1u));
+    EXPECT_EQ(IsTextureResourceRegistered(manager(), r), 1u);
+    EXPECT_EQ(mgr()->resources.count, 1u);
+    EXPECT_EQ(r->kind, 1u);
+    EXPECT_EQ(r->width, 1280);
+    EXPECT_EQ(r->height, 720);
+    EXPECT_EQ(r->formatCode, kColourCode);
+    EXPECT_EQ(Load32(r->header + d3d::kTextureFormat), kColourFormat);
     EXPECT_EQ(t->multisample, 2u);
     EXPECT_EQ(t->depthCopyRequest, 1);
     EXPECT_EQ(t->base.valid, 1);
@@ -198,7 +175,9 @@ TEST_F(RenderTargetTest, TargetNeedingMoreBandsThanAPlanHoldsIsRefused) {
     EXPECT_EQ(t->depthCopy, 0u);
     EXPECT_EQ(t->base.valid, 0);
     EXPECT_TRUE(d3d::CallsNamed("D3DCreateSurface").empty());
-    EXPECT_EQ(crt::GetHeapStats().blocksInUse, liveBefore + 1);  // only the resource, released by the destructor
+    // Only the resource with its texture header and memory, released by the
+    // destructor.
+    EXPECT_EQ(crt::GetHeapStats().blocksInUse, liveBefore + 3);
 
     // Fifteen bands still fit: 3840 rows.
     T fits = NewTarget();
@@ -222,9 +201,10 @@ TEST_F(RenderTargetTest, DestructionReleasesEverythingAndDeleteHonoursTheFlag) {
     GuestAddress depth = t->depthSurface;
     d3d::ClearLog();
     EXPECT_EQ(CallVirtual<GuestAddress>(t.Address(), kRenderTargetSlotDelete, 0u), t.Address());
-    EXPECT_EQ(destructBase_.callCount(), 2u);  // through the surfaces' release and the base
-    ASSERT_EQ(deleteTexture_.callCount(), 1u);
-    EXPECT_EQ(deleteTexture_.calls()[0], std::make_tuple(copy, 1u));
+    EXPECT_EQ(mgr()->resources.count, 0u);  // the resource's last reference went
+    EXPECT_EQ(t->base.resource, 0u);
+    ASSERT_EQ(deleteObject_.callCount(), 1u);
+    EXPECT_EQ(deleteObject_.calls()[0], std::make_tuple(copy, 1u));
     std::vector<d3d::Call> released = d3d::CallsNamed("D3DResourceRelease");
     ASSERT_EQ(released.size(), 2u);
     EXPECT_EQ(released[0].args[0], colour);

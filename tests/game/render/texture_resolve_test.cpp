@@ -22,12 +22,6 @@ protected:
     TextureResolveTest() {
         Activate();
         SetClearDepth(w(), 0.25f);
-        width_.Invokes([](GuestAddress object) {
-            return static_cast<uint16_t>(GuestPtr<TextureResource>(GuestPtr<TextureObject>(object)->resource)->width);
-        });
-        height_.Invokes([](GuestAddress object) {
-            return static_cast<uint16_t>(GuestPtr<TextureResource>(GuestPtr<TextureObject>(object)->resource)->height);
-        });
         d3d::ClearLog();
     }
 
@@ -92,9 +86,6 @@ protected:
         }
         return out;
     }
-
-    FakeRoutine<uint16_t(GuestAddress)> width_{&GetTextureWidth};
-    FakeRoutine<uint16_t(GuestAddress)> height_{&GetTextureHeight};
 };
 
 TEST_F(TextureResolveTest, FrameResolvesColourAndDepth) {

@@ -1,0 +1,330 @@
+// The shader parameter state, its constant handlers and the shader registry.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "device_fixture.h"
+#include "game/render/model/shader_constant_table.h"
+#include "game/render/shader_param_state.h"
+#include "game/render/shadow_setup.h"
+#include "game/render/transform_state.h"
+#include "shader_fakes.h"
+
+namespace game::render::device_testing {
+namespace {
+
+using N = GuestPtr<ShaderConstantTable>;
+
+// A shader set file: a PAR file (version 2, big-endian) whose entries carry
+// a name in their element, a flag word as their attribute, an extra word and
+// 16 bytes of shader data.
+struct SetEntry {
+    std::string name;
+    uint32_t flags;
+};
+
+std::vector<uint8_t> BuildShaderSet(const std::vector<SetEntry>& entries) {
+    uint32_t n = static_cast<uint32_t>(entries.size());
+    auto round16 = [](uint32_t v) { return (v + 15) & ~15u; };
+    uint32_t offsets = 16, elements = 16 + round16(4 * n), attributes = elements + 32 * n;
+    uint32_t extra = attributes + round16(4 * n);
+    uint32_t data = round16(extra + 4 * n);
+    std::vector<uint8_t> f(data + 16 * n, 0);
+    auto put = [&](uint32_t at, uint32_t v) {
+        f[at] = uint8_t(v >> 24), f[at + 1] = uint8_t(v >> 16), f[at + 2] = uint8_t(v >> 8), f[at + 3] = uint8_t(v);
+    };
+    f[0] = 'P', f[1] = 'A', f[2] = 'R', f[3] = 1;
+    put(4, 2);
+    put(8, n);
+    f[12] = 1;
+    for (uint32_t i = 0; i < n; ++i) {
+        put(offsets + 4 * i, data + 16 * i);
+        std::memcpy(&f[elements + 32 * i], entries[i].name.data(), std::min<size_t>(16, entries[i].name.size()));
+        put(attributes + 4 * i, entries[i].flags);
+        put(extra + 4 * i, 0x100 + i);
+        f[data + 16 * i] = uint8_t(0xD0 + i);
+    }
+    return f;
+}
+
+class ShaderRegistryTest : public DeviceTest {
+protected:
+    ShaderRegistryTest() {
+        StoreFloat(kShaderParamFloatAddress, 0.25f);
+        StoreFloat(kShadowLightScaleAddress, 2.0f);
+        ShaderParamStateConstruct(sp());
+        ClearAll();
+    }
+
+    void ClearAll() { std::memset(&sp()->viewChanged, 0, kShaderChangeCount); }
+
+    std::pair<GuestAddress, uint32_t> PlaceSet(const std::vector<SetEntry>& entries) {
+        std::vector<uint8_t> bytes = BuildShaderSet(entries);
+        return {PlaceBytes(bytes.data(), static_cast<uint32_t>(bytes.size())), static_cast<uint32_t>(bytes.size())};
+    }
+    uint32_t Load(const std::vector<SetEntry>& vs, const std::vector<SetEntry>& ps, uint32_t vsMask = 0,
+                  uint32_t psMask = 0) {
+        auto v = PlaceSet(vs);
+        auto p = PlaceSet(ps);
+        return LoadShaderSets(sp(), v.first, p.first, vsMask, psMask, v.second, p.second);
+    }
+    GuestAddress KeyOf(const char* name) {
+        GuestAddress key = Alloc(16);
+        MakeShaderNameKey(key, PlaceString(name));
+        return key;
+    }
+    std::vector<GuestAddress> Nodes() {
+        std::vector<GuestAddress> out;
+        for (GuestAddress at = sp()->nodes.begin; at < sp()->nodes.end; at += 4) out.push_back(Load32(at));
+        return out;
+    }
+    N Add(const char* name, uint32_t type = 0) {
+        return N(AddShaderByName(sp(), type, 0x1234, 7, PlaceString(name)) - 16);
+    }
+
+    ShaderTableFakes fakes_;
+};
+
+TEST_F(ShaderRegistryTest, ConstructionSetsEveryChangeByteAndHandler) {
+    ShaderParamStateConstruct(sp());
+    const uint8_t* change = &sp()->viewChanged;
+    for (uint32_t j = 0; j < kShaderChangeCount; ++j) EXPECT_EQ(change[j], 1) << j;
+    EXPECT_EQ(sp()->handlers[0], GUEST_ADDRESS_OF(CommitViewMatrixConstant));
+    EXPECT_EQ(sp()->handlers[4], GUEST_ADDRESS_OF(CommitDirectionalLightConstants));
+    EXPECT_EQ(sp()->handlers[10], GUEST_ADDRESS_OF(CommitShadowViewProjectionConstant));
+    EXPECT_EQ(sp()->vertexRing.mask, 15u);
+    EXPECT_EQ(sp()->pixelRing.slots[3].id, 0xFFFFFFFFu);
+    EXPECT_EQ(sp()->missingEntry.id, 0u);
+    EXPECT_EQ(sp()->missingEntry.key[15], 0xFF);
+    EXPECT_EQ(sp()->floats440[2], 1.0f);
+    EXPECT_EQ(sp()->floats440[3], 0.25f);
+    EXPECT_EQ(sp()->texturesA[4].classWord, kTextureObjectClassAddress);
+    EXPECT_EQ(sp()->texturesB[2].minFilter, 2u);
+    EXPECT_EQ(sp()->nodes.capacity - sp()->nodes.begin, 2048u * 4);
+    EXPECT_EQ(sp()->boundThisFrame.capacity - sp()->boundThisFrame.begin, 128u * 4);
+}
+
+TEST_F(ShaderRegistryTest, HandlersRunInByteOrderAndWriteTheirValues) {
+    SetTransformMatrix(w(), 1, PlaceMat({1, 0, 0, 0, 0, 2, 0, 0, 0, 0, 3, 0, 4, 5, 6, 1}));
+    SetTransformMatrix(w(), 2, PlaceMat({0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, -2, 0}));
+    std::memset(&sp()->viewChanged, 1, kShaderChangeCount);
+    w()->float1D0[0] = 1.0f;
+    w()->float1D0[1] = 2.0f;
+    w()->float1D0[2] = 3.0f;
+    for (int i = 0; i < 4; ++i) ts().fogVector[i] = 10.0f + i;
+    GuestPtr<ShadowMapSetup> shadow = w()->shadowSetup;
+    shadow->lightDirection[0] = 0.5f;
+    shadow->lightDirection[1] = -1.0f;
+    shadow->lightDirection[2] = 0.25f;
+    RunShaderParamHandlers(sp());
+    EXPECT_EQ(fakes_.WrittenIds(), (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    for (uint32_t j = 0; j < kShaderChangeCount; ++j) EXPECT_EQ((&sp()->viewChanged)[j], 0) << j;
+    const auto& writes = fakes_.writes;
+    EXPECT_EQ(writes[5].values, (std::vector<float>{10, 11, 12, 13}));
+    EXPECT_EQ(writes[6].values, (std::vector<float>{1, 2, 3, 1}));
+    EXPECT_EQ(writes[9].values, (std::vector<float>{1.0f, -2.0f, 0.5f, 1.0f}));
+    EXPECT_EQ(writes[0].count, 4u);
+    // View-projection: the view applied first.
+    Mat view = Read(GetTransformMatrix(w(), 1)), projection = Read(GetTransformMatrix(w(), 2)), product{};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            for (int k = 0; k < 4; ++k) product[4 * r + c] += view[4 * r + k] * projection[4 * k + c];
+    Mat sent;
+    std::copy(writes[2].values.begin(), writes[2].values.end(), sent.begin());
+    ExpectMatNear(sent, product, 1e-4f);
+
+    fakes_.writes.clear();
+    RunShaderParamHandlers(sp());
+    EXPECT_TRUE(fakes_.writes.empty());
+    sp()->fogChanged = 1;
+    RunShaderParamHandlers(sp());
+    EXPECT_EQ(fakes_.WrittenIds(), (std::vector<uint32_t>{5}));
+}
+
+struct LightCase {
+    bool on0, on1;
+    std::vector<float> rows;  // x, y, z of R0..R3, then R0.w
+};
+
+TEST_F(ShaderRegistryTest, DirectionalLightsPackEnabledLightsFirst) {
+    const LightCase cases[] = {
+        {false, true, {-0.f, -1.f, -0.f, 0, 0, 0, 0.5f, 0.6f, 0.7f, 0, 0, 0, 1.0f}},
+        {false, false, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.0f}},
+        {true, true, {-1.f, -0.f, -0.f, -0.f, -1.f, -0.f, 0.1f, 0.2f, 0.3f, 0.5f, 0.6f, 0.7f, 2.0f}},
+        {true, false, {-1.f, -0.f, -0.f, 0, 0, 0, 0.1f, 0.2f, 0.3f, 0, 0, 0, 1.0f}},
+    };
+    float dirs[2][3] = {{1, 0, 0}, {0, 1, 0}}, colours[2][3] = {{0.1f, 0.2f, 0.3f}, {0.5f, 0.6f, 0.7f}};
+    for (const LightCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.on0 << c.on1);
+        for (uint32_t l = 0; l < 2; ++l) {
+            SetDirLightEnabled(w(), l, (l == 0 ? c.on0 : c.on1) ? 1 : 0);
+            GuestAddress colour = GetSlotRecord(w(), l).Address(), dir = GetSlotRecordBody(w(), l);
+            for (int i = 0; i < 3; ++i) {
+                StoreFloat(colour + 4 * i, colours[l][i]);
+                StoreFloat(dir + 4 * i, dirs[l][i]);
+            }
+        }
+        fakes_.writes.clear();
+        CommitDirectionalLightConstants(sp());
+        ASSERT_EQ(fakes_.writes.size(), 1u);
+        const std::vector<float>& v = fakes_.writes[0].values;
+        for (int r = 0; r < 4; ++r)
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(v[4 * r + i], c.rows[3 * r + i]) << "R" << r << "." << i;
+        EXPECT_EQ(v[3], c.rows[12]);
+    }
+}
+
+TEST_F(ShaderRegistryTest, LoadBuildsIdTablesAndNodesHonouringTheExcludeMasks) {
+    ASSERT_EQ(
+        Load({{"vsSkin", 0x11}, {"vsDebug", 0x80}, {"vsFlat", 0x12}}, {{"psLit", 0x21}, {"psTool", 0x40}}, 0x80, 0x40),
+        1u);
+    EXPECT_EQ(sp()->vertexIdCount, 3u);
+    EXPECT_EQ(sp()->pixelIdCount, 2u);
+    EXPECT_EQ(sp()->vertexIds[1].id, 0xFFFFFFFFu);  // excluded: no node
+    EXPECT_EQ(sp()->pixelIds[1].id, 0xFFFFFFFFu);
+    EXPECT_EQ(sp()->vertexIds[2].id, 0x12u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sp()->vertexIds[2].key)), "vsFlat");
+    EXPECT_EQ(Nodes().size(), 3u);
+    ASSERT_EQ(fakes_.create.callCount(), 3u);
+    auto [node, type, data, extra] = fakes_.create.calls()[2];
+    EXPECT_EQ(type, 1u);
+    EXPECT_EQ(Load8(data), 0xD0);
+    EXPECT_EQ(extra, 0x100u);
+    EXPECT_EQ(node->refCount, 1u);
+    // Found by key through the tree, not for an excluded entry.
+    GuestAddress key = GuestAddressOf(sp()->vertexIds[2].key);
+    EXPECT_EQ(FindShaderByKey(sp(), key), std::get<0>(fakes_.create.calls()[1]).Address());
+    EXPECT_EQ(FindShaderByKey(sp(), GuestAddressOf(sp()->vertexIds[1].key)), 0u);
+    EXPECT_EQ(FindShaderByKey(sp(), GuestAddressOf(sp()->missingEntry.key)), 0u);
+}
+
+// The console loads a second time over the first (losing the tables and
+// registering every key twice); the second load is refused here.
+TEST_F(ShaderRegistryTest, ASecondLoadIsRefused) {
+    ASSERT_EQ(Load({{"a", 1}}, {{"b", 2}}), 1u);
+    GuestAddress table = sp()->vertexIds.Address();
+    EXPECT_EQ(Load({{"c", 3}}, {{"d", 4}}), 0u);
+    EXPECT_EQ(sp()->vertexIds.Address(), table);
+    EXPECT_EQ(Nodes().size(), 2u);
+}
+
+TEST_F(ShaderRegistryTest, RingAnswersRepeatsAndDropsTheOldestOfFifteen) {
+    std::vector<SetEntry> set;
+    for (uint32_t i = 0; i < 20; ++i) set.push_back({"s" + std::to_string(i), 100 + i});
+    ASSERT_EQ(Load(set, {}), 1u);
+    GuestPtr<ShaderIdEntry> table = sp()->vertexIds;
+    EXPECT_EQ(FindVertexShaderEntry(sp(), 105), table.Address() + 24 * 5);
+    // Answered from the ring: the table's id no longer matters.
+    table[5].id = 999;
+    EXPECT_EQ(FindVertexShaderEntry(sp(), 105), table.Address() + 24 * 5);
+    EXPECT_EQ(sp()->vertexRing.next, 1u);
+    table[5].id = 105;
+    for (uint32_t i = 0; i < 15; ++i) FindVertexShaderEntry(sp(), 100 + i);  // 100..114; 105 is a hit
+    EXPECT_EQ(sp()->vertexRing.next, 15u);
+    EXPECT_EQ(sp()->vertexRing.oldest, 0u);
+    FindVertexShaderEntry(sp(), 115);  // the 16th distinct id drops the oldest (105)
+    EXPECT_EQ(sp()->vertexRing.oldest, 1u);
+    EXPECT_EQ(sp()->vertexRing.next, 0u);
+    EXPECT_EQ(sp()->vertexRing.slots[15].id, 115u);
+    GuestAddress missing = sp().Address() + offsetof(ShaderParamState, missingEntry);
+    EXPECT_EQ(FindVertexShaderEntry(sp(), 5000), missing);
+    EXPECT_EQ(FindPixelShaderEntry(sp(), 105), missing);  // no pixel table entries
+}
+
+TEST_F(ShaderRegistryTest, LongNamesDropTheirLastCharacter) {
+    const struct {
+        const char* name;
+        const char* key;
+    } cases[] = {{"short", "short"},
+                 {"exactly15chars!", "exactly15chars!"},
+                 {"sixteen_chars_ab", "sixteen_chars_a"},
+                 {"ABCDEFGHIJKLMNOPQRST", "EFGHIJKLMNOPQRS"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(HostPtr(KeyOf(c.name)))), c.key) << c.name;
+
+    N first = Add("ABCDEFGHIJKLMNOPQRST");
+    N second = Add("ABCDEFGHIJKLMNOPQRSU");  // differs only in its last character
+    EXPECT_EQ(second.Address(), first.Address());
+    EXPECT_EQ(first->refCount, 2u);
+    EXPECT_EQ(fakes_.create.callCount(), 1u);
+}
+
+TEST_F(ShaderRegistryTest, TreeOverTheSortedNodes) {
+    N only = Add("only");
+    EXPECT_EQ(sp()->treeRoot.Address(), only.Address());
+    EXPECT_EQ(only->treeLeft, 0u);
+    EXPECT_EQ(only->treeRight, 0u);
+    const char* names[] = {"g", "b", "f", "a", "e", "c", "d"};
+    for (const char* n : names) Add(n);
+    std::vector<GuestAddress> nodes = Nodes();
+    ASSERT_EQ(nodes.size(), 8u);
+    for (size_t i = 1; i < nodes.size(); ++i) EXPECT_LT(std::memcmp(N(nodes[i - 1])->key, N(nodes[i])->key, 16), 0);
+    // mid = lo + (hi - lo + 1) / 2 over 0..7 is 4.
+    EXPECT_EQ(sp()->treeRoot.Address(), nodes[4]);
+    for (const char* n : names) EXPECT_NE(FindShaderByName(sp(), PlaceString(n)), 0u) << n;
+    EXPECT_EQ(FindShaderByName(sp(), PlaceString("h")), 0u);
+}
+
+TEST_F(ShaderRegistryTest, RebindingTheCurrentVertexShader) {
+    N vs = Add("vs"), other = Add("other");
+    SetShaderByKey(sp(), GuestAddressOf(vs->key), 0x11, 0x22);
+    EXPECT_EQ(sp()->currentVertex.Address(), vs.Address());
+    EXPECT_EQ(fakes_.bind.callCount(), 1u);
+    EXPECT_EQ(fakes_.apply.calls()[0], std::make_tuple(vs, GuestAddress{0x11}, GuestAddress{0x22}));
+    ASSERT_EQ(Load32(sp()->boundThisFrame.begin), vs.Address());
+
+    fakes_.writes.clear();
+    sp()->fogChanged = 1;
+    EXPECT_EQ(SetShaderByKey(sp(), GuestAddressOf(vs->key), 0x33, 0x44), vs.Address());
+    EXPECT_EQ(fakes_.apply.callCount(), 2u);                     // the parameters again
+    EXPECT_EQ(fakes_.WrittenIds(), (std::vector<uint32_t>{5}));  // the changed constants
+    EXPECT_EQ(fakes_.bind.callCount(), 1u);                      // not set on the device again
+    EXPECT_EQ(sp()->boundThisFrame.end - sp()->boundThisFrame.begin, 4u);
+
+    // Another vertex shader unbinds the first.
+    BindShader(sp(), other, 0, 0);
+    EXPECT_EQ(fakes_.markPending.calls().back(), std::make_tuple(vs));
+    EXPECT_EQ(SetShaderByKey(sp(), KeyOf("missing"), 0, 0), 0u);
+    // A pixel shader runs no constant handlers.
+    N ps = Add("ps", 1);
+    sp()->fogChanged = 1;
+    fakes_.writes.clear();
+    BindShader(sp(), ps, 0, 0);
+    EXPECT_TRUE(fakes_.writes.empty());
+    EXPECT_EQ(sp()->currentPixel.Address(), ps.Address());
+
+    EndFrameShaders(sp());
+    EXPECT_EQ(fakes_.clearBound.callCount(), 3u);
+    EXPECT_EQ(sp()->boundThisFrame.end, sp()->boundThisFrame.begin);
+    ClearCurrentShaders(sp());
+    EXPECT_FALSE(sp()->currentVertex);
+    EXPECT_FALSE(sp()->currentPixel);
+}
+
+TEST_F(ShaderRegistryTest, ReleaseDropsTheLastReferenceEverywhere) {
+    N vs = Add("vs");
+    Add("vs");
+    N keep = Add("keep");
+    GuestAddress key = PlaceBytes(vs->key, 16);
+    BindShader(sp(), vs, 0, 0);
+    EXPECT_EQ(ReleaseShaderByKey(sp(), key), 1u);
+    EXPECT_EQ(vs->refCount, 1u);
+    EXPECT_EQ(fakes_.release.callCount(), 0u);
+    EXPECT_EQ(ReleaseShaderByKey(sp(), key), 1u);
+    EXPECT_EQ(fakes_.release.calls()[0], std::make_tuple(vs));
+    EXPECT_FALSE(sp()->currentVertex);
+    EXPECT_EQ(Nodes(), (std::vector<GuestAddress>{keep.Address()}));
+    EXPECT_EQ(FindShaderByKey(sp(), key), 0u);
+    EXPECT_EQ(ReleaseShaderByKey(sp(), key), 0u);
+    // The console leaves the freed node in the frame's bound list, where the
+    // frame's end would write into it; it is taken out with the node here.
+    EXPECT_EQ(sp()->boundThisFrame.end, sp()->boundThisFrame.begin);
+    EndFrameShaders(sp());
+    EXPECT_EQ(fakes_.clearBound.callCount(), 0u);
+}
+
+}  // namespace
+}  // namespace game::render::device_testing

@@ -14,6 +14,9 @@
 
 namespace game::render {
 
+GUEST_PENDING_AT(0x822AB520, SetMaterialLinkEnabled, (GuestAddress material, uint32_t enabled), material, enabled);
+GUEST_PENDING(GetParamBlockOrDefault, (GuestAddress link), link);
+
 namespace {
 
 // Byte-wise equality of a name field with a terminated text. A field of

@@ -450,7 +450,9 @@ struct FighterRecord {
     be<uint32_t> historyCount;                          // +0x0618
     InputHistoryEntry history[kHistorySize];            // +0x061C
     be<int32_t> patternCounterCount;                    // +0x151C  valid entries of patternCounters
-    uint8_t pad_1520[56];                               // +0x1520
+    be<uint32_t> patternTable;                          // +0x1520  8-byte input patterns
+    be<uint32_t> patternSteps;                          // +0x1524  8-byte pattern steps
+    uint8_t pad_1528[48];                               // +0x1528
     be<int32_t> knockOutState;                          // +0x1558  non-zero: queued motions are dropped
     uint8_t pad_155C[4];                                // +0x155C
     be<float> damageUnit;                               // +0x1560
@@ -607,6 +609,7 @@ static_assert(offsetof(FighterRecord, appearance39C) == 924 && offsetof(FighterR
 static_assert(offsetof(FighterRecord, patternResults) == 956 && offsetof(FighterRecord, patternCounters) == 1356);
 static_assert(offsetof(FighterRecord, historyNewest) == 1556 && offsetof(FighterRecord, historyCount) == 1560);
 static_assert(offsetof(FighterRecord, history) == 1564 && offsetof(FighterRecord, knockOutState) == 5464);
+static_assert(offsetof(FighterRecord, patternTable) == 5408 && offsetof(FighterRecord, patternSteps) == 5412);
 static_assert(offsetof(FighterRecord, damageUnit) == 5472 && offsetof(FighterRecord, pendingDamage) == 5488);
 static_assert(offsetof(FighterRecord, hitDamage) == 5492 && offsetof(FighterRecord, blendAmount) == 5508);
 static_assert(offsetof(FighterRecord, timeScale) == 5512 && offsetof(FighterRecord, float1594) == 5524);

@@ -6,6 +6,7 @@ GUEST_PENDING_AT(0x821C5AB8, RefreshFacingYaw, (GuestPtr<FighterRecord> fighter)
 GUEST_PENDING_AT(0x821C5C30, SetTurnSpeedFactor, (GuestPtr<FighterRecord> fighter, int32_t code, float target), fighter,
                  code, target);
 GUEST_PENDING_AT(0x821C5CC8, SetFighterSubFloats, (GuestPtr<FighterRecord> fighter, int32_t index), fighter, index);
+GUEST_PENDING_AT(0x821C5E08, ClearFighterFloatFields, (GuestPtr<FighterRecord> fighter), fighter);
 GUEST_PENDING_AT(0x821C5E58, ClearMotionVelocity, (GuestPtr<FighterRecord> fighter), fighter);
 GUEST_PENDING_AT(0x821C5E70, ClearMotionVelocityXZ, (GuestPtr<FighterRecord> fighter), fighter);
 GUEST_PENDING_AT(0x821C5E88, ClearMotionVelocityY, (GuestPtr<FighterRecord> fighter), fighter);

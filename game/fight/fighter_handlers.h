@@ -18,6 +18,8 @@ void RefreshFacingYaw(GuestPtr<FighterRecord> fighter);  // 0x821C5AB8
 // frames that frame code `code` stands for. Also called RampFighterFloat10160.
 void SetTurnSpeedFactor(GuestPtr<FighterRecord> fighter, int32_t code, float target);  // 0x821C5C30
 void SetFighterSubFloats(GuestPtr<FighterRecord> fighter, int32_t index);              // 0x821C5CC8
+// Zeroes the fighter's velocity and motion floats.
+void ClearFighterFloatFields(GuestPtr<FighterRecord> fighter);  // 0x821C5E08
 // Motion velocity (vector A) and launch velocity (vector B). Also called
 // ClearFighterVelocity, ClearFighterPlanarVelocity, ClearFighterVerticalVelocity,
 // ClearFighterVectorB, ClearFighterVectorBXZ and ClearFighterVectorBY.

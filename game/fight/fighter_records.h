@@ -331,13 +331,16 @@ static_assert(sizeof(CharacterInfoRecord) == 248);
 struct FighterParamRecord {
     be<uint32_t> word00;     // +0x00
     be<uint32_t> flags;      // +0x04
-    uint8_t pad_08[36];      // +0x08
+    be<float> attackScale;   // +0x08  scales the damage of the fighter's throws
+    be<float> defenceScale;  // +0x0C  scales the damage of throws the fighter takes
+    uint8_t pad_10[28];      // +0x10
     be<float> baseSpeed;     // +0x2C
     uint8_t pad_30[4];       // +0x30
     be<float> refreshScale;  // +0x34
 };
 static_assert(offsetof(FighterParamRecord, flags) == 4 && offsetof(FighterParamRecord, baseSpeed) == 44);
 static_assert(offsetof(FighterParamRecord, refreshScale) == 52);
+static_assert(offsetof(FighterParamRecord, attackScale) == 8 && offsetof(FighterParamRecord, defenceScale) == 12);
 static_assert(sizeof(FighterParamRecord) == 56);  // the part declared so far
 
 // The character's data record (fighter +19432).
@@ -454,12 +457,15 @@ struct FighterRecord {
     be<uint32_t> patternSteps;                          // +0x1524  8-byte pattern steps
     uint8_t pad_1528[48];                               // +0x1528
     be<int32_t> knockOutState;                          // +0x1558  non-zero: queued motions are dropped
-    uint8_t pad_155C[4];                                // +0x155C
+    be<float> health;                                   // +0x155C
     be<float> damageUnit;                               // +0x1560
-    uint8_t pad_1564[12];                               // +0x1564
+    be<float> character19Offset;                        // +0x1564  character 19's limit is health less this
+    uint8_t pad_1568[8];                                // +0x1568
     be<float> pendingDamage;                            // +0x1570
     be<float> hitDamage;                                // +0x1574
-    uint8_t pad_1578[12];                               // +0x1578
+    be<float> baseDamage;                               // +0x1578
+    be<float> damageApplied;                            // +0x157C  of a continuous damage, so far
+    be<float> damageFraction;                           // +0x1580  of a continuous damage, so far
     be<float> blendAmount;                              // +0x1584
     be<float> timeScale;                                // +0x1588
     uint8_t pad_158C[8];                                // +0x158C
@@ -612,6 +618,9 @@ static_assert(offsetof(FighterRecord, history) == 1564 && offsetof(FighterRecord
 static_assert(offsetof(FighterRecord, patternTable) == 5408 && offsetof(FighterRecord, patternSteps) == 5412);
 static_assert(offsetof(FighterRecord, damageUnit) == 5472 && offsetof(FighterRecord, pendingDamage) == 5488);
 static_assert(offsetof(FighterRecord, hitDamage) == 5492 && offsetof(FighterRecord, blendAmount) == 5508);
+static_assert(offsetof(FighterRecord, health) == 5468 && offsetof(FighterRecord, character19Offset) == 5476);
+static_assert(offsetof(FighterRecord, baseDamage) == 5496 && offsetof(FighterRecord, damageApplied) == 5500);
+static_assert(offsetof(FighterRecord, damageFraction) == 5504);
 static_assert(offsetof(FighterRecord, timeScale) == 5512 && offsetof(FighterRecord, float1594) == 5524);
 static_assert(offsetof(FighterRecord, stateCode) == 5556 && offsetof(FighterRecord, count15B8) == 5560);
 static_assert(offsetof(FighterRecord, word15C4) == 5572 && offsetof(FighterRecord, word15C8) == 5576);
@@ -698,14 +707,18 @@ struct PlayerSetupEntry {
     uint8_t pad_074[4];      // +0x074
     be<uint32_t> drain;      // +0x078  option: drains the fighter's float each frame
     be<uint32_t> feed;       // +0x07C  option: feeds it
-    uint8_t pad_080[56];     // +0x080
+    be<uint32_t> whileDown;  // +0x080  option: damage taken while down
+    uint8_t pad_084[52];     // +0x084
     be<uint32_t> groundA;    // +0x0B8  option: feeds it by the ground blend
     be<uint32_t> groundB;    // +0x0BC  option: likewise
-    uint8_t pad_0C0[60];     // +0x0C0
+    uint8_t pad_0C0[52];     // +0x0C0
+    be<uint32_t> taken;      // +0x0F4  option: damage the player takes
+    be<uint32_t> byHealth;   // +0x0F8  option: damage dealt, by the dealer's health
     be<uint32_t> drainB;     // +0x0FC  option: drains it while byte variable 1 is set
     uint8_t pad_100[16];     // +0x100
     be<uint32_t> optionB;    // +0x110
-    uint8_t pad_114[8];      // +0x114
+    be<uint32_t> dealt;      // +0x114  option: damage the player deals
+    uint8_t pad_118[4];      // +0x118
 };
 static_assert(offsetof(PlayerSetupEntry, optionA) == 36 && offsetof(PlayerSetupEntry, word034) == 52);
 static_assert(offsetof(PlayerSetupEntry, stageMask) == 12);
@@ -713,7 +726,9 @@ static_assert(offsetof(PlayerSetupEntry, word06C) == 108 && offsetof(PlayerSetup
 static_assert(offsetof(PlayerSetupEntry, optionB) == 272);
 static_assert(offsetof(PlayerSetupEntry, drain) == 120 && offsetof(PlayerSetupEntry, feed) == 124);
 static_assert(offsetof(PlayerSetupEntry, groundA) == 184 && offsetof(PlayerSetupEntry, groundB) == 188);
-static_assert(offsetof(PlayerSetupEntry, drainB) == 252);
+static_assert(offsetof(PlayerSetupEntry, drainB) == 252 && offsetof(PlayerSetupEntry, whileDown) == 128);
+static_assert(offsetof(PlayerSetupEntry, taken) == 244 && offsetof(PlayerSetupEntry, byHealth) == 248);
+static_assert(offsetof(PlayerSetupEntry, dealt) == 276);
 static_assert(sizeof(PlayerSetupEntry) == 284);
 
 struct PlayerSetupTable {
@@ -731,6 +746,12 @@ inline GuestPtr<PlayerSetupTable> GetPlayerSetupTable() { return GuestPtr<Player
 inline uint32_t PlayerSetupMask(int32_t fighterIndex) {
     uint32_t shift = 16u * static_cast<uint32_t>(fighterIndex);
     return shift >= 32 ? 0u : GetPlayerSetupTable()->entries[0].mask.get() >> shift;
+}
+// Option value `level` of player `player`; the level is the option word
+// itself, as the set-up stores it.
+inline float PlayerOptionValue(int32_t player, uint32_t level) {
+    const GuestAddress values = kPlayerSetupTableAddress + offsetof(PlayerSetupTable, optionValues);
+    return LoadFloat(values + 32u * static_cast<uint32_t>(player) + 4u * level);
 }
 
 // ---- globals of the fighter code -------------------------------------------------------

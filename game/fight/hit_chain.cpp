@@ -9,6 +9,7 @@ GUEST_PENDING_AT(0x821C87E8, SpawnContactEffect, (GuestPtr<FighterRecord> fighte
 GUEST_PENDING_AT(0x821C8BE0, ComputeHitChainWords, (GuestPtr<FighterRecord> fighter), fighter);
 GUEST_PENDING_AT(0x821CB150, AdvanceHitChainState, (GuestPtr<FighterRecord> fighter), fighter);
 GUEST_PENDING_AT(0x821D8BF0, AddMatchStat3, (GuestPtr<FighterRecord> fighter), fighter);
+GUEST_PENDING_AT(0x821D8C38, AddMatchStat4, (GuestPtr<FighterRecord> fighter), fighter);
 GUEST_PENDING_AT(0x821D8C98, AddMatchStat6, (GuestPtr<FighterRecord> fighter), fighter);
 
 }  // namespace game::fight

@@ -23,5 +23,7 @@ void AddMatchStat3(GuestPtr<FighterRecord> fighter);  // 0x821D8BF0
 void AdvanceHitChainState(GuestPtr<FighterRecord> fighter);  // 0x821CB150
 // Counts a motion's achievement event (motion command 43). Also called CountFighterEvent.
 void AddMatchStat6(GuestPtr<FighterRecord> fighter);  // 0x821D8C98
+// Counts a throw whose reaction started. Also called CountThrowStart.
+void AddMatchStat4(GuestPtr<FighterRecord> fighter);  // 0x821D8C38
 
 }  // namespace game::fight

@@ -13,14 +13,6 @@ namespace {
 
 constexpr int kOptionVariable = 1;
 
-// The value of option level `level` for player `player`. The level is the
-// option word itself, as the set-up stores it.
-float OptionValue(int32_t player, uint32_t level) {
-    const GuestAddress values =
-        kPlayerSetupTableAddress + static_cast<GuestAddress>(offsetof(PlayerSetupTable, optionValues));
-    return LoadFloat(values + 32u * static_cast<uint32_t>(player) + 4u * level);
-}
-
 int16_t TableEntry(GuestAddress table, uint32_t index) { return static_cast<int16_t>(Load16(table + 2 * index)); }
 
 // The spawn scale is the command constant 13 of the image.
@@ -39,11 +31,11 @@ float GetSetupOptionDelta(GuestPtr<FighterRecord> f) {
     auto frame = [] { return input::PadTime()->vblankCounter.get(); };
     float sum = 0.0f;
     if (PlayerSetupMask(i) & e.drain) {
-        sum = -OptionValue(i, e.drain);
+        sum = -PlayerOptionValue(i, e.drain);
         if (frame() % 3 == 0) SpawnSparkle(f);
     }
     if (PlayerSetupMask(i) & e.feed) {
-        sum = sum + OptionValue(i, e.feed);
+        sum = sum + PlayerOptionValue(i, e.feed);
         if (frame() % 7 == 0) {
             const uint32_t r1 = static_cast<uint32_t>(framework::CrtRand());
             const int32_t parameter = TableEntry(kOptionParams3Address, r1 % 3);
@@ -52,11 +44,11 @@ float GetSetupOptionDelta(GuestPtr<FighterRecord> f) {
         }
     }
     if ((PlayerSetupMask(i) & e.drainB) && f->byteVariables[kOptionVariable] != 0) {
-        sum = sum - OptionValue(i, e.drainB);
+        sum = sum - PlayerOptionValue(i, e.drainB);
         if (frame() % 3 == 0) SpawnSparkle(f);
     }
-    if (PlayerSetupMask(i) & e.groundA) sum = std::fmaf(OptionValue(i, e.groundA), f->groundBlend, sum);
-    if (PlayerSetupMask(i) & e.groundB) sum = std::fmaf(OptionValue(i, e.groundB), f->groundBlend, sum);
+    if (PlayerSetupMask(i) & e.groundA) sum = std::fmaf(PlayerOptionValue(i, e.groundA), f->groundBlend, sum);
+    if (PlayerSetupMask(i) & e.groundB) sum = std::fmaf(PlayerOptionValue(i, e.groundB), f->groundBlend, sum);
     return sum;
 }
 GUEST_ROUTINE_AT(0x821C2870, GetSetupOptionDelta);

@@ -801,6 +801,4 @@ uint32_t CreateTextureResource(GuestPtr<TextureResource> resource, uint32_t kind
 }
 GUEST_ROUTINE(CreateTextureResource);
 
-GUEST_PENDING_AT(0x820E4BB0, LoadTextureSet, (GuestAddress data), data);
-
 }  // namespace game::render

@@ -287,9 +287,4 @@ uint32_t UpdateTexturePixels(GuestAddress object, GuestAddress source, uint32_t 
 uint32_t WriteTexturePixels(GuestPtr<TextureResource> resource, GuestAddress source, uint32_t x, uint32_t y,
                             uint32_t width, uint32_t height);
 
-// A TextureSetHolder (12 bytes: +0 the texture object or element 0 of an
-// array of 144-byte objects, +4 the element count, +8 the borrowed byte) for
-// the textures of a loaded data file; its address.
-GuestAddress LoadTextureSet(GuestAddress data);  // 0x820E4BB0
-
 }  // namespace game::render

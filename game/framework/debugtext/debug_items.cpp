@@ -4,6 +4,7 @@
 
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_quads.h"
+#include "game/fight/texture_sets.h"
 #include "game/input/pad_state.h"
 #include "game/render/command_list.h"
 #include "game/render/depth_params.h"
@@ -65,8 +66,8 @@ GUEST_ROUTINE(AddDebugItem);
 void SetDebugItemDepth(float depth) { DebugItems()->depthOverride = depth; }
 GUEST_ROUTINE_AT(0x821FE068, SetDebugItemDepth);
 
-void LoadDebugIconTextures(GuestAddress data) {
-    DebugItems()->iconTextures = render::LoadTextureSet(data);
+void LoadDebugIconTextures(GuestAddress data, uint32_t size) {
+    DebugItems()->iconTextures = fight::LoadTextureSet(data, size).Address();
     BuildDebugIconTable();
 }
 GUEST_ROUTINE_AT(0x821FE708, LoadDebugIconTextures);

@@ -256,6 +256,9 @@ struct DebugTextImageData {
     float outlineStep = 0.0f;            // T of the outline copies
     float textQuadSortDepth = 0.0f;      // sort depth of every glyph batch
     GuestAddress textQuadModeTable = 0;  // TextQuadModeTable, textQuadModeCount bytes
+    // Bytes of the font texture data ScreenTextState +0x34 names: they come
+    // with that data, the state record has no room for them.
+    uint32_t screenFontTextureBytes = 0;
     uint32_t textQuadModeCount = 0;
     char hexLower[17] = "0123456789abcdef";
     char hexUpper[17] = "0123456789ABCDEF";
@@ -265,9 +268,9 @@ inline DebugTextImageData g_debugTextImageData;
 // ---- set-up -------------------------------------------------------------------
 
 void InitDebugText();
-// Loads the font textures' set and keeps it in DebugFontTextureSet. Also
-// called BuildStartupTextureSetA.
-void LoadDebugFontTextures(GuestAddress source);  // guest 0x821E9CF8
+// Loads the font textures' set from the `size` loaded bytes at `source` and
+// keeps it in DebugFontTextureSet. Also called BuildStartupTextureSetA.
+void LoadDebugFontTextures(GuestAddress source, uint32_t size);  // guest 0x821E9CF8
 void BuildGlyphTable(GuestPtr<DebugFontSlot> slot, GuestAddress table, uint32_t clear);
 float GetDebugTextDepth();
 
@@ -328,8 +331,8 @@ void RecordDebugIconCommand(uint32_t icon, GuestPtr<Float4> colour, uint64_t sty
 void BuildDebugIconTable();
 // The kind-18 handler: one icon quad.
 void ExecuteDebugIconCommand(GuestAddress payload);
-// Loads the icon textures' set into the list and builds the icon table. Also
-// called BuildStartupTextureSetB.
-void LoadDebugIconTextures(GuestAddress data);  // guest 0x821FE708
+// Loads the icon textures' set from the `size` loaded bytes at `data` into
+// the list and builds the icon table. Also called BuildStartupTextureSetB.
+void LoadDebugIconTextures(GuestAddress data, uint32_t size);  // guest 0x821FE708
 
 }  // namespace game::framework

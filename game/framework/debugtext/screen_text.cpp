@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "game/fight/texture_sets.h"
 #include "game/input/pad_state.h"
 #include "game/render/textures.h"
 #include "game/text/text_sprite.h"
@@ -136,7 +137,8 @@ GUEST_ROUTINE(GetScreenTextDepth);
 void ResetScreenTextState(GuestPtr<ScreenTextState> state) {
     if (state->enabled == 0 && state->fontLoadState == 2u) {
         state->enabled = 1;
-        BindScreenTextFont(state, state->fontTextureData, state->fontDescription);
+        BindScreenTextFont(state, state->fontTextureData, g_debugTextImageData.screenFontTextureBytes,
+                           state->fontDescription);
     }
     render::TextLayoutContext& layout = state->layout;
     layout.penX = 0.0f;
@@ -156,8 +158,9 @@ void ResetScreenTextState(GuestPtr<ScreenTextState> state) {
 }
 GUEST_ROUTINE(ResetScreenTextState);
 
-void BindScreenTextFont(GuestPtr<ScreenTextState> state, GuestAddress textureData, GuestAddress description) {
-    GuestAddress holder = render::LoadTextureSet(textureData);
+void BindScreenTextFont(GuestPtr<ScreenTextState> state, GuestAddress textureData, uint32_t textureBytes,
+                        GuestAddress description) {
+    GuestAddress holder = fight::LoadTextureSet(textureData, textureBytes).Address();
     state->fontTextures = holder;
     if (description != 0) {
         GuestStackFrame frame(8);

@@ -88,7 +88,10 @@ void ScreenDebugPrintf(float x, float y, GuestAddress format);  // guest 0x821F9
 void ScreenDebugPrintfContinue(GuestAddress format);
 float GetScreenTextDepth();
 void ResetScreenTextState(GuestPtr<ScreenTextState> state);
-void BindScreenTextFont(GuestPtr<ScreenTextState> state, GuestAddress textureData, GuestAddress description);
+// Loads the font's texture set from the `textureBytes` loaded bytes at
+// `textureData` and binds the font.
+void BindScreenTextFont(GuestPtr<ScreenTextState> state, GuestAddress textureData, uint32_t textureBytes,
+                        GuestAddress description);
 void ScreenDebugVPrintf(float x, float y, GuestAddress format, GuestAddress args);
 void ScreenDebugVPrintfContinue(GuestAddress format, GuestAddress args);
 void ScreenDebugVPrintfStyled(float x, float y, uint32_t colour, uint32_t scaleCode, GuestAddress format,

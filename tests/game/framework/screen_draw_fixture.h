@@ -1,7 +1,8 @@
 // Shared fixture of the screen drawing tests: the debug text fixture with
 // recording fakes for the immediate-draw batches (their vertices land in a
-// buffer the test reads back), the texture-set loader and the texture size,
-// and a screen font laid out for the screen text channel.
+// buffer the test reads back) and the texture size, a hand-made font set of
+// two pages, a two-entry data file for the real texture-set loader, and a
+// screen font laid out for the screen text channel.
 #pragma once
 
 #include <tuple>
@@ -9,6 +10,7 @@
 
 #include "game/framework/debug_text_fixture.h"
 #include "game/framework/debugtext/screen_text.h"
+#include "game/render/par_builder.h"
 #include "game/render/render_pass.h"
 #include "game/render/test_font.h"
 #include "game/render/text_layout.h"
@@ -48,7 +50,6 @@ protected:
           slot2_(&render::SetInstanceMatrixSlot2),
           begin_(&render::BeginPrimitiveBatch),
           draw_(&render::DrawPrimitiveBatch),
-          loadSet_(&render::LoadTextureSet),
           size_(&text::GetTextureSize) {
         DebugTextImageData& image = g_debugTextImageData;
         image.modeTable = Alloc(16);
@@ -77,7 +78,15 @@ protected:
         fontHolder_ = Alloc(12);
         Store32(fontHolder_, fontObjects_);
         Store32(fontHolder_ + 4, 2);
-        loadSet_.Returns(fontHolder_);
+        // What the real texture-set loader needs: the resource class and
+        // the resource manager.
+        Store32(render::kTextureResourceClassAddress, GUEST_ADDRESS_OF(render::TextureResourceDelete));
+        Store32(render::kTextureResourceManagerWordAddress, 0);
+        render::GetTextureResourceManager();
+        std::vector<uint8_t> file = render::device_testing::BuildParFile({{"page0"}, {"page1"}});
+        fontFileBytes_ = static_cast<uint32_t>(file.size());
+        fontFile_ = PlaceBytes(file.data(), fontFileBytes_);
+        image.screenFontTextureBytes = fontFileBytes_;
         size_.Invokes([](GuestPtr<be<uint32_t>> w, GuestPtr<be<uint32_t>> h, GuestAddress, uint32_t) {
             *w = 0x101000u;  // only the low 16 bits are kept
             *h = 800u;
@@ -97,10 +106,9 @@ protected:
         Store16(description_ + 10, 0);
         Store32(description_ + 12, 0x100);
         Store32(description_ + 16, 0x1300);
-        fontData_ = Alloc(16);
         GuestPtr<ScreenTextState> state = ScreenText();
         render::ConstructScreenTextState(GuestPtr<render::TextLayoutContext>(state.Address()));
-        state->fontTextureData = fontData_;
+        state->fontTextureData = fontFile_;
         state->fontDescription = description_;
         state->fontLoadState = 2u;
         state->enabled = 0;
@@ -118,11 +126,13 @@ protected:
     guest::testing::FakeRoutine<void(GuestPtr<render::RenderGlobals>, uint32_t, uint32_t, GuestPtr<Matrix44>,
                                      GuestAddress, uint32_t, uint32_t)>
         draw_;
-    guest::testing::FakeRoutine<GuestAddress(GuestAddress)> loadSet_;
     guest::testing::FakeRoutine<int32_t(GuestPtr<be<uint32_t>>, GuestPtr<be<uint32_t>>, GuestAddress, uint32_t)> size_;
     std::vector<Batch> batches_;
     std::vector<Draw> draws_;
-    GuestAddress fontObjects_ = 0, fontHolder_ = 0, description_ = 0, fontData_ = 0;
+    GuestAddress fontObjects_ = 0, fontHolder_ = 0, description_ = 0;
+    // A data file of two entries (page0, page1) for the texture-set loader.
+    GuestAddress fontFile_ = 0;
+    uint32_t fontFileBytes_ = 0;
 };
 
 }  // namespace game::framework::testing

@@ -100,11 +100,12 @@ TEST_F(ScreenDrawTest, DebugTextCommandsThatCannotBeDrawnDrawNothing) {
 // ---- kind 18 ---------------------------------------------------------------------
 
 TEST_F(ScreenDrawTest, IconCommandDrawsOneQuadFromItsCell) {
-    GuestAddress data = Alloc(16);
-    LoadDebugIconTextures(data);
-    ASSERT_EQ(loadSet_.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(loadSet_.calls()[0]), data);
-    EXPECT_EQ(DebugItems()->iconTextures, fontHolder_);
+    LoadDebugIconTextures(fontFile_, fontFileBytes_);
+    const GuestAddress holder = DebugItems()->iconTextures;
+    ASSERT_NE(holder, 0u);
+    EXPECT_EQ(Load32(holder + 4), 2u);  // one texture object per entry of the file
+    const GuestAddress first = Load32(holder);
+    ASSERT_NE(first, 0u);
     EXPECT_EQ(DebugItems()->tableBuilt, 1);
 
     SetMatrix(7, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -0.5f, 0, 0, 0, -10.0f, 1});
@@ -115,7 +116,7 @@ TEST_F(ScreenDrawTest, IconCommandDrawsOneQuadFromItsCell) {
     ExecuteDebugIconCommand(icons[0]);
     ASSERT_EQ(draws_.size(), 1u);
     EXPECT_EQ(batches_[0].count, 4);
-    EXPECT_EQ(draws_[0].texture, fontObjects_);
+    EXPECT_EQ(draws_[0].texture, first);
     EXPECT_EQ(draws_[0].mode, 0x03000000u);
     const GuestAddress v = batches_[0].vertices;
     const float x1 = 100.0f + 2.0f * kIconFactor, y1 = 50.0f + kIconFactor;
@@ -148,10 +149,20 @@ TEST_F(ScreenDrawTest, IconsWithoutIconTexturesDrawNothing) {
 }
 
 TEST_F(ScreenDrawTest, FontTexturesAreKeptInTheFontSetWord) {
-    GuestAddress data = Alloc(16);
-    LoadDebugFontTextures(data);
-    EXPECT_EQ(std::get<0>(loadSet_.calls().at(0)), data);
-    EXPECT_EQ(Load32(kDebugFontTextureSetAddress), fontHolder_);
+    LoadDebugFontTextures(fontFile_, fontFileBytes_);
+    const GuestAddress holder = Load32(kDebugFontTextureSetAddress);
+    ASSERT_NE(holder, 0u);
+    EXPECT_EQ(Load32(holder + 4), 2u);
+    EXPECT_NE(Load32(holder), 0u);
+}
+
+TEST_F(ScreenDrawTest, TextureSetLoadsAreBoundedByTheLoadedSize) {
+    // Only the file's first 16 bytes were loaded: its count of two entries
+    // cannot be held there, so the sets hold no entries.
+    LoadDebugFontTextures(fontFile_, 16);
+    EXPECT_EQ(Load32(Load32(kDebugFontTextureSetAddress) + 4), 0u);
+    LoadDebugIconTextures(fontFile_, 16);
+    EXPECT_EQ(Load32(DebugItems()->iconTextures + 4), 0u);
 }
 
 // ---- outline and batches -----------------------------------------------------------
@@ -324,10 +335,12 @@ TEST_F(ScreenTextTest, PassStartBindsTheFontOnceAndResetsThePass) {
     State()->glyphCounter = 5u;
     DebugItems()->count = 3u;
     BeginScreenTextPass();
-    ASSERT_EQ(loadSet_.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(loadSet_.calls()[0]), fontData_);
-    EXPECT_EQ(State()->fontTextures, fontHolder_);
-    EXPECT_EQ(std::get<2>(size_.calls().at(0)), fontHolder_);
+    // The font's set is loaded from the whole file: one page per entry.
+    const GuestAddress holder = State()->fontTextures;
+    ASSERT_NE(holder, 0u);
+    EXPECT_EQ(Load32(holder + 4), 2u);
+    ASSERT_EQ(size_.callCount(), 1u);
+    EXPECT_EQ(std::get<2>(size_.calls().at(0)), holder);
     EXPECT_EQ(Load16(description_ + 4), 0x1000u);
     EXPECT_EQ(Load16(description_ + 6), 800u);
     EXPECT_EQ(State()->enabled, 1);
@@ -344,7 +357,8 @@ TEST_F(ScreenTextTest, PassStartBindsTheFontOnceAndResetsThePass) {
     State()->layout.scaleX = 3.0f;
     State()->layout.style = 1;
     BeginScreenTextPass();
-    EXPECT_EQ(loadSet_.callCount(), 1u);
+    EXPECT_EQ(State()->fontTextures, holder);  // bound once: no second load
+    EXPECT_EQ(size_.callCount(), 1u);
     EXPECT_FLOAT_EQ(State()->layout.penX, 0.0f);
     EXPECT_FLOAT_EQ(State()->layout.scaleX, 1.0f);
     EXPECT_EQ(State()->layout.style, 0);

@@ -11,6 +11,7 @@
 #include "game/render/shader_param_state.h"
 #include "game/render/shadow_setup.h"
 #include "game/render/transform_state.h"
+#include "par_builder.h"
 #include "shader_fakes.h"
 
 namespace game::render::device_testing {
@@ -18,36 +19,13 @@ namespace {
 
 using N = GuestPtr<ShaderConstantTable>;
 
-// A shader set file: a PAR file (version 2, big-endian) whose entries carry
-// a name in their element, a flag word as their attribute, an extra word and
-// 16 bytes of shader data.
-struct SetEntry {
-    std::string name;
-    uint32_t flags;
-};
+using SetEntry = ParEntry;
 
-std::vector<uint8_t> BuildShaderSet(const std::vector<SetEntry>& entries) {
-    uint32_t n = static_cast<uint32_t>(entries.size());
-    auto round16 = [](uint32_t v) { return (v + 15) & ~15u; };
-    uint32_t offsets = 16, elements = 16 + round16(4 * n), attributes = elements + 32 * n;
-    uint32_t extra = attributes + round16(4 * n);
-    uint32_t data = round16(extra + 4 * n);
-    std::vector<uint8_t> f(data + 16 * n, 0);
-    auto put = [&](uint32_t at, uint32_t v) {
-        f[at] = uint8_t(v >> 24), f[at + 1] = uint8_t(v >> 16), f[at + 2] = uint8_t(v >> 8), f[at + 3] = uint8_t(v);
-    };
-    f[0] = 'P', f[1] = 'A', f[2] = 'R', f[3] = 1;
-    put(4, 2);
-    put(8, n);
-    f[12] = 1;
-    for (uint32_t i = 0; i < n; ++i) {
-        put(offsets + 4 * i, data + 16 * i);
-        std::memcpy(&f[elements + 32 * i], entries[i].name.data(), std::min<size_t>(16, entries[i].name.size()));
-        put(attributes + 4 * i, entries[i].flags);
-        put(extra + 4 * i, 0x100 + i);
-        f[data + 16 * i] = uint8_t(0xD0 + i);
-    }
-    return f;
+// A shader set file: entries named in their element, their flag word as the
+// attribute, 16 bytes of shader data starting 0xD0 + i.
+std::vector<uint8_t> BuildShaderSet(std::vector<SetEntry> entries) {
+    for (size_t i = 0; i < entries.size(); ++i) entries[i].data[0] = static_cast<uint8_t>(0xD0 + i);
+    return BuildParFile(entries);
 }
 
 class ShaderRegistryTest : public DeviceTest {

@@ -8,6 +8,8 @@
 
 namespace game::fight {
 
+struct FighterRecord;
+
 inline constexpr GuestAddress kCycleCountersB = 0x825776A8;
 inline constexpr GuestAddress kCycleCountersA = 0x825776CC;
 inline constexpr uint32_t kCycleCounterCount = 33;
@@ -15,5 +17,10 @@ inline constexpr uint32_t kCycleCounterCount = 33;
 // Sets all 33 counters of array A (guest 0x8218DEF8) / array B (guest 0x8218DF68) to 0.
 void ResetCycleCountersA();  // also called ClearSlotBytesA
 void ResetCycleCountersB();  // also called ClearSlotBytesB
+
+// Asked by the fighter conditions 1000 and 1001: the next value of the
+// fighter's character counter of array A / B (the stored count plus one).
+int32_t NextCycleCountA(GuestPtr<FighterRecord> fighter);
+int32_t NextCycleCountB(GuestPtr<FighterRecord> fighter);
 
 }  // namespace game::fight

@@ -236,7 +236,8 @@ struct ActionRecord {
     be<int16_t> short08;      // +0x08
     be<int16_t> short0A;      // +0x0A  tested for 0 by the level rule
     be<int16_t> short0C;      // +0x0C  magnitude compared with 20 by the level rule
-    uint8_t pad_0E[38];       // +0x0E
+    uint8_t pad_0E[36];       // +0x0E
+    be<uint16_t> short32;     // +0x32  bits tested by conditions 50 and 51
     uint8_t flags;            // +0x34  0x10 enables the level-4 rule
     uint8_t byte35;           // +0x35
     be<int16_t> windowStart;  // +0x36
@@ -249,7 +250,7 @@ struct ActionRecord {
 static_assert(offsetof(ActionRecord, short0A) == 10 && offsetof(ActionRecord, short0C) == 12);
 static_assert(offsetof(ActionRecord, flags) == 52 && offsetof(ActionRecord, windowStart) == 54);
 static_assert(offsetof(ActionRecord, windowEnd) == 56 && offsetof(ActionRecord, refresh) == 58);
-static_assert(offsetof(ActionRecord, attackLevel) == 78);
+static_assert(offsetof(ActionRecord, attackLevel) == 78 && offsetof(ActionRecord, short32) == 50);
 static_assert(sizeof(ActionRecord) == 96);
 
 // Bank b of a motion-bank block lies at block + 164 x b. Its first 40 bytes
@@ -337,11 +338,23 @@ struct FighterParamRecord {
     be<float> baseSpeed;     // +0x2C
     uint8_t pad_30[4];       // +0x30
     be<float> refreshScale;  // +0x34
+    uint8_t pad_38[2];       // +0x38
+    int8_t byte3A;           // +0x3A  compared by condition 121
+    uint8_t pad_3B[1];       // +0x3B
 };
 static_assert(offsetof(FighterParamRecord, flags) == 4 && offsetof(FighterParamRecord, baseSpeed) == 44);
 static_assert(offsetof(FighterParamRecord, refreshScale) == 52);
 static_assert(offsetof(FighterParamRecord, attackScale) == 8 && offsetof(FighterParamRecord, defenceScale) == 12);
-static_assert(sizeof(FighterParamRecord) == 56);  // the part declared so far
+static_assert(offsetof(FighterParamRecord, byte3A) == 58);
+static_assert(sizeof(FighterParamRecord) == 60);  // the part declared so far
+
+// The record fighter +124 points to, as far as the conditions read it.
+struct FighterLinkRecord {
+    uint8_t pad_00[126];   // +0x00
+    be<uint16_t> short7E;  // +0x7E  compared by conditions 89 and 90
+};
+static_assert(offsetof(FighterLinkRecord, short7E) == 126);
+static_assert(sizeof(FighterLinkRecord) == 128);  // the part declared so far
 
 // The character's data record (fighter +19432).
 struct CharacterDataRecord {
@@ -394,7 +407,9 @@ struct FighterRecord {
     int8_t padNumber;                                   // +0x0002
     uint8_t pad_0003[1];                                // +0x0003
     uint8_t holdFlag;                                   // +0x0004
-    uint8_t pad_0005[3];                                // +0x0005
+    uint8_t pad_0005[1];                                // +0x0005
+    uint8_t controlKind;                                // +0x0006  0 or 3 choose condition 45's gate word
+    uint8_t pad_0007[1];                                // +0x0007
     GuestPtr<FighterRecord> opponent;                   // +0x0008
     GuestPtr<framework::TaskNode> mainDisplayTask;      // +0x000C
     GuestPtr<framework::TaskNode> secondDisplayTask;    // +0x0010
@@ -402,13 +417,15 @@ struct FighterRecord {
     be<uint32_t> buttonsA;                              // +0x0020  action bits
     be<uint32_t> buttonsB;                              // +0x0024  action bits
     be<uint32_t> directionB;                            // +0x0028
-    uint8_t pad_002C[4];                                // +0x002C
+    be<uint32_t> word2C;                                // +0x002C  compared with directionB by condition 82
     be<uint32_t> directionMaskB;                        // +0x0030
-    uint8_t pad_0034[8];                                // +0x0034
+    be<uint32_t> altDirectionB;                         // +0x0034  the second input set's code and mask words
+    be<uint32_t> altDirectionMaskB;                     // +0x0038
     be<uint32_t> directionA;                            // +0x003C
-    uint8_t pad_0040[4];                                // +0x0040
+    be<uint32_t> word40;                                // +0x0040  compared with directionA by condition 83
     be<uint32_t> directionMaskA;                        // +0x0044
-    uint8_t pad_0048[8];                                // +0x0048
+    be<uint32_t> altDirectionA;                         // +0x0048
+    be<uint32_t> altDirectionMaskA;                     // +0x004C
     be<int32_t> controlMode;                            // +0x0050
     uint8_t pad_0054[4];                                // +0x0054
     be<int16_t> characterId;                            // +0x0058
@@ -422,7 +439,9 @@ struct FighterRecord {
     be<uint32_t> displayEnableSecond;                   // +0x006C
     be<uint32_t> sharedViewFlag;                        // +0x0070
     be<uint32_t> active;                                // +0x0074  1 while the fighter takes part
-    uint8_t pad_0078[20];                               // +0x0078
+    uint8_t pad_0078[4];                                // +0x0078
+    GuestPtr<FighterLinkRecord> link7C;                 // +0x007C
+    uint8_t pad_0080[12];                               // +0x0080
     be<int16_t> short8C;                                // +0x008C  11 changes the kind rule
     uint8_t pad_008E[18];                               // +0x008E
     uint8_t byteVariables[kByteVariableCount];          // +0x00A0
@@ -468,7 +487,9 @@ struct FighterRecord {
     be<float> damageFraction;                           // +0x1580  of a continuous damage, so far
     be<float> blendAmount;                              // +0x1584
     be<float> timeScale;                                // +0x1588
-    uint8_t pad_158C[8];                                // +0x158C
+    uint8_t pad_158C[4];                                // +0x158C
+    be<int16_t> short1590;                              // +0x1590
+    be<int16_t> short1592;                              // +0x1592
     be<float> float1594;                                // +0x1594  the gauge command 18 lowers
     be<float> float1598;                                // +0x1598  the gauge before the last change
     uint8_t pad_159C[8];                                // +0x159C
@@ -477,7 +498,8 @@ struct FighterRecord {
     be<int32_t> throwCount;                             // +0x15B0  throws set up on the fighter
     be<int32_t> stateCode;                              // +0x15B4
     be<int32_t> count15B8;                              // +0x15B8
-    uint8_t pad_15BC[8];                                // +0x15BC
+    be<int32_t> word15BC;                               // +0x15BC
+    uint8_t pad_15C0[4];                                // +0x15C0
     be<int32_t> word15C4;                               // +0x15C4
     be<int32_t> word15C8;                               // +0x15C8
     be<int32_t> attackBonus;                            // +0x15CC  low 16 bits used
@@ -486,10 +508,14 @@ struct FighterRecord {
     be<int32_t> word1604;                               // +0x1604  -1 when the combined flag clears
     uint8_t pad_1608[60];                               // +0x1608
     be<uint32_t> actionPosition[4];                     // +0x1644
-    uint8_t pad_1654[20];                               // +0x1654
+    uint8_t pad_1654[16];                               // +0x1654
+    be<float> float1664;                                // +0x1664
     be<float> angle1668;                                // +0x1668  turns
     be<float> angle166C;                                // +0x166C
-    uint8_t pad_1670[32];                               // +0x1670
+    uint8_t pad_1670[20];                               // +0x1670
+    be<int32_t> word1684;                               // +0x1684
+    GuestPtr<ActionRecord> action1688;                  // +0x1688
+    uint8_t pad_168C[4];                                // +0x168C
     GuestPtr<ActionRecord> actionCopy;                  // +0x1690
     GuestPtr<ActionRecord> action;                      // +0x1694  0 none
     be<uint32_t> actionEntry;                           // +0x1698  16-bit action entry, 0 none
@@ -553,7 +579,13 @@ struct FighterRecord {
     uint8_t pad_280C[16];                                        // +0x280C
     be<float> facingYaw;                                         // +0x281C  turns: root yaw + pose yaw
     be<float> throwTurn;                                         // +0x2820  taken from the clip of a throw
-    uint8_t pad_2824[36];                                        // +0x2824
+    uint8_t pad_2824[4];                                         // +0x2824
+    be<uint16_t> short2828;                                      // +0x2828
+    be<uint16_t> short282A;                                      // +0x282A
+    uint8_t pad_282C[16];                                        // +0x282C
+    be<float> float283C;                                         // +0x283C
+    be<float> float2840;                                         // +0x2840
+    uint8_t pad_2844[4];                                         // +0x2844
     be<float> yaw;                                               // +0x2848  turns
     uint8_t pad_284C[168];                                       // +0x284C
     be<float> bodyX;                                             // +0x28F4
@@ -579,7 +611,8 @@ struct FighterRecord {
     be<float> bodyTop;                            // +0x45B0  highest bone height plus a margin
     be<float> framingSize;                        // +0x45B4  sets the fight camera's framing distance
     be<float> framingExtent;                      // +0x45B8
-    uint8_t pad_45BC[1572];                       // +0x45BC
+    uint8_t pad_45BC[1568];                       // +0x45BC
+    be<int32_t> word4BDC;                         // +0x4BDC
     be<int32_t> soundHandle;                      // +0x4BE0  0 none; -1, -2 nothing to wait for
     uint8_t pad_4BE4[4];                          // +0x4BE4
     GuestPtr<CharacterDataRecord> characterData;  // +0x4BE8
@@ -589,7 +622,9 @@ struct FighterRecord {
     be<int32_t> loadState3;                       // +0x4CDC
     uint8_t pad_4CE0[348];                        // +0x4CE0
     FighterBoneSet boneSets[kBoneSetRingSize];    // +0x4E3C  the bone-set ring
-    uint8_t pad_10E3C[52];                        // +0x10E3C
+    uint8_t pad_10E3C[44];                        // +0x10E3C
+    be<uint32_t> word10E68;                       // +0x10E68  condition 45's gate word for control kind 3
+    uint8_t pad_10E6C[4];                         // +0x10E6C
 };
 static_assert(offsetof(FighterRecord, fighterIndex) == 0 && offsetof(FighterRecord, playerNumber) == 1);
 static_assert(offsetof(FighterRecord, padNumber) == 2 && offsetof(FighterRecord, holdFlag) == 4);
@@ -665,6 +700,16 @@ static_assert(offsetof(FighterRecord, throwCount) == 5552 && offsetof(FighterRec
 static_assert(offsetof(FighterRecord, bodyX) == 10484 && offsetof(FighterRecord, bodyZ) == 10492);
 static_assert(offsetof(FighterRecord, vectorB) == 10564 && offsetof(FighterRecord, vectorA) == 10580);
 static_assert(offsetof(FighterRecord, directionX) == 10612 && offsetof(FighterRecord, directionZ) == 10620);
+static_assert(offsetof(FighterRecord, controlKind) == 6 && offsetof(FighterRecord, word2C) == 44);
+static_assert(offsetof(FighterRecord, altDirectionB) == 52 && offsetof(FighterRecord, altDirectionMaskB) == 56);
+static_assert(offsetof(FighterRecord, word40) == 64 && offsetof(FighterRecord, altDirectionA) == 72);
+static_assert(offsetof(FighterRecord, altDirectionMaskA) == 76 && offsetof(FighterRecord, link7C) == 124);
+static_assert(offsetof(FighterRecord, short1590) == 5520 && offsetof(FighterRecord, short1592) == 5522);
+static_assert(offsetof(FighterRecord, word15BC) == 5564 && offsetof(FighterRecord, float1664) == 5732);
+static_assert(offsetof(FighterRecord, word1684) == 5764 && offsetof(FighterRecord, action1688) == 5768);
+static_assert(offsetof(FighterRecord, short2828) == 10280 && offsetof(FighterRecord, short282A) == 10282);
+static_assert(offsetof(FighterRecord, float283C) == 10300 && offsetof(FighterRecord, float2840) == 10304);
+static_assert(offsetof(FighterRecord, word4BDC) == 19420 && offsetof(FighterRecord, word10E68) == 69224);
 static_assert(sizeof(FighterRecord) == 69232);
 static_assert(offsetof(FighterRecord, slots) + offsetof(MotionSlot, overrideMask) == 8096);
 static_assert(offsetof(FighterRecord, slots) + sizeof(MotionSlot) == 8120);

@@ -6,4 +6,8 @@ namespace game::fight {
 GUEST_PENDING_AT(0x821D6398, GetFieldAt32, (GuestAddress record), record);
 GUEST_PENDING(GetFieldAt40, (GuestAddress record), record);
 
+// Asked by the fighter conditions.
+GUEST_PENDING_AT(0x821D8220, IsFinalMatchReached, ());
+GUEST_PENDING_AT(0x821D8298, GetGameStateField, ());
+
 }  // namespace game::fight

@@ -16,4 +16,10 @@ int32_t GetFieldAt32(GuestAddress record);  // 0x821D6398
 // The sister word (GameHoldState on the scene-kind record).
 int32_t GetFieldAt40(GuestAddress record);
 
+// Asked by the fighter conditions.
+// 1 when the run has reached its final match (16-bit truth value).
+int32_t IsFinalMatchReached();  // 0x821D8220
+// The game state's word +0x21C.
+uint32_t GetGameStateField();  // 0x821D8298
+
 }  // namespace game::fight

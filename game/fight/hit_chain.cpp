@@ -12,4 +12,7 @@ GUEST_PENDING_AT(0x821D8BF0, AddMatchStat3, (GuestPtr<FighterRecord> fighter), f
 GUEST_PENDING_AT(0x821D8C38, AddMatchStat4, (GuestPtr<FighterRecord> fighter), fighter);
 GUEST_PENDING_AT(0x821D8C98, AddMatchStat6, (GuestPtr<FighterRecord> fighter), fighter);
 
+// Asked by the fighter conditions.
+GUEST_PENDING_AT(0x821C7698, SetLatchedVariable53, (GuestPtr<FighterRecord> fighter), fighter);
+
 }  // namespace game::fight

@@ -26,4 +26,9 @@ void AddMatchStat6(GuestPtr<FighterRecord> fighter);  // 0x821D8C98
 // Counts a throw whose reaction started. Also called CountThrowStart.
 void AddMatchStat4(GuestPtr<FighterRecord> fighter);  // 0x821D8C38
 
+// Asked by the fighter conditions.
+// Recomputes byte variables 60, 53, 54 and 1 from the fighter's state flags
+// (condition 45 with mode 2). Also called RefreshFighterFlagVariables.
+void SetLatchedVariable53(GuestPtr<FighterRecord> fighter);  // 0x821C7698
+
 }  // namespace game::fight

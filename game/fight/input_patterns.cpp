@@ -5,32 +5,12 @@ namespace game::fight {
 namespace {
 
 constexpr uint32_t kCodeKindMask = 0xF000;
-constexpr uint32_t kCodeValueMask = 0x0FFF;
 constexpr uint32_t kKindDirectionA = 0x1000;
 constexpr uint32_t kKindDirectionB = 0x2000;
 constexpr uint32_t kKindDirectionMaskA = 0x3000;
 constexpr uint32_t kKindDirectionMaskB = 0x4000;
-constexpr uint32_t kDirectionNone = 0;
-constexpr uint32_t kDirectionAny = 5;
-constexpr uint32_t kDirectionHeld = 10;
-
-constexpr int32_t kNoDirectionBits = 0x8000;
 constexpr int32_t kSomeDirectionBit = 0x8001;
 constexpr int32_t kAlways = 0x8002;
-
-int32_t TestDirectionCode(int16_t direction, uint32_t value) {
-    const uint32_t d = static_cast<uint16_t>(direction);
-    switch (value) {
-        case kDirectionNone:
-            return d == 0 ? 1 : 0;
-        case kDirectionAny:
-            return 1;
-        case kDirectionHeld:
-            return d != 0 ? 1 : 0;
-        default:
-            return d == value ? 1 : 0;
-    }
-}
 
 bool MatchesBoth(GuestPtr<FighterRecord> f, GuestPtr<InputHistoryEntry> e, uint32_t a, uint32_t b) {
     return MatchInputStep(f, e, static_cast<int32_t>(a)) != 0 && MatchInputStep(f, e, static_cast<int32_t>(b)) != 0;
@@ -104,7 +84,7 @@ int32_t EvaluatePattern(GuestPtr<FighterRecord> f, int32_t p, bool strict) {
 int32_t TestInputPattern(int32_t pattern, int32_t input) {
     const uint32_t code = static_cast<uint16_t>(pattern);
     const uint32_t d = static_cast<uint16_t>(input);
-    if (code == kNoDirectionBits) return (d & 0xF) == 0 ? 1 : 0;
+    if (code == kInputNoDirection) return (d & 0xF) == 0 ? 1 : 0;
     if (code == kSomeDirectionBit) return (d & 0xF) != 0 ? 1 : 0;
     if (code == kAlways) return 1;
     const uint32_t required = (code >> 8) & 0xF;
@@ -119,9 +99,9 @@ int32_t MatchInputStep(GuestPtr<FighterRecord>, GuestPtr<InputHistoryEntry> e, i
     if (c == 0) return 1;
     switch (c & kCodeKindMask) {
         case kKindDirectionA:
-            return TestDirectionCode(e->directionA, c & kCodeValueMask);
+            return PassesInputCode(static_cast<uint16_t>(e->directionA), c);
         case kKindDirectionB:
-            return TestDirectionCode(e->directionB, c & kCodeValueMask);
+            return PassesInputCode(static_cast<uint16_t>(e->directionB), c);
         case kKindDirectionMaskA:
             return (static_cast<uint16_t>(e->directionMaskA) & c) != 0 ? 1 : 0;
         case kKindDirectionMaskB:

@@ -31,6 +31,26 @@ static_assert(sizeof(InputPatternStep) == 8);
 static_assert(offsetof(InputPatternStep, searchLength) == 0 && offsetof(InputPatternStep, holdLength) == 2);
 static_assert(offsetof(InputPatternStep, codeA) == 4 && offsetof(InputPatternStep, codeB) == 6);
 
+// The input code that passes while no direction bit (0..3) is held.
+inline constexpr int32_t kInputNoDirection = 0x8000;
+
+// The code test of an input word: 1 when `input` (low 16 bits) passes input
+// code `code`, whose top four bits are not read: 0 no input, 5 any input, 10
+// some input, any other value exactly that input.
+inline int32_t PassesInputCode(uint32_t input, uint32_t code) {
+    const uint32_t v = input & 0xFFFFu;
+    switch (code & 0x0FFFu) {
+        case 0:
+            return v == 0 ? 1 : 0;
+        case 5:
+            return 1;
+        case 10:
+            return v != 0 ? 1 : 0;
+        default:
+            return v == (code & 0x0FFFu) ? 1 : 0;
+    }
+}
+
 // The cache byte of a pattern not evaluated in this frame.
 inline constexpr int8_t kPatternNotEvaluated = -1;
 

@@ -33,15 +33,18 @@ struct GameState {
     uint8_t outcomeCode;             // +0x00E
     uint8_t pad_00F[1];              // +0x00F
     be<int16_t> matchRunning;        // +0x010  the pair task runs
-    uint8_t pad_012[2];              // +0x012
+    uint8_t byte12;                  // +0x012
+    uint8_t pad_013[1];              // +0x013
     uint8_t byte14;                  // +0x014
     uint8_t pad_015[2];              // +0x015
     uint8_t sceneSide;               // +0x017  side byte of the character scene's fighter
-    uint8_t pad_018[4];              // +0x018
+    uint8_t pad_018[2];              // +0x018
+    uint8_t byte1A;                  // +0x01A
+    uint8_t pad_01B[1];              // +0x01B
     be<int16_t> attractFlag;         // +0x01C  0 in normal play, 1 or 4 in a demo
     be<int16_t> gameMode;            // +0x01E  1..17
     be<int16_t> boutNumber;          // +0x020
-    uint8_t pad_022[2];              // +0x022
+    be<int16_t> short22;             // +0x022
     be<int32_t> word24;              // +0x024
     be<int32_t> sceneState;          // +0x028  0..23
     be<int32_t> stateFrames;         // +0x02C  -1 right after a change
@@ -71,7 +74,10 @@ struct GameState {
     be<int32_t> roundTimer;          // +0x09C
     uint8_t pad_0A0[0x3C];           // +0x0A0
     be<uint32_t> controllingPlayer;  // +0x0DC  the controlling player's fighter record, or 0
-    uint8_t pad_0E0[0x20];           // +0x0E0
+    be<uint32_t> fighterE0;          // +0x0E0  a fighter record's address (condition 61)
+    uint8_t pad_0E4[0x10];           // +0x0E4
+    be<uint32_t> wordF4;             // +0x0F4  condition 45's gate word for control kind 0
+    uint8_t pad_0F8[8];              // +0x0F8
     be<int16_t> short100;            // +0x100
     be<int16_t> short102;            // +0x102
     be<int16_t> short104;            // +0x104
@@ -146,6 +152,9 @@ static_assert(offsetof(GameState, word21C) == 0x21C && offsetof(GameState, word2
 static_assert(offsetof(GameState, word258) == 0x258);
 static_assert(offsetof(GameState, word2C8) == 0x2C8 && offsetof(GameState, word2CC) == 0x2CC);
 static_assert(offsetof(GameState, word2E0) == 0x2E0);
+static_assert(offsetof(GameState, byte12) == 0x12 && offsetof(GameState, byte1A) == 0x1A);
+static_assert(offsetof(GameState, short22) == 0x22 && offsetof(GameState, fighterE0) == 0xE0);
+static_assert(offsetof(GameState, wordF4) == 0xF4);
 static_assert(sizeof(GameState) == 0x2E4);  // the part declared so far
 
 // The scene-kind word every caller of the scene-kind routines passes.

@@ -40,14 +40,14 @@ constexpr int16_t kNoFollowUp = -1;
 constexpr int32_t kOptionGameMode = 14;
 // An option entry's slot word k lies at entry +4 + 4k.
 constexpr uint32_t kOptionWordsOffset = 4;
-// Condition 45: the input code that sets byte variable 1, and the bits of
-// the mask word that clear byte variable 54.
-constexpr int32_t kGuardInputCode = 8;
-constexpr uint32_t kGuardBlockingBits = (1u << 20) | (1u << 21) | (1u << 26) | (1u << 27);
-constexpr int32_t kGuardVariable = 1;
-constexpr int32_t kOpenGuardVariable = 54;
-// Character kinds for which condition 72's answer starts as 1.
-constexpr uint16_t kSideKinds[] = {2, 3, 6, 11, 12, 13, 21, 23, 26, 28, 29, 30, 31};
+// Condition 45: the input code byte variable 1 takes, and the bits of the
+// mask word any of which clears byte variable 54.
+constexpr int32_t kFlagInputCode = 8;
+constexpr uint32_t kClearingMaskBits = (1u << 20) | (1u << 21) | (1u << 26) | (1u << 27);
+constexpr int32_t kInputFlagVariable = 1;
+constexpr int32_t kMaskFlagVariable = 54;
+// Character indexes (fighter +90) for which condition 72's answer starts as 1.
+constexpr uint16_t kListedCharacterIndexes[] = {2, 3, 6, 11, 12, 13, 21, 23, 26, 28, 29, 30, 31};
 
 // The image constants the table scales its parameters by.
 float AngleScale() { return CommandConstant(8); }    // 0x8200093C
@@ -298,25 +298,25 @@ int32_t ActionWordIs(GuestPtr<ActionRecord> r, uint32_t value) {
 }
 
 // Conditions 73..76: the field is set (no parameter) or equals p1.
-int32_t AttackValue(const Condition& c, int16_t v) {
+int32_t ShortSetOrEqual(const Condition& c, int16_t v) {
     if (c.count == 1) return Truth(v != -1);
     if (c.count == 2) return Truth(static_cast<uint16_t>(v) == c.u(1));
     return 0;
 }
 // Conditions 77..79: the difference is positive (no parameter) or equals p1.
-int32_t AttackDifference(const Condition& c, int32_t d) {
+int32_t DifferencePositiveOrEqual(const Condition& c, int32_t d) {
     if (c.count == 1) return Truth(d > 0);
     if (c.count == 2) return Truth(d == c.p(1));
     return 0;
 }
 
-// Condition 45: the guard flags.
-int32_t GuardCondition(const Condition& c) {
+// Condition 45: byte variables 1 and 54 from the input words.
+int32_t FlagVariablesCondition(const Condition& c) {
     const uint32_t p = c.count >= 2 ? c.u(1) : 0u;
     GuestPtr<FighterRecord> f = c.f;
     if (p == 0) {
-        const int32_t r = TestInputPattern(kGuardInputCode, static_cast<int32_t>(f->buttonsA & 0xFFFFu));
-        SetFighterByteVariable(f, kGuardVariable, r, kSourceFighter);
+        const int32_t r = TestInputPattern(kFlagInputCode, static_cast<int32_t>(f->buttonsA & 0xFFFFu));
+        SetFighterByteVariable(f, kInputFlagVariable, r, kSourceFighter);
         return r;
     }
     if (p == 1) {
@@ -325,10 +325,10 @@ int32_t GuardCondition(const Condition& c) {
         else if (f->controlKind == 3) w = f->word10E68;
         else return 0;
         if (w == 0) return 0;
-        const int32_t open = Truth((f->directionMaskA & kGuardBlockingBits) == 0);
-        SetFighterByteVariable(f, kOpenGuardVariable, open, kSourceFighter);
-        SetFighterByteVariable(f, kGuardVariable, 0, kSourceFighter);
-        return open;
+        const int32_t clear = Truth((f->directionMaskA & kClearingMaskBits) == 0);
+        SetFighterByteVariable(f, kMaskFlagVariable, clear, kSourceFighter);
+        SetFighterByteVariable(f, kInputFlagVariable, 0, kSourceFighter);
+        return clear;
     }
     if (p == 2) SetLatchedVariable53(f);
     return 0;
@@ -347,15 +347,20 @@ int32_t PlayerOption(const Condition& c, GuestPtr<FighterRecord> who) {
     return Truth((mask & word) != 0);
 }
 
-int32_t SideKind(const Condition& c) {
+// Condition 72: whether the character index is listed (inverted by byte
+// variable 44) is p1.
+int32_t ListedCharacter(const Condition& c) {
     const uint16_t kind = static_cast<uint16_t>(c.f->colourA.get());
     int32_t k = 0;
-    for (uint16_t s : kSideKinds)
+    for (uint16_t s : kListedCharacterIndexes)
         if (kind == s) k = 1;
     if (c.f->byteVariables[44] != 0) k = 1 - k;
     return Truth(k == c.p(1));
 }
 
+// Condition 87: the contact of support point p1, unless the fighter rises or
+// byte variables 50 and 59 are up while the point's ground lies above the
+// image's limit.
 int32_t LandingKind(const Condition& c) {
     const FighterRecord& f = *c.f;
     if (f.vectorA[1] + f.vectorB[1] > 0.0f) return 0;
@@ -516,7 +521,7 @@ int32_t EvaluateTableCondition(const Condition& c, uint32_t n) {
         case 44:
             return static_cast<int16_t>(MatchInputPattern(f, c.p(1), 0));
         case 45:
-            return GuardCondition(c);
+            return FlagVariablesCondition(c);
         case 46: {
             const float v = s->rate;
             switch (c.p(1)) {
@@ -583,21 +588,21 @@ int32_t EvaluateTableCondition(const Condition& c, uint32_t n) {
         case 71:
             return Truth(f->float2840 > 0.0f);
         case 72:
-            return SideKind(c);
+            return ListedCharacter(c);
         case 73:
-            return AttackValue(c, f->attackValues[2]);
+            return ShortSetOrEqual(c, f->attackValues[2]);
         case 74:
-            return AttackValue(c, f->attackValues[3]);
+            return ShortSetOrEqual(c, f->attackValues[3]);
         case 75:
-            return AttackValue(c, f->short1590);
+            return ShortSetOrEqual(c, f->short1590);
         case 76:
-            return AttackValue(c, f->short1592);
+            return ShortSetOrEqual(c, f->short1592);
         case 77:
-            return AttackDifference(c, f->short1590 - f->attackValues[2]);
+            return DifferencePositiveOrEqual(c, f->short1590 - f->attackValues[2]);
         case 78:
-            return AttackDifference(c, f->short1592 - f->attackValues[2]);
+            return DifferencePositiveOrEqual(c, f->short1592 - f->attackValues[2]);
         case 79:
-            return AttackDifference(c, f->short1592 - f->attackValues[3]);
+            return DifferencePositiveOrEqual(c, f->short1592 - f->attackValues[3]);
         case 80: {
             const FighterPoseState& pose = f->poseState;
             const float v = (pose.blendMask.get() & 1u) != 0 ? pose.blendWeights[0].get() : 0.0f;

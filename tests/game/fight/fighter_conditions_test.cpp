@@ -480,11 +480,11 @@ TEST_F(FighterConditionTest, TableOfFieldConditions) {
         {"other slot live", {18}, [](F f, F, S) { FighterSlot(f, 1)->motionId = 4; f->otherSlot = FighterSlot(f, 1); }, 1},
         {"other slot empty", {18}, [](F f, F, S) { FighterSlot(f, 1)->motionId = -1; f->otherSlot = FighterSlot(f, 1); }, 0},
         {"other slot none", {18}, [](F f, F, S) { f->otherSlot = GuestPtr<MotionSlot>(); }, 0},
-        {"gauge 20 in", {20, 2, 4}, [](F f, F, S) { f->float1664 = 1.5f; }, 1},
-        {"gauge 20 below", {20, 4, 8}, [](F f, F, S) { f->float1664 = 1.5f; }, 0},
-        {"gauge 20 above", {20, 0, 2}, [](F f, F, S) { f->float1664 = 1.5f; }, 0},
-        {"gauge 20 open", {20, 0x7FFF, 0x7FFF}, [](F f, F, S) { f->float1664 = -1e9f; }, 1},
-        {"gauge 20 open high", {20, 2, 0x7FFF}, [](F f, F, S) { f->float1664 = 1e9f; }, 1},
+        {"+5732 window in", {20, 2, 4}, [](F f, F, S) { f->float1664 = 1.5f; }, 1},
+        {"+5732 window below", {20, 4, 8}, [](F f, F, S) { f->float1664 = 1.5f; }, 0},
+        {"+5732 window above", {20, 0, 2}, [](F f, F, S) { f->float1664 = 1.5f; }, 0},
+        {"+5732 window open", {20, 0x7FFF, 0x7FFF}, [](F f, F, S) { f->float1664 = -1e9f; }, 1},
+        {"+5732 window open high", {20, 2, 0x7FFF}, [](F f, F, S) { f->float1664 = 1e9f; }, 1},
         {"scene state", {21, 4}, [g](F, F, S) { g->sceneState = 4; }, 1},
         {"fighter index byte", {22}, [g](F, F, S) { g->byte1A = 0; }, 1},
         {"fighter index byte other", {22}, [g](F, F, S) { g->byte1A = 1; }, 0},
@@ -683,7 +683,7 @@ TEST_F(FighterConditionTest, ActionRecordConditions) {
     EXPECT_EQ(Eval({50, -1}), 0);
 }
 
-TEST_F(FighterConditionTest, SideKindByCharacterIndex) {
+TEST_F(FighterConditionTest, Condition72ListsCharacterIndexes) {
     const std::vector<uint16_t> ones = {2, 3, 6, 11, 12, 13, 21, 23, 26, 28, 29, 30, 31};
     for (uint16_t kind = 0; kind < 40; ++kind) {
         const bool listed = std::find(ones.begin(), ones.end(), kind) != ones.end();
@@ -729,10 +729,10 @@ TEST_F(FighterConditionTest, BoneHeightAndLandingKind) {
     EXPECT_EQ(Eval({87, 21}), 0);
 }
 
-TEST_F(FighterConditionTest, GuardConditionWritesItsVariables) {
+TEST_F(FighterConditionTest, Condition45WritesByteVariables1And54) {
     FakeRoutine refresh(&SetLatchedVariable53);
     auto g = game::flow::GetGameState();
-    // Mode 0 (also without a parameter): byte variable 1 = the guard input.
+    // Mode 0 (also without a parameter): byte variable 1 = input code 8's test.
     f0->buttonsA = 0x0008;
     EXPECT_EQ(Eval({45}), 1);
     EXPECT_EQ(f0->byteVariables[1], 1);

@@ -567,3 +567,32 @@ TEST_F(SeparationTest, HeightRanges) {
 
 }  // namespace
 }  // namespace game::fight::testing
+
+namespace game::fight::testing {
+namespace {
+
+TEST_F(ShapeTest, EndPointsOfTheFirstShapeOfAPart) {
+    GuestPtr<PartListOwner> block =
+        Block({Sphere(3, 1, 2, 3, 1), Segment(4, 0, 0, 0, 0, 2, 0), Segment(4, 9, 9, 9, 9, 9, 9)});
+    GuestPtr<Matrix44> bones = Bones();
+    CollidePartLists(block, bones, Block({}), bones, 0, 0, 0, 0);  // parity 1: set 1 is this frame's
+    Translate(bones, 1, 1, 0, 0);
+    CollidePartLists(block, bones, Block({}), bones, 0, 0, 0, 0);  // parity 0
+    GuestPtr<Float4> out(Alloc(64));
+    for (int i = 0; i < 4; ++i) out[i].x = -7.0f;
+    GetShapeEndPoints(block, 9, out);  // no such part: nothing written
+    EXPECT_EQ(out[0].x, -7.0f);
+    GetShapeEndPoints(block, 3, out);
+    EXPECT_EQ(out[0].x, 2.0f);
+    EXPECT_EQ(out[1].x, 2.0f);
+    EXPECT_EQ(out[2].x, 1.0f);
+    EXPECT_EQ(out[3].x, 1.0f);
+    GetShapeEndPoints(block, 4, out);  // the first segment of part 4
+    EXPECT_EQ(out[0].x, 1.0f);
+    EXPECT_EQ(out[1].y, 2.0f);
+    EXPECT_EQ(out[2].x, 0.0f);
+    EXPECT_EQ(out[3].y, 2.0f);
+}
+
+}  // namespace
+}  // namespace game::fight::testing

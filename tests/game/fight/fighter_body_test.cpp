@@ -186,6 +186,32 @@ TEST_F(BodyTest, FallSpeedGrowsToItsLimit) {
     }
 }
 
+TEST_F(BodyTest, PoseNodesAreSetUpFromAnEmptyTable) {
+    GuestPtr<FighterPoseBlock> block(f0.Address() + kFighterPoseBlockOffset);
+    block->attachmentCount = 5, block->mainCountB = 3, block->chainCountB = 4;
+    block->slotListB = 0x1234, block->chainList2 = 0x5678, block->workBoneBase = 40;
+    const GuestAddress area = Alloc(256);
+    EXPECT_EQ(InitFighterPoseNodes(block, GuestPtr<ModelNode>(Alloc(64)), 0, area), area);
+    EXPECT_EQ(block->attachmentCount, 0);
+    EXPECT_EQ(block->mainCountB, 0);
+    EXPECT_EQ(block->chainCountB, 0);
+    EXPECT_EQ(block->slotListB, 0u);
+    EXPECT_EQ(block->chainList2, 0u);
+    EXPECT_EQ(block->workBoneBase, 88 + 2);  // no controllers: the secondary bones start at 88
+}
+
+TEST_F(BodyTest, PoseModifierFlagsReachTheGroundSupport) {
+    struct Case {
+        int32_t first, second, third, mode;
+    };
+    for (const Case& c : {Case{1, 0, 0, 1}, Case{0, 1, 0, 2}, Case{1, 1, 1, 3}, Case{0, 0, 1, 0}}) {
+        SetPoseModifierFlags(GuestPtr<FighterPoseState>(f0.Address() + kFighterPoseStateOffset),
+                             GuestPtr<Matrix44>(f0->boneMatrices), c.first, c.second, c.third, 0.75f);
+        EXPECT_EQ(f0->poseState.support.mode, c.mode);
+        EXPECT_EQ(f0->poseState.support.groundOffset, 0.75f);
+    }
+}
+
 // ---- feet ---------------------------------------------------------------------------------------
 
 class FeetTest : public BodyTest {

@@ -72,12 +72,7 @@ GuestPtr<FighterPoseState> Model(GuestPtr<FighterRecord> f) {
     return GuestPtr<FighterPoseState>(f.Address() + offsetof(FighterRecord, poseState));
 }
 
-// Bone b of the bone set in use (+20028 + 16384 x the set index).
-Matrix44& Bone(GuestPtr<FighterRecord> f, int b) {
-    const GuestAddress set =
-        f.Address() + kFighterBoneSetRingOffset + 16384u * static_cast<uint32_t>(static_cast<int32_t>(f->boneSetIndex));
-    return *GuestPtr<Matrix44>(set + 64u * static_cast<uint32_t>(b));
-}
+Matrix44& Bone(GuestPtr<FighterRecord> f, int b) { return *FighterBone(f, b); }
 
 // The weight of clip source k: its slot 1 value when present.
 float TrackWeight(const FighterPoseState& model, int k) {

@@ -62,11 +62,7 @@ constexpr GuestAddress kCpuControllers[2] = {0x825619F8, 0x82561C4C};
 constexpr uint32_t kViewPositionSlot = 13;
 constexpr uint32_t kCounterLimit = 65535;
 
-Matrix44& Bone(GuestPtr<FighterRecord> f, int b) {
-    const GuestAddress set =
-        f.Address() + kFighterBoneSetRingOffset + 16384u * static_cast<uint32_t>(static_cast<int32_t>(f->boneSetIndex));
-    return *GuestPtr<Matrix44>(set + 64u * static_cast<uint32_t>(b));
-}
+Matrix44& Bone(GuestPtr<FighterRecord> f, int b) { return *FighterBone(f, b); }
 
 int32_t SectorIndex(float angle, float offset) {
     return ConvertToS32Saturating(static_cast<float>((angle + offset) * K(kSectorScale)));

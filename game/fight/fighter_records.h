@@ -764,6 +764,13 @@ inline GuestPtr<MotionSlot> FighterSlot(GuestPtr<FighterRecord> f, int32_t index
 inline GuestPtr<MotionTrack> FighterTrack(GuestPtr<FighterRecord> f, int32_t index) {
     return GuestPtr<MotionTrack>(f.Address() + offsetof(FighterRecord, tracks) + sizeof(MotionTrack) * index);
 }
+// Bone `bone` of the bone set the fighter's set index names (+20028 + 16384 x
+// the index).
+inline GuestPtr<Matrix44> FighterBone(GuestPtr<FighterRecord> f, int32_t bone) {
+    const GuestAddress set =
+        f.Address() + kFighterBoneSetRingOffset + 16384u * static_cast<uint32_t>(static_cast<int32_t>(f->boneSetIndex));
+    return GuestPtr<Matrix44>(set + 64u * static_cast<uint32_t>(bone));
+}
 inline GuestPtr<MotionLayer> FighterClipSource(GuestPtr<FighterRecord> f, int32_t index) {
     return GuestPtr<MotionLayer>(f.Address() + kFighterClipSourceOffset + sizeof(MotionLayer) * index);
 }

@@ -144,3 +144,30 @@ TEST_F(PredictionTest, FacingFilterAnswersNothingWithoutAReset) {
 
 }  // namespace
 }  // namespace game::fight::testing
+
+namespace game::fight::testing {
+namespace {
+
+// The second special state: an attack of script values without a motion.
+TEST_F(PredictionTest, SecondSpecialStateUsesTheHeldObjectBones) {
+    f1->action = GuestPtr<ActionRecord>(GuestAddress{0});
+    f1->tracks[1].clipFrames = 40.0f;
+    f1->colourA = 27;  // mask 0x017000F1: part 24 too, which has no points here
+    f1->byteVariables[0] = 1;
+    Store16(0x82579840 + 2 * (256 + 41), 5);  // t41 > 4
+    Store16(0x82579840 + 2 * (256 + 42), 3);  // t42 >= 3
+    f1->fighterDistance = 50.0f;  // too far for the quick acceptance
+    for (int b = 0; b < 32; ++b) SetBone(f1, b, 20.0f, 1.0f, 20.0f), SetBone(f1, b, 20.0f, 1.0f, 20.0f, 1);
+    EXPECT_EQ(At(12), 0.0f);  // every part far away; part 24 is skipped
+    // Bone 24 holds part 22, whose tip (2, 0, 0) in the bone's frame reaches
+    // the defender.
+    SetBone(f1, 24, -2.0f, 1.0f, 0.0f), SetBone(f1, 24, -2.0f, 1.0f, 0.0f, 1);
+    for (int i = 0; i < 3; ++i) f1->boneSets[0].bones[24].m[i][i] = 1.0f, f1->boneSets[1].bones[24].m[i][i] = 1.0f;
+    EXPECT_FLOAT_EQ(At(12), 12.0f / 36.0f);  // source 2: progress toward the last frame less 4
+    f1->byteVariables[14] = 1;               // no longer the special state
+    EXPECT_EQ(At(13), 0.0f);
+    EXPECT_EQ(State().predicted, 0);
+}
+
+}  // namespace
+}  // namespace game::fight::testing

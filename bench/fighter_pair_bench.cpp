@@ -2,6 +2,7 @@
 // pass over 24 mixed shapes each, all overlapping) against a plain host
 // contact pass over the same shapes in host memory; the pair frame is also
 // reported as a fraction of a 16.7 ms frame.
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -324,13 +325,15 @@ BENCHMARK(BM_GuestContactPass);
 
 void BM_PairFrame(benchmark::State& state) {
     World& w = TheWorld();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         w.PairFrame();
         benchmark::DoNotOptimize(w.fighters[0]->partBlock.contactMasks[3].raw);
     }
-    state.counters["of a 16.7 ms frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kFrameNanoseconds * 1e-9,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const double elapsed = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    if (state.iterations() > 0)
+        state.counters["% of a 16.7 ms frame"] =
+            100.0 * elapsed / static_cast<double>(state.iterations()) / kFrameNanoseconds;
 }
 BENCHMARK(BM_PairFrame);
 

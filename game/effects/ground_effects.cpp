@@ -11,4 +11,7 @@ GUEST_PENDING(EmitGroundEffectAtPoint, (GuestAddress fighter, int32_t point, int
 GUEST_PENDING(SpawnSurfaceEffectAt, (GuestPtr<framework::Float4> position, int32_t count), position, count);
 GUEST_PENDING(StartKind4ContactEffect, (GuestAddress fighter), fighter);
 
+// Reached by the fighters' post step.
+GUEST_PENDING_AT(0x82122F18, EmitFighterGroundEffect, (GuestAddress fighter), fighter);
+
 }  // namespace game::effects

@@ -24,4 +24,7 @@ void SpawnSurfaceEffectAt(GuestPtr<framework::Float4> position, int32_t count);
 // The kind-4 contact routine (once per fighter and match).
 void StartKind4ContactEffect(GuestAddress fighter);
 
+// The fighter's ground effect of the frame (the post step asks for it).
+void EmitFighterGroundEffect(GuestAddress fighter);  // 0x82122f18
+
 }  // namespace game::effects

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/fight/collision_shapes.h"
 #include "game/fight/node_controllers.h"
 #include "game/fight/pose_state.h"
 #include "guest/kit.h"
@@ -330,20 +331,21 @@ static_assert(sizeof(CharacterInfoRecord) == 248);
 // The record fighter +872 points to (the scene flow points it at the
 // fighter's own appearance block, +876): flag bits and speed values.
 struct FighterParamRecord {
-    be<uint32_t> word00;     // +0x00
-    be<uint32_t> flags;      // +0x04
-    be<float> attackScale;   // +0x08  scales the damage of the fighter's throws
-    be<float> defenceScale;  // +0x0C  scales the damage of throws the fighter takes
-    uint8_t pad_10[28];      // +0x10
-    be<float> baseSpeed;     // +0x2C
-    uint8_t pad_30[4];       // +0x30
-    be<float> refreshScale;  // +0x34
-    uint8_t pad_38[2];       // +0x38
-    int8_t byte3A;           // +0x3A  compared by condition 121
-    uint8_t pad_3B[1];       // +0x3B
+    be<uint32_t> word00;      // +0x00
+    be<uint32_t> flags;       // +0x04
+    be<float> attackScale;    // +0x08  scales the damage of the fighter's throws
+    be<float> defenceScale;   // +0x0C  scales the damage of throws the fighter takes
+    uint8_t pad_10[24];       // +0x10
+    be<float> contactValue6;  // +0x28  the contact value of a sixth contact
+    be<float> baseSpeed;      // +0x2C
+    uint8_t pad_30[4];        // +0x30
+    be<float> refreshScale;   // +0x34
+    uint8_t pad_38[2];        // +0x38
+    int8_t byte3A;            // +0x3A  compared by condition 121
+    uint8_t pad_3B[1];        // +0x3B
 };
 static_assert(offsetof(FighterParamRecord, flags) == 4 && offsetof(FighterParamRecord, baseSpeed) == 44);
-static_assert(offsetof(FighterParamRecord, refreshScale) == 52);
+static_assert(offsetof(FighterParamRecord, refreshScale) == 52 && offsetof(FighterParamRecord, contactValue6) == 40);
 static_assert(offsetof(FighterParamRecord, attackScale) == 8 && offsetof(FighterParamRecord, defenceScale) == 12);
 static_assert(offsetof(FighterParamRecord, byte3A) == 58);
 static_assert(sizeof(FighterParamRecord) == 60);  // the part declared so far
@@ -400,6 +402,15 @@ static_assert(sizeof(BoneGroundCacheEntry) == 12);
 // The motion layers of the pose state are the clip sources of the five
 // motion tracks: track k samples layer k.
 inline constexpr uint32_t kFighterClipSourceOffset = kFighterPoseStateOffset + offsetof(FighterPoseState, layers);
+
+// A foot's position taken by the planting pass before any nudge, and its lock.
+struct FootPassRecord {
+    be<float> x;     // +0x00
+    be<float> y;     // +0x04
+    be<float> z;     // +0x08
+    be<float> lock;  // +0x0C  decays each pass; the planted foot's is reset
+};
+static_assert(sizeof(FootPassRecord) == 16);
 
 struct FighterRecord {
     int8_t fighterIndex;                                // +0x0000  0 or 1
@@ -494,7 +505,8 @@ struct FighterRecord {
     be<float> float1598;                                // +0x1598  the gauge before the last change
     uint8_t pad_159C[8];                                // +0x159C
     be<int16_t> short15A4;                              // +0x15A4
-    uint8_t pad_15A6[10];                               // +0x15A6
+    uint8_t pad_15A6[6];                                // +0x15A6
+    be<int32_t> contactRow;                             // +0x15AC  row of the contact multipliers, 0 or less none
     be<int32_t> throwCount;                             // +0x15B0  throws set up on the fighter
     be<int32_t> stateCode;                              // +0x15B4
     be<int32_t> count15B8;                              // +0x15B8
@@ -504,17 +516,18 @@ struct FighterRecord {
     be<int32_t> word15C8;                               // +0x15C8
     be<int32_t> attackBonus;                            // +0x15CC  low 16 bits used
     be<float> speedModifier;                            // +0x15D0
-    uint8_t pad_15D4[48];                               // +0x15D4
+    be<float> attackContactValue;                       // +0x15D4  contact value handed to the opponent
+    uint8_t pad_15D8[44];                               // +0x15D8
     be<int32_t> word1604;                               // +0x1604  -1 when the combined flag clears
     uint8_t pad_1608[60];                               // +0x1608
     be<uint32_t> actionPosition[4];                     // +0x1644
     uint8_t pad_1654[16];                               // +0x1654
-    be<float> float1664;                                // +0x1664
+    be<float> fighterDistance;                          // +0x1664  to the opponent, kept by the pair update
     be<float> angle1668;                                // +0x1668  turns
     be<float> angle166C;                                // +0x166C
     uint8_t pad_1670[20];                               // +0x1670
-    be<int32_t> word1684;                               // +0x1684
-    GuestPtr<ActionRecord> action1688;                  // +0x1688
+    be<int32_t> contactTableIndex;                      // +0x1684  second contact multiplier
+    be<uint32_t> contactRecord;                         // +0x1688  current contact record, 0 none
     uint8_t pad_168C[4];                                // +0x168C
     GuestPtr<ActionRecord> actionCopy;                  // +0x1690
     GuestPtr<ActionRecord> action;                      // +0x1694  0 none
@@ -530,21 +543,23 @@ struct FighterRecord {
     be<int16_t> attackFlag;                             // +0x16D4
     uint8_t pad_16D6[6];                                // +0x16D6
     be<int32_t> actionStarts;                           // +0x16DC
-    uint8_t pad_16E0[40];                               // +0x16E0
+    uint8_t partEffectKinds[40];                        // +0x16E0  contact effect kind by part id
     be<int32_t> actionEndRequest;                       // +0x1708  0 none, 1 clear, 2 replaced, 3 open at start
     be<int32_t> savedActionClass;                       // +0x170C
     GuestPtr<ActionRecord> savedAction;                 // +0x1710
     be<uint32_t> savedActionEntry;                      // +0x1714
-    uint8_t pad_1718[304];                              // +0x1718
+    uint8_t pad_1718[248];                              // +0x1718
+    be<float> followPoint[3];                           // +0x1810  trails the position
+    uint8_t pad_181C[20];                               // +0x181C
+    be<int32_t> footPlanting;                           // +0x1830  1: the feet are planted
+    uint8_t pad_1834[20];                               // +0x1834
     be<int32_t> word1848;                               // +0x1848
     uint8_t pad_184C[52];                               // +0x184C
-    uint8_t partBlock[540];                             // +0x1880  the collision part block
-    be<float> float1A9C;                                // +0x1A9C
-    be<float> float1AA0;                                // +0x1AA0
-    uint8_t pad_1AA4[4];                                // +0x1AA4
+    PartListOwner partBlock;                            // +0x1880  the collision part block
     BoneGroundCacheEntry boneGroundCache[kBoneGroundCacheSize];  // +0x1AA8
     be<float> groundBlend;                                       // +0x1C28
-    uint8_t pad_1C2C[8];                                         // +0x1C2C
+    be<float> groundBlendScaled;                                 // +0x1C2C  handed to the pose modifiers
+    uint8_t pad_1C30[4];                                         // +0x1C30
     be<float> slotFrameStep;                                     // +0x1C34
     MotionSlot slots[2];                                         // +0x1C38
     uint8_t pad_2338[104];                                       // +0x2338
@@ -567,41 +582,62 @@ struct FighterRecord {
     be<int32_t> boneSetIndex;                                    // +0x279C
     uint8_t pad_27A0[4];                                         // +0x27A0
     be<uint32_t> boneMatrices;                                   // +0x27A4
-    uint8_t pad_27A8[36];                                        // +0x27A8
+    uint8_t pad_27A8[32];                                        // +0x27A8
+    be<float> rootScale;                                         // +0x27C8  of every track's root motion
     be<float> slotFloats[2];                                     // +0x27CC  per-slot float, 1.0 at a start
-    uint8_t pad_27D4[32];                                        // +0x27D4
+    be<float> verticalStep;                                      // +0x27D4  as the body step applied it
+    be<int32_t> pulseState;                                      // +0x27D8  0 fading, 1 positive, 2 negative, else idle
+    be<int32_t> pulseCounter;                                    // +0x27DC
+    be<float> pulseBaseAngle;                                    // +0x27E0
+    be<float> pulseValue;                                        // +0x27E4
+    uint8_t pad_27E8[12];                                        // +0x27E8
     be<float> groundProbeHeight;                                 // +0x27F4
     be<float> groundLevel;                                       // +0x27F8  ground height under the fighter
     be<float> latchedSlot1Clock;                                 // +0x27FC
     be<float> float2800;                                         // +0x2800
-    uint8_t pad_2804[4];                                         // +0x2804
+    be<int32_t> rootMotionEnable;                                // +0x2804  positive: root motion moves the body
     be<float> impactAmount;                                      // +0x2808
-    uint8_t pad_280C[16];                                        // +0x280C
+    be<float> followLead[2];                                     // +0x280C  x, z
+    uint8_t pad_2814[8];                                         // +0x2814
     be<float> facingYaw;                                         // +0x281C  turns: root yaw + pose yaw
     be<float> throwTurn;                                         // +0x2820  taken from the clip of a throw
     uint8_t pad_2824[4];                                         // +0x2824
-    be<uint16_t> short2828;                                      // +0x2828
-    be<uint16_t> short282A;                                      // +0x282A
-    uint8_t pad_282C[16];                                        // +0x282C
-    be<float> float283C;                                         // +0x283C
-    be<float> float2840;                                         // +0x2840
-    uint8_t pad_2844[4];                                         // +0x2844
+    be<uint16_t> rollSector;                                     // +0x2828  0x000..0x300
+    be<uint16_t> pitchSector;                                    // +0x282A  0x400..0x700
+    be<float> roll;                                              // +0x282C
+    be<float> pitch;                                             // +0x2830
+    be<float> previousRoll;                                      // +0x2834
+    be<float> previousPitch;                                     // +0x2838
+    be<float> rollDirection;                                     // +0x283C
+    be<float> pitchDirection;                                    // +0x2840
+    be<float> angleX;                                            // +0x2844  turns
     be<float> yaw;                                               // +0x2848  turns
-    uint8_t pad_284C[168];                                       // +0x284C
+    be<float> angleZ;                                            // +0x284C  turns
+    uint8_t pad_2850[164];                                       // +0x2850
     be<float> bodyX;                                             // +0x28F4
     be<float> rootHeight;                                        // +0x28F8  y of the root bone
     be<float> bodyZ;                                             // +0x28FC
     uint8_t pad_2900[36];                                        // +0x2900
     be<float> position[4];                                       // +0x2924
-    uint8_t pad_2934[16];                                        // +0x2934
+    be<float> savedPosition[4];                                  // +0x2934  handed to the view
     be<float> vectorB[3];                                        // +0x2944  motion vector B (x, y, z)
     uint8_t pad_2950[4];                                         // +0x2950
     be<float> vectorA[3];                                        // +0x2954  motion vector A (x, y, z)
-    uint8_t pad_2960[20];                                        // +0x2960
+    uint8_t pad_2960[4];                                         // +0x2960
+    be<float> drift[3];                                          // +0x2964  drift velocity x, y, z
+    uint8_t pad_2970[4];                                         // +0x2970
     be<float> directionX;                                        // +0x2974
-    uint8_t pad_2978[4];                                         // +0x2978
+    be<float> directionY;                                        // +0x2978
     be<float> directionZ;                                        // +0x297C
-    uint8_t pad_2980[360];                                       // +0x2980
+    uint8_t pad_2980[84];                                        // +0x2980
+    be<float> blockedSumX;                                       // +0x29D4  root motion held back by the step flag
+    uint8_t pad_29D8[4];                                         // +0x29D8
+    be<float> blockedSumZ;                                       // +0x29DC
+    uint8_t pad_29E0[100];                                       // +0x29E0
+    Float4 footLast[2];                                          // +0x2A44  foot bones after the last planting pass
+    uint8_t pad_2A64[96];                                        // +0x2A64
+    FootPassRecord footPass[2];                                  // +0x2AC4  foot bones this pass, and the lock
+    uint8_t pad_2AE4[4];                                         // +0x2AE4
     FighterPoseBlock poseBlock;                                  // +0x2AE8  the secondary pose step's block
     FighterPoseState poseState;                                  // +0x3020
     uint8_t pad_4018[1416];                                      // +0x4018
@@ -693,8 +729,8 @@ static_assert(offsetof(FighterRecord, bodyNumber) == 98 && offsetof(FighterRecor
 static_assert(offsetof(FighterRecord, wallPoseWord) == 10004 && offsetof(FighterRecord, groundProbeHeight) == 10228);
 static_assert(offsetof(FighterRecord, impactAmount) == 10248);
 static_assert(offsetof(FighterRecord, patternCounterCount) == 5404 && offsetof(FighterRecord, float1598) == 5528);
-static_assert(offsetof(FighterRecord, short15A4) == 5540 && offsetof(FighterRecord, float1A9C) == 6812);
-static_assert(offsetof(FighterRecord, float1AA0) == 6816 && offsetof(FighterRecord, float2800) == 10240);
+static_assert(offsetof(FighterRecord, short15A4) == 5540);
+static_assert(offsetof(FighterRecord, float2800) == 10240);
 static_assert(offsetof(FighterRecord, yaw) == 10312 && offsetof(FighterRecord, rootHeight) == 10488);
 static_assert(offsetof(FighterRecord, throwCount) == 5552 && offsetof(FighterRecord, throwTurn) == 10272);
 static_assert(offsetof(FighterRecord, bodyX) == 10484 && offsetof(FighterRecord, bodyZ) == 10492);
@@ -705,11 +741,41 @@ static_assert(offsetof(FighterRecord, altDirectionB) == 52 && offsetof(FighterRe
 static_assert(offsetof(FighterRecord, word40) == 64 && offsetof(FighterRecord, altDirectionA) == 72);
 static_assert(offsetof(FighterRecord, altDirectionMaskA) == 76 && offsetof(FighterRecord, link7C) == 124);
 static_assert(offsetof(FighterRecord, short1590) == 5520 && offsetof(FighterRecord, short1592) == 5522);
-static_assert(offsetof(FighterRecord, word15BC) == 5564 && offsetof(FighterRecord, float1664) == 5732);
-static_assert(offsetof(FighterRecord, word1684) == 5764 && offsetof(FighterRecord, action1688) == 5768);
-static_assert(offsetof(FighterRecord, short2828) == 10280 && offsetof(FighterRecord, short282A) == 10282);
-static_assert(offsetof(FighterRecord, float283C) == 10300 && offsetof(FighterRecord, float2840) == 10304);
+static_assert(offsetof(FighterRecord, word15BC) == 5564);
 static_assert(offsetof(FighterRecord, word4BDC) == 19420 && offsetof(FighterRecord, word10E68) == 69224);
+static_assert(offsetof(FighterRecord, contactRow) == 5548);
+static_assert(offsetof(FighterRecord, attackContactValue) == 5588);
+static_assert(offsetof(FighterRecord, fighterDistance) == 5732);
+static_assert(offsetof(FighterRecord, contactTableIndex) == 5764);
+static_assert(offsetof(FighterRecord, contactRecord) == 5768);
+static_assert(offsetof(FighterRecord, partEffectKinds) == 5856);
+static_assert(offsetof(FighterRecord, followPoint) == 6160);
+static_assert(offsetof(FighterRecord, footPlanting) == 6192);
+static_assert(offsetof(FighterRecord, groundBlendScaled) == 7212);
+static_assert(offsetof(FighterRecord, rootScale) == 10184);
+static_assert(offsetof(FighterRecord, verticalStep) == 10196);
+static_assert(offsetof(FighterRecord, pulseState) == 10200);
+static_assert(offsetof(FighterRecord, pulseCounter) == 10204);
+static_assert(offsetof(FighterRecord, pulseBaseAngle) == 10208);
+static_assert(offsetof(FighterRecord, pulseValue) == 10212);
+static_assert(offsetof(FighterRecord, rootMotionEnable) == 10244);
+static_assert(offsetof(FighterRecord, followLead) == 10252);
+static_assert(offsetof(FighterRecord, rollSector) == 10280);
+static_assert(offsetof(FighterRecord, pitchSector) == 10282);
+static_assert(offsetof(FighterRecord, roll) == 10284);
+static_assert(offsetof(FighterRecord, pitch) == 10288);
+static_assert(offsetof(FighterRecord, previousRoll) == 10292);
+static_assert(offsetof(FighterRecord, previousPitch) == 10296);
+static_assert(offsetof(FighterRecord, rollDirection) == 10300);
+static_assert(offsetof(FighterRecord, pitchDirection) == 10304);
+static_assert(offsetof(FighterRecord, angleX) == 10308);
+static_assert(offsetof(FighterRecord, angleZ) == 10316);
+static_assert(offsetof(FighterRecord, savedPosition) == 10548);
+static_assert(offsetof(FighterRecord, drift) == 10596);
+static_assert(offsetof(FighterRecord, blockedSumX) == 10708);
+static_assert(offsetof(FighterRecord, blockedSumZ) == 10716);
+static_assert(offsetof(FighterRecord, footLast) == 10820);
+static_assert(offsetof(FighterRecord, footPass) == 10948);
 static_assert(sizeof(FighterRecord) == 69232);
 static_assert(offsetof(FighterRecord, slots) + offsetof(MotionSlot, overrideMask) == 8096);
 static_assert(offsetof(FighterRecord, slots) + sizeof(MotionSlot) == 8120);
@@ -729,6 +795,13 @@ inline GuestPtr<MotionSlot> FighterSlot(GuestPtr<FighterRecord> f, int32_t index
 }
 inline GuestPtr<MotionTrack> FighterTrack(GuestPtr<FighterRecord> f, int32_t index) {
     return GuestPtr<MotionTrack>(f.Address() + offsetof(FighterRecord, tracks) + sizeof(MotionTrack) * index);
+}
+// Bone `bone` of the bone set the fighter's set index names (+20028 + 16384 x
+// the index).
+inline GuestPtr<Matrix44> FighterBone(GuestPtr<FighterRecord> f, int32_t bone) {
+    const GuestAddress set =
+        f.Address() + kFighterBoneSetRingOffset + 16384u * static_cast<uint32_t>(static_cast<int32_t>(f->boneSetIndex));
+    return GuestPtr<Matrix44>(set + 64u * static_cast<uint32_t>(bone));
 }
 inline GuestPtr<MotionLayer> FighterClipSource(GuestPtr<FighterRecord> f, int32_t index) {
     return GuestPtr<MotionLayer>(f.Address() + kFighterClipSourceOffset + sizeof(MotionLayer) * index);

@@ -399,8 +399,8 @@ bool RunStateCommand(int32_t n, const Command& c) {
             break;
         }
         case 48:
-            f->float1A9C = (c.wc == 2 || c.wc == 3) ? c.cnt(1) * K(14) : K(5);
-            f->float1AA0 = c.wc == 3 ? c.scaledHalf(2) : 1.0f;
+            f->partBlock.bodyRadius = (c.wc == 2 || c.wc == 3) ? c.cnt(1) * K(14) : K(5);
+            f->partBlock.pushWeight = c.wc == 3 ? c.scaledHalf(2) : 1.0f;
             break;
         case 50:
             f->word16AC = c.s(1);

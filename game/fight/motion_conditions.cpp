@@ -463,7 +463,7 @@ int32_t EvaluateTableCondition(const Condition& c, uint32_t n) {
         case 19:
             return AngleWindow(f->angle1668, c.p(1), c.p(2));
         case 20: {
-            const float v = f->float1664;
+            const float v = f->fighterDistance;
             if (c.p(1) != kOpenEnd && v < static_cast<float>(c.p(1)) * HeightScale()) return 0;
             if (c.p(2) == kOpenEnd) return 1;
             return Truth(!(v > static_cast<float>(c.p(2)) * HeightScale()));
@@ -514,7 +514,7 @@ int32_t EvaluateTableCondition(const Condition& c, uint32_t n) {
         case 42: {
             static constexpr int32_t kValues[] = {0, 1, 3, 2};
             if (c.p(1) < 0 || c.p(1) > 3) return 0;
-            return Truth(o->word1684 == kValues[c.p(1)]);
+            return Truth(o->contactTableIndex == kValues[c.p(1)]);
         }
         case 43:
             return static_cast<int16_t>(MatchInputPattern(f, c.p(1), 1));
@@ -538,12 +538,12 @@ int32_t EvaluateTableCondition(const Condition& c, uint32_t n) {
         case 47:
             return Truth(f->word4BDC >= kWord4BDCMinimum);
         case 48:
-            return ActionWordIs(ComboAction(o, o, f->action1688), c.u(1));
+            return ActionWordIs(ComboAction(o, o, GuestPtr<ActionRecord>(f->contactRecord.get())), c.u(1));
         case 49:
             return ActionWordIs(ComboAction(f, f, f->action), c.u(1));
         case 50:
         case 51: {
-            const GuestPtr<ActionRecord> r = n == 50 ? f->action : f->action1688;
+            const GuestPtr<ActionRecord> r = n == 50 ? f->action : GuestPtr<ActionRecord>(f->contactRecord.get());
             if (!r) return 0;
             return static_cast<int16_t>(r->short32 & c.u(1));
         }
@@ -580,13 +580,13 @@ int32_t EvaluateTableCondition(const Condition& c, uint32_t n) {
         case 67:
             return Truth(g->profileGroupSelect == c.p(1));
         case 68:
-            return Truth(static_cast<int32_t>(f->short2828.get()) == c.p(1));
+            return Truth(static_cast<int32_t>(f->rollSector.get()) == c.p(1));
         case 69:
-            return Truth(static_cast<int32_t>(f->short282A.get()) == c.p(1));
+            return Truth(static_cast<int32_t>(f->pitchSector.get()) == c.p(1));
         case 70:
-            return Truth(f->float283C > 0.0f);
+            return Truth(f->rollDirection > 0.0f);
         case 71:
-            return Truth(f->float2840 > 0.0f);
+            return Truth(f->pitchDirection > 0.0f);
         case 72:
             return ListedCharacter(c);
         case 73:

@@ -19,4 +19,7 @@ GUEST_PENDING(SpawnEffectGroupF, (GuestPtr<FighterRecord> fighter, int32_t value
 GUEST_PENDING(SpawnEffectGroupG, (GuestPtr<FighterRecord> fighter, int32_t value), fighter, value);
 GUEST_PENDING(SpawnEffectGroupH, (GuestPtr<FighterRecord> fighter, int32_t value), fighter, value);
 
+// Reached by the contact effects.
+GUEST_PENDING_AT(0x8218DFD8, ReturnZeroFloat, ());
+
 }  // namespace game::fight

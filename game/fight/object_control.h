@@ -13,6 +13,9 @@ struct FighterRecord;
 void SpawnTimedObject(GuestPtr<FighterRecord> fighter, int32_t maskSelector, int32_t time, int32_t kind,
                       int32_t secondIndex, int32_t extraFlags, float size);  // guest 0x8218DBA0
 void InitObjectControl();                                                    // guest 0x8218DFE8
+// A float query of the contact handling; always 0.0. Also called
+// "QueryContactStrength".
+float ReturnZeroFloat();  // guest 0x8218DFD8
 
 // The spawn groups: each spawns the effect objects of one kind of hit or
 // impact on the fighter; `value` is a part kind (A, B, C, D, G), a bone (H)

@@ -38,7 +38,8 @@ struct GameState {
     uint8_t byte14;                  // +0x014
     uint8_t pad_015[2];              // +0x015
     uint8_t sceneSide;               // +0x017  side byte of the character scene's fighter
-    uint8_t pad_018[2];              // +0x018
+    uint8_t pad_018[1];              // +0x018
+    uint8_t resultByte;              // +0x019  0xFF undecided; 0, 1 or 2 once the post step decides
     uint8_t byte1A;                  // +0x01A
     uint8_t pad_01B[1];              // +0x01B
     be<int16_t> attractFlag;         // +0x01C  0 in normal play, 1 or 4 in a demo
@@ -121,7 +122,7 @@ struct GameState {
 };
 static_assert(offsetof(GameState, playerCount) == 0x08 && offsetof(GameState, short0A) == 0x0A);
 static_assert(offsetof(GameState, outcomeCode) == 0x0E && offsetof(GameState, byte14) == 0x14);
-static_assert(offsetof(GameState, sceneSide) == 0x17);
+static_assert(offsetof(GameState, sceneSide) == 0x17 && offsetof(GameState, resultByte) == 0x19);
 static_assert(offsetof(GameState, attractFlag) == 0x1C && offsetof(GameState, gameMode) == 0x1E);
 static_assert(offsetof(GameState, boutNumber) == 0x20 && offsetof(GameState, word24) == 0x24);
 static_assert(offsetof(GameState, sceneState) == 0x28 && offsetof(GameState, stateFrames) == 0x2C);

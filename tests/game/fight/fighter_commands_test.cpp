@@ -433,11 +433,11 @@ TEST_F(FighterCommandTest, FieldsWrittenDirectly) {
     Run({50, -9});
     EXPECT_EQ(f0->word16AC, -9);
     Run({48, 2, kHalfTwo});
-    EXPECT_EQ(f0->float1A9C, 2 * K(14));
-    EXPECT_EQ(f0->float1AA0, 2.0f * K(15));
+    EXPECT_EQ(f0->partBlock.bodyRadius, 2 * K(14));
+    EXPECT_EQ(f0->partBlock.pushWeight, 2.0f * K(15));
     Run({48});
-    EXPECT_EQ(f0->float1A9C, K(5));
-    EXPECT_EQ(f0->float1AA0, 1.0f);
+    EXPECT_EQ(f0->partBlock.bodyRadius, K(5));
+    EXPECT_EQ(f0->partBlock.pushWeight, 1.0f);
     f0->vectorB[0] = 2.0f;
     f0->vectorB[1] = -4.0f;
     f0->vectorB[2] = 8.0f;

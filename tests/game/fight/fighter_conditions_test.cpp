@@ -480,11 +480,11 @@ TEST_F(FighterConditionTest, TableOfFieldConditions) {
         {"other slot live", {18}, [](F f, F, S) { FighterSlot(f, 1)->motionId = 4; f->otherSlot = FighterSlot(f, 1); }, 1},
         {"other slot empty", {18}, [](F f, F, S) { FighterSlot(f, 1)->motionId = -1; f->otherSlot = FighterSlot(f, 1); }, 0},
         {"other slot none", {18}, [](F f, F, S) { f->otherSlot = GuestPtr<MotionSlot>(); }, 0},
-        {"+5732 window in", {20, 2, 4}, [](F f, F, S) { f->float1664 = 1.5f; }, 1},
-        {"+5732 window below", {20, 4, 8}, [](F f, F, S) { f->float1664 = 1.5f; }, 0},
-        {"+5732 window above", {20, 0, 2}, [](F f, F, S) { f->float1664 = 1.5f; }, 0},
-        {"+5732 window open", {20, 0x7FFF, 0x7FFF}, [](F f, F, S) { f->float1664 = -1e9f; }, 1},
-        {"+5732 window open high", {20, 2, 0x7FFF}, [](F f, F, S) { f->float1664 = 1e9f; }, 1},
+        {"+5732 window in", {20, 2, 4}, [](F f, F, S) { f->fighterDistance = 1.5f; }, 1},
+        {"+5732 window below", {20, 4, 8}, [](F f, F, S) { f->fighterDistance = 1.5f; }, 0},
+        {"+5732 window above", {20, 0, 2}, [](F f, F, S) { f->fighterDistance = 1.5f; }, 0},
+        {"+5732 window open", {20, 0x7FFF, 0x7FFF}, [](F f, F, S) { f->fighterDistance = -1e9f; }, 1},
+        {"+5732 window open high", {20, 2, 0x7FFF}, [](F f, F, S) { f->fighterDistance = 1e9f; }, 1},
         {"scene state", {21, 4}, [g](F, F, S) { g->sceneState = 4; }, 1},
         {"fighter index byte", {22}, [g](F, F, S) { g->byte1A = 0; }, 1},
         {"fighter index byte other", {22}, [g](F, F, S) { g->byte1A = 1; }, 0},
@@ -499,12 +499,12 @@ TEST_F(FighterConditionTest, TableOfFieldConditions) {
         {"short variable", {34, 4, 300}, [](F f, F, S) { f->shortVariables[4] = 300; }, 1},
         {"short variable -1 never", {34, 4, -1}, [](F f, F, S) { f->shortVariables[4] = -1; }, 0},
         {"opponent short variable", {35, 4, 5}, [](F, F o, S) { o->shortVariables[4] = 5; }, 1},
-        {"42: 0", {42, 0}, [](F, F o, S) { o->word1684 = 0; }, 1},
-        {"42: 1", {42, 1}, [](F, F o, S) { o->word1684 = 1; }, 1},
-        {"42: 2 is 3", {42, 2}, [](F, F o, S) { o->word1684 = 3; }, 1},
-        {"42: 3 is 2", {42, 3}, [](F, F o, S) { o->word1684 = 2; }, 1},
-        {"42: 2 not 2", {42, 2}, [](F, F o, S) { o->word1684 = 2; }, 0},
-        {"42: other", {42, 4}, [](F, F o, S) { o->word1684 = 4; }, 0},
+        {"42: 0", {42, 0}, [](F, F o, S) { o->contactTableIndex = 0; }, 1},
+        {"42: 1", {42, 1}, [](F, F o, S) { o->contactTableIndex = 1; }, 1},
+        {"42: 2 is 3", {42, 2}, [](F, F o, S) { o->contactTableIndex = 3; }, 1},
+        {"42: 3 is 2", {42, 3}, [](F, F o, S) { o->contactTableIndex = 2; }, 1},
+        {"42: 2 not 2", {42, 2}, [](F, F o, S) { o->contactTableIndex = 2; }, 0},
+        {"42: other", {42, 4}, [](F, F o, S) { o->contactTableIndex = 4; }, 0},
         {"46 negative", {46, -1}, [](F, F, S s) { s->rate = -0.5f; }, 1},
         {"46 zero", {46, 0}, [](F, F, S s) { s->rate = 0.0f; }, 1},
         {"46 positive", {46, 1}, [](F, F, S s) { s->rate = 0.0f; }, 0},
@@ -533,11 +533,11 @@ TEST_F(FighterConditionTest, TableOfFieldConditions) {
         {"65 follow-up", {65}, [](F, F, S s) { s->queuedMotion = -1; s->followUp = -3; }, 1},
         {"65 none", {65}, [](F, F, S s) { s->queuedMotion = -1; s->followUp = -1; }, 0},
         {"67", {67, 3}, [g](F, F, S) { g->profileGroupSelect = 3; }, 1},
-        {"68", {68, 5}, [](F f, F, S) { f->short2828 = 5; }, 1},
-        {"68 high", {68, -1}, [](F f, F, S) { f->short2828 = 0xFFFF; }, 0},
-        {"69", {69, 32767}, [](F f, F, S) { f->short282A = 32767; }, 1},
-        {"70", {70}, [](F f, F, S) { f->float283C = 0.1f; }, 1},
-        {"71", {71}, [](F f, F, S) { f->float2840 = 0.0f; }, 0},
+        {"68", {68, 5}, [](F f, F, S) { f->rollSector = 5; }, 1},
+        {"68 high", {68, -1}, [](F f, F, S) { f->rollSector = 0xFFFF; }, 0},
+        {"69", {69, 32767}, [](F f, F, S) { f->pitchSector = 32767; }, 1},
+        {"70", {70}, [](F f, F, S) { f->rollDirection = 0.1f; }, 1},
+        {"71", {71}, [](F f, F, S) { f->pitchDirection = 0.0f; }, 0},
         {"73 set", {73}, [](F f, F, S) { f->attackValues[2] = 0; }, 1},
         {"73 unset", {73}, [](F f, F, S) { f->attackValues[2] = -1; }, 0},
         {"73 value", {73, -1}, [](F f, F, S) { f->attackValues[2] = -1; }, 1},
@@ -659,7 +659,7 @@ TEST_F(FighterConditionTest, ActionRecordConditions) {
     copy->byte35 = 0xBC;
     own->short32 = 0x0F0F;
     current->short32 = 0x8001;
-    f0->action1688 = own;
+    f0->contactRecord = own.Address();
     f0->action = current;
     f0->actionCopy = copy;
     f1->actionCopy = copy;

@@ -369,3 +369,71 @@ TEST_F(StageAllocationTest, OneHundredTwentyFramesOfStageStepsAllocateNothing) {
 }
 
 }  // namespace
+
+// ---- the pair frame ---------------------------------------------------------------------------
+
+#include "collision_fixture.h"
+#include "game/fight/contact_pass.h"
+#include "game/fight/fighter_body.h"
+#include "game/fight/fighter_records.h"
+
+namespace {
+
+class PairFrameAllocationTest : public game::fight::testing::CollisionTest {};
+
+// Separation, both body steps and a contact pass over 24 mixed, overlapping
+// shapes per fighter.
+TEST_F(PairFrameAllocationTest, OneHundredTwentyPairFramesAllocateNothing) {
+    using namespace game::fight;
+    using namespace game::fight::testing;
+    std::vector<ShapePlan> shapes;
+    for (int i = 0; i < 24; ++i) {
+        const float y = 0.1f * i;
+        const uint16_t id = static_cast<uint16_t>(i % 20);
+        const uint32_t bone = 1 + i % 20;
+        if (i % 3 == 0) shapes.push_back(Sphere(id, 0.0f, y, 0.0f, 0.4f, 1.0f, bone));
+        else if (i % 3 == 1) shapes.push_back(Segment(id, 0.0f, y - 0.3f, 0.0f, 0.0f, y + 0.3f, 0.1f, bone, bone));
+        else shapes.push_back(Triangle(id, {-0.5f, y - 0.5f, 0.0f, 0.5f, y - 0.5f, 0.0f, 0.0f, y + 0.5f, 0.1f}, bone));
+    }
+    GuestPtr<FighterRecord> f[2] = {GetFighterRecord(0), GetFighterRecord(1)};
+    for (int k = 0; k < 2; ++k) {
+        FighterRecord& r = *f[k];
+        r.fighterIndex = static_cast<int8_t>(k);
+        r.opponent = f[1 - k];
+        r.boneMatrices = f[k].Address() + kFighterBoneSetRingOffset;
+        r.footPlanting = 1;
+        r.byteVariables[6] = 1;
+        GuestPtr<PartListOwner> built = Block(shapes, shapes);
+        std::memcpy(guest::HostPtr(f[k].Address() + offsetof(FighterRecord, partBlock)),
+                    guest::HostPtr(built.Address()), sizeof(PartListOwner));
+        r.partBlock.bodyRadius = 0.5f, r.partBlock.pushWeight = 1.0f, r.partBlock.pushShare = 1.0f;
+    }
+    auto frame = [&](int n) {
+        for (int k = 0; k < 2; ++k)
+            for (int b = 0; b < 32; ++b) {
+                Matrix44& m = f[k]->boneSets[0].bones[b];
+                for (int i = 0; i < 4; ++i)
+                    for (int j = 0; j < 4; ++j) m.m[i][j] = i == j ? 1.0f : 0.0f;
+                m.m[3][0] = 0.3f * k + 0.01f * (n % 7), m.m[3][1] = 0.05f * b;
+            }
+        GuestPtr<PartListOwner> a(f[0].Address() + offsetof(FighterRecord, partBlock));
+        GuestPtr<PartListOwner> b(f[1].Address() + offsetof(FighterRecord, partBlock));
+        const GuestPtr<Matrix44> ba(f[0]->boneMatrices), bb(f[1]->boneMatrices);
+        EXPECT_EQ(TestFighterPartPair(a, ba, b, bb, 0.25f), 1);  // the bodies overlapped
+        PoseFighterWithAttachments(f[0]);
+        PoseFighterWithAttachments(f[1]);
+        CollidePartLists(a, ba, b, bb, 1, 1, 0, 0);
+    };
+    Store32(game::platform::kAllocationHook, GUEST_ADDRESS_OF(pose_allocation_testing::CountingAllocationHook));
+    frame(0);
+    g_guestAllocations = 0;
+    g_hostAllocations = 0;
+    g_countHostAllocations = true;
+    for (int n = 1; n <= 120; ++n) frame(n);
+    g_countHostAllocations = false;
+    EXPECT_EQ(g_hostAllocations.load(), 0);
+    EXPECT_EQ(g_guestAllocations.load(), 0);
+    Store32(game::platform::kAllocationHook, 0);
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+// The practice mode's hit marker.
+#include "game/fight/practice_marker.h"
+
+#include "game/fight/fighter_records.h"
+
+namespace game::fight {
+
+// Reached by the contact effects.
+GUEST_PENDING_AT(0x82109778, ShowPracticeHitMarker,
+                 (GuestAddress practiceState, GuestPtr<FighterRecord> fighter, int32_t partId), practiceState, fighter,
+                 partId);
+
+}  // namespace game::fight

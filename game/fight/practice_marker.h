@@ -1,0 +1,20 @@
+// The practice mode's hit marker on a fighter's body part.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/kit.h"
+
+namespace game::fight {
+
+struct FighterRecord;
+
+// The practice mode state record.
+inline constexpr GuestAddress kPracticeModeStateAddress = 0x825659B0;
+
+// Shows a marker at the centre of the fighter's hit part, typed by the
+// opponent's current action.
+void ShowPracticeHitMarker(GuestAddress practiceState, GuestPtr<FighterRecord> fighter,
+                           int32_t partId);  // 0x82109778
+
+}  // namespace game::fight

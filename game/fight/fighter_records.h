@@ -511,7 +511,9 @@ struct FighterRecord {
     be<uint32_t> savedActionEntry;                      // +0x1714
     uint8_t pad_1718[304];                              // +0x1718
     be<int32_t> word1848;                               // +0x1848
-    uint8_t pad_184C[52];                               // +0x184C
+    uint8_t pad_184C[36];                               // +0x184C
+    be<uint32_t> cameraTrackBlock;                      // +0x1870  the camera's track block (an offset-table block)
+    uint8_t pad_1874[12];                               // +0x1874
     uint8_t partBlock[540];                             // +0x1880  the collision part block
     be<float> float1A9C;                                // +0x1A9C
     be<float> float1AA0;                                // +0x1AA0
@@ -579,7 +581,8 @@ struct FighterRecord {
     be<float> bodyTop;                            // +0x45B0  highest bone height plus a margin
     be<float> framingSize;                        // +0x45B4  sets the fight camera's framing distance
     be<float> framingExtent;                      // +0x45B8
-    uint8_t pad_45BC[1572];                       // +0x45BC
+    be<float> frameMotion[2];                     // +0x45BC  x and z moved in the current frame
+    uint8_t pad_45C4[1564];                       // +0x45C4
     be<int32_t> soundHandle;                      // +0x4BE0  0 none; -1, -2 nothing to wait for
     uint8_t pad_4BE4[4];                          // +0x4BE4
     GuestPtr<CharacterDataRecord> characterData;  // +0x4BE8
@@ -654,6 +657,7 @@ static_assert(offsetof(FighterRecord, groundLevel) == 10232 && offsetof(FighterR
 static_assert(offsetof(FighterRecord, cameraPoint) == 17824 && offsetof(FighterRecord, bodyBottom) == 17836);
 static_assert(offsetof(FighterRecord, bodyTop) == 17840 && offsetof(FighterRecord, framingSize) == 17844);
 static_assert(offsetof(FighterRecord, framingExtent) == 17848);
+static_assert(offsetof(FighterRecord, cameraTrackBlock) == 6256 && offsetof(FighterRecord, frameMotion) == 0x45BC);
 static_assert(offsetof(FighterRecord, bodyNumber) == 98 && offsetof(FighterRecord, bodyTiltMatrix) == 9940);
 static_assert(offsetof(FighterRecord, wallPoseWord) == 10004 && offsetof(FighterRecord, groundProbeHeight) == 10228);
 static_assert(offsetof(FighterRecord, impactAmount) == 10248);

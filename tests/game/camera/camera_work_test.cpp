@@ -359,5 +359,20 @@ TEST_F(CameraWorkTest, MidpointWorkFollowsTheFighters) {
     EXPECT_FLOAT_EQ(m->followPoint[0], x);
 }
 
+TEST_F(CameraWorkTest, AControllerNotYetBoundHasNoChildren) {
+    Build(1, 6, 0.0f);
+    *CameraCommandId() = 4;
+    controller_->blendSet = BlendSetPtr();
+    EXPECT_EQ(CameraGetChild(controller_, 1).Address(), 0u);
+    EXPECT_EQ(GetCameraChildClass(controller_, 1), -1);
+    // The interlude family then finds no class-6 child and does nothing.
+    GuestAddress byte = Alloc(4);
+    CameraForwardByteToChild(byte);
+    SetCameraWorkValue(0.5f);
+    AsParent([] { StartCameraTask(2.0f, 2.0f, 2.0f); });
+    EXPECT_EQ(LiveTasks(), 1u);
+    EXPECT_EQ(Permanent()->blendMode, 1);
+}
+
 }  // namespace
 }  // namespace game::camera::testing

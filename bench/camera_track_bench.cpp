@@ -1,7 +1,7 @@
 // A frame of camera-track playback (a segmented stage track and a single
 // keyed block into the shot camera) against a plain host interpolation of
 // the same key pairs; and the camera pass with a playing track and a running
-// fade.
+// fade. Ratios mean something in an optimised build only.
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -128,6 +128,13 @@ void BM_NativeKeyInterpolation(benchmark::State& state) {
             float t = time - std::trunc(time), u = 1.0f - t;
             const float* a = keys + 6 * f;
             const float* b = a + 6;
+            // The same cut test: the distances between the two eyes and the two targets.
+            float de = 0.0f, dt = 0.0f;
+            for (int c = 0; c < 3; ++c) {
+                de += (b[c] - a[c]) * (b[c] - a[c]);
+                dt += (b[c + 3] - a[c + 3]) * (b[c + 3] - a[c + 3]);
+            }
+            if (std::sqrt(de) > 50.0f || std::sqrt(dt) > 50.0f) a = b;
             for (int c = 0; c < 6; ++c) out[c + 6 * pass] = std::fmaf(b[c], t, a[c] * u);
         }
         benchmark::DoNotOptimize(out);

@@ -353,14 +353,7 @@ GUEST_ROUTINE(PlayCameraTrackSegments);
 namespace {
 
 void ClearPlacementAndPlay(GuestPtr<TrackCameraWork> work) {
-    work->spareAngleA = 0.0f;
-    work->trackYaw = 0.0f;
-    work->spareAngleB = 0.0f;
-    work->trackBase.x = 0.0f;
-    work->trackBase.y = 0.0f;
-    work->trackBase.z = 0.0f;
-    work->trackRefX = 0.0f;
-    work->trackRefZ = 0.0f;
+    ClearTrackPlacement(work);
     StepCameraTrack(work);
     AdvanceCameraTrackTime(work);
 }

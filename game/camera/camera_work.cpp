@@ -42,8 +42,8 @@ bool SlotOneReady() { return GetCameraChildClass(MainCameraController(), 1) == 6
 
 int32_t TruncateFrames(float frames) { return ConvertToS32Saturating(static_cast<double>(frames)); }
 
-// Clears the placement fields of a track work (reference y and the base's w
-// stay).
+}  // namespace
+
 void ClearTrackPlacement(GuestPtr<TrackCameraWork> work) {
     work->spareAngleA = 0.0f;
     work->trackYaw = 0.0f;
@@ -54,8 +54,6 @@ void ClearTrackPlacement(GuestPtr<TrackCameraWork> work) {
     work->trackRefX = 0.0f;
     work->trackRefZ = 0.0f;
 }
-
-}  // namespace
 
 // ---- the kind table ---------------------------------------------------------------------
 

@@ -141,6 +141,11 @@ struct CameraWorkTable {
 static_assert(offsetof(CameraWorkTable, bodies) == 0x30 && offsetof(CameraWorkTable, slots) == 0x2430);
 static_assert(sizeof(CameraWorkTable) == 0x2454);
 
+// Clears the placement a track work hands its child: the spare angles, the
+// yaw, the base's x, y, z and the reference x and z (the reference y and the
+// base's w stay). A host helper.
+void ClearTrackPlacement(GuestPtr<TrackCameraWork> work);
+
 // The one table, in the camera data page.
 inline constexpr GuestAddress kCameraWorkTableAddress = kCameraDataPage + 0x1000;
 inline GuestPtr<CameraWorkTable> GetCameraWorkTable() { return GuestPtr<CameraWorkTable>(kCameraWorkTableAddress); }

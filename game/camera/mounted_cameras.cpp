@@ -43,30 +43,6 @@ void SetTargetLookAtVirtual(NodePtr node, const float p[3]) {
 
 uint32_t ClampBone(uint32_t bone) { return bone >= 32 ? kLastBone : bone; }
 
-// The part every class reset shares after its own fields: look-at points,
-// target distance, angles, rates.
-void ResetOrbit(NodePtr node, float lookHeight, float distance) {
-    CameraSetTargetLookAtX(node, 0.0f);
-    CameraSetTargetLookAtY(node, lookHeight);
-    SetObjectFloat76(node.Address(), 0.0f);
-    CameraSetLookAtX(node, 0.0f);
-    CameraSetLookAtY(node, 0.0f);
-    CameraSetLookAtZ(node, 0.0f);
-    CameraSetTargetDistance(node, distance);
-}
-void ResetAngles(NodePtr node) {
-    CameraSetPitch(node, 0.0f);
-    CameraSetTargetPitch(node, 0.0f);
-    CameraSetYaw(node, 0.0f);
-    CameraSetTargetYaw(node, 0.0f);
-    CameraSetRoll(node, 0.0f);
-    CameraSetTargetRoll(node, 0.0f);
-}
-void ResetRates(NodePtr node) {
-    CameraSetRates(node, 1.0f);
-    CameraSetFollowRate(node, 1.0f);
-    CameraSetAngleRate(node, 1.0f);
-}
 void ResetLens(NodePtr node) {
     CallVirtual<void>(node.Address(), kSlotSetFovScale, g_cameraImageData.mountLensValue);
     CallVirtual<void>(node.Address(), kSlotSetExtraScalar, 1.0f);
@@ -292,7 +268,7 @@ void ResetPadFlyCamera(NodePtr node) {
     node->targetLookAt.z = 0.0f;
     for (int i = 0; i < 3; ++i) node->lookAt[i] = 0.0f;
     node->targetDistance = k.flyDistance;
-    ResetAngles(node);
+    ResetNodeAngles(node);
     node->auxRate = 1.0f;
     node->followRate = 1.0f;
     node->angleRate = 1.0f;
@@ -352,9 +328,9 @@ void ResetBoneCamera(NodePtr node) {
     CameraSetAngleMaxima(node, kQuarterTurn, k.boneYawLimit, k.boneYawLimit);
     CameraSetAngleMinima(node, k.bonePitchLowLimit, k.boneYawLowLimit, k.boneYawLowLimit);
     CameraSetDistanceSpeed(node, 0.0f);
-    ResetOrbit(node, 0.0f, c.mountDistance);
-    ResetAngles(node);
-    ResetRates(node);
+    ResetNodeLookAt(node, 0.0f, c.mountDistance);
+    ResetNodeAngles(node);
+    ResetNodeRates(node);
     ResetLens(node);
     node->classResetWord = 0;
     node->classResetFloat = 1.0f;
@@ -438,9 +414,9 @@ void ResetCommandCamera(NodePtr node) {
     CameraSetAuxValue32(node, 0.0f);
     CameraSetDistanceMin(node, 0.0f);
     CameraSetDistanceMax(node, c.mountMaxDistance);
-    ResetOrbit(node, 0.0f, c.mountDistance);
-    ResetAngles(node);
-    ResetRates(node);
+    ResetNodeLookAt(node, 0.0f, c.mountDistance);
+    ResetNodeAngles(node);
+    ResetNodeRates(node);
     ResetLens(node);
     for (int i = 0; i < 3; ++i) cam->upperBound[i] = 1.0f;
     cam->frameCount = 0;
@@ -513,9 +489,9 @@ void ResetClassFiveCamera(NodePtr node) {
     CameraSetAuxValue32(node, 0.0f);
     CameraSetDistanceMin(node, 0.0f);
     CameraSetDistanceMax(node, c.mountMaxDistance);
-    ResetRates(node);
-    ResetOrbit(node, k.classFiveLookHeight, k.classFiveDistance);
-    ResetAngles(node);
+    ResetNodeRates(node);
+    ResetNodeLookAt(node, k.classFiveLookHeight, k.classFiveDistance);
+    ResetNodeAngles(node);
     CallVirtual<void>(node.Address(), kSlotSetPosition, 0.0f, 1.0f, k.classFiveEyeDepth);
     ResetLens(node);
 }

@@ -55,9 +55,31 @@ ShotCameraPtr TrackChild(GuestPtr<TrackCameraWork> work) {
     return ShotCameraPtr(CameraGetChild(MainCameraController(), work->trackChild).Address());
 }
 
-float Distance(const float a[3], const float b[3]) {
-    float dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
+// The eye and target points of two keys (first and second); when the second
+// lies farther than the cut distance from the first (scaled by `scale`), the
+// first takes the second's points, so the view cuts instead of sliding.
+struct KeyPair {
+    float eye[2][3];
+    float target[2][3];
+};
+KeyPair LoadKeyPair(GuestAddress first, GuestAddress second, uint32_t eyeOffset, uint32_t targetOffset, float scale) {
+    KeyPair k;
+    LoadPoint(first + eyeOffset, k.eye[0]);
+    LoadPoint(first + targetOffset, k.target[0]);
+    LoadPoint(second + eyeOffset, k.eye[1]);
+    LoadPoint(second + targetOffset, k.target[1]);
+    auto gap = [scale](const float a[3], const float b[3]) {
+        float d[3] = {scale * (b[0] - a[0]), scale * (b[1] - a[1]), scale * (b[2] - a[2])};
+        return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    };
+    const float cut = g_shotCameraImageData.trackCutDistance;
+    if (gap(k.eye[0], k.eye[1]) > cut || gap(k.target[0], k.target[1]) > cut) {
+        for (int c = 0; c < 3; ++c) {
+            k.eye[0][c] = k.eye[1][c];
+            k.target[0][c] = k.target[1][c];
+        }
+    }
+    return k;
 }
 
 }  // namespace
@@ -224,28 +246,15 @@ void InterpolateCameraTrackKeys(GuestPtr<TrackCameraWork> work) {
         work->trackBlock + kCameraTrackSegmentHeaderSize + kCameraTrackKeySize * static_cast<uint32_t>(f);
     const GuestAddress keyB =
         work->trackBlock + kCameraTrackSegmentHeaderSize + kCameraTrackKeySize * static_cast<uint32_t>(k2);
-    float aEye[3], aTarget[3], bEye[3], bTarget[3];
-    LoadPoint(keyA + offsetof(CameraTrackKey, eye), aEye);
-    LoadPoint(keyA + offsetof(CameraTrackKey, target), aTarget);
-    LoadPoint(keyB + offsetof(CameraTrackKey, eye), bEye);
-    LoadPoint(keyB + offsetof(CameraTrackKey, target), bTarget);
+    const KeyPair k =
+        LoadKeyPair(keyA, keyB, offsetof(CameraTrackKey, eye), offsetof(CameraTrackKey, target), s.trackScale);
     const float t = opponent::FracF(time);
     const float u = 1.0f - t;
-    auto scaledGap = [&](const float a[3], const float b[3]) {
-        float d[3] = {s.trackScale * (b[0] - a[0]), s.trackScale * (b[1] - a[1]), s.trackScale * (b[2] - a[2])};
-        return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    };
-    if (scaledGap(aEye, bEye) > s.trackCutDistance || scaledGap(aTarget, bTarget) > s.trackCutDistance) {
-        for (int i = 0; i < 3; ++i) {
-            aEye[i] = bEye[i];
-            aTarget[i] = bTarget[i];
-        }
-    }
     for (int i = 0; i < 3; ++i) {
-        float target = static_cast<float>(
-            std::fma(static_cast<double>(bTarget[i]), t, static_cast<double>(aTarget[i]) * static_cast<double>(u)));
+        float target = static_cast<float>(std::fma(static_cast<double>(k.target[1][i]), t,
+                                                   static_cast<double>(k.target[0][i]) * static_cast<double>(u)));
         float eye = static_cast<float>(
-            std::fma(static_cast<double>(bEye[i]), t, static_cast<double>(aEye[i]) * static_cast<double>(u)));
+            std::fma(static_cast<double>(k.eye[1][i]), t, static_cast<double>(k.eye[0][i]) * static_cast<double>(u)));
         (&node->eyeOffset.x)[i] = s.trackScale * eye;
         (&node->targetOffset.x)[i] = s.trackScale * target;
     }
@@ -320,23 +329,13 @@ void PlayCameraTrackSegments(GuestPtr<TrackCameraWork> work) {
         segment + kCameraTrackSegmentHeaderSize + kCameraSegmentKeySize * static_cast<uint32_t>(i);
     const GuestAddress keyJ =
         segment + kCameraTrackSegmentHeaderSize + kCameraSegmentKeySize * static_cast<uint32_t>(j);
-    float iEye[3], iTarget[3], jEye[3], jTarget[3];
-    LoadPoint(keyI + offsetof(CameraSegmentKey, eye), iEye);
-    LoadPoint(keyI + offsetof(CameraSegmentKey, target), iTarget);
-    LoadPoint(keyJ + offsetof(CameraSegmentKey, eye), jEye);
-    LoadPoint(keyJ + offsetof(CameraSegmentKey, target), jTarget);
+    const KeyPair k =
+        LoadKeyPair(keyI, keyJ, offsetof(CameraSegmentKey, eye), offsetof(CameraSegmentKey, target), 1.0f);
     const float t = opponent::FracF(time);
     const float u = 1.0f - t;
-    const float cut = g_shotCameraImageData.trackCutDistance;
-    if (Distance(iEye, jEye) > cut || Distance(iTarget, jTarget) > cut) {
-        for (int c = 0; c < 3; ++c) {
-            iEye[c] = jEye[c];
-            iTarget[c] = jTarget[c];
-        }
-    }
     for (int c = 0; c < 3; ++c) {
-        (&child->eyeOffset.x)[c] = std::fmaf(jEye[c], t, iEye[c] * u);
-        (&child->targetOffset.x)[c] = std::fmaf(jTarget[c], t, iTarget[c] * u);
+        (&child->eyeOffset.x)[c] = std::fmaf(k.eye[1][c], t, k.eye[0][c] * u);
+        (&child->targetOffset.x)[c] = std::fmaf(k.target[1][c], t, k.target[0][c] * u);
     }
     child->shotLength = static_cast<int32_t>(work->trackLength);
     child->shotRequest = 1;

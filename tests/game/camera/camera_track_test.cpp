@@ -449,7 +449,22 @@ TEST_F(TrackLoadTest, PointersAtOnceLoadedAfterTheRead) {
     EXPECT_EQ(p->trackData, buffer + 72);
     EXPECT_EQ(GetCameraStateWords()->stageTrackBuffer[1], buffer + 72);
     EXPECT_EQ(p->trackLoaded, 0);
-    ASSERT_GT(FramesUntilLoaded(), 0);
+    // The load task's work area is the read's completion record: the track
+    // counts as loaded on the frame after the read has ended, not before.
+    GuestPtr<framework::TaskNode> task;
+    for (GuestPtr<framework::TaskNode> t = manager_->firstActive; t; t = t->next)
+        if (t->wordB == GUEST_ADDRESS_OF(UpdateCameraTrackLoadTask)) task = t;
+    ASSERT_TRUE(task);
+    GuestPtr<CameraTrackLoadWork> work(task.Address() + framework::kTaskWorkOffset);
+    int frames = 0;
+    for (; frames < 200 && work->finished == 0; ++frames) {
+        EXPECT_EQ(p->trackLoaded, 0);
+        Frame();
+    }
+    ASSERT_NE(work->finished, 0u);
+    EXPECT_EQ(p->trackLoaded, 0);
+    Frame();
+    EXPECT_EQ(p->trackLoaded, 1);
     EXPECT_EQ(Load32(buffer + 4), 1u);  // the second member: one segment
 }
 

@@ -11,23 +11,6 @@ namespace game::camera {
 static_assert(sizeof(FightCamera) <= kCameraChildStride);
 static_assert(sizeof(CameraNode) + 16 <= kSmallCameraChildStride);
 
-GUEST_PENDING(UpdatePadOrbitCamera, (NodePtr node, int32_t dominant, int32_t enable), node, dominant, enable);
-GUEST_PENDING(PadCameraBindInput, (NodePtr node, GuestAddress input), node, input);
-GUEST_PENDING(UpdatePadFlyCamera, (NodePtr node, int32_t dominant, int32_t enable), node, dominant, enable);
-GUEST_PENDING(ResetPadFlyCamera, (NodePtr node), node);
-GUEST_PENDING(UpdateBoneCamera, (NodePtr node, int32_t dominant, int32_t enable), node, dominant, enable);
-GUEST_PENDING(ResetBoneCamera, (NodePtr node), node);
-GUEST_PENDING(BoneCameraBindInput, (NodePtr node, GuestAddress input), node, input);
-GUEST_PENDING(BoneCameraSetFighter, (NodePtr node, GuestAddress fighter), node, fighter);
-GUEST_PENDING(UpdateCommandCamera, (NodePtr node, int32_t dominant, int32_t enable), node, dominant, enable);
-GUEST_PENDING(ResetCommandCamera, (NodePtr node), node);
-GUEST_PENDING(CommandCameraSetFighter, (NodePtr node, GuestAddress fighter), node, fighter);
-GUEST_PENDING(DeriveOrbitFromPositionEntry, (NodePtr node), node);
-GUEST_PENDING(ResetClassFiveCamera, (NodePtr node), node);
-GUEST_PENDING(ClassFiveCameraSetFighter, (NodePtr node, GuestAddress fighter), node, fighter);
-GUEST_PENDING(UpdateShotCamera, (NodePtr node), node);
-GUEST_PENDING(InitShotCamera, (NodePtr node), node);
-
 namespace {
 
 // The operations a class supplies itself; everything else is the node's.

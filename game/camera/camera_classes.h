@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "game/camera/camera_node.h"
+#include "game/camera/mounted_cameras.h"
+#include "game/camera/shot_camera.h"
 #include "guest/kit.h"
 
 namespace game::camera {
@@ -53,24 +55,5 @@ GuestAddress GetClassTwoNode(GuestAddress controller, int32_t index);
 // has none of its own).
 void CameraIgnorePreBlend(GuestAddress node);
 void CameraIgnoreInput(GuestAddress node);
-
-// ---- operations of the classes built elsewhere ----------------------------------------
-
-void UpdatePadOrbitCamera(NodePtr node, int32_t dominant, int32_t enable);
-void PadCameraBindInput(NodePtr node, GuestAddress input);
-void UpdatePadFlyCamera(NodePtr node, int32_t dominant, int32_t enable);
-void ResetPadFlyCamera(NodePtr node);
-void UpdateBoneCamera(NodePtr node, int32_t dominant, int32_t enable);
-void ResetBoneCamera(NodePtr node);
-void BoneCameraBindInput(NodePtr node, GuestAddress input);
-void BoneCameraSetFighter(NodePtr node, GuestAddress fighter);
-void UpdateCommandCamera(NodePtr node, int32_t dominant, int32_t enable);
-void ResetCommandCamera(NodePtr node);
-void CommandCameraSetFighter(NodePtr node, GuestAddress fighter);
-void DeriveOrbitFromPositionEntry(NodePtr node);
-void ResetClassFiveCamera(NodePtr node);
-void ClassFiveCameraSetFighter(NodePtr node, GuestAddress fighter);
-void UpdateShotCamera(NodePtr node);
-void InitShotCamera(NodePtr node);
 
 }  // namespace game::camera

@@ -14,18 +14,22 @@ inline constexpr GuestAddress kCameraCommandIdAddress = 0x82559174;         // C
 inline constexpr GuestAddress kActiveCameraControllerAddress = 0x825591B4;  // ActiveCameraController
 inline constexpr GuestAddress kCameraControllersAddress = 0x825591B8;       // CameraControllers
 
-// The camera-direction words without a place in the image, in the camera data
+// The camera-direction word without a place in the image, in the camera data
 // page after CameraGlobals.
 struct CameraDirectionWords {
     be<int32_t> cameraSetupMode;  // +0x00  CameraSetupMode: the last mode given to the match set-up
-    be<int32_t> cameraWorkFlags;  // +0x04  CameraWorkFlags: 0, or 1 + the player a targeted shot follows
-    be<int32_t> cameraFlagWord;   // +0x08  CameraFlagWord
 };
-static_assert(sizeof(CameraDirectionWords) == 12);
+static_assert(sizeof(CameraDirectionWords) == 4);
 inline constexpr GuestAddress kCameraDirectionWordsAddress = kCameraDataPage + 0x40;
 inline GuestPtr<CameraDirectionWords> GetCameraDirectionWords() {
     return GuestPtr<CameraDirectionWords>(kCameraDirectionWordsAddress);
 }
+// CameraWorkFlags: 0, or 1 + the player a targeted shot follows.
+inline constexpr GuestAddress kCameraWorkFlagsAddress = 0x825591A0;
+// CameraFlagWord: 1 while the camera flag is set; the track clock stands still.
+inline constexpr GuestAddress kCameraFlagWordAddress = 0x825591A4;
+inline GuestPtr<be<int32_t>> CameraWorkFlags() { return GuestPtr<be<int32_t>>(kCameraWorkFlagsAddress); }
+inline GuestPtr<be<int32_t>> CameraFlagWord() { return GuestPtr<be<int32_t>>(kCameraFlagWordAddress); }
 inline GuestPtr<be<int32_t>> CameraCommandId() { return GuestPtr<be<int32_t>>(kCameraCommandIdAddress); }
 inline constexpr uint32_t kCameraControllerCount = 5;
 

@@ -472,6 +472,31 @@ void ResetCameraNode(NodePtr node) {
 }
 GUEST_ROUTINE(ResetCameraNode);
 
+void ResetNodeLookAt(NodePtr node, float lookHeight, float distance) {
+    CameraSetTargetLookAtX(node, 0.0f);
+    CameraSetTargetLookAtY(node, lookHeight);
+    SetObjectFloat76(node.Address(), 0.0f);
+    CameraSetLookAtX(node, 0.0f);
+    CameraSetLookAtY(node, 0.0f);
+    CameraSetLookAtZ(node, 0.0f);
+    CameraSetTargetDistance(node, distance);
+}
+
+void ResetNodeRates(NodePtr node) {
+    CameraSetRates(node, 1.0f);
+    CameraSetFollowRate(node, 1.0f);
+    CameraSetAngleRate(node, 1.0f);
+}
+
+void ResetNodeAngles(NodePtr node) {
+    CameraSetPitch(node, 0.0f);
+    CameraSetTargetPitch(node, 0.0f);
+    CameraSetYaw(node, 0.0f);
+    CameraSetTargetYaw(node, 0.0f);
+    CameraSetRoll(node, 0.0f);
+    CameraSetTargetRoll(node, 0.0f);
+}
+
 void Mat44FromCameraAngles(GuestPtr<Matrix44> out, float pitch, float yaw, float roll) {
     GuestStackFrame frame(2 * sizeof(Matrix44));
     GuestPtr<Matrix44> z = frame.Alloc<Matrix44>();

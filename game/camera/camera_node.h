@@ -286,6 +286,14 @@ void Mat44FromCameraAngles(GuestPtr<Matrix44> out, float pitch, float yaw, float
 void CameraGetViewMatrix(NodePtr node, GuestPtr<Matrix44> out);
 void CameraGetViewMatrixNoRoll(NodePtr node, GuestPtr<Matrix44> out);
 
+// The steps the class resets share (host helpers, not routines of their own):
+// the target look-at point (0, height, 0) through its setters, the current
+// look-at point at the origin and the target distance; the three rates 1.0;
+// the current and target angles 0.0 (pitch, yaw, roll, each current first).
+void ResetNodeLookAt(NodePtr node, float lookHeight, float distance);
+void ResetNodeRates(NodePtr node);
+void ResetNodeAngles(NodePtr node);
+
 // ---- blending and motion --------------------------------------------------------------
 
 // Folds `src` into `dst`: angles spherically by `t`, linear values by `w`.

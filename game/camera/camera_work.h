@@ -1,4 +1,8 @@
-// The camera works' records.
+// Camera works: the small polymorphic behaviours in the nine slots of the
+// camera-work table that direct the main controller frame by frame. Their
+// records, the kind table, installation and the resets, the status words,
+// the child weight blends, the interlude on child 1, and the drift, midpoint
+// and side-test helpers the works share.
 #pragma once
 
 #include <cstddef>
@@ -7,11 +11,20 @@
 #include "game/camera/camera_node.h"
 #include "guest/kit.h"
 
+namespace game::fight {
+struct FighterRecord;
+}
+namespace game::framework {
+struct TaskNode;
+}
+
 namespace game::camera {
 
 inline constexpr uint32_t kCameraWorkSlotCount = 9;
 inline constexpr uint32_t kPermanentCameraWorkSlot = 8;
+inline constexpr uint32_t kTrackCameraWorkSlot = 3;
 inline constexpr uint32_t kCameraWorkBodySize = 0x400;  // room for the largest kind
+inline constexpr int32_t kCameraWorkKindCount = 16;     // kinds 1..16
 
 // The head every camera work starts with.
 struct CameraWork {
@@ -23,12 +36,99 @@ struct CameraWork {
 };
 static_assert(sizeof(CameraWork) == 0x14);
 
-// The permanent work of slot 8, as far as the child selection touches it.
-struct PermanentCameraWork {
-    CameraWork work;        // +0x00
-    be<int32_t> blendMode;  // +0x14  1: no child blend running
+// The slots of a work class's table.
+enum CameraWorkSlot : uint32_t {
+    kWorkSlotDestroy = 0,
+    kWorkSlotUpdate = 1,  // UpdateWork
+    kCameraWorkSlotCountPerClass = 2,
 };
-static_assert(offsetof(PermanentCameraWork, blendMode) == 0x14);
+
+// The permanent work of slot 8 (kind 1): the child blends and the track-data
+// words. The word at 0x8255916C names it; the places of the track words are
+// fixed by other code.
+struct PermanentCameraWork {
+    CameraWork work;                 // +0x00  stepCounter: frames of the running blend
+    be<float> weightSum;             // +0x14
+    be<float> weightSnapshot[8];     // +0x18
+    be<float> outgoingWeight;        // +0x38
+    be<int32_t> otherChild;          // +0x3C
+    be<float> incomingWeight;        // +0x40
+    be<float> weightSpan;            // +0x44
+    be<float> startWeight;           // +0x48
+    be<int32_t> targetChild;         // +0x4C
+    be<int32_t> blendMode;           // +0x50  0/1 idle, 2 fade, 3 blend
+    be<int32_t> blendFrames;         // +0x54
+    be<uint32_t> reserved58[13];     // +0x58
+    be<int32_t> trackLoaded;         // +0x8C
+    be<int32_t> word90;              // +0x90
+    be<int32_t> resetTrackReady;     // +0x94
+    be<int32_t> fighterTrackReadyA;  // +0x98
+    be<int32_t> fighterTrackReadyB;  // +0x9C
+    be<int32_t> orbitRunning;        // +0xA0
+    be<uint32_t> trackHeader;        // +0xA4  the loaded track file
+    be<uint32_t> trackData;          // +0xA8  its first segment (header + 72), or a fighter track
+};
+static_assert(offsetof(PermanentCameraWork, blendMode) == 0x50);
+static_assert(offsetof(PermanentCameraWork, trackLoaded) == 140 && offsetof(PermanentCameraWork, word90) == 144);
+static_assert(offsetof(PermanentCameraWork, resetTrackReady) == 148);
+static_assert(offsetof(PermanentCameraWork, fighterTrackReadyA) == 152);
+static_assert(offsetof(PermanentCameraWork, fighterTrackReadyB) == 156);
+static_assert(offsetof(PermanentCameraWork, orbitRunning) == 160);
+static_assert(sizeof(PermanentCameraWork) == 0xAC);
+
+inline constexpr uint32_t kCameraTrackSegmentSlots = 64;
+
+// A track work (kinds 3, 13, 14, 16 in slot 3): plays a camera track into a
+// shot-camera child.
+struct TrackCameraWork {
+    CameraWork work;                                       // +0x000
+    be<int32_t> trackChild;                                // +0x014
+    be<int32_t> trackLoop;                                 // +0x018
+    be<int32_t> trackMirror;                               // +0x01C
+    be<float> spareAngleA;                                 // +0x020
+    be<float> trackYaw;                                    // +0x024
+    be<float> spareAngleB;                                 // +0x028
+    be<uint32_t> orientationWord;                          // +0x02C
+    Float4 trackBase;                                      // +0x030
+    be<float> trackRefX;                                   // +0x040
+    be<float> trackRefY;                                   // +0x044
+    be<float> trackRefZ;                                   // +0x048
+    be<int32_t> layoutWord;                                // +0x04C
+    be<uint32_t> trackHeaderRef;                           // +0x050
+    be<int32_t> trackKind;                                 // +0x054  0 segmented, 1 single block
+    be<uint32_t> trackSegments[kCameraTrackSegmentSlots];  // +0x058
+    be<uint32_t> trackBlock;                               // +0x158
+    GuestPtr<fight::FighterRecord> subject;                // +0x15C
+    be<int32_t> trackFrameStamp;                           // +0x160
+    be<int32_t> trackLength;                               // +0x164
+    be<uint32_t> trackDataRef;                             // +0x168
+};
+static_assert(offsetof(TrackCameraWork, trackBase) == 0x30 && offsetof(TrackCameraWork, trackKind) == 0x54);
+static_assert(sizeof(TrackCameraWork) == 0x16C && sizeof(TrackCameraWork) <= kCameraWorkBodySize);
+
+// The drift work (kind 4).
+struct DriftCameraWork {
+    CameraWork work;           // +0x00
+    be<int32_t> driftMode;     // +0x14  2: running
+    be<float> driftVector[3];  // +0x18
+};
+static_assert(sizeof(DriftCameraWork) == 0x24);
+
+// The fighter-midpoint work (kind 10).
+struct MidpointCameraWork {
+    CameraWork work;               // +0x00
+    be<int32_t> pitchClampOn;      // +0x14
+    be<int32_t> distanceLimitsOn;  // +0x18
+    be<float> followPoint[3];      // +0x1C
+};
+static_assert(sizeof(MidpointCameraWork) == 0x28);
+
+// The shot work's dispatch word (the rest of the shot work is the shots').
+struct ShotCameraWork {
+    TrackCameraWork track;  // +0x000
+    be<int32_t> shotMode;   // +0x16C  0 orbit sweep, 1 fighter shot
+};
+static_assert(offsetof(ShotCameraWork, shotMode) == 0x16C);
 
 // The camera-work table: nine kind words (0 = empty), the nine work bodies in
 // place and nine slot words (each body's address once a work is installed).
@@ -41,28 +141,170 @@ struct CameraWorkTable {
 static_assert(offsetof(CameraWorkTable, bodies) == 0x30 && offsetof(CameraWorkTable, slots) == 0x2430);
 static_assert(sizeof(CameraWorkTable) == 0x2454);
 
+// Clears the placement a track work hands its child: the spare angles, the
+// yaw, the base's x, y, z and the reference x and z (the reference y and the
+// base's w stay). A host helper.
+void ClearTrackPlacement(GuestPtr<TrackCameraWork> work);
+
 // The one table, in the camera data page.
 inline constexpr GuestAddress kCameraWorkTableAddress = kCameraDataPage + 0x1000;
 inline GuestPtr<CameraWorkTable> GetCameraWorkTable() { return GuestPtr<CameraWorkTable>(kCameraWorkTableAddress); }
+inline constexpr GuestAddress kPermanentCameraWorkBodyAddress =
+    kCameraWorkTableAddress + offsetof(CameraWorkTable, bodies) + kPermanentCameraWorkSlot * kCameraWorkBodySize;
+// The image word that names the permanent work (the static initialiser and
+// the table reset point it at body 8).
+inline constexpr GuestAddress kPermanentCameraWorkWordAddress = 0x8255916C;
 inline GuestPtr<PermanentCameraWork> PermanentCameraWorkBody() {
-    return GuestPtr<PermanentCameraWork>(kCameraWorkTableAddress + offsetof(CameraWorkTable, bodies) +
-                                         kPermanentCameraWorkSlot * kCameraWorkBodySize);
+    return GuestPtr<PermanentCameraWork>(kPermanentCameraWorkBodyAddress);
+}
+inline GuestPtr<TrackCameraWork> TrackCameraWorkBody() {
+    return GuestPtr<TrackCameraWork>(kCameraWorkTableAddress + offsetof(CameraWorkTable, bodies) +
+                                     kTrackCameraWorkSlot * kCameraWorkBodySize);
 }
 
-void InitCameraWorkRecords();                          // guest 0x820F2628
+// Points the word at 0x8255916C at the permanent work (start-up and the
+// table reset do).
+inline void PublishPermanentCameraWork() { Store32(kPermanentCameraWorkWordAddress, kPermanentCameraWorkBodyAddress); }
+
+// The class tables of the work kinds: the base class, then kinds 1..16.
+inline constexpr GuestAddress kCameraWorkClassesAddress = kCameraDataPage + 0x800;
+inline constexpr uint32_t kCameraWorkClassStride = 8;
+
+// The status words of the viewer and tracking camera tasks.
+struct CameraTaskStateWords {
+    be<int32_t> running;         // +0x00  1 while the task exists
+    be<int32_t> restart;         // +0x04
+    be<int32_t> requestedPhase;  // +0x08
+    be<int32_t> appliedPhase;    // +0x0C
+    be<float> rates;             // +0x10
+};
+static_assert(sizeof(CameraTaskStateWords) == 0x14);
+
+// Game-state words the camera reads whose place is not known, and the camera
+// globals without an image address.
+struct CameraStateWords {
+    be<int32_t> modeKind;              // +0x00  game-state mode-kind word; 2 = two-camera complement
+    be<int16_t> cameraShotBlock;       // +0x04  CameraShotBlockShort
+    be<int16_t> cameraPadMode;         // +0x06  CameraPadModeShort
+    be<int32_t> eventWord;             // +0x08  CameraEventParams, in their order
+    be<float> eventFloatA;             // +0x0C
+    be<uint32_t> eventUntouched;       // +0x10
+    be<float> eventFloatB;             // +0x14
+    be<float> eventFloatC;             // +0x18
+    be<float> eventFloatD;             // +0x1C
+    be<int32_t> eventEnable;           // +0x20
+    be<int32_t> eventFlag;             // +0x24
+    be<int32_t> lastTrackSegment;      // +0x28  LastTrackSegment
+    be<uint32_t> stageTrackBuffer[2];  // +0x2C  StageCameraTrackBuffer: buffer, buffer + 72
+    be<int32_t> shotCameraActive;      // +0x34  ShotCameraActive
+    CameraTaskStateWords viewer;       // +0x38  ViewerCameraState
+    CameraTaskStateWords tracking;     // +0x4C  TrackingCameraState
+    be<uint32_t> dataSetWords[2];      // +0x60  the two data-set words kept with the text globals
+};
+static_assert(offsetof(CameraStateWords, viewer) == 0x38 && sizeof(CameraStateWords) == 0x68);
+inline constexpr GuestAddress kCameraStateWordsAddress = kCameraDataPage + 0x900;
+inline GuestPtr<CameraStateWords> GetCameraStateWords() { return GuestPtr<CameraStateWords>(kCameraStateWordsAddress); }
+
+// ---- host-side: image constants ------------------------------------------------------
+// Host memory, not guest memory. Tuning constants of the camera works whose
+// places in the image are not known; the loader or a test may overwrite them.
+struct CameraWorkImageData {
+    float blendEaseDivisor = 2.0f;       // K of the blend ease
+    float interludeEndThreshold = 1.0f;  // the interlude's countdown is compared with it
+    float driftStep = 0.001f;
+    float driftLimit = 0.2f;
+    float midpointDeadZone = 0.05f;  // also the follow point's lowest height
+    float midpointFollowRate = 0.1f;
+    float midpointPitchMin = -0.1f;
+    float midpointPitchMax = 0.1f;
+    float midpointHeightMax = 2.0f;
+    float midpointNearMargin = 1.0f;
+    float midpointFarFloor = 8.0f;
+    float eventFloatStartA = 1.0f;
+    float eventFloatStartB = 1.0f;
+};
+inline CameraWorkImageData g_cameraWorkImageData;
+
+// ---- the table, installation and resets ---------------------------------------------
+
+// The class table of work kind `kind` (1..16), or of the base class for 0.
+GuestAddress CameraWorkClassTable(int32_t kind);
+// Installs a work of `kind` (1..16) in `slot` (0..8); anything else installs
+// nothing.
+void InstallCameraWork(GuestPtr<CameraWorkTable> table, int32_t slot, int32_t kind);
+GuestAddress GetCameraWorkSlot(GuestPtr<CameraWorkTable> table, int32_t index);
+GuestAddress DestroyCameraWork(GuestAddress work, uint32_t flags);
+void IgnoreCameraWork(GuestAddress work);
+void ResetCameraWorkBlocks();  // guest 0x820EEE80
+void ResetCameraWorkState();   // guest 0x820EFA30
+void ResetCameraWorkForFighter();
+// Also called SetFighterCameraDataA.
+void AttachFighterCameraData(GuestPtr<fight::FighterRecord> fighter, GuestAddress block);  // guest 0x820EEEB8
+// Also called SetFighterCameraDataB.
+void AttachFighterCameraDataAlt(GuestPtr<fight::FighterRecord> fighter, GuestAddress block);  // guest 0x820EFAB8
+void InitCameraWorkTable(GuestPtr<CameraWorkTable> table);
+void InitCameraWorkRecords();  // guest 0x820F2628
+void UpdateOrbitCameraWork(GuestPtr<ShotCameraWork> work);
+
+// ---- status words and task bookkeeping ------------------------------------------------
+
+void SetCameraFlag();    // guest 0x820EE428
+void ClearCameraFlag();  // guest 0x820EE438
+int32_t IsCameraWorkDataLoaded();
+int32_t IsCameraWorkDataReady();
+// Also called LoadCameraWorkData.
+void SetCameraWorkDataBuffer(GuestAddress buffer);  // guest 0x820EDF40
+void ViewerCameraTaskStart(GuestPtr<framework::TaskNode> node);
+void ViewerCameraTaskEnd(GuestPtr<framework::TaskNode> node);
+void TrackingCameraTaskStart(GuestPtr<framework::TaskNode> node);
+void TrackingCameraTaskEnd(GuestPtr<framework::TaskNode> node);
+
+// ---- child weight blends ------------------------------------------------------------
+
+void StartChildWeightRamp(GuestPtr<PermanentCameraWork> work, int32_t child, float endWeight, int32_t frames);
+void UpdateChildWeightRamp();
+void StartCameraFadeToChild(GuestPtr<PermanentCameraWork> work, int32_t child, int32_t otherChild, int32_t frames);
+void StartCameraBlendToChild(GuestPtr<PermanentCameraWork> work, int32_t child, int32_t frames);
+float CameraBlendEase(GuestPtr<PermanentCameraWork> work, int32_t frame);
+void StepCameraBlend(GuestPtr<PermanentCameraWork> work);
+void UpdateChildBlendWork(GuestPtr<PermanentCameraWork> work);
+
+// ---- the interlude on child 1 ----------------------------------------------------------
+
+// Fades to child 1, holds, fades back to child 0 (under command 4 with child 1
+// a class-6 fight camera).
+void StartCameraTask(float fadeIn, float hold, float back);  // guest 0x820ED080
+// Also called SetCameraWorkValueB.
+void SetCameraSlotOneWeight(float weight);  // guest 0x820ED1B8
+// Hands the byte at `byte` (a fighter's index) to child 1's lean.
+void CameraForwardByteToChild(GuestAddress byte);  // guest 0x820ED268
+void SetCameraWorkValue(float value);              // guest 0x820ED2E0
+void CameraInterludeStart(GuestPtr<framework::TaskNode> node);
+void CameraInterludeUpdate(GuestPtr<framework::TaskNode> node);
+
+// ---- side test, track-work set-ups, drift and midpoint ----------------------------------
+
+int32_t TestCameraSideOfFighters(GuestPtr<fight::FighterRecord> a, GuestPtr<fight::FighterRecord> b, int32_t child);
+void StartStageTrackWork(GuestPtr<TrackCameraWork> work);
+void StartFighterTrackWork(GuestPtr<TrackCameraWork> work);
+void UpdateChild3DriftWork(GuestPtr<DriftCameraWork> work);
+void UpdateFighterMidpointWork(GuestPtr<MidpointCameraWork> work);
+
+// ---- other camera routines (written elsewhere) -------------------------------------------
+
 void InitCameraWorkDefaults();                         // guest 0x820F2710
 void StepCharacterSceneCameraA(GuestAddress fighter);  // guest 0x820EF838
 void StepCharacterSceneCameraB(GuestAddress fighter);  // guest 0x820EFAD8
 // Runs camera-direction command `command` (0..17) for the fighter.
 void RunCameraCommand(GuestAddress fighter, int32_t command, int32_t first, int32_t second,
                       int32_t third);  // 0x820F1090
-
-// Hands the fighter's index to the camera controller's child 1 while the
-// controller runs camera work 4 in state 6.
-void CameraForwardByteToChild(GuestAddress fighter);  // guest 0x820ED268
-// Passes the value to the camera controller's child 1.
-void SetCameraWorkValue(float value);  // guest 0x820ED2E0
-// Spawns a camera-work task with the three values.
-void StartCameraTask(float first, float second, float third);  // guest 0x820ED080
+void UpdateApproachCameraWork(GuestAddress work);
+void UpdateDirectorCameraWork(GuestAddress work);
+void UpdateSideDollyCameraWork(GuestAddress work);
+void UpdatePresetOrbitCameraWork(GuestAddress work);
+void UpdateSwayCameraWork(GuestAddress work);
+void UpdateHandOverCameraWork(GuestAddress work);
+void UpdateOrbitSweepMode(GuestAddress work);
+void UpdateShotCameraWork(GuestAddress work);
 
 }  // namespace game::camera

@@ -148,16 +148,8 @@ void InitFightCamera(FightCameraPtr camera) {
     CameraSetAuxValue32(node, 0.0f);
     CameraSetDistanceMin(node, k.spreadOffset);
     CameraSetDistanceMax(node, g_cameraImageData.mountMaxDistance);
-    CameraSetTargetLookAtX(node, 0.0f);
-    CameraSetTargetLookAtY(node, k.fightLookHeight);
-    SetObjectFloat76(node.Address(), 0.0f);
-    CameraSetLookAtX(node, 0.0f);
-    CameraSetLookAtY(node, 0.0f);
-    CameraSetLookAtZ(node, 0.0f);
-    CameraSetTargetDistance(node, k.fightStartDistance);
-    CameraSetRates(node, 1.0f);
-    CameraSetFollowRate(node, 1.0f);
-    CameraSetAngleRate(node, 1.0f);
+    ResetNodeLookAt(node, k.fightLookHeight, k.fightStartDistance);
+    ResetNodeRates(node);
     CameraSetTargetYaw(node, Fighter0()->facingYaw - framework::kQuarterTurn);
     CameraSetTargetPitch(node, k.fightStartPitch);
     CameraSetTargetRoll(node, 0.0f);

@@ -554,7 +554,9 @@ struct FighterRecord {
     be<int32_t> footPlanting;                           // +0x1830  1: the feet are planted
     uint8_t pad_1834[20];                               // +0x1834
     be<int32_t> word1848;                               // +0x1848
-    uint8_t pad_184C[52];                               // +0x184C
+    uint8_t pad_184C[36];                               // +0x184C
+    be<uint32_t> cameraTrackBlock;                      // +0x1870  the camera's track block (an offset-table block)
+    uint8_t pad_1874[12];                               // +0x1874
     PartListOwner partBlock;                            // +0x1880  the collision part block
     BoneGroundCacheEntry boneGroundCache[kBoneGroundCacheSize];  // +0x1AA8
     be<float> groundBlend;                                       // +0x1C28
@@ -647,7 +649,8 @@ struct FighterRecord {
     be<float> bodyTop;                            // +0x45B0  highest bone height plus a margin
     be<float> framingSize;                        // +0x45B4  sets the fight camera's framing distance
     be<float> framingExtent;                      // +0x45B8
-    uint8_t pad_45BC[1568];                       // +0x45BC
+    be<float> frameMotion[2];                     // +0x45BC  x and z moved in the current frame
+    uint8_t pad_45C4[1560];                       // +0x45C4
     be<int32_t> word4BDC;                         // +0x4BDC
     be<int32_t> soundHandle;                      // +0x4BE0  0 none; -1, -2 nothing to wait for
     uint8_t pad_4BE4[4];                          // +0x4BE4
@@ -725,6 +728,7 @@ static_assert(offsetof(FighterRecord, groundLevel) == 10232 && offsetof(FighterR
 static_assert(offsetof(FighterRecord, cameraPoint) == 17824 && offsetof(FighterRecord, bodyBottom) == 17836);
 static_assert(offsetof(FighterRecord, bodyTop) == 17840 && offsetof(FighterRecord, framingSize) == 17844);
 static_assert(offsetof(FighterRecord, framingExtent) == 17848);
+static_assert(offsetof(FighterRecord, cameraTrackBlock) == 6256 && offsetof(FighterRecord, frameMotion) == 0x45BC);
 static_assert(offsetof(FighterRecord, bodyNumber) == 98 && offsetof(FighterRecord, bodyTiltMatrix) == 9940);
 static_assert(offsetof(FighterRecord, wallPoseWord) == 10004 && offsetof(FighterRecord, groundProbeHeight) == 10228);
 static_assert(offsetof(FighterRecord, impactAmount) == 10248);

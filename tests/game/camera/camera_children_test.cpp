@@ -33,16 +33,13 @@ protected:
     }
 
     ControllerPtr controller_;
-    // The operations of the classes built elsewhere.
+    // The classes' resets and input bindings, reached through the class tables.
     guest::testing::FakeRoutine<decltype(PadCameraBindInput)> padBind_{&PadCameraBindInput};
     guest::testing::FakeRoutine<decltype(ResetPadFlyCamera)> flyReset_{&ResetPadFlyCamera};
     guest::testing::FakeRoutine<decltype(ResetBoneCamera)> boneReset_{&ResetBoneCamera};
     guest::testing::FakeRoutine<decltype(BoneCameraBindInput)> boneBind_{&BoneCameraBindInput};
-    guest::testing::FakeRoutine<decltype(BoneCameraSetFighter)> boneFighter_{&BoneCameraSetFighter};
     guest::testing::FakeRoutine<decltype(ResetCommandCamera)> commandReset_{&ResetCommandCamera};
-    guest::testing::FakeRoutine<decltype(CommandCameraSetFighter)> commandFighter_{&CommandCameraSetFighter};
     guest::testing::FakeRoutine<decltype(ResetClassFiveCamera)> fiveReset_{&ResetClassFiveCamera};
-    guest::testing::FakeRoutine<decltype(ClassFiveCameraSetFighter)> fiveFighter_{&ClassFiveCameraSetFighter};
     guest::testing::FakeRoutine<decltype(InitShotCamera)> shotReset_{&InitShotCamera};
     guest::testing::FakeRoutine<decltype(opponent::IsLeftOfLineFromView)> leftOfLine_{&opponent::IsLeftOfLineFromView};
 };
@@ -60,15 +57,18 @@ TEST_F(ChildrenTest, BuildsEachClassWithItsStartValues) {
         EXPECT_FLOAT_EQ(node->weight, 0.5f);
         EXPECT_EQ(CameraGetChild(controller_, 2).Address(), node.Address());
         EXPECT_EQ(GetCameraChildClass(controller_, 2), cls);
+        // Classes 3, 4 and 5 link fighter record 0 when given none.
+        GuestAddress linked = cls == 3   ? Load32(node.Address() + offsetof(BoneCamera, linkedFighter))
+                              : cls == 4 ? Load32(node.Address() + offsetof(CommandCamera, linkedFighter))
+                              : cls == 5 ? Load32(node.Address() + offsetof(ClassFiveCamera, linkedFighter))
+                                         : fight::kFighterRecord0Address;
+        EXPECT_EQ(linked, fight::kFighterRecord0Address);
     }
     // Each class's own reset, input binding (1, 2, 3) and fighter (3, 4, 5).
     EXPECT_EQ(padBind_.callCount(), 2u);
     EXPECT_EQ(std::get<1>(padBind_.calls()[0]), defaultInput);
     EXPECT_EQ(flyReset_.callCount(), 1u);
     EXPECT_EQ(boneBind_.callCount(), 1u);
-    EXPECT_EQ(std::get<1>(boneFighter_.calls()[0]), fight::kFighterRecord0Address);
-    EXPECT_EQ(commandFighter_.callCount(), 1u);
-    EXPECT_EQ(fiveFighter_.callCount(), 1u);
     EXPECT_EQ(shotReset_.callCount(), 1u);
     // A pad orbit camera resets as a plain node; a given input is bound.
     GuestAddress input = Alloc(sizeof(input::PadInputRecord));

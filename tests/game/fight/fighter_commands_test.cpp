@@ -7,6 +7,9 @@
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_node.h"
 #include "game/camera/camera_work.h"
+#include "game/camera/camera_classes.h"
+#include "game/camera/fight_camera.h"
+#include "game/framework/task.h"
 #include "game/effects/character_effects.h"
 #include "game/effects/event_stream.h"
 #include "game/fight/fighter_damage.h"
@@ -400,9 +403,23 @@ TEST_F(FighterCommandTest, AchievementCommandBuildsAndDropsItsCondition) {
 
 TEST_F(FighterCommandTest, CameraWorkCommands) {
     FakeRoutine command(&game::camera::RunCameraCommand);
-    FakeRoutine forward(&game::camera::CameraForwardByteToChild);
-    FakeRoutine value(&game::camera::SetCameraWorkValue);
-    FakeRoutine task(&game::camera::StartCameraTask);
+    // The interlude family acts on a main controller whose child 1 is a
+    // class-6 fight camera while command 4 is the current camera command.
+    using namespace game::camera;
+    using namespace game::framework;
+    GuestPtr<TaskManager> manager = InitTaskManager(Alloc(sizeof(TaskManager) + 8 * sizeof(TaskNode) + 16, 16), 0, 8);
+    Scheduler()->manager = manager;
+    Scheduler()->currentLevel = 0xFF;
+    InstallGenericTaskDescriptor();
+    ControllerPtr main = MainCameraController();
+    main->vtable = CameraControllerClassTable();
+    main->blendSet = BlendSetPtr(Alloc(sizeof(CameraBlendSet) + 436));
+    Store32(main->blendSet.Address() + sizeof(CameraBlendSet), CameraNodeClassTable());
+    FightCameraPtr lean(Alloc(sizeof(FightCamera)));
+    lean->node.classId = 6;
+    BlendSetSetChild(main->blendSet, 1, NodePtr(lean.Address()));
+    Store32(kActiveCameraControllerAddress, main.Address());
+    *CameraCommandId() = 4;
     Run({44, -3});
     Run({47, 2, 0x10});
     Run({47, 7});
@@ -416,11 +433,17 @@ TEST_F(FighterCommandTest, CameraWorkCommands) {
         EXPECT_EQ(std::get<1>(command.calls()[i]), kinds[i]);
         EXPECT_EQ(std::get<3>(command.calls()[i]), values[i]);
     }
-    EXPECT_EQ(forward.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(value.calls().at(0)), 2 * K(13));
-    EXPECT_EQ(std::get<0>(task.calls().at(0)), 4 * K(11));
-    EXPECT_EQ(std::get<1>(task.calls().at(0)), 4.0f);
-    EXPECT_EQ(std::get<2>(task.calls().at(0)), 4 * K(12));
+    EXPECT_EQ(lean->focusSlot, f0->fighterIndex == 0 ? 1 : 2);  // the fighter's index byte
+    EXPECT_FLOAT_EQ(lean->focusBias, 2 * K(13));
+    GuestPtr<PermanentCameraWork> permanent = PermanentCameraWorkBody();
+    EXPECT_EQ(permanent->blendMode, 2);  // the fade to child 1
+    EXPECT_EQ(permanent->targetChild, 1);
+    EXPECT_EQ(permanent->blendFrames, static_cast<int32_t>(4 * K(11)));
+    GuestPtr<TaskNode> interlude = manager->firstActive;
+    ASSERT_TRUE(interlude);
+    EXPECT_EQ(interlude->wordB, GUEST_ADDRESS_OF(CameraInterludeUpdate));
+    EXPECT_FLOAT_EQ(LoadFloat(interlude.Address() + kTaskWorkOffset), 4 * K(11) + 4.0f);
+    EXPECT_FLOAT_EQ(LoadFloat(interlude.Address() + kTaskWorkOffset + 4), 4 * K(12));
 }
 
 TEST_F(FighterCommandTest, FieldsWrittenDirectly) {

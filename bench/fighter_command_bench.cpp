@@ -94,9 +94,14 @@ void BM_LoopInCpp(benchmark::State& state) {
     World& w = GetWorld();
     const GuestAddress variable = game::effects::kScriptVariableTableAddress + 2 * 3;
     for (auto _ : state) {
+        // Each pass reads and writes the variable in guest memory, as the
+        // script does; without the clobber the compiler folds the loop into
+        // one store and the ratio would measure nothing.
         Store16(variable, 0);
-        while (static_cast<int16_t>(Load16(variable)) < kLoopCount)
+        while (static_cast<int16_t>(Load16(variable)) < kLoopCount) {
             Store16(variable, static_cast<uint16_t>(static_cast<int16_t>(Load16(variable)) + 1));
+            benchmark::ClobberMemory();
+        }
         benchmark::DoNotOptimize(static_cast<int16_t>(Load16(variable)));
         benchmark::DoNotOptimize(w.f);
     }

@@ -1,5 +1,7 @@
 #include "game/effects/fighter_script.h"
 
+#include <cstring>
+
 #include "game/fight/fighter_records.h"
 #include "game/platform/memory.h"
 #include "zuk/log.h"
@@ -13,10 +15,30 @@ GuestAddress ScriptRow(int32_t fighterIndex) {
     return kScriptVariableTableAddress + static_cast<GuestAddress>(fighterIndex) * kScriptVariableCount * 2;
 }
 
+// Guest memory through a base held in a local: stores through the global
+// base would make the compiler reload it after every write, which is most of
+// an operation's cost in the interpreter's loop.
+struct Mem {
+    uint8_t* base = guest::g_memoryBase;
+
+    uint8_t* At(GuestAddress a) const { return base + a + (static_cast<uint64_t>(a >= 0xE0000000u) << 12); }
+    uint8_t U8(GuestAddress a) const { return *At(a); }
+    int32_t S16(GuestAddress a) const {
+        uint16_t v;
+        std::memcpy(&v, At(a), 2);
+        return static_cast<int16_t>(__builtin_bswap16(v));
+    }
+    void Put16(GuestAddress a, int32_t value) const {
+        uint16_t v = __builtin_bswap16(static_cast<uint16_t>(value));
+        std::memcpy(At(a), &v, 2);
+    }
+};
+
 // The stack's position, mask and slot base, kept in locals between the
 // operations that may move them (a native call, a frame change).
 struct StackView {
     GuestPtr<ScriptRing> header;
+    Mem mem;
     uint32_t pos = 0;
     uint32_t mask = 0;
     GuestAddress slots = 0;
@@ -28,13 +50,13 @@ struct StackView {
     }
     void Save() { header->stackPos = static_cast<uint16_t>(pos); }
     int32_t Pop() {
-        int32_t v = static_cast<int16_t>(Load16(slots + 2 * (pos & mask)));
+        int32_t v = mem.S16(slots + 2 * (pos & mask));
         pos = (pos + 1) & mask;
         return v;
     }
     void Push(int32_t v) {
         pos = (pos - 1) & mask;
-        Store16(slots + 2 * pos, static_cast<uint16_t>(v));
+        mem.Put16(slots + 2 * pos, v);
     }
     GuestAddress Slot(uint32_t index) const { return slots + 2 * (index & mask); }
 };
@@ -89,6 +111,7 @@ int32_t InterpretScript(GuestPtr<fight::FighterRecord> owner, GuestAddress scrip
     const ScriptImageData& image = g_scriptImageData;
     if (image.scriptStack == 0) return 0;
     StackView st{GuestPtr<ScriptRing>(image.scriptStack)};
+    const Mem mem = st.mem;
     st.Load();
     const GuestAddress row = Load32(kCurrentScriptRowAddress);
 
@@ -104,8 +127,8 @@ int32_t InterpretScript(GuestPtr<fight::FighterRecord> owner, GuestAddress scrip
         uint32_t framePos = st.header->framePos;
         return st.Slot(framePos + k - 256);
     };
-    auto readVar = [&](uint32_t k) { return static_cast<int32_t>(static_cast<int16_t>(Load16(var(k)))); };
-    auto writeVar = [&](uint32_t k, int32_t v) { Store16(var(k), static_cast<uint16_t>(v)); };
+    auto readVar = [&](uint32_t k) { return mem.S16(var(k)); };
+    auto writeVar = [&](uint32_t k, int32_t v) { mem.Put16(var(k), v); };
 
     for (uint32_t steps = 0;; ++steps) {
         if (steps == kScriptStepBudget) {
@@ -117,13 +140,13 @@ int32_t InterpretScript(GuestPtr<fight::FighterRecord> owner, GuestAddress scrip
             break;
         }
         const GuestAddress at = script + (pc & 0xFFFF);
-        const uint8_t opcode = Load8(at);
+        const uint8_t opcode = mem.U8(at);
         const uint32_t op = opcode & 0x7F;
         uint32_t k = 0;
         bool ends = false;
         uint32_t next = pc + 1;
         auto operand = [&] {
-            k = (static_cast<uint32_t>(Load8(at + 1)) << 8) | Load8(at + 2);
+            k = (static_cast<uint32_t>(mem.U8(at + 1)) << 8) | mem.U8(at + 2);
             next = pc + 3;
         };
         switch (op) {

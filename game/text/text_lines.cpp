@@ -60,7 +60,17 @@ void PrintLineAt(float x, float y, GuestAddress line) {
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), line);
 }
 
-float Advance(float y) { return y + GetTextLineHeight(); }
+// Formats once, then hands each line (its '%' doubled) and its y to
+// `print`, one line height apart; answers the y below the last line.
+template <class Print>
+float EachLine(GuestAddress format, GuestAddress args, float y, Print print) {
+    LineWork work(format, args);
+    for (int32_t k = 0; k < work.count; ++k) {
+        print(work, work.Printable(k), y);
+        y = y + GetTextLineHeight();
+    }
+    return y;
+}
 
 }  // namespace
 
@@ -112,36 +122,22 @@ GUEST_ROUTINE_AT(0x820E6AF0, ExtractTextLines);
 
 float DrawTextLines(float x, float y, GuestAddress format) {
     GuestAddress args = framework::SpillArguments(3);
-    LineWork work(format, args);
-    for (int32_t k = 0; k < work.count; ++k) {
-        PrintLineAt(x, y, work.Printable(k));
-        y = Advance(y);
-    }
-    return y;
+    return EachLine(format, args, y, [x](LineWork&, GuestAddress line, float at) { PrintLineAt(x, at, line); });
 }
 GUEST_ROUTINE_AT(0x820E6D50, DrawTextLines);
 
 float DrawTextLinesAt(float x, float y, GuestAddress format) {
     GuestAddress args = framework::SpillArguments(3);
-    LineWork work(format, args);
-    for (int32_t k = 0; k < work.count; ++k) {
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x, y, work.Printable(k));
-        y = Advance(y);
-    }
-    return y;
+    return EachLine(format, args, y, [x](LineWork&, GuestAddress line, float at) {
+        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x, at, line);
+    });
 }
 GUEST_ROUTINE_AT(0x820E6E20, DrawTextLinesAt);
 
 float DrawTextLinesRight(float x, float y, GuestAddress format) {
     GuestAddress args = framework::SpillArguments(3);
-    LineWork work(format, args);
-    for (int32_t k = 0; k < work.count; ++k) {
-        GuestAddress line = work.Printable(k);
-        float w = work.Width(line);
-        PrintLineAt(x - w, y, line);
-        y = Advance(y);
-    }
-    return y;
+    return EachLine(format, args, y,
+                    [x](LineWork& work, GuestAddress line, float at) { PrintLineAt(x - work.Width(line), at, line); });
 }
 GUEST_ROUTINE_AT(0x820E6EE0, DrawTextLinesRight);
 
@@ -160,26 +156,18 @@ GUEST_ROUTINE_AT(0x820E6FC8, MeasureTextLines);
 
 float DrawTextLinesCentred(float x, float y, GuestAddress format) {
     GuestAddress args = framework::SpillArguments(3);
-    LineWork work(format, args);
-    for (int32_t k = 0; k < work.count; ++k) {
-        GuestAddress line = work.Printable(k);
+    return EachLine(format, args, y, [x](LineWork& work, GuestAddress line, float at) {
         double w = work.Width(line);
-        float left = static_cast<float>(static_cast<double>(x) - w * g_textImageData.centringFactor);
-        PrintLineAt(left, y, line);
-        y = Advance(y);
-    }
-    return y;
+        PrintLineAt(static_cast<float>(static_cast<double>(x) - w * g_textImageData.centringFactor), at, line);
+    });
 }
 GUEST_ROUTINE_AT(0x820E7090, DrawTextLinesCentred);
 
 float DrawTextLinesClipped(float x, float y, float high, float low, GuestAddress format) {
     GuestAddress args = framework::SpillArguments(5);
-    LineWork work(format, args);
-    for (int32_t k = 0; k < work.count; ++k) {
-        if (low < y && y < high) PrintLineAt(x, y, work.Printable(k));
-        y = Advance(y);
-    }
-    return y;
+    return EachLine(format, args, y, [x, high, low](LineWork&, GuestAddress line, float at) {
+        if (low < at && at < high) PrintLineAt(x, at, line);
+    });
 }
 GUEST_ROUTINE_AT(0x820E7188, DrawTextLinesClipped);
 

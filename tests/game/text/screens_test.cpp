@@ -301,3 +301,39 @@ TEST_F(DebugLabelTest, FixedLabelsPrintTheirFormatsAtThePosition) {
 }
 
 }  // namespace
+
+namespace {
+
+// A task pool of two nodes: the running task and room for one picture.
+class PictureSpawnTest : public PictureSpriteTest {
+protected:
+    PictureSpawnTest() {
+        GuestAddress block = Alloc(sizeof(framework::TaskManager) + 2 * sizeof(framework::TaskNode) + 16, 16);
+        GuestPtr<framework::TaskManager> manager = framework::InitTaskManager(block, 0, 2);
+        framework::Scheduler()->manager = manager;
+        framework::Scheduler()->currentLevel = 0xFF;
+        running_ = framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
+        framework::Scheduler()->current = running_;
+    }
+    GuestPtr<PictureSprite> Spawn() {
+        return SpawnPictureSprite(Alloc(16), 0, 1, PlaceVec(1, 2, 3, 4),
+                                  GuestPtr<PictureSize>(Place(PictureSize{8.0f, 4.0f})),
+                                  GuestPtr<PictureSize>(Place(PictureSize{1.0f, 1.0f})), 0);
+    }
+    GuestPtr<framework::TaskNode> running_;
+};
+
+TEST_F(PictureSpawnTest, SpawnsUnderTheRunningTaskAndGivesNullWhenThePoolIsOut) {
+    ASSERT_TRUE(running_);
+    GuestPtr<PictureSprite> picture = Spawn();
+    ASSERT_TRUE(picture);
+    GuestPtr<framework::TaskNode> task(picture.Address());
+    EXPECT_EQ(task->parent.Address(), running_.Address());
+    EXPECT_EQ(uint16_t(task->flags), 2u);
+    EXPECT_EQ(int16_t(task->priority), 0);
+    EXPECT_EQ(task->descriptor.Address(), 0x82AA0000u);
+    EXPECT_EQ(float(picture->x), 1.0f);
+    EXPECT_FALSE(Spawn());
+}
+
+}  // namespace

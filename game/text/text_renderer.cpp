@@ -135,10 +135,11 @@ GuestAddress RenderTextToTexture(GuestPtr<TextRenderer> renderer, GuestAddress t
     GuestPtr<render::RenderTargetObject> target(platform::OperatorNew(sizeof(render::RenderTargetObject)));
     render::RenderTargetConstruct(target);
     // Beyond the console's checks: a target the device layer refused is
-    // deleted and no texture given, rather than drawn into.
+    // deleted through its own deleter and no texture given, rather than
+    // drawn into.
     if (render::CreateRenderTarget(target, static_cast<uint32_t>(w), static_cast<uint32_t>(h), kRenderedTextFormatCode,
                                    0, 1, 0) == 0) {
-        render::DeleteRenderTarget(target, 1);
+        CallVirtual<void>(target.Address(), render::kRenderTargetSlotDelete, 1u);
         return 0;
     }
     GuestPtr<render::RenderGlobals> globals = render::RenderGlobalsBlock();

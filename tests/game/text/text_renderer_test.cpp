@@ -251,6 +251,18 @@ TEST_F(TextRendererTest, LongTextsAreCutToThirtyOneCharactersAndEmptyOnesGiveNot
     EXPECT_EQ(endPass_.callCount(), 1u);
 }
 
+TEST_F(TextRendererTest, ATargetTheDeviceLayerRefusesIsDeletedAndGivesNoTexture) {
+    // A text far too large for the frame memory's bands.
+    g_textRendererImageData.fontSize = 1000.0f;
+    g_textRendererImageData.measureWidth = 65535.0f;
+    g_textRendererImageData.measureHeight = 65535.0f;
+    Start();
+    EXPECT_EQ(RenderTextToTexture(renderer_, PlaceString(std::string(31, 'W')), kInk), 0u);
+    EXPECT_EQ(deletedTargets_, 1u);
+    EXPECT_EQ(endPass_.callCount(), 0u);  // the frame's target was never left
+    EXPECT_EQ(d3d::State().renderTargets[0], main_->surface);
+}
+
 // ---- text sprites ---------------------------------------------------------------------------
 
 class TextSpriteTest : public TextRendererTest {

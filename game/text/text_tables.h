@@ -62,7 +62,6 @@ struct TextImageData {
     GuestAddress fileIdTable = 0;      // the per-language file ids, rows of nine words
     uint32_t fileIdRows = 0;           // rows the image's table has
     uint8_t listEndMarker[kListEndMarkerSize] = {};
-    float initialLineHeight = 0.0f;
     float defaultLineHeight = 0.0f;  // stored by ResetTextLineHeight
     float centringFactor = 0.0f;     // F of DrawTextLinesCentred
 };

@@ -12,6 +12,7 @@ packages=(
   libsodium-dev
   xvfb xauth
   libavcodec-dev sox
+  libfreetype-dev fonts-dejavu-core
 )
 if [[ ${1:-} == fuzz ]]; then
   packages+=(clang-16 libclang-rt-16-dev)

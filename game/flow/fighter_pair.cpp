@@ -62,7 +62,7 @@ void JoinBannerLines(GuestAddress text, GuestAddress buffer, GuestAddress lines)
     // Unlike the console, which split any number of lines into its four line
     // pointers and joined them into the 288-byte buffer unchecked, the lines
     // are counted first, at most four are joined, and the text is cut to fit.
-    int32_t count = text::SplitTextLines(text, 0);
+    int32_t count = text::SplitTextLines(text, 0, 0);
     uint32_t length = 0;
     auto append = [&](GuestAddress from, GuestAddress end) {
         for (GuestAddress at = from; at != end && length < kBannerBufferSize - 1; ++at) {
@@ -72,7 +72,7 @@ void JoinBannerLines(GuestAddress text, GuestAddress buffer, GuestAddress lines)
         }
     };
     if (count <= kBannerMaxLines) {
-        count = text::SplitTextLines(text, lines);
+        count = text::SplitTextLines(text, lines, kBannerMaxLines);
         for (int32_t i = 0; i < count && i < kBannerMaxLines; ++i)
             append(Load32(lines + 4 * static_cast<uint32_t>(i)), 0);
     } else {

@@ -14,4 +14,11 @@ GUEST_PENDING_AT(0x82136640, InitFrontEndNameBuffers, ());
 GUEST_PENDING_AT(0x821366C8, ResetFrontEndForSession, ());
 GUEST_PENDING_AT(0x82199EC0, ResetOptionRecords, ());
 
+// Screen objects, declared for the text sprites.
+GUEST_PENDING_AT(0x821761E0, SpawnScreenObject,
+                 (GuestAddress parent, GuestAddress tag, int32_t priority, GuestAddress holder, uint32_t element,
+                  GuestAddress position, GuestAddress size, GuestAddress followVector, GuestAddress followAlpha,
+                  GuestAddress parameters),
+                 parent, tag, priority, holder, element, position, size, followVector, followAlpha, parameters);
+
 }  // namespace game::frontend

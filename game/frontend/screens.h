@@ -21,4 +21,15 @@ void ResetFrontEndForSession();                                                 
 // Also called MoveOptionsCursor.
 void ResetOptionRecords();  // guest 0x82199EC0
 
+// ---- screen objects (declared for the text sprites) ----------------------------
+// Spawns a screen-object task under `parent` showing element `element` of
+// the texture set `holder` at `position` (x, y, z, w) with `size` (width,
+// height), following the vector and alpha at `followVector` and
+// `followAlpha`; the node, or 0 when the task pool is exhausted. The node's
+// sprite list (+92) names its sprite entry, whose first two floats are the
+// drawn centre.
+GuestAddress SpawnScreenObject(GuestAddress parent, GuestAddress tag, int32_t priority, GuestAddress holder,
+                               uint32_t element, GuestAddress position, GuestAddress size, GuestAddress followVector,
+                               GuestAddress followAlpha, GuestAddress parameters);  // guest 0x821761E0
+
 }  // namespace game::frontend

@@ -489,4 +489,7 @@ void MaterialDestructBase(GuestAddress block) {
 }
 GUEST_ROUTINE_AT(0x822AAC40, MaterialDestructBase);
 
+// Declared for the text renderer.
+GUEST_PENDING(SetViewportFloats, (float a, float b, float c, float d), a, b, c, d);
+
 }  // namespace game::render

@@ -245,4 +245,8 @@ void SetBlendFactorsAlphaOne(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t sou
 void ForwardWithZeroArg(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t colourOp);  // 0x822AA070
 void MaterialDestructBase(GuestAddress block);                                      // 0x822AAC40
 
+// ---- declared for the text renderer --------------------------------------------------
+// Stores the four floats of the wrapper's viewport mapping.
+void SetViewportFloats(float a, float b, float c, float d);
+
 }  // namespace game::render

@@ -14,4 +14,8 @@ GUEST_PENDING(DrawPrimitiveBatch,
                GuestAddress texture, uint32_t depthTest, uint32_t materialPass),
               globals, type, blendMode, matrix, texture, depthTest, materialPass);
 
+// Leaving and resuming the frame's target, declared for the text renderer.
+GUEST_PENDING(EndPassTarget, (GuestPtr<RenderGlobals> globals), globals);
+GUEST_PENDING_AT(0x821F1F98, ResumeMainTargetPass, (GuestPtr<RenderGlobals> globals), globals);
+
 }  // namespace game::render

@@ -25,4 +25,11 @@ void DrawPrimitiveBatch(GuestPtr<RenderGlobals> globals, uint32_t type, uint32_t
                         GuestPtr<framework::Matrix44> matrix, GuestAddress texture, uint32_t depthTest,
                         uint32_t materialPass);
 
+// ---- leaving and resuming the frame's target (declared for the text renderer) ----
+// Ends the main target's pass, whatever its state.
+void EndPassTarget(GuestPtr<RenderGlobals> globals);
+// Begins the main target again with its copy-in and blit (mode 3), so the
+// frame goes on where it was. Its owner is the frame driver.
+void ResumeMainTargetPass(GuestPtr<RenderGlobals> globals);  // 0x821F1F98
+
 }  // namespace game::render

@@ -1,11 +1,105 @@
-// Text sprites.
+// Text sprites and the texture routines beside them.
 #include "game/text/text_sprite.h"
+
+#include "game/framework/task.h"
+#include "game/frontend/screens.h"
+#include "game/platform/memory.h"
+#include "game/render/sprite_recorders.h"
+#include "game/render/textures.h"
+#include "game/text/text_renderer.h"
 
 namespace game::text {
 
-GUEST_PENDING_AT(0x820E72C8, GetTextureSize,
-                 (GuestPtr<be<uint32_t>> widthOut, GuestPtr<be<uint32_t>> heightOut, GuestAddress holder,
-                  uint32_t index),
-                 widthOut, heightOut, holder, index);
+int32_t GetTextureSize(GuestPtr<be<uint32_t>> widthOut, GuestPtr<be<uint32_t>> heightOut, GuestAddress holder,
+                       uint32_t index) {
+    GuestPtr<fight::TextureSetHolder> h(holder);
+    // Unlike the console, an element past the holder's count is treated as
+    // no texture rather than read beyond the array (element 0 is always the
+    // holder's one texture).
+    uint32_t count = h ? static_cast<uint32_t>(h->count) : 0u;
+    if (holder != 0 && h->textures != 0u && (index == 0 || index < count)) {
+        GuestAddress texture = h->textures + index * render::kTextureObjectSize;
+        uint32_t height = render::GetTextureHeight(texture);
+        *widthOut = static_cast<uint32_t>(render::GetTextureWidth(texture));
+        *heightOut = height;
+        return static_cast<int32_t>(height);
+    }
+    *widthOut = 32u;
+    *heightOut = 32u;
+    return 32;
+}
+GUEST_ROUTINE_AT(0x820E72C8, GetTextureSize);
+
+void InitTextSpriteParams(GuestPtr<TextSprite> sprite, GuestAddress parentTask, uint32_t flag) {
+    sprite->displayTask = 0u;
+    sprite->holder = GuestPtr<fight::TextureSetHolder>(nullptr);
+    sprite->parentTask = parentTask;
+    sprite->vector[0] = 0.0f;
+    sprite->vector[1] = 0.0f;
+    sprite->vector[2] = 0.0f;
+    sprite->vector[3] = 1.0f;
+    uint8_t byte = static_cast<uint8_t>(flag);
+    sprite->shownFactor = byte != 0 ? 1.0f : 0.0f;
+    sprite->flag = byte;
+}
+GUEST_ROUTINE_AT(0x820E7330, InitTextSpriteParams);
+
+void SetTextSpritePosition(GuestPtr<TextSprite> sprite, float x, float y) {
+    if (sprite->displayTask == 0u) return;
+    GuestPtr<render::SpriteList> object(sprite->displayTask);
+    GuestPtr<render::SpriteEntry> entry(object->entries);
+    entry->base[0] = x + sprite->size[0] * 0.5f;
+    entry->base[1] = y + sprite->size[1] * 0.5f;
+}
+GUEST_ROUTINE_AT(0x820E7380, SetTextSpritePosition);
+
+void DestroyTextSprite(GuestPtr<TextSprite> sprite) {
+    if (sprite->displayTask != 0u) {
+        GuestPtr<framework::TaskNode> task(sprite->displayTask);
+        task->command = uint16_t{framework::kTaskCommandEnd};
+        sprite->displayTask = 0u;
+    }
+    if (sprite->holder) {
+        fight::ReleaseTextureSet(sprite->holder);
+        platform::OperatorDelete(sprite->holder.Address());
+        sprite->holder = GuestPtr<fight::TextureSetHolder>(nullptr);
+    }
+}
+GUEST_ROUTINE_AT(0x820E73C0, DestroyTextSprite);
+
+void CreateTextSprite(GuestPtr<TextSprite> sprite, GuestAddress text, float x, float y, float z, float unused,
+                      uint32_t colour) {
+    if (Load8(text) == 0) return;
+    DestroyTextSprite(sprite);
+    GuestAddress texture = RenderTextToTexture(GuestPtr<TextRenderer>(Load32(kTextRendererAddress)), text, colour);
+    sprite->holder = MakeSingleTextureHolder(texture);
+    GuestStackFrame frame(32);
+    GuestAddress size = frame.Take(8);
+    GetTextureSize(GuestPtr<be<uint32_t>>(size), GuestPtr<be<uint32_t>>(size + 4), sprite->holder.Address(), 0);
+    sprite->size[0] = static_cast<float>(Load32(size));
+    sprite->size[1] = static_cast<float>(Load32(size + 4));
+    sprite->size[2] = 0.0f;
+    sprite->size[3] = 1.0f;
+    GuestAddress position = frame.Take(16, 16);
+    StoreFloat(position, x);
+    StoreFloat(position + 4, y);
+    StoreFloat(position + 8, z);
+    StoreFloat(position + 12, 1.0f);
+    GuestAddress base = sprite.Address();
+    sprite->displayTask =
+        frontend::SpawnScreenObject(sprite->parentTask, g_textSpriteImageData.screenObjectTag, 0,
+                                    sprite->holder.Address(), 0, position, base + offsetof(TextSprite, size),
+                                    base + offsetof(TextSprite, vector), base + offsetof(TextSprite, shownFactor), 0);
+}
+GUEST_ROUTINE_AT(0x820E7428, CreateTextSprite);
+
+GuestPtr<fight::TextureSetHolder> MakeSingleTextureHolder(GuestAddress texture) {
+    GuestPtr<fight::TextureSetHolder> holder(platform::OperatorNew(sizeof(fight::TextureSetHolder)));
+    holder->textures = texture;
+    holder->count = 1u;
+    holder->borrowed = 0;
+    return holder;
+}
+GUEST_ROUTINE(MakeSingleTextureHolder);
 
 }  // namespace game::text

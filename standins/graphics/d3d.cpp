@@ -648,8 +648,21 @@ GuestAddress D3DGetDepthStencilSurface(GuestAddress device) {
 void D3DClear(GuestAddress device, uint32_t rectCount, GuestAddress rects, uint32_t flags, uint32_t colour, float depth,
               uint32_t stencil, uint32_t reserved) {
     Record("D3DClear", {rectCount, rects, flags, colour, FloatBits(depth), stencil, reserved});
-    DeviceOk(device, "D3DClear");
+    if (!DeviceOk(device, "D3DClear")) return;
+    GuestAddress surface = R().state.renderTargets[0];
+    if ((flags & 0xF) == 0 || surface == 0) return;
+    PixelStore& store = R().pixels[surface];
+    store.width = Load32(surface + 20);
+    store.height = Load32(surface + 24);
+    store.argb.assign(size_t{store.width} * store.height, colour);
 }
+
+PixelStore* PixelsOf(GuestAddress surface) {
+    auto it = R().pixels.find(surface);
+    return it == R().pixels.end() ? nullptr : &it->second;
+}
+
+PixelStore* TargetPixels() { return PixelsOf(R().state.renderTargets[0]); }
 
 void D3DFrameEnd(GuestAddress device) {
     Record("D3DFrameEnd", {});
@@ -694,6 +707,7 @@ void Reset() {
     r.sequence = 0;
     r.draws.clear();
     r.droppedDraws = 0;
+    r.pixels.clear();
     r.doubleReleases = 0;
     r.refused = 0;
     r.failCreate = false;

@@ -437,4 +437,26 @@ struct ResolveRecord {
 // The resolves since the last Reset, oldest first (at most kDrawCapacity).
 const std::vector<ResolveRecord>& Resolves();
 
+// ---- pixels ------------------------------------------------------------------------------
+
+// What a colour surface holds, so that tests can read real texels: one
+// 0xAARRGGBB word per pixel, row after row. A surface gets its store when it
+// is first cleared while bound as render target 0 (D3DClear with any colour
+// bit, flags & 0xF; the whole surface is filled, rectangles are not
+// honoured); the UI library stand-in draws into the store of render target 0.
+// D3DResolve (without a resolve pattern) copies the store of render target 0
+// into the destination level when its texels take 4 bytes: each pixel as a
+// big-endian 0xAARRGGBB word, linear at the level's row pitch, the source
+// rectangle (or the whole store) to the destination point (or 0, 0), clipped
+// to both. A surface made anew at the same address starts without a store.
+struct PixelStore {
+    uint32_t width = 0, height = 0;
+    std::vector<uint32_t> argb;
+    uint32_t& At(uint32_t x, uint32_t y) { return argb[size_t{y} * width + x]; }
+};
+// The store of a surface, or nullptr when it has none.
+PixelStore* PixelsOf(GuestAddress surface);
+// The store of render target 0, or nullptr.
+PixelStore* TargetPixels();
+
 }  // namespace d3d

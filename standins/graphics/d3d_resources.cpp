@@ -71,6 +71,7 @@ GuestAddress D3DCreateSurface(uint32_t width, uint32_t height, uint32_t format, 
     if (fail || width == 0 || height == 0) return 0;
     GuestAddress surface = NewOwnedRecord(kResourceSurface);
     if (surface == 0) return 0;
+    r.pixels.erase(surface);
     Store32(surface + 20, width);
     Store32(surface + 24, height);
     Store32(surface + 32, format);
@@ -258,9 +259,28 @@ void D3DResolve(GuestAddress device, uint32_t flags, GuestAddress sourceRect, Gu
         return;
     }
     const auto& pattern = R().resolvePattern;
-    if (!pattern) return;
     xg::LevelLayout l = xg::LevelOf(destination, level);
-    if (l.address != 0) std::memset(HostPtr(l.address), *pattern, l.size);
+    if (pattern) {
+        if (l.address != 0) std::memset(HostPtr(l.address), *pattern, l.size);
+        return;
+    }
+    PixelStore* store = TargetPixels();
+    xg::BlockInfo block = xg::BlockOf(Load32(destination + kTextureFormat));
+    if (store == nullptr || l.address == 0 || block.bytes != 4 || block.width != 1) return;
+    uint32_t x1 = 0, y1 = 0, x2 = store->width, y2 = store->height, dx = 0, dy = 0;
+    if (sourceRect != 0) {
+        x1 = Load32(sourceRect);
+        y1 = Load32(sourceRect + 4);
+        x2 = std::min(Load32(sourceRect + 8), store->width);
+        y2 = std::min(Load32(sourceRect + 12), store->height);
+    }
+    if (destinationPoint != 0) {
+        dx = Load32(destinationPoint);
+        dy = Load32(destinationPoint + 4);
+    }
+    for (uint32_t y = y1; y < y2 && dy + (y - y1) < l.height; ++y)
+        for (uint32_t x = x1; x < x2 && dx + (x - x1) < l.width; ++x)
+            Store32(l.address + (dy + (y - y1)) * l.rowPitch + 4 * (dx + (x - x1)), store->At(x, y));
 }
 
 void D3DBeginTiling(GuestAddress device, uint32_t flags, uint32_t count, GuestAddress rects, GuestAddress clearColour,

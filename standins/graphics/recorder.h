@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -41,6 +42,7 @@ struct Recorder {
     } inlineDraw;
     bool failBeginInline = false;
     uint32_t boundLocks = 0;
+    std::map<GuestAddress, PixelStore> pixels;
 };
 
 Recorder& R();

@@ -20,25 +20,7 @@ namespace {
 
 class NameBannerTest : public render::testing::RenderTest {
 protected:
-    NameBannerTest() {
-        // SplitTextLines as its owner describes it: without a table the text
-        // stays as it is and only the count comes back.
-        split_.Invokes([](GuestAddress text, GuestAddress lines) -> int32_t {
-            int32_t count = 0;
-            if (lines) Store32(lines, text);
-            for (GuestAddress at = text;; ++at) {
-                uint8_t c = Load8(at);
-                if (c == 0) return count + 1;
-                if (c == '\n') {
-                    if (lines) {
-                        Store8(at, 0);
-                        Store32(lines + 4 * (count + 1), at + 1);
-                    }
-                    ++count;
-                }
-            }
-        });
-    }
+    // Joins through the real SplitTextLines.
     std::string Join(const std::string& name) {
         GuestAddress text = PlaceString(name);
         GuestAddress block = Alloc(flow::kBannerBufferSize + 64);
@@ -55,8 +37,6 @@ protected:
             EXPECT_EQ(Load8(buffer + i), 0xA5) << "after the buffer, byte " << i;
         return std::string(reinterpret_cast<const char*>(HostPtr(buffer)));
     }
-
-    FakeRoutine<int32_t(GuestAddress, GuestAddress)> split_{GUEST_ADDRESS_OF(text::SplitTextLines)};
 };
 
 TEST_F(NameBannerTest, LinesAreJoinedAtMostFourAndCutToTheBuffer) {

@@ -15,7 +15,6 @@
 #include "game/render/test_font.h"
 #include "game/render/text_layout.h"
 #include "game/render/textures.h"
-#include "game/text/text_sprite.h"
 
 namespace game::framework::testing {
 
@@ -49,8 +48,7 @@ protected:
         : slot1_(&render::SetInstanceMatrixSlot1),
           slot2_(&render::SetInstanceMatrixSlot2),
           begin_(&render::BeginPrimitiveBatch),
-          draw_(&render::DrawPrimitiveBatch),
-          size_(&text::GetTextureSize) {
+          draw_(&render::DrawPrimitiveBatch) {
         DebugTextImageData& image = g_debugTextImageData;
         image.modeTable = Alloc(16);
         image.modeCount = 4;
@@ -87,11 +85,6 @@ protected:
         fontFileBytes_ = static_cast<uint32_t>(file.size());
         fontFile_ = PlaceBytes(file.data(), fontFileBytes_);
         image.screenFontTextureBytes = fontFileBytes_;
-        size_.Invokes([](GuestPtr<be<uint32_t>> w, GuestPtr<be<uint32_t>> h, GuestAddress, uint32_t) {
-            *w = 0x101000u;  // only the low 16 bits are kept
-            *h = 800u;
-            return 800;
-        });
         PlaceScreenFont();
     }
     ~ScreenDrawTest() override { render::g_textLayoutImageData = render::TextLayoutImageData{}; }
@@ -126,7 +119,6 @@ protected:
     guest::testing::FakeRoutine<void(GuestPtr<render::RenderGlobals>, uint32_t, uint32_t, GuestPtr<Matrix44>,
                                      GuestAddress, uint32_t, uint32_t)>
         draw_;
-    guest::testing::FakeRoutine<int32_t(GuestPtr<be<uint32_t>>, GuestPtr<be<uint32_t>>, GuestAddress, uint32_t)> size_;
     std::vector<Batch> batches_;
     std::vector<Draw> draws_;
     GuestAddress fontObjects_ = 0, fontHolder_ = 0, description_ = 0;

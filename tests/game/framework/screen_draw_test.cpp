@@ -339,10 +339,11 @@ TEST_F(ScreenTextTest, PassStartBindsTheFontOnceAndResetsThePass) {
     const GuestAddress holder = State()->fontTextures;
     ASSERT_NE(holder, 0u);
     EXPECT_EQ(Load32(holder + 4), 2u);
-    ASSERT_EQ(size_.callCount(), 1u);
-    EXPECT_EQ(std::get<2>(size_.calls().at(0)), holder);
-    EXPECT_EQ(Load16(description_ + 4), 0x1000u);
-    EXPECT_EQ(Load16(description_ + 6), 800u);
+    // The description takes the real size of the set's first page: this
+    // fixture's pages carry no image, so their textures have none (0 x 0).
+    EXPECT_EQ(Load16(description_ + 4), 0u);
+    EXPECT_EQ(Load16(description_ + 6), 0u);
+    Store16(description_ + 4, 1000);
     EXPECT_EQ(State()->enabled, 1);
     EXPECT_EQ(State()->layout.pageHeader, description_);
     EXPECT_EQ(State()->layout.widthTable, description_ + 0x100);
@@ -357,8 +358,8 @@ TEST_F(ScreenTextTest, PassStartBindsTheFontOnceAndResetsThePass) {
     State()->layout.scaleX = 3.0f;
     State()->layout.style = 1;
     BeginScreenTextPass();
-    EXPECT_EQ(State()->fontTextures, holder);  // bound once: no second load
-    EXPECT_EQ(size_.callCount(), 1u);
+    EXPECT_EQ(State()->fontTextures, holder);    // bound once: no second load
+    EXPECT_EQ(Load16(description_ + 4), 1000u);  // nor a second size
     EXPECT_FLOAT_EQ(State()->layout.penX, 0.0f);
     EXPECT_FLOAT_EQ(State()->layout.scaleX, 1.0f);
     EXPECT_EQ(State()->layout.style, 0);

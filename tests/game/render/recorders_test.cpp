@@ -5,7 +5,6 @@
 #include "game/render/sprite_recorders.h"
 #include "game/render/strip_recorders.h"
 #include "game/render/textures.h"
-#include "game/text/text_sprite.h"
 #include "render_fixture.h"
 
 namespace game::render::testing {
@@ -36,6 +35,7 @@ protected:
         }
         GuestAddress holder = Alloc(12);
         Store32(holder, textures);
+        Store32(holder + 4, 2);
         return holder;
     }
 };
@@ -81,12 +81,7 @@ TEST_F(DepthParamsTest, PowerOfTwoSizes) {
 }
 
 TEST_F(DepthParamsTest, TextureCoordinateScale) {
-    guest::testing::FakeRoutine size(&text::GetTextureSize);
-    size.Invokes([](GuestPtr<be<uint32_t>> w, GuestPtr<be<uint32_t>> h, GuestAddress, uint32_t) {
-        *w = 640u;
-        *h = 360u;
-        return 360;
-    });
+    // The real texture size of the holder's element.
     SetTextureCoordScale(Holder(640, 360, 0), 0);
     EXPECT_EQ(F(kTextureCornerBlockAddress + 16), 0.625f);
     EXPECT_EQ(F(kTextureCornerBlockAddress + 48), 0.625f);
@@ -291,7 +286,6 @@ TEST_F(SpriteTest, FlatSpritesKeys) {
 }
 
 TEST_F(SpriteTest, TheDefaultTableHasOneFrame) {
-    guest::testing::FakeRoutine size(&text::GetTextureSize);
     list_->uvTable = 0u;
     list_->texture = 0u;  // no holder: the scale stays 1.0
     for (int i = 0; i < 16; ++i) StoreFloat(kTextureCornerBlockAddress + 4 * i, 0.5f + i);

@@ -80,6 +80,15 @@ uint32_t PackedVertexBytes(uint32_t f) {
     return bytes;
 }
 
+uint16_t Be16(const uint8_t* b) { return static_cast<uint16_t>(b[0] << 8 | b[1]); }
+
+void PutFloat(uint8_t* d, float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    bits = __builtin_bswap32(bits);
+    std::memcpy(d, &bits, 4);
+}
+
 void CopyGuest(GuestAddress to, GuestAddress from, uint32_t bytes) { std::memmove(HostPtr(to), HostPtr(from), bytes); }
 
 // Float bits of a matrix row.
@@ -383,60 +392,66 @@ void UnpackMeshVertices(GuestPtr<ModelMesh> mesh, GuestAddress section, GuestPtr
     // The storage holds its own vertex count; the console wrote the record's
     // count whatever the storage held.
     const uint32_t limit = VerticesThatFit(s, r.vertexCount, stride);
+    // Each vertex is read and written through host pointers: a model holds
+    // hundreds of thousands of vertices, and the conversions are the same.
     for (uint32_t v = 0; v < limit; ++v, q += stride) {
         const uint32_t f = r.vertexFormat;
+        const uint8_t* src = HostPtr(p);
+        uint8_t* dst = HostPtr(q);
         if (const uint32_t slots = DenseWeightSlots(f)) {
-            const GuestAddress w = q + offWeights, ix = q + offIndices;
+            uint8_t* w = dst + offWeights;
+            uint8_t* ix = dst + offIndices;
             uint32_t t = 0;
             for (uint32_t j = 0; j < slots && t < 4; ++j) {
-                const uint16_t weight = Load16(p + 2 * j);
+                const uint16_t weight = Be16(src + 2 * j);
                 if (weight == 0) continue;
-                StoreFloat(w + 4 * t, IntToFloat(weight) * weightScale);
-                Store8(ix + t, static_cast<uint8_t>(j));
+                PutFloat(w + 4 * t, IntToFloat(weight) * weightScale);
+                ix[t] = static_cast<uint8_t>(j);
                 ++t;
             }
             for (; t < 4; ++t) {
-                StoreFloat(w + 4 * t, zero);
-                Store8(ix + t, 0);
+                PutFloat(w + 4 * t, zero);
+                ix[t] = 0;
             }
-            p += 2 * slots;
+            src += 2 * slots;
         }
         if (f & 0x4) {
             for (uint32_t k = 0; k < 2; ++k) {
-                const uint32_t value = isNew ? Load8(p + k) : Load16(p + 2 * k);
-                StoreFloat(q + offCoord + 4 * k, IntToFloat(value) * coordScale);
+                const uint32_t value = isNew ? src[k] : Be16(src + 2 * k);
+                PutFloat(dst + offCoord + 4 * k, IntToFloat(value) * coordScale);
             }
-            p += isNew ? 2 : 4;
+            src += isNew ? 2 : 4;
         }
         if (f & 0x40) {
             if (isNew) {
-                const uint32_t value = Load16(p);
+                const uint32_t value = Be16(src);
                 for (uint32_t k = 0; k < 4; ++k)
-                    StoreFloat(q + offColour + 4 * k, IntToFloat((value >> (4 * k)) & 0xF) * colourScale);
-                p += 2;
+                    PutFloat(dst + offColour + 4 * k, IntToFloat((value >> (4 * k)) & 0xF) * colourScale);
+                src += 2;
             } else {
-                for (uint32_t k = 0; k < 4; ++k)
-                    StoreFloat(q + offColour + 4 * k, IntToFloat(Load8(p + k)) * colourScale);
-                p += 4;
+                for (uint32_t k = 0; k < 4; ++k) PutFloat(dst + offColour + 4 * k, IntToFloat(src[k]) * colourScale);
+                src += 4;
             }
         }
         if (f & 0x2) {
-            CopyGuest(q + offNormal, p, 6);
-            Store16(q + offNormal + 6, 0);
-            p += isNew ? 6 : 8;
+            std::memmove(dst + offNormal, src, 6);
+            dst[offNormal + 6] = 0;
+            dst[offNormal + 7] = 0;
+            src += isNew ? 6 : 8;
         }
         if (isNew) {
             Vec4 position;
-            for (int k = 0; k < 3; ++k) position[k] = IntToFloat(static_cast<int16_t>(Load16(p + 2 * k))) * weightScale;
+            for (int k = 0; k < 3; ++k) position[k] = IntToFloat(static_cast<int16_t>(Be16(src + 2 * k))) * weightScale;
             position.w = one;
             const Vec4 out = native::TransformVec4(position, decode);
-            for (int k = 0; k < 4; ++k) StoreFloat(q + offPosition + 4 * k, out[k]);
-            p += 6 + skipBytes;
+            for (int k = 0; k < 4; ++k) PutFloat(dst + offPosition + 4 * k, out[k]);
+            src += 6 + skipBytes;
         } else {
-            CopyGuest(q + offPosition, p, 12);
-            StoreFloat(q + offPosition + 12, one);
-            p += 12;
+            std::memmove(dst + offPosition, src, 12);
+            PutFloat(dst + offPosition + 12, one);
+            src += 12;
         }
+        p += static_cast<uint32_t>(src - HostPtr(p));
     }
     UnlockVertexStorage(storage);
 }

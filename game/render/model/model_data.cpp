@@ -511,17 +511,18 @@ void CheckPmeRecord(A& a, GuestAddress section, GuestAddress record) {
     // Vertices and indices are read only when their data size is above 0,
     // and then from inside the data area, however the layout and the size
     // word disagree.
+    // The counts size the mesh's storage even without data: no more vertices
+    // or indices than the data area could hold, so a count cannot ask the
+    // allocator for more than the file justifies.
+    const uint64_t area = dataEnd - dataStart;
+    const uint64_t vertexBytes = MeshSourceBytes(a, section, record);
+    const uint32_t indexFormat = a.Word(record + 196);
+    const uint64_t indexBytes = uint64_t{a.Word(record + 80)} * (indexFormat == 2 ? 1 : indexFormat == 1 ? 4 : 2);
+    a.Require(vertexBytes <= area && indexBytes <= area);
     const int32_t vertexSize = static_cast<int32_t>(a.Word(record + 76));
-    if (vertexSize > 0) {
-        const uint64_t bytes = std::max<uint64_t>(MeshSourceBytes(a, section, record), uint32_t(vertexSize));
-        a.Require(inside(a.Word(record + 72), bytes));
-    }
+    if (vertexSize > 0) a.Require(inside(a.Word(record + 72), std::max<uint64_t>(vertexBytes, uint32_t(vertexSize))));
     const int32_t indexSize = static_cast<int32_t>(a.Word(record + 88));
-    if (indexSize > 0) {
-        const uint32_t indexFormat = a.Word(record + 196);
-        const uint64_t bytes = uint64_t{a.Word(record + 80)} * (indexFormat == 2 ? 1 : indexFormat == 1 ? 4 : 2);
-        a.Require(inside(a.Word(record + 84), std::max<uint64_t>(bytes, uint32_t(indexSize))));
-    }
+    if (indexSize > 0) a.Require(inside(a.Word(record + 84), std::max<uint64_t>(indexBytes, uint32_t(indexSize))));
     // Draw groups: records of at least the size the version reads.
     const uint32_t groups = a.Word(record + 92);
     if (groups != 0) {

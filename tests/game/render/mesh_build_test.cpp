@@ -8,9 +8,24 @@
 #include "game/render/model/param_block.h"
 #include "mesh_fixture.h"
 #include "support/fake_routine.h"
+#include "standins/crt/heap.h"
 #include "support/log_capture.h"
 
 namespace game::render::mesh_testing {
+
+namespace mesh_allocation_testing {
+
+int g_allocations = 0;
+
+// Installed as the game's allocation hook: counts, then allocates as usual.
+GuestAddress CountingMeshAllocation(uint32_t size, uint32_t alignment) {
+    ++g_allocations;
+    return crt::AlignedMalloc(size, alignment);
+}
+GUEST_ROUTINE(CountingMeshAllocation);
+
+}  // namespace mesh_allocation_testing
+
 namespace {
 
 using guest::testing::FakeRoutine;
@@ -259,6 +274,16 @@ TEST_F(MeshBuildTest, TheValidatorRefusesRecordsTheBuildWouldReadPast) {
     const Case cases[] = {
         {"vertex count past the data", [](MeshPlan& m) { m.vertexCount = 0x10000000; }},
         {"vertex size past the data", [](MeshPlan& m) { m.vertexSize = 0x7FFFFFFF; }},
+        {"a vertex count without data the file could not hold",
+         [](MeshPlan& m) {
+             m.vertexSize = 0;
+             m.vertexCount = 0x100000;
+         }},
+        {"an index count without data the file could not hold",
+         [](MeshPlan& m) {
+             m.indexSize = 0;
+             m.indexCount = 0x100000;
+         }},
         {"index count past the data", [](MeshPlan& m) { m.indexCount = 0x1000000; }},
         {"word indices past the data",
          [](MeshPlan& m) {
@@ -295,6 +320,34 @@ TEST_F(MeshBuildTest, TheBuildRefusesARelocationOutsideTheBlockAndSkipsMissingNo
     EXPECT_EQ(mesh->bindingCount, 0u);
     EXPECT_EQ(WordCountOf(mesh->bones), 1u);
     EXPECT_EQ(mesh->rootBone.Address(), Node(2).Address());
+    DestroyModelMesh(mesh.Address());
+}
+
+TEST_F(MeshBuildTest, ABuildAllocatesItsListsAndElementsOnly) {
+    MeshPlan m;
+    m.primaryNode = 1;
+    m.bindingNodes = {1, 2};
+    m.format = 0x1;
+    m.vertexCount = 4;
+    m.vertices = Positions(4).b;
+    m.indexCount = 4;
+    m.indices = Bytes().U16(0).U16(1).U16(2).U16(3).b;
+    m.groups = {{0, 0, 2, 4, 0, 1}, {1, 2, 2, 4, 2, 3}};
+    m.bones = {3, 4, 5};
+    m.aux = Bytes().U32(0).U32(0).U32(0).b;
+    ASSERT_NE(PlaceModel({3, 1, 4}, {m}), 0u);
+    Store32(platform::kAllocationHook, GUEST_ADDRESS_OF(mesh_allocation_testing::CountingMeshAllocation));
+    mesh_allocation_testing::g_allocations = 0;
+    GuestPtr<ModelMesh> mesh = LoadMesh(0);
+    Store32(platform::kAllocationHook, 0);
+    // The mesh record itself; the storage, its vertex and index data and its auxiliary copy; the
+    // binding, bone and group vectors, each reserved once to its final size;
+    // the two bindings and the three pass queues reserved as each binding
+    // arrives; the two groups. Nothing grows while it is filled.
+    EXPECT_EQ(mesh_allocation_testing::g_allocations, 1 + 4 + 3 + 2 + 3 * 2 + 2);
+    EXPECT_EQ(mesh->bindingCount, 2u);
+    EXPECT_EQ(WordCountOf(mesh->bones), 3u);
+    EXPECT_EQ(WordCountOf(mesh->drawGroups), 2u);
     DestroyModelMesh(mesh.Address());
 }
 

@@ -341,7 +341,9 @@ TEST_F(PaletteTest, LimitsByRenderMode) {
         EXPECT_EQ(LoadFloat(out + 48 * (expected - 1)), float(expected));
         EXPECT_EQ(LoadFloat(out + 48 * (expected - 1) + 16 + 4), 5.0f);    // column 1, row 1
         EXPECT_EQ(LoadFloat(out + 48 * (expected - 1) + 32 + 12), 14.0f);  // column 2, row 3
-        if (expected < 48) EXPECT_EQ(Load32(out + 48 * expected), 0u);
+        if (expected < 48) {
+            EXPECT_EQ(Load32(out + 48 * expected), 0u);
+        }
     }
     DestroyModelMesh(mesh.Address());
 }

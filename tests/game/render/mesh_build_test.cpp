@@ -252,6 +252,44 @@ TEST_F(MeshBuildTest, PackedSixteenBitPositionsAreUnpackedOncePerLoadedBlock) {
     DestroyModelMesh(mesh.Address());
 }
 
+TEST_F(MeshBuildTest, WriterChoiceAuxCopyStageMapAndUnboundMeshes) {
+    MeshPlan m;
+    m.primaryNode = -1;
+    m.bindingNodes = {3};
+    m.bindingCount = 1;  // not read: no node is bound at all
+    m.format = 0x1;
+    m.vertexCount = 2;
+    m.vertices = Positions(2).b;
+    m.aux = Bytes().U32(5).U32(6).U32(0).U32(0).b;  // no relocations: copied as it is
+    m.positionScale[0] = 5;
+    for (auto [minor, revision] : std::vector<std::pair<int8_t, int8_t>>{{1, 4}, {1, 5}}) {
+        ASSERT_NE(PlaceModel({3, minor, revision}, {m}), 0u);
+        GuestPtr<PmeRecord> rec = Record(0);
+        // A storage that keeps the packed bit: 3.1.4 packs into it, 3.1.5 copies.
+        GuestPtr<ModelMesh> mesh = NewMesh();
+        CreateMeshStorage(mesh, kGeometryHeap, 0x1, 2, 0, 0, 1, 0, 0);
+        mesh->storage->formatFlags = 0x401;
+        rec->vertexFormat = 0x401;
+        std::memset(HostPtr(GuestAddressOf(mesh->storage->stageMap)), 0x55, 4);
+        BuildMeshGeometry(mesh, Section(), rec);
+        const GeometryStorage& s = *mesh->storage;
+        EXPECT_EQ(mesh->bindingCount, 0u);
+        if (revision == 4) {
+            // Vertex 1's packed x follows vertex 0's six bytes: (1 - 2) / 3 x 32767, truncated.
+            EXPECT_EQ(Load16(s.vertexData + 6), 0xD556u);
+            EXPECT_EQ(float(s.decodeMatrix.m[0][0]), 3.0f);  // the packed cell: extent 6 x 0.5
+        } else {
+            EXPECT_EQ(LoadFloat(s.vertexData + 16), 1.0f);   // vertex 1 as the file has it
+            EXPECT_EQ(float(s.decodeMatrix.m[0][0]), 5.0f);  // the record's scale
+            EXPECT_EQ(float(s.decodeMatrix.m[3][3]), 1.0f);
+        }
+        EXPECT_EQ(Load32(s.auxBlock), 5u);
+        EXPECT_EQ(Load32(s.auxBlock + 12), 0u);
+        EXPECT_EQ(Load32(GuestAddressOf(s.stageMap)), 0x55555555u);  // no texture set: the map is left alone
+        DestroyModelMesh(mesh.Address());
+    }
+}
+
 TEST_F(MeshBuildTest, TheValidatorRefusesRecordsTheBuildWouldReadPast) {
     auto base = [] {
         MeshPlan m;

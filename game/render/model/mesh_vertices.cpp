@@ -99,6 +99,82 @@ void StoreRow(GuestAddress row, float a, float b, float c, float d) {
     StoreFloat(row + 12, d);
 }
 
+// What the unpacking of one record needs, read once.
+struct UnpackPlan {
+    bool isNew = false;
+    uint32_t format = 0, stride = 0, skipBytes = 0;
+    uint32_t offPosition = 0, offNormal = 0, offCoord = 0, offColour = 0, offWeights = 0, offIndices = 0;
+    float weightScale = 0, coordScale = 0, colourScale = 0, zero = 0, one = 0;
+    Mat44 decode{};
+};
+
+// Unpacks `count` vertices from `p` into the storage's vertices from `q`.
+// Each vertex is read and written through host pointers: a model holds
+// hundreds of thousands of vertices, and the conversions are the same.
+MATH_HOT_ROUTINE void UnpackRun(const UnpackPlan& u, GuestAddress p, GuestAddress q, uint32_t count) {
+    for (uint32_t v = 0; v < count; ++v, q += u.stride) {
+        const uint32_t f = u.format;
+        const uint8_t* src = HostPtr(p);
+        uint8_t* dst = HostPtr(q);
+        if (const uint32_t slots = DenseWeightSlots(f)) {
+            uint8_t* w = dst + u.offWeights;
+            uint8_t* ix = dst + u.offIndices;
+            uint32_t t = 0;
+            for (uint32_t j = 0; j < slots && t < 4; ++j) {
+                const uint16_t weight = Be16(src + 2 * j);
+                if (weight == 0) continue;
+                PutFloat(w + 4 * t, IntToFloat(weight) * u.weightScale);
+                ix[t] = static_cast<uint8_t>(j);
+                ++t;
+            }
+            for (; t < 4; ++t) {
+                PutFloat(w + 4 * t, u.zero);
+                ix[t] = 0;
+            }
+            src += 2 * slots;
+        }
+        if (f & 0x4) {
+            for (uint32_t k = 0; k < 2; ++k) {
+                const uint32_t value = u.isNew ? src[k] : Be16(src + 2 * k);
+                PutFloat(dst + u.offCoord + 4 * k, IntToFloat(value) * u.coordScale);
+            }
+            src += u.isNew ? 2 : 4;
+        }
+        if (f & 0x40) {
+            if (u.isNew) {
+                const uint32_t value = Be16(src);
+                for (uint32_t k = 0; k < 4; ++k)
+                    PutFloat(dst + u.offColour + 4 * k, IntToFloat((value >> (4 * k)) & 0xF) * u.colourScale);
+                src += 2;
+            } else {
+                for (uint32_t k = 0; k < 4; ++k)
+                    PutFloat(dst + u.offColour + 4 * k, IntToFloat(src[k]) * u.colourScale);
+                src += 4;
+            }
+        }
+        if (f & 0x2) {
+            std::memmove(dst + u.offNormal, src, 6);
+            dst[u.offNormal + 6] = 0;
+            dst[u.offNormal + 7] = 0;
+            src += u.isNew ? 6 : 8;
+        }
+        if (u.isNew) {
+            Vec4 position;
+            for (int k = 0; k < 3; ++k)
+                position[k] = IntToFloat(static_cast<int16_t>(Be16(src + 2 * k))) * u.weightScale;
+            position.w = u.one;
+            const Vec4 out = native::TransformVec4(position, u.decode);
+            for (int k = 0; k < 4; ++k) PutFloat(dst + u.offPosition + 4 * k, out[k]);
+            src += 6 + u.skipBytes;
+        } else {
+            std::memmove(dst + u.offPosition, src, 12);
+            PutFloat(dst + u.offPosition + 12, u.one);
+            src += 12;
+        }
+        p += static_cast<uint32_t>(src - HostPtr(p));
+    }
+}
+
 }  // namespace
 
 uint32_t DenseWeightSlots(uint32_t format) {
@@ -382,77 +458,21 @@ void UnpackMeshVertices(GuestPtr<ModelMesh> mesh, GuestAddress section, GuestPtr
         }
     }
     const GeometryStorage& s = *storage;
-    const uint32_t stride = s.stride;
-    const uint32_t offPosition = s.componentOffsets[0], offNormal = s.componentOffsets[1];
-    const uint32_t offCoord = s.componentOffsets[2], offColour = s.componentOffsets[6];
-    const uint32_t offWeights = s.componentOffsets[7], offIndices = s.componentOffsets[8];
-    const float coordScale = ImageFloat(isNew ? kTexCoordByteScaleAddress : kWeightScaleAddress);
-    const float colourScale = ImageFloat(isNew ? kColourFieldScaleAddress : kColourByteScaleAddress);
-    GuestAddress p = source;
+    UnpackPlan u;
+    u.isNew = isNew;
+    u.format = r.vertexFormat;
+    u.stride = s.stride;
+    u.offPosition = s.componentOffsets[0], u.offNormal = s.componentOffsets[1];
+    u.offCoord = s.componentOffsets[2], u.offColour = s.componentOffsets[6];
+    u.offWeights = s.componentOffsets[7], u.offIndices = s.componentOffsets[8];
+    u.weightScale = weightScale, u.zero = zero, u.one = one;
+    u.coordScale = ImageFloat(isNew ? kTexCoordByteScaleAddress : kWeightScaleAddress);
+    u.colourScale = ImageFloat(isNew ? kColourFieldScaleAddress : kColourByteScaleAddress);
+    u.decode = decode;
+    u.skipBytes = skipBytes;
     // The storage holds its own vertex count; the console wrote the record's
     // count whatever the storage held.
-    const uint32_t limit = VerticesThatFit(s, r.vertexCount, stride);
-    // Each vertex is read and written through host pointers: a model holds
-    // hundreds of thousands of vertices, and the conversions are the same.
-    for (uint32_t v = 0; v < limit; ++v, q += stride) {
-        const uint32_t f = r.vertexFormat;
-        const uint8_t* src = HostPtr(p);
-        uint8_t* dst = HostPtr(q);
-        if (const uint32_t slots = DenseWeightSlots(f)) {
-            uint8_t* w = dst + offWeights;
-            uint8_t* ix = dst + offIndices;
-            uint32_t t = 0;
-            for (uint32_t j = 0; j < slots && t < 4; ++j) {
-                const uint16_t weight = Be16(src + 2 * j);
-                if (weight == 0) continue;
-                PutFloat(w + 4 * t, IntToFloat(weight) * weightScale);
-                ix[t] = static_cast<uint8_t>(j);
-                ++t;
-            }
-            for (; t < 4; ++t) {
-                PutFloat(w + 4 * t, zero);
-                ix[t] = 0;
-            }
-            src += 2 * slots;
-        }
-        if (f & 0x4) {
-            for (uint32_t k = 0; k < 2; ++k) {
-                const uint32_t value = isNew ? src[k] : Be16(src + 2 * k);
-                PutFloat(dst + offCoord + 4 * k, IntToFloat(value) * coordScale);
-            }
-            src += isNew ? 2 : 4;
-        }
-        if (f & 0x40) {
-            if (isNew) {
-                const uint32_t value = Be16(src);
-                for (uint32_t k = 0; k < 4; ++k)
-                    PutFloat(dst + offColour + 4 * k, IntToFloat((value >> (4 * k)) & 0xF) * colourScale);
-                src += 2;
-            } else {
-                for (uint32_t k = 0; k < 4; ++k) PutFloat(dst + offColour + 4 * k, IntToFloat(src[k]) * colourScale);
-                src += 4;
-            }
-        }
-        if (f & 0x2) {
-            std::memmove(dst + offNormal, src, 6);
-            dst[offNormal + 6] = 0;
-            dst[offNormal + 7] = 0;
-            src += isNew ? 6 : 8;
-        }
-        if (isNew) {
-            Vec4 position;
-            for (int k = 0; k < 3; ++k) position[k] = IntToFloat(static_cast<int16_t>(Be16(src + 2 * k))) * weightScale;
-            position.w = one;
-            const Vec4 out = native::TransformVec4(position, decode);
-            for (int k = 0; k < 4; ++k) PutFloat(dst + offPosition + 4 * k, out[k]);
-            src += 6 + skipBytes;
-        } else {
-            std::memmove(dst + offPosition, src, 12);
-            PutFloat(dst + offPosition + 12, one);
-            src += 12;
-        }
-        p += static_cast<uint32_t>(src - HostPtr(p));
-    }
+    UnpackRun(u, source, q, VerticesThatFit(s, r.vertexCount, u.stride));
     UnlockVertexStorage(storage);
 }
 GUEST_ROUTINE_AT(0x822B4618, UnpackMeshVertices);

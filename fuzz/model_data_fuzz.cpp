@@ -2,13 +2,29 @@
 // The model-data reader converts a loaded file in place, following the
 // file's own counts and offsets: behind the checked entry it must refuse what
 // would lead outside the loaded bytes, never write past them, and always end.
+// Every mesh record of an accepted file is then built as the loader builds
+// it, copied for a second model and released: the builds read only the
+// file's own bytes and write only their own storages.
 #include <cstring>
 
 #include "fuzz/guest_world.h"
+#include "game/platform/memory.h"
 #include "game/render/model/model_data.h"
+#include "game/render/model/model_elements.h"
+#include "game/render/model/model_mesh.h"
+#include "game/render/model/model_resource.h"
 #include "guest/kit.h"
+#include "runtime/function_table.h"
 
 namespace {
+
+using namespace game::render;
+using guest::GuestAddress;
+using guest::GuestPtr;
+
+constexpr guest::GuestAddress kScratch = 0x1FFE0000;  // section views
+constexpr uint32_t kMaxMeshes = 8;
+constexpr uint32_t kNodes = 6;
 
 constexpr guest::GuestAddress kFile = 0x20000000;
 constexpr uint32_t kGuard = 4096;
@@ -21,20 +37,98 @@ void CheckGuards(uint32_t fileSize) {
     }
 }
 
+void SetUp() {
+    zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
+    fuzz::SilenceLogCategory("io");
+    fuzz::SilenceLogCategory("cpu");
+    // The mesh code's image tables: value counts and type sizes, the default
+    // type codes, the two constants and the class tables it calls through.
+    static constexpr uint8_t kCounts[10] = {4, 4, 2, 2, 2, 2, 4, 4, 4, 4};
+    static constexpr uint8_t kSizes[9] = {1, 1, 2, 2, 4, 4, 2, 4, 8};
+    static constexpr uint32_t kCodes[10] = {7, 2, 7, 7, 7, 7, 7, 7, 1, 2};
+    for (uint32_t j = 0; j < 10; ++j) guest::Store8(kComponentValueCountsAddress + j, kCounts[j]);
+    for (uint32_t c = 0; c < 9; ++c) guest::Store8(kTypeValueSizesAddress + c, kSizes[c]);
+    std::memcpy(g_geometryImageData.defaultTypeCodes, kCodes, sizeof(kCodes));
+    guest::StoreFloat(kMeshOneAddress, 1.0f);
+    guest::StoreFloat(kMeshZeroAddress, 0.0f);
+    guest::Store32(kSceneNodeClassAddress, GUEST_ADDRESS_OF(DeleteSceneNode));
+    guest::Store32(kMeshNodeBindingClassAddress, GUEST_ADDRESS_OF(MeshNodeBindingDelete));
+}
+
+GuestPtr<ModelResource> NewResource() {
+    GuestPtr<ModelResource> r(game::platform::OperatorNew(sizeof(ModelResource)));
+    std::memset(guest::HostPtr(r.Address()), 0, sizeof(ModelResource));
+    ModelResourceConstruct(r);
+    while (r->nodes.count < kNodes) CreateResourceNode(r);
+    return r;
+}
+
+void DeleteResource(GuestPtr<ModelResource> r) {
+    ModelResourceDestruct(r);
+    game::platform::OperatorDelete(r.Address());
+}
+
+// Builds every mesh record (at most kMaxMeshes) with the loader's storage
+// arguments, clones each into a second model, then releases both.
+void BuildMeshes(uint32_t fileSize) {
+    std::memcpy(guest::HostPtr(kScratch), "PTR", 3);
+    std::memcpy(guest::HostPtr(kScratch + 4), "PME", 3);
+    GuestAddress position = kFile + guest::Load32(kFile + 8);
+    position = FindModelSection(position, kScratch + 16, kScratch + 20, kScratch + 24, kScratch + 28, kScratch, 0, 0);
+    if (position == 0) return;
+    if (FindModelSection(position, kScratch + 16, kScratch + 20, kScratch + 24, kScratch + 28, kScratch + 4, 0, 0) == 0)
+        return;
+    const GuestAddress section = guest::Load32(kScratch + 16), tableA = guest::Load32(kScratch + 20),
+                       area = guest::Load32(kScratch + 28);
+    const int32_t records = static_cast<int32_t>(guest::Load32(section + 16));
+    const uint32_t count = records <= 0 ? 0 : records < int32_t(kMaxMeshes) ? uint32_t(records) : kMaxMeshes;
+    GuestPtr<ModelResource> owner = NewResource(), copy = NewResource();
+    GuestAddress meshes[kMaxMeshes], clones[kMaxMeshes];
+    const bool v312 = CompareThreeByteKey(section, 3, 1, 2), v305 = CompareThreeByteKey(section, 3, 0, 5),
+               v319 = CompareThreeByteKey(section, 3, 1, 9);
+    for (uint32_t i = 0; i < count; ++i) {
+        GuestPtr<PmeRecord> rec(area + guest::Load32(tableA + 4 * i));
+        const uint32_t kind = rec->head.kind, format = rec->vertexFormat;
+        uint32_t indexFormat = v312 ? uint32_t(rec->indexFormat) : 0;
+        if (kind == 4) indexFormat = v305 ? uint32_t(rec->indexFormat) : 0;
+        GuestPtr<ModelMesh> mesh(game::platform::OperatorNew(sizeof(ModelMesh)));
+        ModelMeshConstruct(mesh, owner);
+        CreateMeshStorage(mesh, kind == 4 ? 2 : kGeometryHeap, format, rec->vertexCount, indexFormat, rec->indexCount,
+                          v312 && (format & 0x8000) ? 0 : 1, 0,
+                          v319 ? rec.Address() + offsetof(PmeRecord, typeCodes) : 0);
+        BuildMeshGeometry(mesh, section, rec);
+        CheckGuards(fileSize);
+        meshes[i] = mesh.Address();
+        GuestPtr<ModelMesh> clone(game::platform::OperatorNew(sizeof(ModelMesh)));
+        ModelMeshConstruct(clone, copy);
+        CloneModelMesh(clone, mesh, 1);
+        clones[i] = clone.Address();
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        for (GuestAddress m : {meshes[i], clones[i]}) {
+            DestroyModelMesh(m);
+            game::platform::OperatorDelete(m);
+        }
+    }
+    DeleteResource(copy);
+    DeleteResource(owner);
+    CheckGuards(fileSize);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::GuestWorld world;
-    static bool quiet = (fuzz::SilenceLogCategory("io"), true);
-    (void)quiet;
+    static bool ready = (SetUp(), true);
+    (void)ready;
     if (size > 0x10000) return 0;
-    using namespace game::render;
     const uint32_t fileSize = static_cast<uint32_t>(size);
     std::memset(guest::HostPtr(kFile - kGuard), kGuardByte, kGuard);
     if (fileSize != 0) std::memcpy(guest::HostPtr(kFile), data, fileSize);
     std::memset(guest::HostPtr(kFile + fileSize), kGuardByte, kGuard);
     if (PrepareModelDataChecked(kFile, fileSize)) {
         CheckGuards(fileSize);
+        BuildMeshes(fileSize);
         // Preparing again is checked again and stays inside too.
         (void)PrepareModelDataChecked(kFile, fileSize);
     } else if (fileSize != 0 && std::memcmp(guest::HostPtr(kFile), data, fileSize) != 0) {

@@ -402,6 +402,9 @@ void CreateGeometryBuffers(GuestPtr<GeometryStorage> storage, uint32_t kind, uin
     s.indexFormat = indexFormat == kIndex8 ? kIndex16 : indexFormat;
     s.indexCount = indexCount;
     s.extraElementCount = static_cast<uint8_t>(std::popcount(flags & 0x3Cu));
+    // The number of texture-coordinate sets, which the mesh build and the
+    // shader key read at +260.
+    s.texCoordSetCount = s.extraElementCount;
     if (typeCodes != 0) std::memmove(s.typeCodes, HostPtr(typeCodes), sizeof(s.typeCodes));
     for (auto& offset : s.componentOffsets) offset = 0;
     uint32_t stride = 0;
@@ -459,6 +462,10 @@ void InitGeometryStorage(GuestPtr<GeometryStorage> storage, uint32_t kind, uint3
     s.constructionFlagB = 0;
     s.trailingWords[0] = 0;
     s.trailingWords[1] = 0;
+    // No auxiliary block until the mesh build copies one, so a release can
+    // tell whether there is one to free.
+    s.auxBlock = 0;
+    s.auxBlockSize = 0;
     for (uint32_t j = 0; j < kGeometryComponentCount; ++j) s.typeCodes[j] = g_geometryImageData.defaultTypeCodes[j];
     CreateGeometryBuffers(storage, kind, flags, vertexCount, indexFormat, indexCount, spare, typeCodes);
 }

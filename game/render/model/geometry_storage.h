@@ -101,17 +101,18 @@ static_assert(offsetof(VertexElement, offset) == 2 && offsetof(VertexElement, ty
 static_assert(offsetof(VertexElement, method) == 8 && offsetof(VertexElement, usageIndex) == 10);
 static_assert(sizeof(VertexElement) == 12);
 
-// A mesh draw group: +4 primitive mode, +8 first index, +12 index count, +16
-// smallest and +20 largest vertex.
+// A mesh draw group: one material's index range of a mesh.
 struct MeshDrawGroup {
-    be<uint32_t> material;    // +0x00
-    be<uint32_t> mode;        // +0x04
-    be<uint32_t> firstIndex;  // +0x08
-    be<uint32_t> indexCount;  // +0x0C
-    be<uint32_t> minVertex;   // +0x10
-    be<uint32_t> maxVertex;   // +0x14
+    be<GuestAddress> material;          // +0x00  an element of the owner's material list
+    be<uint32_t> mode;                  // +0x04  primitive type
+    be<uint32_t> firstIndex;            // +0x08
+    be<uint32_t> indexCount;            // +0x0C
+    be<uint32_t> minVertex;             // +0x10
+    be<uint32_t> maxVertex;             // +0x14
+    be<GuestAddress> materialOverride;  // +0x18  applied instead of +0 when set
 };
-static_assert(offsetof(MeshDrawGroup, minVertex) == 16 && sizeof(MeshDrawGroup) == 24);
+static_assert(offsetof(MeshDrawGroup, minVertex) == 16 && offsetof(MeshDrawGroup, materialOverride) == 24);
+static_assert(sizeof(MeshDrawGroup) == 28);
 
 // Tables of the game image.
 inline constexpr GuestAddress kComponentValueCountsAddress = 0x82025B08;  // 10 bytes, per component

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/platform/par_data.h"
+#include "game/render/model/geometry_storage.h"
 #include "zuk/log.h"
 
 namespace game::render {
@@ -441,6 +442,125 @@ void Pme(A& a, GuestAddress section, GuestAddress record) {
     PmeData(a, section, record);
 }
 
+// The bytes one vertex of a PME record occupies in the file as the mesh
+// build reads it: the unpacker's packed layout, the typed or plain copy of
+// the storage's layout (component value counts and type sizes of the image,
+// with the record's own type codes from 3.1.9, the storage's defaults
+// before), or the legacy concatenation below 3.0.3.
+template <class A>
+uint64_t MeshSourceBytes(A& a, GuestAddress section, GuestAddress record) {
+    const uint32_t f = a.Word(record + 64), count = a.Word(record + 68);
+    auto gate = [&](int8_t x, int8_t y, int8_t z) { return Gate(a, section, x, y, z); };
+    if (f & 0x400) {
+        const bool packedNew = gate(3, 1, 5);
+        uint64_t stride = 2ull * WeightHalves(f);
+        if (f & 0x4) stride += packedNew ? 2 : 4;
+        if (f & 0x40) stride += packedNew ? 2 : 4;
+        if (f & 0x2) stride += packedNew ? 6 : 8;
+        stride += packedNew ? 6 : 12;
+        if (packedNew && (f & 0x7F0000) && count != 0) {
+            uint32_t k = 0;
+            while (!(f & (0x10000u << k))) ++k;
+            const uint32_t block = (a.Word(record + 76) / count) / (k + 2);
+            stride += uint64_t{k + 1} * block;
+        }
+        return stride * count;
+    }
+    if (!gate(3, 0, 3)) {
+        const bool newer = gate(3, 0, 2);
+        uint64_t stride = 0;
+        if (f & 0x1) stride += 16;
+        if (f & 0x2) stride += newer ? 8 : 16;
+        if (f & 0x4) stride += (f & 0x8) ? ((f & 0x10) ? ((f & 0x20) ? 32 : 24) : 16) : 8;
+        if (f & 0x40) stride += 16;
+        if (f & 0x80) stride += newer ? 8 : 16;
+        if (f & 0x100) stride += newer ? 4 : 16;
+        if (f & 0x200) stride += newer ? 8 : 16;
+        return stride * count;
+    }
+    const bool typed = gate(3, 1, 9);
+    uint64_t stride = 0;
+    for (uint32_t j = 0; j < 10; ++j) {
+        if (!(f & (1u << j))) continue;
+        const uint32_t code = typed ? a.Word(record + 272 + 4 * j) : g_geometryImageData.defaultTypeCodes[j];
+        if (code >= 9) continue;
+        stride += uint64_t{Load8(kComponentValueCountsAddress + j)} * Load8(kTypeValueSizesAddress + code);
+    }
+    return stride * count;
+}
+
+// The rules the mesh build relies on, checked by the rehearsal only (the
+// console trusted them): every vertex and index the build reads lies inside
+// the section's data area, the draw-group records have their stride, the bone
+// and binding lists their node indices, and the auxiliary block lies inside
+// the data area with a relocation table whose entries name distinct words
+// inside the block that hold offsets inside it.
+template <class A>
+void CheckPmeRecord(A& a, GuestAddress section, GuestAddress record) {
+    if constexpr (!A::kRehearsal) return;
+    const uint64_t dataStart = uint64_t{section} + a.Word(section + 8) + 8ull * a.Word(section + 16);
+    const uint64_t dataEnd = dataStart + a.Word(section + 12);
+    const uint64_t base = uint64_t{record} + a.Word(record + 4);
+    // An empty span is never read.
+    auto inside = [&](uint32_t offset, uint64_t bytes) {
+        if (bytes == 0) return true;
+        const uint64_t at = base + offset;
+        return at >= dataStart && at + bytes <= dataEnd;
+    };
+    auto gate = [&](int8_t x, int8_t y, int8_t z) { return Gate(a, section, x, y, z); };
+    // Vertices and indices are read only when their data size is above 0,
+    // and then from inside the data area, however the layout and the size
+    // word disagree.
+    // The counts size the mesh's storage even without data: no more vertices
+    // or indices than the data area could hold, so a count cannot ask the
+    // allocator for more than the file justifies.
+    const uint64_t area = dataEnd - dataStart;
+    const uint64_t vertexBytes = MeshSourceBytes(a, section, record);
+    const uint32_t indexFormat = a.Word(record + 196);
+    const uint64_t indexBytes = uint64_t{a.Word(record + 80)} * (indexFormat == 2 ? 1 : indexFormat == 1 ? 4 : 2);
+    a.Require(vertexBytes <= area && indexBytes <= area);
+    const int32_t vertexSize = static_cast<int32_t>(a.Word(record + 76));
+    if (vertexSize > 0) a.Require(inside(a.Word(record + 72), std::max<uint64_t>(vertexBytes, uint32_t(vertexSize))));
+    const int32_t indexSize = static_cast<int32_t>(a.Word(record + 88));
+    if (indexSize > 0) a.Require(inside(a.Word(record + 84), std::max<uint64_t>(indexBytes, uint32_t(indexSize))));
+    // Draw groups: records of at least the size the version reads.
+    const uint32_t groups = a.Word(record + 92);
+    if (groups != 0) {
+        const uint32_t stride = a.Word(record + 100) / groups;
+        const uint32_t least = gate(3, 0, 5) ? 24 : gate(2, 2, 0) ? 16 : 12;
+        a.Require(stride >= least && inside(a.Word(record + 96), uint64_t{stride} * groups));
+    }
+    // Bone and binding lists of node indices.
+    const uint32_t bones = a.Word(record + 104);
+    a.Require(inside(a.Word(record + 108), 4ull * bones));
+    const int32_t bindings = static_cast<int32_t>(a.Word(record + 176));
+    if (bindings >= 2) a.Require(inside(a.Word(record + 180), 4ull * static_cast<uint32_t>(bindings)));
+    // The auxiliary block and its relocation table (raw words of the file).
+    const uint32_t auxSize = gate(3, 1, 0) ? a.Word(record + 208) : 0;
+    if (auxSize != 0 && a.ok()) {
+        const uint32_t auxOffset = a.Word(record + 204);
+        a.Require(inside(auxOffset, auxSize));
+        if (!a.ok() || auxSize < 12) return;
+        const GuestAddress aux = static_cast<GuestAddress>(base + auxOffset);
+        const uint32_t count = a.Word(aux + 8);
+        if (count == 0) return;
+        a.Require(auxSize >= 16);
+        if (!a.ok()) return;
+        const uint32_t table = a.Word(aux + 12);
+        a.Require(table <= auxSize && count <= (auxSize - table) / 4);
+        if (!a.ok() || !a.Limit(count)) return;
+        std::vector<uint32_t> words(count);
+        for (uint32_t k = 0; a.ok() && k < count; ++k) {
+            const uint32_t at = a.Word(aux + table + 4 * k);
+            a.Require(at <= auxSize - 4 && at % 4 == 0);
+            if (a.ok()) a.Require(a.Word(aux + at) <= auxSize);
+            words[k] = at;
+        }
+        std::sort(words.begin(), words.end());
+        a.Require(std::adjacent_find(words.begin(), words.end()) == words.end());
+    }
+}
+
 // An entry array of `count` (word at +countAt) entries from the record's data
 // block + word at +offsetAt, stepping word at +sizeAt / count; only a count
 // above 0 is walked.
@@ -640,7 +760,7 @@ uint32_t Prepare(A& a, GuestAddress block) {
     }
     GuestAddress position = block + a.Word(block + 8);
     if (!CheckAndConvert(a, position, "PTR", 2, &Ptr<A>)) return 0;
-    if (!CheckAndConvert(a, position, "PME", 3, &Pme<A>)) return 0;
+    if (!CheckAndConvert(a, position, "PME", 3, &Pme<A>, &CheckPmeRecord<A>)) return 0;
     if (!CheckAndConvert(a, position, "PMA", 2, &Pma<A>)) return 0;
     if (!CheckAndConvert(a, position, "PTE", 3, &Pte<A>)) return 0;
     if (!CheckAndConvert(a, position, "PBL", 2, &Pbl<A>)) return 0;

@@ -417,10 +417,11 @@ TEST_F(ShapeFileTest, CopiesLinkTheRecordAtTheSamePositionOfTheirModel) {
 }
 
 TEST_F(ShapeFileTest, TheGeometryLockKeepsTheLatestDataAndTheDestructorReleasesIt) {
-    FakeRoutine lockVertices(&ForwardToModelDataA), lockIndices(&ForwardToModelDataC);
-    FakeRoutine unlockVertices(&ForwardToModelDataB), unlockIndices(&ForwardToModelDataD);
-    lockVertices.ReturnsInOrder({0x30000000, 0x30001000});
-    lockIndices.ReturnsInOrder({0x31000000, 0x31001000});
+    // A render mesh with a heap storage: the locks answer its vertex and index data.
+    GuestPtr<ModelMesh> mesh(Alloc(sizeof(ModelMesh)));
+    ModelMeshConstruct(mesh, resource_);
+    CreateMeshStorage(mesh, kGeometryHeap, 0x1, 3, kIndex16, 6, 1, 0, 0);
+    ASSERT_TRUE(mesh->storage);
     GuestPtr<MeshShape> s(Alloc(sizeof(MeshShape)));
     ConstructMeshShape(GuestPtr<CollisionShape>(s.Address()), resource_, nullptr);
     // Without a render mesh nothing locks or unlocks.
@@ -430,19 +431,23 @@ TEST_F(ShapeFileTest, TheGeometryLockKeepsTheLatestDataAndTheDestructorReleasesI
     UnlockShapeGeometry(s);
     EXPECT_EQ(s->locked, 1);
     s->locked = 0;
-    s->base.renderMesh = 0x12340000;
+    s->base.renderMesh = mesh.Address();
     EXPECT_EQ(GetLockedVertexData(s), 0u);
     LockShapeGeometry(s);
     LockShapeGeometry(s);
     EXPECT_EQ(s->locked, 1);
-    EXPECT_EQ(GetLockedVertexData(s), 0x30001000u);
-    EXPECT_EQ(GetMeshShapeLockedIndices(s), 0x31001000u);
-    EXPECT_EQ(std::get<1>(lockVertices.calls()[0]), 16u);
+    EXPECT_EQ(GetLockedVertexData(s), uint32_t(mesh->storage->vertexData));
+    EXPECT_EQ(GetMeshShapeLockedIndices(s), uint32_t(mesh->storage->indexData));
     DestroyMeshShapeBody(s);
     EXPECT_EQ(s->locked, 0);
-    EXPECT_EQ(unlockVertices.callCount(), 1u);
-    EXPECT_EQ(unlockIndices.callCount(), 1u);
     EXPECT_EQ(s->base.classWord, kCollisionShapeClass);
+    // A render mesh without a storage locks nothing.
+    GuestPtr<ModelMesh> bare(Alloc(sizeof(ModelMesh)));
+    ModelMeshConstruct(bare, resource_);
+    s->base.renderMesh = bare.Address();
+    LockShapeGeometry(s);
+    EXPECT_EQ(GetMeshShapeLockedIndices(s), 0u);
+    DestroyModelMesh(mesh.Address());
 }
 
 TEST_F(ShapeFileTest, TheGuardedNormalisationWritesNoFourthWord) {

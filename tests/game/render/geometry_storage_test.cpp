@@ -72,6 +72,8 @@ TEST_F(GeometryStorageTest, ConstructionNormalisesFlagsAndLaysOutTheComponents) 
         Init(2, c.flags, 5, 2, 3);  // a kind that allocates nothing
         EXPECT_EQ(uint32_t(s()->formatFlags), c.stored) << std::hex << c.flags;
         EXPECT_EQ(s()->extraElementCount, c.extra) << std::hex << c.flags;
+        EXPECT_EQ(s()->texCoordSetCount, c.extra) << std::hex << c.flags;  // the set count the mesh code reads
+        EXPECT_EQ(uint32_t(s()->auxBlock) | uint32_t(s()->auxBlockSize), 0u);
         EXPECT_EQ(uint32_t(s()->indexFormat), kIndex16);  // a requested 2 is stored as halfwords
         EXPECT_EQ(uint32_t(s()->vertexData), 0u);
     }

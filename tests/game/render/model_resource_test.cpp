@@ -269,11 +269,18 @@ TEST_F(ModelResourceTest, ResetLeavesANewRootOnly) {
 TEST_F(ModelResourceTest, DestructionTearsDownEveryListInOrder) {
     std::vector<std::string> calls;
     FakeRoutine pbl(&PblElementDestruct), plo(&PloElementDestruct), textures(&DestroyTextureEntry);
-    FakeRoutine mesh(&ReleaseModelMesh);
     pbl.Invokes([&](GuestAddress) { calls.push_back("pbl"); });
     plo.Invokes([&](GuestAddress) { calls.push_back("plo"); });
     textures.Invokes([&](GuestAddress) { calls.push_back("texture"); });
-    mesh.Invokes([&](GuestAddress) { calls.push_back("mesh"); });
+    // A mesh is released through its bindings' class table.
+    const GuestAddress bindingSlot = 0x82110200;
+    FakeRoutine<GuestAddress(GuestAddress, uint32_t)> bindingDelete(bindingSlot);
+    bindingDelete.Invokes([&](GuestAddress binding, uint32_t) {
+        calls.push_back("mesh");
+        platform::OperatorDelete(binding);
+        return binding;
+    });
+    const GuestAddress bindingTable = PlaceVtable({bindingSlot});
     // Materials and shapes are destroyed through their class tables.
     const GuestAddress slotAddress = 0x82110100;
     FakeRoutine<void(GuestAddress, uint32_t)> classSlot(slotAddress);
@@ -292,6 +299,14 @@ TEST_F(ModelResourceTest, DestructionTearsDownEveryListInOrder) {
     auto element = [&](uint32_t size) { return platform::OperatorNew(size); };
     const GuestAddress meshRecord = element(256);
     std::memset(HostPtr(meshRecord), 0, 256);
+    const GuestAddress binding = element(sizeof(MeshNodeBinding));
+    std::memset(HostPtr(binding), 0, sizeof(MeshNodeBinding));
+    Store32(binding, bindingTable);
+    const GuestAddress bindings = platform::OperatorNew(4);
+    Store32(bindings, binding);
+    GuestPtr<ModelMesh>(meshRecord)->bindings.items.begin = bindings;
+    GuestPtr<ModelMesh>(meshRecord)->bindings.items.end = bindings + 4;
+    GuestPtr<ModelMesh>(meshRecord)->bindings.items.capacity = bindings + 4;
     fill(kMeshList, {meshRecord, 0});
     const GuestAddress material = element(16);
     Store32(material, table), Store32(material + 4, 1);

@@ -80,8 +80,6 @@ GuestPtr<ModelResource> ModelResourceConstruct(GuestPtr<ModelResource> resource)
 // resource itself (guest 0x822AD518).
 void ModelResourceDestruct(GuestPtr<ModelResource> resource);
 
-// Turns the material's texture link on or off.
-void SetMaterialLinkEnabled(GuestAddress material, uint32_t enabled);  // 0x822AB520
 // The link's parameter block, or the default one; 0 when there is neither.
 GuestAddress GetParamBlockOrDefault(GuestAddress link);
 

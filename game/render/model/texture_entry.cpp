@@ -2,6 +2,6 @@
 
 namespace game::render {
 
-GUEST_PENDING_AT(0x822B3748, DestroyTextureEntry, (GuestAddress entry), entry);
+GUEST_PENDING_AT(0x822B3748, DestroyTextureEntry, (GuestPtr<TextureEntry> entry), entry);
 
 }  // namespace game::render

@@ -60,7 +60,7 @@ TEST_F(ModelResourceTest, ConstructionLeavesOneRootAndEmptyLists) {
         EXPECT_EQ(list.items.end, 0u);
         EXPECT_EQ(list.word0C, 0xCDCDCDCDu);  // the fourth word is not written
     }
-    EXPECT_EQ(r()->byteB4, 0);
+    EXPECT_EQ(r()->directory[0], 0);
     for (uint32_t offset = 464; offset <= 469; ++offset) EXPECT_EQ(Load8(r().Address() + offset), 1u) << offset;
     EXPECT_EQ(r()->word248, 0u);
     EXPECT_EQ(float(r()->sphereRadius), 0.0f);
@@ -268,11 +268,12 @@ TEST_F(ModelResourceTest, ResetLeavesANewRootOnly) {
 
 TEST_F(ModelResourceTest, DestructionTearsDownEveryListInOrder) {
     std::vector<std::string> calls;
-    FakeRoutine pbl(&PblElementDestruct), plo(&PloElementDestruct), textures(&DestroyTextureEntry);
+    FakeRoutine pbl(&PblElementDestruct), plo(&PloElementDestruct);
+    FakeRoutine textures(&DestroyTextureEntry);
     FakeRoutine mesh(&ReleaseModelMesh);
     pbl.Invokes([&](GuestAddress) { calls.push_back("pbl"); });
     plo.Invokes([&](GuestAddress) { calls.push_back("plo"); });
-    textures.Invokes([&](GuestAddress) { calls.push_back("texture"); });
+    textures.Invokes([&](GuestPtr<TextureEntry>) { calls.push_back("texture"); });
     mesh.Invokes([&](GuestAddress) { calls.push_back("mesh"); });
     // Materials and shapes are destroyed through their class tables.
     const GuestAddress slotAddress = 0x82110100;

@@ -6,6 +6,7 @@
 
 #include "device_fixture.h"
 #include "game/render/model/model_resource.h"
+#include "game/render/model/param_block.h"
 #include "game/render/primitives.h"
 #include "standins/graphics/xgraphics.h"
 #include "support/fake_routine.h"
@@ -214,7 +215,7 @@ protected:
     }
 
     guest::testing::FakeRoutine<uint32_t(GuestAddress, uint32_t, uint32_t, uint32_t)> pass_{kPassRoutine};
-    guest::testing::FakeRoutine<void(GuestAddress, uint32_t)> linkEnabled_{&SetMaterialLinkEnabled};
+    guest::testing::FakeRoutine<void(GuestPtr<ParamBlockObject>, uint32_t)> linkEnabled_{&SetMaterialLinkEnabled};
     guest::testing::FakeRoutine<GuestAddress(GuestAddress)> paramBlock_{&GetParamBlockOrDefault};
 };
 
@@ -292,7 +293,8 @@ TEST_F(PrimitiveDrawTest, StatesDeclarationAndStream) {
     EXPECT_EQ(w()->alphaFunc, 6u);
     EXPECT_EQ(static_cast<float>(w()->alphaRef), 0.25f);
     ASSERT_EQ(linkEnabled_.callCount(), 1u);
-    EXPECT_EQ(linkEnabled_.calls()[0], std::make_tuple(p.Address() + kPrimitiveMaterialOffset, 1u));
+    EXPECT_EQ(std::get<0>(linkEnabled_.calls()[0]).Address(), p.Address() + kPrimitiveMaterialOffset);
+    EXPECT_EQ(std::get<1>(linkEnabled_.calls()[0]), 1u);
 }
 
 TEST_F(PrimitiveDrawTest, MaterialPassFlagsAndRefusal) {

@@ -269,11 +269,9 @@ TEST_F(ModelResourceTest, ResetLeavesANewRootOnly) {
 TEST_F(ModelResourceTest, DestructionTearsDownEveryListInOrder) {
     std::vector<std::string> calls;
     FakeRoutine pbl(&PblElementDestruct), plo(&PloElementDestruct);
-    FakeRoutine textures(&DestroyTextureEntry);
     FakeRoutine mesh(&ReleaseModelMesh);
     pbl.Invokes([&](GuestAddress) { calls.push_back("pbl"); });
     plo.Invokes([&](GuestAddress) { calls.push_back("plo"); });
-    textures.Invokes([&](GuestPtr<TextureEntry>) { calls.push_back("texture"); });
     mesh.Invokes([&](GuestAddress) { calls.push_back("mesh"); });
     // Materials and shapes are destroyed through their class tables.
     const GuestAddress slotAddress = 0x82110100;
@@ -297,7 +295,18 @@ TEST_F(ModelResourceTest, DestructionTearsDownEveryListInOrder) {
     const GuestAddress material = element(16);
     Store32(material, table), Store32(material + 4, 1);
     fill(kMaterialList, {material});
-    fill(kTextureList, {element(32)});
+    // A texture entry with a single texture: its release deletes the texture
+    // through the texture's class table (slot 1, freeing it).
+    const GuestAddress textureDelete = 0x82110200;
+    FakeRoutine<void(GuestAddress, uint32_t)> deleteTexture(textureDelete);
+    deleteTexture.Invokes([&](GuestAddress, uint32_t flags) {
+        calls.push_back("texture");
+        EXPECT_EQ(flags, 1u);
+    });
+    GuestPtr<TextureEntry> entry(element(sizeof(TextureEntry)));
+    TextureEntryConstruct(entry, r());
+    entry->texture = PlaceObject(PlaceVtable({0, textureDelete}), 144);
+    fill(kTextureList, {entry.Address()});
     fill(kPblList, {element(96)});
     fill(kPloList, {element(64)});
     fill(kPmuList, {element(16)});

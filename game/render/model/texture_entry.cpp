@@ -103,7 +103,7 @@ void CopyNameWithoutExtension(GuestAddress destination, GuestAddress name) {
     const char* text = reinterpret_cast<const char*>(HostPtr(name));
     const char* dot = std::strrchr(text, '.');
     const size_t length = dot != nullptr ? static_cast<size_t>(dot - text) : std::strlen(text);
-    std::strncpy(reinterpret_cast<char*>(HostPtr(destination)), text, length);
+    std::memmove(HostPtr(destination), text, length);  // the builder copies a name onto itself
     Store8(destination + static_cast<uint32_t>(length), 0);
 }
 GUEST_ROUTINE_AT(0x822B2530, CopyNameWithoutExtension);

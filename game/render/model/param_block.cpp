@@ -19,18 +19,10 @@ constexpr uint32_t kNameLength = 31;
 // Counts above this ask the allocator for more than the address space.
 constexpr uint32_t kLargestWordCount = 0x3FFFFFFF;
 
-// The number of words of a word vector.
-uint32_t WordCount(const WordVector& v) { return (v.end - v.begin) / 4u; }
-
-// Entry `index` of one of the owner's lists, or 0 when the block has no owner
-// or the index lies past the list. The console read past the list; an index
-// the list does not hold leaves the slot empty here.
+// Entry `index` of one of the owner's lists. The console read past the
+// lists; an index the list does not hold leaves the slot empty here.
 GuestAddress ListEntry(GuestPtr<ParamBlockObject> block, ModelElementList list, int32_t index) {
-    GuestPtr<ModelResource> owner = block->owner;
-    if (!owner || index < 0) return 0;
-    const WordVector& v = owner->elementLists[list].items;
-    if (static_cast<uint32_t>(index) >= WordCount(v)) return 0;
-    return Load32(v.begin + 4u * static_cast<uint32_t>(index));
+    return ElementListEntry(block->owner, list, index);
 }
 
 // The enable rule shared by the six setters and the builder.
@@ -235,12 +227,7 @@ GuestPtr<ParamBlockObject> DeleteParamBlock(GuestPtr<ParamBlockObject> block, ui
 GUEST_ROUTINE_AT(0x822AB2F8, DeleteParamBlock);
 
 int32_t GetParamBlockIndex(GuestPtr<ParamBlockObject> block) {
-    GuestPtr<ModelResource> owner = block->owner;
-    if (!owner) return -1;
-    const WordVector& v = owner->elementLists[kMaterialList].items;
-    for (uint32_t i = 0; i < WordCount(v); ++i)
-        if (Load32(v.begin + 4 * i) == block.Address()) return static_cast<int32_t>(i);
-    return -1;
+    return ElementListIndex(block->owner, kMaterialList, block.Address());
 }
 GUEST_ROUTINE_AT(0x822AB348, GetParamBlockIndex);
 

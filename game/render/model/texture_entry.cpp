@@ -34,8 +34,6 @@ constexpr int32_t kPlaceholderFrameNumber = INT32_MIN;
 constexpr uint32_t kTextureSlotCreateBlank = 2;  // (kind, width, height, format code, depth)
 constexpr uint32_t kTextureSlotSamplingUpgrade = 4;
 
-uint32_t WordCount(const WordVector& v) { return (v.end - v.begin) / 4u; }
-
 TextureFrameArrayHeader& HeaderOf(GuestAddress frames) {
     return *GuestPtr<TextureFrameArrayHeader>(frames - sizeof(TextureFrameArrayHeader));
 }
@@ -178,18 +176,6 @@ GuestAddress GetLayerTexture(GuestPtr<TextureLayerSet> set, uint32_t layer) {
 }
 GUEST_ROUTINE_AT(0x822B26B8, GetLayerTexture);
 
-namespace {
-
-// Element `index` of the owner's texture list, or 0 past its end.
-GuestAddress TextureListEntry(GuestPtr<ModelResource> owner, int32_t index) {
-    if (!owner || index < 0) return 0;
-    const WordVector& v = owner->elementLists[kTextureList].items;
-    if (static_cast<uint32_t>(index) >= WordCount(v)) return 0;
-    return Load32(v.begin + 4u * static_cast<uint32_t>(index));
-}
-
-}  // namespace
-
 void BuildTextureLayerSet(GuestPtr<TextureLayerSet> set, GuestAddress record) {
     TextureLayerSet& s = *set;
     std::strncpy(s.name, reinterpret_cast<const char*>(HostPtr(record + 12)), kNameLength);
@@ -197,7 +183,7 @@ void BuildTextureLayerSet(GuestPtr<TextureLayerSet> set, GuestAddress record) {
     s.layerCount = Load32(record + 44);
     for (uint32_t i = 0; i < 4; ++i) {
         const int32_t k = static_cast<int32_t>(Load32(record + 48 + 4 * i));
-        s.entries[i] = TextureListEntry(s.owner, k);
+        s.entries[i] = ElementListEntry(s.owner, kTextureList, k);  // 0 past the list
         s.modes[i] = static_cast<uint8_t>(Load32(record + 64 + 4 * i));
         s.factors[i] = LoadFloat(record + 80 + 4 * i);
     }
@@ -224,12 +210,7 @@ GuestAddress DeleteTextureFrames(GuestAddress object, uint32_t flags) {
 GUEST_ROUTINE_AT(0x822B27E8, DeleteTextureFrames);
 
 int32_t GetTextureEntryIndex(GuestPtr<TextureEntry> entry) {
-    GuestPtr<ModelResource> owner = entry->owner;
-    if (!owner) return -1;
-    const WordVector& v = owner->elementLists[kTextureList].items;
-    for (uint32_t i = 0; i < WordCount(v); ++i)
-        if (Load32(v.begin + 4 * i) == entry.Address()) return static_cast<int32_t>(i);
-    return -1;
+    return ElementListIndex(entry->owner, kTextureList, entry.Address());
 }
 GUEST_ROUTINE_AT(0x822B2880, GetTextureEntryIndex);
 
@@ -409,6 +390,20 @@ bool FindPackEntry(GuestPtr<platform::ResourceTable> pack, uint32_t packSize, co
     return false;
 }
 
+// A frames array of `count` constructed frames, each numbered as a
+// placeholder until its image is found; answers its first element.
+GuestAddress NewFrameArray(uint32_t count) {
+    const GuestAddress block = platform::OperatorNew(sizeof(TextureFrameArrayHeader) + count * sizeof(TextureFrame));
+    const GuestAddress frames = block + sizeof(TextureFrameArrayHeader);
+    std::memset(HostPtr(block), 0, sizeof(TextureFrameArrayHeader));
+    HeaderOf(frames).count = count;
+    for (uint32_t i = 0; i < count; ++i) {
+        TextureConstruct(FrameAt(frames, i).Address());
+        FrameAt(frames, i)->frameNumber = kPlaceholderFrameNumber;
+    }
+    return frames;
+}
+
 }  // namespace
 
 void BuildTextureEntry(GuestPtr<TextureEntry> entry, GuestAddress sectionHeader, GuestAddress record,
@@ -498,14 +493,7 @@ void BuildTextureEntry(GuestPtr<TextureEntry> entry, GuestAddress sectionHeader,
         e.frames = 0;
         return;
     }
-    const GuestAddress block = platform::OperatorNew(sizeof(TextureFrameArrayHeader) + count * sizeof(TextureFrame));
-    const GuestAddress frames = block + sizeof(TextureFrameArrayHeader);
-    std::memset(HostPtr(block), 0, sizeof(TextureFrameArrayHeader));
-    HeaderOf(frames).count = count;
-    for (uint32_t i = 0; i < count; ++i) {
-        TextureConstruct(FrameAt(frames, i).Address());
-        FrameAt(frames, i)->frameNumber = kPlaceholderFrameNumber;
-    }
+    const GuestAddress frames = NewFrameArray(count);
     e.frames = frames;
 
     // The format: the prefix before the name's last '.' (not its first
@@ -588,11 +576,7 @@ void CopyTextureEntry(GuestPtr<TextureEntry> destination, GuestPtr<TextureEntry>
         d.frames = 0;
         return;
     }
-    const GuestAddress block = platform::OperatorNew(sizeof(TextureFrameArrayHeader) + count * sizeof(TextureFrame));
-    const GuestAddress frames = block + sizeof(TextureFrameArrayHeader);
-    std::memset(HostPtr(block), 0, sizeof(TextureFrameArrayHeader));
-    HeaderOf(frames).count = count;
-    for (uint32_t i = 0; i < count; ++i) TextureConstruct(FrameAt(frames, i).Address());
+    const GuestAddress frames = NewFrameArray(count);
     d.frames = frames;
     const uint32_t sourceCount = HeaderOf(s.frames).count;
     for (uint32_t i = 0; i < count && i < sourceCount; ++i) {
@@ -609,12 +593,7 @@ void CopyTextureEntry(GuestPtr<TextureEntry> destination, GuestPtr<TextureEntry>
 GUEST_ROUTINE_AT(0x822B3448, CopyTextureEntry);
 
 int32_t GetTextureLayerSetIndex(GuestPtr<TextureLayerSet> set) {
-    GuestPtr<ModelResource> owner = set->owner;
-    if (!owner) return -1;
-    const WordVector& v = owner->elementLists[kPmuList].items;
-    for (uint32_t i = 0; i < WordCount(v); ++i)
-        if (GetPointerArrayEntryAt96(owner.Address(), i) == set.Address()) return static_cast<int32_t>(i);
-    return -1;
+    return ElementListIndex(set->owner, kPmuList, set.Address());
 }
 GUEST_ROUTINE_AT(0x822B3628, GetTextureLayerSetIndex);
 
@@ -628,7 +607,7 @@ void CopyTextureLayerSet(GuestPtr<TextureLayerSet> destination, GuestPtr<Texture
             // An entry its resource does not list has no counterpart: the
             // layer stays empty (the console read the list at -1).
             const int32_t k = GetTextureEntryIndex(s.entries[i]);
-            d.entries[i] = TextureListEntry(d.owner, k);
+            d.entries[i] = ElementListEntry(d.owner, kTextureList, k);
         }
         d.modes[i] = s.modes[i];
         d.factors[i] = s.factors[i];

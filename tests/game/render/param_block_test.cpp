@@ -14,7 +14,7 @@
 #include "game/render/model/shader_constant_table.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
-#include "texture_fixture.h"
+#include "model_element_fixture.h"
 
 namespace game::render::testing {
 namespace {
@@ -28,7 +28,7 @@ constexpr float kVector1Default = 0.25f;
 constexpr float kScalar34Default = 3.0f;
 constexpr float kOldScalar0Factor = 100.0f;
 
-class ParamBlockTest : public device_testing::TextureTest {
+class ParamBlockTest : public ModelElementTest {
 protected:
     ParamBlockTest() {
         StoreFloat(kParamColour1DefaultAddress, kColour1Default);
@@ -36,18 +36,11 @@ protected:
         StoreFloat(kParamVector1DefaultAddress, kVector1Default);
         StoreFloat(kParamScalar34DefaultAddress, kScalar34Default);
         StoreFloat(kOldScalar0FactorAddress, kOldScalar0Factor);
-        Store32(kSceneNodeClassAddress, GUEST_ADDRESS_OF(DeleteSceneNode));
-        resource_ = GuestPtr<ModelResource>(platform::OperatorNew(sizeof(ModelResource)));
-        ModelResourceConstruct(resource_);
         block_ = NewBlock();
     }
     ~ParamBlockTest() override {
         for (GuestAddress b : blocks_) DeleteParamBlock(b, 1);
         for (GuestAddress e : entries_) platform::OperatorDelete(e);
-        // The lists name blocks and entries this suite frees itself.
-        for (ElementList& list : resource_->elementLists) list.items.end = list.items.begin;
-        ModelResourceDestruct(resource_);
-        platform::OperatorDelete(resource_.Address());
     }
 
     GuestPtr<ParamBlockObject> NewBlock() {
@@ -65,18 +58,8 @@ protected:
         entries_.push_back(e.Address());
         return e;
     }
-    // Sets one of the resource's lists to `words` (the resource frees it).
-    void Fill(ModelElementList list, const std::vector<GuestAddress>& words) {
-        const GuestAddress array = platform::OperatorNew(4 * static_cast<uint32_t>(words.size() + 1));
-        for (size_t i = 0; i < words.size(); ++i) Store32(array + 4 * static_cast<uint32_t>(i), words[i]);
-        WordVector& v = resource_->elementLists[list].items;
-        v.begin = array;
-        v.end = array + 4 * static_cast<uint32_t>(words.size());
-        v.capacity = v.end;
-    }
     GuestAddress DefaultTexture() const { return sp().Address() + 192; }
 
-    GuestPtr<ModelResource> resource_;
     GuestPtr<ParamBlockObject> block_;
     std::vector<GuestAddress> blocks_, entries_;
 };
@@ -371,13 +354,6 @@ protected:
         Fill(kPmuList, {layerSet_});
         earlier_ = {NewBlock().Address(), NewBlock().Address()};
         Fill(kMaterialList, earlier_);
-    }
-    GuestAddress Header(int8_t major, int8_t minor, int8_t patch) {
-        const GuestAddress h = Alloc(16);
-        Store8(h + 4, static_cast<uint8_t>(major));
-        Store8(h + 5, static_cast<uint8_t>(minor));
-        Store8(h + 6, static_cast<uint8_t>(patch));
-        return h;
     }
     GuestAddress Record(const PmaPlan& plan) {
         const uint32_t dataOffset = 320, referenceOffset = 16;

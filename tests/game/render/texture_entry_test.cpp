@@ -20,7 +20,7 @@
 #include "runtime/vfs.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
-#include "texture_fixture.h"
+#include "model_element_fixture.h"
 
 namespace game::render::testing {
 namespace {
@@ -44,7 +44,7 @@ struct RecordPlan {
     uint32_t samplerByte = 0x1234;
 };
 
-class TextureEntryTest : public device_testing::TextureTest {
+class TextureEntryTest : public ModelElementTest {
 protected:
     TextureEntryTest() {
         Store32(kFormatCodeTableAddress + 4 * 3, kArgb);
@@ -52,19 +52,13 @@ protected:
         std::strcpy(reinterpret_cast<char*>(HostPtr(kTextureExtensionAddress)), kExtension);
         std::strcpy(reinterpret_cast<char*>(HostPtr(kFrameNameTemplateAddress)), kFrameTemplate);
         Store32(kTextureObjectClassAddress + 16, upgrade_.address());
-        Store32(kSceneNodeClassAddress, GUEST_ADDRESS_OF(DeleteSceneNode));
         std::string pattern = (fs::temp_directory_path() / "texture_entry_test_XXXXXX").string();
         top_ = mkdtemp(pattern.data());
         fs::create_directories(top_ / "game" / "models");
         zuk::vfs::SetDeviceRoot("game", top_ / "game");
-        resource_ = GuestPtr<ModelResource>(platform::OperatorNew(sizeof(ModelResource)));
-        ModelResourceConstruct(resource_);
         std::strcpy(resource_->directory, "models\\");
     }
     ~TextureEntryTest() override {
-        for (ElementList& list : resource_->elementLists) list.items.end = list.items.begin;
-        ModelResourceDestruct(resource_);
-        platform::OperatorDelete(resource_.Address());
         zuk::vfs::ClearDevices();
         std::error_code ec;
         fs::remove_all(top_, ec);
@@ -82,13 +76,6 @@ protected:
         fs::create_directories((top_ / "game" / relative).parent_path());
         std::ofstream out(top_ / "game" / relative, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    GuestAddress Header(int8_t major, int8_t minor, int8_t patch) {
-        const GuestAddress h = Alloc(16);
-        Store8(h + 4, static_cast<uint8_t>(major));
-        Store8(h + 5, static_cast<uint8_t>(minor));
-        Store8(h + 6, static_cast<uint8_t>(patch));
-        return h;
     }
     GuestAddress Record(const RecordPlan& plan) {
         const GuestAddress r = Alloc(368);
@@ -129,15 +116,6 @@ protected:
         BuildTextureEntry(e, header != 0 ? header : Header(3, 0, 2), Record(plan), pack, 0, packSize);
         return e;
     }
-    // Sets the resource's texture or PMU list (the resource frees the array).
-    void Fill(ModelElementList list, const std::vector<GuestAddress>& words) {
-        const GuestAddress array = platform::OperatorNew(4 * static_cast<uint32_t>(words.size() + 1));
-        for (size_t i = 0; i < words.size(); ++i) Store32(array + 4 * static_cast<uint32_t>(i), words[i]);
-        WordVector& v = resource_->elementLists[list].items;
-        v.begin = array;
-        v.end = array + 4 * static_cast<uint32_t>(words.size());
-        v.capacity = v.end;
-    }
     bool IsPlaceholderCall(size_t i, GuestAddress object) const {
         return createTexture_.calls().size() > i &&
                createTexture_.calls()[i] == std::make_tuple(object, 1u, 1u, 1u, 2u, 1u);
@@ -153,7 +131,6 @@ protected:
 
     FakeRoutine<void(GuestAddress)> upgrade_{0x82FF0510};
     fs::path top_;
-    GuestPtr<ModelResource> resource_;
     std::vector<GuestAddress> entries_;
 };
 

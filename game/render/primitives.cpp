@@ -4,6 +4,7 @@
 #include "game/platform/memory.h"
 #include "game/render/device_wrapper.h"
 #include "game/render/model/model_resource.h"
+#include "game/render/model/param_block.h"
 #include "game/render/shader_param_state.h"
 #include "game/render/transform_state.h"
 #include "standins/graphics/d3d.h"

@@ -182,6 +182,9 @@ inline constexpr uint32_t kTextureSlotRelease = 3;
 
 // The word that holds the texture resource manager's address.
 inline constexpr GuestAddress kTextureResourceManagerWordAddress = 0x825D7AE0;
+// The graphics setting byte that lets a model's single textures take the
+// higher sampling modes (also called "TextureOptionByte").
+inline constexpr GuestAddress kTextureOptionByteAddress = 0x825D7B47;
 inline GuestPtr<TextureResourceManager> TextureManagerRecord() {
     return GuestPtr<TextureResourceManager>(Load32(kTextureResourceManagerWordAddress));
 }

@@ -612,6 +612,45 @@ void Pte(A& a, GuestAddress section, GuestAddress record) {
     if (Gate(a, section, 3, 0, 2)) a.Swap32(record + 364);
 }
 
+// What the material builder reads of a PMA record, in the guest's order: the
+// record itself and, from 2.0.8, a count the allocator can serve and
+// reference records inside the block.
+template <class A>
+void CheckPmaRecord(A& a, GuestAddress section, GuestAddress record) {
+    if constexpr (A::kRehearsal) {
+        a.Within(record, Gate(a, section, 2, 0, 9) ? 304u : 272u);
+        if (!Gate(a, section, 2, 0, 8)) return;
+        const uint32_t count = a.Word(record + 260);
+        a.Require(count <= 0x3FFFFFFFu);
+        if (count == 0 || !a.Limit(count)) return;
+        const int32_t stride = static_cast<int32_t>(a.Word(record + 268)) / static_cast<int32_t>(count);
+        a.Require(stride >= 4);
+        if (!a.ok()) return;
+        const GuestAddress first = record + a.Word(record + 4) + a.Word(record + 264);
+        a.Within(first, uint64_t{static_cast<uint32_t>(stride)} * (count - 1) + 4);
+    }
+}
+
+// What the texture builder reads of a PTE record: terminated names and, for
+// an animated entry, a frame range whose array the allocator can serve.
+template <class A>
+void CheckPteRecord(A& a, GuestAddress, GuestAddress record) {
+    if constexpr (A::kRehearsal) {
+        a.Within(record, 368);
+        if (!a.ok()) return;
+        auto terminated = [&](GuestAddress at, uint32_t length) {
+            for (uint32_t i = 0; i < length; ++i)
+                if (a.Byte(at + i) == 0) return true;
+            return false;
+        };
+        a.Require(terminated(record + 12, 32) && terminated(record + 44, 260));
+        if (a.Word(record + 340) == 0) return;
+        const int64_t count = int64_t{static_cast<int32_t>(a.Word(record + 348))} -
+                              int64_t{static_cast<int32_t>(a.Word(record + 344))} + 1;
+        a.Require(count >= 0 && count < 0x199999A);
+    }
+}
+
 template <class A>
 void Pbl(A& a, GuestAddress, GuestAddress record) {
     ConvertHead(a, record);
@@ -761,8 +800,8 @@ uint32_t Prepare(A& a, GuestAddress block) {
     GuestAddress position = block + a.Word(block + 8);
     if (!CheckAndConvert(a, position, "PTR", 2, &Ptr<A>)) return 0;
     if (!CheckAndConvert(a, position, "PME", 3, &Pme<A>, &CheckPmeRecord<A>)) return 0;
-    if (!CheckAndConvert(a, position, "PMA", 2, &Pma<A>)) return 0;
-    if (!CheckAndConvert(a, position, "PTE", 3, &Pte<A>)) return 0;
+    if (!CheckAndConvert(a, position, "PMA", 2, &Pma<A>, &CheckPmaRecord<A>)) return 0;
+    if (!CheckAndConvert(a, position, "PTE", 3, &Pte<A>, &CheckPteRecord<A>)) return 0;
     if (!CheckAndConvert(a, position, "PBL", 2, &Pbl<A>)) return 0;
     if (!CheckAndConvert(a, position, "PLO", 2, &Plo<A>)) return 0;
     if (!CheckAndConvert(a, position, "PMU", 2, &Pmu<A>)) return 0;

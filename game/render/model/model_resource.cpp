@@ -14,7 +14,6 @@
 
 namespace game::render {
 
-GUEST_PENDING_AT(0x822AB520, SetMaterialLinkEnabled, (GuestAddress material, uint32_t enabled), material, enabled);
 GUEST_PENDING(GetParamBlockOrDefault, (GuestAddress link), link);
 
 namespace {
@@ -276,7 +275,7 @@ GuestPtr<ModelResource> ModelResourceConstruct(GuestPtr<ModelResource> resource)
     r.nodes.count = 0;
     for (ElementList& list : r.elementLists) EmptyVector(list);
     r.root = nullptr;
-    r.byteB4 = 0;
+    r.directory[0] = 0;
     for (auto& word : r.sphereCentre) word = 0.0f;
     r.sphereRadius = 0.0f;
     r.viewDepth = 0.0f;

@@ -104,8 +104,7 @@ struct ModelResource {
     NodeList nodes;                // +0x004
     ElementList elementLists[10];  // +0x010  meshes +0x10, materials +0x20, textures +0x30, ...
     GuestPtr<SceneNode> root;      // +0x0B0
-    uint8_t byteB4;                // +0x0B4
-    uint8_t pad_B5[0x1B8 - 0xB5];  // +0x0B5
+    char directory[260];           // +0x0B4  folder of loose texture files, empty after construction
     be<float> sphereCentre[4];     // +0x1B8
     be<float> sphereRadius;        // +0x1C8
     be<float> viewDepth;           // +0x1CC
@@ -122,7 +121,7 @@ struct ModelResource {
     be<uint32_t> word24C;          // +0x24C
 };
 static_assert(offsetof(ModelResource, nodes) == 4 && offsetof(ModelResource, elementLists) == 16);
-static_assert(offsetof(ModelResource, root) == 176 && offsetof(ModelResource, byteB4) == 180);
+static_assert(offsetof(ModelResource, root) == 176 && offsetof(ModelResource, directory) == 180);
 static_assert(offsetof(ModelResource, sphereCentre) == 440 && offsetof(ModelResource, sphereRadius) == 456);
 static_assert(offsetof(ModelResource, viewDepth) == 460 && offsetof(ModelResource, viewTestEnabled) == 464);
 static_assert(offsetof(ModelResource, passClassEnabled) == 465 && offsetof(ModelResource, treeChanged) == 468);

@@ -19,4 +19,18 @@ GUEST_PENDING_AT(0x822B94F8, SetShaderConstantVec4, (uint32_t id, GuestAddress s
 GUEST_PENDING_AT(0x822B9570, SetShaderConstantRange, (uint32_t id, uint32_t count, GuestAddress source), id, count,
                  source);
 
+// The fixed-parameter applications, reached by the parameter blocks.
+GUEST_PENDING_AT(0x822B9E58, ApplyFixedParams01,
+                 (GuestPtr<ShaderConstantTable> table, GuestAddress mesh, GuestAddress material), table, mesh,
+                 material);
+GUEST_PENDING_AT(0x822B9EA8, ApplyFixedParam2,
+                 (GuestPtr<ShaderConstantTable> table, GuestAddress mesh, GuestAddress material), table, mesh,
+                 material);
+GUEST_PENDING_AT(0x822B9ED8, ApplyFixedParam3,
+                 (GuestPtr<ShaderConstantTable> table, GuestAddress mesh, GuestAddress material), table, mesh,
+                 material);
+GUEST_PENDING_AT(0x822B9F08, ApplyFixedParam4,
+                 (GuestPtr<ShaderConstantTable> table, GuestAddress mesh, GuestAddress material), table, mesh,
+                 material);
+
 }  // namespace game::render

@@ -62,4 +62,12 @@ void SetShaderConstantVec4(uint32_t id, GuestAddress source);  // 0x822B94F8
 // Also called "CommitShaderConstants".
 void SetShaderConstantRange(uint32_t id, uint32_t count, GuestAddress source);  // 0x822B9570
 
+// The fixed parameters of a table, applied with (mesh, material) around a draw:
+// slots +48 and +52 (returns 1), +56, +60, +64 (1 when the slot holds a
+// parameter, else 0) (guest 0x822B9E58, 0x822B9EA8, 0x822B9ED8, 0x822B9F08).
+uint32_t ApplyFixedParams01(GuestPtr<ShaderConstantTable> table, GuestAddress mesh, GuestAddress material);
+uint32_t ApplyFixedParam2(GuestPtr<ShaderConstantTable> table, GuestAddress mesh, GuestAddress material);
+uint32_t ApplyFixedParam3(GuestPtr<ShaderConstantTable> table, GuestAddress mesh, GuestAddress material);
+uint32_t ApplyFixedParam4(GuestPtr<ShaderConstantTable> table, GuestAddress mesh, GuestAddress material);
+
 }  // namespace game::render

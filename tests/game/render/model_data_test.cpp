@@ -240,6 +240,7 @@ PmdRecord PteRecord(const Version& v) {
     f.Words(356, 1);
     f.Words(360, 1, AtLeast(v, 3, 0, 1));
     f.Words(364, 1, AtLeast(v, 3, 0, 2));
+    r.Word(340, 1).Word(344, 5).Word(348, 7);  // an animated entry of frames 5..7
     return r;
 }
 
@@ -642,6 +643,45 @@ TEST_F(ModelDataTest, CountZeroWithSizeAndNegativeCountsAreNoEntries) {
     ASSERT_EQ(PrepareModelDataChecked(block, static_cast<uint32_t>(bytes.size())), 1u);
     EXPECT_EQ(Load32(block + pma + 260), 0u);
     EXPECT_EQ(static_cast<int32_t>(Load32(block + pbl + 48)), -5);
+}
+
+}  // namespace
+}  // namespace game::render::testing
+
+namespace game::render::testing {
+namespace {
+
+TEST_F(ModelDataTest, MaterialAndTextureRecordsTheBuildersCannotReadAreRefused) {
+    VersionCase c{"", {3, 3, 0}, {2, 1, 0}, {3, 1, 9}, {2, 0, 9}, {3, 1, 0}, {0, 0, 2}, {0, 0, 0}};
+    PmdFile file = BuildFull(c);
+    const std::vector<uint8_t> good = file.Build(true);
+    const uint32_t pma = file.SectionOffset(2) + 20 + 8;
+    const uint32_t pte = file.SectionOffset(3) + 20 + 8;
+    struct Case {
+        const char* what;
+        uint32_t at, value;  // a little-endian word, or with `fill` bytes of 'a' from `at`
+        uint32_t fill;
+    } cases[] = {
+        {"frame range ending below its first frame - 1", pte + 348, 3, 0},
+        {"frame range too long to allocate", pte + 348, 0x7FFFFFFF, 0},
+        {"texture name without a terminator", pte + 12, 0, 32},
+        {"file name without a terminator", pte + 44, 0, 260},
+        {"reference count the allocator cannot serve", pma + 260, 0x40000000, 0},
+        {"reference records narrower than a word", pma + 268, 3 * 3, 0},
+        {"reference records past the block", pma + 264, 0x100000, 0},
+    };
+    {
+        std::vector<uint8_t> bytes = good;
+        EXPECT_EQ(ValidateModelData(PlaceFile(bytes), static_cast<uint32_t>(bytes.size())), 1u);
+    }
+    for (const Case& k : cases) {
+        std::vector<uint8_t> bytes = good;
+        if (k.fill != 0) std::memset(bytes.data() + k.at, 'a', k.fill);
+        else PatchLittle(bytes, k.at, k.value);
+        GuestAddress block = PlaceFile(bytes);
+        EXPECT_EQ(ValidateModelData(block, static_cast<uint32_t>(bytes.size())), 0u) << k.what;
+        EXPECT_EQ(PrepareModelDataChecked(block, static_cast<uint32_t>(bytes.size())), 0u) << k.what;
+    }
 }
 
 }  // namespace

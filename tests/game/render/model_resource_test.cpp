@@ -60,7 +60,7 @@ TEST_F(ModelResourceTest, ConstructionLeavesOneRootAndEmptyLists) {
         EXPECT_EQ(list.items.end, 0u);
         EXPECT_EQ(list.word0C, 0xCDCDCDCDu);  // the fourth word is not written
     }
-    EXPECT_EQ(r()->byteB4, 0);
+    EXPECT_EQ(r()->directory[0], 0);
     for (uint32_t offset = 464; offset <= 469; ++offset) EXPECT_EQ(Load8(r().Address() + offset), 1u) << offset;
     EXPECT_EQ(r()->word248, 0u);
     EXPECT_EQ(float(r()->sphereRadius), 0.0f);
@@ -268,12 +268,11 @@ TEST_F(ModelResourceTest, ResetLeavesANewRootOnly) {
 
 TEST_F(ModelResourceTest, DestructionTearsDownEveryListInOrder) {
     std::vector<std::string> calls;
-    FakeRoutine pbl(&PblElementDestruct), plo(&PloElementDestruct), textures(&DestroyTextureEntry);
+    FakeRoutine pbl(&PblElementDestruct), plo(&PloElementDestruct);
     pbl.Invokes([&](GuestAddress) { calls.push_back("pbl"); });
     plo.Invokes([&](GuestAddress) { calls.push_back("plo"); });
-    textures.Invokes([&](GuestAddress) { calls.push_back("texture"); });
     // A mesh is released through its bindings' class table.
-    const GuestAddress bindingSlot = 0x82110200;
+    const GuestAddress bindingSlot = 0x82110300;
     FakeRoutine<GuestAddress(GuestAddress, uint32_t)> bindingDelete(bindingSlot);
     bindingDelete.Invokes([&](GuestAddress binding, uint32_t) {
         calls.push_back("mesh");
@@ -311,7 +310,18 @@ TEST_F(ModelResourceTest, DestructionTearsDownEveryListInOrder) {
     const GuestAddress material = element(16);
     Store32(material, table), Store32(material + 4, 1);
     fill(kMaterialList, {material});
-    fill(kTextureList, {element(32)});
+    // A texture entry with a single texture: its release deletes the texture
+    // through the texture's class table (slot 1, freeing it).
+    const GuestAddress textureDelete = 0x82110200;
+    FakeRoutine<void(GuestAddress, uint32_t)> deleteTexture(textureDelete);
+    deleteTexture.Invokes([&](GuestAddress, uint32_t flags) {
+        calls.push_back("texture");
+        EXPECT_EQ(flags, 1u);
+    });
+    GuestPtr<TextureEntry> entry(element(sizeof(TextureEntry)));
+    TextureEntryConstruct(entry, r());
+    entry->texture = PlaceObject(PlaceVtable({0, textureDelete}), 144);
+    fill(kTextureList, {entry.Address()});
     fill(kPblList, {element(96)});
     fill(kPloList, {element(64)});
     fill(kPmuList, {element(16)});

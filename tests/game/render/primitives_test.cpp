@@ -6,6 +6,7 @@
 
 #include "device_fixture.h"
 #include "game/render/model/model_resource.h"
+#include "game/render/model/param_block.h"
 #include "game/render/primitives.h"
 #include "standins/graphics/xgraphics.h"
 #include "support/fake_routine.h"
@@ -214,7 +215,6 @@ protected:
     }
 
     guest::testing::FakeRoutine<uint32_t(GuestAddress, uint32_t, uint32_t, uint32_t)> pass_{kPassRoutine};
-    guest::testing::FakeRoutine<void(GuestAddress, uint32_t)> linkEnabled_{&SetMaterialLinkEnabled};
     guest::testing::FakeRoutine<GuestAddress(GuestAddress)> paramBlock_{&GetParamBlockOrDefault};
 };
 
@@ -291,8 +291,30 @@ TEST_F(PrimitiveDrawTest, StatesDeclarationAndStream) {
     EXPECT_EQ(m.streams[0].buffer, p->vertexBuffer);
     EXPECT_EQ(w()->alphaFunc, 6u);
     EXPECT_EQ(static_cast<float>(w()->alphaRef), 0.25f);
-    ASSERT_EQ(linkEnabled_.callCount(), 1u);
-    EXPECT_EQ(linkEnabled_.calls()[0], std::make_tuple(p.Address() + kPrimitiveMaterialOffset, 1u));
+}
+
+TEST_F(PrimitiveDrawTest, TheMaterialLinkFollowsTheLinkedParameterBlock) {
+    // The embedded material's link is enabled only while the primitive's link
+    // names a parameter block, and only when the material has a link texture.
+    struct Case {
+        const char* what;
+        GuestAddress linkTexture, paramBlock;
+        uint8_t enabled;
+        uint32_t flagsB;
+    } cases[] = {
+        {"a texture and a block", 0x20001000, 0x1234, 1, 1},
+        {"a texture, no block", 0x20001000, 0, 0, 0},
+        {"a block, no texture", 0, 0x1234, 0, 0},
+    };
+    for (const Case& c : cases) {
+        P p = Ready(kColourFormat | kVertexHasTexCoord, true);
+        GuestPtr<ParamBlockObject> material(p.Address() + kPrimitiveMaterialOffset);
+        material->linkTexture = c.linkTexture;
+        paramBlock_.Returns(c.paramBlock);
+        ASSERT_EQ(ApplyPrimitiveStates(p, 1), 1u) << c.what;
+        EXPECT_EQ(material->linkEnabled, c.enabled) << c.what;
+        EXPECT_EQ(material->flagsB, c.flagsB) << c.what;
+    }
 }
 
 TEST_F(PrimitiveDrawTest, MaterialPassFlagsAndRefusal) {

@@ -14,4 +14,8 @@ GUEST_PENDING_AT(0x82136640, InitFrontEndNameBuffers, ());
 GUEST_PENDING_AT(0x821366C8, ResetFrontEndForSession, ());
 GUEST_PENDING_AT(0x82199EC0, ResetOptionRecords, ());
 
+GUEST_PENDING_AT(0x82136518, GetPlayerProgressSlot, ());
+GUEST_PENDING_AT(0x8219A7A8, ClearFighterPanelWords, (GuestAddress object, GuestAddress fighter), object, fighter);
+GUEST_PENDING_AT(0x8219A7D8, RefreshPlayerPadEntry, (GuestAddress object, GuestAddress fighter), object, fighter);
+
 }  // namespace game::frontend

@@ -32,7 +32,12 @@ protected:
     GuestPtr<flow::GameState> game = flow::GetGameState();
     FakeRoutine<decltype(SetFighterCharacterEx)> character_{&SetFighterCharacterEx};
     FakeRoutine<decltype(LoadModeDefaultsFromTable)> defaults_{&LoadModeDefaultsFromTable};
-    FakeRoutine<decltype(IsFighterDataNameLoaded)> dataName_{&IsFighterDataNameLoaded};
+    FightSetupTest() {
+        static const char format[] = "s%03d";
+        std::memcpy(HostPtr(kSecondDataNameFormatAddress), format, sizeof format);
+        std::strcpy(flow::GetNamedArena(3)->name, "s000");
+        std::strcpy(flow::GetNamedArena(4)->name, "s000");
+    }
 };
 
 TEST_F(FightSetupTest, MatchTasksRunInPriorityOrder) {
@@ -92,7 +97,7 @@ TEST_F(FightSetupTest, GameModesNineAndFifteenStartOnlyTheSoloFighter) {
         StartFighterTasks(1, 3, 1, 100, 1);
         EXPECT_EQ(TaskOrder().size(), before + 2);
         // Game mode 9 gives fighter 1 descriptor 4 for its second data file.
-        EXPECT_EQ(f1->characterData.Address(), flow::GetNamedArena(mode == 9 ? 4 : 4).Address());
+        EXPECT_EQ(f1->characterData.Address(), flow::GetNamedArena(4).Address());
     }
     game->gameMode = 1;
     StartFighterTasks(0, 3, 1, 100, 1);
@@ -106,25 +111,43 @@ TEST_F(FightSetupTest, ResidentNamesGiveStateFiveElseOne) {
     // SetFighterCharacterEx settles the data keys; here they are set before.
     f0->bodyNumber = 7;
     f0->appearanceSelector = 2;
+    f0->colourA = 12;  // the style character keys the second data file
     struct Case {
         const char* arenaName;
-        int32_t dataNameLoaded;
+        const char* secondName;
         int32_t state1, state3;
         int16_t displayCommand;
     };
-    const Case cases[] = {{"d07_03", 1, 5, 5, 0}, {"d07_02", 0, 1, 1, 1}, {"", 1, 1, 5, 1}};
+    const Case cases[] = {{"d07_03", "s012", 5, 5, 0}, {"d07_02", "s011", 1, 1, 1}, {"", "s012", 1, 5, 1}};
     GuestAddress display = Alloc(sizeof(TaskNode));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arenaName);
         f0->mainDisplayTask = GuestPtr<TaskNode>(display);
         f0->mainDisplayTask->command = 0;
         std::strcpy(flow::GetNamedArena(1)->name, c.arenaName);
-        dataName_.Returns(c.dataNameLoaded);
+        std::strcpy(flow::GetNamedArena(3)->name, c.secondName);
         StartFighterTasks(0, 7, 2, 100, 1);
         EXPECT_EQ(f0->loadState1, c.state1);
         EXPECT_EQ(f0->loadState3, c.state3);
         EXPECT_EQ(f0->mainDisplayTask->command, c.displayCommand);
     }
+}
+
+TEST_F(FightSetupTest, SecondDataNamesAreFormattedIntoSixteenBytes) {
+    GuestPtr<framework::NamedArena> arena = flow::GetNamedArena(3);
+    EXPECT_EQ(FormatFighterDataName(1, 42), kSecondDataNameSlotsAddress + 16);
+    EXPECT_STREQ(reinterpret_cast<const char*>(HostPtr(kSecondDataNameSlotsAddress + 16)), "s042");
+    std::strcpy(arena->name, "s042");
+    EXPECT_EQ(IsFighterDataNameLoaded(arena, 0, 42), 1);
+    EXPECT_EQ(IsFighterDataNameLoaded(arena, 0, 43), 0);
+    std::strcpy(arena->name, "s0420");  // a longer name differs at the terminator
+    EXPECT_EQ(IsFighterDataNameLoaded(arena, 0, 42), 0);
+    // A long name is cut to the slot: 15 characters and the terminator.
+    static const char wide[] = "%020d";
+    std::memcpy(HostPtr(kSecondDataNameFormatAddress), wide, sizeof wide);
+    FormatFighterDataName(0, 7);
+    EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(HostPtr(kSecondDataNameSlotsAddress))), 15u);
+    EXPECT_EQ(Load8(kSecondDataNameSlotsAddress + 16), 's');  // the next slot is untouched
 }
 
 TEST_F(FightSetupTest, FighterReadsTheFightDataBlocks) {

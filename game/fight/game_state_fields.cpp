@@ -83,7 +83,7 @@ int32_t IsFinalMatchReached() {
 }
 GUEST_ROUTINE_AT(0x821D8220, IsFinalMatchReached);
 
-int32_t GetGameStateField() { return flow::GetGameState()->word21C; }
+uint32_t GetGameStateField() { return static_cast<uint32_t>(flow::GetGameState()->word21C.get()); }
 GUEST_ROUTINE_AT(0x821D8298, GetGameStateField);
 
 int32_t WrapIntoRange(int32_t n, int32_t hi, int32_t lo) {
@@ -114,9 +114,5 @@ GUEST_ROUTINE_AT(0x821D87E0, IsPlayerRanked);
 
 int32_t GetGameStateWord1230() { return static_cast<int32_t>(Load32(kMenuHostFlagAddress)); }
 GUEST_ROUTINE_AT(0x821D91C8, GetGameStateWord1230);
-
-// Asked by the fighter conditions.
-GUEST_PENDING_AT(0x821D8220, IsFinalMatchReached, ());
-GUEST_PENDING_AT(0x821D8298, GetGameStateField, ());
 
 }  // namespace game::fight

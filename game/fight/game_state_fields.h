@@ -51,8 +51,10 @@ int32_t GetFieldAt40(GuestAddress block);  // 0x821D6C30
 void SetGameStateShort1D2(int32_t value);  // 0x821D6F70
 // The sub-mode and its step number. Also called SetBoutNumber.
 void SetGameSubMode(int32_t value);  // 0x821D6F88
-int32_t IsFinalMatchReached();       // 0x821D8220
-int32_t GetGameStateField();         // 0x821D8298
+// 1 when the run has reached its final match.
+int32_t IsFinalMatchReached();  // 0x821D8220
+// The game state's word +0x21C.
+uint32_t GetGameStateField();  // 0x821D8298
 // n above hi wraps into lo..hi; callers pass hi >= lo.
 int32_t WrapIntoRange(int32_t n, int32_t hi, int32_t lo);  // 0x821D8330
 // 1 when the fighter's name entry runs (0: either fighter's).
@@ -60,11 +62,5 @@ int32_t TestRecordFlags120(GuestAddress fighter);  // 0x821D8790
 int32_t IsPlayerRanked();                          // 0x821D87E0
 // Also called IsNoticeSuppressed.
 int32_t GetGameStateWord1230();  // 0x821D91C8
-
-// Asked by the fighter conditions.
-// 1 when the run has reached its final match (16-bit truth value).
-int32_t IsFinalMatchReached();  // 0x821D8220
-// The game state's word +0x21C.
-uint32_t GetGameStateField();  // 0x821D8298
 
 }  // namespace game::fight

@@ -94,14 +94,14 @@ void EndTaskIfSet(uint32_t, GuestPtr<framework::TaskNode> task) {
 }
 GUEST_ROUTINE_AT(0x821C3048, EndTaskIfSet);
 
-void StartFighterUpdateTask(GuestPtr<framework::TaskNode>) {
+void BeginFighterTask(GuestPtr<framework::TaskNode>) {
     GuestPtr<framework::TaskNode> task = framework::Scheduler()->current;
     int32_t i = TaskFighterIndex(task);
     GuestPtr<FighterRecord> f = GetFighterRecord(i);
     flow::GetGameState()->sideWords[i & 1] = f.Address();
     if (MemoryMode() != kSharedDataMemoryMode) f->active = 1;
 }
-GUEST_ROUTINE_AT(0x821C30E0, StartFighterUpdateTask);
+GUEST_ROUTINE_AT(0x821C30E0, BeginFighterTask);
 
 int32_t ComputeFighterStateCode(GuestPtr<FighterRecord> f) {
     GuestPtr<FighterRecord> o = f->opponent;
@@ -119,15 +119,15 @@ int32_t ComputeFighterStateCode(GuestPtr<FighterRecord> f) {
 }
 GUEST_ROUTINE_AT(0x821C39A8, ComputeFighterStateCode);
 
-void StartPairTask(GuestPtr<framework::TaskNode>) { flow::GetGameState()->matchRunning = 1; }
-GUEST_ROUTINE_AT(0x821C3F50, StartPairTask);
+void BeginPairTask(GuestPtr<framework::TaskNode>) { flow::GetGameState()->matchRunning = 1; }
+GUEST_ROUTINE_AT(0x821C3F50, BeginPairTask);
 
-void StartSingleFighterPairTask(GuestPtr<framework::TaskNode>) {
+void BeginSingleFighterTask(GuestPtr<framework::TaskNode>) {
     GuestPtr<flow::GameState> state = flow::GetGameState();
     GuestPtr<FighterRecord> p(state->controllingPlayer.get());
     if (p->characterId != 24) state->matchRunning = 1;
 }
-GUEST_ROUTINE_AT(0x821C3F80, StartSingleFighterPairTask);
+GUEST_ROUTINE_AT(0x821C3F80, BeginSingleFighterTask);
 
 int32_t GetModeWord2DBD0() { return static_cast<int32_t>(Load32(kModeWord2DBD0Address)); }
 GUEST_ROUTINE_AT(0x821E0C00, GetModeWord2DBD0);
@@ -196,5 +196,7 @@ void UpdateFighterDisplayTask(GuestPtr<framework::TaskNode>) {
     n->work[112 - framework::kTaskWorkOffset] = static_cast<uint8_t>(result);
 }
 GUEST_ROUTINE_AT(0x821C5230, UpdateFighterDisplayTask);
+
+GUEST_PENDING_AT(0x821E0CC8, ClearSlotTableWord, (GuestAddress fighter), fighter);
 
 }  // namespace game::fight

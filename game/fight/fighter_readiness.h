@@ -18,9 +18,12 @@ namespace game::fight {
 inline constexpr GuestAddress kModeWord2DBD0Address = 0x8252DBD0;
 
 int32_t GetModeWord2DBD0();
+// Clears the fighter's slot table word.
+void ClearSlotTableWord(GuestAddress fighter);  // guest 0x821E0CC8
 // 1 when the fighter may act. Kind 1 is what nearly every caller asks.
 int32_t EvaluateFighterRule(GuestPtr<FighterRecord> f, int32_t kind);
-void StartFighterUpdateTask(GuestPtr<framework::TaskNode> task);
+// Start routine of the fighter update task. Also called StartFighterUpdateTask.
+void BeginFighterTask(GuestPtr<framework::TaskNode> task);
 void UpdateFighterDisplayTask(GuestPtr<framework::TaskNode> task);
 // Ends a task (command 1) when the address is not 0. The word that named it
 // still names the freed node: the caller clears it.
@@ -30,8 +33,10 @@ int32_t IsFighterSoundReady(GuestPtr<FighterRecord> f);
 GuestAddress FormatSlotName(int32_t fighterIndex, int32_t a, int32_t b);
 int32_t FormatAndScanSlotName(GuestAddress resident, int32_t fighterIndex, int32_t a, int32_t b);
 
-void StartPairTask(GuestPtr<framework::TaskNode> task);
-void StartSingleFighterPairTask(GuestPtr<framework::TaskNode> task);
+// Start routines of the pair task. Also called StartPairTask and
+// StartSingleFighterPairTask.
+void BeginPairTask(GuestPtr<framework::TaskNode> task);
+void BeginSingleFighterTask(GuestPtr<framework::TaskNode> task);
 int32_t ComputeFighterStateCode(GuestPtr<FighterRecord> f);
 
 GuestAddress DestroyAchievementCondition3(GuestAddress object, uint32_t flags);

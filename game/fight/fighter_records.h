@@ -10,11 +10,13 @@
 #include "game/fight/collision_shapes.h"
 #include "game/fight/node_controllers.h"
 #include "game/fight/pose_state.h"
+#include "game/platform/file_read.h"
 #include "guest/kit.h"
 
 namespace game::framework {
 struct TaskNode;
-}
+struct NamedArena;
+}  // namespace game::framework
 
 namespace game::fight {
 
@@ -317,7 +319,10 @@ inline constexpr GuestAddress kCharacterAltVoiceTableAddress = 0x8252BBD4;    //
 
 struct CharacterInfoRecord {
     be<uint32_t> present;     // +0x00  0: no record for the id
-    uint8_t pad_04[136];      // +0x04
+    uint8_t pad_04[120];      // +0x04
+    be<int16_t> strength;     // +0x7C  the fighter's share of float variable 7
+    uint8_t pad_7E[12];       // +0x7E
+    be<int16_t> entryCount;   // +0x8A
     be<int16_t> modeSetA[4];  // +0x8C
     be<int16_t> modeSetB[4];  // +0x94  while the game state's set-B flag is set
     be<int16_t> short9C;      // +0x9C
@@ -326,6 +331,7 @@ struct CharacterInfoRecord {
 };
 static_assert(offsetof(CharacterInfoRecord, modeSetA) == 140 && offsetof(CharacterInfoRecord, modeSetB) == 148);
 static_assert(offsetof(CharacterInfoRecord, modeValue9) == 158);
+static_assert(offsetof(CharacterInfoRecord, strength) == 124 && offsetof(CharacterInfoRecord, entryCount) == 138);
 static_assert(sizeof(CharacterInfoRecord) == 248);
 
 // The record fighter +872 points to (the scene flow points it at the
@@ -399,6 +405,29 @@ struct BoneGroundCacheEntry {
 };
 static_assert(sizeof(BoneGroundCacheEntry) == 12);
 
+// A layer of two looping tracks, each playing one motion by a small motion id.
+struct LayerTrack {
+    be<int16_t> trackNumber;  // +0x00
+    be<int16_t> motionId;     // +0x02  -1 none
+    be<int16_t> motion;       // +0x04  -1 none
+    uint8_t pad_06[2];        // +0x06
+    be<float> clock;          // +0x08
+    be<float> loopLength;     // +0x0C  frames of the motion
+    be<float> step;           // +0x10  per frame (the frame step when it started)
+    be<float> weight;         // +0x14
+};
+static_assert(offsetof(LayerTrack, clock) == 8 && offsetof(LayerTrack, loopLength) == 12);
+static_assert(offsetof(LayerTrack, step) == 16 && offsetof(LayerTrack, weight) == 20);
+static_assert(sizeof(LayerTrack) == 24);
+
+struct LayerMotionRecord {
+    be<int16_t> layerNumber;  // +0x00
+    uint8_t pad_02[2];        // +0x02
+    LayerTrack tracks[2];     // +0x04
+};
+static_assert(offsetof(LayerMotionRecord, tracks) == 4);
+static_assert(sizeof(LayerMotionRecord) == 52);
+
 // The motion layers of the pose state are the clip sources of the five
 // motion tracks: track k samples layer k.
 inline constexpr uint32_t kFighterClipSourceOffset = kFighterPoseStateOffset + offsetof(FighterPoseState, layers);
@@ -413,15 +442,15 @@ struct FootPassRecord {
 static_assert(sizeof(FootPassRecord) == 16);
 
 struct FighterRecord {
-    int8_t fighterIndex;                                // +0x0000  0 or 1
-    uint8_t playerNumber;                               // +0x0001
-    int8_t padNumber;                                   // +0x0002
-    uint8_t pad_0003[1];                                // +0x0003
-    uint8_t holdFlag;                                   // +0x0004
-    uint8_t pad_0005[1];                                // +0x0005
-    uint8_t controlKind;                                // +0x0006  0 or 3 choose condition 45's gate word
-    uint8_t pad_0007[1];                                // +0x0007
-    GuestPtr<FighterRecord> opponent;                   // +0x0008
+    int8_t fighterIndex;               // +0x0000  0 or 1
+    uint8_t playerNumber;              // +0x0001
+    int8_t padNumber;                  // +0x0002
+    uint8_t pad_0003[1];               // +0x0003
+    uint8_t holdFlag;                  // +0x0004
+    uint8_t holdRequest;               // +0x0005  the fighter's own hold request
+    uint8_t controlKind;               // +0x0006  0 human, non-zero computer; 0 or 3 choose condition 45's gate word
+    uint8_t sideFlag;                  // +0x0007  1 on the reference side
+    GuestPtr<FighterRecord> opponent;  // +0x0008
     GuestPtr<framework::TaskNode> mainDisplayTask;      // +0x000C
     GuestPtr<framework::TaskNode> secondDisplayTask;    // +0x0010
     be<uint32_t> rawPadWords[3];                        // +0x0014  the pad words of the frame
@@ -450,11 +479,16 @@ struct FighterRecord {
     be<uint32_t> displayEnableSecond;                   // +0x006C
     be<uint32_t> sharedViewFlag;                        // +0x0070
     be<uint32_t> active;                                // +0x0074  1 while the fighter takes part
-    uint8_t pad_0078[4];                                // +0x0078
-    GuestPtr<FighterLinkRecord> link7C;                 // +0x007C
-    uint8_t pad_0080[12];                               // +0x0080
+    be<int32_t> nameEntryState;                         // +0x0078  positive while a name entry runs
+    GuestPtr<FighterLinkRecord> link7C;                 // +0x007C  the character's info record
+    uint8_t pad_0080[10];                               // +0x0080
+    be<int16_t> short8A;                                // +0x008A  cleared when a character file is requested
     be<int16_t> short8C;                                // +0x008C  11 changes the kind rule
-    uint8_t pad_008E[18];                               // +0x008E
+    be<int16_t> itemKind;                               // +0x008E
+    uint8_t pad_0090[10];                               // +0x0090
+    be<int16_t> requestedCharacter;                     // +0x009A  -1 once the update task has ended
+    be<int16_t> requestedEntry;                         // +0x009C
+    be<int16_t> requestedItem;                          // +0x009E
     uint8_t byteVariables[kByteVariableCount];          // +0x00A0
     uint8_t variableBytesA[kByteVariableCount];         // +0x00E7
     uint8_t variableBytesB[kByteVariableCount];         // +0x012E
@@ -465,7 +499,16 @@ struct FighterRecord {
     be<float> floatCurrent[kFloatPairCount];            // +0x0288
     be<float> floatRate[kFloatPairCount];               // +0x02BC  negative: set directly
     be<float> floatTarget[kFloatPairCount];             // +0x02F0
-    uint8_t pad_0324[68];                               // +0x0324
+    be<uint32_t> slotWords[6];                          // +0x0324  cleared with the float slots
+    be<float> float33C;                                 // +0x033C
+    be<uint32_t> slotWords340[3];                       // +0x0340
+    uint8_t pad_034C[4];                                // +0x034C
+    be<int32_t> fighterIndexCopy;                       // +0x0350
+    uint8_t pad_0354[4];                                // +0x0354
+    be<uint32_t> word358;                               // +0x0358
+    be<uint32_t> secondDataEnd;                         // +0x035C  the 128-byte boundary after the second data
+    be<uint32_t> partData;                              // +0x0360  where the part data lies
+    be<int32_t> partDataSize;                           // +0x0364
     GuestPtr<FighterParamRecord> params;                // +0x0368
     be<uint32_t> appearance;                            // +0x036C  the appearance block starts here
     be<uint32_t> appearanceFlags;                       // +0x0370
@@ -485,7 +528,13 @@ struct FighterRecord {
     be<int32_t> patternCounterCount;                    // +0x151C  valid entries of patternCounters
     be<uint32_t> patternTable;                          // +0x1520  8-byte input patterns
     be<uint32_t> patternSteps;                          // +0x1524  8-byte pattern steps
-    uint8_t pad_1528[48];                               // +0x1528
+    be<uint32_t> patternWord1528;                       // +0x1528
+    be<uint32_t> patternWord152C;                       // +0x152C
+    uint8_t pad_1530[28];                               // +0x1530
+    be<int16_t> progressIndex;                          // +0x154C  the match reached in the run
+    uint8_t pad_154E[2];                                // +0x154E
+    be<int32_t> progressCount;                          // +0x1550  matches of the run
+    uint8_t pad_1554[4];                                // +0x1554
     be<int32_t> knockOutState;                          // +0x1558  non-zero: queued motions are dropped
     be<float> health;                                   // +0x155C
     be<float> damageUnit;                               // +0x1560
@@ -505,7 +554,8 @@ struct FighterRecord {
     be<float> float1598;                                // +0x1598  the gauge before the last change
     uint8_t pad_159C[8];                                // +0x159C
     be<int16_t> short15A4;                              // +0x15A4
-    uint8_t pad_15A6[6];                                // +0x15A6
+    uint8_t pad_15A6[2];                                // +0x15A6
+    be<int32_t> comboWord15A8;                          // +0x15A8
     be<int32_t> contactRow;                             // +0x15AC  row of the contact multipliers, 0 or less none
     be<int32_t> throwCount;                             // +0x15B0  throws set up on the fighter
     be<int32_t> stateCode;                              // +0x15B4
@@ -521,7 +571,7 @@ struct FighterRecord {
     be<int32_t> word1604;                               // +0x1604  -1 when the combined flag clears
     uint8_t pad_1608[60];                               // +0x1608
     be<uint32_t> actionPosition[4];                     // +0x1644
-    uint8_t pad_1654[16];                               // +0x1654
+    be<float> vector1654[4];                            // +0x1654
     be<float> fighterDistance;                          // +0x1664  to the opponent, kept by the pair update
     be<float> angle1668;                                // +0x1668  turns
     be<float> angle166C;                                // +0x166C
@@ -548,7 +598,9 @@ struct FighterRecord {
     be<int32_t> savedActionClass;                       // +0x170C
     GuestPtr<ActionRecord> savedAction;                 // +0x1710
     be<uint32_t> savedActionEntry;                      // +0x1714
-    uint8_t pad_1718[248];                              // +0x1718
+    be<uint32_t> word1718;                              // +0x1718
+    be<uint32_t> word171C;                              // +0x171C
+    uint8_t pad_1720[240];                              // +0x1720
     be<float> followPoint[3];                           // +0x1810  trails the position
     uint8_t pad_181C[20];                               // +0x181C
     be<int32_t> footPlanting;                           // +0x1830  1: the feet are planted
@@ -556,7 +608,9 @@ struct FighterRecord {
     be<int32_t> word1848;                               // +0x1848
     uint8_t pad_184C[36];                               // +0x184C
     be<uint32_t> cameraTrackBlock;                      // +0x1870  the camera's track block (an offset-table block)
-    uint8_t pad_1874[12];                               // +0x1874
+    uint8_t pad_1874[4];                                // +0x1874
+    be<uint32_t> word1878;                              // +0x1878
+    uint8_t pad_187C[4];                                // +0x187C
     PartListOwner partBlock;                            // +0x1880  the collision part block
     BoneGroundCacheEntry boneGroundCache[kBoneGroundCacheSize];  // +0x1AA8
     be<float> groundBlend;                                       // +0x1C28
@@ -564,7 +618,7 @@ struct FighterRecord {
     uint8_t pad_1C30[4];                                         // +0x1C30
     be<float> slotFrameStep;                                     // +0x1C34
     MotionSlot slots[2];                                         // +0x1C38
-    uint8_t pad_2338[104];                                       // +0x2338
+    LayerMotionRecord layerMotions[2];                           // +0x2338
     MotionTrack tracks[kTrackCount];                             // +0x23A0
     Matrix44 bodyTiltMatrix;                                     // +0x26D4  written by the wall tilt
     be<int32_t> wallPoseWord;                                    // +0x2714
@@ -580,90 +634,117 @@ struct FighterRecord {
     be<uint32_t> motionBanks;                                    // +0x2738  the motion-bank block
     uint8_t pad_273C[8];                                         // +0x273C
     be<uint32_t> clipBanks[kClipBankCount];                      // +0x2744
-    uint8_t pad_2784[24];                                        // +0x2784
+    uint8_t pad_2784[8];                                         // +0x2784
+    be<uint32_t> characterEntry3;                                // +0x278C  entry 3 of the character data, 0 none
+    uint8_t pad_2790[4];                                         // +0x2790
+    be<uint32_t> secondDataBase;                                 // +0x2794  the second data file
+    uint8_t pad_2798[4];                                         // +0x2798
     be<int32_t> boneSetIndex;                                    // +0x279C
-    uint8_t pad_27A0[4];                                         // +0x27A0
+    be<int32_t> partBone;                                        // +0x27A0  bone the part model follows
     be<uint32_t> boneMatrices;                                   // +0x27A4
-    uint8_t pad_27A8[32];                                        // +0x27A8
-    be<float> rootScale;                                         // +0x27C8  of every track's root motion
-    be<float> slotFloats[2];                                     // +0x27CC  per-slot float, 1.0 at a start
-    be<float> verticalStep;                                      // +0x27D4  as the body step applied it
-    be<int32_t> pulseState;                                      // +0x27D8  0 fading, 1 positive, 2 negative, else idle
-    be<int32_t> pulseCounter;                                    // +0x27DC
-    be<float> pulseBaseAngle;                                    // +0x27E0
-    be<float> pulseValue;                                        // +0x27E4
-    uint8_t pad_27E8[12];                                        // +0x27E8
-    be<float> groundProbeHeight;                                 // +0x27F4
-    be<float> groundLevel;                                       // +0x27F8  ground height under the fighter
-    be<float> latchedSlot1Clock;                                 // +0x27FC
-    be<float> float2800;                                         // +0x2800
-    be<int32_t> rootMotionEnable;                                // +0x2804  positive: root motion moves the body
-    be<float> impactAmount;                                      // +0x2808
-    be<float> followLead[2];                                     // +0x280C  x, z
-    uint8_t pad_2814[8];                                         // +0x2814
-    be<float> facingYaw;                                         // +0x281C  turns: root yaw + pose yaw
-    be<float> throwTurn;                                         // +0x2820  taken from the clip of a throw
-    uint8_t pad_2824[4];                                         // +0x2824
-    be<uint16_t> rollSector;                                     // +0x2828  0x000..0x300
-    be<uint16_t> pitchSector;                                    // +0x282A  0x400..0x700
-    be<float> roll;                                              // +0x282C
-    be<float> pitch;                                             // +0x2830
-    be<float> previousRoll;                                      // +0x2834
-    be<float> previousPitch;                                     // +0x2838
-    be<float> rollDirection;                                     // +0x283C
-    be<float> pitchDirection;                                    // +0x2840
-    be<float> angleX;                                            // +0x2844  turns
-    be<float> yaw;                                               // +0x2848  turns
-    be<float> angleZ;                                            // +0x284C  turns
-    uint8_t pad_2850[164];                                       // +0x2850
-    be<float> bodyX;                                             // +0x28F4
-    be<float> rootHeight;                                        // +0x28F8  y of the root bone
-    be<float> bodyZ;                                             // +0x28FC
-    uint8_t pad_2900[36];                                        // +0x2900
-    be<float> position[4];                                       // +0x2924
-    be<float> savedPosition[4];                                  // +0x2934  handed to the view
-    be<float> vectorB[3];                                        // +0x2944  motion vector B (x, y, z)
-    uint8_t pad_2950[4];                                         // +0x2950
-    be<float> vectorA[3];                                        // +0x2954  motion vector A (x, y, z)
-    uint8_t pad_2960[4];                                         // +0x2960
-    be<float> drift[3];                                          // +0x2964  drift velocity x, y, z
-    uint8_t pad_2970[4];                                         // +0x2970
-    be<float> directionX;                                        // +0x2974
-    be<float> directionY;                                        // +0x2978
-    be<float> directionZ;                                        // +0x297C
-    uint8_t pad_2980[84];                                        // +0x2980
-    be<float> blockedSumX;                                       // +0x29D4  root motion held back by the step flag
-    uint8_t pad_29D8[4];                                         // +0x29D8
-    be<float> blockedSumZ;                                       // +0x29DC
-    uint8_t pad_29E0[100];                                       // +0x29E0
-    Float4 footLast[2];                                          // +0x2A44  foot bones after the last planting pass
-    uint8_t pad_2A64[96];                                        // +0x2A64
-    FootPassRecord footPass[2];                                  // +0x2AC4  foot bones this pass, and the lock
-    uint8_t pad_2AE4[4];                                         // +0x2AE4
-    FighterPoseBlock poseBlock;                                  // +0x2AE8  the secondary pose step's block
-    FighterPoseState poseState;                                  // +0x3020
-    uint8_t pad_4018[1416];                                      // +0x4018
+    be<uint32_t> previousBoneMatrices;                           // +0x27A8
+    be<int32_t> turnWord;                                        // +0x27AC
+    be<float> turnFloats[3];                                     // +0x27B0
+    uint8_t pad_27BC[12];                                        // +0x27BC
+    be<float> rootScale;           // +0x27C8  of every track's root motion (the distance factor)
+    be<float> slotFloats[2];       // +0x27CC  per-slot float, 1.0 at a start
+    be<float> verticalStep;        // +0x27D4  as the body step applied it
+    be<int32_t> pulseState;        // +0x27D8  0 fading, 1 positive, 2 negative, else idle
+    be<int32_t> pulseCounter;      // +0x27DC
+    be<float> pulseBaseAngle;      // +0x27E0
+    be<float> pulseValue;          // +0x27E4
+    uint8_t pad_27E8[12];          // +0x27E8
+    be<float> groundProbeHeight;   // +0x27F4
+    be<float> groundLevel;         // +0x27F8  ground height under the fighter
+    be<float> latchedSlot1Clock;   // +0x27FC
+    be<float> float2800;           // +0x2800
+    be<int32_t> rootMotionEnable;  // +0x2804  positive: root motion moves the body
+    be<float> impactAmount;        // +0x2808
+    be<float> followLead[2];       // +0x280C  x, z
+    uint8_t pad_2814[8];           // +0x2814
+    be<float> facingYaw;           // +0x281C  turns: root yaw + pose yaw
+    be<float> throwTurn;           // +0x2820  taken from the clip of a throw
+    uint8_t pad_2824[4];           // +0x2824
+    be<uint16_t> rollSector;       // +0x2828  0x000..0x300
+    be<uint16_t> pitchSector;      // +0x282A  0x400..0x700
+    be<float> roll;                // +0x282C
+    be<float> pitch;               // +0x2830
+    be<float> previousRoll;        // +0x2834
+    be<float> previousPitch;       // +0x2838
+    be<float> rollDirection;       // +0x283C
+    be<float> pitchDirection;      // +0x2840
+    be<float> angleX;              // +0x2844  turns
+    be<float> yaw;                 // +0x2848  turns
+    be<float> angleZ;              // +0x284C  turns
+    uint8_t pad_2850[164];         // +0x2850
+    be<float> bodyX;               // +0x28F4
+    be<float> rootHeight;          // +0x28F8  y of the root bone
+    be<float> bodyZ;               // +0x28FC
+    uint8_t pad_2900[32];          // +0x2900
+    be<float> approachFraction;    // +0x2920  of the root toward its target
+    be<float> position[4];         // +0x2924
+    be<float> savedPosition[4];    // +0x2934  handed to the view
+    be<float> vectorB[3];          // +0x2944  motion vector B (x, y, z)
+    uint8_t pad_2950[4];           // +0x2950
+    be<float> vectorA[3];          // +0x2954  motion vector A (x, y, z)
+    uint8_t pad_2960[4];           // +0x2960
+    be<float> drift[3];            // +0x2964  drift velocity x, y, z
+    uint8_t pad_2970[4];           // +0x2970
+    be<float> directionX;          // +0x2974
+    be<float> directionY;          // +0x2978
+    be<float> directionZ;          // +0x297C
+    uint8_t pad_2980[84];          // +0x2980
+    be<float> blockedSumX;         // +0x29D4  root motion held back by the step flag
+    uint8_t pad_29D8[4];           // +0x29D8
+    be<float> blockedSumZ;         // +0x29DC
+    uint8_t pad_29E0[100];         // +0x29E0
+    Float4 footLast[2];            // +0x2A44  foot bones after the last planting pass
+    uint8_t pad_2A64[96];          // +0x2A64
+    FootPassRecord footPass[2];    // +0x2AC4  foot bones this pass, and the lock
+    uint8_t pad_2AE4[4];           // +0x2AE4
+    FighterPoseBlock poseBlock;    // +0x2AE8  the secondary pose step's block
+    FighterPoseState poseState;    // +0x3020
+    uint8_t pad_4018[128];         // +0x4018
+    be<int32_t> word4098;          // +0x4098  cleared outside scene state 2 in game mode 7
+    uint8_t pad_409C[1284];        // +0x409C
     // The camera's fighter fields (their places are the camera's choice).
-    be<float> cameraPoint[3];                     // +0x45A0  root bone, height floored
-    be<float> bodyBottom;                         // +0x45AC  lowest bone height less a margin
-    be<float> bodyTop;                            // +0x45B0  highest bone height plus a margin
-    be<float> framingSize;                        // +0x45B4  sets the fight camera's framing distance
-    be<float> framingExtent;                      // +0x45B8
-    be<float> frameMotion[2];                     // +0x45BC  x and z moved in the current frame
-    uint8_t pad_45C4[1560];                       // +0x45C4
-    be<int32_t> word4BDC;                         // +0x4BDC
-    be<int32_t> soundHandle;                      // +0x4BE0  0 none; -1, -2 nothing to wait for
-    uint8_t pad_4BE4[4];                          // +0x4BE4
-    GuestPtr<CharacterDataRecord> characterData;  // +0x4BE8
-    uint8_t pad_4BEC[232];                        // +0x4BEC
-    be<int32_t> loadState1;                       // +0x4CD4  5 ready
-    be<int32_t> loadState2;                       // +0x4CD8
-    be<int32_t> loadState3;                       // +0x4CDC
-    uint8_t pad_4CE0[348];                        // +0x4CE0
-    FighterBoneSet boneSets[kBoneSetRingSize];    // +0x4E3C  the bone-set ring
-    uint8_t pad_10E3C[44];                        // +0x10E3C
-    be<uint32_t> word10E68;                       // +0x10E68  condition 45's gate word for control kind 3
-    uint8_t pad_10E6C[4];                         // +0x10E6C
+    be<float> cameraPoint[3];                        // +0x45A0  root bone, height floored
+    be<float> bodyBottom;                            // +0x45AC  lowest bone height less a margin
+    be<float> bodyTop;                               // +0x45B0  highest bone height plus a margin
+    be<float> framingSize;                           // +0x45B4  sets the fight camera's framing distance
+    be<float> framingExtent;                         // +0x45B8
+    be<float> frameMotion[2];                        // +0x45BC  x and z moved in the current frame
+    uint8_t pad_45C4[1496];                          // +0x45C4
+    be<int32_t> shownRank;                           // +0x4B9C  -1 none
+    uint8_t pad_4BA0[60];                            // +0x4BA0
+    be<int32_t> word4BDC;                            // +0x4BDC
+    be<int32_t> soundHandle;                         // +0x4BE0  0 none; -1, -2 nothing to wait for
+    GuestPtr<framework::NamedArena> characterArena;  // +0x4BE4  its name records which data it holds
+    GuestPtr<CharacterDataRecord> characterData;     // +0x4BE8  the second data file's arena
+    GuestPtr<framework::NamedArena> sharedArena;     // +0x4BEC  descriptor 6
+    uint8_t pad_4BF0[24];                            // +0x4BF0
+    be<uint32_t> fighterBlock;                       // +0x4C08  the fighter's 56-byte record at 0x8257E2E0
+    uint8_t pad_4C0C[28];                            // +0x4C0C
+    uint8_t bodyModel[56];                           // +0x4C28  the body model instance
+    uint8_t partModels[2][56];                       // +0x4C60  the part model instances
+    uint8_t partModelChoice;                         // +0x4CD0  character 25: which part instance is used next
+    uint8_t pad_4CD1[3];                             // +0x4CD1
+    be<int32_t> loadState1;                          // +0x4CD4  5 ready
+    be<int32_t> loadState2;                          // +0x4CD8
+    be<int32_t> loadState3;                          // +0x4CDC
+    uint8_t pad_4CE0[28];                            // +0x4CE0
+    be<int32_t> thirdLoadWord;                       // +0x4CFC  cleared when the update task ends
+    uint8_t pad_4D00[28];                            // +0x4D00
+    platform::ReadCompletion characterLoad;          // +0x4D1C  the character file's load record
+    platform::ReadCompletion partLoad;               // +0x4D2C  the part file's load record
+    platform::ReadCompletion secondLoad;             // +0x4D3C  the second data file's load record
+    uint8_t pad_4D4C[240];                           // +0x4D4C
+    FighterBoneSet boneSets[kBoneSetRingSize];       // +0x4E3C  the bone-set ring
+    uint8_t pad_10E3C[32];                           // +0x10E3C
+    uint8_t keyConfig[8];                            // +0x10E5C  button function number per physical button
+    uint8_t pad_10E64[4];                            // +0x10E64
+    be<uint32_t> word10E68;                          // +0x10E68  condition 45's gate word for control kind 3
+    uint8_t pad_10E6C[4];                            // +0x10E6C
 };
 static_assert(offsetof(FighterRecord, fighterIndex) == 0 && offsetof(FighterRecord, playerNumber) == 1);
 static_assert(offsetof(FighterRecord, padNumber) == 2 && offsetof(FighterRecord, holdFlag) == 4);
@@ -780,6 +861,35 @@ static_assert(offsetof(FighterRecord, blockedSumX) == 10708);
 static_assert(offsetof(FighterRecord, blockedSumZ) == 10716);
 static_assert(offsetof(FighterRecord, footLast) == 10820);
 static_assert(offsetof(FighterRecord, footPass) == 10948);
+static_assert(offsetof(FighterRecord, holdRequest) == 5 && offsetof(FighterRecord, nameEntryState) == 120);
+static_assert(offsetof(FighterRecord, progressIndex) == 5452 && offsetof(FighterRecord, progressCount) == 5456);
+static_assert(offsetof(FighterRecord, shownRank) == 19356);
+static_assert(offsetof(FighterRecord, short8A) == 138);
+static_assert(offsetof(FighterRecord, itemKind) == 142 && offsetof(FighterRecord, requestedCharacter) == 154);
+static_assert(offsetof(FighterRecord, requestedEntry) == 156 && offsetof(FighterRecord, requestedItem) == 158);
+static_assert(offsetof(FighterRecord, slotWords) == 804 && offsetof(FighterRecord, float33C) == 828);
+static_assert(offsetof(FighterRecord, slotWords340) == 832 && offsetof(FighterRecord, fighterIndexCopy) == 848);
+static_assert(offsetof(FighterRecord, word358) == 856 && offsetof(FighterRecord, secondDataEnd) == 860);
+static_assert(offsetof(FighterRecord, partData) == 864 && offsetof(FighterRecord, partDataSize) == 868);
+static_assert(offsetof(FighterRecord, patternWord1528) == 5416 && offsetof(FighterRecord, patternWord152C) == 5420);
+static_assert(offsetof(FighterRecord, comboWord15A8) == 5544);
+static_assert(offsetof(FighterRecord, vector1654) == 5716);
+static_assert(offsetof(FighterRecord, word1718) == 5912);
+static_assert(offsetof(FighterRecord, word171C) == 5916);
+static_assert(offsetof(FighterRecord, word1878) == 6264);
+static_assert(offsetof(FighterRecord, characterEntry3) == 10124 && offsetof(FighterRecord, secondDataBase) == 10132);
+static_assert(offsetof(FighterRecord, partBone) == 10144 && offsetof(FighterRecord, previousBoneMatrices) == 10152);
+static_assert(offsetof(FighterRecord, turnWord) == 10156 && offsetof(FighterRecord, turnFloats) == 10160);
+static_assert(offsetof(FighterRecord, characterArena) == 19428 && offsetof(FighterRecord, sharedArena) == 19436);
+static_assert(offsetof(FighterRecord, layerMotions) == 9016);
+static_assert(offsetof(FighterRecord, approachFraction) == 10528);
+static_assert(offsetof(FighterRecord, controlKind) == 6 && offsetof(FighterRecord, sideFlag) == 7);
+static_assert(offsetof(FighterRecord, keyConfig) == 69212);
+static_assert(offsetof(FighterRecord, fighterBlock) == 19464 && offsetof(FighterRecord, word4098) == 16536);
+static_assert(offsetof(FighterRecord, bodyModel) == 19496 && offsetof(FighterRecord, partModels) == 19552);
+static_assert(offsetof(FighterRecord, partModels[1]) == 19608 && offsetof(FighterRecord, partModelChoice) == 19664);
+static_assert(offsetof(FighterRecord, thirdLoadWord) == 19708 && offsetof(FighterRecord, characterLoad) == 19740);
+static_assert(offsetof(FighterRecord, partLoad) == 19756 && offsetof(FighterRecord, secondLoad) == 19772);
 static_assert(sizeof(FighterRecord) == 69232);
 static_assert(offsetof(FighterRecord, slots) + offsetof(MotionSlot, overrideMask) == 8096);
 static_assert(offsetof(FighterRecord, slots) + sizeof(MotionSlot) == 8120);
@@ -907,20 +1017,29 @@ inline GuestPtr<ThrowRequest> PendingThrow() { return GuestPtr<ThrowRequest>(kTh
 inline constexpr GuestAddress kFighterSharedStateAddress = 0x8257DA6C;
 
 struct FighterSharedState {
-    char dataNames[2][16];           // +0x00  per fighter index
-    uint8_t pad_20[8];               // +0x20
-    be<uint32_t> sharedMotionBlock;  // +0x28  the shared motion-bank data block
-    uint8_t pad_2C[40];              // +0x2C
-    be<uint32_t> trackBound[2];      // +0x54  1 once a track was bound this frame
-    be<uint32_t> soundWords[2];      // +0x5C
-    uint8_t pad_64[16];              // +0x64
-    be<uint32_t> stepFlagWords[2];   // +0x74
-    uint8_t pad_7C[4];               // +0x7C
-    be<int16_t> cameraHoldShort;     // +0x80  with the game state's short +0x0A: shake commands leave the camera
-    uint8_t pad_82[34];              // +0x82
-    be<uint32_t> sharedFightData;    // +0xA4  the shared fight data block
+    char dataNames[2][16];                 // +0x00  per fighter index
+    be<int32_t> partWaitCounters[2];       // +0x20  frames of the part-load wait
+    be<uint32_t> sharedMotionBlock;        // +0x28  the shared motion-bank data block
+    be<uint32_t> partLoadHandles[4];       // +0x2C  per fighter a 64-bit handle of the pending part load, 0 none
+    be<int32_t> characterWaitCounters[2];  // +0x3C  frames of the character-load wait
+    be<uint32_t> characterLoadHandles[4];  // +0x44  per fighter a 64-bit handle of the pending character load
+    be<uint32_t> trackBound[2];            // +0x54  1 once a track was bound this frame
+    be<uint32_t> soundWords[2];            // +0x5C
+    be<uint32_t> sideFixed[2];             // +0x64  0: the pad input recomputes a human fighter's side flag
+    be<int32_t> partFileIds[2];            // +0x6C  file id of the part data in place, -1 none
+    be<uint32_t> stepFlagWords[2];         // +0x74
+    uint8_t pad_7C[4];                     // +0x7C
+    be<int16_t> cameraHoldShort;           // +0x80  with the game state's short +0x0A: shake commands leave the camera
+    uint8_t pad_82[34];                    // +0x82
+    be<uint32_t> sharedFightData;          // +0xA4  the shared fight data block
 };
 static_assert(offsetof(FighterSharedState, sharedMotionBlock) == 0x8257DA94 - kFighterSharedStateAddress);
+static_assert(offsetof(FighterSharedState, partWaitCounters) == 0x8257DA8C - kFighterSharedStateAddress);
+static_assert(offsetof(FighterSharedState, partLoadHandles) == 0x8257DA98 - kFighterSharedStateAddress);
+static_assert(offsetof(FighterSharedState, characterWaitCounters) == 0x8257DAA8 - kFighterSharedStateAddress);
+static_assert(offsetof(FighterSharedState, characterLoadHandles) == 0x8257DAB0 - kFighterSharedStateAddress);
+static_assert(offsetof(FighterSharedState, sideFixed) == 0x8257DAD0 - kFighterSharedStateAddress);
+static_assert(offsetof(FighterSharedState, partFileIds) == 0x8257DAD8 - kFighterSharedStateAddress);
 static_assert(offsetof(FighterSharedState, trackBound) == 0x8257DAC0 - kFighterSharedStateAddress);
 static_assert(offsetof(FighterSharedState, soundWords) == 0x8257DAC8 - kFighterSharedStateAddress);
 static_assert(offsetof(FighterSharedState, stepFlagWords) == 0x8257DAE0 - kFighterSharedStateAddress);

@@ -11,16 +11,31 @@ GUEST_PENDING_AT(0x821C78C0, SetFighterControlKind, (GuestAddress fighter, int32
 GUEST_PENDING_AT(0x821C7F28, IsVariantAvailable, (int32_t character, int32_t column, int32_t override), character,
                  column, override);
 GUEST_PENDING_AT(0x821C8D20, FindLowestEntryWithStatus, (int32_t character), character);
-GUEST_PENDING_AT(0x821C92D0, ResetFighterFloatSlots, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x821C9E88, SetFighterCharacter, (GuestAddress fighter, int32_t reload, int32_t first, int32_t second),
                  fighter, reload, first, second);
-GUEST_PENDING_AT(0x821CA5A0, ApplyFighterRoundParams, (GuestAddress fighter, float x, float y, float z, float facing),
-                 fighter, x, y, z, facing);
 GUEST_PENDING_AT(0x821CD0A0, SetFighterParamFloats, (GuestAddress fighter, float angle), fighter, angle);
-GUEST_PENDING_AT(0x821CD2A8, ResetFighterMotion, (GuestAddress fighter, int32_t flag), fighter, flag);
 GUEST_PENDING_AT(0x821D6C38, UpdatePauseControl, (GuestAddress kindWord), kindWord);
-GUEST_PENDING_AT(0x821D6F88, SetBoutNumber, (int32_t value), value);
 GUEST_PENDING_AT(0x821D7860, ClearStageCooldowns, ());
 GUEST_PENDING_AT(0x821DBE10, InitMatchTables, ());
+
+// Neighbours of the fighter and match tasks not built yet.
+GUEST_PENDING_AT(0x821C9D30, SetFighterCharacterEx,
+                 (GuestAddress fighter, int32_t character, int32_t entry, int32_t item), fighter, character, entry,
+                 item);
+GUEST_PENDING_AT(0x821D80E0, LoadModeDefaultsFromTable, ());
+GUEST_PENDING_AT(0x821DAE18, ChooseBorrowedCharacter, (GuestAddress fighter), fighter);
+GUEST_PENDING_AT(0x821CE320, UpdateFighterEvents, (GuestPtr<framework::TaskNode> task), task);
+GUEST_PENDING_AT(0x821CC5C8, UpdateFighterPair, (GuestPtr<framework::TaskNode> task), task);
+GUEST_PENDING_AT(0x821C9720, UpdateSingleFighter, (GuestPtr<framework::TaskNode> task), task);
+GUEST_PENDING_AT(0x821CA5E8, UpdateFacingFlags, (GuestAddress fighter), fighter);
+GUEST_PENDING_AT(0x821C8460, UpdateMatchProgressVariable, (GuestAddress fighter), fighter);
+GUEST_PENDING_AT(0x821CD410, UpdateFighterFacing, (GuestAddress fighter), fighter);
+GUEST_PENDING_AT(0x821C7C90, UpdateRunMovement, (GuestAddress fighter), fighter);
+GUEST_PENDING_AT(0x821C5ED8, IntegrateFighterMotion, (GuestAddress fighter), fighter);
+GUEST_PENDING_AT(0x821CB288, UpdateTimedStatusEffect, (GuestAddress fighter), fighter);
+GUEST_PENDING_AT(0x821C8DF0, UpdatePartLevelChannel, (GuestAddress fighter), fighter);
+GUEST_PENDING_AT(0x821C98B0, UpdateFighterPose, (GuestAddress fighter), fighter);
+GUEST_PENDING_AT(0x821CE0B8, UpdateStyleSwapScale, (GuestAddress fighter), fighter);
+GUEST_PENDING_AT(0x821D81E8, IsForcedLookSceneState, ());
 
 }  // namespace game::fight

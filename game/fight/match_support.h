@@ -7,6 +7,10 @@
 
 #include "guest/kit.h"
 
+namespace game::framework {
+struct TaskNode;
+}
+
 namespace game::fight {
 
 void ClearFighterBlock19272(GuestAddress fighter);                                 // guest 0x821C7108
@@ -20,16 +24,51 @@ void ResetFighterFloatSlots(GuestAddress fighter);                              
 void SetFighterCharacter(GuestAddress fighter, int32_t reload, int32_t first, int32_t second);  // guest 0x821C9E88
 // Also called StepSceneKind: the per-frame step of the scene kind.
 void UpdatePauseControl(GuestAddress kindWord);  // guest 0x821D6C38
-void SetBoutNumber(int32_t value);               // guest 0x821D6F88
 // Also called ResetSessionTables.
 void ClearStageCooldowns();                      // guest 0x821D7860
 void InitMatchTables();                          // guest 0x821DBE10
 void MoveFighterToStartB(GuestAddress fighter);  // guest 0x821C5AE8
 void MoveFighterToStartA(GuestAddress fighter);  // guest 0x821C5C10
+// Places the fighter at a point: root, reference point and collision centre,
+// motion floats cleared, attached objects and stage cells refreshed.
+void SetFighterPosition(GuestAddress fighter, float x, float y, float z);  // guest 0x821CA490
+void SetFighterFacing(GuestAddress fighter, float angle);                  // guest 0x821CA558
 // Sets the fighter's position, then its facing.
 void ApplyFighterRoundParams(GuestAddress fighter, float x, float y, float z, float facing);  // guest 0x821CA5A0
 // Turns the fighter by `angle` (turns) and refreshes it.
 void SetFighterParamFloats(GuestAddress fighter, float angle);  // guest 0x821CD0A0
-void ResetFighterMotion(GuestAddress fighter, int32_t flag);    // guest 0x821CD2A8
+// Resets: the full reset and its entry points (which clear the pose frame
+// counter first).
+void ResetFighterShort19Group(GuestAddress fighter);               // guest 0x821CB0D0
+void ResetFighterAll(GuestAddress fighter);                        // guest 0x821CB7D0
+void ClearFighterWordAndReset(GuestAddress fighter);               // guest 0x821CD298
+void ResetFighterMotion(GuestAddress fighter, int32_t startPose);  // guest 0x821CD2A8
+// Also called ResetOpponentFighter.
+void ResetFighterMotionNoStartPose(GuestAddress fighter);  // guest 0x821CD320
+void ResetFighterForReload(GuestAddress fighter);          // guest 0x821CD9A0
+
+// ---- neighbours of the fighter and match tasks not built yet ---------------------------
+
+// Settles the fighter's character (23 when the requested one is unavailable),
+// entry number and data keys.
+void SetFighterCharacterEx(GuestAddress fighter, int32_t character, int32_t entry, int32_t item);  // guest 0x821C9D30
+// Applies the mode's defaults to both fighter records.
+void LoadModeDefaultsFromTable();                    // guest 0x821D80E0
+void ChooseBorrowedCharacter(GuestAddress fighter);  // guest 0x821DAE18
+// Task routines of the event and pair tasks.
+void UpdateFighterEvents(GuestPtr<framework::TaskNode> task);  // guest 0x821CE320
+void UpdateFighterPair(GuestPtr<framework::TaskNode> task);    // guest 0x821CC5C8
+void UpdateSingleFighter(GuestPtr<framework::TaskNode> task);  // guest 0x821C9720
+// The fighter's per-frame steps run by its update task.
+void UpdateFacingFlags(GuestAddress fighter);            // guest 0x821CA5E8
+void UpdateMatchProgressVariable(GuestAddress fighter);  // guest 0x821C8460
+void UpdateFighterFacing(GuestAddress fighter);          // guest 0x821CD410
+void UpdateRunMovement(GuestAddress fighter);            // guest 0x821C7C90
+void IntegrateFighterMotion(GuestAddress fighter);       // guest 0x821C5ED8
+void UpdateTimedStatusEffect(GuestAddress fighter);      // guest 0x821CB288
+void UpdatePartLevelChannel(GuestAddress fighter);       // guest 0x821C8DF0
+void UpdateFighterPose(GuestAddress fighter);            // guest 0x821C98B0
+void UpdateStyleSwapScale(GuestAddress fighter);         // guest 0x821CE0B8
+int32_t IsForcedLookSceneState();                        // guest 0x821D81E8
 
 }  // namespace game::fight

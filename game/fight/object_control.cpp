@@ -22,4 +22,11 @@ GUEST_PENDING(SpawnEffectGroupH, (GuestPtr<FighterRecord> fighter, int32_t value
 // Reached by the contact effects.
 GUEST_PENDING_AT(0x8218DFD8, ReturnZeroFloat, ());
 
+GUEST_PENDING_AT(0x8218E510, ClearSpawnedObjects, (GuestAddress fighter), fighter);
+GUEST_PENDING_AT(0x8218E1B0, SpawnModeObjectSet, (GuestAddress fighter), fighter);
+GUEST_PENDING_AT(0x8218EC78, BindFighterAuxObject, (GuestAddress object, GuestAddress fighter), object, fighter);
+GUEST_PENDING_AT(0x8218EFB0, SetFighterAuxMode, (GuestAddress fighter, int32_t mode, int32_t flag), fighter, mode,
+                 flag);
+GUEST_PENDING_AT(0x8218F040, ResetFighterAuxObject, (GuestAddress object), object);
+
 }  // namespace game::fight

@@ -29,4 +29,11 @@ void SpawnEffectGroupF(GuestPtr<FighterRecord> fighter, int32_t value);
 void SpawnEffectGroupG(GuestPtr<FighterRecord> fighter, int32_t value);
 void SpawnEffectGroupH(GuestPtr<FighterRecord> fighter, int32_t value);
 
+// The fighter's auxiliary sub-object (fighter +16408) and its spawned objects.
+void ClearSpawnedObjects(GuestAddress fighter);                            // guest 0x8218E510
+void SpawnModeObjectSet(GuestAddress fighter);                             // guest 0x8218E1B0
+void BindFighterAuxObject(GuestAddress object, GuestAddress fighter);      // guest 0x8218EC78
+void SetFighterAuxMode(GuestAddress fighter, int32_t mode, int32_t flag);  // guest 0x8218EFB0
+void ResetFighterAuxObject(GuestAddress object);                           // guest 0x8218F040
+
 }  // namespace game::fight

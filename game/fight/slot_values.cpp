@@ -53,4 +53,6 @@ void FillSlotTriples(GuestAddress table, float value) {
 }
 GUEST_ROUTINE(FillSlotTriples);
 
+GUEST_PENDING_AT(0x821621B8, SampleLayerMotion, (GuestAddress layer, float clock, float weight), layer, clock, weight);
+
 }  // namespace game::fight

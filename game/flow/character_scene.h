@@ -44,4 +44,7 @@ void PlaceFighterAtStartLine(GuestAddress fighter);     // guest 0x821B1708
 // ground; motion command 52 passes -1, -1, -1.
 void PositionFightersForStage(int32_t first, int32_t second, int32_t third);  // guest 0x821B25C8
 
+// 1 when the fighter's index is the one chosen in the scene.
+int32_t IsFighterIndexSelected(GuestAddress fighter);  // guest 0x821B1B98
+
 }  // namespace game::flow

@@ -3,6 +3,7 @@
 #include "game/camera/camera_work.h"
 #include "game/fight/fighter_records.h"
 #include "game/fight/fighter_reset.h"
+#include "game/fight/game_state_fields.h"
 #include "game/fight/match_support.h"
 #include "game/fight/object_lists.h"
 #include "game/fight/pose_state.h"
@@ -118,7 +119,7 @@ void ResetGameSession() {
     game.short134 = 0;
 
     SetSceneState(0, -1);
-    fight::SetBoutNumber(1);
+    fight::SetGameSubMode(1);
     progress::ClearModeWord1560();
     game.restartWord = 0;
     game.word220 = -1;

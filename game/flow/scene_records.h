@@ -26,7 +26,7 @@ inline constexpr GuestAddress kGameStateAddress = 0x825A01B0;
 struct GameState {
     be<int16_t> sceneHold;           // +0x000  while non-zero the state's frame count stands still
     be<int16_t> matchPhase;          // +0x002  1: the set-up speed factor applies; 2: no same-frame flag
-    uint8_t pad_004[4];              // +0x004
+    be<int32_t> word04;              // +0x004
     be<int16_t> playerCount;         // +0x008
     be<int16_t> short0A;             // +0x00A
     uint8_t pad_00C[2];              // +0x00C
@@ -36,16 +36,17 @@ struct GameState {
     uint8_t byte12;                  // +0x012
     uint8_t pad_013[1];              // +0x013
     uint8_t byte14;                  // +0x014
-    uint8_t pad_015[2];              // +0x015
+    uint8_t pad_015[1];              // +0x015
+    int8_t soloFighter;              // +0x016  the only fighter started in game modes 9 and 15
     uint8_t sceneSide;               // +0x017  side byte of the character scene's fighter
     uint8_t pad_018[1];              // +0x018
     uint8_t resultByte;              // +0x019  0xFF undecided; 0, 1 or 2 once the post step decides
-    uint8_t byte1A;                  // +0x01A
+    uint8_t byte1A;                  // +0x01A  the fighter that may act in scene state 5
     uint8_t pad_01B[1];              // +0x01B
     be<int16_t> attractFlag;         // +0x01C  0 in normal play, 1 or 4 in a demo
     be<int16_t> gameMode;            // +0x01E  1..17
-    be<int16_t> boutNumber;          // +0x020
-    be<int16_t> short22;             // +0x022
+    be<int16_t> boutNumber;          // +0x020  the game's sub-mode, with word204
+    be<int16_t> short22;             // +0x022  with word1F0
     be<int32_t> word24;              // +0x024
     be<int32_t> sceneState;          // +0x028  0..23
     be<int32_t> stateFrames;         // +0x02C  -1 right after a change
@@ -105,11 +106,14 @@ struct GameState {
     be<int32_t> sceneBufferTurn;     // +0x1C8  the scene buffer the next request with -1 gets
     uint8_t pad_1CC[4];              // +0x1CC
     be<int32_t> word1D0;             // +0x1D0
-    uint8_t pad_1D4[0x20];           // +0x1D4
+    uint8_t pad_1D4[0x1C];           // +0x1D4
+    be<int32_t> word1F0;             // +0x1F0  written with short22
     be<int32_t> previousState;       // +0x1F4
     be<int32_t> stateArgument;       // +0x1F8  -1 when the change carried none
     be<int32_t> stateAtRun;          // +0x1FC  the state at the start of this frame's run
-    uint8_t pad_200[0x1C];           // +0x200
+    uint8_t pad_200[4];              // +0x200
+    be<int32_t> word204;             // +0x204  the sub-mode's step number, written with boutNumber
+    uint8_t pad_208[0x14];           // +0x208
     be<int32_t> word21C;             // +0x21C
     be<int32_t> word220;             // +0x220
     uint8_t pad_224[0x34];           // +0x224
@@ -149,6 +153,9 @@ static_assert(offsetof(GameState, sceneFighter) == 0x17C);
 static_assert(offsetof(GameState, sceneBufferTurn) == 0x1C8 && offsetof(GameState, word1D0) == 0x1D0);
 static_assert(offsetof(GameState, previousState) == 0x1F4 && offsetof(GameState, stateArgument) == 0x1F8);
 static_assert(offsetof(GameState, stateAtRun) == 0x1FC);
+static_assert(offsetof(GameState, word1F0) == 0x1F0);
+static_assert(offsetof(GameState, word204) == 0x204);
+static_assert(offsetof(GameState, word04) == 0x04 && offsetof(GameState, soloFighter) == 0x16);
 static_assert(offsetof(GameState, word21C) == 0x21C && offsetof(GameState, word220) == 0x220);
 static_assert(offsetof(GameState, word258) == 0x258);
 static_assert(offsetof(GameState, word2C8) == 0x2C8 && offsetof(GameState, word2CC) == 0x2CC);

@@ -21,4 +21,8 @@ GUEST_PENDING_AT(0x821761E0, SpawnScreenObject,
                   GuestAddress parameters),
                  parent, tag, priority, holder, element, position, size, followVector, followAlpha, parameters);
 
+GUEST_PENDING_AT(0x82136518, GetPlayerProgressSlot, ());
+GUEST_PENDING_AT(0x8219A7A8, ClearFighterPanelWords, (GuestAddress object, GuestAddress fighter), object, fighter);
+GUEST_PENDING_AT(0x8219A7D8, RefreshPlayerPadEntry, (GuestAddress object, GuestAddress fighter), object, fighter);
+
 }  // namespace game::frontend

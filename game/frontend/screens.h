@@ -7,6 +7,9 @@
 
 namespace game::frontend {
 
+// The count of open screens.
+inline constexpr GuestAddress kOpenScreenCountAddress = 0x825658C8;
+
 void SetAllScreensState512();  // guest 0x82100C80
 // Hands the screen manager a theme code: every screen is put into state 512
 // when the code differs from the one it holds.
@@ -31,5 +34,12 @@ void ResetOptionRecords();  // guest 0x82199EC0
 GuestAddress SpawnScreenObject(GuestAddress parent, GuestAddress tag, int32_t priority, GuestAddress holder,
                                uint32_t element, GuestAddress position, GuestAddress size, GuestAddress followVector,
                                GuestAddress followAlpha, GuestAddress parameters);  // guest 0x821761E0
+
+// The player's progress slot, 0 when none.
+uint32_t GetPlayerProgressSlot();  // guest 0x82136518
+// The player pad object's entry of the fighter: clears it, or refreshes the
+// fighter's button words from it. Also called ClearPadWatchSlots.
+void ClearFighterPanelWords(GuestAddress object, GuestAddress fighter);  // guest 0x8219A7A8
+void RefreshPlayerPadEntry(GuestAddress object, GuestAddress fighter);   // guest 0x8219A7D8
 
 }  // namespace game::frontend

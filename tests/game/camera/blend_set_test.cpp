@@ -113,9 +113,8 @@ TEST_F(BlendSetTest, UpdateTellsTheHeaviestChildAndStopsOnHold) {
     ASSERT_EQ(frameUpdate_.callCount(), 2u);
     EXPECT_EQ(frameUpdate_.calls()[0], std::make_tuple(light.Address(), 0, 5));
     EXPECT_EQ(frameUpdate_.calls()[1], std::make_tuple(heavy.Address(), 1, 5));
-    EXPECT_EQ(std::get<0>(holdState_.calls()[0]), fight::kSceneKindRecordAddress);
 
-    holdState_.Returns(1);
+    SetExtraHold(1);
     UpdateBlendSet(set);
     EXPECT_EQ(frameUpdate_.callCount(), 2u);
     // The evaluation still runs and still asks every child to prepare.

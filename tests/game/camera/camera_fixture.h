@@ -82,12 +82,15 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // The pause block's combined pause word and extra hold word, which the
+    // camera reads through the game-state accessors.
+    static void SetPauseWord(int32_t value) { fight::GamePauseBlock()->pauseWord = value; }
+    static void SetExtraHold(int32_t value) { fight::GamePauseBlock()->extraHold = value; }
+
     GuestAddress nodeClass_ = 0;
     guest::testing::FakeRoutine<void(GuestAddress, int32_t, int32_t)> frameUpdate_{kFrameUpdateAddress};
     guest::testing::FakeRoutine<void(GuestAddress)> preBlend_{kPreBlendAddress};
     guest::testing::FakeRoutine<void(GuestAddress, GuestAddress)> bindInput_{kBindInputAddress};
-    guest::testing::FakeRoutine<decltype(fight::GetFieldAt32)> holdWord_{&fight::GetFieldAt32};
-    guest::testing::FakeRoutine<decltype(fight::GetFieldAt40)> holdState_{&fight::GetFieldAt40};
 };
 
 }  // namespace game::camera::testing

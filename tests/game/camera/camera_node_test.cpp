@@ -353,17 +353,15 @@ TEST_F(NodeTest, YawFollowsTheShortWayOnlyInTheFullStep) {
 }
 
 TEST_F(NodeTest, HoldWordFreezesCurrentValuesWhenAsked) {
-    holdWord_.Returns(1);
+    SetPauseWord(1);
     NodePtr node = FreshNode();
     node->targetLookAt.x = 4.0f;
     node->targetYaw = 0.2f;
     UpdateCameraMotion(node, 0);
     EXPECT_FLOAT_EQ(node->lookAt[0], 4.0f);
-    EXPECT_EQ(holdWord_.callCount(), 0u);
     node->targetLookAt.x = 8.0f;
     node->yawLimits.speed = 0.1f;
     UpdateCameraMotion(node, 1);
-    EXPECT_EQ(holdWord_.callCount(), 1u);
     EXPECT_FLOAT_EQ(node->lookAt[0], 4.0f);
     EXPECT_FLOAT_EQ(node->yaw, 0.2f);
     EXPECT_NEAR(node->targetYaw, 0.3f, kTol);  // speeds still advance the targets

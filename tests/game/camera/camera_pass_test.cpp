@@ -67,6 +67,8 @@ TEST_F(CameraPassTest, APassRunsTheWorksOfTheChildrenItHas) {
     GuestPtr<CameraWork> w3 = FakeWork(3, 5, 0, 1);
     GetCameraWorkTable()->kinds[3] = 0;              // empty kind: skipped, pointer set
     GuestPtr<CameraWork> w8 = FakeWork(8, 1, 1, 0);  // slot 8 runs though disabled
+    StartShake(CameraControllerAt(0), 1.0f, 0.5f);
+    const int32_t shakeBefore = CameraControllerAt(0)->shake.counter;
     Pass(0);
     EXPECT_EQ(w0->countdown, 1);
     EXPECT_EQ(w2->countdown, 0);
@@ -75,7 +77,7 @@ TEST_F(CameraPassTest, APassRunsTheWorksOfTheChildrenItHas) {
     ASSERT_EQ(update_.callCount(), 2u);
     EXPECT_EQ(std::get<0>(update_.calls()[0]), w0.Address());
     EXPECT_EQ(std::get<0>(update_.calls()[1]), w8.Address());
-    EXPECT_EQ(holdWord_.callCount(), 1u);  // the shake step reads the hold word once
+    EXPECT_EQ(CameraControllerAt(0)->shake.counter, shakeBefore + 1);  // one shake step
     Pass(0);
     Pass(0);
     EXPECT_EQ(w2->countdown, 0);  // never below 0
@@ -88,15 +90,15 @@ TEST_F(CameraPassTest, TheShakeRunsBetweenTheSlotsAndSlotEight) {
     FakeWork(0, 5, 0, 1);
     FakeWork(8, 1, 0, 1);
     std::vector<char> order;
-    update_.Invokes(
-        [&](GuestAddress work) { order.push_back(work == PermanentCameraWorkBody().Address() ? '8' : '0'); });
-    // The shake step is the only reader of the hold word in this pass.
-    holdWord_.Invokes([&](GuestAddress) {
-        order.push_back('s');
-        return 0;
+    // A running shake counts its steps: the slots see whether it has stepped yet.
+    StartShake(CameraControllerAt(0), 1.0f, 0.5f);
+    const int32_t before = CameraControllerAt(0)->shake.counter;
+    update_.Invokes([&](GuestAddress work) {
+        order.push_back(work == PermanentCameraWorkBody().Address() ? '8' : '0');
+        if (CameraControllerAt(0)->shake.counter != before) order.push_back('s');
     });
     Pass(0);
-    EXPECT_EQ(std::string(order.begin(), order.end()), "0s8");
+    EXPECT_EQ(std::string(order.begin(), order.end()), "08s");  // the shake stepped before slot 8
 }
 
 TEST_F(CameraPassTest, AHeldPassOnlySwitchesTheController) {
@@ -104,14 +106,16 @@ TEST_F(CameraPassTest, AHeldPassOnlySwitchesTheController) {
     GuestPtr<CameraWork> w0 = FakeWork(0, 5, 2, 1);
     CameraControllerAt(3)->vtable = CameraControllerClassTable();
     CameraControllerAt(3)->blendSet = NewBlendSet();
-    holdState_.Returns(1);
+    StartShake(CameraControllerAt(3), 1.0f, 0.5f);
+    const int32_t shakeBefore = CameraControllerAt(3)->shake.counter;
+    SetExtraHold(1);
     Pass(3);
     EXPECT_EQ(ActiveCameraController().Address(), CameraControllerAt(3).Address());
     EXPECT_EQ(CameraControllerAt(3)->viewRecord, render::ViewRecordAt(3).Address());
     EXPECT_EQ(w0->countdown, 2);
     EXPECT_EQ(update_.callCount(), 0u);
-    EXPECT_EQ(holdWord_.callCount(), 0u);  // no shake step
-    holdState_.Returns(0);
+    EXPECT_EQ(CameraControllerAt(3)->shake.counter, shakeBefore);  // no shake step
+    SetExtraHold(0);
     // Controller 3 has no children: only the shake and slot 8.
     FakeWork(8, 1, 0, 1);
     Pass(3);

@@ -190,10 +190,10 @@ TEST_F(TrackTest, TheClock) {
     // A second call in the same frame is a no-op.
     AdvanceCameraTrackTime(work_);
     EXPECT_FLOAT_EQ(work_->work.time, 0.5f);
-    holdWord_.Returns(1);
+    SetPauseWord(1);
     tick();
     EXPECT_FLOAT_EQ(work_->work.time, 0.5f);
-    holdWord_.Returns(0);
+    SetPauseWord(0);
     SetCameraFlag();
     tick();
     EXPECT_FLOAT_EQ(work_->work.time, 0.5f);

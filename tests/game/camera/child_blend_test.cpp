@@ -90,7 +90,7 @@ TEST_F(ChildBlendTest, HoldFreezesBlendsButNotTheComplement) {
     GetCameraStateWords()->modeKind = 2;
     SetWeights({0.9f, 0.4f, 0.2f, 0.0f});
     StartCameraFadeToChild(Permanent(), 2, 0, 4);
-    holdWord_.Returns(1);
+    SetPauseWord(1);
     Update();
     EXPECT_FLOAT_EQ(Weight(0), 0.4f);  // 1.0 - (0.4 + 0.2)
     EXPECT_FLOAT_EQ(Weight(2), 0.2f);
@@ -134,10 +134,10 @@ TEST_F(ChildBlendTest, FinishRampJumpsToTheEndWeight) {
     SetWeights({0.0f, 1.0f});
     AsParent([&] { StartChildWeightRamp(Permanent(), 0, 0.8f, 10); });
     Frame();
-    holdWord_.Returns(1);
+    SetPauseWord(1);
     Frame();
     EXPECT_FLOAT_EQ(Weight(0), 0.0f);  // held: nothing moves
-    holdWord_.Returns(0);
+    SetPauseWord(0);
     controller_->finishRamp = 1;
     Frame();
     EXPECT_FLOAT_EQ(Weight(0), 0.8f);
@@ -220,10 +220,10 @@ TEST_F(InterludeTest, AChildSelectionCutsIt) {
     Update();
     EXPECT_FLOAT_EQ(Weight(1), 1.0f);
     SelectCameraChild(controller_, 1);  // clears the interlude flag
-    holdWord_.Returns(1);
+    SetPauseWord(1);
     Frame();
     EXPECT_EQ(LiveTasks(), 2u);  // held: the task waits
-    holdWord_.Returns(0);
+    SetPauseWord(0);
     Frame();
     Frame();
     EXPECT_EQ(LiveTasks(), 1u);

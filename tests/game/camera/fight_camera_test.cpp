@@ -264,7 +264,7 @@ TEST_F(FightCameraTest, FixedFramingPutsTheTargetsOnTheFraming) {
 TEST_F(FightCameraTest, HoldKeepsTheTargetsButNotTheGapLift) {
     Stand(f0_, 0, 1, 0);
     Stand(f1_, 3, 3, 1);
-    holdWord_.Returns(1);
+    SetPauseWord(1);
     node()->targetLookAt.x = 7.0f;
     node()->targetLookAt.y = 8.0f;
     node()->targetLookAt.z = 9.0f;
@@ -481,7 +481,7 @@ TEST_F(FightCameraTest, SpecialMoveTurn) {
         Stand(f1_, 2, 1, 0);
         f0_->byteVariables[50] = c.byA ? 1 : 0;
         f1_->byteVariables[50] = c.byA ? 0 : 1;
-        holdWord_.Returns(c.held ? 1 : 0);
+        SetPauseWord(c.held ? 1 : 0);
         node()->targetYaw = 0.1f;
         StepFightCamera(camera_);
         EXPECT_EQ(camera_->specialState, 1);
@@ -504,7 +504,7 @@ TEST_F(FightCameraTest, SpecialMoveTurn) {
         }
         f0_->byteVariables[50] = 0;
         f1_->byteVariables[50] = 0;
-        holdWord_.Returns(0);
+        SetPauseWord(0);
         StepFightCamera(camera_);
         EXPECT_EQ(camera_->specialState, 0);
         EXPECT_FLOAT_EQ(camera_->specialTurnTarget, 0.0f);

@@ -290,7 +290,7 @@ TEST_F(MountedTest, CommandCameraFrameLimitAndCounterMotion) {
     GuestPtr<CommandCamera> cam(node.Address());
     CommandCameraSetFighter(node, f0_.Address());
     // Limit 0 stops at once, even while held.
-    holdWord_.Returns(1);
+    SetPauseWord(1);
     node->pitchLimits.speed = 0.2f;
     node->distanceLimits.acceleration = 0.1f;
     CommandCameraSetFrameLimit(node, 0);
@@ -303,7 +303,7 @@ TEST_F(MountedTest, CommandCameraFrameLimitAndCounterMotion) {
     node->yawLimits.speed = 0.3f;
     for (int i = 0; i < 5; ++i) StepCommandCamera(node);
     EXPECT_FLOAT_EQ(node->yawLimits.speed, 0.3f);
-    holdWord_.Returns(0);
+    SetPauseWord(0);
     StepCommandCamera(node);
     StepCommandCamera(node);
     EXPECT_EQ(cam->frameCount, 2);

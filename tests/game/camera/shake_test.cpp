@@ -109,7 +109,7 @@ TEST_F(ShakeTest, AZeroFactorEndsTheShakeAtTheFirstStep) {
 TEST_F(ShakeTest, TheHoldFreezesEverything) {
     StartShake(controller_, 1.0f, 0.5f);
     Frame();
-    holdWord_.Returns(1);
+    SetPauseWord(1);
     set()->shiftEnabled = 1;
     for (int f = 0; f < 5; ++f) Frame();
     EXPECT_EQ(shake().counter, 1);

@@ -156,7 +156,7 @@ TEST_F(PredictionTest, SecondSpecialStateUsesTheHeldObjectBones) {
     f1->byteVariables[0] = 1;
     Store16(0x82579840 + 2 * (256 + 41), 5);  // t41 > 4
     Store16(0x82579840 + 2 * (256 + 42), 3);  // t42 >= 3
-    f1->fighterDistance = 50.0f;  // too far for the quick acceptance
+    f1->fighterDistance = 50.0f;              // too far for the quick acceptance
     for (int b = 0; b < 32; ++b) SetBone(f1, b, 20.0f, 1.0f, 20.0f), SetBone(f1, b, 20.0f, 1.0f, 20.0f, 1);
     EXPECT_EQ(At(12), 0.0f);  // every part far away; part 24 is skipped
     // Bone 24 holds part 22, whose tip (2, 0, 0) in the bone's frame reaches

@@ -776,16 +776,21 @@ TEST_F(FighterConditionTest, Condition45WritesByteVariables1And54) {
 }
 
 TEST_F(FighterConditionTest, MatchAndGameStateQuestionsAskTheirOwners) {
-    FakeRoutine final(&IsFinalMatchReached);
-    FakeRoutine field(&GetGameStateField);
-    final.ReturnsInOrder({1, 0x18000});
-    field.ReturnsInOrder({0x00012345u, 0xFFFF8000u});
+    GuestPtr<game::flow::GameState> game = game::flow::GetGameState();
+    // Condition 58: the final match of the run (a one-match run is final at once).
+    game->gameMode = 1;
+    for (GuestPtr<FighterRecord> f : {f0, f1}) {
+        f->progressIndex = 0;
+        f->progressCount = 1;
+    }
     EXPECT_EQ(Eval({58}), 1);
-    EXPECT_EQ(Eval({58}), -32768);  // the low 16 bits, sign-extended
+    game->gameMode = 7;
+    EXPECT_EQ(Eval({58}), 0);
+    // Condition 108: the game state's word +0x21C, its low 16 bits sign-extended.
+    game->word21C = 0x00012345;
     EXPECT_EQ(Eval({108}), 0x2345);
+    game->word21C = static_cast<int32_t>(0xFFFF8000u);
     EXPECT_EQ(Eval({108}), -32768);
-    EXPECT_EQ(final.callCount(), 2u);
-    EXPECT_EQ(field.callCount(), 2u);
 }
 
 TEST_F(FighterConditionTest, InputPatternConditionsUseTheCache) {

@@ -192,13 +192,13 @@ TEST_F(ReadinessTest, UpdateTaskStartPublishesTheRecord) {
     GuestAddress node = Alloc(sizeof(TaskNode));
     Store32(node + 80, 1);
     game::framework::Scheduler()->current = GuestPtr<TaskNode>(node);
-    StartFighterUpdateTask(GuestPtr<TaskNode>(node));
+    BeginFighterTask(GuestPtr<TaskNode>(node));
     EXPECT_EQ(State()->sideWords[1], f1.Address());
     EXPECT_EQ(f1->active, 1u);
     f0->active = 0;
     Store32(node + 80, 0);
     game::flow::GetModeControl()->currentMode = 10;
-    StartFighterUpdateTask(GuestPtr<TaskNode>(node));
+    BeginFighterTask(GuestPtr<TaskNode>(node));
     EXPECT_EQ(State()->sideWords[0], f0.Address());
     EXPECT_EQ(f0->active, 0u);
 }
@@ -234,16 +234,16 @@ TEST_F(ReadinessTest, EndTaskIfSetEndsOnlyARealTask) {
 }
 
 TEST_F(ReadinessTest, PairTaskGuard) {
-    StartPairTask(nullptr);
+    BeginPairTask(nullptr);
     EXPECT_EQ(State()->matchRunning, 1);
     ClearGameStateShort10();
     EXPECT_EQ(State()->matchRunning, 0);
     State()->controllingPlayer = f0.Address();
     f0->characterId = 24;
-    StartSingleFighterPairTask(nullptr);
+    BeginSingleFighterTask(nullptr);
     EXPECT_EQ(State()->matchRunning, 0);
     f0->characterId = 2;
-    StartSingleFighterPairTask(nullptr);
+    BeginSingleFighterTask(nullptr);
     EXPECT_EQ(State()->matchRunning, 1);
 }
 

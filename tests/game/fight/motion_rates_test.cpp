@@ -161,11 +161,11 @@ TEST_F(MotionRatesTest, FloatPairCommandHoldsTheRateAndRefusesSlotsOutsideTheThi
         EXPECT_EQ(c.target ? f0->floatTarget[c.slot] : f0->floatCurrent[c.slot], 1.0f);
     }
     // slots past 12 or negative: nothing written past the arrays
-    f0->pad_0324[0] = 0x5A;
+    f0->slotWords[0] = 0x5A5A5A5A;
     EXPECT_EQ(SetFloatPairCommand(f0, 3, Words({13, one, half})), 1);
     EXPECT_EQ(SetFloatPairCommand(f0, 3, Words({32767, one, half})), 1);
     EXPECT_EQ(SetFloatPairCommand(f0, 3, Words({-1, one, half})), 1);
-    EXPECT_EQ(f0->pad_0324[0], 0x5A);
+    EXPECT_EQ(f0->slotWords[0], 0x5A5A5A5Au);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "game/fight/side_nodes.h"
 #include "game/fight/skeleton.h"
 #include "game/platform/memory.h"
+#include "fight_task_fixture.h"
+#include "game/fight/fight_tasks.h"
 #include "node_fixture.h"
 #include "pose_fixture.h"
 
@@ -365,6 +367,46 @@ TEST_F(StageAllocationTest, OneHundredTwentyFramesOfStageStepsAllocateNothing) {
     EXPECT_EQ(g_hostAllocations.load(), 0);
     EXPECT_EQ(g_guestAllocations.load(), 0);
     EXPECT_GT(Stage()->stageUpdateCounter[0], 120);
+    Store32(game::platform::kAllocationHook, 0);
+}
+
+// Both fighters' update tasks over ready data: input, history, both motion
+// slots and the state steps (the neighbours not built yet answer from the
+// function table's fallback).
+class FighterUpdateAllocationTest : public game::fight::testing::FightTaskTest {};
+
+TEST_F(FighterUpdateAllocationTest, OneHundredTwentyFramesOfBothFighterUpdatesAllocateNothing) {
+    using namespace game::fight;
+    GuestPtr<game::framework::TaskNode> tasks[2];
+    for (int i = 0; i < 2; ++i) {
+        GuestPtr<FighterRecord> f = GetFighterRecord(i);
+        f->active = 1;
+        f->loadState1 = kLoadStateReady;
+        f->loadState2 = kLoadStateReady;
+        f->loadState3 = kLoadStateReady;
+        f->boneMatrices = BoneMatrixBuffer(f, 0);
+        FighterShared()->sideFixed[i] = 1;
+        tasks[i] = game::framework::SpawnTask(nullptr, 0, 100 + i, 0, 0, GUEST_ADDRESS_OF(UpdateFighter), 0);
+        FighterTaskWork(tasks[i].Address())->fighterIndex = i;
+        FighterTaskWork(tasks[i].Address())->fighter = f;
+    }
+    auto frame = [&] {
+        for (GuestPtr<game::framework::TaskNode> task : tasks) {
+            game::framework::SchedulerContextSave save;
+            game::framework::MakeTaskCurrent(task);
+            UpdateFighter(task);
+        }
+    };
+    Store32(game::platform::kAllocationHook, GUEST_ADDRESS_OF(pose_allocation_testing::CountingAllocationHook));
+    frame();  // the neighbours not built yet are reported once
+    g_guestAllocations = 0;
+    g_hostAllocations = 0;
+    g_countHostAllocations = true;
+    for (int n = 0; n < 120; ++n) frame();
+    g_countHostAllocations = false;
+    EXPECT_EQ(g_hostAllocations.load(), 0);
+    EXPECT_EQ(g_guestAllocations.load(), 0);
+    EXPECT_EQ(GetFighterRecord(1)->patternCounters[0], 121);  // the frames ran
     Store32(game::platform::kAllocationHook, 0);
 }
 

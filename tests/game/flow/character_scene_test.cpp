@@ -6,6 +6,7 @@
 #include "game/fight/fighter_records.h"
 #include "game/fight/fighter_readiness.h"
 #include "game/fight/fighter_reset.h"
+#include "game/fight/layer_motions.h"
 #include "game/fight/match_support.h"
 #include "game/flow/character_scene.h"
 #include "game/framework/math_routines.h"
@@ -38,6 +39,11 @@ protected:
         for (auto [at, value] : floats) StoreFloat(at, value);
         input::PadTime()->frameStepFactor = 1.0f;
         Store32(framework::kScreenEffectPointerAddress, Alloc(0x100));
+        // The placement resets the fighter, which reads the common layer-motion block.
+        GuestAddress motions = Alloc(64);
+        Store32(motions + 4, 16);
+        Store32(motions + 8, 48);
+        Store32(fight::kLayerMotionBlockWordAddress, motions);
     }
     void Entry(int id, int32_t length, int32_t music, int32_t track, int32_t bank, float a, float b, float c, float d,
                float e, float f) {
@@ -56,8 +62,11 @@ protected:
     void SetCharacter(GuestAddress fighter, int16_t id) { Store16(fighter + 88, static_cast<uint16_t>(id)); }
 
     FakeRoutine<uint32_t(int32_t, int32_t, int32_t)> available_{GUEST_ADDRESS_OF(fight::IsVariantAvailable)};
-    FakeRoutine<void(GuestAddress, float, float, float, float)> place_{
-        GUEST_ADDRESS_OF(fight::ApplyFighterRoundParams)};
+    // Where the placement put the fighter: (fighter, x, y, z, facing).
+    static std::tuple<GuestAddress, float, float, float, float> Placed(GuestAddress fighter) {
+        GuestPtr<fight::FighterRecord> f(fighter);
+        return {fighter, f->position[0], f->rootHeight, f->position[2], f->yaw};
+    }
 };
 
 TEST_F(CharacterSceneTest, EntriesFallBackToTheDefault) {
@@ -135,13 +144,12 @@ TEST_F(CharacterSceneTest, PlacementByGameMode) {
     FakeRoutine<void(GuestAddress, int32_t, GuestAddress)> bank(GUEST_ADDRESS_OF(sound::LoadSoundBank));
     flow::GetNamedArena(14)->base = 0x20800000;
     flow::PlaceFighterForCharacterScene(kFighter1);
-    ASSERT_EQ(place_.callCount(), 1u);
-    EXPECT_EQ(place_.calls()[0], std::make_tuple(kFighter1, 10.0f, 0.0f, 20.0f, 30.0f));
+    EXPECT_EQ(Placed(kFighter1), std::make_tuple(kFighter1, 10.0f, 0.0f, 20.0f, 30.0f));
     ASSERT_EQ(bank.callCount(), 1u);
     EXPECT_EQ(std::get<1>(bank.calls()[0]), 1);
     flow::GetGameState()->gameMode = 2;
     flow::PlaceFighterForCharacterScene(kFighter1);
-    EXPECT_EQ(place_.calls()[1], std::make_tuple(kFighter1, 40.0f, 0.0f, 50.0f, 60.0f));
+    EXPECT_EQ(Placed(kFighter1), std::make_tuple(kFighter1, 40.0f, 0.0f, 50.0f, 60.0f));
     EXPECT_EQ(flow::GetGameState()->stateFrames, 0);
 }
 
@@ -170,7 +178,7 @@ TEST_F(CharacterSceneTest, StartLineBySideHeightAndRule) {
         SetCharacter(c.fighter, c.character);
         Store32(c.fighter + 104, c.word104);
         flow::PlaceFighterAtStartLine(c.fighter);
-        EXPECT_EQ(place_.calls().back(), std::make_tuple(c.fighter, c.first, c.height, 0.0f, c.facing));
+        EXPECT_EQ(Placed(c.fighter), std::make_tuple(c.fighter, c.first, c.height, 0.0f, c.facing));
     }
     // Without the rule the record is written directly and the fighter moved.
     GuestPtr<fight::FighterRecord>(kFighter1)->loadState1 = 0;

@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 
+#include "game/fight/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/render/view_records.h"
@@ -26,6 +27,9 @@ protected:
         GuestAddress view = Alloc(5040);
         Store32(render::kCurrentViewAddress, view);
         Store32(view + render::kViewNumberOffset, 1);
+        // The two fighter records know each other, as the game's start-up leaves them.
+        fight::GetFighterRecord(0)->opponent = fight::GetFighterRecord(1);
+        fight::GetFighterRecord(1)->opponent = fight::GetFighterRecord(0);
     }
 
     // One frame of the task list.

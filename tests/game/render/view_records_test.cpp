@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "game/camera/blend_set.h"
-#include "game/fight/game_state_fields.h"
 #include "game/framework/lights/light_records.h"
 #include "game/render/view_records.h"
 #include "game/render/view_setup.h"
@@ -25,7 +24,6 @@ protected:
           camera_(&UpdateViewCamera),
           defaults_(&SetDefaultViewMapping),
           childUpdate_(kSlotBase + 0x100),
-          holdState_(&fight::GetFieldAt40),
           fog_(kSlotBase + 4 * kFogSlot) {
         // The fog reaches the current view's render object through its fog slot.
         framework::g_lightImageData.renderObjectFogSlot = kFogSlot;
@@ -61,7 +59,6 @@ protected:
     guest::testing::FakeRoutine<decltype(SetDefaultViewMapping)> defaults_;
     // A child camera's frame update: what the view's blend-set update reaches.
     guest::testing::FakeRoutine<void(GuestAddress, int32_t, int32_t)> childUpdate_;
-    guest::testing::FakeRoutine<decltype(fight::GetFieldAt40)> holdState_;
     // (render object, near/far/fractions, colour, enable)
     guest::testing::FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress, uint32_t)> fog_;
     std::vector<std::string> calls_;

@@ -1,0 +1,147 @@
+// Both fighters' update tasks for one frame (input, history and both motion
+// slots real; the state steps not built yet answer from the function table's
+// fallback) as a fraction of the 16.7 ms frame, and the pad input against a
+// plain host version of its table walk.
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+#include "bench/ratio.h"
+#include "game/fight/fight_tasks.h"
+#include "game/fight/fighter_records.h"
+#include "game/fight/fighter_reset.h"
+#include "game/fight/fighter_variables.h"
+#include "game/fight/pad_input.h"
+#include "game/framework/task.h"
+#include "game/input/pad_state.h"
+#include "guest/kit.h"
+#include "runtime/function_table.h"
+#include "runtime/memory.h"
+
+namespace fight_tasks_bench {
+using namespace guest;
+using namespace game::fight;
+using game::framework::TaskNode;
+
+constexpr GuestAddress kArea = 0x20000000;
+
+struct World {
+    zuk::GuestMemory memory;
+    GuestContext context{};
+    ScopedContextBinding binding{context};
+    GuestPtr<TaskNode> tasks[2] = {GuestPtr<TaskNode>(kArea), GuestPtr<TaskNode>(kArea + sizeof(TaskNode))};
+
+    World() {
+        zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
+        context.r1 = 0x2FFF0000 - kMinimumFrame;
+        context.fpscr = kDefaultFpControl;
+        // Ten direction codes: a stick field gives its value mod 10, a step adds one.
+        for (uint32_t s = 0; s < 16; ++s) Store16(kStickDirectionTableAddress + 2 * s, static_cast<uint16_t>(s % 10));
+        for (uint32_t d = 0; d < 10; ++d) {
+            Store16(kDirectionStepTableAddress + 2 * d, static_cast<uint16_t>((d + 1) % 10));
+            Store16(kDirectionValueTableAddress + 2 * d, static_cast<uint16_t>(100 + d));
+        }
+        StoreFloat(kOneAddress, 1.0f);
+        for (int i = 0; i < 2; ++i) {
+            GuestPtr<FighterRecord> f = GetFighterRecord(i);
+            f->fighterIndex = static_cast<int8_t>(i);
+            f->padNumber = static_cast<int8_t>(i);
+            f->opponent = GetFighterRecord(1 - i);
+            f->params = GuestPtr<FighterParamRecord>(kArea + 0x1000 + 0x100 * static_cast<uint32_t>(i));
+            f->active = 1;
+            f->loadState1 = kLoadStateReady;
+            f->loadState2 = kLoadStateReady;
+            f->loadState3 = kLoadStateReady;
+            f->boneMatrices = BoneMatrixBuffer(f, 0);
+            InitFighterMotionSlots(f);
+            FighterShared()->sideFixed[i] = 1;
+            GuestPtr<FighterTaskWorkArea> work = FighterTaskWork(tasks[i].Address());
+            work->fighterIndex = i;
+            work->fighter = f;
+        }
+        game::framework::Scheduler()->currentLevel = 0xFF;
+    }
+
+    void Frame(int n) {
+        for (int i = 0; i < 2; ++i) {
+            GuestPtr<game::input::PadInputRecord> pad(game::input::kPadTimeStateAddress +
+                                                      sizeof(game::input::PadInputRecord) * static_cast<uint32_t>(i));
+            pad->held = (static_cast<uint32_t>(n & 15) << 18) | (n & 1 ? 0x200u : 0u);
+            game::framework::Scheduler()->current = tasks[i];
+            UpdateFighter(tasks[i]);
+        }
+    }
+};
+
+World& GetWorld() {
+    static World world;
+    return world;
+}
+
+void BM_BothFighterUpdates(benchmark::State& state) {
+    World& w = GetWorld();
+    int n = 0;
+    for (auto _ : state) w.Frame(n++);
+}
+BENCHMARK(BM_BothFighterUpdates);
+
+// The frame the update has to fit in.
+void BM_FrameBudget(benchmark::State& state) {
+    for (auto _ : state) std::this_thread::sleep_for(std::chrono::microseconds(16667));
+}
+BENCHMARK(BM_FrameBudget)->UseRealTime();
+
+void BM_ApplyPadAssignments(benchmark::State& state) {
+    World& w = GetWorld();
+    GuestPtr<FighterRecord> f = GetFighterRecord(0);
+    f->controlMode = 3;
+    uint32_t n = 0;
+    for (auto _ : state) {
+        f->rawPadWords[0] = (n & 15) << 18 | 0x240;
+        f->rawPadWords[1] = ((n >> 4) & 15) << 18 | 0x8000;
+        f->sideFlag = static_cast<uint8_t>(n & 1);
+        ApplyPadAssignments(f, 0);
+        ++n;
+        benchmark::DoNotOptimize(w.memory);
+    }
+}
+BENCHMARK(BM_ApplyPadAssignments);
+
+// The same walk over host tables and host words.
+struct PlainInput {
+    uint32_t raw[2];
+    uint32_t stick[2], code[2], relative[2], value[2], buttons[2];
+};
+uint16_t g_stick[16], g_step[10], g_value[10];
+
+void BM_PlainPadTableWalk(benchmark::State& state) {
+    for (uint32_t s = 0; s < 16; ++s) g_stick[s] = static_cast<uint16_t>(s % 10);
+    for (uint32_t d = 0; d < 10; ++d) {
+        g_step[d] = static_cast<uint16_t>((d + 1) % 10);
+        g_value[d] = static_cast<uint16_t>(100 + d);
+    }
+    PlainInput in{};
+    uint32_t n = 0;
+    for (auto _ : state) {
+        in.raw[0] = (n & 15) << 18 | 0x240;
+        in.raw[1] = ((n >> 4) & 15) << 18 | 0x8000;
+        const int turns = (n & 1) ? 2 : 6;
+        for (int k = 0; k < 2; ++k) {
+            in.stick[k] = (in.raw[k] >> 18) & 15;
+            in.code[k] = g_stick[in.stick[k]];
+            uint32_t d = in.code[k];
+            for (int t = 0; t < turns; ++t) d = g_step[d];
+            in.relative[k] = d;
+            in.value[k] = g_value[d];
+            in.buttons[k] = TranslatePadButtons(in.raw[k]);
+        }
+        ++n;
+        benchmark::DoNotOptimize(in);
+    }
+}
+BENCHMARK(BM_PlainPadTableWalk);
+
+ZUK_BENCH_RATIO(BM_BothFighterUpdates, BM_FrameBudget/real_time, 0.01);
+ZUK_BENCH_RATIO(BM_ApplyPadAssignments, BM_PlainPadTableWalk, 3.0);
+
+}  // namespace fight_tasks_bench

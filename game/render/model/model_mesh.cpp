@@ -693,7 +693,10 @@ void CloneModelMesh(GuestPtr<ModelMesh> target, GuestPtr<ModelMesh> source, uint
         if (t.storage) t.storage->referenceCount = t.storage->referenceCount + 1;
         for (uint32_t i = 0; i < WordCount(s.drawGroups.items); ++i) {
             GuestPtr<MeshDrawGroup> group(Load32(s.drawGroups.items.begin + 4 * i));
-            const int32_t index = GetParamBlockIndex(group->material);
+            // A group left without a material (its index was past the list)
+            // copies without one.
+            const GuestAddress source = group->material.get();
+            const int32_t index = source != 0 ? GetParamBlockIndex(source) : -1;
             const GuestAddress material = index >= 0 ? MaterialAt(targetOwner, static_cast<uint32_t>(index)) : 0;
             AddDrawGroupFromIndices(target, material, group->mode, group->firstIndex, group->indexCount);
         }

@@ -403,12 +403,6 @@ protected:
 };
 
 TEST_F(MeshCopyTest, AClonedMeshSharesTheStorageAndTheLastReleaseFreesIt) {
-    FakeRoutine index(&GetParamBlockIndex);
-    index.Invokes([&](GuestAddress material) {
-        for (size_t i = 0; i < materials_.size(); ++i)
-            if (materials_[i] == material) return static_cast<int32_t>(i);
-        return -1;
-    });
     MeshPlan m;
     m.primaryNode = 1;
     m.bindingNodes = {1, 4};

@@ -16,6 +16,7 @@
 #include "game/render/model/model_data.h"
 #include "game/render/model/model_mesh.h"
 #include "game/render/model/model_resource.h"
+#include "game/render/model/param_block.h"
 #include "support/pmd_builder.h"
 
 namespace game::render::mesh_testing {
@@ -186,7 +187,12 @@ protected:
         std::vector<GuestAddress> out;
         const GuestAddress words = platform::OperatorNew(4 * count);
         for (uint32_t i = 0; i < count; ++i) {
-            out.push_back(Alloc(32));
+            // Enough of a material for the mesh code: its owner, which finds
+            // the block's index in the owner's material list.
+            const GuestAddress block = Alloc(sizeof(ParamBlockObject));
+            std::memset(HostPtr(block), 0, sizeof(ParamBlockObject));
+            GuestPtr<ParamBlockObject>(block)->owner = owner;
+            out.push_back(block);
             Store32(words + 4 * i, out.back());
         }
         owner->elementLists[kMaterialList].items.begin = words;

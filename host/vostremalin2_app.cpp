@@ -1,5 +1,7 @@
 #include "host/vostremalin2_app.h"
 
+#include "standins/graphics/display_clock.h"
+
 namespace zuk {
 
 PPCImageInfo Vostremalin2ImageInfo() {
@@ -19,6 +21,8 @@ Vostremalin2App::Vostremalin2App(ui::WindowedAppContext& app_context)
     : ZuKApp(app_context, kVostremalin2ShortName, Vostremalin2ImageInfo(), "") {}
 
 Vostremalin2App::~Vostremalin2App() = default;
+
+void Vostremalin2App::OnBeforeLaunch() { d3d::StartDisplayClock(60); }
 
 std::unique_ptr<ui::WindowedApp> CreateVostremalin2App(ui::WindowedAppContext& app_context) {
     return std::make_unique<Vostremalin2App>(app_context);

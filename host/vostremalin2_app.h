@@ -15,6 +15,11 @@ class Vostremalin2App final : public ZuKApp {
 public:
     explicit Vostremalin2App(ui::WindowedAppContext& app_context);
     ~Vostremalin2App() override;
+
+protected:
+    // The display's 60 Hz clock starts with the title: it delivers the display
+    // events and paces the game's presents.
+    void OnBeforeLaunch() override;
 };
 
 // The image layout of this title.

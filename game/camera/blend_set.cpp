@@ -203,4 +203,6 @@ void EvaluateViewCameraSecondary(BlendSetPtr set, GuestPtr<Matrix44> out) {
 }
 GUEST_ROUTINE(EvaluateViewCameraSecondary);
 
+GUEST_PENDING(GetCameraWorldMatrix, (BlendSetPtr set, GuestPtr<Matrix44> out), set, out);
+
 }  // namespace game::camera

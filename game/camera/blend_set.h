@@ -70,4 +70,8 @@ void EvaluateViewCamera(BlendSetPtr set, GuestPtr<Matrix44> out);
 // The same blend for the second matrix, without shifts or mark.
 void EvaluateViewCameraSecondary(BlendSetPtr set, GuestPtr<Matrix44> out);
 
+// ---- reached by the view set-up (written with the camera's evaluation) ----
+// The camera object's world matrix into `out`.
+void GetCameraWorldMatrix(BlendSetPtr set, GuestPtr<Matrix44> out);
+
 }  // namespace game::camera

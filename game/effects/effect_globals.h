@@ -28,4 +28,10 @@ uint32_t CheckGameStateForEffects();  // guest 0x82121C98
 // table. Also called "SetStageSurfaceColours".
 void ApplyStageEffectWords();  // guest 0x8211FD00
 
+// ---- reached by the game's start-up and the frame driver (written with the effects' set-up) ----
+// Sets the effect system up; the game's flow starts from here.
+void InitEffectSystem();
+// Appends a marker stamped with the performance counter now to the log.
+void AppendTimingMarkerNow(GuestAddress log, uint32_t colour, uint32_t kind);
+
 }  // namespace game::effects

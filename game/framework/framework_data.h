@@ -17,5 +17,7 @@ inline constexpr GuestAddress kDebugItemListAddress = 0x825B2720;
 inline constexpr GuestAddress kDebugIconUvTableAddress = kDebugItemListAddress - 192;
 // MainTaskManager: the word that holds the main task manager's address.
 inline constexpr GuestAddress kMainTaskManagerWord = kFrameworkDataPage + 0xD60;
+// TaskPoolBlock: the word that holds the block of the main manager and its nodes.
+inline constexpr GuestAddress kTaskPoolBlockWord = kFrameworkDataPage + 0xD64;
 
 }  // namespace game::framework

@@ -1,8 +1,222 @@
 // The game's main routine.
 #include "game/framework/game_main.h"
 
+#include "game/effects/effect_globals.h"
+#include "game/fight/flow_root.h"
+#include "game/framework/debugtext/debug_text.h"
+#include "game/framework/debugtext/screen_text.h"
+#include "game/framework/framework_data.h"
+#include "game/framework/lights/light_records.h"
+#include "game/framework/math_routines.h"
+#include "game/framework/random.h"
+#include "game/framework/task.h"
+#include "game/input/pad_state.h"
+#include "game/online/online_manager.h"
+#include "game/platform/file_read.h"
+#include "game/platform/memory.h"
+#include "game/platform/timer.h"
+#include "game/render/device_wrapper.h"
+#include "game/render/frame_driver.h"
+#include "game/render/frame_render_data.h"
+#include "game/render/render_pass.h"
+#include "game/render/render_startup.h"
+#include "game/render/render_tasks.h"
+#include "game/render/screen_tint.h"
+#include "game/render/timing_markers.h"
+#include "game/render/view_records.h"
+#include "game/render/view_setup.h"
+#include "game/sound/sound_manager.h"
+#include "zuk/log.h"
+
 namespace game::framework {
 
-GUEST_PENDING(GameMain, ());
+namespace {
+
+GuestPtr<TaskManager> MainManager() { return GuestPtr<TaskManager>(Load32(kMainTaskManagerWord)); }
+GuestAddress TimingLog() { return Load32(render::kTimingMarkerLogPointerAddress); }
+
+void AppendFrameMarker(uint32_t colour, uint8_t kind) {
+    const GuestAddress log = TimingLog();
+    if (log != 0) render::AppendTimingMarker(log, render::ReadPerformanceCounterLow(), colour, kind);
+}
+
+// The frame-rate values from the display-event ring, oldest record first.
+void ComputeFrameRates(GuestPtr<render::RenderGlobals> globals) {
+    const render::FrameStamp* ring = globals->frameTimeRing;
+    uint32_t prevA = ring[0].a;
+    uint32_t prevB = ring[0].b;
+    const uint32_t oldest = prevA;
+    uint32_t sumA = 0;
+    uint32_t sumB = 0;
+    for (uint32_t i = 1; i < render::kFrameTimeRingLength; ++i) {
+        const uint32_t a = ring[i].a;
+        const uint32_t b = ring[i].b;
+        if (a != prevA) {
+            sumA += a - prevA;
+            prevA = a;
+        }
+        // Kept as the console has it: B's step is tested against prevA, which
+        // is the natural test while a record's two counters are equal.
+        if (prevB != prevA) {
+            sumB += b - prevB;
+            prevB = b;
+        }
+        if (globals->frameMarkWords[i - 1] >= oldest) sumA += 1;
+    }
+    const float k = render::g_frameDriverImageData.frameRateFactor;
+    StoreFloat(render::kFrameRateAAddress, static_cast<float>(sumA) * k);
+    StoreFloat(render::kFrameRateBAddress, static_cast<float>(sumB) * k);
+}
+
+}  // namespace
+
+uint32_t InitGameSystems() {
+    GuestPtr<render::RenderGlobals> globals = render::RenderGlobalsBlock();
+    if (render::SetupRenderDevice(globals) == 0) return 0;
+    Mat44Identity(GuestPtr<Matrix44>(render::kSharedIdentityMatrixAddress));
+    input::InitPadTimeState(0);
+    GuestPtr<render::RenderDeviceWrapper> wrapper(globals->device);
+    wrapper->deviceCallback = GUEST_ADDRESS_OF(render::DisplayEventCallback);
+    render::SetUpViewRecords();
+    InitDebugText();
+    const GuestAddress pool = AlignedAlloc16(kTaskPoolBlockBytes);
+    Store32(kTaskPoolBlockWord, pool);
+    render::InitTimingMarkerLog();
+    Store32(kMainTaskManagerWord, InitTaskManager(pool, 0, kMainTaskNodeCount).Address());
+    render::InitRenderTaskManager();
+    Scheduler()->manager = MainManager();
+    render::StartViewPassTask();
+    render::StartViewRenderTask();
+    const GameMainImageData& image = g_gameMainImageData;
+    GuestPtr<TaskNode> root = SpawnTask(GuestPtr<TaskNode>(), 0x8000, 9999, image.rootName, 0, 0, 0);
+    if (root) {
+        root->descriptor = image.rootDescriptor;
+        const GuestAddress work = root.Address() + kTaskWorkOffset;
+        Store32(work + 16, work + 24);
+        Store32(work + 20, work + 40);
+        Store8(work + 24, 0);
+        Store8(work + 25, 0);
+    }
+    input::PadTime()->rootTask = root;
+    platform::InitArchiveSystem();
+    // The generators' starting values are the image's; an image that does not
+    // hold them (no twist table) gets them here, so the seeding can draw.
+    if (Randoms().mtTwistTable[1] == 0u) ResetRandomState();
+    {
+        const double frequency = platform::GetTimerFrequency();
+        const double counter = static_cast<double>(static_cast<int64_t>(platform::ReadTimerTicks()));
+        const double seconds = frequency != 0.0 ? counter / frequency : 0.0;
+        SeedRandomGenerators(static_cast<uint32_t>(static_cast<int64_t>(seconds)));
+    }
+    // The image's two environment words point at the environment; an image
+    // that leaves them 0 gets them pointed here.
+    if (!LightEnvironmentPointer()) PlaceLightEnvironment();
+    InitLightEnvironment(LightEnvironmentPointer());
+    render::ResetDrawLayerFrameState(DrawLightEnvironmentPointer());
+    effects::InitEffectSystem();
+    render::ResetTimingFrame(TimingLog());
+    input::InitRegionSettings();
+    // Bring-up step: the game's flow starts from the effect system's set-up,
+    // whose chain is not written yet; until it is, the top-level flow task
+    // is started here, once.
+    ZUK_LOG_INFO("core", "Bring-up: starting the top-level flow task from the start-up");
+    fight::StartTopLevelFlowTask();
+    return 1;
+}
+GUEST_ROUTINE(InitGameSystems);
+
+uint32_t RunFrameStep() {
+    input::PadTimeState& state = *input::PadTime();
+    GuestPtr<render::RenderGlobals> globals = render::RenderGlobalsBlock();
+    GuestPtr<render::RenderCommandList> list(globals.Address() + offsetof(render::RenderGlobals, commandList));
+    state.vblankCount = 0xFF;
+    if (state.frameHoldLatched != 0) state.drawSuppressFlag = 1;
+    render::BeginFrameRendering(globals, 0);
+    render::ResetCommandList(list);
+    render::SetRenderPassOpen(1);
+    const GuestAddress log = TimingLog();
+    if (log != 0) {
+        render::EvaluateFrameTimings(log, state.timingLogByte);
+        render::ResetTimingMarkers(log);
+    }
+    input::AdvanceFrameCounters();
+    bool anyActive = false;
+    for (uint32_t j = 0; j < render::kViewRecordCount; ++j)
+        if (render::ViewRecordAt(j)->enabled != 0) anyActive = true;
+    if (DrawLightEnvironmentPointer()) render::ResetDrawLayerFrameState(DrawLightEnvironmentPointer());
+    AppendFrameMarker(render::kFrameMarkerColour, kFrameMarkerKind);
+    state.vblankCount = 0xFF;
+    globals->frameCounterB = globals->frameCounterB + 1u;
+    globals->frameCounterA = globals->frameCounterA + 1u;
+    uint32_t passes = 0;
+    GuestPtr<TaskManager> manager = MainManager();
+    for (uint32_t j = 0; j < render::kViewRecordCount; ++j) {
+        state.passIndex = static_cast<uint8_t>(j);
+        render::SelectViewLayer(j);
+        GuestPtr<render::ViewRecord> view = render::CurrentViewRecord();
+        if (view->enabled == 0 && (anyActive || passes != 0)) continue;
+        if (passes != 0) {
+            render::ResetCommandList(list);
+            render::SetRenderPassOpen(1);
+        }
+        render::SetupView(view, passes);
+        render::CallViewObjectSlot2(view);
+        render::ResetDebugTextState();
+        BeginScreenTextPass();
+        manager->laterPass = passes != 0 ? 1 : 0;
+        ++passes;
+        RunTaskList(manager);
+        render::SetRenderPassOpen(0);
+        render::ExecuteCommandList(list);
+    }
+    state.drawSuppressFlag = 0;
+    render::ComposeScreenTint();
+    for (uint32_t j = 0; j < render::kViewRecordCount; ++j) render::FinishView(render::ViewRecordAt(j));
+    // Latches: what was asked during this frame takes effect in the next one.
+    state.frameFlagLatch = state.frameFlags[2];
+    GuestPtr<render::ScreenEffectState> effect = render::ScreenEffect();
+    if (effect) {
+        for (uint8_t* b : {&effect->colourClearRequest, &effect->depthClearRequest})
+            *b = static_cast<uint8_t>((*b & 0x7Fu) | ((*b & 0x40u) << 1));
+        uint16_t bits = effect->stateBits;
+        bits = static_cast<uint16_t>((bits & ~0x0C00u) | ((bits & 0x3000u) >> 2));
+        bits = static_cast<uint16_t>((bits & ~0x3000u) | ((bits & 0xC000u) >> 2));
+        effect->stateBits = bits;
+        effect->heldFrame = state.frameHoldLatched;
+    }
+    state.frameHoldLatched = state.frameHoldRequest;
+    platform::PumpArchiveRequests();
+    AppendFrameMarker(render::kFrameMarkerColour, kPassEndMarkerKind);
+    AppendFrameMarker(render::kFrameEndMarkerColour, kPassEndMarkerKind);
+    ComputeFrameRates(globals);
+    if (log != 0) render::CloseTimingMarkers(log);
+    render::EndFrame(globals, 0);
+    return 1;
+}
+GUEST_ROUTINE(RunFrameStep);
+
+int32_t GameMain() {
+    if (InitGameSystems() == 0) return 0;
+    for (;;) {
+        if (RunFrameStep() != 1) break;
+        sound::RunSoundFrameService();
+    }
+    sound::StopSoundSystem();
+    online::ShutdownMovieService();
+    return 0;
+}
+GUEST_ROUTINE(GameMain);
+
+GuestAddress DestroyViewRecord(GuestPtr<render::ViewRecord> view, uint32_t flags) {
+    const GameMainImageData& image = g_gameMainImageData;
+    // The two class words belong to the camera object at +1700 and the
+    // object after it at +1976 (the offsets 0 and 276 of the camera).
+    const GuestAddress camera = view.Address() + offsetof(render::ViewRecord, camera);
+    Store32(camera, image.viewRecordClass);
+    Store32(camera + 276, image.viewCameraClass);
+    if ((flags & 1u) != 0) platform::OperatorDelete(view.Address());
+    return view.Address();
+}
+GUEST_ROUTINE(DestroyViewRecord);
 
 }  // namespace game::framework

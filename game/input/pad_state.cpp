@@ -25,7 +25,7 @@ void InitPadTimeState(uint32_t option) {
     s.input.slotMasks[3] = 0x10101000u;
     s.input.slotMasks[4] = 0x11111100u;
     s.padInputSelector = 3;
-    render::InitFrameInputGlobals();
+    render::InitScreenEffectState();
 }
 GUEST_ROUTINE(InitPadTimeState);
 

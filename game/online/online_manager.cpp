@@ -9,4 +9,6 @@ GUEST_PENDING_AT(0x82188648, FindOnlinePeerRecord, (GuestAddress manager), manag
 GUEST_PENDING_AT(0x82188990, UpdateOnlineManager, (GuestAddress manager), manager);
 GUEST_PENDING_AT(0x82191CE0, ClearRecentIds, ());
 
+GUEST_PENDING_AT(0x82191560, ShutdownMovieService, ());
+
 }  // namespace game::online

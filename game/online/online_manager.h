@@ -13,4 +13,8 @@ void FindOnlinePeerRecord(GuestAddress manager);  // guest 0x82188648
 void UpdateOnlineManager(GuestAddress manager);  // guest 0x82188990
 void ClearRecentIds();                           // guest 0x82191CE0
 
+// ---- reached by the game's main routine (written with the lobby screens) ----
+// Stops the movie service of the online screens.
+void ShutdownMovieService();  // 0x82191560
+
 }  // namespace game::online

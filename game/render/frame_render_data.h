@@ -44,6 +44,13 @@ inline constexpr GuestAddress kSharedIdentityMatrixAddress = kFrameRenderDataPag
 inline constexpr GuestAddress kDepthParamDistanceAddress = kFrameRenderDataPage + 0x40;
 inline constexpr GuestAddress kDepthParamProjectedAddress = kFrameRenderDataPage + 0x44;
 inline constexpr GuestAddress kFlooredParamAddress = kFrameRenderDataPage + 0x48;
+// The two view-state words ResetDebugTextState sets to -1 before every pass.
+inline constexpr GuestAddress kViewStateWordAAddress = kFrameRenderDataPage + 0x50;
+inline constexpr GuestAddress kViewStateWordBAddress = kFrameRenderDataPage + 0x54;
+// FrameRateA and FrameRateB: floats the frame step computes from the
+// frame-time ring.
+inline constexpr GuestAddress kFrameRateAAddress = kFrameRenderDataPage + 0x58;
+inline constexpr GuestAddress kFrameRateBAddress = kFrameRenderDataPage + 0x5C;
 
 // ---- host-side: image constants named only by role ----------------------------------
 // Host memory, not guest memory. Read-only data of the game image whose

@@ -175,4 +175,7 @@ void DestroyShadowMapSetup(GuestPtr<ShadowMapSetup> record) {
 }
 GUEST_ROUTINE(DestroyShadowMapSetup);
 
+GUEST_PENDING(CreateShadowMapResources, (GuestPtr<ShadowMapSetup> setup, uint32_t size, uint32_t auxiliarySize), setup,
+              size, auxiliarySize);
+
 }  // namespace game::render

@@ -172,4 +172,8 @@ void ShadowPointListRelease(GuestPtr<ShadowPointList> list);
 // Moves `from`'s storage into `to` (releasing `to`'s first); `from` is left all 0.
 void ShadowPointListMove(GuestPtr<ShadowPointList> to, GuestPtr<ShadowPointList> from);
 
+// ---- reached by the render device set-up (written with the shadow pass) ----
+// Creates the shadow map and its auxiliary target of the given sizes.
+void CreateShadowMapResources(GuestPtr<ShadowMapSetup> setup, uint32_t size, uint32_t auxiliarySize);
+
 }  // namespace game::render

@@ -244,4 +244,28 @@ void RecordWorldStrip(GuestPtr<framework::TaskNode> node) {
 }
 GUEST_ROUTINE(RecordWorldStrip);
 
+GuestAddress InitStripDrawNode(GuestPtr<framework::TaskNode> node, uint64_t blend, uint32_t pointCount,
+                               GuestAddress points, GuestAddress nodeMatrix, GuestAddress textureHolder,
+                               uint32_t textureIndex, uint32_t secondTextureByte, uint32_t byte1A, uint32_t depthMode,
+                               uint32_t matrixMode, uint32_t enabled) {
+    const GuestAddress at = node.Address() + framework::kTaskWorkOffset;
+    GuestPtr<StripDrawWork> w(at);
+    w->blendHigh = static_cast<uint32_t>(blend >> 32);
+    w->blendWord = static_cast<uint32_t>(blend);
+    w->pointCount = static_cast<uint16_t>(pointCount);
+    w->depthMode = static_cast<uint8_t>(depthMode);
+    w->colourMode = 0;
+    if (points == 0) points = at + sizeof(StripDrawWork);
+    w->points = points;
+    w->nodeMatrix = nodeMatrix;
+    w->textureHolder = textureHolder;
+    w->textureIndex = static_cast<uint8_t>(textureIndex);
+    w->secondTextureByte = static_cast<uint8_t>(secondTextureByte);
+    w->bytes19[1] = static_cast<uint8_t>(byte1A);
+    w->matrixMode = static_cast<uint8_t>(matrixMode);
+    w->enabled = static_cast<uint8_t>(enabled);
+    return points;
+}
+GUEST_ROUTINE(InitStripDrawNode);
+
 }  // namespace game::render

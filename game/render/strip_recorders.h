@@ -106,4 +106,13 @@ void RecordScreenStrip(GuestPtr<framework::TaskNode> node);
 // Kind 15 for draw type 10, else kind 14 (textured).
 void RecordWorldStrip(GuestPtr<framework::TaskNode> node);
 
+// Fills the node's strip draw settings: blend, point count, points (0: the
+// node's own storage behind the settings), node matrix or corner list,
+// texture holder and index, the two texture bytes, depth and matrix modes,
+// enabled; the colour mode 0. Answers the point array.
+GuestAddress InitStripDrawNode(GuestPtr<framework::TaskNode> node, uint64_t blend, uint32_t pointCount,
+                               GuestAddress points, GuestAddress nodeMatrix, GuestAddress textureHolder,
+                               uint32_t textureIndex, uint32_t secondTextureByte, uint32_t byte1A, uint32_t depthMode,
+                               uint32_t matrixMode, uint32_t enabled);
+
 }  // namespace game::render

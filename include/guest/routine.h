@@ -367,11 +367,13 @@ inline R CallGuest(GuestAddress target, A... args) {
 }
 
 // Calls slot `slot` of the virtual table whose address is the object's first
-// word, with the object as the first argument.
+// word, with the object as the first argument. A null object or an object
+// without a class table (an image that lacks it) calls address 0, which is
+// logged as unregistered and answers 0, instead of reading the null page.
 template <class R = void, class... A>
 inline R CallVirtual(GuestAddress object, uint32_t slot, A... args) {
-    GuestAddress table = Load32(object);
-    return CallGuest<R>(Load32(table + 4 * slot), object, args...);
+    GuestAddress table = object != 0 ? Load32(object) : 0;
+    return CallGuest<R>(table != 0 ? Load32(table + 4 * slot) : 0, object, args...);
 }
 
 template <class R, class... A>

@@ -1,4 +1,5 @@
 #include "standins/graphics/d3d.h"
+#include "standins/graphics/display_clock.h"
 
 #include "standins/graphics/recorder.h"
 
@@ -672,6 +673,9 @@ void D3DFrameEnd(GuestAddress device) {
 void D3DSwap(GuestAddress device, GuestAddress frontBuffer, GuestAddress parameters) {
     Record("D3DSwap", {frontBuffer, parameters});
     if (DeviceOk(device, "D3DSwap") && frontBuffer == 0) ++R().refused;
+    // With the display clock running (the program), a swap waits for the
+    // next display tick: one frame per tick.
+    WaitForNextDisplayTick();
 }
 
 // ---- what the device was asked ---------------------------------------------------------

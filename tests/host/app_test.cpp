@@ -9,6 +9,7 @@
 #include "guest/kit.h"
 #include "host/title_flags.h"
 #include "runtime/image_builder.h"
+#include "standins/graphics/d3d.h"
 #include "support/log_capture.h"
 #include "zuk/filesystem.h"
 #include "zuk/log.h"
@@ -428,14 +429,17 @@ TEST_F(AppTest, ModuleEndsAndTheLoopIsAskedToQuit) {
 }
 
 // An entry point without a routine runs the console start-up: the static
-// initialisers, then the game's main routine, which is not registered in this
-// program; the call is reported once and the main thread ends.
+// initialisers, then the game's main routine. With a graphics device that
+// cannot be created the game's start-up fails, says why, and the main thread
+// ends (a game that starts runs until the window closes: the program tests
+// cover that).
 TEST_F(AppTest, EntryWithoutRoutineRunsTheConsoleStartUp) {
     ImageSpec layout;
     layout.entry = 0x82400000;  // no routine there
     WriteFile(root_ / "game" / "default.xex", BuildImage(layout));
     guest::testing::LogCapture capture("core", spdlog::level::info);
-    guest::testing::LogCapture cpu("cpu", spdlog::level::info);
+    guest::testing::LogCapture gpu("gpu", spdlog::level::info);
+    d3d::FailNextCreateDevice();
     auto& app = RunUntilQuit(root_ / "game");
     bool startUp = false;
     for (const auto& line : capture.Lines())
@@ -444,10 +448,8 @@ TEST_F(AppTest, EntryWithoutRoutineRunsTheConsoleStartUp) {
     EXPECT_FALSE(Logged(capture, "Failed to launch module"));
     EXPECT_TRUE(Logged(capture, "Execution complete"));
     EXPECT_TRUE(app.module_exited);
-    int unregistered = 0;
-    for (const auto& line : cpu.CategoryLines())
-        unregistered += line.text.find("Call to unregistered guest address") != std::string::npos;
-    EXPECT_EQ(unregistered, 1);
+    EXPECT_TRUE(Logged(gpu, "The graphics device could not be set up; the game does not start"));
+    d3d::Reset();
 }
 
 // A graphics system supplied by the title, with a chosen set-up status.

@@ -180,24 +180,6 @@ TEST_F(ProgramTest, ReturningEntryEndsWithTheLoopsCode) {
     EXPECT_NE(Log().find("Demonstration entry routine ran and returns"), std::string::npos);
 }
 
-// An image whose entry point has no routine: the console start-up stands in,
-// runs the static initialisers and calls the game's main routine, which this
-// build does not have yet (reported once); the program then ends cleanly.
-TEST_F(ProgramTest, EntryWithoutRoutineRunsTheConsoleStartUpAndEnds) {
-    const std::string command = std::string(ZUK_PYTHON) + " " + ZUK_MAKE_IMAGE + " '" +
-                                (dir_ / "game" / "default.xex").string() + "' --entry 0x82400000";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    ProgramRun run(dir_, {"--game_data_root", (dir_ / "game").string()});
-    EXPECT_EQ(run.Wait(), 0);
-    const std::string log = Log();
-    EXPECT_NE(log.find("the console start-up runs there"), std::string::npos) << log;
-    EXPECT_NE(log.find("Console start-up:"), std::string::npos) << log;
-    size_t first = log.find("Call to unregistered guest address");
-    ASSERT_NE(first, std::string::npos) << log;
-    EXPECT_EQ(log.find("Call to unregistered guest address", first + 1), std::string::npos) << log;
-    EXPECT_NE(log.find("Execution complete"), std::string::npos) << log;
-}
-
 // What the player mistyped is told on standard error and in the log file (so in the console
 // overlay too), once logging is up.
 TEST_F(ProgramTest, UnknownFlagsAndBadValuesAreReported) {
@@ -454,6 +436,34 @@ TEST_F(WindowProgramTest, ClosingTheWindowDuringPlayExitsWithZero) {
     EXPECT_NE(log.find("Title terminated; hard-exiting process."), std::string::npos) << log;
     EXPECT_NE(log.find("Demonstration title running"), std::string::npos) << log;
     EXPECT_EQ(log.find("Execution complete"), std::string::npos);
+}
+
+// An image whose entry point has no routine: the console start-up stands in,
+// runs the static initialisers and calls the game's main routine, which sets
+// the game up, starts the flow (the bring-up step) and runs frames paced by
+// the display clock until the window is closed.
+TEST_F(WindowProgramTest, EntryWithoutRoutineRunsTheGameUntilTheWindowCloses) {
+    const std::string command = std::string(ZUK_PYTHON) + " " + ZUK_MAKE_IMAGE + " '" +
+                                (dir_ / "game" / "default.xex").string() + "' --entry 0x82400000";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string title = "game-test-" + std::to_string(::getpid());
+    ProgramRun run(dir_, {"--game_data_root", (dir_ / "game").string(), "--window_title", title});
+    auto window = x11_.FindWindow(title);
+    ASSERT_TRUE(window) << run.output();
+    const auto begin = std::chrono::steady_clock::now();
+    while (Log().find("Bring-up: starting the top-level flow task") == std::string::npos &&
+           std::chrono::steady_clock::now() - begin < 60s)
+        std::this_thread::sleep_for(50ms);
+    std::this_thread::sleep_for(500ms);  // some frames run
+    x11_.Close(*window);
+    EXPECT_EQ(run.Wait(), 0);
+    const std::string log = Log();
+    EXPECT_NE(log.find("the console start-up runs there"), std::string::npos) << log;
+    EXPECT_NE(log.find("Console start-up:"), std::string::npos) << log;
+    EXPECT_NE(log.find("Bring-up: starting the top-level flow task"), std::string::npos) << log;
+    EXPECT_NE(log.find("Window closing, shutting down..."), std::string::npos) << log;
+    // The game's main routine never returns while frames run.
+    EXPECT_EQ(log.find("Execution complete"), std::string::npos) << log;
 }
 
 TEST_F(WindowProgramTest, BacktickOpensTheConsoleOverlay) {

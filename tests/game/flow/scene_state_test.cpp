@@ -11,6 +11,8 @@
 #include "game/flow/scene_kind.h"
 #include "game/flow/scene_state.h"
 #include "game/frontend/screens.h"
+#include "game/render/frame_globals.h"
+#include "game/render/screen_effect.h"
 #include "game/render/screen_effect.h"
 #include "game/text/hud_popup.h"
 #include "support/fake_routine.h"
@@ -80,7 +82,16 @@ protected:
 
     std::vector<std::pair<int32_t, int32_t>> calls_;
     std::map<int32_t, Script> scripts_;
-    guest::testing::FakeRoutine<void(GuestAddress, float)> transition_{GUEST_ADDRESS_OF(render::StartScreenEffectTask)};
+    // The live screen-capture fade tasks, in pool order.
+    std::vector<GuestAddress> FadeTasks() const {
+        std::vector<GuestAddress> out;
+        for (uint32_t i = 0; i < manager_->nodeCount; ++i) {
+            GuestPtr<TaskNode> node(manager_->nodes.Address() + i * sizeof(TaskNode));
+            if (!framework::IsFreeTask(node) && node->wordA == GUEST_ADDRESS_OF(render::ScreenEffectStart))
+                out.push_back(node.Address());
+        }
+        return out;
+    }
     guest::testing::FakeRoutine<int32_t()> hudState_{GUEST_ADDRESS_OF(text::GetCurrentHudObjectState)};
     guest::testing::FakeRoutine<void(int32_t)> screens_{GUEST_ADDRESS_OF(frontend::CloseAllScreens)};
 };
@@ -143,15 +154,22 @@ TEST_F(SceneStateTest, EachStateHasItsEntryAction) {
         {4, 0, 0, true},  {5, 0, 0, true},  {6, 0, 0, false}, {8, 0, 0, true},  {16, 0, 0, false},
         {17, 0, 0, true}, {18, 0, 0, true}, {19, 0, 0, true}, {20, 0, 0, true}, {21, 0, 0, false},
     };
+    // The transition is the screen-capture fade: it takes the capture target
+    // and spawns its task with the duration.
+    GuestPtr<render::ScreenEffectState> effect(Alloc(sizeof(render::ScreenEffectState), 16));
+    Store32(render::kScreenEffectWordAddress, effect.Address());
     for (const Case& c : cases) {
         Game().attractFlag = c.attract;
         hudState_.Returns(c.hud);
-        size_t before = transition_.callCount();
+        effect->captureTarget = 0u;
+        const std::vector<GuestAddress> before = FadeTasks();
         flow::SetSceneState(c.state, 7);
-        EXPECT_EQ(transition_.callCount() - before, c.transition ? 1u : 0u) << c.state;
-        if (c.transition) {
-            EXPECT_EQ(std::get<0>(transition_.calls().back()), 0x20800000u);
-            EXPECT_EQ(std::get<1>(transition_.calls().back()), 0.75f);
+        const std::vector<GuestAddress> after = FadeTasks();
+        EXPECT_EQ(after.size() - before.size(), c.transition ? 1u : 0u) << c.state;
+        EXPECT_EQ(effect->captureTarget, c.transition ? 0x20800000u : 0u) << c.state;
+        if (c.transition && !after.empty()) {
+            GuestPtr<render::ScreenEffectWork> work(after.back() + framework::kTaskWorkOffset);
+            EXPECT_EQ(static_cast<float>(work->duration), 0.75f);
         }
         EXPECT_EQ(Game().stateFrames, -1);
         EXPECT_EQ(Game().stateArgument, 7);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/camera/blend_set.h"
+#include "game/render/timing_markers.h"
 #include "game/render/view_records.h"
 #include "game/fight/fighter_records.h"
 #include "game/flow/scene_kind.h"
@@ -34,7 +35,6 @@ protected:
             return a == fight::kFighterRecord0Address && b == fight::kFighterRecord1Address ? 1 : 99;
         });
     }
-    FakeRoutine<void(GuestAddress, uint64_t, uint32_t, uint8_t)> markers_{GUEST_ADDRESS_OF(render::AppendTimingMarker)};
     FakeRoutine<void(int32_t)> screenThemes_{GUEST_ADDRESS_OF(frontend::CloseAllScreens)};
     FakeRoutine<void()> voiceResets_{GUEST_ADDRESS_OF(sound::ResetVoiceSequence)};
     // Puts one child of class `kind` and weight 1.0 in slot 0 of the current
@@ -50,23 +50,20 @@ protected:
 };
 
 TEST_F(AccessorTest, ProfileMarkerHighlightsTheSelectedGroup) {
-    Store32(render::kTimingMarkerLogPointerAddress, 0x1234);
+    const GuestAddress log = Alloc(sizeof(render::TimingMarkerLog), 16);
+    Store32(render::kTimingMarkerLogPointerAddress, log);
     flow::GetGameState()->profileGroupSelect = -3;
     ProfileMarker(0x11223344, 5);
     ProfileMarker(0x11223344, -3);
     Store32(kDebugFlagsWord, 0x02000000);
     ProfileMarker(0x11223344, -3);
-    auto calls = markers_.calls();
-    ASSERT_EQ(calls.size(), 3u);
-    struct Expected {
-        uint32_t colour;
-        uint8_t kind;
-    } expected[] = {{0x11223344, 0}, {0x11223344, 2}, {0xFFFFFFFF, 2}};
+    GuestPtr<render::TimingMarkerLog> l(log);
+    ASSERT_EQ(l->count, 3u);
+    // The marker's colour keeps its three high bytes; the kind is the fourth.
+    const uint32_t expected[] = {0x11223300, 0x11223302, 0xFFFFFF02};
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(std::get<0>(calls[i]), 0x1234u);
-        EXPECT_LE(std::get<1>(calls[i]), 0xFFFFFFFFu);  // the low 32 bits of the counter
-        EXPECT_EQ(std::get<2>(calls[i]), expected[i].colour);
-        EXPECT_EQ(std::get<3>(calls[i]), expected[i].kind);
+        EXPECT_LE(static_cast<uint64_t>(l->markers[i].stamp), 0xFFFFFFFFu);  // the low 32 bits of the counter
+        EXPECT_EQ(l->markers[i].colour, expected[i]);
     }
 }
 

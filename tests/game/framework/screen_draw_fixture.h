@@ -5,13 +5,17 @@
 // screen font laid out for the screen text channel.
 #pragma once
 
+#include <map>
 #include <tuple>
 #include <vector>
 
 #include "game/framework/debug_text_fixture.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/render/par_builder.h"
+#include "game/render/device_wrapper.h"
+#include "game/render/primitives.h"
 #include "game/render/render_pass.h"
+#include "game/render/shader_param_state.h"
 #include "game/render/test_font.h"
 #include "game/render/text_layout.h"
 #include "game/render/textures.h"
@@ -44,16 +48,13 @@ struct Draw {
 
 class ScreenDrawTest : public DebugTextTest {
 protected:
-    ScreenDrawTest()
-        : slot1_(&render::SetInstanceMatrixSlot1),
-          slot2_(&render::SetInstanceMatrixSlot2),
-          begin_(&render::BeginPrimitiveBatch),
-          draw_(&render::DrawPrimitiveBatch) {
+    ScreenDrawTest() : texture_(&render::SetPrimitiveTexture), drawObject_(&render::DrawPrimitiveObject) {
         DebugTextImageData& image = g_debugTextImageData;
         image.modeTable = Alloc(16);
         image.modeCount = 4;
-        for (uint32_t i = 0; i < 4; ++i) Store32(image.modeTable + 4 * i, 0x40 + i);
-        static const uint8_t kModes[2] = {7, 9};
+        static const uint32_t kTableModes[4] = {1, 3, 0, 2};
+        for (uint32_t i = 0; i < 4; ++i) Store32(image.modeTable + 4 * i, kTableModes[i]);
+        static const uint8_t kModes[2] = {1, 2};
         image.textQuadModeTable = PlaceBytes(kModes, 2);
         image.textQuadModeCount = 2;
         image.screenTextDepth = kScreenDepth;
@@ -61,15 +62,21 @@ protected:
         image.screenCentringMargin = kCentringMargin;
         image.outlineStep = kOutlineStep;
         image.textQuadSortDepth = kGlyphSortDepth;
-        begin_.Invokes([this](GuestPtr<render::RenderGlobals>, int32_t index, int32_t count) {
-            GuestAddress at = Alloc(40u * static_cast<uint32_t>(count) + 40u, 16);
-            batches_.push_back({index, count, at});
-            return at;
+        PlaceBatchObjects();
+        texture_.Invokes([this](GuestPtr<render::PrimitiveObject> object, GuestAddress texture) {
+            textures_[object.Address()] = texture;
         });
-        draw_.Invokes([this](GuestPtr<render::RenderGlobals>, uint32_t type, uint32_t mode, GuestPtr<Matrix44>,
-                             GuestAddress texture, uint32_t depthTest, uint32_t pass) {
-            const Batch& b = batches_.back();
-            draws_.push_back({type, mode, texture, depthTest, pass, b.vertices, b.count});
+        drawObject_.Invokes([this](GuestPtr<render::PrimitiveObject> p, GuestAddress, uint8_t pass) {
+            const GuestAddress vertices = p->vertexData + p->stride * p->firstVertex;
+            const int32_t count = static_cast<int32_t>(static_cast<uint32_t>(p->vertexCount));
+            const int32_t index =
+                static_cast<int32_t>((p.Address() - set_) / static_cast<uint32_t>(sizeof(render::PrimitiveObject)));
+            batches_.push_back({index, count, vertices});
+            auto t = textures_.find(p.Address());
+            draws_.push_back({p->primitiveType, p->word034, t == textures_.end() ? 0u : t->second, p->byte065, pass,
+                              vertices, count});
+            textures_.erase(p.Address());
+            return 1u;
         });
         // Two font pages of 144-byte texture objects.
         fontObjects_ = Alloc(2 * 144);
@@ -113,12 +120,41 @@ protected:
         return LoadFloat(vertices + 40 * i + 4 * field);
     }
 
-    guest::testing::FakeRoutine<void(GuestPtr<render::RenderGlobals>, GuestPtr<Matrix44>)> slot1_;
-    guest::testing::FakeRoutine<void(GuestPtr<render::RenderGlobals>, GuestPtr<Matrix44>)> slot2_;
-    guest::testing::FakeRoutine<GuestAddress(GuestPtr<render::RenderGlobals>, int32_t, int32_t)> begin_;
-    guest::testing::FakeRoutine<void(GuestPtr<render::RenderGlobals>, uint32_t, uint32_t, GuestPtr<Matrix44>,
-                                     GuestAddress, uint32_t, uint32_t)>
-        draw_;
+    // The render globals' batch objects: three primitive objects of user
+    // memory in buffer set 0, and a device wrapper whose transform slots the
+    // matrix-slot routines write (with a shader parameter state for their
+    // change marks).
+    void PlaceBatchObjects() {
+        GuestPtr<render::RenderGlobals> globals = render::RenderGlobalsBlock();
+        wrapper_ = Alloc(sizeof(render::RenderDeviceWrapper), 16);
+        Store32(render::kShaderParamStateWordAddress, Alloc(sizeof(render::ShaderParamState), 16));
+        globals->device = wrapper_;
+        set_ = Alloc(render::kBatchObjectCount * sizeof(render::PrimitiveObject), 16);
+        globals->bufferSets[0] = set_;
+        globals->currentSet = 0;
+        for (uint32_t i = 0; i < render::kBatchObjectCount; ++i) {
+            GuestPtr<render::PrimitiveObject> p(set_ + i * sizeof(render::PrimitiveObject));
+            p->capacity = 4096u;
+            p->stride = 40u;
+            p->vertexBufferMode = 0u;
+            p->vertexData = Alloc(40u * 4096u, 16);
+        }
+    }
+    // Transform slot 1 last set to the identity; slot 2 holding the matrix.
+    bool Slot1IsIdentity() const {
+        return Load8(wrapper_ + offsetof(render::RenderDeviceWrapper, transform.identity) + 1) == 1;
+    }
+    bool Slot2Holds(GuestAddress matrix) const {
+        const GuestAddress slot = wrapper_ + offsetof(render::RenderDeviceWrapper, transform.slots) + 2 * 64;
+        for (uint32_t i = 0; i < 16; ++i)
+            if (Load32(slot + 4 * i) != Load32(matrix + 4 * i)) return false;
+        return true;
+    }
+
+    guest::testing::FakeRoutine<void(GuestPtr<render::PrimitiveObject>, GuestAddress)> texture_;
+    guest::testing::FakeRoutine<uint32_t(GuestPtr<render::PrimitiveObject>, GuestAddress, uint8_t)> drawObject_;
+    std::map<GuestAddress, GuestAddress> textures_;
+    GuestAddress wrapper_ = 0, set_ = 0;
     std::vector<Batch> batches_;
     std::vector<Draw> draws_;
     GuestAddress fontObjects_ = 0, fontHolder_ = 0, description_ = 0;

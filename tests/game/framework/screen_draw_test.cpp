@@ -30,10 +30,8 @@ TEST_F(ScreenDrawTest, DebugTextCommandDrawsItsGlyphsAsOneQuadList) {
     const uint32_t colour = Load32(p + 8);
     ExecuteDebugTextCommand(p);
 
-    ASSERT_EQ(slot1_.callCount(), 1u);
-    EXPECT_EQ(std::get<1>(slot1_.calls()[0]).Address(), 0u);
-    ASSERT_EQ(slot2_.callCount(), 1u);
-    EXPECT_EQ(std::get<1>(slot2_.calls()[0]).Address(), view_->pixelToClip.Address());
+    EXPECT_TRUE(Slot1IsIdentity());
+    EXPECT_TRUE(Slot2Holds(view_->pixelToClip.Address()));
     ASSERT_EQ(batches_.size(), 1u);
     EXPECT_EQ(batches_[0].index, 1);
     EXPECT_EQ(batches_[0].count, 8);
@@ -74,11 +72,11 @@ TEST_F(ScreenDrawTest, DebugTextCommandsThatCannotBeDrawnDrawNothing) {
         uint32_t drawnMode;
     };
     const Case cases[] = {
-        {"glyphs", "ab", 1, 0, 1, true, 0x41},
+        {"glyphs", "ab", 1, 0, 1, true, 3},
         {"no glyphs", "  \n ", 1, 0, 1, false, 0},
         {"no font set", "ab", 0, 0, 1, false, 0},
         {"texture past the set", "ab", 1, 2, 1, false, 0},
-        {"mode past the table", "ab", 1, 1, 9, true, 0x43},
+        {"mode past the table", "ab", 1, 1, 9, true, 2},
     };
     for (const Case& c : cases) {
         render::ResetCommandList(render::CommandList());
@@ -117,7 +115,7 @@ TEST_F(ScreenDrawTest, IconCommandDrawsOneQuadFromItsCell) {
     ASSERT_EQ(draws_.size(), 1u);
     EXPECT_EQ(batches_[0].count, 4);
     EXPECT_EQ(draws_[0].texture, first);
-    EXPECT_EQ(draws_[0].mode, 0x03000000u);
+    EXPECT_EQ(draws_[0].mode, 0u);  // a blend mode past 3 draws with mode 0
     const GuestAddress v = batches_[0].vertices;
     const float x1 = 100.0f + 2.0f * kIconFactor, y1 = 50.0f + kIconFactor;
     const float xs[4] = {100, x1, x1, 100}, ys[4] = {50, 50, y1, y1};
@@ -145,7 +143,7 @@ TEST_F(ScreenDrawTest, IconsWithoutIconTexturesDrawNothing) {
     ExecuteDebugIconCommand(icons[0]);
     EXPECT_TRUE(draws_.empty());
     EXPECT_TRUE(batches_.empty());
-    EXPECT_EQ(slot1_.callCount(), 0u);
+    EXPECT_FALSE(Slot1IsIdentity());  // the matrix slots were not touched
 }
 
 TEST_F(ScreenDrawTest, FontTexturesAreKeptInTheFontSetWord) {
@@ -222,7 +220,7 @@ TEST_F(ScreenDrawTest, GlyphBatchRecordsPageZeroFirstWithOnePixelMore) {
     GuestAddress p = batches[0];
     EXPECT_EQ(Load32(p), 1u);
     EXPECT_EQ(Load32(p + 4), 2u);
-    EXPECT_EQ(Load32(p + 8), 7u);
+    EXPECT_EQ(Load32(p + 8), 1u);
     const float order[3] = {30, 10, 50};
     for (uint32_t i = 0; i < 3; ++i) {
         GuestAddress r = p + 16 + 40 * i;
@@ -242,7 +240,7 @@ TEST_F(ScreenDrawTest, GlyphBatchRecordsPageZeroFirstWithOnePixelMore) {
     EXPECT_EQ(draws_[0].count, 4);
     EXPECT_EQ(draws_[1].texture, fontObjects_ + 144);
     EXPECT_EQ(draws_[1].count, 8);
-    EXPECT_EQ(draws_[0].mode, 7u);
+    EXPECT_EQ(draws_[0].mode, 1u);
     // Vertex 2 of page 1's second glyph: its right bottom corner and (u1, v1).
     GuestAddress v = draws_[1].vertices;
     EXPECT_FLOAT_EQ(V(v, 6, 0), 59.0f);
@@ -264,7 +262,7 @@ TEST_F(ScreenDrawTest, GlyphBatchEdgeCases) {
     RecordTextQuadCommand(glyphs, 2, 6);
     ASSERT_EQ(Commands(17).size(), 1u);
     GuestAddress p = Commands(17)[0];
-    EXPECT_EQ(Load32(p + 8), 9u);
+    EXPECT_EQ(Load32(p + 8), 2u);
     // Only page 0: one quad list.
     ScreenText()->fontTextures = fontHolder_;
     ExecuteTextQuadCommand(p);
@@ -375,7 +373,7 @@ TEST_F(ScreenTextTest, CentredPrintLandsOnWholePixelsWithAFourCopyOutline) {
     const float iy = std::trunc(0.5f * (kGlyphHeight + kCentringMargin));
     const float left = 640.0f - ix, top = 360.0f - iy;
     ASSERT_EQ(b[0].quads.size(), 2u);
-    EXPECT_EQ(b[0].modeValue, 7u);
+    EXPECT_EQ(b[0].modeValue, 1u);
     EXPECT_FLOAT_EQ(b[0].quads[0][0], left);
     EXPECT_FLOAT_EQ(b[0].quads[0][1], top);
     EXPECT_FLOAT_EQ(b[0].quads[1][0], left + kPenStep);
@@ -386,7 +384,7 @@ TEST_F(ScreenTextTest, CentredPrintLandsOnWholePixelsWithAFourCopyOutline) {
     const float t = kOutlineStep;
     const float diag[4][2] = {{-t, -t}, {t, -t}, {-t, t}, {t, t}};
     for (uint32_t k = 0; k < 4; ++k) {
-        EXPECT_EQ(b[1 + k].modeValue, 9u);
+        EXPECT_EQ(b[1 + k].modeValue, 2u);
         EXPECT_FLOAT_EQ(b[1 + k].quads[0][0], left + diag[k][0]) << k;
         EXPECT_FLOAT_EQ(b[1 + k].quads[0][1], top + diag[k][1]) << k;
         EXPECT_EQ(b[1 + k].colours[0], 0x000000FFu);
@@ -431,7 +429,7 @@ TEST_F(ScreenTextTest, StyledPrintScaleCodesAndAStyleKeptWithinThePass) {
                     PlaceString("A"));
     std::vector<Recorded> b = Batches();
     ASSERT_EQ(b.size(), 9u);
-    EXPECT_EQ(b[0].modeValue, 9u);
+    EXPECT_EQ(b[0].modeValue, 2u);
     EXPECT_EQ(b[0].colours[0], 0x00FF00FFu);
     EXPECT_FLOAT_EQ(b[0].quads[0][0], 10.0f);
     EXPECT_FLOAT_EQ(b[0].quads[0][1], 20.0f);
@@ -447,7 +445,7 @@ TEST_F(ScreenTextTest, StyledPrintScaleCodesAndAStyleKeptWithinThePass) {
     b = Batches();
     ASSERT_EQ(b.size(), 5u);
     EXPECT_EQ(b[0].colours[0], 0x00FF00FFu);
-    EXPECT_EQ(b[0].modeValue, 9u);
+    EXPECT_EQ(b[0].modeValue, 2u);
     // The next pass draws white with mode index 0.
     render::ResetCommandList(render::CommandList());
     BeginScreenTextPass();
@@ -455,7 +453,7 @@ TEST_F(ScreenTextTest, StyledPrintScaleCodesAndAStyleKeptWithinThePass) {
     b = Batches();
     ASSERT_EQ(b.size(), 5u);
     EXPECT_EQ(b[0].colours[0], 0xFFFFFFFFu);
-    EXPECT_EQ(b[0].modeValue, 7u);
+    EXPECT_EQ(b[0].modeValue, 1u);
 }
 
 TEST_F(ScreenTextTest, DepthAboveZeroIsKeptUntilTheNextPass) {

@@ -15,9 +15,12 @@ class PadStateTest : public FrameTest {};
 TEST_F(PadStateTest, StartUpClearsTheRecordAndWritesItsDefaults) {
     DestroyPadDeviceManager();
     for (uint32_t i = 0; i < sizeof(PadTimeState); ++i) Store8(kPadTimeStateAddress + i, 0xAA);
-    guest::testing::FakeRoutine frameInputGlobals(&render::InitFrameInputGlobals);
-    InitPadTimeState(0x107);                       // the low byte is kept
-    EXPECT_EQ(frameInputGlobals.callCount(), 1u);  // the renderer's start-up step comes last
+    InitPadTimeState(0x107);  // the low byte is kept
+    // The renderer's start-up step comes last: both screen-effect words point
+    // at the set-up record.
+    EXPECT_EQ(Load32(0x825A1EA0), render::kScreenEffectStateAddress);
+    EXPECT_EQ(Load32(0x825A1EA4), render::kScreenEffectStateAddress);
+    EXPECT_EQ(Load32(render::kScreenEffectStateAddress + 328), 16u);
     PadTimeState& s = state();
     EXPECT_EQ(s.startOption, 7);
     EXPECT_EQ(Load8(0x825B3A6A), 7);  // byte 1826 of the record

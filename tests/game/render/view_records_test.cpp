@@ -22,7 +22,6 @@ protected:
           slot7_(kSlotBase + 28),
           slot10_(kSlotBase + 40),
           camera_(&UpdateViewCamera),
-          defaults_(&SetDefaultViewMapping),
           childUpdate_(kSlotBase + 0x100),
           fog_(kSlotBase + 4 * kFogSlot) {
         // The fog reaches the current view's render object through its fog slot.
@@ -56,7 +55,6 @@ protected:
     guest::testing::FakeRoutine<void(GuestAddress, GuestAddress, uint32_t)> slot7_;
     guest::testing::FakeRoutine<void(GuestAddress, GuestAddress)> slot10_;
     guest::testing::FakeRoutine<decltype(UpdateViewCamera)> camera_;
-    guest::testing::FakeRoutine<decltype(SetDefaultViewMapping)> defaults_;
     // A child camera's frame update: what the view's blend-set update reaches.
     guest::testing::FakeRoutine<void(GuestAddress, int32_t, int32_t)> childUpdate_;
     // (render object, near/far/fractions, colour, enable)
@@ -79,7 +77,12 @@ TEST_F(ViewRecordsTest, StartUpSetsUpFiveRecordsWithOnlyViewZeroEnabled) {
     // Each record: matrices at set-up and again after its number is written.
     ASSERT_EQ(camera_.callCount(), 10u);
     EXPECT_EQ(std::get<0>(camera_.calls()[1]).Address(), ViewRecordAt(0).Address());
-    EXPECT_EQ(defaults_.callCount(), 5u);
+    // Every record got the default mapping.
+    for (uint32_t j = 0; j < kViewRecordCount; ++j) {
+        EXPECT_FLOAT_EQ(ViewRecordAt(j)->intensity, 1.0f) << j;
+        EXPECT_EQ(ViewRecordAt(j)->alpha, 128) << j;
+        EXPECT_FLOAT_EQ(ViewRecordAt(j)->depthRangeFar, 1.0f) << j;
+    }
     ASSERT_EQ(slot1_.callCount(), 5u);
     EXPECT_EQ(std::get<1>(slot1_.calls()[2]), ViewRecordAt(2).Address() + 2412);
     EXPECT_EQ(std::get<0>(slot1_.calls()[2]), ViewRecordAt(2).Address() + 4464);

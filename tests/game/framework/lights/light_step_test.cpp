@@ -66,21 +66,27 @@ TEST_F(LightStepTest, ViewBrightnessFromTheSets) {
         int calls;
         float expected;
     } cases[] = {{1, 0.4f, 1.7f, 1, 1.0f}, {1, -1.0f, -2.0f, 1, 0.0f}, {1, 0.4f, 0.7f, 1, 0.7f}, {0, 0.4f, 0.7f, 0, 0}};
+    render::g_viewImageData.alphaScale = 100.0f;
     for (const auto& c : cases) {
-        guest::testing::FakeRoutine<decltype(render::SetIntensityAndAlpha)> brightness(&render::SetIntensityAndAlpha);
+        GuestPtr<render::ViewRecord> view(view_.Address());
+        view->intensity = -7.0f;  // untouched unless the brightness is set
+        view->alpha = -7;
         env_->brightnessEnable = c.enable;
         env_->brightnessSets = 0x80000005;
         env_->factorA[0] = c.a0;
         env_->factorA[2] = c.a2;
         env_->factorA[1] = 5.0f;  // not named
         StepLightEnvironment(env_);
-        ASSERT_EQ(brightness.callCount(), static_cast<size_t>(c.calls));
         if (c.calls) {
-            EXPECT_EQ(std::get<0>(brightness.calls()[0]), view_);
-            EXPECT_EQ(std::get<1>(brightness.calls()[0]), c.expected);
+            EXPECT_EQ(static_cast<float>(view->intensity), c.expected);
+            EXPECT_EQ(view->alpha, static_cast<int32_t>(c.expected * 100.0f));
+        } else {
+            EXPECT_EQ(static_cast<float>(view->intensity), -7.0f);
+            EXPECT_EQ(view->alpha, -7);
         }
         EXPECT_EQ(F(env_->facingMax), 0.0625f);
     }
+    render::g_viewImageData = render::ViewImageData{};
 }
 
 TEST_F(LightStepTest, DirectionModes) {

@@ -1,0 +1,23 @@
+// The display clock of the recording device: in the program a 60 Hz clock
+// delivers the device's display event (the routine installed with
+// D3DSetCallbackB) on a guest thread of its own, and a swap with
+// presentation interval 1 waits for the next tick. Tests never start it:
+// they fire the event by hand (FireCallbackB) and their swaps do not wait.
+#pragma once
+
+#include <cstdint>
+
+namespace d3d {
+
+// Starts the clock at `hz` ticks a second (nothing when it runs already).
+void StartDisplayClock(uint32_t hz);
+// Stops the clock and waits for its thread.
+void StopDisplayClock();
+bool DisplayClockRunning();
+// Ticks delivered since the clock started.
+uint64_t DisplayTicks();
+// While the clock runs: waits until the tick after the one current now (at
+// most a few ticks' time); returns at once otherwise.
+void WaitForNextDisplayTick();
+
+}  // namespace d3d

@@ -15,6 +15,7 @@
 #include "game/platform/file_read.h"
 #include "game/platform/memory.h"
 #include "game/platform/timer.h"
+#include "game/render/command_handlers.h"
 #include "game/render/device_wrapper.h"
 #include "game/render/frame_driver.h"
 #include "game/render/frame_render_data.h"
@@ -116,6 +117,9 @@ uint32_t InitGameSystems() {
     effects::InitEffectSystem();
     render::ResetTimingFrame(TimingLog());
     input::InitRegionSettings();
+    // The command handler table is the image's; one left empty is filled
+    // with this build's handlers.
+    render::InstallCommandHandlers();
     // Bring-up step: the game's flow starts from the effect system's set-up,
     // whose chain is not written yet; until it is, the top-level flow task
     // is started here, once.

@@ -10,4 +10,7 @@ GUEST_ROUTINE_AT(0x821F2E90, ClearRecord56);
 
 GUEST_PENDING_AT(0x821F5538, DestroyModelInstance, (GuestAddress record), record);
 
+GUEST_PENDING(CreateModelInstance, (GuestAddress instance, GuestAddress data, uint32_t options), instance, data,
+              options);
+
 }  // namespace game::render

@@ -14,4 +14,9 @@ void ClearRecord56(GuestAddress record);  // guest 0x821F2E90
 // Releases a model-instance record's objects and arrays.
 void DestroyModelInstance(GuestAddress record);  // guest 0x821F5538
 
+// ---- reached by the render tasks' forwarding entry (written with the model instances) ----
+// Fills `instance` from a data file (letters PAR) and loads its model; the
+// loader's success flag, or 0.
+uint8_t CreateModelInstance(GuestAddress instance, GuestAddress data, uint32_t options);
+
 }  // namespace game::render

@@ -7,6 +7,7 @@
 #include "game/input/pad_state.h"
 #include "game/render/frame_globals.h"
 #include "game/render/frame_driver.h"
+#include "game/render/model_instance.h"
 #include "game/render/render_setup_list.h"
 #include "game/render/view_records.h"
 
@@ -107,5 +108,10 @@ void DisplayEventCallback() {
             Load64(globals.Address() + offsetof(RenderGlobals, frameCounterA)));
 }
 GUEST_ROUTINE_AT(0x821EF1E0, DisplayEventCallback);
+
+uint8_t CreateModelInstanceThunk(GuestAddress instance, GuestAddress data, uint32_t options) {
+    return CreateModelInstance(instance, data, options);
+}
+GUEST_ROUTINE_AT(0x821EE990, CreateModelInstanceThunk);
 
 }  // namespace game::render

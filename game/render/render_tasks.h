@@ -42,5 +42,7 @@ void EndScreenEffectTask(GuestPtr<framework::TaskNode> task);    // 0x821EB640
 // Counts a display event and records the frame stamp. Also called
 // VblankCallback.
 void DisplayEventCallback();  // 0x821EF1E0
+// Forwards its arguments unchanged to CreateModelInstance.
+uint8_t CreateModelInstanceThunk(GuestAddress instance, GuestAddress data, uint32_t options);  // 0x821EE990
 
 }  // namespace game::render

@@ -3,6 +3,7 @@
 
 #include "game/camera/blend_set.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/render/render_math.h"
 #include "game/render/frame_driver.h"
@@ -106,10 +107,35 @@ void SetupView(GuestPtr<ViewRecord> view, uint32_t) {
 }
 GUEST_ROUTINE(SetupView);
 
+namespace {
+
+// The refresh flag into the task's first work word (top byte); the flag.
+bool StoreRefreshFlag(GuestPtr<framework::TaskNode> task) {
+    const uint8_t flag = input::PadTime()->frameFlagLatch;
+    Store32(task.Address() + framework::kTaskWorkOffset, static_cast<uint32_t>(flag) << 24);
+    return flag != 0;
+}
+
+}  // namespace
+
+void RefreshCurrentViewCamera(GuestPtr<framework::TaskNode> task) {
+    if (StoreRefreshFlag(task)) PrepareViewPass(CurrentViewRecord());
+    else UpdateViewCamera(CurrentViewRecord());
+}
+GUEST_ROUTINE_AT(0x821EC1D8, RefreshCurrentViewCamera);
+
+void RefreshCurrentViewCameraIfFlagged(GuestPtr<framework::TaskNode> task) {
+    if (StoreRefreshFlag(task)) PrepareViewPass(CurrentViewRecord());
+}
+GUEST_ROUTINE_AT(0x821EC298, RefreshCurrentViewCameraIfFlagged);
+
 void UpdateViewCamera(GuestPtr<ViewRecord> view) {
     using framework::Matrix44;
     const ViewImageData& image = g_viewImageData;
-    const GuestAddress base = view->base;
+    // The matrix block is the record's own first 768 bytes; a record whose
+    // block word was never set up uses them too rather than the null page
+    // (a deliberate difference from the console).
+    const GuestAddress base = view->base != 0u ? static_cast<GuestAddress>(view->base) : view.Address();
     auto block = [&](uint32_t i) { return GuestPtr<Matrix44>(base + 64 * i); };
     view->viewMatrix = block(0);
     view->cameraMatrix = block(1);

@@ -7,6 +7,10 @@
 #include "game/render/view_records.h"
 #include "guest/kit.h"
 
+namespace game::framework {
+struct TaskNode;
+}
+
 namespace game::render {
 
 // ---- host-side: image constants ----------------------------------------------------
@@ -52,5 +56,12 @@ void SetViewportMapping(GuestPtr<ViewRecord> view, float scaleX, float scaleY, f
 // Before a pass's tasks: the matrices when missing, then (unless drawing is
 // suppressed) the viewport clamped to the frame and the pass's clear.
 void SetupView(GuestPtr<ViewRecord> view, uint32_t pass);
+// Task routines: the task's first work word takes the camera refresh flag
+// (the system state's latched frame flag) in its top byte; with the flag set
+// the current view is prepared from its camera (PrepareViewPass), without it
+// the first only rebuilds the matrices and the second does nothing. Also
+// called PrepareViewIfFlagged and PrepareViewUnlessFlagged.
+void RefreshCurrentViewCamera(GuestPtr<framework::TaskNode> task);           // 0x821EC1D8
+void RefreshCurrentViewCameraIfFlagged(GuestPtr<framework::TaskNode> task);  // 0x821EC298
 
 }  // namespace game::render

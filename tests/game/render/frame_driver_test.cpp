@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "game/input/pad_state.h"
+#include "game/render/command_handlers.h"
 #include "game/render/frame_driver.h"
+#include "game/render/sprite_recorders.h"
+#include "game/render/strip_recorders.h"
 #include "game/render/primitives.h"
 #include "game/render/render_pass.h"
 #include "game/render/render_tasks.h"
@@ -24,9 +27,9 @@ protected:
         globals->currentSet = 0;
         for (uint32_t i = 0; i < kBatchObjectCount; ++i) {
             GuestPtr<PrimitiveObject> p = Object(i);
-            p->capacity = 16u;
-            p->stride = 40u;
-            p->vertexData = Alloc(40u * 16u, 16);
+            p->capacity = 256u;
+            p->stride = i == 0 ? 32u : 40u;
+            p->vertexData = Alloc(40u * 256u, 16);
         }
         draw_.Invokes([this](GuestPtr<PrimitiveObject> p, GuestAddress, uint8_t) {
             drawn_.push_back({p->firstVertex, p->vertexCount, p->primitiveType, p->word034});
@@ -39,6 +42,11 @@ protected:
     struct Drawn {
         uint32_t first, count, type, blend;
     };
+    // Vertex i of draw d: its field f (x, y, z, w, r, g, b, a, u, v).
+    float V(size_t d, uint32_t object, uint32_t i, uint32_t f) const {
+        GuestPtr<PrimitiveObject> p = Object(object);
+        return LoadFloat(p->vertexData + p->stride * (drawn_[d].first + i) + 4 * f);
+    }
     guest::testing::FakeRoutine<void(GuestPtr<PrimitiveObject>, GuestAddress)> texture_;
     guest::testing::FakeRoutine<uint32_t(GuestPtr<PrimitiveObject>, GuestAddress, uint8_t)> draw_;
     std::vector<Drawn> drawn_;
@@ -63,6 +71,7 @@ TEST_F(FrameDriverTest, BatchesOnOneObjectFollowEachOtherAndClampTheBlendMode) {
     EXPECT_EQ(drawn_[1].blend, 0u);  // only 0..3 pass
     EXPECT_EQ(drawn_[2].blend, 0u);
     EXPECT_EQ(Object(1)->firstVertex, 12u);
+    EXPECT_EQ(Object(1)->capacity, 256u);
 }
 
 // Mended: a batch past the object's capacity (counts come from payloads) is
@@ -72,7 +81,7 @@ TEST_F(FrameDriverTest, ABatchPastTheCapacityOrOutsideTheSetIsRefused) {
     const struct {
         int32_t index, count;
         bool ok;
-    } cases[] = {{0, 16, true}, {0, 17, false}, {2, -1, false}, {3, 4, false}, {-1, 4, false}};
+    } cases[] = {{0, 256, true}, {0, 257, false}, {2, -1, false}, {3, 4, false}, {-1, 4, false}};
     for (const auto& c : cases) {
         Object(0)->firstVertex = 0u;
         EXPECT_EQ(BeginPrimitiveBatch(g, c.index, c.count) != 0, c.ok) << c.index << " " << c.count;
@@ -204,6 +213,150 @@ TEST_F(FrameDriverTest, TheViewportMappingSetsItsFloatsAndPendingFlags) {
     EXPECT_EQ(view_->pendingFlags[1], 0);
     EXPECT_EQ(view_->pendingFlags[2], 1);
     EXPECT_EQ(view_->pendingFlags[3], 0x7F);
+}
+
+// ---- command handlers ----------------------------------------------------------------
+
+class HandlerTest : public FrameDriverTest {
+protected:
+    HandlerTest() {
+        StoreFloat(kColourByteScaleAddress, 1.0f / 255.0f);
+        effect_ = Alloc(400, 16);
+        Store32(framework::kScreenEffectPointerAddress, effect_);
+        StoreFloat(framework::kScreenScaleFactorAddress, 0.5f);
+        StoreFloat(kSpriteSqueezeCentreAddress, 640.0f);
+    }
+    GuestAddress FlatSprite(float x, float y, float w, float h, uint8_t modeBits, uint8_t squeeze) {
+        GuestPtr<FlatSpriteCommand> c(Alloc(sizeof(FlatSpriteCommand), 16));
+        c->x = x;
+        c->y = y;
+        c->width = w;
+        c->height = h;
+        c->modeBits30 = modeBits;
+        c->modeBitsC0 = squeeze;
+        c->colour = 0xFF000080u;
+        return c.Address();
+    }
+    GuestAddress effect_ = 0;
+};
+
+TEST_F(HandlerTest, FlatSpriteAnchorsAndSqueeze) {
+    const struct {
+        uint8_t anchorBits, squeeze, fade;
+        float xs[4], ys[4];
+    } cases[] = {
+        {0x10, 0, 0, {100, 110, 110, 100}, {50, 50, 55, 55}},
+        {0x00, 0, 0, {90, 110, 110, 90}, {45, 45, 55, 55}},
+        {0x20, 0, 0, {90, 100, 100, 90}, {50, 50, 55, 55}},
+        {0x10, 0x40, 1, {100, 105, 105, 100}, {50, 50, 55, 55}},  // the width squeezed
+        {0x10, 0xC0, 1, {370, 375, 375, 370}, {50, 50, 55, 55}},  // and x pulled towards 640
+        {0x10, 0xC0, 0, {100, 110, 110, 100}, {50, 50, 55, 55}},  // no fade: nothing squeezed
+    };
+    for (const auto& c : cases) {
+        drawn_.clear();
+        Store8(effect_ + 76, c.fade);
+        DrawFlatSpriteCommand(FlatSprite(100, 50, 10, 5, c.anchorBits, c.squeeze));
+        ASSERT_EQ(drawn_.size(), 1u);
+        EXPECT_EQ(drawn_[0].type, kPrimitiveQuadList);
+        for (uint32_t i = 0; i < 4; ++i) {
+            EXPECT_FLOAT_EQ(V(0, 1, i, 0), c.xs[i]) << int(c.anchorBits) << " " << int(c.squeeze) << " " << i;
+            EXPECT_FLOAT_EQ(V(0, 1, i, 1), c.ys[i]) << int(c.anchorBits) << " " << i;
+            EXPECT_FLOAT_EQ(V(0, 1, i, 3), 1.0f);
+            EXPECT_FLOAT_EQ(V(0, 1, i, 7), 128.0f / 255.0f);
+        }
+    }
+}
+
+TEST_F(HandlerTest, ExtentSpriteWithoutRotation) {
+    GuestPtr<ScreenSpriteCommand> c(Alloc(sizeof(ScreenSpriteCommand), 16));
+    c->x = 200.0f;
+    c->y = 100.0f;
+    c->depth = -1.0f;  // not in front: depth factor 0
+    c->extents[0] = 10.0f;
+    c->extents[2] = 5.0f;
+    DrawExtentSpriteCommand(c.Address());
+    ASSERT_EQ(drawn_.size(), 1u);
+    const float xs[4] = {190, 210, 210, 190}, ys[4] = {95, 95, 105, 105};
+    for (uint32_t i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(V(0, 1, i, 0), xs[i]);
+        EXPECT_FLOAT_EQ(V(0, 1, i, 1), ys[i]);
+    }
+}
+
+// Mended: the depth sprite's w is written (1.0) instead of left as it was.
+TEST_F(HandlerTest, DepthSpriteWritesW) {
+    GuestPtr<PrimitiveObject> p = Object(1);
+    for (uint32_t i = 0; i < 4; ++i) StoreFloat(p->vertexData + 40 * i + 12, 99.0f);
+    GuestPtr<ScreenSpriteCommand> c(Alloc(sizeof(ScreenSpriteCommand), 16));
+    c->x = 10.0f;
+    c->y = 20.0f;
+    c->extents[0] = 2.0f;
+    c->extents[1] = 3.0f;
+    DrawDepthSpriteCommand(c.Address());
+    ASSERT_EQ(drawn_.size(), 1u);
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(V(0, 1, i, 3), 1.0f);
+    EXPECT_FLOAT_EQ(V(0, 1, 2, 0), 12.0f);
+    EXPECT_FLOAT_EQ(V(0, 1, 2, 1), 23.0f);
+}
+
+TEST_F(HandlerTest, StripListDrawsEachStripAndStopsAtAShortOne) {
+    const struct {
+        std::vector<uint32_t> counts;
+        std::vector<uint32_t> drawn;
+    } cases[] = {{{4, 3}, {4, 3}}, {{4, 2, 3}, {4}}, {{0}, {}}};
+    for (const auto& c : cases) {
+        drawn_.clear();
+        Object(1)->firstVertex = 0u;
+        uint32_t total = 0;
+        for (uint32_t n : c.counts) total += n;
+        GuestAddress payload = Alloc(sizeof(StripCommand) + sizeof(StripVertex) * (total + 4), 16);
+        Store32(payload + offsetof(StripCommand, stripCount), static_cast<uint32_t>(c.counts.size()));
+        GuestAddress v = payload + sizeof(StripCommand);
+        uint32_t k = 0;
+        for (uint32_t n : c.counts) {
+            Store32(v + sizeof(StripVertex) * k + offsetof(StripVertex, stripCount), n);
+            for (uint32_t i = 0; i < n; ++i) StoreFloat(v + sizeof(StripVertex) * (k + i), float(k + i));
+            k += n;
+        }
+        DrawStripListCommand(payload);
+        ASSERT_EQ(drawn_.size(), c.drawn.size());
+        for (size_t d = 0; d < c.drawn.size(); ++d) {
+            EXPECT_EQ(drawn_[d].count, c.drawn[d]);
+            EXPECT_EQ(drawn_[d].type, kPrimitiveTriangleStrip);
+        }
+        // The second strip starts behind the first one's four vertices.
+        if (c.drawn.size() == 2) EXPECT_FLOAT_EQ(V(1, 1, 0, 0), 4.0f);
+    }
+}
+
+TEST_F(HandlerTest, DiscsFanOutFromTheirCentre) {
+    GuestAddress payload = Alloc(48, 16);
+    StoreFloat(payload + 12, 1.0f);
+    StoreFloat(payload + 16, 2.0f);  // radius
+    Store32(payload + 20, 4);
+    StoreFloat(payload + 36, 1.0f);
+    view_->screenScale = 1.0f;
+    DrawDiscCommand(payload);
+    ASSERT_EQ(drawn_.size(), 1u);
+    EXPECT_EQ(drawn_[0].count, 6u);
+    EXPECT_EQ(drawn_[0].type, 5u);
+    // The last vertex closes the fan on the first rim point.
+    for (uint32_t f = 0; f < 8; ++f) EXPECT_EQ(V(0, 0, 5, f), V(0, 0, 1, f)) << f;
+    drawn_.clear();
+    Store32(payload + 20, 0);  // two vertices: dropped
+    DrawDiscCommand(payload);
+    EXPECT_TRUE(drawn_.empty());
+}
+
+TEST_F(HandlerTest, TheHandlerTableIsFilledWhereItIsEmpty) {
+    for (uint32_t k = 0; k < kCommandKindCount; ++k) Store32(kRenderCommandHandlersAddress + 4 * k, 0);
+    Store32(kRenderCommandHandlersAddress + 4 * 3, 0x1234);
+    InstallCommandHandlers();
+    EXPECT_EQ(Load32(kRenderCommandHandlersAddress), GUEST_ADDRESS_OF(DrawScreenLineCommand));
+    EXPECT_EQ(Load32(kRenderCommandHandlersAddress + 4 * 3), 0x1234u);
+    EXPECT_EQ(Load32(kRenderCommandHandlersAddress + 4 * 4), 0u);
+    EXPECT_EQ(Load32(kRenderCommandHandlersAddress + 4 * 9), GUEST_ADDRESS_OF(DrawRotatedSpriteCommand));
+    EXPECT_EQ(Load32(kRenderCommandHandlersAddress + 4 * 11), GUEST_ADDRESS_OF(DrawExtentSpriteCommand));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "game/render/render_target.h"
 #include "game/render/view_records.h"
 #include "game/render/view_setup.h"
+#include "support/log_capture.h"
 #include "texture_fixture.h"
 
 namespace game::render::device_testing {
@@ -292,6 +293,19 @@ TEST_F(FrameStepTest, FrameRatesFromTheDisplayEventRing) {
         EXPECT_FLOAT_EQ(LoadFloat(kFrameRateAAddress), c.rateA) << c.stepA << " " << c.stepB;
         EXPECT_FLOAT_EQ(LoadFloat(kFrameRateBAddress), c.rateB) << c.stepA << " " << c.stepB;
     }
+}
+
+// Mended: a device that cannot be set up stops the start-up: the game's main
+// routine returns 0 at once and says why; no frame runs.
+TEST_F(FrameStepTest, AFailedDeviceEndsTheGameAtOnce) {
+    guest::testing::LogCapture log("gpu", spdlog::level::err);
+    GuestPtr<RenderGlobals> g = RenderGlobalsBlock();
+    g->frameCounterA = 0u;
+    d3d::FailNextCreateDevice();
+    EXPECT_EQ(framework::GameMain(), 0);
+    EXPECT_EQ(g->frameCounterA, 0u);
+    ASSERT_EQ(log.CategoryLines().size(), 1u);
+    EXPECT_EQ(log.CategoryLines()[0].text, "The graphics device could not be set up; the game does not start");
 }
 
 }  // namespace

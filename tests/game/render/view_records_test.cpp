@@ -21,7 +21,6 @@ protected:
         : slot1_(kSlotBase + 4),
           slot7_(kSlotBase + 28),
           slot10_(kSlotBase + 40),
-          camera_(&UpdateViewCamera),
           childUpdate_(kSlotBase + 0x100),
           fog_(kSlotBase + 4 * kFogSlot) {
         // The fog reaches the current view's render object through its fog slot.
@@ -54,7 +53,6 @@ protected:
     guest::testing::FakeRoutine<void(GuestAddress, GuestAddress)> slot1_;
     guest::testing::FakeRoutine<void(GuestAddress, GuestAddress, uint32_t)> slot7_;
     guest::testing::FakeRoutine<void(GuestAddress, GuestAddress)> slot10_;
-    guest::testing::FakeRoutine<decltype(UpdateViewCamera)> camera_;
     // A child camera's frame update: what the view's blend-set update reaches.
     guest::testing::FakeRoutine<void(GuestAddress, int32_t, int32_t)> childUpdate_;
     // (render object, near/far/fractions, colour, enable)
@@ -75,8 +73,14 @@ TEST_F(ViewRecordsTest, StartUpSetsUpFiveRecordsWithOnlyViewZeroEnabled) {
     EXPECT_EQ(ViewRecordAt(0)->viewSwitch, 1);
     EXPECT_EQ(Load32(kCurrentViewAddress), ViewRecordAt(0).Address());
     // Each record: matrices at set-up and again after its number is written.
-    ASSERT_EQ(camera_.callCount(), 10u);
-    EXPECT_EQ(std::get<0>(camera_.calls()[1]).Address(), ViewRecordAt(0).Address());
+    // Each record's matrices are laid out over its own matrix block.
+    for (uint32_t j = 0; j < kViewRecordCount; ++j) {
+        GuestPtr<ViewRecord> view = ViewRecordAt(j);
+        EXPECT_EQ(view->viewMatrix.Address(), view.Address()) << j;
+        EXPECT_EQ(view->projectionMatrix.Address(), view.Address() + 256) << j;
+        EXPECT_EQ(view->pixelToClip.Address(), view.Address() + 704) << j;
+        EXPECT_EQ(view->depthOnly.Address(), view.Address() + 640) << j;
+    }
     // Every record got the default mapping.
     for (uint32_t j = 0; j < kViewRecordCount; ++j) {
         EXPECT_FLOAT_EQ(ViewRecordAt(j)->intensity, 1.0f) << j;
@@ -110,7 +114,9 @@ TEST_F(ViewRecordsTest, DisabledViewGetsItsCameraAndMatricesOnly) {
     PrepareViewPass(view);
     ASSERT_EQ(childUpdate_.callCount(), 1u);
     EXPECT_EQ(std::get<0>(childUpdate_.calls()[0]), child);
-    EXPECT_EQ(camera_.callCount(), 1u);
+    // The matrices were rebuilt over the record's block.
+    EXPECT_EQ(view->viewMatrix.Address(), view.Address());
+    EXPECT_EQ(view->pixelToClip.Address(), view.Address() + 704);
     EXPECT_TRUE(calls_.empty());
     EXPECT_EQ(fog_.callCount(), 0u);
 }
@@ -131,7 +137,9 @@ TEST_F(ViewRecordsTest, SuppressedViewRunsOnlyTheLayerStep) {
 TEST_F(ViewRecordsTest, EnabledViewFillsTheViewportBlockAndFeedsTheRenderObject) {
     GuestPtr<ViewRecord> view = Enabled();
     PrepareViewPass(view);
-    const float expected[] = {3.5f, 640.0f, 360.0f, 1280.0f, 720.0f, 0.0f, 1.0f, 1280.0f, 720.0f, kNear, kFar};
+    // The block's screen scale is the record's, as the camera update left it.
+    const float expected[] = {view->screenScale, 640.0f, 360.0f, 1280.0f, 720.0f, 0.0f, 1.0f, 1280.0f, 720.0f, kNear,
+                              kFar};
     for (int i = 0; i < 11; ++i) EXPECT_EQ(F(view.Address() + 4968 + 4 * i), expected[i]) << 4968 + 4 * i;
     std::vector<std::string> order = {"7:" + std::to_string(view.Address() + 256) + ",1",
                                       "10:" + std::to_string(view.Address() + 4960),

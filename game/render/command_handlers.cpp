@@ -52,10 +52,6 @@ GuestAddress TextureOf(GuestAddress set, uint32_t index) {
     return Load32(set) + kTextureObjectSize * index;
 }
 
-void ScreenSpace() {
-    SetInstanceMatrixSlot1(G(), NoMatrix());
-    SetInstanceMatrixSlot2(G(), CurrentViewRecord()->pixelToClip);
-}
 void WorldSpace() {
     SetInstanceMatrixSlot1(G(), CurrentViewRecord()->viewMatrix);
     SetInstanceMatrixSlot2(G(), CurrentViewRecord()->projectionMatrix);
@@ -103,9 +99,15 @@ void DrawStrips(GuestAddress payload, GuestAddress first, bool textured, bool sh
 
 }  // namespace
 
+void SetScreenSpaceTransforms() {
+    SetInstanceMatrixSlot1(G(), NoMatrix());
+    SetInstanceMatrixSlot2(G(), CurrentViewRecord()->pixelToClip);
+}
+GUEST_ROUTINE(SetScreenSpaceTransforms);
+
 void DrawScreenLineCommand(GuestAddress payload) {
     GuestPtr<ScreenLineCommand> c(payload);
-    ScreenSpace();
+    SetScreenSpaceTransforms();
     const GuestAddress v = BeginPrimitiveBatch(G(), 0, 2);
     if (v == 0) return;
     Vertex(v, c->a[0], c->a[1], ComputeDepthScaleFactor(c->a[2]), 1.0f, c->colourA);
@@ -129,7 +131,7 @@ GUEST_ROUTINE(DrawWorldLineCommand);
 // is, its four corners as one quad.
 void DrawScreenRectCommand(GuestAddress payload) {
     GuestPtr<ScreenRectCommand> c(payload);
-    ScreenSpace();
+    SetScreenSpaceTransforms();
     const GuestAddress v = BeginPrimitiveBatch(G(), 0, 4);
     if (v == 0) return;
     for (uint32_t i = 0; i < 4; ++i)
@@ -141,7 +143,7 @@ GUEST_ROUTINE(DrawScreenRectCommand);
 
 void DrawScreenPolygonCommand(GuestAddress payload) {
     GuestPtr<PolygonCommand> c(payload);
-    ScreenSpace();
+    SetScreenSpaceTransforms();
     const uint32_t n = c->count;
     const GuestAddress v = BeginPrimitiveBatch(G(), 0, static_cast<int32_t>(n));
     if (v == 0) return;
@@ -193,7 +195,7 @@ GUEST_ROUTINE(DrawSphereCommand);
 
 void DrawFlatSpriteCommand(GuestAddress payload) {
     GuestPtr<FlatSpriteCommand> c(payload);
-    ScreenSpace();
+    SetScreenSpaceTransforms();
     const GuestAddress v = BeginPrimitiveBatch(G(), 1, 4);
     if (v == 0) return;
     float x = c->x, y = c->y, w = c->width;
@@ -229,7 +231,7 @@ GUEST_ROUTINE_AT(0x821ECA48, DrawFlatSpriteCommand);
 
 void DrawRotatedSpriteCommand(GuestAddress payload) {
     GuestPtr<FlatSpriteCommand> c(payload);
-    ScreenSpace();
+    SetScreenSpaceTransforms();
     const GuestAddress v = BeginPrimitiveBatch(G(), 1, 4);
     if (v == 0) return;
     float sn, cs;
@@ -266,7 +268,7 @@ GUEST_ROUTINE(DrawRotatedSpriteCommand);
 
 void DrawDepthSpriteCommand(GuestAddress payload) {
     GuestPtr<ScreenSpriteCommand> c(payload);
-    ScreenSpace();
+    SetScreenSpaceTransforms();
     const GuestAddress v = BeginPrimitiveBatch(G(), 1, 4);
     if (v == 0) return;
     const float z = ComputeDepthScaleFactor(c->depth);
@@ -282,7 +284,7 @@ GUEST_ROUTINE(DrawDepthSpriteCommand);
 
 void DrawExtentSpriteCommand(GuestAddress payload) {
     GuestPtr<ScreenSpriteCommand> c(payload);
-    ScreenSpace();
+    SetScreenSpaceTransforms();
     const GuestAddress v = BeginPrimitiveBatch(G(), 1, 4);
     if (v == 0) return;
     const float z = ComputeDepthScaleFactor(c->depth);
@@ -325,7 +327,7 @@ void DrawColouredStripCommand(GuestAddress payload) {
 GUEST_ROUTINE(DrawColouredStripCommand);
 
 void DrawDiscCommand(GuestAddress payload) {
-    ScreenSpace();
+    SetScreenSpaceTransforms();
     const uint32_t n = Load32(payload + 20);
     // A count whose fan cannot be held is refused by the batch.
     const GuestAddress v = BeginPrimitiveBatch(G(), 0, static_cast<int32_t>(n + 2 > n ? n + 2 : 0xFFFFFFFFu));

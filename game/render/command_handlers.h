@@ -24,6 +24,9 @@ struct CommandHandlerImageData {
 };
 inline CommandHandlerImageData g_commandHandlerImageData;
 
+// Transform slot 1 the identity, slot 2 the current view's pixel-to-clip
+// matrix: the set-up of every screen-space batch.
+void SetScreenSpaceTransforms();
 void DrawScreenLineCommand(GuestAddress payload);     // kind 0, guest 0x821EFA28
 void DrawWorldLineCommand(GuestAddress payload);      // kind 1
 void DrawScreenRectCommand(GuestAddress payload);     // kind 2

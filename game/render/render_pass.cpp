@@ -3,6 +3,7 @@
 
 #include "game/framework/task.h"
 #include "game/render/device_constants.h"
+#include "game/render/command_handlers.h"
 #include "game/render/device_wrapper.h"
 #include "game/render/occlusion_query.h"
 #include "game/render/primitives.h"
@@ -194,8 +195,7 @@ GUEST_ROUTINE(SetVisibilityTestSize);
 
 void DrawVisibilityTestQuad(float x, float y, float depth, float width, float height) {
     GuestPtr<RenderGlobals> globals = RenderGlobalsBlock();
-    SetInstanceMatrixSlot1(globals, GuestPtr<framework::Matrix44>());
-    SetInstanceMatrixSlot2(globals, CurrentViewRecord()->pixelToClip);
+    SetScreenSpaceTransforms();
     GuestAddress v = BeginPrimitiveBatch(globals, 0, 4);
     if (v == 0) return;
     const float hw = width * 0.5f;

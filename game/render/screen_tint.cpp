@@ -2,6 +2,7 @@
 #include "game/render/screen_tint.h"
 
 #include "game/framework/math_routines.h"
+#include "game/render/command_handlers.h"
 #include "game/render/depth_params.h"
 #include "game/render/primitives.h"
 #include "game/render/render_pass.h"
@@ -26,8 +27,7 @@ GUEST_ROUTINE(ClassifyEffectColour);
 
 void DrawScreenQuadImmediate(GuestPtr<OverlayQuad> quad) {
     GuestPtr<RenderGlobals> globals = RenderGlobalsBlock();
-    SetInstanceMatrixSlot1(globals, GuestPtr<framework::Matrix44>());
-    SetInstanceMatrixSlot2(globals, CurrentViewRecord()->pixelToClip);
+    SetScreenSpaceTransforms();
     const GuestAddress v = BeginPrimitiveBatch(globals, 0, 4);
     if (v == 0) return;
     const uint32_t colour = quad->colour;

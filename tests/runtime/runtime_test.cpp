@@ -8,6 +8,7 @@
 #include "runtime/function_table.h"
 #include "runtime/vfs.h"
 #include "standins/crt/startup.h"
+#include "standins/graphics/d3d.h"
 #include "support/log_capture.h"
 #include "zuk/filesystem.h"
 #include "zuk/runtime.h"
@@ -153,10 +154,14 @@ TEST_F(RuntimeTest, EntryPointWithoutRoutineRunsTheConsoleStartUp) {
     ASSERT_EQ(runtime.LoadXexImage("game:\\default.xex"), 0u);
     auto thread = runtime.PrepareModuleLaunch();
     ASSERT_TRUE(thread);
-    // It runs the start-up, which calls the game's main routine (not in this program) and ends.
+    // It runs the start-up, which calls the game's main routine; with a graphics
+    // device that cannot be created the main routine returns at once and the
+    // thread ends.
+    d3d::FailNextCreateDevice();
     thread->Resume();
     thread->Wait(0, 0, 0, nullptr);
     EXPECT_EQ(zuk::runtime::ReplaceRoutine(0x82400000, nullptr), crt::ConsoleStartupRoutine());
+    d3d::Reset();
 }
 
 TEST(KernelStateTest, AchievementsNotifyOnceAndTerminateStopsNewThreads) {

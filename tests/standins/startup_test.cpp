@@ -3,7 +3,10 @@
 
 #include "game/framework/game_main.h"
 #include "standins/crt/startup.h"
+#include "game/platform/memory.h"
+#include "standins/graphics/d3d.h"
 #include "support/fake_routine.h"
+#include "support/log_capture.h"
 #include "support/guest_fixture.h"
 
 using guest::testing::GuestTest;
@@ -36,21 +39,30 @@ protected:
     std::vector<std::string> order_;
 };
 
+// The game's main routine is the real one: with a graphics device that cannot
+// be created it says so and returns 0 at once, which ends the start-up.
 TEST_F(ConsoleStartupTest, RunsTheInitialisersInListOrderThenMain) {
-    guest::testing::FakeRoutine gameMain(&game::framework::GameMain);
-    gameMain.Invokes([this]() -> int32_t {
-        order_.push_back("main");
-        return 7;
-    });
+    constexpr GuestAddress kAllocHook = 0x82110010;
+    guest::testing::FakeRoutine<GuestAddress(uint32_t, uint32_t)> alloc(kAllocHook);
+    alloc.Invokes([this](uint32_t size, uint32_t align) { return Alloc(size + 64, align < 16 ? 16 : align); });
+    Store32(game::platform::kAllocationHook, kAllocHook);
+    guest::testing::LogCapture gpu("gpu", spdlog::level::err);
+    d3d::Reset();
     crt::AddStaticInitialiser(GUEST_ADDRESS_OF(SecondInitialiser));
     crt::AddStaticInitialiser(GUEST_ADDRESS_OF(FirstInitialiser));
-    EXPECT_EQ(crt::RunConsoleStartup(), 7);
-    EXPECT_EQ(order_, (std::vector<std::string>{"second", "first", "main"}));
+    d3d::FailNextCreateDevice();
+    EXPECT_EQ(crt::RunConsoleStartup(), 0);
+    EXPECT_EQ(order_, (std::vector<std::string>{"second", "first"}));
+    ASSERT_EQ(gpu.CategoryLines().size(), 1u);  // the main routine ran after them
     // In the translated shape, as the image's entry point runs it.
     order_.clear();
+    ctx().r3 = 99;
+    d3d::FailNextCreateDevice();
     crt::ConsoleStartupRoutine()(ctx(), g_memoryBase);
-    EXPECT_EQ(static_cast<int32_t>(ctx().r3), 7);
-    EXPECT_EQ(order_.size(), 3u);
+    EXPECT_EQ(static_cast<int32_t>(ctx().r3), 0);
+    EXPECT_EQ(order_.size(), 2u);
+    EXPECT_EQ(gpu.CategoryLines().size(), 2u);
+    d3d::Reset();
 }
 
 }  // namespace

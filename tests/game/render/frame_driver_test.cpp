@@ -2,14 +2,18 @@
 // display-event callback and the view set-up.
 #include <vector>
 
+#include "game/framework/lights/light_records.h"
 #include "game/input/pad_state.h"
 #include "game/render/command_handlers.h"
+#include "game/render/device_constants.h"
+#include "game/render/device_wrapper.h"
 #include "game/render/frame_driver.h"
 #include "game/render/sprite_recorders.h"
 #include "game/render/strip_recorders.h"
 #include "game/render/primitives.h"
 #include "game/render/render_pass.h"
 #include "game/render/render_tasks.h"
+#include "game/render/screen_tint.h"
 #include "game/render/timing_markers.h"
 #include "game/render/view_setup.h"
 #include "render_fixture.h"
@@ -215,6 +219,70 @@ TEST_F(FrameDriverTest, TheViewportMappingSetsItsFloatsAndPendingFlags) {
     EXPECT_EQ(view_->pendingFlags[3], 0x7F);
 }
 
+// Mended: the per-frame light reset writes the environment's whole empty
+// selector (0x80000000) and glare 1.0, where the console wrote 128 and 0x803F.
+TEST_F(FrameDriverTest, TheFrameResetOfTheLightEnvironment) {
+    GuestPtr<framework::LightEnvironment> env(Alloc(sizeof(framework::LightEnvironment), 16));
+    env->requestedSets = 0x80000005u;
+    env->markedSets = 3u;
+    for (uint32_t i = 0; i < 16; ++i) {
+        env->glare[i] = 7.0f;
+        env->references[i].x = 2.0f;
+        env->references[i].w = 1.0f;
+    }
+    ResetDrawLayerFrameState(env);
+    EXPECT_EQ(env->requestedSets, 0x80000000u);
+    EXPECT_EQ(env->markedSets, 0u);
+    for (uint32_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(static_cast<float>(env->glare[i]), 1.0f) << i;
+        EXPECT_EQ(static_cast<float>(env->references[i].x), 0.0f) << i;
+        EXPECT_EQ(static_cast<float>(env->references[i].w), 0.0f) << i;
+    }
+}
+
+TEST_F(FrameDriverTest, TheVisibilityTestAlternatesItsQueriesAndReadsOneBehind) {
+    GuestPtr<ScreenEffectState> r(Alloc(sizeof(ScreenEffectState), 16));
+    SetVisibilityTestSize(r, 8, 8);
+    EXPECT_EQ(r->testWidth, 8u);
+    r->testState = 255u;
+    QueryQuadAtFrameEnd(r);  // no request: nothing drawn
+    EXPECT_TRUE(drawn_.empty());
+    EXPECT_EQ(r->currentQuery, 0);
+    EXPECT_EQ(GetVisibilityTestResult(r), 0u);  // a query never ended reads as no pixels
+    for (uint8_t expected : {1, 0, 1}) {
+        r->testState = 1u;
+        r->testX = 100;
+        r->testY = 50;
+        r->testDepth = 2.0f;
+        QueryQuadAtFrameEnd(r);
+        EXPECT_EQ(r->testState, 255u);
+        EXPECT_EQ(r->currentQuery, expected);
+    }
+    ASSERT_EQ(drawn_.size(), 3u);
+    EXPECT_EQ(drawn_[0].type, kPrimitiveQuadList);
+    EXPECT_EQ(drawn_[0].blend, 1u);
+    EXPECT_FLOAT_EQ(V(0, 0, 0, 0), 96.0f);
+    EXPECT_FLOAT_EQ(V(0, 0, 2, 1), 54.0f);
+    EXPECT_FLOAT_EQ(V(0, 0, 0, 2), -2.0f);
+    EXPECT_FLOAT_EQ(V(0, 0, 0, 7), 0.0f);
+}
+
+TEST_F(FrameDriverTest, TheScissorOfTheFullScreenIsSwitchedOff) {
+    GuestAddress wrapper = Alloc(sizeof(RenderDeviceWrapper), 16);
+    GuestAddress word = Alloc(4);
+    Store32(word, wrapper);
+    StoreFloat(kScreenRectRightAddress, 1280.0f);
+    StoreFloat(kScreenRectBottomAddress, 720.0f);
+    GuestPtr<RenderDeviceWrapper> w(wrapper);
+    SetScissorFromFloats(word, 0.0f, 0.0f, 1280.0f, 720.0f);
+    EXPECT_EQ(w->byteStates[kStateScissor], 0);
+    EXPECT_EQ(w->scissor[2], 0u);
+    SetScissorFromFloats(word, 0.0f, 0.0f, 1279.0f, 720.0f);
+    EXPECT_EQ(w->byteStates[kStateScissor], 1);
+    EXPECT_EQ(w->scissor[2], 1279u);
+    EXPECT_EQ(w->scissor[3], 720u);
+}
+
 // ---- command handlers ----------------------------------------------------------------
 
 class HandlerTest : public FrameDriverTest {
@@ -357,6 +425,75 @@ TEST_F(HandlerTest, TheHandlerTableIsFilledWhereItIsEmpty) {
     EXPECT_EQ(Load32(kRenderCommandHandlersAddress + 4 * 4), 0u);
     EXPECT_EQ(Load32(kRenderCommandHandlersAddress + 4 * 9), GUEST_ADDRESS_OF(DrawRotatedSpriteCommand));
     EXPECT_EQ(Load32(kRenderCommandHandlersAddress + 4 * 11), GUEST_ADDRESS_OF(DrawExtentSpriteCommand));
+}
+
+// ---- the screen tint ------------------------------------------------------------------
+
+class TintTest : public FrameDriverTest {
+protected:
+    TintTest() {
+        record_ = GuestPtr<ScreenEffectState>(Alloc(sizeof(ScreenEffectState), 16));
+        Store32(framework::kScreenEffectPointerAddress, record_.Address());
+        Store32(kScreenEffectWordAddress, record_.Address());
+        quad_ = GuestPtr<PrimitiveObject>(Alloc(sizeof(PrimitiveObject), 16));
+        RenderGlobalsBlock()->screenQuad = quad_.Address();
+        g_screenTintImageData = {1.0f, 0.1f, 0.9f, 255.0f};
+        g_viewImageData.screenWidth = 1280.0f;
+        g_viewImageData.screenHeight = 720.0f;
+        StoreFloat(framework::kColourFullScaleAddress, 255.0f);
+    }
+    ~TintTest() override {
+        g_screenTintImageData = ScreenTintImageData{};
+        g_viewImageData = ViewImageData{};
+    }
+    float Tint(int i) const { return quad_->materialColour[i]; }
+    GuestPtr<ScreenEffectState> record_;
+    GuestPtr<PrimitiveObject> quad_;
+};
+
+TEST_F(TintTest, TintsAndTheOverlay) {
+    const struct {
+        const char* what;
+        uint8_t override;
+        float colour[3], overlayAlpha, level, base, brightness, offset;
+        bool quad;
+        float tint;
+        uint32_t cls;
+    } cases[] = {
+        {"override", 1, {0.5f, 0.5f, 0.5f}, 0.5f, 1.0f, 0.0f, 0.5f, 0.0f, false, 0.5f, 0},
+        {"dark colour folds into the factor", 0, {0, 0, 0}, 0.25f, 1.0f, 0.0f, 1.0f, 0.0f, false, 0.75f, 1},
+        {"no overlay alpha: no quad", 0, {0.5f, 0.5f, 0.5f}, 0.0f, 1.0f, 0.0f, 0.5f, 0.125f, false, 0.625f, 0},
+        {"bright colour overlays", 0, {1, 1, 1}, 0.5f, 0.6f, 0.0f, 1.0f, 0.0f, true, 0.6f, 2},
+        {"level clamped to its maximum", 0, {0, 0, 0}, 0.0f, 5.0f, 0.0f, 1.0f, 0.0f, false, 1.0f, 1},
+        {"negative level counts as 0", 0, {0, 0, 0}, 0.0f, -2.0f, 0.25f, 1.0f, 0.0f, false, 0.25f, 1},
+    };
+    for (const auto& c : cases) {
+        drawn_.clear();
+        Object(0)->firstVertex = 0u;
+        record_->tintOverride = c.override;
+        record_->colourClass = 7u;
+        for (int i = 0; i < 3; ++i) {
+            record_->colour[i] = c.colour[i];
+            record_->tintOffset[i] = c.offset;
+        }
+        record_->overlayAlpha = c.overlayAlpha;
+        record_->fadeLevel = c.level;
+        record_->fadeBase = c.base;
+        record_->brightness = c.brightness;
+        ComposeScreenTint();
+        EXPECT_EQ(drawn_.size(), c.quad ? 1u : 0u) << c.what;
+        for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(Tint(i), c.tint) << c.what;
+        EXPECT_FLOAT_EQ(Tint(3), 1.0f) << c.what;
+        if (c.override == 0) EXPECT_EQ(record_->colourClass, c.cls) << c.what;
+        else EXPECT_EQ(record_->colourClass, 7u) << c.what;  // not classified
+        if (c.quad) {
+            // The overlay's colour is the effect colour times the base (0.6), packed.
+            EXPECT_EQ(drawn_[0].type, kPrimitiveQuadList);
+            EXPECT_NEAR(V(0, 0, 0, 4), 0.6f * 255.0f, 1.0f);
+            EXPECT_FLOAT_EQ(V(0, 0, 2, 0), 1280.0f);
+            EXPECT_FLOAT_EQ(V(0, 0, 2, 1), 720.0f);
+        }
+    }
 }
 
 }  // namespace

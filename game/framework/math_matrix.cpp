@@ -205,9 +205,4 @@ void Mat44Perspective(GuestPtr<Matrix44> out, float scale, float scaleX, float s
 }
 GUEST_ROUTINE(Mat44Perspective);
 
-GUEST_PENDING(BuildProjectionMatrix,
-              (GuestPtr<Matrix44> out, float focal, float scaleX, float scaleY, float shiftX, float shiftY,
-               float depthNear, float depthFar, float nearDistance, float farDistance),
-              out, focal, scaleX, scaleY, shiftX, shiftY, depthNear, depthFar, nearDistance, farDistance);
-
 }  // namespace game::framework

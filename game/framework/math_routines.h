@@ -222,10 +222,4 @@ GuestPtr<Float4> ScaleScreenPosition(uint32_t flags, GuestPtr<Float4> out, Guest
 GuestPtr<Float4> ScaleScreenPositionXyz(uint32_t flags, GuestPtr<Float4> out, float x, float y, float z,
                                         FloatPtr width);
 
-// ---- reached by the view set-up (written with the matrix builders) ----
-// A perspective projection from the focal value, the scales, the shifts, the
-// depth values at near and far, and the near and far distances.
-void BuildProjectionMatrix(GuestPtr<Matrix44> out, float focal, float scaleX, float scaleY, float shiftX, float shiftY,
-                           float depthNear, float depthFar, float nearDistance, float farDistance);
-
 }  // namespace game::framework

@@ -129,6 +129,17 @@ void RefreshCurrentViewCameraIfFlagged(GuestPtr<framework::TaskNode> task) {
 }
 GUEST_ROUTINE_AT(0x821EC298, RefreshCurrentViewCameraIfFlagged);
 
+namespace {
+
+// The perspective projection of a view: depth 1.0 at the near distance and
+// 0.0 at the far one (the depth range is reversed).
+void Projection(GuestPtr<framework::Matrix44> out, float focal, float scaleX, float scaleY, float shiftX, float shiftY,
+                float nearDistance, float farDistance) {
+    framework::Mat44Perspective(out, focal, scaleX, scaleY, shiftX, shiftY, 0.0f, 1.0f, nearDistance, farDistance);
+}
+
+}  // namespace
+
 void UpdateViewCamera(GuestPtr<ViewRecord> view) {
     using framework::Matrix44;
     const ViewImageData& image = g_viewImageData;
@@ -173,7 +184,7 @@ void UpdateViewCamera(GuestPtr<ViewRecord> view) {
     const float sy = image.shiftScaleY * (image.screenHalfHeight - centreY);
     GuestStackFrame frame(3 * sizeof(Matrix44));
     GuestPtr<Matrix44> p(frame.Take(sizeof(Matrix44), 16));
-    framework::BuildProjectionMatrix(p, focal, xScale, yScale, sx, sy, 1.0f, 0.0f, nearD, farD);
+    Projection(p, focal, xScale, yScale, sx, sy, nearD, farD);
     Mat44Copy(block(4), p);
     block(4)->m[1][1] = -static_cast<float>(block(4)->m[1][1]);
     auto scaleColumns = [](GuestPtr<Matrix44> m, uint32_t rows, float cx, float cy) {
@@ -183,7 +194,7 @@ void UpdateViewCamera(GuestPtr<ViewRecord> view) {
         }
     };
     // P2: the projection to screen pixels.
-    framework::BuildProjectionMatrix(p, focal, xScale, yScale, 1.0f + sx, 1.0f - sy, 1.0f, 0.0f, nearD, farD);
+    Projection(p, focal, xScale, yScale, 1.0f + sx, 1.0f - sy, nearD, farD);
     framework::Mat44Multiply(block(6), block(0), p);
     scaleColumns(block(6), 4, image.screenHalfWidth, image.screenHalfHeight);
     Mat44Copy(block(7), p);
@@ -194,8 +205,7 @@ void UpdateViewCamera(GuestPtr<ViewRecord> view) {
     const float halfH = static_cast<float>(static_cast<uint16_t>(globals->frameHeight)) * 0.5f;
     const float cx = LoadFloat(kViewCentreXAddress);
     const float cy = LoadFloat(kViewCentreYAddress);
-    framework::BuildProjectionMatrix(p, focal, xScale, yScale, 1.0f - (cx - halfW) / halfW, 1.0f - (cy - halfH) / halfH,
-                                     1.0f, 0.0f, nearD, farD);
+    Projection(p, focal, xScale, yScale, 1.0f - (cx - halfW) / halfW, 1.0f - (cy - halfH) / halfH, nearD, farD);
     Mat44Copy(block(9), p);
     scaleColumns(block(9), 3, halfW, halfH);
     framework::Mat44Multiply(block(8), block(0), p);

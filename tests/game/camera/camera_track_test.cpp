@@ -13,6 +13,10 @@
 #include "game/platform/archive_mount.h"
 #include "game/platform/file_read_data.h"
 #include "game/progress/stage_files.h"
+#include "game/flow/scene_records.h"
+#include "game/framework/task.h"
+#include "game/render/frame_globals.h"
+#include "game/render/render_tasks.h"
 #include "game/render/screen_effect.h"
 #include "game/platform/archive_builder.h"
 #include "game/platform/file_read_fixture.h"
@@ -86,6 +90,10 @@ protected:
         work_ = TrackCameraWorkBody();
         work_->trackChild = 3;
         shot_ = ShotCameraPtr(Slot(3).Address());
+        // What the screen-capture fade needs: its record and a capture target.
+        Store32(render::kScreenEffectWordAddress, Alloc(sizeof(render::ScreenEffectState), 16));
+        Store32(render::kScreenEffectRunningAddress, 0);
+        flow::GetNamedArena(14)->base = 0x20800000u;
     }
     GuestAddress Place(const TrackBytes& t) {
         GuestAddress at = Alloc(static_cast<uint32_t>(t.b.size()) + 16);
@@ -102,7 +110,16 @@ protected:
     float Target(int i) { return (&shot_->targetOffset.x)[i]; }
     GuestPtr<TrackCameraWork> work_;
     ShotCameraPtr shot_;
-    FakeRoutine<decltype(render::StartScreenEffectTask)> effect_{&render::StartScreenEffectTask};
+    // The screen-capture fades the track asked for: the fade tasks spawned
+    // (none runs here, so each request spawns one).
+    size_t FadeRequests() const {
+        size_t n = 0;
+        for (uint32_t i = 0; i < manager_->nodeCount; ++i) {
+            GuestPtr<framework::TaskNode> node(manager_->nodes.Address() + i * sizeof(framework::TaskNode));
+            if (!framework::IsFreeTask(node) && node->wordA == GUEST_ADDRESS_OF(render::ScreenEffectStart)) ++n;
+        }
+        return n;
+    }
 };
 
 TEST_F(TrackTest, FileChecks) {
@@ -292,7 +309,7 @@ TEST_F(TrackTest, SegmentedPlayback) {
         StepCameraTrack(work_);
         EXPECT_FLOAT_EQ(Eye(0), c.eyeX);
         EXPECT_EQ(GetCameraStateWords()->lastTrackSegment, c.segment);
-        EXPECT_EQ(effect_.callCount(), c.effects);
+        EXPECT_EQ(FadeRequests(), c.effects);
     }
     // With the fight camera shown the effect does not start, and does not
     // start later in that segment either.
@@ -305,7 +322,7 @@ TEST_F(TrackTest, SegmentedPlayback) {
     SetWeights({0.0f, 0.0f, 0.0f, 1.0f});
     work_->work.time = 3.5f;
     StepCameraTrack(work_);
-    EXPECT_EQ(effect_.callCount(), 2u);
+    EXPECT_EQ(FadeRequests(), 2u);
     // A kind other than 0 or 1 neither binds nor plays.
     work_->trackKind = 2;
     work_->trackLength = 9;

@@ -222,8 +222,4 @@ GUEST_ROUTINE(GetVisibilityTestResult);
 void RenderPassNoOp() {}
 GUEST_ROUTINE_AT(0x821F1FC8, RenderPassNoOp);
 
-// Leaving and resuming the frame's target, declared for the text renderer.
-GUEST_PENDING(EndPassTarget, (GuestPtr<RenderGlobals> globals), globals);
-GUEST_PENDING_AT(0x821F1F98, ResumeMainTargetPass, (GuestPtr<RenderGlobals> globals), globals);
-
 }  // namespace game::render

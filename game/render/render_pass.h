@@ -55,11 +55,4 @@ uint32_t GetVisibilityTestResult(GuestPtr<ScreenEffectState> record);
 // Does nothing; reached by address.
 void RenderPassNoOp();  // guest 0x821F1FC8
 
-// ---- leaving and resuming the frame's target (declared for the text renderer) ----
-// Ends the main target's pass, whatever its state.
-void EndPassTarget(GuestPtr<RenderGlobals> globals);
-// Begins the main target again with its copy-in and blit (mode 3), so the
-// frame goes on where it was. Its owner is the frame driver.
-void ResumeMainTargetPass(GuestPtr<RenderGlobals> globals);  // 0x821F1F98
-
 }  // namespace game::render

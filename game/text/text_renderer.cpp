@@ -4,6 +4,7 @@
 #include "game/platform/memory.h"
 #include "game/render/device_frame.h"
 #include "game/render/device_wrapper.h"
+#include "game/render/frame_driver.h"
 #include "game/render/frame_globals.h"
 #include "game/render/frame_target.h"
 #include "game/render/render_pass.h"

@@ -60,11 +60,8 @@ protected:
         render::BeginRenderTarget(main_, 0, 0, 0);
         render::ClearRenderTarget(w(), 15);
         d3d::TargetPixels()->At(3, 4) = kBeforeMark;  // something the frame drew before
-        endPass_.Invokes([this](GuestPtr<render::RenderGlobals>) { render::EndRenderTarget(main_); });
-        // The frame driver's resume binds the main target again (its copy-in
-        // draw of the saved frame needs the screen quad, which these tests
-        // leave out: the pixel store of the main surface is what is checked).
-        resume_.Invokes([this](GuestPtr<render::RenderGlobals>) { render::BeginRenderTarget(main_, 0, 0, 0); });
+        // The frame driver ends and resumes the pass on the frame's main target.
+        render::RenderGlobalsBlock()->mainTarget = main_.Address();
 
         TextRendererImageData& image = g_textRendererImageData;
         image = TextRendererImageData{};
@@ -120,8 +117,6 @@ protected:
     GuestPtr<TextRenderer> renderer_;
     uint32_t deletedTargets_ = 0;
     FakeRoutine<GuestAddress(GuestAddress, uint32_t)> deleteTarget_{0x82FF0600};
-    FakeRoutine<void(GuestPtr<render::RenderGlobals>)> endPass_{&render::EndPassTarget};
-    FakeRoutine<void(GuestPtr<render::RenderGlobals>)> resume_{&render::ResumeMainTargetPass};
 };
 
 TEST_F(TextRendererTest, NothingIsCreatedOrAskedOfTheDeviceBeforeASuccessfulStart) {
@@ -129,7 +124,6 @@ TEST_F(TextRendererTest, NothingIsCreatedOrAskedOfTheDeviceBeforeASuccessfulStar
     EXPECT_EQ(RenderTextToTexture(renderer_, PlaceString("Hello"), kInk), 0u);
     EXPECT_TRUE(d3d::Log().empty());
     EXPECT_TRUE(xui::Calls().empty());
-    EXPECT_EQ(endPass_.callCount(), 0u);
     // No renderer at all is the same.
     EXPECT_EQ(RenderTextToTexture(GuestPtr<TextRenderer>(nullptr), PlaceString("Hello"), kInk), 0u);
 }
@@ -220,8 +214,6 @@ TEST_F(TextRendererTest, WideLettersInkMoreThanDotsAndTheSameTextGivesTheSameTex
 TEST_F(TextRendererTest, TheFramesTargetIsCurrentAgainWithWhatItHeld) {
     Start();
     ASSERT_NE(RenderTextToTexture(renderer_, PlaceString("Back"), kInk), 0u);
-    EXPECT_EQ(endPass_.callCount(), 1u);
-    EXPECT_EQ(resume_.callCount(), 1u);
     EXPECT_EQ(d3d::State().renderTargets[0], main_->surface);
     d3d::PixelStore* store = d3d::TargetPixels();
     ASSERT_NE(store, nullptr);
@@ -248,7 +240,6 @@ TEST_F(TextRendererTest, LongTextsAreCutToThirtyOneCharactersAndEmptyOnesGiveNot
     EXPECT_EQ(RenderTextToTexture(renderer_, PlaceString(""), kInk), 0u);
     EXPECT_EQ(RenderTextToTexture(renderer_, 0, kInk), 0u);
     EXPECT_TRUE(d3d::Log().empty());
-    EXPECT_EQ(endPass_.callCount(), 1u);
 }
 
 TEST_F(TextRendererTest, ATargetTheDeviceLayerRefusesIsDeletedAndGivesNoTexture) {
@@ -259,8 +250,7 @@ TEST_F(TextRendererTest, ATargetTheDeviceLayerRefusesIsDeletedAndGivesNoTexture)
     Start();
     EXPECT_EQ(RenderTextToTexture(renderer_, PlaceString(std::string(31, 'W')), kInk), 0u);
     EXPECT_EQ(deletedTargets_, 1u);
-    EXPECT_EQ(endPass_.callCount(), 0u);  // the frame's target was never left
-    EXPECT_EQ(d3d::State().renderTargets[0], main_->surface);
+    EXPECT_EQ(d3d::State().renderTargets[0], main_->surface);  // the frame's target was never left
 }
 
 // ---- text sprites ---------------------------------------------------------------------------

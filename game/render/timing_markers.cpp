@@ -18,6 +18,9 @@ void InitTimingMarkerLog() {
 GUEST_ROUTINE(InitTimingMarkerLog);
 
 void AppendTimingMarker(GuestAddress log, uint64_t stamp, uint32_t colour, uint8_t kind) {
+    // Markers set before the start-up has made the log have nowhere to go
+    // (the console would write through address 0).
+    if (log == 0) return;
     // Word by word: a caller's log need not be aligned beyond its words.
     const GuestAddress countWord = log + offsetof(TimingMarkerLog, count);
     uint32_t n = Load32(countWord);

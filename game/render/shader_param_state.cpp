@@ -2,6 +2,7 @@
 #include "game/render/shader_param_state.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -13,6 +14,10 @@
 #include "game/render/shadow_setup.h"
 #include "game/render/transform_state.h"
 #include "guest/machine.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace game::render {
 
@@ -72,20 +77,69 @@ void RemoveWord(GuestPtr<WordVector> v, GuestAddress value) {
     }
 }
 
-GuestAddress FindEntry(GuestPtr<ShaderParamState> state, GuestPtr<ShaderIdEntry> table, uint32_t count,
-                       ShaderLookupRing& ring, uint32_t id) {
-    GuestAddress missing = FieldAddress(state, offsetof(ShaderParamState, missingEntry));
-    if (!table) return missing;
-    uint32_t mask = ring.mask & 15u;
-    uint32_t next = ring.next & mask, oldest = ring.oldest & mask;
-    if (oldest != next) {
-        for (uint32_t i = (next - 1) & mask; i != next; i = (i - 1) & mask) {
-            // An index past the table (a ring written by someone else) is
-            // not followed.
-            if (ring.slots[i].id == id && ring.slots[i].index < count)
-                return table.Address() + 24 * static_cast<uint32_t>(ring.slots[i].index);
-        }
+// Bit s set when ring slot s holds `id`: the sixteen ids are compared as they
+// lie in guest memory, against the id in guest byte order.
+uint32_t RingSlotsHolding(const ShaderLookupRing& ring, uint32_t id) {
+    const uint32_t key = __builtin_bswap32(id);
+    const auto* slots = reinterpret_cast<const uint8_t*>(&ring.slots[0]);
+    uint32_t hits = 0;
+#if defined(__SSE2__)
+    const __m128i k = _mm_set1_epi32(static_cast<int32_t>(key));
+    // Four slots at a time ({id, index} pairs, the ids taken out of both
+    // halves), the four comparisons packed into one byte per slot.
+    __m128i eq[4];
+    for (uint32_t j = 0; j < 4; ++j) {
+        const __m128 a = _mm_loadu_ps(reinterpret_cast<const float*>(slots + 32 * j));
+        const __m128 b = _mm_loadu_ps(reinterpret_cast<const float*>(slots + 32 * j + 16));
+        eq[j] = _mm_cmpeq_epi32(_mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0))), k);
     }
+    const __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(eq[0], eq[1]), _mm_packs_epi32(eq[2], eq[3]));
+    hits = static_cast<uint32_t>(_mm_movemask_epi8(bytes));
+#else
+    for (uint32_t s = 0; s < 16; ++s) {
+        uint32_t word;
+        std::memcpy(&word, slots + 8 * s, 4);
+        hits |= static_cast<uint32_t>(word == key) << s;
+    }
+#endif
+    return hits;
+}
+
+// The table index of the newest ring slot holding `id` with an index inside
+// the table, searched from the slot before `next` back to the one after it.
+inline bool FindInRing(const ShaderLookupRing& ring, uint32_t mask, uint32_t next, uint32_t count, uint32_t id,
+                       uint32_t& index) {
+    // An index past the table (a ring written by someone else) is not
+    // followed.
+    if (mask == 15u) [[likely]] {
+        // The usual ring: every slot is compared at once, then the matches
+        // are taken newest first. With the slot bits written twice, bit b
+        // stands for slot b & 15 and the slots searched are bits next + 1
+        // (the oldest searched) to next + 15 (the newest).
+        const uint32_t hits = RingSlotsHolding(ring, id);
+        uint32_t window = (hits | hits << 16) & (0x7FFFu << (next + 1));
+        while (window != 0u) {
+            const uint32_t bit = 31u - static_cast<uint32_t>(std::countl_zero(window));
+            index = ring.slots[bit & 15u].index;
+            if (index < count) [[likely]]
+                return true;
+            window &= ~(1u << bit);
+        }
+        return false;
+    }
+    for (uint32_t i = (next - 1) & mask; i != next; i = (i - 1) & mask) {
+        index = ring.slots[i].index;
+        if (ring.slots[i].id == id && index < count) return true;
+    }
+    return false;
+}
+
+// The table scan behind the ring: the entry with the id, remembered in the
+// ring, or the missing entry. Kept out of line so the ring hit stays short.
+[[gnu::noinline]] GuestAddress FindEntryInTable(GuestAddress missing, GuestPtr<ShaderIdEntry> table, uint32_t count,
+                                                ShaderLookupRing& ring, uint32_t id) {
+    const uint32_t mask = ring.mask & 15u;
+    const uint32_t next = ring.next & mask, oldest = ring.oldest & mask;
     for (uint32_t j = 0; j < count; ++j) {
         if (table[j].id != id) continue;
         if (((next + 1) & mask) == oldest && oldest != next) ring.oldest = (oldest + 1) & mask;
@@ -95,6 +149,17 @@ GuestAddress FindEntry(GuestPtr<ShaderParamState> state, GuestPtr<ShaderIdEntry>
         return table.Address() + 24 * j;
     }
     return missing;
+}
+
+GuestAddress FindEntry(GuestPtr<ShaderParamState> state, GuestPtr<ShaderIdEntry> table, uint32_t count,
+                       ShaderLookupRing& ring, uint32_t id) {
+    const GuestAddress missing = FieldAddress(state, offsetof(ShaderParamState, missingEntry));
+    if (!table) return missing;
+    const uint32_t mask = ring.mask & 15u;
+    const uint32_t next = ring.next & mask, oldest = ring.oldest & mask;
+    uint32_t index;
+    if (oldest != next && FindInRing(ring, mask, next, count, id, index)) return table.Address() + 24 * index;
+    return FindEntryInTable(missing, table, count, ring, id);
 }
 
 // Builds the subtree over [lo, hi] and answers the index at its root.

@@ -212,6 +212,48 @@ TEST_F(ShaderRegistryTest, RingAnswersRepeatsAndDropsTheOldestOfFifteen) {
     EXPECT_EQ(FindPixelShaderEntry(sp(), 105), missing);  // no pixel table entries
 }
 
+TEST_F(ShaderRegistryTest, RingSearchTakesTheNewestSlotWithAnIndexInsideTheTable) {
+    // Rings as anything may have left them: few distinct ids (so a ring holds
+    // the same id more than once), indexes past the table, every position of
+    // the newest slot, and smaller masks. Each answer is checked against the
+    // plain search: from the slot before `next` back to the one after it, the
+    // first slot with the id and an index inside the table, else the table's
+    // first entry with the id, else the missing entry.
+    std::vector<SetEntry> set;
+    for (uint32_t i = 0; i < 8; ++i) set.push_back({"r" + std::to_string(i), 200 + i % 5});
+    ASSERT_EQ(Load(set, {}), 1u);
+    const GuestAddress table = sp()->vertexIds.Address();
+    const uint32_t count = sp()->vertexIdCount;
+    const GuestAddress missing = sp().Address() + offsetof(ShaderParamState, missingEntry);
+    ShaderLookupRing& ring = sp()->vertexRing;
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (uint32_t round = 0; round < 2000; ++round) {
+        const uint32_t masks[] = {15, 15, 15, 7, 3, 0};
+        ring.mask = masks[next(6)];
+        for (auto& slot : ring.slots) {
+            slot.id = 200 + next(7);  // 205 and 206 are in no table entry
+            slot.index = next(10);    // 8 and 9 are past the table
+        }
+        ring.next = next(16);
+        ring.oldest = next(16);
+        const uint32_t id = 200 + next(8);
+        const uint32_t mask = ring.mask & 15u, newest = ring.next & mask, oldest = ring.oldest & mask;
+        GuestAddress expected = 0;
+        if (oldest != newest)
+            for (uint32_t i = (newest - 1) & mask; i != newest && expected == 0; i = (i - 1) & mask)
+                if (ring.slots[i].id == id && ring.slots[i].index < count) expected = table + 24 * ring.slots[i].index;
+        for (uint32_t j = 0; j < count && expected == 0; ++j)
+            if (GuestPtr<ShaderIdEntry>(table)[j].id == id) expected = table + 24 * j;
+        if (expected == 0) expected = missing;
+        ASSERT_EQ(FindVertexShaderEntry(sp(), id), expected)
+            << "round " << round << " mask " << mask << " next " << newest << " oldest " << oldest << " id " << id;
+    }
+}
+
 TEST_F(ShaderRegistryTest, LongNamesDropTheirLastCharacter) {
     const struct {
         const char* name;

@@ -5,9 +5,28 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/render/model/param_block.h"
 #include "guest/kit.h"
 
 namespace game::render {
+
+struct ShaderConstantTable;
+
+// The material a primitive object draws with: a parameter block with a link
+// (its `linkEntry`, created at construction) that holds the bound texture,
+// and two shader nodes that, when both are set, the material's own shader
+// binding binds by their keys.
+struct PrimitiveMaterial {
+    ParamBlockObject base;                       // +0x000  class word 0x820259B8
+    GuestPtr<ShaderConstantTable> vertexShader;  // +0x120
+    GuestPtr<ShaderConstantTable> pixelShader;   // +0x124
+};
+static_assert(offsetof(PrimitiveMaterial, vertexShader) == 288);
+static_assert(offsetof(PrimitiveMaterial, pixelShader) == 292);
+static_assert(sizeof(PrimitiveMaterial) == 296);
+
+inline constexpr GuestAddress kPrimitiveObjectClassAddress = 0x820147B0;
+inline constexpr GuestAddress kPrimitiveMaterialClassAddress = 0x820259B8;
 
 struct PrimitiveObject {
     be<uint32_t> classWord;          // +0x000
@@ -39,11 +58,8 @@ struct PrimitiveObject {
     uint8_t pad_071;                 // +0x071
     uint8_t threeDimensional;        // +0x072
     uint8_t pad_073[0x80 - 0x73];    // +0x073
-    uint8_t material[0xC0 - 0x80];   // +0x080  the material's first words
-    be<float> materialColour[4];     // +0x0C0  the material's colour
-    uint8_t pad_0D0[0x104 - 0xD0];   // +0x0D0
-    be<GuestAddress> materialLink;   // +0x104  the material's link object (its +132)
-    uint8_t pad_108[0x1B0 - 0x108];  // +0x108
+    PrimitiveMaterial material;      // +0x080  its colour0 is the primitive's colour
+    uint8_t pad_1A8[0x1B0 - 0x1A8];  // +0x1A8
 };
 static_assert(offsetof(PrimitiveObject, vertexData) == 16);
 static_assert(offsetof(PrimitiveObject, vertexAttributes) == 20);
@@ -69,10 +85,11 @@ static_assert(offsetof(PrimitiveObject, colourWrite) == 108);
 static_assert(offsetof(PrimitiveObject, alphaTest) == 112);
 static_assert(offsetof(PrimitiveObject, threeDimensional) == 114);
 static_assert(offsetof(PrimitiveObject, material) == 128);
-static_assert(offsetof(PrimitiveObject, materialColour) == 192);
-static_assert(offsetof(PrimitiveObject, materialLink) == 260);
+static_assert(offsetof(PrimitiveObject, material.base.colour0) == 192);
+static_assert(offsetof(PrimitiveObject, material.base.linkEntry) == 260);
 // The material a primitive draws with (its +128).
 inline constexpr uint32_t kPrimitiveMaterialOffset = 0x80;
+static_assert(offsetof(PrimitiveObject, material) == kPrimitiveMaterialOffset);
 static_assert(sizeof(PrimitiveObject) == 432);
 
 // The draw mode word other code reads during a draw: 0 idle, 4 a plain draw,
@@ -99,12 +116,22 @@ inline constexpr uint32_t kVertexHasPosition3 = 0x40;
 // Byte indices of the element offsets at +0x60.
 inline constexpr uint32_t kElementPosition = 0;
 inline constexpr uint32_t kElementColour = 1;
+inline constexpr uint32_t kElementNormal = 2;
 inline constexpr uint32_t kElementTexCoord = 3;
+inline constexpr uint32_t kElementPointSize = 4;
 
+// The object's fields at their initial values (nothing to draw, depth test
+// and write on, blending off) and its material constructed; returns the object.
 GuestPtr<PrimitiveObject> PrimitiveObjectConstruct(GuestPtr<PrimitiveObject> object);
-// Gives the object `vertexCount` vertices of the format; 1.
+// Gives the object `vertexCount` vertices of the format (kVertexHas* bits):
+// element offsets, stride and declaration, the vertex memory (a GPU buffer
+// when `vertexBufferMode` is 1, else a heap block) and the material mode;
+// two-dimensional positions turn depth test and write off. The object's
+// previous vertices must have been released. 1.
 uint32_t SetupPrimitiveVertices(GuestPtr<PrimitiveObject> object, uint32_t vertexCount, uint32_t formatFlags,
                                 uint32_t vertexBufferMode);
+// x and y always, z unless the positions are two-dimensional, w with
+// four-float positions.
 void SetPrimitiveVertexPosition(GuestPtr<PrimitiveObject> object, uint32_t index, float x, float y, float z, float w);
 void SetPrimitiveVertexTexCoord(GuestPtr<PrimitiveObject> object, uint32_t index, float u, float v);
 // The vertex data to write: the GPU buffer locked (stream 0 unbound first when
@@ -126,8 +153,32 @@ uint32_t ApplyPrimitiveStates(GuestPtr<PrimitiveObject> object, uint8_t material
 // Runs the material pass when one was requested, then draws.
 void SubmitPrimitiveDraw(GuestPtr<PrimitiveObject> object, GuestAddress worldMatrix);
 void ClearPrimitiveDrawMode();
+// Binds the texture to the material of an object whose vertices have texture
+// coordinates or point sizes; otherwise nothing.
 void SetPrimitiveTexture(GuestPtr<PrimitiveObject> object, GuestAddress texture);
 // 1 when the states were applied and the draw submitted, else 0.
 uint32_t DrawPrimitiveObject(GuestPtr<PrimitiveObject> object, GuestAddress worldMatrix, uint8_t materialPass);
+
+// The material's life cycle. Construction builds the parameter block, the
+// class word and the link (guest 0x822A3D50).
+GuestPtr<PrimitiveMaterial> PrimitiveMaterialConstruct(GuestPtr<PrimitiveMaterial> material);
+// Puts the texture into the material's link (replacing the one held) and
+// enables the link while there is a texture (guest 0x822A3DC8).
+void BindMaterialTexture(GuestPtr<PrimitiveMaterial> material, GuestAddress texture);
+// Empty routines reached through class tables (guest 0x822A3E74, 0x822A463C).
+void EmptyPrimitiveRoutine0();
+void EmptyPrimitiveRoutine1();
+// The class's shader binding (slot 6 of its class table): with both shader
+// nodes set, binds them by their keys into the block's shaderA and shaderB
+// and answers 1 when both were bound; otherwise the parameter block's own
+// binding answers (guest 0x822A3EF8).
+uint32_t PrimitiveMaterialBindShaders(GuestPtr<PrimitiveMaterial> material, GuestAddress mesh, uint32_t extraA,
+                                      uint32_t extraB);
+// Drops the link's texture, destroys and frees the link, then the parameter
+// block's own teardown.
+void PrimitiveMaterialDestructBase(GuestPtr<PrimitiveMaterial> material);
+// The destructor, then frees the material when bit 0 of `flags` is set;
+// returns the material (guest 0x822A4010).
+GuestPtr<PrimitiveMaterial> DeletePrimitiveMaterial(GuestPtr<PrimitiveMaterial> material, uint32_t flags);
 
 }  // namespace game::render

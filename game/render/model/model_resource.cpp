@@ -14,8 +14,6 @@
 
 namespace game::render {
 
-GUEST_PENDING(GetParamBlockOrDefault, (GuestAddress link), link);
-
 namespace {
 
 // Byte-wise equality of a name field with a terminated text. A field of

@@ -97,7 +97,4 @@ inline int32_t ElementListIndex(GuestPtr<ModelResource> resource, ModelElementLi
     return -1;
 }
 
-// The link's parameter block, or the default one; 0 when there is neither.
-GuestAddress GetParamBlockOrDefault(GuestAddress link);
-
 }  // namespace game::render

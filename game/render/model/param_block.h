@@ -139,8 +139,8 @@ int32_t GetParamBlockIndex(GuestPtr<ParamBlockObject> block);
 // Recomputes the flag words from the type, the enable bytes and the link
 // (guest 0x822AB3D8).
 void UpdateParamBlockFlags(GuestPtr<ParamBlockObject> block);
-// Sets the type word and recomputes the flag words when it changes
-// (guest 0x822AB508).
+// Sets the type word and recomputes the flag words when it changes. Also
+// called "SetMaterialMode" (guest 0x822AB508).
 void SetParamBlockType(GuestPtr<ParamBlockObject> block, int32_t type);
 // The enable setters: a slot (or the link) without a reference is never
 // enabled, and its byte is cleared only while it has one (guest 0x822AB520,
@@ -186,5 +186,18 @@ void EmptyParamBlockRoutine9();
 // PMA section's header, whose version gates the record's fields
 // (guest 0x822AB630).
 void BuildParamBlock(GuestPtr<ParamBlockObject> block, GuestAddress sectionHeader, GuestAddress record);
+
+// ---- reached by the primitive material, written with the shader variants ----
+struct ModelMesh;
+// Turns the block's flag words, the two extra words, the mesh (or 0) and the
+// device's pass state into the two shader variant keys, stored big-endian at
+// `keyA` and `keyB`. Also called "SelectMaterialPrograms" (guest 0x822ABB70).
+void SelectShaderVariants(GuestPtr<ParamBlockObject> block, GuestPtr<ModelMesh> mesh, uint32_t extraA, uint32_t extraB,
+                          GuestAddress keyA, GuestAddress keyB);
+// Slot 6 of the block's class: binds the variants' shaders into shaderA and
+// shaderB (an extra word of -1 leaves that stage); 1 when the requested ones
+// were bound. Also called "BindMaterialPrograms" (guest 0x822ABDC0).
+uint32_t BindParamBlockShaders(GuestPtr<ParamBlockObject> block, GuestPtr<ModelMesh> mesh, uint32_t extraA,
+                               uint32_t extraB);
 
 }  // namespace game::render

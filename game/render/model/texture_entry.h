@@ -103,8 +103,8 @@ inline constexpr GuestAddress kFrameNameTemplateAddress = 0x82025AC8;
 // The colour of the one-pixel placeholder of a texture found nowhere.
 inline constexpr uint32_t kPlaceholderTextureColour = 0xFF0000FF;
 
-// The entry's fields at their constructor values; returns the entry
-// (guest 0x822B23F0).
+// The entry's fields at their constructor values; returns the entry. Also
+// called "LinkObjectConstruct" (guest 0x822B23F0).
 GuestPtr<TextureEntry> TextureEntryConstruct(GuestPtr<TextureEntry> entry, GuestPtr<ModelResource> owner);
 // Stores the wrap bytes and applies them as address modes to the entry's
 // texture or frames. Also called "SetMaterialUvWrap" (guest 0x822B2460).
@@ -113,10 +113,10 @@ void SetTextureEntryWrap(GuestPtr<TextureEntry> entry, uint32_t wrapU, uint32_t 
 // (guest 0x822B2530).
 void CopyNameWithoutExtension(GuestAddress destination, GuestAddress name);
 // Stores `texture` unless the entry has one already and `texture` is not 0;
-// returns `texture` (guest 0x822B25A0).
+// returns `texture`. Also called "SetLinkTexture" (guest 0x822B25A0).
 GuestAddress AssignTextureEntryTexture(GuestPtr<TextureEntry> entry, GuestAddress texture);
-// The entry's texture, or the built-in texture at +192 of the texture manager
-// (guest 0x822B25C0).
+// The entry's texture, or the built-in texture at +192 of the texture manager.
+// Also called "GetParamBlockOrDefault" (guest 0x822B25C0).
 GuestAddress GetTextureOrDefault(GuestPtr<TextureEntry> entry);
 // Re-points an animated entry at its current frame and copies the UV
 // transform into its texture (guest 0x822B25E0).
@@ -150,7 +150,8 @@ int32_t GetTextureLayerSetIndex(GuestPtr<TextureLayerSet> set);
 // Fills a freshly constructed set from `source`, its entries re-pointed into
 // the destination's owner (guest 0x822B36B0).
 void CopyTextureLayerSet(GuestPtr<TextureLayerSet> destination, GuestPtr<TextureLayerSet> source);
-// Releases an entry's frame array or single texture (guest 0x822B3748).
+// Releases an entry's frame array or single texture. Also called
+// "LinkObjectDestruct" (guest 0x822B3748).
 void DestroyTextureEntry(GuestPtr<TextureEntry> entry);
 
 }  // namespace game::render

@@ -11,6 +11,7 @@
 
 #include "game/framework/debug_text_fixture.h"
 #include "game/framework/debugtext/screen_text.h"
+#include "game/render/material_pass_recorder.h"
 #include "game/render/par_builder.h"
 #include "game/render/device_wrapper.h"
 #include "game/render/primitives.h"
@@ -48,7 +49,7 @@ struct Draw {
 
 class ScreenDrawTest : public DebugTextTest {
 protected:
-    ScreenDrawTest() : texture_(&render::SetPrimitiveTexture), drawObject_(&render::DrawPrimitiveObject) {
+    ScreenDrawTest() {
         DebugTextImageData& image = g_debugTextImageData;
         image.modeTable = Alloc(16);
         image.modeCount = 4;
@@ -63,21 +64,19 @@ protected:
         image.outlineStep = kOutlineStep;
         image.textQuadSortDepth = kGlyphSortDepth;
         PlaceBatchObjects();
-        texture_.Invokes([this](GuestPtr<render::PrimitiveObject> object, GuestAddress texture) {
-            textures_[object.Address()] = texture;
-        });
-        drawObject_.Invokes([this](GuestPtr<render::PrimitiveObject> p, GuestAddress, uint8_t pass) {
+        // Each draw is seen at its material pass with the texture its
+        // material holds; the texture is then taken off again, so a batch
+        // drawn without one shows 0.
+        recorder_.onDraw = [this](GuestPtr<render::PrimitiveObject> p) {
             const GuestAddress vertices = p->vertexData + p->stride * p->firstVertex;
             const int32_t count = static_cast<int32_t>(static_cast<uint32_t>(p->vertexCount));
             const int32_t index =
                 static_cast<int32_t>((p.Address() - set_) / static_cast<uint32_t>(sizeof(render::PrimitiveObject)));
             batches_.push_back({index, count, vertices});
-            auto t = textures_.find(p.Address());
-            draws_.push_back({p->primitiveType, p->word034, t == textures_.end() ? 0u : t->second, p->byte065, pass,
-                              vertices, count});
-            textures_.erase(p.Address());
-            return 1u;
-        });
+            draws_.push_back({p->primitiveType, p->word034, render::device_testing::MaterialPassRecorder::TextureOf(p),
+                              p->byte065, 1u, vertices, count});
+            render::SetPrimitiveTexture(p, 0);
+        };
         // Two font pages of 144-byte texture objects.
         fontObjects_ = Alloc(2 * 144);
         fontHolder_ = Alloc(12);
@@ -132,13 +131,13 @@ protected:
         set_ = Alloc(render::kBatchObjectCount * sizeof(render::PrimitiveObject), 16);
         globals->bufferSets[0] = set_;
         globals->currentSet = 0;
-        for (uint32_t i = 0; i < render::kBatchObjectCount; ++i) {
-            GuestPtr<render::PrimitiveObject> p(set_ + i * sizeof(render::PrimitiveObject));
-            p->capacity = 4096u;
-            p->stride = 40u;
-            p->vertexBufferMode = 0u;
-            p->vertexData = Alloc(40u * 4096u, 16);
-        }
+        // Made as the device start-up makes them, of user memory, 40 bytes a
+        // vertex (x, y, z, w, red, green, blue, alpha, u, v).
+        for (uint32_t i = 0; i < render::kBatchObjectCount; ++i)
+            render::device_testing::MaterialPassRecorder::Make(set_ + i * sizeof(render::PrimitiveObject), 4096, 0x0B,
+                                                               0);
+        render::device_testing::MaterialPassRecorder::PrepareDrawing([this](uint32_t size) { return Alloc(size, 16); },
+                                                                     wrapper_);
     }
     // Transform slot 1 last set to the identity; slot 2 holding the matrix.
     bool Slot1IsIdentity() const {
@@ -151,9 +150,7 @@ protected:
         return true;
     }
 
-    guest::testing::FakeRoutine<void(GuestPtr<render::PrimitiveObject>, GuestAddress)> texture_;
-    guest::testing::FakeRoutine<uint32_t(GuestPtr<render::PrimitiveObject>, GuestAddress, uint8_t)> drawObject_;
-    std::map<GuestAddress, GuestAddress> textures_;
+    render::device_testing::MaterialPassRecorder recorder_;
     GuestAddress wrapper_ = 0, set_ = 0;
     std::vector<Batch> batches_;
     std::vector<Draw> draws_;

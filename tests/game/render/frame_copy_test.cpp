@@ -43,9 +43,8 @@ protected:
     FrameFakes fakes_{[this](uint32_t size) { return Alloc(size); }, w()};
     FakeRoutine<void(GuestAddress, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>& createTexture_ =
         fakes_.createTexture;
-    FakeRoutine<uint32_t(P, uint32_t, uint32_t, uint32_t)>& setupVertices_ = fakes_.setupVertices;
     std::map<GuestAddress, GuestAddress>& headers_ = fakes_.headers;
-    std::map<GuestAddress, std::vector<Vertex>>& vertices_ = fakes_.vertices;
+    const FrameFakes::VertexView& vertices_ = fakes_.vertices;
     std::vector<Draw>& draws_ = fakes_.draws;
     std::vector<uint32_t> CreatedCodes() const { return fakes_.CreatedCodes(); }
 
@@ -103,7 +102,9 @@ TEST_F(FrameCopyTest, ScreenQuadCoversTheViewport) {
     EXPECT_EQ(quad->word034, 0u);
     EXPECT_EQ(quad->byte065, 0);
     EXPECT_EQ(quad->byte066, 0);
-    EXPECT_EQ(setupVertices_.calls()[0], std::make_tuple(quad, 4u, 0x28u, 1u));
+    EXPECT_EQ(quad->capacity, 4u);
+    EXPECT_EQ(quad->formatFlags, 0x28u);  // two-float positions, texture coordinates
+    EXPECT_EQ(quad->vertexBufferMode, 1u);
     const std::vector<Vertex>& v = vertices_[quad.Address()];
     const float expected[4][4] = {{0, 0, 0, 0}, {640, 0, 1, 0}, {0, 360, 0, 1}, {640, 360, 1, 1}};
     ASSERT_EQ(v.size(), 4u);
@@ -124,7 +125,6 @@ struct StripCase {
 TEST_F(FrameCopyTest, DepthStripsShowNeighbouringStripsExchanged) {
     const StripCase cases[] = {{1280, 128, 40.0f}, {100, 8, 50.0f}, {160, 16, 40.0f}, {79, 0, 0.0f}};
     for (const StripCase& c : cases) {
-        vertices_.clear();
         w()->frameColourCopy = 0;
         SetViewportRect(w(), 0, 0, c.width, 720, 0);
         CreateFrameCopyResources(w());

@@ -16,6 +16,7 @@
 #include "game/render/screen_tint.h"
 #include "game/render/timing_markers.h"
 #include "game/render/view_setup.h"
+#include "material_pass_recorder.h"
 #include "render_fixture.h"
 
 namespace game::render::testing {
@@ -23,22 +24,23 @@ namespace {
 
 class FrameDriverTest : public RenderTest {
 protected:
-    FrameDriverTest() : texture_(&SetPrimitiveTexture), draw_(&DrawPrimitiveObject) {
+    FrameDriverTest() {
         GuestPtr<RenderGlobals> globals = RenderGlobalsBlock();
         globals->device = 0u;
+        // The batch objects as the device start-up makes them, of user
+        // memory: four-float positions and colours (32 bytes a vertex), then
+        // two with texture coordinates as well (40 bytes).
         set_ = Alloc(kBatchObjectCount * sizeof(PrimitiveObject), 16);
         globals->bufferSets[0] = set_;
         globals->currentSet = 0;
-        for (uint32_t i = 0; i < kBatchObjectCount; ++i) {
-            GuestPtr<PrimitiveObject> p = Object(i);
-            p->capacity = 256u;
-            p->stride = i == 0 ? 32u : 40u;
-            p->vertexData = Alloc(40u * 256u, 16);
-        }
-        draw_.Invokes([this](GuestPtr<PrimitiveObject> p, GuestAddress, uint8_t) {
+        for (uint32_t i = 0; i < kBatchObjectCount; ++i)
+            device_testing::MaterialPassRecorder::Make(Object(i).Address(), 256, i == 0 ? 0x03u : 0x0Bu, 0);
+        // Draws reach the device layer through a wrapper of their own.
+        device_testing::MaterialPassRecorder::PrepareDrawing([this](uint32_t size) { return Alloc(size, 16); },
+                                                             Alloc(sizeof(RenderDeviceWrapper), 16));
+        recorder_.onDraw = [this](GuestPtr<PrimitiveObject> p) {
             drawn_.push_back({p->firstVertex, p->vertexCount, p->primitiveType, p->word034});
-            return 1u;
-        });
+        };
     }
     GuestPtr<PrimitiveObject> Object(uint32_t i) const {
         return GuestPtr<PrimitiveObject>(set_ + i * sizeof(PrimitiveObject));
@@ -51,8 +53,7 @@ protected:
         GuestPtr<PrimitiveObject> p = Object(object);
         return LoadFloat(p->vertexData + p->stride * (drawn_[d].first + i) + 4 * f);
     }
-    guest::testing::FakeRoutine<void(GuestPtr<PrimitiveObject>, GuestAddress)> texture_;
-    guest::testing::FakeRoutine<uint32_t(GuestPtr<PrimitiveObject>, GuestAddress, uint8_t)> draw_;
+    device_testing::MaterialPassRecorder recorder_;
     std::vector<Drawn> drawn_;
     GuestAddress set_ = 0;
 };
@@ -446,7 +447,7 @@ protected:
         g_screenTintImageData = ScreenTintImageData{};
         g_viewImageData = ViewImageData{};
     }
-    float Tint(int i) const { return quad_->materialColour[i]; }
+    float Tint(int i) const { return quad_->material.base.colour0[i]; }
     GuestPtr<ScreenEffectState> record_;
     GuestPtr<PrimitiveObject> quad_;
 };

@@ -1,7 +1,10 @@
-// Fakes of the texture-creation, primitive and shader-table neighbours of the
-// device layer's frame routines: creating a texture is recorded and gives
-// the object a resource with a small texture header and memory, primitives keep their vertices here, and every draw
-// of a primitive records the device's binding at the time.
+// Fakes of the texture-creation, material-pass and shader-table neighbours of
+// the device layer's frame routines: creating a texture is recorded and gives
+// the object a resource with a small texture header and memory; primitives
+// are the real objects, and every material pass of a primitive draw (slot 6
+// of the primitive material's class, image data) records the draw with the
+// device's binding and the material's texture at the time, then lets it go
+// ahead.
 #pragma once
 
 #include <cstring>
@@ -15,6 +18,7 @@
 #include "game/render/textures.h"
 #include "standins/graphics/d3d.h"
 #include "standins/graphics/xgraphics.h"
+#include "material_pass_recorder.h"
 #include "shader_fakes.h"
 #include "support/fake_routine.h"
 
@@ -58,40 +62,48 @@ public:
                 o->resource = r.Address();
                 o->valid = 1;
             });
-        primitiveConstruct.Invokes([](P p) {
-            std::memset(HostPtr(p.Address()), 0xAA, sizeof(PrimitiveObject));
-            return p;
-        });
-        setupVertices.Invokes([this](P p, uint32_t count, uint32_t, uint32_t) {
-            vertices[p.Address()].assign(count, ScreenVertex{});
-            return 1u;
-        });
-        position.Invokes([this](P p, uint32_t i, float x, float y, float, float) {
-            auto& v = vertices[p.Address()];
-            ASSERT_LT(i, v.size());
-            v[i].x = x;
-            v[i].y = y;
-        });
-        texCoord.Invokes([this](P p, uint32_t i, float u, float v) {
-            auto& vs = vertices[p.Address()];
-            ASSERT_LT(i, vs.size());
-            vs[i].u = u;
-            vs[i].v = v;
-        });
-        setTexture.Invokes([this](P, GuestAddress texture) { texture_ = texture; });
-        draw.Invokes([this](P p, GuestAddress, uint8_t) {
+        MaterialPassRecorder::PrepareDrawing(alloc_, wrapper_.Address());
+        recorder.onDraw = [this](P p) {
             const d3d::Mirrors& s = d3d::State();
             const auto& vp = wrapper_->viewport;
             draws.push_back({p.Address(),
-                             texture_,
+                             MaterialPassRecorder::TextureOf(p),
                              s.renderTargets[0],
                              s.depthStencil,
                              p->word068,
                              p->byte065,
                              {vp[0], vp[1], vp[2], vp[3]}});
-            return 1u;
-        });
+            if (onDraw) onDraw(p.Address());
+        };
     }
+
+    // A primitive object made as the device layer makes its own: constructed,
+    // `count` vertices of the format set up.
+    P MakePrimitive(uint32_t count, uint32_t format, uint32_t vertexBufferMode) {
+        return MaterialPassRecorder::Make(alloc_(sizeof(PrimitiveObject)), count, format, vertexBufferMode);
+    }
+
+    // The positions and texture coordinates of a primitive's vertices, read
+    // from its vertex memory (-1 for an element the format does not have).
+    struct VertexView {
+        std::vector<ScreenVertex> operator[](GuestAddress object) const {
+            P p(object);
+            std::vector<ScreenVertex> out(p->capacity);
+            const uint32_t format = p->formatFlags;
+            for (uint32_t i = 0; i < out.size(); ++i) {
+                const GuestAddress v = p->vertexData + i * p->stride;
+                if ((format & (kVertexHasPosition4 | kVertexHasPosition2 | kVertexHasPosition3)) != 0u) {
+                    out[i].x = LoadFloat(v + p->elementOffset[kElementPosition]);
+                    out[i].y = LoadFloat(v + p->elementOffset[kElementPosition] + 4);
+                }
+                if ((format & kVertexHasTexCoord) != 0u) {
+                    out[i].u = LoadFloat(v + p->elementOffset[kElementTexCoord]);
+                    out[i].v = LoadFloat(v + p->elementOffset[kElementTexCoord] + 4);
+                }
+            }
+            return out;
+        }
+    };
 
     // A 16 x 16 texture header with memory per object.
     GuestAddress HeaderOf(GuestAddress object) {
@@ -127,23 +139,19 @@ public:
 
     guest::testing::FakeRoutine<void(GuestAddress, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)> createTexture{
         0x82FF0300};
-    guest::testing::FakeRoutine<P(P)> primitiveConstruct{&PrimitiveObjectConstruct};
-    guest::testing::FakeRoutine<uint32_t(P, uint32_t, uint32_t, uint32_t)> setupVertices{&SetupPrimitiveVertices};
-    guest::testing::FakeRoutine<void(P, uint32_t, float, float, float, float)> position{&SetPrimitiveVertexPosition};
-    guest::testing::FakeRoutine<void(P, uint32_t, float, float)> texCoord{&SetPrimitiveVertexTexCoord};
-    guest::testing::FakeRoutine<void(P, GuestAddress)> setTexture{&SetPrimitiveTexture};
-    guest::testing::FakeRoutine<uint32_t(P, GuestAddress, uint8_t)> draw{&DrawPrimitiveObject};
     ShaderTableFakes shaders;
+    MaterialPassRecorder recorder;
 
     std::map<GuestAddress, GuestAddress> headers;
-    std::map<GuestAddress, std::vector<ScreenVertex>> vertices;
+    VertexView vertices;
     std::vector<PrimitiveDraw> draws;
+    // Called with the primitive after each recorded draw.
+    std::function<void(GuestAddress)> onDraw;
     std::vector<size_t> stateCallsAtCreate;
 
 private:
     Alloc alloc_;
     GuestPtr<RenderDeviceWrapper> wrapper_;
-    GuestAddress texture_ = 0;
 };
 
 }  // namespace game::render::device_testing

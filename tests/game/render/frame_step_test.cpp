@@ -70,7 +70,7 @@ protected:
         RenderTargetConstruct(target);
         EXPECT_EQ(CreateRenderTarget(target, 1280, 720, kColourCode, 0, 1, 0), 1u);
         g->mainTarget = target.Address();
-        quad_ = Alloc(sizeof(PrimitiveObject), 16);
+        quad_ = fakes_.MakePrimitive(4, kVertexFormatScreenTextured, 1).Address();
         g->screenQuad = quad_;
         for (uint32_t k = 0; k < 2; ++k) g->bufferSets[k] = Alloc(kBatchObjectCount * sizeof(PrimitiveObject), 16);
         capture_ = Alloc(sizeof(TextureObject), 16);
@@ -144,10 +144,7 @@ protected:
             sequence_.push_back(name);
         };
         handler_.Invokes([&](GuestAddress) { record_("list"); });
-        fakes_.draw.Invokes([&](GuestPtr<PrimitiveObject> p, GuestAddress, uint8_t) {
-            record_(p.Address() == quad_ ? "quad" : "draw");
-            return 1u;
-        });
+        fakes_.onDraw = [&](GuestAddress p) { record_(p == quad_ ? "quad" : "draw"); };
         slot2_.Invokes([&](GuestAddress object) {
             record_("view" + std::to_string((object - 4464 - kViewRecordsAddress) / 5040));
         });

@@ -29,9 +29,9 @@ protected:
         Activate();
         SetViewportRect(w(), 0, 0, 1280, 720, 0);
         SetClearDepth(w(), 0.5f);
-        quad_ = GuestPtr<PrimitiveObject>(Alloc(sizeof(PrimitiveObject)));
-        quad_->word068 = 4;
-        for (uint8_t& c : quad_->colourWrite) c = 1;
+        // The screen quad as the device set-up makes it.
+        quad_ = fakes_.MakePrimitive(4, kVertexFormatScreenTextured, 1);
+        quad_->primitiveType = kPrimitiveTriangleStrip;
         w()->screenQuad = quad_.Address();
         savedColour_ = d3d::D3DCreateSurface(1280, 720, 0x18280186, 0, 0);
         savedDepth_ = d3d::D3DCreateSurface(1280, 720, 0x1A220197, 0, 0);
@@ -136,14 +136,21 @@ TEST_F(RenderTargetPassTest, CopyModeThreeDrawsColourThenDepthAndRestoresTheQuad
     ShaderTableFakes& shaders = fakes_.shaders;
     GuestAddress key = AddShaderByName(sp(), 1, 0, 0, PlaceString("FrameCopyPS"));
     std::memcpy(w()->frameCopyShaderKey, HostPtr(key), 16);
+    const size_t before = d3d::Draws().size();
     BeginRenderTarget(t, 0, 0, 3);
-    ASSERT_EQ(fakes_.draws.size(), 2u);
+    // The colour comes in through a material pass over the target's texture,
+    // the depth through a plain draw of the depth copy.
+    ASSERT_EQ(fakes_.draws.size(), 1u);
     EXPECT_EQ(fakes_.draws[0].texture, t.Address());
-    EXPECT_EQ(std::get<2>(fakes_.draw.calls()[0]), 1);  // the colour: a material pass
-    EXPECT_EQ(fakes_.draws[1].texture, t->depthCopy);
-    EXPECT_EQ(std::get<2>(fakes_.draw.calls()[1]), 0);
-    EXPECT_EQ(fakes_.draws[1].byte065, 1);  // depth test on, function always
-    EXPECT_EQ(fakes_.draws[1].word068, 7u);
+    ASSERT_EQ(d3d::Draws().size(), before + 2);
+    EXPECT_EQ(GuestPtr<TextureEntry>(quad_->material.base.linkEntry)->texture.Address(), t->depthCopy);
+    const d3d::Mirrors& depthDraw = d3d::Draws().back().state;
+    EXPECT_EQ(depthDraw.zEnable, 1u);  // depth test and write on, no colour
+    EXPECT_EQ(depthDraw.zWriteEnable, 1u);
+    EXPECT_EQ(depthDraw.colorWriteMask, 0u);
+    const d3d::Mirrors& colourDraw = d3d::Draws()[before].state;
+    EXPECT_EQ(colourDraw.zEnable, 0u);
+    EXPECT_NE(colourDraw.zFunc, depthDraw.zFunc);  // function always for the depth
     // The copy-in pixel shader was bound by its key for the depth draw.
     EXPECT_EQ(sp()->currentPixel.Address(), key - 16);
     EXPECT_EQ(shaders.bind.callCount(), 1u);

@@ -2,10 +2,14 @@
 // A model file's shape (PCO) and collision mesh (PCM) records, behind the
 // checked entry: what it accepts becomes collision meshes and shapes, whose
 // bounds, pair tests, casts and nearest points must end and read only the
-// records' own data.
+// records' own data. The file's mesh (PME) records are built into render
+// meshes as the loader builds them, so that the shapes of files linking
+// render meshes search those too, with their storage locked by each search
+// and held locked by the shape.
 #include <cstring>
 
 #include "fuzz/guest_world.h"
+#include "fuzz/mesh_world.h"
 #include "game/platform/empty_routines.h"
 #include "game/platform/memory.h"
 #include "game/render/collision/collision_shape.h"
@@ -28,6 +32,7 @@ constexpr uint32_t kGuard = 4096;
 constexpr uint8_t kGuardByte = 0xA5;
 constexpr uint32_t kMaxShapes = 8;
 constexpr uint32_t kMaxMeshes = 8;
+constexpr uint32_t kMeshNodes = 6;
 
 void CheckGuards(uint32_t fileSize) {
     for (uint32_t i = 0; i < kGuard; ++i) {
@@ -46,6 +51,7 @@ void SetUp() {
     k.k1 = 1e-5f, k.separationEpsilon = 1e-6f, k.reverse = -1.0f, k.planeEpsilon = 1e-7f;
     k.e1 = 1e-6f, k.e2 = 1e-6f, k.far = 1e7f, k.probeDistance = 100.0f, k.rayLength = 50.0f, k.meshRayLength = 50.0f;
     guest::StoreFloat(0x820147C8, 1e-6f);
+    fuzz::PlaceMeshImageTables();
 }
 
 struct View {
@@ -55,7 +61,7 @@ struct View {
 };
 
 // The sections in file order, as the loader finds them.
-void FindSections(View& pco, View& pcm) {
+void FindSections(View& pme, View& pco, View& pcm) {
     static const char* kTags[] = {"PTR", "PME", "PMA", "PTE", "PBL", "PLO", "PMU", "PCO", "PCM"};
     GuestAddress position = kFile + guest::Load32(kFile + 8);
     // The file's version says which of the two it has, as the reader takes it.
@@ -67,6 +73,7 @@ void FindSections(View& pco, View& pcm) {
             FindModelSection(position, kScratch + 16, kScratch + 20, kScratch + 24, kScratch + 28, kScratch, 0, 0);
         if (next == 0) return;
         View v{guest::Load32(kScratch + 16), guest::Load32(kScratch + 20), guest::Load32(kScratch + 28)};
+        if (std::strcmp(tag, "PME") == 0) pme = v;
         if (std::strcmp(tag, "PCO") == 0) pco = v;
         if (std::strcmp(tag, "PCM") == 0) pcm = v;
         position = next;
@@ -79,10 +86,23 @@ GuestPtr<Float4> Vec(GuestAddress at, float x, float y, float z) {
 }
 
 void Exercise(uint32_t fileSize) {
-    View pco, pcm;
-    FindSections(pco, pcm);
+    View pme, pco, pcm;
+    FindSections(pme, pco, pcm);
     GuestPtr<ModelResource> owner(game::platform::OperatorNew(sizeof(ModelResource)));
     std::memset(guest::HostPtr(owner.Address()), 0, sizeof(ModelResource));
+    // Render meshes, owned by a model with nodes for their bindings; the
+    // shapes' model lists them.
+    GuestPtr<ModelResource> meshOwner = fuzz::NewModelResource(kMeshNodes);
+    GuestAddress renderMeshes[kMaxMeshes];
+    const uint32_t renderCount = pme.count() < kMaxMeshes ? pme.count() : kMaxMeshes;
+    const GuestAddress renderList = game::platform::OperatorNew(4 * kMaxMeshes);
+    for (uint32_t i = 0; i < renderCount; ++i) {
+        renderMeshes[i] = fuzz::BuildPmeMesh(meshOwner, pme.section, GuestPtr<PmeRecord>(pme.Record(i))).Address();
+        guest::Store32(renderList + 4 * i, renderMeshes[i]);
+    }
+    owner->elementLists[kMeshList].items.begin = renderList;
+    owner->elementLists[kMeshList].items.end = renderList + 4 * renderCount;
+    CheckGuards(fileSize);
     GuestAddress meshes[kMaxMeshes];
     const uint32_t meshCount = pcm.count() < kMaxMeshes ? pcm.count() : kMaxMeshes;
     const GuestAddress list = game::platform::OperatorNew(4 * kMaxMeshes);
@@ -148,8 +168,14 @@ void Exercise(uint32_t fileSize) {
         (void)CastSegmentOnCollisionMesh(a, p0, p1, hit, normal, mb);
         (void)CastRayOnCollisionMesh(a, p0, p1, hit, ma);
         if (a->kind == kShapeMesh) {
-            (void)MeshShapeSegmentTest(GuestPtr<MeshShape>(a.Address()), p0, p1, hit, mb);
-            (void)ClosestPointOnMeshShape(hit, GuestPtr<MeshShape>(a.Address()), p0);
+            const GuestPtr<MeshShape> mesh(a.Address());
+            (void)MeshShapeSegmentTest(mesh, p0, p1, hit, mb);
+            (void)ClosestPointOnMeshShape(hit, mesh, p0);
+            // The pair tests again while the shape holds its render mesh locked.
+            LockShapeGeometry(mesh);
+            for (uint32_t j = 0; j < shapeCount; ++j)
+                (void)guest::CallVirtual<uint32_t>(shapes[j], kShapeSlotCollide, a, push, ma, mb);
+            UnlockShapeGeometry(mesh);
         }
         if (a->kind == kShapeSphere) (void)CastRayOnSphere(a, p0, p1, hit, nullptr);
         if (a->kind == kShapeBox) (void)TestBoxRay(a, p0, p1, hit, nullptr);
@@ -168,6 +194,12 @@ void Exercise(uint32_t fileSize) {
     }
     game::platform::OperatorDelete(list);
     game::platform::OperatorDelete(owner.Address());
+    for (uint32_t i = 0; i < renderCount; ++i) {
+        DestroyModelMesh(renderMeshes[i]);
+        game::platform::OperatorDelete(renderMeshes[i]);
+    }
+    game::platform::OperatorDelete(renderList);
+    fuzz::DeleteModelResource(meshOwner);
 }
 
 }  // namespace

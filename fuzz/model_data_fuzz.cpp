@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
+#include "fuzz/mesh_world.h"
 #include "game/platform/memory.h"
 #include "game/render/model/model_data.h"
 #include "game/render/model/model_elements.h"
@@ -41,31 +42,7 @@ void SetUp() {
     zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
     fuzz::SilenceLogCategory("io");
     fuzz::SilenceLogCategory("cpu");
-    // The mesh code's image tables: value counts and type sizes, the default
-    // type codes, the two constants and the class tables it calls through.
-    static constexpr uint8_t kCounts[10] = {4, 4, 2, 2, 2, 2, 4, 4, 4, 4};
-    static constexpr uint8_t kSizes[9] = {1, 1, 2, 2, 4, 4, 2, 4, 8};
-    static constexpr uint32_t kCodes[10] = {7, 2, 7, 7, 7, 7, 7, 7, 1, 2};
-    for (uint32_t j = 0; j < 10; ++j) guest::Store8(kComponentValueCountsAddress + j, kCounts[j]);
-    for (uint32_t c = 0; c < 9; ++c) guest::Store8(kTypeValueSizesAddress + c, kSizes[c]);
-    std::memcpy(g_geometryImageData.defaultTypeCodes, kCodes, sizeof(kCodes));
-    guest::StoreFloat(kMeshOneAddress, 1.0f);
-    guest::StoreFloat(kMeshZeroAddress, 0.0f);
-    guest::Store32(kSceneNodeClassAddress, GUEST_ADDRESS_OF(DeleteSceneNode));
-    guest::Store32(kMeshNodeBindingClassAddress, GUEST_ADDRESS_OF(MeshNodeBindingDelete));
-}
-
-GuestPtr<ModelResource> NewResource() {
-    GuestPtr<ModelResource> r(game::platform::OperatorNew(sizeof(ModelResource)));
-    std::memset(guest::HostPtr(r.Address()), 0, sizeof(ModelResource));
-    ModelResourceConstruct(r);
-    while (r->nodes.count < kNodes) CreateResourceNode(r);
-    return r;
-}
-
-void DeleteResource(GuestPtr<ModelResource> r) {
-    ModelResourceDestruct(r);
-    game::platform::OperatorDelete(r.Address());
+    fuzz::PlaceMeshImageTables();
 }
 
 // Builds every mesh record (at most kMaxMeshes) with the loader's storage
@@ -82,21 +59,11 @@ void BuildMeshes(uint32_t fileSize) {
                        area = guest::Load32(kScratch + 28);
     const int32_t records = static_cast<int32_t>(guest::Load32(section + 16));
     const uint32_t count = records <= 0 ? 0 : records < int32_t(kMaxMeshes) ? uint32_t(records) : kMaxMeshes;
-    GuestPtr<ModelResource> owner = NewResource(), copy = NewResource();
+    GuestPtr<ModelResource> owner = fuzz::NewModelResource(kNodes), copy = fuzz::NewModelResource(kNodes);
     GuestAddress meshes[kMaxMeshes], clones[kMaxMeshes];
-    const bool v312 = CompareThreeByteKey(section, 3, 1, 2), v305 = CompareThreeByteKey(section, 3, 0, 5),
-               v319 = CompareThreeByteKey(section, 3, 1, 9);
     for (uint32_t i = 0; i < count; ++i) {
-        GuestPtr<PmeRecord> rec(area + guest::Load32(tableA + 4 * i));
-        const uint32_t kind = rec->head.kind, format = rec->vertexFormat;
-        uint32_t indexFormat = v312 ? uint32_t(rec->indexFormat) : 0;
-        if (kind == 4) indexFormat = v305 ? uint32_t(rec->indexFormat) : 0;
-        GuestPtr<ModelMesh> mesh(game::platform::OperatorNew(sizeof(ModelMesh)));
-        ModelMeshConstruct(mesh, owner);
-        CreateMeshStorage(mesh, kind == 4 ? 2 : kGeometryHeap, format, rec->vertexCount, indexFormat, rec->indexCount,
-                          v312 && (format & 0x8000) ? 0 : 1, 0,
-                          v319 ? rec.Address() + offsetof(PmeRecord, typeCodes) : 0);
-        BuildMeshGeometry(mesh, section, rec);
+        GuestPtr<ModelMesh> mesh =
+            fuzz::BuildPmeMesh(owner, section, GuestPtr<PmeRecord>(area + guest::Load32(tableA + 4 * i)));
         CheckGuards(fileSize);
         meshes[i] = mesh.Address();
         GuestPtr<ModelMesh> clone(game::platform::OperatorNew(sizeof(ModelMesh)));
@@ -110,8 +77,8 @@ void BuildMeshes(uint32_t fileSize) {
             game::platform::OperatorDelete(m);
         }
     }
-    DeleteResource(copy);
-    DeleteResource(owner);
+    fuzz::DeleteModelResource(copy);
+    fuzz::DeleteModelResource(owner);
     CheckGuards(fileSize);
 }
 

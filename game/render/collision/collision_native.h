@@ -3,7 +3,9 @@
 // tests and casts that call one another never go back through guest memory.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "game/framework/math_native.h"
 #include "game/render/collision/collision_shape.h"
@@ -78,6 +80,98 @@ private:
     bool wide_ = false;
     const uint8_t* faces_ = nullptr;
     const uint8_t* vertices_ = nullptr;
+};
+
+// A mesh shape's render mesh read in place for one search: its storage is
+// locked for reading here unless the shape holds it locked (slot 11), in
+// which case the shape's locked pointers (slots 12 and 13) are read and the
+// lock is left as it was; what was locked here is unlocked at the end.
+// Indices are 16- or 32-bit by the storage's index format; a strip restarts
+// at the value the draw sets for that format (0x7FFF, or 0xFFFFFFFF). Only
+// indices inside the storage's index data and vertices inside its vertex
+// data are read: a group reaching past the indices ends there, and a
+// triangle naming a vertex the storage does not have is skipped.
+class RenderMeshView {
+public:
+    explicit RenderMeshView(GuestPtr<MeshShape> shape);
+    ~RenderMeshView();
+    RenderMeshView(const RenderMeshView&) = delete;
+    RenderMeshView& operator=(const RenderMeshView&) = delete;
+
+    // visit(const Vec4 corners[3]) for each triangle of the list (mode 0) and
+    // strip (mode 1) groups, in group order; corners as stored (w 1.0), the
+    // first two exchanged on every second triangle of a strip run.
+    template <class Visit>
+    void ForEachTriangle(Visit&& visit) const {
+        for (uint32_t g = 0; g < groupCount_; ++g) {
+            uint32_t mode, first, count;
+            if (!Group(g, mode, first, count)) continue;
+            const uint64_t end = std::min<uint64_t>(uint64_t{first} + count, indexCount_);
+            Vec4 v[3];
+            if (mode == 0) {
+                for (uint64_t j = first; j + 2 < end; j += 3) {
+                    const uint32_t at = static_cast<uint32_t>(j);
+                    if (Triangle(Index(at), Index(at + 1), Index(at + 2), v)) visit(v);
+                }
+            } else if (mode == 1) {
+                uint32_t run = 0;
+                for (uint64_t j = uint64_t{first} + 2; j < end;) {
+                    const uint32_t at = static_cast<uint32_t>(j);
+                    if (Index(at) == restart_) {
+                        j += 3;
+                        run = 0;
+                        continue;
+                    }
+                    uint32_t a = Index(at - 2), b = Index(at - 1);
+                    if (run++ & 1) std::swap(a, b);
+                    if (Triangle(a, b, Index(at), v)) visit(v);
+                    ++j;
+                }
+            }
+        }
+    }
+    // visit(const Vec4& position) for every index of every group (any mode),
+    // restart values of strips left out.
+    template <class Visit>
+    void ForEachGroupVertex(Visit&& visit) const {
+        for (uint32_t g = 0; g < groupCount_; ++g) {
+            uint32_t mode, first, count;
+            if (!Group(g, mode, first, count)) continue;
+            const uint64_t end = std::min<uint64_t>(uint64_t{first} + count, indexCount_);
+            Vec4 p;
+            for (uint64_t j = first; j < end; ++j) {
+                const uint32_t index = Index(static_cast<uint32_t>(j));
+                if (mode == 1 && index == restart_) continue;
+                if (Position(index, p)) visit(p);
+            }
+        }
+    }
+
+    // Locks the render mesh directly, whatever the shape's own lock says
+    // (the bound's way).
+    struct Direct {};
+    RenderMeshView(GuestAddress renderMesh, Direct);
+
+private:
+    void Open(GuestAddress renderMesh, GuestAddress vertices, GuestAddress indices);
+    bool Group(uint32_t g, uint32_t& mode, uint32_t& first, uint32_t& count) const;
+    uint32_t Index(uint32_t at) const;
+    bool Position(uint32_t index, Vec4& out) const;
+    bool Triangle(uint32_t a, uint32_t b, uint32_t c, Vec4 out[3]) const {
+        return Position(a, out[0]) && Position(b, out[1]) && Position(c, out[2]);
+    }
+
+    GuestAddress mesh_ = 0;
+    bool lockedHere_ = false;
+    const uint8_t* vertices_ = nullptr;
+    const uint8_t* indices_ = nullptr;
+    uint32_t vertexCount_ = 0;
+    uint32_t stride_ = 0;
+    uint32_t positionOffset_ = 0;
+    uint32_t indexCount_ = 0;
+    bool wideIndices_ = false;
+    uint32_t restart_ = 0x7FFF;
+    uint32_t groupCount_ = 0;
 };
 
 }  // namespace game::render::collision

@@ -45,8 +45,8 @@ void CoreSegment(const Mat44& m, float length, Vec4& a, Vec4& b) {
     b = AddScaled3(t, -h, axis);
 }
 
-// The point of the mesh's faces nearest p (the mesh's own frame); false for
-// a mesh without faces.
+// The point of the mesh's faces nearest p (the mesh's own frame), the first
+// in array order among equals; false for a mesh without faces.
 bool NearestMeshPoint(const MeshView& mesh, const Vec4& p, Vec4& nearest) {
     bool found = false;
     float best = 0.0f;
@@ -57,6 +57,18 @@ bool NearestMeshPoint(const MeshView& mesh, const Vec4& p, Vec4& nearest) {
         const float dsq = LengthSq3(Sub3(q, p));
         if (!found || dsq < best) best = dsq, nearest = q, found = true;
     }
+    return found;
+}
+
+// The same over a render mesh's triangles, in group order.
+bool NearestMeshPoint(const RenderMeshView& mesh, const Vec4& p, Vec4& nearest) {
+    bool found = false;
+    float best = 0.0f;
+    mesh.ForEachTriangle([&](const Vec4 v[3]) {
+        const Vec4 q = ClosestOnTriangle(p, v[0], v[1], v[2]);
+        const float dsq = LengthSq3(Sub3(q, p));
+        if (!found || dsq < best) best = dsq, nearest = q, found = true;
+    });
     return found;
 }
 
@@ -86,19 +98,38 @@ uint32_t CollideSphereMesh(GuestPtr<CollisionShape> sphere, GuestPtr<MeshShape> 
     GuestPtr<CollisionShape> meshBase(mesh.Address());
     if (!Passes(sphere) || !Passes(meshBase)) return 0;
     GuestPtr<CollisionMeshData> data = meshBase->meshData;
-    // The render-mesh search reads the mesh's storage through the mesh
-    // build's routines; a shape linked only to a render mesh does not collide
-    // here yet.
-    if (!data) return 0;
+    if (!data && meshBase->renderMesh == 0) return 0;
     const Mat44 m = LoadMat(mm.Address());
     StoreVec(push.Address(), {0.0f, 0.0f, 0.0f, 1.0f});
     // Deliberate difference from the console, which compared the centre in
-    // the mesh's unrotated frame with vertices and answered a push in the
-    // mesh's frame (right only for an identity mesh matrix): the centre goes
-    // through the inverse of the whole mesh matrix and the push comes back
-    // through its rotation.
+    // the mesh's unrotated frame with vertices (the render mesh's placed by
+    // the whole mesh matrix) and answered a push in the mesh's frame (right
+    // only for an identity mesh matrix): the centre goes through the inverse
+    // of the whole mesh matrix, the vertices stay as stored and the push
+    // comes back through the mesh's rotation.
     const Vec4 centre = TransformPoint(Translation(ms), render::native::Inverse(m));
     const float r = sphere->radius;
+    if (!data) {
+        // The render mesh: every triangle, the nearest point's offset kept
+        // (a later triangle must be strictly nearer).
+        Vec4 best{Image().far, Image().far, Image().far, 0.0f};
+        float bestSq = LengthSq3(best);
+        {
+            const RenderMeshView view(mesh);
+            view.ForEachTriangle([&](const Vec4 v[3]) {
+                const Vec4 d = Sub3(ClosestOnTriangle(centre, v[0], v[1], v[2]), centre);
+                const float dsq = LengthSq3(d);
+                if (dsq < bestSq) best = d, bestSq = dsq;
+            });
+        }
+        if (!(r * r > bestSq)) return 0;
+        float dist = std::sqrt(bestSq);
+        if (std::fabs(dist) < Image().e1) dist = 1.0f;
+        if (!(dist > Image().e1)) return 0;
+        StoreVec3(push.Address(), TransformDirection(Scale3(best, (r - dist) / dist), m));
+        SetPartners(sphere, meshBase);
+        return 1;
+    }
     const MeshView view(data);
     float best = Image().far;
     Vec4 normal{};
@@ -194,10 +225,10 @@ uint32_t CollideCapsuleMesh(GuestPtr<CollisionShape> capsule, GuestPtr<MeshShape
     GuestPtr<CollisionShape> meshBase(mesh.Address());
     if (!Passes(capsule) || !Passes(meshBase)) return 0;
     GuestPtr<CollisionMeshData> data = meshBase->meshData;
-    // As for spheres, a shape linked only to a render mesh does not collide here yet.
-    if (!data) return 0;
+    if (!data && meshBase->renderMesh == 0) return 0;
     // Deliberate difference from the console (right only for an identity
-    // mesh matrix and a capsule at the mesh's origin): the capsule's centre
+    // mesh matrix and a capsule at the mesh's origin, the render mesh's
+    // vertices being placed by the whole mesh matrix): the capsule's centre
     // and axis (row 1 of its matrix) go into the mesh's frame through the
     // inverse of the whole mesh matrix, the search and the distance are
     // measured there, and the push comes back through the mesh's rotation.
@@ -207,7 +238,13 @@ uint32_t CollideCapsuleMesh(GuestPtr<CollisionShape> capsule, GuestPtr<MeshShape
     const Vec4 centre = TransformPoint(Row(c, 3), inverse);
     const Vec4 axis = TransformDirection(Row(c, 1), inverse);
     Vec4 nearest;
-    if (!NearestMeshPoint(MeshView(data), centre, nearest)) return 0;
+    if (data) {
+        if (!NearestMeshPoint(MeshView(data), centre, nearest)) return 0;
+    } else {
+        StoreVec(push.Address(), {0.0f, 0.0f, 0.0f, 1.0f});
+        const RenderMeshView view(mesh);
+        if (!NearestMeshPoint(view, centre, nearest)) return 0;
+    }
     const float h = 0.5f * capsule->length;
     const Vec4 q = ClosestOnSegment(nearest, AddScaled3(centre, h, axis), AddScaled3(centre, -h, axis));
     const Vec4 d = Sub3(nearest, q);
@@ -290,27 +327,24 @@ uint32_t CollideBoxShape(GuestPtr<CollisionShape> box, GuestPtr<CollisionShape> 
             return 0;
     }
     GuestPtr<CollisionMeshData> data = other->meshData;
-    // A mesh linked only to a render mesh does not collide here yet.
-    if (!data) return 0;
+    if (!data && other->renderMesh == 0) return 0;
     // Deliberate difference from the console, which tested the triangles in
-    // the mesh's frame against an unrotated box and formed the push from a
-    // point it never set: the triangles go into the box's own frame (mesh
-    // matrix times the inverse of the box's), where the box is axis-aligned
-    // at the origin; the push of each overlapping triangle is the probe hit
-    // on the box's surface minus the triangle's point nearest the centre,
-    // turned back to world space with the box's rotation, w 0.
+    // the mesh's frame against an unrotated box (the render mesh's in world
+    // space) and, for collision mesh data, formed the push from a point it
+    // never set: the triangles go into the box's own frame (mesh matrix
+    // times the inverse of the box's), where the box is axis-aligned at the
+    // origin; the push of each overlapping triangle is the probe hit on the
+    // box's surface minus the triangle's point nearest the centre, turned
+    // back to world space with the box's rotation, w 0.
     const Mat44 toBox = render::native::MultiplyFused(mb, render::native::Inverse(ma));
     const Vec4 half = Scale3(size, 0.5f);
     const Vec4 origin{0.0f, 0.0f, 0.0f, 0.0f};
-    const MeshView view(data);
     Vec4 best = origin;
     float bestSq = 0.0f;
     bool any = false;
-    Vec4 v[3];
-    for (uint32_t i = 0; i < view.faceCount(); ++i) {
-        if (!view.Corners(i, v)) continue;
-        for (Vec4& corner : v) corner = TransformPoint(corner, toBox);
-        if (!TriangleBox(v[0], v[1], v[2], half, origin)) continue;
+    auto test = [&](Vec4 v[3]) {
+        for (int k = 0; k < 3; ++k) v[k] = TransformPoint(v[k], toBox);
+        if (!TriangleBox(v[0], v[1], v[2], half, origin)) return;
         const Vec4 q = ClosestOnTriangle(origin, v[0], v[1], v[2]);
         const Vec4 n = NormalizeGuarded(q);
         Vec4 hit;
@@ -319,6 +353,18 @@ uint32_t CollideBoxShape(GuestPtr<CollisionShape> box, GuestPtr<CollisionShape> 
         const float sq = LengthSq3(candidate);
         if (!any || sq >= bestSq) best = candidate, bestSq = sq;
         any = true;
+    };
+    if (data) {
+        const MeshView view(data);
+        Vec4 v[3];
+        for (uint32_t i = 0; i < view.faceCount(); ++i)
+            if (view.Corners(i, v)) test(v);
+    } else {
+        const RenderMeshView view(GuestPtr<MeshShape>(other.Address()));
+        view.ForEachTriangle([&](const Vec4 corners[3]) {
+            Vec4 v[3] = {corners[0], corners[1], corners[2]};
+            test(v);
+        });
     }
     if (!any) return 0;
     Vec4 out = TransformDirection(best, ma);

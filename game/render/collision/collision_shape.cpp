@@ -2,6 +2,7 @@
 // bounds, copies, destruction and the mesh shape's geometry lock.
 #include "game/render/collision/collision_shape.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -259,8 +260,18 @@ void ComputeShapeBounds(GuestPtr<CollisionShape> shape) {
         std::memmove(&s.boundsMin, &mesh->boxMin, 32);
         return;
     }
-    // The render-mesh bound needs the mesh's storage layout, which the mesh
-    // build owns; it keeps the previous bounds until that is reachable.
+    if (s.renderMesh == 0) return;
+    // The bounding radius over the render mesh's vertices, at least 1.0; the
+    // half extents and corners stay. Deliberate difference from the console,
+    // which read the index data at the positions of each group's vertex range
+    // (past the group's indices and past the data): each group's own indices
+    // are visited.
+    float m = 1.0f;
+    {
+        const RenderMeshView view(s.renderMesh, RenderMeshView::Direct{});
+        view.ForEachGroupVertex([&](const Vec4& p) { m = std::max(m, LengthSq3(p)); });
+    }
+    s.boundingRadius = std::sqrt(m);
 }
 GUEST_ROUTINE(ComputeShapeBounds);
 

@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <array>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "device_fixture.h"
@@ -17,6 +19,7 @@
 #include "game/render/model/collision_mesh.h"
 #include "game/render/model/scene_node.h"
 #include "support/collision_tables.h"
+#include "support/pmd_builder.h"
 
 namespace game::render::collision_testing {
 
@@ -67,9 +70,12 @@ inline Vec4 ApplyPoint(const Vec4& p, const Mat44& m) {
 
 inline float Length(const Vec4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
-class CollisionTest : public device_testing::DeviceTest {
+// The collision set-up over a device test (Base: the plain device test, or
+// the mesh test for shapes linked to render meshes).
+template <class Base>
+class CollisionTestOn : public Base {
 protected:
-    CollisionTest() {
+    CollisionTestOn() {
         CollisionImageData& k = g_collisionImageData;
         k = CollisionImageData{};
         std::memcpy(k.defaultNodeMatrix, IdentityMatrix().m, sizeof k.defaultNodeMatrix);
@@ -87,30 +93,30 @@ protected:
         StoreFloat(kNormalizeGuardThresholdAddress, 1.0e-6f);
         guest::testing::PlaceCollisionClassTables();
     }
-    ~CollisionTest() override { g_collisionImageData = CollisionImageData{}; }
+    ~CollisionTestOn() override { g_collisionImageData = CollisionImageData{}; }
 
     GuestPtr<CollisionShape> Sphere(float radius) {
-        GuestPtr<CollisionShape> s(Alloc(sizeof(PairShape)));
+        GuestPtr<CollisionShape> s(this->Alloc(sizeof(PairShape)));
         ShapeSphereConstruct(s, nullptr, nullptr);
         s->radius = radius;
         return s;
     }
     GuestPtr<CollisionShape> Capsule(float radius, float length) {
-        GuestPtr<CollisionShape> s(Alloc(sizeof(PairShape)));
+        GuestPtr<CollisionShape> s(this->Alloc(sizeof(PairShape)));
         ShapeCapsuleConstruct(s, nullptr, nullptr);
         s->radius = radius;
         s->length = length;
         return s;
     }
     GuestPtr<CollisionShape> Box(float x, float y, float z) {
-        GuestPtr<CollisionShape> s(Alloc(sizeof(CollisionShape)));
+        GuestPtr<CollisionShape> s(this->Alloc(sizeof(CollisionShape)));
         ShapeBoxConstruct(s, nullptr, nullptr);
         s->size.x = x, s->size.y = y, s->size.z = z;
         return s;
     }
     // A collision mesh of the triangles, each vertex stored once per corner.
     GuestPtr<CollisionMeshData> MeshData(const std::vector<Triangle>& triangles, bool wide = false) {
-        GuestPtr<CollisionMeshData> m(Alloc(sizeof(CollisionMeshData)));
+        GuestPtr<CollisionMeshData> m(this->Alloc(sizeof(CollisionMeshData)));
         InitCollisionMesh(m, nullptr);
         const uint32_t n = static_cast<uint32_t>(triangles.size());
         AllocateCollisionMeshArrays(m, 3 * n, wide ? 1 : 0, n);
@@ -136,18 +142,18 @@ protected:
         return m;
     }
     GuestPtr<MeshShape> Mesh(const std::vector<Triangle>& triangles, bool wide = false) {
-        GuestPtr<MeshShape> s(Alloc(sizeof(MeshShape)));
+        GuestPtr<MeshShape> s(this->Alloc(sizeof(MeshShape)));
         ConstructMeshShape(GuestPtr<CollisionShape>(s.Address()), nullptr, nullptr);
         s->base.meshData = MeshData(triangles, wide);
         return s;
     }
     GuestPtr<Matrix44> Matrix(const Mat44& m) {
-        GuestPtr<Matrix44> at(Alloc(sizeof(Matrix44)));
+        GuestPtr<Matrix44> at(this->Alloc(sizeof(Matrix44)));
         framework::native::Store(*at, m);
         return at;
     }
     GuestPtr<Float4> Vector(Vec4 v) {
-        GuestPtr<Float4> at(Alloc(sizeof(Float4)));
+        GuestPtr<Float4> at(this->Alloc(sizeof(Float4)));
         framework::native::Store(*at, v);
         return at;
     }
@@ -155,12 +161,23 @@ protected:
     static void Set(GuestPtr<Float4> v, Vec4 value) { framework::native::Store(*v, value); }
     // A scene node placed by `m` with the given flag word.
     GuestPtr<SceneNode> Node(const Mat44& m, uint32_t flags = kNodeActive | kNodeShown) {
-        GuestPtr<SceneNode> node(Alloc(sizeof(SceneNode)));
+        GuestPtr<SceneNode> node(this->Alloc(sizeof(SceneNode)));
         node->flags = flags;
         framework::native::Store(node->worldMatrix, m);
         return node;
     }
 };
+
+using CollisionTest = CollisionTestOn<device_testing::DeviceTest>;
+
+// A PCO record: radius 0.75, size (2, 4, 4), core length 3.0.
+inline guest::testing::PmdRecord ShapeRecordOf(uint32_t kind, const std::string& name, int32_t meshIndex) {
+    guest::testing::PmdRecord r;
+    r.Head(80, kind).Bytes(12, name.data(), static_cast<uint32_t>(std::min<size_t>(name.size(), 32)));
+    r.Word(44, 0).Float(48, 0.75f).Float(52, 2).Float(56, 4).Float(60, 4).Float(64, 0).Float(68, 3.0f);
+    r.Word(72, static_cast<uint32_t>(meshIndex));
+    return r;
+}
 
 // Two triangles making a square of side 2s in the y = 0 plane, facing +y.
 inline std::vector<Triangle> Floor(float s) {

@@ -254,14 +254,6 @@ TEST_F(ShapeFileTest, ACopiedThirtyOneCharacterNameStaysTerminated) {
 
 // ---- shapes from PCO records -------------------------------------------------------------------
 
-PmdRecord ShapeRecordOf(uint32_t kind, const std::string& name, int32_t meshIndex) {
-    PmdRecord r;
-    r.Head(80, kind).Bytes(12, name.data(), static_cast<uint32_t>(std::min<size_t>(name.size(), 32)));
-    r.Word(44, 0).Float(48, 0.75f).Float(52, 2).Float(56, 4).Float(60, 4).Float(64, 0).Float(68, 3.0f);
-    r.Word(72, static_cast<uint32_t>(meshIndex));
-    return r;
-}
-
 TEST_F(ShapeFileTest, ShapeRecordsLinkMeshesByTheirSectionVersion) {
     struct Case {
         int8_t minor, revision;

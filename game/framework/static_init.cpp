@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "game/camera/camera_classes.h"
+#include "game/camera/camera_controller.h"
 #include "game/fight/buffer_slot.h"
 #include "game/fight/fighter_records.h"
 #include "game/flow/mode_control.h"
@@ -13,6 +15,7 @@
 #include "game/render/occlusion_query.h"
 #include "game/render/text_layout.h"
 #include "game/render/view_records.h"
+#include "game/text/screens/button_assignments.h"
 #include "standins/crt/startup.h"
 
 namespace game::framework {
@@ -28,6 +31,11 @@ constexpr uint32_t kViewFlagOffset = 4944;
 constexpr uint32_t kViewCount = 5;
 
 }  // namespace
+
+// The four controller slots' button assignments (also read as a byte
+// pattern table) start at the default.
+void InitButtonAssignmentTable() { text::ResetButtonAssignments(); }
+GUEST_ROUTINE(InitButtonAssignmentTable);
 
 void InitPlayRecordGlobal() {
     std::memset(HostPtr(kPlayRecordAddress + 4), 0, 704);
@@ -145,7 +153,17 @@ GUEST_ROUTINE(ExitScreenTextState);
 void ClearScreenTextTable() { std::memset(HostPtr(kScreenTextTableAddress), 0, 4 * kScreenTextTableWords); }
 GUEST_ROUTINE(ClearScreenTextTable);
 
+void InitCameraControllerGlobals() { crt::AtExit(GUEST_ADDRESS_OF(ExitCameraControllers)); }
+GUEST_ROUTINE(InitCameraControllerGlobals);
+
+void ExitCameraControllers() {
+    const GuestAddress base = camera::CameraControllerClassTable();
+    for (uint32_t i = 0; i < camera::kCameraControllerCount; ++i) camera::CameraControllerAt(i)->vtable = base;
+}
+GUEST_ROUTINE(ExitCameraControllers);
+
 // The start-up's list, in order.
+CRT_STATIC_INITIALISER(InitButtonAssignmentTable);
 CRT_STATIC_INITIALISER(InitPlayRecordGlobal);
 CRT_STATIC_INITIALISER(InitBufferSlotGlobals);
 CRT_STATIC_INITIALISER(InitFighterRecordGlobals);
@@ -156,5 +174,6 @@ CRT_STATIC_INITIALISER(InitViewRecordMembers);
 CRT_STATIC_INITIALISER(InitDeviceObjects);
 CRT_STATIC_INITIALISER(InitScreenTextState);
 CRT_STATIC_INITIALISER(ClearScreenTextTable);
+CRT_STATIC_INITIALISER(InitCameraControllerGlobals);
 
 }  // namespace game::framework

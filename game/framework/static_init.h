@@ -36,6 +36,7 @@ struct StaticInitImageData {
 inline StaticInitImageData g_staticInitImageData;
 
 // In the order the start-up runs them.
+void InitButtonAssignmentTable();
 void InitPlayRecordGlobal();  // guest 0x824D28A0
 void ExitPlayRecordGlobal();  // guest 0x824D3858
 void InitBufferSlotGlobals();
@@ -53,5 +54,9 @@ void ExitDeviceObjects();
 void InitScreenTextState();
 void ExitScreenTextState();
 void ClearScreenTextTable();
+// Registers the camera controllers' exit routine; the controllers get their
+// starting state from the camera's start-up.
+void InitCameraControllerGlobals();
+void ExitCameraControllers();
 
 }  // namespace game::framework

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "game/camera/camera_classes.h"
+#include "game/camera/camera_controller.h"
 #include "game/fight/buffer_slot.h"
 #include "game/fight/fighter_records.h"
 #include "game/flow/scene_records.h"
@@ -15,6 +17,7 @@
 #include "game/render/occlusion_query.h"
 #include "game/render/text_layout.h"
 #include "game/render/view_records.h"
+#include "game/text/screens/button_assignments.h"
 #include "standins/crt/startup.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
@@ -56,7 +59,9 @@ protected:
                 {render::kOcclusionQueryAAddress, 16},
                 {kScreenTextStateAddress, 92},
                 {kScreenTextTableAddress, 4 * kScreenTextTableWords},
-                {fight::kBufferSlotsAddress, 4 * 120}};
+                {fight::kBufferSlotsAddress, 4 * 120},
+                {text::kButtonAssignmentsAddress, 4 * 12},
+                {camera::kCameraControllersAddress, 5 * 160}};
     }
 
     // Runs the start-up's list as the runtime's start-up does.
@@ -117,6 +122,12 @@ TEST_F(StaticInitTest, EveryListedGlobalHasItsStartingState) {
         uint32_t value = w.width == 1 ? Load8(w.at) : Load32(w.at);
         EXPECT_EQ(value, w.value) << w.what << " at " << std::hex << w.at;
     }
+    // The button assignment table: four copies of the default pattern.
+    const uint8_t pattern[12] = {3, 0, 4, 3, 4, 3, 2, 1, 2, 2, 1, 1};
+    for (uint32_t i = 0; i < 48; ++i)
+        EXPECT_EQ(Load8(text::kButtonAssignmentsAddress + i), pattern[i % 12]) << "pattern byte " << i;
+    // The camera controllers keep what they had until their exit.
+    EXPECT_EQ(Load32(camera::kCameraControllersAddress), 0xEEEEEEEEu);
     // The fighter records' model instances are cleared, fighter 0 first.
     for (GuestAddress f : {fight::kFighterRecord0Address, fight::kFighterRecord1Address})
         for (uint32_t offset : {19496u, 19552u, 19608u}) EXPECT_EQ(Load32(f + offset + 52), 0u);
@@ -138,7 +149,7 @@ TEST_F(StaticInitTest, ExitListRunsLastAddedFirst) {
         GUEST_ADDRESS_OF(ExitPlayRecordGlobal),     GUEST_ADDRESS_OF(ExitBufferSlotGlobals),
         GUEST_ADDRESS_OF(ExitFighterRecordGlobals), GUEST_ADDRESS_OF(ExitGameStateInstance),
         GUEST_ADDRESS_OF(ExitViewRecordMembers),    GUEST_ADDRESS_OF(ExitDeviceObjects),
-        GUEST_ADDRESS_OF(ExitScreenTextState)};
+        GUEST_ADDRESS_OF(ExitScreenTextState),      GUEST_ADDRESS_OF(ExitCameraControllers)};
     EXPECT_EQ(crt::ExitList(), expected);
     crt::RunExitList();
     EXPECT_TRUE(crt::ExitList().empty());
@@ -151,6 +162,12 @@ TEST_F(StaticInitTest, ExitListRunsLastAddedFirst) {
     EXPECT_EQ(destroyed_, order);
     EXPECT_EQ(Load32(kPlayRecordAddress), kPlayRecordBaseClass);
     EXPECT_EQ(Load32(kScreenTextStateAddress), 0x82000410u);
+    // Each camera controller's class word is the controller base class; the
+    // rest of the record is left.
+    for (uint32_t i = 0; i < camera::kCameraControllerCount; ++i) {
+        EXPECT_EQ(Load32(camera::kCameraControllersAddress + 160 * i), camera::CameraControllerClassTable()) << i;
+        EXPECT_EQ(Load32(camera::kCameraControllersAddress + 160 * i + 4), 0xEEEEEEEEu) << i;
+    }
     for (uint32_t i = 0; i < 5; ++i) {
         GuestAddress v = render::ViewRecordAt(i).Address();
         EXPECT_EQ(Load32(v + 1700), 0x82000110u);

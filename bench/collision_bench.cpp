@@ -1,7 +1,10 @@
 // The collision routines on a 10,000-face collision mesh in guest memory
 // against a plain host loop over a native copy of the same faces: the sphere
 // pair test (every face's plane tested, the nearest faces searched) and a
-// segment cast that crosses only the last face in the array.
+// segment cast that crosses only the last face in the array. The same faces
+// as a render mesh (heap storage, one list group of 16-bit indices) against
+// a plain nearest-point loop over them: the render-mesh search visits every
+// face.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +14,10 @@
 #include "game/render/collision/collision_native.h"
 #include "game/render/collision/collision_shape.h"
 #include "game/render/device_constants.h"
+#include "game/render/model/geometry_storage.h"
+#include "game/render/model/model_mesh.h"
 #include "guest/kit.h"
+#include "runtime/function_table.h"
 #include "runtime/memory.h"
 
 namespace collision_bench {
@@ -21,7 +27,8 @@ using collision::Vec4;
 
 constexpr GuestAddress kMesh = 0x20000000;  // mesh record, then vertices and faces
 constexpr GuestAddress kShapes = 0x20800000;
-constexpr int kColumns = 100, kRows = 50;  // quads: 2 x 100 x 50 = 10,000 faces
+constexpr GuestAddress kRenderMesh = 0x20A00000;  // model mesh, storage, group, vector, vertices, indices
+constexpr int kColumns = 100, kRows = 50;         // quads: 2 x 100 x 50 = 10,000 faces
 constexpr uint32_t kVertexCount = (kColumns + 1) * (kRows + 1);
 constexpr uint32_t kFaceCount = 2 * kColumns * kRows;
 
@@ -56,6 +63,23 @@ int PlainSphere(const PlainMesh& m, const Vec4& centre, float r, Vec4& push) {
     return 1;
 }
 
+// The nearest point over every face, then the push towards it.
+int PlainNearest(const PlainMesh& m, const Vec4& centre, float r, Vec4& push) {
+    float best = 1e30f;
+    Vec4 offset{};
+    for (const PlainFace& f : m.faces) {
+        const Vec4 q = collision::ClosestOnTriangle(centre, m.vertices[f.index[0]], m.vertices[f.index[1]],
+                                                    m.vertices[f.index[2]]);
+        const Vec4 d{q.x - centre.x, q.y - centre.y, q.z - centre.z, 0};
+        const float dsq = d.x * d.x + d.y * d.y + d.z * d.z;
+        if (dsq < best) best = dsq, offset = d;
+    }
+    if (!(r * r > best)) return 0;
+    const float dist = std::sqrt(best), k = (r - dist) / dist;
+    push = {k * offset.x, k * offset.y, k * offset.z, 1.0f};
+    return 1;
+}
+
 int PlainCast(const PlainMesh& m, const Vec4& p0, const Vec4& p1, Vec4& hit) {
     for (const PlainFace& f : m.faces) {
         const Vec4 n{f.normal[0], f.normal[1], f.normal[2], 0};
@@ -77,6 +101,7 @@ struct World {
     PlainMesh plain;
     GuestPtr<CollisionShape> sphere{kShapes};
     GuestPtr<MeshShape> mesh{kShapes + 0x100};
+    GuestPtr<MeshShape> renderShape{kShapes + 0x500};
     GuestPtr<Matrix44> identity{kShapes + 0x200};
     GuestPtr<Float4> points{kShapes + 0x300};
     Vec4 centre{}, from{}, to{};
@@ -84,6 +109,7 @@ struct World {
     World() {
         context.r1 = 0x2FFF0000;
         context.fpscr = kDefaultFpControl;
+        zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         CollisionImageData& k = g_collisionImageData;
         for (int i = 0; i < 4; ++i) k.defaultNodeMatrix[i][i] = 1.0f;
         k.k1 = 1e-5f, k.reverse = -1.0f, k.planeEpsilon = 1e-7f, k.e1 = 1e-6f, k.e2 = 1e-6f, k.far = 1e7f;
@@ -135,8 +161,50 @@ struct World {
         Vec4 mid{0, 0, 0, 1};
         for (uint16_t i : last.index) mid.x += plain.vertices[i].x / 3, mid.z += plain.vertices[i].z / 3;
         from = {mid.x, 5.0f, mid.z, 1.0f}, to = {mid.x, -5.0f, mid.z, 1.0f};
+        BuildRenderMesh();
         Vec4 push, hit;
         if (!PlainSphere(plain, centre, 0.8f, push) || !PlainCast(plain, from, to, hit)) std::abort();
+        if (!PlainNearest(plain, centre, 0.8f, push)) std::abort();
+    }
+
+    // The faces as a render mesh: a model mesh whose heap storage holds the
+    // vertices (four words each) and the indices, drawn as one list group.
+    void BuildRenderMesh() {
+        GuestPtr<ModelMesh> model(kRenderMesh);
+        GuestPtr<GeometryStorage> storage(kRenderMesh + 0x100);
+        GuestPtr<MeshDrawGroup> group(kRenderMesh + 0x300);
+        const GuestAddress groupList = kRenderMesh + 0x400;
+        const GuestAddress vertices = kRenderMesh + 0x1000;
+        const GuestAddress indices = vertices + 16 * kVertexCount;
+        storage->kind = kGeometryHeap;
+        storage->formatFlags = 1;
+        storage->vertexCount = kVertexCount;
+        storage->stride = 16;
+        storage->vertexData = vertices;
+        storage->vertexDataSize = 16 * kVertexCount;
+        storage->indexFormat = kIndex16;
+        storage->indexCount = 3 * kFaceCount;
+        storage->indexData = indices;
+        for (uint32_t i = 0; i < kVertexCount; ++i) {
+            const Vec4& v = plain.vertices[i];
+            StoreFloat(vertices + 16 * i, v.x), StoreFloat(vertices + 16 * i + 4, v.y);
+            StoreFloat(vertices + 16 * i + 8, v.z), StoreFloat(vertices + 16 * i + 12, 1.0f);
+        }
+        for (uint32_t f = 0; f < kFaceCount; ++f)
+            for (uint32_t k = 0; k < 3; ++k) Store16(indices + 2 * (3 * f + k), plain.faces[f].index[k]);
+        group->mode = 0;
+        group->firstIndex = 0;
+        group->indexCount = 3 * kFaceCount;
+        Store32(groupList, group.Address());
+        model->storage = storage;
+        model->drawGroups.items.begin = groupList;
+        model->drawGroups.items.end = groupList + 4;
+        // The mesh shape class's lock queries.
+        Store32(kMeshShapeClass + 4 * kShapeSlotLocked, GUEST_ADDRESS_OF(IsMeshGeometryLocked));
+        Store32(kMeshShapeClass + 4 * kShapeSlotLockedVertices, GUEST_ADDRESS_OF(GetLockedVertexData));
+        Store32(kMeshShapeClass + 4 * kShapeSlotLockedIndices, GUEST_ADDRESS_OF(GetMeshShapeLockedIndices));
+        ConstructMeshShape(GuestPtr<CollisionShape>(renderShape.Address()), nullptr, nullptr);
+        renderShape->base.renderMesh = model.Address();
     }
 };
 
@@ -182,7 +250,25 @@ void BM_CastSegmentOnCollisionMesh(benchmark::State& state) {
 }
 BENCHMARK(BM_CastSegmentOnCollisionMesh);
 
+void BM_PlainNearestOverFaces(benchmark::State& state) {
+    World& w = GetWorld();
+    Vec4 push;
+    for (auto _ : state) benchmark::DoNotOptimize(PlainNearest(w.plain, w.centre, 0.8f, push));
+}
+BENCHMARK(BM_PlainNearestOverFaces);
+
+void BM_CollideSphereRenderMesh(benchmark::State& state) {
+    World& w = GetWorld();
+    GuestPtr<Matrix44> sphereMatrix(kShapes + 0x400);
+    game::framework::native::Store(*sphereMatrix, game::framework::native::Load(*w.identity));
+    sphereMatrix->m[3][0] = w.centre.x, sphereMatrix->m[3][1] = w.centre.y, sphereMatrix->m[3][2] = w.centre.z;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CollideSphereMesh(w.sphere, w.renderShape, sphereMatrix, w.identity, w.points + 2));
+}
+BENCHMARK(BM_CollideSphereRenderMesh);
+
 ZUK_BENCH_RATIO(BM_CollideSphereMesh, BM_PlainSphereAgainstMesh, 2.0);
+ZUK_BENCH_RATIO(BM_CollideSphereRenderMesh, BM_PlainNearestOverFaces, 2.0);
 ZUK_BENCH_RATIO(BM_CastSegmentOnCollisionMesh, BM_PlainSegmentCast, 2.0);
 
 }  // namespace collision_bench

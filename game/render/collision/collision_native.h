@@ -103,10 +103,10 @@ public:
     // first two exchanged on every second triangle of a strip run.
     template <class Visit>
     void ForEachTriangle(Visit&& visit) const {
+        uint32_t mode;
+        uint64_t first, end;
         for (uint32_t g = 0; g < groupCount_; ++g) {
-            uint32_t mode, first, count;
-            if (!Group(g, mode, first, count)) continue;
-            const uint64_t end = std::min<uint64_t>(uint64_t{first} + count, indexCount_);
+            if (!Group(g, mode, first, end)) continue;
             Vec4 v[3];
             if (mode == 0) {
                 for (uint64_t j = first; j + 2 < end; j += 3) {
@@ -115,7 +115,7 @@ public:
                 }
             } else if (mode == 1) {
                 uint32_t run = 0;
-                for (uint64_t j = uint64_t{first} + 2; j < end;) {
+                for (uint64_t j = first + 2; j < end;) {
                     const uint32_t at = static_cast<uint32_t>(j);
                     if (Index(at) == restart_) {
                         j += 3;
@@ -134,11 +134,11 @@ public:
     // restart values of strips left out.
     template <class Visit>
     void ForEachGroupVertex(Visit&& visit) const {
+        uint32_t mode;
+        uint64_t first, end;
+        Vec4 p;
         for (uint32_t g = 0; g < groupCount_; ++g) {
-            uint32_t mode, first, count;
-            if (!Group(g, mode, first, count)) continue;
-            const uint64_t end = std::min<uint64_t>(uint64_t{first} + count, indexCount_);
-            Vec4 p;
+            if (!Group(g, mode, first, end)) continue;
             for (uint64_t j = first; j < end; ++j) {
                 const uint32_t index = Index(static_cast<uint32_t>(j));
                 if (mode == 1 && index == restart_) continue;
@@ -154,7 +154,8 @@ public:
 
 private:
     void Open(GuestAddress renderMesh, GuestAddress vertices, GuestAddress indices);
-    bool Group(uint32_t g, uint32_t& mode, uint32_t& first, uint32_t& count) const;
+    // Group g's mode and its index range, held to the index data.
+    bool Group(uint32_t g, uint32_t& mode, uint64_t& first, uint64_t& end) const;
     uint32_t Index(uint32_t at) const;
     bool Position(uint32_t index, Vec4& out) const;
     bool Triangle(uint32_t a, uint32_t b, uint32_t c, Vec4 out[3]) const {

@@ -1,6 +1,7 @@
 // Reading a mesh shape's triangles from the render mesh it is linked to (the
 // shapes of files that carry no collision meshes): the vertex and index
 // storage of the model mesh, walked group by group.
+#include <algorithm>
 #include <cstring>
 
 #include "game/render/collision/collision_native.h"
@@ -80,14 +81,14 @@ void RenderMeshView::Open(GuestAddress renderMesh, GuestAddress vertices, GuestA
     indices_ = HostPtr(indices);
 }
 
-bool RenderMeshView::Group(uint32_t g, uint32_t& mode, uint32_t& first, uint32_t& count) const {
+bool RenderMeshView::Group(uint32_t g, uint32_t& mode, uint64_t& first, uint64_t& end) const {
     if (indices_ == nullptr) return false;
     const GuestAddress group = GetPointerArrayEntryAt120(mesh_, g);
     if (group == 0) return false;
     const MeshDrawGroup& d = *GuestPtr<MeshDrawGroup>(group);
     mode = d.mode;
     first = d.firstIndex;
-    count = d.indexCount;
+    end = std::min<uint64_t>(first + uint32_t{d.indexCount}, indexCount_);
     return true;
 }
 

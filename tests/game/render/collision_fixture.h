@@ -170,6 +170,25 @@ protected:
 
 using CollisionTest = CollisionTestOn<device_testing::DeviceTest>;
 
+// Random sizes and rigid placements from a fixed seed.
+class RandomPlacements {
+public:
+    explicit RandomPlacements(uint32_t seed) : rng(seed) {}
+    float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
+    Vec4 UnitAxis() {
+        Vec4 v{Uniform(-1, 1), Uniform(-1, 1), Uniform(-1, 1), 0};
+        const float l = Length(v);
+        return l < 1e-3f ? Vec4{0, 1, 0, 0} : Vec4{v.x / l, v.y / l, v.z / l, 0};
+    }
+    Mat44 RandomPlacement(float spread) {
+        return RigidMatrix(UnitAxis(), Uniform(-3.14f, 3.14f),
+                           {Uniform(-spread, spread), Uniform(-spread, spread), Uniform(-spread, spread), 0});
+    }
+
+private:
+    std::mt19937 rng;
+};
+
 // A PCO record: radius 0.75, size (2, 4, 4), core length 3.0.
 inline guest::testing::PmdRecord ShapeRecordOf(uint32_t kind, const std::string& name, int32_t meshIndex) {
     guest::testing::PmdRecord r;

@@ -173,19 +173,9 @@ TEST_F(PairTest, SphereAgainstMeshKeepsTheFirstOfTwoFacesAtOneDistance) {
 
 // ---- properties over seeded random shapes and placements ----------------------------------------
 
-class PairProperties : public PairTest {
+class PairProperties : public PairTest, protected RandomPlacements {
 protected:
-    std::mt19937 rng{20261217};
-    float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
-    Vec4 UnitAxis() {
-        Vec4 v{Uniform(-1, 1), Uniform(-1, 1), Uniform(-1, 1), 0};
-        const float l = Length(v);
-        return l < 1e-3f ? Vec4{0, 1, 0, 0} : Vec4{v.x / l, v.y / l, v.z / l, 0};
-    }
-    Mat44 RandomPlacement(float spread) {
-        return RigidMatrix(UnitAxis(), Uniform(-3.14f, 3.14f),
-                           {Uniform(-spread, spread), Uniform(-spread, spread), Uniform(-spread, spread), 0});
-    }
+    PairProperties() : RandomPlacements(20261217u) {}
     // A shape of the given kind with random size.
     GuestAddress Make(uint32_t kind) {
         switch (kind) {

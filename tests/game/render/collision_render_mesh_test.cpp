@@ -407,19 +407,9 @@ TEST_F(RenderMeshTest, TheRenderMeshBoundIsTheFarthestGroupVertexAndAtLeastOne) 
 
 // ---- properties over seeded random placements -----------------------------------------------------
 
-class RenderMeshProperties : public RenderMeshTest {
+class RenderMeshProperties : public RenderMeshTest, protected RandomPlacements {
 protected:
-    std::mt19937 rng{20261218};
-    float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
-    Vec4 UnitAxis() {
-        Vec4 v{Uniform(-1, 1), Uniform(-1, 1), Uniform(-1, 1), 0};
-        const float l = Length(v);
-        return l < 1e-3f ? Vec4{0, 1, 0, 0} : Vec4{v.x / l, v.y / l, v.z / l, 0};
-    }
-    Mat44 RandomPlacement(float spread) {
-        return RigidMatrix(UnitAxis(), Uniform(-3.14f, 3.14f),
-                           {Uniform(-spread, spread), Uniform(-spread, spread), Uniform(-spread, spread), 0});
-    }
+    RenderMeshProperties() : RandomPlacements(20261218u) {}
     GuestAddress Make(uint32_t kind) {
         switch (kind) {
             case kShapeSphere:

@@ -222,14 +222,17 @@ void BM_PlainSphereAgainstMesh(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainSphereAgainstMesh);
 
-void BM_CollideSphereMesh(benchmark::State& state) {
+// The sphere at the terrain's middle against one of the two mesh shapes.
+void RunSphereAgainst(benchmark::State& state, GuestPtr<MeshShape> mesh) {
     World& w = GetWorld();
     GuestPtr<Matrix44> sphereMatrix(kShapes + 0x400);
     game::framework::native::Store(*sphereMatrix, game::framework::native::Load(*w.identity));
     sphereMatrix->m[3][0] = w.centre.x, sphereMatrix->m[3][1] = w.centre.y, sphereMatrix->m[3][2] = w.centre.z;
     for (auto _ : state)
-        benchmark::DoNotOptimize(CollideSphereMesh(w.sphere, w.mesh, sphereMatrix, w.identity, w.points + 2));
+        benchmark::DoNotOptimize(CollideSphereMesh(w.sphere, mesh, sphereMatrix, w.identity, w.points + 2));
 }
+
+void BM_CollideSphereMesh(benchmark::State& state) { RunSphereAgainst(state, GetWorld().mesh); }
 BENCHMARK(BM_CollideSphereMesh);
 
 void BM_PlainSegmentCast(benchmark::State& state) {
@@ -257,14 +260,7 @@ void BM_PlainNearestOverFaces(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainNearestOverFaces);
 
-void BM_CollideSphereRenderMesh(benchmark::State& state) {
-    World& w = GetWorld();
-    GuestPtr<Matrix44> sphereMatrix(kShapes + 0x400);
-    game::framework::native::Store(*sphereMatrix, game::framework::native::Load(*w.identity));
-    sphereMatrix->m[3][0] = w.centre.x, sphereMatrix->m[3][1] = w.centre.y, sphereMatrix->m[3][2] = w.centre.z;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(CollideSphereMesh(w.sphere, w.renderShape, sphereMatrix, w.identity, w.points + 2));
-}
+void BM_CollideSphereRenderMesh(benchmark::State& state) { RunSphereAgainst(state, GetWorld().renderShape); }
 BENCHMARK(BM_CollideSphereRenderMesh);
 
 ZUK_BENCH_RATIO(BM_CollideSphereMesh, BM_PlainSphereAgainstMesh, 2.0);

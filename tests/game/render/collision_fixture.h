@@ -70,6 +70,25 @@ inline Vec4 ApplyPoint(const Vec4& p, const Mat44& m) {
 
 inline float Length(const Vec4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
+// Random sizes and rigid placements from a fixed seed.
+class RandomPlacements {
+public:
+    explicit RandomPlacements(uint32_t seed) : rng(seed) {}
+    float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
+    Vec4 UnitAxis() {
+        Vec4 v{Uniform(-1, 1), Uniform(-1, 1), Uniform(-1, 1), 0};
+        const float l = Length(v);
+        return l < 1e-3f ? Vec4{0, 1, 0, 0} : Vec4{v.x / l, v.y / l, v.z / l, 0};
+    }
+    Mat44 RandomPlacement(float spread) {
+        return RigidMatrix(UnitAxis(), Uniform(-3.14f, 3.14f),
+                           {Uniform(-spread, spread), Uniform(-spread, spread), Uniform(-spread, spread), 0});
+    }
+
+private:
+    std::mt19937 rng;
+};
+
 // The collision set-up over a device test (Base: the plain device test, or
 // the mesh test for shapes linked to render meshes).
 template <class Base>
@@ -147,6 +166,18 @@ protected:
         s->base.meshData = MeshData(triangles, wide);
         return s;
     }
+    // A sphere, capsule or box of random size.
+    GuestAddress RandomPrimitive(RandomPlacements& random, uint32_t kind) {
+        switch (kind) {
+            case kShapeSphere:
+                return Sphere(random.Uniform(0.3f, 1.5f)).Address();
+            case kShapeCapsule:
+                return Capsule(random.Uniform(0.3f, 1.0f), random.Uniform(0.5f, 2.5f)).Address();
+            default:
+                return Box(random.Uniform(0.5f, 2.5f), random.Uniform(0.5f, 2.5f), random.Uniform(0.5f, 2.5f))
+                    .Address();
+        }
+    }
     GuestPtr<Matrix44> Matrix(const Mat44& m) {
         GuestPtr<Matrix44> at(this->Alloc(sizeof(Matrix44)));
         framework::native::Store(*at, m);
@@ -169,25 +200,6 @@ protected:
 };
 
 using CollisionTest = CollisionTestOn<device_testing::DeviceTest>;
-
-// Random sizes and rigid placements from a fixed seed.
-class RandomPlacements {
-public:
-    explicit RandomPlacements(uint32_t seed) : rng(seed) {}
-    float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
-    Vec4 UnitAxis() {
-        Vec4 v{Uniform(-1, 1), Uniform(-1, 1), Uniform(-1, 1), 0};
-        const float l = Length(v);
-        return l < 1e-3f ? Vec4{0, 1, 0, 0} : Vec4{v.x / l, v.y / l, v.z / l, 0};
-    }
-    Mat44 RandomPlacement(float spread) {
-        return RigidMatrix(UnitAxis(), Uniform(-3.14f, 3.14f),
-                           {Uniform(-spread, spread), Uniform(-spread, spread), Uniform(-spread, spread), 0});
-    }
-
-private:
-    std::mt19937 rng;
-};
 
 // A PCO record: radius 0.75, size (2, 4, 4), core length 3.0.
 inline guest::testing::PmdRecord ShapeRecordOf(uint32_t kind, const std::string& name, int32_t meshIndex) {

@@ -178,16 +178,7 @@ protected:
     PairProperties() : RandomPlacements(20261217u) {}
     // A shape of the given kind with random size.
     GuestAddress Make(uint32_t kind) {
-        switch (kind) {
-            case kShapeSphere:
-                return Sphere(Uniform(0.3f, 1.5f)).Address();
-            case kShapeCapsule:
-                return Capsule(Uniform(0.3f, 1.0f), Uniform(0.5f, 2.5f)).Address();
-            case kShapeBox:
-                return Box(Uniform(0.5f, 2.5f), Uniform(0.5f, 2.5f), Uniform(0.5f, 2.5f)).Address();
-            default:
-                return Mesh(Cube(Uniform(0.5f, 1.2f))).Address();
-        }
+        return kind == kShapeMesh ? Mesh(Cube(Uniform(0.5f, 1.2f))).Address() : RandomPrimitive(*this, kind);
     }
 };
 

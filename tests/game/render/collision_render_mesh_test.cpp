@@ -410,16 +410,7 @@ TEST_F(RenderMeshTest, TheRenderMeshBoundIsTheFarthestGroupVertexAndAtLeastOne) 
 class RenderMeshProperties : public RenderMeshTest, protected RandomPlacements {
 protected:
     RenderMeshProperties() : RandomPlacements(20261218u) {}
-    GuestAddress Make(uint32_t kind) {
-        switch (kind) {
-            case kShapeSphere:
-                return Sphere(Uniform(0.3f, 1.5f)).Address();
-            case kShapeCapsule:
-                return Capsule(Uniform(0.3f, 1.0f), Uniform(0.5f, 2.5f)).Address();
-            default:
-                return Box(Uniform(0.5f, 2.5f), Uniform(0.5f, 2.5f), Uniform(0.5f, 2.5f)).Address();
-        }
-    }
+    GuestAddress Make(uint32_t kind) { return RandomPrimitive(*this, kind); }
 };
 
 TEST_F(RenderMeshProperties, RenderMeshesAnswerAsCollisionMeshesOfTheSameTriangles) {

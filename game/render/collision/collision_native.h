@@ -86,11 +86,13 @@ private:
 // locked for reading here unless the shape holds it locked (slot 11), in
 // which case the shape's locked pointers (slots 12 and 13) are read and the
 // lock is left as it was; what was locked here is unlocked at the end.
-// Indices are 16- or 32-bit by the storage's index format; a strip restarts
-// at the value the draw sets for that format (0x7FFF, or 0xFFFFFFFF). Only
-// indices inside the storage's index data and vertices inside its vertex
-// data are read: a group reaching past the indices ends there, and a
-// triangle naming a vertex the storage does not have is skipped.
+// Deliberate differences from the console, which read 16-bit indices
+// whatever the storage's format and trusted the groups' ranges and the
+// indices: indices are 16- or 32-bit by the storage's index format, a strip
+// restarts at the value the draw sets for that format (0x7FFF, or
+// 0xFFFFFFFF), and only indices inside the storage's index data and vertices
+// inside its vertex data are read (a group reaching past the indices ends
+// there; a triangle naming a vertex the storage does not have is skipped).
 class RenderMeshView {
 public:
     explicit RenderMeshView(GuestPtr<MeshShape> shape);

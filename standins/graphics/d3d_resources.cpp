@@ -1,6 +1,7 @@
 // The recording device's resources: surfaces, texture and buffer access,
 // vertex declarations, resolves and tiling, occlusion queries.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "guest/kit.h"
@@ -354,7 +355,7 @@ void SetQueryResult(uint32_t pixelCount) { R().queryCount = pixelCount; }
 void SetQueryNotReady(bool notReady) { R().queryNotReady = notReady; }
 
 uint32_t FireCallbackBOnThread(GuestAddress argument) {
-    GuestAddress routine = R().state.callbackB;
+    const GuestAddress routine = std::atomic_ref<GuestAddress>(R().state.callbackB).load(std::memory_order_acquire);
     if (routine == 0) return 0;
     auto thread = zuk::GuestThread::Create(routine, argument, zuk::GuestThread::kDefaultStackSize, "display event");
     if (!thread) return 0;

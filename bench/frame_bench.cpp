@@ -198,6 +198,10 @@ void BM_EmptyFrame(benchmark::State& state) {
     World& world = GetWorld();
     for (auto _ : state) world.Frame();
     state.counters["device calls"] = static_cast<double>(world.frameCalls.size());
+    // The frame's share of the 16.7 ms a frame has at 60 Hz, in percent:
+    // 6000 x seconds per frame.
+    state.counters["% of 16.7 ms"] = benchmark::Counter(static_cast<double>(state.iterations()) / 6000.0,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EmptyFrame);
 

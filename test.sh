@@ -13,15 +13,23 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 # ---- ThreadSanitizer --------------------------------------------------------------
 # The test programs with threads in them, built in their own folder (only what they
-# need) and run five times over; any report fails the run.
+# need) and run five times over; any report fails the run. Programs with only a few
+# threaded tests among many run just those (program:filter).
 tsan_programs=(test_game_platform test_standins test_kit)
+tsan_filtered=("test_game_render:FrameStepRaceTest.*")
+tsan_targets=("${tsan_programs[@]}")
+for entry in "${tsan_filtered[@]}"; do tsan_targets+=("${entry%%:*}"); done
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUK_TSAN=ON -DZUK_BENCH=OFF >/dev/null
-cmake --build build/tsan -j "$jobs" --target "${tsan_programs[@]}"
+cmake --build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 for pass in 1 2 3 4 5; do
   for program in "${tsan_programs[@]}"; do
     echo "tsan: pass $pass, $program"
     (cd build/tsan/tests && "./$program" --gtest_brief=1)
+  done
+  for entry in "${tsan_filtered[@]}"; do
+    echo "tsan: pass $pass, ${entry%%:*} (${entry#*:})"
+    (cd build/tsan/tests && "./${entry%%:*}" --gtest_brief=1 "--gtest_filter=${entry#*:}")
   done
 done
 

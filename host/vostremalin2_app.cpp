@@ -1,5 +1,6 @@
 #include "host/vostremalin2_app.h"
 
+#include "host/host_log.h"
 #include "standins/graphics/display_clock.h"
 
 namespace zuk {
@@ -23,6 +24,12 @@ Vostremalin2App::Vostremalin2App(ui::WindowedAppContext& app_context)
 Vostremalin2App::~Vostremalin2App() = default;
 
 void Vostremalin2App::OnBeforeLaunch() { d3d::StartDisplayClock(60); }
+
+void Vostremalin2App::OnClosing() {
+    HOST_LOG_INFO("Display clock: {} frames presented over {} ticks since the first", d3d::PacedPresents(),
+                  d3d::TicksSinceFirstPresent());
+    ZuKApp::OnClosing();
+}
 
 std::unique_ptr<ui::WindowedApp> CreateVostremalin2App(ui::WindowedAppContext& app_context) {
     return std::make_unique<Vostremalin2App>(app_context);

@@ -20,6 +20,8 @@ protected:
     // The display's 60 Hz clock starts with the title: it delivers the display
     // events and paces the game's presents.
     void OnBeforeLaunch() override;
+    // Logs how many frames were presented over how many display ticks.
+    void OnClosing() override;
 };
 
 // The image layout of this title.

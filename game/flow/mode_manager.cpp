@@ -26,6 +26,7 @@
 #include "game/progress/achievements.h"
 #include "game/progress/session.h"
 #include "game/text/text_tables.h"
+#include "zuk/log.h"
 
 namespace game::flow {
 
@@ -81,6 +82,7 @@ void UpdateModeManager(GuestPtr<TaskNode> node) {
             framework::StartTaskNow(task);
         }
         control.modeTask = task;
+        ZUK_LOG_INFO("core", "Mode {} starts", mode);
         // A failed spawn leaves the level as it was; the next frame tries again.
         if (task) control.modeTaskLevel = static_cast<int32_t>(task->level);
     }

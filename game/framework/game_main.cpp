@@ -43,15 +43,17 @@ void AppendFrameMarker(uint32_t colour, uint8_t kind) {
 
 // The frame-rate values from the display-event ring, oldest record first.
 void ComputeFrameRates(GuestPtr<render::RenderGlobals> globals) {
-    const render::FrameStamp* ring = globals->frameTimeRing;
-    uint32_t prevA = ring[0].a;
-    uint32_t prevB = ring[0].b;
+    // The display event moves the ring while this reads it, word by word.
+    using render::LoadShared;
+    render::FrameStamp* ring = globals->frameTimeRing;
+    uint32_t prevA = LoadShared(ring[0].a);
+    uint32_t prevB = LoadShared(ring[0].b);
     const uint32_t oldest = prevA;
     uint32_t sumA = 0;
     uint32_t sumB = 0;
     for (uint32_t i = 1; i < render::kFrameTimeRingLength; ++i) {
-        const uint32_t a = ring[i].a;
-        const uint32_t b = ring[i].b;
+        const uint32_t a = LoadShared(ring[i].a);
+        const uint32_t b = LoadShared(ring[i].b);
         if (a != prevA) {
             sumA += a - prevA;
             prevA = a;
@@ -133,7 +135,7 @@ uint32_t RunFrameStep() {
     input::PadTimeState& state = *input::PadTime();
     GuestPtr<render::RenderGlobals> globals = render::RenderGlobalsBlock();
     GuestPtr<render::RenderCommandList> list(globals.Address() + offsetof(render::RenderGlobals, commandList));
-    state.vblankCount = 0xFF;
+    render::StoreShared(state.vblankCount, 0xFF);
     if (state.frameHoldLatched != 0) state.drawSuppressFlag = 1;
     render::BeginFrameRendering(globals, 0);
     render::ResetCommandList(list);
@@ -149,9 +151,9 @@ uint32_t RunFrameStep() {
         if (render::ViewRecordAt(j)->enabled != 0) anyActive = true;
     if (DrawLightEnvironmentPointer()) render::ResetDrawLayerFrameState(DrawLightEnvironmentPointer());
     AppendFrameMarker(render::kFrameMarkerColour, kFrameMarkerKind);
-    state.vblankCount = 0xFF;
-    globals->frameCounterB = globals->frameCounterB + 1u;
-    globals->frameCounterA = globals->frameCounterA + 1u;
+    render::StoreShared(state.vblankCount, 0xFF);
+    render::StoreShared(globals->frameCounterB, render::LoadShared(globals->frameCounterB) + 1u);
+    render::StoreShared(globals->frameCounterA, render::LoadShared(globals->frameCounterA) + 1u);
     uint32_t passes = 0;
     GuestPtr<TaskManager> manager = MainManager();
     for (uint32_t j = 0; j < render::kViewRecordCount; ++j) {

@@ -181,7 +181,7 @@ GUEST_ROUTINE(BeginTaskRun);
 
 void RunTaskList(GuestPtr<TaskManager> manager) {
     bool laterPass = manager->laterPass != 0;
-    manager->runStartStamp = render::ReadTimeStamp();
+    manager->runStartStamp = static_cast<uint32_t>(render::GetTimerTicks());
     const input::PadTimeState& system = *input::PadTime();
     // Bit 0x4 of the repeat word of pad slot 3 lifts the pause.
     BeginTaskRun(system.input.slots[3].repeat, manager);
@@ -304,7 +304,7 @@ void RunTaskList(GuestPtr<TaskManager> manager) {
     // Kept as the console does: current and currentLevel keep the last task's values after the run.
     g_taskWalkAnchor = outerAnchor;
     manager->visited = static_cast<uint16_t>(visited);
-    manager->runEndStamp = render::ReadTimeStamp();
+    manager->runEndStamp = static_cast<uint32_t>(render::GetTimerTicks());
     if (manager->showTiming != 0 && !laterPass) {
         const TaskRunnerImageData& data = g_taskRunnerImageData;
         for (int i = 0; i < 2; ++i) {

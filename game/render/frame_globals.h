@@ -3,6 +3,7 @@
 // capture task and the visibility test share.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -79,6 +80,26 @@ static_assert(kRenderGlobalsAddress + offsetof(RenderGlobals, commandList) == kR
 static_assert(sizeof(RenderGlobals) == 332 + sizeof(RenderCommandList));
 
 inline GuestPtr<RenderGlobals> RenderGlobalsBlock() { return GuestPtr<RenderGlobals>(kRenderGlobalsAddress); }
+
+// ---- words shared with the display event ---------------------------------------------
+
+// The display event runs on a thread of its own while the frame step runs:
+// the frame counters, the frame-time ring and the display-event counts are
+// reached word by word through these on both sides. There is no lock (the
+// console takes none, and a frame may read a ring that moves under it), but
+// no word is ever half written.
+template <typename T>
+std::atomic_ref<T> SharedWord(T& field) {
+    return std::atomic_ref<T>(field);
+}
+inline uint32_t LoadShared(be<uint32_t>& field) {
+    return ByteSwap(SharedWord(field.raw).load(std::memory_order_relaxed));
+}
+inline void StoreShared(be<uint32_t>& field, uint32_t value) {
+    SharedWord(field.raw).store(ByteSwap(value), std::memory_order_relaxed);
+}
+inline uint8_t LoadShared(uint8_t& field) { return SharedWord(field).load(std::memory_order_relaxed); }
+inline void StoreShared(uint8_t& field, uint8_t value) { SharedWord(field).store(value, std::memory_order_relaxed); }
 
 // ---- the screen-effect record ------------------------------------------------------------
 

@@ -21,6 +21,18 @@ namespace game::render {
 
 namespace {
 
+// An array of buffer objects is one block: a 16-byte header that starts with
+// the element count, then the elements.
+constexpr uint32_t kBufferArrayHeader = 16;
+
+// Releases one buffer object: back to the base class, then its vertices and
+// its material.
+void DestroyBufferObject(GuestAddress object) {
+    Store32(object, kPrimitiveObjectClassAddress);
+    ReleasePrimitiveVertices(GuestPtr<PrimitiveObject>(object));
+    PrimitiveMaterialDestructBase(GuestPtr<PrimitiveMaterial>(object + kPrimitiveMaterialOffset));
+}
+
 // Setting word A (+104) and flag bytes 1 and 2 (+112, +113) of a buffer.
 void SetBufferSettings(GuestPtr<PrimitiveObject> object, uint8_t flag2) {
     object->word068 = 6u;
@@ -58,6 +70,20 @@ GuestAddress CreateCaptureTexture(uint32_t width, uint32_t height, uint32_t form
     return holder;
 }
 GUEST_ROUTINE(CreateCaptureTexture);
+
+GuestAddress BufferObjectDeletingDestructor(GuestPtr<PrimitiveObject> object, uint32_t flags) {
+    GuestAddress block = object.Address();
+    if ((flags & 2u) != 0u) {
+        block = object.Address() - kBufferArrayHeader;
+        for (uint32_t i = Load32(block); i-- != 0u;)
+            DestroyBufferObject(object.Address() + i * sizeof(PrimitiveObject));
+    } else {
+        DestroyBufferObject(object.Address());
+    }
+    if ((flags & 1u) != 0u) platform::OperatorDelete(block);
+    return block;
+}
+GUEST_ROUTINE(BufferObjectDeletingDestructor);
 
 uint32_t SetupRenderDevice(GuestPtr<RenderGlobals> globals) {
     globals->stampTimeA = 0.0f;
@@ -117,11 +143,13 @@ uint32_t SetupRenderDevice(GuestPtr<RenderGlobals> globals) {
         uint32_t count, format;
     } kBuffers[kBatchObjectCount] = {{16384, 3}, {32768, 11}, {16384, 15}};
     for (uint32_t k = 0; k < 2; ++k) {
-        GuestAddress block = platform::OperatorNew(16 + kBatchObjectCount * sizeof(PrimitiveObject));
+        GuestAddress block = platform::OperatorNew(kBufferArrayHeader + kBatchObjectCount * sizeof(PrimitiveObject));
         GuestAddress first = 0;
         if (block != 0) {
-            Store32(block + 12, kBatchObjectCount);
-            first = block + 16;
+            // The count starts the array's header, where the deleting
+            // destructor reads it.
+            Store32(block, kBatchObjectCount);
+            first = block + kBufferArrayHeader;
             for (uint32_t i = 0; i < kBatchObjectCount; ++i)
                 PrimitiveObjectConstruct(GuestPtr<PrimitiveObject>(first + i * sizeof(PrimitiveObject)));
         }
@@ -192,5 +220,25 @@ void SetupScreenEffectState(GuestPtr<ScreenEffectState> r) {
     r->currentQuery = 0;
 }
 GUEST_ROUTINE(SetupScreenEffectState);
+
+void InitAttachedObject(GuestAddress owner) {
+    const AttachedObjectImageData& layout = g_attachedObjectImageData;
+    if (layout.classTable == 0) {
+        ZUK_LOG_WARN("gpu", "InitAttachedObject: the attached object's layout is not given; nothing written");
+        return;
+    }
+    // Unlike the console, which would write into the null page, a null owner
+    // gets nothing.
+    if (owner == 0) return;
+    Store8(owner + layout.flagOffset, 0);
+    const GuestAddress object = owner + layout.objectOffset;
+    Store32(object, layout.classTable);
+    Store32(object + 4, Load32(owner + layout.sourceOffset));
+    Store32(owner + layout.referenceOffset, object);
+    Store32(object + 12, layout.constantWord);
+    StoreFloat(object + 16, layout.constantFloat);
+    Store32(object + 8, 0);
+}
+GUEST_ROUTINE(InitAttachedObject);
 
 }  // namespace game::render

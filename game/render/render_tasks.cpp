@@ -98,14 +98,16 @@ GUEST_ROUTINE_AT(0x821EB640, EndScreenEffectTask);
 
 void DisplayEventCallback() {
     input::PadTimeState& state = *input::PadTime();
-    state.vblankCount = static_cast<uint8_t>(state.vblankCount + 1);
-    state.vblankCounter = state.vblankCounter + 1u;
-    GuestPtr<RenderGlobals> globals = RenderGlobalsBlock();
-    for (uint32_t i = 0; i + 1 < kFrameTimeRingLength; ++i)
-        Store64(globals.Address() + offsetof(RenderGlobals, frameTimeRing) + 8 * i,
-                Load64(globals.Address() + offsetof(RenderGlobals, frameTimeRing) + 8 * (i + 1)));
-    Store64(globals.Address() + offsetof(RenderGlobals, frameTimeRing) + 8 * (kFrameTimeRingLength - 1),
-            Load64(globals.Address() + offsetof(RenderGlobals, frameCounterA)));
+    SharedWord(state.vblankCount).fetch_add(1, std::memory_order_relaxed);
+    StoreShared(state.vblankCounter, LoadShared(state.vblankCounter) + 1u);
+    RenderGlobals& globals = *RenderGlobalsBlock();
+    FrameStamp* ring = globals.frameTimeRing;
+    for (uint32_t i = 0; i + 1 < kFrameTimeRingLength; ++i) {
+        StoreShared(ring[i].a, LoadShared(ring[i + 1].a));
+        StoreShared(ring[i].b, LoadShared(ring[i + 1].b));
+    }
+    StoreShared(ring[kFrameTimeRingLength - 1].a, LoadShared(globals.frameCounterA));
+    StoreShared(ring[kFrameTimeRingLength - 1].b, LoadShared(globals.frameCounterB));
 }
 GUEST_ROUTINE_AT(0x821EF1E0, DisplayEventCallback);
 

@@ -2,6 +2,7 @@
 #include "game/render/timing_markers.h"
 
 #include "game/framework/math_routines.h"
+#include "game/platform/timer.h"
 #include "standins/xapi/kernel.h"
 
 namespace game::render {
@@ -57,7 +58,14 @@ uint32_t ReadPerformanceCounterLow() {
     return static_cast<uint32_t>(counter);
 }
 
-GUEST_PENDING(ReadTimeStamp, ());
+int32_t GetTimerTicks() {
+    const int64_t stamp = static_cast<int64_t>(platform::ReadTimerTicks());
+    const double frequency = LoadDouble(platform::kTimerFrequencyReal);
+    const float seconds = static_cast<float>(static_cast<double>(stamp) / frequency);
+    return ConvertToS32Saturating(static_cast<double>(seconds) * frequency);
+}
+GUEST_ROUTINE(GetTimerTicks);
+
 GUEST_PENDING(DrawTimingBar, (float value), value);
 
 }  // namespace game::render

@@ -67,8 +67,11 @@ void AppendTimingMarker(GuestAddress log, uint64_t stamp, uint32_t colour, uint8
 void ResetTimingFrame(GuestAddress log);
 // The performance counter's low 32 bits (the frame step's marker stamps).
 uint32_t ReadPerformanceCounterLow();
-// The performance counter scaled to a 32-bit time value.
-uint32_t ReadTimeStamp();
+// The time base in ticks as a signed 32-bit value, through a single-precision
+// number of seconds: it keeps 24 significant bits and stays at 2^31 - 1 once
+// the time base has passed it. While the timer's freeze byte is set it gives
+// the stamp taken last. Also called ReadTimeStamp (the task runner's stamps).
+int32_t GetTimerTicks();
 // Draws one element of the task-run timing display.
 void DrawTimingBar(float value);
 

@@ -4,6 +4,7 @@
 #include "standins/graphics/recorder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <initializer_list>
@@ -208,7 +209,9 @@ void D3DSetCallbackA(GuestAddress device, uint32_t flags, GuestAddress routine) 
 
 void D3DSetCallbackB(GuestAddress device, GuestAddress routine) {
     Record("D3DSetCallbackB", {routine});
-    if (DeviceOk(device, "D3DSetCallbackB")) R().state.callbackB = routine;
+    // The display event may be fired from another thread (the display clock).
+    if (DeviceOk(device, "D3DSetCallbackB"))
+        std::atomic_ref<GuestAddress>(R().state.callbackB).store(routine, std::memory_order_release);
 }
 
 void D3DBlockUntilIdle(GuestAddress device) {
@@ -227,7 +230,8 @@ void D3DReleaseDevice(GuestAddress device) {
     }
     crt::AlignedFree(device);
     r.device = 0;
-    r.state.callbackA = r.state.callbackB = 0;
+    r.state.callbackA = 0;
+    std::atomic_ref<GuestAddress>(r.state.callbackB).store(0, std::memory_order_release);
 }
 
 // ---- render states ---------------------------------------------------------------------
@@ -690,6 +694,12 @@ void ClearLog() {
     R().dropped = 0;
 }
 
+void ClearRecords() {
+    ClearLog();
+    R().draws.clear();
+    R().resolves.clear();
+}
+
 std::vector<Call> CallsNamed(const char* name) {
     std::vector<Call> out;
     for (const Call& c : R().log)
@@ -735,7 +745,7 @@ void FailNextSetRingBufferParameters() { R().failRingBuffer = true; }
 void FailNextBeginInline() { R().failBeginInline = true; }
 
 uint32_t FireCallbackB(GuestAddress argument) {
-    GuestAddress routine = R().state.callbackB;
+    const GuestAddress routine = std::atomic_ref<GuestAddress>(R().state.callbackB).load(std::memory_order_acquire);
     if (routine == 0) return 0;
     return CallGuest<uint32_t>(routine, argument);
 }

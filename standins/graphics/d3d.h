@@ -387,6 +387,9 @@ inline constexpr size_t kLogCapacity = 1u << 16;
 const std::vector<Call>& Log();
 uint64_t DroppedCalls();
 void ClearLog();
+// Empties the call log and the draw and resolve records, keeping their memory,
+// so that a long run of frames records without growing them.
+void ClearRecords();
 // Calls named `name` in the log.
 std::vector<Call> CallsNamed(const char* name);
 // The draws since the last Reset, oldest first; at most kDrawCapacity are

@@ -1,6 +1,7 @@
 // The recording device's resources: surfaces, texture and buffer access,
 // vertex declarations, resolves and tiling, occlusion queries.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "guest/kit.h"
@@ -278,9 +279,17 @@ void D3DResolve(GuestAddress device, uint32_t flags, GuestAddress sourceRect, Gu
         dx = Load32(destinationPoint);
         dy = Load32(destinationPoint + 4);
     }
-    for (uint32_t y = y1; y < y2 && dy + (y - y1) < l.height; ++y)
-        for (uint32_t x = x1; x < x2 && dx + (x - x1) < l.width; ++x)
-            Store32(l.address + (dy + (y - y1)) * l.rowPitch + 4 * (dx + (x - x1)), store->At(x, y));
+    // Row by row on host memory: the program resolves whole frames several
+    // times a frame, so no texel goes through the guest accessors one by one.
+    const uint32_t columns = x1 < x2 && dx < l.width ? std::min(x2 - x1, l.width - dx) : 0;
+    for (uint32_t y = y1; columns != 0 && y < y2 && dy + (y - y1) < l.height; ++y) {
+        const uint32_t* from = &store->At(x1, y);
+        uint8_t* to = HostPtr(l.address + (dy + (y - y1)) * l.rowPitch + 4 * dx);
+        for (uint32_t i = 0; i < columns; ++i) {
+            const uint32_t texel = ByteSwap(from[i]);
+            std::memcpy(to + 4 * i, &texel, 4);
+        }
+    }
 }
 
 void D3DBeginTiling(GuestAddress device, uint32_t flags, uint32_t count, GuestAddress rects, GuestAddress clearColour,
@@ -354,7 +363,7 @@ void SetQueryResult(uint32_t pixelCount) { R().queryCount = pixelCount; }
 void SetQueryNotReady(bool notReady) { R().queryNotReady = notReady; }
 
 uint32_t FireCallbackBOnThread(GuestAddress argument) {
-    GuestAddress routine = R().state.callbackB;
+    const GuestAddress routine = std::atomic_ref<GuestAddress>(R().state.callbackB).load(std::memory_order_acquire);
     if (routine == 0) return 0;
     auto thread = zuk::GuestThread::Create(routine, argument, zuk::GuestThread::kDefaultStackSize, "display event");
     if (!thread) return 0;

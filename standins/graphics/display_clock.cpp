@@ -20,7 +20,9 @@ struct Clock {
     std::mutex mutex;
     std::condition_variable ticked;
     std::atomic<bool> running{false};
+    std::atomic<uint64_t> presents{0};
     uint64_t ticks = 0;
+    uint64_t ticksAtFirstPresent = 0;
     std::chrono::nanoseconds period{16666667};
     std::shared_ptr<zuk::GuestThread> thread;
 };
@@ -84,11 +86,20 @@ uint64_t DisplayTicks() {
     return C().ticks;
 }
 
+uint64_t PacedPresents() { return C().presents.load(); }
+
+uint64_t TicksSinceFirstPresent() {
+    Clock& c = C();
+    std::lock_guard<std::mutex> hold(c.mutex);
+    return c.presents.load() == 0 ? 0 : c.ticks - c.ticksAtFirstPresent;
+}
+
 void WaitForNextDisplayTick() {
     Clock& c = C();
     if (!c.running.load()) return;
     std::unique_lock<std::mutex> hold(c.mutex);
     const uint64_t now = c.ticks;
+    if (c.presents.fetch_add(1) == 0) c.ticksAtFirstPresent = now;
     c.ticked.wait_for(hold, 4 * c.period, [&] { return c.ticks != now || !c.running.load(); });
 }
 

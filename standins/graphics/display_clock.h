@@ -16,6 +16,10 @@ void StopDisplayClock();
 bool DisplayClockRunning();
 // Ticks delivered since the clock started.
 uint64_t DisplayTicks();
+// Presents that waited for a tick since the clock started (one a frame), and
+// the ticks delivered since the first of them.
+uint64_t PacedPresents();
+uint64_t TicksSinceFirstPresent();
 // While the clock runs: waits until the tick after the one current now (at
 // most a few ticks' time); returns at once otherwise.
 void WaitForNextDisplayTick();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -440,8 +441,9 @@ TEST_F(WindowProgramTest, ClosingTheWindowDuringPlayExitsWithZero) {
 
 // An image whose entry point has no routine: the console start-up stands in,
 // runs the static initialisers and calls the game's main routine, which sets
-// the game up, starts the flow (the bring-up step) and runs frames paced by
-// the display clock until the window is closed.
+// the game up, starts the flow (the bring-up step, which asks for mode 0) and
+// runs frames paced by the display clock, one a tick, until the window is
+// closed.
 TEST_F(WindowProgramTest, EntryWithoutRoutineRunsTheGameUntilTheWindowCloses) {
     const std::string command = std::string(ZUK_PYTHON) + " " + ZUK_MAKE_IMAGE + " '" +
                                 (dir_ / "game" / "default.xex").string() + "' --entry 0x82400000";
@@ -451,19 +453,29 @@ TEST_F(WindowProgramTest, EntryWithoutRoutineRunsTheGameUntilTheWindowCloses) {
     auto window = x11_.FindWindow(title);
     ASSERT_TRUE(window) << run.output();
     const auto begin = std::chrono::steady_clock::now();
-    while (Log().find("Bring-up: starting the top-level flow task") == std::string::npos &&
-           std::chrono::steady_clock::now() - begin < 60s)
+    while (Log().find("Mode 0 starts") == std::string::npos && std::chrono::steady_clock::now() - begin < 60s)
         std::this_thread::sleep_for(50ms);
-    std::this_thread::sleep_for(500ms);  // some frames run
+    std::this_thread::sleep_for(1s);  // frames run
     x11_.Close(*window);
     EXPECT_EQ(run.Wait(), 0);
     const std::string log = Log();
     EXPECT_NE(log.find("the console start-up runs there"), std::string::npos) << log;
     EXPECT_NE(log.find("Console start-up:"), std::string::npos) << log;
     EXPECT_NE(log.find("Bring-up: starting the top-level flow task"), std::string::npos) << log;
+    EXPECT_NE(log.find("Mode 0 starts"), std::string::npos) << log;
     EXPECT_NE(log.find("Window closing, shutting down..."), std::string::npos) << log;
     // The game's main routine never returns while frames run.
     EXPECT_EQ(log.find("Execution complete"), std::string::npos) << log;
+    // One frame a display tick: never more frames than ticks, and (a loaded
+    // machine may make a frame miss its tick now and then) most ticks had one.
+    unsigned long long frames = 0, ticks = 0;
+    const auto at = log.find("Display clock: ");
+    ASSERT_NE(at, std::string::npos) << log;
+    ASSERT_EQ(std::sscanf(log.c_str() + at, "Display clock: %llu frames presented over %llu ticks", &frames, &ticks), 2)
+        << log.substr(at, 80);
+    EXPECT_GE(ticks, 30u) << log.substr(at, 80);
+    EXPECT_LE(frames, ticks + 1) << log.substr(at, 80);
+    EXPECT_GE(frames * 2, ticks) << log.substr(at, 80);
 }
 
 TEST_F(WindowProgramTest, BacktickOpensTheConsoleOverlay) {

@@ -1,9 +1,6 @@
 // The pose path of a match frame allocates nothing: neither through the
 // game's allocation hook nor on the host.
 #include <atomic>
-#include <cstddef>
-#include <cstdlib>
-#include <new>
 
 #include "game/fight/ground_support.h"
 #include "game/fight/pose_build.h"
@@ -12,58 +9,15 @@
 #include "game/fight/side_nodes.h"
 #include "game/fight/skeleton.h"
 #include "game/platform/memory.h"
+#include "support/host_allocations.inc"
 #include "fight_task_fixture.h"
 #include "game/fight/fight_tasks.h"
 #include "node_fixture.h"
 #include "pose_fixture.h"
 
 namespace {
-std::atomic<bool> g_countHostAllocations{false};
-std::atomic<long> g_hostAllocations{0};
 std::atomic<long> g_guestAllocations{0};
 }  // namespace
-
-// The program's allocation functions, all over malloc and free so that every
-// pair matches, counting while asked to.
-namespace {
-void* CountedAllocation(std::size_t size, std::size_t alignment) {
-    if (g_countHostAllocations.load(std::memory_order_relaxed)) g_hostAllocations.fetch_add(1);
-    if (size == 0) size = 1;
-    void* p = alignment <= alignof(std::max_align_t)
-                  ? std::malloc(size)
-                  : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-    return p;
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = CountedAllocation(size, 0)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = CountedAllocation(size, 0)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, std::align_val_t a) {
-    if (void* p = CountedAllocation(size, static_cast<std::size_t>(a))) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t a) {
-    if (void* p = CountedAllocation(size, static_cast<std::size_t>(a))) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size, 0); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size, 0); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace pose_allocation_testing {
 
@@ -173,15 +127,12 @@ TEST_F(PoseAllocationTest, OneHundredTwentyFramesOfTwoFightersAllocateNothing) {
     // One frame first: the ground query, not built here, is reported once.
     for (Fighter& f : fighters) Frame(f, 0);
     g_guestAllocations = 0;
-    g_hostAllocations = 0;
-    g_countHostAllocations = true;
+    guest::testing::StartCountingHostAllocations();
     for (int frame = 1; frame <= 120; ++frame)
         for (Fighter& f : fighters) Frame(f, frame);
-    EXPECT_EQ(g_hostAllocations.load(), 0);
     // The counter itself sees an allocation.
     delete new int(1);
-    g_countHostAllocations = false;
-    EXPECT_EQ(g_hostAllocations.load(), 1);
+    EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 1);
     EXPECT_EQ(g_guestAllocations.load(), 0);
     for (Fighter& f : fighters)
         for (int b = 0; b < 32; ++b)
@@ -303,11 +254,9 @@ TEST_F(PoseAllocationTest, OneHundredTwentyFramesOfSecondaryPoseStepsAllocateNot
     // One frame first: the force routine, not built here, is reported once.
     frame(0);
     g_guestAllocations = 0;
-    g_hostAllocations = 0;
-    g_countHostAllocations = true;
+    guest::testing::StartCountingHostAllocations();
     for (int n = 1; n <= 120; ++n) frame(n);
-    g_countHostAllocations = false;
-    EXPECT_EQ(g_hostAllocations.load(), 0);
+    EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);
     EXPECT_EQ(g_guestAllocations.load(), 0);
     Store32(game::platform::kAllocationHook, 0);
     for (Fighter& f : fighters)
@@ -360,11 +309,9 @@ TEST_F(StageAllocationTest, OneHundredTwentyFramesOfStageStepsAllocateNothing) {
     Store32(game::platform::kAllocationHook, GUEST_ADDRESS_OF(pose_allocation_testing::CountingAllocationHook));
     for (uint32_t n = 1; n <= 24; ++n) frame(n);
     g_guestAllocations = 0;
-    g_hostAllocations = 0;
-    g_countHostAllocations = true;
+    guest::testing::StartCountingHostAllocations();
     for (uint32_t n = 25; n < 25 + 120; ++n) frame(n);
-    g_countHostAllocations = false;
-    EXPECT_EQ(g_hostAllocations.load(), 0);
+    EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);
     EXPECT_EQ(g_guestAllocations.load(), 0);
     EXPECT_GT(Stage()->stageUpdateCounter[0], 120);
     Store32(game::platform::kAllocationHook, 0);
@@ -400,11 +347,9 @@ TEST_F(FighterUpdateAllocationTest, OneHundredTwentyFramesOfBothFighterUpdatesAl
     Store32(game::platform::kAllocationHook, GUEST_ADDRESS_OF(pose_allocation_testing::CountingAllocationHook));
     frame();  // the neighbours not built yet are reported once
     g_guestAllocations = 0;
-    g_hostAllocations = 0;
-    g_countHostAllocations = true;
+    guest::testing::StartCountingHostAllocations();
     for (int n = 0; n < 120; ++n) frame();
-    g_countHostAllocations = false;
-    EXPECT_EQ(g_hostAllocations.load(), 0);
+    EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);
     EXPECT_EQ(g_guestAllocations.load(), 0);
     EXPECT_EQ(GetFighterRecord(1)->patternCounters[0], 121);  // the frames ran
     Store32(game::platform::kAllocationHook, 0);
@@ -469,11 +414,9 @@ TEST_F(PairFrameAllocationTest, OneHundredTwentyPairFramesAllocateNothing) {
     Store32(game::platform::kAllocationHook, GUEST_ADDRESS_OF(pose_allocation_testing::CountingAllocationHook));
     frame(0);
     g_guestAllocations = 0;
-    g_hostAllocations = 0;
-    g_countHostAllocations = true;
+    guest::testing::StartCountingHostAllocations();
     for (int n = 1; n <= 120; ++n) frame(n);
-    g_countHostAllocations = false;
-    EXPECT_EQ(g_hostAllocations.load(), 0);
+    EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);
     EXPECT_EQ(g_guestAllocations.load(), 0);
     Store32(game::platform::kAllocationHook, 0);
 }

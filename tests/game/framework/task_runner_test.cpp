@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/input/pad_state.h"
+#include "game/platform/timer.h"
 #include "game/render/depth_params.h"
 #include "game/render/frame_render_data.h"
 #include "game/render/timing_markers.h"
@@ -328,7 +329,6 @@ TEST_F(TaskRunnerTest, EmptyListVisitsNothing) {
 }
 
 TEST_F(TaskRunnerTest, RunIsStampedAndTheTimingDisplayDrawnInTheFirstPass) {
-    guest::testing::FakeRoutine stamps(&render::ReadTimeStamp);
     guest::testing::FakeRoutine bars(&render::DrawTimingBar);
     std::vector<std::string> order;
     // Each bar sees the floored parameter that the step before it stored.
@@ -336,7 +336,13 @@ TEST_F(TaskRunnerTest, RunIsStampedAndTheTimingDisplayDrawnInTheFirstPass) {
         order.push_back("bar " + std::to_string(v) + " after " +
                         std::to_string(LoadFloat(render::kFlooredParamAddress)));
     });
-    stamps.ReturnsInOrder({100, 250});
+    // The timer frozen at 100 ticks; the task moves it on to 250 while the
+    // list runs, so the run's two stamps differ.
+    StoreDouble(platform::kTimerFrequencyReal, 1000.0);
+    Store8(platform::kTimerFreeze, 1);
+    Store64(platform::kTimerStamp, 100);
+    GuestPtr<TaskNode> node = Spawn("n");
+    On(node, 'U', [](GuestPtr<TaskNode>) { Store64(platform::kTimerStamp, 250); });
     g_taskRunnerImageData = {{1.0f, 2.0f, 3.0f, 4.0f}};
     manager_->showTiming = 1;
     Run();
@@ -344,9 +350,10 @@ TEST_F(TaskRunnerTest, RunIsStampedAndTheTimingDisplayDrawnInTheFirstPass) {
     EXPECT_EQ(manager_->runEndStamp, 250u);
     EXPECT_EQ(order, (std::vector<std::string>{"bar 1.000000 after 0.000000", "bar 3.000000 after 2.000000"}));
     EXPECT_EQ(LoadFloat(render::kFlooredParamAddress), 4.0f);
-    Run(true);  // later passes draw nothing
+    Store64(platform::kTimerStamp, 400);
+    Run(true);  // later passes stamp too, and draw nothing
+    EXPECT_EQ(manager_->runStartStamp, 400u);
     EXPECT_EQ(order.size(), 2u);
-    EXPECT_EQ(stamps.callCount(), 4u);
     g_taskRunnerImageData = {};
 }
 

@@ -4,6 +4,7 @@
 
 #include "game/framework/lights/light_records.h"
 #include "game/input/pad_state.h"
+#include "game/platform/timer.h"
 #include "game/render/command_handlers.h"
 #include "game/render/device_constants.h"
 #include "game/render/device_wrapper.h"
@@ -117,6 +118,51 @@ TEST_F(FrameDriverTest, SeventyMarkersKeepSixtyFourAndTheLastInSlotSixtyThree) {
     EXPECT_EQ(static_cast<uint64_t>(l->markers[63].stamp), 1069u);
     EXPECT_EQ(Load32(log + 63 * 16 + 8), ((0x11223344u + 69) & 0xFFFFFF00u) | 2u);
     EXPECT_EQ(static_cast<uint64_t>(l->markers[62].stamp), 1062u);
+}
+
+// The timer's ticks go through a single-precision number of seconds: with a
+// frequency of 2^20 the arithmetic is exact, so each case shows the rounding
+// to 24 significant bits and the saturation at 2^31 - 1.
+TEST_F(FrameDriverTest, TimerTicksKeepTwentyFourBitsAndSaturate) {
+    StoreDouble(platform::kTimerFrequencyReal, 1048576.0);
+    Store8(platform::kTimerFreeze, 1);
+    const struct {
+        uint64_t stamp;
+        int32_t ticks;
+    } cases[] = {
+        {0, 0},
+        {100, 100},
+        {(1u << 24) - 1, (1 << 24) - 1},  // 24 bits: exact
+        {(1u << 24) + 1, 1 << 24},        // one step of a float there is 2: ties to even
+        {(1u << 24) + 3, (1 << 24) + 4},
+        {(1u << 30) + 60, 1 << 30},  // the step there is 128
+        {(1u << 30) + 100, (1 << 30) + 128},
+        {0x7FFFFF80u, 0x7FFFFF80},  // the last float below 2^31
+        {0x7FFFFFC0u, 0x7FFFFFFF},  // rounds to 2^31: saturates
+        {0x7FFFFFFFu, 0x7FFFFFFF},
+        {0x80000000u, 0x7FFFFFFF},  // past 2^31 the value stays, it does not wrap
+        {0x100000000ull + 5, 0x7FFFFFFF},
+        {1ull << 40, 0x7FFFFFFF},
+    };
+    for (const auto& c : cases) {
+        Store64(platform::kTimerStamp, c.stamp);
+        EXPECT_EQ(GetTimerTicks(), c.ticks) << std::hex << c.stamp;
+    }
+}
+
+TEST_F(FrameDriverTest, AFrozenTimerGivesTheSameTicksAndTakesNoStamp) {
+    platform::InitHighResTimer();  // the running counter and its frequency
+    Store8(platform::kTimerFreeze, 1);
+    Store64(platform::kTimerStamp, 123456);
+    const int32_t first = GetTimerTicks();
+    const int32_t second = GetTimerTicks();
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(Load64(platform::kTimerStamp), 123456u);
+    // Thawed, each call takes a new stamp from the counter.
+    Store8(platform::kTimerFreeze, 0);
+    const int32_t third = GetTimerTicks();
+    EXPECT_NE(Load64(platform::kTimerStamp), 123456u);
+    EXPECT_GE(GetTimerTicks(), third);
 }
 
 TEST_F(FrameDriverTest, TheTimingResetAlternatesItsHistoryBlocks) {

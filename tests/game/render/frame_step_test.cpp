@@ -3,6 +3,9 @@
 // real main target and real task list, with the screen quad's primitive, the
 // view camera and the command handlers faked.
 #include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <thread>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -11,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "frame_fakes.h"
+#include "frame_world.h"
 #include "game/framework/framework_data.h"
 #include "game/framework/game_main.h"
 #include "game/framework/task.h"
@@ -20,10 +24,15 @@
 #include "game/render/frame_driver.h"
 #include "game/render/frame_render_data.h"
 #include "game/render/render_pass.h"
+#include "game/render/render_startup.h"
+#include "game/render/render_tasks.h"
+#include "game/platform/threads.h"
+#include "game/platform/memory.h"
 #include "game/render/timing_markers.h"
 #include "game/render/render_target.h"
 #include "game/render/view_records.h"
 #include "game/render/view_setup.h"
+#include "runtime/guest_thread.h"
 #include "support/log_capture.h"
 #include "texture_fixture.h"
 
@@ -42,75 +51,45 @@ void RecordingTaskUpdate(GuestPtr<framework::TaskNode>) {
     CommitRenderCommand(CommandList(), payload + 16, 0.5f, 1);
 }
 GUEST_ROUTINE(RecordingTaskUpdate);
+
+// The second thread of the race test: fires the display event until told to
+// stop, as the display clock does in the program.
+std::atomic<bool> g_keepFiring{false};
+std::atomic<uint32_t> g_eventsFired{0};
+uint32_t FireDisplayEventsUntilStopped(uint32_t) {
+    while (g_keepFiring.load()) {
+        d3d::FireCallbackB(0);
+        g_eventsFired.fetch_add(1);
+        std::this_thread::yield();
+    }
+    return 0;
+}
+GUEST_ROUTINE(FireDisplayEventsUntilStopped);
 }  // namespace frame_step_testing
 
 namespace {
 
 using namespace frame_step_testing;
-constexpr uint32_t kColourCode = 17;
 constexpr GuestAddress kHandler = 0x82110000;
 
 class FrameStepTest : public TextureTest {
 protected:
     FrameStepTest() : handler_(kHandler), camera_(&UpdateViewCamera), slot2_(0x82110100), alloc_(0x82110010) {
         g_record = &record_;
-        Store32(kFormatCodeTableAddress + 4 * kColourCode, 0x18280186);
-        Store32(kFormatCodeTableAddress + 4 * kFormatCodeDepth, 0x1A220197);
-        StoreFloat(kTileCountEstimateAddress, 1.0e-7f);
-        Store32(kRenderTargetClassAddress + 4, GUEST_ADDRESS_OF(DeleteRenderTarget));
-        Store32(kRenderTargetClassAddress + 12, GUEST_ADDRESS_OF(TextureDestructBase));
         alloc_.Invokes([this](uint32_t size, uint32_t align) { return Alloc(size + 64, align); });
         Store32(platform::kAllocationHook, 0x82110010);
-        // The render globals.
-        GuestPtr<RenderGlobals> g = RenderGlobalsBlock();
-        g->device = w().Address();
-        g->frameWidth = uint16_t{1280};
-        g->frameHeight = uint16_t{720};
-        GuestPtr<RenderTargetObject> target(platform::OperatorNew(sizeof(RenderTargetObject)));
-        RenderTargetConstruct(target);
-        EXPECT_EQ(CreateRenderTarget(target, 1280, 720, kColourCode, 0, 1, 0), 1u);
-        g->mainTarget = target.Address();
-        quad_ = fakes_.MakePrimitive(4, kVertexFormatScreenTextured, 1).Address();
-        g->screenQuad = quad_;
-        for (uint32_t k = 0; k < 2; ++k) g->bufferSets[k] = Alloc(kBatchObjectCount * sizeof(PrimitiveObject), 16);
-        capture_ = Alloc(sizeof(TextureObject), 16);
-        TextureConstruct(capture_);
-        CallVirtual<void>(capture_, kTextureSlotCreate, 1u, 1280u, 720u, kColourCode, 1u);
-        GuestAddress holder = Alloc(12);
-        Store32(holder, capture_);
-        g->captureTexture = holder;
-        InitCommandList(CommandList());
+        const FrameWorld world = PlaceFrameWorld([this](uint32_t size, uint32_t align) { return Alloc(size, align); },
+                                                 w(), PlaceVtable({0, 0, slot2_.address()}),
+                                                 fakes_.MakePrimitive(4, kVertexFormatScreenTextured, 1).Address());
+        quad_ = world.quad;
+        capture_ = world.capture;
+        effect_ = world.effect;
         for (uint32_t k = 0; k < kCommandKindCount; ++k) Store32(kRenderCommandHandlersAddress + 4 * k, kHandler);
-        // The screen-effect record.
-        effect_ = GuestPtr<ScreenEffectState>(Alloc(sizeof(ScreenEffectState), 16));
-        Store32(kScreenEffectWordAddress, effect_.Address());
-        Store32(framework::kScreenEffectPointerAddress, effect_.Address());
-        // The five views: matrices in place, render objects whose slot 2 records.
-        GuestAddress vtable = PlaceVtable({0, 0, slot2_.address()});
-        for (uint32_t j = 0; j < kViewRecordCount; ++j) {
-            GuestPtr<ViewRecord> v = ViewRecordAt(j);
-            std::memset(HostPtr(v.Address()), 0, sizeof(ViewRecord));
-            GuestAddress m = v.Address();
-            for (auto* p : {&v->viewMatrix, &v->cameraMatrix, &v->projectionMatrix, &v->worldViewA, &v->worldViewB,
-                            &v->worldMatrix, &v->screenProjection, &v->screenViewProjection, &v->centredProjection,
-                            &v->centredViewProjection, &v->pixelToClip, &v->depthOnly})
-                *p = GuestPtr<framework::Matrix44>(m);
-            v->width = 1280.0f;
-            v->height = 720.0f;
-            Store32(v.Address() + offsetof(ViewRecord, renderObject), vtable);
-        }
-        // The task list with one task that runs in every pass.
-        GuestAddress block = Alloc(sizeof(framework::TaskManager) + 16 * sizeof(framework::TaskNode) + 16, 16);
-        GuestPtr<framework::TaskManager> manager = framework::InitTaskManager(block, 0, 16);
-        Store32(framework::kMainTaskManagerWord, manager.Address());
-        framework::Scheduler()->manager = manager;
-        framework::Scheduler()->currentLevel = 0xFF;
-        framework::InstallGenericTaskDescriptor();
+        // One task that runs in every pass.
         GuestPtr<framework::TaskNode> task = framework::SpawnTask(
             GuestPtr<framework::TaskNode>(), framework::kTaskLaterPasses | framework::kTaskRunsWhilePaused, 10, 0, 0,
             GUEST_ADDRESS_OF(RecordingTaskUpdate), 0);
         task->descriptor = framework::kGenericTaskDescriptorAddress;
-        Store32(kTimingMarkerLogPointerAddress, 0);
         d3d::ClearLog();
         fakes_.draws.clear();
     }
@@ -166,6 +145,28 @@ protected:
     std::function<void(const std::string&)> record_ = [](const std::string&) {};
     GuestAddress quad_ = 0, capture_ = 0;
     GuestPtr<ScreenEffectState> effect_;
+};
+
+// The race test's frames (named apart so that the ThreadSanitizer run can pick them).
+class FrameStepRaceTest : public FrameStepTest {
+protected:
+    ~FrameStepRaceTest() override { StopFiring(); }
+    void StartFiring() {
+        frame_step_testing::g_eventsFired = 0;
+        frame_step_testing::g_keepFiring = true;
+        firing_ = zuk::GuestThread::Create(GUEST_ADDRESS_OF(frame_step_testing::FireDisplayEventsUntilStopped), 0,
+                                           64 * 1024, "display");
+        ASSERT_TRUE(firing_);
+        firing_->Resume();
+        // The two overlap from the first frame on.
+        while (frame_step_testing::g_eventsFired.load() == 0) std::this_thread::yield();
+    }
+    void StopFiring() {
+        frame_step_testing::g_keepFiring = false;
+        if (firing_) firing_->Wait();
+        firing_.reset();
+    }
+    std::shared_ptr<zuk::GuestThread> firing_;
 };
 
 TEST_F(FrameStepTest, AFrameRunsItsPassThenEndsPresentsAndFlipsTheBuffers) {
@@ -303,6 +304,153 @@ TEST_F(FrameStepTest, AFailedDeviceEndsTheGameAtOnce) {
     EXPECT_EQ(g->frameCounterA, 0u);
     ASSERT_EQ(log.CategoryLines().size(), 1u);
     EXPECT_EQ(log.CategoryLines()[0].text, "The graphics device could not be set up; the game does not start");
+}
+
+// The device set-up over the recording device: the objects it finds are kept,
+// missing ones are made, and the two buffer sets are arrays of three with
+// their count at the start of the array's header.
+TEST_F(FrameStepTest, TheDeviceSetUpKeepsWhatExistsAndLaysOutTheBufferSets) {
+    for (bool existing : {true, false}) {
+        GuestPtr<RenderGlobals> g = RenderGlobalsBlock();
+        const GuestAddress target = existing ? g->mainTarget.get() : 0u;
+        const GuestAddress quad = existing ? quad_ : 0u;
+        const GuestAddress held = existing ? Alloc(sizeof(TextureObject), 16) : 0u;
+        g->mainTarget = target;
+        g->screenQuad = quad;
+        g->heldFrame = held;
+        g->passOpen = 0;
+        d3d::D3DReleaseDevice(d3d::Device());  // the set-up creates its own
+        ASSERT_EQ(SetupRenderDevice(g), 1u);
+        platform::ShutdownWorkerPool(GuestPtr<platform::WorkerPool>(Load32(platform::kWorkerPoolInstance)));
+        EXPECT_EQ(g->frameWidth, 1280);
+        EXPECT_EQ(g->frameHeight, 720);
+        EXPECT_EQ(g->passOpen, 1);
+        EXPECT_EQ(g->currentSet, 0);
+        if (existing) {
+            EXPECT_EQ(g->mainTarget, target);
+            EXPECT_EQ(g->screenQuad, quad);
+            EXPECT_EQ(g->heldFrame, held);
+        } else {
+            EXPECT_NE(g->mainTarget, 0u);
+            EXPECT_NE(g->heldFrame, 0u);
+            ASSERT_NE(g->screenQuad, 0u);
+            const std::vector<ScreenVertex> v = fakes_.vertices[g->screenQuad];
+            ASSERT_EQ(v.size(), 4u);
+            const float corners[4][4] = {{0, 0, 0, 0}, {1280, 0, 1, 0}, {0, 720, 0, 1}, {1280, 720, 1, 1}};
+            for (uint32_t i = 0; i < 4; ++i) {
+                EXPECT_EQ(v[i].x, corners[i][0]) << i;
+                EXPECT_EQ(v[i].y, corners[i][1]) << i;
+                EXPECT_EQ(v[i].u, corners[i][2]) << i;
+                EXPECT_EQ(v[i].v, corners[i][3]) << i;
+            }
+        }
+        // Six per-frame buffers: per set 16384 x 3, 32768 x 11, 16384 x 15,
+        // in user memory.
+        const uint32_t counts[3] = {16384, 32768, 16384};
+        const uint32_t formats[3] = {3, 11, 15};
+        for (uint32_t k = 0; k < 2; ++k) {
+            const GuestAddress first = g->bufferSets[k];
+            ASSERT_NE(first, 0u);
+            EXPECT_EQ(Load32(first - 16), 3u) << k;
+            for (uint32_t i = 0; i < 3; ++i) {
+                GuestPtr<PrimitiveObject> p(first + i * sizeof(PrimitiveObject));
+                EXPECT_EQ(p->classWord, kPrimitiveObjectClassAddress) << k << i;
+                EXPECT_EQ(p->capacity, counts[i]) << k << i;
+                EXPECT_EQ(p->formatFlags, formats[i]) << k << i;
+                EXPECT_EQ(p->vertexBufferMode, 0u) << k << i;
+                EXPECT_EQ(p->word068, 6u);
+                EXPECT_EQ(p->alphaTest, 0);
+                EXPECT_EQ(Load8(p.Address() + 113), i == 2 ? 1 : 0);
+            }
+        }
+    }
+}
+
+// The buffer objects' deleting destructor: an array is destroyed from its
+// last element to its first, each back to the base class with its vertices
+// and then its material released, and the block is freed from its header.
+TEST_F(FrameStepTest, DeletingBufferObjectsDestroysLastToFirstAndFreesTheBlock) {
+    guest::testing::FakeRoutine<void(GuestAddress)> freeHook(0x82110020);
+    Store32(platform::kFreeHook, 0x82110020);
+    std::vector<GuestAddress> freed;
+    freeHook.Invokes([&](GuestAddress b) { freed.push_back(b); });
+    const struct {
+        uint32_t flags;
+        bool array, blockFreed;
+    } cases[] = {{3, true, true}, {2, true, false}, {1, false, true}, {0, false, false}};
+    for (const auto& c : cases) {
+        // Three objects in one block, each with vertices in user memory.
+        const GuestAddress block = Alloc(16 + 3 * sizeof(PrimitiveObject), 16);
+        Store32(block, 3);
+        const GuestAddress first = block + 16;
+        std::vector<GuestAddress> vertices, links;
+        for (uint32_t i = 0; i < 3; ++i) {
+            GuestPtr<PrimitiveObject> p = MaterialPassRecorder::Make(first + i * sizeof(PrimitiveObject), 8, 0x28, 0);
+            p->classWord = 0x82FF0F00u;  // a derived class's word, put back to the base class
+            vertices.push_back(p->vertexData);
+            links.push_back(p->material.base.linkEntry.Address());
+        }
+        freed.clear();
+        const GuestAddress result = BufferObjectDeletingDestructor(GuestPtr<PrimitiveObject>(first), c.flags);
+        // The vertex blocks, the material links and the array block, in the
+        // order they were freed.
+        std::vector<GuestAddress> seen;
+        for (GuestAddress b : freed)
+            if (std::find(vertices.begin(), vertices.end(), b) != vertices.end() ||
+                std::find(links.begin(), links.end(), b) != links.end() || b == block || b == first)
+                seen.push_back(b);
+        std::vector<GuestAddress> expected;
+        for (uint32_t n = 0; n < (c.array ? 3u : 1u); ++n) {
+            const uint32_t i = c.array ? 2 - n : 0;
+            GuestPtr<PrimitiveObject> p(first + i * sizeof(PrimitiveObject));
+            expected.push_back(vertices[i]);
+            expected.push_back(links[i]);
+            EXPECT_EQ(p->classWord, kPrimitiveObjectClassAddress) << c.flags;
+            EXPECT_EQ(p->vertexData, 0u) << c.flags;
+            EXPECT_FALSE(p->material.base.linkEntry) << c.flags;
+        }
+        if (c.blockFreed) expected.push_back(c.array ? block : first);
+        EXPECT_EQ(seen, expected) << c.flags;
+        EXPECT_EQ(result, c.array ? block : first) << c.flags;
+        if (!c.array)  // the others are untouched
+            EXPECT_EQ(GuestPtr<PrimitiveObject>(first + sizeof(PrimitiveObject))->classWord, 0x82FF0F00u);
+    }
+    Store32(platform::kFreeHook, 0);
+}
+
+// The race test: the display event comes from a second thread while a
+// thousand frames run, as the display clock delivers it in the program. The
+// frame step reads the ring without a lock; what it must never see is a torn
+// word, and the counters must add up (run under ThreadSanitizer too).
+TEST_F(FrameStepRaceTest, DisplayEventsFromASecondThreadWhileAThousandFramesRun) {
+    Enable({});
+    g_frameDriverImageData.frameRateFactor = 1.0f;
+    d3d::D3DSetCallbackB(d3d::Device(), GUEST_ADDRESS_OF(DisplayEventCallback));
+    input::PadTimeState& s = *input::PadTime();
+    GuestPtr<RenderGlobals> g = RenderGlobalsBlock();
+    s.vblankCounter = 0u;
+    StartFiring();
+    for (int frame = 0; frame < 1000; ++frame) {
+        ASSERT_EQ(framework::RunFrameStep(), 1u);
+        d3d::ClearRecords();
+        const float rateA = LoadFloat(kFrameRateAAddress);
+        const float rateB = LoadFloat(kFrameRateBAddress);
+        ASSERT_TRUE(std::isfinite(rateA) && rateA >= 0.0f) << frame;
+        ASSERT_TRUE(std::isfinite(rateB) && rateB >= 0.0f) << frame;
+    }
+    StopFiring();
+    EXPECT_EQ(g->frameCounterA, 1000u);
+    EXPECT_EQ(g->frameCounterB, 1000u);
+    EXPECT_EQ(s.vblankCounter, g_eventsFired.load());
+    // The ring holds the counters as the events saw them: oldest first, never
+    // ahead of the frames, and B at most one frame ahead of A (an event
+    // between the two increments).
+    for (uint32_t i = 0; i < kFrameTimeRingLength; ++i) {
+        const uint32_t a = g->frameTimeRing[i].a, b = g->frameTimeRing[i].b;
+        EXPECT_LE(a, 1000u) << i;
+        EXPECT_TRUE(b == a || b == a + 1) << i << ": " << a << " " << b;
+        if (i + 1 < kFrameTimeRingLength) EXPECT_LE(a, g->frameTimeRing[i + 1].a) << i;
+    }
 }
 
 }  // namespace

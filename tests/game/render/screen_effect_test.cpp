@@ -1,12 +1,15 @@
 // The screen-capture fade task over the real task list: its spawn and
 // refusals, the capture it asks the frame end for, the wait, the fade and its
 // end, and the wait that gives up.
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/render/frame_driver.h"
 #include "game/render/frame_globals.h"
+#include "game/render/render_startup.h"
 #include "game/render/render_tasks.h"
 #include "game/render/screen_effect.h"
 #include "render_fixture.h"
@@ -128,6 +131,41 @@ TEST_F(ScreenEffectTest, ACaptureNeverDoneIsGivenUp) {
     EXPECT_EQ(input::PadTime()->frameHoldRequest, 0);
     EXPECT_EQ(effect_->captureState, kCaptureIdle);
     EXPECT_EQ(log.CategoryLines().size(), 1u);
+}
+
+// The attached object's writes land where the image's layout puts them; the
+// owner's other bytes stay as they were.
+TEST_F(ScreenEffectTest, TheAttachedObjectIsSetUpInItsOwner) {
+    g_attachedObjectImageData = {0x82FF1000u, 0x05, 0x20, 0x08, 0x40, 0xCAFEF00Du, 2.5f};
+    const GuestAddress owner = Alloc(0x80, 16);
+    std::memset(HostPtr(owner), 0x77, 0x80);
+    Store32(owner + 0x08, 0x12345678u);
+    InitAttachedObject(owner);
+    EXPECT_EQ(Load8(owner + 0x05), 0);
+    EXPECT_EQ(Load32(owner + 0x20), 0x82FF1000u);  // class table
+    EXPECT_EQ(Load32(owner + 0x24), 0x12345678u);  // the owner's word
+    EXPECT_EQ(Load32(owner + 0x28), 0u);
+    EXPECT_EQ(Load32(owner + 0x2C), 0xCAFEF00Du);
+    EXPECT_EQ(LoadFloat(owner + 0x30), 2.5f);
+    EXPECT_EQ(Load32(owner + 0x40), owner + 0x20);  // the owner refers to its object
+    for (GuestAddress a : {0x04u, 0x06u, 0x0Cu, 0x1Fu, 0x34u, 0x3Fu, 0x44u}) EXPECT_EQ(Load8(owner + a), 0x77) << a;
+    g_attachedObjectImageData = {};
+}
+
+// Without a layout (the image's data not given) nothing is written, and the
+// log says why; a null owner gets nothing either.
+TEST_F(ScreenEffectTest, AnAttachedObjectWithoutLayoutOrOwnerWritesNothing) {
+    guest::testing::LogCapture log("gpu");
+    const GuestAddress owner = Alloc(0x40, 16);
+    std::memset(HostPtr(owner), 0x77, 0x40);
+    InitAttachedObject(owner);
+    for (uint32_t a = 0; a < 0x40; ++a) ASSERT_EQ(Load8(owner + a), 0x77) << a;
+    ASSERT_EQ(log.CategoryLines().size(), 1u);
+    EXPECT_EQ(log.CategoryLines()[0].text,
+              "InitAttachedObject: the attached object's layout is not given; nothing written");
+    g_attachedObjectImageData = {0x82FF1000u, 0, 0, 0, 4, 1, 1.0f};
+    InitAttachedObject(0);  // the null page is never written (it would fault)
+    g_attachedObjectImageData = {};
 }
 
 }  // namespace

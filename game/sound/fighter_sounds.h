@@ -31,9 +31,10 @@ struct FighterSoundImageData {
 };
 inline FighterSoundImageData g_fighterSoundImageData;
 
+// Clears the 24 entries of the voice slot of the player byte at `fighter` when it is active.
 void ResetVoiceSlot(GuestAddress fighter, int32_t unused);  // guest 0x8212AAA0
-// Requests sound `id` of category 3 unless it is muted.
-void PlayCategory3Sound(int32_t id, int32_t zero);  // guest 0x8212BD08
+// Requests announcer clip `id` (0..51) with a delay unless muted: -1 out of range, 0 muted.
+int32_t PlayCategory3Sound(int32_t id, int32_t delay);  // guest 0x8212BD08
 // Stops the channels of player slot `player` and resets its voice slot.
 void StopPlayerSounds(int32_t player, int32_t second, int32_t third);  // guest 0x8212BF38
 // Address unknown.

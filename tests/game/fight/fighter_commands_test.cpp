@@ -25,6 +25,8 @@
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
 #include "support/fake_routine.h"
+#include "support/sound_request_probe.h"
+#include "game/sound/voice_slots.h"
 
 using namespace guest;
 using namespace game::fight;
@@ -567,12 +569,15 @@ TEST_F(FighterCommandTest, SlotCommandsWithoutACurrentSlotDoNothing) {
 TEST_F(FighterCommandTest, SoundCommandsPassTheirWords) {
     FakeRoutine positional(&game::sound::PlayPositionalSound);
     FakeRoutine fighterSound(&game::sound::PlayFighterSound);
-    FakeRoutine effect(&game::sound::PlaySoundEffect);
-    FakeRoutine category(&game::sound::PlayCategory3Sound);
     FakeRoutine queue(&game::sound::QueueFighterVoice);
     FakeRoutine cancel(&game::sound::CancelFighterVoice);
-    FakeRoutine reset(&game::sound::ResetVoiceSlot);
-    FakeRoutine stop(&game::sound::StopPlayerSounds);
+    // The written requests are seen through the sound manager's pending slots and the voice slots.
+    guest::testing::SoundRequestProbe probe([this](uint32_t bytes) { return Alloc(bytes, 16); });
+    GuestPtr<game::sound::VoiceSlot> slot0 = game::sound::VoiceSlotOf(0), slot1 = game::sound::VoiceSlotOf(1);
+    slot0->active = 1;
+    slot1->active = 1;
+    slot0->entries[3].frames = 7;
+    slot1->entries[5].frames = 9;
     Run({2000, 12});
     Run({2000, 12, 1, 1});
     Run({2022, 13});
@@ -602,14 +607,18 @@ TEST_F(FighterCommandTest, SoundCommandsPassTheirWords) {
     ASSERT_EQ(fighterSound.callCount(), 2u);
     EXPECT_EQ(std::get<2>(fighterSound.calls()[0]), 0);
     EXPECT_EQ(std::get<2>(fighterSound.calls()[1]), 9);
-    EXPECT_EQ(effect.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(category.calls().at(0)), 51);
+    std::vector<guest::testing::SoundRequestProbe::Named> requests = probe.Take();
+    ASSERT_EQ(requests.size(), 2u) << "one sound effect (2002 without a word plays effect 0), one announcer clip";
+    EXPECT_EQ(requests[0].pool, 0);
+    EXPECT_EQ(requests[0].index, 0);
+    EXPECT_EQ(requests[1].index, 3);
+    EXPECT_EQ(requests[1].sound, 51);
     ASSERT_EQ(queue.callCount(), 2u);
     EXPECT_EQ(std::get<2>(queue.calls()[0]), -1);
     EXPECT_EQ(std::get<2>(queue.calls()[1]), 1);
     EXPECT_EQ(cancel.callCount(), 1u);
-    EXPECT_EQ(reset.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(stop.calls().at(0)), 1);
+    EXPECT_EQ(slot0->entries[3].frames, -1) << "2017 reset fighter 0's voice slot";
+    EXPECT_EQ(slot1->entries[5].frames, -1) << "2024 stopped player 1's sounds";
 }
 
 TEST_F(FighterCommandTest, EffectCommandsPassTheirWords) {
@@ -663,7 +672,6 @@ TEST_F(FighterCommandTest, EffectCommandsPassTheirWords) {
 TEST_F(FighterCommandTest, EffectCommandsWriteTheirStateRecordBeforeTheCommand) {
     FakeRoutine positional(&game::sound::PlayPositionalSound);
     FakeRoutine script(&game::effects::SpawnScriptEffect);
-    FakeRoutine effect(&game::sound::PlaySoundEffect);
     Mode(1);
     Run({2000, 5});
     Run({2008, 1, 2});  // no count matches: only the records

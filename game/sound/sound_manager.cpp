@@ -344,6 +344,4 @@ GUEST_ROUTINE(GetGlobalBankNumber);
 int32_t IsSoundManagerReady(int32_t) { return 1; }
 GUEST_ROUTINE_AT(0x8212B8E8, IsSoundManagerReady);
 
-GUEST_PENDING(RunSoundFrameService, ());
-
 }  // namespace game::sound

@@ -32,8 +32,9 @@ void RestartCategory3Sound51();  // guest 0x8212BFB8
 void ResetSoundChannels();       // guest 0x8212C010
 void StopMusic();                // guest 0x8212C6A0
 // Also called SetMusicLevel.
-void SetEffectLevelClamped(float level);                                         // guest 0x8212C708
-void StartCharacterSceneSound();                                                 // guest 0x8212E308
+void SetEffectLevelClamped(float level);  // guest 0x8212C708
+void StartCharacterSceneSound();          // guest 0x8212E308
+// Loads the fighter's character sound set `variant` (0..2) into `buffer` unless it is resident.
 void LoadSoundBank(GuestAddress fighter, int32_t variant, GuestAddress buffer);  // guest 0x8212E440
 // Plays the sound code at the object's position (a fighter record) with the level.
 // Also called PlayCharacterSoundCode.

@@ -14,6 +14,7 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/offset_table.h"
 #include "game/render/immediate_draw.h"
+#include "game/render/view_records.h"
 #include "game/sound/sound_banks.h"
 #include "game/sound/sound_dispatch.h"
 #include "game/sound/sound_loads.h"
@@ -65,24 +66,26 @@ int32_t RequestFighterSound(GuestAddress fighter, uint32_t n, int32_t bank, int3
     return PlaySoundRequest(TheSoundManager(), r, nullptr);
 }
 
-int16_t PanOf(GuestPtr<Float4> point) {
+}  // namespace
+
+int16_t ScreenPanOfPoint(GuestPtr<Float4> point) {
     GuestStackFrame frame(sizeof(Float4));
     GuestPtr<Float4> screen(frame.Take(sizeof(Float4)));
     const FighterSoundImageData& d = g_fighterSoundImageData;
     float x = d.panCentre;
-    // A point that cannot be projected pans to the centre (the console read an unwritten position).
-    if (render::ProjectWorldPointToScreen(screen, point) == 0) x = screen->x;
+    // A point that cannot be projected, or no view to project it in, pans to the centre (the console
+    // read an unwritten position).
+    if (render::CurrentViewRecord() && render::ProjectWorldPointToScreen(screen, point) == 0) x = screen->x;
     x = x < 0.0f ? 0.0f : x > d.panScreenWidth ? d.panScreenWidth : x;
     return static_cast<int16_t>(ConvertToS32Saturating(d.panScale * ((x - d.panCentre) * d.panUnit)) & 0xFFFF);
 }
-
-}  // namespace
+GUEST_ROUTINE(ScreenPanOfPoint);
 
 int16_t GetFighterScreenPan(GuestAddress fighter) {
     GuestStackFrame frame(sizeof(Float4));
     GuestPtr<Float4> point(frame.Take(sizeof(Float4)));
     effects::GetFighterPointPosition(GuestPtr<fight::FighterRecord>(fighter), 43, point);
-    return PanOf(point);
+    return ScreenPanOfPoint(point);
 }
 GUEST_ROUTINE(GetFighterScreenPan);
 

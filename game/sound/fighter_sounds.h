@@ -6,6 +6,10 @@
 
 #include "guest/kit.h"
 
+namespace game::framework {
+struct Float4;
+}
+
 namespace game::sound {
 
 struct VoiceSlot;
@@ -60,6 +64,8 @@ int32_t PlayFighterSound(GuestAddress fighter, int32_t id, int32_t parameter, in
 int32_t PlayFighterSoundMode15(GuestAddress fighter, int32_t id, int32_t parameter, int32_t extra);
 // The fighter's pan from its point 43 on the screen.
 int16_t GetFighterScreenPan(GuestAddress fighter);
+// The pan of a world point by its place on the screen (the centre when it cannot be projected).
+int16_t ScreenPanOfPoint(GuestPtr<framework::Float4> point);
 int32_t GetBankSoundCount(int32_t pool, int32_t bank);
 // `variant` -1: rotating. Also called QueueFighterVoiceLine.
 int32_t QueueFighterVoice(GuestAddress fighter, int32_t voice, int32_t variant, int32_t zero);

@@ -64,17 +64,6 @@ int32_t Request(int32_t pool, int32_t index, int32_t sound, float volume, int16_
     return PlaySoundRequest(TheSoundManager(), r, ref);
 }
 
-int16_t PanOfPoint(GuestPtr<Float4> point) {
-    GuestStackFrame frame(sizeof(Float4));
-    GuestPtr<Float4> screen(frame.Take(sizeof(Float4)));
-    const FighterSoundImageData& d = g_fighterSoundImageData;
-    float x = d.panCentre;
-    // A point that cannot be projected pans to the centre.
-    if (render::ProjectWorldPointToScreen(screen, point) == 0) x = screen->x;
-    x = x < 0.0f ? 0.0f : x > d.panScreenWidth ? d.panScreenWidth : x;
-    return static_cast<int16_t>(ConvertToS32Saturating(d.panScale * ((x - d.panCentre) * d.panUnit)) & 0xFFFF);
-}
-
 int16_t Motion(int32_t row, int32_t column) {
     GuestAddress t = g_stageSoundImageData.codeTables[0];
     return t ? static_cast<int16_t>(Load16(t + 2u * static_cast<uint32_t>(3 * row + column))) : -1;
@@ -199,7 +188,7 @@ int32_t PlayScreenPannedSound(int32_t code, int32_t, int32_t playerBit) {
         GuestStackFrame frame(sizeof(Float4));
         GuestPtr<Float4> point(frame.Take(sizeof(Float4)));
         effects::GetFighterPointPosition(f, 0, point);
-        return Request(0, 2, 30, 1.0f, PanOfPoint(point), 0, 0, nullptr);
+        return Request(0, 2, 30, 1.0f, ScreenPanOfPoint(point), 0, 0, nullptr);
     }
     return 0;
 }

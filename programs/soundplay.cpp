@@ -301,8 +301,8 @@ int RunFrontEnd(const Options& options) {
         sound::ShutdownSoundManager();
         return 1;
     }
-    if (sound::RegisterSoundBlocks(pack + sound::kSoundPackBlocksOffset, static_cast<int32_t>(Load32(pack + 20)),
-                                   pack, 0, 0, 0, bytes) < 0)
+    if (sound::RegisterSoundBlocks(pack + sound::kSoundPackBlocksOffset, static_cast<int32_t>(Load32(pack + 20)), pack,
+                                   0, 0, 0, bytes) < 0)
         std::fprintf(stderr, "soundplay: a bank of the pack was not registered\n");
 
     if (!options.music.empty()) {

@@ -200,8 +200,8 @@ TEST_F(GroundContactTest, ALiftThenATouchIsOneLandingWithItsSoundAndDust) {
     step(0.3f);
     step(0.05f);
     EXPECT_EQ(landingCount(), 0u);  // still on the ground
-    step(0.6f);                          // lifted
-    step(0.3f);                          // hovering
+    step(0.6f);                     // lifted
+    step(0.3f);                     // hovering
     EXPECT_EQ(landingCount(), 0u);
     SetFrame(2);
     step(0.05f);  // landed

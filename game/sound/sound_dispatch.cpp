@@ -42,7 +42,7 @@ int32_t LowestFreeSlot(GuestPtr<SoundManager> manager) {
 GuestPtr<framework::TaskNode> SpawnPending(uint32_t update) {
     GuestPtr<framework::TaskNode> current = framework::Scheduler()->current;
     GuestPtr<framework::TaskNode> parent = current ? GuestPtr<framework::TaskNode>(current->parent) : nullptr;
-    return frontend::SpawnTaskWithBaseVtable(parent, 0x80, 1, 0, 0, update, GUEST_ADDRESS_OF(EndPendingRequest));
+    return SpawnSoundTask(parent, 0x80, 1, 0, update, GUEST_ADDRESS_OF(EndPendingRequest));
 }
 
 // Fills the work area: the request copy with its attachment re-pointed at the copy.

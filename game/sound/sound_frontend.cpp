@@ -71,8 +71,8 @@ GUEST_ROUTINE(ApplySoundParameterTables);
 void StartVoiceSlotTask(GuestPtr<VoiceSlot> slot) {
     slot->active = 0;
     GuestPtr<framework::TaskNode> node =
-        frontend::SpawnTaskWithBaseVtable(nullptr, 0, 1, 0, GUEST_ADDRESS_OF(VoiceSlotTaskStart),
-                                          GUEST_ADDRESS_OF(VoiceSlotTaskUpdate), GUEST_ADDRESS_OF(VoiceSlotTaskEnd));
+        SpawnSoundTask(nullptr, 0, 1, GUEST_ADDRESS_OF(VoiceSlotTaskStart), GUEST_ADDRESS_OF(VoiceSlotTaskUpdate),
+                       GUEST_ADDRESS_OF(VoiceSlotTaskEnd));
     if (node) Store32(node.Address() + framework::kTaskWorkOffset, slot.Address());
 }
 GUEST_ROUTINE(StartVoiceSlotTask);

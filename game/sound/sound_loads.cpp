@@ -43,7 +43,7 @@ void ForgetResident(GuestAddress buffer) {
 }
 
 GuestPtr<framework::TaskNode> SpawnWaitTask(uint32_t update) {
-    return frontend::SpawnTaskWithBaseVtable(nullptr, 0x80, 500, 0, 0, update, 0);
+    return SpawnSoundTask(nullptr, 0x80, 500, 0, update, 0);
 }
 
 bool OverrideByteSet() {
@@ -66,8 +66,8 @@ GuestAddress SpawnSoundLoadTask(GuestPtr<SoundLoadRequest> request) {
     GuestPtr<SoundLoadState> loads = SoundLoads();
     if (loads->inFlight >= static_cast<int32_t>(kMaxSoundLoadTasks)) return 0;
     GuestPtr<framework::TaskNode> node =
-        frontend::SpawnTaskWithBaseVtable(nullptr, 0x80, 500, 0, GUEST_ADDRESS_OF(SoundLoadTaskStart),
-                                          GUEST_ADDRESS_OF(SoundLoadTaskUpdate), GUEST_ADDRESS_OF(SoundLoadTaskEnd));
+        SpawnSoundTask(nullptr, 0x80, 500, GUEST_ADDRESS_OF(SoundLoadTaskStart), GUEST_ADDRESS_OF(SoundLoadTaskUpdate),
+                       GUEST_ADDRESS_OF(SoundLoadTaskEnd));
     if (!node) return 0;
     loads->inFlight = loads->inFlight + 1;
     GuestPtr<SoundLoadRequest> work = WorkOf(node);

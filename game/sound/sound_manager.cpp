@@ -32,6 +32,12 @@ GuestPtr<framework::TaskNode> RunningParent() {
 
 }  // namespace
 
+GuestPtr<framework::TaskNode> SpawnSoundTask(GuestPtr<framework::TaskNode> parent, uint32_t flags, int32_t priority,
+                                             uint32_t start, uint32_t update, uint32_t end) {
+    if (!framework::Scheduler()->manager) return nullptr;
+    return frontend::SpawnTaskWithBaseVtable(parent, flags, priority, 0, start, update, end);
+}
+
 void ClearVoiceRef(GuestPtr<VoiceRef> ref) {
     ref->classWord = platform::g_soundImageData.soundHandleClass;
     ref->owner = nullptr;
@@ -226,8 +232,8 @@ void StartChannelTask(int32_t channel, float from, float to, int32_t frames, Gue
     GuestPtr<SoundManagerGlobals> g = SoundGlobals();
     GuestPtr<framework::TaskNode> node(g->fadeTasks[c].get());
     if (!node) {
-        node = frontend::SpawnTaskWithBaseVtable(RunningParent(), 0x80, 1, 0, 0, GUEST_ADDRESS_OF(RunChannelFade),
-                                                 GUEST_ADDRESS_OF(EndChannelFade));
+        node = SpawnSoundTask(RunningParent(), 0x80, 1, 0, GUEST_ADDRESS_OF(RunChannelFade),
+                              GUEST_ADDRESS_OF(EndChannelFade));
         if (!node) return;
         g->fadeTasks[c] = node.Address();
     }

@@ -181,6 +181,11 @@ void PlayBankSound(GuestPtr<SoundManager> manager, int32_t pool, int32_t index, 
                    GuestPtr<VoiceRef> ref);
 void SetEngineMasterLevel(float level);
 
+// A task with the common descriptor (the spawn of the game's task owners); 0 when no node is free, or
+// while no task manager runs (tools and tests that drive the sound routines without a task list).
+GuestPtr<framework::TaskNode> SpawnSoundTask(GuestPtr<framework::TaskNode> parent, uint32_t flags, int32_t priority,
+                                             uint32_t start, uint32_t update, uint32_t end);
+
 // Pool arithmetic.
 int32_t MakeBankId(GuestPtr<SoundManager> manager, int32_t pool, int32_t index);
 int32_t GetBankClassSlot(GuestPtr<SoundManager> manager, int32_t pool, int32_t index);

@@ -576,6 +576,10 @@ TEST_F(FighterCommandTest, SoundCommandsPassTheirWords) {
     StoreFloat(game::effects::kPositionalSound23LevelAddress, 0.5f);
     GuestPtr<game::sound::VoiceSlot> slot0 = game::sound::VoiceSlotOf(0), slot1 = game::sound::VoiceSlotOf(1);
     slot1->active = 1;
+    for (uint32_t i = 0; i < game::sound::kVoiceSlotEntries; ++i) {
+        slot0->entries[i].frames = -1;
+        slot1->entries[i].frames = -1;
+    }
     slot0->entries[3].frames = 7;
     slot1->entries[5].frames = 9;
     // Fighter 0's slot holds line 3 of two variants, cue entries 0 and 1 with sound ids 100 and 101.
@@ -620,6 +624,7 @@ TEST_F(FighterCommandTest, SoundCommandsPassTheirWords) {
     Run({2015, 3, 2});
     EXPECT_EQ(slot0->entries[0].soundId, 100) << "any variant: the rotation's first";
     EXPECT_EQ(slot0->entries[1].soundId, 101) << "variant word 2: variant 1";
+    EXPECT_EQ(slot0->entries[0].owner, f0.Address());
     Run({2016});
     Run({2014, 2});
     Run({2014, 3});
@@ -629,6 +634,7 @@ TEST_F(FighterCommandTest, SoundCommandsPassTheirWords) {
     f0->fighterIndex = 0;
     EXPECT_EQ(cancel.callCount(), 1u);
     EXPECT_EQ(slot0->entries[0].frames, -1) << "2017 reset fighter 0's voice slot";
+    EXPECT_EQ(slot0->entries[3].frames, -1);
     EXPECT_EQ(slot1->entries[5].frames, -1) << "2024 stopped player 1's sounds";
 }
 

@@ -5,6 +5,8 @@
 #include "stage_fixture.h"
 #include "support/fake_routine.h"
 #include "support/sound_request_probe.h"
+#include "game/sound/sound_manager.h"
+#include "game/sound/sound_state.h"
 #include "game/effects/character_effects.h"
 
 using namespace stage_testing;
@@ -15,10 +17,26 @@ namespace {
 
 class GroundContactTest : public StageTest {
 protected:
-    GroundContactTest() : fade(&game::sound::FadeSoundChannel) { HookUp(); }
+    GroundContactTest() {
+        HookUp();
+        // The zone cue fades channel 24 with the sound front-end's fade task; its start level (-3.0)
+        // is the channel's base level, 0.5 here.
+        game::sound::SoundState()->channelBaseLevels[24] = 0.5f;
+        game::sound::SoundGlobals()->channelLevels[24] = 99.0f;
+    }
     void HookUp() { HookUpStageForMatch(f0, f1); }
     float Slot(int i) { return environment->factorC[i]; }
-    FakeRoutine<void(int32_t, int32_t, float, float)> fade;
+    // The fades of channel 24 started since the last look: (frames, start, target) of the latest, or none.
+    int FadesSinceLastLook(float* target = nullptr) {
+        auto g = game::sound::SoundGlobals();
+        if (g->channelLevels[24] != 0.5f) return 0;
+        g->channelLevels[24] = 99.0f;
+        GuestPtr<game::sound::ChannelFadeWork> work(g->fadeTasks[24] + game::framework::kTaskWorkOffset);
+        EXPECT_EQ(work->frames, 70);
+        if (target) *target = work->target;
+        return 1;
+    }
+    guest::testing::SoundRequestProbe probe_{[this](uint32_t bytes) { return Alloc(bytes, 16); }};
 };
 
 // ---- surface level and zone cue -----------------------------------------------------
@@ -70,16 +88,17 @@ TEST_F(GroundContactTest, TheZoneCueFollowsTheMarkersOfTheActiveFighters) {
     GroundContactRecord& r = *GroundContacts();
     // The first update of a match always fires (previous middle marker -1).
     r.zoneMiddleMarker[0] = 4;
+    float target = 0.0f;
     UpdateStageForFighters(f0, f1);
-    ASSERT_EQ(fade.callCount(), 1u);
-    EXPECT_EQ(fade.calls()[0], std::make_tuple(24, 70, -3.0f, 14.0f));
+    ASSERT_EQ(FadesSinceLastLook(&target), 1);
+    EXPECT_EQ(target, 14.0f);
     UpdateStageForFighters(f0, f1);
-    EXPECT_EQ(fade.callCount(), 1u);  // nothing changed
+    EXPECT_EQ(FadesSinceLastLook(), 0);  // nothing changed
     // An inactive fighter's change fires nothing.
     f1->active = 0;
     r.zoneMiddleMarker[1] = 6;
     UpdateStageForFighters(f0, f1);
-    EXPECT_EQ(fade.callCount(), 1u);
+    EXPECT_EQ(FadesSinceLastLook(), 0);
     // On stage 269 the high marker counts: 3 minus a marker above 3 is
     // negative and is taken as index 0.
     f1->active = 1;
@@ -87,14 +106,14 @@ TEST_F(GroundContactTest, TheZoneCueFollowsTheMarkersOfTheActiveFighters) {
     r.zoneHighMarker[0] = 7;
     r.zoneHighMarker[1] = 5;
     UpdateStageForFighters(f0, f1);
-    ASSERT_EQ(fade.callCount(), 2u);
-    EXPECT_EQ(std::get<3>(fade.calls()[1]), 10.0f);
+    ASSERT_EQ(FadesSinceLastLook(&target), 1);
+    EXPECT_EQ(target, 10.0f);
     // Without active ground every value is 3 there.
     ClearGroundFlags();
     SetStage(782, 0, 0);
     UpdateStageForFighters(f0, f1);
-    ASSERT_EQ(fade.callCount(), 3u);
-    EXPECT_EQ(std::get<3>(fade.calls()[2]), 13.0f);
+    ASSERT_EQ(FadesSinceLastLook(&target), 1);
+    EXPECT_EQ(target, 13.0f);
 }
 
 // ---- heights and impacts ----------------------------------------------------------------

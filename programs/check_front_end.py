@@ -5,21 +5,12 @@ stops.
 
 usage: check_front_end.py SOUNDPLAY
 """
-import math
 import struct
 import subprocess
 import sys
 import wave
 
-RATE = 48000
-
-
-def pcm_format():
-    return struct.pack(">HHIIHH", 1, 1, RATE, RATE * 2, 2, 16)
-
-
-def tone(hz, seconds, level):
-    return b"".join(struct.pack(">h", int(level * math.sin(2 * math.pi * hz * i / RATE))) for i in range(int(RATE * seconds)))
+from check_engine_mix import RATE, pcm_format, tone
 
 
 def bank(pcm):

@@ -33,10 +33,6 @@ constexpr uint32_t kSlotBytes = 50;
 
 bool Muted() { return flow::GetGameState()->restartWord != 0; }
 
-bool HasAlternateVoices(int32_t character) {
-    return character >= 0 && character <= 32 && Load8(fight::kCharacterAltVoiceTableAddress + character) != 0;
-}
-
 // Slot k of the character's sound table, or 0 without a table.
 GuestAddress SlotOf(int32_t character, int32_t k) {
     const FighterSoundImageData& d = g_fighterSoundImageData;
@@ -45,8 +41,8 @@ GuestAddress SlotOf(int32_t character, int32_t k) {
     return table ? table + kSlotBytes * static_cast<uint32_t>(k) : 0;
 }
 
-// Requests (pool n + 1, bank, sound) with the fighter's pan and the pitch, and the matching voice line.
-int32_t RequestFighterSound(GuestAddress fighter, uint32_t n, int32_t bank, int32_t sound, float pitch) {
+// Requests (pool, bank, sound) with the fighter's pan and the pitch, and the matching voice line.
+int32_t RequestFighterSound(GuestAddress fighter, int32_t pool, int32_t bank, int32_t sound, float pitch) {
     GuestStackFrame frame(sizeof(SoundEffectRequest) + sizeof(VoiceLineAttachment));
     GuestPtr<SoundEffectRequest> r(frame.Take(sizeof(SoundEffectRequest)));
     GuestPtr<VoiceLineAttachment> a(frame.Take(sizeof(VoiceLineAttachment)));
@@ -54,7 +50,7 @@ int32_t RequestFighterSound(GuestAddress fighter, uint32_t n, int32_t bank, int3
     a->line = bank - 1;
     a->variant = sound;
     a->rate = pitch;
-    r->pool = static_cast<int32_t>(n) + 1;
+    r->pool = pool;
     r->index = bank;
     r->sound = sound;
     r->delay = 0;
@@ -135,7 +131,7 @@ int32_t PlayFighterSound(GuestAddress fighter, int32_t id, int32_t selection, in
         int32_t b = replay->selector[n], s = replay->variant[n];
         float r = replay->level[n];
         if (b < 0 || s < 0 || s >= GetBankSoundCount(static_cast<int32_t>(n) + 1, b)) return -1;
-        int32_t result = RequestFighterSound(fighter, n, b, s, r);
+        int32_t result = RequestFighterSound(fighter, static_cast<int32_t>(n) + 1, b, s, r);
         if (result == 0) effects::PulseFighterVoiceActivity(static_cast<int32_t>(n));
         return result;
     }
@@ -195,7 +191,7 @@ int32_t PlayFighterSound(GuestAddress fighter, int32_t id, int32_t selection, in
     }
     if (sound < 0 || sound >= GetBankSoundCount(static_cast<int32_t>(n) + 1, bank)) return -1;
     if (id >= 0x100B && *PendingLoadWord(n) != 0u) return -1;
-    int32_t result = RequestFighterSound(fighter, n, bank, sound, pitch);
+    int32_t result = RequestFighterSound(fighter, static_cast<int32_t>(n) + 1, bank, sound, pitch);
     if (result == 0) {
         if (bank == 3) state->voiceCountdown[n] = 30;
         effects::PulseFighterVoiceActivity(static_cast<int32_t>(n));
@@ -258,23 +254,7 @@ int32_t PlayFighterSoundMode15(GuestAddress fighter, int32_t id, int32_t selecti
     if (sound < 0 || sound >= GetBankSoundCount(pool, bank)) return -1;
     StopSoundChannel(5);
     StopSoundChannel(6);
-    GuestStackFrame frame(sizeof(SoundEffectRequest) + sizeof(VoiceLineAttachment));
-    GuestPtr<SoundEffectRequest> r(frame.Take(sizeof(SoundEffectRequest)));
-    GuestPtr<VoiceLineAttachment> a(frame.Take(sizeof(VoiceLineAttachment)));
-    a->fighter = fighter;
-    a->line = bank - 1;
-    a->variant = sound;
-    a->rate = 1.0f;
-    r->pool = pool;
-    r->index = bank;
-    r->sound = sound;
-    r->delay = 0;
-    r->volume = 1.0f;
-    r->frequencyRatio = 1.0f;
-    r->parameterA = GetFighterScreenPan(fighter);
-    r->parameterB = 0;
-    r->attachment = a;
-    int32_t result = PlaySoundRequest(TheSoundManager(), r, nullptr);
+    int32_t result = RequestFighterSound(fighter, pool, bank, sound, 1.0f);
     if (result == 0) effects::PulseFighterVoiceActivity(static_cast<int32_t>(n));
     return result;
 }

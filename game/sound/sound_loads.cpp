@@ -50,10 +50,6 @@ bool OverrideByteSet() {
     return g_soundLoadImageData.overrideByte != 0 && Load8(g_soundLoadImageData.overrideByte) != 0;
 }
 
-int32_t HasAlternateVoicesOf(int32_t character) {
-    return character >= 0 && character <= 32 && Load8(fight::kCharacterAltVoiceTableAddress + character) != 0;
-}
-
 }  // namespace
 
 void InitSoundLoadRequest(GuestPtr<SoundLoadRequest> request) {

@@ -22,10 +22,6 @@ uint32_t BlockCount(GuestAddress pack) { return Load32(pack + 20); }
 // Whether [offset, offset + size) lies inside `bytes`.
 bool Inside(uint32_t offset, uint32_t size, uint32_t bytes) { return offset <= bytes && size <= bytes - offset; }
 
-bool HasAlternateVoices(int32_t character) {
-    return character >= 0 && character <= 32 && Load8(fight::kCharacterAltVoiceTableAddress + character) != 0;
-}
-
 GuestPtr<SoundPackBlock> BlockOf(GuestAddress pack, uint32_t i) {
     return GuestPtr<SoundPackBlock>(pack + kSoundPackBlocksOffset + i * sizeof(SoundPackBlock));
 }
@@ -37,6 +33,10 @@ bool ValidPack(GuestAddress pack, uint32_t bytes) {
 }
 
 }  // namespace
+
+bool HasAlternateVoices(int32_t character) {
+    return character >= 0 && character <= 32 && Load8(fight::kCharacterAltVoiceTableAddress + character) != 0;
+}
 
 uint32_t IsSoundPackHeader(GuestAddress pack) {
     if (pack == 0) return 0;

@@ -38,6 +38,8 @@ struct SoundPackImageData {
 };
 inline SoundPackImageData g_soundPackImageData;
 
+// Whether a character 0..32 has alternate voices (the image's byte per character).
+bool HasAlternateVoices(int32_t character);
 // 1 when `pack` is non-zero, begins with the pack letters and has version 256.
 uint32_t IsSoundPackHeader(GuestAddress pack);
 // 1 when the pack's header, block table and every block lie inside its `bytes`.

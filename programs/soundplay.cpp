@@ -6,9 +6,15 @@
 //   soundplay --bank FILE --sound N [--seconds S] [--wav out.wav]
 //   soundplay --stream FILE [--seconds S] [--wav out.wav]
 //   soundplay --engine --bank FILE --sound N --stream FILE [--seconds S] [--fade S] [--wav out.wav]
+//   soundplay --pack FILE --effect N [--seconds S] [--wav out.wav]
+//   soundplay --pack FILE --music FILE [--seconds S] [--fade S] [--wav out.wav]
 // The engine mode runs the game's sound engine with its own thread: it loads
 // the bank, plays the sound and the stream through the engine's entry points
-// and, after the given time, fades both out.
+// and, after the given time, fades both out. The front-end mode goes through
+// the game's sound front-end: it starts the sound manager, registers the
+// pack's banks as the initial sound data and plays sound effect N, or plays
+// the music file as track 0 and, after the given time, fades the music out
+// over the fade time (one frame service per 20 ms of sound) and lets it stop.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -25,6 +31,12 @@
 #include "game/platform/sound/sound_engine.h"
 #include "game/platform/sound/source_voice.h"
 #include "game/platform/sound/voice_update.h"
+#include "game/framework/task.h"
+#include "game/sound/music.h"
+#include "game/sound/sound_frontend.h"
+#include "game/sound/sound_packs.h"
+#include "game/sound/sound_requests.h"
+#include "game/sound/sound_state.h"
 #include "game/sound/shared_buffer.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
@@ -58,13 +70,17 @@ struct Options {
     double seconds = -1;
     bool engine = false;
     double fade = 1.0;
+    std::string pack;
+    int64_t effect = -1;
+    std::string music;
 };
 
 int Usage(const char* why) {
     std::fprintf(
         stderr,
         "%s\nusage: soundplay --tone HZ | --bank FILE --sound N | --stream FILE  [--seconds S] [--wav OUT.wav]\n"
-        "       soundplay --engine --bank FILE --sound N --stream FILE [--seconds S] [--fade S] [--wav OUT.wav]\n",
+        "       soundplay --engine --bank FILE --sound N --stream FILE [--seconds S] [--fade S] [--wav OUT.wav]\n"
+        "       soundplay --pack FILE (--effect N | --music FILE) [--seconds S] [--fade S] [--wav OUT.wav]\n",
         why);
     return 2;
 }
@@ -240,6 +256,109 @@ int RunEngine(const Options& options) {
     return 0;
 }
 
+// The sound front-end over the engine with its thread: a pack's sound effect, or a music track faded out.
+int RunFrontEnd(const Options& options) {
+    using namespace game;
+    bool capture = !options.wav.empty();
+    xaudio::SetLiveOutput(!capture);
+    std::vector<uint8_t> packBytes;
+    if (!ReadFile(options.pack, &packBytes)) {
+        std::fprintf(stderr, "soundplay: cannot read %s\n", options.pack.c_str());
+        return 1;
+    }
+    // The tasks the front-end spawns (fades, waiting requests) run once a frame.
+    constexpr uint32_t kNodes = 64;
+    GuestPtr<framework::TaskManager> tasks = framework::InitTaskManager(
+        OperatorNew(sizeof(framework::TaskManager) + kNodes * sizeof(framework::TaskNode) + 16), 0, kNodes);
+    framework::Scheduler()->manager = tasks;
+    framework::Scheduler()->currentLevel = 0xFF;
+    framework::InstallGenericTaskDescriptor();
+    // The fixture pack's letters and levels: the pack was written for this program.
+    std::memcpy(sound::g_soundPackImageData.packMagic, "SPK", 3);
+    sound::g_soundManagerImageData.entryVolumeScale = 1.0f / 127.0f;
+    GuestPtr<sound::SoundPoolEntry> pools(OperatorNew(4 * sizeof(sound::SoundPoolEntry)));
+    for (int k = 0; k < 4; ++k) {
+        pools[k].classCount[0] = k == 0 ? 10 : 2;
+        pools[k].classCount[1] = 0;
+        pools[k].classCount[2] = 0;
+        pools[k].exclusiveChannel = 0;
+    }
+    GuestAddress ready = sound::InitSoundManager(0, sound::kBankHeaderArea, 2048, pools, 4, 0, 0, 10, 2, 9);
+    GuestPtr<sound::SoundFrontEndState> state = sound::SoundState();
+    state->soundReadyPointer = ready;
+    state->musicBaseLevel = 1.0f;
+    for (int c = 0; c < 32; ++c) state->channelBaseLevels[c] = 1.0f;
+    if (GetAudioEngine() == 0) {
+        std::fprintf(stderr, "soundplay: the audio device did not open\n");
+        sound::ShutdownSoundManager();
+        return 1;
+    }
+    GuestAddress pack = OperatorNewAligned(static_cast<uint32_t>(packBytes.size()), 16);
+    std::memcpy(HostPtr(pack), packBytes.data(), packBytes.size());
+    uint32_t bytes = static_cast<uint32_t>(packBytes.size());
+    if (!sound::IsSoundPackWhole(pack, bytes)) {
+        std::fprintf(stderr, "soundplay: %s is not a whole sound pack\n", options.pack.c_str());
+        sound::ShutdownSoundManager();
+        return 1;
+    }
+    if (sound::RegisterSoundBlocks(pack + sound::kSoundPackBlocksOffset, static_cast<int32_t>(Load32(pack + 20)), pack,
+                                   0, 0, 0, bytes) < 0)
+        std::fprintf(stderr, "soundplay: a bank of the pack was not registered\n");
+
+    if (!options.music.empty()) {
+        std::filesystem::path path = std::filesystem::absolute(options.music);
+        zuk::vfs::SetDeviceRoot("game", path.parent_path());
+        std::string name = path.filename().string();
+        GuestAddress guestName = OperatorNew(static_cast<uint32_t>(name.size()) + 1);
+        std::memcpy(HostPtr(guestName), name.c_str(), name.size() + 1);
+        GuestAddress names = OperatorNew(4);
+        Store32(names, guestName);
+        GuestAddress format = OperatorNew(8);
+        std::memcpy(HostPtr(format), "%s%s", 5);
+        GuestAddress empty = OperatorNew(4);
+        Store8(empty, 0);
+        GuestAddress setting = OperatorNew(4);
+        Store32(setting, 1);
+        sound::g_musicImageData.trackNames = names;
+        sound::g_musicImageData.pathFormat = format;
+        sound::g_musicImageData.pathPart = empty;
+        sound::g_musicImageData.volumeSettingScale = 1.0f;
+        sound::g_musicImageData.musicVolumeSetting = setting;
+        sound::ResetMusicStream();
+        sound::PlayMusicTrack(0, 0, 0, 0);
+        if (!sound::MusicStreamRef()->owner) std::fprintf(stderr, "soundplay: the music was not taken\n");
+    } else if (sound::PlaySoundEffect(static_cast<int32_t>(options.effect), 0.0f) != 0) {
+        std::fprintf(stderr, "soundplay: sound effect %lld was not played\n", static_cast<long long>(options.effect));
+    }
+
+    std::vector<float> mix;
+    double seconds = options.seconds > 0 ? options.seconds : 2.0;
+    uint64_t frames = static_cast<uint64_t>(seconds * 60), fadeFrames = static_cast<uint64_t>(options.fade * 60);
+    bool started = false;
+    auto frame = [&] {
+        tasks->laterPass = 0;
+        framework::RunTaskList(tasks);
+        sound::RunSoundFrameService();
+        // A music stream waits, paused, for its start once its first chunk is queued.
+        GuestPtr<SoundHandle> stream = sound::MusicStreamRef();
+        if (!started && stream->owner && engine::SoundServiceCall3(stream->owner, stream) == 2) {
+            sound::ToggleMusicPause();
+            started = true;
+        }
+        // Two 10 ms slices of sound per frame.
+        Slice(capture, mix);
+        Slice(capture, mix);
+    };
+    for (uint64_t f = 0; f < frames; ++f) frame();
+    if (!options.music.empty()) {
+        sound::SetMusicVolume(0.0f, 0.0f, static_cast<int32_t>(fadeFrames > 0 ? fadeFrames : 1), 1);
+        for (uint64_t f = 0; f < fadeFrames + 30; ++f) frame();
+    }
+    sound::ShutdownSoundManager();
+    if (capture) WriteWav(options.wav, mix);
+    return 0;
+}
+
 int Run(const Options& options) {
     zuk::GuestMemory memory;
     GuestContext context{};
@@ -248,6 +367,7 @@ int Run(const Options& options) {
     ScopedContextBinding binding(context);
     zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
     if (options.engine) return RunEngine(options);
+    if (!options.pack.empty()) return RunFrontEnd(options);
     bool capture = !options.wav.empty();
     xaudio::SetLiveOutput(!capture);
 
@@ -365,11 +485,21 @@ int main(int argc, char** argv) {
         else if (arg == "--seconds" && (v = value())) options.seconds = std::atof(v);
         else if (arg == "--fade" && (v = value())) options.fade = std::atof(v);
         else if (arg == "--engine") options.engine = true;
+        else if (arg == "--pack" && (v = value())) options.pack = v;
+        else if (arg == "--effect" && (v = value())) options.effect = std::atoll(v);
+        else if (arg == "--music" && (v = value())) options.music = v;
         else return soundplay::Usage(("soundplay: unknown or incomplete argument " + arg).c_str());
     }
     if (options.engine) {
         if (options.bank.empty() || options.stream.empty() || options.sound < 0 || options.sound > 0xFFFF)
             return soundplay::Usage("soundplay: --engine needs --bank FILE --sound N and --stream FILE");
+        if (!(options.fade >= 0.0 && options.fade <= 60.0))
+            return soundplay::Usage("soundplay: --fade takes 0 to 60 seconds");
+        return soundplay::Run(options);
+    }
+    if (!options.pack.empty()) {
+        if ((options.effect >= 0) == !options.music.empty())
+            return soundplay::Usage("soundplay: --pack needs one of --effect N or --music FILE");
         if (!(options.fade >= 0.0 && options.fade <= 60.0))
             return soundplay::Usage("soundplay: --fade takes 0 to 60 seconds");
         return soundplay::Run(options);

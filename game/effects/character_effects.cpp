@@ -21,4 +21,9 @@ GUEST_PENDING(ShowFighterEffectText, (GuestAddress fighter, int32_t a, int32_t b
               c, d);
 GUEST_PENDING(ReleaseFighterLinkedObjects, (GuestAddress fighter), fighter);
 
+// ---- reached by the sound front-end (not built yet) ----
+GUEST_PENDING(PulseFighterVoiceActivity, (int32_t player), player);
+GUEST_PENDING(GetStageSoundIndex, ());
+GUEST_PENDING(IsGroundStateOffBase, (int32_t groundState), groundState);
+
 }  // namespace game::effects

@@ -25,4 +25,12 @@ void ShowFighterEffectText(GuestAddress fighter, int32_t a, int32_t b, int32_t c
 // Lets go of the fighter's fifteen linked objects.
 void ReleaseFighterLinkedObjects(GuestAddress fighter);
 
+// ---- reached by the sound front-end (not built yet) ----
+// Adds 5 plus a random 0..3 to the player's talk counter when the voice-activity object exists.
+void PulseFighterVoiceActivity(int32_t player);  // address unknown
+// The flat index of the current stage: kinds below 12 themselves, 12..16 their variants' ranges, others 0.
+int32_t GetStageSoundIndex();  // address unknown
+// 1 when the ground state differs from the current stage's base ground byte, else 0.
+int32_t IsGroundStateOffBase(int32_t groundState);  // address unknown
+
 }  // namespace game::effects

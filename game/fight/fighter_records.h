@@ -471,7 +471,8 @@ struct FighterRecord {
     be<int16_t> characterId;                            // +0x0058
     be<int16_t> colourA;                                // +0x005A  the character kind
     be<int16_t> colourB;                                // +0x005C  the colour number
-    uint8_t pad_005E[4];                                // +0x005E
+    be<int16_t> characterNumber;                        // +0x005E  the sound codes' parameter table (the sound's choice)
+    be<int16_t> secondCharacterNumber;                  // +0x0060  the character sounds registered without the flag
     be<int16_t> bodyNumber;                             // +0x0062  contact heights and sounds
     be<int16_t> appearanceSelector;                     // +0x0064
     uint8_t pad_0066[2];                                // +0x0066
@@ -714,7 +715,13 @@ struct FighterRecord {
     be<float> framingSize;                           // +0x45B4  sets the fight camera's framing distance
     be<float> framingExtent;                         // +0x45B8
     be<float> frameMotion[2];                        // +0x45BC  x and z moved in the current frame
-    uint8_t pad_45C4[1496];                          // +0x45C4
+    // The sound front-end's fighter fields (their places are the sound's choice).
+    be<uint32_t> voiceData;                          // +0x45C4  the fighter's voice data, 0 none: no voice line starts
+    be<float> soundPitch;                            // +0x45C8  scales the rate of the fighter's sounds
+    be<int32_t> soundOverride;                       // +0x45CC  1..3: the override rule of the fighter sounds
+    be<float> soundOverrideLevel;                    // +0x45D0
+    be<uint32_t> characterSoundData;                 // +0x45D4  offset table: entry 4 voice lines, entry 5 voice cues
+    uint8_t pad_45D8[1476];                          // +0x45D8
     be<int32_t> shownRank;                           // +0x4B9C  -1 none
     uint8_t pad_4BA0[60];                            // +0x4BA0
     be<int32_t> word4BDC;                            // +0x4BDC
@@ -755,6 +762,8 @@ static_assert(offsetof(FighterRecord, buttonsB) == 36 && offsetof(FighterRecord,
 static_assert(offsetof(FighterRecord, directionMaskB) == 48 && offsetof(FighterRecord, directionA) == 60);
 static_assert(offsetof(FighterRecord, directionMaskA) == 68 && offsetof(FighterRecord, controlMode) == 80);
 static_assert(offsetof(FighterRecord, characterId) == 88 && offsetof(FighterRecord, colourA) == 90);
+static_assert(offsetof(FighterRecord, characterNumber) == 0x5E && offsetof(FighterRecord, secondCharacterNumber) == 0x60);
+static_assert(offsetof(FighterRecord, voiceData) == 0x45C4 && offsetof(FighterRecord, characterSoundData) == 0x45D4);
 static_assert(offsetof(FighterRecord, colourB) == 92 && offsetof(FighterRecord, appearanceSelector) == 100);
 static_assert(offsetof(FighterRecord, displayEnableMain) == 104 && offsetof(FighterRecord, displayEnableSecond) == 108);
 static_assert(offsetof(FighterRecord, sharedViewFlag) == 112 && offsetof(FighterRecord, active) == 116);

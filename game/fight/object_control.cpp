@@ -29,4 +29,8 @@ GUEST_PENDING_AT(0x8218EFB0, SetFighterAuxMode, (GuestAddress fighter, int32_t m
                  flag);
 GUEST_PENDING_AT(0x8218F040, ResetFighterAuxObject, (GuestAddress object), object);
 
+// ---- reached by the fighter sounds (the face controller, not built yet) ----
+GUEST_PENDING_AT(0x8218ED80, SetFighterAuxPattern, (GuestAddress fighter, int32_t pattern), fighter, pattern);
+GUEST_PENDING(SetFighterAuxScale, (GuestAddress fighter, float scale), fighter, scale);
+
 }  // namespace game::fight

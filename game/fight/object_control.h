@@ -36,4 +36,9 @@ void BindFighterAuxObject(GuestAddress object, GuestAddress fighter);      // gu
 void SetFighterAuxMode(GuestAddress fighter, int32_t mode, int32_t flag);  // guest 0x8218EFB0
 void ResetFighterAuxObject(GuestAddress object);                           // guest 0x8218F040
 
+// ---- reached by the fighter sounds (the face controller, not built yet) ----
+void SetFighterAuxPattern(GuestAddress fighter, int32_t pattern);  // guest 0x8218ED80
+// The voice scale of the fighter's auxiliary sub-object. Also called SetFighterAuxLevel.
+void SetFighterAuxScale(GuestAddress fighter, float scale);  // address unknown
+
 }  // namespace game::fight

@@ -86,4 +86,8 @@ int32_t UpdateFighterStageContacts(GuestPtr<FighterRecord> fighter, int32_t link
 void UpdatePairStageContacts(GuestPtr<FighterRecord> fighterA, GuestPtr<FighterRecord> fighterB, int32_t link,
                              GuestPtr<be<int32_t>> outA, GuestPtr<be<int32_t>> outB);  // 0x82128448
 
+// ---- reached by the sound front-end's start-up (not built yet) ----
+// Resets the stage record and fills its start-up values.
+void InitStageRecord();  // address unknown
+
 }  // namespace game::fight

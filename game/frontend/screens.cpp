@@ -25,4 +25,8 @@ GUEST_PENDING_AT(0x82136518, GetPlayerProgressSlot, ());
 GUEST_PENDING_AT(0x8219A7A8, ClearFighterPanelWords, (GuestAddress object, GuestAddress fighter), object, fighter);
 GUEST_PENDING_AT(0x8219A7D8, RefreshPlayerPadEntry, (GuestAddress object, GuestAddress fighter), object, fighter);
 
+// ---- reached by the sound front-end (not built yet) ----
+GUEST_PENDING(GetCursorEntryValue, ());
+GUEST_PENDING(InitFrontEndResourceTables, ());
+
 }  // namespace game::frontend

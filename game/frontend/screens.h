@@ -42,4 +42,10 @@ uint32_t GetPlayerProgressSlot();  // guest 0x82136518
 void ClearFighterPanelWords(GuestAddress object, GuestAddress fighter);  // guest 0x8219A7A8
 void RefreshPlayerPadEntry(GuestAddress object, GuestAddress fighter);   // guest 0x8219A7D8
 
+// ---- reached by the sound front-end (not built yet) ----
+// In game mode 14 the value 0..9 of the current page's entry under the cursor (larger values count as 9); else 0.
+int32_t GetCursorEntryValue();  // address unknown
+// Sets up the front end's resource tables from entries of the resident common data block.
+void InitFrontEndResourceTables();  // address unknown
+
 }  // namespace game::frontend

@@ -6,10 +6,17 @@
 
 #include "guest/kit.h"
 
+namespace game::framework {
+struct Float4;
+}
+
 namespace game::sound {
+
+struct VoiceSlot;
 
 // The choice of the last fighter sound per fighter index: while a fight is
 // recorded PlayFighterSound stores it here, and a replay takes it from here.
+// Also called FighterReplaySound: the bank (selector), the sound (variant) and the pitch (level).
 struct RecordedSoundChoices {
     be<float> level[2];       // +0x00  RecordedSoundLevel
     be<int32_t> variant[2];   // +0x08  RecordedSoundVariant
@@ -28,18 +35,45 @@ inline GuestPtr<RecordedSoundChoices> RecordedSounds() {
 struct FighterSoundImageData {
     float levelEncodeScale = 0.0f;  // SoundLevelEncodeScale: level to its 16-bit record value
     float levelDecodeScale = 0.0f;  // SoundLevelDecodeScale: the record value back to a level
+    GuestAddress soundTable = 0;    // FighterSoundTable: per character id, 16 slots of 50 bytes
+    GuestAddress remapTable = 0;    // FighterSoundRemap: per character id, (selection, slot, offset) triples
+    GuestAddress auxTable = 0;      // per character id two 16-bit values: auxiliary mode and level
+    float rateScale = 0.0f;         // FighterSoundRateScale
+    float rateLimit = 0.0f;         // FighterSoundRateLimit
+    float mouthOpenThreshold = 0.0f;
+    float overrideLevelLimit = 0.0f;
+    float auxStepScale = 0.0f;        // FighterAuxStepScale
+    float panScreenWidth = 0.0f;      // PanScreenWidth
+    float panCentre = 0.0f;           // PanCentre
+    float panUnit = 0.0f;             // PanUnit
+    float panScale = 0.0f;            // PanScale
+    GuestAddress overrideShort = 0;   // the game-state short that enables the override rule (0: none)
+    GuestAddress stageFlagWords = 0;  // the stage record's per-fighter flag words that id 0x100A sets (0: none)
 };
 inline FighterSoundImageData g_fighterSoundImageData;
 
+// Clears the 24 entries of the voice slot of the player byte at `fighter` when it is active.
 void ResetVoiceSlot(GuestAddress fighter, int32_t unused);  // guest 0x8212AAA0
-// Requests sound `id` of category 3 unless it is muted.
-void PlayCategory3Sound(int32_t id, int32_t zero);  // guest 0x8212BD08
-// Stops the channels of player slot `player` and resets its voice slot.
-void StopPlayerSounds(int32_t player, int32_t second, int32_t third);  // guest 0x8212BF38
-// Address unknown.
-void PlayFighterSound(GuestAddress fighter, int32_t id, int32_t parameter, int32_t zero);
-// `variant` -1: any.
-void QueueFighterVoice(GuestAddress fighter, int32_t voice, int32_t variant, int32_t zero);
+// Requests announcer clip `id` (0..51) with a delay unless muted: -1 out of range, 0 muted.
+int32_t PlayCategory3Sound(int32_t id, int32_t delay);  // guest 0x8212BD08
+// Stops the channels of player slot `player` and resets its voice slot unless `keep`.
+void StopPlayerSounds(int32_t player, int32_t second, int32_t keep);  // guest 0x8212BF38
+// Plays fighter sound `id` with selection `parameter`: 0 nothing or muted, 1 selection out of range,
+// -1 refused, else the request's result.
+int32_t PlayFighterSound(GuestAddress fighter, int32_t id, int32_t parameter, int32_t extra);  // guest 0x8212CF78
+int32_t PlayFighterSoundMode15(GuestAddress fighter, int32_t id, int32_t parameter, int32_t extra);
+// The fighter's pan from its point 43 on the screen.
+int16_t GetFighterScreenPan(GuestAddress fighter);
+// The pan of a world point by its place on the screen (the centre when it cannot be projected).
+int16_t ScreenPanOfPoint(GuestPtr<framework::Float4> point);
+int32_t GetBankSoundCount(int32_t pool, int32_t bank);
+// `variant` -1: rotating. Also called QueueFighterVoiceLine.
+int32_t QueueFighterVoice(GuestAddress fighter, int32_t voice, int32_t variant, int32_t zero);
 void CancelFighterVoice(GuestAddress fighter, int32_t unused);
+// The end routine of the voice-line records of the mode-15 path: the auxiliary mode and level of the fighter's
+// character.
+void StartFighterAuxForKind(GuestAddress fighter);
+// Runs one frame of a voice slot's schedule.
+void RunVoiceSlot(GuestPtr<VoiceSlot> slot);
 
 }  // namespace game::sound

@@ -7,21 +7,43 @@
 
 namespace game::sound {
 
-uint32_t IsSoundQueueBusy();                                                     // guest 0x8212B000
-void PlaySoundEffect(int32_t sound, float parameter);                            // guest 0x8212BC38
-void StopAllPlayerSounds(int32_t flag);                                          // guest 0x8212BE90
-void RestartCategory3Sound51();                                                  // guest 0x8212BFB8
-void ResetSoundChannels();                                                       // guest 0x8212C010
-void StopMusic();                                                                // guest 0x8212C6A0
-void SetEffectLevelClamped(float level);                                         // guest 0x8212C708
-void StartCharacterSceneSound();                                                 // guest 0x8212E308
+// 1 while the sound system is ready (the initial sound data is registered). Also called IsSoundReady.
+uint32_t IsSoundQueueBusy();  // guest 0x8212B000
+// Effect 0..34 of pool 0 (33: pool 3 once special set A is registered): the request's result, -1 refused.
+int32_t PlaySoundEffect(int32_t sound, float parameter);  // guest 0x8212BC38
+// Announcer clips 11..99 as two clips; -1 outside 0..99.
+int32_t PlayNumberSound(int32_t number, int32_t delay);
+// Sound of pool 0 index 6 + the player byte at `player`.
+int32_t PlayPlayerCategorySound(GuestAddress player, int32_t sound);  // guest 0x8212C2D8
+// Object sound kind 0..4.
+int32_t PlayObjectSound(int32_t kind);
+int32_t PlaySpecialBankSound(int32_t sound, float parameter);
+// The manager's voice query: always 0.
+int32_t IsPlayerVoicePlaying(GuestAddress player);
+// 32 while no character load of the player is pending, 31 while one is.
+int32_t GetSoundFlagBitIndex(GuestAddress player);  // guest 0x8212C1E0
+void SetChannel1Level();                            // guest 0x8212B430
+// Stops both players' channels and channel 31; `flag` non-zero keeps the voice slots.
+void StopAllPlayerSounds(int32_t flag);  // guest 0x8212BE90
+void StopChannel31();                    // guest 0x8212BBF0
+void StopChannel29();
+void StopChannels0And1();
+void RestartCategory3Sound51();  // guest 0x8212BFB8
+void ResetSoundChannels();       // guest 0x8212C010
+void StopMusic();                // guest 0x8212C6A0
+// Also called SetMusicLevel.
+void SetEffectLevelClamped(float level);  // guest 0x8212C708
+void StartCharacterSceneSound();          // guest 0x8212E308
+// Loads the fighter's character sound set `variant` (0..2) into `buffer` unless it is resident.
 void LoadSoundBank(GuestAddress fighter, int32_t variant, GuestAddress buffer);  // guest 0x8212E440
-// Plays the sound number at the object's position (a fighter record) with the level.
+// Plays the sound code at the object's position (a fighter record) with the level.
+// Also called PlayCharacterSoundCode.
 uint32_t PlayPositionalSound(GuestAddress object, int32_t sound, int32_t third, int32_t fourth,
                              float level);  // guest 0x8212D7C8
-// The fighter's ground-contact sound for a contact slot and surface kind.
+// The fighter's ground-contact sound for a contact slot and surface kind. Also called PlayGroundSound.
 void PlayGroundContactSound(GuestAddress fighter, int32_t slot, int32_t kind, int32_t channel);  // address unknown
-// Moves a channel's level from `start` to `target` over `frames` frames.
+// Moves a channel's level from `start` to `target` over `frames` frames; a negative level is the channel's
+// base level, which follows the fade. Also called FadeChannelWithDefaults.
 void FadeSoundChannel(int32_t channel, int32_t frames, float start, float target);  // address unknown
 void PlayMusicForMode(int32_t choice, int32_t first, int32_t second);               // guest 0x8212E800
 void PlayMusicTrack(int32_t track, int32_t first, int32_t second, int32_t third);   // guest 0x8212EB40

@@ -6,7 +6,8 @@
 
 namespace game::sound {
 
-// Makes the voice sequence idle.
+// Makes the voice sequence idle and forgets both players' set keys, so the next load reloads; clears the
+// three countdowns. Also called ResetSoundSetKeys.
 void ResetVoiceSequence();
 
 }  // namespace game::sound

@@ -6,6 +6,7 @@
 #include "game/framework/math_native.h"
 #include "game/sound/sound_requests.h"
 #include "support/fake_routine.h"
+#include "support/sound_request_probe.h"
 #include "support/guest_fixture.h"
 
 using namespace game::effects;
@@ -119,11 +120,14 @@ TEST_F(FighterPointsTest, TheGroundStateNeedsActiveGround) {
 
 TEST_F(FighterPointsTest, PositionalSound23PassesItsVariantAndLevel) {
     StoreFloat(kPositionalSound23LevelAddress, 0.7f);
-    FakeRoutine<uint32_t(GuestAddress, int32_t, int32_t, int32_t, float)> sound(&game::sound::PlayPositionalSound);
-    sound.Returns(5);
-    EXPECT_EQ(PlayPositionalSound23(f, 2), 5u);
-    ASSERT_EQ(sound.callCount(), 1u);
-    EXPECT_EQ(sound.calls()[0], std::make_tuple(f.Address(), 23, 2, 0, 0.7f));
+    // Heard through the sound front-end's requests: code 23 at the level.
+    guest::testing::SoundRequestProbe probe([this](uint32_t bytes) { return Alloc(bytes, 16); });
+    probe.EchoSoundCodes(f->bodyNumber);
+    EXPECT_EQ(PlayPositionalSound23(f, 2), 0u);
+    std::vector<guest::testing::SoundRequestProbe::Named> heard = probe.Take();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].sound, 23);
+    EXPECT_EQ(heard[0].volume, 0.7f);
     ProbeFighterPoint(f, 0);  // changes nothing
 }
 

@@ -12,6 +12,7 @@
 #include "game/framework/task.h"
 #include "game/effects/character_effects.h"
 #include "game/effects/event_stream.h"
+#include "game/effects/fighter_points.h"
 #include "game/fight/fighter_damage.h"
 #include "game/fight/fighter_handlers.h"
 #include "game/fight/fighter_reset.h"
@@ -25,6 +26,8 @@
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
 #include "support/fake_routine.h"
+#include "support/sound_request_probe.h"
+#include "game/sound/voice_slots.h"
 
 using namespace guest;
 using namespace game::fight;
@@ -565,14 +568,34 @@ TEST_F(FighterCommandTest, SlotCommandsWithoutACurrentSlotDoNothing) {
 // ---- sound and effect commands -----------------------------------------------------------
 
 TEST_F(FighterCommandTest, SoundCommandsPassTheirWords) {
-    FakeRoutine positional(&game::sound::PlayPositionalSound);
-    FakeRoutine fighterSound(&game::sound::PlayFighterSound);
-    FakeRoutine effect(&game::sound::PlaySoundEffect);
-    FakeRoutine category(&game::sound::PlayCategory3Sound);
-    FakeRoutine queue(&game::sound::QueueFighterVoice);
     FakeRoutine cancel(&game::sound::CancelFighterVoice);
-    FakeRoutine reset(&game::sound::ResetVoiceSlot);
-    FakeRoutine stop(&game::sound::StopPlayerSounds);
+    // The written requests are heard through the sound manager's pending slots (every code and selection
+    // names the sound number it carries) and seen in the voice slots.
+    guest::testing::SoundRequestProbe probe([this](uint32_t bytes) { return Alloc(bytes, 16); });
+    probe.EchoSoundCodes(f0->bodyNumber);
+    StoreFloat(game::effects::kPositionalSound23LevelAddress, 0.5f);
+    GuestPtr<game::sound::VoiceSlot> slot0 = game::sound::VoiceSlotOf(0), slot1 = game::sound::VoiceSlotOf(1);
+    slot1->active = 1;
+    for (uint32_t i = 0; i < game::sound::kVoiceSlotEntries; ++i) {
+        slot0->entries[i].frames = -1;
+        slot1->entries[i].frames = -1;
+    }
+    slot0->entries[3].frames = 7;
+    slot1->entries[5].frames = 9;
+    // Fighter 0's slot holds line 3 of two variants, cue entries 0 and 1 with sound ids 100 and 101.
+    GuestAddress cueFile = Alloc(32 + 8 * 4 + 2 * 132);
+    Store32(cueFile + 20, 2);
+    Store32(cueFile + 28, 4);
+    Store16(cueFile + 32 + 8 * 3 + 4, 2);
+    for (uint32_t e = 0; e < 2; ++e) {
+        GuestAddress cues = cueFile + 64 + 132 * e + 4;
+        Store16(cues + 2, static_cast<uint16_t>(100 + e));
+        for (uint32_t c = 1; c < 16; ++c) Store16(cues + 8 * c, 0xFFFF);
+    }
+    slot0->file = cueFile;
+    slot0->lineTable = cueFile + 32;
+    slot0->cueTable = cueFile + 64;
+    slot0->active = 1;
     Run({2000, 12});
     Run({2000, 12, 1, 1});
     Run({2022, 13});
@@ -581,35 +604,38 @@ TEST_F(FighterCommandTest, SoundCommandsPassTheirWords) {
     Run({2001, 4, 9, 9});
     Run({2002});
     Run({2003, 51});
+    Run({2013});
+    std::vector<guest::testing::SoundRequestProbe::Named> heard = probe.Take();
+    // 2013 reaches positional sound 23 through the effects' point routine.
+    ASSERT_EQ(heard.size(), 7u);
+    EXPECT_EQ(heard[0].sound, 12);
+    EXPECT_EQ(heard[0].volume, 1.0f);
+    EXPECT_EQ(heard[1].sound, 13);
+    EXPECT_EQ(heard[2].pool, f0->fighterIndex + 1) << "fighter sound: the fighter's own pool";
+    EXPECT_EQ(heard[2].sound, 0);
+    EXPECT_EQ(heard[3].sound, 9);
+    EXPECT_EQ(heard[4].pool, 0);
+    EXPECT_EQ(heard[4].index, 0) << "2002: a sound effect";
+    EXPECT_EQ(heard[5].index, 3);
+    EXPECT_EQ(heard[5].sound, 51);
+    EXPECT_EQ(heard[6].sound, 23);
+    EXPECT_EQ(heard[6].volume, 0.5f);
     Run({2015, 3});
     Run({2015, 3, 2});
+    EXPECT_EQ(slot0->entries[0].soundId, 100) << "any variant: the rotation's first";
+    EXPECT_EQ(slot0->entries[1].soundId, 101) << "variant word 2: variant 1";
+    EXPECT_EQ(slot0->entries[0].owner, f0.Address());
     Run({2016});
-    Run({2017});
-    Run({2013});
     Run({2014, 2});
     Run({2014, 3});
+    Run({2017});
     f0->fighterIndex = 1;
     Run({2024});
     f0->fighterIndex = 0;
-    // 2013 reaches positional sound 23 through the effects' point routine.
-    ASSERT_EQ(positional.callCount(), 3u);
-    EXPECT_EQ(std::get<1>(positional.calls()[2]), 23);
-    EXPECT_EQ(std::get<2>(positional.calls()[2]), 0);
-    EXPECT_EQ(std::get<1>(positional.calls()[0]), 12);
-    EXPECT_EQ(std::get<3>(positional.calls()[0]), 0);
-    EXPECT_EQ(std::get<4>(positional.calls()[0]), 1.0f);
-    EXPECT_EQ(std::get<3>(positional.calls()[1]), 1);
-    ASSERT_EQ(fighterSound.callCount(), 2u);
-    EXPECT_EQ(std::get<2>(fighterSound.calls()[0]), 0);
-    EXPECT_EQ(std::get<2>(fighterSound.calls()[1]), 9);
-    EXPECT_EQ(effect.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(category.calls().at(0)), 51);
-    ASSERT_EQ(queue.callCount(), 2u);
-    EXPECT_EQ(std::get<2>(queue.calls()[0]), -1);
-    EXPECT_EQ(std::get<2>(queue.calls()[1]), 1);
     EXPECT_EQ(cancel.callCount(), 1u);
-    EXPECT_EQ(reset.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(stop.calls().at(0)), 1);
+    EXPECT_EQ(slot0->entries[0].frames, -1) << "2017 reset fighter 0's voice slot";
+    EXPECT_EQ(slot0->entries[3].frames, -1);
+    EXPECT_EQ(slot1->entries[5].frames, -1) << "2024 stopped player 1's sounds";
 }
 
 TEST_F(FighterCommandTest, EffectCommandsPassTheirWords) {
@@ -661,9 +687,7 @@ TEST_F(FighterCommandTest, EffectCommandsPassTheirWords) {
 }
 
 TEST_F(FighterCommandTest, EffectCommandsWriteTheirStateRecordBeforeTheCommand) {
-    FakeRoutine positional(&game::sound::PlayPositionalSound);
     FakeRoutine script(&game::effects::SpawnScriptEffect);
-    FakeRoutine effect(&game::sound::PlaySoundEffect);
     Mode(1);
     Run({2000, 5});
     Run({2008, 1, 2});  // no count matches: only the records

@@ -204,20 +204,16 @@ TEST_F(ReadinessTest, UpdateTaskStartPublishesTheRecord) {
 }
 
 TEST_F(ReadinessTest, SoundRequestReadinessAndClearing) {
-    FakeRoutine ready(&game::sound::IsSoundManagerReady);
-    ready.Returns(1);
+    // The sound manager reports every request handle as ready.
     struct Case {
         int32_t handle;
         int expect;
-        size_t asked;
     };
-    const Case cases[] = {{-1, 1, 0}, {-2, 1, 0}, {0, 0, 0}, {77, 1, 1}};
+    const Case cases[] = {{-1, 1}, {-2, 1}, {0, 0}, {77, 1}};
     for (const Case& c : cases) {
         f1->soundHandle = c.handle;
         EXPECT_EQ(IsFighterSoundReady(f1), c.expect) << c.handle;
-        EXPECT_EQ(ready.callCount(), c.asked) << c.handle;
     }
-    EXPECT_EQ(std::get<0>(ready.calls()[0]), 77);
     FighterShared()->soundWords[1] = 9;
     FighterShared()->soundWords[0] = 9;
     ClearFighterSoundRequest(f1);

@@ -9,7 +9,9 @@
 #include "game/framework/offset_table.h"
 #include "game/frontend/screens.h"
 #include "game/sound/fighter_sounds.h"
+#include "game/sound/voice_slots.h"
 #include "support/fake_routine.h"
+#include "game/sound/voice_slots.h"
 
 using namespace guest;
 using namespace game;
@@ -71,11 +73,15 @@ protected:
     FakeRoutine<decltype(frontend::ClearFighterPanelWords)> panel_{&frontend::ClearFighterPanelWords};
     FakeRoutine<decltype(ClearSpawnedObjects)> clearObjects_{&ClearSpawnedObjects};
     FakeRoutine<decltype(SpawnModeObjectSet)> spawnObjects_{&SpawnModeObjectSet};
-    FakeRoutine<decltype(sound::ResetVoiceSlot)> voice_{&sound::ResetVoiceSlot};
     FakeRoutine<decltype(UpdateEffectiveAttackLevel)> attackLevel_{&UpdateEffectiveAttackLevel};
 };
 
 TEST_F(ResetAllTest, EveryRowTakesItsStartValue) {
+    // The fighter's voice slot has a cue waiting: the reset clears it.
+    sound::VoiceSlotOf(0)->active = 1;
+    sound::VoiceSlotOf(0)->entries[2].frames = 6;
+    sound::VoiceSlotOf(1)->active = 1;
+    sound::VoiceSlotOf(1)->entries[2].frames = 6;
     Dirty(f0);
     ResetFighterAll(f0.Address());
     for (uint32_t offset : {10612u, 5700u, 5716u, 10548u, 10644u, 10676u, 15288u, 15320u}) {
@@ -109,8 +115,8 @@ TEST_F(ResetAllTest, EveryRowTakesItsStartValue) {
     // The layers start again and the neighbours are asked.
     EXPECT_EQ(f0->layerMotions[1].tracks[0].motionId, 0);
     EXPECT_EQ(f0->layerMotions[1].tracks[1].motionId, -1);
-    ASSERT_EQ(voice_.callCount(), 1u);
-    EXPECT_EQ(voice_.calls()[0], std::make_tuple(f0.Address(), 0));
+    EXPECT_EQ(sound::VoiceSlotOf(0)->entries[2].frames, -1) << "fighter 0's voice slot was reset";
+    EXPECT_EQ(sound::VoiceSlotOf(1)->entries[2].frames, 6) << "fighter 1's was not";
     ASSERT_EQ(panel_.callCount(), 1u);
     EXPECT_EQ(std::get<1>(panel_.calls()[0]), f0.Address());
     EXPECT_EQ(attackLevel_.callCount(), 1u);

@@ -4,6 +4,10 @@
 #include "game/sound/sound_requests.h"
 #include "stage_fixture.h"
 #include "support/fake_routine.h"
+#include "support/sound_request_probe.h"
+#include "game/sound/sound_manager.h"
+#include "game/sound/sound_state.h"
+#include "game/effects/character_effects.h"
 
 using namespace stage_testing;
 using game::framework::native::Store;
@@ -13,10 +17,26 @@ namespace {
 
 class GroundContactTest : public StageTest {
 protected:
-    GroundContactTest() : fade(&game::sound::FadeSoundChannel) { HookUp(); }
+    GroundContactTest() {
+        HookUp();
+        // The zone cue fades channel 24 with the sound front-end's fade task; its start level (-3.0)
+        // is the channel's base level, 0.5 here.
+        game::sound::SoundState()->channelBaseLevels[24] = 0.5f;
+        game::sound::SoundGlobals()->channelLevels[24] = 99.0f;
+    }
     void HookUp() { HookUpStageForMatch(f0, f1); }
     float Slot(int i) { return environment->factorC[i]; }
-    FakeRoutine<void(int32_t, int32_t, float, float)> fade;
+    // The fades of channel 24 started since the last look: (frames, start, target) of the latest, or none.
+    int FadesSinceLastLook(float* target = nullptr) {
+        auto g = game::sound::SoundGlobals();
+        if (g->channelLevels[24] != 0.5f) return 0;
+        g->channelLevels[24] = 99.0f;
+        GuestPtr<game::sound::ChannelFadeWork> work(g->fadeTasks[24] + game::framework::kTaskWorkOffset);
+        EXPECT_EQ(work->frames, 70);
+        if (target) *target = work->target;
+        return 1;
+    }
+    guest::testing::SoundRequestProbe probe_{[this](uint32_t bytes) { return Alloc(bytes, 16); }};
 };
 
 // ---- surface level and zone cue -----------------------------------------------------
@@ -68,16 +88,17 @@ TEST_F(GroundContactTest, TheZoneCueFollowsTheMarkersOfTheActiveFighters) {
     GroundContactRecord& r = *GroundContacts();
     // The first update of a match always fires (previous middle marker -1).
     r.zoneMiddleMarker[0] = 4;
+    float target = 0.0f;
     UpdateStageForFighters(f0, f1);
-    ASSERT_EQ(fade.callCount(), 1u);
-    EXPECT_EQ(fade.calls()[0], std::make_tuple(24, 70, -3.0f, 14.0f));
+    ASSERT_EQ(FadesSinceLastLook(&target), 1);
+    EXPECT_EQ(target, 14.0f);
     UpdateStageForFighters(f0, f1);
-    EXPECT_EQ(fade.callCount(), 1u);  // nothing changed
+    EXPECT_EQ(FadesSinceLastLook(), 0);  // nothing changed
     // An inactive fighter's change fires nothing.
     f1->active = 0;
     r.zoneMiddleMarker[1] = 6;
     UpdateStageForFighters(f0, f1);
-    EXPECT_EQ(fade.callCount(), 1u);
+    EXPECT_EQ(FadesSinceLastLook(), 0);
     // On stage 269 the high marker counts: 3 minus a marker above 3 is
     // negative and is taken as index 0.
     f1->active = 1;
@@ -85,14 +106,14 @@ TEST_F(GroundContactTest, TheZoneCueFollowsTheMarkersOfTheActiveFighters) {
     r.zoneHighMarker[0] = 7;
     r.zoneHighMarker[1] = 5;
     UpdateStageForFighters(f0, f1);
-    ASSERT_EQ(fade.callCount(), 2u);
-    EXPECT_EQ(std::get<3>(fade.calls()[1]), 10.0f);
+    ASSERT_EQ(FadesSinceLastLook(&target), 1);
+    EXPECT_EQ(target, 10.0f);
     // Without active ground every value is 3 there.
     ClearGroundFlags();
     SetStage(782, 0, 0);
     UpdateStageForFighters(f0, f1);
-    ASSERT_EQ(fade.callCount(), 3u);
-    EXPECT_EQ(std::get<3>(fade.calls()[2]), 13.0f);
+    ASSERT_EQ(FadesSinceLastLook(&target), 1);
+    EXPECT_EQ(target, 13.0f);
 }
 
 // ---- heights and impacts ----------------------------------------------------------------
@@ -119,7 +140,14 @@ TEST_F(GroundContactTest, HeightsAreMeasuredFromTheRootAndTheGround) {
 TEST_F(GroundContactTest, ImpactsRaiseDustEveryTimeAndTheSoundUntilReArmed) {
     ground_testing::GroundScope ground(ground_testing::HeightField(0.0f, 1.0f));
     FakeRoutine<void(GuestPtr<Float4>, int32_t, int32_t, float)> dust(&game::effects::EmitSurfaceEffect);
-    FakeRoutine<uint32_t(GuestAddress, int32_t, int32_t, int32_t, float)> sound(&game::sound::PlayPositionalSound);
+    // The sound code is heard through the sound front-end's requests.
+    guest::testing::SoundRequestProbe probe([this](uint32_t bytes) { return Alloc(bytes, 16); });
+    probe.EchoSoundCodes(f0->bodyNumber);
+    std::vector<guest::testing::SoundRequestProbe::Named> heard;
+    auto sounds = [&] {
+        for (const auto& n : probe.Take()) heard.push_back(n);
+        return heard.size();
+    };
     const GuestPtr<be<int32_t>> bones = ImpactBoneList();
     bones[0] = 21, bones[1] = 17, bones[2] = 99, bones[3] = -1;
     GroundContacts()->contactSurfaceKind[0][1] = 7;  // under point 17 (odd bones)
@@ -132,19 +160,20 @@ TEST_F(GroundContactTest, ImpactsRaiseDustEveryTimeAndTheSoundUntilReArmed) {
     EXPECT_EQ(dust.callCount(), 0u);
     impact(2.0f);  // past it now: dust under both bones, the sound
     EXPECT_EQ(dust.callCount(), 2u);
-    ASSERT_EQ(sound.callCount(), 1u);
-    EXPECT_EQ(sound.calls()[0], std::make_tuple(f0.Address(), 39, 1, 0, 0.8f));
+    ASSERT_EQ(sounds(), 1u);
+    EXPECT_EQ(heard[0].sound, 39);
+    EXPECT_EQ(heard[0].volume, 0.8f);
     EXPECT_EQ(std::get<1>(dust.calls()[1]), 7);
     EXPECT_EQ(bones[2], -1);  // the third entry is the end mark while the word is not 7
     impact(20.0f);
     impact(20.0f);  // no small amount between: dust, no sound
     EXPECT_EQ(dust.callCount(), 4u);
-    EXPECT_EQ(sound.callCount(), 1u);
+    EXPECT_EQ(sounds(), 1u);
     impact(0.5f);  // dust again, then the small amount re-arms the sound
     impact(20.0f);
     impact(2.0f);
     EXPECT_EQ(dust.callCount(), 8u);
-    EXPECT_EQ(sound.callCount(), 2u);
+    EXPECT_EQ(sounds(), 2u);
     // With the contact word 7 bone 5 joins the list.
     GroundContacts()->impactBoneWord[0] = 7;
     impact(20.0f);
@@ -165,7 +194,16 @@ TEST_F(GroundContactTest, ALiftThenATouchIsOneLandingWithItsSoundAndDust) {
     ground_testing::GridLayout layout = ground_testing::HeightField(0.0f, 0.0f);
     for (auto& t : layout.tris) t.kind = 5;
     ground_testing::GroundScope ground(layout);
-    FakeRoutine<void(GuestAddress, int32_t, int32_t, int32_t)> landing(&game::sound::PlayGroundContactSound);
+    // The landing sound is heard through the sound front-end's requests (pool 3); the surface kind reaches the
+    // stage's ground test.
+    guest::testing::SoundRequestProbe probe([this](uint32_t bytes) { return Alloc(bytes, 16); });
+    FakeRoutine<int32_t(int32_t)> offBase(&game::effects::IsGroundStateOffBase);
+    std::vector<guest::testing::SoundRequestProbe::Named> landings;
+    auto landingCount = [&] {
+        for (const auto& n : probe.Take())
+            if (n.pool == 3) landings.push_back(n);
+        return landings.size();
+    };
     FakeRoutine<void(GuestAddress, int32_t, int32_t)> dust(&game::effects::EmitGroundEffectAtPoint);
     FakeRoutine<void(GuestPtr<Float4>, int32_t)> splash(&game::effects::SpawnSurfaceEffectAt);
     SetStage(3, 0, 0);
@@ -180,14 +218,17 @@ TEST_F(GroundContactTest, ALiftThenATouchIsOneLandingWithItsSoundAndDust) {
     };
     step(0.3f);
     step(0.05f);
-    EXPECT_EQ(landing.callCount(), 0u);  // still on the ground
-    step(0.6f);                          // lifted
-    step(0.3f);                          // hovering
-    EXPECT_EQ(landing.callCount(), 0u);
+    EXPECT_EQ(landingCount(), 0u);  // still on the ground
+    step(0.6f);                     // lifted
+    step(0.3f);                     // hovering
+    EXPECT_EQ(landingCount(), 0u);
     SetFrame(2);
     step(0.05f);  // landed
-    ASSERT_EQ(landing.callCount(), 1u);
-    EXPECT_EQ(landing.calls()[0], std::make_tuple(f0.Address(), 0, 5, 30));
+    ASSERT_EQ(landingCount(), 1u);
+    EXPECT_EQ(landings[0].index, 1) << "the stage's base surface";
+    EXPECT_EQ(landings[0].sound, 1) << "code 30 within eight frames of the last ground sound";
+    ASSERT_EQ(offBase.callCount(), 1u);
+    EXPECT_EQ(std::get<0>(offBase.calls()[0]), 5);
     EXPECT_EQ(dust.callCount(), 1u);
     EXPECT_EQ(dust.calls()[0], std::make_tuple(f0.Address(), 21, 5));
     EXPECT_EQ(splash.callCount(), 0u);  // kind 5 splashes on odd frames only
@@ -197,7 +238,7 @@ TEST_F(GroundContactTest, ALiftThenATouchIsOneLandingWithItsSoundAndDust) {
     SetFrame(3);
     step(0.6f);
     step(0.05f);
-    EXPECT_EQ(landing.callCount(), 2u);
+    EXPECT_EQ(landingCount(), 2u);
     EXPECT_EQ(dust.callCount(), 1u);
     ASSERT_EQ(splash.callCount(), 1u);
     EXPECT_FLOAT_EQ(std::get<0>(splash.calls()[0])->y, 0.5f - 0.5f);  // lowered by the lift height

@@ -11,7 +11,9 @@
 #include "game/flow/character_scene.h"
 #include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
+#include "game/sound/music.h"
 #include "game/sound/sound_requests.h"
+#include "game/sound/sound_state.h"
 #include "support/fake_routine.h"
 
 using namespace flow_testing;
@@ -99,27 +101,25 @@ TEST_F(CharacterSceneTest, MusicIdTakesTheRecordUnderATemporaryGameModeNine) {
 }
 
 TEST_F(CharacterSceneTest, MusicByTrackWord) {
-    FakeRoutine<void(int32_t, int32_t, int32_t, int32_t)> track(GUEST_ADDRESS_OF(sound::PlayMusicTrack));
-    FakeRoutine<void(int32_t, int32_t, int32_t)> forMode(GUEST_ADDRESS_OF(sound::PlayMusicForMode));
-    FakeRoutine<void(float, float, int32_t, int32_t)> volume(GUEST_ADDRESS_OF(sound::SetMusicVolume));
-    FakeRoutine<void(float)> level(GUEST_ADDRESS_OF(sound::SetEffectLevelClamped));
+    // The music's own state tells what was asked (no engine: nothing is opened).
+    GuestPtr<sound::MusicGlobals> music = sound::Music();
     flow::GetGameState()->gameMode = 1;
     flow::StartCharacterSceneMusic(3);  // track 42
-    ASSERT_EQ(track.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(track.calls()[0]), 42);
-    EXPECT_EQ(std::get<0>(level.calls().back()), 0.5f);
+    EXPECT_EQ(music->currentTrack, 42);
+    EXPECT_EQ(music->levels.level, 0.5f);
     flow::StartCharacterSceneMusic(4);  // -1: a 30-frame fade, the effect level left alone
-    ASSERT_EQ(volume.callCount(), 1u);
-    EXPECT_EQ(volume.calls()[0], std::make_tuple(0.75f, 0.0f, 30, 0));
-    EXPECT_EQ(level.callCount(), 1u);
-    flow::StartCharacterSceneMusic(0);  // -2: the music choice of +4
-    ASSERT_EQ(forMode.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(forMode.calls()[0]), 11);
-    flow::GetGameState()->gameMode = 15;  // the stage's music
+    EXPECT_EQ(music->levels.level, 0.75f);
+    EXPECT_EQ(music->levels.target, 0.0f);
+    EXPECT_FLOAT_EQ(music->levels.ramp, -0.75f / 30.0f);
+    EXPECT_EQ(music->levels.stopWhenDone, 0);
+    EXPECT_EQ(music->currentTrack, -1);
+    flow::StartCharacterSceneMusic(0);  // -2: the music choice of +4 (11: track 40)
+    EXPECT_EQ(music->currentTrack, 40);
+    flow::GetGameState()->gameMode = 15;  // the stage's music (8: track 34)
     Store32(0x825A0144, 8);
     flow::StartCharacterSceneMusic(3);
-    EXPECT_EQ(std::get<0>(forMode.calls().back()), 8);
-    EXPECT_EQ(std::get<0>(level.calls().back()), 0.25f);
+    EXPECT_EQ(music->currentTrack, 34);
+    EXPECT_EQ(music->levels.level, 0.25f);
 }
 
 TEST_F(CharacterSceneTest, SceneLengthIsScaledAndSaturates) {
@@ -141,12 +141,12 @@ TEST_F(CharacterSceneTest, SceneLengthIsScaledAndSaturates) {
 TEST_F(CharacterSceneTest, PlacementByGameMode) {
     SetCharacter(kFighter1, 3);
     flow::GetGameState()->gameMode = 9;
-    FakeRoutine<void(GuestAddress, int32_t, GuestAddress)> bank(GUEST_ADDRESS_OF(sound::LoadSoundBank));
+    GuestPtr<fight::FighterRecord>(kFighter1)->fighterIndex = 1;
+    GuestPtr<fight::FighterRecord>(kFighter1)->bodyNumber = 3;
     flow::GetNamedArena(14)->base = 0x20800000;
     flow::PlaceFighterForCharacterScene(kFighter1);
     EXPECT_EQ(Placed(kFighter1), std::make_tuple(kFighter1, 10.0f, 0.0f, 20.0f, 30.0f));
-    ASSERT_EQ(bank.callCount(), 1u);
-    EXPECT_EQ(std::get<1>(bank.calls()[0]), 1);
+    EXPECT_EQ(sound::SoundState()->setKey[1], 3 * 256 + 1) << "the character's sound set 1 was asked for";
     flow::GetGameState()->gameMode = 2;
     flow::PlaceFighterForCharacterScene(kFighter1);
     EXPECT_EQ(Placed(kFighter1), std::make_tuple(kFighter1, 40.0f, 0.0f, 50.0f, 60.0f));

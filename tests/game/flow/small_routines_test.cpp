@@ -17,6 +17,7 @@
 #include "game/render/model_instance.h"
 #include "game/sound/sound_requests.h"
 #include "support/fake_routine.h"
+#include "support/sound_request_probe.h"
 
 using namespace flow_testing;
 using guest::testing::FakeRoutine;
@@ -135,7 +136,7 @@ TEST_F(SmallRoutinesTest, ModeConditionDeletion) {
 }
 
 TEST_F(SmallRoutinesTest, MenuSoundsSlotWordsAndFlags) {
-    FakeRoutine<void(int32_t, float)> play(GUEST_ADDRESS_OF(sound::PlaySoundEffect));
+    guest::testing::SoundRequestProbe probe([this](uint32_t bytes) { return Alloc(bytes, 16); });
     struct Case {
         void (*routine)(int32_t);
         int32_t flag;
@@ -144,7 +145,9 @@ TEST_F(SmallRoutinesTest, MenuSoundsSlotWordsAndFlags) {
                  {flow::PlayMenuSoundB, -1, 6}, {flow::PlayMenuSoundC, 0, 1}, {flow::PlayMenuSoundC, 1, 4}};
     for (const Case& c : cases) {
         c.routine(c.flag);
-        EXPECT_EQ(std::get<0>(play.calls().back()), c.sound);
+        std::vector<guest::testing::SoundRequestProbe::Named> requests = probe.Take();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].sound, c.sound);
     }
     flow::SetModeSlotWord(1);
     EXPECT_EQ(flow::GetModeSlotWord(1), 1);

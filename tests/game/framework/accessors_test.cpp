@@ -16,6 +16,8 @@
 #include "game/opponent/side_test.h"
 #include "game/render/timing_markers.h"
 #include "game/sound/voice_sequence.h"
+#include "game/sound/sound_loads.h"
+#include "game/sound/sound_state.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 
@@ -36,7 +38,6 @@ protected:
         });
     }
     FakeRoutine<void(int32_t)> screenThemes_{GUEST_ADDRESS_OF(frontend::CloseAllScreens)};
-    FakeRoutine<void()> voiceResets_{GUEST_ADDRESS_OF(sound::ResetVoiceSequence)};
     // Puts one child of class `kind` and weight 1.0 in slot 0 of the current
     // view's blend set, which makes it the dominant child.
     void SetDominantCameraClass(int32_t kind) {
@@ -156,8 +157,11 @@ TEST_F(AccessorTest, ScenBuffersAlternateBelowArenaFourteen) {
     EXPECT_EQ(GetAlternatingSceneBuffer(7), buffer0);
     EXPECT_EQ(flow::GetGameState()->sceneBufferTurn, 1);
     EXPECT_EQ(GetAlternatingSceneBuffer(-1), buffer1);
+    sound::SoundLoads()->voiceSequenceState = 5;
+    sound::SoundState()->setKey[1] = 0x305;
     ClearSceneVoiceState();
-    EXPECT_EQ(voiceResets_.callCount(), 1u);
+    EXPECT_EQ(sound::SoundLoads()->voiceSequenceState, -1) << "the voice sequence was reset";
+    EXPECT_EQ(sound::SoundState()->setKey[1], -1);
     EXPECT_EQ(GetAlternatingSceneBuffer(-1), buffer0);
 }
 

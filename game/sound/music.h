@@ -1,0 +1,58 @@
+// Music: one streamed file at a time, opened by track number; the current
+// track, the music level and its fade, the jingles and the pause.
+#pragma once
+
+#include <cstdint>
+
+#include "game/sound/sound_manager.h"
+#include "guest/kit.h"
+
+namespace game::sound {
+
+struct MusicLevelState {
+    be<float> level;           // +0x00
+    be<float> target;          // +0x04
+    be<float> ramp;            // +0x08  change per frame step, 0 when no fade runs
+    be<int32_t> stopWhenDone;  // +0x0C
+};
+static_assert(sizeof(MusicLevelState) == 16);
+
+struct MusicGlobals {
+    VoiceRef stream;           // +0x00  MusicStream
+    be<int32_t> currentTrack;  // +0x0C  CurrentMusicTrack, -1 none
+    MusicLevelState levels;    // +0x10
+};
+static_assert(offsetof(MusicGlobals, currentTrack) == 0x0C && offsetof(MusicGlobals, levels) == 0x10);
+static_assert(sizeof(MusicGlobals) == 0x20);
+
+inline constexpr GuestAddress kMusicGlobalsAddress = kSoundDataPage + 0x3000;
+inline GuestPtr<MusicGlobals> Music() { return GuestPtr<MusicGlobals>(kMusicGlobalsAddress); }
+inline GuestPtr<VoiceRef> MusicStreamRef() { return GuestPtr<VoiceRef>(kMusicGlobalsAddress); }
+
+// ---- image constants (host memory, filled by the image loader or a test) ----
+
+struct MusicImageData {
+    GuestAddress trackNames = 0;  // MusicTrackNames: one string address per track 0..68
+    GuestAddress pathFormat = 0;  // MusicPathFormat
+    GuestAddress pathPart = 0;    // MusicPathPart
+    float fadeThreshold = 0.0f;
+    float levelBound = 1.0f;
+    float volumeSettingScale = 0.0f;      // VolumeSettingScale
+    GuestAddress modeFlagByte = 0;        // the game-state byte tested beside IsModeOneSubSeven (0: none)
+    GuestAddress musicVolumeSetting = 0;  // MusicVolumeSetting of the options record (0: none)
+};
+inline MusicImageData g_musicImageData;
+
+inline constexpr int32_t kMusicTrackCount = 69;
+
+int32_t PickMusicVariant(int32_t code);
+int32_t PlayJingle(int32_t jingle);
+void SetMusicLevelForKind(int32_t kind, float level);
+void StepMusicFade();
+void ToggleMusicPause();  // guest 0x8212C7C8
+uint32_t SetStreamVolumeIfPlaying(float volume, GuestPtr<VoiceRef> ref);
+void ApplyMusicVolumeSetting();
+// Empties the stream reference (the static initialiser's work).
+void ResetMusicStream();
+
+}  // namespace game::sound

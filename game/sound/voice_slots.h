@@ -1,0 +1,59 @@
+// The players' voice slots: a schedule of timed voice cues that each player's
+// slot task plays out frame by frame as fighter sounds, fed from the voice cue
+// file of the player's character.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/kit.h"
+
+namespace game::sound {
+
+inline constexpr uint32_t kVoiceSlotEntries = 24;
+inline constexpr uint32_t kCuesPerTableEntry = 16;
+inline constexpr uint32_t kCueTableEntryBytes = 132;
+inline constexpr uint32_t kVoiceCueLineBytes = 8;
+inline constexpr uint32_t kVoiceCueHeaderBytes = 32;
+inline constexpr uint32_t kVoiceCueVersion = 0x1000;
+
+struct VoiceCueEntry {
+    be<int16_t> frames;     // +0x00  -1 free
+    be<int16_t> soundId;    // +0x02  bit 0x4000: a special action
+    be<int16_t> parameter;  // +0x04
+    uint8_t pad_06[2];      // +0x06
+    be<uint32_t> owner;     // +0x08  the fighter record that queued the cue
+};
+static_assert(sizeof(VoiceCueEntry) == 12);
+
+struct VoiceSlot {
+    VoiceCueEntry entries[kVoiceSlotEntries];  // +0x000
+    be<uint32_t> file;                         // +0x120
+    be<uint32_t> lineTable;                    // +0x124  file + 32
+    be<uint32_t> cueTable;                     // +0x128
+    be<int32_t> active;                        // +0x12C
+};
+static_assert(offsetof(VoiceSlot, file) == 0x120 && offsetof(VoiceSlot, active) == 300);
+static_assert(sizeof(VoiceSlot) == 304);
+
+inline constexpr GuestAddress kVoiceSlotsAddress = 0x8256A380;
+inline GuestPtr<VoiceSlot> VoiceSlotOf(uint32_t player) {
+    return GuestPtr<VoiceSlot>(kVoiceSlotsAddress + (player & 1) * sizeof(VoiceSlot));
+}
+
+// ---- image constants (host memory, filled by the image loader or a test) ----
+
+struct VoiceSlotImageData {
+    char cueMagic[4] = {};  // the cue file's four letters
+};
+inline VoiceSlotImageData g_voiceSlotImageData;
+
+void ResetVoiceSlotByIndex(int32_t player);
+// 0 attached; -1 no file, a wrong magic or a file its bytes do not hold; -2 wrong version.
+int32_t AttachVoiceCueData(GuestPtr<VoiceSlot> slot, GuestAddress file, uint32_t bytes);
+// 0 scheduled; -1 inactive or full.
+int32_t AddVoiceSlotEntry(GuestPtr<VoiceSlot> slot, GuestAddress owner, GuestAddress cue);
+// The variant queued, or -1.
+int32_t QueueVoiceLine(GuestPtr<VoiceSlot> slot, GuestAddress owner, int32_t line, int32_t selection, int32_t trim);
+void ResetVoiceLineCounters(GuestPtr<VoiceSlot> slot);
+
+}  // namespace game::sound

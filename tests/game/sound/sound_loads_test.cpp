@@ -1,0 +1,218 @@
+// Loads, the initial data, the voice sets and the voice sequence; the start-up and the per-frame service.
+#include "game/fight/fighter_records.h"
+#include "game/fight/stage_contacts.h"
+#include "game/flow/scene_records.h"
+#include "game/frontend/screens.h"
+#include "game/sound/music.h"
+#include "game/sound/sound_frontend.h"
+#include "game/sound/sound_loads.h"
+#include "game/sound/sound_packs.h"
+#include "game/sound/sound_requests.h"
+#include "game/sound/voice_sequence.h"
+#include "game/sound/voice_slots.h"
+#include "sound_front_fixture.h"
+#include "sound_pack_builder.h"
+
+using namespace game::sound;
+using namespace guest;
+using guest::testing::FakeRoutine;
+namespace sp = sound_packs;
+
+class SoundLoadTest : public SoundFrontTest {
+protected:
+    SoundLoadTest() {
+        std::memcpy(g_soundPackImageData.packMagic, "SPK", 3);
+        fighter_ = game::fight::GetFighterRecord(0);
+        fighter_->fighterIndex = 0;
+        fighter_->bodyNumber = 6;
+        SoundState()->soundReadyPointer = startedWord_;
+    }
+    GuestAddress Pack(size_t sounds, uint32_t* bytes) {
+        sp::Bytes p = sp::Pack(
+            {{sp::BankHeader(std::vector<sp::Header>(sounds)), ConstantBank(std::vector<int16_t>(sounds, 100), 48)}});
+        *bytes = static_cast<uint32_t>(p.size());
+        return PlaceBytes(p.data(), static_cast<uint32_t>(p.size()));
+    }
+    GuestPtr<SoundLoadRequest> Request(GuestAddress pack, uint32_t bytes) {
+        GuestPtr<SoundLoadRequest> r(Alloc(sizeof(SoundLoadRequest)));
+        InitSoundLoadRequest(r);
+        r->destination[0] = pack;
+        r->status[0].size = static_cast<int32_t>(bytes);
+        r->playerOrPool = 0;
+        r->fighterOrFirst = fighter_.Address();
+        return r;
+    }
+    GuestPtr<game::fight::FighterRecord> fighter_;
+};
+
+TEST_F(SoundLoadTest, CharacterSetLoadsAndTheirKeys) {
+    GuestAddress buffer = Alloc(4096);
+    fighter_->bodyNumber = 24;
+    LoadSoundBank(fighter_.Address(), 0, buffer);
+    EXPECT_EQ(SoundLoads()->inFlight, 0) << "character 24 has no set";
+    fighter_->bodyNumber = 34;
+    LoadSoundBank(fighter_.Address(), 0, buffer);
+    EXPECT_EQ(SoundLoads()->inFlight, 0);
+    fighter_->bodyNumber = 6;
+    LoadSoundBank(fighter_.Address(), 1, buffer);
+    EXPECT_EQ(SoundLoads()->inFlight, 1);
+    EXPECT_EQ(*PendingLoadWord(0), 1u);
+    EXPECT_EQ(SoundState()->setKey[0], 6 * 256 + 1);
+    LoadSoundBank(fighter_.Address(), 2, buffer);
+    EXPECT_EQ(SoundLoads()->inFlight, 1) << "a second load while one is pending is refused";
+    // The load arrives: registered into pool 1 index 3, pending cleared, signature kept.
+    uint32_t bytes = 0;
+    GuestAddress pack = Pack(2, &bytes);
+    std::memcpy(HostPtr(buffer), HostPtr(pack), bytes);
+    EXPECT_GE(OnCharacterSoundsLoaded(Request(buffer, bytes)), 1000);
+    EXPECT_EQ(BankHeaderOf(Manager(), 13)->count, 2);
+    EXPECT_EQ(*PendingLoadWord(0), 0u);
+    EXPECT_EQ(SoundState()->packSignature[0], SoundPackSignature(buffer));
+    int32_t before = SoundLoads()->inFlight;
+    LoadSoundBank(fighter_.Address(), 1, buffer);
+    EXPECT_EQ(SoundLoads()->inFlight, before) << "resident with its signature intact";
+    Store8(buffer + 32, Load8(buffer + 32) + 1);
+    LoadSoundBank(fighter_.Address(), 1, buffer);
+    EXPECT_EQ(SoundLoads()->inFlight, before + 1) << "a sampled byte changed: loaded again";
+}
+
+TEST_F(SoundLoadTest, TheSixtyFifthLoadIsRefused) {
+    SoundLoads()->inFlight = 64;
+    GuestPtr<SoundLoadRequest> r(Alloc(sizeof(SoundLoadRequest)));
+    InitSoundLoadRequest(r);
+    EXPECT_EQ(SpawnSoundLoadTask(r), 0u);
+    SoundLoads()->inFlight = 63;
+    EXPECT_NE(SpawnSoundLoadTask(r), 0u);
+    EXPECT_EQ(SoundLoads()->inFlight, 64);
+}
+
+TEST_F(SoundLoadTest, AVoiceSetWithoutABufferLeavesNothingBusy) {
+    EXPECT_EQ(LoadVoiceSet(2, 0, 0), -1);
+    EXPECT_EQ(SoundLoads()->voiceBusy, 0) << "later sets still load";
+    EXPECT_EQ(LoadVoiceSet(2, Alloc(64), 0), 0);
+    EXPECT_EQ(SoundLoads()->voiceBusy, 1);
+    EXPECT_EQ(LoadVoiceSet(3, Alloc(64), 0), -1) << "busy";
+    EXPECT_EQ(LoadVoiceSet(8, Alloc(64), 0), -1);
+}
+
+TEST_F(SoundLoadTest, TheVoiceSequenceAlternatesAndSharesItsSet) {
+    ASSERT_GE(Register(0, 4, {{}, {}, {}}), 0);
+    ASSERT_GE(Register(2, 0, {{}, {}, {}}), 0);
+    TakeRequests();
+    SoundLoads()->voiceSequenceState = 3;
+    std::vector<uint16_t> sounds;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(PlayVoiceSequenceStep(), 0);
+        for (const SoundRequest& r : TakeKind(game::platform::kRequestPlayBankSound)) sounds.push_back(r.sound);
+    }
+    EXPECT_EQ(sounds, (std::vector<uint16_t>{0, 1, 0}));
+    EXPECT_EQ(SoundState()->voiceRetryCountdown, 30);
+    // States 4 and 5 share one set: 5 after 4 plays at once without loading (in mode 5).
+    SoundLoads()->voiceSequenceState = 4;
+    game::flow::GetModeControl()->currentMode = 5;
+    EXPECT_EQ(StartVoiceSequence(5, 0, 0), 0);
+    EXPECT_EQ(SoundLoads()->voiceSequenceState, 5);
+    std::vector<SoundRequest> played = TakeKind(game::platform::kRequestPlayBankSound);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].sound, 2);
+    SoundLoads()->voiceSequenceState = 6;
+    EXPECT_EQ(PlayVoiceSequenceStep(), -1);
+    game::flow::GetGameState()->restartWord = 1;
+    EXPECT_EQ(StartVoiceSequence(2, Alloc(64), 0), 0) << "muted";
+    EXPECT_EQ(SoundLoads()->voiceSequenceState, 6);
+}
+
+TEST_F(SoundLoadTest, ResettingTheKeysForgetsTheSetsAndTheSequence) {
+    SoundState()->setKey[0] = 0x601;
+    SoundState()->voiceCountdown[1] = 9;
+    SoundLoads()->voiceSequenceState = 3;
+    ResetVoiceSequence();
+    EXPECT_EQ(SoundState()->setKey[0], -1);
+    EXPECT_EQ(SoundState()->voiceCountdown[1], 0);
+    EXPECT_EQ(SoundLoads()->voiceSequenceState, -1);
+}
+
+TEST_F(SoundLoadTest, TheInitialDataMakesTheSystemReadyEvenWhenBad) {
+    Store32(startedWord_, 0);
+    uint32_t bytes = 0;
+    GuestAddress pack = Pack(3, &bytes);
+    OnInitialSoundDataLoaded(Request(pack, bytes));
+    EXPECT_EQ(Load32(startedWord_), 1u);
+    EXPECT_EQ(BankHeaderOf(Manager(), 0)->count, 3);
+    EXPECT_EQ(IsSoundQueueBusy(), 1u);
+    Store32(startedWord_, 0);
+    OnInitialSoundDataLoaded(Request(pack, 20));  // cut short: not a pack
+    EXPECT_EQ(Load32(startedWord_), 1u) << "the game runs silent rather than wait";
+    Store32(startedWord_, 0);
+    StartInitialSoundLoad(0);
+    EXPECT_EQ(Load32(startedWord_), 1u) << "no initial data: ready at once";
+}
+
+TEST_F(SoundLoadTest, TheFrameServiceWaitsForReadinessThenCountsDown) {
+    Store32(startedWord_, 0);
+    SoundState()->voiceCountdown[0] = 5;
+    SoundState()->voiceRetryCountdown = 1;
+    RunSoundFrameService();
+    EXPECT_EQ(SoundState()->voiceCountdown[0], 5) << "not ready: nothing";
+    Store32(startedWord_, 1);
+    for (int i = 0; i < 6; ++i) RunSoundFrameService();
+    EXPECT_EQ(SoundState()->voiceCountdown[0], 0);
+    EXPECT_EQ(SoundState()->voiceCountdown[1], 0);
+    EXPECT_EQ(SoundState()->voiceRetryCountdown, 0);
+    // A resident pack whose sampled bytes change loses its key in the same frame.
+    uint32_t bytes = 0;
+    GuestAddress pack = Pack(1, &bytes);
+    SoundState()->packAddress[1] = pack;
+    SoundState()->packSignature[1] = SoundPackSignature(pack);
+    SoundState()->setKey[1] = 0x700;
+    RunSoundFrameService();
+    EXPECT_EQ(SoundState()->setKey[1], 0x700);
+    Store8(pack + 240, 0x7F);
+    RunSoundFrameService();
+    EXPECT_EQ(SoundState()->setKey[1], -1);
+}
+
+TEST_F(SoundLoadTest, StartUpGivesEveryWordItsFirstValue) {
+    FakeRoutine stage(&game::fight::InitStageRecord);
+    FakeRoutine tables(&game::frontend::InitFrontEndResourceTables);
+    for (int c = 0; c < 32; ++c) g_soundFrontEndImageData.channelBaseLevels[c] = 0.5f + c / 100.0f;
+    g_soundFrontEndImageData.poolTable = pools_.Address();
+    g_musicImageData.volumeSettingScale = 0.5f;
+    GuestAddress options = Alloc(12);
+    Store32(options + 4, 1);
+    Store32(options + 8, 2);
+    g_soundFrontEndImageData.optionsRecord = options;
+    // Parameter tables: the master and one other; entries whose first byte is 1 keep their bytes.
+    GuestAddress master = Alloc(224 * 4), other = Alloc(224 * 4), tablesAt = Alloc(33 * 4);
+    for (uint32_t i = 0; i < 224; ++i) {
+        Store32(master + 4 * i, 0x00AABB00 | i);
+        Store32(other + 4 * i, (i % 3 == 1 ? 0x01000000u : i % 3 == 2 ? 0x02000000u : 0u) | 0x001122CC);
+    }
+    Store32(tablesAt, master);
+    Store32(tablesAt + 4 * 7, other);
+    g_soundFrontEndImageData.parameterTables = tablesAt;
+    ShutdownSoundManager();
+    engine_ = nullptr;
+    StartSoundFrontEnd(0);
+    engine_ = Manager()->device;
+    Hold();
+    EXPECT_EQ(stage.callCount(), 1u);
+    EXPECT_EQ(tables.callCount(), 1u);
+    EXPECT_EQ(IsSoundQueueBusy(), 1u) << "no initial data: ready (logged)";
+    for (int c = 0; c < 29; ++c) EXPECT_FLOAT_EQ(SoundGlobals()->channelLevels[c], 0.5f + c / 100.0f) << c;
+    EXPECT_FLOAT_EQ(SoundGlobals()->channelLevels[29], 0.5f * 2 * 0.79f);
+    EXPECT_FLOAT_EQ(SoundGlobals()->channelLevels[30], 0.5f * 1 * 0.80f);
+    EXPECT_FLOAT_EQ(SoundState()->channelBaseLevels[31], 0.80f);
+    EXPECT_FLOAT_EQ(SoundGlobals()->channelLevels[31], 0.5f * 1 * 0.80f);
+    for (uint32_t i = 0; i < 224; ++i) {
+        uint32_t kind = i % 3;
+        uint32_t expect = kind == 1 ? 0x011122CCu : (kind == 2 ? 0x02000000u : 0u) | 0x00AABBCC;
+        ASSERT_EQ(Load32(other + 4 * i), expect) << i;
+    }
+    EXPECT_EQ(SoundLoads()->voiceSequenceState, -1);
+    EXPECT_EQ(SoundState()->setKey[0], -1);
+    EXPECT_EQ(SoundState()->stageSoundId, -1);
+    EXPECT_EQ(SoundState()->code77Gate, 1);
+    EXPECT_EQ(Music()->levels.level, 0.0f);
+    EXPECT_EQ(VoiceSlotOf(0)->active, 0);
+}

@@ -1,0 +1,174 @@
+// Sound packs and voice-line files: registration for characters, players, stages and modes, and the refusal of
+// packs and files whose offsets, sizes or counts leave their bytes.
+#include "game/fight/fighter_records.h"
+#include "game/flow/scene_records.h"
+#include "game/sound/sound_packs.h"
+#include "game/sound/voice_slots.h"
+#include "sound_front_fixture.h"
+#include "sound_pack_builder.h"
+
+using namespace game::sound;
+using namespace guest;
+namespace sp = sound_packs;
+
+class SoundPackTest : public SoundFrontTest {
+protected:
+    SoundPackTest() {
+        std::memcpy(g_soundPackImageData.packMagic, "SPK", 3);
+        std::memcpy(g_soundPackImageData.foreignVoiceMagic, "lbp", 3);
+        for (int i = 0; i < 34; ++i) {
+            g_soundPackImageData.voiceLevel[i] = 0.5f;
+            g_soundPackImageData.altVoiceLevel[i] = 0.25f;
+        }
+        fighter_ = game::fight::GetFighterRecord(1);
+        fighter_->fighterIndex = 1;
+        fighter_->bodyNumber = 6;
+        fighter_->secondCharacterNumber = 4;
+    }
+    sp::Bytes Wave(size_t sounds) { return ConstantBank(std::vector<int16_t>(sounds, 1000), 48); }
+    GuestAddress Place(const sp::Bytes& b) { return PlaceBytes(b.data(), static_cast<uint32_t>(b.size())); }
+    GuestPtr<game::fight::FighterRecord> fighter_;
+};
+
+TEST_F(SoundPackTest, ACharacterPackOfPlayerOneShiftsItsChannels) {
+    sp::Bytes pack =
+        sp::Pack({{sp::BankHeader({{127, 1, 1}, {127, 3, 5}}), Wave(2)}, {sp::BankHeader({{127, 1, 3}}), Wave(1)}});
+    GuestAddress at = Place(pack);
+    int32_t r = RegisterCharacterSounds(fighter_.Address(), at, 1, static_cast<uint32_t>(pack.size()));
+    EXPECT_GE(r, 1000);
+    EXPECT_EQ(SoundState()->registeredCharacter[1][1], 6);
+    // Pool 2 from index 1: banks 15 and 16. Voice channels one higher; level channels too past index 0.
+    GuestPtr<SoundBankHeader> first = BankHeaderOf(Manager(), 15), second = BankHeaderOf(Manager(), 16);
+    EXPECT_EQ(SoundEntryOf(first, 0)->voiceChannel, 2);
+    EXPECT_EQ(SoundEntryOf(first, 1)->voiceChannel, 6);
+    EXPECT_EQ(SoundEntryOf(first, 0)->levelChannel, 2);
+    EXPECT_EQ(SoundEntryOf(second, 0)->voiceChannel, 4);
+    EXPECT_EQ(SoundState()->channelBaseLevels[14], 0.5f);
+    EXPECT_EQ(SoundGlobals()->channelLevels[14], 0.5f);
+    // Without the flag: under the second character number, from index 0, where the level channel stays.
+    r = ClearThenForwardA(fighter_.Address(), at, static_cast<uint32_t>(pack.size()));
+    EXPECT_GE(r, 0);
+    EXPECT_EQ(SoundState()->registeredCharacter[1][0], 4);
+    EXPECT_EQ(SoundEntryOf(BankHeaderOf(Manager(), 14), 0)->levelChannel, 2) << "shifted once in the pack already";
+}
+
+TEST_F(SoundPackTest, MalformedPacksAreRefusedWhole) {
+    sp::Bytes good = sp::Pack({{sp::BankHeader({{}}), Wave(1)}});
+    struct Case {
+        const char* what;
+        size_t at;
+        uint32_t value;
+        size_t size;  // 0: whole
+    } cases[] = {
+        {"magic", 0, 0x58000000, 0},
+        {"version", 16, 257, 0},
+        {"no blocks", 20, 0, 0},
+        {"eleven blocks", 20, 11, 0},
+        {"header offset", 24, 0x7FFFFFF0, 0},
+        {"header size", 28, 0xFFFFFFF0, 0},
+        {"wave offset", 32, 0x10000000, 0},
+        {"wave size", 36, 0x00100000, 0},
+        {"cut short", 0, 0x53504B00, 60},
+    };
+    for (const Case& c : cases) {
+        sp::Bytes bad = good;
+        if (c.at || c.value != 0x53504B00) sp::Put32(bad, c.at, c.at == 0 ? c.value : c.value);
+        uint32_t size = static_cast<uint32_t>(c.size ? c.size : bad.size());
+        GuestAddress at = Place(bad);
+        uint32_t serial = static_cast<uint32_t>(Manager()->serial.get());
+        EXPECT_EQ(RegisterCharacterSounds(fighter_.Address(), at, 1, size), -1) << c.what;
+        EXPECT_EQ(RegisterStageSounds(Alloc(8), at, size), -1) << c.what;
+        EXPECT_EQ(RegisterSpecialSoundsA(at, size), -1) << c.what;
+        EXPECT_EQ(static_cast<uint32_t>(Manager()->serial.get()), serial) << c.what << ": nothing registered";
+    }
+    EXPECT_EQ(RegisterSoundBlocks(Place(good) + 24, 11, Place(good), 3, 0, 0, static_cast<uint32_t>(good.size())), -1);
+    EXPECT_EQ(RegisterSoundBlocks(Place(good) + 24, 0, Place(good), 3, 0, 0, static_cast<uint32_t>(good.size())), -1);
+}
+
+TEST_F(SoundPackTest, StageSpecialAndModeSets) {
+    sp::Bytes pack = sp::Pack({{sp::BankHeader({{}}), Wave(1)}});
+    GuestAddress at = Place(pack);
+    uint32_t size = static_cast<uint32_t>(pack.size());
+    GuestAddress stage = Alloc(8);
+    Store32(stage + 4, 0x47);
+    SoundState()->specialSetAReady = 1;
+    EXPECT_GE(RegisterStageSounds(stage, at, size), 0);
+    EXPECT_EQ(SoundState()->stageSoundId, 7);
+    EXPECT_EQ(SoundState()->specialSetAReady, 0u);
+    EXPECT_EQ(SoundGlobals()->channelLevels[24], 0.0f);
+    EXPECT_GE(RegisterSpecialSoundsA(at, size), 0);
+    EXPECT_EQ(SoundState()->specialSetAReady, 1u);
+    EXPECT_GE(RegisterSpecialSoundsB(at, size), 0);
+    EXPECT_EQ(SoundState()->specialSetAReady, 0u);
+    EXPECT_EQ(SoundState()->specialSetBReady, 1u);
+    EXPECT_GE(RegisterModeSoundSet(at, size), 0);
+    EXPECT_EQ(BankHeaderOf(Manager(), 5)->count, 1) << "pool 0 index 5";
+    game::flow::GetGameState()->sceneState = 13;
+    BankHeaderOf(Manager(), 18)->count = 0;
+    EXPECT_GE(RegisterModeSoundSet(at, size), 0);
+    EXPECT_EQ(BankHeaderOf(Manager(), 18)->count, 1) << "pool 3 index 0 in scene state 13";
+}
+
+TEST_F(SoundPackTest, VoiceLineFilesInEitherOrder) {
+    for (bool foreign : {false, true}) {
+        sp::Bytes file = sp::VoiceLines({2, 1}, {{0, 3}, {3, 2}, {5, 1}},
+                                        {{1, 10}, {2, 20}, {3, 30}, {4, 0}, {0, 0}, {1, 5}}, foreign);
+        GuestAddress at = Place(file);
+        GuestPtr<VoiceLineRecord> r = VoiceLineRecordOf(1, 0);
+        ASSERT_EQ(ParseVoiceLineData(r, fighter_.Address(), at, 0x1234, static_cast<uint32_t>(file.size())), 1)
+            << foreign;
+        EXPECT_EQ(std::memcmp(HostPtr(at), "pbl", 3), 0);
+        EXPECT_EQ(Load32(at + 28), 2u);
+        EXPECT_EQ(r->firstEntry[1], 2);
+        EXPECT_EQ(r->firstEntry[2], 3);
+        EXPECT_EQ(r->state, 1);
+        EXPECT_EQ(r->characterId, 6);
+        EXPECT_EQ(r->endRoutine, 0x1234u);
+        EXPECT_EQ(Load16(at + 64 + 84), 3u) << "entry 1's first frame, in console order";
+        // A second parse of the converted file converts nothing again.
+        ASSERT_EQ(ParseVoiceLineData(r, fighter_.Address(), at, 0, static_cast<uint32_t>(file.size())), 1);
+        EXPECT_EQ(Load16(at + 64 + 84), 3u);
+    }
+}
+
+TEST_F(SoundPackTest, MalformedVoiceLineFilesLeaveTheRecordEmptyAndUntouched) {
+    sp::Bytes good = sp::VoiceLines({1}, {{0, 1}}, {{1, 1}}, true);
+    struct Case {
+        const char* what;
+        size_t at;
+        uint32_t value;
+        size_t size;
+    } cases[] = {
+        {"version 257", 16, 257, 0},
+        {"nine lines", 28, 9, 0},
+        {"data offset", 24, 0x10000, 0},
+        {"variants", 32, 1000, 0},
+        {"negative variants", 36, 0xFFFFFFFF, 0},
+        {"magic", 0, 0x41424300, 0},
+        {"short", 28, 1, 40},
+    };
+    for (const Case& c : cases) {
+        sp::Bytes bad = good;
+        sp::Put32(bad, c.at, c.value, c.at != 0);
+        uint32_t size = static_cast<uint32_t>(c.size ? c.size : bad.size());
+        GuestAddress at = Place(bad);
+        GuestPtr<VoiceLineRecord> r = VoiceLineRecordOf(0, 1);
+        EXPECT_EQ(ParseVoiceLineData(r, fighter_.Address(), at, 0, size), 0) << c.what;
+        EXPECT_EQ(r->state, 0) << c.what;
+        EXPECT_EQ(r->characterId, -1) << c.what;
+        EXPECT_EQ(std::memcmp(HostPtr(at), bad.data(), bad.size()), 0) << c.what << ": nothing converted";
+    }
+}
+
+TEST_F(SoundPackTest, PlayerSoundDataOfBothKinds) {
+    sp::Bytes pack = sp::Pack({{sp::BankHeader({{}}), Wave(1)}});
+    GuestAddress at = Place(pack);
+    EXPECT_GE(RegisterPlayerSoundData(fighter_.Address(), at, 2, static_cast<uint32_t>(pack.size())), 0);
+    EXPECT_EQ(BankHeaderOf(Manager(), 7)->count, 1) << "pool 0 index 7 for player 1";
+    EXPECT_EQ(RegisterPlayerSoundData(fighter_.Address(), at, 3, static_cast<uint32_t>(pack.size())), -1);
+    fighter_->bodyNumber = 24;
+    VoiceSlotOf(1)->active = 1;
+    int32_t serial = Manager()->serial;
+    EXPECT_EQ(RegisterPlayerSoundData(fighter_.Address(), at, 12, static_cast<uint32_t>(pack.size())), serial);
+    EXPECT_EQ(VoiceSlotOf(1)->active, 0);
+}

@@ -205,7 +205,7 @@ int32_t PlayFighterSound(GuestAddress fighter, int32_t id, int32_t selection, in
     if (id == 0x100A && d.stageFlagWords) Store32(d.stageFlagWords + 4 * n, 1);
     return result;
 }
-GUEST_ROUTINE_AT(0x8212CF78, PlayFighterSound);
+GUEST_ROUTINE_AT(0x8212DD18, PlayFighterSound);
 
 int32_t PlayFighterSoundMode15(GuestAddress fighter, int32_t id, int32_t selection, int32_t) {
     GuestPtr<fight::FighterRecord> f(fighter);
@@ -258,7 +258,7 @@ int32_t PlayFighterSoundMode15(GuestAddress fighter, int32_t id, int32_t selecti
     if (result == 0) effects::PulseFighterVoiceActivity(static_cast<int32_t>(n));
     return result;
 }
-GUEST_ROUTINE(PlayFighterSoundMode15);
+GUEST_ROUTINE_AT(0x8212CF78, PlayFighterSoundMode15);
 
 void StartFighterAuxForKind(GuestAddress fighter) {
     const FighterSoundImageData& d = g_fighterSoundImageData;

@@ -1,7 +1,10 @@
 // Benchmarks here report ratios, not bare times: each candidate is compared
 // with a baseline measured in the same run. Declare the pairs with
-// ZUK_BENCH_RATIO; the shared main (ratio_main.cpp) runs the benchmarks and
-// prints one line per pair.
+// ZUK_BENCH_RATIO; the shared main (ratio_main.cpp) runs the benchmarks in
+// rounds (--ratio_rounds=N, kDefaultRatioRounds without it) and prints one
+// line per pair: the median of the rounds' ratios and their spread. Times are
+// the benchmark thread's CPU time per iteration (real time for a benchmark
+// marked UseRealTime).
 #pragma once
 
 #include <string>
@@ -10,6 +13,8 @@
 #include <benchmark/benchmark.h>
 
 namespace zuk::bench {
+
+inline constexpr int kDefaultRatioRounds = 5;
 
 struct RatioPair {
     std::string candidate;

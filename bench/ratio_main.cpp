@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "bench/ratio.h"
@@ -12,33 +15,78 @@ std::vector<RatioPair>& RatioPairs() {
 
 namespace {
 
-// Keeps each benchmark's time per iteration while reporting as usual.
+// Keeps each benchmark's time per iteration of one round; prints the table
+// only when asked (the first round). The time is the benchmark thread's CPU
+// time, which a busy machine's time slicing does not stretch, unless the
+// benchmark asked for real time (UseRealTime: it waits on other threads).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> times;
+    bool print = true;
 
+    bool ReportContext(const Context& context) override {
+        return print ? ConsoleReporter::ReportContext(context) : true;
+    }
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.iterations <= 0) continue;
+            const bool real = !run.run_name.time_type.empty();
+            times[run.benchmark_name()] = real ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+        }
+        if (print) ConsoleReporter::ReportRuns(runs);
     }
 };
+
+// Takes --ratio_rounds=N out of the arguments (before the library sees them).
+int TakeRounds(int& argc, char** argv) {
+    int rounds = kDefaultRatioRounds;
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        const char* prefix = "--ratio_rounds=";
+        if (std::strncmp(argv[i], prefix, std::strlen(prefix)) == 0) {
+            rounds = std::atoi(argv[i] + std::strlen(prefix));
+            continue;
+        }
+        argv[out++] = argv[i];
+    }
+    argc = out;
+    return std::clamp(rounds, 1, 101);
+}
 
 }  // namespace
 }  // namespace zuk::bench
 
+// Runs every benchmark `rounds` times and reports, for each pair, the median
+// of the per-round ratios: a candidate and its baseline run close together in
+// each round, so a burst of load on the machine moves one round, not the
+// answer.
 int main(int argc, char** argv) {
+    const int rounds = zuk::bench::TakeRounds(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    zuk::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto& pair : zuk::bench::RatioPairs()) {
-        auto c = reporter.times.find(pair.candidate);
-        auto b = reporter.times.find(pair.baseline);
-        if (c == reporter.times.end() || b == reporter.times.end() || b->second <= 0) continue;
-        double ratio = c->second / b->second;
-        std::printf("ratio %s / %s = %.2f (goal <= %.2f)%s\n", pair.candidate.c_str(), pair.baseline.c_str(), ratio,
-                    pair.goal, ratio <= pair.goal ? "" : "  above goal");
+    const auto& pairs = zuk::bench::RatioPairs();
+    std::vector<std::vector<double>> ratios(pairs.size());
+    for (int round = 0; round < rounds; ++round) {
+        zuk::bench::RatioReporter reporter;
+        reporter.print = round == 0;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        for (size_t p = 0; p < pairs.size(); ++p) {
+            auto c = reporter.times.find(pairs[p].candidate);
+            auto b = reporter.times.find(pairs[p].baseline);
+            if (c == reporter.times.end() || b == reporter.times.end() || b->second <= 0) continue;
+            ratios[p].push_back(c->second / b->second);
+        }
+    }
+    for (size_t p = 0; p < pairs.size(); ++p) {
+        std::vector<double>& r = ratios[p];
+        if (r.empty()) continue;
+        std::sort(r.begin(), r.end());
+        const size_t n = r.size();
+        const double median = n % 2 ? r[n / 2] : (r[n / 2 - 1] + r[n / 2]) / 2;
+        const auto& pair = pairs[p];
+        std::printf("ratio %s / %s = %.2f (median of %zu rounds, %.2f..%.2f; goal <= %.2f)%s\n", pair.candidate.c_str(),
+                    pair.baseline.c_str(), median, n, r.front(), r.back(), pair.goal,
+                    median <= pair.goal ? "" : "  above goal");
     }
     benchmark::Shutdown();
     return 0;

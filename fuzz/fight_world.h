@@ -18,6 +18,7 @@ namespace fuzz {
 
 struct FightWorld : GuestWorld {
     static constexpr guest::GuestAddress kBuffer = 0x21000000;
+    static constexpr guest::GuestAddress kClipBank = 0x21200000;
     static constexpr uint32_t kGuard = 64;
     static constexpr uint8_t kGuardByte = 0xA5;
 
@@ -37,6 +38,14 @@ struct FightWorld : GuestWorld {
             InitFighterMotionSlots(f);
             f->currentSlot = FighterSlot(f, 0);
         }
+        // Clip bank 0 with two clips of 30 and 60 frames (bank words 1..15
+        // stay 0: records naming those banks must be refused).
+        guest::Store32(kClipBank, 2);
+        guest::Store32(kClipBank + 8, 16);
+        guest::Store32(kClipBank + 12, 48);
+        guest::Store16(kClipBank + 16, 30);
+        guest::Store16(kClipBank + 48, 60);
+        for (int i = 0; i < 2; ++i) GetFighterRecord(i)->clipBanks[0] = kClipBank;
         guest::Store32(kHeightKindListAddress, 0xFFFFFFFFu);
         std::memcpy(guest::HostPtr(kBuffer), data, size);
         std::memset(guest::HostPtr(kBuffer + size), kGuardByte, kGuard);

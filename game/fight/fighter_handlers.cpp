@@ -29,10 +29,5 @@ GUEST_PENDING(ApplyFighterReaction, (GuestPtr<FighterRecord> fighter, int32_t va
 GUEST_PENDING(SetFighterPartEntry, (GuestPtr<FighterRecord> fighter, int32_t a, int32_t b, int32_t value, float scale),
               fighter, a, b, value, scale);
 GUEST_PENDING(ApplyFighterRootRotation, (GuestPtr<FighterRecord> fighter), fighter);
-GUEST_PENDING(StartChannelMotion,
-              (GuestPtr<FighterRecord> fighter, GuestPtr<MotionTrack> track, int32_t motion, int32_t frameWord,
-               int32_t unused, int32_t zero, GuestPtr<MotionSlot> slot, float blend, float rate, float startFrame,
-               float endFrame, float time),
-              fighter, track, motion, frameWord, unused, zero, slot, blend, rate, startFrame, endFrame, time);
 
 }  // namespace game::fight

@@ -52,10 +52,5 @@ float GetBoneAxisAngle(GuestPtr<FighterRecord> fighter, int32_t selector);  // 0
 void ApplyFighterReaction(GuestPtr<FighterRecord> fighter, int32_t value);
 void SetFighterPartEntry(GuestPtr<FighterRecord> fighter, int32_t a, int32_t b, int32_t value, float scale);
 void ApplyFighterRootRotation(GuestPtr<FighterRecord> fighter);
-// Starts motion `motion` on a track of `slot` (-1 stops the track) with its
-// blend and timing values.
-void StartChannelMotion(GuestPtr<FighterRecord> fighter, GuestPtr<MotionTrack> track, int32_t motion, int32_t frameWord,
-                        int32_t unused, int32_t zero, GuestPtr<MotionSlot> slot, float blend, float rate,
-                        float startFrame, float endFrame, float time);
 
 }  // namespace game::fight

@@ -73,13 +73,15 @@ constexpr int32_t kEndOfKinds = -1;
 // and the words.
 struct Command {
     GuestPtr<FighterRecord> f;
-    GuestPtr<FighterRecord> opponent;
     GuestPtr<MotionSlot> slot;
     GuestPtr<CommandRecord> record;
     int32_t wc;
+    // The record's words where they lie in host memory, found once per
+    // command rather than at every read.
+    const be<int16_t>* words;
 
-    int32_t s(int i) const { return record->words[i]; }
-    uint32_t u(int i) const { return static_cast<uint16_t>(record->words[i].get()); }
+    int32_t s(int i) const { return words[i]; }
+    uint32_t u(int i) const { return static_cast<uint16_t>(words[i].get()); }
     float cnt(int i) const { return static_cast<float>(s(i)); }
     float half(int i) const { return HalfToFloat(s(i)); }
     float scaledHalf(int i) const { return CommandHalf(s(i)); }
@@ -114,9 +116,9 @@ void ForMaskSlots(const Command& c, uint32_t mask, Fn fn) {
 }
 
 // The clip source parameter a slot's commands take for a parameter of -1.
-float SlotClipParameter(const Command& c) { return FighterClipSource(c.f, 2 * c.slot->index.get())->phaseA; }
+float SlotClipParameter(Command c) { return FighterClipSource(c.f, 2 * c.slot->index.get())->phaseA; }
 
-void CameraShake(const Command& c, void (*start)(camera::ControllerPtr, float, float), float defaultValue) {
+void CameraShake(Command c, void (*start)(camera::ControllerPtr, float, float), float defaultValue) {
     const float amplitude = c.cnt(1) * K(14);
     float factor = 0.0f;
     if (c.wc == 2) factor = defaultValue;
@@ -136,7 +138,7 @@ void ClearPatternCounter(GuestPtr<FighterRecord> f, int32_t a) {
     if (a >= 0 && a < f->patternCounterCount && a < kPatternCounterCount) f->patternCounters[a] = 0;
 }
 
-void SpawnEffectCommand(const Command& c, int32_t flags) {
+void SpawnEffectCommand(Command c, int32_t flags) {
     if (c.wc >= 4 && c.wc <= 6) {
         const int32_t extra = c.wc >= 5 ? c.s(4) : -1;
         const int32_t extra2 = c.wc >= 6 ? c.s(5) : 0;
@@ -147,14 +149,15 @@ void SpawnEffectCommand(const Command& c, int32_t flags) {
 
 // Fighter-state commands 2..59; false for the few that end the dispatch at
 // once (the recording step is skipped then).
-bool RunStateCommand(int32_t n, const Command& c) {
+[[gnu::always_inline]] inline bool RunStateCommand(int32_t n, const Command& c) {
     GuestPtr<FighterRecord> f = c.f;
     // Commands that work on the current slot have nothing to act on before a
     // slot ran (a replayed record can come first); the console would read
     // through a null slot.
-    const bool needsSlot = n == 2 || n == 12 || n == 13 || n == 19 || n == 21 || n == 22 || n == 24 || n == 25 ||
-                           n == 29 || n == 41 || n == 51 || n == 55;
-    if (needsSlot && !c.slot) return true;
+    constexpr uint64_t kNeedsSlot = (1ull << 2) | (1ull << 12) | (1ull << 13) | (1ull << 19) | (1ull << 21) |
+                                    (1ull << 22) | (1ull << 24) | (1ull << 25) | (1ull << 29) | (1ull << 41) |
+                                    (1ull << 51) | (1ull << 55);
+    if (((kNeedsSlot >> (static_cast<uint32_t>(n) & 63u)) & 1u) != 0 && !c.slot) return true;
     switch (n) {
         case 2: {
             if (c.wc != 3 && c.wc != 4) break;
@@ -205,8 +208,10 @@ bool RunStateCommand(int32_t n, const Command& c) {
             if (c.wc >= 6) rate = c.scaledHalf(5);
             if (c.wc >= 7) startFrame = c.cnt(6);
             if (c.wc == 8) endFrame = c.cnt(7);
-            const int32_t frameWord = c.wc >= 4 ? c.s(3) : 0;
-            StartChannelMotion(f, track, c.s(2), frameWord, 0, 0, c.slot, blend, rate, startFrame, endFrame, 0.0f);
+            // The fourth word is the track's bone weight row; the slot the
+            // command passes after the flags is not read by the set-up.
+            const int32_t row = c.wc >= 4 ? c.s(3) : 0;
+            SetUpMotionTrack(f, track, c.s(2), row, 0, 0, blend, rate, startFrame, endFrame, 0.0f);
             break;
         }
         case 13: {
@@ -337,9 +342,11 @@ bool RunStateCommand(int32_t n, const Command& c) {
         case 36:
             ApplyPendingDamage(f, c.wc == 1 ? 100 : c.s(1), 1);
             break;
-        case 37:
-            if (c.opponent) ApplyPendingDamage(c.opponent, c.wc == 1 ? 100 : c.s(1), 1);
+        case 37: {
+            const GuestPtr<FighterRecord> opponent = f->opponent;
+            if (opponent) ApplyPendingDamage(opponent, c.wc == 1 ? 100 : c.s(1), 1);
             break;
+        }
         case 38:
             if (f->characterId == kThrowCharacter && c.s(1) > 0) break;
             ApplyFighterReaction(f, c.s(1));
@@ -370,8 +377,9 @@ bool RunStateCommand(int32_t n, const Command& c) {
         case 42:
             f->latchedSlot1Clock = c.cnt(1);
             break;
-        case 43:
-            if (c.opponent && c.opponent->byteVariables[kOpponentFlagVariable] != 0) {
+        case 43: {
+            const GuestPtr<FighterRecord> opponent = f->opponent;
+            if (opponent && opponent->byteVariables[kOpponentFlagVariable] != 0) {
                 AddMatchStat6(f);
                 GuestStackFrame frame(16);
                 const GuestAddress condition = frame.Alloc<be<uint32_t>>().Address();
@@ -380,8 +388,9 @@ bool RunStateCommand(int32_t n, const Command& c) {
                 Store32(condition, kMotionAchievementConditionClass);
                 progress::SetBaseObjectVtable(condition);
             }
-            if (c.opponent) SetSlotMark(c.opponent, c.s(1));
+            if (opponent) SetSlotMark(opponent, c.s(1));
             break;
+        }
         case 44:
             camera::RunCameraCommand(f.Address(), 10, 0, c.s(1), 0);
             break;
@@ -480,7 +489,7 @@ bool RunStateCommand(int32_t n, const Command& c) {
 }
 
 // Sound and effect commands 2000..2025 (2006 has none).
-void RunSoundCommand(int32_t n, const Command& c) {
+void RunSoundCommand(int32_t n, Command c) {
     const GuestAddress f = c.f.Address();
     switch (n) {
         case 2000:
@@ -571,16 +580,18 @@ void RunSoundCommand(int32_t n, const Command& c) {
 }  // namespace
 
 int32_t RunFighterCommand(GuestPtr<FighterRecord> fighter, int32_t wordCount, GuestPtr<CommandRecord> command) {
-    const int32_t n = static_cast<int16_t>(command->words[0]);
-    fighter->commandNumber = static_cast<int16_t>(n);
+    const be<int16_t>* words = command->words;
+    const int32_t n = static_cast<int16_t>(words[0]);
+    FighterRecord& record = *fighter;
+    record.commandNumber = static_cast<int16_t>(n);
     // A count outside 1..8 comes only from a corrupt record: the console runs
     // it and records it for a replay that copies it into a 16-byte buffer.
     // It is neither run nor recorded here.
     if (wordCount < 1 || wordCount > 8) return 0;
 
-    const Command c{fighter, fighter->opponent, fighter->currentSlot, command, wordCount};
+    const Command c{fighter, record.currentSlot, command, wordCount, words};
     GuestPtr<flow::GameState> state = flow::GetGameState();
-    if (state->eventStreamMode != kStreamReplaying && n >= 1000 && n != kHoldExemptCommand) {
+    if (n >= 1000 && n != kHoldExemptCommand && state->eventStreamMode != kStreamReplaying) {
         if (c.slot && c.slot->holdFlag != 0) return 0;
     }
 
@@ -593,7 +604,8 @@ int32_t RunFighterCommand(GuestPtr<FighterRecord> fighter, int32_t wordCount, Gu
         if (!RunStateCommand(n, c)) return 0;
     }
 
-    if (IsRecordableCommand(n) && state->eventStreamMode == kStreamRecording)
+    // The stream mode is read after the command, which may have changed it.
+    if (state->eventStreamMode == kStreamRecording && IsRecordableCommand(n))
         effects::RecordCommandEvent(effects::GetDeferredEventStream(), fighter, wordCount, command.Address());
     return 0;
 }

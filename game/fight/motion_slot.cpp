@@ -19,7 +19,6 @@ namespace game::fight {
 
 namespace {
 
-constexpr int32_t kNoMotion = -1;
 constexpr int32_t kNoScriptStep = -2;
 constexpr int32_t kEndSlot = -3;
 constexpr int kMaxUpdatePasses = 16;
@@ -59,8 +58,6 @@ int32_t SceneState() { return flow::GetGameState()->sceneState; }
 void SetAltFollowUp(GuestPtr<MotionSlot> s, ParamWords p) { s->altFollowUp[static_cast<int32_t>(p[0])] = p[1].get(); }
 
 }  // namespace
-
-int32_t FrameToInt(float value) { return ConvertToS32Saturating(static_cast<double>(value)); }
 
 void SelectMotionSlot(GuestPtr<FighterRecord> f, GuestPtr<MotionSlot> s) {
     int32_t i = s->index;
@@ -179,7 +176,7 @@ void SetSlotMark(GuestPtr<FighterRecord> f, int32_t value) {
 }
 GUEST_ROUTINE_AT(0x821BE8A0, SetSlotMark);
 
-int32_t SlotHasMotion(GuestPtr<MotionSlot> s) { return s && s->motionId != kNoMotion ? 1 : 0; }
+// SlotHasMotion is inline in the header; reached by address here.
 GUEST_ROUTINE_AT(0x821BE8B0, SlotHasMotion);
 
 // ---- motion lookup and scripts ----------------------------------------------------------

@@ -17,6 +17,9 @@ namespace game::fight {
 
 using ParamWords = GuestPtr<be<int16_t>>;
 
+// The motion id of no motion.
+inline constexpr int32_t kNoMotion = -1;
+
 // ---- command leaves and slot accessors ----------------------------------------------------
 void ClearQueuedMotion(GuestPtr<MotionSlot> s);
 int32_t ClearQueuedMotionCommand(GuestPtr<FighterRecord> f, int32_t wordCount, ParamWords p);
@@ -31,8 +34,9 @@ void ClearFollowUpMotions(GuestPtr<FighterRecord> f, GuestPtr<MotionSlot> s);
 // 1 while a throw attacker is recorded. Also called IsCommandGateSet.
 int32_t IsThrowPending();
 void SetSlotMark(GuestPtr<FighterRecord> f, int32_t value);
-// Also called IsRecordLive.
-int32_t SlotHasMotion(GuestPtr<MotionSlot> s);
+// Also called IsRecordLive. Inline: the motion commands ask it for every
+// slot they touch.
+inline int32_t SlotHasMotion(GuestPtr<MotionSlot> s) { return s && s->motionId != kNoMotion ? 1 : 0; }
 float GetFighterMotionFloat8(GuestPtr<FighterRecord> f);
 float GetFighterMotionFloat16(GuestPtr<FighterRecord> f);
 float GetFighterActionValue(GuestPtr<FighterRecord> f);
@@ -69,6 +73,9 @@ int32_t StopSlotOneMotion(GuestPtr<FighterRecord> f, int32_t wordCount, ParamWor
 int32_t StopOtherSlotMotion(GuestPtr<FighterRecord> f, int32_t wordCount, ParamWords p);
 
 // ---- motion tracks ----------------------------------------------------------------------
+// Stores the clip id in the track (-1 stops it: answers 0) and starts that clip
+// with the blend and timing values. Also called StartChannelMotion (command 12
+// starts a motion on a track of its slot through it).
 int32_t SetUpMotionTrack(GuestPtr<FighterRecord> f, GuestPtr<MotionTrack> p, int32_t clip, int32_t row, int32_t unused,
                          int32_t flags, float blend, float rate, float start, float end, float time);
 void BindTrackClipSource(GuestPtr<FighterRecord> f, int32_t track, int32_t clip, int32_t unused, int32_t reset,
@@ -106,6 +113,6 @@ float GetSetupSpeedFactor(GuestPtr<FighterRecord> f);
 
 // Float to integer as fighter code converts: toward zero, NaN and too small
 // give INT32_MIN, too large INT32_MAX.
-int32_t FrameToInt(float value);
+inline int32_t FrameToInt(float value) { return ConvertToS32Saturating(static_cast<double>(value)); }
 
 }  // namespace game::fight

@@ -173,6 +173,13 @@ int32_t SetUpMotionTrack(GuestPtr<FighterRecord> f, GuestPtr<MotionTrack> p, int
     int32_t k = p->index;
     p->clipId = static_cast<int16_t>(clip);
     if (clip == -1) return 0;
+    // Unlike the console, a clip of a bank the fighter has not loaded (its
+    // bank word is 0: motion data naming a bank the character lacks) stops
+    // the track instead of being bound and read through the null bank.
+    if (f->clipBanks[(clip >> 12) & 15] == 0u) {
+        p->clipId = -1;
+        return 0;
+    }
     BindTrackClipSource(f, k, clip, 0, 1, start);
     GuestPtr<MotionLayer> src = FighterClipSource(f, k);
     GuestAddress entry = GetOffsetTableEntryOrDefault(src.Address(), src->reference.motion);

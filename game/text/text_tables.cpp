@@ -1,6 +1,7 @@
 // The text tables and the text lookup.
 #include "game/text/text_tables.h"
 
+#include <bit>
 #include <cstring>
 
 #include "game/flow/scene_records.h"
@@ -11,6 +12,12 @@ namespace game::text {
 namespace {
 
 uint32_t LoadLE32(GuestAddress a) { return __builtin_bswap32(Load32(a)); }
+uint32_t LE32At(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+    return v;
+}
 
 GuestAddress Fallback() { return kTextGlobalsAddress + offsetof(TextGlobals, fallback); }
 GuestAddress EmptyText() { return kTextGlobalsAddress + offsetof(TextGlobals, emptyText); }
@@ -92,9 +99,24 @@ uint32_t GetPackedTableWord(uint32_t category, int32_t language) {
 }
 GUEST_ROUTINE_AT(0x820E6878, GetPackedTableWord);
 
-GuestAddress GetTableText(int32_t index, GuestAddress table, int32_t language) {
-    uint32_t code = LoadLE32(table);
-    int32_t count = static_cast<int32_t>(LoadLE32(table + 4));
+namespace {
+
+// The text of entry `index` of a table, or the fallback (cleared) when the
+// table has no such entry in that language. The lookup's hot path: the
+// header's two words and the entry's offset are read through one host base,
+// and a table below the high mirror (every table the game keeps) is read
+// without the per-address mirror adjustment.
+[[gnu::always_inline]] inline GuestAddress TextInTable(int32_t index, GuestAddress table, int32_t language) {
+    uint32_t code, countWord;
+    if (table < 0xDFFFFFF8u) [[likely]] {
+        const uint8_t* header = g_memoryBase + table;
+        code = LE32At(header);
+        countWord = LE32At(header + 4);
+    } else {
+        code = LoadLE32(table);
+        countWord = LoadLE32(table + 4);
+    }
+    const int32_t count = static_cast<int32_t>(countWord);
     if (index > 0 && index <= count) {
         uint32_t slot = 0, slots = 0;
         bool found = false;
@@ -110,29 +132,37 @@ GuestAddress GetTableText(int32_t index, GuestAddress table, int32_t language) {
             found = true;
         }
         if (found) {
-            GuestAddress strings = table + kTextTableHeaderSize + 4 * slots;
+            const GuestAddress strings = table + kTextTableHeaderSize + 4 * slots;
             return strings + LoadLE32(table + kTextTableHeaderSize + 4 * slot);
         }
     }
     Store8(Fallback(), 0);
     return Fallback();
 }
+
+}  // namespace
+
+GuestAddress GetTableText(int32_t index, GuestAddress table, int32_t language) {
+    return TextInTable(index, table, language);
+}
 GUEST_ROUTINE(GetTableText);
 
 GuestAddress LookupText(uint32_t id, int32_t language) {
-    GuestPtr<TextGlobals> t = TextState();
-    if (id == kSpecialTextId) return Load32(kSpecialTextAddress);
+    if (id == kSpecialTextId) [[unlikely]]
+        return Load32(kSpecialTextAddress);
     uint32_t kind = id >> 24;
     int32_t index = static_cast<int32_t>(id & 0xFFFF);
     // Unlike the console, a kind past 17 or a language past the grid's rows
     // reads no slot outside the grid: the empty text.
     if (kind >= kTextKindCount || language < 0 || static_cast<uint32_t>(language) >= kTextRowCount) return EmptyText();
+    const GuestPtr<TextGlobals> t = TextState();
     GuestAddress table = t->grid[language][kind];
-    if (table != 0) return GetTableText(index, table, language);
+    if (table != 0) [[likely]]
+        return TextInTable(index, table, language);
     table = t->grid[kSharedTextRow][kind];
     if (table == 0) return EmptyText();
     if (language == 2) language = 1;
-    return GetTableText(index, table, language);
+    return TextInTable(index, table, language);
 }
 GUEST_ROUTINE_AT(0x820E68B8, LookupText);
 

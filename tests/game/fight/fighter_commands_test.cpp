@@ -19,6 +19,7 @@
 #include "game/fight/hit_chain.h"
 #include "game/fight/match_support.h"
 #include "game/fight/motion_commands.h"
+#include "game/fight/motion_slot.h"
 #include "game/flow/character_scene.h"
 #include "game/flow/scene_records.h"
 #include "game/platform/empty_routines.h"
@@ -140,36 +141,48 @@ TEST_F(FighterCommandTest, TurnSpeedTakesItsCodeFromTheThirdWord) {
 }
 
 TEST_F(FighterCommandTest, ChannelMotionStartsOnlyOnTheSlotsOwnTracks) {
-    FakeRoutine start(&StartChannelMotion);
+    BuildClipBank(0, {40, 30, 60, 100});
     GuestPtr<MotionSlot> s = FighterSlot(f0, 0);
-    Run({12, 0, 5});
-    Run({12, 3, 5});
-    Run({12, -30, 5});
-    EXPECT_EQ(start.callCount(), 0u);
-    Run({12, 2, 5});
-    Run({12, 1, 6, 7, kHalfTwo, kHalfOne, 30, 40});
-    ASSERT_EQ(start.callCount(), 2u);
-    auto a = start.calls()[0];
-    EXPECT_EQ(std::get<1>(a).Address(), s->tracks[1].Address());
-    EXPECT_EQ(std::get<2>(a), 5);
-    EXPECT_EQ(std::get<3>(a), 0);
-    EXPECT_EQ(std::get<6>(a).Address(), s.Address());
-    EXPECT_EQ(std::get<7>(a), 1.0f);
-    EXPECT_EQ(std::get<8>(a), 1.0f);
-    EXPECT_EQ(std::get<9>(a), K(10));
-    EXPECT_EQ(std::get<10>(a), K(10));
-    EXPECT_EQ(std::get<11>(a), 0.0f);
-    auto b = start.calls()[1];
-    EXPECT_EQ(std::get<1>(b).Address(), s->tracks[0].Address());
-    EXPECT_EQ(std::get<3>(b), 7);
-    EXPECT_EQ(std::get<7>(b), 2.0f * K(15));
-    EXPECT_EQ(std::get<8>(b), K(15));
-    EXPECT_EQ(std::get<9>(b), 30.0f);
-    EXPECT_EQ(std::get<10>(b), 40.0f);
-    // an empty track entry starts nothing
+    GuestPtr<MotionTrack> first = s->tracks[0], second = s->tracks[1];
+    ASSERT_EQ(first.Address(), FighterTrack(f0, 0).Address());
+    ASSERT_EQ(second.Address(), FighterTrack(f0, 1).Address());
+    Run({12, 0, 1});
+    Run({12, 3, 1});
+    Run({12, -30, 1});
+    for (int k = 0; k < kTrackCount; ++k) EXPECT_EQ(FighterTrack(f0, k)->clipId, -1) << k;
+
+    // Three words: the defaults (blend and rate 1.0, start and end K10).
+    Run({12, 2, 1});
+    EXPECT_EQ(second->clipId, 1);
+    EXPECT_EQ(second->weightRow, 0);
+    EXPECT_EQ(second->blend, 1.0f);
+    EXPECT_EQ(second->rate, 1.0f);
+    EXPECT_EQ(second->startFrame, K(10));
+    EXPECT_EQ(second->endFrame, K(10));
+    EXPECT_EQ(second->clock, K(10));
+    EXPECT_EQ(second->mode, 0);
+    EXPECT_EQ(first->clipId, -1);
+
+    // Eight words: row, blend, rate, start and end from the record.
+    Run({12, 1, 3, 7, kHalfTwo, kHalfOne, 30, 40});
+    EXPECT_EQ(first->clipId, 3);
+    EXPECT_EQ(first->weightRow, 7);
+    EXPECT_EQ(first->blend, 2.0f * K(15));
+    EXPECT_EQ(first->rate, K(15));
+    EXPECT_EQ(first->startFrame, 30.0f);
+    EXPECT_EQ(first->endFrame, 40.0f);
+    EXPECT_EQ(first->length, 10.0f);
+    EXPECT_EQ(first->clock, 30.0f);
+
+    // Motion -1 stops the track and sets nothing else.
+    Run({12, 1, -1, 2, kHalfOne});
+    EXPECT_EQ(first->clipId, -1);
+    EXPECT_EQ(first->weightRow, 7);
+
+    // An empty track entry starts nothing.
     s->tracks[1] = GuestPtr<MotionTrack>();
-    Run({12, 2, 5});
-    EXPECT_EQ(start.callCount(), 2u);
+    Run({12, 2, 2});
+    EXPECT_EQ(FighterTrack(f0, 1)->clipId, 1);
 }
 
 TEST_F(FighterCommandTest, TurnCommandsWaitForAPendingThrow) {
@@ -558,11 +571,12 @@ TEST_F(FighterCommandTest, ShortVariable26ChangesOnlyWhenNew) {
 }
 
 TEST_F(FighterCommandTest, SlotCommandsWithoutACurrentSlotDoNothing) {
-    FakeRoutine start(&StartChannelMotion);
+    BuildClipBank(0, {40, 30, 60, 100});
     FakeRoutine indexed(&SetFighterIndexedFloat);
     f0->currentSlot = GuestPtr<MotionSlot>();
     for (int16_t n : {2, 12, 13, 19, 21, 22, 24, 25, 29, 41, 51, 55}) Run({n, 1, 1, 1, 1});
-    EXPECT_EQ(start.callCount() + indexed.callCount(), 0u);
+    EXPECT_EQ(indexed.callCount(), 0u);
+    for (int k = 0; k < kTrackCount; ++k) EXPECT_EQ(FighterTrack(f0, k)->clipId, -1) << k;
 }
 
 // ---- sound and effect commands -----------------------------------------------------------

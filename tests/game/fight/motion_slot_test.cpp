@@ -331,17 +331,22 @@ TEST_F(MotionSlotTest, DueEntriesFireInEntryOrderOnTruncatedClocks) {
     }
 }
 
-// Needs a command handler that starts a motion in its own slot; the
-// dispatcher is called directly, so a fake cannot stand in for it.
-TEST_F(MotionSlotTest, DISABLED_AFiredCommandThatRestartsTheMotionFreesTheRemainingEntries) {
+// Entry 0 is a damage command whose reaction (the fake) restarts the slot's
+// motion; entry 1, due in the same walk, is freed by the restart and never
+// runs.
+TEST_F(MotionSlotTest, AFiredCommandThatRestartsTheMotionFreesTheRemainingEntries) {
     Install({{.endFrame = 100}});
     Start(f0, 0, 0);
     GuestPtr<MotionSlot> s = Slot(f0, 0);
     PutEvent(s, 0, 0, 1);
+    s->events[0].command.words[0] = 36;
     PutEvent(s, 1, 0, 2);
+    damage.Invokes([&](GuestPtr<FighterRecord> f, int32_t, int32_t) { Start(f, 0, 0); });
     RunDueMotionEvents(f0, s);
-    EXPECT_EQ(command.callCount(), 1u);
+    EXPECT_EQ(damage.callCount(), 1u);
+    EXPECT_EQ(command.callCount(), 0u);  // entry 1's command was not run
     EXPECT_EQ(s->events[1].frame, -1);
+    EXPECT_EQ(s->events[1].fired, 0);
 }
 
 TEST_F(MotionSlotTest, NoScriptStepMotionRunsFollowUpsEntriesAndHistoryButNoScript) {
@@ -840,6 +845,18 @@ TEST_F(MotionSlotTest, TrackSetUpMeasuresTheClipWindow) {
     EXPECT_EQ(FighterClipSource(f0, 0)->rootTranslationScale.y, 1.0f);
     EXPECT_EQ(SetUpMotionTrack(f0, t, -1, 0, 0, 0, 1.0f, 1.0f, 0, 0, 0), 0);
     EXPECT_EQ(t->clipId, -1);
+}
+
+TEST_F(MotionSlotTest, AClipOfABankTheFighterHasNotLoadedStopsTheTrack) {
+    GuestPtr<MotionTrack> t = FighterTrack(f0, 0);
+    ASSERT_EQ(SetUpMotionTrack(f0, t, 2, 0, 0, 0, 1.0f, 2.0f, 0.0f, 0.0f, 0.0f), 1);
+    const float clock = t->clock;
+    for (int32_t clip : {0x3001, 0xF000, -2}) {
+        EXPECT_EQ(SetUpMotionTrack(f0, t, clip, 4, 0, 0, 0.5f, 1.0f, 5.0f, 9.0f, 0.0f), 0) << std::hex << clip;
+        EXPECT_EQ(t->clipId, -1);
+        EXPECT_EQ(t->weightRow, 0);  // nothing else was set up
+        EXPECT_EQ(t->clock, clock);
+    }
 }
 
 TEST_F(MotionSlotTest, ClipIdsSelectBankAndClipWithAFallbackToClipZero) {

@@ -35,4 +35,7 @@ GUEST_PENDING(StartChannelMotion,
                float endFrame, float time),
               fighter, track, motion, frameWord, unused, zero, slot, blend, rate, startFrame, endFrame, time);
 
+// Reached by the face controller.
+GUEST_PENDING_AT(0x821C6800, PickFighterAuxMode, (GuestPtr<FighterRecord> fighter), fighter);
+
 }  // namespace game::fight

@@ -58,4 +58,7 @@ void StartChannelMotion(GuestPtr<FighterRecord> fighter, GuestPtr<MotionTrack> t
                         int32_t unused, int32_t zero, GuestPtr<MotionSlot> slot, float blend, float rate,
                         float startFrame, float endFrame, float time);
 
+// The face controller's automatic mode (1..14) for the fighter.
+int32_t PickFighterAuxMode(GuestPtr<FighterRecord> fighter);  // 0x821C6800
+
 }  // namespace game::fight

@@ -11,4 +11,8 @@ GUEST_PENDING(QueueFighterVoice, (GuestAddress fighter, int32_t voice, int32_t v
               variant, zero);
 GUEST_PENDING(CancelFighterVoice, (GuestAddress fighter, int32_t unused), fighter, unused);
 
+// Reached by the face controller.
+GUEST_PENDING(ReadFighterMouthShape, (GuestAddress fighter, GuestAddress shapeOut, GuestAddress levelOut), fighter,
+              shapeOut, levelOut);
+
 }  // namespace game::sound

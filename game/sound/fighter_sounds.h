@@ -42,4 +42,8 @@ void PlayFighterSound(GuestAddress fighter, int32_t id, int32_t parameter, int32
 void QueueFighterVoice(GuestAddress fighter, int32_t voice, int32_t variant, int32_t zero);
 void CancelFighterVoice(GuestAddress fighter, int32_t unused);
 
+// The mouth shape and level of the voice line the fighter plays (0 and 0.0
+// when none), advancing the line by one step.
+void ReadFighterMouthShape(GuestAddress fighter, GuestAddress shapeOut, GuestAddress levelOut);
+
 }  // namespace game::sound

@@ -251,6 +251,9 @@ GUEST_ROUTINE_AT(0x8218C098, SetModeObjectRequest);
 
 void SpawnGroundObject(GuestPtr<FighterRecord> f) {
     const GuestAddress body = f->boneMatrices;
+    // A fighter without its body record has no place on the ground yet (the
+    // console read the null page).
+    if (body == 0) return;
     const float x = LoadFloat(body + 944), z = LoadFloat(body + 952);
     const float y = GetGroundPlane(x, z, GuestPtr<Float4>(), 0, 0);
     GuestStackFrame frame(16);

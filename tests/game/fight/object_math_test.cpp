@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "game/effects/spawned_objects.h"
 #include "game/fight/object_math.h"
@@ -142,25 +143,32 @@ TEST_F(ObjectMathTest, EmissionDirectionsAndPoints) {
     d->radiusMin = 2.0f;
     GuestPtr<Float4> velocity(Alloc(16)), direction(Alloc(16)), offset(Alloc(16)), point(Alloc(16)), base(Alloc(16));
     base->x = 10.0f;
-    framework::SeedRandomGenerators(99);
+    auto seed = [] {
+        Store32(framework::kTausStateAddress, 0x12345678);
+        Store32(framework::kTausStateAddress + 4, 0x9ABCDEF0);
+        Store32(framework::kTausStateAddress + 8, 0x0F1E2D3C);
+    };
+    auto state = [] {
+        return std::make_tuple(Load32(framework::kTausStateAddress), Load32(framework::kTausStateAddress + 4),
+                               Load32(framework::kTausStateAddress + 8));
+    };
+    seed();
     RandomEmissionDirection(d, velocity, direction, offset, 0);
     EXPECT_FLOAT_EQ(direction->z, 1.0f);
     EXPECT_FLOAT_EQ(direction->w, 0.0f);
     EXPECT_FLOAT_EQ(velocity->z, 3.0f);
     EXPECT_FLOAT_EQ(velocity->x, 0.0f);
     // Four draws of the generator for a direction, five for a point.
-    framework::SeedRandomGenerators(5);
-    RandomEmissionDirection(d, velocity, direction, offset, 0);
-    const float afterDirection = framework::RandomFloatTaus();
-    framework::SeedRandomGenerators(5);
+    const auto afterDirection = state();
+    seed();
     for (int i = 0; i < 4; ++i) framework::RandomFloatTaus();
-    EXPECT_EQ(framework::RandomFloatTaus(), afterDirection);
-    framework::SeedRandomGenerators(5);
+    EXPECT_EQ(state(), afterDirection);
+    seed();
     RandomEmissionPoint(d, point, velocity, base, offset, 0);
-    const float afterPoint = framework::RandomFloatTaus();
-    framework::SeedRandomGenerators(5);
+    const auto afterPoint = state();
+    seed();
     for (int i = 0; i < 5; ++i) framework::RandomFloatTaus();
-    EXPECT_EQ(framework::RandomFloatTaus(), afterPoint);
+    EXPECT_EQ(state(), afterPoint);
     EXPECT_FLOAT_EQ(point->x, 10.0f);
     EXPECT_FLOAT_EQ(point->z, 2.0f);
     // A zero direction gives a zero velocity.

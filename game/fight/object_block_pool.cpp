@@ -68,20 +68,20 @@ int32_t PoolReset(GuestPtr<BlockPool> pool) {
 GUEST_ROUTINE(PoolReset);
 
 void UpdateGroupFreeRun(GuestPtr<PoolGroup> group) {
-    const uint32_t mask = group->usedMask;
-    uint32_t best = 0, bestStart = 0, run = 0, runStart = 0;
-    for (uint32_t bit = 0; bit <= 32; ++bit) {
-        const bool used = bit == 32 || (mask >> bit) & 1u;
-        if (!used) {
-            if (run == 0) runStart = bit;
-            ++run;
-            continue;
-        }
-        if (run > best) best = run, bestStart = runStart;
-        run = 0;
+    // Runs of clear bits from bit 0 upward, one run per step; a longer run
+    // replaces the best, so ties keep the lower one.
+    uint32_t free = ~static_cast<uint32_t>(group->usedMask);
+    uint32_t best = 0, bestStart = 0;
+    while (free != 0) {
+        const uint32_t start = static_cast<uint32_t>(__builtin_ctz(free));
+        const uint32_t rest = free >> start;
+        const uint32_t length = rest == 0xFFFFFFFFu ? 32 - start : static_cast<uint32_t>(__builtin_ctz(~rest));
+        if (length > best) best = length, bestStart = start;
+        if (start + length >= 32) break;
+        free &= ~(((1u << length) - 1u) << start);
     }
     group->freeRunLength = static_cast<uint8_t>(best);
-    group->freeRunStart = static_cast<uint8_t>(best == 0 ? 0 : bestStart);
+    group->freeRunStart = static_cast<uint8_t>(bestStart);
 }
 GUEST_ROUTINE(UpdateGroupFreeRun);
 

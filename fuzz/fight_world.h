@@ -11,6 +11,10 @@
 #include "game/fight/fighter_records.h"
 #include "game/fight/fighter_reset.h"
 #include "game/fight/motion_commands.h"
+#include "game/fight/object_control.h"
+#include "game/framework/lights/light_records.h"
+#include "game/framework/task.h"
+#include "game/render/view_records.h"
 #include "game/flow/scene_records.h"
 #include "guest/kit.h"
 
@@ -22,14 +26,43 @@ struct FightWorld : GuestWorld {
     static constexpr uint32_t kGuard = 64;
     static constexpr uint8_t kGuardByte = 0xA5;
 
+    static constexpr guest::GuestAddress kTasks = 0x21200000;
+    static constexpr uint32_t kTaskNodes = 128;
+
     FightWorld() {
         SilenceLogCategory("game");
         SilenceLogCategory("cpu");
+        // What the object commands and spawn groups run on: a task manager
+        // with the object pool roots, the draw-layer owner and a view.
+        using namespace game;
+        auto manager = framework::InitTaskManager(kTasks, 0, kTaskNodes);
+        framework::Scheduler()->manager = manager;
+        framework::Scheduler()->currentLevel = 0xFF;
+        framework::InstallGenericTaskDescriptor();
+        framework::PlaceLightEnvironment();
+        guest::GuestPtr<framework::LightEnvironment> owner(guest::Load32(framework::kLightEnvironmentPointerAddress));
+        framework::InitLightEnvironment(owner);
+        framework::AttachLightLinkPool(owner, guest::GuestPtr<framework::LightLink>(0x21400000), 80);
+        guest::Store32(render::kCurrentViewAddress, 0x21500000);
+        fight::ResetObjectControlState();
+        fight::StartObjectPoolRoots(guest::GuestPtr<framework::TaskNode>(), 500);
+        framework::RunTaskList(manager);
+    }
+
+    // Ends every object the last input spawned, so each input starts with free pools.
+    static void EndObjects() {
+        using namespace game;
+        fight::ClearSpawnedObjects(0);
+        fight::ClearSpawnedObjects(fight::GetFighterRecord(0).Address());
+        fight::ClearSpawnedObjects(fight::GetFighterRecord(1).Address());
+        for (int i = 0; i < 12; ++i)
+            if (i != 11) fight::EndObjectPoolTasks(i);
     }
 
     // Fresh fighters, the stream on `size` bytes of `data` and the mode.
     void Reset(const uint8_t* data, uint32_t size, uint16_t mode) {
         using namespace game::fight;
+        EndObjects();
         for (int i = 0; i < 2; ++i) {
             guest::GuestPtr<FighterRecord> f = GetFighterRecord(i);
             std::memset(guest::HostPtr(f.Address()), 0, sizeof(FighterRecord));

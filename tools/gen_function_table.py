@@ -57,7 +57,7 @@ IDENTIFIER = re.compile(r"[A-Za-z_]\w*")
 # Second names of a routine: a reference or pointer bound to it, a using-
 # declaration of it in a header, a macro that stands for it.
 ALIAS_BINDING = re.compile(
-    r"\bauto\s*(?:const\s*)?[&*]?\s*(?P<alias>[A-Za-z_]\w*)\s*=\s*&?\s*(?P<target>(?:::)?[A-Za-z_][\w:]*)\s*;")
+    r"\bauto\b\s*(?:const\s*)?[&*]?\s*(?P<alias>[A-Za-z_]\w*)\s*=\s*&?\s*(?P<target>(?:::)?[A-Za-z_][\w:]*)\s*;")
 USING_DECLARATION = re.compile(
     r"\busing\s+(?!namespace\b)(?P<target>(?:::)?(?:[A-Za-z_]\w*::)+(?P<last>[A-Za-z_]\w*))\s*;")
 DEFINE_ALIAS = re.compile(

@@ -38,10 +38,10 @@ void InsertBefore(GuestPtr<NodeChain> chain, GuestPtr<ChainNode> node, GuestPtr<
 
 }  // namespace
 
-void TakeChainNode(GuestPtr<NodeChain> chain, GuestPtr<be<uint32_t>> out, int32_t key, uint32_t tieMode) {
+int32_t TakeChainNode(GuestPtr<NodeChain> chain, GuestPtr<be<uint32_t>> out, int32_t key, uint32_t tieMode) {
     if (chain->chainHead == chain->firstActive) {
         *out = 0;
-        return;
+        return 0;
     }
     GuestPtr<ChainNode> node = chain->chainHead;
     node->priority = key;
@@ -54,7 +54,7 @@ void TakeChainNode(GuestPtr<NodeChain> chain, GuestPtr<be<uint32_t>> out, int32_
         chain->firstActive = node;
         if (following) AppendAtEnd(chain, node);
         *out = node.Address();
-        return;
+        return 1;
     }
     GuestPtr<ChainNode> at = chain->firstActive;
     while (at && at->priority < key) at = at->next;
@@ -75,6 +75,7 @@ void TakeChainNode(GuestPtr<NodeChain> chain, GuestPtr<be<uint32_t>> out, int32_
         else AppendAtEnd(chain, node);
     }
     *out = node.Address();
+    return 1;
 }
 GUEST_ROUTINE(TakeChainNode);
 

@@ -41,8 +41,9 @@ enum ChainTieMode : uint32_t {
 // header's fourth word, all free, in array order.
 void InitNodeChain(GuestPtr<NodeChain> chain, uint32_t count, uint32_t stride);
 // Takes the first free node, gives it `key` and links it among the used
-// nodes; stores its address in *out, or 0 when no node is free.
-void TakeChainNode(GuestPtr<NodeChain> chain, GuestPtr<be<uint32_t>> out, int32_t key, uint32_t tieMode);
+// nodes; stores its address in *out and answers 1, or stores 0 and answers 0
+// when no node is free. Also called TakeChainElement.
+int32_t TakeChainNode(GuestPtr<NodeChain> chain, GuestPtr<be<uint32_t>> out, int32_t key, uint32_t tieMode);
 // Frees the used node held in *ref and stores its former successor in *ref,
 // so that a walk over the used nodes can release the node it stands on.
 void ReleaseChainNode(GuestPtr<NodeChain> chain, GuestPtr<be<uint32_t>> ref);

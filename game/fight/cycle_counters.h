@@ -13,6 +13,8 @@ struct FighterRecord;
 inline constexpr GuestAddress kCycleCountersB = 0x825776A8;
 inline constexpr GuestAddress kCycleCountersA = 0x825776CC;
 inline constexpr uint32_t kCycleCounterCount = 33;
+// Successive calls answer 1, 2, ..., limit, 1, ...; the limits are the image's
+// tables in g_objectImageData (object_control.h).
 
 // Sets all 33 counters of array A (guest 0x8218DEF8) / array B (guest 0x8218DF68) to 0.
 void ResetCycleCountersA();  // also called ClearSlotBytesA

@@ -8,6 +8,7 @@
 #include "game/fight/hit_chain.h"
 #include "game/fight/motion_commands.h"
 #include "game/fight/motion_slot.h"
+#include "game/fight/object_control.h"
 #include "game/flow/scene_records.h"
 
 namespace game::fight {
@@ -87,7 +88,7 @@ void UpdateFighterActionWindow(GuestPtr<FighterRecord> f) {
     GuestPtr<MotionSlot> owner = f->actionOwner;
     if (Byte(f, 27) == 0) {
         f->shortVariables[2] = 0;
-        UpdateEffectiveAttackLevel(f);
+        UpdateFighterMotionValue(f);
     } else {
         uint8_t old33 = Byte(f, 33), old35 = Byte(f, 35);
         Byte(f, 33) = 0;
@@ -245,7 +246,7 @@ bool HandOverFighterAction(GuestPtr<FighterRecord> f, GuestPtr<MotionSlot> s, Gu
     Byte(f, 33) = Byte(f, 33) | kept33;
     Byte(f, 35) = Byte(f, 35) | kept35;
     ComputeHitChainWords(f);
-    UpdateEffectiveAttackLevel(f);
+    UpdateFighterMotionValue(f);
     if (PartsFollowAction(f)) SetPartFlagsByMask(PartBlock(f), partMask | m);
 
     int32_t kind16 = f->colourA;

@@ -30,4 +30,7 @@ GUEST_PENDING(SetFighterPartEntry, (GuestPtr<FighterRecord> fighter, int32_t a, 
               fighter, a, b, value, scale);
 GUEST_PENDING(ApplyFighterRootRotation, (GuestPtr<FighterRecord> fighter), fighter);
 
+// Reached by the face controller.
+GUEST_PENDING_AT(0x821C6800, PickFighterAuxMode, (GuestPtr<FighterRecord> fighter), fighter);
+
 }  // namespace game::fight

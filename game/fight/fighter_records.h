@@ -441,6 +441,34 @@ struct FootPassRecord {
 };
 static_assert(sizeof(FootPassRecord) == 16);
 
+struct FighterRecord;
+
+// The fighter's face controller: expression mode, blink oscillator, voice
+// scale and override of the five face channel blocks (the pose block's blend
+// layers).
+struct FighterAuxController {
+    GuestPtr<FighterRecord> owner;  // +0x00
+    be<int32_t> expressionClip;     // +0x04  last applied
+    be<int32_t> blinkPattern;       // +0x08  0 none, 1 blinking, 2/3 single blinks, 4+ held
+    be<float> blinkValue;           // +0x0C  eyelid closure before clamping
+    be<float> blinkRate;            // +0x10
+    be<int32_t> blinkRepeats;       // +0x14  0 or 1
+    be<float> blinkLowerTurn;       // +0x18  0 or negative
+    be<int32_t> faceState;          // +0x1C  0 on, 1 off, -1 undecided after a reset
+    be<int32_t> disabled;           // +0x20  1: the fighter has no face clips
+    be<int32_t> forcedMode;         // +0x24  0 automatic
+    be<int32_t> automaticMode;      // +0x28
+    be<float> voiceScale;           // +0x2C
+    be<int32_t> overrideClip;       // +0x30
+    be<float> overrideWeight;       // +0x34
+    be<float> appliedOverride;      // +0x38
+};
+static_assert(offsetof(FighterAuxController, blinkPattern) == 8 && offsetof(FighterAuxController, blinkRepeats) == 20);
+static_assert(offsetof(FighterAuxController, faceState) == 28 && offsetof(FighterAuxController, forcedMode) == 36);
+static_assert(offsetof(FighterAuxController, voiceScale) == 44 && offsetof(FighterAuxController, overrideClip) == 48);
+static_assert(offsetof(FighterAuxController, appliedOverride) == 56);
+static_assert(sizeof(FighterAuxController) == 60);
+
 struct FighterRecord {
     int8_t fighterIndex;               // +0x0000  0 or 1
     uint8_t playerNumber;              // +0x0001
@@ -705,7 +733,8 @@ struct FighterRecord {
     uint8_t pad_2AE4[4];           // +0x2AE4
     FighterPoseBlock poseBlock;    // +0x2AE8  the secondary pose step's block
     FighterPoseState poseState;    // +0x3020
-    uint8_t pad_4018[128];         // +0x4018
+    FighterAuxController aux;      // +0x4018  the face controller
+    uint8_t pad_4054[68];          // +0x4054
     be<int32_t> word4098;          // +0x4098  cleared outside scene state 2 in game mode 7
     uint8_t pad_409C[1284];        // +0x409C
     // The camera's fighter fields (their places are the camera's choice).
@@ -899,6 +928,7 @@ static_assert(offsetof(FighterRecord, bodyModel) == 19496 && offsetof(FighterRec
 static_assert(offsetof(FighterRecord, partModels[1]) == 19608 && offsetof(FighterRecord, partModelChoice) == 19664);
 static_assert(offsetof(FighterRecord, thirdLoadWord) == 19708 && offsetof(FighterRecord, characterLoad) == 19740);
 static_assert(offsetof(FighterRecord, partLoad) == 19756 && offsetof(FighterRecord, secondLoad) == 19772);
+static_assert(offsetof(FighterRecord, aux) == 16408);
 static_assert(sizeof(FighterRecord) == 69232);
 static_assert(offsetof(FighterRecord, slots) + offsetof(MotionSlot, overrideMask) == 8096);
 static_assert(offsetof(FighterRecord, slots) + sizeof(MotionSlot) == 8120);
@@ -940,7 +970,9 @@ struct PlayerSetupEntry {
     be<uint32_t> stageMask;  // +0x00C  with the option mask: the wall pass skips kind-12 walls
     uint8_t pad_010[20];     // +0x010
     be<uint32_t> optionA;    // +0x024
-    uint8_t pad_028[12];     // +0x028
+    uint8_t pad_028[4];      // +0x028
+    be<uint32_t> word02C;    // +0x02C  tested against the shared mask by the mode object set
+    uint8_t pad_030[4];      // +0x030
     be<uint32_t> word034;    // +0x034
     uint8_t pad_038[52];     // +0x038
     be<uint32_t> word06C;    // +0x06C
@@ -963,6 +995,7 @@ struct PlayerSetupEntry {
 };
 static_assert(offsetof(PlayerSetupEntry, optionA) == 36 && offsetof(PlayerSetupEntry, word034) == 52);
 static_assert(offsetof(PlayerSetupEntry, stageMask) == 12);
+static_assert(offsetof(PlayerSetupEntry, word02C) == 44);
 static_assert(offsetof(PlayerSetupEntry, word06C) == 108 && offsetof(PlayerSetupEntry, word070) == 112);
 static_assert(offsetof(PlayerSetupEntry, optionB) == 272);
 static_assert(offsetof(PlayerSetupEntry, drain) == 120 && offsetof(PlayerSetupEntry, feed) == 124);

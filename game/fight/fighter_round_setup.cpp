@@ -12,6 +12,7 @@
 #include "game/fight/motion_commands.h"
 #include "game/fight/motion_slot.h"
 #include "game/fight/object_control.h"
+#include "game/fight/object_face.h"
 #include "game/fight/particle_chain.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
@@ -174,7 +175,7 @@ void ResetFighterShort19Group(GuestAddress fighter) {
     Store32(fighter + kShort19Block + 8, 0);
     StoreFloat(fighter + kShort19Block + 16, 1.0f);
     SetFighterShortVariable(f, 19, 0, 4);
-    UpdateEffectiveAttackLevel(f);  // the motion sound id; its answer is not used
+    UpdateFighterMotionValue(f);  // the motion sound id; its answer is not used
     f->float33C = LoadFloat(kNoValueFloatAddress);
 }
 GUEST_ROUTINE_AT(0x821CB0D0, ResetFighterShort19Group);
@@ -238,8 +239,8 @@ void ResetFighterAll(GuestAddress fighter) {
     GuestPtr<flow::GameState> game = flow::GetGameState();
     if (game->matchPhase == 1) {
         SetFighterFloatPair(f, 7, StrengthShare(f), 15, rate);
-        ResetFighterAuxObject(fighter + 16408);
-        SetFighterAuxMode(fighter, flow::GetModeControl()->currentMode == 7 ? 0 : 1, 1);
+        ResetFighterAux(FighterAux(f));
+        SetFighterAuxMode(f, flow::GetModeControl()->currentMode == 7 ? 0 : 1, 1);
     }
 
     ResetFighterLayerMotions(f);

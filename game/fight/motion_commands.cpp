@@ -17,6 +17,7 @@
 #include "game/fight/match_support.h"
 #include "game/fight/motion_rates.h"
 #include "game/fight/motion_slot.h"
+#include "game/fight/object_control.h"
 #include "game/fight/side_nodes.h"
 #include "game/fight/throw_setup.h"
 #include "game/flow/character_scene.h"
@@ -600,6 +601,8 @@ int32_t RunFighterCommand(GuestPtr<FighterRecord> fighter, int32_t wordCount, Gu
     // fighter-state commands; every other number has none.
     if (n >= 2000 && n <= 2025) {
         RunSoundCommand(n, c);
+    } else if (n >= 1000 && n <= 1029) {
+        RunObjectCommand(fighter, wordCount, command);
     } else if (n >= 2 && n <= 59) {
         if (!RunStateCommand(n, c)) return 0;
     }
@@ -610,8 +613,6 @@ int32_t RunFighterCommand(GuestPtr<FighterRecord> fighter, int32_t wordCount, Gu
     return 0;
 }
 GUEST_ROUTINE_AT(0x820E25E8, RunFighterCommand);
-
-GUEST_PENDING_AT(0x8218C1A0, UpdateEffectiveAttackLevel, (GuestPtr<FighterRecord> fighter), fighter);
 
 GuestAddress DeleteMotionAchievementCondition(GuestAddress object, int32_t flags) {
     Store32(object, kMotionAchievementConditionClass);

@@ -33,8 +33,6 @@ bool IsRecordableCommand(int32_t number);
 // on the fighter; always answers 0.
 int32_t RunFighterCommand(GuestPtr<FighterRecord> fighter, int32_t wordCount,
                           GuestPtr<CommandRecord> command);  // 0x820E25E8
-// The effective attack level of the fighter's current action.
-void UpdateEffectiveAttackLevel(GuestPtr<FighterRecord> fighter);  // 0x8218C1A0
 
 // The class word of the motion achievement condition command 43 builds, and
 // its deleting destructor (class slot 0): the class word, then the root

@@ -20,7 +20,7 @@ float SpawnScale() { return CommandConstant(13); }
 
 void SpawnSparkle(GuestPtr<FighterRecord> f) {
     const uint32_t r = static_cast<uint32_t>(framework::CrtRand());
-    SpawnTimedObject(f, TableEntry(kOptionTypes11Address, r % 11), 7, 10, 0x90, 0, SpawnScale());
+    SpawnTimedObject(f, TableEntry(kOptionTypes11Address, r % 11), 7, 10, 0x90, SpawnScale(), 0);
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ float GetSetupOptionDelta(GuestPtr<FighterRecord> f) {
             const uint32_t r1 = static_cast<uint32_t>(framework::CrtRand());
             const int32_t parameter = TableEntry(kOptionParams3Address, r1 % 3);
             const uint32_t r2 = static_cast<uint32_t>(framework::CrtRand());
-            SpawnTimedObject(f, TableEntry(kOptionTypes8Address, r2 % 8), 7, 3, parameter, 0, SpawnScale());
+            SpawnTimedObject(f, TableEntry(kOptionTypes8Address, r2 % 8), 7, 3, parameter, SpawnScale(), 0);
         }
     }
     if ((PlayerSetupMask(i) & e.drainB) && f->byteVariables[kOptionVariable] != 0) {

@@ -19,6 +19,12 @@ int32_t FillSplineBasisTable(GuestAddress rows, int32_t k);
 // Allocates the 2432-byte block and fills all 16 tables, recording each
 // table's address in the pointer array.
 void BuildSplineBasisTables();  // also called InitPooledObjectTable
+// Samples n spans of a uniform cubic B-spline through `points` (n + 3
+// Float4s) with k + 1 rows per span (k + 2 for the last) from `table` (0:
+// table k of the pointer array), then copies the last control point; answers
+// the number of points written, n (k + 1) + 2, or 1 when n <= 0. Also called
+// EvaluateCurvePoints.
+int32_t SampleSplineCurve(GuestAddress out, GuestAddress points, int32_t n, int32_t k, GuestAddress table);
 // The platform layer's start-up knows this routine by another name.
 
 }  // namespace game::fight

@@ -110,7 +110,7 @@ void StartGameFlow(GuestPtr<TaskNode> node) {
     frontend::InitFrontEndNameBuffers();
     input::PadTime()->frameFlags[1] = 1;  // guest 0x825B3A5C
     frontend::ResetOptionRecords();
-    fight::InitObjectControl();
+    fight::ResetObjectControlState();
     effects::InitEffectGlobalsB();
     InitFighterPairRecords();
     ResetGameForStart(0);

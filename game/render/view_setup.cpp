@@ -227,4 +227,7 @@ void UpdateViewCamera(GuestPtr<ViewRecord> view) {
 }
 GUEST_ROUTINE(UpdateViewCamera);
 
+// Reached by the object control's reset.
+GUEST_PENDING(SetRenderFloatPair, (float value), value);
+
 }  // namespace game::render

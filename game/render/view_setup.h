@@ -64,4 +64,7 @@ void SetupView(GuestPtr<ViewRecord> view, uint32_t pass);
 void RefreshCurrentViewCamera(GuestPtr<framework::TaskNode> task);           // 0x821EC1D8
 void RefreshCurrentViewCameraIfFlagged(GuestPtr<framework::TaskNode> task);  // 0x821EC298
 
+// Stores `value` and 1.0 + value in the frame set-up record's render float pair.
+void SetRenderFloatPair(float value);
+
 }  // namespace game::render

@@ -10,6 +10,7 @@
 #include "game/fight/game_state_fields.h"
 #include "game/fight/motion_commands.h"
 #include "game/fight/object_control.h"
+#include "game/fight/object_face.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/offset_table.h"
@@ -105,10 +106,12 @@ int32_t PlayFighterSound(GuestAddress fighter, int32_t id, int32_t selection, in
     if (id & 0x4000) {
         if (Muted()) fight::SetFighterAuxMode(fighter, 1, 1);
         else if (id == 0x4000) fight::SetFighterAuxMode(fighter, selection, 1);
-        else if (id == 0x4001) fight::SetFighterAuxPattern(fighter, selection);
+        else if (id == 0x4001) fight::SetFighterAuxPattern(GuestPtr<fight::FighterRecord>(fighter), selection);
         else if (id == 0x4002) {
             float level = static_cast<float>(selection) * g_voiceLineImageData.byteLevelScale;
-            fight::SetFighterAuxScale(fighter, level < 0.0f ? 0.0f : level > 1.0f ? 1.0f : level);
+            fight::SetFighterAuxScale(GuestPtr<fight::FighterRecord>(fighter), level < 0.0f   ? 0.0f
+                                                                               : level > 1.0f ? 1.0f
+                                                                                              : level);
         }
         return 0;
     }
@@ -266,7 +269,8 @@ void StartFighterAuxForKind(GuestAddress fighter) {
     if (!d.auxTable || ch < 0 || ch > 33) return;
     GuestAddress row = d.auxTable + 4u * static_cast<uint32_t>(ch);
     fight::SetFighterAuxMode(fighter, static_cast<int16_t>(Load16(row)), 1);
-    fight::SetFighterAuxScale(fighter, static_cast<float>(static_cast<int16_t>(Load16(row + 2))) * d.auxStepScale);
+    fight::SetFighterAuxScale(GuestPtr<fight::FighterRecord>(fighter),
+                              static_cast<float>(static_cast<int16_t>(Load16(row + 2))) * d.auxStepScale);
 }
 GUEST_ROUTINE(StartFighterAuxForKind);
 

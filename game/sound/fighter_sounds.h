@@ -60,7 +60,7 @@ int32_t PlayCategory3Sound(int32_t id, int32_t delay);  // guest 0x8212BD08
 void StopPlayerSounds(int32_t player, int32_t second, int32_t keep);  // guest 0x8212BF38
 // Plays fighter sound `id` with selection `parameter`: 0 nothing or muted, 1 selection out of range,
 // -1 refused, else the request's result.
-int32_t PlayFighterSound(GuestAddress fighter, int32_t id, int32_t parameter, int32_t extra);  // guest 0x8212DD18
+int32_t PlayFighterSound(GuestAddress fighter, int32_t id, int32_t parameter, int32_t extra);        // guest 0x8212DD18
 int32_t PlayFighterSoundMode15(GuestAddress fighter, int32_t id, int32_t parameter, int32_t extra);  // guest 0x8212CF78
 // The fighter's pan from its point 43 on the screen.
 int16_t GetFighterScreenPan(GuestAddress fighter);

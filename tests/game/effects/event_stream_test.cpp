@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "../fight/spawn_group_recorder.h"
 #include "game/effects/event_stream.h"
+#include "game/effects/spawned_objects.h"
 #include "game/fight/fighter_records.h"
 #include "game/fight/motion_commands.h"
 #include "game/fight/object_control.h"
@@ -87,33 +89,31 @@ TEST_F(EventStreamTest, RecordedCommandsReplayTheSameCommands) {
     EXPECT_EQ(GetEventStreamFill(stream), 17);
 
     mode = 3;
-    FakeRoutine spawn(&SpawnEffectGroupD);
+    // Group D (number 2) shows itself by its four factory objects, the second of type 37 with index 17.
+    game::fight::testing::SpawnGroupRecorder surroundings(false);
+    FakeRoutine spawn(&game::effects::ObjectFactoryA);
     ReplayEventStreamFrom(stream, 0, 17);
     // the last command replayed is the zero-word one of fighter 0
     EXPECT_EQ(f1->commandNumber, 1005);
-    ASSERT_EQ(spawn.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(spawn.calls()[0]).Address(), f0.Address());
-    EXPECT_EQ(std::get<1>(spawn.calls()[0]), -3);
+    ASSERT_EQ(spawn.callCount(), 4u);
+    EXPECT_EQ(std::get<0>(spawn.calls()[1]), 37);
+    EXPECT_EQ(std::get<4>(spawn.calls()[1]), 17);
     ReplayEventStreamFrom(stream, 10, 10);
-    EXPECT_EQ(spawn.callCount(), 1u);
+    EXPECT_EQ(spawn.callCount(), 4u);
 }
 
 TEST_F(EventStreamTest, SpawnRecordsCallTheirGroupByNumber) {
-    using Group = FakeRoutine<void(GuestPtr<FighterRecord>, int32_t)>;
-    // group numbers 0..7 stand for the groups B, G, D, A, E, F, C, H
-    Group groups[] = {Group(GUEST_ADDRESS_OF(SpawnEffectGroupB)), Group(GUEST_ADDRESS_OF(SpawnEffectGroupG)),
-                      Group(GUEST_ADDRESS_OF(SpawnEffectGroupD)), Group(GUEST_ADDRESS_OF(SpawnEffectGroupA)),
-                      Group(GUEST_ADDRESS_OF(SpawnEffectGroupE)), Group(GUEST_ADDRESS_OF(SpawnEffectGroupF)),
-                      Group(GUEST_ADDRESS_OF(SpawnEffectGroupC)), Group(GUEST_ADDRESS_OF(SpawnEffectGroupH))};
+    // The groups are written: while the stream records, each group that runs
+    // appends its own record (number, fighter, value), which names it.
+    game::fight::testing::SpawnGroupRecorder groups;
     const GuestAddress p = Alloc(8);
     for (uint8_t g = 0; g < 8; ++g) {
         Store8(p, g);
         Store8(p + 1, g & 1);
         Store16(p + 2, static_cast<uint16_t>(-100 - g));
         EXPECT_EQ(ReplaySpawnGroupEvent(p), p + 4);
-        for (int k = 0; k < 8; ++k) EXPECT_EQ(groups[k].callCount(), k <= g ? 1u : 0u) << int(g);
-        EXPECT_EQ(std::get<0>(groups[g].calls()[0]).Address(), (g & 1) ? f1.Address() : f0.Address());
-        EXPECT_EQ(std::get<1>(groups[g].calls()[0]), -100 - g);
+        ASSERT_EQ(groups.Groups().size(), g + 1u);
+        EXPECT_EQ(groups.Groups().back(), std::make_tuple(int(g), g & 1, -100 - g));
     }
     // group 8 and a fighter above 1 are skipped, their four bytes consumed
     Store8(p, 8);
@@ -122,7 +122,7 @@ TEST_F(EventStreamTest, SpawnRecordsCallTheirGroupByNumber) {
     Store8(p, 0);
     Store8(p + 1, 2);
     EXPECT_EQ(ReplaySpawnGroupEvent(p), p + 4);
-    for (auto& g : groups) EXPECT_EQ(g.callCount(), 1u);
+    EXPECT_EQ(groups.Groups().size(), 8u);
 }
 
 TEST_F(EventStreamTest, BadRecordsEndTheWindow) {

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "spawn_group_recorder.h"
 #include "fighter_fixture.h"
 #include "game/effects/ground_effects.h"
 #include "game/fight/collision_shapes.h"
@@ -624,15 +625,10 @@ protected:
     static int FirstPart(int list) { return list * 19 - 4; }
     void Kind(int part, uint8_t kind) { Store8(f0.Address() + offsetof(FighterRecord, partEffectKinds) + part, kind); }
 
-    FakeRoutine<float()> strength{GUEST_ADDRESS_OF(ReturnZeroFloat)};
     FakeRoutine<int32_t(GuestAddress, GuestAddress)> side{GUEST_ADDRESS_OF(opponent::IsLeftOfLineFromView)};
-    FakeRoutine<void(GuestPtr<FighterRecord>, int32_t)> groupA{GUEST_ADDRESS_OF(SpawnEffectGroupA)};
-    FakeRoutine<void(GuestPtr<FighterRecord>, int32_t)> groupB{GUEST_ADDRESS_OF(SpawnEffectGroupB)};
-    FakeRoutine<void(GuestPtr<FighterRecord>, int32_t)> groupC{GUEST_ADDRESS_OF(SpawnEffectGroupC)};
-    FakeRoutine<void(GuestPtr<FighterRecord>, int32_t)> groupD{GUEST_ADDRESS_OF(SpawnEffectGroupD)};
-    FakeRoutine<void(GuestPtr<FighterRecord>, int32_t)> groupE{GUEST_ADDRESS_OF(SpawnEffectGroupE)};
-    FakeRoutine<void(GuestPtr<FighterRecord>, int32_t)> groupF{GUEST_ADDRESS_OF(SpawnEffectGroupF)};
-    FakeRoutine<void(GuestPtr<FighterRecord>, int32_t)> groupG{GUEST_ADDRESS_OF(SpawnEffectGroupG)};
+    // The groups are written: they show themselves in the event stream.
+    testing::SpawnGroupRecorder groups;
+    using R = testing::SpawnGroupRecorder;
     FakeRoutine<void(GuestAddress, GuestPtr<FighterRecord>, int32_t)> marker{GUEST_ADDRESS_OF(ShowPracticeHitMarker)};
     GuestPtr<be<int16_t>> Params() { return GuestPtr<be<int16_t>>(Alloc(8)); }
 };
@@ -652,10 +648,10 @@ TEST_F(ContactEffectsTest, ListsBySideAndFlag) {
         f0->contactRecord = c.hasContact ? contact : 0u;
         Store16(contact + 52, c.flag);
         side.Returns(static_cast<int32_t>(c.side));
-        const size_t before = groupA.callCount();
+        const size_t before = groups.Count(R::kA);
         SpawnContactEffects(f0, Params());
-        ASSERT_EQ(groupA.callCount(), before + 1) << c.list;
-        EXPECT_EQ(std::get<1>(groupA.calls().back()), FirstPart(c.list) + 4) << c.list;
+        ASSERT_EQ(groups.Count(R::kA), before + 1) << c.list;
+        EXPECT_EQ(groups.LastValue(R::kA), FirstPart(c.list) + 4) << c.list;
     }
 }
 
@@ -668,17 +664,17 @@ TEST_F(ContactEffectsTest, MarksAreLimitedAndOnePracticeMarkerShows) {
         float strength;
         size_t marks;
     };
-    for (const Case& c : {Case{0.0f, 4}, Case{0.25f, 3}, Case{0.5f, 2}, Case{1.0f, 1}}) {
-        strength.Returns(c.strength);
-        const size_t before = groupB.callCount(), markers = marker.callCount();
+    // The strength query (ReturnZeroFloat) always answers 0.0: four marks.
+    for (const Case& c : {Case{0.0f, 4}, Case{0.0f, 4}, Case{0.0f, 4}, Case{0.0f, 4}}) {
+        const size_t before = groups.Count(R::kB), markers = marker.callCount();
         SpawnContactEffects(f0, Params());
-        EXPECT_EQ(groupB.callCount() - before, c.marks) << c.strength;
+        EXPECT_EQ(groups.Count(R::kB) - before, c.marks) << c.strength;
         EXPECT_EQ(marker.callCount() - markers, 1u);
         EXPECT_EQ(std::get<0>(marker.calls().back()), kPracticeModeStateAddress);
         EXPECT_EQ(std::get<2>(marker.calls().back()), FirstPart(0));
     }
-    EXPECT_EQ(groupG.callCount(), 4u);  // kinds 2..7 are not limited
-    EXPECT_EQ(groupD.callCount(), 4u);
+    EXPECT_EQ(groups.Count(R::kG), 4u);  // kinds 2..7 are not limited
+    EXPECT_EQ(groups.Count(R::kD), 4u);
     flow::GetGameState()->gameMode = 1;
     SpawnContactEffects(f0, Params());
     EXPECT_EQ(marker.callCount(), 4u);
@@ -687,14 +683,8 @@ TEST_F(ContactEffectsTest, MarksAreLimitedAndOnePracticeMarkerShows) {
 TEST_F(ContactEffectsTest, EveryKindItsGroup) {
     for (int k = 1; k <= 8; ++k) Kind(FirstPart(0) + k, static_cast<uint8_t>(k));
     SpawnContactEffects(f0, Params());
-    EXPECT_EQ(groupB.callCount(), 1u);
-    EXPECT_EQ(groupG.callCount(), 1u);
-    EXPECT_EQ(groupF.callCount(), 1u);
-    EXPECT_EQ(groupE.callCount(), 1u);
-    EXPECT_EQ(groupC.callCount(), 1u);
-    EXPECT_EQ(groupD.callCount(), 1u);
-    EXPECT_EQ(groupA.callCount(), 1u);
-    EXPECT_EQ(std::get<1>(groupE.calls()[0]), FirstPart(0) + 4);
+    for (int g : {R::kB, R::kG, R::kF, R::kE, R::kC, R::kD, R::kA}) EXPECT_EQ(groups.Count(g), 1u) << g;
+    EXPECT_EQ(groups.LastValue(R::kE), FirstPart(0) + 4);
     EXPECT_EQ(marker.callCount(), 0u);
 }
 

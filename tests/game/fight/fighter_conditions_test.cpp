@@ -8,6 +8,7 @@
 #include "fighter_fixture.h"
 #include "game/effects/ground_effects.h"
 #include "game/fight/cycle_counters.h"
+#include "game/fight/object_control.h"
 #include "game/fight/fighter_reset.h"
 #include "game/fight/game_state_fields.h"
 #include "game/fight/hit_chain.h"
@@ -94,15 +95,16 @@ TEST_F(FighterConditionTest, NumbersWithoutAConditionGiveZeroAndAreStillStored) 
 }
 
 TEST_F(FighterConditionTest, CycleCountersAndGroundConditionsAskTheirOwners) {
-    FakeRoutine cycleA(&NextCycleCountA);
-    FakeRoutine cycleB(&NextCycleCountB);
-    cycleA.Returns(3);
-    cycleB.Returns(7);
+    // The fighter's character counters: A at 2 of 5, B at 6 of 9.
+    f0->colourA = 4;
+    Store8(kCycleCountersA + 4, 2);
+    Store8(kCycleCountersB + 4, 6);
+    g_objectImageData.cycleLimitsA[4] = 5;
+    g_objectImageData.cycleLimitsB[4] = 9;
     EXPECT_EQ(Eval({1000}), 3);
     EXPECT_EQ(Eval({1001}), 7);
-    ASSERT_EQ(cycleA.callCount(), 1u);
-    ASSERT_EQ(cycleB.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(cycleA.calls()[0]), f0);
+    EXPECT_EQ(Load8(kCycleCountersA + 4), 3);
+    EXPECT_EQ(Load8(kCycleCountersB + 4), 7);
     EXPECT_EQ(f0->commandNumber, 1001);
 
     FakeRoutine point(&game::effects::TestPointGroundKind);

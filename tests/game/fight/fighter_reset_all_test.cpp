@@ -5,6 +5,8 @@
 #include "game/fight/match_support.h"
 #include "game/fight/motion_commands.h"
 #include "game/fight/object_control.h"
+#include "game/fight/object_face.h"
+#include "game/fight/fighter_handlers.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/offset_table.h"
 #include "game/frontend/screens.h"
@@ -36,7 +38,9 @@ protected:
         for (GuestPtr<FighterRecord> f : {f0, f1}) {
             f->link7C = GuestPtr<FighterLinkRecord>(Alloc(sizeof(CharacterInfoRecord)));
             f->boneMatrices = BoneMatrixBuffer(f, 0);
+            InitFighterAux(FighterAux(f), f);
         }
+        pickMode_.Returns(4);
         // kBlendUpperBoundAddress (the strength numerator) is 2.0 in the fixture.
     }
     static GuestPtr<CharacterInfoRecord> Info(GuestPtr<FighterRecord> f) {
@@ -68,12 +72,8 @@ protected:
 
     GuestPtr<flow::GameState> game = flow::GetGameState();
     FakeRoutine<decltype(ClearSlotTableWord)> slotTable_{&ClearSlotTableWord};
-    FakeRoutine<decltype(ResetFighterAuxObject)> auxReset_{&ResetFighterAuxObject};
-    FakeRoutine<decltype(SetFighterAuxMode)> auxMode_{&SetFighterAuxMode};
+    FakeRoutine<decltype(PickFighterAuxMode)> pickMode_{&PickFighterAuxMode};
     FakeRoutine<decltype(frontend::ClearFighterPanelWords)> panel_{&frontend::ClearFighterPanelWords};
-    FakeRoutine<decltype(ClearSpawnedObjects)> clearObjects_{&ClearSpawnedObjects};
-    FakeRoutine<decltype(SpawnModeObjectSet)> spawnObjects_{&SpawnModeObjectSet};
-    FakeRoutine<decltype(UpdateEffectiveAttackLevel)> attackLevel_{&UpdateEffectiveAttackLevel};
 };
 
 TEST_F(ResetAllTest, EveryRowTakesItsStartValue) {
@@ -83,6 +83,9 @@ TEST_F(ResetAllTest, EveryRowTakesItsStartValue) {
     sound::VoiceSlotOf(1)->active = 1;
     sound::VoiceSlotOf(1)->entries[2].frames = 6;
     Dirty(f0);
+    f0->effectiveAttackLevel = 0x7777;
+    f0->aux.faceState = 5;
+    ObjectControl()->currentAnchor = 0x20000000;
     ResetFighterAll(f0.Address());
     for (uint32_t offset : {10612u, 5700u, 5716u, 10548u, 10644u, 10676u, 15288u, 15320u}) {
         EXPECT_FLOAT_EQ(LoadFloat(f0.Address() + offset), 0.0f) << offset;
@@ -119,9 +122,10 @@ TEST_F(ResetAllTest, EveryRowTakesItsStartValue) {
     EXPECT_EQ(sound::VoiceSlotOf(1)->entries[2].frames, 6) << "fighter 1's was not";
     ASSERT_EQ(panel_.callCount(), 1u);
     EXPECT_EQ(std::get<1>(panel_.calls()[0]), f0.Address());
-    EXPECT_EQ(attackLevel_.callCount(), 1u);
-    EXPECT_EQ(clearObjects_.callCount(), 0u);  // the mode has no object set
-    EXPECT_EQ(auxReset_.callCount(), 0u);      // only in match phase 1
+    // The motion value is derived again: no motion record, so no more than the cap.
+    EXPECT_LE(f0->effectiveAttackLevel, 8);
+    EXPECT_EQ(ObjectControl()->currentAnchor, 0x20000000u);  // the mode has no object set
+    EXPECT_EQ(f0->aux.faceState, 5);                         // the face resets only in match phase 1
 }
 
 TEST_F(ResetAllTest, StrengthShare) {
@@ -148,12 +152,13 @@ TEST_F(ResetAllTest, StrengthShare) {
         ResetFighterAll(f0.Address());
         EXPECT_FLOAT_EQ(f0->floatCurrent[7], c.share) << c.own << " " << c.opp;
     }
-    EXPECT_EQ(auxReset_.callCount(), 5u);
-    EXPECT_EQ(std::get<0>(auxReset_.calls()[0]), f0.Address() + 16408);
-    EXPECT_EQ(auxMode_.calls()[0], std::make_tuple(f0.Address(), 1, 1));
+    // The face was reset and forced into mode 1; in mode 7 it is left automatic.
+    EXPECT_EQ(f0->aux.faceState, -1);
+    EXPECT_EQ(f0->aux.forcedMode, 1);
     flow::GetModeControl()->currentMode = 7;
     ResetFighterAll(f0.Address());
-    EXPECT_EQ(auxMode_.calls().back(), std::make_tuple(f0.Address(), 0, 1));
+    EXPECT_EQ(f0->aux.forcedMode, 0);
+    EXPECT_EQ(f0->aux.automaticMode, 4);
 }
 
 TEST_F(ResetAllTest, CharacterTwentyFiveTakesItsOwnPartStyle) {
@@ -172,14 +177,20 @@ TEST_F(ResetAllTest, CharacterTwentyFiveTakesItsOwnPartStyle) {
 
 TEST_F(ResetAllTest, SpawnedObjectsByTheModesObjectSet) {
     Store16(kModeObjectSetAddress, 2);
+    ObjectControl()->currentAnchor = 0x20000000;
+    ObjectControl()->trackedGlows[0] = 0x20000010;
+    ObjectControl()->spawnRecords[0].lasting = 0x20000020;
     ResetFighterAll(f0.Address());
-    EXPECT_EQ(clearObjects_.callCount(), 1u);
-    EXPECT_EQ(spawnObjects_.callCount(), 1u);
+    // The fighter's objects were cleared and the mode's set started over.
+    EXPECT_EQ(ObjectControl()->currentAnchor, 0u);
+    EXPECT_EQ(ObjectControl()->trackedGlows[0], 0u);
+    EXPECT_EQ(ObjectControl()->spawnRecords[0].lasting, 0u);
     // Character 19 in scene state 18 keeps its objects.
     f0->characterId = 19;
     game->sceneState = 18;
+    ObjectControl()->currentAnchor = 0x20000000;
     ResetFighterAll(f0.Address());
-    EXPECT_EQ(clearObjects_.callCount(), 1u);
+    EXPECT_EQ(ObjectControl()->currentAnchor, 0x20000000u);
 }
 
 TEST_F(ResetAllTest, EntryPointsAndTheStartPose) {

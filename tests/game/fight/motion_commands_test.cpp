@@ -5,6 +5,7 @@
 #include "game/fight/fighter_reset.h"
 #include "game/fight/motion_commands.h"
 #include "game/flow/scene_records.h"
+#include "spawn_group_recorder.h"
 
 using namespace guest;
 using namespace game::fight;
@@ -37,6 +38,8 @@ protected:
     void Mode(uint16_t m) { game::flow::GetGameState()->eventStreamMode = m; }
 
     GuestAddress buffer = 0;
+    // The object commands spawn tasks and glows: their surroundings, the stream left alone.
+    game::fight::testing::SpawnGroupRecorder objects_{false};
     GuestPtr<CommandRecord> record;
 };
 

@@ -141,7 +141,6 @@ protected:
     ScriptProbe script{Alloc(ScriptProbe::kBytes)};
     CommandProbe command{Alloc(CommandProbe::kSize)};
     FakeRoutine<void(GuestPtr<FighterRecord>, int32_t)> levelFloat{GUEST_ADDRESS_OF(StepFighterLevelFloat)};
-    FakeRoutine<void(GuestPtr<FighterRecord>)> attackLevel{GUEST_ADDRESS_OF(UpdateEffectiveAttackLevel)};
     FakeRoutine<void(GuestPtr<FighterRecord>)> chainWords{GUEST_ADDRESS_OF(ComputeHitChainWords)};
     FakeRoutine<void(GuestPtr<FighterRecord>, GuestAddress)> windowOpened{GUEST_ADDRESS_OF(SpawnContactEffect)};
     FakeRoutine<void(GuestPtr<FighterRecord>)> windowPassed{GUEST_ADDRESS_OF(AddMatchStat3)};

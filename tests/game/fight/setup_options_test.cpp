@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "fighter_fixture.h"
+#include "game/effects/spawned_objects.h"
 #include "game/fight/motion_commands.h"
 #include "game/fight/object_control.h"
 #include "game/fight/setup_options.h"
@@ -35,13 +36,17 @@ protected:
         for (int i = 0; i < 2; ++i)
             for (int L = 0; L < 8; ++L) table->optionValues[i][L] = 0.125f * static_cast<float>(L + 8 * i);
         game::framework::CrtSrand(7);
+        // Timed kinds 3 and 10: their types and counts.
+        g_objectImageData.timedTypes[3] = 503;
+        g_objectImageData.timedTypes[10] = 510;
+        g_objectImageData.timedCounts[3] = g_objectImageData.timedCounts[10] = 40;
     }
     void Frame(uint32_t n) { game::input::PadTime()->vblankCounter = n; }
     PlayerSetupEntry& Entry(int i) { return GetPlayerSetupTable()->entries[i]; }
 };
 
 TEST_F(SetupOptionTest, NoOptionGivesNothingAndDrawsNothing) {
-    FakeRoutine spawn(&SpawnTimedObject);
+    FakeRoutine spawn(&game::effects::ObjectFactoryB);  // the timed objects' factory
     Frame(21);
     Entry(0).drain = 4;  // not in the mask
     EXPECT_EQ(GetSetupOptionDelta(f0), 0.0f);
@@ -50,7 +55,7 @@ TEST_F(SetupOptionTest, NoOptionGivesNothingAndDrawsNothing) {
 }
 
 TEST_F(SetupOptionTest, DrainAndFeedSpawnInTheirFramesInOrder) {
-    FakeRoutine spawn(&SpawnTimedObject);
+    FakeRoutine spawn(&game::effects::ObjectFactoryB);  // the timed objects' factory
     GetPlayerSetupTable()->entries[0].mask = 0x0006;
     Entry(0).drain = 4;  // V = 0.5
     Entry(0).feed = 2;   // V = 0.25
@@ -73,20 +78,22 @@ TEST_F(SetupOptionTest, DrainAndFeedSpawnInTheirFramesInOrder) {
             expected.push_back(200 + static_cast<int32_t>(lcg.Next() % 8));
         }
         for (size_t k = 0; k < c.spawns; ++k) {
+            // SpawnTimedObject(f, type, 7, kind 3 or 10, index, scale, 0) as the factory sees it.
             auto call = spawn.calls()[seen + k];
-            EXPECT_EQ(std::get<1>(call), expected[k]);
-            EXPECT_EQ(std::get<2>(call), 7);
+            EXPECT_EQ(std::get<8>(call), expected[k]);  // the lane
+            EXPECT_EQ(std::get<2>(call), 7.0f);         // the time
             const bool feed = expected[k] >= 200;
-            EXPECT_EQ(std::get<3>(call), feed ? 3 : 10);
+            EXPECT_EQ(std::get<0>(call), feed ? 503 : 510);  // the kind's type
             EXPECT_EQ(std::get<4>(call), feed ? parameter : 0x90);
-            EXPECT_EQ(std::get<6>(call), 0.75f);
+            EXPECT_EQ(std::get<1>(call), 30);  // 40 x 0.75
+            EXPECT_EQ(std::get<9>(call), 0u);
         }
         seen += c.spawns;
     }
 }
 
 TEST_F(SetupOptionTest, VariableDrainAndGroundFeeds) {
-    FakeRoutine spawn(&SpawnTimedObject);
+    FakeRoutine spawn(&game::effects::ObjectFactoryB);       // the timed objects' factory
     GetPlayerSetupTable()->entries[0].mask = 0x0003u << 16;  // fighter 1's half
     Frame(1);
     Entry(1).drainB = 1;   // V = (1 + 8) / 8

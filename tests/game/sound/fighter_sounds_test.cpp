@@ -2,6 +2,7 @@
 #include "game/effects/character_effects.h"
 #include "game/fight/fighter_records.h"
 #include "game/fight/object_control.h"
+#include "game/fight/object_face.h"
 #include "game/flow/scene_records.h"
 #include "game/input/pad_state.h"
 #include "game/platform/sound/engine_thread.h"
@@ -81,22 +82,21 @@ TEST_F(FighterSoundTest, SelectionsSlotsAndRefusals) {
 }
 
 TEST_F(FighterSoundTest, SpecialIdsDriveTheFaceInstead) {
-    FakeRoutine mode(&game::fight::SetFighterAuxMode);
-    FakeRoutine pattern(&game::fight::SetFighterAuxPattern);
-    FakeRoutine scale(&game::fight::SetFighterAuxScale);
+    GuestPtr<game::fight::FighterAuxController> aux = game::fight::FighterAux(fighter_);
+    aux->blinkPattern = -1;
+    aux->forcedMode = -1;
+    aux->voiceScale = -1.0f;
     g_voiceLineImageData.byteLevelScale = 1.0f / 100.0f;
     EXPECT_EQ(PlayFighterSound(fighter_.Address(), 0x4001, 7, 0), 0);
+    EXPECT_EQ(aux->blinkPattern, 7);
+    EXPECT_EQ(aux->forcedMode, -1);
     EXPECT_EQ(PlayFighterSound(fighter_.Address(), 0x4000, 9, 0), 0);
+    EXPECT_EQ(aux->forcedMode, 9);
     EXPECT_EQ(PlayFighterSound(fighter_.Address(), 0x4002, 150, 0), 0);
-    ASSERT_EQ(pattern.callCount(), 1u);
-    EXPECT_EQ(std::get<1>(pattern.calls()[0]), 7);
-    ASSERT_EQ(mode.callCount(), 1u);
-    EXPECT_EQ(std::get<1>(mode.calls()[0]), 9);
-    ASSERT_EQ(scale.callCount(), 1u);
-    EXPECT_EQ(std::get<1>(scale.calls()[0]), 1.0f) << "clamped";
+    EXPECT_EQ(aux->voiceScale, 1.0f) << "clamped";
     game::flow::GetGameState()->restartWord = 1;
     EXPECT_EQ(PlayFighterSound(fighter_.Address(), 0x4001, 7, 0), 0);
-    EXPECT_EQ(std::get<1>(mode.calls().back()), 1) << "muted: mode 1";
+    EXPECT_EQ(aux->forcedMode, 1) << "muted: mode 1";
     EXPECT_TRUE(Waiting().empty());
 }
 

@@ -1,0 +1,156 @@
+// The block pool's take-and-give churn (without and with compaction) against
+// a host free list of the same unit and group sizes, and curve sampling on
+// guest records against plain host code over the same basis table.
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "bench/ratio.h"
+#include "game/fight/object_block_pool.h"
+#include "game/fight/spline_basis.h"
+#include "guest/kit.h"
+#include "runtime/memory.h"
+
+namespace object_pool_bench {
+using namespace guest;
+using namespace game::fight;
+
+constexpr GuestAddress kArea = 0x20000000;
+constexpr uint32_t kUnit = 4096;
+constexpr uint32_t kGroups = 8;
+constexpr int kOwners = 64;
+// Block sizes cycled through by the churn (bytes).
+constexpr std::array<uint32_t, 8> kSizes = {4096, 8192, 1000, 12288, 4096, 20000, 4096, 6000};
+
+struct World {
+    zuk::GuestMemory memory;
+    GuestContext context{};
+    ScopedContextBinding binding{context};
+    World() { context.r1 = 0x2FFF0000; }
+};
+World& TheWorld() {
+    static World w;
+    return w;
+}
+
+// One churn pass: every owner frees its block (when it has one) and takes a
+// new one of the next size.
+void GuestChurn(GuestPtr<BlockPool> pool, GuestAddress handles, std::array<uint32_t, kOwners>& sizes, uint32_t& turn) {
+    for (int i = 0; i < kOwners; ++i) {
+        GuestPtr<be<uint32_t>> h(handles + 4u * i);
+        if (*h != 0) PoolFree(pool, sizes[i], h);
+        sizes[i] = kSizes[(turn++ + i) % kSizes.size()];
+        PoolAlloc(pool, sizes[i], h);
+    }
+}
+
+template <uint32_t Flags>
+void BM_BlockPoolChurn(benchmark::State& state) {
+    TheWorld();
+    const uint32_t size = 24 + kGroups * (136 + 32 * kUnit);
+    GuestPtr<BlockPool> pool = PoolCreate(kArea + 0x100000, size, kUnit, Flags);
+    const GuestAddress handles = kArea;
+    std::memset(HostPtr(handles), 0, 4 * kOwners);
+    std::array<uint32_t, kOwners> sizes{};
+    uint32_t turn = 0;
+    for (auto _ : state) {
+        GuestChurn(pool, handles, sizes, turn);
+        benchmark::DoNotOptimize(Load32(handles));
+    }
+}
+BENCHMARK(BM_BlockPoolChurn<0>);
+BENCHMARK(BM_BlockPoolChurn<kPoolCompactAfterFree>);
+
+// The baseline: a host free list per block size class of whole units, over
+// the same stretch of host memory.
+void BM_HostFreeListChurn(benchmark::State& state) {
+    std::vector<uint8_t> memory(kGroups * 32 * kUnit);
+    std::vector<uint32_t> freeUnits;
+    for (uint32_t u = kGroups * 32; u-- > 0;) freeUnits.push_back(u);
+    std::array<std::vector<uint32_t>, 8> freeRuns;  // freed runs by unit count
+    std::array<int64_t, kOwners> blocks;
+    blocks.fill(-1);
+    std::array<uint32_t, kOwners> units{};
+    uint32_t turn = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kOwners; ++i) {
+            if (blocks[i] >= 0) freeRuns[units[i]].push_back(static_cast<uint32_t>(blocks[i]));
+            const uint32_t bytes = kSizes[(turn++ + i) % kSizes.size()];
+            units[i] = (bytes + kUnit - 1) / kUnit;
+            auto& runs = freeRuns[units[i]];
+            if (!runs.empty()) {
+                blocks[i] = runs.back();
+                runs.pop_back();
+            } else if (freeUnits.size() >= units[i]) {
+                blocks[i] = freeUnits.back();
+                freeUnits.resize(freeUnits.size() - units[i]);
+            } else {
+                blocks[i] = -1;
+            }
+            if (blocks[i] >= 0) memory[static_cast<size_t>(blocks[i]) * kUnit] = static_cast<uint8_t>(i);
+        }
+        benchmark::DoNotOptimize(memory.data());
+    }
+}
+BENCHMARK(BM_HostFreeListChurn);
+
+ZUK_BENCH_RATIO(BM_BlockPoolChurn<0>, BM_HostFreeListChurn, 3.0);
+ZUK_BENCH_RATIO(BM_BlockPoolChurn<kPoolCompactAfterFree>, BM_HostFreeListChurn, 3.0);
+
+// ---- curve sampling ------------------------------------------------------------------------
+
+constexpr int kSpans = 7;
+constexpr int kRows = 7;  // table 7: 8 subdivisions
+
+GuestAddress Controls() {
+    static GuestAddress at = [] {
+        TheWorld();
+        BuildSplineBasisTables();
+        const GuestAddress p = kArea + 0x400000;
+        for (int i = 0; i < kSpans + 3; ++i)
+            for (int c = 0; c < 4; ++c) StoreFloat(p + 16u * i + 4u * c, static_cast<float>(i * (c + 1)));
+        return p;
+    }();
+    return at;
+}
+
+void BM_SampleSplineCurve(benchmark::State& state) {
+    const GuestAddress points = Controls();
+    const GuestAddress out = kArea + 0x500000;
+    for (auto _ : state) benchmark::DoNotOptimize(SampleSplineCurve(out, points, kSpans, kRows, 0));
+}
+BENCHMARK(BM_SampleSplineCurve);
+
+void BM_HostSplineCurve(benchmark::State& state) {
+    const GuestAddress points = Controls();
+    const GuestAddress table = Load32(kSplineBasisPointers + 4 * kRows);
+    std::vector<std::array<float, 4>> p(kSpans + 3), rows(kRows + 2);
+    for (size_t i = 0; i < p.size(); ++i)
+        for (int c = 0; c < 4; ++c) p[i][c] = LoadFloat(points + 16u * i + 4u * c);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < 4; ++c) rows[r][c] = LoadFloat(table + 16u * r + 4u * c);
+    std::vector<std::array<float, 4>> out(kSpans * (kRows + 1) + 2);
+    for (auto _ : state) {
+        size_t n = 0;
+        for (int i = 0; i < kSpans; ++i) {
+            const int count = i == kSpans - 1 ? kRows + 2 : kRows + 1;
+            for (int r = 0; r < count; ++r) {
+                for (int a = 0; a < 3; ++a) {
+                    float v = rows[r][2] * p[i + 2][a];
+                    v = std::fma(rows[r][3], p[i + 3][a], v);
+                    v = std::fma(rows[r][1], p[i + 1][a], v);
+                    out[n][a] = std::fma(rows[r][0], p[i][a], v);
+                }
+                out[n++][3] = 1.0f;
+            }
+        }
+        out[n++] = p[kSpans + 2];
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_HostSplineCurve);
+
+ZUK_BENCH_RATIO(BM_SampleSplineCurve, BM_HostSplineCurve, 2.0);
+
+}  // namespace object_pool_bench

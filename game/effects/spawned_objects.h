@@ -1,0 +1,61 @@
+// The spawned effect objects: the two object factories, the preset object
+// sets, the fighter trails and the small services the object control and the
+// motion commands reach.
+#pragma once
+
+#include <cstdint>
+
+#include "game/framework/math_routines.h"
+#include "guest/kit.h"
+
+namespace game::fight {
+struct FighterRecord;
+}
+
+namespace game::effects {
+
+// Creates one object of `typeId` (`position` three floats or 0, `point` three
+// floats or 0 for the current anchor; `owner` a fighter record or 0).
+void ObjectFactoryA(int32_t typeId, int32_t count, float lifetime, int32_t styleIndex, int32_t colourIndex,
+                    GuestAddress position, GuestAddress point, uint32_t extraFlags, GuestAddress owner,
+                    GuestAddress handleCell);
+// The same for the second family; answers the object's handle or 0.
+GuestAddress ObjectFactoryB(int32_t typeId, int32_t count, float lifetime, int32_t styleIndex, int32_t colourCode,
+                            GuestAddress position, GuestAddress point, GuestAddress owner, int32_t laneIndex,
+                            uint32_t extraFlags, float alphaScale, GuestAddress handleCell);
+// The preset object set `kind` (0..9) at `point`.
+void SpawnObjectAtPoint(GuestAddress point, GuestAddress position, uint32_t kind);
+// Normalises three floats in place (0), or replaces a too short vector by a
+// random one (-1). Also called NormalizeOrRandomDirection.
+int32_t NormaliseOrRandomDirection(GuestPtr<framework::Float4> vector);
+// Normalises in place when at least the minimum length (0), else leaves it
+// (-1). Also called NormalizeIfLong.
+int32_t NormalizeIfLongEnough(GuestPtr<framework::Float4> vector);
+// Steps one animated channel {value, rate} and answers its new value. Also
+// called StepObjectChannel.
+float StepChannel(GuestAddress channel, GuestAddress descriptor, uint32_t wrapBits, uint32_t bounceBits, float step);
+// Rebuilds the shared table of 16 random vectors. Also called BuildSharedScatterTable.
+void InitDiscRimTable();
+// Samples `count` points of a shape into `array` (parameter in w).
+void SampleShapePoints(GuestAddress array, GuestAddress shape, int32_t mode1, int32_t mode2, int32_t count, float start,
+                       float end);
+// A fighter's point (bits 0..11 the point, 12..15 variant flags) into `out`;
+// answers `out`, or 0 for point 35 without a current anchor.
+GuestAddress ComputeFighterPointPosition(GuestAddress out, int32_t pointId, GuestPtr<fight::FighterRecord> fighter);
+// The four floats of a colour entry into `out`.
+void LookupFloat4Entry(GuestAddress out, int32_t entryId, int32_t zero, GuestPtr<fight::FighterRecord> fighter);
+// Fills a point source record and picks its two point routines.
+void SetPointSource(GuestAddress source, int32_t point, GuestAddress extraA, GuestAddress extraB);
+// The routine that clears a new object's link word (its start routine).
+void ClearObjectLinkWord(GuestAddress node);
+// A fighter trail (commands 1000 and 1024). Also called SpawnCommandObject.
+GuestAddress StartTrail(GuestPtr<fight::FighterRecord> fighter, int32_t slot, int32_t life, int32_t target,
+                        int32_t mode, int32_t hueCode, int32_t flags, float scale);
+// Lets go of one of the fighter's trails. Also called ReleaseFighterLinkedObject.
+void DetachTrail(GuestPtr<fight::FighterRecord> fighter, int32_t slot);
+// Objects at interpolated points between the fighter's two model blocks.
+void SpawnObjectBetweenModelPoints(GuestPtr<fight::FighterRecord> fighter);
+// The companion task of a glow while the front-end shows it.
+void SpawnGlowCompanion(GuestAddress glowNode);
+
+}  // namespace game::effects

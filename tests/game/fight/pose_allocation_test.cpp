@@ -328,9 +328,7 @@ TEST_F(FighterUpdateAllocationTest, OneHundredTwentyFramesOfBothFighterUpdatesAl
     for (int i = 0; i < 2; ++i) {
         GuestPtr<FighterRecord> f = GetFighterRecord(i);
         f->active = 1;
-        f->loadState1 = kLoadStateReady;
-        f->loadState2 = kLoadStateReady;
-        f->loadState3 = kLoadStateReady;
+        ReadyData(f);
         f->boneMatrices = BoneMatrixBuffer(f, 0);
         FighterShared()->sideFixed[i] = 1;
         tasks[i] = game::framework::SpawnTask(nullptr, 0, 100 + i, 0, 0, GUEST_ADDRESS_OF(UpdateFighter), 0);

@@ -7,30 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/fight/character_info.h"
-#include "game/fight/fight_tasks.h"
-#include "game/fight/fighter_loading.h"
-#include "game/fight/fighter_readiness.h"
-#include "game/fight/layer_motions.h"
-#include "game/fight/match_support.h"
-#include "game/fight/object_control.h"
-#include "game/flow/scene_records.h"
-#include "game/framework/arena.h"
-#include "game/framework/file_load_task.h"
-#include "game/framework/offset_table.h"
-#include "game/framework/random.h"
-#include "game/framework/task.h"
-#include "game/frontend/character_tables.h"
-#include "game/platform/archive.h"
-#include "game/platform/archive_builder.h"
-#include "game/platform/archive_mount.h"
-#include "game/platform/file_read_data.h"
-#include "game/platform/file_read_fixture.h"
-#include "game/render/model_instance.h"
-#include "game/render/view_records.h"
-#include "game/sound/fighter_sounds.h"
-#include "game/sound/sound_manager.h"
-#include "support/fake_routine.h"
+#include "fighter_load_fixture.h"
 #include "support/log_capture.h"
 
 namespace game::fight::testing {
@@ -38,242 +15,6 @@ namespace {
 
 using framework::NamedArena;
 using framework::TaskNode;
-using guest::testing::FakeRoutine;
-
-constexpr uint32_t kArenaBytes = 0x40000;
-
-// An offset-table block (big-endian words): a count, then the offsets, then
-// the entries' bytes.
-std::vector<uint8_t> OffsetFile(const std::vector<std::vector<uint8_t>>& entries) {
-    const uint32_t count = static_cast<uint32_t>(entries.size());
-    std::vector<uint8_t> out(4 + 4 * (count + 1));
-    auto put = [&](size_t at, uint32_t v) {
-        out[at] = uint8_t(v >> 24), out[at + 1] = uint8_t(v >> 16), out[at + 2] = uint8_t(v >> 8),
-        out[at + 3] = uint8_t(v);
-    };
-    put(0, count);
-    uint32_t offset = static_cast<uint32_t>(out.size());
-    for (uint32_t i = 0; i < count; ++i) {
-        put(4 + 4 * i, offset);
-        offset += static_cast<uint32_t>(entries[i].size());
-    }
-    put(4 + 4 * count, offset);
-    for (const auto& e : entries) out.insert(out.end(), e.begin(), e.end());
-    return out;
-}
-
-// Shape data of no shapes: the end marker.
-std::vector<uint8_t> NoShapes() { return {0x80, 0x00, 0x00, 0x00}; }
-
-// A part data block: model, sound and (empty) shape entries.
-std::vector<uint8_t> PartFile(uint8_t seed) {
-    return OffsetFile({std::vector<uint8_t>(32, seed), std::vector<uint8_t>(16, uint8_t(seed + 1)), NoShapes()});
-}
-
-// A character file plan: the entries' sizes where a test wants them changed.
-struct CharacterPlan {
-    uint32_t extraSound = 16;  // entry 12
-    uint32_t text = 0;         // entry 6
-    uint32_t entry3 = 16;
-    std::vector<uint8_t> defaultPart = PartFile(0x40);
-    std::vector<uint8_t> shapes = NoShapes();
-};
-
-// One sphere record (kind 0, id 1), then the end marker.
-std::vector<uint8_t> OneSphere() {
-    std::vector<uint8_t> r(32, 0);
-    r[3] = 1;
-    const std::vector<uint8_t> end = NoShapes();
-    r.insert(r.end(), end.begin(), end.end());
-    return r;
-}
-
-std::vector<uint8_t> CharacterFile(const CharacterPlan& p) {
-    std::vector<std::vector<uint8_t>> e(14);
-    e[0] = std::vector<uint8_t>(64, 0x11);
-    e[1] = p.shapes;
-    e[2] = std::vector<uint8_t>(16, 0x22);
-    e[3] = std::vector<uint8_t>(p.entry3, 0x33);
-    e[4] = std::vector<uint8_t>(16, 0x44);
-    e[6] = std::vector<uint8_t>(p.text, 0);
-    e[12] = std::vector<uint8_t>(p.extraSound, 0x55);
-    e[13] = p.defaultPart;
-    return OffsetFile(e);
-}
-
-// The second data file: an empty motion-bank block (little-endian zeros
-// convert), then two small entries.
-std::vector<uint8_t> SecondFile(uint32_t motionBytes = sizeof(MotionBankBlock)) {
-    return OffsetFile({std::vector<uint8_t>(motionBytes, 0), std::vector<uint8_t>(16, 1), std::vector<uint8_t>(16, 2)});
-}
-
-class FighterLoadTest : public files_test::FileReadTest {
-protected:
-    FighterLoadTest() {
-        GuestAddress block = Alloc(sizeof(framework::TaskManager) + 64 * sizeof(TaskNode) + 16, 16);
-        manager_ = framework::InitTaskManager(block, 0, 64);
-        framework::Scheduler()->manager = manager_;
-        framework::Scheduler()->currentLevel = 0xFF;
-        framework::InstallGenericTaskDescriptor();
-        Store32(platform::kRootPathTable, Str("data"));
-        // The view pass the task list runs in.
-        GuestAddress view = Alloc(5040);
-        Store32(render::kCurrentViewAddress, view);
-        Store32(view + render::kViewNumberOffset, 1);
-        root_ = framework::SpawnTask(GuestPtr<TaskNode>(), 0, 0, 0, 0, 0, 0);
-        root_->descriptor = framework::kGenericTaskDescriptorAddress;
-        PlaceText(kDataNameFormatAddress, "d%02d_%02d");
-        PlaceText(kSecondDataNameFormatAddress, "s%03d");
-        Store32(kDefaultPartStoreWordAddress, Alloc(2 * kDefaultPartStoreBytes, 16));
-        // Characters 1..3 and 19, 24, 25 exist with four entries; character c's
-        // files start at member 4 * (c % 4).
-        for (int32_t c : {1, 2, 3, 19, 24, 25}) {
-            GuestPtr<CharacterInfoRecord> r(kCharacterInfoTableAddress + sizeof(CharacterInfoRecord) * c);
-            r->present = 1;
-            r->entryCount = 4;
-            Store16(kCharacterBaseNumberTableAddress + 2 * c, static_cast<uint16_t>(0));
-        }
-        // The shared fight data: entry 9 names the part sound entries.
-        std::vector<uint8_t> shared = OffsetFile(std::vector<std::vector<uint8_t>>(10, std::vector<uint8_t>(64, 0)));
-        GuestAddress sharedBlock = Alloc(static_cast<uint32_t>(shared.size()), 16);
-        std::memcpy(HostPtr(sharedBlock), shared.data(), shared.size());
-        FighterShared()->sharedFightData = sharedBlock;
-        // The layer motions' common bank.
-        std::vector<uint8_t> layer = OffsetFile({std::vector<uint8_t>(64, 0)});
-        GuestAddress layerBlock = Alloc(static_cast<uint32_t>(layer.size()), 16);
-        std::memcpy(HostPtr(layerBlock), layer.data(), layer.size());
-        Store32(kLayerMotionBlockWordAddress, layerBlock);
-        StoreFloat(kOneAddress, 1.0f);
-        StoreFloat(kBodyRadiusAddress, 0.75f);
-        flow::GetGameState()->sceneState = 18;  // no round reset after the second file
-
-        for (int i = 0; i < 2; ++i) {
-            GuestPtr<FighterRecord> f = GetFighterRecord(i);
-            f->fighterIndex = static_cast<int8_t>(i);
-            f->opponent = GetFighterRecord(1 - i);
-            f->params = GuestPtr<FighterParamRecord>(Alloc(sizeof(FighterParamRecord)));
-            f->characterArena = NewArena();
-            f->characterData = GuestPtr<CharacterDataRecord>(NewArena().Address());
-            f->characterId = 1;
-            f->colourA = 1;
-            f->bodyNumber = 1;
-            f->short8C = 1;
-            f->boneMatrices = BoneMatrixBuffer(f, 0);
-            f->loadState1 = 0;
-            f->loadState2 = 0;
-            f->loadState3 = 0;
-            task_[i] = framework::SpawnTask(GuestPtr<TaskNode>(), 0, static_cast<int16_t>(100 + i), 0, 0, 0, 0);
-            task_[i]->descriptor = framework::kGenericTaskDescriptorAddress;
-            FighterTaskWork(task_[i].Address())->fighter = f;
-            FighterTaskWork(task_[i].Address())->fighterIndex = i;
-        }
-        f0 = GetFighterRecord(0);
-        f1 = GetFighterRecord(1);
-        createModel_.Returns(1);
-        soundData_.Returns(7);  // a handle whose data the sound manager reports loaded
-        soundReady_.Returns(1);
-    }
-
-    void PlaceText(GuestAddress at, const char* text) { std::memcpy(HostPtr(at), text, std::strlen(text) + 1); }
-
-    GuestPtr<NamedArena> NewArena() {
-        GuestPtr<NamedArena> a(Alloc(sizeof(NamedArena), 16));
-        framework::InitArenaNamed(a, Str("fighter"), Alloc(kArenaBytes, 2048), kArenaBytes);
-        return a;
-    }
-
-    // The main archive holds five archives; the fifth (archive 5) holds the
-    // fighter files.
-    void Mount(const std::vector<std::vector<uint8_t>>& members) {
-        std::vector<std::vector<uint8_t>> inner;
-        for (int i = 0; i < 4; ++i) inner.push_back(files_test::BuildArchive({Pattern(100, uint8_t(i))}).bytes);
-        inner.push_back(files_test::BuildArchive(members).bytes);
-        MakeFile("data/MAIN.ARC", files_test::BuildArchive(inner).bytes);
-        Store32(platform::kMountTable + 0, 0);
-        Store32(platform::kMountTable + 4, Str("MAIN.ARC"));
-        Store32(platform::kMountTable + 8, 0);
-        for (int n = 1; n <= 5; ++n) {
-            Store32(platform::kMountTable + 12 * n, 0);
-            Store32(platform::kMountTable + 12 * n + 4, 1);
-            Store32(platform::kMountTable + 12 * n + 8, 0);
-        }
-        Store32(platform::kMountTable + 12 * 6 + 4, 0);
-        GuestAddress owner = Alloc(4);
-        platform::StartArchiveMountTask(framework::SpawnTask(GuestPtr<TaskNode>(), 0, 0, 0, 0, 0, 0), owner);
-        for (int i = 0; i < 500 && !(Load32(owner) == 0 && platform::IsArchiveReadBusy() == 0); ++i) Pump();
-        ASSERT_EQ(Load32(owner), 0u);
-    }
-
-    // The standard set: members 0..3 character files, 16 the part file, 28
-    // the second data file.
-    void MountStandard(const CharacterPlan& plan = {}, std::vector<uint8_t> second = SecondFile()) {
-        std::vector<std::vector<uint8_t>> m(32, Pattern(64, 9));
-        for (int k = 0; k < 4; ++k) m[k] = CharacterFile(plan);
-        m[16] = PartFile(0x60);
-        m[17] = PartFile(0x70);
-        m[28] = std::move(second);
-        Mount(m);
-    }
-
-    void Pump() {
-        manager_->laterPass = 0;
-        framework::RunTaskList(manager_);
-        platform::PumpArchiveRequests();
-        WaitForWorkerIdle();
-    }
-
-    // One frame: each fighter's loading steps as its update task runs them,
-    // then the task list (load tasks, draw tasks) and the archive pump.
-    void Frame(bool second = false) {
-        for (int i = 0; i < 2; ++i) {
-            framework::SchedulerContextSave save;
-            framework::MakeTaskCurrent(task_[i]);
-            GuestPtr<FighterRecord> f = GetFighterRecord(i);
-            UpdateFighterCharacterLoad(f, task_[i]);
-            if (second) UpdateFighterDataLoad(f);
-        }
-        Pump();
-    }
-
-    // Frames until `done`, at most `limit`; -1 when it never held.
-    template <typename Done>
-    int FramesUntil(Done done, int limit = 300, bool second = false) {
-        for (int n = 0; n < limit; ++n) {
-            if (done()) return n;
-            Frame(second);
-        }
-        return done() ? limit : -1;
-    }
-
-    // The states fighter 0's character load passed through, repeats folded.
-    std::vector<int32_t> CharacterStates(int limit = 300) {
-        std::vector<int32_t> seen{f0->loadState1};
-        for (int n = 0; n < limit && f0->loadState1 != kLoadStateReady && f0->loadState1 != 6; ++n) {
-            Frame();
-            if (seen.back() != f0->loadState1) seen.push_back(f0->loadState1);
-        }
-        return seen;
-    }
-
-    GuestPtr<framework::TaskManager> manager_;
-    GuestPtr<TaskNode> root_, task_[2];
-    GuestPtr<FighterRecord> f0, f1;
-    FakeRoutine<decltype(render::CreateModelInstance)> createModel_{&render::CreateModelInstance};
-    FakeRoutine<decltype(render::DestroyModelInstance)> destroyModel_{&render::DestroyModelInstance};
-    FakeRoutine<decltype(render::GetHeaderWord8)> headerWord_{&render::GetHeaderWord8};
-    FakeRoutine<decltype(render::GetHeaderDataPointer)> headerData_{&render::GetHeaderDataPointer};
-    FakeRoutine<decltype(sound::LoadFighterSoundData)> soundData_{&sound::LoadFighterSoundData};
-    FakeRoutine<decltype(sound::ClearThenForwardA)> forward_{&sound::ClearThenForwardA};
-    FakeRoutine<decltype(sound::RegisterFighterSoundBank)> bank_{&sound::RegisterFighterSoundBank};
-    FakeRoutine<decltype(sound::IsSoundManagerReady)> soundReady_{&sound::IsSoundManagerReady};
-    FakeRoutine<decltype(frontend::GetIndexedTableEntry)> indexed_{&frontend::GetIndexedTableEntry};
-    FakeRoutine<decltype(FindLowestEntryWithStatus)> entries_{&FindLowestEntryWithStatus};
-    FakeRoutine<decltype(ChooseBorrowedCharacter)> borrow_{&ChooseBorrowedCharacter};
-    FakeRoutine<decltype(IsForcedLookSceneState)> forcedLook_{&IsForcedLookSceneState};
-    FakeRoutine<decltype(BindFighterAuxObject)> bindAux_{&BindFighterAuxObject};
-    FakeRoutine<decltype(ResetFighterAuxObject)> resetAux_{&ResetFighterAuxObject};
-    FakeRoutine<decltype(SetFighterCharacter)> options_{&SetFighterCharacter};
-};
 
 // ---- the character file ---------------------------------------------------------------------
 
@@ -505,6 +246,60 @@ TEST_F(FighterLoadTest, ACopyPastTheArenasEndFailsTheLoadAndReleasesTheBody) {
     EXPECT_EQ(f0->mainDisplayTask->flags, 0);
 }
 
+TEST_F(FighterLoadTest, MalformedCharacterFilesFailTheLoad) {
+    struct Case {
+        const char* what;
+        uint32_t word;   // table word to change: 1 + entry
+        uint32_t value;  // its new offset
+    };
+    const std::vector<uint8_t> good = CharacterFile({});
+    // Entry 13's start (table word 14): entry 12 starting behind it ends before it starts.
+    const uint32_t entry13 = uint32_t(good[56]) << 24 | uint32_t(good[57]) << 16 | uint32_t(good[58]) << 8 | good[59];
+    const Case cases[] = {
+        {"an entry past the file", 15, 0x100000},
+        {"an entry ending before it starts", 13, entry13 + 4},
+        {"the body model's offset past the file", 1, 0xFFFFFFF0},
+    };
+    std::vector<std::vector<uint8_t>> m(32, Pattern(64, 9));
+    for (size_t k = 0; k < 3; ++k) {
+        m[k] = good;
+        const uint32_t at = 4 * cases[k].word;
+        for (int b = 0; b < 4; ++b) m[k][at + b] = static_cast<uint8_t>(cases[k].value >> (24 - 8 * b));
+    }
+    Mount(m);
+    for (int16_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(cases[k].what);
+        guest::testing::LogCapture log("io");
+        f0->appearanceSelector = k;
+        f0->loadState1 = 1;
+        const size_t models = createModel_.callCount();
+        EXPECT_EQ(CharacterStates().back(), 6);
+        EXPECT_EQ(createModel_.callCount(), models);
+        EXPECT_EQ(soundData_.callCount(), 0u);
+        EXPECT_EQ(f0->characterArena->name[0], 0);
+        EXPECT_FALSE(log.CategoryLines().empty());
+    }
+}
+
+TEST_F(FighterLoadTest, BodyShapesEndAtTheEndOfTheirEntry) {
+    CharacterPlan plan;
+    plan.shapes = std::vector<uint8_t>(32, 0);  // one sphere record, no end marker
+    plan.shapes[3] = 1;
+    MountStandard(plan);
+    f0->loadState1 = 1;
+    guest::testing::LogCapture log("io");
+    ASSERT_GT(FramesUntil([&] { return f0->loadState1 == kLoadStateReady; }), 0);
+    // The sphere was built inside the arena, and the list ended at the entry's end.
+    GuestPtr<NamedArena> arena = f0->characterArena;
+    ASSERT_TRUE(f0->partBlock.pushFirst);
+    EXPECT_GE(f0->partBlock.pushFirst.Address(), arena->base);
+    EXPECT_LT(f0->partBlock.pushFirst.Address(), f0->partData);
+    EXPECT_FALSE(f0->partBlock.pushFirst->next);
+    bool ended = false;
+    for (const auto& line : log.CategoryLines()) ended |= line.text.find("no end marker") != std::string::npos;
+    EXPECT_TRUE(ended);
+}
+
 TEST_F(FighterLoadTest, AFileLargerThanTheArenaIsNotRead) {
     std::vector<std::vector<uint8_t>> m(32, Pattern(64, 9));
     m[0] = m[1] = m[2] = m[3] = std::vector<uint8_t>(kArenaBytes + 1, 0);
@@ -618,6 +413,9 @@ TEST_F(FighterLoadTest, TheSecondFileLoadsAfterTheCharacterAndCopiesTheBlocks) {
     f0->colourA = 2;
     Frame(true);
     EXPECT_EQ(f0->loadState3, 1);
+    ASSERT_GT(FramesUntil([&] { return f0->loadState3 == kLoadStateReady; }, 300, true), 0);
+    EXPECT_STREQ(a->name, "s032");
+    EXPECT_EQ(IsFighterDataNameLoaded(a, 0, 32), 1);
 }
 
 TEST_F(FighterLoadTest, ARefusedConversionFailsTheSecondFile) {

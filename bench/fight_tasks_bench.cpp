@@ -161,7 +161,9 @@ void BM_PlainPadTableWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainPadTableWalk);
 
-ZUK_BENCH_RATIO(BM_BothFighterUpdates, BM_FrameBudget / real_time, 0.01);
+// clang-format off
+ZUK_BENCH_RATIO(BM_BothFighterUpdates, BM_FrameBudget/real_time, 0.01);
+// clang-format on
 ZUK_BENCH_RATIO(BM_ApplyPadAssignments, BM_PlainPadTableWalk, 3.0);
 
 }  // namespace fight_tasks_bench

@@ -82,7 +82,7 @@ void SetUp() {
     fuzz::SilenceLogCategory("cpu");
     fuzz::SilenceLogCategory("game");
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::render::CreateModelInstance), &ModelCreated);
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::sound::LoadFighterSoundData), &NoWait);
+    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::sound::RegisterPlayerSoundData), &NoWait);
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::sound::ClearThenForwardA), &NoWait);
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::render::GetHeaderDataPointer), &NodeTable);
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::render::GetHeaderWord8), &NodeCount);

@@ -426,7 +426,7 @@ void LoadFighterPartData(GuestPtr<FighterRecord> f, GuestAddress data, int32_t s
     }
 
     SetFighterColourEntry(f);
-    if (sounds && sound.size > 0 && f->colourA != 254) sound::ClearThenForwardA(fighter, sound.address);
+    if (sounds && sound.size > 0 && f->colourA != 254) sound::ClearThenForwardA(fighter, sound.address, sound.size);
 
     GuestPtr<NamedArena> arena = f->characterArena;
     GuestAddress end = (data + static_cast<uint32_t>(size) + 127u) & ~127u;
@@ -602,16 +602,17 @@ void UpdateFighterCharacterLoad(GuestPtr<FighterRecord> f, GuestPtr<framework::T
                 break;
             }
             const GuestAddress fighter = f.Address();
-            sound::LoadFighterSoundData(fighter, c.e[kCharacterSoundEntry].address, 2);
+            sound::RegisterPlayerSoundData(fighter, c.e[kCharacterSoundEntry].address, 2,
+                                           c.e[kCharacterSoundEntry].size);
             const framework::OffsetTableEntry& extra = c.e[kExtraSoundEntry];
             if (static_cast<int32_t>(extra.size) > 0) {
                 if (f->characterId != 24) {
-                    f->soundHandle = sound::LoadFighterSoundData(fighter, extra.address, 12);
+                    f->soundHandle = sound::RegisterPlayerSoundData(fighter, extra.address, 12, extra.size);
                 } else {
-                    sound::LoadFighterSoundData(fighter, extra.address, 12);
+                    sound::RegisterPlayerSoundData(fighter, extra.address, 12, extra.size);
                     if (flow::GetGameState()->gameMode == 9) {
                         f->colourB = 24;
-                        f->soundHandle = sound::ClearThenForwardA(fighter, extra.address);
+                        f->soundHandle = sound::ClearThenForwardA(fighter, extra.address, extra.size);
                     } else {
                         f->soundHandle = -2;
                     }

@@ -260,7 +260,7 @@ protected:
     guest::testing::FakeRoutine<decltype(render::DestroyModelInstance)> destroyModel_{&render::DestroyModelInstance};
     guest::testing::FakeRoutine<decltype(render::GetHeaderWord8)> headerWord_{&render::GetHeaderWord8};
     guest::testing::FakeRoutine<decltype(render::GetHeaderDataPointer)> headerData_{&render::GetHeaderDataPointer};
-    guest::testing::FakeRoutine<decltype(sound::LoadFighterSoundData)> soundData_{&sound::LoadFighterSoundData};
+    guest::testing::FakeRoutine<decltype(sound::RegisterPlayerSoundData)> soundData_{&sound::RegisterPlayerSoundData};
     guest::testing::FakeRoutine<decltype(sound::ClearThenForwardA)> forward_{&sound::ClearThenForwardA};
     guest::testing::FakeRoutine<decltype(sound::RegisterFighterSoundBank)> bank_{&sound::RegisterFighterSoundBank};
     guest::testing::FakeRoutine<decltype(sound::IsSoundManagerReady)> soundReady_{&sound::IsSoundManagerReady};

@@ -33,6 +33,20 @@ GUEST_ROUTINE(CountingAllocationHook);
 // Answers 0, recording nothing.
 inline void AnswerZero(guest::GuestContext& context, uint8_t*) { context.r3 = 0; }
 
+// Runs `frame` once (the neighbours not built yet are reported then), then
+// `frames` times with both counters on: neither may count.
+template <class Frame>
+void ExpectFramesAllocateNothing(Frame frame, int frames) {
+    guest::Store32(game::platform::kAllocationHook, GUEST_ADDRESS_OF(CountingAllocationHook));
+    frame();
+    g_guestAllocations = 0;
+    guest::testing::StartCountingHostAllocations();
+    for (int n = 0; n < frames; ++n) frame();
+    EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);
+    EXPECT_EQ(g_guestAllocations.load(), 0);
+    guest::Store32(game::platform::kAllocationHook, 0);
+}
+
 }  // namespace pose_allocation_testing
 
 using namespace pose_testing;
@@ -345,15 +359,8 @@ TEST_F(FighterUpdateAllocationTest, OneHundredTwentyFramesOfBothFighterUpdatesAl
             UpdateFighter(task);
         }
     };
-    Store32(game::platform::kAllocationHook, GUEST_ADDRESS_OF(pose_allocation_testing::CountingAllocationHook));
-    frame();  // the neighbours not built yet are reported once
-    g_guestAllocations = 0;
-    guest::testing::StartCountingHostAllocations();
-    for (int n = 0; n < 120; ++n) frame();
-    EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);
-    EXPECT_EQ(g_guestAllocations.load(), 0);
+    pose_allocation_testing::ExpectFramesAllocateNothing(frame, 120);
     EXPECT_EQ(GetFighterRecord(1)->patternCounters[0], 121);  // the frames ran
-    Store32(game::platform::kAllocationHook, 0);
 }
 
 }  // namespace
@@ -470,19 +477,10 @@ TEST_F(LoadedFighterAllocationTest, OneHundredTwentyFramesAfterLoadingAllocateNo
     // records nothing answers there (a fake's record of calls grows).
     const guest::GuestAddress table = GUEST_ADDRESS_OF(game::frontend::GetIndexedTableEntry);
     const guest::GuestRoutine fake = zuk::runtime::ReplaceRoutine(table, &pose_allocation_testing::AnswerZero);
-    Store32(game::platform::kAllocationHook, GUEST_ADDRESS_OF(pose_allocation_testing::CountingAllocationHook));
-    frame();  // the neighbours not built yet are reported once
-    g_guestAllocations = 0;
-    g_hostAllocations = 0;
-    g_countHostAllocations = true;
-    for (int n = 0; n < 120; ++n) frame();
-    g_countHostAllocations = false;
+    pose_allocation_testing::ExpectFramesAllocateNothing(frame, 120);
     zuk::runtime::ReplaceRoutine(table, fake);
-    EXPECT_EQ(g_hostAllocations.load(), 0);
-    EXPECT_EQ(g_guestAllocations.load(), 0);
     EXPECT_EQ(f0->loadState1, kLoadStateReady);
     EXPECT_EQ(f1->loadState3, kLoadStateReady);
-    Store32(game::platform::kAllocationHook, 0);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "game/framework/task.h"
 #include "game/render/model_instance.h"
 #include "game/sound/fighter_sounds.h"
+#include "game/sound/sound_packs.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 

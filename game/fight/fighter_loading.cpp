@@ -31,6 +31,7 @@
 #include "game/render/model_instance.h"
 #include "game/render/render_tasks.h"
 #include "game/sound/fighter_sounds.h"
+#include "game/sound/sound_packs.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
 #include "zuk/log.h"

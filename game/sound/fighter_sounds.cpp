@@ -303,10 +303,6 @@ GUEST_ROUTINE(RunVoiceSlot);
 GUEST_PENDING(CancelFighterVoice, (GuestAddress fighter, int32_t unused), fighter, unused);
 
 // ---- reached by the fighter data loading ----
-GUEST_PENDING_AT(0x8212B730, RegisterPlayerSoundData,
-                 (GuestAddress fighter, GuestAddress data, int32_t kind, uint32_t bytes), fighter, data, kind, bytes);
-GUEST_PENDING_AT(0x8212B838, ClearThenForwardA, (GuestAddress fighter, GuestAddress pack, uint32_t bytes), fighter,
-                 pack, bytes);
 GUEST_PENDING_AT(0x82129D78, RegisterFighterSoundBank,
                  (GuestAddress fighter, GuestAddress bank, int32_t second, int32_t third), fighter, bank, second,
                  third);

@@ -76,12 +76,7 @@ void StartFighterAuxForKind(GuestAddress fighter);
 // Runs one frame of a voice slot's schedule.
 void RunVoiceSlot(GuestPtr<VoiceSlot> slot);
 
-// ---- reached by the fighter data loading (written with the sound packs) ----
-// Kind 12: the character's voice cue file and its sounds; kind 2: the
-// player's pool-0 bank; `bytes` bound the data. Also called LoadFighterSoundData.
-int32_t RegisterPlayerSoundData(GuestAddress fighter, GuestAddress data, int32_t kind,
-                                uint32_t bytes);                                     // guest 0x8212B730
-int32_t ClearThenForwardA(GuestAddress fighter, GuestAddress pack, uint32_t bytes);  // guest 0x8212B838
+// ---- reached by the fighter data loading (written with the sound front-end) ----
 void RegisterFighterSoundBank(GuestAddress fighter, GuestAddress bank, int32_t second,
                               int32_t third);  // guest 0x82129D78
 

@@ -32,6 +32,7 @@
 #include "game/render/model_instance.h"
 #include "game/render/view_records.h"
 #include "game/sound/fighter_sounds.h"
+#include "game/sound/sound_packs.h"
 #include "game/sound/sound_manager.h"
 #include "support/fake_routine.h"
 
@@ -159,7 +160,8 @@ protected:
             f->loadState1 = 0;
             f->loadState2 = 0;
             f->loadState3 = 0;
-            task_[i] = framework::SpawnTask(GuestPtr<framework::TaskNode>(), 0, static_cast<int16_t>(100 + i), 0, 0, 0, 0);
+            task_[i] =
+                framework::SpawnTask(GuestPtr<framework::TaskNode>(), 0, static_cast<int16_t>(100 + i), 0, 0, 0, 0);
             task_[i]->descriptor = framework::kGenericTaskDescriptorAddress;
             FighterTaskWork(task_[i].Address())->fighter = f;
             FighterTaskWork(task_[i].Address())->fighterIndex = i;
@@ -167,7 +169,6 @@ protected:
         f0 = GetFighterRecord(0);
         f1 = GetFighterRecord(1);
         createModel_.Returns(1);
-        soundData_.Returns(7);  // a handle whose data the sound manager reports loaded
         soundReady_.Returns(1);
     }
 
@@ -260,8 +261,6 @@ protected:
     guest::testing::FakeRoutine<decltype(render::DestroyModelInstance)> destroyModel_{&render::DestroyModelInstance};
     guest::testing::FakeRoutine<decltype(render::GetHeaderWord8)> headerWord_{&render::GetHeaderWord8};
     guest::testing::FakeRoutine<decltype(render::GetHeaderDataPointer)> headerData_{&render::GetHeaderDataPointer};
-    guest::testing::FakeRoutine<decltype(sound::RegisterPlayerSoundData)> soundData_{&sound::RegisterPlayerSoundData};
-    guest::testing::FakeRoutine<decltype(sound::ClearThenForwardA)> forward_{&sound::ClearThenForwardA};
     guest::testing::FakeRoutine<decltype(sound::RegisterFighterSoundBank)> bank_{&sound::RegisterFighterSoundBank};
     guest::testing::FakeRoutine<decltype(sound::IsSoundManagerReady)> soundReady_{&sound::IsSoundManagerReady};
     guest::testing::FakeRoutine<decltype(frontend::GetIndexedTableEntry)> indexed_{&frontend::GetIndexedTableEntry};

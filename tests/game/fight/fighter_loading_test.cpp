@@ -21,7 +21,6 @@ using framework::TaskNode;
 TEST_F(FighterLoadTest, TheCharacterFileLoadsOverSeveralFramesAndIsSetUp) {
     MountStandard();
     f0->loadState1 = 1;
-    soundData_.Returns(7);
     const std::vector<int32_t> states = CharacterStates();
     EXPECT_EQ(states, (std::vector<int32_t>{1, 7, 2, 3, 4, 5}));
     GuestPtr<NamedArena> arena = f0->characterArena;
@@ -43,8 +42,7 @@ TEST_F(FighterLoadTest, TheCharacterFileLoadsOverSeveralFramesAndIsSetUp) {
     EXPECT_GE(f0->partData, arena->base);
     EXPECT_EQ(f0->partDataSize, static_cast<int32_t>(part.size()));
     EXPECT_EQ(std::memcmp(HostPtr(f0->partData), part.data(), part.size()), 0);
-    // The extra sound data's handle; the sound bank from entry 4.
-    EXPECT_EQ(f0->soundHandle, 7);
+    // The sound bank from entry 4.
     ASSERT_EQ(bank_.callCount(), 1u);
     EXPECT_EQ(Load8(std::get<1>(bank_.calls()[0])), 0x44);
     EXPECT_NE(f0->characterEntry3, 0u);
@@ -142,15 +140,15 @@ TEST_F(FighterLoadTest, CharactersNineteenAndTwentyFourLoadNoPart) {
         f0->loadState1 = 1;
         f0->short8C = 0;
         f0->partBlock.contactCount = 3;
-        soundData_.Returns(7);
-        forward_.Returns(5);
         createModel_.Returns(1);
         const size_t before = createModel_.callCount();
         ASSERT_GT(FramesUntil([&] { return f0->loadState1 == kLoadStateReady; }), 0);
         EXPECT_EQ(createModel_.callCount() - before, 1u);  // the body only
         EXPECT_EQ(f0->partBlock.contactCount, 0);
         EXPECT_EQ(FighterShared()->partFileIds[0], 0);
-        EXPECT_EQ(f0->soundHandle, c.handle);
+        if (c.handle == -2) {
+            EXPECT_EQ(f0->soundHandle, -2);  // character 24 outside game mode 9
+        }
         EXPECT_EQ(f0->colourB, c.partStyle);
         // In memory mode 10 their part restart does nothing.
         flow::GetModeControl()->currentMode = kSharedDataMemoryMode;
@@ -173,8 +171,6 @@ TEST_F(FighterLoadTest, EntriesOfSizeZeroSkipTheirSteps) {
     ASSERT_GT(FramesUntil([&] { return f0->loadState1 == kLoadStateReady; }), 0);
     EXPECT_EQ(f0->characterEntry3, 0u);
     EXPECT_EQ(f0->soundHandle, 0);  // no kind-12 data: the handle stays cleared
-    ASSERT_EQ(soundData_.callCount(), 1u);
-    EXPECT_EQ(std::get<2>(soundData_.calls()[0]), 2);
     EXPECT_EQ(f0->partDataSize, 0);
     // The empty default part is handed on and refused: no part model.
     EXPECT_EQ(createModel_.callCount(), 1u);
@@ -275,7 +271,6 @@ TEST_F(FighterLoadTest, MalformedCharacterFilesFailTheLoad) {
         const size_t models = createModel_.callCount();
         EXPECT_EQ(CharacterStates().back(), 6);
         EXPECT_EQ(createModel_.callCount(), models);
-        EXPECT_EQ(soundData_.callCount(), 0u);
         EXPECT_EQ(f0->characterArena->name[0], 0);
         EXPECT_FALSE(log.CategoryLines().empty());
     }
@@ -374,8 +369,6 @@ TEST_F(FighterLoadTest, CharacterTwentyFivesPartsAlternateInstances) {
     EXPECT_EQ(std::get<0>(createModel_.calls()[0]), f0.Address() + offsetof(FighterRecord, partModels[0]));
     EXPECT_EQ(std::get<0>(createModel_.calls()[1]), f0.Address() + offsetof(FighterRecord, partModels[1]));
     EXPECT_EQ(f0->colourB, 4);
-    // A style given turns the sounds off.
-    EXPECT_EQ(forward_.callCount(), 1u);
 }
 
 TEST_F(FighterLoadTest, APartLoadWithoutABodyDoesNothing) {

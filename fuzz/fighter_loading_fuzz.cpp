@@ -21,8 +21,6 @@
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
 #include "game/render/model_instance.h"
-#include "game/sound/fighter_sounds.h"
-#include "game/sound/sound_packs.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 
@@ -63,7 +61,6 @@ GuestAddress g_nodes = 0;
 int32_t g_nodeCount = 0;
 
 void ModelCreated(guest::GuestContext& c, uint8_t*) { c.r3 = 1; }
-void NoWait(guest::GuestContext& c, uint8_t*) { c.r3 = 0xFFFFFFFFu; }
 void NodeTable(guest::GuestContext& c, uint8_t*) { c.r3 = g_nodes; }
 void NodeCount(guest::GuestContext& c, uint8_t*) { c.r3 = static_cast<uint32_t>(g_nodeCount); }
 
@@ -83,8 +80,6 @@ void SetUp() {
     fuzz::SilenceLogCategory("cpu");
     fuzz::SilenceLogCategory("game");
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::render::CreateModelInstance), &ModelCreated);
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::sound::RegisterPlayerSoundData), &NoWait);
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::sound::ClearThenForwardA), &NoWait);
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::render::GetHeaderDataPointer), &NodeTable);
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::render::GetHeaderWord8), &NodeCount);
     PlaceText(kDataNameFormatAddress, "d%02d_%02d");

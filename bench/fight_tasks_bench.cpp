@@ -7,13 +7,17 @@
 #include <thread>
 
 #include "bench/ratio.h"
+#include "game/fight/character_info.h"
 #include "game/fight/fight_tasks.h"
+#include "game/fight/fighter_loading.h"
 #include "game/fight/fighter_records.h"
 #include "game/fight/fighter_reset.h"
 #include "game/fight/fighter_variables.h"
 #include "game/fight/pad_input.h"
+#include "game/framework/arena.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
+#include "game/opponent/side_test.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "runtime/memory.h"
@@ -42,6 +46,8 @@ struct World {
             Store16(kDirectionValueTableAddress + 2 * d, static_cast<uint16_t>(100 + d));
         }
         StoreFloat(kOneAddress, 1.0f);
+        static const char kDataName[] = "m%03d";
+        for (uint32_t k = 0; k < sizeof kDataName; ++k) Store8(kSecondDataNameFormatAddress + k, kDataName[k]);
         for (int i = 0; i < 2; ++i) {
             GuestPtr<FighterRecord> f = GetFighterRecord(i);
             f->fighterIndex = static_cast<int8_t>(i);
@@ -55,6 +61,11 @@ struct World {
             f->boneMatrices = BoneMatrixBuffer(f, 0);
             InitFighterMotionSlots(f);
             FighterShared()->sideFixed[i] = 1;
+            // The second data file is in place: its arena carries the file's name.
+            GuestPtr<game::framework::NamedArena> second(kArea + 0x2000 + 0x40 * static_cast<uint32_t>(i));
+            f->characterData = GuestPtr<CharacterDataRecord>(second.Address());
+            const GuestAddress name = FormatFighterDataName(i, GetCharacterFileNumber(f->colourA));
+            for (uint32_t k = 0; k < kSecondDataNameSize; ++k) second->name[k] = static_cast<char>(Load8(name + k));
             GuestPtr<FighterTaskWorkArea> work = FighterTaskWork(tasks[i].Address());
             work->fighterIndex = i;
             work->fighter = f;
@@ -91,19 +102,28 @@ void BM_FrameBudget(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameBudget)->UseRealTime();
 
+// The computer opponent's side test is not built yet: a registered stand-in
+// answers the side the loop chooses, as the plain walk chooses its turns, so
+// that the ratio measures the table walk and not the unregistered-call path.
+uint32_t g_side = 0;
+void SideStandIn(GuestContext& context, uint8_t*) { context.r3 = g_side; }
+
 void BM_ApplyPadAssignments(benchmark::State& state) {
     World& w = GetWorld();
     GuestPtr<FighterRecord> f = GetFighterRecord(0);
     f->controlMode = 3;
+    const GuestAddress sideTest = GUEST_ADDRESS_OF(game::opponent::IsLeftOfLineFromView);
+    const GuestRoutine previous = zuk::runtime::ReplaceRoutine(sideTest, &SideStandIn);
     uint32_t n = 0;
     for (auto _ : state) {
         f->rawPadWords[0] = (n & 15) << 18 | 0x240;
         f->rawPadWords[1] = ((n >> 4) & 15) << 18 | 0x8000;
-        f->sideFlag = static_cast<uint8_t>(n & 1);
+        g_side = n & 1;
         ApplyPadAssignments(f, 0);
         ++n;
         benchmark::DoNotOptimize(w.memory);
     }
+    zuk::runtime::ReplaceRoutine(sideTest, previous);
 }
 BENCHMARK(BM_ApplyPadAssignments);
 
@@ -141,7 +161,9 @@ void BM_PlainPadTableWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainPadTableWalk);
 
+// clang-format off
 ZUK_BENCH_RATIO(BM_BothFighterUpdates, BM_FrameBudget/real_time, 0.01);
+// clang-format on
 ZUK_BENCH_RATIO(BM_ApplyPadAssignments, BM_PlainPadTableWalk, 3.0);
 
 }  // namespace fight_tasks_bench

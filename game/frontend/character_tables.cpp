@@ -6,4 +6,8 @@ GUEST_PENDING_AT(0x82135978, FillCharacterAppearance,
                  (int32_t character, int32_t selector, int32_t variant, GuestAddress block), character, selector,
                  variant, block);
 
+// ---- reached by the fighter data loading ----
+GUEST_PENDING_AT(0x82135908, GetIndexedTableEntry, (int32_t character, int32_t entry, int32_t item), character, entry,
+                 item);
+
 }  // namespace game::frontend

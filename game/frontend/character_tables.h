@@ -12,4 +12,9 @@ namespace game::frontend {
 void FillCharacterAppearance(int32_t character, int32_t selector, int32_t variant,
                              GuestAddress block);  // 0x82135978
 
+// ---- reached by the fighter data loading (written with the front-end tables) ----
+// The signed byte of the character's row for the item (above 1) or the
+// entry's parity; 0 for a character or item outside the table.
+int32_t GetIndexedTableEntry(int32_t character, int32_t entry, int32_t item);  // guest 0x82135908
+
 }  // namespace game::frontend

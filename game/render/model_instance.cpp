@@ -13,4 +13,8 @@ GUEST_PENDING_AT(0x821F5538, DestroyModelInstance, (GuestAddress record), record
 GUEST_PENDING(CreateModelInstance, (GuestAddress instance, GuestAddress data, uint32_t options), instance, data,
               options);
 
+// ---- reached by the fighter data loading ----
+GUEST_PENDING_AT(0x821F2EC8, GetHeaderWord8, (GuestAddress instance), instance);
+GUEST_PENDING_AT(0x821F2EE8, GetHeaderDataPointer, (GuestAddress instance), instance);
+
 }  // namespace game::render

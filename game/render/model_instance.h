@@ -19,4 +19,9 @@ void DestroyModelInstance(GuestAddress record);  // guest 0x821F5538
 // loader's success flag, or 0.
 uint8_t CreateModelInstance(GuestAddress instance, GuestAddress data, uint32_t options);
 
+// ---- reached by the fighter data loading (written with the model instances) ----
+// Word +8 of the instance's model header, and the model data address (0 when none).
+int32_t GetHeaderWord8(GuestAddress instance);             // guest 0x821F2EC8
+GuestAddress GetHeaderDataPointer(GuestAddress instance);  // guest 0x821F2EE8
+
 }  // namespace game::render

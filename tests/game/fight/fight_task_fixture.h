@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "fighter_fixture.h"
+#include "game/fight/character_info.h"
 #include "game/fight/fight_tasks.h"
+#include "game/fight/fighter_loading.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/arena.h"
 #include "game/framework/offset_table.h"
@@ -36,6 +38,23 @@ protected:
         // The slot-name format of the game image.
         static const char format[] = "d%02d_%02d";
         std::memcpy(HostPtr(kDataNameFormatAddress), format, sizeof format);
+        static const char secondFormat[] = "s%03d";
+        std::memcpy(HostPtr(kSecondDataNameFormatAddress), secondFormat, sizeof secondFormat);
+    }
+
+    // Data ready as the loaders leave it: all three load states 5 and the
+    // second data file's arena carrying the name of the file in place.
+    void ReadyData(GuestPtr<FighterRecord> f) {
+        f->loadState1 = kLoadStateReady;
+        f->loadState2 = kLoadStateReady;
+        f->loadState3 = kLoadStateReady;
+        if (!f->characterData) {
+            GuestAddress arena = Alloc(sizeof(framework::NamedArena), 16);
+            f->characterData = GuestPtr<CharacterDataRecord>(arena);
+        }
+        GuestPtr<framework::NamedArena> second(f->characterData.Address());
+        const GuestAddress name = FormatFighterDataName(f->fighterIndex, GetCharacterFileNumber(f->colourA));
+        std::memcpy(second->name, HostPtr(name), kSecondDataNameSize);
     }
 
     // An offset-table block whose entries have the given sizes (zeroed data).

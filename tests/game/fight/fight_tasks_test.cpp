@@ -238,16 +238,20 @@ protected:
     }
 
     // Ready data: the rule of kind 1 holds.
-    void Ready(GuestPtr<FighterRecord> f) {
-        f->loadState1 = kLoadStateReady;
-        f->loadState2 = kLoadStateReady;
-        f->loadState3 = kLoadStateReady;
+    void Ready(GuestPtr<FighterRecord> f) { ReadyData(f); }
+
+    // Loads whose reads have just ended: a frame that runs the loading steps
+    // moves both to state 3.
+    void ReadsJustEnded(GuestPtr<FighterRecord> f) {
+        f->bodyNumber = 1;
+        f->loadState1 = 2;
+        f->characterLoad.finished = 1;
+        f->loadState3 = 2;
+        f->secondLoad.finished = 1;
     }
 
     GuestPtr<flow::GameState> game = flow::GetGameState();
     GuestPtr<TaskNode> task_;
-    FakeRoutine<decltype(UpdateFighterCharacterLoad)> characterLoad_{&UpdateFighterCharacterLoad};
-    FakeRoutine<decltype(UpdateFighterDataLoad)> dataLoad_{&UpdateFighterDataLoad};
     FakeRoutine<decltype(UpdateFacingFlags)> facingFlags_{&UpdateFacingFlags};
     FakeRoutine<decltype(UpdateFighterFacing)> facing_{&UpdateFighterFacing};
     FakeRoutine<decltype(UpdateMatchProgressVariable)> progress_{&UpdateMatchProgressVariable};
@@ -263,6 +267,7 @@ protected:
 
 TEST_F(UpdateFighterTest, ReducedUpdateCyclesTheBoneBuffersAndStopsThere) {
     game->stateAtRun = 4;
+    ReadsJustEnded(f0);
     const int32_t expected[] = {1, 2, 0, 1};
     for (int32_t counter : expected) {
         const uint32_t before = f0->boneMatrices;
@@ -273,7 +278,9 @@ TEST_F(UpdateFighterTest, ReducedUpdateCyclesTheBoneBuffersAndStopsThere) {
     }
     EXPECT_EQ(swap_.callCount(), 4u);
     EXPECT_EQ(groundEffect_.callCount(), 4u);
-    EXPECT_EQ(characterLoad_.callCount(), 0u);
+    // No loading step ran.
+    EXPECT_EQ(f0->loadState1, 2);
+    EXPECT_EQ(f0->loadState3, 2);
 }
 
 TEST_F(UpdateFighterTest, ReducedUpdatePointsTheDrawTasksAtTheirBones) {
@@ -386,9 +393,10 @@ TEST_F(UpdateFighterTest, HoldByteAndSceneStateFourStopTheInput) {
     EXPECT_EQ(f0->buttonsA, 5u);
     f0->holdFlag = 0;
     game->sceneState = 4;
+    ReadsJustEnded(f0);
     Frame();
     EXPECT_EQ(f0->buttonsA, 5u);
-    EXPECT_EQ(characterLoad_.callCount(), 0u);
+    EXPECT_EQ(f0->loadState1, 2);  // no loading step ran
 }
 
 TEST_F(UpdateFighterTest, FrameCountersCountUpAndStayAt32767) {
@@ -404,10 +412,15 @@ TEST_F(UpdateFighterTest, FrameCountersCountUpAndStayAt32767) {
     EXPECT_EQ(f0->patternCounters[99], 32767);
     EXPECT_EQ(f0->patternResults[0], 0xFF);
     EXPECT_EQ(f0->patternResults[150], 0xFF);
-    // Loading ran, with the task; the data is not ready, so nothing after it.
-    ASSERT_EQ(characterLoad_.callCount(), 2u);
-    EXPECT_EQ(std::get<1>(characterLoad_.calls()[0]).Address(), task_.Address());
-    EXPECT_EQ(dataLoad_.callCount(), 2u);
+}
+
+TEST_F(UpdateFighterTest, TheLoadingStepsRunBeforeTheReadinessGate) {
+    ReadsJustEnded(f0);
+    Frame();
+    // Both loads took their ended reads; the data is not ready, so nothing
+    // after the loading steps ran.
+    EXPECT_EQ(f0->loadState1, 3);
+    EXPECT_EQ(f0->loadState3, 3);
     EXPECT_EQ(progress_.callCount(), 0u);
 }
 

@@ -30,6 +30,23 @@ guest::GuestAddress CountingAllocationHook(uint32_t size, uint32_t alignment) {
 }
 GUEST_ROUTINE(CountingAllocationHook);
 
+// Answers 0, recording nothing.
+inline void AnswerZero(guest::GuestContext& context, uint8_t*) { context.r3 = 0; }
+
+// Runs `frame` once (the neighbours not built yet are reported then), then
+// `frames` times with both counters on: neither may count.
+template <class Frame>
+void ExpectFramesAllocateNothing(Frame frame, int frames) {
+    guest::Store32(game::platform::kAllocationHook, GUEST_ADDRESS_OF(CountingAllocationHook));
+    frame();
+    g_guestAllocations = 0;
+    guest::testing::StartCountingHostAllocations();
+    for (int n = 0; n < frames; ++n) frame();
+    EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);
+    EXPECT_EQ(g_guestAllocations.load(), 0);
+    guest::Store32(game::platform::kAllocationHook, 0);
+}
+
 }  // namespace pose_allocation_testing
 
 using namespace pose_testing;
@@ -328,9 +345,7 @@ TEST_F(FighterUpdateAllocationTest, OneHundredTwentyFramesOfBothFighterUpdatesAl
     for (int i = 0; i < 2; ++i) {
         GuestPtr<FighterRecord> f = GetFighterRecord(i);
         f->active = 1;
-        f->loadState1 = kLoadStateReady;
-        f->loadState2 = kLoadStateReady;
-        f->loadState3 = kLoadStateReady;
+        ReadyData(f);
         f->boneMatrices = BoneMatrixBuffer(f, 0);
         FighterShared()->sideFixed[i] = 1;
         tasks[i] = game::framework::SpawnTask(nullptr, 0, 100 + i, 0, 0, GUEST_ADDRESS_OF(UpdateFighter), 0);
@@ -344,15 +359,8 @@ TEST_F(FighterUpdateAllocationTest, OneHundredTwentyFramesOfBothFighterUpdatesAl
             UpdateFighter(task);
         }
     };
-    Store32(game::platform::kAllocationHook, GUEST_ADDRESS_OF(pose_allocation_testing::CountingAllocationHook));
-    frame();  // the neighbours not built yet are reported once
-    g_guestAllocations = 0;
-    guest::testing::StartCountingHostAllocations();
-    for (int n = 0; n < 120; ++n) frame();
-    EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);
-    EXPECT_EQ(g_guestAllocations.load(), 0);
+    pose_allocation_testing::ExpectFramesAllocateNothing(frame, 120);
     EXPECT_EQ(GetFighterRecord(1)->patternCounters[0], 121);  // the frames ran
-    Store32(game::platform::kAllocationHook, 0);
 }
 
 }  // namespace
@@ -419,6 +427,60 @@ TEST_F(PairFrameAllocationTest, OneHundredTwentyPairFramesAllocateNothing) {
     EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);
     EXPECT_EQ(g_guestAllocations.load(), 0);
     Store32(game::platform::kAllocationHook, 0);
+}
+
+}  // namespace
+
+// ---- the loaders after loading ------------------------------------------------------------------
+
+#include "fighter_load_fixture.h"
+#include "runtime/function_table.h"
+
+namespace {
+
+class LoadedFighterAllocationTest : public game::fight::testing::FighterLoadTest {};
+
+// Both fighters load their character, part and second data files through the
+// file-load tasks; then 120 frames of the loading steps (the name checks and
+// the part watch) and the draw tasks allocate nothing.
+TEST_F(LoadedFighterAllocationTest, OneHundredTwentyFramesAfterLoadingAllocateNothing) {
+    using namespace game::fight;
+    MountStandard();
+    for (GuestPtr<FighterRecord> f : {f0, f1}) {
+        f->active = 1;
+        f->loadState1 = 1;
+        f->loadState3 = 1;
+    }
+    f1->appearanceSelector = 1;
+    ASSERT_GT(FramesUntil(
+                  [&] {
+                      return f0->loadState1 == kLoadStateReady && f1->loadState1 == kLoadStateReady &&
+                             f0->loadState3 == kLoadStateReady && f1->loadState3 == kLoadStateReady;
+                  },
+                  600, true),
+              0);
+    ASSERT_EQ(EvaluateFighterRule(f0, 1), 1);
+    ASSERT_EQ(EvaluateFighterRule(f1, 1), 1);
+    // A frame of the fighters' loading steps and the task list (no read is
+    // pending any more: the archive pump has nothing to do).
+    auto frame = [&] {
+        for (int i = 0; i < 2; ++i) {
+            game::framework::SchedulerContextSave save;
+            game::framework::MakeTaskCurrent(task_[i]);
+            UpdateFighterCharacterLoad(GetFighterRecord(i), task_[i]);
+            UpdateFighterDataLoad(GetFighterRecord(i));
+        }
+        manager_->laterPass = 0;
+        game::framework::RunTaskList(manager_);
+    };
+    // The part watch asks the front-end's table every frame: a stand-in that
+    // records nothing answers there (a fake's record of calls grows).
+    const guest::GuestAddress table = GUEST_ADDRESS_OF(game::frontend::GetIndexedTableEntry);
+    const guest::GuestRoutine fake = zuk::runtime::ReplaceRoutine(table, &pose_allocation_testing::AnswerZero);
+    pose_allocation_testing::ExpectFramesAllocateNothing(frame, 120);
+    zuk::runtime::ReplaceRoutine(table, fake);
+    EXPECT_EQ(f0->loadState1, kLoadStateReady);
+    EXPECT_EQ(f1->loadState3, kLoadStateReady);
 }
 
 }  // namespace

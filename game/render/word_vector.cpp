@@ -56,4 +56,17 @@ GuestAddress VectorEraseRange(GuestAddress result, GuestPtr<WordVector> vector, 
 }
 GUEST_ROUTINE_AT(0x822BA200, VectorEraseRange);
 
+void VectorAppendWord(GuestPtr<WordVector> vector, GuestAddress value) {
+    GuestStackFrame frame(4);
+    const GuestAddress word = frame.Take(4, 4);
+    Store32(word, value);
+    VectorPushBackWord(vector, word);
+}
+
+void VectorEraseAll(GuestPtr<WordVector> vector) {
+    GuestStackFrame frame(4);
+    const GuestAddress result = frame.Take(4, 4);
+    VectorEraseRange(result, vector, vector->begin, vector->end);
+}
+
 }  // namespace game::render

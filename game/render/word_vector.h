@@ -27,4 +27,11 @@ void VectorPushBackWord(GuestPtr<WordVector> vector, GuestAddress value);
 // vector keeps a fourth word after the three, which this leaves alone.
 GuestAddress VectorEraseRange(GuestAddress result, GuestPtr<WordVector> vector, GuestAddress first, GuestAddress last);
 
+// Host helpers over the routines above: append a value (through a guest word
+// on the guest stack that holds it) and erase the whole range (capacity kept).
+void VectorAppendWord(GuestPtr<WordVector> vector, GuestAddress value);
+void VectorEraseAll(GuestPtr<WordVector> vector);
+// Number of words between begin and end.
+inline uint32_t VectorWordCount(const WordVector& vector) { return (vector.end - vector.begin) / 4u; }
+
 }  // namespace game::render

@@ -92,6 +92,10 @@ public:
 
     static constexpr bool kRehearsal = true;
     bool ok() const { return good_; }
+    // Record counts of the PTR and PME sections, which the indexes of later
+    // sections must stay below.
+    int32_t nodeRecords = 0;
+    int32_t meshRecords = 0;
     // A rule of the format the block must keep.
     void Require(bool holds) {
         if (!holds) good_ = false;
@@ -665,6 +669,35 @@ void Plo(A& a, GuestAddress, GuestAddress record) {
     EntryArray(a, record, 48, 52, 56, [&](GuestAddress e) { Words(a, e, 2); });
 }
 
+// The morph sets and detail groups write through the meshes and nodes their
+// records name (the console trusted the indexes): a base mesh must be one of
+// the file's meshes, a target mesh one of them or negative (none), a pivot
+// and every level node one of the file's nodes.
+template <class A>
+void CheckPblRecord(A& a, GuestAddress, GuestAddress record) {
+    if constexpr (A::kRehearsal) {
+        auto mesh = [&](int32_t index) { return index >= 0 && index < a.meshRecords; };
+        a.Require(mesh(static_cast<int32_t>(a.Word(record + 44))));
+        a.Within(record + 12, 32);
+        EntryArray(a, record, 48, 52, 56, [&](GuestAddress e) {
+            a.Within(e, 40);
+            const int32_t target = static_cast<int32_t>(a.Word(e + 32));
+            a.Require(target < 0 || mesh(target));
+        });
+    }
+}
+
+template <class A>
+void CheckPloRecord(A& a, GuestAddress, GuestAddress record) {
+    if constexpr (A::kRehearsal) {
+        auto node = [&](int32_t index) { return index >= 0 && index < a.nodeRecords; };
+        a.Within(record + 12, 32);
+        if (static_cast<int32_t>(a.Word(record + 48)) <= 0) return;  // builds nothing
+        a.Require(node(static_cast<int32_t>(a.Word(record + 44))));
+        EntryArray(a, record, 48, 52, 56, [&](GuestAddress e) { a.Require(node(static_cast<int32_t>(a.Word(e)))); });
+    }
+}
+
 template <class A>
 void Pmu(A& a, GuestAddress, GuestAddress record) {
     ConvertHead(a, record);
@@ -777,11 +810,12 @@ void ConvertRecords(A& a, const SectionView& view, RecordConversion<A> convert) 
 // whether or not it was converted.
 template <class A>
 bool CheckAndConvert(A& a, GuestAddress& position, const char* tag, int8_t minimumMajor, RecordConversion<A> convert,
-                     RecordConversion<A> check = nullptr) {
+                     RecordConversion<A> check = nullptr, int32_t* recordCount = nullptr) {
     SectionView view;
     position = WalkSection(a, position, view, tag, minimumMajor, true, 0);
     if (position == 0 || !a.ok()) return false;
     ConvertRecords(a, view, convert);
+    if (recordCount) *recordCount = static_cast<int32_t>(a.Word(view.section + 16));
     if (check) {
         const int32_t count = static_cast<int32_t>(a.Word(view.section + 16));
         for (int32_t i = 0; a.ok() && i < count; ++i) check(a, view.section, view.data + a.Word(view.tableA + 4 * i));
@@ -798,12 +832,17 @@ uint32_t Prepare(A& a, GuestAddress block) {
         a.SetByte(block + 3, HostMark());
     }
     GuestAddress position = block + a.Word(block + 8);
-    if (!CheckAndConvert(a, position, "PTR", 2, &Ptr<A>)) return 0;
-    if (!CheckAndConvert(a, position, "PME", 3, &Pme<A>, &CheckPmeRecord<A>)) return 0;
+    [[maybe_unused]] int32_t nodeRecords = 0, meshRecords = 0;
+    if (!CheckAndConvert(a, position, "PTR", 2, &Ptr<A>, RecordConversion<A>(nullptr), &nodeRecords)) return 0;
+    if (!CheckAndConvert(a, position, "PME", 3, &Pme<A>, &CheckPmeRecord<A>, &meshRecords)) return 0;
+    if constexpr (A::kRehearsal) {
+        a.nodeRecords = nodeRecords;
+        a.meshRecords = meshRecords;
+    }
     if (!CheckAndConvert(a, position, "PMA", 2, &Pma<A>, &CheckPmaRecord<A>)) return 0;
     if (!CheckAndConvert(a, position, "PTE", 3, &Pte<A>, &CheckPteRecord<A>)) return 0;
-    if (!CheckAndConvert(a, position, "PBL", 2, &Pbl<A>)) return 0;
-    if (!CheckAndConvert(a, position, "PLO", 2, &Plo<A>)) return 0;
+    if (!CheckAndConvert(a, position, "PBL", 2, &Pbl<A>, &CheckPblRecord<A>)) return 0;
+    if (!CheckAndConvert(a, position, "PLO", 2, &Plo<A>, &CheckPloRecord<A>)) return 0;
     if (!CheckAndConvert(a, position, "PMU", 2, &Pmu<A>)) return 0;
     if (Gate(a, block, 2, 2, 0) && !CheckAndConvert(a, position, "PCO", 2, &Pco<A>)) return 0;
     if (Gate(a, block, 3, 0, 7)) {

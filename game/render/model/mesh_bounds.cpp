@@ -54,8 +54,11 @@ constexpr uint32_t kBoundsBoneFlags = 0x27;  // bits 0, 1, 2 and 5
 }  // namespace
 
 uint32_t UpdateMeshBounds(GuestPtr<ModelMesh> mesh, uint32_t force) {
-    GuestPtr<RenderDeviceWrapper> wrapper = GraphicsRootRecord()->wrapper;
-    const float scale = wrapper->transform.fov / ScaleConstant();
+    // Without a device there is no viewer: the spheres are still made and
+    // the detail levels are left as they are (the console always had one).
+    GuestPtr<GraphicsRoot> root = GraphicsRootRecord();
+    GuestPtr<RenderDeviceWrapper> wrapper = root ? root->wrapper : GuestPtr<RenderDeviceWrapper>(nullptr);
+    const float scale = wrapper ? wrapper->transform.fov / ScaleConstant() : 0.0f;
     GuestStackFrame frame(4 * sizeof(Float4) + sizeof(Matrix44));
     GuestPtr<Float4> boxMin = frame.Alloc<Float4>(), boxMax = frame.Alloc<Float4>();
     GuestPtr<Float4> a = frame.Alloc<Float4>(), b = frame.Alloc<Float4>();
@@ -104,6 +107,7 @@ uint32_t UpdateMeshBounds(GuestPtr<ModelMesh> mesh, uint32_t force) {
         }
         Vec4Min(boxMin, boxMin, nodeMin);
         Vec4Max(boxMax, boxMax, nodeMax);
+        if (!wrapper) continue;
         const TransformState& t = wrapper->transform;
         const float dx = float(binding->base.sphere[0]) - t.eye[0];
         const float dy = float(binding->base.sphere[1]) - t.eye[1];

@@ -527,18 +527,25 @@ void CheckPmeRecord(A& a, GuestAddress section, GuestAddress record) {
     if (vertexSize > 0) a.Require(inside(a.Word(record + 72), std::max<uint64_t>(vertexBytes, uint32_t(vertexSize))));
     const int32_t indexSize = static_cast<int32_t>(a.Word(record + 88));
     if (indexSize > 0) a.Require(inside(a.Word(record + 84), std::max<uint64_t>(indexBytes, uint32_t(indexSize))));
-    // Draw groups: records of at least the size the version reads.
+    // Draw groups: records of at least the size the version reads, each on a
+    // word boundary (the build reads them as words).
+    auto aligned = [&](uint32_t offset) { return ((base + offset) & 3u) == 0; };
     const uint32_t groups = a.Word(record + 92);
     if (groups != 0) {
         const uint32_t stride = a.Word(record + 100) / groups;
         const uint32_t least = gate(3, 0, 5) ? 24 : gate(2, 2, 0) ? 16 : 12;
         a.Require(stride >= least && inside(a.Word(record + 96), uint64_t{stride} * groups));
+        a.Require(stride % 4 == 0 && aligned(a.Word(record + 96)));
     }
-    // Bone and binding lists of node indices.
+    // Bone and binding lists of node indices, word-aligned.
     const uint32_t bones = a.Word(record + 104);
     a.Require(inside(a.Word(record + 108), 4ull * bones));
+    if (bones != 0) a.Require(aligned(a.Word(record + 108)));
     const int32_t bindings = static_cast<int32_t>(a.Word(record + 176));
-    if (bindings >= 2) a.Require(inside(a.Word(record + 180), 4ull * static_cast<uint32_t>(bindings)));
+    if (bindings >= 2) {
+        a.Require(inside(a.Word(record + 180), 4ull * static_cast<uint32_t>(bindings)));
+        a.Require(aligned(a.Word(record + 180)));
+    }
     // The auxiliary block and its relocation table (raw words of the file).
     const uint32_t auxSize = gate(3, 1, 0) ? a.Word(record + 208) : 0;
     if (auxSize != 0 && a.ok()) {
@@ -785,8 +792,32 @@ void Pbt(A& a, GuestAddress, GuestAddress record) {
     FixedArray(a, record, 68, 72, 4, [&](GuestAddress e) { a.Swap32(e); });
 }
 
+// What the pose-blend builder and its update read (the console trusted the
+// counts): three arrays inside the block, and a pair table of exactly one
+// node per (driven node, target), which the update indexes by both.
+template <class A>
+void CheckPbtRecord(A& a, GuestAddress, GuestAddress record) {
+    if constexpr (A::kRehearsal) {
+        a.Within(record, 80);
+        if (!a.ok()) return;
+        const GuestAddress base = record + a.Word(record + 4);
+        const uint32_t nodes = a.Word(record + 44), targets = a.Word(record + 56), pairs = a.Word(record + 68);
+        a.Require(a.Limit(nodes) && a.Limit(targets) && a.Limit(pairs));
+        a.Require(uint64_t{nodes} * targets == pairs);
+        if (!a.ok()) return;
+        if (nodes != 0) a.Within(base + a.Word(record + 48), 4ull * nodes);
+        if (pairs != 0) a.Within(base + a.Word(record + 72), 4ull * pairs);
+        if (targets != 0) {
+            const int32_t stride = static_cast<int32_t>(a.Word(record + 64)) / static_cast<int32_t>(targets);
+            a.Require(stride >= 36);
+            if (a.ok()) a.Within(base + a.Word(record + 60), uint64_t(uint32_t(stride)) * (targets - 1) + 36);
+        }
+    }
+}
+
 template <class A>
 void Pik(A& a, GuestAddress, GuestAddress record) {
+    if constexpr (A::kRehearsal) a.Within(record, 72);
     Words(a, record + 44, 3);
     a.Swap4Words(record + 56);
 }
@@ -816,6 +847,13 @@ bool CheckAndConvert(A& a, GuestAddress& position, const char* tag, int8_t minim
     if (position == 0 || !a.ok()) return false;
     ConvertRecords(a, view, convert);
     if (recordCount) *recordCount = static_cast<int32_t>(a.Word(view.section + 16));
+    if constexpr (A::kRehearsal) {
+        // The builders read records with word loads: every record starts on
+        // a word boundary (the console's files are laid out so).
+        const int32_t count = static_cast<int32_t>(a.Word(view.section + 16));
+        for (int32_t i = 0; a.ok() && i < count && a.Limit(static_cast<uint32_t>(count)); ++i)
+            a.Require(((view.data + a.Word(view.tableA + 4 * static_cast<uint32_t>(i))) & 3u) == 0);
+    }
     if (check) {
         const int32_t count = static_cast<int32_t>(a.Word(view.section + 16));
         for (int32_t i = 0; a.ok() && i < count; ++i) check(a, view.section, view.data + a.Word(view.tableA + 4 * i));
@@ -856,7 +894,7 @@ uint32_t Prepare(A& a, GuestAddress block) {
         // tables again; the mark is set here so that they are converted once.
         a.SetByte(view.section + 3, HostMark());
     }
-    if (Gate(a, block, 3, 0, 12) && !CheckAndConvert(a, position, "PBT", 0, &Pbt<A>)) return 0;
+    if (Gate(a, block, 3, 0, 12) && !CheckAndConvert(a, position, "PBT", 0, &Pbt<A>, &CheckPbtRecord<A>)) return 0;
     if (!Gate(a, block, 3, 3, 0)) return a.ok() ? 1 : 0;
     if (!CheckAndConvert(a, position, "PIK", 0, &Pik<A>)) return 0;
     return 1;

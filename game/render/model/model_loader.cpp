@@ -225,7 +225,7 @@ void BuildCollision(GuestPtr<ModelResource> resource, GuestAddress modelData, co
 }
 
 // Step 22 of the load: the sphere around every mesh's sphere.
-void ComputeModelBounds(GuestPtr<ModelResource> resource) {
+void SphereAroundMeshes(GuestPtr<ModelResource> resource) {
     const float lo = LoadFloat(kBoundsInitialMinimumAddress), hi = LoadFloat(kBoundsInitialMaximumAddress);
     float minimum[3] = {lo, lo, lo}, maximum[3] = {hi, hi, hi};
     for (uint32_t m = 0; m < ListCount(resource, kMeshList); ++m) {
@@ -304,7 +304,7 @@ uint32_t LoadModelResource(GuestPtr<ModelResource> resource, GuestAddress modelD
         for (auto& c : resource->sphereCentre) c = one;
         resource->sphereRadius = LoadFloat(kZeroAddress);
     } else {
-        ComputeModelBounds(resource);
+        SphereAroundMeshes(resource);
     }
     resource->counts[0] = resource->nodes.count;
     resource->counts[1] = ListCount(resource, kPloList);
@@ -457,7 +457,7 @@ void CopyModelResource(GuestPtr<ModelResource> source, GuestPtr<ModelResource> d
     destination->word248 = uint32_t(source->word248);
     ReserveMeshIndexLists(destination, ListCount(destination, kMeshList));
     UpdateNodeTree(destination);
-    ComputeModelBounds(destination);
+    SphereAroundMeshes(destination);
 }
 GUEST_ROUTINE_AT(0x822AECE0, CopyModelResource);
 

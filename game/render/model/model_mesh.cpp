@@ -86,8 +86,6 @@ bool RecordFlag(be<uint32_t> word) { return uint32_t(word) != 0; }
 
 }  // namespace
 
-GUEST_PENDING_AT(0x822B0710, DeleteMeshSkeleton, (GuestAddress skeleton, uint32_t flags), skeleton, flags);
-
 // ---- records -------------------------------------------------------------------------------
 
 GuestPtr<MeshNodeBindingBase> MeshNodeBindingBaseConstruct(GuestPtr<MeshNodeBindingBase> binding) {

@@ -153,6 +153,7 @@ GUEST_ROUTINE_AT(0x822BA118, RefreshPblElement);
 
 void BindMorphStreams(GuestPtr<PblElement> element) {
     GuestPtr<RenderDeviceWrapper> wrapper = Wrapper();
+    if (!wrapper) return;
     uint32_t stage = 0;
     for (; stage < 4; ++stage) {
         GuestPtr<GeometryStorage> storage(element->activeStorages[stage]);
@@ -171,6 +172,7 @@ GUEST_ROUTINE_AT(0x822B9F38, BindMorphStreams);
 
 void UnbindMorphStreams(GuestPtr<PblElement> element) {
     GuestPtr<RenderDeviceWrapper> wrapper = Wrapper();
+    if (!wrapper) return;
     for (uint32_t stage = 0; stage < 4 && element->activeStorages[stage] != 0; ++stage) {
         SetCachedStateByteB(wrapper, StageState(stage, 0), 0);
         SetCachedStateByteB(wrapper, StageState(stage, 1), 0);
@@ -180,6 +182,7 @@ GUEST_ROUTINE_AT(0x822BA018, UnbindMorphStreams);
 
 void ClearMorphStates() {
     GuestPtr<RenderDeviceWrapper> wrapper = Wrapper();
+    if (!wrapper) return;
     for (uint32_t state : {13u, 14u, 15u, 12u, 11u}) SetCachedStateByteB(wrapper, state, 0);
 }
 GUEST_ROUTINE_AT(0x822BA098, ClearMorphStates);

@@ -335,8 +335,9 @@ PmdRecord PbtRecord(bool converted) {
         r.Name(kData + 16 + 36 * e, "weight");
         f.Words(kData + 16 + 36 * e + 32, 1);
     }
-    r.Word(68, 3).Word(72, 96);
-    f.Words(kData + 96, 3);
+    // One pair node per (node, target): the validator refuses other counts.
+    r.Word(68, 4).Word(72, 96);
+    f.Words(kData + 96, 4);
     return r;
 }
 

@@ -1,0 +1,150 @@
+// 600 frames of a loaded model's refresh, visible-mesh collection, depth
+// order and light preparation allocate nothing, neither through the game's
+// allocation hook nor on the host, and two runs end in the same state.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "game/platform/memory.h"
+#include "game/render/model/model_draw.h"
+#include "model_loader_fixture.h"
+
+namespace {
+std::atomic<bool> g_countHostAllocations{false};
+std::atomic<long> g_hostAllocations{0};
+std::atomic<long> g_guestAllocations{0};
+
+void* CountedAllocation(std::size_t size, std::size_t alignment) {
+    if (g_countHostAllocations.load(std::memory_order_relaxed)) g_hostAllocations.fetch_add(1);
+    if (size == 0) size = 1;
+    return alignment <= alignof(std::max_align_t)
+               ? std::malloc(size)
+               : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+}
+}  // namespace
+
+// The program's allocation functions, all over malloc and free so that every
+// pair matches, counting while asked to.
+void* operator new(std::size_t size) {
+    if (void* p = CountedAllocation(size, 0)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    if (void* p = CountedAllocation(size, 0)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, std::align_val_t a) {
+    if (void* p = CountedAllocation(size, static_cast<std::size_t>(a))) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t a) {
+    if (void* p = CountedAllocation(size, static_cast<std::size_t>(a))) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size, 0); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size, 0); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace game::render::model_frame_testing {
+
+// Installed as the game's allocation hook: counts, and hands out nothing.
+GuestAddress CountingModelAllocationHook(uint32_t, uint32_t) {
+    g_guestAllocations.fetch_add(1);
+    return 0;
+}
+GUEST_ROUTINE(CountingModelAllocationHook);
+
+}  // namespace game::render::model_frame_testing
+
+namespace game::render::testing {
+namespace {
+
+using loader_testing::LoaderTest;
+using loader_testing::ModelFilePlan;
+
+class ModelFrameTest : public LoaderTest {
+protected:
+    // One frame: the camera moves, the model refreshes and is collected,
+    // ordered and lit for the pass.
+    void Frame(GuestPtr<ModelResource> r, int frame) {
+        ts().eye[0] = static_cast<float>(frame % 40) * 0.25f;
+        ts().eye[2] = 20.0f - static_cast<float>(frame % 30) * 0.5f;
+        ts().changeWord = ts().changeWord | kFrustumStale | kViewStale;
+        GuestPtr<SceneNode> arm = ResolveNodeIndex(r, 2);
+        arm->translation.y = static_cast<float>(frame % 17) * 0.125f;
+        arm->flags = arm->flags | kNodeTranslationDirty;
+        r->treeChanged = 1;
+        RefreshModelResource(r);
+        if (CollectVisibleMeshes(r, 1)) {
+            SortModelDrawLists(r);
+            PrepareModelLights(r);
+        }
+    }
+    // What the frames leave: node matrices, mesh and binding spheres, depths,
+    // the index lists and the model's sphere.
+    std::vector<uint32_t> State(GuestPtr<ModelResource> r) {
+        std::vector<uint32_t> out;
+        auto words = [&](GuestAddress at, uint32_t count) {
+            for (uint32_t i = 0; i < count; ++i) out.push_back(Load32(at + 4 * i));
+        };
+        for (uint32_t i = 0; i < r->nodes.count; ++i)
+            words(ResolveNodeIndex(r, i).Address() + offsetof(SceneNode, worldMatrix), 16);
+        for (uint32_t m = 0; m < VectorWordCount(r->elementLists[kMeshList].items); ++m) {
+            const GuestAddress mesh = ElementListEntry(r, kMeshList, int32_t(m));
+            words(mesh + offsetof(ModelMesh, sphereCentre), 6);
+            const GuestAddress binding = Load32(GuestPtr<ModelMesh>(mesh)->bindings.items.begin);
+            words(binding + offsetof(MeshNodeBindingBase, sphere), 5);
+            words(binding + offsetof(MeshNodeBinding, depthKey), 3);
+        }
+        for (uint32_t k = 0; k < 3; ++k)
+            for (const ElementList* lists : {r->indexListsA, r->indexListsB})
+                words(lists[k].items.begin, VectorWordCount(lists[k].items));
+        words(r.Address() + offsetof(ModelResource, sphereCentre), 6);
+        return out;
+    }
+};
+
+TEST_F(ModelFrameTest, SixHundredFramesAllocateNothingAndRepeat) {
+    w()->byteStates[kStateVisibilityTest] = 1;
+    ts().fov = 60.0f, ts().aspect = 1.5f, ts().nearZ = 0.5f, ts().farZ = 100.0f;
+    ts().up[1] = 1.0f;
+    Place(ModelFilePlan{});
+    std::vector<uint32_t> ends[2];
+    for (int run = 0; run < 2; ++run) {
+        GuestPtr<ModelResource> r = NewResource();
+        ASSERT_EQ(Load(r), 1u);
+        Frame(r, 0);  // the first frame reserves nothing either, but is left out
+        Store32(platform::kAllocationHook, GUEST_ADDRESS_OF(model_frame_testing::CountingModelAllocationHook));
+        g_guestAllocations = 0;
+        g_hostAllocations = 0;
+        g_countHostAllocations = true;
+        for (int frame = 1; frame <= 600; ++frame) Frame(r, frame);
+        g_countHostAllocations = false;
+        Store32(platform::kAllocationHook, 0);
+        EXPECT_EQ(g_guestAllocations.load(), 0);
+        EXPECT_EQ(g_hostAllocations.load(), 0);
+        ends[run] = State(r);
+        Place(ModelFilePlan{});  // the next run loads an unprepared block again
+    }
+    EXPECT_EQ(ends[0], ends[1]);
+    // The counter itself sees an allocation.
+    g_countHostAllocations = true;
+    delete new int(1);
+    g_countHostAllocations = false;
+    EXPECT_EQ(g_hostAllocations.load(), 1);
+}
+
+}  // namespace
+}  // namespace game::render::testing

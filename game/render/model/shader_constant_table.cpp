@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "game/render/device_wrapper.h"
+#include "game/render/model/shader_constant_param.h"
 #include "standins/graphics/d3d.h"
 #include "zuk/log.h"
 
@@ -22,19 +23,40 @@ GUEST_PENDING_AT(0x822B9080, CreateShaderConstantTable,
                  (GuestPtr<ShaderConstantTable> table, uint32_t kind, GuestAddress microcode, uint32_t microcodeSize),
                  table, kind, microcode, microcodeSize);
 
-// The fixed-parameter applications, reached by the parameter blocks.
-GUEST_PENDING_AT(0x822B9E58, ApplyFixedParams01,
-                 (GuestPtr<ShaderConstantTable> table, GuestAddress mesh, GuestAddress material), table, mesh,
-                 material);
-GUEST_PENDING_AT(0x822B9EA8, ApplyFixedParam2,
-                 (GuestPtr<ShaderConstantTable> table, GuestAddress mesh, GuestAddress material), table, mesh,
-                 material);
-GUEST_PENDING_AT(0x822B9ED8, ApplyFixedParam3,
-                 (GuestPtr<ShaderConstantTable> table, GuestAddress mesh, GuestAddress material), table, mesh,
-                 material);
-GUEST_PENDING_AT(0x822B9F08, ApplyFixedParam4,
-                 (GuestPtr<ShaderConstantTable> table, GuestAddress mesh, GuestAddress material), table, mesh,
-                 material);
+// ---- the fixed parameters ---------------------------------------------------------------
+
+namespace {
+
+uint32_t ApplySlot(GuestPtr<ShaderConstantTable> table, uint32_t slot, GuestAddress mesh, GuestAddress material) {
+    const GuestAddress param = table->fixedParams[slot];
+    if (param == 0) return 0;
+    ForwardToMemberVirtual1(GuestPtr<ShaderConstantParam>(param), mesh, material);
+    return 1;
+}
+
+}  // namespace
+
+uint32_t ApplyFixedParams01(GuestPtr<ShaderConstantTable> table, GuestAddress mesh, GuestAddress material) {
+    ApplySlot(table, 0, mesh, material);
+    ApplySlot(table, 1, mesh, material);
+    return 1;
+}
+GUEST_ROUTINE_AT(0x822B9E58, ApplyFixedParams01);
+
+uint32_t ApplyFixedParam2(GuestPtr<ShaderConstantTable> table, GuestAddress mesh, GuestAddress material) {
+    return ApplySlot(table, 2, mesh, material);
+}
+GUEST_ROUTINE_AT(0x822B9EA8, ApplyFixedParam2);
+
+uint32_t ApplyFixedParam3(GuestPtr<ShaderConstantTable> table, GuestAddress mesh, GuestAddress material) {
+    return ApplySlot(table, 3, mesh, material);
+}
+GUEST_ROUTINE_AT(0x822B9ED8, ApplyFixedParam3);
+
+uint32_t ApplyFixedParam4(GuestPtr<ShaderConstantTable> table, GuestAddress mesh, GuestAddress material) {
+    return ApplySlot(table, 4, mesh, material);
+}
+GUEST_ROUTINE_AT(0x822B9F08, ApplyFixedParam4);
 
 // ---- the constant shadow ----------------------------------------------------------------
 

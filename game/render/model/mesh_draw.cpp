@@ -1,6 +1,8 @@
 // Drawing one mesh in a view pass.
 #include "game/render/model/mesh_draw.h"
 
+#include <cmath>
+
 #include "game/render/device_wrapper.h"
 #include "game/render/model/model_mesh.h"
 #include "game/render/model/model_resource.h"
@@ -51,12 +53,69 @@ uint32_t CollectMeshForPass(GuestPtr<ModelMesh> mesh, uint8_t nodeTest) {
 }
 GUEST_ROUTINE_AT(0x822B7690, CollectMeshForPass);
 
+void SelectBindingLights(GuestPtr<ModelMesh> mesh) {
+    GuestPtr<RenderDeviceWrapper> wrapper = GraphicsRootRecord()->wrapper;
+    const WordVector& bindings = mesh->bindings.items;
+    for (uint32_t i = 0; i < VectorWordCount(bindings); ++i) {
+        GuestPtr<MeshNodeBinding> b(Load32(bindings.begin + 4 * i));
+        if (!b) continue;
+        const uint32_t level = b->detailLevel;
+        if (level == 0) {
+            b->lightCount = 0;
+            continue;
+        }
+        const uint32_t limit = level == 1 ? 2 : 4;
+        GuestAddress slots = b.Address() + offsetof(MeshNodeBinding, lightSelection);
+        GuestAddress weights = slots + 16;
+        uint32_t n = 0, weakest = 0;
+        bool haveWeakest = false;
+        const float cx = b->base.sphere[0], cy = b->base.sphere[1], cz = b->base.sphere[2];
+        const float radius = b->base.sphereRadius;
+        for (uint32_t g = 0; g < 16; ++g) {
+            if ((GetLocalLightEnabled(wrapper, g) & 0xFF) == 0) continue;
+            const GuestAddress position = GetLocalLightPosition(wrapper, g);
+            const float dx = LoadFloat(position) - cx, dy = LoadFloat(position + 4) - cy,
+                        dz = LoadFloat(position + 8) - cz;
+            const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+            if (radius + GetLocalLightRange(wrapper, g) < d) continue;
+            const GuestAddress colour = GetSlotRecordAfterTwo(wrapper, g).Address();
+            const float brightness =
+                std::fmax(std::fmax(LoadFloat(colour), LoadFloat(colour + 4)), LoadFloat(colour + 8));
+            float weight = brightness;
+            if (d > radius) {
+                const GuestAddress falloff = GetLocalLightAttenuation(wrapper, g);
+                const float term = d * std::fmaf(LoadFloat(falloff), d, LoadFloat(falloff + 4));
+                weight = brightness * (term > 0.0f ? term : 0.0f);
+            }
+            if (n < limit) {
+                Store32(slots + 4 * n, g);
+                StoreFloat(weights + 4 * n, weight);
+                if (!haveWeakest || weight < LoadFloat(weights + 4 * weakest)) weakest = n, haveWeakest = true;
+                ++n;
+                continue;
+            }
+            if (LoadFloat(weights + 4 * weakest) < weight) {
+                Store32(slots + 4 * weakest, g);
+                StoreFloat(weights + 4 * weakest, weight);
+                weakest = 0;
+                for (uint32_t k = 1; k < limit; ++k)
+                    if (LoadFloat(weights + 4 * k) < LoadFloat(weights + 4 * weakest)) weakest = k;
+            }
+        }
+        b->lightCount = n;
+        uint32_t mask = 0;
+        for (uint32_t k = 0; k < n; ++k)
+            if (Load32(slots + 4 * k) < 32) mask |= 1u << Load32(slots + 4 * k);
+        b->lightMask = mask;
+    }
+}
+GUEST_ROUTINE_AT(0x822B6328, SelectBindingLights);
+
 // ---- still to be written with the mesh draws ------------------------------------------------
 GUEST_PENDING_AT(0x822B50B8, BeginMeshDraw, (GuestPtr<ModelMesh> mesh), mesh);
 GUEST_PENDING_AT(0x822B54C8, BeginMeshDrawMode1, (GuestPtr<ModelMesh> mesh), mesh);
 GUEST_PENDING_AT(0x822B4080, EndMeshDraw, (GuestPtr<ModelMesh> mesh), mesh);
 GUEST_PENDING_AT(0x822B68F0, DrawMeshPass, (GuestPtr<ModelMesh> mesh, uint32_t group), mesh, group);
 GUEST_PENDING_AT(0x822B6980, DrawMeshGroupForBindings, (GuestPtr<ModelMesh> mesh, uint32_t group), mesh, group);
-GUEST_PENDING_AT(0x822B6328, SelectBindingLights, (GuestPtr<ModelMesh> mesh), mesh);
 
 }  // namespace game::render

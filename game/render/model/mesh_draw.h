@@ -16,6 +16,11 @@ struct ModelMesh;
 // queue holds a binding (guest 0x822B7690).
 uint32_t CollectMeshForPass(GuestPtr<ModelMesh> mesh, uint8_t nodeTest);
 
+// Every binding keeps the heaviest lights its detail level allows (four at
+// level 2, two at level 1, none at 0) with their weights and slot mask
+// (guest 0x822B6328).
+void SelectBindingLights(GuestPtr<ModelMesh> mesh);
+
 // ---- still to be written with the mesh draws ------------------------------------------------
 // Per-mesh set-up before its groups are drawn; 1 = draw, 0 = skip (guest 0x822B50B8).
 uint32_t BeginMeshDraw(GuestPtr<ModelMesh> mesh);
@@ -28,7 +33,5 @@ void EndMeshDraw(GuestPtr<ModelMesh> mesh);
 uint32_t DrawMeshPass(GuestPtr<ModelMesh> mesh, uint32_t group);
 // Draws group `group` once for all bindings (mode 1) (guest 0x822B6980).
 uint32_t DrawMeshGroupForBindings(GuestPtr<ModelMesh> mesh, uint32_t group);
-// Every binding chooses its lights (guest 0x822B6328).
-void SelectBindingLights(GuestPtr<ModelMesh> mesh);
 
 }  // namespace game::render

@@ -223,6 +223,53 @@ TEST_F(ModelDrawTest, LightsAreChosenOnlyWhenALightIsOn) {
     EXPECT_EQ(binding->lightCount, 3u);
 }
 
+TEST_F(ModelDrawTest, BindingsKeepTheHeaviestLightsTheirLevelAllows) {
+    GuestPtr<MeshNodeBinding> b(Load32(Mesh(0)->bindings.items.begin));
+    b->base.sphere[0] = 0.0f, b->base.sphere[1] = 0.0f, b->base.sphere[2] = 0.0f;
+    b->base.sphereRadius = 1.0f;
+    // A light at (x, 0, 0): colour, range, falloff coefficients p and q.
+    auto light = [&](uint32_t g, float x, float brightness, float range = 100.0f) {
+        GuestPtr<LightRecord> r = GetSlotRecordAfterTwo(w(), g);
+        std::memset(HostPtr(r.Address()), 0, sizeof(LightRecord));
+        r->colour[0] = 0.25f * brightness, r->colour[1] = brightness, r->colour[2] = 0.5f * brightness;
+        r->position[0] = x;
+        r->range = range;
+        r->quadraticAttenuation = 0.0f;
+        r->linearAttenuation = 1.0f;  // weight = brightness x d outside the sphere
+        r->enabled = 1;
+    };
+    auto lights = [&]() {
+        std::vector<std::pair<uint32_t, float>> out;
+        const GuestAddress slots = b.Address() + offsetof(MeshNodeBinding, lightSelection);
+        for (uint32_t k = 0; k < b->lightCount; ++k)
+            out.push_back({Load32(slots + 4 * k), LoadFloat(slots + 16 + 4 * k)});
+        return out;
+    };
+    for (uint32_t g = 0; g < 16; ++g) GetSlotRecordAfterTwo(w(), g)->enabled = 0;
+    light(0, 0.5f, 3.0f);          // inside the sphere: full brightness 3
+    light(1, 5.0f, 1.0f);          // 1 x 5
+    light(2, 2.0f, 1.0f);          // 1 x 2
+    light(3, 50.0f, 1.0f, 10.0f);  // out of reach: never selected
+    light(4, 4.0f, 1.0f);          // 1 x 4
+    light(5, 2.0f, 1.0f);          // 1 x 2, equal to the weakest: not taken
+    b->detailLevel = 2;
+    SelectBindingLights(Mesh(0));
+    EXPECT_EQ(lights(), (std::vector<std::pair<uint32_t, float>>{{0, 3.0f}, {1, 5.0f}, {2, 2.0f}, {4, 4.0f}}));
+    EXPECT_EQ(b->lightMask, 0x17u);
+    light(6, 3.0f, 1.0f);  // 1 x 3 replaces the weakest (slot 2)
+    SelectBindingLights(Mesh(0));
+    EXPECT_EQ(lights(), (std::vector<std::pair<uint32_t, float>>{{0, 3.0f}, {1, 5.0f}, {6, 3.0f}, {4, 4.0f}}));
+    EXPECT_EQ(b->lightMask, 0x53u);
+    // Level 1 keeps two; level 0 only clears the count.
+    b->detailLevel = 1;
+    SelectBindingLights(Mesh(0));
+    EXPECT_EQ(lights(), (std::vector<std::pair<uint32_t, float>>{{4, 4.0f}, {1, 5.0f}}));
+    b->detailLevel = 0;
+    SelectBindingLights(Mesh(0));
+    EXPECT_EQ(b->lightCount, 0u);
+    EXPECT_EQ(b->lightMask, 0x12u);
+}
+
 TEST_F(ModelDrawTest, ACloneThroughTheClassEqualsItsSource) {
     GuestPtr<ModelResource> clone = CloneModelResource(r_, 0);
     ASSERT_TRUE(clone);

@@ -38,29 +38,36 @@ GuestPtr<WordVector> IndexList(GuestPtr<ModelResource> resource, bool listB, uin
                                 sizeof(ElementList) * k);
 }
 
-// The depth key of mesh index `i` of the resource the sort table word names;
-// an index past the mesh list sorts as the lowest key (the console read past
-// the list).
-float DepthKey(uint32_t i) {
-    const GuestAddress record = Load32(kSortTableWordAddress);
+// The depth key of mesh index `i` of the mesh list whose begin and end words
+// are at `record` (the sort table word names it); an index past the mesh
+// list sorts as the lowest key (the console read past the list).
+float DepthKey(GuestAddress record, uint32_t i) {
     const GuestAddress begin = Load32(record), end = Load32(record + 4);
     if (i >= (end - begin) / 4) return -INFINITY;
     const GuestAddress mesh = Load32(begin + 4 * i);
     return mesh ? LoadFloat(mesh + offsetof(ModelMesh, viewDepth)) : -INFINITY;
 }
 
+// An index with its key. The keys cannot change while a list is sorted, so
+// each is read once (the console read both keys at every comparison); the
+// comparisons and so the order are the same.
+struct Keyed {
+    uint32_t index;
+    float key;
+};
+
 // The introspective sort of the console's library: quicksort around a median
 // of three (of nine above 40 elements) down to runs of 32, heap sort once the
 // budget runs out, insertion sort for the rest. Runs on a host copy of the
 // indices (their order is all that is written back).
-template <class Before>
+template <class T, class Before>
 class IndexSort {
 public:
     explicit IndexSort(Before before) : before_(before) {}
 
-    void Sort(uint32_t* first, uint32_t* last, int64_t budget) {
+    void Sort(T* first, T* last, int64_t budget) {
         while (last - first > 32 && budget > 0) {
-            uint32_t* mid = Partition(first, last);
+            T* mid = Partition(first, last);
             budget = budget / 2 + budget / 4;
             if (mid - first < last - mid) {
                 Sort(first, mid, budget);
@@ -75,14 +82,14 @@ public:
     }
 
 private:
-    bool Less(uint32_t a, uint32_t b) const { return before_(a, b); }
-    void Median3(uint32_t* a, uint32_t* b, uint32_t* c) {
+    bool Less(const T& a, const T& b) const { return before_(a, b); }
+    void Median3(T* a, T* b, T* c) {
         if (Less(*b, *a)) std::swap(*a, *b);
         if (Less(*c, *b)) std::swap(*b, *c);
         if (Less(*b, *a)) std::swap(*a, *b);
     }
-    uint32_t* Partition(uint32_t* first, uint32_t* last) {
-        uint32_t* mid = first + (last - first) / 2;
+    T* Partition(T* first, T* last) {
+        T* mid = first + (last - first) / 2;
         const ptrdiff_t n = last - first;
         if (n > 40) {
             const ptrdiff_t step = (n + 1) / 8;
@@ -93,9 +100,9 @@ private:
         } else {
             Median3(first, mid, last - 1);
         }
-        const uint32_t pivot = *mid;
-        uint32_t* lo = first;
-        uint32_t* hi = last;
+        const T pivot = *mid;
+        T* lo = first;
+        T* hi = last;
         for (;;) {
             while (Less(*lo, pivot)) ++lo;
             --hi;
@@ -105,7 +112,7 @@ private:
             ++lo;
         }
     }
-    void SiftDown(uint32_t* base, ptrdiff_t hole, ptrdiff_t n, uint32_t value) {
+    void SiftDown(T* base, ptrdiff_t hole, ptrdiff_t n, T value) {
         const ptrdiff_t top = hole;
         ptrdiff_t child = 2 * hole + 2;
         for (; child < n; child = 2 * child + 2) {
@@ -123,19 +130,19 @@ private:
         }
         base[hole] = value;
     }
-    void HeapSort(uint32_t* first, uint32_t* last) {
+    void HeapSort(T* first, T* last) {
         const ptrdiff_t n = last - first;
         for (ptrdiff_t parent = n / 2; parent-- > 0;) SiftDown(first, parent, n, first[parent]);
         for (ptrdiff_t end = n; end > 1; --end) {
-            const uint32_t value = first[end - 1];
+            const T value = first[end - 1];
             first[end - 1] = first[0];
             SiftDown(first, 0, end - 1, value);
         }
     }
-    void InsertionSort(uint32_t* first, uint32_t* last) {
-        for (uint32_t* i = first + 1; i < last; ++i) {
-            const uint32_t value = *i;
-            uint32_t* j = i;
+    void InsertionSort(T* first, T* last) {
+        for (T* i = first + 1; i < last; ++i) {
+            const T value = *i;
+            T* j = i;
             if (Less(value, *first)) {
                 for (; j > first; --j) *j = *(j - 1);
             } else {
@@ -153,13 +160,17 @@ void SortIndices(GuestAddress first, GuestAddress end, int32_t budget, Before be
     if (end <= first) return;
     const uint32_t n = (end - first) / 4;
     // The indices are sorted in a host array of their own: at most as many
-    // as the mesh list holds; a longer range is left as it is.
+    // as it holds; a longer range is left as it is.
     constexpr uint32_t kMaxIndices = 4096;
     if (n < 2 || n > kMaxIndices) return;
-    uint32_t indices[kMaxIndices];
-    for (uint32_t i = 0; i < n; ++i) indices[i] = Load32(first + 4 * i);
-    IndexSort<Before>(before).Sort(indices, indices + n, budget);
-    for (uint32_t i = 0; i < n; ++i) Store32(first + 4 * i, indices[i]);
+    const GuestAddress record = Load32(kSortTableWordAddress);
+    Keyed items[kMaxIndices];
+    for (uint32_t i = 0; i < n; ++i) {
+        items[i].index = Load32(first + 4 * i);
+        items[i].key = DepthKey(record, items[i].index);
+    }
+    IndexSort<Keyed, Before>(before).Sort(items, items + n, budget);
+    for (uint32_t i = 0; i < n; ++i) Store32(first + 4 * i, items[i].index);
 }
 
 }  // namespace
@@ -299,12 +310,12 @@ uint8_t CollectVisibleMeshes(GuestPtr<ModelResource> resource, uint8_t useMeshTe
 GUEST_ROUTINE_AT(0x822AE9E8, CollectVisibleMeshes);
 
 void SortIndexListAscending(GuestAddress first, GuestAddress end, int32_t budget, GuestAddress) {
-    SortIndices(first, end, budget, [](uint32_t a, uint32_t b) { return DepthKey(a) < DepthKey(b); });
+    SortIndices(first, end, budget, [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
 }
 GUEST_ROUTINE_AT(0x822B07C8, SortIndexListAscending);
 
 void SortIndexListDescending(GuestAddress first, GuestAddress end, int32_t budget, GuestAddress) {
-    SortIndices(first, end, budget, [](uint32_t a, uint32_t b) { return DepthKey(a) > DepthKey(b); });
+    SortIndices(first, end, budget, [](const Keyed& a, const Keyed& b) { return a.key > b.key; });
 }
 GUEST_ROUTINE_AT(0x822B08E0, SortIndexListDescending);
 

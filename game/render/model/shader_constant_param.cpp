@@ -1,6 +1,7 @@
 // Shader constant parameters.
 #include "game/render/model/shader_constant_param.h"
 
+#include <bit>
 #include <cstring>
 
 #include "game/platform/memory.h"
@@ -76,13 +77,23 @@ uint32_t StoreConstantsIfChanged(GuestPtr<ShaderConstantParam> param, GuestAddre
     const GuestAddress cache = CacheOf(param);
     // The cache holds four floats; a wider compare would read past it.
     const uint32_t n = count < 4 ? count : 4;
+    if (n == 0) return 0;
+    uint32_t from[4], held[4];
+    std::memcpy(from, HostPtr(source), 4 * n);
+    std::memcpy(held, HostPtr(cache), 4 * n);
+    // Equal bits are equal floats unless they are a NaN; otherwise the float
+    // comparison decides (so -0.0 equals 0.0).
+    bool same = true;
     for (uint32_t i = 0; i < n; ++i) {
-        if (!(LoadFloat(source + 4 * i) == LoadFloat(cache + 4 * i))) {
-            for (uint32_t k = 0; k < n; ++k) Store32(cache + 4 * k, Load32(source + 4 * k));
-            return 1;
-        }
+        const uint32_t a = __builtin_bswap32(from[i]), b = __builtin_bswap32(held[i]);
+        if (a == b && (a & 0x7FFFFFFFu) <= 0x7F800000u) continue;
+        if (std::bit_cast<float>(a) == std::bit_cast<float>(b)) continue;
+        same = false;
+        break;
     }
-    return 0;
+    if (same) return 0;
+    std::memcpy(HostPtr(cache), from, 4 * n);
+    return 1;
 }
 GUEST_ROUTINE_AT(0x822C5AC0, StoreConstantsIfChanged);
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "game/render/model/mesh_draw.h"
+#include "game/render/model/param_block.h"
+#include "game/render/shadow_setup.h"
 #include "game/render/model/model_draw.h"
 #include "game/render/model/detail_levels.h"
 #include "game/render/render_math.h"
@@ -268,6 +270,59 @@ TEST_F(ModelDrawTest, BindingsKeepTheHeaviestLightsTheirLevelAllows) {
     SelectBindingLights(Mesh(0));
     EXPECT_EQ(b->lightCount, 0u);
     EXPECT_EQ(b->lightMask, 0x12u);
+}
+
+TEST_F(ModelDrawTest, ShaderVariantKeysFollowTheMaterialTheMeshAndTheDevice) {
+    GuestPtr<ParamBlockObject> block(Alloc(sizeof(ParamBlockObject)));
+    MaterialConstruct(block, r_);
+    GuestPtr<ModelMesh> mesh = Mesh(1);  // no morph set: not blended
+    GuestPtr<MeshNodeBinding> binding(Load32(mesh->bindings.items.begin));
+    mesh->drawnBinding = binding.Address();
+    const GuestAddress shadow = Alloc(128);
+    Store32(shadow + 96, 1);
+    w()->shadowSetup = GuestPtr<ShadowMapSetup>(shadow);
+    w()->word0B90 = 1;
+    for (uint32_t offset : {253u, 255u, 260u, 261u}) Store8(w().Address() + offset, 1);
+    const GuestAddress keys = Alloc(8);
+    struct Case {
+        const char* what;
+        uint32_t mode, flagsA, flagsB, level, block80;
+        bool withMesh;
+        uint32_t keyA, keyB;
+    };
+    const Case cases[] = {
+        {"pass owner 5: bit 8 becomes bit 1, B loses bit 2", 0, 8, 2, 5, 0, true, 1, 0},
+        {"pass owner 2, block word 2: B gains 4", 0, 8, 2, 2, 2, true, 8, 6},
+        {"pass owner 2, block word 7: B gains 8", 0, 8, 2, 2, 7, true, 8, 10},
+        {"pass owner 2, block word 0", 0, 8, 2, 2, 0, true, 8, 2},
+        {"type 2 block in mode 0", 0, 0x10000, 0x4000, 2, 0, false, 0x10000, 0x4000},
+        {"type 9 block drops the low half", 0, 0, 0x10003, 2, 0, false, 0, 0x10000},
+        {"mode 1 without a mesh", 1, 0, 0, 2, 0, false, 0x20, 0x20},
+        {"mode 3", 3, 0x8, 0x2, 2, 0, false, 0x1000, 0x400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w()->renderMode = c.mode;
+        block->flagsA = c.flagsA;
+        block->flagsB = c.flagsB;
+        binding->detailLevel = c.level;
+        binding->lightCount = c.block80;
+        SelectShaderVariants(block, c.withMesh ? mesh : GuestPtr<ModelMesh>(nullptr), 0, 0, keys, keys + 4);
+        EXPECT_EQ(Load32(keys), c.keyA);
+        EXPECT_EQ(Load32(keys + 4), c.keyB);
+    }
+    // Mode 2 with byte +263 set: key A gains 0x4000.
+    w()->renderMode = 2;
+    Store8(w().Address() + 263, 1);
+    block->flagsA = 0;
+    SelectShaderVariants(block, GuestPtr<ModelMesh>(nullptr), 0, 0, keys, keys + 4);
+    EXPECT_EQ(Load32(keys), 0x4000u);
+    // A device without shadows or the other switches drops their bits.
+    w()->renderMode = 0;
+    for (uint32_t offset : {253u, 255u, 260u, 261u}) Store8(w().Address() + offset, 0);
+    SelectShaderVariants(block, GuestPtr<ModelMesh>(nullptr), 0x899, 0x23B92, keys, keys + 4);
+    EXPECT_EQ(Load32(keys), 0x899u & ~(9u | 0x10u | 0x800u | 0x80u));
+    EXPECT_EQ(Load32(keys + 4), 0x23B92u & ~(0x3912u | 0x20000u | 0x200u | 0x80u));
 }
 
 TEST_F(ModelDrawTest, ACloneThroughTheClassEqualsItsSource) {

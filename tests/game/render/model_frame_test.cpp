@@ -4,58 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "game/platform/memory.h"
 #include "game/render/model/model_draw.h"
 #include "model_loader_fixture.h"
+#include "support/allocation_counter.h"
 
 namespace {
-std::atomic<bool> g_countHostAllocations{false};
-std::atomic<long> g_hostAllocations{0};
 std::atomic<long> g_guestAllocations{0};
-
-void* CountedAllocation(std::size_t size, std::size_t alignment) {
-    if (g_countHostAllocations.load(std::memory_order_relaxed)) g_hostAllocations.fetch_add(1);
-    if (size == 0) size = 1;
-    return alignment <= alignof(std::max_align_t)
-               ? std::malloc(size)
-               : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-}
 }  // namespace
-
-// The program's allocation functions, all over malloc and free so that every
-// pair matches, counting while asked to.
-void* operator new(std::size_t size) {
-    if (void* p = CountedAllocation(size, 0)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = CountedAllocation(size, 0)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, std::align_val_t a) {
-    if (void* p = CountedAllocation(size, static_cast<std::size_t>(a))) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t a) {
-    if (void* p = CountedAllocation(size, static_cast<std::size_t>(a))) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size, 0); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size, 0); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace game::render::model_frame_testing {
 
@@ -71,6 +29,8 @@ GUEST_ROUTINE(CountingModelAllocationHook);
 namespace game::render::testing {
 namespace {
 
+using guest::testing::g_countHostAllocations;
+using guest::testing::g_hostAllocations;
 using loader_testing::LoaderTest;
 using loader_testing::ModelFilePlan;
 

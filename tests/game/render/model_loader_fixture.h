@@ -19,7 +19,7 @@
 #include "par_builder.h"
 #include "standins/graphics/xgraphics.h"
 #include "standins/xapi/file.h"
-#include "support/collision_tables.h"
+#include "support/model_class_tables.h"
 #include "texture_fixture.h"
 
 namespace game::render::loader_testing {
@@ -33,18 +33,7 @@ protected:
         mesh_testing::PlaceMeshImageData();
         Store32(kSceneNodeClassAddress, GUEST_ADDRESS_OF(DeleteSceneNode));
         Store32(kMeshNodeBindingClassAddress, GUEST_ADDRESS_OF(MeshNodeBindingDelete));
-        // The resource's class table: slot 0 deletes, slot 1 clears.
-        Store32(kModelResourceClassAddress, GUEST_ADDRESS_OF(DeleteModelResource));
-        Store32(kModelResourceClassAddress + 4, GUEST_ADDRESS_OF(ClearModelResource));
-        Store32(kMaterialBaseClassAddress + 4 * kParamBlockSlotDelete, GUEST_ADDRESS_OF(DeleteParamBlock));
-        Store32(kMaterialBaseClassAddress + 4 * kParamBlockSlotCopy, GUEST_ADDRESS_OF(CopyParamBlock));
-        guest::testing::PlaceCollisionClassTables();
-        for (GuestAddress table : {kSphereShapeClass, kCapsuleShapeClass, kBoxShapeClass, kPlainShapeClass}) {
-            Store32(table + 4 * kShapeSlotDestroy, GUEST_ADDRESS_OF(DestroyBaseShape));
-            Store32(table + 4 * kShapeSlotSetUp, GUEST_ADDRESS_OF(LoadShapeFromRecord));
-        }
-        Store32(kMeshShapeClass + 4 * kShapeSlotDestroy, GUEST_ADDRESS_OF(DestroyMeshShape));
-        Store32(kMeshShapeClass + 4 * kShapeSlotSetUp, GUEST_ADDRESS_OF(LoadShapeFromRecord));
+        guest::testing::PlaceModelClassTables();
         std::strcpy(reinterpret_cast<char*>(HostPtr(kTextureExtensionAddress)), ".tex");
         std::strcpy(reinterpret_cast<char*>(HostPtr(kFrameNameTemplateAddress)), "%s%%0%dd");
         Store32(kFormatCodeTableAddress + 4 * 2, kArgb);

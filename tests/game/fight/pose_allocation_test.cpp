@@ -14,12 +14,9 @@
 #include "game/fight/fight_tasks.h"
 #include "node_fixture.h"
 #include "pose_fixture.h"
-#include "support/allocation_counter.h"
 
 namespace {
 std::atomic<long> g_guestAllocations{0};
-using guest::testing::g_countHostAllocations;
-using guest::testing::g_hostAllocations;
 }  // namespace
 
 namespace pose_allocation_testing {

@@ -9,11 +9,17 @@
 #include "game/platform/memory.h"
 #include "game/render/model/model_draw.h"
 #include "model_loader_fixture.h"
-#include "support/allocation_counter.h"
 
 namespace {
 std::atomic<long> g_guestAllocations{0};
 }  // namespace
+
+// The program's counting allocation functions (tests/support/host_allocations.inc,
+// included by the frame allocation test).
+namespace guest::testing {
+void StartCountingHostAllocations();
+long StopCountingHostAllocations();
+}  // namespace guest::testing
 
 namespace game::render::model_frame_testing {
 
@@ -29,8 +35,6 @@ GUEST_ROUTINE(CountingModelAllocationHook);
 namespace game::render::testing {
 namespace {
 
-using guest::testing::g_countHostAllocations;
-using guest::testing::g_hostAllocations;
 using loader_testing::LoaderTest;
 using loader_testing::ModelFilePlan;
 
@@ -88,22 +92,20 @@ TEST_F(ModelFrameTest, SixHundredFramesAllocateNothingAndRepeat) {
         Frame(r, 0);  // the first frame reserves nothing either, but is left out
         Store32(platform::kAllocationHook, GUEST_ADDRESS_OF(model_frame_testing::CountingModelAllocationHook));
         g_guestAllocations = 0;
-        g_hostAllocations = 0;
-        g_countHostAllocations = true;
+        guest::testing::StartCountingHostAllocations();
         for (int frame = 1; frame <= 600; ++frame) Frame(r, frame);
-        g_countHostAllocations = false;
+        const long host = guest::testing::StopCountingHostAllocations();
         Store32(platform::kAllocationHook, 0);
         EXPECT_EQ(g_guestAllocations.load(), 0);
-        EXPECT_EQ(g_hostAllocations.load(), 0);
+        EXPECT_EQ(host, 0);
         ends[run] = State(r);
         Place(ModelFilePlan{});  // the next run loads an unprepared block again
     }
     EXPECT_EQ(ends[0], ends[1]);
     // The counter itself sees an allocation.
-    g_countHostAllocations = true;
+    guest::testing::StartCountingHostAllocations();
     delete new int(1);
-    g_countHostAllocations = false;
-    EXPECT_EQ(g_hostAllocations.load(), 1);
+    EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 1);
 }
 
 }  // namespace

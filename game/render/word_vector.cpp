@@ -56,4 +56,35 @@ GuestAddress VectorEraseRange(GuestAddress result, GuestPtr<WordVector> vector, 
 }
 GUEST_ROUTINE_AT(0x822BA200, VectorEraseRange);
 
+void VectorResizeWords(GuestPtr<WordVector> vector, uint32_t count) {
+    const uint32_t size = (vector->end - vector->begin) / 4;
+    if (count <= size) {
+        vector->end = vector->begin + 4 * count;
+        return;
+    }
+    if (count > 0x3FFFFFFFu) throw std::length_error("vector<T> too long");
+    const uint32_t capacity = (vector->capacity - vector->begin) / 4;
+    if (count > capacity) {
+        uint32_t grown = capacity + capacity / 2;
+        if (grown > 0x3FFFFFFFu || grown < count) grown = count;
+        Reallocate(vector, grown);
+    }
+    std::memset(HostPtr(vector->end), 0, 4 * (count - size));
+    vector->end = vector->begin + 4 * count;
+}
+GUEST_ROUTINE_AT(0x822B6E80, VectorResizeWords);
+
+void VectorAppendWord(GuestPtr<WordVector> vector, GuestAddress value) {
+    GuestStackFrame frame(4);
+    const GuestAddress word = frame.Take(4, 4);
+    Store32(word, value);
+    VectorPushBackWord(vector, word);
+}
+
+void VectorEraseAll(GuestPtr<WordVector> vector) {
+    GuestStackFrame frame(4);
+    const GuestAddress result = frame.Take(4, 4);
+    VectorEraseRange(result, vector, vector->begin, vector->end);
+}
+
 }  // namespace game::render

@@ -26,5 +26,16 @@ void VectorPushBackWord(GuestPtr<WordVector> vector, GuestAddress value);
 // at `result` and returns `result` (guest 0x822BA200). A record embedding a
 // vector keeps a fourth word after the three, which this leaves alone.
 GuestAddress VectorEraseRange(GuestAddress result, GuestPtr<WordVector> vector, GuestAddress first, GuestAddress last);
+// Sets the length to `count`: a longer vector loses its tail, a shorter one
+// grows (as VectorPushBackWord grows) and gets zero words; the capacity never
+// shrinks (guest 0x822B6E80).
+void VectorResizeWords(GuestPtr<WordVector> vector, uint32_t count);
+
+// Host helpers over the routines above: append a value (through a guest word
+// on the guest stack that holds it) and erase the whole range (capacity kept).
+void VectorAppendWord(GuestPtr<WordVector> vector, GuestAddress value);
+void VectorEraseAll(GuestPtr<WordVector> vector);
+// Number of words between begin and end.
+inline uint32_t VectorWordCount(const WordVector& vector) { return (vector.end - vector.begin) / 4u; }
 
 }  // namespace game::render

@@ -150,8 +150,30 @@ void StoreFileTime(GuestAddress at, uint64_t value) {
 
 void SetOverlappedReadPolls(uint32_t polls) { g_readPolls = polls; }
 
+namespace {
+constexpr size_t kRequestedPathsKept = 256;
+std::mutex g_requestedMutex;
+std::vector<std::string> g_requested;
+}  // namespace
+
+std::vector<std::string> RequestedFilePaths() {
+    std::lock_guard<std::mutex> lock(g_requestedMutex);
+    return g_requested;
+}
+
+void ClearRequestedFilePaths() {
+    std::lock_guard<std::mutex> lock(g_requestedMutex);
+    g_requested.clear();
+}
+
 Handle CreateFile(std::string_view path, uint32_t access, uint32_t, GuestAddress, uint32_t disposition, uint32_t,
                   Handle) {
+    {
+        // The program opens files all along: only the latest requests are kept.
+        std::lock_guard<std::mutex> lock(g_requestedMutex);
+        if (g_requested.size() >= kRequestedPathsKept) g_requested.erase(g_requested.begin());
+        g_requested.emplace_back(path);
+    }
     zuk::vfs::ResolveError why = zuk::vfs::ResolveError::kNone;
     auto resolved = zuk::vfs::Resolve(path, &why);
     if (!resolved) {

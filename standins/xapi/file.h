@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "standins/xapi/kernel.h"
 
@@ -58,5 +60,10 @@ bool GetFileTimes(Handle file, uint64_t* creation, uint64_t* lastAccess, uint64_
 // unfinished after ReadFile reported it pending (default 1). 0 makes
 // overlapped reads finish inside ReadFile.
 void SetOverlappedReadPolls(uint32_t polls);
+
+// For tests: the paths CreateFile was asked for since the last clear (the
+// latest 256), in order, whether or not they opened.
+std::vector<std::string> RequestedFilePaths();
+void ClearRequestedFilePaths();
 
 }  // namespace xapi

@@ -131,7 +131,9 @@ public:
                 auto bytes = r.Emit(little);
                 data.insert(data.end(), bytes.begin(), bytes.end());
             }
-            data.resize(data.size() + s.extraData, 0);
+            // Records keep the word alignment the validator asks for: the
+            // data area ends on a word boundary.
+            data.resize(((data.size() + 3) & ~size_t{3}) + s.extraData, 0);
             out.resize(start + s.tableOffset + 8 * n, 0);
             for (int i = 0; i < 3; ++i) out[start + i] = static_cast<uint8_t>(s.tag[i]);
             out[start + 3] = little ? 0 : 1;
@@ -155,6 +157,7 @@ public:
             const auto& s = sections_[k];
             uint32_t data = 0;
             for (const auto& r : s.records) data = ((data + 15) & ~15u) + r.size();
+            data = (data + 3) & ~3u;
             at += s.tableOffset + 8 * static_cast<uint32_t>(s.records.size()) + data + s.extraData;
         }
         return at;

@@ -92,6 +92,10 @@ public:
 
     static constexpr bool kRehearsal = true;
     bool ok() const { return good_; }
+    // Record counts of the PTR and PME sections, which the indexes of later
+    // sections must stay below.
+    int32_t nodeRecords = 0;
+    int32_t meshRecords = 0;
     // A rule of the format the block must keep.
     void Require(bool holds) {
         if (!holds) good_ = false;
@@ -523,18 +527,25 @@ void CheckPmeRecord(A& a, GuestAddress section, GuestAddress record) {
     if (vertexSize > 0) a.Require(inside(a.Word(record + 72), std::max<uint64_t>(vertexBytes, uint32_t(vertexSize))));
     const int32_t indexSize = static_cast<int32_t>(a.Word(record + 88));
     if (indexSize > 0) a.Require(inside(a.Word(record + 84), std::max<uint64_t>(indexBytes, uint32_t(indexSize))));
-    // Draw groups: records of at least the size the version reads.
+    // Draw groups: records of at least the size the version reads, each on a
+    // word boundary (the build reads them as words).
+    auto aligned = [&](uint32_t offset) { return ((base + offset) & 3u) == 0; };
     const uint32_t groups = a.Word(record + 92);
     if (groups != 0) {
         const uint32_t stride = a.Word(record + 100) / groups;
         const uint32_t least = gate(3, 0, 5) ? 24 : gate(2, 2, 0) ? 16 : 12;
         a.Require(stride >= least && inside(a.Word(record + 96), uint64_t{stride} * groups));
+        a.Require(stride % 4 == 0 && aligned(a.Word(record + 96)));
     }
-    // Bone and binding lists of node indices.
+    // Bone and binding lists of node indices, word-aligned.
     const uint32_t bones = a.Word(record + 104);
     a.Require(inside(a.Word(record + 108), 4ull * bones));
+    if (bones != 0) a.Require(aligned(a.Word(record + 108)));
     const int32_t bindings = static_cast<int32_t>(a.Word(record + 176));
-    if (bindings >= 2) a.Require(inside(a.Word(record + 180), 4ull * static_cast<uint32_t>(bindings)));
+    if (bindings >= 2) {
+        a.Require(inside(a.Word(record + 180), 4ull * static_cast<uint32_t>(bindings)));
+        a.Require(aligned(a.Word(record + 180)));
+    }
     // The auxiliary block and its relocation table (raw words of the file).
     const uint32_t auxSize = gate(3, 1, 0) ? a.Word(record + 208) : 0;
     if (auxSize != 0 && a.ok()) {
@@ -665,6 +676,35 @@ void Plo(A& a, GuestAddress, GuestAddress record) {
     EntryArray(a, record, 48, 52, 56, [&](GuestAddress e) { Words(a, e, 2); });
 }
 
+// The morph sets and detail groups write through the meshes and nodes their
+// records name (the console trusted the indexes): a base mesh must be one of
+// the file's meshes, a target mesh one of them or negative (none), a pivot
+// and every level node one of the file's nodes.
+template <class A>
+void CheckPblRecord(A& a, GuestAddress, GuestAddress record) {
+    if constexpr (A::kRehearsal) {
+        auto mesh = [&](int32_t index) { return index >= 0 && index < a.meshRecords; };
+        a.Require(mesh(static_cast<int32_t>(a.Word(record + 44))));
+        a.Within(record + 12, 32);
+        EntryArray(a, record, 48, 52, 56, [&](GuestAddress e) {
+            a.Within(e, 40);
+            const int32_t target = static_cast<int32_t>(a.Word(e + 32));
+            a.Require(target < 0 || mesh(target));
+        });
+    }
+}
+
+template <class A>
+void CheckPloRecord(A& a, GuestAddress, GuestAddress record) {
+    if constexpr (A::kRehearsal) {
+        auto node = [&](int32_t index) { return index >= 0 && index < a.nodeRecords; };
+        a.Within(record + 12, 32);
+        if (static_cast<int32_t>(a.Word(record + 48)) <= 0) return;  // builds nothing
+        a.Require(node(static_cast<int32_t>(a.Word(record + 44))));
+        EntryArray(a, record, 48, 52, 56, [&](GuestAddress e) { a.Require(node(static_cast<int32_t>(a.Word(e)))); });
+    }
+}
+
 template <class A>
 void Pmu(A& a, GuestAddress, GuestAddress record) {
     ConvertHead(a, record);
@@ -752,8 +792,32 @@ void Pbt(A& a, GuestAddress, GuestAddress record) {
     FixedArray(a, record, 68, 72, 4, [&](GuestAddress e) { a.Swap32(e); });
 }
 
+// What the pose-blend builder and its update read (the console trusted the
+// counts): three arrays inside the block, and a pair table of exactly one
+// node per (driven node, target), which the update indexes by both.
+template <class A>
+void CheckPbtRecord(A& a, GuestAddress, GuestAddress record) {
+    if constexpr (A::kRehearsal) {
+        a.Within(record, 80);
+        if (!a.ok()) return;
+        const GuestAddress base = record + a.Word(record + 4);
+        const uint32_t nodes = a.Word(record + 44), targets = a.Word(record + 56), pairs = a.Word(record + 68);
+        a.Require(a.Limit(nodes) && a.Limit(targets) && a.Limit(pairs));
+        a.Require(uint64_t{nodes} * targets == pairs);
+        if (!a.ok()) return;
+        if (nodes != 0) a.Within(base + a.Word(record + 48), 4ull * nodes);
+        if (pairs != 0) a.Within(base + a.Word(record + 72), 4ull * pairs);
+        if (targets != 0) {
+            const int32_t stride = static_cast<int32_t>(a.Word(record + 64)) / static_cast<int32_t>(targets);
+            a.Require(stride >= 36);
+            if (a.ok()) a.Within(base + a.Word(record + 60), uint64_t(uint32_t(stride)) * (targets - 1) + 36);
+        }
+    }
+}
+
 template <class A>
 void Pik(A& a, GuestAddress, GuestAddress record) {
+    if constexpr (A::kRehearsal) a.Within(record, 72);
     Words(a, record + 44, 3);
     a.Swap4Words(record + 56);
 }
@@ -777,11 +841,19 @@ void ConvertRecords(A& a, const SectionView& view, RecordConversion<A> convert) 
 // whether or not it was converted.
 template <class A>
 bool CheckAndConvert(A& a, GuestAddress& position, const char* tag, int8_t minimumMajor, RecordConversion<A> convert,
-                     RecordConversion<A> check = nullptr) {
+                     RecordConversion<A> check = nullptr, int32_t* recordCount = nullptr) {
     SectionView view;
     position = WalkSection(a, position, view, tag, minimumMajor, true, 0);
     if (position == 0 || !a.ok()) return false;
     ConvertRecords(a, view, convert);
+    if (recordCount) *recordCount = static_cast<int32_t>(a.Word(view.section + 16));
+    if constexpr (A::kRehearsal) {
+        // The builders read records with word loads: every record starts on
+        // a word boundary (the console's files are laid out so).
+        const int32_t count = static_cast<int32_t>(a.Word(view.section + 16));
+        for (int32_t i = 0; a.ok() && i < count && a.Limit(static_cast<uint32_t>(count)); ++i)
+            a.Require(((view.data + a.Word(view.tableA + 4 * static_cast<uint32_t>(i))) & 3u) == 0);
+    }
     if (check) {
         const int32_t count = static_cast<int32_t>(a.Word(view.section + 16));
         for (int32_t i = 0; a.ok() && i < count; ++i) check(a, view.section, view.data + a.Word(view.tableA + 4 * i));
@@ -798,12 +870,17 @@ uint32_t Prepare(A& a, GuestAddress block) {
         a.SetByte(block + 3, HostMark());
     }
     GuestAddress position = block + a.Word(block + 8);
-    if (!CheckAndConvert(a, position, "PTR", 2, &Ptr<A>)) return 0;
-    if (!CheckAndConvert(a, position, "PME", 3, &Pme<A>, &CheckPmeRecord<A>)) return 0;
+    [[maybe_unused]] int32_t nodeRecords = 0, meshRecords = 0;
+    if (!CheckAndConvert(a, position, "PTR", 2, &Ptr<A>, RecordConversion<A>(nullptr), &nodeRecords)) return 0;
+    if (!CheckAndConvert(a, position, "PME", 3, &Pme<A>, &CheckPmeRecord<A>, &meshRecords)) return 0;
+    if constexpr (A::kRehearsal) {
+        a.nodeRecords = nodeRecords;
+        a.meshRecords = meshRecords;
+    }
     if (!CheckAndConvert(a, position, "PMA", 2, &Pma<A>, &CheckPmaRecord<A>)) return 0;
     if (!CheckAndConvert(a, position, "PTE", 3, &Pte<A>, &CheckPteRecord<A>)) return 0;
-    if (!CheckAndConvert(a, position, "PBL", 2, &Pbl<A>)) return 0;
-    if (!CheckAndConvert(a, position, "PLO", 2, &Plo<A>)) return 0;
+    if (!CheckAndConvert(a, position, "PBL", 2, &Pbl<A>, &CheckPblRecord<A>)) return 0;
+    if (!CheckAndConvert(a, position, "PLO", 2, &Plo<A>, &CheckPloRecord<A>)) return 0;
     if (!CheckAndConvert(a, position, "PMU", 2, &Pmu<A>)) return 0;
     if (Gate(a, block, 2, 2, 0) && !CheckAndConvert(a, position, "PCO", 2, &Pco<A>)) return 0;
     if (Gate(a, block, 3, 0, 7)) {
@@ -817,7 +894,7 @@ uint32_t Prepare(A& a, GuestAddress block) {
         // tables again; the mark is set here so that they are converted once.
         a.SetByte(view.section + 3, HostMark());
     }
-    if (Gate(a, block, 3, 0, 12) && !CheckAndConvert(a, position, "PBT", 0, &Pbt<A>)) return 0;
+    if (Gate(a, block, 3, 0, 12) && !CheckAndConvert(a, position, "PBT", 0, &Pbt<A>, &CheckPbtRecord<A>)) return 0;
     if (!Gate(a, block, 3, 3, 0)) return a.ok() ? 1 : 0;
     if (!CheckAndConvert(a, position, "PIK", 0, &Pik<A>)) return 0;
     return 1;

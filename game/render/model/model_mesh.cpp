@@ -26,19 +26,9 @@ GuestPtr<WordVector> VectorAt(GuestAddress object, size_t offset) {
     return GuestPtr<WordVector>(object + static_cast<uint32_t>(offset));
 }
 
-// Appends `value` through a guest word that holds it.
-void PushWord(GuestPtr<WordVector> vector, GuestAddress value) {
-    GuestStackFrame frame(4);
-    const GuestAddress word = frame.Take(4, 4);
-    Store32(word, value);
-    VectorPushBackWord(vector, word);
-}
+void PushWord(GuestPtr<WordVector> vector, GuestAddress value) { VectorAppendWord(vector, value); }
 
-void EraseAll(GuestPtr<WordVector> vector) {
-    GuestStackFrame frame(4);
-    const GuestAddress result = frame.Take(4, 4);
-    VectorEraseRange(result, vector, vector->begin, vector->end);
-}
+void EraseAll(GuestPtr<WordVector> vector) { VectorEraseAll(vector); }
 
 std::string_view MeshName(const ModelMesh& mesh) { return {mesh.name, strnlen(mesh.name, sizeof(mesh.name))}; }
 
@@ -95,8 +85,6 @@ void RelocateAuxBlock(GuestAddress block) {
 bool RecordFlag(be<uint32_t> word) { return uint32_t(word) != 0; }
 
 }  // namespace
-
-GUEST_PENDING_AT(0x822B0710, DeleteMeshSkeleton, (GuestAddress skeleton, uint32_t flags), skeleton, flags);
 
 // ---- records -------------------------------------------------------------------------------
 

@@ -473,13 +473,4 @@ void BuildParamBlock(GuestPtr<ParamBlockObject> block, GuestAddress sectionHeade
 }
 GUEST_ROUTINE_AT(0x822AB630, BuildParamBlock);
 
-// ---- reached by the primitive material, written with the shader variants ----
-GUEST_PENDING_AT(0x822ABB70, SelectShaderVariants,
-                 (GuestPtr<ParamBlockObject> block, GuestPtr<ModelMesh> mesh, uint32_t extraA, uint32_t extraB,
-                  GuestAddress keyA, GuestAddress keyB),
-                 block, mesh, extraA, extraB, keyA, keyB);
-GUEST_PENDING_AT(0x822ABDC0, BindParamBlockShaders,
-                 (GuestPtr<ParamBlockObject> block, GuestPtr<ModelMesh> mesh, uint32_t extraA, uint32_t extraB), block,
-                 mesh, extraA, extraB);
-
 }  // namespace game::render

@@ -56,8 +56,22 @@ void ApplyShaderParams(GuestPtr<ShaderConstantTable> table, GuestAddress mesh, G
 // "ReleaseShaderNodeShader".
 void ReleaseShaderConstantTable(GuestPtr<ShaderConstantTable> table);  // 0x822B8AB0
 
+// The register of each fixed constant id 0..10 (-1: none), image data.
+inline constexpr GuestAddress kShaderConstantRegisterTableAddress = 0x82025BD0;
+inline constexpr uint32_t kShaderConstantRegisters = 256;
+
+// The dirty bits of the register groups that `count` registers from `first`
+// touch (bit 63 - g for group g); 0 for a register with bit 8 set.
+uint64_t ConstantGroupMask(uint32_t first, uint32_t count);
+// True when the run lies inside the 256 registers of a file; a run that does
+// not is logged once and must not be stored.
+bool ConstantRunFits(uint32_t first, uint32_t count);
+
 // The shader constant shadow: one register, or `count` registers, of a
-// fixed constant id (nothing for an id the register table maps to none).
+// fixed constant id (nothing for an id the register table maps to none),
+// written into the device's vertex constants with their dirty bits. A run
+// past register 255 is not stored (the console wrote it into the other file
+// or past the device record).
 void SetShaderConstantVec4(uint32_t id, GuestAddress source);  // 0x822B94F8
 // Also called "CommitShaderConstants".
 void SetShaderConstantRange(uint32_t id, uint32_t count, GuestAddress source);  // 0x822B9570

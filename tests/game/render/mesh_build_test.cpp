@@ -464,21 +464,26 @@ TEST_F(MeshCopyTest, AClonedMeshSharesTheStorageAndTheLastReleaseFreesIt) {
 }
 
 TEST_F(MeshCopyTest, ReleaseFreesSkeletonsAndTheAuxBlock) {
-    FakeRoutine skeletonDelete(&DeleteMeshSkeleton);
-    GuestPtr<ModelMesh> mesh = NewMesh();
+    // Everything the mesh holds goes back to the heap: its storage with the
+    // auxiliary copy, its bindings and a binding's skeleton with its bones.
+    const uint32_t before = crt::GetHeapStats().blocksInUse;
+    GuestPtr<ModelMesh> mesh(platform::OperatorNew(sizeof(ModelMesh)));
+    ModelMeshConstruct(mesh, r());
     CreateMeshStorage(mesh, kGeometryHeap, 0x1, 1, 0, 0, 1, 0, 0);
     CopyGeometryAuxBlock(mesh->storage, Alloc(8), 8);
     GuestPtr<MeshNodeBinding> a = AddMeshNodeBinding(mesh, Node(1));
     AddMeshNodeBinding(mesh, Node(2));
-    a->skeleton = 0x1234;
+    GuestPtr<MeshSkeleton> skeleton(platform::OperatorNew(sizeof(MeshSkeleton)));
+    std::memset(HostPtr(skeleton.Address()), 0, sizeof(MeshSkeleton));
+    VectorAppendWord(GuestPtr<WordVector>(skeleton.Address() + offsetof(MeshSkeleton, bones)), Node(1).Address());
+    a->skeleton = skeleton.Address();
     ReleaseModelMesh(mesh.Address());
-    ASSERT_EQ(skeletonDelete.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(skeletonDelete.calls()[0]), 0x1234u);
-    EXPECT_EQ(std::get<1>(skeletonDelete.calls()[0]), 1u);
     EXPECT_FALSE(mesh->storage);
     // A mesh without a storage only empties its lists.
     ReleaseModelMesh(mesh.Address());
     DestroyModelMesh(mesh.Address());
+    platform::OperatorDelete(mesh.Address());
+    EXPECT_EQ(crt::GetHeapStats().blocksInUse, before);
 }
 
 }  // namespace

@@ -249,16 +249,20 @@ PmdRecord ListRecord(bool morph) {
     PmdRecord r(60);
     r.Head(kData, 0, morph ? "morph" : "locator");
     Filler f(r);
-    f.Words(44, 1);
+    // The indexes name records the file has (the validator refuses others):
+    // mesh 0 and 2 (or none) for a morph set, node 1 and 0 for a group.
+    r.Word(44, morph ? 2 : 1);
     r.Word(48, 2).Word(52, 0x10).Word(56, 2 * 48);
     for (uint32_t e = 0; e < 2; ++e) {
         const uint32_t at = kData + 0x10 + 48 * e;
         if (morph) {
             r.Name(at, "target");
-            f.Words(at + 32, 2);
+            r.Word(at + 32, e == 0 ? 0u : 0xFFFFFFFFu);
+            f.Words(at + 36, 1);
             f.Raw(at + 40, 8);
         } else {
-            f.Words(at, 2);
+            r.Word(at, 1 - e);
+            f.Words(at + 4, 1);
             f.Raw(at + 8, 40);
         }
     }
@@ -331,8 +335,9 @@ PmdRecord PbtRecord(bool converted) {
         r.Name(kData + 16 + 36 * e, "weight");
         f.Words(kData + 16 + 36 * e + 32, 1);
     }
-    r.Word(68, 3).Word(72, 96);
-    f.Words(kData + 96, 3);
+    // One pair node per (node, target): the validator refuses other counts.
+    r.Word(68, 4).Word(72, 96);
+    f.Words(kData + 96, 4);
     return r;
 }
 

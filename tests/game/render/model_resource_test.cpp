@@ -268,9 +268,6 @@ TEST_F(ModelResourceTest, ResetLeavesANewRootOnly) {
 
 TEST_F(ModelResourceTest, DestructionTearsDownEveryListInOrder) {
     std::vector<std::string> calls;
-    FakeRoutine pbl(&PblElementDestruct), plo(&PloElementDestruct);
-    pbl.Invokes([&](GuestAddress) { calls.push_back("pbl"); });
-    plo.Invokes([&](GuestAddress) { calls.push_back("plo"); });
     // A mesh is released through its bindings' class table.
     const GuestAddress bindingSlot = 0x82110300;
     FakeRoutine<GuestAddress(GuestAddress, uint32_t)> bindingDelete(bindingSlot);
@@ -322,8 +319,18 @@ TEST_F(ModelResourceTest, DestructionTearsDownEveryListInOrder) {
     TextureEntryConstruct(entry, r());
     entry->texture = PlaceObject(PlaceVtable({0, textureDelete}), 144);
     fill(kTextureList, {entry.Address()});
-    fill(kPblList, {element(96)});
-    fill(kPloList, {element(64)});
+    // A morph set with a target and a detail group with a level: their
+    // destructors free both and the level's node loses its back reference.
+    GuestPtr<PblElement> pbl(element(sizeof(PblElement)));
+    PblElementConstruct(pbl, r(), GuestPtr<ModelMesh>(nullptr));
+    AddPblTarget(pbl, GuestPtr<ModelMesh>(nullptr), 0.5f);
+    fill(kPblList, {pbl.Address()});
+    GuestPtr<SceneNode> levelNode(Alloc(sizeof(SceneNode)));
+    GuestPtr<PloElement> plo(element(sizeof(PloElement)));
+    PloElementConstruct(plo, r(), GuestPtr<SceneNode>(nullptr));
+    AddPloLevel(plo, levelNode, 2.0f);
+    ASSERT_EQ(levelNode->nodeListObject, plo.Address());
+    fill(kPloList, {plo.Address()});
     fill(kPmuList, {element(16)});
     const GuestAddress shape = element(16);
     Store32(shape, table), Store32(shape + 4, 2);
@@ -348,7 +355,8 @@ TEST_F(ModelResourceTest, DestructionTearsDownEveryListInOrder) {
     r()->indexListsB[1].items.begin = indexList;
 
     ModelResourceDestruct(r());
-    EXPECT_EQ(calls, (std::vector<std::string>{"pbl", "mesh", "plo", "shape", "material", "texture"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"mesh", "shape", "material", "texture"}));
+    EXPECT_EQ(levelNode->nodeListObject, 0u);
     EXPECT_FALSE(r()->root);
     EXPECT_EQ(r()->nodes.count, 0u);
     EXPECT_EQ(r()->nodes.first, 0u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "game/render/device_constants.h"
 #include "game/render/model/model_resource.h"
 #include "game/render/model/param_block.h"
+#include "game/render/model/shader_constant_param.h"
 #include "game/render/model/scene_node.h"
 #include "game/render/model/shader_constant_table.h"
 #include "support/fake_routine.h"
@@ -296,26 +298,45 @@ TEST_F(ParamBlockTest, DeleteThroughTheClassSlotFreesTheArrayAndTheBlock) {
 }
 
 TEST_F(ParamBlockTest, ShaderGroupsApplyTheFixedParametersOfBoundTables) {
-    FakeRoutine params01(&ApplyFixedParams01), param2(&ApplyFixedParam2), param3(&ApplyFixedParam3),
-        param4(&ApplyFixedParam4);
+    // Two tables whose five fixed parameters apply through one handler that
+    // records which parameter it was given, with the mesh and material.
+    FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress)> handler(0x82FF0700);
+    Store32(kSemanticDelegateClass + 4, GUEST_ADDRESS_OF(InvokeSemanticDelegate));
+    std::map<GuestAddress, std::pair<char, uint32_t>> which;  // parameter -> table, slot
+    auto table = [&](GuestAddress at, char name) {
+        std::memset(HostPtr(at), 0, sizeof(ShaderConstantTable));
+        for (uint32_t slot = 0; slot < 5; ++slot) {
+            GuestPtr<ShaderConstantParam> param(Alloc(sizeof(ShaderConstantParam)));
+            ConstructSemanticBinding(param);
+            param->delegate.routine = handler.address();
+            GuestPtr<ShaderConstantTable>(at)->fixedParams[slot] = param.Address();
+            which[param.Address()] = {name, slot};
+        }
+    };
     const GuestAddress mesh = 0x20000900;
     for (auto group :
          {&ApplyBlockShaderGroup48, &ApplyBlockShaderGroup56, &ApplyBlockShaderGroup60, &ApplyBlockShaderGroup64})
         group(block_, mesh);
-    EXPECT_EQ(params01.callCount() + param2.callCount() + param3.callCount() + param4.callCount(), 0u);
+    EXPECT_EQ(handler.callCount(), 0u);
+    table(0x20000A00u, 'A');
+    table(0x20000B00u, 'B');
     block_->shaderA = 0x20000A00u;
     block_->shaderB = 0x20000B00u;
     for (auto group :
          {&ApplyBlockShaderGroup48, &ApplyBlockShaderGroup56, &ApplyBlockShaderGroup60, &ApplyBlockShaderGroup64})
         group(block_, mesh);
-    ASSERT_EQ(params01.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(params01.calls()[0]).Address(), 0x20000A00u);
-    EXPECT_EQ(std::get<1>(params01.calls()[0]), mesh);
-    EXPECT_EQ(std::get<2>(params01.calls()[0]), block_.Address());
-    ASSERT_EQ(param2.callCount(), 2u);  // both tables
-    EXPECT_EQ(std::get<0>(param2.calls()[1]).Address(), 0x20000B00u);
-    EXPECT_EQ(param3.callCount(), 1u);
-    EXPECT_EQ(param4.callCount(), 1u);
+    std::map<uint32_t, uint32_t> perSlot;
+    for (const auto& [param, a, b] : handler.calls()) {
+        ++perSlot[which.at(param).second];
+        EXPECT_EQ(a, mesh);
+        EXPECT_EQ(b, block_.Address());
+    }
+    EXPECT_EQ(which.at(std::get<0>(handler.calls()[0])), std::make_pair('A', 0u));
+    EXPECT_EQ(perSlot[0], 1u);
+    EXPECT_EQ(perSlot[1], 1u);
+    EXPECT_EQ(perSlot[2], 2u);  // both tables
+    EXPECT_EQ(perSlot[3], 1u);
+    EXPECT_EQ(perSlot[4], 1u);
 }
 
 TEST_F(ParamBlockTest, EmptyRoutinesAreReachableAtTheirAddresses) {

@@ -733,11 +733,6 @@ protected:
     }
 
     ShaderTableFakes shaders_;
-    guest::testing::FakeRoutine<void(GuestPtr<ParamBlockObject>, GuestPtr<ModelMesh>, uint32_t, uint32_t, GuestAddress,
-                                     GuestAddress)>
-        select_{&SelectShaderVariants};
-    guest::testing::FakeRoutine<uint32_t(GuestPtr<ParamBlockObject>, GuestPtr<ModelMesh>, uint32_t, uint32_t)>
-        blockBinding_{&BindParamBlockShaders};
     GuestPtr<ShaderConstantTable> vertex_, pixel_;
 };
 
@@ -751,14 +746,6 @@ TEST_F(PrimitiveMaterialTest, BothNodesAreBoundByTheirKeys) {
     EXPECT_EQ(m->base.shaderB, pixel_.Address());
     EXPECT_EQ(sp()->currentVertex, vertex_);
     EXPECT_EQ(sp()->currentPixel, pixel_);
-    ASSERT_EQ(select_.callCount(), 1u);
-    auto [block, mesh, a, b, keyA, keyB] = select_.calls()[0];
-    EXPECT_EQ(block.Address(), m.Address());
-    EXPECT_FALSE(mesh);
-    EXPECT_EQ(a, 0x2000u);
-    EXPECT_EQ(b, 0x8000u);
-    EXPECT_EQ(keyB, keyA + 4);
-    EXPECT_EQ(blockBinding_.callCount(), 0u);
 }
 
 TEST_F(PrimitiveMaterialTest, AnUnboundVertexShaderRefusesThePass) {
@@ -777,22 +764,28 @@ TEST_F(PrimitiveMaterialTest, AnUnboundVertexShaderRefusesThePass) {
 }
 
 TEST_F(PrimitiveMaterialTest, WithoutBothNodesTheBlocksBindingAnswers) {
+    // The block's binding looks its variant keys up in the registry's
+    // catalogue, which holds no shaders here: nothing is bound and the pass
+    // is refused, even with the material's own vertex node set.
     P p = Make(4, 0x28, 1);
     GuestPtr<PrimitiveMaterial> m = MaterialOf(p);
     for (bool vertexOnly : {false, true}) {
         m->vertexShader = vertexOnly ? vertex_ : GuestPtr<ShaderConstantTable>();
-        blockBinding_.Returns(vertexOnly ? 1u : 0u);
-        EXPECT_EQ(PrimitiveMaterialBindShaders(m, 0x20005000, 0x200, 0), vertexOnly ? 1u : 0u);
-        ASSERT_FALSE(blockBinding_.calls().empty());
-        EXPECT_EQ(blockBinding_.calls().back(), std::make_tuple(GuestPtr<ParamBlockObject>(m.Address()),
-                                                                GuestPtr<ModelMesh>(0x20005000), 0x200u, 0u));
+        m->base.shaderA = 0x1234;
+        EXPECT_EQ(PrimitiveMaterialBindShaders(m, 0, 0x200, 0), 0u);
+        EXPECT_NE(m->base.shaderA, vertex_.Address());
+        EXPECT_NE(m->base.shaderA, 0x1234u);
     }
-    EXPECT_EQ(select_.callCount(), 0u);
 }
 
 TEST_F(PrimitiveMaterialTest, TheObjectsMaterialPassRunsThroughTheClassSlot) {
-    // The class table is image data: slot 6 holds the material's binding.
-    Store32(kPrimitiveMaterialClassAddress + 24, GUEST_ADDRESS_OF(PrimitiveMaterialBindShaders));
+    // The class table is image data: slot 6 holds the material's binding,
+    // here behind a recorder of the words the draw hands it.
+    guest::testing::FakeRoutine<uint32_t(GuestAddress, GuestAddress, uint32_t, uint32_t)> slot6(0x82FF0A00);
+    slot6.Invokes([](GuestAddress m, GuestAddress mesh, uint32_t a, uint32_t b) {
+        return PrimitiveMaterialBindShaders(GuestPtr<PrimitiveMaterial>(m), mesh, a, b);
+    });
+    Store32(kPrimitiveMaterialClassAddress + 24, slot6.address());
     Activate();
     sp()->vertexIdCount = 1;
     P p = Make(4, 0x28, 1);
@@ -801,7 +794,8 @@ TEST_F(PrimitiveMaterialTest, TheObjectsMaterialPassRunsThroughTheClassSlot) {
     const size_t before = d3d::Draws().size();
     EXPECT_EQ(DrawPrimitiveObject(p, 0, 1), 1u);
     EXPECT_EQ(d3d::Draws().size(), before + 1);
-    auto [block, mesh, a, b, keyA, keyB] = select_.calls().at(0);
+    auto [block, mesh, a, b] = slot6.calls().at(0);
+    EXPECT_EQ(block, MaterialOf(p).Address());
     EXPECT_EQ(a, 0x2000u | 0x200u);  // no world matrix, 2-D positions
     EXPECT_EQ(b, 0u);
     EXPECT_EQ(MaterialOf(p)->base.shaderB, pixel_.Address());

@@ -1,0 +1,127 @@
+// Shader constant parameters: one 84-byte object per constant a shader
+// declares, with its name, register, cached value and the delegate that
+// applies it (its semantic handler, or a re-send of the cached value). The
+// vertex class writes the vertex constant file, the pixel class the pixel
+// file and texture samplers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "guest/kit.h"
+
+namespace game::render {
+
+struct ShaderConstantTable;
+
+// The delegate a parameter is applied through: slot 1 of its class calls
+// `routine` with the target as first argument.
+struct SemanticDelegate {
+    be<GuestAddress> classWord;  // +0x00
+    be<GuestAddress> target;     // +0x04
+    be<GuestAddress> routine;    // +0x08
+};
+static_assert(sizeof(SemanticDelegate) == 12);
+
+// Also called ShaderSemanticBinding (its first 80 bytes).
+struct ShaderConstantParam {
+    be<GuestAddress> classWord;           // +0x00
+    char name[32];                        // +0x04
+    be<float> cache[4];                   // +0x24
+    SemanticDelegate delegate;            // +0x34
+    be<GuestAddress> appliedDelegate;     // +0x40
+    GuestPtr<ShaderConstantTable> table;  // +0x44
+    uint8_t uploadPending;                // +0x48
+    uint8_t byte49;                       // +0x49
+    uint8_t pad_4A[2];                    // +0x4A
+    be<GuestAddress> texture;             // +0x4C  pixel class: the bound texture object
+    be<uint16_t> registerIndex;           // +0x50  register, or sampler of a texture parameter
+    uint8_t pad_52[2];                    // +0x52
+};
+static_assert(offsetof(ShaderConstantParam, name) == 4 && offsetof(ShaderConstantParam, cache) == 36);
+static_assert(offsetof(ShaderConstantParam, delegate) == 52 && offsetof(ShaderConstantParam, appliedDelegate) == 64);
+static_assert(offsetof(ShaderConstantParam, table) == 68 && offsetof(ShaderConstantParam, uploadPending) == 72);
+static_assert(offsetof(ShaderConstantParam, byte49) == 73 && offsetof(ShaderConstantParam, texture) == 76);
+static_assert(offsetof(ShaderConstantParam, registerIndex) == 80);
+static_assert(sizeof(ShaderConstantParam) == 84);
+
+// Class words (image data: their tables are placed by the image or tests).
+inline constexpr GuestAddress kShaderParamBaseClass = 0x82025FC8;
+inline constexpr GuestAddress kVertexConstantParamClass = 0x82025BFC;
+inline constexpr GuestAddress kPixelConstantParamClass = 0x82025C34;
+inline constexpr GuestAddress kSemanticDelegateClass = 0x82026000;
+inline constexpr GuestAddress kSemanticDelegateBaseClass = 0x8200404C;
+// The four floats the pixel class's default set writes.
+inline constexpr GuestAddress kPixelDefaultVec4Address = 0x8201BC60;
+
+// Class-table slots of a parameter.
+enum ShaderParamSlot : uint32_t {
+    kParamSlotBindSemantic = 0,
+    kParamSlotUpload = 1,
+    kParamSlotNoValue = 2,
+    kParamSlotDelete = 3,
+    kParamSlotSetFloat = 4,
+    kParamSlotSetVec2 = 6,
+    kParamSlotSetVec3 = 7,
+    kParamSlotSetVec4 = 8,
+    kParamSlotSetVec4Array = 11,
+    kParamSlotSetMatrix = 12,
+    kParamSlotSetTexture = 13,
+};
+
+// ---- the base part and its delegate ------------------------------------------------------
+// The base constructor (guest 0x822C72D0; also called ShaderConstantParamConstruct).
+GuestPtr<ShaderConstantParam> ConstructSemanticBinding(GuestPtr<ShaderConstantParam> param);
+// Restores the base class words; frees when bit 0 of `flags` is set
+// (guest 0x822C6FA8; also called ShaderConstantParamDelete).
+GuestPtr<ShaderConstantParam> DestroySemanticBinding(GuestPtr<ShaderConstantParam> param, uint32_t flags);
+// Applies a parameter: slot 1 of the delegate at +64 with (a, b) (guest 0x822C5B40).
+void ForwardToMemberVirtual1(GuestPtr<ShaderConstantParam> param, GuestAddress a, GuestAddress b);
+// Slot 1 of the delegate class: the routine with the target first (guest 0x822C72C0).
+void InvokeSemanticDelegate(GuestPtr<SemanticDelegate> delegate, GuestAddress a, GuestAddress b);
+// The default routine: the parameter's slot 1, its upload (guest 0x822C6F88;
+// also called CallParamUpload).
+void SemanticDefault(GuestPtr<ShaderConstantParam> param);
+// Copies `count` floats into the cache and answers 1 when one differs (as
+// floats; a NaN always differs), else 0 (guest 0x822C5AC0).
+uint32_t StoreConstantsIfChanged(GuestPtr<ShaderConstantParam> param, GuestAddress source, uint32_t count);
+
+// ---- construction and the table's helpers -----------------------------------------------
+GuestPtr<ShaderConstantParam> VertexConstantParamConstruct(GuestPtr<ShaderConstantParam> param);  // 0x822B90F0
+GuestPtr<ShaderConstantParam> PixelConstantParamConstruct(GuestPtr<ShaderConstantParam> param);   // 0x822B95D0
+void VertexConstantParamDestruct(GuestPtr<ShaderConstantParam> param);                            // 0x822B9138
+void PixelConstantParamDestruct(GuestPtr<ShaderConstantParam> param);                             // 0x822B9618
+// Owner, register and name, then binds its semantic (slot 0). A name is kept
+// to 31 characters and always terminated (the console copied 32 and left a
+// 32-character name unterminated) (guest 0x822B9628).
+void InitShaderConstantParam(GuestPtr<ShaderConstantParam> param, GuestPtr<ShaderConstantTable> table,
+                             uint32_t registerIndex, GuestAddress name);
+// The first parameter of the table with the name, or 0 (guest 0x822B9D98).
+GuestAddress FindShaderConstantParam(GuestPtr<ShaderConstantTable> table, GuestAddress name);
+
+// ---- the vertex class ---------------------------------------------------------------------
+void VertexParamUpload(GuestPtr<ShaderConstantParam> param);                                              // 0x822B9148
+void VertexParamSetFloat(GuestPtr<ShaderConstantParam> param, float value);                               // 0x822B91B0
+void VertexParamSetVec2(GuestPtr<ShaderConstantParam> param, GuestAddress source);                        // 0x822B9268
+void VertexParamSetVec3(GuestPtr<ShaderConstantParam> param, GuestAddress source);                        // 0x822B9318
+void VertexParamSetVec4(GuestPtr<ShaderConstantParam> param, GuestAddress source);                        // 0x822B93C8
+void VertexParamSetMatrix(GuestPtr<ShaderConstantParam> param, GuestAddress source);                      // 0x822B9478
+void VertexParamSetFloatArray(GuestPtr<ShaderConstantParam> param, GuestAddress source, uint32_t count);  // 0x822B9A40
+void VertexParamSetVec2Array(GuestPtr<ShaderConstantParam> param, GuestAddress source, uint32_t count);   // 0x822B9AB8
+void VertexParamSetVec4Array(GuestPtr<ShaderConstantParam> param, GuestAddress source, uint32_t count);   // 0x822B9B30
+
+// ---- the pixel class ----------------------------------------------------------------------
+void NoOpParamOperation(GuestPtr<ShaderConstantParam> param);                                           // 0x822B95CC
+void PixelParamUpload(GuestPtr<ShaderConstantParam> param);                                             // 0x822B9680
+void PixelParamSetFloat(GuestPtr<ShaderConstantParam> param, float value);                              // 0x822B9778
+void PixelParamSetVec2(GuestPtr<ShaderConstantParam> param, GuestAddress source);                       // 0x822B9830
+void PixelParamSetVec3(GuestPtr<ShaderConstantParam> param, GuestAddress source);                       // 0x822B98E0
+void PixelParamSetVec4(GuestPtr<ShaderConstantParam> param, GuestAddress source);                       // 0x822B9990
+void PixelParamSetVec4Array(GuestPtr<ShaderConstantParam> param, GuestAddress source, uint32_t count);  // 0x822B9BA8
+void PixelParamSetMatrix(GuestPtr<ShaderConstantParam> param, GuestAddress source);                     // 0x822B9C20
+// Binds a valid texture object to the parameter's sampler and keeps it; an
+// invalid one changes nothing (guest 0x822B9CA0).
+void PixelParamSetTexture(GuestPtr<ShaderConstantParam> param, GuestAddress texture);
+void PixelParamSetDefaultVec4(GuestPtr<ShaderConstantParam> param);  // 0x822B9D20
+
+}  // namespace game::render

@@ -16,6 +16,7 @@
 #include "game/fight/match_support.h"
 #include "game/fight/node_controllers.h"
 #include "game/fight/object_control.h"
+#include "game/fight/object_face.h"
 #include "game/fight/pose_setup.h"
 #include "game/flow/memory_modes.h"
 #include "game/flow/scene_records.h"
@@ -49,7 +50,6 @@ constexpr int32_t kLoadTaking = 3;
 constexpr int32_t kLoadSettingUp = 4;
 constexpr int32_t kLoadFailed = 6;
 constexpr int32_t kLoadWaiting = 7;
-constexpr uint32_t kAuxObjectOffset = 16408;
 constexpr uint32_t kBoneMatrixBytes = 64;
 constexpr uint32_t kBonesPerSet = 256;
 
@@ -183,8 +183,8 @@ void SetUpCharacter(GuestPtr<FighterRecord> f, const CharacterEntries& c) {
                             GuestPtr<BoneDefinition>(render::GetHeaderDataPointer(body)), render::GetHeaderWord8(body));
 
     f->characterEntry3 = c.e[kCharacterEntry3].size > 0 ? c.e[kCharacterEntry3].address : 0;
-    BindFighterAuxObject(fighter + kAuxObjectOffset, fighter);
-    ResetFighterAuxObject(fighter + kAuxObjectOffset);
+    InitFighterAux(FighterAux(f), f);
+    ResetFighterAux(FighterAux(f));
 
     if (c.e[kTextTableEntry].size > 0)
         text::SetTextTable(13 + i, c.e[kTextTableEntry].address, 8, c.e[kTextTableEntry].size);

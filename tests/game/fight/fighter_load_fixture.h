@@ -169,7 +169,6 @@ protected:
         f0 = GetFighterRecord(0);
         f1 = GetFighterRecord(1);
         createModel_.Returns(1);
-        soundReady_.Returns(1);
     }
 
     void PlaceText(GuestAddress at, const char* text) { std::memcpy(HostPtr(at), text, std::strlen(text) + 1); }
@@ -262,13 +261,10 @@ protected:
     guest::testing::FakeRoutine<decltype(render::GetHeaderWord8)> headerWord_{&render::GetHeaderWord8};
     guest::testing::FakeRoutine<decltype(render::GetHeaderDataPointer)> headerData_{&render::GetHeaderDataPointer};
     guest::testing::FakeRoutine<decltype(sound::RegisterFighterSoundBank)> bank_{&sound::RegisterFighterSoundBank};
-    guest::testing::FakeRoutine<decltype(sound::IsSoundManagerReady)> soundReady_{&sound::IsSoundManagerReady};
     guest::testing::FakeRoutine<decltype(frontend::GetIndexedTableEntry)> indexed_{&frontend::GetIndexedTableEntry};
     guest::testing::FakeRoutine<decltype(FindLowestEntryWithStatus)> entries_{&FindLowestEntryWithStatus};
     guest::testing::FakeRoutine<decltype(ChooseBorrowedCharacter)> borrow_{&ChooseBorrowedCharacter};
     guest::testing::FakeRoutine<decltype(IsForcedLookSceneState)> forcedLook_{&IsForcedLookSceneState};
-    guest::testing::FakeRoutine<decltype(BindFighterAuxObject)> bindAux_{&BindFighterAuxObject};
-    guest::testing::FakeRoutine<decltype(ResetFighterAuxObject)> resetAux_{&ResetFighterAuxObject};
     guest::testing::FakeRoutine<decltype(SetFighterCharacter)> options_{&SetFighterCharacter};
 };
 

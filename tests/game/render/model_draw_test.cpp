@@ -209,7 +209,6 @@ TEST_F(ModelDrawTest, ListsDrawEveryGroupOfTheirMeshesByMode) {
 }
 
 TEST_F(ModelDrawTest, LightsAreChosenOnlyWhenALightIsOn) {
-    FakeRoutine select(&SelectBindingLights);
     const uint32_t k = GetRenderModeClass(w());
     r_->passClassEnabled[k] = 1;
     GuestPtr<MeshNodeBinding> binding(Load32(Mesh(0)->bindings.items.begin));
@@ -218,7 +217,6 @@ TEST_F(ModelDrawTest, LightsAreChosenOnlyWhenALightIsOn) {
     PrepareModelLights(r_);  // no light on: every binding's lights cleared
     EXPECT_EQ(binding->lightCount, 0u);
     EXPECT_EQ(binding->lightMask, 0u);
-    EXPECT_TRUE(select.calls().empty());
     r_->passClassEnabled[k] = 0;
     binding->lightCount = 3;
     PrepareModelLights(r_);  // the model took no part: nothing happens

@@ -83,6 +83,8 @@ TEST_F(FighterSoundTest, SelectionsSlotsAndRefusals) {
 
 TEST_F(FighterSoundTest, SpecialIdsDriveTheFaceInstead) {
     GuestPtr<game::fight::FighterAuxController> aux = game::fight::FighterAux(fighter_);
+    fighter_->characterEntry3 = Alloc(64);
+    game::fight::InitFighterAux(aux, fighter_);
     aux->blinkPattern = -1;
     aux->forcedMode = -1;
     aux->voiceScale = -1.0f;

@@ -15,7 +15,7 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 # The test programs with threads in them, built in their own folder (only what they
 # need) and run five times over; any report fails the run. Programs with only a few
 # threaded tests among many run just those (program:filter).
-tsan_programs=(test_game_platform test_standins test_kit)
+tsan_programs=(test_game_platform test_standins test_kit test_game_sound)
 tsan_filtered=("test_game_render:FrameStepRaceTest.*")
 tsan_targets=("${tsan_programs[@]}")
 for entry in "${tsan_filtered[@]}"; do tsan_targets+=("${entry%%:*}"); done

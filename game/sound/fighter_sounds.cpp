@@ -1,5 +1,6 @@
 #include "game/sound/fighter_sounds.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/effects/character_effects.h"
@@ -104,15 +105,12 @@ int32_t PlayFighterSound(GuestAddress fighter, int32_t id, int32_t selection, in
     if (selection < 0 || selection > 191) return 1;
     const FighterSoundImageData& d = g_fighterSoundImageData;
     if (id & 0x4000) {
-        if (Muted()) fight::SetFighterAuxMode(fighter, 1, 1);
-        else if (id == 0x4000) fight::SetFighterAuxMode(fighter, selection, 1);
-        else if (id == 0x4001) fight::SetFighterAuxPattern(GuestPtr<fight::FighterRecord>(fighter), selection);
-        else if (id == 0x4002) {
-            float level = static_cast<float>(selection) * g_voiceLineImageData.byteLevelScale;
-            fight::SetFighterAuxScale(GuestPtr<fight::FighterRecord>(fighter), level < 0.0f   ? 0.0f
-                                                                               : level > 1.0f ? 1.0f
-                                                                                              : level);
-        }
+        if (Muted()) fight::SetFighterAuxMode(f, 1, 1);
+        else if (id == 0x4000) fight::SetFighterAuxMode(f, selection, 1);
+        else if (id == 0x4001) fight::SetFighterAuxPattern(f, selection);
+        else if (id == 0x4002)
+            fight::SetFighterAuxScale(
+                f, std::clamp(static_cast<float>(selection) * g_voiceLineImageData.byteLevelScale, 0.0f, 1.0f));
         return 0;
     }
     if (Muted()) return 0;
@@ -265,12 +263,12 @@ GUEST_ROUTINE_AT(0x8212CF78, PlayFighterSoundMode15);
 
 void StartFighterAuxForKind(GuestAddress fighter) {
     const FighterSoundImageData& d = g_fighterSoundImageData;
-    int32_t ch = GuestPtr<fight::FighterRecord>(fighter)->bodyNumber;
+    GuestPtr<fight::FighterRecord> f(fighter);
+    int32_t ch = f->bodyNumber;
     if (!d.auxTable || ch < 0 || ch > 33) return;
     GuestAddress row = d.auxTable + 4u * static_cast<uint32_t>(ch);
-    fight::SetFighterAuxMode(fighter, static_cast<int16_t>(Load16(row)), 1);
-    fight::SetFighterAuxScale(GuestPtr<fight::FighterRecord>(fighter),
-                              static_cast<float>(static_cast<int16_t>(Load16(row + 2))) * d.auxStepScale);
+    fight::SetFighterAuxMode(f, static_cast<int16_t>(Load16(row)), 1);
+    fight::SetFighterAuxScale(f, static_cast<float>(static_cast<int16_t>(Load16(row + 2))) * d.auxStepScale);
 }
 GUEST_ROUTINE(StartFighterAuxForKind);
 

@@ -21,6 +21,7 @@ void SpawnScriptEffect(GuestAddress fighter, int32_t effect, int32_t idWord, int
 void EmitGroundImpactEffect(GuestAddress fighter, int32_t kind, int32_t strength, int32_t unused, int32_t fifth,
                             float scale);
 void ComputeFighterPoint5(GuestAddress fighter, int32_t unused);
+// Also called ShowVoiceSubtitle (fighter, text index + 1, frames, -1, -1).
 void ShowFighterEffectText(GuestAddress fighter, int32_t a, int32_t b, int32_t c, int32_t d);
 // Lets go of the fighter's fifteen linked objects.
 void ReleaseFighterLinkedObjects(GuestAddress fighter);

@@ -177,7 +177,8 @@ void SetUpCharacter(GuestPtr<FighterRecord> f, const CharacterEntries& c) {
     }
     if (f->mainDisplayTask) SpawnDrawTaskWork(f->mainDisplayTask, framework::Scheduler()->current.Address(), body, i);
 
-    sound::RegisterFighterSoundBank(fighter, c.e[kSoundBankEntry].address, 0, 0);
+    sound::ParseFighterVoiceLineData(fighter, c.e[kSoundBankEntry].address, 0, 0,
+                                     static_cast<uint32_t>(c.e[kSoundBankEntry].size));
     ResetFighterLayerMotions(f);
     SetupPoseStateFromBones(GuestPtr<FighterPoseState>(fighter + offsetof(FighterRecord, poseState)),
                             GuestPtr<BoneDefinition>(render::GetHeaderDataPointer(body)), render::GetHeaderWord8(body));

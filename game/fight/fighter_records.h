@@ -750,7 +750,12 @@ struct FighterRecord {
     be<int32_t> soundOverride;                       // +0x45CC  1..3: the override rule of the fighter sounds
     be<float> soundOverrideLevel;                    // +0x45D0
     be<uint32_t> characterSoundData;                 // +0x45D4  offset table: entry 4 voice lines, entry 5 voice cues
-    uint8_t pad_45D8[1476];                          // +0x45D8
+    GuestPtr<FighterRecord> soundOwner;              // +0x45D8  the owner of the sound codes, 0: the fighter itself
+    be<int32_t> pairCount;                           // +0x45DC  4 or more: code 43 sounds as a pair
+    be<float> effectFloat;                           // +0x45E0  the screen-panned sound's fighter counts above a limit
+    uint8_t ownerSound;                              // +0x45E4  non-zero: codes 47..71 sound as the owner's
+    uint8_t pad_45E5[3];                             // +0x45E5
+    uint8_t pad_45E8[1460];                          // +0x45E8
     be<int32_t> shownRank;                           // +0x4B9C  -1 none
     uint8_t pad_4BA0[60];                            // +0x4BA0
     be<int32_t> word4BDC;                            // +0x4BDC
@@ -793,6 +798,7 @@ static_assert(offsetof(FighterRecord, directionMaskA) == 68 && offsetof(FighterR
 static_assert(offsetof(FighterRecord, characterId) == 88 && offsetof(FighterRecord, colourA) == 90);
 static_assert(offsetof(FighterRecord, characterNumber) == 0x5E && offsetof(FighterRecord, secondCharacterNumber) == 0x60);
 static_assert(offsetof(FighterRecord, voiceData) == 0x45C4 && offsetof(FighterRecord, characterSoundData) == 0x45D4);
+static_assert(offsetof(FighterRecord, soundOwner) == 0x45D8 && offsetof(FighterRecord, ownerSound) == 0x45E4);
 static_assert(offsetof(FighterRecord, colourB) == 92 && offsetof(FighterRecord, appearanceSelector) == 100);
 static_assert(offsetof(FighterRecord, displayEnableMain) == 104 && offsetof(FighterRecord, displayEnableSecond) == 108);
 static_assert(offsetof(FighterRecord, sharedViewFlag) == 112 && offsetof(FighterRecord, active) == 116);

@@ -28,5 +28,6 @@ GUEST_PENDING_AT(0x8219A7D8, RefreshPlayerPadEntry, (GuestAddress object, GuestA
 // ---- reached by the sound front-end (not built yet) ----
 GUEST_PENDING(GetCursorEntryValue, ());
 GUEST_PENDING(InitFrontEndResourceTables, ());
+GUEST_PENDING_AT(0x821359A8, ReadGridEntryAttribute, ());
 
 }  // namespace game::frontend

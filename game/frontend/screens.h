@@ -47,5 +47,7 @@ void RefreshPlayerPadEntry(GuestAddress object, GuestAddress fighter);   // gues
 int32_t GetCursorEntryValue();  // address unknown
 // Sets up the front end's resource tables from entries of the resident common data block.
 void InitFrontEndResourceTables();  // address unknown
+// In game mode 14 the float attribute of the menu grid entry under the cursor.
+float ReadGridEntryAttribute();  // guest 0x821359A8
 
 }  // namespace game::frontend

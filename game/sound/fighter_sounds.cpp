@@ -304,9 +304,4 @@ GUEST_ROUTINE(RunVoiceSlot);
 
 GUEST_PENDING(CancelFighterVoice, (GuestAddress fighter, int32_t unused), fighter, unused);
 
-// ---- reached by the fighter data loading ----
-GUEST_PENDING_AT(0x82129D78, RegisterFighterSoundBank,
-                 (GuestAddress fighter, GuestAddress bank, int32_t second, int32_t third), fighter, bank, second,
-                 third);
-
 }  // namespace game::sound

@@ -76,8 +76,4 @@ void StartFighterAuxForKind(GuestAddress fighter);
 // Runs one frame of a voice slot's schedule.
 void RunVoiceSlot(GuestPtr<VoiceSlot> slot);
 
-// ---- reached by the fighter data loading (written with the sound front-end) ----
-void RegisterFighterSoundBank(GuestAddress fighter, GuestAddress bank, int32_t second,
-                              int32_t third);  // guest 0x82129D78
-
 }  // namespace game::sound

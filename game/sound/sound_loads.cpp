@@ -33,15 +33,6 @@ uint32_t PartBytes(GuestPtr<SoundLoadRequest> request, uint32_t part) {
     return size > 0 ? static_cast<uint32_t>(size) : 0u;
 }
 
-// Forgets a buffer that another load now fills: resident-pack words holding it are cleared.
-void ForgetResident(GuestAddress buffer) {
-    GuestPtr<SoundFrontEndState> state = SoundState();
-    for (uint32_t p = 0; p < 2; ++p)
-        if (state->packAddress[p] == buffer) state->packAddress[p] = 0;
-    GuestPtr<SoundLoadState> loads = SoundLoads();
-    if (loads->residentPack == buffer) loads->residentFirst = -2;
-}
-
 GuestPtr<framework::TaskNode> SpawnWaitTask(uint32_t update) {
     return SpawnSoundTask(nullptr, 0x80, 500, 0, update, 0);
 }
@@ -51,6 +42,14 @@ bool OverrideByteSet() {
 }
 
 }  // namespace
+
+void ForgetResidentPack(GuestAddress pack) {
+    GuestPtr<SoundFrontEndState> state = SoundState();
+    for (uint32_t p = 0; p < 2; ++p)
+        if (state->packAddress[p] == pack) state->packAddress[p] = 0;
+    GuestPtr<SoundLoadState> loads = SoundLoads();
+    if (loads->residentPack == pack) loads->residentFirst = -2;
+}
 
 void InitSoundLoadRequest(GuestPtr<SoundLoadRequest> request) {
     std::memset(static_cast<void*>(request.Get()), 0, sizeof(SoundLoadRequest));
@@ -160,7 +159,7 @@ void LoadSoundBank(GuestAddress fighter, int32_t set, GuestAddress buffer) {
     r->characterLoad = 1;
     *PendingLoadWord(p) = 1;
     state->setKey[p] = key;
-    ForgetResident(buffer);
+    ForgetResidentPack(buffer);
     state->packAddress[p] = buffer;
     GuestAddress task = SpawnSoundLoadTask(r);
     SoundLoads()->lastCharacterLoad = task;
@@ -289,7 +288,9 @@ void StartInitialSoundLoad(uint32_t size) {
         return;
     }
     r->size[0] = (size + 63u) & ~63u;
-    r->destination[0] = platform::OperatorNewAligned(r->size[0], 2048);
+    // The read fills whole 2048-byte sectors, so the block holds them all (the console's block had the size
+    // rounded to 64 bytes only, and the read ran over the heap block after it).
+    r->destination[0] = platform::OperatorNewAligned((r->size[0] + 2047u) & ~2047u, 2048);
     if (!r->destination[0] || !SpawnSoundLoadTask(r)) {
         ZUK_LOG_WARN("io", "The initial sound data could not be loaded: the game runs without sound effects");
         if (GuestAddress ready = SoundState()->soundReadyPointer) Store32(ready, 1);
@@ -336,7 +337,7 @@ int32_t LoadVoiceSet(int32_t kind, GuestAddress buffer, int32_t character) {
     r->completion[0] = GUEST_ADDRESS_OF(OnVoiceSetLoaded);
     r->partCount = 1;
     loads->voiceSetBuffer = buffer;
-    ForgetResident(buffer);
+    ForgetResidentPack(buffer);
     if (!SpawnSoundLoadTask(r)) {
         // Not started: nothing waits for it (the console stayed busy for good).
         loads->voiceBusy = 0;

@@ -86,6 +86,8 @@ struct SoundLoadImageData {
 };
 inline SoundLoadImageData g_soundLoadImageData;
 
+// Forgets `pack` wherever the sound state keeps it as resident (a new set is about to lie there).
+void ForgetResidentPack(GuestAddress pack);
 void InitSoundLoadRequest(GuestPtr<SoundLoadRequest> request);
 GuestAddress SpawnSoundLoadTask(GuestPtr<SoundLoadRequest> request);
 void SoundLoadTaskStart(GuestPtr<framework::TaskNode> node);

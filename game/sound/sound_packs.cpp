@@ -5,6 +5,7 @@
 #include "game/fight/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/offset_table.h"
+#include "game/sound/sound_loads.h"
 #include "game/sound/sound_requests.h"
 #include "game/sound/sound_state.h"
 #include "game/sound/voice_slots.h"
@@ -159,7 +160,7 @@ void ParseFighterVoiceLineData(GuestAddress player, GuestAddress file, int32_t p
     if (p > 1) return;
     ParseVoiceLineData(VoiceLineRecordOf(p, static_cast<uint32_t>(part) & 1), player, file, routine, bytes);
 }
-GUEST_ROUTINE(ParseFighterVoiceLineData);
+GUEST_ROUTINE_AT(0x82129D78, ParseFighterVoiceLineData);
 
 int32_t RegisterCharacterSounds(GuestAddress fighter, GuestAddress pack, int32_t flag, uint32_t bytes) {
     GuestPtr<fight::FighterRecord> f(fighter);
@@ -189,6 +190,29 @@ int32_t ClearThenForwardA(GuestAddress fighter, GuestAddress pack, uint32_t byte
     return RegisterCharacterSounds(fighter, pack, 0, bytes);
 }
 GUEST_ROUTINE_AT(0x8212B838, ClearThenForwardA);
+
+int32_t RegisterModeCharacterSounds(GuestAddress fighter, int32_t kind, GuestAddress pack, uint32_t bytes) {
+    if (kind != 2) return -1;
+    GuestPtr<fight::FighterRecord> f(fighter);
+    if (flow::GetGameState()->restartWord != 0 || f->bodyNumber == 24) return 0;
+    uint32_t p = static_cast<uint8_t>(f->fighterIndex) & 1u;
+    int32_t r = -1;
+    if (ValidPack(pack, bytes)) {
+        r = RegisterSoundBlocks(pack + kSoundPackBlocksOffset, 1, pack, static_cast<int32_t>(p) + 1, 3, 0, bytes);
+        if (BlockCount(pack) >= 2) {
+            GuestPtr<SoundPackBlock> voice(pack + kSoundPackBlocksOffset + sizeof(SoundPackBlock));
+            ParseFighterVoiceLineData(fighter, pack + voice->waveOffset, 1, 0, voice->waveBytes);
+        }
+    }
+    GuestPtr<SoundFrontEndState> state = SoundState();
+    *PendingLoadWord(p) = 0;
+    ForgetResidentPack(pack);
+    state->packAddress[p] = pack;
+    state->setKey[p] = f->bodyNumber * 256 + 2;
+    state->packSignature[p] = pack ? SoundPackSignature(pack) : 0;
+    return r > 0 ? 0 : -1;
+}
+GUEST_ROUTINE(RegisterModeCharacterSounds);
 
 int32_t RegisterStageSounds(GuestAddress stage, GuestAddress pack, uint32_t bytes) {
     GuestPtr<SoundFrontEndState> state = SoundState();

@@ -54,10 +54,17 @@ int32_t RegisterSoundBlocks(GuestAddress entries, int32_t n, GuestAddress pack, 
 // (nothing converted then).
 int32_t ParseVoiceLineData(GuestPtr<VoiceLineRecord> record, GuestAddress fighter, GuestAddress file, uint32_t routine,
                            uint32_t bytes);
-void ParseFighterVoiceLineData(GuestAddress player, GuestAddress file, int32_t part, uint32_t routine, uint32_t bytes);
+// Parses the voice-line file into voice-line record (player byte + 2 x part); nothing for a player byte above 1.
+// The fighter loading hands it entry 4 of the character data with part 0. Also called RegisterFighterSoundBank.
+void ParseFighterVoiceLineData(GuestAddress player, GuestAddress file, int32_t part, uint32_t routine,
+                               uint32_t bytes);  // guest 0x82129D78
 // The character's pack for its player's pool; `flag` 1: under its character id, from index 1.
 int32_t RegisterCharacterSounds(GuestAddress fighter, GuestAddress pack, int32_t flag, uint32_t bytes);
 int32_t ClearThenForwardA(GuestAddress fighter, GuestAddress pack, uint32_t bytes);  // guest 0x8212B838
+// Kind 2: the mode's character set of the fighter (block 0 into its pool at index 3, the voice lines of block 1),
+// resident for the player under key (character id x 256 + 2); 0 registered, -1 not (also for another kind); 0
+// without anything while muted or for character 24.
+int32_t RegisterModeCharacterSounds(GuestAddress fighter, int32_t kind, GuestAddress pack, uint32_t bytes);
 int32_t RegisterStageSounds(GuestAddress stage, GuestAddress pack, uint32_t bytes);
 int32_t RegisterSpecialSoundsA(GuestAddress pack, uint32_t bytes);
 int32_t RegisterSpecialSoundsB(GuestAddress pack, uint32_t bytes);

@@ -3,8 +3,10 @@
 
 #include <cmath>
 
+#include "game/effects/character_effects.h"
 #include "game/fight/fighter_records.h"
 #include "game/flow/scene_records.h"
+#include "game/frontend/screens.h"
 #include "game/input/pad_state.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_banks.h"
@@ -119,6 +121,26 @@ int32_t GetSoundFlagBitIndex(GuestAddress player) {
     return word == 0 ? 32 : __builtin_clz(word);
 }
 GUEST_ROUTINE_AT(0x8212C1E0, GetSoundFlagBitIndex);
+
+void SetSoundChannelParams(int32_t stage) {
+    const SoundRequestImageData& d = g_soundRequestImageData;
+    int32_t kind = stage & 31;
+    float level = d.defaultStageLevel;
+    if (kind < 17) {
+        int32_t x = effects::GetStageSoundIndex();
+        // An index past the level table keeps the default level (the console read past the table).
+        if (d.stageLevels && x >= 0 && static_cast<uint32_t>(x) < d.stageLevelCount)
+            level = LoadFloat(d.stageLevels + 4u * static_cast<uint32_t>(x));
+    }
+    GuestPtr<SoundFrontEndState> state = SoundState();
+    state->channelOneLevel = level;
+    if (flow::GetGameState()->gameMode == 14 && (kind == 15 || kind == 16)) {
+        level = std::fmaf(frontend::ReadGridEntryAttribute(), d.gridLevelFactor, state->channelOneLevel);
+        state->channelOneLevel = level;
+    }
+    SetChannel1Float(level);
+}
+GUEST_ROUTINE_AT(0x8212B388, SetSoundChannelParams);
 
 void SetChannel1Level() {
     if (!IsSoundQueueBusy()) return;

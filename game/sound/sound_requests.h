@@ -22,7 +22,10 @@ int32_t PlaySpecialBankSound(int32_t sound, float parameter);
 int32_t IsPlayerVoicePlaying(GuestAddress player);
 // 32 while no character load of the player is pending, 31 while one is.
 int32_t GetSoundFlagBitIndex(GuestAddress player);  // guest 0x8212C1E0
-void SetChannel1Level();                            // guest 0x8212B430
+// Channel 1's level for the stage word `stage`: the stage's level (the menu grid's attribute added in game
+// mode 14 for two stage kinds).
+void SetSoundChannelParams(int32_t stage);  // guest 0x8212B388
+void SetChannel1Level();                    // guest 0x8212B430
 // Stops both players' channels and channel 31; `flag` non-zero keeps the voice slots.
 void StopAllPlayerSounds(int32_t flag);  // guest 0x8212BE90
 void StopChannel31();                    // guest 0x8212BBF0

@@ -54,6 +54,9 @@ struct SoundRequestImageData {
     float soundEffectScale = 0.0f;    // the caller's float parameter into parameter A
     int32_t tensClipLength[10] = {};  // announcer tens clips 2..9, in frame-time units
     float defaultStageLevel = 0.0f;
+    GuestAddress stageLevels = 0;  // one float per flat stage index
+    uint32_t stageLevelCount = 0;  // entries of that table
+    float gridLevelFactor = 0.0f;  // scales the menu grid's attribute into channel 1's level
 };
 inline SoundRequestImageData g_soundRequestImageData;
 

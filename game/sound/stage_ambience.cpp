@@ -1,6 +1,7 @@
 #include "game/sound/stage_ambience.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "game/effects/character_effects.h"
 #include "game/effects/fighter_points.h"
@@ -64,9 +65,60 @@ int32_t Request(int32_t pool, int32_t index, int32_t sound, float volume, int16_
     return PlaySoundRequest(TheSoundManager(), r, ref);
 }
 
-int16_t Motion(int32_t row, int32_t column) {
-    GuestAddress t = g_stageSoundImageData.codeTables[0];
-    return t ? static_cast<int16_t>(Load16(t + 2u * static_cast<uint32_t>(3 * row + column))) : -1;
+// Entry (row, column) of a 16-bit code table of `rows` x `columns`; -1 outside it or without a table.
+int32_t CodeEntry(GuestAddress table, uint32_t rows, uint32_t columns, int32_t row, int32_t column) {
+    if (!table || row < 0 || column < 0 || static_cast<uint32_t>(row) >= rows ||
+        static_cast<uint32_t>(column) >= columns)
+        return -1;
+    return static_cast<int16_t>(
+        Load16(table + 2u * (static_cast<uint32_t>(row) * columns + static_cast<uint32_t>(column))));
+}
+
+struct MotionWords {
+    int32_t category = 0, variant = 0, a = 0, b = 0;
+};
+
+// The words of the record's current motion; false when it has none (or their places are not known).
+bool CurrentMotionWords(GuestPtr<fight::FighterRecord> o, MotionWords& m) {
+    const StageSoundImageData& d = g_stageSoundImageData;
+    GuestAddress motion = o->action.Address();
+    if (!motion || d.motionCategoryAt < 0 || d.motionVariantAt < 0 || d.motionFieldAAt < 0) return false;
+    auto word = [&](int32_t at) {
+        return static_cast<int32_t>(static_cast<int16_t>(Load16(motion + static_cast<uint32_t>(at))));
+    };
+    m.category = word(d.motionCategoryAt);
+    m.variant = word(d.motionVariantAt);
+    m.a = word(d.motionFieldAAt);
+    m.b = word(d.motionFieldAAt + 2);
+    return true;
+}
+
+GuestPtr<fight::FighterRecord> OwnerOf(GuestPtr<fight::FighterRecord> o) {
+    return o->soundOwner ? GuestPtr<fight::FighterRecord>(o->soundOwner) : o;
+}
+
+struct SoundChoice {
+    int32_t pool = 0, index = 0, sound = 0;
+    int16_t parameterB = 0;
+};
+
+// Entry s of character k's sound parameter table for player q; false without a table.
+bool ChooseSound(int32_t k, int32_t s, uint32_t q, SoundChoice& c) {
+    GuestAddress tables = g_stageSoundImageData.parameterTables;
+    if (!tables || k < 0 || k > 32) return false;
+    GuestAddress table = Load32(tables + 4u * static_cast<uint32_t>(k));
+    if (!table) return false;
+    GuestAddress entry = table + 4u * static_cast<uint32_t>(s);
+    int32_t b0 = static_cast<int8_t>(Load8(entry));
+    c.index = static_cast<int8_t>(Load8(entry + 1));
+    c.sound = static_cast<int8_t>(Load8(entry + 2));
+    c.pool = b0 == 1 ? static_cast<int32_t>(q) + 1 : b0;
+    c.parameterB = 0;
+    if (GuestAddress pb = g_stageSoundImageData.parameterB)
+        if (b0 >= 0 && b0 < 4 && c.index >= 0 && c.index < 4)
+            c.parameterB = static_cast<int16_t>(
+                Load16(pb + 2u * (q * 16 + static_cast<uint32_t>(b0) * 4 + static_cast<uint32_t>(c.index))));
+    return true;
 }
 
 }  // namespace
@@ -88,10 +140,11 @@ int32_t PlayModeSetSound(int32_t sound, int32_t, int32_t player, int32_t flag) {
 GUEST_ROUTINE(PlayModeSetSound);
 
 uint32_t PlayPositionalSound(GuestAddress object, int32_t code, int32_t a, int32_t flag, float level) {
+    constexpr uint32_t kRefused = static_cast<uint32_t>(-1);
     if (Silent()) return 0;
     GuestPtr<fight::FighterRecord> o(object);
     uint32_t p = static_cast<uint8_t>(o->fighterIndex) & 1u;
-    if (SoundState()->registeredCharacter[p][0] != o->characterNumber) return static_cast<uint32_t>(-1);
+    if (SoundState()->registeredCharacter[p][0] != o->characterNumber) return kRefused;
     int32_t kind = (code >> 12) & 15, n = code & 0xFFF;
     switch (kind) {
         case 1:
@@ -107,30 +160,64 @@ uint32_t PlayPositionalSound(GuestAddress object, int32_t code, int32_t a, int32
         default:
             break;
     }
+    const StageSoundImageData& d = g_stageSoundImageData;
     int32_t s = n, k = o->characterNumber;
-    if (n == 34 || n == 35 || n == 36) {
+    uint32_t q = p;
+    bool pair = false;
+    MotionWords m;
+    if (n == 0) {
+        if (!CurrentMotionWords(o, m)) {
+            s = 9;
+        } else {
+            int32_t length = m.b - m.a;
+            length = length > 3 ? 3 : length <= 0 ? 1 : length;
+            s = CodeEntry(d.codeTables[0], 7, 3, m.category % 7, length - 1);
+            if (m.category == 5 && o->bodyNumber == 18)
+                Request(static_cast<int32_t>(p) + 1, 0, 47, 1.0f, 0, static_cast<int16_t>(p + 1), 0, nullptr);
+        }
+    } else if (n == 154 || n == 155 || n == 158 || n == 159 || n == 160) {
+        s = CodeEntry(d.codeTables[0], 7, 3, n - 154, 1);
+    } else if (n == 34 || n == 35 || n == 36) {
         PlayGroundContactSound(object, 0, effects::GetPlayerGroundState(fight::GroundContacts(), o), n + 34);
         return 0;
+    } else if (n == 43 || n == 75) {
+        GuestPtr<fight::FighterRecord> owner = OwnerOf(o);
+        // An owner without a current motion has no row in the code tables: nothing is played (the console read
+        // through the missing motion).
+        if (!CurrentMotionWords(owner, m)) return kRefused;
+        if (n == 43) {
+            s = CodeEntry(d.codeTables[1], d.ownerRows, 6, m.category, m.variant);
+            pair = OwnerOf(owner)->pairCount >= 4;
+        } else {
+            if (d.pickTable && k >= 0 && k <= 32) {
+                int32_t i = static_cast<int16_t>(Load16(d.pickTable + 2u * static_cast<uint32_t>(k)));
+                int32_t e = CodeEntry(d.routeTable, 1, d.routeCount, 0, 2 * m.category + i);
+                SoundChoice lead;
+                if (e >= 0 && e <= 223 && ChooseSound(k, e, p, lead))
+                    Request(lead.pool, lead.index, lead.sound, 1.0f, 0, lead.parameterB, 0, nullptr);
+            }
+            s = CodeEntry(d.codeTables[2], d.followRows, 5, m.category, m.variant);
+        }
+        q = static_cast<uint8_t>(owner->fighterIndex) & 1u;
+        k = owner->secondCharacterNumber;
+    } else {
+        GuestPtr<fight::FighterRecord> owner = OwnerOf(o);
+        if ((n >= 161 && n <= 170) || (n >= 47 && n <= 71 && owner->ownerSound != 0)) {
+            q = static_cast<uint8_t>(owner->fighterIndex) & 1u;
+            k = owner->characterNumber;
+        }
     }
-    if (n == 0) s = 9;  // the object's current motion is not kept where this front-end reads it: no motion
-    else if (n >= 154 && n <= 160 && n != 156 && n != 157) s = Motion(n - 154, 1);
-    if (s < 0 || s > 223) return static_cast<uint32_t>(-1);
-    GuestAddress tables = g_stageSoundImageData.parameterTables;
-    if (!tables || k < 0 || k > 32) return static_cast<uint32_t>(-1);
-    GuestAddress table = Load32(tables + 4u * static_cast<uint32_t>(k));
-    if (!table) return static_cast<uint32_t>(-1);
-    GuestAddress entry = table + 4u * static_cast<uint32_t>(s);
-    int32_t b0 = static_cast<int8_t>(Load8(entry)), index = static_cast<int8_t>(Load8(entry + 1));
-    int32_t sound = static_cast<int8_t>(Load8(entry + 2));
-    int32_t pool = b0 == 1 ? static_cast<int32_t>(p) + 1 : b0;
-    int16_t b = 0;
-    if (GuestAddress pb = g_stageSoundImageData.parameterB)
-        if (b0 >= 0 && b0 < 4 && index >= 0 && index < 4)
-            b = static_cast<int16_t>(
-                Load16(pb + 2u * (p * 16 + static_cast<uint32_t>(b0) * 4 + static_cast<uint32_t>(index))));
-    if (s == 77 && SoundState()->code77Gate) return static_cast<uint32_t>(-1);
-    GuestPtr<VoiceRef> ref = flag ? PlayerRef(p) : GuestPtr<VoiceRef>();
-    return static_cast<uint32_t>(Request(pool, index, sound, level, 0, b, 0, ref));
+    if (s < 0 || s > 223) return kRefused;
+    SoundChoice c;
+    if (!ChooseSound(k, s, q, c)) return kRefused;
+    if (s == 77 && SoundState()->code77Gate) return kRefused;
+    if (flag) return static_cast<uint32_t>(Request(c.pool, c.index, c.sound, level, 0, c.parameterB, 0, PlayerRef(q)));
+    if (pair) {
+        float volume = level * d.pairVolume;
+        Request(c.pool, c.index, c.sound, volume, -64, c.parameterB, 0, nullptr);
+        return static_cast<uint32_t>(Request(c.pool, c.index, c.sound, volume, 64, c.parameterB, 2, nullptr));
+    }
+    return static_cast<uint32_t>(Request(c.pool, c.index, c.sound, level, 0, c.parameterB, 0, nullptr));
 }
 GUEST_ROUTINE_AT(0x8212D7C8, PlayPositionalSound);
 
@@ -181,13 +268,15 @@ GUEST_ROUTINE(PlayGroundContactSound);
 int32_t PlayScreenPannedSound(int32_t code, int32_t, int32_t playerBit) {
     if (Silent()) return 0;
     if (code != 181) return -1;
+    bool mode10 = flow::GetModeControl()->currentMode == 10;
     for (uint32_t i = 0; i < 2; ++i) {
         GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);
         if (f->bodyNumber != 24 || (f->sideFlag & 1) != (playerBit & 1)) continue;
-        if (flow::GetModeControl()->currentMode != 10) continue;
+        if (!mode10 && !(f->effectFloat > g_stageSoundImageData.effectThreshold)) continue;
         GuestStackFrame frame(sizeof(Float4));
         GuestPtr<Float4> point(frame.Take(sizeof(Float4)));
-        effects::GetFighterPointPosition(f, 0, point);
+        std::memcpy(HostPtr(point.Address()), HostPtr(f.Address() + offsetof(fight::FighterRecord, position)),
+                    sizeof(Float4));
         return Request(0, 2, 30, 1.0f, ScreenPanOfPoint(point), 0, 0, nullptr);
     }
     return 0;

@@ -33,14 +33,24 @@ struct StageSoundImageData {
     GuestAddress parameterB = 0;             // 16-bit parameter B per (player, pool selector 0..3, index 0..3)
     GuestAddress groundParameterB = 0;       // one word per player; its upper half is the ground sounds' parameter B
     GuestAddress codeTables[3] = {};         // T-motion (7 x 3), T-owner (rows of 6), T-follow (rows of 5), 16-bit
-    float offSideLevel = 0.0f;               // AmbienceOffSideLevel
-    float fighterScale = 0.0f;               // AmbienceFighterScale
-    float fighterLevel = 0.0f;               // AmbienceFighterLevel
-    float sceneScale = 0.0f;                 // AmbienceSceneScale
-    float sceneLimit = 0.0f;                 // AmbienceSceneLimit
-    float code3010Volume = 1.0f;             // the volume of stage code 0x3010
-    float pairVolume = 1.0f;                 // the volume of the two pair requests
-    float effectThreshold = 0.0f;            // the effect float of the screen-panned sound's fighter
+    uint32_t ownerRows = 0;                  // rows of T-owner
+    uint32_t followRows = 0;                 // rows of T-follow
+    GuestAddress pickTable = 0;              // T-pick: one 16-bit value per character 0..32 (code 75)
+    GuestAddress routeTable = 0;             // T-route: 16-bit parameter-table entries (code 75)
+    uint32_t routeCount = 0;                 // entries of T-route
+    // Where the motion category, the motion variant and field A (field B follows it) lie in a current motion
+    // record, all signed 16-bit; -1 while not known: the motion counts as none for the sound codes.
+    int32_t motionCategoryAt = -1;
+    int32_t motionVariantAt = -1;
+    int32_t motionFieldAAt = -1;
+    float offSideLevel = 0.0f;     // AmbienceOffSideLevel
+    float fighterScale = 0.0f;     // AmbienceFighterScale
+    float fighterLevel = 0.0f;     // AmbienceFighterLevel
+    float sceneScale = 0.0f;       // AmbienceSceneScale
+    float sceneLimit = 0.0f;       // AmbienceSceneLimit
+    float code3010Volume = 1.0f;   // the volume of stage code 0x3010
+    float pairVolume = 1.0f;       // the volume of the two pair requests
+    float effectThreshold = 0.0f;  // the effect float of the screen-panned sound's fighter
 };
 inline StageSoundImageData g_stageSoundImageData;
 

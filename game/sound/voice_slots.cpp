@@ -2,9 +2,14 @@
 
 #include <cstring>
 
+#include "game/effects/character_effects.h"
+#include "game/fight/fighter_records.h"
+#include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
 #include "game/sound/fighter_sounds.h"
+#include "game/sound/sound_packs.h"
+#include "game/text/text_tables.h"
 
 namespace game::sound {
 
@@ -24,6 +29,16 @@ void ClearEntries(GuestPtr<VoiceSlot> slot) {
 
 uint32_t LineCount(GuestPtr<VoiceSlot> slot) { return Load32(slot->file + 28); }
 uint32_t CueCount(GuestPtr<VoiceSlot> slot) { return Load32(slot->file + 20); }
+
+// The fighter's voice-line text list, 0 when there is none.
+GuestAddress VoiceTextList(GuestAddress fighter) {
+    GuestAddress lists = g_voiceSlotImageData.voiceTextLists;
+    int32_t ch = GuestPtr<fight::FighterRecord>(fighter)->bodyNumber;
+    if (!lists || ch < 0 || static_cast<uint32_t>(ch) >= kVoiceTextCharacters) return 0;
+    uint32_t row = static_cast<uint32_t>(ch);
+    if (flow::GetGameState()->word15C == 1 && HasAlternateVoices(ch)) row += kVoiceTextCharacters;
+    return Load32(lists + 4 * row);
+}
 
 }  // namespace
 
@@ -151,5 +166,46 @@ void ResetVoiceLineCounters(GuestPtr<VoiceSlot> slot) {
     for (uint32_t i = 0; i < LineCount(slot); ++i) Store16(slot->lineTable + i * kVoiceCueLineBytes + 2, 0);
 }
 GUEST_ROUTINE(ResetVoiceLineCounters);
+
+void ResetPlayerVoiceLineCounters(GuestAddress fighter) { ResetVoiceLineCounters(VoiceSlotOf(Load8(fighter))); }
+GUEST_ROUTINE(ResetPlayerVoiceLineCounters);
+
+void PlayFighterVoiceLine(GuestAddress fighter, int32_t line, int32_t selection) {
+    int32_t v = QueueVoiceLine(VoiceSlotOf(Load8(fighter)), fighter, line, selection, 0);
+    if (v < 0) return;
+    int32_t text = FindVoiceLineText(fighter, line, v);
+    const VoiceSlotImageData& d = g_voiceSlotImageData;
+    int32_t word = d.subtitleTimingWord ? static_cast<int32_t>(Load32(d.subtitleTimingWord)) : 0;
+    int32_t time = word - (d.subtitleTimeByte ? static_cast<int32_t>(Load8(d.subtitleTimeByte)) : 0);
+    if (flow::GetGameState()->sceneState == 7) time /= 2;
+    // The voice subtitle (also called ShowVoiceSubtitle): nothing for a text index below 1.
+    effects::ShowFighterEffectText(fighter, text, time, -1, -1);
+}
+GUEST_ROUTINE(PlayFighterVoiceLine);
+
+int32_t FindVoiceLineText(GuestAddress fighter, int32_t code, int32_t variant) {
+    GuestAddress list = VoiceTextList(fighter);
+    if (!list) return 0;
+    for (uint32_t i = 0; i < kVoiceTextListLimit; ++i) {
+        GuestAddress e = list + 4 * i;
+        uint8_t line = Load8(e);
+        if (line == kVoiceTextListEnd) break;
+        if (line == static_cast<uint8_t>(code) && Load8(e + 1) == static_cast<uint8_t>(variant + 1))
+            return static_cast<int16_t>(Load16(e + 2)) + 1;
+    }
+    return 0;
+}
+GUEST_ROUTINE(FindVoiceLineText);
+
+GuestAddress GetVoiceLineText(GuestAddress fighter, int32_t entry) {
+    GuestAddress list = VoiceTextList(fighter);
+    // An entry past the list's end names no text (the console read past the list).
+    if (!list || entry < 0 || static_cast<uint32_t>(entry) >= kVoiceTextListLimit) return 0;
+    for (uint32_t i = 0; i <= static_cast<uint32_t>(entry); ++i)
+        if (Load8(list + 4 * i) == kVoiceTextListEnd) return 0;
+    int32_t index = static_cast<int16_t>(Load16(list + 4 * static_cast<uint32_t>(entry) + 2));
+    return text::GetTextKind13(fighter, static_cast<uint32_t>(index + 1), flow::GetGameState()->textLanguage);
+}
+GUEST_ROUTINE(GetVoiceLineText);
 
 }  // namespace game::sound

@@ -42,8 +42,19 @@ inline GuestPtr<VoiceSlot> VoiceSlotOf(uint32_t player) {
 
 // ---- image constants (host memory, filled by the image loader or a test) ----
 
+inline constexpr uint32_t kVoiceTextCharacters = 33;
+inline constexpr uint8_t kVoiceTextListEnd = 0xFE;
+// A voice-line text list is walked at most this many entries when its end mark is missing.
+inline constexpr uint32_t kVoiceTextListLimit = 1024;
+
 struct VoiceSlotImageData {
     char cueMagic[4] = {};  // the cue file's four letters
+    // 66 addresses of voice-line text lists: characters 0..32, then the same with the alternate voices. Each
+    // list holds 4-byte entries {line code, variant + 1, 16-bit text index} up to a line code of 0xFE.
+    GuestAddress voiceTextLists = 0;
+    // The game-state timing word and the frame-timing byte whose difference is a subtitle's time (0: none).
+    GuestAddress subtitleTimingWord = 0;
+    GuestAddress subtitleTimeByte = 0;
 };
 inline VoiceSlotImageData g_voiceSlotImageData;
 
@@ -55,5 +66,13 @@ int32_t AddVoiceSlotEntry(GuestPtr<VoiceSlot> slot, GuestAddress owner, GuestAdd
 // The variant queued, or -1.
 int32_t QueueVoiceLine(GuestPtr<VoiceSlot> slot, GuestAddress owner, int32_t line, int32_t selection, int32_t trim);
 void ResetVoiceLineCounters(GuestPtr<VoiceSlot> slot);
+// Sets every voice line's rotation of the fighter's slot back to its first variant.
+void ResetPlayerVoiceLineCounters(GuestAddress fighter);
+// Queues line `line` (selection as QueueVoiceLine, no lead-in trim) and shows its subtitle.
+void PlayFighterVoiceLine(GuestAddress fighter, int32_t line, int32_t selection);
+// The text index + 1 of (line code, variant) in the fighter's voice-line text list, 0 when absent.
+int32_t FindVoiceLineText(GuestAddress fighter, int32_t code, int32_t variant);
+// The kind-13 text of entry `entry` of the fighter's voice-line text list (0 past the list's end).
+GuestAddress GetVoiceLineText(GuestAddress fighter, int32_t entry);
 
 }  // namespace game::sound

@@ -75,6 +75,7 @@ struct CharacterPlan {
     uint32_t entry3 = 16;
     std::vector<uint8_t> defaultPart = PartFile(0x40);
     std::vector<uint8_t> shapes = NoShapes();
+    std::vector<uint8_t> voiceLines = std::vector<uint8_t>(16, 0x44);  // entry 4
 };
 
 // One sphere record (kind 0, id 1), then the end marker.
@@ -92,7 +93,7 @@ inline std::vector<uint8_t> CharacterFile(const CharacterPlan& p) {
     e[1] = p.shapes;
     e[2] = std::vector<uint8_t>(16, 0x22);
     e[3] = std::vector<uint8_t>(p.entry3, 0x33);
-    e[4] = std::vector<uint8_t>(16, 0x44);
+    e[4] = p.voiceLines;
     e[6] = std::vector<uint8_t>(p.text, 0);
     e[12] = std::vector<uint8_t>(p.extraSound, 0x55);
     e[13] = p.defaultPart;
@@ -260,7 +261,6 @@ protected:
     guest::testing::FakeRoutine<decltype(render::DestroyModelInstance)> destroyModel_{&render::DestroyModelInstance};
     guest::testing::FakeRoutine<decltype(render::GetHeaderWord8)> headerWord_{&render::GetHeaderWord8};
     guest::testing::FakeRoutine<decltype(render::GetHeaderDataPointer)> headerData_{&render::GetHeaderDataPointer};
-    guest::testing::FakeRoutine<decltype(sound::RegisterFighterSoundBank)> bank_{&sound::RegisterFighterSoundBank};
     guest::testing::FakeRoutine<decltype(frontend::GetIndexedTableEntry)> indexed_{&frontend::GetIndexedTableEntry};
     guest::testing::FakeRoutine<decltype(FindLowestEntryWithStatus)> entries_{&FindLowestEntryWithStatus};
     guest::testing::FakeRoutine<decltype(ChooseBorrowedCharacter)> borrow_{&ChooseBorrowedCharacter};

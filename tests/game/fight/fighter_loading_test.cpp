@@ -42,9 +42,12 @@ TEST_F(FighterLoadTest, TheCharacterFileLoadsOverSeveralFramesAndIsSetUp) {
     EXPECT_GE(f0->partData, arena->base);
     EXPECT_EQ(f0->partDataSize, static_cast<int32_t>(part.size()));
     EXPECT_EQ(std::memcmp(HostPtr(f0->partData), part.data(), part.size()), 0);
-    // The sound bank from entry 4.
-    ASSERT_EQ(bank_.callCount(), 1u);
-    EXPECT_EQ(Load8(std::get<1>(bank_.calls()[0])), 0x44);
+    // Entry 4 went to fighter 0's first voice-line record; its bytes are no voice-line file.
+    GuestPtr<sound::VoiceLineRecord> lines = sound::VoiceLineRecordOf(0, 0);
+    ASSERT_NE(lines->file, 0u);
+    EXPECT_EQ(Load8(lines->file), 0x44);
+    EXPECT_EQ(lines->state, 0);
+    EXPECT_EQ(lines->characterId, -1);
     EXPECT_NE(f0->characterEntry3, 0u);
     // Both draw tasks run, at 600 and 601, following the body's bone matrices.
     ASSERT_TRUE(f0->mainDisplayTask);
@@ -60,6 +63,27 @@ TEST_F(FighterLoadTest, TheCharacterFileLoadsOverSeveralFramesAndIsSetUp) {
     // Item 1 marks the part ready; the part in place is file 16.
     EXPECT_EQ(f0->loadState2, kLoadStateReady);
     EXPECT_EQ(FighterShared()->partFileIds[0], 16);
+}
+
+// A voice-line file in entry 4 (no lines, data right after the header) is parsed into fighter 0's first
+// voice-line record as the character is set up.
+TEST_F(FighterLoadTest, TheCharactersVoiceLinesAreParsedFromEntryFour) {
+    std::vector<uint8_t> lines(64, 0);
+    std::memcpy(lines.data(), "pbl", 3);
+    lines[16 + 2] = 0x01, lines[16 + 3] = 0x02;  // version 258
+    lines[24 + 3] = 64;                          // the data region follows the header
+    CharacterPlan plan;
+    plan.voiceLines = lines;
+    MountStandard(plan);
+    f0->bodyNumber = 3;
+    f0->loadState1 = 1;
+    CharacterStates();
+    ASSERT_EQ(f0->loadState1, kLoadStateReady);
+    GuestPtr<sound::VoiceLineRecord> record = sound::VoiceLineRecordOf(0, 0);
+    EXPECT_EQ(record->state, 1);
+    EXPECT_EQ(record->characterId, 3);
+    EXPECT_EQ(std::memcmp(HostPtr(record->file), "pbl", 3), 0);
+    EXPECT_EQ(record->frameTable, record->file + 64);
 }
 
 TEST_F(FighterLoadTest, FighterOneWaitsInStateOneUntilFighterZeroIsReady) {

@@ -2,7 +2,9 @@
 // packs and files whose offsets, sizes or counts leave their bytes.
 #include "game/fight/fighter_records.h"
 #include "game/flow/scene_records.h"
+#include "game/sound/sound_loads.h"
 #include "game/sound/sound_packs.h"
+#include "game/sound/sound_state.h"
 #include "game/sound/voice_slots.h"
 #include "sound_front_fixture.h"
 #include "sound_pack_builder.h"
@@ -171,4 +173,45 @@ TEST_F(SoundPackTest, PlayerSoundDataOfBothKinds) {
     int32_t serial = Manager()->serial;
     EXPECT_EQ(RegisterPlayerSoundData(fighter_.Address(), at, 12, static_cast<uint32_t>(pack.size())), serial);
     EXPECT_EQ(VoiceSlotOf(1)->active, 0);
+}
+
+TEST_F(SoundPackTest, TheModesCharacterSetBecomesResident) {
+    sp::Bytes lines = sp::VoiceLines({1}, {{0, 2}}, {{1, 10}, {2, 20}}, false);
+    sp::Bytes pack = sp::Pack({{sp::BankHeader({{}, {}}), Wave(2)}, {sp::BankHeader({{}}), lines}});
+    GuestAddress at = Place(pack);
+    const uint32_t bytes = static_cast<uint32_t>(pack.size());
+    GuestPtr<SoundFrontEndState> state = SoundState();
+    state->packAddress[0] = at;
+    SoundLoads()->residentPack = at;
+    SoundLoads()->residentFirst = 3;
+    *PendingLoadWord(1) = 1;
+    EXPECT_EQ(RegisterModeCharacterSounds(fighter_.Address(), 3, at, bytes), -1) << "kind 2 only";
+    EXPECT_EQ(*PendingLoadWord(1), 1u);
+    game::flow::GetGameState()->restartWord = 1;
+    EXPECT_EQ(RegisterModeCharacterSounds(fighter_.Address(), 2, at, bytes), 0) << "muted";
+    game::flow::GetGameState()->restartWord = 0;
+    EXPECT_EQ(*PendingLoadWord(1), 1u);
+
+    EXPECT_EQ(RegisterModeCharacterSounds(fighter_.Address(), 2, at, bytes), 0);
+    EXPECT_EQ(BankHeaderOf(Manager(), 17)->count, 2) << "pool 2 index 3";
+    EXPECT_EQ(VoiceLineRecordOf(1, 1)->state, 1) << "block 1's voice lines";
+    EXPECT_EQ(VoiceLineRecordOf(1, 1)->file, at + Load32(at + 24 + 16 + 8));
+    EXPECT_EQ(*PendingLoadWord(1), 0u);
+    EXPECT_EQ(state->packAddress[1], at);
+    EXPECT_EQ(state->packAddress[0], 0u) << "no longer resident for player 0";
+    EXPECT_EQ(SoundLoads()->residentFirst, -2);
+    EXPECT_EQ(state->setKey[1], 6 * 256 + 2);
+    EXPECT_EQ(state->packSignature[1], SoundPackSignature(at));
+
+    // A pack that is not one keeps its bookkeeping all the same, and is refused.
+    sp::Bytes bad = pack;
+    bad[16 + 3] = 1;  // version 257
+    GuestAddress badAt = Place(bad);
+    EXPECT_EQ(RegisterModeCharacterSounds(fighter_.Address(), 2, badAt, bytes), -1);
+    EXPECT_EQ(state->packAddress[1], badAt);
+    EXPECT_EQ(state->packSignature[1], SoundPackSignature(badAt));
+    // Character 24 has no sounds.
+    fighter_->bodyNumber = 24;
+    EXPECT_EQ(RegisterModeCharacterSounds(fighter_.Address(), 2, at, bytes), 0);
+    EXPECT_EQ(state->packAddress[1], badAt);
 }

@@ -1,22 +1,32 @@
 // The request layer, the voice slots and the voice-line records, on a manager
 // whose banks all wait in pending slots (no engine below).
+#include <array>
 #include <cstring>
+#include <string>
+#include <tuple>
 #include <vector>
+
+#include "game/effects/character_effects.h"
 
 #include "game/fight/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/input/pad_state.h"
 #include "game/sound/fighter_sounds.h"
+#include "game/frontend/screens.h"
 #include "game/sound/sound_banks.h"
+#include "game/sound/sound_packs.h"
 #include "game/sound/sound_requests.h"
 #include "game/sound/sound_state.h"
 #include "game/sound/voice_slots.h"
+#include "game/text/text_tables.h"
+#include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 #include "support/sound_request_probe.h"
 
 using namespace game::sound;
 using Named = guest::testing::SoundRequestProbe::Named;
 using namespace guest;
+using guest::testing::FakeRoutine;
 
 class SoundRequestTest : public guest::testing::GuestTest {
 protected:
@@ -144,6 +154,34 @@ TEST_F(SoundRequestTest, FadesWithDefaultsTakeTheBaseLevel) {
     EXPECT_EQ(work->target, 0.25f);
 }
 
+TEST_F(SoundRequestTest, ChannelOneTakesTheStagesLevel) {
+    FakeRoutine index(&game::effects::GetStageSoundIndex);
+    FakeRoutine grid(&game::frontend::ReadGridEntryAttribute);
+    GuestAddress levels = Alloc(4 * 4);
+    for (uint32_t i = 0; i < 4; ++i) StoreFloat(levels + 4 * i, 0.25f * static_cast<float>(i + 1));
+    g_soundRequestImageData.defaultStageLevel = 0.6f;
+    g_soundRequestImageData.stageLevels = levels;
+    g_soundRequestImageData.stageLevelCount = 4;
+    g_soundRequestImageData.gridLevelFactor = 0.5f;
+    grid.Returns(0.2f);
+    struct Case {
+        int32_t stage, mode, index;
+        float level;
+    } cases[] = {
+        {2, 1, 1, 0.5f},           {0x42, 1, 2, 0.75f}, {17, 1, 1, 0.6f},  {16, 1, 3, 1.0f},
+        {15, 14, 0, 0.25f + 0.1f}, {16, 14, 4, 0.7f},   {14, 14, 1, 0.5f}, {2, 1, -1, 0.6f},
+    };
+    for (const Case& c : cases) {
+        game::flow::GetGameState()->gameMode = static_cast<int16_t>(c.mode);
+        index.Returns(c.index);
+        SetSoundChannelParams(c.stage);
+        EXPECT_FLOAT_EQ(SoundState()->channelOneLevel, c.level) << c.stage << " " << c.mode << " " << c.index;
+        EXPECT_FLOAT_EQ(SoundGlobals()->channelLevels[1], c.level) << c.stage;
+    }
+    EXPECT_EQ(grid.callCount(), 2u) << "only stage kinds 15 and 16 in game mode 14";
+    g_soundRequestImageData = SoundRequestImageData{};
+}
+
 // ---- voice slots ----------------------------------------------------------------------------
 
 namespace {
@@ -268,6 +306,106 @@ TEST_F(VoiceSlotTest, StoppingAPlayerClearsItsSlotUnlessKept) {
 }
 
 // ---- voice-line records and mouth shapes ----------------------------------------------------
+
+// The subtitle texts of voice lines: character 6's list {line 2 variant 0: text 4, line 2 variant 1: text 9,
+// line 5 variant 0: text 1}, its alternate list {line 2 variant 0: text 12}.
+class VoiceTextTest : public VoiceSlotTest {
+protected:
+    VoiceTextTest() {
+        fighter_ = game::fight::GetFighterRecord(0);
+        fighter_->fighterIndex = 0;
+        fighter_->bodyNumber = 6;
+        GuestAddress lists = Alloc(4 * 66);
+        Store32(lists + 4 * 6, List({{2, 1, 4}, {2, 2, 9}, {5, 1, 1}}));
+        Store32(lists + 4 * (33 + 6), List({{2, 1, 12}}));
+        g_voiceSlotImageData.voiceTextLists = lists;
+    }
+    ~VoiceTextTest() override { g_voiceSlotImageData = VoiceSlotImageData{}; }
+    GuestAddress List(const std::vector<std::array<int, 3>>& entries) {
+        GuestAddress list = Alloc(4 * static_cast<uint32_t>(entries.size() + 1));
+        for (size_t i = 0; i < entries.size(); ++i) {
+            Store8(list + 4 * static_cast<uint32_t>(i), static_cast<uint8_t>(entries[i][0]));
+            Store8(list + 4 * static_cast<uint32_t>(i) + 1, static_cast<uint8_t>(entries[i][1]));
+            Store16(list + 4 * static_cast<uint32_t>(i) + 2, static_cast<uint16_t>(entries[i][2]));
+        }
+        Store8(list + 4 * static_cast<uint32_t>(entries.size()), kVoiceTextListEnd);
+        return list;
+    }
+    GuestPtr<game::fight::FighterRecord> fighter_;
+};
+
+TEST_F(VoiceTextTest, TextsByLineAndVariant) {
+    struct Case {
+        int32_t line, variant, text;
+    } cases[] = {{2, 0, 5}, {2, 1, 10}, {5, 0, 2}, {5, 1, 0}, {3, 0, 0}};
+    for (const Case& c : cases) EXPECT_EQ(FindVoiceLineText(fighter_.Address(), c.line, c.variant), c.text);
+    // The alternate voices take the second list.
+    game::flow::GetGameState()->word15C = 1;
+    Store8(game::fight::kCharacterAltVoiceTableAddress + 6, 1);
+    EXPECT_EQ(FindVoiceLineText(fighter_.Address(), 2, 0), 13);
+    EXPECT_EQ(FindVoiceLineText(fighter_.Address(), 2, 1), 0);
+    game::flow::GetGameState()->word15C = 0;
+    // Characters without a list, or outside the lists, have no texts.
+    fighter_->bodyNumber = 7;
+    EXPECT_EQ(FindVoiceLineText(fighter_.Address(), 2, 0), 0);
+    fighter_->bodyNumber = 40;
+    EXPECT_EQ(FindVoiceLineText(fighter_.Address(), 2, 0), 0);
+}
+
+TEST_F(VoiceTextTest, AnEntrysTextComesFromThePlayersKindThirteenTable) {
+    // A one-language table of kind 13 (player 0) with texts 1..10: "t1".."t10".
+    constexpr uint32_t kCount = 10;
+    std::vector<uint8_t> table(game::text::kTextTableHeaderSize + 4 * kCount, 0);
+    auto le32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) table[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    le32(0, 1);
+    le32(4, kCount);
+    std::string strings;
+    for (uint32_t i = 0; i < kCount; ++i) {
+        le32(game::text::kTextTableHeaderSize + 4 * i, static_cast<uint32_t>(strings.size()));
+        strings += "t" + std::to_string(i + 1);
+        strings.push_back('\0');
+    }
+    table.insert(table.end(), strings.begin(), strings.end());
+    game::text::TextState()->grid[1][13] = PlaceBytes(table.data(), static_cast<uint32_t>(table.size()));
+    game::flow::GetGameState()->textLanguage = 1;
+    auto text = [&](int32_t entry) {
+        GuestAddress at = GetVoiceLineText(fighter_.Address(), entry);
+        return at ? std::string(reinterpret_cast<const char*>(HostPtr(at))) : std::string("(none)");
+    };
+    EXPECT_EQ(text(0), "t5");
+    EXPECT_EQ(text(1), "t10");
+    EXPECT_EQ(text(2), "t2");
+    EXPECT_EQ(text(3), "(none)") << "the end mark";
+    EXPECT_EQ(text(-1), "(none)");
+}
+
+TEST_F(VoiceTextTest, AQueuedLineShowsItsSubtitle) {
+    FakeRoutine subtitle(&game::effects::ShowFighterEffectText);
+    Attach(CueFile({{0, 3}, {3, 0}, {0, 1}}, {{{0, 1, 0}}, {{0, 2, 0}}, {{0, 3, 0}}}, true));
+    GuestAddress timing = Alloc(8);
+    Store32(timing, 101);
+    Store8(timing + 4, 11);
+    g_voiceSlotImageData.subtitleTimingWord = timing;
+    g_voiceSlotImageData.subtitleTimeByte = timing + 4;
+    // Line 2's only variant has text 4 (+ 1), shown for the timing word less the byte.
+    PlayFighterVoiceLine(fighter_.Address(), 2, 0);
+    ASSERT_EQ(subtitle.callCount(), 1u);
+    EXPECT_EQ(subtitle.calls()[0], std::make_tuple(fighter_.Address(), 5, 90, -1, -1));
+    EXPECT_EQ(Frames().size(), 1u);
+    // Line 0 has no texts; in scene state 7 the time is halved.
+    game::flow::GetGameState()->sceneState = 7;
+    PlayFighterVoiceLine(fighter_.Address(), 0, 1);
+    ASSERT_EQ(subtitle.callCount(), 2u);
+    EXPECT_EQ(subtitle.calls()[1], std::make_tuple(fighter_.Address(), 0, 45, -1, -1));
+    PlayFighterVoiceLine(fighter_.Address(), 1, 0);
+    EXPECT_EQ(subtitle.callCount(), 2u) << "a line without variants shows nothing";
+    // Rotation, then its reset through the fighter.
+    for (int32_t expect : {0, 1}) EXPECT_EQ(QueueVoiceLine(VoiceSlotOf(0), 0, 0, -1, 0), expect);
+    ResetPlayerVoiceLineCounters(fighter_.Address());
+    EXPECT_EQ(QueueVoiceLine(VoiceSlotOf(0), 0, 0, -1, 0), 0);
+}
 
 class VoiceLineTest : public SoundRequestTest {
 protected:

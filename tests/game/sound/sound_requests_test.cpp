@@ -305,8 +305,6 @@ TEST_F(VoiceSlotTest, StoppingAPlayerClearsItsSlotUnlessKept) {
     EXPECT_TRUE(Frames().empty());
 }
 
-// ---- voice-line records and mouth shapes ----------------------------------------------------
-
 // The subtitle texts of voice lines: character 6's list {line 2 variant 0: text 4, line 2 variant 1: text 9,
 // line 5 variant 0: text 1}, its alternate list {line 2 variant 0: text 12}.
 class VoiceTextTest : public VoiceSlotTest {
@@ -406,6 +404,8 @@ TEST_F(VoiceTextTest, AQueuedLineShowsItsSubtitle) {
     ResetPlayerVoiceLineCounters(fighter_.Address());
     EXPECT_EQ(QueueVoiceLine(VoiceSlotOf(0), 0, 0, -1, 0), 0);
 }
+
+// ---- voice-line records and mouth shapes ----------------------------------------------------
 
 class VoiceLineTest : public SoundRequestTest {
 protected:

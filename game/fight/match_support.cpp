@@ -38,4 +38,7 @@ GUEST_PENDING_AT(0x821C98B0, UpdateFighterPose, (GuestAddress fighter), fighter)
 GUEST_PENDING_AT(0x821CE0B8, UpdateStyleSwapScale, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x821D81E8, IsForcedLookSceneState, ());
 
+// ---- reached by the sign-in job ----
+GUEST_PENDING_AT(0x821D9620, UpdateUserPresenceContexts, (int32_t first, int32_t second), first, second);
+
 }  // namespace game::fight

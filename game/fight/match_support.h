@@ -71,4 +71,7 @@ void UpdateFighterPose(GuestAddress fighter);            // guest 0x821C98B0
 void UpdateStyleSwapScale(GuestAddress fighter);         // guest 0x821CE0B8
 int32_t IsForcedLookSceneState();                        // guest 0x821D81E8
 
+// ---- reached by the sign-in job ----
+void UpdateUserPresenceContexts(int32_t first, int32_t second);  // guest 0x821D9620
+
 }  // namespace game::fight

@@ -3,7 +3,6 @@
 
 namespace game::progress {
 
-GUEST_PENDING_AT(0x821DCD60, ClearStatusTable, ());
 GUEST_PENDING_AT(0x821DD730, ResetProgressForSession, ());
 GUEST_PENDING_AT(0x821DD7A0, RequestModeSixteen, (int32_t code), code);
 GUEST_PENDING_AT(0x821DDE38, ClearStateFlag1AA, ());

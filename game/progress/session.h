@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
+#include "game/progress/unlock_table.h"
 #include "guest/kit.h"
 
 namespace game::progress {
 
-void ClearStatusTable();         // guest 0x821DCD60
 void ResetProgressForSession();  // guest 0x821DD730
 // Requests the front end (mode 16), entered with `code`.
 void RequestModeSixteen(int32_t code);  // guest 0x821DD7A0

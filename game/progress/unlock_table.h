@@ -1,0 +1,162 @@
+// The unlock status table: one small state per unlockable thing, its packed
+// copy that the save keeps, the progress counters beside it, the maps from the
+// game's ids to status slots, the menus' availability tests and the unlock
+// texts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "guest/kit.h"
+
+namespace game::progress {
+
+// ---- states and ranges ----------------------------------------------------------
+
+enum UnlockState : int32_t {
+    kLocked = 0,   // not earned
+    kPending = 1,  // earned, not yet announced; ordinary queries read it as 0
+    kNew = 2,      // unlocked and announced, not yet looked at
+    kSeen = 3,     // unlocked and looked at; also the answer for no slot
+};
+
+inline constexpr int32_t kNoSlot = -1;
+inline constexpr int32_t kStatusSlotCount = 309;  // slots 0..308
+inline constexpr int32_t kSlotBytes = 312;        // 309..311 are spare bytes the packed image carries
+inline constexpr int32_t kPackedImageBytes = 78;
+inline constexpr int32_t kProgressCounterCount = 22;
+inline constexpr int32_t kEntrySlotCount = 88;  // slots with a game-data descriptor
+inline constexpr int32_t kFirstItemSlot = 88;
+inline constexpr int32_t kLastItemSlot = 287;
+inline constexpr int32_t kFirstCharacterSlot = 288;
+
+// ---- records ----------------------------------------------------------------------
+
+// An 8-byte descriptor of what a slot unlocks.
+struct UnlockEntry {
+    be<int16_t> kind;     // +0x0  1..7 for slots below 88, 8 an item, 9 a character
+    be<int16_t> unused2;  // +0x2
+    be<int32_t> textId;   // +0x4  -1: the special text
+};
+static_assert(sizeof(UnlockEntry) == 8);
+static_assert(offsetof(UnlockEntry, textId) == 4);
+
+inline constexpr GuestAddress kUnlockStatusTableAddress = 0x825A1258;
+inline constexpr GuestAddress kScratchEntryAddress = 0x825A1398;
+inline constexpr GuestAddress kPackedImageAddress = 0x825A13B8;
+inline constexpr GuestAddress kStatusSlotsAddress = 0x825A1408;
+
+// The table. The scratch entry, the packed image and the slots lie at their
+// image addresses; the text buffers come before the scratch entry and the
+// counters fill the gap between it and the packed image, in that order.
+struct UnlockStatusTable {
+    char messageBuffer[256];       // +0x000  the last formatted unlock message
+    char nameBuffer[64];           // +0x100  the last formatted character name
+    UnlockEntry scratchEntry;      // +0x140  rewritten by every lookup of a slot of 88 or more
+    uint8_t progressCounters[22];  // +0x148
+    uint8_t pad_15E[2];            // +0x15E
+    uint8_t packedImage[78];       // +0x160  two bits a slot, slot 4k in bits 0-1
+    uint8_t pad_1AE[2];            // +0x1AE
+    int8_t slots[kSlotBytes];      // +0x1B0
+};
+static_assert(offsetof(UnlockStatusTable, scratchEntry) == kScratchEntryAddress - kUnlockStatusTableAddress);
+static_assert(offsetof(UnlockStatusTable, progressCounters) == 0x148);
+static_assert(offsetof(UnlockStatusTable, packedImage) == kPackedImageAddress - kUnlockStatusTableAddress);
+static_assert(offsetof(UnlockStatusTable, slots) == kStatusSlotsAddress - kUnlockStatusTableAddress);
+static_assert(sizeof(UnlockStatusTable) == 0x2E8);
+
+inline GuestPtr<UnlockStatusTable> StatusTable() { return GuestPtr<UnlockStatusTable>(kUnlockStatusTableAddress); }
+
+// The byte a progress save reports through: 1 idle or ended well, 0 while a
+// save job runs, 255 when the last one failed.
+inline constexpr GuestAddress kProgressSaveResultAddress = 0x8252E962;
+
+// Words of the progress that no image address is known for, in the progress
+// data page.
+inline constexpr GuestAddress kProgressGlobalsAddress = 0x1BF30000;
+struct ProgressGlobals {
+    be<int16_t> progressChanged;     // +0x00  1: changed since the last save started
+    be<int16_t> matchProgressArmed;  // +0x02  1 between a counted match's start and its counting
+    be<int32_t> subMode;             // +0x04  the course within a mode
+    be<int32_t> modeVariant;         // +0x08  0: the first rule set
+    uint8_t modeResult;              // +0x0C  5: the counted result
+    int8_t playerFighterIndex;       // +0x0D  the fighter record designated as the player's
+    be<int16_t> matchKind;           // +0x0E  2: a match that achievements count
+    be<int32_t> shownMessageSlot;    // +0x10  the slot of the message pop-up started last
+    uint8_t saveCreatedByUser;       // +0x14  the storage job created or read a save of this user
+    uint8_t pad_15[3];               // +0x15
+};
+static_assert(offsetof(ProgressGlobals, modeResult) == 0x0C && offsetof(ProgressGlobals, matchKind) == 0x0E);
+static_assert(offsetof(ProgressGlobals, saveCreatedByUser) == 0x14 && sizeof(ProgressGlobals) == 0x18);
+inline GuestPtr<ProgressGlobals> Progress() { return GuestPtr<ProgressGlobals>(kProgressGlobalsAddress); }
+
+// Game data of the unlocks whose image address is not known: filled by the
+// image loader or a test.
+struct UnlockImageData {
+    GuestAddress entrySlotTableA = 0;      // 34 signed shorts by character id
+    GuestAddress entrySlotTableB = 0;      // 34 signed shorts by character id
+    GuestAddress characterNameFormat = 0;  // the format of a character's name (one string, one number)
+};
+inline UnlockImageData g_unlockImageData;
+
+// The 88 descriptors of slots 0..87.
+inline constexpr GuestAddress kUnlockEntryTableAddress = 0x8252E660;
+
+// ---- the table ----------------------------------------------------------------------
+
+int32_t GetSlotStatus(int32_t slot, int32_t raw);  // guest 0x821DCE30
+// Stores `value` (or advances the slot one step for -1); a change marks the
+// progress changed and tests the achievements that depend on unlocks.
+void SetSlotStatus(int32_t slot, int32_t value);  // guest 0x821DDE50
+void ClearStatusTable();                          // guest 0x821DCD60
+void PackStatusTable();
+// Also called UnpackUnlockStatus.
+void UnpackStatusTable();             // guest 0x821DCD10
+int32_t CountUnlockedEntrySlots();    // also called CountStatusB, guest 0x821DCDC0
+int32_t CountUnlockedContentSlots();  // also called CountStatusA, guest 0x821DCDF8
+int32_t FindNextUnlockedEntrySlot(int32_t slot, int32_t step);
+void MarkProgressChanged();
+void ClearProgressChanged();
+void SaveProgressIfChanged();
+// Also called IsUnlockNoticeIdle.
+int32_t IsProgressSaveRunning();  // guest 0x821DDE08
+// Raises a progress counter and earns the slot at the threshold.
+void AddProgressAndUnlock(int32_t slot, int32_t counter, int32_t threshold, int32_t increment, int32_t value);
+
+// ---- slot maps and queries ------------------------------------------------------
+
+int32_t GetCharacterUnlockStatus(int32_t code);  // guest 0x821DCFB8
+void SetCharacterUnlockStatus(int32_t code, int32_t value);
+int32_t GetCharacterEntryStatusA(int32_t id);  // guest 0x821DD198
+int32_t GetCharacterEntryStatusB(int32_t id);
+void SetCharacterEntryStatusA(int32_t id, int32_t value);
+void SetCharacterEntryStatusB(int32_t id, int32_t value);
+int32_t MapEntryIndexToSlot(int32_t id, int32_t index);
+int32_t GetEntryStatusByIndex(int32_t id, int32_t index);  // guest 0x821DD110
+void SetEntryStatusByIndex(int32_t id, int32_t index, int32_t value);
+int32_t MapCharacterItemToSlot(int32_t code, int32_t item);
+int32_t GetMappedSlotStatus(int32_t code, int32_t item);  // guest 0x821DCF68
+int32_t GetCharacterCodeStatus(int32_t code);
+void SetCharacterCodeStatus(int32_t code, int32_t value);
+int32_t GetMenuItemStatus(int32_t item);
+void SetMenuItemStatus(int32_t item, int32_t value);
+int32_t MapOptionToSlot(int32_t id, int32_t subOption, int32_t extra, int32_t special);
+int32_t GetCharacterStatusByKind(int32_t id, int32_t subOption, int32_t extra, int32_t special);  // guest 0x821DD680
+int32_t AggregateSlotRange(int32_t first, int32_t last);
+int32_t AggregateEntryKind(int32_t kind);
+void DecodeItemIdToCharacter(int32_t slot, GuestPtr<be<int32_t>> codeOut, GuestPtr<be<int32_t>> itemOut);  // 0x821DCF00
+
+// ---- entry descriptors and texts -------------------------------------------------
+
+// Also called FormatUnlockItemText and GetUnlockItemRecord.
+GuestPtr<UnlockEntry> GetUnlockEntry(int32_t slot);         // guest 0x821DD490
+GuestAddress LookupEntryText(GuestPtr<UnlockEntry> entry);  // guest 0x821DD548
+GuestAddress FormatUnlockMessage(int32_t slot, GuestPtr<UnlockEntry> entry, int32_t mode);
+
+// ---- match results ----------------------------------------------------------------
+
+void CountMatchProgress();
+void ArmMatchProgress();
+void DisarmMatchProgress();
+
+}  // namespace game::progress

@@ -1,0 +1,409 @@
+// The unlock status table: states, packing, slot maps, queries, menu tests and
+// the progress save's start.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/fight/character_info.h"
+#include "game/fight/fighter_records.h"
+#include "game/fight/match_support.h"
+#include "game/flow/character_tables.h"
+#include "game/framework/task.h"
+#include "game/frontend/character_tables.h"
+#include "game/progress/achievements.h"
+#include "game/progress/menu_availability.h"
+#include "game/progress/storage_job.h"
+#include "game/progress/unlock_table.h"
+#include "support/fake_routine.h"
+#include "support/guest_fixture.h"
+
+namespace game::progress {
+namespace {
+
+using guest::testing::FakeRoutine;
+
+class UnlockTableTest : public guest::testing::GuestTest {
+protected:
+    UnlockTableTest() {
+        ClearStatusTable();
+        Progress()->progressChanged = 0;
+        // Roster: index i holds code 1 + i (code 24 at index 23, 25 at 24).
+        for (int32_t i = 0; i < flow::kRosterSize; ++i)
+            Store16(flow::kCharacterCodeTableAddress + 2 * i, static_cast<uint16_t>(1 + i));
+        award_.Invokes([this](GuestAddress condition, GuestAddress argument) {
+            awarded_.push_back(GuestPtr<AchievementCondition>(condition)->id);
+            arguments_.push_back(argument ? static_cast<int32_t>(Load32(argument)) : -1000);
+            return 0;
+        });
+        available_.Returns(1);
+    }
+    ~UnlockTableTest() override { g_unlockImageData = {}; }
+
+    // A task manager of a few nodes; with `exhausted` every node is taken.
+    void MakeTaskManager(bool exhausted) {
+        GuestAddress block = Alloc(sizeof(framework::TaskManager) + 8 * sizeof(framework::TaskNode) + 16, 16);
+        framework::Scheduler()->manager = framework::InitTaskManager(block, 0, 8);
+        framework::Scheduler()->currentLevel = 0xFF;
+        framework::InstallGenericTaskDescriptor();
+        if (exhausted)
+            while (framework::SpawnTask(GuestPtr<framework::TaskNode>(0u), 0, 0, 0, 0, 0, 0)) {}
+    }
+
+    void SetSlot(int32_t slot, int8_t value) {
+        StatusTable()->slots[slot] = value;
+        PackStatusTable();
+    }
+
+    FakeRoutine<int32_t(GuestAddress, GuestAddress)> award_{GUEST_ADDRESS_OF(TryAwardAchievement)};
+    FakeRoutine<uint32_t(int32_t, int32_t, int32_t)> available_{GUEST_ADDRESS_OF(fight::IsVariantAvailable)};
+    std::vector<int32_t> awarded_;
+    std::vector<int32_t> arguments_;
+};
+
+TEST_F(UnlockTableTest, AFreshTableReadsLockedAndNoSlotReadsSeen) {
+    for (int32_t s : {0, 87, 88, 287, 288, 308}) EXPECT_EQ(GetSlotStatus(s, 0), kLocked) << s;
+    EXPECT_EQ(GetSlotStatus(-1, 0), kSeen);
+    EXPECT_EQ(GetSlotStatus(-1, 1), kSeen);
+}
+
+TEST_F(UnlockTableTest, AdvanceMovesThroughTheStatesAndStopsAtSeen) {
+    struct Step {
+        int32_t expect;
+        bool changed;
+    };
+    for (Step step : {Step{1, true}, Step{2, true}, Step{3, true}, Step{3, false}}) {
+        Progress()->progressChanged = 0;
+        awarded_.clear();
+        StatusTable()->packedImage[2] = 0xFF;  // shows whether the image is rebuilt
+        SetSlotStatus(9, -1);
+        EXPECT_EQ(GetSlotStatus(9, 1), step.expect);
+        EXPECT_EQ(Progress()->progressChanged == 1, step.changed);
+        EXPECT_EQ(!awarded_.empty(), step.changed);
+        EXPECT_EQ(StatusTable()->packedImage[2], static_cast<uint8_t>(step.expect << 2));
+    }
+}
+
+TEST_F(UnlockTableTest, PendingReadsLockedUnlessRaw) {
+    SetSlot(40, 1);
+    EXPECT_EQ(GetSlotStatus(40, 0), 0);
+    EXPECT_EQ(GetSlotStatus(40, 1), 1);
+}
+
+TEST_F(UnlockTableTest, StoringTheSameValueChangesNothingButThePackedImage) {
+    SetSlot(12, 2);
+    StatusTable()->packedImage[3] = 0;
+    SetSlotStatus(12, 2);
+    EXPECT_EQ(Progress()->progressChanged, 0);
+    EXPECT_TRUE(awarded_.empty());
+    EXPECT_EQ(StatusTable()->packedImage[3], 2u);
+}
+
+TEST_F(UnlockTableTest, AChangeTestsTheAchievementsOfItsRange) {
+    struct Case {
+        int32_t slot;
+        std::vector<int32_t> tested;
+    };
+    for (const Case& c : {Case{7, {2, 17, 18}}, Case{8, {17, 18}}, Case{88, {17, 18, 24}}, Case{287, {17, 18, 24}},
+                          Case{288, {17, 18}}}) {
+        awarded_.clear();
+        arguments_.clear();
+        SetSlotStatus(c.slot, -1);
+        EXPECT_EQ(awarded_, c.tested) << c.slot;
+        // 17 and 18 get the slot number through a pointer.
+        for (size_t i = 0; i < awarded_.size(); ++i)
+            if (awarded_[i] == 17 || awarded_[i] == 18) EXPECT_EQ(arguments_[i], c.slot);
+    }
+}
+
+TEST_F(UnlockTableTest, SlotsOutsideTheTableAreNoSlot) {
+    SetSlotStatus(309, 2);
+    SetSlotStatus(-5, 2);
+    EXPECT_EQ(StatusTable()->slots[309], 0);
+    EXPECT_EQ(GetSlotStatus(400, 0), kSeen);
+    EXPECT_EQ(Progress()->progressChanged, 0);
+}
+
+TEST_F(UnlockTableTest, PackThenUnpackRestoresEverySlot) {
+    for (int32_t s = 0; s < kStatusSlotCount; ++s) StatusTable()->slots[s] = static_cast<int8_t>((s * 7 + 3) % 4);
+    PackStatusTable();
+    std::vector<int8_t> before(StatusTable()->slots, StatusTable()->slots + kStatusSlotCount);
+    for (int32_t s = 0; s < kStatusSlotCount; ++s) StatusTable()->slots[s] = 0;
+    UnpackStatusTable();
+    EXPECT_EQ(std::vector<int8_t>(StatusTable()->slots, StatusTable()->slots + kStatusSlotCount), before);
+    // Slot 4k sits in bits 0-1 of byte k.
+    StatusTable()->packedImage[0] = 0b11100100;
+    UnpackStatusTable();
+    EXPECT_EQ(StatusTable()->slots[0], 0);
+    EXPECT_EQ(StatusTable()->slots[1], 1);
+    EXPECT_EQ(StatusTable()->slots[2], 2);
+    EXPECT_EQ(StatusTable()->slots[3], 3);
+}
+
+TEST_F(UnlockTableTest, ClearKeepsTheSpareBytesAndClearsTheCounters) {
+    StatusTable()->slots[310] = 3;
+    StatusTable()->slots[100] = 2;
+    StatusTable()->progressCounters[21] = 9;
+    ClearStatusTable();
+    EXPECT_EQ(StatusTable()->slots[310], 3);
+    EXPECT_EQ(StatusTable()->slots[100], 0);
+    EXPECT_EQ(StatusTable()->progressCounters[21], 0);
+}
+
+TEST_F(UnlockTableTest, CountsAndTheCyclicSearch) {
+    SetSlot(0, 2);
+    SetSlot(87, 3);
+    SetSlot(50, 1);
+    SetSlot(100, 2);
+    EXPECT_EQ(CountUnlockedEntrySlots(), 2);
+    EXPECT_EQ(CountUnlockedContentSlots(), 3);
+    EXPECT_EQ(FindNextUnlockedEntrySlot(87, 1), 0);
+    EXPECT_EQ(FindNextUnlockedEntrySlot(0, -1), 87);
+    EXPECT_EQ(FindNextUnlockedEntrySlot(40, 1), 87);  // the pending 50 is skipped
+}
+
+TEST_F(UnlockTableTest, TheSearchEndsWhenNothingIsUnlocked) {
+    EXPECT_EQ(FindNextUnlockedEntrySlot(10, 1), 10);
+    EXPECT_EQ(FindNextUnlockedEntrySlot(10, 0), 10);
+}
+
+TEST_F(UnlockTableTest, ProgressSaveStartsOnlyAfterAChange) {
+    FakeRoutine init(&InitStorageJob);
+    Store8(kProgressSaveResultAddress, 255);
+    SaveProgressIfChanged();
+    EXPECT_EQ(Load8(kProgressSaveResultAddress), 1u);
+    EXPECT_EQ(init.callCount(), 0u);
+    EXPECT_EQ(IsProgressSaveRunning(), 0);
+}
+
+TEST_F(UnlockTableTest, AChangeStartsASaveJobThatReportsThroughTheResultByte) {
+    FakeRoutine init(&InitStorageJob);
+    MakeTaskManager(false);
+    MarkProgressChanged();
+    SaveProgressIfChanged();
+    ASSERT_EQ(init.callCount(), 1u);
+    EXPECT_NE(std::get<0>(init.calls()[0]).Address(), 0u);
+    EXPECT_EQ(std::get<1>(init.calls()[0]), kStorageJobSave);
+    EXPECT_EQ(std::get<2>(init.calls()[0]), kProgressSaveResultAddress);
+    EXPECT_EQ(Load8(kProgressSaveResultAddress), 0u);
+    EXPECT_EQ(IsProgressSaveRunning(), 1);
+    EXPECT_EQ(Progress()->progressChanged, 0);
+}
+
+TEST_F(UnlockTableTest, WithNoTaskNodeTheChangeIsKeptAndNobodyWaits) {
+    FakeRoutine init(&InitStorageJob);
+    MakeTaskManager(true);
+    MarkProgressChanged();
+    SaveProgressIfChanged();
+    EXPECT_EQ(init.callCount(), 0u);
+    EXPECT_EQ(Load8(kProgressSaveResultAddress), 1u);
+    EXPECT_EQ(Progress()->progressChanged, 1);
+    ClearProgressChanged();
+    EXPECT_EQ(Progress()->progressChanged, 0);
+}
+
+// ---- maps ----------------------------------------------------------------------------
+
+TEST_F(UnlockTableTest, SpecialCharactersMapToTheFirstEightSlots) {
+    const int32_t codes[8] = {6, 2, 15, 24, 20, 30, 31, 32};
+    for (int32_t i = 0; i < 8; ++i) {
+        SetCharacterUnlockStatus(codes[i], 2);
+        EXPECT_EQ(StatusTable()->slots[i], 2) << codes[i];
+        EXPECT_EQ(GetCharacterUnlockStatus(codes[i]), 2);
+    }
+    EXPECT_EQ(GetCharacterUnlockStatus(1), kSeen);
+    Progress()->progressChanged = 0;
+    SetCharacterUnlockStatus(1, -1);
+    EXPECT_EQ(Progress()->progressChanged, 0);
+}
+
+TEST_F(UnlockTableTest, ItemSlotsAndTheirDecoding) {
+    EXPECT_EQ(MapCharacterItemToSlot(1, 2), 88);
+    EXPECT_EQ(MapCharacterItemToSlot(20, 11), 86 + 10 * 18 + 11);  // one index lower
+    EXPECT_EQ(MapCharacterItemToSlot(19, 5), kNoSlot);
+    EXPECT_EQ(MapCharacterItemToSlot(24, 5), kNoSlot);
+    EXPECT_EQ(GetMappedSlotStatus(1, 1), kSeen);
+    EXPECT_EQ(GetMappedSlotStatus(1, 12), kSeen);
+    EXPECT_EQ(MapCharacterItemToSlot(99, 5), kNoSlot);  // an absent code
+    available_.Returns(0);
+    EXPECT_EQ(MapCharacterItemToSlot(1, 2), kNoSlot);
+
+    guest::GuestStackFrame frame(8);
+    auto code = frame.Alloc<be<int32_t>>();
+    auto item = frame.Alloc<be<int32_t>>();
+    DecodeItemIdToCharacter(87, code, item);
+    EXPECT_EQ(int32_t{*code}, 0);
+    EXPECT_EQ(int32_t{*item}, 0);
+    DecodeItemIdToCharacter(88, code, item);
+    EXPECT_EQ(int32_t{*code}, 1);
+    EXPECT_EQ(int32_t{*item}, 2);
+    DecodeItemIdToCharacter(88 + 10 * 23 - 1, code, item);  // index 22 holds code 23
+    EXPECT_EQ(int32_t{*code}, 23);
+    EXPECT_EQ(int32_t{*item}, 11);
+}
+
+TEST_F(UnlockTableTest, MenuItemsAreEightBit) {
+    SetSlot(83, 2);
+    EXPECT_EQ(GetMenuItemStatus(12), 2);
+    EXPECT_EQ(GetMenuItemStatus(268), 2);
+    EXPECT_EQ(GetMenuItemStatus(11), kSeen);
+    SetMenuItemStatus(16, 3);
+    EXPECT_EQ(StatusTable()->slots[87], 3);
+}
+
+TEST_F(UnlockTableTest, OptionMap) {
+    struct Case {
+        int32_t id, sub, extra, special, slot;
+    };
+    for (Case c : {Case{5, 0, 0, 11, 80}, Case{1, 0, 0, 30, 73}, Case{1, 0, 0, 31, 77}, Case{1, 0, 1, 7, kNoSlot},
+                   Case{1, 0, 1, 0, 62}, Case{1, 0, 0, 0, kNoSlot}, Case{2, 5, 1, 0, 65}, Case{2, 7, 1, 0, kNoSlot},
+                   Case{3, 0, 1, 0, 63}, Case{4, 0, 1, 0, 70}, Case{5, 0, 1, 0, 71}, Case{6, 9, 0, 0, 68},
+                   Case{7, 0, 1, 0, 72}, Case{10, 0, 0, 0, 76}, Case{8, 0, 1, 0, kNoSlot}}) {
+        EXPECT_EQ(MapOptionToSlot(c.id, c.sub, c.extra, c.special), c.slot) << c.id << "/" << c.sub;
+    }
+}
+
+TEST_F(UnlockTableTest, StatusByKindAggregates) {
+    struct Case {
+        int8_t a, b, c;
+        int32_t expect;
+    };
+    for (Case k : {Case{3, 2, 0, 2}, Case{3, 0, 1, 3}, Case{0, 0, 1, 1}}) {
+        SetSlot(64, k.a);
+        SetSlot(65, k.b);
+        SetSlot(66, k.c);
+        EXPECT_EQ(GetCharacterStatusByKind(2, 0, 1, 0), k.expect);
+    }
+    EXPECT_EQ(GetCharacterStatusByKind(1, 0, 0, 0), kSeen);
+    SetSlot(62, 1);
+    EXPECT_EQ(GetCharacterStatusByKind(1, 0, 1, 0), 1);  // raw
+    SetSlot(68, 2);
+    EXPECT_EQ(GetCharacterStatusByKind(6, 9, 0, 0), 2);
+    EXPECT_EQ(AggregateSlotRange(5, 4), 0);
+}
+
+TEST_F(UnlockTableTest, EntryTablesAndTheAvailabilityGate) {
+    int16_t table[34];
+    for (int i = 0; i < 34; ++i) table[i] = -1;
+    table[3] = 40;
+    table[33] = 41;
+    GuestAddress at = Alloc(68);
+    for (int i = 0; i < 34; ++i) Store16(at + 2 * i, static_cast<uint16_t>(table[i]));
+    g_unlockImageData.entrySlotTableA = at;
+    g_unlockImageData.entrySlotTableB = at;
+    SetSlot(40, 2);
+    SetSlot(41, 3);
+    EXPECT_EQ(GetCharacterEntryStatusA(3), 2);
+    EXPECT_EQ(GetCharacterEntryStatusB(40), 3);  // ids above 33 read entry 33
+    EXPECT_EQ(GetCharacterEntryStatusB(4), kSeen);
+    available_.Returns(0);
+    EXPECT_EQ(GetCharacterEntryStatusA(3), 0);
+    EXPECT_EQ(GetCharacterEntryStatusB(3), 2);
+}
+
+TEST_F(UnlockTableTest, EntryByIndexFollowsTheEntryCount) {
+    GuestPtr<fight::CharacterInfoRecord> record(fight::kCharacterInfoTableAddress + sizeof(fight::CharacterInfoRecord));
+    record->present = 1;
+    record->entryCount = 2;
+    SetSlot(21, 2);
+    EXPECT_EQ(GetEntryStatusByIndex(1, 2), 0);
+    record->entryCount = 3;
+    EXPECT_EQ(GetEntryStatusByIndex(1, 2), 2);
+    EXPECT_EQ(GetEntryStatusByIndex(1, 0), kSeen);
+    EXPECT_EQ(GetEntryStatusByIndex(1, 1), kSeen);
+    SetEntryStatusByIndex(1, 2, 3);
+    EXPECT_EQ(StatusTable()->slots[21], 3);
+}
+
+TEST_F(UnlockTableTest, CharacterSlotsAndAnAbsentCode) {
+    SetCharacterCodeStatus(3, 2);
+    EXPECT_EQ(StatusTable()->slots[288 + 2], 2);
+    EXPECT_EQ(GetCharacterCodeStatus(3), 2);
+    // An absent code has no slot (the console fell on 287).
+    SetCharacterCodeStatus(99, 2);
+    EXPECT_EQ(StatusTable()->slots[287], 0);
+    EXPECT_EQ(GetCharacterCodeStatus(99), kSeen);
+}
+
+// ---- menu tests --------------------------------------------------------------------------
+
+TEST_F(UnlockTableTest, NewFirstAndSeenFirst) {
+    struct Case {
+        int8_t a, b, c;
+        int32_t newFirst, seenFirst;
+    };
+    for (Case k : {Case{0, 2, 3, 2, 3}, Case{1, 0, 0, 1, 1}, Case{3, 0, 0, 3, 3}, Case{0, 0, 0, 0, 0}}) {
+        SetSlot(64, k.a);
+        SetSlot(65, k.b);
+        SetSlot(66, k.c);
+        EXPECT_EQ(OptionTwoNewFirst(), k.newFirst);
+        EXPECT_EQ(OptionTwoSeenFirst(), k.seenFirst);
+    }
+    SetSlot(73, 1);
+    EXPECT_EQ(SlotSeventyThreeAvailable(), 0);
+}
+
+TEST_F(UnlockTableTest, TheLoopTestsAndTheNamedRecordTests) {
+    int16_t table[34];
+    GuestAddress at = Alloc(68);
+    for (int i = 0; i < 34; ++i) Store16(at + 2 * i, static_cast<uint16_t>(i == 5 ? 30 : -1));
+    (void)table;
+    g_unlockImageData.entrySlotTableA = at;
+    // Every id without a slot answers 3: the loop gives 3 at once.
+    EXPECT_EQ(CharacterEntriesASeenFirst(), kSeen);
+    for (int i = 0; i < 34; ++i) Store16(at + 2 * i, 30);
+    SetSlot(30, 1);
+    EXPECT_EQ(CharacterEntriesASeenFirst(), 0);
+    SetSlot(30, 2);
+    EXPECT_EQ(CharacterEntriesASeenFirst(), 2);
+
+    FakeRoutine named(&frontend::FrontEndRecordNameMatches);
+    named.Returns(0);
+    EXPECT_EQ(AvailableUnlessNamedRecord(), kSeen);
+    EXPECT_EQ(AvailableForNamedRecord(), 0);
+    named.Returns(1);
+    EXPECT_EQ(AvailableUnlessNamedRecord(), 0);
+    EXPECT_EQ(AvailableForNamedRecord(), kSeen);
+}
+
+TEST_F(UnlockTableTest, AnyOptionSeenFirstStopsAtTheFirstSeen) {
+    SetSlot(62, 3);
+    SetSlot(70, 2);
+    EXPECT_EQ(AnyOptionSeenFirst(), kSeen);
+    SetSlot(62, 0);
+    EXPECT_EQ(AnyOptionSeenFirst(), 2);
+}
+
+// ---- entry descriptors ----------------------------------------------------------------
+
+TEST_F(UnlockTableTest, EntryDescriptorsBySlot) {
+    FakeRoutine itemText(&frontend::GetItemTextId);
+    itemText.Returns(0x0A000123);
+    EXPECT_EQ(GetUnlockEntry(87).Address(), kUnlockEntryTableAddress + 8 * 87);
+    auto item = GetUnlockEntry(88);
+    EXPECT_EQ(item.Address(), kScratchEntryAddress);
+    EXPECT_EQ(item->kind, 8);
+    EXPECT_EQ(item->textId, 0x0A000123);
+    ASSERT_EQ(itemText.callCount(), 1u);
+    EXPECT_EQ(std::get<0>(itemText.calls()[0]), 1);  // code of index 0
+    EXPECT_EQ(std::get<2>(itemText.calls()[0]), 2);  // item 2
+
+    g_unlockImageData.characterNameFormat = PlaceString("Fighter %u");
+    Store32(flow::kCharacterInfoWordAddress + flow::kCharacterInfoRecordSize * 1, 77);
+    auto character = GetUnlockEntry(288);
+    EXPECT_EQ(character->kind, 9);
+    EXPECT_EQ(character->textId, -1);
+    EXPECT_STREQ(StatusTable()->nameBuffer, "Fighter 77");
+}
+
+TEST_F(UnlockTableTest, AMessageOfAKindOutsideOneToEightKeepsThePreviousOne) {
+    std::strcpy(StatusTable()->messageBuffer, "before");
+    UnlockEntry entry{};
+    entry.kind = 9;
+    entry.textId = -1;
+    GuestAddress at = Place(entry);
+    GuestAddress message = FormatUnlockMessage(288, GuestPtr<UnlockEntry>(at), 1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(HostPtr(message)), "before");
+}
+
+}  // namespace
+}  // namespace game::progress

@@ -1,0 +1,237 @@
+// The content store: saves survive cuts at every file operation, injected
+// errors, damaged files and a writer killed at random moments.
+#include "zuk/content_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+namespace zuk::content {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> Pattern(uint32_t generation, size_t size = 3000) {
+    std::vector<uint8_t> data(size);
+    for (size_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>(generation * 31 + i * 7);
+    std::memcpy(data.data(), &generation, sizeof generation);
+    return data;
+}
+
+uint32_t GenerationOf(const std::vector<uint8_t>& data) {
+    uint32_t g = 0;
+    if (data.size() >= sizeof g) std::memcpy(&g, data.data(), sizeof g);
+    return g;
+}
+
+class ContentStoreTest : public ::testing::Test {
+protected:
+    ContentStoreTest() {
+        root_ = fs::temp_directory_path() / ("zuk_content_" + std::to_string(::getpid()) + "_" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    ~ContentStoreTest() override { fs::remove_all(root_); }
+
+    fs::path Folder() const { return root_ / "Player" / "hdd" / "Progress"; }
+    uint32_t Save(ContentStore& store, const std::vector<uint8_t>& data) {
+        return store.Write("Player", "hdd", "Progress", "save.dat", data);
+    }
+    ReadResult Load() const { return ContentStore(root_).Read("Player", "hdd", "Progress", "save.dat"); }
+    void WriteRaw(const fs::path& path, const std::vector<uint8_t>& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    fs::path root_;
+};
+
+TEST_F(ContentStoreTest, ARoundTripIsByteEqualAndTheOldSaveBecomesTheBackup) {
+    ContentStore store(root_);
+    ASSERT_EQ(Save(store, Pattern(1)), kErrorNone);
+    ASSERT_EQ(Save(store, Pattern(2)), kErrorNone);
+    ReadResult r = Load();
+    EXPECT_EQ(r.error, kErrorNone);
+    EXPECT_EQ(r.data, Pattern(2));
+    EXPECT_FALSE(r.fromBackup);
+    EXPECT_TRUE(fs::exists(Folder() / "save.dat.bak"));
+    EXPECT_FALSE(fs::exists(Folder() / "save.dat.new"));
+}
+
+TEST_F(ContentStoreTest, ACutAtEveryWritePointLeavesTheOldOrTheNewSave) {
+    for (uint32_t s = 0; s < static_cast<uint32_t>(Step::Count); ++s) {
+        for (bool damagedCurrent : {false, true}) {
+            fs::remove_all(root_);
+            ContentStore store(root_);
+            ASSERT_EQ(Save(store, Pattern(1)), kErrorNone);
+            ASSERT_EQ(Save(store, Pattern(2)), kErrorNone);
+            if (damagedCurrent) WriteRaw(Folder() / "save.dat", {1, 2, 3});
+            store.cut_at = static_cast<Step>(s);
+            Save(store, Pattern(3));
+            // A fresh store, as after a restart.
+            ReadResult r = Load();
+            ASSERT_EQ(r.error, kErrorNone) << StepName(static_cast<Step>(s)) << " " << r.message;
+            uint32_t g = GenerationOf(r.data);
+            std::vector<uint32_t> allowed = damagedCurrent ? std::vector<uint32_t>{1, 3} : std::vector<uint32_t>{2, 3};
+            EXPECT_NE(std::find(allowed.begin(), allowed.end(), g), allowed.end())
+                << StepName(static_cast<Step>(s)) << " damaged " << damagedCurrent << " read " << g;
+            EXPECT_EQ(r.data, Pattern(g));
+            // The next save goes through whatever the cut left behind.
+            store.cut_at = Step::Count;
+            ASSERT_EQ(Save(store, Pattern(4)), kErrorNone) << StepName(static_cast<Step>(s));
+            EXPECT_EQ(Load().data, Pattern(4));
+        }
+    }
+}
+
+TEST_F(ContentStoreTest, AnInjectedErrorIsReportedAndKeepsTheOldSave) {
+    for (uint32_t s = 0; s < static_cast<uint32_t>(Step::Count); ++s) {
+        for (uint32_t code : {kErrorDiskFull, kErrorDeviceGone, kErrorShortTransfer, kErrorCorrupt}) {
+            fs::remove_all(root_);
+            ContentStore store(root_);
+            ASSERT_EQ(Save(store, Pattern(1)), kErrorNone);
+            ASSERT_EQ(Save(store, Pattern(2)), kErrorNone);
+            store.inject = [&](Step step) { return step == static_cast<Step>(s) ? code : 0u; };
+            uint32_t result = Save(store, Pattern(3));
+            ReadResult r = Load();
+            ASSERT_EQ(r.error, kErrorNone);
+            if (static_cast<Step>(s) == Step::MoveAsideBad) {
+                // Only a damaged save is moved aside: this save never got there.
+                EXPECT_EQ(result, kErrorNone);
+                continue;
+            }
+            EXPECT_EQ(result, code) << StepName(static_cast<Step>(s));
+            if (static_cast<Step>(s) == Step::FlushFolder) {
+                EXPECT_TRUE(r.data == Pattern(3) || r.data == Pattern(2));  // in place, not known durable
+            } else {
+                EXPECT_EQ(r.data, Pattern(2)) << StepName(static_cast<Step>(s));
+            }
+            EXPECT_FALSE(fs::exists(Folder() / "save.dat.new"));
+        }
+    }
+}
+
+TEST_F(ContentStoreTest, DamagedFilesAreRefusedWithAClearMessageAndNeverDeleted) {
+    std::vector<uint8_t> good = SealSave(Pattern(5));
+    struct Damage {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* says;
+    };
+    std::vector<uint8_t> badMagic = good;
+    badMagic[0] ^= 0xFF;
+    std::vector<uint8_t> badVersion = good;
+    badVersion[7] = 9;
+    std::vector<uint8_t> truncated(good.begin(), good.begin() + 100);
+    std::vector<uint8_t> longer = good;
+    longer.push_back(0);
+    std::vector<uint8_t> flipped = good;
+    flipped[2000] ^= 1;
+    for (const Damage& d : {Damage{"empty", {}, "shorter than its header"}, Damage{"short", {1, 2, 3}, "shorter"},
+                            Damage{"magic", badMagic, "not a save file"}, Damage{"version", badVersion, "version 9"},
+                            Damage{"truncated", truncated, "truncated"}, Damage{"longer", longer, "truncated"},
+                            Damage{"flipped", flipped, "checksum"}}) {
+        HeaderCheck check = CheckSaveFile(d.bytes);
+        EXPECT_FALSE(check.ok) << d.what;
+        EXPECT_NE(check.problem.find(d.says), std::string::npos) << d.what << ": " << check.problem;
+
+        // With a good backup the backup is read and the player told.
+        fs::remove_all(root_);
+        ContentStore store(root_);
+        ASSERT_EQ(Save(store, Pattern(1)), kErrorNone);
+        ASSERT_EQ(Save(store, Pattern(2)), kErrorNone);
+        WriteRaw(Folder() / "save.dat", d.bytes);
+        ReadResult r = Load();
+        EXPECT_EQ(r.error, kErrorNone) << d.what;
+        EXPECT_TRUE(r.fromBackup);
+        EXPECT_EQ(r.data, Pattern(1));
+        EXPECT_NE(r.message.find("was loaded instead"), std::string::npos) << r.message;
+        EXPECT_TRUE(fs::exists(Folder() / "save.dat"));  // not deleted
+
+        // With none the read fails as damaged.
+        fs::remove(Folder() / "save.dat.bak");
+        r = Load();
+        EXPECT_EQ(r.error, kErrorCorrupt) << d.what;
+        EXPECT_TRUE(r.data.empty());
+        EXPECT_NE(r.message.find("nothing was loaded"), std::string::npos) << r.message;
+        EXPECT_TRUE(fs::exists(Folder() / "save.dat"));
+
+        // The next save moves the damaged file aside and writes the new one.
+        ASSERT_EQ(Save(store, Pattern(3)), kErrorNone);
+        EXPECT_EQ(Load().data, Pattern(3));
+        EXPECT_TRUE(fs::exists(Folder() / "save.dat.bad"));
+    }
+}
+
+TEST_F(ContentStoreTest, NoSaveIsNotFoundAndNamesAreChecked) {
+    EXPECT_EQ(Load().error, kErrorNotFound);
+    ContentStore store(root_);
+    for (const char* bad : {"", ".", "..", "a/b", "a\\b", "c:d", "1234567890123456789012345678901234567890123"}) {
+        EXPECT_FALSE(ContentStore::IsValidName(bad)) << bad;
+        EXPECT_NE(store.Write("Player", "hdd", bad, "save.dat", Pattern(1)), kErrorNone);
+        EXPECT_EQ(store.Read("Player", "hdd", bad, "save.dat").error, kErrorNotFound);
+    }
+    EXPECT_TRUE(ContentStore::IsValidName("123456789012345678901234567890123456789012"));
+}
+
+TEST_F(ContentStoreTest, TheListHoldsOnlyFoldersTheStoreMade) {
+    ContentStore store(root_);
+    ASSERT_EQ(store.Write("Player", "hdd", "B", "save.dat", Pattern(1)), kErrorNone);
+    ASSERT_EQ(store.Write("Player", "hdd", "A", "save.dat", Pattern(1)), kErrorNone);
+    fs::create_directories(root_ / "Player" / "hdd" / "Stranger");
+    WriteRaw(root_ / "Player" / "hdd" / "file", {1});
+    EXPECT_EQ(store.List("Player", "hdd"), (std::vector<std::string>{"A", "B"}));
+    EXPECT_TRUE(store.List("Player", "..").empty());
+    EXPECT_TRUE(store.List("Nobody", "hdd").empty());
+}
+
+// A writer killed at random moments, 200 times: after every kill a fresh
+// store reads a whole save, never an older one than before, never none.
+TEST_F(ContentStoreTest, AWriterKilledAtRandomMomentsNeverLosesTheSave) {
+    {
+        ContentStore store(root_);
+        ASSERT_EQ(Save(store, Pattern(1)), kErrorNone);
+    }
+    std::mt19937 random(20261218);
+    uint32_t last = 1;
+    for (int kill = 0; kill < 200; ++kill) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            ContentStore store(root_);
+            char go = 1;
+            (void)!::write(ready[1], &go, 1);
+            for (uint32_t g = last + 1;; ++g) store.Write("Player", "hdd", "Progress", "save.dat", Pattern(g));
+        }
+        ::close(ready[1]);
+        char go = 0;
+        (void)!::read(ready[0], &go, 1);
+        ::close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ReadResult r = Load();
+        ASSERT_EQ(r.error, kErrorNone) << "kill " << kill << ": " << r.message;
+        uint32_t g = GenerationOf(r.data);
+        ASSERT_EQ(r.data, Pattern(g)) << "kill " << kill;
+        ASSERT_GE(g, last) << "kill " << kill;
+        last = g;
+    }
+    EXPECT_GT(last, 1u);  // the writer got saves through between the kills
+}
+
+}  // namespace
+}  // namespace zuk::content

@@ -167,34 +167,35 @@ TEST_F(UnlockTableTest, TheSearchEndsWhenNothingIsUnlocked) {
 }
 
 TEST_F(UnlockTableTest, ProgressSaveStartsOnlyAfterAChange) {
-    FakeRoutine init(&InitStorageJob);
+    MakeTaskManager(false);
     Store8(kProgressSaveResultAddress, 255);
     SaveProgressIfChanged();
     EXPECT_EQ(Load8(kProgressSaveResultAddress), 1u);
-    EXPECT_EQ(init.callCount(), 0u);
+    EXPECT_EQ(framework::SpawnTask(GuestPtr<framework::TaskNode>(0u), 0, 0, 0, 0, 0, 0)->next.Address(), 0u);
     EXPECT_EQ(IsProgressSaveRunning(), 0);
 }
 
 TEST_F(UnlockTableTest, AChangeStartsASaveJobThatReportsThroughTheResultByte) {
-    FakeRoutine init(&InitStorageJob);
     MakeTaskManager(false);
+    auto parent = framework::SpawnTask(GuestPtr<framework::TaskNode>(0u), 0, 0, 0, 0, 0, 0);
+    framework::Scheduler()->current = parent;
     MarkProgressChanged();
     SaveProgressIfChanged();
-    ASSERT_EQ(init.callCount(), 1u);
-    EXPECT_NE(std::get<0>(init.calls()[0]).Address(), 0u);
-    EXPECT_EQ(std::get<1>(init.calls()[0]), kStorageJobSave);
-    EXPECT_EQ(std::get<2>(init.calls()[0]), kProgressSaveResultAddress);
+    GuestPtr<StorageJob> job(parent->next.Address());
+    ASSERT_NE(job.Address(), 0u);
+    EXPECT_EQ(GuestPtr<framework::TaskNode>(job.Address())->parent.Address(), parent.Address());
+    EXPECT_EQ(job->descriptor, kStorageJobDescriptorAddress);
+    EXPECT_EQ(job->kind, kStorageJobSave);
+    EXPECT_EQ(job->doneByte, kProgressSaveResultAddress);
     EXPECT_EQ(Load8(kProgressSaveResultAddress), 0u);
     EXPECT_EQ(IsProgressSaveRunning(), 1);
     EXPECT_EQ(Progress()->progressChanged, 0);
 }
 
 TEST_F(UnlockTableTest, WithNoTaskNodeTheChangeIsKeptAndNobodyWaits) {
-    FakeRoutine init(&InitStorageJob);
     MakeTaskManager(true);
     MarkProgressChanged();
     SaveProgressIfChanged();
-    EXPECT_EQ(init.callCount(), 0u);
     EXPECT_EQ(Load8(kProgressSaveResultAddress), 1u);
     EXPECT_EQ(Progress()->progressChanged, 1);
     ClearProgressChanged();

@@ -1,0 +1,440 @@
+// The system services behind saves and the system UI.
+#include "standins/xapi/content.h"
+
+#include <sys/statvfs.h>
+
+#include <deque>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "guest/kit.h"
+#include "runtime/vfs.h"
+#include "standins/xapi/notify.h"
+#include "standins/xapi/objects.h"
+#include "zuk/content_store.h"
+#include "zuk/log.h"
+
+namespace xapi {
+
+namespace {
+
+using namespace ::guest;
+namespace fs = std::filesystem;
+
+constexpr const char* kDeviceName = "Storage";
+constexpr const char* kSaveFolder = ".save";    // where a package's files are gathered before their commit
+constexpr const char* kReadFolder = ".loaded";  // where an opened package's files are unpacked
+
+struct OpenPackage {
+    std::string profile, content;
+    fs::path staging;
+    bool forWriting = false;
+};
+
+struct Services {
+    std::mutex mutex;
+    std::unique_ptr<zuk::content::ContentStore> store;
+    std::vector<std::string> profiles{"Player"};
+    std::deque<int32_t> boxAnswers;
+    bool interactive = false;
+    uint32_t busy = 0;
+    GuestAddress pendingBox = 0, pendingButton = 0;
+    std::vector<MessageBoxShown> shown;
+    uint32_t selectorResult = 0;
+    uint32_t failNext = 0;
+    bool restricted = false;
+    uint32_t ratingSystem = 0, ratingLimit = 0;
+    bool accessAllowed = true;
+    std::vector<std::string> launched;
+    std::map<std::string, OpenPackage> packages;  // by root name
+};
+
+Services& S() {
+    static Services services;
+    return services;
+}
+
+uint32_t TakeInjected() {
+    uint32_t code = S().failNext;
+    S().failNext = 0;
+    return code;
+}
+
+std::string GuestString(GuestAddress at, uint32_t limit) {
+    if (at == 0) return {};
+    uint32_t n = GuestStrLen(at, limit);
+    return std::string(reinterpret_cast<const char*>(HostPtr(at)), n);
+}
+
+std::u16string GuestWide(GuestAddress at, uint32_t limit) {
+    std::u16string out;
+    for (uint32_t i = 0; at != 0 && i < limit; ++i) {
+        char16_t c = static_cast<char16_t>(Load16(at + 2 * i));
+        if (c == 0) break;
+        out.push_back(c);
+    }
+    return out;
+}
+
+void Complete(GuestAddress overlapped, uint32_t status, uint32_t result = 0) {
+    if (overlapped == 0) return;
+    Store32(overlapped + 0, status);
+    Store32(overlapped + 4, result);
+    Store32(overlapped + 24, status == 0 ? 0 : 0x80070000u | status);
+    if (Handle event = Load32(overlapped + 12)) SetEvent(event);
+}
+
+std::string ProfileOf(uint32_t user) {
+    if (user < S().profiles.size()) return S().profiles[user];
+    return {};
+}
+
+// The content folder name a content-data record names (its file name, at
+// most 42 characters); empty when it is not allowed.
+std::string ContentNameOf(GuestAddress record) {
+    std::string name = GuestString(record + 264, zuk::content::kMaxContentName);
+    return zuk::content::ContentStore::IsValidName(name) ? name : std::string();
+}
+
+class ContentEnumerator final : public detail::Object {
+public:
+    std::vector<std::string> names;
+    size_t next = 0;
+};
+
+}  // namespace
+
+// ---- set-up ---------------------------------------------------------------------------
+
+void SetContentRoot(fs::path root) {
+    std::lock_guard lock(S().mutex);
+    if (root.empty()) S().store.reset();
+    else S().store = std::make_unique<zuk::content::ContentStore>(std::move(root));
+}
+
+zuk::content::ContentStore* ContentStoreForTests() { return S().store.get(); }
+
+void SetProfiles(std::vector<std::string> slots) { S().profiles = std::move(slots); }
+
+void ResetSystemServices() {
+    Services& s = S();
+    for (auto& [root, package] : s.packages) zuk::vfs::SetDeviceRoot(root, {});
+    s.packages.clear();
+    s.profiles = {"Player"};
+    s.boxAnswers.clear();
+    s.interactive = false;
+    s.busy = 0;
+    s.pendingBox = s.pendingButton = 0;
+    s.shown.clear();
+    s.selectorResult = 0;
+    s.failNext = 0;
+    s.restricted = false;
+    s.ratingSystem = s.ratingLimit = 0;
+    s.accessAllowed = true;
+    s.launched.clear();
+    if (s.store) {
+        s.store->inject = nullptr;
+        s.store->cut_at = zuk::content::Step::Count;
+    }
+}
+
+void ScriptMessageBoxAnswers(std::vector<int32_t> buttons) { S().boxAnswers.assign(buttons.begin(), buttons.end()); }
+void SetMessageBoxesInteractive(bool interactive) { S().interactive = interactive; }
+void ScriptMessageBoxBusy(uint32_t count) { S().busy = count; }
+std::vector<MessageBoxShown> ShownMessageBoxes() { return S().shown; }
+void ScriptDeviceSelector(uint32_t result) { S().selectorResult = result; }
+void FailNextContentCall(uint32_t code) { S().failNext = code; }
+void SetContentRestrictions(bool on, uint32_t system, uint32_t limit, bool allowed) {
+    S().restricted = on;
+    S().ratingSystem = system;
+    S().ratingLimit = limit;
+    S().accessAllowed = allowed;
+}
+std::vector<std::string> LaunchedTitles() { return S().launched; }
+
+void AnswerMessageBox(int32_t button) {
+    Services& s = S();
+    if (s.pendingBox == 0) return;
+    if (button < 0) {
+        Complete(s.pendingBox, kErrorCancelled);
+    } else {
+        if (s.pendingButton) Store32(s.pendingButton, static_cast<uint32_t>(button));
+        Complete(s.pendingBox, 0);
+    }
+    s.pendingBox = s.pendingButton = 0;
+}
+
+// ---- users and the system UI ---------------------------------------------------------
+
+uint32_t GetSigninState(uint32_t user) { return ProfileOf(user).empty() ? 0 : 1; }
+GUEST_ROUTINE_AT(0x82208A68, GetSigninState);
+
+uint32_t ShowSigninUI(uint32_t, uint32_t) {
+    // The profiles come from the configuration: the UI opens, nothing changes,
+    // it closes.
+    PostNotification(9, 1);
+    PostNotification(10, 0);
+    PostNotification(9, 0);
+    return 0;
+}
+GUEST_ROUTINE_AT(0x82208D18, ShowSigninUI);
+
+uint32_t ShowMessageBox(uint32_t, GuestAddress title, GuestAddress text, uint32_t buttonCount, GuestAddress buttons,
+                        uint32_t, uint32_t style, GuestAddress buttonOut, GuestAddress overlapped) {
+    Services& s = S();
+    if (s.busy > 0) {
+        --s.busy;
+        return kErrorBusy;
+    }
+    if (s.pendingBox != 0) return kErrorBusy;
+    MessageBoxShown box;
+    box.title = GuestWide(title, 256);
+    box.text = GuestWide(text, 1024);
+    box.style = style;
+    for (uint32_t i = 0; i < buttonCount && i < 3; ++i) box.buttons.push_back(GuestWide(Load32(buttons + 4 * i), 256));
+    ZUK_LOG_INFO("core", "message box shown ({} buttons)", box.buttons.size());
+    s.shown.push_back(std::move(box));
+    if (overlapped) Store32(overlapped, kErrorIoPending);
+    s.pendingBox = overlapped;
+    s.pendingButton = buttonOut;
+    if (!s.boxAnswers.empty()) {
+        int32_t answer = s.boxAnswers.front();
+        s.boxAnswers.pop_front();
+        AnswerMessageBox(answer == static_cast<int32_t>(kErrorCancelled) ? -1 : answer);
+    } else if (!s.interactive) {
+        AnswerMessageBox(-1);  // unattended: cancelled
+    }
+    return kErrorIoPending;
+}
+GUEST_ROUTINE_AT(0x82208D50, ShowMessageBox);
+
+uint32_t GetOverlappedResultXam(GuestAddress overlapped, GuestAddress resultOut, uint32_t) {
+    if (overlapped == 0) return kErrorFunctionFailed;
+    uint32_t status = Load32(overlapped);
+    if (status == kErrorIoPending) return kErrorIoIncomplete;
+    if (resultOut) Store32(resultOut, Load32(overlapped + 4));
+    return status;
+}
+GUEST_ROUTINE_AT(0x82208D78, GetOverlappedResultXam);
+
+// ---- the storage device -----------------------------------------------------------------
+
+uint32_t ShowDeviceSelector(uint32_t, uint32_t, uint32_t, uint64_t, GuestAddress deviceOut, GuestAddress overlapped) {
+    Services& s = S();
+    uint32_t result = s.selectorResult;
+    if (result == 0 && !s.store) result = kErrorCancelled;  // no device to choose
+    if (result == 0 && deviceOut) Store32(deviceOut, kStorageDeviceId);
+    Complete(overlapped, result);
+    return kErrorIoPending;
+}
+GUEST_ROUTINE_AT(0x82208D48, ShowDeviceSelector);
+
+uint32_t GetContentDeviceData(uint32_t device, GuestAddress record) {
+    if (uint32_t code = TakeInjected()) return code;
+    Services& s = S();
+    if (device != kStorageDeviceId || !s.store) return kErrorDeviceNotConnected;
+    uint64_t free = 0;
+    std::error_code ec;
+    fs::create_directories(s.store->root(), ec);
+    struct statvfs st {};
+    if (::statvfs(s.store->root().c_str(), &st) == 0) free = static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
+    if (record) {
+        Store32(record, device);
+        Store64(record + 8, free);
+        Store64(record + 16, free);
+    }
+    return 0;
+}
+GUEST_ROUTINE_AT(0x82209800, GetContentDeviceData);
+
+uint64_t CalculateContentSize(uint64_t bytes, uint32_t files) {
+    // The data rounded up to 4 KiB blocks, a block per file's header and one
+    // for the package.
+    return ((bytes + 4095) & ~uint64_t{4095}) + 4096ull * (files + 1);
+}
+GUEST_ROUTINE_AT(0x82209808, CalculateContentSize);
+
+uint32_t CreateContentEnumerator(uint32_t user, uint32_t device, uint32_t, uint32_t, uint32_t, GuestAddress sizeOut,
+                                 GuestAddress handleOut) {
+    if (uint32_t code = TakeInjected()) return code;
+    Services& s = S();
+    if (device != kStorageDeviceId || !s.store) return kErrorDeviceNotConnected;
+    auto enumerator = std::make_shared<ContentEnumerator>();
+    enumerator->names = s.store->List(ProfileOf(user), kDeviceName);
+    if (sizeOut) Store32(sizeOut, kContentDataSize);
+    if (handleOut) Store32(handleOut, detail::InsertObject(enumerator));
+    return 0;
+}
+GUEST_ROUTINE_AT(0x822097F8, CreateContentEnumerator);
+
+uint32_t EnumerateItems(Handle handle, GuestAddress buffer, uint32_t size, GuestAddress countOut, GuestAddress) {
+    if (uint32_t code = TakeInjected()) return code;
+    auto enumerator = detail::LookupAs<ContentEnumerator>(handle);
+    if (!enumerator) return 6;  // invalid handle
+    if (enumerator->next >= enumerator->names.size() || size < kContentDataSize) {
+        if (countOut) Store32(countOut, 0);
+        return kErrorNoMoreFiles;
+    }
+    const std::string& name = enumerator->names[enumerator->next++];
+    std::memset(HostPtr(buffer), 0, kContentDataSize);
+    Store32(buffer, kStorageDeviceId);
+    Store32(buffer + 4, 1);
+    for (size_t i = 0; i < name.size() && i < 127; ++i) Store16(buffer + 8 + 2 * static_cast<uint32_t>(i), name[i]);
+    std::memcpy(HostPtr(buffer + 264), name.data(), name.size());
+    if (countOut) Store32(countOut, 1);
+    return 0;
+}
+GUEST_ROUTINE_AT(0x82209740, EnumerateItems);
+
+uint32_t GetContentCreator(uint32_t user, GuestAddress contentData, GuestAddress isCreatorOut, GuestAddress,
+                           GuestAddress overlapped) {
+    if (uint32_t code = TakeInjected()) return code;
+    Services& s = S();
+    std::string content = ContentNameOf(contentData);
+    // Packages live under their creator's profile folder.
+    bool creator = s.store && !content.empty() && !ProfileOf(user).empty();
+    if (isCreatorOut) Store32(isCreatorOut, creator ? 1 : 0);
+    Complete(overlapped, 0);
+    return overlapped ? kErrorIoPending : 0;
+}
+GUEST_ROUTINE_AT(0x822097E8, GetContentCreator);
+
+uint32_t CreateContent(uint32_t user, GuestAddress rootName, GuestAddress contentData, uint32_t disposition,
+                       GuestAddress, GuestAddress, GuestAddress overlapped) {
+    Services& s = S();
+    auto finish = [&](uint32_t code) {
+        if (overlapped == 0) return code;
+        Complete(overlapped, code);
+        return kErrorIoPending;
+    };
+    if (uint32_t code = TakeInjected()) return finish(code);
+    std::string root = GuestString(rootName, 64);
+    std::string content = ContentNameOf(contentData);
+    std::string profile = ProfileOf(user);
+    if (!s.store || Load32(contentData) != kStorageDeviceId) return finish(kErrorDeviceNotConnected);
+    if (root.empty() || content.empty() || profile.empty()) return finish(87);
+    fs::path folder = s.store->ContentFolder(profile, kDeviceName, content);
+    if (folder.empty()) return finish(87);
+    OpenPackage package{profile, content, {}, disposition != 3};
+    std::error_code ec;
+    if (package.forWriting) {
+        // Files are gathered apart from the saved ones: nothing the game
+        // writes touches the current save before the commit.
+        package.staging = folder / kSaveFolder;
+        fs::remove_all(package.staging, ec);
+        fs::create_directories(package.staging, ec);
+        if (ec) return finish(zuk::content::kErrorDeviceGone);
+    } else {
+        package.staging = folder / kReadFolder;
+        fs::remove_all(package.staging, ec);
+        fs::create_directories(package.staging, ec);
+        bool any = false;
+        for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            std::string name = it->path().filename().string();
+            if (!it->is_regular_file() || name.empty() || name[0] == '.') continue;
+            if (name.find('.') != std::string::npos && name.size() > 4 &&
+                (name.ends_with(".bak") || name.ends_with(".new") || name.ends_with(".bad")))
+                continue;
+            zuk::content::ReadResult read = s.store->Read(profile, kDeviceName, content, name);
+            if (read.error != 0) {
+                ZUK_LOG_ERROR("io", "content {}: {}", content, read.message);
+                return finish(read.error);
+            }
+            if (read.fromBackup) ZUK_LOG_WARN("io", "{}", read.message);
+            std::ofstream out(package.staging / name, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(read.data.data()), static_cast<std::streamsize>(read.data.size()));
+            any = true;
+        }
+        if (!any) {
+            // Only a .bak (the current file went missing): read it under the current name.
+            for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
+                 it.increment(ec)) {
+                std::string name = it->path().filename().string();
+                if (!name.ends_with(".bak") || name.size() <= 4 || name[0] == '.') continue;
+                std::string base = name.substr(0, name.size() - 4);
+                zuk::content::ReadResult read = s.store->Read(profile, kDeviceName, content, base);
+                if (read.error != 0) return finish(read.error);
+                std::ofstream out(package.staging / base, std::ios::binary | std::ios::trunc);
+                out.write(reinterpret_cast<const char*>(read.data.data()),
+                          static_cast<std::streamsize>(read.data.size()));
+                any = true;
+            }
+        }
+        if (!any) return finish(zuk::content::kErrorNotFound);
+    }
+    zuk::vfs::SetDeviceRoot(root, package.staging);
+    s.packages[root] = std::move(package);
+    return finish(0);
+}
+GUEST_ROUTINE_AT(0x82209888, CreateContent);
+
+uint32_t CloseContent(GuestAddress rootName, GuestAddress overlapped) {
+    Services& s = S();
+    std::string root = GuestString(rootName, 64);
+    auto it = s.packages.find(root);
+    uint32_t result = 0;
+    if (it == s.packages.end()) {
+        result = 6;
+    } else {
+        OpenPackage package = std::move(it->second);
+        s.packages.erase(it);
+        zuk::vfs::SetDeviceRoot(root, {});
+        std::error_code ec;
+        if (uint32_t code = TakeInjected()) result = code;
+        if (package.forWriting && result == 0 && s.store) {
+            for (auto f = fs::directory_iterator(package.staging, ec); !ec && f != fs::directory_iterator();
+                 f.increment(ec)) {
+                if (!f->is_regular_file()) continue;
+                std::ifstream in(f->path(), std::ios::binary);
+                std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                uint32_t code =
+                    s.store->Write(package.profile, kDeviceName, package.content, f->path().filename().string(), data);
+                if (code != 0 && result == 0) result = code;
+            }
+        }
+        fs::remove_all(package.staging, ec);
+    }
+    if (overlapped == 0) return result;
+    Complete(overlapped, result);
+    return kErrorIoPending;
+}
+GUEST_ROUTINE_AT(0x822097E0, CloseContent);
+
+// ---- restrictions and the title launch -------------------------------------------------
+
+uint32_t GetContentRestrictionFlags(uint32_t, GuestAddress flagsOut) {
+    if (flagsOut) Store32(flagsOut, S().restricted ? 0x80 : 0);
+    return 0;
+}
+GUEST_ROUTINE_AT(0x82209D70, GetContentRestrictionFlags);
+
+uint32_t GetContentRestrictionRating(uint32_t, GuestAddress systemOut, GuestAddress limitOut) {
+    if (!S().restricted) return kErrorNoSuchUser;
+    if (systemOut) Store32(systemOut, S().ratingSystem);
+    if (limitOut) Store32(limitOut, S().ratingLimit);
+    return 0;
+}
+GUEST_ROUTINE_AT(0x82209D78, GetContentRestrictionRating);
+
+uint32_t CheckContentRestrictionAccess(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, GuestAddress accessOut,
+                                       GuestAddress overlapped) {
+    if (accessOut) Store32(accessOut, S().accessAllowed ? 1 : 0);
+    Complete(overlapped, 0);
+    return kErrorIoPending;
+}
+GUEST_ROUTINE_AT(0x82209D80, CheckContentRestrictionAccess);
+
+uint32_t LaunchTitle(GuestAddress path, uint32_t) {
+    std::string text = GuestString(path, 260);
+    if (S().launched.empty() || S().launched.back() != text) {
+        ZUK_LOG_INFO("core", "the game asked to launch {}; nothing is run", text);
+        S().launched.push_back(text);
+    }
+    return 0;
+}
+GUEST_ROUTINE_AT(0x82208E10, LaunchTitle);
+
+}  // namespace xapi

@@ -1,0 +1,105 @@
+// The system services behind saves and the system UI: users and sign-in,
+// the one storage device, content packages kept in the crash-safe content
+// store (zuk/content_store.h), message boxes, the device selector, content
+// restrictions and the title launch.
+//
+// Content lives under <user-data>/<profile>/<device>/<content>/. A package
+// created for writing is mapped as the guest device of its root name onto a
+// staging folder; CloseContent commits every file written there through the
+// store (temporary file, flush, .bak, rename) and reports a failed commit as
+// the close's error. A package opened for reading is unpacked from the store
+// (the .bak when the current file is damaged, and the player told); with no
+// good copy the open fails with 1393.
+//
+// Overlapped blocks are 28 bytes: +0 the status (997 while pending, then 0 or
+// an error), +4 the result, +12 the event, +24 the extended error. Every
+// operation here completes at once except a message box that waits for its
+// answer.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "standins/xapi/kernel.h"
+
+namespace zuk::content {
+class ContentStore;
+}
+
+namespace xapi {
+
+inline constexpr uint32_t kErrorCancelled = 1223;
+inline constexpr uint32_t kErrorFunctionFailed = 1627;
+inline constexpr uint32_t kErrorNoMoreFiles = 18;
+inline constexpr uint32_t kErrorNoSuchUser = 1317;
+inline constexpr uint32_t kErrorBusy = 5;
+inline constexpr uint32_t kErrorDeviceNotConnected = 1167;
+inline constexpr uint32_t kContentDataSize = 308;
+inline constexpr uint32_t kStorageDeviceId = 1;
+
+// ---- host set-up ------------------------------------------------------------------
+
+// The user-data folder saves live under; empty: no storage device.
+void SetContentRoot(std::filesystem::path root);
+// The store, for tests (its inject and cut_at); null without a root.
+zuk::content::ContentStore* ContentStoreForTests();
+// The profile signed in locally in each user slot (empty: nobody); by default
+// one local profile, "Player", in slot 0.
+void SetProfiles(std::vector<std::string> slots);
+// Resets every scripted answer, record and open package (tests).
+void ResetSystemServices();
+
+// ---- scripted answers (tests and unattended runs) --------------------------------------
+
+struct MessageBoxShown {
+    std::u16string title, text;
+    std::vector<std::u16string> buttons;
+    uint32_t style = 0;
+};
+// Answers of the next boxes in order: the button pressed, or 1223 for a
+// cancelled box. Without one a box is cancelled. With `interactive` the box
+// stays pending until AnswerMessageBox.
+void ScriptMessageBoxAnswers(std::vector<int32_t> buttons);
+void SetMessageBoxesInteractive(bool interactive);
+void AnswerMessageBox(int32_t button);
+// The next ShowMessageBox calls answer 5 (system UI busy) this many times.
+void ScriptMessageBoxBusy(uint32_t count);
+std::vector<MessageBoxShown> ShownMessageBoxes();
+// The device selector's answer: 0 chooses the device, else the error.
+void ScriptDeviceSelector(uint32_t result);
+// The next content call fails with `code` (112, 1167, 1392, 1393, ...).
+void FailNextContentCall(uint32_t code);
+// Content restrictions: on with a rating limit, and the access answer.
+void SetContentRestrictions(bool on, uint32_t system, uint32_t limit, bool allowed);
+std::vector<std::string> LaunchedTitles();
+
+// ---- the services ---------------------------------------------------------------------
+
+uint32_t GetSigninState(uint32_t user);
+uint32_t ShowSigninUI(uint32_t panes, uint32_t flags);
+uint32_t ShowMessageBox(uint32_t user, GuestAddress title, GuestAddress text, uint32_t buttonCount,
+                        GuestAddress buttons, uint32_t focus, uint32_t style, GuestAddress buttonOut,
+                        GuestAddress overlapped);
+uint32_t GetOverlappedResultXam(GuestAddress overlapped, GuestAddress resultOut, uint32_t wait);
+uint32_t ShowDeviceSelector(uint32_t user, uint32_t type, uint32_t flags, uint64_t bytesNeeded, GuestAddress deviceOut,
+                            GuestAddress overlapped);
+uint32_t GetContentDeviceData(uint32_t device, GuestAddress record);
+uint64_t CalculateContentSize(uint64_t bytes, uint32_t files);
+uint32_t CreateContentEnumerator(uint32_t user, uint32_t device, uint32_t type, uint32_t flags, uint32_t count,
+                                 GuestAddress sizeOut, GuestAddress handleOut);
+uint32_t EnumerateItems(Handle handle, GuestAddress buffer, uint32_t size, GuestAddress countOut,
+                        GuestAddress overlapped);
+uint32_t GetContentCreator(uint32_t user, GuestAddress contentData, GuestAddress isCreatorOut, GuestAddress userIdOut,
+                           GuestAddress overlapped);
+uint32_t CreateContent(uint32_t user, GuestAddress rootName, GuestAddress contentData, uint32_t disposition,
+                       GuestAddress disposition2, GuestAddress license, GuestAddress overlapped);
+uint32_t CloseContent(GuestAddress rootName, GuestAddress overlapped);
+uint32_t GetContentRestrictionFlags(uint32_t user, GuestAddress flagsOut);
+uint32_t GetContentRestrictionRating(uint32_t user, GuestAddress systemOut, GuestAddress limitOut);
+uint32_t CheckContentRestrictionAccess(uint32_t user, uint32_t kind, uint32_t id, uint32_t system, uint32_t rating,
+                                       GuestAddress accessOut, GuestAddress overlapped);
+uint32_t LaunchTitle(GuestAddress path, uint32_t flags);
+
+}  // namespace xapi

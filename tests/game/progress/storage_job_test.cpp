@@ -1,0 +1,301 @@
+// The storage job run frame by frame over a save block table of the test's
+// own, saving into and loading from real files of the content store.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "game/flow/mode_control.h"
+#include "game/framework/debugtext/debug_text.h"
+#include "game/framework/math_routines.h"
+#include "game/flow/scene_records.h"
+#include "game/framework/task.h"
+#include "game/frontend/character_tables.h"
+#include "game/progress/storage_job.h"
+#include "game/progress/unlock_table.h"
+#include "standins/xapi/content.h"
+#include "support/fake_routine.h"
+#include "support/guest_fixture.h"
+#include "zuk/content_store.h"
+
+namespace game::progress {
+namespace {
+
+namespace fs = std::filesystem;
+using guest::testing::FakeRoutine;
+
+constexpr uint32_t kOptionCount = 3;
+constexpr uint32_t kMemoryWords = 16;
+constexpr uint32_t kRoutineBytes = 8;
+
+class StorageJobTest : public guest::testing::GuestTest {
+protected:
+    StorageJobTest() {
+        root_ = fs::temp_directory_path() / ("zuk_storage_job_" + std::to_string(::getpid()) + "_" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        xapi::ResetSystemServices();
+        xapi::SetContentRoot(root_);
+
+        GuestAddress block = Alloc(sizeof(framework::TaskManager) + 8 * sizeof(framework::TaskNode) + 16, 16);
+        framework::Scheduler()->manager = framework::InitTaskManager(block, 0, 8);
+        framework::Scheduler()->currentLevel = 0xFF;
+        framework::InstallGenericTaskDescriptor();
+        node_ = framework::SpawnTask(GuestPtr<framework::TaskNode>(0u), 0, 0, 0, 0, 0, 0);
+        framework::Scheduler()->current = node_;
+        job_ = GuestPtr<StorageJob>(node_.Address());
+        done_ = Alloc(4);
+
+        // The image's words: names, the root name and the file path.
+        Store32(kSaveRootNameWordAddress, PlaceString("save"));
+        std::memcpy(HostPtr(kDefaultFileNameAddress), "PROGRESS", 9);
+        std::memcpy(HostPtr(kSaveFilePathAddress), "save:\\progress.bin", 19);
+        Store32(kActiveUserIndexAddress, 0);
+        Store32(kUserSigninStatesAddress, 1);
+        Store8(kSavingDisabledAddress, 0);
+        Store32(kSaveContentDataAddress, 0);
+
+        // The save blocks: option values, a memory block, a block with its own routines.
+        memory_ = Alloc(4 * kMemoryWords);
+        routineBlock_ = Alloc(kRoutineBytes);
+        SaveBlock blocks[4] = {};
+        blocks[0].kind = 0;
+        blocks[0].elementSize = 1;
+        blocks[0].count = kOptionCount;
+        blocks[0].data = kOptionRecordsAddress;
+        blocks[1].kind = 1;
+        blocks[1].elementSize = 4;
+        blocks[1].count = kMemoryWords;
+        blocks[1].data = memory_;
+        blocks[2].kind = 1;
+        blocks[2].elementSize = 1;
+        blocks[2].count = kRoutineBytes;
+        blocks[2].data = routineBlock_;
+        blocks[2].saveRoutine = GUEST_ADDRESS_OF(MarkProgressChanged);
+        blocks[2].loadRoutine = GUEST_ADDRESS_OF(ClearProgressChanged);
+        std::memcpy(HostPtr(kSaveBlockTableAddress), blocks, sizeof blocks);
+        saveRoutine_.Invokes([this](GuestAddress at) {
+            for (uint32_t i = 0; i < kRoutineBytes; ++i) Store8(at + i, Load8(routineBlock_ + i));
+        });
+        loadRoutine_.Invokes([this](GuestAddress at) {
+            for (uint32_t i = 0; i < kRoutineBytes; ++i) Store8(routineBlock_ + i, Load8(at + i));
+        });
+        Fill(1);
+    }
+    ~StorageJobTest() override {
+        xapi::ResetSystemServices();
+        xapi::SetContentRoot({});
+        fs::remove_all(root_);
+    }
+
+    // Game data that differs by `seed`.
+    void Fill(uint32_t seed) {
+        for (uint32_t k = 0; k < kOptionCount; ++k)
+            Store32(kOptionRecordsAddress + kOptionRecordSize * k + 8, static_cast<uint32_t>(seed * 3 + k) - 2);
+        for (uint32_t i = 0; i < kMemoryWords; ++i) Store32(memory_ + 4 * i, seed * 0x01010101u + i);
+        for (uint32_t i = 0; i < kRoutineBytes; ++i) Store8(routineBlock_ + i, static_cast<uint8_t>(seed + 40 + i));
+    }
+    std::vector<uint8_t> Snapshot() {
+        std::vector<uint8_t> image(SaveImageSize());
+        GuestAddress at = Alloc(static_cast<uint32_t>(image.size()));
+        WriteSaveImage(at);
+        std::memcpy(image.data(), HostPtr(at), image.size());
+        return image;
+    }
+
+    // Runs the job frame by frame; the states it passed through, each once in a row.
+    std::vector<int32_t> Run(uint32_t kind, int frames = 400) {
+        Store8(done_, 0);
+        InitStorageJob(node_, kind, done_);
+        std::vector<int32_t> path;
+        for (int f = 0; f < frames && job_->state != 21; ++f) {
+            if (path.empty() || path.back() != job_->state) path.push_back(job_->state);
+            UpdateStorageJob(job_);
+        }
+        path.push_back(job_->state);
+        return path;
+    }
+
+    // The first save of a player: a load finds none on the chosen device and
+    // the player agrees to create one.
+    void FirstSave() {
+        xapi::ScriptMessageBoxAnswers({0});
+        ASSERT_EQ(Run(kStorageJobLoad).back(), 21);
+        ASSERT_EQ(Load8(done_), 1u);
+    }
+
+    fs::path root_;
+    GuestPtr<framework::TaskNode> node_;
+    GuestPtr<StorageJob> job_;
+    GuestAddress done_ = 0, memory_ = 0, routineBlock_ = 0;
+    FakeRoutine<void(GuestAddress)> saveRoutine_{GUEST_ADDRESS_OF(MarkProgressChanged)};
+    FakeRoutine<void(GuestAddress)> loadRoutine_{GUEST_ADDRESS_OF(ClearProgressChanged)};
+    FakeRoutine<void()> applyOptions_{GUEST_ADDRESS_OF(frontend::ApplyOptionRecords)};
+    FakeRoutine<void(GuestAddress)> print_{GUEST_ADDRESS_OF(framework::DebugPrint)};
+};
+
+using Path = std::vector<int32_t>;
+
+TEST_F(StorageJobTest, ASaveAndALoadRoundTripByteEqual) {
+    // Loading with no save: the no-save box, a new save is written.
+    xapi::ScriptMessageBoxAnswers({0});
+    EXPECT_EQ(Run(kStorageJobLoad), (Path{0, 3, 8, 13, 1, 2, 5, 20, 21}));
+    EXPECT_EQ(Load8(done_), 1u);
+    std::vector<uint8_t> saved = Snapshot();
+
+    Fill(2);
+    EXPECT_EQ(Run(kStorageJobSave), (Path{0, 1, 2, 5, 20, 21}));
+    EXPECT_EQ(Load8(done_), 1u);
+    std::vector<uint8_t> second = Snapshot();
+    EXPECT_NE(saved, second);
+
+    Fill(7);
+    EXPECT_EQ(Run(kStorageJobLoad), (Path{0, 3, 7, 19, 20, 21}));
+    EXPECT_EQ(Load8(done_), 1u);
+    EXPECT_EQ(Snapshot(), second);
+    EXPECT_EQ(applyOptions_.callCount(), 1u);
+    EXPECT_EQ(Progress()->saveCreatedByUser, 1);
+    // The file on disk: the sealed image, padded to whole sectors.
+    zuk::content::ReadResult r = xapi::ContentStoreForTests()->Read("Player", "Storage", "PROGRESS", "progress.bin");
+    ASSERT_EQ(r.error, 0u) << r.message;
+    EXPECT_EQ(r.data.size(), 2048u);
+    EXPECT_TRUE(std::equal(second.begin(), second.end(), r.data.begin()));
+}
+
+TEST_F(StorageJobTest, TheSavingNoticePrintsInFortyOneOfSixtyOneFrames) {
+    FirstSave();  // a new save: its notice prints too
+    size_t first = print_.callCount();
+    EXPECT_EQ(first, 41u);
+    Run(kStorageJobSave);
+    EXPECT_EQ(print_.callCount() - first, 41u);
+}
+
+TEST_F(StorageJobTest, WithSavingDisabledASaveEndsAtOnceWithSuccess) {
+    Store8(kSavingDisabledAddress, 1);
+    EXPECT_EQ(Run(kStorageJobSave), (Path{0, 20, 21}));
+    EXPECT_EQ(Load8(done_), 1u);
+    EXPECT_FALSE(fs::exists(root_ / "Player"));
+}
+
+TEST_F(StorageJobTest, ALoadWithNobodySignedInEndsWithSuccessAndReadsNothing) {
+    Store32(kUserSigninStatesAddress, 0);
+    Fill(3);
+    std::vector<uint8_t> before = Snapshot();
+    EXPECT_EQ(Run(kStorageJobLoad), (Path{0, 3, 20, 21}));
+    EXPECT_EQ(Load8(done_), 1u);
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(StorageJobTest, TheNoSaveBoxsSecondButtonLeadsToTheNoDeviceBoxWhoseFirstTurnsSavingOff) {
+    xapi::ScriptMessageBoxAnswers({1, 0});
+    EXPECT_EQ(Run(kStorageJobLoad), (Path{0, 3, 8, 13, 4, 14, 20, 21}));
+    EXPECT_EQ(Load8(done_), 1u);
+    EXPECT_EQ(Load8(kSavingDisabledAddress), 1u);
+    EXPECT_EQ(xapi::ShownMessageBoxes().size(), 2u);
+}
+
+TEST_F(StorageJobTest, ACancelledSelectorShowsTheNoDeviceBox) {
+    xapi::ScriptDeviceSelector(xapi::kErrorCancelled);
+    xapi::ScriptMessageBoxAnswers({1});
+    EXPECT_EQ(Run(kStorageJobLoad), (Path{0, 3, 4, 14, 20, 21}));
+    EXPECT_EQ(Load8(done_), 255u);
+}
+
+TEST_F(StorageJobTest, ABusySystemUIOnlyDelaysTheBox) {
+    xapi::ScriptDeviceSelector(xapi::kErrorCancelled);
+    xapi::ScriptMessageBoxBusy(3);
+    xapi::ScriptMessageBoxAnswers({1});
+    Run(kStorageJobLoad);
+    EXPECT_EQ(xapi::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(Load8(done_), 255u);
+}
+
+TEST_F(StorageJobTest, AFailedOverwriteShowsItsBoxTurnsSavingOffAndKeepsTheOldSave) {
+    FirstSave();
+    std::vector<uint8_t> first = Snapshot();
+    Fill(5);
+    // The commit fails when the new file would be renamed over the old.
+    xapi::ContentStoreForTests()->inject = [](zuk::content::Step step) {
+        return step == zuk::content::Step::RenameOver ? zuk::content::kErrorDiskFull : 0u;
+    };
+    xapi::ScriptMessageBoxAnswers({0});
+    EXPECT_EQ(Run(kStorageJobSave), (Path{0, 1, 2, 9, 15, 20, 21}));
+    EXPECT_EQ(Load8(done_), 255u);
+    EXPECT_EQ(job_->lastError, 112);
+    EXPECT_EQ(Load8(kSavingDisabledAddress), 1u);
+    xapi::ContentStoreForTests()->inject = nullptr;
+    // A later load gets the old save back.
+    Store8(kSavingDisabledAddress, 0);
+    Fill(9);
+    EXPECT_EQ(Run(kStorageJobLoad).back(), 21);
+    EXPECT_EQ(Snapshot(), first);
+}
+
+TEST_F(StorageJobTest, ADamagedSaveWithoutABackupIsALoadErrorAndNothingIsApplied) {
+    FirstSave();
+    fs::path file = root_ / "Player" / "Storage" / "PROGRESS" / "progress.bin";
+    ASSERT_TRUE(fs::exists(file));
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "garbage";
+    Fill(4);
+    std::vector<uint8_t> before = Snapshot();
+    xapi::ScriptMessageBoxAnswers({0});
+    EXPECT_EQ(Run(kStorageJobLoad), (Path{0, 3, 7, 10, 17, 20, 21}));
+    EXPECT_EQ(job_->lastError, 1393);
+    EXPECT_EQ(Load8(done_), 255u);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(fs::exists(file));  // never deleted
+}
+
+TEST_F(StorageJobTest, AFailedSearchIsALoadErrorNotANewSave) {
+    FirstSave();
+    std::vector<uint8_t> saved = Snapshot();
+    xapi::FailNextContentCall(zuk::content::kErrorDeviceGone);  // the enumeration
+    xapi::ScriptMessageBoxAnswers({1});                         // the box's second button: the job waits in state 17
+    Fill(6);
+    Path path = Run(kStorageJobLoad, 12);
+    ASSERT_GE(path.size(), 4u);
+    EXPECT_EQ((Path{path[0], path[1], path[2], path[3]}), (Path{0, 3, 10, 17}));
+    EXPECT_EQ(job_->lastError, 1167);
+    // Nothing was written over the save.
+    zuk::content::ReadResult r = xapi::ContentStoreForTests()->Read("Player", "Storage", "PROGRESS", "progress.bin");
+    EXPECT_TRUE(std::equal(saved.begin(), saved.end(), r.data.begin()));
+}
+
+TEST_F(StorageJobTest, AJobItsParentEndsEarlyFailsAndRestoresTheSubState) {
+    flow::GetModeControl()->systemSubState = 5;
+    Store8(done_, 0);
+    InitStorageJob(node_, kStorageJobSave, done_);
+    UpdateStorageJob(job_);
+    UpdateStorageJob(job_);
+    EndStorageJob(job_);
+    EXPECT_EQ(Load8(done_), 255u);
+    EXPECT_EQ(flow::GetModeControl()->systemSubState, 5);
+    EXPECT_EQ(job_->content.Address(), 0u);
+}
+
+TEST_F(StorageJobTest, TheNoticeJobShowsItsBox) {
+    Store32(framework::kScreenEffectPointerAddress, Alloc(256));
+    xapi::ScriptMessageBoxAnswers({0});
+    EXPECT_EQ(Run(kStorageJobNotice), (Path{0, 6, 11, 20, 21}));
+    EXPECT_EQ(Load8(done_), 1u);
+}
+
+TEST(StorageErrorTextTest, TextsByErrorAndBox) {
+    struct Case {
+        int32_t error;
+        uint32_t overwrite, created, load;
+    };
+    for (Case c : {Case{1110, 0x100000BD, 0x1000001B, 0x10000011}, Case{1167, 0x100000BD, 0x1000001B, 0x10000011},
+                   Case{1617, 0x100000BD, 0x1000001B, 0x10000011}, Case{-1, 0x10000005, 0x10000019, 0x10000005},
+                   Case{-2, 0x1000001F, 0x100000BC, 0x10000010}, Case{5, 0x10000091, 0x10000091, 0x10000091},
+                   Case{123, 0x100000C0, 0x1000000F, 0x1000000F}, Case{1392, 0x100000C0, 0x1000000F, 0x1000000F},
+                   Case{1393, 0x100000C0, 0x1000000F, 0x1000000F}, Case{112, 0x1000001F, 0x10000019, 0x10000010}}) {
+        EXPECT_EQ(StorageErrorText(9, c.error), c.overwrite) << c.error;
+        EXPECT_EQ(StorageErrorText(12, c.error), c.created) << c.error;
+        EXPECT_EQ(StorageErrorText(10, c.error), c.load) << c.error;
+    }
+}
+
+}  // namespace
+}  // namespace game::progress

@@ -2,6 +2,7 @@
 
 #include "host/host_log.h"
 #include "standins/graphics/display_clock.h"
+#include "standins/xapi/content.h"
 
 namespace zuk {
 
@@ -23,7 +24,11 @@ Vostremalin2App::Vostremalin2App(ui::WindowedAppContext& app_context)
 
 Vostremalin2App::~Vostremalin2App() = default;
 
-void Vostremalin2App::OnBeforeLaunch() { d3d::StartDisplayClock(60); }
+void Vostremalin2App::OnBeforeLaunch() {
+    d3d::StartDisplayClock(60);
+    // Saves live in the user-data folder: <profile>/<device>/<content>/.
+    xapi::SetContentRoot(user_data_root());
+}
 
 void Vostremalin2App::OnClosing() {
     HOST_LOG_INFO("Display clock: {} frames presented over {} ticks since the first", d3d::PacedPresents(),

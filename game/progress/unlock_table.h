@@ -96,6 +96,10 @@ struct UnlockImageData {
     GuestAddress entrySlotTableA = 0;      // 34 signed shorts by character id
     GuestAddress entrySlotTableB = 0;      // 34 signed shorts by character id
     GuestAddress characterNameFormat = 0;  // the format of a character's name (one string, one number)
+    // Where the first 16-bit count of a fighter record's result block lies
+    // (from the record's start); 0 while it is not known, and the rules that
+    // read it then earn nothing.
+    uint32_t fighterResultCountOffset = 0;
 };
 inline UnlockImageData g_unlockImageData;
 

@@ -8,6 +8,7 @@
 #include "game/fight/fighter_records.h"
 #include "game/fight/match_support.h"
 #include "game/flow/character_tables.h"
+#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/character_tables.h"
 #include "game/progress/achievements.h"
@@ -404,6 +405,98 @@ TEST_F(UnlockTableTest, AMessageOfAKindOutsideOneToEightKeepsThePreviousOne) {
     GuestAddress at = Place(entry);
     GuestAddress message = FormatUnlockMessage(288, GuestPtr<UnlockEntry>(at), 1);
     EXPECT_STREQ(reinterpret_cast<const char*>(HostPtr(message)), "before");
+}
+
+// ---- match results ---------------------------------------------------------------------
+
+class MatchProgressTest : public UnlockTableTest {
+protected:
+    MatchProgressTest() {
+        fighter_ = Alloc(sizeof(fight::FighterRecord));
+        GuestPtr<flow::GameState>(flow::kGameStateAddress)->controllingPlayer = fighter_;
+        g_unlockImageData.fighterResultCountOffset = 0x400;
+    }
+    void Match(int16_t mode, int32_t variant, int32_t sub, uint8_t result) {
+        GuestPtr<flow::GameState>(flow::kGameStateAddress)->gameMode = mode;
+        Progress()->modeVariant = variant;
+        Progress()->subMode = sub;
+        Progress()->modeResult = result;
+        ArmMatchProgress();
+        CountMatchProgress();
+        EXPECT_EQ(Progress()->matchProgressArmed, 0);
+    }
+    uint8_t Counter(int i) { return StatusTable()->progressCounters[i]; }
+    GuestAddress fighter_ = 0;
+};
+
+TEST_F(MatchProgressTest, AnUnarmedMatchCountsNothing) {
+    GuestPtr<flow::GameState>(flow::kGameStateAddress)->gameMode = 1;
+    Progress()->modeResult = 5;
+    CountMatchProgress();
+    EXPECT_EQ(Counter(0), 0);
+    EXPECT_EQ(Counter(1), 0);
+}
+
+TEST_F(MatchProgressTest, ModeOneEarnsOnTheTenthPlayOrAtOnceWithTheCountedResult) {
+    for (int i = 0; i < 9; ++i) Match(1, 0, 0, 0);
+    EXPECT_EQ(StatusTable()->slots[62], 0);
+    Match(1, 0, 0, 0);
+    EXPECT_EQ(StatusTable()->slots[62], 1);
+    ClearStatusTable();
+    Match(1, 0, 0, 5);
+    EXPECT_EQ(StatusTable()->slots[62], 1);
+    EXPECT_EQ(Counter(1), 1);
+}
+
+TEST_F(MatchProgressTest, APlayCounterStopsAtAHundred) {
+    StatusTable()->progressCounters[4] = 100;
+    Match(2, 0, 0, 0);
+    EXPECT_EQ(Counter(4), 100);
+}
+
+TEST_F(MatchProgressTest, ThePreconditionOfModeTwoCourses) {
+    SetSlot(0, 1);
+    SetSlot(1, 3);
+    Match(2, 1, 4, 5);
+    EXPECT_EQ(Counter(6), 0);
+    EXPECT_EQ(Counter(7), 0);
+    SetSlot(0, 2);
+    Match(2, 1, 4, 5);
+    EXPECT_EQ(Counter(6), 1);
+    EXPECT_EQ(StatusTable()->slots[65], 1);
+    Match(2, 1, 7, 5);  // no rule: nothing counted
+    EXPECT_EQ(Counter(6), 1);
+}
+
+TEST_F(MatchProgressTest, FighterCountRules) {
+    struct Case {
+        int32_t sub;
+        int16_t count;
+        int32_t slot;
+        int8_t expect;
+        int playCounter;
+    };
+    for (Case c : {Case{10, 29, 80, 0, 17}, Case{10, 30, 80, 1, 17}, Case{8, 19, 68, 0, 14}, Case{9, 20, 69, 1, 16}}) {
+        ClearStatusTable();
+        Store16(fighter_ + 0x400, static_cast<uint16_t>(c.count));
+        Match(6, 1, c.sub, 5);
+        EXPECT_EQ(Counter(c.playCounter), 1) << c.sub;
+        EXPECT_EQ(StatusTable()->slots[c.slot], c.expect) << c.sub << "/" << c.count;
+    }
+}
+
+TEST_F(MatchProgressTest, ACountedModeOneMatchUnlocksThePlayersCharacter) {
+    GuestAddress table = Alloc(68);
+    for (int i = 0; i < 34; ++i) Store16(table + 2 * i, static_cast<uint16_t>(i == 3 ? 24 : -1));
+    g_unlockImageData.entrySlotTableB = table;
+    GuestPtr<fight::FighterRecord>(fighter_)->characterId = 3;
+    Match(1, 0, 0, 5);
+    EXPECT_EQ(StatusTable()->slots[24], 1);       // the entry slot advances to pending
+    EXPECT_EQ(StatusTable()->slots[288 + 2], 2);  // code 3 is index 2: straight to new
+    // A code the roster lacks reaches no slot (the console fell on 287).
+    GuestPtr<fight::FighterRecord>(fighter_)->characterId = 99;
+    Match(1, 0, 0, 5);
+    EXPECT_EQ(StatusTable()->slots[287], 0);
 }
 
 }  // namespace

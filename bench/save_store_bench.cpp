@@ -62,6 +62,32 @@ void BM_PlainWriteFlushRename(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainWriteFlushRename)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-ZUK_BENCH_RATIO(BM_SaveThroughStore, BM_PlainWriteFlushRename, 1.5);
+// The same with the folder flushed after the rename, as the store does so the
+// rename itself survives a power cut: what the store adds beyond that.
+void BM_PlainWriteFlushRenameFlushFolder(benchmark::State& state) {
+    World& w = TheWorld();
+    fs::path folder = w.root / "plain_flushed";
+    fs::create_directories(folder);
+    std::string temp = (folder / "save.dat.new").string();
+    std::string target = (folder / "save.dat").string();
+    for (auto _ : state) {
+        w.data[0] ^= 1;
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0 || ::write(fd, w.data.data(), w.data.size()) != static_cast<ssize_t>(w.data.size()) ||
+            ::fsync(fd) != 0) {
+            state.SkipWithError("plain write failed");
+        }
+        ::close(fd);
+        if (::rename(temp.c_str(), target.c_str()) != 0) state.SkipWithError("rename failed");
+        int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0 || ::fsync(dir) != 0) state.SkipWithError("folder flush failed");
+        ::close(dir);
+    }
+}
+BENCHMARK(BM_PlainWriteFlushRenameFlushFolder)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// Both wait on the disk: real time, hence the names.
+ZUK_BENCH_RATIO(BM_SaveThroughStore / real_time, BM_PlainWriteFlushRename / real_time, 1.5);
+ZUK_BENCH_RATIO(BM_SaveThroughStore / real_time, BM_PlainWriteFlushRenameFlushFolder / real_time, 1.5);
 
 }  // namespace save_store_bench

@@ -1,6 +1,10 @@
 #include "host/vostremalin2_app.h"
 
+#include <fmt/format.h>
+
 #include "host/host_log.h"
+#include "zuk/kernel.h"
+#include "zuk/runtime.h"
 #include "standins/graphics/display_clock.h"
 #include "standins/xapi/content.h"
 
@@ -28,9 +32,17 @@ void Vostremalin2App::OnBeforeLaunch() {
     d3d::StartDisplayClock(60);
     // Saves live in the user-data folder: <profile>/<device>/<content>/.
     xapi::SetContentRoot(user_data_root());
+    // The title's 29 achievements; an award the service accepts unlocks one
+    // here, which the overlay lists and the toast shows.
+    if (runtime() && runtime()->kernel_state()) {
+        system::AchievementManager* manager = runtime()->kernel_state()->achievement_manager();
+        for (uint32_t id = 1; id <= 29; ++id) manager->Define({id, fmt::format("Achievement {}", id), "", 0, false});
+        xapi::SetAchievementUnlockHook([manager](uint32_t user, uint32_t id) { manager->Unlock(user, id); });
+    }
 }
 
 void Vostremalin2App::OnClosing() {
+    xapi::SetAchievementUnlockHook(nullptr);
     HOST_LOG_INFO("Display clock: {} frames presented over {} ticks since the first", d3d::PacedPresents(),
                   d3d::TicksSinceFirstPresent());
     ZuKApp::OnClosing();

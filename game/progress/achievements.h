@@ -1,4 +1,5 @@
-// Achievement conditions and the root object class they derive from.
+// Achievement conditions, the award states and counters, awarding and the
+// award task that writes an award to the platform's achievement service.
 #pragma once
 
 #include <cstddef>
@@ -6,7 +7,13 @@
 
 #include "guest/kit.h"
 
+namespace game::framework {
+struct TaskNode;
+}
+
 namespace game::progress {
+
+inline constexpr int32_t kAchievementCount = 29;
 
 // A short-lived condition object: +0 its class's table (slot 0 the deleting
 // destructor, slot 1 the check), +4 the achievement number.
@@ -16,31 +23,103 @@ struct AchievementCondition {
 };
 static_assert(sizeof(AchievementCondition) == 8 && offsetof(AchievementCondition, id) == 4);
 
+enum AwardState : uint8_t {
+    kNotAwarded = 0,
+    kAwarded = 1,  // taken by the game; the platform write runs, was skipped or failed to start
+    kWritten = 2,  // the platform accepted the write
+};
+
 inline constexpr GuestAddress kBaseObjectVtable = 0x8200404C;
 inline constexpr GuestAddress kAwardStatesAddress = 0x825A0EF4;          // 31 bytes, by achievement number
 inline constexpr GuestAddress kAchievementCountersAddress = 0x825A15E8;  // 13 signed words
+inline constexpr int32_t kAchievementCounterCount = 13;
 
-// Class tables of the conditions whose image address is not known: two words
-// each (destructor, check), by achievement number, in the progress data page.
+// Class tables of the conditions whose image address is not known, two words
+// each (destructor, check) by achievement number, and the award task's
+// descriptor, in the progress data page.
 inline constexpr GuestAddress kConditionTablesAddress = 0x1BF30100;
 inline constexpr GuestAddress ConditionTableOf(int32_t id) {
     return kConditionTablesAddress + 8 * static_cast<uint32_t>(id);
 }
+inline constexpr GuestAddress kAwardTaskDescriptorAddress = 0x1BF30200;
+
+// The award task's work record (node +80).
+struct AwardTaskWork {
+    be<int32_t> state;             // +0x00  0..5
+    be<int32_t> achievementId;     // +0x04
+    be<uint32_t> event;            // +0x08
+    be<uint32_t> request[7];       // +0x0C  the asynchronous request block
+    be<uint32_t> userIsCreator;    // +0x28
+    be<uint32_t> records[4];       // +0x2C  two {user, platform id} records
+    be<uint32_t> stepRoutines[6];  // +0x3C
+};
+static_assert(offsetof(AwardTaskWork, request) == 0x0C && offsetof(AwardTaskWork, userIsCreator) == 0x28);
+static_assert(offsetof(AwardTaskWork, stepRoutines) == 0x3C && sizeof(AwardTaskWork) == 0x54);
+
+// Values of the game the conditions read whose place is not known: filled by
+// the image loader or a test. Offsets are from a fighter record's start; 0
+// means not known, and the conditions that need it do not hold.
+struct AchievementImageData {
+    GuestAddress platformIdTable = 0;  // one word per achievement number; 0: the number itself
+    uint32_t auxRecordOffset = 0;      // the fighter's companion record pointer
+    uint32_t auxKindOffset = 0;        // its 16-bit kind
+};
+inline AchievementImageData g_achievementImageData;
 
 // The root class's construction and destruction step: stores the root vtable
 // at +0. Also called the AchievementCondition base destructor.
 void SetBaseObjectVtable(GuestAddress object);  // 0x821E2FD0
 // The root step, then the achievement number.
 void ConstructAchievementCondition(GuestAddress object, int32_t id);
-// Runs the condition's check (its class slot 1) and awards its achievement
-// when it holds and was not awarded before; answers 1 for a new award.
-int32_t TryAwardAchievement(GuestAddress condition, GuestAddress fighter);  // 0x821E34E0
-// Builds the motion achievement condition (achievement 12) in place.
-void ConstructMotionAchievementCondition(GuestAddress object);  // address unknown
-// The conditions the unlock status table tests (their addresses are not known).
+// The deleting destructor of the classes that have no other.
+GuestAddress DeleteAchievementCondition(GuestAddress object, uint32_t flags);
+// The check (class slot 1) of every condition, by its achievement number.
+uint32_t CheckAchievementCondition(GuestAddress condition, GuestAddress argument);
+// Runs the condition's check and awards its achievement when it holds and was
+// not awarded before; answers 1 for a new award.
+int32_t TryAwardAchievement(GuestAddress condition, GuestAddress argument);  // 0x821E34E0
+void AwardAchievement(GuestAddress condition);
+void SetUpAwardTask(GuestPtr<framework::TaskNode> node, int32_t id);
+void RunAwardTaskStep(GuestPtr<framework::TaskNode> node);
+void AwardStepChoose(GuestPtr<framework::TaskNode> node);
+void AwardStepQueryCreator(GuestPtr<framework::TaskNode> node);
+void AwardStepCheckCreator(GuestPtr<framework::TaskNode> node);
+void AwardStepWrite(GuestPtr<framework::TaskNode> node);
+void AwardStepCheckWrite(GuestPtr<framework::TaskNode> node);
+uint32_t AreOtherAchievementsEarned(uint32_t platformId);
+// The progress reset's part: every award state and counter cleared.
+void ClearAchievementProgress();
+
+// The 29 condition constructors.
+void ConstructAchievementCondition1(GuestAddress object);  // guest 0x821E1BD0
 void ConstructAchievementCondition2(GuestAddress object);
+void ConstructAchievementCondition3(GuestAddress object);  // also InitAchievementCondition3, guest 0x821E1CA0
+void ConstructAchievementCondition4(GuestAddress object);  // also InitAchievementCondition4, guest 0x821E1D50
+void ConstructAchievementCondition5(GuestAddress object);  // guest 0x821E1E28
+void ConstructAchievementCondition6(GuestAddress object);  // also InitAchievementCondition6, guest 0x821E1F00
+void ConstructAchievementCondition7(GuestAddress object);
+void ConstructAchievementCondition8(GuestAddress object);
+void ConstructAchievementCondition9(GuestAddress object);
+void ConstructAchievementCondition10(GuestAddress object);
+void ConstructAchievementCondition11(GuestAddress object);  // also InitAchievementCondition11, guest 0x821E2228
+// Builds the motion achievement condition (achievement 12) in place.
+void ConstructMotionAchievementCondition(GuestAddress object);
+void ConstructAchievementCondition13(GuestAddress object);  // also InitAchievementCondition13, guest 0x821E23D8
+void ConstructAchievementCondition14(GuestAddress object);  // guest 0x821E24A8
+void ConstructAchievementCondition15(GuestAddress object);  // also InitAchievementCondition15, guest 0x821E2580
+void ConstructAchievementCondition16(GuestAddress object);
 void ConstructAchievementCondition17(GuestAddress object);
 void ConstructAchievementCondition18(GuestAddress object);
+void ConstructAchievementCondition19(GuestAddress object);  // guest 0x821E2848
+void ConstructAchievementCondition20(GuestAddress object);  // guest 0x821E28D0
+void ConstructAchievementCondition21(GuestAddress object);  // guest 0x821E2958
+void ConstructAchievementCondition22(GuestAddress object);  // also ConstructCondition22
+void ConstructAchievementCondition23(GuestAddress object);  // also ConstructCondition23, guest 0x821E2A70
 void ConstructAchievementCondition24(GuestAddress object);
+void ConstructAchievementCondition25(GuestAddress object);
+void ConstructAchievementCondition26(GuestAddress object);
+void ConstructAchievementCondition27(GuestAddress object);
+void ConstructAchievementCondition28(GuestAddress object);
+void ConstructAchievementCondition29(GuestAddress object);
 
 }  // namespace game::progress

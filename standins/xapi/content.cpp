@@ -3,6 +3,8 @@
 
 #include <sys/statvfs.h>
 
+#include <algorithm>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <map>
@@ -34,6 +36,12 @@ struct OpenPackage {
     bool forWriting = false;
 };
 
+std::vector<uint32_t> DefaultAchievementIds() {
+    std::vector<uint32_t> ids;
+    for (uint32_t id = 1; id <= 29; ++id) ids.push_back(id);
+    return ids;
+}
+
 struct Services {
     std::mutex mutex;
     std::unique_ptr<zuk::content::ContentStore> store;
@@ -50,6 +58,19 @@ struct Services {
     bool accessAllowed = true;
     std::vector<std::string> launched;
     std::map<std::string, OpenPackage> packages;  // by root name
+    std::vector<uint32_t> achievementIds = DefaultAchievementIds();
+    std::function<void(uint32_t, uint32_t)> unlockHook;
+    uint32_t writePolls = 2;
+    bool failNextWrite = false;
+    bool failNextStart = false;
+    int32_t scriptedCreator = -1;
+    struct PendingWrite {
+        uint32_t pollsLeft;
+        uint32_t user;
+        std::vector<uint32_t> ids;
+        bool fail;
+    };
+    std::map<GuestAddress, PendingWrite> writes;  // by request block
 };
 
 Services& S() {
@@ -105,6 +126,29 @@ public:
     size_t next = 0;
 };
 
+class AchievementEnumerator final : public detail::Object {
+public:
+    std::vector<std::pair<uint32_t, bool>> items;  // id, achieved
+    size_t next = 0;
+    uint32_t perCall = 1;
+};
+
+constexpr const char* kSystemDevice = "System";
+constexpr const char* kAchievementsContent = "Achievements";
+constexpr const char* kAchievementsFile = "awarded";
+
+std::vector<uint32_t> LoadAwarded(const std::string& profile) {
+    std::vector<uint32_t> ids;
+    if (!S().store || profile.empty()) return ids;
+    zuk::content::ReadResult r = S().store->Read(profile, kSystemDevice, kAchievementsContent, kAchievementsFile);
+    for (size_t i = 0; i + 4 <= r.data.size(); i += 4) {
+        uint32_t id = 0;
+        std::memcpy(&id, &r.data[i], 4);
+        ids.push_back(id);
+    }
+    return ids;
+}
+
 }  // namespace
 
 // ---- set-up ---------------------------------------------------------------------------
@@ -135,6 +179,12 @@ void ResetSystemServices() {
     s.ratingSystem = s.ratingLimit = 0;
     s.accessAllowed = true;
     s.launched.clear();
+    s.achievementIds = DefaultAchievementIds();
+    s.writePolls = 2;
+    s.failNextWrite = false;
+    s.failNextStart = false;
+    s.scriptedCreator = -1;
+    s.writes.clear();
     if (s.store) {
         s.store->inject = nullptr;
         s.store->cut_at = zuk::content::Step::Count;
@@ -166,6 +216,8 @@ void AnswerMessageBox(int32_t button) {
     }
     s.pendingBox = s.pendingButton = 0;
 }
+
+void FinishAchievementWrite(GuestAddress overlapped);
 
 // ---- users and the system UI ---------------------------------------------------------
 
@@ -213,6 +265,11 @@ GUEST_ROUTINE_AT(0x82208D50, ShowMessageBox);
 
 uint32_t GetOverlappedResultXam(GuestAddress overlapped, GuestAddress resultOut, uint32_t) {
     if (overlapped == 0) return kErrorFunctionFailed;
+    if (auto it = S().writes.find(overlapped); it != S().writes.end()) {
+        if (it->second.pollsLeft > 0) --it->second.pollsLeft;
+        if (it->second.pollsLeft > 0) return kErrorIoIncomplete;
+        FinishAchievementWrite(overlapped);
+    }
     uint32_t status = Load32(overlapped);
     if (status == kErrorIoPending) return kErrorIoIncomplete;
     if (resultOut) Store32(resultOut, Load32(overlapped + 4));
@@ -272,6 +329,20 @@ GUEST_ROUTINE_AT(0x822097F8, CreateContentEnumerator);
 
 uint32_t EnumerateItems(Handle handle, GuestAddress buffer, uint32_t size, GuestAddress countOut, GuestAddress) {
     if (uint32_t code = TakeInjected()) return code;
+    if (auto achievements = detail::LookupAs<AchievementEnumerator>(handle)) {
+        uint32_t n = 0;
+        while (achievements->next < achievements->items.size() && (n + 1) * kAchievementDetailSize <= size &&
+               n < achievements->perCall) {
+            auto [id, achieved] = achievements->items[achievements->next++];
+            GuestAddress at = buffer + n * kAchievementDetailSize;
+            std::memset(HostPtr(at), 0, kAchievementDetailSize);
+            Store32(at, id);
+            Store32(at + 32, achieved ? kAchievedFlag : 0);
+            ++n;
+        }
+        if (countOut) Store32(countOut, n);
+        return n > 0 ? 0 : kErrorNoMoreFiles;
+    }
     auto enumerator = detail::LookupAs<ContentEnumerator>(handle);
     if (!enumerator) return 6;  // invalid handle
     if (enumerator->next >= enumerator->names.size() || size < kContentDataSize) {
@@ -295,7 +366,8 @@ uint32_t GetContentCreator(uint32_t user, GuestAddress contentData, GuestAddress
     Services& s = S();
     std::string content = ContentNameOf(contentData);
     // Packages live under their creator's profile folder.
-    bool creator = s.store && !content.empty() && !ProfileOf(user).empty();
+    bool creator =
+        s.scriptedCreator >= 0 ? s.scriptedCreator != 0 : s.store && !content.empty() && !ProfileOf(user).empty();
     if (isCreatorOut) Store32(isCreatorOut, creator ? 1 : 0);
     Complete(overlapped, 0);
     return overlapped ? kErrorIoPending : 0;
@@ -436,5 +508,85 @@ uint32_t LaunchTitle(GuestAddress path, uint32_t) {
     return 0;
 }
 GUEST_ROUTINE_AT(0x82208E10, LaunchTitle);
+
+// ---- achievements ------------------------------------------------------------------------
+
+void SetAchievementIds(std::vector<uint32_t> ids) { S().achievementIds = std::move(ids); }
+void SetAchievementUnlockHook(std::function<void(uint32_t, uint32_t)> hook) { S().unlockHook = std::move(hook); }
+void SetAchievementWritePolls(uint32_t polls) { S().writePolls = polls; }
+void FailNextAchievementWrite() { S().failNextWrite = true; }
+void FailNextAchievementWriteStart() { S().failNextStart = true; }
+void ScriptContentCreator(int32_t isCreator) { S().scriptedCreator = isCreator; }
+std::vector<uint32_t> AwardedAchievements(uint32_t user) { return LoadAwarded(ProfileOf(user)); }
+
+uint32_t CreateAchievementEnumerator(uint32_t, uint32_t user, uint32_t, uint32_t, uint32_t first, uint32_t count,
+                                     GuestAddress sizeOut, GuestAddress handleOut) {
+    Services& s = S();
+    std::string profile = ProfileOf(user);
+    if (profile.empty()) return kErrorNoSuchUser;
+    std::vector<uint32_t> awarded = LoadAwarded(profile);
+    auto enumerator = std::make_shared<AchievementEnumerator>();
+    for (size_t i = first; i < s.achievementIds.size() && enumerator->items.size() < count; ++i) {
+        uint32_t id = s.achievementIds[i];
+        enumerator->items.push_back({id, std::find(awarded.begin(), awarded.end(), id) != awarded.end()});
+    }
+    enumerator->perCall = count == 0 ? 1 : count;
+    if (sizeOut) Store32(sizeOut, kAchievementDetailSize * enumerator->perCall);
+    if (handleOut) Store32(handleOut, detail::InsertObject(enumerator));
+    return 0;
+}
+GUEST_ROUTINE(CreateAchievementEnumerator);
+
+uint32_t WriteAchievements(uint32_t count, GuestAddress records, GuestAddress overlapped) {
+    Services& s = S();
+    if (overlapped == 0 || count == 0 || count > 64 || s.failNextStart) {
+        s.failNextStart = false;
+        return kErrorFunctionFailed;
+    }
+    Services::PendingWrite write{s.writePolls, Load32(records), {}, s.failNextWrite};
+    s.failNextWrite = false;
+    for (uint32_t i = 0; i < count; ++i) write.ids.push_back(Load32(records + 8 * i + 4));
+    Store32(overlapped, kErrorIoPending);
+    s.writes[overlapped] = std::move(write);
+    if (s.writes[overlapped].pollsLeft == 0) FinishAchievementWrite(overlapped);
+    return kErrorIoPending;
+}
+GUEST_ROUTINE(WriteAchievements);
+
+void FinishAchievementWrite(GuestAddress overlapped) {
+    Services& s = S();
+    auto it = s.writes.find(overlapped);
+    if (it == s.writes.end()) return;
+    Services::PendingWrite write = std::move(it->second);
+    s.writes.erase(it);
+    std::string profile = ProfileOf(write.user);
+    if (write.fail || profile.empty() || !s.store) {
+        Store32(overlapped, kErrorFunctionFailed);
+        Store32(overlapped + 24, 0x80004005u);
+        return;
+    }
+    std::vector<uint32_t> awarded = LoadAwarded(profile);
+    std::vector<uint32_t> fresh;
+    for (uint32_t id : write.ids) {
+        if (std::find(s.achievementIds.begin(), s.achievementIds.end(), id) == s.achievementIds.end()) continue;
+        if (std::find(awarded.begin(), awarded.end(), id) != awarded.end()) continue;
+        awarded.push_back(id);
+        fresh.push_back(id);
+    }
+    std::vector<uint8_t> bytes(awarded.size() * 4);
+    if (!awarded.empty()) std::memcpy(bytes.data(), awarded.data(), bytes.size());
+    if (uint32_t code = s.store->Write(profile, kSystemDevice, kAchievementsContent, kAchievementsFile, bytes)) {
+        Store32(overlapped, code);
+        Store32(overlapped + 24, 0x80070000u | code);
+        return;
+    }
+    Store32(overlapped, 0);
+    Store32(overlapped + 24, 0);
+    for (uint32_t id : fresh)
+        if (s.unlockHook) s.unlockHook(write.user, id);
+}
+
+uint32_t GetOverlappedExtendedError(GuestAddress overlapped) { return overlapped ? Load32(overlapped + 24) : 0; }
+GUEST_ROUTINE(GetOverlappedExtendedError);
 
 }  // namespace xapi

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,5 +102,32 @@ uint32_t GetContentRestrictionRating(uint32_t user, GuestAddress systemOut, Gues
 uint32_t CheckContentRestrictionAccess(uint32_t user, uint32_t kind, uint32_t id, uint32_t system, uint32_t rating,
                                        GuestAddress accessOut, GuestAddress overlapped);
 uint32_t LaunchTitle(GuestAddress path, uint32_t flags);
+
+// ---- achievements ----------------------------------------------------------------------
+// The title's achievements (platform ids 1..29 by default). An accepted write
+// is kept per profile in the content store (crash-safe, under
+// <profile>/System/Achievements/) and handed to the unlock hook, which the host
+// points at its achievement manager (overlay and toast). A write stays pending
+// for a number of polls of GetOverlappedResultXam.
+
+inline constexpr uint32_t kAchievementDetailSize = 36;
+inline constexpr uint32_t kAchievedFlag = 0x20000;
+
+void SetAchievementIds(std::vector<uint32_t> ids);
+void SetAchievementUnlockHook(std::function<void(uint32_t user, uint32_t id)> hook);
+void SetAchievementWritePolls(uint32_t polls);
+// The next write is refused by the service (a negative extended error), or
+// cannot even start (1627, the request block untouched).
+void FailNextAchievementWrite();
+void FailNextAchievementWriteStart();
+// The ids accepted for a user's profile so far (read back from the store).
+std::vector<uint32_t> AwardedAchievements(uint32_t user);
+// The creator query's answer for the award task (default: the store's).
+void ScriptContentCreator(int32_t isCreator);
+
+uint32_t CreateAchievementEnumerator(uint32_t title, uint32_t user, uint32_t userId, uint32_t flags, uint32_t first,
+                                     uint32_t count, GuestAddress sizeOut, GuestAddress handleOut);
+uint32_t WriteAchievements(uint32_t count, GuestAddress records, GuestAddress overlapped);
+uint32_t GetOverlappedExtendedError(GuestAddress overlapped);
 
 }  // namespace xapi

@@ -31,12 +31,8 @@ protected:
         // Roster: index i holds code 1 + i (code 24 at index 23, 25 at 24).
         for (int32_t i = 0; i < flow::kRosterSize; ++i)
             Store16(flow::kCharacterCodeTableAddress + 2 * i, static_cast<uint16_t>(1 + i));
-        award_.Invokes([this](GuestAddress condition, GuestAddress argument) {
-            awarded_.push_back(GuestPtr<AchievementCondition>(condition)->id);
-            arguments_.push_back(argument ? static_cast<int32_t>(Load32(argument)) : -1000);
-            return 0;
-        });
         available_.Returns(1);
+        MakeTaskManager(false);
     }
     ~UnlockTableTest() override { g_unlockImageData = {}; }
 
@@ -55,10 +51,16 @@ protected:
         PackStatusTable();
     }
 
-    FakeRoutine<int32_t(GuestAddress, GuestAddress)> award_{GUEST_ADDRESS_OF(TryAwardAchievement)};
     FakeRoutine<uint32_t(int32_t, int32_t, int32_t)> available_{GUEST_ADDRESS_OF(fight::IsVariantAvailable)};
-    std::vector<int32_t> awarded_;
-    std::vector<int32_t> arguments_;
+    // The achievements awarded since the last call.
+    std::vector<int32_t> Awarded() {
+        std::vector<int32_t> ids;
+        for (int32_t id = 1; id <= kAchievementCount; ++id) {
+            if (Load8(kAwardStatesAddress + id) != kNotAwarded) ids.push_back(id);
+            Store8(kAwardStatesAddress + id, kNotAwarded);
+        }
+        return ids;
+    }
 };
 
 TEST_F(UnlockTableTest, AFreshTableReadsLockedAndNoSlotReadsSeen) {
@@ -74,13 +76,12 @@ TEST_F(UnlockTableTest, AdvanceMovesThroughTheStatesAndStopsAtSeen) {
     };
     for (Step step : {Step{1, true}, Step{2, true}, Step{3, true}, Step{3, false}}) {
         Progress()->progressChanged = 0;
-        awarded_.clear();
-        StatusTable()->packedImage[2] = 0xFF;  // shows whether the image is rebuilt
-        SetSlotStatus(9, -1);
-        EXPECT_EQ(GetSlotStatus(9, 1), step.expect);
+        StatusTable()->packedImage[26] = 0xFF;  // shows whether the image is rebuilt
+        SetSlotStatus(105, -1);                 // slot 105 holds achievement 17 when it changes
+        EXPECT_EQ(GetSlotStatus(105, 1), step.expect);
         EXPECT_EQ(Progress()->progressChanged == 1, step.changed);
-        EXPECT_EQ(!awarded_.empty(), step.changed);
-        EXPECT_EQ(StatusTable()->packedImage[2], static_cast<uint8_t>(step.expect << 2));
+        EXPECT_EQ(Awarded(), step.changed ? std::vector<int32_t>{17} : std::vector<int32_t>{});
+        EXPECT_EQ(StatusTable()->packedImage[26], static_cast<uint8_t>(step.expect << 2));
     }
 }
 
@@ -95,25 +96,29 @@ TEST_F(UnlockTableTest, StoringTheSameValueChangesNothingButThePackedImage) {
     StatusTable()->packedImage[3] = 0;
     SetSlotStatus(12, 2);
     EXPECT_EQ(Progress()->progressChanged, 0);
-    EXPECT_TRUE(awarded_.empty());
     EXPECT_EQ(StatusTable()->packedImage[3], 2u);
 }
 
 TEST_F(UnlockTableTest, AChangeTestsTheAchievementsOfItsRange) {
+    // Slot 7 completes the special characters (2); 95 is one of achievement
+    // 17's slots; 106 one of 18's; 88 completes the items (24) once the other
+    // 199 are set; 8 and 288 hold none.
+    for (int32_t s = 0; s < 7; ++s) SetSlot(s, 2);
+    for (int32_t s = 89; s <= 287; ++s) SetSlot(s, 1);
+    Awarded();
     struct Case {
         int32_t slot;
-        std::vector<int32_t> tested;
+        std::vector<int32_t> awarded;
     };
-    for (const Case& c : {Case{7, {2, 17, 18}}, Case{8, {17, 18}}, Case{88, {17, 18, 24}}, Case{287, {17, 18, 24}},
-                          Case{288, {17, 18}}}) {
-        awarded_.clear();
-        arguments_.clear();
+    for (const Case& c : {Case{7, {2}}, Case{8, {}}, Case{95, {17}}, Case{106, {18}}, Case{288, {}}, Case{88, {24}}}) {
+        if (c.slot >= 89 && c.slot <= 287) SetSlot(c.slot, 0);
         SetSlotStatus(c.slot, -1);
-        EXPECT_EQ(awarded_, c.tested) << c.slot;
-        // 17 and 18 get the slot number through a pointer.
-        for (size_t i = 0; i < awarded_.size(); ++i)
-            if (awarded_[i] == 17 || awarded_[i] == 18) EXPECT_EQ(arguments_[i], c.slot);
+        EXPECT_EQ(Awarded(), c.awarded) << c.slot;
     }
+    // Slot 88 changing while another item slot is still 0 awards nothing.
+    SetSlot(200, 0);
+    SetSlotStatus(88, -1);
+    EXPECT_EQ(Awarded(), std::vector<int32_t>{});
 }
 
 TEST_F(UnlockTableTest, SlotsOutsideTheTableAreNoSlot) {

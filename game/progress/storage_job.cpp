@@ -99,6 +99,45 @@ void ReadSaveImage(GuestAddress image) {
 }
 GUEST_ROUTINE(ReadSaveImage);
 
+// ---- title storage ------------------------------------------------------------------------
+
+namespace {
+// Builds the server path of the user's title-storage item; 0 when it was built.
+uint32_t BuildTitleStoragePath() {
+    GuestStackFrame frame(8);
+    GuestAddress length = frame.Take(4);
+    Store32(length, 128);
+    return xapi::CallSystemMessageB(Load32(kActiveUserIndexAddress), 3, 0, 0, kTitleStorageItemNameAddress,
+                                    kTitleStoragePathAddress, length);
+}
+}  // namespace
+
+uint32_t UploadOnlineRecord() {
+    if (Load8(kOnlineFlagAddress) == 0) return 0;
+    uint32_t r = BuildTitleStoragePath();
+    if (r != 0) return r;
+    std::memset(HostPtr(kTitleStorageOverlappedAddress), 0, 28);
+    return xapi::UploadTitleStorage(Load32(kActiveUserIndexAddress), kTitleStoragePathAddress, 52, kOnlineRecordAddress,
+                                    kTitleStorageOverlappedAddress);
+}
+GUEST_ROUTINE_AT(0x821A9BA8, UploadOnlineRecord);
+
+uint32_t DownloadTitleStorageBlock() {
+    uint32_t r = BuildTitleStoragePath();
+    if (r != 0) return r;
+    // The console took the results record on its stack and returned while
+    // the request still ran, so the platform wrote into a frame long gone.
+    // The record is a fixed one here. Deliberate difference from the console.
+    std::memset(HostPtr(kTitleStorageOverlappedAddress), 0, 28);
+    return xapi::DownloadTitleStorage(Load32(kActiveUserIndexAddress), kTitleStoragePathAddress, 52,
+                                      kOnlineRecordAddress, 20, kTitleStorageResultsAddress,
+                                      kTitleStorageOverlappedAddress);
+}
+GUEST_ROUTINE_AT(0x821A9C40, DownloadTitleStorageBlock);
+
+uint32_t IsStorageRequestPending() { return Load32(kTitleStorageOverlappedAddress) == xapi::kErrorIoPending ? 1 : 0; }
+GUEST_ROUTINE_AT(0x821A9CE0, IsStorageRequestPending);
+
 // ---- the save content ------------------------------------------------------------------
 
 void DestroySaveContent(GuestPtr<SaveContent> content) {

@@ -164,6 +164,21 @@ int32_t WriteSaveContent(GuestPtr<SaveContent> content);                        
 int32_t ReadSaveContent(GuestPtr<SaveContent> content);                                  // guest 0x821A9F70
 uint32_t IsSaveDeviceMissing(GuestPtr<SaveContent> content);                             // guest 0x821A9D58
 
+// ---- title storage ----------------------------------------------------------------------
+
+inline constexpr GuestAddress kTitleStorageOverlappedAddress = 0x8257D118;
+inline constexpr GuestAddress kTitleStoragePathAddress = 0x8257D138;
+inline constexpr GuestAddress kOnlineRecordAddress = 0x82577C7C;  // 52 bytes
+inline constexpr GuestAddress kTitleStorageItemNameAddress = 0x82011D54;
+// The download's 20-byte results record, in the progress data page.
+inline constexpr GuestAddress kTitleStorageResultsAddress = 0x1BF30300;
+
+// Also called StartSessionStatsWrite.
+uint32_t UploadOnlineRecord();  // guest 0x821A9BA8
+// Also called FinishStorageJobKindOne.
+uint32_t DownloadTitleStorageBlock();  // guest 0x821A9C40
+uint32_t IsStorageRequestPending();    // guest 0x821A9CE0
+
 // The save image: the blocks of the save block table, in table order.
 uint32_t SaveImageSize();
 void WriteSaveImage(GuestAddress image);

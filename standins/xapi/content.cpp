@@ -509,6 +509,27 @@ uint32_t LaunchTitle(GuestAddress path, uint32_t) {
 }
 GUEST_ROUTINE_AT(0x82208E10, LaunchTitle);
 
+uint32_t CallSystemMessage(uint32_t, GuestAddress) { return 0; }
+GUEST_ROUTINE_AT(0x82234840, CallSystemMessage);
+
+uint32_t CallSystemMessageB(uint32_t, uint32_t, uint32_t, uint32_t, GuestAddress, GuestAddress, GuestAddress) {
+    return kErrorFunctionFailed;
+}
+GUEST_ROUTINE_AT(0x82234F28, CallSystemMessageB);
+
+uint32_t UploadTitleStorage(uint32_t, GuestAddress, uint32_t, GuestAddress, GuestAddress overlapped) {
+    Complete(overlapped, kErrorFunctionFailed);
+    return kErrorFunctionFailed;
+}
+GUEST_ROUTINE_AT(0x82234C50, UploadTitleStorage);
+
+uint32_t DownloadTitleStorage(uint32_t, GuestAddress, uint32_t, GuestAddress, uint32_t, GuestAddress,
+                              GuestAddress overlapped) {
+    Complete(overlapped, kErrorFunctionFailed);
+    return kErrorFunctionFailed;
+}
+GUEST_ROUTINE_AT(0x82234970, DownloadTitleStorage);
+
 // ---- achievements ------------------------------------------------------------------------
 
 void SetAchievementIds(std::vector<uint32_t> ids) { S().achievementIds = std::move(ids); }

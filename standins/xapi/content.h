@@ -102,6 +102,17 @@ uint32_t GetContentRestrictionRating(uint32_t user, GuestAddress systemOut, Gues
 uint32_t CheckContentRestrictionAccess(uint32_t user, uint32_t kind, uint32_t id, uint32_t system, uint32_t rating,
                                        GuestAddress accessOut, GuestAddress overlapped);
 uint32_t LaunchTitle(GuestAddress path, uint32_t flags);
+// The accepted invitation into `record` (no sessions here: the record is left
+// as it is); 0.
+uint32_t CallSystemMessage(uint32_t user, GuestAddress record);
+// Title storage is off: no server path is built (the answer is not 0), and
+// an upload or download never starts.
+uint32_t CallSystemMessageB(uint32_t user, uint32_t facility, uint32_t a, uint32_t b, GuestAddress itemName,
+                            GuestAddress pathBuffer, GuestAddress lengthWord);
+uint32_t UploadTitleStorage(uint32_t user, GuestAddress path, uint32_t size, GuestAddress block,
+                            GuestAddress overlapped);
+uint32_t DownloadTitleStorage(uint32_t user, GuestAddress path, uint32_t size, GuestAddress block, uint32_t resultsSize,
+                              GuestAddress results, GuestAddress overlapped);
 
 // ---- achievements ----------------------------------------------------------------------
 // The title's achievements (platform ids 1..29 by default). An accepted write

@@ -5,6 +5,7 @@
 #include "host/host_log.h"
 #include "zuk/kernel.h"
 #include "zuk/runtime.h"
+#include "zuk/runtime_flags.h"
 #include "standins/graphics/display_clock.h"
 #include "standins/xapi/content.h"
 
@@ -39,10 +40,40 @@ void Vostremalin2App::OnBeforeLaunch() {
         for (uint32_t id = 1; id <= 29; ++id) manager->Define({id, fmt::format("Achievement {}", id), "", 0, false});
         xapi::SetAchievementUnlockHook([manager](uint32_t user, uint32_t id) { manager->Unlock(user, id); });
     }
+    // The game's message boxes show as an overlay dialog and wait for the
+    // player; unattended runs (--show_message_boxes=false) answer them as cancelled.
+    if (imgui_drawer() && flags::show_message_boxes) {
+        system_message_box_ = std::make_unique<ui::SystemMessageBoxDialog>(imgui_drawer());
+        ui::SystemMessageBoxDialog* dialog = system_message_box_.get();
+        xapi::SetMessageBoxPresenter([dialog](const xapi::MessageBoxShown& box) {
+            auto utf8 = [](const std::u16string& text) {
+                std::string out;
+                for (char16_t c : text) {
+                    if (c < 0x80) {
+                        out.push_back(static_cast<char>(c));
+                    } else if (c < 0x800) {
+                        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+                        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+                    } else {
+                        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+                        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+                        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+                    }
+                }
+                return out;
+            };
+            std::vector<std::string> buttons;
+            for (const auto& b : box.buttons) buttons.push_back(utf8(b));
+            dialog->Show(utf8(box.title), utf8(box.text), std::move(buttons),
+                         [](int button) { xapi::AnswerMessageBox(button); });
+        });
+    }
 }
 
 void Vostremalin2App::OnClosing() {
     xapi::SetAchievementUnlockHook(nullptr);
+    xapi::SetMessageBoxPresenter(nullptr);
+    system_message_box_.reset();
     HOST_LOG_INFO("Display clock: {} frames presented over {} ticks since the first", d3d::PacedPresents(),
                   d3d::TicksSinceFirstPresent());
     ZuKApp::OnClosing();

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "host/zuk_app.h"
+#include "zuk/ui/dialogs.h"
 
 namespace zuk {
 
@@ -22,6 +23,10 @@ protected:
     void OnBeforeLaunch() override;
     // Logs how many frames were presented over how many display ticks.
     void OnClosing() override;
+
+private:
+    // The game's system message boxes (a failed save, no storage device).
+    std::unique_ptr<ui::SystemMessageBoxDialog> system_message_box_;
 };
 
 // The image layout of this title.

@@ -259,4 +259,65 @@ void AchievementToastDialog::OnDraw(ImGuiIO& io) {
     ImGui::End();
 }
 
+void SystemMessageBoxDialog::Show(std::string title, std::string text, std::vector<std::string> buttons,
+                                  std::function<void(int)> answer) {
+    std::function<void(int)> replaced;
+    {
+        std::lock_guard lock(mutex_);
+        if (showing_) replaced = std::move(answer_);
+        title_ = std::move(title);
+        text_ = std::move(text);
+        buttons_ = std::move(buttons);
+        answer_ = std::move(answer);
+        showing_ = true;
+    }
+    if (replaced) replaced(-1);
+}
+
+bool SystemMessageBoxDialog::showing() const {
+    std::lock_guard lock(mutex_);
+    return showing_;
+}
+
+void SystemMessageBoxDialog::Press(int index) {
+    std::function<void(int)> answer;
+    {
+        std::lock_guard lock(mutex_);
+        if (!showing_) return;
+        showing_ = false;
+        answer = std::move(answer_);
+    }
+    if (answer) answer(index);
+}
+
+void SystemMessageBoxDialog::OnDraw(ImGuiIO& io) {
+    std::string title, text;
+    std::vector<std::string> buttons;
+    {
+        std::lock_guard lock(mutex_);
+        if (!showing_) return;
+        title = title_;
+        text = text_;
+        buttons = buttons_;
+    }
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Always,
+                            ImVec2(0.5f, 0.5f));
+    bool open = true;
+    int pressed = -2;
+    const std::string name = (title.empty() ? std::string("Message") : title) + "###system_message_box";
+    if (ImGui::Begin(name.c_str(), &open, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse)) {
+        ImGui::PushTextWrapPos(io.DisplaySize.x * 0.5f);
+        ImGui::TextUnformatted(text.c_str());
+        ImGui::PopTextWrapPos();
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            if (i > 0) ImGui::SameLine();
+            std::string label = (buttons[i].empty() ? std::string("OK") : buttons[i]) + "##" + std::to_string(i);
+            if (ImGui::Button(label.c_str())) pressed = static_cast<int>(i);
+        }
+    }
+    ImGui::End();
+    if (!open) pressed = -1;
+    if (pressed != -2) Press(pressed);
+}
+
 }  // namespace zuk::ui

@@ -48,6 +48,8 @@ struct Services {
     std::vector<std::string> profiles{"Player"};
     std::deque<int32_t> boxAnswers;
     bool interactive = false;
+    std::mutex boxMutex;  // the pending box: answered from the UI thread
+    std::function<void(const MessageBoxShown&)> presenter;
     uint32_t busy = 0;
     GuestAddress pendingBox = 0, pendingButton = 0;
     std::vector<MessageBoxShown> shown;
@@ -172,6 +174,7 @@ void ResetSystemServices() {
     s.interactive = false;
     s.busy = 0;
     s.pendingBox = s.pendingButton = 0;
+    s.presenter = nullptr;
     s.shown.clear();
     s.selectorResult = 0;
     s.failNext = 0;
@@ -205,8 +208,14 @@ void SetContentRestrictions(bool on, uint32_t system, uint32_t limit, bool allow
 }
 std::vector<std::string> LaunchedTitles() { return S().launched; }
 
+void SetMessageBoxPresenter(std::function<void(const MessageBoxShown&)> presenter) {
+    std::lock_guard lock(S().boxMutex);
+    S().presenter = std::move(presenter);
+}
+
 void AnswerMessageBox(int32_t button) {
     Services& s = S();
+    std::lock_guard lock(s.boxMutex);
     if (s.pendingBox == 0) return;
     if (button < 0) {
         Complete(s.pendingBox, kErrorCancelled);
@@ -241,21 +250,31 @@ uint32_t ShowMessageBox(uint32_t, GuestAddress title, GuestAddress text, uint32_
         --s.busy;
         return kErrorBusy;
     }
-    if (s.pendingBox != 0) return kErrorBusy;
+    std::function<void(const MessageBoxShown&)> presenter;
+    {
+        std::lock_guard lock(s.boxMutex);
+        if (s.pendingBox != 0) return kErrorBusy;
+        presenter = s.presenter;
+    }
     MessageBoxShown box;
     box.title = GuestWide(title, 256);
     box.text = GuestWide(text, 1024);
     box.style = style;
     for (uint32_t i = 0; i < buttonCount && i < 3; ++i) box.buttons.push_back(GuestWide(Load32(buttons + 4 * i), 256));
     ZUK_LOG_INFO("core", "message box shown ({} buttons)", box.buttons.size());
-    s.shown.push_back(std::move(box));
-    if (overlapped) Store32(overlapped, kErrorIoPending);
-    s.pendingBox = overlapped;
-    s.pendingButton = buttonOut;
+    s.shown.push_back(box);
+    {
+        std::lock_guard lock(s.boxMutex);
+        if (overlapped) Store32(overlapped, kErrorIoPending);
+        s.pendingBox = overlapped;
+        s.pendingButton = buttonOut;
+    }
     if (!s.boxAnswers.empty()) {
         int32_t answer = s.boxAnswers.front();
         s.boxAnswers.pop_front();
         AnswerMessageBox(answer == static_cast<int32_t>(kErrorCancelled) ? -1 : answer);
+    } else if (presenter) {
+        presenter(box);  // answered later through AnswerMessageBox
     } else if (!s.interactive) {
         AnswerMessageBox(-1);  // unattended: cancelled
     }

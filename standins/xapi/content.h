@@ -64,7 +64,11 @@ struct MessageBoxShown {
 // stays pending until AnswerMessageBox.
 void ScriptMessageBoxAnswers(std::vector<int32_t> buttons);
 void SetMessageBoxesInteractive(bool interactive);
+// May be called from any thread (the host's dialog answers from the UI thread).
 void AnswerMessageBox(int32_t button);
+// Who shows a box to the player (the host's overlay dialog); while one is set,
+// boxes without a scripted answer wait for AnswerMessageBox.
+void SetMessageBoxPresenter(std::function<void(const MessageBoxShown&)> presenter);
 // The next ShowMessageBox calls answer 5 (system UI busy) this many times.
 void ScriptMessageBoxBusy(uint32_t count);
 std::vector<MessageBoxShown> ShownMessageBoxes();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "zuk/cvar.h"
 #include "zuk/kernel.h"
@@ -105,6 +106,28 @@ private:
     std::deque<system::AchievementEvent> queue_;
     std::chrono::steady_clock::time_point shown_since_{};
     bool showing_ = false;
+};
+
+// The game's system message box: a title, a text and up to three buttons. The
+// answer (the button pressed, or -1 when the box is closed) goes to the
+// callback given with the box, from the UI thread.
+class SystemMessageBoxDialog final : public ImGuiDialog {
+public:
+    using ImGuiDialog::ImGuiDialog;
+    // May be called from any thread; a box shown while another is open replaces it
+    // (the first is answered as closed).
+    void Show(std::string title, std::string text, std::vector<std::string> buttons, std::function<void(int)> answer);
+    void OnDraw(ImGuiIO& io) override;
+    bool showing() const;
+    // What a click on button `index` (-1: closing) does (tests).
+    void Press(int index);
+
+private:
+    mutable std::mutex mutex_;
+    bool showing_ = false;
+    std::string title_, text_;
+    std::vector<std::string> buttons_;
+    std::function<void(int)> answer_;
 };
 
 }  // namespace zuk::ui

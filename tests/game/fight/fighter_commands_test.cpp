@@ -24,6 +24,8 @@
 #include "game/flow/scene_records.h"
 #include "game/platform/empty_routines.h"
 #include "game/progress/achievements.h"
+#include "game/progress/storage_job.h"
+#include "game/progress/unlock_table.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
 #include "support/fake_routine.h"
@@ -392,28 +394,27 @@ TEST_F(FighterCommandTest, ParameterReactionAndPartCommands) {
 }
 
 TEST_F(FighterCommandTest, AchievementCommandBuildsAndDropsItsCondition) {
+    // The motion achievement (12) counts the owner's qualifying events in
+    // counter 5: with a counted match and fighter 0 the active user's, one
+    // event moves it by one (five award it).
     FakeRoutine count(&AddMatchStat6);
-    FakeRoutine construct(&game::progress::ConstructMotionAchievementCondition);
-    FakeRoutine award(&game::progress::TryAwardAchievement);
-    FakeRoutine base(&game::progress::SetBaseObjectVtable);
-    GuestAddress seen = 0;
-    award.Invokes([&](GuestAddress condition, GuestAddress) {
-        seen = condition;
-        return 1;
-    });
+    game::progress::Progress()->matchKind = 2;
+    game::flow::GetGameState()->gameMode = 1;
+    Store32(game::progress::kActiveUserIndexAddress, 0);
+    f0->controlKind = 0;
+    f0->padNumber = 0;
+    const GuestAddress counter5 = game::progress::kAchievementCountersAddress + 4 * 5;
+    Store32(counter5, 0);
     Run({43, 9});
-    EXPECT_EQ(count.callCount() + construct.callCount() + award.callCount(), 0u);
+    EXPECT_EQ(count.callCount(), 0u);
+    EXPECT_EQ(Load32(counter5), 0u);
     EXPECT_EQ(f1->slots[1].mark, 9);
     EXPECT_EQ(f1->slots[0].mark, 0);
     f1->byteVariables[28] = 1;
     Run({43, 4});
     EXPECT_EQ(count.callCount(), 1u);
-    ASSERT_EQ(construct.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(construct.calls()[0]), seen);
-    EXPECT_EQ(std::get<1>(award.calls().at(0)), f0.Address());
-    ASSERT_EQ(base.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(base.calls()[0]), seen);
-    EXPECT_EQ(Load32(seen), kMotionAchievementConditionClass);
+    EXPECT_EQ(Load32(counter5), 1u);
+    EXPECT_EQ(Load8(game::progress::kAwardStatesAddress + 12), 0u);
     EXPECT_EQ(f1->slots[1].mark, 4);
 }
 

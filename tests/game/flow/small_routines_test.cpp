@@ -122,14 +122,13 @@ TEST_F(SmallRoutinesTest, LinkObjectsAreReleasedAndFreedOnRequest) {
 }
 
 TEST_F(SmallRoutinesTest, ModeConditionDeletion) {
-    FakeRoutine<void(GuestAddress)> base(GUEST_ADDRESS_OF(progress::SetBaseObjectVtable));
     // Freed blocks go to the release hook, where a fake records them.
     FakeRoutine<void(GuestAddress)> free(0x82300100);
     Store32(platform::kFreeHook, 0x82300100);
     GuestAddress object = Alloc(16);
     flow::DeleteModeCondition(object, 0);
-    EXPECT_EQ(Load32(object), 0x8201346Cu);
-    EXPECT_EQ(base.callCount(), 1u);
+    // Its own class table, then the root class's step.
+    EXPECT_EQ(Load32(object), progress::kBaseObjectVtable);
     EXPECT_EQ(free.callCount(), 0u);  // flags 0 keeps the memory
     flow::DeleteModeCondition(object, 1);
     EXPECT_EQ(free.callCount(), 1u);

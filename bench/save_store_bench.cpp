@@ -43,9 +43,11 @@ void BM_SaveThroughStore(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveThroughStore)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-void BM_PlainWriteFlushRename(benchmark::State& state) {
+// A plain save: write a temporary file, flush it, rename it over the old one,
+// and with `flushFolder` flush the folder too.
+void PlainSave(benchmark::State& state, const char* name, bool flushFolder) {
     World& w = TheWorld();
-    fs::path folder = w.root / "plain";
+    fs::path folder = w.root / name;
     fs::create_directories(folder);
     std::string temp = (folder / "save.dat.new").string();
     std::string target = (folder / "save.dat").string();
@@ -58,32 +60,19 @@ void BM_PlainWriteFlushRename(benchmark::State& state) {
         }
         ::close(fd);
         if (::rename(temp.c_str(), target.c_str()) != 0) state.SkipWithError("rename failed");
-    }
-}
-BENCHMARK(BM_PlainWriteFlushRename)->UseRealTime()->Unit(benchmark::kMicrosecond);
-
-// The same with the folder flushed after the rename, as the store does so the
-// rename itself survives a power cut: what the store adds beyond that.
-void BM_PlainWriteFlushRenameFlushFolder(benchmark::State& state) {
-    World& w = TheWorld();
-    fs::path folder = w.root / "plain_flushed";
-    fs::create_directories(folder);
-    std::string temp = (folder / "save.dat.new").string();
-    std::string target = (folder / "save.dat").string();
-    for (auto _ : state) {
-        w.data[0] ^= 1;
-        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0 || ::write(fd, w.data.data(), w.data.size()) != static_cast<ssize_t>(w.data.size()) ||
-            ::fsync(fd) != 0) {
-            state.SkipWithError("plain write failed");
-        }
-        ::close(fd);
-        if (::rename(temp.c_str(), target.c_str()) != 0) state.SkipWithError("rename failed");
+        if (!flushFolder) continue;
         int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir < 0 || ::fsync(dir) != 0) state.SkipWithError("folder flush failed");
         ::close(dir);
     }
 }
+
+void BM_PlainWriteFlushRename(benchmark::State& state) { PlainSave(state, "plain", false); }
+BENCHMARK(BM_PlainWriteFlushRename)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The same with the folder flushed after the rename, as the store does so the
+// rename itself survives a power cut: what the store adds beyond that.
+void BM_PlainWriteFlushRenameFlushFolder(benchmark::State& state) { PlainSave(state, "plain_flushed", true); }
 BENCHMARK(BM_PlainWriteFlushRenameFlushFolder)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // Both wait on the disk: real time, hence the names.

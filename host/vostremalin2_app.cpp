@@ -39,6 +39,9 @@ void Vostremalin2App::OnBeforeLaunch() {
         system::AchievementManager* manager = runtime()->kernel_state()->achievement_manager();
         for (uint32_t id = 1; id <= 29; ++id) manager->Define({id, fmt::format("Achievement {}", id), "", 0, false});
         xapi::SetAchievementUnlockHook([manager](uint32_t user, uint32_t id) { manager->Unlock(user, id); });
+        // Launching another title (refused parental controls) ends this one.
+        system::KernelState* kernel = runtime()->kernel_state();
+        xapi::SetTitleEndHook([kernel] { kernel->TerminateTitle(); });
     }
     // The game's message boxes show as an overlay dialog and wait for the
     // player; unattended runs (--show_message_boxes=false) answer them as cancelled.
@@ -72,6 +75,7 @@ void Vostremalin2App::OnBeforeLaunch() {
 
 void Vostremalin2App::OnClosing() {
     xapi::SetAchievementUnlockHook(nullptr);
+    xapi::SetTitleEndHook(nullptr);
     xapi::SetMessageBoxPresenter(nullptr);
     system_message_box_.reset();
     HOST_LOG_INFO("Display clock: {} frames presented over {} ticks since the first", d3d::PacedPresents(),

@@ -236,6 +236,21 @@ GuestAddress RequestOf(GuestPtr<framework::TaskNode> node) {
     return node.Address() + framework::kTaskWorkOffset + offsetof(AwardTaskWork, request);
 }
 
+// A new event and a cleared request block carrying it; without an event the
+// task goes to its end state.
+bool PrepareRequest(GuestPtr<framework::TaskNode> node) {
+    auto work = WorkOf(node);
+    xapi::Handle event = xapi::CreateEvent(0, false, false, 0);
+    work->event = event;
+    if (event == 0) {
+        work->state = 5;
+        return false;
+    }
+    std::memset(HostPtr(RequestOf(node)), 0, 28);
+    work->request[3] = event;
+    return true;
+}
+
 }  // namespace
 
 void ConstructAchievementCondition1(GuestAddress object) { Construct(object, 1); }
@@ -371,14 +386,7 @@ GUEST_ROUTINE(AwardStepChoose);
 
 void AwardStepQueryCreator(GuestPtr<framework::TaskNode> node) {
     auto work = WorkOf(node);
-    xapi::Handle event = xapi::CreateEvent(0, false, false, 0);
-    work->event = event;
-    if (event == 0) {
-        work->state = 5;
-        return;
-    }
-    std::memset(HostPtr(RequestOf(node)), 0, 28);
-    work->request[3] = event;
+    if (!PrepareRequest(node)) return;
     xapi::GetContentCreator(static_cast<uint32_t>(ActiveUser()), kSaveContentDataAddress,
                             node.Address() + framework::kTaskWorkOffset + offsetof(AwardTaskWork, userIsCreator), 0,
                             RequestOf(node));
@@ -396,14 +404,7 @@ GUEST_ROUTINE(AwardStepCheckCreator);
 
 void AwardStepWrite(GuestPtr<framework::TaskNode> node) {
     auto work = WorkOf(node);
-    xapi::Handle event = xapi::CreateEvent(0, false, false, 0);
-    work->event = event;
-    if (event == 0) {
-        work->state = 5;
-        return;
-    }
-    std::memset(HostPtr(RequestOf(node)), 0, 28);
-    work->request[3] = event;
+    if (!PrepareRequest(node)) return;
     uint32_t platformId = PlatformId(work->achievementId);
     work->records[0] = static_cast<uint32_t>(ActiveUser());
     work->records[1] = platformId;

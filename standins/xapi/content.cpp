@@ -59,6 +59,7 @@ struct Services {
     uint32_t ratingSystem = 0, ratingLimit = 0;
     bool accessAllowed = true;
     std::vector<std::string> launched;
+    std::function<void()> endTitle;
     std::map<std::string, OpenPackage> packages;  // by root name
     std::vector<uint32_t> achievementIds = DefaultAchievementIds();
     std::function<void(uint32_t, uint32_t)> unlockHook;
@@ -207,6 +208,7 @@ void SetContentRestrictions(bool on, uint32_t system, uint32_t limit, bool allow
     S().accessAllowed = allowed;
 }
 std::vector<std::string> LaunchedTitles() { return S().launched; }
+void SetTitleEndHook(std::function<void()> hook) { S().endTitle = std::move(hook); }
 
 void SetMessageBoxPresenter(std::function<void(const MessageBoxShown&)> presenter) {
     std::lock_guard lock(S().boxMutex);
@@ -521,8 +523,9 @@ GUEST_ROUTINE_AT(0x82209D80, CheckContentRestrictionAccess);
 uint32_t LaunchTitle(GuestAddress path, uint32_t) {
     std::string text = GuestString(path, 260);
     if (S().launched.empty() || S().launched.back() != text) {
-        ZUK_LOG_INFO("core", "the game asked to launch {}; nothing is run", text);
+        ZUK_LOG_INFO("core", "the game asked to launch {}; nothing is run and the game ends", text);
         S().launched.push_back(text);
+        if (S().endTitle) S().endTitle();
     }
     return 0;
 }

@@ -79,6 +79,9 @@ void FailNextContentCall(uint32_t code);
 // Content restrictions: on with a rating limit, and the access answer.
 void SetContentRestrictions(bool on, uint32_t system, uint32_t limit, bool allowed);
 std::vector<std::string> LaunchedTitles();
+// What ends the title when the game asks to launch another (the host's
+// runtime); called once per launch request.
+void SetTitleEndHook(std::function<void()> hook);
 
 // ---- the services ---------------------------------------------------------------------
 

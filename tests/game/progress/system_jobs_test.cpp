@@ -130,12 +130,16 @@ TEST_F(SystemJobTest, RatingPaths) {
     for (const Case& c : {Case{false, 0, true, {0, 4}, 1, false}, Case{true, 6, true, {0, 4}, 1, false},
                           Case{true, 5, true, {0, 1, 2, 4}, 1, false}, Case{true, 5, false, {0, 1, 2, 3}, 0, true}}) {
         xapi::ResetSystemServices();
+        int ended = 0;
+        xapi::SetTitleEndHook([&] { ++ended; });
         xapi::SetContentRestrictions(c.on, 6, c.limit, c.allowed);
         node_->command = 0;
         Store8(result_, 0);
         EXPECT_EQ(RunRating(), c.states) << c.limit << c.allowed;
         EXPECT_EQ(Load8(result_), c.result);
         EXPECT_EQ(!xapi::LaunchedTitles().empty(), c.left);
+        EXPECT_EQ(ended, c.left ? 1 : 0);  // once, however many frames it asks
+        xapi::SetTitleEndHook(nullptr);
     }
 }
 

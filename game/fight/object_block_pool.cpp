@@ -23,7 +23,9 @@ uint32_t DivideByUnit(uint32_t value, uint32_t unitSize) {
 
 // Whole units for `size` bytes.
 uint32_t UnitsFor(uint32_t size, uint32_t unitSize) {
-    uint32_t n = DivideByUnit(size, unitSize);
+    if (unitSize != 0 && (unitSize & (unitSize - 1)) == 0)
+        return (size >> std::countr_zero(unitSize)) + ((size & (unitSize - 1)) != 0 ? 1u : 0u);
+    uint32_t n = DivU32(size, unitSize);
     if (n * unitSize != size) ++n;
     return n;
 }
@@ -105,19 +107,21 @@ GuestAddress PoolAlloc(GuestPtr<BlockPool> pool, uint32_t size, GuestPtr<be<uint
         return 0;
     };
     if (!pool) return fail();
-    const uint32_t unitSize = pool->unitSize;
+    // The header is read before anything is stored (a store into guest
+    // memory would make every later read go back to memory).
+    const BlockPool& header = *pool;
+    const uint32_t unitSize = header.unitSize;
+    const uint32_t count = header.groupCount;
+    const GuestAddress groups = header.groups.Address(), data = header.data;
     const uint32_t n = UnitsFor(size, unitSize);
     // A request of 0 bytes (0 units) gets no block: the console handed out a
     // block of no units that shared its address with the next one.
     if (n == 0 || n > kPoolGroupUnits) return fail();
-    const uint32_t count = pool->groupCount;
-    GuestPtr<PoolGroup> groups = pool->groups;
     for (uint32_t g = 0; g < count; ++g) {
-        PoolGroup& r = groups[g];
+        PoolGroup& r = *GuestPtr<PoolGroup>(groups + g * kGroupBytes);
         if (r.freeRunLength < n) continue;
         const uint32_t s = r.freeRunStart;
-        const GuestAddress block = pool->data + (g * kPoolGroupUnits + s) * unitSize;
-        // The mask is read before the stores, which need not wait for it.
+        const GuestAddress block = data + (g * kPoolGroupUnits + s) * unitSize;
         const uint32_t used = static_cast<uint32_t>(r.usedMask) | RunMask(s, n);
         *handle = block;
         r.ownerHandles[s] = handle.Address();
@@ -131,32 +135,36 @@ GUEST_ROUTINE_AT(0x82190558, PoolAlloc);
 
 int32_t PoolFree(GuestPtr<BlockPool> pool, uint32_t size, GuestPtr<be<uint32_t>> handle) {
     if (!handle || !pool) return -1;
-    const uint32_t unitSize = pool->unitSize;
+    const BlockPool& header = *pool;
+    const uint32_t unitSize = header.unitSize;
     const uint32_t n = UnitsFor(size, unitSize);
     if (n > kPoolGroupUnits) return -1;
-    const GuestAddress data = pool->data;
-    const uint32_t k = DivideByUnit(static_cast<uint32_t>(*handle) - data, unitSize);
+    be<uint32_t>& handleWord = *handle;
+    const GuestAddress data = header.data, block = handleWord;
+    const uint32_t k = DivideByUnit(block - data, unitSize);
     const uint32_t g = k / kPoolGroupUnits, s = k % kPoolGroupUnits;
     // A handle that names no unit of this pool, or a run that would leave its
     // group, is refused: the console wrote owner words and mask bits wherever
     // the quotient pointed.
-    if (g >= pool->groupCount || s + n > kPoolGroupUnits || static_cast<uint32_t>(*handle) < data) {
+    if (g >= header.groupCount || s + n > kPoolGroupUnits || block < data) {
         ZUK_LOG_WARN("game", "block pool: a handle outside the pool is not freed");
         return -1;
     }
-    GuestPtr<PoolGroup> group(pool->groups.Address() + g * kGroupBytes);
-    PoolGroup& r = *group;
+    const bool compact = (header.flags & kPoolCompactAfterFree) != 0;
+    PoolGroup& r = *GuestPtr<PoolGroup>(header.groups.Address() + g * kGroupBytes);
     const uint32_t used = static_cast<uint32_t>(r.usedMask) & ~RunMask(s, n);
     r.ownerHandles[s] = 0;
     r.usedMask = used;
-    *handle = 0;
-    if (pool->flags & kPoolCompactAfterFree) CompactPoolGroup(pool, g);
+    handleWord = 0;
+    if (compact) CompactPoolGroup(pool, g);
     else StoreFreeRun(r, used);
     return 0;
 }
 GUEST_ROUTINE_AT(0x82190670, PoolFree);
 
-void CompactPoolGroup(GuestPtr<BlockPool> pool, uint32_t groupIndex) {
+// Kept out of line: the give that does not compact should not carry its
+// registers.
+[[gnu::noinline]] void CompactPoolGroup(GuestPtr<BlockPool> pool, uint32_t groupIndex) {
     const uint32_t unitSize = pool->unitSize;
     GuestPtr<PoolGroup> group(pool->groups.Address() + groupIndex * kGroupBytes);
     const GuestAddress base = pool->data + groupIndex * kPoolGroupUnits * unitSize;

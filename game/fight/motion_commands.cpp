@@ -70,10 +70,11 @@ constexpr int32_t kEffectShortVariable = 9;
 constexpr int32_t kVoiceAny = -1;
 constexpr int32_t kEndOfKinds = -1;
 
-// One command record as the handlers see it: the fighter, its current slot
-// and the words.
+// One command record as the handlers see it: the fighter (also its record in
+// host memory), its current slot and the words.
 struct Command {
     GuestPtr<FighterRecord> f;
+    const FighterRecord* rec;
     GuestPtr<MotionSlot> slot;
     GuestPtr<CommandRecord> record;
     int32_t wc;
@@ -106,13 +107,15 @@ void ForSlotTracks(const Command& c, uint32_t mask, Fn fn) {
     }
 }
 
-// The fighter's two slots that a mask selects and that play a motion.
+// The fighter's two slots that a mask selects and that play a motion: their
+// guest addresses and the slots themselves, read through the fighter's record
+// already found.
 template <typename Fn>
 void ForMaskSlots(const Command& c, uint32_t mask, Fn fn) {
     for (int i = 0; i < 2; ++i) {
         if (!(mask & (1u << i))) continue;
-        GuestPtr<MotionSlot> s = FighterSlot(c.f, i);
-        if (SlotHasMotion(s)) fn(s);
+        const MotionSlot& slot = c.rec->slots[i];
+        if (slot.motionId != kNoMotion) fn(FighterSlot(c.f, i), slot);
     }
 }
 
@@ -272,17 +275,18 @@ uint32_t RateSlotMask(const Command& c) { return (c.wc == 2 || c.wc == 3) ? c.sl
 void SlotRateRampCommand(const Command& c) {  // 24
     const float target = c.scaledHalf(1);
     const int32_t code = c.wc == 2 ? 0 : c.s(2);
-    ForMaskSlots(c, RateSlotMask(c), [&](GuestPtr<MotionSlot> s) {
+    ForMaskSlots(c, RateSlotMask(c), [&](GuestPtr<MotionSlot> s, const MotionSlot& slot) {
         const int32_t frames = FrameToInt(ResolveMotionFrameValue(c.f, s, code));
-        SetSlotRateRamp(c.f, s->index, 0, frames, target);
+        SetSlotRateRamp(c.f, slot.index, 0, frames, target);
     });
 }
 
 void SlotRateApproachCommand(const Command& c) {  // 25
     const float target = c.scaledHalf(1);
     const float fraction = c.wc == 2 ? LoadFloat(kImageConstantAAddress) : c.scaledHalf(2);
-    ForMaskSlots(c, RateSlotMask(c),
-                 [&](GuestPtr<MotionSlot> s) { SetSlotRateApproach(c.f, s->index, target, fraction); });
+    ForMaskSlots(c, RateSlotMask(c), [&](GuestPtr<MotionSlot>, const MotionSlot& slot) {
+        SetSlotRateApproach(c.f, slot.index, target, fraction);
+    });
 }
 
 void ThrowSetUpCommand(const Command& c) { SetUpThrow(c.f, c.s(1), c.s(2)); }  // 26
@@ -390,7 +394,8 @@ void BodyRadiusCommand(const Command& c) {  // 48
 void Word16ACCommand(const Command& c) { c.f->word16AC = c.s(1); }  // 50
 
 void ClearFollowUpsCommand(const Command& c) {  // 51
-    ForMaskSlots(c, c.wc == 1 ? c.slotMask() : c.u(1), [&](GuestPtr<MotionSlot> s) { ClearFollowUpMotions(c.f, s); });
+    ForMaskSlots(c, c.wc == 1 ? c.slotMask() : c.u(1),
+                 [&](GuestPtr<MotionSlot> s, const MotionSlot&) { ClearFollowUpMotions(c.f, s); });
 }
 
 void PositionFightersCommand(const Command&) { flow::PositionFightersForStage(-1, -1, -1); }  // 52
@@ -465,12 +470,16 @@ bool AchievementVariableCommand(const Command& c) {
 
 // A table entry: the fighter's guest address and its record in host memory
 // (found once by the dispatcher), the word count and the command's words in
-// host memory. Answers 0, or kSkipRecording when the command's record is to
-// stay out of the stream.
+// host memory. Every entry answers 0.
 using StateCommandHandler = int32_t (*)(GuestAddress fighter, const FighterRecord& record, int32_t wordCount,
                                         const be<int16_t>* words);
-constexpr int32_t kSkipRecording = 1;
 constexpr int32_t kStateCommandCount = 60;
+
+// Appends a command record to the event stream while the stream records.
+void RecordWhileRecording(GuestPtr<FighterRecord> fighter, int32_t wordCount, GuestAddress command) {
+    if (flow::GetGameState()->eventStreamMode == kStreamRecording)
+        effects::RecordCommandEvent(effects::GetDeferredEventStream(), fighter, wordCount, command);
+}
 
 // Wraps one command routine as a table entry. A command that works on the
 // current slot has nothing to act on before a slot ran (a replayed record can
@@ -478,23 +487,40 @@ constexpr int32_t kStateCommandCount = 60;
 // The state commands never read the record's address, only its words.
 template <void (*Run)(const Command&), bool NeedsSlot = false>
 int32_t StateCommand(GuestAddress fighter, const FighterRecord& record, int32_t wordCount, const be<int16_t>* words) {
-    const Command c{GuestPtr<FighterRecord>(fighter), record.currentSlot, GuestPtr<CommandRecord>(), wordCount, words};
+    const Command c{GuestPtr<FighterRecord>(fighter), &record,   record.currentSlot,
+                    GuestPtr<CommandRecord>(),        wordCount, words};
     if (NeedsSlot && !c.slot) return 0;
     Run(c);
     return 0;
 }
 
-int32_t NoStateCommand(GuestAddress, const FighterRecord&, int32_t, const be<int16_t>*) { return 0; }
-
-int32_t AchievementVariableEntry(GuestAddress fighter, const FighterRecord& record, int32_t wordCount,
-                                 const be<int16_t>* words) {
-    const Command c{GuestPtr<FighterRecord>(fighter), record.currentSlot, GuestPtr<CommandRecord>(), wordCount, words};
-    return AchievementVariableCommand(c) ? 0 : kSkipRecording;
+// The same for the state commands whose records go into the event stream:
+// the stream mode is read after the command, which may have changed it.
+template <void (*Run)(const Command&)>
+int32_t RecordedStateCommand(GuestAddress fighter, const FighterRecord& record, int32_t wordCount,
+                             const be<int16_t>* words) {
+    const Command c{GuestPtr<FighterRecord>(fighter), &record,   record.currentSlot,
+                    GuestPtr<CommandRecord>(),        wordCount, words};
+    Run(c);
+    RecordWhileRecording(c.f, wordCount, GuestAddressOf(words));
+    return 0;
 }
 
-// Numbers 0..59; 0, 1, 3, 49 and 58 have no action.
+int32_t NoStateCommand(GuestAddress, const FighterRecord&, int32_t, const be<int16_t>*) { return 0; }
+void NoAction(const Command&) {}
+
+// Command 59 is recorded only when it set a new value.
+int32_t AchievementVariableEntry(GuestAddress fighter, const FighterRecord& record, int32_t wordCount,
+                                 const be<int16_t>* words) {
+    const Command c{GuestPtr<FighterRecord>(fighter), &record,   record.currentSlot,
+                    GuestPtr<CommandRecord>(),        wordCount, words};
+    if (AchievementVariableCommand(c)) RecordWhileRecording(c.f, wordCount, GuestAddressOf(words));
+    return 0;
+}
+
+// Numbers 0..59; 0, 1, 3, 49 and 58 have no action (0 and 49 are recorded).
 constexpr StateCommandHandler kStateCommands[kStateCommandCount] = {
-    NoStateCommand,                                 // 0
+    RecordedStateCommand<NoAction>,                 // 0
     NoStateCommand,                                 // 1
     StateCommand<RampTrackBlends, true>,            // 2
     NoStateCommand,                                 // 3
@@ -509,9 +535,9 @@ constexpr StateCommandHandler kStateCommands[kStateCommandCount] = {
     StateCommand<StartTrackCommand, true>,          // 12
     StateCommand<TurnCommand, true>,                // 13
     StateCommand<SubFloatsCommand>,                 // 14
-    StateCommand<YawShakeCommand>,                  // 15
-    StateCommand<ShakeCommand>,                     // 16
-    StateCommand<CrossShakeCommand>,                // 17
+    RecordedStateCommand<YawShakeCommand>,          // 15
+    RecordedStateCommand<ShakeCommand>,             // 16
+    RecordedStateCommand<CrossShakeCommand>,        // 17
     StateCommand<LowerFloat1594Command>,            // 18
     StateCommand<IndexedFloatCommand, true>,        // 19
     StateCommand<ActionClassCommand>,               // 20
@@ -543,11 +569,11 @@ constexpr StateCommandHandler kStateCommands[kStateCommandCount] = {
     StateCommand<HitChainCommand>,                  // 46
     StateCommand<CameraCommand5>,                   // 47
     StateCommand<BodyRadiusCommand>,                // 48
-    NoStateCommand,                                 // 49
+    RecordedStateCommand<NoAction>,                 // 49
     StateCommand<Word16ACCommand>,                  // 50
     StateCommand<ClearFollowUpsCommand, true>,      // 51
     StateCommand<PositionFightersCommand>,          // 52
-    StateCommand<CameraTaskCommand>,                // 53
+    RecordedStateCommand<CameraTaskCommand>,        // 53
     StateCommand<RaiseToSupportCommand>,            // 54
     StateCommand<LowerByTrackOffsetCommand, true>,  // 55
     StateCommand<RootRotationCommand>,              // 56
@@ -555,10 +581,6 @@ constexpr StateCommandHandler kStateCommands[kStateCommandCount] = {
     NoStateCommand,                                 // 58
     AchievementVariableEntry,                       // 59
 };
-
-// The state command numbers whose records go into the event stream.
-constexpr uint64_t kRecordableStateCommands =
-    (1ull << 0) | (1ull << 15) | (1ull << 16) | (1ull << 17) | (1ull << 49) | (1ull << 53) | (1ull << 59);
 
 // Sound and effect commands 2000..2025 (2006 has none).
 void RunSoundCommand(int32_t n, Command c) {
@@ -649,28 +671,24 @@ void RunSoundCommand(int32_t n, Command c) {
     }
 }
 
-// Everything but the plain state commands: the state commands whose records
-// go into the event stream, the object and sound commands (a held slot stops
-// them) and the recording step.
-[[gnu::noinline]] int32_t RunRecordedCommand(GuestPtr<FighterRecord> fighter, int32_t wordCount,
-                                             GuestPtr<CommandRecord> command, int32_t n) {
+// The object, effect and sound commands (a held slot stops them) and their
+// recording step; other numbers outside 0..59 have no command and are never
+// recorded.
+[[gnu::noinline]] int32_t RunEventCommand(GuestPtr<FighterRecord> fighter, int32_t wordCount,
+                                          GuestPtr<CommandRecord> command, int32_t n) {
+    if (n < 1000) return 0;
     const be<int16_t>* words = command->words;
-    GuestPtr<flow::GameState> state = flow::GetGameState();
-    if (static_cast<uint32_t>(n) < kStateCommandCount) {
-        if (kStateCommands[n](fighter.Address(), *fighter, wordCount, words) != 0) return 0;
-    } else if (n >= 1000) {
-        const GuestPtr<MotionSlot> slot = fighter->currentSlot;
-        if (n != kHoldExemptCommand && state->eventStreamMode != kStreamReplaying && slot && slot->holdFlag != 0)
-            return 0;
-        // Ranges: 2000..2025 sound and effect commands, 1000..1029 object
-        // commands (their handlers are the object control's); every other
-        // number has none.
-        if (n >= 2000 && n <= 2025) RunSoundCommand(n, Command{fighter, slot, command, wordCount, words});
-        else if (n <= 1029) RunObjectCommand(fighter, wordCount, command);
-    }
+    const GuestPtr<MotionSlot> slot = fighter->currentSlot;
+    if (n != kHoldExemptCommand && flow::GetGameState()->eventStreamMode != kStreamReplaying && slot &&
+        slot->holdFlag != 0)
+        return 0;
+    // Ranges: 2000..2025 sound and effect commands, 1000..1029 object
+    // commands (their handlers are the object control's); every other number
+    // has none.
+    if (n >= 2000 && n <= 2025) RunSoundCommand(n, Command{fighter, fighter.Get(), slot, command, wordCount, words});
+    else if (n <= 1029) RunObjectCommand(fighter, wordCount, command);
     // The stream mode is read after the command, which may have changed it.
-    if (state->eventStreamMode == kStreamRecording && IsRecordableCommand(n))
-        effects::RecordCommandEvent(effects::GetDeferredEventStream(), fighter, wordCount, command.Address());
+    if (IsRecordableCommand(n)) RecordWhileRecording(fighter, wordCount, command.Address());
     return 0;
 }
 
@@ -685,12 +703,11 @@ int32_t RunFighterCommand(GuestPtr<FighterRecord> fighter, int32_t wordCount, Gu
     // it and records it for a replay that copies it into a 16-byte buffer.
     // It is neither run nor recorded here.
     if (static_cast<uint32_t>(wordCount) - 1u > 7u) return 0;
-    // The common case, a fighter-state command that is never recorded, goes
-    // straight to its routine (which answers 0).
+    // The common case, a fighter-state command, goes straight to its routine
+    // (which answers 0 and records itself where it is recorded).
     const uint32_t k = static_cast<uint32_t>(n);
-    if (k < kStateCommandCount && ((kRecordableStateCommands >> k) & 1u) == 0)
-        return kStateCommands[k](fighter.Address(), record, wordCount, words);
-    return RunRecordedCommand(fighter, wordCount, command, n);
+    if (k < kStateCommandCount) return kStateCommands[k](fighter.Address(), record, wordCount, words);
+    return RunEventCommand(fighter, wordCount, command, n);
 }
 GUEST_ROUTINE_AT(0x820E25E8, RunFighterCommand);
 

@@ -95,8 +95,64 @@ void BM_HostFreeListChurn(benchmark::State& state) {
 }
 BENCHMARK(BM_HostFreeListChurn);
 
+// The baseline of the compacting churn: the same host free list, except that
+// every give compacts its group as the compacting pool must: the used units
+// above the freed block slide down by one copy and the owners of the moved
+// blocks learn their new addresses. A list that never moves anything does
+// not pay for that copying (about 32 KiB a give here); against this one the
+// ratio shows what the guest records, handle words and unit bookkeeping add
+// to it. The layouts match the pool's: a compacted group's only free run is
+// its end, where the next block is taken.
+void BM_HostCompactingFreeListChurn(benchmark::State& state) {
+    constexpr uint32_t kGroupBytes = 32 * kUnit;
+    std::vector<uint8_t> memory(kGroups * kGroupBytes);
+    struct Group {
+        uint32_t top = 0;           // used units: 0 .. top - 1
+        std::array<int, 32> owner;  // the owner of the block starting at a unit, -1 elsewhere
+    };
+    std::array<Group, kGroups> groups;
+    for (Group& g : groups) g.owner.fill(-1);
+    std::array<uint8_t*, kOwners> blocks{};
+    std::array<uint32_t, kOwners> units{};
+    uint32_t turn = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kOwners; ++i) {
+            if (blocks[i] != nullptr) {
+                const size_t at = static_cast<size_t>(blocks[i] - memory.data());
+                Group& g = groups[at / kGroupBytes];
+                const uint32_t s = static_cast<uint32_t>(at % kGroupBytes / kUnit), n = units[i];
+                std::memmove(blocks[i], blocks[i] + n * kUnit, (g.top - s - n) * kUnit);
+                for (uint32_t u = s + n; u < g.top; ++u) {
+                    const int o = g.owner[u];
+                    g.owner[u - n] = o;
+                    if (o >= 0) blocks[o] -= n * kUnit;
+                }
+                for (uint32_t u = g.top - n; u < g.top; ++u) g.owner[u] = -1;
+                g.top -= n;
+                blocks[i] = nullptr;
+            }
+            const uint32_t bytes = kSizes[(turn++ + i) % kSizes.size()];
+            units[i] = (bytes + kUnit - 1) / kUnit;
+            for (uint32_t k = 0; k < kGroups; ++k) {
+                Group& g = groups[k];
+                if (32 - g.top < units[i]) continue;
+                blocks[i] = memory.data() + k * kGroupBytes + g.top * kUnit;
+                g.owner[g.top] = i;
+                g.top += units[i];
+                blocks[i][0] = static_cast<uint8_t>(i);
+                break;
+            }
+        }
+        benchmark::DoNotOptimize(memory.data());
+    }
+}
+BENCHMARK(BM_HostCompactingFreeListChurn);
+
 ZUK_BENCH_RATIO(BM_BlockPoolChurn<0>, BM_HostFreeListChurn, 3.0);
-ZUK_BENCH_RATIO(BM_BlockPoolChurn<kPoolCompactAfterFree>, BM_HostFreeListChurn, 3.0);
+ZUK_BENCH_RATIO(BM_BlockPoolChurn<kPoolCompactAfterFree>, BM_HostCompactingFreeListChurn, 3.0);
+// For information (no goal): the compacting churn against the list that
+// copies nothing, which the copying alone keeps far apart.
+ZUK_BENCH_RATIO(BM_BlockPoolChurn<kPoolCompactAfterFree>, BM_HostFreeListChurn, 0.0);
 
 // ---- curve sampling ------------------------------------------------------------------------
 

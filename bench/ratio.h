@@ -19,7 +19,7 @@ inline constexpr int kDefaultRatioRounds = 5;
 struct RatioPair {
     std::string candidate;
     std::string baseline;
-    double goal;  // the ratio the candidate should stay within
+    double goal;  // the ratio the candidate should stay within; 0: reported for information only
 };
 
 std::vector<RatioPair>& RatioPairs();

@@ -84,6 +84,11 @@ int main(int argc, char** argv) {
         const size_t n = r.size();
         const double median = n % 2 ? r[n / 2] : (r[n / 2 - 1] + r[n / 2]) / 2;
         const auto& pair = pairs[p];
+        if (pair.goal <= 0) {
+            std::printf("ratio %s / %s = %.2f (median of %zu rounds, %.2f..%.2f; for information, no goal)\n",
+                        pair.candidate.c_str(), pair.baseline.c_str(), median, n, r.front(), r.back());
+            continue;
+        }
         std::printf("ratio %s / %s = %.2f (median of %zu rounds, %.2f..%.2f; goal <= %.2f)%s\n", pair.candidate.c_str(),
                     pair.baseline.c_str(), median, n, r.front(), r.back(), pair.goal,
                     median <= pair.goal ? "" : "  above goal");

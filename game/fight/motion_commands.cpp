@@ -70,10 +70,11 @@ constexpr int32_t kEffectShortVariable = 9;
 constexpr int32_t kVoiceAny = -1;
 constexpr int32_t kEndOfKinds = -1;
 
-// One command record as the handlers see it: the fighter, its current slot
-// and the words.
+// One command record as the handlers see it: the fighter (also its record in
+// host memory), its current slot and the words.
 struct Command {
     GuestPtr<FighterRecord> f;
+    const FighterRecord* rec;
     GuestPtr<MotionSlot> slot;
     GuestPtr<CommandRecord> record;
     int32_t wc;
@@ -106,13 +107,15 @@ void ForSlotTracks(const Command& c, uint32_t mask, Fn fn) {
     }
 }
 
-// The fighter's two slots that a mask selects and that play a motion.
+// The fighter's two slots that a mask selects and that play a motion: their
+// guest addresses and the slots themselves, read through the fighter's record
+// already found.
 template <typename Fn>
 void ForMaskSlots(const Command& c, uint32_t mask, Fn fn) {
     for (int i = 0; i < 2; ++i) {
         if (!(mask & (1u << i))) continue;
-        GuestPtr<MotionSlot> s = FighterSlot(c.f, i);
-        if (SlotHasMotion(s)) fn(s);
+        const MotionSlot& slot = c.rec->slots[i];
+        if (slot.motionId != kNoMotion) fn(FighterSlot(c.f, i), slot);
     }
 }
 
@@ -148,346 +151,436 @@ void SpawnEffectCommand(Command c, int32_t flags) {
     if (flow::GetGameState()->eventStreamMode == kStreamRecording) RecordVariableStateEvent(c.f);
 }
 
-// Fighter-state commands 2..59; false for the few that end the dispatch at
-// once (the recording step is skipped then).
-[[gnu::always_inline]] inline bool RunStateCommand(int32_t n, const Command& c) {
+// ---- fighter-state commands 2..59 ----------------------------------------------------------
+//
+// One small routine per command number, reached through a table: the
+// dispatcher does not go through one big switch whose frame and register
+// saves every command pays for. Each routine answers 0. The only one whose
+// record may be left out of the stream (command 59) is handled apart.
+
+void RampTrackBlends(const Command& c) {  // 2
+    if (c.wc != 3 && c.wc != 4) return;
+    const float target = c.scaledHalf(1);
+    const uint32_t mask = c.wc == 3 ? 3u : c.u(3);
+    ForSlotTracks(c, mask, [&](GuestPtr<MotionTrack> t) {
+        const float d = ResolveMotionFrameValue(c.f, c.slot, c.s(2));
+        t->rampFrames = static_cast<int16_t>(FrameToInt(d));
+        t->blendStep = (target - t->blend) / d;
+    });
+}
+
+void SetVelocityDirCommand(const Command& c) { SetMotionVelocityDir(c.f, c.cnt(1) * K(8), c.cnt(2) * K(14)); }  // 4
+void SetFloat10584Command(const Command& c) { SetFighterFloat10584(c.f, c.cnt(1) * K(14)); }                    // 5
+void ClearVelocityCommand(const Command& c) { ClearMotionVelocity(c.f); }                                       // 6
+void ClearVelocityXZCommand(const Command& c) { ClearMotionVelocityXZ(c.f); }                                   // 7
+void ClearVelocityYCommand(const Command& c) { ClearMotionVelocityY(c.f); }                                     // 8
+void AddVelocityDirCommand(const Command& c) { AddMotionVelocityDir(c.f, c.cnt(1) * K(8), c.cnt(2) * K(14)); }  // 9
+void AddVelocityYCommand(const Command& c) { AddMotionVelocityY(c.f, c.cnt(1) * K(14)); }                       // 10
+
+void TurnSpeedCommand(const Command& c) {  // 11
+    if (c.wc == 1) return;
+    SetTurnSpeedFactor(c.f, c.wc == 2 ? 0 : c.s(2), c.scaledHalf(1));
+}
+
+void StartTrackCommand(const Command& c) {  // 12
+    // The track comes from the word at slot +132 + 4 p1; only p1 1 and 2
+    // name the slot's tracks, and an empty track starts nothing (the console
+    // takes whatever word lies there).
+    const int32_t which = c.s(1);
+    if (which != 1 && which != 2) return;
+    GuestPtr<MotionTrack> track = c.slot->tracks[which - 1];
+    if (!track) return;
+    float blend = 1.0f, rate = 1.0f, startFrame = K(10), endFrame = K(10);
+    if (c.wc >= 5) blend = c.scaledHalf(4);
+    if (c.wc >= 6) rate = c.scaledHalf(5);
+    if (c.wc >= 7) startFrame = c.cnt(6);
+    if (c.wc == 8) endFrame = c.cnt(7);
+    // The fourth word is the track's bone weight row; the slot the command
+    // passes after the flags is not read by the set-up.
+    const int32_t row = c.wc >= 4 ? c.s(3) : 0;
+    SetUpMotionTrack(c.f, track, c.s(2), row, 0, 0, blend, rate, startFrame, endFrame, 0.0f);
+}
+
+void TurnCommand(const Command& c) {  // 13
+    if (IsThrowPending()) return;
+    const float turn = c.s(1) == -1 ? SlotClipParameter(c) : c.cnt(1) * K(8);
+    SetFighterParamFloats(c.f.Address(), turn);
+    RefreshFacingYaw(c.f);
+    ResetFighterQuadFloats(c.f);
+}
+
+void SubFloatsCommand(const Command& c) { SetFighterSubFloats(c.f, c.s(1)); }  // 14
+
+void YawShakeCommand(const Command& c) {  // 15
+    CameraShake(c, &camera::StartYawShake, flow::GetGameState()->shakeDefaults[0]);
+}
+void ShakeCommand(const Command& c) {  // 16
+    CameraShake(c, &camera::StartShake, flow::GetGameState()->shakeDefaults[1]);
+}
+void CrossShakeCommand(const Command& c) {  // 17
+    CameraShake(c, &camera::StartCrossShake, flow::GetGameState()->shakeDefaults[2]);
+}
+
+void LowerFloat1594Command(const Command& c) {  // 18
     GuestPtr<FighterRecord> f = c.f;
-    // Commands that work on the current slot have nothing to act on before a
-    // slot ran (a replayed record can come first); the console would read
-    // through a null slot.
-    constexpr uint64_t kNeedsSlot = (1ull << 2) | (1ull << 12) | (1ull << 13) | (1ull << 19) | (1ull << 21) |
-                                    (1ull << 22) | (1ull << 24) | (1ull << 25) | (1ull << 29) | (1ull << 41) |
-                                    (1ull << 51) | (1ull << 55);
-    if (((kNeedsSlot >> (static_cast<uint32_t>(n) & 63u)) & 1u) != 0 && !c.slot) return true;
-    switch (n) {
-        case 2: {
-            if (c.wc != 3 && c.wc != 4) break;
-            const float target = c.scaledHalf(1);
-            const uint32_t mask = c.wc == 3 ? 3u : c.u(3);
-            ForSlotTracks(c, mask, [&](GuestPtr<MotionTrack> t) {
-                const float d = ResolveMotionFrameValue(f, c.slot, c.s(2));
-                t->rampFrames = static_cast<int16_t>(FrameToInt(d));
-                t->blendStep = (target - t->blend) / d;
-            });
-            break;
-        }
-        case 4:
-            SetMotionVelocityDir(f, c.cnt(1) * K(8), c.cnt(2) * K(14));
-            break;
-        case 5:
-            SetFighterFloat10584(f, c.cnt(1) * K(14));
-            break;
-        case 6:
-            ClearMotionVelocity(f);
-            break;
-        case 7:
-            ClearMotionVelocityXZ(f);
-            break;
-        case 8:
-            ClearMotionVelocityY(f);
-            break;
-        case 9:
-            AddMotionVelocityDir(f, c.cnt(1) * K(8), c.cnt(2) * K(14));
-            break;
-        case 10:
-            AddMotionVelocityY(f, c.cnt(1) * K(14));
-            break;
-        case 11:
-            if (c.wc == 1) return false;
-            SetTurnSpeedFactor(f, c.wc == 2 ? 0 : c.s(2), c.scaledHalf(1));
-            break;
-        case 12: {
-            // The track comes from the word at slot +132 + 4 p1; only p1 1 and
-            // 2 name the slot's tracks, and an empty track starts nothing (the
-            // console takes whatever word lies there).
-            const int32_t which = c.s(1);
-            if (which != 1 && which != 2) break;
-            GuestPtr<MotionTrack> track = c.slot->tracks[which - 1];
-            if (!track) break;
-            float blend = 1.0f, rate = 1.0f, startFrame = K(10), endFrame = K(10);
-            if (c.wc >= 5) blend = c.scaledHalf(4);
-            if (c.wc >= 6) rate = c.scaledHalf(5);
-            if (c.wc >= 7) startFrame = c.cnt(6);
-            if (c.wc == 8) endFrame = c.cnt(7);
-            // The fourth word is the track's bone weight row; the slot the
-            // command passes after the flags is not read by the set-up.
-            const int32_t row = c.wc >= 4 ? c.s(3) : 0;
-            SetUpMotionTrack(f, track, c.s(2), row, 0, 0, blend, rate, startFrame, endFrame, 0.0f);
-            break;
-        }
-        case 13: {
-            if (IsThrowPending()) return false;
-            const float turn = c.s(1) == -1 ? SlotClipParameter(c) : c.cnt(1) * K(8);
-            SetFighterParamFloats(f.Address(), turn);
-            RefreshFacingYaw(f);
-            ResetFighterQuadFloats(f);
-            break;
-        }
-        case 14:
-            SetFighterSubFloats(f, c.s(1));
-            break;
-        case 15:
-            CameraShake(c, &camera::StartYawShake, flow::GetGameState()->shakeDefaults[0]);
-            break;
-        case 16:
-            CameraShake(c, &camera::StartShake, flow::GetGameState()->shakeDefaults[1]);
-            break;
-        case 17:
-            CameraShake(c, &camera::StartCrossShake, flow::GetGameState()->shakeDefaults[2]);
-            break;
-        case 18: {
-            const float g = f->float1594;
-            f->float1598 = g;
-            const float step = input::PadTime()->frameStepFactor;
-            const float lowered = c.wc == 1 ? g - step : std::fmaf(-static_cast<float>(c.s(1)), step, g);
-            f->float1594 = (lowered < 0.0f || std::isnan(lowered)) ? 0.0f : lowered;
-            break;
-        }
-        case 19:
-            if (c.wc == 1) return false;
-            if (c.wc == 2) {
-                SetFighterIndexedFloat(f, c.slot->index, c.scaledHalf(1));
-            } else if (c.wc == 3) {
-                for (int i = 0; i < 2; ++i)
-                    if (c.u(2) & (1u << i)) SetFighterIndexedFloat(f, i, c.scaledHalf(1));
-            }
-            break;
-        case 20:
-            f->actionClass = std::min(std::max(c.s(1), 0), 3);
-            break;
-        case 21:
-        case 22: {
-            if (c.wc < 2 || c.wc > 4) break;
-            const float target = c.scaledHalf(1);
-            const uint32_t mask = c.wc == 4 ? (c.u(3) & 0xFFu) : 3u;
-            if (n == 21) {
-                const int32_t code = c.wc == 2 ? 0 : c.s(2);
-                ForSlotTracks(c, mask, [&](GuestPtr<MotionTrack> t) {
-                    const int32_t frames = FrameToInt(ResolveMotionFrameValue(f, c.slot, code));
-                    SetTrackRateRamp(f, t->index, 0, frames, target);
-                });
-            } else {
-                const float fraction = c.wc == 2 ? LoadFloat(kImageConstantAAddress) : c.scaledHalf(2);
-                ForSlotTracks(c, mask,
-                              [&](GuestPtr<MotionTrack> t) { SetTrackRateApproach(f, t->index, target, fraction); });
-            }
-            break;
-        }
-        case 23:
-            f->vectorB[2] = f->vectorB[2] * K(6);
-            f->vectorB[0] = f->vectorB[0] * K(6);
-            f->vectorB[1] = std::fabs(f->vectorB[1].get()) * K(5);
-            break;
-        case 24:
-        case 25: {
-            const float target = c.scaledHalf(1);
-            const uint32_t mask = (c.wc == 2 || c.wc == 3) ? c.slotMask() : (c.u(3) & 0xFFu);
-            if (n == 24) {
-                const int32_t code = c.wc == 2 ? 0 : c.s(2);
-                ForMaskSlots(c, mask, [&](GuestPtr<MotionSlot> s) {
-                    const int32_t frames = FrameToInt(ResolveMotionFrameValue(f, s, code));
-                    SetSlotRateRamp(f, s->index, 0, frames, target);
-                });
-            } else {
-                const float fraction = c.wc == 2 ? LoadFloat(kImageConstantAAddress) : c.scaledHalf(2);
-                ForMaskSlots(c, mask,
-                             [&](GuestPtr<MotionSlot> s) { SetSlotRateApproach(f, s->index, target, fraction); });
-            }
-            break;
-        }
-        case 26:
-            SetUpThrow(f, c.s(1), c.s(2));
-            break;
-        case 27:
-            if (c.wc == 1) {
-                ClearFighterHistory(f);
-            } else if (c.wc == 2) {
-                ClearPatternCounter(f, c.s(1));
-            } else if (c.wc == 3) {
-                const int32_t lo = std::min(c.s(1), c.s(2)), hi = std::max(c.s(1), c.s(2));
-                for (int32_t a = lo; a <= hi; ++a) ClearPatternCounter(f, a);
-            }
-            break;
-        case 28: {
-            if (IsThrowPending()) return false;
-            if (c.wc == 1 || c.s(1) == kFacingTargetNone) break;
-            const float angle = GetBoneAxisAngle(f, c.s(1));
-            SetFighterParamFloats(f.Address(), angle - f->yaw);
-            break;
-        }
-        case 29: {
-            const float value = c.s(1) == -1 ? SlotClipParameter(c) : c.cnt(1) * K(8);
-            const int32_t mask = c.wc == 4 ? c.s(3) : 3;
-            for (int pair = 0; pair < 2; ++pair)
-                if (c.u(2) & (1u << pair)) SetClipSourceValue(f, pair, 0, mask, value);
-            break;
-        }
-        case 30:
-            f->short15A4 = static_cast<int16_t>(c.u(1) | 0x1000u);
-            break;
-        case 31:
-            ClearLaunchVelocity(f);
-            break;
-        case 32:
-            ClearLaunchVelocityXZ(f);
-            break;
-        case 33:
-            ClearLaunchVelocityY(f);
-            break;
-        case 34:
-            SetLaunchVelocityY(f, c.cnt(1) * K(14));
-            break;
-        case 35:
-            AddLaunchVelocityY(f, c.cnt(1) * K(14));
-            break;
-        case 36:
-            ApplyPendingDamage(f, c.wc == 1 ? 100 : c.s(1), 1);
-            break;
-        case 37: {
-            const GuestPtr<FighterRecord> opponent = f->opponent;
-            if (opponent) ApplyPendingDamage(opponent, c.wc == 1 ? 100 : c.s(1), 1);
-            break;
-        }
-        case 38:
-            if (f->characterId == kThrowCharacter && c.s(1) > 0) break;
-            ApplyFighterReaction(f, c.s(1));
-            break;
-        case 39:
-            SetPartFlagsFromMask(f, c.wc == 1 ? 0 : static_cast<int32_t>(c.u(1)));
-            break;
-        case 40:
-            SetFighterPartEntry(f, c.s(1), c.s(2), c.s(3), c.wc == 5 ? c.scaledHalf(4) : 1.0f);
-            break;
-        case 41: {
-            const float value = c.cnt(1) * K(8);
-            int32_t mode = 1, frameCode = 0;
-            float fraction = 0.0f;
-            uint32_t mask = c.slotMask();
-            if (c.wc == 3) {
-                mode = c.s(2);
-            } else if (c.wc == 4 || c.wc == 5) {
-                mode = c.s(2);
-                if (mode == 2) frameCode = c.s(3);
-                else if (mode == 3) fraction = c.scaledHalf(3);
-                if (c.wc == 5) mask = c.u(4) & 0xFFu;
-            }
-            for (int j = 0; j < 2; ++j)
-                if (mask & (1u << j)) SetTrackChannel(f, j, 0, mode, frameCode, value, fraction);
-            break;
-        }
-        case 42:
-            f->latchedSlot1Clock = c.cnt(1);
-            break;
-        case 43: {
-            const GuestPtr<FighterRecord> opponent = f->opponent;
-            if (opponent && opponent->byteVariables[kOpponentFlagVariable] != 0) {
-                AddMatchStat6(f);
-                GuestStackFrame frame(16);
-                const GuestAddress condition = frame.Alloc<be<uint32_t>>().Address();
-                progress::ConstructMotionAchievementCondition(condition);
-                progress::TryAwardAchievement(condition, f.Address());
-                Store32(condition, kMotionAchievementConditionClass);
-                progress::SetBaseObjectVtable(condition);
-            }
-            if (opponent) SetSlotMark(opponent, c.s(1));
-            break;
-        }
-        case 44:
-            camera::RunCameraCommand(f.Address(), 10, 0, c.s(1), 0);
-            break;
-        case 45:
-            f->effectiveAttackLevel = static_cast<int16_t>(c.s(1));
-            break;
-        case 46:
-            AdvanceHitChainState(f);
-            break;
-        case 47: {
-            int32_t v = 0;
-            if (c.wc == 2) v = c.s(1);
-            else if (c.wc == 3) v = static_cast<int32_t>((c.u(1) << 16) | c.u(2));
-            camera::RunCameraCommand(f.Address(), 5, 0, v, 0);
-            break;
-        }
-        case 48:
-            f->partBlock.bodyRadius = (c.wc == 2 || c.wc == 3) ? c.cnt(1) * K(14) : K(5);
-            f->partBlock.pushWeight = c.wc == 3 ? c.scaledHalf(2) : 1.0f;
-            break;
-        case 50:
-            f->word16AC = c.s(1);
-            break;
-        case 51:
-            ForMaskSlots(c, c.wc == 1 ? c.slotMask() : c.u(1),
-                         [&](GuestPtr<MotionSlot> s) { ClearFollowUpMotions(f, s); });
-            break;
-        case 52:
-            flow::PositionFightersForStage(-1, -1, -1);
-            break;
-        case 53:
-            camera::CameraForwardByteToChild(f.Address());
-            camera::SetCameraWorkValue(c.cnt(1) * K(13));
-            camera::StartCameraTask(c.cnt(2) * K(11), c.cnt(2), c.cnt(2) * K(12));
-            break;
-        case 54: {
-            GuestPtr<GroundSupportRecord> support(f.Address() + offsetof(FighterRecord, poseState) +
-                                                  offsetof(FighterPoseState, support));
-            float best = 0.0f;
-            bool found = false;
-            for (GuestAddress at = kHeightKindListAddress;; at += 4) {
-                const int32_t kind = static_cast<int32_t>(Load32(at));
-                if (kind == kEndOfKinds) break;
-                if (GetSupportPointDepth(support, kind) > 0.0f) {
-                    const float v = GetSupportPointDepth(support, kind);
-                    if (v > best) {
-                        best = v;
-                        found = true;
-                    }
-                }
-            }
-            if (!found) break;
-            f->rootHeight = f->rootHeight + best;
-            f->float2800 = 0.0f;
-            f->vectorB[1] = f->vectorB[1] * K(9);
-            break;
-        }
-        case 55: {
-            // The channel number comes from the slot's first track; without
-            // one the command does nothing (the console reads through 0).
-            GuestPtr<MotionTrack> track = c.slot->tracks[0];
-            if (!track) break;
-            GuestStackFrame frame(sizeof(framework::Float4));
-            GuestPtr<framework::Float4> scratch = frame.Alloc<framework::Float4>();
-            GuestPtr<FighterPoseState> pose(f.Address() + offsetof(FighterRecord, poseState));
-            TransformOffsetByAngles(pose, scratch, track->index);
-            f->rootHeight = f->rootHeight - scratch->y;
-            break;
-        }
-        case 56:
-            ApplyFighterRootRotation(f);
-            break;
-        case 57: {
-            const float v = c.wc == 1 ? 1.0f : c.scaledHalf(1);
-            const float length =
-                framework::Vec3LengthXZ(GuestPtr<framework::Float4>(f.Address() + offsetof(FighterRecord, directionX)));
-            const float s = length != 0.0f ? K(7) / length : 0.0f;
-            f->vectorB[0] = f->directionX * (v * s);
-            f->vectorB[2] = v * (f->directionZ * s);
-            break;
-        }
-        case 59: {
-            const int32_t value = c.s(1);
-            if (value >= 0 && value == f->shortVariables[kAchievementShortVariable]) return false;
-            const float pair = c.wc == 2 ? 1.0f : c.half(2);
-            SetFighterShortVariable(f, kAchievementShortVariable, value, kSourceCommand);
-            SetFighterShortVariable(f, kLinkedShortVariable, 1, kSourceCommand);
-            SetFighterFloatPair(f, kPairFloatSlot, pair, kSourceCommand, LoadFloat(kNoValueFloatAddress));
-            effects::ReleaseFighterLinkedObjects(f.Address());
-            break;
-        }
-        default:  // 3, 49, 58
-            break;
+    const float g = f->float1594;
+    f->float1598 = g;
+    const float step = input::PadTime()->frameStepFactor;
+    const float lowered = c.wc == 1 ? g - step : std::fmaf(-static_cast<float>(c.s(1)), step, g);
+    f->float1594 = (lowered < 0.0f || std::isnan(lowered)) ? 0.0f : lowered;
+}
+
+void IndexedFloatCommand(const Command& c) {  // 19
+    if (c.wc == 2) {
+        SetFighterIndexedFloat(c.f, c.slot->index, c.scaledHalf(1));
+    } else if (c.wc == 3) {
+        for (int i = 0; i < 2; ++i)
+            if (c.u(2) & (1u << i)) SetFighterIndexedFloat(c.f, i, c.scaledHalf(1));
     }
+}
+
+void ActionClassCommand(const Command& c) { c.f->actionClass = std::min(std::max(c.s(1), 0), 3); }  // 20
+
+// Commands 21 and 22: the masked tracks' rates, ramped or approached.
+uint32_t RateTrackMask(const Command& c) { return c.wc == 4 ? (c.u(3) & 0xFFu) : 3u; }
+
+void TrackRateRampCommand(const Command& c) {  // 21
+    if (c.wc < 2 || c.wc > 4) return;
+    const float target = c.scaledHalf(1);
+    const int32_t code = c.wc == 2 ? 0 : c.s(2);
+    ForSlotTracks(c, RateTrackMask(c), [&](GuestPtr<MotionTrack> t) {
+        const int32_t frames = FrameToInt(ResolveMotionFrameValue(c.f, c.slot, code));
+        SetTrackRateRamp(c.f, t->index, 0, frames, target);
+    });
+}
+
+void TrackRateApproachCommand(const Command& c) {  // 22
+    if (c.wc < 2 || c.wc > 4) return;
+    const float target = c.scaledHalf(1);
+    const float fraction = c.wc == 2 ? LoadFloat(kImageConstantAAddress) : c.scaledHalf(2);
+    ForSlotTracks(c, RateTrackMask(c),
+                  [&](GuestPtr<MotionTrack> t) { SetTrackRateApproach(c.f, t->index, target, fraction); });
+}
+
+void ScaleVectorBCommand(const Command& c) {  // 23
+    GuestPtr<FighterRecord> f = c.f;
+    f->vectorB[2] = f->vectorB[2] * K(6);
+    f->vectorB[0] = f->vectorB[0] * K(6);
+    f->vectorB[1] = std::fabs(f->vectorB[1].get()) * K(5);
+}
+
+// Commands 24 and 25: the masked slots' rates, ramped or approached.
+uint32_t RateSlotMask(const Command& c) { return (c.wc == 2 || c.wc == 3) ? c.slotMask() : (c.u(3) & 0xFFu); }
+
+void SlotRateRampCommand(const Command& c) {  // 24
+    const float target = c.scaledHalf(1);
+    const int32_t code = c.wc == 2 ? 0 : c.s(2);
+    ForMaskSlots(c, RateSlotMask(c), [&](GuestPtr<MotionSlot> s, const MotionSlot& slot) {
+        const int32_t frames = FrameToInt(ResolveMotionFrameValue(c.f, s, code));
+        SetSlotRateRamp(c.f, slot.index, 0, frames, target);
+    });
+}
+
+void SlotRateApproachCommand(const Command& c) {  // 25
+    const float target = c.scaledHalf(1);
+    const float fraction = c.wc == 2 ? LoadFloat(kImageConstantAAddress) : c.scaledHalf(2);
+    ForMaskSlots(c, RateSlotMask(c), [&](GuestPtr<MotionSlot>, const MotionSlot& slot) {
+        SetSlotRateApproach(c.f, slot.index, target, fraction);
+    });
+}
+
+void ThrowSetUpCommand(const Command& c) { SetUpThrow(c.f, c.s(1), c.s(2)); }  // 26
+
+void ClearHistoryCommand(const Command& c) {  // 27
+    if (c.wc == 1) {
+        ClearFighterHistory(c.f);
+    } else if (c.wc == 2) {
+        ClearPatternCounter(c.f, c.s(1));
+    } else if (c.wc == 3) {
+        const int32_t lo = std::min(c.s(1), c.s(2)), hi = std::max(c.s(1), c.s(2));
+        for (int32_t a = lo; a <= hi; ++a) ClearPatternCounter(c.f, a);
+    }
+}
+
+void FaceBoneCommand(const Command& c) {  // 28
+    if (IsThrowPending()) return;
+    if (c.wc == 1 || c.s(1) == kFacingTargetNone) return;
+    const float angle = GetBoneAxisAngle(c.f, c.s(1));
+    SetFighterParamFloats(c.f.Address(), angle - c.f->yaw);
+}
+
+void ClipSourceCommand(const Command& c) {  // 29
+    const float value = c.s(1) == -1 ? SlotClipParameter(c) : c.cnt(1) * K(8);
+    const int32_t mask = c.wc == 4 ? c.s(3) : 3;
+    for (int pair = 0; pair < 2; ++pair)
+        if (c.u(2) & (1u << pair)) SetClipSourceValue(c.f, pair, 0, mask, value);
+}
+
+void Short15A4Command(const Command& c) { c.f->short15A4 = static_cast<int16_t>(c.u(1) | 0x1000u); }  // 30
+void ClearLaunchCommand(const Command& c) { ClearLaunchVelocity(c.f); }                               // 31
+void ClearLaunchXZCommand(const Command& c) { ClearLaunchVelocityXZ(c.f); }                           // 32
+void ClearLaunchYCommand(const Command& c) { ClearLaunchVelocityY(c.f); }                             // 33
+void SetLaunchYCommand(const Command& c) { SetLaunchVelocityY(c.f, c.cnt(1) * K(14)); }               // 34
+void AddLaunchYCommand(const Command& c) { AddLaunchVelocityY(c.f, c.cnt(1) * K(14)); }               // 35
+void DamageCommand(const Command& c) { ApplyPendingDamage(c.f, c.wc == 1 ? 100 : c.s(1), 1); }        // 36
+
+void OpponentDamageCommand(const Command& c) {  // 37
+    const GuestPtr<FighterRecord> opponent = c.f->opponent;
+    if (opponent) ApplyPendingDamage(opponent, c.wc == 1 ? 100 : c.s(1), 1);
+}
+
+void ReactionCommand(const Command& c) {  // 38
+    if (c.f->characterId == kThrowCharacter && c.s(1) > 0) return;
+    ApplyFighterReaction(c.f, c.s(1));
+}
+
+void PartFlagsCommand(const Command& c) {  // 39
+    SetPartFlagsFromMask(c.f, c.wc == 1 ? 0 : static_cast<int32_t>(c.u(1)));
+}
+void PartEntryCommand(const Command& c) {  // 40
+    SetFighterPartEntry(c.f, c.s(1), c.s(2), c.s(3), c.wc == 5 ? c.scaledHalf(4) : 1.0f);
+}
+
+void TrackChannelCommand(const Command& c) {  // 41
+    const float value = c.cnt(1) * K(8);
+    int32_t mode = 1, frameCode = 0;
+    float fraction = 0.0f;
+    uint32_t mask = c.slotMask();
+    if (c.wc == 3) {
+        mode = c.s(2);
+    } else if (c.wc == 4 || c.wc == 5) {
+        mode = c.s(2);
+        if (mode == 2) frameCode = c.s(3);
+        else if (mode == 3) fraction = c.scaledHalf(3);
+        if (c.wc == 5) mask = c.u(4) & 0xFFu;
+    }
+    for (int j = 0; j < 2; ++j)
+        if (mask & (1u << j)) SetTrackChannel(c.f, j, 0, mode, frameCode, value, fraction);
+}
+
+void LatchClockCommand(const Command& c) { c.f->latchedSlot1Clock = c.cnt(1); }  // 42
+
+void SlotMarkCommand(const Command& c) {  // 43
+    GuestPtr<FighterRecord> f = c.f;
+    const GuestPtr<FighterRecord> opponent = f->opponent;
+    if (opponent && opponent->byteVariables[kOpponentFlagVariable] != 0) {
+        AddMatchStat6(f);
+        GuestStackFrame frame(16);
+        const GuestAddress condition = frame.Alloc<be<uint32_t>>().Address();
+        progress::ConstructMotionAchievementCondition(condition);
+        progress::TryAwardAchievement(condition, f.Address());
+        Store32(condition, kMotionAchievementConditionClass);
+        progress::SetBaseObjectVtable(condition);
+    }
+    if (opponent) SetSlotMark(opponent, c.s(1));
+}
+
+void CameraCommand10(const Command& c) { camera::RunCameraCommand(c.f.Address(), 10, 0, c.s(1), 0); }    // 44
+void AttackLevelCommand(const Command& c) { c.f->effectiveAttackLevel = static_cast<int16_t>(c.s(1)); }  // 45
+void HitChainCommand(const Command& c) { AdvanceHitChainState(c.f); }                                    // 46
+
+void CameraCommand5(const Command& c) {  // 47
+    int32_t v = 0;
+    if (c.wc == 2) v = c.s(1);
+    else if (c.wc == 3) v = static_cast<int32_t>((c.u(1) << 16) | c.u(2));
+    camera::RunCameraCommand(c.f.Address(), 5, 0, v, 0);
+}
+
+void BodyRadiusCommand(const Command& c) {  // 48
+    c.f->partBlock.bodyRadius = (c.wc == 2 || c.wc == 3) ? c.cnt(1) * K(14) : K(5);
+    c.f->partBlock.pushWeight = c.wc == 3 ? c.scaledHalf(2) : 1.0f;
+}
+
+void Word16ACCommand(const Command& c) { c.f->word16AC = c.s(1); }  // 50
+
+void ClearFollowUpsCommand(const Command& c) {  // 51
+    ForMaskSlots(c, c.wc == 1 ? c.slotMask() : c.u(1),
+                 [&](GuestPtr<MotionSlot> s, const MotionSlot&) { ClearFollowUpMotions(c.f, s); });
+}
+
+void PositionFightersCommand(const Command&) { flow::PositionFightersForStage(-1, -1, -1); }  // 52
+
+void CameraTaskCommand(const Command& c) {  // 53
+    camera::CameraForwardByteToChild(c.f.Address());
+    camera::SetCameraWorkValue(c.cnt(1) * K(13));
+    camera::StartCameraTask(c.cnt(2) * K(11), c.cnt(2), c.cnt(2) * K(12));
+}
+
+void RaiseToSupportCommand(const Command& c) {  // 54
+    GuestPtr<FighterRecord> f = c.f;
+    GuestPtr<GroundSupportRecord> support(f.Address() + offsetof(FighterRecord, poseState) +
+                                          offsetof(FighterPoseState, support));
+    float best = 0.0f;
+    bool found = false;
+    for (GuestAddress at = kHeightKindListAddress;; at += 4) {
+        const int32_t kind = static_cast<int32_t>(Load32(at));
+        if (kind == kEndOfKinds) break;
+        if (GetSupportPointDepth(support, kind) > 0.0f) {
+            const float v = GetSupportPointDepth(support, kind);
+            if (v > best) {
+                best = v;
+                found = true;
+            }
+        }
+    }
+    if (!found) return;
+    f->rootHeight = f->rootHeight + best;
+    f->float2800 = 0.0f;
+    f->vectorB[1] = f->vectorB[1] * K(9);
+}
+
+void LowerByTrackOffsetCommand(const Command& c) {  // 55
+    // The channel number comes from the slot's first track; without one the
+    // command does nothing (the console reads through 0).
+    GuestPtr<MotionTrack> track = c.slot->tracks[0];
+    if (!track) return;
+    GuestPtr<FighterRecord> f = c.f;
+    GuestStackFrame frame(sizeof(framework::Float4));
+    GuestPtr<framework::Float4> scratch = frame.Alloc<framework::Float4>();
+    GuestPtr<FighterPoseState> pose(f.Address() + offsetof(FighterRecord, poseState));
+    TransformOffsetByAngles(pose, scratch, track->index);
+    f->rootHeight = f->rootHeight - scratch->y;
+}
+
+void RootRotationCommand(const Command& c) { ApplyFighterRootRotation(c.f); }  // 56
+
+void DirectionVelocityCommand(const Command& c) {  // 57
+    GuestPtr<FighterRecord> f = c.f;
+    const float v = c.wc == 1 ? 1.0f : c.scaledHalf(1);
+    const float length =
+        framework::Vec3LengthXZ(GuestPtr<framework::Float4>(f.Address() + offsetof(FighterRecord, directionX)));
+    const float s = length != 0.0f ? K(7) / length : 0.0f;
+    f->vectorB[0] = f->directionX * (v * s);
+    f->vectorB[2] = v * (f->directionZ * s);
+}
+
+// Command 59; false when the value is already set, which ends the dispatch
+// before the recording step.
+bool AchievementVariableCommand(const Command& c) {
+    GuestPtr<FighterRecord> f = c.f;
+    const int32_t value = c.s(1);
+    if (value >= 0 && value == f->shortVariables[kAchievementShortVariable]) return false;
+    const float pair = c.wc == 2 ? 1.0f : c.half(2);
+    SetFighterShortVariable(f, kAchievementShortVariable, value, kSourceCommand);
+    SetFighterShortVariable(f, kLinkedShortVariable, 1, kSourceCommand);
+    SetFighterFloatPair(f, kPairFloatSlot, pair, kSourceCommand, LoadFloat(kNoValueFloatAddress));
+    effects::ReleaseFighterLinkedObjects(f.Address());
     return true;
 }
+
+// A table entry: the fighter's guest address and its record in host memory
+// (found once by the dispatcher), the word count and the command's words in
+// host memory. Every entry answers 0.
+using StateCommandHandler = int32_t (*)(GuestAddress fighter, const FighterRecord& record, int32_t wordCount,
+                                        const be<int16_t>* words);
+constexpr int32_t kStateCommandCount = 60;
+
+// Appends a command record to the event stream while the stream records.
+void RecordWhileRecording(GuestPtr<FighterRecord> fighter, int32_t wordCount, GuestAddress command) {
+    if (flow::GetGameState()->eventStreamMode == kStreamRecording)
+        effects::RecordCommandEvent(effects::GetDeferredEventStream(), fighter, wordCount, command);
+}
+
+// Wraps one command routine as a table entry. A command that works on the
+// current slot has nothing to act on before a slot ran (a replayed record can
+// come first); the console would read through a null slot.
+// The state commands never read the record's address, only its words.
+template <void (*Run)(const Command&), bool NeedsSlot = false>
+int32_t StateCommand(GuestAddress fighter, const FighterRecord& record, int32_t wordCount, const be<int16_t>* words) {
+    const Command c{GuestPtr<FighterRecord>(fighter), &record,   record.currentSlot,
+                    GuestPtr<CommandRecord>(),        wordCount, words};
+    if (NeedsSlot && !c.slot) return 0;
+    Run(c);
+    return 0;
+}
+
+// The same for the state commands whose records go into the event stream:
+// the stream mode is read after the command, which may have changed it.
+template <void (*Run)(const Command&)>
+int32_t RecordedStateCommand(GuestAddress fighter, const FighterRecord& record, int32_t wordCount,
+                             const be<int16_t>* words) {
+    const Command c{GuestPtr<FighterRecord>(fighter), &record,   record.currentSlot,
+                    GuestPtr<CommandRecord>(),        wordCount, words};
+    Run(c);
+    RecordWhileRecording(c.f, wordCount, GuestAddressOf(words));
+    return 0;
+}
+
+int32_t NoStateCommand(GuestAddress, const FighterRecord&, int32_t, const be<int16_t>*) { return 0; }
+void NoAction(const Command&) {}
+
+// Command 59 is recorded only when it set a new value.
+int32_t AchievementVariableEntry(GuestAddress fighter, const FighterRecord& record, int32_t wordCount,
+                                 const be<int16_t>* words) {
+    const Command c{GuestPtr<FighterRecord>(fighter), &record,   record.currentSlot,
+                    GuestPtr<CommandRecord>(),        wordCount, words};
+    if (AchievementVariableCommand(c)) RecordWhileRecording(c.f, wordCount, GuestAddressOf(words));
+    return 0;
+}
+
+// Numbers 0..59; 0, 1, 3, 49 and 58 have no action (0 and 49 are recorded).
+constexpr StateCommandHandler kStateCommands[kStateCommandCount] = {
+    RecordedStateCommand<NoAction>,                 // 0
+    NoStateCommand,                                 // 1
+    StateCommand<RampTrackBlends, true>,            // 2
+    NoStateCommand,                                 // 3
+    StateCommand<SetVelocityDirCommand>,            // 4
+    StateCommand<SetFloat10584Command>,             // 5
+    StateCommand<ClearVelocityCommand>,             // 6
+    StateCommand<ClearVelocityXZCommand>,           // 7
+    StateCommand<ClearVelocityYCommand>,            // 8
+    StateCommand<AddVelocityDirCommand>,            // 9
+    StateCommand<AddVelocityYCommand>,              // 10
+    StateCommand<TurnSpeedCommand>,                 // 11
+    StateCommand<StartTrackCommand, true>,          // 12
+    StateCommand<TurnCommand, true>,                // 13
+    StateCommand<SubFloatsCommand>,                 // 14
+    RecordedStateCommand<YawShakeCommand>,          // 15
+    RecordedStateCommand<ShakeCommand>,             // 16
+    RecordedStateCommand<CrossShakeCommand>,        // 17
+    StateCommand<LowerFloat1594Command>,            // 18
+    StateCommand<IndexedFloatCommand, true>,        // 19
+    StateCommand<ActionClassCommand>,               // 20
+    StateCommand<TrackRateRampCommand, true>,       // 21
+    StateCommand<TrackRateApproachCommand, true>,   // 22
+    StateCommand<ScaleVectorBCommand>,              // 23
+    StateCommand<SlotRateRampCommand, true>,        // 24
+    StateCommand<SlotRateApproachCommand, true>,    // 25
+    StateCommand<ThrowSetUpCommand>,                // 26
+    StateCommand<ClearHistoryCommand>,              // 27
+    StateCommand<FaceBoneCommand>,                  // 28
+    StateCommand<ClipSourceCommand, true>,          // 29
+    StateCommand<Short15A4Command>,                 // 30
+    StateCommand<ClearLaunchCommand>,               // 31
+    StateCommand<ClearLaunchXZCommand>,             // 32
+    StateCommand<ClearLaunchYCommand>,              // 33
+    StateCommand<SetLaunchYCommand>,                // 34
+    StateCommand<AddLaunchYCommand>,                // 35
+    StateCommand<DamageCommand>,                    // 36
+    StateCommand<OpponentDamageCommand>,            // 37
+    StateCommand<ReactionCommand>,                  // 38
+    StateCommand<PartFlagsCommand>,                 // 39
+    StateCommand<PartEntryCommand>,                 // 40
+    StateCommand<TrackChannelCommand, true>,        // 41
+    StateCommand<LatchClockCommand>,                // 42
+    StateCommand<SlotMarkCommand>,                  // 43
+    StateCommand<CameraCommand10>,                  // 44
+    StateCommand<AttackLevelCommand>,               // 45
+    StateCommand<HitChainCommand>,                  // 46
+    StateCommand<CameraCommand5>,                   // 47
+    StateCommand<BodyRadiusCommand>,                // 48
+    RecordedStateCommand<NoAction>,                 // 49
+    StateCommand<Word16ACCommand>,                  // 50
+    StateCommand<ClearFollowUpsCommand, true>,      // 51
+    StateCommand<PositionFightersCommand>,          // 52
+    RecordedStateCommand<CameraTaskCommand>,        // 53
+    StateCommand<RaiseToSupportCommand>,            // 54
+    StateCommand<LowerByTrackOffsetCommand, true>,  // 55
+    StateCommand<RootRotationCommand>,              // 56
+    StateCommand<DirectionVelocityCommand>,         // 57
+    NoStateCommand,                                 // 58
+    AchievementVariableEntry,                       // 59
+};
 
 // Sound and effect commands 2000..2025 (2006 has none).
 void RunSoundCommand(int32_t n, Command c) {
@@ -578,6 +671,27 @@ void RunSoundCommand(int32_t n, Command c) {
     }
 }
 
+// The object, effect and sound commands (a held slot stops them) and their
+// recording step; other numbers outside 0..59 have no command and are never
+// recorded.
+[[gnu::noinline]] int32_t RunEventCommand(GuestPtr<FighterRecord> fighter, int32_t wordCount,
+                                          GuestPtr<CommandRecord> command, int32_t n) {
+    if (n < 1000) return 0;
+    const be<int16_t>* words = command->words;
+    const GuestPtr<MotionSlot> slot = fighter->currentSlot;
+    if (n != kHoldExemptCommand && flow::GetGameState()->eventStreamMode != kStreamReplaying && slot &&
+        slot->holdFlag != 0)
+        return 0;
+    // Ranges: 2000..2025 sound and effect commands, 1000..1029 object
+    // commands (their handlers are the object control's); every other number
+    // has none.
+    if (n >= 2000 && n <= 2025) RunSoundCommand(n, Command{fighter, fighter.Get(), slot, command, wordCount, words});
+    else if (n <= 1029) RunObjectCommand(fighter, wordCount, command);
+    // The stream mode is read after the command, which may have changed it.
+    if (IsRecordableCommand(n)) RecordWhileRecording(fighter, wordCount, command.Address());
+    return 0;
+}
+
 }  // namespace
 
 int32_t RunFighterCommand(GuestPtr<FighterRecord> fighter, int32_t wordCount, GuestPtr<CommandRecord> command) {
@@ -588,29 +702,12 @@ int32_t RunFighterCommand(GuestPtr<FighterRecord> fighter, int32_t wordCount, Gu
     // A count outside 1..8 comes only from a corrupt record: the console runs
     // it and records it for a replay that copies it into a 16-byte buffer.
     // It is neither run nor recorded here.
-    if (wordCount < 1 || wordCount > 8) return 0;
-
-    const Command c{fighter, record.currentSlot, command, wordCount, words};
-    GuestPtr<flow::GameState> state = flow::GetGameState();
-    if (n >= 1000 && n != kHoldExemptCommand && state->eventStreamMode != kStreamReplaying) {
-        if (c.slot && c.slot->holdFlag != 0) return 0;
-    }
-
-    // Ranges: 2001..2025 and 2000 sound and effect commands, 1001..1029 and
-    // 1000 object commands (their handlers are the object control's), 2..59
-    // fighter-state commands; every other number has none.
-    if (n >= 2000 && n <= 2025) {
-        RunSoundCommand(n, c);
-    } else if (n >= 1000 && n <= 1029) {
-        RunObjectCommand(fighter, wordCount, command);
-    } else if (n >= 2 && n <= 59) {
-        if (!RunStateCommand(n, c)) return 0;
-    }
-
-    // The stream mode is read after the command, which may have changed it.
-    if (state->eventStreamMode == kStreamRecording && IsRecordableCommand(n))
-        effects::RecordCommandEvent(effects::GetDeferredEventStream(), fighter, wordCount, command.Address());
-    return 0;
+    if (static_cast<uint32_t>(wordCount) - 1u > 7u) return 0;
+    // The common case, a fighter-state command, goes straight to its routine
+    // (which answers 0 and records itself where it is recorded).
+    const uint32_t k = static_cast<uint32_t>(n);
+    if (k < kStateCommandCount) return kStateCommands[k](fighter.Address(), record, wordCount, words);
+    return RunEventCommand(fighter, wordCount, command, n);
 }
 GUEST_ROUTINE_AT(0x820E25E8, RunFighterCommand);
 

@@ -1,5 +1,6 @@
 #include "game/fight/object_block_pool.h"
 
+#include <bit>
 #include <cstring>
 
 #include "game/framework/math_routines.h"
@@ -12,14 +13,43 @@ namespace {
 constexpr uint32_t kHeaderBytes = sizeof(BlockPool);
 constexpr uint32_t kGroupBytes = sizeof(PoolGroup);
 
-// Whole units for `size` bytes (the division traps and gives 0 for a unit of 0).
+// `value` / `unitSize`: a shift for a unit size that is a power of two (the
+// effect work pool's 4096), a division otherwise (which traps and gives 0 for
+// a unit of 0).
+uint32_t DivideByUnit(uint32_t value, uint32_t unitSize) {
+    if (unitSize != 0 && (unitSize & (unitSize - 1)) == 0) return value >> std::countr_zero(unitSize);
+    return DivU32(value, unitSize);
+}
+
+// Whole units for `size` bytes.
 uint32_t UnitsFor(uint32_t size, uint32_t unitSize) {
+    if (unitSize != 0 && (unitSize & (unitSize - 1)) == 0)
+        return (size >> std::countr_zero(unitSize)) + ((size & (unitSize - 1)) != 0 ? 1u : 0u);
     uint32_t n = DivU32(size, unitSize);
     if (n * unitSize != size) ++n;
     return n;
 }
 
 uint32_t RunMask(uint32_t start, uint32_t count) { return count >= 32 ? 0xFFFFFFFFu : (((1u << count) - 1u) << start); }
+
+// Stores the longest run of free units (clear bits of `used`) and its first
+// unit into the group's bytes +4 and +5: runs from unit 0 upward, one run per
+// step; a longer run replaces the best, so ties keep the lower one. A full
+// group gives 0 and 0, an empty one 32 and 0.
+[[gnu::always_inline]] inline void StoreFreeRun(PoolGroup& group, uint32_t used) {
+    uint32_t free = ~used;
+    uint32_t best = 0, bestStart = 0;
+    while (free != 0) {
+        const uint32_t start = static_cast<uint32_t>(std::countr_zero(free));
+        const uint32_t rest = free >> start;
+        const uint32_t length = static_cast<uint32_t>(std::countr_one(rest));
+        if (length > best) best = length, bestStart = start;
+        if (start + length >= 32) break;
+        free &= ~(((1u << length) - 1u) << start);
+    }
+    group.freeRunLength = static_cast<uint8_t>(best);
+    group.freeRunStart = static_cast<uint8_t>(bestStart);
+}
 
 }  // namespace
 
@@ -67,22 +97,7 @@ int32_t PoolReset(GuestPtr<BlockPool> pool) {
 }
 GUEST_ROUTINE(PoolReset);
 
-void UpdateGroupFreeRun(GuestPtr<PoolGroup> group) {
-    // Runs of clear bits from bit 0 upward, one run per step; a longer run
-    // replaces the best, so ties keep the lower one.
-    uint32_t free = ~static_cast<uint32_t>(group->usedMask);
-    uint32_t best = 0, bestStart = 0;
-    while (free != 0) {
-        const uint32_t start = static_cast<uint32_t>(__builtin_ctz(free));
-        const uint32_t rest = free >> start;
-        const uint32_t length = rest == 0xFFFFFFFFu ? 32 - start : static_cast<uint32_t>(__builtin_ctz(~rest));
-        if (length > best) best = length, bestStart = start;
-        if (start + length >= 32) break;
-        free &= ~(((1u << length) - 1u) << start);
-    }
-    group->freeRunLength = static_cast<uint8_t>(best);
-    group->freeRunStart = static_cast<uint8_t>(bestStart);
-}
+void UpdateGroupFreeRun(GuestPtr<PoolGroup> group) { StoreFreeRun(*group, group->usedMask); }
 GUEST_ROUTINE(UpdateGroupFreeRun);
 
 GuestAddress PoolAlloc(GuestPtr<BlockPool> pool, uint32_t size, GuestPtr<be<uint32_t>> handle) {
@@ -92,22 +107,26 @@ GuestAddress PoolAlloc(GuestPtr<BlockPool> pool, uint32_t size, GuestPtr<be<uint
         return 0;
     };
     if (!pool) return fail();
-    const uint32_t unitSize = pool->unitSize;
+    // The header is read before anything is stored (a store into guest
+    // memory would make every later read go back to memory).
+    const BlockPool& header = *pool;
+    const uint32_t unitSize = header.unitSize;
+    const uint32_t count = header.groupCount;
+    const GuestAddress groups = header.groups.Address(), data = header.data;
     const uint32_t n = UnitsFor(size, unitSize);
     // A request of 0 bytes (0 units) gets no block: the console handed out a
     // block of no units that shared its address with the next one.
     if (n == 0 || n > kPoolGroupUnits) return fail();
-    const uint32_t count = pool->groupCount;
-    GuestPtr<PoolGroup> groups = pool->groups;
     for (uint32_t g = 0; g < count; ++g) {
-        PoolGroup& r = groups[g];
+        PoolGroup& r = *GuestPtr<PoolGroup>(groups + g * kGroupBytes);
         if (r.freeRunLength < n) continue;
         const uint32_t s = r.freeRunStart;
-        const GuestAddress block = pool->data + (g * kPoolGroupUnits + s) * unitSize;
+        const GuestAddress block = data + (g * kPoolGroupUnits + s) * unitSize;
+        const uint32_t used = static_cast<uint32_t>(r.usedMask) | RunMask(s, n);
         *handle = block;
         r.ownerHandles[s] = handle.Address();
-        r.usedMask = static_cast<uint32_t>(r.usedMask) | RunMask(s, n);
-        UpdateGroupFreeRun(GuestPtr<PoolGroup>(groups.Address() + g * kGroupBytes));
+        r.usedMask = used;
+        StoreFreeRun(r, used);
         return block;
     }
     return fail();
@@ -116,53 +135,74 @@ GUEST_ROUTINE_AT(0x82190558, PoolAlloc);
 
 int32_t PoolFree(GuestPtr<BlockPool> pool, uint32_t size, GuestPtr<be<uint32_t>> handle) {
     if (!handle || !pool) return -1;
-    const uint32_t unitSize = pool->unitSize;
+    const BlockPool& header = *pool;
+    const uint32_t unitSize = header.unitSize;
     const uint32_t n = UnitsFor(size, unitSize);
     if (n > kPoolGroupUnits) return -1;
-    const GuestAddress data = pool->data;
-    const uint32_t k = DivU32(static_cast<uint32_t>(*handle) - data, unitSize);
+    be<uint32_t>& handleWord = *handle;
+    const GuestAddress data = header.data, block = handleWord;
+    const uint32_t k = DivideByUnit(block - data, unitSize);
     const uint32_t g = k / kPoolGroupUnits, s = k % kPoolGroupUnits;
     // A handle that names no unit of this pool, or a run that would leave its
     // group, is refused: the console wrote owner words and mask bits wherever
     // the quotient pointed.
-    if (g >= pool->groupCount || s + n > kPoolGroupUnits || static_cast<uint32_t>(*handle) < data) {
+    if (g >= header.groupCount || s + n > kPoolGroupUnits || block < data) {
         ZUK_LOG_WARN("game", "block pool: a handle outside the pool is not freed");
         return -1;
     }
-    GuestPtr<PoolGroup> group(pool->groups.Address() + g * kGroupBytes);
-    group->ownerHandles[s] = 0;
-    group->usedMask = static_cast<uint32_t>(group->usedMask) & ~RunMask(s, n);
-    *handle = 0;
-    if (pool->flags & kPoolCompactAfterFree) CompactPoolGroup(pool, g);
-    else UpdateGroupFreeRun(group);
+    const bool compact = (header.flags & kPoolCompactAfterFree) != 0;
+    PoolGroup& r = *GuestPtr<PoolGroup>(header.groups.Address() + g * kGroupBytes);
+    const uint32_t used = static_cast<uint32_t>(r.usedMask) & ~RunMask(s, n);
+    r.ownerHandles[s] = 0;
+    r.usedMask = used;
+    handleWord = 0;
+    if (compact) CompactPoolGroup(pool, g);
+    else StoreFreeRun(r, used);
     return 0;
 }
 GUEST_ROUTINE_AT(0x82190670, PoolFree);
 
-void CompactPoolGroup(GuestPtr<BlockPool> pool, uint32_t groupIndex) {
+// Kept out of line: the give that does not compact should not carry its
+// registers.
+[[gnu::noinline]] void CompactPoolGroup(GuestPtr<BlockPool> pool, uint32_t groupIndex) {
     const uint32_t unitSize = pool->unitSize;
     GuestPtr<PoolGroup> group(pool->groups.Address() + groupIndex * kGroupBytes);
     const GuestAddress base = pool->data + groupIndex * kPoolGroupUnits * unitSize;
-    uint32_t mask = group->usedMask;
-    uint32_t cursor = 1;
-    for (uint32_t v = 0; v < kPoolGroupUnits; ++v) {
-        if ((mask >> v) & 1u) continue;
-        if (cursor <= v) cursor = v + 1;
-        if (cursor >= kPoolGroupUnits) break;
-        uint32_t i = cursor;
-        while (i < kPoolGroupUnits && !((mask >> i) & 1u)) ++i;
-        if (i >= kPoolGroupUnits) break;
-        cursor = i;
-        const GuestAddress to = base + v * unitSize;
-        std::memmove(HostPtr(to), HostPtr(base + i * unitSize), unitSize);
-        const uint32_t owner = group->ownerHandles[i];
-        group->ownerHandles[v] = owner;
-        group->ownerHandles[i] = 0;
-        if (owner != 0) Store32(owner, to);
-        mask = (mask | (1u << v)) & ~(1u << i);
+    const uint32_t mask = group->usedMask;
+    // The used units slide down in order, each to the lowest free unit, and
+    // a block's owner learns its new address right after its first unit has
+    // moved. Consecutive units move with one copy up to the next unit that
+    // names an owner, so that a handle word lying in a unit still to move is
+    // carried along with it, exactly as moving unit by unit would. Nothing
+    // below the first free unit moves, and nothing at all when the used units
+    // already start at unit 0 in one run.
+    uint32_t to = static_cast<uint32_t>(std::countr_one(mask));  // the first free unit
+    uint32_t from = to;
+    while (from < kPoolGroupUnits) {
+        const uint32_t above = mask >> from;
+        if (above == 0) break;
+        from += static_cast<uint32_t>(std::countr_zero(above));
+        const uint32_t end = from + static_cast<uint32_t>(std::countr_one(mask >> from));  // this run's end
+        uint32_t copied = from;  // units of the run already moved
+        for (uint32_t i = from; i < end; ++i) {
+            const uint32_t owner = group->ownerHandles[i];
+            if (owner == 0 && i + 1 < end) continue;
+            const uint32_t v = to + (copied - from);
+            std::memmove(HostPtr(base + v * unitSize), HostPtr(base + copied * unitSize), (i + 1 - copied) * unitSize);
+            for (uint32_t u = copied; u <= i; ++u) {
+                group->ownerHandles[to + (u - from)] = group->ownerHandles[u];
+                group->ownerHandles[u] = 0;
+            }
+            copied = i + 1;
+            if (owner != 0) Store32(owner, base + (to + (i - from)) * unitSize);
+        }
+        to += end - from;
+        from = end;
     }
-    group->usedMask = mask;
-    UpdateGroupFreeRun(group);
+    // The used units now form one run from unit 0.
+    const uint32_t used = to >= kPoolGroupUnits ? 0xFFFFFFFFu : (1u << to) - 1u;
+    group->usedMask = used;
+    StoreFreeRun(*group, used);
 }
 GUEST_ROUTINE(CompactPoolGroup);
 

@@ -80,6 +80,26 @@ TEST_F(MotionCommandTest, HoldFilterDropsObjectEffectAndSoundCommands) {
     }
 }
 
+// Every fighter-state number goes through its own table entry: each answers
+// 0 (also those that stop early, such as 11 and 19 with one word), and only
+// the recordable numbers reach the stream. Command 59 with a value already
+// set stops before the recording step.
+TEST_F(MotionCommandTest, EveryStateNumberAnswersZeroAndOnlyTheRecordableOnesAreRecorded) {
+    Mode(1);
+    for (int32_t count = 1; count <= 2; ++count) {
+        for (int32_t n = 0; n <= 60; ++n) {
+            if (n == 59) continue;
+            EXPECT_EQ(Run(n, count), IsRecordableCommand(n)) << n << " count " << count;
+        }
+    }
+    f0->shortVariables[26] = 7;
+    record->words[1] = 7;
+    EXPECT_FALSE(Run(59, 2));
+    record->words[1] = 8;
+    EXPECT_TRUE(Run(59, 2));
+    EXPECT_EQ(f0->shortVariables[26], 8);
+}
+
 TEST_F(MotionCommandTest, WordCountsOutsideOneToEightAreNeitherRunNorRecorded) {
     Mode(1);
     EXPECT_FALSE(Run(0, 0));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <random>
 #include <vector>
@@ -146,6 +147,125 @@ TEST_F(BlockPoolTest, CompactionMovesBlocksDownAndRewritesTheirHandles) {
     EXPECT_EQ(Group(pool, 0).ownerHandles[2], c.Address());
     EXPECT_EQ(Group(pool, 0).freeRunLength, 29);
     EXPECT_EQ(Group(pool, 0).freeRunStart, 3);
+}
+
+// Compaction as a unit-by-unit walk: each free unit from the bottom takes the
+// next used unit above it (bytes, then owner word, then the owner's handle).
+void CompactUnitByUnit(GuestPtr<BlockPool> pool, uint32_t g) {
+    const uint32_t unit = pool->unitSize;
+    PoolGroup& group = pool->groups[g];
+    const GuestAddress base = pool->data + g * 32 * unit;
+    uint32_t mask = group.usedMask;
+    uint32_t cursor = 1;
+    for (uint32_t v = 0; v < 32; ++v) {
+        if ((mask >> v) & 1u) continue;
+        if (cursor <= v) cursor = v + 1;
+        if (cursor >= 32) break;
+        uint32_t i = cursor;
+        while (i < 32 && !((mask >> i) & 1u)) ++i;
+        if (i >= 32) break;
+        cursor = i;
+        std::memmove(HostPtr(base + v * unit), HostPtr(base + i * unit), unit);
+        const uint32_t owner = group.ownerHandles[i];
+        group.ownerHandles[v] = owner;
+        group.ownerHandles[i] = 0;
+        if (owner != 0) Store32(owner, base + v * unit);
+        mask = (mask | (1u << v)) & ~(1u << i);
+    }
+    group.usedMask = mask;
+    UpdateGroupFreeRun(GuestPtr<PoolGroup>(pool->groups.Address() + g * 136));
+}
+
+// Compaction moves runs of units with one copy each, and must leave exactly
+// what the unit-by-unit walk leaves: bytes, owner words, masks, free runs and
+// handles, even when a handle word lies inside a unit that moves later.
+TEST_F(BlockPoolTest, CompactionMatchesMovingUnitByUnit) {
+    constexpr uint32_t kGroups = 2, kHandles = 16;
+    const uint32_t size = 24 + kGroups * (136 + kGroupBytes);
+    const GuestAddress memory = Alloc(size);
+    const GuestAddress handles = Alloc(4 * kHandles);
+    std::mt19937 rng(29);
+    const uint32_t edgeMasks[] = {0u, ~0u, 0x7FFFFFFFu, 0xFFFFFFFEu, 0x80000000u, 0x1u, 0xAAAAAAAAu, 0x55555555u};
+    for (int trial = 0; trial < 400; ++trial) {
+        GuestPtr<BlockPool> pool = PoolCreate(memory, size, kUnit, kPoolCompactAfterFree);
+        const uint32_t g = trial % kGroups;
+        const GuestAddress groupData = pool->data + g * kGroupBytes;
+        PoolGroup& group = pool->groups[g];
+        group.usedMask = trial < 8 ? edgeMasks[trial] : static_cast<uint32_t>(rng());
+        for (uint32_t i = 0; i < kGroupBytes; ++i) Store8(groupData + i, static_cast<uint8_t>(rng()));
+        for (uint32_t i = 0; i < kHandles; ++i) Store32(handles + 4 * i, 0);
+        for (uint32_t u = 0; u < 32; ++u) {
+            // Owner words: none, a handle word outside the pool, or one inside
+            // the group's own units (so that the order of moves shows).
+            const uint32_t pick = rng() % 4;
+            uint32_t owner = 0;
+            if (pick == 1) owner = handles + 4 * (rng() % kHandles);
+            if (pick == 2) owner = groupData + 4 * (rng() % (kGroupBytes / 4));
+            group.ownerHandles[u] = owner;
+        }
+        UpdateGroupFreeRun(GuestPtr<PoolGroup>(pool->groups.Address() + g * 136));
+        const std::vector<uint8_t> before(HostPtr(memory), HostPtr(memory) + size);
+        const std::vector<uint8_t> handlesBefore(HostPtr(handles), HostPtr(handles) + 4 * kHandles);
+
+        CompactUnitByUnit(pool, g);
+        const std::vector<uint8_t> expected(HostPtr(memory), HostPtr(memory) + size);
+        const std::vector<uint8_t> expectedHandles(HostPtr(handles), HostPtr(handles) + 4 * kHandles);
+
+        std::memcpy(HostPtr(memory), before.data(), size);
+        std::memcpy(HostPtr(handles), handlesBefore.data(), handlesBefore.size());
+        CompactPoolGroup(pool, g);
+        ASSERT_TRUE(std::memcmp(HostPtr(memory), expected.data(), size) == 0) << "trial " << trial;
+        ASSERT_TRUE(std::memcmp(HostPtr(handles), expectedHandles.data(), expectedHandles.size()) == 0)
+            << "trial " << trial;
+    }
+}
+
+// The longest free run agrees with a plain scan over every unit.
+TEST_F(BlockPoolTest, FreeRunsAgreeWithAPlainScan) {
+    GuestPtr<BlockPool> pool = Make(1);
+    std::mt19937 rng(39);
+    for (int trial = 0; trial < 5000; ++trial) {
+        // Mostly sparse or dense masks, so that long runs and many runs occur.
+        uint32_t mask = static_cast<uint32_t>(rng());
+        if (trial % 3 == 1) mask &= static_cast<uint32_t>(rng()) & static_cast<uint32_t>(rng());
+        if (trial % 3 == 2) mask |= static_cast<uint32_t>(rng()) | static_cast<uint32_t>(rng());
+        if (trial < 64) mask = trial < 32 ? (1u << trial) : ~(1u << (trial - 32));
+        uint32_t best = 0, bestStart = 0, run = 0;
+        for (uint32_t u = 0; u <= 32; ++u) {
+            if (u < 32 && !((mask >> u) & 1u)) {
+                ++run;
+                continue;
+            }
+            if (run > best) best = run, bestStart = u - run;
+            run = 0;
+        }
+        Group(pool, 0).usedMask = mask;
+        UpdateGroupFreeRun(pool->groups);
+        ASSERT_EQ(Group(pool, 0).freeRunLength, best) << std::hex << mask;
+        ASSERT_EQ(Group(pool, 0).freeRunStart, bestStart) << std::hex << mask;
+    }
+}
+
+// A unit size that is not a power of two divides; one that is shifts; both
+// give the same units and blocks.
+TEST_F(BlockPoolTest, UnitSizesThatAreNotAPowerOfTwoTakeTheSameUnits) {
+    for (uint32_t unit : {64u, 100u, 48u}) {
+        const uint32_t size = 24 + 136 + 32 * unit;
+        GuestPtr<BlockPool> pool = PoolCreate(Alloc(size), size, unit, 0);
+        ASSERT_TRUE(pool) << unit;
+        auto a = Handle(), b = Handle(), c = Handle();
+        EXPECT_EQ(PoolAlloc(pool, 2 * unit + 1, a), pool->data) << unit;
+        EXPECT_EQ(PoolAlloc(pool, unit, b), pool->data + 3 * unit) << unit;
+        EXPECT_EQ(PoolAlloc(pool, 1, c), pool->data + 4 * unit) << unit;
+        EXPECT_EQ(Group(pool, 0).usedMask, 0x1Fu) << unit;
+        EXPECT_EQ(PoolFree(pool, unit, b), 0) << unit;
+        EXPECT_EQ(Group(pool, 0).usedMask, 0x17u) << unit;
+        EXPECT_EQ(Group(pool, 0).ownerHandles[3], 0u) << unit;
+        EXPECT_EQ(PoolFree(pool, 2 * unit + 1, a), 0) << unit;
+        EXPECT_EQ(Group(pool, 0).usedMask, 0x10u) << unit;
+        EXPECT_EQ(Group(pool, 0).freeRunLength, 27) << unit;
+        EXPECT_EQ(Group(pool, 0).freeRunStart, 5) << unit;
+    }
 }
 
 // Random takes and gives against a host model: blocks never overlap, every

@@ -107,7 +107,7 @@ void MeasureMenuScreen(GuestPtr<ScreenWork> screen, uint32_t reset) {
                                                                 : kPrefixNormal;
 
     int32_t rows = 0;
-    for (;; ++rows) {
+    for (; d->entries != 0u; ++rows) {  // a page without an entry list has no rows
         // Departure from the console: the walk ends after 256 rows when no
         // end row came (the console walked on through memory).
         if (rows >= kMaxMenuRows) {
@@ -274,7 +274,7 @@ float MeasureMenuLabelColumn(GuestPtr<ScreenWork> screen) {
         return LoadFloat(extent);
     };
     float widest = 0.0f, label = 0.0f;
-    const int32_t rows = std::min<int32_t>(d->rowCount, kMaxMenuRows);
+    const int32_t rows = d->entries != 0u ? std::min<int32_t>(d->rowCount, kMaxMenuRows) : 0;
     for (int32_t i = 0; i < rows; ++i) {
         CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), styleFormat, styleScale, styleScale);
         GuestPtr<MenuEntry> entry(d->entries + static_cast<uint32_t>(i) * sizeof(MenuEntry));

@@ -163,7 +163,8 @@ void PlaceMenuScreen(GuestPtr<ScreenWork> screen, GuestPtr<ScreenDescriptor> pag
     page->state = kScreenOpening;
     const float lineHeight = RowHeightFor(page->flags);
     int32_t rows = 0;
-    while (rows < kMaxMenuRows && Load32(page->entries + static_cast<uint32_t>(rows) * sizeof(MenuEntry)) != kRowEnd)
+    while (page->entries != 0u && rows < kMaxMenuRows &&
+           Load32(page->entries + static_cast<uint32_t>(rows) * sizeof(MenuEntry)) != kRowEnd)
         ++rows;
     const GuestAddress below = link->below.Address();
     const uint32_t kind = page->placementKind;

@@ -26,10 +26,11 @@ namespace game::frontend::testing {
 using namespace game::frontend::menu;
 using framework::TaskNode;
 
-// Texts of the table installed in the shared row: TextId 0x01000000 + n.
+// Texts of the kind-1 tables installed for every language: TextId 0x01000000 + n.
 inline constexpr uint32_t TextOf(uint32_t n) { return 0x01000000u + n; }
-inline const std::vector<std::string> kTexts = {"Alpha", "Bravo", "Charlie", "Delta",  "Echo", "Foxtrot",
-                                                "Golf",  "Hotel", "India",   "Juliet", "Kilo", "Lima"};
+inline const std::vector<std::string> kTexts = {
+    "Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot",    "Golf",
+    "Hotel", "India", "Juliet",  "Kilo",  "Lima", "Two\nlines", "Three\nmore\nlines"};
 
 class MenuTest : public framework::testing::DebugTextTest {
 protected:
@@ -44,9 +45,8 @@ protected:
         Store32(view_.Address() + render::kViewNumberOffset, 1);
         PlaceImage();
         text::InitTextTables();
-        std::vector<uint8_t> table = text::testing::TextTableBytes(1, kTexts);
-        GuestAddress at = PlaceBytes(table.data(), static_cast<uint32_t>(table.size()));
-        text::SetTextTable(1, at, text::kSharedTextRow, static_cast<uint32_t>(table.size()));
+        // A table's code names the language it serves: one per language.
+        for (uint32_t language = 0; language < 8; ++language) InstallTexts(1, language, kTexts);
         Store32(kTextEnableWordAddress, 1);
         pad_ = Alloc(136);
         root_ = framework::SpawnTask(GuestPtr<TaskNode>(), 0, 0, 0, 0, 0, 0);
@@ -54,6 +54,12 @@ protected:
         StartScreenManager(root_.Address(), pad_);
         Screens()->openCount = 0;
         Screens()->screenSetId = 0;
+    }
+
+    void InstallTexts(uint32_t kind, uint32_t language, const std::vector<std::string>& texts) {
+        std::vector<uint8_t> table = text::testing::TextTableBytes(language, texts);
+        GuestAddress at = PlaceBytes(table.data(), static_cast<uint32_t>(table.size()));
+        text::SetTextTable(kind, at, language, static_cast<uint32_t>(table.size()));
     }
 
     // Distinct values for the constants the menus read.

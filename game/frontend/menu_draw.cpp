@@ -72,7 +72,7 @@ void DrawMenuScreen(GuestPtr<ScreenWork> screen) {
     GuestAddress buffer = frame.Take(kRowTextBufferSize);
     GuestAddress extent = frame.Take(8);
 
-    const int32_t rows = d->entries != 0u ? std::min<int32_t>(d->rowCount, kMaxMenuRows) : 0;
+    const int32_t rows = VisitedRows(d);
     float y = oy;
     for (int32_t r = 0; r < rows; ++r) {
         GuestPtr<MenuEntry> entry(d->entries + static_cast<uint32_t>(r) * sizeof(MenuEntry));

@@ -77,6 +77,30 @@ inline GuestPtr<ScreenWork> TopWork() { return WorkOf(Screens()->top.Address());
 // The descriptor of a screen's node; 0 for none.
 inline GuestPtr<ScreenDescriptor> DescriptorOf(GuestAddress node) { return WorkOf(node)->descriptor; }
 
+// The rows before the page's end row (at most kMaxMenuRows; none without a list).
+inline int32_t ListedRows(GuestPtr<ScreenDescriptor> d) {
+    int32_t rows = 0;
+    if (d->entries == 0u) return 0;
+    while (rows < kMaxMenuRows && Load32(d->entries + static_cast<uint32_t>(rows) * sizeof(MenuEntry)) != kRowEnd)
+        ++rows;
+    return rows;
+}
+// The rows the cursor, the actions and the drawing visit: the stored count,
+// but never past the end row. Departure from the console: a stored count
+// larger than the list read the memory after it as rows.
+inline int32_t VisitedRows(GuestPtr<ScreenDescriptor> d) {
+    const int32_t listed = ListedRows(d);
+    return d->rowCount < listed ? static_cast<int32_t>(d->rowCount) : listed;
+}
+
+// Integer steps wrap as the console's registers do.
+inline int32_t AddWrapped(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t MulWrapped(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+
 inline float RowHeightFor(uint32_t flags) { return F((flags & kPageShortRows) ? kShortRowHeight : kRowHeight); }
 
 // The text depth of a screen's rows: (17 - id) steps from the base, less the lift.

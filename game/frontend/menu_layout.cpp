@@ -274,7 +274,7 @@ float MeasureMenuLabelColumn(GuestPtr<ScreenWork> screen) {
         return LoadFloat(extent);
     };
     float widest = 0.0f, label = 0.0f;
-    const int32_t rows = d->entries != 0u ? std::min<int32_t>(d->rowCount, kMaxMenuRows) : 0;
+    const int32_t rows = VisitedRows(d);
     for (int32_t i = 0; i < rows; ++i) {
         CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), styleFormat, styleScale, styleScale);
         GuestPtr<MenuEntry> entry(d->entries + static_cast<uint32_t>(i) * sizeof(MenuEntry));
@@ -330,8 +330,9 @@ void WrapMenuCursor(GuestPtr<ScreenWork> screen) {
     const int32_t n = d->rowCount;
     const int32_t cursor = screen->cursor, move = screen->move;
     const bool noWrap = screen->noWrap != 0u;
-    if (cursor < 0 && move == -1) screen->cursor = noWrap ? 0 : n - 1;
-    else if (cursor > n - 1 && move == 1) screen->cursor = noWrap ? n - 1 : 0;
+    const int32_t last = AddWrapped(n, -1);
+    if (cursor < 0 && move == -1) screen->cursor = noWrap ? 0 : last;
+    else if (cursor > last && move == 1) screen->cursor = noWrap ? last : 0;
 }
 GUEST_ROUTINE_AT(0x82101CF0, WrapMenuCursor);
 

@@ -325,8 +325,10 @@ void SpinnerAction(GuestPtr<MenuSpinnerItem> s, const MenuInput& in) {
     const int32_t k = (in.held & kMenuTimesTen) != 0 ? 10 : 1;
     const bool repeats = s->repeat != 0u;
     int32_t shown = s->shown;
-    if ((in.edge & kMenuDecrease) != 0 || (repeats && (in.repeat & kMenuDecrease) != 0)) shown -= k * s->step;
-    if ((in.edge & kMenuIncrease) != 0 || (repeats && (in.repeat & kMenuIncrease) != 0)) shown += k * s->step;
+    if ((in.edge & kMenuDecrease) != 0 || (repeats && (in.repeat & kMenuDecrease) != 0))
+        shown = AddWrapped(shown, -MulWrapped(k, s->step));
+    if ((in.edge & kMenuIncrease) != 0 || (repeats && (in.repeat & kMenuIncrease) != 0))
+        shown = AddWrapped(shown, MulWrapped(k, s->step));
     const bool wraps = s->clamp == 0u;
     if (shown < s->lowest) shown = wraps ? s->highest : s->lowest;
     else if (shown > s->highest) shown = wraps ? s->lowest : s->highest;
@@ -414,12 +416,12 @@ void OptionAction(GuestPtr<MenuOptionItem> o, GuestPtr<ScreenDescriptor> d, cons
         int32_t current = o->current;
         if ((word & kMenuDecrease) != 0) {
             Sound(in, kSoundValueChanged);
-            current -= k;
+            current = AddWrapped(current, -k);
             changed = true;
         }
         if ((word & kMenuIncrease) != 0) {
             Sound(in, kSoundValueChanged);
-            current += k;
+            current = AddWrapped(current, k);
             changed = true;
         }
         const bool wraps = o->noWrap == 0;
@@ -427,8 +429,9 @@ void OptionAction(GuestPtr<MenuOptionItem> o, GuestPtr<ScreenDescriptor> d, cons
             if (current < o->lowest) current = wraps ? count : o->lowest.get();
             else if (current > count) current = wraps ? o->lowest.get() : count;
         } else {
-            if (current < 0) current = wraps ? count - 1 : 0;
-            else if (current > count - 1) current = wraps ? 0 : count - 1;
+            const int32_t last = AddWrapped(count, -1);
+            if (current < 0) current = wraps ? last : 0;
+            else if (current > last) current = wraps ? 0 : last;
         }
         o->current = current;
         if (variable != 0 && IsIntegerType(type)) {
@@ -586,12 +589,7 @@ uint32_t UpdateMenuScreen(GuestPtr<ScreenWork> screen) {
         }
     }
 
-    // Rows before the end row; rows past it (a stored count larger than the
-    // list) are never run.
-    int32_t listed = 0;
-    if (d->entries != 0u)
-        while (listed < kMaxMenuRows && EntryAt(d, listed)->kind != kRowEnd) ++listed;
-    const int32_t n = d->entries != 0u ? std::min<int32_t>(d->rowCount, kMaxMenuRows) : 0;
+    const int32_t n = VisitedRows(d);
     uint32_t result = 0;
     bool runRow = false;
     screen->cursor = screen->cursor + screen->move;
@@ -636,8 +634,7 @@ uint32_t UpdateMenuScreen(GuestPtr<ScreenWork> screen) {
             screen->cursor = found ? row : 0;
             GuestPtr<MenuEntry> entry = EntryAt(d, screen->cursor);
             const uint32_t kind = entry->kind;
-            if (kind >= kRowSpinner && kind <= kRowList && screen->cursor < listed)
-                result = RowAction(screen, d, entry, in);
+            if (kind >= kRowSpinner && kind <= kRowList) result = RowAction(screen, d, entry, in);
         }
     }
     screen->move = 0;

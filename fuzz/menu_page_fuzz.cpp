@@ -42,6 +42,9 @@ constexpr uint32_t kMaxRows = 24;
 constexpr GuestAddress kVariables = kPage + kAreaSize + kGuard;
 constexpr uint32_t kVariablesSize = 0x100;
 constexpr GuestAddress kEnd = kVariables + kVariablesSize + kGuard;
+// Texts the items name: letters from the input, nothing writes them.
+constexpr GuestAddress kTexts = 0x20480000;
+constexpr uint32_t kTextsSize = 0x400;
 
 struct World {
     fuzz::GuestWorld guest;
@@ -72,6 +75,10 @@ struct World {
         std::memset(HostPtr(kScreenManagerBlockAddress), 0, sizeof(ScreenManagerBlock));
         StartScreenManager(0, kPad);
         game::render::ResetCommandList(game::render::CommandList());
+        using namespace game::framework;
+        std::memcpy(HostPtr(kDebugTextSettingsAddress), HostPtr(g_debugTextImageData.defaults),
+                    sizeof(DebugTextSettings));
+        DebugItems()->count = 0u;
     }
 };
 
@@ -82,6 +89,9 @@ uint32_t Inside(uint32_t word, uint32_t span = kAreaSize - 0x40) {
 }
 
 uint32_t Variable(uint32_t word) { return kVariables + (word % (kVariablesSize - 8) & ~3u); }
+
+// A text of the text area, or 0.
+uint32_t Text(uint32_t word) { return (word & 0xF) == 0 ? 0u : kTexts + word % (kTextsSize - 1); }
 
 // Puts every address field of the item of `kind` at `item` inside the areas.
 void TameItem(uint32_t kind, GuestAddress item) {
@@ -109,11 +119,12 @@ void TameItem(uint32_t kind, GuestAddress item) {
             Store32(item, 0), Store32(item + 4, 0), Store32(item + 8, 0);
             break;
         case kRowList: {
-            Store32(item, Inside(word(0)));
+            Store32(item, Text(word(0)));
             // The string table lies in the item's own last 64 bytes and names strings in the area.
             GuestAddress table = item + kItemSize - 64;
             Store32(item + 28, (word(28) & 1) != 0 ? table : 0u);
-            for (uint32_t i = 0; i < 16; ++i) Store32(table + 4 * i, Inside(Load32(table + 4 * i)));
+            Store32(item + 4, static_cast<uint32_t>(static_cast<int32_t>(word(4) % 18) - 2));  // items -2 .. 15
+            for (uint32_t i = 0; i < 16; ++i) Store32(table + 4 * i, Text(Load32(table + 4 * i)));
             Store32(item + 32, 0), Store32(item + 36, 0);
             break;
         }
@@ -133,7 +144,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memset(area, 0xA5, kEnd - kArea);
     for (uint32_t i = 0; i < kAreaSize; ++i) area[kGuard + i] = data[i % size];
     for (uint32_t i = 0; i < kVariablesSize; ++i) HostPtr(kVariables)[i] = data[(i * 7 + 3) % size];
-    Store8(kPage + kAreaSize - 1, 0);  // every string in the area ends
+    Store8(kPage + kAreaSize - 1, 0);
+    // Texts carry the debug layer's escape codes, which take the print's
+    // arguments; a page's texts are the image's, so the random ones here are
+    // letters only (and a command row's own label in its item, likewise).
+    for (uint32_t i = 0; i < kTextsSize; ++i)
+        Store8(kTexts + i,
+               i % 13 == 12 || i == kTextsSize - 1 ? 0 : static_cast<uint8_t>('A' + data[(i * 5 + 1) % size] % 26));
 
     const uint32_t rows = data[0] % (kMaxRows + 1);
     GuestPtr<ScreenDescriptor> page(kPage);
@@ -151,6 +168,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A sub-page row opens this page again; the other rows their own item (or none).
         e->item = kind == kRowSubPage ? kPage : ((e->item & 7) == 0 ? 0u : item);
         if (e->item == item) TameItem(kind, item);
+        if (kind == kRowCommand)
+            for (uint32_t i = 12; i < 28; ++i)
+                Store8(item + i, i == 27 ? 0 : static_cast<uint8_t>('a' + Load8(item + i) % 26));
     }
     GuestPtr<MenuEntry>(kEntries + 32 * rows)->kind = kRowEnd;
 

@@ -65,7 +65,13 @@ inline uint64_t Bits(double value) {
 
 inline bool HasTextIndex(uint32_t id) { return (id & 0xFFFF) != 0; }
 inline int32_t MenuLanguage() { return flow::GetGameState()->textLanguage; }
-inline GuestAddress MenuText(uint32_t id) { return text::LookupText(id, MenuLanguage()); }
+// The text of `id` in the current language. The special id answers no text
+// until one is set: the menus take the empty text then (a null text would be
+// printed from page 0).
+inline GuestAddress MenuText(uint32_t id) {
+    GuestAddress text = text::LookupText(id, MenuLanguage());
+    return text != 0 ? text : text::kTextGlobalsAddress + offsetof(text::TextGlobals, emptyText);
+}
 // The text of `id` when its index is non-zero, else 0.
 inline GuestAddress OptionalText(uint32_t id) { return HasTextIndex(id) ? MenuText(id) : 0; }
 

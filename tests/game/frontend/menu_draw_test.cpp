@@ -628,3 +628,22 @@ TEST_F(MenuDrawTest, PageWidthsFitTheMeasuredText) {
 
 }  // namespace
 }  // namespace game::frontend::testing
+
+namespace game::frontend::testing {
+namespace {
+
+class MenuTextGuardTest : public MenuTest {};
+
+TEST_F(MenuTextGuardTest, TheSpecialTextIdBeforeItsTextIsSetShowsTheEmptyText) {
+    ASSERT_EQ(text::LookupText(text::kSpecialTextId, 0), 0u);
+    GuestPtr<MenuListItem> list = Item<MenuListItem>();
+    list->itemText = text::kSpecialTextId;
+    GuestPtr<ScreenDescriptor> page = Page({{kRowBack, Item<MenuBackItem>().Address(), text::kSpecialTextId},
+                                            {kRowList, list.Address(), text::kSpecialTextId}});
+    ASSERT_EQ(Open(page), 0);
+    Frames(3);
+    EXPECT_EQ(StateOf(page), kScreenActive);
+}
+
+}  // namespace
+}  // namespace game::frontend::testing

@@ -160,6 +160,76 @@ protected:
         return GuestPtr<T>(Alloc(sizeof(T), 16));
     }
 
+    // A page of 20 rows with every row kind, each bound to its own item and
+    // variables, no routines: the page of the frame tests and the benchmark.
+    GuestPtr<ScreenDescriptor> FullPage() {
+        GuestAddress table = Alloc(16);
+        for (uint32_t i = 0; i < 4; ++i) Store32(table + 4 * i, 10 * (i + 1));
+        GuestPtr<MenuSpinnerItem> spinner = Item<MenuSpinnerItem>();
+        spinner->variable = Variable(3);
+        spinner->highest = 9;
+        spinner->step = 1;
+        spinner->helpFlag = 1;
+        spinner->helpText = TextOf(2);
+        GuestPtr<MenuValueItem> toggle = Item<MenuValueItem>();
+        toggle->variable = Variable();
+        toggle->type = 4;
+        GuestPtr<MenuOptionItem> option = Item<MenuOptionItem>();
+        option->variable = Variable(20);
+        option->type = 4;
+        option->count = 4;
+        option->optionText = TextOf(1);
+        option->optionTable = table;
+        option->flags = 0x8;
+        option->helpFlag = 1;
+        option->helpText = TextOf(3);
+        option->helpBase = TextOf(4);
+        GuestPtr<MenuOptionItem> real = Item<MenuOptionItem>();
+        real->variable = Variable();
+        real->type = 8;
+        real->highestFloat = 10.0f;
+        real->stepFloat = 0.5f;
+        real->repeat = 1;
+        real->flags = 0x10;
+        GuestPtr<MenuOptionItem> compact = Item<MenuOptionItem>();
+        compact->variable = Variable();
+        compact->type = 1;
+        compact->flags = 0x80;
+        compact->count = 20;
+        GuestPtr<MenuListItem> list = Item<MenuListItem>();
+        list->highest = 3;
+        list->itemText = TextOf(5);
+        list->helpText = TextOf(6);
+        GuestAddress spacer = Alloc(4);
+        StoreFloat(spacer, 0.5f);
+        GuestPtr<ScreenDescriptor> sub = Page({{kRowBack, Item<MenuBackItem>().Address(), TextOf(9)}});
+        sub->titleText = TextOf(10);
+        GuestPtr<ScreenDescriptor> page = Page({
+            {kRowHeading, 0, TextOf(1)},
+            {kRowSpinner, spinner.Address(), TextOf(2)},
+            {kRowSwitch, toggle.Address(), TextOf(3)},
+            {kRowOption, option.Address(), TextOf(4)},
+            {kRowOption, real.Address(), TextOf(5)},
+            {kRowBlank},
+            {kRowCommand, Item<MenuCommandItem>().Address(), TextOf(6)},
+            {kRowCall, Item<MenuCallItem>().Address(), TextOf(7)},
+            {kRowTask, Item<MenuTaskItem>().Address(), TextOf(8)},
+            {kRowSubPage, sub.Address()},
+            {kRowBack, Item<MenuBackItem>().Address(), TextOf(9)},
+            {kRowScreenText, 0, TextOf(10)},
+            {kRowBlank2, 0, TextOf(11)},
+            {kRowList, list.Address(), TextOf(12)},
+            {kRowHeading2, 0, TextOf(1)},
+            {kRowSpacer, spacer},
+            {kRowOption, compact.Address(), TextOf(2)},
+            {kRowSpinner, Item<MenuSpinnerItem>().Address(), TextOf(3)},
+            {kRowSwitch, Item<MenuValueItem>().Address(), TextOf(4), 3},
+            {kRowBack, Item<MenuBackItem>().Address(), TextOf(5), 4},
+        });
+        page->width = 0.5f;
+        return page;
+    }
+
     // ---- running ---------------------------------------------------------------------------
 
     // One frame of the task list with `pressed` as the pad's edge word (and

@@ -502,3 +502,49 @@ TEST_F(MenuRowsTest, PageRoutinesRunEveryFrameOrOnConfirm) {
 
 }  // namespace
 }  // namespace game::frontend::testing
+
+#include "support/log_capture.h"
+
+namespace game::frontend::testing {
+namespace {
+
+class MenuBoundsTest : public MenuTest {};
+
+TEST_F(MenuBoundsTest, AnEntryListWithoutAnEndRowIsWalkedTwoHundredFiftySixRows) {
+    guest::testing::LogCapture log("game");
+    GuestPtr<ScreenDescriptor> page = Page({});
+    GuestAddress entries = Alloc(32 * 300, 16);
+    for (uint32_t r = 0; r < 300; ++r) Store32(entries + 32 * r, kRowBlank);
+    page->entries = entries;
+    int32_t id = OpenScreen(page, 0, 0, 0);
+    EXPECT_EQ(page->rowCount, kMaxMenuRows);
+    EXPECT_FALSE(log.CategoryLines().empty());
+    Frame();
+    EXPECT_EQ(StateOf(page), kScreenActive);
+    EXPECT_EQ(WorkOfId(id)->cursor, 0);
+}
+
+TEST_F(MenuBoundsTest, RowsPastTheEndRowAreNeverRun) {
+    // A stored count larger than the list: the row after the end row names a
+    // spinner whose variable must stay untouched.
+    GuestAddress variable = Variable(1234);
+    GuestPtr<MenuSpinnerItem> spinner = Item<MenuSpinnerItem>();
+    spinner->variable = variable;
+    spinner->highest = 9;
+    GuestPtr<ScreenDescriptor> page = Page({{kRowBack, Item<MenuBackItem>().Address()}});
+    GuestPtr<MenuEntry> beyond(page->entries + 64);
+    beyond->kind = kRowSpinner;
+    beyond->item = spinner.Address();
+    beyond->availability = 1;
+    page->rowCount = 3;
+    int32_t id = Open(page);
+    Frame();
+    WorkOfId(id)->cursor = 2;
+    Frame(kMenuIncrease);
+    EXPECT_EQ(Load32(variable), 1234u);
+    EXPECT_EQ(WorkOfId(id)->cursor, 0);
+    EXPECT_EQ(page->rowCount, 3) << "the stored count is kept";
+}
+
+}  // namespace
+}  // namespace game::frontend::testing

@@ -473,7 +473,7 @@ struct FighterRecord {
     int8_t fighterIndex;               // +0x0000  0 or 1
     uint8_t playerNumber;              // +0x0001
     int8_t padNumber;                  // +0x0002
-    uint8_t pad_0003[1];               // +0x0003
+    uint8_t humanControlled;           // +0x0003  1: padNumber names the player's pad
     uint8_t holdFlag;                  // +0x0004
     uint8_t holdRequest;               // +0x0005  the fighter's own hold request
     uint8_t controlKind;               // +0x0006  0 human, non-zero computer; 0 or 3 choose condition 45's gate word

@@ -3,9 +3,6 @@
 
 namespace game::frontend {
 
-GUEST_PENDING_AT(0x82100C80, SetAllScreensState512, ());
-GUEST_PENDING_AT(0x82102738, CloseAllScreens, (int32_t code), code);
-GUEST_PENDING_AT(0x821029B8, StartScreenManager, (GuestAddress parent, GuestAddress padRecord), parent, padRecord);
 GUEST_PENDING_AT(0x821356E0, GetIndexedTextPointer, (int32_t entry, int32_t look, int32_t choice, GuestAddress textOut),
                  entry, look, choice, textOut);
 GUEST_PENDING_AT(0x82135998, GetFrontEndObject, ());

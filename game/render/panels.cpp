@@ -58,7 +58,7 @@ void DrawFramedPanel(GuestPtr<FramedPanelStyle> style, uint32_t modeWord, int32_
     DrawPolygonFloatColours(4, v, fill, modeWord, 1.0f);
     SetCommandListMode(old);
 }
-GUEST_ROUTINE(DrawFramedPanel);
+GUEST_ROUTINE_AT(0x821F7248, DrawFramedPanel);
 
 void DrawGradientPanel(GuestPtr<PanelDescription> panel, uint32_t flag, int32_t listMode) {
     int32_t old = static_cast<int32_t>(GetCommandDepthMode());

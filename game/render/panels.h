@@ -55,8 +55,9 @@ static_assert(sizeof(PanelDescription) == 128);
 
 // A quad with one colour per corner framed by four thick strips and eight
 // thin lines; the list mode in force afterwards is the one before. Not the
-// fighter screens' routine of the same name.
-void DrawFramedPanel(GuestPtr<FramedPanelStyle> style, uint32_t modeWord, int32_t listMode);
+// fighter screens' routine of the same name. Also called DrawFramedWindow
+// (the menus' screen panels and elements draw through it).
+void DrawFramedPanel(GuestPtr<FramedPanelStyle> style, uint32_t modeWord, int32_t listMode);  // guest 0x821F7248
 // Four triangles fanning from the centre colour to the corner colours, with
 // optional border rectangles. Also called DrawPanelBlock.
 void DrawGradientPanel(GuestPtr<PanelDescription> panel, uint32_t flag, int32_t listMode);  // guest 0x821F7548

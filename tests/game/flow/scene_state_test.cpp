@@ -10,6 +10,7 @@
 #include "game/flow/mode_control.h"
 #include "game/flow/scene_kind.h"
 #include "game/flow/scene_state.h"
+#include "game/frontend/menu_screens.h"
 #include "game/frontend/screens.h"
 #include "game/render/frame_globals.h"
 #include "game/render/screen_effect.h"
@@ -93,7 +94,10 @@ protected:
         return out;
     }
     guest::testing::FakeRoutine<int32_t()> hudState_{GUEST_ADDRESS_OF(text::GetCurrentHudObjectState)};
-    guest::testing::FakeRoutine<void(int32_t)> screens_{GUEST_ADDRESS_OF(frontend::CloseAllScreens)};
+    // The screen set the scene kind hands the menus (CloseAllScreens stores it); a sentinel before each call.
+    static int32_t ScreenSet() { return frontend::Screens()->screenSetId; }
+    static void ForgetScreenSet() { frontend::Screens()->screenSetId = kNoScreenSet; }
+    static constexpr int32_t kNoScreenSet = -77;
 };
 
 TEST_F(SceneStateTest, CountsFramesAndChainsWithinAFrameOnResultOne) {
@@ -222,11 +226,10 @@ TEST_F(SceneStateTest, ThemeCodesByGameModeAndKind) {
     for (const Case& c : cases) {
         Game().gameMode = c.gameMode;
         Game().labelFighter = 1;
-        size_t before = screens_.callCount();
+        ForgetScreenSet();
         flow::SetSceneKindForMode(flow::kSceneKindWordAddress, c.kind);
         EXPECT_EQ(Game().sceneKind, c.storedKind) << c.gameMode << "/" << c.kind;
-        ASSERT_EQ(screens_.callCount(), before + 1);
-        EXPECT_EQ(std::get<0>(screens_.calls().back()), c.code) << c.gameMode << "/" << c.kind;
+        EXPECT_EQ(ScreenSet(), c.code) << c.gameMode << "/" << c.kind;
         EXPECT_EQ(Game().labelFighter, 1);  // kinds 2 and 3 leave the fields alone
     }
 }
@@ -237,14 +240,14 @@ TEST_F(SceneStateTest, KindsThatStartAfreshClearTheFieldsAndKindSevenLeavesTheSc
         Game().word5C = 3;
         Game().word60 = 3;
         Game().word74 = 3;
-        size_t before = screens_.callCount();
+        ForgetScreenSet();
         flow::SetSceneKindForMode(flow::kSceneKindWordAddress, kind);
         EXPECT_EQ(Game().sceneKind, kind);
         bool clears = kind == 0 || kind == 4 || kind == 6;
         EXPECT_EQ(Game().labelFighter, clears ? -1 : 1) << kind;
         EXPECT_EQ(Game().word5C, clears ? 0u : 3u) << kind;
         EXPECT_EQ(Game().word74, clears ? 0 : 3) << kind;
-        EXPECT_EQ(screens_.callCount() - before, kind == 7 ? 0u : 1u) << kind;
+        EXPECT_EQ(ScreenSet(), kind == 7 ? kNoScreenSet : 0) << kind;
     }
     Game().sceneKind = 9;
     flow::ClearSceneKindFields(flow::kSceneKindWordAddress);

@@ -10,6 +10,7 @@
 #include "game/fight/fighter_records.h"
 #include "game/flow/scene_kind.h"
 #include "game/flow/scene_records.h"
+#include "game/frontend/menu_screens.h"
 #include "game/frontend/screens.h"
 #include "game/framework/accessors.h"
 #include "game/framework/task.h"
@@ -37,7 +38,6 @@ protected:
             return a == fight::kFighterRecord0Address && b == fight::kFighterRecord1Address ? 1 : 99;
         });
     }
-    FakeRoutine<void(int32_t)> screenThemes_{GUEST_ADDRESS_OF(frontend::CloseAllScreens)};
     // Puts one child of class `kind` and weight 1.0 in slot 0 of the current
     // view's blend set, which makes it the dominant child.
     void SetDominantCameraClass(int32_t kind) {
@@ -133,18 +133,18 @@ TEST_F(AccessorTest, SceneKindSetters) {
     // the front end gets theme 0.
     flow::GetGameState()->labelFighter = 1;
     flow::GetGameState()->word5C = 9;
+    frontend::Screens()->screenSetId = 5;
     SetSceneKind6();
+    EXPECT_EQ(frontend::Screens()->screenSetId, 0);
     EXPECT_EQ(flow::GetGameState()->sceneKind, 6);
     EXPECT_EQ(flow::GetGameState()->labelFighter, -1);
     EXPECT_EQ(flow::GetGameState()->word5C, 0u);
     flow::GetGameState()->labelFighter = 1;
+    frontend::Screens()->screenSetId = 5;
     CallGuest<void>(0x821AFFA8);  // SetSceneKind0 by its console address
     EXPECT_EQ(flow::GetGameState()->sceneKind, 0);
     EXPECT_EQ(flow::GetGameState()->labelFighter, -1);
-    auto calls = screenThemes_.calls();
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0], std::make_tuple(0));
-    EXPECT_EQ(calls[1], std::make_tuple(0));
+    EXPECT_EQ(frontend::Screens()->screenSetId, 0);
 }
 
 TEST_F(AccessorTest, ScenBuffersAlternateBelowArenaFourteen) {

@@ -197,6 +197,37 @@ void PixelConstantParamDestruct(GuestPtr<ShaderConstantParam> param) {
 }
 GUEST_ROUTINE_AT(0x822B9618, PixelConstantParamDestruct);
 
+namespace {
+
+// A deleting destructor of one parameter or, with flags bit 1, of the array
+// whose count word lies before `param` (destroyed last to first); bit 0
+// frees. Answers the address that was (or would be) freed.
+GuestAddress DeleteParams(GuestPtr<ShaderConstantParam> param, uint32_t flags,
+                          void (*destruct)(GuestPtr<ShaderConstantParam>)) {
+    if (flags & 2) {
+        const GuestAddress block = param.Address() - 4;
+        for (uint32_t i = Load32(block); i > 0; --i)
+            destruct(GuestPtr<ShaderConstantParam>(param.Address() + sizeof(ShaderConstantParam) * (i - 1)));
+        if (flags & 1) platform::OperatorDelete(block);
+        return block;
+    }
+    destruct(param);
+    if (flags & 1) platform::OperatorDelete(param.Address());
+    return param.Address();
+}
+
+}  // namespace
+
+GuestAddress VertexConstantParamDelete(GuestPtr<ShaderConstantParam> param, uint32_t flags) {
+    return DeleteParams(param, flags, &VertexConstantParamDestruct);
+}
+GUEST_ROUTINE_AT(0x822B89A0, VertexConstantParamDelete);
+
+GuestAddress PixelConstantParamDelete(GuestPtr<ShaderConstantParam> param, uint32_t flags) {
+    return DeleteParams(param, flags, &PixelConstantParamDestruct);
+}
+GUEST_ROUTINE_AT(0x822B8A28, PixelConstantParamDelete);
+
 void InitShaderConstantParam(GuestPtr<ShaderConstantParam> param, GuestPtr<ShaderConstantTable> table,
                              uint32_t registerIndex, GuestAddress name) {
     param->table = table;

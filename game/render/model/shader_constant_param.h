@@ -91,6 +91,10 @@ GuestPtr<ShaderConstantParam> VertexConstantParamConstruct(GuestPtr<ShaderConsta
 GuestPtr<ShaderConstantParam> PixelConstantParamConstruct(GuestPtr<ShaderConstantParam> param);   // 0x822B95D0
 void VertexConstantParamDestruct(GuestPtr<ShaderConstantParam> param);                            // 0x822B9138
 void PixelConstantParamDestruct(GuestPtr<ShaderConstantParam> param);                             // 0x822B9618
+// Deleting destructors (class slot 3): one parameter, or with flags bit 1 the
+// array whose count word precedes it; bit 0 frees. Answer the address freed.
+GuestAddress VertexConstantParamDelete(GuestPtr<ShaderConstantParam> param, uint32_t flags);  // 0x822B89A0
+GuestAddress PixelConstantParamDelete(GuestPtr<ShaderConstantParam> param, uint32_t flags);   // 0x822B8A28
 // Owner, register and name, then binds its semantic (slot 0). A name is kept
 // to 31 characters and always terminated (the console copied 32 and left a
 // 32-character name unterminated) (guest 0x822B9628).

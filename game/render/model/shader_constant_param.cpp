@@ -34,39 +34,7 @@ void UploadCache(GuestPtr<ShaderConstantParam> param, bool pixel) {
     else d3d::D3DStoreVertexConstants(device, reg, CacheOf(param), 1, ConstantGroupMask(reg, 1));
 }
 
-void SetValue(GuestPtr<ShaderConstantParam> param, GuestAddress source, uint32_t count, bool pixel);
-
-// True when the `N` words at `source` have the cache's bits and none is a
-// NaN: then the floats are equal and the cache stays as it is. Most draws
-// set values that did not change; this answers them without the float
-// comparison.
-template <uint32_t N>
-bool SameAsCache(const uint8_t* cache, const uint8_t* source) {
-    uint32_t a[N], b[N];
-    std::memcpy(a, source, 4 * N);
-    std::memcpy(b, cache, 4 * N);
-    uint32_t differ = 0, nan = 0;
-    for (uint32_t i = 0; i < N; ++i) {
-        differ |= a[i] ^ b[i];
-        // A NaN in guest order: exponent all ones and a mantissa.
-        nan |= static_cast<uint32_t>((__builtin_bswap32(a[i]) & 0x7FFFFFFFu) > 0x7F800000u);
-    }
-    return (differ | nan) == 0;
-}
-
 // A single-value set: upload when the value changed or an upload is pending.
-template <uint32_t N>
-void SetValue(GuestPtr<ShaderConstantParam> param, GuestAddress source, bool pixel) {
-    ShaderConstantParam& p = *param;
-    if (SameAsCache<N>(reinterpret_cast<const uint8_t*>(p.cache), HostPtr(source))) {
-        if (p.uploadPending == 0) return;
-        UploadCache(param, pixel);
-        p.uploadPending = 0;
-        return;
-    }
-    SetValue(param, source, N, pixel);
-}
-
 void SetValue(GuestPtr<ShaderConstantParam> param, GuestAddress source, uint32_t count, bool pixel) {
     const uint32_t changed = StoreConstantsIfChanged(param, source, count);
     if (changed == 0 && param->uploadPending == 0) return;
@@ -102,6 +70,10 @@ void BindTexture(GuestPtr<ShaderConstantParam> param, GuestAddress texture) {
 }
 
 }  // namespace
+
+void SetParamValue(GuestPtr<ShaderConstantParam> param, GuestAddress source, uint32_t count, bool pixel) {
+    SetValue(param, source, count, pixel);
+}
 
 // ---- the base part and its delegate ------------------------------------------------------
 
@@ -257,13 +229,11 @@ GUEST_ROUTINE_AT(0x822B9148, VertexParamUpload);
 void VertexParamSetFloat(GuestPtr<ShaderConstantParam> param, float value) { SetFloat(param, value, false); }
 GUEST_ROUTINE_AT(0x822B91B0, VertexParamSetFloat);
 
-void VertexParamSetVec2(GuestPtr<ShaderConstantParam> param, GuestAddress source) { SetValue<2>(param, source, false); }
+// The vector setters are inline in the header.
 GUEST_ROUTINE_AT(0x822B9268, VertexParamSetVec2);
 
-void VertexParamSetVec3(GuestPtr<ShaderConstantParam> param, GuestAddress source) { SetValue<3>(param, source, false); }
 GUEST_ROUTINE_AT(0x822B9318, VertexParamSetVec3);
 
-void VertexParamSetVec4(GuestPtr<ShaderConstantParam> param, GuestAddress source) { SetValue<4>(param, source, false); }
 GUEST_ROUTINE_AT(0x822B93C8, VertexParamSetVec4);
 
 void VertexParamSetMatrix(GuestPtr<ShaderConstantParam> param, GuestAddress source) {
@@ -300,13 +270,11 @@ GUEST_ROUTINE_AT(0x822B9680, PixelParamUpload);
 void PixelParamSetFloat(GuestPtr<ShaderConstantParam> param, float value) { SetFloat(param, value, true); }
 GUEST_ROUTINE_AT(0x822B9778, PixelParamSetFloat);
 
-void PixelParamSetVec2(GuestPtr<ShaderConstantParam> param, GuestAddress source) { SetValue<2>(param, source, true); }
+// The vector setters are inline in the header.
 GUEST_ROUTINE_AT(0x822B9830, PixelParamSetVec2);
 
-void PixelParamSetVec3(GuestPtr<ShaderConstantParam> param, GuestAddress source) { SetValue<3>(param, source, true); }
 GUEST_ROUTINE_AT(0x822B98E0, PixelParamSetVec3);
 
-void PixelParamSetVec4(GuestPtr<ShaderConstantParam> param, GuestAddress source) { SetValue<4>(param, source, true); }
 GUEST_ROUTINE_AT(0x822B9990, PixelParamSetVec4);
 
 void PixelParamSetVec4Array(GuestPtr<ShaderConstantParam> param, GuestAddress source, uint32_t count) {

@@ -107,6 +107,23 @@ void SlotProduct(GuestPtr<Matrix44> out, std::initializer_list<uint32_t> slots) 
     }
 }
 
+// The bone palette built in `mode` (three registers per bone), or one
+// identity 4 x 3 block for a mesh without skinning.
+void SendBonePalette(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, uint32_t mode) {
+    constexpr uint32_t kBoneBytes = kPaletteLimit * 3 * 16;
+    GuestStackFrame frame(kBoneBytes);
+    if (mesh == 0 || GetModelByte196IfEnabled(GuestPtr<ModelMesh>(mesh)) == 0) {
+        const GuestAddress identity = frame.Take(64, 16);
+        const float one = LoadFloat(kSemanticOneAddress), zero = LoadFloat(kSemanticZeroAddress);
+        for (uint32_t k = 0; k < 16; ++k) StoreFloat(identity + 4 * k, k % 5 == 0 ? one : zero);
+        CallVirtual<void>(param.Address(), kParamSlotSetVec4Array, identity, 3u);
+        return;
+    }
+    const GuestAddress bones = frame.Take(kBoneBytes, 16);
+    const uint32_t n = BuildBoneMatrices(GuestPtr<ModelMesh>(mesh), bones, mode);
+    CallVirtual<void>(param.Address(), kParamSlotSetVec4Array, bones, 3 * n);
+}
+
 }  // namespace
 
 void SetFromMaterialFloat148(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress material) {
@@ -350,19 +367,193 @@ void SetTransformProduct12Converted(GuestPtr<ShaderConstantParam> param, GuestAd
 GUEST_ROUTINE_AT(0x822C7070, SetTransformProduct12Converted);
 
 void SetBonePalette(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress) {
-    constexpr uint32_t kBoneBytes = kPaletteLimit * 3 * 16;
-    GuestStackFrame frame(kBoneBytes);
-    if (mesh == 0 || GetModelByte196IfEnabled(GuestPtr<ModelMesh>(mesh)) == 0) {
-        const GuestAddress identity = frame.Take(64, 16);
-        const float one = LoadFloat(kSemanticOneAddress), zero = LoadFloat(kSemanticZeroAddress);
-        for (uint32_t k = 0; k < 16; ++k) StoreFloat(identity + 4 * k, k % 5 == 0 ? one : zero);
-        CallVirtual<void>(param.Address(), kParamSlotSetVec4Array, identity, 3u);
-        return;
-    }
-    const GuestAddress bones = frame.Take(kBoneBytes, 16);
-    const uint32_t n = BuildBoneMatrices(GuestPtr<ModelMesh>(mesh), bones, 0);
-    CallVirtual<void>(param.Address(), kParamSlotSetVec4Array, bones, 3 * n);
+    SendBonePalette(param, mesh, 0);
 }
 GUEST_ROUTINE_AT(0x822C7110, SetBonePalette);
+
+// ---- the device layer's semantics ---------------------------------------------------------
+
+namespace {
+
+void SendSlot(GuestPtr<ShaderConstantParam> param, uint32_t slot) {
+    SendMatrix(param, GetTransformMatrix(Wrapper(), slot).Address());
+}
+
+void SendSlotProduct(GuestPtr<ShaderConstantParam> param, uint32_t a, uint32_t b) {
+    GuestStackFrame frame(sizeof(Matrix44));
+    GuestPtr<Matrix44> m(frame.Take(sizeof(Matrix44), 16));
+    SlotProduct(m, {a, b});
+    SendMatrix(param, m.Address());
+}
+
+// The wrapper's word +396 (the cached destination blend factor), read as
+// the image reads it for the projection range.
+constexpr uint32_t kProjectionModeWord = 396;
+
+}  // namespace
+
+void SemanticViewPosition(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
+    CallVirtual<void>(param.Address(), kParamSlotSetVec3,
+                      Wrapper().Address() + offsetof(RenderDeviceWrapper, transform.eye));
+}
+GUEST_ROUTINE_AT(0x822C6028, SemanticViewPosition);
+
+void SemanticViewDirection(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
+    const TransformState& t = Wrapper()->transform;
+    GuestStackFrame frame(32);
+    const GuestAddress d = frame.Take(16, 16);
+    StoreFloat(d, t.target[0] - t.eye[0]), StoreFloat(d + 4, t.target[1] - t.eye[1]);
+    StoreFloat(d + 8, t.target[2] - t.eye[2]);
+    Vec3NormalizeGuardedB(Vec3Ptr(d), Vec3Ptr(d));
+    CallVirtual<void>(param.Address(), kParamSlotSetVec3, d);
+}
+GUEST_ROUTINE_AT(0x822C7458, SemanticViewDirection);
+
+void SemanticProjectionPair(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
+    const TransformState& t = Wrapper()->transform;
+    SendFloats(param, kParamSlotSetVec2, t.nearZ, t.farZ, 0.0f, 0.0f);
+}
+GUEST_ROUTINE_AT(0x822C6048, SemanticProjectionPair);
+
+void SemanticLight0Direction(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
+    const GuestAddress d = GetSlotRecordBody(Wrapper(), 0);
+    SendFloats(param, kParamSlotSetVec3, -LoadFloat(d), -LoadFloat(d + 4), -LoadFloat(d + 8), 0.0f);
+}
+GUEST_ROUTINE_AT(0x822C6068, SemanticLight0Direction);
+
+void SemanticProjectionRange(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
+    GuestPtr<RenderDeviceWrapper> wrapper = Wrapper();
+    const float mode = Load32(wrapper.Address() + kProjectionModeWord) == 1 ? 1.0f : 0.0f;
+    SendFloats(param, kParamSlotSetVec3, wrapper->transform.nearZ, wrapper->transform.farZ, mode, 0.0f);
+}
+GUEST_ROUTINE_AT(0x822C6258, SemanticProjectionRange);
+
+void SemanticGlobalScalars(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
+    const float a = LoadFloat(kShaderGlobalAAddress), b = LoadFloat(kShaderGlobalBAddress);
+    SendFloats(param, kParamSlotSetVec4, a, LoadFloat(kShaderGlobalCAddress), a * 0.5f, 1.0f / b);
+}
+GUEST_ROUTINE_AT(0x822C62E8, SemanticGlobalScalars);
+
+void SemanticGlobalVector(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
+    CallVirtual<void>(param.Address(), kParamSlotSetVec4, kShaderGlobalVectorAddress);
+}
+GUEST_ROUTINE_AT(0x822C63E0, SemanticGlobalVector);
+
+void SemanticSlot0(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) { SendSlot(param, 0); }
+GUEST_ROUTINE_AT(0x822C6490, SemanticSlot0);
+
+void SemanticSlot1(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) { SendSlot(param, 1); }
+GUEST_ROUTINE_AT(0x822C64E8, SemanticSlot1);
+
+void SemanticSlot0x1(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) { SendSlotProduct(param, 0, 1); }
+GUEST_ROUTINE_AT(0x822C6540, SemanticSlot0x1);
+
+void SemanticSlot2(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) { SendSlot(param, 2); }
+GUEST_ROUTINE_AT(0x822C65C8, SemanticSlot2);
+
+void SemanticSlot3(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) { SendSlot(param, 3); }
+GUEST_ROUTINE_AT(0x822C6620, SemanticSlot3);
+
+void SemanticSlot0x3(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) { SendSlotProduct(param, 0, 3); }
+GUEST_ROUTINE_AT(0x822C67A8, SemanticSlot0x3);
+
+void SemanticSlot4(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) { SendSlot(param, 4); }
+GUEST_ROUTINE_AT(0x822C6830, SemanticSlot4);
+
+void SemanticSlot6(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) { SendSlot(param, 6); }
+GUEST_ROUTINE_AT(0x822C68E0, SemanticSlot6);
+
+void SemanticSlot5x6(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) { SendSlotProduct(param, 5, 6); }
+GUEST_ROUTINE_AT(0x822C6938, SemanticSlot5x6);
+
+void SemanticSlot1Derived(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
+    GuestStackFrame frame(sizeof(Matrix44));
+    GuestPtr<Matrix44> m(frame.Take(sizeof(Matrix44), 16));
+    Mat44Copy(m, GetTransformMatrix(Wrapper(), 1));
+    Mat44Inverse(m, m);
+    SendMatrix(param, m.Address());
+}
+GUEST_ROUTINE_AT(0x822C6FF8, SemanticSlot1Derived);
+
+void SemanticLightPair(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
+    GuestPtr<RenderDeviceWrapper> wrapper = Wrapper();
+    GuestStackFrame frame(sizeof(Matrix44));
+    const GuestAddress m = frame.Take(sizeof(Matrix44), 16);  // zeroed: rows of a disabled light stay 0
+    for (uint32_t i = 0; i < 2; ++i) {
+        if (GetDirLightEnabled(wrapper, i) == 0) continue;
+        const GuestAddress d = GetSlotRecordBody(wrapper, i);
+        const GuestAddress colour = GetSlotRecord(wrapper, i).Address();
+        for (uint32_t k = 0; k < 3; ++k) {
+            StoreFloat(m + 16 * i + 4 * k, -LoadFloat(d + 4 * k));
+            StoreFloat(m + 16 * (2 + i) + 4 * k, LoadFloat(colour + 4 * k));
+        }
+    }
+    SendMatrix(param, m);
+}
+GUEST_ROUTINE_AT(0x822C7330, SemanticLightPair);
+
+void SemanticBonePalette(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress) {
+    SendBonePalette(param, mesh, 1);
+}
+GUEST_ROUTINE_AT(0x822C71E8, SemanticBonePalette);
+
+// ---- still to be written: semantics whose sources' layouts are not known yet ----------------
+GUEST_PENDING_AT(0x822C5B70, SemanticMaterialScalarD,
+                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
+                 material);
+GUEST_PENDING_AT(0x822C5C48, SemanticMaterialVectorC,
+                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
+                 material);
+GUEST_PENDING_AT(0x822C5C98, SemanticMaterialVectorE,
+                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
+                 material);
+GUEST_PENDING_AT(0x822C5DB0, SemanticWrapperVector,
+                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
+                 material);
+GUEST_PENDING_AT(0x822C5E20, SemanticLinkedQuad,
+                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
+                 material);
+GUEST_PENDING_AT(0x822C6140, SemanticAuxVector,
+                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
+                 material);
+GUEST_PENDING_AT(0x822C62C8, SemanticGlobalsPair,
+                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
+                 material);
+GUEST_PENDING_AT(0x822C63F8, SemanticMaterialVectorEDirect,
+                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
+                 material);
+GUEST_PENDING_AT(0x822C6410, SemanticMaterialVectorF,
+                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
+                 material);
+GUEST_PENDING_AT(0x822C6428, SemanticMaterialPairG,
+                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
+                 material);
+GUEST_PENDING_AT(0x822C6BC0, SemanticLinkedResource,
+                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
+                 material);
+GUEST_PENDING_AT(0x822C6C28, SemanticEntryListObject1,
+                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
+                 material);
+GUEST_PENDING_AT(0x822C6DC0, SemanticAuxResourceA,
+                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
+                 material);
+GUEST_PENDING_AT(0x822C6DE8, SemanticAuxResourceB,
+                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
+                 material);
+GUEST_PENDING_AT(0x822C6E10, SemanticWrapperResource,
+                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
+                 material);
+GUEST_PENDING_AT(0x822C6E30, SemanticSubBlockResource,
+                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
+                 material);
+GUEST_PENDING_AT(0x822C6E80, SemanticSecondaryResource,
+                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
+                 material);
+GUEST_PENDING_AT(0x822C6EE8, SemanticGlobalsResourceA,
+                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
+                 material);
+GUEST_PENDING_AT(0x822C6F28, SemanticGlobalsResourceB,
+                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
+                 material);
 
 }  // namespace game::render

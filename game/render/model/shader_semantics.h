@@ -78,4 +78,58 @@ void SetManagerTexture1392(GuestPtr<ShaderConstantParam> param, GuestAddress mes
 // Slot 2 of the parameter with (mesh, material).
 void CallParamSlot2(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
 
+// ---- the device layer's semantics (param, mesh, material) ---------------------------------
+// Four image globals: floats C, B, A and a four-float vector, in this order.
+inline constexpr GuestAddress kShaderGlobalCAddress = 0x8253EB84;
+inline constexpr GuestAddress kShaderGlobalBAddress = 0x8253EB88;
+inline constexpr GuestAddress kShaderGlobalAAddress = 0x8253EB8C;
+inline constexpr GuestAddress kShaderGlobalVectorAddress = 0x8253EB90;
+// The camera: eye (slot 7), the normalised view direction (slot 7), near and
+// far (slot 6), near, far and 1.0 when the wrapper's word +396 is 1 (slot 7).
+void SemanticViewPosition(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticViewDirection(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticProjectionPair(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticProjectionRange(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+// The negated direction of directional light 0 (slot 7); the two directional
+// lights' directions and colours as one matrix (slot 12).
+void SemanticLight0Direction(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticLightPair(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+// (A, C, A / 2, 1 / B) and the vector (slot 8).
+void SemanticGlobalScalars(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticGlobalVector(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+// Transform slots and their products (slot 12); slot 1's inverse.
+void SemanticSlot0(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticSlot1(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticSlot1Derived(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticSlot0x1(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticSlot2(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticSlot3(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticSlot0x3(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticSlot4(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticSlot6(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticSlot5x6(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+// The bone palette from the second world matrices, or one identity block (slot 11).
+void SemanticBonePalette(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+
+// ---- still to be written: semantics whose sources' layouts are not known yet ----------------
+void SemanticMaterialScalarD(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticMaterialVectorC(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticMaterialVectorE(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticWrapperVector(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticLinkedQuad(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticAuxVector(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticGlobalsPair(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticMaterialVectorEDirect(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticMaterialVectorF(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticMaterialPairG(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticLinkedResource(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticEntryListObject1(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticGlobalsResourceA(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticAuxResourceA(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticAuxResourceB(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticWrapperResource(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticSubBlockResource(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticSecondaryResource(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+void SemanticGlobalsResourceB(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+
 }  // namespace game::render

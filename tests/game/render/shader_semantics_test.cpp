@@ -38,10 +38,12 @@ protected:
         Store32(kSemanticDelegateClass + 4, GUEST_ADDRESS_OF(InvokeSemanticDelegate));
         Store32(kParamClass + 4 * kParamSlotBindSemantic, GUEST_ADDRESS_OF(BindSemanticByName));
         Store32(kParamClass + 4 * kParamSlotUpload, kSetterBase + 0x100);
-        for (uint32_t slot : {2u, 4u, 7u, 8u, 11u, 12u, 13u}) Store32(kParamClass + 4 * slot, kSetterBase + 16 * slot);
+        for (uint32_t slot : {2u, 4u, 6u, 7u, 8u, 11u, 12u, 13u})
+            Store32(kParamClass + 4 * slot, kSetterBase + 16 * slot);
         upload_.Invokes([this](GuestAddress) { sent_.push_back({1, {}, 0, 0}); });
         slot2_.Invokes([this](GuestAddress, GuestAddress a, GuestAddress b) { sent_.push_back({2, {}, a, b}); });
         slot4_.Invokes([this](GuestAddress, float v) { sent_.push_back({4, {v}, 0, 0}); });
+        slot6_.Invokes([this](GuestAddress, GuestAddress v) { sent_.push_back({6, Floats(v, 2), 0, 0}); });
         slot7_.Invokes([this](GuestAddress, GuestAddress v) { sent_.push_back({7, Floats(v, 3), 0, 0}); });
         slot8_.Invokes([this](GuestAddress, GuestAddress v) { sent_.push_back({8, Floats(v, 4), 0, 0}); });
         slot11_.Invokes([this](GuestAddress, GuestAddress v, uint32_t n) {
@@ -88,6 +90,7 @@ protected:
     FakeRoutine<void(GuestAddress)> upload_{kSetterBase + 0x100};
     FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress)> slot2_{kSetterBase + 16 * 2};
     FakeRoutine<void(GuestAddress, float)> slot4_{kSetterBase + 16 * 4};
+    FakeRoutine<void(GuestAddress, GuestAddress)> slot6_{kSetterBase + 16 * 6};
     FakeRoutine<void(GuestAddress, GuestAddress)> slot7_{kSetterBase + 16 * 7};
     FakeRoutine<void(GuestAddress, GuestAddress)> slot8_{kSetterBase + 16 * 8};
     FakeRoutine<void(GuestAddress, GuestAddress, uint32_t)> slot11_{kSetterBase + 16 * 11};
@@ -310,6 +313,55 @@ TEST_F(SemanticTest, TheShadowSetUpFeedsItsVectorsAndMatrices) {
         handler(param_, mesh_.Address(), material_.Address());
         EXPECT_TRUE(sent_.empty());
     }
+}
+
+TEST_F(SemanticTest, TheDeviceLayersSemanticsReadTheCameraLightsGlobalsAndSlots) {
+    GuestPtr<RenderDeviceWrapper> wrapper = w();
+    TransformState& t = wrapper->transform;
+    t.changeWord = 0;
+    for (int k = 0; k < 3; ++k) t.eye[k] = float(k + 1), t.target[k] = float(k + 1);
+    t.target[2] = 3.0f + 2.0f;  // looking down +z
+    t.nearZ = 0.5f, t.farZ = 90.0f;
+    EXPECT_EQ(Run(18).values, (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(Run(19).values, (std::vector<float>{0, 0, 1}));
+    EXPECT_EQ(Run(20).slot, 6u);
+    EXPECT_EQ(Run(20).values, (std::vector<float>{0.5f, 90.0f}));
+    // The range's third value reads the wrapper's word +396.
+    Store32(wrapper.Address() + 396, 1);
+    EXPECT_EQ(Run(26).values, (std::vector<float>{0.5f, 90.0f, 1.0f}));
+    Store32(wrapper.Address() + 396, 2);
+    EXPECT_EQ(Run(26).values, (std::vector<float>{0.5f, 90.0f, 0.0f}));
+    // Directional light 0's negated direction; the pair of both lights.
+    GuestPtr<LightRecord> l0 = GetSlotRecord(wrapper, 0);
+    Fill(l0.Address(), {0.25f, 0.5f, 0.75f});
+    Fill(GetSlotRecordBody(wrapper, 0), {0, -1, 0});
+    EXPECT_EQ(Run(21).values, (std::vector<float>{0, 1, 0}));
+    std::vector<float> pair = Run(54).values;  // both lights off: zero rows
+    EXPECT_EQ(pair, std::vector<float>(16, 0.0f));
+    l0->enabled = 1;
+    pair = Run(54).values;
+    EXPECT_EQ(std::vector<float>(pair.begin(), pair.begin() + 3), (std::vector<float>{0, 1, 0}));
+    EXPECT_EQ(std::vector<float>(pair.begin() + 8, pair.begin() + 11), (std::vector<float>{0.25f, 0.5f, 0.75f}));
+    EXPECT_EQ(std::vector<float>(pair.begin() + 12, pair.end()), std::vector<float>(4, 0.0f));
+    // The four globals.
+    StoreFloat(kShaderGlobalCAddress, 3.0f), StoreFloat(kShaderGlobalBAddress, 4.0f);
+    StoreFloat(kShaderGlobalAAddress, 5.0f);
+    Fill(kShaderGlobalVectorAddress, {6, 7, 8, 9});
+    EXPECT_EQ(Run(28).values, (std::vector<float>{5.0f, 3.0f, 2.5f, 0.25f}));
+    EXPECT_EQ(Run(30).values, (std::vector<float>{6, 7, 8, 9}));
+    // Slots in place; products and the inverse built.
+    EXPECT_EQ(Run(36).object, GetTransformMatrix(wrapper, 1).Address());
+    for (uint32_t s = 0; s < 7; ++s)
+        for (uint32_t k = 0; k < 16; ++k) t.slots[s].m[k / 4][k % 4] = k % 5 == 0 ? float(s + 1) : 0.0f;
+    t.slots[1].m[3][3] = 1.0f;
+    t.changeWord = 0;
+    EXPECT_FLOAT_EQ(Run(38).values[0], 2.0f);   // 1 x 2
+    EXPECT_FLOAT_EQ(Run(44).values[0], 4.0f);   // 1 x 4
+    EXPECT_FLOAT_EQ(Run(50).values[0], 42.0f);  // 6 x 7
+    EXPECT_FLOAT_EQ(Run(37).values[0], 0.5f);   // inverse of slot 1
+    for (uint32_t position : {35u, 39u, 40u, 47u, 49u}) EXPECT_EQ(Run(position).slot, 12u);
+    // Without skinning the palette is one identity block.
+    EXPECT_EQ(Run(57).values, (std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}));
 }
 
 }  // namespace

@@ -30,16 +30,9 @@ constexpr float kAlphaReference = 0.25f;
 class MeshDrawTest : public LoaderTest {
 protected:
     MeshDrawTest() {
-        Place(ModelFilePlan{});
-        r_ = NewResource();
-        EXPECT_EQ(Load(r_), 1u);
-        for (int k = 0; k < 3; ++k) ts().eye[k] = k == 2 ? 20.0f : 0.0f, ts().target[k] = 0.0f, ts().up[k] = 0.0f;
-        ts().up[1] = 1.0f;
-        ts().fov = 60.0f;
-        ts().aspect = 1.5f;
-        ts().nearZ = 0.5f;
-        ts().farZ = 100.0f;
-        ts().changeWord = ts().changeWord | kFrustumStale | kViewStale;
+        // The default model (two meshes of two groups, a morph set, a detail
+        // group), seen by a camera at z = 20 looking at the origin.
+        r_ = LoadDefaultModelInView();
         // Every sphere counts as in view (mode 1 would test the shadow box).
         w()->byteStates[kStateVisibilityTest] = 0;
         // The materials' shader binding (slot 6) and application (slot 7).

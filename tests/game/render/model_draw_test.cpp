@@ -27,17 +27,9 @@ using loader_testing::ModelFilePlan;
 class ModelDrawTest : public LoaderTest {
 protected:
     ModelDrawTest() {
-        Place(ModelFilePlan{});
-        r_ = NewResource();
-        EXPECT_EQ(Load(r_), 1u);
-        // A camera at z = 20 looking at the origin, visibility tests on.
-        for (int k = 0; k < 3; ++k) ts().eye[k] = k == 2 ? 20.0f : 0.0f, ts().target[k] = 0.0f, ts().up[k] = 0.0f;
-        ts().up[1] = 1.0f;
-        ts().fov = 60.0f;
-        ts().aspect = 1.5f;
-        ts().nearZ = 0.5f;
-        ts().farZ = 100.0f;
-        ts().changeWord = ts().changeWord | kFrustumStale | kViewStale;
+        // The default model (two meshes of two groups, a morph set, a detail
+        // group), seen by a camera at z = 20 looking at the origin.
+        r_ = LoadDefaultModelInView();
         w()->byteStates[kStateVisibilityTest] = 1;
     }
     GuestPtr<ModelMesh> Mesh(uint32_t i) const { return GuestPtr<ModelMesh>(Entry(r_, kMeshList, int32_t(i))); }

@@ -9,7 +9,9 @@
 #include "device_fixture.h"
 #include "game/platform/empty_routines.h"
 #include "game/render/model/model_mesh.h"
+#include "game/render/model/morph_targets.h"
 #include "game/render/model/param_block.h"
+#include "game/render/model/texture_entry.h"
 #include "game/render/model/shader_constant_param.h"
 #include "game/render/model/shader_constant_table.h"
 #include "game/render/model/shader_semantics.h"
@@ -362,6 +364,28 @@ TEST_F(SemanticTest, TheDeviceLayersSemanticsReadTheCameraLightsGlobalsAndSlots)
     for (uint32_t position : {35u, 39u, 40u, 47u, 49u}) EXPECT_EQ(Run(position).slot, 12u);
     // Without skinning the palette is one identity block.
     EXPECT_EQ(Run(57).values, (std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}));
+}
+
+TEST_F(SemanticTest, PresentSourcesAreSent) {
+    // A blended mesh (kind 5) sends its morph set's four floats at +88.
+    GuestPtr<PblElement> morph(Alloc(sizeof(PblElement)));
+    Fill(morph.Address() + 88, {0.5f, 0.25f, 0, 0});
+    mesh_->pblElement = morph.Address();
+    mesh_->kind = kMeshKindMorph;
+    EXPECT_EQ(Run(10).values, (std::vector<float>{0.5f, 0.25f, 0, 0}));
+    // An enabled link with a layer set sends the four layer factors.
+    GuestPtr<TextureLayerSet> layers(Alloc(sizeof(TextureLayerSet)));
+    Fill(layers.Address() + 60, {1, 2, 3, 4});
+    material_->linkLayerSet = layers;
+    material_->linkEnabled = 1;
+    EXPECT_EQ(Run(15).values, (std::vector<float>{1, 2, 3, 4}));
+    // A slot 2 texture (the override) is sent as it is.
+    const GuestAddress texture = Alloc(sizeof(TextureObject));
+    material_->slot2Enabled = 1;
+    material_->slot2Override = GuestPtr<TextureObject>(texture);
+    EXPECT_EQ(Run(64).object, texture);
+    // Transform slot 5 in place.
+    EXPECT_EQ(Run(48).object, GetTransformMatrix(w(), 5).Address());
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = [] {
         fuzz::SilenceLogCategory("cpu");
         fuzz::SilenceLogCategory("io");
+        fuzz::SilenceLogCategory("gpu");
         return true;
     }();
     (void)quiet;
@@ -58,7 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         LoadShaderSets(state, kVertexSet, kPixelSet, 0, 0, vertexSize, pixelSize) != 0)
         __builtin_trap();
 
-    for (uint32_t i = 0; i < nodes; ++i) game::platform::OperatorDelete(Load32(state->nodes.begin + 4 * i));
+    // Each node gives back what its table holds (its parameter array), then
+    // the node itself.
+    for (uint32_t i = 0; i < nodes; ++i) {
+        GuestPtr<ShaderConstantTable> node(Load32(state->nodes.begin + 4 * i));
+        ReleaseShaderConstantTable(node);
+        game::platform::OperatorDelete(node.Address());
+    }
     if (state->nodes.begin != 0u) game::platform::OperatorDelete(state->nodes.begin);
     if (state->vertexIds) game::platform::OperatorDelete(state->vertexIds.Address());
     if (state->pixelIds) game::platform::OperatorDelete(state->pixelIds.Address());

@@ -334,7 +334,7 @@ void BuildOrthoOffCenter2D(GuestPtr<Matrix44> out, float left, float right, floa
 GUEST_ROUTINE(BuildOrthoOffCenter2D);
 
 void Mat44Inverse(GuestPtr<Matrix44> out, GuestPtr<Matrix44> in) { Store(*out, native::Inverse(Load(*in))); }
-GUEST_ROUTINE(Mat44Inverse);
+GUEST_ROUTINE_AT(0x822CA328, Mat44Inverse);
 
 // ---- the shadow passes' small routines -------------------------------------------------
 

@@ -178,4 +178,7 @@ GUEST_ROUTINE(DestroyShadowMapSetup);
 GUEST_PENDING(CreateShadowMapResources, (GuestPtr<ShadowMapSetup> setup, uint32_t size, uint32_t auxiliarySize), setup,
               size, auxiliarySize);
 
+// ---- declared for the shader semantics -------------------------------------------------------
+GUEST_PENDING_AT(0x822A5240, GetAuxTexelValue, (GuestPtr<ShadowMapSetup> setup), setup);
+
 }  // namespace game::render

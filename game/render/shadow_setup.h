@@ -176,4 +176,9 @@ void ShadowPointListMove(GuestPtr<ShadowPointList> to, GuestPtr<ShadowPointList>
 // Creates the shadow map and its auxiliary target of the given sizes.
 void CreateShadowMapResources(GuestPtr<ShadowMapSetup> setup, uint32_t size, uint32_t auxiliarySize);
 
+// ---- declared for the shader semantics -------------------------------------------------------
+// The set-up's texel value: its float +32 over the width of its shadow map
+// (guest 0x822A5240; also called GetShadowTexelScale).
+float GetAuxTexelValue(GuestPtr<ShadowMapSetup> setup);
+
 }  // namespace game::render

@@ -392,7 +392,7 @@ uint32_t GetDirLightEnabled(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t ligh
     GuestPtr<LightRecord> r = DirLight(wrapper, light);
     return r ? r->enabled : 0;
 }
-GUEST_ROUTINE(GetDirLightEnabled);
+GUEST_ROUTINE_AT(0x822A9C68, GetDirLightEnabled);
 
 void SetDirLightColour(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, GuestAddress colour) {
     GuestPtr<LightRecord> r = DirLight(wrapper, light);
@@ -428,7 +428,7 @@ GUEST_ROUTINE_AT(0x822A9D08, GetSlotRecord);
 GuestAddress GetSlotRecordBody(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t record) {
     return GetSlotRecord(wrapper, record).Address() + offsetof(LightRecord, direction);
 }
-GUEST_ROUTINE(GetSlotRecordBody);
+GUEST_ROUTINE_AT(0x822A9C78, GetSlotRecordBody);
 
 void SetLocalLightEnabled(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, uint32_t flag) {
     GuestPtr<LightRecord> r = LocalLight(wrapper, light);

@@ -738,6 +738,7 @@ void Reset() {
     r.inlineDraw = {};
     r.failBeginInline = false;
     r.boundLocks = 0;
+    r.liveConstantTables = 0;
 }
 
 void FailNextCreateDevice() { R().failCreate = true; }

@@ -349,6 +349,7 @@ struct Mirrors {
     GuestAddress indices, declaration;
     GuestAddress renderTargets[kRenderTargetCount];
     GuestAddress depthStencil;
+    GuestAddress vertexShader, pixelShader;  // standins/graphics/shaders.h
     GuestAddress callbackA, callbackB;
     // Table-driven render states by id (the last value each id was given).
     struct StateValue {

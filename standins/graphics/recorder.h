@@ -43,6 +43,7 @@ struct Recorder {
     bool failBeginInline = false;
     uint32_t boundLocks = 0;
     std::map<GuestAddress, PixelStore> pixels;
+    uint32_t liveConstantTables = 0;
 };
 
 Recorder& R();

@@ -21,17 +21,41 @@ uint32_t CollectMeshForPass(GuestPtr<ModelMesh> mesh, uint8_t nodeTest);
 // (guest 0x822B6328).
 void SelectBindingLights(GuestPtr<ModelMesh> mesh);
 
-// ---- still to be written with the mesh draws ------------------------------------------------
-// Per-mesh set-up before its groups are drawn; 1 = draw, 0 = skip (guest 0x822B50B8).
+// Image words of the draw: the alpha reference of the mode-3 and mode-1 set-ups
+// and the masks of the shader keys in render mode 1.
+inline constexpr GuestAddress kMeshAlphaReferenceAddress = 0x82000958;
+inline constexpr GuestAddress kMode1ShaderKeyMaskAAddress = 0x82025A50;
+inline constexpr GuestAddress kMode1ShaderKeyMaskBAddress = 0x82025A54;
+
+struct MeshNodeBinding;
+
+// Per-mesh set-up before its groups are drawn: the pass class's first queued
+// binding (+56), its node's transforms, the material of a single-group mesh,
+// the storage, the morph streams and the render states by render mode;
+// 1 = draw, 0 = skip (guest 0x822B50B8).
 uint32_t BeginMeshDraw(GuestPtr<ModelMesh> mesh);
-// The set-up of device render mode 1 (guest 0x822B54C8).
+// The set-up of device render mode 1: the node's flags decide, shader keys
+// masked, one fixed set of states (guest 0x822B54C8).
 uint32_t BeginMeshDrawMode1(GuestPtr<ModelMesh> mesh);
-// Per-mesh tear-down (guest 0x822B4080).
+// Draws group `index` with the world matrix at `world`: selects the group's
+// material unless it is the one selected last, applies it and draws; 0 when
+// nothing was drawn (guest 0x822B5770).
+uint32_t DrawMeshGroup(GuestPtr<ModelMesh> mesh, uint32_t index, GuestAddress world);
+// Per-mesh tear-down: streams unbound, the selection cleared (guest 0x822B4080).
 void EndMeshDraw(GuestPtr<ModelMesh> mesh);
-// Draws group `group` for every queued binding; the sum of the draw results
+// Draws group `index` at one queued binding (guest 0x822B65D0).
+uint32_t DrawMeshBinding(GuestPtr<ModelMesh> mesh, uint32_t index, GuestPtr<MeshNodeBinding> binding);
+// Gives group `index`, or every group for a negative index, an override
+// material (guest 0x822B68B8).
+void SetDrawGroupOverride(GuestPtr<ModelMesh> mesh, int32_t index, GuestAddress material);
+// Draws group `index` for every queued binding; the sum of the draw results
 // (guest 0x822B68F0).
-uint32_t DrawMeshPass(GuestPtr<ModelMesh> mesh, uint32_t group);
-// Draws group `group` once for all bindings (mode 1) (guest 0x822B6980).
-uint32_t DrawMeshGroupForBindings(GuestPtr<ModelMesh> mesh, uint32_t group);
+uint32_t DrawMeshPass(GuestPtr<ModelMesh> mesh, uint32_t index);
+// Draws group `index` once for every eligible binding (mode 1), selecting its
+// material once (guest 0x822B6980).
+uint32_t DrawMeshGroupForBindings(GuestPtr<ModelMesh> mesh, uint32_t index);
+// Tests one binding and queues it for the current pass class; reached
+// through the binding's class table (guest 0x822B7250).
+void QueueBindingForPass(GuestPtr<MeshNodeBinding> binding);
 
 }  // namespace game::render

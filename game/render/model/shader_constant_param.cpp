@@ -71,6 +71,10 @@ void BindTexture(GuestPtr<ShaderConstantParam> param, GuestAddress texture) {
 
 }  // namespace
 
+void SetParamValue(GuestPtr<ShaderConstantParam> param, GuestAddress source, uint32_t count, bool pixel) {
+    SetValue(param, source, count, pixel);
+}
+
 // ---- the base part and its delegate ------------------------------------------------------
 
 uint32_t StoreConstantsIfChanged(GuestPtr<ShaderConstantParam> param, GuestAddress source, uint32_t count) {
@@ -165,6 +169,37 @@ void PixelConstantParamDestruct(GuestPtr<ShaderConstantParam> param) {
 }
 GUEST_ROUTINE_AT(0x822B9618, PixelConstantParamDestruct);
 
+namespace {
+
+// A deleting destructor of one parameter or, with flags bit 1, of the array
+// whose count word lies before `param` (destroyed last to first); bit 0
+// frees. Answers the address that was (or would be) freed.
+GuestAddress DeleteParams(GuestPtr<ShaderConstantParam> param, uint32_t flags,
+                          void (*destruct)(GuestPtr<ShaderConstantParam>)) {
+    if (flags & 2) {
+        const GuestAddress block = param.Address() - 4;
+        for (uint32_t i = Load32(block); i > 0; --i)
+            destruct(GuestPtr<ShaderConstantParam>(param.Address() + sizeof(ShaderConstantParam) * (i - 1)));
+        if (flags & 1) platform::OperatorDelete(block);
+        return block;
+    }
+    destruct(param);
+    if (flags & 1) platform::OperatorDelete(param.Address());
+    return param.Address();
+}
+
+}  // namespace
+
+GuestAddress VertexConstantParamDelete(GuestPtr<ShaderConstantParam> param, uint32_t flags) {
+    return DeleteParams(param, flags, &VertexConstantParamDestruct);
+}
+GUEST_ROUTINE_AT(0x822B89A0, VertexConstantParamDelete);
+
+GuestAddress PixelConstantParamDelete(GuestPtr<ShaderConstantParam> param, uint32_t flags) {
+    return DeleteParams(param, flags, &PixelConstantParamDestruct);
+}
+GUEST_ROUTINE_AT(0x822B8A28, PixelConstantParamDelete);
+
 void InitShaderConstantParam(GuestPtr<ShaderConstantParam> param, GuestPtr<ShaderConstantTable> table,
                              uint32_t registerIndex, GuestAddress name) {
     param->table = table;
@@ -194,13 +229,11 @@ GUEST_ROUTINE_AT(0x822B9148, VertexParamUpload);
 void VertexParamSetFloat(GuestPtr<ShaderConstantParam> param, float value) { SetFloat(param, value, false); }
 GUEST_ROUTINE_AT(0x822B91B0, VertexParamSetFloat);
 
-void VertexParamSetVec2(GuestPtr<ShaderConstantParam> param, GuestAddress source) { SetValue(param, source, 2, false); }
+// The vector setters are inline in the header.
 GUEST_ROUTINE_AT(0x822B9268, VertexParamSetVec2);
 
-void VertexParamSetVec3(GuestPtr<ShaderConstantParam> param, GuestAddress source) { SetValue(param, source, 3, false); }
 GUEST_ROUTINE_AT(0x822B9318, VertexParamSetVec3);
 
-void VertexParamSetVec4(GuestPtr<ShaderConstantParam> param, GuestAddress source) { SetValue(param, source, 4, false); }
 GUEST_ROUTINE_AT(0x822B93C8, VertexParamSetVec4);
 
 void VertexParamSetMatrix(GuestPtr<ShaderConstantParam> param, GuestAddress source) {
@@ -237,13 +270,11 @@ GUEST_ROUTINE_AT(0x822B9680, PixelParamUpload);
 void PixelParamSetFloat(GuestPtr<ShaderConstantParam> param, float value) { SetFloat(param, value, true); }
 GUEST_ROUTINE_AT(0x822B9778, PixelParamSetFloat);
 
-void PixelParamSetVec2(GuestPtr<ShaderConstantParam> param, GuestAddress source) { SetValue(param, source, 2, true); }
+// The vector setters are inline in the header.
 GUEST_ROUTINE_AT(0x822B9830, PixelParamSetVec2);
 
-void PixelParamSetVec3(GuestPtr<ShaderConstantParam> param, GuestAddress source) { SetValue(param, source, 3, true); }
 GUEST_ROUTINE_AT(0x822B98E0, PixelParamSetVec3);
 
-void PixelParamSetVec4(GuestPtr<ShaderConstantParam> param, GuestAddress source) { SetValue(param, source, 4, true); }
 GUEST_ROUTINE_AT(0x822B9990, PixelParamSetVec4);
 
 void PixelParamSetVec4Array(GuestPtr<ShaderConstantParam> param, GuestAddress source, uint32_t count) {

@@ -5,8 +5,10 @@
 // file and texture samplers.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "guest/kit.h"
 
@@ -91,6 +93,10 @@ GuestPtr<ShaderConstantParam> VertexConstantParamConstruct(GuestPtr<ShaderConsta
 GuestPtr<ShaderConstantParam> PixelConstantParamConstruct(GuestPtr<ShaderConstantParam> param);   // 0x822B95D0
 void VertexConstantParamDestruct(GuestPtr<ShaderConstantParam> param);                            // 0x822B9138
 void PixelConstantParamDestruct(GuestPtr<ShaderConstantParam> param);                             // 0x822B9618
+// Deleting destructors (class slot 3): one parameter, or with flags bit 1 the
+// array whose count word precedes it; bit 0 frees. Answer the address freed.
+GuestAddress VertexConstantParamDelete(GuestPtr<ShaderConstantParam> param, uint32_t flags);  // 0x822B89A0
+GuestAddress PixelConstantParamDelete(GuestPtr<ShaderConstantParam> param, uint32_t flags);   // 0x822B8A28
 // Owner, register and name, then binds its semantic (slot 0). A name is kept
 // to 31 characters and always terminated (the console copied 32 and left a
 // 32-character name unterminated) (guest 0x822B9628).
@@ -99,24 +105,70 @@ void InitShaderConstantParam(GuestPtr<ShaderConstantParam> param, GuestPtr<Shade
 // The first parameter of the table with the name, or 0 (guest 0x822B9D98).
 GuestAddress FindShaderConstantParam(GuestPtr<ShaderConstantTable> table, GuestAddress name);
 
+// ---- single values ------------------------------------------------------------------------
+// Caches `count` floats from `source` and uploads the cache when one changed
+// or an upload is pending.
+void SetParamValue(GuestPtr<ShaderConstantParam> param, GuestAddress source, uint32_t count, bool pixel);
+
+// True when the `N` words at `source` have the cache's bits and none is a
+// NaN or an infinity: then the floats are equal and the cache stays as it
+// is. Most draws set values that did not change; this answers them with a
+// few vector operations, inline (anything else takes the full set, which
+// compares as floats). The words are compared as they lie (guest order):
+// read on this little-endian host, a word's exponent is bits 0..6 and 15.
+template <uint32_t N>
+inline bool SameBitsAsCache(const ShaderConstantParam& param, GuestAddress source) {
+    static_assert(std::endian::native == std::endian::little && N <= 4);
+    using Words = uint32_t __attribute__((vector_size(16)));
+    Words a = {}, b = {};
+    std::memcpy(&a, HostPtr(source), 4 * N);
+    std::memcpy(&b, param.cache, 4 * N);
+    const Words exponent = {0x807Fu, 0x807Fu, 0x807Fu, 0x807Fu};
+    const Words odd = (a ^ b) | static_cast<Words>((a & exponent) == exponent);
+    uint64_t halves[2];
+    std::memcpy(halves, &odd, sizeof(halves));
+    return (halves[0] | halves[1]) == 0;
+}
+
+// The vector setters: nothing to do for an unchanged value with no upload
+// pending, else the full set.
+template <uint32_t N>
+inline void SetParamValueIfChanged(GuestPtr<ShaderConstantParam> param, GuestAddress source, bool pixel) {
+    const ShaderConstantParam& p = *param;
+    if (SameBitsAsCache<N>(p, source) && p.uploadPending == 0) return;
+    SetParamValue(param, source, N, pixel);
+}
+
 // ---- the vertex class ---------------------------------------------------------------------
-void VertexParamUpload(GuestPtr<ShaderConstantParam> param);                                              // 0x822B9148
-void VertexParamSetFloat(GuestPtr<ShaderConstantParam> param, float value);                               // 0x822B91B0
-void VertexParamSetVec2(GuestPtr<ShaderConstantParam> param, GuestAddress source);                        // 0x822B9268
-void VertexParamSetVec3(GuestPtr<ShaderConstantParam> param, GuestAddress source);                        // 0x822B9318
-void VertexParamSetVec4(GuestPtr<ShaderConstantParam> param, GuestAddress source);                        // 0x822B93C8
+void VertexParamUpload(GuestPtr<ShaderConstantParam> param);                                // 0x822B9148
+void VertexParamSetFloat(GuestPtr<ShaderConstantParam> param, float value);                 // 0x822B91B0
+inline void VertexParamSetVec2(GuestPtr<ShaderConstantParam> param, GuestAddress source) {  // 0x822B9268
+    SetParamValueIfChanged<2>(param, source, false);
+}
+inline void VertexParamSetVec3(GuestPtr<ShaderConstantParam> param, GuestAddress source) {  // 0x822B9318
+    SetParamValueIfChanged<3>(param, source, false);
+}
+inline void VertexParamSetVec4(GuestPtr<ShaderConstantParam> param, GuestAddress source) {  // 0x822B93C8
+    SetParamValueIfChanged<4>(param, source, false);
+}
 void VertexParamSetMatrix(GuestPtr<ShaderConstantParam> param, GuestAddress source);                      // 0x822B9478
 void VertexParamSetFloatArray(GuestPtr<ShaderConstantParam> param, GuestAddress source, uint32_t count);  // 0x822B9A40
 void VertexParamSetVec2Array(GuestPtr<ShaderConstantParam> param, GuestAddress source, uint32_t count);   // 0x822B9AB8
 void VertexParamSetVec4Array(GuestPtr<ShaderConstantParam> param, GuestAddress source, uint32_t count);   // 0x822B9B30
 
 // ---- the pixel class ----------------------------------------------------------------------
-void NoOpParamOperation(GuestPtr<ShaderConstantParam> param);                                           // 0x822B95CC
-void PixelParamUpload(GuestPtr<ShaderConstantParam> param);                                             // 0x822B9680
-void PixelParamSetFloat(GuestPtr<ShaderConstantParam> param, float value);                              // 0x822B9778
-void PixelParamSetVec2(GuestPtr<ShaderConstantParam> param, GuestAddress source);                       // 0x822B9830
-void PixelParamSetVec3(GuestPtr<ShaderConstantParam> param, GuestAddress source);                       // 0x822B98E0
-void PixelParamSetVec4(GuestPtr<ShaderConstantParam> param, GuestAddress source);                       // 0x822B9990
+void NoOpParamOperation(GuestPtr<ShaderConstantParam> param);                              // 0x822B95CC
+void PixelParamUpload(GuestPtr<ShaderConstantParam> param);                                // 0x822B9680
+void PixelParamSetFloat(GuestPtr<ShaderConstantParam> param, float value);                 // 0x822B9778
+inline void PixelParamSetVec2(GuestPtr<ShaderConstantParam> param, GuestAddress source) {  // 0x822B9830
+    SetParamValueIfChanged<2>(param, source, true);
+}
+inline void PixelParamSetVec3(GuestPtr<ShaderConstantParam> param, GuestAddress source) {  // 0x822B98E0
+    SetParamValueIfChanged<3>(param, source, true);
+}
+inline void PixelParamSetVec4(GuestPtr<ShaderConstantParam> param, GuestAddress source) {  // 0x822B9990
+    SetParamValueIfChanged<4>(param, source, true);
+}
 void PixelParamSetVec4Array(GuestPtr<ShaderConstantParam> param, GuestAddress source, uint32_t count);  // 0x822B9BA8
 void PixelParamSetMatrix(GuestPtr<ShaderConstantParam> param, GuestAddress source);                     // 0x822B9C20
 // Binds a valid texture object to the parameter's sampler and keeps it; an

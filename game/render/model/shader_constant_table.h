@@ -55,6 +55,12 @@ void ApplyShaderParams(GuestPtr<ShaderConstantTable> table, GuestAddress mesh, G
 // Unsets and releases the shader and its parameters. Also called
 // "ReleaseShaderNodeShader".
 void ReleaseShaderConstantTable(GuestPtr<ShaderConstantTable> table);  // 0x822B8AB0
+// The same, kept at its own address (guest 0x822B8D30).
+void ReleaseShaderConstantTableForwarder(GuestPtr<ShaderConstantTable> table);
+// Builds one parameter per constant of the constant-table object (a vertex
+// shader's registers 220..243 get none) and finds the six fixed ones;
+// answers 1 (guest 0x822B8D38).
+uint32_t BuildShaderConstantParams(GuestPtr<ShaderConstantTable> table);
 
 // The register of each fixed constant id 0..10 (-1: none), image data.
 inline constexpr GuestAddress kShaderConstantRegisterTableAddress = 0x82025BD0;

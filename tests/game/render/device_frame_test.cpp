@@ -336,7 +336,7 @@ TEST_F(DeviceFrameTest, FirstFrameCreatesCopiesAndFrontBuffersBeforeAnyState) {
     BeginDeviceFrame(w());
     EXPECT_EQ(m->pendingHead, manager_ + offsetof(TextureResourceManager, sentinel));
     EXPECT_EQ(fakes_.createTexture.callCount(), 5u);
-    EXPECT_EQ(fakes_.shaders.create.callCount(), 1u);  // the frame copy's shader, once
+    EXPECT_EQ(fakes_.shaders.Creates(), 1u);  // the frame copy's shader, once
 }
 
 TEST_F(DeviceFrameTest, FrontBuffersTakeTheViewportSizeOfTheFirstFrame) {
@@ -605,31 +605,34 @@ TEST_F(DeviceFrameTest, PresentIntervalTwoReachesTheDeviceAtTheNextBegin) {
 }
 
 TEST_F(DeviceFrameTest, PresentClearsThenEndsTheFramesShaders) {
-    std::vector<std::string> order;
-    fakes_.shaders.markPending.Invokes([&](GuestPtr<ShaderConstantTable>) { order.push_back("unbind"); });
-    fakes_.shaders.clearBound.Invokes([&](GuestPtr<ShaderConstantTable> node) {
-        node->bound = 0;
-        order.push_back("end of frame");
-    });
     BeginDeviceFrame(w());
     GuestPtr<ShaderConstantTable> node(FindShaderByKey(sp(), GuestAddressOf(w()->frameCopyShaderKey)));
     ASSERT_TRUE(node);
+    // One parameter, sent: unbinding marks it to be sent again.
+    const GuestAddress block = platform::OperatorNew(4 + sizeof(ShaderConstantParam));
+    Store32(block, 1);
+    GuestPtr<ShaderConstantParam> param(block + 4);
+    PixelConstantParamConstruct(param);
+    const GuestAddress oldParams = node->params;
+    node->params = param.Address(), node->paramCount = 1;
     BindShader(sp(), node, 0, 0);
+    param->uploadPending = 0;
     EXPECT_EQ(sp()->currentPixel.Address(), node.Address());
     ResolveFrameToFrontBuffer(w());
     PresentFrame(w(), 1);
-    // The current shaders are unbound first, then the frame's binds forgotten.
-    EXPECT_EQ(order, (std::vector<std::string>{"unbind", "end of frame"}));
+    // The current shaders are unbound, then the frame's binds forgotten.
+    EXPECT_EQ(param->uploadPending, 1);
     EXPECT_FALSE(sp()->currentPixel);
     EXPECT_EQ(node->bound, 0);
     EXPECT_EQ(sp()->boundThisFrame.end, sp()->boundThisFrame.begin);
+    node->params = oldParams, node->paramCount = 0;
+    platform::OperatorDelete(block);
 }
 
 // ---- a whole frame -------------------------------------------------------------------------
 
 // Two frames on the recording device with the real texture objects, render
-// targets and shader registry; only the primitives and the shader tables'
-// own routines are faked.
+// targets and shader registry; only the primitives are faked.
 class WholeFrameTest : public DeviceSetupTest {
 protected:
     WholeFrameTest() {

@@ -355,7 +355,7 @@ protected:
     static constexpr GuestAddress kDeleteSlotAddress = 0x82FF0000;
     GuestAddress deleteSlot_;
     guest::testing::FakeRoutine<void(GuestAddress, uint32_t)> deleteSlot{kDeleteSlotAddress};
-    ShaderTableFakes shaders_;
+    ShaderTableWatch shaders_;
 };
 
 TEST_F(DestroyTest, AHalfSetUpWrapperIsDestroyedWithoutTouchingMissingObjects) {
@@ -367,17 +367,15 @@ TEST_F(DestroyTest, AHalfSetUpWrapperIsDestroyedWithoutTouchingMissingObjects) {
         GuestAddress key = PlaceBytes(HostPtr(AddShaderByName(sp(), 1, 0, 0, PlaceString("CopyShader"))), 16);
         std::memcpy(wrapper->frameCopyShaderKey, HostPtr(key), 16);
         uint32_t blocksBefore = crt::GetHeapStats().blocksInUse;
-        size_t releasesBefore = shaders_.release.callCount();
         EXPECT_EQ(DeleteDeviceWrapper(wrapper, flags), wrapper);
         EXPECT_EQ(deleteSlot.callCount(), 0u);
         // Its only reference went: the node is released and freed.
-        ASSERT_EQ(shaders_.release.callCount(), releasesBefore + 1);
         EXPECT_EQ(FindShaderByKey(sp(), key), 0u);
         EXPECT_TRUE(d3d::CallsNamed("D3DReleaseDevice").empty());
-        // The shadow set-up (and its lists) and the shader node went; with
-        // flag 1 the wrapper too.
+        // The shadow set-up (and its lists), the shader node and its (empty)
+        // parameter array went; with flag 1 the wrapper too.
         uint32_t freed = blocksBefore - crt::GetHeapStats().blocksInUse;
-        EXPECT_EQ(freed, 1u + 1u + 1u + 6u + 1u + (flags & 1));
+        EXPECT_EQ(freed, 1u + 1u + 1u + 6u + 1u + 1u + (flags & 1));
         if (flags == 0) {
             EXPECT_EQ(wrapper->classWord, kDeviceWrapperClassAddress);
             EXPECT_FALSE(wrapper->shadowSetup);

@@ -172,12 +172,14 @@ TEST_F(FrameCopyTest, SurfaceOverTheDepthMemoryAndTheCopyShader) {
     EXPECT_EQ(create[0].args[3], 0u);
 
     // The copy shader is registered by name as a pixel shader and its key kept.
-    ASSERT_EQ(fakes_.shaders.create.callCount(), 1u);
-    auto [node, type, data, index] = fakes_.shaders.create.calls()[0];
-    EXPECT_EQ(type, 1u);
-    EXPECT_EQ(data, kFrameCopyShaderDataAddress);
-    EXPECT_EQ(index, 0x44u);
-    EXPECT_EQ(FindShaderByName(sp(), kFrameCopyShaderNameAddress), node.Address());
+    const std::vector<d3d::Call> creates = fakes_.shaders.Since("XGCreateConstantTable");
+    ASSERT_EQ(creates.size(), 1u);
+    EXPECT_EQ(creates[0].args[0], kFrameCopyShaderDataAddress);
+    EXPECT_EQ(creates[0].args[1], 0x44u);
+    GuestPtr<ShaderConstantTable> node(FindShaderByName(sp(), kFrameCopyShaderNameAddress));
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->kind, 1u);
+    EXPECT_EQ(fakes_.shaders.Since("D3DCreatePixelShader").size(), 1u);
     EXPECT_EQ(node->refCount, 1u);
     EXPECT_EQ(std::memcmp(w()->frameCopyShaderKey, "FrameCopyPS", 12), 0);
 }

@@ -139,7 +139,7 @@ public:
 
     guest::testing::FakeRoutine<void(GuestAddress, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)> createTexture{
         0x82FF0300};
-    ShaderTableFakes shaders;
+    ShaderTableWatch shaders;
     MaterialPassRecorder recorder;
 
     std::map<GuestAddress, GuestAddress> headers;

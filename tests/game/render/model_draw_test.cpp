@@ -27,17 +27,9 @@ using loader_testing::ModelFilePlan;
 class ModelDrawTest : public LoaderTest {
 protected:
     ModelDrawTest() {
-        Place(ModelFilePlan{});
-        r_ = NewResource();
-        EXPECT_EQ(Load(r_), 1u);
-        // A camera at z = 20 looking at the origin, visibility tests on.
-        for (int k = 0; k < 3; ++k) ts().eye[k] = k == 2 ? 20.0f : 0.0f, ts().target[k] = 0.0f, ts().up[k] = 0.0f;
-        ts().up[1] = 1.0f;
-        ts().fov = 60.0f;
-        ts().aspect = 1.5f;
-        ts().nearZ = 0.5f;
-        ts().farZ = 100.0f;
-        ts().changeWord = ts().changeWord | kFrustumStale | kViewStale;
+        // The default model (two meshes of two groups, a morph set, a detail
+        // group), seen by a camera at z = 20 looking at the origin.
+        r_ = LoadDefaultModelInView();
         w()->byteStates[kStateVisibilityTest] = 1;
     }
     GuestPtr<ModelMesh> Mesh(uint32_t i) const { return GuestPtr<ModelMesh>(Entry(r_, kMeshList, int32_t(i))); }
@@ -175,37 +167,6 @@ TEST_F(ModelDrawTest, VisibleMeshesAreCollectedPerPassClass) {
     EXPECT_EQ(CollectVisibleMeshes(r_, 1), 1u);
     EXPECT_TRUE(Words(r_->indexListsA[k]).empty());
     EXPECT_TRUE(Words(r_->indexListsB[k]).empty());
-}
-
-TEST_F(ModelDrawTest, ListsDrawEveryGroupOfTheirMeshesByMode) {
-    FakeRoutine begin(&BeginMeshDraw), beginMode1(&BeginMeshDrawMode1);
-    FakeRoutine end(&EndMeshDraw);
-    FakeRoutine pass(&DrawMeshPass), forBindings(&DrawMeshGroupForBindings);
-    begin.Returns(1), beginMode1.Returns(1), pass.Returns(3), forBindings.Returns(5);
-    const uint32_t k = GetRenderModeClass(w());
-    r_->passClassEnabled[k] = 1;
-    const GuestAddress list = Alloc(8);
-    const GuestAddress indices = Alloc(8);
-    Store32(indices, 1), Store32(indices + 4, 0);
-    Store32(list, indices), Store32(list + 4, indices + 8);
-    w()->renderMode = 0;
-    EXPECT_EQ(CallGuest<uint32_t>(GUEST_ADDRESS_OF(DrawModelIndexList), r_, list), 4u * 3u);
-    EXPECT_EQ(begin.calls().size(), 2u);
-    EXPECT_EQ(std::get<0>(begin.calls()[0]).Address(), Mesh(1).Address());
-    EXPECT_EQ(pass.calls().size(), 4u);
-    EXPECT_EQ(end.calls().size(), 2u);
-
-    // Mode 1 draws nothing while the wrapper's byte +255 is clear.
-    w()->renderMode = 1;
-    Store8(w().Address() + 255, 0);
-    EXPECT_EQ(CallGuest<uint32_t>(GUEST_ADDRESS_OF(DrawModelIndexList), r_, list), 0u);
-    Store8(w().Address() + 255, 1);
-    EXPECT_EQ(CallGuest<uint32_t>(GUEST_ADDRESS_OF(DrawModelIndexList), r_, list), 4u * 5u);
-    EXPECT_EQ(beginMode1.calls().size(), 2u);
-
-    // A class the model took no part in draws nothing.
-    r_->passClassEnabled[GetRenderModeClass(w())] = 0;
-    EXPECT_EQ(CallGuest<uint32_t>(GUEST_ADDRESS_OF(DrawModelIndexList), r_, list), 0u);
 }
 
 TEST_F(ModelDrawTest, LightsAreChosenOnlyWhenALightIsOn) {

@@ -55,6 +55,21 @@ protected:
         for (GuestPtr<ModelResource> r : resources_) DeleteModelResource(r, 1);
     }
 
+    // Loads the default plan's model and puts a camera at z = 20 looking at
+    // the origin.
+    GuestPtr<ModelResource> LoadDefaultModelInView() {
+        Place(ModelFilePlan{});
+        GuestPtr<ModelResource> r = NewResource();
+        EXPECT_EQ(Load(r), 1u);
+        for (int k = 0; k < 3; ++k) ts().eye[k] = k == 2 ? 20.0f : 0.0f, ts().target[k] = 0.0f, ts().up[k] = 0.0f;
+        ts().up[1] = 1.0f;
+        ts().fov = 60.0f;
+        ts().aspect = 1.5f;
+        ts().nearZ = 0.5f;
+        ts().farZ = 100.0f;
+        ts().changeWord = ts().changeWord | kFrustumStale | kViewStale;
+        return r;
+    }
     GuestPtr<ModelResource> NewResource() {
         GuestPtr<ModelResource> r(platform::OperatorNew(sizeof(ModelResource)));
         std::memset(HostPtr(r.Address()), 0, sizeof(ModelResource));

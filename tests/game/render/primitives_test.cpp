@@ -732,7 +732,7 @@ protected:
         return GuestPtr<ShaderConstantTable>(AddShaderByName(sp(), type, 0x1234, 7, PlaceString(name)) - 16);
     }
 
-    ShaderTableFakes shaders_;
+    ShaderTableWatch shaders_;
     GuestPtr<ShaderConstantTable> vertex_, pixel_;
 };
 

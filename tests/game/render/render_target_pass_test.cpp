@@ -133,7 +133,7 @@ TEST_F(RenderTargetPassTest, ADepthTargetDrawsNoColour) {
 
 TEST_F(RenderTargetPassTest, CopyModeThreeDrawsColourThenDepthAndRestoresTheQuad) {
     T t = NewTarget(256, 128, kColourCode, 1, 1, 0);
-    ShaderTableFakes& shaders = fakes_.shaders;
+    ShaderTableWatch& shaders = fakes_.shaders;
     GuestAddress key = AddShaderByName(sp(), 1, 0, 0, PlaceString("FrameCopyPS"));
     std::memcpy(w()->frameCopyShaderKey, HostPtr(key), 16);
     const size_t before = d3d::Draws().size();
@@ -153,7 +153,7 @@ TEST_F(RenderTargetPassTest, CopyModeThreeDrawsColourThenDepthAndRestoresTheQuad
     EXPECT_NE(colourDraw.zFunc, depthDraw.zFunc);  // function always for the depth
     // The copy-in pixel shader was bound by its key for the depth draw.
     EXPECT_EQ(sp()->currentPixel.Address(), key - 16);
-    EXPECT_EQ(shaders.bind.callCount(), 1u);
+    EXPECT_EQ(shaders.Since("D3DSetPixelShader").size(), 1u);
     EXPECT_EQ(quad_->byte065, 0);
     EXPECT_EQ(quad_->byte066, 0);
     EXPECT_EQ(quad_->word068, 4u);

@@ -1,9 +1,8 @@
-// Fakes of the shader constant tables behind the shader registry: tables take
-// their key and kind as the real ones do, the bound byte follows binds, and
-// every call is recorded. The constant writes are the real ones into the
-// recording device's shadow: the fixture maps constant id i to register 20 i
-// and reads each write back from the device's log (id, count and the floats
-// the shadow holds).
+// The shader constant tables behind the shader registry, watched through the
+// recording device. The constant writes are the real ones into the device's
+// shadow: the helper maps constant id i to register 20 i and reads each
+// write back from the device's log (id, count and the floats the shadow
+// holds).
 #pragma once
 
 #include <array>
@@ -13,7 +12,7 @@
 #include "game/render/device_wrapper.h"
 #include "game/render/model/shader_constant_table.h"
 #include "standins/graphics/d3d.h"
-#include "support/fake_routine.h"
+#include "support/shader_microcode.h"
 
 namespace game::render::device_testing {
 
@@ -63,22 +62,18 @@ private:
     mutable std::vector<ConstantWrite> cache_;
 };
 
-class ShaderTableFakes {
+// The shader constant tables behind the registry are the real ones over the
+// recording device's shader stand-in: this helper places the parameter
+// classes and the fixed ids' registers, and reads what the tables asked of
+// the device since it was made (creations, shader sets, constant-table
+// releases).
+class ShaderTableWatch {
 public:
-    using N = GuestPtr<ShaderConstantTable>;
-
-    ShaderTableFakes() {
-        init.Invokes([](N node, GuestAddress entry) {
-            std::memset(HostPtr(node.Address()), 0, sizeof(ShaderConstantTable));
-            std::memcpy(node->key, HostPtr(entry), 16);
-            node->applyPending = 1;
-        });
-        create.Invokes([](N node, uint32_t kind, GuestAddress, uint32_t) { node->kind = kind; });
-        bind.Invokes([](N node) { node->bound = 1; });
-        clearBound.Invokes([](N node) { node->bound = 0; });
-        apply.Invokes([](N node, GuestAddress, GuestAddress) { node->applyPending = 0; });
+    ShaderTableWatch() {
+        guest::testing::PlaceShaderParamClassTables();
         for (uint32_t id = 0; id < 11; ++id)
             Store32(kShaderConstantRegisterTableAddress + 4 * id, ConstantWrites::kRegistersPerId * id);
+        from_ = d3d::Log().size();
         writes.clear();
     }
 
@@ -92,15 +87,24 @@ public:
         for (const auto& w : writes) ids.push_back(w.id);
         return ids;
     }
+    // Calls named `name` since the helper was made (or the log was cleared).
+    std::vector<d3d::Call> Since(const char* name) const {
+        const auto& log = d3d::Log();
+        std::vector<d3d::Call> out;
+        for (size_t i = from_ <= log.size() ? from_ : 0; i < log.size(); ++i)
+            if (std::strcmp(log[i].name, name) == 0) out.push_back(log[i]);
+        return out;
+    }
+    // One constant-table creation per table made: (microcode, size).
+    size_t Creates() const { return Since("XGCreateConstantTable").size(); }
+    // Shaders set on the device (binds, and unsets of released shaders).
+    size_t ShaderSets() const { return Since("D3DSetVertexShader").size() + Since("D3DSetPixelShader").size(); }
+    size_t ConstantTableReleases() const { return Since("ConstantTableRelease").size(); }
 
-    guest::testing::FakeRoutine<void(N, GuestAddress)> init{&InitShaderConstantTable};
-    guest::testing::FakeRoutine<void(N, uint32_t, GuestAddress, uint32_t)> create{&CreateShaderConstantTable};
-    guest::testing::FakeRoutine<void(N)> bind{&BindShaderConstantTable};
-    guest::testing::FakeRoutine<void(N)> clearBound{&ClearShaderBoundFlag};
-    guest::testing::FakeRoutine<void(N)> markPending{&MarkShaderParamsPending};
-    guest::testing::FakeRoutine<void(N, GuestAddress, GuestAddress)> apply{&ApplyShaderParams};
-    guest::testing::FakeRoutine<void(N)> release{&ReleaseShaderConstantTable};
     ConstantWrites writes;
+
+private:
+    size_t from_ = 0;
 };
 
 }  // namespace game::render::device_testing

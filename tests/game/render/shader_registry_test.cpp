@@ -13,6 +13,7 @@
 #include "game/render/transform_state.h"
 #include "par_builder.h"
 #include "shader_fakes.h"
+#include "support/fake_routine.h"
 
 namespace game::render::device_testing {
 namespace {
@@ -62,8 +63,16 @@ protected:
     N Add(const char* name, uint32_t type = 0) {
         return N(AddShaderByName(sp(), type, 0x1234, 7, PlaceString(name)) - 16);
     }
+    // A shader whose microcode declares one constant ("Probe" after the
+    // table drops its first character), in register 4.
+    N AddWithConstant(const char* name, uint32_t type = 0) {
+        const std::vector<uint8_t> bytes = guest::testing::BuildMicrocode({{"$Probe", type, 4}});
+        const GuestAddress code = PlaceBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        return N(AddShaderByName(sp(), type, code, static_cast<uint32_t>(bytes.size()), PlaceString(name)) - 16);
+    }
+    static constexpr GuestAddress kProbeRoutine = 0x82FF0100;
 
-    ShaderTableFakes fakes_;
+    ShaderTableWatch fakes_;
 };
 
 TEST_F(ShaderRegistryTest, ConstructionSetsEveryChangeByteAndHandler) {
@@ -166,15 +175,17 @@ TEST_F(ShaderRegistryTest, LoadBuildsIdTablesAndNodesHonouringTheExcludeMasks) {
     EXPECT_EQ(sp()->vertexIds[2].id, 0x12u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(sp()->vertexIds[2].key)), "vsFlat");
     EXPECT_EQ(Nodes().size(), 3u);
-    ASSERT_EQ(fakes_.create.callCount(), 3u);
-    auto [node, type, data, extra] = fakes_.create.calls()[2];
-    EXPECT_EQ(type, 1u);
-    EXPECT_EQ(Load8(data), 0xD0);
-    EXPECT_EQ(extra, 0x100u);
+    const std::vector<d3d::Call> creates = fakes_.Since("XGCreateConstantTable");
+    ASSERT_EQ(creates.size(), 3u);
+    EXPECT_EQ(Load8(GuestAddress(creates[2].args[0])), 0xD0);  // the pixel set's first entry
+    EXPECT_EQ(creates[2].args[1], 0x100u);
+    N node(FindShaderByName(sp(), PlaceString("psLit")));
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->kind, 1u);
     EXPECT_EQ(node->refCount, 1u);
     // Found by key through the tree, not for an excluded entry.
     GuestAddress key = GuestAddressOf(sp()->vertexIds[2].key);
-    EXPECT_EQ(FindShaderByKey(sp(), key), std::get<0>(fakes_.create.calls()[1]).Address());
+    EXPECT_EQ(FindShaderByKey(sp(), key), FindShaderByName(sp(), PlaceString("vsFlat")));
     EXPECT_EQ(FindShaderByKey(sp(), GuestAddressOf(sp()->vertexIds[1].key)), 0u);
     EXPECT_EQ(FindShaderByKey(sp(), GuestAddressOf(sp()->missingEntry.key)), 0u);
 }
@@ -269,7 +280,7 @@ TEST_F(ShaderRegistryTest, LongNamesDropTheirLastCharacter) {
     N second = Add("ABCDEFGHIJKLMNOPQRSU");  // differs only in its last character
     EXPECT_EQ(second.Address(), first.Address());
     EXPECT_EQ(first->refCount, 2u);
-    EXPECT_EQ(fakes_.create.callCount(), 1u);
+    EXPECT_EQ(fakes_.Creates(), 1u);
 }
 
 TEST_F(ShaderRegistryTest, TreeOverTheSortedNodes) {
@@ -289,24 +300,33 @@ TEST_F(ShaderRegistryTest, TreeOverTheSortedNodes) {
 }
 
 TEST_F(ShaderRegistryTest, RebindingTheCurrentVertexShader) {
-    N vs = Add("vs"), other = Add("other");
+    N vs = AddWithConstant("vs"), other = Add("other");
+    ASSERT_EQ(vs->paramCount, 1u);
+    GuestPtr<ShaderConstantParam> param(vs->params);
+    guest::testing::FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress)> routine(kProbeRoutine);
+    param->delegate.routine = kProbeRoutine;
     SetShaderByKey(sp(), GuestAddressOf(vs->key), 0x11, 0x22);
     EXPECT_EQ(sp()->currentVertex.Address(), vs.Address());
-    EXPECT_EQ(fakes_.bind.callCount(), 1u);
-    EXPECT_EQ(fakes_.apply.calls()[0], std::make_tuple(vs, GuestAddress{0x11}, GuestAddress{0x22}));
+    ASSERT_EQ(fakes_.Since("D3DSetVertexShader").size(), 1u);
+    EXPECT_EQ(fakes_.Since("D3DSetVertexShader")[0].args[0], GuestAddress(vs->shader));
+    EXPECT_NE(vs->shader, 0u);
+    ASSERT_EQ(routine.callCount(), 1u);
+    EXPECT_EQ(routine.calls()[0], std::make_tuple(param.Address(), GuestAddress{0x11}, GuestAddress{0x22}));
+    EXPECT_EQ(vs->applyPending, 0);
     ASSERT_EQ(Load32(sp()->boundThisFrame.begin), vs.Address());
 
     fakes_.writes.clear();
     sp()->fogChanged = 1;
     EXPECT_EQ(SetShaderByKey(sp(), GuestAddressOf(vs->key), 0x33, 0x44), vs.Address());
-    EXPECT_EQ(fakes_.apply.callCount(), 2u);                     // the parameters again
+    EXPECT_EQ(routine.callCount(), 2u);                          // the parameters again
     EXPECT_EQ(fakes_.WrittenIds(), (std::vector<uint32_t>{5}));  // the changed constants
-    EXPECT_EQ(fakes_.bind.callCount(), 1u);                      // not set on the device again
+    EXPECT_EQ(fakes_.Since("D3DSetVertexShader").size(), 1u);    // not set on the device again
     EXPECT_EQ(sp()->boundThisFrame.end - sp()->boundThisFrame.begin, 4u);
 
     // Another vertex shader unbinds the first.
+    param->uploadPending = 0;
     BindShader(sp(), other, 0, 0);
-    EXPECT_EQ(fakes_.markPending.calls().back(), std::make_tuple(vs));
+    EXPECT_EQ(param->uploadPending, 1);  // its parameters are sent again at its next bind
     EXPECT_EQ(SetShaderByKey(sp(), KeyOf("missing"), 0, 0), 0u);
     // A pixel shader runs no constant handlers.
     N ps = Add("ps", 1);
@@ -316,8 +336,9 @@ TEST_F(ShaderRegistryTest, RebindingTheCurrentVertexShader) {
     EXPECT_TRUE(fakes_.writes.empty());
     EXPECT_EQ(sp()->currentPixel.Address(), ps.Address());
 
+    EXPECT_EQ(vs->bound + other->bound + ps->bound, 3);
     EndFrameShaders(sp());
-    EXPECT_EQ(fakes_.clearBound.callCount(), 3u);
+    EXPECT_EQ(vs->bound + other->bound + ps->bound, 0);
     EXPECT_EQ(sp()->boundThisFrame.end, sp()->boundThisFrame.begin);
     ClearCurrentShaders(sp());
     EXPECT_FALSE(sp()->currentVertex);
@@ -325,16 +346,20 @@ TEST_F(ShaderRegistryTest, RebindingTheCurrentVertexShader) {
 }
 
 TEST_F(ShaderRegistryTest, ReleaseDropsTheLastReferenceEverywhere) {
-    N vs = Add("vs");
+    N vs = AddWithConstant("vs");
     Add("vs");
     N keep = Add("keep");
     GuestAddress key = PlaceBytes(vs->key, 16);
     BindShader(sp(), vs, 0, 0);
     EXPECT_EQ(ReleaseShaderByKey(sp(), key), 1u);
     EXPECT_EQ(vs->refCount, 1u);
-    EXPECT_EQ(fakes_.release.callCount(), 0u);
+    EXPECT_EQ(fakes_.ConstantTableReleases(), 0u);
+    const GuestAddress shader = vs->shader;
     EXPECT_EQ(ReleaseShaderByKey(sp(), key), 1u);
-    EXPECT_EQ(fakes_.release.calls()[0], std::make_tuple(vs));
+    // The node's shader unset and released, its constant table released.
+    EXPECT_EQ(fakes_.ConstantTableReleases(), 1u);
+    EXPECT_EQ(d3d::LiveConstantTables(), 0u);
+    EXPECT_EQ(fakes_.Since("D3DResourceRelease").back().args[0], shader);
     EXPECT_FALSE(sp()->currentVertex);
     EXPECT_EQ(Nodes(), (std::vector<GuestAddress>{keep.Address()}));
     EXPECT_EQ(FindShaderByKey(sp(), key), 0u);
@@ -342,8 +367,9 @@ TEST_F(ShaderRegistryTest, ReleaseDropsTheLastReferenceEverywhere) {
     // The console leaves the freed node in the frame's bound list, where the
     // frame's end would write into it; it is taken out with the node here.
     EXPECT_EQ(sp()->boundThisFrame.end, sp()->boundThisFrame.begin);
+    keep->bound = 1;  // not in the frame's list: left alone
     EndFrameShaders(sp());
-    EXPECT_EQ(fakes_.clearBound.callCount(), 0u);
+    EXPECT_EQ(keep->bound, 1);
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ protected:
 };
 
 TEST_F(GameStartupTest, TheStartUpBringsTheSystemsUpInOrder) {
-    guest::testing::FakeRoutine effects(&effects::InitEffectSystem);
+    guest::testing::FakeRoutine effects(&effects::SpawnLanguageSetupTask);
     std::vector<std::string> atEffects;
     effects.Invokes([&] { atEffects = Done(); });
     guest::testing::LogCapture log("core", spdlog::level::info);

@@ -913,7 +913,7 @@ void UpdateFighterLowHeightShade(GuestPtr<TaskNode>) {
         const uint32_t mask = fighter->fighterIndex == 0 ? 0x80000002u : 0x80000004u;
         // No environment to shade: nothing is written (the console wrote
         // through the null address).
-        const GuestAddress environment = Load32(kShadeEnvironmentWord);
+        const GuestAddress environment = Load32(framework::kLightEnvironmentPointerAddress);
         if (environment != 0)
             framework::SetFloatSlots268(GuestPtr<framework::LightEnvironment>(environment), mask, value);
     }

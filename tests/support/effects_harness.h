@@ -16,7 +16,9 @@
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
+#include "game/render/immediate_draw.h"
 #include "game/render/view_records.h"
+#include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 
 namespace effects_testing {
@@ -112,6 +114,15 @@ protected:
         PlaceFieldDescriptors();
         StoreFloat(framework::kUnitScale23Address, 1.0f / 8388608.0f);
         StoreFloat(framework::kUnitScale15Address, 1.0f / 32768.0f);
+        // The set-entry lookup the effects reach before it is written: entry
+        // `index` of the set's table when the set, its table and the entry exist.
+        setLookup_.Invokes([](GuestAddress set, int32_t index) -> GuestAddress {
+            if (set == 0) return 0;
+            const GuestAddress header = Load32(set);
+            const GuestAddress table = Load32(set + 8);
+            if (header == 0 || table == 0 || index < 0 || index >= static_cast<int32_t>(Load8(header + 2))) return 0;
+            return table + 32u * static_cast<uint32_t>(index);
+        });
         framework::ResetRandomState();
         framework::SeedRandomGenerators(1234);
     }
@@ -206,6 +217,7 @@ protected:
 
     uint32_t nodeCount_;
     GuestPtr<framework::TaskManager> manager_;
+    guest::testing::FakeRoutine<decltype(render::LookupSetEntry32)> setLookup_{&render::LookupSetEntry32};
 };
 
 }  // namespace effects_testing

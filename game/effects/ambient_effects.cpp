@@ -1,0 +1,377 @@
+// The ambient field of drifting sprites.
+#include "game/effects/ambient_effects.h"
+
+#include <cmath>
+
+#include "game/camera/blend_set.h"
+#include "game/effects/force_fields.h"
+#include "game/fight/fighter_records.h"
+#include "game/flow/scene_records.h"
+#include "game/framework/lights/light_records.h"
+#include "game/framework/math_native.h"
+#include "game/framework/random.h"
+#include "game/framework/task.h"
+#include "game/input/pad_state.h"
+#include "game/render/immediate_draw.h"
+#include "game/render/timing_markers.h"
+#include "game/render/view_records.h"
+
+namespace game::effects {
+
+using framework::Float4;
+using framework::TaskNode;
+using framework::native::Vec4;
+
+namespace {
+
+namespace native = framework::native;
+
+inline float K(GuestAddress address) { return LoadFloat(address); }
+
+constexpr GuestAddress kZero = 0x820007CC;
+constexpr GuestAddress kOne = 0x820007C8;
+constexpr GuestAddress kHalf = 0x820007D0;
+constexpr uint32_t kMarkerColour = 0x00FF00FFu;
+constexpr uint32_t kSpriteFlags = 0x0309;
+constexpr uint32_t kSpriteEndMarker = 0xEDEDEDEDu;
+
+Vec4 Get(const Float4& r) { return native::Load(r); }
+void Put(Float4& r, const Vec4& v) { native::Store(r, v); }
+float Length3(const Vec4& v) { return std::sqrt(native::LengthSq3(v)); }
+
+bool Shown(GuestAddress displayObject) { return displayObject != 0 && Load8(displayObject + kDisplayShownOffset) != 0; }
+
+// The stage's tint for the ambient effects: the light of the draw layers of
+// the shown fighters (layer 1 for fighter 0, 2 for fighter 1), else of the
+// third display object (layer 0), else a fixed colour of strength 0.5.
+void SampleLayerLight(Float4& colourOut, be<float>& strengthOut) {
+    GuestPtr<framework::LightEnvironment> env = framework::DrawLightEnvironmentPointer();
+    const bool shown0 = Shown(fight::GetFighterRecord(0)->mainDisplayTask.Address());
+    const bool shown1 = Shown(fight::GetFighterRecord(1)->mainDisplayTask.Address());
+    Vec4 colour{K(kZero), K(0x820007E8), K(kZero), K(kOne)};
+    float weight = K(kHalf);
+    // Without an environment there is no layer light to sample (the console
+    // read through the null address): the fixed colour stands.
+    if (env) {
+        auto layerColour = [&](int layer) { return Get(env->mainDirections[layer]); };
+        auto layerWeight = [&](int layer) { return static_cast<float>(env->shadeColours[layer].w); };
+        if (shown0 && shown1) {
+            colour = native::Lerp4(layerColour(1), layerColour(2), K(kHalf));
+            weight = layerWeight(1) + layerWeight(2);
+        } else if (shown0 || shown1) {
+            const int layer = shown0 ? 1 : 2;
+            colour = layerColour(layer);
+            weight = layerWeight(layer);
+        } else if (Shown(Load32(kThirdDisplayObjectWord))) {
+            colour = layerColour(0);
+            weight = layerWeight(0);
+        }
+    }
+    Put(colourOut, colour);
+    strengthOut = framework::ClampFloat(weight * K(0x82000934), K(kZero), K(kOne));
+}
+
+// The current view's blended camera position, when there is a view.
+void SampleCameraPoint(GuestAddress outAddress) {
+    GuestPtr<render::ViewRecord> view = render::CurrentViewRecord();
+    if (!view) return;
+    camera::BlendCameraChildPositions(camera::BlendSetPtr(view.Address() + offsetof(render::ViewRecord, camera)),
+                                      GuestPtr<Float4>(outAddress));
+}
+
+// Runs the node's own update routine (word 1 of its descriptor) until the
+// child count reaches `target`, with `request` as the spawn request of each
+// run. An update that adds no child (a short pool, a held scene) ends the
+// loop (the console ran on for ever).
+void FillTo(GuestPtr<TaskNode> node, GuestAddress spawnRequest, uint32_t target, int32_t request) {
+    const GuestAddress update = Load32(node->descriptor.Address() + 4);
+    while (node->childCount < target) {
+        const uint16_t before = node->childCount;
+        Store32(spawnRequest, static_cast<uint32_t>(request));
+        CallGuest<void>(update, node);
+        if (node->childCount == before) break;
+    }
+}
+
+}  // namespace
+
+// ---- the drifting sprite ---------------------------------------------------------------------------
+
+void InitDriftingSprite(GuestPtr<DriftingSpriteTask> node, GuestPtr<Float4> position, GuestPtr<RenderSet> set,
+                        int32_t index, int32_t flag) {
+    node->descriptor = kDriftingSpriteDescriptor;
+    framework::Mat44Identity(GuestPtr<framework::Matrix44>(node.Address() + offsetof(DriftingSpriteTask, world)));
+    const Vec4 p = Get(*position);
+    node->world.m[3][0] = p.x;
+    node->world.m[3][1] = p.y;
+    node->world.m[3][2] = p.z;
+    node->world.m[3][3] = K(kOne);
+    node->position = *position;
+    render::AssignSetEntry(node.Address(), set.Address(), index);
+    if (flag != 0) {
+        node->firstFillMark = K(kOne);
+        node->firstFill = 1;
+    }
+}
+GUEST_ROUTINE_AT(0x82119810, InitDriftingSprite);
+
+void StartDriftingSprite(GuestPtr<DriftingSpriteTask> node) {
+    EffectDrawRecord& d = node->draw;
+    d.shown = 1;
+    node->drawScale = K(0x82003FB0);
+    d.word00 = 0;
+    d.elementForm = 1;
+    d.elementCount = 3;
+    d.byte0A = 1;
+    d.meshFlag = 0;
+    d.elements = kDriftingSpriteElements;
+    d.transform = node.Address() + offsetof(DriftingSpriteTask, world);
+    d.byte1D = 1;
+    d.pad_19[0] = d.pad_19[1] = d.pad_19[2] = 0;
+    node->angles[0] = framework::RandomFloatA();
+    node->angles[1] = framework::RandomFloatLehmer();
+    node->angles[2] = framework::RandomFloatB();
+    const float half = K(kHalf);
+    node->rates[0] = (half + framework::RandomFloatB()) * K(0x8200865C);
+    node->rates[1] = (half + framework::RandomFloatLehmer()) * K(0x82008658);
+    node->rates[2] = (half + framework::RandomFloatA()) * K(0x82008654);
+    const GuestAddress a = node.Address();
+    SumForceFieldsAtPoint(CurrentForceFieldManager(), a + offsetof(DriftingSpriteTask, position),
+                          a + offsetof(DriftingSpriteTask, velocity));
+    const float r = framework::RandomFloatC();
+    node->parent = GuestPtr<TaskNode>(a)->parent.Address();
+    node->siblingSlot = node->siblingIndex & 3u;
+    node->floor = K(0x8200864C);
+    node->alpha = K(kOne);
+    node->fallSpeed = (r - K(0x82000950)) * K(0x82008650);
+    node->follow = framework::RandomFloatB() * half;
+    node->hasDraw = 1;
+    node->marker = kSpriteEndMarker;
+}
+GUEST_ROUTINE_AT(0x821198C0, StartDriftingSprite);
+
+void UpdateDriftingSprite(GuestPtr<DriftingSpriteTask> node) {
+    const GuestAddress a = node.Address();
+    const float zero = K(kZero);
+    const float one = K(kOne);
+    const float fade = K(0x820067A0);
+    const float damp = K(0x820007DC);
+    // 1. The wind: a weakening one is followed gradually, a stronger one at once.
+    {
+        GuestStackFrame frame(sizeof(Float4));
+        GuestPtr<Float4> w = frame.Alloc<Float4>();
+        SumForceFieldsAtPoint(CurrentForceFieldManager(), a + offsetof(DriftingSpriteTask, position), w);
+        const Vec4 felt = Get(*w);
+        const Vec4 old = Get(node->wind);
+        Put(node->wind, Length3(felt) < Length3(old) ? native::Lerp4(old, felt, damp) : felt);
+    }
+    // 2, 3. The push, upward wind damped twice, scaled by how the sprite faces it.
+    const float lift = K(0x82003F4C);
+    Vec4 v = Get(node->wind);
+    v = {v.x * lift, v.y * lift, v.z * lift, v.w * lift};
+    if (v.y > 0.0f) v.y = v.y * lift;
+    const Vec4 row = native::MatRow(native::Load(node->world), 1);
+    // A push of no length has no direction: it faces nothing (the console
+    // normalised a zero vector).
+    const float lengthSq = native::LengthSq3(v);
+    const float facing = lengthSq > 0.0f ? std::fabs(native::Dot3(row, native::Normalize3(v))) : 0.0f;
+    const float s = native::Fmadd(facing, K(0x820007D8), K(0x82000950));
+    v = {v.x * s, v.y * s, v.z * s, v.w * s};
+    // 4, 5. Velocity and fall.
+    Vec4 velocity = native::Lerp4(Get(node->velocity), v, node->follow);
+    Put(node->velocity, velocity);
+    const float g = velocity.y > 0.0f ? K(0x82008670) : K(0x8200866C);
+    node->fallSpeed =
+        framework::ClampFloat(node->fallSpeed - (K(0x82003F8C) - std::fabs(row.y)) * g, K(0x82008668), zero);
+    Vec4 move = velocity;
+    move.y = velocity.y + node->fallSpeed;
+    // 6. Move.
+    Vec4 p = Get(node->position);
+    p = {p.x + move.x, p.y + move.y, p.z + move.z, p.w + move.w};
+    // 7. The floor.
+    const float floor = K(0x8200864C);
+    node->floor = floor;
+    GuestPtr<AmbientFieldTask> parent(node->parent);
+    bool airborne = p.y > floor;
+    if (!airborne && floor - p.y > K(0x82004140)) {
+        node->fallSpeed = node->fallSpeed * damp;
+        airborne = true;
+    }
+    if (!airborne) {
+        p.y = floor;
+        Put(node->position, p);
+        node->fallSpeed = zero;
+        node->landingCounter = 4;
+        Put(node->velocity, {zero, zero, zero, zero});
+        node->angles[0] = node->angles[0] * damp;
+        node->angles[2] = node->angles[2] * damp;
+        node->angles[1] = framework::WrapFloat(native::Fmadd(node->rates[1], K(0x82000958), node->angles[1]), one);
+        bool near = false;
+        if (parent) {
+            const Vec4 c = Get(parent->cameraPoint);
+            const Vec4 d{c.x - p.x, c.y - p.y, c.z - p.z, 0.0f};
+            near = native::LengthSq3(d) <= K(0x82008660);
+        }
+        const float limit = K(0x82008664);
+        if (node->fadeLevel >= K(0x82003FBC) && node->alpha <= limit && near) {
+            if (node->landing < K(0x820070E4)) {
+                if (node->alpha < limit) node->alpha = node->alpha + fade;
+            } else {
+                node->alpha = node->alpha - K(0x8200093C);
+            }
+            node->landing = node->landing + framework::RandomFloatA() + one;
+        } else {
+            node->alpha = node->alpha - fade;
+        }
+    } else {
+        Put(node->position, p);
+        // 8. Airborne.
+        node->height = p.y - floor;
+        const float speed = Length3(velocity);
+        node->landing = node->landing * K(kHalf);
+        const float t = native::Fmadd(speed, K(0x8200DED0), K(0x82003FF4));
+        const float parentZ = parent ? static_cast<float>(parent->boxOrigin.z) : zero;
+        if (p.y < (p.z - parentZ) * K(0x82003E48) - K(0x820007D8)) node->alpha = node->alpha - fade;
+        else if (node->alpha < one) node->alpha = node->alpha + fade;
+        // 9. Turning.
+        for (int i = 0; i < 3; ++i)
+            node->angles[i] = framework::WrapFloat(native::Fmadd(node->rates[i], t, node->angles[i]), one);
+        // 10. The landing counter; first-fill sprites end from their fifth
+        // frame on outside scene states 0, 6 and 7.
+        if (node->landingCounter != 0) node->landingCounter = node->landingCounter - 1;
+        if (node->firstFill != 0) {
+            node->firstFillFrames = node->firstFillFrames + 1;
+            const int32_t state = flow::GetGameState()->sceneState;
+            if (node->firstFillFrames >= 5 && state != 0 && state != 6 && state != 7) {
+                if (GuestPtr<TaskNode> current = framework::Scheduler()->current)
+                    current->command = framework::kTaskCommandEnd;
+                return;
+            }
+        }
+    }
+    // 11. The draw code's fade level takes alpha from the others.
+    if (node->firstFill == 0 && node->fadeLevel > K(0x82000928)) node->alpha = node->alpha - fade;
+    // 12, 13.
+    if (node->alpha >= 0.0f) {
+        framework::Mat44FromEulerXYZ(GuestPtr<framework::Matrix44>(a + offsetof(DriftingSpriteTask, world)),
+                                     node->angles[0], node->angles[1], node->angles[2]);
+        node->position.w = one;
+        node->world.m[3][0] = node->position.x;
+        node->world.m[3][1] = node->position.y;
+        node->world.m[3][2] = node->position.z;
+        node->world.m[3][3] = one;
+    } else if (GuestPtr<TaskNode> current = framework::Scheduler()->current) {
+        current->command = framework::kTaskCommandEnd;
+    }
+}
+GUEST_ROUTINE_AT(0x82119A30, UpdateDriftingSprite);
+
+void SetDriftingSpriteAlpha(GuestPtr<DriftingSpriteTask> node) {
+    const float v = node->fadeLevel;
+    float value;
+    if (v <= 0.0f) value = K(kZero);
+    else if (v > 1.0f) value = node->alpha;
+    else value = v * node->alpha;
+    const GuestAddress elements = node->draw.elements;
+    // No element table: nothing to write (the console wrote near address 0).
+    if (elements != 0) StoreFloat(elements + 2 * sizeof(EffectElement) + offsetof(EffectElement, colour) + 12, value);
+}
+GUEST_ROUTINE_AT(0x82119F40, SetDriftingSpriteAlpha);
+
+// ---- the ambient field --------------------------------------------------------------------------
+
+void StartAmbientFieldTask(GuestPtr<AmbientFieldTask> node) {
+    const GuestAddress header = node->set ? static_cast<uint32_t>(node->set->header) : 0u;
+    node->wordCount = header != 0 ? Load8(header + 1) : 0u;
+    node->entryCount = header != 0 ? Load8(header + 2) : 0u;
+    // At most the entries the node holds (the console copied up to 255 past
+    // its end).
+    const uint32_t entries = node->entryCount;
+    const uint32_t count = entries < kAmbientFieldEntryLimit ? entries : kAmbientFieldEntryLimit;
+    {
+        GuestStackFrame frame(sizeof(Float4));
+        GuestPtr<Float4> second = frame.Alloc<Float4>();
+        for (uint32_t i = 0; i < count; ++i)
+            PrepareRenderEntry(node->set, static_cast<int32_t>(i),
+                               node.Address() + offsetof(AmbientFieldTask, entries) + 16 * i, second);
+    }
+    const Vec4 e0 = Get(node->entries[0]);
+    const Vec4 e1 = Get(node->entries[1]);
+    const Vec4 e3 = Get(node->entries[3]);
+    node->boxWidth = e0.x - e1.x;
+    node->boxOrigin.x = e1.x;
+    node->boxDepth = e3.z - e1.z;
+    node->boxOrigin.y = e1.y;
+    node->boxOrigin.z = e1.z;
+    node->boxOrigin.w = e1.w;
+    Put(node->centre, native::Lerp4(e1, e3, K(kHalf)));
+    node->wordIndex = 0;
+    node->centre.y = node->centre.y + K(0x82003F4C);
+    GuestPtr<TaskNode> task(node.Address());
+    const GuestAddress request = node.Address() + offsetof(AmbientFieldTask, spawnRequest);
+    if (flow::GetModeControl()->currentMode == 9) {
+        FillTo(task, request, 100, 0);
+    } else {
+        FillTo(task, request, 8, -1);
+        FillTo(task, request, 24, 0);
+    }
+}
+GUEST_ROUTINE_AT(0x82119F90, StartAmbientFieldTask);
+
+void UpdateAmbientFieldTask(GuestPtr<AmbientFieldTask> node) {
+    AppendTimingMarkerNow(Load32(render::kTimingMarkerLogPointerAddress), kMarkerColour, 2);
+    if (flow::GetGameState()->sceneHold != 0) {
+        node->flags = static_cast<uint16_t>((node->flags & ~0x0C00u) | 0x0400u);
+        return;
+    }
+    // A random gust every fourth frame.
+    if ((input::PadTime()->frameCounter & 3u) == 0 && framework::RandomFloatA() < K(0x82000938)) {
+        GuestPtr<ForceFieldNode> gust = SpawnLinkedEffectTask(CurrentForceFieldManager(), 2);
+        const float a = native::Fmsub(framework::RandomFloatA(), K(0x82000950), K(0x82003FB4));
+        const float b = native::Fmadd(framework::RandomFloatLehmer(), K(0x82003F64), K(0x8200092C));
+        // An unspawned gust is not set up (the console wrote through 0).
+        if (gust)
+            StartGustForceA(gust.Address(), b, K(kZero), a, node.Address() + offsetof(AmbientFieldTask, centre),
+                            K(0x82007034), K(kZero), K(0x820007E0));
+    }
+    SampleLayerLight(node->tint, node->tintStrength);
+    SampleCameraPoint(node.Address() + offsetof(AmbientFieldTask, cameraPoint));
+    node->phase = (node->phase + 1u) & 3u;
+    if (node->spawnRequest <= 0) {
+        const float r1 = framework::RandomFloatC();
+        const float r2 = framework::RandomFloatC();
+        const float r3 = framework::RandomFloatC();
+        const float k = K(0x820007DC);
+        const float k2 = K(0x820042A8);
+        const float s1 = framework::AngleSin(native::Fmadd(r1, k, k2));
+        const float s2 = framework::AngleSin(native::Fmadd(r2, k, k2));
+        const float one = K(kOne);
+        GuestStackFrame frame(sizeof(Float4));
+        GuestPtr<Float4> p = frame.Alloc<Float4>();
+        p->x = native::Fmadd(one + s1, node->boxWidth, node->boxOrigin.x);
+        p->z = native::Fmadd(one + s2, node->boxDepth, node->boxOrigin.z);
+        p->y = native::Fmadd(K(kHalf) * (one + s2), node->boxDepth,
+                             native::Fmadd(one + r3, K(0x82003F3C), node->boxOrigin.y));
+        p->w = one;
+        GuestPtr<TaskNode> child = framework::SpawnTask(node.Address(), kSpriteFlags, 0, kDriftingSpriteLabel, 0, 0, 0);
+        if (child) InitDriftingSprite(child.Address(), p, node->set, node->wordIndex, node->spawnRequest);
+        node->spawnRequest = 1;
+    } else if (static_cast<uint32_t>(node->childCount) + (node->shadowCount >> 1) < 16u &&
+               framework::RandomFloatA() < K(0x82004D4C)) {
+        node->spawnRequest = 0;
+    }
+    node->shadowCount = 0;
+}
+GUEST_ROUTINE_AT(0x8211A120, UpdateAmbientFieldTask);
+
+GuestPtr<AmbientFieldTask> SpawnAmbientFieldTask(GuestPtr<RenderSet> set, GuestPtr<TaskNode> parent) {
+    GuestPtr<TaskNode> node = framework::SpawnTask(parent, 0, 0, kAmbientFieldLabel, 0, 0, 0);
+    if (!node) return nullptr;
+    GuestPtr<AmbientFieldTask> field(node.Address());
+    field->set = set;
+    field->descriptor = kAmbientFieldDescriptor;
+    return field;
+}
+GUEST_ROUTINE_AT(0x8211A588, SpawnAmbientFieldTask);
+
+}  // namespace game::effects

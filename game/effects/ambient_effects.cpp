@@ -5,6 +5,7 @@
 
 #include "game/camera/blend_set.h"
 #include "game/effects/force_fields.h"
+#include "game/fight/ground.h"
 #include "game/fight/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/lights/light_records.h"
@@ -92,6 +93,20 @@ void FillTo(GuestPtr<TaskNode> node, GuestAddress spawnRequest, uint32_t target,
         if (node->childCount == before) break;
     }
 }
+
+// The opacity of the third element of a shared table: 0 for a fade level of
+// 0 or less, the alpha above 1, the alpha times the level between.
+void WriteSharedAlpha(GuestAddress elements, float level, float alpha) {
+    float value;
+    if (level <= 0.0f) value = K(kZero);
+    else if (level > 1.0f) value = alpha;
+    else value = level * alpha;
+    // No element table: nothing to write (the console wrote near address 0).
+    if (elements != 0) StoreFloat(elements + 2 * sizeof(EffectElement) + offsetof(EffectElement, colour) + 12, value);
+}
+
+// An angle wrapped into one turn.
+float Wrap1(float x) { return framework::WrapFloat(x, K(kOne)); }
 
 }  // namespace
 
@@ -373,5 +388,387 @@ GuestPtr<AmbientFieldTask> SpawnAmbientFieldTask(GuestPtr<RenderSet> set, GuestP
     return field;
 }
 GUEST_ROUTINE_AT(0x8211A588, SpawnAmbientFieldTask);
+
+// ---- the ambient particles and their shadows -------------------------------------------------------
+
+void InitAmbientParticle(GuestPtr<AmbientParticleTask> node, GuestPtr<Float4> position, GuestPtr<RenderSet> set,
+                         int32_t index, int32_t mark) {
+    node->descriptor = kAmbientParticleDescriptor;
+    framework::Mat44Identity(GuestPtr<framework::Matrix44>(node.Address() + offsetof(AmbientParticleTask, world)));
+    node->world.m[3][0] = position->x;
+    node->world.m[3][1] = position->y;
+    node->world.m[3][2] = position->z;
+    node->world.m[3][3] = K(kOne);
+    node->position = *position;
+    render::AssignSetEntry(node.Address(), set.Address(), index);
+    if (mark != 0) {
+        node->warmUpFloat = K(kOne);
+        node->warmUp = 1;
+    }
+}
+GUEST_ROUTINE_AT(0x8211AC88, InitAmbientParticle);
+
+void UpdateParticleFloorHeight(GuestPtr<AmbientParticleTask> node) {
+    const float x = node->position.x, y = node->position.y, z = node->position.z;
+    if (y > K(kOne) && K(0x820086F8) < x && x < K(0x82003F88) && K(0x820086F4) < z && z < K(0x820086F0))
+        node->floor = K(kZero);
+    GuestPtr<AmbientEmitterTask> emitter(node->emitter);
+    if (emitter && node->queryPhase == emitter->phase)
+        node->floor = fight::GetGroundPlane(x, z, nullptr, 0, 0) + K(0x820086EC);
+}
+GUEST_ROUTINE_AT(0x8211AD38, UpdateParticleFloorHeight);
+
+void StartAmbientParticle(GuestPtr<AmbientParticleTask> node) {
+    EffectDrawRecord& d = node->draw;
+    d.word00 = 0;
+    d.elementForm = 1;
+    d.elementCount = 3;
+    d.byte0A = 1;
+    d.meshFlag = 0;
+    d.elements = kAmbientParticleElements;
+    d.transform = node.Address() + offsetof(AmbientParticleTask, world);
+    d.pad_19[0] = d.pad_19[1] = d.pad_19[2] = 0;
+    d.byte1D = 1;
+    d.shown = 1;
+    node->drawScale = K(0x82003FB0);
+    node->angles[0] = framework::RandomFloatA();
+    node->angles[1] = framework::RandomFloatLehmer();
+    node->angles[2] = framework::RandomFloatB();
+    const float half = K(kHalf);
+    node->rates[0] = (framework::RandomFloatB() + half) * K(0x8200865C);
+    node->rates[1] = (framework::RandomFloatLehmer() + half) * K(0x82008658);
+    node->rates[2] = (framework::RandomFloatA() + half) * K(0x82008654);
+    const GuestAddress a = node.Address();
+    SumForceFieldsAtPoint(CurrentForceFieldManager(), a + offsetof(AmbientParticleTask, position),
+                          a + offsetof(AmbientParticleTask, velocity));
+    node->fallSpeed = (framework::RandomFloatC() - K(0x82000950)) * K(0x82008650);
+    node->emitter = node->parentNode;
+    GuestPtr<AmbientEmitterTask> emitter(node->emitter);
+    node->queryPhase = emitter ? static_cast<uint32_t>(emitter->phase) : 0u;
+    UpdateParticleFloorHeight(node);
+    node->alpha = K(kOne);
+    node->queryPhase = node->siblingIndex & 3u;
+    node->follow = half * framework::RandomFloatB();
+    node->hasDraw = 1;
+    node->marker = kSpriteEndMarker;
+}
+GUEST_ROUTINE_AT(0x8211AE00, StartAmbientParticle);
+
+void SetParticleDrawOpacity(GuestPtr<AmbientParticleTask> node) {
+    WriteSharedAlpha(node->draw.elements, node->fadeLevel, node->alpha);
+}
+GUEST_ROUTINE_AT(0x8211AF78, SetParticleDrawOpacity);
+
+void StartParticleShadow(GuestPtr<ParticleShadowTask> node) {
+    EffectDrawRecord& d = node->draw;
+    d.word00 = 0;
+    d.elementForm = 1;
+    d.elementCount = 3;
+    d.byte0A = 1;
+    d.meshFlag = 0;
+    d.elements = kParticleShadowElements;
+    d.pad_19[0] = d.pad_19[1] = d.pad_19[2] = 0;
+    d.textureAssigned = 1;
+    d.byte1D = 0;
+    d.shown = 1;
+    node->drawScale = K(0x82003FB0);
+    GuestPtr<AmbientParticleTask> particle(node->particle);
+    if (particle && particle->draw.texture != 0) {
+        d.texture = particle->draw.texture;
+        d.drawSlot = particle->draw.drawSlot;
+    }
+    framework::Mat44Identity(GuestPtr<framework::Matrix44>(node.Address() + offsetof(ParticleShadowTask, projection)));
+    node->hasDraw = 1;
+}
+GUEST_ROUTINE_AT(0x8211AFC8, StartParticleShadow);
+
+void UpdateParticleShadow(GuestPtr<ParticleShadowTask> node) {
+    GuestPtr<AmbientParticleTask> particle(node->particle);
+    auto end = [] {
+        if (GuestPtr<TaskNode> current = framework::Scheduler()->current) current->command = framework::kTaskCommandEnd;
+    };
+    if (!particle || node->particleSerial != particle->serial) return end();
+    if (GuestPtr<AmbientEmitterTask> emitter{node->emitter}) emitter->shadowCount = emitter->shadowCount + 1u;
+    if (particle->height > K(0x820007D8)) {
+        particle->hasShadow = 0;
+        return end();
+    }
+    const float one = K(kOne);
+    if (node->fadeIn < one) node->fadeIn = framework::ClampFloat(node->fadeIn + K(0x820079F4), K(kZero), one);
+    GuestPtr<AmbientEmitterTask> emitter(node->emitter);
+    const Vec4 l = emitter ? Get(emitter->lightDirection) : Vec4{0.0f, 1.0f, 0.0f, 0.0f};
+    // A light without height casts along nothing: the shadow lies under the
+    // particle (the console divided by zero).
+    const float a = l.y != 0.0f ? K(0x820007E8) / l.y : 0.0f;
+    node->projection.m[1][0] = a * l.x;
+    node->projection.m[1][1] = K(kZero);
+    node->projection.m[1][2] = a * l.z;
+    node->projection.m[1][3] = K(kZero);
+    const float h = particle->floor;
+    node->negativeFloor = -h;
+    const float k = -(a * h);
+    node->projection.m[3][0] = l.x * k;
+    node->projection.m[3][1] = h;
+    node->projection.m[3][2] = l.z * k;
+    node->projection.m[3][3] = one;
+    framework::Mat44Multiply(GuestPtr<framework::Matrix44>(node.Address() + offsetof(ParticleShadowTask, combined)),
+                             GuestPtr<framework::Matrix44>(node.Address() + offsetof(ParticleShadowTask, projection)),
+                             GuestPtr<framework::Matrix44>(particle.Address() + offsetof(AmbientParticleTask, world)));
+}
+GUEST_ROUTINE_AT(0x8211B070, UpdateParticleShadow);
+
+void SetShadowDrawVertices(GuestPtr<ParticleShadowTask> node) {
+    GuestPtr<AmbientParticleTask> particle(node->particle);
+    GuestPtr<AmbientEmitterTask> emitter(node->emitter);
+    float o = (particle ? static_cast<float>(particle->alpha) : 0.0f) *
+              (emitter ? static_cast<float>(emitter->shadowStrength) : 0.0f);
+    if (node->fadeLevel < 1.0f) o = node->fadeLevel * o;
+    const GuestAddress elements = node->draw.elements;
+    // No element table: nothing to write (the console wrote near address 0).
+    if (elements == 0) return;
+    for (uint32_t i = 0; i < 3; ++i) {
+        GuestPtr<EffectElement> e(elements + sizeof(EffectElement) * i);
+        framework::TransformPoint(
+            GuestPtr<Float4>(e.Address() + offsetof(EffectElement, position)),
+            GuestPtr<framework::Matrix44>(node.Address() + offsetof(ParticleShadowTask, combined)),
+            GuestPtr<Float4>(kParticleShadowShape + 16 * i));
+        node->points[i] = e->position;
+        e->colour.w = o;
+    }
+}
+GUEST_ROUTINE_AT(0x8211B1D8, SetShadowDrawVertices);
+
+void PickStageSpawnPoint(GuestPtr<Float4> out) {
+    const float half = K(kHalf);
+    const float x = (framework::RandomFloatA() - half) * K(0x82000924);
+    const float z = native::Fmadd(framework::RandomFloatLehmer() - half, K(0x82004194), K(0x82003F3C));
+    float y = native::Fmadd(framework::RandomFloatTaus(), K(0x82000924), half);
+    if (x > 0.0f) y = native::Fmadd(x, half, y);
+    Put(*out, {x, y, z, K(kOne)});
+}
+GUEST_ROUTINE_AT(0x8211B288, PickStageSpawnPoint);
+
+void PickCameraSpawnPoint(GuestPtr<Float4> out) {
+    float e = native::Fmsub(framework::RandomFloatLehmer(), K(0x82008704), K(0x820007D8));
+    if (e > 0.0f && K(0x82004130) < framework::RandomFloatA())
+        e = native::Fmadd(framework::RandomFloatA(), K(0x82003F48), e);
+    float yaw;
+    float pitch;
+    if (std::fabs(e) >= K(0x82003F64) && framework::RandomFloatA() >= K(0x82003F84)) {
+        yaw = native::Fmsub(framework::RandomFloatA(), K(0x820007DC), K(0x82003FF4));
+        pitch = K(0x82008700) - framework::RandomFloatLehmer() * K(0x82007D7C);
+    } else {
+        yaw = framework::RandomFloatA();
+        if (K(0x82003FF4) <= yaw && yaw <= K(0x820086FC)) pitch = K(0x820007E0) * framework::RandomFloatLehmer();
+        else pitch = K(0x82008700) - framework::RandomFloatLehmer() * K(0x82003FF4);
+    }
+    native::Mat44 r{};
+    native::SetIdentityRotation(r);
+    native::SetEulerXYZRotation(r, pitch, yaw, 0.0f);
+    Vec4 v = native::Transform4(r, {0.0f, 0.0f, e, 0.0f});
+    v.w = K(kOne);
+    // Without a view the point stays in camera space.
+    GuestPtr<render::ViewRecord> view = render::CurrentViewRecord();
+    if (view && view->viewMatrix) v = native::TransformPoint(native::InverseRigid(native::Load(*view->viewMatrix)), v);
+    Put(*out, v);
+}
+GUEST_ROUTINE_AT(0x8211B338, PickCameraSpawnPoint);
+
+void StartAmbientEmitter(GuestPtr<AmbientEmitterTask> node) {
+    const GuestAddress header = node->set ? static_cast<uint32_t>(node->set->header) : 0u;
+    node->wordCount = header != 0 ? Load8(header + 1) : 0u;
+    node->entryCount = header != 0 ? Load8(header + 2) : 0u;
+    node->entryIndex = 0;
+    GuestPtr<TaskNode> task(node.Address());
+    const GuestAddress request = node.Address() + offsetof(AmbientEmitterTask, spawnRequest);
+    node->spawnPointRoutine = GUEST_ADDRESS_OF(PickStageSpawnPoint);
+    const bool modeNine = flow::GetModeControl()->currentMode == 9;
+    const int16_t game = flow::GetGameState()->gameMode;
+    if (modeNine || game == 9 || game == 15) {
+        FillTo(task, request, modeNine ? 300 : 150, 0);
+    } else {
+        FillTo(task, request, 150, -1);
+        FillTo(task, request, 182, 0);
+    }
+    node->spawnPointRoutine = GUEST_ADDRESS_OF(PickCameraSpawnPoint);
+}
+GUEST_ROUTINE_AT(0x8211B500, StartAmbientEmitter);
+
+void UpdateAmbientEmitter(GuestPtr<AmbientEmitterTask> node) {
+    AppendTimingMarkerNow(Load32(render::kTimingMarkerLogPointerAddress), kMarkerColour, 2);
+    if (flow::GetGameState()->sceneHold != 0) node->flags = static_cast<uint16_t>((node->flags & ~0x0C00u) | 0x0400u);
+    SampleLayerLight(node->lightDirection, node->shadowStrength);
+    SampleCameraPoint(node.Address() + offsetof(AmbientEmitterTask, cameraPoint));
+    node->phase = (node->phase + 1u) & 3u;
+    if (node->spawnRequest <= 0) {
+        GuestStackFrame frame(sizeof(Float4));
+        GuestPtr<Float4> p = frame.Alloc<Float4>();
+        CallGuest<void>(static_cast<uint32_t>(node->spawnPointRoutine), p);
+        GuestPtr<TaskNode> child = framework::SpawnTask(node.Address(), kSpriteFlags, 0, 0, 0, 0, 0);
+        if (child) InitAmbientParticle(child.Address(), p, node->set, node->entryIndex, node->spawnRequest);
+        node->spawnRequest = 1;
+    } else if (static_cast<uint32_t>(node->childCount) + (node->shadowCount >> 1) < 32u &&
+               K(0x82004D4C) > framework::RandomFloatA()) {
+        node->spawnRequest = 0;
+    }
+    node->shadowCount = 0;
+}
+GUEST_ROUTINE_AT(0x8211B640, UpdateAmbientEmitter);
+
+GuestPtr<AmbientEmitterTask> SpawnAmbientEmitter(GuestPtr<RenderSet> set, GuestPtr<TaskNode> parent) {
+    GuestPtr<TaskNode> node = framework::SpawnTask(parent, 0, 0, 0, 0, 0, 0);
+    if (!node) return nullptr;
+    GuestPtr<AmbientEmitterTask> emitter(node.Address());
+    emitter->set = set;
+    emitter->descriptor = kAmbientEmitterDescriptor;
+    return emitter;
+}
+GUEST_ROUTINE_AT(0x8211B9B0, SpawnAmbientEmitter);
+
+void UpdateAmbientParticle(GuestPtr<AmbientParticleTask> node) {
+    const GuestAddress a = node.Address();
+    const float zero = K(kZero);
+    const float one = K(kOne);
+    const float fade = K(0x820067A0);
+    const float damp = K(0x820007DC);
+    // 1, 2. The wind, lifted flat while the particle rests.
+    Vec4 f;
+    {
+        GuestStackFrame frame(sizeof(Float4));
+        GuestPtr<Float4> w = frame.Alloc<Float4>();
+        SumForceFieldsAtPoint(CurrentForceFieldManager(), a + offsetof(AmbientParticleTask, position), w);
+        f = Get(*w);
+    }
+    float response;
+    if (node->landingCounter == 0) {
+        const float lift = K(0x82003F4C);
+        f = {f.x * lift, f.y * lift, f.z * lift, f.w * lift};
+        if (f.y > 0.0f) f.y = f.y * lift;
+        response = node->follow;
+    } else {
+        const float s = Length3(f);
+        f.x = f.x * damp;
+        f.z = f.z * damp;
+        f.y = s >= K(0x82000938) ? (node->angles[1] + one) * s : zero;
+        response = (one + node->follow) * K(kHalf);
+    }
+    // 3. How the particle faces the wind; a wind of no length faces nothing
+    // (the console normalised a zero vector).
+    const Vec4 row = native::MatRow(native::Load(node->world), 1);
+    const float d = native::LengthSq3(f) > 0.0f ? native::Dot3(row, native::Normalize3(f)) : 0.0f;
+    const float scale = native::Fmadd(std::fabs(d), K(0x820007D8), K(0x82000950));
+    f = {f.x * scale, f.y * scale, f.z * scale, f.w * scale};
+    // 4, 5. Velocity and fall.
+    const float b = node->position.z < K(0x820042A8) ? response * damp : response;
+    Vec4 v = native::Lerp4(Get(node->velocity), f, b);
+    Put(node->velocity, v);
+    const float k = v.y > 0.0f ? K(0x82008670) : K(0x8200866C);
+    node->fallSpeed =
+        framework::ClampFloat(node->fallSpeed - (K(0x82003F8C) - std::fabs(row.y)) * k, K(0x82008738), zero);
+    v.y = v.y + node->fallSpeed;
+    // 6, 7. Move, then keep inside the stage's bounds.
+    Vec4 p = Get(node->position);
+    p = {p.x + v.x, p.y + v.y, p.z + v.z, p.w + v.w};
+    p.x = framework::ClampFloat(p.x, K(0x82008748), K(0x82006934));
+    p.z = framework::ClampFloat(p.z, K(0x82008734), K(0x82006934));
+    const Vec4 edgeP{K(0x8200874C), 0.0f, K(0x82008748), 0.0f};
+    const Vec4 edgeQ{K(0x82008740), 0.0f, K(0x8200873C), 0.0f};
+    if (p.x > edgeP.x && p.z < K(0x820042A8)) {
+        const Vec4 dp{p.x - edgeP.x, 0.0f, p.z - edgeP.z, 0.0f};
+        const Vec4 e = native::Cross3(dp, edgeQ);
+        // An edge without depth moves nothing (the console divided by zero).
+        if (e.y < 0.0f && edgeQ.z != 0.0f) p.x = native::Fmadd(dp.z / edgeQ.z, edgeQ.x, edgeP.x);
+    }
+    Put(node->position, p);
+    // 8. The floor.
+    UpdateParticleFloorHeight(node);
+    const float floor = node->floor;
+    const float deep = K(0x82004140);
+    GuestPtr<AmbientEmitterTask> emitter(node->emitter);
+    bool ended = false;
+    if (p.y <= floor && floor - p.y <= deep) {
+        // Landing.
+        p.y = floor;
+        Put(node->position, p);
+        node->fallSpeed = zero;
+        node->landingCounter = 4;
+        Put(node->velocity, {zero, zero, zero, zero});
+        node->angles[0] = node->angles[0] * damp;
+        node->angles[2] = node->angles[2] * damp;
+        node->angles[1] = Wrap1(native::Fmadd(node->rates[1], K(0x82000958), node->angles[1]));
+        bool near = false;
+        if (emitter) {
+            const Vec4 c = Get(emitter->cameraPoint);
+            near = native::LengthSq3({c.x - p.x, c.y - p.y, c.z - p.z, 0.0f}) <= K(0x82008660);
+        }
+        const float limit = K(0x82008664);
+        if (node->fadeLevel >= K(0x82003FBC) && node->alpha <= limit && near) {
+            if (node->restTimer < K(0x820070E4)) {
+                if (node->alpha < limit) node->alpha = node->alpha + fade;
+            } else {
+                node->alpha = node->alpha - K(0x8200093C);
+            }
+            node->restTimer = one + (node->restTimer + framework::RandomFloatA());
+        } else {
+            node->alpha = node->alpha - fade;
+        }
+    } else {
+        if (p.y < floor - deep) {
+            // A step too high: pushed back.
+            if (node->childCount != 0) framework::EndCurrentTaskDescendants();
+            p.x = p.x - v.x * K(0x820007D8);
+            p.z = p.z - v.z * K(0x820007D8);
+            Put(node->position, p);
+            node->fallSpeed = node->fallSpeed * damp;
+            node->drawScale = K(0x82003F4C);
+        }
+        // 10. Airborne: the shadow, the fade, the spin.
+        node->height = p.y - floor;
+        if (node->height < one && node->warmUp == 0 && node->hasShadow == 0) {
+            GuestPtr<TaskNode> shadowTask =
+                framework::SpawnTask(static_cast<uint32_t>(node->parentNode), kSpriteFlags, 1, 0, 0, 0, 0);
+            if (shadowTask) {
+                GuestPtr<ParticleShadowTask> shadow(shadowTask.Address());
+                shadow->particle = a;
+                shadow->descriptor = kParticleShadowDescriptor;
+                shadow->particleSerial = node->serial;
+                node->hasShadow = 1;
+                shadow->emitter = node->emitter;
+                for (auto& w : shadow->ones) w = one;
+            }
+        }
+        float r = native::Fmadd(Length3(Get(node->velocity)), K(0x8200DED0), K(0x82003FF4));
+        if (node->landingCounter == 0) {
+            node->restTimer = node->restTimer * K(kHalf);
+            if (p.y < K(0x820007E8)) node->alpha = node->alpha - fade;
+            else if (node->alpha < one) node->alpha = node->alpha + fade;
+        } else {
+            r = r * K(0x82000958);
+        }
+        for (int i = 0; i < 3; ++i) node->angles[i] = Wrap1(native::Fmadd(node->rates[i], r, node->angles[i]));
+        if (node->landingCounter != 0) node->landingCounter = node->landingCounter - 1;
+        if (node->warmUp != 0) {
+            node->warmUpFrames = node->warmUpFrames + 1;
+            const int32_t state = flow::GetGameState()->sceneState;
+            ended = node->warmUpFrames >= 5 && state != 0 && state != 6 && state != 7;
+        }
+    }
+    // 11. The draw code's fade level takes opacity from the others.
+    if (!ended && node->warmUp == 0 && node->fadeLevel > K(0x82000928)) node->alpha = node->alpha - fade;
+    // 12.
+    if (ended || node->alpha < 0.0f) {
+        if (GuestPtr<TaskNode> current = framework::Scheduler()->current) current->command = framework::kTaskCommandEnd;
+        return;
+    }
+    native::Mat44 world = native::Load(node->world);
+    native::SetEulerXYZRotation(world, node->angles[0], node->angles[1], node->angles[2]);
+    node->position.w = one;
+    world.m[3][0] = node->position.x;
+    world.m[3][1] = node->position.y;
+    world.m[3][2] = node->position.z;
+    world.m[3][3] = one;
+    native::Store(node->world, world);
+}
+GUEST_ROUTINE_AT(0x8211BA18, UpdateAmbientParticle);
 
 }  // namespace game::effects

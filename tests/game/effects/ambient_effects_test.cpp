@@ -244,3 +244,233 @@ TEST_F(AmbientTest, TheSpriteAlphaGoesToTheSharedElement) {
 
 }  // namespace
 }  // namespace game::effects
+
+namespace game::effects {
+namespace {
+
+class EmitterTest : public EffectsTest {
+protected:
+    explicit EmitterTest(uint32_t nodes = 400) : EffectsTest(nodes) {
+        for (const auto& c : kAmbientConstants) StoreFloat(c.address, c.value);
+        StoreFloat(0x82008738, -0.2f);   // fastest fall of the particles
+        StoreFloat(0x82008748, -50.0f);  // the stage's bounds
+        StoreFloat(0x82008734, -50.0f);
+        StoreFloat(0x82006934, 50.0f);
+        StoreFloat(0x8200874C, 100.0f);  // the slanted edge: out of the way
+        StoreFloat(0x820079F4, 0.25f);   // shadow fade-in step
+        PlaceDescriptor(kAmbientEmitterDescriptor, GUEST_ADDRESS_OF(StartAmbientEmitter),
+                        GUEST_ADDRESS_OF(UpdateAmbientEmitter), 0, 0);
+        PlaceDescriptor(kAmbientParticleDescriptor, GUEST_ADDRESS_OF(StartAmbientParticle),
+                        GUEST_ADDRESS_OF(UpdateAmbientParticle), 0, 0);
+        PlaceDescriptor(kParticleShadowDescriptor, GUEST_ADDRESS_OF(StartParticleShadow),
+                        GUEST_ADDRESS_OF(UpdateParticleShadow), 0, 0);
+        Store32(render::kTimingMarkerLogPointerAddress, Alloc(sizeof(render::TimingMarkerLog)));
+        set_ = BuildRenderSet({{0, 0, 0, 0, 0, 0, 0, 0}}, 1);
+        StartManager();
+    }
+    std::vector<GuestAddress> Children(GuestAddress parent, GuestAddress descriptor) {
+        std::vector<GuestAddress> out;
+        for (GuestPtr<TaskNode> t = manager_->firstActive; t; t = t->next)
+            if (t->parent.Address() == parent && t->descriptor.Address() == descriptor) out.push_back(t.Address());
+        return out;
+    }
+    // A particle of its own under an emitter that spawns nothing more.
+    GuestPtr<AmbientParticleTask> LoneParticle(float x, float y, float z, int32_t mark = 0) {
+        emitter_ = SpawnAmbientEmitter(set_, nullptr);
+        flow::GetModeControl()->currentMode = 0;
+        emitter_->descriptor = kFakeEmitterDescriptor;  // no warm-up, no spawns
+        PlaceDescriptor(kFakeEmitterDescriptor, 0, 0, 0, 0);
+        GuestPtr<TaskNode> child = framework::SpawnTask(emitter_.Address(), 0x0309, 0, 0, 0, 0, 0);
+        GuestPtr<AmbientParticleTask> p(child.Address());
+        InitAmbientParticle(p, PlaceFloat4(x, y, z, 1), set_, 0, mark);
+        return p;
+    }
+    static constexpr GuestAddress kFakeEmitterDescriptor = 0x82FF3000;
+    GuestAddress set_;
+    GuestPtr<AmbientEmitterTask> emitter_;
+};
+
+TEST_F(EmitterTest, WarmUpsFillTheirCounts) {
+    struct Case {
+        const char* name;
+        int32_t mode;
+        int16_t game;
+        uint16_t count;
+        int marked;
+    };
+    const Case cases[] = {
+        {"normal", 0, 1, 182, 150}, {"mode 9", 9, 1, 300, 0}, {"game 9", 0, 9, 150, 0}, {"game 15", 0, 15, 150, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        flow::GetModeControl()->currentMode = c.mode;
+        flow::GetGameState()->gameMode = c.game;
+        GuestPtr<AmbientEmitterTask> e = SpawnAmbientEmitter(set_, nullptr);
+        ASSERT_TRUE(e);
+        AsRunning(e.Address(), [&] { StartAmbientEmitter(e); });
+        EXPECT_EQ(e->childCount, c.count);
+        int marked = 0;
+        for (GuestAddress n : Children(e.Address(), kAmbientParticleDescriptor))
+            marked += GuestPtr<AmbientParticleTask>(n)->warmUp != 0;
+        EXPECT_EQ(marked, c.marked);
+        EXPECT_EQ(e->spawnPointRoutine, GUEST_ADDRESS_OF(PickCameraSpawnPoint));
+        framework::FreeTaskTree(e.Address());
+    }
+}
+
+// A short pool never reaches the warm-up's count: the warm-up stops when an
+// update adds no particle (the console looped for ever).
+TEST(EmitterPoolTest, AShortPoolEndsTheWarmUp) {
+    class Small : public EmitterTest {
+    public:
+        Small() : EmitterTest(40) {}
+        void TestBody() override {}
+        void Run() {
+            GuestPtr<AmbientEmitterTask> e = SpawnAmbientEmitter(set_, nullptr);
+            AsRunning(e.Address(), [&] { StartAmbientEmitter(e); });
+            EXPECT_EQ(e->childCount, 40 - 2);
+        }
+    } small;
+    small.Run();
+}
+
+TEST_F(EmitterTest, AHeldSceneStillSpawnsAndSamplesTheLight) {
+    GuestPtr<AmbientEmitterTask> e = SpawnAmbientEmitter(set_, nullptr);
+    flow::GetGameState()->sceneHold = 1;
+    e->spawnRequest = 0;
+    AsRunning(e.Address(), [&] { UpdateAmbientEmitter(e); });
+    EXPECT_EQ(e->flags & 0x0C00, 0x0400);
+    EXPECT_EQ(e->childCount, 1);
+    // No light source: the fixed direction and strength 0.5 x the factor.
+    EXPECT_FLOAT_EQ(e->lightDirection.y, 0.75f);
+    EXPECT_FLOAT_EQ(e->lightDirection.w, 1.0f);
+    EXPECT_FLOAT_EQ(e->shadowStrength, 0.25f);
+    EXPECT_EQ(e->spawnRequest, 1);
+    EXPECT_EQ(e->phase, 1u);
+}
+
+TEST_F(EmitterTest, StageSpawnPointsFollowTheirFormula) {
+    GuestAddress out = Alloc(16);
+    for (int i = 0; i < 200; ++i) {
+        // The first generator's draw is the first one taken: x follows it.
+        std::vector<uint8_t> saved(HostPtr(framework::kRandomStateAddress),
+                                   HostPtr(framework::kRandomStateAddress) + sizeof(framework::RandomState));
+        const float a = framework::RandomFloatA();
+        std::memcpy(HostPtr(framework::kRandomStateAddress), saved.data(), saved.size());
+        PickStageSpawnPoint(out);
+        const float x = LoadFloat(out), y = LoadFloat(out + 4), z = LoadFloat(out + 8);
+        EXPECT_FLOAT_EQ(x, (a - 0.5f) * 1.75f);
+        EXPECT_GE(z, -0.5f * 6.0f + 0.6f);
+        EXPECT_LT(z, 0.5f * 6.0f + 0.6f);
+        const float base = x > 0.0f ? y - x * 0.5f : y;
+        EXPECT_GE(base, 0.5f - 1e-6f);
+        EXPECT_LT(base, 0.5f + 1.75f + 1e-6f);
+        EXPECT_EQ(LoadFloat(out + 12), 1.0f);
+    }
+}
+
+TEST_F(EmitterTest, ParticlesLandAtOrJustBelowTheFloorAndArePushedBackFromSteps) {
+    struct Case {
+        const char* name;
+        float y;  // relative to the floor (0), after the frame's own fall
+        bool lands;
+    };
+    StoreFloat(0x820007E4, 0.0f);  // still air
+    StoreFloat(0x8200866C, 0.0f);  // no fall of its own
+    for (Case c : {Case{"at the floor", 0.0f, true}, Case{"the margin below", -5.0f, true},
+                   Case{"deeper", -5.5f, false}, Case{"above", 0.5f, false}}) {
+        SCOPED_TRACE(c.name);
+        GuestPtr<AmbientParticleTask> p = LoneParticle(1, c.y, 1);
+        Frame();  // start
+        p->fallSpeed = 0.0f;
+        p->position.y = c.y;
+        p->queryPhase = 9;  // no ground query: the floor stays 0
+        p->floor = 0.0f;
+        AsRunning(p.Address(), [&] { UpdateAmbientParticle(p); });
+        EXPECT_EQ(p->landingCounter == 4, c.lands);
+        if (c.lands) EXPECT_EQ(p->position.y, 0.0f);
+        if (std::string(c.name) == "deeper") EXPECT_FLOAT_EQ(p->drawScale, 2.0f);
+        framework::FreeTaskTree(emitter_.Address());
+    }
+}
+
+TEST_F(EmitterTest, ALowAirborneParticleFadesOutAndEnds) {
+    StoreFloat(0x820007E4, 0.0f);
+    StoreFloat(0x8200866C, 0.0f);
+    StoreFloat(0x820067A0, 0.25f);
+    GuestPtr<AmbientParticleTask> p = LoneParticle(1, 0.5f, 1, 1);  // warm-up: no shadow
+    flow::GetGameState()->sceneState = 0;
+    Frame();
+    p->queryPhase = 9;
+    p->floor = -10.0f;
+    p->fallSpeed = 0.0f;
+    int frames = 0;
+    while (!framework::IsFreeTask(p.Address()) && frames < 20) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_TRUE(framework::IsFreeTask(p.Address()));
+    EXPECT_GE(frames, 4);  // 1.0 in steps of 0.25: below 0 on the fifth update
+    EXPECT_LE(frames, 5);
+}
+
+TEST_F(EmitterTest, ShadowsFollowTheirParticleAndEndOnASerialChangeOrARise) {
+    StoreFloat(0x820007E4, 0.0f);
+    StoreFloat(0x8200866C, 0.0f);
+    GuestPtr<AmbientParticleTask> p = LoneParticle(1, 0.5f, 1);
+    Frame();  // start
+    p->queryPhase = 9;
+    p->floor = 0.0f;
+    p->fallSpeed = 0.0f;
+    Frame();  // within 1.0 of the floor: a shadow under the emitter
+    ASSERT_EQ(p->hasShadow, 1u);
+    auto shadows = Children(emitter_.Address(), kParticleShadowDescriptor);
+    ASSERT_EQ(shadows.size(), 1u);
+    GuestPtr<ParticleShadowTask> s(shadows[0]);
+    EXPECT_EQ(s->particle, p.Address());
+    EXPECT_EQ(s->particleSerial, p->serial);
+    Frame();  // shadow start
+    Frame();  // shadow update: counts itself, fades in, projects
+    EXPECT_GT(s->fadeIn, 0.0f);
+    // Opacity with a fade level of 1 or more: the particle's times the strength.
+    emitter_->shadowStrength = 0.5f;
+    p->alpha = 0.8f;
+    s->fadeLevel = 1.0f;
+    SetShadowDrawVertices(s);
+    EXPECT_FLOAT_EQ(LoadFloat(kParticleShadowElements + 44), 0.4f);
+    EXPECT_FLOAT_EQ(LoadFloat(kParticleShadowElements + 2 * 64 + 44), 0.4f);
+    // The particle rises: the shadow ends and clears the mark.
+    p->height = 3.0f;
+    AsRunning(s.Address(), [&] { UpdateParticleShadow(s); });
+    EXPECT_EQ(p->hasShadow, 0u);
+    EXPECT_EQ(GuestPtr<TaskNode>(s.Address())->command, framework::kTaskCommandEnd);
+    // A shadow whose particle's node holds another task ends without counting.
+    GuestPtr<ParticleShadowTask> t(Alloc(sizeof(ParticleShadowTask)));
+    t->particle = p.Address();
+    t->particleSerial = p->serial + 1u;
+    t->emitter = emitter_.Address();
+    emitter_->shadowCount = 0;
+    GuestPtr<TaskNode> runner = framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
+    AsRunning(runner, [&] { UpdateParticleShadow(t); });
+    EXPECT_EQ(emitter_->shadowCount, 0u);
+    EXPECT_EQ(runner->command, framework::kTaskCommandEnd);
+}
+
+TEST_F(EmitterTest, AWarmUpParticleCastsNoShadowAndAnglesStayInOneTurn) {
+    StoreFloat(0x820007E4, 0.0f);
+    GuestPtr<AmbientParticleTask> p = LoneParticle(1, 0.5f, 1, 1);
+    Frame();
+    p->queryPhase = 9;
+    p->floor = 0.0f;
+    p->angles[0] = -0.25f;
+    p->rates[0] = 0.0f;
+    Frame();
+    EXPECT_EQ(p->hasShadow, 0u);
+    EXPECT_FLOAT_EQ(p->angles[0], 0.75f);
+    for (float a : {static_cast<float>(p->angles[1]), static_cast<float>(p->angles[2])}) {
+        EXPECT_GE(a, 0.0f);
+        EXPECT_LT(a, 1.0f);
+    }
+}
+
+}  // namespace
+}  // namespace game::effects

@@ -534,6 +534,31 @@ TEST_F(ConeTest, AnchoredGustCoreAndSphere) {
     EXPECT_NEAR(LoadFloat(out), core, 1e-4f);
 }
 
+TEST_F(ConeTest, TheDebugViewsNudgeTheCentreWithTheThirdPad) {
+    input::PadTime()->drawSuppressFlag = 1;  // the draws record nothing here
+    struct Case {
+        uint32_t pad;
+        bool anchored;
+    };
+    for (Case c : {Case{0, true}, Case{0, false}, Case{0x0000000Au, true}, Case{0x00000005u, false}}) {
+        GuestPtr<GustForceNode> n =
+            Node(c.anchored ? kAnchoredGustBasisOffset : kTravellingGustBasisOffset, 0.5f, 0.5f, 2.0f, 1.0f);
+        n->centre.x = 1.0f;
+        n->centre.z = 2.0f;
+        input::PadTime()->input.slots[2].repeat = c.pad;
+        if (c.anchored) DrawAnchoredGustDebug(n);
+        else DrawTravellingGustDebug(n);
+        const float dx = c.pad ? 5.0f * static_cast<float>(input::GetPairTableFirst(c.pad)) * 0.01f : 0.0f;
+        const float dz = c.pad ? 5.0f * static_cast<float>(input::GetPairTableSecond(c.pad)) * 0.01f : 0.0f;
+        EXPECT_FLOAT_EQ(n->centre.x, 1.0f + dx);
+        EXPECT_FLOAT_EQ(n->centre.z, 2.0f + dz);
+        EXPECT_EQ(n->centre.y, 0.0f);
+    }
+    GuestPtr<BurstForceNode> b(Alloc(sizeof(BurstForceNode)));
+    b->radius = 0.0f;
+    DrawBurstForceDebug(b);  // a sphere of radius 0: drawn, nothing else
+}
+
 // ---- gusts -------------------------------------------------------------------------------------------------
 
 class GustTest : public ForceFieldTest {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/camera/blend_set.h"
+#include "game/effects/effect_image.h"
 #include "game/effects/force_fields.h"
 #include "game/fight/ground.h"
 #include "game/fight/fighter_records.h"
@@ -27,11 +28,10 @@ namespace {
 
 namespace native = framework::native;
 
-inline float K(GuestAddress address) { return LoadFloat(address); }
-
-constexpr GuestAddress kZero = 0x820007CC;
-constexpr GuestAddress kOne = 0x820007C8;
-constexpr GuestAddress kHalf = 0x820007D0;
+using image::K;
+using image::kHalf;
+using image::kOne;
+using image::kZero;
 constexpr uint32_t kMarkerColour = 0x00FF00FFu;
 constexpr uint32_t kSpriteFlags = 0x0309;
 constexpr uint32_t kSpriteEndMarker = 0xEDEDEDEDu;
@@ -108,6 +108,102 @@ void WriteSharedAlpha(GuestAddress elements, float level, float alpha) {
 // An angle wrapped into one turn.
 float Wrap1(float x) { return framework::WrapFloat(x, K(kOne)); }
 
+// The drifting sprite and the ambient particle lie alike: a world matrix at
+// +128 and a position at +192.
+constexpr uint32_t kMeshWorldOffset = 128;
+constexpr uint32_t kMeshPositionOffset = 192;
+static_assert(offsetof(DriftingSpriteTask, world) == kMeshWorldOffset &&
+              offsetof(AmbientParticleTask, world) == kMeshWorldOffset);
+static_assert(offsetof(DriftingSpriteTask, position) == kMeshPositionOffset &&
+              offsetof(AmbientParticleTask, position) == kMeshPositionOffset);
+
+// An identity world matrix moved to the position, the position itself and
+// the set's texture word.
+void PlaceMesh(GuestAddress node, GuestPtr<Float4> position, GuestPtr<RenderSet> set, int32_t index) {
+    GuestPtr<framework::Matrix44> world(node + kMeshWorldOffset);
+    framework::Mat44Identity(world);
+    world->m[3][0] = position->x;
+    world->m[3][1] = position->y;
+    world->m[3][2] = position->z;
+    world->m[3][3] = K(kOne);
+    *GuestPtr<Float4>(node + kMeshPositionOffset) = *position;
+    render::AssignSetEntry(node, set.Address(), index);
+}
+
+// The draw record of a three-element mesh: shown, with its element table
+// and transform.
+void FillMeshDrawRecord(EffectDrawRecord& d, GuestAddress elements, GuestAddress transform, uint8_t byte1D) {
+    d.word00 = 0;
+    d.elementForm = 1;
+    d.elementCount = 3;
+    d.byte0A = 1;
+    d.meshFlag = 0;
+    d.elements = elements;
+    if (transform != 0) d.transform = transform;
+    d.pad_19[0] = d.pad_19[1] = d.pad_19[2] = 0;
+    d.byte1D = byte1D;
+    d.shown = 1;
+}
+
+// Random start angles and turn rates of a mesh, in the draws' order.
+void DrawTurns(be<float> (&angles)[3], be<float> (&rates)[3]) {
+    angles[0] = framework::RandomFloatA();
+    angles[1] = framework::RandomFloatLehmer();
+    angles[2] = framework::RandomFloatB();
+    const float half = K(kHalf);
+    rates[0] = (framework::RandomFloatB() + half) * K(0x8200865C);
+    rates[1] = (framework::RandomFloatLehmer() + half) * K(0x82008658);
+    rates[2] = (framework::RandomFloatA() + half) * K(0x82008654);
+}
+
+// The opacity of a mesh resting on the ground: near the camera, shown and
+// faded in it rises to its limit until its rest timer runs over, then sinks;
+// otherwise it fades.
+float LandedOpacity(float alpha, float fadeLevel, be<float>& restTimer, bool nearCamera) {
+    const float fade = K(0x820067A0);
+    const float limit = K(0x82008664);
+    if (fadeLevel >= K(0x82003FBC) && alpha <= limit && nearCamera) {
+        if (restTimer < K(0x820070E4)) {
+            if (alpha < limit) alpha = alpha + fade;
+        } else {
+            alpha = alpha - K(0x8200093C);
+        }
+        restTimer = K(kOne) + (restTimer + framework::RandomFloatA());
+        return alpha;
+    }
+    return alpha - fade;
+}
+
+// Whether a point lies near the spawner's camera point (a missing spawner is
+// near nothing).
+bool NearCamera(GuestAddress spawner, const Vec4& p) {
+    if (spawner == 0) return false;
+    const Vec4 c = Get(GuestPtr<AmbientSpawnerTask>(spawner)->cameraPoint);
+    return native::LengthSq3({c.x - p.x, c.y - p.y, c.z - p.z, 0.0f}) <= K(0x82008660);
+}
+
+// A landed mesh settles flat and turns slowly about y.
+void SettleFlat(be<float> (&angles)[3], const be<float> (&rates)[3]) {
+    const float damp = K(0x820007DC);
+    angles[0] = angles[0] * damp;
+    angles[2] = angles[2] * damp;
+    angles[1] = Wrap1(native::Fmadd(rates[1], K(0x82000958), angles[1]));
+}
+
+// The world matrix from the three angles, moved to the position (w 1).
+void PoseMesh(GuestAddress node, const be<float> (&angles)[3]) {
+    GuestPtr<framework::Matrix44> world(node + kMeshWorldOffset);
+    GuestPtr<Float4> position(node + kMeshPositionOffset);
+    native::Mat44 m = native::Load(*world);
+    native::SetEulerXYZRotation(m, angles[0], angles[1], angles[2]);
+    position->w = K(kOne);
+    m.m[3][0] = position->x;
+    m.m[3][1] = position->y;
+    m.m[3][2] = position->z;
+    m.m[3][3] = K(kOne);
+    native::Store(*world, m);
+}
+
 }  // namespace
 
 // ---- the drifting sprite ---------------------------------------------------------------------------
@@ -115,14 +211,7 @@ float Wrap1(float x) { return framework::WrapFloat(x, K(kOne)); }
 void InitDriftingSprite(GuestPtr<DriftingSpriteTask> node, GuestPtr<Float4> position, GuestPtr<RenderSet> set,
                         int32_t index, int32_t flag) {
     node->descriptor = kDriftingSpriteDescriptor;
-    framework::Mat44Identity(GuestPtr<framework::Matrix44>(node.Address() + offsetof(DriftingSpriteTask, world)));
-    const Vec4 p = Get(*position);
-    node->world.m[3][0] = p.x;
-    node->world.m[3][1] = p.y;
-    node->world.m[3][2] = p.z;
-    node->world.m[3][3] = K(kOne);
-    node->position = *position;
-    render::AssignSetEntry(node.Address(), set.Address(), index);
+    PlaceMesh(node.Address(), position, set, index);
     if (flag != 0) {
         node->firstFillMark = K(kOne);
         node->firstFill = 1;
@@ -131,25 +220,10 @@ void InitDriftingSprite(GuestPtr<DriftingSpriteTask> node, GuestPtr<Float4> posi
 GUEST_ROUTINE_AT(0x82119810, InitDriftingSprite);
 
 void StartDriftingSprite(GuestPtr<DriftingSpriteTask> node) {
-    EffectDrawRecord& d = node->draw;
-    d.shown = 1;
+    FillMeshDrawRecord(node->draw, kDriftingSpriteElements, node.Address() + kMeshWorldOffset, 1);
     node->drawScale = K(0x82003FB0);
-    d.word00 = 0;
-    d.elementForm = 1;
-    d.elementCount = 3;
-    d.byte0A = 1;
-    d.meshFlag = 0;
-    d.elements = kDriftingSpriteElements;
-    d.transform = node.Address() + offsetof(DriftingSpriteTask, world);
-    d.byte1D = 1;
-    d.pad_19[0] = d.pad_19[1] = d.pad_19[2] = 0;
-    node->angles[0] = framework::RandomFloatA();
-    node->angles[1] = framework::RandomFloatLehmer();
-    node->angles[2] = framework::RandomFloatB();
+    DrawTurns(node->angles, node->rates);
     const float half = K(kHalf);
-    node->rates[0] = (half + framework::RandomFloatB()) * K(0x8200865C);
-    node->rates[1] = (half + framework::RandomFloatLehmer()) * K(0x82008658);
-    node->rates[2] = (half + framework::RandomFloatA()) * K(0x82008654);
     const GuestAddress a = node.Address();
     SumForceFieldsAtPoint(CurrentForceFieldManager(), a + offsetof(DriftingSpriteTask, position),
                           a + offsetof(DriftingSpriteTask, velocity));
@@ -218,26 +292,8 @@ void UpdateDriftingSprite(GuestPtr<DriftingSpriteTask> node) {
         node->fallSpeed = zero;
         node->landingCounter = 4;
         Put(node->velocity, {zero, zero, zero, zero});
-        node->angles[0] = node->angles[0] * damp;
-        node->angles[2] = node->angles[2] * damp;
-        node->angles[1] = framework::WrapFloat(native::Fmadd(node->rates[1], K(0x82000958), node->angles[1]), one);
-        bool near = false;
-        if (parent) {
-            const Vec4 c = Get(parent->cameraPoint);
-            const Vec4 d{c.x - p.x, c.y - p.y, c.z - p.z, 0.0f};
-            near = native::LengthSq3(d) <= K(0x82008660);
-        }
-        const float limit = K(0x82008664);
-        if (node->fadeLevel >= K(0x82003FBC) && node->alpha <= limit && near) {
-            if (node->landing < K(0x820070E4)) {
-                if (node->alpha < limit) node->alpha = node->alpha + fade;
-            } else {
-                node->alpha = node->alpha - K(0x8200093C);
-            }
-            node->landing = node->landing + framework::RandomFloatA() + one;
-        } else {
-            node->alpha = node->alpha - fade;
-        }
+        SettleFlat(node->angles, node->rates);
+        node->alpha = LandedOpacity(node->alpha, node->fadeLevel, node->landing, NearCamera(parent.Address(), p));
     } else {
         Put(node->position, p);
         // 8. Airborne.
@@ -258,8 +314,7 @@ void UpdateDriftingSprite(GuestPtr<DriftingSpriteTask> node) {
             node->firstFillFrames = node->firstFillFrames + 1;
             const int32_t state = flow::GetGameState()->sceneState;
             if (node->firstFillFrames >= 5 && state != 0 && state != 6 && state != 7) {
-                if (GuestPtr<TaskNode> current = framework::Scheduler()->current)
-                    current->command = framework::kTaskCommandEnd;
+                image::EndRunningTask();
                 return;
             }
         }
@@ -268,15 +323,9 @@ void UpdateDriftingSprite(GuestPtr<DriftingSpriteTask> node) {
     if (node->firstFill == 0 && node->fadeLevel > K(0x82000928)) node->alpha = node->alpha - fade;
     // 12, 13.
     if (node->alpha >= 0.0f) {
-        framework::Mat44FromEulerXYZ(GuestPtr<framework::Matrix44>(a + offsetof(DriftingSpriteTask, world)),
-                                     node->angles[0], node->angles[1], node->angles[2]);
-        node->position.w = one;
-        node->world.m[3][0] = node->position.x;
-        node->world.m[3][1] = node->position.y;
-        node->world.m[3][2] = node->position.z;
-        node->world.m[3][3] = one;
-    } else if (GuestPtr<TaskNode> current = framework::Scheduler()->current) {
-        current->command = framework::kTaskCommandEnd;
+        PoseMesh(a, node->angles);
+    } else {
+        image::EndRunningTask();
     }
 }
 GUEST_ROUTINE_AT(0x82119A30, UpdateDriftingSprite);
@@ -296,18 +345,18 @@ GUEST_ROUTINE_AT(0x82119F40, SetDriftingSpriteAlpha);
 // ---- the ambient field --------------------------------------------------------------------------
 
 void StartAmbientFieldTask(GuestPtr<AmbientFieldTask> node) {
-    const GuestAddress header = node->set ? static_cast<uint32_t>(node->set->header) : 0u;
-    node->wordCount = header != 0 ? Load8(header + 1) : 0u;
-    node->entryCount = header != 0 ? Load8(header + 2) : 0u;
+    const GuestAddress header = node->spawner.set ? static_cast<uint32_t>(node->spawner.set->header) : 0u;
+    node->spawner.wordCount = header != 0 ? Load8(header + 1) : 0u;
+    node->spawner.entryCount = header != 0 ? Load8(header + 2) : 0u;
     // At most the entries the node holds (the console copied up to 255 past
     // its end).
-    const uint32_t entries = node->entryCount;
+    const uint32_t entries = node->spawner.entryCount;
     const uint32_t count = entries < kAmbientFieldEntryLimit ? entries : kAmbientFieldEntryLimit;
     {
         GuestStackFrame frame(sizeof(Float4));
         GuestPtr<Float4> second = frame.Alloc<Float4>();
         for (uint32_t i = 0; i < count; ++i)
-            PrepareRenderEntry(node->set, static_cast<int32_t>(i),
+            PrepareRenderEntry(node->spawner.set, static_cast<int32_t>(i),
                                node.Address() + offsetof(AmbientFieldTask, entries) + 16 * i, second);
     }
     const Vec4 e0 = Get(node->entries[0]);
@@ -320,10 +369,10 @@ void StartAmbientFieldTask(GuestPtr<AmbientFieldTask> node) {
     node->boxOrigin.z = e1.z;
     node->boxOrigin.w = e1.w;
     Put(node->centre, native::Lerp4(e1, e3, K(kHalf)));
-    node->wordIndex = 0;
+    node->spawner.entryIndex = 0;
     node->centre.y = node->centre.y + K(0x82003F4C);
     GuestPtr<TaskNode> task(node.Address());
-    const GuestAddress request = node.Address() + offsetof(AmbientFieldTask, spawnRequest);
+    const GuestAddress request = node.Address() + offsetof(AmbientFieldTask, spawner.spawnRequest);
     if (flow::GetModeControl()->currentMode == 9) {
         FillTo(task, request, 100, 0);
     } else {
@@ -336,7 +385,7 @@ GUEST_ROUTINE_AT(0x82119F90, StartAmbientFieldTask);
 void UpdateAmbientFieldTask(GuestPtr<AmbientFieldTask> node) {
     AppendTimingMarkerNow(Load32(render::kTimingMarkerLogPointerAddress), kMarkerColour, 2);
     if (flow::GetGameState()->sceneHold != 0) {
-        node->flags = static_cast<uint16_t>((node->flags & ~0x0C00u) | 0x0400u);
+        node->spawner.flags = static_cast<uint16_t>((node->spawner.flags & ~0x0C00u) | 0x0400u);
         return;
     }
     // A random gust every fourth frame.
@@ -349,10 +398,10 @@ void UpdateAmbientFieldTask(GuestPtr<AmbientFieldTask> node) {
             StartGustForceA(gust.Address(), b, K(kZero), a, node.Address() + offsetof(AmbientFieldTask, centre),
                             K(0x82007034), K(kZero), K(0x820007E0));
     }
-    SampleLayerLight(node->tint, node->tintStrength);
-    SampleCameraPoint(node.Address() + offsetof(AmbientFieldTask, cameraPoint));
-    node->phase = (node->phase + 1u) & 3u;
-    if (node->spawnRequest <= 0) {
+    SampleLayerLight(node->spawner.layerLight, node->spawner.layerStrength);
+    SampleCameraPoint(node.Address() + offsetof(AmbientFieldTask, spawner.cameraPoint));
+    node->spawner.phase = (node->spawner.phase + 1u) & 3u;
+    if (node->spawner.spawnRequest <= 0) {
         const float r1 = framework::RandomFloatC();
         const float r2 = framework::RandomFloatC();
         const float r3 = framework::RandomFloatC();
@@ -369,13 +418,15 @@ void UpdateAmbientFieldTask(GuestPtr<AmbientFieldTask> node) {
                              native::Fmadd(one + r3, K(0x82003F3C), node->boxOrigin.y));
         p->w = one;
         GuestPtr<TaskNode> child = framework::SpawnTask(node.Address(), kSpriteFlags, 0, kDriftingSpriteLabel, 0, 0, 0);
-        if (child) InitDriftingSprite(child.Address(), p, node->set, node->wordIndex, node->spawnRequest);
-        node->spawnRequest = 1;
-    } else if (static_cast<uint32_t>(node->childCount) + (node->shadowCount >> 1) < 16u &&
+        if (child)
+            InitDriftingSprite(child.Address(), p, node->spawner.set, node->spawner.entryIndex,
+                               node->spawner.spawnRequest);
+        node->spawner.spawnRequest = 1;
+    } else if (static_cast<uint32_t>(node->spawner.childCount) + (node->spawner.shadowCount >> 1) < 16u &&
                framework::RandomFloatA() < K(0x82004D4C)) {
-        node->spawnRequest = 0;
+        node->spawner.spawnRequest = 0;
     }
-    node->shadowCount = 0;
+    node->spawner.shadowCount = 0;
 }
 GUEST_ROUTINE_AT(0x8211A120, UpdateAmbientFieldTask);
 
@@ -383,8 +434,8 @@ GuestPtr<AmbientFieldTask> SpawnAmbientFieldTask(GuestPtr<RenderSet> set, GuestP
     GuestPtr<TaskNode> node = framework::SpawnTask(parent, 0, 0, kAmbientFieldLabel, 0, 0, 0);
     if (!node) return nullptr;
     GuestPtr<AmbientFieldTask> field(node.Address());
-    field->set = set;
-    field->descriptor = kAmbientFieldDescriptor;
+    field->spawner.set = set;
+    field->spawner.descriptor = kAmbientFieldDescriptor;
     return field;
 }
 GUEST_ROUTINE_AT(0x8211A588, SpawnAmbientFieldTask);
@@ -394,13 +445,7 @@ GUEST_ROUTINE_AT(0x8211A588, SpawnAmbientFieldTask);
 void InitAmbientParticle(GuestPtr<AmbientParticleTask> node, GuestPtr<Float4> position, GuestPtr<RenderSet> set,
                          int32_t index, int32_t mark) {
     node->descriptor = kAmbientParticleDescriptor;
-    framework::Mat44Identity(GuestPtr<framework::Matrix44>(node.Address() + offsetof(AmbientParticleTask, world)));
-    node->world.m[3][0] = position->x;
-    node->world.m[3][1] = position->y;
-    node->world.m[3][2] = position->z;
-    node->world.m[3][3] = K(kOne);
-    node->position = *position;
-    render::AssignSetEntry(node.Address(), set.Address(), index);
+    PlaceMesh(node.Address(), position, set, index);
     if (mark != 0) {
         node->warmUpFloat = K(kOne);
         node->warmUp = 1;
@@ -413,38 +458,23 @@ void UpdateParticleFloorHeight(GuestPtr<AmbientParticleTask> node) {
     if (y > K(kOne) && K(0x820086F8) < x && x < K(0x82003F88) && K(0x820086F4) < z && z < K(0x820086F0))
         node->floor = K(kZero);
     GuestPtr<AmbientEmitterTask> emitter(node->emitter);
-    if (emitter && node->queryPhase == emitter->phase)
+    if (emitter && node->queryPhase == emitter->spawner.phase)
         node->floor = fight::GetGroundPlane(x, z, nullptr, 0, 0) + K(0x820086EC);
 }
 GUEST_ROUTINE_AT(0x8211AD38, UpdateParticleFloorHeight);
 
 void StartAmbientParticle(GuestPtr<AmbientParticleTask> node) {
-    EffectDrawRecord& d = node->draw;
-    d.word00 = 0;
-    d.elementForm = 1;
-    d.elementCount = 3;
-    d.byte0A = 1;
-    d.meshFlag = 0;
-    d.elements = kAmbientParticleElements;
-    d.transform = node.Address() + offsetof(AmbientParticleTask, world);
-    d.pad_19[0] = d.pad_19[1] = d.pad_19[2] = 0;
-    d.byte1D = 1;
-    d.shown = 1;
+    FillMeshDrawRecord(node->draw, kAmbientParticleElements, node.Address() + kMeshWorldOffset, 1);
     node->drawScale = K(0x82003FB0);
-    node->angles[0] = framework::RandomFloatA();
-    node->angles[1] = framework::RandomFloatLehmer();
-    node->angles[2] = framework::RandomFloatB();
+    DrawTurns(node->angles, node->rates);
     const float half = K(kHalf);
-    node->rates[0] = (framework::RandomFloatB() + half) * K(0x8200865C);
-    node->rates[1] = (framework::RandomFloatLehmer() + half) * K(0x82008658);
-    node->rates[2] = (framework::RandomFloatA() + half) * K(0x82008654);
     const GuestAddress a = node.Address();
     SumForceFieldsAtPoint(CurrentForceFieldManager(), a + offsetof(AmbientParticleTask, position),
                           a + offsetof(AmbientParticleTask, velocity));
     node->fallSpeed = (framework::RandomFloatC() - K(0x82000950)) * K(0x82008650);
     node->emitter = node->parentNode;
     GuestPtr<AmbientEmitterTask> emitter(node->emitter);
-    node->queryPhase = emitter ? static_cast<uint32_t>(emitter->phase) : 0u;
+    node->queryPhase = emitter ? static_cast<uint32_t>(emitter->spawner.phase) : 0u;
     UpdateParticleFloorHeight(node);
     node->alpha = K(kOne);
     node->queryPhase = node->siblingIndex & 3u;
@@ -461,16 +491,8 @@ GUEST_ROUTINE_AT(0x8211AF78, SetParticleDrawOpacity);
 
 void StartParticleShadow(GuestPtr<ParticleShadowTask> node) {
     EffectDrawRecord& d = node->draw;
-    d.word00 = 0;
-    d.elementForm = 1;
-    d.elementCount = 3;
-    d.byte0A = 1;
-    d.meshFlag = 0;
-    d.elements = kParticleShadowElements;
-    d.pad_19[0] = d.pad_19[1] = d.pad_19[2] = 0;
+    FillMeshDrawRecord(d, kParticleShadowElements, 0, 0);
     d.textureAssigned = 1;
-    d.byte1D = 0;
-    d.shown = 1;
     node->drawScale = K(0x82003FB0);
     GuestPtr<AmbientParticleTask> particle(node->particle);
     if (particle && particle->draw.texture != 0) {
@@ -484,19 +506,17 @@ GUEST_ROUTINE_AT(0x8211AFC8, StartParticleShadow);
 
 void UpdateParticleShadow(GuestPtr<ParticleShadowTask> node) {
     GuestPtr<AmbientParticleTask> particle(node->particle);
-    auto end = [] {
-        if (GuestPtr<TaskNode> current = framework::Scheduler()->current) current->command = framework::kTaskCommandEnd;
-    };
-    if (!particle || node->particleSerial != particle->serial) return end();
-    if (GuestPtr<AmbientEmitterTask> emitter{node->emitter}) emitter->shadowCount = emitter->shadowCount + 1u;
+    if (!particle || node->particleSerial != particle->serial) return image::EndRunningTask();
+    if (GuestPtr<AmbientEmitterTask> emitter{node->emitter})
+        emitter->spawner.shadowCount = emitter->spawner.shadowCount + 1u;
     if (particle->height > K(0x820007D8)) {
         particle->hasShadow = 0;
-        return end();
+        return image::EndRunningTask();
     }
     const float one = K(kOne);
     if (node->fadeIn < one) node->fadeIn = framework::ClampFloat(node->fadeIn + K(0x820079F4), K(kZero), one);
     GuestPtr<AmbientEmitterTask> emitter(node->emitter);
-    const Vec4 l = emitter ? Get(emitter->lightDirection) : Vec4{0.0f, 1.0f, 0.0f, 0.0f};
+    const Vec4 l = emitter ? Get(emitter->spawner.layerLight) : Vec4{0.0f, 1.0f, 0.0f, 0.0f};
     // A light without height casts along nothing: the shadow lies under the
     // particle (the console divided by zero).
     const float a = l.y != 0.0f ? K(0x820007E8) / l.y : 0.0f;
@@ -521,7 +541,7 @@ void SetShadowDrawVertices(GuestPtr<ParticleShadowTask> node) {
     GuestPtr<AmbientParticleTask> particle(node->particle);
     GuestPtr<AmbientEmitterTask> emitter(node->emitter);
     float o = (particle ? static_cast<float>(particle->alpha) : 0.0f) *
-              (emitter ? static_cast<float>(emitter->shadowStrength) : 0.0f);
+              (emitter ? static_cast<float>(emitter->spawner.layerStrength) : 0.0f);
     if (node->fadeLevel < 1.0f) o = node->fadeLevel * o;
     const GuestAddress elements = node->draw.elements;
     // No element table: nothing to write (the console wrote near address 0).
@@ -575,12 +595,12 @@ void PickCameraSpawnPoint(GuestPtr<Float4> out) {
 GUEST_ROUTINE_AT(0x8211B338, PickCameraSpawnPoint);
 
 void StartAmbientEmitter(GuestPtr<AmbientEmitterTask> node) {
-    const GuestAddress header = node->set ? static_cast<uint32_t>(node->set->header) : 0u;
-    node->wordCount = header != 0 ? Load8(header + 1) : 0u;
-    node->entryCount = header != 0 ? Load8(header + 2) : 0u;
-    node->entryIndex = 0;
+    const GuestAddress header = node->spawner.set ? static_cast<uint32_t>(node->spawner.set->header) : 0u;
+    node->spawner.wordCount = header != 0 ? Load8(header + 1) : 0u;
+    node->spawner.entryCount = header != 0 ? Load8(header + 2) : 0u;
+    node->spawner.entryIndex = 0;
     GuestPtr<TaskNode> task(node.Address());
-    const GuestAddress request = node.Address() + offsetof(AmbientEmitterTask, spawnRequest);
+    const GuestAddress request = node.Address() + offsetof(AmbientEmitterTask, spawner.spawnRequest);
     node->spawnPointRoutine = GUEST_ADDRESS_OF(PickStageSpawnPoint);
     const bool modeNine = flow::GetModeControl()->currentMode == 9;
     const int16_t game = flow::GetGameState()->gameMode;
@@ -596,22 +616,25 @@ GUEST_ROUTINE_AT(0x8211B500, StartAmbientEmitter);
 
 void UpdateAmbientEmitter(GuestPtr<AmbientEmitterTask> node) {
     AppendTimingMarkerNow(Load32(render::kTimingMarkerLogPointerAddress), kMarkerColour, 2);
-    if (flow::GetGameState()->sceneHold != 0) node->flags = static_cast<uint16_t>((node->flags & ~0x0C00u) | 0x0400u);
-    SampleLayerLight(node->lightDirection, node->shadowStrength);
-    SampleCameraPoint(node.Address() + offsetof(AmbientEmitterTask, cameraPoint));
-    node->phase = (node->phase + 1u) & 3u;
-    if (node->spawnRequest <= 0) {
+    if (flow::GetGameState()->sceneHold != 0)
+        node->spawner.flags = static_cast<uint16_t>((node->spawner.flags & ~0x0C00u) | 0x0400u);
+    SampleLayerLight(node->spawner.layerLight, node->spawner.layerStrength);
+    SampleCameraPoint(node.Address() + offsetof(AmbientEmitterTask, spawner.cameraPoint));
+    node->spawner.phase = (node->spawner.phase + 1u) & 3u;
+    if (node->spawner.spawnRequest <= 0) {
         GuestStackFrame frame(sizeof(Float4));
         GuestPtr<Float4> p = frame.Alloc<Float4>();
         CallGuest<void>(static_cast<uint32_t>(node->spawnPointRoutine), p);
         GuestPtr<TaskNode> child = framework::SpawnTask(node.Address(), kSpriteFlags, 0, 0, 0, 0, 0);
-        if (child) InitAmbientParticle(child.Address(), p, node->set, node->entryIndex, node->spawnRequest);
-        node->spawnRequest = 1;
-    } else if (static_cast<uint32_t>(node->childCount) + (node->shadowCount >> 1) < 32u &&
+        if (child)
+            InitAmbientParticle(child.Address(), p, node->spawner.set, node->spawner.entryIndex,
+                                node->spawner.spawnRequest);
+        node->spawner.spawnRequest = 1;
+    } else if (static_cast<uint32_t>(node->spawner.childCount) + (node->spawner.shadowCount >> 1) < 32u &&
                K(0x82004D4C) > framework::RandomFloatA()) {
-        node->spawnRequest = 0;
+        node->spawner.spawnRequest = 0;
     }
-    node->shadowCount = 0;
+    node->spawner.shadowCount = 0;
 }
 GUEST_ROUTINE_AT(0x8211B640, UpdateAmbientEmitter);
 
@@ -619,8 +642,8 @@ GuestPtr<AmbientEmitterTask> SpawnAmbientEmitter(GuestPtr<RenderSet> set, GuestP
     GuestPtr<TaskNode> node = framework::SpawnTask(parent, 0, 0, 0, 0, 0, 0);
     if (!node) return nullptr;
     GuestPtr<AmbientEmitterTask> emitter(node.Address());
-    emitter->set = set;
-    emitter->descriptor = kAmbientEmitterDescriptor;
+    emitter->spawner.set = set;
+    emitter->spawner.descriptor = kAmbientEmitterDescriptor;
     return emitter;
 }
 GUEST_ROUTINE_AT(0x8211B9B0, SpawnAmbientEmitter);
@@ -693,25 +716,8 @@ void UpdateAmbientParticle(GuestPtr<AmbientParticleTask> node) {
         node->fallSpeed = zero;
         node->landingCounter = 4;
         Put(node->velocity, {zero, zero, zero, zero});
-        node->angles[0] = node->angles[0] * damp;
-        node->angles[2] = node->angles[2] * damp;
-        node->angles[1] = Wrap1(native::Fmadd(node->rates[1], K(0x82000958), node->angles[1]));
-        bool near = false;
-        if (emitter) {
-            const Vec4 c = Get(emitter->cameraPoint);
-            near = native::LengthSq3({c.x - p.x, c.y - p.y, c.z - p.z, 0.0f}) <= K(0x82008660);
-        }
-        const float limit = K(0x82008664);
-        if (node->fadeLevel >= K(0x82003FBC) && node->alpha <= limit && near) {
-            if (node->restTimer < K(0x820070E4)) {
-                if (node->alpha < limit) node->alpha = node->alpha + fade;
-            } else {
-                node->alpha = node->alpha - K(0x8200093C);
-            }
-            node->restTimer = one + (node->restTimer + framework::RandomFloatA());
-        } else {
-            node->alpha = node->alpha - fade;
-        }
+        SettleFlat(node->angles, node->rates);
+        node->alpha = LandedOpacity(node->alpha, node->fadeLevel, node->restTimer, NearCamera(emitter.Address(), p));
     } else {
         if (p.y < floor - deep) {
             // A step too high: pushed back.
@@ -757,17 +763,10 @@ void UpdateAmbientParticle(GuestPtr<AmbientParticleTask> node) {
     if (!ended && node->warmUp == 0 && node->fadeLevel > K(0x82000928)) node->alpha = node->alpha - fade;
     // 12.
     if (ended || node->alpha < 0.0f) {
-        if (GuestPtr<TaskNode> current = framework::Scheduler()->current) current->command = framework::kTaskCommandEnd;
+        image::EndRunningTask();
         return;
     }
-    native::Mat44 world = native::Load(node->world);
-    native::SetEulerXYZRotation(world, node->angles[0], node->angles[1], node->angles[2]);
-    node->position.w = one;
-    world.m[3][0] = node->position.x;
-    world.m[3][1] = node->position.y;
-    world.m[3][2] = node->position.z;
-    world.m[3][3] = one;
-    native::Store(node->world, world);
+    PoseMesh(a, node->angles);
 }
 GUEST_ROUTINE_AT(0x8211BA18, UpdateAmbientParticle);
 

@@ -18,24 +18,37 @@ namespace game::effects {
 
 // ---- records ---------------------------------------------------------------------------------
 
-// The ambient field task (offsets from the start of the node).
-struct AmbientFieldTask {
+// The part the ambient field and the ambient emitter share (offsets from
+// the start of the node).
+struct AmbientSpawnerTask {
     be<uint32_t> descriptor;        // +0x000
     uint8_t task_004[0x0C];         // +0x004
     be<uint16_t> flags;             // +0x010
     uint8_t task_012[0x2E];         // +0x012
-    be<uint16_t> childCount;        // +0x040  live sprites
+    be<uint16_t> childCount;        // +0x040  live sprites, particles and shadows
     uint8_t task_042[0x0E];         // +0x042
     framework::Float4 cameraPoint;  // +0x050
-    framework::Float4 tint;         // +0x060
-    be<float> tintStrength;         // +0x070
+    framework::Float4 layerLight;   // +0x060  the field's tint, the emitter's light direction
+    be<float> layerStrength;        // +0x070  the tint's strength, the shadows' strength
     GuestPtr<RenderSet> set;        // +0x074
     be<uint32_t> wordCount;         // +0x078
     be<uint32_t> entryCount;        // +0x07C
-    be<int32_t> wordIndex;          // +0x080
+    be<int32_t> entryIndex;         // +0x080  the set entry handed to every child (0)
     be<int32_t> spawnRequest;       // +0x084  <= 0: spawn at the next update (-1: first fill)
-    be<uint32_t> phase;             // +0x088
-    be<uint32_t> shadowCount;       // +0x08C
+    be<uint32_t> phase;             // +0x088  0..3
+    be<uint32_t> shadowCount;       // +0x08C  shadows counted in the last frame
+};
+static_assert(offsetof(AmbientSpawnerTask, flags) == 16 && offsetof(AmbientSpawnerTask, childCount) == 64);
+static_assert(offsetof(AmbientSpawnerTask, cameraPoint) == 80 && offsetof(AmbientSpawnerTask, layerLight) == 96);
+static_assert(offsetof(AmbientSpawnerTask, layerStrength) == 112 && offsetof(AmbientSpawnerTask, set) == 116);
+static_assert(offsetof(AmbientSpawnerTask, wordCount) == 120 && offsetof(AmbientSpawnerTask, entryCount) == 124);
+static_assert(offsetof(AmbientSpawnerTask, entryIndex) == 128 && offsetof(AmbientSpawnerTask, spawnRequest) == 132);
+static_assert(offsetof(AmbientSpawnerTask, phase) == 136 && offsetof(AmbientSpawnerTask, shadowCount) == 140);
+static_assert(sizeof(AmbientSpawnerTask) == 0x90);
+
+// The ambient field task.
+struct AmbientFieldTask {
+    AmbientSpawnerTask spawner;     // +0x000
     framework::Float4 entries[4];   // +0x090  first vectors of the set's entries (up to 17 reach here)
     framework::Float4 centre;       // +0x0D0
     framework::Float4 boxOrigin;    // +0x0E0
@@ -43,12 +56,6 @@ struct AmbientFieldTask {
     be<float> boxDepth;             // +0x0F4
     uint8_t pad_0F8[0x1A0 - 0xF8];  // +0x0F8
 };
-static_assert(offsetof(AmbientFieldTask, flags) == 16 && offsetof(AmbientFieldTask, childCount) == 64);
-static_assert(offsetof(AmbientFieldTask, cameraPoint) == 80 && offsetof(AmbientFieldTask, tint) == 96);
-static_assert(offsetof(AmbientFieldTask, tintStrength) == 112 && offsetof(AmbientFieldTask, set) == 116);
-static_assert(offsetof(AmbientFieldTask, wordCount) == 120 && offsetof(AmbientFieldTask, entryCount) == 124);
-static_assert(offsetof(AmbientFieldTask, wordIndex) == 128 && offsetof(AmbientFieldTask, spawnRequest) == 132);
-static_assert(offsetof(AmbientFieldTask, phase) == 136 && offsetof(AmbientFieldTask, shadowCount) == 140);
 static_assert(offsetof(AmbientFieldTask, entries) == 144 && offsetof(AmbientFieldTask, centre) == 208);
 static_assert(offsetof(AmbientFieldTask, boxOrigin) == 224 && offsetof(AmbientFieldTask, boxWidth) == 240);
 static_assert(offsetof(AmbientFieldTask, boxDepth) == 244);
@@ -105,32 +112,12 @@ static_assert(offsetof(DriftingSpriteTask, firstFill) == 292 && offsetof(Driftin
 static_assert(offsetof(DriftingSpriteTask, landingCounter) == 300 && offsetof(DriftingSpriteTask, marker) == 304);
 static_assert(sizeof(DriftingSpriteTask) == 0x1A0);
 
-// The ambient particle emitter (offsets from the start of the node); the
-// fields up to +0x8C lie as the ambient field's do.
+// The ambient particle emitter.
 struct AmbientEmitterTask {
-    be<uint32_t> descriptor;           // +0x000
-    uint8_t task_004[0x0C];            // +0x004
-    be<uint16_t> flags;                // +0x010
-    uint8_t task_012[0x2E];            // +0x012
-    be<uint16_t> childCount;           // +0x040  particles and shadows
-    uint8_t task_042[0x0E];            // +0x042
-    framework::Float4 cameraPoint;     // +0x050
-    framework::Float4 lightDirection;  // +0x060
-    be<float> shadowStrength;          // +0x070
-    GuestPtr<RenderSet> set;           // +0x074
-    be<uint32_t> wordCount;            // +0x078
-    be<uint32_t> entryCount;           // +0x07C
-    be<int32_t> entryIndex;            // +0x080
-    be<int32_t> spawnRequest;          // +0x084  <= 0: spawn at the next update (-1: warm-up)
-    be<uint32_t> phase;                // +0x088  0..3
-    be<uint32_t> shadowCount;          // +0x08C  shadows counted in the last frame
-    be<uint32_t> spawnPointRoutine;    // +0x090
-    uint8_t pad_094[0x1A0 - 0x94];     // +0x094
+    AmbientSpawnerTask spawner;      // +0x000
+    be<uint32_t> spawnPointRoutine;  // +0x090
+    uint8_t pad_094[0x1A0 - 0x94];   // +0x094
 };
-static_assert(offsetof(AmbientEmitterTask, lightDirection) == 96 &&
-              offsetof(AmbientEmitterTask, shadowStrength) == 112);
-static_assert(offsetof(AmbientEmitterTask, set) == 116 && offsetof(AmbientEmitterTask, spawnRequest) == 132);
-static_assert(offsetof(AmbientEmitterTask, phase) == 136 && offsetof(AmbientEmitterTask, shadowCount) == 140);
 static_assert(offsetof(AmbientEmitterTask, spawnPointRoutine) == 144);
 static_assert(sizeof(AmbientEmitterTask) == 0x1A0);
 

@@ -8,6 +8,7 @@
 
 #include "game/camera/fight_camera.h"
 #include "game/effects/effect_globals.h"
+#include "game/effects/effect_image.h"
 #include "game/fight/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/lights/light_records.h"
@@ -29,12 +30,10 @@ namespace {
 
 namespace native = framework::native;
 
-// A float of the game image's read-only data.
-inline float K(GuestAddress address) { return LoadFloat(address); }
-
-constexpr GuestAddress kZero = 0x820007CC;
-constexpr GuestAddress kOne = 0x820007C8;
-constexpr GuestAddress kHalf = 0x820007D0;
+using image::K;
+using image::kHalf;
+using image::kOne;
+using image::kZero;
 constexpr GuestAddress kMaxFieldLength = 0x8200092C;
 constexpr GuestAddress kFallbackFieldY = 0x820007E4;
 constexpr GuestAddress kAmbientPointY = 0x8200DED0;
@@ -144,6 +143,8 @@ GuestAddress AnswerScaledBase(GuestPtr<ForceFieldNode> node, float factor, Guest
 struct ConePoint {
     Vec4 v;
     float length;
+    float a;  // 1 - |v.x|
+    float b;  // 1 - |v.y|
 };
 ConePoint ConeLocalPoint(GuestPtr<GustForceNode> node, GuestPtr<Float4> point, uint32_t basisOffset) {
     const Vec4 p = Get(*point);
@@ -152,7 +153,8 @@ ConePoint ConeLocalPoint(GuestPtr<GustForceNode> node, GuestPtr<Float4> point, u
     v = native::TransformNormal(native::Load(*MatrixAt(node.Address(), basisOffset)), v);
     const float length = Length3(v);
     if (length > 0.0f) v = native::Normalize3(v);
-    return {v, length};
+    const float one = K(kOne);
+    return {v, length, one - std::fabs(v.x), one - std::fabs(v.y)};
 }
 
 // The per-player set-up flag of StartStageWind and InitSwayChannelsA.
@@ -260,7 +262,7 @@ void UnlinkForceFieldAndEnd(GuestPtr<ForceFieldNode> node) {
     if (prev) prev->next = next;
     if (next) next->prev = prev;
     if (GuestPtr<ForceFieldManager> manager = node->manager; manager && manager->head == node) manager->head = next;
-    if (GuestPtr<TaskNode> current = framework::Scheduler()->current) current->command = framework::kTaskCommandEnd;
+    image::EndRunningTask();
 }
 GUEST_ROUTINE_AT(0x8211C218, UnlinkForceFieldAndEnd);
 
@@ -438,8 +440,8 @@ GuestAddress AnchoredGustForceAtPoint(GuestPtr<GustForceNode> node, GuestPtr<Flo
     // a zero vector).
     if (!(c.length > 0.0f)) return AnswerScaledBase(node.Address(), K(kZero), out);
     const float one = K(kOne);
-    const float a = one - std::fabs(c.v.x);
-    const float b = one - std::fabs(c.v.y);
+    const float a = c.a;
+    const float b = c.b;
     const float coneA = node->coneA;
     const float coneB = node->coneB;
     const float range = node->coneRange;
@@ -581,8 +583,8 @@ GuestAddress TravellingGustForceAtPoint(GuestPtr<GustForceNode> node, GuestPtr<F
     // a zero vector).
     if (!(c.length > 0.0f)) return AnswerScaledBase(node.Address(), K(kZero), out);
     const float one = K(kOne);
-    const float a = one - std::fabs(c.v.x);
-    const float b = one - std::fabs(c.v.y);
+    const float a = c.a;
+    const float b = c.b;
     const float radius = node->sphereRadius;
     float factor = K(kZero);
     if (c.v.z < 0.0f && c.length < node->coneRange && a > node->coneA && b > node->coneB) factor = one;

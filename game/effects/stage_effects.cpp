@@ -3,6 +3,7 @@
 #include "game/effects/stage_effects.h"
 
 #include "game/effects/effect_globals.h"
+#include "game/effects/effect_image.h"
 #include "game/fight/object_control.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
@@ -13,10 +14,9 @@ namespace game::effects {
 
 namespace {
 
-inline float K(GuestAddress address) { return LoadFloat(address); }
-
-constexpr GuestAddress kZero = 0x820007CC;
-constexpr GuestAddress kOne = 0x820007C8;
+using image::K;
+using image::kOne;
+using image::kZero;
 
 bool InStageTables(int32_t index) { return index >= 0 && index < kStageTableEntries; }
 

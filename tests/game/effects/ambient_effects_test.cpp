@@ -70,9 +70,9 @@ TEST_F(AmbientTest, TheFirstFillMakesEightMarkedAndSixteenPlainSprites) {
     GuestPtr<AmbientFieldTask> field = SpawnAmbientFieldTask(set_, nullptr);
     ASSERT_TRUE(field);
     Frame();
-    EXPECT_EQ(field->childCount, 24);
-    EXPECT_EQ(field->entryCount, 4u);
-    EXPECT_EQ(field->wordCount, 1u);
+    EXPECT_EQ(field->spawner.childCount, 24);
+    EXPECT_EQ(field->spawner.entryCount, 4u);
+    EXPECT_EQ(field->spawner.wordCount, 1u);
     EXPECT_FLOAT_EQ(field->boxWidth, 4.0f);
     EXPECT_FLOAT_EQ(field->boxDepth, 2.0f);
     EXPECT_FLOAT_EQ(field->centre.y, 1.0f + 2.0f);  // raised by the constant
@@ -99,7 +99,7 @@ TEST_F(AmbientTest, ModeNineFillsAHundred) {
     flow::GetModeControl()->currentMode = 9;
     GuestPtr<AmbientFieldTask> field = SpawnAmbientFieldTask(set_, nullptr);
     Frame();
-    EXPECT_EQ(field->childCount, 100);
+    EXPECT_EQ(field->spawner.childCount, 100);
     for (const auto& s : Sprites(field)) EXPECT_EQ(s->firstFill, 0u);
 }
 
@@ -111,14 +111,14 @@ TEST_F(AmbientTest, TheFirstFillEndsOnAShortPoolOrAHeldScene) {
     const uint32_t free = nodeCount_ - 2 /* manager, field */;
     for (uint32_t i = 0; i + 10 < free; ++i) ASSERT_TRUE(framework::SpawnTask(nullptr, 0, 5, 0, 0, 0, 0));
     Frame();
-    EXPECT_EQ(field->childCount, 10);
+    EXPECT_EQ(field->spawner.childCount, 10);
 
     GuestPtr<AmbientFieldTask> held = SpawnAmbientFieldTask(set_, nullptr);
     ASSERT_FALSE(held);  // no node left
     flow::GetGameState()->sceneHold = 1;
     AsRunning(field.Address(), [&] { StartAmbientFieldTask(field); });
-    EXPECT_EQ(field->childCount, 10);
-    EXPECT_EQ(field->flags & 0x0C00, 0x0400);
+    EXPECT_EQ(field->spawner.childCount, 10);
+    EXPECT_EQ(field->spawner.flags & 0x0C00, 0x0400);
 }
 
 // A set of more entries than the node holds copies only the first 17 (the
@@ -132,7 +132,7 @@ TEST_F(AmbientTest, ASetOfManyEntriesCopiesOnlyWhatTheNodeHolds) {
     std::vector<uint8_t> before(HostPtr(next.Address()), HostPtr(next.Address()) + sizeof(TaskNode));
     flow::GetGameState()->sceneHold = 1;  // no sprites: the neighbour node stays as it was
     AsRunning(field.Address(), [&] { StartAmbientFieldTask(field); });
-    EXPECT_EQ(field->entryCount, 255u);
+    EXPECT_EQ(field->spawner.entryCount, 255u);
     EXPECT_EQ(std::memcmp(before.data(), HostPtr(next.Address()), sizeof(TaskNode)), 0);
     EXPECT_FLOAT_EQ(LoadFloat(field.Address() + 144 + 16 * 16), 7.0f);
 }
@@ -163,11 +163,13 @@ TEST_F(AmbientTest, TheTintFollowsTheShownFighters) {
         Store8(shown1 + kDisplayShownOffset, 1);
         Store8(third + kDisplayShownOffset, 1);
         Store32(kThirdDisplayObjectWord, c.third ? third : 0);
-        field->spawnRequest = 1;
+        field->spawner.spawnRequest = 1;
         AsRunning(field.Address(), [&] { UpdateAmbientFieldTask(field); });
-        EXPECT_FLOAT_EQ(field->tint.x, c.x);
-        EXPECT_FLOAT_EQ(field->tintStrength, c.strength);
-        if (!c.f0 && !c.f1 && !c.third) EXPECT_FLOAT_EQ(field->tint.y, 0.75f);
+        EXPECT_FLOAT_EQ(field->spawner.layerLight.x, c.x);
+        EXPECT_FLOAT_EQ(field->spawner.layerStrength, c.strength);
+        if (!c.f0 && !c.f1 && !c.third) {
+            EXPECT_FLOAT_EQ(field->spawner.layerLight.y, 0.75f);
+        }
     }
 }
 
@@ -190,7 +192,7 @@ TEST_F(AmbientTest, ASpriteFallsLandsFadesAndEnds) {
     flow::GetGameState()->sceneHold = 1;  // an empty field: the test places its own sprite
     Frame();
     flow::GetGameState()->sceneHold = 0;
-    field->spawnRequest = 1;
+    field->spawner.spawnRequest = 1;
     StoreFloat(0x82004D4C, 0.0f);  // no refills
     GuestPtr<TaskNode> child = framework::SpawnTask(field.Address(), 0x0309, 0, 0, 0, 0, 0);
     GuestPtr<DriftingSpriteTask> s(child.Address());
@@ -224,10 +226,10 @@ TEST_F(AmbientTest, FirstFillSpritesEndFromTheirFifthFrameOutsideTheQuietStates)
     flow::GetGameState()->sceneState = 0;
     Frame();  // fill
     Frames(6);
-    EXPECT_EQ(field->childCount, 24);
+    EXPECT_EQ(field->spawner.childCount, 24);
     flow::GetGameState()->sceneState = 3;
     Frame();
-    EXPECT_EQ(field->childCount, 16);
+    EXPECT_EQ(field->spawner.childCount, 16);
 }
 
 TEST_F(AmbientTest, TheSpriteAlphaGoesToTheSharedElement) {
@@ -278,7 +280,7 @@ protected:
     GuestPtr<AmbientParticleTask> LoneParticle(float x, float y, float z, int32_t mark = 0) {
         emitter_ = SpawnAmbientEmitter(set_, nullptr);
         flow::GetModeControl()->currentMode = 0;
-        emitter_->descriptor = kFakeEmitterDescriptor;  // no warm-up, no spawns
+        emitter_->spawner.descriptor = kFakeEmitterDescriptor;  // no warm-up, no spawns
         PlaceDescriptor(kFakeEmitterDescriptor, 0, 0, 0, 0);
         GuestPtr<TaskNode> child = framework::SpawnTask(emitter_.Address(), 0x0309, 0, 0, 0, 0, 0);
         GuestPtr<AmbientParticleTask> p(child.Address());
@@ -307,7 +309,7 @@ TEST_F(EmitterTest, WarmUpsFillTheirCounts) {
         GuestPtr<AmbientEmitterTask> e = SpawnAmbientEmitter(set_, nullptr);
         ASSERT_TRUE(e);
         AsRunning(e.Address(), [&] { StartAmbientEmitter(e); });
-        EXPECT_EQ(e->childCount, c.count);
+        EXPECT_EQ(e->spawner.childCount, c.count);
         int marked = 0;
         for (GuestAddress n : Children(e.Address(), kAmbientParticleDescriptor))
             marked += GuestPtr<AmbientParticleTask>(n)->warmUp != 0;
@@ -327,7 +329,7 @@ TEST(EmitterPoolTest, AShortPoolEndsTheWarmUp) {
         void Run() {
             GuestPtr<AmbientEmitterTask> e = SpawnAmbientEmitter(set_, nullptr);
             AsRunning(e.Address(), [&] { StartAmbientEmitter(e); });
-            EXPECT_EQ(e->childCount, 40 - 2);
+            EXPECT_EQ(e->spawner.childCount, 40 - 2);
         }
     } small;
     small.Run();
@@ -336,16 +338,16 @@ TEST(EmitterPoolTest, AShortPoolEndsTheWarmUp) {
 TEST_F(EmitterTest, AHeldSceneStillSpawnsAndSamplesTheLight) {
     GuestPtr<AmbientEmitterTask> e = SpawnAmbientEmitter(set_, nullptr);
     flow::GetGameState()->sceneHold = 1;
-    e->spawnRequest = 0;
+    e->spawner.spawnRequest = 0;
     AsRunning(e.Address(), [&] { UpdateAmbientEmitter(e); });
-    EXPECT_EQ(e->flags & 0x0C00, 0x0400);
-    EXPECT_EQ(e->childCount, 1);
+    EXPECT_EQ(e->spawner.flags & 0x0C00, 0x0400);
+    EXPECT_EQ(e->spawner.childCount, 1);
     // No light source: the fixed direction and strength 0.5 x the factor.
-    EXPECT_FLOAT_EQ(e->lightDirection.y, 0.75f);
-    EXPECT_FLOAT_EQ(e->lightDirection.w, 1.0f);
-    EXPECT_FLOAT_EQ(e->shadowStrength, 0.25f);
-    EXPECT_EQ(e->spawnRequest, 1);
-    EXPECT_EQ(e->phase, 1u);
+    EXPECT_FLOAT_EQ(e->spawner.layerLight.y, 0.75f);
+    EXPECT_FLOAT_EQ(e->spawner.layerLight.w, 1.0f);
+    EXPECT_FLOAT_EQ(e->spawner.layerStrength, 0.25f);
+    EXPECT_EQ(e->spawner.spawnRequest, 1);
+    EXPECT_EQ(e->spawner.phase, 1u);
 }
 
 TEST_F(EmitterTest, StageSpawnPointsFollowTheirFormula) {
@@ -387,8 +389,12 @@ TEST_F(EmitterTest, ParticlesLandAtOrJustBelowTheFloorAndArePushedBackFromSteps)
         p->floor = 0.0f;
         AsRunning(p.Address(), [&] { UpdateAmbientParticle(p); });
         EXPECT_EQ(p->landingCounter == 4, c.lands);
-        if (c.lands) EXPECT_EQ(p->position.y, 0.0f);
-        if (std::string(c.name) == "deeper") EXPECT_FLOAT_EQ(p->drawScale, 2.0f);
+        if (c.lands) {
+            EXPECT_EQ(p->position.y, 0.0f);
+        }
+        if (std::string(c.name) == "deeper") {
+            EXPECT_FLOAT_EQ(p->drawScale, 2.0f);
+        }
         framework::FreeTaskTree(emitter_.Address());
     }
 }
@@ -432,7 +438,7 @@ TEST_F(EmitterTest, ShadowsFollowTheirParticleAndEndOnASerialChangeOrARise) {
     Frame();  // shadow update: counts itself, fades in, projects
     EXPECT_GT(s->fadeIn, 0.0f);
     // Opacity with a fade level of 1 or more: the particle's times the strength.
-    emitter_->shadowStrength = 0.5f;
+    emitter_->spawner.layerStrength = 0.5f;
     p->alpha = 0.8f;
     s->fadeLevel = 1.0f;
     SetShadowDrawVertices(s);
@@ -448,10 +454,10 @@ TEST_F(EmitterTest, ShadowsFollowTheirParticleAndEndOnASerialChangeOrARise) {
     t->particle = p.Address();
     t->particleSerial = p->serial + 1u;
     t->emitter = emitter_.Address();
-    emitter_->shadowCount = 0;
+    emitter_->spawner.shadowCount = 0;
     GuestPtr<TaskNode> runner = framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
     AsRunning(runner, [&] { UpdateParticleShadow(t); });
-    EXPECT_EQ(emitter_->shadowCount, 0u);
+    EXPECT_EQ(emitter_->spawner.shadowCount, 0u);
     EXPECT_EQ(runner->command, framework::kTaskCommandEnd);
 }
 

@@ -610,8 +610,9 @@ TEST_F(GustTest, LiftIsCutOnlyFromTheFourthUpdateOn) {
         g->field.updateCount = c.counter;
         UpdateTravellingGust(g);
         EXPECT_EQ(g->field.updateCount, c.counter + 1);
-        if (c.cut) EXPECT_EQ(g->currentStrength, 0.0f);
-        else EXPECT_GT(g->currentStrength, 0.0f);
+        if (c.cut) {
+            EXPECT_EQ(g->currentStrength, 0.0f);
+        } else EXPECT_GT(g->currentStrength, 0.0f);
     }
 }
 
@@ -728,7 +729,9 @@ TEST_F(ForceFieldTest, BurstsDoNotDivideByAZeroRateOrStrength) {
         UpdateBurstForce(b);
         EXPECT_TRUE(std::isfinite(b->growth));
         EXPECT_EQ(b->magnitude, 0.0f);
-        if (c.rate == 0) EXPECT_EQ(b->radius, 0.0f);
+        if (c.rate == 0) {
+            EXPECT_EQ(b->radius, 0.0f);
+        }
     }
 }
 

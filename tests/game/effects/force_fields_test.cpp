@@ -412,6 +412,51 @@ TEST_F(ForceFieldTest, SwayInitTakesRandomAnglesAndStrengthOnlyWhenAsked) {
     EXPECT_FLOAT_EQ(n->pitch[1].jitter, std::min(1.0f, 0.19f * n->pitch[0].jitter));
 }
 
+TEST_F(ForceFieldTest, APlayerSetUpFlagMakesEveryNegativeLiftCutTheWind) {
+    GuestPtr<ForceFieldManager> m = StartManager();
+    GuestPtr<SwayWindNode> n(SpawnLinkedEffectTask(m, 0).Address());
+    fight::GetFighterRecord(0)->fighterIndex = 0;
+    fight::GetFighterRecord(1)->fighterIndex = 1;
+    struct Case {
+        uint32_t mask, flags0, flags1;
+        float cut;
+    };
+    // Fighter i's flags word ANDed with the mask shifted by 16 i.
+    for (Case c : {Case{0, 0xFFFFFFFFu, 0xFFFFFFFFu, 0.3f}, Case{0x00000001u, 0x00000001u, 0, 1.0f},
+                   Case{0x00010000u, 0x00000001u, 0, 0.3f}, Case{0x00010000u, 0, 0x00000001u, 1.0f}}) {
+        SCOPED_TRACE(c.mask);
+        Store32(kPlayerSetupMaskWord, c.mask);
+        Store32(kPlayerSetupFlagsWord, c.flags0);
+        Store32(kPlayerSetupFlagsWord + kPlayerSetupStride, c.flags1);
+        InitSwayChannelsA(n, 0.5f, 0.0f, 0.0f, 1.0f);
+        EXPECT_FLOAT_EQ(n->liftCut, c.cut);
+    }
+}
+
+TEST_F(ForceFieldTest, AnAnchoredGustBuildsItsBasisAroundItsPush) {
+    GuestPtr<ForceFieldManager> m = StartManager();
+    GuestPtr<GustForceNode> g(SpawnLinkedEffectTask(m, 1).Address());
+    g->strength = 0.25f;
+    g->centre = Float4{1.0f, 2.0f, 3.0f, 1.0f};
+    StoreFloat(0x82003F8C, 1.0f);  // ease all the way
+    UpdateAnchoredGust(g);
+    const float shaped = 0.25f * (1.0f + std::sin((0.0625f + 0.9f) * 6.2831853f));
+    ExpectV4(Read(g->field.base), 0, 0, shaped * 1.5f, 1, 1e-5f);
+    const GuestAddress basis = g.Address() + kAnchoredGustBasisOffset;
+    ExpectV4(Read(basis), -1, 0, 0, 0);      // side: the push across the up axis
+    ExpectV4(Read(basis + 16), 0, 1, 0, 0);  // up
+    ExpectV4(Read(basis + 32), 0, 0, 1, 0);  // the push's direction
+    ExpectV4(Read(basis + 48), 1, 2, 3, 1);  // the centre
+    SyncWindAnchor(g);
+    ExpectV4(Read(g.Address() + kAnchoredGustCentreCopyOffset), 1, 2, 3, 1);
+    // No push: the identity basis.
+    g->strength = 0.0f;
+    Put(GuestPtr<ForceFieldNode>(g.Address()), 0, 0, 0, 0);
+    UpdateAnchoredGust(g);
+    ExpectV4(Read(basis), 1, 0, 0, 0);
+    ExpectV4(Read(basis + 32), 0, 0, 1, 0);
+}
+
 TEST_F(ForceFieldTest, AWindWithoutAmplitudesEasesTowardItsBaseDirection) {
     GuestPtr<ForceFieldManager> m = StartManager();
     GuestPtr<SwayWindNode> n(SpawnLinkedEffectTask(m, 0).Address());

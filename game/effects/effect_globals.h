@@ -1,12 +1,14 @@
 // Effect globals that the game flow sets up once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "guest/kit.h"
 
 namespace game::framework {
 struct Float4;
+struct TaskNode;
 }  // namespace game::framework
 
 namespace game::effects {
@@ -28,10 +30,29 @@ uint32_t CheckGameStateForEffects();  // guest 0x82121C98
 // table. Also called "SetStageSurfaceColours".
 void ApplyStageEffectWords();  // guest 0x8211FD00
 
-// ---- reached by the game's start-up and the frame driver (written with the effects' set-up) ----
-// Sets the effect system up; the game's flow starts from here.
-void InitEffectSystem();
+// ---- render sets and small frame routines ----
+
+// A set record of an effect's image data: a header (byte +1 the number of
+// words, byte +2 the number of entries), a word table and a table of
+// 32-byte entries.
+struct RenderSet {
+    be<uint32_t> header;   // +0x00  0: an empty set
+    be<uint32_t> words;    // +0x04
+    be<uint32_t> entries;  // +0x08  entry i at entries + 32 i
+};
+static_assert(offsetof(RenderSet, words) == 4 && offsetof(RenderSet, entries) == 8);
+static_assert(sizeof(RenderSet) == 12);
+
+// Copies entry `index` of the set into two vectors and answers its address;
+// a missing entry leaves both outputs as they are and answers 0.
+GuestAddress PrepareRenderEntry(GuestPtr<RenderSet> set, int32_t index, GuestPtr<framework::Float4> first,
+                                GuestPtr<framework::Float4> second);  // guest 0x821188F0
+// The start-up's step into the effects: spawns the node the text language
+// set-up takes over; answers it, or 0 when the pool is exhausted. Also
+// called InitEffectSystem.
+GuestPtr<framework::TaskNode> SpawnLanguageSetupTask();  // guest 0x82119778
+inline constexpr GuestAddress kLanguageSetupLabel = 0x82007EB4;
 // Appends a marker stamped with the performance counter now to the log.
-void AppendTimingMarkerNow(GuestAddress log, uint32_t colour, uint32_t kind);
+void AppendTimingMarkerNow(GuestAddress log, uint32_t colour, uint32_t kind);  // guest 0x821197D0
 
 }  // namespace game::effects

@@ -779,7 +779,8 @@ struct FighterRecord {
     platform::ReadCompletion characterLoad;          // +0x4D1C  the character file's load record
     platform::ReadCompletion partLoad;               // +0x4D2C  the part file's load record
     platform::ReadCompletion secondLoad;             // +0x4D3C  the second data file's load record
-    uint8_t pad_4D4C[240];                           // +0x4D4C
+    be<float> gustWeight;                            // +0x4D4C  weight of the gusts the fighter's motion starts
+    uint8_t pad_4D50[236];                           // +0x4D50
     FighterBoneSet boneSets[kBoneSetRingSize];       // +0x4E3C  the bone-set ring
     uint8_t pad_10E3C[32];                           // +0x10E3C
     uint8_t keyConfig[8];                            // +0x10E5C  button function number per physical button
@@ -922,6 +923,7 @@ static_assert(offsetof(FighterRecord, word1718) == 5912);
 static_assert(offsetof(FighterRecord, word171C) == 5916);
 static_assert(offsetof(FighterRecord, word1878) == 6264);
 static_assert(offsetof(FighterRecord, characterEntry3) == 10124 && offsetof(FighterRecord, secondDataBase) == 10132);
+static_assert(offsetof(FighterRecord, gustWeight) == 19788);
 static_assert(offsetof(FighterRecord, partBone) == 10144 && offsetof(FighterRecord, previousBoneMatrices) == 10152);
 static_assert(offsetof(FighterRecord, turnWord) == 10156 && offsetof(FighterRecord, turnFloats) == 10160);
 static_assert(offsetof(FighterRecord, characterArena) == 19428 && offsetof(FighterRecord, sharedArena) == 19436);

@@ -14,4 +14,8 @@ GuestPtr<framework::TaskNode> StartTopLevelFlowTask() {
 }
 GUEST_ROUTINE_AT(0x8218F500, StartTopLevelFlowTask);
 
+// Reached by the effects' start-up step before it is written.
+GUEST_PENDING_AT(0x8218F668, StartTextLanguageTask, (GuestPtr<framework::TaskNode> node, GuestAddress handleOut), node,
+                 handleOut);
+
 }  // namespace game::fight

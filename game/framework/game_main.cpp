@@ -116,7 +116,7 @@ uint32_t InitGameSystems() {
     if (!LightEnvironmentPointer()) PlaceLightEnvironment();
     InitLightEnvironment(LightEnvironmentPointer());
     render::ResetDrawLayerFrameState(DrawLightEnvironmentPointer());
-    effects::InitEffectSystem();
+    effects::SpawnLanguageSetupTask();
     render::ResetTimingFrame(TimingLog());
     input::InitRegionSettings();
     // The command handler table is the image's; one left empty is filled

@@ -3,9 +3,7 @@
 
 #include <stdexcept>
 
-#include "game/effects/effect_globals.h"
 #include "game/fight/ground.h"
-#include "support/fake_routine.h"
 #include "support/ground_data.h"
 
 namespace ground_testing {
@@ -13,11 +11,11 @@ namespace ground_testing {
 using guest::GuestAddress;
 
 // Puts the little-endian data at `at` and sets the stage's ground up from it
-// (the stage colours routine faked); answers whether the flags rose.
+// (the stage's colour words are written from the stage tables as they stand);
+// answers whether the flags rose.
 // `size` is what the stage loader says the data holds (all of it by default).
 inline bool SetUpGround(GuestAddress at, const std::vector<uint8_t>& littleEndian, size_t size = SIZE_MAX) {
     WriteGuest(at, littleEndian);
-    guest::testing::FakeRoutine colours(&game::effects::ApplyStageEffectWords);
     game::fight::SetUpStageGround(at, static_cast<uint32_t>(size == SIZE_MAX ? littleEndian.size() : size));
     return game::fight::IsGroundDataActive() != 0;
 }

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <string>
 
+#include "game/effects/stage_effects.h"
 #include "game/fight/fighter_records.h"
+#include "game/flow/scene_records.h"
 #include "ground_fixture.h"
 #include "support/guest_fixture.h"
 #include "support/log_capture.h"
@@ -54,9 +56,12 @@ TEST_F(GroundTest, SetUpTurnsTheStagesDataIntoTheGrid) {
     const std::vector<uint8_t> little = BuildGroundData(layout, false);
     const std::vector<uint8_t> big = BuildGroundData(layout, true);
     WriteGuest(kData, little);
-    guest::testing::FakeRoutine colours(&game::effects::ApplyStageEffectWords);
+    // The stage's effect words go to the surface colours: stage 0's slot 2.
+    game::flow::CurrentStage()->stageKind = 0;
+    Store8(game::effects::kStageSlotBytesAddress + 2, 2);
+    Store32(game::effects::kStageWordTablesAddress + 2 * game::effects::kStageWordTableStride, 0x11223344u);
     SetUpStageGround(kData, static_cast<uint32_t>(little.size()));
-    EXPECT_EQ(colours.callCount(), 1u);
+    EXPECT_EQ(Load32(game::effects::kSurfaceColourWordsAddress + 8), 0x44332211u);
     EXPECT_EQ(ReadGuest(kData, big.size()), big);
     EXPECT_EQ(StageGroundGrid()->header.Address(), kData);
     EXPECT_EQ(StageGroundGrid()->cells.Address(), kData + 48);

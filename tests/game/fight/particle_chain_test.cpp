@@ -636,13 +636,12 @@ TEST_F(ParticleTest, TrackChainRootRotationMeasuresTheFirstBoneAndRunsThePreStep
 
 class SecondaryStepTest : public ParticleTest {
 protected:
-    SecondaryStepTest() : set(PlaceBones()), block(PlaceOwner()), emitter(&game::effects::EffectEmitterHelperA) {
+    SecondaryStepTest() : set(PlaceBones()), block(PlaceOwner()) {
         block->workBoneBase = 100;
         for (int n = 0; n < 26; ++n) block->blend.parents[n] = 4;
     }
     GuestPtr<Matrix44> set;
     GuestPtr<FighterPoseBlock> block;
-    guest::testing::FakeRoutine<void(GuestPtr<Float4>)> emitter;
 };
 
 TEST_F(SecondaryStepTest, PublishesTheGlobalsAndComposesTheSecondaryBones) {
@@ -653,12 +652,18 @@ TEST_F(SecondaryStepTest, PublishesTheGlobalsAndComposesTheSecondaryBones) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) local.m[r][c] *= 1.5f;
     StoreM(set + 62, local);
+    // The block's force vector goes out as the effects' direction.
+    native::Store(block->force, Vec4{0.0f, 3.0f, 4.0f, 7.0f});
     BlendNodePoses(block, set, 3, 0);
     EXPECT_EQ(G().simulationHold, 3);
     EXPECT_NEAR(G().groundHeight, 1.75f, 1e-4f);  // under matrix 1's x and z
     EXPECT_EQ(G().workBoneBase, 100);
-    ASSERT_EQ(emitter.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(emitter.calls()[0]).Address(), block.Address() + 40);
+    const Vec4 raw = native::Load(*GuestPtr<Float4>(game::effects::kEffectDirectionRawAddress));
+    const Vec4 unit = native::Load(*GuestPtr<Float4>(game::effects::kEffectDirectionUnitAddress));
+    EXPECT_EQ(raw.y, 3.0f);
+    EXPECT_EQ(raw.w, 7.0f);
+    EXPECT_NEAR(unit.y, 0.6f, 1e-6f);
+    EXPECT_NEAR(unit.z, 0.8f, 1e-6f);
     ExpectMatNear(LoadM(set + 62), Then(local, RotY(0.1f, 0, 1, 0)), 1e-5f);
 }
 

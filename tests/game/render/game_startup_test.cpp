@@ -1,7 +1,7 @@
 // The game's start-up over the recording device: what exists at each step the
-// test can see from outside (the effect system's set-up, not built yet, is
-// faked and looks around when it is called), and the top-level task list it
-// leaves behind.
+// test can see from outside (the text language task the effects' step hands
+// its node to, not built yet, is faked and looks around when it is called),
+// and the top-level task list it leaves behind.
 #include <string>
 #include <vector>
 
@@ -9,6 +9,8 @@
 
 #include "frame_fakes.h"
 #include "game/effects/effect_globals.h"
+#include "game/fight/flow_root.h"
+#include "game/flow/mode_control.h"
 #include "game/framework/framework_data.h"
 #include "game/framework/game_main.h"
 #include "game/framework/lights/light_records.h"
@@ -77,25 +79,29 @@ protected:
 };
 
 TEST_F(GameStartupTest, TheStartUpBringsTheSystemsUpInOrder) {
-    guest::testing::FakeRoutine effects(&effects::InitEffectSystem);
+    guest::testing::FakeRoutine language(&fight::StartTextLanguageTask);
     std::vector<std::string> atEffects;
-    effects.Invokes([&] { atEffects = Done(); });
+    language.Invokes([&](GuestPtr<framework::TaskNode>, GuestAddress) { atEffects = Done(); });
     guest::testing::LogCapture log("core", spdlog::level::info);
     ASSERT_EQ(framework::InitGameSystems(), 1u);
     // Everything before the effect system, nothing after it.
     EXPECT_EQ(atEffects,
               (std::vector<std::string>{"device", "display event", "views", "task pool", "marker log", "task manager",
                                         "view pass task", "root task", "archives", "lights"}));
-    EXPECT_EQ(effects.callCount(), 1u);
+    // One language node, handed over with no handle word.
+    ASSERT_EQ(language.callCount(), 1u);
+    const GuestAddress languageNode = std::get<0>(language.calls()[0]).Address();
+    EXPECT_NE(languageNode, 0u);
+    EXPECT_EQ(std::get<1>(language.calls()[0]), 0u);
     EXPECT_EQ(Done(), (std::vector<std::string>{"device", "display event", "views", "task pool", "marker log",
                                                 "task manager", "view pass task", "root task", "archives", "lights",
                                                 "marker frame", "handlers"}));
     // The device came first: its creation opens the device's log.
     ASSERT_FALSE(d3d::Log().empty());
     EXPECT_STREQ(d3d::Log()[0].name, "D3DCreateDevice");
-    // The top level of the task list: the view pass task, the render task and
-    // the root task (equal priorities keep spawn order), and the flow task the
-    // bring-up step starts.
+    // The top level of the task list: the view pass task, the language node,
+    // the one flow task the bring-up step starts, the render task and the
+    // root task (equal priorities keep spawn order).
     GuestPtr<framework::TaskManager> manager(Load32(framework::kMainTaskManagerWord));
     std::vector<int> priorities;
     std::vector<GuestAddress> nodes;
@@ -104,10 +110,12 @@ TEST_F(GameStartupTest, TheStartUpBringsTheSystemsUpInOrder) {
         priorities.push_back(t->priority);
         nodes.push_back(t.Address());
     }
-    ASSERT_EQ(priorities, (std::vector<int>{-32768, 0, 9999, 9999}));
+    ASSERT_EQ(priorities, (std::vector<int>{-32768, 0, 0, 9999, 9999}));
     EXPECT_EQ(nodes[0], Load32(kViewPassTaskWordAddress));
-    EXPECT_EQ(GuestPtr<framework::TaskNode>(nodes[2])->wordB, GUEST_ADDRESS_OF(RenderViewPassRoutine));
-    EXPECT_EQ(nodes[3], input::PadTime()->rootTask.Address());
+    EXPECT_EQ(nodes[1], languageNode);
+    EXPECT_EQ(GuestPtr<framework::TaskNode>(nodes[2])->wordA, GUEST_ADDRESS_OF(flow::StartGameFlow));
+    EXPECT_EQ(GuestPtr<framework::TaskNode>(nodes[3])->wordB, GUEST_ADDRESS_OF(RenderViewPassRoutine));
+    EXPECT_EQ(nodes[4], input::PadTime()->rootTask.Address());
     ASSERT_EQ(log.CategoryLines().size(), 1u);
     EXPECT_EQ(log.CategoryLines()[0].text, "Bring-up: starting the top-level flow task from the start-up");
 }

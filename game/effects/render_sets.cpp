@@ -1,0 +1,42 @@
+// Render set entries and the effects' small frame routines: the entry copy,
+// the start-up's language set-up node and the timing marker stamped now.
+#include <cstring>
+
+#include "game/effects/effect_globals.h"
+#include "game/fight/flow_root.h"
+#include "game/framework/math_routines.h"
+#include "game/framework/task.h"
+#include "game/render/immediate_draw.h"
+#include "game/render/timing_markers.h"
+#include "standins/xapi/kernel.h"
+
+namespace game::effects {
+
+GuestAddress PrepareRenderEntry(GuestPtr<RenderSet> set, int32_t index, GuestPtr<framework::Float4> first,
+                                GuestPtr<framework::Float4> second) {
+    const GuestAddress entry = render::LookupSetEntry32(set.Address(), index);
+    // A missing entry leaves both outputs as they were (the console copied
+    // from the null address).
+    if (entry == 0) return 0;
+    for (uint32_t i = 0; i < 4; ++i) Store32(first.Address() + 4 * i, Load32(entry + 4 * i));
+    for (uint32_t i = 0; i < 4; ++i) Store32(second.Address() + 4 * i, Load32(entry + 16 + 4 * i));
+    return entry;
+}
+GUEST_ROUTINE_AT(0x821188F0, PrepareRenderEntry);
+
+GuestPtr<framework::TaskNode> SpawnLanguageSetupTask() {
+    GuestPtr<framework::TaskNode> node =
+        framework::SpawnTask(framework::Scheduler()->current, 0, 0, kLanguageSetupLabel, 0, 0, 0);
+    if (node) fight::StartTextLanguageTask(node, 0);
+    return node;
+}
+GUEST_ROUTINE_AT(0x82119778, SpawnLanguageSetupTask);
+
+void AppendTimingMarkerNow(GuestAddress log, uint32_t colour, uint32_t kind) {
+    int64_t counter = 0;
+    xapi::QueryPerformanceCounter(&counter);
+    render::AppendTimingMarker(log, static_cast<uint32_t>(counter), colour, static_cast<uint8_t>(kind));
+}
+GUEST_ROUTINE_AT(0x821197D0, AppendTimingMarkerNow);
+
+}  // namespace game::effects

@@ -42,6 +42,8 @@ void Vostremalin2App::OnBeforeLaunch() {
         // Launching another title (refused parental controls) ends this one.
         system::KernelState* kernel = runtime()->kernel_state();
         xapi::SetTitleEndHook([kernel] { kernel->TerminateTitle(); });
+        // The game's own request to list the achievements opens the same overlay.
+        xapi::SetAchievementsUiHook([this](uint32_t) { ShowAchievementsOverlay(); });
     }
     // The game's message boxes show as an overlay dialog and wait for the
     // player; unattended runs (--show_message_boxes=false) answer them as cancelled.
@@ -76,6 +78,7 @@ void Vostremalin2App::OnBeforeLaunch() {
 void Vostremalin2App::OnClosing() {
     xapi::SetAchievementUnlockHook(nullptr);
     xapi::SetTitleEndHook(nullptr);
+    xapi::SetAchievementsUiHook(nullptr);
     xapi::SetMessageBoxPresenter(nullptr);
     system_message_box_.reset();
     HOST_LOG_INFO("Display clock: {} frames presented over {} ticks since the first", d3d::PacedPresents(),

@@ -305,6 +305,12 @@ void ZuKApp::SetFrameStatsProvider(ui::FrameStatsProvider provider) {
     if (debug_overlay_) debug_overlay_->SetProvider(frame_stats_provider_);
 }
 
+void ZuKApp::ShowAchievementsOverlay() {
+    app_context().CallInUIThreadDeferred([this] {
+        if (!achievements_overlay_ && !closing()) achievements_overlay_ = CreateAchievementsOverlay();
+    });
+}
+
 std::unique_ptr<ui::ImGuiDialog> ZuKApp::CreateAchievementsOverlay() {
     if (!runtime_ || !runtime_->kernel_state() || !imgui_drawer_ || !immediate_drawer_) return nullptr;
     return std::make_unique<ui::AchievementsOverlayDialog>(imgui_drawer_.get(), immediate_drawer_.get(), runtime_.get(),

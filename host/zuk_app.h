@@ -102,6 +102,9 @@ public:
     void SetupOverlays(ui::Presenter* presenter, ui::ImmediateDrawer* immediate_drawer);
     // Whether game input is taken (no overlay, or an overlay that leaves input to the game).
     bool IsGameInputActive();
+    // Opens the achievements overlay (on the UI thread) unless it is already open;
+    // any thread may ask.
+    void ShowAchievementsOverlay();
 
     // ---- state, for titles and tests ----
     const PPCImageInfo& image_info() const { return image_info_; }

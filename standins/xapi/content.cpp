@@ -60,6 +60,7 @@ struct Services {
     bool accessAllowed = true;
     std::vector<std::string> launched;
     std::function<void()> endTitle;
+    std::function<void(uint32_t)> achievementsUi;
     std::map<std::string, OpenPackage> packages;  // by root name
     std::vector<uint32_t> achievementIds = DefaultAchievementIds();
     std::function<void(uint32_t, uint32_t)> unlockHook;
@@ -209,6 +210,7 @@ void SetContentRestrictions(bool on, uint32_t system, uint32_t limit, bool allow
 }
 std::vector<std::string> LaunchedTitles() { return S().launched; }
 void SetTitleEndHook(std::function<void()> hook) { S().endTitle = std::move(hook); }
+void SetAchievementsUiHook(std::function<void(uint32_t)> hook) { S().achievementsUi = std::move(hook); }
 
 void SetMessageBoxPresenter(std::function<void(const MessageBoxShown&)> presenter) {
     std::lock_guard lock(S().boxMutex);
@@ -244,6 +246,15 @@ uint32_t ShowSigninUI(uint32_t, uint32_t) {
     return 0;
 }
 GUEST_ROUTINE_AT(0x82208D18, ShowSigninUI);
+
+uint32_t ShowAchievementsUI(uint32_t user) {
+    if (user > 3) return kErrorNoSuchUser;
+    PostNotification(9, 1);
+    if (S().achievementsUi) S().achievementsUi(user);
+    PostNotification(9, 0);
+    return 0;
+}
+GUEST_ROUTINE(ShowAchievementsUI);
 
 uint32_t ShowMessageBox(uint32_t, GuestAddress title, GuestAddress text, uint32_t buttonCount, GuestAddress buttons,
                         uint32_t, uint32_t style, GuestAddress buttonOut, GuestAddress overlapped) {

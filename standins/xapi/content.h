@@ -82,11 +82,17 @@ std::vector<std::string> LaunchedTitles();
 // What ends the title when the game asks to launch another (the host's
 // runtime); called once per launch request.
 void SetTitleEndHook(std::function<void()> hook);
+// What shows the player's achievements when the game asks (the host's overlay);
+// called with the asking user once per request.
+void SetAchievementsUiHook(std::function<void(uint32_t user)> hook);
 
 // ---- the services ---------------------------------------------------------------------
 
 uint32_t GetSigninState(uint32_t user);
 uint32_t ShowSigninUI(uint32_t panes, uint32_t flags);
+// Shows the achievements of the title to `user` (0..3): the system UI opens and
+// closes around it; 0, or 1317 for a user outside 0..3.
+uint32_t ShowAchievementsUI(uint32_t user);
 uint32_t ShowMessageBox(uint32_t user, GuestAddress title, GuestAddress text, uint32_t buttonCount,
                         GuestAddress buttons, uint32_t focus, uint32_t style, GuestAddress buttonOut,
                         GuestAddress overlapped);

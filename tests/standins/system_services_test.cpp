@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "standins/xapi/content.h"
+#include "standins/xapi/notify.h"
 #include "support/guest_fixture.h"
 #include "zuk/ui/dialogs.h"
 
@@ -69,6 +70,29 @@ TEST_F(SystemServicesTest, ScriptedAnswersComeFirst) {
     EXPECT_EQ(guest::Load32(button_), 1u);
     Show();
     EXPECT_EQ(xapi::GetOverlappedResultXam(overlapped_, 0, 1), xapi::kErrorCancelled);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SystemServicesTest, TheAchievementsShowInTheHostsOverlayInsideTheSystemUi) {
+    xapi::Handle listener = xapi::CreateNotificationListener(~0ull);
+    std::vector<uint32_t> asked;
+    xapi::SetAchievementsUiHook([&](uint32_t user) { asked.push_back(user); });
+    EXPECT_EQ(xapi::ShowAchievementsUI(2), 0u);
+    EXPECT_EQ(xapi::ShowAchievementsUI(4), xapi::kErrorNoSuchUser);
+    xapi::SetAchievementsUiHook(nullptr);
+    EXPECT_EQ(xapi::ShowAchievementsUI(0), 0u) << "without an overlay the request still succeeds";
+    EXPECT_EQ(asked, std::vector<uint32_t>{2});
+
+    GuestAddress id = Alloc(4), parameter = Alloc(4);
+    std::vector<std::pair<uint32_t, uint32_t>> seen;
+    while (xapi::XNotifyGetNext(listener, 0, id, parameter) != 0)
+        seen.emplace_back(guest::Load32(id), guest::Load32(parameter));
+    const std::vector<std::pair<uint32_t, uint32_t>> expected{{9, 1}, {9, 0}, {9, 1}, {9, 0}};
+    EXPECT_EQ(seen, expected) << "the system UI opens and closes around each shown list";
+    xapi::CloseHandleAlias(listener);
 }
 
 }  // namespace

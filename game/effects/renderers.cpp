@@ -10,8 +10,6 @@ using framework::TaskNode;
 
 // The start and update routines of the renderer kinds, written with the
 // renderers themselves.
-GUEST_PENDING(StartSpriteRenderer, (GuestPtr<TaskNode> node), node);
-GUEST_PENDING(RunSpriteRenderer, (GuestPtr<TaskNode> node), node);
 GUEST_PENDING(StartRendererType4, (GuestPtr<TaskNode> node), node);
 GUEST_PENDING(RunRendererType4, (GuestPtr<TaskNode> node), node);
 GUEST_PENDING(StartRendererType10, (GuestPtr<TaskNode> node), node);

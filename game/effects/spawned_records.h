@@ -68,9 +68,13 @@ struct StyleRecord {
     be<uint32_t> frames;        // +0x00  frame table, or 0
     be<uint16_t> drawSlot;      // +0x04  low byte: the draw slot
     be<uint16_t> variantCount;  // +0x06
-    uint8_t rest[8];            // +0x08  first frame, frame count, flips
+    be<uint16_t> entryTag;      // +0x08
+    be<uint16_t> firstFrame;    // +0x0A
+    be<uint16_t> frameCount;    // +0x0C
+    be<int16_t> flipFlags;      // +0x0E  negative: bits 0, 1 allow random flips
 };
-static_assert(offsetof(StyleRecord, variantCount) == 6 && sizeof(StyleRecord) == 16);
+static_assert(offsetof(StyleRecord, variantCount) == 6 && offsetof(StyleRecord, firstFrame) == 10);
+static_assert(offsetof(StyleRecord, flipFlags) == 14 && sizeof(StyleRecord) == 16);
 
 // The drift of a particle system's free particles.
 struct DriftParams {
@@ -248,7 +252,9 @@ struct SpriteEntry {
     uint8_t entryKind;           // +0x4A
     uint8_t entryByte75;         // +0x4B
     uint8_t visible;             // +0x4C
-    uint8_t pad_4D[3];           // +0x4D
+    uint8_t flipMode;            // +0x4D
+    uint8_t entryTag78;          // +0x4E
+    uint8_t pad_4F;              // +0x4F
 };
 static_assert(offsetof(SpriteEntry, colour) == 32 && offsetof(SpriteEntry, sizeX) == 48);
 static_assert(offsetof(SpriteEntry, scaleX) == 64 && offsetof(SpriteEntry, cell) == 72);
@@ -317,6 +323,8 @@ struct SpawnedImageData {
     float emitSpreadConstant = 0.0f, emitBaseConstant = 0.0f, flipConstant = 0.0f;
     GuestAddress wordTaskDescriptor = 0, pooledParticleTable = 0;
     float randomCallbackScale = 0.0f;
+    // the sprite renderer
+    float flipThreshold = 0.0f;
 };
 inline SpawnedImageData g_spawnedImageData{};
 
@@ -373,6 +381,16 @@ void OffsetPosition(GuestPtr<framework::Float4> out, GuestPtr<framework::Float4>
 
 // The driven objects' update routine.
 void UpdateDrivenParticleSystem(GuestPtr<framework::TaskNode> node);
+
+// The sprite renderer's routines.
+void InitSpriteListHeader(GuestPtr<GenericRenderer> renderer);
+void InitSpriteEntries(GuestPtr<GenericRenderer> renderer);
+void UpdateSpriteRenderer(GuestPtr<GenericRenderer> renderer);
+void InitSpriteEntry(GuestPtr<GenericRenderer> renderer, GuestPtr<SpriteEntry> entry, GuestPtr<Particle> particle);
+void IdleSpriteRenderer(GuestPtr<framework::TaskNode> node);
+// A particle's channel k as the renderers read it: its value, or its
+// descriptor's table entry at the truncated value.
+float ChannelValue(GuestPtr<Particle> particle, GuestPtr<ParticleChannelBlock> block, int32_t k);
 
 // Renderer routines.
 void StartSpriteRenderer(GuestPtr<framework::TaskNode> node);

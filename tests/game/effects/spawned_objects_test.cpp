@@ -533,6 +533,118 @@ TEST_F(SpawnedTest, AParticleSystemWithALiveEmitterStays) {
     EXPECT_EQ(SystemOf(handle)->firstLive, 0u);
 }
 
+// ---- the sprite renderer ------------------------------------------------------------------------------
+
+TEST_F(SpawnedTest, TheSpriteListHeaderFollowsTheStyleAndFlags) {
+    struct Case {
+        uint16_t slot;
+        uint32_t flags;
+        uint32_t mode;
+        uint8_t enabled;
+    };
+    const Case cases[] = {{33, 0x01000000, 1, 1}, {34, 0, 1, 0}, {5, 0, 2, 0}, {0x0121, 0x01000000, 2, 1}};
+    ObjectControl()->effectTextureSet = 0xC0FFEE;
+    for (const Case& c : cases) {
+        GuestPtr<StyleRecord> style(spawned_.styles + 16 * 2);
+        style->drawSlot = c.slot;
+        style->entryTag = 0x1234;
+        ObjectFactoryB(50, 3, 5.0f, 2, 8, 0, 0, 0, 0, c.flags, 1.0f, 0);
+        SpawnedView v = Live().back();
+        Frame();  // the renderer starts
+        const GuestAddress r = v.renderer;
+        EXPECT_EQ(Load32(r + 4), c.mode) << c.slot;
+        EXPECT_EQ(Load16(r + 8), 3);
+        EXPECT_EQ(Load8(r + 10), c.enabled) << c.slot;
+        EXPECT_EQ(Load8(r + 11), 1);
+        EXPECT_EQ(Load32(r + 16), 0xF0002u);  // the style's frames
+        EXPECT_EQ(Load32(r + 20), 0xC0FFEEu);
+        EXPECT_EQ(Load8(r + 24), c.slot & 0xFF);
+        GuestPtr<SpriteEntry> e(Load32(r + 12) + 80 * 2);
+        EXPECT_EQ(e->entryKind, 4);
+        EXPECT_EQ(e->entryTag78, 0x34);
+        EXPECT_FLOAT_EQ(e->position.w, 1.0f);
+        // Every frame raises the slot's bit, even with no particle live.
+        ObjectControl()->slotBits[0] = 0;
+        ObjectControl()->slotBits[1] = 0;
+        ObjectControl()->slotBits[2] = 0;
+        ObjectControl()->slotBits[3] = 0;
+        Frame();
+        const uint32_t bit = c.slot & 0xFF;
+        EXPECT_NE(static_cast<uint64_t>(ObjectControl()->slotBits[bit / 64]) & (uint64_t{1} << (bit % 64)), 0u);
+        EXPECT_EQ(e->visible, 0);
+        fight::EndObjectPoolTasks(1);
+        Frame();
+    }
+}
+
+TEST_F(SpawnedTest, SpritesTakeTheirParticlesValues) {
+    GuestPtr<ParticleChannelBlock> block(spawned_.channelBlock);
+    block->channels[0].start = 10.0f;  // a long life
+    block->channels[1].start = 0.5f, block->channels[2].start = 0.75f, block->channels[3].start = 0.25f;
+    block->channels[4].start = 0.999f, block->channels[5].start = 1.7f;
+    GuestPtr<StyleRecord> style(spawned_.styles + 16 * 3);
+    style->firstFrame = 16, style->frameCount = 8, style->flipFlags = 0x0002;
+    Type(50)->valueBase.x = 2.0f;
+    Type(50)->emitValueA = 10.0f;
+    struct Case {
+        uint32_t flags;
+        float channel4;
+        uint16_t cell;
+        float alpha;
+    };
+    // The colour's alpha is 1.0 x 0.5 (the alpha scale).
+    const Case cases[] = {{0x1, 0.999f, 23, 1.7f * 0.5f}, {0x1 | 0x02000000, -0.5f, 16, 0.5f}};
+    for (const Case& c : cases) {
+        block->channels[4].start = c.channel4;
+        ObjectFactoryB(50, 2, 5.0f, 3, 258, 0, 0, 0, 0, c.flags, 0.5f, 0);
+        SpawnedView v = Live().back();
+        Frame();  // particles born, entries initialised
+        GuestPtr<Particle> p(static_cast<uint32_t>(v.system->firstLive));
+        ASSERT_TRUE(p);
+        GuestPtr<SpriteEntry> e(GuestPtr<GenericRenderer>(v.renderer)->records + 80 * p->index);
+        EXPECT_EQ(e->visible, 1);
+        EXPECT_EQ(e->cell, c.cell);
+        EXPECT_FLOAT_EQ(e->colour.w, c.alpha);
+        EXPECT_FLOAT_EQ(e->colour.x, 2.0f);  // colour entry 2's red
+        EXPECT_FLOAT_EQ(e->scaleX, 0.5f);
+        EXPECT_FLOAT_EQ(e->scaleY, 0.75f);
+        EXPECT_FLOAT_EQ(e->param6, 0.25f);
+        EXPECT_FLOAT_EQ(e->sizeX, 2.0f);
+        EXPECT_EQ(e->flipMode, 2);
+        EXPECT_FLOAT_EQ(e->position.x, p->positionRing[v.system->ringIndex].x);
+        fight::EndObjectPoolTasks(1);
+        Frame();
+    }
+    // A channel table replaces the value by its entry.
+    const GuestAddress table = Alloc(16);
+    StoreFloat(table + 4, 42.0f);
+    Store32(spawned_.channelBlock + 16 * 1 + 12, table);
+    GuestPtr<Particle> p(Alloc(sizeof(Particle)));
+    p->channels.channels[1].value = 1.9f;
+    EXPECT_FLOAT_EQ(ChannelValue(p, block, 1), 42.0f);
+}
+
+TEST_F(SpawnedTest, AFollowedAnchorMovesEverySprite) {
+    GuestPtr<fight::AnchorObject> anchor(Alloc(sizeof(fight::AnchorObject)));
+    anchor->position[0] = 10.0f, anchor->position[1] = 20.0f, anchor->position[2] = 30.0f;
+    ObjectControl()->currentAnchor = anchor.Address();
+    Type(50)->emitValueA = 10.0f;
+    for (int32_t follow : {0, 1}) {
+        anchor->follow = follow;
+        ObjectFactoryA(50, 1, 5.0f, -1, -1, 0, 0, 0x1, 0, 0);
+        SpawnedView v = Live().back();
+        Frame();
+        GuestPtr<Particle> p(static_cast<uint32_t>(v.system->firstLive));
+        ASSERT_TRUE(p);
+        GuestPtr<SpriteEntry> e(GuestPtr<GenericRenderer>(v.renderer)->records);
+        // Born at the anchor (follow 0) or at the origin plus the anchor every frame.
+        EXPECT_FLOAT_EQ(e->position.y, 20.0f) << follow;
+        EXPECT_FLOAT_EQ(p->positionRing[0].y, follow ? 0.0f : 20.0f);
+        fight::EndObjectPoolTasks(1);
+        Frame();
+    }
+}
+
 // ---- shared routines ---------------------------------------------------------------------------------------
 
 TEST_F(SpawnedTest, RandomRoutines) {

@@ -13,6 +13,7 @@
 namespace {
 
 using guest::GuestAddress;
+using guest::GuestPtr;
 
 struct SpawnedWorld : fuzz::FightWorld {
     static constexpr GuestAddress kTables = 0x22000000;

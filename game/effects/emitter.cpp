@@ -98,12 +98,13 @@ void EmitParticles(GuestPtr<ObjectEmitter> emitter, int32_t count) {
     const int32_t n = count > 0 ? count : 1;
     const float inverse = 1.0f / static_cast<float>(n);
     float s = d.subFrameOffset * inverse;
-    GuestStackFrame frame(160);
+    GuestStackFrame frame(176);
     GuestPtr<be<int32_t>> bone = frame.Alloc<be<int32_t>>();
     GuestPtr<Float4> c1 = frame.Alloc<Float4>(), c2 = frame.Alloc<Float4>();
     GuestPtr<Float4> q1 = frame.Alloc<Float4>(), q2 = frame.Alloc<Float4>();
     GuestPtr<Float4> cur = frame.Alloc<Float4>(), prev = frame.Alloc<Float4>();
     GuestPtr<be<uint32_t>> colour = frame.Alloc<be<uint32_t>>();
+    GuestPtr<Float4> spare = frame.Alloc<Float4>();
     const GuestAddress base = emitter.Address();
     int32_t i = 0;
     while (i < n) {
@@ -163,7 +164,11 @@ void EmitParticles(GuestPtr<ObjectEmitter> emitter, int32_t count) {
             const GuestAddress routine = (flags & kSecondPoint) ? static_cast<uint32_t>(e.pointSource.secondRoutine)
                                                                 : static_cast<uint32_t>(e.pointSource.pointRoutine);
             // A source without a routine (no point and no anchor) places at the origin.
-            if (routine != 0) CallGuest<void>(routine, base + offsetof(ObjectEmitter, pointSource), slot.Address());
+            // A two-point routine (a source laid out without its first point)
+            // gets a scratch second output: the console left that argument
+            // unset and the routine wrote through whatever it held.
+            if (routine != 0)
+                CallGuest<void>(routine, base + offsetof(ObjectEmitter, pointSource), slot.Address(), spare.Address());
             else *slot = Float4{0.0f, 0.0f, 0.0f, static_cast<float>(slot->w)};
         }
         GuestPtr<Float4> velocity(p.Address() + offsetof(Particle, velocity));

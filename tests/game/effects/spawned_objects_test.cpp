@@ -496,6 +496,20 @@ TEST_F(SpawnedTest, ObjectsWithoutAnOwnerStayAtTheirPointSource) {
     EXPECT_EQ(GuestPtr<Particle>(static_cast<uint32_t>(v.system->firstLive))->lane, -1);
 }
 
+TEST_F(SpawnedTest, ATwoPointSourceWritesItsSecondPointAside) {
+    // Without factory B's default point the source has neither point: its
+    // routine writes two points, the second into the emitter's scratch.
+    g_spawnedImageData.defaultPointB = 0;
+    B(50, 2, 8, 0, 0, 0x1);
+    SpawnedView v = Live().back();
+    EXPECT_EQ(v.emitter->pointSource.pointRoutine, GUEST_ADDRESS_OF(CopyBothPoints));
+    EXPECT_EQ(v.emitter->pointSource.secondRoutine, GUEST_ADDRESS_OF(RandomPointOnSegment));
+    Frame();
+    GuestPtr<Particle> p(static_cast<uint32_t>(v.system->firstLive));
+    ASSERT_TRUE(p);
+    EXPECT_FLOAT_EQ(p->positionRing[0].x, 0.0f);
+}
+
 // ---- the particle system --------------------------------------------------------------------------------
 
 TEST_F(SpawnedTest, DampingAndTheRingIndex) {

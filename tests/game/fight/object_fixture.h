@@ -21,7 +21,7 @@ namespace game::fight::testing {
 
 class ObjectTest : public FightTaskTest {
 protected:
-    ObjectTest() : FightTaskTest(160) {
+    ObjectTest() : FightTaskTest(256) {
         ObjectImageData d{};
         for (int i = 0; i < 33; ++i) d.cycleLimitsA[i] = static_cast<uint8_t>(i % 5), d.cycleLimitsB[i] = 3;
         d.renderPairK = 0.25f;

@@ -325,6 +325,9 @@ struct SpawnedImageData {
     float randomCallbackScale = 0.0f;
     // the sprite renderer
     float flipThreshold = 0.0f;
+    // the mesh renderers
+    float rayLengthBase = 0.0f, rayLengthRange = 0.0f, sideTurnAngle = 0.0f, cubeScale = 0.0f;
+    GuestAddress unitAxisTable = 0;  // three Float4 axes
 };
 inline SpawnedImageData g_spawnedImageData{};
 
@@ -391,6 +394,16 @@ void IdleSpriteRenderer(GuestPtr<framework::TaskNode> node);
 // A particle's channel k as the renderers read it: its value, or its
 // descriptor's table entry at the truncated value.
 float ChannelValue(GuestPtr<Particle> particle, GuestPtr<ParticleChannelBlock> block, int32_t k);
+
+// The mesh renderers' draw headers and record initialisers.
+void InitMatrixDrawHeader(GuestPtr<MatrixRenderer> renderer);
+void InitStreakDrawHeader(GuestPtr<MatrixRenderer> renderer);
+void InitDiscDrawHeader(GuestPtr<PlainRenderer> renderer);
+void InitQuadRecords(GuestPtr<MatrixRenderer> renderer);
+void InitRayBurstRecords(GuestPtr<MatrixRenderer> renderer);
+void InitRibbonRecords(GuestPtr<MatrixRenderer> renderer);
+void InitDiscRecords(GuestPtr<PlainRenderer> renderer);
+void InitRandomRayDirections(GuestPtr<framework::Float4> out, int32_t n, float lengthBase, float lengthRange);
 
 // Renderer routines.
 void StartSpriteRenderer(GuestPtr<framework::TaskNode> node);

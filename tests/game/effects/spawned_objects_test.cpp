@@ -659,6 +659,77 @@ TEST_F(SpawnedTest, AFollowedAnchorMovesEverySprite) {
     }
 }
 
+// ---- mesh renderer starts ----------------------------------------------------------------------------
+
+TEST_F(SpawnedTest, MeshRendererStartsWriteTheirHeadersAndRecords) {
+    const GuestAddress axes = Alloc(48);
+    StoreFloat(axes, 1.0f), StoreFloat(axes + 20, 1.0f), StoreFloat(axes + 40, 1.0f);
+    g_spawnedImageData.unitAxisTable = axes;
+    g_spawnedImageData.sideTurnAngle = 0.25f;
+    g_spawnedImageData.rayLengthBase = 2.0f;
+    GuestPtr<StyleRecord> framed(spawned_.styles + 16 * 4), plain(spawned_.styles + 16 * 5);
+    plain->frames = 0;
+    plain->drawSlot = 0x0121;
+    // Type 4 (quads): unit corners without frames, the block's own values with them.
+    for (int32_t styleIndex : {4, 5}) {
+        ObjectFactoryA(4, 2, 1.0f, styleIndex, 2, 0, Vec(0, 0, 0), 0x01000000, 0, 0);
+        SpawnedView v = Live().back();
+        GuestPtr<MatrixRenderer> r(v.renderer);
+        GuestPtr<MeshVertex> first(r->records);
+        first[0].u = 7.0f;  // as the block held it at allocation
+        first[3].v = 7.0f;
+        Frame();
+        EXPECT_EQ(Load8(v.renderer + 10), 1);  // list enabled
+        EXPECT_EQ(Load32(v.renderer + 16), v.renderer + offsetof(MatrixRenderer, transform));
+        EXPECT_FLOAT_EQ(LoadFloat(v.renderer + 40), 1.0f);
+        EXPECT_EQ(first[0].stripStart, 1u);
+        EXPECT_EQ(first[1].stripStart, 1u);
+        EXPECT_EQ(first[2].stripStart, 0u);
+        EXPECT_FLOAT_EQ(first[3].r, 2.0f);  // colour entry 2
+        if (styleIndex == 5) {
+            EXPECT_EQ(Load8(v.renderer + 24), 0x21);
+            EXPECT_FLOAT_EQ(first[0].u, 0.0f);
+            EXPECT_FLOAT_EQ(first[3].v, 1.0f);
+        } else {
+            EXPECT_FLOAT_EQ(first[0].u, 7.0f);
+            EXPECT_FLOAT_EQ(first[3].v, 7.0f);
+        }
+        fight::EndObjectPoolTasks(1);
+        Frame();
+    }
+    // Type 17 (streaks): byte 31 and the side-turn angle.
+    ObjectFactoryA(17, 1, 1.0f, 5, 2, 0, Vec(0, 0, 0), 0, 0, 0);
+    SpawnedView streak = Live().back();
+    Frame();
+    EXPECT_EQ(Load8(streak.renderer + 10), 0);
+    EXPECT_EQ(Load8(streak.renderer + 31), 8);
+    EXPECT_FLOAT_EQ(LoadFloat(streak.renderer + 40), 0.25f);
+    // Type 37 (rays): two particles, thirty-two unit directions after the vertex records.
+    ObjectFactoryA(37, 2, 1.0f, 5, 2, 0, Vec(0, 0, 0), 0, 0, 0);
+    SpawnedView rays = Live().back();
+    Frame();
+    GuestPtr<MatrixRenderer> r(rays.renderer);
+    for (uint32_t i = 0; i < 32; ++i) {
+        GuestPtr<Float4> d(r->records + 2 * 3072 + 16 * i);
+        EXPECT_NEAR(std::sqrt(d->x * d->x + d->y * d->y + d->z * d->z), 1.0f, 1e-5f) << i;
+        EXPECT_FLOAT_EQ(d->w, 2.0f);
+    }
+    GuestPtr<MeshVertex> tri(r->records + 3072 + 64 * 3);  // record 1, second triangle
+    EXPECT_EQ(tri[0].stripStart, 1u);
+    EXPECT_EQ(tri[2].stripStart, 0u);
+    EXPECT_FLOAT_EQ(tri[2].w, 1.0f);
+    // Type 10 (discs): no matrix; pair 0 starts the strip.
+    ObjectFactoryA(10, 1, 1.0f, 5, 2, 0, Vec(0, 0, 0), 0, 0, 0);
+    SpawnedView disc = Live().back();
+    Frame();
+    EXPECT_EQ(Load32(disc.renderer + 16), 0u);
+    EXPECT_EQ(Load8(disc.renderer + 29), 0);
+    GuestPtr<MeshVertex> pairs(GuestPtr<PlainRenderer>(disc.renderer)->records);
+    EXPECT_EQ(pairs[1].stripStart, 1u);
+    EXPECT_EQ(pairs[2].stripStart, 0u);
+    EXPECT_FLOAT_EQ(pairs[33].g, 2.25f);
+}
+
 // ---- shared routines ---------------------------------------------------------------------------------------
 
 TEST_F(SpawnedTest, RandomRoutines) {

@@ -730,6 +730,49 @@ TEST_F(SpawnedTest, MeshRendererStartsWriteTheirHeadersAndRecords) {
     EXPECT_FLOAT_EQ(pairs[33].g, 2.25f);
 }
 
+// ---- attachment points ----------------------------------------------------------------------------
+
+TEST_F(SpawnedTest, AttachmentPointsResolveToBonesAndRecords) {
+    SpawnedImageData& d = g_spawnedImageData;
+    d.attachPointTable = Alloc(4 * 23);
+    for (uint32_t i = 0; i < 23; ++i) Store32(d.attachPointTable + 4 * i, 0xA000 + 32 * i);
+    d.specialPointRecords = 0xB000, d.specialPointRecordCount = 100;
+    d.specialPointColourCount = 30;
+    d.specialPointIndex = Alloc(2 * 60 * 30);
+    for (uint32_t c = 0; c < 30; ++c)
+        for (uint32_t row = 0; row < 5; ++row) Store16(d.specialPointIndex + 2 * (60 * c + 12 * row), 10 * row + c % 3);
+    d.specialPointRemap = Alloc(4 * 16), d.specialPointRemapCount = 16;
+    for (uint32_t i = 0; i < 16; ++i) Store32(d.specialPointRemap + 4 * i, (i + 3) % 5);
+    GuestPtr<be<int32_t>> bone(Alloc(4));
+    struct Case {
+        int16_t colour;
+        int32_t point, bone;
+        GuestAddress record;
+    };
+    const Case cases[] = {
+        {3, 0, 64, 0xA000},
+        {3, 1, 72, 0xA020},
+        {3, 5, 5, 0xA0A0},
+        {27, 24, 24, 0xB000 + 32 * (10 * 4 + 0)},  // row from the remap: entry 1 is 4
+        {3, 24, 24, 0xB000 + 32 * (10 * 1 + 0)},   // row 24 - 23
+        {3, 30, 30, 0xB000 + 32 * (10 * 1 + 0)},   // row 1 from 25 on
+        {4, 23, 23, 0xB000 + 32 * (10 * 0 + 1)},
+        {3, -1, -1, 0},  // no lane: nothing
+    };
+    for (const Case& c : cases) {
+        f0->colourB = c.colour;
+        const GuestAddress record = ResolveAttachPoint(f0, c.point, bone);
+        EXPECT_EQ(record, c.record) << c.colour << " " << c.point;
+        EXPECT_EQ(*bone, c.bone) << c.colour << " " << c.point;
+    }
+    f0->colourB = 3;
+    EXPECT_EQ(ResolveAttachPoint(f0, 40, bone), 0xB000u + 32 * 10);  // past the remap, but not colour 27: row 1
+    f0->colourB = 27;
+    EXPECT_EQ(ResolveAttachPoint(f0, 23 + 16, bone), 0u);  // past the remap table
+    f0->colourB = 31;
+    EXPECT_EQ(ResolveAttachPoint(f0, 24, bone), 0u);  // a colour number past the index table
+}
+
 // ---- shared routines ---------------------------------------------------------------------------------------
 
 TEST_F(SpawnedTest, RandomRoutines) {

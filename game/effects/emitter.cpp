@@ -37,12 +37,6 @@ constexpr uint32_t kGroundColour = 0x04000000;
 
 int32_t DrivenWord(GuestAddress at, int32_t absent) { return at != 0 ? static_cast<int32_t>(Load32(at)) : absent; }
 
-int32_t TruncateCount(float v) {
-    if (!(v < 2147483648.0f)) return 2147483647;
-    if (v <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
 }  // namespace
 
 void StartEmitterTask(GuestPtr<TaskNode> node) {
@@ -69,7 +63,7 @@ void RunEmitterTask(GuestPtr<TaskNode> node) {
         const int32_t available = DrivenWord(d.drivenAvailable, 0), consumed = DrivenWord(d.drivenConsumed, 0);
         const int32_t count = ((flags & kDriven) && available > consumed)
                                   ? available - consumed
-                                  : TruncateCount(e->currentRate[0] * e->rateScale);
+                                  : TruncateToInt32(e->currentRate[0] * e->rateScale);
         EmitParticles(e, count);
     }
     StepChannel(e.Address() + offsetof(ObjectEmitter, currentRate), e.Address() + offsetof(ObjectEmitter, rate), 0, 0,

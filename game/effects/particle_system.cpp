@@ -30,8 +30,6 @@ constexpr uint32_t kJitterB = 0x00010000;
 constexpr uint32_t kGroundCollide = 0x00020000;
 constexpr uint32_t kAgeless = 0x00080000;
 
-GuestPtr<fight::BlockPool> EffectPool() { return GuestPtr<fight::BlockPool>(Load32(kEffectBlockPoolWordAddress)); }
-
 GuestPtr<Float4> RingSlot(GuestPtr<Particle> p, int32_t slot) {
     return GuestPtr<Float4>(p.Address() + offsetof(Particle, positionRing) + 16u * static_cast<uint32_t>(slot & 7));
 }
@@ -322,7 +320,7 @@ void EndParticleSystem(GuestPtr<TaskNode> node) {
     }
     if (ps->rendererNode) fight::MarkObjectDead(ps->rendererNode);
     if (ps->particles != 0)
-        fight::PoolFree(EffectPool(), static_cast<uint32_t>(ps->capacity) * sizeof(Particle),
+        fight::PoolFree(EffectBlockPool(), static_cast<uint32_t>(ps->capacity) * sizeof(Particle),
                         GuestPtr<be<uint32_t>>(ps.Address() + offsetof(ParticleSystem, particles)));
     if (ps->anchor != 0) {
         GuestPtr<fight::AnchorObject> anchor(ps->anchor);

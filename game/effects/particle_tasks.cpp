@@ -16,8 +16,6 @@ using framework::TaskNode;
 
 namespace {
 
-GuestPtr<fight::BlockPool> EffectPool() { return GuestPtr<fight::BlockPool>(Load32(kEffectBlockPoolWordAddress)); }
-
 GuestPtr<be<uint32_t>> NodeWord(GuestPtr<TaskNode> node, uint32_t offset) {
     return GuestPtr<be<uint32_t>>(node.Address() + offset);
 }
@@ -65,11 +63,7 @@ int32_t RandomEmissionCount(GuestPtr<TaskNode> node) {
     const SpawnedImageData& d = g_spawnedImageData;
     const float f = std::fma(framework::RandomFloatB(), d.emitSpreadConstant, d.emitBaseConstant);
     const float rate = LoadFloat(node.Address() + 88);
-    const float v = f * rate * static_cast<float>(input::PadTime()->framesPerSecond);
-    int32_t n;
-    if (!(v < 2147483648.0f)) n = 2147483647;
-    else if (v <= -2147483648.0f) n = INT32_MIN;
-    else n = static_cast<int32_t>(v);
+    const int32_t n = TruncateToInt32(f * rate * static_cast<float>(input::PadTime()->framesPerSecond));
     return n == 0 ? 3 : n;
 }
 GUEST_ROUTINE_AT(0x82179c20, RandomEmissionCount);
@@ -77,15 +71,15 @@ GUEST_ROUTINE_AT(0x82179c20, RandomEmissionCount);
 // Also called EndQuadStripTask.
 void EndFreeEntryBlock(GuestPtr<TaskNode> node) {
     GuestPtr<be<uint32_t>> block = NodeWord(node, 128);
-    if (*block != 0) fight::PoolFree(EffectPool(), 1280, block);
+    if (*block != 0) fight::PoolFree(EffectBlockPool(), 1280, block);
 }
 GUEST_ROUTINE_AT(0x82178af0, EndFreeEntryBlock);
 
 void StartParticleArrays(GuestPtr<TaskNode> node) {
     const uint32_t n = *NodeWord(node, 252);
     GuestPtr<be<uint32_t>> entries = NodeWord(node, 196), states = NodeWord(node, 192);
-    if (fight::PoolAlloc(EffectPool(), n * 80, entries) == 0) return;
-    if (fight::PoolAlloc(EffectPool(), n * 84, states) == 0) return;
+    if (fight::PoolAlloc(EffectBlockPool(), n * 80, entries) == 0) return;
+    if (fight::PoolAlloc(EffectBlockPool(), n * 84, states) == 0) return;
     const GuestAddress a = node.Address();
     Store32(a + 80, 0);
     Store32(a + 84, 1);
@@ -105,14 +99,14 @@ GUEST_ROUTINE(StartParticleArrays);
 
 void EndFreeParticleArrays(GuestPtr<TaskNode> node) {
     GuestPtr<be<uint32_t>> entries = NodeWord(node, 196), states = NodeWord(node, 192);
-    if (*entries != 0) fight::PoolFree(EffectPool(), *NodeWord(node, 252) * 80, entries);
-    if (*states != 0) fight::PoolFree(EffectPool(), *NodeWord(node, 252) * 84, states);
+    if (*entries != 0) fight::PoolFree(EffectBlockPool(), *NodeWord(node, 252) * 80, entries);
+    if (*states != 0) fight::PoolFree(EffectBlockPool(), *NodeWord(node, 252) * 84, states);
 }
 GUEST_ROUTINE(EndFreeParticleArrays);
 
 void EndFreeSizedBlock(GuestPtr<TaskNode> node) {
     GuestPtr<be<uint32_t>> block = NodeWord(node, 180);
-    if (*block != 0) fight::PoolFree(EffectPool(), *NodeWord(node, 176), block);
+    if (*block != 0) fight::PoolFree(EffectBlockPool(), *NodeWord(node, 176), block);
 }
 GUEST_ROUTINE(EndFreeSizedBlock);
 

@@ -70,7 +70,7 @@ void FreeRecords(GuestPtr<TaskNode> node, uint32_t countAt, uint32_t recordSize)
     GuestPtr<be<uint32_t>> records(work + offsetof(GenericRenderer, records));
     if (*records == 0) return;
     const uint32_t count = Load32(work + countAt);
-    fight::PoolFree(GuestPtr<fight::BlockPool>(Load32(kEffectBlockPoolWordAddress)), count * recordSize, records);
+    fight::PoolFree(EffectBlockPool(), count * recordSize, records);
 }
 
 }  // namespace

@@ -53,8 +53,6 @@ const LayoutPlaces& PlacesOf(Layout layout) {
     return layout == Layout::Generic ? kGenericPlaces : layout == Layout::Plain ? kPlainPlaces : kMatrixPlaces;
 }
 
-GuestPtr<fight::BlockPool> EffectPool() { return GuestPtr<fight::BlockPool>(Load32(kEffectBlockPoolWordAddress)); }
-
 // One warning per kind of refused request, so a bad table does not flood the log.
 void WarnOnce(bool& warned, const char* what, int32_t value) {
     if (warned) return;
@@ -130,7 +128,7 @@ GuestAddress SetUpRenderer(GuestPtr<TaskNode> root, int32_t count, uint32_t reco
     if (!node) return 0;
     const GuestAddress work = WorkOf(node);
     const uint32_t bytes = recordSize * static_cast<uint32_t>(count > 0 ? count : 0);
-    if (fight::PoolAlloc(EffectPool(), bytes, GuestPtr<be<uint32_t>>(work + 12)) == 0) {
+    if (fight::PoolAlloc(EffectBlockPool(), bytes, GuestPtr<be<uint32_t>>(work + 12)) == 0) {
         fight::MarkObjectDead(node);
         return 0;
     }
@@ -249,7 +247,7 @@ GuestPtr<ParticleSystem> SetUpParticleSystem(GuestPtr<TaskNode> poolRoot, int32_
     if (!node) return GuestPtr<ParticleSystem>();
     GuestPtr<ParticleSystem> ps(WorkOf(node));
     const uint32_t n = static_cast<uint32_t>(count > 0 ? count : 0);
-    if (fight::PoolAlloc(EffectPool(), n * kParticleBytes,
+    if (fight::PoolAlloc(EffectBlockPool(), n * kParticleBytes,
                          GuestPtr<be<uint32_t>>(ps.Address() + offsetof(ParticleSystem, particles))) == 0) {
         fight::MarkObjectDead(node);
         return GuestPtr<ParticleSystem>();
@@ -380,11 +378,7 @@ uint32_t RandomCallback16(GuestAddress, int32_t mode, GuestPtr<be<int16_t>> maxi
     const int32_t n = static_cast<int32_t>(static_cast<int16_t>(*maximum)) + 1;
     const float scaled = static_cast<float>(static_cast<double>(n) * static_cast<double>(u));
     const float v = scaled * g_spawnedImageData.randomCallbackScale;
-    int32_t result;
-    if (!(v < 2147483648.0f)) result = 2147483647;
-    else if (v <= -2147483648.0f) result = INT32_MIN;
-    else result = static_cast<int32_t>(v);
-    return static_cast<uint32_t>(result) & 0xFFFFu;
+    return static_cast<uint32_t>(TruncateToInt32(v)) & 0xFFFFu;
 }
 GUEST_ROUTINE(RandomCallback16);
 

@@ -17,7 +17,8 @@ struct TaskNode;
 }
 namespace game::fight {
 struct FighterRecord;
-}
+struct BlockPool;
+}  // namespace game::fight
 
 namespace game::effects {
 
@@ -278,6 +279,16 @@ static_assert(offsetof(MeshVertex, r) == 32 && sizeof(MeshVertex) == 64);
 // The word that holds the effect block pool (the effect work arena's
 // current-pointer word).
 inline constexpr GuestAddress kEffectBlockPoolWordAddress = 0x8257E180;
+inline GuestPtr<fight::BlockPool> EffectBlockPool() {
+    return GuestPtr<fight::BlockPool>(Load32(kEffectBlockPoolWordAddress));
+}
+// A float to a signed 32-bit integer as the console converts: toward zero,
+// 2147483647 from 2^31 up, -2^31 for a NaN and from -2^31 down.
+inline int32_t TruncateToInt32(float v) {
+    if (v != v || v <= -2147483648.0f) return INT32_MIN;
+    if (v >= 2147483648.0f) return INT32_MAX;
+    return static_cast<int32_t>(v);
+}
 inline constexpr int32_t kFirstSharedLane = 30;
 inline constexpr int32_t kAttachPointTableLength = 23;
 

@@ -22,13 +22,6 @@ GuestPtr<SpriteEntry> EntryOf(const GenericRenderer& r, uint32_t index) {
     return GuestPtr<SpriteEntry>(r.records + sizeof(SpriteEntry) * index);
 }
 
-int32_t TruncateIndex(float v) {
-    if (std::isnan(v)) return INT32_MIN;
-    if (v >= 2147483648.0f) return 2147483647;
-    if (v <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
 }  // namespace
 
 float ChannelValue(GuestPtr<Particle> particle, GuestPtr<ParticleChannelBlock> block, int32_t k) {
@@ -36,7 +29,7 @@ float ChannelValue(GuestPtr<Particle> particle, GuestPtr<ParticleChannelBlock> b
     // The descriptor's fourth word is the table (the object control's record calls it padding).
     const GuestAddress table = Load32(block.Address() + 16u * static_cast<uint32_t>(k) + 12);
     if (table == 0) return value;
-    return LoadFloat(table + 4u * static_cast<uint32_t>(TruncateIndex(value)));
+    return LoadFloat(table + 4u * static_cast<uint32_t>(TruncateToInt32(value)));
 }
 GUEST_ROUTINE(ChannelValue);
 

@@ -159,9 +159,12 @@ GUEST_ROUTINE(InitDiscRecords);
 
 void InitRandomRayDirections(GuestPtr<Float4> out, int32_t n, float lengthBase, float lengthRange) {
     if (n <= 0) return;
-    GuestStackFrame frame(64);
+    GuestStackFrame frame(80);
     GuestPtr<framework::Matrix44> m = frame.Alloc<framework::Matrix44>();
-    GuestPtr<Float4> axis(g_spawnedImageData.unitAxisTable);
+    // The first axis of the unit-axis table, the X axis (also without the table).
+    GuestPtr<Float4> axis = frame.Alloc<Float4>();
+    if (g_spawnedImageData.unitAxisTable != 0) *axis = *GuestPtr<Float4>(g_spawnedImageData.unitAxisTable);
+    else *axis = Float4{1.0f, 0.0f, 0.0f, 0.0f};
     for (int32_t i = 0; i < n; ++i) {
         const float r1 = framework::RandomFloatTaus();
         const float r2 = framework::RandomFloatTaus();

@@ -75,7 +75,11 @@ GuestPtr<SpawnedObjectType> TypeRecord(int32_t typeId) {
 GuestAddress StyleOf(GuestPtr<SpawnedObjectType> type, int32_t styleIndex, bool& ok) {
     static bool warned = false;
     const SpawnedImageData& d = g_spawnedImageData;
-    if (styleIndex < 0) return type->defaultStyle;
+    // A type without a default style leaves its renderer nothing to read: nothing is made.
+    if (styleIndex < 0) {
+        if (type->defaultStyle == 0) ok = false;
+        return type->defaultStyle;
+    }
     if (static_cast<uint32_t>(styleIndex) >= d.styleCount) {
         WarnOnce(warned, "style", styleIndex);
         ok = false;
@@ -432,6 +436,7 @@ void ObjectFactoryA(int32_t typeId, int32_t count, float lifetime, int32_t style
     if (!ok || (colourIndex >= 0 && !ColourIndexFits(colourIndex))) return;
     const GuestAddress colour =
         colourIndex < 0 ? static_cast<GuestAddress>(type->defaultColour) : ColourEntry(colourIndex);
+    if (colour == 0) return;  // a type without a default colour: nothing for its renderer to read
     const uint32_t flags = type->typeFlags | extraFlags;
     GuestPtr<TaskNode> root = ChoosePoolRoot(flags, owner);
     if (!root) return;

@@ -266,6 +266,10 @@ TEST_F(SpawnedTest, RequestsPastTheTablesCreateNothing) {
     EXPECT_EQ(ObjectFactoryB(50, 2, 1.0f, 8, 8, 0, 0, 0, 0, 0, 1.0f, 0), 0u);  // style past the table
     ObjectFactoryA(50, 2, 1.0f, -1, 64, 0, 0, 0, 0, 0);                        // colour index past the table
     ObjectFactoryA(300, 2, 1.0f, -1, -1, 0, 0, 0, 0, 0);
+    Type(60)->defaultStyle = 0;  // a type without a default style or colour
+    Type(60)->defaultColour = 0;
+    EXPECT_EQ(B(60, 2), 0u);
+    ObjectFactoryA(60, 2, 1.0f, 1, -1, 0, 0, 0, 0, 0);
     Store8(f0.Address(), 5);  // an owner with no fighter pool
     EXPECT_EQ(B(50, 2, 8, f0.Address()), 0u);
     Store8(f0.Address(), 0);

@@ -5,24 +5,8 @@
 namespace game::effects {
 
 // Reached by the object control before the spawned objects are written.
-GUEST_PENDING(ObjectFactoryA,
-              (int32_t typeId, int32_t count, float lifetime, int32_t styleIndex, int32_t colourIndex,
-               GuestAddress position, GuestAddress point, uint32_t extraFlags, GuestAddress owner,
-               GuestAddress handleCell),
-              typeId, count, lifetime, styleIndex, colourIndex, position, point, extraFlags, owner, handleCell);
-GUEST_PENDING(ObjectFactoryB,
-              (int32_t typeId, int32_t count, float lifetime, int32_t styleIndex, int32_t colourCode,
-               GuestAddress position, GuestAddress point, GuestAddress owner, int32_t laneIndex, uint32_t extraFlags,
-               float alphaScale, GuestAddress handleCell),
-              typeId, count, lifetime, styleIndex, colourCode, position, point, owner, laneIndex, extraFlags,
-              alphaScale, handleCell);
 GUEST_PENDING(SpawnObjectAtPoint, (GuestAddress point, GuestAddress position, uint32_t kind), point, position, kind);
 GUEST_PENDING(NormaliseOrRandomDirection, (GuestPtr<framework::Float4> vector), vector);
-GUEST_PENDING(NormalizeIfLongEnough, (GuestPtr<framework::Float4> vector), vector);
-GUEST_PENDING(StepChannel,
-              (GuestAddress channel, GuestAddress descriptor, uint32_t wrapBits, uint32_t bounceBits, float step),
-              channel, descriptor, wrapBits, bounceBits, step);
-GUEST_PENDING(InitDiscRimTable, ());
 GUEST_PENDING(SampleShapePoints,
               (GuestAddress array, GuestAddress shape, int32_t mode1, int32_t mode2, int32_t count, float start,
                float end),
@@ -34,7 +18,6 @@ GUEST_PENDING(LookupFloat4Entry,
               zero, fighter);
 GUEST_PENDING(SetPointSource, (GuestAddress source, int32_t point, GuestAddress extraA, GuestAddress extraB), source,
               point, extraA, extraB);
-GUEST_PENDING(ClearObjectLinkWord, (GuestAddress node), node);
 GUEST_PENDING(StartTrail,
               (GuestPtr<fight::FighterRecord> fighter, int32_t slot, int32_t life, int32_t target, int32_t mode,
                int32_t hueCode, int32_t flags, float scale),

@@ -11,6 +11,9 @@
 namespace game::fight {
 struct FighterRecord;
 }
+namespace game::framework {
+struct TaskNode;
+}
 
 namespace game::effects {
 
@@ -46,8 +49,9 @@ GuestAddress ComputeFighterPointPosition(GuestAddress out, int32_t pointId, Gues
 void LookupFloat4Entry(GuestAddress out, int32_t entryId, int32_t zero, GuestPtr<fight::FighterRecord> fighter);
 // Fills a point source record and picks its two point routines.
 void SetPointSource(GuestAddress source, int32_t point, GuestAddress extraA, GuestAddress extraB);
-// The routine that clears a new object's link word (its start routine).
-void ClearObjectLinkWord(GuestAddress node);
+// The start routine that clears a new object's link word. Also called
+// ClearObjectLinkWord.
+void ResetObjectLink(GuestPtr<framework::TaskNode> node);
 // A fighter trail (commands 1000 and 1024). Also called SpawnCommandObject.
 GuestAddress StartTrail(GuestPtr<fight::FighterRecord> fighter, int32_t slot, int32_t life, int32_t target,
                         int32_t mode, int32_t hueCode, int32_t flags, float scale);

@@ -387,4 +387,13 @@ int32_t ConvertGroundData(GuestPtr<GroundGrid> grid, GuestAddress data, uint32_t
 void SetUpStageGround(GuestAddress data, uint32_t size);
 void ClearGroundFlags();
 
+// The ground height at (x, z) and the ground's colour there, three bytes
+// (red, green, blue) into `colourOut`.
+float GetGroundHeightAndColour(float x, float z, GuestAddress colourOut);
+// 1 when the segment from `oldPosition` to `newPosition` meets a ground face
+// (neither kind 12 nor 14): `out` and `velocity` are corrected for the
+// contact; else 0 with nothing changed (also with no stage grid loaded).
+int32_t CollideWithGround(GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> velocity,
+                          GuestPtr<framework::Float4> newPosition, GuestPtr<framework::Float4> oldPosition);
+
 }  // namespace game::fight

@@ -44,7 +44,7 @@ float ViewGlowFactor() { return render::CurrentViewRecord()->intensity; }
 
 GuestPtr<AnchorObject> SpawnAnchorObject(GuestPtr<FighterRecord> fighter, int32_t pointId, int32_t follow,
                                          GuestAddress offset) {
-    GuestPtr<TaskNode> node = SpawnObjectTask(1, 1, GUEST_ADDRESS_OF(effects::ClearObjectLinkWord),
+    GuestPtr<TaskNode> node = SpawnObjectTask(1, 1, GUEST_ADDRESS_OF(effects::ResetObjectLink),
                                               GUEST_ADDRESS_OF(UpdateAnchorObject), GUEST_ADDRESS_OF(EndAnchorObject));
     if (!node) return GuestPtr<AnchorObject>();
     GuestPtr<AnchorObject> a(WorkOf(node));

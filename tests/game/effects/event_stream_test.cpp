@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../fight/spawn_group_recorder.h"
+#include "spawned_fixture.h"
 #include "game/effects/event_stream.h"
 #include "game/effects/spawned_objects.h"
 #include "game/fight/fighter_records.h"
@@ -91,15 +92,20 @@ TEST_F(EventStreamTest, RecordedCommandsReplayTheSameCommands) {
     mode = 3;
     // Group D (number 2) shows itself by its four factory objects, the second of type 37 with index 17.
     game::fight::testing::SpawnGroupRecorder surroundings(false);
-    FakeRoutine spawn(&game::effects::ObjectFactoryA);
+    game::effects::testing::SpawnedImage image;
+    image.Install([this](uint32_t size) { return Alloc(size, 16); });
+    ResetObjectControlState();
+    StartObjectPoolRoots(GuestPtr<game::framework::TaskNode>(), 500);
+    game::framework::RunTaskList(game::framework::Scheduler()->manager);  // the pools are ready
     ReplayEventStreamFrom(stream, 0, 17);
     // the last command replayed is the zero-word one of fighter 0
     EXPECT_EQ(f1->commandNumber, 1005);
-    ASSERT_EQ(spawn.callCount(), 4u);
-    EXPECT_EQ(std::get<0>(spawn.calls()[1]), 37);
-    EXPECT_EQ(std::get<4>(spawn.calls()[1]), 17);
+    const auto objects = game::effects::testing::SpawnedObjects(game::framework::Scheduler()->manager);
+    ASSERT_EQ(objects.size(), 4u);
+    EXPECT_EQ(objects[1].type, 37);
+    EXPECT_EQ(image.ColourIndex(objects[1].Colour()), 17);
     ReplayEventStreamFrom(stream, 10, 10);
-    EXPECT_EQ(spawn.callCount(), 4u);
+    EXPECT_EQ(game::effects::testing::SpawnedObjects(game::framework::Scheduler()->manager).size(), 4u);
 }
 
 TEST_F(EventStreamTest, SpawnRecordsCallTheirGroupByNumber) {

@@ -86,13 +86,15 @@ TEST_F(ObjectTest, ResetClearsTheBlockAndRebuildsTheScatterTable) {
     ObjectControl()->effectTextureSet = 7;
     ObjectControl()->slotBits[2] = 9;
     ObjectControl()->timeScale = 3.0f;
-    const size_t rims = rim.callCount();
+    ObjectStates()->scatterCount = 0;
+    ObjectStates()->scatterPoints = 0;
     ResetObjectControlState();
     for (auto& root : ObjectControl()->poolTable) EXPECT_EQ(root, 0u);
     EXPECT_EQ(ObjectControl()->effectTextureSet, 0u);
     EXPECT_EQ(ObjectControl()->slotBits[2], 0u);
     EXPECT_FLOAT_EQ(ObjectControl()->timeScale, 1.0f);
-    EXPECT_EQ(rim.callCount(), rims + 1);
+    EXPECT_EQ(ObjectStates()->scatterCount, 16);  // the disc rim's sixteen points
+    EXPECT_NE(ObjectStates()->scatterPoints, 0u);
     EXPECT_EQ(std::get<0>(renderPair.calls().back()), 0.25f);
 }
 
@@ -305,9 +307,9 @@ TEST_F(ObjectTest, GroupsWriteTheirParamsOnceAndRecordThemselves) {
     ObjectControl()->groupA.colour.x = 99.0f;
     SpawnEffectGroupA(f0, 4);
     EXPECT_FLOAT_EQ(ObjectControl()->groupA.colour.x, 99.0f);  // not written again
-    EXPECT_EQ(factoryA.callCount(), 8u);
-    EXPECT_EQ(std::get<0>(factoryA.calls()[1]), 37);
-    EXPECT_EQ(std::get<4>(factoryA.calls()[1]), 18);
+    ASSERT_EQ(Objects().size(), 8u);
+    EXPECT_EQ(Objects()[1].type, 37);
+    EXPECT_EQ(spawned_.ColourIndex(Objects()[1].Colour()), 18);
     EXPECT_EQ(recorded(), 0u);
     for (uint16_t mode : {0, 2, 3}) {
         flow::GetGameState()->eventStreamMode = mode;
@@ -345,10 +347,10 @@ TEST_F(ObjectTest, GroupBChoosesItsVariantByTheFightersWord) {
 TEST_F(ObjectTest, GroupsEAndFIgnoreTheirValue) {
     SpawnEffectGroupE(f0, 9);
     SpawnEffectGroupE(f0, 0);
-    ASSERT_EQ(factoryA.callCount(), 4u);
-    EXPECT_EQ(std::get<0>(factoryA.calls()[0]), 5);
-    EXPECT_EQ(std::get<0>(factoryA.calls()[3]), 6);
-    EXPECT_EQ(std::get<1>(factoryA.calls()[3]), 16);
+    ASSERT_EQ(Objects().size(), 4u);
+    EXPECT_EQ(Objects()[0].type, 5);
+    EXPECT_EQ(Objects()[3].type, 6);
+    EXPECT_EQ(Objects()[3].count, 16);
 }
 
 TEST_F(ObjectTest, GroupHTakesTheBoneTranslation) {
@@ -437,45 +439,46 @@ TEST_F(ObjectTest, SelectedObjectsTimesAndIndexes) {
     FighterSlot(f0, 0)->endFrame = 40.0f;
     FighterSlot(f0, 0)->clock = 10.0f;
     SpawnSelectedObjectA(f0, 3, -1, 0, 5, 0);
-    EXPECT_FLOAT_EQ(std::get<2>(factoryB.calls().back()), 30.0f);
-    EXPECT_EQ(std::get<4>(factoryB.calls().back()), 5);
+    EXPECT_FLOAT_EQ(Objects().back().lifetime, 30.0f);
+    EXPECT_TRUE(SameColour(Objects().back().OwnColour(), ColourOf(5)));
     SpawnSelectedObjectA(f0, 3, 0, 0, 193, 0);
-    EXPECT_EQ(std::get<0>(factoryB.calls().back()), 24);
-    EXPECT_FLOAT_EQ(std::get<2>(factoryB.calls().back()), 1.0f);
-    EXPECT_EQ(std::get<4>(factoryB.calls().back()), 124);
-    EXPECT_EQ(std::get<8>(factoryB.calls().back()), 3);
+    EXPECT_EQ(Objects().back().type, 24);
+    EXPECT_FLOAT_EQ(Objects().back().lifetime, 1.0f);
+    EXPECT_TRUE(SameColour(Objects().back().OwnColour(), ColourOf(124)));
+    EXPECT_EQ(Objects().back().emitter->laneMask, 4u << 3);
     SpawnSelectedObjectA(f0, 3, 7, 1, 193, 0x10);
-    EXPECT_EQ(std::get<0>(factoryB.calls().back()), 23);
-    EXPECT_EQ(std::get<4>(factoryB.calls().back()), 193);
-    EXPECT_FLOAT_EQ(std::get<10>(factoryB.calls().back()), 0.75f);
-    EXPECT_EQ(std::get<9>(factoryB.calls().back()), 0x10u);
-    const size_t before = factoryB.callCount();
+    EXPECT_EQ(Objects().back().type, 23);
+    EXPECT_TRUE(SameColour(Objects().back().OwnColour(), ColourOf(193)));  // white, its alpha scaled
+    EXPECT_FLOAT_EQ(Objects().back().OwnColour().w, 0.75f);
+    EXPECT_EQ(Objects().back().flags, 0x10u);
+    const size_t before = Objects().size();
     SpawnSelectedObjectB(f0, 3, 7, 2, 193, 0);
-    EXPECT_EQ(factoryB.callCount(), before);
+    EXPECT_EQ(Objects().size(), before);
     SpawnSelectedObjectB(f0, 3, -4, 1, 193, 0);
-    EXPECT_EQ(std::get<0>(factoryB.calls().back()), 18);
-    EXPECT_FLOAT_EQ(std::get<2>(factoryB.calls().back()), -4.0f);
-    EXPECT_EQ(std::get<4>(factoryB.calls().back()), 64);
+    EXPECT_EQ(Objects().back().type, 18);
+    EXPECT_FLOAT_EQ(Objects().back().lifetime, -4.0f);
+    EXPECT_TRUE(SameColour(Objects().back().OwnColour(), ColourOf(64)));
 }
 
 TEST_F(ObjectTest, TimedObjectCountsAndKinds) {
     SpawnTimedObject(f0, 5, 3, 2, 193, 0.25f, 0x40000);
-    auto call = factoryB.calls().back();
-    EXPECT_EQ(std::get<0>(call), 202);
-    EXPECT_EQ(std::get<1>(call), 4);  // 2.5 raised to the minimum
-    EXPECT_EQ(std::get<4>(call), 302);
-    EXPECT_FLOAT_EQ(std::get<10>(call), 2.5f);
-    EXPECT_EQ(std::get<7>(call), f0.Address());
-    SpawnTimedObject(f0, 5, 3, 2, 7, 2.0f, 0);
-    EXPECT_EQ(std::get<1>(factoryB.calls().back()), 20);
-    EXPECT_EQ(std::get<4>(factoryB.calls().back()), 7);
+    auto call = Objects().back();
+    EXPECT_EQ(call.type, 202);
+    EXPECT_EQ(call.count, 4);  // 2.5 raised to the minimum
+    EXPECT_TRUE(SameColour(call.OwnColour(), ColourOf(302)));
+    EXPECT_FLOAT_EQ(call.OwnColour().w, 2.5f);  // entry 46's alpha 1.0, scaled
+    EXPECT_EQ(call.system->owner.Address(), f0.Address());
+    const GuestAddress handle = SpawnTimedObject(f0, 5, 3, 2, 7, 2.0f, 0);
+    EXPECT_EQ(handle, Objects().back().node);
+    EXPECT_EQ(Objects().back().count, 20);
+    EXPECT_TRUE(SameColour(Objects().back().OwnColour(), ColourOf(7)));
     f0->appearanceSelector = 0;
     SpawnTimedObject(f0, 5, 3, 14, 7, 1.0f, 0);
-    EXPECT_FLOAT_EQ(std::get<10>(factoryB.calls().back()), 42.0f);
-    const size_t before = factoryB.callCount();
+    EXPECT_FLOAT_EQ(Objects().back().OwnColour().w, 0.5f * 42.0f);  // the default alpha, scaled
+    const size_t before = Objects().size();
     EXPECT_EQ(SpawnTimedObject(f0, 5, 3, 16, 7, 1.0f, 0), 0u);
     EXPECT_EQ(SpawnTimedObject(f0, 5, 3, -1, 7, 1.0f, 0), 0u);
-    EXPECT_EQ(factoryB.callCount(), before);
+    EXPECT_EQ(Objects().size(), before);
 }
 
 TEST_F(ObjectTest, HitSparksAndPointObjects) {
@@ -484,14 +487,15 @@ TEST_F(ObjectTest, HitSparksAndPointObjects) {
     SpawnHitSparks(f0, 1, 13);
     EXPECT_EQ(atPoint.callCount(), 6u);
     SpawnObjectAtFighterPoint(f0, 2, 12);
-    EXPECT_EQ(std::get<0>(factoryA.calls().back()), 72);
-    EXPECT_NE(std::get<6>(factoryA.calls().back()), 0u);
+    EXPECT_EQ(Objects().back().type, 72);
+    EXPECT_EQ(Objects().back().system->anchor, 0u);  // placed at its point, not the anchor
+    EXPECT_EQ(Objects().back().emitter->pointSource.pointRoutine, GUEST_ADDRESS_OF(effects::CopyFirstPoint));
     point.Invokes(nullptr);
     point.Returns(0);
-    const size_t before = factoryA.callCount();
+    const size_t before = Objects().size();
     SpawnObjectAtFighterPoint(f0, 0, 35);
     SpawnObjectAtFighterPoint(f0, 3, 12);
-    EXPECT_EQ(factoryA.callCount(), before);
+    EXPECT_EQ(Objects().size(), before);
 }
 
 TEST_F(ObjectTest, EndingTheFightersObjectsStartsTheReturn) {
@@ -509,8 +513,8 @@ TEST_F(ObjectTest, TheIntensityFadeWaitsThenBlends) {
     const GuestAddress descriptor = Alloc(16);
     g_objectImageData.fadeDescriptor = descriptor;
     StartIntensityFadeBurst(f0);
-    EXPECT_EQ(factoryB.callCount(), 2u);
-    EXPECT_EQ(std::get<0>(factoryB.calls()[1]), 54);
+    ASSERT_EQ(Objects().size(), 2u);
+    EXPECT_EQ(Objects()[1].type, 54);
     GuestPtr<TaskNode> fade;
     for (GuestPtr<TaskNode> t = manager_->firstActive; t; t = t->next)
         if (!framework::IsFreeTask(t) && t->descriptor.Address() == descriptor) fade = t;
@@ -576,9 +580,9 @@ TEST_F(ObjectTest, StateTwoReplacesItsObjectAtEachMoment) {
     for (size_t i = 0; i + 1 < replaced.size(); ++i) EXPECT_EQ(Load32(replaced[i] + 112) & 0x800, 0u);
     // Lanes 48, 12, 0, 40, 41 in order; the lasting object first.
     const int32_t lanes[] = {7, 48, 12, 0, 40, 41};
-    ASSERT_EQ(factoryB.callCount(), 6u);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(std::get<8>(factoryB.calls()[i]), lanes[i]) << i;
-    EXPECT_EQ(std::get<11>(factoryB.calls()[1]), 0x825776F0u + 8);  // its back-reference
+    ASSERT_EQ(Objects().size(), 6u);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(LaneOf(Objects()[i]), lanes[i]) << i;
+    EXPECT_EQ(Objects()[1].system->handleCell, 0x825776F0u + 8);  // its back-reference
 }
 
 TEST_F(ObjectTest, StateChangesReleaseAndRestartTheClock) {
@@ -591,14 +595,14 @@ TEST_F(ObjectTest, StateChangesReleaseAndRestartTheClock) {
     EXPECT_EQ(Load32(lasting + 112), ~0x800u);
     EXPECT_EQ(ObjectControl()->spawnRecords[0].state, 3u);
     EXPECT_FLOAT_EQ(ObjectControl()->spawnRecords[0].clock, 1.0f);
-    EXPECT_EQ(std::get<4>(factoryB.calls().back()), 56);
+    EXPECT_TRUE(SameColour(Objects().back().OwnColour(), ColourOf(56)));
     // States 0 and 7 spawn nothing; the clock counts on.
     for (int16_t s : {0, 7}) {
         f0->shortVariables[19] = s;
-        const size_t before = factoryB.callCount();
+        const size_t before = Objects().size();
         UpdateFighterStateObjects(f0);
         UpdateFighterStateObjects(f0);
-        EXPECT_EQ(factoryB.callCount(), before);
+        EXPECT_EQ(Objects().size(), before);
         EXPECT_FLOAT_EQ(ObjectControl()->spawnRecords[0].clock, 2.0f);
     }
 }
@@ -607,7 +611,7 @@ TEST_F(ObjectTest, StatesFourAndSixForCharacterTwentyFive) {
     f0->characterId = 25;
     f0->shortVariables[19] = 4;
     UpdateFighterStateObjects(f0);
-    EXPECT_EQ(factoryB.callCount(), 0u);
+    EXPECT_TRUE(Objects().empty());
     EXPECT_NE(GetCurrentAnchor(), 0u);
     EXPECT_NE(ObjectControl()->spawnRecords[0].glow, 0u);
     GuestPtr<GlowObject> glow(ObjectControl()->spawnRecords[0].glow);
@@ -615,14 +619,14 @@ TEST_F(ObjectTest, StatesFourAndSixForCharacterTwentyFive) {
     EXPECT_EQ(glow->kind, 2);
     f0->shortVariables[19] = 6;
     UpdateFighterStateObjects(f0);
-    EXPECT_EQ(factoryB.callCount(), 0u);
+    EXPECT_TRUE(Objects().empty());
     EXPECT_EQ(ObjectControl()->spawnRecords[0].glow, 0u);
     f0->characterId = 3;
     f0->colourB = 5;
     f0->shortVariables[19] = 5;
     UpdateFighterStateObjects(f0);
-    ASSERT_EQ(factoryB.callCount(), 1u);
-    EXPECT_EQ(std::get<8>(factoryB.calls()[0]), 25);  // the colour's lane
+    ASSERT_EQ(Objects().size(), 1u);
+    EXPECT_EQ(LaneOf(Objects()[0]), 25);  // the colour's lane
 }
 
 // ---- work memory, pool roots, mode object sets ----------------------------------------------------------------
@@ -724,32 +728,34 @@ TEST_F(ObjectTest, ModeObjectSetsOfCharactersNineteenAndTwentyFour) {
     ObjectControl()->poolsReady = 0;
     SpawnModeObjectSet(f0.Address());
     EXPECT_EQ(ObjectControl()->spawnRecords[0].lasting, 0u);
-    EXPECT_EQ(factoryB.callCount(), 0u);
+    EXPECT_TRUE(Objects().empty());
     ObjectControl()->poolsReady = 1;
     SpawnModeObjectSet(0);
-    EXPECT_EQ(factoryB.callCount(), 0u);
+    EXPECT_TRUE(Objects().empty());
     SpawnModeObjectSet(f0.Address());
     EXPECT_EQ(static_cast<int32_t>(Load32(kCharacter19VariantAddress)), -1);
     EXPECT_NE(GetCurrentAnchor(), 0u);
     EXPECT_EQ(GuestPtr<AnchorObject>(GetCurrentAnchor())->childCount, 1);  // the kind-3 glow
-    ASSERT_EQ(factoryB.callCount(), 5u);                                   // four objects and the timed object
+    ASSERT_EQ(Objects().size(), 5u);                                       // four objects and the timed object
     const int32_t types[] = {52, 48, 47, 47, 215};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(std::get<0>(factoryB.calls()[i]), types[i]) << i;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Objects()[i].type, types[i]) << i;
+    // Type 52's renderer runs under its own task flags.
+    EXPECT_EQ(GuestPtr<TaskNode>(Objects()[0].renderer - framework::kTaskWorkOffset)->flags, 0x0388);
 
     f1->characterId = 24;
     for (int16_t selector : {0, 1}) {
         f1->appearanceSelector = selector;
-        const size_t before = factoryB.callCount();
+        const size_t before = Objects().size();
         SpawnModeObjectSet(f1.Address());
-        ASSERT_EQ(factoryB.callCount(), before + 2);
-        EXPECT_EQ(std::get<4>(factoryB.calls().back()), selector ? 88 : 8);
+        ASSERT_EQ(Objects().size(), before + 2);
+        EXPECT_TRUE(SameColour(Objects().back().OwnColour(), ColourOf(selector ? 88 : 8)));
     }
     flow::GetGameState()->short0A = 1;
     GetPlayerSetupTable()->entries[0].mask = 0x00010000;
     GetPlayerSetupTable()->entries[1].word02C = 1;
-    const size_t before = factoryB.callCount();
+    const size_t before = Objects().size();
     SpawnModeObjectSet(f1.Address());
-    EXPECT_EQ(factoryB.callCount(), before + 1);
+    EXPECT_EQ(Objects().size(), before + 1);
 }
 
 // ---- chains ---------------------------------------------------------------------------------------------------

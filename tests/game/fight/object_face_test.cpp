@@ -217,22 +217,22 @@ TEST_F(CommandTest, TransitionCommandsTakeTheirDefaults) {
 
 TEST_F(CommandTest, TimedObjectCommandsReadTheirWordsInOrder) {
     Run({1020, 3, 0x3C00, 9, 77});
-    EXPECT_EQ(factoryB.callCount(), 0u);  // a count of 5 does nothing
+    EXPECT_TRUE(Objects().empty());  // a count of 5 does nothing
     Run({1020, 3, 0x3C00, 9, 77, 5});
-    auto call = factoryB.calls().back();
-    EXPECT_EQ(std::get<0>(call), 203);         // kind p1
-    EXPECT_FLOAT_EQ(std::get<2>(call), 9.0f);  // time p3
-    EXPECT_EQ(std::get<8>(call), 5);           // mask selector p5
-    EXPECT_EQ(std::get<4>(call), 303);         // 193: the kind's default
+    auto call = Objects().back();
+    EXPECT_EQ(call.type, 203);                                       // kind p1
+    EXPECT_FLOAT_EQ(call.lifetime, 9.0f);                            // time p3
+    EXPECT_EQ(LaneOf(call), 5);                                      // mask selector p5
+    EXPECT_TRUE(SameColour(call.OwnColour(), ColourOf(303, 3.5f)));  // 193: the kind's default
     Run({1025, 9, 0x3C00, 0, 4, 6, 11});
-    EXPECT_EQ(std::get<9>(factoryB.calls().back()), 0x4040000u);
-    EXPECT_EQ(std::get<4>(factoryB.calls().back()), 11);
+    EXPECT_EQ(Objects().back().flags, 0x4040000u);
+    EXPECT_TRUE(SameColour(Objects().back().OwnColour(), ColourOf(11, 9.5f)));
     Run({1025, 10, 0x3C00, 0, 4, 6});
-    EXPECT_EQ(std::get<9>(factoryB.calls().back()), 0x40000u);
+    EXPECT_EQ(Objects().back().flags, 0x40000u);
     // Kinds past the 16 timed kinds are dropped.
-    const size_t before = factoryB.callCount();
+    const size_t before = Objects().size();
     Run({1020, 16, 0x3C00, 9, 77, 5, 8});
-    EXPECT_EQ(factoryB.callCount(), before);
+    EXPECT_EQ(Objects().size(), before);
 }
 
 TEST_F(CommandTest, FaceAndFadeCommands) {
@@ -248,7 +248,7 @@ TEST_F(CommandTest, FaceAndFadeCommands) {
     Run({1029});
     EXPECT_EQ(ObjectStates()->modeObjectRequest, 1);
     EXPECT_FLOAT_EQ(f0->health, 0.0f);
-    EXPECT_EQ(factoryB.callCount(), 2u);
+    EXPECT_EQ(Objects().size(), 2u);
 }
 
 TEST_F(CommandTest, TrailReleaseAndTheDispatcherHold) {
@@ -267,14 +267,14 @@ TEST_F(CommandTest, TrailReleaseAndTheDispatcherHold) {
     GuestPtr<CommandRecord> r(Alloc(sizeof(CommandRecord)));
     r->words[0] = 1018;
     RunFighterCommand(f0, 1, r);
-    EXPECT_EQ(factoryA.callCount(), 0u);
+    EXPECT_TRUE(Objects().empty());
     r->words[0] = 1019;
     RunFighterCommand(f0, 1, r);
     EXPECT_EQ(Children(2), 0);
     FighterSlot(f0, 0)->holdFlag = 0;
     r->words[0] = 1018;
     RunFighterCommand(f0, 1, r);
-    EXPECT_EQ(factoryA.callCount(), 1u);
+    EXPECT_EQ(effects::testing::SpawnedObjects(manager_).size(), 1u);
 }
 
 }  // namespace

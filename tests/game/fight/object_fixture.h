@@ -1,11 +1,13 @@
 // The object control's guest world: both fighters, a task manager with the
 // object pool roots started and ready, the draw-layer owner with its links,
-// a current view, distinct sentinels for the image data, and recording fakes
-// for the spawned-object services not written yet.
+// a current view, distinct sentinels for the image data, the spawned objects'
+// tables and block pool, and recording fakes for the spawned-object services
+// not written yet.
 #pragma once
 
 #include <cstring>
 
+#include "../effects/spawned_fixture.h"
 #include "fight_task_fixture.h"
 #include "game/effects/spawned_objects.h"
 #include "game/fight/object_control.h"
@@ -19,7 +21,7 @@ namespace game::fight::testing {
 
 class ObjectTest : public FightTaskTest {
 protected:
-    ObjectTest() : FightTaskTest(64) {
+    ObjectTest() : FightTaskTest(256) {
         ObjectImageData d{};
         for (int i = 0; i < 33; ++i) d.cycleLimitsA[i] = static_cast<uint8_t>(i % 5), d.cycleLimitsB[i] = 3;
         d.renderPairK = 0.25f;
@@ -59,13 +61,11 @@ protected:
         Store32(render::kCurrentViewAddress, view_.Address());
         view_->intensity = 0.8f;
 
+        spawned_.Install([this](uint32_t size) { return Alloc(size, 16); });
         ResetObjectControlState();
         StartObjectPoolRoots(GuestPtr<framework::TaskNode>(), 500);
         framework::RunTaskList(manager_);  // the master task starts: pools ready
         flow::GetGameState()->eventStreamMode = 0;
-        // Each factory call answers a fresh handle with room for flags and a link.
-        factoryB.Invokes([this](int32_t, int32_t, float, int32_t, int32_t, GuestAddress, GuestAddress, GuestAddress,
-                                int32_t, uint32_t, float, GuestAddress) { return Alloc(256); });
         point.Invokes([](GuestAddress out, int32_t, GuestPtr<FighterRecord>) { return out; });
     }
 
@@ -87,6 +87,20 @@ protected:
             if (!framework::IsFreeTask(t) && t->parent.Address() == ObjectControl()->poolTable[root]) ++n;
         return n;
     }
+    // The spawned objects in creation order (those told to end as well).
+    std::vector<effects::testing::SpawnedView> Objects() { return effects::testing::SpawnedObjects(manager_, true); }
+    int32_t LaneOf(const effects::testing::SpawnedView& v) { return spawned_.LaneOf(v.emitter->laneMask); }
+    // The colour factory B computes for `code`, its alpha scaled.
+    framework::Float4 ColourOf(int32_t code, float alphaScale = 1.0f, GuestAddress owner = 0) {
+        GuestPtr<framework::Float4> out(Alloc(16));
+        effects::ComputeObjectColour(out, code, GuestPtr<framework::Float4>(), owner);
+        out->w = out->w * alphaScale;
+        return *out;
+    }
+    // The same red, green and blue (alpha is checked where the scale is known).
+    static bool SameColour(const framework::Float4& a, const framework::Float4& b) {
+        return std::memcmp(&a, &b, 12) == 0;
+    }
     GuestAddress Vec(float x, float y, float z, float w = 0.0f) {
         GuestAddress at = Alloc(16);
         StoreFloat(at, x), StoreFloat(at + 4, y), StoreFloat(at + 8, z), StoreFloat(at + 12, w);
@@ -95,8 +109,7 @@ protected:
 
     GuestPtr<framework::LightEnvironment> owner_;
     GuestPtr<render::ViewRecord> view_;
-    guest::testing::FakeRoutine<decltype(effects::ObjectFactoryA)> factoryA{&effects::ObjectFactoryA};
-    guest::testing::FakeRoutine<decltype(effects::ObjectFactoryB)> factoryB{&effects::ObjectFactoryB};
+    effects::testing::SpawnedImage spawned_;
     guest::testing::FakeRoutine<decltype(effects::SpawnObjectAtPoint)> atPoint{&effects::SpawnObjectAtPoint};
     guest::testing::FakeRoutine<decltype(effects::NormaliseOrRandomDirection)> normalise{
         &effects::NormaliseOrRandomDirection};
@@ -104,7 +117,6 @@ protected:
         &effects::ComputeFighterPointPosition};
     guest::testing::FakeRoutine<decltype(effects::LookupFloat4Entry)> colour{&effects::LookupFloat4Entry};
     guest::testing::FakeRoutine<decltype(effects::SetPointSource)> pointSource{&effects::SetPointSource};
-    guest::testing::FakeRoutine<decltype(effects::InitDiscRimTable)> rim{&effects::InitDiscRimTable};
     guest::testing::FakeRoutine<decltype(render::SetRenderFloatPair)> renderPair{&render::SetRenderFloatPair};
     guest::testing::FakeRoutine<decltype(effects::SpawnGlowCompanion)> companion{&effects::SpawnGlowCompanion};
 };

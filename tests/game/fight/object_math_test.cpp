@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "game/effects/spawned_objects.h"
+#include "game/effects/spawned_records.h"
 #include "game/fight/object_math.h"
 #include "game/fight/spline_basis.h"
 #include "game/framework/random.h"
@@ -68,17 +69,24 @@ TEST_F(ObjectMathTest, ChannelsTakeTheirRatePerStep) {
     EXPECT_FLOAT_EQ(state->channels[5].rate, 2.0f);
     EXPECT_FLOAT_EQ(state->channels[7].value, 8.0f);
 
-    FakeRoutine<decltype(effects::StepChannel)> step(&effects::StepChannel);
-    step.Returns(0.0f);
+    // The steps: every channel but the skipped ones moves by its rate; the
+    // bounds are wide enough that nothing clamps, wraps or bounces.
+    for (int k = 0; k < 8; ++k) def->channels[k].bound = 100.0f;
     EXPECT_EQ(UpdateObjectMotion(state, def, 0x01, 1.0f), 0);
-    EXPECT_EQ(step.callCount(), 7u);
-    EXPECT_EQ(std::get<3>(step.calls()[2]), 1u);  // channel 3's bounce bit
-    EXPECT_EQ(std::get<2>(step.calls()[4]), 1u);  // channel 5's wrap bit
+    EXPECT_FLOAT_EQ(state->channels[0].value, 1.0f);  // skipped
+    EXPECT_FLOAT_EQ(state->channels[1].value, 2.5f);  // 2.0 + 0.5
+    EXPECT_FLOAT_EQ(state->channels[3].value, 6.0f);  // 4.0 + 2.0 (bouncing: the rate per step)
+    EXPECT_FLOAT_EQ(state->channels[5].value, 8.0f);  // 6.0 + 2.0 (wrapping)
+    // Channel 0 clamped at its lower bound ends the life (-1); above it, 0.
+    def->channels[0].start = 1.0f, def->channels[0].bound = 0.0f;
+    state->channels[0].value = 0.25f, state->channels[0].rate = -0.5f;
     EXPECT_EQ(UpdateObjectMotion(state, def, 0xFE, 1.0f), -1);
-    EXPECT_EQ(step.callCount(), 8u);
-    EXPECT_EQ(std::get<0>(step.calls()[7]), state.Address());
-    step.Returns(0.5f);
+    EXPECT_FLOAT_EQ(state->channels[0].value, 0.0f);
+    EXPECT_FLOAT_EQ(state->channels[0].rate, 0.0f);
+    EXPECT_FLOAT_EQ(state->channels[1].value, 2.5f);  // skipped this time
+    state->channels[0].value = 0.75f, state->channels[0].rate = -0.5f;
     EXPECT_EQ(UpdateObjectMotion(state, def, 0xFE, 1.0f), 0);
+    EXPECT_FLOAT_EQ(state->channels[0].value, 0.25f);
 }
 
 TEST_F(ObjectMathTest, ScatterVectorsAndTheByteFill) {
@@ -135,8 +143,7 @@ TEST_F(ObjectMathTest, PointListsMoveAndKeepTheirOwnW) {
 }
 
 TEST_F(ObjectMathTest, EmissionDirectionsAndPoints) {
-    FakeRoutine<decltype(effects::NormalizeIfLongEnough)> normalise(&effects::NormalizeIfLongEnough);
-    normalise.Returns(-1);  // a unit vector stays as it is
+    effects::g_spawnedImageData.minNormalLength = 0.001f;  // a unit vector stays as it is, a zero one too
     GuestPtr<EmissionDescriptor> d(Alloc(sizeof(EmissionDescriptor)));
     d->centre[2] = -1.0f;
     d->speedMin = 3.0f;

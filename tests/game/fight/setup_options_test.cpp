@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "fighter_fixture.h"
+#include "object_fixture.h"
 #include "game/effects/spawned_objects.h"
 #include "game/fight/motion_commands.h"
 #include "game/fight/object_control.h"
@@ -11,7 +11,7 @@
 
 using namespace guest;
 using namespace game::fight;
-using game::fight::testing::FighterTest;
+using game::fight::testing::ObjectTest;
 using guest::testing::FakeRoutine;
 
 namespace {
@@ -25,9 +25,13 @@ struct Lcg {
     }
 };
 
-class SetupOptionTest : public FighterTest {
+class SetupOptionTest : public ObjectTest {
 protected:
     SetupOptionTest() {
+        // Types up to 510 and lanes up to 210 reach the factory here.
+        spawned_.typeCount = 512;
+        spawned_.laneTableLength = 256;
+        spawned_.Install([this](uint32_t size) { return Alloc(size, 16); });
         for (int k = 0; k < 11; ++k) Store16(kOptionTypes11Address + 2 * k, static_cast<uint16_t>(100 + k));
         for (int k = 0; k < 8; ++k) Store16(kOptionTypes8Address + 2 * k, static_cast<uint16_t>(200 + k));
         for (int k = 0; k < 3; ++k) Store16(kOptionParams3Address + 2 * k, static_cast<uint16_t>(300 + k));
@@ -46,16 +50,14 @@ protected:
 };
 
 TEST_F(SetupOptionTest, NoOptionGivesNothingAndDrawsNothing) {
-    FakeRoutine spawn(&game::effects::ObjectFactoryB);  // the timed objects' factory
     Frame(21);
     Entry(0).drain = 4;  // not in the mask
     EXPECT_EQ(GetSetupOptionDelta(f0), 0.0f);
-    EXPECT_EQ(spawn.callCount(), 0u);
+    EXPECT_TRUE(Objects().empty());
     EXPECT_EQ(game::framework::CrtRand(), static_cast<int32_t>(Lcg{7}.Next()));
 }
 
 TEST_F(SetupOptionTest, DrainAndFeedSpawnInTheirFramesInOrder) {
-    FakeRoutine spawn(&game::effects::ObjectFactoryB);  // the timed objects' factory
     GetPlayerSetupTable()->entries[0].mask = 0x0006;
     Entry(0).drain = 4;  // V = 0.5
     Entry(0).feed = 2;   // V = 0.25
@@ -69,7 +71,8 @@ TEST_F(SetupOptionTest, DrainAndFeedSpawnInTheirFramesInOrder) {
     for (const Case& c : cases) {
         Frame(c.frame);
         EXPECT_EQ(GetSetupOptionDelta(f0), -0.5f + 0.25f) << c.frame;
-        ASSERT_EQ(spawn.callCount(), seen + c.spawns) << c.frame;
+        const auto spawned = Objects();
+        ASSERT_EQ(spawned.size(), seen + c.spawns) << c.frame;
         std::vector<int32_t> expected;
         if (c.frame % 3 == 0) expected.push_back(100 + static_cast<int32_t>(lcg.Next() % 11));
         int32_t parameter = 0;
@@ -78,22 +81,21 @@ TEST_F(SetupOptionTest, DrainAndFeedSpawnInTheirFramesInOrder) {
             expected.push_back(200 + static_cast<int32_t>(lcg.Next() % 8));
         }
         for (size_t k = 0; k < c.spawns; ++k) {
-            // SpawnTimedObject(f, type, 7, kind 3 or 10, index, scale, 0) as the factory sees it.
-            auto call = spawn.calls()[seen + k];
-            EXPECT_EQ(std::get<8>(call), expected[k]);  // the lane
-            EXPECT_EQ(std::get<2>(call), 7.0f);         // the time
+            // SpawnTimedObject(f, type, 7, kind 3 or 10, index, scale, 0) as the factory made it.
+            const auto& call = spawned[seen + k];
+            EXPECT_EQ(LaneOf(call), expected[k]);  // the lane
+            EXPECT_EQ(call.lifetime, 7.0f);        // the time
             const bool feed = expected[k] >= 200;
-            EXPECT_EQ(std::get<0>(call), feed ? 503 : 510);  // the kind's type
-            EXPECT_EQ(std::get<4>(call), feed ? parameter : 0x90);
-            EXPECT_EQ(std::get<1>(call), 30);  // 40 x 0.75
-            EXPECT_EQ(std::get<9>(call), 0u);
+            EXPECT_EQ(call.type, feed ? 503 : 510);  // the kind's type
+            EXPECT_TRUE(SameColour(call.OwnColour(), ColourOf(feed ? parameter : 0x90, feed ? 3.5f : 10.5f)));
+            EXPECT_EQ(call.count, 30);  // 40 x 0.75
+            EXPECT_EQ(call.flags, 0u);
         }
         seen += c.spawns;
     }
 }
 
 TEST_F(SetupOptionTest, VariableDrainAndGroundFeeds) {
-    FakeRoutine spawn(&game::effects::ObjectFactoryB);       // the timed objects' factory
     GetPlayerSetupTable()->entries[0].mask = 0x0003u << 16;  // fighter 1's half
     Frame(1);
     Entry(1).drainB = 1;   // V = (1 + 8) / 8
@@ -106,7 +108,7 @@ TEST_F(SetupOptionTest, VariableDrainAndGroundFeeds) {
     EXPECT_EQ(GetSetupOptionDelta(f1), -1.125f + 1.25f * 2.0f + 1.375f * 2.0f);
     Frame(3);
     GetSetupOptionDelta(f1);
-    EXPECT_EQ(spawn.callCount(), 1u);
+    EXPECT_EQ(Objects().size(), 1u);
     EXPECT_EQ(GetSetupOptionDelta(f0), 0.0f);  // fighter 0's half of the mask is empty
 }
 

@@ -8,7 +8,12 @@
 #include "game/effects/spawned_records.h"
 #include "game/framework/task.h"
 #include "spawned_fixture.h"
-#include "support/host_allocations.inc"
+
+// The counting operator new of this program lives in the effects scene test.
+namespace guest::testing {
+void StartCountingHostAllocations();
+long StopCountingHostAllocations();
+}  // namespace guest::testing
 
 namespace game::effects {
 namespace {

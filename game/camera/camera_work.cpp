@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "game/camera/camera_classes.h"
+#include "game/camera/camera_shots.h"
+#include "game/camera/directed_works.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/fight_camera.h"
 #include "game/fight/fighter_records.h"
@@ -225,10 +227,10 @@ void UpdateOrbitCameraWork(GuestPtr<ShotCameraWork> work) {
     if (GetCameraStateWords()->shotCameraActive == 0) return;
     switch (static_cast<int32_t>(work->shotMode)) {
         case 0:
-            UpdateOrbitSweepMode(work.Address());
+            UpdateOrbitSweepMode(work);
             break;
         case 1:
-            UpdateShotCameraWork(work.Address());
+            UpdateShotCameraWork(work);
             break;
         default:
             break;
@@ -644,17 +646,5 @@ GUEST_ROUTINE(UpdateFighterMidpointWork);
 
 GUEST_PENDING_AT(0x820EF838, StepCharacterSceneCameraA, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x820EFAD8, StepCharacterSceneCameraB, (GuestAddress fighter), fighter);
-GUEST_PENDING_AT(0x820F1090, RunCameraCommand,
-                 (GuestAddress fighter, int32_t command, int32_t first, int32_t second, int32_t third), fighter,
-                 command, first, second, third);
-GUEST_PENDING_AT(0x820F2710, InitCameraWorkDefaults, ());
-GUEST_PENDING(UpdateApproachCameraWork, (GuestAddress work), work);
-GUEST_PENDING(UpdateDirectorCameraWork, (GuestAddress work), work);
-GUEST_PENDING(UpdateSideDollyCameraWork, (GuestAddress work), work);
-GUEST_PENDING(UpdatePresetOrbitCameraWork, (GuestAddress work), work);
-GUEST_PENDING(UpdateSwayCameraWork, (GuestAddress work), work);
-GUEST_PENDING(UpdateHandOverCameraWork, (GuestAddress work), work);
-GUEST_PENDING(UpdateOrbitSweepMode, (GuestAddress work), work);
-GUEST_PENDING(UpdateShotCameraWork, (GuestAddress work), work);
 
 }  // namespace game::camera

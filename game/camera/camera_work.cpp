@@ -583,10 +583,12 @@ void StartFighterTrackWork(GuestPtr<TrackCameraWork> work) {
     GuestPtr<PermanentCameraWork> p = PermanentCameraWorkBody();
     p->trackHeader = 0;
     GuestAddress block = work->subject->cameraTrackBlock;
-    GuestAddress entry = framework::GetOffsetTableEntry(block, 2);
+    // A fighter without camera data has no keyed block to play (the console
+    // read the offset table at the null page).
+    GuestAddress entry = block ? framework::GetOffsetTableEntry(block, 2) : 0;
     // A keyed block whose keys do not fit its entry is not played (the
     // console read the key count from the data unchecked).
-    if (!CheckCameraTrackBlock(entry, framework::GetOffsetTableEntrySize(block, 2))) {
+    if (block && !CheckCameraTrackBlock(entry, framework::GetOffsetTableEntrySize(block, 2))) {
         ZUK_LOG_WARN("io", "fighter camera track at {:08X} refused", entry);
         entry = 0;
     }

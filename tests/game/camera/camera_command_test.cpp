@@ -213,16 +213,16 @@ TEST_F(CameraCommandTest, PairShotVariants) {
             EXPECT_FLOAT_EQ(w->rollGoal, v >= 4 ? k.pairRollGoal[v - 4] : 0.0f);
             EXPECT_FLOAT_EQ(w->distanceRate, k.pairDistanceRate[v]);
             EXPECT_FLOAT_EQ(w->angleRate, k.pairAngleRate[v]);
-            const float yaw = framework::AngleAtan2(f1_->position[2] - f0_->position[2],
-                                                    f1_->position[0] - f0_->position[0]);
+            const float yaw =
+                framework::AngleAtan2(f1_->position[2] - f0_->position[2], f1_->position[0] - f0_->position[0]);
             EXPECT_FLOAT_EQ(w->yawGoal, WrapAngle(-yaw));
             NodePtr node = CameraGetChild(controller_, 3);
             EXPECT_FLOAT_EQ(node->targetLookAt.x, (f0_->position[0] + f1_->position[0]) * 0.5f);
             EXPECT_FLOAT_EQ(node->targetLookAt.z, (f0_->position[2] + f1_->position[2]) * 0.5f);
             if (v <= 1) {
                 EXPECT_FLOAT_EQ(node->targetDistance, k.pairDistance[0]);
-                EXPECT_FLOAT_EQ(node->targetYaw, v == 0 ? WrapAngle(-yaw) + k.pairYawOffset[0]
-                                                        : WrapAngle(-yaw) - k.pairYawOffset[0]);
+                EXPECT_FLOAT_EQ(node->targetYaw,
+                                v == 0 ? WrapAngle(-yaw) + k.pairYawOffset[0] : WrapAngle(-yaw) - k.pairYawOffset[0]);
             } else if (v <= 3) {
                 EXPECT_FLOAT_EQ(node->targetLookAt.y, k.pairLookHeight);
                 EXPECT_FLOAT_EQ(node->targetDistance, k.pairDistance[1]);
@@ -255,8 +255,7 @@ TEST_F(CameraCommandTest, FighterShotsOfCommandTwo) {
         EXPECT_EQ(cam->linkedFighter.Address(), s.Address());
         EXPECT_EQ(cam->frameCount, 0);
         if (c.argument == 0) {
-            const float yaw =
-                pc == 0 ? s->facingYaw - k.facingYawOffset[0] : s->facingYaw + k.facingYawOffset[1];
+            const float yaw = pc == 0 ? s->facingYaw - k.facingYawOffset[0] : s->facingYaw + k.facingYawOffset[1];
             EXPECT_FLOAT_EQ(cam->node.targetYaw, yaw);
             EXPECT_FLOAT_EQ(cam->node.targetPitch, k.facingPitch[pc]);
             EXPECT_FLOAT_EQ(cam->lowerBound[0], pc == 0 ? k.facingPitch[0] : k.facingLowerBound[1]);
@@ -329,8 +328,8 @@ TEST_F(CameraCommandTest, FullSetUpStoresBoundsAndClampsTheBone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bone);
         MatchLayout();
-        SetupCommandCameraFull(3, 0.3f, 0.1f, 0.2f, -2.0f, 5.0f, 1.5f, 6.0f, 8.0f, 0.01f, 0.02f, 0.03f, 0.04f,
-                               0.05f, 0.06f, f1_.Address(), c.bone, 0.5f, 0.6f, 0.7f);
+        SetupCommandCameraFull(3, 0.3f, 0.1f, 0.2f, -2.0f, 5.0f, 1.5f, 6.0f, 8.0f, 0.01f, 0.02f, 0.03f, 0.04f, 0.05f,
+                               0.06f, f1_.Address(), c.bone, 0.5f, 0.6f, 0.7f);
         GuestPtr<CommandCamera> cam(CameraGetChild(controller_, 3).Address());
         EXPECT_EQ(cam->boneIndex, c.stored);
         EXPECT_FLOAT_EQ(cam->lowerBound[0], -2.0f);

@@ -45,6 +45,43 @@ uint32_t EntrySize(GuestAddress block, int32_t index) {
 
 // ---- the fighter-shot picker ---------------------------------------------------------------
 
+namespace {
+
+// Entry `index` of a block of `size` bytes, its table words and its bytes
+// inside the block; false otherwise.
+bool CheckedEntry(GuestAddress block, uint32_t size, int32_t index, uint32_t& begin, uint32_t& bytes) {
+    framework::OffsetTableEntry e;
+    if (framework::LocateOffsetTableEntry(block, size, index, e) != framework::OffsetTableStatus::kOk) return false;
+    begin = e.address - block;
+    bytes = e.size;
+    return true;
+}
+
+}  // namespace
+
+bool CheckFighterShotBlock(GuestAddress block, uint32_t size) {
+    uint32_t shotsAt, shotBytes, groupsAt, groupBytes;
+    if (!CheckedEntry(block, size, 0, shotsAt, shotBytes) || !CheckedEntry(block, size, 1, groupsAt, groupBytes))
+        return false;
+    if (groupBytes < 4) return false;
+    const GuestAddress groups = block + groupsAt;
+    const uint32_t highest = Load16(groups + 2);
+    for (uint32_t g = 0; g <= highest; ++g) {
+        if (uint64_t{40} * g + 26 > groupBytes) return false;
+        const uint32_t n = Load16(groups + 40 * g + 24);
+        if (uint64_t{40} * g + 32 + 2ull * n > groupBytes) return false;
+        for (uint32_t r = 0; r < n; ++r) {
+            const uint32_t s = Load16(groups + 40 * g + 32 + 2 * r);
+            if (s == kNoShotNumber) continue;
+            if ((uint64_t{s} + 1) * kShotRecordSize > shotBytes) return false;
+            uint32_t keysAt, keyBytes;
+            if (!CheckedEntry(block, size, 2 + static_cast<int32_t>(s), keysAt, keyBytes)) return false;
+            if (!CheckCameraTrackBlock(block + keysAt, keyBytes)) return false;
+        }
+    }
+    return true;
+}
+
 void PickWorkCameraShot(GuestPtr<ShotCameraWork> work) {
     FightCameraPtr c0 = MainFightCameraChild(0);
     const uint32_t g = static_cast<uint32_t>(work->requestWord) >> 16;

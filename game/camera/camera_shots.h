@@ -64,6 +64,14 @@ inline constexpr uint32_t kShotRecordSize = 60;
 inline constexpr uint32_t kNoShotNumber = 255;
 inline constexpr uint32_t kPickDraws = 100;
 
+// Whether `size` bytes at `block` hold a whole fighter camera-track block:
+// the offset-table words and every entry inside the bytes, a shot table and
+// a group table, every shot a group names (other than the no-shot mark) with
+// its record and its key block, and each key block at least its header and
+// keys long. A host check for data of known size (the picker itself trusts
+// the block's own offset table, as the keyed-track start does).
+bool CheckFighterShotBlock(GuestAddress block, uint32_t size);
+
 // Prepares the slot-3 work to play one of the subject's own shots: shot
 // state 0, or 4 when none fits.
 void PickWorkCameraShot(GuestPtr<ShotCameraWork> work);

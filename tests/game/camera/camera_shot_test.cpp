@@ -416,3 +416,39 @@ TEST_F(CameraShotTest, FighterShotForcedEndAndStopRequest) {
 
 }  // namespace
 }  // namespace game::camera::testing
+
+namespace game::camera::testing {
+namespace {
+
+TEST_F(CameraShotTest, BlockCheckOfKnownSize) {
+    const std::vector<uint8_t> good = BuildShotBlock({{{0, 0, 1, 1, 10}, {1, 1, 2, 2, 5}}, {{0, 1}, {255}}});
+    struct Case {
+        const char* what;
+        size_t at;      // byte to change (or the size to cut to, for cuts)
+        int32_t value;  // -1: cut the block to `at` bytes
+        bool ok;
+    } cases[] = {
+        {"whole", 0, -2, true},
+        {"cut inside the last key block", good.size() - 1, -1, false},
+        {"cut inside the offset table", 10, -1, false},
+        {"group count past its table", 0, 0x7F, false},
+        {"a shot number past the shot table", 1, 9, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> b = good;
+        uint32_t size = static_cast<uint32_t>(b.size());
+        const uint32_t groups = (static_cast<uint32_t>(b[8]) << 24 | b[9] << 16 | b[10] << 8 | b[11]);
+        if (c.value == -1) size = static_cast<uint32_t>(c.at);
+        else if (c.value >= 0 && c.at == 0) PutBe16(b, groups + 24, static_cast<uint32_t>(c.value));
+        else if (c.value >= 0) PutBe16(b, groups + 32, static_cast<uint32_t>(c.value));
+        GuestAddress block = PlaceBytes(b.data(), static_cast<uint32_t>(b.size()));
+        EXPECT_EQ(CheckFighterShotBlock(block, size), c.ok);
+    }
+    const std::vector<uint8_t> corpus = BuildShotBlock({{{0, 0, 5, 5, 20}, {1, 1, 3, 4, 25}}, {{0, 1}}});
+    EXPECT_TRUE(CheckFighterShotBlock(PlaceBytes(corpus.data(), static_cast<uint32_t>(corpus.size())),
+                                      static_cast<uint32_t>(corpus.size())));
+}
+
+}  // namespace
+}  // namespace game::camera::testing

@@ -141,6 +141,8 @@ void SideOffset(GuestPtr<SideDollyCameraWork> work, float& dx, float& dz) {
 void SetupSideDollyCameraWork(GuestPtr<SideDollyCameraWork> work) {
     const SideDollyImageData& k = g_sideDollyImageData;
     work->sideFlag = 0;
+    // A shot of no fighter does nothing (the console read the null record).
+    if (!work->trackedFighter) return;
     if (work->trackedFighter->byteVariables[51] != 0) work->trackedFighter = work->trackedFighter->opponent;
     GuestPtr<FighterRecord> f = work->trackedFighter;
     float yaw = GetCameraStateWords()->stageYaw;
@@ -181,7 +183,7 @@ GUEST_ROUTINE(SetupSideDollyCameraWork);
 
 void UpdateSideDollyCameraWork(GuestPtr<SideDollyCameraWork> work) {
     if (work->work.stepCounter == 0) SetupSideDollyCameraWork(work);
-    if (work->work.enabled == 0) return;
+    if (work->work.enabled == 0 || !work->trackedFighter) return;
     if (GameHoldWord() == 0) work->work.stepCounter = work->work.stepCounter + 1;
     if (work->trackedFighter->byteVariables[51] != 0) {
         work->trackedFighter = work->trackedFighter->opponent;
@@ -228,7 +230,8 @@ void SetupPresetOrbitCameraWork(GuestPtr<PresetOrbitCameraWork> work) {
     NodePtr node = ClassOneNode(5);
     GuestPtr<OrbitPreset> p = work->preset;
     GuestPtr<FighterRecord> f = work->fighter;
-    if (node) {
+    // A framing of no fighter moves nothing (the console read the null record).
+    if (node && f) {
         const int32_t bone = static_cast<int32_t>(static_cast<uint32_t>(p->bone));
         CameraSetTargetDistance(node, p->startDistance);
         CameraSetTargetLookAtX(node, Bone(f, bone, 0));
@@ -250,10 +253,10 @@ void UpdatePresetOrbitCameraWork(GuestPtr<PresetOrbitCameraWork> work) {
     if (work->work.enabled == 0) return;
     if (GameHoldWord() == 0) work->work.stepCounter = work->work.stepCounter + 1;
     NodePtr node = ClassOneNode(5);
-    // Without a class-1 child 5 there is nothing to frame with.
-    if (!node) return;
     GuestPtr<OrbitPreset> p = work->preset;
     GuestPtr<FighterRecord> f = work->fighter;
+    // Without a class-1 child 5, or without a fighter, there is nothing to frame.
+    if (!node || !f) return;
     CameraSetModeTwo(node);
     CameraSetFloorHeight(node, k.floorConstant);
     const float endY = PresetHeight(work, p->endHeight);

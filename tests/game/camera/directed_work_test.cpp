@@ -453,3 +453,27 @@ TEST_F(DirectorTest, FreeShotsDoNotAgeWhileHeldAndPitchStopsRisingAboveTheLimit)
 
 }  // namespace
 }  // namespace game::camera::testing
+
+namespace game::camera::testing {
+namespace {
+
+TEST_F(DirectedWorkTest, WorksOfNoFighterMoveNothing) {
+    // Deliberate difference: the side dolly and the preset orbit of command 8
+    // and 10 without a subject leave the nodes alone (the console read the
+    // null record).
+    RunCameraCommand(0, 8, 0, 0, 0);
+    NodePtr node3 = CameraGetChild(controller_, 3);
+    const float x = node3->position.x;
+    Update(Table()->slots[3].Address());
+    Update(Table()->slots[3].Address());
+    EXPECT_FLOAT_EQ(node3->position.x, x);
+    RunCameraCommand(0, 10, 0, 3, 0);
+    NodePtr node5 = CameraGetChild(controller_, 5);
+    const float d = node5->targetDistance;
+    Update(Table()->slots[5].Address());
+    Update(Table()->slots[5].Address());
+    EXPECT_FLOAT_EQ(node5->targetDistance, d);
+}
+
+}  // namespace
+}  // namespace game::camera::testing

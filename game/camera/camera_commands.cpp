@@ -331,6 +331,20 @@ NodePtr RebuildCommandCamera(int32_t slot) {
     return node;
 }
 
+// The motion both set-ups load: target angles (roll 0.0) and distance, their
+// speeds and accelerations.
+struct CommandMotion {
+    float pitch, yaw, distance, pitchSpeed, yawSpeed, distanceSpeed, pitchAccel, yawAccel, distanceAccel;
+};
+void LoadCommandMotion(NodePtr node, const CommandMotion& m) {
+    CameraSetTargetAngles(node, m.pitch, m.yaw, 0.0f);
+    CameraSetTargetDistance(node, m.distance);
+    CameraSetAngleSpeeds(node, m.pitchSpeed, m.yawSpeed, 0.0f);
+    CameraSetDistanceSpeed(node, m.distanceSpeed);
+    CameraSetAngleAccels(node, m.pitchAccel, m.yawAccel, 0.0f);
+    CameraSetDistanceAccel(node, m.distanceAccel);
+}
+
 }  // namespace
 
 void SetupCommandCameraFull(int32_t slot, float rate, float pitch, float yaw, float lowerBound, float, float upperBound,
@@ -347,12 +361,8 @@ void SetupCommandCameraFull(int32_t slot, float rate, float pitch, float yaw, fl
     node->enabled = 0;
     CameraSetAngleRate(node, rate);
     CameraSetFollowRate(node, rate);
-    CameraSetTargetAngles(node, pitch, yaw, 0.0f);
-    CameraSetTargetDistance(node, distance);
-    CameraSetAngleSpeeds(node, pitchSpeed, yawSpeed, 0.0f);
-    CameraSetDistanceSpeed(node, distanceSpeed);
-    CameraSetAngleAccels(node, pitchAccel, yawAccel, 0.0f);
-    CameraSetDistanceAccel(node, distanceAccel);
+    LoadCommandMotion(node,
+                      {pitch, yaw, distance, pitchSpeed, yawSpeed, distanceSpeed, pitchAccel, yawAccel, distanceAccel});
     CommandCameraSetFighter(node, fighter);
     CommandCameraSetBone(node, static_cast<uint32_t>(bone));
     CameraSetLookAtOffset(node, offsetX, offsetY, offsetZ);
@@ -367,12 +377,8 @@ void SetupCommandCameraBasic(int32_t slot, float rate, float pitch, float yaw, f
     if (!node) return;
     node->enabled = 0;
     CameraSetRates(node, rate);
-    CameraSetTargetAngles(node, pitch, yaw, 0.0f);
-    CameraSetTargetDistance(node, distance);
-    CameraSetAngleSpeeds(node, pitchSpeed, yawSpeed, 0.0f);
-    CameraSetDistanceSpeed(node, distanceSpeed);
-    CameraSetAngleAccels(node, pitchAccel, yawAccel, 0.0f);
-    CameraSetDistanceAccel(node, distanceAccel);
+    LoadCommandMotion(node,
+                      {pitch, yaw, distance, pitchSpeed, yawSpeed, distanceSpeed, pitchAccel, yawAccel, distanceAccel});
     CallVirtual<void>(node.Address(), kSlotSetTargetLookAt, lookAtX, lookAtY, lookAtZ);
     CommandCameraSetFighter(node, fighter);
     if (counter != 0) CommandCameraEnableCounterMotion(node);

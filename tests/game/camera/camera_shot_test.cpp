@@ -452,3 +452,27 @@ TEST_F(CameraShotTest, BlockCheckOfKnownSize) {
 
 }  // namespace
 }  // namespace game::camera::testing
+
+namespace game::camera::testing {
+namespace {
+
+TEST_F(CameraShotTest, ARunningShotEndsWhenChildZeroGoesAway) {
+    // Deliberate difference: the presentation layout clears child 0 while an
+    // orbit shot runs; the shot ends and releases itself instead of writing
+    // the sides into whatever the slot holds.
+    Link(f0_);
+    f0_->byteVariables[28] = 1;
+    ArmAndRun(f0_, 0x22);
+    Shot()->startTime = 0;
+    Pass();
+    ASSERT_EQ(Shot()->shotState, 1);
+    ClearCameraChild(controller_, 0);
+    Pass();
+    EXPECT_EQ(Shot()->shotState, 4);
+    EXPECT_EQ(Shot()->shotMode, kNoShotMode);
+    EXPECT_EQ(Permanent()->orbitRunning, 0);
+    EXPECT_EQ(*CameraWorkFlags(), 0);
+}
+
+}  // namespace
+}  // namespace game::camera::testing

@@ -369,3 +369,26 @@ TEST_F(CameraCommandTest, BasicSetUpSetsAllRatesAndTheCounterMotion) {
 
 }  // namespace
 }  // namespace game::camera::testing
+
+namespace game::camera::testing {
+namespace {
+
+TEST_F(CameraCommandTest, CommandsBeforeTheControllerIsBoundChangeNoChild) {
+    // Deliberate difference: before the camera's start-up binds the main
+    // controller to its blend set, naming, clearing, weighting and showing
+    // children do nothing (the console wrote through the null set), so the
+    // set-ups and commands that the scene flow runs early are harmless.
+    controller_->blendSet = BlendSetPtr();
+    SetCameraChildName(controller_, 3, CameraChildNameText(1));
+    ClearCameraChild(controller_, 2);
+    SetCameraChildWeight(controller_, 1, 0.5f);
+    EXPECT_FALSE(SwitchCameraChild(controller_, 0));
+    InitCameraWorkDefaults();
+    for (int32_t command = 0; command < kCameraCommandCount; ++command)
+        RunCameraCommand(f0_.Address(), command, 0, 0, 0);
+    EXPECT_EQ(*CameraCommandId(), 17);
+    EXPECT_EQ(Class(0), -1);
+}
+
+}  // namespace
+}  // namespace game::camera::testing

@@ -64,6 +64,15 @@ void BlendReset() {
 }
 void Name(int32_t slot, int32_t n) { SetCameraChildName(Main(), slot, CameraChildNameText(n)); }
 
+// Slot 3 emptied, child 3 rebuilt as a disabled class-1 camera and shown
+// (commands 6 and 7).
+void ShowFreshClassOneChildThree() {
+    ClearSlot(3);
+    Build(3, 1);
+    Disable(3);
+    SwitchCameraChild(Main(), 3);
+}
+
 // Installs `kind` in `slot` and answers the work.
 GuestPtr<CameraWork> Install(int32_t slot, int32_t kind) {
     InstallCameraWork(Table(), slot, kind);
@@ -460,10 +469,7 @@ void RunCameraCommand(GuestAddress subject, int32_t command, int32_t, int32_t ar
             }
             break;
         case 6: {
-            ClearSlot(3);
-            Build(3, 1);
-            Disable(3);
-            SwitchCameraChild(Main(), 3);
+            ShowFreshClassOneChildThree();
             GuestPtr<SwayCameraWork> w = InstallAs<SwayCameraWork>(3, 11);
             w->fighter = subject;
             w->commandValue = argument;
@@ -472,10 +478,7 @@ void RunCameraCommand(GuestAddress subject, int32_t command, int32_t, int32_t ar
             break;
         }
         case 7: {
-            ClearSlot(3);
-            Build(3, 1);
-            Disable(3);
-            SwitchCameraChild(Main(), 3);
+            ShowFreshClassOneChildThree();
             GuestPtr<DirectorCameraWork> w = InstallAs<DirectorCameraWork>(3, 6);
             w->work.enabled = 1;
             StartDirectorCameraWork(w);

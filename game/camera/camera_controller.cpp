@@ -23,6 +23,8 @@ NodePtr CameraGetChild(ControllerPtr controller, int32_t index) {
 GUEST_ROUTINE_AT(0x82202540, CameraGetChild);
 
 void SetCameraChildWeight(ControllerPtr controller, int32_t index, float weight) {
+    // Not bound to a blend set yet: no child weights to write (as CameraGetChild).
+    if (!controller->blendSet) return;
     int32_t count = CallVirtual<int32_t>(controller.Address(), kControllerSlotGetChildCount);
     if (index < count) BlendSetSetChildWeight(controller->blendSet, index, weight);
 }
@@ -66,7 +68,7 @@ bool ShowChildAlone(ControllerPtr controller, int32_t slot, bool recordSelection
     for (int32_t j = 0; j < count; ++j) {
         if (j == slot) {
             SetCameraChildWeight(controller, j, 1.0f);
-            NodePtr node = BlendSetGetChild(controller->blendSet, slot);
+            NodePtr node = CameraGetChild(controller, slot);
             if (resetNode && slot <= 7 && node) CallVirtual<void>(node.Address(), kSlotClassReset);
         } else {
             SetCameraChildWeight(controller, j, 0.0f);
@@ -87,8 +89,9 @@ int32_t BuildCameraChild(ControllerPtr controller, int32_t slot, int32_t cls, Gu
     if (static_cast<uint32_t>(slot) >= kBlendSetChildCount || static_cast<uint32_t>(cls) >= 8u) return 1;
     NodePtr node = controller->childNodes[slot];
     // A controller whose child block was never allocated has no storage to
-    // build in.
-    if (!node) return 1;
+    // build in, and one not bound to its blend set no table to put the child
+    // in (the console wrote through the null set).
+    if (!node || !controller->blendSet) return 1;
     if (input == 0) input = DefaultCameraInput();
     if (fighter == 0) fighter = fight::kFighterRecord0Address;
     node->vtable = CameraClassTable(cls);
@@ -124,7 +127,7 @@ GUEST_ROUTINE_AT(0x820F2D80, SelectCameraChild);
 
 NodePtr SwitchCameraChild(ControllerPtr controller, int32_t slot) {
     if (!ShowChildAlone(controller, slot, false, true)) return NodePtr();
-    return BlendSetGetChild(controller->blendSet, slot);
+    return CameraGetChild(controller, slot);
 }
 GUEST_ROUTINE_AT(0x820F2E70, SwitchCameraChild);
 
@@ -132,6 +135,9 @@ void SelectCameraChildNoReset(ControllerPtr controller, int32_t slot) { ShowChil
 GUEST_ROUTINE(SelectCameraChildNoReset);
 
 void ClearCameraChild(ControllerPtr controller, int32_t slot) {
+    // A controller not yet bound to its blend set has no child to clear (the
+    // console wrote into the child table at the null page).
+    if (!controller->blendSet) return;
     if (static_cast<uint32_t>(slot) <= 7u) BlendSetSetChild(controller->blendSet, slot, NodePtr());
 }
 GUEST_ROUTINE(ClearCameraChild);
@@ -180,7 +186,9 @@ int32_t CameraGetDominantChildClass(ControllerPtr controller) {
 GUEST_ROUTINE(CameraGetDominantChildClass);
 
 void SetCameraChildName(ControllerPtr controller, int32_t index, GuestAddress text) {
-    NodePtr child = BlendSetGetChild(controller->blendSet, index);
+    // A controller not yet bound to its blend set has no child to name (the
+    // console read the child table at the null page).
+    NodePtr child = CameraGetChild(controller, index);
     if (child) CameraSetName(child, text);
 }
 GUEST_ROUTINE(SetCameraChildName);

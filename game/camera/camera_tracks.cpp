@@ -23,7 +23,6 @@ namespace {
 
 using framework::TaskNode;
 
-constexpr int32_t kStageCameraFileKind = 1;
 constexpr int32_t kTrackLoadArchive = 4;
 
 int32_t GameHoldWord() { return fight::GetFieldAt32(fight::kSceneKindRecordAddress); }
@@ -109,14 +108,13 @@ bool CheckCameraTrackBlock(GuestAddress block, uint32_t size) {
 
 // ---- loading --------------------------------------------------------------------------------
 
-void StartCameraTrackLoad(GuestPtr<TaskNode> parent, GuestAddress buffer, int32_t stageKind, int32_t stageVariant,
-                          int32_t extra) {
+void SpawnStageTrackRead(GuestPtr<TaskNode> parent, GuestAddress buffer, int32_t stageKind, int32_t stageVariant,
+                         int32_t extra, int32_t fileKind) {
     GuestPtr<TaskNode> node = framework::SpawnTask(parent, 0, 1, 0, 0, GUEST_ADDRESS_OF(UpdateCameraTrackLoadTask), 0);
     if (node) node->descriptor = framework::kGenericTaskDescriptorAddress;
-    int32_t id = progress::StageFileIdPlus(stageKind, stageVariant, extra, kStageCameraFileKind);
-    GuestPtr<PermanentCameraWork> permanent = PermanentCameraWorkBody();
-    permanent->trackLoaded = 0;
-    CameraStateWords& words = *GetCameraStateWords();
+    int32_t id = progress::StageFileIdPlus(stageKind, stageVariant, extra, fileKind);
+    PermanentCameraWorkBody()->trackLoaded = 0;
+    const CameraStateWords& words = *GetCameraStateWords();
     // Without a task node there is no completion record to read into: the
     // read is skipped and the track stays unloaded (the console wrote the
     // completion word through the missing node).
@@ -127,10 +125,21 @@ void StartCameraTrackLoad(GuestPtr<TaskNode> parent, GuestAddress buffer, int32_
         framework::SpawnFileLoadTask(static_cast<int32_t>(words.dataSetWords[0]), kTrackLoadArchive, id, buffer,
                                      work.Address(), 0, 2, 2, 0, 0, words.dataSetWords[1]);
     }
+}
+
+void PublishStageTrackBuffer(GuestAddress buffer) {
+    CameraStateWords& words = *GetCameraStateWords();
     words.stageTrackBuffer[0] = buffer;
     words.stageTrackBuffer[1] = buffer + kCameraTrackHeaderSize;
+    GuestPtr<PermanentCameraWork> permanent = PermanentCameraWorkBody();
     permanent->trackHeader = buffer;
     permanent->trackData = buffer + kCameraTrackHeaderSize;
+}
+
+void StartCameraTrackLoad(GuestPtr<TaskNode> parent, GuestAddress buffer, int32_t stageKind, int32_t stageVariant,
+                          int32_t extra) {
+    SpawnStageTrackRead(parent, buffer, stageKind, stageVariant, extra, kStageCameraFileKind);
+    PublishStageTrackBuffer(buffer);
 }
 GUEST_ROUTINE(StartCameraTrackLoad);
 

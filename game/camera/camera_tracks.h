@@ -78,6 +78,16 @@ bool CheckCameraTrackBlock(GuestAddress block, uint32_t size);
 
 // ---- loading -----------------------------------------------------------------------------
 
+// The stage camera file kinds: the stage's own track, and the one the stage
+// view reads.
+inline constexpr int32_t kStageCameraFileKind = 1;
+inline constexpr int32_t kStageViewCameraFileKind = 3;
+// Host helpers of the loads: spawns the load task and the read of a stage
+// camera file into `buffer` (the permanent work's trackLoaded = 0), and
+// publishes the buffer to StageCameraTrackBuffer and the permanent work.
+void SpawnStageTrackRead(GuestPtr<framework::TaskNode> parent, GuestAddress buffer, int32_t stageKind,
+                         int32_t stageVariant, int32_t extra, int32_t fileKind);
+void PublishStageTrackBuffer(GuestAddress buffer);
 void StartCameraTrackLoad(GuestPtr<framework::TaskNode> parent, GuestAddress buffer, int32_t stageKind,
                           int32_t stageVariant, int32_t extra);
 void UpdateCameraTrackLoadTask(GuestPtr<framework::TaskNode> node);

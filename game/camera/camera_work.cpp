@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "game/camera/camera_classes.h"
+#include "game/camera/camera_shots.h"
+#include "game/camera/directed_works.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/fight_camera.h"
 #include "game/fight/fighter_records.h"
@@ -225,10 +227,10 @@ void UpdateOrbitCameraWork(GuestPtr<ShotCameraWork> work) {
     if (GetCameraStateWords()->shotCameraActive == 0) return;
     switch (static_cast<int32_t>(work->shotMode)) {
         case 0:
-            UpdateOrbitSweepMode(work.Address());
+            UpdateOrbitSweepMode(work);
             break;
         case 1:
-            UpdateShotCameraWork(work.Address());
+            UpdateShotCameraWork(work);
             break;
         default:
             break;
@@ -581,10 +583,12 @@ void StartFighterTrackWork(GuestPtr<TrackCameraWork> work) {
     GuestPtr<PermanentCameraWork> p = PermanentCameraWorkBody();
     p->trackHeader = 0;
     GuestAddress block = work->subject->cameraTrackBlock;
-    GuestAddress entry = framework::GetOffsetTableEntry(block, 2);
+    // A fighter without camera data has no keyed block to play (the console
+    // read the offset table at the null page).
+    GuestAddress entry = block ? framework::GetOffsetTableEntry(block, 2) : 0;
     // A keyed block whose keys do not fit its entry is not played (the
     // console read the key count from the data unchecked).
-    if (!CheckCameraTrackBlock(entry, framework::GetOffsetTableEntrySize(block, 2))) {
+    if (block && !CheckCameraTrackBlock(entry, framework::GetOffsetTableEntrySize(block, 2))) {
         ZUK_LOG_WARN("io", "fighter camera track at {:08X} refused", entry);
         entry = 0;
     }
@@ -644,17 +648,5 @@ GUEST_ROUTINE(UpdateFighterMidpointWork);
 
 GUEST_PENDING_AT(0x820EF838, StepCharacterSceneCameraA, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x820EFAD8, StepCharacterSceneCameraB, (GuestAddress fighter), fighter);
-GUEST_PENDING_AT(0x820F1090, RunCameraCommand,
-                 (GuestAddress fighter, int32_t command, int32_t first, int32_t second, int32_t third), fighter,
-                 command, first, second, third);
-GUEST_PENDING_AT(0x820F2710, InitCameraWorkDefaults, ());
-GUEST_PENDING(UpdateApproachCameraWork, (GuestAddress work), work);
-GUEST_PENDING(UpdateDirectorCameraWork, (GuestAddress work), work);
-GUEST_PENDING(UpdateSideDollyCameraWork, (GuestAddress work), work);
-GUEST_PENDING(UpdatePresetOrbitCameraWork, (GuestAddress work), work);
-GUEST_PENDING(UpdateSwayCameraWork, (GuestAddress work), work);
-GUEST_PENDING(UpdateHandOverCameraWork, (GuestAddress work), work);
-GUEST_PENDING(UpdateOrbitSweepMode, (GuestAddress work), work);
-GUEST_PENDING(UpdateShotCameraWork, (GuestAddress work), work);
 
 }  // namespace game::camera

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/camera/camera_commands.h"
 #include "game/camera/camera_node.h"
 #include "guest/kit.h"
 
@@ -123,12 +124,42 @@ struct MidpointCameraWork {
 };
 static_assert(sizeof(MidpointCameraWork) == 0x28);
 
-// The shot work's dispatch word (the rest of the shot work is the shots').
+// The slot-3 work as a shot (kind 9 and the shots the commands arm): the track
+// fields, then the shot fields in their order. A fighter shot plays its keys
+// through the track fields (trackChild, trackLoop, trackMirror, layoutWord,
+// trackKind as the track phase, trackBlock as the fighter track); the subject
+// is the track's subject word.
 struct ShotCameraWork {
-    TrackCameraWork track;  // +0x000
-    be<int32_t> shotMode;   // +0x16C  0 orbit sweep, 1 fighter shot
+    TrackCameraWork track;     // +0x000
+    be<uint32_t> shotTable;    // +0x16C  the subject's shot table
+    be<uint32_t> groupTable;   // +0x170  and its group table
+    be<int32_t> instantStart;  // +0x174  1: cut in
+    be<int32_t> instantEnd;    // +0x178  1: cut out
+    be<float> startPitch;      // +0x17C  child 0's targets at set-up
+    be<float> startYaw;        // +0x180
+    be<float> startDistance;   // +0x184
+    be<float> pitchSpeed;      // +0x188
+    be<float> yawSpeed;        // +0x18C
+    be<float> distanceRate;    // +0x190
+    be<float> pitchMin;        // +0x194
+    be<float> pitchMax;        // +0x198
+    be<float> shotPitch;       // +0x19C
+    be<float> shotYaw;         // +0x1A0
+    be<float> shotDistance;    // +0x1A4
+    be<float> endTime;         // +0x1A8  frames
+    be<int32_t> scratch[3];    // +0x1AC
+    be<int32_t> sideFlag;      // +0x1B8  1: the subject is not child 0's fighterA
+    be<int32_t> shotMode;      // +0x1BC  0 orbit shot, 1 fighter shot, 0xFFFF none
+    be<float> fadeInFrames;    // +0x1C0
+    be<float> fadeOutFrames;   // +0x1C4
+    be<int32_t> shotState;     // +0x1C8  0 waiting, 1 running, 2 leaving, 3 forced end, 4 done
+    be<int32_t> startTime;     // +0x1CC  frames
+    be<int32_t> drawnChoice;   // +0x1D0
+    be<int32_t> shotGroup;     // +0x1D4
+    be<uint32_t> requestWord;  // +0x1D8
 };
-static_assert(offsetof(ShotCameraWork, shotMode) == 0x16C);
+static_assert(offsetof(ShotCameraWork, shotMode) == 0x1BC && offsetof(ShotCameraWork, requestWord) == 0x1D8);
+static_assert(sizeof(ShotCameraWork) == 0x1DC && sizeof(ShotCameraWork) <= kCameraWorkBodySize);
 
 // The camera-work table: nine kind words (0 = empty), the nine work bodies in
 // place and nine slot words (each body's address once a work is installed).
@@ -160,6 +191,9 @@ inline GuestPtr<PermanentCameraWork> PermanentCameraWorkBody() {
 inline GuestPtr<TrackCameraWork> TrackCameraWorkBody() {
     return GuestPtr<TrackCameraWork>(kCameraWorkTableAddress + offsetof(CameraWorkTable, bodies) +
                                      kTrackCameraWorkSlot * kCameraWorkBodySize);
+}
+inline GuestPtr<ShotCameraWork> ShotCameraWorkBody() {
+    return GuestPtr<ShotCameraWork>(TrackCameraWorkBody().Address());
 }
 
 // Points the word at 0x8255916C at the permanent work (start-up and the
@@ -200,8 +234,11 @@ struct CameraStateWords {
     CameraTaskStateWords viewer;       // +0x38  ViewerCameraState
     CameraTaskStateWords tracking;     // +0x4C  TrackingCameraState
     be<uint32_t> dataSetWords[2];      // +0x60  the two data-set words kept with the text globals
+    be<float> stageYaw;                // +0x68  StageYaw (turns)
+    be<int16_t> pairShotMode;          // +0x6C  PairShotModeShort
+    be<int16_t> layoutSelector;        // +0x6E  LayoutSelectorShort
 };
-static_assert(offsetof(CameraStateWords, viewer) == 0x38 && sizeof(CameraStateWords) == 0x68);
+static_assert(offsetof(CameraStateWords, viewer) == 0x38 && sizeof(CameraStateWords) == 0x70);
 inline constexpr GuestAddress kCameraStateWordsAddress = kCameraDataPage + 0x900;
 inline GuestPtr<CameraStateWords> GetCameraStateWords() { return GuestPtr<CameraStateWords>(kCameraStateWordsAddress); }
 
@@ -292,19 +329,7 @@ void UpdateFighterMidpointWork(GuestPtr<MidpointCameraWork> work);
 
 // ---- other camera routines (written elsewhere) -------------------------------------------
 
-void InitCameraWorkDefaults();                         // guest 0x820F2710
 void StepCharacterSceneCameraA(GuestAddress fighter);  // guest 0x820EF838
 void StepCharacterSceneCameraB(GuestAddress fighter);  // guest 0x820EFAD8
-// Runs camera-direction command `command` (0..17) for the fighter.
-void RunCameraCommand(GuestAddress fighter, int32_t command, int32_t first, int32_t second,
-                      int32_t third);  // 0x820F1090
-void UpdateApproachCameraWork(GuestAddress work);
-void UpdateDirectorCameraWork(GuestAddress work);
-void UpdateSideDollyCameraWork(GuestAddress work);
-void UpdatePresetOrbitCameraWork(GuestAddress work);
-void UpdateSwayCameraWork(GuestAddress work);
-void UpdateHandOverCameraWork(GuestAddress work);
-void UpdateOrbitSweepMode(GuestAddress work);
-void UpdateShotCameraWork(GuestAddress work);
 
 }  // namespace game::camera

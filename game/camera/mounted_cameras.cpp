@@ -29,14 +29,6 @@ int32_t GameHoldWord() { return fight::GetFieldAt32(fight::kSceneKindRecordAddre
 
 float PositionY(NodePtr node) { return CallVirtual<float>(node.Address(), kSlotGetPositionY); }
 
-// The translation row of bone `bone` of the fighter's current bone bank.
-void BoneTranslation(GuestPtr<FighterRecord> fighter, int32_t bone, float out[3]) {
-    uint32_t bank = static_cast<uint32_t>(static_cast<int32_t>(fighter->boneSetIndex));
-    GuestPtr<Matrix44> m(fighter.Address() + static_cast<GuestAddress>(offsetof(FighterRecord, boneSets)) +
-                         (bank << 14) + static_cast<uint32_t>(bone) * static_cast<GuestAddress>(sizeof(Matrix44)));
-    for (int i = 0; i < 3; ++i) out[i] = m->m[3][i];
-}
-
 void SetTargetLookAtVirtual(NodePtr node, const float p[3]) {
     CallVirtual<void>(node.Address(), kSlotSetTargetLookAt, p[0], p[1], p[2]);
 }
@@ -49,6 +41,13 @@ void ResetLens(NodePtr node) {
 }
 
 }  // namespace
+
+void FighterBoneTranslation(GuestPtr<FighterRecord> fighter, int32_t bone, float out[3]) {
+    uint32_t bank = static_cast<uint32_t>(static_cast<int32_t>(fighter->boneSetIndex));
+    GuestPtr<Matrix44> m(fighter.Address() + static_cast<GuestAddress>(offsetof(FighterRecord, boneSets)) +
+                         (bank << 14) + static_cast<uint32_t>(bone) * static_cast<GuestAddress>(sizeof(Matrix44)));
+    for (int i = 0; i < 3; ++i) out[i] = m->m[3][i];
+}
 
 // ---- the pad-steered orbit camera -----------------------------------------------------------
 
@@ -305,7 +304,7 @@ void PlaceBoneCamera(NodePtr node) {
     const GuestAddress input = bone->inputRecord;
     if (input == 0) return;
     float p[3];
-    BoneTranslation(bone->linkedFighter, bone->boneIndex, p);
+    FighterBoneTranslation(bone->linkedFighter, bone->boneIndex, p);
     SetTargetLookAtVirtual(node, p);
     if (node->enabled != 0) NudgeCameraFromPad(node, input);
 }
@@ -380,7 +379,7 @@ void StepCommandCamera(NodePtr node) {
     if (fighter) {
         if (cam->counterMotion != 1) {
             float p[3];
-            BoneTranslation(fighter, cam->boneIndex, p);
+            FighterBoneTranslation(fighter, cam->boneIndex, p);
             SetTargetLookAtVirtual(node, p);
         } else {
             CameraAddTargetLookAtX(node, -static_cast<float>(fighter->frameMotion[0]));

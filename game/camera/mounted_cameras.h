@@ -104,6 +104,10 @@ inline MountedCameraImageData g_mountedCameraImageData;
 inline constexpr uint32_t kFlyForwardButton = 0x0100;
 inline constexpr uint32_t kFlyBackwardButton = 0x0200;
 
+// The translation row of bone `bone` of the fighter's current bone bank. A
+// host helper.
+void FighterBoneTranslation(GuestPtr<fight::FighterRecord> fighter, int32_t bone, float out[3]);
+
 // ---- pad-steered cameras --------------------------------------------------------------
 
 void UpdatePadOrbitCamera(NodePtr node, int32_t dominant, int32_t enable);

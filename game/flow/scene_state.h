@@ -17,4 +17,8 @@ uint32_t RunSceneStateMachine();  // guest 0x821B43C8
 // The change into state 13 with its preparations.
 void EnterMatchStartState();  // guest 0x821B4478
 
+// The word the match intro's timeline writes (3, 4, 5, then -1). Also called
+// GetIntroCameraPhase.
+int32_t GetSceneWordD9AC();  // guest 0x821B1618
+
 }  // namespace game::flow

@@ -108,6 +108,11 @@ void PadVibrationOff(uint32_t pad) {
 }
 GUEST_ROUTINE_AT(0x821FF318, PadVibrationOff);
 
+void StopPadVibration() {
+    for (uint32_t pad = 0; pad < 4; ++pad) PadVibrationOff(pad);
+}
+GUEST_ROUTINE(StopPadVibration);
+
 void RumblePulseStart(TaskNodePtr node) {
     uint32_t pad = Pulse(node)->pad;
     // The pad word is kept to the four pads in every pulse routine (the console indexed by it unchecked).

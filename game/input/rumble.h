@@ -71,6 +71,8 @@ using TaskNodePtr = GuestPtr<framework::TaskNode>;
 void PadRumblePulse(uint32_t pad, GuestPtr<RumbleParams> params);
 // Pads 0..3: speeds 0 and 0, then the pad has no owner; others: nothing.
 void PadVibrationOff(uint32_t pad);
+// PadVibrationOff on pads 0..3.
+void StopPadVibration();
 void RumblePulseStart(TaskNodePtr node);
 void RumblePulseUpdate(TaskNodePtr node);
 void RumblePulseEnd(TaskNodePtr node);

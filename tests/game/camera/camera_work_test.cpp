@@ -1,7 +1,9 @@
 // Camera works: installation, resets, the status words, the table reset, the
 // shot dispatch, the side test and the drift and midpoint works.
 #include "camera_work_fixture.h"
+#include "game/camera/camera_shots.h"
 #include "game/camera/camera_tracks.h"
+#include "game/camera/directed_works.h"
 #include "game/framework/offset_table.h"
 #include "game/platform/memory.h"
 #include "support/log_capture.h"
@@ -26,9 +28,14 @@ TEST_F(CameraWorkTest, InstallationTakesKindsOneToSixteen) {
         {3, GUEST_ADDRESS_OF(UpdateStageTrackWorkOutsideMenu)},
         {4, GUEST_ADDRESS_OF(UpdateChild3DriftWork)},
         {5, GUEST_ADDRESS_OF(IgnoreCameraWork)},
+        {6, GUEST_ADDRESS_OF(UpdateDirectorCameraWork)},
+        {7, GUEST_ADDRESS_OF(UpdateSideDollyCameraWork)},
+        {8, GUEST_ADDRESS_OF(UpdatePresetOrbitCameraWork)},
         {9, GUEST_ADDRESS_OF(UpdateOrbitCameraWork)},
         {10, GUEST_ADDRESS_OF(UpdateFighterMidpointWork)},
         {13, GUEST_ADDRESS_OF(UpdateStageTrackWork)},
+        {11, GUEST_ADDRESS_OF(UpdateSwayCameraWork)},
+        {12, GUEST_ADDRESS_OF(UpdateHandOverCameraWork)},
         {14, GUEST_ADDRESS_OF(UpdateResetTrackWork)},
         {16, GUEST_ADDRESS_OF(UpdateFreeTrackWork)},
     };
@@ -233,22 +240,28 @@ TEST_F(CameraWorkTest, DestroyingAWorkPutsTheBaseClassBack) {
 }
 
 TEST_F(CameraWorkTest, ShotDispatchNeedsBothGateWords) {
-    FakeRoutine sweep(&UpdateOrbitSweepMode);
-    FakeRoutine shot(&UpdateShotCameraWork);
+    // The shot updates act visibly here: with child 3 a class-1 node and no
+    // fight camera in child 0 the orbit shot ends and releases itself, and
+    // with CameraWorkFlags 0 the fighter shot is stopped (state 4, mode kept).
+    Build(3, 1, 0.0f);
     InstallCameraWork(GetCameraWorkTable(), 3, 9);
-    GuestPtr<ShotCameraWork> work(TrackCameraWorkBody().Address());
+    GuestPtr<ShotCameraWork> work = ShotCameraWorkBody();
     struct Case {
         int32_t running, active, mode;
-        uint32_t sweeps, shots;
-    } cases[] = {{0, 1, 0, 0, 0}, {1, 0, 1, 0, 0}, {1, 1, 0, 1, 0},
-                 {1, 1, 1, 1, 1}, {1, 1, 2, 1, 1}, {1, 1, 0xFFFF, 1, 1}};
+        int32_t state, modeAfter;
+    } cases[] = {{0, 1, 0, 0, 0}, {1, 0, 1, 0, 1}, {1, 1, 0, 4, kNoShotMode},
+                 {1, 1, 1, 4, 1}, {1, 1, 2, 0, 2}, {1, 1, kNoShotMode, 0, kNoShotMode}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
         Permanent()->orbitRunning = c.running;
         GetCameraStateWords()->shotCameraActive = c.active;
+        *CameraWorkFlags() = 0;
         work->shotMode = c.mode;
+        work->shotState = 0;
+        work->track.work.enabled = 1;
         CallVirtual<void>(work.Address(), kWorkSlotUpdate);
-        EXPECT_EQ(sweep.callCount(), c.sweeps);
-        EXPECT_EQ(shot.callCount(), c.shots);
+        EXPECT_EQ(work->shotState, c.state);
+        EXPECT_EQ(work->shotMode, c.modeAfter);
     }
 }
 

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "fighter_fixture.h"
+#include "game/camera/camera_shots.h"
+#include "game/camera/directed_works.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_node.h"
 #include "game/camera/camera_work.h"
@@ -419,7 +421,6 @@ TEST_F(FighterCommandTest, AchievementCommandBuildsAndDropsItsCondition) {
 }
 
 TEST_F(FighterCommandTest, CameraWorkCommands) {
-    FakeRoutine command(&game::camera::RunCameraCommand);
     // The interlude family acts on a main controller whose child 1 is a
     // class-6 fight camera while command 4 is the current camera command.
     using namespace game::camera;
@@ -442,14 +443,22 @@ TEST_F(FighterCommandTest, CameraWorkCommands) {
     Run({47, 7});
     Run({47});
     Run({53, 2, 4});
-    ASSERT_EQ(command.callCount(), 4u);
-    const int32_t kinds[] = {10, 5, 5, 5};
-    const int32_t values[] = {-3, 0x00020010, 7, 0};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(std::get<0>(command.calls()[i]), f0.Address());
-        EXPECT_EQ(std::get<1>(command.calls()[i]), kinds[i]);
-        EXPECT_EQ(std::get<3>(command.calls()[i]), values[i]);
-    }
+    // Command 10 (event 44) armed the preset orbit in slot 5 for the fighter:
+    // an argument of -3 names no preset and takes preset 1.
+    GuestPtr<CameraWorkTable> table = GetCameraWorkTable();
+    EXPECT_EQ(table->kinds[5], 8);
+    GuestPtr<PresetOrbitCameraWork> orbit(table->slots[5].Address());
+    ASSERT_TRUE(orbit);
+    EXPECT_EQ(orbit->fighter.Address(), f0.Address());
+    EXPECT_EQ(orbit->presetNumber, 1);
+    EXPECT_EQ(orbit->preset.Address(), kOrbitPresetTableAddress + sizeof(OrbitPreset));
+    // Command 5 (event 47) armed the shot on the fighter with the last
+    // request word, and left command 4 current for the interlude.
+    GuestPtr<ShotCameraWork> shot = ShotCameraWorkBody();
+    EXPECT_EQ(shot->track.subject.Address(), f0.Address());
+    EXPECT_EQ(shot->requestWord, 0u);
+    EXPECT_EQ(*CameraWorkFlags(), f0->fighterIndex + 1);
+    EXPECT_EQ(*CameraCommandId(), 4);
     EXPECT_EQ(lean->focusSlot, f0->fighterIndex == 0 ? 1 : 2);  // the fighter's index byte
     EXPECT_FLOAT_EQ(lean->focusBias, 2 * K(13));
     GuestPtr<PermanentCameraWork> permanent = PermanentCameraWorkBody();

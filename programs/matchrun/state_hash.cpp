@@ -16,6 +16,8 @@
 #include "game/framework/framework_data.h"
 #include "game/framework/game_main.h"
 #include "game/framework/task.h"
+#include "game/input/controller.h"
+#include "game/render/render_pass.h"
 #include "game/platform/timer.h"
 #include "game/render/command_list.h"
 #include "game/render/frame_globals.h"
@@ -82,6 +84,11 @@ void AddImage(std::vector<HashRange>& out) {
     AddRange(out, "image data", at, kImageEnd);
 }
 
+std::vector<GuestAddress>& TransportBlocks() {
+    static std::vector<GuestAddress> blocks;
+    return blocks;
+}
+
 // Heap blocks that hold output or host timing rather than simulation state.
 std::vector<GuestAddress> OutputAddresses() {
     std::vector<GuestAddress> out;
@@ -90,11 +97,30 @@ std::vector<GuestAddress> OutputAddresses() {
     out.push_back(g->device);                                                    // the render-state cache of the device
     out.push_back(d3d::Device());                                                // the device record
     out.push_back(guest::Load32(game::render::kTimingMarkerLogPointerAddress));  // timer stamps
+    out.insert(out.end(), TransportBlocks().begin(), TransportBlocks().end());
     return out;
 }
 
 // What a never-written byte of a filled range is hashed as.
 constexpr uint8_t kNeverWrittenMark = 0xEE;
+
+// Clock stamps kept inside heap records, in address order: the task
+// managers' run stamps (for the timing display) and the pad poll's stamp.
+std::vector<std::pair<GuestAddress, GuestAddress>> TimingWords() {
+    std::vector<std::pair<GuestAddress, GuestAddress>> words;
+    using game::framework::TaskManager;
+    for (GuestAddress word : {game::framework::kMainTaskManagerWord, game::render::kRenderTaskManagerWordAddress}) {
+        const GuestAddress m = guest::Load32(word);
+        if (m != 0)
+            words.push_back({m + static_cast<GuestAddress>(offsetof(TaskManager, runStartStamp)),
+                             m + static_cast<GuestAddress>(offsetof(TaskManager, runEndStamp)) + 4});
+    }
+    if (const GuestAddress pads = guest::Load32(game::input::kPadManager))
+        words.push_back({pads + static_cast<GuestAddress>(offsetof(game::input::PadDeviceManager, stamp)),
+                         pads + static_cast<GuestAddress>(offsetof(game::input::PadDeviceManager, stamp)) + 8});
+    std::sort(words.begin(), words.end());
+    return words;
+}
 
 std::string Hex(GuestAddress a) { return fmt::format("{:08X}", a); }
 
@@ -104,6 +130,8 @@ std::string RoutineName(GuestAddress a) {
 }
 
 }  // namespace
+
+void SetTransportBlocks(std::vector<GuestAddress> addresses) { TransportBlocks() = std::move(addresses); }
 
 const std::vector<ExcludedRange>& FixedExclusions() {
     static const std::vector<ExcludedRange> kExclusions = {
@@ -131,10 +159,18 @@ std::vector<HashRange> CollectHashRanges(bool filled) {
     const GuestAddress pool = guest::Load32(game::framework::kTaskPoolBlockWord);
     // The platform page lies inside the heap's first page; the blocks follow.
     AddRange(out, "platform page", kPlatformPage, kPlatformPage + 0x1000);
+    const std::vector<std::pair<GuestAddress, GuestAddress>> timing = TimingWords();
     crt::ForEachLiveBlock([&](GuestAddress block, uint32_t size) {
         for (GuestAddress o : output)
             if (o != 0 && o >= block && o < block + size) return;
-        out.push_back({block <= pool && pool < block + size ? "task pool" : "heap block", block, block + size, filled});
+        const std::string name = block <= pool && pool < block + size ? "task pool" : "heap block";
+        GuestAddress at = block;
+        for (const auto& [b, e] : timing) {
+            if (b < at || b >= block + size) continue;
+            if (b > at) out.push_back({name, at, b, filled});
+            at = std::min(e, block + size);
+        }
+        if (at < block + size) out.push_back({name, at, block + size, filled});
     });
     return out;
 }
@@ -360,7 +396,10 @@ std::string DescribeFirstDifference(const Snapshot& a, const Snapshot& b) {
         return fmt::format("{} at {}: {:02X} against {:02X}", name, Hex(at), ba[offset], bb[offset]);
     }
     if (a.ranges.size() != b.ranges.size())
-        return fmt::format("one run has {} hashed regions, the other {}", a.ranges.size(), b.ranges.size());
+        return fmt::format(
+            "the hashed regions differ: one run has {} regions, the other {} (a heap block allocated in "
+            "one run only)",
+            a.ranges.size(), b.ranges.size());
     return {};
 }
 

@@ -37,6 +37,11 @@ struct ExcludedRange {
 // The fixed exclusions inside the hashed fixed ranges.
 const std::vector<ExcludedRange>& FixedExclusions();
 
+// Heap blocks that hold these addresses are left out as well: the network
+// transport's own objects in a run of two peers (their clocks, sequence
+// numbers and side differ by design). Empty by default.
+void SetTransportBlocks(std::vector<guest::GuestAddress> addresses);
+
 // The ranges of this frame, in hash order: the fixed ranges of the image and
 // the data pages (less the exclusions), then every live block of the game
 // heap (less the blocks that hold output), each named for the reports. Heap

@@ -13,6 +13,7 @@
 #include "game/render/transform_state.h"
 #include "par_builder.h"
 #include "shader_fakes.h"
+#include "standins/crt/heap.h"
 #include "support/fake_routine.h"
 
 namespace game::render::device_testing {
@@ -370,6 +371,21 @@ TEST_F(ShaderRegistryTest, ReleaseDropsTheLastReferenceEverywhere) {
     keep->bound = 1;  // not in the frame's list: left alone
     EndFrameShaders(sp());
     EXPECT_EQ(keep->bound, 1);
+}
+
+// A node's set-up routines are reached through the table; while nothing
+// answers there, the node keeps the bytes it was made with. Those are zero
+// bytes, whatever the heap block held: the reference count a second add
+// reads does not come from an earlier use of the block.
+TEST_F(DeviceTest, NewShaderNodeCountsFromZeroWhateverTheHeapHeld) {
+    ShaderParamStateConstruct(sp());
+    for (int fill : {0xA5, 0x5A}) {
+        crt::SetHeapFillByte(fill);
+        const std::string name = "vsFill" + std::to_string(fill);
+        GuestPtr<ShaderConstantTable> node(AddShaderByName(sp(), 0, 0, 0, PlaceString(name)) - 16);
+        crt::SetHeapFillByte(-1);
+        EXPECT_EQ(node->refCount, 1u) << fill;
+    }
 }
 
 }  // namespace

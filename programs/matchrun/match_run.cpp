@@ -35,40 +35,62 @@ RunResult RunMatch(const RunOptions& options, const std::function<void(uint32_t,
     return result;
 }
 
-RunResult RunMatchInChild(const RunOptions& options) {
-    RunResult result;
+namespace {
+
+// A run going on in a child process, and where it leaves its results.
+struct ChildRun {
+    pid_t pid = -1;
+    std::string dir, hashes, snapshot;
+};
+
+ChildRun StartChild(const RunOptions& options) {
+    ChildRun c;
     char dir[] = "/tmp/matchrun.XXXXXX";
-    if (!mkdtemp(dir)) return result;
-    const std::string hashes = std::string(dir) + "/hashes", snapshot = std::string(dir) + "/snapshot";
+    if (!mkdtemp(dir)) return c;
+    c.dir = dir;
+    c.hashes = c.dir + "/hashes";
+    c.snapshot = c.dir + "/snapshot";
     std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child < 0) return result;
-    if (child == 0) {
+    c.pid = fork();
+    if (c.pid == 0) {
         const RunResult r = RunMatch(options);
-        std::ofstream out(hashes, std::ios::binary);
+        std::ofstream out(c.hashes, std::ios::binary);
         out.write(reinterpret_cast<const char*>(r.hashes.data()),
                   static_cast<std::streamsize>(r.hashes.size() * sizeof(uint64_t)));
         out.close();
-        if (r.snapshot && !WriteSnapshot(*r.snapshot, snapshot)) std::_Exit(3);
+        if (r.snapshot && !WriteSnapshot(*r.snapshot, c.snapshot)) std::_Exit(3);
         std::_Exit(r.started && out ? 0 : 2);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-        result.started = true;
-        std::ifstream in(hashes, std::ios::binary);
-        uint64_t h;
-        while (in.read(reinterpret_cast<char*>(&h), sizeof h)) result.hashes.push_back(h);
-        if (options.snapshotAt) {
-            Snapshot s;
-            if (ReadSnapshot(snapshot, s)) result.snapshot = std::move(s);
+    return c;
+}
+
+RunResult FinishChild(const ChildRun& c, const RunOptions& options) {
+    RunResult result;
+    if (c.pid > 0) {
+        int status = 0;
+        waitpid(c.pid, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+            result.started = true;
+            std::ifstream in(c.hashes, std::ios::binary);
+            uint64_t h;
+            while (in.read(reinterpret_cast<char*>(&h), sizeof h)) result.hashes.push_back(h);
+            if (options.snapshotAt) {
+                Snapshot s;
+                if (ReadSnapshot(c.snapshot, s)) result.snapshot = std::move(s);
+            }
         }
     }
-    std::remove(hashes.c_str());
-    std::remove(snapshot.c_str());
-    rmdir(dir);
+    if (!c.dir.empty()) {
+        std::remove(c.hashes.c_str());
+        std::remove(c.snapshot.c_str());
+        rmdir(c.dir.c_str());
+    }
     return result;
 }
+
+}  // namespace
+
+RunResult RunMatchInChild(const RunOptions& options) { return FinishChild(StartChild(options), options); }
 
 std::optional<uint32_t> FirstMismatch(const std::vector<uint64_t>& a, const std::vector<uint64_t>& b) {
     const size_t n = std::min(a.size(), b.size());
@@ -86,8 +108,10 @@ Comparison CompareFillPatterns(const RunOptions& options, int fillA, int fillB) 
     a.marks = b.marks = {static_cast<uint8_t>(fillA), static_cast<uint8_t>(fillB)};
     a.snapshotAt.reset();
     b.snapshotAt.reset();
-    const RunResult ra = RunMatchInChild(a);
-    const RunResult rb = RunMatchInChild(b);
+    // The two runs side by side, each in a process of its own.
+    const ChildRun ca = StartChild(a), cb = StartChild(b);
+    const RunResult ra = FinishChild(ca, a);
+    const RunResult rb = FinishChild(cb, b);
     if (!ra.started || !rb.started) {
         c.report = "a run did not start";
         c.desyncs = 1;
@@ -101,8 +125,9 @@ Comparison CompareFillPatterns(const RunOptions& options, int fillA, int fillB) 
     c.firstFrame = *first + 1;
     a.snapshotAt = *c.firstFrame;
     b.snapshotAt = *c.firstFrame;
-    const RunResult sa = RunMatchInChild(a);
-    const RunResult sb = RunMatchInChild(b);
+    const ChildRun sca = StartChild(a), scb = StartChild(b);
+    const RunResult sa = FinishChild(sca, a);
+    const RunResult sb = FinishChild(scb, b);
     std::string where = sa.snapshot && sb.snapshot ? DescribeFirstDifference(*sa.snapshot, *sb.snapshot) : "";
     if (where.empty()) where = "the second runs to that frame did not differ (state from outside the simulation)";
     c.report = fmt::format("fill {:#04x} and fill {:#04x} part at frame {}: {}", fillA, fillB, *c.firstFrame, where);

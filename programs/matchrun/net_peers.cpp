@@ -184,8 +184,7 @@ int RunPeers(const RunOptions& options) {
         if (where.empty()) where = "the runs to that frame did not differ again: the cause depends on timing";
         std::printf("the peers part at frame %u: %s\n", *first, where.c_str());
     }
-    if (!std::getenv("DBG_KEEP"))
-        for (const char* name : {"side0", "side1", "side0.snap", "side1.snap"}) std::remove((dir + "/" + name).c_str());
+    for (const char* name : {"side0", "side1", "side0.snap", "side1.snap"}) std::remove((dir + "/" + name).c_str());
     rmdir(dir.c_str());
     std::printf("frames run: %zu, desyncs: %u\n", frames, desyncs);
     return ran && desyncs == 0 && frames == options.frames ? 0 : 1;

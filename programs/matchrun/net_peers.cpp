@@ -38,27 +38,14 @@ constexpr uint64_t kTicksPerMillisecond = 50'000;
 // A peer that hears nothing for this long gives up.
 constexpr auto kSilenceLimit = std::chrono::seconds(20);
 
-// The transport's constants of the game image, as the transport's tests give
-// them (the clock is the runner's own).
-void PlaceTransportConstants() {
-    using namespace game::online;
-    guest::StoreDouble(kLinkTimeInit, 0.0);
-    guest::StoreDouble(kScaledTimeFactor, 1.0);
-    guest::StoreFloat(kHelloFirstInterval, 0.5f);
-    guest::StoreFloat(kHelloInterval, 0.1f);
-    guest::StoreFloat(kKeepAliveInterval, 0.1f);
-    guest::StoreFloat(kLossTimeout, 3.0f);
-    guest::StoreFloat(kStallSampleFactor, 0.025f);
-    guest::StoreFloat(kConnectTimeoutSeconds, 10.0f);
-}
-
 // One side's run; its hash stream goes to `out` (binary), the state after
 // frame `snapshotAt` to `snapshotPath`. The exit code.
 int RunSide(const RunOptions& options, int side, guest::testing::UdpChannel& channel, const std::string& out,
             const std::string& snapshotPath) {
     MatchWorld world(options.world);
     if (!world.ok()) return 2;
-    PlaceTransportConstants();
+    // The transport's image constants as its tests give them; the clock is the runner's own.
+    guest::testing::PlaceNetTransportConstants();
     const GuestAddress endpoint = guest::testing::CreateTestEndpoint(&channel);
     channel.SetTarget(endpoint);
     const GuestAddress match = guest::testing::CreateTestNetMatch(endpoint, side);

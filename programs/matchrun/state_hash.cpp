@@ -17,6 +17,7 @@
 #include "game/framework/game_main.h"
 #include "game/framework/task.h"
 #include "game/input/controller.h"
+#include "game/input/pad_state.h"
 #include "game/render/render_pass.h"
 #include "game/platform/timer.h"
 #include "game/render/command_list.h"
@@ -104,6 +105,10 @@ std::vector<GuestAddress> OutputAddresses() {
 // What a never-written byte of a filled range is hashed as.
 constexpr uint8_t kNeverWrittenMark = 0xEE;
 
+constexpr GuestAddress PadTimeWord(size_t offset) {
+    return game::input::kPadTimeStateAddress + static_cast<GuestAddress>(offset);
+}
+
 // Clock stamps kept inside heap records, in address order: the task
 // managers' run stamps (for the timing display) and the pad poll's stamp.
 std::vector<std::pair<GuestAddress, GuestAddress>> TimingWords() {
@@ -143,6 +148,12 @@ const std::vector<ExcludedRange>& FixedExclusions() {
          "the host's performance counter and its frequency: host timing"},
         {"timing marker log word", game::render::kTimingMarkerLogPointerAddress,
          game::render::kTimingMarkerLogPointerAddress + 4, "points at the timer stamps of the frame: host timing"},
+        {"display-event counts", PadTimeWord(offsetof(game::input::PadTimeState, vblankCount)),
+         PadTimeWord(offsetof(game::input::PadTimeState, vblankCount)) + 1,
+         "raised by the display clock's thread on every vertical blank: host timing"},
+        {"vertical blank counter", PadTimeWord(offsetof(game::input::PadTimeState, vblankCounter)),
+         PadTimeWord(offsetof(game::input::PadTimeState, vblankCounter)) + 4,
+         "counted by the display clock's thread: host timing"},
         {"sound pages", kDataPagesBegin, 0x1BF70000,
          "the sound front-end's manager, channels, voice lines and bank headers: output, served by the engine "
          "thread"},

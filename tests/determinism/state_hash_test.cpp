@@ -12,6 +12,7 @@
 #include "game/framework/framework_data.h"
 #include "game/framework/game_main.h"
 #include "game/framework/task.h"
+#include "game/input/pad_state.h"
 #include "game/platform/timer.h"
 #include "game/render/frame_globals.h"
 #include "programs/matchrun/state_hash.h"
@@ -37,6 +38,7 @@ TEST_F(StateHashTest, SimulationStateCountsOutputAndHostTimingDoNot) {
     Store32(game::render::kRenderCommandListAddress + 64, 0x12345678);
     Store64(game::platform::kTimerStamp, 99);
     Store32(0x1BF40010, 7);
+    game::input::PadTime()->vblankCounter = 1234u;  // the display clock's count
     EXPECT_EQ(Hash(), before);
     // Simulation state: a fighter's record, an image global, a data page, a heap block.
     struct Case {

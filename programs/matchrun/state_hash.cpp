@@ -201,7 +201,11 @@ uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks
     XXH3_64bits_reset(&state);
     // Filled ranges go through a scratch copy with their mark bytes replaced;
     // eight bytes at a time, a group holding no mark byte is left as it is.
-    static thread_local std::vector<uint8_t> scratch(1u << 16);
+    constexpr size_t kPiece = 4096;
+    static thread_local std::vector<uint8_t> scratch(kPiece);
+    static thread_local std::vector<uint8_t> markPiece(kPiece, kNeverWrittenMark);
+    std::vector<uint8_t> markFill[2];
+    for (size_t k = 0; k < marks.size() && k < 2; ++k) markFill[k].assign(kPiece, marks[k]);
     uint8_t map[256];
     for (int v = 0; v < 256; ++v) map[v] = static_cast<uint8_t>(v);
     for (uint8_t m : marks) map[m] = kNeverWrittenMark;
@@ -221,7 +225,17 @@ uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks
             continue;
         }
         for (size_t at = 0; at < size;) {
-            const size_t n = std::min(scratch.size(), size - at);
+            const size_t n = std::min(kPiece, size - at);
+            // A piece that is all one mark byte (the bulk of an arena nobody
+            // has used yet) is all marks, whichever the mark.
+            bool allMark = false;
+            for (size_t k = 0; k < marks.size() && k < 2 && !allMark; ++k)
+                allMark = std::memcmp(p + at, markFill[k].data(), n) == 0;
+            if (allMark) {
+                XXH3_64bits_update(&state, markPiece.data(), n);
+                at += n;
+                continue;
+            }
             uint8_t* out = scratch.data();
             std::memcpy(out, p + at, n);
             size_t i = 0;

@@ -20,7 +20,7 @@
 #include "game/platform/platform_data.h"
 #include "game/platform/threads.h"
 #include "game/platform/timer.h"
-#include "game/render/textures.h"
+#include "game/sound/sound_manager.h"
 #include "guest/machine.h"
 #include "guest/routine.h"
 #include "runtime/function_table.h"
@@ -111,7 +111,7 @@ MatchWorld::MatchWorld(const WorldOptions& options)
         std::fprintf(stderr, "matchrun: the game's start-up failed\n");
         return;
     }
-    StartFight();
+    StartFight(options);
     ok_ = true;
 }
 
@@ -152,7 +152,7 @@ void MatchWorld::PlaceFixtureData() {
     std::memcpy(guest::HostPtr(kSecondDataNameFormatAddress), secondFormat, sizeof secondFormat);
 }
 
-void MatchWorld::StartFight() {
+void MatchWorld::StartFight(const WorldOptions& options) {
     using namespace game::fight;
     // The four network pads behind their element count, offline (each delays
     // its own words).
@@ -182,8 +182,8 @@ void MatchWorld::StartFight() {
         f->params->baseSpeed = 1.0f;
         f->timeScale = 1.0f;
     }
-    StartFighterTasks(0, 3, 1, 100, 1);
-    StartFighterTasks(1, 4, 2, 100, 1);
+    StartFighterTasks(0, options.characters[0], 1, 100, 1);
+    StartFighterTasks(1, options.characters[1], 2, 100, 1);
     for (int i = 0; i < 2; ++i) {
         GuestPtr<FighterRecord> f = GetFighterRecord(i);
         f->active = 1;
@@ -209,7 +209,9 @@ GuestAddress MatchWorld::NetPadAddress(int i) const {
 
 void MatchWorld::Frame(const uint32_t words[2]) {
     for (int i = 0; i < 2; ++i) online::ApplyNetPadInput(GuestPtr<online::NetPad>(NetPadAddress(i)), words[i]);
+    // The main loop's step: the frame, then the sound service.
     framework::RunFrameStep();
+    sound::RunSoundFrameService();
     // The recording device keeps what it was asked; a long run keeps none of it.
     d3d::ClearRecords();
     zuk::chrono::Clock::AdvanceVirtualTicks(kTicksPerFrame);

@@ -56,7 +56,7 @@ public:
 
 private:
     void PlaceFixtureData();
-    void StartFight();
+    void StartFight(const WorldOptions& options);
 
     std::unique_ptr<zuk::GuestMemory> memory_;
     std::unique_ptr<guest::GuestContext> context_;

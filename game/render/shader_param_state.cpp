@@ -392,10 +392,6 @@ GuestAddress AddShaderByName(GuestPtr<ShaderParamState> state, uint32_t type, Gu
     if (!node) {
         node = Node(platform::OperatorNew(sizeof(ShaderConstantTable)));
         if (!node) return 0;
-        // The reference count below is read before anything else sets it:
-        // the node starts from zero bytes, so it never counts on what the
-        // heap block held before.
-        std::memset(HostPtr(node.Address()), 0, sizeof(ShaderConstantTable));
         GuestStackFrame frame(32);
         GuestAddress key = frame.Take(16, 8);
         GuestAddress word = frame.Take(4, 4);

@@ -373,10 +373,9 @@ TEST_F(ShaderRegistryTest, ReleaseDropsTheLastReferenceEverywhere) {
     EXPECT_EQ(keep->bound, 1);
 }
 
-// A node's set-up routines are reached through the table; while nothing
-// answers there, the node keeps the bytes it was made with. Those are zero
-// bytes, whatever the heap block held: the reference count a second add
-// reads does not come from an earlier use of the block.
+// A new node's reference count is read right after its set-up: it counts
+// from zero whatever the heap block held before (a fill byte here), so two
+// runs whose heaps held different bytes count alike.
 TEST_F(DeviceTest, NewShaderNodeCountsFromZeroWhateverTheHeapHeld) {
     ShaderParamStateConstruct(sp());
     for (int fill : {0xA5, 0x5A}) {

@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cstring>
 #include <map>
 
 #include <xmmintrin.h>
@@ -46,6 +47,12 @@ uint32_t RoundStack(uint32_t size) { return (size + 0xFFFFu) & ~0xFFFFu; }
 
 }  // namespace
 
+namespace {
+std::atomic<int> g_stackFill{-1};
+}  // namespace
+
+void SetGuestStackFillByte(int value) { g_stackFill.store(value >= 0 && value <= 255 ? value : -1); }
+
 guest::GuestAddress AllocateGuestStack(uint32_t size) {
     size = RoundStack(size ? size : GuestThread::kDefaultStackSize);
     StackRegion& r = Stacks();
@@ -56,6 +63,7 @@ guest::GuestAddress AllocateGuestStack(uint32_t size) {
         uint32_t left = it->second - size;
         r.free.erase(it);
         if (left) r.free.emplace(base + size, left);
+        if (const int fill = g_stackFill.load(); fill >= 0) std::memset(guest::HostPtr(base), fill, size);
         return base;
     }
     return 0;

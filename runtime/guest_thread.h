@@ -77,6 +77,10 @@ private:
 
 // Guest stacks live in the runtime's region of guest memory.
 guest::GuestAddress AllocateGuestStack(uint32_t size);
+// Fills every guest stack handed out from now on with `value` (0..255), so a
+// read of a stack slot nobody wrote shows (the headless match runner's
+// fill-pattern flag); -1, the default, leaves stacks as they are.
+void SetGuestStackFillByte(int value);
 void FreeGuestStack(guest::GuestAddress base, uint32_t size);
 
 }  // namespace zuk

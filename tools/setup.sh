@@ -13,6 +13,7 @@ packages=(
   xvfb xauth
   libavcodec-dev sox
   libfreetype-dev fonts-dejavu-core
+  libxxhash-dev
 )
 if [[ ${1:-} == fuzz ]]; then
   packages+=(clang-16 libclang-rt-16-dev)

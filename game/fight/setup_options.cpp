@@ -28,7 +28,12 @@ void SpawnSparkle(GuestPtr<FighterRecord> f) {
 float GetSetupOptionDelta(GuestPtr<FighterRecord> f) {
     const int32_t i = f->fighterIndex;
     const PlayerSetupEntry& e = GetPlayerSetupTable()->entries[i == 0 ? 0 : 1];
-    auto frame = [] { return input::PadTime()->vblankCounter.get(); };
+    // Deliberate difference from the console, which counted the vertical
+    // blanks here: the display clock moves that counter on its own thread, so
+    // the spawns (and their draws of rand()) followed the display's timing.
+    // The frame step's own counter gives the same rhythm at the full frame
+    // rate and the same spawns on every machine and in every replay.
+    auto frame = [] { return input::PadTime()->frameCounter.get(); };
     float sum = 0.0f;
     if (PlayerSetupMask(i) & e.drain) {
         sum = -PlayerOptionValue(i, e.drain);

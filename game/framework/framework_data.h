@@ -19,5 +19,8 @@ inline constexpr GuestAddress kDebugIconUvTableAddress = kDebugItemListAddress -
 inline constexpr GuestAddress kMainTaskManagerWord = kFrameworkDataPage + 0xD60;
 // TaskPoolBlock: the word that holds the block of the main manager and its nodes.
 inline constexpr GuestAddress kTaskPoolBlockWord = kFrameworkDataPage + 0xD64;
+// The console runtime's rand() seed (CrtRand, CrtSrand), kept as seed ^ 1 so
+// that the zero-initialised word reads as the runtime's starting seed 1.
+inline constexpr GuestAddress kCrtRandSeedWord = kFrameworkDataPage + 0xD68;
 
 }  // namespace game::framework

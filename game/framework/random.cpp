@@ -19,8 +19,6 @@ GUEST_ROUTINE(ResetRandomState);
 
 namespace {
 
-thread_local uint32_t t_crtSeed = 1;
-
 float Unit23(uint32_t value) { return static_cast<float>(value & 0x7FFFFF) * LoadFloat(kUnitScale23Address); }
 
 // 16807 x (x mod 127773) - 2836 x (x div 127773) in 32-bit arithmetic,
@@ -54,12 +52,17 @@ uint32_t Cube(uint32_t v) { return v * v * v; }
 
 // ---- rand of the console runtime --------------------------------------------------
 
+// The seed is simulation state: it lives in guest memory, not in a host
+// variable (the console kept one per thread; the game draws on its main
+// thread only), so a replay or a second fight in one process starts where
+// the game's own memory says.
 int32_t CrtRand() {
-    t_crtSeed = t_crtSeed * 214013u + 2531011u;
-    return static_cast<int32_t>((t_crtSeed >> 16) & 0x7FFF);
+    const uint32_t seed = (Load32(kCrtRandSeedWord) ^ 1u) * 214013u + 2531011u;
+    Store32(kCrtRandSeedWord, seed ^ 1u);
+    return static_cast<int32_t>((seed >> 16) & 0x7FFF);
 }
 
-void CrtSrand(uint32_t seed) { t_crtSeed = seed; }
+void CrtSrand(uint32_t seed) { Store32(kCrtRandSeedWord, seed ^ 1u); }
 
 // ---- the generators ----------------------------------------------------------------
 

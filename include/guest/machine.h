@@ -30,6 +30,12 @@ namespace zuk::chrono {
 struct Clock {
     // The guest's 64-bit time base.
     static uint64_t QueryGuestTickCount();
+    // Replaces the host's clock by a count that only the caller moves (the
+    // headless match runner: host time must not reach the simulation), or
+    // gives the host's clock back.
+    static void UseVirtualTicks(uint64_t ticks);
+    static void AdvanceVirtualTicks(uint64_t ticks);
+    static void UseHostClock();
 };
 }  // namespace zuk::chrono
 

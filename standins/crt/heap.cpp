@@ -1,6 +1,7 @@
 #include "standins/crt/heap.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -40,6 +41,7 @@ enum : uint32_t {
 
 std::mutex g_lock;
 GuestAddress g_limit = kHeapEnd;
+int g_fillByte = -1;
 
 uint32_t Field(uint32_t offset) { return Load32(kControl + offset); }
 void SetField(uint32_t offset, uint32_t value) { Store32(kControl + offset, value); }
@@ -217,6 +219,7 @@ GuestAddress HeapAlloc(uint32_t size) {
     WriteHeader(chunk, chunkSize, true);
     SetField(kBlocksWord, Field(kBlocksWord) + 1);
     SetField(kBytesWord, Field(kBytesWord) + chunkSize);
+    if (g_fillByte >= 0) std::memset(guest::HostPtr(chunk + kHeaderSize), g_fillByte, chunkSize - kHeaderSize);
     return chunk + kHeaderSize;
 }
 
@@ -285,6 +288,32 @@ HeapStats GetHeapStats() {
     std::lock_guard<std::mutex> lock(g_lock);
     EnsureInitialised();
     return HeapStats{Field(kBlocksWord), Field(kBytesWord), Field(kTopWord), Field(kInvalidFreesWord)};
+}
+
+void SetHeapFillByte(int value) {
+    std::lock_guard<std::mutex> lock(g_lock);
+    g_fillByte = value >= 0 && value <= 255 ? value : -1;
+}
+
+void LockHeap() { g_lock.lock(); }
+void UnlockHeap() { g_lock.unlock(); }
+
+GuestAddress NextLiveBlockUnlocked(GuestAddress from, uint32_t& size) {
+    EnsureInitialised();
+    const GuestAddress top = Field(kTopWord);
+    // Chunks lie back to back from the first one up to the top.
+    GuestAddress chunk = kFirstChunk;
+    if (from > kFirstChunk + kHeaderSize) chunk = ((from - kHeaderSize + kGranule - 1) & ~(kGranule - 1));
+    while (chunk < top) {
+        const uint32_t chunkSize = ChunkSize(chunk);
+        if (chunkSize == 0 || Load32(chunk + 4) != (chunk ^ kChunkMagic)) return 0;  // not a chunk: stop
+        if ((Load32(chunk) & kInUse) != 0) {
+            size = chunkSize - kHeaderSize;
+            return chunk + kHeaderSize;
+        }
+        chunk += chunkSize;
+    }
+    return 0;
 }
 
 void SetHeapLimitForTesting(GuestAddress end) {

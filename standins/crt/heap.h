@@ -45,6 +45,30 @@ struct HeapStats {
 };
 HeapStats GetHeapStats();
 
+// Fills every block handed out from now on with `value` (0..255) before the
+// caller sees it, so that a read of bytes nobody wrote shows (the headless
+// match runner's fill-pattern flag); -1, the default, leaves blocks as the
+// chunk held them. Objects of HeapAllocObject are still zeroed after the fill.
+void SetHeapFillByte(int value);
+// Calls `visit(block, usableBytes)` for every live block in address order,
+// under the heap's lock (`visit` must not allocate or free on this heap).
+template <class Visit>
+void ForEachLiveBlock(Visit&& visit);
+// The walk's building block: the first live block at or after `from` (0 when
+// none); its usable size in `size`. Not locked: for ForEachLiveBlock.
+guest::GuestAddress NextLiveBlockUnlocked(guest::GuestAddress from, uint32_t& size);
+void LockHeap();
+void UnlockHeap();
+
+template <class Visit>
+void ForEachLiveBlock(Visit&& visit) {
+    LockHeap();
+    uint32_t size = 0;
+    for (guest::GuestAddress b = NextLiveBlockUnlocked(0, size); b != 0; b = NextLiveBlockUnlocked(b + size, size))
+        visit(b, size);
+    UnlockHeap();
+}
+
 // Lowers the heap's end (tests use it to reach exhaustion quickly); 0 or any
 // value outside the heap restores kHeapEnd. Takes effect immediately for the
 // part of the heap not yet handed out.

@@ -214,6 +214,34 @@ TEST_F(MachineTest, TimeBaseAdvances) {
     EXPECT_GT(ReadTimeBase(), a);
 }
 
+TEST_F(MachineTest, AVirtualTimeBaseMovesOnlyWhenTold) {
+    zuk::chrono::Clock::UseVirtualTicks(1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(ReadTimeBase(), 1000u);
+    zuk::chrono::Clock::AdvanceVirtualTicks(250);
+    EXPECT_EQ(ReadTimeBase(), 1250u);
+    zuk::chrono::Clock::UseHostClock();
+    const uint64_t host = ReadTimeBase();
+    EXPECT_GT(host, 1250u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_GT(ReadTimeBase(), host);
+}
+
+TEST_F(MachineTest, GuestStacksAreFilledWhenAsked) {
+    zuk::SetGuestStackFillByte(0xA5);
+    const GuestAddress filled = zuk::AllocateGuestStack(64 * 1024);
+    zuk::SetGuestStackFillByte(-1);
+    ASSERT_NE(filled, 0u);
+    for (uint32_t at : {0u, 4096u, 64u * 1024 - 1}) EXPECT_EQ(Load8(filled + at), 0xA5) << at;
+    // Without the fill a stack keeps what its memory held.
+    Store8(filled + 8, 0x11);
+    zuk::FreeGuestStack(filled, 64 * 1024);
+    const GuestAddress again = zuk::AllocateGuestStack(64 * 1024);
+    EXPECT_EQ(again, filled);
+    EXPECT_EQ(Load8(again + 8), 0x11);
+    zuk::FreeGuestStack(again, 64 * 1024);
+}
+
 // ---- guest threads ----
 
 uint32_t ThreadEntry(GuestPtr<be<uint32_t>> cell) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "standins/crt/heap.h"
@@ -8,7 +9,10 @@ using namespace guest;
 
 class GuestHeapTest : public GuestTest {
 protected:
-    ~GuestHeapTest() override { crt::SetHeapLimitForTesting(0); }
+    ~GuestHeapTest() override {
+        crt::SetHeapLimitForTesting(0);
+        crt::SetHeapFillByte(-1);
+    }
 };
 
 TEST_F(GuestHeapTest, FreshMemoryIsAFreshHeap) {
@@ -106,4 +110,36 @@ TEST_F(GuestHeapTest, AlignedBlocksRecordTheirUnderlyingBlock) {
     EXPECT_EQ(crt::HeapBlockSize(raw), 0u);
     EXPECT_EQ(crt::AlignedMalloc(16, 24), 0u);
     EXPECT_EQ(crt::AlignedMalloc(0xFFFFFFFFu - 18, 16), 0u);
+}
+
+TEST_F(GuestHeapTest, BlocksAreFilledWhenAskedAndObjectsStillZeroed) {
+    crt::SetHeapFillByte(0x5A);
+    const GuestAddress block = crt::HeapAlloc(40);
+    const GuestAddress object = crt::HeapAllocObject(0x82001234, 16);
+    crt::SetHeapFillByte(-1);
+    for (uint32_t at = 0; at < 40; ++at) ASSERT_EQ(Load8(block + at), 0x5A) << at;
+    EXPECT_EQ(Load32(object), 0x82001234u);
+    EXPECT_EQ(Load32(object + 12), 0u);
+    // Off again: a reused block keeps what it held (past the free list's link word).
+    Store8(block + 20, 7);
+    crt::HeapFree(block);
+    EXPECT_EQ(crt::HeapAlloc(40), block);
+    EXPECT_EQ(Load8(block + 20), 7);
+    EXPECT_EQ(Load8(block + 21), 0x5A);
+}
+
+TEST_F(GuestHeapTest, TheWalkVisitsTheLiveBlocksInAddressOrder) {
+    std::vector<GuestAddress> made;
+    for (uint32_t size : {24u, 5000u, 16u, 2000u}) made.push_back(crt::HeapAlloc(size));
+    crt::HeapFree(made[1]);
+    const GuestAddress aligned = crt::AlignedMalloc(100, 64);
+    std::vector<std::pair<GuestAddress, uint32_t>> seen;
+    crt::ForEachLiveBlock([&](GuestAddress b, uint32_t size) { seen.push_back({b, size}); });
+    std::vector<GuestAddress> expected = {made[0], made[2], made[3], Load32(aligned - 4)};
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(seen.size(), expected.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].first, expected[i]) << i;
+        EXPECT_EQ(seen[i].second, crt::HeapBlockSize(expected[i])) << i;
+    }
 }

@@ -92,7 +92,7 @@ void ScriptedChannel::Pump(uint64_t step) {
     }
 }
 
-void PlaceNetImageConstants(double frequency) {
+void PlaceNetTransportConstants() {
     StoreDouble(kLinkTimeInit, 0.0);
     StoreDouble(kScaledTimeFactor, 1.0);
     StoreFloat(kHelloFirstInterval, 0.5f);
@@ -101,6 +101,10 @@ void PlaceNetImageConstants(double frequency) {
     StoreFloat(kLossTimeout, 3.0f);
     StoreFloat(kStallSampleFactor, 0.025f);
     StoreFloat(kConnectTimeoutSeconds, 10.0f);
+}
+
+void PlaceNetImageConstants(double frequency) {
+    PlaceNetTransportConstants();
     StoreDouble(game::platform::kTimerFrequencyReal, frequency);
     Store8(game::platform::kTimerFreeze, 1);
     // The clock starts at one second: a time stamp of 0 means "never".

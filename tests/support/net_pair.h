@@ -72,7 +72,9 @@ private:
 };
 
 // The test values of the image constants the transport reads, written at
-// their image addresses; and the frozen clock at `frequency` ticks a second.
+// their image addresses.
+void PlaceNetTransportConstants();
+// Those, and the frozen clock at `frequency` ticks a second.
 void PlaceNetImageConstants(double frequency = 1000000.0);
 // Moves the frozen clock on by `seconds`.
 void AdvanceNetClock(double seconds);

@@ -84,8 +84,18 @@ void ApplyNetPadInput(GuestPtr<NetPad> pad, uint32_t word) {
         return;
     }
     const input::PadDeviceManager& timing = *GuestPtr<input::PadDeviceManager>(manager);
-    input::StepPadRepeat(d, pressed, effect, timing.stamp, platform::GetTimerFrequency(), timing.firstRepeatDelay,
-                         timing.repeatInterval);
+    const double frequency = platform::GetTimerFrequency();
+    uint64_t now = timing.stamp;
+    // Deliberate difference from the console, which timed the repeat of every
+    // pad by the poll's clock stamp: a pad of a net match is timed by the
+    // match's frame count, so both machines derive the same repeat words from
+    // the same pad words however their clocks run (the fighters read them).
+    if (p.netMatch) {
+        const uint8_t rate = p.netMatch->framesPerSecond;
+        now = static_cast<uint64_t>(static_cast<double>(static_cast<uint32_t>(p.netMatch->currentFrame.get())) *
+                                    (frequency / (rate != 0 ? rate : 60)));
+    }
+    input::StepPadRepeat(d, pressed, effect, now, frequency, timing.firstRepeatDelay, timing.repeatInterval);
 }
 GUEST_ROUTINE_AT(0x82182220, ApplyNetPadInput);
 

@@ -45,7 +45,11 @@ protected:
         g_objectImageData.timedTypes[10] = 510;
         g_objectImageData.timedCounts[3] = g_objectImageData.timedCounts[10] = 40;
     }
-    void Frame(uint32_t n) { game::input::PadTime()->vblankCounter = n; }
+    // The frame step's count; the display's ticks run their own way.
+    void Frame(uint32_t n) {
+        game::input::PadTime()->frameCounter = n;
+        game::input::PadTime()->vblankCounter = 2 * n + 1;
+    }
     PlayerSetupEntry& Entry(int i) { return GetPlayerSetupTable()->entries[i]; }
 };
 
@@ -55,6 +59,24 @@ TEST_F(SetupOptionTest, NoOptionGivesNothingAndDrawsNothing) {
     EXPECT_EQ(GetSetupOptionDelta(f0), 0.0f);
     EXPECT_TRUE(Objects().empty());
     EXPECT_EQ(game::framework::CrtRand(), static_cast<int32_t>(Lcg{7}.Next()));
+}
+
+TEST_F(SetupOptionTest, TheSpawnsFollowTheFrameCountNotTheDisplayTicks) {
+    FakeRoutine spawn(&game::effects::ObjectFactoryB);
+    GetPlayerSetupTable()->entries[0].mask = 0x0006;
+    Entry(0).drain = 4;
+    Entry(0).feed = 2;
+    auto& time = *game::input::PadTime();
+    time.frameCounter = 22;  // neither a third nor a seventh frame
+    for (uint32_t ticks : {21u, 42u, 63u}) {
+        time.vblankCounter = ticks;  // ticks that would have spawned
+        GetSetupOptionDelta(f0);
+    }
+    EXPECT_EQ(spawn.callCount(), 0u);
+    time.frameCounter = 21;  // both
+    time.vblankCounter = 22;
+    GetSetupOptionDelta(f0);
+    EXPECT_EQ(spawn.callCount(), 2u);
 }
 
 TEST_F(SetupOptionTest, DrainAndFeedSpawnInTheirFramesInOrder) {

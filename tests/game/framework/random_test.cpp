@@ -26,6 +26,19 @@ TEST_F(RandomTest, RuntimeRandReproducesTheConsoleSequence) {
     for (int expected : {38, 7719, 21238, 2437, 8855}) EXPECT_EQ(CrtRand(), expected);
 }
 
+TEST_F(RandomTest, RuntimeRandKeepsItsSeedInGuestMemory) {
+    // Fresh guest memory draws from the runtime's starting seed 1, whatever
+    // an earlier fight in this process drew.
+    for (int expected : {41, 18467}) EXPECT_EQ(CrtRand(), expected);
+    const uint32_t saved = Load32(kCrtRandSeedWord);
+    EXPECT_EQ(CrtRand(), 6334);
+    EXPECT_EQ(CrtRand(), 26500);
+    // Guest memory put back as it was: the same draws again (a replay).
+    Store32(kCrtRandSeedWord, saved);
+    EXPECT_EQ(CrtRand(), 6334);
+    EXPECT_EQ(CrtRand(), 26500);
+}
+
 TEST_F(RandomTest, MersenneTwisterMatchesTheReferenceGenerator) {
     MersenneTwisterSeed(5489);
     EXPECT_EQ(MersenneTwisterNext(), 0xD091BB5Cu);

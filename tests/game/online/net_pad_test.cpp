@@ -130,5 +130,35 @@ TEST_F(NetPadTest, OnlineTheWordIsInEffectAtOnceAndTheHistoryKeepsRunning) {
     guest::testing::ForgetTestEndpoint(m->endpoint);
 }
 
+TEST_F(NetPadTest, OnlineTheRepeatIsTimedByTheMatchFramesNotTheClock) {
+    // Two machines' pads in lock-step: the same words each frame, each
+    // machine's clock running its own way (one stalls, then jumps).
+    guest::testing::ScriptedChannel channel({});
+    GuestPtr<NetMatch> m(guest::testing::CreateTestNetMatch(guest::testing::CreateTestEndpoint(&channel), 0));
+    GuestPtr<NetPad> other(Alloc(sizeof(NetPad)));
+    InitNetPad(other);
+    SetNetPadMatch(pad_, m);
+    SetNetPadMatch(other, m);
+    const uint32_t bit = 1u << 12;
+    std::vector<int32_t> repeats, otherRepeats;
+    for (int32_t frame = 0; frame < 60; ++frame) {
+        m->currentFrame = frame;
+        const uint32_t word = frame < 50 ? bit : 0;
+        Apply(word, frame / 60.0);
+        if (d().repeatMask & bit) repeats.push_back(frame);
+        manager_->stamp = static_cast<uint64_t>((frame < 20 ? 0.0 : 100.0 + 7.0 * frame) * 1000000.0);
+        ApplyNetPadInput(other, word);
+        if (other->base.repeatMask & bit) otherRepeats.push_back(frame);
+    }
+    EXPECT_EQ(otherRepeats, repeats);
+    // The press repeats at once, then after the first delay (half a second,
+    // 30 frames) every interval (six frames).
+    ASSERT_GE(repeats.size(), 4u);
+    EXPECT_EQ(repeats[0], 0);
+    EXPECT_NEAR(repeats[1], 30, 1);
+    EXPECT_NEAR(repeats[2] - repeats[1], 6, 1);
+    guest::testing::ForgetTestEndpoint(m->endpoint);
+}
+
 }  // namespace
 }  // namespace game::online_testing

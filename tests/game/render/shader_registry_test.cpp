@@ -13,6 +13,7 @@
 #include "game/render/transform_state.h"
 #include "par_builder.h"
 #include "shader_fakes.h"
+#include "standins/crt/heap.h"
 #include "support/fake_routine.h"
 
 namespace game::render::device_testing {
@@ -370,6 +371,20 @@ TEST_F(ShaderRegistryTest, ReleaseDropsTheLastReferenceEverywhere) {
     keep->bound = 1;  // not in the frame's list: left alone
     EndFrameShaders(sp());
     EXPECT_EQ(keep->bound, 1);
+}
+
+// A new node's reference count is read right after its set-up: it counts
+// from zero whatever the heap block held before (a fill byte here), so two
+// runs whose heaps held different bytes count alike.
+TEST_F(DeviceTest, NewShaderNodeCountsFromZeroWhateverTheHeapHeld) {
+    ShaderParamStateConstruct(sp());
+    for (int fill : {0xA5, 0x5A}) {
+        crt::SetHeapFillByte(fill);
+        const std::string name = "vsFill" + std::to_string(fill);
+        GuestPtr<ShaderConstantTable> node(AddShaderByName(sp(), 0, 0, 0, PlaceString(name)) - 16);
+        crt::SetHeapFillByte(-1);
+        EXPECT_EQ(node->refCount, 1u) << fill;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+// Runs of the headless fight: a hash stream of N frames, the comparison of two
+// runs in one process, and the snapshot of the state at a frame.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "programs/matchrun/match_world.h"
+#include "programs/matchrun/state_hash.h"
+
+namespace matchrun {
+
+struct RunOptions {
+    WorldOptions world;
+    // The bytes a filled heap block hashes as one mark; empty: the fill byte
+    // alone (none without a fill).
+    MarkBytes marks;
+    uint32_t seed = 1;
+    uint32_t frames = 600;
+    // When set, the state after this frame (1 = after the first frame) is
+    // kept in `snapshot` and the run stops there.
+    std::optional<uint32_t> snapshotAt;
+};
+
+struct RunResult {
+    bool started = false;
+    std::vector<uint64_t> hashes;  // one per frame run
+    std::optional<Snapshot> snapshot;
+};
+
+// One run; `onFrame(frame, hash)` is told each frame's hash as it comes.
+RunResult RunMatch(const RunOptions& options, const std::function<void(uint32_t, uint64_t)>& onFrame = {});
+
+// The same run in a child process of its own (a fresh process: nothing a run
+// leaves in host memory reaches the next); `started` is false when the child
+// could not be made or its run did not start.
+RunResult RunMatchInChild(const RunOptions& options);
+
+// Where two hash streams first part (0-based frame index), or nothing.
+std::optional<uint32_t> FirstMismatch(const std::vector<uint64_t>& a, const std::vector<uint64_t>& b);
+
+// Two runs (each in a child process) that differ only in their fill bytes,
+// compared frame by frame. On
+// a mismatch both are run again to the first differing frame and the report
+// names the first differing region. Answers the number of desyncs (frames
+// whose hashes differ) and fills `report`.
+struct Comparison {
+    uint32_t frames = 0;
+    uint32_t desyncs = 0;
+    std::optional<uint32_t> firstFrame;  // 1-based
+    std::string report;
+};
+Comparison CompareFillPatterns(const RunOptions& options, int fillA, int fillB);
+
+}  // namespace matchrun

@@ -1,0 +1,221 @@
+#include "programs/matchrun/match_world.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include <xmmintrin.h>
+
+#include "game/fight/character_info.h"
+#include "game/fight/fight_tasks.h"
+#include "game/fight/fighter_loading.h"
+#include "game/fight/fighter_records.h"
+#include "game/fight/pose_state.h"
+#include "game/flow/scene_records.h"
+#include "game/framework/arena.h"
+#include "game/framework/game_main.h"
+#include "game/framework/offset_table.h"
+#include "game/online/net/net_pad.h"
+#include "game/platform/decompress.h"
+#include "game/platform/memory.h"
+#include "game/platform/platform_data.h"
+#include "game/platform/threads.h"
+#include "game/platform/timer.h"
+#include "game/sound/sound_manager.h"
+#include "guest/machine.h"
+#include "guest/routine.h"
+#include "runtime/function_table.h"
+#include "runtime/guest_thread.h"
+#include "runtime/memory.h"
+#include "standins/crt/heap.h"
+#include "standins/graphics/d3d.h"
+
+namespace matchrun {
+
+using guest::GuestAddress;
+using namespace game;
+
+namespace {
+
+constexpr uint32_t kMainStackSize = 1024 * 1024;
+// The console's time base runs at 50 MHz; a frame is 1/60 s of it.
+constexpr uint64_t kTicksPerSecond = 50'000'000;
+constexpr uint64_t kTicksPerFrame = kTicksPerSecond / 60;
+constexpr uint32_t kNetPadCount = 4;
+
+// Zeroed guest memory from the game's heap (what the fixture data lives in).
+GuestAddress Zeroed(uint32_t size) {
+    const GuestAddress at = platform::OperatorNew(size);
+    if (at != 0) std::memset(guest::HostPtr(at), 0, size);
+    return at;
+}
+
+// An offset-table block whose entries have the given sizes (zeroed data).
+GuestAddress OffsetBlock(std::initializer_list<uint32_t> sizes) {
+    const uint32_t count = static_cast<uint32_t>(sizes.size());
+    uint32_t offset = 4 + 4 * (count + 1);
+    uint32_t total = offset;
+    for (uint32_t s : sizes) total += s;
+    const GuestAddress block = Zeroed(total + 16);
+    guest::Store32(block, count);
+    uint32_t i = 0;
+    for (uint32_t s : sizes) {
+        guest::Store32(block + 4 + 4 * i++, offset);
+        offset += s;
+    }
+    guest::Store32(block + 4 + 4 * count, offset);
+    return block;
+}
+
+}  // namespace
+
+void PadScript::Next(uint32_t words[2]) {
+    for (int i = 0; i < 2; ++i) {
+        // A held word lasts a few frames, as a player's hands do; then a new
+        // one: stick bits 18..21 and the buttons in the low bits.
+        if (hold_[i] == 0) {
+            const uint32_t r = static_cast<uint32_t>(rng_());
+            held_[i] = (r & 0x003C0000u) | (r & 0x0000F3FFu);
+            hold_[i] = 1 + (r >> 28);
+        }
+        --hold_[i];
+        words[i] = held_[i];
+    }
+}
+
+MatchWorld::MatchWorld(const WorldOptions& options)
+    : memory_(std::make_unique<zuk::GuestMemory>()), context_(std::make_unique<guest::GuestContext>()) {
+    if (!memory_->ok()) {
+        std::fprintf(stderr, "matchrun: guest memory could not be reserved\n");
+        return;
+    }
+    zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
+    // Host time never reaches the simulation: the time base is a count that
+    // moves one frame's worth per frame (starting at one second, since a
+    // stamp of 0 means "never" to some readers).
+    zuk::chrono::Clock::UseVirtualTicks(kTicksPerSecond);
+    crt::SetHeapFillByte(options.fillByte);
+    zuk::SetGuestStackFillByte(options.fillByte);
+    const GuestAddress stack = zuk::AllocateGuestStack(kMainStackSize);
+    if (stack == 0) {
+        std::fprintf(stderr, "matchrun: no guest stack\n");
+        return;
+    }
+    *context_ = guest::GuestContext{};
+    context_->fpscr = guest::kDefaultFpControl;
+    _mm_setcsr(guest::kDefaultFpControl);
+    context_->r1 = stack + kMainStackSize - guest::kMinimumFrame;
+    binding_ = std::make_unique<guest::ScopedContextBinding>(*context_);
+    d3d::Reset();
+    PlaceFixtureData();
+    if (framework::InitGameSystems() == 0) {
+        std::fprintf(stderr, "matchrun: the game's start-up failed\n");
+        return;
+    }
+    StartFight(options);
+    ok_ = true;
+}
+
+MatchWorld::~MatchWorld() {
+    // The game's own threads end before its memory goes.
+    if (ok_ || binding_) {
+        if (const GuestAddress pool = guest::Load32(platform::kWorkerPoolInstance))
+            platform::ShutdownWorkerPool(GuestPtr<platform::WorkerPool>(pool));
+        platform::StopDecompressWorker();
+    }
+    if (!zuk::GuestThread::WaitForRunningThreads(std::chrono::seconds(10)))
+        std::fprintf(stderr, "matchrun: a guest thread was still running at the end\n");
+    binding_.reset();
+    crt::SetHeapFillByte(-1);
+    zuk::SetGuestStackFillByte(-1);
+    zuk::chrono::Clock::UseHostClock();
+}
+
+// The game-image values the fight reads, as the fight's tests give them.
+void MatchWorld::PlaceFixtureData() {
+    using namespace game::fight;
+    guest::StoreFloat(kOneAddress, 1.0f);
+    guest::StoreFloat(kEntryScaleAddress, 1.0f);
+    guest::StoreFloat(kPoseWeightEpsilonAddress, 0.001f);
+    guest::StoreFloat(kMinTrackRateAddress, 0.01f);
+    guest::StoreFloat(kWeightThresholdAddress, 0.0001f);
+    guest::StoreFloat(kNoValueFloatAddress, -1.0f);
+    guest::StoreFloat(kHistoryAngleScaleAddress, 100.0f);
+    guest::StoreFloat(kZeroAddress, 0.0f);
+    guest::StoreFloat(kLandingSnapAddress, 1.0f);
+    guest::StoreFloat(0x825B3A78, 1.0f);      // the frame step
+    guest::Store32(0x824E0260, 0xFFFFFFFFu);  // the height kinds of command 54: none
+    guest::Store32(kLandingKindListAddress, 3);
+    guest::Store32(kLandingKindListAddress + 4, 0xFFFFFFFFu);
+    static const char format[] = "d%02d_%02d";
+    std::memcpy(guest::HostPtr(kDataNameFormatAddress), format, sizeof format);
+    static const char secondFormat[] = "s%03d";
+    std::memcpy(guest::HostPtr(kSecondDataNameFormatAddress), secondFormat, sizeof secondFormat);
+}
+
+void MatchWorld::StartFight(const WorldOptions& options) {
+    using namespace game::fight;
+    // The four network pads behind their element count, offline (each delays
+    // its own words).
+    const GuestAddress block = Zeroed(8 + kNetPadCount * sizeof(online::NetPad));
+    guest::Store32(block, kNetPadCount);
+    pads_ = block + 8;
+    for (uint32_t e = 0; e < kNetPadCount; ++e) online::InitNetPad(GuestPtr<online::NetPad>(NetPadAddress(e)));
+    guest::Store32(online::kNetPadArray, pads_);
+
+    // The shared fight data: entry 3 a word then data, entry 6 three words.
+    const GuestAddress fightData = OffsetBlock({16, 16, 16, 16, 16, 16, 32, 16, 16});
+    guest::Store32(framework::GetOffsetTableEntry(fightData, 3), 0x1234);
+    const GuestAddress p = framework::GetOffsetTableEntry(fightData, 6);
+    guest::Store32(p, 7);
+    guest::Store32(p + 4, 12);
+    guest::Store32(p + 8, 20);
+    FighterShared()->sharedFightData = fightData;
+    FighterShared()->sharedMotionBlock = OffsetBlock({16, 16});
+    FighterShared()->sideFixed[0] = 1;
+    FighterShared()->sideFixed[1] = 1;
+
+    for (int i = 0; i < 2; ++i) {
+        GuestPtr<FighterRecord> f = GetFighterRecord(i);
+        f->fighterIndex = static_cast<int8_t>(i);
+        f->opponent = GetFighterRecord(1 - i);
+        f->params = GuestPtr<FighterParamRecord>(Zeroed(sizeof(FighterParamRecord)));
+        f->params->baseSpeed = 1.0f;
+        f->timeScale = 1.0f;
+    }
+    StartFighterTasks(0, options.characters[0], 1, 100, 1);
+    StartFighterTasks(1, options.characters[1], 2, 100, 1);
+    for (int i = 0; i < 2; ++i) {
+        GuestPtr<FighterRecord> f = GetFighterRecord(i);
+        f->active = 1;
+        f->padNumber = static_cast<int8_t>(i);
+        f->controlMode = 0;
+        f->boneMatrices = BoneMatrixBuffer(f, 0);
+        // The data as the loaders leave it: all three loads done and the
+        // second data file's arena named after the file in place.
+        f->loadState1 = kLoadStateReady;
+        f->loadState2 = kLoadStateReady;
+        f->loadState3 = kLoadStateReady;
+        if (!f->characterData) f->characterData = GuestPtr<CharacterDataRecord>(Zeroed(sizeof(framework::NamedArena)));
+        GuestPtr<framework::NamedArena> second(f->characterData.Address());
+        const GuestAddress name = FormatFighterDataName(f->fighterIndex, GetCharacterFileNumber(f->colourA));
+        std::memcpy(second->name, guest::HostPtr(name), kSecondDataNameSize);
+    }
+    StartMatchTasks();
+}
+
+GuestAddress MatchWorld::NetPadAddress(int i) const {
+    return pads_ + sizeof(online::NetPad) * static_cast<uint32_t>(i);
+}
+
+void MatchWorld::Frame(const uint32_t words[2]) {
+    for (int i = 0; i < 2; ++i) online::ApplyNetPadInput(GuestPtr<online::NetPad>(NetPadAddress(i)), words[i]);
+    // The main loop's step: the frame, then the sound service.
+    framework::RunFrameStep();
+    sound::RunSoundFrameService();
+    // The recording device keeps what it was asked; a long run keeps none of it.
+    d3d::ClearRecords();
+    zuk::chrono::Clock::AdvanceVirtualTicks(kTicksPerFrame);
+    ++frames_;
+}
+
+}  // namespace matchrun

@@ -1,0 +1,69 @@
+// A headless fight: a fresh guest memory with the game started on the
+// recording device (no window, no audio device, no display clock), both
+// fighters' tasks running on fixture data, their pads fed through the network
+// pads, and frames run through the game's frame step on a frozen clock that
+// moves 1/60 s a frame.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <random>
+
+#include "guest/kit.h"
+
+namespace zuk {
+class GuestMemory;
+}
+
+namespace matchrun {
+
+struct WorldOptions {
+    // The byte every heap block and the main guest stack are filled with
+    // before use; -1 leaves them as they are (zero on a fresh memory).
+    int fillByte = -1;
+    // The characters of the two fighters.
+    int16_t characters[2] = {3, 4};
+};
+
+// The seeded random pad script: one pad word per fighter per frame.
+class PadScript {
+public:
+    explicit PadScript(uint32_t seed) : rng_(seed) {}
+    // The words of the next frame for both fighters.
+    void Next(uint32_t words[2]);
+
+private:
+    std::mt19937 rng_;
+    uint32_t held_[2] = {0, 0};
+    uint32_t hold_[2] = {0, 0};
+};
+
+class MatchWorld {
+public:
+    explicit MatchWorld(const WorldOptions& options);
+    ~MatchWorld();
+    MatchWorld(const MatchWorld&) = delete;
+    MatchWorld& operator=(const MatchWorld&) = delete;
+
+    // False when the start-up failed (the reason was printed).
+    bool ok() const { return ok_; }
+    // One frame: the two pad words go into network pads 0 and 1, then the
+    // frame step runs and the clock moves on.
+    void Frame(const uint32_t words[2]);
+    uint32_t frames() const { return frames_; }
+    // The guest address of network pad i.
+    guest::GuestAddress NetPadAddress(int i) const;
+
+private:
+    void PlaceFixtureData();
+    void StartFight(const WorldOptions& options);
+
+    std::unique_ptr<zuk::GuestMemory> memory_;
+    std::unique_ptr<guest::GuestContext> context_;
+    std::unique_ptr<guest::ScopedContextBinding> binding_;
+    bool ok_ = false;
+    uint32_t frames_ = 0;
+    guest::GuestAddress pads_ = 0;
+};
+
+}  // namespace matchrun

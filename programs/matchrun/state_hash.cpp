@@ -1,0 +1,431 @@
+#include "programs/matchrun/state_hash.h"
+
+#define XXH_STATIC_LINKING_ONLY  // the streaming state on the stack
+#include <xxhash.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+
+#include <fmt/format.h>
+
+#include "game/fight/fighter_records.h"
+#include "game/framework/framework_data.h"
+#include "game/framework/game_main.h"
+#include "game/framework/task.h"
+#include "game/input/controller.h"
+#include "game/input/pad_state.h"
+#include "game/render/render_pass.h"
+#include "game/platform/timer.h"
+#include "game/render/command_list.h"
+#include "game/render/frame_globals.h"
+#include "game/render/timing_markers.h"
+#include "standins/crt/heap.h"
+#include "standins/graphics/d3d.h"
+
+namespace matchrun {
+
+using guest::GuestAddress;
+
+namespace {
+
+struct FieldEntry {
+    size_t offset;
+    size_t size;
+    const char* name;
+};
+
+const FieldEntry kFighterFields[] = {
+#include "fighter_record_fields.inc"
+};
+
+constexpr GuestAddress kImageBegin = 0x82000000;
+constexpr GuestAddress kImageEnd = 0x82670000;  // the indirect-call table follows
+constexpr GuestAddress kDataPagesBegin = 0x1BF40000;
+constexpr GuestAddress kDataPagesEnd = 0x1C000000;
+constexpr GuestAddress kPlatformPage = 0x00101000;  // the platform layer's page behind the heap's control record
+
+// The fixed ranges that get their own names in the reports; the rest of the
+// image and of the data pages is hashed as "image data" and "data pages".
+struct NamedRecord {
+    const char* name;
+    GuestAddress begin;
+    uint32_t size;
+};
+const NamedRecord kNamedRecords[] = {
+    {"fighter record 0", game::fight::kFighterRecord0Address, sizeof(game::fight::FighterRecord)},
+    {"fighter record 1", game::fight::kFighterRecord1Address, sizeof(game::fight::FighterRecord)},
+};
+
+// Adds [begin, end) less every exclusion inside it, cut where named records
+// begin and end so each gets its own range.
+void AddRange(std::vector<HashRange>& out, const std::string& name, GuestAddress begin, GuestAddress end) {
+    std::vector<std::pair<GuestAddress, GuestAddress>> holes;
+    for (const ExcludedRange& x : FixedExclusions())
+        if (x.begin < end && x.end > begin) holes.push_back({std::max(x.begin, begin), std::min(x.end, end)});
+    std::sort(holes.begin(), holes.end());
+    GuestAddress at = begin;
+    for (const auto& [hb, he] : holes) {
+        if (hb > at) out.push_back({name, at, hb});
+        at = std::max(at, he);
+    }
+    if (at < end) out.push_back({name, at, end});
+}
+
+void AddImage(std::vector<HashRange>& out) {
+    GuestAddress at = kImageBegin;
+    for (const NamedRecord& r : kNamedRecords) {
+        AddRange(out, "image data", at, r.begin);
+        AddRange(out, r.name, r.begin, r.begin + r.size);
+        at = r.begin + r.size;
+    }
+    AddRange(out, "image data", at, kImageEnd);
+}
+
+std::vector<GuestAddress>& TransportBlocks() {
+    static std::vector<GuestAddress> blocks;
+    return blocks;
+}
+
+// Heap blocks that hold output or host timing rather than simulation state.
+std::vector<GuestAddress> OutputAddresses() {
+    std::vector<GuestAddress> out;
+    guest::GuestPtr<game::render::RenderGlobals> g = game::render::RenderGlobalsBlock();
+    out.push_back(g->commandList.bufferStart);                                   // the draw commands
+    out.push_back(g->device);                                                    // the render-state cache of the device
+    out.push_back(d3d::Device());                                                // the device record
+    out.push_back(guest::Load32(game::render::kTimingMarkerLogPointerAddress));  // timer stamps
+    out.insert(out.end(), TransportBlocks().begin(), TransportBlocks().end());
+    return out;
+}
+
+// What a never-written byte of a filled range is hashed as.
+constexpr uint8_t kNeverWrittenMark = 0xEE;
+
+constexpr GuestAddress PadTimeWord(size_t offset) {
+    return game::input::kPadTimeStateAddress + static_cast<GuestAddress>(offset);
+}
+
+// Clock stamps kept inside heap records, in address order: the task
+// managers' run stamps (for the timing display) and the pad poll's stamp.
+std::vector<std::pair<GuestAddress, GuestAddress>> TimingWords() {
+    std::vector<std::pair<GuestAddress, GuestAddress>> words;
+    using game::framework::TaskManager;
+    for (GuestAddress word : {game::framework::kMainTaskManagerWord, game::render::kRenderTaskManagerWordAddress}) {
+        const GuestAddress m = guest::Load32(word);
+        if (m != 0)
+            words.push_back({m + static_cast<GuestAddress>(offsetof(TaskManager, runStartStamp)),
+                             m + static_cast<GuestAddress>(offsetof(TaskManager, runEndStamp)) + 4});
+    }
+    if (const GuestAddress pads = guest::Load32(game::input::kPadManager))
+        words.push_back({pads + static_cast<GuestAddress>(offsetof(game::input::PadDeviceManager, stamp)),
+                         pads + static_cast<GuestAddress>(offsetof(game::input::PadDeviceManager, stamp)) + 8});
+    std::sort(words.begin(), words.end());
+    return words;
+}
+
+std::string Hex(GuestAddress a) { return fmt::format("{:08X}", a); }
+
+std::string RoutineName(GuestAddress a) {
+    if (a == 0) return "none";
+    return Hex(a);
+}
+
+}  // namespace
+
+void SetTransportBlocks(std::vector<GuestAddress> addresses) { TransportBlocks() = std::move(addresses); }
+
+const std::vector<ExcludedRange>& FixedExclusions() {
+    static const std::vector<ExcludedRange> kExclusions = {
+        {"render globals", game::render::kRenderGlobalsAddress,
+         game::render::kRenderGlobalsAddress + static_cast<uint32_t>(sizeof(game::render::RenderGlobals)),
+         "frame state of the device side (display-event ring and counts written by the display clock) and the "
+         "draw-command list: output and host timing"},
+        {"timer words", game::platform::kTimerFrequencyReal, game::platform::kTimerStamp + 8,
+         "the host's performance counter and its frequency: host timing"},
+        {"timing marker log word", game::render::kTimingMarkerLogPointerAddress,
+         game::render::kTimingMarkerLogPointerAddress + 4, "points at the timer stamps of the frame: host timing"},
+        {"display-event counts", PadTimeWord(offsetof(game::input::PadTimeState, vblankCount)),
+         PadTimeWord(offsetof(game::input::PadTimeState, vblankCount)) + 1,
+         "raised by the display clock's thread on every vertical blank: host timing"},
+        {"vertical blank counter", PadTimeWord(offsetof(game::input::PadTimeState, vblankCounter)),
+         PadTimeWord(offsetof(game::input::PadTimeState, vblankCounter)) + 4,
+         "counted by the display clock's thread: host timing"},
+        {"sound pages", kDataPagesBegin, 0x1BF70000,
+         "the sound front-end's manager, channels, voice lines and bank headers: output, served by the engine "
+         "thread"},
+    };
+    return kExclusions;
+}
+
+std::vector<HashRange> CollectHashRanges(bool filled) {
+    std::vector<HashRange> out;
+    out.reserve(256);
+    AddImage(out);
+    AddRange(out, "data pages", kDataPagesBegin, kDataPagesEnd);
+    const std::vector<GuestAddress> output = OutputAddresses();
+    const GuestAddress pool = guest::Load32(game::framework::kTaskPoolBlockWord);
+    // The platform page lies inside the heap's first page; the blocks follow.
+    AddRange(out, "platform page", kPlatformPage, kPlatformPage + 0x1000);
+    const std::vector<std::pair<GuestAddress, GuestAddress>> timing = TimingWords();
+    crt::ForEachLiveBlock([&](GuestAddress block, uint32_t size) {
+        for (GuestAddress o : output)
+            if (o != 0 && o >= block && o < block + size) return;
+        const std::string name = block <= pool && pool < block + size ? "task pool" : "heap block";
+        GuestAddress at = block;
+        for (const auto& [b, e] : timing) {
+            if (b < at || b >= block + size) continue;
+            if (b > at) out.push_back({name, at, b, filled});
+            at = std::min(e, block + size);
+        }
+        if (at < block + size) out.push_back({name, at, block + size, filled});
+    });
+    return out;
+}
+
+namespace {
+
+bool IsMark(const MarkBytes& marks, uint8_t v) {
+    for (uint8_t m : marks)
+        if (m == v) return true;
+    return false;
+}
+
+}  // namespace
+
+uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks) {
+    XXH3_state_t state;
+    XXH3_64bits_reset(&state);
+    // Filled ranges go through a scratch copy with their mark bytes replaced;
+    // eight bytes at a time, a group holding no mark byte is left as it is.
+    constexpr size_t kPiece = 4096;
+    static thread_local std::vector<uint8_t> scratch(kPiece);
+    static thread_local std::vector<uint8_t> markPiece(kPiece, kNeverWrittenMark);
+    std::vector<uint8_t> markFill[2];
+    for (size_t k = 0; k < marks.size() && k < 2; ++k) markFill[k].assign(kPiece, marks[k]);
+    uint8_t map[256];
+    for (int v = 0; v < 256; ++v) map[v] = static_cast<uint8_t>(v);
+    for (uint8_t m : marks) map[m] = kNeverWrittenMark;
+    uint64_t spread[2] = {};
+    for (size_t k = 0; k < marks.size() && k < 2; ++k) spread[k] = 0x0101010101010101ull * marks[k];
+    auto hasByte = [](uint64_t w, uint64_t s) {
+        const uint64_t x = w ^ s;
+        return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
+    };
+    for (const HashRange& r : ranges) {
+        const uint32_t where[2] = {r.begin, r.end};
+        XXH3_64bits_update(&state, where, sizeof where);
+        const uint8_t* p = guest::HostPtr(r.begin);
+        const size_t size = r.end - r.begin;
+        if (!r.filled || marks.empty()) {
+            XXH3_64bits_update(&state, p, size);
+            continue;
+        }
+        for (size_t at = 0; at < size;) {
+            const size_t n = std::min(kPiece, size - at);
+            // A piece that is all one mark byte (the bulk of an arena nobody
+            // has used yet) is all marks, whichever the mark.
+            bool allMark = false;
+            for (size_t k = 0; k < marks.size() && k < 2 && !allMark; ++k)
+                allMark = std::memcmp(p + at, markFill[k].data(), n) == 0;
+            if (allMark) {
+                XXH3_64bits_update(&state, markPiece.data(), n);
+                at += n;
+                continue;
+            }
+            uint8_t* out = scratch.data();
+            std::memcpy(out, p + at, n);
+            size_t i = 0;
+            for (; i + 8 <= n; i += 8) {
+                uint64_t w;
+                std::memcpy(&w, out + i, 8);
+                bool any = false, whole = false;
+                for (size_t k = 0; k < marks.size() && k < 2; ++k) {
+                    any |= hasByte(w, spread[k]);
+                    whole |= w == spread[k];
+                }
+                if (whole) {
+                    std::memset(out + i, kNeverWrittenMark, 8);
+                    continue;
+                }
+                if (!any && marks.size() <= 2) continue;
+                for (size_t j = i; j < i + 8; ++j) out[j] = map[out[j]];
+            }
+            for (; i < n; ++i) out[i] = map[out[i]];
+            XXH3_64bits_update(&state, out, n);
+            at += n;
+        }
+    }
+    return XXH3_64bits_digest(&state);
+}
+
+Snapshot TakeSnapshot(const MarkBytes& marks) {
+    Snapshot s;
+    s.marks = marks;
+    s.ranges = CollectHashRanges(!marks.empty());
+    for (const HashRange& r : s.ranges) {
+        const uint8_t* p = guest::HostPtr(r.begin);
+        s.bytes.emplace_back(p, p + (r.end - r.begin));
+    }
+    return s;
+}
+
+bool WriteSnapshot(const Snapshot& s, const std::string& path) {
+    std::ofstream f(path, std::ios::binary);
+    if (!f) return false;
+    const uint32_t count = static_cast<uint32_t>(s.ranges.size());
+    const uint32_t markCount = static_cast<uint32_t>(s.marks.size());
+    f.write("MRSNAP03", 8);
+    f.write(reinterpret_cast<const char*>(&markCount), 4);
+    f.write(reinterpret_cast<const char*>(s.marks.data()), markCount);
+    f.write(reinterpret_cast<const char*>(&count), 4);
+    for (size_t i = 0; i < s.ranges.size(); ++i) {
+        const HashRange& r = s.ranges[i];
+        const uint32_t nameSize = static_cast<uint32_t>(r.name.size());
+        f.write(reinterpret_cast<const char*>(&nameSize), 4);
+        f.write(r.name.data(), nameSize);
+        f.write(reinterpret_cast<const char*>(&r.begin), 4);
+        f.write(reinterpret_cast<const char*>(&r.end), 4);
+        const uint8_t filled = r.filled ? 1 : 0;
+        f.write(reinterpret_cast<const char*>(&filled), 1);
+        f.write(reinterpret_cast<const char*>(s.bytes[i].data()), static_cast<std::streamsize>(s.bytes[i].size()));
+    }
+    return static_cast<bool>(f);
+}
+
+bool ReadSnapshot(const std::string& path, Snapshot& s) {
+    std::ifstream f(path, std::ios::binary);
+    char magic[8];
+    uint32_t count = 0;
+    uint32_t markCount = 0;
+    if (!f.read(magic, 8) || std::memcmp(magic, "MRSNAP03", 8) != 0 ||
+        !f.read(reinterpret_cast<char*>(&markCount), 4) || markCount > 256)
+        return false;
+    s = Snapshot{};
+    s.marks.resize(markCount);
+    if (!f.read(reinterpret_cast<char*>(s.marks.data()), markCount) || !f.read(reinterpret_cast<char*>(&count), 4) ||
+        count > (1u << 20))
+        return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        HashRange r;
+        uint32_t nameSize = 0;
+        if (!f.read(reinterpret_cast<char*>(&nameSize), 4) || nameSize > 4096) return false;
+        r.name.resize(nameSize);
+        if (!f.read(r.name.data(), nameSize) || !f.read(reinterpret_cast<char*>(&r.begin), 4) ||
+            !f.read(reinterpret_cast<char*>(&r.end), 4) || r.end < r.begin || r.end - r.begin > (1u << 28))
+            return false;
+        uint8_t filled = 0;
+        if (!f.read(reinterpret_cast<char*>(&filled), 1) || filled > 1) return false;
+        r.filled = filled == 1;
+        std::vector<uint8_t> bytes(r.end - r.begin);
+        if (!f.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return false;
+        s.ranges.push_back(std::move(r));
+        s.bytes.push_back(std::move(bytes));
+    }
+    return true;
+}
+
+namespace {
+
+// Big-endian words read from a snapshot's bytes (0 where it holds none).
+uint32_t SnapshotLoad(const Snapshot& s, GuestAddress address, uint32_t bytes) {
+    for (size_t i = 0; i < s.ranges.size(); ++i) {
+        const HashRange& r = s.ranges[i];
+        if (address < r.begin || address + bytes > r.end) continue;
+        uint32_t value = 0;
+        for (uint32_t k = 0; k < bytes; ++k) value = (value << 8) | s.bytes[i][address - r.begin + k];
+        return value;
+    }
+    return 0;
+}
+
+std::string NameIn(GuestAddress address, const std::function<uint32_t(GuestAddress, uint32_t)>& load) {
+    for (int i = 0; i < 2; ++i) {
+        const GuestAddress base = game::fight::GetFighterRecord(i).Address();
+        if (address < base || address >= base + sizeof(game::fight::FighterRecord)) continue;
+        const size_t offset = address - base;
+        const FieldEntry* best = nullptr;
+        for (const FieldEntry& e : kFighterFields)
+            if (e.offset <= offset && (!best || e.offset >= best->offset)) best = &e;
+        if (!best) return fmt::format("fighter record {} +0x{:X}", i, offset);
+        const size_t within = offset - best->offset;
+        if (within < best->size)
+            return fmt::format("fighter record {} field {} (+0x{:X}, byte {} of {})", i, best->name, offset, within,
+                               best->size);
+        return fmt::format("fighter record {} +0x{:X} (after field {})", i, offset, best->name);
+    }
+    const GuestAddress pool = load(game::framework::kTaskPoolBlockWord, 4);
+    if (pool != 0) {
+        using game::framework::TaskNode;
+        // The pool block: the manager's 416 bytes, then the nodes.
+        const GuestAddress first = pool + sizeof(TaskNode);
+        const GuestAddress end = first + game::framework::kMainTaskNodeCount * sizeof(TaskNode);
+        if (address >= pool && address < first) return fmt::format("task manager +0x{:X}", address - pool);
+        if (address >= first && address < end) {
+            const uint32_t index = (address - first) / sizeof(TaskNode);
+            const uint32_t offset = (address - first) % sizeof(TaskNode);
+            const GuestAddress node = first + index * sizeof(TaskNode);
+            std::string where = offset >= offsetof(TaskNode, work)
+                                    ? fmt::format("work area +0x{:X}", offset - offsetof(TaskNode, work))
+                                    : fmt::format("+0x{:X}", offset);
+            return fmt::format("task node {} {} (priority {}, update routine {}, descriptor {})", index, where,
+                               static_cast<int16_t>(load(node + offsetof(TaskNode, priority), 2)),
+                               RoutineName(load(node + offsetof(TaskNode, wordB), 4)),
+                               Hex(load(node + offsetof(TaskNode, descriptor), 4)));
+        }
+    }
+    for (const NamedRecord& r : kNamedRecords)
+        if (address >= r.begin && address < r.begin + r.size)
+            return fmt::format("{} +0x{:X}", r.name, address - r.begin);
+    return {};
+}
+
+}  // namespace
+
+std::string NameOfAddress(GuestAddress address) {
+    return NameIn(address, [](GuestAddress a, uint32_t bytes) {
+        return bytes == 4 ? guest::Load32(a) : bytes == 2 ? guest::Load16(a) : guest::Load8(a);
+    });
+}
+
+std::string DescribeFirstDifference(const Snapshot& a, const Snapshot& b) {
+    const size_t n = std::min(a.ranges.size(), b.ranges.size());
+    for (size_t i = 0; i < n; ++i) {
+        const HashRange& ra = a.ranges[i];
+        const HashRange& rb = b.ranges[i];
+        if (ra.begin != rb.begin || ra.end != rb.end)
+            return fmt::format(
+                "the hashed regions differ: region {} is {} {}..{} in one run and {} {}..{} in the "
+                "other (a heap block allocated, freed or sized differently)",
+                i, ra.name, Hex(ra.begin), Hex(ra.end), rb.name, Hex(rb.begin), Hex(rb.end));
+        const std::vector<uint8_t>& ba = a.bytes[i];
+        const std::vector<uint8_t>& bb = b.bytes[i];
+        size_t offset = 0;
+        for (; offset < ba.size(); ++offset) {
+            if (ba[offset] == bb[offset]) continue;
+            // Bytes nobody wrote in either run are equal.
+            if (ra.filled && rb.filled && IsMark(a.marks, ba[offset]) && IsMark(b.marks, bb[offset])) continue;
+            break;
+        }
+        if (offset == ba.size()) continue;
+        const GuestAddress at = ra.begin + static_cast<GuestAddress>(offset);
+        std::string name = NameIn(at, [&a](GuestAddress w, uint32_t bytes) { return SnapshotLoad(a, w, bytes); });
+        if (name.empty()) {
+            if (ra.name == "heap block" || ra.name == "task pool")
+                name = fmt::format("{} {} ({} bytes) +0x{:X}", ra.name, Hex(ra.begin), ra.end - ra.begin, offset);
+            else name = fmt::format("{} at {}", ra.name, Hex(at));
+        }
+        return fmt::format("{} at {}: {:02X} against {:02X}", name, Hex(at), ba[offset], bb[offset]);
+    }
+    if (a.ranges.size() != b.ranges.size())
+        return fmt::format(
+            "the hashed regions differ: one run has {} regions, the other {} (a heap block allocated in "
+            "one run only)",
+            a.ranges.size(), b.ranges.size());
+    return {};
+}
+
+}  // namespace matchrun

@@ -1,0 +1,82 @@
+// The per-frame state hash of the simulation: the guest memory the game's
+// simulation owns, read in a fixed order and hashed, with the output and host
+// timing left out. A snapshot keeps the same bytes so that two runs that part
+// ways can be compared byte by byte and the first differing place named.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "guest/kit.h"
+
+namespace matchrun {
+
+// One range of guest memory the hash reads. In a filled range (heap blocks,
+// when the run fills them) every byte equal to one of the run's mark bytes is
+// hashed as one fixed mark. Two runs with fill bytes P and Q both mark {P, Q}:
+// a byte nobody wrote (P in one run, Q in the other) hashes alike in both, and
+// so does a written byte that happens to equal P or Q, while a value computed
+// from a byte nobody wrote (P + 1 against Q + 1) does not.
+struct HashRange {
+    std::string name;
+    guest::GuestAddress begin = 0;
+    guest::GuestAddress end = 0;  // one past the last byte
+    bool filled = false;
+};
+
+// A range of guest memory the hash leaves out, with the reason (also written
+// in docs/architecture.md).
+struct ExcludedRange {
+    const char* name;
+    guest::GuestAddress begin;
+    guest::GuestAddress end;
+    const char* reason;
+};
+
+// The fixed exclusions inside the hashed fixed ranges.
+const std::vector<ExcludedRange>& FixedExclusions();
+
+// Heap blocks that hold these addresses are left out as well: the network
+// transport's own objects in a run of two peers (their clocks, sequence
+// numbers and side differ by design). Empty by default.
+void SetTransportBlocks(std::vector<guest::GuestAddress> addresses);
+
+// The ranges of this frame, in hash order: the fixed ranges of the image and
+// the data pages (less the exclusions), then every live block of the game
+// heap (less the blocks that hold output), each named for the reports. Heap
+// blocks are marked filled when the run fills them.
+std::vector<HashRange> CollectHashRanges(bool filled);
+
+// The bytes a filled range hashes as the mark (none: everything as it is).
+using MarkBytes = std::vector<uint8_t>;
+
+// The hash of the ranges' bytes.
+uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks);
+inline uint64_t StateHash(const MarkBytes& marks) { return HashRanges(CollectHashRanges(!marks.empty()), marks); }
+
+// The bytes of every range, for comparison.
+struct Snapshot {
+    MarkBytes marks;
+    std::vector<HashRange> ranges;
+    std::vector<std::vector<uint8_t>> bytes;
+};
+Snapshot TakeSnapshot(const MarkBytes& marks);
+
+// Writes and reads a snapshot as a file (for comparisons across processes and
+// builds); false when the file cannot be written or is not a snapshot.
+bool WriteSnapshot(const Snapshot& s, const std::string& path);
+bool ReadSnapshot(const std::string& path, Snapshot& s);
+
+// Where two snapshots first differ, in words: the region (a fighter record's
+// field, a task node with its priority and update routine, a heap block with
+// its size), the guest address and both bytes; empty when they are equal.
+// Bytes of filled ranges that are mark bytes in both count as equal.
+// The task pool and the fighter records are named from `a`.
+std::string DescribeFirstDifference(const Snapshot& a, const Snapshot& b);
+
+// The name of a guest address inside the hashed state (the field of a
+// fighter record, a task node, a known record), as the reports give it.
+std::string NameOfAddress(guest::GuestAddress address);
+
+}  // namespace matchrun

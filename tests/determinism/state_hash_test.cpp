@@ -1,0 +1,136 @@
+// The state hash of the headless runner: what it reads, what it leaves out,
+// how never-written heap bytes count, and how a difference is named.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "game/fight/fighter_records.h"
+#include "game/framework/framework_data.h"
+#include "game/framework/game_main.h"
+#include "game/framework/task.h"
+#include "game/input/pad_state.h"
+#include "game/platform/timer.h"
+#include "game/render/frame_globals.h"
+#include "programs/matchrun/state_hash.h"
+#include "standins/crt/heap.h"
+#include "support/guest_fixture.h"
+
+namespace {
+
+using namespace guest;
+using matchrun::DescribeFirstDifference;
+using matchrun::Snapshot;
+using matchrun::TakeSnapshot;
+
+class StateHashTest : public guest::testing::GuestTest {
+protected:
+    ~StateHashTest() override { crt::SetHeapFillByte(-1); }
+    static uint64_t Hash(const matchrun::MarkBytes& marks = {}) { return matchrun::StateHash(marks); }
+};
+
+TEST_F(StateHashTest, SimulationStateCountsOutputAndHostTimingDoNot) {
+    const uint64_t before = Hash();
+    // Output and host timing: the draw-command list, the timer stamp, the sound pages.
+    Store32(game::render::kRenderCommandListAddress + 64, 0x12345678);
+    Store64(game::platform::kTimerStamp, 99);
+    Store32(0x1BF40010, 7);
+    game::input::PadTime()->vblankCounter = 1234u;  // the display clock's count
+    EXPECT_EQ(Hash(), before);
+    // Simulation state: a fighter's record, an image global, a data page, a heap block.
+    struct Case {
+        const char* what;
+        GuestAddress at;
+    };
+    const GuestAddress block = crt::HeapAlloc(64);
+    for (const Case& c : {Case{"fighter", game::fight::kFighterRecord1Address + 100}, Case{"image", 0x82500000},
+                          Case{"framework page", 0x1BFE0010}, Case{"heap", block + 8}}) {
+        const uint64_t was = Hash();
+        Store8(c.at, static_cast<uint8_t>(Load8(c.at) + 1));
+        EXPECT_NE(Hash(), was) << c.what;
+    }
+    // A block freed leaves the hash.
+    const uint64_t live = Hash();
+    crt::HeapFree(block);
+    EXPECT_NE(Hash(), live);
+}
+
+TEST_F(StateHashTest, NeverWrittenHeapBytesHashAlikeAndValuesMadeFromThemDoNot) {
+    const matchrun::MarkBytes marks = {0xA5, 0x5A};
+    crt::SetHeapFillByte(0xA5);
+    const GuestAddress a = crt::HeapAlloc(40);
+    Store32(a, 0x01020304);  // written; the rest is still the fill
+    const uint64_t withA5 = Hash(marks);
+    // The same block as a run filling with 0x5A would leave it.
+    std::memset(HostPtr(a + 4), 0x5A, 36);
+    EXPECT_EQ(Hash(marks), withA5);
+    // A value computed from a byte nobody wrote (0x5A + 1 here, 0xA5 + 1 there).
+    Store8(a + 9, 0x5B);
+    EXPECT_NE(Hash(marks), withA5);
+    // Without marks every byte counts as it is.
+    Store8(a + 9, 0x5A);
+    EXPECT_NE(Hash(), Hash(marks));
+}
+
+TEST_F(StateHashTest, TheFirstDifferenceIsNamedByFieldNodeOrBlock) {
+    // A fighter record field.
+    const Snapshot before = TakeSnapshot({});
+    game::fight::GetFighterRecord(1)->health = 3.0f;
+    Snapshot after = TakeSnapshot({});
+    std::string where = DescribeFirstDifference(before, after);
+    EXPECT_NE(where.find("fighter record 1 field health"), std::string::npos) << where;
+    EXPECT_EQ(DescribeFirstDifference(after, after), "");
+
+    // A task node of the pool, with its priority and update routine.
+    using game::framework::TaskNode;
+    const GuestAddress pool = crt::HeapAlloc(game::framework::kTaskPoolBlockBytes);
+    std::memset(HostPtr(pool), 0, game::framework::kTaskPoolBlockBytes);
+    Store32(game::framework::kTaskPoolBlockWord, pool);
+    GuestPtr<TaskNode> node(pool + sizeof(TaskNode) * 3);  // node 2 after the manager
+    node->priority = int16_t{150};
+    node->wordB = 0x821CCB10u;
+    const Snapshot pooled = TakeSnapshot({});
+    Store8(node.Address() + offsetof(TaskNode, work) + 8, 1);
+    where = DescribeFirstDifference(pooled, TakeSnapshot({}));
+    EXPECT_NE(where.find("task node 2 work area +0x8 (priority 150, update routine 821CCB10"), std::string::npos)
+        << where;
+
+    // Any other heap block, by its address and size; and a block that is
+    // missing in the other run.
+    const GuestAddress block = crt::HeapAlloc(100);
+    const Snapshot plain = TakeSnapshot({});
+    Store8(block + 5, 9);
+    where = DescribeFirstDifference(plain, TakeSnapshot({}));
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "heap block %08X (104 bytes) +0x5", block);
+    EXPECT_NE(where.find(expected), std::string::npos) << where;
+    crt::HeapFree(block);
+    EXPECT_NE(DescribeFirstDifference(plain, TakeSnapshot({})).find("hashed regions differ"), std::string::npos);
+}
+
+TEST_F(StateHashTest, SnapshotFilesRoundTripAndOthersAreRefused) {
+    game::fight::GetFighterRecord(0)->health = 5.0f;
+    const Snapshot s = TakeSnapshot({0xA5});
+    const std::string path = ::testing::TempDir() + "state_hash_test.snap";
+    ASSERT_TRUE(matchrun::WriteSnapshot(s, path));
+    Snapshot back;
+    ASSERT_TRUE(matchrun::ReadSnapshot(path, back));
+    EXPECT_EQ(back.marks, s.marks);
+    EXPECT_EQ(back.bytes, s.bytes);
+    EXPECT_EQ(DescribeFirstDifference(s, back), "");
+    // Cut short, or not a snapshot at all.
+    for (size_t keep : {size_t{5}, size_t{100}, size_t{4096}}) {
+        FILE* f = std::fopen(path.c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(ftruncate(fileno(f), static_cast<off_t>(keep)), 0);
+        std::fclose(f);
+        EXPECT_FALSE(matchrun::ReadSnapshot(path, back)) << keep;
+    }
+    std::remove(path.c_str());
+    EXPECT_FALSE(matchrun::ReadSnapshot(path, back));
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The optimised build (the one ./bench.sh builds, in build/bench) against the
+# sanitizer build (the one ./test.sh builds, in build/test): the headless fight
+# with the same seed and fill byte must give the same hash stream in both.
+# On a difference it names the first differing frame and, from the state of
+# both builds at that frame, the first differing place.
+#
+#   tools/determinism_builds.sh [FRAMES] [SEED]     (defaults: 3000, 40)
+# OPT_DIR and SAN_DIR choose other build folders of the same kinds; JOBS the
+# build's parallelism.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+frames=${1:-3000}
+seed=${2:-40}
+opt=${OPT_DIR:-build/bench}
+san=${SAN_DIR:-build/test}
+jobs=${JOBS:-$(nproc)}
+tools/setup.sh
+cmake -S . -B "$opt" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZUK_TESTS=OFF >/dev/null
+cmake --build "$opt" -j "$jobs" --target matchrun
+cmake -S . -B "$san" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUK_SANITIZE=ON >/dev/null
+cmake --build "$san" -j "$jobs" --target matchrun
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+run=(--frames "$frames" --seed "$seed" --fill 0xA5)
+"$opt/matchrun" "${run[@]}" >"$tmp/optimised" 2>"$tmp/optimised.log"
+status=0
+"$san/matchrun" "${run[@]}" --expect "$tmp/optimised" >"$tmp/sanitizer" 2>"$tmp/sanitizer.log" || status=$?
+grep -E '^(first desync|frames run)' "$tmp/sanitizer" | sed 's/^/optimised against sanitizer: /'
+if [[ $status -ne 0 ]]; then
+  first=$(sed -n 's/^first desync at frame \([0-9]*\)$/\1/p' "$tmp/sanitizer")
+  if [[ -n $first ]]; then
+    "$opt/matchrun" --snapshot-at "$first" --snapshot-file "$tmp/optimised.snap" --seed "$seed" --fill 0xA5 \
+      >/dev/null 2>&1
+    "$san/matchrun" --snapshot-at "$first" --snapshot-file "$tmp/sanitizer.snap" --seed "$seed" --fill 0xA5 \
+      >/dev/null 2>&1
+    echo "first difference at frame $first: $("$opt/matchrun" --diff "$tmp/optimised.snap" "$tmp/sanitizer.snap" 2>&1)"
+  else
+    tail -5 "$tmp/sanitizer.log" >&2
+  fi
+  exit 1
+fi

@@ -40,6 +40,10 @@ GuestAddress CreateScatterVectors(GuestPtr<PointList> list, GuestAddress array, 
     if (array == 0) {
         array = framework::AlignedAlloc16(16u * static_cast<uint32_t>(count));
         if (array == 0) return 0;
+        // Deliberately cleared (the console does not): points the shape sampler
+        // leaves unwritten scale as zeros rather than as whatever the heap held,
+        // so two runs from the same inputs agree.
+        for (int32_t i = 0; i < count; ++i) *GuestPtr<Float4>(array + 16u * static_cast<uint32_t>(i)) = Float4{};
     }
     list->points = GuestPtr<Float4>(array);
     list->count = count;

@@ -9,6 +9,7 @@
 #include "game/fight/object_math.h"
 #include "game/fight/spline_basis.h"
 #include "game/framework/random.h"
+#include "standins/crt/heap.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 
@@ -114,6 +115,19 @@ TEST_F(ObjectMathTest, ScatterVectorsAndTheByteFill) {
     EXPECT_EQ(Load32(bytes), 0x11111111u);
     FillBytes(bytes, 3, 0x1AB);
     EXPECT_EQ(Load32(bytes), 0xABABAB11u);
+}
+
+TEST_F(ObjectMathTest, ANewScatterTableStartsFromZerosWhateverTheHeapHeld) {
+    g_objectMathImageData.scatterBase = 2.0f;
+    g_objectMathImageData.scatterSpan = 1.0f;
+    FakeRoutine<decltype(effects::SampleShapePoints)> shape(&effects::SampleShapePoints);  // writes nothing
+    GuestPtr<PointList> list(Alloc(8));
+    crt::SetHeapFillByte(0xA5);
+    const GuestAddress array = CreateScatterVectors(list, 0, 4);
+    crt::SetHeapFillByte(-1);
+    ASSERT_NE(array, 0u);
+    EXPECT_EQ(array % 16, 0u);
+    for (uint32_t word = 0; word < 16; ++word) EXPECT_EQ(Load32(array + 4 * word), 0u) << word;
 }
 
 TEST_F(ObjectMathTest, PointListsMoveAndKeepTheirOwnW) {

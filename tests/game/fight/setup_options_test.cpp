@@ -62,7 +62,6 @@ TEST_F(SetupOptionTest, NoOptionGivesNothingAndDrawsNothing) {
 }
 
 TEST_F(SetupOptionTest, TheSpawnsFollowTheFrameCountNotTheDisplayTicks) {
-    FakeRoutine spawn(&game::effects::ObjectFactoryB);
     GetPlayerSetupTable()->entries[0].mask = 0x0006;
     Entry(0).drain = 4;
     Entry(0).feed = 2;
@@ -72,11 +71,11 @@ TEST_F(SetupOptionTest, TheSpawnsFollowTheFrameCountNotTheDisplayTicks) {
         time.vblankCounter = ticks;  // ticks that would have spawned
         GetSetupOptionDelta(f0);
     }
-    EXPECT_EQ(spawn.callCount(), 0u);
+    EXPECT_TRUE(Objects().empty());
     time.frameCounter = 21;  // both
     time.vblankCounter = 22;
     GetSetupOptionDelta(f0);
-    EXPECT_EQ(spawn.callCount(), 2u);
+    EXPECT_EQ(Objects().size(), 2u);
 }
 
 TEST_F(SetupOptionTest, DrainAndFeedSpawnInTheirFramesInOrder) {

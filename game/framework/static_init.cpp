@@ -15,6 +15,7 @@
 #include "game/render/occlusion_query.h"
 #include "game/render/text_layout.h"
 #include "game/render/view_records.h"
+#include "game/sound/sound_manager.h"
 #include "game/text/screens/button_assignments.h"
 #include "standins/crt/startup.h"
 
@@ -162,6 +163,28 @@ void ExitCameraControllers() {
 }
 GUEST_ROUTINE(ExitCameraControllers);
 
+namespace {
+
+void ClearChannelHandles() {
+    GuestPtr<sound::SoundManager> manager = sound::TheSoundManager();
+    for (uint32_t c = 0; c < sound::kSoundChannelCount; ++c)
+        for (uint32_t v = 0; v < sound::kVoicesPerChannel; ++v)
+            sound::ClearVoiceRef(GuestPtr<sound::VoiceRef>(manager.Address() + offsetof(sound::SoundManager, channels) +
+                                                           sizeof(sound::SoundChannel) * c +
+                                                           sizeof(sound::VoiceRef) * v));
+}
+
+}  // namespace
+
+void InitSoundChannelHandles() {
+    crt::AtExit(GUEST_ADDRESS_OF(ExitSoundChannelHandles));
+    ClearChannelHandles();
+}
+GUEST_ROUTINE(InitSoundChannelHandles);
+
+void ExitSoundChannelHandles() { ClearChannelHandles(); }
+GUEST_ROUTINE(ExitSoundChannelHandles);
+
 // The start-up's list, in order.
 CRT_STATIC_INITIALISER(InitButtonAssignmentTable);
 CRT_STATIC_INITIALISER(InitPlayRecordGlobal);
@@ -175,5 +198,6 @@ CRT_STATIC_INITIALISER(InitDeviceObjects);
 CRT_STATIC_INITIALISER(InitScreenTextState);
 CRT_STATIC_INITIALISER(ClearScreenTextTable);
 CRT_STATIC_INITIALISER(InitCameraControllerGlobals);
+CRT_STATIC_INITIALISER(InitSoundChannelHandles);
 
 }  // namespace game::framework

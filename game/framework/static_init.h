@@ -58,5 +58,9 @@ void ClearScreenTextTable();
 // starting state from the camera's start-up.
 void InitCameraControllerGlobals();
 void ExitCameraControllers();
+// The sound manager's 32 channel records hold eight voice handles each; all
+// 256 start (and end) as empty handles.
+void InitSoundChannelHandles();
+void ExitSoundChannelHandles();
 
 }  // namespace game::framework

@@ -17,6 +17,8 @@
 #include "game/render/occlusion_query.h"
 #include "game/render/text_layout.h"
 #include "game/render/view_records.h"
+#include "game/platform/sound/voice_pool.h"
+#include "game/sound/sound_manager.h"
 #include "game/text/screens/button_assignments.h"
 #include "standins/crt/startup.h"
 #include "support/fake_routine.h"
@@ -40,6 +42,7 @@ protected:
         image.fontSlotWord = 0x82000500;
         for (uint32_t i = 0; i < 6; ++i) image.fontLayoutTable[i] = 0x82000600 + 0x10 * (i + 1);
         render::g_textLayoutImageData.contextClass = 0x82000400;
+        game::platform::g_soundImageData.soundHandleClass = 0x82000700;
         destroy_.Invokes([this](GuestAddress record) { destroyed_.push_back(record); });
         // Every global starts out dirty.
         for (const auto& [at, size] : Regions()) std::memset(HostPtr(at), 0xEE, size);
@@ -48,6 +51,20 @@ protected:
         crt::ClearExitListForTesting();
         g_staticInitImageData = StaticInitImageData{};
         render::g_textLayoutImageData = render::TextLayoutImageData{};
+        game::platform::g_soundImageData.soundHandleClass = 0;
+    }
+
+    static GuestAddress ChannelHandles() {
+        return sound::TheSoundManager().Address() + offsetof(sound::SoundManager, channels);
+    }
+    static constexpr uint32_t kChannelHandleCount = sound::kSoundChannelCount * sound::kVoicesPerChannel;
+    static void ExpectEmptyChannelHandles() {
+        for (uint32_t i = 0; i < kChannelHandleCount; ++i) {
+            const GuestAddress h = ChannelHandles() + 12 * i;
+            ASSERT_EQ(Load32(h), 0x82000700u) << "handle " << i;
+            ASSERT_EQ(Load32(h + 4), 0u) << "handle " << i;
+            ASSERT_EQ(Load32(h + 8), 0xFFFFFFFFu) << "handle " << i;
+        }
     }
 
     static std::vector<std::pair<GuestAddress, uint32_t>> Regions() {
@@ -61,7 +78,8 @@ protected:
                 {kScreenTextTableAddress, 4 * kScreenTextTableWords},
                 {fight::kBufferSlotsAddress, 4 * 120},
                 {text::kButtonAssignmentsAddress, 4 * 12},
-                {camera::kCameraControllersAddress, 5 * 160}};
+                {camera::kCameraControllersAddress, 5 * 160},
+                {ChannelHandles() - 4, 12 * kChannelHandleCount + 8}};
     }
 
     // Runs the start-up's list as the runtime's start-up does.
@@ -126,6 +144,10 @@ TEST_F(StaticInitTest, EveryListedGlobalHasItsStartingState) {
     const uint8_t pattern[12] = {3, 0, 4, 3, 4, 3, 2, 1, 2, 2, 1, 1};
     for (uint32_t i = 0; i < 48; ++i)
         EXPECT_EQ(Load8(text::kButtonAssignmentsAddress + i), pattern[i % 12]) << "pattern byte " << i;
+    // The sound manager's 256 voice handles are empty; the words around them are left.
+    ExpectEmptyChannelHandles();
+    EXPECT_EQ(Load32(ChannelHandles() - 4), 0xEEEEEEEEu);
+    EXPECT_EQ(Load32(ChannelHandles() + 12 * kChannelHandleCount), 0xEEEEEEEEu);
     // The camera controllers keep what they had until their exit.
     EXPECT_EQ(Load32(camera::kCameraControllersAddress), 0xEEEEEEEEu);
     // The fighter records' model instances are cleared, fighter 0 first.
@@ -149,10 +171,13 @@ TEST_F(StaticInitTest, ExitListRunsLastAddedFirst) {
         GUEST_ADDRESS_OF(ExitPlayRecordGlobal),     GUEST_ADDRESS_OF(ExitBufferSlotGlobals),
         GUEST_ADDRESS_OF(ExitFighterRecordGlobals), GUEST_ADDRESS_OF(ExitGameStateInstance),
         GUEST_ADDRESS_OF(ExitViewRecordMembers),    GUEST_ADDRESS_OF(ExitDeviceObjects),
-        GUEST_ADDRESS_OF(ExitScreenTextState),      GUEST_ADDRESS_OF(ExitCameraControllers)};
+        GUEST_ADDRESS_OF(ExitScreenTextState),      GUEST_ADDRESS_OF(ExitCameraControllers),
+        GUEST_ADDRESS_OF(ExitSoundChannelHandles)};
     EXPECT_EQ(crt::ExitList(), expected);
+    std::memset(HostPtr(ChannelHandles()), 0xEE, 12 * kChannelHandleCount);
     crt::RunExitList();
     EXPECT_TRUE(crt::ExitList().empty());
+    ExpectEmptyChannelHandles();
     // Model instances: the game state's, fighter 1's, fighter 0's, then the
     // buffer slots from the last to the first.
     std::vector<GuestAddress> order = {kGameStateInstanceAddress};

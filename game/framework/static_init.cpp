@@ -169,9 +169,7 @@ void ClearChannelHandles() {
     GuestPtr<sound::SoundManager> manager = sound::TheSoundManager();
     for (uint32_t c = 0; c < sound::kSoundChannelCount; ++c)
         for (uint32_t v = 0; v < sound::kVoicesPerChannel; ++v)
-            sound::ClearVoiceRef(GuestPtr<sound::VoiceRef>(manager.Address() + offsetof(sound::SoundManager, channels) +
-                                                           sizeof(sound::SoundChannel) * c +
-                                                           sizeof(sound::VoiceRef) * v));
+            sound::ClearVoiceRef(sound::ChannelVoice(manager, c, v));
 }
 
 }  // namespace

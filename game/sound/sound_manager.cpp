@@ -9,14 +9,14 @@
 
 namespace game::sound {
 
-namespace {
-
-using platform::SoundEngine;
-
 GuestPtr<VoiceRef> ChannelVoice(GuestPtr<SoundManager> manager, uint32_t channel, uint32_t i) {
     return GuestPtr<VoiceRef>(manager.Address() + offsetof(SoundManager, channels) + channel * sizeof(SoundChannel) +
                               i * sizeof(VoiceRef));
 }
+
+namespace {
+
+using platform::SoundEngine;
 
 // The engine category a level channel plays in.
 uint32_t CategoryOfChannel(int32_t channel) {

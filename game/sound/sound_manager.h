@@ -200,6 +200,8 @@ inline GuestPtr<SoundEntry> SoundEntryOf(GuestPtr<SoundBankHeader> header, int32
 }
 // Empties a reference: (type word, 0, -1).
 void ClearVoiceRef(GuestPtr<VoiceRef> ref);
+// Voice handle i (0..7) of a channel record.
+GuestPtr<VoiceRef> ChannelVoice(GuestPtr<SoundManager> manager, uint32_t channel, uint32_t i);
 // Copies engine and voice id (nothing when both are one object).
 void AssignVoiceRef(GuestPtr<VoiceRef> to, GuestPtr<VoiceRef> from);
 

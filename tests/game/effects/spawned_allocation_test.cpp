@@ -8,12 +8,7 @@
 #include "game/effects/spawned_records.h"
 #include "game/framework/task.h"
 #include "spawned_fixture.h"
-
-// The counting operator new of this program lives in the effects scene test.
-namespace guest::testing {
-void StartCountingHostAllocations();
-long StopCountingHostAllocations();
-}  // namespace guest::testing
+#include "support/host_allocations.h"
 
 namespace game::effects {
 namespace {

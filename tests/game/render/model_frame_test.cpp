@@ -9,17 +9,11 @@
 #include "game/platform/memory.h"
 #include "game/render/model/model_draw.h"
 #include "model_loader_fixture.h"
+#include "support/host_allocations.h"
 
 namespace {
 std::atomic<long> g_guestAllocations{0};
 }  // namespace
-
-// The program's counting allocation functions (tests/support/host_allocations.inc,
-// included by the frame allocation test).
-namespace guest::testing {
-void StartCountingHostAllocations();
-long StopCountingHostAllocations();
-}  // namespace guest::testing
 
 namespace game::render::model_frame_testing {
 

@@ -34,8 +34,10 @@ struct LineWork {
     }
     GuestAddress Line(int32_t k) const { return Load32(lines + 4 * static_cast<uint32_t>(k)); }
 
-    // Line k with every '%' doubled, so that the printer's escapes take
-    // effect and a '%' prints as it stands.
+    // Line k with every '%' doubled, so that the printer's style escapes
+    // take effect and a '%' prints as it stands. The lines go to the styled
+    // forms, which pass no arguments: an escape in the text that takes one
+    // (a "#s", say) does nothing, where the console read a slot nobody passed.
     GuestAddress Printable(int32_t k) {
         GuestAddress out = printed;
         for (GuestAddress at = Line(k);; ++at) {
@@ -49,7 +51,7 @@ struct LineWork {
     }
 
     float Width(GuestAddress line) {
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, line);
+        framework::DebugTextExtentStyledText(extent, extent + 4, line);
         return LoadFloat(extent);
     }
 };
@@ -57,7 +59,7 @@ struct LineWork {
 void PrintLineAt(float x, float y, GuestAddress line) {
     DebugSettings()->cursorX = x;
     DebugSettings()->cursorY = y;
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), line);
+    framework::DebugPrintStyledText(line);
 }
 
 // Formats once, then hands each line (its '%' doubled) and its y to
@@ -128,9 +130,8 @@ GUEST_ROUTINE_AT(0x820E6D50, DrawTextLines);
 
 float DrawTextLinesAt(float x, float y, GuestAddress format) {
     GuestAddress args = framework::SpillArguments(3);
-    return EachLine(format, args, y, [x](LineWork&, GuestAddress line, float at) {
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x, at, line);
-    });
+    return EachLine(format, args, y,
+                    [x](LineWork&, GuestAddress line, float at) { framework::DebugPrintAtStyledText(x, at, line); });
 }
 GUEST_ROUTINE_AT(0x820E6E20, DrawTextLinesAt);
 

@@ -107,6 +107,12 @@ TEST_F(GuestFormatTest, FloatingConversions) {
         {"%g", 1234567.0, "1.23457e+06"},
         {"%G", 1e-10, "1E-10"},
         {"%.3g", 100.0, "100"},
+        {"%.0f", 1.0 / 0.0, "inf"},
+        {"%.0f", -1.0 / 0.0, "-inf"},
+        {"%5.0f", __builtin_nan(""), "  nan"},
+        {"%.0f", 1e15, "1000000000000000"},
+        {"%.0f", -0.0, "-0"},
+        {"%.0f", 0.5, "0"},
     };
     for (const FloatCase& c : cases) {
         GuestAddress buffer = GuardedBuffer(64);
@@ -114,6 +120,13 @@ TEST_F(GuestFormatTest, FloatingConversions) {
         EXPECT_EQ(Text(buffer), c.expected) << c.format;
         EXPECT_EQ(stored, std::strlen(c.expected)) << c.format;
         ExpectGuardsIntact(buffer, 64);
+    }
+    // Values whose text outruns the buffer are cut at its end.
+    for (double v : {1e308, -1e308, 1.7976931348623157e308}) {
+        GuestAddress cut = GuardedBuffer(64);
+        EXPECT_EQ(crt::sprintf(cut, 64, "%.0f", v), 63u) << v;
+        EXPECT_EQ(Text(cut).size(), 63u) << v;
+        ExpectGuardsIntact(cut, 64);
     }
     // A float argument travels as a double.
     GuestAddress buffer = GuardedBuffer(32);

@@ -150,10 +150,54 @@ struct Inline {
     }
 };
 
+// How many argument slots an escape takes from the list: the letters marked
+// argument only take theirs whatever the introducer, the others only under
+// '#' and '%'.
+uint32_t SlotsTaken(uint8_t intro, uint8_t letter) {
+    switch (letter) {
+        case '@':
+        case 'f':
+        case 'i':
+            return 1;
+        case 'v':
+        case 'z':
+            return intro == '$' ? 0 : 2;
+        case 'A':
+        case 'B':
+        case 'C':
+        case 'D':
+        case 'F':
+        case 'L':
+        case 'M':
+        case 'P':
+        case 'Q':
+        case 'R':
+        case 'U':
+        case 'X':
+        case 'Y':
+        case 'Z':
+        case 'b':
+        case 'c':
+        case 'd':
+        case 'p':
+        case 'r':
+        case 's':
+        case 'u':
+        case 'x':
+        case 'y':
+            return intro == '$' ? 0 : 1;
+        case 'l':
+            return intro == '#' ? 1 : 0;
+        default:
+            return 0;
+    }
+}
+
 struct Formatter {
     int32_t mode;
     GuestAddress pos;
     GuestAddress args;
+    uint32_t slotsLeft;  // argument slots the caller passed and no escape has taken yet
     GuestAddress buffer;
     uint32_t length = 0;
     GuestPtr<DebugTextRun> run;
@@ -178,12 +222,14 @@ struct Formatter {
     }
 
     uint32_t ArgInt() {
+        if (slotsLeft != kDebugArgumentsUnbounded) --slotsLeft;
         args = (args + 7) & ~7u;
         uint32_t v = Load32(args + 4);
         args += 8;
         return v;
     }
     double ArgDouble() {
+        if (slotsLeft != kDebugArgumentsUnbounded) --slotsLeft;
         args = (args + 7) & ~7u;
         double v = LoadDouble(args);
         args += 8;
@@ -298,6 +344,10 @@ void Formatter::Escape() {
     if (width < 0) width = 0;
     if (width > kMaxFieldWidth) width = kMaxFieldWidth;
     if (precision < 0) precision = 0;
+    // An escape whose argument was never passed is consumed and does
+    // nothing: the console read the slot past the caller's arguments (an
+    // address there could be anything).
+    if (SlotsTaken(intro, letter) > slotsLeft) return;
     const bool percent = intro == '%';
     const bool zeroFill = (flags & 1) != 0;
     Field field;
@@ -566,17 +616,22 @@ void Formatter::Run(GuestAddress format) {
 }  // namespace
 
 void FormatDebugText(int32_t mode, GuestAddress format, GuestAddress argumentPointer) {
+    FormatDebugTextWithSlots(mode, format, argumentPointer, kDebugArgumentsUnbounded);
+}
+GUEST_ROUTINE(FormatDebugText);
+
+void FormatDebugTextWithSlots(int32_t mode, GuestAddress format, GuestAddress argumentPointer, uint32_t slotCount) {
     if (format == 0) return;  // a format the image does not hold prints nothing
     GuestStackFrame frame(kDebugRunBufferSize + sizeof(DebugTextRun) + 16);
     Formatter f{mode,
                 format,
                 argumentPointer,
+                slotCount,
                 frame.Take(kDebugRunBufferSize),
                 0,
                 GuestPtr<DebugTextRun>(frame.Take(sizeof(DebugTextRun))),
                 DebugSettings()};
     f.Run(format);
 }
-GUEST_ROUTINE(FormatDebugText);
 
 }  // namespace game::framework

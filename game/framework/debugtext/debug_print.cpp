@@ -22,39 +22,41 @@ void ClearItems() { DebugItems()->count = 0u; }
 
 bool PrintGated() { return DrawSuppressed() || DebugSettings()->enabled == 0; }
 
-void PrintWith(int32_t mode, GuestAddress format, GuestAddress args) {
+void PrintWith(int32_t mode, GuestAddress format, GuestAddress args, uint32_t slots = kDebugArgumentsUnbounded) {
     if (PrintGated()) return;
-    FormatDebugText(mode, format, args);
+    FormatDebugTextWithSlots(mode, format, args, slots);
     DebugItemsFlush(kDebugItemListAddress);
 }
 
 // Measures the text with the settings saved first; width and height as the
 // pass leaves the cursor.
-void MeasureWith(GuestAddress format, GuestAddress args, DebugTextSettings& saved, float& width, float& height) {
+void MeasureWith(GuestAddress format, GuestAddress args, uint32_t slots, DebugTextSettings& saved, float& width,
+                 float& height) {
     GuestPtr<DebugTextSettings> s = DebugSettings();
     std::memcpy(&saved, HostPtr(s.Address()), sizeof saved);
-    FormatDebugText(0, format, args);
+    FormatDebugTextWithSlots(0, format, args, slots);
     width = s->cursorX - saved.cursorX;
     height = s->cursorY + s->lineHeight - saved.cursorY;
 }
 
-void PrintAtWith(float x, float y, GuestAddress format, GuestAddress args) {
+void PrintAtWith(float x, float y, GuestAddress format, GuestAddress args, uint32_t slots = kDebugArgumentsUnbounded) {
     if (PrintGated()) return;
     DebugTextSettings saved;
     float width, height;
-    MeasureWith(format, args, saved, width, height);
+    MeasureWith(format, args, slots, saved, width, height);
     ClearItems();
     saved.cursorX = x - width * 0.5f;
     saved.cursorY = y - height * 0.5f;
     std::memcpy(HostPtr(kDebugTextSettingsAddress), &saved, sizeof saved);
-    FormatDebugText(-1, format, args);
+    FormatDebugTextWithSlots(-1, format, args, slots);
     DebugItemsFlush(kDebugItemListAddress);
 }
 
-void ExtentWith(GuestAddress widthOut, GuestAddress heightOut, GuestAddress format, GuestAddress args) {
+void ExtentWith(GuestAddress widthOut, GuestAddress heightOut, GuestAddress format, GuestAddress args,
+                uint32_t slots = kDebugArgumentsUnbounded) {
     DebugTextSettings saved;
     float width, height;
-    MeasureWith(format, args, saved, width, height);
+    MeasureWith(format, args, slots, saved, width, height);
     std::memcpy(HostPtr(kDebugTextSettingsAddress), &saved, sizeof saved);
     StoreFloat(widthOut, width);
     StoreFloat(heightOut, height);
@@ -191,20 +193,32 @@ GUEST_ROUTINE_AT(0x821EB2C0, ResetDebugText);
 
 void DebugPrintText(GuestAddress text) {
     LiteralArguments literal(text);
-    PrintWith(1, kDebugLiteralFormatAddress, literal.slots);
+    PrintWith(1, kDebugLiteralFormatAddress, literal.slots, 1);
 }
 GUEST_ROUTINE(DebugPrintText);
 
 void DebugPrintAtText(float x, float y, GuestAddress text) {
     LiteralArguments literal(text);
-    PrintAtWith(x, y, kDebugLiteralFormatAddress, literal.slots);
+    PrintAtWith(x, y, kDebugLiteralFormatAddress, literal.slots, 1);
 }
 GUEST_ROUTINE(DebugPrintAtText);
 
 void DebugTextExtentText(GuestAddress width, GuestAddress height, GuestAddress text) {
     LiteralArguments literal(text);
-    ExtentWith(width, height, kDebugLiteralFormatAddress, literal.slots);
+    ExtentWith(width, height, kDebugLiteralFormatAddress, literal.slots, 1);
 }
 GUEST_ROUTINE(DebugTextExtentText);
+
+// No argument slots: the text's own escapes take none.
+void DebugPrintStyledText(GuestAddress text) { PrintWith(1, text, 0, 0); }
+GUEST_ROUTINE(DebugPrintStyledText);
+
+void DebugPrintAtStyledText(float x, float y, GuestAddress text) { PrintAtWith(x, y, text, 0, 0); }
+GUEST_ROUTINE(DebugPrintAtStyledText);
+
+void DebugTextExtentStyledText(GuestAddress width, GuestAddress height, GuestAddress text) {
+    ExtentWith(width, height, text, 0, 0);
+}
+GUEST_ROUTINE(DebugTextExtentStyledText);
 
 }  // namespace game::framework

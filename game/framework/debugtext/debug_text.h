@@ -278,6 +278,11 @@ float GetDebugTextDepth();
 
 // mode 0 measures (the cursor moves, nothing is drawn); any other value draws.
 void FormatDebugText(int32_t mode, GuestAddress format, GuestAddress argumentPointer);
+// The same with the number of argument slots the caller passed: an escape
+// that would take a slot past them is consumed and does nothing. A variadic
+// print cannot know its count and passes kDebugArgumentsUnbounded.
+inline constexpr uint32_t kDebugArgumentsUnbounded = 0xFFFFFFFFu;
+void FormatDebugTextWithSlots(int32_t mode, GuestAddress format, GuestAddress argumentPointer, uint32_t slotCount);
 
 // ---- print family ---------------------------------------------------------------
 
@@ -305,6 +310,12 @@ void ResetDebugText(int32_t enable);  // guest 0x821EB2C0
 void DebugPrintText(GuestAddress text);
 void DebugPrintAtText(float x, float y, GuestAddress text);
 void DebugTextExtentText(GuestAddress width, GuestAddress height, GuestAddress text);
+// Styled forms: the text is read as a format, so its style escapes take
+// effect, but no arguments come with it: an escape that takes one does
+// nothing. For text whose '%' the caller has doubled.
+void DebugPrintStyledText(GuestAddress text);
+void DebugPrintAtStyledText(float x, float y, GuestAddress text);
+void DebugTextExtentStyledText(GuestAddress width, GuestAddress height, GuestAddress text);
 
 // ---- runs -------------------------------------------------------------------------
 

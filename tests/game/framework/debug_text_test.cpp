@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "game/framework/debug_text_fixture.h"
 #include "game/input/pad_state.h"
@@ -128,6 +129,43 @@ TEST_F(DebugTextTest, ConversionsAndEscapesLayOutTheirRuns) {
         Format(1, c.format, c.args);
         EXPECT_EQ(Line(), c.line) << c.format;
         EXPECT_FLOAT_EQ(S()->cursorX, c.cursorX) << c.format;
+    }
+}
+
+TEST_F(DebugTextTest, FloatConversionsOfExtremeValuesStayInTheirField) {
+    // Infinities, NaN and values past 32 bits print the saturated integer
+    // part (a 'V' where it does not fit) and never leave the field.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const FormatCase cases[] = {
+        {"%4.0f", {inf}, "V47.", 32},
+        {"%4.0f", {-inf}, "-V7.", 32},
+        {"%4.0f", {nan}, "V47.", 32},
+        {"%4.0f", {-nan}, "V47.", 32},
+        {"%4.0f", {1e308}, "V47.", 32},  // a double past the float range
+        {"%12.0f", {4294967296.0}, " 2147483647.", 96},
+        {"%12.0f", {-1e300}, "-2147483647.", 96},
+        {"%3.0f", {-0.0}, " 0.", 24},
+        {"%.0f", {nan}, "0f", 16},  // no width: '.' ends the escape and no argument is taken
+        {"%.0f%d", {int32_t{7}}, "0f7", 24},
+        {"%f", {inf}, "2147483647.000000", 136},
+        {"%f", {-1e308}, "-2147483647.000000", 144},
+        {"%f", {nan}, "2147483647.000000", 136},
+        {"%6.9f", {inf}, "V7.000", 48},
+        {"%09.0f", {-inf}, "-V483647.", 72},
+    };
+    for (const FormatCase& c : cases) {
+        render::ResetCommandList(render::CommandList());
+        InitDebugText();
+        Format(1, c.format, c.args);
+        EXPECT_EQ(Line(), c.line) << c.format;
+        EXPECT_FLOAT_EQ(S()->cursorX, c.cursorX) << c.format;
+    }
+    // The widest field with the most digits still ends where its width says.
+    for (double v : {inf, -inf, nan, 1e308, 0.5}) {
+        InitDebugText();
+        Format(0, "%1023.9f|", {v});
+        EXPECT_FLOAT_EQ(S()->cursorX, 1024 * 8.0f) << v;
     }
 }
 
@@ -335,6 +373,63 @@ TEST_F(DebugTextTest, LiteralFormsTreatTheTextAsData) {
     DebugPrintText(text);
     EXPECT_EQ(Line(), "50%d #R");
     EXPECT_FLOAT_EQ(S()->cursorX, 56.0f);
+}
+
+TEST_F(DebugTextTest, EscapesPastThePassedArgumentsAreConsumedAndDoNothing) {
+    // Every case passes `passed` slots; the slots after them hold what a
+    // caller's registers might (a string, a far move, a guard address) and
+    // must never be read.
+    const GuestAddress guard = Alloc(8);
+    Store32(guard, 0xA5A5A5A5u);
+    Store32(guard + 4, 0xA5A5A5A5u);
+    const GuestAddress leak = PlaceString("LEAK");
+    const GuestAddress x = PlaceString("X");
+    struct Case {
+        const char* format;
+        std::vector<Arg> args;
+        uint32_t passed;
+        std::string line;
+        float cursorX, cursorY;
+    };
+    const Case cases[] = {
+        {"a#sb", {leak}, 0, "ab", 16, 0},
+        {"a#sb#sc", {x, leak}, 1, "aXbc", 32, 0},
+        {"a%sb", {leak}, 0, "ab", 16, 0},
+        {"a%db", {int32_t{7}}, 0, "ab", 16, 0},
+        {"#Rab", {500.0}, 0, "ab", 16, 0},
+        {"#Dab", {40.0}, 0, "ab", 16, 0},
+        {"#vab", {2.0, 2.0}, 1, "ab", 16, 0},     // 'v' takes two: with one passed it does nothing
+        {"$f$iab", {1.5, leak}, 0, "ab", 16, 0},  // argument only, whatever the introducer
+        {"#@ab", {guard}, 0, "ab", 16, 0},
+        {"$R8/a$Cff0000ff/b", {leak}, 0, " ab", 24, 0},  // inline values still work
+        {"$Nab#R", {8.0}, 1, "ab", 24, 0},               // the passed slot is still read
+    };
+    for (const Case& c : cases) {
+        render::ResetCommandList(render::CommandList());
+        InitDebugText();
+        FormatDebugTextWithSlots(1, PlaceString(c.format), Slots(c.args), c.passed);
+        EXPECT_EQ(Line(), c.line) << c.format;
+        EXPECT_FLOAT_EQ(S()->cursorX, c.cursorX) << c.format;
+        EXPECT_FLOAT_EQ(S()->cursorY, c.cursorY) << c.format;
+        EXPECT_EQ(Load32(guard), 0xA5A5A5A5u) << c.format;
+        EXPECT_EQ(Load32(guard + 4), 0xA5A5A5A5u) << c.format;
+    }
+}
+
+TEST_F(DebugTextTest, StyledFormsKeepTheStylesAndReadNoArguments) {
+    GuestAddress text = PlaceString("$R8/ab#sc 50%% #R");
+    GuestAddress out = Alloc(8);
+    DebugTextExtentStyledText(out, out + 4, text);
+    EXPECT_FLOAT_EQ(LoadFloat(out), 9 * 8.0f);  // 8 moved, then "abc 50% "
+    EXPECT_FLOAT_EQ(S()->cursorX, 0.0f);
+    DebugPrintStyledText(text);
+    EXPECT_EQ(Line(), " abc 50%");
+    EXPECT_FLOAT_EQ(S()->cursorX, 72.0f);
+    render::ResetCommandList(render::CommandList());
+    S()->cursorX = 0.0f;
+    DebugPrintAtStyledText(100.0f, 50.0f, PlaceString("ab#s"));
+    ASSERT_EQ(Commands(16).size(), 1u);
+    EXPECT_FLOAT_EQ(LoadFloat(Commands(16)[0] + 48), 100.0f - 8.0f - 0.5f);  // centred on two characters
 }
 
 TEST_F(DebugTextTest, GatesAndResets) {

@@ -543,6 +543,34 @@ TEST_F(ScreenTextTest, TextWithoutGlyphsKeepsTheEndPositionAndRecordsNoBatch) {
     EXPECT_EQ(State()->glyphCounter, 2u);
 }
 
+TEST_F(ScreenTextTest, FloatConversionsOfExtremeValuesStayWithinTheGlyphs) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* format;
+        double value;
+        uint32_t glyphs;
+    };
+    const Case cases[] = {
+        {"%.0f", inf, 3},     {"%.0f", -inf, 4},      {"%.0f", nan, 3},    {"%.0f", 1e308, 96},
+        {"%.0f", -1e308, 96}, {"%.0f", 2.5, 1},       {"%.0F", 1e308, 64}, {"%.0F", nan, 3},
+        {"%.0F", -inf, 4},    {"%255.255f", nan, 96}, {"%.0e", 1e308, 6},  {"%12.0f", 4294967296.0, 12},
+    };
+    for (const Case& c : cases) {
+        render::ResetCommandList(render::CommandList());
+        BeginScreenTextPass();
+        const uint32_t before = State()->glyphCounter;
+        GuestAddress format = PlaceString(c.format);
+        uint64_t bits;
+        std::memcpy(&bits, &c.value, sizeof bits);
+        CallGuest<void>(GUEST_ADDRESS_OF(ScreenDebugPrintfStyled), 0.0f, 0.0f, 0xFFFFFFFFu, uint32_t{0}, format, bits);
+        EXPECT_EQ(State()->glyphCounter - before, c.glyphs) << c.format << " " << c.value;
+        GuestAddress out = Alloc(8);
+        CallGuest<void>(GUEST_ADDRESS_OF(ScreenTextExtent), out, out + 4, format, bits);
+        EXPECT_GE(F(out), 0.0f) << c.format << " " << c.value;
+    }
+}
+
 TEST_F(ScreenTextTest, ALongTextStopsAtNinetySixGlyphs) {
     BeginScreenTextPass();
     std::string text(200, 'A');

@@ -1,54 +1,74 @@
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "game/framework/debug_text_fixture.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/text/text_tables.h"
-#include "support/fake_routine.h"
-#include "support/guest_fixture.h"
 
 using namespace game::text;
 namespace fw = game::framework;
-using guest::testing::FakeRoutine;
 using namespace guest;
 
 namespace {
 
 constexpr float kLineHeight = 20.0f;
-constexpr float kCharWidth = 8.0f;
+constexpr float kCharWidth = 8.0f;  // the fixture font's cell
 
 struct Printed {
     std::string text;
     float x, y;
 };
 
-// The debug printers faked: each print records its text and where the
-// cursor stood (or the position it was given); a text measures 8 units per
-// character it prints.
-class TextLinesTest : public guest::testing::GuestTest {
+// The real debug printer over the debug text fixture's font (8 x 16 cells,
+// fixed width): what was printed is read back from the recorded glyphs, one
+// entry per line of glyphs, with the cursor position its first glyph stood at.
+class TextLinesTest : public fw::testing::DebugTextTest {
 protected:
     TextLinesTest() {
         g_textImageData = TextImageData{};
         g_textImageData.centringFactor = 0.5f;
         g_textImageData.defaultLineHeight = 12.0f;
         SetTextLineHeight(kLineHeight);
-        fw::DebugSettings()->cursorX = -1.0f;
-        print_.Invokes([this](GuestAddress format) {
-            printed_.push_back({Text(format), fw::DebugSettings()->cursorX, fw::DebugSettings()->cursorY});
-        });
-        printAt_.Invokes([this](float x, float y, GuestAddress format) { printed_.push_back({Text(format), x, y}); });
-        extent_.Invokes([](GuestAddress width, GuestAddress height, GuestAddress format) {
-            StoreFloat(width, kCharWidth * static_cast<float>(Shown(Text(format)).size()));
-            StoreFloat(height, 99.0f);
-        });
     }
     static std::string Text(GuestAddress at) { return reinterpret_cast<const char*>(HostPtr(at)); }
-    // What a printed format shows: "%%" is one '%'.
-    static std::string Shown(const std::string& format) {
-        std::string out;
-        for (size_t i = 0; i < format.size(); ++i) {
-            out.push_back(format[i]);
-            if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == '%') ++i;
+
+    std::vector<Printed> Prints() const {
+        struct Glyph {
+            float x;
+            char c;
+        };
+        std::vector<float> rows;
+        std::vector<std::vector<Glyph>> glyphs;
+        for (GuestAddress payload : Commands(16)) {
+            const uint32_t count = Load32(payload + 4);
+            for (uint32_t i = 0; i < count; ++i) {
+                const GuestAddress r = payload + 48 + 20 * i;
+                const float y = LoadFloat(r + 4);
+                auto row = std::find(rows.begin(), rows.end(), y);
+                if (row == rows.end()) {
+                    rows.push_back(y);
+                    glyphs.emplace_back();
+                    row = rows.end() - 1;
+                }
+                const char c = static_cast<char>((Load32(r + 16) - Table(S()->fontSlot)) / 16);
+                glyphs[static_cast<size_t>(row - rows.begin())].push_back({LoadFloat(r), c});
+            }
+        }
+        std::vector<Printed> out;
+        for (size_t k = 0; k < rows.size(); ++k) {
+            float left = glyphs[k].front().x;
+            for (const Glyph& g : glyphs[k]) left = std::min(left, g.x);
+            std::string text;
+            for (const Glyph& g : glyphs[k]) {
+                const size_t column = static_cast<size_t>(std::lround((g.x - left) / kCharWidth));
+                if (text.size() <= column) text.resize(column + 1, ' ');
+                text[column] = g.c;
+            }
+            // Pen left is the cursor less 0.5 at scale 1.
+            out.push_back({text, left + 0.5f, rows[k] + 0.5f});
         }
         return out;
     }
@@ -56,11 +76,6 @@ protected:
     float Draw(GuestAddress routine, float x, float y, const std::string& format, Args... args) {
         return CallGuest<float>(routine, x, y, PlaceString(format), args...);
     }
-
-    std::vector<Printed> printed_;
-    FakeRoutine<void(GuestAddress)> print_{GUEST_ADDRESS_OF(fw::DebugPrint)};
-    FakeRoutine<void(float, float, GuestAddress)> printAt_{GUEST_ADDRESS_OF(fw::DebugPrintAt)};
-    FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress)> extent_{GUEST_ADDRESS_OF(fw::DebugTextExtent)};
 };
 
 TEST_F(TextLinesTest, SplitWithoutTableCountsAndLeavesTheText) {
@@ -113,50 +128,74 @@ TEST_F(TextLinesTest, LineHeight) {
 TEST_F(TextLinesTest, EachLineIsPrintedOneLineHeightBelowTheLast) {
     float y = Draw(GUEST_ADDRESS_OF(DrawTextLines), 100.0f, 50.0f, "%d apples\n%s", 3, PlaceString("pears"));
     EXPECT_EQ(y, 50.0f + 2 * kLineHeight);
-    ASSERT_EQ(printed_.size(), 2u);
-    EXPECT_EQ(printed_[0].text, "3 apples");
-    EXPECT_EQ(printed_[0].x, 100.0f);
-    EXPECT_EQ(printed_[0].y, 50.0f);
-    EXPECT_EQ(printed_[1].text, "pears");
-    EXPECT_EQ(printed_[1].y, 50.0f + kLineHeight);
+    const std::vector<Printed> printed = Prints();
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0].text, "3 apples");
+    EXPECT_EQ(printed[0].x, 100.0f);
+    EXPECT_EQ(printed[0].y, 50.0f);
+    EXPECT_EQ(printed[1].text, "pears");
+    EXPECT_EQ(printed[1].x, 100.0f);
+    EXPECT_EQ(printed[1].y, 50.0f + kLineHeight);
 }
 
 TEST_F(TextLinesTest, EmptyFormatAndTrailingNewline) {
+    // An empty line takes its line height and draws nothing.
     EXPECT_EQ(Draw(GUEST_ADDRESS_OF(DrawTextLines), 0.0f, 10.0f, ""), 10.0f + kLineHeight);
-    ASSERT_EQ(printed_.size(), 1u);
-    EXPECT_EQ(printed_[0].text, "");
-    printed_.clear();
+    EXPECT_TRUE(Prints().empty());
     EXPECT_EQ(Draw(GUEST_ADDRESS_OF(DrawTextLines), 0.0f, 10.0f, "a\n"), 10.0f + 2 * kLineHeight);
-    ASSERT_EQ(printed_.size(), 2u);
-    EXPECT_EQ(printed_[1].text, "");
+    const std::vector<Printed> printed = Prints();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].text, "a");
 }
 
-TEST_F(TextLinesTest, PercentSignsReachThePrinterDoubledAndEscapesUntouched) {
-    Draw(GUEST_ADDRESS_OF(DrawTextLines), 0.0f, 0.0f, "%s", PlaceString("100% #C done"));
-    ASSERT_EQ(printed_.size(), 1u);
-    EXPECT_EQ(printed_[0].text, "100%% #C done");
+TEST_F(TextLinesTest, PercentSignsPrintAsTheyStandAndInlineStylesTakeEffect) {
+    Draw(GUEST_ADDRESS_OF(DrawTextLines), 0.0f, 0.0f, "%s", PlaceString("100% $R16/done"));
+    const std::vector<Printed> printed = Prints();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].text, "100%   done");  // the inline move puts two cells before "done"
 }
 
-TEST_F(TextLinesTest, AtVariantHandsThePositionToThePrinter) {
-    float y = Draw(GUEST_ADDRESS_OF(DrawTextLinesAt), 30.0f, 40.0f, "x\ny");
+TEST_F(TextLinesTest, EscapesThatTakeArgumentsReadNoneFromALine) {
+    // The line's "#s", "#C" and "#R" would each take an argument; a line
+    // carries none, so they do nothing, whatever the drawing call was given
+    // after its own values.
+    Draw(GUEST_ADDRESS_OF(DrawTextLines), 0.0f, 0.0f, "%s", PlaceString("name: #s! #C#Rok"), PlaceString("LEAK"),
+         uint64_t{0x4090000000000000});  // 1024.0
+    const std::vector<Printed> printed = Prints();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].text, "name: ! ok");
+    EXPECT_FLOAT_EQ(S()->cursorX, 10 * kCharWidth);
+    GuestAddress out = Alloc(8);
+    CallGuest<void>(GUEST_ADDRESS_OF(MeasureTextLines), out, out + 4, PlaceString("%s"), PlaceString("#s#sab"),
+                    PlaceString("LEAK"));
+    EXPECT_EQ(LoadFloat(out), 2 * kCharWidth);
+}
+
+TEST_F(TextLinesTest, AtVariantCentresEachLineOnItsPosition) {
+    float y = Draw(GUEST_ADDRESS_OF(DrawTextLinesAt), 30.0f, 40.0f, "x\nyz");
     EXPECT_EQ(y, 40.0f + 2 * kLineHeight);
-    ASSERT_EQ(printed_.size(), 2u);
-    EXPECT_EQ(printed_[1].x, 30.0f);
-    EXPECT_EQ(printed_[1].y, 40.0f + kLineHeight);
+    const std::vector<Printed> printed = Prints();
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[1].text, "yz");
+    EXPECT_EQ(printed[1].x + kCharWidth, 30.0f);          // half of two cells to the left
+    EXPECT_EQ(printed[1].y + 8.0f, 40.0f + kLineHeight);  // half of a 16-pixel line above
 }
 
 TEST_F(TextLinesTest, RightAndCentredMeasureEachLine) {
     Draw(GUEST_ADDRESS_OF(DrawTextLinesRight), 200.0f, 0.0f, "abcd\nx\n50%%");
-    ASSERT_EQ(printed_.size(), 3u);
-    EXPECT_EQ(printed_[0].x, 200.0f - 4 * kCharWidth);
-    EXPECT_EQ(printed_[1].x, 200.0f - 1 * kCharWidth);
-    EXPECT_EQ(printed_[2].x, 200.0f - 3 * kCharWidth);  // "50%" shows three characters
-    printed_.clear();
+    std::vector<Printed> printed = Prints();
+    ASSERT_EQ(printed.size(), 3u);
+    EXPECT_EQ(printed[0].x, 200.0f - 4 * kCharWidth);
+    EXPECT_EQ(printed[1].x, 200.0f - 1 * kCharWidth);
+    EXPECT_EQ(printed[2].x, 200.0f - 3 * kCharWidth);  // "50%" shows three characters
+    EXPECT_EQ(printed[2].text, "50%");
+    game::render::ResetCommandList(game::render::CommandList());
     g_textImageData.centringFactor = 0.25f;
     Draw(GUEST_ADDRESS_OF(DrawTextLinesCentred), 200.0f, 0.0f, "abcd\nxy");
-    ASSERT_EQ(printed_.size(), 2u);
-    EXPECT_EQ(printed_[0].x, 200.0f - 4 * kCharWidth * 0.25f);
-    EXPECT_EQ(printed_[1].x, 200.0f - 2 * kCharWidth * 0.25f);
+    printed = Prints();
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0].x, 200.0f - 4 * kCharWidth * 0.25f);
+    EXPECT_EQ(printed[1].x, 200.0f - 2 * kCharWidth * 0.25f);
 }
 
 TEST_F(TextLinesTest, ClippedPrintsOnlyInsideTheOpenWindow) {
@@ -164,9 +203,11 @@ TEST_F(TextLinesTest, ClippedPrintsOnlyInsideTheOpenWindow) {
     float y = CallGuest<float>(GUEST_ADDRESS_OF(DrawTextLinesClipped), 5.0f, 0.0f, 80.0f, 20.0f,
                                PlaceString("a\nb\nc\nd\ne"));
     EXPECT_EQ(y, 5 * kLineHeight);
-    ASSERT_EQ(printed_.size(), 2u);
-    EXPECT_EQ(printed_[0].text, "c");
-    EXPECT_EQ(printed_[1].text, "d");
+    const std::vector<Printed> printed = Prints();
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0].text, "c");
+    EXPECT_EQ(printed[0].y, 40.0f);
+    EXPECT_EQ(printed[1].text, "d");
 }
 
 TEST_F(TextLinesTest, MeasureTakesTheWidestLineAndCountsLineHeights) {
@@ -175,7 +216,8 @@ TEST_F(TextLinesTest, MeasureTakesTheWidestLineAndCountsLineHeights) {
     CallGuest<void>(GUEST_ADDRESS_OF(MeasureTextLines), out, out + 4, PlaceString("ab\nc"));
     EXPECT_EQ(LoadFloat(out), 2 * kCharWidth);
     EXPECT_EQ(LoadFloat(out + 4), 2 * kLineHeight);
-    EXPECT_TRUE(printed_.empty());
+    EXPECT_TRUE(Prints().empty());
+    EXPECT_FLOAT_EQ(S()->cursorX, 0.0f);  // measuring leaves the settings as they were
 }
 
 TEST_F(TextLinesTest, LongTextsStayInsideTheBufferAndTheLineTable) {
@@ -183,18 +225,22 @@ TEST_F(TextLinesTest, LongTextsStayInsideTheBufferAndTheLineTable) {
     std::string many;
     for (int i = 0; i < 40; ++i) many += "line " + std::to_string(i) + "\n";
     Draw(GUEST_ADDRESS_OF(DrawTextLines), 0.0f, 0.0f, "%s", PlaceString(many));
-    ASSERT_EQ(printed_.size(), kTextLineTableSize);
-    EXPECT_EQ(printed_.back().text, "line 31");
+    std::vector<Printed> printed = Prints();
+    ASSERT_EQ(printed.size(), kTextLineTableSize);
+    EXPECT_EQ(printed.back().text, "line 31");
     // 20,000 characters: 8,191 of them are drawn.
-    printed_.clear();
+    game::render::ResetCommandList(game::render::CommandList());
     Draw(GUEST_ADDRESS_OF(DrawTextLines), 0.0f, 0.0f, "%s", PlaceString(std::string(20000, 'w')));
-    ASSERT_EQ(printed_.size(), 1u);
-    EXPECT_EQ(printed_[0].text.size(), kTextLineBufferSize - 1);
-    // 8,191 '%' signs double to a line of 16,382 bytes that still fits.
-    printed_.clear();
+    printed = Prints();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].text, std::string(kTextLineBufferSize - 1, 'w'));
+    // 8,191 '%' signs are doubled to a line of 16,382 bytes that still fits,
+    // and print as 8,191 '%'.
+    game::render::ResetCommandList(game::render::CommandList());
     Draw(GUEST_ADDRESS_OF(DrawTextLines), 0.0f, 0.0f, "%s", PlaceString(std::string(9000, '%')));
-    ASSERT_EQ(printed_.size(), 1u);
-    EXPECT_EQ(printed_[0].text.size(), 2 * (kTextLineBufferSize - 1));
+    printed = Prints();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].text, std::string(kTextLineBufferSize - 1, '%'));
 }
 
 }  // namespace

@@ -11,11 +11,14 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
+#include "game/progress/menu_hub_lists.h"
 #include "game/render/model_instance.h"
 #include "game/render/occlusion_query.h"
 #include "game/render/text_layout.h"
 #include "game/render/view_records.h"
+#include "game/sound/music.h"
 #include "game/sound/sound_manager.h"
+#include "game/sound/sound_state.h"
 #include "game/text/screens/button_assignments.h"
 #include "standins/crt/startup.h"
 
@@ -183,6 +186,84 @@ GUEST_ROUTINE(InitSoundChannelHandles);
 void ExitSoundChannelHandles() { ClearChannelHandles(); }
 GUEST_ROUTINE(ExitSoundChannelHandles);
 
+// ---- the sound front-end's handles ----------------------------------------------
+// Every handle the sound code keeps outside the channel records starts and
+// ends as an empty handle: the positional sounds' pair, the four stage
+// ambience handles, the music stream's handle and the handle of requests
+// whose caller keeps none.
+
+namespace {
+
+void ClearHandles(sound::VoiceRef* first, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) sound::ClearVoiceRef(ToGuest(first + i));
+}
+void ClearPositionalSoundHandles() { ClearHandles(sound::SoundState()->playerVoiceRefs, 2); }
+void ClearStageAmbienceHandles() { ClearHandles(sound::SoundState()->stageAmbienceRefs, 4); }
+
+}  // namespace
+
+void InitPositionalSoundHandles() {
+    crt::AtExit(GUEST_ADDRESS_OF(ExitPositionalSoundHandles));
+    ClearPositionalSoundHandles();
+}
+GUEST_ROUTINE(InitPositionalSoundHandles);
+
+void ExitPositionalSoundHandles() { ClearPositionalSoundHandles(); }
+GUEST_ROUTINE(ExitPositionalSoundHandles);
+
+void InitStageAmbienceHandles() {
+    crt::AtExit(GUEST_ADDRESS_OF(ExitStageAmbienceHandles));
+    ClearStageAmbienceHandles();
+}
+GUEST_ROUTINE(InitStageAmbienceHandles);
+
+void ExitStageAmbienceHandles() { ClearStageAmbienceHandles(); }
+GUEST_ROUTINE(ExitStageAmbienceHandles);
+
+void InitMusicStreamHandle() {
+    crt::AtExit(GUEST_ADDRESS_OF(ExitMusicStreamHandle));
+    sound::ClearVoiceRef(sound::MusicStreamRef());
+}
+GUEST_ROUTINE(InitMusicStreamHandle);
+
+void ExitMusicStreamHandle() { sound::ClearVoiceRef(sound::MusicStreamRef()); }
+GUEST_ROUTINE(ExitMusicStreamHandle);
+
+void InitSoundRequestHandle() {
+    crt::AtExit(GUEST_ADDRESS_OF(ExitSoundRequestHandle));
+    sound::ClearVoiceRef(ToGuest(&sound::SoundGlobals()->scratchRef));
+}
+GUEST_ROUTINE(InitSoundRequestHandle);
+
+void ExitSoundRequestHandle() { sound::ClearVoiceRef(ToGuest(&sound::SoundGlobals()->scratchRef)); }
+GUEST_ROUTINE(ExitSoundRequestHandle);
+
+// ---- the storage hub's list objects ----------------------------------------------
+// The hub's four lists and the start menu's two start empty with their class
+// word: index range, cursor and entry table 0.
+
+namespace {
+
+void BuildHubList(GuestPtr<progress::MenuHubList> list) {
+    list->classWord = progress::kMenuHubListClass;
+    list->firstIndex = int16_t{0};
+    list->lastIndex = int16_t{0};
+    list->cursor = int16_t{0};
+    list->entryTable = 0u;
+}
+
+}  // namespace
+
+void InitMenuHubLists() {
+    for (uint32_t i = 0; i < progress::kMenuHubListCount; ++i) BuildHubList(progress::MenuHubListAt(i));
+}
+GUEST_ROUTINE(InitMenuHubLists);
+
+void InitStartMenuLists() {
+    for (uint32_t i = 0; i < progress::kStartMenuListCount; ++i) BuildHubList(progress::StartMenuListAt(i));
+}
+GUEST_ROUTINE(InitStartMenuLists);
+
 // The start-up's list, in order.
 CRT_STATIC_INITIALISER(InitButtonAssignmentTable);
 CRT_STATIC_INITIALISER(InitPlayRecordGlobal);
@@ -197,5 +278,11 @@ CRT_STATIC_INITIALISER(InitScreenTextState);
 CRT_STATIC_INITIALISER(ClearScreenTextTable);
 CRT_STATIC_INITIALISER(InitCameraControllerGlobals);
 CRT_STATIC_INITIALISER(InitSoundChannelHandles);
+CRT_STATIC_INITIALISER(InitPositionalSoundHandles);
+CRT_STATIC_INITIALISER(InitStageAmbienceHandles);
+CRT_STATIC_INITIALISER(InitMusicStreamHandle);
+CRT_STATIC_INITIALISER(InitSoundRequestHandle);
+CRT_STATIC_INITIALISER(InitMenuHubLists);
+CRT_STATIC_INITIALISER(InitStartMenuLists);
 
 }  // namespace game::framework

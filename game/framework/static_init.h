@@ -62,5 +62,19 @@ void ExitCameraControllers();
 // 256 start (and end) as empty handles.
 void InitSoundChannelHandles();
 void ExitSoundChannelHandles();
+// The sound front-end's other handles, each family with its exit routine:
+// the positional sounds' two, the four stage ambience handles, the music
+// stream's and the one for requests whose caller keeps no handle.
+void InitPositionalSoundHandles();
+void ExitPositionalSoundHandles();
+void InitStageAmbienceHandles();
+void ExitStageAmbienceHandles();
+void InitMusicStreamHandle();
+void ExitMusicStreamHandle();
+void InitSoundRequestHandle();
+void ExitSoundRequestHandle();
+// The storage hub's list objects: its four lists and the start menu's two.
+void InitMenuHubLists();
+void InitStartMenuLists();
 
 }  // namespace game::framework

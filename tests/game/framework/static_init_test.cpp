@@ -13,12 +13,15 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/framework/static_init.h"
+#include "game/progress/menu_hub_lists.h"
 #include "game/render/model_instance.h"
 #include "game/render/occlusion_query.h"
 #include "game/render/text_layout.h"
 #include "game/render/view_records.h"
 #include "game/platform/sound/voice_pool.h"
+#include "game/sound/music.h"
 #include "game/sound/sound_manager.h"
+#include "game/sound/sound_state.h"
 #include "game/text/screens/button_assignments.h"
 #include "standins/crt/startup.h"
 #include "support/fake_routine.h"
@@ -67,6 +70,39 @@ protected:
         }
     }
 
+    // The sound front-end's other handles, each with the words that lie
+    // around it (which the families leave alone).
+    struct HandleRun {
+        const char* what;
+        GuestAddress first;
+        uint32_t count;
+        bool before, after;  // whether the word before or after it is one the families leave
+    };
+    static std::vector<HandleRun> SoundHandleRuns() {
+        const GuestAddress state = sound::kSoundFrontEndStateAddress;
+        // The positional pair lies right before the ambience handles.
+        return {{"positional", state + offsetof(sound::SoundFrontEndState, playerVoiceRefs), 2, true, false},
+                {"ambience", state + offsetof(sound::SoundFrontEndState, stageAmbienceRefs), 4, false, true},
+                {"music", sound::kMusicGlobalsAddress, 1, true, true},
+                {"request", sound::kSoundDataPage + offsetof(sound::SoundManagerGlobals, scratchRef), 1, true, true}};
+    }
+    static void ExpectEmptySoundHandles() {
+        for (const HandleRun& run : SoundHandleRuns()) {
+            for (uint32_t i = 0; i < run.count; ++i) {
+                const GuestAddress h = run.first + 12 * i;
+                EXPECT_EQ(Load32(h), 0x82000700u) << run.what << " " << i;
+                EXPECT_EQ(Load32(h + 4), 0u) << run.what << " " << i;
+                EXPECT_EQ(Load32(h + 8), 0xFFFFFFFFu) << run.what << " " << i;
+            }
+            if (run.before) {
+                EXPECT_EQ(Load32(run.first - 4), 0xEEEEEEEEu) << run.what << " word before";
+            }
+            if (run.after) {
+                EXPECT_EQ(Load32(run.first + 12 * run.count), 0xEEEEEEEEu) << run.what << " word after";
+            }
+        }
+    }
+
     static std::vector<std::pair<GuestAddress, uint32_t>> Regions() {
         return {{kPlayRecordAddress, 748},
                 {kGameStateInstanceAddress, 56},
@@ -79,7 +115,12 @@ protected:
                 {fight::kBufferSlotsAddress, 4 * 120},
                 {text::kButtonAssignmentsAddress, 4 * 12},
                 {camera::kCameraControllersAddress, 5 * 160},
-                {ChannelHandles() - 4, 12 * kChannelHandleCount + 8}};
+                {ChannelHandles() - 4, 12 * kChannelHandleCount + 8},
+                {sound::kSoundFrontEndStateAddress + 0xE0, 0x50},
+                {sound::kMusicGlobalsAddress - 4, 20},
+                {sound::kSoundDataPage + 0xE80, 0x14},
+                {progress::kMenuHubListsAddress - 4, 4 * 16 + 8},
+                {progress::kStartMenuListsAddress - 4, 2 * 16 + 8}};
     }
 
     // Runs the start-up's list as the runtime's start-up does.
@@ -148,6 +189,24 @@ TEST_F(StaticInitTest, EveryListedGlobalHasItsStartingState) {
     ExpectEmptyChannelHandles();
     EXPECT_EQ(Load32(ChannelHandles() - 4), 0xEEEEEEEEu);
     EXPECT_EQ(Load32(ChannelHandles() + 12 * kChannelHandleCount), 0xEEEEEEEEu);
+    ExpectEmptySoundHandles();
+    // The hub's four list objects and the start menu's two: class word,
+    // zero halfwords at 4, 6 and 8, entry table 0; padding and the words
+    // around them are left.
+    for (const auto& [first, count] :
+         {std::pair{progress::kMenuHubListsAddress, 4u}, std::pair{progress::kStartMenuListsAddress, 2u}}) {
+        for (uint32_t i = 0; i < count; ++i) {
+            const GuestAddress list = first + 16 * i;
+            EXPECT_EQ(Load32(list), 0x8200CC1Cu) << std::hex << list;
+            EXPECT_EQ(Load16(list + 4), 0u) << std::hex << list;
+            EXPECT_EQ(Load16(list + 6), 0u) << std::hex << list;
+            EXPECT_EQ(Load16(list + 8), 0u) << std::hex << list;
+            EXPECT_EQ(Load16(list + 10), 0xEEEEu) << std::hex << list;
+            EXPECT_EQ(Load32(list + 12), 0u) << std::hex << list;
+        }
+        EXPECT_EQ(Load32(first - 4), 0xEEEEEEEEu);
+        EXPECT_EQ(Load32(first + 16 * count), 0xEEEEEEEEu);
+    }
     // The camera controllers keep what they had until their exit.
     EXPECT_EQ(Load32(camera::kCameraControllersAddress), 0xEEEEEEEEu);
     // The fighter records' model instances are cleared, fighter 0 first.
@@ -172,12 +231,16 @@ TEST_F(StaticInitTest, ExitListRunsLastAddedFirst) {
         GUEST_ADDRESS_OF(ExitFighterRecordGlobals), GUEST_ADDRESS_OF(ExitGameStateInstance),
         GUEST_ADDRESS_OF(ExitViewRecordMembers),    GUEST_ADDRESS_OF(ExitDeviceObjects),
         GUEST_ADDRESS_OF(ExitScreenTextState),      GUEST_ADDRESS_OF(ExitCameraControllers),
-        GUEST_ADDRESS_OF(ExitSoundChannelHandles)};
+        GUEST_ADDRESS_OF(ExitSoundChannelHandles),  GUEST_ADDRESS_OF(ExitPositionalSoundHandles),
+        GUEST_ADDRESS_OF(ExitStageAmbienceHandles), GUEST_ADDRESS_OF(ExitMusicStreamHandle),
+        GUEST_ADDRESS_OF(ExitSoundRequestHandle)};
     EXPECT_EQ(crt::ExitList(), expected);
     std::memset(HostPtr(ChannelHandles()), 0xEE, 12 * kChannelHandleCount);
+    for (const HandleRun& run : SoundHandleRuns()) std::memset(HostPtr(run.first), 0xEE, 12 * run.count);
     crt::RunExitList();
     EXPECT_TRUE(crt::ExitList().empty());
     ExpectEmptyChannelHandles();
+    ExpectEmptySoundHandles();
     // Model instances: the game state's, fighter 1's, fighter 0's, then the
     // buffer slots from the last to the first.
     std::vector<GuestAddress> order = {kGameStateInstanceAddress};

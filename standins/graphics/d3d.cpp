@@ -111,11 +111,24 @@ void StoreConstants(GuestAddress device, const char* name, uint32_t base, uint32
     Store64(mask, Load64(mask) | dirtyMask);
 }
 
-std::vector<uint32_t> DirtyGroups(uint64_t mask) {
-    std::vector<uint32_t> groups;
+// The group numbers of `mask` into `groups` (its memory kept).
+void DirtyGroups(uint64_t mask, std::vector<uint32_t>& groups) {
+    groups.clear();
     for (uint32_t g = 0; g < 64; ++g)
         if (mask & (uint64_t{1} << (63 - g))) groups.push_back(g);
-    return groups;
+}
+
+// A record to fill: an emptied one with its buffers when there is one.
+DrawRecord TakeDrawRecord(Recorder& r) {
+    if (r.spareDraws.empty()) return DrawRecord{};
+    DrawRecord draw = std::move(r.spareDraws.back());
+    r.spareDraws.pop_back();
+    draw.vertices.clear();
+    draw.indices.clear();
+    draw.indexed = false;
+    draw.baseVertex = 0;
+    draw.indexFormat = 0;
+    return draw;
 }
 
 void RecordDraw(GuestAddress device, bool inlineVertices, uint32_t type, uint32_t start, uint32_t count,
@@ -128,7 +141,7 @@ void RecordDraw(GuestAddress device, bool inlineVertices, uint32_t type, uint32_
         Store64(device + kFetchDirtyOffset, 0);
         return;
     }
-    DrawRecord draw;
+    DrawRecord draw = TakeDrawRecord(r);
     draw.sequence = r.sequence;
     draw.inlineVertices = inlineVertices;
     draw.primitiveType = type;
@@ -154,8 +167,8 @@ void RecordDraw(GuestAddress device, bool inlineVertices, uint32_t type, uint32_
         std::memcpy(draw.vertices.data(), HostPtr(from), bytes);
     }
     draw.state = r.state;
-    draw.vertexRegisters = DirtyGroups(Load64(device + kVertexDirtyOffset));
-    draw.pixelRegisters = DirtyGroups(Load64(device + kPixelDirtyOffset));
+    DirtyGroups(Load64(device + kVertexDirtyOffset), draw.vertexRegisters);
+    DirtyGroups(Load64(device + kPixelDirtyOffset), draw.pixelRegisters);
     draw.fetchDirty = Load64(device + kFetchDirtyOffset);
     Store64(device + kVertexDirtyOffset, 0);
     Store64(device + kPixelDirtyOffset, 0);
@@ -696,8 +709,12 @@ void ClearLog() {
 
 void ClearRecords() {
     ClearLog();
-    R().draws.clear();
-    R().resolves.clear();
+    Recorder& r = R();
+    const size_t needed = r.spareDraws.size() + r.draws.size();
+    if (r.spareDraws.capacity() < needed) r.spareDraws.reserve(std::max(needed, 2 * r.spareDraws.capacity()));
+    for (DrawRecord& draw : r.draws) r.spareDraws.push_back(std::move(draw));
+    r.draws.clear();
+    r.resolves.clear();
 }
 
 std::vector<Call> CallsNamed(const char* name) {

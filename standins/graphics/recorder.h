@@ -18,6 +18,9 @@ struct Recorder {
     uint64_t dropped = 0;
     uint64_t sequence = 0;
     std::vector<DrawRecord> draws;
+    // Records emptied by ClearRecords, their buffers kept for the next draws,
+    // so that a long run of frames records without allocating.
+    std::vector<DrawRecord> spareDraws;
     uint64_t droppedDraws = 0;
     uint32_t doubleReleases = 0;
     uint32_t refused = 0;

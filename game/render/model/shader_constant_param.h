@@ -110,24 +110,30 @@ GuestAddress FindShaderConstantParam(GuestPtr<ShaderConstantTable> table, GuestA
 // or an upload is pending.
 void SetParamValue(GuestPtr<ShaderConstantParam> param, GuestAddress source, uint32_t count, bool pixel);
 
-// True when the `N` words at `source` have the cache's bits and none is a
-// NaN or an infinity: then the floats are equal and the cache stays as it
-// is. Most draws set values that did not change; this answers them with a
-// few vector operations, inline (anything else takes the full set, which
-// compares as floats). The words are compared as they lie (guest order):
-// read on this little-endian host, a word's exponent is bits 0..6 and 15.
+// True when the `N` floats at `source` equal the cache's as floats (so a NaN
+// never does, and -0.0 equals 0.0): exactly when the full set would find
+// nothing changed. Most draws set values that did not change; this answers
+// them inline with one lane swap of each side, one compare and one mask
+// (anything else takes the full set). Lanes past `N` are zero on both sides.
 template <uint32_t N>
-inline bool SameBitsAsCache(const ShaderConstantParam& param, GuestAddress source) {
+inline bool SameAsCache(const ShaderConstantParam& param, GuestAddress source) {
     static_assert(std::endian::native == std::endian::little && N <= 4);
-    using Words = uint32_t __attribute__((vector_size(16)));
-    Words a = {}, b = {};
+    using Bytes = char __attribute__((vector_size(16)));
+    using Floats = float __attribute__((vector_size(16)));
+    Bytes a = {}, b = {};
     std::memcpy(&a, HostPtr(source), 4 * N);
     std::memcpy(&b, param.cache, 4 * N);
-    const Words exponent = {0x807Fu, 0x807Fu, 0x807Fu, 0x807Fu};
-    const Words odd = (a ^ b) | static_cast<Words>((a & exponent) == exponent);
-    uint64_t halves[2];
-    std::memcpy(halves, &odd, sizeof(halves));
-    return (halves[0] | halves[1]) == 0;
+#if defined(__clang__)
+    a = __builtin_shufflevector(a, a, 3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+    b = __builtin_shufflevector(b, b, 3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+#else
+    const Bytes swap = {3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12};
+    a = __builtin_shuffle(a, swap);
+    b = __builtin_shuffle(b, swap);
+#endif
+    const Floats x = reinterpret_cast<Floats&>(a), y = reinterpret_cast<Floats&>(b);
+    const auto equal = x == y;
+    return __builtin_ia32_movmskps(reinterpret_cast<const Floats&>(equal)) == 0xF;
 }
 
 // The vector setters: nothing to do for an unchanged value with no upload
@@ -135,7 +141,7 @@ inline bool SameBitsAsCache(const ShaderConstantParam& param, GuestAddress sourc
 template <uint32_t N>
 inline void SetParamValueIfChanged(GuestPtr<ShaderConstantParam> param, GuestAddress source, bool pixel) {
     const ShaderConstantParam& p = *param;
-    if (SameBitsAsCache<N>(p, source) && p.uploadPending == 0) return;
+    if (SameAsCache<N>(p, source) && p.uploadPending == 0) return;
     SetParamValue(param, source, N, pixel);
 }
 

@@ -497,63 +497,151 @@ void SemanticBonePalette(GuestPtr<ShaderConstantParam> param, GuestAddress mesh,
 }
 GUEST_ROUTINE_AT(0x822C71E8, SemanticBonePalette);
 
-// ---- still to be written: semantics whose sources' layouts are not known yet ----------------
-GUEST_PENDING_AT(0x822C5B70, SemanticMaterialScalarD,
-                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
-                 material);
-GUEST_PENDING_AT(0x822C5C48, SemanticMaterialVectorC,
-                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
-                 material);
-GUEST_PENDING_AT(0x822C5C98, SemanticMaterialVectorE,
-                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
-                 material);
-GUEST_PENDING_AT(0x822C5DB0, SemanticWrapperVector,
-                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
-                 material);
-GUEST_PENDING_AT(0x822C5E20, SemanticLinkedQuad,
-                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
-                 material);
-GUEST_PENDING_AT(0x822C6140, SemanticAuxVector,
-                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
-                 material);
-GUEST_PENDING_AT(0x822C62C8, SemanticGlobalsPair,
-                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
-                 material);
-GUEST_PENDING_AT(0x822C63F8, SemanticMaterialVectorEDirect,
-                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
-                 material);
-GUEST_PENDING_AT(0x822C6410, SemanticMaterialVectorF,
-                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
-                 material);
-GUEST_PENDING_AT(0x822C6428, SemanticMaterialPairG,
-                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
-                 material);
-GUEST_PENDING_AT(0x822C6BC0, SemanticLinkedResource,
-                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
-                 material);
-GUEST_PENDING_AT(0x822C6C28, SemanticEntryListObject1,
-                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
-                 material);
-GUEST_PENDING_AT(0x822C6DC0, SemanticAuxResourceA,
-                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
-                 material);
-GUEST_PENDING_AT(0x822C6DE8, SemanticAuxResourceB,
-                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
-                 material);
-GUEST_PENDING_AT(0x822C6E10, SemanticWrapperResource,
-                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
-                 material);
-GUEST_PENDING_AT(0x822C6E30, SemanticSubBlockResource,
-                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
-                 material);
-GUEST_PENDING_AT(0x822C6E80, SemanticSecondaryResource,
-                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
-                 material);
-GUEST_PENDING_AT(0x822C6EE8, SemanticGlobalsResourceA,
-                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
-                 material);
-GUEST_PENDING_AT(0x822C6F28, SemanticGlobalsResourceB,
-                 (GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material), param, mesh,
-                 material);
+// ---- the material's, the link's and the shared objects' semantics ----------------------
+
+namespace {
+
+// The texture manager's words past its lookup tables, read as the image
+// reads them: a texture address at +1088, two floats at +1096, a built-in
+// texture object at +336 (the third of the first five) and at +1104 (the
+// first of the last three).
+constexpr uint32_t kManagerTextureWordC = 1088, kManagerPair = 1096;
+constexpr uint32_t kManagerTexture336 = 336, kManagerTexture1104 = 1104;
+// The shadow set-up's two texture words.
+constexpr uint32_t kAuxTextureA = 96, kAuxTextureB = 100;
+
+constexpr uint32_t kMaterialScalarD = offsetof(ParamBlockObject, scalar2);
+constexpr uint32_t kMaterialVectorC = offsetof(ParamBlockObject, colour3);
+constexpr uint32_t kMaterialScalarC = offsetof(ParamBlockObject, scalar0);
+constexpr uint32_t kMaterialVectorE = offsetof(ParamBlockObject, vector0);
+constexpr uint32_t kMaterialVectorF = offsetof(ParamBlockObject, vector1);
+constexpr uint32_t kMaterialPairG = offsetof(ParamBlockObject, scalar3);
+
+// A texture word of the shadow set-up; without the set-up nothing is read
+// or set (the console read through the null word).
+void SendAuxTexture(GuestPtr<ShaderConstantParam> param, uint32_t offset) {
+    const GuestAddress aux = Aux();
+    if (aux == 0) return;
+    SendTexture(param, Load32(aux + offset));
+}
+
+}  // namespace
+
+void SemanticMaterialScalarD(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress material) {
+    CallVirtual<void>(param.Address(), kParamSlotSetFloat, LoadFloat(material + kMaterialScalarD));
+}
+GUEST_ROUTINE_AT(0x822C5B70, SemanticMaterialScalarD);
+
+void SemanticMaterialVectorC(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress material) {
+    const GuestAddress c = material + kMaterialVectorC;
+    SendFloats(param, kParamSlotSetVec4, LoadFloat(c), LoadFloat(c + 4), LoadFloat(c + 8),
+               LoadFloat(material + kMaterialScalarC));
+}
+GUEST_ROUTINE_AT(0x822C5C48, SemanticMaterialVectorC);
+
+void SemanticMaterialVectorE(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress material) {
+    SendCopy(param, kParamSlotSetVec4, material + kMaterialVectorE, 4);
+}
+GUEST_ROUTINE_AT(0x822C5C98, SemanticMaterialVectorE);
+
+void SemanticWrapperVector(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
+    SendCopy(param, kParamSlotSetVec3, Wrapper().Address() + offsetof(RenderDeviceWrapper, float1E0), 3);
+}
+GUEST_ROUTINE_AT(0x822C5DB0, SemanticWrapperVector);
+
+void SemanticLinkedQuad(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress material) {
+    const GuestAddress texture = GetLinkTexture(GuestPtr<ParamBlockObject>(material));
+    if (texture == 0) {
+        SendFloats(param, kParamSlotSetVec4, 1.0f, 1.0f, 0.0f, 0.0f);
+        return;
+    }
+    // The link's scale pair and offset pair, refreshed by the fetch above.
+    const GuestAddress scale = texture + offsetof(TextureObject, pair68);
+    const GuestAddress offset = texture + offsetof(TextureObject, pair70);
+    const float sy = LoadFloat(scale + 4), oy = LoadFloat(offset + 4);
+    SendFloats(param, kParamSlotSetVec4, LoadFloat(scale), sy, LoadFloat(offset), 1.0f - sy - oy);
+}
+GUEST_ROUTINE_AT(0x822C5E20, SemanticLinkedQuad);
+
+void SemanticAuxVector(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
+    const GuestAddress aux = Aux();
+    // Without the shadow set-up there is nothing to read (the console read
+    // through the null word).
+    if (aux == 0) return;
+    SendCopy(param, kParamSlotSetVec4, aux + kAuxVector, 4);
+}
+GUEST_ROUTINE_AT(0x822C6140, SemanticAuxVector);
+
+void SemanticGlobalsPair(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
+    const GuestAddress pair = Manager() + kManagerPair;
+    SendFloats(param, kParamSlotSetVec2, LoadFloat(pair), LoadFloat(pair + 4), 0.0f, 0.0f);
+}
+GUEST_ROUTINE_AT(0x822C62C8, SemanticGlobalsPair);
+
+void SemanticMaterialVectorEDirect(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress material) {
+    CallVirtual<void>(param.Address(), kParamSlotSetVec4, material + kMaterialVectorE);
+}
+GUEST_ROUTINE_AT(0x822C63F8, SemanticMaterialVectorEDirect);
+
+void SemanticMaterialVectorF(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress material) {
+    CallVirtual<void>(param.Address(), kParamSlotSetVec4, material + kMaterialVectorF);
+}
+GUEST_ROUTINE_AT(0x822C6410, SemanticMaterialVectorF);
+
+void SemanticMaterialPairG(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress material) {
+    const GuestAddress g = material + kMaterialPairG;
+    SendFloats(param, kParamSlotSetVec4, LoadFloat(g), LoadFloat(g + 4), 0.0f, 0.0f);
+}
+GUEST_ROUTINE_AT(0x822C6428, SemanticMaterialPairG);
+
+void SemanticLinkedResource(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress material) {
+    const GuestAddress texture = GetLinkTexture(GuestPtr<ParamBlockObject>(material));
+    SendTexture(param, texture != 0 ? texture : Manager() + kManagerTexture336);
+}
+GUEST_ROUTINE_AT(0x822C6BC0, SemanticLinkedResource);
+
+void SemanticEntryListObject1(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress material) {
+    const GuestAddress set = GetLinkLayerSet(GuestPtr<ParamBlockObject>(material));
+    if (set == 0) return;
+    SendTexture(param, GetLayerTexture(GuestPtr<TextureLayerSet>(set), 1));
+}
+GUEST_ROUTINE_AT(0x822C6C28, SemanticEntryListObject1);
+
+void SemanticAuxResourceA(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
+    SendAuxTexture(param, kAuxTextureA);
+}
+GUEST_ROUTINE_AT(0x822C6DC0, SemanticAuxResourceA);
+
+void SemanticAuxResourceB(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
+    SendAuxTexture(param, kAuxTextureB);
+}
+GUEST_ROUTINE_AT(0x822C6DE8, SemanticAuxResourceB);
+
+void SemanticWrapperResource(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
+    SendTexture(param, Wrapper()->word0B90);
+}
+GUEST_ROUTINE_AT(0x822C6E10, SemanticWrapperResource);
+
+void SemanticSubBlockResource(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress material) {
+    const GuestAddress texture = GetTextureSlot3(GuestPtr<ParamBlockObject>(material));
+    if (texture != 0) SendTexture(param, texture);
+}
+GUEST_ROUTINE_AT(0x822C6E30, SemanticSubBlockResource);
+
+void SemanticSecondaryResource(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress material) {
+    const GuestAddress texture = GetTextureSlot4(GuestPtr<ParamBlockObject>(material));
+    SendTexture(param, texture != 0 ? texture : Manager() + kManagerTexture336);
+}
+GUEST_ROUTINE_AT(0x822C6E80, SemanticSecondaryResource);
+
+void SemanticGlobalsResourceA(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
+    SendTexture(param, Load32(Manager() + kManagerTextureWordC));
+}
+GUEST_ROUTINE_AT(0x822C6EE8, SemanticGlobalsResourceA);
+
+void SemanticGlobalsResourceB(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
+    SendTexture(param, Manager() + kManagerTexture1104);
+}
+GUEST_ROUTINE_AT(0x822C6F28, SemanticGlobalsResourceB);
 
 }  // namespace game::render

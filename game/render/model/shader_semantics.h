@@ -111,7 +111,14 @@ void SemanticSlot5x6(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, Gue
 // The bone palette from the second world matrices, or one identity block (slot 11).
 void SemanticBonePalette(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
 
-// ---- still to be written: semantics whose sources' layouts are not known yet ----------------
+// ---- the material's, the link's and the shared objects' semantics (param, mesh, material) ---
+// Material values: scalar +152 (slot 4); (+112, +116, +120, +128) and
+// +160..+172 copied (slot 8); +160 and +176 in place (slot 8); (+192, +196,
+// 0, 0) (slot 8). The wrapper's three floats +480 (slot 7); the shadow
+// set-up's four floats +16 (slot 8, nothing without a set-up); the texture
+// manager's two floats +1096 (slot 6). The link texture's UV transform as
+// (scale x, scale y, offset x, 1 - scale y - offset y), or (1, 1, 0, 0)
+// without a link texture (slot 8).
 void SemanticMaterialScalarD(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
 void SemanticMaterialVectorC(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
 void SemanticMaterialVectorE(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
@@ -122,6 +129,11 @@ void SemanticGlobalsPair(GuestPtr<ShaderConstantParam> param, GuestAddress mesh,
 void SemanticMaterialVectorEDirect(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
 void SemanticMaterialVectorF(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
 void SemanticMaterialPairG(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
+// Textures (slot 13): the link texture, or the manager's built-in +336; layer
+// 1 of the link's layer set (nothing without a set); the texture words +96
+// and +100 of the shadow set-up (nothing without a set-up); the wrapper's
+// word +2960; material texture slot 3 (nothing when absent); slot 4, or the
+// manager's built-in +336; the manager's word +1088; its built-in +1104.
 void SemanticLinkedResource(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
 void SemanticEntryListObject1(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);
 void SemanticGlobalsResourceA(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress material);

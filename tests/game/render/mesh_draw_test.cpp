@@ -4,6 +4,7 @@
 // render modes through the recording device.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -13,8 +14,37 @@
 #include "game/render/model/morph_targets.h"
 #include "game/render/model/param_block.h"
 #include "game/render/model/shader_constant_table.h"
+#include "game/platform/memory.h"
 #include "model_loader_fixture.h"
+#include "standins/graphics/d3d.h"
 #include "support/fake_routine.h"
+#include "support/host_allocations.h"
+
+namespace {
+std::atomic<long> g_drawFrameAllocations{0};
+}  // namespace
+
+namespace game::render::mesh_draw_frame_testing {
+
+// The allocation hook of the frame run: counts, and hands out nothing.
+GuestAddress CountingDrawFrameAllocation(uint32_t, uint32_t) {
+    g_drawFrameAllocations.fetch_add(1);
+    return 0;
+}
+GUEST_ROUTINE(CountingDrawFrameAllocation);
+
+// The materials' shader binding and application for the frame run (fakes
+// record every call on the host): binding always succeeds; application
+// writes the node's first matrix row as constant id 0.
+uint8_t BindDrawFrameShaders(GuestAddress, GuestAddress, uint32_t, uint32_t) { return 1; }
+GUEST_ROUTINE(BindDrawFrameShaders);
+
+void ApplyDrawFrameMaterial(GuestAddress, GuestAddress, GuestAddress node) {
+    if (node != 0) SetShaderConstantVec4(0, node + offsetof(SceneNode, worldMatrix));
+}
+GUEST_ROUTINE(ApplyDrawFrameMaterial);
+
+}  // namespace game::render::mesh_draw_frame_testing
 
 namespace game::render::testing {
 namespace {
@@ -496,6 +526,50 @@ TEST_F(MeshDrawTest, OneModelIsDrawnInEveryRenderMode) {
         // Every mesh ended: no selection left.
         for (uint32_t i = 0; i < 2; ++i) EXPECT_EQ(Mesh(i)->appliedGroup, -1);
     }
+}
+
+// 600 frames of refreshing and drawing the model, cycling through the four
+// render modes with a moving node, through the recording device (its records
+// emptied each frame, their memory kept): nothing is allocated, neither
+// through the game's allocation hook nor on the host, and every frame draws.
+TEST_F(MeshDrawTest, SixHundredFramesOfDrawingAllocateNothing) {
+    namespace frame = mesh_draw_frame_testing;
+    Store32(kShaderConstantRegisterTableAddress, 8);
+    Store32(kMaterialBaseClassAddress + 4 * kParamBlockSlotBindShaders, GUEST_ADDRESS_OF(frame::BindDrawFrameShaders));
+    Store32(kMaterialBaseClassAddress + 4 * kParamBlockSlotAfterBind, GUEST_ADDRESS_OF(frame::ApplyDrawFrameMaterial));
+    Mesh(0)->blendKind = 2;
+    uint32_t drawnFrames = 0, registerFrames = 0;
+    auto Frame = [&](int n) {
+        Mode(uint32_t(n) % 4);
+        GuestPtr<SceneNode> arm = Node(r_, 1);
+        arm->translation.y = static_cast<float>(n % 17) * 0.125f;
+        arm->flags = arm->flags | kNodeTranslationDirty;
+        r_->treeChanged = 1;
+        RefreshModelResource(r_);
+        SetNodeShown(Node(r_, 1), 1), SetNodeShown(Node(r_, 3), 1);
+        for (uint32_t i = 0; i < 2; ++i) Binding(i)->detailLevel = 1;
+        const uint32_t drawn = DrawModelListA(r_) + DrawModelListB(r_);
+        if (drawn == 2 && d3d::Draws().size() == 2) ++drawnFrames;
+        if (!d3d::Draws().empty()) {
+            const std::vector<uint32_t>& groups = d3d::Draws().back().vertexRegisters;
+            if (groups.size() == 1 && groups[0] == 2) ++registerFrames;  // register 8: group 2
+        }
+        d3d::ClearRecords();
+    };
+    // The first frames size the device's records; then nothing grows.
+    for (int n = 0; n < 4; ++n) Frame(n);
+    Store32(platform::kAllocationHook, GUEST_ADDRESS_OF(frame::CountingDrawFrameAllocation));
+    g_drawFrameAllocations = 0;
+    drawnFrames = 0, registerFrames = 0;
+    guest::testing::StartCountingHostAllocations();
+    for (int n = 4; n < 604; ++n) Frame(n);
+    const long host = guest::testing::StopCountingHostAllocations();
+    Store32(platform::kAllocationHook, 0);
+    EXPECT_EQ(host, 0);
+    EXPECT_EQ(g_drawFrameAllocations.load(), 0);
+    EXPECT_EQ(drawnFrames, 600u);
+    EXPECT_EQ(registerFrames, 600u);
+    EXPECT_EQ(d3d::DroppedDraws(), 0u);
 }
 
 }  // namespace

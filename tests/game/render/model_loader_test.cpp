@@ -4,6 +4,7 @@
 // model, and the morph sets, detail groups and mesh bounds it builds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@
 #include "game/render/model/collision_mesh.h"
 #include "game/render/model/detail_levels.h"
 #include "game/render/model/mesh_bounds.h"
+#include "game/render/model/model_data.h"
 #include "game/render/model/model_loader.h"
 #include "game/render/model/morph_targets.h"
 #include "game/render/model/texture_entry.h"
@@ -228,6 +230,40 @@ INSTANTIATE_TEST_SUITE_P(Files, LoaderVersions,
                              return "v" + std::to_string(info.param[0]) + "_" + std::to_string(info.param[1]) + "_" +
                                     std::to_string(info.param[2]);
                          });
+
+TEST_F(LoaderTest, AVersion2_2_0FixtureIsRefusedWholeAndItsLayoutLoadsAs3_0_0) {
+    // The oldest layout: collision shapes, but no collision meshes, pose
+    // blends or direction records. Model data below major version 3 is
+    // neither prepared nor loaded: the validator refuses it, and the loader
+    // empties the resource and leaves the block as it was.
+    ModelFilePlan plan;
+    plan.file = {2, 2, 0};
+    guest::testing::PmdFile file = plan.Build();
+    std::vector<std::string> tags;
+    for (const auto& section : file.sections()) tags.push_back(section.tag);
+    EXPECT_NE(std::find(tags.begin(), tags.end(), "PCO"), tags.end());
+    for (const char* absent : {"PCM", "PBT", "PIK"}) EXPECT_EQ(std::find(tags.begin(), tags.end(), absent), tags.end());
+    bytes_ = file.Build(false);
+    file_ = PlaceBytes(bytes_.data(), Size());
+    const std::vector<uint8_t> before(HostPtr(file_), HostPtr(file_) + Size());
+    EXPECT_EQ(ValidateModelData(file_, Size()), 0u);
+    GuestPtr<ModelResource> r = NewResource();
+    CreateResourceNode(r);
+    EXPECT_EQ(Load(r), 0u);
+    EXPECT_EQ(r->nodes.count, 1u);
+    for (uint32_t list = 0; list < 10; ++list) EXPECT_EQ(Count(r, ModelElementList(list)), 0u);
+    EXPECT_EQ(std::vector<uint8_t>(HostPtr(file_), HostPtr(file_) + Size()), before);
+    // The same sections in a 3.0.0 file load: the graph, the shape, and
+    // nothing of the later sections.
+    plan.file = {3, 0, 0};
+    Place(plan);
+    ASSERT_EQ(Load(r), 1u);
+    ASSERT_EQ(r->nodes.count, 4u);
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(IndexOf(r, Node(r, i)->parent), plan.nodes[i].parent) << i;
+    EXPECT_EQ(Count(r, kMeshList), 2u);
+    EXPECT_EQ(Count(r, kPcoList), 1u);
+    for (ModelElementList list : {kPcmList, kPbtList, kPikList}) EXPECT_EQ(Count(r, list), 0u);
+}
 
 TEST_F(LoaderTest, RefusedFilesLeaveTheResourceEmpty) {
     struct Case {

@@ -2,8 +2,10 @@
 // vertex constants with the dirty bits of the register groups they touch.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -197,6 +199,49 @@ TEST_F(ShaderParamTest, SingleValuesUploadWhenChangedOrPending) {
     EXPECT_EQ(Reg(8, 2), 7.0f);
     EXPECT_EQ(Reg(8, 3), 4.0f);  // w from the cache
     EXPECT_EQ(VertexMask() & (uint64_t{1} << 61), uint64_t{1} << 61);
+}
+
+TEST_F(ShaderParamTest, VectorSetsCompareEveryLaneAsFloats) {
+    GuestPtr<ShaderConstantParam> p = Vertex(12);
+    const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+    struct Step {
+        const char* what;
+        int kind;  // 2, 3 or 4 floats
+        std::vector<float> values;
+        bool uploads;
+        float cachedX;  // the cache's first float after the step
+    };
+    const Step steps[] = {
+        {"the first set uploads (pending)", 4, {1, 2, 3, 4}, true, 1},
+        {"the same four floats do not", 4, {1, 2, 3, 4}, false, 1},
+        {"only the last lane differs", 4, {1, 2, 3, 5}, true, 1},
+        {"zero set", 4, {0, 2, 3, 5}, true, 0},
+        {"-0.0 equals 0.0 and stays out of the cache", 4, {-0.0f, 2, 3, 5}, false, 0},
+        {"an infinity", 4, {inf, 2, 3, 5}, true, inf},
+        {"the same infinity does not", 4, {inf, 2, 3, 5}, false, inf},
+        {"a NaN uploads", 4, {1, nan, 3, 5}, true, 1},
+        {"the same NaN uploads again", 4, {1, nan, 3, 5}, true, 1},
+        {"three floats: the fourth is not compared", 3, {1, 2, 3, 99}, true, 1},
+        {"three equal floats do not", 3, {1, 2, 3, -99}, false, 1},
+        {"two equal floats do not", 2, {1, 2, -7, -7}, false, 1},
+        {"two floats: the second differs", 2, {1, 4, 3, 5}, true, 1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const size_t before = Stores();
+        const GuestAddress src = Floats(s.values);
+        if (s.kind == 2) VertexParamSetVec2(p, src);
+        else if (s.kind == 3) VertexParamSetVec3(p, src);
+        else VertexParamSetVec4(p, src);
+        EXPECT_EQ(Stores() - before, s.uploads ? 1u : 0u);
+        EXPECT_EQ(std::bit_cast<uint32_t>(float(p->cache[0])), std::bit_cast<uint32_t>(s.cachedX));
+    }
+    // A pending upload goes out even for an unchanged value.
+    p->uploadPending = 1;
+    const size_t before = Stores();
+    VertexParamSetVec2(p, Floats({1, 4}));
+    EXPECT_EQ(Stores() - before, 1u);
+    EXPECT_EQ(p->uploadPending, 0);
 }
 
 TEST_F(ShaderParamTest, ArraysAndMatricesAlwaysStore) {

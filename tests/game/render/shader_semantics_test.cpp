@@ -388,5 +388,115 @@ TEST_F(SemanticTest, PresentSourcesAreSent) {
     EXPECT_EQ(Run(48).object, GetTransformMatrix(w(), 5).Address());
 }
 
+TEST_F(SemanticTest, MaterialWrapperAndManagerValuesGoToTheirSetters) {
+    GuestPtr<RenderDeviceWrapper> wrapper = w();
+    const GuestAddress m = material_.Address(), sp = ShaderParams().Address();
+    Fill(m + 112, {1, 2, 3, -99});  // the fourth word is not read
+    StoreFloat(m + 128, 4);
+    StoreFloat(m + 152, 5);
+    Fill(m + 160, {6, 7, 8, 9});
+    Fill(m + 176, {10, 11, 12, 13});
+    Fill(m + 192, {14, 15, -99, -99});
+    Fill(wrapper.Address() + 480, {16, 17, 18});
+    Fill(sp + 1096, {19, 20});
+    struct Case {
+        uint32_t position, slot;
+        std::vector<float> values;
+        GuestAddress inPlace;  // the setter reads the source itself, or 0
+    };
+    const Case cases[] = {
+        {2, 4, {5}, 0},
+        {8, 8, {1, 2, 3, 4}, 0},
+        {9, 8, {6, 7, 8, 9}, 0},
+        {14, 7, {16, 17, 18}, 0},
+        {27, 6, {19, 20}, 0},
+        {31, 8, {6, 7, 8, 9}, m + 160},
+        {32, 8, {10, 11, 12, 13}, m + 176},
+        {33, 8, {14, 15, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        sent_.clear();
+        GuestAddress pointedAt = 0;
+        slot8_.Invokes([&](GuestAddress, GuestAddress v) {
+            pointedAt = v;
+            sent_.push_back({8, Floats(v, 4), 0, 0});
+        });
+        const Sent& s = Run(c.position);
+        EXPECT_EQ(s.slot, c.slot);
+        EXPECT_EQ(s.values, c.values);
+        if (c.inPlace != 0) EXPECT_EQ(pointedAt, c.inPlace);
+    }
+}
+
+TEST_F(SemanticTest, TheLinkQuadComesFromTheLinkTexturesUvTransform) {
+    // Without a link texture: (1, 1, 0, 0).
+    EXPECT_EQ(Run(16).values, (std::vector<float>{1, 1, 0, 0}));
+    // A link texture takes its entry's scale and offset on the fetch.
+    GuestPtr<TextureObject> texture(Alloc(sizeof(TextureObject)));
+    GuestPtr<TextureEntry> entry(Alloc(sizeof(TextureEntry)));
+    entry->uvScale[0] = 2.0f, entry->uvScale[1] = 0.25f;
+    entry->uvOffset[0] = 0.5f, entry->uvOffset[1] = 0.125f;
+    material_->linkTexture = texture;
+    material_->linkEntry = entry;
+    EXPECT_EQ(Run(16).values, (std::vector<float>{1, 1, 0, 0}));  // link not enabled
+    material_->linkEnabled = 1;
+    EXPECT_EQ(Run(16).values, (std::vector<float>{2.0f, 0.25f, 0.5f, 1.0f - 0.25f - 0.125f}));
+    EXPECT_EQ(Run(16).slot, 8u);
+}
+
+TEST_F(SemanticTest, TextureSemanticsFallBackOrSetNothingAsTheirSourcesSay) {
+    GuestPtr<RenderDeviceWrapper> wrapper = w();
+    const GuestAddress sp = ShaderParams().Address();
+    // Missing sources: the manager's built-in +336, or nothing at all.
+    wrapper->shadowSetup = nullptr;
+    EXPECT_EQ(Run(60).object, sp + 336);
+    EXPECT_EQ(Run(71).object, sp + 336);
+    for (auto handler : {&SemanticEntryListObject1, &SemanticSubBlockResource, &SemanticAuxResourceA,
+                         &SemanticAuxResourceB, &SemanticAuxVector}) {
+        sent_.clear();
+        handler(param_, mesh_.Address(), material_.Address());
+        EXPECT_TRUE(sent_.empty());
+    }
+    // The shared objects' words and built-ins.
+    Store32(sp + 1088, 0x4321);
+    wrapper->word0B90 = 0x8765;
+    EXPECT_EQ(Run(66).object, 0x4321u);
+    EXPECT_EQ(Run(72).object, 0x4321u);  // two names, one handler
+    EXPECT_EQ(Run(69).object, 0x8765u);
+    EXPECT_EQ(Run(75).object, sp + 1104);
+    GuestPtr<ShadowMapSetup> aux(Alloc(sizeof(ShadowMapSetup)));
+    wrapper->shadowSetup = aux;
+    aux->shadowMap = 0x1111, aux->jitterTexture = 0x2222;
+    Fill(aux.Address() + 16, {1, 2, 3, 4});
+    EXPECT_EQ(Run(67).object, 0x1111u);
+    EXPECT_EQ(Run(68).object, 0x2222u);
+    EXPECT_EQ(Run(23).values, (std::vector<float>{1, 2, 3, 4}));
+    // Present material sources are sent as they are: the link texture, slot 3,
+    // slot 4 and layer 1 of the link's layer set.
+    auto entryWith = [this](GuestAddress texture) {
+        GuestPtr<TextureEntry> e(Alloc(sizeof(TextureEntry)));
+        e->texture = GuestPtr<TextureObject>(texture);
+        return e;
+    };
+    const GuestAddress link = Alloc(sizeof(TextureObject)), t3 = Alloc(sizeof(TextureObject));
+    const GuestAddress t4 = Alloc(sizeof(TextureObject)), layer1 = Alloc(sizeof(TextureObject));
+    material_->linkTexture = GuestPtr<TextureObject>(link);
+    material_->slot3Entry = entryWith(t3), material_->slot3Enabled = 1;
+    material_->slot4Entry = entryWith(t4), material_->slot4Enabled = 1;
+    GuestPtr<TextureLayerSet> layers(Alloc(sizeof(TextureLayerSet)));
+    layers->layerCount = 2;
+    layers->entries[1] = entryWith(layer1);
+    material_->linkLayerSet = layers;
+    material_->linkEnabled = 1;
+    EXPECT_EQ(Run(60).object, link);
+    EXPECT_EQ(Run(70).object, t3);
+    EXPECT_EQ(Run(71).object, t4);
+    EXPECT_EQ(Run(61).object, layer1);
+    // A set with one layer gives the manager's default for layer 1.
+    layers->layerCount = 1;
+    EXPECT_EQ(Run(61).object, sp + offsetof(ShaderParamState, texturesA));
+}
+
 }  // namespace
 }  // namespace game::render::device_testing

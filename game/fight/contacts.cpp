@@ -241,7 +241,4 @@ void ApplyFighterContacts(GuestPtr<FighterRecord> fighter) {
 }
 GUEST_ROUTINE_AT(0x821CBE28, ApplyFighterContacts);
 
-// ---- not built yet ----
-GUEST_PENDING_AT(0x821CB490, RunOptionReactions, (GuestPtr<FighterRecord> fighter), fighter);
-
 }  // namespace game::fight

@@ -668,7 +668,7 @@ struct FighterRecord {
     BoneGroundCacheEntry boneGroundCache[kBoneGroundCacheSize];  // +0x1AA8
     be<float> groundBlend;                                       // +0x1C28
     be<float> groundBlendScaled;                                 // +0x1C2C  handed to the pose modifiers
-    uint8_t pad_1C30[4];                                         // +0x1C30
+    be<float> optionReactionGauge;                               // +0x1C30  fills while idle on the option's ground
     be<float> slotFrameStep;                                     // +0x1C34
     MotionSlot slots[2];                                         // +0x1C38
     LayerMotionRecord layerMotions[2];                           // +0x2338
@@ -764,7 +764,8 @@ struct FighterRecord {
     FighterPoseBlock poseBlock;    // +0x2AE8  the secondary pose step's block
     FighterPoseState poseState;    // +0x3020
     FighterAuxController aux;      // +0x4018  the face controller
-    uint8_t pad_4054[68];          // +0x4054
+    be<int32_t> progressTotal;     // +0x4054  the fighter's own progress total (game modes 4 and 5)
+    uint8_t pad_4058[64];          // +0x4058
     be<int32_t> word4098;          // +0x4098  cleared outside scene state 2 in game mode 7
     uint8_t pad_409C[52];          // +0x409C
     be<float> statDamageA;         // +0x40D0  damage total of the statistics block A
@@ -789,7 +790,9 @@ struct FighterRecord {
     be<float> effectFloat;                           // +0x45E0  the screen-panned sound's fighter counts above a limit
     uint8_t ownerSound;                              // +0x45E4  non-zero: codes 47..71 sound as the owner's
     uint8_t pad_45E5[3];                             // +0x45E5
-    uint8_t pad_45E8[1460];                          // +0x45E8
+    uint8_t pad_45E8[1416];                          // +0x45E8
+    be<int16_t> short4B70;                           // +0x4B70  compared between the fighters by the progress step
+    uint8_t pad_4B72[42];                            // +0x4B72
     be<int32_t> shownRank;                           // +0x4B9C  -1 none
     uint8_t pad_4BA0[60];                            // +0x4BA0
     be<int32_t> word4BDC;                            // +0x4BDC
@@ -987,6 +990,8 @@ static_assert(offsetof(FighterRecord, fadeStep) == 10172 && offsetof(FighterReco
 static_assert(offsetof(FighterRecord, orientation) == 10324 && offsetof(FighterRecord, bodyX) == 10484);
 static_assert(offsetof(FighterRecord, approachTarget) == 10516 && offsetof(FighterRecord, rootDelta) == 10628);
 static_assert(offsetof(FighterRecord, statDamageA) == 16592 && offsetof(FighterRecord, statDamageB) == 16648);
+static_assert(offsetof(FighterRecord, optionReactionGauge) == 7216);
+static_assert(offsetof(FighterRecord, progressTotal) == 16468 && offsetof(FighterRecord, short4B70) == 19312);
 static_assert(offsetof(FighterRecord, slots) + offsetof(MotionSlot, overrideMask) == 8096);
 static_assert(offsetof(FighterRecord, slots) + sizeof(MotionSlot) == 8120);
 static_assert(offsetof(FighterRecord, slots) + sizeof(MotionSlot) + offsetof(MotionSlot, clock) == 8128);

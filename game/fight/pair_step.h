@@ -32,6 +32,9 @@ void ApplyFighterContacts(GuestPtr<FighterRecord> fighter);  // 0x821CBE28
 // The contact reactions the player options start; returns the result code
 // they decide, 0 none.
 int32_t RunOptionReactions(GuestPtr<FighterRecord> fighter);  // 0x821CB490
+// Starts option reaction `reaction` (sets short variable 30, marks both motion
+// slots) and applies `amount` as a hit when it is above 0.0.
+void StartFighterReaction(GuestPtr<FighterRecord> fighter, int32_t reaction, float amount);  // 0x821CB410
 
 // The fighter's contact bytes (one per part) and their extent: the bytes
 // before the fighter's reaction table word.

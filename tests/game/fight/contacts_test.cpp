@@ -53,8 +53,6 @@ protected:
         ApplyFighterContacts(f);
         return f->hitResultCode;
     }
-
-    FakeRoutine<int32_t(GuestPtr<FighterRecord>)> reactions{&RunOptionReactions};
 };
 
 TEST_F(ContactTest, GatesLeaveEverythingAsItWas) {
@@ -69,7 +67,6 @@ TEST_F(ContactTest, GatesLeaveEverythingAsItWas) {
     Run(f0);
     EXPECT_EQ(f0->hitResultCode, 77);
     EXPECT_EQ(Byte(f0, 0), 9);
-    EXPECT_EQ(reactions.callCount(), 0u);
 }
 
 TEST_F(ContactTest, AttackCodesByTheFighterState) {
@@ -158,12 +155,17 @@ TEST_F(ContactTest, NoAttackNoContact) {
 }
 
 TEST_F(ContactTest, OptionReactionDecidesTheResult) {
-    reactions.Returns(15);
+    // The cue option of game mode 14's countdown starts reaction 1.
+    game::flow::GetGameState()->sceneState = 2;
+    GetPlayerSetupTable()->entries[0].mask = 0x1;
+    Store32(kPlayerSetupTableAddress + 204, 0x1);
+    Store16(0x8257DAEC, 2);
     Store8(f0.Address() + kContactBytesOffset + 5, 4);
     Strike(f0, 1, 0x1);
     EXPECT_EQ(Run(f0), 15);
     EXPECT_EQ(Byte(f0, 5), 0);  // the marks are cleared all the same
     EXPECT_EQ(Byte(f0, 1), 0);
+    EXPECT_EQ(f0->shortVariables[30], 1);
 }
 
 TEST_F(ContactTest, DeflectionTurnsAHitIntoCodeTwo) {
@@ -289,6 +291,89 @@ TEST_F(ContactTest, APartCountBeyondTheRecordTouchesOnlyItsBytes) {
     EXPECT_EQ(Load32(after), 0xA5A5A5A5u);
     for (int i = 0; i < 60; ++i) EXPECT_EQ(Byte(f0, i), i < 19 ? 1 : 0) << i;
     Store32(after, word);
+}
+
+}  // namespace
+
+// ---- option reactions ------------------------------------------------------------------------
+
+namespace {
+
+class OptionReactionTest : public ContactTest {
+protected:
+    OptionReactionTest() {
+        game::flow::GetGameState()->sceneState = 2;
+        StoreFloat(0x8200A3CC, 5.0f);  // amount of reaction 2
+        StoreFloat(0x82000950, 0.1f);  // gauge drain
+        for (GuestPtr<FighterRecord> f : {f0, f1}) f->health = 50.0f;
+    }
+    void Option(uint32_t halves, uint32_t offset, uint32_t entry0, uint32_t entry1) {
+        GetPlayerSetupTable()->entries[0].mask = halves;
+        Store32(kPlayerSetupTableAddress + offset, entry0);
+        Store32(kPlayerSetupTableAddress + 284 + offset, entry1);
+    }
+};
+
+TEST_F(OptionReactionTest, TheCountdownCueStartsReactionOne) {
+    Option(0x00020000, 204, 0x1, 0x2);  // player 1's half meets entry 1's mask
+    Store16(0x8257DAEC, 2);
+    struct Case {
+        const char* name;
+        int32_t scene, lifeState;
+        int16_t frames;
+        uint8_t v1, v2, v3;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"due", 2, 0, 0, 0, 0, 0, 15},
+        {"frames since the cue", 2, 0, 1, 0, 0, 0, 0},
+        {"guarding", 2, 0, 0, 0, 0, 1, 0},
+        {"crouching and 1", 2, 0, 0, 1, 1, 0, 0},
+        {"crouching only", 2, 0, 0, 0, 1, 0, 15},
+        {"another scene", 3, 0, 0, 0, 0, 0, 0},
+        {"a fighter is out", 2, 1, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        game::flow::GetGameState()->sceneState = c.scene;
+        f1->knockOutState = c.lifeState;
+        Store16(0x8257DAEE, static_cast<uint16_t>(c.frames));
+        f0->byteVariables[1] = c.v1;
+        f0->byteVariables[2] = c.v2;
+        f0->byteVariables[3] = c.v3;
+        f0->shortVariables[30] = 0;
+        f0->slots[1].mark = -1;
+        EXPECT_EQ(RunOptionReactions(f0), c.result) << c.name;
+        EXPECT_EQ(f0->shortVariables[30], c.result == 15 ? 1 : 0) << c.name;
+        EXPECT_EQ(f0->slots[1].mark, c.result == 15 ? 8192 : -1) << c.name;
+    }
+    EXPECT_EQ(f0->health, 50.0f);  // reaction 1 hurts nobody
+}
+
+TEST_F(OptionReactionTest, ReactionTwoHurtsAGuardingFighter) {
+    Option(0x1, 104, 0x1, 0);
+    f0->byteVariables[3] = 1;
+    EXPECT_EQ(RunOptionReactions(f0), 0);  // the result is not changed
+    EXPECT_EQ(f0->shortVariables[30], 2);
+    EXPECT_EQ(f0->health, 45.0f);
+    f0->health = 0.0f;  // no life left: no reaction
+    f0->shortVariables[30] = 0;
+    RunOptionReactions(f0);
+    EXPECT_EQ(f0->shortVariables[30], 0);
+}
+
+TEST_F(OptionReactionTest, TheGaugeDrainsWhileTheFighterIsBusy) {
+    Option(0x1, 40, 0x1, 0);
+    f0->shortVariables[10] = 3;  // not idle
+    f0->optionReactionGauge = 0.35f;
+    for (float expected : {0.25f, 0.15f, 0.05f, 0.0f, 0.0f}) {
+        EXPECT_EQ(RunOptionReactions(f0), 0);
+        EXPECT_NEAR(f0->optionReactionGauge, expected, 1e-6f);
+    }
+    // Without the option the gauge keeps its value.
+    Option(0x1, 40, 0x2, 0);
+    f0->optionReactionGauge = 0.5f;
+    RunOptionReactions(f0);
+    EXPECT_EQ(f0->optionReactionGauge, 0.5f);
 }
 
 }  // namespace

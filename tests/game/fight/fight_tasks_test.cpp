@@ -262,9 +262,6 @@ protected:
     GuestPtr<TaskNode> task_;
     FakeRoutine<decltype(UpdateFacingFlags)> facingFlags_{&UpdateFacingFlags};
     FakeRoutine<decltype(UpdateFighterFacing)> facing_{&UpdateFighterFacing};
-    FakeRoutine<decltype(UpdateMatchProgressVariable)> progress_{&UpdateMatchProgressVariable};
-    FakeRoutine<decltype(UpdateTimedStatusEffect)> status_{&UpdateTimedStatusEffect};
-    FakeRoutine<decltype(UpdatePartLevelChannel)> level_{&UpdatePartLevelChannel};
     FakeRoutine<decltype(UpdateStyleSwapScale)> swap_{&UpdateStyleSwapScale};
     FakeRoutine<decltype(effects::EmitFighterGroundEffect)> groundEffect_{&effects::EmitFighterGroundEffect};
     FakeRoutine<decltype(frontend::RefreshPlayerPadEntry)> padEntry_{&frontend::RefreshPlayerPadEntry};
@@ -421,12 +418,13 @@ TEST_F(UpdateFighterTest, FrameCountersCountUpAndStayAt32767) {
 
 TEST_F(UpdateFighterTest, TheLoadingStepsRunBeforeTheReadinessGate) {
     ReadsJustEnded(f0);
+    f0->floatRate[6] = 5.0f;  // the progress step would set its rate
     Frame();
     // Both loads took their ended reads; the data is not ready, so nothing
     // after the loading steps ran.
     EXPECT_EQ(f0->loadState1, 3);
     EXPECT_EQ(f0->loadState3, 3);
-    EXPECT_EQ(progress_.callCount(), 0u);
+    EXPECT_EQ(f0->floatRate[6], 5.0f);
 }
 
 TEST_F(UpdateFighterTest, ChangeMarksOfTheByteVariables) {

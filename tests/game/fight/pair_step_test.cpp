@@ -55,7 +55,6 @@ protected:
     GuestPtr<game::flow::GameState> state = game::flow::GetGameState();
     GuestPtr<game::framework::TaskNode> task;
     FakeRoutine<void(GuestAddress, GuestAddress)> groundUpdate{0x821247D0};
-    FakeRoutine<int32_t(GuestPtr<FighterRecord>)> reactions{&RunOptionReactions};
 };
 
 // ---- placement routines ---------------------------------------------------------------------
@@ -190,6 +189,8 @@ TEST_F(PairStepTest, MeasuresAndAFacingJumpAfterAReset) {
     At(f0, 0.0f, 0.0f, 0.0f);
     At(f1, 3.0f, 1.0f, 4.0f);
     state->pairFacing = 0.4f;
+    f0->hitResultCode = 77;
+    f1->hitResultCode = 77;
     UpdateFighterPair(task);
     EXPECT_FLOAT_EQ(state->pairMidpoint[0], 1.5f);
     EXPECT_FLOAT_EQ(state->pairMidpoint[1], 0.5f);
@@ -200,7 +201,8 @@ TEST_F(PairStepTest, MeasuresAndAFacingJumpAfterAReset) {
     EXPECT_EQ(state->pairFacing, measured);  // a pose counter of 0: no rate limit
     EXPECT_EQ(f1->position[0], 3.0f);        // the body points
     // The contact step ran for both fighters.
-    EXPECT_EQ(reactions.callCount(), 2u);
+    EXPECT_EQ(f0->hitResultCode, 0);
+    EXPECT_EQ(f1->hitResultCode, 0);
 }
 
 TEST_F(PairStepTest, FacingTurnsAtALimitedRate) {
@@ -311,12 +313,13 @@ TEST_F(PairStepTest, SingleFighterUpdate) {
     At(f0, 2.0f, 0.0f, -1.0f);
     f0->yaw = 0.125f;
     state->pairDistance = 9.0f;
+    f0->hitResultCode = 77;
     UpdateSingleFighter(task);
     EXPECT_EQ(state->pairMidpoint[0], 2.0f);
     EXPECT_EQ(state->pairMidpoint[2], -1.0f);
     EXPECT_EQ(state->pairDistance, 0.0f);
     EXPECT_EQ(state->pairAngle, 0.125f);
-    EXPECT_EQ(reactions.callCount(), 0u);  // no contact step
+    EXPECT_EQ(f0->hitResultCode, 77);  // no contact step
 }
 
 }  // namespace

@@ -27,7 +27,6 @@ GUEST_PENDING_AT(0x821DAE18, ChooseBorrowedCharacter, (GuestAddress fighter), fi
 GUEST_PENDING_AT(0x821CE320, UpdateFighterEvents, (GuestPtr<framework::TaskNode> task), task);
 GUEST_PENDING_AT(0x821CA5E8, UpdateFacingFlags, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x821CD410, UpdateFighterFacing, (GuestAddress fighter), fighter);
-GUEST_PENDING_AT(0x821CE0B8, UpdateStyleSwapScale, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x821D81E8, IsForcedLookSceneState, ());
 
 // ---- reached by the sign-in job ----

@@ -1,13 +1,15 @@
 // The fighter's pose step: the bone-matrix buffer ring, the inputs of the
 // pose build (root, attachment layout, hidden parts), the root approach, the
 // part fade, and the bookkeeping after the build (facing yaw, draw tasks,
-// drift).
+// drift); and character 25's part swap scaling of the built matrices.
 #include <cmath>
 #include <cstring>
 
 #include "game/fight/fighter_body.h"
 #include "game/fight/fighter_motion.h"
+#include "game/fight/fighter_loading.h"
 #include "game/fight/fighter_reset.h"
+#include "game/fight/fighter_variables.h"
 #include "game/fight/match_support.h"
 #include "game/fight/motion_rates.h"
 #include "game/fight/motion_slot.h"
@@ -31,6 +33,16 @@ constexpr int32_t kBufferCount = 3;
 constexpr int32_t kChannelCount = 5;
 constexpr int32_t kSwapCharacter = 25;
 constexpr int32_t kPartBits = 64;
+constexpr int32_t kBufferMatrices = 256;
+
+// The part swap of character 25.
+constexpr GuestAddress kSwapStep = 0x82000950;
+constexpr GuestAddress kSwapScaleX = 0x82000930;
+constexpr GuestAddress kSwapScaleXOffset = 0x82000934;
+constexpr int32_t kSwapResetMode = 10;
+constexpr int kSwapStateShort = 28;
+constexpr int kLoadedPartShort = 26;
+constexpr int kSwapScaleVariable = 11;
 
 GuestPtr<FighterPoseState> PoseObject(GuestPtr<FighterRecord> f) {
     return GuestPtr<FighterPoseState>(f.Address() + offsetof(FighterRecord, poseState));
@@ -212,6 +224,89 @@ void UpdateFighterPose(GuestAddress address) {
     }
 }
 GUEST_ROUTINE_AT(0x821C98B0, UpdateFighterPose);
+
+void UpdateStyleSwapScale(GuestAddress address) {
+    GuestPtr<FighterRecord> fighter(address);
+    FighterRecord& f = *fighter;
+    if (f.characterId != kSwapCharacter) return;
+    if (flow::GetModeControl()->currentMode == kSwapResetMode) SetFighterShortVariable(fighter, kSwapStateShort, 0, 4);
+    const float x = f.floatCurrent[kSwapScaleVariable];
+    const float step = K(kSwapStep);
+    float v;
+    GuestAddress buffer;
+    if (flow::GetGameState()->stateAtRun == 4) {
+        v = x;
+        buffer = f.previousBoneMatrices;
+    } else {
+        buffer =
+            address + kFighterBoneSetRingOffset + sizeof(FighterBoneSet) * static_cast<uint32_t>(f.boneSetIndex.get());
+        switch (f.shortVariables[kSwapStateShort]) {
+            case 1:
+                v = x - step;
+                if (v < step) {
+                    LoadFighterPartData(fighter, f.partData, f.partDataSize,
+                                        static_cast<uint16_t>(f.shortVariables[kLoadedPartShort].get()), 0);
+                    SetFighterShortVariable(fighter, kSwapStateShort, 2, 4);
+                    v = step;
+                }
+                break;
+            case 2:
+                v = x + step;
+                if (v >= 1.0f) {
+                    SetFighterShortVariable(fighter, kSwapStateShort, 0, 4);
+                    v = 1.0f;
+                }
+                break;
+            default:
+                SetFighterShortVariable(fighter, kLoadedPartShort, f.colourB, 4);
+                v = 1.0f;
+                break;
+        }
+    }
+    SetFighterFloatPair(fighter, kSwapScaleVariable, v, 4, K(kNoValueFloatAddress));
+
+    int zeroFirst = 0, zeroCount = 0, scaleFirst = 0, scaleCount = 0;
+    switch (f.colourB) {
+        case 1:
+        case 13:
+        case 21:
+        case 23:
+        case 25:
+            zeroFirst = 1, zeroCount = 1, scaleFirst = 0, scaleCount = 1;
+            break;
+        case 4:
+            zeroFirst = 0, zeroCount = 1, scaleFirst = 1, scaleCount = 1;
+            break;
+        case 5:
+            zeroFirst = 0, zeroCount = 2;
+            break;
+        case 11:
+            scaleFirst = 0, scaleCount = 9;
+            break;
+        default:
+            break;
+    }
+    // The attach bone comes from the part model's data unchecked; the console
+    // zeroed or scaled matrices b..b+8 wherever that led. Only matrices of the
+    // buffer (0..255) are touched here.
+    const int32_t b = static_cast<int32_t>(f.partBone.get());
+    auto matrix = [&](int32_t k, GuestAddress& out) {
+        const int64_t n = static_cast<int64_t>(b) + k;
+        if (n < 0 || n >= kBufferMatrices) return false;
+        out = buffer + sizeof(Matrix44) * static_cast<uint32_t>(n);
+        return true;
+    };
+    GuestAddress m = 0;
+    for (int k = zeroFirst; k < zeroFirst + zeroCount; ++k)
+        if (matrix(k, m)) std::memset(HostPtr(m), 0, sizeof(Matrix44));
+    const float sx = framework::native::Fmadd(v, K(kSwapScaleX), K(kSwapScaleXOffset));
+    for (int k = scaleFirst; k < scaleFirst + scaleCount; ++k) {
+        if (!matrix(k, m)) continue;
+        GuestPtr<Matrix44> p(m);
+        framework::Mat44ScaleAxes(p, p, sx, v, v);
+    }
+}
+GUEST_ROUTINE_AT(0x821CE0B8, UpdateStyleSwapScale);
 
 // ---- not built yet ----
 GUEST_PENDING_AT(0x821C6C00, UpdateFighterLookAt, (GuestPtr<FighterRecord> fighter), fighter);

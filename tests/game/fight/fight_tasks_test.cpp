@@ -262,7 +262,6 @@ protected:
     GuestPtr<TaskNode> task_;
     FakeRoutine<decltype(UpdateFacingFlags)> facingFlags_{&UpdateFacingFlags};
     FakeRoutine<decltype(UpdateFighterFacing)> facing_{&UpdateFighterFacing};
-    FakeRoutine<decltype(UpdateStyleSwapScale)> swap_{&UpdateStyleSwapScale};
     FakeRoutine<decltype(effects::EmitFighterGroundEffect)> groundEffect_{&effects::EmitFighterGroundEffect};
     FakeRoutine<decltype(frontend::RefreshPlayerPadEntry)> padEntry_{&frontend::RefreshPlayerPadEntry};
 };
@@ -270,6 +269,9 @@ protected:
 TEST_F(UpdateFighterTest, ReducedUpdateCyclesTheBoneBuffersAndStopsThere) {
     game->stateAtRun = 4;
     ReadsJustEnded(f0);
+    // Character 25's swap step re-targets its scale in every reduced update.
+    f0->characterId = 25;
+    f0->floatRate[11] = 7.0f;
     const int32_t expected[] = {1, 2, 0, 1};
     for (int32_t counter : expected) {
         const uint32_t before = f0->boneMatrices;
@@ -278,7 +280,7 @@ TEST_F(UpdateFighterTest, ReducedUpdateCyclesTheBoneBuffersAndStopsThere) {
         EXPECT_EQ(f0->boneMatrices, BoneMatrixBuffer(f0, counter));
         EXPECT_EQ(f0->previousBoneMatrices, before);
     }
-    EXPECT_EQ(swap_.callCount(), 4u);
+    EXPECT_EQ(f0->floatRate[11], LoadFloat(kNoValueFloatAddress));
     EXPECT_EQ(groundEffect_.callCount(), 4u);
     // No loading step ran.
     EXPECT_EQ(f0->loadState1, 2);

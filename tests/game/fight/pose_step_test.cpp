@@ -237,3 +237,111 @@ TEST_F(PoseStepTest, PartFadeNeverGoesBelowZero) {
 }
 
 }  // namespace
+
+// ---- character 25's part swap ---------------------------------------------------------------
+
+namespace {
+
+class SwapScaleTest : public PoseStepTest {
+protected:
+    SwapScaleTest() {
+        StoreFloat(0x82000950, 0.25f);  // step
+        StoreFloat(0x82000930, 2.0f);   // x scale slope
+        StoreFloat(0x82000934, 0.5f);   // x scale offset
+        f0->characterId = 25;
+        f0->partBone = 10;
+        f0->boneSetIndex = 0;
+        for (int n = 0; n < 256; ++n) Fill(Matrix(0, n), 1.0f);
+        for (int n = 0; n < 16; ++n) Fill(Matrix(1, n), 1.0f);
+    }
+    void Swap() { UpdateStyleSwapScale(f0.Address()); }
+    // 0: zeroed, 1: untouched, 2: scaled by (2v + 0.5, v, v).
+    int Kind(int k, int n, float v) {
+        const Matrix44& m = *Matrix(k, n);
+        if (m.m[3][3] == 0.0f) return 0;
+        if (m.m[0][0] == 1.0f && m.m[1][0] == 1.0f) return 1;
+        return m.m[0][0] == 2.0f * v + 0.5f && m.m[1][1] == v && m.m[2][0] == v && m.m[3][0] == 1.0f ? 2 : -1;
+    }
+};
+
+TEST_F(SwapScaleTest, PartMatricesByStyle) {
+    struct Case {
+        int16_t style;
+        std::vector<int> kinds;  // matrices b .. b + 9
+    };
+    const Case cases[] = {
+        {1, {2, 0, 1, 1, 1, 1, 1, 1, 1, 1}}, {25, {2, 0, 1, 1, 1, 1, 1, 1, 1, 1}}, {4, {0, 2, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {5, {0, 0, 1, 1, 1, 1, 1, 1, 1, 1}}, {11, {2, 2, 2, 2, 2, 2, 2, 2, 2, 1}}, {7, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        for (int n = 0; n < 32; ++n) Fill(Matrix(0, n), 1.0f);
+        f0->colourB = c.style;
+        Swap();  // idle: the value is 1.0
+        std::vector<int> kinds;
+        for (int k = 0; k < 10; ++k) kinds.push_back(Kind(0, 10 + k, 1.0f));
+        EXPECT_EQ(kinds, c.kinds) << c.style;
+        EXPECT_EQ(f0->shortVariables[26], c.style);  // the loaded part follows the style
+    }
+}
+
+TEST_F(SwapScaleTest, ShrinkAndGrowByTheStep) {
+    f0->colourB = 11;
+    f0->shortVariables[28] = 1;
+    f0->floatCurrent[11] = 1.0f;
+    Swap();
+    EXPECT_EQ(f0->floatCurrent[11], 0.75f);
+    EXPECT_EQ(Kind(0, 10, 0.75f), 2);
+    EXPECT_EQ(f0->shortVariables[28], 1);
+    f0->shortVariables[28] = 2;
+    f0->floatCurrent[11] = 0.5f;
+    Swap();
+    EXPECT_EQ(f0->floatCurrent[11], 0.75f);
+    Swap();
+    EXPECT_EQ(f0->floatCurrent[11], 1.0f);  // ends at exactly 1.0
+    EXPECT_EQ(f0->shortVariables[28], 0);
+    // Mode 10 forces the idle state before it is read.
+    f0->shortVariables[28] = 2;
+    f0->floatCurrent[11] = 0.5f;
+    game::flow::GetModeControl()->currentMode = 10;
+    Swap();
+    EXPECT_EQ(f0->floatCurrent[11], 1.0f);
+    EXPECT_EQ(f0->shortVariables[28], 0);
+}
+
+TEST_F(SwapScaleTest, SceneStateFourScalesThePreviousBuffer) {
+    game::flow::GetGameState()->stateAtRun = 4;
+    f0->previousBoneMatrices = Buffer(1);
+    f0->colourB = 1;
+    f0->shortVariables[28] = 1;
+    f0->floatCurrent[11] = 0.5f;
+    Swap();
+    EXPECT_EQ(f0->floatCurrent[11], 0.5f);
+    EXPECT_EQ(f0->shortVariables[28], 1);  // not advanced
+    EXPECT_EQ(Kind(1, 10, 0.5f), 2);
+    EXPECT_EQ(Kind(1, 11, 0.5f), 0);
+    EXPECT_EQ(Kind(0, 10, 0.5f), 1);
+}
+
+TEST_F(SwapScaleTest, OtherCharactersAndBonesPastTheBufferAreLeftAlone) {
+    f0->characterId = 24;
+    f0->colourB = 5;
+    Swap();
+    EXPECT_EQ(Kind(0, 10, 1.0f), 1);
+    EXPECT_EQ(f0->shortVariables[26], 0);
+    // An attach bone near the end of the buffer: only its matrices up to 255.
+    f0->characterId = 25;
+    f0->colourB = 11;
+    f0->partBone = 250;
+    Fill(Matrix(1, 0), 1.0f);
+    Swap();
+    for (int n = 250; n < 256; ++n) EXPECT_EQ(Kind(0, n, 1.0f), 2) << n;
+    EXPECT_EQ(Kind(1, 0, 1.0f), 1);  // the next buffer's first matrix
+    EXPECT_EQ(Kind(1, 2, 1.0f), 1);
+    f0->partBone = -4;  // before the buffer: nothing
+    Fill(Matrix(0, 0), 1.0f);
+    Swap();
+    EXPECT_EQ(Kind(0, 0, 1.0f), 2);  // k = 4..8 reach matrices 0..4
+    EXPECT_EQ(Kind(0, 5, 1.0f), 1);
+}
+
+}  // namespace

@@ -2,10 +2,14 @@
 // The contact decision over random fighters: part counts (up to the 65,536
 // ids the shape data allows), contact words, attack records, option masks and
 // the fighters' byte and short variables. Both fighters' steps run; nothing
-// outside each fighter's contact bytes and result words may change.
+// outside each fighter's contact bytes and result words may change. Then
+// character 25's part swap scaling with a random attach bone, part style,
+// swap state and scale: nothing outside the fighter's three bone buffers and
+// its swap variables may change.
 #include <vector>
 
 #include "fuzz/fight_world.h"
+#include "game/fight/match_support.h"
 #include "game/fight/pair_step.h"
 #include "game/flow/scene_records.h"
 
@@ -116,5 +120,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (after != before) __builtin_trap();
     }
+
+    // The part swap of fighter 0, from the first bytes again.
+    GuestPtr<FighterRecord> f = GetFighterRecord(0);
+    f->characterId = 25;
+    f->partBone = static_cast<int32_t>(Word(data + 8));  // anything, mostly far outside the buffer
+    if (data[12] & 1) f->partBone = f->partBone.get() & 0x1FF;
+    f->colourB = static_cast<int16_t>(data[13] % 30);
+    f->shortVariables[28] = static_cast<int16_t>((data[14] & 1) ? 2 : 0);  // no part load
+    f->boneSetIndex = data[15] % 3;
+    f->previousBoneMatrices = f.Address() + kFighterBoneSetRingOffset + 16384u * (data[16] % 3);
+    std::memcpy(&f->floatCurrent[11], data + 17, 4);
+    state->stateAtRun = (data[21] & 1) ? 4 : 0;
+    Snapshot(before);
+    UpdateStyleSwapScale(f.Address());
+    Snapshot(after);
+    const Range kSwapWritable[] = {
+        {kFighterBoneSetRingOffset, 3 * 16384},
+        {offsetof(FighterRecord, shortVariables) + 2 * 26, 2},
+        {offsetof(FighterRecord, shortVariables) + 2 * 28, 2},
+        {offsetof(FighterRecord, floatCurrent) + 4 * 11, 4},
+        {offsetof(FighterRecord, floatRate) + 4 * 11, 4},
+        {offsetof(FighterRecord, floatTarget) + 4 * 11, 4},
+    };
+    for (const Range& r : kSwapWritable) std::memcpy(after.data() + r.at, before.data() + r.at, r.size);
+    if (after != before) __builtin_trap();
     return 0;
 }

@@ -25,7 +25,6 @@ GUEST_PENDING_AT(0x821C67F0, SetFighterIndexedFloat, (GuestPtr<FighterRecord> fi
                  fighter, slot, value);
 GUEST_PENDING_AT(0x821C8560, SetPartFlagsFromMask, (GuestPtr<FighterRecord> fighter, int32_t mask), fighter, mask);
 GUEST_PENDING_AT(0x821C8B00, GetBoneAxisAngle, (GuestPtr<FighterRecord> fighter, int32_t selector), fighter, selector);
-GUEST_PENDING(ApplyFighterReaction, (GuestPtr<FighterRecord> fighter, int32_t value), fighter, value);
 GUEST_PENDING(SetFighterPartEntry, (GuestPtr<FighterRecord> fighter, int32_t a, int32_t b, int32_t value, float scale),
               fighter, a, b, value, scale);
 GUEST_PENDING(ApplyFighterRootRotation, (GuestPtr<FighterRecord> fighter), fighter);

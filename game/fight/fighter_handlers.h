@@ -49,7 +49,6 @@ void SetPartFlagsFromMask(GuestPtr<FighterRecord> fighter, int32_t mask);  // 0x
 float GetBoneAxisAngle(GuestPtr<FighterRecord> fighter, int32_t selector);  // 0x821C8B00
 
 // Address unknown.
-void ApplyFighterReaction(GuestPtr<FighterRecord> fighter, int32_t value);
 void SetFighterPartEntry(GuestPtr<FighterRecord> fighter, int32_t a, int32_t b, int32_t value, float scale);
 void ApplyFighterRootRotation(GuestPtr<FighterRecord> fighter);
 

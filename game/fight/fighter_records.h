@@ -590,24 +590,46 @@ struct FighterRecord {
     be<int32_t> stateCode;                              // +0x15B4
     be<int32_t> count15B8;                              // +0x15B8
     be<int32_t> word15BC;                               // +0x15BC
-    uint8_t pad_15C0[4];                                // +0x15C0
+    be<float> matchRecordFactor;                        // +0x15C0  handed to the match record with a damage
     be<int32_t> word15C4;                               // +0x15C4
     be<int32_t> word15C8;                               // +0x15C8
     be<int32_t> attackBonus;                            // +0x15CC  low 16 bits used
     be<float> speedModifier;                            // +0x15D0
     be<float> attackContactValue;                       // +0x15D4  contact value handed to the opponent
-    uint8_t pad_15D8[44];                               // +0x15D8
+    uint8_t pad_15D8[8];                                // +0x15D8
+    be<int32_t> clashMark;                              // +0x15E0  16: fighter 0's contact step found a clash
+    uint8_t pad_15E4[4];                                // +0x15E4
+    be<float> runThresholdBase;                         // +0x15E8  times the start factor, against the vertical term
+    uint8_t pad_15EC[8];                                // +0x15EC
+    be<int32_t> runFrames;                              // +0x15F4
+    be<int32_t> runFrames2;                             // +0x15F8
+    be<int32_t> hitResultCode;                          // +0x15FC  the contact step's result of the frame
+    uint8_t pad_1600[4];                                // +0x1600
     be<int32_t> word1604;                               // +0x1604  -1 when the combined flag clears
-    uint8_t pad_1608[60];                               // +0x1608
+    uint8_t pad_1608[4];                                // +0x1608
+    be<int32_t> runKind;                                // +0x160C  0 none
+    be<int32_t> runDirection;                           // +0x1610  remembered direction code
+    be<float> runVelocityX;                             // +0x1614
+    uint8_t pad_1618[4];                                // +0x1618
+    be<float> runVelocityZ;                             // +0x161C
+    uint8_t pad_1620[4];                                // +0x1620
+    be<float> runAccelRate;                             // +0x1624
+    be<float> runDecay;                                 // +0x1628
+    be<float> runSpeedLimit;                            // +0x162C
+    be<float> spinSpeed;                                // +0x1630  decays geometrically
+    be<float> spinAxis[3];                              // +0x1634
+    uint8_t pad_1640[4];                                // +0x1640
     be<uint32_t> actionPosition[4];                     // +0x1644
     be<float> vector1654[4];                            // +0x1654
     be<float> fighterDistance;                          // +0x1664  to the opponent, kept by the pair update
     be<float> angle1668;                                // +0x1668  turns
     be<float> angle166C;                                // +0x166C
-    uint8_t pad_1670[20];                               // +0x1670
+    uint8_t pad_1670[12];                               // +0x1670
+    be<int32_t> opponentMotionKind;                     // +0x167C  the opponent's motion as this fighter sees it
+    uint8_t pad_1680[4];                                // +0x1680
     be<int32_t> contactTableIndex;                      // +0x1684  second contact multiplier
     be<uint32_t> contactRecord;                         // +0x1688  current contact record, 0 none
-    uint8_t pad_168C[4];                                // +0x168C
+    be<uint32_t> opponentMotionWord;                    // +0x168C  the opponent's second motion word
     GuestPtr<ActionRecord> actionCopy;                  // +0x1690
     GuestPtr<ActionRecord> action;                      // +0x1694  0 none
     be<uint32_t> actionEntry;                           // +0x1698  16-bit action entry, 0 none
@@ -616,7 +638,8 @@ struct FighterRecord {
     be<int32_t> actionKind;                             // +0x16A4
     be<int32_t> word16A8;                               // +0x16A8
     be<int32_t> word16AC;                               // +0x16AC
-    uint8_t pad_16B0[8];                                // +0x16B0
+    be<int32_t> wallHitId;                              // +0x16B0  hit that struck through the wall bits, -1 none
+    uint8_t pad_16B4[4];                                // +0x16B4
     be<int16_t> effectiveAttackLevel;                   // +0x16B8
     be<int16_t> attackValues[13];                       // +0x16BA
     be<int16_t> attackFlag;                             // +0x16D4
@@ -635,7 +658,8 @@ struct FighterRecord {
     be<int32_t> footPlanting;                           // +0x1830  1: the feet are planted
     uint8_t pad_1834[20];                               // +0x1834
     be<int32_t> word1848;                               // +0x1848
-    uint8_t pad_184C[36];                               // +0x184C
+    be<uint32_t> fadeEnable;                            // +0x184C  with footPlanting: the parts fade out
+    uint8_t pad_1850[32];                               // +0x1850
     be<uint32_t> cameraTrackBlock;                      // +0x1870  the camera's track block (an offset-table block)
     uint8_t pad_1874[4];                                // +0x1874
     be<uint32_t> word1878;                              // +0x1878
@@ -644,7 +668,7 @@ struct FighterRecord {
     BoneGroundCacheEntry boneGroundCache[kBoneGroundCacheSize];  // +0x1AA8
     be<float> groundBlend;                                       // +0x1C28
     be<float> groundBlendScaled;                                 // +0x1C2C  handed to the pose modifiers
-    uint8_t pad_1C30[4];                                         // +0x1C30
+    be<float> optionReactionGauge;                               // +0x1C30  fills while idle on the option's ground
     be<float> slotFrameStep;                                     // +0x1C34
     MotionSlot slots[2];                                         // +0x1C38
     LayerMotionRecord layerMotions[2];                           // +0x2338
@@ -674,7 +698,8 @@ struct FighterRecord {
     be<uint32_t> previousBoneMatrices;                           // +0x27A8
     be<int32_t> turnWord;                                        // +0x27AC
     be<float> turnFloats[3];                                     // +0x27B0
-    uint8_t pad_27BC[12];                                        // +0x27BC
+    be<float> fadeStep;                                          // +0x27BC  of the part fade, per frame
+    uint8_t pad_27C0[8];                                         // +0x27C0
     be<float> rootScale;           // +0x27C8  of every track's root motion (the distance factor)
     be<float> slotFloats[2];       // +0x27CC  per-slot float, 1.0 at a start
     be<float> verticalStep;        // +0x27D4  as the body step applied it
@@ -705,11 +730,14 @@ struct FighterRecord {
     be<float> angleX;              // +0x2844  turns
     be<float> yaw;                 // +0x2848  turns
     be<float> angleZ;              // +0x284C  turns
-    uint8_t pad_2850[164];         // +0x2850
+    uint8_t pad_2850[4];           // +0x2850
+    Matrix44 orientation;          // +0x2854
+    uint8_t pad_2894[96];          // +0x2894
     be<float> bodyX;               // +0x28F4
     be<float> rootHeight;          // +0x28F8  y of the root bone
     be<float> bodyZ;               // +0x28FC
-    uint8_t pad_2900[32];          // +0x2900
+    uint8_t pad_2900[20];          // +0x2900
+    be<float> approachTarget[3];   // +0x2914  the root approaches this point
     be<float> approachFraction;    // +0x2920  of the root toward its target
     be<float> position[4];         // +0x2924
     be<float> savedPosition[4];    // +0x2934  handed to the view
@@ -722,7 +750,9 @@ struct FighterRecord {
     be<float> directionX;          // +0x2974
     be<float> directionY;          // +0x2978
     be<float> directionZ;          // +0x297C
-    uint8_t pad_2980[84];          // +0x2980
+    uint8_t pad_2980[4];           // +0x2980
+    be<float> rootDelta[3];        // +0x2984  bone 1's travel since the previous pose
+    uint8_t pad_2990[68];          // +0x2990
     be<float> blockedSumX;         // +0x29D4  root motion held back by the step flag
     uint8_t pad_29D8[4];           // +0x29D8
     be<float> blockedSumZ;         // +0x29DC
@@ -734,9 +764,14 @@ struct FighterRecord {
     FighterPoseBlock poseBlock;    // +0x2AE8  the secondary pose step's block
     FighterPoseState poseState;    // +0x3020
     FighterAuxController aux;      // +0x4018  the face controller
-    uint8_t pad_4054[68];          // +0x4054
+    be<int32_t> progressTotal;     // +0x4054  the fighter's own progress total (game modes 4 and 5)
+    uint8_t pad_4058[64];          // +0x4058
     be<int32_t> word4098;          // +0x4098  cleared outside scene state 2 in game mode 7
-    uint8_t pad_409C[1284];        // +0x409C
+    uint8_t pad_409C[52];          // +0x409C
+    be<float> statDamageA;         // +0x40D0  damage total of the statistics block A
+    uint8_t pad_40D4[52];          // +0x40D4
+    be<float> statDamageB;         // +0x4108  damage total of the statistics block B
+    uint8_t pad_410C[1172];        // +0x410C
     // The camera's fighter fields (their places are the camera's choice).
     be<float> cameraPoint[3];                        // +0x45A0  root bone, height floored
     be<float> bodyBottom;                            // +0x45AC  lowest bone height less a margin
@@ -755,7 +790,9 @@ struct FighterRecord {
     be<float> effectFloat;                           // +0x45E0  the screen-panned sound's fighter counts above a limit
     uint8_t ownerSound;                              // +0x45E4  non-zero: codes 47..71 sound as the owner's
     uint8_t pad_45E5[3];                             // +0x45E5
-    uint8_t pad_45E8[1460];                          // +0x45E8
+    uint8_t pad_45E8[1416];                          // +0x45E8
+    be<int16_t> short4B70;                           // +0x4B70  compared between the fighters by the progress step
+    uint8_t pad_4B72[42];                            // +0x4B72
     be<int32_t> shownRank;                           // +0x4B9C  -1 none
     uint8_t pad_4BA0[60];                            // +0x4BA0
     be<int32_t> word4BDC;                            // +0x4BDC
@@ -938,6 +975,23 @@ static_assert(offsetof(FighterRecord, thirdLoadWord) == 19708 && offsetof(Fighte
 static_assert(offsetof(FighterRecord, partLoad) == 19756 && offsetof(FighterRecord, secondLoad) == 19772);
 static_assert(offsetof(FighterRecord, aux) == 16408);
 static_assert(sizeof(FighterRecord) == 69232);
+static_assert(offsetof(FighterRecord, matchRecordFactor) == 5568 && offsetof(FighterRecord, clashMark) == 5600);
+static_assert(offsetof(FighterRecord, runThresholdBase) == 5608 && offsetof(FighterRecord, runFrames) == 5620);
+static_assert(offsetof(FighterRecord, runFrames2) == 5624 && offsetof(FighterRecord, hitResultCode) == 5628);
+static_assert(offsetof(FighterRecord, runKind) == 5644 && offsetof(FighterRecord, runDirection) == 5648);
+static_assert(offsetof(FighterRecord, runVelocityX) == 5652 && offsetof(FighterRecord, runVelocityZ) == 5660);
+static_assert(offsetof(FighterRecord, runAccelRate) == 5668 && offsetof(FighterRecord, runDecay) == 5672);
+static_assert(offsetof(FighterRecord, runSpeedLimit) == 5676 && offsetof(FighterRecord, spinSpeed) == 5680);
+static_assert(offsetof(FighterRecord, spinAxis) == 5684 && offsetof(FighterRecord, actionPosition) == 5700);
+static_assert(offsetof(FighterRecord, opponentMotionKind) == 5756 && offsetof(FighterRecord, contactRecord) == 5768);
+static_assert(offsetof(FighterRecord, opponentMotionWord) == 5772 && offsetof(FighterRecord, wallHitId) == 5808);
+static_assert(offsetof(FighterRecord, fadeEnable) == 6220 && offsetof(FighterRecord, footPlanting) == 6192);
+static_assert(offsetof(FighterRecord, fadeStep) == 10172 && offsetof(FighterRecord, rootScale) == 10184);
+static_assert(offsetof(FighterRecord, orientation) == 10324 && offsetof(FighterRecord, bodyX) == 10484);
+static_assert(offsetof(FighterRecord, approachTarget) == 10516 && offsetof(FighterRecord, rootDelta) == 10628);
+static_assert(offsetof(FighterRecord, statDamageA) == 16592 && offsetof(FighterRecord, statDamageB) == 16648);
+static_assert(offsetof(FighterRecord, optionReactionGauge) == 7216);
+static_assert(offsetof(FighterRecord, progressTotal) == 16468 && offsetof(FighterRecord, short4B70) == 19312);
 static_assert(offsetof(FighterRecord, slots) + offsetof(MotionSlot, overrideMask) == 8096);
 static_assert(offsetof(FighterRecord, slots) + sizeof(MotionSlot) == 8120);
 static_assert(offsetof(FighterRecord, slots) + sizeof(MotionSlot) + offsetof(MotionSlot, clock) == 8128);

@@ -25,17 +25,8 @@ GUEST_PENDING_AT(0x821C9D30, SetFighterCharacterEx,
 GUEST_PENDING_AT(0x821D80E0, LoadModeDefaultsFromTable, ());
 GUEST_PENDING_AT(0x821DAE18, ChooseBorrowedCharacter, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x821CE320, UpdateFighterEvents, (GuestPtr<framework::TaskNode> task), task);
-GUEST_PENDING_AT(0x821CC5C8, UpdateFighterPair, (GuestPtr<framework::TaskNode> task), task);
-GUEST_PENDING_AT(0x821C9720, UpdateSingleFighter, (GuestPtr<framework::TaskNode> task), task);
 GUEST_PENDING_AT(0x821CA5E8, UpdateFacingFlags, (GuestAddress fighter), fighter);
-GUEST_PENDING_AT(0x821C8460, UpdateMatchProgressVariable, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x821CD410, UpdateFighterFacing, (GuestAddress fighter), fighter);
-GUEST_PENDING_AT(0x821C7C90, UpdateRunMovement, (GuestAddress fighter), fighter);
-GUEST_PENDING_AT(0x821C5ED8, IntegrateFighterMotion, (GuestAddress fighter), fighter);
-GUEST_PENDING_AT(0x821CB288, UpdateTimedStatusEffect, (GuestAddress fighter), fighter);
-GUEST_PENDING_AT(0x821C8DF0, UpdatePartLevelChannel, (GuestAddress fighter), fighter);
-GUEST_PENDING_AT(0x821C98B0, UpdateFighterPose, (GuestAddress fighter), fighter);
-GUEST_PENDING_AT(0x821CE0B8, UpdateStyleSwapScale, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x821D81E8, IsForcedLookSceneState, ());
 
 // ---- reached by the sign-in job ----

@@ -13,6 +13,8 @@ struct TaskNode;
 
 namespace game::fight {
 
+struct FighterRecord;
+
 void ClearFighterBlock19272(GuestAddress fighter);                                 // guest 0x821C7108
 void ClearFighterBlock19312(GuestAddress fighter);                                 // guest 0x821C7140
 void SetFighterControlKind(GuestAddress fighter, int32_t kind);                    // guest 0x821C78C0
@@ -62,6 +64,9 @@ void UpdateSingleFighter(GuestPtr<framework::TaskNode> task);  // guest 0x821C97
 // The fighter's per-frame steps run by its update task.
 void UpdateFacingFlags(GuestAddress fighter);            // guest 0x821CA5E8
 void UpdateMatchProgressVariable(GuestAddress fighter);  // guest 0x821C8460
+// The two terms of the progress value, each already times the weight.
+float ComputeModeProgress(GuestPtr<FighterRecord> fighter, float weight);    // guest 0x821C8158
+float ComputeGapAndTimeTerm(GuestPtr<FighterRecord> fighter, float weight);  // guest 0x821C83B8
 void UpdateFighterFacing(GuestAddress fighter);          // guest 0x821CD410
 void UpdateRunMovement(GuestAddress fighter);            // guest 0x821C7C90
 void IntegrateFighterMotion(GuestAddress fighter);       // guest 0x821C5ED8

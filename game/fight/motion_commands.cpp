@@ -331,7 +331,7 @@ void OpponentDamageCommand(const Command& c) {  // 37
 
 void ReactionCommand(const Command& c) {  // 38
     if (c.f->characterId == kThrowCharacter && c.s(1) > 0) return;
-    ApplyFighterReaction(c.f, c.s(1));
+    AddFighterHealth(c.f, c.s(1));
 }
 
 void PartFlagsCommand(const Command& c) {  // 39

@@ -10,4 +10,8 @@ GUEST_PENDING_AT(0x82109778, ShowPracticeHitMarker,
                  (GuestAddress practiceState, GuestPtr<FighterRecord> fighter, int32_t partId), practiceState, fighter,
                  partId);
 
+// ---- reached by the damage step (not built yet) ----
+GUEST_PENDING_AT(0x821090C0, RecordPracticeDamage, (GuestAddress practiceState, float damage, float factor),
+                 practiceState, damage, factor);
+
 }  // namespace game::fight

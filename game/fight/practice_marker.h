@@ -17,4 +17,8 @@ inline constexpr GuestAddress kPracticeModeStateAddress = 0x825659B0;
 void ShowPracticeHitMarker(GuestAddress practiceState, GuestPtr<FighterRecord> fighter,
                            int32_t partId);  // 0x82109778
 
+// ---- reached by the damage step (not built yet) ----
+// Keeps the practice readouts of a hit's damage. Also called AddMatchRecordDamage.
+void RecordPracticeDamage(GuestAddress practiceState, float damage, float factor);  // 0x821090C0
+
 }  // namespace game::fight

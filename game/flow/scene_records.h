@@ -77,7 +77,9 @@ struct GameState {
     uint8_t pad_0A0[0x3C];           // +0x0A0
     be<uint32_t> controllingPlayer;  // +0x0DC  the controlling player's fighter record, or 0
     be<uint32_t> fighterE0;          // +0x0E0  a fighter record's address (condition 61)
-    uint8_t pad_0E4[0x10];           // +0x0E4
+    be<float> pairAngle;             // +0x0E4  bearing from fighter 0 to fighter 1, turns
+    be<float> pairFacing;            // +0x0E8  the pair angle followed at a limited rate
+    uint8_t pad_0EC[8];              // +0x0EC
     be<uint32_t> wordF4;             // +0x0F4  condition 45's gate word for control kind 0
     uint8_t pad_0F8[8];              // +0x0F8
     be<int16_t> short100;            // +0x100
@@ -100,7 +102,9 @@ struct GameState {
     be<int32_t> word168;             // +0x168
     uint8_t pad_16C[0x10];           // +0x16C
     be<uint32_t> sceneFighter;       // +0x17C  the character scene's fighter record
-    uint8_t pad_180[0x24];           // +0x180
+    be<float> pairMidpoint[4];       // +0x180  x, y, z between the fighters; the 4th word is carried
+    uint8_t pad_190[0x10];           // +0x190
+    be<float> pairDistance;          // +0x1A0  XZ distance between the fighters
     be<uint32_t> levelWindowTable;   // +0x1A4
     uint8_t pad_1A8[0x20];           // +0x1A8
     be<int32_t> sceneBufferTurn;     // +0x1C8  the scene buffer the next request with -1 gets
@@ -163,6 +167,10 @@ static_assert(offsetof(GameState, word2E0) == 0x2E0);
 static_assert(offsetof(GameState, byte12) == 0x12 && offsetof(GameState, byte1A) == 0x1A);
 static_assert(offsetof(GameState, short22) == 0x22 && offsetof(GameState, fighterE0) == 0xE0);
 static_assert(offsetof(GameState, wordF4) == 0xF4);
+// The pair state the pair task keeps (the hold fighter and its frames are
+// throwAttacker and throwFrames).
+static_assert(offsetof(GameState, pairAngle) == 0xE4 && offsetof(GameState, pairFacing) == 0xE8);
+static_assert(offsetof(GameState, pairMidpoint) == 0x180 && offsetof(GameState, pairDistance) == 0x1A0);
 static_assert(sizeof(GameState) == 0x2E4);  // the part declared so far
 
 // The scene-kind word every caller of the scene-kind routines passes.

@@ -27,4 +27,7 @@ GUEST_PENDING(GetCursorEntryValue, ());
 GUEST_PENDING(InitFrontEndResourceTables, ());
 GUEST_PENDING_AT(0x821359A8, ReadGridEntryAttribute, ());
 
+// ---- reached by the fighter damage step (not built yet) ----
+GUEST_PENDING_AT(0x8219A8C8, QueryPadRumble, (GuestAddress service, int32_t pad), service, pad);
+
 }  // namespace game::frontend

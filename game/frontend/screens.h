@@ -50,4 +50,8 @@ void InitFrontEndResourceTables();  // address unknown
 // In game mode 14 the float attribute of the menu grid entry under the cursor.
 float ReadGridEntryAttribute();  // guest 0x821359A8
 
+// ---- reached by the fighter damage step (not built yet) ----
+// Non-zero when the pad may rumble (the pad-rumble service object, the pad).
+int32_t QueryPadRumble(GuestAddress service, int32_t pad);  // guest 0x8219A8C8
+
 }  // namespace game::frontend

@@ -217,11 +217,19 @@ protected:
     UpdateFighterTest() {
         StoreFloat(kZeroAddress, 0.0f);
         StoreFloat(kLandingSnapAddress, 1.0f);
+        // The arena box of the motion step: wide open.
+        StoreFloat(0x82008A80, -1000.0f);
+        StoreFloat(0x82000928, 1000.0f);
+        StoreFloat(0x8200864C, -1000.0f);
+        StoreFloat(0x82000924, 1000.0f);
         Store32(kLandingKindListAddress, 3);
         Store32(kLandingKindListAddress + 4, 0xFFFFFFFFu);
         for (GuestPtr<FighterRecord> f : {f0, f1}) {
             f->active = 1;
             f->boneMatrices = BoneMatrixBuffer(f, 0);
+            // No clip on any track, as a fighter reset leaves them: the pose
+            // step's channels have nothing to bind.
+            for (int k = 0; k < kTrackCount; ++k) f->tracks[k].clipId = -1;
         }
         // The fighters' sides are given, not measured from the view.
         FighterShared()->sideFixed[0] = 1;
@@ -254,13 +262,6 @@ protected:
     GuestPtr<TaskNode> task_;
     FakeRoutine<decltype(UpdateFacingFlags)> facingFlags_{&UpdateFacingFlags};
     FakeRoutine<decltype(UpdateFighterFacing)> facing_{&UpdateFighterFacing};
-    FakeRoutine<decltype(UpdateMatchProgressVariable)> progress_{&UpdateMatchProgressVariable};
-    FakeRoutine<decltype(UpdateRunMovement)> run_{&UpdateRunMovement};
-    FakeRoutine<decltype(IntegrateFighterMotion)> integrate_{&IntegrateFighterMotion};
-    FakeRoutine<decltype(UpdateTimedStatusEffect)> status_{&UpdateTimedStatusEffect};
-    FakeRoutine<decltype(UpdatePartLevelChannel)> level_{&UpdatePartLevelChannel};
-    FakeRoutine<decltype(UpdateFighterPose)> pose_{&UpdateFighterPose};
-    FakeRoutine<decltype(UpdateStyleSwapScale)> swap_{&UpdateStyleSwapScale};
     FakeRoutine<decltype(effects::EmitFighterGroundEffect)> groundEffect_{&effects::EmitFighterGroundEffect};
     FakeRoutine<decltype(frontend::RefreshPlayerPadEntry)> padEntry_{&frontend::RefreshPlayerPadEntry};
 };
@@ -268,6 +269,9 @@ protected:
 TEST_F(UpdateFighterTest, ReducedUpdateCyclesTheBoneBuffersAndStopsThere) {
     game->stateAtRun = 4;
     ReadsJustEnded(f0);
+    // Character 25's swap step re-targets its scale in every reduced update.
+    f0->characterId = 25;
+    f0->floatRate[11] = 7.0f;
     const int32_t expected[] = {1, 2, 0, 1};
     for (int32_t counter : expected) {
         const uint32_t before = f0->boneMatrices;
@@ -276,7 +280,7 @@ TEST_F(UpdateFighterTest, ReducedUpdateCyclesTheBoneBuffersAndStopsThere) {
         EXPECT_EQ(f0->boneMatrices, BoneMatrixBuffer(f0, counter));
         EXPECT_EQ(f0->previousBoneMatrices, before);
     }
-    EXPECT_EQ(swap_.callCount(), 4u);
+    EXPECT_EQ(f0->floatRate[11], LoadFloat(kNoValueFloatAddress));
     EXPECT_EQ(groundEffect_.callCount(), 4u);
     // No loading step ran.
     EXPECT_EQ(f0->loadState1, 2);
@@ -416,17 +420,22 @@ TEST_F(UpdateFighterTest, FrameCountersCountUpAndStayAt32767) {
 
 TEST_F(UpdateFighterTest, TheLoadingStepsRunBeforeTheReadinessGate) {
     ReadsJustEnded(f0);
+    f0->floatRate[6] = 5.0f;  // the progress step would set its rate
     Frame();
     // Both loads took their ended reads; the data is not ready, so nothing
     // after the loading steps ran.
     EXPECT_EQ(f0->loadState1, 3);
     EXPECT_EQ(f0->loadState3, 3);
-    EXPECT_EQ(progress_.callCount(), 0u);
+    EXPECT_EQ(f0->floatRate[6], 5.0f);
 }
 
 TEST_F(UpdateFighterTest, ChangeMarksOfTheByteVariables) {
     Ready(f0);
     Ready(f1);
+    // A run of a kind that never stops counts its frames while byte variable
+    // 14 is set: the run step's mark of each frame.
+    f0->runKind = 4;
+    f0->byteVariables[14] = 1;
     struct Case {
         uint8_t before, now;
         uint8_t mark;
@@ -440,8 +449,8 @@ TEST_F(UpdateFighterTest, ChangeMarksOfTheByteVariables) {
         EXPECT_EQ(f0->variableBytesB[5], c.now);
     }
     // The frame's steps ran in their order, fighter 0 turning both fighters.
-    EXPECT_EQ(pose_.callCount(), 4u);
-    EXPECT_EQ(run_.callCount(), 4u);
+    EXPECT_EQ(f0->rootMotionEnable, 4);  // the pose step's frame counter
+    EXPECT_EQ(f0->runFrames, 4);
     ASSERT_EQ(facing_.callCount(), 8u);
     EXPECT_EQ(std::get<0>(facing_.calls()[1]), f1.Address());
 }
@@ -453,7 +462,7 @@ TEST_F(UpdateFighterTest, FighterOneDoesNotTurn) {
     FighterTaskWork(task_.Address())->fighter = f1;
     Frame();
     EXPECT_EQ(facing_.callCount(), 0u);
-    EXPECT_EQ(pose_.callCount(), 1u);
+    EXPECT_EQ(f1->rootMotionEnable, 1);  // one pose step
 }
 
 TEST_F(UpdateFighterTest, LandingSnapsTheRootOnlyWithinTheSnapDistance) {

@@ -16,6 +16,8 @@
 #include "game/effects/event_stream.h"
 #include "game/effects/fighter_points.h"
 #include "game/fight/fighter_damage.h"
+#include "game/frontend/screens.h"
+#include "game/input/rumble.h"
 #include "game/fight/fighter_handlers.h"
 #include "game/fight/fighter_reset.h"
 #include "game/fight/hit_chain.h"
@@ -225,7 +227,17 @@ TEST_F(FighterCommandTest, ShakeCommandsRumbleEvenWhenTheCameraIsHeld) {
     state->shakeDefaults[0] = 0.5f;
     state->shakeDefaults[1] = 0.25f;
     state->shakeDefaults[2] = 0.125f;
-    FakeRoutine rumble(&RumbleForDamage);
+    // The damage rumble runs for real: with these constants a kind-3 rumble of
+    // `amount` fills the pad record with a left duration of `amount`. Pad 4 is
+    // past the pads, so the pulse itself does nothing.
+    FakeRoutine query(&game::frontend::QueryPadRumble);
+    query.Returns(1);
+    f0->controlKind = 1;
+    f0->padNumber = 4;
+    StoreFloat(0x82000938, 1.0f);    // strength factor
+    StoreFloat(0x82004D54, 100.0f);  // damage cap
+    StoreFloat(0x820042DC, 1.0f);    // left duration slope
+    auto rumbleRecord = GuestPtr<game::input::RumbleParams>(kDamageRumbleParamsAddress);
     struct Case {
         std::vector<int16_t> words;
         int axis;
@@ -243,21 +255,21 @@ TEST_F(FighterCommandTest, ShakeCommandsRumbleEvenWhenTheCameraIsHeld) {
         EXPECT_EQ(start[c.axis], 4 * K(14)) << c.words[0];
         EXPECT_EQ(decay[c.axis], c.factor) << c.words[0];
     }
-    ASSERT_EQ(rumble.callCount(), 5u);
-    EXPECT_EQ(std::get<1>(rumble.calls()[0]), 3);
-    EXPECT_EQ(std::get<2>(rumble.calls()[0]), 4 * K(14));
+    ASSERT_EQ(query.callCount(), 5u);
+    EXPECT_EQ(std::get<1>(query.calls()[0]), 4);
+    EXPECT_EQ(rumbleRecord->leftDuration, 4 * K(14));
     // both hold words set: the camera is left alone, the pad still rumbles
     state->short0A = 1;
     FighterShared()->cameraHoldShort = 1;
     std::memset(HostPtr(camera.Address()), 0, sizeof(game::camera::CameraController));
     Run({16, 4, 0});
     EXPECT_EQ(camera->shake.startAmplitude.y, 0.0f);
-    EXPECT_EQ(rumble.callCount(), 6u);
+    EXPECT_EQ(query.callCount(), 6u);
     // and without an active camera only the rumble happens
     state->short0A = 0;
     Store32(game::camera::kActiveCameraControllerAddress, 0);
     Run({16, 4, 0});
-    EXPECT_EQ(rumble.callCount(), 7u);
+    EXPECT_EQ(query.callCount(), 7u);
 }
 
 TEST_F(FighterCommandTest, GaugeCommandLowersByFrameSteps) {
@@ -365,29 +377,38 @@ TEST_F(FighterCommandTest, ClipValuesAndTrackChannels) {
 }
 
 TEST_F(FighterCommandTest, ParameterReactionAndPartCommands) {
-    FakeRoutine damage(&ApplyPendingDamage);
-    FakeRoutine reaction(&ApplyFighterReaction);
+    // The damage and life commands run the real damage step: 36 applies all of
+    // the fighter's hit, 37 40 % of the opponent's, 38 adds life units.
     FakeRoutine parts(&SetPartFlagsFromMask);
     FakeRoutine entry(&SetFighterPartEntry);
+    const float entryScale = LoadFloat(kEntryScaleAddress);
+    StoreFloat(kEntryScaleAddress, 0.01f);  // percent to fraction
+    for (GuestPtr<FighterRecord> f : {f0, f1}) {
+        f->health = 100.0f;
+        f->hitDamage = 8.0f;
+        f->pendingDamage = 8.0f;
+        f->damageUnit = 2.0f;
+    }
     Run({36});
+    EXPECT_FLOAT_EQ(f0->health, 92.0f);
+    EXPECT_FLOAT_EQ(f0->pendingDamage, 0.0f);
     Run({37, 40});
+    EXPECT_FLOAT_EQ(f1->health, 96.8f);
+    EXPECT_FLOAT_EQ(f1->pendingDamage, 4.8f);
+    EXPECT_FLOAT_EQ(f1->damageFraction, 0.4f);
     f0->characterId = 19;
-    Run({38, 1});
+    Run({38, 1});  // the throw character gains nothing
+    EXPECT_FLOAT_EQ(f0->health, 92.0f);
     Run({38, -1});
+    EXPECT_FLOAT_EQ(f0->health, 90.0f);
     f0->characterId = 3;
     Run({38, 1});
+    EXPECT_FLOAT_EQ(f0->health, 92.0f);
+    StoreFloat(kEntryScaleAddress, entryScale);
     Run({39});
     Run({39, -1});
     Run({40, 1, 2, 3, kHalfTwo});
     Run({40, 1, 2, 3});
-    ASSERT_EQ(damage.callCount(), 2u);
-    EXPECT_EQ(std::get<0>(damage.calls()[0]).Address(), f0.Address());
-    EXPECT_EQ(std::get<1>(damage.calls()[0]), 100);
-    EXPECT_EQ(std::get<0>(damage.calls()[1]).Address(), f1.Address());
-    EXPECT_EQ(std::get<1>(damage.calls()[1]), 40);
-    EXPECT_EQ(std::get<2>(damage.calls()[1]), 1);
-    ASSERT_EQ(reaction.callCount(), 2u);
-    EXPECT_EQ(std::get<1>(reaction.calls()[0]), -1);
     EXPECT_EQ(std::get<1>(parts.calls().at(0)), 0);
     EXPECT_EQ(std::get<1>(parts.calls().at(1)), 0xFFFF);
     EXPECT_EQ(std::get<4>(entry.calls().at(0)), 2.0f * K(15));

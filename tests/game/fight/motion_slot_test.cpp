@@ -12,6 +12,7 @@
 #include "game/fight/hit_chain.h"
 #include "game/fight/motion_commands.h"
 #include "game/fight/motion_slot.h"
+#include "game/fight/practice_marker.h"
 #include "game/flow/scene_records.h"
 #include "game/input/pad_state.h"
 #include "support/fake_routine.h"
@@ -146,7 +147,7 @@ protected:
     FakeRoutine<void(GuestPtr<FighterRecord>)> windowPassed{GUEST_ADDRESS_OF(AddMatchStat3)};
     FakeRoutine<void(GuestAddress, uint64_t)> partMask{GUEST_ADDRESS_OF(SetPartFlagsByMask)};
     FakeRoutine<void(GuestAddress, int32_t, int32_t)> partId{GUEST_ADDRESS_OF(SetPartFlagById)};
-    FakeRoutine<void(GuestPtr<FighterRecord>, int32_t, int32_t)> damage{GUEST_ADDRESS_OF(ApplyPendingDamage)};
+    FakeRoutine<void(GuestAddress, float, float)> practiceDamage{GUEST_ADDRESS_OF(RecordPracticeDamage)};
     GuestAddress block = 0;
 };
 
@@ -330,9 +331,9 @@ TEST_F(MotionSlotTest, DueEntriesFireInEntryOrderOnTruncatedClocks) {
     }
 }
 
-// Entry 0 is a damage command whose reaction (the fake) restarts the slot's
-// motion; entry 1, due in the same walk, is freed by the restart and never
-// runs.
+// Entry 0 is a damage command; the damage it applies reaches the practice
+// record (game mode 7), whose fake restarts the slot's motion; entry 1, due in
+// the same walk, is freed by the restart and never runs.
 TEST_F(MotionSlotTest, AFiredCommandThatRestartsTheMotionFreesTheRemainingEntries) {
     Install({{.endFrame = 100}});
     Start(f0, 0, 0);
@@ -340,9 +341,14 @@ TEST_F(MotionSlotTest, AFiredCommandThatRestartsTheMotionFreesTheRemainingEntrie
     PutEvent(s, 0, 0, 1);
     s->events[0].command.words[0] = 36;
     PutEvent(s, 1, 0, 2);
-    damage.Invokes([&](GuestPtr<FighterRecord> f, int32_t, int32_t) { Start(f, 0, 0); });
+    game::flow::GetGameState()->gameMode = 7;
+    game::flow::GetGameState()->soloFighter = 1;
+    f0->hitDamage = 1.0f;
+    f0->pendingDamage = 1.0f;
+    practiceDamage.Invokes([&](GuestAddress, float, float) { Start(f0, 0, 0); });
     RunDueMotionEvents(f0, s);
-    EXPECT_EQ(damage.callCount(), 1u);
+    EXPECT_EQ(practiceDamage.callCount(), 1u);
+    EXPECT_EQ(f0->pendingDamage, 0.0f);
     EXPECT_EQ(command.callCount(), 0u);  // entry 1's command was not run
     EXPECT_EQ(s->events[1].frame, -1);
     EXPECT_EQ(s->events[1].fired, 0);

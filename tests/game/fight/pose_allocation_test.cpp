@@ -12,6 +12,8 @@
 #include "support/host_allocations.inc"
 #include "fight_task_fixture.h"
 #include "game/fight/fight_tasks.h"
+#include "game/fight/match_support.h"
+#include "game/flow/scene_records.h"
 #include "node_fixture.h"
 #include "pose_fixture.h"
 
@@ -334,9 +336,59 @@ TEST_F(StageAllocationTest, OneHundredTwentyFramesOfStageStepsAllocateNothing) {
     Store32(game::platform::kAllocationHook, 0);
 }
 
+// Both fighters' own steps (run, motion, pose) and the pair step with its
+// contact decision, 120 frames, fighter 0 running to and fro.
+TEST_F(StageAllocationTest, OneHundredTwentyFramesOfTheFighterAndPairStepsAllocateNothing) {
+    using namespace game::fight;
+    ground_testing::GroundScope ground(stage_testing::FloorAndWall());
+    SetUpStagePointLists();
+    SetStage(3, 15, 8);
+    HookUpStageForMatch(f0, f1);
+    auto state = game::flow::GetGameState();
+    state->matchRunning = 1;
+    const GuestAddress runTable = Alloc(1024);
+    state->levelWindowTable = runTable;
+    StoreFloat(runTable + 2 * 144 + 128 + 4, 0.05f);  // kind 2, direction 0: acceleration
+    StoreFloat(runTable + 2 * 144 + 112, 0.2f);       // its speed cap
+    for (auto f : {f0, f1}) {
+        f->loadState1 = 5;
+        f->loadState2 = 5;
+        f->loadState3 = 5;
+        f->boneMatrices = f.Address() + kFighterBoneSetRingOffset;
+        f->previousBoneMatrices = f->boneMatrices;
+        for (int k = 0; k < kTrackCount; ++k) f->tracks[k].clipId = -1;
+        f->slots[1].mark = -1;
+        f->runKind = 2;
+        f->byteVariables[15] = 1;
+        f->shortVariables[13] = 6;
+        f->runAccelRate = 1.0f;
+        f->runDecay = 0.9f;
+        f->runSpeedLimit = 1.0f;
+        f->rootScale = 1.0f;
+    }
+    PlaceAll(f1, 3.0f, 0.0f, 0.0f);
+    f1->bodyX = 3.0f;
+    GuestPtr<game::framework::TaskNode> task(Alloc(sizeof(game::framework::TaskNode)));
+    int n = 0;
+    auto frame = [&] {
+        SetFrame(static_cast<uint32_t>(++n));
+        state->pairAngle = (n / 20) % 2 == 0 ? 0.0f : 0.5f;
+        for (auto f : {f0, f1}) {
+            UpdateRunMovement(f.Address());
+            IntegrateFighterMotion(f.Address());
+            UpdateFighterPose(f.Address());
+        }
+        UpdateFighterPair(task);
+    };
+    f0->hitResultCode = 77;
+    pose_allocation_testing::ExpectFramesAllocateNothing(frame, 120);
+    EXPECT_EQ(f0->rootMotionEnable, 121);  // the pose steps ran
+    EXPECT_EQ(f0->hitResultCode, 0);       // and the pair step to its contact step
+}
+
 // Both fighters' update tasks over ready data: input, history, both motion
-// slots and the state steps (the neighbours not built yet answer from the
-// function table's fallback).
+// slots, the state steps, the run and motion steps and the pose step (the
+// neighbours not built yet answer from the function table's fallback).
 class FighterUpdateAllocationTest : public game::fight::testing::FightTaskTest {};
 
 TEST_F(FighterUpdateAllocationTest, OneHundredTwentyFramesOfBothFighterUpdatesAllocateNothing) {
@@ -347,6 +399,10 @@ TEST_F(FighterUpdateAllocationTest, OneHundredTwentyFramesOfBothFighterUpdatesAl
         f->active = 1;
         ReadyData(f);
         f->boneMatrices = BoneMatrixBuffer(f, 0);
+        for (int k = 0; k < kTrackCount; ++k) f->tracks[k].clipId = -1;
+        f->runKind = 2;  // a run in progress
+        f->shortVariables[13] = 6;
+        f->byteVariables[15] = 1;
         FighterShared()->sideFixed[i] = 1;
         tasks[i] = game::framework::SpawnTask(nullptr, 0, 100 + i, 0, 0, GUEST_ADDRESS_OF(UpdateFighter), 0);
         FighterTaskWork(tasks[i].Address())->fighterIndex = i;
@@ -359,6 +415,7 @@ TEST_F(FighterUpdateAllocationTest, OneHundredTwentyFramesOfBothFighterUpdatesAl
             UpdateFighter(task);
         }
     };
+    game::flow::GetGameState()->levelWindowTable = Alloc(1024);  // the run table
     pose_allocation_testing::ExpectFramesAllocateNothing(frame, 120);
     EXPECT_EQ(GetFighterRecord(1)->patternCounters[0], 121);  // the frames ran
 }

@@ -32,11 +32,19 @@ GuestPtr<MapPageRecord> MapRecord(int32_t page) {
 bool MapMode(const FrontEndState& s) { return s.currentObject != 0; }
 
 // The map cell at the map cursor of the current page, whatever the current
-// object holds.
-GuestPtr<MapLayoutCell> MapCursorCell(const FrontEndState& s) {
-    GuestPtr<MapPageRecord> record = MapRecord(s.pageIndex);
-    if (!record) return nullptr;
-    return MapCellAt(record, record->group, s.mapRow, s.mapColumn);
+// object holds; null without one. The fight asks for it every frame, so the
+// checks of MapCellAt are made here with one host pointer per record.
+const MapLayoutCell* MapCursorCell(const FrontEndState& s) {
+    const uint32_t page = static_cast<uint32_t>(s.pageIndex.get());
+    if (page >= static_cast<uint32_t>(kLayoutPageCount)) return nullptr;
+    const MapPageRecord& record = GuestPtr<MapPageRecord>(kMapPageRecordsAddress)[page];
+    const uint32_t group = static_cast<uint32_t>(record.group.get());
+    const uint32_t row = static_cast<uint32_t>(s.mapRow.get()), column = static_cast<uint32_t>(s.mapColumn.get());
+    const GuestAddress file = record.file;
+    if (file == 0 || group >= 10 || row >= 10 || column >= 6) return nullptr;
+    const int32_t index = GuestPtr<MapLayoutFile>(file)->cellGrid[group][row][column];
+    if (index < 0 || static_cast<uint32_t>(index) >= record.cellCount) return nullptr;
+    return GuestPtr<MapLayoutCell>(record.cells.get() + static_cast<uint32_t>(index) * sizeof(MapLayoutCell)).Get();
 }
 
 // The visited byte of the map cursor's cell, or null for a cursor outside the
@@ -95,7 +103,7 @@ GUEST_ROUTINE_AT(0x82135998, GetFrontEndObject);
 
 float ReadGridEntryAttribute() {
     if (flow::GetGameState()->gameMode != kMapGameMode) return Clamp01(framework::RandomFloatA());
-    GuestPtr<MapLayoutCell> cell = MapCursorCell(*FrontEndStateBlock());
+    const MapLayoutCell* cell = MapCursorCell(*FrontEndStateBlock());
     const int32_t level = cell ? cell->level : 0;
     return Clamp01(static_cast<float>(level) * g_frontEndImageData.gridLevelScale);
 }
@@ -103,7 +111,7 @@ GUEST_ROUTINE_AT(0x821359A8, ReadGridEntryAttribute);
 
 int32_t GetCurrentCellLevel() {
     if (flow::GetGameState()->gameMode != kMapGameMode) return 0;
-    GuestPtr<MapLayoutCell> cell = MapCursorCell(*FrontEndStateBlock());
+    const MapLayoutCell* cell = MapCursorCell(*FrontEndStateBlock());
     if (!cell) return 0;
     const int32_t level = cell->level;
     return level < 0 ? 0 : (level > 9 ? 9 : level);
@@ -111,7 +119,7 @@ int32_t GetCurrentCellLevel() {
 GUEST_ROUTINE_AT(0x82135B90, GetCurrentCellLevel);
 
 uint32_t IsCursorEntryFlagged() {
-    GuestPtr<MapLayoutCell> cell = MapCursorCell(*FrontEndStateBlock());
+    const MapLayoutCell* cell = MapCursorCell(*FrontEndStateBlock());
     return cell && (cell->flags & 0x40) != 0 ? 1 : 0;
 }
 GUEST_ROUTINE_AT(0x82135C90, IsCursorEntryFlagged);
@@ -227,16 +235,11 @@ uint32_t GetPlayerProgressSlot() {
     const int32_t p = GuestPtr<fight::FighterRecord>(player)->progressIndex;
     if (p < 0 || p > 7) return 0;
     const FrontEndState& s = *FrontEndStateBlock();
-    int32_t slot = 0;
-    if (MapMode(s)) {
-        GuestPtr<MapPageRecord> record = MapRecord(s.pageIndex);
-        if (!record) return 0;
-        slot = record->progressSlots[p];
-    } else {
-        GuestPtr<ListLayoutRecord> record = ListRecord(s.pageIndex);
-        if (!record) return 0;
-        slot = record->progressSlots[p];
-    }
+    const uint32_t page = static_cast<uint32_t>(s.pageIndex.get());
+    if (page >= static_cast<uint32_t>(kLayoutPageCount)) return 0;
+    const int32_t slot = MapMode(s)
+                             ? GuestPtr<MapPageRecord>(kMapPageRecordsAddress)[page].progressSlots[p].get()
+                             : GuestPtr<ListLayoutRecord>(kListLayoutRecordsAddress)[page].progressSlots[p].get();
     return slot == -48 ? 1 : 0;
 }
 GUEST_ROUTINE_AT(0x82136518, GetPlayerProgressSlot);

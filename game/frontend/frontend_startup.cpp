@@ -87,6 +87,7 @@ void ApplyFrontEndParameters() {
     camera::SetupCameraFromDefaults(controller, 0, 2, kCameraInput, 1.0f, 0.0f);
     camera::SelectCameraChild(controller, 0);
     const GuestAddress child = camera::CameraGetChild(controller, 0).Address();
+    if (child == 0) return;  // no camera child: nothing to pose
     CallVirtual<void>(child, 17, LoadFloat(kCameraFloatA), LoadFloat(kCameraFloatB));
     CallVirtual<void>(child, 13, LoadFloat(kCameraFloatA), LoadFloat(kCameraFloatB), LoadFloat(kCameraFloatC));
 }

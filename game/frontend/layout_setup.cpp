@@ -64,7 +64,8 @@ const char* CheckLayout(const LayoutShape& shape, GuestAddress file, uint32_t si
     const uint32_t cellOffset = LoadLe32(file + offsetof(LayoutFileHeader, cellOffset));
     const uint32_t optionOffset = LoadLe32(file + offsetof(LayoutFileHeader, optionOffset));
     if (cellOffset < shape.fixedSize || optionOffset < shape.fixedSize) return "array offset inside the grids";
-    if (cellOffset >= size || optionOffset >= size) return "array offset past the end";
+    // An array may be empty at the very end of the file.
+    if (cellOffset > size || optionOffset > size) return "array offset past the end";
     if ((cellOffset & 3) != 0 || (optionOffset & 3) != 0) return "array offset not word-aligned";
     if (cellOffset == optionOffset) return "cell and option arrays overlap";
     // Each array runs to the other one or to the end of the file.

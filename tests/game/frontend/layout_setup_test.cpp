@@ -4,15 +4,13 @@
 
 #include "game/frontend/frontend_state.h"
 #include "game/frontend/layout_files.h"
-#include "layout_builder.h"
+#include "support/layout_builder.h"
 #include "support/guest_fixture.h"
 #include "support/log_capture.h"
 
 using namespace guest;
 using namespace game::frontend;
-using layout_test::LayoutPlan;
-using layout_test::MakeCell;
-using layout_test::MakeOption;
+using namespace layout_test;
 
 namespace {
 
@@ -98,6 +96,19 @@ TEST_F(LayoutSetupTest, AllEmptyOptionGridConvertsHeaderGridsAndCellsOnly) {
     EXPECT_EQ(Read(file, plan.Size()), plan.Build(true));
     EXPECT_EQ(list_->file, file);
     EXPECT_NE(list_->options, 0u);
+}
+
+TEST_F(LayoutSetupTest, AFileWithoutOptionsIsBound) {
+    LayoutPlan plan = LayoutPlan::List();
+    plan.cells.push_back(MakeCell(1));
+    plan.cellGrid[9] = 0;
+    GuestAddress file = PlaceFile(plan.Build(false));
+    ASSERT_EQ(SetUpListLayout(list_, file, plan.Size()), 1u);
+    EXPECT_EQ(list_->optionCount, 0u);
+    EXPECT_EQ(list_->options, file + plan.Size());
+    EXPECT_EQ(Read(file, plan.Size()), plan.Build(true));
+    EXPECT_EQ(ListOptionByteB(list_, 1, 1, 0), 64);
+    EXPECT_TRUE(ListCellAt(list_, 1, 1));
 }
 
 struct MalformedCase {

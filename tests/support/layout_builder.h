@@ -7,7 +7,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
+
+#include "game/frontend/frontend_state.h"
+#include "game/frontend/layout_files.h"
+#include "guest/kit.h"
 
 namespace layout_test {
 
@@ -162,6 +167,28 @@ inline CellPlan MakeCell(uint32_t s) {
     for (int h = 0; h < 5; ++h) c.halves[h] = static_cast<uint16_t>(0x1000 * (h + 1) + s);
     for (int k = 0; k < 10; ++k) c.bytes[k] = static_cast<uint8_t>(0x10 * k + s);
     return c;
+}
+
+// For callers of the front end's queries: binds map page 0 to a file whose
+// only cell lies at group 0, row 0, column 0 with the flag byte and level
+// given, and leaves the map cursor of page 0 there. `alloc` gives guest memory.
+inline void BindMapCursorCell(const std::function<guest::GuestAddress(uint32_t)>& alloc, uint8_t flags, int8_t level) {
+    LayoutPlan plan = LayoutPlan::Map();
+    plan.cells.push_back(CellPlan{});
+    plan.cells[0].bytes[0] = flags;
+    plan.cells[0].bytes[3] = static_cast<uint8_t>(level);
+    plan.cellGrid[0] = 0;
+    plan.options.push_back(MakeOption(1, true, true));
+    const std::vector<uint8_t> bytes = plan.Build(false);
+    const guest::GuestAddress file = alloc(static_cast<uint32_t>(bytes.size()));
+    std::memcpy(guest::HostPtr(file), bytes.data(), bytes.size());
+    game::frontend::SetUpMapLayout(
+        guest::GuestPtr<game::frontend::MapPageRecord>(game::frontend::kMapPageRecordsAddress), file,
+        static_cast<uint32_t>(bytes.size()));
+    game::frontend::FrontEndState& state = *game::frontend::FrontEndStateBlock();
+    state.pageIndex = 0;
+    state.mapRow = 0;
+    state.mapColumn = 0;
 }
 
 }  // namespace layout_test

@@ -19,4 +19,7 @@ GuestAddress InitBufferSlot(GuestAddress slot) {
 }
 GUEST_ROUTINE_AT(0x821C9F70, InitBufferSlot);
 
+// ---- reached by the front end's release routines ----
+GUEST_PENDING_AT(0x821C5800, ReleaseBufferSlot, (GuestAddress task), task);
+
 }  // namespace game::fight

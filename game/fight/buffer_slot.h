@@ -16,4 +16,9 @@ inline constexpr uint32_t kBufferSlotModelInstanceOffset = 64;
 // The slot record's constructor; answers the record.
 GuestAddress InitBufferSlot(GuestAddress slot);  // guest 0x821C9F70
 
+// ---- reached by the front end's release routines ----
+// Asks the task to end and clears the owner word of each of the four buffer
+// slots it owns.
+void ReleaseBufferSlot(GuestAddress task);  // guest 0x821C5800
+
 }  // namespace game::fight

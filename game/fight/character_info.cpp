@@ -97,7 +97,7 @@ GuestAddress UpdateFighterStateFlags(GuestPtr<FighterRecord> f, int32_t characte
     }
     GuestAddress block = f.Address() + offsetof(FighterRecord, appearance);
     if (flow::GetModeControlShort60() == 0) return block;
-    frontend::FillCharacterAppearance(character, f->appearanceSelector, variant >= 2 ? variant : 1, block);
+    frontend::GetCharacterVariantParams(character, f->appearanceSelector, variant >= 2 ? variant : 1, block);
     if (f->characterId == 19) {
         f->appearanceFlags = f->appearanceFlags.get() & ~0x180u;
         f->appearance37C = 0.0f;

@@ -321,7 +321,8 @@ struct CharacterInfoRecord {
     be<uint32_t> present;     // +0x00  0: no record for the id
     uint8_t pad_04[120];      // +0x04
     be<int16_t> strength;     // +0x7C  the fighter's share of float variable 7
-    uint8_t pad_7E[12];       // +0x7E
+    be<int16_t> alternateFlag;  // +0x7E  1: the front end's second texts and names
+    uint8_t pad_80[10];       // +0x80
     be<int16_t> entryCount;   // +0x8A
     be<int16_t> modeSetA[4];  // +0x8C
     be<int16_t> modeSetB[4];  // +0x94  while the game state's set-B flag is set
@@ -330,7 +331,7 @@ struct CharacterInfoRecord {
     uint8_t pad_A0[88];       // +0xA0
 };
 static_assert(offsetof(CharacterInfoRecord, modeSetA) == 140 && offsetof(CharacterInfoRecord, modeSetB) == 148);
-static_assert(offsetof(CharacterInfoRecord, modeValue9) == 158);
+static_assert(offsetof(CharacterInfoRecord, modeValue9) == 158 && offsetof(CharacterInfoRecord, alternateFlag) == 126);
 static_assert(offsetof(CharacterInfoRecord, strength) == 124 && offsetof(CharacterInfoRecord, entryCount) == 138);
 static_assert(sizeof(CharacterInfoRecord) == 248);
 

@@ -114,7 +114,7 @@ void ResetGameSession() {
     progress::ClearStateFlag1AA();
     progress::ResetProgressForSession();
     Store32(kFrontEndSideEnableAddress, 0);
-    frontend::ResetFrontEndForSession();
+    frontend::ResetFrontEndStateBlock();
     SetTitleReturnFlag(1);
     game.short134 = 0;
 

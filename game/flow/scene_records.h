@@ -74,7 +74,9 @@ struct GameState {
     be<int16_t> short94;             // +0x094
     uint8_t pad_096[6];              // +0x096
     be<int32_t> roundTimer;          // +0x09C
-    uint8_t pad_0A0[0x3C];           // +0x0A0
+    uint8_t pad_0A0[8];              // +0x0A0
+    be<int32_t> word0A8;             // +0x0A8  added to a map cell's value once it is visited (menu item 5)
+    uint8_t pad_0AC[0x30];           // +0x0AC
     be<uint32_t> controllingPlayer;  // +0x0DC  the controlling player's fighter record, or 0
     be<uint32_t> fighterE0;          // +0x0E0  a fighter record's address (condition 61)
     be<float> pairAngle;             // +0x0E4  bearing from fighter 0 to fighter 1, turns
@@ -147,7 +149,7 @@ static_assert(offsetof(GameState, word5C) == 0x5C && offsetof(GameState, word60)
 static_assert(offsetof(GameState, labelFighter) == 0x6C && offsetof(GameState, word74) == 0x74);
 static_assert(offsetof(GameState, lastModeFlag) == 0x7C);
 static_assert(offsetof(GameState, profileGroupSelect) == 0x90 && offsetof(GameState, short94) == 0x94);
-static_assert(offsetof(GameState, roundTimer) == 0x9C);
+static_assert(offsetof(GameState, roundTimer) == 0x9C && offsetof(GameState, word0A8) == 0xA8);
 static_assert(offsetof(GameState, controllingPlayer) == 0xDC);
 static_assert(offsetof(GameState, short100) == 0x100 && offsetof(GameState, short104) == 0x104);
 static_assert(offsetof(GameState, word12C) == 0x12C && offsetof(GameState, short134) == 0x134);

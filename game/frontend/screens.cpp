@@ -3,12 +3,7 @@
 
 namespace game::frontend {
 
-GUEST_PENDING_AT(0x821356E0, GetIndexedTextPointer, (int32_t entry, int32_t look, int32_t choice, GuestAddress textOut),
-                 entry, look, choice, textOut);
-GUEST_PENDING_AT(0x82135998, GetFrontEndObject, ());
-GUEST_PENDING_AT(0x82135C90, IsCursorEntryFlagged, ());
 GUEST_PENDING_AT(0x82136640, InitFrontEndNameBuffers, ());
-GUEST_PENDING_AT(0x821366C8, ResetFrontEndForSession, ());
 GUEST_PENDING_AT(0x82199EC0, ResetOptionRecords, ());
 
 // Screen objects, declared for the text sprites.
@@ -18,14 +13,15 @@ GUEST_PENDING_AT(0x821761E0, SpawnScreenObject,
                   GuestAddress parameters),
                  parent, tag, priority, holder, element, position, size, followVector, followAlpha, parameters);
 
-GUEST_PENDING_AT(0x82136518, GetPlayerProgressSlot, ());
 GUEST_PENDING_AT(0x8219A7A8, ClearFighterPanelWords, (GuestAddress object, GuestAddress fighter), object, fighter);
 GUEST_PENDING_AT(0x8219A7D8, RefreshPlayerPadEntry, (GuestAddress object, GuestAddress fighter), object, fighter);
 
+GUEST_PENDING_AT(0x821746F8, SetUpCharacterPanel,
+                 (GuestAddress templateRecord, GuestAddress record, int32_t kind, int32_t index), templateRecord,
+                 record, kind, index);
+
 // ---- reached by the sound front-end (not built yet) ----
-GUEST_PENDING(GetCursorEntryValue, ());
 GUEST_PENDING(InitFrontEndResourceTables, ());
-GUEST_PENDING_AT(0x821359A8, ReadGridEntryAttribute, ());
 
 // ---- reached by the fighter damage step (not built yet) ----
 GUEST_PENDING_AT(0x8219A8C8, QueryPadRumble, (GuestAddress service, int32_t pad), service, pad);

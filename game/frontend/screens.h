@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "game/frontend/page_layer.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
@@ -15,12 +16,7 @@ void SetAllScreensState512();  // guest 0x82100C80
 // when the code differs from the one it holds.
 void CloseAllScreens(int32_t code);                                    // guest 0x82102738
 void StartScreenManager(GuestAddress parent, GuestAddress padRecord);  // guest 0x821029B8
-// Writes the name text of an entry to the text pointer at `textOut`.
-void GetIndexedTextPointer(int32_t entry, int32_t look, int32_t choice, GuestAddress textOut);  // guest 0x821356E0
-GuestAddress GetFrontEndObject();                                                               // guest 0x82135998
-uint32_t IsCursorEntryFlagged();                                                                // guest 0x82135C90
-void InitFrontEndNameBuffers();                                                                 // guest 0x82136640
-void ResetFrontEndForSession();                                                                 // guest 0x821366C8
+void InitFrontEndNameBuffers();                                        // guest 0x82136640
 // Also called MoveOptionsCursor.
 void ResetOptionRecords();  // guest 0x82199EC0
 
@@ -35,20 +31,19 @@ GuestAddress SpawnScreenObject(GuestAddress parent, GuestAddress tag, int32_t pr
                                uint32_t element, GuestAddress position, GuestAddress size, GuestAddress followVector,
                                GuestAddress followAlpha, GuestAddress parameters);  // guest 0x821761E0
 
-// The player's progress slot, 0 when none.
-uint32_t GetPlayerProgressSlot();  // guest 0x82136518
 // The player pad object's entry of the fighter: clears it, or refreshes the
 // fighter's button words from it. Also called ClearPadWatchSlots.
 void ClearFighterPanelWords(GuestAddress object, GuestAddress fighter);  // guest 0x8219A7A8
 void RefreshPlayerPadEntry(GuestAddress object, GuestAddress fighter);   // guest 0x8219A7D8
 
+// Fills a screen-object record for character panel `index` (0..24) from a
+// template; the front end reads the record's byte +0 and float +36.
+void SetUpCharacterPanel(GuestAddress templateRecord, GuestAddress record, int32_t kind,
+                         int32_t index);  // guest 0x821746F8
+
 // ---- reached by the sound front-end (not built yet) ----
-// In game mode 14 the value 0..9 of the current page's entry under the cursor (larger values count as 9); else 0.
-int32_t GetCursorEntryValue();  // address unknown
 // Sets up the front end's resource tables from entries of the resident common data block.
 void InitFrontEndResourceTables();  // address unknown
-// In game mode 14 the float attribute of the menu grid entry under the cursor.
-float ReadGridEntryAttribute();  // guest 0x821359A8
 
 // ---- reached by the fighter damage step (not built yet) ----
 // Non-zero when the pad may rumble (the pad-rumble service object, the pad).

@@ -256,7 +256,7 @@ GuestPtr<UnlockEntry> GetUnlockEntry(int32_t slot) {
         auto item = frame.Alloc<be<int32_t>>();
         DecodeItemIdToCharacter(slot, code, item);
         table->scratchEntry.kind = 8;
-        table->scratchEntry.textId = static_cast<int32_t>(frontend::GetItemTextId(*code, 0, *item));
+        table->scratchEntry.textId = static_cast<int32_t>(frontend::GetVariantNameTextId(*code, 0, *item));
         return GuestPtr<UnlockEntry>(kScratchEntryAddress);
     }
     int32_t code = flow::GetCharacterCode(slot - kFirstCharacterSlot);
@@ -347,7 +347,7 @@ GuestAddress FormatUnlockMessage(int32_t slot, GuestPtr<UnlockEntry> entry, int3
     auto code = frame.Alloc<be<int32_t>>();
     auto item = frame.Alloc<be<int32_t>>();
     DecodeItemIdToCharacter(slot, code, item);
-    GuestAddress itemName = text::LookupText(frontend::GetItemTextId(*code, 0, *item), language);
+    GuestAddress itemName = text::LookupText(frontend::GetVariantNameTextId(*code, 0, *item), language);
     if (mode == 1) {
         FormatMessage(message, kMessageSize, format, itemName, 0);
     } else {

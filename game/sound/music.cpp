@@ -55,7 +55,7 @@ float MusicVolume() {
 int32_t CursorChoice() {
     static constexpr int32_t kList[10] = {1, 1, 1, 2, 2, 2, 3, 3, 3, 3};
     if (frontend::IsCursorEntryFlagged()) return 0;
-    int32_t value = frontend::GetCursorEntryValue();
+    int32_t value = frontend::GetCurrentCellLevel();
     if (value < 0) value = 0;
     if (value > 9) value = 9;
     return kList[value];

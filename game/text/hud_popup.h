@@ -17,4 +17,13 @@ void CloseHudObject(GuestAddress popup, GuestAddress doneWord);  // guest 0x8211
 // The text step of a game session reset.
 void ResetHudText(GuestAddress doneWord);  // guest 0x82115F88
 
+// ---- reached by the front end's mode tasks ----
+// The on-screen element module's flag bytes 0x82565D94 and 0x82565D95.
+uint32_t GetScreenFlagByteA();  // guest 0x82113660
+uint32_t GetScreenFlagByteB();  // guest 0x82113650
+// The module's display start, update and end.
+void BeginPresentationOne();  // guest 0x82113350
+void RunPresentationOne();    // guest 0x82113F10
+void EndPresentationOne();    // guest 0x82113FD0
+
 }  // namespace game::text

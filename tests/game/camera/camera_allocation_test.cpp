@@ -77,8 +77,6 @@ TEST_F(CameraAllocationTest, DirectorAndOrbitShotFramesAllocateNothing) {
          zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(opponent::FracF), &AnswerFraction)},
         {GUEST_ADDRESS_OF(opponent::IsLeftOfLineFromView),
          zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(opponent::IsLeftOfLineFromView), &AnswerZero)},
-        {GUEST_ADDRESS_OF(frontend::GetFrontEndObject),
-         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(frontend::GetFrontEndObject), &AnswerZero)},
         {kFrameUpdateAddress, zuk::runtime::ReplaceRoutine(kFrameUpdateAddress, &AnswerZero)},
         {kPreBlendAddress, zuk::runtime::ReplaceRoutine(kPreBlendAddress, &AnswerZero)},
     };

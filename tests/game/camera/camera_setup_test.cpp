@@ -134,7 +134,7 @@ TEST_F(CameraSetupTest, IntroTaskInTheFrontEnd) {
     EmptyLayout();
     SetupMatchCamera(1);
     flow::GetGameState()->gameMode = 14;
-    frontEnd_.Returns(0x1234);
+    SetFrontEndObject(0x1234);
     // The controlling fighter appears only after the spawn.
     flow::GetGameState()->controllingPlayer = 0;
     AsParent([] { StartIntroCamera(); });
@@ -176,7 +176,7 @@ TEST_F(CameraSetupTest, IntroTaskEndsWhenTheFrontEndModeEnds) {
     SetupMatchCamera(1);
     flow::GetGameState()->gameMode = 14;
     flow::GetGameState()->controllingPlayer = f0_.Address();
-    frontEnd_.Returns(0x1234);
+    SetFrontEndObject(0x1234);
     AsParent([] { StartIntroCamera(); });
     Frame();
     NodePtr n5 = CameraGetChild(controller_, 5);
@@ -204,7 +204,7 @@ TEST_F(CameraSetupTest, StageViewAndStageLoads) {
     flow::CurrentStage()->stageVariant = 2;
     // In the front end with its object nothing is loaded.
     flow::GetGameState()->gameMode = 14;
-    frontEnd_.Returns(1);
+    SetFrontEndObject(1);
     StartStageCameraLoad(parent_, buffer);
     EXPECT_EQ(fileId.callCount(), 0u);
     flow::GetGameState()->gameMode = 1;

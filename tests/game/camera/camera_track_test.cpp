@@ -378,7 +378,7 @@ TEST_F(TrackTest, GatedUpdates) {
         BindStage(file);
         work_->work.time = 1.0f;
         flow::GetGameState()->gameMode = c.mode;
-        frontEnd_.Returns(c.object);
+        SetFrontEndObject(c.object);
         Permanent()->trackLoaded = c.loaded;
         Permanent()->resetTrackReady = c.resetReady;
         input::PadTime()->frameCounter = input::PadTime()->frameCounter + 1;

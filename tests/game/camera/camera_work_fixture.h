@@ -83,7 +83,8 @@ protected:
     GuestPtr<framework::TaskNode> parent_;
     ControllerPtr controller_;
     GuestPtr<fight::FighterRecord> f0_, f1_;
-    guest::testing::FakeRoutine<decltype(frontend::GetFrontEndObject)> frontEnd_{&frontend::GetFrontEndObject};
+    // The front end's current object, kept in its state block (where GetFrontEndObject reads it).
+    static void SetFrontEndObject(GuestAddress object) { frontend::FrontEndStateBlock()->currentObject = object; }
     guest::testing::FakeRoutine<decltype(opponent::IsLeftOfLineFromView)> leftOfLine_{&opponent::IsLeftOfLineFromView};
     guest::testing::FakeRoutine<decltype(opponent::FracF)> frac_{&opponent::FracF};
     guest::testing::FakeRoutine<decltype(opponent::StoreFighterRootPosition)> rootPosition_{

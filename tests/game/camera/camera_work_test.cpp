@@ -206,7 +206,7 @@ TEST_F(CameraWorkTest, StatusWords) {
     } cases[] = {{14, 0x1000, 0, 1}, {14, 0, 0, 0}, {14, 0, 1, 1}, {13, 0x1000, 0, 0}, {13, 0, 1, 1}};
     for (const Case& c : cases) {
         flow::GetGameState()->gameMode = c.mode;
-        frontEnd_.Returns(c.object);
+        SetFrontEndObject(c.object);
         Permanent()->trackLoaded = c.loaded;
         EXPECT_EQ(IsCameraWorkDataReady(), c.ready);
         EXPECT_EQ(IsCameraWorkDataLoaded(), c.loaded);
@@ -294,10 +294,10 @@ TEST_F(CameraWorkTest, TrackWorkStarts) {
     w->trackKind = 5;
     w->trackYaw = 0.5f;
     flow::GetGameState()->gameMode = 14;
-    frontEnd_.Returns(0x1000);
+    SetFrontEndObject(0x1000);
     StartStageTrackWork(w);
     EXPECT_EQ(w->trackKind, 5);  // the front-end scene keeps it
-    frontEnd_.Returns(0);
+    SetFrontEndObject(0);
     StartStageTrackWork(w);
     EXPECT_EQ(w->trackKind, 0);
     EXPECT_EQ(w->trackLoop, 1);

@@ -35,6 +35,7 @@
 #include "game/sound/sound_packs.h"
 #include "game/sound/sound_manager.h"
 #include "support/fake_routine.h"
+#include "support/variant_table.h"
 
 namespace game::fight::testing {
 
@@ -114,6 +115,7 @@ protected:
         framework::Scheduler()->manager = manager_;
         framework::Scheduler()->currentLevel = 0xFF;
         framework::InstallGenericTaskDescriptor();
+        for (int character = 1; character <= 32; ++character) variants_.SetSlot(character, 0);
         Store32(platform::kRootPathTable, Str("data"));
         // The view pass the task list runs in.
         GuestAddress view = Alloc(5040);
@@ -261,7 +263,9 @@ protected:
     guest::testing::FakeRoutine<decltype(render::DestroyModelInstance)> destroyModel_{&render::DestroyModelInstance};
     guest::testing::FakeRoutine<decltype(render::GetHeaderWord8)> headerWord_{&render::GetHeaderWord8};
     guest::testing::FakeRoutine<decltype(render::GetHeaderDataPointer)> headerData_{&render::GetHeaderDataPointer};
-    guest::testing::FakeRoutine<decltype(frontend::GetIndexedTableEntry)> indexed_{&frontend::GetIndexedTableEntry};
+    // The front end's variant table, read for the part items: every character
+    // shares slot 0 (see FighterLoadTest's constructor).
+    guest::testing::VariantTableFixture variants_{[this](uint32_t size) { return Alloc(size, 16); }};
     guest::testing::FakeRoutine<decltype(FindLowestEntryWithStatus)> entries_{&FindLowestEntryWithStatus};
     guest::testing::FakeRoutine<decltype(ChooseBorrowedCharacter)> borrow_{&ChooseBorrowedCharacter};
     guest::testing::FakeRoutine<decltype(IsForcedLookSceneState)> forcedLook_{&IsForcedLookSceneState};

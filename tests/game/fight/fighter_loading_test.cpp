@@ -337,7 +337,7 @@ TEST_F(FighterLoadTest, ANewItemReloadsThePartFrameByFrame) {
     ASSERT_EQ(FighterShared()->partFileIds[0], 16);
     const GuestPtr<TaskNode> oldPartTask = f0->secondDisplayTask;
     // Item 3's file is member 17.
-    indexed_.Invokes([](int32_t, int32_t, int32_t item) { return item == 3 ? 1 : 0; });
+    variants_.Record(0, 3)->tableEntry = 1;  // item 3 is of kind 1, every other of kind 0
     f0->short8C = 3;
     Frame();
     EXPECT_EQ(f0->loadState2, 1);  // the watch asked for the reload
@@ -368,7 +368,7 @@ TEST_F(FighterLoadTest, ReloadRequestsByFileId) {
     for (const Case& c : cases) {
         f0->loadState2 = 5;
         f0->itemKind = 0;
-        indexed_.Returns(c.tableValue);
+        variants_.SetAllTableEntries(static_cast<int8_t>(c.tableValue));
         RequestFighterPartReload(f0, c.item, c.force);
         EXPECT_EQ(f0->short8C, c.item);
         EXPECT_EQ(f0->loadState2, c.state);
@@ -482,9 +482,9 @@ TEST_F(FighterLoadTest, FileIds) {
     flow::GetGameState()->word15C = 1;
     EXPECT_EQ(GetCharacterFileId(2, 1), 49);
     EXPECT_EQ(GetCharacterFileId(1, 1), 21);  // no alternate entries
-    indexed_.Returns(3);
+    variants_.SetAllTableEntries(3);
     EXPECT_EQ(GetPartFileId(2, 0, 5), 3 + 40 + 16);
-    EXPECT_EQ(GetPartFileId(0, 0, 5), 3 + 20 + 16);  // character 0 reads character 1's base
+    EXPECT_EQ(GetPartFileId(0, 0, 5), 0 + 20 + 16);  // character 0 has no variants; it reads character 1's base
     EXPECT_EQ(GetPartFileId(19, 0, 5), 0);
     EXPECT_EQ(GetPartFileId(24, 0, 5), 0);
     f0->colourA = 2;

@@ -10,6 +10,7 @@
 #include "game/progress/achievements.h"
 #include "game/sound/sound_manager.h"
 #include "support/fake_routine.h"
+#include "support/variant_table.h"
 
 using namespace guest;
 using namespace game::fight;
@@ -84,7 +85,11 @@ TEST_F(CharacterInfoTest, SoundFileAndPartNumbers) {
 }
 
 TEST_F(CharacterInfoTest, AppearanceIsFilledOnlyWhileItsFlagIsSet) {
-    FakeRoutine fill(&game::frontend::FillCharacterAppearance);
+    // The front end's variant table fills the block: character 4 has slot 2,
+    // character 1 slot 0; each record's id word names it.
+    guest::testing::VariantTableFixture variants([this](uint32_t size) { return Alloc(size, 16); });
+    variants.SetSlot(4, 2);
+    variants.SetSlot(1, 0);
     game::flow::GetModeControl()->short60 = 0;
     f0->appearanceSelector = 3;
     f0->characterId = 19;
@@ -92,18 +97,18 @@ TEST_F(CharacterInfoTest, AppearanceIsFilledOnlyWhileItsFlagIsSet) {
     f0->appearance39C = 5.0f;
     GuestAddress block = f0.Address() + 876;
     EXPECT_EQ(UpdateFighterStateFlags(f0, 4, 2), block);
-    EXPECT_EQ(fill.callCount(), 0u);
+    EXPECT_EQ(Load32(block + 4), 0x1FFu) << "not filled while the flag is clear";
     game::flow::GetModeControl()->short60 = 1;
     State()->modeSetB = 1;
+    // Character 19's flags lose bits 0x180 after each fill; the ids have none of them.
     UpdateFighterStateFlags(f0, 4, 2);
+    EXPECT_EQ(Load32(block + 4), 0x7000u + 2 * 12 + 2);  // variant 2
     UpdateFighterStateFlags(f0, 4, 1);
+    EXPECT_EQ(Load32(block + 4), 0x7000u + 2 * 12 + 1);  // variant 1 by side bit 1 of selector 3
     State()->modeSetB = 0;
     UpdateFighterStateFlags(f0, 4, 3);
-    ASSERT_EQ(fill.callCount(), 3u);
-    EXPECT_EQ(fill.calls()[0], std::make_tuple(4, 3, 2, block));
-    EXPECT_EQ(fill.calls()[1], std::make_tuple(4, 3, 1, block));
-    EXPECT_EQ(fill.calls()[2], std::make_tuple(1, 3, 1, block));
-    EXPECT_EQ(f0->appearanceFlags, 0x07Fu);
+    EXPECT_EQ(Load32(block + 4), 0x7000u + 1);  // character 1, variant 1
+    EXPECT_EQ(f0->appearanceFlags, 0x7001u);
     EXPECT_EQ(f0->appearance39C, 0.0f);
 }
 

@@ -32,9 +32,6 @@ guest::GuestAddress CountingAllocationHook(uint32_t size, uint32_t alignment) {
 }
 GUEST_ROUTINE(CountingAllocationHook);
 
-// Answers 0, recording nothing.
-inline void AnswerZero(guest::GuestContext& context, uint8_t*) { context.r3 = 0; }
-
 // Runs `frame` once (the neighbours not built yet are reported then), then
 // `frames` times with both counters on: neither may count.
 template <class Frame>
@@ -491,7 +488,6 @@ TEST_F(PairFrameAllocationTest, OneHundredTwentyPairFramesAllocateNothing) {
 // ---- the loaders after loading ------------------------------------------------------------------
 
 #include "fighter_load_fixture.h"
-#include "runtime/function_table.h"
 
 namespace {
 
@@ -530,12 +526,8 @@ TEST_F(LoadedFighterAllocationTest, OneHundredTwentyFramesAfterLoadingAllocateNo
         manager_->laterPass = 0;
         game::framework::RunTaskList(manager_);
     };
-    // The part watch asks the front-end's table every frame: a stand-in that
-    // records nothing answers there (a fake's record of calls grows).
-    const guest::GuestAddress table = GUEST_ADDRESS_OF(game::frontend::GetIndexedTableEntry);
-    const guest::GuestRoutine fake = zuk::runtime::ReplaceRoutine(table, &pose_allocation_testing::AnswerZero);
+    // The part watch asks the front end's variant table every frame.
     pose_allocation_testing::ExpectFramesAllocateNothing(frame, 120);
-    zuk::runtime::ReplaceRoutine(table, fake);
     EXPECT_EQ(f0->loadState1, kLoadStateReady);
     EXPECT_EQ(f1->loadState3, kLoadStateReady);
 }

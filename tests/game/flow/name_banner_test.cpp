@@ -60,12 +60,12 @@ TEST_F(NameBannerTest, LinesAreJoinedAtMostFourAndCutToTheBuffer) {
 }
 
 TEST_F(NameBannerTest, DrawsAtItsSidesEdgeOverAGradientBox) {
-    FakeRoutine<void(int32_t, int32_t, int32_t, GuestAddress)> name(GUEST_ADDRESS_OF(frontend::GetIndexedTextPointer));
     FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress)> extent(GUEST_ADDRESS_OF(framework::DebugTextExtent));
     FakeRoutine<void(GuestAddress, uint64_t, uint64_t, int32_t, GuestAddress)> print(
         GUEST_ADDRESS_OF(framework::DebugPrint));
-    GuestAddress text = PlaceString("Long\nName");
-    name.Invokes([&](int32_t, int32_t, int32_t, GuestAddress out) { Store32(out, text); });
+    // No variant table is bound: the name is the image's fallback text.
+    const std::string name = "Long\nName";
+    std::memcpy(HostPtr(0x82009EF8), name.c_str(), name.size() + 1);
     extent.Invokes([](GuestAddress width, GuestAddress, GuestAddress) { StoreFloat(width, 40.0f); });
     // Sentinel image constants.
     StoreFloat(0x82007B98, 600.0f);  // y
@@ -83,9 +83,9 @@ TEST_F(NameBannerTest, DrawsAtItsSidesEdgeOverAGradientBox) {
 
     flow::DrawFighterNameBanner(fighter);
 
-    EXPECT_EQ(name.calls()[0], std::make_tuple(3, 1, 2, std::get<3>(name.calls()[0])));
     ASSERT_EQ(print.callCount(), 2u);
     auto [format, x, y, minusOne, buffer] = print.calls()[1];
+    EXPECT_STREQ(reinterpret_cast<const char*>(HostPtr(buffer)), "LongName");
     EXPECT_EQ(format, 0x82006920u);
     double textX, textY;
     std::memcpy(&textX, &x, 8);

@@ -17,6 +17,7 @@
 #include "game/render/model_instance.h"
 #include "game/sound/sound_requests.h"
 #include "support/fake_routine.h"
+#include "support/layout_builder.h"
 #include "support/sound_request_probe.h"
 
 using namespace flow_testing;
@@ -168,8 +169,10 @@ TEST_F(SmallRoutinesTest, MenuSoundsSlotWordsAndFlags) {
 }
 
 TEST_F(SmallRoutinesTest, InputGateStates) {
-    FakeRoutine<GuestAddress()> frontEnd(GUEST_ADDRESS_OF(frontend::GetFrontEndObject));
-    FakeRoutine<uint32_t()> flagged(GUEST_ADDRESS_OF(frontend::IsCursorEntryFlagged));
+    // The front end's map page: the mark of its cursor cell is the flagged entry.
+    layout_test::BindMapCursorCell([this](uint32_t size) { return Alloc(size, 16); }, 0, 0);
+    GuestPtr<frontend::MapLayoutCell> cell(
+        GuestPtr<frontend::MapPageRecord>(frontend::kMapPageRecordsAddress)->cells.get());
     struct Case {
         bool character19;
         GuestAddress object;
@@ -184,8 +187,8 @@ TEST_F(SmallRoutinesTest, InputGateStates) {
     for (const Case& c : cases) {
         Store32(kFighter0 + 116, c.character19 ? 1 : 0);
         Store16(kFighter0 + 88, 19);
-        frontEnd.Returns(c.object);
-        flagged.Returns(c.flaggedEntry);
+        frontend::FrontEndStateBlock()->currentObject = c.object;
+        cell->flags = c.flaggedEntry != 0 ? 0x40 : 0;
         Store32(0x82575AC8, c.enable);
         Store32(0x82575AFC, c.side0);
         Store32(0x82575C18, c.side1);

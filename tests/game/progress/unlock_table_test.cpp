@@ -15,6 +15,7 @@
 #include "game/progress/menu_availability.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/unlock_table.h"
+#include "support/variant_table.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 
@@ -383,16 +384,15 @@ TEST_F(UnlockTableTest, AnyOptionSeenFirstStopsAtTheFirstSeen) {
 // ---- entry descriptors ----------------------------------------------------------------
 
 TEST_F(UnlockTableTest, EntryDescriptorsBySlot) {
-    FakeRoutine itemText(&frontend::GetItemTextId);
-    itemText.Returns(0x0A000123);
+    // The front end's variant table names the item: character 1 (the code of
+    // index 0) has slot 4, so its variant 2 is name 0x0300001A + 4 * 12 + 2.
+    guest::testing::VariantTableFixture variants([this](uint32_t size) { return Alloc(size, 16); });
+    variants.SetSlot(1, 4);
     EXPECT_EQ(GetUnlockEntry(87).Address(), kUnlockEntryTableAddress + 8 * 87);
     auto item = GetUnlockEntry(88);
     EXPECT_EQ(item.Address(), kScratchEntryAddress);
     EXPECT_EQ(item->kind, 8);
-    EXPECT_EQ(item->textId, 0x0A000123);
-    ASSERT_EQ(itemText.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(itemText.calls()[0]), 1);  // code of index 0
-    EXPECT_EQ(std::get<2>(itemText.calls()[0]), 2);  // item 2
+    EXPECT_EQ(item->textId, 0x0300001A + 4 * 12 + 2);
 
     g_unlockImageData.characterNameFormat = PlaceString("Fighter %u");
     Store32(flow::kCharacterInfoWordAddress + flow::kCharacterInfoRecordSize * 1, 77);

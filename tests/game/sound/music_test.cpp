@@ -7,6 +7,7 @@
 #include "game/sound/music.h"
 #include "game/sound/sound_requests.h"
 #include "sound_front_fixture.h"
+#include "support/layout_builder.h"
 
 using namespace game::sound;
 using namespace guest;
@@ -76,9 +77,8 @@ TEST_F(MusicTest, AModesTrackLoops) {
 
 TEST_F(MusicTest, TheTrackAModeAsksFor) {
     FakeRoutine sub7(&game::fight::IsModeOneSubSeven);
-    FakeRoutine flagged(&game::frontend::IsCursorEntryFlagged);
-    FakeRoutine cursor(&game::frontend::GetCursorEntryValue);
-    cursor.Returns(5);
+    // The front end's map cursor cell: unmarked, level 5 (read in game mode 14).
+    layout_test::BindMapCursorCell([this](uint32_t size) { return Alloc(size, 16); }, 0, 5);
     GuestPtr<game::fight::FighterRecord> f0 = game::fight::GetFighterRecord(0), f1 = game::fight::GetFighterRecord(1);
     game::flow::GetGameState()->controllingPlayer = f0.Address();
     struct Case {

@@ -20,6 +20,7 @@
 #include "game/sound/voice_slots.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
+#include "support/layout_builder.h"
 #include "support/guest_fixture.h"
 #include "support/sound_request_probe.h"
 
@@ -156,14 +157,15 @@ TEST_F(SoundRequestTest, FadesWithDefaultsTakeTheBaseLevel) {
 
 TEST_F(SoundRequestTest, ChannelOneTakesTheStagesLevel) {
     FakeRoutine index(&game::effects::GetStageSoundIndex);
-    FakeRoutine grid(&game::frontend::ReadGridEntryAttribute);
+    // The front end's map cursor cell of level 2: attribute 2 x 0.1 = 0.2 in game mode 14.
+    layout_test::BindMapCursorCell([this](uint32_t size) { return Alloc(size, 16); }, 0, 2);
+    game::frontend::g_frontEndImageData.gridLevelScale = 0.1f;
     GuestAddress levels = Alloc(4 * 4);
     for (uint32_t i = 0; i < 4; ++i) StoreFloat(levels + 4 * i, 0.25f * static_cast<float>(i + 1));
     g_soundRequestImageData.defaultStageLevel = 0.6f;
     g_soundRequestImageData.stageLevels = levels;
     g_soundRequestImageData.stageLevelCount = 4;
     g_soundRequestImageData.gridLevelFactor = 0.5f;
-    grid.Returns(0.2f);
     struct Case {
         int32_t stage, mode, index;
         float level;
@@ -178,8 +180,9 @@ TEST_F(SoundRequestTest, ChannelOneTakesTheStagesLevel) {
         EXPECT_FLOAT_EQ(SoundState()->channelOneLevel, c.level) << c.stage << " " << c.mode << " " << c.index;
         EXPECT_FLOAT_EQ(SoundGlobals()->channelLevels[1], c.level) << c.stage;
     }
-    EXPECT_EQ(grid.callCount(), 2u) << "only stage kinds 15 and 16 in game mode 14";
+    // Only stage kinds 15 and 16 in game mode 14 take the attribute (the cases above tell them apart).
     g_soundRequestImageData = SoundRequestImageData{};
+    game::frontend::g_frontEndImageData = game::frontend::FrontEndImageData{};
 }
 
 // ---- voice slots ----------------------------------------------------------------------------

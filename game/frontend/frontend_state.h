@@ -1,0 +1,360 @@
+// The front end's page layer: the state block of the menu flow, the settings
+// block, the layout records and the cell and option entries of the loaded
+// layout files, the character variant table and the variable banks. All of it
+// lives in fixed globals of guest memory (0x82574FA8..0x82575E33).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "guest/kit.h"
+
+namespace game::frontend {
+
+// ---- the state block ------------------------------------------------------------------
+
+// The words the menu flow keeps from 0x82575D68 (the base it passes to many
+// routines); the word just below the base is `FrontEndTextureSets::menuSet`.
+// Words without a name belong to the menu flow.
+struct FrontEndState {
+    be<uint32_t> settings;          // +0x00  the FrontEndSettingsBlock, 0 before the layouts are loaded
+    be<int32_t> checksum;           // +0x04  sum of the settings block's 560 signed bytes
+    be<uint32_t> menuState;         // +0x08  0x100..0x10F while the menus run; 0, 1, 2 from the mode tasks
+    be<uint32_t> subState;          // +0x0C
+    be<uint32_t> word10;            // +0x10
+    be<int32_t> row;                // +0x14  list: cursor row 0..15; map: the menu item that opened the map
+    be<int32_t> column;             // +0x18  list: cursor column 0..7
+    be<int32_t> mapRow;             // +0x1C  0..9
+    be<int32_t> mapColumn;          // +0x20  0..5
+    be<uint32_t> word24;            // +0x24  kept by the state-word reset
+    be<int32_t> controllingPlayer;  // +0x28  the controlling player's index
+    be<uint32_t> flowFlag;          // +0x2C
+    be<uint32_t> currentObject;     // +0x30  0: list mode; non-zero: map mode
+    be<uint32_t> word34;            // +0x34
+    be<uint32_t> word38;            // +0x38
+    be<uint32_t> word3C;            // +0x3C
+    be<uint32_t> word40[2];         // +0x40
+    be<uint32_t> screenState;       // +0x48
+    be<int32_t> pageIndex;          // +0x4C  0 or 1
+    be<int32_t> optionValue;        // +0x50  stored by the first visit of a map cell (menu item 5)
+    be<float> visitedValue;         // +0x54  kept for map items 10 and 13
+    be<uint32_t> musicTrack;        // +0x58  the menus' track now playing
+    be<uint32_t> word5C;            // +0x5C
+    be<uint32_t> phase;             // +0x60
+    be<uint32_t> word64[5];         // +0x64
+    be<uint32_t> dialogSelection;   // +0x78
+    be<uint32_t> word7C[2];         // +0x7C
+    // The flow task's 18 sub-state words (+0x84..+0xC8).
+    be<uint32_t> subWord84[4];    // +0x84
+    be<uint32_t> pageElement;     // +0x94  closed, never cleared, by ReleaseFrontEndObject
+    be<uint32_t> subWord98[2];    // +0x98
+    be<uint32_t> dialogElement;   // +0xA0
+    be<uint32_t> dialogElementB;  // +0xA4
+    be<uint32_t> subWordA8[4];    // +0xA8
+    be<uint32_t> bufferSlot;      // +0xB8
+    be<uint32_t> taskBC;          // +0xBC
+    be<uint32_t> taskC0;          // +0xC0
+    be<uint32_t> taskC4;          // +0xC4
+    be<uint32_t> taskC8;          // +0xC8
+};
+static_assert(offsetof(FrontEndState, checksum) == 0x04 && offsetof(FrontEndState, menuState) == 0x08);
+static_assert(offsetof(FrontEndState, subState) == 0x0C && offsetof(FrontEndState, row) == 0x14);
+static_assert(offsetof(FrontEndState, column) == 0x18 && offsetof(FrontEndState, mapRow) == 0x1C);
+static_assert(offsetof(FrontEndState, mapColumn) == 0x20 && offsetof(FrontEndState, word24) == 0x24);
+static_assert(offsetof(FrontEndState, controllingPlayer) == 0x28 && offsetof(FrontEndState, flowFlag) == 0x2C);
+static_assert(offsetof(FrontEndState, currentObject) == 0x30 && offsetof(FrontEndState, word38) == 0x38);
+static_assert(offsetof(FrontEndState, screenState) == 0x48 && offsetof(FrontEndState, pageIndex) == 0x4C);
+static_assert(offsetof(FrontEndState, optionValue) == 0x50 && offsetof(FrontEndState, visitedValue) == 0x54);
+static_assert(offsetof(FrontEndState, musicTrack) == 0x58 && offsetof(FrontEndState, phase) == 0x60);
+static_assert(offsetof(FrontEndState, dialogSelection) == 0x78 && offsetof(FrontEndState, subWord84) == 0x84);
+static_assert(offsetof(FrontEndState, pageElement) == 0x94 && offsetof(FrontEndState, dialogElement) == 0xA0);
+static_assert(offsetof(FrontEndState, dialogElementB) == 0xA4 && offsetof(FrontEndState, bufferSlot) == 0xB8);
+static_assert(offsetof(FrontEndState, taskBC) == 0xBC && offsetof(FrontEndState, taskC8) == 0xC8);
+static_assert(sizeof(FrontEndState) == 0xCC);
+
+inline constexpr GuestAddress kFrontEndStateAddress = 0x82575D68;
+inline GuestPtr<FrontEndState> FrontEndStateBlock() { return GuestPtr<FrontEndState>(kFrontEndStateAddress); }
+
+// The texture set holders the release routines free (0x82575D4C..0x82575D67).
+struct FrontEndTextureSets {
+    be<uint32_t> setA;     // +0x00  0x82575D4C
+    be<uint32_t> setC;     // +0x04  0x82575D50
+    be<uint32_t> object;   // +0x08  0x82575D54
+    be<uint32_t> setD1;    // +0x0C  0x82575D58
+    be<uint32_t> setD2;    // +0x10  0x82575D5C
+    be<uint32_t> setF;     // +0x14  0x82575D60
+    be<uint32_t> menuSet;  // +0x18  0x82575D64, the word below the state block's base
+};
+static_assert(offsetof(FrontEndTextureSets, setF) == 0x14 && offsetof(FrontEndTextureSets, menuSet) == 0x18);
+static_assert(sizeof(FrontEndTextureSets) == 0x1C);
+inline constexpr GuestAddress kFrontEndTextureSetsAddress = 0x82575D4C;
+inline GuestPtr<FrontEndTextureSets> TextureSetWords() {
+    return GuestPtr<FrontEndTextureSets>(kFrontEndTextureSetsAddress);
+}
+
+// ---- the settings block -------------------------------------------------------------------
+
+struct FrontEndSettingsBlock {
+    char name[11];                  // +0x000
+    uint8_t pad_00B[1];             // +0x00B
+    char tag[5];                    // +0x00C
+    uint8_t pad_011[15];            // +0x011
+    be<uint32_t> settingsWord;      // +0x020
+    uint8_t markFlags[16];          // +0x024
+    be<uint32_t> markWords[2][58];  // +0x034
+    be<int32_t> funds;              // +0x204
+    uint8_t pad_208[4];             // +0x208
+    be<int16_t> selectionCode;      // +0x20C
+    be<int16_t> characterId;        // +0x20E  1..32
+    uint8_t flags[29];              // +0x210
+    uint8_t pad_22D[3];             // +0x22D
+};
+static_assert(offsetof(FrontEndSettingsBlock, tag) == 12 && offsetof(FrontEndSettingsBlock, settingsWord) == 32);
+static_assert(offsetof(FrontEndSettingsBlock, markFlags) == 36 && offsetof(FrontEndSettingsBlock, markWords) == 52);
+static_assert(offsetof(FrontEndSettingsBlock, funds) == 516 && offsetof(FrontEndSettingsBlock, selectionCode) == 524);
+static_assert(offsetof(FrontEndSettingsBlock, characterId) == 526 && offsetof(FrontEndSettingsBlock, flags) == 528);
+static_assert(sizeof(FrontEndSettingsBlock) == 560);
+inline constexpr GuestAddress kSettingsBlockAddress = 0x82575310;
+
+// Two words at 0x82575AC0: the item-mark flag bytes and the mark words.
+struct ItemMarkHolder {
+    be<uint32_t> flags;  // +0x00
+    be<uint32_t> words;  // +0x04
+};
+static_assert(offsetof(ItemMarkHolder, words) == 4 && sizeof(ItemMarkHolder) == 8);
+inline constexpr GuestAddress kItemMarkHolderAddress = 0x82575AC0;
+
+// ---- layout records -----------------------------------------------------------------------------
+
+// The words +12 and +16 of the list record and +204 and +208 of the map
+// record hold the set-up's bounds: the entries of the file's cell and option
+// arrays. The readers and queries never index past them.
+struct ListLayoutRecord {
+    be<uint32_t> file;             // +0x00  the loaded list layout file, 0 while unbound
+    be<uint32_t> cells;            // +0x04  its ListLayoutCell array
+    be<uint32_t> options;          // +0x08  its LayoutOption array
+    be<uint32_t> cellCount;        // +0x0C
+    be<uint32_t> optionCount;      // +0x10
+    uint8_t pad_14[4];             // +0x14
+    be<int32_t> layoutSlots[8];    // +0x18
+    be<int32_t> progressSlots[8];  // +0x38  -1 empty, -48 character-dependent
+};
+static_assert(offsetof(ListLayoutRecord, cells) == 4 && offsetof(ListLayoutRecord, options) == 8);
+static_assert(offsetof(ListLayoutRecord, cellCount) == 12 && offsetof(ListLayoutRecord, optionCount) == 16);
+static_assert(offsetof(ListLayoutRecord, layoutSlots) == 24 && offsetof(ListLayoutRecord, progressSlots) == 56);
+static_assert(sizeof(ListLayoutRecord) == 88);
+
+struct MapPageRecord {
+    be<uint32_t> file;              // +0x000  the loaded map layout file, 0 while unbound
+    be<uint32_t> cells;             // +0x004  its MapLayoutCell array
+    be<uint32_t> options;           // +0x008  its LayoutOption array
+    be<int32_t> group;              // +0x00C  0..9
+    be<float> direction;            // +0x010  of the last cursor step
+    be<int32_t> layoutSlots[8];     // +0x014
+    be<int32_t> progressSlots[8];   // +0x034
+    uint8_t movePermission[10][6];  // +0x054  bit 0: the cursor may enter
+    int8_t visited[10][6];          // +0x090
+    be<uint32_t> cellCount;         // +0x0CC
+    be<uint32_t> optionCount;       // +0x0D0
+    uint8_t pad_0D4[0x70];          // +0x0D4
+};
+static_assert(offsetof(MapPageRecord, group) == 12 && offsetof(MapPageRecord, direction) == 16);
+static_assert(offsetof(MapPageRecord, layoutSlots) == 20 && offsetof(MapPageRecord, progressSlots) == 52);
+static_assert(offsetof(MapPageRecord, movePermission) == 84 && offsetof(MapPageRecord, visited) == 144);
+static_assert(offsetof(MapPageRecord, cellCount) == 204 && offsetof(MapPageRecord, optionCount) == 208);
+static_assert(sizeof(MapPageRecord) == 324);
+
+inline constexpr GuestAddress kListLayoutRecordsAddress = 0x82575540;  // two, by page index
+inline constexpr GuestAddress kMapPageRecordsAddress = 0x825755F0;     // two, by page index
+inline constexpr int kLayoutPageCount = 2;
+
+// The two forms of a LayoutCell (32 bytes).
+struct ListLayoutCell {
+    be<float> strength[3];   // +0x00
+    uint8_t items[3];        // +0x0C
+    uint8_t sides[3];        // +0x0F
+    uint8_t bytes12[2];      // +0x12
+    be<uint16_t> gridValue;  // +0x14
+    be<uint16_t> shortA;     // +0x16
+    be<int16_t> shortB;      // +0x18
+    be<uint16_t> half1A;     // +0x1A
+    be<uint16_t> half1C;     // +0x1C
+    uint8_t pad_1E[2];       // +0x1E
+};
+static_assert(offsetof(ListLayoutCell, items) == 12 && offsetof(ListLayoutCell, sides) == 15);
+static_assert(offsetof(ListLayoutCell, gridValue) == 20 && offsetof(ListLayoutCell, shortA) == 22);
+static_assert(offsetof(ListLayoutCell, shortB) == 24 && offsetof(ListLayoutCell, half1C) == 28);
+static_assert(sizeof(ListLayoutCell) == 32);
+
+struct MapLayoutCell {
+    be<float> strength[3];   // +0x00
+    be<uint16_t> gridValue;  // +0x0C
+    be<int16_t> shortA;      // +0x0E
+    be<int16_t> shortB;      // +0x10
+    uint8_t flags;           // +0x12  bit 0x40 marks the cell
+    uint8_t linkColumn;      // +0x13
+    uint8_t linkRow;         // +0x14
+    int8_t level;            // +0x15
+    uint8_t items[3];        // +0x16
+    uint8_t sides[3];        // +0x19
+    uint8_t pad_1C[4];       // +0x1C
+};
+static_assert(offsetof(MapLayoutCell, gridValue) == 12 && offsetof(MapLayoutCell, shortA) == 14);
+static_assert(offsetof(MapLayoutCell, shortB) == 16 && offsetof(MapLayoutCell, flags) == 18);
+static_assert(offsetof(MapLayoutCell, level) == 21 && offsetof(MapLayoutCell, items) == 22);
+static_assert(offsetof(MapLayoutCell, sides) == 25 && sizeof(MapLayoutCell) == 32);
+
+// One entry of a cell's option run: list A runs while itemA is not 0xFF,
+// list B while itemB is not 0xFF.
+struct LayoutOption {
+    be<uint32_t> wordA;        // +0x00
+    be<uint32_t> wordB;        // +0x04
+    uint8_t itemA;             // +0x08
+    uint8_t itemB;             // +0x09
+    be<int16_t> shortA;        // +0x0A
+    be<int16_t> shortB;        // +0x0C
+    be<uint16_t> flaggedA;     // +0x0E  bit 0x4000 the flag, bits 0..11 the value
+    be<uint16_t> flaggedB;     // +0x10
+    be<uint16_t> flaggedBoth;  // +0x12  defined up to the longer list
+    int8_t triple[3];          // +0x14
+    int8_t byte23;             // +0x17
+};
+static_assert(offsetof(LayoutOption, itemA) == 8 && offsetof(LayoutOption, itemB) == 9);
+static_assert(offsetof(LayoutOption, shortA) == 10 && offsetof(LayoutOption, shortB) == 12);
+static_assert(offsetof(LayoutOption, flaggedA) == 14 && offsetof(LayoutOption, flaggedB) == 16);
+static_assert(offsetof(LayoutOption, flaggedBoth) == 18 && offsetof(LayoutOption, triple) == 20);
+static_assert(offsetof(LayoutOption, byte23) == 23 && sizeof(LayoutOption) == 24);
+
+inline constexpr uint8_t kOptionRunEnd = 0xFF;
+
+// The layout files' headers and grids, as the set-up leaves them (big-endian).
+struct LayoutFileHeader {
+    uint8_t pad_00[4];          // +0x00
+    be<uint32_t> word04;        // +0x04
+    uint8_t pad_08[2];          // +0x08
+    be<uint16_t> half0A;        // +0x0A
+    uint8_t pad_0C[4];          // +0x0C
+    be<uint32_t> word10;        // +0x10
+    be<uint32_t> cellOffset;    // +0x14
+    be<uint32_t> optionOffset;  // +0x18
+};
+static_assert(offsetof(LayoutFileHeader, word04) == 4 && offsetof(LayoutFileHeader, half0A) == 10);
+static_assert(offsetof(LayoutFileHeader, word10) == 16 && offsetof(LayoutFileHeader, cellOffset) == 20);
+static_assert(offsetof(LayoutFileHeader, optionOffset) == 24 && sizeof(LayoutFileHeader) == 28);
+
+inline constexpr uint32_t kListGridEntries = 16 * 8;
+inline constexpr uint32_t kMapGridEntries = 10 * 10 * 6;
+
+struct ListLayoutFile {
+    LayoutFileHeader header;        // +0x000
+    be<int16_t> cellGrid[16][8];    // +0x01C
+    be<int16_t> optionGrid[16][8];  // +0x11C
+};
+static_assert(offsetof(ListLayoutFile, cellGrid) == 28 && offsetof(ListLayoutFile, optionGrid) == 284);
+static_assert(sizeof(ListLayoutFile) == 540);
+
+struct MapLayoutFile {
+    LayoutFileHeader header;            // +0x000
+    be<int16_t> cellGrid[10][10][6];    // +0x01C
+    be<int16_t> optionGrid[10][10][6];  // +0x4CC
+};
+static_assert(offsetof(MapLayoutFile, cellGrid) == 28 && offsetof(MapLayoutFile, optionGrid) == 1228);
+static_assert(sizeof(MapLayoutFile) == 2428);
+
+// ---- the character variant table ------------------------------------------------------------
+
+struct CharacterVariantTable {
+    be<uint32_t> slots;    // +0x00  signed slot byte at +ch per character, -1 none
+    uint8_t pad_04[4];     // +0x04
+    be<uint32_t> records;  // +0x08  CharacterVariantRecord (slot * 12 + variant)
+};
+static_assert(offsetof(CharacterVariantTable, records) == 8 && sizeof(CharacterVariantTable) == 12);
+inline constexpr GuestAddress kCharacterVariantTableAddress = 0x8257504C;
+
+struct CharacterVariantRecord {
+    be<uint32_t> params[10];  // +0x00
+    be<uint32_t> variantId;   // +0x28
+    uint8_t pad_2C[6];        // +0x2C
+    int8_t tableEntry;        // +0x32
+    uint8_t pad_33[2];        // +0x33
+    int8_t scaled;            // +0x35
+    int8_t value36;           // +0x36
+    uint8_t byte37;           // +0x37
+    uint8_t byte38;           // +0x38
+    int8_t value39;           // +0x39
+    uint8_t pad_3A[2];        // +0x3A
+    be<uint32_t> word60;      // +0x3C
+};
+static_assert(offsetof(CharacterVariantRecord, variantId) == 40 && offsetof(CharacterVariantRecord, tableEntry) == 50);
+static_assert(offsetof(CharacterVariantRecord, scaled) == 53 && offsetof(CharacterVariantRecord, value36) == 54);
+static_assert(offsetof(CharacterVariantRecord, byte37) == 55 && offsetof(CharacterVariantRecord, value39) == 57);
+static_assert(offsetof(CharacterVariantRecord, word60) == 60 && sizeof(CharacterVariantRecord) == 64);
+
+// The 60-byte record the variant parameters are copied into.
+struct CharacterVariantParams {
+    uint8_t pad_00[4];        // +0x00
+    be<uint32_t> variantId;   // +0x04
+    be<uint32_t> params[10];  // +0x08
+    be<float> scaled;         // +0x30
+    be<float> value;          // +0x34
+    be<int16_t> half38;       // +0x38
+    uint8_t byte3A;           // +0x3A
+    uint8_t byte3B;           // +0x3B
+};
+static_assert(offsetof(CharacterVariantParams, variantId) == 4 && offsetof(CharacterVariantParams, params) == 8);
+static_assert(offsetof(CharacterVariantParams, scaled) == 48 && offsetof(CharacterVariantParams, value) == 52);
+static_assert(offsetof(CharacterVariantParams, half38) == 56 && offsetof(CharacterVariantParams, byte3A) == 58);
+static_assert(sizeof(CharacterVariantParams) == 60);
+
+// 21 slots of 12 variants: the variant file's 252 records.
+inline constexpr int kVariantSlotCount = 21;
+inline constexpr int kVariantsPerSlot = 12;
+
+// ---- the banks ---------------------------------------------------------------------------------
+
+// The state bank and the page tasks beside it (0x825750A0..0x8257520B).
+struct FrontEndStateBanks {
+    be<float> floats[64];   // +0x000  0x825750A0
+    int8_t bytes[64];       // +0x100  0x825751A0
+    be<uint32_t> taskB;     // +0x140  0x825751E0
+    be<uint32_t> taskC1;    // +0x144  0x825751E4
+    be<uint32_t> taskF1;    // +0x148  0x825751E8
+    be<uint32_t> taskA;     // +0x14C  0x825751EC
+    uint8_t pad_150[0x10];  // +0x150
+    be<uint32_t> taskC2;    // +0x160  0x82575200
+    be<uint32_t> taskF2;    // +0x164  0x82575204
+    be<uint32_t> taskF3;    // +0x168  0x82575208
+};
+static_assert(offsetof(FrontEndStateBanks, bytes) == 0x100 && offsetof(FrontEndStateBanks, taskB) == 0x140);
+static_assert(offsetof(FrontEndStateBanks, taskA) == 0x14C && offsetof(FrontEndStateBanks, taskC2) == 0x160);
+static_assert(offsetof(FrontEndStateBanks, taskF3) == 0x168 && sizeof(FrontEndStateBanks) == 0x16C);
+inline constexpr GuestAddress kFrontEndStateBanksAddress = 0x825750A0;
+inline GuestPtr<FrontEndStateBanks> StateBanks() { return GuestPtr<FrontEndStateBanks>(kFrontEndStateBanksAddress); }
+
+// The work area is the block whose address is the word 0x8257DFC0 (arena 0's
+// current pointer); every access re-reads the word. Offsets of its banks:
+inline constexpr GuestAddress kFrontEndWorkAreaWord = 0x8257DFC0;
+inline constexpr uint32_t kWorkObjectWords = 0x5520F8;  // 64 task words
+inline constexpr uint32_t kWorkBytes = 0x5521F8;        // 64 signed bytes
+inline constexpr uint32_t kWorkFloats = 0x552238;       // 64 floats
+inline constexpr uint32_t kWorkObjectList = 0x552338;   // 48 further task words
+inline constexpr int kBankSlots = 64;
+inline constexpr int kWorkObjectListSize = 48;
+
+// Other globals of the page layer.
+inline constexpr GuestAddress kMenuScratchRecordAddress = 0x82574FA8;
+inline constexpr GuestAddress kCharacterPanelFloatsAddress = 0x82574FE8;
+inline constexpr int kCharacterPanelFloatCount = 25;
+
+// Constants of the game image that are named only by their role; the image
+// loader or a test fills them.
+struct FrontEndImageData {
+    float gridLevelScale = 0.0f;    // level of a map cell to a 0..1 attribute
+    float variantScale = 0.0f;      // factor of a variant record's scaled byte
+    float variantDefault40 = 0.0f;  // the default parameters' word +40
+    float menuRepeatDelay = 0.0f;   // the mode tasks' repeat timing (delay, interval)
+    float menuRepeatInterval = 0.0f;
+};
+inline FrontEndImageData g_frontEndImageData{};
+
+}  // namespace game::frontend

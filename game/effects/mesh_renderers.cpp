@@ -114,7 +114,6 @@ GuestAddress PickTextureFrame(GuestPtr<Particle> particle, GuestPtr<ParticleChan
     const uint16_t index = static_cast<uint16_t>(s.firstFrame + static_cast<uint16_t>(n));
     return frames + 64u * index;
 }
-GUEST_ROUTINE(PickTextureFrame);
 
 // ---- geometry routines -------------------------------------------------------------------------
 

@@ -26,10 +26,6 @@ constexpr uint32_t kAgeless = 0x00080000;
 constexpr int32_t kMidpointBone = 14;
 constexpr uint16_t kWaiting = 0, kLaunched = 1, kResting = 2, kAbsorbed = 3;
 
-GuestPtr<Float4> RingSlot(GuestPtr<Particle> p, int32_t slot) {
-    return GuestPtr<Float4>(p.Address() + offsetof(Particle, positionRing) + 16u * static_cast<uint32_t>(slot & 7));
-}
-
 // The style of the object's renderer, whatever its layout; 0 without one.
 GuestAddress RendererStyle(GuestPtr<ParticleSystem> ps) {
     GuestPtr<TaskNode> node = ps->rendererNode;
@@ -82,7 +78,6 @@ void UpdateDrivenParticleSystem(GuestPtr<TaskNode> node) {
     const float step = fight::ObjectControl()->timeScale;
     GuestStackFrame frame(160);
     GuestPtr<Float4> drift = frame.Alloc<Float4>(), bias = frame.Alloc<Float4>(), scratch = frame.Alloc<Float4>();
-    GuestPtr<Float4> e1 = frame.Alloc<Float4>(), e2 = frame.Alloc<Float4>();
     GuestPtr<be<uint32_t>> cursor = frame.Alloc<be<uint32_t>>();
     GuestPtr<be<int32_t>> bone = frame.Alloc<be<int32_t>>();
     float damping = 1.0f;
@@ -117,7 +112,7 @@ void UpdateDrivenParticleSystem(GuestPtr<TaskNode> node) {
             p->phase = kAbsorbed;
         }
         GuestPtr<fight::ObjectChannelState> channels(p.Address() + offsetof(Particle, channels));
-        GuestPtr<Float4> slotNew = RingSlot(p, newSlot), slotOld = RingSlot(p, oldSlot);
+        GuestPtr<Float4> slotNew = RingEntry(p, newSlot), slotOld = RingEntry(p, oldSlot);
         if (fight::UpdateObjectMotion(channels, block, (flags & kAgeless) ? 0x41u : 0u, step) != 0) {
             const uint16_t phase = p->phase;
             if (phase == kWaiting) {
@@ -180,12 +175,7 @@ void UpdateDrivenParticleSystem(GuestPtr<TaskNode> node) {
                 }
             }
             if (record != 0 && *bone >= 0) {
-                GuestPtr<framework::Matrix44> m(owner->boneMatrices + 64u * static_cast<uint32_t>(*bone));
-                framework::TransformPoint(e1, m, GuestPtr<Float4>(record));
-                framework::TransformPoint(e2, m, GuestPtr<Float4>(record + offsetof(AttachPointRecord, second)));
-                const float f = channels->channels[3].value;
-                framework::Vec3Lerp(e2, e2, e1, f);
-                framework::Vec3Lerp(slotNew, slotOld, e2, f);
+                FollowBonePoint(owner, *bone, record, channels->channels[3].value, slotNew, slotOld);
             } else {
                 *slotNew = *slotOld;
             }

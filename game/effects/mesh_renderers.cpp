@@ -37,11 +37,6 @@ int64_t TruncateToInt64(float v) {
 
 GuestPtr<MeshVertex> VertexAt(GuestAddress at, uint32_t k) { return GuestPtr<MeshVertex>(at + sizeof(MeshVertex) * k); }
 
-GuestPtr<Float4> NewestPosition(GuestPtr<Particle> p, int32_t ringIndex) {
-    return GuestPtr<Float4>(p.Address() + offsetof(Particle, positionRing) +
-                            16u * static_cast<uint32_t>(ringIndex & 7));
-}
-
 // The frame rectangle of a texture frame, or the whole texture without one.
 struct FrameRect {
     float ua = 0.0f, va = 0.0f, ub = 1.0f, vb = 1.0f;
@@ -93,6 +88,14 @@ void StoreVector(GuestPtr<Float4> out, const float (&v)[4]) { *out = Float4{v[0]
 void FinishDrawList(GuestAddress renderer, uint32_t vertices) {
     Store16(renderer + 8, static_cast<uint16_t>(vertices));
     if (vertices != 0) fight::SetSlotBit(Load8(renderer + 24));
+}
+
+// The run routine of every kind: the update, unless the object link asks
+// this task to end.
+template <class Layout, void (*Update)(GuestPtr<Layout>)>
+void RunGate(GuestPtr<TaskNode> node) {
+    if (fight::IsObjectLinkDone(node) != 0) return;
+    Update(GuestPtr<Layout>(node.Address() + framework::kTaskWorkOffset));
 }
 
 GuestPtr<ParticleChannelBlock> BlockOf(GuestPtr<ParticleSystem> ps) {
@@ -245,8 +248,8 @@ void UpdateRendererType4(GuestPtr<MatrixRenderer> renderer) {
             }
             const float alpha = ChannelValue(p, block, 6) * colourAlpha;
             for (uint32_t k = 0; k < 4; ++k) VertexAt(quad, k)->a = alpha;
-            framework::TransformPoint(older, view, NewestPosition(p, ring + 3));
-            framework::TransformPoint(newer, view, NewestPosition(p, ring));
+            framework::TransformPoint(older, view, RingEntry(p, ring + 3));
+            framework::TransformPoint(newer, view, RingEntry(p, ring));
             SideTurn(turn);
             side->x = newer->x - older->x;
             side->y = newer->y - older->y;
@@ -271,10 +274,7 @@ void UpdateRendererType4(GuestPtr<MatrixRenderer> renderer) {
 }
 GUEST_ROUTINE(UpdateRendererType4);
 
-void RunRendererType4(GuestPtr<TaskNode> node) {
-    if (fight::IsObjectLinkDone(node) != 0) return;
-    UpdateRendererType4(GuestPtr<MatrixRenderer>(node.Address() + framework::kTaskWorkOffset));
-}
+void RunRendererType4(GuestPtr<TaskNode> node) { RunGate<MatrixRenderer, &UpdateRendererType4>(node); }
 GUEST_ROUTINE(RunRendererType4);
 
 // ---- disc renderer (type 10) ------------------------------------------------------------------
@@ -301,7 +301,7 @@ void UpdateRendererType10(GuestPtr<PlainRenderer> renderer) {
             const float spin = ChannelValue(p, block, 4);
             const FrameRect f = RectOf(PickTextureFrame(p, block, r.style, 0));
             const float alpha = ChannelValue(p, block, 6) * colourAlpha;
-            GuestPtr<Float4> centre = NewestPosition(p, ring);
+            GuestPtr<Float4> centre = RingEntry(p, ring);
             const float radius = growth * p->randomValues.y;
             fight::TransformPointList(rim, points.Address(), spin, radius,
                                       GuestPtr<Float4>(p.Address() + offsetof(Particle, velocity)), axisScale, centre);
@@ -327,10 +327,7 @@ void UpdateRendererType10(GuestPtr<PlainRenderer> renderer) {
 }
 GUEST_ROUTINE(UpdateRendererType10);
 
-void RunRendererType10(GuestPtr<TaskNode> node) {
-    if (fight::IsObjectLinkDone(node) != 0) return;
-    UpdateRendererType10(GuestPtr<PlainRenderer>(node.Address() + framework::kTaskWorkOffset));
-}
+void RunRendererType10(GuestPtr<TaskNode> node) { RunGate<PlainRenderer, &UpdateRendererType10>(node); }
 GUEST_ROUTINE(RunRendererType10);
 
 void IdleRendererType10(GuestPtr<TaskNode>) {}
@@ -452,7 +449,7 @@ void UpdateRendererType36(GuestPtr<PlainRenderer> renderer) {
             const float latitude0 = d.latitudeScale * growth;
             BuildSphereBandZ(band, profile, 32, 1, latitude0, latitude0 + d.bandWidth);
             DirectionToAngles(direction, p->velocity.x, p->velocity.y, p->velocity.z);
-            ComposeObjectTransform(m, localAngles, localOffset, scaleVector, direction, NewestPosition(p, ring),
+            ComposeObjectTransform(m, localAngles, localOffset, scaleVector, direction, RingEntry(p, ring),
                                    secondScale);
             TransformPointsKeepW(band, band, 64, m);
             cursor = WriteRingStrip(cursor, band, tex, 32, 1, fade * colourAlpha, 0.0f, 1.0f);
@@ -463,10 +460,7 @@ void UpdateRendererType36(GuestPtr<PlainRenderer> renderer) {
 }
 GUEST_ROUTINE(UpdateRendererType36);
 
-void RunRendererType36(GuestPtr<TaskNode> node) {
-    if (fight::IsObjectLinkDone(node) != 0) return;
-    UpdateRendererType36(GuestPtr<PlainRenderer>(node.Address() + framework::kTaskWorkOffset));
-}
+void RunRendererType36(GuestPtr<TaskNode> node) { RunGate<PlainRenderer, &UpdateRendererType36>(node); }
 GUEST_ROUTINE(RunRendererType36);
 
 void IdleRendererType36(GuestPtr<TaskNode>) {}
@@ -547,7 +541,7 @@ void UpdateRendererType37(GuestPtr<MatrixRenderer> renderer) {
             const float fade = ChannelValue(p, block, 6);
             const float s = p->randomValues.y * growth;
             *scaleVector = Float4{s, s, s, static_cast<float>(scaleVector->w)};
-            GuestPtr<Float4> position = NewestPosition(p, ring);
+            GuestPtr<Float4> position = RingEntry(p, ring);
             ComposeObjectTransform(m, localAngles, localOffset, scaleVector,
                                    GuestPtr<Float4>(p.Address() + offsetof(Particle, velocity)), position, secondScale);
             TransformPointsKeepW(points, GuestPtr<Float4>(raySets + kRaySet * p->index), 16, m);
@@ -560,10 +554,7 @@ void UpdateRendererType37(GuestPtr<MatrixRenderer> renderer) {
 }
 GUEST_ROUTINE(UpdateRendererType37);
 
-void RunRendererType37(GuestPtr<TaskNode> node) {
-    if (fight::IsObjectLinkDone(node) != 0) return;
-    UpdateRendererType37(GuestPtr<MatrixRenderer>(node.Address() + framework::kTaskWorkOffset));
-}
+void RunRendererType37(GuestPtr<TaskNode> node) { RunGate<MatrixRenderer, &UpdateRendererType37>(node); }
 GUEST_ROUTINE(RunRendererType37);
 
 void IdleRendererType37(GuestPtr<TaskNode>) {}
@@ -676,10 +667,7 @@ void UpdateRendererType17(GuestPtr<MatrixRenderer> renderer) {
 }
 GUEST_ROUTINE(UpdateRendererType17);
 
-void RunRendererType17(GuestPtr<TaskNode> node) {
-    if (fight::IsObjectLinkDone(node) != 0) return;
-    UpdateRendererType17(GuestPtr<MatrixRenderer>(node.Address() + framework::kTaskWorkOffset));
-}
+void RunRendererType17(GuestPtr<TaskNode> node) { RunGate<MatrixRenderer, &UpdateRendererType17>(node); }
 GUEST_ROUTINE(RunRendererType17);
 
 void IdleRendererType17(GuestPtr<TaskNode>) {}

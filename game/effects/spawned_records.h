@@ -190,6 +190,11 @@ static_assert(offsetof(Particle, positionRing) == 84 && offsetof(Particle, veloc
 static_assert(offsetof(Particle, randomValues) == 244 && offsetof(Particle, spawnValue) == 260);
 static_assert(offsetof(Particle, bounceCount) == 264 && offsetof(Particle, phase) == 270);
 static_assert(sizeof(Particle) == 272);
+// Entry `slot` (taken modulo 8) of a particle's position ring.
+inline GuestPtr<framework::Float4> RingEntry(GuestPtr<Particle> p, int32_t slot) {
+    return GuestPtr<framework::Float4>(p.Address() + offsetof(Particle, positionRing) +
+                                       16u * static_cast<uint32_t>(slot & 7));
+}
 
 // The renderer's work area, generic layout (80-byte sprite records).
 struct GenericRenderer {
@@ -413,6 +418,11 @@ void EndParticleSystem(GuestPtr<framework::TaskNode> node);
 float ComputeDriftAndDamping(GuestPtr<DriftParams> drift, GuestPtr<framework::Float4> out, float step);
 void OffsetPosition(GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> from,
                     GuestPtr<framework::Float4> velocity, GuestPtr<framework::Float4> drift, float step);
+// An attached particle's move for the frame: towards the point at `f` from
+// the record's second end to its first (on the owner's current bone `bone`),
+// by the fraction `f` of the way from `from`.
+void FollowBonePoint(GuestPtr<fight::FighterRecord> owner, int32_t bone, GuestAddress record, float f,
+                     GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> from);
 
 // The driven objects' update routine.
 void UpdateDrivenParticleSystem(GuestPtr<framework::TaskNode> node);

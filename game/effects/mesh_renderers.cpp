@@ -104,6 +104,33 @@ GuestPtr<ParticleChannelBlock> BlockOf(GuestPtr<ParticleSystem> ps) {
 
 }  // namespace
 
+namespace {
+
+// What the quad kinds do first with a particle: a new one picks its style
+// variant and is not drawn in this frame (false); otherwise its frame's
+// corners (when the style has frames) and its alpha go into the quad.
+bool StartQuad(GuestPtr<Particle> p, GuestPtr<ParticleChannelBlock> block, GuestAddress style, GuestAddress quad,
+               float colourAlpha, bool alphaAtMostOne) {
+    if (p->isNew != 0) {
+        p->isNew = 0;
+        p->styleVariant = static_cast<uint16_t>(PickStyleVariant(GuestPtr<StyleRecord>(style)));
+        return false;
+    }
+    if (const GuestAddress f = PickTextureFrame(p, block, style, p->styleVariant)) {
+        for (uint32_t k = 0; k < 4; ++k) {
+            VertexAt(quad, k)->u = LoadFloat(f + 16 * k);
+            VertexAt(quad, k)->v = LoadFloat(f + 16 * k + 4);
+        }
+    }
+    float fade = ChannelValue(p, block, 6);
+    if (alphaAtMostOne && fade > 1.0f) fade = 1.0f;
+    const float alpha = fade * colourAlpha;
+    for (uint32_t k = 0; k < 4; ++k) VertexAt(quad, k)->a = alpha;
+    return true;
+}
+
+}  // namespace
+
 // ---- shared rules ------------------------------------------------------------------------------
 
 GuestAddress PickTextureFrame(GuestPtr<Particle> particle, GuestPtr<ParticleChannelBlock> block, GuestAddress style,
@@ -229,25 +256,12 @@ void UpdateRendererType4(GuestPtr<MatrixRenderer> renderer) {
         GuestPtr<Matrix44> turn = frame.Alloc<Matrix44>();
         GuestPtr<Float4> older = frame.Alloc<Float4>(), newer = frame.Alloc<Float4>(), side = frame.Alloc<Float4>();
         GuestPtr<ParticleChannelBlock> block = BlockOf(ps);
-        GuestPtr<StyleRecord> style(r.style);
         const float colourAlpha = GuestPtr<Float4>(r.colour)->w;
         const int32_t ring = ps->ringIndex;
         const uint32_t capacity = r.count > 0 ? static_cast<uint32_t>(r.count) : 0;
         for (GuestPtr<Particle> p(ps->firstLive); p && n < capacity; p = GuestPtr<Particle>(p->next)) {
-            if (p->isNew != 0) {
-                p->isNew = 0;
-                p->styleVariant = static_cast<uint16_t>(PickStyleVariant(style));
-                continue;
-            }
             const GuestAddress quad = r.records + kQuadRecord * n;
-            if (const GuestAddress f = PickTextureFrame(p, block, r.style, p->styleVariant)) {
-                for (uint32_t k = 0; k < 4; ++k) {
-                    VertexAt(quad, k)->u = LoadFloat(f + 16 * k);
-                    VertexAt(quad, k)->v = LoadFloat(f + 16 * k + 4);
-                }
-            }
-            const float alpha = ChannelValue(p, block, 6) * colourAlpha;
-            for (uint32_t k = 0; k < 4; ++k) VertexAt(quad, k)->a = alpha;
+            if (!StartQuad(p, block, r.style, quad, colourAlpha, false)) continue;
             framework::TransformPoint(older, view, RingEntry(p, ring + 3));
             framework::TransformPoint(newer, view, RingEntry(p, ring));
             SideTurn(turn);
@@ -622,28 +636,13 @@ void UpdateRendererType17(GuestPtr<MatrixRenderer> renderer) {
         GuestPtr<be<int32_t>> bone = frame.Alloc<be<int32_t>>();
         GuestPtr<Float4> end1 = frame.Alloc<Float4>(), end2 = frame.Alloc<Float4>();
         GuestPtr<ParticleChannelBlock> block = BlockOf(ps);
-        GuestPtr<StyleRecord> style(r.style);
         GuestPtr<fight::FighterRecord> owner = ps->owner;
         const float colourAlpha = GuestPtr<Float4>(r.colour)->w;
         const bool atMostOne = (ps->flags & kAlphaAtMostOne) != 0;
         const uint32_t capacity = r.count > 0 ? static_cast<uint32_t>(r.count) : 0;
         for (GuestPtr<Particle> p(ps->firstLive); p && n < capacity; p = GuestPtr<Particle>(p->next)) {
-            if (p->isNew != 0) {
-                p->isNew = 0;
-                p->styleVariant = static_cast<uint16_t>(PickStyleVariant(style));
-                continue;
-            }
             const GuestAddress quad = r.records + kQuadRecord * n;
-            if (const GuestAddress f = PickTextureFrame(p, block, r.style, p->styleVariant)) {
-                for (uint32_t k = 0; k < 4; ++k) {
-                    VertexAt(quad, k)->u = LoadFloat(f + 16 * k);
-                    VertexAt(quad, k)->v = LoadFloat(f + 16 * k + 4);
-                }
-            }
-            float fade = ChannelValue(p, block, 6);
-            if (atMostOne && fade > 1.0f) fade = 1.0f;
-            const float alpha = fade * colourAlpha;
-            for (uint32_t k = 0; k < 4; ++k) VertexAt(quad, k)->a = alpha;
+            if (!StartQuad(p, block, r.style, quad, colourAlpha, atMostOne)) continue;
             // Without an owner, a lane, a resolvable point, bone matrices or a
             // width for the owner's character there is nothing to stretch the
             // streak between: the particle draws nothing (objects of the first

@@ -9,6 +9,7 @@
 #include "game/effects/spawned_objects.h"
 #include "game/effects/spawned_records.h"
 #include "game/fight/object_block_pool.h"
+#include "game/render/view_records.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ struct SpawnedWorld : fuzz::FightWorld {
     static constexpr GuestAddress kTables = 0x22000000;
     static constexpr GuestAddress kPoolMemory = 0x22100000;
     static constexpr uint32_t kPoolBytes = 0x100000;
+    static constexpr GuestAddress kViewMatrix = 0x22300000;
     static constexpr uint32_t kTypes = 64, kStyles = 8, kColours = 16, kLanes = 40;
     static constexpr uint32_t kGuard = 256;
     static constexpr uint8_t kGuardByte = 0x5C;
@@ -51,7 +53,15 @@ struct SpawnedWorld : fuzz::FightWorld {
         d.colourTable = colours, d.colourCount = kColours;
         d.laneMaskTable = masks, d.laneCountTable = counts, d.laneTableLength = kLanes;
         d.minNormalLength = 0.001f, d.driftBias = 1.0f, d.hueStep = 0.01f;
+        // The mesh kinds' constants, and an identity view so they write geometry.
+        d.sideTurnAngle = 0.25f, d.polarScaleU = 0.5f, d.polarScaleV = 0.5f, d.latitudeScale = 0.125f;
+        d.bandWidth = 0.125f, d.rayWidthScale = 1.0f, d.streakExtendFactor = 0.5f, d.minStreakFactor = 2.0f;
+        for (int i = 0; i < 3; ++i) d.discAxisScale[i] = d.ringSecondScale[i] = d.burstSecondScale[i] = 1.0f;
         g_spawnedImageData = d;
+        game::framework::Mat44Identity(GuestPtr<game::framework::Matrix44>(kViewMatrix));
+        guest::Store32(
+            guest::Load32(game::render::kCurrentViewAddress) + offsetof(game::render::ViewRecord, viewMatrix),
+            kViewMatrix);
         std::memset(guest::HostPtr(kPoolMemory - kGuard), kGuardByte, kGuard);
         std::memset(guest::HostPtr(kPoolMemory + kPoolBytes), kGuardByte, kGuard);
         std::memset(guest::HostPtr(tablesEnd), kGuardByte, kGuard);
@@ -86,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int32_t style = static_cast<int8_t>(p[7]) % 12;
         const int32_t colour = static_cast<int16_t>(p[8] << 8 | p[9]) % 400;
         const int32_t lane = static_cast<int8_t>(p[10]) % 48;
-        const uint32_t flags = fuzz::InputWord(p + 2) & 0x0707FFFFu;
+        const uint32_t flags = fuzz::InputWord(p + 2) & 0x0727FFFFu;
         const GuestAddress owner = (p[11] & 3) == 0 ? 0 : fight::GetFighterRecord((p[11] & 3) == 1 ? 0 : 1).Address();
         if (p[11] & 4)
             effects::ObjectFactoryA(type, count, lifetime, style, colour % 20, 0, (p[11] & 8) ? 0x21600000 : 0, flags,

@@ -35,8 +35,6 @@ constexpr uint32_t kLowerToGround = 0x00040000;
 constexpr uint32_t kDriven = 0x00200000;
 constexpr uint32_t kGroundColour = 0x04000000;
 
-int32_t DrivenWord(GuestAddress at, int32_t absent) { return at != 0 ? static_cast<int32_t>(Load32(at)) : absent; }
-
 }  // namespace
 
 void StartEmitterTask(GuestPtr<TaskNode> node) {
@@ -59,8 +57,8 @@ void RunEmitterTask(GuestPtr<TaskNode> node) {
     uint32_t b = flags & 0xFFu;
     if (flags & kNoLifeRules) b &= ~(kEndWhenEmitted | kCountDown);
     if (b & kEmit) {
-        const SpawnedImageData& d = g_spawnedImageData;
-        const int32_t available = DrivenWord(d.drivenAvailable, 0), consumed = DrivenWord(d.drivenConsumed, 0);
+        const DrivenWords driven = DrivenEmission();
+        const int32_t available = *driven.available, consumed = *driven.consumed;
         const int32_t count = ((flags & kDriven) && available > consumed)
                                   ? available - consumed
                                   : TruncateToInt32(e->currentRate[0] * e->rateScale);
@@ -107,7 +105,7 @@ void EmitParticles(GuestPtr<ObjectEmitter> emitter, int32_t count) {
                                : std::fma(framework::RandomFloatTaus(), e.emitValueB, e.emitValueA);
         GuestPtr<Particle> p = TakeParticle(ps, life, 0.0f, (flags & kBounceOnce) ? 1.0f : 0.0f);
         if (!p) break;
-        const int32_t drivenLane = DrivenWord(d.drivenLane, -1);
+        const int32_t drivenLane = *DrivenEmission().lane;
         if ((flags & kDriven) && drivenLane >= 0) p->lane = static_cast<int16_t>(drivenLane);
         else
             NextParticleLane(p, GuestPtr<be<uint32_t>>(base + offsetof(ObjectEmitter, laneMask)),
@@ -154,6 +152,7 @@ void EmitParticles(GuestPtr<ObjectEmitter> emitter, int32_t count) {
                 if (h < slot->y) slot->y = h;
             }
             if (!(flags & kKeepStillBone) && framework::Vec3DistanceSq(cur, prev) < d.minBoneTravelSq) last = true;
+            if (flags & kDriven) SpawnDrivenTrackedObject(slot, ps->owner);
         } else {
             const GuestAddress routine = (flags & kSecondPoint) ? static_cast<uint32_t>(e.pointSource.secondRoutine)
                                                                 : static_cast<uint32_t>(e.pointSource.pointRoutine);

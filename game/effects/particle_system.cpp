@@ -30,10 +30,6 @@ constexpr uint32_t kJitterB = 0x00010000;
 constexpr uint32_t kGroundCollide = 0x00020000;
 constexpr uint32_t kAgeless = 0x00080000;
 
-GuestPtr<Float4> RingSlot(GuestPtr<Particle> p, int32_t slot) {
-    return GuestPtr<Float4>(p.Address() + offsetof(Particle, positionRing) + 16u * static_cast<uint32_t>(slot & 7));
-}
-
 void AddJitter(GuestPtr<Float4> v, float scale, float half) {
     v->x = v->x + (framework::RandomFloatTaus() * scale - half);
     v->y = v->y + (framework::RandomFloatTaus() * scale - half);
@@ -235,6 +231,17 @@ void OffsetPosition(GuestPtr<Float4> out, GuestPtr<Float4> from, GuestPtr<Float4
 }
 GUEST_ROUTINE(OffsetPosition);
 
+void FollowBonePoint(GuestPtr<fight::FighterRecord> owner, int32_t bone, GuestAddress record, float f,
+                     GuestPtr<Float4> out, GuestPtr<Float4> from) {
+    GuestStackFrame frame(32);
+    GuestPtr<Float4> e1 = frame.Alloc<Float4>(), e2 = frame.Alloc<Float4>();
+    GuestPtr<framework::Matrix44> m(owner->boneMatrices + 64u * static_cast<uint32_t>(bone));
+    framework::TransformPoint(e1, m, GuestPtr<Float4>(record));
+    framework::TransformPoint(e2, m, GuestPtr<Float4>(record + offsetof(AttachPointRecord, second)));
+    framework::Vec3Lerp(e2, e2, e1, f);
+    framework::Vec3Lerp(out, from, e2, f);
+}
+
 void UpdateParticleSystem(GuestPtr<TaskNode> node) {
     if (fight::IsObjectLinkDone(node) != 0) return;
     GuestPtr<ParticleSystem> ps(node.Address() + framework::kTaskWorkOffset);
@@ -248,8 +255,6 @@ void UpdateParticleSystem(GuestPtr<TaskNode> node) {
     GuestPtr<Float4> drift = frame.Alloc<Float4>();
     GuestPtr<be<uint32_t>> cursor = frame.Alloc<be<uint32_t>>();
     GuestPtr<be<int32_t>> bone = frame.Alloc<be<int32_t>>();
-    GuestPtr<Float4> e1 = frame.Alloc<Float4>();
-    GuestPtr<Float4> e2 = frame.Alloc<Float4>();
     float damping = 1.0f;
     if (ps->driftParams != 0) damping = ComputeDriftAndDamping(GuestPtr<DriftParams>(ps->driftParams), drift, step);
     const int32_t oldSlot = ps->ringIndex;
@@ -266,7 +271,7 @@ void UpdateParticleSystem(GuestPtr<TaskNode> node) {
             fight::ReleaseChainNode(chain, cursor);
             continue;
         }
-        GuestPtr<Float4> slotNew = RingSlot(p, newSlot), slotOld = RingSlot(p, oldSlot);
+        GuestPtr<Float4> slotNew = RingEntry(p, newSlot), slotOld = RingEntry(p, oldSlot);
         GuestPtr<Float4> velocity(p.Address() + offsetof(Particle, velocity));
         GuestAddress record = 0;
         // An object without an owner, or a particle without a lane, has no
@@ -291,13 +296,7 @@ void UpdateParticleSystem(GuestPtr<TaskNode> node) {
             velocity->y = velocity->y * damping;
             velocity->z = velocity->z * damping;
         } else if (record != 0 && ps->owner->boneMatrices != 0) {
-            GuestPtr<framework::Matrix44> m(ps->owner->boneMatrices + 64u * static_cast<uint32_t>(*bone));
-            GuestPtr<Float4> ends(record);
-            framework::TransformPoint(e1, m, ends);
-            framework::TransformPoint(e2, m, GuestPtr<Float4>(record + 16));
-            const float f = channels->channels[3].value;
-            framework::Vec3Lerp(e2, e2, e1, f);
-            framework::Vec3Lerp(slotNew, slotOld, e2, f);
+            FollowBonePoint(ps->owner, *bone, record, channels->channels[3].value, slotNew, slotOld);
             if (flags & kJitterA) AddJitter(slotOld, d.jitterScaleA, d.jitterHalfA);
             else if (flags & kJitterB) AddJitter(slotOld, d.jitterScaleB, d.jitterHalfB);
         } else {

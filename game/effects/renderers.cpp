@@ -13,15 +13,8 @@ namespace game::effects {
 using framework::Float4;
 using framework::TaskNode;
 
-// The update routines of the mesh kinds and the ring kind's start, written
-// with those renderers.
-GUEST_PENDING(RunRendererType4, (GuestPtr<TaskNode> node), node);
-GUEST_PENDING(RunRendererType10, (GuestPtr<TaskNode> node), node);
+// The ribbon kind's update, written with the ribbon renderer.
 GUEST_PENDING(RunRendererType12, (GuestPtr<TaskNode> node), node);
-GUEST_PENDING(RunRendererType17, (GuestPtr<TaskNode> node), node);
-GUEST_PENDING(StartRendererType36, (GuestPtr<TaskNode> node), node);
-GUEST_PENDING(RunRendererType36, (GuestPtr<TaskNode> node), node);
-GUEST_PENDING(RunRendererType37, (GuestPtr<TaskNode> node), node);
 
 namespace {
 

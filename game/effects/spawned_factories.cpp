@@ -20,9 +20,6 @@ namespace game::effects {
 using framework::Float4;
 using framework::TaskNode;
 
-// The driven objects' update routine, written with the driven objects.
-GUEST_PENDING(UpdateDrivenParticleSystem, (GuestPtr<TaskNode> node), node);
-
 namespace {
 
 constexpr uint32_t kObjectTaskFlags = 0x0380;

@@ -190,6 +190,11 @@ static_assert(offsetof(Particle, positionRing) == 84 && offsetof(Particle, veloc
 static_assert(offsetof(Particle, randomValues) == 244 && offsetof(Particle, spawnValue) == 260);
 static_assert(offsetof(Particle, bounceCount) == 264 && offsetof(Particle, phase) == 270);
 static_assert(sizeof(Particle) == 272);
+// Entry `slot` (taken modulo 8) of a particle's position ring.
+inline GuestPtr<framework::Float4> RingEntry(GuestPtr<Particle> p, int32_t slot) {
+    return GuestPtr<framework::Float4>(p.Address() + offsetof(Particle, positionRing) +
+                                       16u * static_cast<uint32_t>(slot & 7));
+}
 
 // The renderer's work area, generic layout (80-byte sprite records).
 struct GenericRenderer {
@@ -317,8 +322,16 @@ struct SpawnedImageData {
     // emitter
     float emitterLifeShare = 0.0f, subFrameOffset = 0.0f, boneBlendScale = 0.0f, boneBlendOffset = 0.0f;
     float minBoneTravelSq = 0.0f, groundColourScale = 0.0f;
-    // driven-emission words (signed 32-bit guest words; 0: not laid out)
-    GuestAddress drivenLane = 0, drivenAvailable = 0, drivenConsumed = 0;
+    // the driven objects
+    GuestAddress drivenModeRecord = 0;      // four floats handed to every tracked object
+    GuestAddress drivenLaunchTemplate = 0;  // a LaunchTemplate
+    GuestAddress drivenBurstTask = 0;       // descriptor of a recycled particle's mark task
+    GuestAddress drivenPointTable = 0;      // AttachPointRecord pointers for lanes 0..22
+    float drivenAvailableScale = 0.0f, drivenMidpoint = 0.0f, drivenBiasRange = 0.0f, drivenBiasHalf = 0.0f;
+    float drivenLife[6] = {};  // (range, base) of the new lives: absorbed, launched again, recycled
+    float drivenSpread = 0.0f, drivenSpreadHalf = 0.0f, drivenRespawnHeight = 0.0f, drivenDrop = 0.0f;
+    float drivenBurstFactor = 0.0f, drivenBurstScale = 0.0f, drivenBurstBase = 0.0f;
+    float drivenFloor = 0.0f, drivenFallStep = 0.0f, drivenRiseStep = 0.0f;
     // particle system
     float driftSpread = 0.0f, driftBias = 0.0f;
     float jitterScaleA = 0.0f, jitterHalfA = 0.0f, jitterScaleB = 0.0f, jitterHalfB = 0.0f;
@@ -339,6 +352,19 @@ struct SpawnedImageData {
     // the mesh renderers
     float rayLengthBase = 0.0f, rayLengthRange = 0.0f, sideTurnAngle = 0.0f, cubeScale = 0.0f;
     GuestAddress unitAxisTable = 0;  // three Float4 axes
+    // The polar texture mapping's factors; the first is also the midpoint
+    // factor of short streaks.
+    float polarScaleU = 0.0f, polarScaleV = 0.0f;
+    // The ring's latitude per unit of growth (also the ray burst's corner
+    // angle) and its band width.
+    float latitudeScale = 0.0f, bandWidth = 0.0f;
+    float rayWidthScale = 0.0f, streakExtendFactor = 0.0f, minStreakFactor = 0.0f;
+    float discAxisScale[4] = {};
+    // The ring's and the ray burst's fixed vectors of the object transform.
+    float ringLocalAngles[4] = {}, ringLocalOffset[4] = {}, ringSecondScale[4] = {};
+    float burstLocalAngles[4] = {}, burstLocalOffset[4] = {}, burstSecondScale[4] = {};
+    GuestAddress characterWidthScale = 0;  // one float per character id
+    uint32_t characterWidthCount = 0;
 };
 inline SpawnedImageData g_spawnedImageData{};
 
@@ -392,9 +418,26 @@ void EndParticleSystem(GuestPtr<framework::TaskNode> node);
 float ComputeDriftAndDamping(GuestPtr<DriftParams> drift, GuestPtr<framework::Float4> out, float step);
 void OffsetPosition(GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> from,
                     GuestPtr<framework::Float4> velocity, GuestPtr<framework::Float4> drift, float step);
+// An attached particle's move for the frame: towards the point at `f` from
+// the record's second end to its first (on the owner's current bone `bone`),
+// by the fraction `f` of the way from `from`.
+void FollowBonePoint(GuestPtr<fight::FighterRecord> owner, int32_t bone, GuestAddress record, float f,
+                     GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> from);
 
 // The driven objects' update routine.
 void UpdateDrivenParticleSystem(GuestPtr<framework::TaskNode> node);
+// The driven-emission words (signed 32-bit guest words of the object
+// control): the lane that triggers particles (-1 none: the character-19
+// variant word), the request word (1 trigger all, 3 absorb: the mode object
+// request), the tracked objects (the kind-4 glow count), and the particles
+// triggered and the particles that may be triggered (the two character-19
+// state words after it, in that order).
+struct DrivenWords {
+    GuestPtr<be<int32_t>> lane, request, trackedCount, consumed, available;
+};
+DrivenWords DrivenEmission();
+// The tracked object of a driven particle at `position` (nothing once 16 are live).
+void SpawnDrivenTrackedObject(GuestPtr<framework::Float4> position, GuestPtr<fight::FighterRecord> owner);
 
 // The sprite renderer's routines.
 void InitSpriteListHeader(GuestPtr<GenericRenderer> renderer);
@@ -416,6 +459,42 @@ void InitRibbonRecords(GuestPtr<MatrixRenderer> renderer);
 void InitDiscRecords(GuestPtr<PlainRenderer> renderer);
 void InitRandomRayDirections(GuestPtr<framework::Float4> out, int32_t n, float lengthBase, float lengthRange);
 
+// The mesh renderers' shared geometry.
+// The texture frame of a particle (the first frame and count of style
+// element `variant`, the frame table of element 0); 0 when the style has no frames.
+GuestAddress PickTextureFrame(GuestPtr<Particle> particle, GuestPtr<ParticleChannelBlock> block, GuestAddress style,
+                              uint32_t variant);
+void SweepPoints(GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> in, int32_t pointCount, int32_t axis,
+                 int32_t steps, int32_t inclusive, float startAngle, float endAngle);
+void BuildSphereBand(GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> scratch, int32_t segments,
+                     int32_t axis, int32_t rows, float latitude0, float latitude1);
+void BuildSphereBandZ(GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> scratch, int32_t segments,
+                      int32_t rows, float latitude0, float latitude1);
+void DirectionToAngles(GuestPtr<framework::Float4> out, float x, float y, float z);
+void ComposeObjectTransform(GuestPtr<framework::Matrix44> out, GuestPtr<framework::Float4> angles,
+                            GuestPtr<framework::Float4> offset, GuestPtr<framework::Float4> scale,
+                            GuestPtr<framework::Float4> angles2, GuestPtr<framework::Float4> position,
+                            GuestPtr<framework::Float4> scale2);
+void TransformPointsKeepW(GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> in, int32_t count,
+                          GuestPtr<framework::Matrix44> matrix);
+// The updates of the mesh kinds and their own routines.
+void UpdateRendererType4(GuestPtr<MatrixRenderer> renderer);
+void UpdateRendererType10(GuestPtr<PlainRenderer> renderer);
+void InitRingDrawHeader(GuestPtr<PlainRenderer> renderer);
+void InitRingStrips(GuestPtr<PlainRenderer> renderer);
+GuestAddress InitStripPairs(GuestAddress out, GuestPtr<framework::Float4> colour, int32_t segments, int32_t rows);
+GuestAddress WriteRingStrip(GuestAddress out, GuestPtr<framework::Float4> points, GuestAddress frame, int32_t segments,
+                            int32_t rows, float alpha, float radius0, float radius1);
+void UpdateRendererType36(GuestPtr<PlainRenderer> renderer);
+GuestAddress BuildRayFan(GuestAddress out, GuestPtr<framework::Float4> centre, GuestPtr<framework::Float4> in,
+                         GuestPtr<framework::Float4> outPoints, GuestAddress frame, int32_t rayCount, float alpha,
+                         float widthScale);
+void UpdateRendererType37(GuestPtr<MatrixRenderer> renderer);
+// 0 when the quad was written, -1 when its ends or width are too short.
+int32_t BuildStreakQuad(GuestAddress quad, GuestPtr<framework::Float4> pointA, GuestPtr<framework::Float4> pointB,
+                        float halfWidth);
+void UpdateRendererType17(GuestPtr<MatrixRenderer> renderer);
+
 // Renderer routines.
 void StartSpriteRenderer(GuestPtr<framework::TaskNode> node);
 void RunSpriteRenderer(GuestPtr<framework::TaskNode> node);
@@ -425,18 +504,22 @@ void RunRendererType4(GuestPtr<framework::TaskNode> node);
 void StartRendererType10(GuestPtr<framework::TaskNode> node);
 void RunRendererType10(GuestPtr<framework::TaskNode> node);
 void EndRendererType10(GuestPtr<framework::TaskNode> node);
+void IdleRendererType10(GuestPtr<framework::TaskNode> node);
 void StartRendererType12(GuestPtr<framework::TaskNode> node);
 void RunRendererType12(GuestPtr<framework::TaskNode> node);
 void EndRendererType12(GuestPtr<framework::TaskNode> node);
 void StartRendererType17(GuestPtr<framework::TaskNode> node);
 void RunRendererType17(GuestPtr<framework::TaskNode> node);
 void EndRendererType17(GuestPtr<framework::TaskNode> node);
+void IdleRendererType17(GuestPtr<framework::TaskNode> node);
 void StartRendererType36(GuestPtr<framework::TaskNode> node);
 void RunRendererType36(GuestPtr<framework::TaskNode> node);
 void EndRendererType36(GuestPtr<framework::TaskNode> node);
+void IdleRendererType36(GuestPtr<framework::TaskNode> node);
 void StartRendererType37(GuestPtr<framework::TaskNode> node);
 void RunRendererType37(GuestPtr<framework::TaskNode> node);
 void EndRendererType37(GuestPtr<framework::TaskNode> node);
+void IdleRendererType37(GuestPtr<framework::TaskNode> node);
 
 // Shared routines of the particle tasks.
 GuestAddress SpawnWordTask(uint32_t word, GuestPtr<framework::TaskNode> parent);  // 0x82177e98

@@ -330,6 +330,8 @@ GuestAddress CountAnchorChild();
 void UpdateAnchorObject(GuestPtr<framework::TaskNode> node);
 void EndAnchorObject(GuestPtr<framework::TaskNode> node);
 
+// Also called FindOrSpawnTrackedObject (the driven spawned objects' tracked
+// objects are its kind-4 glows).
 GuestPtr<GlowObject> SpawnGlowObject(GuestAddress position, GuestAddress params, int32_t duration, int32_t kind,
                                      GuestPtr<FighterRecord> fighter, int32_t tracked, GuestAddress backRef);
 void SpawnTrackedGlow(GuestPtr<FighterRecord> fighter, int32_t pointId, int32_t colourId, int32_t duration,

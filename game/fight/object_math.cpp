@@ -38,11 +38,18 @@ GUEST_ROUTINE(UpdateObjectMotion);
 
 GuestAddress CreateScatterVectors(GuestPtr<PointList> list, GuestAddress array, int32_t count) {
     if (array == 0) {
-        array = framework::AlignedAlloc16(16u * static_cast<uint32_t>(count));
-        if (array == 0) return 0;
+        // Deliberately kept (the console took a new block on every pool reset
+        // and never gave the old one back): a table that already holds a block
+        // of `count` points is rebuilt in that block.
+        if (list->points && list->count == count) {
+            array = list->points.Address();
+        } else {
+            array = framework::AlignedAlloc16(16u * static_cast<uint32_t>(count));
+            if (array == 0) return 0;
+        }
         // Deliberately cleared (the console does not): points the shape sampler
-        // leaves unwritten scale as zeros rather than as whatever the heap held,
-        // so two runs from the same inputs agree.
+        // leaves unwritten scale as zeros rather than as whatever the heap or
+        // the last build held, so two runs from the same inputs agree.
         for (int32_t i = 0; i < count; ++i) *GuestPtr<Float4>(array + 16u * static_cast<uint32_t>(i)) = Float4{};
     }
     list->points = GuestPtr<Float4>(array);

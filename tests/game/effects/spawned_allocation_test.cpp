@@ -7,6 +7,7 @@
 #include "game/effects/spawned_objects.h"
 #include "game/effects/spawned_records.h"
 #include "game/framework/task.h"
+#include "game/render/view_records.h"
 #include "spawned_fixture.h"
 #include "support/host_allocations.h"
 
@@ -37,6 +38,35 @@ TEST_F(SpawnedAllocationTest, SixHundredFramesOfFiftyObjectsAllocateNothing) {
     const long allocations = guest::testing::StopCountingHostAllocations();
     EXPECT_EQ(allocations, 0);
     EXPECT_GT(spawned, 50u);  // objects ended and were replaced on the way
+}
+
+TEST_F(SpawnedAllocationTest, MeshKindsDrawSixHundredFramesWithoutAllocating) {
+    // A view matrix and the mesh constants, so every kind writes geometry.
+    view_->viewMatrix = GuestPtr<framework::Matrix44>(Alloc(sizeof(framework::Matrix44), 16));
+    framework::Mat44Identity(view_->viewMatrix);
+    SpawnedImageData& d = g_spawnedImageData;
+    d.sideTurnAngle = 0.25f, d.polarScaleU = 0.5f, d.polarScaleV = 0.5f, d.latitudeScale = 0.125f;
+    d.bandWidth = 0.125f, d.rayWidthScale = 1.0f;
+    for (int i = 0; i < 3; ++i) d.discAxisScale[i] = d.ringSecondScale[i] = d.burstSecondScale[i] = 1.0f;
+    const int32_t kinds[] = {4, 10, 17, 36, 37};
+    const GuestAddress point = Alloc(16);
+    auto spawn = [&](int i) {
+        ObjectFactoryA(kinds[i % 5], 6, 10.0f + static_cast<float>(i % 7), -1, i % 40, 0, point, 0x1 | 0x8, 0, 0);
+    };
+    for (int i = 0; i < 50; ++i) spawn(i);
+    framework::RunTaskList(manager_);
+    guest::testing::StartCountingHostAllocations();
+    int spawned = 50;
+    for (int frame = 0; frame < 600; ++frame) {
+        framework::RunTaskList(manager_);
+        int live = 0;
+        for (GuestPtr<framework::TaskNode> n = manager_->firstActive; n; n = n->next)
+            if (!framework::IsFreeTask(n) && n->wordB == GUEST_ADDRESS_OF(UpdateParticleSystem)) ++live;
+        for (int k = live; k < 50; ++k) spawn(spawned++);
+    }
+    const long allocations = guest::testing::StopCountingHostAllocations();
+    EXPECT_EQ(allocations, 0);
+    EXPECT_GT(spawned, 50);
 }
 
 }  // namespace

@@ -130,6 +130,32 @@ TEST_F(ObjectMathTest, ANewScatterTableStartsFromZerosWhateverTheHeapHeld) {
     for (uint32_t word = 0; word < 16; ++word) EXPECT_EQ(Load32(array + 4 * word), 0u) << word;
 }
 
+TEST_F(ObjectMathTest, RebuildingAScatterTableKeepsItsBlock) {
+    g_objectMathImageData.scatterBase = 2.0f;
+    g_objectMathImageData.scatterSpan = 0.0f;
+    FakeRoutine<decltype(effects::SampleShapePoints)> shape(&effects::SampleShapePoints);
+    shape.Invokes([](GuestAddress array, GuestAddress, int32_t, int32_t, int32_t count, float, float) {
+        for (int32_t i = 0; i < count; ++i) StoreFloat(array + 16 * i, 1.0f);
+    });
+    GuestPtr<PointList> list(Alloc(8));
+    const GuestAddress first = CreateScatterVectors(list, 0, 4);
+    const crt::HeapStats before = crt::GetHeapStats();
+    // Every pool reset rebuilds the table: the same block, no new one taken,
+    // and points scaled once from the sampler's values, not again.
+    for (int reset = 0; reset < 5; ++reset) {
+        EXPECT_EQ(CreateScatterVectors(list, 0, 4), first);
+        EXPECT_FLOAT_EQ(LoadFloat(first + 16 * 3), 2.0f);
+    }
+    const crt::HeapStats after = crt::GetHeapStats();
+    EXPECT_EQ(after.blocksInUse, before.blocksInUse);
+    EXPECT_EQ(after.bytesInUse, before.bytesInUse);
+    EXPECT_EQ(after.top, before.top);
+    // Another size takes a block of its own.
+    const GuestAddress other = CreateScatterVectors(list, 0, 8);
+    EXPECT_NE(other, first);
+    EXPECT_EQ(list->count, 8);
+}
+
 TEST_F(ObjectMathTest, PointListsMoveAndKeepTheirOwnW) {
     GuestPtr<PointList> list(Alloc(8));
     const GuestAddress points = Points(3);

@@ -11,5 +11,7 @@ inline constexpr GuestAddress kPlayRecordAddress = 0x825168B0;
 
 // Advances the record's frame counters.
 void TickPlayRecordTime(GuestAddress record);  // guest 0x8216E020
+// Counts a side's use of a character in the record.
+void CountCharacterSelection(GuestAddress record, int32_t side, int32_t character);  // guest 0x8216E178
 
 }  // namespace game::flow

@@ -27,4 +27,9 @@ GUEST_PENDING(GetCursorEntryValue, ());
 GUEST_PENDING(InitFrontEndResourceTables, ());
 GUEST_PENDING_AT(0x821359A8, ReadGridEntryAttribute, ());
 
+// ---- reached by the match start and the placement (not built yet) ----
+GUEST_PENDING_AT(0x82136258, GetPageCharacterId, ());
+GUEST_PENDING_AT(0x82135B40, GetFrontEndOrientation, ());
+GUEST_PENDING_AT(0x82141290, DrawResultInfoPanel, ());
+
 }  // namespace game::frontend

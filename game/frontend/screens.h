@@ -50,4 +50,10 @@ void InitFrontEndResourceTables();  // address unknown
 // In game mode 14 the float attribute of the menu grid entry under the cursor.
 float ReadGridEntryAttribute();  // guest 0x821359A8
 
+// ---- reached by the match start and the placement (not built yet) ----
+int32_t GetPageCharacterId();       // guest 0x82136258
+uint32_t GetFrontEndOrientation();  // guest 0x82135B40
+// Also called StepFrontEndInFight: the front end's step during a fight.
+void DrawResultInfoPanel();  // guest 0x82141290
+
 }  // namespace game::frontend

@@ -184,7 +184,9 @@ void AssignPlayerSides() {
     bool cpu0 = fight::GetFighterRecord(0)->controlKind != 0;
     bool cpu1 = fight::GetFighterRecord(1)->controlKind != 0;
     int player = -1;
-    if (cpu0 && may) player = 1;
+    // One side computer-controlled and the other a player's: a single player.
+    // Both computer-controlled (as in a demo) count as no single player.
+    if (cpu0 && !cpu1 && may) player = 1;
     else if (!cpu0 && cpu1 && may) player = 0;
     if (player >= 0) {
         game.byte12 = 0;

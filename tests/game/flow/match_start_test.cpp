@@ -14,6 +14,7 @@
 #include "game/flow/match_records.h"
 #include "game/flow/memory_modes.h"
 #include "game/flow/mode_control.h"
+#include "game/flow/character_tables.h"
 #include "game/flow/play_record.h"
 #include "game/frontend/fight_hud.h"
 #include "game/frontend/screens.h"
@@ -39,18 +40,24 @@ protected:
         GetFighterRecord(0)->appearanceSelector = 2;
         GetFighterRecord(1)->controlKind = 1;
         GetFighterRecord(1)->characterId = 8;
+        // The roster: character id i at index i.
+        for (int i = 0; i < flow::kRosterSize; ++i) Store16(flow::kCharacterCodeTableAddress + 2 * i, i);
     }
     void Start() {
         AsRunning(task_, [] { flow::StartMatchMode(); });
     }
     flow::GameState& game() { return *flow::GetGameState(); }
-    std::vector<std::tuple<GuestAddress, int32_t, int32_t>> Counted() { return count_.calls(); }
+    // The play record's choice counts of the 25 characters.
+    std::vector<uint32_t> Chosen() {
+        std::vector<uint32_t> out;
+        for (const auto& c : flow::GetPlayRecord()->characters) out.push_back(c.chosen);
+        return out;
+    }
 
     GuestPtr<framework::TaskNode> task_;
     FakeRoutine<void(GuestAddress, int32_t)> hud_{GUEST_ADDRESS_OF(frontend::BuildHud)};
     FakeRoutine<void(GuestAddress, int32_t, int32_t, GuestAddress, GuestAddress)> roster_{
         GUEST_ADDRESS_OF(frontend::SetHudRoster)};
-    FakeRoutine<void(GuestAddress, int32_t, int32_t)> count_{GUEST_ADDRESS_OF(flow::CountCharacterSelection)};
     FakeRoutine<void(int32_t, int32_t)> bookA_{GUEST_ADDRESS_OF(progress::BookModeEntryA)};
     FakeRoutine<void(int32_t, int32_t)> bookB_{GUEST_ADDRESS_OF(progress::BookModeEntryB)};
     FakeRoutine<void()> flag_{GUEST_ADDRESS_OF(progress::SetStateFlag1AA)};
@@ -80,8 +87,10 @@ TEST_F(MatchStartTest, AMatchOfPlayersBooksTheHumanCharacters) {
     EXPECT_EQ(Load8(hud + frontend::kHudFightLiveOffset), 0);
     EXPECT_EQ(flag_.callCount(), 1u);
     EXPECT_EQ(stage_.callCount(), 0u) << "players' matches start their fighters later";
-    ASSERT_EQ(Counted().size(), 1u) << "the computer's fighter books nothing";
-    EXPECT_EQ(Counted()[0], std::make_tuple(flow::kPlayRecordAddress, 0, 7));
+    std::vector<uint32_t> expected(25, 0);
+    expected[7] = 1;
+    EXPECT_EQ(Chosen(), expected) << "the computer's fighter books nothing";
+    EXPECT_EQ(flow::GetPlayRecord()->sideCharacter[0], 7);
 }
 
 TEST_F(MatchStartTest, UsageBookingsByMode) {
@@ -105,15 +114,15 @@ TEST_F(MatchStartTest, UsageBookingsByMode) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
-        count_.Invokes([](GuestAddress, int32_t, int32_t) {});
-        size_t before = count_.callCount(), a = bookA_.callCount(), b = bookB_.callCount(), h = hud_.callCount();
+        std::vector<uint32_t> before = Chosen();
+        size_t a = bookA_.callCount(), b = bookB_.callCount(), h = hud_.callCount();
         game().gameMode = c.mode;
         game().soloFighter = 0;
         Store32(f0 + flow::kFighterHistoryCount, static_cast<uint32_t>(c.historyCount));
         Start();
-        std::vector<int32_t> counted;
-        for (size_t i = before; i < count_.callCount(); ++i) counted.push_back(std::get<2>(count_.calls()[i]));
-        EXPECT_EQ(counted, c.counted);
+        std::vector<uint32_t> expected = before;
+        for (int32_t id : c.counted) ++expected[id];
+        EXPECT_EQ(Chosen(), expected);
         EXPECT_EQ(bookA_.callCount() - a, static_cast<size_t>(c.bookA));
         EXPECT_EQ(bookB_.callCount() - b, static_cast<size_t>(c.bookB));
         if (c.bookA) EXPECT_EQ(bookA_.calls().back(), std::make_tuple(7, -1));
@@ -131,7 +140,7 @@ TEST_F(MatchStartTest, AnAttractMatchStartsAtOnceAndBooksNothing) {
     ASSERT_EQ(stage_.callCount(), 1u);
     EXPECT_EQ(stage_.calls()[0], std::make_tuple(6, 550, 0, 0));
     EXPECT_EQ(flag_.callCount(), 0u);
-    EXPECT_EQ(count_.callCount(), 0u);
+    EXPECT_EQ(Chosen(), std::vector<uint32_t>(25, 0));
     EXPECT_EQ(bookA_.callCount(), 0u);
 }
 

@@ -414,6 +414,5 @@ GUEST_ROUTINE_AT(0x821B7A98, SetMatchPhase);
 GUEST_PENDING_AT(0x821D3978, UpdateFighterSideCaption, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x821B2DD8, PrepareFighterForNextMatch, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x821BB560, ResetMatchProgress, ());
-GUEST_PENDING_AT(0x821B31D8, LayoutReplayBuffers, ());
 
 }  // namespace game::flow

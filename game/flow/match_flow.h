@@ -58,6 +58,5 @@ void UpdateFighterSideCaption(GuestAddress fighter);  // guest 0x821D3978
 void PrepareFighterForNextMatch(GuestAddress fighter);  // guest 0x821B2DD8
 // Resets the fighters' match records and prepares the next match.
 void ResetMatchProgress();   // guest 0x821BB560
-void LayoutReplayBuffers();  // guest 0x821B31D8
 
 }  // namespace game::flow

@@ -8,6 +8,7 @@
 #include "game/flow/memory_modes.h"
 #include "game/flow/mode_control.h"
 #include "game/flow/play_record.h"
+#include "game/flow/replay.h"
 #include "game/flow/scene_kind.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/offset_table.h"

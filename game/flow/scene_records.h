@@ -98,44 +98,61 @@ struct GameState {
     be<int32_t> word12C;             // +0x12C
     uint8_t pad_130[4];              // +0x130
     be<int16_t> short134;            // +0x134
-    uint8_t pad_136[0x22];           // +0x136
-    be<int32_t> textLanguage;        // +0x158
-    be<int32_t> word15C;             // +0x15C  1: alternative voices
-    be<int32_t> word160;             // +0x160
-    be<int32_t> lastResetMode;       // +0x164  the game mode of the last full match reset
-    be<int32_t> word168;             // +0x168
-    uint8_t pad_16C[0x10];           // +0x16C
-    be<uint32_t> sceneFighter;       // +0x17C  the character scene's fighter record
-    be<float> pairMidpoint[4];       // +0x180  the point between the fighters, kept by the pair step
-    be<float> savedCentre[4];        // +0x190  the centre point the placement starts from
-    uint8_t pad_1A0[4];              // +0x1A0
-    be<uint32_t> levelWindowTable;   // +0x1A4
-    be<int16_t> previousPhase;       // +0x1A8  the match phase before the last change
-    uint8_t pad_1AA[0x1E];           // +0x1AA
-    be<int32_t> sceneBufferTurn;     // +0x1C8  the scene buffer the next request with -1 gets
-    uint8_t pad_1CC[4];              // +0x1CC
-    be<int32_t> word1D0;             // +0x1D0
-    be<int32_t> attractScreen[2];    // +0x1D4  the pair the attract screen mode shows
-    be<int32_t> timerSetting;        // +0x1DC  the round's default seconds
-    uint8_t pad_1E0[0x10];           // +0x1E0
-    be<int32_t> word1F0;             // +0x1F0  written with short22
-    be<int32_t> previousState;       // +0x1F4
-    be<int32_t> stateArgument;       // +0x1F8  -1 when the change carried none
-    be<int32_t> stateAtRun;          // +0x1FC  the state at the start of this frame's run
-    be<int32_t> word200;             // +0x200
-    be<int32_t> word204;             // +0x204  the sub-mode's step number, written with boutNumber
-    uint8_t pad_208[8];              // +0x208
-    be<int32_t> lastRoundResult;     // +0x210
-    uint8_t pad_214[8];              // +0x214
-    be<int32_t> word21C;             // +0x21C
-    be<int32_t> word220;             // +0x220
-    uint8_t pad_224[0x34];           // +0x224
-    be<int32_t> word258;             // +0x258
-    uint8_t pad_25C[0x6C];           // +0x25C
-    be<int32_t> word2C8;             // +0x2C8
-    be<int32_t> word2CC;             // +0x2CC
-    uint8_t pad_2D0[0x10];           // +0x2D0
-    be<int32_t> word2E0;             // +0x2E0
+    uint8_t pad_136[6];              // +0x136
+    // The replay's ring and event-stream area (with eventStreamMode: ReplayControl).
+    be<uint32_t> replaySlots;         // +0x13C  slot 0
+    be<uint32_t> replayEventArea;     // +0x140  start of the event-stream area
+    be<int32_t> replaySlotBytes;      // +0x144  4896 x the slot count
+    be<int32_t> replayEventBytes;     // +0x148  the event stream's wrap length
+    be<int32_t> replaySlotCount;      // +0x14C  at most 260
+    be<int32_t> replayRecorded;       // +0x150  slots recorded
+    be<int32_t> replayNextSlot;       // +0x154  the slot recorded next
+    be<int32_t> textLanguage;         // +0x158
+    be<int32_t> word15C;              // +0x15C  1: alternative voices
+    be<int32_t> word160;              // +0x160
+    be<int32_t> lastResetMode;        // +0x164  the game mode of the last full match reset
+    be<int32_t> word168;              // +0x168
+    uint8_t pad_16C[0x10];            // +0x16C
+    be<uint32_t> sceneFighter;        // +0x17C  the character scene's fighter record
+    be<float> pairMidpoint[4];        // +0x180  the point between the fighters, kept by the pair step
+    be<float> savedCentre[4];         // +0x190  the centre point the placement starts from
+    uint8_t pad_1A0[4];               // +0x1A0
+    be<uint32_t> levelWindowTable;    // +0x1A4
+    be<int16_t> previousPhase;        // +0x1A8  the match phase before the last change
+    uint8_t pad_1AA[0x1E];            // +0x1AA
+    be<int32_t> sceneBufferTurn;      // +0x1C8  the scene buffer the next request with -1 gets
+    uint8_t pad_1CC[4];               // +0x1CC
+    be<int32_t> word1D0;              // +0x1D0
+    be<int32_t> attractScreen[2];     // +0x1D4  the pair the attract screen mode shows
+    be<int32_t> timerSetting;         // +0x1DC  the round's default seconds
+    uint8_t pad_1E0[0x10];            // +0x1E0
+    be<int32_t> word1F0;              // +0x1F0  written with short22
+    be<int32_t> previousState;        // +0x1F4
+    be<int32_t> stateArgument;        // +0x1F8  -1 when the change carried none
+    be<int32_t> stateAtRun;           // +0x1FC  the state at the start of this frame's run
+    be<int32_t> word200;              // +0x200
+    be<int32_t> word204;              // +0x204  the sub-mode's step number, written with boutNumber
+    uint8_t pad_208[8];               // +0x208
+    be<int32_t> lastRoundResult;      // +0x210
+    uint8_t pad_214[8];               // +0x214
+    be<int32_t> word21C;              // +0x21C
+    be<int32_t> word220;              // +0x220
+    uint8_t pad_224[4];               // +0x224
+    be<float> replayPlayed;           // +0x228  slots played back so far
+    be<float> replayPosition;         // +0x22C  slot index with its fraction
+    be<float> replaySpeed;            // +0x230  slots per frame
+    be<int32_t> replayLastSlot;       // +0x234  the slot whose events were replayed last, -1 at the start
+    be<int32_t> replayLength;         // +0x238  slots to play back
+    be<int32_t> replayStreamStart;    // +0x23C
+    be<int32_t> replayStreamEnd;      // +0x240
+    be<int32_t> replayStreamCovered;  // +0x244  event-stream bytes the recorded slots cover
+    uint8_t pad_248[0x10];            // +0x248
+    be<int32_t> word258;              // +0x258
+    uint8_t pad_25C[0x6C];            // +0x25C
+    be<int32_t> word2C8;              // +0x2C8
+    be<int32_t> word2CC;              // +0x2CC
+    uint8_t pad_2D0[0x10];            // +0x2D0
+    be<int32_t> word2E0;              // +0x2E0
 };
 static_assert(offsetof(GameState, playerCount) == 0x08 && offsetof(GameState, short0A) == 0x0A);
 static_assert(offsetof(GameState, outcomeCode) == 0x0E && offsetof(GameState, byte14) == 0x14);
@@ -183,6 +200,8 @@ static_assert(offsetof(GameState, pairMidpoint) == 0x180 && offsetof(GameState, 
 static_assert(offsetof(GameState, previousPhase) == 0x1A8 && offsetof(GameState, attractScreen) == 0x1D4);
 static_assert(offsetof(GameState, timerSetting) == 0x1DC && offsetof(GameState, word200) == 0x200);
 static_assert(offsetof(GameState, lastRoundResult) == 0x210);
+static_assert(offsetof(GameState, replaySlots) == 0x13C && offsetof(GameState, replayNextSlot) == 0x154);
+static_assert(offsetof(GameState, replayPlayed) == 0x228 && offsetof(GameState, replayStreamCovered) == 0x244);
 static_assert(sizeof(GameState) == 0x2E4);  // the part declared so far
 
 // The scene-kind word every caller of the scene-kind routines passes.

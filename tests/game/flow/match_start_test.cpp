@@ -16,6 +16,7 @@
 #include "game/flow/mode_control.h"
 #include "game/flow/character_tables.h"
 #include "game/flow/play_record.h"
+#include "game/flow/replay.h"
 #include "game/frontend/fight_hud.h"
 #include "game/frontend/screens.h"
 #include "game/online/online_manager.h"
@@ -62,7 +63,6 @@ protected:
     FakeRoutine<void(int32_t, int32_t)> bookB_{GUEST_ADDRESS_OF(progress::BookModeEntryB)};
     FakeRoutine<void()> flag_{GUEST_ADDRESS_OF(progress::SetStateFlag1AA)};
     FakeRoutine<void(int32_t, int32_t, int32_t, int32_t)> stage_{GUEST_ADDRESS_OF(progress::StartStageLoad)};
-    FakeRoutine<void()> layout_{GUEST_ADDRESS_OF(flow::LayoutReplayBuffers)};
     FakeRoutine<GuestAddress(int32_t, int32_t)> preMatch_{GUEST_ADDRESS_OF(progress::StartPreMatchTask)};
 };
 
@@ -76,7 +76,8 @@ TEST_F(MatchStartTest, AMatchOfPlayersBooksTheHumanCharacters) {
     EXPECT_EQ(game().sceneState, 0);
     EXPECT_EQ(game().stateFrames, -1);
     EXPECT_EQ(game().matchPhase, 2);
-    EXPECT_EQ(layout_.callCount(), 1u);
+    EXPECT_EQ(game().replaySlotCount, 260) << "the replay ring laid out in the match's arenas";
+    EXPECT_EQ(game().replaySlots, flow::GetNamedArena(10)->base);
     GuestAddress hud = frontend::HudTask();
     ASSERT_NE(hud, 0u);
     EXPECT_EQ(GuestPtr<framework::TaskNode>(hud)->parent.Address(), task_.Address());

@@ -14,7 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include "game/effects/event_stream.h"
+#include "game/fight/fighter_records.h"
+#include "game/fight/replay_pose.h"
 #include "game/flow/match_records.h"
+#include "game/flow/replay.h"
+#include "game/flow/scene_records.h"
+#include "game/platform/memory.h"
 #include "game/flow/scene_task.h"
 #include "game/framework/game_main.h"
 #include "game/input/pad_state.h"
@@ -42,8 +48,34 @@ struct SceneRun {
 
 // Runs `frames` frames of the fight with the scene task handing the pads'
 // words over; the words come from `script(frame)`.
+// Fills the ring's next slot from this frame, as the slot recorder lays it out.
+void RecordSlot() {
+    game::flow::GameState& g = *game::flow::GetGameState();
+    GuestAddress slot = g.replaySlots + sizeof(game::flow::ReplaySlot) * static_cast<uint32_t>(g.replayNextSlot);
+    guest::GuestPtr<game::flow::ReplaySlot> s(slot);
+    const int32_t fill = game::effects::GetEventStreamFill(game::effects::GetDeferredEventStream());
+    s->streamStart = g.replayStreamStart;
+    s->streamEnd = fill;
+    for (int i = 0; i < 2; ++i) {
+        guest::GuestPtr<game::fight::FighterRecord> f = game::fight::GetFighterRecord(i);
+        s->motions[i][0] = f->slots[0].motionId;
+        s->motions[i][1] = f->slots[1].motionId;
+        game::flow::EncodeFighterConfigWord(slot, f.Address());
+        game::fight::EncodeReplayPose(guest::GuestPtr<game::fight::PackedBoneRecord>(slot + 24 + 2436 * i),
+                                      guest::GuestPtr<game::framework::Matrix44>(f->boneMatrices));
+    }
+    g.replayStreamStart = fill;
+    g.replayStreamCovered = g.replayStreamCovered + 16;
+    g.replayRecorded = g.replayRecorded + 1;
+    g.replayNextSlot = (g.replayNextSlot + 1) % g.replaySlotCount;
+}
+
+// Runs `frames` frames of the fight with the scene task handing the pads'
+// words over; the words come from `script(frame)`. With `playback`, the ring
+// records every frame and then `playback` frames of its playback follow,
+// each with its hash.
 template <class Script>
-SceneRun RunThroughSceneTaskHere(uint32_t frames, Script script) {
+SceneRun RunThroughSceneTaskHere(uint32_t frames, Script script, uint32_t playback = 0) {
     SceneRun run;
     matchrun::MatchWorld world(matchrun::WorldOptions{});
     if (!world.ok()) return run;
@@ -53,6 +85,15 @@ SceneRun RunThroughSceneTaskHere(uint32_t frames, Script script) {
     restart.Returns(1);
     phase.Returns(1);
     GuestAddress pads = guest::Load32(game::online::kNetPadArray);
+    if (playback != 0) {
+        // A match that records: the ring in a block of the game heap where the match's arenas would be.
+        const GuestAddress area = game::platform::OperatorNew(0x500000);
+        game::flow::GetNamedArena(10)->base = area;
+        game::flow::GetNamedArena(14)->base = area + 0x500000;
+        game::flow::GetGameState()->gameMode = 3;
+        game::flow::LayoutReplayBuffers();
+        if (game::flow::BeginReplayRecording() == 0) return run;
+    }
     auto records = guest::GuestPtr<game::input::PadInputRecord>(game::input::kPadTimeStateAddress);
     for (uint32_t f = 0; f < frames; ++f) {
         Words words = script(f);
@@ -70,7 +111,16 @@ SceneRun RunThroughSceneTaskHere(uint32_t frames, Script script) {
         game::sound::RunSoundFrameService();
         d3d::ClearRecords();
         zuk::chrono::Clock::AdvanceVirtualTicks(kTicksPerFrame);
-        run.hashes.push_back(matchrun::StateHash({}));
+        if (playback != 0) RecordSlot();
+        else run.hashes.push_back(matchrun::StateHash({}));
+    }
+    if (playback != 0) {
+        game::flow::StopReplayRecording();
+        if (game::flow::StartReplayPlayback() <= 0) return run;
+        for (uint32_t f = 0; f < playback; ++f) {
+            game::flow::StepReplayPlayback();
+            run.hashes.push_back(matchrun::StateHash({}));
+        }
     }
     return run;
 }
@@ -78,7 +128,7 @@ SceneRun RunThroughSceneTaskHere(uint32_t frames, Script script) {
 // The same in a child process of its own: nothing a run leaves in host
 // memory reaches the next (as the headless runner's checks run).
 template <class Script>
-SceneRun RunThroughSceneTask(uint32_t frames, Script script) {
+SceneRun RunThroughSceneTask(uint32_t frames, Script script, uint32_t playback = 0) {
     SceneRun run;
     int fds[2];
     if (pipe(fds) != 0) return run;
@@ -86,7 +136,7 @@ SceneRun RunThroughSceneTask(uint32_t frames, Script script) {
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        SceneRun r = RunThroughSceneTaskHere(frames, script);
+        SceneRun r = RunThroughSceneTaskHere(frames, script, playback);
         for (size_t f = 0; f < r.hashes.size(); ++f) {
             struct {
                 uint64_t hash;
@@ -141,6 +191,21 @@ TEST(SceneTaskDeterminism, HandedWordsReplayToTheSameHashes) {
     std::optional<uint32_t> at = matchrun::FirstMismatch(first.hashes, changed.hashes);
     ASSERT_TRUE(at.has_value()) << "a changed word shows";
     EXPECT_GE(*at, kChanged) << "and not before its frame";
+}
+
+TEST(SceneTaskDeterminism, ARingRecordedInTheFightPlaysBackAlike) {
+    constexpr uint32_t kFrames = 120;
+    constexpr uint32_t kPlayback = 90;
+    auto script = [](uint32_t f) {
+        return Words{0x00040000u * (f / 16 % 4) | (f / 7 % 3 == 0 ? 0x0001u : 0u),
+                     0x00080000u | (f % 5 == 0 ? 2u : 0u)};
+    };
+    SceneRun a = RunThroughSceneTask(kFrames, script, kPlayback);
+    SceneRun b = RunThroughSceneTask(kFrames, script, kPlayback);
+    ASSERT_EQ(a.hashes.size(), kPlayback) << "the playback ran";
+    EXPECT_EQ(matchrun::FirstMismatch(a.hashes, b.hashes), std::nullopt);
+    // The playback moves the state frame by frame.
+    EXPECT_NE(a.hashes.front(), a.hashes.back());
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ inline constexpr uint32_t kFighterSlotShort146 = 146;       // s16: 0 or 1 for a
 inline constexpr uint32_t kFighterCpuStarted = 856;         // 32-bit: the computer opponent's set-up ran
 inline constexpr uint32_t kFighterCpuArgument = 860;        // 32-bit: its set-up argument
 inline constexpr uint32_t kFighterMatchCount = 5424;        // 32-bit
+inline constexpr uint32_t kFighterStartHealth = 5480;       // float: the starting health
 inline constexpr uint32_t kFighterSecondMatchCount = 5428;  // 32-bit
 inline constexpr uint32_t kFighterWord5432 = 5432;          // 32-bit
 inline constexpr uint32_t kFighterTally = 5436;             // 32-bit

@@ -6,6 +6,7 @@
 #include "game/fight/fight_tasks.h"
 #include "game/fight/fighter_records.h"
 #include "game/fight/fighter_reset.h"
+#include "game/fight/game_state_fields.h"
 #include "game/fight/match_support.h"
 #include "game/fight/object_control.h"
 #include "game/flow/character_scene.h"
@@ -35,6 +36,10 @@ constexpr GuestAddress kZeroFloatAddress = 0x820007CC;  // 0.0
 constexpr GuestAddress kHistoryPositionX[2] = {0x82007034, 0x820075E0};
 constexpr GuestAddress kHistoryPositionY = 0x8200B648;
 constexpr GuestAddress kHistoryPositionZ = 0x82007548;
+// The default starting health.
+constexpr GuestAddress kDefaultStartHealth = 0x82007034;
+// The float a stage's page opens with.
+constexpr GuestAddress kStagePageValue = 0x82005004;
 
 // The rule block the open option pages reset.
 constexpr GuestAddress kRuleShortsCleared[] = {0x8257DAEC, 0x8257DAEE, 0x8257DAF0, 0x8257DAF2, 0x8257DAFE, 0x8257DAFC};
@@ -409,10 +414,74 @@ void SetMatchPhase(int32_t phase) {
 }
 GUEST_ROUTINE_AT(0x821B7A98, SetMatchPhase);
 
+// ---- the next match ---------------------------------------------------------------------
+
+void PrepareNextMatch() {
+    GameState& game = *GetGameState();
+    const int32_t mode = game.gameMode;
+    bool skipRound = false;
+    switch (mode) {
+        case 4:
+        case 5:
+            if (frontend::HudTask() != 0) SendFighterPairListsToScreenModule();
+            Store32(Fighter(0) + kFighterMatchCount, 0);
+            StoreFloat(Fighter(0) + kFighterStartHealth, LoadFloat(kDefaultStartHealth));
+            StoreFloat(Fighter(1) + kFighterStartHealth, LoadFloat(kDefaultStartHealth));
+            Store32(Fighter(1) + kFighterMatchCount, 0);
+            break;
+        case 6:
+            if (game.word204 > 1) {
+                fight::SetGameSubMode(game.word1F0);
+                skipRound = true;
+            }
+            break;
+        case 14:
+            if (frontend::HudTask() != 0) SendFighterPairListsToScreenModule();
+            Store32(Fighter(0) + kFighterMatchCount, 0);
+            Store32(Fighter(1) + kFighterMatchCount, 0);
+            ResetRoundTimer(frontend::InitPageGroup(0), -1, 1);
+            break;
+        default:
+            break;
+    }
+    if (!skipRound) {
+        fight::SetGameStateShort1D2(1);
+        if ((mode == 3 || mode == 5) && game.modeSetB != 0) {
+            frontend::ResetFrontEndState();
+            switch (CurrentStage()->stageId) {
+                case 0x60F:
+                    frontend::OpenFrontEndPagePair(5, 2, 0.0f);
+                    break;
+                case 0x70F:
+                    frontend::OpenFrontEndPage(8, 0.0f);
+                    break;
+                case 0x80F:
+                    frontend::OpenFrontEndPage(9, LoadFloat(kStagePageValue));
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+    game.short224 = 0;
+    game.outcomeCode = 0;
+    game.word2BC = 1;
+    game.word21C = 0;
+    game.throwAttacker = 0;
+    AssignPlayerSides();
+    game.byte13 = game.byte12;
+    fight::BuildModeTable();
+    ShowFighterProgress(Fighter(0));
+    ShowFighterProgress(Fighter(1));
+    ResetRoundState(0);
+}
+GUEST_ROUTINE_AT(0x821B9E40, PrepareNextMatch);
+
 // ---- routines of other issues -----------------------------------------------------------
 
 GUEST_PENDING_AT(0x821D3978, UpdateFighterSideCaption, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x821B2DD8, PrepareFighterForNextMatch, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x821BB560, ResetMatchProgress, ());
+GUEST_PENDING_AT(0x821B2CE0, ShowFighterProgress, (GuestAddress fighter), fighter);
 
 }  // namespace game::flow

@@ -53,10 +53,15 @@ void PrepareFighterPairForMatch(GuestAddress fighter);          // guest 0x821D1
 
 void UpdateFighterSideCaption(GuestAddress fighter);  // guest 0x821D3978
 
+// Brings the game state and both fighters back for the next match of the mode.
+void PrepareNextMatch();  // guest 0x821B9E40
+
 // ---- neighbours of the match flow not built yet ----
+// Hands a fighter's round count to the HUD after moving its latest results back.
+void ShowFighterProgress(GuestAddress fighter);  // guest 0x821B2CE0
 // Readies a fighter record for the next match.
 void PrepareFighterForNextMatch(GuestAddress fighter);  // guest 0x821B2DD8
 // Resets the fighters' match records and prepares the next match.
-void ResetMatchProgress();   // guest 0x821BB560
+void ResetMatchProgress();  // guest 0x821BB560
 
 }  // namespace game::flow

@@ -34,7 +34,7 @@ struct GameState {
     uint8_t pad_00F[1];              // +0x00F
     be<int16_t> matchRunning;        // +0x010  the pair task runs
     uint8_t byte12;                  // +0x012
-    uint8_t pad_013[1];              // +0x013
+    uint8_t byte13;                  // +0x013  a copy of byte12 for the next match
     uint8_t byte14;                  // +0x014
     uint8_t computerSide;            // +0x015  side of the computer fighter, 0xFF none
     int8_t soloFighter;              // +0x016  the only fighter started in game modes 9 and 15
@@ -137,7 +137,8 @@ struct GameState {
     uint8_t pad_214[8];               // +0x214
     be<int32_t> word21C;              // +0x21C
     be<int32_t> word220;              // +0x220
-    uint8_t pad_224[4];               // +0x224
+    be<int16_t> short224;             // +0x224
+    uint8_t pad_226[2];               // +0x226
     be<float> replayPlayed;           // +0x228  slots played back so far
     be<float> replayPosition;         // +0x22C  slot index with its fraction
     be<float> replaySpeed;            // +0x230  slots per frame
@@ -148,7 +149,9 @@ struct GameState {
     be<int32_t> replayStreamCovered;  // +0x244  event-stream bytes the recorded slots cover
     uint8_t pad_248[0x10];            // +0x248
     be<int32_t> word258;              // +0x258
-    uint8_t pad_25C[0x6C];            // +0x25C
+    uint8_t pad_25C[0x60];            // +0x25C
+    be<int32_t> word2BC;              // +0x2BC  1 once the next match is prepared
+    uint8_t pad_2C0[8];               // +0x2C0
     be<int32_t> word2C8;              // +0x2C8
     be<int32_t> word2CC;              // +0x2CC
     uint8_t pad_2D0[0x10];            // +0x2D0
@@ -200,6 +203,8 @@ static_assert(offsetof(GameState, pairMidpoint) == 0x180 && offsetof(GameState, 
 static_assert(offsetof(GameState, previousPhase) == 0x1A8 && offsetof(GameState, attractScreen) == 0x1D4);
 static_assert(offsetof(GameState, timerSetting) == 0x1DC && offsetof(GameState, word200) == 0x200);
 static_assert(offsetof(GameState, lastRoundResult) == 0x210);
+static_assert(offsetof(GameState, byte13) == 0x13 && offsetof(GameState, short224) == 0x224);
+static_assert(offsetof(GameState, word2BC) == 0x2BC);
 static_assert(offsetof(GameState, replaySlots) == 0x13C && offsetof(GameState, replayNextSlot) == 0x154);
 static_assert(offsetof(GameState, replayPlayed) == 0x228 && offsetof(GameState, replayStreamCovered) == 0x244);
 static_assert(sizeof(GameState) == 0x2E4);  // the part declared so far

@@ -668,3 +668,99 @@ TEST_F(MatchFlowTest, AJoiningFighterAndItsOpponentAreReadied) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the next match ----
+
+class NextMatchTest : public MatchFlowTest {
+protected:
+    NextMatchTest() { Store32(camera::kActiveCameraControllerAddress, Alloc(0x400)); }
+    FakeRoutine<void(GuestAddress)> progress_{GUEST_ADDRESS_OF(flow::ShowFighterProgress)};
+    FakeRoutine<void(GuestAddress)> prepare_{GUEST_ADDRESS_OF(flow::PrepareFighterForNextMatch)};
+    FakeRoutine<void()> stageWords_{GUEST_ADDRESS_OF(progress::ResetStageEffectWords)};
+    FakeRoutine<void()> table_{GUEST_ADDRESS_OF(fight::BuildModeTable)};
+    FakeRoutine<void()> resetPages_{GUEST_ADDRESS_OF(frontend::ResetFrontEndState)};
+    FakeRoutine<void(int32_t, float)> page_{GUEST_ADDRESS_OF(frontend::OpenFrontEndPage)};
+    FakeRoutine<void(int32_t, int32_t, float)> pair_{GUEST_ADDRESS_OF(frontend::OpenFrontEndPagePair)};
+    FakeRoutine<void(GuestAddress, int32_t, int32_t, GuestAddress, GuestAddress)> roster_{
+        GUEST_ADDRESS_OF(frontend::SetHudRoster)};
+    FakeRoutine<int32_t(int32_t)> group_{GUEST_ADDRESS_OF(frontend::InitPageGroup)};
+};
+
+TEST_F(NextMatchTest, ModeStepsThenTheCommonReset) {
+    StoreFloat(0x82007034, 150.0f);
+    StoreFloat(0x82005004, 0.75f);
+    group_.Returns(45);
+    struct Case {
+        int16_t mode;
+        int32_t bout;
+        int32_t modeArgument;
+        int32_t stage;
+        GuestAddress hud;
+        bool rosters, health, counts, roundReset, timer;
+        int pages;  // 0 none, 1 the pair, 2 page 8, 3 page 9
+    } cases[] = {
+        {1, 3, 0, 0, 0, false, false, false, true, false, 0},
+        {4, 1, 0, 0, 0x20010000, true, true, true, true, false, 0},
+        {5, 1, 0, 0, 0, false, true, true, true, false, 0},
+        {5, 1, 1, 0x70F, 0, false, true, true, true, false, 2},
+        {3, 1, 1, 0x60F, 0, false, false, false, true, false, 1},
+        {3, 1, 1, 0x80F, 0, false, false, false, true, false, 3},
+        {3, 1, 0, 0x80F, 0, false, false, false, true, false, 0},
+        {6, 2, 0, 0, 0, false, false, false, false, false, 0},
+        {6, 1, 0, 0, 0, false, false, false, true, false, 0},
+        {14, 1, 0, 0, 0x20010000, true, false, true, true, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode * 10 + c.bout);
+        size_t rosters = roster_.callCount(), pages = page_.callCount() + pair_.callCount();
+        size_t resets = resetPages_.callCount();
+        game().gameMode = c.mode;
+        game().word204 = c.bout;
+        game().word1F0 = 4;
+        game().short22 = 4;
+        game().modeSetB = c.modeArgument;
+        flow::CurrentStage()->stageId = c.stage;
+        Store32(frontend::kHudTaskPointerAddress, c.hud);
+        game().outcomeCode = 3;
+        game().word2BC = 0;
+        game().word21C = 1;
+        game().short224 = 5;
+        game().timerSeconds = 0;
+        game().matchPhase = 0;
+        for (int i = 0; i < 2; ++i) {
+            Store32(FighterAt(i) + flow::kFighterMatchCount, 9);
+            StoreFloat(FighterAt(i) + flow::kFighterStartHealth, 1.0f);
+        }
+        GetFighterRecord(0)->controlKind = 0;
+        GetFighterRecord(1)->controlKind = 1;
+        game().byte13 = 7;
+        size_t shown = progress_.callCount();
+        flow::PrepareNextMatch();
+        EXPECT_EQ(roster_.callCount() - rosters, c.rosters ? 2u : 0u);
+        EXPECT_EQ(LoadFloat(FighterAt(1) + flow::kFighterStartHealth), c.health ? 150.0f : 1.0f);
+        EXPECT_EQ(Load32(FighterAt(0) + flow::kFighterMatchCount), c.counts ? 0u : 9u);
+        EXPECT_EQ(game().word1F0, c.roundReset ? 1 : 4);
+        EXPECT_EQ(game().word204, c.mode == 6 && c.bout > 1 ? 4 : c.bout) << "mode 6: the bout takes the round";
+        EXPECT_EQ(game().timerSeconds, c.timer ? 45 : 0);
+        EXPECT_EQ(page_.callCount() + pair_.callCount() - pages, c.pages ? 1u : 0u);
+        EXPECT_EQ(resetPages_.callCount() - resets, c.pages ? 1u : 0u);
+        if (c.pages == 1) EXPECT_EQ(pair_.calls().back(), std::make_tuple(5, 2, 0.0f));
+        if (c.pages == 2) EXPECT_EQ(page_.calls().back(), std::make_tuple(8, 0.0f));
+        if (c.pages == 3) EXPECT_EQ(page_.calls().back(), std::make_tuple(9, 0.75f));
+        // The common steps.
+        EXPECT_EQ(game().outcomeCode, 0);
+        EXPECT_EQ(game().word2BC, 1);
+        EXPECT_EQ(game().word21C, 0);
+        EXPECT_EQ(game().short224, 0);
+        const bool sides = c.mode != 3 && c.mode != 5;
+        EXPECT_EQ(game().controllingPlayer, sides ? FighterAt(0) : 0u) << "the sides assigned";
+        EXPECT_EQ(game().byte13, game().byte12);
+        ASSERT_EQ(progress_.callCount() - shown, 2u);
+        EXPECT_EQ(std::get<0>(progress_.calls()[shown]), FighterAt(0));
+        EXPECT_EQ(prepare_.callCount() % 2, 0u) << "the round reset ran";
+    }
+}
+
+}  // namespace

@@ -32,4 +32,14 @@ GUEST_PENDING_AT(0x821D81E8, IsForcedLookSceneState, ());
 // ---- reached by the sign-in job ----
 GUEST_PENDING_AT(0x821D9620, UpdateUserPresenceContexts, (int32_t first, int32_t second), first, second);
 
+// ---- reached by the match start and the scene task (not built yet) ----
+GUEST_PENDING_AT(0x821D9A00, UpdateGameModeRules, ());
+GUEST_PENDING_AT(0x821D6FA0, ApplyModeStartRules, ());
+GUEST_PENDING_AT(0x821DA948, BuildModeTable, ());
+GUEST_PENDING_AT(0x821DB490, BuildModeTableB, ());
+GUEST_PENDING_AT(0x821D7B50, LoadModeResources, (int32_t preset), preset);
+GUEST_PENDING_AT(0x821DC0F0, RefreshModeParameters, ());
+GUEST_PENDING_AT(0x821C7240, ShowFighterStatsA, (GuestAddress fighter), fighter);
+GUEST_PENDING_AT(0x821C7248, ShowFighterStatsB, (GuestAddress fighter), fighter);
+
 }  // namespace game::fight

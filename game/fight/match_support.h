@@ -79,4 +79,16 @@ int32_t IsForcedLookSceneState();                        // guest 0x821D81E8
 // ---- reached by the sign-in job ----
 void UpdateUserPresenceContexts(int32_t first, int32_t second);  // guest 0x821D9620
 
+// ---- reached by the match start and the scene task (not built yet) ----
+// The per-frame rules of the game modes. Also called StepMatchFrame.
+void UpdateGameModeRules();  // guest 0x821D9A00
+// The game mode's start rules. Also called SetupFightersForGameMode.
+void ApplyModeStartRules();                    // guest 0x821D6FA0
+void BuildModeTable();                         // guest 0x821DA948
+void BuildModeTableB();                        // guest 0x821DB490
+void LoadModeResources(int32_t preset);        // guest 0x821D7B50
+void RefreshModeParameters();                  // guest 0x821DC0F0; also called RunMatchRule
+void ShowFighterStatsA(GuestAddress fighter);  // guest 0x821C7240
+void ShowFighterStatsB(GuestAddress fighter);  // guest 0x821C7248
+
 }  // namespace game::fight

@@ -400,4 +400,10 @@ void UpdateFighterMotionValue(GuestPtr<FighterRecord> fighter);  // 0x8218C1A0, 
 // A float query of the contact handling; always 0.0. Also called QueryContactStrength.
 float ReturnZeroFloat();  // 0x8218DFD8
 
+// ---- the event stream, reached by the match start (not built yet) ----
+// The event stream's state short: -1 idle, 2 closed.
+inline constexpr GuestAddress kEventStreamStateAddress = 0x8257E158;
+void CloseEventStreamRecord();                                     // 0x8218E678
+void SpawnEventStreamTask(GuestAddress parent, int32_t priority);  // 0x8218E750
+
 }  // namespace game::fight

@@ -760,7 +760,7 @@ void RecordFighterGroundKind(GuestPtr<FighterRecord> fighter) {
     LookUpFighterRootGround(StageGroundGrid(), fighter, face);
     RecordRootFace(fighter, *face);
 }
-GUEST_ROUTINE(RecordFighterGroundKind);
+GUEST_ROUTINE_AT(0x82124BB8, RecordFighterGroundKind);
 
 float GetGroundUnderFighterPoint(GuestPtr<FighterRecord> fighter, int32_t point, GuestPtr<Float4> planeOut) {
     const GroundImageData& k = g_groundImageData;

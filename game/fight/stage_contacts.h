@@ -67,8 +67,8 @@ int32_t CollideFighterPointWithWalls(GuestPtr<FighterRecord> fighter, int32_t k,
 float LookUpFighterRootGround(GuestPtr<GroundGrid> grid, GuestPtr<FighterRecord> fighter,
                               GuestPtr<be<uint32_t>> faceOut);
 void UpdateFighterFaceAttributes(GuestPtr<GroundContactRecord> record, int32_t index, GuestAddress face);
-// Possibly the replay's per-fighter ground step (unconfirmed, so unbound).
-void RecordFighterGroundKind(GuestPtr<FighterRecord> fighter);
+// The replay's per-fighter ground step. Also called StepFighterGround.
+void RecordFighterGroundKind(GuestPtr<FighterRecord> fighter);  // 0x82124BB8
 float GetGroundUnderFighterPoint(GuestPtr<FighterRecord> fighter, int32_t point, GuestPtr<Float4> planeOut);
 
 // ---- edge probes ---------------------------------------------------------------------------

@@ -175,8 +175,6 @@ void PlaceFighterAtStartLine(GuestAddress fighter) {
     fight::MoveFighterToStartB(fighter);
 }
 GUEST_ROUTINE_AT(0x821B1708, PlaceFighterAtStartLine);
-GUEST_PENDING_AT(0x821B25C8, PositionFightersForStage, (int32_t first, int32_t second, int32_t third), first, second,
-                 third);
 
 GUEST_PENDING_AT(0x821B1B98, IsFighterIndexSelected, (GuestAddress fighter), fighter);
 

@@ -42,7 +42,12 @@ float GetCharacter19EffectScale(GuestAddress fighter);  // guest 0x821B16A0
 void PlaceFighterAtStartLine(GuestAddress fighter);     // guest 0x821B1708
 // Places both fighters at the current stage's start entries and on its
 // ground; motion command 52 passes -1, -1, -1.
-void PositionFightersForStage(int32_t first, int32_t second, int32_t third);  // guest 0x821B25C8
+// Places fighter `selector` (0 or 1; -1 both) on the stage's start line,
+// facing each other; separation kinds 0..3 choose a fixed separation, turn
+// kinds 1..6 turn one fighter.
+void PositionFightersForStage(int32_t selector, int32_t separationKind, int32_t turnKind);  // guest 0x821B25C8
+// The front end's orientation offset against the stage's default, in turns.
+float GetFrontEndTurn();  // guest 0x821D5758
 
 // 1 when the fighter's index is the one chosen in the scene.
 int32_t IsFighterIndexSelected(GuestAddress fighter);  // guest 0x821B1B98

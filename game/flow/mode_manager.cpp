@@ -67,6 +67,9 @@ void UpdateModeManager(GuestPtr<TaskNode> node) {
     GuestPtr<TaskNode> manager = framework::Scheduler()->current;
     if (manager->childCount == 0 && platform::IsArchiveReadBusy() == 0) {
         if (control.requestedMode == -1) ChooseDefaultMode();
+        // The old mode's task has ended: scene-bound tasks have no parent until
+        // the new mode names one.
+        Store32(kSceneParentTaskAddress, 0);
         control.previousMode = static_cast<int32_t>(control.currentMode);
         int32_t mode = control.requestedMode;
         control.currentMode = mode;

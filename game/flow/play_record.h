@@ -1,6 +1,9 @@
-// The play record: play time and per-character counters.
+// The play record: the total play time, and per regular character how often
+// it was chosen and how many matches it won, lost and drew in two kinds of
+// match. One global record; the storage code saves its 704-byte block.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "guest/kit.h"
@@ -8,8 +11,72 @@
 namespace game::flow {
 
 inline constexpr GuestAddress kPlayRecordAddress = 0x825168B0;
+inline constexpr GuestAddress kPlayRecordClassWord = 0x820264AC;
+inline constexpr int32_t kPlayRecordCharacters = 25;
+inline constexpr uint32_t kPlayRecordCounterCap = 99999;
+inline constexpr uint32_t kPlayRecordSecondsCap = 348096519;  // 0x14BF8807
+inline constexpr uint32_t kPlayRecordBlockSize = 704;
+inline constexpr uint32_t kPlayRecordStartKind = 19;
+// Flags of the record.
+inline constexpr uint32_t kPlayRecordChanged = 1;
+inline constexpr uint32_t kPlayRecordGateA = 4;
+inline constexpr uint32_t kPlayRecordGateB = 8;
 
-// Advances the record's frame counters.
+struct CharacterPlayCounts {
+    be<uint32_t> chosen;     // +0x00
+    be<uint32_t> wins[2];    // +0x04  by match kind 0 / 1
+    be<uint32_t> losses[2];  // +0x0C
+    be<uint32_t> draws[2];   // +0x14
+};
+static_assert(offsetof(CharacterPlayCounts, wins) == 4 && offsetof(CharacterPlayCounts, losses) == 12);
+static_assert(offsetof(CharacterPlayCounts, draws) == 20 && sizeof(CharacterPlayCounts) == 28);
+
+struct PlayRecord {
+    be<uint32_t> classWord;                                 // +0x000
+    be<uint32_t> totalSeconds;                              // +0x004  the saved block starts here
+    CharacterPlayCounts characters[kPlayRecordCharacters];  // +0x008
+    be<uint32_t> framesSinceRestore;                        // +0x2C4
+    be<uint32_t> unfoldedFrames;                            // +0x2C8
+    be<uint32_t> matchKind;                                 // +0x2CC  8 or 17; 19 at start
+    be<uint32_t> previousMatchKind;                         // +0x2D0
+    be<int32_t> sideCharacter[2];                           // +0x2D4  character index of each side
+    be<uint32_t> gatedFramesA;                              // +0x2DC  while flag 4 is set
+    be<uint32_t> gatedFramesB;                              // +0x2E0  while flag 8 is set
+    be<uint32_t> flags;                                     // +0x2E4
+    be<uint32_t> lastVblank;                                // +0x2E8
+};
+static_assert(offsetof(PlayRecord, totalSeconds) == 4 && offsetof(PlayRecord, characters) == 8);
+static_assert(offsetof(PlayRecord, framesSinceRestore) == 708 && offsetof(PlayRecord, unfoldedFrames) == 712);
+static_assert(offsetof(PlayRecord, matchKind) == 716 && offsetof(PlayRecord, previousMatchKind) == 720);
+static_assert(offsetof(PlayRecord, sideCharacter) == 724 && offsetof(PlayRecord, gatedFramesA) == 732);
+static_assert(offsetof(PlayRecord, gatedFramesB) == 736 && offsetof(PlayRecord, flags) == 740);
+static_assert(offsetof(PlayRecord, lastVblank) == 744 && sizeof(PlayRecord) == 748);
+static_assert(offsetof(PlayRecord, framesSinceRestore) - offsetof(PlayRecord, totalSeconds) == kPlayRecordBlockSize);
+
+inline GuestPtr<PlayRecord> GetPlayRecord() { return GuestPtr<PlayRecord>(kPlayRecordAddress); }
+
+// Copies a saved block (at the first 16-byte boundary at or after `source`)
+// into the record; the flags stay.
+void LoadPlayRecordBlock(GuestPtr<PlayRecord> record, GuestAddress source);  // guest 0x8216DF68
+// Copies a saved block into the global record and clears its running counters.
+void RestorePlayRecord(GuestAddress source);  // guest 0x8216DFC0
+// Advances the record's frame counters by the display events since the last call.
 void TickPlayRecordTime(GuestAddress record);  // guest 0x8216E020
+// Moves whole seconds from the unfolded frames into the total.
+void FoldPlayRecordSeconds(GuestPtr<PlayRecord> record);                  // guest 0x8216E100
+void SetPlayRecordMatchKind(GuestPtr<PlayRecord> record, uint32_t kind);  // guest 0x8216E158
+// Counts a side's use of a character in the record.
+void CountCharacterSelection(GuestAddress record, int32_t side, int32_t character);  // guest 0x8216E178
+// Counts a match won by side 0 or 1, or drawn (-1).
+void CountMatchResult(GuestPtr<PlayRecord> record, int32_t winner);  // guest 0x8216E1F8
+void MarkPlayRecordMatchEnd(GuestPtr<PlayRecord> record);            // guest 0x8216E2E0
+void GetPlayTimeHms(GuestPtr<PlayRecord> record, GuestAddress hours, GuestAddress minutes,
+                    GuestAddress seconds);  // guest 0x8216E7B0
+// Writes the saved block (at the first 16-byte boundary at or after
+// `destination`) and clears the changed flag.
+void StorePlayRecordBlock(GuestPtr<PlayRecord> record, GuestAddress destination);  // guest 0x8216E9E0
+// Writes the saved block at `destination` and clears every flag.
+void SavePlayRecord(GuestPtr<PlayRecord> record, GuestAddress destination);  // guest 0x8216EA50
+void SaveGlobalPlayRecord(GuestAddress destination);                         // guest 0x8216EA98
 
 }  // namespace game::flow

@@ -34,12 +34,12 @@ struct GameState {
     uint8_t pad_00F[1];              // +0x00F
     be<int16_t> matchRunning;        // +0x010  the pair task runs
     uint8_t byte12;                  // +0x012
-    uint8_t pad_013[1];              // +0x013
+    uint8_t byte13;                  // +0x013  a copy of byte12 for the next match
     uint8_t byte14;                  // +0x014
-    uint8_t pad_015[1];              // +0x015
+    uint8_t computerSide;            // +0x015  side of the computer fighter, 0xFF none
     int8_t soloFighter;              // +0x016  the only fighter started in game modes 9 and 15
     uint8_t sceneSide;               // +0x017  side byte of the character scene's fighter
-    uint8_t pad_018[1];              // +0x018
+    uint8_t playerSideCopy;          // +0x018  the single player's side, or the joining fighter's index
     uint8_t resultByte;              // +0x019  0xFF undecided; 0, 1 or 2 once the post step decides
     uint8_t byte1A;                  // +0x01A  the fighter that may act in scene state 5
     uint8_t pad_01B[1];              // +0x01B
@@ -73,10 +73,14 @@ struct GameState {
     uint8_t pad_092[2];              // +0x092
     be<int16_t> short94;             // +0x094
     uint8_t pad_096[6];              // +0x096
-    be<int32_t> roundTimer;          // +0x09C
-    uint8_t pad_0A0[8];              // +0x0A0
-    be<int32_t> word0A8;             // +0x0A8  added to a map cell's value once it is visited (menu item 5)
-    uint8_t pad_0AC[0x30];           // +0x0AC
+    be<int32_t> roundTimer;          // +0x09C  the round timer record: +0x09C..+0x0AF
+    be<int32_t> timerWordA0;         // +0x0A0
+    be<int32_t> timerWordA4;         // +0x0A4
+    be<int32_t> timerSeconds;        // +0x0A8
+    be<int32_t> timerWordAC;         // +0x0AC
+    be<int32_t> clockWords[6];       // +0x0B0  the second clock; +0x0BC holds the seconds
+    uint8_t pad_0C8[0x10];           // +0x0C8
+    be<uint32_t> opponentFighter;    // +0x0D8  the computer fighter's (or the match's first) record, or 0
     be<uint32_t> controllingPlayer;  // +0x0DC  the controlling player's fighter record, or 0
     be<uint32_t> fighterE0;          // +0x0E0  a fighter record's address (condition 61)
     be<float> pairAngle;             // +0x0E4  bearing from fighter 0 to fighter 1, turns
@@ -96,39 +100,64 @@ struct GameState {
     be<int32_t> word12C;             // +0x12C
     uint8_t pad_130[4];              // +0x130
     be<int16_t> short134;            // +0x134
-    uint8_t pad_136[0x22];           // +0x136
-    be<int32_t> textLanguage;        // +0x158
-    be<int32_t> word15C;             // +0x15C  1: alternative voices
-    be<int32_t> word160;             // +0x160
-    uint8_t pad_164[4];              // +0x164
-    be<int32_t> word168;             // +0x168
-    uint8_t pad_16C[0x10];           // +0x16C
-    be<uint32_t> sceneFighter;       // +0x17C  the character scene's fighter record
-    be<float> pairMidpoint[4];       // +0x180  x, y, z between the fighters; the 4th word is carried
-    uint8_t pad_190[0x10];           // +0x190
-    be<float> pairDistance;          // +0x1A0  XZ distance between the fighters
-    be<uint32_t> levelWindowTable;   // +0x1A4
-    uint8_t pad_1A8[0x20];           // +0x1A8
-    be<int32_t> sceneBufferTurn;     // +0x1C8  the scene buffer the next request with -1 gets
-    uint8_t pad_1CC[4];              // +0x1CC
-    be<int32_t> word1D0;             // +0x1D0
-    uint8_t pad_1D4[0x1C];           // +0x1D4
-    be<int32_t> word1F0;             // +0x1F0  written with short22
-    be<int32_t> previousState;       // +0x1F4
-    be<int32_t> stateArgument;       // +0x1F8  -1 when the change carried none
-    be<int32_t> stateAtRun;          // +0x1FC  the state at the start of this frame's run
-    uint8_t pad_200[4];              // +0x200
-    be<int32_t> word204;             // +0x204  the sub-mode's step number, written with boutNumber
-    uint8_t pad_208[0x14];           // +0x208
-    be<int32_t> word21C;             // +0x21C
-    be<int32_t> word220;             // +0x220
-    uint8_t pad_224[0x34];           // +0x224
-    be<int32_t> word258;             // +0x258
-    uint8_t pad_25C[0x6C];           // +0x25C
-    be<int32_t> word2C8;             // +0x2C8
-    be<int32_t> word2CC;             // +0x2CC
-    uint8_t pad_2D0[0x10];           // +0x2D0
-    be<int32_t> word2E0;             // +0x2E0
+    uint8_t pad_136[6];              // +0x136
+    // The replay's ring and event-stream area (with eventStreamMode: ReplayControl).
+    be<uint32_t> replaySlots;         // +0x13C  slot 0
+    be<uint32_t> replayEventArea;     // +0x140  start of the event-stream area
+    be<int32_t> replaySlotBytes;      // +0x144  4896 x the slot count
+    be<int32_t> replayEventBytes;     // +0x148  the event stream's wrap length
+    be<int32_t> replaySlotCount;      // +0x14C  at most 260
+    be<int32_t> replayRecorded;       // +0x150  slots recorded
+    be<int32_t> replayNextSlot;       // +0x154  the slot recorded next
+    be<int32_t> textLanguage;         // +0x158
+    be<int32_t> word15C;              // +0x15C  1: alternative voices
+    be<int32_t> word160;              // +0x160
+    be<int32_t> lastResetMode;        // +0x164  the game mode of the last full match reset
+    be<int32_t> word168;              // +0x168
+    uint8_t pad_16C[0x10];            // +0x16C
+    be<uint32_t> sceneFighter;        // +0x17C  the character scene's fighter record
+    be<float> pairMidpoint[4];        // +0x180  the point between the fighters, kept by the pair step
+    be<float> savedCentre[4];         // +0x190  the centre point the placement starts from
+    be<float> pairDistance;           // +0x1A0  XZ distance between the fighters
+    be<uint32_t> levelWindowTable;    // +0x1A4
+    be<int16_t> previousPhase;        // +0x1A8  the match phase before the last change
+    uint8_t pad_1AA[0x1E];            // +0x1AA
+    be<int32_t> sceneBufferTurn;      // +0x1C8  the scene buffer the next request with -1 gets
+    uint8_t pad_1CC[4];               // +0x1CC
+    be<int32_t> word1D0;              // +0x1D0
+    be<int32_t> attractScreen[2];     // +0x1D4  the pair the attract screen mode shows
+    be<int32_t> timerSetting;         // +0x1DC  the round's default seconds
+    uint8_t pad_1E0[0x10];            // +0x1E0
+    be<int32_t> word1F0;              // +0x1F0  written with short22
+    be<int32_t> previousState;        // +0x1F4
+    be<int32_t> stateArgument;        // +0x1F8  -1 when the change carried none
+    be<int32_t> stateAtRun;           // +0x1FC  the state at the start of this frame's run
+    be<int32_t> word200;              // +0x200
+    be<int32_t> word204;              // +0x204  the sub-mode's step number, written with boutNumber
+    uint8_t pad_208[8];               // +0x208
+    be<int32_t> lastRoundResult;      // +0x210
+    uint8_t pad_214[8];               // +0x214
+    be<int32_t> word21C;              // +0x21C
+    be<int32_t> word220;              // +0x220
+    be<int16_t> short224;             // +0x224
+    uint8_t pad_226[2];               // +0x226
+    be<float> replayPlayed;           // +0x228  slots played back so far
+    be<float> replayPosition;         // +0x22C  slot index with its fraction
+    be<float> replaySpeed;            // +0x230  slots per frame
+    be<int32_t> replayLastSlot;       // +0x234  the slot whose events were replayed last, -1 at the start
+    be<int32_t> replayLength;         // +0x238  slots to play back
+    be<int32_t> replayStreamStart;    // +0x23C
+    be<int32_t> replayStreamEnd;      // +0x240
+    be<int32_t> replayStreamCovered;  // +0x244  event-stream bytes the recorded slots cover
+    uint8_t pad_248[0x10];            // +0x248
+    be<int32_t> word258;              // +0x258
+    uint8_t pad_25C[0x60];            // +0x25C
+    be<int32_t> word2BC;              // +0x2BC  1 once the next match is prepared
+    uint8_t pad_2C0[8];               // +0x2C0
+    be<int32_t> word2C8;              // +0x2C8
+    be<int32_t> word2CC;              // +0x2CC
+    uint8_t pad_2D0[0x10];            // +0x2D0
+    be<int32_t> word2E0;              // +0x2E0
 };
 static_assert(offsetof(GameState, playerCount) == 0x08 && offsetof(GameState, short0A) == 0x0A);
 static_assert(offsetof(GameState, outcomeCode) == 0x0E && offsetof(GameState, byte14) == 0x14);
@@ -149,7 +178,7 @@ static_assert(offsetof(GameState, word5C) == 0x5C && offsetof(GameState, word60)
 static_assert(offsetof(GameState, labelFighter) == 0x6C && offsetof(GameState, word74) == 0x74);
 static_assert(offsetof(GameState, lastModeFlag) == 0x7C);
 static_assert(offsetof(GameState, profileGroupSelect) == 0x90 && offsetof(GameState, short94) == 0x94);
-static_assert(offsetof(GameState, roundTimer) == 0x9C && offsetof(GameState, word0A8) == 0xA8);
+static_assert(offsetof(GameState, roundTimer) == 0x9C && offsetof(GameState, timerSeconds) == 0xA8);
 static_assert(offsetof(GameState, controllingPlayer) == 0xDC);
 static_assert(offsetof(GameState, short100) == 0x100 && offsetof(GameState, short104) == 0x104);
 static_assert(offsetof(GameState, word12C) == 0x12C && offsetof(GameState, short134) == 0x134);
@@ -173,6 +202,17 @@ static_assert(offsetof(GameState, wordF4) == 0xF4);
 // throwAttacker and throwFrames).
 static_assert(offsetof(GameState, pairAngle) == 0xE4 && offsetof(GameState, pairFacing) == 0xE8);
 static_assert(offsetof(GameState, pairMidpoint) == 0x180 && offsetof(GameState, pairDistance) == 0x1A0);
+static_assert(offsetof(GameState, computerSide) == 0x15 && offsetof(GameState, playerSideCopy) == 0x18);
+static_assert(offsetof(GameState, timerSeconds) == 0xA8 && offsetof(GameState, clockWords) == 0xB0);
+static_assert(offsetof(GameState, opponentFighter) == 0xD8 && offsetof(GameState, lastResetMode) == 0x164);
+static_assert(offsetof(GameState, savedCentre) == 0x190);
+static_assert(offsetof(GameState, previousPhase) == 0x1A8 && offsetof(GameState, attractScreen) == 0x1D4);
+static_assert(offsetof(GameState, timerSetting) == 0x1DC && offsetof(GameState, word200) == 0x200);
+static_assert(offsetof(GameState, lastRoundResult) == 0x210);
+static_assert(offsetof(GameState, byte13) == 0x13 && offsetof(GameState, short224) == 0x224);
+static_assert(offsetof(GameState, word2BC) == 0x2BC);
+static_assert(offsetof(GameState, replaySlots) == 0x13C && offsetof(GameState, replayNextSlot) == 0x154);
+static_assert(offsetof(GameState, replayPlayed) == 0x228 && offsetof(GameState, replayStreamCovered) == 0x244);
 static_assert(sizeof(GameState) == 0x2E4);  // the part declared so far
 
 // The scene-kind word every caller of the scene-kind routines passes.
@@ -190,6 +230,29 @@ static_assert(sizeof(StageSelection) == 12);
 
 inline constexpr GuestAddress kStageSelectionAddress = 0x825A0140;
 inline GuestPtr<StageSelection> CurrentStage() { return GuestPtr<StageSelection>(kStageSelectionAddress); }
+
+// The front end's per-side option words (also called FrontEndPageFlags): a
+// side-enable word, then an array of 71 words per side. A page p is open on
+// side 0 when (enable & side0[p]) is non-zero, on side 1 when
+// ((enable >> 16) & (side1[p] & 0xFFFF)) is.
+inline constexpr GuestAddress kPlayerOptionTableAddress = 0x82575AC8;
+inline constexpr int kPlayerOptionWords = 71;
+struct PlayerOptionTable {
+    be<uint32_t> sideEnable;                 // +0x000
+    be<uint32_t> side0[kPlayerOptionWords];  // +0x004
+    be<uint32_t> side1[kPlayerOptionWords];  // +0x120
+};
+static_assert(offsetof(PlayerOptionTable, side0) == 4 && offsetof(PlayerOptionTable, side1) == 288);
+static_assert(sizeof(PlayerOptionTable) == 572);  // the part declared so far
+inline GuestPtr<PlayerOptionTable> GetPlayerOptionTable() {
+    return GuestPtr<PlayerOptionTable>(kPlayerOptionTableAddress);
+}
+// Whether option page `page` is open on either side.
+inline bool IsOptionPageOpen(int page) {
+    const PlayerOptionTable& t = *GetPlayerOptionTable();
+    uint32_t enable = t.sideEnable;
+    return (enable & t.side0[page]) != 0 || ((enable >> 16) & (t.side1[page] & 0xFFFFu)) != 0;
+}
 
 // Byte +2 of the controlling player's fighter record: the player's pad.
 inline constexpr uint32_t kFighterPadOffset = 2;

@@ -155,7 +155,7 @@ GUEST_ROUTINE_AT(0x82136010, GetCurrentOptionFlagged14);
 int32_t GetCurrentCellOption18(int32_t n) {
     FrontEndState& s = *FrontEndStateBlock();
     if (!MapMode(s) || s.row != 5) return CurrentOption(n, ListOptionPlain18, PageOptionPlain18, -1);
-    const int32_t base = flow::GetGameState()->word0A8;
+    const int32_t base = flow::GetGameState()->timerSeconds;
     GuestPtr<MapPageRecord> record = MapRecord(s.pageIndex);
     int8_t* visited = VisitedByte(record, s);
     if (!visited) return -1;

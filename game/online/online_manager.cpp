@@ -11,4 +11,14 @@ GUEST_PENDING_AT(0x82191CE0, ClearRecentIds, ());
 
 GUEST_PENDING_AT(0x82191560, ShutdownMovieService, ());
 
+// ---- reached by the match start and the scene task (not built yet) ----
+GUEST_PENDING_AT(0x82187C00, HasSessionOpponent, (GuestAddress manager), manager);
+GUEST_PENDING_AT(0x82187BC8, GetSessionRecord, (GuestAddress manager), manager);
+GUEST_PENDING_AT(0x82187BD8, IsLocalSessionHost, (GuestAddress manager), manager);
+GUEST_PENDING_AT(0x82188EF0, CreateOnlineNetMatch, (GuestAddress block, int32_t localSide), block, localSide);
+GUEST_PENDING_AT(0x82196538, InitNamePlate,
+                 (GuestAddress node, GuestAddress entry, GuestAddress floats, GuestAddress block, int32_t flag,
+                  GuestAddress peer),
+                 node, entry, floats, block, flag, peer);
+
 }  // namespace game::online

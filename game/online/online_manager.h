@@ -17,4 +17,17 @@ void ClearRecentIds();                           // guest 0x82191CE0
 // Stops the movie service of the online screens.
 void ShutdownMovieService();  // 0x82191560
 
+// ---- reached by the match start and the scene task (not built yet) ----
+// Also called HasSessionPeers.
+uint32_t HasSessionOpponent(GuestAddress manager);    // guest 0x82187C00
+GuestAddress GetSessionRecord(GuestAddress manager);  // guest 0x82187BC8
+// Also called GetSessionRecordFlag.
+uint32_t IsLocalSessionHost(GuestAddress manager);  // guest 0x82187BD8
+// Constructs the online net match in an 80-byte block for the local side.
+// Also called ConstructOnlineMatchObject.
+GuestAddress CreateOnlineNetMatch(GuestAddress block, int32_t localSide);  // guest 0x82188EF0
+// Sets up a player name plate task. Also called SetupPeerDisplay.
+GuestAddress InitNamePlate(GuestAddress node, GuestAddress entry, GuestAddress floats, GuestAddress block, int32_t flag,
+                           GuestAddress peer);  // guest 0x82196538
+
 }  // namespace game::online

@@ -14,4 +14,20 @@ void RequestModeSixteen(int32_t code);  // guest 0x821DD7A0
 void ClearStateFlag1AA();               // guest 0x821DDE38
 void ClearModeWord1560();               // guest 0x821DFE08
 
+// ---- reached by the match start and the scene task (not built yet) ----
+void StartStageLoad(int32_t stage, int32_t priority, int32_t first, int32_t second);  // guest 0x821E0958
+void LoadOffsetTableFloats(int32_t kind);                                             // guest 0x821E0098
+void SetStateFlag1AA();                                                               // guest 0x821DDE20
+void SetPlayFlag();                                                                   // guest 0x821DD748
+void BookSpecialCharacter(int32_t character, int32_t extra);                          // guest 0x821DDFB0
+void BookLook(int32_t character, int32_t look, int32_t extra);                        // guest 0x821DE040
+void BookModeEntryA(int32_t character, int32_t extra);                                // guest 0x821DE080
+void BookModeEntryB(int32_t character, int32_t extra);                                // guest 0x821DE0A0
+void ProgressStepA();                                                                 // guest 0x821DE1A8
+// Starts the pre-match task with a set-up kind; the task, or 0 when it already runs.
+GuestAddress StartPreMatchTask(int32_t kind, int32_t extra);      // guest 0x821E1860
+void ResetStageEffectWords();                                     // guest 0x821E0FA8
+void StepFighterProgressA(GuestAddress fighter);                  // guest 0x821E0D68
+void StepFighterProgressC(GuestAddress fighter, int32_t frames);  // guest 0x821E1510
+
 }  // namespace game::progress

@@ -107,7 +107,7 @@ TEST_F(CellQueryTest, OptionQueriesForwardToTheirReaders) {
 }
 
 TEST_F(CellQueryTest, MapItemFiveVisitsACellOnce) {
-    flow::GetGameState()->word0A8 = 1000;
+    flow::GetGameState()->timerSeconds = 1000;
     MapMode(5);
     EXPECT_EQ(IsMapMenuItemFive(), 1);
     EXPECT_EQ(GetCurrentCellOption18(1), 0x50C);
@@ -119,7 +119,7 @@ TEST_F(CellQueryTest, MapItemFiveVisitsACellOnce) {
 }
 
 TEST_F(CellQueryTest, MapItemFiveWithAFlaggedValueAddsOptionZerosFlaggedValue) {
-    flow::GetGameState()->word0A8 = 1000;
+    flow::GetGameState()->timerSeconds = 1000;
     MapMode(5);
     MapOption(1).flaggedBoth = 0x4002;
     MapOption(0).flaggedBoth = 0x4007;
@@ -272,7 +272,7 @@ TEST_F(UnboundQueryTest, EveryQueryGivesItsDefault) {
             if (page > 1 || page < 0) {
                 EXPECT_EQ(GetLayoutSlotWord(0), -1);
             }
-            flow::GetGameState()->word0A8 = 0;
+            flow::GetGameState()->timerSeconds = 0;
         }
     }
 }

@@ -1,0 +1,214 @@
+// The match start and the routines that ready a joining player's match.
+#include "game/camera/camera_commands.h"
+#include "game/fight/fighter_records.h"
+#include "game/fight/match_support.h"
+#include "game/flow/fighter_fields.h"
+#include "game/flow/match_flow.h"
+#include "game/flow/match_records.h"
+#include "game/flow/memory_modes.h"
+#include "game/flow/mode_control.h"
+#include "game/flow/play_record.h"
+#include "game/flow/replay.h"
+#include "game/flow/scene_kind.h"
+#include "game/flow/scene_records.h"
+#include "game/framework/offset_table.h"
+#include "game/framework/task.h"
+#include "game/frontend/fight_hud.h"
+#include "game/frontend/screens.h"
+#include "game/input/pad_state.h"
+#include "game/online/online_manager.h"
+#include "game/progress/session.h"
+#include "game/progress/unlock_table.h"
+
+namespace game::flow {
+
+namespace {
+
+constexpr uint32_t kStartBit = 0x8000;
+// Pad records the block holds: the slots and the players.
+constexpr int32_t kPadRecordCount = 13;
+
+void BookCharacters(int32_t mode) {
+    for (int32_t side = 0; side < 2; ++side) {
+        GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(side);
+        if (f->controlKind != 0) continue;
+        int32_t character = f->characterId;
+        if (progress::GetCharacterUnlockStatus(character) >= 2) {
+            progress::BookSpecialCharacter(character, -1);
+            progress::BookLook(character, f->appearanceSelector, -1);
+        }
+        if (mode == 9) progress::BookModeEntryA(character, -1);
+        if (mode == 15) progress::BookModeEntryB(character, -1);
+        switch (mode) {
+            case 4:
+            case 5: {
+                int32_t n = FighterHistoryEntries(f.Address());
+                for (int32_t j = 0; j < n; ++j) {
+                    int16_t id = static_cast<int16_t>(Load16(f.Address() + kFighterHistory + 8 * j));
+                    CountCharacterSelection(kPlayRecordAddress, side, id);
+                }
+                break;
+            }
+            case 14:
+                CountCharacterSelection(kPlayRecordAddress, side, frontend::GetPageCharacterId());
+                break;
+            case 9:
+            case 10:
+            case 15:
+                break;
+            default:
+                CountCharacterSelection(kPlayRecordAddress, side, character);
+                break;
+        }
+    }
+}
+
+void StartPeerDisplays(GuestPtr<framework::TaskNode> task) {
+    GuestAddress manager = online::GetOnlineManager();
+    if (GuestAddress session = online::GetSessionRecord(manager)) {
+        GuestAddress peers = Load32(session + 4);
+        for (int32_t side = 0; side < 2; ++side) {
+            GuestPtr<framework::TaskNode> node = framework::SpawnTask(task, 0, 0, 0, 0, 0, 0);
+            GuestAddress result = 0;
+            if (node) {
+                GuestAddress entry = framework::GetOffsetTableEntry(Load32(kOffsetTableBlockWordAddress), 1);
+                GuestStackFrame frame(16);
+                GuestPtr<be<float>> floats = frame.Alloc<be<float>>(4);
+                floats[0] = LoadFloat(kPeerDisplayX[side]);
+                floats[1] = LoadFloat(kPeerDisplayY);
+                floats[2] = 0.0f;
+                floats[3] = 1.0f;
+                // A session without its peer list names no peer instead of reading the null page.
+                GuestAddress peer = peers != 0 ? Load32(peers + 4 * static_cast<uint32_t>(side)) : 0;
+                result = online::InitNamePlate(node.Address(), entry, floats.Address(),
+                                               fight::GetFighterRecord(side).Address() + kFighterPeerDisplayBlock,
+                                               side == 0 ? 1 : 0, peer);
+            }
+            Store32(kPeerDisplayAddress[side], result);
+        }
+    }
+    Store8(kSessionStatusByteAddress, static_cast<uint8_t>(online::IsLocalSessionHost(manager)));
+}
+
+}  // namespace
+
+void StartMatchMode() {
+    GuestPtr<framework::TaskNode> task = framework::Scheduler()->current;
+    GetModeControl()->modeTask = task;
+    // Scene-bound tasks spawn under the match's task; the mode manager clears
+    // the word when it replaces the mode task.
+    Store32(kSceneParentTaskAddress, task.Address());
+    SetupModeMemoryLayout(4);
+    FinishEventStream(task.Address());
+    SetMatchPhase(2);
+    fight::ApplyModeStartRules();
+    SetInputReleaseFlag();
+    camera::SetupMatchCamera(1);
+    progress::LoadOffsetTableFloats(1);
+    LayoutReplayBuffers();
+
+    GameState& game = *GetGameState();
+    const int32_t mode = game.gameMode;
+    GuestPtr<framework::TaskNode> hud = framework::SpawnTask(task, 0, 1, 0, 0, 0, 0);
+    if (hud) hud->descriptor = framework::kGenericTaskDescriptorAddress;
+    Store32(frontend::kHudTaskPointerAddress, hud.Address());
+    if (hud) {
+        if (mode == 4 || mode == 5 || mode == 14) {
+            frontend::BuildHud(hud.Address(), 1);
+            SendFighterPairListsToScreenModule();
+        } else {
+            frontend::BuildHud(hud.Address(), 0);
+        }
+        Store8(hud.Address() + frontend::kHudFightLiveOffset, 0);
+    }
+
+    if (game.attractFlag != 0) {
+        StartMatch();
+    } else {
+        if (mode == 14) StartMatch();
+        progress::SetStateFlag1AA();
+        progress::SetPlayFlag();
+        BookCharacters(mode);
+    }
+    if (mode == 17) StartPeerDisplays(task);
+}
+GUEST_ROUTINE_AT(0x821BA010, StartMatchMode);
+
+void PrepareGameModeTwelve(int32_t restart, int32_t keepMode) {
+    GameState& game = *GetGameState();
+    if (restart != 0) {
+        game.restartWord = 1;
+        game.word200 = 0;
+    }
+    if (keepMode != 0) {
+        game.word160 = 1;
+        return;
+    }
+    int32_t mode = game.gameMode;
+    if (mode != 3 && mode != 5 && mode != 12) {
+        GuestAddress first = game.opponentFighter;
+        GuestAddress second = game.controllingPlayer;
+        // Without both records of the match there is nothing to copy between them.
+        if (first != 0 && second != 0) {
+            Store32(first + kFighterMatchFlags, Load32(first + kFighterMatchFlags) | kStartBit);
+            for (uint32_t i = 0; i < kFighterMatchSettingsSize; i += 4)
+                Store32(first + kFighterMatchSettings + i, Load32(second + kFighterMatchSettings + i));
+        }
+        fight::BuildModeTableB();
+        game.gameMode = 12;
+        fight::BuildModeTable();
+    }
+    Store32(fight::kFighterRecord0Address + kFighterWord84, 1);
+    Store32(fight::kFighterRecord1Address + kFighterWord84, 1);
+    SetSceneKindForMode(kSceneKindWordAddress, 0);
+    SetSceneKindForMode(kSceneKindWordAddress, restart != 0 ? 3 : 2);
+}
+GUEST_ROUTINE_AT(0x821D1818, PrepareGameModeTwelve);
+
+void PrepareFighterPairForMatch(GuestAddress fighter) {
+    GuestPtr<fight::FighterRecord> f(fighter);
+    int32_t pad = f->padNumber;
+    // A side of -1 stored as the pad byte would clear the start bit in memory
+    // before the pad records: only a pad of the block is touched (a
+    // deliberate difference from the console).
+    if (pad >= 0 && pad < kPadRecordCount) {
+        GuestPtr<input::PadInputRecord> record = GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress) + pad;
+        record->pressed = record->pressed & ~kStartBit;
+        record->held = record->held & ~kStartBit;
+    }
+    Store32(fighter + kFighterWord19420, 2);
+    fight::SetFighterControlKind(fighter, 0);
+    f->controlMode = 1;
+    Store32(fighter + kFighterMatchFlags, 0);
+    Store32(fighter + kFighterSecondMatchCount, 0);
+    Store32(fighter + kFighterMatchCount, 0);
+    Store32(fighter + kFighterWord84, 1);
+    Store16(fighter + kFighterSetupValue, 1);
+    fight::ClearFighterBlock19312(fighter);
+    fight::ClearFighterBlock19272(fighter);
+
+    GameState& game = *GetGameState();
+    game.word258 = 0;
+    Store32(fighter + kFighterWord5432, 0);
+    game.playerCount = 2;
+    game.attractFlag = 0;
+    Store16(fight::kFighterRecord0Address + kFighterSlotShort144, 22);
+    Store16(fight::kFighterRecord1Address + kFighterSlotShort144, 21);
+    Store16(fight::kFighterRecord1Address + kFighterSlotShort146, 1);
+    Store16(fight::kFighterRecord0Address + kFighterSlotShort146, 0);
+
+    if (GuestAddress opponent = f->opponent.Address()) {
+        fight::SetFighterControlKind(opponent, 3);
+        GuestPtr<fight::FighterRecord>(opponent)->controlMode = 1;
+        Store32(opponent + kFighterWord84, 1);
+    }
+    game.fighterE0 = fighter;
+    game.playerSideCopy = static_cast<uint8_t>(f->fighterIndex);
+    SetMatchPhase(0);
+    ResetMatchProgress();
+    GetModeWorkBlock()->matchWordCopy = static_cast<int32_t>(static_cast<uint32_t>(input::PadTime()->frameCounter));
+    if (game.restartWord == 0) AssignPlayerSides();
+}
+GUEST_ROUTINE_AT(0x821D1918, PrepareFighterPairForMatch);
+
+}  // namespace game::flow

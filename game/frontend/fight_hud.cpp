@@ -1,0 +1,18 @@
+// The fight HUD's entry points.
+#include "game/frontend/fight_hud.h"
+
+namespace game::frontend {
+
+GUEST_PENDING_AT(0x821E6E70, BuildHud, (GuestAddress hud, int32_t rosterFlag), hud, rosterFlag);
+GUEST_PENDING_AT(0x821E6678, SetSideCharacter, (GuestAddress hud, int32_t side, int32_t character, int32_t variant),
+                 hud, side, character, variant);
+GUEST_PENDING_AT(0x821E71A8, SetHudRoster,
+                 (GuestAddress hud, int32_t side, int32_t count, GuestAddress codes, GuestAddress variants), hud, side,
+                 count, codes, variants);
+GUEST_PENDING_AT(0x821E5D80, SetHudWinCount, (GuestAddress hud, int32_t side, int32_t wins), hud, side, wins);
+GUEST_PENDING_AT(0x821E5820, SpawnRosterPreviewRow,
+                 (GuestAddress parent, int32_t priority, GuestAddress position, int32_t side, int32_t count,
+                  GuestAddress codes, GuestAddress variants),
+                 parent, priority, position, side, count, codes, variants);
+
+}  // namespace game::frontend

@@ -1,0 +1,35 @@
+// The fight HUD as the scene flow reaches it: its task word and the entry
+// points that set it up for a match.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/kit.h"
+
+namespace game::frontend {
+
+// The fight HUD's task node, 0 when there is none. Also called HudTaskPointer.
+inline constexpr GuestAddress kHudTaskPointerAddress = 0x8257D99C;
+inline GuestAddress HudTask() { return Load32(kHudTaskPointerAddress); }
+// Byte of the HUD node that mirrors the scene's fight-live flag.
+inline constexpr uint32_t kHudFightLiveOffset = 0x150;
+// Words of the HUD node leading to the side panels and to the timer panel.
+inline constexpr uint32_t kHudSidePanelOffset[2] = {0xF8, 0xFC};
+inline constexpr uint32_t kHudTimerPanelOffset = 0x100;
+inline constexpr uint32_t kHudTimerValueOffset = 0xC0;  // float in the timer panel: the number shown
+
+// ---- entry points (not built yet) ----
+// Also called SetupFightHud.
+void BuildHud(GuestAddress hud, int32_t rosterFlag);  // guest 0x821E6E70
+// Also called SetupHudSide.
+void SetSideCharacter(GuestAddress hud, int32_t side, int32_t character, int32_t variant);  // guest 0x821E6678
+// Also called ReceiveFighterPairList.
+void SetHudRoster(GuestAddress hud, int32_t side, int32_t count, GuestAddress codes,
+                  GuestAddress variants);  // guest 0x821E71A8
+// Also called ProcessOtherSideEntries.
+void SetHudWinCount(GuestAddress hud, int32_t side, int32_t wins);  // guest 0x821E5D80
+// Also called ReceivePairList.
+void SpawnRosterPreviewRow(GuestAddress parent, int32_t priority, GuestAddress position, int32_t side, int32_t count,
+                           GuestAddress codes, GuestAddress variants);  // guest 0x821E5820
+
+}  // namespace game::frontend

@@ -1,0 +1,109 @@
+// The scene task and the replay's playback run frame after frame without
+// allocating: neither through the game's allocation hook nor on the host.
+#include <atomic>
+#include <vector>
+
+#include "flow_fixture.h"
+#include "game/effects/event_stream.h"
+#include "game/fight/fighter_records.h"
+#include "game/fight/match_support.h"
+#include "game/flow/mode_control.h"
+#include "game/flow/replay.h"
+#include "game/flow/scene_task.h"
+#include "game/input/pad_state.h"
+#include "game/online/net/net_pad.h"
+#include "game/platform/memory.h"
+#include "game/progress/session.h"
+#include "runtime/function_table.h"
+#include "support/host_allocations.inc"
+
+namespace flow_allocation_testing {
+
+std::atomic<long> g_guestAllocations{0};
+
+// Installed as the game's allocation hook: counts, and hands out nothing.
+guest::GuestAddress CountingFlowAllocationHook(uint32_t, uint32_t) {
+    g_guestAllocations.fetch_add(1);
+    return 0;
+}
+GUEST_ROUTINE(CountingFlowAllocationHook);
+
+// Neighbours answered without recording (a fake's record of calls grows).
+void AnswerOne(guest::GuestContext& context, uint8_t*) { context.r3 = 1; }
+void AnswerZero(guest::GuestContext& context, uint8_t*) { context.r3 = 0; }
+int32_t HandlerZero() { return 0; }
+GUEST_ROUTINE(HandlerZero);
+
+}  // namespace flow_allocation_testing
+
+namespace {
+
+using namespace flow_testing;
+using namespace flow_allocation_testing;
+
+class FlowAllocationTest : public FlowTest {};
+
+TEST_F(FlowAllocationTest, SceneTaskAndPlaybackFramesAllocateNothing) {
+    flow::GameState& game = *flow::GetGameState();
+    for (int i = 0; i < flow::kSceneStateCount; ++i)
+        Store32(flow::kSceneStateHandlerTableAddress + 4 * i, GUEST_ADDRESS_OF(HandlerZero));
+    flow::GetModeControl()->currentMode = 7;
+    input::PadTime()->frameStepFactor = 1.0f;
+    game.gameMode = 3;
+    // Four network pads behind their count, offline.
+    GuestAddress block = Alloc(8 + 4 * sizeof(online::NetPad));
+    Store32(block, 4);
+    for (int p = 0; p < 4; ++p) online::InitNetPad(GuestPtr<online::NetPad>(block + 8 + sizeof(online::NetPad) * p));
+    Store32(online::kNetPadArray, block + 8);
+    // A ring of 8 slots and a playback that goes on for the whole test.
+    flow::GetNamedArena(10)->base = 0x40000000;
+    flow::GetNamedArena(14)->base = 0x40000000 + flow::kReplayReserve + 4896 * 8 + 4096;
+    flow::LayoutReplayBuffers();
+    for (int s = 0; s < 8; ++s)
+        for (int i = 0; i < 2; ++i)
+            for (int m = 0; m < 2; ++m)
+                Store16(game.replaySlots + 4896 * s + 8 + 4 * i + 2 * m, static_cast<uint16_t>(-1));
+    effects::InitEventStream(effects::GetDeferredEventStream(), game.replayEventArea, game.replayEventBytes);
+    for (int i = 0; i < 2; ++i) {
+        fight::GetFighterRecord(i)->fighterIndex = static_cast<int8_t>(i);
+        fight::GetFighterRecord(i)->boneMatrices = Alloc(64 * 88, 16);
+    }
+    game.eventStreamMode = flow::kReplayPlaying;
+    game.replayLastSlot = -1;
+    game.replaySpeed = 1.0f;
+    game.replayLength = 1000;
+    StoreFloat(0x82003F68, 1.0f);
+
+    struct Swap {
+        GuestAddress at;
+        guest::GuestRoutine previous;
+    };
+    std::vector<Swap> swaps;
+    auto replace = [&](GuestAddress at, guest::GuestRoutine with) {
+        swaps.push_back({at, zuk::runtime::ReplaceRoutine(at, with)});
+    };
+    replace(GUEST_ADDRESS_OF(flow::RunRestartSequence), &AnswerOne);
+    replace(GUEST_ADDRESS_OF(flow::RunMatchPhase), &AnswerOne);
+    replace(GUEST_ADDRESS_OF(fight::UpdateGameModeRules), &AnswerZero);
+    replace(GUEST_ADDRESS_OF(flow::RecordReplayFrame), &AnswerZero);
+    replace(GUEST_ADDRESS_OF(flow::RestartFightersIfRequested), &AnswerZero);
+    replace(GUEST_ADDRESS_OF(progress::StepFighterProgressA), &AnswerZero);
+    auto frame = [&] {
+        for (int p = 0; p < 4; ++p) GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress)[p].held = 0x10u * p;
+        flow::UpdateSceneTask();
+        flow::StepReplayPlayback();
+    };
+    frame();  // neighbours not built yet are reported on the first call
+    Store32(platform::kAllocationHook, GUEST_ADDRESS_OF(CountingFlowAllocationHook));
+    g_guestAllocations = 0;
+    guest::testing::StartCountingHostAllocations();
+    for (int f = 0; f < 120; ++f) frame();
+    EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);
+    EXPECT_EQ(g_guestAllocations.load(), 0);
+    Store32(platform::kAllocationHook, 0);
+    for (const Swap& swap : swaps) zuk::runtime::ReplaceRoutine(swap.at, swap.previous);
+    EXPECT_EQ(static_cast<float>(game.replayPlayed), 121.0f) << "the playback ran every frame";
+    EXPECT_EQ(fight::GetFighterRecord(0)->holdFlag, 0) << "the scene task ran to its end";
+}
+
+}  // namespace

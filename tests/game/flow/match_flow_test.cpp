@@ -1,0 +1,766 @@
+// The match flow's routines: player sides, match counts, the round timer,
+// the computer opponents' start, the online objects, the match phase and the
+// round reset, the pair lists, and a joining player's match.
+#include <cstring>
+#include <vector>
+
+#include "flow_fixture.h"
+#include "game/camera/camera_controller.h"
+#include "game/fight/fight_tasks.h"
+#include "game/fight/fighter_handlers.h"
+#include "game/fight/fighter_records.h"
+#include "game/fight/match_support.h"
+#include "game/fight/object_control.h"
+#include "game/flow/fighter_fields.h"
+#include "game/flow/match_flow.h"
+#include "game/flow/match_records.h"
+#include "game/flow/mode_control.h"
+#include "game/flow/scene_kind.h"
+#include "game/frontend/fight_hud.h"
+#include "game/frontend/screens.h"
+#include "game/input/pad_state.h"
+#include "game/online/net/net_match.h"
+#include "game/online/net/net_pad.h"
+#include "game/online/online_manager.h"
+#include "game/opponent/cpu_session.h"
+#include "game/progress/session.h"
+#include "support/fake_routine.h"
+
+using namespace flow_testing;
+using guest::testing::FakeRoutine;
+
+namespace {
+
+using fight::GetFighterRecord;
+using fight::kFighterRecord0Address;
+using fight::kFighterRecord1Address;
+
+GuestAddress FighterAt(int i) { return i == 0 ? kFighterRecord0Address : kFighterRecord1Address; }
+
+class MatchFlowTest : public FlowTest {
+protected:
+    flow::GameState& game() { return *flow::GetGameState(); }
+    void SetHistory(int side, std::vector<std::pair<int16_t, int16_t>> entries, int32_t count) {
+        GuestAddress f = FighterAt(side);
+        Store32(f + flow::kFighterHistoryCount, static_cast<uint32_t>(count));
+        for (size_t i = 0; i < entries.size(); ++i) {
+            Store16(f + flow::kFighterHistory + 8 * i, static_cast<uint16_t>(entries[i].first));
+            Store16(f + flow::kFighterHistory + 8 * i + 2, static_cast<uint16_t>(entries[i].second));
+        }
+    }
+};
+
+// ---- player sides and counts ----
+
+TEST_F(MatchFlowTest, PlayerSides) {
+    struct Case {
+        int16_t mode;
+        uint8_t kind0, kind1;
+        int player;  // -1: no single player
+    } cases[] = {
+        {1, 1, 0, 1},  {1, 0, 1, 0},   {1, 0, 0, -1},  {1, 1, 1, -1}, {3, 0, 1, -1},
+        {5, 1, 0, -1}, {10, 0, 1, -1}, {12, 0, 1, -1}, {17, 0, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode * 100 + c.kind0 * 10 + c.kind1);
+        game().gameMode = c.mode;
+        GetFighterRecord(0)->controlKind = c.kind0;
+        GetFighterRecord(1)->controlKind = c.kind1;
+        game().controllingPlayer = 0x1234;
+        game().opponentFighter = 0x5678;
+        game().fighterE0 = 0x9ABC;
+        game().playerSideCopy = 7;
+        flow::AssignPlayerSides();
+        if (c.player >= 0) {
+            EXPECT_EQ(game().byte12, 0);
+            EXPECT_EQ(game().soloFighter, c.player);
+            EXPECT_EQ(game().playerSideCopy, c.player);
+            EXPECT_EQ(game().computerSide, 1 - c.player);
+            EXPECT_EQ(game().controllingPlayer, FighterAt(c.player));
+            EXPECT_EQ(game().fighterE0, FighterAt(c.player));
+            EXPECT_EQ(game().opponentFighter, FighterAt(1 - c.player));
+        } else {
+            EXPECT_EQ(game().byte12, 1);
+            EXPECT_EQ(game().soloFighter, -1);
+            EXPECT_EQ(game().computerSide, 0xFF);
+            EXPECT_EQ(game().controllingPlayer, c.mode == 10 ? 0x1234u : 0u);
+            EXPECT_EQ(game().opponentFighter, c.mode == 10 ? 0x5678u : 0u);
+            EXPECT_EQ(game().fighterE0, 0x9ABCu) << "kept";
+            EXPECT_EQ(game().playerSideCopy, 7) << "kept";
+        }
+    }
+}
+
+TEST_F(MatchFlowTest, MatchCounts) {
+    struct Case {
+        int16_t mode;
+        uint8_t kind0, kind1, noSingle;
+        uint32_t count0, count1, second0, second1;
+    } cases[] = {
+        {4, 1, 1, 0, 1, 1, 0, 0}, {5, 0, 1, 1, 1, 1, 0, 0}, {14, 1, 0, 0, 1, 1, 0, 0},
+        {1, 1, 1, 0, 0, 0, 0, 0}, {1, 0, 1, 0, 1, 0, 0, 0}, {1, 0, 0, 1, 1, 1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        for (int i = 0; i < 2; ++i) {
+            Store32(FighterAt(i) + flow::kFighterMatchCount, 0);
+            Store32(FighterAt(i) + flow::kFighterSecondMatchCount, 0);
+        }
+        game().gameMode = c.mode;
+        game().byte12 = c.noSingle;
+        GetFighterRecord(0)->controlKind = c.kind0;
+        GetFighterRecord(1)->controlKind = c.kind1;
+        flow::CountMatchForPlayers();
+        EXPECT_EQ(Load32(kFighterRecord0Address + flow::kFighterMatchCount), c.count0);
+        EXPECT_EQ(Load32(kFighterRecord1Address + flow::kFighterMatchCount), c.count1);
+        EXPECT_EQ(Load32(kFighterRecord0Address + flow::kFighterSecondMatchCount), c.second0);
+        EXPECT_EQ(Load32(kFighterRecord1Address + flow::kFighterSecondMatchCount), c.second1);
+    }
+    Store32(kFighterRecord1Address + flow::kFighterTally, 9);
+    flow::ResetFighterTally(kFighterRecord1Address);
+    flow::ClearFighterMatchCount(kFighterRecord1Address);
+    EXPECT_EQ(Load32(kFighterRecord1Address + flow::kFighterTally), 0u);
+    EXPECT_EQ(Load32(kFighterRecord1Address + flow::kFighterMatchCount), 0u);
+}
+
+TEST_F(MatchFlowTest, DrawnResultsSettleAndTheForcedStep) {
+    const int16_t in[] = {8, 9, 10, 0, 2, 11};
+    const int16_t out[] = {1, 3, 4, 0, 2, 11};
+    for (int i = 0; i < 6; ++i) {
+        game().roundResult = in[i];
+        flow::SettleMatchKind();
+        EXPECT_EQ(game().roundResult, out[i]);
+    }
+    flow::SetMatchFlowStep();
+    EXPECT_EQ(Load32(flow::kForcedResultAddress), 6u);
+}
+
+// ---- the round timer ----
+
+TEST_F(MatchFlowTest, RoundTimer) {
+    struct Case {
+        const char* name;
+        int32_t seconds, delta, extraRound;
+        int32_t expectSeconds, expectSetting, expectClock;
+    } cases[] = {
+        {"given seconds", 45, -1, 0, 45, 45, 45},
+        {"the setting", -1, -1, 0, 60, 60, 60},
+        {"extra round", -1, -1, 1, 10, 60, 10},
+        {"a delta", -1, 5, 0, 35, 35, 35},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        game().timerSetting = 60;
+        game().timerSeconds = 30;
+        game().word21C = c.extraRound;
+        for (int i = 0; i < 6; ++i) game().clockWords[i] = 77;
+        game().timerWordA0 = 5;
+        game().timerWordAC = 5;
+        flow::ResetRoundTimer(c.seconds, c.delta, 0);
+        EXPECT_EQ(game().timerSeconds, c.expectSeconds);
+        EXPECT_EQ(game().timerSetting, c.expectSetting);
+        EXPECT_EQ(game().clockWords[3], c.expectClock);
+        EXPECT_EQ(game().timerWordA0, 0);
+        EXPECT_EQ(game().timerWordAC, 0);
+        for (int i : {0, 1, 2, 4, 5}) EXPECT_EQ(game().clockWords[i], 0) << i;
+    }
+    // Shown on the HUD's timer panel; no HUD or no panel shows nothing.
+    flow::ResetRoundTimer(42, -1, 1);
+    GuestAddress hud = Alloc(0x200);
+    Store32(frontend::kHudTaskPointerAddress, hud);
+    flow::ResetRoundTimer(42, -1, 1);
+    GuestAddress panel = Alloc(0x100);
+    Store32(hud + frontend::kHudTimerPanelOffset, panel);
+    flow::ResetRoundTimer(42, -1, 0);
+    EXPECT_EQ(LoadFloat(panel + frontend::kHudTimerValueOffset), 0.0f);
+    flow::ResetRoundTimer(42, -1, 1);
+    EXPECT_EQ(LoadFloat(panel + frontend::kHudTimerValueOffset), 42.0f);
+}
+
+// ---- the computer opponents ----
+
+TEST_F(MatchFlowTest, ComputerOpponentsStartOnceInOrder) {
+    FakeRoutine setup(&opponent::SetupCpuOpponent);
+    FakeRoutine word(&opponent::SetCpuRecordWord);
+    GetFighterRecord(0)->fighterIndex = 0;
+    GetFighterRecord(1)->fighterIndex = 1;
+    GetFighterRecord(0)->controlKind = 0;
+    Store32(kFighterRecord1Address + flow::kFighterCpuArgument, 33);
+    flow::StartComputerOpponents();
+    ASSERT_EQ(setup.callCount(), 2u);
+    EXPECT_EQ(setup.calls()[0], std::make_tuple(kFighterRecord1Address, 33))
+        << "the player-controlled first fighter goes second";
+    EXPECT_EQ(std::get<0>(setup.calls()[1]), kFighterRecord0Address);
+    EXPECT_EQ(std::get<0>(word.calls()[0]), opponent::kCpuOpponentRecordsAddress + 9504);
+    EXPECT_EQ(std::get<1>(word.calls()[0]), 0);
+    flow::StartComputerOpponents();
+    EXPECT_EQ(setup.callCount(), 2u) << "at most once while the started word stays set";
+    Store32(kFighterRecord0Address + flow::kFighterCpuStarted, 0);
+    flow::StartComputerOpponentOnce(kFighterRecord0Address);
+    EXPECT_EQ(setup.callCount(), 3u);
+}
+
+TEST_F(MatchFlowTest, StartMatchSetsBothFightersAndLoadsTheStage) {
+    FakeRoutine stage(&progress::StartStageLoad);
+    // Game mode 9 starts only the solo fighter: with none, the task start is left out here.
+    game().gameMode = 9;
+    game().soloFighter = -1;
+    flow::GetMatchConfiguration()->stage = -3;
+    Store32(kFighterRecord0Address + flow::kFighterWord19420, 5);
+    Store32(kFighterRecord1Address + flow::kFighterWord19420, 5);
+    GetFighterRecord(0)->controlKind = 0;
+    GetFighterRecord(0)->controlMode = 7;
+    GetFighterRecord(1)->controlKind = 2;
+    flow::StartMatch();
+    EXPECT_EQ(Load32(kFighterRecord0Address + flow::kFighterWord19420), 0u);
+    EXPECT_EQ(Load32(kFighterRecord1Address + flow::kFighterWord19420), 0u);
+    EXPECT_EQ(GetFighterRecord(0)->controlMode, 7);
+    EXPECT_EQ(GetFighterRecord(1)->controlMode, 3);
+    ASSERT_EQ(stage.callCount(), 1u);
+    EXPECT_EQ(stage.calls()[0], std::make_tuple(-3, 550, 0, 0));
+}
+
+// ---- the online objects ----
+
+TEST_F(MatchFlowTest, OnlineObjectsAreMadeAndBound) {
+    FakeRoutine create(&online::CreateOnlineNetMatch);
+    game().soloFighter = 1;
+    flow::CreateOnlineMatchObjects();
+    GuestAddress match = Load32(online::kNetMatchInstance);
+    GuestAddress pads = Load32(online::kNetPadArray);
+    ASSERT_NE(match, 0u);
+    ASSERT_NE(pads, 0u);
+    ASSERT_EQ(create.callCount(), 1u);
+    EXPECT_EQ(create.calls()[0], std::make_tuple(match, 1));
+    EXPECT_EQ(Load32(pads - 8), 4u) << "the element count before the pads";
+    for (int p = 0; p < 4; ++p) {
+        GuestPtr<online::NetPad> pad(pads + sizeof(online::NetPad) * p);
+        EXPECT_EQ(pad->base.classWord, online::kNetPadClass) << p;
+        EXPECT_EQ(pad->netMatch.Address(), match) << p;
+    }
+}
+
+// ---- the support routines ----
+
+TEST_F(MatchFlowTest, PairListsToTheScreenModule) {
+    FakeRoutine roster(&frontend::SetHudRoster);
+    std::vector<std::vector<int32_t>> codes, variants;
+    roster.Invokes([&](GuestAddress, int32_t, int32_t count, GuestAddress c, GuestAddress v) {
+        std::vector<int32_t> a, b;
+        for (int32_t i = 0; i < 8; ++i) {
+            a.push_back(static_cast<int32_t>(Load32(c + 4 * i)));
+            b.push_back(static_cast<int32_t>(Load32(v + 4 * i)));
+        }
+        codes.push_back(a);
+        variants.push_back(b);
+        (void)count;
+    });
+    Store32(frontend::kHudTaskPointerAddress, 0x20004000);
+    SetHistory(0, {{3, -2}, {7, 1}}, 2);
+    // A damaged count is bounded to the eight entries of the list.
+    SetHistory(1, {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}}, 40);
+    flow::SendFighterPairListsToScreenModule();
+    ASSERT_EQ(roster.callCount(), 2u);
+    EXPECT_EQ(roster.calls()[0],
+              std::make_tuple(0x20004000u, 0, 2, std::get<3>(roster.calls()[0]), std::get<4>(roster.calls()[0])));
+    EXPECT_EQ(std::vector<int32_t>(codes[0].begin(), codes[0].begin() + 3), (std::vector<int32_t>{3, 7, -1}));
+    EXPECT_EQ(std::vector<int32_t>(variants[0].begin(), variants[0].begin() + 3), (std::vector<int32_t>{-2, 1, -1}));
+    EXPECT_EQ(std::get<2>(roster.calls()[1]), 8);
+    EXPECT_EQ(codes[1][7], 8);
+    // An empty list sends a count of 0 with -1 in the first slot.
+    SetHistory(0, {}, 0);
+    SetHistory(1, {}, -5);
+    flow::SendFighterPairListsToScreenModule();
+    EXPECT_EQ(std::get<2>(roster.calls()[2]), 0);
+    EXPECT_EQ(codes[2][0], -1);
+    EXPECT_EQ(variants[3][0], -1);
+
+    FakeRoutine preview(&frontend::SpawnRosterPreviewRow);
+    SetHistory(0, {{9, 1}}, 12);
+    flow::SendPairListToScreenModule(0x20005000, 0, 0x20006000, 1, 12, kFighterRecord0Address + flow::kFighterHistory);
+    ASSERT_EQ(preview.callCount(), 1u);
+    EXPECT_EQ(std::get<4>(preview.calls()[0]), 8) << "at most the arrays' eight";
+    EXPECT_EQ(Load32(std::get<5>(preview.calls()[0])), 9u);
+}
+
+TEST_F(MatchFlowTest, TheEventStreamClosesOnce) {
+    FakeRoutine close(&fight::CloseEventStreamRecord);
+    FakeRoutine spawn(&fight::SpawnEventStreamTask);
+    flow::GetModeControl()->modeTask = GuestPtr<framework::TaskNode>(0x20007000);
+    for (int16_t state : {-1, 2}) {
+        Store16(fight::kEventStreamStateAddress, static_cast<uint16_t>(state));
+        flow::FinishEventStream(0);
+        EXPECT_EQ(close.callCount(), 0u) << state;
+    }
+    Store16(fight::kEventStreamStateAddress, 1);
+    flow::FinishEventStream(0);
+    flow::FinishEventStream(0);
+    EXPECT_EQ(close.callCount(), 1u);
+    EXPECT_EQ(static_cast<int16_t>(Load16(fight::kEventStreamStateAddress)), 2);
+    ASSERT_EQ(spawn.callCount(), 1u);
+    EXPECT_EQ(spawn.calls()[0], std::make_tuple(0x20007000u, 500));
+}
+
+TEST_F(MatchFlowTest, RuleCountersByOpenPages) {
+    FakeRoutine refresh(&fight::RefreshModeParameters);
+    struct Case {
+        int32_t round;
+        uint32_t enable, side0Fifty, side1Lessons;
+        bool earlyCleared, fifty, lessons;
+    } cases[] = {
+        {1, 0, 0, 0, true, false, false},
+        {2, 0, 0, 0, false, false, false},
+        {1, 0x00010001, 1, 0, true, true, false},
+        {1, 0x00020000, 0, 0x00000002, true, false, true},
+        {1, 0x00020000, 0, 0x00020000, true, false, false},  // the side-1 test reads the low half only
+    };
+    flow::PlayerOptionTable& table = *flow::GetPlayerOptionTable();
+    for (const auto& c : cases) {
+        for (GuestAddress a = 0x8257DAEC; a < 0x8257DB0E; a += 2) Store16(a, 9);
+        std::memset(&table, 0, sizeof(table));
+        table.sideEnable = c.enable;
+        table.side0[50] = c.side0Fifty;
+        table.side1[35] = c.side1Lessons;
+        game().word1F0 = c.round;
+        flow::ResetRuleCountersForOpenPages();
+        EXPECT_EQ(Load16(0x8257DAEC), 0);
+        EXPECT_EQ(Load16(0x8257DAFE), 0);
+        EXPECT_EQ(Load32(0x8257DAF4), c.earlyCleared ? 0u : 0x00090009u);
+        EXPECT_EQ(Load16(0x8257DAF2), c.fifty ? 6 : 0);
+        EXPECT_EQ(Load16(0x8257DAF0), c.fifty ? 60 : 0);
+        EXPECT_EQ(Load16(0x8257DB0A), c.lessons ? 0 : 9);
+    }
+    EXPECT_EQ(refresh.callCount(), 5u);
+}
+
+// ---- the match phase and the round reset ----
+
+TEST_F(MatchFlowTest, PhasesZeroAndOneChangeOnlyThePhaseWords) {
+    for (int32_t phase : {0, 1, 5}) {
+        SCOPED_TRACE(phase);
+        game().matchPhase = 7;
+        game().sceneState = 9;
+        std::vector<uint8_t> before(static_cast<uint8_t*>(HostPtr(flow::kGameStateAddress)),
+                                    static_cast<uint8_t*>(HostPtr(flow::kGameStateAddress)) + sizeof(flow::GameState));
+        flow::SetMatchPhase(phase);
+        EXPECT_EQ(game().matchPhase, phase);
+        EXPECT_EQ(game().previousPhase, 7);
+        EXPECT_EQ(game().word04, -1);
+        const uint8_t* after = static_cast<uint8_t*>(HostPtr(flow::kGameStateAddress));
+        for (uint32_t i = 0; i < sizeof(flow::GameState); ++i) {
+            if (i < 8 || (i >= 0x1A8 && i < 0x1AA)) continue;
+            ASSERT_EQ(after[i], before[i]) << "offset " << i;
+        }
+    }
+}
+
+class MatchPhaseTwoTest : public MatchFlowTest {
+protected:
+    FakeRoutine<GuestAddress(int32_t, int32_t)> preMatch_{GUEST_ADDRESS_OF(progress::StartPreMatchTask)};
+    FakeRoutine<void(GuestAddress, int32_t, int32_t, int32_t)> character_{GUEST_ADDRESS_OF(fight::SetFighterCharacter)};
+    FakeRoutine<void(GuestAddress)> borrowed_{GUEST_ADDRESS_OF(fight::ChooseBorrowedCharacter)};
+    FakeRoutine<void(int32_t)> resources_{GUEST_ADDRESS_OF(fight::LoadModeResources)};
+    FakeRoutine<void(GuestAddress, int32_t, GuestAddress, int32_t, int32_t, GuestAddress, GuestAddress)> preview_{
+        GUEST_ADDRESS_OF(frontend::SpawnRosterPreviewRow)};
+    FakeRoutine<GuestAddress()> frontEnd_{GUEST_ADDRESS_OF(frontend::GetFrontEndObject)};
+    FakeRoutine<uint32_t()> cursor_{GUEST_ADDRESS_OF(frontend::IsCursorEntryFlagged)};
+};
+
+TEST_F(MatchPhaseTwoTest, ResetsTheSceneAndBothFighters) {
+    game().sceneState = 14;
+    game().stateFrames = 80;
+    game().short134 = 1;
+    game().word204 = 3;
+    game().word1F0 = 2;
+    game().gameMode = 9;
+    GetFighterRecord(0)->controlKind = 0;
+    GetFighterRecord(1)->controlKind = 1;
+    GetFighterRecord(0)->active = 1;
+    GetFighterRecord(1)->active = 1;
+    flow::SetMatchPhase(2);
+    EXPECT_EQ(game().sceneState, 0);
+    EXPECT_EQ(game().stateFrames, -1);
+    EXPECT_EQ(game().previousState, 14);
+    EXPECT_EQ(game().stateArgument, -1);
+    EXPECT_EQ(game().short134, 0);
+    EXPECT_EQ(game().boutNumber, 3);
+    EXPECT_EQ(game().short22, 2);
+    EXPECT_EQ(game().lastResetMode, 9);
+    EXPECT_EQ(GetFighterRecord(0)->active, 1u);
+    EXPECT_EQ(GetFighterRecord(1)->active, 0u) << "mode 9: the computer's fighter leaves";
+    ASSERT_EQ(character_.callCount(), 2u);
+    EXPECT_EQ(character_.calls()[1], std::make_tuple(kFighterRecord1Address, 0, -1, -1));
+    EXPECT_EQ(borrowed_.callCount(), 2u);
+    EXPECT_EQ(resources_.calls().at(0), std::make_tuple(0));
+    EXPECT_EQ(Load32(flow::kPhaseResetWordAddress), 1u);
+    EXPECT_EQ(Load32(flow::kPhaseResetWordB), 0xFFFFFFFFu);
+    game().gameMode = 2;
+    GetFighterRecord(1)->active = 1;
+    flow::SetMatchPhase(2);
+    EXPECT_EQ(GetFighterRecord(1)->active, 1u) << "other modes keep the active word";
+}
+
+TEST_F(MatchPhaseTwoTest, PreMatchKindByMode) {
+    struct Case {
+        int16_t mode;
+        GuestAddress frontEnd;
+        uint32_t cursor;
+        int32_t kind;
+    } cases[] = {
+        {1, 0, 0, 0}, {3, 0, 0, 0},  {9, 0, 0, 2},           {15, 0, 0, 2},          {17, 0, 0, 3},
+        {6, 0, 0, 0}, {16, 0, 0, 0}, {14, 0x20001000, 0, 1}, {14, 0x20001000, 1, 0}, {14, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        game().gameMode = c.mode;
+        frontEnd_.Returns(c.frontEnd);
+        cursor_.Returns(c.cursor);
+        size_t before = preMatch_.callCount();
+        flow::SetMatchPhase(2);
+        ASSERT_EQ(preMatch_.callCount(), before + 1) << c.mode;
+        EXPECT_EQ(preMatch_.calls().back(), std::make_tuple(c.kind, -1)) << c.mode;
+    }
+}
+
+TEST_F(MatchPhaseTwoTest, ModesFourAndFiveShowTheOpponentHistories) {
+    game().gameMode = 4;
+    SetHistory(0, {{5, 0}, {6, 1}}, 2);
+    // A damaged count: the list holds eight.
+    SetHistory(1, {{1, 0}}, 1000);
+    preMatch_.Returns(0);
+    flow::SetMatchPhase(2);
+    EXPECT_EQ(preview_.callCount(), 0u) << "no pre-match task, no preview";
+    preMatch_.Returns(0x20008000);
+    StoreFloat(0x82007034, 11.0f);
+    StoreFloat(0x820075E0, 22.0f);
+    flow::SetMatchPhase(2);
+    ASSERT_EQ(preview_.callCount(), 2u);
+    EXPECT_EQ(std::get<0>(preview_.calls()[0]), 0x20008000u);
+    EXPECT_EQ(std::get<3>(preview_.calls()[0]), 0);
+    EXPECT_EQ(std::get<4>(preview_.calls()[0]), 2);
+    EXPECT_EQ(std::get<3>(preview_.calls()[1]), 1);
+    EXPECT_EQ(std::get<4>(preview_.calls()[1]), 8);
+}
+
+class RoundResetTest : public MatchFlowTest {
+protected:
+    RoundResetTest() {
+        Store32(camera::kActiveCameraControllerAddress, Alloc(0x400));
+        GuestAddress hud = Alloc(0x200);
+        Store32(frontend::kHudTaskPointerAddress, hud);
+        for (int side = 0; side < 2; ++side) {
+            panels_[side] = Alloc(0x100);
+            Store32(hud + frontend::kHudSidePanelOffset[side], panels_[side]);
+            Store32(panels_[side] + 0xC0, 9);
+            Store32(panels_[side] + 0x58, 9);
+        }
+    }
+    void Dirty() {
+        GetFighterRecord(0)->knockOutState = 3;
+        GetFighterRecord(1)->knockOutState = 3;
+        game().lastRoundResult = 4;
+        Store32(flow::kForcedResultAddress, 5);
+        game().roundResult = 2;
+        game().byte1A = 1;
+        game().outcomeCode = 7;
+        game().resultByte = 1;
+    }
+    void ExpectClean() {
+        EXPECT_EQ(GetFighterRecord(0)->knockOutState, 0);
+        EXPECT_EQ(GetFighterRecord(1)->knockOutState, 0);
+        EXPECT_EQ(game().lastRoundResult, 0);
+        EXPECT_EQ(Load32(flow::kForcedResultAddress), 0u);
+        EXPECT_EQ(game().roundResult, 0);
+        EXPECT_EQ(game().byte1A, 0xFF);
+        EXPECT_EQ(game().outcomeCode, 0);
+        EXPECT_EQ(game().resultByte, 0xFF);
+    }
+    GuestAddress panels_[2];
+    FakeRoutine<void(GuestAddress)> prepare_{GUEST_ADDRESS_OF(flow::PrepareFighterForNextMatch)};
+    FakeRoutine<void()> stageWords_{GUEST_ADDRESS_OF(progress::ResetStageEffectWords)};
+    FakeRoutine<void(GuestAddress, int32_t, int32_t, int32_t)> side_{GUEST_ADDRESS_OF(frontend::SetSideCharacter)};
+    FakeRoutine<void(GuestAddress, int32_t, int32_t)> wins_{GUEST_ADDRESS_OF(frontend::SetHudWinCount)};
+    FakeRoutine<void(GuestAddress)> statsA_{GUEST_ADDRESS_OF(fight::ShowFighterStatsA)};
+    FakeRoutine<void(GuestAddress)> statsB_{GUEST_ADDRESS_OF(fight::ShowFighterStatsB)};
+    FakeRoutine<void(GuestAddress)> floats_{GUEST_ADDRESS_OF(fight::ClearFighterFloatFields)};
+};
+
+TEST_F(RoundResetTest, OutsidePhaseOneNothingIsPlaced) {
+    Dirty();
+    game().matchPhase = 2;
+    flow::ResetRoundState(1);
+    ExpectClean();
+    ASSERT_EQ(prepare_.callCount(), 2u);
+    EXPECT_EQ(std::get<0>(prepare_.calls()[1]), kFighterRecord1Address);
+    EXPECT_EQ(stageWords_.callCount(), 1u);
+    EXPECT_EQ(side_.callCount(), 0u);
+    EXPECT_EQ(floats_.callCount(), 0u);
+    EXPECT_EQ(Load32(panels_[0] + 0xC0), 9u);
+}
+
+TEST_F(RoundResetTest, PhaseOnePlacesAndSetsTheHudUp) {
+    struct Case {
+        int16_t mode;
+        int32_t rounds;
+        bool wins;
+        int stats;  // 0 none, 1 A (the player), 2 B (the shown record)
+    } cases[] = {
+        {3, 9, true, 2},  {3, 8, false, 2}, {7, 9, true, 0},  {10, 9, true, 2}, {12, 9, true, 2},
+        {4, 9, false, 0}, {1, 9, false, 2}, {6, 9, false, 1}, {2, 9, false, 0},
+    };
+    game().controllingPlayer = kFighterRecord1Address;
+    game().fighterE0 = kFighterRecord0Address;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Dirty();
+        size_t winsBefore = wins_.callCount(), aBefore = statsA_.callCount(), bBefore = statsB_.callCount();
+        size_t sidesBefore = side_.callCount(), placedBefore = floats_.callCount();
+        game().matchPhase = 1;
+        game().gameMode = c.mode;
+        game().short0A = 0;
+        game().timerSetting = 50;
+        game().timerSeconds = 0;
+        GetFighterRecord(0)->progressCount = c.rounds;
+        GetFighterRecord(0)->characterId = 12;
+        GetFighterRecord(0)->appearanceSelector = 2;
+        Store32(panels_[1] + 0xC0, 9);
+        flow::ResetRoundState(0);
+        ExpectClean();
+        EXPECT_EQ(game().timerSeconds, 50) << "the timer was reset";
+        EXPECT_EQ(floats_.callCount() - placedBefore, 2u) << "both fighters placed";
+        ASSERT_EQ(side_.callCount() - sidesBefore, 2u);
+        EXPECT_EQ(std::get<1>(side_.calls()[sidesBefore]), 0);
+        EXPECT_EQ(std::get<2>(side_.calls()[sidesBefore]), 12);
+        EXPECT_EQ(std::get<3>(side_.calls()[sidesBefore]), 2);
+        EXPECT_EQ(Load32(panels_[1] + 0xC0), 0u);
+        EXPECT_EQ(Load32(panels_[1] + 0x58), 0u);
+        EXPECT_EQ(wins_.callCount() - winsBefore, c.wins ? 2u : 0u);
+        EXPECT_EQ(statsA_.callCount() - aBefore, c.stats == 1 ? 1u : 0u);
+        EXPECT_EQ(statsB_.callCount() - bBefore, c.stats == 2 ? 1u : 0u);
+        if (c.stats == 1) EXPECT_EQ(std::get<0>(statsA_.calls().back()), kFighterRecord1Address);
+        if (c.stats == 2) EXPECT_EQ(std::get<0>(statsB_.calls().back()), kFighterRecord0Address);
+    }
+    // A non-zero placement mode resets the rule counters instead of the timer.
+    FakeRoutine refresh(&fight::RefreshModeParameters);
+    game().short0A = 1;
+    game().timerSeconds = 7;
+    flow::ResetRoundState(0);
+    EXPECT_EQ(refresh.callCount(), 1u);
+    EXPECT_EQ(game().timerSeconds, 7);
+}
+
+// ---- a joining player's match ----
+
+TEST_F(MatchFlowTest, GameModeTwelveCopiesTheSettingsOnce) {
+    FakeRoutine tableB(&fight::BuildModeTableB);
+    FakeRoutine table(&fight::BuildModeTable);
+    FakeRoutine closeScreens(&frontend::CloseAllScreens);
+    struct Case {
+        int32_t restart, keep;
+        int16_t mode;
+        bool copies;
+        int16_t modeAfter;
+        int32_t kindAfter;
+    } cases[] = {
+        {0, 0, 2, true, 12, 2}, {1, 0, 2, true, 12, 3}, {0, 0, 12, false, 12, 2},
+        {0, 0, 3, false, 3, 2}, {0, 0, 5, false, 5, 2}, {1, 1, 2, false, 2, -9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode * 10 + c.restart + c.keep * 100);
+        game().gameMode = c.mode;
+        game().opponentFighter = kFighterRecord0Address;
+        game().controllingPlayer = kFighterRecord1Address;
+        game().restartWord = 0;
+        game().word200 = 4;
+        game().word160 = 0;
+        game().sceneKind = -9;
+        for (uint32_t i = 0; i < 60; i += 4) {
+            Store32(kFighterRecord0Address + flow::kFighterMatchSettings + i, 0);
+            Store32(kFighterRecord1Address + flow::kFighterMatchSettings + i, 0x100 + i);
+        }
+        Store32(kFighterRecord0Address + flow::kFighterMatchFlags, 1);
+        Store32(kFighterRecord0Address + flow::kFighterWord84, 0);
+        size_t builds = table.callCount();
+        flow::PrepareGameModeTwelve(c.restart, c.keep);
+        EXPECT_EQ(game().gameMode, c.modeAfter);
+        EXPECT_EQ(game().restartWord, c.restart);
+        EXPECT_EQ(game().word200, c.restart ? 0 : 4);
+        EXPECT_EQ(game().word160, c.keep);
+        EXPECT_EQ(Load32(kFighterRecord0Address + flow::kFighterMatchSettings + 56), c.copies ? 0x138u : 0u);
+        EXPECT_EQ(Load32(kFighterRecord0Address + flow::kFighterMatchFlags), c.copies ? 0x8001u : 1u);
+        EXPECT_EQ(table.callCount() - builds, c.copies ? 1u : 0u);
+        EXPECT_EQ(Load32(kFighterRecord0Address + flow::kFighterWord84), c.keep ? 0u : 1u);
+        EXPECT_EQ(game().sceneKind, c.kindAfter);
+    }
+}
+
+TEST_F(MatchFlowTest, AJoiningPlayersStartPressIsSpentOnlyInsideThePadRecords) {
+    FakeRoutine control(&fight::SetFighterControlKind);
+    FakeRoutine block1(&fight::ClearFighterBlock19312);
+    FakeRoutine block2(&fight::ClearFighterBlock19272);
+    FakeRoutine progress(&flow::ResetMatchProgress);
+    GuestPtr<input::PadInputRecord> pads(input::kPadTimeStateAddress);
+    struct Case {
+        int8_t pad;
+    } cases[] = {{2}, {0}, {12}, {-1}, {13}, {100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pad);
+        // The word before the records (where pad -1 would point) and every record's bits.
+        GuestAddress before = input::kPadTimeStateAddress - 136;
+        Store32(before, 0xFFFFFFFF);
+        Store32(before + 4, 0xFFFFFFFF);
+        for (int p = 0; p < 13; ++p) {
+            pads[p].held = 0x8001;
+            pads[p].pressed = 0x8001;
+        }
+        GetFighterRecord(1)->padNumber = c.pad;
+        GetFighterRecord(1)->fighterIndex = 1;
+        game().restartWord = 1;
+        flow::PrepareFighterPairForMatch(kFighterRecord1Address);
+        for (int p = 0; p < 13; ++p) {
+            uint32_t expected = p == c.pad ? 0x0001u : 0x8001u;
+            EXPECT_EQ(pads[p].held, expected) << p;
+            EXPECT_EQ(pads[p].pressed, expected) << p;
+        }
+        EXPECT_EQ(Load32(before), 0xFFFFFFFFu);
+        EXPECT_EQ(Load32(before + 4), 0xFFFFFFFFu);
+    }
+}
+
+TEST_F(MatchFlowTest, AJoiningFighterAndItsOpponentAreReadied) {
+    FakeRoutine control(&fight::SetFighterControlKind);
+    FakeRoutine block1(&fight::ClearFighterBlock19312);
+    FakeRoutine block2(&fight::ClearFighterBlock19272);
+    FakeRoutine progress(&flow::ResetMatchProgress);
+    GetFighterRecord(0)->fighterIndex = 0;
+    GetFighterRecord(0)->padNumber = 1;
+    GetFighterRecord(1)->controlKind = 1;
+    input::PadTime()->frameCounter = 777;
+    game().restartWord = 0;
+    game().attractFlag = 1;
+    game().gameMode = 1;
+    for (uint32_t off :
+         {flow::kFighterMatchFlags, flow::kFighterSecondMatchCount, flow::kFighterMatchCount, flow::kFighterWord5432})
+        Store32(kFighterRecord0Address + off, 5);
+    flow::PrepareFighterPairForMatch(kFighterRecord0Address);
+    ASSERT_EQ(control.callCount(), 2u);
+    EXPECT_EQ(control.calls()[0], std::make_tuple(kFighterRecord0Address, 0));
+    EXPECT_EQ(control.calls()[1], std::make_tuple(kFighterRecord1Address, 3));
+    EXPECT_EQ(Load32(kFighterRecord0Address + flow::kFighterWord19420), 2u);
+    for (uint32_t off :
+         {flow::kFighterMatchFlags, flow::kFighterSecondMatchCount, flow::kFighterMatchCount, flow::kFighterWord5432})
+        EXPECT_EQ(Load32(kFighterRecord0Address + off), 0u) << off;
+    EXPECT_EQ(GetFighterRecord(0)->controlMode, 1);
+    EXPECT_EQ(GetFighterRecord(1)->controlMode, 1);
+    EXPECT_EQ(Load32(kFighterRecord1Address + flow::kFighterWord84), 1u);
+    EXPECT_EQ(Load16(kFighterRecord0Address + flow::kFighterSetupValue), 1);
+    EXPECT_EQ(Load16(kFighterRecord0Address + flow::kFighterSlotShort144), 22);
+    EXPECT_EQ(Load16(kFighterRecord1Address + flow::kFighterSlotShort144), 21);
+    EXPECT_EQ(Load16(kFighterRecord1Address + flow::kFighterSlotShort146), 1);
+    EXPECT_EQ(game().playerCount, 2);
+    EXPECT_EQ(game().attractFlag, 0);
+    EXPECT_EQ(game().matchPhase, 0);
+    EXPECT_EQ(progress.callCount(), 1u);
+    EXPECT_EQ(flow::GetModeWorkBlock()->matchWordCopy, 777);
+    // The restart word was 0: the sides are assigned (fighter 0 plays the computer's fighter 1).
+    EXPECT_EQ(game().controllingPlayer, kFighterRecord0Address);
+    EXPECT_EQ(game().fighterE0, kFighterRecord0Address);
+    EXPECT_EQ(game().playerSideCopy, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the next match ----
+
+class NextMatchTest : public MatchFlowTest {
+protected:
+    NextMatchTest() { Store32(camera::kActiveCameraControllerAddress, Alloc(0x400)); }
+    FakeRoutine<void(GuestAddress)> progress_{GUEST_ADDRESS_OF(flow::ShowFighterProgress)};
+    FakeRoutine<void(GuestAddress)> prepare_{GUEST_ADDRESS_OF(flow::PrepareFighterForNextMatch)};
+    FakeRoutine<void()> stageWords_{GUEST_ADDRESS_OF(progress::ResetStageEffectWords)};
+    FakeRoutine<void()> table_{GUEST_ADDRESS_OF(fight::BuildModeTable)};
+    FakeRoutine<void()> resetPages_{GUEST_ADDRESS_OF(frontend::ResetFrontEndState)};
+    FakeRoutine<void(int32_t, float)> page_{GUEST_ADDRESS_OF(frontend::OpenFrontEndPage)};
+    FakeRoutine<void(int32_t, int32_t, float)> pair_{GUEST_ADDRESS_OF(frontend::OpenFrontEndPagePair)};
+    FakeRoutine<void(GuestAddress, int32_t, int32_t, GuestAddress, GuestAddress)> roster_{
+        GUEST_ADDRESS_OF(frontend::SetHudRoster)};
+    FakeRoutine<int32_t(int32_t)> group_{GUEST_ADDRESS_OF(frontend::InitPageGroup)};
+};
+
+TEST_F(NextMatchTest, ModeStepsThenTheCommonReset) {
+    StoreFloat(0x82007034, 150.0f);
+    StoreFloat(0x82005004, 0.75f);
+    group_.Returns(45);
+    struct Case {
+        int16_t mode;
+        int32_t bout;
+        int32_t modeArgument;
+        int32_t stage;
+        GuestAddress hud;
+        bool rosters, health, counts, roundReset, timer;
+        int pages;  // 0 none, 1 the pair, 2 page 8, 3 page 9
+    } cases[] = {
+        {1, 3, 0, 0, 0, false, false, false, true, false, 0},
+        {4, 1, 0, 0, 0x20010000, true, true, true, true, false, 0},
+        {5, 1, 0, 0, 0, false, true, true, true, false, 0},
+        {5, 1, 1, 0x70F, 0, false, true, true, true, false, 2},
+        {3, 1, 1, 0x60F, 0, false, false, false, true, false, 1},
+        {3, 1, 1, 0x80F, 0, false, false, false, true, false, 3},
+        {3, 1, 0, 0x80F, 0, false, false, false, true, false, 0},
+        {6, 2, 0, 0, 0, false, false, false, false, false, 0},
+        {6, 1, 0, 0, 0, false, false, false, true, false, 0},
+        {14, 1, 0, 0, 0x20010000, true, false, true, true, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode * 10 + c.bout);
+        size_t rosters = roster_.callCount(), pages = page_.callCount() + pair_.callCount();
+        size_t resets = resetPages_.callCount();
+        game().gameMode = c.mode;
+        game().word204 = c.bout;
+        game().word1F0 = 4;
+        game().short22 = 4;
+        game().modeSetB = c.modeArgument;
+        flow::CurrentStage()->stageId = c.stage;
+        Store32(frontend::kHudTaskPointerAddress, c.hud);
+        game().outcomeCode = 3;
+        game().word2BC = 0;
+        game().word21C = 1;
+        game().short224 = 5;
+        game().timerSeconds = 0;
+        game().matchPhase = 0;
+        for (int i = 0; i < 2; ++i) {
+            Store32(FighterAt(i) + flow::kFighterMatchCount, 9);
+            StoreFloat(FighterAt(i) + flow::kFighterStartHealth, 1.0f);
+        }
+        GetFighterRecord(0)->controlKind = 0;
+        GetFighterRecord(1)->controlKind = 1;
+        game().byte13 = 7;
+        size_t shown = progress_.callCount();
+        flow::PrepareNextMatch();
+        EXPECT_EQ(roster_.callCount() - rosters, c.rosters ? 2u : 0u);
+        EXPECT_EQ(LoadFloat(FighterAt(1) + flow::kFighterStartHealth), c.health ? 150.0f : 1.0f);
+        EXPECT_EQ(Load32(FighterAt(0) + flow::kFighterMatchCount), c.counts ? 0u : 9u);
+        EXPECT_EQ(game().word1F0, c.roundReset ? 1 : 4);
+        EXPECT_EQ(game().word204, c.mode == 6 && c.bout > 1 ? 4 : c.bout) << "mode 6: the bout takes the round";
+        EXPECT_EQ(game().timerSeconds, c.timer ? 45 : 0);
+        EXPECT_EQ(page_.callCount() + pair_.callCount() - pages, c.pages ? 1u : 0u);
+        EXPECT_EQ(resetPages_.callCount() - resets, c.pages ? 1u : 0u);
+        if (c.pages == 1) EXPECT_EQ(pair_.calls().back(), std::make_tuple(5, 2, 0.0f));
+        if (c.pages == 2) EXPECT_EQ(page_.calls().back(), std::make_tuple(8, 0.0f));
+        if (c.pages == 3) EXPECT_EQ(page_.calls().back(), std::make_tuple(9, 0.75f));
+        // The common steps.
+        EXPECT_EQ(game().outcomeCode, 0);
+        EXPECT_EQ(game().word2BC, 1);
+        EXPECT_EQ(game().word21C, 0);
+        EXPECT_EQ(game().short224, 0);
+        const bool sides = c.mode != 3 && c.mode != 5;
+        EXPECT_EQ(game().controllingPlayer, sides ? FighterAt(0) : 0u) << "the sides assigned";
+        EXPECT_EQ(game().byte13, game().byte12);
+        ASSERT_EQ(progress_.callCount() - shown, 2u);
+        EXPECT_EQ(std::get<0>(progress_.calls()[shown]), FighterAt(0));
+        EXPECT_EQ(prepare_.callCount() % 2, 0u) << "the round reset ran";
+    }
+}
+
+}  // namespace

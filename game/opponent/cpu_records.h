@@ -284,6 +284,31 @@ struct CpuImageData {
     // Where the signed 16-bit level adjustment lies in a fighter's loaded
     // character data; -1 while not known (the adjustment counts as 0).
     int32_t characterLevelAdjustOffset = -1;
+    // The data set's folder number and archive selector of the opponent data files.
+    int32_t dataSetFolder = 0;
+    uint32_t dataSetSelector = 0;
+    // The fighter fields of the condition tests whose places are not known
+    // yet: offsets in FighterRecord (the status word, the current motion
+    // record's reference, the band value) and in the current motion record
+    // (16-bit motion number, key frame, end frame, kind word); -1 while not
+    // known (the status counts as 0, the fighter as without a motion, the
+    // band value as 0.0).
+    int32_t statusWordOffset = -1;
+    int32_t motionRecordOffset = -1;
+    int32_t bandValueOffset = -1;
+    int32_t motionNumberOffset = -1;
+    int32_t keyFrameOffset = -1;
+    int32_t endFrameOffset = -1;
+    int32_t motionKindOffset = -1;
+    // The global frame-flag byte (0: not known, reads as 0).
+    GuestAddress frameFlagAddress = 0;
+    float leadMargin = 0.0f;             // M of the motion-window test
+    float bandNegativeScale = 0.0f;      // K of the band index
+    float bandFirst = 0.0f;              // A
+    float bandStep = 0.0f;               // B
+    float sequenceDistanceScale = 0.0f;  // S of the distance branch
+    float sequenceRandomRange = 0.0f;    // K of the random branch
+    float halfFrame = 0.5f;              // an input ends below this many frames left
     // The class words of the 28 action objects, in kCpuActionStyles' order.
     uint32_t actionClassWords[kCpuActionObjectCount] = {};
 };

@@ -604,6 +604,5 @@ GUEST_PENDING(ChooseCpuSidestepSide, (GuestAddress record), record);
 GUEST_PENDING(ChooseCpuMovement, (GuestAddress record), record);
 GUEST_PENDING(IsCpuFighterBusy, (GuestAddress record), record);
 GUEST_PENDING(RollCpuAttackChance, (GuestAddress record), record);
-GUEST_PENDING(RunCpuSequence, (GuestAddress record), record);
 
 }  // namespace game::opponent

@@ -2,6 +2,9 @@
 // from the opponent data, the work areas, the resets and the round-robin draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "cpu_fixture.h"
 #include "game/effects/character_effects.h"
 #include "game/framework/offset_table.h"

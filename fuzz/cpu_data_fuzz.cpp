@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t bytes = static_cast<uint32_t>(size);
     const GuestAddress at = kDataEnd - bytes;
     std::memset(HostPtr(kDataEnd - kMaxData), 0, kMaxData);
-    std::memcpy(HostPtr(at), data, bytes);
+    if (bytes != 0) std::memcpy(HostPtr(at), data, bytes);
     const long page = sysconf(_SC_PAGESIZE);
     uint8_t* guard = HostPtr(kDataEnd);
     mprotect(guard, static_cast<size_t>(page), PROT_NONE);
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memset(HostPtr(kArena), 0, sizeof(game::framework::NamedArena));
     arena->base = at;
     arena->current = at;
-    arena->capacity = static_cast<int32_t>(kDataEnd - at);
+    arena->capacity = static_cast<int32_t>(bytes + 64);  // room for the rounded reservation
     arena->remaining = arena->capacity.get();
     f->cpuDataArena = kArena;
     GuestPtr<CpuControlRecord> r = CpuRecordOf(0);

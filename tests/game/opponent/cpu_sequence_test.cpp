@@ -125,7 +125,7 @@ TEST_F(CpuTest, BandIndexAndBusyCodes) {
         int32_t expected;
     };
     for (const Case& c : {Case{0.0f, 0}, Case{1.0f, 0}, Case{0.95f, 0}, Case{0.85f, 1}, Case{0.45f, 5}, Case{-0.25f, 2},
-                          Case{0.25f, 0}}) {
+                          Case{0.25f, 7}}) {
         StoreFloat(f0.Address() + 0x4C10, c.band);
         EXPECT_EQ(GetFighterBandIndex(0, f0.Address()), c.expected) << c.band;
     }
@@ -183,13 +183,15 @@ TEST_F(SequenceTest, AnInputIsHeldForItsFrames) {
     Load({Op(1, 1u << 2 | 1u << 13), 3, Op(1, 1u << 1), 1, Op(5, 5)});
     Start();
     std::vector<uint32_t> held;
-    for (uint32_t frame = 1; frame <= 5; ++frame) {
+    for (uint32_t frame = 1; frame <= 4; ++frame) {
         EXPECT_EQ(Step(frame), 0);
         held.push_back(Held());
     }
-    EXPECT_EQ(held, (std::vector<uint32_t>{0x1040, 0x1040, 0x1040, 0x1800, 0}));
-    EXPECT_EQ(Step(6), 1);  // already ended: answers 1 and goes idle
+    EXPECT_EQ(held, (std::vector<uint32_t>{0x1040, 0x1040, 0x1040, 0x1800}));
+    EXPECT_EQ(Step(5), 1);  // the end word: the same step answers 1
+    EXPECT_EQ(r0->sequenceCursor, 0u);
     EXPECT_EQ(r0->sequencePhase, 0);
+    EXPECT_EQ(Step(6), 0);  // idle
 }
 
 TEST_F(SequenceTest, InputMasks) {
@@ -207,8 +209,9 @@ TEST_F(SequenceTest, InputMasks) {
 }
 
 TEST_F(SequenceTest, BranchesOnTheBehaviourSelector) {
-    // begin; branch 6:1 (greater) on 6:12 against 4 by +3 to the first input; else the second input.
-    const std::vector<uint32_t> words = {Op(5, 1),       Op(5, 2), Op(6, 1), Op(6, 12),      4, 2,
+    // begin; branch 6:1 (greater) on 6:12 against 4, by +4 from the offset
+    // word to the second input; else on to the first.
+    const std::vector<uint32_t> words = {Op(5, 1),       Op(5, 2), Op(6, 1), Op(6, 12),      4, 4,
                                          Op(1, 1u << 2), 1,        Op(5, 5), Op(1, 1u << 8), 1, Op(5, 5)};
     for (int32_t selector : {5, 4}) {
         Load(words);
@@ -220,6 +223,7 @@ TEST_F(SequenceTest, BranchesOnTheBehaviourSelector) {
     // Selector 6:15 decides nothing: the offset word runs next as a word of
     // its own (a small offset is operation 0 and ends the step).
     Load({Op(5, 2), Op(6, 1), Op(6, 15), 4, 2, Op(1, 1u << 2), 1, Op(5, 5)});
+    r0->inputMask = 0;
     Start();
     EXPECT_EQ(Step(1), 0);
     EXPECT_EQ(r0->sequenceCursor, 5u);
@@ -275,6 +279,8 @@ TEST_F(SequenceTest, SetupPassIgnoresPhaseAndWindsDown) {
     EXPECT_EQ(RunCpuSequence(r0.Address()), 0);
     EXPECT_EQ(r0->windDownCountdown, 21);
     for (int i = 0; i < 20; ++i) RunCpuSequence(r0.Address());
+    EXPECT_EQ(r0->sequencePhase, 2);
+    RunCpuSequence(r0.Address());  // the countdown reaches 0
     EXPECT_EQ(r0->sequencePhase, 0);
 }
 
@@ -290,8 +296,9 @@ TEST_F(SequenceTest, InterruptStopsARunningSequence) {
 }
 
 TEST_F(SequenceTest, SkipWordsAndJumps) {
-    // 4:1 skips to the next control word; 4:2 skips its two parameters; a jump by +2.
-    Load({Op(4, 1), 0, Op(1, 1u << 8), 1, Op(8, 0), Op(4, 2), 9, 9, Op(5, 3), 2, Op(1, 1u << 2), 1, Op(1, 1u << 6), 1,
+    // 4:1 skips to the next control word; 4:2 skips its two parameters; a jump
+    // by +3 from its offset word.
+    Load({Op(4, 1), 0, Op(1, 1u << 8), 1, Op(8, 0), Op(4, 2), 9, 9, Op(5, 3), 3, Op(1, 1u << 2), 1, Op(1, 1u << 6), 1,
           Op(5, 5)});
     Start();
     Step(1);
@@ -302,10 +309,11 @@ TEST_F(SequenceTest, SkipWordsAndJumps) {
 // within the budget; an index outside the sequence reads the word at 0.
 TEST_F(SequenceTest, LoopsEndWithinTheBudget) {
     guest::testing::LogCapture log("cpu");
-    Load({Op(5, 1), Op(5, 3), 0xFFFFFFFFu});  // jump to itself
+    Load({Op(5, 1), Op(5, 3), 0xFFFFFFFEu, Op(8, 0)});  // begin, then a jump back to it
     Start();
     EXPECT_EQ(Step(1), 0);
     EXPECT_EQ(r0->sequenceStatus, 0);
+    EXPECT_EQ(log.CategoryLines().size(), 1u);
     Load({Op(8, 0), Op(8, 0), Op(8, 0)});  // no-ops that wrap round
     Start();
     EXPECT_EQ(Step(2), 0);

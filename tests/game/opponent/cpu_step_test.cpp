@@ -172,7 +172,6 @@ protected:
     FakeRoutine<void(GuestAddress)> movement{&ChooseCpuMovement};
     FakeRoutine<int32_t(GuestAddress)> busy{&IsCpuFighterBusy};
     FakeRoutine<int32_t(GuestAddress)> attack{&RollCpuAttackChance};
-    FakeRoutine<int32_t(GuestAddress)> sequence{&RunCpuSequence};
 };
 
 TEST_F(DispatcherTest, CountdownFromSeventyEndsAtOnce) {
@@ -204,10 +203,17 @@ TEST_F(DispatcherTest, ReadersAndDecisionInOrder) {
     tactic.Returns(4);
     EXPECT_EQ(Think(), 1);
     EXPECT_EQ(attack.callCount(), 2u);  // not in the step that ended early
-    // A running sequence takes the step.
+    // A running sequence takes the step: its input word is held.
+    const GuestAddress words = Alloc(8);
+    Store32(words, 0x00010100);  // input: direction 8
+    Store32(words + 4, 3);
+    r0->sequenceWords = words;
+    r0->sequenceLength = 2;
+    r0->sequenceCursor = 0;
     r0->sequencePhase = 1;
     EXPECT_EQ(Think(), 1);
-    EXPECT_EQ(sequence.callCount(), 1u);
+    EXPECT_EQ(r0->inputMask, 0x2000u);
+    EXPECT_EQ(f0->rawPadWords[0], 0x2000u);
 }
 
 TEST_F(DispatcherTest, HoldCheckFiresOnceTheCounterPassesTheDraw) {

@@ -302,13 +302,27 @@ struct CpuImageData {
     int32_t motionKindOffset = -1;
     // The global frame-flag byte (0: not known, reads as 0).
     GuestAddress frameFlagAddress = 0;
-    float leadMargin = 0.0f;             // M of the motion-window test
-    float bandNegativeScale = 0.0f;      // K of the band index
-    float bandFirst = 0.0f;              // A
-    float bandStep = 0.0f;               // B
-    float sequenceDistanceScale = 0.0f;  // S of the distance branch
-    float sequenceRandomRange = 0.0f;    // K of the random branch
-    float halfFrame = 0.5f;              // an input ends below this many frames left
+    float leadMargin = 0.0f;         // M of the motion-window test
+    float bandNegativeScale = 0.0f;  // K of the band index
+    float bandFirst = 0.0f;          // A
+    float bandStep = 0.0f;           // B
+    // The reach scale: an action's reach times it is a distance (also the
+    // distance branch's scale).
+    float reachScale = 0.0f;
+    float reachSkipThreshold = 0.0f;  // the fallback search skips the reach test above it
+    // The widening reach filter: range step G, near limit L1, and the
+    // distance additions for the opponent's short variable 10 at 8 and at 6
+    // or 7 (near and far).
+    float reachRangeStep = 0.0f;
+    float reachNearLimit = 0.0f;
+    float reachAdd8 = 0.0f;
+    float reachAdd67Near = 0.0f;
+    float reachAdd67Far = 0.0f;
+    // The per-character action lists (36-byte rows by character number):
+    // their guest address, 0 while not known (every row empty).
+    GuestAddress characterActionLists = 0;
+    float sequenceRandomRange = 0.0f;  // K of the random branch
+    float halfFrame = 0.5f;            // an input ends below this many frames left
     // The class words of the 28 action objects, in kCpuActionStyles' order.
     uint32_t actionClassWords[kCpuActionObjectCount] = {};
 };

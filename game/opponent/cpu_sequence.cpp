@@ -23,15 +23,8 @@ namespace {
 GuestPtr<CpuControlRecord> Rec(GuestAddress record) { return GuestPtr<CpuControlRecord>(record); }
 GuestPtr<FighterRecord> Fighter(GuestAddress f) { return GuestPtr<FighterRecord>(f); }
 
-// The current motion record of the fighter, 0 when it has none (or its
-// place is not known).
-GuestAddress MotionRecord(GuestAddress fighter) {
-    const int32_t at = g_cpuImageData.motionRecordOffset;
-    return at < 0 ? 0 : Load32(fighter + static_cast<uint32_t>(at));
-}
-int16_t MotionShort(GuestAddress motion, int32_t at) {
-    return at < 0 ? int16_t{0} : static_cast<int16_t>(Load16(motion + static_cast<uint32_t>(at)));
-}
+GuestAddress MotionRecord(GuestAddress fighter) { return CpuCurrentMotion(fighter); }
+int16_t MotionShort(GuestAddress motion, int32_t at) { return CpuMotionShort(motion, at); }
 int32_t StatusWord(GuestAddress fighter) {
     const int32_t at = g_cpuImageData.statusWordOffset;
     return at < 0 ? 0 : static_cast<int32_t>(Load32(fighter + static_cast<uint32_t>(at)));
@@ -67,6 +60,15 @@ constexpr uint32_t kInputMasks[16] = {0,      0x1800, 0x1000, 0x1400, 0x0800, 0,
                                       0x2000, 0x2400, 0x0200, 0x0100, 0x0020, 0x0040, 0,      0};
 
 }  // namespace
+
+GuestAddress CpuCurrentMotion(GuestAddress fighter) {
+    const int32_t at = g_cpuImageData.motionRecordOffset;
+    return at < 0 || fighter == 0 ? 0 : Load32(fighter + static_cast<uint32_t>(at));
+}
+
+int16_t CpuMotionShort(GuestAddress motion, int32_t offset) {
+    return offset < 0 ? int16_t{0} : static_cast<int16_t>(Load16(motion + static_cast<uint32_t>(offset)));
+}
 
 // ---- condition tests -------------------------------------------------------------------
 
@@ -261,7 +263,7 @@ int32_t Branch(GuestPtr<CpuControlRecord> r, uint32_t code, uint32_t selector, i
     }
     if (selector == 0x0006000Du) {
         const float d = r->sampledDistance;
-        const float v = static_cast<float>(value) * g_cpuImageData.sequenceDistanceScale;
+        const float v = static_cast<float>(value) * g_cpuImageData.reachScale;
         const bool results[6] = {d > v, d >= v, d < v, d <= v, d == v, d != v};
         return results[k];
     }

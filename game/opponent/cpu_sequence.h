@@ -26,6 +26,12 @@ void SelectCpuSetupSequence(GuestAddress fighter, int32_t n);  // guest 0x820FB5
 // Also called StepCpuScript.
 int32_t RunCpuSetupSequence(GuestAddress fighter);  // guest 0x820FBC60
 
+// The fighter's current motion record, 0 when it has none (or its place is
+// not known), and a signed 16-bit field of it at `offset` (0 for an unknown
+// offset of -1).
+GuestAddress CpuCurrentMotion(GuestAddress fighter);
+int16_t CpuMotionShort(GuestAddress motion, int32_t offset);
+
 // The most words one step of a sequence runs.
 inline constexpr int32_t kCpuSequenceWordBudget = 256;
 

@@ -152,7 +152,7 @@ protected:
         input::PadTime()->frameStepFactor = 1.0f;
         CpuImageData& image = g_cpuImageData;
         image.halfFrame = 0.5f;
-        image.sequenceDistanceScale = 2.0f;
+        image.reachScale = 2.0f;
     }
     // Places the words as the sequence and one action per start.
     void Load(const std::vector<uint32_t>& words, std::initializer_list<uint16_t> starts = {0}) {

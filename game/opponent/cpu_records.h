@@ -300,6 +300,11 @@ struct CpuImageData {
     int32_t keyFrameOffset = -1;
     int32_t endFrameOffset = -1;
     int32_t motionKindOffset = -1;
+    int32_t windowStartOffset = -1;  // in the current motion record
+    int32_t gaugeOffset = -1;        // the gauge float in FighterRecord (-1: counts as 0.0)
+    // The band limit table: five floats per character number, its guest
+    // address (0 while not known: no band is found).
+    GuestAddress bandLimitTable = 0;
     // The global frame-flag byte (0: not known, reads as 0).
     GuestAddress frameFlagAddress = 0;
     float leadMargin = 0.0f;         // M of the motion-window test

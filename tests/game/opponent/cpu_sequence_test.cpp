@@ -260,7 +260,6 @@ TEST_F(SequenceTest, EndWordAndNextStep) {
 }
 
 TEST_F(SequenceTest, SetupPassIgnoresPhaseAndWindsDown) {
-    FakeRoutine<int32_t(GuestAddress, int32_t)> variable(GUEST_ADDRESS_OF(effects::GetScriptVariable));
     Load({Op(1, 1u << 8), 1, Op(5, 5)}, {0, 0});
     SelectCpuSetupSequence(f0.Address(), 1);
     EXPECT_EQ(r0->selectedAction, 1);

@@ -160,17 +160,16 @@ protected:
         f0->shortVariables[22] = 30;  // no movement choice
         r0->thinkCountdown = 10;      // no attack roll
         g_cpuImageData.opponentWindowTime = 100.0f;
+        // The opponent's gauge is up: no pause bit from the state flags.
+        g_cpuImageData.gaugeOffset = 0x4C10;
+        StoreFloat(f1.Address() + 0x4C10, 1.0f);
     }
     int32_t Think() { return RunCpuThinkDispatcher(r0.Address()); }
 
     FakeRoutine<int32_t(GuestAddress)> tactic{&ChooseCpuTactic};
-    FakeRoutine<void(GuestAddress)> band{&ClassifyCpuDistanceBand};
-    FakeRoutine<void(GuestAddress)> flags{&CollectCpuStateFlags};
-    FakeRoutine<void(GuestAddress)> watch{&WatchOpponentMotion};
     FakeRoutine<void(GuestAddress)> probe{&ProbeStageEdgeRing};
     FakeRoutine<int32_t(GuestAddress)> side{&ChooseCpuSidestepSide};
     FakeRoutine<void(GuestAddress)> movement{&ChooseCpuMovement};
-    FakeRoutine<int32_t(GuestAddress)> busy{&IsCpuFighterBusy};
     FakeRoutine<int32_t(GuestAddress)> attack{&RollCpuAttackChance};
 };
 
@@ -188,11 +187,22 @@ TEST_F(DispatcherTest, CountdownFromSeventyEndsAtOnce) {
 TEST_F(DispatcherTest, ReadersAndDecisionInOrder) {
     tactic.Returns(2);
     r0->thinkCountdown = 0;
+    f0->shortVariables[22] = 0;  // not busy
     attack.Returns(3);
+    // What the readers see: the distance band, the opponent's guard, its motion.
+    const GuestAddress limits = Alloc(20 * 4);
+    for (int k = 0; k < 4; ++k) StoreFloat(limits + 20 * 3 + 4 * k, 1.0f + k);
+    g_cpuImageData.bandLimitTable = limits;
+    f0->characterNumber = 3;
+    f0->fighterDistance = 2.5f;
+    f1->byteVariables[3] = 1;
+    f1->slots[1].motionId = 12;
+    r0->previousMotionNumber = -1;
     EXPECT_EQ(Think(), 3);
-    EXPECT_EQ(band.callCount(), 1u);
-    EXPECT_EQ(flags.callCount(), 1u);
-    EXPECT_EQ(watch.callCount(), 1u);
+    EXPECT_EQ(r0->distanceBand, 3);
+    EXPECT_EQ(r0->opponentStateFlags, 0x80u);
+    EXPECT_EQ(r0->opponentMotionChanged, 1);
+    EXPECT_EQ(r0->previousMotionNumber, 12);
     EXPECT_EQ(probe.callCount(), 1u);
     EXPECT_EQ(r0->decisionResult, 2);
     // Without bound data the decision counts as 0; result 4 ends the step.

@@ -1,7 +1,8 @@
 // libFuzzer options: -max_len=40000
 // A computer opponent's data file comes from the game's files and may say
 // anything. The loader task checks what was read and binds what passes into
-// the fighter's control record and move list record; the file sits at the end
+// the fighter's control record and move list record, and both sequence
+// searches run over what was bound; the file sits at the end
 // of a host page whose successor is made inaccessible, so a read past the
 // bytes read faults, and the records around are checked to stay unwritten.
 #include <sys/mman.h>
@@ -14,6 +15,7 @@
 #include "game/fight/move_list_record.h"
 #include "game/framework/arena.h"
 #include "game/framework/task.h"
+#include "game/opponent/cpu_candidates.h"
 #include "game/opponent/cpu_data.h"
 #include "game/opponent/cpu_records.h"
 #include "guest/kit.h"
@@ -94,6 +96,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             __builtin_trap();
         for (int k = 0; k < 5; ++k)
             if (r->dataReadyFlags[k] != 1) __builtin_trap();
+        // Both searches over what was bound: any behaviour, any distance.
+        r->behaviourSelector = bytes != 0 ? data[0] % 13 : 0;
+        r->level = bytes > 1 ? data[1] % 14 : 0;
+        f->fighterDistance = bytes > 2 ? static_cast<float>(data[2]) : 0.0f;
+        const int32_t found[2] = {FindCpuSequence(r.Address(), bytes > 3 ? data[3] : 0),
+                                  FindCpuSequenceFallback(r.Address())};
+        for (int32_t n : found)
+            if (n < -1 || (n >= 0 && static_cast<uint32_t>(n) >= r->actionCount)) __builtin_trap();
+        if (r->candidateCount < 0 || r->candidateCount > kCpuMaxCandidates) __builtin_trap();
     } else {
         for (int k = 0; k < 5; ++k)
             if (r->dataReadyFlags[k] != 0) __builtin_trap();

@@ -161,12 +161,7 @@ void RunCpuDataLoadTask() {
     r->actionWeights = framework::GetOffsetTableEntry(buffer, kCpuWeightEntry);
     FillFighterDataRefsPart5(record, f.Address(), number);
     FillFighterDataRefsPart6(record, f.Address(), number);
-    r->sequenceCursor = 0;
-    r->selectedAction = 0;
-    r->conditionSampling = 0;
-    r->sequenceStatus = 0;
-    r->sequenceEnded = 0;
-    r->sequencePhase = 0;
+    ClearCpuSequenceState(record);
     for (auto& flag : r->dataReadyFlags) flag = 1;
     f->cpuDataLoaded = 1;
     fight::ResetBlendFloats(CpuData()->game.blendRecord);

@@ -26,4 +26,8 @@ GUEST_PENDING(PulseFighterVoiceActivity, (int32_t player), player);
 GUEST_PENDING(GetStageSoundIndex, ());
 GUEST_PENDING(IsGroundStateOffBase, (int32_t groundState), groundState);
 
+// Reached by the computer opponent.
+GUEST_PENDING_AT(0x8211AC78, BuildOpponentStageEdges, (int32_t code), code);
+GUEST_PENDING_AT(0x8211AC68, GetOpponentStageEdgeProximity, (GuestAddress point), point);
+
 }  // namespace game::effects

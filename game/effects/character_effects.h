@@ -34,4 +34,10 @@ int32_t GetStageSoundIndex();  // address unknown
 // 1 when the ground state differs from the current stage's base ground byte, else 0.
 int32_t IsGroundStateOffBase(int32_t groundState);  // address unknown
 
+// Reached by the computer opponent.
+// Builds the stage-edge record for a stage code (stage variant x 256 + stage kind).
+void BuildOpponentStageEdges(int32_t code);  // guest 0x8211AC78
+// How near the point (four floats) stands to the stage's edge; 0 out of reach.
+float GetOpponentStageEdgeProximity(GuestAddress point);  // guest 0x8211AC68
+
 }  // namespace game::effects

@@ -15,6 +15,7 @@
 #include "game/framework/accessors.h"
 #include "game/framework/math_native.h"
 #include "game/framework/task.h"
+#include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/render/view_records.h"
 
@@ -58,7 +59,6 @@ constexpr GuestAddress kPartLists[4] = {0x8252D0F8, 0x8252D10C, 0x8252D120, 0x82
 constexpr int kPartListLength = 19;
 constexpr int16_t kPracticeMode = 7;
 // Post step.
-constexpr GuestAddress kCpuControllers[2] = {0x825619F8, 0x82561C4C};
 constexpr uint32_t kViewPositionSlot = 13;
 constexpr uint32_t kCounterLimit = 65535;
 
@@ -347,8 +347,8 @@ void RunFighterPostStep() {
         effects::EmitFighterGroundEffect(f0.Address());
         effects::EmitFighterGroundEffect(f1.Address());
         if (gs->matchPhase != 2) {
-            if (f0->byteVariables[30] != 0) opponent::StepCpuController(kCpuControllers[0], f0.Address());
-            if (f1->byteVariables[30] != 0) opponent::StepCpuController(kCpuControllers[1], f1.Address());
+            if (f0->byteVariables[30] != 0) opponent::RunCpuStep(opponent::CpuPresetBlockOf(0).Address(), f0.Address());
+            if (f1->byteVariables[30] != 0) opponent::RunCpuStep(opponent::CpuPresetBlockOf(1).Address(), f1.Address());
         }
     }
     if (counter <= static_cast<int32_t>(kCounterLimit)) node->word44 = static_cast<uint32_t>(counter + 1);

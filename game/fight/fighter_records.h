@@ -791,7 +791,14 @@ struct FighterRecord {
     be<float> effectFloat;                           // +0x45E0  the screen-panned sound's fighter counts above a limit
     uint8_t ownerSound;                              // +0x45E4  non-zero: codes 47..71 sound as the owner's
     uint8_t pad_45E5[3];                             // +0x45E5
-    uint8_t pad_45E8[1416];                          // +0x45E8
+    // The computer opponent's fighter fields (their places are the opponent's choice).
+    be<int16_t> cpuDataNumber;                       // +0x45E8  file number of the opponent data, negative none
+    uint8_t pad_45EA[2];                             // +0x45EA
+    be<uint32_t> cpuLoadRequest;                     // +0x45EC  1 once the scene flow asked for the load
+    be<uint32_t> cpuDataBuffer;                      // +0x45F0  where the opponent data is read to
+    be<uint32_t> cpuDataLoaded;                      // +0x45F4  1 once the opponent data is bound
+    be<uint32_t> cpuDataArena;                       // +0x45F8  the arena that keeps the opponent data
+    uint8_t pad_45FC[1396];                          // +0x45FC
     be<int16_t> short4B70;                           // +0x4B70  compared between the fighters by the progress step
     uint8_t pad_4B72[42];                            // +0x4B72
     be<int32_t> shownRank;                           // +0x4B9C  -1 none
@@ -838,6 +845,7 @@ static_assert(offsetof(FighterRecord, characterId) == 88 && offsetof(FighterReco
 static_assert(offsetof(FighterRecord, characterNumber) == 0x5E && offsetof(FighterRecord, secondCharacterNumber) == 0x60);
 static_assert(offsetof(FighterRecord, voiceData) == 0x45C4 && offsetof(FighterRecord, characterSoundData) == 0x45D4);
 static_assert(offsetof(FighterRecord, soundOwner) == 0x45D8 && offsetof(FighterRecord, ownerSound) == 0x45E4);
+static_assert(offsetof(FighterRecord, cpuDataNumber) == 0x45E8 && offsetof(FighterRecord, cpuDataArena) == 0x45F8);
 static_assert(offsetof(FighterRecord, colourB) == 92 && offsetof(FighterRecord, appearanceSelector) == 100);
 static_assert(offsetof(FighterRecord, displayEnableMain) == 104 && offsetof(FighterRecord, displayEnableSecond) == 108);
 static_assert(offsetof(FighterRecord, sharedViewFlag) == 112 && offsetof(FighterRecord, active) == 116);

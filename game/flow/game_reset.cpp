@@ -57,7 +57,7 @@ void ResetFighterForSessionSteps(int side) {
     Put32(f, 0x1848, 1);
     Put32(f, 0x1878, 0);
     Put32(f, 0x358, 0);
-    opponent::ResetCpuForSession(f);
+    opponent::PrepareCpuForFighter(f);
     fight::ClearFighterBlock19272(f);
     fight::ClearFighterBlock19312(f);
     Put16(f, 0x154C, 0);

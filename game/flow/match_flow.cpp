@@ -20,6 +20,7 @@
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"
 #include "game/online/online_manager.h"
+#include "game/opponent/cpu_data.h"
 #include "game/opponent/cpu_session.h"
 #include "game/platform/memory.h"
 #include "game/progress/session.h"
@@ -145,10 +146,10 @@ GUEST_ROUTINE_AT(0x821B1200, ResetRuleCountersForOpenPages);
 
 void StartComputerOpponentOnce(GuestAddress fighter) {
     if (Load32(fighter + kFighterCpuStarted) != 0) return;
-    opponent::SetupCpuOpponent(fighter, static_cast<int32_t>(Load32(fighter + kFighterCpuArgument)));
+    opponent::RequestCpuDataLoad(fighter, Load32(fighter + kFighterCpuArgument));
     Store32(fighter + kFighterCpuStarted, 1);
     int32_t index = static_cast<int8_t>(Load8(fighter + kFighterSideOffset));
-    opponent::SetCpuRecordWord(
+    opponent::SetCpuModeLevelOffset(
         opponent::kCpuOpponentRecordsAddress + opponent::kCpuOpponentRecordSize * static_cast<uint32_t>(index), 0);
 }
 GUEST_ROUTINE_AT(0x821B1BC0, StartComputerOpponentOnce);

@@ -12,6 +12,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/progress/menu_hub_lists.h"
+#include "game/opponent/cpu_records.h"
 #include "game/render/model_instance.h"
 #include "game/render/occlusion_query.h"
 #include "game/render/text_layout.h"
@@ -284,5 +285,108 @@ CRT_STATIC_INITIALISER(InitMusicStreamHandle);
 CRT_STATIC_INITIALISER(InitSoundRequestHandle);
 CRT_STATIC_INITIALISER(InitMenuHubLists);
 CRT_STATIC_INITIALISER(InitStartMenuLists);
+
+// ---- the computer opponent's action objects --------------------------------------------
+// One initialiser per object: its two frame stamps cleared, then its class word.
+
+namespace {
+
+void InitCpuActionObject(int32_t style) {
+    const GuestAddress object = opponent::CpuActionObjectFor(style);
+    GuestPtr<opponent::CpuActionObject> o(object);
+    o->latch.frameStamp[0] = 0;
+    o->latch.frameStamp[1] = 0;
+    int32_t index = 0;
+    while (opponent::kCpuActionStyles[index] != style) ++index;
+    o->classWord = opponent::g_cpuImageData.actionClassWords[index];
+}
+
+}  // namespace
+
+void InitCpuActionObject05() { InitCpuActionObject(5); }
+GUEST_ROUTINE(InitCpuActionObject05);
+void InitCpuActionObject06() { InitCpuActionObject(6); }
+GUEST_ROUTINE(InitCpuActionObject06);
+void InitCpuActionObject07() { InitCpuActionObject(7); }
+GUEST_ROUTINE(InitCpuActionObject07);
+void InitCpuActionObject08() { InitCpuActionObject(8); }
+GUEST_ROUTINE(InitCpuActionObject08);
+void InitCpuActionObject09() { InitCpuActionObject(9); }
+GUEST_ROUTINE(InitCpuActionObject09);
+void InitCpuActionObject10() { InitCpuActionObject(10); }
+GUEST_ROUTINE(InitCpuActionObject10);
+void InitCpuActionObject11() { InitCpuActionObject(11); }
+GUEST_ROUTINE(InitCpuActionObject11);
+void InitCpuActionObject12() { InitCpuActionObject(12); }
+GUEST_ROUTINE(InitCpuActionObject12);
+void InitCpuActionObject13() { InitCpuActionObject(13); }
+GUEST_ROUTINE(InitCpuActionObject13);
+void InitCpuActionObject14() { InitCpuActionObject(14); }
+GUEST_ROUTINE(InitCpuActionObject14);
+void InitCpuActionObject15() { InitCpuActionObject(15); }
+GUEST_ROUTINE(InitCpuActionObject15);
+void InitCpuActionObject16() { InitCpuActionObject(16); }
+GUEST_ROUTINE(InitCpuActionObject16);
+void InitCpuActionObject19() { InitCpuActionObject(19); }
+GUEST_ROUTINE(InitCpuActionObject19);
+void InitCpuActionObject20() { InitCpuActionObject(20); }
+GUEST_ROUTINE(InitCpuActionObject20);
+void InitCpuActionObject21() { InitCpuActionObject(21); }
+GUEST_ROUTINE(InitCpuActionObject21);
+void InitCpuActionObject22() { InitCpuActionObject(22); }
+GUEST_ROUTINE(InitCpuActionObject22);
+void InitCpuActionObject23() { InitCpuActionObject(23); }
+GUEST_ROUTINE(InitCpuActionObject23);
+void InitCpuActionObject24() { InitCpuActionObject(24); }
+GUEST_ROUTINE(InitCpuActionObject24);
+void InitCpuActionObject25() { InitCpuActionObject(25); }
+GUEST_ROUTINE(InitCpuActionObject25);
+void InitCpuActionObject26() { InitCpuActionObject(26); }
+GUEST_ROUTINE(InitCpuActionObject26);
+void InitCpuActionObject27() { InitCpuActionObject(27); }
+GUEST_ROUTINE(InitCpuActionObject27);
+void InitCpuActionObject28() { InitCpuActionObject(28); }
+GUEST_ROUTINE(InitCpuActionObject28);
+void InitCpuActionObject31() { InitCpuActionObject(31); }
+GUEST_ROUTINE(InitCpuActionObject31);
+void InitCpuActionObject32() { InitCpuActionObject(32); }
+GUEST_ROUTINE(InitCpuActionObject32);
+void InitCpuActionObject33() { InitCpuActionObject(33); }
+GUEST_ROUTINE(InitCpuActionObject33);
+void InitCpuActionObject34() { InitCpuActionObject(34); }
+GUEST_ROUTINE(InitCpuActionObject34);
+void InitCpuActionObject37() { InitCpuActionObject(37); }
+GUEST_ROUTINE(InitCpuActionObject37);
+void InitCpuActionObject38() { InitCpuActionObject(38); }
+GUEST_ROUTINE(InitCpuActionObject38);
+
+CRT_STATIC_INITIALISER(InitCpuActionObject05);
+CRT_STATIC_INITIALISER(InitCpuActionObject06);
+CRT_STATIC_INITIALISER(InitCpuActionObject07);
+CRT_STATIC_INITIALISER(InitCpuActionObject08);
+CRT_STATIC_INITIALISER(InitCpuActionObject09);
+CRT_STATIC_INITIALISER(InitCpuActionObject10);
+CRT_STATIC_INITIALISER(InitCpuActionObject11);
+CRT_STATIC_INITIALISER(InitCpuActionObject12);
+CRT_STATIC_INITIALISER(InitCpuActionObject13);
+CRT_STATIC_INITIALISER(InitCpuActionObject14);
+CRT_STATIC_INITIALISER(InitCpuActionObject15);
+CRT_STATIC_INITIALISER(InitCpuActionObject16);
+CRT_STATIC_INITIALISER(InitCpuActionObject19);
+CRT_STATIC_INITIALISER(InitCpuActionObject20);
+CRT_STATIC_INITIALISER(InitCpuActionObject21);
+CRT_STATIC_INITIALISER(InitCpuActionObject22);
+CRT_STATIC_INITIALISER(InitCpuActionObject23);
+CRT_STATIC_INITIALISER(InitCpuActionObject24);
+CRT_STATIC_INITIALISER(InitCpuActionObject25);
+CRT_STATIC_INITIALISER(InitCpuActionObject26);
+CRT_STATIC_INITIALISER(InitCpuActionObject27);
+CRT_STATIC_INITIALISER(InitCpuActionObject28);
+CRT_STATIC_INITIALISER(InitCpuActionObject31);
+CRT_STATIC_INITIALISER(InitCpuActionObject32);
+CRT_STATIC_INITIALISER(InitCpuActionObject33);
+CRT_STATIC_INITIALISER(InitCpuActionObject34);
+CRT_STATIC_INITIALISER(InitCpuActionObject37);
+CRT_STATIC_INITIALISER(InitCpuActionObject38);
 
 }  // namespace game::framework

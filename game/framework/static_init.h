@@ -77,4 +77,35 @@ void ExitSoundRequestHandle();
 void InitMenuHubLists();
 void InitStartMenuLists();
 
+// The computer opponent's 28 action objects, one initialiser each (named by
+// the object's style).
+void InitCpuActionObject05();
+void InitCpuActionObject06();
+void InitCpuActionObject07();
+void InitCpuActionObject08();
+void InitCpuActionObject09();
+void InitCpuActionObject10();
+void InitCpuActionObject11();
+void InitCpuActionObject12();
+void InitCpuActionObject13();
+void InitCpuActionObject14();
+void InitCpuActionObject15();
+void InitCpuActionObject16();
+void InitCpuActionObject19();
+void InitCpuActionObject20();
+void InitCpuActionObject21();
+void InitCpuActionObject22();
+void InitCpuActionObject23();
+void InitCpuActionObject24();
+void InitCpuActionObject25();
+void InitCpuActionObject26();
+void InitCpuActionObject27();
+void InitCpuActionObject28();
+void InitCpuActionObject31();
+void InitCpuActionObject32();
+void InitCpuActionObject33();
+void InitCpuActionObject34();
+void InitCpuActionObject37();
+void InitCpuActionObject38();
+
 }  // namespace game::framework

@@ -1,24 +1,110 @@
-// The computer opponent's module set-up and session reset.
+// The computer opponent: the set-up of each fighter's control record, the
+// per-frame step that writes a computer fighter's pad words, and the
+// routines between them.
 #pragma once
+
+#include <cstdint>
 
 #include "guest/kit.h"
 
 namespace game::opponent {
 
-void ResetCpuForSession(GuestAddress fighter);  // guest 0x820F5E38
-void InitCpuModule(GuestAddress parent);        // guest 0x820FF500
+// ---- set-up and work areas -------------------------------------------------------------
 
-// One step of the computer opponent for the fighter: `controller` is its
-// 596-byte controller record (0x825619F8 + 596 x fighter index).
-void StepCpuController(GuestAddress controller, GuestAddress fighter);  // guest 0x820FC750
+// Binds the fighter to its control record and preset block. Also called
+// ResetCpuForSession.
+void PrepareCpuForFighter(GuestAddress fighter);  // guest 0x820F5E38
+void InitCpuModule(GuestAddress parent);          // guest 0x820FF500
+void BindCpuPresetBlock(GuestAddress block, GuestAddress fighter);
+// Stores the style (0 means 3) and, in game mode 14, applies the style's
+// behaviour or area adjustment; then loads the style's presets.
+void InitCpuController(GuestAddress record, int32_t style);  // guest 0x820F3610
+void SetCpuLevel(GuestAddress record, int32_t base);         // guest 0x820F34A8
+void SelectCpuBehaviourSet(GuestAddress record, int32_t n);  // guest 0x820F3560
+void SetCpuBehaviour(GuestAddress record, int32_t n);
+void ChooseCpuLevelForMode(GuestAddress record);
+// The round reset of the record. Also called ResetCpuStateA.
+void ResetCpuControlForRound(GuestAddress record);  // guest 0x820F81F8
+void ResetCpuWorkAreas(GuestAddress record);        // guest 0x820F62D0
+void FillCpuWorkArea1(GuestAddress record, GuestAddress area);
+void FillCpuWorkArea2(GuestAddress record, GuestAddress area);
+int32_t GetCpuEffectiveLevel1(GuestAddress record);
+int32_t GetCpuEffectiveLevel2(GuestAddress record);
+float GetCpuEase0(GuestAddress record);
+float GetCpuEase1(GuestAddress record);
+// Fills the directory's references from the common data block once its gate
+// word is set. Also called LoadCpuData.
+void ResolveCpuDataDirectory(GuestAddress directory);  // guest 0x820F5EC0
+// Also called ClearCpuCounters.
+void ClearCpuProgressWords(GuestAddress record);  // guest 0x820F5DF8
+// Also called RaiseCpuCounter.
+void CountCpuWin(GuestAddress record);  // guest 0x820F5E10
+// Also called SetCpuRecordWord.
+void SetCpuModeLevelOffset(GuestAddress record, int32_t offset);  // guest 0x820F5E30
+// Also called SetCpuRange.
+void SetCpuProgressCounters(GuestAddress record, int32_t a, int32_t b);  // guest 0x820F3838
+// A float in [0, 1) from the four generators taken in turn.
+float RandomRoundRobin();
 
-// ---- reached by the match start and the scene task (not built yet) ----
+// ---- controller reset ------------------------------------------------------------------
+
+void ResetCpuControlRecord(GuestAddress record, GuestAddress fighter);
+// Also called ResetCpuStateB.
+void ClearCpuDecisionWords(GuestAddress record);  // guest 0x820F45B8
+
+// ---- the step --------------------------------------------------------------------------
+
+// One step of the computer opponent for the fighter: `block` is its
+// CpuPresetBlock. Also called StepCpuController.
+void RunCpuStep(GuestAddress block, GuestAddress fighter);  // guest 0x820FC750
+void RunCpuThink(GuestAddress fighter);
+int32_t RunCpuThinkDispatcher(GuestAddress record);
+void WriteGeneratedButtons(GuestAddress latch, GuestAddress fighter, uint32_t mask);
+// Copies the opponent's four pad words into the fighter's.
+void CopyOpponentInput(GuestAddress fighter);
+// Pad word A (directions and 0x40) and B (the four action buttons).
+void ComposeCpuPadWords(GuestAddress record, GuestAddress outA, GuestAddress outB);
+
+// ---- action objects --------------------------------------------------------------------
+
+// Binds fighter n to the action object of its style and starts it.
+void LoadCpuPresets(int32_t fighterNumber);  // guest 0x820FE770
+void LoadCpuPresetsA();                      // guest 0x820FEC80
+void LoadCpuPresetsB();                      // guest 0x820FEC88
+void ResetCpuPresetBlock(GuestAddress block);
+void BindDefaultCpuAction(GuestAddress block);
+
+// ---- decision support ------------------------------------------------------------------
+
+// Short variable 3 of the own fighter when it is a busy action, else 0.
+int32_t GetOwnBusyActionCode(GuestAddress record);
+void LinkCpuRecord(GuestAddress record, GuestAddress fighter);
+void SelectCpuAction(GuestAddress record, int32_t n);
+void MarkCpuSequenceRunning(GuestAddress record);
+
+// ---- action sequences ------------------------------------------------------------------
+
+int32_t RunCpuSequence(GuestAddress record);
+void ClearCpuSequenceState(GuestAddress record);
+int32_t GetCpuSequencePhase(GuestAddress record);
+int32_t IsCpuSequenceIdle(GuestAddress record);
+void NoteCpuSequenceInterrupt(GuestAddress record);
+void ClearCpuSequenceInterrupt(GuestAddress record);
+
+// ---- the think path's readers and choices ----------------------------------------------
+
+int32_t ChooseCpuTactic(GuestAddress record);  // guest 0x820F6410
+void ClassifyCpuDistanceBand(GuestAddress record);
+void CollectCpuStateFlags(GuestAddress record);
+void WatchOpponentMotion(GuestAddress record);
+void ProbeStageEdgeRing(GuestAddress record);
+int32_t ChooseCpuSidestepSide(GuestAddress record);
+void ChooseCpuMovement(GuestAddress record);
+int32_t IsCpuFighterBusy(GuestAddress record);
+int32_t RollCpuAttackChance(GuestAddress record);
+
 // The computer-opponent record of side i: 9504 bytes at 0x825595F8 + 9504 x i.
 inline constexpr GuestAddress kCpuOpponentRecordsAddress = 0x825595F8;
 inline constexpr uint32_t kCpuOpponentRecordSize = 9504;
-void SetCpuLevel(GuestAddress record, int32_t level);           // guest 0x820F34A8
-void SelectCpuBehaviourSet(GuestAddress record, int32_t set);   // guest 0x820F3560
-void SetCpuRecordWord(GuestAddress record, int32_t word);       // guest 0x820F5E30
-void SetupCpuOpponent(GuestAddress fighter, int32_t argument);  // guest 0x820FBCD8
 
 }  // namespace game::opponent

@@ -8,6 +8,5 @@ GUEST_PENDING(MeasureFighterBodyBottom, (GuestAddress fighter), fighter);
 GUEST_PENDING(MeasureFighterBodyTop, (GuestAddress fighter), fighter);
 GUEST_PENDING(FracF, (float x), x);
 GUEST_PENDING(StoreFighterRootPosition, (GuestAddress fighter), fighter);
-GUEST_PENDING(RandomIntRoundRobin, (int32_t n), n);
 
 }  // namespace game::opponent

@@ -32,6 +32,7 @@ void Usage() {
                  "       matchrun --snapshot-at F --snapshot-file PATH [--seed S] [--fill B]\n"
                  "       matchrun --diff PATH PATH\n"
                  "       matchrun --peers [--frames N] [--seed S]\n"
+                 "  --computer: both fighters are played by the computer opponent (any run above).\n"
                  "  B is a byte (0..255, decimal or 0x..) that heap blocks and guest stacks are filled with.\n");
 }
 
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
         else if (arg == "--snapshot-file" && value) snapshotPath = argv[++i];
         else if (arg == "--expect" && value) expectPath = argv[++i];
         else if (arg == "--peers") peers = true;
+        else if (arg == "--computer") options.world.computerFighters = true;
         else if (arg == "--compare-fill" && value) {
             const char* comma = std::strchr(value, ',');
             std::optional<uint32_t> a = comma ? ParseNumber(std::string(value, comma).c_str(), 255) : std::nullopt;

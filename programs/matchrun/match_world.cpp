@@ -15,6 +15,8 @@
 #include "game/framework/game_main.h"
 #include "game/framework/offset_table.h"
 #include "game/online/net/net_pad.h"
+#include "game/opponent/cpu_records.h"
+#include "game/opponent/cpu_session.h"
 #include "game/platform/decompress.h"
 #include "game/platform/memory.h"
 #include "game/platform/platform_data.h"
@@ -199,6 +201,16 @@ void MatchWorld::StartFight(const WorldOptions& options) {
         GuestPtr<framework::NamedArena> second(f->characterData.Address());
         const GuestAddress name = FormatFighterDataName(f->fighterIndex, GetCharacterFileNumber(f->colourA));
         std::memcpy(second->name, guest::HostPtr(name), kSecondDataNameSize);
+    }
+    if (options.computerFighters) {
+        for (int i = 0; i < 2; ++i) {
+            GuestPtr<FighterRecord> f = GetFighterRecord(i);
+            const GuestAddress record = game::opponent::CpuRecordOf(i).Address();
+            game::opponent::PrepareCpuForFighter(f.Address());
+            game::opponent::SetCpuLevel(record, 8);
+            game::opponent::InitCpuController(record, 3);
+            game::opponent::ResetCpuWorkAreas(record);
+        }
     }
     StartMatchTasks();
 }

@@ -23,6 +23,9 @@ struct WorldOptions {
     int fillByte = -1;
     // The characters of the two fighters.
     int16_t characters[2] = {3, 4};
+    // Both fighters played by the computer opponent (style 3, level 8) instead
+    // of the pad script.
+    bool computerFighters = false;
 };
 
 // The seeded random pad script: one pad word per fighter per frame.

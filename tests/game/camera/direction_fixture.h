@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "camera_work_fixture.h"
 #include "game/camera/camera_commands.h"
@@ -14,6 +16,8 @@
 #include "game/camera/mounted_cameras.h"
 #include "game/flow/scene_state.h"
 #include "game/framework/random.h"
+#include "game/opponent/cpu_records.h"
+#include "game/opponent/side_test.h"
 #include "game/platform/mersenne_twister.h"
 
 namespace game::camera::testing {
@@ -58,7 +62,6 @@ protected:
             f->facingYaw = i == 0 ? 0.125f : -0.375f;
         }
         phase_.Returns(-1);
-        roundRobin_.Invokes([](int32_t n) { return n > 0 ? n - 1 : 0; });
     }
 
     static void SetBone(GuestPtr<fight::FighterRecord> f, int bone, float x, float y, float z) {
@@ -97,7 +100,21 @@ protected:
     }
 
     guest::testing::FakeRoutine<decltype(flow::GetSceneWordD9AC)> phase_{&flow::GetSceneWordD9AC};
-    guest::testing::FakeRoutine<decltype(opponent::RandomIntRoundRobin)> roundRobin_{&opponent::RandomIntRoundRobin};
+    // The opponent's integer draws, which the director shares: how many were
+    // taken so far (modulo 4, the round-robin counter's turn), and the answers
+    // the next two would give, the generators left as they were.
+    static uint32_t RoundRobinDraws() { return static_cast<uint32_t>(opponent::CpuData()->roundRobinInt.get()) & 3u; }
+    static std::pair<int32_t, int32_t> NextRoundRobinPair(int32_t a, int32_t b) {
+        std::vector<uint8_t> state(sizeof(framework::RandomState)), small(16);
+        std::memcpy(state.data(), HostPtr(framework::kRandomStateAddress), state.size());
+        std::memcpy(small.data(), HostPtr(framework::kTausStateAddress), small.size());
+        const int32_t counter = opponent::CpuData()->roundRobinInt;
+        const int32_t x = opponent::RandomIntRoundRobin(a), y = opponent::RandomIntRoundRobin(b);
+        std::memcpy(HostPtr(framework::kRandomStateAddress), state.data(), state.size());
+        std::memcpy(HostPtr(framework::kTausStateAddress), small.data(), small.size());
+        opponent::CpuData()->roundRobinInt = counter;
+        return {x, y};
+    }
 };
 
 }  // namespace game::camera::testing

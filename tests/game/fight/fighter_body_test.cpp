@@ -9,6 +9,7 @@
 #include "game/fight/practice_marker.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/task.h"
+#include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/opponent/side_test.h"
 #include "game/render/view_records.h"
@@ -709,7 +710,21 @@ protected:
             f->position[0] = 3.0f + f->fighterIndex;
             f->loadState1 = 5, f->loadState2 = 5, f->loadState3 = 5;  // the rule answers 1
             f->byteVariables[30] = 1;
+            f->controlMode = kIdleStyle;
         }
+        StepsRun();
+    }
+    // The computer opponent's step marks each run in the fighter's preset
+    // block: it keeps the fighter's style there (style 41 does nothing else).
+    static constexpr int32_t kIdleStyle = 41;
+    static size_t StepsRun() {
+        size_t n = 0;
+        for (int32_t i = 0; i < 2; ++i) {
+            GuestPtr<opponent::CpuPresetBlock> b = opponent::CpuPresetBlockOf(i);
+            if (b->previousStyle[i] == kIdleStyle) ++n;
+            b->previousStyle[i] = -1;
+        }
+        return n;
     }
     static constexpr GuestAddress kSlot13 = 0x92000000;
     GuestPtr<framework::TaskNode> node;
@@ -717,7 +732,6 @@ protected:
     GuestPtr<flow::GameState> gs;
     FakeRoutine<void(GuestAddress, GuestAddress)> slot13{kSlot13};
     FakeRoutine<void(GuestAddress)> ground{GUEST_ADDRESS_OF(effects::EmitFighterGroundEffect)};
-    FakeRoutine<void(GuestAddress, GuestAddress)> cpu{GUEST_ADDRESS_OF(opponent::StepCpuController)};
 };
 
 TEST_F(PostStepTest, GuardClearEndsTheTask) {
@@ -742,13 +756,13 @@ TEST_F(PostStepTest, SceneStates) {
         gs->resultByte = 0xFF;
         f0->byteVariables[14] = 1;
         node->word44 = 3;
-        const size_t views = slot13.callCount(), grounds = ground.callCount(), cpus = cpu.callCount();
+        const size_t views = slot13.callCount(), grounds = ground.callCount();
         RunFighterPostStep();
         EXPECT_EQ(slot13.callCount() - views, c.views) << c.scene;
         EXPECT_EQ(node->word44, c.counted ? 4u : 3u) << c.scene;
         EXPECT_EQ(gs->resultByte, c.result ? 1 : 0xFF) << c.scene;
         EXPECT_EQ(ground.callCount() - grounds, c.scene == 22 || c.scene == 23 ? 1u : c.counted ? 2u : 0u) << c.scene;
-        EXPECT_EQ(cpu.callCount() - cpus, c.counted ? 2u : 0u) << c.scene;
+        EXPECT_EQ(StepsRun(), c.counted ? 2u : 0u) << c.scene;
     }
     gs->sceneState = 22;
     RunFighterPostStep();
@@ -769,7 +783,7 @@ TEST_F(PostStepTest, SavedPositionsAndTheHoldFlag) {
     ASSERT_EQ(slot13.callCount(), 2u);
     EXPECT_EQ(std::get<1>(slot13.calls()[0]), f0.Address() + offsetof(FighterRecord, savedPosition));
     EXPECT_EQ(node->word44, 5u);  // stopped after the hand-over
-    EXPECT_EQ(cpu.callCount(), 0u);
+    EXPECT_EQ(StepsRun(), 0u);
 }
 
 TEST_F(PostStepTest, ResultByte) {
@@ -803,15 +817,23 @@ TEST_F(PostStepTest, CounterRuleAndOpponentGate) {
         f0->loadState1 = c.load0;
         gs->matchPhase = c.phase;
         f1->byteVariables[30] = c.cpu1;
-        const size_t grounds = ground.callCount(), cpus = cpu.callCount();
+        const size_t grounds = ground.callCount();
         RunFighterPostStep();
         EXPECT_EQ(ground.callCount() - grounds, c.grounds) << c.counter;
-        EXPECT_EQ(cpu.callCount() - cpus, c.cpus) << c.counter;
+        EXPECT_EQ(StepsRun(), c.cpus) << c.counter;
         EXPECT_EQ(node->word44, c.after) << c.counter;
     }
-    EXPECT_EQ(std::get<0>(cpu.calls()[0]), 0x825619F8u);
-    EXPECT_EQ(std::get<1>(cpu.calls()[1]), f1.Address());
-    EXPECT_EQ(std::get<0>(cpu.calls()[1]), 0x82561C4Cu);
+    // Each fighter is stepped with its own preset block.
+    EXPECT_EQ(opponent::CpuPresetBlockOf(0).Address(), 0x825619F8u);
+    EXPECT_EQ(opponent::CpuPresetBlockOf(1).Address(), 0x82561C4Cu);
+    node->word44 = 3;
+    f0->loadState1 = 5;
+    gs->matchPhase = 0;
+    f1->byteVariables[30] = 1;
+    f0->byteVariables[30] = 0;
+    RunFighterPostStep();
+    EXPECT_EQ(opponent::CpuPresetBlockOf(1)->previousStyle[1], kIdleStyle);
+    EXPECT_EQ(opponent::CpuPresetBlockOf(0)->previousStyle[0], -1);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"
 #include "game/online/online_manager.h"
+#include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/progress/session.h"
 #include "support/fake_routine.h"
@@ -179,25 +180,34 @@ TEST_F(MatchFlowTest, RoundTimer) {
 
 // ---- the computer opponents ----
 
-TEST_F(MatchFlowTest, ComputerOpponentsStartOnceInOrder) {
-    FakeRoutine setup(&opponent::SetupCpuOpponent);
-    FakeRoutine word(&opponent::SetCpuRecordWord);
+TEST_F(MatchFlowTest, ComputerOpponentsStartOnce) {
     GetFighterRecord(0)->fighterIndex = 0;
     GetFighterRecord(1)->fighterIndex = 1;
     GetFighterRecord(0)->controlKind = 0;
-    Store32(kFighterRecord1Address + flow::kFighterCpuArgument, 33);
+    // No data number: the set-up binds the record and reads no file.
+    GetFighterRecord(0)->cpuDataNumber = -1;
+    GetFighterRecord(1)->cpuDataNumber = -1;
+    Store32(kFighterRecord1Address + flow::kFighterCpuArgument, 0x40001000);
+    Store32(kFighterRecord0Address + flow::kFighterCpuArgument, 0x40002000);
+    opponent::CpuRecordOf(0)->modeLevelOffset = 7;
+    opponent::CpuRecordOf(1)->modeLevelOffset = 7;
     flow::StartComputerOpponents();
-    ASSERT_EQ(setup.callCount(), 2u);
-    EXPECT_EQ(setup.calls()[0], std::make_tuple(kFighterRecord1Address, 33))
-        << "the player-controlled first fighter goes second";
-    EXPECT_EQ(std::get<0>(setup.calls()[1]), kFighterRecord0Address);
-    EXPECT_EQ(std::get<0>(word.calls()[0]), opponent::kCpuOpponentRecordsAddress + 9504);
-    EXPECT_EQ(std::get<1>(word.calls()[0]), 0);
+    EXPECT_EQ(GetFighterRecord(1)->cpuDataBuffer, 0x40001000u);
+    EXPECT_EQ(GetFighterRecord(0)->cpuDataBuffer, 0x40002000u);
+    EXPECT_EQ(opponent::CpuRecordOf(1)->ownFighter, kFighterRecord1Address);
+    EXPECT_EQ(opponent::CpuRecordOf(0)->ownFighter, kFighterRecord0Address);
+    EXPECT_EQ(opponent::CpuRecordOf(0)->modeLevelOffset, 0);
+    EXPECT_EQ(opponent::CpuRecordOf(1)->modeLevelOffset, 0);
+    // At most once while the started word stays set.
+    GetFighterRecord(1)->cpuDataBuffer = 0;
+    opponent::CpuRecordOf(1)->modeLevelOffset = 7;
     flow::StartComputerOpponents();
-    EXPECT_EQ(setup.callCount(), 2u) << "at most once while the started word stays set";
-    Store32(kFighterRecord0Address + flow::kFighterCpuStarted, 0);
-    flow::StartComputerOpponentOnce(kFighterRecord0Address);
-    EXPECT_EQ(setup.callCount(), 3u);
+    EXPECT_EQ(GetFighterRecord(1)->cpuDataBuffer, 0u);
+    EXPECT_EQ(opponent::CpuRecordOf(1)->modeLevelOffset, 7);
+    Store32(kFighterRecord1Address + flow::kFighterCpuStarted, 0);
+    flow::StartComputerOpponentOnce(kFighterRecord1Address);
+    EXPECT_EQ(GetFighterRecord(1)->cpuDataBuffer, 0x40001000u);
+    EXPECT_EQ(opponent::CpuRecordOf(1)->modeLevelOffset, 0);
 }
 
 TEST_F(MatchFlowTest, StartMatchSetsBothFightersAndLoadsTheStage) {

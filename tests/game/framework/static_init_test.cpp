@@ -14,6 +14,7 @@
 #include "game/framework/debugtext/screen_text.h"
 #include "game/framework/static_init.h"
 #include "game/progress/menu_hub_lists.h"
+#include "game/opponent/cpu_records.h"
 #include "game/render/model_instance.h"
 #include "game/render/occlusion_query.h"
 #include "game/render/text_layout.h"
@@ -46,6 +47,7 @@ protected:
         for (uint32_t i = 0; i < 6; ++i) image.fontLayoutTable[i] = 0x82000600 + 0x10 * (i + 1);
         render::g_textLayoutImageData.contextClass = 0x82000400;
         game::platform::g_soundImageData.soundHandleClass = 0x82000700;
+        for (uint32_t i = 0; i < 28; ++i) opponent::g_cpuImageData.actionClassWords[i] = 0x82000800 + 0x10 * i;
         destroy_.Invokes([this](GuestAddress record) { destroyed_.push_back(record); });
         // Every global starts out dirty.
         for (const auto& [at, size] : Regions()) std::memset(HostPtr(at), 0xEE, size);
@@ -55,6 +57,7 @@ protected:
         g_staticInitImageData = StaticInitImageData{};
         render::g_textLayoutImageData = render::TextLayoutImageData{};
         game::platform::g_soundImageData.soundHandleClass = 0;
+        opponent::g_cpuImageData = opponent::CpuImageData{};
     }
 
     static GuestAddress ChannelHandles() {
@@ -120,7 +123,8 @@ protected:
                 {sound::kMusicGlobalsAddress - 4, 20},
                 {sound::kSoundDataPage + 0xE80, 0x14},
                 {progress::kMenuHubListsAddress - 4, 4 * 16 + 8},
-                {progress::kStartMenuListsAddress - 4, 2 * 16 + 8}};
+                {progress::kStartMenuListsAddress - 4, 2 * 16 + 8},
+                {opponent::CpuActionObjectFor(5), 27 * 40 + 44 + 4}};
     }
 
     // Runs the start-up's list as the runtime's start-up does.
@@ -222,6 +226,23 @@ TEST_F(StaticInitTest, EveryListedGlobalHasItsStartingState) {
         EXPECT_EQ(Load32(slot + 28), 0xEEEEEEEEu) << k;
         EXPECT_EQ(Load32(slot + 8), 0xEEEEEEEEu) << k;
     }
+}
+
+TEST_F(StaticInitTest, TheOpponentsActionObjectsGetTheirClassesAndEmptyStamps) {
+    RunInitialisers();
+    GuestAddress expected = opponent::CpuActionObjectFor(5);
+    for (uint32_t i = 0; i < 28; ++i) {
+        const int32_t style = opponent::kCpuActionStyles[i];
+        const GuestAddress object = opponent::CpuActionObjectFor(style);
+        EXPECT_EQ(object, expected) << style;  // 40 bytes apart, 44 after the style-25 object
+        expected += style == 25 ? 44 : 40;
+        EXPECT_EQ(Load32(object), 0x82000800u + 0x10 * i) << style;
+        EXPECT_EQ(Load32(object + 4), 0u) << style;
+        EXPECT_EQ(Load32(object + 8), 0u) << style;
+        EXPECT_EQ(Load32(object + 12), 0xEEEEEEEEu) << style;  // the previous mask is left
+        EXPECT_EQ(Load32(object + 16), 0xEEEEEEEEu) << style;
+    }
+    EXPECT_EQ(Load32(expected), 0xEEEEEEEEu);
 }
 
 TEST_F(StaticInitTest, ExitListRunsLastAddedFirst) {

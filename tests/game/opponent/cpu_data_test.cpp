@@ -1,0 +1,264 @@
+// The opponent data file: the loader task binding what was read, the check
+// that refuses a bad file, and the getters of the ready flags.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "cpu_fixture.h"
+#include "game/effects/character_effects.h"
+#include "game/fight/fighter_reset.h"
+#include "game/fight/move_list_record.h"
+#include "game/framework/arena.h"
+#include "game/framework/offset_table.h"
+#include "game/framework/task.h"
+#include "game/opponent/cpu_data.h"
+#include "support/fake_routine.h"
+#include "support/log_capture.h"
+
+namespace game::opponent {
+namespace {
+
+using guest::testing::FakeRoutine;
+using testing::CpuTest;
+using Bytes = std::vector<uint8_t>;
+
+void Put(Bytes& v, size_t at, uint32_t word) {
+    v[at] = uint8_t(word >> 24), v[at + 1] = uint8_t(word >> 16), v[at + 2] = uint8_t(word >> 8),
+    v[at + 3] = uint8_t(word);
+}
+Bytes Words(std::initializer_list<uint32_t> words) {
+    Bytes out(4 * words.size());
+    size_t at = 0;
+    for (uint32_t w : words) Put(out, at, w), at += 4;
+    return out;
+}
+Bytes Table(const std::vector<Bytes>& entries) {
+    const uint32_t count = static_cast<uint32_t>(entries.size());
+    Bytes out(4 + 4 * (count + 1));
+    Put(out, 0, count);
+    uint32_t offset = static_cast<uint32_t>(out.size());
+    for (uint32_t i = 0; i <= count; ++i) {
+        Put(out, 4 + 4 * i, offset);
+        if (i < count) offset += static_cast<uint32_t>(entries[i].size());
+    }
+    for (const Bytes& e : entries) out.insert(out.end(), e.begin(), e.end());
+    return out;
+}
+Bytes Actions(std::initializer_list<uint16_t> starts) {
+    Bytes out(4 + 48 * starts.size());
+    Put(out, 0, static_cast<uint32_t>(starts.size()));
+    size_t at = 4;
+    for (uint16_t s : starts) out[at + 2] = uint8_t(s >> 8), out[at + 3] = uint8_t(s), at += 48;
+    return out;
+}
+
+// A data file plan: each entry as the test wants it.
+struct FilePlan {
+    Bytes sequence = Words({0x00050001, 0x00012000, 3, 0x00050005, 0x00080000});
+    Bytes actions = Actions({0, 3, 4});
+    Bytes weights = Bytes(kCpuWeightTableBytes, 0);
+    int32_t moveRefs = 22, pageRefs = 8;
+    Bytes Build() const {
+        std::vector<Bytes> moves, pages;
+        for (int k = 0; k < moveRefs; ++k) moves.push_back(Bytes(4, uint8_t(k)));
+        for (int k = 0; k < pageRefs; ++k) pages.push_back(Bytes(8, uint8_t(k)));
+        return Table({sequence, actions, Bytes(3, 2), Bytes{}, weights, Table(moves), Table(pages)});
+    }
+};
+
+bool Refused(const guest::testing::LogCapture& log) {
+    for (const auto& line : log.CategoryLines())
+        if (line.text.find("refused") != std::string::npos) return true;
+    return false;
+}
+
+class CpuDataTest : public CpuTest {
+protected:
+    CpuDataTest() {
+        arena_ = GuestPtr<framework::NamedArena>(Alloc(sizeof(framework::NamedArena)));
+        const GuestAddress base = Alloc(0x10000, 16);
+        arena_->base = base;
+        arena_->current = base;
+        arena_->capacity = 0x10000;
+        arena_->remaining = 0x10000;
+        f0->cpuDataArena = arena_.Address();
+        f0->cpuDataBuffer = base;
+        node_ = GuestPtr<framework::TaskNode>(Alloc(sizeof(framework::TaskNode)));
+        work_ = GuestPtr<CpuDataLoadWork>(node_.Address() + framework::kTaskWorkOffset);
+        CpuData()->game.blendRecord = 0x1234;
+    }
+    // Places the file in the fighter's buffer and runs the loader task in the
+    // frame its read completed (or, with `complete` false, before).
+    void RunLoad(const Bytes& file, bool complete = true) {
+        std::memcpy(HostPtr(f0->cpuDataBuffer), file.data(), file.size());
+        work_->buffer = f0->cpuDataBuffer;
+        work_->dataNumber = 7;
+        work_->status = complete ? 1 : 0;
+        work_->bytesRead = static_cast<int32_t>(file.size());
+        work_->fighterNumber = 0;
+        node_->command = 0;
+        framework::Scheduler()->current = node_;
+        framework::Scheduler()->currentWork = work_.Address();
+        RunCpuDataLoadTask();
+    }
+    GuestAddress Buffer() const { return f0->cpuDataBuffer; }
+
+    GuestPtr<framework::NamedArena> arena_;
+    GuestPtr<framework::TaskNode> node_;
+    GuestPtr<CpuDataLoadWork> work_;
+    FakeRoutine<void(int32_t)> edges_{&effects::BuildOpponentStageEdges};
+    FakeRoutine<void(GuestAddress)> blend_{&fight::ResetBlendFloats};
+};
+
+TEST_F(CpuDataTest, BindsTheFileInTheFrameItsReadCompletes) {
+    FilePlan plan;
+    plan.sequence = Bytes(10, 0);  // 10 bytes: two words
+    plan.actions = Actions({0, 1});
+    const Bytes file = plan.Build();
+    RunLoad(file, false);
+    EXPECT_EQ(node_->command, 0);
+    EXPECT_EQ(f0->cpuDataLoaded, 0u);
+    r0->sequencePhase = 1;
+    RunLoad(file);
+    EXPECT_EQ(node_->command, 1);  // ends itself
+    EXPECT_EQ(f0->cpuDataLoaded, 1u);
+    EXPECT_EQ(r0->sequenceLength, 2);
+    EXPECT_EQ(r0->sequenceWords, framework::GetOffsetTableEntry(Buffer(), 0));
+    EXPECT_EQ(r0->actionCount, 2u);
+    EXPECT_EQ(r0->actionTable, framework::GetOffsetTableEntry(Buffer(), 1) + 4);
+    EXPECT_EQ(r0->actionWeights, framework::GetOffsetTableEntry(Buffer(), 4));
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(r0->dataReadyFlags[k], 1u) << k;
+    EXPECT_EQ(r0->conditionSampling, 0u);
+    EXPECT_EQ(r0->sequencePhase, 0);
+    EXPECT_EQ(arena_->current, Buffer() + ((file.size() + 15) & ~15u));  // the bytes are reserved
+    ASSERT_EQ(blend_.callCount(), 1u);
+    EXPECT_EQ(std::get<0>(blend_.calls()[0]), 0x1234u);
+    EXPECT_EQ(edges_.callCount(), 1u);  // the round reset ran
+    EXPECT_EQ(GetCpuDataReadyFlag1(r0.Address()), 1u);
+    EXPECT_EQ(GetCpuDataReadyFlag5(r0.Address()), 1u);
+}
+
+TEST_F(CpuDataTest, NestedEntriesLandInTheirSlots) {
+    GuestPtr<fight::MoveListRecord> m = fight::MoveListRecordOf(0);
+    m->dataRefs[35] = 9, m->dataRefs[36] = 9, m->dataRefs[20] = 9;
+    RunLoad(FilePlan{}.Build());
+    const GuestAddress moves = framework::GetOffsetTableEntry(Buffer(), 5);
+    const GuestAddress pages = framework::GetOffsetTableEntry(Buffer(), 6);
+    const int slots[22] = {0, 1, 21, 31, 32, 33, 34, 3, 23, 12, 5, 25, 14, 6, 26, 15, 7, 27, 16, 8, 28, 17};
+    for (int k = 0; k < 22; ++k) EXPECT_EQ(m->dataRefs[slots[k]], framework::GetOffsetTableEntry(moves, k)) << k;
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(m->dataRefs[54 + k], framework::GetOffsetTableEntry(pages, k)) << k;
+    EXPECT_EQ(m->dataRefs[35], 0u);
+    EXPECT_EQ(m->dataRefs[36], 0u);
+    EXPECT_EQ(m->dataRefs[20], 0u);
+    EXPECT_EQ(fight::MoveListRecordOf(1).Address(), 0x825659E4u + 276);
+}
+
+// Mended: the loader checks the file before binding; a refused file binds
+// nothing and leaves the flags at 0.
+TEST_F(CpuDataTest, BadFilesAreRefused) {
+    struct Case {
+        const char* what;
+        Bytes file;
+    };
+    std::vector<Case> cases;
+    {
+        FilePlan p;
+        p.actions = Actions({0, 5});  // five words: start 5 is past the end
+        cases.push_back({"start past the words", p.Build()});
+    }
+    {
+        FilePlan p;
+        p.weights = Bytes(kCpuWeightTableBytes - 2, 0);
+        cases.push_back({"short weights", p.Build()});
+    }
+    {
+        FilePlan p;
+        p.moveRefs = 21;
+        cases.push_back({"21 move references", p.Build()});
+    }
+    {
+        FilePlan p;
+        p.pageRefs = 7;
+        cases.push_back({"7 page references", p.Build()});
+    }
+    {
+        FilePlan p;
+        Bytes actions = Actions({0});
+        Put(actions, 0, 2);  // says two, holds one
+        p.actions = actions;
+        cases.push_back({"count past the table", p.Build()});
+    }
+    {
+        FilePlan p;
+        Bytes actions(4 + 48 * 497, 0);
+        Put(actions, 0, 497);
+        p.actions = actions;
+        cases.push_back({"497 actions", p.Build()});
+    }
+    {
+        Bytes file = FilePlan{}.Build();
+        Put(file, 4 + 4 * 2, 0x7FFF0000);  // entry 2 begins outside
+        cases.push_back({"offset outside", file});
+    }
+    {
+        Bytes file = FilePlan{}.Build();
+        const uint32_t entry1 = uint32_t(file[8]) << 24 | uint32_t(file[9]) << 16 | uint32_t(file[10]) << 8 | file[11];
+        Put(file, 4 + 4 * 2, entry1 - 4);  // entry 2 before entry 1: not ascending
+        cases.push_back({"offsets descending", file});
+    }
+    cases.push_back({"too short for the table", Bytes(20, 0)});
+    for (const Case& c : cases) {
+        EXPECT_NE(CheckCpuDataFile(PlaceBytes(c.file.data(), static_cast<uint32_t>(c.file.size())),
+                                   static_cast<uint32_t>(c.file.size())),
+                  nullptr)
+            << c.what;
+        guest::testing::LogCapture log("io");
+        for (auto& flag : r0->dataReadyFlags) flag = 0;
+        f0->cpuDataLoaded = 0;
+        r0->actionCount = 77;
+        arena_->current = arena_->base;
+        arena_->remaining = 0x10000;
+        arena_->used = 0;
+        RunLoad(c.file);
+        EXPECT_EQ(f0->cpuDataLoaded, 0u) << c.what;
+        EXPECT_EQ(r0->dataReadyFlags[0], 0u) << c.what;
+        EXPECT_EQ(r0->actionCount, 77u) << c.what;
+        EXPECT_EQ(node_->command, 1) << c.what;
+        EXPECT_NE(Refused(log), false) << c.what;
+    }
+    EXPECT_EQ(blend_.callCount(), 0u);
+    // The same plan unchanged passes.
+    const Bytes good = FilePlan{}.Build();
+    EXPECT_EQ(CheckCpuDataFile(PlaceBytes(good.data(), static_cast<uint32_t>(good.size())),
+                               static_cast<uint32_t>(good.size())),
+              nullptr);
+}
+
+TEST_F(CpuDataTest, AFileTheArenaCannotHoldIsRefused) {
+    arena_->capacity = 0x100;
+    arena_->remaining = 0x100;
+    RunLoad(FilePlan{}.Build());
+    EXPECT_EQ(f0->cpuDataLoaded, 0u);
+    EXPECT_EQ(r0->dataReadyFlags[0], 0u);
+}
+
+TEST_F(CpuDataTest, RequestResetsTheRecordAndStartsNothingWithoutADataNumber) {
+    f0->cpuDataNumber = -1;
+    for (auto& flag : r0->dataReadyFlags) flag = 1;
+    r0->tactic = 5;
+    RequestCpuDataLoad(f0.Address(), 0x20400000);
+    EXPECT_EQ(f0->cpuDataBuffer, 0x20400000u);
+    EXPECT_EQ(r0->tactic, 0);
+    EXPECT_EQ(r0->dataReadyFlags[2], 1u);  // kept
+    // A data number whose file is not there (no archive) clears the flags and
+    // starts no read.
+    f0->cpuDataNumber = 3;
+    guest::testing::LogCapture log("io");
+    RequestCpuDataLoad(f0.Address(), arena_->base);
+    EXPECT_EQ(r0->dataReadyFlags[2], 0u);
+    EXPECT_NE(Refused(log), false);
+}
+
+}  // namespace
+}  // namespace game::opponent

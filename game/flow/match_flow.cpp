@@ -16,6 +16,7 @@
 #include "game/flow/scene_records.h"
 #include "game/effects/stage_effects.h"
 #include "game/frontend/fight_hud.h"
+#include "game/frontend/page_layer.h"
 #include "game/frontend/screens.h"
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"
@@ -440,7 +441,7 @@ void PrepareNextMatch() {
             if (frontend::HudTask() != 0) SendFighterPairListsToScreenModule();
             Store32(Fighter(0) + kFighterMatchCount, 0);
             Store32(Fighter(1) + kFighterMatchCount, 0);
-            ResetRoundTimer(frontend::InitPageGroup(0), -1, 1);
+            ResetRoundTimer(frontend::GetCurrentCellOption18(0), -1, 1);  // also called InitPageGroup
             break;
         default:
             break;

@@ -54,8 +54,6 @@ int32_t GetPageCharacterId();       // guest 0x82136258
 uint32_t GetFrontEndOrientation();  // guest 0x82135B40
 // Also called StepFrontEndInFight: the front end's step during a fight.
 void DrawResultInfoPanel();  // guest 0x82141290
-// The page group's start; answers the seconds of its round timer.
-int32_t InitPageGroup(int32_t group);                                   // guest 0x82136068
 void ResetFrontEndState();                                              // guest 0x82134F58
 void OpenFrontEndPage(int32_t page, float value);                       // guest 0x82135280
 void OpenFrontEndPagePair(int32_t first, int32_t second, float value);  // guest 0x82135320

@@ -17,6 +17,7 @@
 #include "game/flow/mode_control.h"
 #include "game/flow/scene_kind.h"
 #include "game/frontend/fight_hud.h"
+#include "game/frontend/frontend_state.h"
 #include "game/frontend/screens.h"
 #include "game/input/pad_state.h"
 #include "game/online/net/net_match.h"
@@ -26,6 +27,7 @@
 #include "game/opponent/cpu_session.h"
 #include "game/progress/session.h"
 #include "support/fake_routine.h"
+#include "support/layout_builder.h"
 
 using namespace flow_testing;
 using guest::testing::FakeRoutine;
@@ -372,8 +374,6 @@ protected:
     FakeRoutine<void(int32_t)> resources_{GUEST_ADDRESS_OF(fight::LoadModeResources)};
     FakeRoutine<void(GuestAddress, int32_t, GuestAddress, int32_t, int32_t, GuestAddress, GuestAddress)> preview_{
         GUEST_ADDRESS_OF(frontend::SpawnRosterPreviewRow)};
-    FakeRoutine<GuestAddress()> frontEnd_{GUEST_ADDRESS_OF(frontend::GetFrontEndObject)};
-    FakeRoutine<uint32_t()> cursor_{GUEST_ADDRESS_OF(frontend::IsCursorEntryFlagged)};
 };
 
 TEST_F(MatchPhaseTwoTest, ResetsTheSceneAndBothFighters) {
@@ -420,10 +420,14 @@ TEST_F(MatchPhaseTwoTest, PreMatchKindByMode) {
         {1, 0, 0, 0}, {3, 0, 0, 0},  {9, 0, 0, 2},           {15, 0, 0, 2},          {17, 0, 0, 3},
         {6, 0, 0, 0}, {16, 0, 0, 0}, {14, 0x20001000, 0, 1}, {14, 0x20001000, 1, 0}, {14, 0, 0, 0},
     };
+    // The front end's map page: the mark of its cursor cell is the flagged entry.
+    layout_test::BindMapCursorCell([this](uint32_t size) { return Alloc(size, 16); }, 0, 0);
+    GuestPtr<frontend::MapLayoutCell> cell(
+        GuestPtr<frontend::MapPageRecord>(frontend::kMapPageRecordsAddress)->cells.get());
     for (const auto& c : cases) {
         game().gameMode = c.mode;
-        frontEnd_.Returns(c.frontEnd);
-        cursor_.Returns(c.cursor);
+        frontend::FrontEndStateBlock()->currentObject = c.frontEnd;
+        cell->flags = c.cursor ? 0x40 : 0;
         size_t before = preMatch_.callCount();
         flow::SetMatchPhase(2);
         ASSERT_EQ(preMatch_.callCount(), before + 1) << c.mode;
@@ -695,13 +699,11 @@ protected:
     FakeRoutine<void(int32_t, int32_t, float)> pair_{GUEST_ADDRESS_OF(frontend::OpenFrontEndPagePair)};
     FakeRoutine<void(GuestAddress, int32_t, int32_t, GuestAddress, GuestAddress)> roster_{
         GUEST_ADDRESS_OF(frontend::SetHudRoster)};
-    FakeRoutine<int32_t(int32_t)> group_{GUEST_ADDRESS_OF(frontend::InitPageGroup)};
 };
 
 TEST_F(NextMatchTest, ModeStepsThenTheCommonReset) {
     StoreFloat(0x82007034, 150.0f);
     StoreFloat(0x82005004, 0.75f);
-    group_.Returns(45);
     struct Case {
         int16_t mode;
         int32_t bout;
@@ -753,7 +755,9 @@ TEST_F(NextMatchTest, ModeStepsThenTheCommonReset) {
         EXPECT_EQ(Load32(FighterAt(0) + flow::kFighterMatchCount), c.counts ? 0u : 9u);
         EXPECT_EQ(game().word1F0, c.roundReset ? 1 : 4);
         EXPECT_EQ(game().word204, c.mode == 6 && c.bout > 1 ? 4 : c.bout) << "mode 6: the bout takes the round";
-        EXPECT_EQ(game().timerSeconds, c.timer ? 45 : 0);
+        // Mode 14 resets the round timer from the front end's page group; with no
+        // layout bound that answers -1, and the timer takes the short default.
+        EXPECT_EQ(game().timerSeconds, c.timer ? 10 : 0);
         EXPECT_EQ(page_.callCount() + pair_.callCount() - pages, c.pages ? 1u : 0u);
         EXPECT_EQ(resetPages_.callCount() - resets, c.pages ? 1u : 0u);
         if (c.pages == 1) EXPECT_EQ(pair_.calls().back(), std::make_tuple(5, 2, 0.0f));

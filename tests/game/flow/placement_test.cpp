@@ -11,6 +11,7 @@
 #include "game/flow/match_records.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math_routines.h"
+#include "game/frontend/frontend_state.h"
 #include "game/frontend/screens.h"
 #include "support/fake_routine.h"
 
@@ -191,10 +192,9 @@ TEST_F(PlacementTest, OptionPageFourShiftsTheCentre) {
 }
 
 TEST_F(PlacementTest, FrontEndTurn) {
-    FakeRoutine object(&frontend::GetFrontEndObject);
     FakeRoutine orientation(&frontend::GetFrontEndOrientation);
     EXPECT_EQ(flow::GetFrontEndTurn(), 0.0f) << "no front end";
-    object.Returns(0x20001000);
+    frontend::FrontEndStateBlock()->currentObject = 0x20001000;
     struct Case {
         int32_t variant;
         uint8_t code;

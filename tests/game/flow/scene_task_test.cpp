@@ -13,6 +13,7 @@
 #include "game/flow/scene_kind.h"
 #include "game/flow/scene_state.h"
 #include "game/flow/scene_task.h"
+#include "game/frontend/frontend_state.h"
 #include "game/frontend/fight_hud.h"
 #include "game/frontend/screens.h"
 #include "game/input/pad_state.h"
@@ -174,14 +175,13 @@ TEST_F(SceneTaskTest, TheHudMirrorsTheFightLiveFlag) {
     EXPECT_EQ(Load8(hud + frontend::kHudFightLiveOffset), 0);
     // Mode 14 draws the result panel while the fight is live, except in state 5 with a front end.
     FakeRoutine panel(&frontend::DrawResultInfoPanel);
-    FakeRoutine frontEnd(&frontend::GetFrontEndObject);
     game().gameMode = 14;
     game().short134 = 1;
     game().sceneState = 4;
     Run();
     EXPECT_EQ(panel.callCount(), 1u);
     game().sceneState = 5;
-    frontEnd.Returns(0x20001000);
+    frontend::FrontEndStateBlock()->currentObject = 0x20001000;
     Run();
     EXPECT_EQ(panel.callCount(), 1u);
 }

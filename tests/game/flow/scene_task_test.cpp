@@ -20,6 +20,7 @@
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"
 #include "game/online/online_manager.h"
+#include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/platform/threads.h"
 #include "game/progress/session.h"
@@ -266,8 +267,7 @@ TEST_F(SceneTaskTest, DebugPadFunctions) {
 }
 
 TEST_F(SceneTaskTest, AttractTimeline) {
-    FakeRoutine level(&opponent::SetCpuLevel);
-    FakeRoutine set(&opponent::SelectCpuBehaviourSet);
+    auto cpu = [](int side) { return opponent::CpuRecordOf(side); };
     FakeRoutine progressC(&progress::StepFighterProgressC);
     auto requested = [] { return static_cast<int32_t>(flow::GetModeControl()->requestedMode); };
     flow::GetModeControl()->requestedMode = -1;
@@ -291,20 +291,18 @@ TEST_F(SceneTaskTest, AttractTimeline) {
     EXPECT_EQ(Load32(flow::kAttractStageWordAddress), 3u);
     runAt(2, 10);
     EXPECT_EQ(static_cast<int32_t>(Load32(flow::kAttractStageWordAddress)), -1);
-    ASSERT_EQ(level.callCount(), 2u);
-    EXPECT_EQ(std::get<1>(level.calls()[0]), 12);
-    EXPECT_EQ(std::get<0>(level.calls()[1]), opponent::kCpuOpponentRecordsAddress + 9504);
+    EXPECT_EQ(cpu(0)->level, 12);
     runAt(2, 20);
-    EXPECT_EQ(std::get<1>(level.calls()[2]), 10);
-    EXPECT_EQ(std::get<1>(set.calls()[2]), 7);
+    EXPECT_EQ(cpu(0)->level, 10);
+    EXPECT_EQ(cpu(0)->behaviourSet, 7);
     runAt(2, 30);
     EXPECT_EQ(Load32(flow::kAttractStageWordAddress), 4u);
     ASSERT_EQ(progressC.callCount(), 1u);
     EXPECT_EQ(progressC.calls()[0], std::make_tuple(fight::kFighterRecord1Address, 240));
     runAt(2, 40);
     EXPECT_EQ(Load32(flow::kAttractStageWordAddress), 5u);
-    EXPECT_EQ(std::get<1>(level.calls()[5]), 8);
-    EXPECT_EQ(std::get<1>(set.calls()[5]), 8);
+    EXPECT_EQ(cpu(1)->level, 8);
+    EXPECT_EQ(cpu(1)->behaviourSet, 8);
     runAt(2, 50);
     EXPECT_EQ(LoadFloat(flow::kAttractEndFloatAddress), 1.0f);
     runAt(5, 0);

@@ -567,7 +567,6 @@ TEST_F(RoundResetTest, PhaseOnePlacesAndSetsTheHudUp) {
 TEST_F(MatchFlowTest, GameModeTwelveCopiesTheSettingsOnce) {
     FakeRoutine tableB(&fight::BuildModeTableB);
     FakeRoutine table(&fight::BuildModeTable);
-    FakeRoutine closeScreens(&frontend::CloseAllScreens);
     struct Case {
         int32_t restart, keep;
         int16_t mode;

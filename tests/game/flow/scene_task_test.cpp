@@ -83,7 +83,6 @@ protected:
     FakeRoutine<void()> restartFighters_{GUEST_ADDRESS_OF(flow::RestartFightersIfRequested)};
     FakeRoutine<void(GuestAddress)> progressA_{GUEST_ADDRESS_OF(progress::StepFighterProgressA)};
     FakeRoutine<void()> modeSeven_{GUEST_ADDRESS_OF(flow::RunModeSevenHook)};
-    FakeRoutine<void(GuestAddress, int32_t)> effect_{GUEST_ADDRESS_OF(render::StartScreenEffectTask)};
     GuestPtr<framework::TaskNode> task_;
 };
 
@@ -225,7 +224,6 @@ TEST_F(SceneTaskTest, DebugPadFunctions) {
         {"re-enter state 5 after the round", 0x01, 0x01, 2, 5, 5, 5, false, false},
         {"after the round outside state 5", 0x01, 0x01, 2, 4, 4, 99, false, false},
     };
-    FakeRoutine closeScreens(&frontend::CloseAllScreens);
     for (const DebugCase& c : cases) {
         SCOPED_TRACE(c.name);
         game().profileGroupSelect = 1;
@@ -326,7 +324,6 @@ TEST_F(SceneTaskTest, AttractTimeline) {
 
 TEST_F(SceneTaskTest, ModeTenStartsTheNextBoutOnThePlayersPress) {
     FakeRoutine next(&flow::StartNextBout);
-    FakeRoutine closeScreens(&frontend::CloseAllScreens);
     GuestAddress hud = Alloc(sizeof(framework::TaskNode));
     Store32(frontend::kHudTaskPointerAddress, hud);
     game().gameMode = 10;

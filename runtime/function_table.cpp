@@ -100,9 +100,14 @@ void InstallFunctionTable(const guest::FunctionTableEntry* table) {
     g_tableSize.store(count);
     g_table.store(table);
     PublishPlaceholderTable(placeholders);
+    guest::g_dispatchGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 guest::GuestRoutine ReplaceRoutine(guest::GuestAddress target, guest::GuestRoutine routine) {
+    // Whatever the branch, what a call of `target` reaches changes now.
+    struct NextGeneration {
+        ~NextGeneration() { guest::g_dispatchGeneration.fetch_add(1, std::memory_order_acq_rel); }
+    } next;
     if (IsCodeAddress(target)) {
         uint64_t previous, entry = reinterpret_cast<uint64_t>(routine);
         std::memcpy(&previous, CodeEntry(target), sizeof(previous));
@@ -173,6 +178,15 @@ GuestAddress AddressOfTarget(const void* function) {
     }();
     auto it = byTarget.find(function);
     return it == byTarget.end() ? 0 : it->second;
+}
+
+RegisteredEntry RegisteredEntryOf(const void* function) {
+    const GuestAddress address = AddressOfTarget(function);
+    if (address == 0) return {};
+    const FunctionTableEntry* end = kGuestFunctionTable + zuk::runtime::CountEntries(kGuestFunctionTable);
+    const FunctionTableEntry* it = std::lower_bound(
+        kGuestFunctionTable, end, address, [](const FunctionTableEntry& e, uint64_t a) { return e.guest < a; });
+    return {address, it != end && it->guest == address ? it->routine : nullptr};
 }
 
 void GuestStackFrame::OverflowLocals() {

@@ -94,10 +94,6 @@ void BlendCameraChildPositions(BlendSetPtr set, GuestPtr<Float4> out) {
 }
 GUEST_ROUTINE_AT(0x82202070, BlendCameraChildPositions);
 
-NodePtr BlendSetGetChild(BlendSetPtr set, int32_t index) {
-    if (!InRange(index)) return NodePtr();
-    return set->children[index];
-}
 GUEST_ROUTINE(BlendSetGetChild);
 
 void BlendSetSetChild(BlendSetPtr set, int32_t index, NodePtr child) {

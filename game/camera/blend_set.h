@@ -43,7 +43,12 @@ using BlendSetPtr = GuestPtr<CameraBlendSet>;
 // behind the set in its view record.
 inline NodePtr AccumulatorOf(BlendSetPtr set) { return NodePtr(set.Address() + sizeof(CameraBlendSet)); }
 
-NodePtr BlendSetGetChild(BlendSetPtr set, int32_t index);
+// The child in slot `index`; null for an empty slot or an index outside 0..7.
+// Inline: the camera works ask for children several times a frame.
+inline NodePtr BlendSetGetChild(BlendSetPtr set, int32_t index) {
+    if (index < 0 || index >= static_cast<int32_t>(kBlendSetChildCount)) return NodePtr();
+    return set->children[index];
+}
 void BlendSetSetChild(BlendSetPtr set, int32_t index, NodePtr child);
 float BlendSetGetChildWeight(BlendSetPtr set, int32_t index);  // 0x822021A0
 void BlendSetSetChildWeight(BlendSetPtr set, int32_t index, float weight);

@@ -142,19 +142,7 @@ GUEST_ROUTINE(GetSmallChildStride);
 uint32_t GetChildCount(GuestAddress) { return kCameraChildCount; }
 GUEST_ROUTINE(GetChildCount);
 
-namespace {
-
-GuestAddress NodeOfClass(GuestAddress controller, int32_t index, int32_t cls) {
-    NodePtr node = CameraGetChild(ControllerPtr(controller), index);
-    if (!node || index < 0 || node->classId != cls) return 0;
-    return node.Address();
-}
-
-}  // namespace
-
-GuestAddress GetClassOneNode(GuestAddress controller, int32_t index) { return NodeOfClass(controller, index, 1); }
 GUEST_ROUTINE(GetClassOneNode);
-GuestAddress GetClassTwoNode(GuestAddress controller, int32_t index) { return NodeOfClass(controller, index, 2); }
 GUEST_ROUTINE(GetClassTwoNode);
 
 void CameraIgnorePreBlend(GuestAddress) {}

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/camera/camera_controller.h"
 #include "game/camera/camera_node.h"
 #include "game/camera/mounted_cameras.h"
 #include "game/camera/shot_camera.h"
@@ -47,10 +48,21 @@ uint32_t GetChildStride(GuestAddress controller);
 uint32_t GetSmallChildBlockSize(GuestAddress controller);
 uint32_t GetSmallChildStride(GuestAddress controller);
 uint32_t GetChildCount(GuestAddress controller);
-// The child node of slot `index` when that child is of class 1 (2); 0 for an
-// empty slot, a child of another class or a slot of 8 or more.
-GuestAddress GetClassOneNode(GuestAddress controller, int32_t index);
-GuestAddress GetClassTwoNode(GuestAddress controller, int32_t index);
+// The child node of slot `index` when that child is of class `cls` (1 for
+// GetClassOneNode, 2 for GetClassTwoNode); 0 for an empty slot, a child of
+// another class or a slot of 8 or more. A host helper; inline because the
+// camera works look children up several times a frame.
+inline GuestAddress ControllerChildOfClass(GuestAddress controller, int32_t index, int32_t cls) {
+    const NodePtr node = CameraGetChild(ControllerPtr(controller), index);
+    if (!node || index < 0 || node->classId != cls) return 0;
+    return node.Address();
+}
+inline GuestAddress GetClassOneNode(GuestAddress controller, int32_t index) {
+    return ControllerChildOfClass(controller, index, 1);
+}
+inline GuestAddress GetClassTwoNode(GuestAddress controller, int32_t index) {
+    return ControllerChildOfClass(controller, index, 2);
+}
 // The two empty operations (a class's pre-blend and input binding where it
 // has none of its own).
 void CameraIgnorePreBlend(GuestAddress node);

@@ -13,13 +13,6 @@
 
 namespace game::camera {
 
-NodePtr CameraGetChild(ControllerPtr controller, int32_t index) {
-    if (index >= static_cast<int32_t>(kBlendSetChildCount)) return NodePtr();
-    // A controller not yet bound to its blend set (before the camera's
-    // start-up) has no children; the console read through the missing set.
-    if (!controller->blendSet) return NodePtr();
-    return BlendSetGetChild(controller->blendSet, index);
-}
 GUEST_ROUTINE_AT(0x82202540, CameraGetChild);
 
 void SetCameraChildWeight(ControllerPtr controller, int32_t index, float weight) {
@@ -142,12 +135,6 @@ void ClearCameraChild(ControllerPtr controller, int32_t slot) {
 }
 GUEST_ROUTINE(ClearCameraChild);
 
-int32_t GetCameraChildClass(ControllerPtr controller, int32_t slot) {
-    if (static_cast<uint32_t>(slot) >= kBlendSetChildCount) return -1;
-    if (!controller->blendSet) return -1;  // not bound yet: no children (as CameraGetChild)
-    NodePtr node = BlendSetGetChild(controller->blendSet, slot);
-    return node ? static_cast<int32_t>(node->classId) : -1;
-}
 GUEST_ROUTINE(GetCameraChildClass);
 
 void CopyLinkedRecordFields(GuestAddress fighter) {

@@ -97,7 +97,16 @@ inline GuestPtr<CameraController> ActiveCameraController() {
 
 using ControllerPtr = GuestPtr<CameraController>;
 
-NodePtr CameraGetChild(ControllerPtr controller, int32_t index);  // 0x82202540
+// The child node of slot `index`; null for an empty slot, a slot of 8 or more,
+// or a controller not yet bound to its blend set (before the camera's
+// start-up; the console read through the missing set). Inline, as
+// GetCameraChildClass: the camera works ask for children several times a frame.
+inline NodePtr CameraGetChild(ControllerPtr controller, int32_t index) {  // 0x82202540
+    if (index >= static_cast<int32_t>(kBlendSetChildCount)) return NodePtr();
+    const BlendSetPtr set = controller->blendSet;
+    if (!set) return NodePtr();
+    return BlendSetGetChild(set, index);
+}
 void CameraSetChild(ControllerPtr controller, int32_t index, NodePtr child);
 float CameraGetChildWeight(ControllerPtr controller, int32_t index);
 // Sets the weight only below the controller's child count.
@@ -131,8 +140,15 @@ NodePtr SwitchCameraChild(ControllerPtr controller, int32_t slot);  // 0x820F2E7
 void SelectCameraChildNoReset(ControllerPtr controller, int32_t slot);
 // Takes the slot out of the blend; the node storage stays as it is.
 void ClearCameraChild(ControllerPtr controller, int32_t slot);
-// The class of the slot's node; -1 for an empty slot or a slot of 8 or more.
-int32_t GetCameraChildClass(ControllerPtr controller, int32_t slot);
+// The class of the slot's node; -1 for an empty slot, a slot of 8 or more or a
+// controller not yet bound to its blend set.
+inline int32_t GetCameraChildClass(ControllerPtr controller, int32_t slot) {
+    if (static_cast<uint32_t>(slot) >= kBlendSetChildCount) return -1;
+    const BlendSetPtr set = controller->blendSet;
+    if (!set) return -1;
+    const NodePtr node = BlendSetGetChild(set, slot);
+    return node ? static_cast<int32_t>(node->classId) : -1;
+}
 
 // The pad input record bound when a child is built without one (pad record 2).
 GuestAddress DefaultCameraInput();

@@ -175,11 +175,8 @@ void CameraAddPosition(NodePtr node, float x, float y, float z) {
     node->position.z = node->position.z + z;
 }
 GUEST_ROUTINE(CameraAddPosition);
-float CameraGetPositionX(NodePtr node) { return node->position.x; }
 GUEST_ROUTINE(CameraGetPositionX);
-float CameraGetPositionY(NodePtr node) { return node->position.y; }
 GUEST_ROUTINE(CameraGetPositionY);
-float CameraGetPositionZ(NodePtr node) { return node->position.z; }
 GUEST_ROUTINE(CameraGetPositionZ);
 void CameraGetPositionVec(NodePtr node, FloatPtr out) {
     out[0] = static_cast<float>(node->position.x);
@@ -205,11 +202,6 @@ void CameraSetTargetLookAtY(NodePtr node, float value) { node->targetLookAt.y = 
 GUEST_ROUTINE(CameraSetTargetLookAtY);
 void SetObjectFloat76(GuestAddress object, float value) { StoreFloat(object + 76, value); }
 GUEST_ROUTINE(SetObjectFloat76);
-void CameraSetTargetLookAt(NodePtr node, float x, float y, float z) {
-    node->targetLookAt.x = x;
-    node->targetLookAt.y = y;
-    node->targetLookAt.z = z;
-}
 GUEST_ROUTINE(CameraSetTargetLookAt);
 void CameraSetTargetLookAtVec(NodePtr node, GuestPtr<Float4> v) {
     node->targetLookAt.x = static_cast<float>(v->x);

@@ -183,9 +183,11 @@ void CameraAddPositionX(NodePtr node, float value);
 void CameraAddPositionY(NodePtr node, float value);
 void CameraAddPositionZ(NodePtr node, float value);
 void CameraAddPosition(NodePtr node, float x, float y, float z);
-float CameraGetPositionX(NodePtr node);
-float CameraGetPositionY(NodePtr node);
-float CameraGetPositionZ(NodePtr node);
+// Inline, as CameraSetTargetLookAt: the camera works reach them through the
+// class table every frame (CallVirtualDirect).
+inline float CameraGetPositionX(NodePtr node) { return node->position.x; }
+inline float CameraGetPositionY(NodePtr node) { return node->position.y; }
+inline float CameraGetPositionZ(NodePtr node) { return node->position.z; }
 void CameraGetPositionVec(NodePtr node, FloatPtr out);
 // Also called CameraSetFocusX, CameraSetFocusY, CameraSetFocusZ.
 void CameraSetTargetPitch(NodePtr node, float value);  // 0x822006F8
@@ -205,7 +207,12 @@ void CameraSetTargetLookAtY(NodePtr node, float value);
 // The z of the target look-at point is set through the shared float setter
 // SetObjectFloat76 (one store to +76 of any object).
 void SetObjectFloat76(GuestAddress object, float value);
-void CameraSetTargetLookAt(NodePtr node, float x, float y, float z);
+inline void CameraSetTargetLookAt(NodePtr node, float x, float y, float z) {
+    CameraNode& n = *node;
+    n.targetLookAt.x = x;
+    n.targetLookAt.y = y;
+    n.targetLookAt.z = z;
+}
 void CameraSetTargetLookAtVec(NodePtr node, GuestPtr<Float4> v);
 void CameraAddTargetLookAtX(NodePtr node, float value);  // 0x82200760
 void CameraAddTargetLookAtY(NodePtr node, float value);  // 0x82200770

@@ -326,7 +326,7 @@ namespace {
 
 enum class YawStep { kToward, kAway, kHalfTurn };
 
-void StepShotYaw(GuestPtr<ShotCameraWork> work, YawStep step, bool linked) {
+void StepShotYaw(ShotCameraWork& w, YawStep step, bool linked) {
     const float swing = step == YawStep::kHalfTurn ? 0.5f : g_cameraShotImageData.swing;
     bool up;
     switch (step) {
@@ -337,16 +337,16 @@ void StepShotYaw(GuestPtr<ShotCameraWork> work, YawStep step, bool linked) {
             up = !linked;
             break;
         default:
-            up = work->sideFlag != 0;
+            up = w.sideFlag != 0;
             break;
     }
-    const float start = work->startYaw, speed = work->yawSpeed;
+    const float start = w.startYaw, speed = w.yawSpeed;
     if (up) {
-        work->shotYaw = static_cast<float>(work->shotYaw) + speed;
-        if (static_cast<float>(work->shotYaw) >= start + swing) work->yawSpeed = 0.0f;
+        w.shotYaw = static_cast<float>(w.shotYaw) + speed;
+        if (static_cast<float>(w.shotYaw) >= start + swing) w.yawSpeed = 0.0f;
     } else {
-        work->shotYaw = static_cast<float>(work->shotYaw) - speed;
-        if (static_cast<float>(work->shotYaw) <= start - swing) work->yawSpeed = 0.0f;
+        w.shotYaw = static_cast<float>(w.shotYaw) - speed;
+        if (static_cast<float>(w.shotYaw) <= start - swing) w.yawSpeed = 0.0f;
     }
 }
 
@@ -358,8 +358,8 @@ void KeepFightSides(FightCameraPtr fight, GuestPtr<FighterRecord> subject, int32
     FightCameraSetSides(fight, subject.Address() != other.Address() ? 1 : 0);
 }
 
-void ReleaseShot(GuestPtr<ShotCameraWork> work) {
-    work->shotMode = kNoShotMode;
+void ReleaseShot(ShotCameraWork& w) {
+    w.shotMode = kNoShotMode;
     *CameraWorkFlags() = 0;
     PermanentCameraWorkBody()->orbitRunning = 0;
 }
@@ -369,70 +369,76 @@ void ReleaseShot(GuestPtr<ShotCameraWork> work) {
 void UpdateOrbitSweepMode(GuestPtr<ShotCameraWork> work) {
     const CameraShotImageData& k = g_cameraShotImageData;
     GuestPtr<PermanentCameraWork> perm = PermanentCameraWorkBody();
-    if (perm->orbitRunning == 0 || work->track.work.enabled == 0 || work->shotState == 4) return;
+    // The work's fields are read and written through one host view for the
+    // whole frame (guest memory does not move).
+    ShotCameraWork& w = *work;
+    if (perm->orbitRunning == 0 || w.track.work.enabled == 0 || w.shotState == 4) return;
     NodePtr orbit = ClassOneNode(3);
     if (!orbit) return;
     FightCameraPtr fight = MainFightCameraChild(0);
-    GuestPtr<FighterRecord> subject = work->track.subject;
+    GuestPtr<FighterRecord> subject = w.track.subject;
     // A running shot whose fight camera went away (a set-up cleared child 0)
     // ends: there is no view to hand back to or to keep the sides of (the
     // console wrote into whatever the slot held).
     if (!fight || !subject) {
-        work->shotState = 4;
-        ReleaseShot(work);
+        w.shotState = 4;
+        ReleaseShot(w);
         return;
     }
     NodePtr fightNode(fight.Address());
     const bool linked = fight->fighterA.Address() == subject.Address();
-    const float fightYaw = CameraGetTargetYaw(fightNode);
-    const float lookX = CameraGetTargetLookAtX(fightNode), lookY = CameraGetTargetLookAtY(fightNode),
-                lookZ = CameraGetTargetLookAtZ(fightNode);
-    if (GameHoldWordOrFlags() == 0 && work->shotState == 1) {
-        const uint32_t f = work->requestWord;
-        if (f & 0x80000u) work->shotPitch = static_cast<float>(work->shotPitch) - work->pitchSpeed;
-        if (f & 0x100000u) work->shotPitch = static_cast<float>(work->shotPitch) + work->pitchSpeed;
+    const CameraNode& fightView = *fightNode;
+    const float fightYaw = fightView.targetYaw;
+    const float lookX = fightView.targetLookAt.x, lookY = fightView.targetLookAt.y, lookZ = fightView.targetLookAt.z;
+    if (GameHoldWordOrFlags() == 0 && w.shotState == 1) {
+        const uint32_t f = w.requestWord;
+        if (f & 0x80000u) w.shotPitch = static_cast<float>(w.shotPitch) - w.pitchSpeed;
+        if (f & 0x100000u) w.shotPitch = static_cast<float>(w.shotPitch) + w.pitchSpeed;
         if (f & 0x400u) {
-            if (f & 0x2000u) StepShotYaw(work, YawStep::kToward, linked);
-            if (f & 0x4000u) StepShotYaw(work, YawStep::kAway, linked);
-            if (f & 0x8000u) StepShotYaw(work, YawStep::kHalfTurn, linked);
+            if (f & 0x2000u) StepShotYaw(w, YawStep::kToward, linked);
+            if (f & 0x4000u) StepShotYaw(w, YawStep::kAway, linked);
+            if (f & 0x8000u) StepShotYaw(w, YawStep::kHalfTurn, linked);
         }
-        if (f & 0x1000u) work->shotYaw = fightYaw;
-        if (f & 0x200u) StepShotYaw(work, YawStep::kToward, linked);
-        if (f & 0x800u) StepShotYaw(work, YawStep::kAway, linked);
+        if (f & 0x1000u) w.shotYaw = fightYaw;
+        if (f & 0x200u) StepShotYaw(w, YawStep::kToward, linked);
+        if (f & 0x800u) StepShotYaw(w, YawStep::kAway, linked);
         if ((f & 0x1000000u) == 0) {
-            const double d = work->shotDistance;
-            work->shotDistance = static_cast<float>(
-                std::fma(static_cast<double>(work->startDistance) - d, static_cast<double>(work->distanceRate), d));
+            const double d = w.shotDistance;
+            w.shotDistance = static_cast<float>(
+                std::fma(static_cast<double>(w.startDistance) - d, static_cast<double>(w.distanceRate), d));
         }
     }
-    const float pitch = work->shotPitch;
-    const float maxed = work->pitchMax < pitch ? static_cast<float>(work->pitchMax) : pitch;
-    work->shotPitch = work->pitchMin > maxed ? static_cast<float>(work->pitchMin) : maxed;
-    CameraSetTargetPitch(orbit, work->shotPitch);
-    CameraSetTargetYaw(orbit, work->shotYaw);
-    CameraSetTargetDistance(orbit, work->shotDistance);
-    CallVirtual<void>(orbit.Address(), kSlotSetTargetLookAt, lookX, lookY, lookZ);
+    const float pitch = w.shotPitch;
+    const float pitchMin = w.pitchMin, pitchMax = w.pitchMax;
+    const float maxed = pitchMax < pitch ? pitchMax : pitch;
+    const float clamped = pitchMin > maxed ? pitchMin : maxed;
+    w.shotPitch = clamped;
+    CameraNode& orbitView = *orbit;
+    orbitView.targetPitch = clamped;
+    orbitView.targetYaw = w.shotYaw;
+    orbitView.targetDistance = w.shotDistance;
+    CallVirtualDirect<&CameraSetTargetLookAt>(orbit.Address(), kSlotSetTargetLookAt, lookX, lookY, lookZ);
     if (GameHoldWord() == 0)
-        work->track.work.time = static_cast<float>(work->track.work.time) + input::PadTime()->frameStepFactor;
-    const float time = work->track.work.time;
-    if (time >= static_cast<float>(static_cast<int32_t>(work->startTime)) && work->shotState == 0) {
+        w.track.work.time = static_cast<float>(w.track.work.time) + input::PadTime()->frameStepFactor;
+    const float time = w.track.work.time;
+    if (time >= static_cast<float>(static_cast<int32_t>(w.startTime)) && w.shotState == 0) {
         if (subject->byteVariables[28] == 0) {
-            work->shotState = 4;
+            w.shotState = 4;
             return;
         }
-        work->shotState = 1;
+        w.shotState = 1;
         int32_t n = 30;
-        if (work->instantStart != 0) {
+        if (w.instantStart != 0) {
             ZeroAllWeights();
             n = 1;
         }
         StartCameraFadeToChild(perm, 3, 0, n);
         return;
     }
-    if (work->shotState == 1) KeepFightSides(fight, subject, 3);
-    const float leave = static_cast<float>(work->endTime) - k.lead;
-    if (time >= leave && work->shotState == 1) {
-        work->shotState = 2;
+    if (w.shotState == 1) KeepFightSides(fight, subject, 3);
+    const float leave = static_cast<float>(w.endTime) - k.lead;
+    if (time >= leave && w.shotState == 1) {
+        w.shotState = 2;
         if (time == leave) {
             auto pos = [](NodePtr n, uint32_t slot) { return CallVirtual<float>(n.Address(), slot); };
             const float dx = pos(fightNode, kSlotGetPositionX) - pos(orbit, kSlotGetPositionX);
@@ -445,18 +451,18 @@ void UpdateOrbitSweepMode(GuestPtr<ShotCameraWork> work) {
             const float wr = turn(CameraGetTargetRoll(fightNode), CameraGetTargetRoll(orbit));
             if (std::fabs(CameraGetTargetDistance(fightNode) - d) < k.closeDistance && std::fabs(wp) < k.closePitch &&
                 std::fabs(wy) < k.closeYaw && std::fabs(wr) < k.closeRoll)
-                work->instantEnd = 0;
+                w.instantEnd = 0;
         }
-        if (work->instantEnd == 0) StartCameraFadeToChild(perm, 0, 3, 30);
+        if (w.instantEnd == 0) StartCameraFadeToChild(perm, 0, 3, 30);
     }
-    if (time > static_cast<float>(work->endTime) - 1.0f && work->shotState != 4) {
-        if (work->instantEnd == 1) ZeroAllWeights();
-        work->shotState = 4;
+    if (time > static_cast<float>(w.endTime) - 1.0f && w.shotState != 4) {
+        if (w.instantEnd == 1) ZeroAllWeights();
+        w.shotState = 4;
         FightCameraAutoSides(fight);
         SetCameraChildWeight(MainCameraController(), 0, 1.0f);
         SetCameraChildWeight(MainCameraController(), 3, 0.0f);
     }
-    if (work->shotState == 4) ReleaseShot(work);
+    if (w.shotState == 4) ReleaseShot(w);
 }
 GUEST_ROUTINE(UpdateOrbitSweepMode);
 
@@ -481,7 +487,7 @@ void UpdateShotCameraWork(GuestPtr<ShotCameraWork> work) {
     // A running shot whose fight camera went away ends (see the orbit shot).
     if (!node0 || !subject) {
         work->shotState = 4;
-        ReleaseShot(work);
+        ReleaseShot(*work);
         return;
     }
     StepCameraTrack(GuestPtr<TrackCameraWork>(work.Address()));
@@ -531,7 +537,7 @@ void UpdateShotCameraWork(GuestPtr<ShotCameraWork> work) {
         SetCameraChildWeight(MainCameraController(), 0, 1.0f);
         SetCameraChildWeight(MainCameraController(), child, 0.0f);
     }
-    if (work->shotState == 4) ReleaseShot(work);
+    if (work->shotState == 4) ReleaseShot(*work);
 }
 GUEST_ROUTINE(UpdateShotCameraWork);
 

@@ -539,22 +539,29 @@ GUEST_ROUTINE(CameraInterludeUpdate);
 
 int32_t TestCameraSideOfFighters(GuestPtr<FighterRecord> a, GuestPtr<FighterRecord> b, int32_t child) {
     GuestPtr<CameraController> main = MainCameraController();
-    int32_t cls = GetCameraChildClass(main, child);
+    // The slot's node and its class (GetCameraChildClass's answer: -1 for an
+    // empty slot or one outside 0..7).
+    const NodePtr slotNode = CameraGetChild(main, child);
+    const int32_t cls = slotNode ? static_cast<int32_t>(slotNode->classId) : -1;
     GuestAddress node = 0;
+    // The class-table calls reach the controller's and the node's own
+    // operations directly while the tables hold them.
     if (cls == 1) {
-        node = CallVirtual<GuestAddress>(main.Address(), kControllerSlotGetClassOneNode, child);
+        node = CallVirtualDirect<&GetClassOneNode>(main.Address(), kControllerSlotGetClassOneNode, child);
     } else if (cls == 2) {
-        node = CallVirtual<GuestAddress>(main.Address(), kControllerSlotGetClassTwoNode, child);
+        node = CallVirtualDirect<&GetClassTwoNode>(main.Address(), kControllerSlotGetClassTwoNode, child);
     } else if (cls >= 0 && cls <= 7) {
-        node = CameraGetChild(main, child).Address();
+        node = slotNode.Address();
     }
     float x = 0.0f, z = 0.0f;
     if (node != 0) {
-        x = CallVirtual<float>(node, kSlotGetPositionX);
-        z = CallVirtual<float>(node, kSlotGetPositionZ);
+        x = CallVirtualDirect<&CameraGetPositionX>(node, kSlotGetPositionX);
+        z = CallVirtualDirect<&CameraGetPositionZ>(node, kSlotGetPositionZ);
     }
-    const float ax = a->position[0], az = a->position[2];
-    const float bx = b->position[0], bz = b->position[2];
+    const FighterRecord& fa = *a;
+    const FighterRecord& fb = *b;
+    const float ax = fa.position[0], az = fa.position[2];
+    const float bx = fb.position[0], bz = fb.position[2];
     float cross = std::fmaf(ax - bx, z - bz, -((x - bx) * (az - bz)));
     return cross > 0.0f ? 0 : 1;
 }

@@ -28,10 +28,12 @@ int32_t GameHoldWord() { return fight::GetFieldAt32(fight::kSceneKindRecordAddre
 
 NodePtr ClassOneNode(int32_t slot) { return NodePtr(GetClassOneNode(MainCameraController().Address(), slot)); }
 
+// Through the node's class table (the node's own operations are called
+// directly while the table holds them).
 void SetTargetLookAtVirtual(NodePtr node, float x, float y, float z) {
-    CallVirtual<void>(node.Address(), kSlotSetTargetLookAt, x, y, z);
+    CallVirtualDirect<&CameraSetTargetLookAt>(node.Address(), kSlotSetTargetLookAt, x, y, z);
 }
-float PositionY(NodePtr node) { return CallVirtual<float>(node.Address(), kSlotGetPositionY); }
+float PositionY(NodePtr node) { return CallVirtualDirect<&CameraGetPositionY>(node.Address(), kSlotGetPositionY); }
 
 float Bone(GuestPtr<FighterRecord> fighter, int32_t bone, int axis) {
     float p[3];
@@ -40,16 +42,6 @@ float Bone(GuestPtr<FighterRecord> fighter, int32_t bone, int axis) {
 }
 
 }  // namespace
-
-// The works act on child 0's and child 1's fight-camera fields
-// only through this: a set-up that cleared or rebuilt those children leaves
-// nothing of another class to write into.
-FightCameraPtr MainFightCameraChild(int32_t index) {
-    GuestPtr<CameraController> main = MainCameraController();
-    int32_t cls = GetCameraChildClass(main, index);
-    if (cls != 0 && cls != 6) return FightCameraPtr();
-    return FightCameraPtr(CameraGetChild(main, index).Address());
-}
 
 // ---- approach and hand-over ----------------------------------------------------------------
 
@@ -368,7 +360,10 @@ GUEST_ROUTINE(StartDirectorCameraWork);
 
 void UpdateDirectorCameraWork(GuestPtr<DirectorCameraWork> work) {
     const DirectorWorkImageData& k = g_directorWorkImageData;
-    if (work->work.enabled == 0) return;
+    // The work's fields are read and written through one host view for the
+    // whole frame (guest memory does not move).
+    DirectorCameraWork& w = *work;
+    if (w.work.enabled == 0) return;
     NodePtr node = ClassOneNode(3);
     int32_t phase = flow::GetSceneWordD9AC();
     // A phase outside -1..5 can only be the word's value before the scene
@@ -377,65 +372,65 @@ void UpdateDirectorCameraWork(GuestPtr<DirectorCameraWork> work) {
     GuestPtr<FighterRecord> f0 = fight::GetFighterRecord(0), f1 = fight::GetFighterRecord(1);
     const float stageYaw = GetCameraStateWords()->stageYaw;
     bool keepMode = false;
-    if (phase != work->shotMode) {
+    if (phase != w.shotMode) {
         switch (phase) {
             case 3: {
-                work->pitchGoal = k.introSweepPitch;
-                work->yawGoal = k.introSweepYawBase - stageYaw;
-                work->distanceGoal = k.startDistanceSpread;
-                work->easingRate = 1.0f;
+                w.pitchGoal = k.introSweepPitch;
+                w.yawGoal = k.introSweepYawBase - stageYaw;
+                w.distanceGoal = k.startDistanceSpread;
+                w.easingRate = 1.0f;
                 const float s = AngleSin(stageYaw), c = AngleCos(stageYaw);
-                work->anchor[0] = static_cast<float>(f0->position[0]) - c;
-                work->anchor[2] = static_cast<float>(f0->position[2]) - s;
-                work->anchor[1] = Bone(f0, 5, 1) - k.introStartDrop;
-                work->shotMode = 3;
-                work->work.stepCounter = 0;
+                w.anchor[0] = static_cast<float>(f0->position[0]) - c;
+                w.anchor[2] = static_cast<float>(f0->position[2]) - s;
+                w.anchor[1] = Bone(f0, 5, 1) - k.introStartDrop;
+                w.shotMode = 3;
+                w.work.stepCounter = 0;
                 break;
             }
             case 4:
-                work->pitchGoal = k.introPitch;
-                work->yawGoal = WrapAngleBySign(static_cast<float>(f1->facingYaw) - framework::kQuarterTurn);
-                work->shotMode = 4;
-                work->distanceGoal = k.fighter1IntroDistance;
-                work->easingRate = k.introRate;
+                w.pitchGoal = k.introPitch;
+                w.yawGoal = WrapAngleBySign(static_cast<float>(f1->facingYaw) - framework::kQuarterTurn);
+                w.shotMode = 4;
+                w.distanceGoal = k.fighter1IntroDistance;
+                w.easingRate = k.introRate;
                 break;
             case 5:
-                work->pitchGoal = k.introPitch;
-                work->yawGoal = WrapAngleBySign(static_cast<float>(f0->facingYaw) + framework::kQuarterTurn);
-                work->shotMode = 5;
-                work->distanceGoal = k.fighter0IntroDistance;
-                work->easingRate = k.introRate;
+                w.pitchGoal = k.introPitch;
+                w.yawGoal = WrapAngleBySign(static_cast<float>(f0->facingYaw) + framework::kQuarterTurn);
+                w.shotMode = 5;
+                w.distanceGoal = k.fighter0IntroDistance;
+                w.easingRate = k.introRate;
                 break;
             case -1:
-                if (work->shotMode > 2) {
-                    work->shotMode = -1;
-                    work->work.stepCounter = kDirectorShotRestart;
+                if (w.shotMode > 2) {
+                    w.shotMode = -1;
+                    w.work.stepCounter = kDirectorShotRestart;
                 }
                 break;
             default:
-                work->shotMode = phase;
-                work->work.stepCounter = kDirectorShotRestart;
+                w.shotMode = phase;
+                w.work.stepCounter = kDirectorShotRestart;
                 keepMode = true;
                 break;
         }
     }
-    if (work->shotMode <= 1) {
-        if (GameHoldWord() == 0) work->work.stepCounter = work->work.stepCounter + 1;
-        if (work->work.stepCounter > work->shotLength) {
-            work->pitchGoal = DirectorPitchDraw();
+    if (w.shotMode <= 1) {
+        if (GameHoldWord() == 0) w.work.stepCounter = w.work.stepCounter + 1;
+        if (w.work.stepCounter > w.shotLength) {
+            w.pitchGoal = DirectorPitchDraw();
             const float yaw = node ? CameraGetTargetYaw(node) : 0.0f;
-            work->yawGoal = opponent::FracF(yaw + framework::RandomFloatC());
-            work->distanceGoal = std::fmaf(framework::RandomFloat15(), k.startDistanceBase, k.freeDistanceBase);
-            work->easingRate = std::fmaf(framework::RandomFloat15(), k.rateSpread, k.freeRateBase);
-            work->shotLength = 90 + opponent::RandomIntRoundRobin(160);
+            w.yawGoal = opponent::FracF(yaw + framework::RandomFloatC());
+            w.distanceGoal = std::fmaf(framework::RandomFloat15(), k.startDistanceBase, k.freeDistanceBase);
+            w.easingRate = std::fmaf(framework::RandomFloat15(), k.rateSpread, k.freeRateBase);
+            w.shotLength = 90 + opponent::RandomIntRoundRobin(160);
             const int32_t drawn = opponent::RandomIntRoundRobin(3);
-            if (!keepMode) work->shotMode = drawn;
-            work->work.stepCounter = 0;
+            if (!keepMode) w.shotMode = drawn;
+            w.work.stepCounter = 0;
         }
     }
     const float h = k.shotHeight;
-    float t[3] = {work->anchor[0], work->anchor[1], work->anchor[2]};
-    switch (static_cast<int32_t>(work->shotMode)) {
+    float t[3] = {w.anchor[0], w.anchor[1], w.anchor[2]};
+    switch (static_cast<int32_t>(w.shotMode)) {
         case 0:
             t[0] = (static_cast<float>(f0->position[0]) + static_cast<float>(f1->position[0])) * 0.5f;
             t[1] = h;
@@ -448,16 +443,16 @@ void UpdateDirectorCameraWork(GuestPtr<DirectorCameraWork> work) {
             t[0] = f1->position[0], t[1] = h, t[2] = f1->position[2];
             break;
         case 4:
-            work->yawGoal = static_cast<float>(work->yawGoal) + k.introTurnStep;
+            w.yawGoal = static_cast<float>(w.yawGoal) + k.introTurnStep;
             t[0] = f1->position[0], t[1] = h, t[2] = f1->position[2];
             break;
         case 5:
-            work->yawGoal = static_cast<float>(work->yawGoal) + k.introTurnStep;
+            w.yawGoal = static_cast<float>(w.yawGoal) + k.introTurnStep;
             t[0] = f0->position[0], t[1] = h, t[2] = f0->position[2];
             break;
         case 3: {
-            work->work.stepCounter = work->work.stepCounter + 1;
-            const float step = static_cast<float>(static_cast<int32_t>(work->work.stepCounter));
+            w.work.stepCounter = w.work.stepCounter + 1;
+            const float step = static_cast<float>(static_cast<int32_t>(w.work.stepCounter));
             const float s = AngleSin(stageYaw), c = AngleCos(stageYaw);
             const float v = step * k.sweepSpeed - framework::kQuarterTurn;
             float a, b;
@@ -469,28 +464,31 @@ void UpdateDirectorCameraWork(GuestPtr<DirectorCameraWork> work) {
                 b = PowAbs(a, k.sweepExponent);
             }
             const float e = PowAbs(a, k.sweepExponent);
-            work->anchor[0] = static_cast<float>(work->anchor[0]) + k.sweepStep * c * e;
-            work->anchor[2] = static_cast<float>(work->anchor[2]) + k.sweepStep * s * e;
-            work->yawGoal = static_cast<float>(work->yawGoal) - b * k.yawDrift;
-            work->pitchGoal = static_cast<float>(work->pitchGoal) + b * k.pitchDrift;
-            work->distanceGoal = static_cast<float>(work->distanceGoal) - b * k.distanceDrift;
-            work->anchor[1] = std::fmaf(Bone(f1, 5, 1) - k.sweepHeightDrop, k.startRateBase,
-                                        static_cast<float>(work->anchor[1]) * k.heightKeep);
-            for (int i = 0; i < 3; ++i) t[i] = work->anchor[i];
+            w.anchor[0] = static_cast<float>(w.anchor[0]) + k.sweepStep * c * e;
+            w.anchor[2] = static_cast<float>(w.anchor[2]) + k.sweepStep * s * e;
+            w.yawGoal = static_cast<float>(w.yawGoal) - b * k.yawDrift;
+            w.pitchGoal = static_cast<float>(w.pitchGoal) + b * k.pitchDrift;
+            w.distanceGoal = static_cast<float>(w.distanceGoal) - b * k.distanceDrift;
+            w.anchor[1] = std::fmaf(Bone(f1, 5, 1) - k.sweepHeightDrop, k.startRateBase,
+                                    static_cast<float>(w.anchor[1]) * k.heightKeep);
+            for (int i = 0; i < 3; ++i) t[i] = w.anchor[i];
             break;
         }
         default:
             break;
     }
-    for (int i = 0; i < 3; ++i) work->anchor[i] = std::fmaf(t[i] - work->anchor[i], k.anchorSmoothing, work->anchor[i]);
+    for (int i = 0; i < 3; ++i) w.anchor[i] = std::fmaf(t[i] - w.anchor[i], k.anchorSmoothing, w.anchor[i]);
     // Without a class-1 child 3 the director keeps its shots and moves no node.
     if (!node) return;
-    SetTargetLookAtVirtual(node, work->anchor[0], work->anchor[1], work->anchor[2]);
-    const float rate = work->easingRate;
-    const float d = (work->pitchGoal - CameraGetTargetPitch(node)) * rate;
-    if (!(PositionY(node) > k.heightLimit && d > 0.0f)) CameraAddTargetPitch(node, d);
-    CameraAddTargetYaw(node, (work->yawGoal - CameraGetTargetYaw(node)) * rate);
-    CameraAddTargetDistance(node, (work->distanceGoal - CameraGetTargetDistance(node)) * rate);
+    SetTargetLookAtVirtual(node, w.anchor[0], w.anchor[1], w.anchor[2]);
+    // The node's targets eased toward the goals (the node accessors' work,
+    // done in place on one host view of the node).
+    CameraNode& n = *node;
+    const float rate = w.easingRate;
+    const float d = (static_cast<float>(w.pitchGoal) - n.targetPitch) * rate;
+    if (!(PositionY(node) > k.heightLimit && d > 0.0f)) n.targetPitch = n.targetPitch + d;
+    n.targetYaw = n.targetYaw + (static_cast<float>(w.yawGoal) - n.targetYaw) * rate;
+    n.targetDistance = n.targetDistance + (static_cast<float>(w.distanceGoal) - n.targetDistance) * rate;
 }
 GUEST_ROUTINE(UpdateDirectorCameraWork);
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/camera/camera_controller.h"
 #include "game/camera/camera_work.h"
 #include "game/camera/fight_camera.h"
 #include "guest/kit.h"
@@ -195,8 +196,15 @@ inline DirectorWorkImageData g_directorWorkImageData;
 // ---- the works ---------------------------------------------------------------------------
 
 // Child `index` of the main controller when it is a fight camera (class 0 or
-// 6), else null. A host helper.
-FightCameraPtr MainFightCameraChild(int32_t index);
+// 6), else null. A host helper: the works act on child 0's and child 1's
+// fight-camera fields only through it, so a set-up that cleared or rebuilt
+// those children leaves nothing of another class to write into.
+inline FightCameraPtr MainFightCameraChild(int32_t index) {
+    const NodePtr node = CameraGetChild(MainCameraController(), index);
+    const int32_t cls = node ? static_cast<int32_t>(node->classId) : -1;  // GetCameraChildClass
+    if (cls != 0 && cls != 6) return FightCameraPtr();
+    return FightCameraPtr(node.Address());
+}
 
 void UpdateApproachCameraWork(GuestPtr<ApproachCameraWork> work);
 void SetupHandOverCameraWork(GuestPtr<HandOverCameraWork> work);

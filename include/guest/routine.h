@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <type_traits>
@@ -161,27 +162,36 @@ private:
 
 // ---- the indirect call ------------------------------------------------------
 
-// Calls guest address `target` as translated code does: the indirect-call
-// table entry for a code address, the placeholder table entry for a
-// placeholder address, otherwise the runtime's resolver with the target
-// recorded.
-inline void CallIndirect(GuestContext& context, uint8_t* base, GuestAddress target) {
+// The host routine a call of guest address `target` reaches without the
+// resolver: the indirect-call table entry for a code address, the placeholder
+// table entry for a placeholder address; null when the call goes to the
+// runtime's resolver.
+inline GuestRoutine DispatchedRoutine(uint8_t* base, GuestAddress target) {
     uint32_t offset = (target - kCodeBase) & ~3u;
     if (offset <= kIndirectCallSpan) {
         uint64_t entry;
         std::memcpy(&entry, base + kIndirectCallTableBase + 2ull * offset, sizeof(entry));
-        if (entry != 0) {
-            reinterpret_cast<GuestRoutine>(entry)(context, base);
-            return;
-        }
-    } else if (uint32_t word = (target - kPlaceholderBase) >> 2; word < kPlaceholderWords) {
-        if (GuestRoutine* table = g_placeholderRoutines) {
-            // A test's fake may replace an entry while other threads call.
-            if (GuestRoutine routine = __atomic_load_n(&table[word], __ATOMIC_RELAXED)) {
-                routine(context, base);
-                return;
-            }
-        }
+        return reinterpret_cast<GuestRoutine>(entry);
+    }
+    if (uint32_t word = (target - kPlaceholderBase) >> 2; word < kPlaceholderWords) {
+        // A test's fake may replace an entry while other threads call.
+        if (GuestRoutine* table = g_placeholderRoutines) return __atomic_load_n(&table[word], __ATOMIC_RELAXED);
+    }
+    return nullptr;
+}
+
+// Counts the changes to what DispatchedRoutine answers (a function table
+// installed, a routine replaced), so that code may remember an answer until
+// the next change.
+inline std::atomic<uint64_t> g_dispatchGeneration{1};
+
+// Calls guest address `target` as translated code does: the routine
+// DispatchedRoutine names, otherwise the runtime's resolver with the target
+// recorded.
+inline void CallIndirect(GuestContext& context, uint8_t* base, GuestAddress target) {
+    if (GuestRoutine routine = DispatchedRoutine(base, target)) {
+        routine(context, base);
+        return;
     }
     context.indirectTarget = target;
     zuk::runtime::ResolveIndirectFunction(target)(context, base);
@@ -374,6 +384,58 @@ template <class R = void, class... A>
 inline R CallVirtual(GuestAddress object, uint32_t slot, A... args) {
     GuestAddress table = object != 0 ? Load32(object) : 0;
     return CallGuest<R>(table != 0 ? Load32(table + 4 * slot) : 0, object, args...);
+}
+
+// A typed routine's registered guest address and the routine the program's
+// function table registers there (0 and null for a routine it does not
+// register).
+struct RegisteredEntry {
+    GuestAddress address;
+    GuestRoutine routine;
+};
+RegisteredEntry RegisteredEntryOf(const void* function);
+
+// Looked up once, while the program starts (zero before that, which only sends
+// a call the long way round).
+template <auto Function>
+inline const RegisteredEntry kRegisteredEntry = RegisteredEntryOf(reinterpret_cast<const void*>(Function));
+
+// The dispatch generation in which a call of `Function`'s address was last
+// seen to reach the routine registered there (0: not yet).
+template <auto Function>
+inline std::atomic<uint64_t> g_registeredEntrySeen{0};
+
+// Whether a call of `target`, `Function`'s registered address, reaches the
+// routine registered there; the dispatch tables are read again only after
+// they changed.
+template <auto Function>
+inline bool ReachesRegisteredEntry(GuestAddress target) {
+    const uint64_t now = g_dispatchGeneration.load(std::memory_order_relaxed);
+    if (g_registeredEntrySeen<Function>.load(std::memory_order_relaxed) == now) return true;
+    // The tables as the change that made this generation left them.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (DispatchedRoutine(g_memoryBase, target) != kRegisteredEntry<Function>.routine) return false;
+    g_registeredEntrySeen<Function>.store(now, std::memory_order_relaxed);
+    return true;
+}
+
+// CallVirtual for a slot whose usual occupant is the typed routine `Function`
+// (its first parameter the object): when the slot holds the address
+// `Function` is registered under and a call of that address reaches the
+// routine registered there (no loader or test put another one in its place),
+// `Function` is called directly with the same arguments and the register
+// record is left as it was; anything else in the slot is called as
+// CallVirtual calls it.
+template <auto Function, class... A>
+inline auto CallVirtualDirect(GuestAddress object, uint32_t slot, A... args) ->
+    typename RoutineSignature<decltype(Function)>::Result {
+    using R = typename RoutineSignature<decltype(Function)>::Result;
+    const RegisteredEntry& known = kRegisteredEntry<Function>;
+    const GuestAddress table = object != 0 ? Load32(object) : 0;
+    const GuestAddress target = table != 0 ? Load32(table + 4 * slot) : 0;
+    if (target == known.address && known.routine != nullptr && ReachesRegisteredEntry<Function>(target)) [[likely]]
+        return Function(object, args...);
+    return CallGuest<R>(target, object, args...);
 }
 
 template <class R, class... A>

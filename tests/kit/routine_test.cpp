@@ -149,6 +149,39 @@ TEST_F(RoutineTest, VirtualCallsGoThroughTheObjectsTable) {
     EXPECT_EQ(CallVirtual<int32_t>(object, 1), 44);
 }
 
+int32_t AddTwiceVirtual(GuestPtr<Accumulator> self, int32_t amount) { return AddVirtual(self, 2 * amount); }
+GUEST_ROUTINE(AddTwiceVirtual);
+
+void AnswerSeven(GuestContext& c, uint8_t*) { c.r3 = 7; }
+
+TEST_F(RoutineTest, VirtualCallsReachTheUsualRoutineDirectlyOnlyWhileTheTablesLeadThere) {
+    GuestAddress vtable = PlaceVtable({GUEST_ADDRESS_OF(AddVirtual), GUEST_ADDRESS_OF(AddTwiceVirtual)});
+    GuestAddress object = PlaceObject(vtable, 8);
+    Store32(object + 4, 40);
+    constexpr uint64_t kUntouched = 0x5EED;
+    // The slot holds the routine: called directly, the register record untouched.
+    ctx().r3 = kUntouched;
+    EXPECT_EQ(CallVirtualDirect<&AddVirtual>(object, 0, 2), 42);
+    EXPECT_EQ(ctx().r3, kUntouched);
+    // A replacement at the routine's address is what the call reaches, and
+    // putting the routine back makes the call direct again.
+    GuestRoutine previous = zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(AddVirtual), &AnswerSeven);
+    EXPECT_EQ(CallVirtualDirect<&AddVirtual>(object, 0, 2), 7);
+    EXPECT_EQ(Load32(object + 4), 42u);
+    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(AddVirtual), previous);
+    ctx().r3 = kUntouched;
+    EXPECT_EQ(CallVirtualDirect<&AddVirtual>(object, 0, 3), 45);
+    EXPECT_EQ(ctx().r3, kUntouched);
+    // Another routine in the slot is called through the tables.
+    EXPECT_EQ(CallVirtualDirect<&AddVirtual>(object, 1, 1), 47);
+    EXPECT_EQ(ctx().r3, 47u);
+    // So is a slot word nobody registered, and an object without a table.
+    Store32(vtable, 0x820DFFFC);  // below the code base: nothing is registered there
+    EXPECT_EQ(CallVirtualDirect<&AddVirtual>(object, 0, 1), 0);
+    EXPECT_EQ(CallVirtualDirect<&AddVirtual>(0, 0, 1), 0);
+    EXPECT_EQ(Load32(object + 4), 47u);
+}
+
 TEST_F(RoutineTest, ResultsAreWidenedAsTheirTypesSay) {
     EXPECT_EQ(CallGuest<int64_t>(GUEST_ADDRESS_OF(NegateWide), int64_t{5}), -5);
     EXPECT_EQ(ctx().r3, static_cast<uint64_t>(-5));

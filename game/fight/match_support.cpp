@@ -42,4 +42,8 @@ GUEST_PENDING_AT(0x821DC0F0, RefreshModeParameters, ());
 GUEST_PENDING_AT(0x821C7240, ShowFighterStatsA, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x821C7248, ShowFighterStatsB, (GuestAddress fighter), fighter);
 
+// ---- reached by the player hand-over and the match progress reset ----
+GUEST_PENDING_AT(0x821D76F0, ClearBorrowCooldowns, (GuestAddress fighterIndexByte), fighterIndexByte);
+GUEST_PENDING_AT(0x821DC038, ResetTeamProgress, ());
+
 }  // namespace game::fight

@@ -91,4 +91,11 @@ void RefreshModeParameters();                  // guest 0x821DC0F0; also called 
 void ShowFighterStatsA(GuestAddress fighter);  // guest 0x821C7240
 void ShowFighterStatsB(GuestAddress fighter);  // guest 0x821C7248
 
+// ---- reached by the player hand-over and the match progress reset (not built yet) ----
+// Zeroes the borrow cooldown row of the fighter whose index byte is given.
+// Also called ClearFighterSelectionRow.
+void ClearBorrowCooldowns(GuestAddress fighterIndexByte);  // guest 0x821D76F0
+// Restarts a team match for a continue. Also called ResetForContinue.
+void ResetTeamProgress();  // guest 0x821DC038
+
 }  // namespace game::fight

@@ -483,7 +483,7 @@ GUEST_ROUTINE_AT(0x821B9E40, PrepareNextMatch);
 
 GUEST_PENDING_AT(0x821D3978, UpdateFighterSideCaption, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x821B2DD8, PrepareFighterForNextMatch, (GuestAddress fighter), fighter);
-GUEST_PENDING_AT(0x821BB560, ResetMatchProgress, ());
+GUEST_PENDING_AT(0x821D3060, StartFightersForMatch, (int32_t code, int32_t side), code, side);
 GUEST_PENDING_AT(0x821B2CE0, ShowFighterProgress, (GuestAddress fighter), fighter);
 
 }  // namespace game::flow

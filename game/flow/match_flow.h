@@ -50,6 +50,13 @@ void SendFighterPairListsToScreenModule();  // guest 0x821B10C8
 void StartMatchMode();                                          // guest 0x821BA010
 void PrepareGameModeTwelve(int32_t restart, int32_t keepMode);  // guest 0x821D1818
 void PrepareFighterPairForMatch(GuestAddress fighter);          // guest 0x821D1918
+// Hands a fighter to the player who pressed start on a pad (-1 none): a new
+// challenger, a continue in the countdown or the side chosen at a match
+// start. In mode 5 only the controlling player's pad is heard.
+void AssignPlayerToFighter(GuestAddress fighter, int32_t pad, int32_t silent);  // guest 0x821D32A0
+// Returns the match phase to idle, resets both fighters' per-match records
+// and prepares the next match.
+void ResetMatchProgress();  // guest 0x821BB560
 
 void UpdateFighterSideCaption(GuestAddress fighter);  // guest 0x821D3978
 
@@ -61,7 +68,9 @@ void PrepareNextMatch();  // guest 0x821B9E40
 void ShowFighterProgress(GuestAddress fighter);  // guest 0x821B2CE0
 // Readies a fighter record for the next match.
 void PrepareFighterForNextMatch(GuestAddress fighter);  // guest 0x821B2DD8
-// Resets the fighters' match records and prepares the next match.
-void ResetMatchProgress();  // guest 0x821BB560
+// Ends the match flow: sets up who controls the fighters, resets the scene
+// states and returns to fighter selection. A code of -1 keeps the last code;
+// a side of -1 keeps the control in offline modes.
+void StartFightersForMatch(int32_t code, int32_t side);  // guest 0x821D3060
 
 }  // namespace game::flow

@@ -11,14 +11,18 @@
 #include "game/flow/replay.h"
 #include "game/flow/scene_kind.h"
 #include "game/flow/scene_records.h"
+#include "game/flow/scene_state.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
 #include "game/frontend/fight_hud.h"
 #include "game/frontend/screens.h"
 #include "game/input/pad_state.h"
+#include "game/opponent/cpu_session.h"
 #include "game/online/online_manager.h"
 #include "game/progress/session.h"
 #include "game/progress/unlock_table.h"
+#include "game/sound/fighter_sounds.h"
+#include "game/sound/sound_requests.h"
 
 namespace game::flow {
 
@@ -27,6 +31,17 @@ namespace {
 constexpr uint32_t kStartBit = 0x8000;
 // Pad records the block holds: the slots and the players.
 constexpr int32_t kPadRecordCount = 13;
+
+// Clears the start button in a pad's held and pressed words. A side of -1
+// stored as a fighter's pad byte would clear the start bit in memory before
+// the pad records: only a pad of the block is touched (a deliberate
+// difference from the console).
+void SpendStartPress(int32_t pad) {
+    if (pad < 0 || pad >= kPadRecordCount) return;
+    GuestPtr<input::PadInputRecord> record = GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress) + pad;
+    record->pressed = record->pressed & ~kStartBit;
+    record->held = record->held & ~kStartBit;
+}
 
 void BookCharacters(int32_t mode) {
     for (int32_t side = 0; side < 2; ++side) {
@@ -167,15 +182,7 @@ GUEST_ROUTINE_AT(0x821D1818, PrepareGameModeTwelve);
 
 void PrepareFighterPairForMatch(GuestAddress fighter) {
     GuestPtr<fight::FighterRecord> f(fighter);
-    int32_t pad = f->padNumber;
-    // A side of -1 stored as the pad byte would clear the start bit in memory
-    // before the pad records: only a pad of the block is touched (a
-    // deliberate difference from the console).
-    if (pad >= 0 && pad < kPadRecordCount) {
-        GuestPtr<input::PadInputRecord> record = GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress) + pad;
-        record->pressed = record->pressed & ~kStartBit;
-        record->held = record->held & ~kStartBit;
-    }
+    SpendStartPress(f->padNumber);
     Store32(fighter + kFighterWord19420, 2);
     fight::SetFighterControlKind(fighter, 0);
     f->controlMode = 1;
@@ -210,5 +217,122 @@ void PrepareFighterPairForMatch(GuestAddress fighter) {
     if (game.restartWord == 0) AssignPlayerSides();
 }
 GUEST_ROUTINE_AT(0x821D1918, PrepareFighterPairForMatch);
+
+// ---- the player hand-over and the match progress reset ----
+
+namespace {
+
+constexpr GuestAddress kControllingPadAddress = 0x825A0D54;
+constexpr GuestAddress kContinueToSelectionAddress = 0x825A0458;
+constexpr GuestAddress kCpuRecordBase = 0x825595F8;
+constexpr uint32_t kCpuRecordSize = 9504;
+constexpr uint32_t kFighterMenuWord = 120;
+constexpr uint32_t kFighterCpuRecordIndex = 136;
+constexpr int32_t kCountdownState = 8;
+
+}  // namespace
+
+void AssignPlayerToFighter(GuestAddress fighter, int32_t pad, int32_t silent) {
+    ModeControl& control = *GetModeControl();
+    if (control.currentMode == 5 && static_cast<int32_t>(Load32(kControllingPadAddress)) != pad) return;
+    if (silent == 0) sound::PlaySoundEffect(10, 0.0f);
+    GuestPtr<fight::FighterRecord> f(fighter);
+    if (pad != -1) {
+        SpendStartPress(pad);
+        SpendStartPress(f->padNumber);
+    }
+    Store32(fighter + kFighterWord19420, 2);
+    fight::SetFighterControlKind(fighter, 0);
+    f->controlMode = 1;
+    Store32(fighter + kFighterWord84, 1);
+
+    GameState& game = *GetGameState();
+    if (Load32(fighter + kFighterTally) != 0) {
+        // A continue.
+        Store32(fighter + kFighterWord19420, 3);
+        sound::StopPlayerSounds(0, 2, 0);
+        sound::StopPlayerSounds(1, 2, 0);
+        if (game.sceneState == kCountdownState) {
+            Store32(fighter + kFighterMatchFlags, Load32(fighter + kFighterMatchFlags) + 1);
+            if (Load32(kContinueToSelectionAddress) != 0) {
+                Store32(fighter + kFighterWord19420, 2);
+                StartFightersForMatch(2, -1);
+            } else {
+                if (game.gameMode == 4) fight::ResetTeamProgress();
+                Store32(fighter + kFighterWord84, static_cast<uint32_t>(-1));
+                SetSceneState(11, 7);
+            }
+            uint8_t cpu = Load8(fighter + kFighterCpuRecordIndex);
+            opponent::CountCpuWin(kCpuRecordBase + kCpuRecordSize * cpu);
+        } else {
+            PrepareGameModeTwelve(control.currentMode != 10 ? 1 : 0, 0);
+            fight::ClearFighterBlock19272(fighter);
+            fight::ClearFighterBlock19312(fighter);
+            game.word258 = 0;
+            Store32(fighter + kFighterWord5432, 0);
+        }
+    } else {
+        // A fresh player.
+        Store32(fighter + kFighterMatchFlags, 0);
+        Store32(fighter + kFighterSecondMatchCount, 0);
+        Store32(fighter + kFighterMatchCount, 0);
+        Store16(fighter + kFighterSetupValue, 1);
+        fight::ClearFighterBlock19312(fighter);
+        fight::ClearFighterBlock19272(fighter);
+        game.word258 = 0;
+        Store32(fighter + kFighterWord5432, 0);
+        if (game.playerCount == 2) {
+            bool samePads = input::PadTime()->frameCounter == static_cast<uint32_t>(GetModeWorkBlock()->matchWordCopy);
+            int32_t restart = samePads && f->fighterIndex != 0 ? 0 : (control.currentMode == 7 ? 1 : 0);
+            PrepareGameModeTwelve(restart, 0);
+            if (pad != -1) {
+                f->humanControlled = 1;
+                f->padNumber = static_cast<int8_t>(pad);
+            }
+            const bool second = f->fighterIndex != 0;
+            Store16(fighter + kFighterSlotShort144, second ? 21 : 22);
+            Store16(fighter + kFighterSlotShort146, second ? 1 : 0);
+            fight::UpdateUserPresenceContexts(0, 0);
+        } else {
+            // A new challenger.
+            game.playerCount = 2;
+            game.attractFlag = 0;
+            Store16(fight::kFighterRecord0Address + kFighterSlotShort146, 0);
+            Store16(fight::kFighterRecord0Address + kFighterSlotShort144, 22);
+            Store16(fight::kFighterRecord1Address + kFighterSlotShort146, 1);
+            Store16(fight::kFighterRecord1Address + kFighterSlotShort144, 21);
+            RequestModeChange(6, 30);
+            if (GuestAddress opponent = f->opponent.Address()) {
+                fight::SetFighterControlKind(opponent, 1);
+                GuestPtr<fight::FighterRecord>(opponent)->controlMode = 3;
+                Store32(opponent + kFighterWord84, 1);
+            }
+            game.fighterE0 = fighter;
+            game.playerSideCopy = static_cast<uint8_t>(f->fighterIndex);
+            SetMatchPhase(0);
+            ResetMatchProgress();
+            GetModeWorkBlock()->matchWordCopy =
+                static_cast<int32_t>(static_cast<uint32_t>(input::PadTime()->frameCounter));
+        }
+    }
+    Store32(fighter + kFighterMenuWord, 0);
+    Store32(fighter + kFighterTally, 0);
+    if (game.restartWord == 0) AssignPlayerSides();
+}
+GUEST_ROUTINE_AT(0x821D32A0, AssignPlayerToFighter);
+
+void ResetMatchProgress() {
+    GameState& game = *GetGameState();
+    game.previousPhase = game.matchPhase;
+    game.matchPhase = 0;
+    game.word04 = -1;
+    for (int32_t side = 0; side < 2; ++side) {
+        GuestAddress f = fight::GetFighterRecord(side).Address();
+        fight::ClearBorrowCooldowns(f + kFighterSideOffset);
+        ShowFighterProgress(f);
+    }
+    PrepareNextMatch();
+}
+GUEST_ROUTINE_AT(0x821BB560, ResetMatchProgress);
 
 }  // namespace game::flow

@@ -26,6 +26,8 @@
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/progress/session.h"
+#include "game/sound/fighter_sounds.h"
+#include "game/sound/sound_requests.h"
 #include "support/fake_routine.h"
 #include "support/layout_builder.h"
 
@@ -606,80 +608,6 @@ TEST_F(MatchFlowTest, GameModeTwelveCopiesTheSettingsOnce) {
     }
 }
 
-TEST_F(MatchFlowTest, AJoiningPlayersStartPressIsSpentOnlyInsideThePadRecords) {
-    FakeRoutine control(&fight::SetFighterControlKind);
-    FakeRoutine block1(&fight::ClearFighterBlock19312);
-    FakeRoutine block2(&fight::ClearFighterBlock19272);
-    FakeRoutine progress(&flow::ResetMatchProgress);
-    GuestPtr<input::PadInputRecord> pads(input::kPadTimeStateAddress);
-    struct Case {
-        int8_t pad;
-    } cases[] = {{2}, {0}, {12}, {-1}, {13}, {100}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.pad);
-        // The word before the records (where pad -1 would point) and every record's bits.
-        GuestAddress before = input::kPadTimeStateAddress - 136;
-        Store32(before, 0xFFFFFFFF);
-        Store32(before + 4, 0xFFFFFFFF);
-        for (int p = 0; p < 13; ++p) {
-            pads[p].held = 0x8001;
-            pads[p].pressed = 0x8001;
-        }
-        GetFighterRecord(1)->padNumber = c.pad;
-        GetFighterRecord(1)->fighterIndex = 1;
-        game().restartWord = 1;
-        flow::PrepareFighterPairForMatch(kFighterRecord1Address);
-        for (int p = 0; p < 13; ++p) {
-            uint32_t expected = p == c.pad ? 0x0001u : 0x8001u;
-            EXPECT_EQ(pads[p].held, expected) << p;
-            EXPECT_EQ(pads[p].pressed, expected) << p;
-        }
-        EXPECT_EQ(Load32(before), 0xFFFFFFFFu);
-        EXPECT_EQ(Load32(before + 4), 0xFFFFFFFFu);
-    }
-}
-
-TEST_F(MatchFlowTest, AJoiningFighterAndItsOpponentAreReadied) {
-    FakeRoutine control(&fight::SetFighterControlKind);
-    FakeRoutine block1(&fight::ClearFighterBlock19312);
-    FakeRoutine block2(&fight::ClearFighterBlock19272);
-    FakeRoutine progress(&flow::ResetMatchProgress);
-    GetFighterRecord(0)->fighterIndex = 0;
-    GetFighterRecord(0)->padNumber = 1;
-    GetFighterRecord(1)->controlKind = 1;
-    input::PadTime()->frameCounter = 777;
-    game().restartWord = 0;
-    game().attractFlag = 1;
-    game().gameMode = 1;
-    for (uint32_t off :
-         {flow::kFighterMatchFlags, flow::kFighterSecondMatchCount, flow::kFighterMatchCount, flow::kFighterWord5432})
-        Store32(kFighterRecord0Address + off, 5);
-    flow::PrepareFighterPairForMatch(kFighterRecord0Address);
-    ASSERT_EQ(control.callCount(), 2u);
-    EXPECT_EQ(control.calls()[0], std::make_tuple(kFighterRecord0Address, 0));
-    EXPECT_EQ(control.calls()[1], std::make_tuple(kFighterRecord1Address, 3));
-    EXPECT_EQ(Load32(kFighterRecord0Address + flow::kFighterWord19420), 2u);
-    for (uint32_t off :
-         {flow::kFighterMatchFlags, flow::kFighterSecondMatchCount, flow::kFighterMatchCount, flow::kFighterWord5432})
-        EXPECT_EQ(Load32(kFighterRecord0Address + off), 0u) << off;
-    EXPECT_EQ(GetFighterRecord(0)->controlMode, 1);
-    EXPECT_EQ(GetFighterRecord(1)->controlMode, 1);
-    EXPECT_EQ(Load32(kFighterRecord1Address + flow::kFighterWord84), 1u);
-    EXPECT_EQ(Load16(kFighterRecord0Address + flow::kFighterSetupValue), 1);
-    EXPECT_EQ(Load16(kFighterRecord0Address + flow::kFighterSlotShort144), 22);
-    EXPECT_EQ(Load16(kFighterRecord1Address + flow::kFighterSlotShort144), 21);
-    EXPECT_EQ(Load16(kFighterRecord1Address + flow::kFighterSlotShort146), 1);
-    EXPECT_EQ(game().playerCount, 2);
-    EXPECT_EQ(game().attractFlag, 0);
-    EXPECT_EQ(game().matchPhase, 0);
-    EXPECT_EQ(progress.callCount(), 1u);
-    EXPECT_EQ(flow::GetModeWorkBlock()->matchWordCopy, 777);
-    // The restart word was 0: the sides are assigned (fighter 0 plays the computer's fighter 1).
-    EXPECT_EQ(game().controllingPlayer, kFighterRecord0Address);
-    EXPECT_EQ(game().fighterE0, kFighterRecord0Address);
-    EXPECT_EQ(game().playerSideCopy, 0);
-}
-
 }  // namespace
 
 namespace {
@@ -774,6 +702,248 @@ TEST_F(NextMatchTest, ModeStepsThenTheCommonReset) {
         EXPECT_EQ(std::get<0>(progress_.calls()[shown]), FighterAt(0));
         EXPECT_EQ(prepare_.callCount() % 2, 0u) << "the round reset ran";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the hand-over of a fighter to a player ----
+
+class HandOverTest : public NextMatchTest {
+protected:
+    FakeRoutine<void(GuestAddress)> borrow_{GUEST_ADDRESS_OF(fight::ClearBorrowCooldowns)};
+};
+
+TEST_F(HandOverTest, AJoiningPlayersStartPressIsSpentOnlyInsideThePadRecords) {
+    FakeRoutine control(&fight::SetFighterControlKind);
+    FakeRoutine block1(&fight::ClearFighterBlock19312);
+    FakeRoutine block2(&fight::ClearFighterBlock19272);
+    GuestPtr<input::PadInputRecord> pads(input::kPadTimeStateAddress);
+    struct Case {
+        int8_t pad;
+    } cases[] = {{2}, {0}, {12}, {-1}, {13}, {100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pad);
+        // The word before the records (where pad -1 would point) and every record's bits.
+        GuestAddress before = input::kPadTimeStateAddress - 136;
+        Store32(before, 0xFFFFFFFF);
+        Store32(before + 4, 0xFFFFFFFF);
+        for (int p = 0; p < 13; ++p) {
+            pads[p].held = 0x8001;
+            pads[p].pressed = 0x8001;
+        }
+        GetFighterRecord(1)->padNumber = c.pad;
+        GetFighterRecord(1)->fighterIndex = 1;
+        game().restartWord = 1;
+        flow::PrepareFighterPairForMatch(kFighterRecord1Address);
+        for (int p = 0; p < 13; ++p) {
+            uint32_t expected = p == c.pad ? 0x0001u : 0x8001u;
+            EXPECT_EQ(pads[p].held, expected) << p;
+            EXPECT_EQ(pads[p].pressed, expected) << p;
+        }
+        EXPECT_EQ(Load32(before), 0xFFFFFFFFu);
+        EXPECT_EQ(Load32(before + 4), 0xFFFFFFFFu);
+    }
+}
+
+TEST_F(HandOverTest, AJoiningFighterAndItsOpponentAreReadied) {
+    FakeRoutine control(&fight::SetFighterControlKind);
+    FakeRoutine block1(&fight::ClearFighterBlock19312);
+    FakeRoutine block2(&fight::ClearFighterBlock19272);
+    GetFighterRecord(0)->fighterIndex = 0;
+    GetFighterRecord(0)->padNumber = 1;
+    GetFighterRecord(1)->controlKind = 1;
+    input::PadTime()->frameCounter = 777;
+    game().restartWord = 0;
+    game().attractFlag = 1;
+    game().gameMode = 1;
+    for (uint32_t off :
+         {flow::kFighterMatchFlags, flow::kFighterSecondMatchCount, flow::kFighterMatchCount, flow::kFighterWord5432})
+        Store32(kFighterRecord0Address + off, 5);
+    flow::PrepareFighterPairForMatch(kFighterRecord0Address);
+    ASSERT_EQ(control.callCount(), 2u);
+    EXPECT_EQ(control.calls()[0], std::make_tuple(kFighterRecord0Address, 0));
+    EXPECT_EQ(control.calls()[1], std::make_tuple(kFighterRecord1Address, 3));
+    EXPECT_EQ(Load32(kFighterRecord0Address + flow::kFighterWord19420), 2u);
+    for (uint32_t off :
+         {flow::kFighterMatchFlags, flow::kFighterSecondMatchCount, flow::kFighterMatchCount, flow::kFighterWord5432})
+        EXPECT_EQ(Load32(kFighterRecord0Address + off), 0u) << off;
+    EXPECT_EQ(GetFighterRecord(0)->controlMode, 1);
+    EXPECT_EQ(GetFighterRecord(1)->controlMode, 1);
+    EXPECT_EQ(Load32(kFighterRecord1Address + flow::kFighterWord84), 1u);
+    EXPECT_EQ(Load16(kFighterRecord0Address + flow::kFighterSetupValue), 1);
+    EXPECT_EQ(Load16(kFighterRecord0Address + flow::kFighterSlotShort144), 22);
+    EXPECT_EQ(Load16(kFighterRecord1Address + flow::kFighterSlotShort144), 21);
+    EXPECT_EQ(Load16(kFighterRecord1Address + flow::kFighterSlotShort146), 1);
+    EXPECT_EQ(game().playerCount, 2);
+    EXPECT_EQ(game().attractFlag, 0);
+    // The match progress was reset: the phase idle, both borrow rows cleared,
+    // the next match prepared (its progress shown for both fighters).
+    EXPECT_EQ(game().matchPhase, 0);
+    EXPECT_EQ(game().word04, -1);
+    ASSERT_EQ(borrow_.callCount(), 2u);
+    EXPECT_EQ(std::get<0>(borrow_.calls()[1]), kFighterRecord1Address);
+    EXPECT_EQ(progress_.callCount(), 4u);
+    EXPECT_EQ(game().word2BC, 1);
+    EXPECT_EQ(flow::GetModeWorkBlock()->matchWordCopy, 777);
+    // The restart word was 0: the sides are assigned (fighter 0 plays the computer's fighter 1).
+    EXPECT_EQ(game().controllingPlayer, kFighterRecord0Address);
+    EXPECT_EQ(game().fighterE0, kFighterRecord0Address);
+    EXPECT_EQ(game().playerSideCopy, 0);
+}
+
+class PlayerHandOverTest : public HandOverTest {
+protected:
+    PlayerHandOverTest() {
+        GetFighterRecord(0)->fighterIndex = 0;
+        GetFighterRecord(1)->fighterIndex = 1;
+        GetFighterRecord(0)->opponent = GuestPtr<fight::FighterRecord>(kFighterRecord1Address);
+        GetFighterRecord(1)->opponent = GuestPtr<fight::FighterRecord>(kFighterRecord0Address);
+        GetFighterRecord(0)->padNumber = 0;
+        GetFighterRecord(1)->padNumber = 1;
+        game().restartWord = 1;  // keeps the sides out of the way
+        game().gameMode = 1;
+    }
+    FakeRoutine<void(GuestAddress, int32_t)> control_{GUEST_ADDRESS_OF(fight::SetFighterControlKind)};
+    FakeRoutine<void(GuestAddress)> block1_{GUEST_ADDRESS_OF(fight::ClearFighterBlock19312)};
+    FakeRoutine<void(GuestAddress)> block2_{GUEST_ADDRESS_OF(fight::ClearFighterBlock19272)};
+    FakeRoutine<void(GuestAddress)> cpuWin_{GUEST_ADDRESS_OF(opponent::CountCpuWin)};
+    FakeRoutine<void(int32_t, int32_t)> restart_{GUEST_ADDRESS_OF(flow::StartFightersForMatch)};
+    FakeRoutine<void()> team_{GUEST_ADDRESS_OF(fight::ResetTeamProgress)};
+    FakeRoutine<void(int32_t, int32_t)> presence_{GUEST_ADDRESS_OF(fight::UpdateUserPresenceContexts)};
+};
+
+TEST_F(PlayerHandOverTest, InModeFiveOnlyTheControllingPadIsHeard) {
+    flow::GetModeControl()->currentMode = 5;
+    Store32(0x825A0D54, 2);
+    Store32(kFighterRecord1Address + flow::kFighterWord19420, 9);
+    flow::AssignPlayerToFighter(kFighterRecord1Address, 3, 0);
+    EXPECT_EQ(control_.callCount(), 0u);
+    EXPECT_EQ(Load32(kFighterRecord1Address + flow::kFighterWord19420), 9u);
+    flow::AssignPlayerToFighter(kFighterRecord1Address, 2, 0);
+    EXPECT_EQ(Load32(kFighterRecord1Address + flow::kFighterWord19420), 2u);
+    ASSERT_GE(control_.callCount(), 1u);
+    EXPECT_EQ(control_.calls()[0], std::make_tuple(kFighterRecord1Address, 0));
+}
+
+TEST_F(PlayerHandOverTest, ContinuesAndFreshPlayers) {
+    struct Case {
+        const char* name;
+        int32_t tally, state, toSelection, mode, players, currentMode, pad;
+        // expected
+        int32_t restartKind, continues, sceneState, word84;
+        bool toSelectionCall, cpuWin, teamReset, twelve, challenger;
+    } cases[] = {
+        {"continue in the countdown", 1, 8, 0, 1, 2, 6, 2, 3, 5, 11, -1, false, true, false, false, false},
+        {"continue in the countdown, mode 4", 1, 8, 0, 4, 2, 6, 2, 3, 5, 11, -1, false, true, true, false, false},
+        {"continue back to selection", 1, 8, 1, 1, 2, 6, 2, 2, 5, 8, 1, true, true, false, false, false},
+        {"continue outside the countdown", 1, 5, 0, 1, 2, 6, 2, 3, 4, 5, 1, false, false, false, true, false},
+        {"fresh player, two players", 0, 5, 0, 1, 2, 6, 2, 2, 0, 5, 1, false, false, false, true, false},
+        {"fresh player, no pad", 0, 5, 0, 1, 2, 6, -1, 2, 0, 5, 1, false, false, false, true, false},
+        {"new challenger", 0, 5, 0, 1, 1, 6, 2, 2, 0, 5, 1, false, false, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GuestAddress f = kFighterRecord1Address;
+        Store32(f + flow::kFighterTally, static_cast<uint32_t>(c.tally));
+        Store32(f + flow::kFighterMatchFlags, 4);
+        Store32(f + 120, 6);
+        Store8(f + 136, 3);
+        GetFighterRecord(1)->humanControlled = 0;
+        GetFighterRecord(1)->padNumber = 1;
+        GetFighterRecord(0)->controlMode = 0;
+        game().sceneState = c.state;
+        game().gameMode = static_cast<int16_t>(c.mode);
+        game().playerCount = static_cast<int16_t>(c.players);
+        game().restartWord = 1;
+        game().word258 = 7;
+        game().attractFlag = 1;
+        Store32(0x825A0458, static_cast<uint32_t>(c.toSelection));
+        flow::GetModeControl()->currentMode = c.currentMode;
+        flow::GetModeControl()->requestedMode = 0;
+        size_t selections = restart_.callCount(), wins = cpuWin_.callCount(), teams = team_.callCount();
+        flow::AssignPlayerToFighter(f, c.pad, 1);
+        EXPECT_EQ(static_cast<int32_t>(Load32(f + flow::kFighterWord19420)), c.restartKind);
+        EXPECT_EQ(static_cast<int32_t>(Load32(f + flow::kFighterMatchFlags)), c.continues);
+        EXPECT_EQ(game().sceneState, c.sceneState);
+        if (c.sceneState == 11) EXPECT_EQ(game().stateArgument, 7);
+        EXPECT_EQ(static_cast<int32_t>(Load32(f + flow::kFighterWord84)), c.word84);
+        EXPECT_EQ(restart_.callCount() - selections, c.toSelectionCall ? 1u : 0u);
+        if (c.toSelectionCall) EXPECT_EQ(restart_.calls().back(), std::make_tuple(2, -1));
+        EXPECT_EQ(cpuWin_.callCount() - wins, c.cpuWin ? 1u : 0u);
+        if (c.cpuWin) EXPECT_EQ(std::get<0>(cpuWin_.calls().back()), 0x825595F8u + 9504u * 3u);
+        EXPECT_EQ(team_.callCount() - teams, c.teamReset ? 1u : 0u);
+        EXPECT_EQ(game().word258, c.state == 8 ? 7 : 0) << "drawn matches cleared outside the countdown";
+        if (c.twelve) EXPECT_EQ(game().gameMode, c.mode == 3 || c.mode == 5 ? c.mode : 12);
+        // The challenger takes over the match: the opponent turns computer.
+        EXPECT_EQ(game().playerCount, 2);
+        EXPECT_EQ(flow::GetModeControl()->requestedMode, c.challenger ? 6 : 0);
+        EXPECT_EQ(GetFighterRecord(0)->controlMode, c.challenger ? 3 : 0);
+        EXPECT_EQ(game().attractFlag, c.challenger ? 0 : 1);
+        if (c.challenger) {
+            EXPECT_EQ(game().fighterE0, f);
+            EXPECT_EQ(game().playerSideCopy, 1);
+            EXPECT_EQ(game().matchPhase, 0);
+            EXPECT_EQ(control_.calls().back(), std::make_tuple(kFighterRecord0Address, 1));
+        }
+        const bool fresh = c.tally == 0 && !c.challenger;
+        EXPECT_EQ(GetFighterRecord(1)->humanControlled, fresh && c.pad != -1 ? 1 : 0);
+        EXPECT_EQ(GetFighterRecord(1)->padNumber, fresh && c.pad != -1 ? c.pad : 1);
+        if (fresh) {
+            EXPECT_EQ(Load16(f + flow::kFighterSlotShort144), 21);
+            EXPECT_EQ(Load16(f + flow::kFighterSlotShort146), 1);
+        }
+        // Always: human, the menu word and the countdown flag cleared.
+        EXPECT_EQ(GetFighterRecord(1)->controlMode, 1);
+        EXPECT_EQ(Load32(f + 120), 0u);
+        EXPECT_EQ(Load32(f + flow::kFighterTally), 0u);
+    }
+}
+
+TEST_F(PlayerHandOverTest, AStartPressIsSpentOnlyInsideThePadRecords) {
+    GuestPtr<input::PadInputRecord> pads(input::kPadTimeStateAddress);
+    struct Case {
+        int32_t pad;
+        int8_t fighterPad;
+    } cases[] = {{2, 5}, {-1, 5}, {3, -1}, {13, -1}, {-1, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pad * 100 + c.fighterPad);
+        GuestAddress before = input::kPadTimeStateAddress - 136;
+        Store32(before, 0xFFFFFFFF);
+        Store32(before + 4, 0xFFFFFFFF);
+        for (int p = 0; p < 13; ++p) {
+            pads[p].held = 0x8001;
+            pads[p].pressed = 0x8001;
+        }
+        GetFighterRecord(1)->padNumber = c.fighterPad;
+        Store32(kFighterRecord1Address + flow::kFighterTally, 0);
+        game().playerCount = 2;
+        flow::AssignPlayerToFighter(kFighterRecord1Address, c.pad, 1);
+        for (int p = 0; p < 13; ++p) {
+            const bool spent = c.pad != -1 && (p == c.pad || p == c.fighterPad);
+            uint32_t expected = spent ? 0x0001u : 0x8001u;
+            EXPECT_EQ(pads[p].held, expected) << p;
+            EXPECT_EQ(pads[p].pressed, expected) << p;
+        }
+        EXPECT_EQ(Load32(before), 0xFFFFFFFFu);
+        EXPECT_EQ(Load32(before + 4), 0xFFFFFFFFu);
+    }
+}
+
+TEST_F(HandOverTest, MatchProgressResetKeepsThePreviousPhase) {
+    game().matchPhase = 2;
+    game().word04 = 33;
+    flow::ResetMatchProgress();
+    EXPECT_EQ(game().previousPhase, 2);
+    EXPECT_EQ(game().matchPhase, 0);
+    EXPECT_EQ(game().word04, -1);
+    ASSERT_EQ(borrow_.callCount(), 2u);
+    EXPECT_EQ(std::get<0>(borrow_.calls()[0]), kFighterRecord0Address);
+    EXPECT_EQ(std::get<0>(borrow_.calls()[1]), kFighterRecord1Address);
+    ASSERT_EQ(progress_.callCount(), 4u);
+    EXPECT_EQ(std::get<0>(progress_.calls()[1]), kFighterRecord1Address);
+    EXPECT_EQ(game().word2BC, 1) << "the next match prepared";
 }
 
 }  // namespace

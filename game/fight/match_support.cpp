@@ -46,4 +46,6 @@ GUEST_PENDING_AT(0x821C7248, ShowFighterStatsB, (GuestAddress fighter), fighter)
 GUEST_PENDING_AT(0x821D76F0, ClearBorrowCooldowns, (GuestAddress fighterIndexByte), fighterIndexByte);
 GUEST_PENDING_AT(0x821DC038, ResetTeamProgress, ());
 
+GUEST_PENDING_AT(0x821D9068, ResetTeamMemberFlags, (GuestAddress fighter), fighter);
+
 }  // namespace game::fight

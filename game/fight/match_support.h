@@ -98,4 +98,7 @@ void ClearBorrowCooldowns(GuestAddress fighterIndexByte);  // guest 0x821D76F0
 // Restarts a team match for a continue. Also called ResetForContinue.
 void ResetTeamProgress();  // guest 0x821DC038
 
+// Resets the team members' flags of a fighter. Also called RefreshFighterProgress.
+void ResetTeamMemberFlags(GuestAddress fighter);  // guest 0x821D9068
+
 }  // namespace game::fight

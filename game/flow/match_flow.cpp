@@ -6,6 +6,7 @@
 #include "game/fight/fight_tasks.h"
 #include "game/fight/fighter_records.h"
 #include "game/fight/fighter_reset.h"
+#include "game/fight/fighter_variables.h"
 #include "game/fight/game_state_fields.h"
 #include "game/fight/match_support.h"
 #include "game/fight/object_control.h"
@@ -479,11 +480,63 @@ void PrepareNextMatch() {
 }
 GUEST_ROUTINE_AT(0x821B9E40, PrepareNextMatch);
 
+// ---- the fighters' progress between matches ----------------------------------------------
+
+namespace {
+
+constexpr uint32_t kFighterLatestResults = 17796;    // five words
+constexpr uint32_t kFighterPreviousResults = 17776;  // five words
+constexpr uint32_t kFighterRosterSlots = 16468;      // 32-bit: the win-marker slots of the roster modes
+
+}  // namespace
+
+void ShowFighterProgress(GuestAddress fighter) {
+    GuestPtr<fight::FighterRecord> f(fighter);
+    f->progressIndex = 0;
+    for (uint32_t i = 0; i < 5; ++i)
+        Store32(fighter + kFighterPreviousResults + 4 * i, Load32(fighter + kFighterLatestResults + 4 * i));
+    fight::ResetTeamMemberFlags(fighter);
+    GameState& game = *GetGameState();
+    const int32_t phase = game.matchPhase;
+    const int32_t mode = game.gameMode;
+    if (!(phase == 1 || phase == 3 || (mode == 7 && game.sceneState == 1))) return;
+    int32_t n = f->progressCount;
+    switch (mode) {
+        case 1:
+        case 3:
+        case 10:
+        case 12:
+            if (n > 8) n = 1;
+            break;
+        case 4:
+        case 5:
+        case 14:
+            n = static_cast<int32_t>(Load32(fighter + kFighterRosterSlots));
+            break;
+        default:
+            break;
+    }
+    frontend::SetMarkerSlots(frontend::HudTask(), f->fighterIndex, n);
+}
+GUEST_ROUTINE_AT(0x821B2CE0, ShowFighterProgress);
+
+void ClearFighterHistoriesForMode() {
+    const int32_t result = GetGameState()->roundResult;
+    const bool ended = result == 4 || result == 8 || result == 9 || result == 10;
+    for (int32_t side = 0; side < 2; ++side) {
+        GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(side);
+        if (!ended && f->knockOutState == 0) continue;
+        fight::SetFighterByteVariable(f, 30, 0, 4);
+        fight::ClearFighterShortTable(f);
+        fight::ClearFighterHistory(f);
+    }
+}
+GUEST_ROUTINE_AT(0x821B1E20, ClearFighterHistoriesForMode);
+
 // ---- routines of other issues -----------------------------------------------------------
 
 GUEST_PENDING_AT(0x821D3978, UpdateFighterSideCaption, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x821B2DD8, PrepareFighterForNextMatch, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x821D3060, StartFightersForMatch, (int32_t code, int32_t side), code, side);
-GUEST_PENDING_AT(0x821B2CE0, ShowFighterProgress, (GuestAddress fighter), fighter);
 
 }  // namespace game::flow

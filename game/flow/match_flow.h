@@ -63,9 +63,12 @@ void UpdateFighterSideCaption(GuestAddress fighter);  // guest 0x821D3978
 // Brings the game state and both fighters back for the next match of the mode.
 void PrepareNextMatch();  // guest 0x821B9E40
 
-// ---- neighbours of the match flow not built yet ----
 // Hands a fighter's round count to the HUD after moving its latest results back.
 void ShowFighterProgress(GuestAddress fighter);  // guest 0x821B2CE0
+// Clears both fighters' histories after a round that ended them.
+void ClearFighterHistoriesForMode();  // guest 0x821B1E20
+
+// ---- neighbours of the match flow not built yet ----
 // Readies a fighter record for the next match.
 void PrepareFighterForNextMatch(GuestAddress fighter);  // guest 0x821B2DD8
 // Ends the match flow: sets up who controls the fighters, resets the scene

@@ -15,4 +15,7 @@ GUEST_PENDING_AT(0x821E5820, SpawnRosterPreviewRow,
                   GuestAddress codes, GuestAddress variants),
                  parent, priority, position, side, count, codes, variants);
 
+// ---- reached by the fighters' progress ----
+GUEST_PENDING_AT(0x821E6C10, SetMarkerSlots, (GuestAddress hud, int32_t side, int32_t slots), hud, side, slots);
+
 }  // namespace game::frontend

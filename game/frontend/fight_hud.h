@@ -32,4 +32,8 @@ void SetHudWinCount(GuestAddress hud, int32_t side, int32_t wins);  // guest 0x8
 void SpawnRosterPreviewRow(GuestAddress parent, int32_t priority, GuestAddress position, int32_t side, int32_t count,
                            GuestAddress codes, GuestAddress variants);  // guest 0x821E5820
 
+// ---- reached by the fighters' progress (not built yet) ----
+// Sets the number of win-marker slots of a side. Also called ShowRoundMarkers.
+void SetMarkerSlots(GuestAddress hud, int32_t side, int32_t slots);  // guest 0x821E6C10
+
 }  // namespace game::frontend

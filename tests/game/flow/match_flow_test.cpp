@@ -617,7 +617,8 @@ namespace {
 class NextMatchTest : public MatchFlowTest {
 protected:
     NextMatchTest() { Store32(camera::kActiveCameraControllerAddress, Alloc(0x400)); }
-    FakeRoutine<void(GuestAddress)> progress_{GUEST_ADDRESS_OF(flow::ShowFighterProgress)};
+    // Each shown fighter progress resets its team flags first.
+    FakeRoutine<void(GuestAddress)> progress_{GUEST_ADDRESS_OF(fight::ResetTeamMemberFlags)};
     FakeRoutine<void(GuestAddress)> prepare_{GUEST_ADDRESS_OF(flow::PrepareFighterForNextMatch)};
     FakeRoutine<void()> stageWords_{GUEST_ADDRESS_OF(progress::ResetStageEffectWords)};
     FakeRoutine<void()> table_{GUEST_ADDRESS_OF(fight::BuildModeTable)};
@@ -944,6 +945,78 @@ TEST_F(HandOverTest, MatchProgressResetKeepsThePreviousPhase) {
     ASSERT_EQ(progress_.callCount(), 4u);
     EXPECT_EQ(std::get<0>(progress_.calls()[1]), kFighterRecord1Address);
     EXPECT_EQ(game().word2BC, 1) << "the next match prepared";
+}
+
+class FighterProgressTest : public MatchFlowTest {
+protected:
+    FighterProgressTest() { Store32(frontend::kHudTaskPointerAddress, 0x20010000); }
+    FakeRoutine<void(GuestAddress)> flags_{GUEST_ADDRESS_OF(fight::ResetTeamMemberFlags)};
+    FakeRoutine<void(GuestAddress, int32_t, int32_t)> markers_{GUEST_ADDRESS_OF(frontend::SetMarkerSlots)};
+};
+
+TEST_F(FighterProgressTest, RoundMarkersByModeAndPhase) {
+    struct Case {
+        int16_t phase, mode;
+        int32_t state, needed, rosterSlots;
+        int32_t shown;  // -1: nothing handed to the HUD
+    } cases[] = {
+        {1, 1, 0, 9, 4, 1},  {1, 1, 0, 8, 4, 8},  {3, 12, 0, 12, 4, 1}, {1, 10, 0, 3, 4, 3},
+        {1, 4, 0, 3, 6, 6},  {1, 14, 0, 3, 5, 5}, {1, 6, 0, 12, 4, 12}, {0, 1, 0, 3, 4, -1},
+        {2, 1, 0, 3, 4, -1}, {0, 7, 1, 3, 4, 3},  {0, 7, 2, 3, 4, -1},
+    };
+    const GuestAddress f = kFighterRecord1Address;
+    GetFighterRecord(1)->fighterIndex = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.phase * 1000 + c.mode * 10 + c.state);
+        game().matchPhase = c.phase;
+        game().gameMode = c.mode;
+        game().sceneState = c.state;
+        GetFighterRecord(1)->progressIndex = 3;
+        GetFighterRecord(1)->progressCount = c.needed;
+        Store32(f + 16468, static_cast<uint32_t>(c.rosterSlots));
+        for (uint32_t i = 0; i < 5; ++i) {
+            Store32(f + 17776 + 4 * i, 0);
+            Store32(f + 17796 + 4 * i, 10 + i);
+        }
+        size_t shown = markers_.callCount(), flags = flags_.callCount();
+        flow::ShowFighterProgress(f);
+        EXPECT_EQ(GetFighterRecord(1)->progressIndex, 0);
+        for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(Load32(f + 17776 + 4 * i), 10 + i) << "the results moved back";
+        EXPECT_EQ(flags_.callCount() - flags, 1u);
+        if (c.shown < 0) {
+            EXPECT_EQ(markers_.callCount(), shown);
+        } else {
+            ASSERT_EQ(markers_.callCount(), shown + 1);
+            EXPECT_EQ(markers_.calls().back(), std::make_tuple(0x20010000u, 1, c.shown));
+        }
+    }
+}
+
+TEST_F(MatchFlowTest, HistoriesClearAfterRoundsThatEndThem) {
+    struct Case {
+        int16_t result;
+        int32_t endCode0, endCode1;
+        bool cleared0, cleared1;
+    } cases[] = {
+        {4, 0, 0, true, true},   {8, 0, 0, true, true},  {9, 0, 0, true, true},  {10, 0, 0, true, true},
+        {1, 0, 0, false, false}, {2, 1, 0, true, false}, {0, 0, 2, false, true}, {11, 0, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result * 100 + c.endCode0 * 10 + c.endCode1);
+        game().roundResult = c.result;
+        for (int side = 0; side < 2; ++side) {
+            auto f = GetFighterRecord(side);
+            f->knockOutState = side == 0 ? c.endCode0 : c.endCode1;
+            f->byteVariables[30] = 7;
+            f->historyCount = 5;
+        }
+        flow::ClearFighterHistoriesForMode();
+        for (int side = 0; side < 2; ++side) {
+            const bool cleared = side == 0 ? c.cleared0 : c.cleared1;
+            EXPECT_EQ(GetFighterRecord(side)->byteVariables[30], cleared ? 0 : 7) << side;
+            EXPECT_EQ(GetFighterRecord(side)->historyCount, cleared ? 0u : 5u) << side;
+        }
+    }
 }
 
 }  // namespace

@@ -43,6 +43,32 @@ void SpendStartPress(int32_t pad) {
     record->held = record->held & ~kStartBit;
 }
 
+// Makes a joining player's fighter the match's second player: two players,
+// no attract, the selection starts of both fighters, the opponent handed to
+// the computer, a fresh match progress and the pad frame counter noted. A
+// challenger also sends the game to the selection mode.
+void SeatJoiningPlayer(GuestAddress fighter, bool toSelection, int32_t opponentKind, int32_t opponentMode) {
+    GuestPtr<fight::FighterRecord> f(fighter);
+    GameState& game = *GetGameState();
+    game.playerCount = 2;
+    game.attractFlag = 0;
+    Store16(fight::kFighterRecord0Address + kFighterSlotShort146, 0);
+    Store16(fight::kFighterRecord0Address + kFighterSlotShort144, 22);
+    Store16(fight::kFighterRecord1Address + kFighterSlotShort146, 1);
+    Store16(fight::kFighterRecord1Address + kFighterSlotShort144, 21);
+    if (toSelection) RequestModeChange(6, 30);
+    if (GuestAddress opponent = f->opponent.Address()) {
+        fight::SetFighterControlKind(opponent, opponentKind);
+        GuestPtr<fight::FighterRecord>(opponent)->controlMode = opponentMode;
+        Store32(opponent + kFighterWord84, 1);
+    }
+    game.fighterE0 = fighter;
+    game.playerSideCopy = static_cast<uint8_t>(f->fighterIndex);
+    SetMatchPhase(0);
+    ResetMatchProgress();
+    GetModeWorkBlock()->matchWordCopy = static_cast<int32_t>(static_cast<uint32_t>(input::PadTime()->frameCounter));
+}
+
 void BookCharacters(int32_t mode) {
     for (int32_t side = 0; side < 2; ++side) {
         GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(side);
@@ -197,23 +223,7 @@ void PrepareFighterPairForMatch(GuestAddress fighter) {
     GameState& game = *GetGameState();
     game.word258 = 0;
     Store32(fighter + kFighterWord5432, 0);
-    game.playerCount = 2;
-    game.attractFlag = 0;
-    Store16(fight::kFighterRecord0Address + kFighterSlotShort144, 22);
-    Store16(fight::kFighterRecord1Address + kFighterSlotShort144, 21);
-    Store16(fight::kFighterRecord1Address + kFighterSlotShort146, 1);
-    Store16(fight::kFighterRecord0Address + kFighterSlotShort146, 0);
-
-    if (GuestAddress opponent = f->opponent.Address()) {
-        fight::SetFighterControlKind(opponent, 3);
-        GuestPtr<fight::FighterRecord>(opponent)->controlMode = 1;
-        Store32(opponent + kFighterWord84, 1);
-    }
-    game.fighterE0 = fighter;
-    game.playerSideCopy = static_cast<uint8_t>(f->fighterIndex);
-    SetMatchPhase(0);
-    ResetMatchProgress();
-    GetModeWorkBlock()->matchWordCopy = static_cast<int32_t>(static_cast<uint32_t>(input::PadTime()->frameCounter));
+    SeatJoiningPlayer(fighter, false, 3, 1);
     if (game.restartWord == 0) AssignPlayerSides();
 }
 GUEST_ROUTINE_AT(0x821D1918, PrepareFighterPairForMatch);
@@ -295,24 +305,7 @@ void AssignPlayerToFighter(GuestAddress fighter, int32_t pad, int32_t silent) {
             fight::UpdateUserPresenceContexts(0, 0);
         } else {
             // A new challenger.
-            game.playerCount = 2;
-            game.attractFlag = 0;
-            Store16(fight::kFighterRecord0Address + kFighterSlotShort146, 0);
-            Store16(fight::kFighterRecord0Address + kFighterSlotShort144, 22);
-            Store16(fight::kFighterRecord1Address + kFighterSlotShort146, 1);
-            Store16(fight::kFighterRecord1Address + kFighterSlotShort144, 21);
-            RequestModeChange(6, 30);
-            if (GuestAddress opponent = f->opponent.Address()) {
-                fight::SetFighterControlKind(opponent, 1);
-                GuestPtr<fight::FighterRecord>(opponent)->controlMode = 3;
-                Store32(opponent + kFighterWord84, 1);
-            }
-            game.fighterE0 = fighter;
-            game.playerSideCopy = static_cast<uint8_t>(f->fighterIndex);
-            SetMatchPhase(0);
-            ResetMatchProgress();
-            GetModeWorkBlock()->matchWordCopy =
-                static_cast<int32_t>(static_cast<uint32_t>(input::PadTime()->frameCounter));
+            SeatJoiningPlayer(fighter, true, 1, 3);
         }
     }
     Store32(fighter + kFighterMenuWord, 0);

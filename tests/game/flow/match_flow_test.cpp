@@ -44,6 +44,19 @@ GuestAddress FighterAt(int i) { return i == 0 ? kFighterRecord0Address : kFighte
 
 class MatchFlowTest : public FlowTest {
 protected:
+    // Sets the start bit in every pad record of the block and fills the words
+    // before the records (where pad -1 would point); gives their address.
+    GuestAddress PressStartEverywhere() {
+        GuestPtr<input::PadInputRecord> pads(input::kPadTimeStateAddress);
+        GuestAddress before = input::kPadTimeStateAddress - 136;
+        Store32(before, 0xFFFFFFFF);
+        Store32(before + 4, 0xFFFFFFFF);
+        for (int p = 0; p < 13; ++p) {
+            pads[p].held = 0x8001;
+            pads[p].pressed = 0x8001;
+        }
+        return before;
+    }
     flow::GameState& game() { return *flow::GetGameState(); }
     void SetHistory(int side, std::vector<std::pair<int16_t, int16_t>> entries, int32_t count) {
         GuestAddress f = FighterAt(side);
@@ -726,14 +739,7 @@ TEST_F(HandOverTest, AJoiningPlayersStartPressIsSpentOnlyInsideThePadRecords) {
     } cases[] = {{2}, {0}, {12}, {-1}, {13}, {100}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pad);
-        // The word before the records (where pad -1 would point) and every record's bits.
-        GuestAddress before = input::kPadTimeStateAddress - 136;
-        Store32(before, 0xFFFFFFFF);
-        Store32(before + 4, 0xFFFFFFFF);
-        for (int p = 0; p < 13; ++p) {
-            pads[p].held = 0x8001;
-            pads[p].pressed = 0x8001;
-        }
+        GuestAddress before = PressStartEverywhere();
         GetFighterRecord(1)->padNumber = c.pad;
         GetFighterRecord(1)->fighterIndex = 1;
         game().restartWord = 1;
@@ -910,13 +916,7 @@ TEST_F(PlayerHandOverTest, AStartPressIsSpentOnlyInsideThePadRecords) {
     } cases[] = {{2, 5}, {-1, 5}, {3, -1}, {13, -1}, {-1, -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pad * 100 + c.fighterPad);
-        GuestAddress before = input::kPadTimeStateAddress - 136;
-        Store32(before, 0xFFFFFFFF);
-        Store32(before + 4, 0xFFFFFFFF);
-        for (int p = 0; p < 13; ++p) {
-            pads[p].held = 0x8001;
-            pads[p].pressed = 0x8001;
-        }
+        GuestAddress before = PressStartEverywhere();
         GetFighterRecord(1)->padNumber = c.fighterPad;
         Store32(kFighterRecord1Address + flow::kFighterTally, 0);
         game().playerCount = 2;

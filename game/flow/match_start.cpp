@@ -272,8 +272,10 @@ void AssignPlayerToFighter(GuestAddress fighter, int32_t pad, int32_t silent) {
                 Store32(fighter + kFighterWord84, static_cast<uint32_t>(-1));
                 SetSceneState(11, 7);
             }
+            // The byte names the other fighter's side; a value past the two
+            // records counts nothing rather than writing into the data after them.
             uint8_t cpu = Load8(fighter + kFighterCpuRecordIndex);
-            opponent::CountCpuWin(kCpuRecordBase + kCpuRecordSize * cpu);
+            if (cpu < 2) opponent::CountCpuWin(kCpuRecordBase + kCpuRecordSize * cpu);
         } else {
             PrepareGameModeTwelve(control.currentMode != 10 ? 1 : 0, 0);
             fight::ClearFighterBlock19272(fighter);

@@ -601,7 +601,4 @@ GUEST_PENDING(ChooseCpuSidestepSide, (GuestAddress record), record);
 GUEST_PENDING(ChooseCpuMovement, (GuestAddress record), record);
 GUEST_PENDING(RollCpuAttackChance, (GuestAddress record), record);
 
-// ---- reached by the player hand-over ----
-GUEST_PENDING_AT(0x820F5E10, CountCpuWin, (GuestAddress record), record);
-
 }  // namespace game::opponent

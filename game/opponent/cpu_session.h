@@ -107,8 +107,4 @@ int32_t RollCpuAttackChance(GuestAddress record);
 inline constexpr GuestAddress kCpuOpponentRecordsAddress = 0x825595F8;
 inline constexpr uint32_t kCpuOpponentRecordSize = 9504;
 
-// ---- reached by the player hand-over ----
-// Raises a computer-opponent record's win counter. Also called RaiseCpuCounter.
-void CountCpuWin(GuestAddress record);  // guest 0x820F5E10
-
 }  // namespace game::opponent

@@ -815,7 +815,6 @@ protected:
     FakeRoutine<void(GuestAddress, int32_t)> control_{GUEST_ADDRESS_OF(fight::SetFighterControlKind)};
     FakeRoutine<void(GuestAddress)> block1_{GUEST_ADDRESS_OF(fight::ClearFighterBlock19312)};
     FakeRoutine<void(GuestAddress)> block2_{GUEST_ADDRESS_OF(fight::ClearFighterBlock19272)};
-    FakeRoutine<void(GuestAddress)> cpuWin_{GUEST_ADDRESS_OF(opponent::CountCpuWin)};
     FakeRoutine<void(int32_t, int32_t)> restart_{GUEST_ADDRESS_OF(flow::StartFightersForMatch)};
     FakeRoutine<void()> team_{GUEST_ADDRESS_OF(fight::ResetTeamProgress)};
     FakeRoutine<void(int32_t, int32_t)> presence_{GUEST_ADDRESS_OF(fight::UpdateUserPresenceContexts)};
@@ -856,7 +855,8 @@ TEST_F(PlayerHandOverTest, ContinuesAndFreshPlayers) {
         Store32(f + flow::kFighterTally, static_cast<uint32_t>(c.tally));
         Store32(f + flow::kFighterMatchFlags, 4);
         Store32(f + 120, 6);
-        Store8(f + 136, 3);
+        Store8(f + 136, 1);
+        opponent::CpuRecordOf(1)->wins = 0;
         GetFighterRecord(1)->humanControlled = 0;
         GetFighterRecord(1)->padNumber = 1;
         GetFighterRecord(0)->controlMode = 0;
@@ -869,7 +869,7 @@ TEST_F(PlayerHandOverTest, ContinuesAndFreshPlayers) {
         Store32(0x825A0458, static_cast<uint32_t>(c.toSelection));
         flow::GetModeControl()->currentMode = c.currentMode;
         flow::GetModeControl()->requestedMode = 0;
-        size_t selections = restart_.callCount(), wins = cpuWin_.callCount(), teams = team_.callCount();
+        size_t selections = restart_.callCount(), teams = team_.callCount();
         flow::AssignPlayerToFighter(f, c.pad, 1);
         EXPECT_EQ(static_cast<int32_t>(Load32(f + flow::kFighterWord19420)), c.restartKind);
         EXPECT_EQ(static_cast<int32_t>(Load32(f + flow::kFighterMatchFlags)), c.continues);
@@ -878,8 +878,7 @@ TEST_F(PlayerHandOverTest, ContinuesAndFreshPlayers) {
         EXPECT_EQ(static_cast<int32_t>(Load32(f + flow::kFighterWord84)), c.word84);
         EXPECT_EQ(restart_.callCount() - selections, c.toSelectionCall ? 1u : 0u);
         if (c.toSelectionCall) EXPECT_EQ(restart_.calls().back(), std::make_tuple(2, -1));
-        EXPECT_EQ(cpuWin_.callCount() - wins, c.cpuWin ? 1u : 0u);
-        if (c.cpuWin) EXPECT_EQ(std::get<0>(cpuWin_.calls().back()), 0x825595F8u + 9504u * 3u);
+        EXPECT_EQ(opponent::CpuRecordOf(1)->wins, c.cpuWin ? 1 : 0) << "the other side's opponent record counts";
         EXPECT_EQ(team_.callCount() - teams, c.teamReset ? 1u : 0u);
         EXPECT_EQ(game().word258, c.state == 8 ? 7 : 0) << "drawn matches cleared outside the countdown";
         if (c.twelve) EXPECT_EQ(game().gameMode, c.mode == 3 || c.mode == 5 ? c.mode : 12);

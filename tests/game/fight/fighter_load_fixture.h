@@ -264,7 +264,6 @@ protected:
     guest::testing::FakeRoutine<decltype(frontend::GetIndexedTableEntry)> indexed_{&frontend::GetIndexedTableEntry};
     guest::testing::FakeRoutine<decltype(FindLowestEntryWithStatus)> entries_{&FindLowestEntryWithStatus};
     guest::testing::FakeRoutine<decltype(ChooseBorrowedCharacter)> borrow_{&ChooseBorrowedCharacter};
-    guest::testing::FakeRoutine<decltype(IsForcedLookSceneState)> forcedLook_{&IsForcedLookSceneState};
     guest::testing::FakeRoutine<decltype(SetFighterCharacter)> options_{&SetFighterCharacter};
 };
 

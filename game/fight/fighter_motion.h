@@ -22,6 +22,15 @@ void ApproachRootTarget(GuestPtr<FighterRecord> fighter);  // 0x821C5AF8
 void UpdateModelPartFade(GuestPtr<FighterRecord> fighter);  // 0x821C5D70
 // The look-at controller of the pose step.
 void UpdateFighterLookAt(GuestPtr<FighterRecord> fighter);  // 0x821C6C00
+// 1 when the primary look channel may follow its target.
+int32_t IsPrimaryLookAllowed(GuestPtr<FighterRecord> fighter);  // 0x821C6A30
+// 1 when the secondary look channel may follow its target.
+int32_t IsSecondaryLookAllowed(GuestPtr<FighterRecord> fighter);  // 0x821C6B48
+// 1 in scene state 15.
+int32_t IsSceneState15();  // 0x821D81C8
+// Turns the fighter toward its bearing by the turn-speed factor, within the
+// turn limits.
+void TurnFighterTowardTarget(GuestPtr<FighterRecord> fighter);  // 0x821CD120
 
 // The run table's kind records and their direction entries.
 struct RunDirectionEntry {
@@ -52,5 +61,8 @@ inline constexpr GuestAddress kHiddenPartListAddress = 0x8252CF40;
 // The word that names the fighter whose attachment layout the close-up scene
 // states fix.
 inline constexpr GuestAddress kCloseUpFighterWordAddress = 0x825A0288;
+// One word per fighter: 1 when its tracked point was too close to refresh the
+// bearing this frame.
+inline constexpr GuestAddress kTooCloseWordsAddress = 0x8257DAD0;
 
 }  // namespace game::fight

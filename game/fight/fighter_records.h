@@ -480,77 +480,77 @@ struct FighterRecord {
     uint8_t controlKind;               // +0x0006  0 human, non-zero computer; 0 or 3 choose condition 45's gate word
     uint8_t sideFlag;                  // +0x0007  1 on the reference side
     GuestPtr<FighterRecord> opponent;  // +0x0008
-    GuestPtr<framework::TaskNode> mainDisplayTask;      // +0x000C
-    GuestPtr<framework::TaskNode> secondDisplayTask;    // +0x0010
-    be<uint32_t> rawPadWords[3];                        // +0x0014  the pad words of the frame
-    be<uint32_t> buttonsA;                              // +0x0020  action bits
-    be<uint32_t> buttonsB;                              // +0x0024  action bits
-    be<uint32_t> directionB;                            // +0x0028
-    be<uint32_t> word2C;                                // +0x002C  compared with directionB by condition 82
-    be<uint32_t> directionMaskB;                        // +0x0030
-    be<uint32_t> altDirectionB;                         // +0x0034  the second input set's code and mask words
-    be<uint32_t> altDirectionMaskB;                     // +0x0038
-    be<uint32_t> directionA;                            // +0x003C
-    be<uint32_t> word40;                                // +0x0040  compared with directionA by condition 83
-    be<uint32_t> directionMaskA;                        // +0x0044
-    be<uint32_t> altDirectionA;                         // +0x0048
-    be<uint32_t> altDirectionMaskA;                     // +0x004C
-    be<int32_t> controlMode;                            // +0x0050
-    uint8_t pad_0054[4];                                // +0x0054
-    be<int16_t> characterId;                            // +0x0058
-    be<int16_t> colourA;                                // +0x005A  the character kind
-    be<int16_t> colourB;                                // +0x005C  the colour number
-    be<int16_t> characterNumber;                        // +0x005E  the sound codes' parameter table (the sound's choice)
-    be<int16_t> secondCharacterNumber;                  // +0x0060  the character sounds registered without the flag
-    be<int16_t> bodyNumber;                             // +0x0062  contact heights and sounds
-    be<int16_t> appearanceSelector;                     // +0x0064
-    uint8_t pad_0066[2];                                // +0x0066
-    be<uint32_t> displayEnableMain;                     // +0x0068
-    be<uint32_t> displayEnableSecond;                   // +0x006C
-    be<uint32_t> sharedViewFlag;                        // +0x0070
-    be<uint32_t> active;                                // +0x0074  1 while the fighter takes part
-    be<int32_t> nameEntryState;                         // +0x0078  positive while a name entry runs
-    GuestPtr<FighterLinkRecord> link7C;                 // +0x007C  the character's info record
-    uint8_t pad_0080[10];                               // +0x0080
-    be<int16_t> short8A;                                // +0x008A  cleared when a character file is requested
-    be<int16_t> short8C;                                // +0x008C  11 changes the kind rule
-    be<int16_t> itemKind;                               // +0x008E
-    uint8_t pad_0090[10];                               // +0x0090
-    be<int16_t> requestedCharacter;                     // +0x009A  -1 once the update task has ended
-    be<int16_t> requestedEntry;                         // +0x009C
-    be<int16_t> requestedItem;                          // +0x009E
-    uint8_t byteVariables[kByteVariableCount];          // +0x00A0
-    uint8_t variableBytesA[kByteVariableCount];         // +0x00E7
-    uint8_t variableBytesB[kByteVariableCount];         // +0x012E
-    uint8_t variableBytesC[kByteVariableCount];         // +0x0175
-    uint8_t pendingFlags[kByteVariableCount];           // +0x01BC  queued by the opponent
-    uint8_t pendingValues[kByteVariableCount];          // +0x0203
-    be<int16_t> shortVariables[kShortVariableCount];    // +0x024A
-    be<float> floatCurrent[kFloatPairCount];            // +0x0288
-    be<float> floatRate[kFloatPairCount];               // +0x02BC  negative: set directly
-    be<float> floatTarget[kFloatPairCount];             // +0x02F0
-    be<uint32_t> slotWords[6];                          // +0x0324  cleared with the float slots
-    be<float> float33C;                                 // +0x033C
-    be<uint32_t> slotWords340[3];                       // +0x0340
-    uint8_t pad_034C[4];                                // +0x034C
-    be<int32_t> fighterIndexCopy;                       // +0x0350
-    uint8_t pad_0354[4];                                // +0x0354
-    be<uint32_t> word358;                               // +0x0358
-    be<uint32_t> secondDataEnd;                         // +0x035C  the 128-byte boundary after the second data
-    be<uint32_t> partData;                              // +0x0360  where the part data lies
-    be<int32_t> partDataSize;                           // +0x0364
-    GuestPtr<FighterParamRecord> params;                // +0x0368
-    be<uint32_t> appearance;                            // +0x036C  the appearance block starts here
-    be<uint32_t> appearanceFlags;                       // +0x0370
-    uint8_t pad_0374[8];                                // +0x0374
-    be<float> appearance37C;                            // +0x037C
-    be<float> appearance380;                            // +0x0380
-    uint8_t pad_0384[24];                               // +0x0384
-    be<float> appearance39C;                            // +0x039C
-    be<float> appearance3A0;                            // +0x03A0
-    uint8_t pad_03A4[24];                               // +0x03A4
-    uint8_t patternResults[200];                        // +0x03BC
-    uint8_t pad_0484[200];                              // +0x0484
+    GuestPtr<framework::TaskNode> mainDisplayTask;    // +0x000C
+    GuestPtr<framework::TaskNode> secondDisplayTask;  // +0x0010
+    be<uint32_t> rawPadWords[3];                      // +0x0014  the pad words of the frame
+    be<uint32_t> buttonsA;                            // +0x0020  action bits
+    be<uint32_t> buttonsB;                            // +0x0024  action bits
+    be<uint32_t> directionB;                          // +0x0028
+    be<uint32_t> word2C;                              // +0x002C  compared with directionB by condition 82
+    be<uint32_t> directionMaskB;                      // +0x0030
+    be<uint32_t> altDirectionB;                       // +0x0034  the second input set's code and mask words
+    be<uint32_t> altDirectionMaskB;                   // +0x0038
+    be<uint32_t> directionA;                          // +0x003C
+    be<uint32_t> word40;                              // +0x0040  compared with directionA by condition 83
+    be<uint32_t> directionMaskA;                      // +0x0044
+    be<uint32_t> altDirectionA;                       // +0x0048
+    be<uint32_t> altDirectionMaskA;                   // +0x004C
+    be<int32_t> controlMode;                          // +0x0050
+    uint8_t pad_0054[4];                              // +0x0054
+    be<int16_t> characterId;                          // +0x0058
+    be<int16_t> colourA;                              // +0x005A  the character kind
+    be<int16_t> colourB;                              // +0x005C  the colour number
+    be<int16_t> characterNumber;                      // +0x005E  the sound codes' parameter table (the sound's choice)
+    be<int16_t> secondCharacterNumber;                // +0x0060  the character sounds registered without the flag
+    be<int16_t> bodyNumber;                           // +0x0062  contact heights and sounds
+    be<int16_t> appearanceSelector;                   // +0x0064
+    uint8_t pad_0066[2];                              // +0x0066
+    be<uint32_t> displayEnableMain;                   // +0x0068
+    be<uint32_t> displayEnableSecond;                 // +0x006C
+    be<uint32_t> sharedViewFlag;                      // +0x0070
+    be<uint32_t> active;                              // +0x0074  1 while the fighter takes part
+    be<int32_t> nameEntryState;                       // +0x0078  positive while a name entry runs
+    GuestPtr<FighterLinkRecord> link7C;               // +0x007C  the character's info record
+    uint8_t pad_0080[10];                             // +0x0080
+    be<int16_t> short8A;                              // +0x008A  cleared when a character file is requested
+    be<int16_t> short8C;                              // +0x008C  11 changes the kind rule
+    be<int16_t> itemKind;                             // +0x008E
+    uint8_t pad_0090[10];                             // +0x0090
+    be<int16_t> requestedCharacter;                   // +0x009A  -1 once the update task has ended
+    be<int16_t> requestedEntry;                       // +0x009C
+    be<int16_t> requestedItem;                        // +0x009E
+    uint8_t byteVariables[kByteVariableCount];        // +0x00A0
+    uint8_t variableBytesA[kByteVariableCount];       // +0x00E7
+    uint8_t variableBytesB[kByteVariableCount];       // +0x012E
+    uint8_t variableBytesC[kByteVariableCount];       // +0x0175
+    uint8_t pendingFlags[kByteVariableCount];         // +0x01BC  queued by the opponent
+    uint8_t pendingValues[kByteVariableCount];        // +0x0203
+    be<int16_t> shortVariables[kShortVariableCount];  // +0x024A
+    be<float> floatCurrent[kFloatPairCount];          // +0x0288
+    be<float> floatRate[kFloatPairCount];             // +0x02BC  negative: set directly
+    be<float> floatTarget[kFloatPairCount];           // +0x02F0
+    be<uint32_t> slotWords[6];                        // +0x0324  cleared with the float slots
+    be<float> float33C;                               // +0x033C
+    be<uint32_t> slotWords340[3];                     // +0x0340
+    uint8_t pad_034C[4];                              // +0x034C
+    be<int32_t> fighterIndexCopy;                     // +0x0350
+    uint8_t pad_0354[4];                              // +0x0354
+    be<uint32_t> word358;                             // +0x0358
+    be<uint32_t> secondDataEnd;                       // +0x035C  the 128-byte boundary after the second data
+    be<uint32_t> partData;                            // +0x0360  where the part data lies
+    be<int32_t> partDataSize;                         // +0x0364
+    GuestPtr<FighterParamRecord> params;              // +0x0368
+    be<uint32_t> appearance;                          // +0x036C  the appearance block starts here
+    be<uint32_t> appearanceFlags;                     // +0x0370
+    uint8_t pad_0374[8];                              // +0x0374
+    be<float> appearance37C;                          // +0x037C
+    be<float> appearance380;                          // +0x0380
+    uint8_t pad_0384[24];                             // +0x0384
+    be<float> appearance39C;                          // +0x039C
+    be<float> appearance3A0;                          // +0x03A0
+    uint8_t pad_03A4[24];                             // +0x03A4
+    uint8_t patternResults[200];                      // +0x03BC
+    uint8_t pad_0484[200];                            // +0x0484
     be<int16_t> patternCounters[kPatternCounterCount];  // +0x054C
     be<uint32_t> historyNewest;                         // +0x0614  0..319
     be<uint32_t> historyCount;                          // +0x0618
@@ -625,7 +625,9 @@ struct FighterRecord {
     be<float> fighterDistance;                          // +0x1664  to the opponent, kept by the pair update
     be<float> angle1668;                                // +0x1668  turns
     be<float> angle166C;                                // +0x166C
-    uint8_t pad_1670[12];                               // +0x1670
+    be<float> turnTarget;                               // +0x1670  target angle of the turn step
+    be<float> turnApplied;                              // +0x1674  turn applied by the last turn step
+    uint8_t pad_1678[4];                                // +0x1678
     be<int32_t> opponentMotionKind;                     // +0x167C  the opponent's motion as this fighter sees it
     uint8_t pad_1680[4];                                // +0x1680
     be<int32_t> contactTableIndex;                      // +0x1684  second contact multiplier
@@ -660,7 +662,8 @@ struct FighterRecord {
     uint8_t pad_1834[20];                               // +0x1834
     be<int32_t> word1848;                               // +0x1848
     be<uint32_t> fadeEnable;                            // +0x184C  with footPlanting: the parts fade out
-    uint8_t pad_1850[32];                               // +0x1850
+    be<uint32_t> lookEnable;                            // +0x1850  with footPlanting: the look-at controller runs
+    uint8_t pad_1854[28];                               // +0x1854
     be<uint32_t> cameraTrackBlock;                      // +0x1870  the camera's track block (an offset-table block)
     uint8_t pad_1874[4];                                // +0x1874
     be<uint32_t> word1878;                              // +0x1878
@@ -716,7 +719,8 @@ struct FighterRecord {
     be<int32_t> rootMotionEnable;  // +0x2804  positive: root motion moves the body
     be<float> impactAmount;        // +0x2808
     be<float> followLead[2];       // +0x280C  x, z
-    uint8_t pad_2814[8];           // +0x2814
+    be<uint32_t> sectorTable;      // +0x2814  the direction-sector table in use
+    uint8_t pad_2818[4];           // +0x2818
     be<float> facingYaw;           // +0x281C  turns: root yaw + pose yaw
     be<float> throwTurn;           // +0x2820  taken from the clip of a throw
     uint8_t pad_2824[4];           // +0x2824
@@ -753,7 +757,11 @@ struct FighterRecord {
     be<float> directionZ;          // +0x297C
     uint8_t pad_2980[4];           // +0x2980
     be<float> rootDelta[3];        // +0x2984  bone 1's travel since the previous pose
-    uint8_t pad_2990[68];          // +0x2990
+    uint8_t pad_2990[4];           // +0x2990
+    Float4 secondaryLook;          // +0x2994  smoothed look point of the linked look objects
+    Float4 secondaryLookTarget;    // +0x29A4
+    Float4 primaryLook;            // +0x29B4  smoothed look point of the pose object
+    Float4 primaryLookTarget;      // +0x29C4
     be<float> blockedSumX;         // +0x29D4  root motion held back by the step flag
     uint8_t pad_29D8[4];           // +0x29D8
     be<float> blockedSumZ;         // +0x29DC
@@ -774,12 +782,12 @@ struct FighterRecord {
     be<float> statDamageB;         // +0x4108  damage total of the statistics block B
     uint8_t pad_410C[1172];        // +0x410C
     // The camera's fighter fields (their places are the camera's choice).
-    be<float> cameraPoint[3];                        // +0x45A0  root bone, height floored
-    be<float> bodyBottom;                            // +0x45AC  lowest bone height less a margin
-    be<float> bodyTop;                               // +0x45B0  highest bone height plus a margin
-    be<float> framingSize;                           // +0x45B4  sets the fight camera's framing distance
-    be<float> framingExtent;                         // +0x45B8
-    be<float> frameMotion[2];                        // +0x45BC  x and z moved in the current frame
+    be<float> cameraPoint[3];  // +0x45A0  root bone, height floored
+    be<float> bodyBottom;      // +0x45AC  lowest bone height less a margin
+    be<float> bodyTop;         // +0x45B0  highest bone height plus a margin
+    be<float> framingSize;     // +0x45B4  sets the fight camera's framing distance
+    be<float> framingExtent;   // +0x45B8
+    be<float> frameMotion[2];  // +0x45BC  x and z moved in the current frame
     // The sound front-end's fighter fields (their places are the sound's choice).
     be<uint32_t> voiceData;                          // +0x45C4  the fighter's voice data, 0 none: no voice line starts
     be<float> soundPitch;                            // +0x45C8  scales the rate of the fighter's sounds
@@ -842,7 +850,8 @@ static_assert(offsetof(FighterRecord, buttonsB) == 36 && offsetof(FighterRecord,
 static_assert(offsetof(FighterRecord, directionMaskB) == 48 && offsetof(FighterRecord, directionA) == 60);
 static_assert(offsetof(FighterRecord, directionMaskA) == 68 && offsetof(FighterRecord, controlMode) == 80);
 static_assert(offsetof(FighterRecord, characterId) == 88 && offsetof(FighterRecord, colourA) == 90);
-static_assert(offsetof(FighterRecord, characterNumber) == 0x5E && offsetof(FighterRecord, secondCharacterNumber) == 0x60);
+static_assert(offsetof(FighterRecord, characterNumber) == 0x5E &&
+              offsetof(FighterRecord, secondCharacterNumber) == 0x60);
 static_assert(offsetof(FighterRecord, voiceData) == 0x45C4 && offsetof(FighterRecord, characterSoundData) == 0x45D4);
 static_assert(offsetof(FighterRecord, soundOwner) == 0x45D8 && offsetof(FighterRecord, ownerSound) == 0x45E4);
 static_assert(offsetof(FighterRecord, cpuDataNumber) == 0x45E8 && offsetof(FighterRecord, cpuDataArena) == 0x45F8);
@@ -948,6 +957,10 @@ static_assert(offsetof(FighterRecord, angleX) == 10308);
 static_assert(offsetof(FighterRecord, angleZ) == 10316);
 static_assert(offsetof(FighterRecord, savedPosition) == 10548);
 static_assert(offsetof(FighterRecord, drift) == 10596);
+static_assert(offsetof(FighterRecord, turnTarget) == 5744 && offsetof(FighterRecord, turnApplied) == 5748);
+static_assert(offsetof(FighterRecord, lookEnable) == 6224 && offsetof(FighterRecord, sectorTable) == 10260);
+static_assert(offsetof(FighterRecord, secondaryLook) == 10644 && offsetof(FighterRecord, secondaryLookTarget) == 10660);
+static_assert(offsetof(FighterRecord, primaryLook) == 10676 && offsetof(FighterRecord, primaryLookTarget) == 10692);
 static_assert(offsetof(FighterRecord, blockedSumX) == 10708);
 static_assert(offsetof(FighterRecord, blockedSumZ) == 10716);
 static_assert(offsetof(FighterRecord, footLast) == 10820);

@@ -13,7 +13,6 @@ GUEST_PENDING_AT(0x821C7F28, IsVariantAvailable, (int32_t character, int32_t col
 GUEST_PENDING_AT(0x821C8D20, FindLowestEntryWithStatus, (int32_t character), character);
 GUEST_PENDING_AT(0x821C9E88, SetFighterCharacter, (GuestAddress fighter, int32_t reload, int32_t first, int32_t second),
                  fighter, reload, first, second);
-GUEST_PENDING_AT(0x821CD0A0, SetFighterParamFloats, (GuestAddress fighter, float angle), fighter, angle);
 GUEST_PENDING_AT(0x821D6C38, UpdatePauseControl, (GuestAddress kindWord), kindWord);
 GUEST_PENDING_AT(0x821D7860, ClearStageCooldowns, ());
 GUEST_PENDING_AT(0x821DBE10, InitMatchTables, ());
@@ -25,9 +24,6 @@ GUEST_PENDING_AT(0x821C9D30, SetFighterCharacterEx,
 GUEST_PENDING_AT(0x821D80E0, LoadModeDefaultsFromTable, ());
 GUEST_PENDING_AT(0x821DAE18, ChooseBorrowedCharacter, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x821CE320, UpdateFighterEvents, (GuestPtr<framework::TaskNode> task), task);
-GUEST_PENDING_AT(0x821CA5E8, UpdateFacingFlags, (GuestAddress fighter), fighter);
-GUEST_PENDING_AT(0x821CD410, UpdateFighterFacing, (GuestAddress fighter), fighter);
-GUEST_PENDING_AT(0x821D81E8, IsForcedLookSceneState, ());
 
 // ---- reached by the sign-in job ----
 GUEST_PENDING_AT(0x821D9620, UpdateUserPresenceContexts, (int32_t first, int32_t second), first, second);

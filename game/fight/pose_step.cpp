@@ -308,7 +308,4 @@ void UpdateStyleSwapScale(GuestAddress address) {
 }
 GUEST_ROUTINE_AT(0x821CE0B8, UpdateStyleSwapScale);
 
-// ---- not built yet ----
-GUEST_PENDING_AT(0x821C6C00, UpdateFighterLookAt, (GuestPtr<FighterRecord> fighter), fighter);
-
 }  // namespace game::fight

@@ -14,4 +14,7 @@ GUEST_PENDING_AT(0x82109778, ShowPracticeHitMarker,
 GUEST_PENDING_AT(0x821090C0, RecordPracticeDamage, (GuestAddress practiceState, float damage, float factor),
                  practiceState, damage, factor);
 
+// 1 when either move list record's placement flag is set.
+GUEST_PENDING_AT(0x82108B98, AnyMoveListFlag, ());
+
 }  // namespace game::fight

@@ -20,5 +20,7 @@ void ShowPracticeHitMarker(GuestAddress practiceState, GuestPtr<FighterRecord> f
 // ---- reached by the damage step (not built yet) ----
 // Keeps the practice readouts of a hit's damage. Also called AddMatchRecordDamage.
 void RecordPracticeDamage(GuestAddress practiceState, float damage, float factor);  // 0x821090C0
+// 1 when either move list record's placement flag is set.
+int32_t AnyMoveListFlag();  // 0x82108B98, also called IsFlagPairSet
 
 }  // namespace game::fight

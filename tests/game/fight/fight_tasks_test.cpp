@@ -3,6 +3,7 @@
 
 #include "fight_task_fixture.h"
 #include "game/effects/ground_effects.h"
+#include "game/fight/fighter_motion.h"
 #include "game/fight/fighter_body.h"
 #include "game/fight/fighter_loading.h"
 #include "game/fight/fighter_readiness.h"
@@ -26,6 +27,8 @@ using game::fight::testing::FightTaskTest;
 using guest::testing::FakeRoutine;
 
 namespace {
+
+constexpr GuestAddress kTooCloseWords = game::fight::kTooCloseWordsAddress;
 
 class FightSetupTest : public FightTaskTest {
 protected:
@@ -260,8 +263,6 @@ protected:
 
     GuestPtr<flow::GameState> game = flow::GetGameState();
     GuestPtr<TaskNode> task_;
-    FakeRoutine<decltype(UpdateFacingFlags)> facingFlags_{&UpdateFacingFlags};
-    FakeRoutine<decltype(UpdateFighterFacing)> facing_{&UpdateFighterFacing};
     FakeRoutine<decltype(effects::EmitFighterGroundEffect)> groundEffect_{&effects::EmitFighterGroundEffect};
     FakeRoutine<decltype(frontend::RefreshPlayerPadEntry)> padEntry_{&frontend::RefreshPlayerPadEntry};
 };
@@ -302,9 +303,12 @@ TEST_F(UpdateFighterTest, ReducedUpdatePointsTheDrawTasksAtTheirBones) {
 TEST_F(UpdateFighterTest, InactiveFighterDoesNothing) {
     f0->active = 0;
     f0->byteVariables[30] = 7;
+    f0->byteVariables[10] = 7;  // the facing flags are not derived
+    f0->byteVariables[47] = 7;
     Frame();
     EXPECT_EQ(f0->byteVariables[30], 7);
-    EXPECT_EQ(facingFlags_.callCount(), 0u);
+    EXPECT_EQ(f0->byteVariables[10], 7);
+    EXPECT_EQ(f0->byteVariables[47], 7);
 }
 
 TEST_F(UpdateFighterTest, InputPermission) {
@@ -441,6 +445,8 @@ TEST_F(UpdateFighterTest, ChangeMarksOfTheByteVariables) {
         uint8_t mark;
     };
     const Case cases[] = {{3, 4, 1}, {4, 0, 0xFF}, {4, 4, 0}, {0, 0, 0}};
+    Store32(kTooCloseWords, 7);
+    Store32(kTooCloseWords + 4, 7);
     for (const Case& c : cases) {
         f0->variableBytesB[5] = c.before;
         f0->byteVariables[5] = c.now;
@@ -451,8 +457,10 @@ TEST_F(UpdateFighterTest, ChangeMarksOfTheByteVariables) {
     // The frame's steps ran in their order, fighter 0 turning both fighters.
     EXPECT_EQ(f0->rootMotionEnable, 4);  // the pose step's frame counter
     EXPECT_EQ(f0->runFrames, 4);
-    ASSERT_EQ(facing_.callCount(), 8u);
-    EXPECT_EQ(std::get<0>(facing_.calls()[1]), f1.Address());
+    // Both facing steps ran: the fighters stand on one point, so each marks
+    // its bearing as too close to refresh.
+    EXPECT_EQ(Load32(kTooCloseWords), 1u);
+    EXPECT_EQ(Load32(kTooCloseWords + 4), 1u);
 }
 
 TEST_F(UpdateFighterTest, FighterOneDoesNotTurn) {
@@ -460,8 +468,11 @@ TEST_F(UpdateFighterTest, FighterOneDoesNotTurn) {
     Ready(f1);
     FighterTaskWork(task_.Address())->fighterIndex = 1;
     FighterTaskWork(task_.Address())->fighter = f1;
+    Store32(kTooCloseWords, 7);
+    Store32(kTooCloseWords + 4, 7);
     Frame();
-    EXPECT_EQ(facing_.callCount(), 0u);
+    EXPECT_EQ(Load32(kTooCloseWords), 7u);  // no facing step ran
+    EXPECT_EQ(Load32(kTooCloseWords + 4), 7u);
     EXPECT_EQ(f1->rootMotionEnable, 1);  // one pose step
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fighter_fixture.h"
+#include "game/framework/accessors.h"
 #include "game/camera/camera_shots.h"
 #include "game/camera/directed_works.h"
 #include "game/camera/camera_controller.h"
@@ -192,7 +193,7 @@ TEST_F(FighterCommandTest, ChannelMotionStartsOnlyOnTheSlotsOwnTracks) {
 }
 
 TEST_F(FighterCommandTest, TurnCommandsWaitForAPendingThrow) {
-    FakeRoutine turn(&SetFighterParamFloats);
+    StoreFloat(game::framework::kWrapLowerBoundAddress, -0.5f);  // turns wrap to -0.5..0.5
     FakeRoutine refresh(&RefreshFacingYaw);
     FakeRoutine angle(&GetBoneAxisAngle);
     angle.Returns(0.75f);
@@ -201,18 +202,21 @@ TEST_F(FighterCommandTest, TurnCommandsWaitForAPendingThrow) {
     MotionSwitch()->throwAttacker = f1;
     Run({13, 4});
     Run({28, 1});
-    EXPECT_EQ(turn.callCount() + refresh.callCount() + angle.callCount(), 0u);
+    EXPECT_EQ(refresh.callCount() + angle.callCount(), 0u);
+    EXPECT_EQ(f0->yaw, 0.25f);  // no turn
     MotionSwitch()->throwAttacker = GuestPtr<FighterRecord>();
     FighterClipSource(f0, 1)->headingA = 5.0f;
+    using game::framework::WrapSignedUnit;
     Run({13, 4});
+    const float first = WrapSignedUnit(0.25f + WrapSignedUnit(4 * K(8)));
+    EXPECT_FLOAT_EQ(f0->yaw, first);
     Run({13, -1});
+    EXPECT_FLOAT_EQ(f0->yaw, WrapSignedUnit(first + 0.375f));
     Run({28});
     Run({28, 4});
     Run({28, 2});
-    ASSERT_EQ(turn.callCount(), 3u);
-    EXPECT_EQ(std::get<1>(turn.calls()[0]), 4 * K(8));
-    EXPECT_EQ(std::get<1>(turn.calls()[1]), 0.375f);
-    EXPECT_EQ(std::get<1>(turn.calls()[2]), 0.5f);
+    // The last turn brings the yaw onto the bone axis angle 0.75.
+    EXPECT_FLOAT_EQ(f0->yaw, WrapSignedUnit(0.75f));
     EXPECT_EQ(std::get<1>(angle.calls().at(0)), 2);
     EXPECT_EQ(refresh.callCount(), 2u);
     EXPECT_EQ(FighterClipSource(f0, 1)->headingA, 0.0f);  // the four block floats are cleared

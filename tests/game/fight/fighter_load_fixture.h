@@ -268,7 +268,6 @@ protected:
     guest::testing::VariantTableFixture variants_{[this](uint32_t size) { return Alloc(size, 16); }};
     guest::testing::FakeRoutine<decltype(FindLowestEntryWithStatus)> entries_{&FindLowestEntryWithStatus};
     guest::testing::FakeRoutine<decltype(ChooseBorrowedCharacter)> borrow_{&ChooseBorrowedCharacter};
-    guest::testing::FakeRoutine<decltype(IsForcedLookSceneState)> forcedLook_{&IsForcedLookSceneState};
     guest::testing::FakeRoutine<decltype(SetFighterCharacter)> options_{&SetFighterCharacter};
 };
 

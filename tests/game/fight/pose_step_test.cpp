@@ -38,10 +38,16 @@ protected:
     void Step() { UpdateFighterPose(f0.Address()); }
 
     GuestPtr<game::flow::GameState> state = game::flow::GetGameState();
-    FakeRoutine<void(GuestPtr<FighterRecord>)> lookAt{&UpdateFighterLookAt};
 };
 
 TEST_F(PoseStepTest, BuffersTurnInTheOrderOneTwoZero) {
+    // The look-at runs in every step: mode 0 aims at the opponent's bone 5.
+    f0->footPlanting = 1;
+    f0->lookEnable = 1;
+    GuestPtr<Matrix44> head(f1.Address() + kFighterBoneSetRingOffset + 64u * 5);
+    head->m[3][0] = 1.0f;
+    head->m[3][1] = 2.0f;
+    head->m[3][2] = 3.0f;
     for (int32_t expected : {1, 2, 0, 1}) {
         const uint32_t before = f0->boneMatrices;
         Step();
@@ -51,20 +57,22 @@ TEST_F(PoseStepTest, BuffersTurnInTheOrderOneTwoZero) {
         EXPECT_EQ(f0->poseState.blendSource.Address(), before);  // the fade hands the previous buffer on
     }
     EXPECT_EQ(f0->rootMotionEnable, 4);  // the pose frame counter
-    EXPECT_EQ(lookAt.callCount(), 4u);
+    EXPECT_EQ(f0->poseState.lookTarget.x, 1.0f);
+    EXPECT_EQ(f0->poseState.lookTarget.y, 2.0f);
+    EXPECT_EQ(f0->poseState.lookTarget.z, 3.0f);
 }
 
 TEST_F(PoseStepTest, CharacterTwentyFiveStartsWithItsSwapMatricesCleared) {
     for (int n = 22; n <= 32; ++n) Fill(Matrix(1, n), 7.0f);
-    std::vector<float> seen;
-    lookAt.Invokes([&](GuestPtr<FighterRecord>) {
-        for (int n = 22; n <= 32; ++n) seen.push_back(Matrix(1, n)->m[3][1]);
-    });
     f0->characterId = 25;
     f0->colourA = 11;  // the style character is not used
     f0->colourB = 28;  // the part style is
     Step();
-    const std::vector<float> expected = {7.0f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7.0f};
+    // Matrices 23..31 were cleared before the build (which writes only the
+    // skeleton's own bones, up to 22 here); 32 lies past them.
+    std::vector<float> seen;
+    for (int n = 23; n <= 32; ++n) seen.push_back(Matrix(1, n)->m[3][1]);
+    const std::vector<float> expected = {0, 0, 0, 0, 0, 0, 0, 0, 0, 7.0f};
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(f0->poseState.defaultHolders[0], 8);
     EXPECT_EQ(f0->poseState.defaultHolders[1], 12);
@@ -123,11 +131,8 @@ TEST_F(PoseStepTest, HiddenPartsAreMaskedAndCollapsed) {
     f0->poseState.blendMask = 1;
     f0->poseState.blendWeights[0] = 1.0f;
     f0->fadeStep = 0.25f;
-    uint64_t maskAtBuild = 0;
-    lookAt.Invokes([&](GuestPtr<FighterRecord>) { maskAtBuild = f0->poseState.blendMask; });
     Step();
-    EXPECT_EQ(maskAtBuild, kAllParts & ~(uint64_t{1} << 3));
-    EXPECT_EQ(static_cast<uint64_t>(f0->poseState.blendMask), maskAtBuild);
+    EXPECT_EQ(static_cast<uint64_t>(f0->poseState.blendMask), kAllParts & ~(uint64_t{1} << 3));
     for (int n : {3, 70})
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) EXPECT_EQ(Matrix(1, n)->m[i][j], 0.0f) << n;

@@ -1,3 +1,4 @@
+#include "game/framework/accessors.h"
 #include "game/fight/stage_contacts.h"
 
 #include <cmath>
@@ -25,12 +26,11 @@ float PlaneDistance(GuestAddress face, GuestPtr<Float4> point) {
 
 class StageContactsTest : public StageTest {
 protected:
-    StageContactsTest() : distance(&game::effects::DistanceToFacePlane), turn(&SetFighterParamFloats) {
+    StageContactsTest() : distance(&game::effects::DistanceToFacePlane) {
         distance.Invokes(PlaneDistance);
         ResetStageRecord(Stage());
     }
     FakeRoutine<float(GuestAddress, GuestPtr<Float4>)> distance;
-    FakeRoutine<void(GuestAddress, float)> turn;
 };
 
 // ---- point lists and the match hookup -------------------------------------------------------
@@ -197,11 +197,12 @@ TEST_F(StageContactsTest, WallSlamsSixtyFramesApartSpawnTheEffectOnce) {
     EXPECT_EQ(Stage()->wallSlamFrame[0], 100u);
     EXPECT_EQ(slam(221), kSlamFacingWall);  // 61 frames after the first
     EXPECT_EQ(effect.callCount(), 2u);
-    // Back to the wall: reaction 2, and the turn by half a turn is left out.
-    const size_t turns = turn.callCount();
+    // Back to the wall: reaction 2, and the turn by half a turn is left out,
+    // so the fighter faces half a turn away from where it faced the wall.
+    const float facingWall = f0->yaw;
     Store(Stage()->fighterFrontDirection[0], Vec4{1.0f, 0.0f, 0.0f, 0.0f});
     EXPECT_EQ(slam(400), kSlamBackToWall);
-    EXPECT_EQ(turn.callCount(), turns + 1);
+    EXPECT_FLOAT_EQ(std::fabs(game::framework::WrapSignedUnit(facingWall - f0->yaw)), 0.5f);
 }
 
 TEST_F(StageContactsTest, TheTiltRampRisesWhileTiltedAndFallsAfter) {

@@ -1,4 +1,5 @@
 #include "fighter_fixture.h"
+#include "game/framework/accessors.h"
 #include "game/fight/fighter_reset.h"
 #include "game/fight/match_support.h"
 #include "game/fight/throw_setup.h"
@@ -45,7 +46,6 @@ protected:
 };
 
 TEST_F(ThrowSetupTest, FirstThrowTurnsBothFightersToFaceEachOther) {
-    FakeRoutine turn(&SetFighterParamFloats);
     SetUpThrow(f0, 40, 41);
     auto state = game::flow::GetGameState();
     EXPECT_EQ(MotionSwitch()->throwAttacker.Address(), f0.Address());
@@ -59,11 +59,12 @@ TEST_F(ThrowSetupTest, FirstThrowTurnsBothFightersToFaceEachOther) {
     EXPECT_EQ(f1->rootHeight, 3.0f);
     EXPECT_EQ(f1->throwCount, 1);
     EXPECT_EQ(f0->throwTurn, 0.1875f);
-    ASSERT_EQ(turn.callCount(), 2u);
-    EXPECT_EQ(std::get<0>(turn.calls()[0]), f1.Address());
-    EXPECT_FLOAT_EQ(std::get<1>(turn.calls()[0]), 0.3125f);  // -0.6875 wrapped
-    EXPECT_EQ(std::get<0>(turn.calls()[1]), f0.Address());
-    EXPECT_FLOAT_EQ(std::get<1>(turn.calls()[1]), 0.0625f - 0.5f);
+    // The defender turns by -0.6875 (0.3125 wrapped); its bearing shrinks by
+    // as much. The attacker then faces the defender's yaw less its throw turn.
+    using game::framework::WrapSignedUnit;
+    EXPECT_FLOAT_EQ(f1->yaw, WrapSignedUnit(0.25f + 0.3125f));
+    EXPECT_FLOAT_EQ(f1->angle1668, WrapSignedUnit(-0.3125f));
+    EXPECT_FLOAT_EQ(f0->yaw, WrapSignedUnit(f1->yaw - 0.1875f));
     EXPECT_EQ(FighterTrack(f1, 0)->rootOffset[1], 5.0f);  // the opponent's tracks keep their vectors
     EXPECT_EQ(f0->byteVariables[28], 1);
     EXPECT_EQ(f0->slots[1].overrideMask, 0x10000000u);
@@ -78,19 +79,20 @@ TEST_F(ThrowSetupTest, FurtherThrowsOrAHeldOpponentClearTheTrackVectors) {
     };
     const Case cases[] = {{1, 0, 0, 0.0f}, {0, 1, 2, 0.0f}, {0, 0, 2, 5.0f}};
     for (const Case& c : cases) {
-        FakeRoutine turn(&SetFighterParamFloats);
+        f1->yaw = 0.25f;
+        f1->angle1668 = 0.0f;
         for (int k = 0; k < 4; ++k) FighterTrack(f1, k)->rootOffset[1] = 5.0f;
         f1->throwCount = c.count;
         f1->byteVariables[32] = c.variable32;
         SetUpThrow(f0, 1, 2);
-        EXPECT_EQ(turn.callCount(), c.turns) << c.count;
+        // Turning moves the defender's yaw off 0.25.
+        EXPECT_EQ(f1->yaw != 0.25f, c.turns != 0) << c.count;
         for (int k = 0; k < 4; ++k) EXPECT_EQ(FighterTrack(f1, k)->rootOffset[1], c.offset) << k;
         EXPECT_EQ(FighterTrack(f1, 4)->rootOffset[1], 0.0f);
     }
 }
 
 TEST_F(ThrowSetupTest, AHeldOpponentIsQueuedToLetGo) {
-    FakeRoutine turn(&SetFighterParamFloats);
     f1->byteVariables[21] = 1;
     f1->poseState.bone1Rotation = GuestPtr<Matrix44>(0x20001000);
     f0->byteVariables[21] = 1;
@@ -104,7 +106,6 @@ TEST_F(ThrowSetupTest, AHeldOpponentIsQueuedToLetGo) {
 }
 
 TEST_F(ThrowSetupTest, NothingHappensInTheBarredScenesOrBeforeTheOpponentIsReady) {
-    FakeRoutine turn(&SetFighterParamFloats);
     struct Case {
         int32_t scene;
         int32_t load;
@@ -118,7 +119,8 @@ TEST_F(ThrowSetupTest, NothingHappensInTheBarredScenesOrBeforeTheOpponentIsReady
         EXPECT_EQ(f1->throwCount, 0);
         EXPECT_EQ(f0->bodyX, 1.0f);
     }
-    EXPECT_EQ(turn.callCount(), 0u);
+    EXPECT_EQ(f0->yaw, 0.5f);  // neither fighter turned
+    EXPECT_EQ(f1->yaw, 0.25f);
 }
 
 }  // namespace

@@ -330,6 +330,10 @@ struct CpuImageData {
     float halfFrame = 0.5f;            // an input ends below this many frames left
     // The class words of the 28 action objects, in kCpuActionStyles' order.
     uint32_t actionClassWords[kCpuActionObjectCount] = {};
+    // The fighter extent: the margin below the lowest and above the highest
+    // bone, and the floor under the stored root height.
+    float bodyMargin = 0.0f;
+    float rootHeightFloor = 0.0f;
 };
 inline CpuImageData g_cpuImageData;
 

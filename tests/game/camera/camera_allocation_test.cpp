@@ -37,10 +37,6 @@ void AnswerLastChoice(guest::GuestContext& context, uint8_t*) {
     const int32_t n = static_cast<int32_t>(context.r3);
     context.r3 = static_cast<uint64_t>(n > 0 ? n - 1 : 0);
 }
-void AnswerFraction(guest::GuestContext& context, uint8_t*) {
-    const double x = context.f[1];
-    context.f[1] = static_cast<double>(static_cast<float>(x - static_cast<double>(static_cast<int64_t>(x))));
-}
 
 }  // namespace camera_allocation_testing
 
@@ -73,10 +69,6 @@ TEST_F(CameraAllocationTest, DirectorAndOrbitShotFramesAllocateNothing) {
          zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(flow::GetSceneWordD9AC), &AnswerPhase)},
         {GUEST_ADDRESS_OF(opponent::RandomIntRoundRobin),
          zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(opponent::RandomIntRoundRobin), &AnswerLastChoice)},
-        {GUEST_ADDRESS_OF(opponent::FracF),
-         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(opponent::FracF), &AnswerFraction)},
-        {GUEST_ADDRESS_OF(opponent::IsLeftOfLineFromView),
-         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(opponent::IsLeftOfLineFromView), &AnswerZero)},
         {kFrameUpdateAddress, zuk::runtime::ReplaceRoutine(kFrameUpdateAddress, &AnswerZero)},
         {kPreBlendAddress, zuk::runtime::ReplaceRoutine(kPreBlendAddress, &AnswerZero)},
     };

@@ -9,6 +9,7 @@
 #include "game/framework/accessors.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/side_test.h"
+#include "support/view_side.h"
 #include "game/platform/memory.h"
 #include "game/render/view_records.h"
 
@@ -41,7 +42,6 @@ protected:
     guest::testing::FakeRoutine<decltype(ResetCommandCamera)> commandReset_{&ResetCommandCamera};
     guest::testing::FakeRoutine<decltype(ResetClassFiveCamera)> fiveReset_{&ResetClassFiveCamera};
     guest::testing::FakeRoutine<decltype(InitShotCamera)> shotReset_{&InitShotCamera};
-    guest::testing::FakeRoutine<decltype(opponent::IsLeftOfLineFromView)> leftOfLine_{&opponent::IsLeftOfLineFromView};
 };
 
 TEST_F(ChildrenTest, BuildsEachClassWithItsStartValues) {
@@ -91,7 +91,7 @@ TEST_F(ChildrenTest, FightCamerasZeroAndSixShareTheirClass) {
     // Class 6 copies child 0's order (fighter 1 first here), not the view's.
     fight::GetFighterRecord(1)->fighterIndex = 1;
     FightCameraPtr(Slot(0).Address())->fighterA = fight::kFighterRecord1Address;
-    leftOfLine_.Returns(0);
+    guest::testing::PlaceViewForSide(fight::kFighterRecord0Address, fight::kFighterRecord1Address, 0);
     AssignFightCameraSides(lean);
     EXPECT_EQ(lean->fighterA.Address(), fight::kFighterRecord1Address);
 }
@@ -232,7 +232,7 @@ TEST_F(ChildrenTest, TheSideTestAsksTheDominantChildsClass) {
     BlendSetPtr set(view + render::kViewCameraBlendSetOffset);
     NodePtr child = Child(0, 0, 0, 0, 0, 0, 1.0f);
     BlendSetSetChild(set, 0, child);
-    leftOfLine_.Returns(1);
+    guest::testing::PlaceViewForSide(fight::kFighterRecord0Address, fight::kFighterRecord1Address, 1);
     struct Case {
         int32_t cls;
         uint32_t expect;

@@ -85,14 +85,6 @@ protected:
     GuestPtr<fight::FighterRecord> f0_, f1_;
     // The front end's current object, kept in its state block (where GetFrontEndObject reads it).
     static void SetFrontEndObject(GuestAddress object) { frontend::FrontEndStateBlock()->currentObject = object; }
-    guest::testing::FakeRoutine<decltype(opponent::IsLeftOfLineFromView)> leftOfLine_{&opponent::IsLeftOfLineFromView};
-    guest::testing::FakeRoutine<decltype(opponent::FracF)> frac_{&opponent::FracF};
-    guest::testing::FakeRoutine<decltype(opponent::StoreFighterRootPosition)> rootPosition_{
-        &opponent::StoreFighterRootPosition};
-
-    void SetUp() override {
-        frac_.Invokes([](float x) { return x - std::trunc(x); });
-    }
 };
 
 }  // namespace game::camera::testing

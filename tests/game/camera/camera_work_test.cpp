@@ -1,6 +1,7 @@
 // Camera works: installation, resets, the status words, the table reset, the
 // shot dispatch, the side test and the drift and midpoint works.
 #include "camera_work_fixture.h"
+#include "game/opponent/cpu_records.h"
 #include "game/camera/camera_shots.h"
 #include "game/camera/camera_tracks.h"
 #include "game/camera/directed_works.h"
@@ -80,6 +81,16 @@ TEST_F(CameraWorkTest, TableResetEmptiesTheDirectedSlotsAndInstallsThePermanentW
 TEST_F(CameraWorkTest, MatchStartResetSetsTheDirectionWords) {
     g_cameraWorkImageData.eventFloatStartA = 3.0f;
     g_cameraWorkImageData.eventFloatStartB = 4.0f;
+    // Root bones: fighter 0's above the height floor, fighter 1's below it.
+    opponent::g_cpuImageData.rootHeightFloor = 0.5f;
+    const float roots[2][3] = {{1.0f, 2.0f, 3.0f}, {-4.0f, 0.25f, 6.0f}};
+    for (int i = 0; i < 2; ++i) {
+        GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);
+        f->boneSetIndex = 1;
+        const GuestAddress row =
+            f.Address() + static_cast<GuestAddress>(offsetof(fight::FighterRecord, boneSets)) + 16384u + 64u + 48u;
+        for (int k = 0; k < 3; ++k) StoreFloat(row + 4u * k, roots[i][k]);
+    }
     CameraStateWords& s = *GetCameraStateWords();
     s.eventFlag = 9;
     s.viewer.requestedPhase = 2;
@@ -108,9 +119,12 @@ TEST_F(CameraWorkTest, MatchStartResetSetsTheDirectionWords) {
     EXPECT_EQ(s.viewer.requestedPhase, 0);
     EXPECT_EQ(s.viewer.appliedPhase, 0);
     EXPECT_EQ(s.viewer.restart, 1);
-    ASSERT_EQ(rootPosition_.callCount(), 2u);
-    EXPECT_EQ(std::get<0>(rootPosition_.calls()[0]), fight::kFighterRecord0Address);
-    EXPECT_EQ(std::get<0>(rootPosition_.calls()[1]), fight::kFighterRecord1Address);
+    // Both fighters' root positions are stored, the height floored.
+    const float expect[2][3] = {{1.0f, 2.0f, 3.0f}, {-4.0f, 0.5f, 6.0f}};
+    for (int i = 0; i < 2; ++i) {
+        GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);
+        for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(f->cameraPoint[k], expect[i][k]) << i << " " << k;
+    }
 }
 
 TEST_F(CameraWorkTest, ResetsOfTheTrackWorkAndThePermanentWork) {

@@ -11,7 +11,9 @@
 #include "game/fight/ground_contact.h"
 #include "game/flow/scene_records.h"
 #include "game/input/pad_state.h"
+#include "game/opponent/cpu_records.h"
 #include "game/opponent/side_test.h"
+#include "support/view_side.h"
 
 namespace game::camera::testing {
 namespace {
@@ -29,10 +31,8 @@ protected:
         f0_->opponent = f1_;
         f1_->opponent = f0_;
         input::PadTime()->frameStepFactor = 1.0f;
-        fracF_.Invokes([](float x) { return x - std::trunc(x); });
-        // The body measures keep what a test put into the records.
-        bottom_.Invokes([](GuestAddress f) { return static_cast<float>(GuestPtr<FighterRecord>(f)->bodyBottom); });
-        top_.Invokes([](GuestAddress f) { return static_cast<float>(GuestPtr<FighterRecord>(f)->bodyTop); });
+        // The body measures run for real: no margin, bones placed by SetBody.
+        opponent::g_cpuImageData.bodyMargin = 0.0f;
         camera_ = FightCameraPtr(PlaceObject(CameraClassTable(0), sizeof(FightCamera)));
         InitCameraNode(NodePtr(camera_.Address()));
         InitFightCamera(camera_);
@@ -48,18 +48,25 @@ protected:
         f->position[1] = 0.0f;
         f->position[2] = z;
         f->framingSize = size;
-        f->bodyBottom = 0.0f;
-        f->bodyTop = 2.0f;
+        SetBody(f, 0.0f, 2.0f);
+    }
+    // Bones 1..22 of the current bank between `bottom` and `top`: the camera's
+    // body measures find these again.
+    void SetBody(GuestPtr<FighterRecord> f, float bottom, float top) {
+        f->boneSetIndex = 0;
+        for (uint32_t bone = 1; bone <= 22; ++bone) {
+            GuestAddress row =
+                f.Address() + static_cast<GuestAddress>(offsetof(FighterRecord, boneSets)) + bone * 64u + 48u;
+            StoreFloat(row + 4, bone == 2 ? top : bottom);
+        }
+    }
+    void ViewSide(int32_t side) {
+        guest::testing::PlaceViewForSide(fight::kFighterRecord0Address, fight::kFighterRecord1Address, side);
     }
     NodePtr node() { return NodePtr(camera_.Address()); }
 
     GuestPtr<FighterRecord> f0_, f1_;
     FightCameraPtr camera_;
-    guest::testing::FakeRoutine<decltype(opponent::FracF)> fracF_{&opponent::FracF};
-    guest::testing::FakeRoutine<decltype(opponent::MeasureFighterBodyBottom)> bottom_{
-        &opponent::MeasureFighterBodyBottom};
-    guest::testing::FakeRoutine<decltype(opponent::MeasureFighterBodyTop)> top_{&opponent::MeasureFighterBodyTop};
-    guest::testing::FakeRoutine<decltype(opponent::IsLeftOfLineFromView)> leftOfLine_{&opponent::IsLeftOfLineFromView};
 };
 
 // ---- control operations -------------------------------------------------------------------
@@ -102,7 +109,7 @@ TEST_F(FightCameraTest, SideWords) {
 }
 
 TEST_F(FightCameraTest, LinkTargetHoldsForOneAutomaticChoice) {
-    leftOfLine_.Returns(0);
+    ViewSide(0);
     SetCameraLinkTarget(camera_, 1, f0_);
     EXPECT_EQ(camera_->fighterB.Address(), f0_.Address());
     EXPECT_EQ(camera_->fighterA.Address(), f1_.Address());
@@ -110,14 +117,12 @@ TEST_F(FightCameraTest, LinkTargetHoldsForOneAutomaticChoice) {
     AssignFightCameraSides(camera_);  // consumed, pair kept
     EXPECT_EQ(camera_->linkPending, 0);
     EXPECT_EQ(camera_->fighterA.Address(), f1_.Address());
-    EXPECT_EQ(leftOfLine_.callCount(), 0u);
     AssignFightCameraSides(camera_);  // by the view again
     EXPECT_EQ(camera_->fighterA.Address(), f0_.Address());
-    leftOfLine_.Returns(1);
+    ViewSide(1);
     AssignFightCameraSides(camera_);
     EXPECT_EQ(camera_->fighterA.Address(), f1_.Address());
     EXPECT_EQ(camera_->fighterB.Address(), f0_.Address());
-    EXPECT_EQ(std::get<0>(leftOfLine_.calls()[0]), fight::kFighterRecord0Address);
     SetCameraLinkTarget(camera_, 0, f1_);
     EXPECT_EQ(camera_->fighterA.Address(), f1_.Address());
     EXPECT_EQ(camera_->fighterB.Address(), f0_.Address());
@@ -129,7 +134,7 @@ TEST_F(FightCameraTest, LeaningCameraCopiesTheFightCameraOfChildZero) {
     Store32(kActiveCameraControllerAddress, controller.Address());
     FightCameraPtr first(PlaceObject(CameraClassTable(0), sizeof(FightCamera)));
     camera_->node.classId = 6;
-    leftOfLine_.Returns(1);  // the view alone would put fighter 1 first
+    ViewSide(1);  // the view alone would put fighter 1 first
     struct Case {
         const char* name;
         int32_t childClass;  // -1: slot 0 empty
@@ -152,14 +157,14 @@ TEST_F(FightCameraTest, LeaningCameraCopiesTheFightCameraOfChildZero) {
         EXPECT_NE(camera_->fighterB.Address(), c.expectFirst);
     }
     Store32(kActiveCameraControllerAddress, 0);
-    AssignFightCameraSides(camera_);  // no active controller: by the view
-    EXPECT_EQ(camera_->fighterA.Address(), f1_.Address());
+    AssignFightCameraSides(camera_);  // no active controller: no view, fighter 0 first
+    EXPECT_EQ(camera_->fighterA.Address(), f0_.Address());
 }
 
 TEST_F(FightCameraTest, SceneStateTwoReleasesForcedSides) {
     Stand(f0_, 0, 1, 0);
     Stand(f1_, 2, 1, 0);
-    leftOfLine_.Returns(1);
+    ViewSide(1);
     FightCameraSetSides(camera_, 0);  // fighter 0 first
     flow::GetGameState()->sceneState = 3;
     StepFightCamera(camera_);
@@ -223,7 +228,7 @@ TEST_F(FightCameraTest, ResetGivesTheFightDefaults) {
 
 TEST_F(FightCameraTest, FixedFramingPutsTheTargetsOnTheFraming) {
     const FightCameraImageData& k = g_fightCameraImageData;
-    leftOfLine_.Returns(0);
+    ViewSide(0);
     struct Case {
         const char* name;
         int32_t cls, slot;
@@ -428,8 +433,7 @@ TEST_F(FightCameraTest, YawFollowsTheFightersOnlyWhenApart) {
         InitFightCamera(camera_);
         Stand(f0_, 0, 1, 0);
         Stand(f1_, c.x1, 1, 0);
-        f1_->bodyBottom = c.bottom1;
-        f1_->bodyTop = c.bottom1 + 2.0f;
+        SetBody(f1_, c.bottom1, c.bottom1 + 2.0f);
         node()->targetYaw = 0.2f;
         camera_->yawTurnSpeed = 1.0f;  // no speed cap in this table
         StepFightCamera(camera_);

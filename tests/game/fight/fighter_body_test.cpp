@@ -14,6 +14,7 @@
 #include "game/opponent/side_test.h"
 #include "game/render/view_records.h"
 #include "support/fake_routine.h"
+#include "support/view_side.h"
 
 namespace game::fight::testing {
 namespace {
@@ -626,7 +627,6 @@ protected:
     static int FirstPart(int list) { return list * 19 - 4; }
     void Kind(int part, uint8_t kind) { Store8(f0.Address() + offsetof(FighterRecord, partEffectKinds) + part, kind); }
 
-    FakeRoutine<int32_t(GuestAddress, GuestAddress)> side{GUEST_ADDRESS_OF(opponent::IsLeftOfLineFromView)};
     // The groups are written: they show themselves in the event stream.
     testing::SpawnGroupRecorder groups;
     using R = testing::SpawnGroupRecorder;
@@ -648,7 +648,8 @@ TEST_F(ContactEffectsTest, ListsBySideAndFlag) {
         Kind(FirstPart(c.list) + 4, 7);  // one part of the expected list spawns group A
         f0->contactRecord = c.hasContact ? contact : 0u;
         Store16(contact + 52, c.flag);
-        side.Returns(static_cast<int32_t>(c.side));
+        guest::testing::PlaceViewForSide(fight::kFighterRecord0Address, fight::kFighterRecord1Address,
+                                         static_cast<int32_t>(c.side));
         const size_t before = groups.Count(R::kA);
         SpawnContactEffects(f0, Params());
         ASSERT_EQ(groups.Count(R::kA), before + 1) << c.list;

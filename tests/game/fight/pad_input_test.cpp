@@ -10,6 +10,7 @@
 #include "game/opponent/side_test.h"
 #include "game/render/view_records.h"
 #include "support/fake_routine.h"
+#include "support/view_side.h"
 
 using namespace guest;
 using namespace game;
@@ -41,7 +42,6 @@ protected:
 
     FakeRoutine<decltype(frontend::RefreshPlayerPadEntry)> padEntry_{&frontend::RefreshPlayerPadEntry};
     FakeRoutine<decltype(MapPadButtonsByKeyConfig)> keys_{&MapPadButtonsByKeyConfig};
-    FakeRoutine<decltype(opponent::IsLeftOfLineFromView)> side_{&opponent::IsLeftOfLineFromView};
 };
 
 constexpr uint32_t Stick(uint32_t field) { return field << 18; }
@@ -111,7 +111,7 @@ TEST_F(PadInputTest, TurnCountsBySideAndReversal) {
     for (const Case& c : cases) {
         f0->controlMode = c.mode;
         f0->sideFlag = c.side;
-        side_.Returns(c.side);
+        guest::testing::PlaceViewForSide(f1.Address(), f0.Address(), c.side);
         f0->byteVariables[10] = c.var10;
         f0->byteVariables[47] = c.var47;
         f0->byteVariables[48] = c.var48;
@@ -125,9 +125,9 @@ TEST_F(PadInputTest, TurnCountsBySideAndReversal) {
         EXPECT_EQ(f0->directionMaskA, 100u + (2u + c.turns) % 10);
         EXPECT_EQ(f0->altDirectionMaskA, 100u + (5u + c.turns) % 10);
         EXPECT_EQ(f0->byteVariables[26], c.turns == 6 ? 1 : 0);
+        // A computer fighter's side comes from the view of (opponent, fighter).
+        if (c.mode == 3) EXPECT_EQ(f0->sideFlag, c.side);
     }
-    // A computer fighter's side comes from the view: (opponent, fighter).
-    EXPECT_EQ(side_.calls().back(), std::make_tuple(f1.Address(), f0.Address()));
 }
 
 TEST_F(PadInputTest, HumanSideFlagIsMeasuredUnlessFixed) {
@@ -136,10 +136,11 @@ TEST_F(PadInputTest, HumanSideFlagIsMeasuredUnlessFixed) {
     FighterShared()->sideFixed[1] = 0;
     f1->controlMode = 0;
     f1->sideFlag = 0;
-    side_.Returns(1);  // the view puts fighter 1 on the reference side
+    // The view puts fighter 1 on the reference side.
+    guest::testing::PlaceViewForSide(fight::kFighterRecord0Address, fight::kFighterRecord1Address, 1);
     ApplyPadAssignments(f1, 0);
     EXPECT_EQ(f1->sideFlag, 1);
-    side_.Returns(0);
+    guest::testing::PlaceViewForSide(fight::kFighterRecord0Address, fight::kFighterRecord1Address, 0);
     ApplyPadAssignments(f1, 0);
     EXPECT_EQ(f1->sideFlag, 0);
 }

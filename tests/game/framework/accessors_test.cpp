@@ -21,6 +21,7 @@
 #include "game/sound/sound_state.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
+#include "support/view_side.h"
 
 namespace game::framework::accessor_testing {
 namespace {
@@ -34,9 +35,8 @@ protected:
     AccessorTest() {
         Store32(render::kCurrentViewAddress, Alloc(5040));
         StoreFloat(kWrapLowerBoundAddress, -0.5f);
-        leftOfLine_.Invokes([](GuestAddress a, GuestAddress b) {
-            return a == fight::kFighterRecord0Address && b == fight::kFighterRecord1Address ? 1 : 99;
-        });
+        // The active camera looks from fighter 0's left of the line to fighter 1.
+        guest::testing::PlaceViewForSide(fight::kFighterRecord0Address, fight::kFighterRecord1Address, 1);
     }
     // Puts one child of class `kind` and weight 1.0 in slot 0 of the current
     // view's blend set, which makes it the dominant child.
@@ -47,7 +47,6 @@ protected:
         child->weight = 1.0f;
         Store32(set + offsetof(camera::CameraBlendSet, children), child.Address());
     }
-    FakeRoutine<int32_t(GuestAddress, GuestAddress)> leftOfLine_{GUEST_ADDRESS_OF(opponent::IsLeftOfLineFromView)};
 };
 
 TEST_F(AccessorTest, ProfileMarkerHighlightsTheSelectedGroup) {
@@ -108,16 +107,15 @@ TEST_F(AccessorTest, ViewSideDependsOnTheCameraKind) {
     EXPECT_EQ(ViewSideOfFighterLine(), 1u);
     SetDominantCameraClass(1);
     EXPECT_EQ(ViewSideOfFighterLine(), 1u);
-    leftOfLine_.Invokes([](GuestAddress, GuestAddress) { return 0; });
+    guest::testing::PlaceViewForSide(fight::kFighterRecord0Address, fight::kFighterRecord1Address, 0);
     EXPECT_EQ(ViewSideOfFighterLine(), 0u);
-    leftOfLine_.Invokes([](GuestAddress, GuestAddress) { return 1; });
+    guest::testing::PlaceViewForSide(fight::kFighterRecord0Address, fight::kFighterRecord1Address, 1);
     for (int32_t kind : {2, 3}) {
         SetDominantCameraClass(kind);
         EXPECT_EQ(ViewSideOfFighterLine(), 0u);
     }
     SetDominantCameraClass(6);
     EXPECT_EQ(ViewSideOfFighterLine(), 1u);
-    EXPECT_EQ(leftOfLine_.callCount(), 4u);  // not asked when the camera kind decides
 }
 
 TEST_F(AccessorTest, PlayerRecordSlotFollowsTheControllingPlayer) {

@@ -380,8 +380,7 @@ TEST_F(PresetTest, LoadBindsAndStarts) {
 }
 
 TEST_F(PresetTest, ResetPathAndNothingStyles) {
-    FakeRoutine<int32_t(GuestAddress, int32_t, int32_t, int32_t)> shortVariable(
-        GUEST_ADDRESS_OF(fight::SetFighterShortVariable));
+    // The short variable is cleared through the fighter's own setter.
     for (int32_t style : {3, 17, 40, 42, -1}) {
         f0->controlMode = style;
         f0->shortVariables[29] = 5;

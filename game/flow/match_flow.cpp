@@ -442,7 +442,7 @@ void PrepareNextMatch() {
             if (frontend::HudTask() != 0) SendFighterPairListsToScreenModule();
             Store32(Fighter(0) + kFighterMatchCount, 0);
             Store32(Fighter(1) + kFighterMatchCount, 0);
-            ResetRoundTimer(frontend::GetCurrentCellOption18(0), -1, 1);  // also called InitPageGroup
+            ResetRoundTimer(frontend::GetCurrentCellOption18(0), -1, 1);  // the page group's round seconds
             break;
         default:
             break;

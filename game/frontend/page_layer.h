@@ -35,6 +35,7 @@ int32_t GetCurrentOptionFlagged16(int32_t n);  // guest 0x82135F08
 int32_t GetCurrentOptionShort12(int32_t n);    // guest 0x82135F60
 int32_t GetCurrentOptionPlain14(int32_t n);    // guest 0x82135FB8
 int32_t GetCurrentOptionFlagged14(int32_t n);  // guest 0x82136010
+// Also called InitPageGroup (the match flow takes its round seconds from it).
 int32_t GetCurrentCellOption18(int32_t n);     // guest 0x82136068
 int32_t GetCurrentOptionFlagged18(int32_t n);  // guest 0x82136160
 int32_t GetCurrentOptionTriple(int32_t n, GuestPtr<be<int32_t>> a, GuestPtr<be<int32_t>> b,

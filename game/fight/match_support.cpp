@@ -44,4 +44,7 @@ GUEST_PENDING_AT(0x821DC038, ResetTeamProgress, ());
 
 GUEST_PENDING_AT(0x821D9068, ResetTeamMemberFlags, (GuestAddress fighter), fighter);
 
+// ---- reached by the transition state's hold check ----
+GUEST_PENDING_AT(0x821C8D68, GetFighterHoldCondition, (GuestAddress fighter), fighter);
+
 }  // namespace game::fight

@@ -101,4 +101,9 @@ void ResetTeamProgress();  // guest 0x821DC038
 // Resets the team members' flags of a fighter. Also called RefreshFighterProgress.
 void ResetTeamMemberFlags(GuestAddress fighter);  // guest 0x821D9068
 
+// ---- reached by the transition state's hold check (not built yet) ----
+// 0, or a non-zero condition code (2, 3, ...) from the game mode and the
+// fighter's state while the fighter keeps the transition waiting.
+int32_t GetFighterHoldCondition(GuestAddress fighter);  // guest 0x821C8D68
+
 }  // namespace game::fight

@@ -207,4 +207,7 @@ GUEST_ROUTINE(StopChannels0And1);
 GUEST_PENDING_AT(0x8212C010, ResetSoundChannels, ());
 GUEST_PENDING_AT(0x8212E308, StartCharacterSceneSound, ());
 
+// ---- reached by the change into scene kind 6 ----
+GUEST_PENDING_AT(0x8212EF78, SoundServiceStepA, (int32_t first, int32_t second, int32_t third), first, second, third);
+
 }  // namespace game::sound

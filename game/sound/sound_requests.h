@@ -52,4 +52,9 @@ void PlayMusicForMode(int32_t choice, int32_t first, int32_t second);           
 void PlayMusicTrack(int32_t track, int32_t first, int32_t second, int32_t third);   // guest 0x8212EB40
 void SetMusicVolume(float start, float target, int32_t frames, int32_t flag);       // guest 0x8212F220
 
+// ---- reached by the change into scene kind 6 (not built yet) ----
+// The sound front-end's step a scene change without the progress music takes
+// (arguments 0 or 1, 0, 0).
+void SoundServiceStepA(int32_t first, int32_t second, int32_t third);  // guest 0x8212EF78
+
 }  // namespace game::sound

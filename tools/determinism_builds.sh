@@ -4,6 +4,10 @@
 # with the same seed and fill byte must give the same hash stream in both.
 # On a difference it names the first differing frame and, from the state of
 # both builds at that frame, the first differing place.
+# Then the two peers through the scene task (matchrun --scene-peers): each
+# build runs both peers over the in-memory pair, records the ring from the
+# frames both completed and plays it back twice from one saved state; the
+# completed frames' hashes and the playback's must be the same in both builds.
 #
 #   tools/determinism_builds.sh [FRAMES] [SEED]     (defaults: 3000, 40)
 # OPT_DIR and SAN_DIR choose other build folders of the same kinds; JOBS the
@@ -24,6 +28,23 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+
+# The peers and the ring's playback, in each build (each run checks its own
+# peers and its two playbacks; the streams are then compared across builds).
+peers=(--scene-peers --playback 90 --frames 300 --seed "$seed" --fill 0xA5)
+peer_status=0
+"$opt/matchrun" "${peers[@]}" >"$tmp/peers.optimised" 2>"$tmp/peers.optimised.log" || peer_status=1
+"$san/matchrun" "${peers[@]}" >"$tmp/peers.sanitizer" 2>"$tmp/peers.sanitizer.log" || peer_status=1
+grep -E '^frames run' "$tmp/peers.optimised" | sed 's/^/scene peers, optimised: /'
+grep -E '^frames run' "$tmp/peers.sanitizer" | sed 's/^/scene peers, sanitizer: /'
+if ! diff <(grep -E '^(frame|playback) ' "$tmp/peers.optimised") <(grep -E '^(frame|playback) ' "$tmp/peers.sanitizer") \
+  >"$tmp/peers.diff"; then
+  echo "scene peers: the builds part at $(head -2 "$tmp/peers.diff" | tail -1)"
+  peer_status=1
+elif [[ $peer_status -eq 0 ]]; then
+  echo "scene peers: the completed frames and the playback agree between the builds"
+fi
+
 run=(--frames "$frames" --seed "$seed" --fill 0xA5)
 "$opt/matchrun" "${run[@]}" >"$tmp/optimised" 2>"$tmp/optimised.log"
 status=0
@@ -42,3 +63,4 @@ if [[ $status -ne 0 ]]; then
   fi
   exit 1
 fi
+exit "$peer_status"

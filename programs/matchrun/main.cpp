@@ -8,6 +8,8 @@
 //   matchrun --snapshot-at F --snapshot-file PATH [...]  keep the state after frame F
 //   matchrun --diff PATH PATH                            name where two snapshots differ
 //   matchrun --peers [--frames N] [--seed S]             two peers over loopback UDP
+//   matchrun --scene-peers [--playback P] [--frames N] [--seed S] [--fill B]
+//                                                        two peers through the scene task, then the ring
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 
 #include "programs/matchrun/match_run.h"
 #include "programs/matchrun/net_peers.h"
+#include "programs/matchrun/scene_peers.h"
 #include "programs/matchrun/state_hash.h"
 #include "zuk/logging_setup.h"
 
@@ -32,6 +35,7 @@ void Usage() {
                  "       matchrun --snapshot-at F --snapshot-file PATH [--seed S] [--fill B]\n"
                  "       matchrun --diff PATH PATH\n"
                  "       matchrun --peers [--frames N] [--seed S]\n"
+                 "       matchrun --scene-peers [--playback P] [--frames N] [--seed S] [--fill B]\n"
                  "  --computer: both fighters are played by the computer opponent (any run above).\n"
                  "  B is a byte (0..255, decimal or 0x..) that heap blocks and guest stacks are filled with.\n");
 }
@@ -73,6 +77,8 @@ int main(int argc, char** argv) {
     std::string expectPath, snapshotPath;
     std::vector<std::string> diffPaths;
     bool peers = false;
+    bool scenePeers = false;
+    uint32_t playback = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -93,6 +99,8 @@ int main(int argc, char** argv) {
         else if (arg == "--snapshot-file" && value) snapshotPath = argv[++i];
         else if (arg == "--expect" && value) expectPath = argv[++i];
         else if (arg == "--peers") peers = true;
+        else if (arg == "--scene-peers") scenePeers = true;
+        else if (arg == "--playback") playback = number(260);
         else if (arg == "--computer") options.world.computerFighters = true;
         else if (arg == "--compare-fill" && value) {
             const char* comma = std::strchr(value, ',');
@@ -116,6 +124,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (playback != 0 && !scenePeers) {
+        std::fprintf(stderr, "matchrun: --playback needs --scene-peers\n");
+        return 2;
+    }
     if (options.snapshotAt && snapshotPath.empty()) {
         std::fprintf(stderr, "matchrun: --snapshot-at needs --snapshot-file\n");
         return 2;
@@ -136,6 +148,7 @@ int main(int argc, char** argv) {
         return where.empty() ? 0 : 1;
     }
     if (peers) return matchrun::RunPeers(options);
+    if (scenePeers) return matchrun::RunScenePeersCommand(options, playback);
     if (compareFill) {
         const matchrun::Comparison c = matchrun::CompareFillPatterns(options, compareFill->first, compareFill->second);
         if (!c.report.empty()) std::printf("%s\n", c.report.c_str());

@@ -46,7 +46,8 @@ constexpr GuestAddress kImageBegin = 0x82000000;
 constexpr GuestAddress kImageEnd = 0x82670000;  // the indirect-call table follows
 constexpr GuestAddress kDataPagesBegin = 0x1BF40000;
 constexpr GuestAddress kDataPagesEnd = 0x1C000000;
-constexpr GuestAddress kPlatformPage = 0x00101000;  // the platform layer's page behind the heap's control record
+constexpr GuestAddress kSoundPagesEnd = 0x1BF70000;  // the sound pages open the data pages
+constexpr GuestAddress kPlatformPage = 0x00101000;   // the platform layer's page behind the heap's control record
 
 // The fixed ranges that get their own names in the reports; the rest of the
 // image and of the data pages is hashed as "image data" and "data pages".
@@ -60,11 +61,18 @@ const NamedRecord kNamedRecords[] = {
     {"fighter record 1", game::fight::kFighterRecord1Address, sizeof(game::fight::FighterRecord)},
 };
 
+std::vector<ExcludedRange>& LocalRanges() {
+    static std::vector<ExcludedRange> ranges;
+    return ranges;
+}
+
 // Adds [begin, end) less every exclusion inside it, cut where named records
 // begin and end so each gets its own range.
 void AddRange(std::vector<HashRange>& out, const std::string& name, GuestAddress begin, GuestAddress end) {
     std::vector<std::pair<GuestAddress, GuestAddress>> holes;
     for (const ExcludedRange& x : FixedExclusions())
+        if (x.begin < end && x.end > begin) holes.push_back({std::max(x.begin, begin), std::min(x.end, end)});
+    for (const ExcludedRange& x : LocalRanges())
         if (x.begin < end && x.end > begin) holes.push_back({std::max(x.begin, begin), std::min(x.end, end)});
     std::sort(holes.begin(), holes.end());
     GuestAddress at = begin;
@@ -138,6 +146,8 @@ std::string RoutineName(GuestAddress a) {
 
 void SetTransportBlocks(std::vector<GuestAddress> addresses) { TransportBlocks() = std::move(addresses); }
 
+void SetLocalRanges(std::vector<ExcludedRange> ranges) { LocalRanges() = std::move(ranges); }
+
 const std::vector<ExcludedRange>& FixedExclusions() {
     static const std::vector<ExcludedRange> kExclusions = {
         {"render globals", game::render::kRenderGlobalsAddress,
@@ -154,7 +164,7 @@ const std::vector<ExcludedRange>& FixedExclusions() {
         {"vertical blank counter", PadTimeWord(offsetof(game::input::PadTimeState, vblankCounter)),
          PadTimeWord(offsetof(game::input::PadTimeState, vblankCounter)) + 4,
          "counted by the display clock's thread: host timing"},
-        {"sound pages", kDataPagesBegin, 0x1BF70000,
+        {"sound pages", kDataPagesBegin, kSoundPagesEnd,
          "the sound front-end's manager, channels, voice lines and bank headers: output, served by the engine "
          "thread"},
     };
@@ -260,6 +270,20 @@ uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks
         }
     }
     return XXH3_64bits_digest(&state);
+}
+
+SavedState SaveState(const MarkBytes& marks) {
+    SavedState s;
+    s.hashed = TakeSnapshot(marks);
+    s.soundPages.assign(guest::HostPtr(kDataPagesBegin), guest::HostPtr(kSoundPagesEnd));
+    return s;
+}
+
+void RestoreState(const SavedState& s) {
+    const Snapshot& h = s.hashed;
+    for (size_t i = 0; i < h.ranges.size() && i < h.bytes.size(); ++i)
+        std::memcpy(guest::HostPtr(h.ranges[i].begin), h.bytes[i].data(), h.bytes[i].size());
+    std::memcpy(guest::HostPtr(kDataPagesBegin), s.soundPages.data(), s.soundPages.size());
 }
 
 Snapshot TakeSnapshot(const MarkBytes& marks) {

@@ -42,6 +42,11 @@ const std::vector<ExcludedRange>& FixedExclusions();
 // numbers and side differ by design). Empty by default.
 void SetTransportBlocks(std::vector<guest::GuestAddress> addresses);
 
+// Ranges of the image and the data pages left out as well: in a run of two
+// peers, what each machine holds of its own by design (its side, its local
+// pad records). Empty by default.
+void SetLocalRanges(std::vector<ExcludedRange> ranges);
+
 // The ranges of this frame, in hash order: the fixed ranges of the image and
 // the data pages (less the exclusions), then every live block of the game
 // heap (less the blocks that hold output), each named for the reports. Heap
@@ -62,6 +67,19 @@ struct Snapshot {
     std::vector<std::vector<uint8_t>> bytes;
 };
 Snapshot TakeSnapshot(const MarkBytes& marks);
+// The state frames carry on from, to run frames again from one point: the
+// hashed state and the sound pages. The hash leaves the sound pages out as
+// output, but they are read back (a replayed event's sound request finds its
+// voices busy or free, and what it spawns follows); the rest of what the hash
+// leaves out is output or host timing and stays as it is.
+struct SavedState {
+    Snapshot hashed;
+    std::vector<uint8_t> soundPages;
+};
+SavedState SaveState(const MarkBytes& marks);
+// Writes the saved bytes back where they were taken. Heap blocks made since
+// stay (the frames run from a saved state are expected to allocate nothing).
+void RestoreState(const SavedState& s);
 
 // Writes and reads a snapshot as a file (for comparisons across processes and
 // builds); false when the file cannot be written or is not a snapshot.

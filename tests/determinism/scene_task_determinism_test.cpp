@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdint>
@@ -29,6 +30,7 @@
 #include "guest/machine.h"
 #include "programs/matchrun/match_run.h"
 #include "programs/matchrun/match_world.h"
+#include "programs/matchrun/scene_peers.h"
 #include "programs/matchrun/state_hash.h"
 #include "standins/graphics/d3d.h"
 #include "support/fake_routine.h"
@@ -47,30 +49,6 @@ struct SceneRun {
 };
 
 // Runs `frames` frames of the fight with the scene task handing the pads'
-// words over; the words come from `script(frame)`.
-// Fills the ring's next slot from this frame, as the slot recorder lays it out.
-void RecordSlot() {
-    game::flow::GameState& g = *game::flow::GetGameState();
-    GuestAddress slot = g.replaySlots + sizeof(game::flow::ReplaySlot) * static_cast<uint32_t>(g.replayNextSlot);
-    guest::GuestPtr<game::flow::ReplaySlot> s(slot);
-    const int32_t fill = game::effects::GetEventStreamFill(game::effects::GetDeferredEventStream());
-    s->streamStart = g.replayStreamStart;
-    s->streamEnd = fill;
-    for (int i = 0; i < 2; ++i) {
-        guest::GuestPtr<game::fight::FighterRecord> f = game::fight::GetFighterRecord(i);
-        s->motions[i][0] = f->slots[0].motionId;
-        s->motions[i][1] = f->slots[1].motionId;
-        game::flow::EncodeFighterConfigWord(slot, f.Address());
-        game::fight::EncodeReplayPose(guest::GuestPtr<game::fight::PackedBoneRecord>(slot + 24 + 2436 * i),
-                                      guest::GuestPtr<game::framework::Matrix44>(f->boneMatrices));
-    }
-    g.replayStreamStart = fill;
-    g.replayStreamCovered = g.replayStreamCovered + 16;
-    g.replayRecorded = g.replayRecorded + 1;
-    g.replayNextSlot = (g.replayNextSlot + 1) % g.replaySlotCount;
-}
-
-// Runs `frames` frames of the fight with the scene task handing the pads'
 // words over; the words come from `script(frame)`. With `playback`, the ring
 // records every frame and then `playback` frames of its playback follow,
 // each with its hash.
@@ -87,6 +65,7 @@ SceneRun RunThroughSceneTaskHere(uint32_t frames, Script script, uint32_t playba
     GuestAddress pads = guest::Load32(game::online::kNetPadArray);
     if (playback != 0) {
         // A match that records: the ring in a block of the game heap where the match's arenas would be.
+        matchrun::SetReplayPlaybackSpeeds();
         const GuestAddress area = game::platform::OperatorNew(0x500000);
         game::flow::GetNamedArena(10)->base = area;
         game::flow::GetNamedArena(14)->base = area + 0x500000;
@@ -111,7 +90,7 @@ SceneRun RunThroughSceneTaskHere(uint32_t frames, Script script, uint32_t playba
         game::sound::RunSoundFrameService();
         d3d::ClearRecords();
         zuk::chrono::Clock::AdvanceVirtualTicks(kTicksPerFrame);
-        if (playback != 0) RecordSlot();
+        if (playback != 0) matchrun::RecordReplaySlotFromFighters();
         else run.hashes.push_back(matchrun::StateHash({}));
     }
     if (playback != 0) {
@@ -205,7 +184,9 @@ TEST(SceneTaskDeterminism, ARingRecordedInTheFightPlaysBackAlike) {
     ASSERT_EQ(a.hashes.size(), kPlayback) << "the playback ran";
     EXPECT_EQ(matchrun::FirstMismatch(a.hashes, b.hashes), std::nullopt);
     // The playback moves the state frame by frame.
-    EXPECT_NE(a.hashes.front(), a.hashes.back());
+    std::vector<uint64_t> distinct = a.hashes;
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_EQ(std::unique(distinct.begin(), distinct.end()) - distinct.begin(), static_cast<std::ptrdiff_t>(kPlayback));
 }
 
 }  // namespace

@@ -88,7 +88,8 @@ void ScriptedChannel::Pump(uint64_t step) {
     while (!pending_.empty() && pending_.begin()->first.first <= step) {
         NetPacket packet = std::move(pending_.begin()->second);
         pending_.erase(pending_.begin());
-        if (target_) PostToEndpoint(target_, packet.data(), static_cast<uint32_t>(packet.size()));
+        if (deliver) deliver(packet);
+        else if (target_) PostToEndpoint(target_, packet.data(), static_cast<uint32_t>(packet.size()));
     }
 }
 

@@ -58,6 +58,9 @@ public:
     void Pump(uint64_t step);
     // Sent packets are kept here too when set (for encoder checks).
     std::function<void(const NetPacket&)> observer;
+    // When set, a packet that is due goes here instead of into the target's
+    // queue (a peer in another process).
+    std::function<void(const NetPacket&)> deliver;
     bool dropAll = false;
     uint64_t sent = 0;
 

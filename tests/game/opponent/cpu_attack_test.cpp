@@ -304,6 +304,34 @@ TEST_F(AttackTest, TheDrawMustFallBelowTheChance) {
     EXPECT_EQ(r0->actionButtonsEnabled, 0);
 }
 
+// Deliberate differences from the console: without both fighters nothing is
+// drawn or summed; a level outside 0..13 reads the nearest row and bar.
+TEST_F(AttackTest, OutOfRangeWordsReadNothingOutsideTheTables) {
+    r0->opponentFighter = 0;
+    r0->attackChance = kUntouched;
+    EXPECT_EQ(Roll(), 0);
+    EXPECT_FLOAT_EQ(r0->attackChance, kUntouched);
+    EXPECT_EQ(CpuData()->roundRobinFloat, 0);
+    r0->opponentFighter = f1.Address();
+    r0->ownFighter = 0;
+    EXPECT_EQ(Roll(), 0);
+    EXPECT_EQ(CpuData()->roundRobinFloat, 0);
+    r0->ownFighter = f0.Address();
+    r0->distanceBand = 1;
+    r0->level = 20;
+    EXPECT_FLOAT_EQ(Sum(), P(2, 13));
+    r0->level = -4;
+    EXPECT_FLOAT_EQ(Sum(), P(2, 0));
+    // The veto bars of level 13 serve a level past the table.
+    f1->characterNumber = 27;
+    f1->shortVariables[3] = 104;
+    f0->fighterDistance = 5.0f;
+    for (auto& bar : g_cpuImageData.attackVetoBars) bar = -1.0f;
+    g_cpuImageData.attackVetoBars[13] = 2.0f;
+    r0->level = 20;
+    EXPECT_FLOAT_EQ(Sum(), kUntouched);
+}
+
 class AttackLaunchTest : public AttackTest {
 protected:
     AttackLaunchTest() {

@@ -425,5 +425,32 @@ TEST_F(MovementTest, APendingSidestepTakesTheFreerSideAndTwiceTheTime) {
     EXPECT_EQ(edge.probes.size(), 8u);
 }
 
+// Deliberate differences from the console: no fighter, no choice; a level
+// outside 0..13 reads the nearest row; a band outside the weight table draws
+// nothing.
+TEST_F(MovementTest, OutOfRangeWordsReadNothingOutsideTheTables) {
+    Bars(100.0f);
+    r0->ownFighter = 0;
+    const auto before = Snapshot();
+    Choose();
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(edge.positionQueries, 0);
+    r0->ownFighter = f0.Address();
+    Bars(-100.0f);
+    g_cpuImageData.moveParams[0][2] = 100.0f;
+    r0->level = -3;
+    Choose();
+    EXPECT_EQ(r0->moveActive, 1);
+    Bars(100.0f);
+    r0->distanceBand = 9;
+    r0->moveActive = 0;
+    r0->moveDirection = 42;
+    for (auto& row : g_cpuImageData.moveWeights) row[0] = 100;
+    Choose();
+    EXPECT_EQ(r0->moveActive, 1);
+    EXPECT_EQ(r0->moveDirection, 42);
+    EXPECT_EQ(r0->moveTimer, 180);
+}
+
 }  // namespace
 }  // namespace game::opponent

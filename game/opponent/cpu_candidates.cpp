@@ -350,6 +350,4 @@ int32_t TryCpuResponse(GuestAddress record) {
 }
 GUEST_ROUTINE(TryCpuResponse);
 
-GUEST_PENDING(IsCpuFighterAtStageEdge, (GuestAddress record), record);
-
 }  // namespace game::opponent

@@ -20,6 +20,8 @@ inline constexpr int32_t kCpuMoveRowFloats = 9;
 inline constexpr int32_t kCpuEaseRows = 20;
 inline constexpr int32_t kCpuMaxCandidates = 496;
 inline constexpr int32_t kCpuActionObjectCount = 28;
+inline constexpr int32_t kCpuMoveWeightRows = 8;
+inline constexpr int32_t kCpuMoveWeightSlots = 8;
 
 // The latch of generated buttons: the frame of the last write per fighter
 // number and the mask written then.
@@ -126,7 +128,8 @@ struct CpuControlRecord {
     be<int32_t> sequenceStarted;               // +0x1DB8
     be<int32_t> tacticScratch[4];              // +0x1DBC
     be<uint16_t> opponentMotionCounters[2];    // +0x1DCC
-    uint8_t pad_1DD0[0x2068 - 0x1DD0];         // +0x1DD0
+    uint8_t pad_1DD0[0x2064 - 0x1DD0];         // +0x1DD0
+    be<float> attackChance;                    // +0x2064  the attack roll's sum of this step
     be<int32_t> progressWord;                  // +0x2068  cleared with the wins counter
     uint8_t pad_206C[0x2090 - 0x206C];         // +0x206C
     be<int32_t> level;                         // +0x2090  0..13
@@ -162,6 +165,7 @@ static_assert(offsetof(CpuControlRecord, reactionPhase) == 0x1D38 &&
 static_assert(offsetof(CpuControlRecord, moveActive) == 0x1D68 && offsetof(CpuControlRecord, drawA) == 0x1D80);
 static_assert(offsetof(CpuControlRecord, tacticScratch) == 0x1DBC);
 static_assert(offsetof(CpuControlRecord, opponentMotionCounters) == 0x1DCC);
+static_assert(offsetof(CpuControlRecord, attackChance) == 0x2064);
 static_assert(offsetof(CpuControlRecord, progressWord) == 8296 && offsetof(CpuControlRecord, level) == 8336);
 static_assert(offsetof(CpuControlRecord, behaviourSet) == 8344 && offsetof(CpuControlRecord, styleCopy) == 8348);
 static_assert(offsetof(CpuControlRecord, modeLevelOffset) == 9324 && offsetof(CpuControlRecord, wins) == 9332);
@@ -334,6 +338,28 @@ struct CpuImageData {
     // bone, and the floor under the stored root height.
     float bodyMargin = 0.0f;
     float rootHeightFloor = 0.0f;
+    // The stage-edge probe: the radius of the ring (also the edge query's
+    // margin and the attack roll's close range), the angle between two probe
+    // directions (game angle units) and the bar of the at-the-edge test.
+    float edgeProbeRadius = 0.0f;
+    float edgeProbeAngleStep = 0.0f;
+    float edgeThreshold = 0.0f;
+    // The movement choice: the urge after an escape that ended away from the
+    // edge and the urge taken off for byte variable 10; the weights per
+    // distance band (rows 0..5, row 7 for the opponent's rule) and the
+    // direction word of each weight slot.
+    float moveUrgeAfterEscape = 0.0f;
+    float moveUrgeStep = 0.0f;
+    uint8_t moveWeights[kCpuMoveWeightRows][kCpuMoveWeightSlots] = {};
+    int32_t moveDirections[kCpuMoveWeightSlots] = {};
+    // The attack roll: the start value after decision 2, the distance of the
+    // character-29 rule, the character-13 bonus, the factor for own
+    // condition 7 and the veto bars of the character-27 rules per level.
+    float attackStartValue = 0.0f;
+    float attackRuleDistance29 = 0.0f;
+    float attackBonus13 = 0.0f;
+    float attackFactor7 = 0.0f;
+    float attackVetoBars[kCpuMaxLevel + 1] = {};
 };
 inline CpuImageData g_cpuImageData;
 

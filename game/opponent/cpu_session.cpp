@@ -596,9 +596,5 @@ GUEST_ROUTINE(ClearCpuSequenceInterrupt);
 
 GUEST_PENDING_AT(0x820FF500, InitCpuModule, (GuestAddress parent), parent);
 GUEST_PENDING_AT(0x820F6410, ChooseCpuTactic, (GuestAddress record), record);
-GUEST_PENDING(ProbeStageEdgeRing, (GuestAddress record), record);
-GUEST_PENDING(ChooseCpuSidestepSide, (GuestAddress record), record);
-GUEST_PENDING(ChooseCpuMovement, (GuestAddress record), record);
-GUEST_PENDING(RollCpuAttackChance, (GuestAddress record), record);
 
 }  // namespace game::opponent

@@ -5,14 +5,13 @@
 #include <vector>
 
 #include "cpu_fixture.h"
+#include "edge_query.h"
 #include "game/opponent/cpu_candidates.h"
 #include "game/opponent/cpu_sequence.h"
-#include "support/fake_routine.h"
 
 namespace game::opponent {
 namespace {
 
-using guest::testing::FakeRoutine;
 using testing::CpuTest;
 
 struct ActionPlan {
@@ -252,9 +251,10 @@ TEST_F(CandidateTest, SearchesWaitForTheDataAndPickFromWhatIsLeft) {
 TEST_F(CandidateTest, ResponseByTheOpponentsMotionKind) {
     g_cpuImageData.motionRecordOffset = 0x4C04;
     g_cpuImageData.motionKindOffset = 6;
-    FakeRoutine<int32_t(GuestAddress)> side(&ChooseCpuSidestepSide);
-    FakeRoutine<int32_t(GuestAddress)> edge(&IsCpuFighterAtStageEdge);
-    side.Returns(2);
+    // Side B at the edge: the sidestep goes toward side A (2).
+    testing::EdgeQuery edge{f0};
+    edge.blocked = 0xE0;
+    g_cpuImageData.edgeThreshold = 1.0f;
     const GuestAddress motion = Alloc(16);
     struct Case {
         bool hasMotion;
@@ -265,7 +265,7 @@ TEST_F(CandidateTest, ResponseByTheOpponentsMotionKind) {
                           Case{true, 20, 0, 1, 2, 0}, Case{false, 0, 0, 0, 2, 0}}) {
         Store32(f1.Address() + 0x4C04, c.hasMotion ? motion : 0);
         Store16(motion + 6, c.kind);
-        edge.Returns(c.atEdge);
+        edge.positionValue = c.atEdge != 0 ? 2.0f : 0.5f;
         r0->responseMark = 0;
         r0->tacticAge = 9;
         r0->moveDirection = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cpu_fixture.h"
+#include "edge_query.h"
 #include "game/fight/fighter_variables.h"
 #include "support/fake_routine.h"
 
@@ -167,10 +168,7 @@ protected:
     int32_t Think() { return RunCpuThinkDispatcher(r0.Address()); }
 
     FakeRoutine<int32_t(GuestAddress)> tactic{&ChooseCpuTactic};
-    FakeRoutine<void(GuestAddress)> probe{&ProbeStageEdgeRing};
-    FakeRoutine<int32_t(GuestAddress)> side{&ChooseCpuSidestepSide};
-    FakeRoutine<void(GuestAddress)> movement{&ChooseCpuMovement};
-    FakeRoutine<int32_t(GuestAddress)> attack{&RollCpuAttackChance};
+    testing::EdgeQuery edge{f0};
 };
 
 TEST_F(DispatcherTest, CountdownFromSeventyEndsAtOnce) {
@@ -188,7 +186,11 @@ TEST_F(DispatcherTest, ReadersAndDecisionInOrder) {
     tactic.Returns(2);
     r0->thinkCountdown = 0;
     f0->shortVariables[22] = 0;  // not busy
-    attack.Returns(3);
+    // The attack roll: row 0, column 4 for band 3 and 17 for the opponent's
+    // guard, far above every draw; nothing is bound, so it starts nothing.
+    g_cpuImageData.attackParams[0][4] = 3.0f;
+    g_cpuImageData.attackParams[0][17] = 5.0f;
+    g_cpuImageData.attackStartValue = 0.5f;
     // What the readers see: the distance band, the opponent's guard, its motion.
     const GuestAddress limits = Alloc(20 * 4);
     for (int k = 0; k < 4; ++k) StoreFloat(limits + 20 * 3 + 4 * k, 1.0f + k);
@@ -198,21 +200,28 @@ TEST_F(DispatcherTest, ReadersAndDecisionInOrder) {
     f1->byteVariables[3] = 1;
     f1->slots[1].motionId = 12;
     r0->previousMotionNumber = -1;
-    EXPECT_EQ(Think(), 3);
+    EXPECT_EQ(Think(), 0);
     EXPECT_EQ(r0->distanceBand, 3);
     EXPECT_EQ(r0->opponentStateFlags, 0x80u);
     EXPECT_EQ(r0->opponentMotionChanged, 1);
     EXPECT_EQ(r0->previousMotionNumber, 12);
-    EXPECT_EQ(probe.callCount(), 1u);
+    // The edge probe ran its ring once; the roll summed decision 2's start
+    // value and the two columns, and got as far as enabling the buttons.
+    EXPECT_EQ(r0->edgeProbeDone, 1);
+    EXPECT_EQ(edge.probes.size(), 8u);
     EXPECT_EQ(r0->decisionResult, 2);
+    EXPECT_FLOAT_EQ(r0->attackChance, 8.5f);
+    EXPECT_EQ(r0->actionButtonsEnabled, 1);
     // Without bound data the decision counts as 0; result 4 ends the step.
     f0->cpuDataLoaded = 0;
     Think();
     EXPECT_EQ(r0->decisionResult, 0);
+    EXPECT_FLOAT_EQ(r0->attackChance, 8.0f);
     f0->cpuDataLoaded = 1;
     tactic.Returns(4);
+    r0->attackChance = -1.0f;
     EXPECT_EQ(Think(), 1);
-    EXPECT_EQ(attack.callCount(), 2u);  // not in the step that ended early
+    EXPECT_FLOAT_EQ(r0->attackChance, -1.0f);  // no roll in the step that ended early
     // A running sequence takes the step: its input word is held.
     const GuestAddress words = Alloc(8);
     Store32(words, 0x00010100);  // input: direction 8
@@ -322,7 +331,7 @@ TEST_F(DispatcherTest, ReactionSidestepsOrGuards) {
     f0->byteVariables[14] = 1;
     r0->level = 5;
     g_cpuImageData.reactionThreshold = 2.0f;  // every draw is below: phase 0, then the sidestep
-    side.Returns(1);
+    edge.blocked = 0x0E;                      // side A at the edge: the sidestep toward side B
     Think();
     EXPECT_EQ(r0->movementHold, 1);
     for (int i = 0; i < 29; ++i) Think();

@@ -32,14 +32,17 @@ struct Action {
         : o(object), latch(object + offsetof(CpuActionObject, latch)), own(o->fighter), opp(o->opponent) {}
 
     bool Own(int32_t n) const { return TestCpuCondition(latch, own, n) != 0; }
-    bool Opp(int32_t n) const { return TestCpuCondition(latch, opp, n) != 0; }
+    // Deliberate difference from the console: an object bound while its
+    // fighter had no opponent reads the opponent's tests and variables as 0
+    // instead of reading the null page.
+    bool Opp(int32_t n) const { return opp != 0 && TestCpuCondition(latch, opp, n) != 0; }
     void Write(uint32_t mask) const { WriteGeneratedButtons(latch, own, mask); }
     GuestPtr<FighterRecord> F() const { return GuestPtr<FighterRecord>(own); }
     GuestPtr<FighterRecord> O() const { return GuestPtr<FighterRecord>(opp); }
     int32_t OwnShort(int k) const { return F()->shortVariables[k]; }
-    int32_t OppShort(int k) const { return O()->shortVariables[k]; }
+    int32_t OppShort(int k) const { return opp != 0 ? static_cast<int32_t>(O()->shortVariables[k].get()) : 0; }
     bool OwnByte(int k) const { return F()->byteVariables[k] != 0; }
-    bool OppByte(int k) const { return O()->byteVariables[k] != 0; }
+    bool OppByte(int k) const { return opp != 0 && O()->byteVariables[k] != 0; }
     be<int32_t>& state() const { return o->state[1]; }
     be<int32_t>& counter() const { return o->state[2]; }
 

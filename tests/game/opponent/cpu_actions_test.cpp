@@ -504,6 +504,16 @@ TEST_F(ActionTest, AnObjectWithoutAFighterWritesNothing) {
     EXPECT_EQ(o->state[1], 1);
 }
 
+TEST_F(ActionTest, AnObjectWithoutAnOpponentReadsItsTestsAsNotHolding) {
+    // Bound while the fighter had no opponent: the opponent's side reads 0.
+    Object()->opponent = 0;
+    Run(CpuActionAnswerTests20And21, {{.held = 0}}, "answer");
+    Run(CpuActionAnswerOpponentMotion, {{.held = 0}}, "motion");
+    Run(CpuActionSignalVariable29A, {{.held = 0, .state = 1}}, "signal");
+    Object()->state[1] = 1;
+    Run(CpuActionDownPressChain, {{.bytes = {16}, .held = 0, .state = 0}}, "cut");
+}
+
 // ---- the classes' tables through the binding and the step --------------------------------
 
 TEST_F(ActionTest, ClassTablesHoldTheStartsAndTheKnownUpdates) {

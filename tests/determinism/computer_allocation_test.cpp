@@ -10,6 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "game/fight/fighter_records.h"
+#include "game/flow/scene_records.h"
+#include "game/framework/static_init.h"
+#include "game/opponent/cpu_actions.h"
+#include "game/opponent/cpu_records.h"
+#include "game/opponent/cpu_session.h"
 #include "game/platform/memory.h"
 #include "programs/matchrun/match_world.h"
 #include "standins/crt/heap.h"
@@ -33,12 +38,32 @@ namespace {
 
 using computer_allocation_testing::g_guestAllocations;
 
+// Fighter 0 walks: the classes' tables laid, the style-25 object built as the
+// start-up builds it and the fighter bound to it; fighter 1 keeps thinking.
+// The scene is the fight, where both act.
+void WalkFighter0() {
+    game::opponent::PlaceCpuActionClassTables();
+    game::framework::InitCpuActionObject25();
+    game::fight::GetFighterRecord(0)->controlMode = game::opponent::kCpuWalkObjectStyle;
+    game::opponent::LoadCpuPresets(0);
+    game::flow::GetGameState()->sceneState = 2;
+}
+
 struct Counts {
     long guest = -1;
     long host = -1;
     uint32_t frames = 0;
     uint32_t firstAllocatingFrame = 0;  // 1-based among the counted frames, 0 none
     int32_t styles[2] = {-1, -1};
+    uint32_t heldWords = 0;  // the OR of fighter 0's held pad words over the counted frames
+};
+
+// How a run goes on after the start-up: `setUp` once, then each frame the
+// world's frame and, with `stepOpponents`, the opponent's step for both
+// fighters as the fight's post step runs it.
+struct Plan {
+    void (*setUp)() = nullptr;
+    bool stepOpponents = false;
 };
 
 // The frames of the game's start-up: the top-level flow task starts the game
@@ -46,9 +71,10 @@ struct Counts {
 // tasks (and the log notes the routines not built yet, once each).
 constexpr uint32_t kStartupFrames = 2;
 
-// The run, here: the world built, its start-up frames run, then `frames`
-// frames with both counters on.
-Counts RunHere(uint32_t frames) {
+// The run, here: the world built, its start-up frames run, the plan's set-up
+// and one frame more (the log notes what its first frame reaches that is not
+// built yet), then `frames` frames with both counters on.
+Counts RunHere(uint32_t frames, Plan plan) {
     Counts c;
     matchrun::WorldOptions options;
     options.computerFighters = true;
@@ -58,21 +84,30 @@ Counts RunHere(uint32_t frames) {
                    GUEST_ADDRESS_OF(computer_allocation_testing::CountComputerMatchAllocation));
     matchrun::PadScript script(42);
     uint32_t words[2];
-    for (uint32_t n = 0; n < kStartupFrames; ++n) {
+    auto frame = [&] {
         script.Next(words);
         world.Frame(words);
+        if (!plan.stepOpponents) return;
+        for (int i = 0; i < 2; ++i)
+            game::opponent::RunCpuStep(game::opponent::CpuPresetBlockOf(i).Address(),
+                                       game::fight::GetFighterRecord(i).Address());
+    };
+    for (uint32_t n = 0; n < kStartupFrames; ++n) frame();
+    if (plan.setUp) {
+        plan.setUp();
+        frame();
     }
     g_guestAllocations = 0;
     c.guest = c.host = 0;
     for (uint32_t n = 1; n <= frames; ++n) {
-        script.Next(words);
         guest::testing::StartCountingHostAllocations();
-        world.Frame(words);
+        frame();
         const long host = guest::testing::StopCountingHostAllocations();
         const long guestCount = g_guestAllocations.exchange(0);
         if ((host != 0 || guestCount != 0) && c.firstAllocatingFrame == 0) c.firstAllocatingFrame = n;
         c.host += host;
         c.guest += guestCount;
+        c.heldWords |= game::fight::GetFighterRecord(0)->rawPadWords[0];
         ++c.frames;
     }
     guest::Store32(game::platform::kAllocationHook, 0);
@@ -81,7 +116,7 @@ Counts RunHere(uint32_t frames) {
 }
 
 // The same in a child process of its own, as the headless runner's checks run.
-Counts RunInChild(uint32_t frames) {
+Counts RunInChild(uint32_t frames, Plan plan = {}) {
     Counts c;
     int fds[2];
     if (pipe(fds) != 0) return c;
@@ -89,7 +124,7 @@ Counts RunInChild(uint32_t frames) {
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        const Counts r = RunHere(frames);
+        const Counts r = RunHere(frames, plan);
         const bool written = write(fds[1], &r, sizeof r) == static_cast<ssize_t>(sizeof r);
         close(fds[1]);
         std::_Exit(written ? 0 : 2);
@@ -109,6 +144,24 @@ TEST(ComputerFighterAllocation, SixHundredFramesAllocateNothing) {
     // Both fighters stayed computer-played (the think path's style).
     EXPECT_EQ(c.styles[0], 3);
     EXPECT_EQ(c.styles[1], 3);
+    EXPECT_EQ(c.guest, 0) << "allocations through the game's allocation hook";
+    EXPECT_EQ(c.host, 0) << "host allocations";
+    EXPECT_EQ(c.firstAllocatingFrame, 0u) << "the first frame that allocated";
+}
+
+}  // namespace
+
+namespace {
+
+// The headless fight's post step does not reach the opponent yet (its fixture
+// fighters never count as ready), so this run steps both opponents after each
+// frame itself: the walk of style 25 and the think path.
+TEST(ComputerFighterAllocation, TheOpponentsStepsAllocateNothingEither) {
+    const Counts c = RunInChild(600, Plan{WalkFighter0, true});
+    ASSERT_EQ(c.frames, 600u) << "the world did not start";
+    EXPECT_EQ(c.styles[0], game::opponent::kCpuWalkObjectStyle);
+    EXPECT_EQ(c.styles[1], 3);
+    EXPECT_NE(c.heldWords & 0x3C00u, 0u) << "the walk wrote no direction";
     EXPECT_EQ(c.guest, 0) << "allocations through the game's allocation hook";
     EXPECT_EQ(c.host, 0) << "host allocations";
     EXPECT_EQ(c.firstAllocatingFrame, 0u) << "the first frame that allocated";

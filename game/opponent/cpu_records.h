@@ -260,9 +260,14 @@ struct CpuDataPage {
     uint8_t pad_3AC0[0x4000 - 0x3AC0];                                                   // +0x3AC0
     // The 28 action objects, 40 bytes apart (44 for the style-25 object).
     uint8_t actionObjects[27 * 40 + kCpuWalkObjectSize];  // +0x4000
+    uint8_t pad_4464[0x4500 - 0x4464];                    // +0x4464
+    // The action objects' class tables where the image's are not known:
+    // Start and Update, in kCpuActionStyles' order.
+    be<uint32_t> actionClassTables[kCpuActionObjectCount][2];  // +0x4500
 };
 static_assert(offsetof(CpuDataPage, game) == 0x10 && offsetof(CpuDataPage, characterLevels) == 0x100);
 static_assert(offsetof(CpuDataPage, actionObjects) == 0x4000);
+static_assert(offsetof(CpuDataPage, actionClassTables) == 0x4500);
 
 inline GuestPtr<CpuDataPage> CpuData() { return GuestPtr<CpuDataPage>(kCpuDataPage); }
 
@@ -334,6 +339,10 @@ struct CpuImageData {
     float halfFrame = 0.5f;            // an input ends below this many frames left
     // The class words of the 28 action objects, in kCpuActionStyles' order.
     uint32_t actionClassWords[kCpuActionObjectCount] = {};
+    // The Update routine each class holds (its guest address), in
+    // kCpuActionStyles' order; 0 while not known. Style 25's is known (the
+    // random walk) and so are the Start routines: PlaceCpuActionClassTables.
+    uint32_t actionUpdateRoutines[kCpuActionObjectCount] = {};
     // The fighter extent: the margin below the lowest and above the highest
     // bone, and the floor under the stored root height.
     float bodyMargin = 0.0f;

@@ -1,0 +1,170 @@
+// The headless fight with both fighters played by the computer opponent
+// allocates nothing frame by frame: neither through the game's allocation
+// hook nor on the host, over 600 frames.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+#include "game/fight/fighter_records.h"
+#include "game/flow/scene_records.h"
+#include "game/framework/static_init.h"
+#include "game/opponent/cpu_actions.h"
+#include "game/opponent/cpu_records.h"
+#include "game/opponent/cpu_session.h"
+#include "game/platform/memory.h"
+#include "programs/matchrun/match_world.h"
+#include "standins/crt/heap.h"
+#include "support/host_allocations.inc"
+
+namespace computer_allocation_testing {
+
+std::atomic<long> g_guestAllocations{0};
+
+// Installed as the game's allocation hook: counts, then allocates as the
+// runtime heap would, so the fight goes on unchanged.
+guest::GuestAddress CountComputerMatchAllocation(uint32_t size, uint32_t alignment) {
+    g_guestAllocations.fetch_add(1);
+    return crt::AlignedMalloc(size, alignment);
+}
+GUEST_ROUTINE(CountComputerMatchAllocation);
+
+}  // namespace computer_allocation_testing
+
+namespace {
+
+using computer_allocation_testing::g_guestAllocations;
+
+// Fighter 0 walks: the classes' tables laid, the style-25 object built as the
+// start-up builds it and the fighter bound to it; fighter 1 keeps thinking.
+// The scene is the fight, where both act.
+void WalkFighter0() {
+    game::opponent::PlaceCpuActionClassTables();
+    game::framework::InitCpuActionObject25();
+    game::fight::GetFighterRecord(0)->controlMode = game::opponent::kCpuWalkObjectStyle;
+    game::opponent::LoadCpuPresets(0);
+    game::flow::GetGameState()->sceneState = 2;
+}
+
+struct Counts {
+    long guest = -1;
+    long host = -1;
+    uint32_t frames = 0;
+    uint32_t firstAllocatingFrame = 0;  // 1-based among the counted frames, 0 none
+    int32_t styles[2] = {-1, -1};
+    uint32_t heldWords = 0;  // the OR of fighter 0's held pad words over the counted frames
+};
+
+// How a run goes on after the start-up: `setUp` once, then each frame the
+// world's frame and, with `stepOpponents`, the opponent's step for both
+// fighters as the fight's post step runs it.
+struct Plan {
+    void (*setUp)() = nullptr;
+    bool stepOpponents = false;
+};
+
+// The frames of the game's start-up: the top-level flow task starts the game
+// flow, which lays out memory mode 0 and spawns the mode manager and its
+// tasks (and the log notes the routines not built yet, once each).
+constexpr uint32_t kStartupFrames = 2;
+
+// The run, here: the world built, its start-up frames run, the plan's set-up
+// and one frame more (the log notes what its first frame reaches that is not
+// built yet), then `frames` frames with both counters on.
+Counts RunHere(uint32_t frames, Plan plan) {
+    Counts c;
+    matchrun::WorldOptions options;
+    options.computerFighters = true;
+    matchrun::MatchWorld world(options);
+    if (!world.ok()) return c;
+    guest::Store32(game::platform::kAllocationHook,
+                   GUEST_ADDRESS_OF(computer_allocation_testing::CountComputerMatchAllocation));
+    matchrun::PadScript script(42);
+    uint32_t words[2];
+    auto frame = [&] {
+        script.Next(words);
+        world.Frame(words);
+        if (!plan.stepOpponents) return;
+        for (int i = 0; i < 2; ++i)
+            game::opponent::RunCpuStep(game::opponent::CpuPresetBlockOf(i).Address(),
+                                       game::fight::GetFighterRecord(i).Address());
+    };
+    for (uint32_t n = 0; n < kStartupFrames; ++n) frame();
+    if (plan.setUp) {
+        plan.setUp();
+        frame();
+    }
+    g_guestAllocations = 0;
+    c.guest = c.host = 0;
+    for (uint32_t n = 1; n <= frames; ++n) {
+        guest::testing::StartCountingHostAllocations();
+        frame();
+        const long host = guest::testing::StopCountingHostAllocations();
+        const long guestCount = g_guestAllocations.exchange(0);
+        if ((host != 0 || guestCount != 0) && c.firstAllocatingFrame == 0) c.firstAllocatingFrame = n;
+        c.host += host;
+        c.guest += guestCount;
+        c.heldWords |= game::fight::GetFighterRecord(0)->rawPadWords[0];
+        ++c.frames;
+    }
+    guest::Store32(game::platform::kAllocationHook, 0);
+    for (int i = 0; i < 2; ++i) c.styles[i] = game::fight::GetFighterRecord(i)->controlMode;
+    return c;
+}
+
+// The same in a child process of its own, as the headless runner's checks run.
+Counts RunInChild(uint32_t frames, Plan plan = {}) {
+    Counts c;
+    int fds[2];
+    if (pipe(fds) != 0) return c;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const Counts r = RunHere(frames, plan);
+        const bool written = write(fds[1], &r, sizeof r) == static_cast<ssize_t>(sizeof r);
+        close(fds[1]);
+        std::_Exit(written ? 0 : 2);
+    }
+    close(fds[1]);
+    if (pid > 0 && read(fds[0], &c, sizeof c) != static_cast<ssize_t>(sizeof c)) c = Counts{};
+    close(fds[0]);
+    int status = 0;
+    if (pid > 0) waitpid(pid, &status, 0);
+    EXPECT_TRUE(pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run's process";
+    return c;
+}
+
+TEST(ComputerFighterAllocation, SixHundredFramesAllocateNothing) {
+    const Counts c = RunInChild(600);
+    ASSERT_EQ(c.frames, 600u) << "the world did not start";
+    // Both fighters stayed computer-played (the think path's style).
+    EXPECT_EQ(c.styles[0], 3);
+    EXPECT_EQ(c.styles[1], 3);
+    EXPECT_EQ(c.guest, 0) << "allocations through the game's allocation hook";
+    EXPECT_EQ(c.host, 0) << "host allocations";
+    EXPECT_EQ(c.firstAllocatingFrame, 0u) << "the first frame that allocated";
+}
+
+}  // namespace
+
+namespace {
+
+// The headless fight's post step does not reach the opponent yet (its fixture
+// fighters never count as ready), so this run steps both opponents after each
+// frame itself: the walk of style 25 and the think path.
+TEST(ComputerFighterAllocation, TheOpponentsStepsAllocateNothingEither) {
+    const Counts c = RunInChild(600, Plan{WalkFighter0, true});
+    ASSERT_EQ(c.frames, 600u) << "the world did not start";
+    EXPECT_EQ(c.styles[0], game::opponent::kCpuWalkObjectStyle);
+    EXPECT_EQ(c.styles[1], 3);
+    EXPECT_NE(c.heldWords & 0x3C00u, 0u) << "the walk wrote no direction";
+    EXPECT_EQ(c.guest, 0) << "allocations through the game's allocation hook";
+    EXPECT_EQ(c.host, 0) << "host allocations";
+    EXPECT_EQ(c.firstAllocatingFrame, 0u) << "the first frame that allocated";
+}
+
+}  // namespace

@@ -101,4 +101,12 @@ void ResetTeamProgress();  // guest 0x821DC038
 // Resets the team members' flags of a fighter. Also called RefreshFighterProgress.
 void ResetTeamMemberFlags(GuestAddress fighter);  // guest 0x821D9068
 
+// ---- reached by the next match's set-up and the match restart (not built yet) ----
+// Resets the fighter's sub-record (the address of fighter +16540).
+void ResetFighterSubRecord(GuestAddress subRecord);  // guest 0x821D8B18
+void RunFighterSelectStep(GuestAddress fighter);     // guest 0x821CD388
+// Stores the game mode and its flag and resets the per-mode fields. Also
+// called StartGameMode and SetGameMode.
+void BeginGameMode(int32_t mode, int32_t flag);  // guest 0x821DC148
+
 }  // namespace game::fight

@@ -536,7 +536,5 @@ GUEST_ROUTINE_AT(0x821B1E20, ClearFighterHistoriesForMode);
 // ---- routines of other issues -----------------------------------------------------------
 
 GUEST_PENDING_AT(0x821D3978, UpdateFighterSideCaption, (GuestAddress fighter), fighter);
-GUEST_PENDING_AT(0x821B2DD8, PrepareFighterForNextMatch, (GuestAddress fighter), fighter);
-GUEST_PENDING_AT(0x821D3060, StartFightersForMatch, (int32_t code, int32_t side), code, side);
 
 }  // namespace game::flow

@@ -24,8 +24,6 @@ constexpr int32_t kOnlineMode = 17;
 constexpr int32_t kSelectionMode = 10;
 constexpr int32_t kModeFadeFrames = 30;
 constexpr int32_t kChooseAgain = 2;
-// Game-image float: the music level the restart fades from.
-constexpr GuestAddress kMusicFadeLevelAddress = 0x820007E8;
 
 int16_t AtLeastOne(int32_t setup) {
     const int16_t u = static_cast<int16_t>(setup);

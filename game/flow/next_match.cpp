@@ -14,6 +14,7 @@
 #include "game/flow/character_scene.h"
 #include "game/flow/fighter_fields.h"
 #include "game/flow/match_flow.h"
+#include "game/flow/match_records.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/frontend/fight_hud.h"
@@ -26,10 +27,8 @@ namespace game::flow {
 
 namespace {
 
-// Game-image floats: the default starting health and the music level the
-// transition loads fade from.
+// Game-image float: the default starting health.
 constexpr GuestAddress kDefaultStartHealthAddress = 0x82007034;
-constexpr GuestAddress kMusicFadeLevelAddress = 0x820007E8;
 
 constexpr int16_t kCopyCharacter = 25;
 constexpr int16_t kCopySetup = 10;

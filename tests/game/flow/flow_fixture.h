@@ -20,6 +20,9 @@ namespace flow_testing {
 
 using namespace game;
 
+// Fighter record 0 or 1.
+inline GuestAddress FighterAt(int i) { return i == 0 ? fight::kFighterRecord0Address : fight::kFighterRecord1Address; }
+
 class FlowTest : public guest::testing::GuestTest {
 protected:
     explicit FlowTest(uint32_t nodes = 64) {

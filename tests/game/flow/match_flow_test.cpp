@@ -40,8 +40,6 @@ using fight::GetFighterRecord;
 using fight::kFighterRecord0Address;
 using fight::kFighterRecord1Address;
 
-GuestAddress FighterAt(int i) { return i == 0 ? kFighterRecord0Address : kFighterRecord1Address; }
-
 class MatchFlowTest : public FlowTest {
 protected:
     MatchFlowTest() { ReadyFightersForReset(); }

@@ -23,8 +23,6 @@ using fight::GetFighterRecord;
 using fight::kFighterRecord0Address;
 using fight::kFighterRecord1Address;
 
-GuestAddress FighterAt(int i) { return i == 0 ? kFighterRecord0Address : kFighterRecord1Address; }
-
 class MatchRestartTest : public FlowTest {
 protected:
     MatchRestartTest() {

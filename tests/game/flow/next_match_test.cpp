@@ -37,8 +37,6 @@ using fight::kFighterRecord1Address;
 constexpr GuestAddress kDefaultHealth = 0x82007034;
 constexpr float kDefault = 150.0f;
 
-GuestAddress FighterAt(int i) { return i == 0 ? kFighterRecord0Address : kFighterRecord1Address; }
-
 class CarryOverTest : public FlowTest {
 protected:
     CarryOverTest() {

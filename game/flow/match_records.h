@@ -88,6 +88,8 @@ inline constexpr int32_t kPadRecordCount = 13;
 // Game-image float: the music level the transition loads and the match
 // restart fade from.
 inline constexpr GuestAddress kMusicFadeLevelAddress = 0x820007E8;
+// Game-image float: the default starting health of a fighter.
+inline constexpr GuestAddress kDefaultStartHealthAddress = 0x82007034;
 
 inline constexpr GuestAddress kForcedResultAddress = 0x8257D9B0;    // pending forced result
 inline constexpr GuestAddress kPhaseResetWordAddress = 0x8257D9A8;  // 1 after a full match reset

@@ -27,9 +27,6 @@ namespace game::flow {
 
 namespace {
 
-// Game-image float: the default starting health.
-constexpr GuestAddress kDefaultStartHealthAddress = 0x82007034;
-
 constexpr int16_t kCopyCharacter = 25;
 constexpr int16_t kCopySetup = 10;
 constexpr int16_t kStageCharacter = 19;

@@ -13,6 +13,7 @@
 #include "game/online/online_manager.h"
 #include "game/sound/music.h"
 #include "support/fake_routine.h"
+#include "support/sound_request_probe.h"
 
 using namespace flow_testing;
 using guest::testing::FakeRoutine;
@@ -110,6 +111,27 @@ TEST_F(MatchRestartTest, OfflineRestarts) {
         EXPECT_EQ(flow::GetModeControl()->currentMode, 7);
     }
     EXPECT_EQ(host_.callCount(), 0u);
+}
+
+TEST_F(MatchRestartTest, BothHumanModesHandTheOpponentOverSilently) {
+    guest::testing::SoundRequestProbe probe([this](uint32_t bytes) { return Alloc(bytes, 16); });
+    Store32(flow::kMemoryModeAddress, 4);
+    struct Case {
+        int16_t mode;
+        size_t jingles;  // sound effect 10: once per hand-over that is not silent
+    } cases[] = {{3, 1}, {5, 1}, {1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Dirty();
+        game().gameMode = c.mode;
+        game().restartWord = 0;
+        probe.Take();
+        flow::StartFightersForMatch(2, 0);
+        size_t jingles = 0;
+        for (const auto& r : probe.Take())
+            if (r.pool == 0 && r.sound == 10) ++jingles;
+        EXPECT_EQ(jingles, c.jingles);
+    }
 }
 
 TEST_F(MatchRestartTest, OnlineThePadsAreAlwaysRewritten) {

@@ -243,6 +243,21 @@ TEST_F(MatchRestartTest, ConfigureMatchWritesTheWholeConfiguration) {
     }
 }
 
+TEST_F(MatchRestartTest, ConfigureMatchInMode14WithoutNamedSidesWritesNothingThroughZero) {
+    game().controllingPlayer = 0;
+    game().opponentFighter = 0;
+    GetFighterRecord(0)->controlKind = 1;
+    GetFighterRecord(1)->controlKind = 0;
+    GetFighterRecord(0)->controlMode = 5;
+    GetFighterRecord(1)->controlMode = 5;
+    flow::ConfigureMatch(0, 1, 14, 3, 0, 1, 4, 0, 1, 0x0207);
+    EXPECT_EQ(GetFighterRecord(0)->active, 1u);
+    EXPECT_EQ(GetFighterRecord(1)->active, 1u);
+    EXPECT_EQ(GetFighterRecord(0)->controlMode, 5) << "no side was named";
+    EXPECT_EQ(GetFighterRecord(1)->controlMode, 5);
+    EXPECT_EQ(flow::CurrentStage()->stageKind, 7);
+}
+
 TEST_F(MatchRestartTest, ConfigureMatchTakesItsLastTwoValuesFromTheArgumentArea) {
     CallGuest<void>(GUEST_ADDRESS_OF(flow::ConfigureMatch), int32_t{0}, int32_t{2}, int32_t{3}, int32_t{4}, int32_t{5},
                     int32_t{6}, int32_t{7}, int32_t{8}, int32_t{9}, int32_t{0x0A0B});

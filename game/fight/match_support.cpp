@@ -47,4 +47,9 @@ GUEST_PENDING_AT(0x821D9068, ResetTeamMemberFlags, (GuestAddress fighter), fight
 // ---- reached by the transition state's hold check ----
 GUEST_PENDING_AT(0x821C8D68, GetFighterHoldCondition, (GuestAddress fighter), fighter);
 
+// ---- reached by the next match's set-up and the match restart ----
+GUEST_PENDING_AT(0x821D8B18, ResetFighterSubRecord, (GuestAddress subRecord), subRecord);
+GUEST_PENDING_AT(0x821CD388, RunFighterSelectStep, (GuestAddress fighter), fighter);
+GUEST_PENDING_AT(0x821DC148, BeginGameMode, (int32_t mode, int32_t flag), mode, flag);
+
 }  // namespace game::fight

@@ -106,4 +106,12 @@ void ResetTeamMemberFlags(GuestAddress fighter);  // guest 0x821D9068
 // fighter's state while the fighter keeps the transition waiting.
 int32_t GetFighterHoldCondition(GuestAddress fighter);  // guest 0x821C8D68
 
+// ---- reached by the next match's set-up and the match restart (not built yet) ----
+// Resets the fighter's sub-record (the address of fighter +16540).
+void ResetFighterSubRecord(GuestAddress subRecord);  // guest 0x821D8B18
+void RunFighterSelectStep(GuestAddress fighter);     // guest 0x821CD388
+// Stores the game mode and its flag and resets the per-mode fields. Also
+// called StartGameMode and SetGameMode.
+void BeginGameMode(int32_t mode, int32_t flag);  // guest 0x821DC148
+
 }  // namespace game::fight

@@ -9,10 +9,10 @@
 #include "game/fight/match_support.h"
 #include "game/flow/fighter_fields.h"
 #include "game/flow/mode_control.h"
+#include "game/flow/scene_handlers.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math_routines.h"
-#include "game/input/pad_state.h"
 #include "game/sound/sound_requests.h"
 
 namespace game::flow {
@@ -39,9 +39,6 @@ int16_t CharacterOf(GuestAddress fighter) { return static_cast<int16_t>(Load16(f
 bool IsActiveCharacter19(GuestAddress fighter) {
     return Load32(fighter + kFighterActiveOffset) != 0 && CharacterOf(fighter) == 19;
 }
-
-// Float to a 32-bit integer by truncation, saturating as the console's conversion does.
-int32_t TruncateSaturating(float value) { return ConvertToS32Saturating(static_cast<double>(value)); }
 
 }  // namespace
 
@@ -112,8 +109,7 @@ void StartCharacterScene(GuestAddress fighter) {
     StartCharacterSceneMusic(CharacterOf(fighter));
     sound::StartCharacterSceneSound();
     GuestPtr<CharacterSceneEntry> entry = GetCharacterSceneEntry(CharacterOf(fighter));
-    float scale = input::PadTime()->frameStepFactor;
-    game.sceneLength = TruncateSaturating(static_cast<float>(static_cast<int32_t>(entry->length)) / scale);
+    game.sceneLength = ScaledFrames(static_cast<float>(static_cast<int32_t>(entry->length)));
     PlaceFighterForCharacterScene(fighter);
 }
 GUEST_ROUTINE_AT(0x821B0C90, StartCharacterScene);

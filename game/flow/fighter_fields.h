@@ -33,6 +33,14 @@ inline constexpr uint32_t kFighterHistory = 0x4058;         // 8 entries of 8 by
 inline constexpr int32_t kFighterHistorySize = 8;
 inline constexpr uint32_t kFighterMatchSettings = 17772;  // 60-byte block
 inline constexpr uint32_t kFighterMatchSettingsSize = 60;
+// What goes over into the next match.
+inline constexpr uint32_t kFighterSecondHealth = 5484;  // float: the second value carried with it
+inline constexpr uint32_t kFighterRoundsBefore = 5454;  // s16: the rounds won before the last reset
+inline constexpr uint32_t kFighterCarryGate = 19272;    // s16: positive keeps a carried health in mode 6
+inline constexpr uint32_t kFighterSubRecord = 16540;    // the sub-record reset between matches
+inline constexpr uint32_t kFighterPartsBlock = 876;     // 60 bytes copied for character 25
+inline constexpr uint32_t kFighterPartsBlockSize = 60;
+
 inline constexpr uint32_t kFighterWord19420 = 19420;           // 32-bit
 inline constexpr uint32_t kFighterPeerDisplayBlock = 0x10E3C;  // 52-byte block of the online display
 

@@ -39,8 +39,6 @@ constexpr GuestAddress kZeroFloatAddress = 0x820007CC;  // 0.0
 constexpr GuestAddress kHistoryPositionX[2] = {0x82007034, 0x820075E0};
 constexpr GuestAddress kHistoryPositionY = 0x8200B648;
 constexpr GuestAddress kHistoryPositionZ = 0x82007548;
-// The default starting health.
-constexpr GuestAddress kDefaultStartHealth = 0x82007034;
 // The float a stage's page opens with.
 constexpr GuestAddress kStagePageValue = 0x82005004;
 
@@ -428,8 +426,8 @@ void PrepareNextMatch() {
         case 5:
             if (frontend::HudTask() != 0) SendFighterPairListsToScreenModule();
             Store32(Fighter(0) + kFighterMatchCount, 0);
-            StoreFloat(Fighter(0) + kFighterStartHealth, LoadFloat(kDefaultStartHealth));
-            StoreFloat(Fighter(1) + kFighterStartHealth, LoadFloat(kDefaultStartHealth));
+            StoreFloat(Fighter(0) + kFighterStartHealth, LoadFloat(kDefaultStartHealthAddress));
+            StoreFloat(Fighter(1) + kFighterStartHealth, LoadFloat(kDefaultStartHealthAddress));
             Store32(Fighter(1) + kFighterMatchCount, 0);
             break;
         case 6:
@@ -536,7 +534,5 @@ GUEST_ROUTINE_AT(0x821B1E20, ClearFighterHistoriesForMode);
 // ---- routines of other issues -----------------------------------------------------------
 
 GUEST_PENDING_AT(0x821D3978, UpdateFighterSideCaption, (GuestAddress fighter), fighter);
-GUEST_PENDING_AT(0x821B2DD8, PrepareFighterForNextMatch, (GuestAddress fighter), fighter);
-GUEST_PENDING_AT(0x821D3060, StartFightersForMatch, (int32_t code, int32_t side), code, side);
 
 }  // namespace game::flow

@@ -68,12 +68,21 @@ void ShowFighterProgress(GuestAddress fighter);  // guest 0x821B2CE0
 // Clears both fighters' histories after a round that ended them.
 void ClearFighterHistoriesForMode();  // guest 0x821B1E20
 
-// ---- neighbours of the match flow not built yet ----
-// Readies a fighter record for the next match.
+// Resets a fighter record for the next match and carries over what the mode
+// keeps: the starting health (at least the default), the rounds won before the
+// reset, and in phase 1 the HUD's gauge and win count.
 void PrepareFighterForNextMatch(GuestAddress fighter);  // guest 0x821B2DD8
-// Ends the match flow: sets up who controls the fighters, resets the scene
-// states and returns to fighter selection. A code of -1 keeps the last code;
-// a side of -1 keeps the control in offline modes.
+
+// Ends the match sequence: sets up who controls the fighters, resets the
+// scene states and returns to fighter selection (mode 10). A code of -1 keeps
+// the last code, 2 makes both fighters be chosen again; a side of -1 keeps the
+// control in offline modes.
 void StartFightersForMatch(int32_t code, int32_t side);  // guest 0x821D3060
+// Writes a whole match configuration (attract flag, player count, game mode,
+// both fighters' character, variant and set-up value, stage), then resets the
+// match progress. Set-up values below 2 become 1.
+void ConfigureMatch(int32_t attract, int32_t players, int32_t mode, int32_t character0, int32_t variant0,
+                    int32_t setup0, int32_t character1, int32_t variant1, int32_t setup1,
+                    int32_t stage);  // guest 0x821BB5D8
 
 }  // namespace game::flow

@@ -82,6 +82,15 @@ inline constexpr GuestAddress kStalledPeerFramesAddress = 0x1BFA0004;
 
 // ---- words of the match start ---------------------------------------------------------------
 
+// Pad input records of the pad block (the slots and the players): a pad index
+// outside 0..12 names none.
+inline constexpr int32_t kPadRecordCount = 13;
+// Game-image float: the music level the transition loads and the match
+// restart fade from.
+inline constexpr GuestAddress kMusicFadeLevelAddress = 0x820007E8;
+// Game-image float: the default starting health of a fighter.
+inline constexpr GuestAddress kDefaultStartHealthAddress = 0x82007034;
+
 inline constexpr GuestAddress kForcedResultAddress = 0x8257D9B0;    // pending forced result
 inline constexpr GuestAddress kPhaseResetWordAddress = 0x8257D9A8;  // 1 after a full match reset
 inline constexpr GuestAddress kPhaseResetWordB = 0x8257E450;        // -1 after a full match reset

@@ -29,8 +29,6 @@ namespace game::flow {
 namespace {
 
 constexpr uint32_t kStartBit = 0x8000;
-// Pad records the block holds: the slots and the players.
-constexpr int32_t kPadRecordCount = 13;
 
 // Clears the start button in a pad's held and pressed words. A side of -1
 // stored as a fighter's pad byte would clear the start bit in memory before

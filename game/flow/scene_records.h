@@ -42,7 +42,7 @@ struct GameState {
     uint8_t playerSideCopy;          // +0x018  the single player's side, or the joining fighter's index
     uint8_t resultByte;              // +0x019  0xFF undecided; 0, 1 or 2 once the post step decides
     uint8_t byte1A;                  // +0x01A  the fighter that may act in scene state 5
-    uint8_t pad_01B[1];              // +0x01B
+    int8_t handOverSide;             // +0x01B  the side a won bout hands to the computer; the skip check's side
     be<int16_t> attractFlag;         // +0x01C  0 in normal play, 1 or 4 in a demo
     be<int16_t> gameMode;            // +0x01E  1..17
     be<int16_t> boutNumber;          // +0x020  the game's sub-mode, with word204
@@ -196,6 +196,7 @@ static_assert(offsetof(GameState, word258) == 0x258);
 static_assert(offsetof(GameState, word2C8) == 0x2C8 && offsetof(GameState, word2CC) == 0x2CC);
 static_assert(offsetof(GameState, word2E0) == 0x2E0);
 static_assert(offsetof(GameState, byte12) == 0x12 && offsetof(GameState, byte1A) == 0x1A);
+static_assert(offsetof(GameState, handOverSide) == 0x1B);
 static_assert(offsetof(GameState, short22) == 0x22 && offsetof(GameState, fighterE0) == 0xE0);
 static_assert(offsetof(GameState, wordF4) == 0xF4);
 // The pair state the pair task keeps (the hold fighter and its frames are

@@ -9,6 +9,7 @@
 #include "game/flow/match_records.h"
 #include "game/flow/mode_control.h"
 #include "game/flow/scene_kind.h"
+#include "game/flow/scene_handlers.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scene_state.h"
 #include "game/framework/task.h"
@@ -40,10 +41,7 @@ GuestPtr<online::NetPad> NetPadAt(GuestAddress first, int index) {
 }
 
 // A time of the game image as a frame number at the current frame-step factor.
-int32_t FrameOf(GuestAddress timeConstant) {
-    float frames = LoadFloat(timeConstant) / static_cast<float>(input::PadTime()->frameStepFactor);
-    return ConvertToS32Saturating(static_cast<double>(frames));
-}
+int32_t FrameOf(GuestAddress timeConstant) { return ScaledFrames(LoadFloat(timeConstant)); }
 
 GuestAddress CpuRecord(int side) {
     return opponent::kCpuOpponentRecordsAddress + opponent::kCpuOpponentRecordSize * static_cast<uint32_t>(side);

@@ -18,4 +18,7 @@ GUEST_PENDING_AT(0x821E5820, SpawnRosterPreviewRow,
 // ---- reached by the fighters' progress ----
 GUEST_PENDING_AT(0x821E6C10, SetMarkerSlots, (GuestAddress hud, int32_t side, int32_t slots), hud, side, slots);
 
+// ---- reached by the next match's set-up ----
+GUEST_PENDING_AT(0x821E3858, SetBarSpan, (GuestAddress bar, float start, float end), bar, start, end);
+
 }  // namespace game::frontend

@@ -36,4 +36,8 @@ void SpawnRosterPreviewRow(GuestAddress parent, int32_t priority, GuestAddress p
 // Sets the number of win-marker slots of a side. Also called ShowRoundMarkers.
 void SetMarkerSlots(GuestAddress hud, int32_t side, int32_t slots);  // guest 0x821E6C10
 
+// ---- reached by the next match's set-up (not built yet) ----
+// Sets the span a bar draws, as fractions of its length. Also called SetGauge.
+void SetBarSpan(GuestAddress bar, float start, float end);  // guest 0x821E3858
+
 }  // namespace game::frontend

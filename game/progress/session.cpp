@@ -24,4 +24,9 @@ GUEST_PENDING_AT(0x821E0FA8, ResetStageEffectWords, ());
 GUEST_PENDING_AT(0x821E0D68, StepFighterProgressA, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x821E1510, StepFighterProgressC, (GuestAddress fighter, int32_t frames), fighter, frames);
 
+// ---- reached by the next match's transition loads ----
+GUEST_PENDING_AT(0x821DFD28, SelectStage, (int32_t code, int32_t variant), code, variant);
+GUEST_PENDING_AT(0x821DFDF8, GetMusicRequest, ());
+GUEST_PENDING_AT(0x821E0020, IsStageLoaded, ());
+
 }  // namespace game::progress

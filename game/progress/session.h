@@ -30,4 +30,12 @@ void ResetStageEffectWords();                                     // guest 0x821
 void StepFighterProgressA(GuestAddress fighter);                  // guest 0x821E0D68
 void StepFighterProgressC(GuestAddress fighter, int32_t frames);  // guest 0x821E1510
 
+// ---- reached by the next match's transition loads (not built yet) ----
+// Selects another stage while the stage task runs.
+void SelectStage(int32_t code, int32_t variant);  // guest 0x821DFD28
+// The music request word.
+int32_t GetMusicRequest();  // guest 0x821DFDF8
+// 1 once the stage's load state is 5 (loaded).
+int32_t IsStageLoaded();  // guest 0x821E0020
+
 }  // namespace game::progress

@@ -6,7 +6,11 @@
 
 #include <initializer_list>
 
+#include "game/fight/character_info.h"
+#include "game/fight/fight_tasks.h"
 #include "game/fight/fighter_records.h"
+#include "game/fight/layer_motions.h"
+#include "game/fight/object_face.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/render/view_records.h"
@@ -15,6 +19,9 @@
 namespace flow_testing {
 
 using namespace game;
+
+// Fighter record 0 or 1.
+inline GuestAddress FighterAt(int i) { return i == 0 ? fight::kFighterRecord0Address : fight::kFighterRecord1Address; }
 
 class FlowTest : public guest::testing::GuestTest {
 protected:
@@ -30,6 +37,23 @@ protected:
         // The two fighter records know each other, as the game's start-up leaves them.
         fight::GetFighterRecord(0)->opponent = fight::GetFighterRecord(1);
         fight::GetFighterRecord(1)->opponent = fight::GetFighterRecord(0);
+    }
+
+    // What the fighter reset between matches reads, as the fighters' loads
+    // leave it: the layer motion block (an offset table with one entry), each
+    // fighter's character info record, bone matrices and aux controller.
+    void ReadyFightersForReset() {
+        GuestAddress block = Alloc(12 + 64 + 16, 16);
+        Store32(block, 1);
+        Store32(block + 4, 12);
+        Store32(block + 8, 12 + 64);
+        Store32(fight::kLayerMotionBlockWordAddress, block);
+        for (int i = 0; i < 2; ++i) {
+            GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);
+            f->link7C = GuestPtr<fight::FighterLinkRecord>(Alloc(sizeof(fight::CharacterInfoRecord)));
+            f->boneMatrices = fight::BoneMatrixBuffer(f, 0);
+            fight::InitFighterAux(fight::FighterAux(f), f);
+        }
     }
 
     // One frame of the task list.

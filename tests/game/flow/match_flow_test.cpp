@@ -40,10 +40,9 @@ using fight::GetFighterRecord;
 using fight::kFighterRecord0Address;
 using fight::kFighterRecord1Address;
 
-GuestAddress FighterAt(int i) { return i == 0 ? kFighterRecord0Address : kFighterRecord1Address; }
-
 class MatchFlowTest : public FlowTest {
 protected:
+    MatchFlowTest() { ReadyFightersForReset(); }
     // Sets the start bit in every pad record of the block and fills the words
     // before the records (where pad -1 would point); gives their address.
     GuestAddress PressStartEverywhere() {
@@ -474,6 +473,7 @@ class RoundResetTest : public MatchFlowTest {
 protected:
     RoundResetTest() {
         Store32(camera::kActiveCameraControllerAddress, Alloc(0x400));
+        GetFighterRecord(1)->fighterIndex = 1;
         GuestAddress hud = Alloc(0x200);
         Store32(frontend::kHudTaskPointerAddress, hud);
         for (int side = 0; side < 2; ++side) {
@@ -503,8 +503,19 @@ protected:
         EXPECT_EQ(game().outcomeCode, 0);
         EXPECT_EQ(game().resultByte, 0xFF);
     }
+    // Each fighter was readied for the next match: in a mode without carry-over
+    // its health is the default starting health.
+    void ExpectFightersReadied() {
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(GetFighterRecord(i)->health, 150.0f) << i;
+            EXPECT_EQ(LoadFloat(FighterAt(i) + flow::kFighterStartHealth), 150.0f) << i;
+        }
+    }
+    void Wound() {
+        StoreFloat(0x82007034, 150.0f);
+        for (int i = 0; i < 2; ++i) GetFighterRecord(i)->health = 3.0f;
+    }
     GuestAddress panels_[2];
-    FakeRoutine<void(GuestAddress)> prepare_{GUEST_ADDRESS_OF(flow::PrepareFighterForNextMatch)};
     FakeRoutine<void()> stageWords_{GUEST_ADDRESS_OF(progress::ResetStageEffectWords)};
     FakeRoutine<void(GuestAddress, int32_t, int32_t, int32_t)> side_{GUEST_ADDRESS_OF(frontend::SetSideCharacter)};
     FakeRoutine<void(GuestAddress, int32_t, int32_t)> wins_{GUEST_ADDRESS_OF(frontend::SetHudWinCount)};
@@ -515,11 +526,12 @@ protected:
 
 TEST_F(RoundResetTest, OutsidePhaseOneNothingIsPlaced) {
     Dirty();
+    Wound();
     game().matchPhase = 2;
+    game().gameMode = 2;
     flow::ResetRoundState(1);
     ExpectClean();
-    ASSERT_EQ(prepare_.callCount(), 2u);
-    EXPECT_EQ(std::get<0>(prepare_.calls()[1]), kFighterRecord1Address);
+    ExpectFightersReadied();
     EXPECT_EQ(stageWords_.callCount(), 1u);
     EXPECT_EQ(side_.callCount(), 0u);
     EXPECT_EQ(floats_.callCount(), 0u);
@@ -541,6 +553,7 @@ TEST_F(RoundResetTest, PhaseOnePlacesAndSetsTheHudUp) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         Dirty();
+        Wound();
         size_t winsBefore = wins_.callCount(), aBefore = statsA_.callCount(), bBefore = statsB_.callCount();
         size_t sidesBefore = side_.callCount(), placedBefore = floats_.callCount();
         game().matchPhase = 1;
@@ -562,7 +575,13 @@ TEST_F(RoundResetTest, PhaseOnePlacesAndSetsTheHudUp) {
         EXPECT_EQ(std::get<3>(side_.calls()[sidesBefore]), 2);
         EXPECT_EQ(Load32(panels_[1] + 0xC0), 0u);
         EXPECT_EQ(Load32(panels_[1] + 0x58), 0u);
-        EXPECT_EQ(wins_.callCount() - winsBefore, c.wins ? 2u : 0u);
+        // Each fighter's carry-over hands its rounds to the HUD first; the
+        // roster modes past eight rounds then clear both win counts.
+        ASSERT_EQ(wins_.callCount() - winsBefore, c.wins ? 4u : 2u);
+        EXPECT_EQ(std::get<1>(wins_.calls()[winsBefore]), 0);
+        EXPECT_EQ(std::get<1>(wins_.calls()[winsBefore + 1]), 1);
+        if (c.wins) EXPECT_EQ(wins_.calls().back(), std::make_tuple(Load32(frontend::kHudTaskPointerAddress), 1, 0));
+        ExpectFightersReadied();
         EXPECT_EQ(statsA_.callCount() - aBefore, c.stats == 1 ? 1u : 0u);
         EXPECT_EQ(statsB_.callCount() - bBefore, c.stats == 2 ? 1u : 0u);
         if (c.stats == 1) EXPECT_EQ(std::get<0>(statsA_.calls().back()), kFighterRecord1Address);
@@ -632,7 +651,6 @@ protected:
     NextMatchTest() { Store32(camera::kActiveCameraControllerAddress, Alloc(0x400)); }
     // Each shown fighter progress resets its team flags first.
     FakeRoutine<void(GuestAddress)> progress_{GUEST_ADDRESS_OF(fight::ResetTeamMemberFlags)};
-    FakeRoutine<void(GuestAddress)> prepare_{GUEST_ADDRESS_OF(flow::PrepareFighterForNextMatch)};
     FakeRoutine<void()> stageWords_{GUEST_ADDRESS_OF(progress::ResetStageEffectWords)};
     FakeRoutine<void()> table_{GUEST_ADDRESS_OF(fight::BuildModeTable)};
     FakeRoutine<void()> resetPages_{GUEST_ADDRESS_OF(frontend::ResetFrontEndState)};
@@ -684,7 +702,8 @@ TEST_F(NextMatchTest, ModeStepsThenTheCommonReset) {
         game().matchPhase = 0;
         for (int i = 0; i < 2; ++i) {
             Store32(FighterAt(i) + flow::kFighterMatchCount, 9);
-            StoreFloat(FighterAt(i) + flow::kFighterStartHealth, 1.0f);
+            StoreFloat(FighterAt(i) + flow::kFighterStartHealth, 200.0f);
+            GetFighterRecord(i)->health = 3.0f;
         }
         GetFighterRecord(0)->controlKind = 0;
         GetFighterRecord(1)->controlKind = 1;
@@ -692,7 +711,11 @@ TEST_F(NextMatchTest, ModeStepsThenTheCommonReset) {
         size_t shown = progress_.callCount();
         flow::PrepareNextMatch();
         EXPECT_EQ(roster_.callCount() - rosters, c.rosters ? 2u : 0u);
-        EXPECT_EQ(LoadFloat(FighterAt(1) + flow::kFighterStartHealth), c.health ? 150.0f : 1.0f);
+        // Modes 4 and 5 start again from the default; then the round reset
+        // carries a health above it over only in mode 3 (the rest take the
+        // default, the computer's fighter 1 in mode 6 too).
+        const float start = !c.health && c.mode == 3 ? 200.0f : 150.0f;
+        EXPECT_EQ(LoadFloat(FighterAt(1) + flow::kFighterStartHealth), start);
         EXPECT_EQ(Load32(FighterAt(0) + flow::kFighterMatchCount), c.counts ? 0u : 9u);
         EXPECT_EQ(game().word1F0, c.roundReset ? 1 : 4);
         EXPECT_EQ(game().word204, c.mode == 6 && c.bout > 1 ? 4 : c.bout) << "mode 6: the bout takes the round";
@@ -714,7 +737,7 @@ TEST_F(NextMatchTest, ModeStepsThenTheCommonReset) {
         EXPECT_EQ(game().byte13, game().byte12);
         ASSERT_EQ(progress_.callCount() - shown, 2u);
         EXPECT_EQ(std::get<0>(progress_.calls()[shown]), FighterAt(0));
-        EXPECT_EQ(prepare_.callCount() % 2, 0u) << "the round reset ran";
+        EXPECT_EQ(GetFighterRecord(1)->health, start) << "the round reset readied the fighters";
     }
 }
 
@@ -815,7 +838,6 @@ protected:
     FakeRoutine<void(GuestAddress, int32_t)> control_{GUEST_ADDRESS_OF(fight::SetFighterControlKind)};
     FakeRoutine<void(GuestAddress)> block1_{GUEST_ADDRESS_OF(fight::ClearFighterBlock19312)};
     FakeRoutine<void(GuestAddress)> block2_{GUEST_ADDRESS_OF(fight::ClearFighterBlock19272)};
-    FakeRoutine<void(int32_t, int32_t)> restart_{GUEST_ADDRESS_OF(flow::StartFightersForMatch)};
     FakeRoutine<void()> team_{GUEST_ADDRESS_OF(fight::ResetTeamProgress)};
     FakeRoutine<void(int32_t, int32_t)> presence_{GUEST_ADDRESS_OF(fight::UpdateUserPresenceContexts)};
 };
@@ -843,7 +865,7 @@ TEST_F(PlayerHandOverTest, ContinuesAndFreshPlayers) {
     } cases[] = {
         {"continue in the countdown", 1, 8, 0, 1, 2, 6, 2, 3, 5, 11, -1, false, true, false, false, false},
         {"continue in the countdown, mode 4", 1, 8, 0, 4, 2, 6, 2, 3, 5, 11, -1, false, true, true, false, false},
-        {"continue back to selection", 1, 8, 1, 1, 2, 6, 2, 2, 5, 8, 1, true, true, false, false, false},
+        {"continue back to selection", 1, 8, 1, 1, 2, 6, 2, 2, 5, 0, 1, true, true, false, false, false},
         {"continue outside the countdown", 1, 5, 0, 1, 2, 6, 2, 3, 4, 5, 1, false, false, false, true, false},
         {"fresh player, two players", 0, 5, 0, 1, 2, 6, 2, 2, 0, 5, 1, false, false, false, true, false},
         {"fresh player, no pad", 0, 5, 0, 1, 2, 6, -1, 2, 0, 5, 1, false, false, false, true, false},
@@ -869,22 +891,26 @@ TEST_F(PlayerHandOverTest, ContinuesAndFreshPlayers) {
         Store32(0x825A0458, static_cast<uint32_t>(c.toSelection));
         flow::GetModeControl()->currentMode = c.currentMode;
         flow::GetModeControl()->requestedMode = 0;
-        size_t selections = restart_.callCount(), teams = team_.callCount();
+        size_t teams = team_.callCount();
+        game().word160 = 7;
+        Store32(kFighterRecord0Address + flow::kFighterWord19420, 0);
         flow::AssignPlayerToFighter(f, c.pad, 1);
         EXPECT_EQ(static_cast<int32_t>(Load32(f + flow::kFighterWord19420)), c.restartKind);
         EXPECT_EQ(static_cast<int32_t>(Load32(f + flow::kFighterMatchFlags)), c.continues);
         EXPECT_EQ(game().sceneState, c.sceneState);
         if (c.sceneState == 11) EXPECT_EQ(game().stateArgument, 7);
         EXPECT_EQ(static_cast<int32_t>(Load32(f + flow::kFighterWord84)), c.word84);
-        EXPECT_EQ(restart_.callCount() - selections, c.toSelectionCall ? 1u : 0u);
-        if (c.toSelectionCall) EXPECT_EQ(restart_.calls().back(), std::make_tuple(2, -1));
+        // Back to fighter selection: both fighters chosen again, the scene
+        // states reset (state 0) and mode 10 requested.
+        EXPECT_EQ(game().word160, c.toSelectionCall ? 2 : 7);
+        EXPECT_EQ(Load32(kFighterRecord0Address + flow::kFighterWord19420), c.toSelectionCall ? 2u : 0u);
         EXPECT_EQ(opponent::CpuRecordOf(1)->wins, c.cpuWin ? 1 : 0) << "the other side's opponent record counts";
         EXPECT_EQ(team_.callCount() - teams, c.teamReset ? 1u : 0u);
         EXPECT_EQ(game().word258, c.state == 8 ? 7 : 0) << "drawn matches cleared outside the countdown";
         if (c.twelve) EXPECT_EQ(game().gameMode, c.mode == 3 || c.mode == 5 ? c.mode : 12);
         // The challenger takes over the match: the opponent turns computer.
         EXPECT_EQ(game().playerCount, 2);
-        EXPECT_EQ(flow::GetModeControl()->requestedMode, c.challenger ? 6 : 0);
+        EXPECT_EQ(flow::GetModeControl()->requestedMode, c.challenger ? 6 : (c.toSelectionCall ? 10 : 0));
         EXPECT_EQ(GetFighterRecord(0)->controlMode, c.challenger ? 3 : 0);
         EXPECT_EQ(game().attractFlag, c.challenger ? 0 : 1);
         if (c.challenger) {

@@ -1,9 +1,12 @@
 // The fighters' own movement steps (run state machine and motion integration
 // of both fighters) and the contact decision of a fighter with 60 parts, each
-// against plain host code of the same computation on host structs.
+// against plain host code of the same computation on host structs; and the
+// pair step of both fighters as a share of the 16.7 ms frame.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
+#include <vector>
 
 #include "bench/ratio.h"
 #include "game/fight/fighter_records.h"
@@ -11,6 +14,7 @@
 #include "game/fight/pair_step.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
+#include "game/framework/task.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "runtime/memory.h"
@@ -23,6 +27,8 @@ namespace native = game::framework::native;
 constexpr GuestAddress kRunTable = 0x20000000;
 constexpr GuestAddress kHitRecord = 0x20001000;
 constexpr int kParts = 60;
+constexpr GuestAddress kPairTask = 0x20002000;
+constexpr double kFrameSeconds = 16.7e-3;
 
 struct World {
     zuk::GuestMemory memory;
@@ -64,7 +70,18 @@ struct World {
             r.contactRecord = kHitRecord;
             r.partBlock.contactCount = kParts;
             for (int i = 0; i < 64; ++i) r.partBlock.contactMasks[i] = (i % 3 == 0) ? 0x100001u : 0u;
+            // Bone matrices for the pair step: identity, fighter 1 two units along x.
+            const GuestAddress bones = fighters[f].Address() + kFighterBoneSetRingOffset;
+            r.boneMatrices = bones;
+            r.previousBoneMatrices = bones + 2 * 16384u;
+            for (uint32_t b = 0; b < 64; ++b) {
+                Matrix44& m = *GuestPtr<Matrix44>(bones + 64 * b);
+                for (int row = 0; row < 4; ++row)
+                    for (int c = 0; c < 4; ++c) m.m[row][c] = row == c ? 1.0f : 0.0f;
+                m.m[3][0] = 2.0f * static_cast<float>(f);
+            }
         }
+        game::framework::Scheduler()->current = GuestPtr<game::framework::TaskNode>(kPairTask);
     }
 };
 
@@ -127,8 +144,13 @@ void PlainContacts(PlainFighter& f, uint64_t attack, uint32_t flags) {
 void BM_PlainMovement(benchmark::State& state) {
     PlainFighter f[2];
     f[0].index = 0, f[1].index = 1;
+    float pairAngle = 0.1f;
     for (auto _ : state) {
-        for (PlainFighter& p : f) PlainMove(p, 0.1f);
+        // The pair angle is state the step reads each frame, as the guest
+        // step reads it from the game state: a constant here would let the
+        // compiler fold both sines away.
+        benchmark::DoNotOptimize(pairAngle);
+        for (PlainFighter& p : f) PlainMove(p, pairAngle);
         benchmark::DoNotOptimize(f[0].x);
     }
 }
@@ -164,6 +186,34 @@ void BM_GuestContacts(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GuestContacts);
+
+// The pair step of both fighters (push-out, stage walls, placement, pair
+// measures and facing, part collision, both contact decisions at 60 parts).
+void BM_GuestPairStep(benchmark::State& state) {
+    World& w = TheWorld();
+    // The step moves the fighters and rewrites their contact words: the other
+    // benchmarks get their world back afterwards.
+    std::vector<uint8_t> saved[2];
+    for (int f = 0; f < 2; ++f) {
+        const uint8_t* record = reinterpret_cast<const uint8_t*>(&*w.fighters[f]);
+        saved[f].assign(record, record + sizeof(FighterRecord));
+    }
+    const game::flow::GameState savedState = *game::flow::GetGameState();
+    const GuestPtr<game::framework::TaskNode> task(kPairTask);
+    const std::clock_t start = std::clock();
+    for (auto _ : state) {
+        UpdateFighterPair(task);
+        benchmark::DoNotOptimize(game::flow::GetGameState()->pairDistance.raw);
+    }
+    // The processor time of one step over the frame's 16.7 ms, in percent.
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    if (state.iterations() > 0)
+        state.counters["% of a 16.7 ms frame"] =
+            100.0 * seconds / static_cast<double>(state.iterations()) / kFrameSeconds;
+    for (int f = 0; f < 2; ++f) std::memcpy(&*w.fighters[f], saved[f].data(), saved[f].size());
+    *game::flow::GetGameState() = savedState;
+}
+BENCHMARK(BM_GuestPairStep);
 
 ZUK_BENCH_RATIO(BM_GuestMovement, BM_PlainMovement, 3.0);
 ZUK_BENCH_RATIO(BM_GuestContacts, BM_PlainContacts, 3.0);

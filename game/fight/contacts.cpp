@@ -2,6 +2,7 @@
 // this frame, the parts it struck, the clash handshake between the two
 // fighters and the chain rules.
 #include <cmath>
+#include <cstring>
 
 #include "game/fight/fighter_body.h"
 #include "game/fight/fighter_readiness.h"
@@ -59,7 +60,9 @@ void ApplyFighterContacts(GuestPtr<FighterRecord> fighter) {
     FighterRecord& o = *f.opponent;
     const uint8_t* v = f.byteVariables;
     const uint8_t* ov = o.byteVariables;
-    const GuestAddress bytes = fighter.Address() + kContactBytesOffset;
+    // The contact bytes through the record's host view: one clear and plain
+    // byte marks, not an address translation per byte.
+    uint8_t* const bytes = reinterpret_cast<uint8_t*>(&f) + kContactBytesOffset;
     const be<uint64_t>* words = f.partBlock.contactMasks;
 
     const bool facing = std::fabs(static_cast<float>(f.angle166C)) < K(kHalfAddress);
@@ -71,9 +74,10 @@ void ApplyFighterContacts(GuestPtr<FighterRecord> fighter) {
     // contact bytes lie before the reaction table word and the contact words
     // hold 64 entries; the console cleared and walked the whole count. Only
     // the bytes and entries the record has are touched here.
-    for (int32_t i = 0; i < count && i < kContactByteCount; ++i) Store8(bytes + static_cast<uint32_t>(i), 0);
+    const int32_t cleared = count < kContactByteCount ? count : kContactByteCount;
+    if (cleared > 0) std::memset(bytes, 0, static_cast<size_t>(cleared));
     auto mark = [&](int32_t i, uint8_t value) {
-        if (i < kContactByteCount) Store8(bytes + static_cast<uint32_t>(i), value);
+        if (i < kContactByteCount) bytes[i] = value;
     };
     f.wallHitId = -1;
     const int32_t reaction = RunOptionReactions(fighter);

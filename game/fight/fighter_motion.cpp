@@ -107,25 +107,28 @@ int32_t AccelerateRunVelocity(GuestPtr<FighterRecord> fighter, int32_t kind, int
         f.runVelocityZ = f.runVelocityZ * half;
         return 0;
     }
-    const GuestPtr<RunKindRecord> r = RunKind(kind);
-    const RunDirectionEntry& e = *RunDirection(r, direction);
-    float a = flow::GetGameState()->pairAngle + e.angleOffset;
+    // One host view each of the game state, the run kind's record and its
+    // direction entry for the whole step.
+    const flow::GameState& state = *flow::GetGameState();
+    const GuestPtr<RunKindRecord> record = RunKind(kind);
+    const RunKindRecord& r = *record;
+    const RunDirectionEntry& e = *RunDirection(record, direction);
+    float a = state.pairAngle + e.angleOffset;
     if (f.fighterIndex == 1) a = a + half;
     if (f.byteVariables[47] != 0) a = a + half;
-    const float g = e.acceleration * f.runAccelRate;
+    const float rate = f.runAccelRate;
+    const float g = e.acceleration * rate;
     float s, c;
     framework::native::AngleSinCos(a, s, c);
-    f.runVelocityX = f.runVelocityX + c * g;
-    f.runVelocityZ = f.runVelocityZ + s * g;
-    const float vx = f.runVelocityX, vz = f.runVelocityZ;
+    const float vx = f.runVelocityX + c * g;
+    const float vz = f.runVelocityZ + s * g;
     const float length = std::sqrt(framework::native::Fmadd(vz, vz, vx * vx));
     float cap, factor;
     if (kind == 1) {
         cap = e.speedCap * f.runSpeedLimit;
-        factor =
-            LoadFloat(flow::GetGameState()->levelWindowTable + 16u * static_cast<uint32_t>(f.contactRow.get()) + 84);
+        factor = LoadFloat(state.levelWindowTable + 16u * static_cast<uint32_t>(f.contactRow.get()) + 84);
     } else {
-        cap = r->speedCap;
+        cap = r.speedCap;
         factor = f.runSpeedLimit;
     }
     const float limit = cap * factor;
@@ -133,11 +136,14 @@ int32_t AccelerateRunVelocity(GuestPtr<FighterRecord> fighter, int32_t kind, int
         const float scale = limit / length;
         f.runVelocityX = vx * scale;
         f.runVelocityZ = vz * scale;
+    } else {
+        f.runVelocityX = vx;
+        f.runVelocityZ = vz;
     }
     if (length == 0.0f) return 0;
-    f.runAccelRate = r->rateFactor * f.runAccelRate;
-    f.runDecay = f.runDecay * r->decayFactor;
-    f.runSpeedLimit = r->limitFactor * factor;
+    f.runAccelRate = r.rateFactor * rate;
+    f.runDecay = f.runDecay * r.decayFactor;
+    f.runSpeedLimit = r.limitFactor * factor;
     return 1;
 }
 GUEST_ROUTINE_AT(0x821C7AF8, AccelerateRunVelocity);
@@ -223,16 +229,17 @@ void IntegrateFighterMotion(GuestAddress address) {
     const FighterRecord& o = *f.opponent;
     const uint8_t* v = f.byteVariables;
     const int32_t i = f.fighterIndex;
-    auto state = flow::GetGameState();
-    FighterShared()->stepFlagWords[static_cast<uint32_t>(i) & 1] = 0;
+    const flow::GameState& state = *flow::GetGameState();
+    be<uint32_t>& stepFlag = FighterShared()->stepFlagWords[static_cast<uint32_t>(i) & 1];
+    stepFlag = 0;
     f.blockedSumZ = 0.0f;
     f.blockedSumX = 0.0f;
 
     // Option terms.
     float ox = 0.0f, oz = 0.0f, og = 0.0f;
     const uint32_t w = PlayerSetupMask(i);
-    const int32_t scene = state->sceneState;
-    const bool optionsOn = state->short0A != 0;
+    const int32_t scene = state.sceneState;
+    const bool optionsOn = state.short0A != 0;
     if (optionsOn && (scene == 1 || scene == 2 || scene == 3)) {
         const uint32_t m20 = OptionMask(i, kOffsetOptionMask);
         if ((w & m20) != 0 && v[28] == 0 && v[20] == 0)
@@ -288,7 +295,7 @@ void IntegrateFighterMotion(GuestAddress address) {
         if ((w & m24) != 0 && v[32] == 0 && v[4] == 0 && v[28] == 0 && v[20] == 0) {
             f.blockedSumX = (f.runVelocityX + f.vectorA[0]) * K(kHandOverScale) + f.vectorB[0] * scale;
             f.blockedSumZ = (f.runVelocityZ + f.vectorA[2]) * K(kHandOverScale) + f.vectorB[2] * scale;
-            FighterShared()->stepFlagWords[static_cast<uint32_t>(i) & 1] = 1;
+            stepFlag = 1;
         } else {
             f.bodyX = f.bodyX + (f.runVelocityX + (f.vectorB[0] * scale + f.vectorA[0]));
             f.bodyZ = f.bodyZ + (f.runVelocityZ + (f.vectorB[2] * scale + f.vectorA[2]));
@@ -313,8 +320,9 @@ void IntegrateFighterMotion(GuestAddress address) {
         }
     }
 
-    f.bodyX = Clamp(f.bodyX, K(kBoxLowXZ), K(kBoxHighXZ));
-    f.bodyZ = Clamp(f.bodyZ, K(kBoxLowXZ), K(kBoxHighXZ));
+    const float lowXZ = K(kBoxLowXZ), highXZ = K(kBoxHighXZ);
+    f.bodyX = Clamp(f.bodyX, lowXZ, highXZ);
+    f.bodyZ = Clamp(f.bodyZ, lowXZ, highXZ);
     f.rootHeight = Clamp(f.rootHeight, K(kBoxLowY), K(kBoxHighY));
 }
 GUEST_ROUTINE_AT(0x821C5ED8, IntegrateFighterMotion);

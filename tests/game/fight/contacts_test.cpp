@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "fight_task_fixture.h"
+#include "game/fight/ground.h"
+#include "game/fight/ground_contact.h"
 #include "game/fight/pair_step.h"
 #include "game/flow/scene_records.h"
 #include "support/fake_routine.h"
@@ -374,6 +376,63 @@ TEST_F(OptionReactionTest, TheGaugeDrainsWhileTheFighterIsBusy) {
     f0->optionReactionGauge = 0.5f;
     RunOptionReactions(f0);
     EXPECT_EQ(f0->optionReactionGauge, 0.5f);
+}
+
+// An idle fighter standing on ground of state 10 fills the gauge by its step;
+// reaching 1.0 starts reaction 3 with the option's value as the hit and
+// empties the gauge.
+TEST_F(OptionReactionTest, TheGaugeFillsWhileTheFighterIsIdleAndStartsReactionThree) {
+    StoreFloat(0x82000938, 0.25f);  // gauge fill
+    Option(0x1, 40, 0x1, 0);
+    GetPlayerSetupTable()->optionValues[0][1] = 6.0f;  // the option word 1 is its level
+    GroundContacts()->rootSurfaceKind[0] = 10;
+    Stage()->groundActiveFlag = 1;
+    for (float expected : {0.25f, 0.5f, 0.75f}) {
+        EXPECT_EQ(RunOptionReactions(f0), 0);
+        EXPECT_EQ(f0->optionReactionGauge, expected);
+        EXPECT_EQ(f0->shortVariables[30], 0);
+    }
+    EXPECT_EQ(RunOptionReactions(f0), 15);  // 1.0: full
+    EXPECT_EQ(f0->optionReactionGauge, 0.0f);
+    EXPECT_EQ(f0->shortVariables[30], 3);
+    EXPECT_EQ(f0->slots[1].mark, 8192);
+    EXPECT_EQ(f0->health, 44.0f);
+    EXPECT_EQ(f1->health, 50.0f);
+}
+
+TEST_F(OptionReactionTest, TheGaugeFillsOnlyWhileTheFighterIsIdle) {
+    StoreFloat(0x82000938, 0.25f);  // gauge fill
+    Option(0x1, 40, 0x1, 0);
+    Stage()->groundActiveFlag = 1;
+    struct Case {
+        const char* name;
+        int16_t s10;
+        uint8_t v3, v4, v14, v15, v28, v32, o28;
+        int32_t ground;
+        float gauge;  // from 0.5
+    };
+    const Case cases[] = {
+        {"idle", 0, 0, 0, 0, 0, 0, 0, 0, 10, 0.75f},
+        {"idle, 14 and 15", 0, 0, 0, 1, 1, 0, 0, 0, 10, 0.75f},
+        {"short 10", 1, 0, 0, 0, 0, 0, 0, 0, 10, 0.4f},
+        {"guarding", 0, 1, 0, 0, 0, 0, 0, 0, 10, 0.4f},
+        {"down", 0, 0, 1, 0, 0, 0, 0, 0, 10, 0.4f},
+        {"14 without 15", 0, 0, 0, 1, 0, 0, 0, 0, 10, 0.4f},
+        {"holding", 0, 0, 0, 0, 0, 1, 0, 0, 10, 0.4f},
+        {"32", 0, 0, 0, 0, 0, 0, 1, 0, 10, 0.4f},
+        {"the opponent holds", 0, 0, 0, 0, 0, 0, 0, 1, 10, 0.4f},
+        {"other ground", 0, 0, 0, 0, 0, 0, 0, 0, 9, 0.4f},
+    };
+    for (const Case& c : cases) {
+        f0->shortVariables[10] = c.s10;
+        uint8_t* v = f0->byteVariables;
+        v[3] = c.v3, v[4] = c.v4, v[14] = c.v14, v[15] = c.v15, v[28] = c.v28, v[32] = c.v32;
+        f1->byteVariables[28] = c.o28;
+        GroundContacts()->rootSurfaceKind[0] = c.ground;
+        f0->optionReactionGauge = 0.5f;
+        EXPECT_EQ(RunOptionReactions(f0), 0) << c.name;
+        EXPECT_NEAR(f0->optionReactionGauge, c.gauge, 1e-6f) << c.name;
+    }
 }
 
 }  // namespace

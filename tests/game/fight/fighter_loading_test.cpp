@@ -395,6 +395,61 @@ TEST_F(FighterLoadTest, CharacterTwentyFivesPartsAlternateInstances) {
     EXPECT_EQ(f0->colourB, 4);
 }
 
+// Character 25's part swap: the shrink that passes below the step loads the
+// part short variable 26 names from the fighter's part data (into the arena
+// behind it), then the value grows back to 1.0 and the swap is idle again.
+TEST_F(FighterLoadTest, CharacterTwentyFivesShrinkEndsByLoadingTheNextPart) {
+    StoreFloat(0x82000950, 0.25f);            // the swap step
+    StoreFloat(kNoValueFloatAddress, -1.0f);  // the value is set at once
+    f0->characterId = 25;
+    f0->colourA = 25;
+    f0->colourB = 4;  // the part shown now
+    f0->mainDisplayTask = framework::SpawnTask(root_, 0, 600, 0, 0, 0, 0);
+    f0->mainDisplayTask->descriptor = framework::kGenericTaskDescriptorAddress;
+    // Part 13's model is entry 2 and its shapes entry 3.
+    std::vector<std::vector<uint8_t>> e(11, std::vector<uint8_t>(16, 0));
+    e[1] = NoShapes();
+    e[2] = std::vector<uint8_t>(16, 0x62);
+    e[3] = NoShapes();
+    const std::vector<uint8_t> file = OffsetFile(e);
+    GuestPtr<NamedArena> arena = f0->characterArena;
+    const GuestAddress data = arena->base;
+    std::memcpy(HostPtr(data), file.data(), file.size());
+    f0->partData = data;
+    f0->partDataSize = static_cast<int32_t>(file.size());
+    const int32_t arenaUsed = arena->used;
+    f0->shortVariables[26] = 13;  // the part to swap in
+    f0->shortVariables[28] = 1;   // shrinking
+    f0->floatCurrent[11] = 0.5f;
+    createModel_.Returns(1);
+
+    UpdateStyleSwapScale(f0.Address());  // 0.25: not below the step yet
+    EXPECT_EQ(createModel_.callCount(), 0u);
+    EXPECT_EQ(f0->floatCurrent[11], 0.25f);
+    EXPECT_EQ(f0->shortVariables[28], 1);
+
+    UpdateStyleSwapScale(f0.Address());  // 0.0: the shrink ends
+    ASSERT_EQ(createModel_.callCount(), 1u);
+    EXPECT_EQ(std::get<0>(createModel_.calls()[0]), f0.Address() + offsetof(FighterRecord, partModels[0]));
+    EXPECT_EQ(Load8(std::get<1>(createModel_.calls()[0])), 0x62);  // part 13's model entry
+    EXPECT_EQ(f0->colourB, 13);
+    EXPECT_EQ(f0->partModelChoice, 1);
+    EXPECT_EQ(f0->partDataSize, static_cast<int32_t>(file.size()));
+    EXPECT_EQ(arena->used, arenaUsed);       // the arena is given back after the build
+    EXPECT_EQ(f0->shortVariables[28], 2);    // growing
+    EXPECT_EQ(f0->floatCurrent[11], 0.25f);  // held at the step
+    EXPECT_EQ(f0->shortVariables[26], 13);
+
+    for (float expected : {0.5f, 0.75f, 1.0f}) {
+        UpdateStyleSwapScale(f0.Address());
+        EXPECT_EQ(f0->floatCurrent[11], expected);
+    }
+    EXPECT_EQ(f0->shortVariables[28], 0);  // idle again
+    UpdateStyleSwapScale(f0.Address());
+    EXPECT_EQ(f0->shortVariables[26], 13);  // the loaded part follows the one shown
+    EXPECT_EQ(createModel_.callCount(), 1u);
+}
+
 TEST_F(FighterLoadTest, APartLoadWithoutABodyDoesNothing) {
     f0->partDataSize = 77;
     LoadFighterPartData(f0, Alloc(64), 64, -1, 0);

@@ -308,6 +308,68 @@ TEST_F(PairStepTest, ContactsRunWithoutReadyPartData) {
     EXPECT_EQ(f1->hitResultCode, 0);
 }
 
+// The clash on the pair step's path: both fighters' current motions are clash
+// attacks of one level, so fighter 0's contact step marks the clash and
+// fighter 1's answers it in the same step; a mark fighter 1 cannot answer yet
+// (its guard-pressure rule comes first) waits for a later step.
+TEST_F(PairStepTest, AClashIsMarkedByFighterZeroAndAnsweredByFighterOne) {
+    // The shared-data mode: the part collision, which rewrites the contact
+    // words, waits for part data that is not there.
+    game::flow::GetModeControl()->currentMode = kSharedDataMemoryMode;
+    StoreFloat(0x82009F00, 0.25f);  // guard bearing limit
+    GuestAddress motion[2];
+    for (int i = 0; i < 2; ++i) {
+        GuestPtr<FighterRecord> f = i == 0 ? f0 : f1;
+        f->loadState2 = 3;
+        motion[i] = Alloc(64);
+        Store64(motion[i], 0x1);
+        Store16(motion[i] + 50, 0x08);  // a clash attack
+        Store16(motion[i] + 52, 2);     // of level 2
+        f->action = GuestPtr<ActionRecord>(motion[i]);
+        f->actionClass = 2;
+        f->attackValues[8] = 1;                   // +5834: ready to clash
+        f->partBlock.contactMasks[19] = 0x80000;  // the chain bit
+        f->partBlock.contactCount = 24;
+        f->byteVariables[27] = 1;
+        f->byteVariables[33] = 1;
+        for (int b : {2, 4, 20}) Store8(f.Address() + kContactBytesOffset + b, 9);
+    }
+    auto byte = [](GuestPtr<FighterRecord> f, int b) { return Load8(f.Address() + kContactBytesOffset + b); };
+
+    UpdateFighterPair(task);
+    for (GuestPtr<FighterRecord> f : {f0, f1}) {
+        EXPECT_EQ(f->hitResultCode, 10);
+        EXPECT_EQ(byte(f, 2), 2);
+        EXPECT_EQ(byte(f, 4), 5);
+        EXPECT_EQ(byte(f, 20), 0);  // the chain rules give way to the clash
+    }
+    EXPECT_EQ(f0->contactRecord, motion[1]);  // the opponents' attacks were copied first
+    EXPECT_EQ(f0->clashMark, 0);              // answered in the same step
+    EXPECT_EQ(f1->clashMark, 0);
+
+    // Fighter 1 under guard pressure with its chain bit: its chain rule runs
+    // instead and fighter 0's mark stays.
+    f1->attackValues[4] = 2;  // +5826
+    f0->attackValues[5] = 3;  // +5828
+    UpdateFighterPair(task);
+    EXPECT_EQ(f0->hitResultCode, 10);
+    EXPECT_EQ(f0->clashMark, 16);
+    EXPECT_EQ(f1->hitResultCode, 8);
+    EXPECT_EQ(byte(f1, 20), 4);
+    EXPECT_EQ(byte(f1, 2), 0);
+
+    // Next step fighter 0 finds no clash (the levels differ) but fighter 1,
+    // now free of the pressure, answers the waiting mark.
+    f1->attackValues[4] = 0;
+    Store16(motion[1] + 52, 4);
+    UpdateFighterPair(task);
+    EXPECT_NE(f0->hitResultCode, 10);
+    EXPECT_EQ(f0->clashMark, 0);
+    EXPECT_EQ(f1->hitResultCode, 10);
+    EXPECT_EQ(byte(f1, 2), 2);
+    EXPECT_EQ(byte(f1, 4), 5);
+}
+
 TEST_F(PairStepTest, SingleFighterUpdate) {
     state->controllingPlayer = f0.Address();
     At(f0, 2.0f, 0.0f, -1.0f);

@@ -1,14 +1,19 @@
 // The fighters' own movement steps (run state machine and motion integration
-// of both fighters) and the contact decision of a fighter with 60 parts, each
-// against plain host code of the same computation on host structs; and the
-// pair step of both fighters as a share of the 16.7 ms frame.
+// of both fighters), both fighters' own steps of the update task (see "both
+// fighters' own steps" below for what is measured and what is left out) and
+// the contact decision of a fighter with 60 parts, each against plain host
+// code of the same computation on host structs; and the pair step of both
+// fighters as a share of the 16.7 ms frame.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 #include "bench/ratio.h"
+#include "game/fight/collision_shapes.h"
+#include "game/fight/fighter_motion.h"
 #include "game/fight/fighter_records.h"
 #include "game/fight/match_support.h"
 #include "game/fight/pair_step.h"
@@ -215,7 +220,777 @@ void BM_GuestPairStep(benchmark::State& state) {
 }
 BENCHMARK(BM_GuestPairStep);
 
+// ---- both fighters' own steps ---------------------------------------------------------------------
+//
+// The fighter update task's own steps of both fighters in its order: the
+// match progress variable, facing (fighter 0's update turns both fighters),
+// run movement, motion integration, the timed status effect, the part level
+// channel, the look-at controller of the pose step and the part swap scaling.
+// The pose step itself builds the pose every time it runs (the build is
+// written and called directly, so nothing can stand in for it, and it has no
+// path that skips the build): it is left out as a whole, and of the routines
+// it calls the look-at controller is measured here.
+//
+// The fixture keeps every step on a working path frame after frame: a running
+// match in scene state 2 and game mode 1, both fighters character 25 with
+// colour 4 (one swap matrix zeroed, the next scaled), a timed status that
+// does not run out within the run with its regeneration and drain flags, the
+// level channel on (byte 27 off, byte 61 on) over a list of 60 part shapes,
+// both look channels following the opponent's head bone into two linked look
+// objects, and the sector table of the facing step.
+
+constexpr GuestAddress kOwnShapes = 0x20003000;  // 60 shapes a fighter, 0x800 apart
+constexpr GuestAddress kOwnLookObjects = 0x20004000;
+constexpr GuestAddress kOwnParams = 0x20004100;
+constexpr GuestAddress kOwnSectorData = 0x20005000;
+constexpr int kOwnShapeCount = 60;
+constexpr uint32_t kSectorOffsetA = 184, kSectorOffsetB = 216;
+constexpr float kFrameStep = 1.0f / 60.0f;
+
+// The image's tuning values the steps read, placed for the guest side and
+// held in plain data for the host side.
+struct OwnConstants {
+    float one = 1.0f, half = 0.5f, noValue = -1.0f, wrapLow = -0.5f, radiansToAngle = 0.15915494f;
+    float progressScale = 0.5f, stageScale = 0.25f, lifeGapCap = 50.0f, lifeGapScale = 0.01f, countdownScale = 0.01f;
+    float partialWeight = 0.5f;  // also the too-close bearing distance, the secondary look rate and the swap x scale
+    float swapScaleXOffset = 0.5f, swapStep = 0.05f;
+    float turnUpper = 0.05f, turnLower = -0.05f, sectorScale = 4096.0f, facingFlagLimit = 0.25f;
+    float regeneration = 0.002f, drain = 0.001f, levelRateStep = 0.01f, highestLevelRate = 0.1f,
+          lowestLevelRate = -0.1f, primaryLookRate = 0.2f;
+    float upStep = 0.5f, downStep = -0.75f, boxLowXZ = -10.0f, boxHighXZ = 10.0f, boxLowY = 0.0f, boxHighY = 20.0f;
+};
+
+void PlaceOwnConstants(const OwnConstants& k) {
+    const struct {
+        GuestAddress address;
+        float value;
+    } constants[] = {{0x820007C8, k.one},
+                     {0x820007D0, k.half},
+                     {0x820007E8, k.noValue},
+                     {0x82003E48, k.wrapLow},
+                     {0x820007C4, k.radiansToAngle},
+                     {0x82003FF4, k.progressScale},
+                     {0x82013014, k.stageScale},
+                     {0x82007034, k.lifeGapCap},
+                     {0x8201301C, k.lifeGapScale},
+                     {0x820040CC, k.countdownScale},
+                     {0x82000930, k.partialWeight},
+                     {0x82000934, k.swapScaleXOffset},
+                     {0x82000950, k.swapStep},
+                     {0x82009F70, k.turnUpper},
+                     {0x820126A8, k.turnLower},
+                     {0x82012FA4, k.sectorScale},
+                     {0x820007DC, k.facingFlagLimit},
+                     {0x82003F90, k.regeneration},
+                     {0x82003FB4, k.drain},
+                     {0x82000954, k.levelRateStep},
+                     {0x82003F84, k.highestLevelRate},
+                     {0x82007308, k.lowestLevelRate},
+                     {0x820040F4, k.primaryLookRate},
+                     {0x82007E60, k.upStep},
+                     {0x8200D20C, k.downStep},
+                     {0x82008A80, k.boxLowXZ},
+                     {0x82000928, k.boxHighXZ},
+                     {0x8200864C, k.boxLowY},
+                     {0x82000924, k.boxHighY},
+                     {0x825B3A78, kFrameStep}};
+    for (const auto& c : constants) StoreFloat(c.address, c.value);
+}
+
+uint8_t SectorByte(int i) { return static_cast<uint8_t>((i * 7) % 13); }
+
+// Sets both guest fighters up for the own steps (on top of the world's set-up).
+void SetUpOwnSteps(World& w, const OwnConstants& k) {
+    PlaceOwnConstants(k);
+    auto state = game::flow::GetGameState();
+    state->attractFlag = 0, state->matchPhase = 1, state->sceneState = 2, state->gameMode = 1;
+    state->short22 = 3, state->boutNumber = 7, state->pairAngle = 0.1f;
+    Store32(0x825A03BC, 10);  // progress total
+    Store32(0x825A03B8, 10);  // stage count
+    Store32(0x825A038C, 1);   // countdown on
+    Store32(0x825A0258, 5);   // countdown
+    Store32(kOwnParams + 4, 0x180);
+    for (int i = 0; i < 256; ++i) Store8(kOwnSectorData + static_cast<uint32_t>(i), SectorByte(i));
+    for (int f = 0; f < 2; ++f) {
+        FighterRecord& r = *w.fighters[f];
+        r.active = 1;
+        r.characterId = 25, r.colourB = 4, r.partBone = 20;
+        r.health = 100.0f - 10.0f * static_cast<float>(f), r.damageUnit = 1.0f;
+        r.progressIndex = static_cast<int16_t>(2 + f), r.progressTotal = 8, r.short4B70 = static_cast<int16_t>(f);
+        r.floatCurrent[3] = 0.5f, r.floatCurrent[4] = 0.5f;
+        r.position[0] = 2.0f * static_cast<float>(f), r.position[1] = 0.0f, r.position[2] = static_cast<float>(f);
+        r.yaw = 0.1f * static_cast<float>(f), r.turnWord = 0, r.turnFloats[1] = 0.3f;
+        r.link7C = kOwnSectorData;
+        r.float33C = 1.0e9f;
+        StoreFloat(w.fighters[f].Address() + 840, 2.0e9f);  // the status's whole time
+        r.shortVariables[19] = 1;
+        r.params = kOwnParams;
+        r.byteVariables[27] = 0, r.byteVariables[61] = 1;
+        r.partBlock.contactMasks[20] = 0x2;  // a level bit
+        const GuestAddress shapes = kOwnShapes + 0x800u * static_cast<uint32_t>(f);
+        for (int i = 0; i < kOwnShapeCount; ++i) {
+            CollisionShape& s = *GuestPtr<CollisionShape>(shapes + 32u * static_cast<uint32_t>(i));
+            s.partId = static_cast<uint8_t>(i);
+            s.enabled = 0;
+            s.next = i + 1 < kOwnShapeCount ? shapes + 32u * static_cast<uint32_t>(i + 1) : 0u;
+        }
+        r.partBlock.contactFirst = shapes;
+        r.footPlanting = 1, r.lookEnable = 1, r.rootMotionEnable = 10;
+        r.shortVariables[7] = 1, r.shortVariables[8] = 1;
+        r.poseBlock.blend.lookTargetA = kOwnLookObjects + 64u * static_cast<uint32_t>(f);
+        r.poseBlock.blend.lookTargetB = kOwnLookObjects + 64u * static_cast<uint32_t>(f) + 32u;
+    }
+}
+
+struct HostShape {
+    HostShape* next;
+    uint8_t partId;
+    uint16_t enabled;
+};
+
+struct HostLook {
+    float point[4];
+    uint32_t active;
+};
+
+struct HostMatrix {
+    float m[4][4];
+};
+
+struct HostState {
+    int attractFlag = 0, matchPhase = 1, sceneState = 2, gameMode = 1, short22 = 3, boutNumber = 7;
+    int byte12 = 0, short0A = 0, restartWord = 0, sceneHold = 0, matchRunning = 1, currentMode = 0, stateAtRun = 0;
+    int progressTotal = 10, stageCount = 10, countdownSwitch = 1, countdown = 5;
+    float pairAngle = 0.1f;
+    uint32_t optionMask = 0, slideMask[2] = {0, 0};
+    uint32_t tooClose[2] = {0, 0};
+    uint32_t stepFlags[2] = {0, 0};
+    uint8_t sectorData[256];
+    // The run kind's record (kind 2, direction 0).
+    int framesBeforeStart = 0;
+    float startFactor = 0, speedCap = 0.2f, rateFactor = 1.0f, decayFactor = 1.0f, limitFactor = 1.0f;
+    float angleOffset = 0.0f, acceleration = 0.05f;
+};
+
+struct HostFighter {
+    int index = 0, characterId = 25, colourB = 4, partBone = 20, active = 1, holdFlag = 0, loadState2 = 5;
+    HostFighter* opponent = nullptr;
+    uint8_t bytes[kByteVariableCount] = {};
+    uint8_t previousBytes[kByteVariableCount] = {};
+    int16_t shorts[kShortVariableCount] = {};
+    float current[kFloatPairCount] = {}, rate[kFloatPairCount] = {}, target[kFloatPairCount] = {};
+    // Movement.
+    int runKind = 2, runFrames = 0, runFrames2 = 0, runDirection = 0, knockOut = 0;
+    float runVX = 0, runVZ = 0, runDecay = 0.9f, runAccelRate = 1.0f, runSpeedLimit = 1.0f;
+    float vectorA[3] = {}, vectorB[3] = {}, bodyX = 0, bodyZ = 0, rootHeight = 1.0f, rootScale = 1.0f;
+    float float2800 = 0.01f, spinSpeed = 0, blockedX = 0, blockedZ = 0;
+    // Progress and status.
+    int progressIndex = 0, progressTotal = 8, short4B70 = 0, word15C4 = 0, word15C8 = 0, attackBonus = 0;
+    float health = 100.0f, damageUnit = 1.0f, status = 1.0e9f, statusTotal = 2.0e9f, speedModifier = 0;
+    float attackContactValue = 0;
+    uint32_t paramFlags = 0x180;
+    // Level channel.
+    uint64_t levelMask = 0x2;
+    int contactCount = kParts;
+    HostShape* contactFirst = nullptr;
+    float trackBlend = 0;
+    int16_t trackRampFrames = 0, trackWeightRow = 0;
+    // Facing.
+    float position[3] = {}, trail[3] = {}, distance = 0, yaw = 0, a1668 = 0, a166C = 0, facingYaw = 0;
+    float throwTurn = 0, turnTarget = 0, turnApplied = 0, turnFloats[3] = {0, 0.3f, 0}, motionPhaseB = 0;
+    int turnWord = 0, contactTableIndex = 0;
+    const uint8_t* sectorBase = nullptr;
+    const uint8_t* sectorTable = nullptr;
+    const uint16_t* action = nullptr;
+    // Look-at.
+    int footPlanting = 1, lookEnable = 1, rootMotionEnable = 10;
+    uint16_t slot0MotionId = 0;
+    int16_t aimA = 0, aimB = 0;
+    float primaryLook[4] = {}, primaryTarget[4] = {}, secondaryLook[4] = {}, secondaryTarget[4] = {};
+    float lookTarget[4] = {};
+    HostLook* objectA = nullptr;
+    HostLook* objectB = nullptr;
+    // Bone ring.
+    int boneSetIndex = 0;
+    HostMatrix ring[3][256];
+};
+
+struct HostWorld {
+    OwnConstants k;
+    HostState state;
+    HostShape shapes[2][kOwnShapeCount];
+    HostLook looks[2][2] = {};
+    HostFighter f[2];
+
+    HostWorld() {
+        for (int i = 0; i < 256; ++i) state.sectorData[i] = SectorByte(i);
+        for (int n = 0; n < 2; ++n) {
+            HostFighter& h = f[n];
+            h.index = n, h.opponent = &f[1 - n];
+            h.bytes[15] = 1, h.bytes[14] = 1, h.bytes[31] = 1, h.bytes[33] = 1, h.bytes[61] = 1;
+            h.shorts[13] = 6, h.shorts[19] = 1, h.shorts[7] = 1, h.shorts[8] = 1;
+            h.current[3] = 0.5f, h.current[4] = 0.5f;
+            h.health = 100.0f - 10.0f * static_cast<float>(n), h.progressIndex = 2 + n, h.short4B70 = n;
+            h.position[0] = 2.0f * static_cast<float>(n), h.position[2] = static_cast<float>(n);
+            h.yaw = 0.1f * static_cast<float>(n);
+            h.sectorBase = state.sectorData;
+            for (int i = 0; i < kOwnShapeCount; ++i)
+                shapes[n][i] = {i + 1 < kOwnShapeCount ? &shapes[n][i + 1] : nullptr, static_cast<uint8_t>(i), 0};
+            h.contactFirst = shapes[n];
+            h.objectA = &looks[n][0], h.objectB = &looks[n][1];
+            for (auto& set : h.ring)
+                for (int b = 0; b < 256; ++b)
+                    for (int r = 0; r < 4; ++r)
+                        for (int c = 0; c < 4; ++c) set[b].m[r][c] = r == c ? 1.0f : 0.0f;
+            for (int b = 0; b < 64; ++b) h.ring[0][b].m[3][0] = 2.0f * static_cast<float>(n);
+        }
+    }
+};
+
+float HostWrap(const OwnConstants& k, float x) {
+    float r = x - static_cast<float>(ConvertToS32Saturating(x));
+    if (x > 0.0f) {
+        if (r > 0.5f) r = r - 1.0f;
+    } else if (r < k.wrapLow) {
+        r = r + 1.0f;
+    }
+    return r;
+}
+
+float HostQuotient(float n, float d) { return d == 0.0f ? 0.0f : n / d; }
+
+void HostSetFloat(HostFighter& f, int slot, float value, float rate) {
+    f.rate[slot] = rate;
+    if (rate < 0.0f) f.current[slot] = value;
+    else f.target[slot] = value;
+}
+
+void HostProgress(HostWorld& w, HostFighter& f) {
+    const OwnConstants& k = w.k;
+    const HostState& s = w.state;
+    float v = 0.0f;
+    if (s.attractFlag == 0 && s.matchPhase == 1) {
+        float weight;
+        switch (s.sceneState) {
+            case 5:
+            case 7:
+            case 8:
+            case 9:
+            case 10:
+            case 12:
+            case 13:
+            case 14:
+                weight = k.partialWeight;
+                break;
+            case 2:
+            case 3:
+            case 11:
+            case 16:
+                weight = 1.0f;
+                break;
+            default:
+                weight = 0.0f;
+                break;
+        }
+        const HostFighter& o = *f.opponent;
+        const int m = s.gameMode;
+        float p = 0.0f;
+        if (m == 1 || m == 2 || m == 3 || m == 12)
+            p = HostQuotient(static_cast<float>(s.short22) * k.progressScale, static_cast<float>(s.progressTotal));
+        else if (m == 4 || m == 5)
+            p = HostQuotient(static_cast<float>(o.progressIndex) * k.progressScale,
+                             static_cast<float>(f.progressTotal));
+        float value;
+        if (s.byte12 == 0) {
+            auto stages = [&](int first) {
+                const int passed = s.boutNumber - first > 0 ? s.boutNumber - first : 0;
+                return HostQuotient(static_cast<float>(passed), static_cast<float>(s.stageCount - first));
+            };
+            if (m == 4) value = p + k.stageScale * stages(2);
+            else if (m == 6) value = p + 0.5f * stages(2);
+            else if (m == 7 || m == 14) value = 0.0f;
+            else value = p + k.stageScale * stages(5);
+        } else {
+            value = p;  // the fixture runs with byte 12 clear
+        }
+        float d = o.health - f.health;
+        if (k.lifeGapCap <= d) d = k.lifeGapCap;
+        if (d <= 0.0f) d = 0.0f;
+        float r = k.lifeGapScale * d;
+        if (s.countdownSwitch > 0) {
+            const int left = 20 - s.countdown;
+            r = native::Fmadd(static_cast<float>(left > 0 ? left : 0), k.countdownScale, r);
+        }
+        v = value * weight + r * weight;
+        if (1.0f < v) v = 1.0f;
+    }
+    HostSetFloat(f, 6, v, k.noValue);
+}
+
+void HostFacingFlags(HostWorld& w, HostFighter& f) {
+    if (w.state.sceneHold != 0) return;
+    const bool holding = f.bytes[28] != 0;
+    if (!holding && f.previousBytes[28] != 0) return;  // the fixture does not hold
+    const float limit = w.k.facingFlagLimit;
+    f.bytes[10] = std::fabs(HostWrap(w.k, f.a1668 + f.throwTurn)) > limit ? 1 : 0;
+    f.bytes[47] = std::fabs(HostWrap(w.k, f.a166C + f.throwTurn)) > limit ? 1 : 0;
+    if (holding) f.bytes[10] = f.bytes[47];
+}
+
+void HostFacing(HostWorld& w, HostFighter& f) {
+    const OwnConstants& k = w.k;
+    const HostFighter& o = *f.opponent;
+    const float t = f.current[3] * o.current[4];
+    for (int i = 0; i < 3; ++i) f.trail[i] = native::Fmadd(o.position[i] - f.trail[i], t, f.trail[i]);
+    const float dx = f.trail[0] - f.position[0];
+    const float dz = f.trail[2] - f.position[2];
+    f.distance = std::sqrt(dx * dx + dz * dz);
+    const float bearing = HostWrap(k, native::AngleAtan2(dx, dz, k.radiansToAngle) - f.yaw);
+    w.state.tooClose[f.index & 1] = 0;
+    if (k.partialWeight < f.distance) f.a1668 = bearing;
+    else w.state.tooClose[f.index & 1] = 1;
+    f.a166C = f.a1668 - f.motionPhaseB;
+    const int s9 = f.shorts[9];
+    if (!(f.bytes[20] != 0 && (s9 == 0 || s9 == 2 || s9 == 3))) {
+        const uint32_t table = (f.bytes[3] != 0 || f.bytes[18] != 0) ? kSectorOffsetB : kSectorOffsetA;
+        f.sectorTable = f.sectorBase + table;
+        if (f.sectorBase != nullptr) {
+            int n = ConvertToS32Saturating(static_cast<double>(k.sectorScale * HostWrap(k, f.a166C)));
+            if (n > 2047) n = 2047;
+            const int s = n >> 7;
+            f.contactTableIndex = static_cast<int8_t>(f.sectorTable[s >= -16 ? 15 - s : 31]);
+        }
+    }
+    // The turn toward the opponent.
+    float a = f.a1668;
+    if (f.bytes[40] == 0 && f.bytes[10] != 0) a = a + 0.5f;
+    a = HostWrap(k, a);
+    if (f.bytes[28] != 0 && f.bytes[20] == 0) return;
+    f.turnTarget = a;
+    float factor;
+    if (f.turnWord >= 1) {
+        factor = f.turnFloats[0] + f.turnFloats[2];
+        if (factor <= 0.0f) factor = 0.0f;
+        if (factor >= 1.0f) factor = 1.0f;
+        f.turnWord = f.turnWord - 1;
+    } else {
+        factor = f.turnFloats[1];
+    }
+    f.turnFloats[0] = factor;
+    // The turn floor (the same image value as the drain rate) applies to a
+    // motion with bit 0x20 in its word +52; the fixture has no motion.
+    if (f.action != nullptr && (f.action[26] & 0x20) != 0 && f.bytes[57] != 0 && factor <= k.drain) factor = k.drain;
+    float turn = factor * a;
+    if (turn >= 0.0f) {
+        if (k.turnUpper <= turn) turn = k.turnUpper;
+    } else if (turn <= k.turnLower) {
+        turn = k.turnLower;
+    }
+    f.turnApplied = turn;
+    const float d = HostWrap(k, turn);
+    f.yaw = HostWrap(k, f.yaw + d);
+    f.facingYaw = HostWrap(k, f.facingYaw + d);
+    f.a1668 = HostWrap(k, f.a1668 - d);
+    f.a166C = HostWrap(k, f.a166C - d);
+    HostFacingFlags(w, f);
+    f.facingYaw = f.motionPhaseB + f.yaw;
+    if (f.bytes[28] == 0) f.throwTurn = 0.0f;
+}
+
+int HostAccelerate(HostWorld& w, HostFighter& f, int kind) {
+    const OwnConstants& k = w.k;
+    const HostState& s = w.state;
+    if (f.knockOut != 0) {
+        f.runVX *= k.half, f.runVZ *= k.half;
+        return 0;
+    }
+    float a = s.pairAngle + s.angleOffset;
+    if (f.index == 1) a = a + k.half;
+    if (f.bytes[47] != 0) a = a + k.half;
+    const float rate = f.runAccelRate;
+    const float g = s.acceleration * rate;
+    float sn, c;
+    native::AngleSinCos(a, sn, c);
+    const float vx = f.runVX + c * g;
+    const float vz = f.runVZ + sn * g;
+    const float length = std::sqrt(native::Fmadd(vz, vz, vx * vx));
+    const float cap = kind == 1 ? 0.0f : s.speedCap;  // the fixture runs kind 2
+    const float factor = f.runSpeedLimit;
+    const float limit = cap * factor;
+    if (limit < length) {
+        const float scale = limit / length;
+        f.runVX = vx * scale, f.runVZ = vz * scale;
+    } else {
+        f.runVX = vx, f.runVZ = vz;
+    }
+    if (length == 0.0f) return 0;
+    f.runAccelRate = s.rateFactor * rate;
+    f.runDecay = f.runDecay * s.decayFactor;
+    f.runSpeedLimit = s.limitFactor * factor;
+    return 1;
+}
+
+void HostRun(HostWorld& w, HostFighter& f) {
+    const int16_t airborne = f.shorts[9];
+    if (airborne == 17 || airborne == 18) {
+        f.runKind = 0, f.runDecay = 0, f.runVX = 0, f.runVZ = 0, f.shorts[13] = 0;
+        return;
+    }
+    const int kind = f.runKind;
+    if (kind == 0) return;
+    bool stop = false;
+    if (kind == 1) stop = f.bytes[18] == 0 && f.bytes[32] == 0 && f.bytes[4] == 0;
+    else if (kind == 2) stop = f.bytes[15] == 0;
+    else if (kind == 3) stop = f.shorts[25] == 9 || (f.bytes[19] == 0 && f.shorts[25] == 0);
+    if (stop) f.runKind = 0, f.runDecay = 0, f.runVX = 0, f.runVZ = 0, f.shorts[13] = 0;
+    f.runVX *= f.runDecay, f.runVZ *= f.runDecay;
+    switch (f.shorts[13]) {
+        case 6:
+        case 8:
+            HostAccelerate(w, f, kind);
+            break;
+        default:
+            break;  // the fixture keeps run state 6
+    }
+    if (f.bytes[14] != 0) ++f.runFrames, ++f.runFrames2;
+}
+
+float HostClamp(float v, float low, float high) {
+    if (v < low) v = low;
+    if (v > high) v = high;
+    return v;
+}
+
+void HostIntegrate(HostWorld& w, HostFighter& f) {
+    const OwnConstants& k = w.k;
+    uint32_t& stepFlag = w.state.stepFlags[f.index & 1];
+    stepFlag = 0;
+    f.blockedX = 0, f.blockedZ = 0;
+    const uint32_t mask = (16u * static_cast<uint32_t>(f.index)) >= 32 ? 0u : w.state.optionMask >> (16 * f.index);
+    // Options are off in the fixture (short 0x0A clear) and the fighter does
+    // not spin or take knock-back: the plain path below is the one the guest
+    // step takes.
+    const float scale = f.rootScale;
+    if ((mask & w.state.slideMask[f.index & 1]) != 0 && f.bytes[32] == 0 && f.bytes[4] == 0 && f.bytes[28] == 0 &&
+        f.bytes[20] == 0) {
+        stepFlag = 1;
+    } else {
+        f.bodyX = f.bodyX + (f.runVX + (f.vectorB[0] * scale + f.vectorA[0]));
+        f.bodyZ = f.bodyZ + (f.runVZ + (f.vectorB[2] * scale + f.vectorA[2]));
+    }
+    float u = f.vectorA[1] + f.vectorB[1];
+    if (u > 0.0f) {
+        if (u > k.upStep) u = k.upStep;
+    } else if (u < k.downStep) {
+        u = k.downStep;
+    }
+    f.rootHeight = f.rootHeight + u;
+    if (f.bytes[31] != 0) f.vectorB[1] = (f.vectorB[1] - f.float2800) + 0.0f;
+    f.bodyX = HostClamp(f.bodyX, k.boxLowXZ, k.boxHighXZ);
+    f.bodyZ = HostClamp(f.bodyZ, k.boxLowXZ, k.boxHighXZ);
+    f.rootHeight = HostClamp(f.rootHeight, k.boxLowY, k.boxHighY);
+}
+
+void HostStatus(HostWorld& w, HostFighter& f) {
+    const OwnConstants& k = w.k;
+    if (f.status > 0.0f) {
+        f.status = f.status - kFrameStep;
+        if (!(f.status > 0.0f)) {  // does not run out within the run
+            f.word15C4 = 0, f.word15C8 = 1, f.attackBonus = 0, f.attackContactValue = k.one, f.shorts[19] = 0;
+        }
+    }
+    f.speedModifier = f.statusTotal > 0.0f ? f.status / f.statusTotal : 0.0f;
+    const int16_t s = f.shorts[19];
+    if (s >= 1 && s <= 3) {
+        if (f.paramFlags & 0x80) f.health = f.health + f.damageUnit * k.regeneration;
+        if (f.paramFlags & 0x100) f.health = f.health - f.damageUnit * k.drain;
+    }
+}
+
+void HostSetPartFlag(HostFighter& f, int id, int on) {
+    if (id >= f.contactCount) return;
+    for (HostShape* s = f.contactFirst; s != nullptr; s = s->next)
+        if (s->partId == id) s->enabled = on != 0 ? 1 : 0;
+}
+
+void HostLevel(HostWorld& w, HostFighter& f) {
+    const OwnConstants& k = w.k;
+    if (w.state.matchRunning == 0 || f.holdFlag != 0 || f.loadState2 != 5) return;
+    if (f.bytes[27] == 0 && f.bytes[61] != 0) {
+        const uint16_t bits = static_cast<uint16_t>(f.levelMask & 0xFFFF);
+        float rate = f.current[10];
+        if ((bits & 0xFFFD) != 0) {
+            rate = rate + k.levelRateStep;
+            if (rate > k.highestLevelRate) rate = k.highestLevelRate;
+        } else {
+            rate = rate - k.levelRateStep;
+            if (rate < k.lowestLevelRate) rate = k.lowestLevelRate;
+        }
+        f.current[10] = rate;
+        float level = f.current[9] + rate;
+        if (level < 0.0f) level = 0.0f;
+        if (level > k.one) level = k.one;
+        f.current[9] = level;
+        f.trackBlend = level, f.trackRampFrames = 1, f.trackWeightRow = 12;
+        HostSetPartFlag(f, 20, 1);
+    } else {
+        HostSetPartFlag(f, 20, 0);
+        HostSetFloat(f, 9, 0.0f, k.noValue);
+        HostSetFloat(f, 10, 0.0f, k.noValue);
+    }
+}
+
+bool HostPrimaryLookAllowed(const HostWorld& w, const HostFighter& f) {
+    if (w.state.currentMode == 10 || w.state.matchPhase == 2) return false;
+    switch (w.state.sceneState) {
+        case 6:
+        case 7:
+        case 18:
+        case 22:
+        case 23:
+            return false;
+        default:
+            break;
+    }
+    for (int v : {3, 27, 35, 57, 28, 18, 9, 32, 4, 14})
+        if (f.bytes[v] != 0) return false;
+    switch (static_cast<uint16_t>(f.shorts[3])) {
+        case 8:
+        case 9:
+        case 16:
+        case 17:
+        case 18:
+        case 19:
+        case 24:
+            return false;
+        default:
+            break;
+    }
+    return ((f.slot0MotionId >> 12) & 0xF) != 1;
+}
+
+bool HostSecondaryLookAllowed(const HostWorld& w, const HostFighter& f) {
+    const int scene = w.state.sceneState;
+    if (w.state.currentMode == 10 || scene == 6 || scene == 7) return false;
+    if (scene == 10 || scene == 12 || scene == 13 || scene == 15) return true;
+    if (f.bytes[3] != 0) return true;
+    if (f.bytes[18] != 0 || f.bytes[32] != 0 || f.bytes[4] != 0) return false;
+    return ((f.slot0MotionId >> 12) & 0xF) != 1;
+}
+
+void HostEase(float* cur, const float* target, float rate) {
+    for (int i = 0; i < 3; ++i) cur[i] = native::Fmadd(target[i] - cur[i], rate, cur[i]);
+}
+
+void HostLookAt(HostWorld& w, HostFighter& f) {
+    if (f.footPlanting == 0 || f.lookEnable == 0) {
+        f.aimA = 0, f.aimB = 0;
+        if (f.objectB) f.objectB->active = 0;
+        if (f.objectA) f.objectA->active = 0;
+        return;
+    }
+    const HostFighter& o = *f.opponent;
+    const float* head = o.ring[o.boneSetIndex][5].m[3];
+    f.aimA = 1, f.aimB = 1;
+    // Both look modes are 1 in the fixture and the view point is not in use
+    // (restart word 0).
+    if (!HostPrimaryLookAllowed(w, f)) f.aimA = 0, f.aimB = 0;
+    f.primaryTarget[0] = head[0], f.primaryTarget[1] = head[1], f.primaryTarget[2] = head[2], f.primaryTarget[3] = 1;
+    f.bytes[23] = static_cast<uint8_t>(f.aimA);
+    HostEase(f.primaryLook, f.primaryTarget, f.rootMotionEnable == 0 ? 1.0f : w.k.primaryLookRate);
+    std::memcpy(f.lookTarget, f.primaryLook, sizeof f.lookTarget);
+    uint32_t v = 0;
+    if (o.active != 0) {
+        v = HostSecondaryLookAllowed(w, f) ? 1 : 0;
+        f.secondaryTarget[0] = head[0], f.secondaryTarget[1] = head[1], f.secondaryTarget[2] = head[2];
+        f.secondaryTarget[3] = 1;
+        if (w.state.sceneState == 15) v = 0;
+    }
+    if (f.objectB) f.objectB->active = v;
+    if (f.objectA) f.objectA->active = v;
+    f.bytes[24] = static_cast<uint8_t>(v);
+    HostEase(f.secondaryLook, f.secondaryTarget, f.rootMotionEnable <= 7 ? 1.0f : w.k.partialWeight);
+    for (HostLook* object : {f.objectB, f.objectA})
+        if (object) std::memcpy(object->point, f.secondaryLook, sizeof object->point);
+}
+
+void HostSwapScale(HostWorld& w, HostFighter& f) {
+    const OwnConstants& k = w.k;
+    if (f.characterId != 25) return;
+    if (w.state.currentMode == 10) f.shorts[28] = 0;
+    const float x = f.current[11];
+    const float step = k.swapStep;
+    float v;
+    HostMatrix* buffer = f.ring[f.boneSetIndex];
+    switch (f.shorts[28]) {
+        case 1:
+            v = x - step;  // the fixture keeps state 0
+            break;
+        case 2:
+            v = x + step;
+            if (v >= 1.0f) f.shorts[28] = 0, v = 1.0f;
+            break;
+        default:
+            f.shorts[26] = static_cast<int16_t>(f.colourB);
+            v = 1.0f;
+            break;
+    }
+    HostSetFloat(f, 11, v, k.noValue);
+    int zeroFirst = 0, zeroCount = 0, scaleFirst = 0, scaleCount = 0;
+    switch (f.colourB) {
+        case 1:
+        case 13:
+        case 21:
+        case 23:
+        case 25:
+            zeroFirst = 1, zeroCount = 1, scaleFirst = 0, scaleCount = 1;
+            break;
+        case 4:
+            zeroFirst = 0, zeroCount = 1, scaleFirst = 1, scaleCount = 1;
+            break;
+        case 5:
+            zeroFirst = 0, zeroCount = 2;
+            break;
+        case 11:
+            scaleFirst = 0, scaleCount = 9;
+            break;
+        default:
+            break;
+    }
+    const int b = f.partBone;
+    for (int i = zeroFirst; i < zeroFirst + zeroCount; ++i)
+        if (b + i >= 0 && b + i < 256) std::memset(&buffer[b + i], 0, sizeof(HostMatrix));
+    const float sx = native::Fmadd(v, k.partialWeight, k.swapScaleXOffset);
+    const float scale[3] = {sx, v, v};
+    for (int i = scaleFirst; i < scaleFirst + scaleCount; ++i) {
+        if (b + i < 0 || b + i >= 256) continue;
+        HostMatrix& m = buffer[b + i];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) m.m[r][c] *= scale[r];
+    }
+}
+
+void HostOwnSteps(HostWorld& w) {
+    for (HostFighter& f : w.f) {
+        HostProgress(w, f);
+        if (f.index == 0 && f.opponent->active != 0) {
+            HostFacing(w, f);
+            HostFacing(w, *f.opponent);
+        }
+        HostRun(w, f);
+        HostIntegrate(w, f);
+        HostStatus(w, f);
+        HostLevel(w, f);
+        HostLookAt(w, f);
+        HostSwapScale(w, f);
+    }
+}
+
+void GuestOwnSteps(World& w) {
+    for (GuestPtr<FighterRecord> f : w.fighters) {
+        const GuestAddress a = f.Address();
+        UpdateMatchProgressVariable(a);
+        if (f->fighterIndex == 0 && f->opponent->active != 0) {
+            UpdateFighterFacing(a);
+            UpdateFighterFacing(f->opponent.Address());
+        }
+        UpdateRunMovement(a);
+        IntegrateFighterMotion(a);
+        UpdateTimedStatusEffect(a);
+        UpdatePartLevelChannel(a);
+        UpdateFighterLookAt(f);
+        UpdateStyleSwapScale(a);
+    }
+}
+
+// The world's fighters and game state, saved and put back around a benchmark
+// that changes them.
+struct SavedWorld {
+    std::vector<uint8_t> fighters[2];
+    game::flow::GameState state;
+
+    explicit SavedWorld(World& w) : state(*game::flow::GetGameState()) {
+        for (int f = 0; f < 2; ++f) {
+            const uint8_t* record = reinterpret_cast<const uint8_t*>(&*w.fighters[f]);
+            fighters[f].assign(record, record + sizeof(FighterRecord));
+        }
+    }
+    void Restore(World& w) {
+        for (int f = 0; f < 2; ++f) std::memcpy(&*w.fighters[f], fighters[f].data(), fighters[f].size());
+        *game::flow::GetGameState() = state;
+    }
+};
+
+void BM_PlainOwnSteps(benchmark::State& state) {
+    static HostWorld world;
+    HostWorld& w = world;
+    for (auto _ : state) {
+        // Read each frame as the guest steps read the game state.
+        benchmark::DoNotOptimize(w.state.pairAngle);
+        HostOwnSteps(w);
+        benchmark::DoNotOptimize(w.f[0].bodyX);
+        benchmark::DoNotOptimize(w.f[1].objectA->point[0]);
+    }
+}
+BENCHMARK(BM_PlainOwnSteps);
+
+// The plain code must compute what the guest steps compute: both run 120
+// frames from their starting states and the fighters' results are compared.
+const char* OwnStepsDisagree(World& w) {
+    auto host = std::make_unique<HostWorld>();
+    for (int frame = 0; frame < 120; ++frame) {
+        GuestOwnSteps(w);
+        HostOwnSteps(*host);
+        for (int n = 0; n < 2; ++n) {
+            const FighterRecord& g = *w.fighters[n];
+            const HostFighter& h = host->f[n];
+            const GuestAddress look = g.poseBlock.blend.lookTargetA;  // its point comes first
+            const float pairs[][2] = {{g.bodyX, h.bodyX},
+                                      {g.bodyZ, h.bodyZ},
+                                      {g.rootHeight, h.rootHeight},
+                                      {g.runVelocityX, h.runVX},
+                                      {g.yaw, h.yaw},
+                                      {g.angle1668, h.a1668},
+                                      {g.angle166C, h.a166C},
+                                      {g.facingYaw, h.facingYaw},
+                                      {g.floatCurrent[6], h.current[6]},
+                                      {g.floatCurrent[9], h.current[9]},
+                                      {g.floatCurrent[11], h.current[11]},
+                                      {g.health, h.health},
+                                      {g.speedModifier, h.speedModifier},
+                                      {g.primaryLook.x, h.primaryLook[0]},
+                                      {LoadFloat(look), h.objectA->point[0]}};
+            for (const auto& p : pairs)
+                if (!(p[0] == p[1])) return "the plain own steps compute other values than the guest steps";
+            if (g.contactTableIndex != h.contactTableIndex || g.byteVariables[47] != h.bytes[47] ||
+                g.byteVariables[24] != h.bytes[24] || g.runFrames != h.runFrames)
+                return "the plain own steps compute other values than the guest steps";
+        }
+    }
+    return nullptr;
+}
+
+void BM_GuestOwnSteps(benchmark::State& state) {
+    World& w = TheWorld();
+    SavedWorld saved(w);
+    SetUpOwnSteps(w, OwnConstants{});
+    if (const char* fault = OwnStepsDisagree(w)) {
+        saved.Restore(w);
+        state.SkipWithError(fault);
+        return;
+    }
+    saved.Restore(w);
+    SetUpOwnSteps(w, OwnConstants{});
+    for (auto _ : state) {
+        GuestOwnSteps(w);
+        benchmark::DoNotOptimize(w.fighters[0]->bodyX.raw);
+    }
+    saved.Restore(w);
+}
+BENCHMARK(BM_GuestOwnSteps);
+
 ZUK_BENCH_RATIO(BM_GuestMovement, BM_PlainMovement, 3.0);
 ZUK_BENCH_RATIO(BM_GuestContacts, BM_PlainContacts, 3.0);
+ZUK_BENCH_RATIO(BM_GuestOwnSteps, BM_PlainOwnSteps, 3.0);
 
 }  // namespace fighter_steps_bench

@@ -90,10 +90,49 @@ struct World {
     }
 };
 
-World& TheWorld() {
-    static World world;
-    return world;
+// The world's fighters and game state, and the image words the benchmarks
+// place (tuning values from 0x82000000, the game state's words past its
+// record up to the frame step), saved and put back around a benchmark that
+// changes them.
+struct SavedWorld {
+    static constexpr GuestAddress kImageValues = 0x82000000, kStateWords = 0x825A0000;
+    static constexpr uint32_t kImageValuesSize = 0x14000, kStateWordsSize = 0x14000;
+    std::vector<uint8_t> fighters[2], imageValues, stateWords;
+    game::flow::GameState state;
+
+    static std::vector<uint8_t> Copy(GuestAddress at, uint32_t size) {
+        const uint8_t* p = static_cast<const uint8_t*>(HostPtr(at));
+        return {p, p + size};
+    }
+
+    explicit SavedWorld(World& w)
+        : imageValues(Copy(kImageValues, kImageValuesSize)),
+          stateWords(Copy(kStateWords, kStateWordsSize)),
+          state(*game::flow::GetGameState()) {
+        for (int f = 0; f < 2; ++f) {
+            const uint8_t* record = reinterpret_cast<const uint8_t*>(&*w.fighters[f]);
+            fighters[f].assign(record, record + sizeof(FighterRecord));
+        }
+    }
+    void Restore(World& w) const {
+        std::memcpy(HostPtr(kImageValues), imageValues.data(), imageValues.size());
+        std::memcpy(HostPtr(kStateWords), stateWords.data(), stateWords.size());
+        for (int f = 0; f < 2; ++f) std::memcpy(&*w.fighters[f], fighters[f].data(), fighters[f].size());
+        *game::flow::GetGameState() = state;
+    }
+};
+
+struct Fixture {
+    World world;
+    const SavedWorld initial{world};  // as set up, before any benchmark ran
+};
+
+Fixture& TheFixture() {
+    static Fixture fixture;
+    return fixture;
 }
+
+World& TheWorld() { return TheFixture().world; }
 
 // ---- plain host code of the same computation ------------------------------------------------------
 
@@ -903,24 +942,6 @@ void GuestOwnSteps(World& w) {
     }
 }
 
-// The world's fighters and game state, saved and put back around a benchmark
-// that changes them.
-struct SavedWorld {
-    std::vector<uint8_t> fighters[2];
-    game::flow::GameState state;
-
-    explicit SavedWorld(World& w) : state(*game::flow::GetGameState()) {
-        for (int f = 0; f < 2; ++f) {
-            const uint8_t* record = reinterpret_cast<const uint8_t*>(&*w.fighters[f]);
-            fighters[f].assign(record, record + sizeof(FighterRecord));
-        }
-    }
-    void Restore(World& w) {
-        for (int f = 0; f < 2; ++f) std::memcpy(&*w.fighters[f], fighters[f].data(), fighters[f].size());
-        *game::flow::GetGameState() = state;
-    }
-};
-
 void BM_PlainOwnSteps(benchmark::State& state) {
     static HostWorld world;
     HostWorld& w = world;
@@ -972,14 +993,17 @@ const char* OwnStepsDisagree(World& w) {
 
 void BM_GuestOwnSteps(benchmark::State& state) {
     World& w = TheWorld();
-    SavedWorld saved(w);
+    // The steps start from the world as it was set up (the movement
+    // benchmark leaves its fighters moved) and the world is put back after.
+    const SavedWorld saved(w);
+    TheFixture().initial.Restore(w);
     SetUpOwnSteps(w, OwnConstants{});
     if (const char* fault = OwnStepsDisagree(w)) {
         saved.Restore(w);
         state.SkipWithError(fault);
         return;
     }
-    saved.Restore(w);
+    TheFixture().initial.Restore(w);
     SetUpOwnSteps(w, OwnConstants{});
     for (auto _ : state) {
         GuestOwnSteps(w);

@@ -73,6 +73,9 @@ inline constexpr GuestAddress kAttractTimeEndFloat = 0x8200D614;
 inline constexpr GuestAddress kAttractTimeFirstFighter = 0x82010824;
 inline constexpr GuestAddress kAttractTimeJump = 0x82012808;
 inline constexpr GuestAddress kAttractTimeLimit = 0x82012800;
+// The front-end task a scene state keeps (the result menu, the notice, game
+// mode 14's flow task), 0 when none.
+inline constexpr GuestAddress kSceneMenuTaskAddress = 0x8257D9A0;
 
 // The frames an online peer may keep the lock step waiting before the match
 // goes on without it, and the count of such frames in a row (a word of the

@@ -93,8 +93,4 @@ void EnterMatchStartState() {
 }
 GUEST_ROUTINE_AT(0x821B4478, EnterMatchStartState);
 
-// ---- routines of other issues -----------------------------------------------------------
-
-GUEST_PENDING_AT(0x821B1618, GetSceneWordD9AC, ());
-
 }  // namespace game::flow

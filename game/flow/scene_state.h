@@ -17,8 +17,9 @@ uint32_t RunSceneStateMachine();  // guest 0x821B43C8
 // The change into state 13 with its preparations.
 void EnterMatchStartState();  // guest 0x821B4478
 
-// The word the match intro's timeline writes (3, 4, 5, then -1). Also called
-// GetIntroCameraPhase.
+// The word the match intro's timeline writes (3, 4, 5, then -1): the word at
+// kAttractStageWordAddress. Also called GetIntroCameraPhase. (Written with
+// the scene states' support routines.)
 int32_t GetSceneWordD9AC();  // guest 0x821B1618
 
 }  // namespace game::flow

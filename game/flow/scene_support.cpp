@@ -1,12 +1,14 @@
-// Support routines of the scene states: music, scene kind 6, the hold check
-// and five deleting destructors.
+// Support routines of the scene states: music, scene kind 6, the hold check,
+// two scene words and five deleting destructors.
 #include "game/flow/scene_support.h"
 
 #include "game/fight/fighter_readiness.h"
 #include "game/fight/fighter_records.h"
 #include "game/fight/match_support.h"
+#include "game/flow/match_records.h"
 #include "game/flow/scene_kind.h"
 #include "game/flow/scene_records.h"
+#include "game/flow/scene_state.h"
 #include "game/framework/fade.h"
 #include "game/frontend/page_layer.h"
 #include "game/progress/achievements.h"
@@ -69,6 +71,12 @@ int32_t IsTransitionHoldNeeded() {
     return fight::GetFighterHoldCondition(fight::kFighterRecord1Address);
 }
 GUEST_ROUTINE_AT(0x821B1958, IsTransitionHoldNeeded);
+
+void ClearSceneWordD9A0() { Store32(kSceneMenuTaskAddress, 0); }
+GUEST_ROUTINE_AT(0x821B0F48, ClearSceneWordD9A0);
+
+int32_t GetSceneWordD9AC() { return static_cast<int32_t>(Load32(kAttractStageWordAddress)); }
+GUEST_ROUTINE_AT(0x821B1618, GetSceneWordD9AC);
 
 GuestAddress DeleteAchievementConditionA(GuestAddress object, uint32_t flags) {
     return DeleteCondition(object, flags, kAchievementConditionVtableA);

@@ -1,8 +1,10 @@
 // Support routines of the scene states that keep no state of their own: the
 // mode's music at a fixed frame of a state, the change into scene kind 6, the
 // transition state's hold check, and the deleting destructors of five
-// achievement-condition classes. (The event stream's close, the rule counters
-// and the pair lists handed to the screen module are in match_flow.h.)
+// achievement-condition classes, and the clear of the scene's front-end task
+// word. (The event stream's close, the rule counters and the pair lists handed
+// to the screen module are in match_flow.h; the intro word's getter
+// GetSceneWordD9AC in scene_state.h.)
 #pragma once
 
 #include <cstdint>
@@ -34,6 +36,9 @@ void EnterSceneKindSix(int32_t flag);  // guest 0x821B1868
 // 22 or when the first fighter's hold check answers; else the second
 // fighter's check code (0 when neither holds).
 int32_t IsTransitionHoldNeeded();  // guest 0x821B1958
+// Forgets the front-end task a scene state keeps (the word at
+// kSceneMenuTaskAddress = 0); the task itself is left alone.
+void ClearSceneWordD9A0();  // guest 0x821B0F48
 
 // Deleting destructors: each puts its class table back, runs the base
 // destructor, frees the object when bit 0 of the flags is set and returns it.

@@ -5,6 +5,7 @@
 #include "game/flow/mode_control.h"
 #include "game/flow/scene_kind.h"
 #include "game/flow/scene_records.h"
+#include "game/flow/scene_support.h"
 #include "game/framework/arena.h"
 #include "game/framework/fade.h"
 #include "game/framework/math_routines.h"
@@ -31,7 +32,6 @@ constexpr uint32_t kTaskChildB = 152;
 constexpr GuestAddress kFrameLength = 0x825B3A78;  // float, of the pad and time glue
 constexpr GuestAddress kWaitSeconds = 0x820072DC;
 constexpr GuestAddress kLeaveFadeSeconds = 0x82005004;
-constexpr GuestAddress kSceneFlowStep = 0x821B0F48;  // a scene-flow routine reached by address
 constexpr uint32_t kLeaveButton = 0x8000;
 constexpr int32_t kLeaveMode = 25;
 constexpr int32_t kSettingsMode = 28;
@@ -140,7 +140,7 @@ GUEST_ROUTINE_AT(0x82134ED8, EnterMenuMemoryMode2);
 void CloseTaskChildA() {
     const GuestAddress child = Load32(CurrentTask() + kTaskChildA);
     if (child != 0) RequestObjectClose(child);
-    CallGuest<void>(kSceneFlowStep);
+    flow::ClearSceneWordD9A0();
 }
 GUEST_ROUTINE_AT(0x821354F0, CloseTaskChildA);
 

@@ -23,12 +23,6 @@ guest::GuestAddress CountingCameraAllocationHook(uint32_t, uint32_t) {
 GUEST_ROUTINE(CountingCameraAllocationHook);
 
 // Neighbours answered without recording (a fake's record of calls grows).
-int g_phaseCalls = 0;
-void AnswerPhase(guest::GuestContext& context, uint8_t*) {
-    // The intro phases 3, 4 and 5 for a few frames each, then the end.
-    const int n = g_phaseCalls++;
-    context.r3 = static_cast<uint64_t>(static_cast<int64_t>(n < 8 ? 3 : n < 14 ? 4 : n < 20 ? 5 : -1));
-}
 void AnswerZero(guest::GuestContext& context, uint8_t*) {
     context.r3 = 0;
     context.f[1] = 0.0;
@@ -46,10 +40,14 @@ namespace {
 class CameraAllocationTest : public DirectionTest {
 protected:
     void PassFrame() {
+        // The intro phases 3, 4 and 5 for a few frames each, then the end.
+        const int n = passes_++;
+        SetIntroPhase(n < 8 ? 3 : n < 14 ? 4 : n < 20 ? 5 : -1);
         input::PadTime()->frameCounter = input::PadTime()->frameCounter + 1;
         UpdateBlendSet(controller_->blendSet);
         RunCameraWorkPass();
     }
+    int passes_ = 0;
 };
 
 TEST_F(CameraAllocationTest, DirectorAndOrbitShotFramesAllocateNothing) {
@@ -65,8 +63,6 @@ TEST_F(CameraAllocationTest, DirectorAndOrbitShotFramesAllocateNothing) {
         guest::GuestAddress at;
         guest::GuestRoutine previous;
     } swaps[] = {
-        {GUEST_ADDRESS_OF(flow::GetSceneWordD9AC),
-         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(flow::GetSceneWordD9AC), &AnswerPhase)},
         {GUEST_ADDRESS_OF(opponent::RandomIntRoundRobin),
          zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(opponent::RandomIntRoundRobin), &AnswerLastChoice)},
         {kFrameUpdateAddress, zuk::runtime::ReplaceRoutine(kFrameUpdateAddress, &AnswerZero)},

@@ -378,7 +378,7 @@ TEST_F(DirectorTest, IntroPhases) {
     const DirectorWorkImageData& k = g_directorWorkImageData;
     GetCameraStateWords()->stageYaw = 0.05f;
     GuestPtr<DirectorCameraWork> w = Start();
-    phase_.Returns(3);
+    SetIntroPhase(3);
     Update(w.Address());
     EXPECT_EQ(w->shotMode, 3);
     EXPECT_EQ(w->work.stepCounter, 1);  // the sweep counts its frame
@@ -391,18 +391,18 @@ TEST_F(DirectorTest, IntroPhases) {
     Update(w.Address());
     EXPECT_EQ(w->work.stepCounter, 2);  // the sweep advances while held
     Hold(0);
-    phase_.Returns(4);
+    SetIntroPhase(4);
     Update(w.Address());
     EXPECT_EQ(w->shotMode, 4);
     EXPECT_FLOAT_EQ(w->easingRate, k.introRate);
     EXPECT_FLOAT_EQ(w->distanceGoal, k.fighter1IntroDistance);
     EXPECT_FLOAT_EQ(w->yawGoal, WrapAngleBySign(static_cast<float>(f1_->facingYaw) - 0.25f) + k.introTurnStep);
-    phase_.Returns(5);
+    SetIntroPhase(5);
     Update(w.Address());
     EXPECT_EQ(w->shotMode, 5);
     EXPECT_FLOAT_EQ(w->distanceGoal, k.fighter0IntroDistance);
     // -1 after an intro shot: a new free shot at once.
-    phase_.Returns(-1);
+    SetIntroPhase(-1);
     Update(w.Address());
     EXPECT_GE(w->shotMode, 0);
     EXPECT_LE(w->shotMode, 2);
@@ -419,7 +419,7 @@ TEST_F(DirectorTest, AnInitialPhaseOfZeroOrOneKeepsItsMode) {
     for (int32_t phase : {0, 1}) {
         GuestPtr<DirectorCameraWork> w = Start();
         w->shotMode = 2;
-        phase_.Returns(phase);
+        SetIntroPhase(phase);
         const uint32_t draws = RoundRobinDraws();
         Update(w.Address());
         EXPECT_EQ(w->shotMode, phase);
@@ -429,7 +429,7 @@ TEST_F(DirectorTest, AnInitialPhaseOfZeroOrOneKeepsItsMode) {
     // A phase outside -1..5 counts as -1.
     GuestPtr<DirectorCameraWork> w = Start();
     w->shotMode = 4;
-    phase_.Returns(42);
+    SetIntroPhase(42);
     Update(w.Address());
     EXPECT_LE(w->shotMode, 2);
     EXPECT_GE(w->shotMode, 0);

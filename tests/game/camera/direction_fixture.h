@@ -1,7 +1,8 @@
 // Guest world for the camera commands, the directed works and the shots: the
 // work fixture plus seeded random sources, distinct tuning values in every
-// role, the child names, bone matrices for both fighters and recording fakes
-// of the neighbours the camera reaches by address.
+// role, the child names, bone matrices for both fighters, the match intro's
+// phase word and recording fakes of the neighbours the camera reaches by
+// address.
 #pragma once
 
 #include <cstring>
@@ -14,7 +15,7 @@
 #include "game/camera/camera_shots.h"
 #include "game/camera/directed_works.h"
 #include "game/camera/mounted_cameras.h"
-#include "game/flow/scene_state.h"
+#include "game/flow/match_records.h"
 #include "game/framework/random.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/side_test.h"
@@ -61,7 +62,7 @@ protected:
             f->position[2] = i == 0 ? 2.0f : -2.0f;
             f->facingYaw = i == 0 ? 0.125f : -0.375f;
         }
-        phase_.Returns(-1);
+        SetIntroPhase(-1);
     }
 
     static void SetBone(GuestPtr<fight::FighterRecord> f, int bone, float x, float y, float z) {
@@ -99,7 +100,8 @@ protected:
         return GuestPtr<T>(Table()->slots[slot].Address());
     }
 
-    guest::testing::FakeRoutine<decltype(flow::GetSceneWordD9AC)> phase_{&flow::GetSceneWordD9AC};
+    // The match intro's phase, as the scene flow's timeline writes it.
+    static void SetIntroPhase(int32_t phase) { Store32(flow::kAttractStageWordAddress, static_cast<uint32_t>(phase)); }
     // The opponent's integer draws, which the director shares: how many were
     // taken so far (modulo 4, the round-robin counter's turn), and the answers
     // the next two would give, the generators left as they were.

@@ -1,12 +1,14 @@
 // The scene states' support routines: the mode music at frame 240, the change
-// into scene kind 6, the transition's hold check and five deleting
-// destructors.
+// into scene kind 6, the transition's hold check, the two scene words and five
+// deleting destructors.
 #include "flow_fixture.h"
 #include "game/fight/fighter_readiness.h"
 #include "game/fight/fighter_records.h"
 #include "game/fight/match_support.h"
+#include "game/flow/match_records.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scene_support.h"
+#include "game/flow/scene_state.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/frontend_state.h"
 #include "game/platform/memory.h"
@@ -170,6 +172,28 @@ TEST_F(SceneSupportTest, TheTransitionHoldCheck) {
         EXPECT_EQ(check.callCount() - before, c.calls);
         if (c.calls >= 1) EXPECT_EQ(std::get<0>(check.calls()[before]), fight::kFighterRecord0Address);
         if (c.calls == 2) EXPECT_EQ(std::get<0>(check.calls()[before + 1]), fight::kFighterRecord1Address);
+    }
+}
+
+TEST_F(SceneSupportTest, TheSceneWords) {
+    // The clear touches the front-end task word only, not the HUD word before
+    // it nor the words after it.
+    const GuestAddress first = flow::kSceneMenuTaskAddress - 4, last = flow::kAttractStageWordAddress + 4;
+    for (GuestAddress a = first; a <= last; a += 4) Store32(a, 0xA5A5A5A5u);
+    flow::ClearSceneWordD9A0();
+    for (GuestAddress a = first; a <= last; a += 4)
+        EXPECT_EQ(Load32(a), a == flow::kSceneMenuTaskAddress ? 0u : 0xA5A5A5A5u) << std::hex << a;
+    Store32(flow::kSceneMenuTaskAddress, 0x20040000);
+    CallGuest<void>(0x821B0F48);  // its registered address reaches it
+    EXPECT_EQ(Load32(flow::kSceneMenuTaskAddress), 0u);
+
+    // The getter answers the intro's word as it stands, signed.
+    for (int32_t phase : {-1, 3, 4, 5, 0, 42}) {
+        SCOPED_TRACE(phase);
+        Store32(flow::kAttractStageWordAddress, static_cast<uint32_t>(phase));
+        EXPECT_EQ(flow::GetSceneWordD9AC(), phase);
+        EXPECT_EQ(CallGuest<int32_t>(0x821B1618), phase);
+        EXPECT_EQ(Load32(flow::kAttractStageWordAddress), static_cast<uint32_t>(phase)) << "read only";
     }
 }
 

@@ -9,6 +9,7 @@
 #include "game/fight/fighter_records.h"
 #include "game/fight/texture_sets.h"
 #include "game/flow/character_tables.h"
+#include "game/flow/match_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_screens.h"
 #include "game/frontend/screens.h"
@@ -664,11 +665,15 @@ TEST_F(ModeTaskTest, ChildrenAndSmallRoutines) {
     SetTaskChildMode4();
     EXPECT_EQ(Load32(childA + 24), 4u);
     EXPECT_EQ(Load32(companion), 4u);
-    FakeRoutine<void()> sceneStep(0x821B0F48);
+    // Closing the first child also forgets the task the scene state keeps.
+    Store32(flow::kSceneMenuTaskAddress, 0x20030000);
     CloseTaskChildA();
-    EXPECT_EQ(sceneStep.callCount(), 1u);
+    EXPECT_EQ(Load32(flow::kSceneMenuTaskAddress), 0u);
     SetField(148, 0);
     SetTaskChildMode4();  // nothing to write
+    Store32(flow::kSceneMenuTaskAddress, 0x20030000);
+    CloseTaskChildA();  // without a child the word is still cleared
+    EXPECT_EQ(Load32(flow::kSceneMenuTaskAddress), 0u);
     EXPECT_EQ(GetMenuScratchRecord(), 0x82574FA8u);
 }
 

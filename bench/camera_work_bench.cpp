@@ -14,7 +14,6 @@
 #include "game/flow/scene_state.h"
 #include "game/framework/accessors.h"
 #include "game/input/pad_state.h"
-#include "game/opponent/side_test.h"
 #include "game/render/view_records.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
@@ -26,11 +25,9 @@ using namespace game::camera;
 
 constexpr GuestAddress kArea = 0x20000000;
 
+// The scene word the director reads is not built yet: the phase answers -1
+// (the intro has ended).
 void AnswerEnded(GuestContext& context, uint8_t*) { context.r3 = static_cast<uint64_t>(-1); }
-void AnswerFraction(GuestContext& context, uint8_t*) {
-    const double x = context.f[1];
-    context.f[1] = static_cast<double>(static_cast<float>(x - static_cast<double>(static_cast<int64_t>(x))));
-}
 
 struct World {
     zuk::GuestMemory memory;
@@ -46,7 +43,6 @@ struct World {
         StoreFloat(game::framework::kRadiansToAngleAddress, 0.159154943f);
         StoreFloat(game::framework::kWrapLowerBoundAddress, -0.5f);
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::flow::GetSceneWordD9AC), &AnswerEnded);
-        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::opponent::FracF), &AnswerFraction);
         const GuestAddress view = kArea + 0x10000;
         Store32(game::render::kCurrentViewAddress, view);
         Store32(view + game::render::kViewNumberOffset, 1);

@@ -3,10 +3,13 @@
 // fallback) as a fraction of the 16.7 ms frame, and the pad input against a
 // plain host version of its table walk.
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <thread>
 
 #include "bench/ratio.h"
+#include "game/camera/blend_set.h"
+#include "game/camera/camera_controller.h"
 #include "game/fight/character_info.h"
 #include "game/fight/fight_tasks.h"
 #include "game/fight/fighter_loading.h"
@@ -17,7 +20,6 @@
 #include "game/framework/arena.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
-#include "game/opponent/side_test.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "runtime/memory.h"
@@ -25,6 +27,10 @@
 namespace fight_tasks_bench {
 using namespace guest;
 using namespace game::fight;
+using game::camera::CameraBlendSet;
+using game::camera::CameraController;
+using game::camera::CameraControllerAt;
+using game::camera::kActiveCameraControllerAddress;
 using game::framework::TaskNode;
 
 constexpr GuestAddress kArea = 0x20000000;
@@ -102,35 +108,44 @@ void BM_FrameBudget(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameBudget)->UseRealTime();
 
-// The computer opponent's side test is not built yet: a registered stand-in
-// answers the side the loop chooses, as the plain walk chooses its turns, so
-// that the ratio measures the table walk and not the unregistered-call path.
-uint32_t g_side = 0;
-void SideStandIn(GuestContext& context, uint8_t*) { context.r3 = g_side; }
+// Under control mode 3 the walk keeps the reference side's two turns and
+// stores the view-side test of the fighters' line (the real one, from the
+// eye of the active camera controller's blend set) as the side flag.
+constexpr float kEyeX = 0.5f, kEyeZ = 6.0f;
+constexpr float kFighterX[2] = {-1.0f, 1.5f}, kFighterZ[2] = {0.5f, -0.25f};
 
 void BM_ApplyPadAssignments(benchmark::State& state) {
     World& w = GetWorld();
     GuestPtr<FighterRecord> f = GetFighterRecord(0);
     f->controlMode = 3;
-    const GuestAddress sideTest = GUEST_ADDRESS_OF(game::opponent::IsLeftOfLineFromView);
-    const GuestRoutine previous = zuk::runtime::ReplaceRoutine(sideTest, &SideStandIn);
+    for (int i = 0; i < 2; ++i) {
+        GetFighterRecord(i)->position[0] = kFighterX[i];
+        GetFighterRecord(i)->position[2] = kFighterZ[i];
+    }
+    GuestPtr<CameraController> controller = CameraControllerAt(0);
+    controller->blendSet = GuestPtr<CameraBlendSet>(kArea + 0x3000);
+    controller->blendSet->eyePosition.x = kEyeX;
+    controller->blendSet->eyePosition.z = kEyeZ;
+    Store32(kActiveCameraControllerAddress, controller.Address());
     uint32_t n = 0;
     for (auto _ : state) {
         f->rawPadWords[0] = (n & 15) << 18 | 0x240;
         f->rawPadWords[1] = ((n >> 4) & 15) << 18 | 0x8000;
-        g_side = n & 1;
         ApplyPadAssignments(f, 0);
         ++n;
         benchmark::DoNotOptimize(w.memory);
     }
-    zuk::runtime::ReplaceRoutine(sideTest, previous);
+    Store32(kActiveCameraControllerAddress, 0);
 }
 BENCHMARK(BM_ApplyPadAssignments);
 
-// The same walk over host tables and host words.
+// The same walk over host tables and host words, with the same side test on
+// host floats.
 struct PlainInput {
     uint32_t raw[2];
     uint32_t stick[2], code[2], relative[2], value[2], buttons[2];
+    float fighterX[2], fighterZ[2], eyeX, eyeZ;
+    uint8_t side;
 };
 uint16_t g_stick[16], g_step[10], g_value[10];
 
@@ -141,11 +156,17 @@ void BM_PlainPadTableWalk(benchmark::State& state) {
         g_value[d] = static_cast<uint16_t>(100 + d);
     }
     PlainInput in{};
+    for (int i = 0; i < 2; ++i) in.fighterX[i] = kFighterX[i], in.fighterZ[i] = kFighterZ[i];
+    in.eyeX = kEyeX, in.eyeZ = kEyeZ;
     uint32_t n = 0;
     for (auto _ : state) {
         in.raw[0] = (n & 15) << 18 | 0x240;
         in.raw[1] = ((n >> 4) & 15) << 18 | 0x8000;
-        const int turns = (n & 1) ? 2 : 6;
+        // Is the opponent (fighter 1) left of the line to fighter 0 as the eye sees it?
+        const float bx = in.fighterX[0], bz = in.fighterZ[0];
+        const float dx = in.fighterX[1] - bx, dz = in.fighterZ[1] - bz;
+        in.side = std::fmaf(dx, in.eyeZ - bz, -(dz * (in.eyeX - bx))) > 0.0f ? 1 : 0;
+        const int turns = 2;
         for (int k = 0; k < 2; ++k) {
             in.stick[k] = (in.raw[k] >> 18) & 15;
             in.code[k] = g_stick[in.stick[k]];

@@ -63,6 +63,24 @@ inline GuestAddress GetClassOneNode(GuestAddress controller, int32_t index) {
 inline GuestAddress GetClassTwoNode(GuestAddress controller, int32_t index) {
     return ControllerChildOfClass(controller, index, 2);
 }
+// The node the side test looks from for child `child` of `controller`: the
+// controller's class-1 or class-2 node for a child of those classes (through
+// its class table), the child itself for classes 0 and 3..7, 0 for an empty
+// slot or one outside 0..7. A host helper; inline for the per-frame shots.
+inline GuestAddress CameraSideTestNode(ControllerPtr controller, int32_t child) {
+    const NodePtr slotNode = CameraGetChild(controller, child);
+    const int32_t cls = slotNode ? static_cast<int32_t>(slotNode->classId) : -1;  // GetCameraChildClass
+    if (cls == 1 || cls == 2) {
+        const GuestAddress target = VirtualSlotTarget(
+            controller.Address(), cls == 1 ? kControllerSlotGetClassOneNode : kControllerSlotGetClassTwoNode);
+        // The usual operations answer a child of their class with the child
+        // itself: no second look-up.
+        if (cls == 1 ? CallReachesDirectly<&GetClassOneNode>(target) : CallReachesDirectly<&GetClassTwoNode>(target))
+            return slotNode.Address();
+        return CallGuest<GuestAddress>(target, controller.Address(), child);
+    }
+    return cls >= 0 && cls <= 7 ? slotNode.Address() : 0;
+}
 // The two empty operations (a class's pre-blend and input binding where it
 // has none of its own).
 void CameraIgnorePreBlend(GuestAddress node);

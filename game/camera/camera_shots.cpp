@@ -326,8 +326,17 @@ namespace {
 
 enum class YawStep { kToward, kAway, kHalfTurn };
 
-void StepShotYaw(ShotCameraWork& w, YawStep step, bool linked) {
-    const float swing = step == YawStep::kHalfTurn ? 0.5f : g_cameraShotImageData.swing;
+// The shot's yaw and its speed through a frame's motions: read from the work
+// once, stepped on the host, written back once.
+struct ShotYaw {
+    float yaw;
+    float speed;
+    float start;
+    bool sideFlag;
+};
+
+void StepShotYaw(ShotYaw& y, YawStep step, bool linked, float swingLimit) {
+    const float swing = step == YawStep::kHalfTurn ? 0.5f : swingLimit;
     bool up;
     switch (step) {
         case YawStep::kToward:
@@ -337,22 +346,27 @@ void StepShotYaw(ShotCameraWork& w, YawStep step, bool linked) {
             up = !linked;
             break;
         default:
-            up = w.sideFlag != 0;
+            up = y.sideFlag;
             break;
     }
-    const float start = w.startYaw, speed = w.yawSpeed;
     if (up) {
-        w.shotYaw = static_cast<float>(w.shotYaw) + speed;
-        if (static_cast<float>(w.shotYaw) >= start + swing) w.yawSpeed = 0.0f;
+        y.yaw = y.yaw + y.speed;
+        if (y.yaw >= y.start + swing) y.speed = 0.0f;
     } else {
-        w.shotYaw = static_cast<float>(w.shotYaw) - speed;
-        if (static_cast<float>(w.shotYaw) <= start - swing) w.yawSpeed = 0.0f;
+        y.yaw = y.yaw - y.speed;
+        if (y.yaw <= y.start - swing) y.speed = 0.0f;
     }
 }
 
 // Keeps the fight camera's pair in the order the shot camera sees them.
-void KeepFightSides(FightCameraPtr fight, GuestPtr<FighterRecord> subject, int32_t child) {
-    const bool first = TestCameraSideOfFighters(subject, subject->opponent, child) == 0;
+[[gnu::always_inline]] inline void KeepFightSides(FightCameraPtr fight, GuestPtr<FighterRecord> subject,
+                                                  int32_t child) {
+    // TestCameraSideOfFighters(subject, its opponent, child), through the
+    // same inline parts.
+    const FighterRecord& a = *subject;
+    const FighterRecord& b = *a.opponent;
+    const GuestAddress node = CameraSideTestNode(MainCameraController(), child);
+    const bool first = SideOfFightersFrom(node, a.position[0], a.position[2], b.position[0], b.position[2]) == 0;
     SetCameraLinkTarget(fight, first ? 1 : 0, subject);
     const GuestPtr<FighterRecord> other = fight::GetFighterRecord(first ? 1 : 0);
     FightCameraSetSides(fight, subject.Address() != other.Address() ? 1 : 0);
@@ -367,12 +381,14 @@ void ReleaseShot(ShotCameraWork& w) {
 }  // namespace
 
 void UpdateOrbitSweepMode(GuestPtr<ShotCameraWork> work) {
-    const CameraShotImageData& k = g_cameraShotImageData;
     GuestPtr<PermanentCameraWork> perm = PermanentCameraWorkBody();
     // The work's fields are read and written through one host view for the
-    // whole frame (guest memory does not move).
+    // whole frame (guest memory does not move), and the ones the frame steps
+    // are kept on the host between their read and their write.
     ShotCameraWork& w = *work;
-    if (perm->orbitRunning == 0 || w.track.work.enabled == 0 || w.shotState == 4) return;
+    int32_t state = w.shotState;
+    if (perm->orbitRunning == 0 || w.track.work.enabled == 0 || state == 4) return;
+    const bool held = GameHoldWordOrFlags() != 0;
     NodePtr orbit = ClassOneNode(3);
     if (!orbit) return;
     FightCameraPtr fight = MainFightCameraChild(0);
@@ -388,40 +404,51 @@ void UpdateOrbitSweepMode(GuestPtr<ShotCameraWork> work) {
     NodePtr fightNode(fight.Address());
     const bool linked = fight->fighterA.Address() == subject.Address();
     const CameraNode& fightView = *fightNode;
-    const float fightYaw = fightView.targetYaw;
-    const float lookX = fightView.targetLookAt.x, lookY = fightView.targetLookAt.y, lookZ = fightView.targetLookAt.z;
-    if (GameHoldWordOrFlags() == 0 && w.shotState == 1) {
-        const uint32_t f = w.requestWord;
-        if (f & 0x80000u) w.shotPitch = static_cast<float>(w.shotPitch) - w.pitchSpeed;
-        if (f & 0x100000u) w.shotPitch = static_cast<float>(w.shotPitch) + w.pitchSpeed;
-        if (f & 0x400u) {
-            if (f & 0x2000u) StepShotYaw(w, YawStep::kToward, linked);
-            if (f & 0x4000u) StepShotYaw(w, YawStep::kAway, linked);
-            if (f & 0x8000u) StepShotYaw(w, YawStep::kHalfTurn, linked);
-        }
-        if (f & 0x1000u) w.shotYaw = fightYaw;
-        if (f & 0x200u) StepShotYaw(w, YawStep::kToward, linked);
-        if (f & 0x800u) StepShotYaw(w, YawStep::kAway, linked);
-        if ((f & 0x1000000u) == 0) {
-            const double d = w.shotDistance;
-            w.shotDistance = static_cast<float>(
-                std::fma(static_cast<double>(w.startDistance) - d, static_cast<double>(w.distanceRate), d));
-        }
+    // The distance first: its fused step is a library call, and nothing else
+    // of the frame is held across it.
+    float distance = w.shotDistance;
+    const bool moving = !held && state == 1;
+    const uint32_t f = moving ? static_cast<uint32_t>(w.requestWord) : 0u;
+    if (moving && (f & 0x1000000u) == 0) {
+        const double d = distance;
+        distance = static_cast<float>(
+            std::fma(static_cast<double>(w.startDistance) - d, static_cast<double>(w.distanceRate), d));
     }
-    const float pitch = w.shotPitch;
+    float pitch = w.shotPitch;
+    ShotYaw yaw{w.shotYaw, w.yawSpeed, w.startYaw, w.sideFlag != 0};
+    if (moving) {
+        const float swing = g_cameraShotImageData.swing;
+        if (f & 0x80000u) pitch = pitch - w.pitchSpeed;
+        if (f & 0x100000u) pitch = pitch + w.pitchSpeed;
+        if (f & 0x400u) {
+            if (f & 0x2000u) StepShotYaw(yaw, YawStep::kToward, linked, swing);
+            if (f & 0x4000u) StepShotYaw(yaw, YawStep::kAway, linked, swing);
+            if (f & 0x8000u) StepShotYaw(yaw, YawStep::kHalfTurn, linked, swing);
+        }
+        if (f & 0x1000u) yaw.yaw = fightView.targetYaw;
+        if (f & 0x200u) StepShotYaw(yaw, YawStep::kToward, linked, swing);
+        if (f & 0x800u) StepShotYaw(yaw, YawStep::kAway, linked, swing);
+        w.shotYaw = yaw.yaw;
+        w.yawSpeed = yaw.speed;
+        w.shotDistance = distance;
+    }
     const float pitchMin = w.pitchMin, pitchMax = w.pitchMax;
     const float maxed = pitchMax < pitch ? pitchMax : pitch;
     const float clamped = pitchMin > maxed ? pitchMin : maxed;
     w.shotPitch = clamped;
     CameraNode& orbitView = *orbit;
     orbitView.targetPitch = clamped;
-    orbitView.targetYaw = w.shotYaw;
-    orbitView.targetDistance = w.shotDistance;
+    orbitView.targetYaw = yaw.yaw;
+    orbitView.targetDistance = distance;
+    const float lookX = fightView.targetLookAt.x, lookY = fightView.targetLookAt.y, lookZ = fightView.targetLookAt.z;
     CallVirtualDirect<&CameraSetTargetLookAt>(orbit.Address(), kSlotSetTargetLookAt, lookX, lookY, lookZ);
-    if (GameHoldWord() == 0)
-        w.track.work.time = static_cast<float>(w.track.work.time) + input::PadTime()->frameStepFactor;
-    const float time = w.track.work.time;
-    if (time >= static_cast<float>(static_cast<int32_t>(w.startTime)) && w.shotState == 0) {
+    float time = w.track.work.time;
+    if (GameHoldWord() == 0) {
+        time = time + input::PadTime()->frameStepFactor;
+        w.track.work.time = time;
+    }
+    state = w.shotState;
+    if (time >= static_cast<float>(static_cast<int32_t>(w.startTime)) && state == 0) {
         if (subject->byteVariables[28] == 0) {
             w.shotState = 4;
             return;
@@ -435,9 +462,10 @@ void UpdateOrbitSweepMode(GuestPtr<ShotCameraWork> work) {
         StartCameraFadeToChild(perm, 3, 0, n);
         return;
     }
-    if (w.shotState == 1) KeepFightSides(fight, subject, 3);
+    if (state == 1) KeepFightSides(fight, subject, 3);
+    const CameraShotImageData& k = g_cameraShotImageData;
     const float leave = static_cast<float>(w.endTime) - k.lead;
-    if (time >= leave && w.shotState == 1) {
+    if (time >= leave && state == 1) {
         w.shotState = 2;
         if (time == leave) {
             auto pos = [](NodePtr n, uint32_t slot) { return CallVirtual<float>(n.Address(), slot); };
@@ -454,15 +482,17 @@ void UpdateOrbitSweepMode(GuestPtr<ShotCameraWork> work) {
                 w.instantEnd = 0;
         }
         if (w.instantEnd == 0) StartCameraFadeToChild(perm, 0, 3, 30);
+        state = w.shotState;
     }
-    if (time > static_cast<float>(w.endTime) - 1.0f && w.shotState != 4) {
+    if (time > static_cast<float>(w.endTime) - 1.0f && state != 4) {
         if (w.instantEnd == 1) ZeroAllWeights();
+        state = 4;
         w.shotState = 4;
         FightCameraAutoSides(fight);
         SetCameraChildWeight(MainCameraController(), 0, 1.0f);
         SetCameraChildWeight(MainCameraController(), 3, 0.0f);
     }
-    if (w.shotState == 4) ReleaseShot(w);
+    if (state == 4) ReleaseShot(w);
 }
 GUEST_ROUTINE(UpdateOrbitSweepMode);
 

@@ -538,32 +538,10 @@ GUEST_ROUTINE(CameraInterludeUpdate);
 // ---- side test, track-work set-ups, drift and midpoint ------------------------------------------
 
 int32_t TestCameraSideOfFighters(GuestPtr<FighterRecord> a, GuestPtr<FighterRecord> b, int32_t child) {
-    GuestPtr<CameraController> main = MainCameraController();
-    // The slot's node and its class (GetCameraChildClass's answer: -1 for an
-    // empty slot or one outside 0..7).
-    const NodePtr slotNode = CameraGetChild(main, child);
-    const int32_t cls = slotNode ? static_cast<int32_t>(slotNode->classId) : -1;
-    GuestAddress node = 0;
-    // The class-table calls reach the controller's and the node's own
-    // operations directly while the tables hold them.
-    if (cls == 1) {
-        node = CallVirtualDirect<&GetClassOneNode>(main.Address(), kControllerSlotGetClassOneNode, child);
-    } else if (cls == 2) {
-        node = CallVirtualDirect<&GetClassTwoNode>(main.Address(), kControllerSlotGetClassTwoNode, child);
-    } else if (cls >= 0 && cls <= 7) {
-        node = slotNode.Address();
-    }
-    float x = 0.0f, z = 0.0f;
-    if (node != 0) {
-        x = CallVirtualDirect<&CameraGetPositionX>(node, kSlotGetPositionX);
-        z = CallVirtualDirect<&CameraGetPositionZ>(node, kSlotGetPositionZ);
-    }
+    const GuestAddress node = CameraSideTestNode(MainCameraController(), child);
     const FighterRecord& fa = *a;
     const FighterRecord& fb = *b;
-    const float ax = fa.position[0], az = fa.position[2];
-    const float bx = fb.position[0], bz = fb.position[2];
-    float cross = std::fmaf(ax - bx, z - bz, -((x - bx) * (az - bz)));
-    return cross > 0.0f ? 0 : 1;
+    return SideOfFightersFrom(node, fa.position[0], fa.position[2], fb.position[0], fb.position[2]);
 }
 GUEST_ROUTINE(TestCameraSideOfFighters);
 

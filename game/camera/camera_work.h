@@ -5,6 +5,7 @@
 // and side-test helpers the works share.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -322,6 +323,29 @@ void CameraInterludeUpdate(GuestPtr<framework::TaskNode> node);
 // ---- side test, track-work set-ups, drift and midpoint ----------------------------------
 
 int32_t TestCameraSideOfFighters(GuestPtr<fight::FighterRecord> a, GuestPtr<fight::FighterRecord> b, int32_t child);
+// The side test's answer for fighters at (ax, az) and (bx, bz) seen from
+// `node`'s position ((0, 0) without a node): 0 when the view is on the
+// positive side of the line from b to a, else 1. The node's position getters
+// are reached through its class table, directly while the table holds the
+// usual ones (one read of the table for both). Inline for the per-frame shots.
+[[gnu::always_inline]] inline int32_t SideOfFightersFrom(GuestAddress node, float ax, float az, float bx, float bz) {
+    float x = 0.0f, z = 0.0f;
+    if (node != 0) {
+        const GuestAddress table = Load32(node);
+        const GuestAddress getX = table != 0 ? Load32(table + 4 * kSlotGetPositionX) : 0;
+        if (CallReachesDirectly<&CameraGetPositionX>(getX)) [[likely]] {
+            x = CameraGetPositionX(node);
+            const GuestAddress getZ = table != 0 ? Load32(table + 4 * kSlotGetPositionZ) : 0;
+            z = CallReachesDirectly<&CameraGetPositionZ>(getZ) ? CameraGetPositionZ(node)
+                                                               : CallGuest<float>(getZ, node);
+        } else {
+            x = CallGuest<float>(getX, node);
+            z = CallVirtualDirect<&CameraGetPositionZ>(node, kSlotGetPositionZ);
+        }
+    }
+    const float cross = std::fmaf(ax - bx, z - bz, -((x - bx) * (az - bz)));
+    return cross > 0.0f ? 0 : 1;
+}
 void StartStageTrackWork(GuestPtr<TrackCameraWork> work);
 void StartFighterTrackWork(GuestPtr<TrackCameraWork> work);
 void UpdateChild3DriftWork(GuestPtr<DriftCameraWork> work);

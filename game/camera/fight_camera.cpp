@@ -89,20 +89,9 @@ void SetChildSideWords(FightCameraPtr camera, int32_t flag) {
 }
 GUEST_ROUTINE(SetChildSideWords);
 
-void FightCameraAutoSides(FightCameraPtr camera) { camera->sideOrder = 0; }
 GUEST_ROUTINE(FightCameraAutoSides);
-
-void FightCameraSetSides(FightCameraPtr camera, int32_t flag) { camera->sideOrder = flag != 0 ? 1 : -1; }
 GUEST_ROUTINE(FightCameraSetSides);
 
-void SetCameraLinkTarget(FightCameraPtr camera, int32_t flag, FighterPtr fighter) {
-    if (flag != 0) {
-        SetSides(camera, fighter->opponent, fighter);
-    } else {
-        SetSides(camera, fighter, fighter->opponent);
-    }
-    camera->linkPending = 1;
-}
 GUEST_ROUTINE_AT(0x820E8650, SetCameraLinkTarget);
 
 void AssignFightCameraSides(FightCameraPtr camera) {

@@ -8,10 +8,10 @@
 #include <cstdint>
 
 #include "game/camera/camera_node.h"
+#include "game/fight/fighter_records.h"
 #include "guest/kit.h"
 
 namespace game::fight {
-struct FighterRecord;
 struct GroundContactRecord;
 }  // namespace game::fight
 
@@ -150,11 +150,19 @@ void ClearChildSideWords(FightCameraPtr camera);
 // Fixed framing on and sides forced: 1 (fighter 1 first) when `flag` is
 // non-zero, else -1 (fighter 0 first).
 void SetChildSideWords(FightCameraPtr camera, int32_t flag);
-void FightCameraAutoSides(FightCameraPtr camera);
-void FightCameraSetSides(FightCameraPtr camera, int32_t flag);
+// Inline: the shots set the sides every frame.
+inline void FightCameraAutoSides(FightCameraPtr camera) { camera->sideOrder = 0; }
+inline void FightCameraSetSides(FightCameraPtr camera, int32_t flag) { camera->sideOrder = flag != 0 ? 1 : -1; }
 // Frames `fighter` as fighterB (flag non-zero) or fighterA, its opponent as
-// the other; the next automatic side choice keeps that pair once.
-void SetCameraLinkTarget(FightCameraPtr camera, int32_t flag, FighterPtr fighter);  // 0x820E8650
+// the other; the next automatic side choice keeps that pair once. Inline: the
+// shots keep the pair every frame.
+inline void SetCameraLinkTarget(FightCameraPtr camera, int32_t flag, FighterPtr fighter) {  // 0x820E8650
+    const FighterPtr opponent = fighter->opponent;
+    FightCamera& c = *camera;
+    c.fighterA = flag != 0 ? opponent : fighter;
+    c.fighterB = flag != 0 ? fighter : opponent;
+    c.linkPending = 1;
+}
 // The automatic side choice: class 0 by the view, class 6 as child 0 of the
 // active controller.
 void AssignFightCameraSides(FightCameraPtr camera);

@@ -19,12 +19,7 @@ GuestAddress SideWord(GuestAddress block, GuestAddress indexByte) {
 
 }  // namespace
 
-int32_t GetFieldAt32(GuestAddress block) { return Block(block)->pauseWord; }
 GUEST_ROUTINE_AT(0x821D6398, GetFieldAt32);
-
-int32_t GetFieldAt32OrFlags(GuestAddress block) {
-    return Block(block)->pauseWord | GetFighterRecord(0)->holdRequest | GetFighterRecord(1)->holdRequest;
-}
 GUEST_ROUTINE_AT(0x821D63A0, GetFieldAt32OrFlags);
 
 int32_t OrFieldsAt4To12(GuestAddress block) {

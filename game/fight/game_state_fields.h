@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/fight/fighter_records.h"
 #include "guest/kit.h"
 
 namespace game::fight {
@@ -32,10 +33,14 @@ inline GuestPtr<PauseBlock> GamePauseBlock() { return GuestPtr<PauseBlock>(kScen
 // 1 while the front-end host task runs (also called MenuHostFlag).
 inline constexpr GuestAddress kMenuHostFlagAddress = 0x825A1230;
 
-// The combined pause word of the block (the camera's GameHoldWord).
-int32_t GetFieldAt32(GuestAddress block);  // 0x821D6398
-// The pause word ORed with both fighters' own hold requests.
-int32_t GetFieldAt32OrFlags(GuestAddress block);  // 0x821D63A0
+// The combined pause word of the block (the camera's GameHoldWord). Inline:
+// the camera works read it every frame.
+inline int32_t GetFieldAt32(GuestAddress block) { return GuestPtr<PauseBlock>(block)->pauseWord; }  // 0x821D6398
+// The pause word ORed with both fighters' own hold requests. Inline, as
+// GetFieldAt32.
+inline int32_t GetFieldAt32OrFlags(GuestAddress block) {  // 0x821D63A0
+    return GuestPtr<PauseBlock>(block)->pauseWord | GetFighterRecord(0)->holdRequest | GetFighterRecord(1)->holdRequest;
+}
 // The hold word ORed with both side states.
 int32_t OrFieldsAt4To12(GuestAddress block);  // 0x821D63D0
 // Sets the side word of the fighter index the byte names (-1: the hold word).

@@ -136,7 +136,7 @@ void ResetGameSession() {
     ResetFighterForSessionSteps(1);
 
     Store32(0x825A016C, 0);
-    for (uint32_t pad = 0; pad < 4; ++pad) input::PadVibrationOff(pad);
+    input::StopPadVibration();
 
     AssignPlayerSides();
     Store32(kFrontEndSideEnableAddress, 0);

@@ -376,14 +376,20 @@ inline R CallGuest(GuestAddress target, A... args) {
     }
 }
 
+// The address in slot `slot` of the virtual table whose address is the
+// object's first word; 0 for a null object or an object without a table.
+inline GuestAddress VirtualSlotTarget(GuestAddress object, uint32_t slot) {
+    const GuestAddress table = object != 0 ? Load32(object) : 0;
+    return table != 0 ? Load32(table + 4 * slot) : 0;
+}
+
 // Calls slot `slot` of the virtual table whose address is the object's first
 // word, with the object as the first argument. A null object or an object
 // without a class table (an image that lacks it) calls address 0, which is
 // logged as unregistered and answers 0, instead of reading the null page.
 template <class R = void, class... A>
 inline R CallVirtual(GuestAddress object, uint32_t slot, A... args) {
-    GuestAddress table = object != 0 ? Load32(object) : 0;
-    return CallGuest<R>(table != 0 ? Load32(table + 4 * slot) : 0, object, args...);
+    return CallGuest<R>(VirtualSlotTarget(object, slot), object, args...);
 }
 
 // A typed routine's registered guest address and the routine the program's
@@ -419,6 +425,17 @@ inline bool ReachesRegisteredEntry(GuestAddress target) {
     return true;
 }
 
+// Whether a call of guest address `target` reaches the typed routine
+// `Function` itself: `target` is the address `Function` is registered under
+// and a call of it reaches the routine registered there (no loader or test put
+// another one in its place). Lets a caller that knows what `Function` answers
+// skip the call.
+template <auto Function>
+inline bool CallReachesDirectly(GuestAddress target) {
+    const RegisteredEntry& known = kRegisteredEntry<Function>;
+    return target == known.address && known.routine != nullptr && ReachesRegisteredEntry<Function>(target);
+}
+
 // CallVirtual for a slot whose usual occupant is the typed routine `Function`
 // (its first parameter the object): when the slot holds the address
 // `Function` is registered under and a call of that address reaches the
@@ -430,10 +447,8 @@ template <auto Function, class... A>
 inline auto CallVirtualDirect(GuestAddress object, uint32_t slot, A... args) ->
     typename RoutineSignature<decltype(Function)>::Result {
     using R = typename RoutineSignature<decltype(Function)>::Result;
-    const RegisteredEntry& known = kRegisteredEntry<Function>;
-    const GuestAddress table = object != 0 ? Load32(object) : 0;
-    const GuestAddress target = table != 0 ? Load32(table + 4 * slot) : 0;
-    if (target == known.address && known.routine != nullptr && ReachesRegisteredEntry<Function>(target)) [[likely]]
+    const GuestAddress target = VirtualSlotTarget(object, slot);
+    if (CallReachesDirectly<Function>(target)) [[likely]]
         return Function(object, args...);
     return CallGuest<R>(target, object, args...);
 }

@@ -182,6 +182,23 @@ TEST_F(RoutineTest, VirtualCallsReachTheUsualRoutineDirectlyOnlyWhileTheTablesLe
     EXPECT_EQ(Load32(object + 4), 47u);
 }
 
+TEST_F(RoutineTest, ASlotsTargetAndWhetherACallOfItIsDirect) {
+    GuestAddress vtable = PlaceVtable({GUEST_ADDRESS_OF(AddVirtual), GUEST_ADDRESS_OF(AddTwiceVirtual)});
+    GuestAddress object = PlaceObject(vtable, 8);
+    EXPECT_EQ(VirtualSlotTarget(object, 0), GUEST_ADDRESS_OF(AddVirtual));
+    EXPECT_EQ(VirtualSlotTarget(object, 1), GUEST_ADDRESS_OF(AddTwiceVirtual));
+    EXPECT_EQ(VirtualSlotTarget(0, 1), 0u);
+    EXPECT_EQ(VirtualSlotTarget(PlaceObject(0, 8), 1), 0u);
+    EXPECT_TRUE(CallReachesDirectly<&AddVirtual>(GUEST_ADDRESS_OF(AddVirtual)));
+    EXPECT_FALSE(CallReachesDirectly<&AddVirtual>(GUEST_ADDRESS_OF(AddTwiceVirtual)));
+    EXPECT_FALSE(CallReachesDirectly<&AddVirtual>(0));
+    // A replacement at the routine's address is not the routine.
+    GuestRoutine previous = zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(AddVirtual), &AnswerSeven);
+    EXPECT_FALSE(CallReachesDirectly<&AddVirtual>(GUEST_ADDRESS_OF(AddVirtual)));
+    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(AddVirtual), previous);
+    EXPECT_TRUE(CallReachesDirectly<&AddVirtual>(GUEST_ADDRESS_OF(AddVirtual)));
+}
+
 TEST_F(RoutineTest, ResultsAreWidenedAsTheirTypesSay) {
     EXPECT_EQ(CallGuest<int64_t>(GUEST_ADDRESS_OF(NegateWide), int64_t{5}), -5);
     EXPECT_EQ(ctx().r3, static_cast<uint64_t>(-5));

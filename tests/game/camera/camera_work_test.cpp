@@ -303,6 +303,41 @@ TEST_F(CameraWorkTest, SideTestBySlotClass) {
     EXPECT_EQ(TestCameraSideOfFighters(f0_, f1_, 9), 0);
 }
 
+// Operations a loader or a test put in the class tables' places are what the
+// side test reaches: the controller's class-1 answer and the node's position
+// getters.
+TEST_F(CameraWorkTest, SideTestReachesReplacedClassOperations) {
+    Build(1, 1, 0.0f);
+    Build(3, 7, 0.0f);
+    f0_->position[0] = 0.0f, f0_->position[2] = 0.0f;
+    f1_->position[0] = 0.0f, f1_->position[2] = 4.0f;
+    CameraSetPosition(Slot(1), 2.0f, 0.0f, 2.0f);
+    CameraSetPosition(Slot(3), -2.0f, 0.0f, 2.0f);
+    ASSERT_EQ(TestCameraSideOfFighters(f0_, f1_, 1), 0);
+    {
+        FakeRoutine classOne(&GetClassOneNode);
+        classOne.Returns(Slot(3).Address());
+        EXPECT_EQ(TestCameraSideOfFighters(f0_, f1_, 1), 1);
+        ASSERT_EQ(classOne.callCount(), 1u);
+        EXPECT_EQ(std::get<1>(classOne.calls()[0]), 1);
+    }
+    {
+        FakeRoutine getX(&CameraGetPositionX);
+        getX.Returns(-2.0f);
+        EXPECT_EQ(TestCameraSideOfFighters(f0_, f1_, 1), 1);
+        EXPECT_EQ(getX.callCount(), 1u);
+    }
+    f0_->position[0] = 1.0f;
+    ASSERT_EQ(TestCameraSideOfFighters(f0_, f1_, 1), 0);
+    {
+        FakeRoutine getZ(&CameraGetPositionZ);
+        getZ.Returns(-10.0f);
+        EXPECT_EQ(TestCameraSideOfFighters(f0_, f1_, 1), 1);
+        EXPECT_EQ(getZ.callCount(), 1u);
+    }
+    EXPECT_EQ(TestCameraSideOfFighters(f0_, f1_, 1), 0);
+}
+
 TEST_F(CameraWorkTest, TrackWorkStarts) {
     GuestPtr<TrackCameraWork> w = TrackCameraWorkBody();
     w->trackKind = 5;

@@ -11,7 +11,7 @@
 #include "game/camera/directed_works.h"
 #include "game/camera/fight_camera.h"
 #include "game/fight/fighter_records.h"
-#include "game/flow/scene_state.h"
+#include "game/flow/match_records.h"
 #include "game/framework/accessors.h"
 #include "game/input/pad_state.h"
 #include "game/render/view_records.h"
@@ -24,10 +24,6 @@ using namespace guest;
 using namespace game::camera;
 
 constexpr GuestAddress kArea = 0x20000000;
-
-// The scene word the director reads is not built yet: the phase answers -1
-// (the intro has ended).
-void AnswerEnded(GuestContext& context, uint8_t*) { context.r3 = static_cast<uint64_t>(-1); }
 
 struct World {
     zuk::GuestMemory memory;
@@ -42,7 +38,8 @@ struct World {
         t_currentContext = &context;
         StoreFloat(game::framework::kRadiansToAngleAddress, 0.159154943f);
         StoreFloat(game::framework::kWrapLowerBoundAddress, -0.5f);
-        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::flow::GetSceneWordD9AC), &AnswerEnded);
+        // The intro phase the director reads: -1, the intro has ended.
+        Store32(game::flow::kAttractStageWordAddress, 0xFFFFFFFFu);
         const GuestAddress view = kArea + 0x10000;
         Store32(game::render::kCurrentViewAddress, view);
         Store32(view + game::render::kViewNumberOffset, 1);

@@ -14,8 +14,6 @@ namespace game::frontend {
 
 namespace {
 
-constexpr int32_t kMapGameMode = 14;
-
 bool PageValid(int32_t page) { return page >= 0 && page < kLayoutPageCount; }
 
 GuestPtr<ListLayoutRecord> ListRecord(int32_t page) {

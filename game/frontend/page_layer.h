@@ -27,6 +27,9 @@ namespace game::frontend {
 // map game mode, its level every frame: these are inline, each reading a
 // record through one host view (their registrations stay in cell_queries.cpp).
 
+// The game mode of the map (the map cell's level attribute counts only there).
+inline constexpr int32_t kMapGameMode = 14;
+
 // The map cell at the map cursor of the current page, whatever the current
 // object holds; null without one (an unbound record, a page index other than
 // 0 and 1, a group or cursor outside the grid, a grid entry of -1 or past the
@@ -61,7 +64,6 @@ inline GuestAddress GetFrontEndObject() { return FrontEndStateBlock()->currentOb
 // A float in 0..1: in game mode 14 the current map cell's level times the
 // image's factor, else one draw of RandomFloatA.
 inline float ReadGridEntryAttribute() {  // guest 0x821359A8
-    constexpr int32_t kMapGameMode = 14;
     if (flow::GetGameState()->gameMode != kMapGameMode) return ClampUnit(framework::RandomFloatA());
     const MapLayoutCell* cell = MapCursorCell();
     const int32_t level = cell ? cell->level : 0;

@@ -104,10 +104,12 @@ ZUK_BENCH_RATIO(BM_SortMeshIndices, BM_HostSortIndices, 2.0);
 
 void BM_SetUnchangedParameters(benchmark::State& state) {
     World& w = TheWorld();
+    // The arrays' places are read once, as the baseline reads its vectors'.
+    const GuestAddress params = w.params, values = w.values;
     for (auto _ : state) {
         for (uint32_t i = 0; i < kParams; ++i)
-            VertexParamSetVec4(GuestPtr<ShaderConstantParam>(w.params + sizeof(ShaderConstantParam) * i),
-                               w.values + 16 * i);
+            VertexParamSetVec4(GuestPtr<ShaderConstantParam>(params + sizeof(ShaderConstantParam) * i),
+                               values + 16 * i);
         benchmark::ClobberMemory();
     }
 }

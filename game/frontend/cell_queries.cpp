@@ -7,15 +7,12 @@
 
 #include "game/fight/fighter_records.h"
 #include "game/flow/scene_records.h"
-#include "game/framework/random.h"
 #include "game/frontend/layout_files.h"
 #include "game/frontend/page_layer.h"
 
 namespace game::frontend {
 
 namespace {
-
-constexpr int32_t kMapGameMode = 14;
 
 bool PageValid(int32_t page) { return page >= 0 && page < kLayoutPageCount; }
 
@@ -30,22 +27,6 @@ GuestPtr<MapPageRecord> MapRecord(int32_t page) {
 }
 
 bool MapMode(const FrontEndState& s) { return s.currentObject != 0; }
-
-// The map cell at the map cursor of the current page, whatever the current
-// object holds; null without one. The fight asks for it every frame, so the
-// checks of MapCellAt are made here with one host pointer per record.
-const MapLayoutCell* MapCursorCell(const FrontEndState& s) {
-    const uint32_t page = static_cast<uint32_t>(s.pageIndex.get());
-    if (page >= static_cast<uint32_t>(kLayoutPageCount)) return nullptr;
-    const MapPageRecord& record = GuestPtr<MapPageRecord>(kMapPageRecordsAddress)[page];
-    const uint32_t group = static_cast<uint32_t>(record.group.get());
-    const uint32_t row = static_cast<uint32_t>(s.mapRow.get()), column = static_cast<uint32_t>(s.mapColumn.get());
-    const GuestAddress file = record.file;
-    if (file == 0 || group >= 10 || row >= 10 || column >= 6) return nullptr;
-    const int32_t index = GuestPtr<MapLayoutFile>(file)->cellGrid[group][row][column];
-    if (index < 0 || static_cast<uint32_t>(index) >= record.cellCount) return nullptr;
-    return GuestPtr<MapLayoutCell>(record.cells.get() + static_cast<uint32_t>(index) * sizeof(MapLayoutCell)).Get();
-}
 
 // The visited byte of the map cursor's cell, or null for a cursor outside the
 // grid.
@@ -75,11 +56,6 @@ int32_t TruncatedVisitedValue(float value) {
     return static_cast<int32_t>(value);
 }
 
-float Clamp01(float value) {
-    if (!(value >= 0.0f)) return 0.0f;  // NaN too
-    return value > 1.0f ? 1.0f : value;
-}
-
 // The current cell in either form; null without one.
 struct CurrentCell {
     GuestPtr<ListLayoutCell> list;
@@ -98,30 +74,21 @@ CurrentCell CurrentCellOf(const FrontEndState& s) {
 
 }  // namespace
 
-GuestAddress GetFrontEndObject() { return FrontEndStateBlock()->currentObject; }
+// GetFrontEndObject, ReadGridEntryAttribute and IsCursorEntryFlagged are
+// inline in the header.
 GUEST_ROUTINE_AT(0x82135998, GetFrontEndObject);
 
-float ReadGridEntryAttribute() {
-    if (flow::GetGameState()->gameMode != kMapGameMode) return Clamp01(framework::RandomFloatA());
-    const MapLayoutCell* cell = MapCursorCell(*FrontEndStateBlock());
-    const int32_t level = cell ? cell->level : 0;
-    return Clamp01(static_cast<float>(level) * g_frontEndImageData.gridLevelScale);
-}
 GUEST_ROUTINE_AT(0x821359A8, ReadGridEntryAttribute);
 
 int32_t GetCurrentCellLevel() {
     if (flow::GetGameState()->gameMode != kMapGameMode) return 0;
-    const MapLayoutCell* cell = MapCursorCell(*FrontEndStateBlock());
+    const MapLayoutCell* cell = MapCursorCell();
     if (!cell) return 0;
     const int32_t level = cell->level;
     return level < 0 ? 0 : (level > 9 ? 9 : level);
 }
 GUEST_ROUTINE_AT(0x82135B90, GetCurrentCellLevel);
 
-uint32_t IsCursorEntryFlagged() {
-    const MapLayoutCell* cell = MapCursorCell(*FrontEndStateBlock());
-    return cell && (cell->flags & 0x40) != 0 ? 1 : 0;
-}
 GUEST_ROUTINE_AT(0x82135C90, IsCursorEntryFlagged);
 
 int32_t GetCurrentOptionShort10(int32_t n) {
@@ -229,18 +196,20 @@ int32_t GetLayoutSlotWord(int32_t k) {
 }
 GUEST_ROUTINE_AT(0x821364A0, GetLayoutSlotWord);
 
+// The fight asks this every frame: the player's record is reached through
+// one host view, and the slot word is compared in its stored byte order.
 uint32_t GetPlayerProgressSlot() {
     const GuestAddress player = flow::GetGameState()->controllingPlayer;
     if (player == 0) return 0;
-    const int32_t p = GuestPtr<fight::FighterRecord>(player)->progressIndex;
-    if (p < 0 || p > 7) return 0;
+    const auto& fighter = *reinterpret_cast<const fight::FighterRecord*>(HostPtrLikelyLow(player));
+    const uint32_t p = static_cast<uint32_t>(static_cast<int32_t>(fighter.progressIndex.get()));
+    if (p > 7) return 0;
     const FrontEndState& s = *FrontEndStateBlock();
     const uint32_t page = static_cast<uint32_t>(s.pageIndex.get());
     if (page >= static_cast<uint32_t>(kLayoutPageCount)) return 0;
-    const int32_t slot = MapMode(s)
-                             ? GuestPtr<MapPageRecord>(kMapPageRecordsAddress)[page].progressSlots[p].get()
-                             : GuestPtr<ListLayoutRecord>(kListLayoutRecordsAddress)[page].progressSlots[p].get();
-    return slot == -48 ? 1 : 0;
+    const be<int32_t>& slot = MapMode(s) ? GuestPtr<MapPageRecord>(kMapPageRecordsAddress)[page].progressSlots[p]
+                                         : GuestPtr<ListLayoutRecord>(kListLayoutRecordsAddress)[page].progressSlots[p];
+    return slot.raw == be<int32_t>(-48).raw ? 1 : 0;
 }
 GUEST_ROUTINE_AT(0x82136518, GetPlayerProgressSlot);
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "game/flow/scene_records.h"
+#include "game/framework/random.h"
 #include "game/frontend/frontend_state.h"
 #include "guest/kit.h"
 
@@ -21,14 +23,62 @@ namespace game::frontend {
 // its group. Before the layouts are bound (or with a page index other than 0
 // and 1) every query gives its default and reads nothing.
 
-GuestAddress GetFrontEndObject();  // guest 0x82135998
+// The fight asks the current object, the map cursor cell's mark and, in the
+// map game mode, its level every frame: these are inline, each reading a
+// record through one host view (their registrations stay in cell_queries.cpp).
+
+// The game mode of the map (the map cell's level attribute counts only there).
+inline constexpr int32_t kMapGameMode = 14;
+
+// The map cell at the map cursor of the current page, whatever the current
+// object holds; null without one (an unbound record, a page index other than
+// 0 and 1, a group or cursor outside the grid, a grid entry of -1 or past the
+// cell array).
+inline const MapLayoutCell* MapCursorCell() {
+    const FrontEndState& s = *FrontEndStateBlock();
+    const uint32_t page = static_cast<uint32_t>(s.pageIndex.get());
+    if (page >= static_cast<uint32_t>(kLayoutPageCount)) return nullptr;
+    // The page's record by a select rather than a multiply: it heads the chain of loads.
+    const GuestAddress at = page == 0 ? kMapPageRecordsAddress : kMapPageRecordsAddress + sizeof(MapPageRecord);
+    const MapPageRecord& record = *GuestPtr<MapPageRecord>(at);
+    const uint32_t group = static_cast<uint32_t>(record.group.get());
+    const uint32_t row = static_cast<uint32_t>(s.mapRow.get()), column = static_cast<uint32_t>(s.mapColumn.get());
+    const GuestAddress file = record.file;
+    if (file == 0 || group >= 10 || row >= 10 || column >= 6) return nullptr;
+    // The grid's entries in order: group, row, column (MapLayoutFile::cellGrid).
+    const auto* grid = reinterpret_cast<const be<int16_t>*>(HostPtrLikelyLow(file) + offsetof(MapLayoutFile, cellGrid));
+    const int32_t index = grid[(group * 10 + row) * 6 + column];
+    if (index < 0 || static_cast<uint32_t>(index) >= record.cellCount) return nullptr;
+    const GuestAddress cell = record.cells.get() + static_cast<uint32_t>(index) * sizeof(MapLayoutCell);
+    return reinterpret_cast<const MapLayoutCell*>(HostPtrLikelyLow(cell));
+}
+
+// A value clamped to 0..1; NaN gives 0.
+inline float ClampUnit(float value) {
+    if (!(value >= 0.0f)) return 0.0f;
+    return value > 1.0f ? 1.0f : value;
+}
+
+inline GuestAddress GetFrontEndObject() { return FrontEndStateBlock()->currentObject; }  // guest 0x82135998
+
 // A float in 0..1: in game mode 14 the current map cell's level times the
 // image's factor, else one draw of RandomFloatA.
-float ReadGridEntryAttribute();  // guest 0x821359A8
+inline float ReadGridEntryAttribute() {  // guest 0x821359A8
+    if (flow::GetGameState()->gameMode != kMapGameMode) return ClampUnit(framework::RandomFloatA());
+    const MapLayoutCell* cell = MapCursorCell();
+    const int32_t level = cell ? cell->level : 0;
+    return ClampUnit(static_cast<float>(level) * g_frontEndImageData.gridLevelScale);
+}
+
 // In game mode 14 the map cursor cell's level clamped to 0..9; else 0. Also
 // called GetCursorEntryValue.
-int32_t GetCurrentCellLevel();                 // guest 0x82135B90
-uint32_t IsCursorEntryFlagged();               // guest 0x82135C90
+int32_t GetCurrentCellLevel();  // guest 0x82135B90
+
+inline uint32_t IsCursorEntryFlagged() {  // guest 0x82135C90
+    const MapLayoutCell* cell = MapCursorCell();
+    return cell && (cell->flags & 0x40) != 0 ? 1 : 0;
+}
+
 int32_t GetCurrentOptionShort10(int32_t n);    // guest 0x82135DC0
 int32_t GetCurrentOptionPlain16(int32_t n);    // guest 0x82135EB0
 int32_t GetCurrentOptionFlagged16(int32_t n);  // guest 0x82135F08

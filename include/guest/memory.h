@@ -22,6 +22,19 @@ inline uint8_t* HostPtr(GuestAddress address) {
     return g_memoryBase + address + (static_cast<uint64_t>(address >= 0xE0000000u) << 12);
 }
 
+// HostPtr for per-frame paths whose addresses lie below 0xE0000000 (the game
+// image, the heaps, the data pages): the same answer, with the top range
+// reached through a branch such addresses never take (its step is out of line
+// so that the compiler keeps the branch instead of computing both views).
+[[gnu::cold, gnu::noinline]] inline uint8_t* HostPtrTopRange(GuestAddress address) {
+    return g_memoryBase + address + 0x1000;
+}
+inline uint8_t* HostPtrLikelyLow(GuestAddress address) {
+    if (address >= 0xE0000000u) [[unlikely]]
+        return HostPtrTopRange(address);
+    return g_memoryBase + address;
+}
+
 // Inverse of HostPtr for pointers inside the reservation.
 inline GuestAddress GuestAddressOf(const void* host) {
     uint64_t offset = static_cast<uint64_t>(static_cast<const uint8_t*>(host) - g_memoryBase);

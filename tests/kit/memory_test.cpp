@@ -32,6 +32,12 @@ TEST_F(MemoryTest, AddressesFromE0000000OnAreShiftedByOnePage) {
     EXPECT_EQ(Load32(0xFFFFFFFCu), 0x01020304u);
 }
 
+TEST_F(MemoryTest, TheHotPathTranslationAnswersAsHostPtrOnBothSidesOfTheTopRange) {
+    for (GuestAddress a :
+         {0x00000000u, 0x00100000u, 0x82575D68u, 0xDFFFFFFFu, 0xE0000000u, 0xE0000FFFu, 0xF0000010u, 0xFFFFFFFFu})
+        EXPECT_EQ(HostPtrLikelyLow(a), HostPtr(a)) << std::hex << a;
+}
+
 TEST_F(MemoryTest, StoresPutTheMostSignificantByteFirst) {
     GuestAddress at = Alloc(32);
     Store32(at, 0x11223344);

@@ -71,8 +71,8 @@ void BindTexture(GuestPtr<ShaderConstantParam> param, GuestAddress texture) {
 
 }  // namespace
 
-void SetParamValue(GuestPtr<ShaderConstantParam> param, GuestAddress source, uint32_t count, bool pixel) {
-    SetValue(param, source, count, pixel);
+void SetParamValue(GuestAddress param, GuestAddress source, uint32_t count, bool pixel) {
+    SetValue(GuestPtr<ShaderConstantParam>(param), source, count, pixel);
 }
 
 // ---- the base part and its delegate ------------------------------------------------------

@@ -108,20 +108,21 @@ GuestAddress FindShaderConstantParam(GuestPtr<ShaderConstantTable> table, GuestA
 // ---- single values ------------------------------------------------------------------------
 // Caches `count` floats from `source` and uploads the cache when one changed
 // or an upload is pending.
-void SetParamValue(GuestPtr<ShaderConstantParam> param, GuestAddress source, uint32_t count, bool pixel);
+void SetParamValue(GuestAddress param, GuestAddress source, uint32_t count, bool pixel);
 
-// True when the `N` floats at `source` equal the cache's as floats (so a NaN
-// never does, and -0.0 equals 0.0): exactly when the full set would find
-// nothing changed. Most draws set values that did not change; this answers
-// them inline with one lane swap of each side, one compare and one mask
-// (anything else takes the full set). Lanes past `N` are zero on both sides.
+// True when the `N` floats at `source` (host view) equal the cache's as floats
+// (so a NaN never does, and -0.0 equals 0.0): exactly when the full set would
+// find nothing changed. Most draws set values that did not change; this
+// answers them inline with one lane swap of each side, one compare and one
+// mask (anything else takes the full set). Lanes past `N` are zero on both
+// sides.
 template <uint32_t N>
-inline bool SameAsCache(const ShaderConstantParam& param, GuestAddress source) {
+inline bool SameAsCache(const ShaderConstantParam& param, const uint8_t* source) {
     static_assert(std::endian::native == std::endian::little && N <= 4);
     using Bytes = char __attribute__((vector_size(16)));
     using Floats = float __attribute__((vector_size(16)));
     Bytes a = {}, b = {};
-    std::memcpy(&a, HostPtr(source), 4 * N);
+    std::memcpy(&a, source, 4 * N);
     std::memcpy(&b, param.cache, 4 * N);
 #if defined(__clang__)
     a = __builtin_shufflevector(a, a, 3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
@@ -137,12 +138,20 @@ inline bool SameAsCache(const ShaderConstantParam& param, GuestAddress source) {
 }
 
 // The vector setters: nothing to do for an unchanged value with no upload
-// pending, else the full set.
+// pending, else the full set (which finds nothing to do for such a value
+// either). The check runs when neither the parameter nor the source lies in
+// the top range (where HostPtr adds a page), so both are read from the one
+// base without a per-address adjustment; other addresses take the full set.
 template <uint32_t N>
 inline void SetParamValueIfChanged(GuestPtr<ShaderConstantParam> param, GuestAddress source, bool pixel) {
-    const ShaderConstantParam& p = *param;
-    if (SameAsCache<N>(p, source) && p.uploadPending == 0) return;
-    SetParamValue(param, source, N, pixel);
+    const GuestAddress at = param.Address();
+    if (at < 0xE0000000u && source < 0xE0000000u) [[likely]] {
+        const uint8_t* base = g_memoryBase;
+        const auto& p = *reinterpret_cast<const ShaderConstantParam*>(base + at);
+        if (SameAsCache<N>(p, base + source) && p.uploadPending == 0) [[likely]]
+            return;
+    }
+    SetParamValue(at, source, N, pixel);
 }
 
 // ---- the vertex class ---------------------------------------------------------------------

@@ -3,6 +3,8 @@
 // the rows of the tactic table.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <set>
 #include <vector>
 
 #include "cpu_fixture.h"
@@ -819,6 +821,78 @@ TEST_F(TacticTest, Tactic9And10) {
     EXPECT_EQ(Decide(), 1);
     EXPECT_EQ(r0->commandButtons, 0x80u);
     EXPECT_EQ(r0->chosenDirection, 2);
+}
+
+// Both fighters' think steps over 300 frames of a changing opponent, twice
+// from the same start: the same records and pad words every frame, so the
+// decision keeps nothing outside guest memory.
+TEST_F(TacticTest, ThinkStepsRepeatFrameByFrameFromTheSameStart) {
+    FakeRoutine<void(GuestAddress)> probe{&ProbeStageEdgeRing};
+    FakeRoutine<void(GuestAddress)> movement{&ChooseCpuMovement};
+    FakeRoutine<int32_t(GuestAddress)> attack{&RollCpuAttackChance};
+    game->sceneState = 2;
+    OnlyAction(1);
+    AttackComing(true);
+    for (GuestPtr<fight::FighterRecord> f : {f0, f1}) {
+        f->controlMode = 3;
+        f->health = 1.0f;
+        f->cpuDataLoaded = 1;
+    }
+    r1->level = 9;
+    r1->actionTable = r0->actionTable.get();
+    r1->actionCount = 3;
+    r1->actionWeights = r0->actionWeights.get();
+    r1->behaviourSelector = 2;
+    for (auto& flag : r1->dataReadyFlags) flag = 1;
+    Row(5, {0.4f, 0.1f, 0.4f, 0.6f, 0.5f, 0.4f, 0.0f});
+    Row(9, {0.6f, 0.1f, 0.6f, 0.4f, 0.5f, 0.6f, 0.0f});
+    struct Region {
+        GuestAddress at;
+        uint32_t size;
+    };
+    const Region regions[] = {
+        {f0.Address(), sizeof(fight::FighterRecord)},   {f1.Address(), sizeof(fight::FighterRecord)},
+        {r0.Address(), 2 * kCpuControlRecordStride},    {kCpuDataPage, 0x100},
+        {framework::kRandomStateAddress, kRandomBytes}, {framework::kTausStateAddress, 16},
+        {fight::kIncomingAttackStateAddress, 32}};
+    std::vector<std::vector<uint8_t>> start;
+    for (const Region& g : regions) {
+        start.emplace_back(g.size);
+        std::memcpy(start.back().data(), HostPtr(g.at), g.size);
+    }
+    auto run = [&] {
+        std::vector<uint32_t> seen;
+        for (int n = 0; n < 300; ++n) {
+            for (GuestPtr<fight::FighterRecord> f : {f0, f1}) {
+                f->shortVariables[22] = static_cast<int16_t>((n / 7) % 30);
+                f->slots[1].clock = static_cast<float>(n % 40);
+                f->slots[1].motionId = static_cast<int16_t>(n / 13);
+                f->shortVariables[19] = static_cast<int16_t>((n / 11) % 5);
+                f->characterNumber = static_cast<int16_t>((n / 50) * 4 + 11);
+            }
+            if (n % 17 == 0) Motion(static_cast<uint16_t>(n & 0x5B), static_cast<uint16_t>(n % 20), 2, 30);
+            if (n % 17 == 9) NoMotion();
+            RunCpuThink(f0.Address());
+            RunCpuThink(f1.Address());
+            for (GuestPtr<CpuControlRecord> r : {r0, r1})
+                for (uint32_t w :
+                     {static_cast<uint32_t>(r->tactic.get()), static_cast<uint32_t>(r->decisionResult.get()),
+                      r->commandButtons.get(), static_cast<uint32_t>(r->moveDirection.get()),
+                      static_cast<uint32_t>(r->selectedAction.get())})
+                    seen.push_back(w);
+            seen.push_back(f0->rawPadWords[0]);
+            seen.push_back(f1->rawPadWords[0]);
+        }
+        return seen;
+    };
+    const std::vector<uint32_t> first = run();
+    for (size_t k = 0; k < start.size(); ++k) std::memcpy(HostPtr(regions[k].at), start[k].data(), regions[k].size);
+    NoMotion();
+    EXPECT_EQ(run(), first);
+    // The decision ran and changed its mind along the way.
+    std::set<uint32_t> tactics;
+    for (size_t k = 0; k < first.size(); k += 12) tactics.insert(first[k]);
+    EXPECT_GE(tactics.size(), 3u);
 }
 
 TEST_F(TacticTest, ARecordWithoutFightersDecidesNothing) {

@@ -87,6 +87,12 @@ private:
     bool Evaluate() const { return fight::PredictIncomingAttack(f_) > 0.0f; }
     int32_t Band() const { return GetFighterBandIndex(record_, o_.Address()); }
     int32_t Side() const { return ChooseCpuSidestepSide(record_); }
+    // chosenDirection and moveDirection := the sidestep side.
+    void FaceSidestepSide() {
+        const int32_t side = Side();
+        r_->chosenDirection = side;
+        r_->moveDirection = side;
+    }
     int32_t Lead() {
         const int32_t lead = GetOpponentFramesToWindow(record_);
         r_->opponentLeadFrames = lead;
@@ -124,9 +130,7 @@ private:
     }
     int32_t Sidestep(int32_t timer) {
         ClearPressBits();
-        const int32_t side = Side();
-        r_->chosenDirection = side;
-        r_->moveDirection = side;
+        FaceSidestepSide();
         r_->tacticAge = 0;
         r_->tacticTimer = timer;
         r_->tactic = 7;
@@ -331,9 +335,7 @@ bool TacticCall::RuleEleven(int32_t& result) {
     const float t = OTime(), d = o_->fighterDistance;
     const bool free = !FBv(15);
     if (state == 22 && OFrame() == 43) {
-        const int32_t side = Side();
-        r_->chosenDirection = side;
-        r_->moveDirection = side;
+        FaceSidestepSide();
     }
     switch (state) {
         case 12:
@@ -414,9 +416,7 @@ bool TacticCall::CharacterRules(int32_t& result) {
     if (character == 29 && (state == 16 || state == 18) && r_->redecideFlag == 0 && (r_->drawB < p3 || level_ >= 4)) {
         if (Band() == 0 && r_->distanceBand != 1 && FSv(0) != 18 && FSv(0) != 12 && FSv(1) != 2) {
             ClearPressBits();
-            const int32_t side = Side();
-            r_->chosenDirection = side;
-            r_->moveDirection = side;
+            FaceSidestepSide();
             r_->redecideFlag = 1;
             r_->tacticAge = 0;
             r_->tactic = 7;
@@ -445,9 +445,7 @@ bool TacticCall::CharacterRules(int32_t& result) {
             return true;
         }
         ClearPressBits();
-        const int32_t side = Side();
-        r_->moveDirection = side;
-        r_->chosenDirection = side;
+        FaceSidestepSide();
         r_->redecideFlag = 1;
         r_->tacticAge = 0;
         r_->tacticTimer = 45;
@@ -580,9 +578,7 @@ bool TacticCall::FamilyTwo(int32_t& result) {
         }
         if (state == 5 && OSv(19) == 4) {
             const int32_t lead = Lead();
-            const int32_t side = Side();
-            r_->chosenDirection = side;
-            r_->moveDirection = side;
+            FaceSidestepSide();
             if (TryCpuResponse(record_) >= 1) {
                 r_->tacticAge = 0;
                 r_->tactic = 6;
@@ -665,9 +661,7 @@ bool TacticCall::FamilyTwoBandZero(int32_t& result) {
         if (TryCpuResponse(record_) >= 1) {
             r_->tacticAge = 0;
             r_->tacticTimer = 60;
-            const int32_t side = Side();
-            r_->chosenDirection = side;
-            r_->moveDirection = side;
+            FaceSidestepSide();
             r_->tactic = 7;
             result = 3;
             return true;
@@ -754,9 +748,7 @@ int32_t TacticCall::FamilyThree() {
         r_->tacticAge = 0;
         r_->tactic = 6;
         ClearPressBits();
-        const int32_t side = Side();
-        r_->chosenDirection = side;
-        r_->moveDirection = side;
+        FaceSidestepSide();
         return 2;
     }
     if (FlagsHave(0x200000) && lead < 4) return scaled(p_[5] + b) > drawA ? Tactic3() : 0;

@@ -564,6 +564,76 @@ TEST_F(TacticTest, FamilyTwoByTheMotionsClassBits) {
     EXPECT_EQ(r0->tactic, 0);
 }
 
+TEST_F(TacticTest, FamilyTwoPunishesCharacterOnesStateNine) {
+    AttackComing(true);
+    NoMotion();
+    Row(5, {0, 0, 0, 0.6f});
+    Opponent(9, 0.0f);
+    f1->characterId = 1;
+    f1->shortVariables[3] = 8;
+    // No sequence fits: retreat.
+    EXPECT_EQ(Decide(), 2);
+    EXPECT_EQ(r0->tactic, 6);
+    // With one that fits the 20-frame limit: launched.
+    OnlyAction(2);
+    r0->tactic = 0;
+    EXPECT_EQ(Decide(), 0);
+    EXPECT_EQ(r0->selectedAction, 2);
+    EXPECT_EQ(r0->sequencePhase, 1);
+    // From level 4 on even a low chance punishes; below, drawB must be under it.
+    Row(5, {0, 0, 0, 0.0f});
+    r0->sequencePhase = 0;
+    r0->selectedAction = 0;
+    r0->tactic = 0;
+    EXPECT_EQ(Decide(), 0);
+    EXPECT_EQ(r0->selectedAction, 2);
+    r0->level = 3;
+    Row(3, {0, 0, 0, 0.0f});
+    r0->selectedAction = 0;
+    r0->sequencePhase = 0;
+    EXPECT_EQ(Decide(), 0);
+    EXPECT_EQ(r0->selectedAction, 0);  // family 3 cleared instead
+}
+
+TEST_F(TacticTest, FamilyTwoAgainstPhaseEightClose) {
+    AttackComing(true);
+    Store16(f1.Address() + kPhase, 8);
+    Motion(0, 20, 0, 8);  // window of 8 frames, the opponent at frame 0
+    struct Case {
+        int32_t distanceBand;
+        float p0, p4;
+        uint32_t flags;
+        int32_t atEdge, result, tactic;
+    };
+    const Case cases[] = {
+        {2, 0, 0, 0, 0, 2, 6},             // close: a response (kind 20 sidesteps)
+        {4, 0, 0.9f, 0x2000, 0, 6, 5},     // far, counter conditions hold: counter 5
+        {4, 0, 0.9f, 0x200000, 0, 6, 4},   // ... or counter 4
+        {4, 0.9f, 0.1f, 0x1000, 0, 1, 2},  // counter conditions fail: press 2 with drawA below P0
+        {4, 0.1f, 0.1f, 0x1000, 0, 0, 0},  // drawA above P0: family 3 (no chance)
+    };
+    for (const Case& c : cases) {
+        Row(5, {c.p0, 0, 0, 0.6f, c.p4, 0});
+        r0->distanceBand = c.distanceBand;
+        r0->opponentStateFlags = c.flags;
+        edge.Returns(c.atEdge);
+        r0->tactic = 0;
+        r0->responseMark = 0;
+        EXPECT_EQ(Decide(), c.result) << c.distanceBand << " " << std::hex << c.flags;
+        EXPECT_EQ(r0->tactic, c.tactic) << c.distanceBand << " " << std::hex << c.flags;
+    }
+    // Close, at the stage edge with a motion of kind 5: no response, the
+    // punish finds nothing and the fighter retreats.
+    Motion(0, 5, 0, 8);
+    r0->distanceBand = 2;
+    edge.Returns(1);
+    r0->tactic = 0;
+    r0->responseMark = 0;
+    EXPECT_EQ(Decide(), 2);
+    EXPECT_EQ(r0->tactic, 6);
+    EXPECT_EQ(r0->moveDirection, 8);
+}
+
 TEST_F(TacticTest, FamilyThreeChancesByTheOpponentsFlags) {
     AttackComing(true);
     r0->drawB = 5.0f;  // family 2 and the quick counter pass on

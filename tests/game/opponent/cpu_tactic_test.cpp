@@ -901,6 +901,9 @@ TEST_F(TacticTest, ThinkStepsRepeatFrameByFrameFromTheSameStart) {
     FakeRoutine<void(GuestAddress)> movement{&ChooseCpuMovement};
     FakeRoutine<int32_t(GuestAddress)> attack{&RollCpuAttackChance};
     game->sceneState = 2;
+    // No attack roll fires: the decision keeps the steps.
+    for (auto& row : g_cpuImageData.attackParams)
+        for (float& v : row) v = 0.0f;
     OnlyAction(1);
     AttackComing(true);
     for (GuestPtr<fight::FighterRecord> f : {f0, f1}) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/ratio.h"
+#include "game/effects/character_effects.h"
 #include "game/fight/attack_prediction.h"
 #include "game/fight/fighter_records.h"
 #include "game/fight/pose_state.h"
@@ -39,12 +40,10 @@ constexpr int16_t kOwnAction = 8;  // a busy action that retries the reach
 constexpr uint8_t kSpeed = 3;      // slower than the opponent's window (0 frames)
 constexpr uint8_t Weight(uint32_t n) { return n == 0 ? 0 : static_cast<uint8_t>(1 + n % 10); }
 
-// The routines of the step not built yet answer through registered stand-ins
-// (a sidestep side of 1, no attack, nothing else), so that the step measures
-// the decision and its searches and not the unregistered-call path.
-void AnswerSide(GuestContext& context, uint8_t*) { context.r3 = 1; }
-void AnswerZero(GuestContext& context, uint8_t*) { context.r3 = 0; }
-void AnswerNothing(GuestContext&, uint8_t*) {}
+// The effects' stage-edge query is not built yet: a registered stand-in
+// answers 0.0 (no edge anywhere), so that the step measures the probe ring and
+// not the unregistered-call path.
+void AnswerNoEdge(GuestContext& context, uint8_t*) { context.f[1] = 0.0; }
 
 struct World {
     zuk::GuestMemory memory;
@@ -59,11 +58,7 @@ struct World {
         context.r1 = 0x2FFF0000 - kMinimumFrame;
         context.fpscr = kDefaultFpControl;
         using namespace game::opponent;
-        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(ChooseCpuSidestepSide), &AnswerSide);
-        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(RollCpuAttackChance), &AnswerZero);
-        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(IsCpuFighterAtStageEdge), &AnswerZero);
-        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(ProbeStageEdgeRing), &AnswerNothing);
-        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(ChooseCpuMovement), &AnswerNothing);
+        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::effects::GetOpponentStageEdgeProximity), &AnswerNoEdge);
         StoreFloat(game::framework::kUnitScale23Address, 1.0f / 8388608.0f);
         game::framework::ResetRandomState();
         game::framework::SeedRandomGenerators(2024);
@@ -138,18 +133,28 @@ struct World {
             r->sequenceWords = words;
             r->sequenceLength = 2;
         }
-        // One frame must reach the fallback's pick and start a sequence.
-        Frame();
+        // Every frame must reach the fallback's pick among all weighted
+        // actions and start a sequence.
         ready = true;
-        for (int i = 0; i < 2; ++i)
-            if (records[i]->selectedAction < 1 || records[i]->candidateCount != static_cast<int16_t>(kActions - 1))
-                ready = false;
+        for (int k = 0; k < 3; ++k) {
+            for (GuestPtr<CpuControlRecord> r : records) {
+                r->selectedAction = 0;
+                r->candidateCount = 0;
+            }
+            Frame();
+            for (GuestPtr<CpuControlRecord> r : records)
+                if (r->selectedAction < 1 || r->candidateCount != static_cast<int16_t>(kActions - 1)) ready = false;
+        }
     }
 
     void Frame() {
         for (int i = 0; i < 2; ++i) {
-            // The started sequence would take the next steps: the decision runs every frame here.
+            // The started sequence would take the next steps, and the response
+            // it prepared would answer the next decision: here every frame
+            // decides afresh.
             records[i]->sequencePhase = 0;
+            records[i]->responseMark = 0;
+            records[i]->tactic = 0;
             game::opponent::RunCpuStep(game::opponent::CpuPresetBlockOf(i).Address(), fighters[i].Address());
         }
     }

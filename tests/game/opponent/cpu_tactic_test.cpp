@@ -10,14 +10,14 @@
 #include "cpu_fixture.h"
 #include "game/fight/attack_prediction.h"
 #include "game/fight/pose_state.h"
+#include "edge_query.h"
 #include "game/opponent/cpu_candidates.h"
+#include "game/opponent/cpu_stage_edge.h"
 #include "game/opponent/cpu_tactic.h"
-#include "support/fake_routine.h"
 
 namespace game::opponent {
 namespace {
 
-using guest::testing::FakeRoutine;
 using testing::CpuTest;
 
 // Fighter fields of the decision in unused room of the fighter record.
@@ -53,7 +53,7 @@ protected:
         image.reachScale = 1.0f;
         StoreFloat(f0.Address() + kRatio, 2.0f);  // no recovery punish unless a test asks
         motion_ = Alloc(16);
-        side.Returns(1);
+        SidestepSide(1);
         OpponentBand(0);
         game->gameMode = 1;
         r0->level = 5;
@@ -128,8 +128,15 @@ protected:
         r0->sequenceLength = 2;
     }
 
-    FakeRoutine<int32_t(GuestAddress)> side{&ChooseCpuSidestepSide};
-    FakeRoutine<int32_t(GuestAddress)> edge{&IsCpuFighterAtStageEdge};
+    // The stage edge around the own fighter: which side is free, and whether
+    // it stands at the edge.
+    void SidestepSide(int32_t side) {
+        stage.blocked = side == 1 ? kCpuSideADirections : kCpuSideBDirections;
+        r0->edgeProbeDone = 0;
+    }
+    void AtEdge(bool at) { stage.positionValue = at ? 1.0f : 0.0f; }
+
+    testing::EdgeQuery stage{f0};
     GuestAddress motion_ = 0;
 };
 
@@ -195,7 +202,7 @@ TEST_F(TacticTest, ByteVariable14ClearsTheRetreatAndDrawsWithTheOtherScale) {
 }
 
 TEST_F(TacticTest, ARedrawKeepsARespondedTacticButRefreshesTheRest) {
-    side.Returns(2);
+    SidestepSide(2);
     r0->tactic = 13;
     r0->waitCounter = 5;
     r0->responseMark = 1;
@@ -355,7 +362,7 @@ TEST_F(TacticTest, CharactersTwentySevenAndTwentyNine) {
     // Character 29 in state 16: a sidestep close by, else by the motion time.
     f1->characterNumber = 29;
     r0->distanceBand = 3;
-    side.Returns(2);
+    SidestepSide(2);
     Opponent(16, 0.0f);
     r0->tactic = 0;
     EXPECT_EQ(Decide(), 7);
@@ -363,6 +370,13 @@ TEST_F(TacticTest, CharactersTwentySevenAndTwentyNine) {
     EXPECT_EQ(r0->tacticTimer, 55 + 15);
     EXPECT_EQ(r0->moveDirection, 2);
     EXPECT_EQ(r0->redecideFlag, 1);
+    // Side A's directions blocked: the sidestep goes to side 1.
+    SidestepSide(1);
+    r0->tactic = 0;
+    r0->redecideFlag = 0;
+    EXPECT_EQ(Decide(), 7);
+    EXPECT_EQ(r0->moveDirection, 1);
+    EXPECT_EQ(r0->chosenDirection, 1);
     struct Case {
         int16_t state;
         float time, ownDistance;
@@ -415,7 +429,7 @@ TEST_F(TacticTest, AnyOpponentInStates17And19) {
 TEST_F(TacticTest, FamilyOneAgainstCharacter27sActions) {
     AttackComing(false);
     f1->characterNumber = 27;
-    side.Returns(2);
+    SidestepSide(2);
     struct Case {
         int16_t action, sv2;
         int32_t distanceBand;
@@ -465,7 +479,7 @@ TEST_F(TacticTest, FamilyTwoWithoutAnOpponentMotion) {
     NoMotion();
     Row(5, {0, 0, 0, 0.6f});
     r0->drawB = 0.5f;
-    side.Returns(2);
+    SidestepSide(2);
     // State 2: a prepared response sidesteps; otherwise no sequence retreats.
     Opponent(2, 0.0f);
     r0->responseMark = 1;
@@ -546,7 +560,7 @@ TEST_F(TacticTest, FamilyTwoByTheMotionsClassBits) {
     for (const Case& c : cases) {
         Motion(c.number, c.kind, 0, 10);
         Store32(f1.Address() + kGate, c.gate);
-        edge.Returns(c.atEdge);
+        AtEdge(c.atEdge != 0);
         OpponentBand(c.band);
         r0->responseMark = c.responseMark;
         r0->tactic = 0;
@@ -616,7 +630,7 @@ TEST_F(TacticTest, FamilyTwoAgainstPhaseEightClose) {
         Row(5, {c.p0, 0, 0, 0.6f, c.p4, 0});
         r0->distanceBand = c.distanceBand;
         r0->opponentStateFlags = c.flags;
-        edge.Returns(c.atEdge);
+        AtEdge(c.atEdge != 0);
         r0->tactic = 0;
         r0->responseMark = 0;
         EXPECT_EQ(Decide(), c.result) << c.distanceBand << " " << std::hex << c.flags;
@@ -626,7 +640,7 @@ TEST_F(TacticTest, FamilyTwoAgainstPhaseEightClose) {
     // punish finds nothing and the fighter retreats.
     Motion(0, 5, 0, 8);
     r0->distanceBand = 2;
-    edge.Returns(1);
+    AtEdge(true);
     r0->tactic = 0;
     r0->responseMark = 0;
     EXPECT_EQ(Decide(), 2);
@@ -795,7 +809,7 @@ TEST_F(TacticTest, Tactic13FromTenEndsOnTheTenthCall) {
 }
 
 TEST_F(TacticTest, Tactic7KeepsFor29CallsAndAbandonsOnThe30th) {
-    side.Returns(2);
+    SidestepSide(2);
     r0->tactic = 7;
     r0->tacticTimer = 30;
     r0->chosenDirection = 1;
@@ -897,9 +911,6 @@ TEST_F(TacticTest, Tactic9And10) {
 // from the same start: the same records and pad words every frame, so the
 // decision keeps nothing outside guest memory.
 TEST_F(TacticTest, ThinkStepsRepeatFrameByFrameFromTheSameStart) {
-    FakeRoutine<void(GuestAddress)> probe{&ProbeStageEdgeRing};
-    FakeRoutine<void(GuestAddress)> movement{&ChooseCpuMovement};
-    FakeRoutine<int32_t(GuestAddress)> attack{&RollCpuAttackChance};
     game->sceneState = 2;
     // No attack roll fires: the decision keeps the steps.
     for (auto& row : g_cpuImageData.attackParams)

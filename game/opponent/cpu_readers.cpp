@@ -61,9 +61,10 @@ void CollectCpuStateFlags(GuestAddress record) {
         for (const FlagTest& t : kOwnTests)
             if (TestCpuCondition(record, own, t.test) != 0) ownFlags |= t.bits;
     r->ownStateFlags = ownFlags;
-    const int32_t gauge = g_cpuImageData.gaugeOffset;
-    const float g = opponent != 0 && gauge >= 0 ? LoadFloat(opponent + static_cast<uint32_t>(gauge)) : 0.0f;
-    if (!(g > 0.0f && opponent != 0 && Fighter(opponent)->byteVariables[51] == 0)) flags |= 0x00400000u;
+    // The pause bit: the opponent has no health left (or no record), or its
+    // byte variable 51 is set.
+    const float health = opponent != 0 ? Fighter(opponent)->health.get() : 0.0f;
+    if (!(health > 0.0f && Fighter(opponent)->byteVariables[51] == 0)) flags |= 0x00400000u;
     r->opponentStateFlags = flags;
 }
 GUEST_ROUTINE(CollectCpuStateFlags);

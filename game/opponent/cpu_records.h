@@ -310,7 +310,6 @@ struct CpuImageData {
     int32_t endFrameOffset = -1;
     int32_t motionKindOffset = -1;
     int32_t windowStartOffset = -1;  // in the current motion record
-    int32_t gaugeOffset = -1;        // the gauge float in FighterRecord (-1: counts as 0.0)
     // The band limit table: five floats per character number, its guest
     // address (0 while not known: no band is found).
     GuestAddress bandLimitTable = 0;
@@ -369,6 +368,23 @@ struct CpuImageData {
     float attackBonus13 = 0.0f;
     float attackFactor7 = 0.0f;
     float attackVetoBars[kCpuMaxLevel + 1] = {};
+    // The tactic decision: the alternative draw scale, the thresholds T1..T18
+    // (at 0..17) and the chance per effective level.
+    float drawScaleAlt = 0.0f;
+    float tacticThresholds[18] = {};
+    float levelChances[kCpuMaxLevel + 1] = {};
+    // Fighter fields the tactic decision reads whose places are not known
+    // yet, as offsets in FighterRecord (-1: the ratio value counts as 0.0,
+    // the words as 0, the fighter as without a reference point), the place
+    // of the point in the reference point's record, and the window end frame
+    // in the current motion record.
+    int32_t ratioValueOffset = -1;
+    int32_t gateWordOffset = -1;
+    int32_t phaseWordOffset = -1;     // signed 16-bit
+    int32_t followUpWordOffset = -1;  // signed 16-bit
+    int32_t referencePointOffset = -1;
+    int32_t referencePointXOffset = 0;  // x, then z 8 bytes on
+    int32_t windowEndOffset = -1;
 };
 inline CpuImageData g_cpuImageData;
 

@@ -595,6 +595,5 @@ GUEST_ROUTINE(ClearCpuSequenceInterrupt);
 // ---- not built yet ---------------------------------------------------------------------
 
 GUEST_PENDING_AT(0x820FF500, InitCpuModule, (GuestAddress parent), parent);
-GUEST_PENDING_AT(0x820F6410, ChooseCpuTactic, (GuestAddress record), record);
 
 }  // namespace game::opponent

@@ -210,6 +210,10 @@ void MatchWorld::StartFight(const WorldOptions& options) {
             game::opponent::SetCpuLevel(record, 8);
             game::opponent::InitCpuController(record, 3);
             game::opponent::ResetCpuWorkAreas(record);
+            // Both start with health left (a fixture value: the game image's
+            // starting health is not placed here), so that each opponent's
+            // think step goes on to its decision instead of pausing.
+            f->health = 1.0f;
         }
     }
     StartMatchTasks();

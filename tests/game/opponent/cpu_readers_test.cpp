@@ -2,6 +2,8 @@
 // to the opponent's window and the busy test.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "cpu_fixture.h"
 #include "game/effects/fighter_script.h"
 #include "game/opponent/cpu_readers.h"
@@ -15,7 +17,6 @@ class ReaderTest : public CpuTest {
 protected:
     ReaderTest() {
         CpuImageData& image = g_cpuImageData;
-        image.gaugeOffset = 0x4C10;
         image.motionRecordOffset = 0x4C04;
         image.windowStartOffset = 8;
         limits_ = Alloc(20 * 8);
@@ -47,7 +48,7 @@ TEST_F(ReaderTest, DistanceBands) {
 }
 
 TEST_F(ReaderTest, StateFlags) {
-    StoreFloat(f1.Address() + 0x4C10, 1.0f);
+    f1->health = 1.0f;
     f1->shortVariables[0] = 3;   // tests 2 and 3
     f1->byteVariables[57] = 1;   // test 16
     f0->shortVariables[0] = 4;   // own test 5
@@ -56,14 +57,21 @@ TEST_F(ReaderTest, StateFlags) {
     CollectCpuStateFlags(Rec());
     EXPECT_EQ(r0->opponentStateFlags, 0x00000002u | 0x00000011u | 0x00040000u);
     EXPECT_EQ(r0->ownStateFlags, 0x1u | 0x14u | 0x00100000u);
-    // No gauge, or byte variable 51: the pause bit.
+    // No health left, or byte variable 51: the pause bit.
     f1->byteVariables[51] = 1;
     CollectCpuStateFlags(Rec());
     EXPECT_NE(r0->opponentStateFlags & 0x00400000u, 0u);
     f1->byteVariables[51] = 0;
-    StoreFloat(f1.Address() + 0x4C10, 0.0f);
+    for (float health : {0.0f, -1.0f, std::nanf("")}) {
+        f1->health = health;
+        CollectCpuStateFlags(Rec());
+        EXPECT_NE(r0->opponentStateFlags & 0x00400000u, 0u) << health;
+    }
+    // Without an opponent record the pause bit is set too.
+    f1->health = 1.0f;
+    r0->opponentFighter = 0;
     CollectCpuStateFlags(Rec());
-    EXPECT_NE(r0->opponentStateFlags & 0x00400000u, 0u);
+    EXPECT_EQ(r0->opponentStateFlags, 0x00400000u);
 }
 
 TEST_F(ReaderTest, MotionChanges) {

@@ -161,13 +161,11 @@ protected:
         f0->shortVariables[22] = 30;  // no movement choice
         r0->thinkCountdown = 10;      // no attack roll
         g_cpuImageData.opponentWindowTime = 100.0f;
-        // The opponent's gauge is up: no pause bit from the state flags.
-        g_cpuImageData.gaugeOffset = 0x4C10;
-        StoreFloat(f1.Address() + 0x4C10, 1.0f);
+        // The opponent has health left: no pause bit from the state flags.
+        f1->health = 1.0f;
     }
     int32_t Think() { return RunCpuThinkDispatcher(r0.Address()); }
 
-    FakeRoutine<int32_t(GuestAddress)> tactic{&ChooseCpuTactic};
     testing::EdgeQuery edge{f0};
 };
 
@@ -183,7 +181,8 @@ TEST_F(DispatcherTest, CountdownFromSeventyEndsAtOnce) {
 }
 
 TEST_F(DispatcherTest, ReadersAndDecisionInOrder) {
-    tactic.Returns(2);
+    // A running retreat (tactic 6) answers 2 while nothing releases it.
+    r0->tactic = 6;
     r0->thinkCountdown = 0;
     f0->shortVariables[22] = 0;  // not busy
     // The attack roll: row 0, column 4 for band 3 and 17 for the opponent's
@@ -218,9 +217,13 @@ TEST_F(DispatcherTest, ReadersAndDecisionInOrder) {
     EXPECT_EQ(r0->decisionResult, 0);
     EXPECT_FLOAT_EQ(r0->attackChance, 8.0f);
     f0->cpuDataLoaded = 1;
-    tactic.Returns(4);
+    // A re-decision with the recovery punish drawn answers 4 (no sequence
+    // fits without data); it ends the step.
+    r0->redecideFlag = 1;
+    r0->opponentMotionChanged = 0;  // no redraw (RunCpuThink clears it each frame)
     r0->attackChance = -1.0f;
     EXPECT_EQ(Think(), 1);
+    EXPECT_EQ(r0->decisionResult, 4);
     EXPECT_FLOAT_EQ(r0->attackChance, -1.0f);  // no roll in the step that ended early
     // A running sequence takes the step: its input word is held.
     const GuestAddress words = Alloc(8);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/fight/fighter_readiness.h"
 #include "game/fight/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/static_init.h"
@@ -55,25 +56,24 @@ struct Counts {
     uint32_t frames = 0;
     uint32_t firstAllocatingFrame = 0;  // 1-based among the counted frames, 0 none
     int32_t styles[2] = {-1, -1};
-    uint32_t heldWords = 0;  // the OR of fighter 0's held pad words over the counted frames
+    int32_t ready[2] = {-1, -1};  // the fight's readiness rule of each fighter at the end
+    uint32_t heldWords = 0;       // the OR of fighter 0's held pad words over the counted frames
 };
 
-// How a run goes on after the start-up: `setUp` once, then each frame the
-// world's frame and, with `stepOpponents`, the opponent's step for both
-// fighters as the fight's post step runs it.
+// How a run goes on after the world is built: `setUp` once, before the
+// counted frames.
 struct Plan {
     void (*setUp)() = nullptr;
-    bool stepOpponents = false;
 };
 
-// The frames of the game's start-up: the top-level flow task starts the game
-// flow, which lays out memory mode 0 and spawns the mode manager and its
-// tasks (and the log notes the routines not built yet, once each).
-constexpr uint32_t kStartupFrames = 2;
+// The fight's first frames before counting: the fight's tasks start, the post
+// step counts its first frames before it tracks the ground and steps the
+// opponents, and the log notes the routines not built yet, once each.
+constexpr uint32_t kWarmUpFrames = 4;
 
-// The run, here: the world built, its start-up frames run, the plan's set-up
-// and one frame more (the log notes what its first frame reaches that is not
-// built yet), then `frames` frames with both counters on.
+// The run, here: the world built (the game's start-up run, the fight
+// started), the plan's set-up and the warm-up frames, then `frames` frames
+// with both counters on.
 Counts RunHere(uint32_t frames, Plan plan) {
     Counts c;
     matchrun::WorldOptions options;
@@ -87,16 +87,9 @@ Counts RunHere(uint32_t frames, Plan plan) {
     auto frame = [&] {
         script.Next(words);
         world.Frame(words);
-        if (!plan.stepOpponents) return;
-        for (int i = 0; i < 2; ++i)
-            game::opponent::RunCpuStep(game::opponent::CpuPresetBlockOf(i).Address(),
-                                       game::fight::GetFighterRecord(i).Address());
     };
-    for (uint32_t n = 0; n < kStartupFrames; ++n) frame();
-    if (plan.setUp) {
-        plan.setUp();
-        frame();
-    }
+    if (plan.setUp) plan.setUp();
+    for (uint32_t n = 0; n < kWarmUpFrames; ++n) frame();
     g_guestAllocations = 0;
     c.guest = c.host = 0;
     for (uint32_t n = 1; n <= frames; ++n) {
@@ -111,7 +104,10 @@ Counts RunHere(uint32_t frames, Plan plan) {
         ++c.frames;
     }
     guest::Store32(game::platform::kAllocationHook, 0);
-    for (int i = 0; i < 2; ++i) c.styles[i] = game::fight::GetFighterRecord(i)->controlMode;
+    for (int i = 0; i < 2; ++i) {
+        c.styles[i] = game::fight::GetFighterRecord(i)->controlMode;
+        c.ready[i] = game::fight::EvaluateFighterRule(game::fight::GetFighterRecord(i), 1);
+    }
     return c;
 }
 
@@ -144,6 +140,9 @@ TEST(ComputerFighterAllocation, SixHundredFramesAllocateNothing) {
     // Both fighters stayed computer-played (the think path's style).
     EXPECT_EQ(c.styles[0], 3);
     EXPECT_EQ(c.styles[1], 3);
+    // Both count as ready, so the post step steps their opponents.
+    EXPECT_NE(c.ready[0], 0);
+    EXPECT_NE(c.ready[1], 0);
     EXPECT_EQ(c.guest, 0) << "allocations through the game's allocation hook";
     EXPECT_EQ(c.host, 0) << "host allocations";
     EXPECT_EQ(c.firstAllocatingFrame, 0u) << "the first frame that allocated";
@@ -153,11 +152,10 @@ TEST(ComputerFighterAllocation, SixHundredFramesAllocateNothing) {
 
 namespace {
 
-// The headless fight's post step does not reach the opponent yet (its fixture
-// fighters never count as ready), so this run steps both opponents after each
-// frame itself: the walk of style 25 and the think path.
+// The fight's post step runs both opponents' steps: the walk of style 25 and
+// the think path.
 TEST(ComputerFighterAllocation, TheOpponentsStepsAllocateNothingEither) {
-    const Counts c = RunInChild(600, Plan{WalkFighter0, true});
+    const Counts c = RunInChild(600, Plan{WalkFighter0});
     ASSERT_EQ(c.frames, 600u) << "the world did not start";
     EXPECT_EQ(c.styles[0], game::opponent::kCpuWalkObjectStyle);
     EXPECT_EQ(c.styles[1], 3);

@@ -1,0 +1,112 @@
+// The headless fight's start: the game's start-up runs first (its session
+// reset clears the fighter records), then the fight starts on its fixture
+// data, so both fighters stay active and count as ready frame after frame,
+// whoever plays them.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+#include "game/fight/fighter_readiness.h"
+#include "game/fight/fighter_records.h"
+#include "programs/matchrun/match_world.h"
+
+namespace {
+
+struct FighterState {
+    int32_t active = -1;
+    int32_t loads[3] = {-1, -1, -1};
+    int32_t ready = -1;
+    int32_t character = -1;
+    int32_t controlMode = -1;
+};
+
+struct WorldState {
+    bool started = false;
+    FighterState fighters[2];
+};
+
+WorldState ReadFighters() {
+    WorldState s;
+    s.started = true;
+    for (int i = 0; i < 2; ++i) {
+        const auto f = game::fight::GetFighterRecord(i);
+        FighterState& out = s.fighters[i];
+        out.active = static_cast<int32_t>(f->active);
+        out.loads[0] = f->loadState1;
+        out.loads[1] = f->loadState2;
+        out.loads[2] = f->loadState3;
+        out.ready = game::fight::EvaluateFighterRule(f, 1);
+        out.character = f->characterId;
+        out.controlMode = f->controlMode;
+    }
+    return s;
+}
+
+// The world built and `frames` frames of the pad script run, in a child
+// process of its own as the runner's checks run.
+WorldState RunInChild(bool computer, uint32_t frames) {
+    WorldState s;
+    int fds[2];
+    if (pipe(fds) != 0) return s;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        WorldState r;
+        {
+            matchrun::WorldOptions options;
+            options.computerFighters = computer;
+            matchrun::MatchWorld world(options);
+            if (world.ok()) {
+                matchrun::PadScript script(7);
+                uint32_t words[2];
+                for (uint32_t n = 0; n < frames; ++n) {
+                    script.Next(words);
+                    world.Frame(words);
+                }
+                r = ReadFighters();
+            }
+        }
+        const bool written = write(fds[1], &r, sizeof r) == static_cast<ssize_t>(sizeof r);
+        close(fds[1]);
+        std::_Exit(written ? 0 : 2);
+    }
+    close(fds[1]);
+    if (pid > 0 && read(fds[0], &s, sizeof s) != static_cast<ssize_t>(sizeof s)) s = WorldState{};
+    close(fds[0]);
+    int status = 0;
+    if (pid > 0) waitpid(pid, &status, 0);
+    EXPECT_TRUE(pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run's process";
+    return s;
+}
+
+TEST(MatchWorldStart, BothFightersStayReadyAfterTheGamesStartUp) {
+    struct Case {
+        bool computer;
+        uint32_t frames;
+        int32_t controlMode;
+    };
+    const Case cases[] = {{false, 1, 0}, {false, 30, 0}, {true, 1, 3}, {true, 30, 3}};
+    const int32_t characters[2] = {3, 4};
+    for (const Case& c : cases) {
+        const WorldState s = RunInChild(c.computer, c.frames);
+        ASSERT_TRUE(s.started) << c.computer << " " << c.frames;
+        for (int i = 0; i < 2; ++i) {
+            const FighterState& f = s.fighters[i];
+            SCOPED_TRACE(testing::Message()
+                         << "computer " << c.computer << ", frames " << c.frames << ", fighter " << i);
+            EXPECT_EQ(f.active, 1);
+            EXPECT_EQ(f.loads[0], game::fight::kLoadStateReady);
+            EXPECT_EQ(f.loads[1], game::fight::kLoadStateReady);
+            EXPECT_EQ(f.loads[2], game::fight::kLoadStateReady);
+            EXPECT_NE(f.ready, 0);
+            EXPECT_EQ(f.character, characters[i]);
+            EXPECT_EQ(f.controlMode, c.controlMode);
+        }
+    }
+}
+
+}  // namespace

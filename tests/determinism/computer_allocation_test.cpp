@@ -1,9 +1,6 @@
 // The headless fight with both fighters played by the computer opponent
 // allocates nothing frame by frame: neither through the game's allocation
 // hook nor on the host, over 600 frames.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
 
@@ -19,6 +16,7 @@
 #include "game/platform/memory.h"
 #include "programs/matchrun/match_world.h"
 #include "standins/crt/heap.h"
+#include "support/child_run.h"
 #include "support/host_allocations.inc"
 
 namespace computer_allocation_testing {
@@ -113,25 +111,7 @@ Counts RunHere(uint32_t frames, Plan plan) {
 
 // The same in a child process of its own, as the headless runner's checks run.
 Counts RunInChild(uint32_t frames, Plan plan = {}) {
-    Counts c;
-    int fds[2];
-    if (pipe(fds) != 0) return c;
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const Counts r = RunHere(frames, plan);
-        const bool written = write(fds[1], &r, sizeof r) == static_cast<ssize_t>(sizeof r);
-        close(fds[1]);
-        std::_Exit(written ? 0 : 2);
-    }
-    close(fds[1]);
-    if (pid > 0 && read(fds[0], &c, sizeof c) != static_cast<ssize_t>(sizeof c)) c = Counts{};
-    close(fds[0]);
-    int status = 0;
-    if (pid > 0) waitpid(pid, &status, 0);
-    EXPECT_TRUE(pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run's process";
-    return c;
+    return guest::testing::RunInChildProcess<Counts>([&] { return RunHere(frames, plan); });
 }
 
 TEST(ComputerFighterAllocation, SixHundredFramesAllocateNothing) {

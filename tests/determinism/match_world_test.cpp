@@ -2,16 +2,12 @@
 // reset clears the fighter records), then the fight starts on its fixture
 // data, so both fighters stay active and count as ready frame after frame,
 // whoever plays them.
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-
 #include <gtest/gtest.h>
 
 #include "game/fight/fighter_readiness.h"
 #include "game/fight/fighter_records.h"
 #include "programs/matchrun/match_world.h"
+#include "support/child_run.h"
 
 namespace {
 
@@ -48,39 +44,20 @@ WorldState ReadFighters() {
 // The world built and `frames` frames of the pad script run, in a child
 // process of its own as the runner's checks run.
 WorldState RunInChild(bool computer, uint32_t frames) {
-    WorldState s;
-    int fds[2];
-    if (pipe(fds) != 0) return s;
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
+    return guest::testing::RunInChildProcess<WorldState>([&] {
         WorldState r;
-        {
-            matchrun::WorldOptions options;
-            options.computerFighters = computer;
-            matchrun::MatchWorld world(options);
-            if (world.ok()) {
-                matchrun::PadScript script(7);
-                uint32_t words[2];
-                for (uint32_t n = 0; n < frames; ++n) {
-                    script.Next(words);
-                    world.Frame(words);
-                }
-                r = ReadFighters();
-            }
+        matchrun::WorldOptions options;
+        options.computerFighters = computer;
+        matchrun::MatchWorld world(options);
+        if (!world.ok()) return r;
+        matchrun::PadScript script(7);
+        uint32_t words[2];
+        for (uint32_t n = 0; n < frames; ++n) {
+            script.Next(words);
+            world.Frame(words);
         }
-        const bool written = write(fds[1], &r, sizeof r) == static_cast<ssize_t>(sizeof r);
-        close(fds[1]);
-        std::_Exit(written ? 0 : 2);
-    }
-    close(fds[1]);
-    if (pid > 0 && read(fds[0], &s, sizeof s) != static_cast<ssize_t>(sizeof s)) s = WorldState{};
-    close(fds[0]);
-    int status = 0;
-    if (pid > 0) waitpid(pid, &status, 0);
-    EXPECT_TRUE(pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run's process";
-    return s;
+        return ReadFighters();
+    });
 }
 
 TEST(MatchWorldStart, BothFightersStayReadyAfterTheGamesStartUp) {

@@ -11,6 +11,7 @@
 #include "game/fight/fighter_records.h"
 #include "game/fight/pose_state.h"
 #include "game/flow/scene_records.h"
+#include "game/flow/scene_state.h"
 #include "game/framework/arena.h"
 #include "game/framework/game_main.h"
 #include "game/framework/offset_table.h"
@@ -226,6 +227,9 @@ void MatchWorld::StartFight(const WorldOptions& options) {
             game::opponent::InitCpuController(record, 3);
             game::opponent::ResetCpuWorkAreas(record);
         }
+        // The fight's scene state, in which the computer opponent thinks (the
+        // session reset left the scene at 0).
+        flow::SetSceneState(2, -1);
     }
     StartMatchTasks();
 }

@@ -8,7 +8,6 @@
 
 #include "game/fight/fighter_readiness.h"
 #include "game/fight/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/static_init.h"
 #include "game/opponent/cpu_actions.h"
 #include "game/opponent/cpu_records.h"
@@ -38,14 +37,13 @@ namespace {
 using computer_allocation_testing::g_guestAllocations;
 
 // Fighter 0 walks: the classes' tables laid, the style-25 object built as the
-// start-up builds it and the fighter bound to it; fighter 1 keeps thinking.
-// The scene is the fight, where both act.
+// start-up builds it and the fighter bound to it; fighter 1 keeps thinking
+// (the world's scene is the fight, where both act).
 void WalkFighter0() {
     game::opponent::PlaceCpuActionClassTables();
     game::framework::InitCpuActionObject25();
     game::fight::GetFighterRecord(0)->controlMode = game::opponent::kCpuWalkObjectStyle;
     game::opponent::LoadCpuPresets(0);
-    game::flow::GetGameState()->sceneState = 2;
 }
 
 struct Counts {

@@ -6,6 +6,7 @@
 
 #include "game/fight/fighter_readiness.h"
 #include "game/fight/fighter_records.h"
+#include "game/flow/scene_records.h"
 #include "programs/matchrun/match_world.h"
 #include "support/child_run.h"
 
@@ -21,12 +22,14 @@ struct FighterState {
 
 struct WorldState {
     bool started = false;
+    int32_t scene = -1;
     FighterState fighters[2];
 };
 
 WorldState ReadFighters() {
     WorldState s;
     s.started = true;
+    s.scene = game::flow::GetGameState()->sceneState;
     for (int i = 0; i < 2; ++i) {
         const auto f = game::fight::GetFighterRecord(i);
         FighterState& out = s.fighters[i];
@@ -65,12 +68,14 @@ TEST(MatchWorldStart, BothFightersStayReadyAfterTheGamesStartUp) {
         bool computer;
         uint32_t frames;
         int32_t controlMode;
+        int32_t scene;  // the session reset's 0, or the fight's, where the computer opponent thinks
     };
-    const Case cases[] = {{false, 1, 0}, {false, 30, 0}, {true, 1, 3}, {true, 30, 3}};
+    const Case cases[] = {{false, 1, 0, 0}, {false, 30, 0, 0}, {true, 1, 3, 2}, {true, 30, 3, 2}};
     const int32_t characters[2] = {3, 4};
     for (const Case& c : cases) {
         const WorldState s = RunInChild(c.computer, c.frames);
         ASSERT_TRUE(s.started) << c.computer << " " << c.frames;
+        EXPECT_EQ(s.scene, c.scene) << c.computer << " " << c.frames;
         for (int i = 0; i < 2; ++i) {
             const FighterState& f = s.fighters[i];
             SCOPED_TRACE(testing::Message()

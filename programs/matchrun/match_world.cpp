@@ -11,9 +11,11 @@
 #include "game/fight/fighter_records.h"
 #include "game/fight/pose_state.h"
 #include "game/flow/scene_records.h"
+#include "game/flow/scene_state.h"
 #include "game/framework/arena.h"
 #include "game/framework/game_main.h"
 #include "game/framework/offset_table.h"
+#include "game/framework/task.h"
 #include "game/online/net/net_pad.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
@@ -43,6 +45,10 @@ constexpr uint32_t kMainStackSize = 1024 * 1024;
 constexpr uint64_t kTicksPerSecond = 50'000'000;
 constexpr uint64_t kTicksPerFrame = kTicksPerSecond / 60;
 constexpr uint32_t kNetPadCount = 4;
+// The frames of the game's start-up before the fight: the top-level flow task
+// starts the game flow (memory mode 0, the session reset), then the mode
+// manager starts mode 0.
+constexpr uint32_t kStartUpFrames = 2;
 
 // Zeroed guest memory from the game's heap (what the fixture data lives in).
 GuestAddress Zeroed(uint32_t size) {
@@ -113,6 +119,11 @@ MatchWorld::MatchWorld(const WorldOptions& options)
         std::fprintf(stderr, "matchrun: the game's start-up failed\n");
         return;
     }
+    // The game starts its flow before any match: the first frames lay out
+    // memory mode 0 and reset the session, which clears both fighter records'
+    // control and load words. The fight starts after them, as a match of the
+    // game starts after its start-up.
+    for (uint32_t n = 0; n < kStartUpFrames; ++n) StepFrame();
     StartFight(options);
     ok_ = true;
 }
@@ -184,6 +195,11 @@ void MatchWorld::StartFight(const WorldOptions& options) {
         f->params->baseSpeed = 1.0f;
         f->timeScale = 1.0f;
     }
+    // The fight's tasks sit at the top of the task tree: no task is running
+    // between frames, and the mode tasks that end their own subtrees leave
+    // them alone.
+    framework::SchedulerContextSave scheduler;
+    framework::Scheduler()->current = GuestPtr<framework::TaskNode>();
     StartFighterTasks(0, options.characters[0], 1, 100, 1);
     StartFighterTasks(1, options.characters[1], 2, 100, 1);
     for (int i = 0; i < 2; ++i) {
@@ -215,6 +231,9 @@ void MatchWorld::StartFight(const WorldOptions& options) {
             // think step goes on to its decision instead of pausing.
             f->health = 1.0f;
         }
+        // The fight's scene state, in which the computer opponent thinks (the
+        // session reset left the scene at 0).
+        flow::SetSceneState(2, -1);
     }
     StartMatchTasks();
 }
@@ -225,13 +244,17 @@ GuestAddress MatchWorld::NetPadAddress(int i) const {
 
 void MatchWorld::Frame(const uint32_t words[2]) {
     for (int i = 0; i < 2; ++i) online::ApplyNetPadInput(GuestPtr<online::NetPad>(NetPadAddress(i)), words[i]);
+    StepFrame();
+    ++frames_;
+}
+
+void MatchWorld::StepFrame() {
     // The main loop's step: the frame, then the sound service.
     framework::RunFrameStep();
     sound::RunSoundFrameService();
     // The recording device keeps what it was asked; a long run keeps none of it.
     d3d::ClearRecords();
     zuk::chrono::Clock::AdvanceVirtualTicks(kTicksPerFrame);
-    ++frames_;
 }
 
 }  // namespace matchrun

@@ -1,8 +1,8 @@
 // A headless fight: a fresh guest memory with the game started on the
-// recording device (no window, no audio device, no display clock), both
-// fighters' tasks running on fixture data, their pads fed through the network
-// pads, and frames run through the game's frame step on a frozen clock that
-// moves 1/60 s a frame.
+// recording device (no window, no audio device, no display clock) and its
+// start-up frames run, then both fighters' tasks started on fixture data with
+// their loads done, their pads fed through the network pads, and frames run
+// through the game's frame step on a frozen clock that moves 1/60 s a frame.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +60,8 @@ public:
 private:
     void PlaceFixtureData();
     void StartFight(const WorldOptions& options);
+    // The main loop's step of one frame, without pad words.
+    void StepFrame();
 
     std::unique_ptr<zuk::GuestMemory> memory_;
     std::unique_ptr<guest::GuestContext> context_;

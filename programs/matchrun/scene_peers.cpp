@@ -119,10 +119,8 @@ int RunSide(const ScenePeersOptions& o, int side, int toPeer, int fromPeer, int 
     MatchWorld world(o.world);
     if (!world.ok()) return 2;
     StandInForTheMatchsNeighbours();
-    // One frame offline first: the game's flow starts and resets the session
-    // (which clears the local side) before the online match is set up.
-    const uint32_t noWords[2] = {0, 0};
-    world.Frame(noWords);
+    // The world's start-up has already run the game's flow and its session
+    // reset (which clears the local side): the online match is set up now.
     guest::testing::PlaceNetTransportConstants();
 
     guest::testing::ScriptedChannel channel(o.toPeer[side]);

@@ -1,16 +1,13 @@
 // The headless fight with both fighters played by the computer opponent
 // allocates nothing frame by frame: neither through the game's allocation
 // hook nor on the host, over 600 frames.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
 
 #include <gtest/gtest.h>
 
+#include "game/fight/fighter_readiness.h"
 #include "game/fight/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/static_init.h"
 #include "game/opponent/cpu_actions.h"
 #include "game/opponent/cpu_records.h"
@@ -18,6 +15,7 @@
 #include "game/platform/memory.h"
 #include "programs/matchrun/match_world.h"
 #include "standins/crt/heap.h"
+#include "support/child_run.h"
 #include "support/host_allocations.inc"
 
 namespace computer_allocation_testing {
@@ -39,14 +37,13 @@ namespace {
 using computer_allocation_testing::g_guestAllocations;
 
 // Fighter 0 walks: the classes' tables laid, the style-25 object built as the
-// start-up builds it and the fighter bound to it; fighter 1 keeps thinking.
-// The scene is the fight, where both act.
+// start-up builds it and the fighter bound to it; fighter 1 keeps thinking
+// (the world's scene is the fight, where both act).
 void WalkFighter0() {
     game::opponent::PlaceCpuActionClassTables();
     game::framework::InitCpuActionObject25();
     game::fight::GetFighterRecord(0)->controlMode = game::opponent::kCpuWalkObjectStyle;
     game::opponent::LoadCpuPresets(0);
-    game::flow::GetGameState()->sceneState = 2;
 }
 
 struct Counts {
@@ -55,25 +52,24 @@ struct Counts {
     uint32_t frames = 0;
     uint32_t firstAllocatingFrame = 0;  // 1-based among the counted frames, 0 none
     int32_t styles[2] = {-1, -1};
-    uint32_t heldWords = 0;  // the OR of fighter 0's held pad words over the counted frames
+    int32_t ready[2] = {-1, -1};  // the fight's readiness rule of each fighter at the end
+    uint32_t heldWords = 0;       // the OR of fighter 0's held pad words over the counted frames
 };
 
-// How a run goes on after the start-up: `setUp` once, then each frame the
-// world's frame and, with `stepOpponents`, the opponent's step for both
-// fighters as the fight's post step runs it.
+// How a run goes on after the world is built: `setUp` once, before the
+// counted frames.
 struct Plan {
     void (*setUp)() = nullptr;
-    bool stepOpponents = false;
 };
 
-// The frames of the game's start-up: the top-level flow task starts the game
-// flow, which lays out memory mode 0 and spawns the mode manager and its
-// tasks (and the log notes the routines not built yet, once each).
-constexpr uint32_t kStartupFrames = 2;
+// The fight's first frames before counting: the fight's tasks start, the post
+// step counts its first frames before it tracks the ground and steps the
+// opponents, and the log notes the routines not built yet, once each.
+constexpr uint32_t kWarmUpFrames = 4;
 
-// The run, here: the world built, its start-up frames run, the plan's set-up
-// and one frame more (the log notes what its first frame reaches that is not
-// built yet), then `frames` frames with both counters on.
+// The run, here: the world built (the game's start-up run, the fight
+// started), the plan's set-up and the warm-up frames, then `frames` frames
+// with both counters on.
 Counts RunHere(uint32_t frames, Plan plan) {
     Counts c;
     matchrun::WorldOptions options;
@@ -87,16 +83,9 @@ Counts RunHere(uint32_t frames, Plan plan) {
     auto frame = [&] {
         script.Next(words);
         world.Frame(words);
-        if (!plan.stepOpponents) return;
-        for (int i = 0; i < 2; ++i)
-            game::opponent::RunCpuStep(game::opponent::CpuPresetBlockOf(i).Address(),
-                                       game::fight::GetFighterRecord(i).Address());
     };
-    for (uint32_t n = 0; n < kStartupFrames; ++n) frame();
-    if (plan.setUp) {
-        plan.setUp();
-        frame();
-    }
+    if (plan.setUp) plan.setUp();
+    for (uint32_t n = 0; n < kWarmUpFrames; ++n) frame();
     g_guestAllocations = 0;
     c.guest = c.host = 0;
     for (uint32_t n = 1; n <= frames; ++n) {
@@ -111,31 +100,16 @@ Counts RunHere(uint32_t frames, Plan plan) {
         ++c.frames;
     }
     guest::Store32(game::platform::kAllocationHook, 0);
-    for (int i = 0; i < 2; ++i) c.styles[i] = game::fight::GetFighterRecord(i)->controlMode;
+    for (int i = 0; i < 2; ++i) {
+        c.styles[i] = game::fight::GetFighterRecord(i)->controlMode;
+        c.ready[i] = game::fight::EvaluateFighterRule(game::fight::GetFighterRecord(i), 1);
+    }
     return c;
 }
 
 // The same in a child process of its own, as the headless runner's checks run.
 Counts RunInChild(uint32_t frames, Plan plan = {}) {
-    Counts c;
-    int fds[2];
-    if (pipe(fds) != 0) return c;
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const Counts r = RunHere(frames, plan);
-        const bool written = write(fds[1], &r, sizeof r) == static_cast<ssize_t>(sizeof r);
-        close(fds[1]);
-        std::_Exit(written ? 0 : 2);
-    }
-    close(fds[1]);
-    if (pid > 0 && read(fds[0], &c, sizeof c) != static_cast<ssize_t>(sizeof c)) c = Counts{};
-    close(fds[0]);
-    int status = 0;
-    if (pid > 0) waitpid(pid, &status, 0);
-    EXPECT_TRUE(pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run's process";
-    return c;
+    return guest::testing::RunInChildProcess<Counts>([&] { return RunHere(frames, plan); });
 }
 
 TEST(ComputerFighterAllocation, SixHundredFramesAllocateNothing) {
@@ -144,6 +118,9 @@ TEST(ComputerFighterAllocation, SixHundredFramesAllocateNothing) {
     // Both fighters stayed computer-played (the think path's style).
     EXPECT_EQ(c.styles[0], 3);
     EXPECT_EQ(c.styles[1], 3);
+    // Both count as ready, so the post step steps their opponents.
+    EXPECT_NE(c.ready[0], 0);
+    EXPECT_NE(c.ready[1], 0);
     EXPECT_EQ(c.guest, 0) << "allocations through the game's allocation hook";
     EXPECT_EQ(c.host, 0) << "host allocations";
     EXPECT_EQ(c.firstAllocatingFrame, 0u) << "the first frame that allocated";
@@ -153,11 +130,10 @@ TEST(ComputerFighterAllocation, SixHundredFramesAllocateNothing) {
 
 namespace {
 
-// The headless fight's post step does not reach the opponent yet (its fixture
-// fighters never count as ready), so this run steps both opponents after each
-// frame itself: the walk of style 25 and the think path.
+// The fight's post step runs both opponents' steps: the walk of style 25 and
+// the think path.
 TEST(ComputerFighterAllocation, TheOpponentsStepsAllocateNothingEither) {
-    const Counts c = RunInChild(600, Plan{WalkFighter0, true});
+    const Counts c = RunInChild(600, Plan{WalkFighter0});
     ASSERT_EQ(c.frames, 600u) << "the world did not start";
     EXPECT_EQ(c.styles[0], game::opponent::kCpuWalkObjectStyle);
     EXPECT_EQ(c.styles[1], 3);

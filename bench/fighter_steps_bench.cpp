@@ -17,12 +17,18 @@
 #include "game/fight/fighter_records.h"
 #include "game/fight/match_support.h"
 #include "game/fight/pair_step.h"
+#include "game/fight/motion.h"
+#include "game/fight/pose_build.h"
+#include "game/fight/pose_data.h"
+#include "game/fight/pose_setup.h"
+#include "game/fight/pose_state.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/task.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "runtime/memory.h"
+#include "tests/support/motion_encoder.h"
 
 namespace fighter_steps_bench {
 using namespace guest;
@@ -99,6 +105,8 @@ struct SavedWorld {
     static constexpr uint32_t kImageValuesSize = 0x14000, kStateWordsSize = 0x14000;
     std::vector<uint8_t> fighters[2], imageValues, stateWords;
     game::flow::GameState state;
+    FighterSharedState shared;
+    PoseImageData poseData = g_poseImageData;
 
     static std::vector<uint8_t> Copy(GuestAddress at, uint32_t size) {
         const uint8_t* p = static_cast<const uint8_t*>(HostPtr(at));
@@ -108,7 +116,8 @@ struct SavedWorld {
     explicit SavedWorld(World& w)
         : imageValues(Copy(kImageValues, kImageValuesSize)),
           stateWords(Copy(kStateWords, kStateWordsSize)),
-          state(*game::flow::GetGameState()) {
+          state(*game::flow::GetGameState()),
+          shared(*FighterShared()) {
         for (int f = 0; f < 2; ++f) {
             const uint8_t* record = reinterpret_cast<const uint8_t*>(&*w.fighters[f]);
             fighters[f].assign(record, record + sizeof(FighterRecord));
@@ -119,6 +128,8 @@ struct SavedWorld {
         std::memcpy(HostPtr(kStateWords), stateWords.data(), stateWords.size());
         for (int f = 0; f < 2; ++f) std::memcpy(&*w.fighters[f], fighters[f].data(), fighters[f].size());
         *game::flow::GetGameState() = state;
+        *FighterShared() = shared;
+        g_poseImageData = poseData;
     }
 };
 
@@ -1012,6 +1023,565 @@ void BM_GuestOwnSteps(benchmark::State& state) {
     saved.Restore(w);
 }
 BENCHMARK(BM_GuestOwnSteps);
+
+// ---- the pose step's own work ----------------------------------------------------------------------
+//
+// The pose step calls the pose build directly, so nothing can stand in for
+// the build. Its own work is measured as a difference instead: each round
+// times a batch of frames of both fighters' pose steps, then the same number
+// of frames of the build alone (the same calls: the pose object, the ring's
+// next buffer and the root lock) on the inputs the steps left, and takes
+// the pose step's own time as the first less the second. The build's work
+// does not depend on what the step computes around it here, so the
+// difference holds the ring and layout bookkeeping, the five tracks'
+// channel routines, the root approach, the part fade, the look-at
+// controller, the facing yaw, the draw tasks and the drift.
+//
+// The fixture is the own steps' one, and on top: all five tracks bound to
+// clips of a loaded bank, each channel kind in use (approach, linear,
+// off, set), track 0 driving the arms; root motion held (byte variable 21),
+// so the tracks' root motion, which would sample the clips' motion, is not
+// in the measurement, and no blend ramp in progress, so the clip layers
+// carry no weights and the build samples no clip; a root approach and a
+// part fade running every frame (the benchmark restarts both before each
+// step, on both sides); the draw tasks and the handed-over step on. Hidden
+// parts are off (no option asks for them).
+
+constexpr GuestAddress kPoseBank = 0x20010000;   // the clip bank both fighters' tracks play from
+constexpr GuestAddress kPoseTasks = 0x20006100;  // two draw task nodes a fighter, 128 bytes apart
+constexpr GuestAddress kPoseBones = 0x20007000;  // a fighter's bone definitions, 0x800 apart
+constexpr int kPoseBoneCount = 30;
+constexpr int kPoseBatch = 256;  // frames a timed batch
+constexpr int kPoseClipCount = 2;
+constexpr float kPoseWeightEpsilon = 0.01f;
+constexpr float kPoseApproachFraction = 0.25f, kPoseFadeStart = 0.75f, kPoseFadeStep = 0.125f;
+
+struct PoseTrackPlan {
+    int16_t channelMode;
+    float value, target, step, ratio;
+    int32_t left;
+    int16_t trackFlag;
+};
+constexpr PoseTrackPlan kPoseTracks[kTrackCount] = {{3, 0.0f, 1.0f, 0.0f, 0.125f, 0, 1},
+                                                    {2, 0.0f, 2.0f, 0.01f, 0.0f, 200, 0},
+                                                    {0, 0.5f, 0.0f, 0.0f, 0.0f, 0, 0},
+                                                    {3, 1.0f, -1.0f, 0.0f, 0.25f, 0, 0},
+                                                    {1, 0.25f, 0.0f, 0.0f, 0.0f, 0, 0}};
+
+// The bones track 0's clip poses (bones 2..5, or none: the clip layers then
+// carry no weights and the build samples no clip); the other tracks' clips
+// pose none.
+uint64_t g_poseTrackZeroBones = 0;
+uint64_t PoseLayerMask(int k) { return k == 0 ? g_poseTrackZeroBones : 0; }
+
+GuestPtr<FighterPoseState> PoseObjectOf(GuestPtr<FighterRecord> f) {
+    return GuestPtr<FighterPoseState>(f.Address() + offsetof(FighterRecord, poseState));
+}
+
+GuestAddress RingBuffer(GuestPtr<FighterRecord> f, int k) {
+    return f.Address() + kFighterBoneSetRingOffset + sizeof(FighterBoneSet) * static_cast<uint32_t>(k);
+}
+
+// The pose build's image values this fixture needs (a level rest rotation
+// for the leg ends and the small lengths its vector steps guard with).
+void PlacePoseImageData() {
+    PoseImageData& c = g_poseImageData;
+    c.poseLengthEpsilon = 1.0e-8f;
+    c.hingeAxisFactor = -1.0f;
+    c.cosineLawFactor = 2.0f;
+    c.blendRowEpsilon = 1.0e-4f;
+    c.phaseWrapLow = -0.5f;
+    const float level[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    std::memcpy(c.legEndRestRotation, level, sizeof level);
+    // Entry 1 the root, 2..39 rotations.
+    for (uint32_t& type : c.hierarchicalChannels) type = 0;
+    c.hierarchicalChannels[1] = ChannelRoot;
+    for (int k = 2; k < 40; ++k) c.hierarchicalChannels[k] = ChannelRotation;
+    // The limbs (end, middle, base bone, hinge) of the skeleton below.
+    const int limbs[4][4] = {{9, 8, 7, 0}, {13, 12, 11, 0}, {17, 16, 15, 1}, {21, 20, 19, 1}};
+    for (int k = 0; k < kIkTargetCount; ++k)
+        for (int i = 0; i < 4; ++i) c.bonePairTable[k][i] = limbs[k % 4][i];
+}
+
+// Two clips of 40 frames (the root and 38 rotations), one in each coding.
+void PlacePoseClipBank() {
+    std::vector<std::vector<uint8_t>> motions;
+    for (int m = 0; m < kPoseClipCount; ++m) {
+        guest::testing::MotionPlan plan;
+        plan.presence = (1ull << 40) - 2;
+        plan.flags = m == 0 ? 0 : kMotionCoding18;
+        for (int f = 0; f < 40; ++f) {
+            std::vector<int16_t> row;
+            for (int i = 0; i < 4 + 3 * 38; ++i)
+                row.push_back(static_cast<int16_t>((f * 97 + i * 31 + m * 7) % 4000 - 2000));
+            plan.rows.push_back(row);
+        }
+        motions.push_back(guest::testing::EncodeMotion(plan));
+    }
+    const std::vector<uint8_t> bank = guest::testing::BuildMotionBank(motions);
+    std::memcpy(HostPtr(kPoseBank), bank.data(), bank.size());
+}
+
+void SetUpPoseStep(World& w) {
+    TheFixture().initial.Restore(w);
+    PlacePoseImageData();
+    SetUpOwnSteps(w, OwnConstants{});
+    StoreFloat(kPoseWeightEpsilonAddress, kPoseWeightEpsilon);
+    PlacePoseClipBank();
+    Store32(kPoseBank, kPoseClipCount);  // the bank's clip count
+    for (int n = 0; n < 2; ++n) {
+        GuestPtr<FighterRecord> fighter = w.fighters[n];
+        FighterRecord& r = *fighter;
+        // Identity bones in the whole ring (the first 64 of buffer 0 are
+        // moved along x), as on the plain side: the fade blends toward the
+        // previous buffer.
+        for (int k = 0; k < 3; ++k)
+            for (int b = k == 0 ? 64 : 0; b < 256; ++b) {
+                Matrix44& m = *GuestPtr<Matrix44>(RingBuffer(fighter, k) + 64u * static_cast<uint32_t>(b));
+                for (int row = 0; row < 4; ++row)
+                    for (int c = 0; c < 4; ++c) m.m[row][c] = row == c ? 1.0f : 0.0f;
+            }
+        r.boneSetIndex = 0;
+        r.boneMatrices = RingBuffer(fighter, 0);
+        r.previousBoneMatrices = RingBuffer(fighter, 2);
+        r.byteVariables[21] = 1;
+        r.clipBanks[0] = kPoseBank;
+        for (int k = 0; k < kTrackCount; ++k) {
+            MotionTrack& t = r.tracks[k];
+            const PoseTrackPlan& p = kPoseTracks[k];
+            t.clipId = static_cast<int16_t>((k + n) % kPoseClipCount);
+            t.latchedClock = 1.5f * static_cast<float>(k);
+            t.rampFrames = 0, t.mode = 0, t.trackFlag = p.trackFlag;
+            t.channelMode = p.channelMode, t.channelValue = p.value, t.channelTarget = p.target;
+            t.channelStep = p.step, t.channelRatio = p.ratio, t.channelLeft = p.left;
+        }
+        r.angleX = 0.125f, r.angleZ = -0.0625f;
+        r.approachTarget[0] = 1.0f + static_cast<float>(n), r.approachTarget[1] = 1.0f, r.approachTarget[2] = -1.0f;
+        r.fadeEnable = 1, r.fadeStep = kPoseFadeStep;
+        r.blockedSumX = 0.001f, r.blockedSumZ = -0.002f;
+        r.mainDisplayTask = GuestPtr<game::framework::TaskNode>(kPoseTasks + 256u * static_cast<uint32_t>(n));
+        r.secondDisplayTask = GuestPtr<game::framework::TaskNode>(kPoseTasks + 256u * static_cast<uint32_t>(n) + 128u);
+        FighterShared()->stepFlagWords[n] = 1;
+        // A skeleton of 30 bones in a chain, with a branch at bone 12.
+        GuestPtr<BoneDefinition> defs(kPoseBones + 0x800u * static_cast<uint32_t>(n));
+        std::memset(&*defs, 0, sizeof(BoneDefinition) * kPoseBoneCount);
+        for (int t = 0; t < kPoseBoneCount; ++t) {
+            defs[t].boneIndex = static_cast<uint8_t>(t);
+            defs[t].parentIndex = t == 0 ? 0xFF : static_cast<uint8_t>(t == 12 ? 0 : t - 1);
+            defs[t].restY = 0.1f;
+        }
+        ConstructPoseState(PoseObjectOf(fighter));
+        SetupPoseStateFromBones(PoseObjectOf(fighter), defs, kPoseBoneCount);
+        r.poseState.upperBodyScale = 1.0f, r.poseState.lowerBodyScale = 1.0f;
+        // The tracks' clip layers carry their bone weights (no ramp changes them).
+        for (int k = 0; k < kTrackCount; ++k) {
+            MotionLayer& layer = r.poseState.layers[k];
+            layer.boneMask = PoseLayerMask(k);
+            for (auto& weight : layer.weights) weight = 0.5f;
+        }
+    }
+}
+
+// The step's restarts (the same on the plain side).
+void GuestPoseFrame(World& w) {
+    for (GuestPtr<FighterRecord> f : w.fighters) {
+        f->approachFraction = kPoseApproachFraction;
+        f->poseState.blendMask = 1;
+        f->poseState.blendWeights[0] = kPoseFadeStart;
+        UpdateFighterPose(f.Address());
+    }
+}
+
+// The build alone, called as the step calls it, through the same ring.
+void GuestBuildFrame(World& w, int32_t ring[2]) {
+    for (int n = 0; n < 2; ++n) {
+        GuestPtr<FighterRecord> f = w.fighters[n];
+        ring[n] = ring[n] + 1 > 2 ? 0 : ring[n] + 1;
+        BuildFighterPose(PoseObjectOf(f), GuestPtr<Matrix44>(RingBuffer(f, ring[n])), f->byteVariables[8] == 0 ? 1 : 0);
+    }
+}
+
+// ---- the plain pose step ----
+
+struct PlainTrack {
+    int16_t clipId = -1, rampFrames = 0, mode = 0, trackFlag = 0, channelMode = 0;
+    float latchedClock = 0, blend = 0, channelValue = 0, channelStep = 0, channelRatio = 0, channelTarget = 0;
+    int32_t channelLeft = 0;
+};
+
+struct PlainSource {
+    int32_t motion = 0;
+    const int32_t* bank = nullptr;
+    float frame = 0, headingA = 0, headingB = 0;
+    float values[32] = {};
+    uint64_t mask = 0;
+};
+
+struct PlainTask {
+    const HostMatrix* matrices = nullptr;
+};
+
+struct PlainPose {
+    PlainTrack tracks[kTrackCount];
+    PlainSource sources[kTrackCount];
+    const int32_t* banks[16] = {};
+    float angleX = 0.125f, angleZ = -0.0625f, angleW = 0, rootW = 0;
+    float rootAngles[4] = {}, rootTranslation[4] = {};
+    int32_t armMode = 0, slotChained[2] = {}, colourA = 0;
+    int8_t holders[9] = {};
+    float approachTarget[3] = {}, approachFraction = 0;
+    uint32_t fadeEnable = 1;
+    float fadeStep = kPoseFadeStep;
+    float blendWeights[32] = {};
+    uint64_t blendMask = 0;
+    const HostMatrix* blendSource = nullptr;
+    const HostMatrix* current = nullptr;
+    const HostMatrix* previous = nullptr;
+    float motionPhaseB = 0;  // the build's output, taken from the guest side
+    float drift[3] = {}, blockedSumX = 0.001f, blockedSumZ = -0.002f;
+    PlainTask* mainTask = nullptr;
+    PlainTask* secondTask = nullptr;
+};
+
+struct PlainPoseWorld {
+    HostWorld host;
+    PlainPose pose[2];
+    PlainTask tasks[2][2];
+    int32_t bank[1] = {kPoseClipCount};
+    uint32_t trackBound[2] = {};
+    const HostFighter* closeUp = nullptr;
+    float approachEndDistance = OwnConstants{}.levelRateStep;  // the same image word
+
+    PlainPoseWorld() {
+        host.state.stepFlags[0] = host.state.stepFlags[1] = 1;
+        for (int n = 0; n < 2; ++n) {
+            HostFighter& f = host.f[n];
+            PlainPose& q = pose[n];
+            f.bytes[21] = 1;
+            f.boneSetIndex = 0;
+            q.current = f.ring[0], q.previous = f.ring[2];
+            q.banks[0] = bank;
+            for (int k = 0; k < kTrackCount; ++k) {
+                PlainTrack& t = q.tracks[k];
+                const PoseTrackPlan& p = kPoseTracks[k];
+                t.clipId = static_cast<int16_t>((k + n) % kPoseClipCount);
+                q.sources[k].mask = PoseLayerMask(k);
+                t.latchedClock = 1.5f * static_cast<float>(k);
+                t.trackFlag = p.trackFlag, t.channelMode = p.channelMode, t.channelValue = p.value;
+                t.channelTarget = p.target, t.channelStep = p.step, t.channelRatio = p.ratio, t.channelLeft = p.left;
+            }
+            q.approachTarget[0] = 1.0f + static_cast<float>(n), q.approachTarget[1] = 1.0f, q.approachTarget[2] = -1.0f;
+            q.mainTask = &tasks[n][0], q.secondTask = &tasks[n][1];
+        }
+    }
+};
+
+void PlainSetSlot(PlainSource& s, int i, float value) {
+    if (i < 1) return;
+    s.values[i] = value;
+    const uint64_t bit = uint64_t{1} << ((i - 1) & 63);
+    if (!(value < kPoseWeightEpsilon)) s.mask |= bit;
+    else s.mask &= ~bit;
+}
+
+int PlainTrackBlend(PlainPoseWorld& w, HostFighter& f, PlainPose& q, int k) {
+    PlainTrack& t = q.tracks[k];
+    PlainSource& s = q.sources[k];
+    if (t.clipId == -1) {  // not in the fixture: every track is bound
+        s.mask = 0;        // 0.0 is below the least weight
+        return 0;
+    }
+    w.trackBound[f.index & 1] = 1;
+    s.motion = t.clipId & 0xFFF;
+    s.bank = q.banks[(t.clipId >> 12) & 15];
+    s.frame = t.latchedClock;
+    if (s.bank[0] <= s.motion) s.motion = 0;
+    // No blend ramp runs in the fixture (its weight rows are not here).
+    const uint8_t b = f.bytes[21];
+    if (b == 0 && t.mode == 1) PlainSetSlot(s, 1, t.blend);
+    else if (b != 0 && t.mode != 1) PlainSetSlot(s, 1, 0.0f);
+    return t.trackFlag == 1 ? 1 : 0;
+}
+
+void PlainStepChannel(PlainPose& q, int k) {
+    PlainTrack& t = q.tracks[k];
+    switch (t.channelMode) {
+        case 0:
+            t.channelValue = 0.0f;
+            break;
+        case 2: {
+            const int32_t left = t.channelLeft - 1;
+            t.channelLeft = left;
+            t.channelValue = left < 0 ? t.channelTarget : t.channelValue + t.channelStep;
+            break;
+        }
+        case 3:
+            t.channelValue = std::fmaf(t.channelTarget - t.channelValue, t.channelRatio, t.channelValue);
+            break;
+        default:
+            break;
+    }
+    q.sources[k].headingB = t.channelValue;
+}
+
+void PlainApproach(PlainPoseWorld& w, HostFighter& f, PlainPose& q) {
+    const float t = q.approachFraction;
+    if (!(t > 0.0f)) return;
+    float* position[3] = {&f.bodyX, &f.rootHeight, &f.bodyZ};
+    for (int a = 0; a < 3; ++a) *position[a] = native::Fmadd(q.approachTarget[a] - *position[a], t, *position[a]);
+    const float dx = q.approachTarget[0] - f.bodyX;
+    const float dz = q.approachTarget[2] - f.bodyZ;
+    if (std::sqrt(dx * dx + dz * dz) < w.approachEndDistance) q.approachFraction = 0.0f;
+}
+
+void PlainLayout(PlainPose& q, int32_t s, bool variable64) {
+    static constexpr int8_t rows[][9] = {{9, 14, 3, 14}, {9, 23}, {9, 13},  {9, 23, 24, 25, 26, 27, 28, 29, 30},
+                                         {9, 3},         {9, 14}, {13, 14}, {13, 9},
+                                         {8, 12}};
+    int row = 5, count = 2;
+    switch (s) {
+        case 3:
+            row = 0, count = 4;
+            break;
+        case 4:
+            row = 1;
+            break;
+        case 5:
+        case 6:
+        case 23:
+            row = 2;
+            break;
+        case 11:
+            row = 3, count = 9;
+            break;
+        case 15:
+            row = 4;
+            break;
+        case 17:
+        case 21:
+            row = variable64 ? 5 : 6;
+            break;
+        case 20:
+        case 22:
+            row = 7;
+            break;
+        case 28:
+            row = 8;
+            break;
+        default:
+            break;
+    }
+    std::memcpy(q.holders, rows[row], static_cast<size_t>(count));
+}
+
+void PlainFade(HostFighter& f, PlainPose& q) {
+    float value = 0.0f;
+    if (f.footPlanting != 0 && q.fadeEnable != 0) {
+        const float u = (q.blendMask & 1u) != 0 ? q.blendWeights[0] : 0.0f;
+        value = u - q.fadeStep;
+        if (value < 0.0f) value = 0.0f;
+    }
+    if (value < kPoseWeightEpsilon) {
+        q.blendMask = 0;
+    } else {
+        for (float& x : q.blendWeights) x = value;
+        q.blendMask = 0xFFFFFFFFull;
+    }
+    q.blendSource = q.previous;
+}
+
+void PlainPoseStep(PlainPoseWorld& w, HostFighter& f, PlainPose& q) {
+    HostWorld& h = w.host;
+    int counter = f.boneSetIndex + 1;
+    if (counter > 2) counter = 0;
+    f.boneSetIndex = counter;
+    q.previous = q.current;
+    HostMatrix* buf = f.ring[counter];
+    q.current = buf;
+    if (f.characterId == 25) std::memset(buf + 23, 0, 9 * sizeof(HostMatrix));
+    auto copyAngles = [&] {
+        q.rootAngles[0] = q.angleX, q.rootAngles[1] = f.yaw, q.rootAngles[2] = q.angleZ, q.rootAngles[3] = q.angleW;
+    };
+    copyAngles();
+    int active = 0;
+    for (int k = 0; k < kTrackCount; ++k) active |= PlainTrackBlend(w, f, q, k);
+    const int any = active != 0 ? 1 : 0;
+    q.armMode = any;
+    q.tracks[0].trackFlag = static_cast<int16_t>(any);
+    for (int k = 0; k < kTrackCount; ++k) {
+        PlainStepChannel(q, k);
+        // Root motion is held in the fixture (byte variable 21).
+        if (f.bytes[8] != 0 || f.bytes[21] != 0) continue;
+    }
+    PlainApproach(w, f, q);
+    q.slotChained[0] = q.slotChained[1] = 0;
+    copyAngles();
+    q.armMode = q.tracks[0].trackFlag;
+    PlainLayout(q, f.characterId == 25 ? f.colourB : q.colourA, f.bytes[64] != 0);
+    const int scene = h.state.sceneState;
+    if ((scene == 13 || scene == 14 || scene == 15) && w.closeUp == &f) q.holders[0] = 9, q.holders[1] = 13;
+    q.rootTranslation[0] = f.bodyX, q.rootTranslation[1] = f.rootHeight, q.rootTranslation[2] = f.bodyZ;
+    q.rootTranslation[3] = q.rootW;
+    PlainFade(f, q);
+    // Hidden parts: no option asks for them in the fixture.
+    HostLookAt(h, f);
+    // (the build)
+    const float old = f.facingYaw;
+    f.facingYaw = q.motionPhaseB + f.yaw;
+    if (f.bytes[28] == 0) f.throwTurn = 0.0f;
+    f.a166C = HostWrap(h.k, f.a166C + (f.facingYaw - old));
+    if (q.mainTask != nullptr) {
+        q.mainTask->matrices = buf + 2;
+        if (q.secondTask != nullptr) q.secondTask->matrices = buf + f.partBone;
+    }
+    f.rootMotionEnable = f.rootMotionEnable + 1;
+    if (h.state.stepFlags[f.index & 1] != 0) q.drift[0] += q.blockedSumX, q.drift[2] += q.blockedSumZ;
+}
+
+void PlainPoseFrame(PlainPoseWorld& w) {
+    for (int n = 0; n < 2; ++n) {
+        PlainPose& q = w.pose[n];
+        q.approachFraction = kPoseApproachFraction;
+        q.blendMask = 1;
+        q.blendWeights[0] = kPoseFadeStart;
+        PlainPoseStep(w, w.host.f[n], q);
+    }
+}
+
+// The plain step must compute what the guest step computes, the build's
+// output (the motion phase) handed over: 120 frames of both, compared.
+const char* PoseStepsDisagree(World& w, PlainPoseWorld& p) {
+    for (int frame = 0; frame < 120; ++frame) {
+        GuestPoseFrame(w);
+        // The build's outputs the plain step reads: the motion phase and the
+        // head bone the other fighter looks at.
+        for (int n = 0; n < 2; ++n) {
+            p.pose[n].motionPhaseB = w.fighters[n]->poseState.motionPhaseB;
+            const Matrix44& head =
+                *GuestPtr<Matrix44>(RingBuffer(w.fighters[n], w.fighters[n]->boneSetIndex) + 64u * 5);
+            for (int i = 0; i < 4; ++i) p.host.f[n].ring[w.fighters[n]->boneSetIndex][5].m[3][i] = head.m[3][i];
+        }
+        PlainPoseFrame(p);
+        for (int n = 0; n < 2; ++n) {
+            const FighterRecord& g = *w.fighters[n];
+            const FighterPoseState& gp = g.poseState;
+            const HostFighter& h = p.host.f[n];
+            const PlainPose& q = p.pose[n];
+            const GuestAddress look = g.poseBlock.blend.lookTargetA;
+            const float pairs[][2] = {{g.bodyX, h.bodyX},
+                                      {g.rootHeight, h.rootHeight},
+                                      {g.bodyZ, h.bodyZ},
+                                      {g.approachFraction, q.approachFraction},
+                                      {gp.blendWeights[7], q.blendWeights[7]},
+                                      {gp.rootAngles.y, q.rootAngles[1]},
+                                      {gp.rootTranslation.x, q.rootTranslation[0]},
+                                      {g.facingYaw, h.facingYaw},
+                                      {g.angle166C, h.a166C},
+                                      {g.drift[0], q.drift[0]},
+                                      {g.primaryLook.x, h.primaryLook[0]},
+                                      {LoadFloat(look), h.objectA->point[0]}};
+            for (const auto& pair : pairs)
+                if (!(pair[0] == pair[1])) return "the plain pose step computes other values than the guest step";
+            bool same = g.boneSetIndex == h.boneSetIndex && g.rootMotionEnable == h.rootMotionEnable &&
+                        static_cast<uint64_t>(gp.blendMask) == q.blendMask && gp.armMode == q.armMode &&
+                        gp.defaultHolders[0] == q.holders[0] && gp.defaultHolders[1] == q.holders[1] &&
+                        g.byteVariables[24] == h.bytes[24];
+            const GuestAddress ring = RingBuffer(w.fighters[n], 0);
+            same = same && (Load32(g.mainDisplayTask.Address() + 92) - ring) / 64u ==
+                               static_cast<uint32_t>(q.mainTask->matrices - h.ring[0]);
+            same = same && (Load32(g.secondDisplayTask.Address() + 92) - ring) / 64u ==
+                               static_cast<uint32_t>(q.secondTask->matrices - h.ring[0]);
+            for (int k = 0; k < kTrackCount; ++k) {
+                const MotionTrack& t = g.tracks[k];
+                const MotionLayer& s = gp.layers[k];
+                const PlainSource& ps = q.sources[k];
+                same = same && t.channelValue == q.tracks[k].channelValue && t.channelLeft == q.tracks[k].channelLeft &&
+                       s.headingB == ps.headingB && s.reference.frame == ps.frame && s.reference.motion == ps.motion &&
+                       static_cast<uint64_t>(s.boneMask) == ps.mask && s.weights[0] == ps.values[1];
+            }
+            if (!same) return "the plain pose step computes other values than the guest step";
+        }
+    }
+    return nullptr;
+}
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+PlainPoseWorld& ThePlainPoseWorld() {
+    static PlainPoseWorld* world = [] {
+        auto* p = new PlainPoseWorld;
+        // The build's motion phase as the guest build leaves it.
+        World& w = TheWorld();
+        const SavedWorld saved(w);
+        SetUpPoseStep(w);
+        GuestPoseFrame(w);
+        for (int n = 0; n < 2; ++n) p->pose[n].motionPhaseB = w.fighters[n]->poseState.motionPhaseB;
+        saved.Restore(w);
+        return p;
+    }();
+    return *world;
+}
+
+void BM_PlainPoseStep(benchmark::State& state) {
+    PlainPoseWorld& w = ThePlainPoseWorld();
+    for (auto _ : state) {
+        for (int n = 0; n < kPoseBatch; ++n) {
+            benchmark::DoNotOptimize(w.host.state.sceneState);
+            PlainPoseFrame(w);
+            benchmark::ClobberMemory();
+        }
+        benchmark::DoNotOptimize(w.host.f[0].bodyX);
+    }
+}
+BENCHMARK(BM_PlainPoseStep);
+
+// Each iteration: a batch of pose steps, then a batch of builds alone; the
+// iteration's time is the difference (the steps' own work over the batch).
+// Argument 0: no clip poses a bone; 1: track 0's clip poses bones 2..5.
+void BM_GuestPoseStepOwn(benchmark::State& state) {
+    World& w = TheWorld();
+    const SavedWorld saved(w);
+    g_poseTrackZeroBones = state.range(0) != 0 ? 0x3Cull : 0;
+    {
+        SetUpPoseStep(w);
+        auto plain = std::make_unique<PlainPoseWorld>();
+        if (const char* fault = PoseStepsDisagree(w, *plain)) {
+            saved.Restore(w);
+            state.SkipWithError(fault);
+            return;
+        }
+    }
+    SetUpPoseStep(w);
+    int32_t ring[2] = {0, 0};
+    double stepSeconds = 0, buildSeconds = 0;
+    for (auto _ : state) {
+        const double t0 = ThreadSeconds();
+        for (int n = 0; n < kPoseBatch; ++n) GuestPoseFrame(w);
+        const double t1 = ThreadSeconds();
+        for (int n = 0; n < kPoseBatch; ++n) GuestBuildFrame(w, ring);
+        const double t2 = ThreadSeconds();
+        benchmark::DoNotOptimize(w.fighters[0]->bodyX.raw);
+        stepSeconds += t1 - t0, buildSeconds += t2 - t1;
+        const double own = (t1 - t0) - (t2 - t1);
+        state.SetIterationTime(own > 1e-9 ? own : 1e-9);
+    }
+    if (state.iterations() > 0) {
+        const double frames = static_cast<double>(state.iterations()) * kPoseBatch;
+        state.counters["step ns/frame"] = 1e9 * stepSeconds / frames;
+        state.counters["build ns/frame"] = 1e9 * buildSeconds / frames;
+    }
+    saved.Restore(w);
+}
+BENCHMARK(BM_GuestPoseStepOwn)->Arg(0)->Arg(1)->UseManualTime()->Iterations(200);
+
+static ::zuk::bench::RatioRegistrar poseStepRatio("BM_GuestPoseStepOwn/0/iterations:200/manual_time",
+                                                  "BM_PlainPoseStep", 3.0);
+static ::zuk::bench::RatioRegistrar posedPoseStepRatio("BM_GuestPoseStepOwn/1/iterations:200/manual_time",
+                                                       "BM_PlainPoseStep", 3.0);
 
 ZUK_BENCH_RATIO(BM_GuestMovement, BM_PlainMovement, 3.0);
 ZUK_BENCH_RATIO(BM_GuestContacts, BM_PlainContacts, 3.0);

@@ -1041,11 +1041,15 @@ BENCHMARK(BM_GuestOwnSteps);
 // clips of a loaded bank, each channel kind in use (approach, linear,
 // off, set), track 0 driving the arms; root motion held (byte variable 21),
 // so the tracks' root motion, which would sample the clips' motion, is not
-// in the measurement, and no blend ramp in progress, so the clip layers
-// carry no weights and the build samples no clip; a root approach and a
-// part fade running every frame (the benchmark restarts both before each
-// step, on both sides); the draw tasks and the handed-over step on. Hidden
-// parts are off (no option asks for them).
+// in the measurement, and no blend ramp in progress (its weight rows are
+// not here): the clip layers keep the bone weights set up, none (argument
+// 0) or bones 2..5 of track 0's clip (argument 1, so the build samples a
+// clip); a root approach and a part fade running every frame (the benchmark
+// restarts both before each step, on both sides); the draw tasks and the
+// handed-over step on. Hidden parts are off (no option asks for them). The
+// plain side takes the build's outputs it reads (the motion phase, the head
+// bone) from the guest side in the check; a skeleton of 30 bones, with the
+// image values the build needs, keeps the build's output finite.
 
 constexpr GuestAddress kPoseBank = 0x20010000;   // the clip bank both fighters' tracks play from
 constexpr GuestAddress kPoseTasks = 0x20006100;  // two draw task nodes a fighter, 128 bytes apart

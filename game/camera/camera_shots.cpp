@@ -2,6 +2,7 @@
 #include "game/camera/camera_shots.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "game/camera/camera_classes.h"
 #include "game/camera/camera_controller.h"
@@ -358,18 +359,36 @@ void StepShotYaw(ShotYaw& y, YawStep step, bool linked, float swingLimit) {
     }
 }
 
-// Keeps the fight camera's pair in the order the shot camera sees them.
-[[gnu::always_inline]] inline void KeepFightSides(FightCameraPtr fight, GuestPtr<FighterRecord> subject,
-                                                  int32_t child) {
-    // TestCameraSideOfFighters(subject, its opponent, child), through the
-    // same inline parts.
-    const FighterRecord& a = *subject;
-    const FighterRecord& b = *a.opponent;
-    const GuestAddress node = CameraSideTestNode(MainCameraController(), child);
-    const bool first = SideOfFightersFrom(node, a.position[0], a.position[2], b.position[0], b.position[2]) == 0;
+// Keeps the fight camera's pair in the order the shot camera sees them, from
+// the side test's answer (`first`: the view is on the positive side of the
+// line from the subject's opponent to the subject).
+[[gnu::always_inline]] inline void KeepFightSidesAs(FightCameraPtr fight, GuestPtr<FighterRecord> subject, bool first) {
     SetCameraLinkTarget(fight, first ? 1 : 0, subject);
     const GuestPtr<FighterRecord> other = fight::GetFighterRecord(first ? 1 : 0);
     FightCameraSetSides(fight, subject.Address() != other.Address() ? 1 : 0);
+}
+
+// KeepFightSidesAs after TestCameraSideOfFighters(subject, its opponent,
+// child), through the same inline parts.
+[[gnu::always_inline]] inline void KeepFightSides(FightCameraPtr fight, GuestPtr<FighterRecord> subject,
+                                                  int32_t child) {
+    const FighterRecord& a = *subject;
+    const FighterRecord& b = *a.opponent;
+    const GuestAddress node = CameraSideTestNode(MainCameraController(), child);
+    KeepFightSidesAs(fight, subject,
+                     SideOfFightersFrom(node, a.position[0], a.position[2], b.position[0], b.position[2]) == 0);
+}
+
+// The host view of a record the frame reads and writes many times; its
+// address lies below the top range (the game image and heaps).
+template <class T>
+[[gnu::always_inline]] inline T& Near(GuestPtr<T> p) {
+    return *reinterpret_cast<T*>(HostPtrLikelyLow(p.Address()));
+}
+[[gnu::always_inline]] inline uint32_t NearLoad32(GuestAddress a) {
+    uint32_t raw;
+    std::memcpy(&raw, HostPtrLikelyLow(a), sizeof raw);
+    return ByteSwap(raw);
 }
 
 void ReleaseShot(ShotCameraWork& w) {
@@ -385,13 +404,23 @@ void UpdateOrbitSweepMode(GuestPtr<ShotCameraWork> work) {
     // The work's fields are read and written through one host view for the
     // whole frame (guest memory does not move), and the ones the frame steps
     // are kept on the host between their read and their write.
-    ShotCameraWork& w = *work;
+    ShotCameraWork& w = Near(work);
     int32_t state = w.shotState;
-    if (perm->orbitRunning == 0 || w.track.work.enabled == 0 || state == 4) return;
+    if (Near(perm).orbitRunning == 0 || w.track.work.enabled == 0 || state == 4) return;
     const bool held = GameHoldWordOrFlags() != 0;
-    NodePtr orbit = ClassOneNode(3);
-    if (!orbit) return;
-    FightCameraPtr fight = MainFightCameraChild(0);
+    // Children 3 (the orbit, class 1) and 0 (the fight camera, class 0 or 6)
+    // through one read of the main controller and its blend set, as
+    // ClassOneNode(3) and MainFightCameraChild(0) find them.
+    const CameraController& mainView = Near(MainCameraController());
+    const BlendSetPtr set = mainView.blendSet;
+    if (!set) return;
+    const CameraBlendSet& children = Near(set);
+    const NodePtr orbit = children.children[3];
+    if (!orbit || Near(orbit).classId != 1) return;
+    CameraNode& orbitView = Near(orbit);
+    const NodePtr child0 = children.children[0];
+    const int32_t class0 = child0 ? static_cast<int32_t>(Near(child0).classId) : -1;
+    FightCameraPtr fight = class0 == 0 || class0 == 6 ? FightCameraPtr(child0.Address()) : FightCameraPtr();
     GuestPtr<FighterRecord> subject = w.track.subject;
     // A running shot whose fight camera went away (a set-up cleared child 0)
     // ends: there is no view to hand back to or to keep the sides of (the
@@ -402,8 +431,29 @@ void UpdateOrbitSweepMode(GuestPtr<ShotCameraWork> work) {
         return;
     }
     NodePtr fightNode(fight.Address());
-    const bool linked = fight->fighterA.Address() == subject.Address();
-    const CameraNode& fightView = *fightNode;
+    const bool linked = Near(fight).fighterA.Address() == subject.Address();
+    const CameraNode& fightView = Near(fightNode);
+    // A running shot's side test looks from the controller's class-1 node for
+    // slot 3, which the usual operation answers with the orbit node itself,
+    // and reads that node's position through its class table. With the usual
+    // operations in place the position is read here, early; the test uses it
+    // unless guest code ran in between (a replaced look-at setter), when it
+    // takes the whole way again.
+    const GuestAddress orbitTable = orbitView.vtable;
+    bool sideRead = false;
+    float sideX = 0.0f, sideZ = 0.0f;
+    if (state == 1) {
+        const GuestAddress mainTable = mainView.vtable;
+        const GuestAddress pick = mainTable != 0 ? NearLoad32(mainTable + 4 * kControllerSlotGetClassOneNode) : 0;
+        const GuestAddress getX = orbitTable != 0 ? NearLoad32(orbitTable + 4 * kSlotGetPositionX) : 0;
+        const GuestAddress getZ = orbitTable != 0 ? NearLoad32(orbitTable + 4 * kSlotGetPositionZ) : 0;
+        if (CallReachesDirectly<&GetClassOneNode>(pick) && CallReachesDirectly<&CameraGetPositionX>(getX) &&
+            CallReachesDirectly<&CameraGetPositionZ>(getZ)) [[likely]] {
+            sideRead = true;
+            sideX = orbitView.position.x;
+            sideZ = orbitView.position.z;
+        }
+    }
     // The distance first: its fused step is a library call, and nothing else
     // of the frame is held across it.
     float distance = w.shotDistance;
@@ -436,12 +486,20 @@ void UpdateOrbitSweepMode(GuestPtr<ShotCameraWork> work) {
     const float maxed = pitchMax < pitch ? pitchMax : pitch;
     const float clamped = pitchMin > maxed ? pitchMin : maxed;
     w.shotPitch = clamped;
-    CameraNode& orbitView = *orbit;
     orbitView.targetPitch = clamped;
     orbitView.targetYaw = yaw.yaw;
     orbitView.targetDistance = distance;
     const float lookX = fightView.targetLookAt.x, lookY = fightView.targetLookAt.y, lookZ = fightView.targetLookAt.z;
-    CallVirtualDirect<&CameraSetTargetLookAt>(orbit.Address(), kSlotSetTargetLookAt, lookX, lookY, lookZ);
+    // CallVirtualDirect<&CameraSetTargetLookAt> on the table read above.
+    const GuestAddress setLookAt = orbitTable != 0 ? NearLoad32(orbitTable + 4 * kSlotSetTargetLookAt) : 0;
+    if (CallReachesDirectly<&CameraSetTargetLookAt>(setLookAt)) [[likely]] {
+        orbitView.targetLookAt.x = lookX;
+        orbitView.targetLookAt.y = lookY;
+        orbitView.targetLookAt.z = lookZ;
+    } else {
+        CallGuest<void>(setLookAt, orbit.Address(), lookX, lookY, lookZ);
+        sideRead = false;
+    }
     float time = w.track.work.time;
     if (GameHoldWord() == 0) {
         time = time + input::PadTime()->frameStepFactor;
@@ -462,7 +520,17 @@ void UpdateOrbitSweepMode(GuestPtr<ShotCameraWork> work) {
         StartCameraFadeToChild(perm, 3, 0, n);
         return;
     }
-    if (state == 1) KeepFightSides(fight, subject, 3);
+    if (state == 1) {
+        if (sideRead) [[likely]] {
+            const FighterRecord& a = Near(subject);
+            const FighterRecord& b = Near(GuestPtr<FighterRecord>(a.opponent));
+            KeepFightSidesAs(
+                fight, subject,
+                SideOfFightersAt(sideX, sideZ, a.position[0], a.position[2], b.position[0], b.position[2]) == 0);
+        } else {
+            KeepFightSides(fight, subject, 3);
+        }
+    }
     const CameraShotImageData& k = g_cameraShotImageData;
     const float leave = static_cast<float>(w.endTime) - k.lead;
     if (time >= leave && state == 1) {

@@ -328,6 +328,11 @@ int32_t TestCameraSideOfFighters(GuestPtr<fight::FighterRecord> a, GuestPtr<figh
 // positive side of the line from b to a, else 1. The node's position getters
 // are reached through its class table, directly while the table holds the
 // usual ones (one read of the table for both). Inline for the per-frame shots.
+// The same answer for a view at (x, z) already read.
+[[gnu::always_inline]] inline int32_t SideOfFightersAt(float x, float z, float ax, float az, float bx, float bz) {
+    const float cross = std::fmaf(ax - bx, z - bz, -((x - bx) * (az - bz)));
+    return cross > 0.0f ? 0 : 1;
+}
 [[gnu::always_inline]] inline int32_t SideOfFightersFrom(GuestAddress node, float ax, float az, float bx, float bz) {
     float x = 0.0f, z = 0.0f;
     if (node != 0) {
@@ -343,8 +348,7 @@ int32_t TestCameraSideOfFighters(GuestPtr<fight::FighterRecord> a, GuestPtr<figh
             z = CallVirtualDirect<&CameraGetPositionZ>(node, kSlotGetPositionZ);
         }
     }
-    const float cross = std::fmaf(ax - bx, z - bz, -((x - bx) * (az - bz)));
-    return cross > 0.0f ? 0 : 1;
+    return SideOfFightersAt(x, z, ax, az, bx, bz);
 }
 void StartStageTrackWork(GuestPtr<TrackCameraWork> work);
 void StartFighterTrackWork(GuestPtr<TrackCameraWork> work);

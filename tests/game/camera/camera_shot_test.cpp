@@ -1,5 +1,7 @@
 // Shots around a fighter: the picker, the shot start, the orbit shot and the
 // fighter shot.
+#include <optional>
+
 #include "direction_fixture.h"
 #include "game/framework/offset_table.h"
 #include "game/input/pad_state.h"
@@ -312,6 +314,76 @@ TEST_F(CameraShotTest, YawStepsSwingPastTheirLimitOnce) {
     EXPECT_FLOAT_EQ(Shot()->yawSpeed, 0.0f);
     Pass();
     EXPECT_FLOAT_EQ(Shot()->shotYaw, start + 0.06f);
+}
+
+// A running shot keeps the fight camera's pair by the side test from child 3,
+// through whatever the class tables hold: the controller's class-1 answer, the
+// node's position getters, and a look-at setter put in its place that moves
+// the node before the test looks from it.
+TEST_F(CameraShotTest, RunningShotSidesThroughReplacedClassOperations) {
+    Link(f0_);
+    f0_->byteVariables[28] = 1;
+    ArmAndRun(f0_, 0x22);
+    Shot()->startTime = 0;
+    Pass();
+    ASSERT_EQ(Shot()->shotState, 1);
+    FightCameraPtr fight(CameraGetChild(controller_, 0).Address());
+    f0_->position[0] = 1.0f, f0_->position[2] = 0.0f;
+    f1_->position[0] = 0.0f, f1_->position[2] = 4.0f;
+    // Seen from (2, 2) the view is on the positive side of the line from f1
+    // to f0 (fighter 1 first); from (-2, 2) it is not.
+    CameraSetPosition(Slot(3), 2.0f, 0.0f, 2.0f);
+    CameraSetPosition(Slot(0), -2.0f, 0.0f, 2.0f);
+    enum class Replaced { kNone, kClassOne, kGetX, kGetZ, kLookAt };
+    const Replaced cases[] = {Replaced::kNone, Replaced::kClassOne, Replaced::kGetX,
+                              Replaced::kGetZ, Replaced::kLookAt,   Replaced::kNone};
+    for (const Replaced r : cases) {
+        SCOPED_TRACE(static_cast<int>(r));
+        Link(f0_);
+        fight->sideOrder = 0;
+        Shot()->shotState = 1;
+        CameraSetPosition(Slot(3), 2.0f, 0.0f, 2.0f);
+        std::optional<guest::testing::FakeRoutine<GuestAddress(GuestAddress, int32_t)>> classOne;
+        std::optional<guest::testing::FakeRoutine<float(NodePtr)>> getX;
+        std::optional<guest::testing::FakeRoutine<float(NodePtr)>> getZ;
+        std::optional<guest::testing::FakeRoutine<void(NodePtr, float, float, float)>> lookAt;
+        switch (r) {
+            case Replaced::kClassOne:
+                classOne.emplace(&GetClassOneNode);
+                classOne->Returns(Slot(0).Address());
+                break;
+            case Replaced::kGetX:
+                getX.emplace(&CameraGetPositionX);
+                getX->Returns(-2.0f);
+                break;
+            case Replaced::kGetZ:
+                getZ.emplace(&CameraGetPositionZ);
+                getZ->Returns(-10.0f);
+                break;
+            case Replaced::kLookAt:
+                lookAt.emplace(&CameraSetTargetLookAt);
+                lookAt->Invokes([](NodePtr node, float, float, float) { CameraSetPosition(node, -2.0f, 0.0f, 2.0f); });
+                break;
+            case Replaced::kNone:
+                break;
+        }
+        Pass();
+        const bool firstSide = r == Replaced::kNone;
+        EXPECT_EQ(Shot()->shotState, 1);
+        EXPECT_EQ(fight->sideOrder, firstSide ? 1 : -1);
+        EXPECT_EQ(fight->fighterA.Address(), (firstSide ? f1_ : f0_).Address());
+        EXPECT_EQ(fight->fighterB.Address(), (firstSide ? f0_ : f1_).Address());
+        if (classOne) {
+            ASSERT_EQ(classOne->callCount(), 1u);
+            EXPECT_EQ(std::get<1>(classOne->calls()[0]), 3);
+        }
+        if (getX) EXPECT_EQ(getX->callCount(), 1u);
+        if (getZ) EXPECT_EQ(getZ->callCount(), 1u);
+        if (lookAt) {
+            ASSERT_EQ(lookAt->callCount(), 1u);
+            EXPECT_EQ(std::get<0>(lookAt->calls()[0]).Address(), Slot(3).Address());
+        }
+    }
 }
 
 TEST_F(CameraShotTest, ExactClosenessTestKeepsTheBlendBack) {

@@ -43,6 +43,14 @@ protected:
         RunCameraCommand(subject.Address(), 5, 0, static_cast<int32_t>(request), 0);
     }
     void Pass() { CallVirtual<void>(Shot().Address(), kWorkSlotUpdate); }
+    // An orbit shot around fighter 0 (request 0x22) that starts in its first pass.
+    void StartOrbitShotOfFighterZero() {
+        Link(f0_);
+        f0_->byteVariables[28] = 1;
+        ArmAndRun(f0_, 0x22);
+        Shot()->startTime = 0;
+        Pass();
+    }
     // A pass of a new frame (the track clock steps once per frame counter).
     void FramePass() {
         input::PadTime()->frameCounter = input::PadTime()->frameCounter + 1;
@@ -321,11 +329,7 @@ TEST_F(CameraShotTest, YawStepsSwingPastTheirLimitOnce) {
 // node's position getters, and a look-at setter put in its place that moves
 // the node before the test looks from it.
 TEST_F(CameraShotTest, RunningShotSidesThroughReplacedClassOperations) {
-    Link(f0_);
-    f0_->byteVariables[28] = 1;
-    ArmAndRun(f0_, 0x22);
-    Shot()->startTime = 0;
-    Pass();
+    StartOrbitShotOfFighterZero();
     ASSERT_EQ(Shot()->shotState, 1);
     FightCameraPtr fight(CameraGetChild(controller_, 0).Address());
     f0_->position[0] = 1.0f, f0_->position[2] = 0.0f;
@@ -532,11 +536,7 @@ TEST_F(CameraShotTest, ARunningShotEndsWhenChildZeroGoesAway) {
     // Deliberate difference: the presentation layout clears child 0 while an
     // orbit shot runs; the shot ends and releases itself instead of writing
     // the sides into whatever the slot holds.
-    Link(f0_);
-    f0_->byteVariables[28] = 1;
-    ArmAndRun(f0_, 0x22);
-    Shot()->startTime = 0;
-    Pass();
+    StartOrbitShotOfFighterZero();
     ASSERT_EQ(Shot()->shotState, 1);
     ClearCameraChild(controller_, 0);
     Pass();

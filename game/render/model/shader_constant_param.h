@@ -142,16 +142,19 @@ inline bool SameAsCache(const ShaderConstantParam& param, const uint8_t* source)
 // either). The check runs when neither the parameter nor the source lies in
 // the top range (where HostPtr adds a page), so both are read from the one
 // base without a per-address adjustment; other addresses take the full set.
+// Both addresses are widened once, before the range checks, so that the
+// checks and the reads use the same registers and the reads' offsets need no
+// further step of their own.
 template <uint32_t N>
 inline void SetParamValueIfChanged(GuestPtr<ShaderConstantParam> param, GuestAddress source, bool pixel) {
-    const GuestAddress at = param.Address();
-    if (at < 0xE0000000u && source < 0xE0000000u) [[likely]] {
+    const uint64_t at = param.Address(), from = source;
+    if (at < 0xE0000000u && from < 0xE0000000u) [[likely]] {
         const uint8_t* base = g_memoryBase;
         const auto& p = *reinterpret_cast<const ShaderConstantParam*>(base + at);
-        if (SameAsCache<N>(p, base + source) && p.uploadPending == 0) [[likely]]
+        if (SameAsCache<N>(p, base + from) && p.uploadPending == 0) [[likely]]
             return;
     }
-    SetParamValue(at, source, N, pixel);
+    SetParamValue(param.Address(), source, N, pixel);
 }
 
 // ---- the vertex class ---------------------------------------------------------------------

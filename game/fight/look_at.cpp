@@ -50,24 +50,28 @@ bool ViewLookApplies(GuestAddress fighter) {
     return static_cast<int32_t>(Load32(kViewLookCounterAddress)) > limit;
 }
 
-void SetToViewPoint(Float4& target) {
-    const GuestAddress view = Load32(render::kCurrentViewAddress) + kViewPointOffset;
-    target.x = LoadFloat(view);
-    target.y = LoadFloat(view + 4);
-    target.z = LoadFloat(view + 8);
+// The three words at `point` (one address translation for the three).
+void CopyPoint(Float4& target, GuestAddress point) {
+    const Float4& p = *GuestPtr<Float4>(point);
+    const float x = p.x, y = p.y, z = p.z;
+    target.x = x;
+    target.y = y;
+    target.z = z;
 }
 
+void SetToViewPoint(Float4& target) { CopyPoint(target, Load32(render::kCurrentViewAddress) + kViewPointOffset); }
+
 void SetToPoint(Float4& target, GuestAddress point) {
-    target.x = LoadFloat(point);
-    target.y = LoadFloat(point + 4);
-    target.z = LoadFloat(point + 8);
+    CopyPoint(target, point);
     target.w = 1.0f;
 }
 
 void Ease(Float4& cur, const Float4& target, float rate) {
-    cur.x = framework::native::Fmadd(target.x - cur.x, rate, cur.x);
-    cur.y = framework::native::Fmadd(target.y - cur.y, rate, cur.y);
-    cur.z = framework::native::Fmadd(target.z - cur.z, rate, cur.z);
+    const float cx = cur.x, cy = cur.y, cz = cur.z;
+    const float tx = target.x, ty = target.y, tz = target.z;
+    cur.x = framework::native::Fmadd(tx - cx, rate, cx);
+    cur.y = framework::native::Fmadd(ty - cy, rate, cy);
+    cur.z = framework::native::Fmadd(tz - cz, rate, cz);
 }
 
 }  // namespace

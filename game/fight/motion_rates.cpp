@@ -134,25 +134,30 @@ GUEST_ROUTINE_AT(0x821BF388, SetTrackChannel);
 void StepTrackChannel(GuestPtr<FighterRecord> f, int32_t track) {
     if (!IsTrackIndex(track)) return;
     MotionTrack& t = *FighterTrack(f, track);
+    float value;
     switch (t.channelMode.get()) {
         case 0:
-            t.channelValue = 0.0f;
+            value = 0.0f;
+            t.channelValue = value;
             break;
         case 2: {
             const int32_t left = t.channelLeft - 1;
             t.channelLeft = left;
-            t.channelValue = left < 0 ? t.channelTarget.get() : t.channelValue + t.channelStep;
+            value = left < 0 ? t.channelTarget.get() : t.channelValue + t.channelStep;
+            t.channelValue = value;
             break;
         }
         case 3: {
             const float v = t.channelValue;
-            t.channelValue = std::fmaf(t.channelTarget - v, t.channelRatio, v);
+            value = std::fmaf(t.channelTarget - v, t.channelRatio, v);
+            t.channelValue = value;
             break;
         }
         default:
+            value = t.channelValue;
             break;
     }
-    FighterClipSource(f, track)->headingB = t.channelValue.get();
+    FighterClipSource(f, track)->headingB = value;
 }
 GUEST_ROUTINE_AT(0x821BF488, StepTrackChannel);
 

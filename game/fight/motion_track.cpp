@@ -133,14 +133,23 @@ GUEST_ROUTINE_AT(0x821BFF88, AdvanceSlot);
 
 // ---- tracks and bone weights ------------------------------------------------------------
 
+namespace {
+
+// The clip source's motion reference to `clip` of its bank at `frame`.
+inline void BindClipSource(const FighterRecord& r, MotionLayer& src, int32_t clip, int32_t reset, float frame) {
+    const int32_t motion = clip == -1 ? 0 : (clip & 0xFFF);
+    src.reference.motion = motion;
+    const GuestAddress bank = r.clipBanks[(clip >> 12) & 15];
+    src.reference.motionBank = bank;
+    src.reference.frame = frame;
+    if (static_cast<int32_t>(Load32(bank)) <= motion) src.reference.motion = 0;
+    if (reset != 0) src.headingA = 0.0f;
+}
+
+}  // namespace
+
 void BindTrackClipSource(GuestPtr<FighterRecord> f, int32_t track, int32_t clip, int32_t, int32_t reset, float frame) {
-    GuestPtr<MotionLayer> src = FighterClipSource(f, track);
-    src->reference.motion = clip == -1 ? 0 : (clip & 0xFFF);
-    GuestAddress bank = f->clipBanks[(clip >> 12) & 15];
-    src->reference.motionBank = bank;
-    src->reference.frame = frame;
-    if (static_cast<int32_t>(Load32(bank)) <= src->reference.motion) src->reference.motion = 0;
-    if (reset != 0) src->headingA = 0.0f;
+    BindClipSource(*f, *FighterClipSource(f, track), clip, reset, frame);
 }
 GUEST_ROUTINE_AT(0x821BEF78, BindTrackClipSource);
 
@@ -213,28 +222,31 @@ int32_t SetUpMotionTrack(GuestPtr<FighterRecord> f, GuestPtr<MotionTrack> p, int
 GUEST_ROUTINE_AT(0x821C0050, SetUpMotionTrack);
 
 int32_t UpdateTrackBlend(GuestPtr<FighterRecord> f, int32_t track) {
-    GuestPtr<MotionTrack> p = FighterTrack(f, track);
-    GuestAddress src = FighterClipSource(f, track).Address();
-    if (p->clipId == -1) {
+    FighterRecord& r = *f;
+    MotionTrack& p = *FighterTrack(f, track);
+    const GuestPtr<MotionLayer> source = FighterClipSource(f, track);
+    const GuestAddress src = source.Address();
+    const int16_t clip = p.clipId;
+    if (clip == -1) {
         FillSlotValues(src, 0.0f);
         return 0;
     }
-    FighterShared()->trackBound[f->fighterIndex & 1] = 1;
-    BindTrackClipSource(f, track, p->clipId, 0, 0, p->latchedClock);
-    if (p->rampFrames > 0) {
-        float blend = p->blend + p->blendStep;
-        p->rampFrames = static_cast<int16_t>(p->rampFrames - 1);
+    FighterShared()->trackBound[r.fighterIndex & 1] = 1;
+    BindClipSource(r, *source, clip, 0, p.latchedClock);
+    if (p.rampFrames > 0) {
+        float blend = p.blend + p.blendStep;
+        p.rampFrames = static_cast<int16_t>(p.rampFrames - 1);
         float upper = LoadFloat(kBlendUpperBoundAddress);
         if (blend > upper) blend = upper;
         if (!(blend > 0.0f)) blend = 0.0f;
-        p->blend = blend;
-        SetTrackBoneWeights(f, track, p->weightRow, blend);
+        p.blend = blend;
+        SetTrackBoneWeights(f, track, p.weightRow, blend);
     }
-    uint8_t b = f->byteVariables[21];
-    int16_t mode = p->mode;
-    if (b == 0 && mode == 1) SetSlotValue(src, 1, p->blend);
-    else if (b != 0 && mode != 1) SetSlotValue(src, 1, 0.0f);
-    return p->trackFlag == 1 ? 1 : 0;
+    const uint8_t b = r.byteVariables[21];
+    const int16_t mode = p.mode;
+    if (b == 0 && mode == 1) StoreLayerValue(*source, 1, p.blend);
+    else if (b != 0 && mode != 1) StoreLayerValue(*source, 1, 0.0f);
+    return p.trackFlag == 1 ? 1 : 0;
 }
 GUEST_ROUTINE_AT(0x821C4A98, UpdateTrackBlend);
 

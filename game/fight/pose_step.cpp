@@ -94,13 +94,14 @@ void ApproachRootTarget(GuestPtr<FighterRecord> fighter) {
     const float t = f.approachFraction;
     if (!(t > 0.0f)) return;
     using framework::native::Fmadd;
-    be<float>* position[3] = {&f.bodyX, &f.rootHeight, &f.bodyZ};
-    for (int a = 0; a < 3; ++a) {
-        const float p = *position[a];
-        *position[a] = Fmadd(f.approachTarget[a] - p, t, p);
-    }
-    const float dx = f.approachTarget[0] - f.bodyX;
-    const float dz = f.approachTarget[2] - f.bodyZ;
+    const float tx = f.approachTarget[0], ty = f.approachTarget[1], tz = f.approachTarget[2];
+    const float x0 = f.bodyX, y0 = f.rootHeight, z0 = f.bodyZ;
+    const float x = Fmadd(tx - x0, t, x0), y = Fmadd(ty - y0, t, y0), z = Fmadd(tz - z0, t, z0);
+    f.bodyX = x;
+    f.rootHeight = y;
+    f.bodyZ = z;
+    const float dx = tx - x;
+    const float dz = tz - z;
     if (std::sqrt(dx * dx + dz * dz) < K(kApproachEndDistance)) f.approachFraction = 0.0f;
 }
 GUEST_ROUTINE_AT(0x821C5AF8, ApproachRootTarget);
@@ -136,7 +137,11 @@ void UpdateFighterPose(GuestAddress address) {
         address + kFighterBoneSetRingOffset + sizeof(FighterBoneSet) * static_cast<uint32_t>(counter);
     f.boneMatrices = buf;
     // 2. Character 25's swap matrices start cleared.
-    if (f.characterId == kSwapCharacter) std::memset(HostPtr(buf + 23 * sizeof(Matrix44)), 0, 9 * sizeof(Matrix44));
+    // (A matrix at a time: short fixed-size clears stay plain stores.)
+    if (f.characterId == kSwapCharacter) {
+        uint8_t* swap = HostPtr(buf + 23 * sizeof(Matrix44));
+        for (int k = 0; k < 9; ++k) std::memset(swap + k * sizeof(Matrix44), 0, sizeof(Matrix44));
+    }
     CopyQuad(address, offsetof(FighterPoseState, rootAngles), offsetof(FighterRecord, angleX));
 
     // 4, 5. The channels.
@@ -145,9 +150,12 @@ void UpdateFighterPose(GuestAddress address) {
     const int32_t any = active != 0 ? 1 : 0;
     pose.armMode = any;
     f.tracks[0].trackFlag = static_cast<int16_t>(any);
+    // Root motion held (byte variables 8 or 21, which the channel steps leave
+    // alone) makes every track's root motion step return at once.
+    const bool rootHeld = f.byteVariables[8] != 0 || f.byteVariables[21] != 0;
     for (int32_t i = 0; i < kChannelCount; ++i) {
         StepTrackChannel(fighter, i);
-        ApplyTrackRootMotion(fighter, i);
+        if (!rootHeld) ApplyTrackRootMotion(fighter, i);
     }
     ApproachRootTarget(fighter);
     f.slots[0].chained = 0;

@@ -23,6 +23,14 @@ inline SlotValueImageData g_slotValueImageData{};
 
 // Value i and its mask bit i - 1; i below 1 does nothing.
 void SetSlotValue(GuestAddress table, int32_t i, float value);
+// SetSlotValue on a motion layer in host view, for value i of 1..31 (its
+// weight i - 1).
+inline void StoreLayerValue(MotionLayer& layer, int32_t i, float value) {
+    layer.weights[i - 1] = value;
+    const uint64_t bit = uint64_t{1} << ((i - 1) & 63);
+    const uint64_t mask = layer.boneMask;
+    layer.boneMask = !(value < LoadFloat(kPoseWeightEpsilonAddress)) ? mask | bit : mask & ~bit;
+}
 // Below the epsilon: the mask is cleared and the values kept; otherwise
 // values 1..31 and mask bits 0..30.
 void FillSlotValues(GuestAddress table, float value);

@@ -107,14 +107,23 @@ inline uint32_t GetPlayerProgressSlot() {  // guest 0x82136518
     const uint32_t p = static_cast<uint32_t>(static_cast<int32_t>(progress.get()));
     if (p > 7) return 0;
     const auto& s = *reinterpret_cast<const FrontEndState*>(base + kFrontEndStateAddress);
+    // The map record's slots while there is a current object, else the list
+    // record's; the page index compared in guest byte order, each page's slots
+    // at a fixed place.
     const uint32_t pageRaw = s.pageIndex.raw;
-    if ((pageRaw & ~be<uint32_t>(1u).raw) != 0) return 0;  // a page index other than 0 and 1
-    const uint32_t page = pageRaw == 0 ? 0 : 1;
-    // The map record's slots while there is a current object, else the list record's.
-    const GuestAddress slot = s.currentObject != 0 ? kMapPageRecordsAddress + page * sizeof(MapPageRecord) +
-                                                         offsetof(MapPageRecord, progressSlots) + p * 4
-                                                   : kListLayoutRecordsAddress + page * sizeof(ListLayoutRecord) +
-                                                         offsetof(ListLayoutRecord, progressSlots) + p * 4;
+    GuestAddress slots;
+    if (s.currentObject != 0) {
+        if (pageRaw == 0) slots = kMapPageRecordsAddress + offsetof(MapPageRecord, progressSlots);
+        else if (pageRaw == be<uint32_t>(1u).raw)
+            slots = kMapPageRecordsAddress + sizeof(MapPageRecord) + offsetof(MapPageRecord, progressSlots);
+        else return 0;  // a page index other than 0 and 1
+    } else {
+        if (pageRaw == 0) slots = kListLayoutRecordsAddress + offsetof(ListLayoutRecord, progressSlots);
+        else if (pageRaw == be<uint32_t>(1u).raw)
+            slots = kListLayoutRecordsAddress + sizeof(ListLayoutRecord) + offsetof(ListLayoutRecord, progressSlots);
+        else return 0;
+    }
+    const GuestAddress slot = slots + p * 4;
     return reinterpret_cast<const be<int32_t>*>(base + slot)->raw == be<int32_t>(-48).raw ? 1 : 0;
 }
 

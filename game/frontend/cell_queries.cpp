@@ -196,21 +196,9 @@ int32_t GetLayoutSlotWord(int32_t k) {
 }
 GUEST_ROUTINE_AT(0x821364A0, GetLayoutSlotWord);
 
-// The fight asks this every frame: the player's record is reached through
-// one host view, and the slot word is compared in its stored byte order.
-uint32_t GetPlayerProgressSlot() {
-    const GuestAddress player = flow::GetGameState()->controllingPlayer;
-    if (player == 0) return 0;
-    const auto& fighter = *reinterpret_cast<const fight::FighterRecord*>(HostPtrLikelyLow(player));
-    const uint32_t p = static_cast<uint32_t>(static_cast<int32_t>(fighter.progressIndex.get()));
-    if (p > 7) return 0;
-    const FrontEndState& s = *FrontEndStateBlock();
-    const uint32_t page = static_cast<uint32_t>(s.pageIndex.get());
-    if (page >= static_cast<uint32_t>(kLayoutPageCount)) return 0;
-    const be<int32_t>& slot = MapMode(s) ? GuestPtr<MapPageRecord>(kMapPageRecordsAddress)[page].progressSlots[p]
-                                         : GuestPtr<ListLayoutRecord>(kListLayoutRecordsAddress)[page].progressSlots[p];
-    return slot.raw == be<int32_t>(-48).raw ? 1 : 0;
-}
+// GetPlayerProgressSlot is inline in the page layer's header (the fight asks
+// it every frame); the fighter record's word it reads is checked here.
+static_assert(offsetof(fight::FighterRecord, progressIndex) == kFighterProgressIndexOffset);
 GUEST_ROUTINE_AT(0x82136518, GetPlayerProgressSlot);
 
 int32_t IsMapMenuItemFive() {

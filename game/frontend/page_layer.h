@@ -23,24 +23,23 @@ namespace game::frontend {
 // its group. Before the layouts are bound (or with a page index other than 0
 // and 1) every query gives its default and reads nothing.
 
-// The fight asks the current object, the map cursor cell's mark and, in the
-// map game mode, its level every frame: these are inline, each reading a
-// record through one host view (their registrations stay in cell_queries.cpp).
+// The fight asks the current object, the map cursor cell's mark, the
+// controlling player's progress slot and, in the map game mode, the cell's
+// level every frame: these are inline, reading the state block and records
+// from the one host base (their registrations stay in cell_queries.cpp).
 
 // The game mode of the map (the map cell's level attribute counts only there).
 inline constexpr int32_t kMapGameMode = 14;
 
-// The map cell at the map cursor of the current page, whatever the current
-// object holds; null without one (an unbound record, a page index other than
-// 0 and 1, a group or cursor outside the grid, a grid entry of -1 or past the
-// cell array).
-inline const MapLayoutCell* MapCursorCell() {
-    const FrontEndState& s = *FrontEndStateBlock();
-    const uint32_t page = static_cast<uint32_t>(s.pageIndex.get());
-    if (page >= static_cast<uint32_t>(kLayoutPageCount)) return nullptr;
-    // The page's record by a select rather than a multiply: it heads the chain of loads.
-    const GuestAddress at = page == 0 ? kMapPageRecordsAddress : kMapPageRecordsAddress + sizeof(MapPageRecord);
-    const MapPageRecord& record = *GuestPtr<MapPageRecord>(at);
+// The map cell at the map cursor of page `page`'s map record; null without
+// one (an unbound record, a group or cursor outside the grid, a grid entry of
+// -1 or past the cell array). With the page a constant every word of the
+// chain is read at a fixed place from the one host base.
+template <uint32_t page>
+inline const MapLayoutCell* MapCursorCellOfPage(const uint8_t* base) {
+    const auto& s = *reinterpret_cast<const FrontEndState*>(base + kFrontEndStateAddress);
+    const auto& record =
+        *reinterpret_cast<const MapPageRecord*>(base + kMapPageRecordsAddress + page * sizeof(MapPageRecord));
     const uint32_t group = static_cast<uint32_t>(record.group.get());
     const uint32_t row = static_cast<uint32_t>(s.mapRow.get()), column = static_cast<uint32_t>(s.mapColumn.get());
     const GuestAddress file = record.file;
@@ -51,6 +50,20 @@ inline const MapLayoutCell* MapCursorCell() {
     if (index < 0 || static_cast<uint32_t>(index) >= record.cellCount) return nullptr;
     const GuestAddress cell = record.cells.get() + static_cast<uint32_t>(index) * sizeof(MapLayoutCell);
     return reinterpret_cast<const MapLayoutCell*>(HostPtrLikelyLow(cell));
+}
+
+// The map cell at the map cursor of the current page, whatever the current
+// object holds; null without one (also for a page index other than 0 and 1).
+inline const MapLayoutCell* MapCursorCell() {
+    // One host base for the state block and the records: both lie at fixed
+    // addresses below the top range.
+    const uint8_t* const base = g_memoryBase;
+    // The page index compared in guest byte order; each page has its own
+    // chain, so no record address waits on the page index's load.
+    const uint32_t pageRaw = reinterpret_cast<const FrontEndState*>(base + kFrontEndStateAddress)->pageIndex.raw;
+    if (pageRaw == 0) return MapCursorCellOfPage<0>(base);
+    if (pageRaw == be<uint32_t>(1u).raw) return MapCursorCellOfPage<1>(base);
+    return nullptr;
 }
 
 // A value clamped to 0..1; NaN gives 0.
@@ -79,6 +92,41 @@ inline uint32_t IsCursorEntryFlagged() {  // guest 0x82135C90
     return cell && (cell->flags & 0x40) != 0 ? 1 : 0;
 }
 
+// Where a fighter record keeps its progress index (the match reached in the
+// run; checked against the record in cell_queries.cpp).
+inline constexpr uint32_t kFighterProgressIndexOffset = 0x154C;
+
+// 1 when the controlling player's progress slot of the current record is
+// character-dependent (-48), else 0. The fight asks it every frame.
+inline uint32_t GetPlayerProgressSlot() {  // guest 0x82136518
+    const uint8_t* const base = g_memoryBase;
+    const GuestAddress player = flow::GetGameState()->controllingPlayer;
+    if (player == 0) return 0;
+    const auto& progress =
+        *reinterpret_cast<const be<int16_t>*>(HostPtrLikelyLow(player) + kFighterProgressIndexOffset);
+    const uint32_t p = static_cast<uint32_t>(static_cast<int32_t>(progress.get()));
+    if (p > 7) return 0;
+    const auto& s = *reinterpret_cast<const FrontEndState*>(base + kFrontEndStateAddress);
+    // The map record's slots while there is a current object, else the list
+    // record's; the page index compared in guest byte order, each page's slots
+    // at a fixed place.
+    const uint32_t pageRaw = s.pageIndex.raw;
+    GuestAddress slots;
+    if (s.currentObject != 0) {
+        if (pageRaw == 0) slots = kMapPageRecordsAddress + offsetof(MapPageRecord, progressSlots);
+        else if (pageRaw == be<uint32_t>(1u).raw)
+            slots = kMapPageRecordsAddress + sizeof(MapPageRecord) + offsetof(MapPageRecord, progressSlots);
+        else return 0;  // a page index other than 0 and 1
+    } else {
+        if (pageRaw == 0) slots = kListLayoutRecordsAddress + offsetof(ListLayoutRecord, progressSlots);
+        else if (pageRaw == be<uint32_t>(1u).raw)
+            slots = kListLayoutRecordsAddress + sizeof(ListLayoutRecord) + offsetof(ListLayoutRecord, progressSlots);
+        else return 0;
+    }
+    const GuestAddress slot = slots + p * 4;
+    return reinterpret_cast<const be<int32_t>*>(base + slot)->raw == be<int32_t>(-48).raw ? 1 : 0;
+}
+
 int32_t GetCurrentOptionShort10(int32_t n);    // guest 0x82135DC0
 int32_t GetCurrentOptionPlain16(int32_t n);    // guest 0x82135EB0
 int32_t GetCurrentOptionFlagged16(int32_t n);  // guest 0x82135F08
@@ -89,15 +137,12 @@ int32_t GetCurrentOptionFlagged14(int32_t n);  // guest 0x82136010
 int32_t GetCurrentCellOption18(int32_t n);     // guest 0x82136068
 int32_t GetCurrentOptionFlagged18(int32_t n);  // guest 0x82136160
 int32_t GetCurrentOptionTriple(int32_t n, GuestPtr<be<int32_t>> a, GuestPtr<be<int32_t>> b,
-                               GuestPtr<be<int32_t>> c);  // guest 0x821361D0
-int32_t IsMenuPhaseFour();                                // guest 0x82136270
-int32_t GetCurrentCellShortB();                           // guest 0x82136290
-int32_t GetCurrentCellShortA();                           // guest 0x82136340
-int32_t GetPageGridValue();                               // guest 0x821363F0
-int32_t GetLayoutSlotWord(int32_t k);                     // guest 0x821364A0
-// 1 when the controlling player's progress slot of the current record is
-// character-dependent (-48), else 0.
-uint32_t GetPlayerProgressSlot();                                                      // guest 0x82136518
+                               GuestPtr<be<int32_t>> c);                               // guest 0x821361D0
+int32_t IsMenuPhaseFour();                                                             // guest 0x82136270
+int32_t GetCurrentCellShortB();                                                        // guest 0x82136290
+int32_t GetCurrentCellShortA();                                                        // guest 0x82136340
+int32_t GetPageGridValue();                                                            // guest 0x821363F0
+int32_t GetLayoutSlotWord(int32_t k);                                                  // guest 0x821364A0
 int32_t IsMapMenuItemFive();                                                           // guest 0x82136610
 int32_t IsCellFlagClear(GuestPtr<MapPageRecord> record, int32_t row, int32_t column);  // guest 0x821372B0
 

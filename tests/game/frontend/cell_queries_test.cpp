@@ -249,6 +249,29 @@ TEST_F(CellQueryTest, TheFightsPerFrameQueriesAllocateNothing) {
     EXPECT_EQ(answers, 120u * 3);  // the cell is marked, level 5: every answer but the progress slot
 }
 
+// Each page and form reads its own record's slot; other page indices read none.
+TEST_F(CellQueryTest, PlayerProgressSlotReadsTheCurrentPagesRecord) {
+    GuestPtr<game::fight::FighterRecord> player(Alloc(sizeof(game::fight::FighterRecord)));
+    flow::GetGameState()->controllingPlayer = player.Address();
+    player->progressIndex = 3;
+    ListRecord(0)->progressSlots[3] = -48;
+    ListRecord(1)->progressSlots[3] = 5;
+    MapRecord(0)->progressSlots[3] = 5;
+    MapRecord(1)->progressSlots[3] = -48;
+    struct Case {
+        int32_t page;
+        bool map;
+        uint32_t expected;
+    };
+    for (const Case& c : {Case{0, false, 1}, Case{1, false, 0}, Case{0, true, 0}, Case{1, true, 1}, Case{2, true, 0},
+                          Case{-1, false, 0}, Case{0x100, true, 0}}) {
+        SCOPED_TRACE(::testing::Message() << c.page << "/" << c.map);
+        State()->pageIndex = c.page;
+        State()->currentObject = c.map ? 1 : 0;
+        EXPECT_EQ(GetPlayerProgressSlot(), c.expected);
+    }
+}
+
 // Before the layouts are loaded the fight and the sound front-end still ask.
 class UnboundQueryTest : public PageLayerTest {};
 

@@ -75,8 +75,7 @@ int32_t RunOptionReactions(GuestPtr<FighterRecord> fighter) {
     if (!OptionTest(f, kGaugeOptionMask)) return result;
     const bool idle = f.shortVariables[10] == 0 && v[32] == 0 && v[4] == 0 && v[3] == 0 && v[28] == 0 &&
                       o.byteVariables[28] == 0 && !(v[14] != 0 && v[15] == 0) && scene == kOptionSceneState &&
-                      effects::GetPlayerGroundState(GuestPtr<GroundContactRecord>(kPairGroundRecordAddress), fighter) ==
-                          kIdleGroundState;
+                      effects::GetPlayerGroundState(GroundContacts(), fighter) == kIdleGroundState;
     if (idle) {
         f.optionReactionGauge = f.optionReactionGauge + K(kGaugeFill);
         if (f.optionReactionGauge >= K(kOneAddress)) {

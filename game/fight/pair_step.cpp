@@ -135,7 +135,7 @@ void UpdateSingleFighter(GuestPtr<framework::TaskNode>) {
     SyncPlacement(f, p);
     UpdateFighterRootDelta(f);
     LatchByte52(*f);
-    auto ground = GuestPtr<GroundContactRecord>(kPairGroundRecordAddress);
+    auto ground = GroundContacts();
     MeasureFighterGroundHeights(ground, f);
     if (!(f->characterId == 24 && state->gameMode == 9)) PoseFighterWithAttachments(f);
     UpdateFighterSurfaceLevel(ground, f);
@@ -194,7 +194,7 @@ void UpdateFighterPair(GuestPtr<framework::TaskNode>) {
     LimitPairSeparation(f0);
     LimitPairSeparation(f1);
 
-    auto ground = GuestPtr<GroundContactRecord>(kPairGroundRecordAddress);
+    auto ground = GroundContacts();
     LatchByte52(*f0);
     MeasureFighterGroundHeights(ground, f0);
     LatchByte52(*f1);

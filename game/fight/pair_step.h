@@ -43,7 +43,4 @@ inline constexpr int32_t kContactByteCount = 60;
 // Entries of the contact words.
 inline constexpr int32_t kContactWordCount = kContactMaskCount;
 
-// The ground record the pair step hands to the ground calls.
-inline constexpr GuestAddress kPairGroundRecordAddress = 0x82569400;
-
 }  // namespace game::fight

@@ -81,7 +81,7 @@ TEST_F(PairStepTest, ShiftSubtractsTheCorrectionAndCountsTheTravel) {
         EXPECT_EQ(f0->followLead[0], std::isnan(c.x) ? 0.0f : c.x);
     }
     ASSERT_EQ(groundUpdate.callCount(), 3u);
-    EXPECT_EQ(std::get<0>(groundUpdate.calls()[0]), kPairGroundRecordAddress);
+    EXPECT_EQ(std::get<0>(groundUpdate.calls()[0]), kGroundContactRecordAddress);
     EXPECT_EQ(std::get<1>(groundUpdate.calls()[0]), f0.Address());
 }
 

@@ -1026,16 +1026,12 @@ BENCHMARK(BM_GuestOwnSteps);
 
 // ---- the pose step's own work ----------------------------------------------------------------------
 //
-// The pose step calls the pose build directly, so nothing can stand in for
-// the build. Its own work is measured as a difference instead: each round
-// times a batch of frames of both fighters' pose steps, then the same number
-// of frames of the build alone (the same calls: the pose object, the ring's
-// next buffer and the root lock) on the inputs the steps left, and takes
-// the pose step's own time as the first less the second. The build's work
-// does not depend on what the step computes around it here, so the
-// difference holds the ring and layout bookkeeping, the five tracks'
-// channel routines, the root approach, the part fade, the look-at
-// controller, the facing yaw, the draw tasks and the drift.
+// The pose build is faked while the pose steps are timed (a routine that does
+// nothing stands at its address, which the step honours), so the time is the
+// step's own work: the ring and layout bookkeeping, the five tracks' channel
+// routines, the root approach, the part fade, the look-at controller, the
+// facing yaw, the draw tasks and the drift. The check that the plain step
+// computes the same runs first, with the real build.
 //
 // The fixture is the own steps' one, and on top: all five tracks bound to
 // clips of a loaded bank, each channel kind in use (approach, linear,
@@ -1196,14 +1192,8 @@ void GuestPoseFrame(World& w) {
     }
 }
 
-// The build alone, called as the step calls it, through the same ring.
-void GuestBuildFrame(World& w, int32_t ring[2]) {
-    for (int n = 0; n < 2; ++n) {
-        GuestPtr<FighterRecord> f = w.fighters[n];
-        ring[n] = ring[n] + 1 > 2 ? 0 : ring[n] + 1;
-        BuildFighterPose(PoseObjectOf(f), GuestPtr<Matrix44>(RingBuffer(f, ring[n])), f->byteVariables[8] == 0 ? 1 : 0);
-    }
-}
+// The pose build put aside for the timing: the step's own work is what is left.
+void NoPoseBuild(guest::GuestContext&, uint8_t*) {}
 
 // ---- the plain pose step ----
 
@@ -1509,12 +1499,6 @@ const char* PoseStepsDisagree(World& w, PlainPoseWorld& p) {
     return nullptr;
 }
 
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 PlainPoseWorld& ThePlainPoseWorld() {
     static PlainPoseWorld* world = [] {
         auto* p = new PlainPoseWorld;
@@ -1543,8 +1527,8 @@ void BM_PlainPoseStep(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainPoseStep);
 
-// Each iteration: a batch of pose steps, then a batch of builds alone; the
-// iteration's time is the difference (the steps' own work over the batch).
+// Batches of pose steps with the pose build faked (it does nothing), after a
+// check with the real build that the plain step computes the same.
 // Argument 0: no clip poses a bone; 1: track 0's clip poses bones 2..5.
 void BM_GuestPoseStepOwn(benchmark::State& state) {
     World& w = TheWorld();
@@ -1560,32 +1544,23 @@ void BM_GuestPoseStepOwn(benchmark::State& state) {
         }
     }
     SetUpPoseStep(w);
-    int32_t ring[2] = {0, 0};
-    double stepSeconds = 0, buildSeconds = 0;
+    const GuestAddress build = GUEST_ADDRESS_OF(BuildFighterPose);
+    const guest::GuestRoutine real = zuk::runtime::ReplaceRoutine(build, &NoPoseBuild);
     for (auto _ : state) {
-        const double t0 = ThreadSeconds();
-        for (int n = 0; n < kPoseBatch; ++n) GuestPoseFrame(w);
-        const double t1 = ThreadSeconds();
-        for (int n = 0; n < kPoseBatch; ++n) GuestBuildFrame(w, ring);
-        const double t2 = ThreadSeconds();
+        for (int n = 0; n < kPoseBatch; ++n) {
+            benchmark::DoNotOptimize(w.fighters[0]->boneSetIndex.raw);
+            GuestPoseFrame(w);
+            benchmark::ClobberMemory();
+        }
         benchmark::DoNotOptimize(w.fighters[0]->bodyX.raw);
-        stepSeconds += t1 - t0, buildSeconds += t2 - t1;
-        const double own = (t1 - t0) - (t2 - t1);
-        state.SetIterationTime(own > 1e-9 ? own : 1e-9);
     }
-    if (state.iterations() > 0) {
-        const double frames = static_cast<double>(state.iterations()) * kPoseBatch;
-        state.counters["step ns/frame"] = 1e9 * stepSeconds / frames;
-        state.counters["build ns/frame"] = 1e9 * buildSeconds / frames;
-    }
+    zuk::runtime::ReplaceRoutine(build, real);
     saved.Restore(w);
 }
-BENCHMARK(BM_GuestPoseStepOwn)->Arg(0)->Arg(1)->UseManualTime()->Iterations(200);
+BENCHMARK(BM_GuestPoseStepOwn)->Arg(0)->Arg(1);
 
-static ::zuk::bench::RatioRegistrar poseStepRatio("BM_GuestPoseStepOwn/0/iterations:200/manual_time",
-                                                  "BM_PlainPoseStep", 3.0);
-static ::zuk::bench::RatioRegistrar posedPoseStepRatio("BM_GuestPoseStepOwn/1/iterations:200/manual_time",
-                                                       "BM_PlainPoseStep", 3.0);
+static ::zuk::bench::RatioRegistrar poseStepRatio("BM_GuestPoseStepOwn/0", "BM_PlainPoseStep", 3.0);
+static ::zuk::bench::RatioRegistrar posedPoseStepRatio("BM_GuestPoseStepOwn/1", "BM_PlainPoseStep", 3.0);
 
 ZUK_BENCH_RATIO(BM_GuestMovement, BM_PlainMovement, 3.0);
 ZUK_BENCH_RATIO(BM_GuestContacts, BM_PlainContacts, 3.0);

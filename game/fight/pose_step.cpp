@@ -195,7 +195,7 @@ void UpdateFighterPose(GuestAddress address) {
     }
 
     UpdateFighterLookAt(fighter);
-    BuildFighterPose(PoseObject(fighter), GuestPtr<Matrix44>(buf), f.byteVariables[8] == 0 ? 1 : 0);
+    CallRegistered<&BuildFighterPose>(PoseObject(fighter), GuestPtr<Matrix44>(buf), f.byteVariables[8] == 0 ? 1 : 0);
 
     // 15. The facing yaw.
     const float old = f.facingYaw;

@@ -453,6 +453,19 @@ inline auto CallVirtualDirect(GuestAddress object, uint32_t slot, A... args) ->
     return CallGuest<R>(target, object, args...);
 }
 
+// A per-frame call of the written routine `Function` that still honours what
+// stands at its registered address: while a call of that address reaches
+// `Function` itself it is called directly; a routine a loader, test or
+// benchmark put in its place is called through the table.
+template <auto Function, class... A>
+inline auto CallRegistered(A... args) -> typename RoutineSignature<decltype(Function)>::Result {
+    using R = typename RoutineSignature<decltype(Function)>::Result;
+    const GuestAddress target = kRegisteredEntry<Function>.address;
+    if (CallReachesDirectly<Function>(target)) [[likely]]
+        return Function(args...);
+    return CallGuest<R>(target, args...);
+}
+
 template <class R, class... A>
 R RoutineSignature<R (*)(A...)>::CallAt(GuestAddress target, A... args) {
     return CallGuest<R, A...>(target, args...);

@@ -199,6 +199,22 @@ TEST_F(RoutineTest, ASlotsTargetAndWhetherACallOfItIsDirect) {
     EXPECT_TRUE(CallReachesDirectly<&AddVirtual>(GUEST_ADDRESS_OF(AddVirtual)));
 }
 
+TEST_F(RoutineTest, ARegisteredCallIsDirectUntilAnotherRoutineStandsAtItsAddress) {
+    GuestAddress object = PlaceObject(0, 8);
+    Store32(object + 4, 40);
+    constexpr uint64_t kUntouched = 0x5EED;
+    ctx().r3 = kUntouched;
+    EXPECT_EQ(CallRegistered<&AddVirtual>(GuestPtr<Accumulator>(object), 2), 42);
+    EXPECT_EQ(ctx().r3, kUntouched);
+    GuestRoutine previous = zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(AddVirtual), &AnswerSeven);
+    EXPECT_EQ(CallRegistered<&AddVirtual>(GuestPtr<Accumulator>(object), 2), 7);
+    EXPECT_EQ(Load32(object + 4), 42u);  // the replacement ran instead
+    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(AddVirtual), previous);
+    ctx().r3 = kUntouched;
+    EXPECT_EQ(CallRegistered<&AddVirtual>(GuestPtr<Accumulator>(object), 3), 45);
+    EXPECT_EQ(ctx().r3, kUntouched);
+}
+
 TEST_F(RoutineTest, ResultsAreWidenedAsTheirTypesSay) {
     EXPECT_EQ(CallGuest<int64_t>(GUEST_ADDRESS_OF(NegateWide), int64_t{5}), -5);
     EXPECT_EQ(ctx().r3, static_cast<uint64_t>(-5));

@@ -6,6 +6,7 @@
 #include "fighter_fixture.h"
 #include "game/fight/fighter_motion.h"
 #include "game/fight/match_support.h"
+#include "game/fight/pose_build.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/framework/task.h"
@@ -60,6 +61,21 @@ TEST_F(PoseStepTest, BuffersTurnInTheOrderOneTwoZero) {
     EXPECT_EQ(f0->poseState.lookTarget.x, 1.0f);
     EXPECT_EQ(f0->poseState.lookTarget.y, 2.0f);
     EXPECT_EQ(f0->poseState.lookTarget.z, 3.0f);
+}
+
+TEST_F(PoseStepTest, APoseBuildPutInTheBuildsPlaceIsCalledWithTheStepsArguments) {
+    FakeRoutine build(&BuildFighterPose);
+    for (uint8_t held : {0, 1}) {
+        f0->byteVariables[8] = held;
+        Step();
+    }
+    ASSERT_EQ(build.callCount(), 2u);
+    const GuestAddress pose = f0.Address() + offsetof(FighterRecord, poseState);
+    EXPECT_EQ(std::get<0>(build.calls()[0]).Address(), pose);
+    EXPECT_EQ(std::get<1>(build.calls()[0]).Address(), Buffer(1));
+    EXPECT_EQ(std::get<2>(build.calls()[0]), 1);  // root not held: the build moves it
+    EXPECT_EQ(std::get<1>(build.calls()[1]).Address(), Buffer(2));
+    EXPECT_EQ(std::get<2>(build.calls()[1]), 0);
 }
 
 TEST_F(PoseStepTest, CharacterTwentyFiveStartsWithItsSwapMatricesCleared) {

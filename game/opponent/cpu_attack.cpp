@@ -43,7 +43,7 @@ int32_t RollCpuAttackChance(GuestAddress record) {
 
     // 1. The parameter row.
     const int32_t style = f->controlMode;
-    const int32_t adjust = style == 48 ? 3 : style == 49 ? 5 : style == 50 ? 8 : 0;
+    const int32_t adjust = CpuStyleAreaAdjust(style, 1);
     r->areaAdjust[0] = adjust;
     int32_t level = r->level;
     // Deliberate difference from the console: a level outside 0..13 reads the

@@ -63,8 +63,7 @@ void ChooseCpuMovement(GuestAddress record) {
     if (f->byteVariables[15] != 0) return;
 
     // 2. The parameter row.
-    const int32_t style = f->controlMode;
-    const int32_t adjust = style == 54 ? 3 : style == 55 ? 5 : style == 56 ? 8 : 0;
+    const int32_t adjust = CpuStyleAreaAdjust(f->controlMode, 3);
     r->areaAdjust[2] = adjust;
     const float* params = image.moveParams[MoveRow(r, adjust)];
     const float full = image.fullChance;

@@ -179,6 +179,16 @@ inline GuestPtr<CpuControlRecord> CpuRecordOf(int32_t fighterNumber) {
                                       kCpuControlRecordStride * static_cast<uint32_t>(fighterNumber & 1));
 }
 
+// The level adjustment a style gives area 1, 2 or 3 (areaAdjust[area - 1]):
+// styles 48..50 raise area 1 by 3, 5 or 8, styles 51..53 area 2 by 3, 7 or 9
+// and styles 54..56 area 3 by 3, 5 or 8; any other style gives 0.
+inline int32_t CpuStyleAreaAdjust(int32_t style, int32_t area) {
+    constexpr int32_t kAdjust[3][3] = {{3, 5, 8}, {3, 7, 9}, {3, 5, 8}};
+    if (area < 1 || area > 3) return 0;
+    const int32_t k = style - (45 + 3 * area);
+    return k >= 0 && k < 3 ? kAdjust[area - 1][k] : 0;
+}
+
 // ---- the directory of the opponent data block ------------------------------------------
 
 // Word 0 is the gate the scene flow sets before ResolveCpuDataDirectory runs;

@@ -158,34 +158,8 @@ void InitCpuController(GuestAddress record, int32_t style) {
                 SetCpuBehaviour(record, 12);
                 r->behaviourSet = 12;
                 break;
-            case 48:
-                r->areaAdjust[0] = 3;
-                break;
-            case 49:
-                r->areaAdjust[0] = 5;
-                break;
-            case 50:
-                r->areaAdjust[0] = 8;
-                break;
-            case 51:
-                r->areaAdjust[1] = 3;
-                break;
-            case 52:
-                r->areaAdjust[1] = 7;
-                break;
-            case 53:
-                r->areaAdjust[1] = 9;
-                break;
-            case 54:
-                r->areaAdjust[2] = 3;
-                break;
-            case 55:
-                r->areaAdjust[2] = 5;
-                break;
-            case 56:
-                r->areaAdjust[2] = 8;
-                break;
             default:
+                for (int32_t area = 1; area <= 3; ++area) r->areaAdjust[area - 1] = CpuStyleAreaAdjust(style, area);
                 break;
         }
     }

@@ -249,8 +249,7 @@ private:
 
 void TacticCall::Enter() {
     // 1. The area-2 level adjustment by the style, and L.
-    const int32_t style = f_->controlMode;
-    const int32_t adjust = style == 51 ? 3 : style == 52 ? 7 : style == 53 ? 9 : 0;
+    const int32_t adjust = CpuStyleAreaAdjust(f_->controlMode, 2);
     r_->areaAdjust[1] = adjust;
     // Deliberate difference from the console: a level below 0 reads row 0.
     level_ = std::clamp(r_->level + adjust, 0, kCpuMaxLevel);

@@ -515,8 +515,7 @@ TEST_F(TacticTest, FamilyTwoStateFiveStartsSequencesFromOneAndRetreatsWithoutOne
     // Only action 0 can be picked: 0 is "no action", so the fighter retreats.
     OnlyAction(0);
     r0->tactic = 0;
-    r0->responseMark = 1;  // TryCpuResponse answers 1 ...
-    r0->responseMark = 0;  // ... unless no response is prepared yet
+    r0->responseMark = 0;  // none prepared and no motion: TryCpuResponse answers 0
     r0->selectedAction = 7;
     EXPECT_EQ(Decide(), 2);
     EXPECT_EQ(r0->tactic, 6);
@@ -676,14 +675,9 @@ TEST_F(TacticTest, FamilyThreeChancesByTheOpponentsFlags) {
             // The redraw draws again: keep drawA low and drawB high by the scale.
             g_cpuImageData.drawScale = 0.0f;
         }
-        const int32_t result = Decide();
+        // With R the chance is the larger of x T5 and T18: always above 0.
+        EXPECT_EQ(Decide(), c.result) << std::hex << c.flags << " " << c.lead;
         g_cpuImageData.drawScale = 1.0f;
-        if (c.redraw) {
-            // With R the chance is the larger of x T5 and T18: always above 0.
-            EXPECT_EQ(result, c.result) << std::hex << c.flags;
-        } else {
-            EXPECT_EQ(result, c.result) << std::hex << c.flags << " " << c.lead;
-        }
         EXPECT_EQ(r0->tactic, c.tactic) << std::hex << c.flags << " " << c.lead;
         r0->drawA = 0.2f;
         r0->drawB = 5.0f;

@@ -36,16 +36,6 @@ int32_t CharacterLevelAdjust(GuestAddress fighter) {
     return static_cast<int16_t>(Load16(data + static_cast<uint32_t>(at)));
 }
 
-// Row `row` of the opponent's block of the character level table, or 0 when
-// the opponent's base character id lies outside the table.
-GuestAddress CharacterLevelRow(GuestAddress opponent, int32_t row) {
-    if (opponent == 0) return 0;
-    const int32_t id = Fighter(opponent)->characterId;
-    if (id < 0 || id >= kCpuCharacterCount || row < 0 || row >= kCpuLevelRows) return 0;
-    return CpuData().Address() + offsetof(CpuDataPage, characterLevels) +
-           4u * static_cast<uint32_t>((id * kCpuLevelRows + row) * kCpuLevelRowFloats);
-}
-
 float DrawFrom(int32_t counter) {
     switch (counter) {
         case 1:
@@ -104,6 +94,14 @@ void FillArea(GuestAddress record, GuestAddress area, int32_t k, int32_t count, 
 }
 
 }  // namespace
+
+GuestAddress CpuCharacterLevelRow(GuestAddress opponent, int32_t row) {
+    if (opponent == 0) return 0;
+    const int32_t id = Fighter(opponent)->characterId;
+    if (id < 0 || id >= kCpuCharacterCount || row < 0 || row >= kCpuLevelRows) return 0;
+    return CpuData().Address() + offsetof(CpuDataPage, characterLevels) +
+           4u * static_cast<uint32_t>((id * kCpuLevelRows + row) * kCpuLevelRowFloats);
+}
 
 GuestAddress CpuActionObjectFor(int32_t style) {
     uint32_t offset = 0;
@@ -350,9 +348,9 @@ void FillCpuWorkArea2(GuestAddress record, GuestAddress area) {
     const GuestAddress opponent = Rec(record)->opponentFighter;
     // Deliberate difference from the console: an opponent whose base
     // character id lies outside the table leaves the area as it is.
-    if (CharacterLevelRow(opponent, 0) == 0) return;
+    if (CpuCharacterLevelRow(opponent, 0) == 0) return;
     FillArea(record, area, 2, kCpuLevelRowFloats, [opponent](int32_t row, int32_t j) {
-        return LoadFloat(CharacterLevelRow(opponent, row) + 4u * static_cast<uint32_t>(j));
+        return LoadFloat(CpuCharacterLevelRow(opponent, row) + 4u * static_cast<uint32_t>(j));
     });
 }
 GUEST_ROUTINE(FillCpuWorkArea2);

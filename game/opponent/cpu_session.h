@@ -78,6 +78,10 @@ void BindDefaultCpuAction(GuestAddress block);
 
 // Short variable 3 of the own fighter when it is a busy action, else 0.
 int32_t GetOwnBusyActionCode(GuestAddress record);
+// The address of row `row` of the opponent's block of the character level
+// table (kCpuLevelRowFloats floats), or 0 without an opponent or when its base
+// character id or the row lies outside the table.
+GuestAddress CpuCharacterLevelRow(GuestAddress opponent, int32_t row);
 void LinkCpuRecord(GuestAddress record, GuestAddress fighter);
 void SelectCpuAction(GuestAddress record, int32_t n);
 void MarkCpuSequenceRunning(GuestAddress record);

@@ -257,12 +257,11 @@ void TacticCall::Enter() {
     if (flow::GetGameState()->gameMode == 14) {
         for (int k = 0; k < kCpuLevelRowFloats; ++k) p_[k] = r_->workArea2[k];
     } else {
-        const int32_t id = o_->characterId;
         // Deliberate difference from the console: an opponent outside the
         // level table has every chance 0.
-        if (id >= 0 && id < kCpuCharacterCount)
-            for (int k = 0; k < kCpuLevelRowFloats; ++k)
-                p_[k] = CpuData()->characterLevels[(id * kCpuLevelRows + level_) * kCpuLevelRowFloats + k];
+        const GuestAddress row = CpuCharacterLevelRow(o_.Address(), level_);
+        if (row != 0)
+            for (int k = 0; k < kCpuLevelRowFloats; ++k) p_[k] = LoadFloat(row + 4u * static_cast<uint32_t>(k));
     }
     // 3.
     r_->callCounter = r_->callCounter + 1;

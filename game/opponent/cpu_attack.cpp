@@ -1,8 +1,6 @@
 // The computer opponent's attack roll: a chance summed from the level's
 // parameter row and the situation of this think step, drawn against, and on
 // success an action sequence started.
-#include <cstddef>
-
 #include "game/fight/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/opponent/cpu_candidates.h"

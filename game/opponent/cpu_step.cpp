@@ -129,10 +129,7 @@ int32_t RunCpuThinkDispatcher(GuestAddress record) {
     if (t > 0) r->thinkCountdown = t >= 62 ? 0 : t - 1;
     // 2. Think level.
     const int32_t style = f->controlMode;
-    int32_t thinkLevel = r->level;
-    if (style == 54) thinkLevel += 3;
-    else if (style == 55) thinkLevel += 5;
-    else if (style == 56) thinkLevel += 8;
+    int32_t thinkLevel = r->level + CpuStyleAreaAdjust(style, 3);
     if (thinkLevel > kCpuMaxLevel) thinkLevel = kCpuMaxLevel;
     // Deliberate difference from the console: a level below 0 reads row 0.
     if (thinkLevel < 0) thinkLevel = 0;
@@ -172,7 +169,7 @@ int32_t RunCpuThinkDispatcher(GuestAddress record) {
     } else {
         if (r->tapState == 0) {
             const float u = image.drawScale * RandomRoundRobin();
-            const int32_t adjust = style == 51 ? 3 : style == 52 ? 7 : style == 53 ? 9 : 0;
+            const int32_t adjust = CpuStyleAreaAdjust(style, 2);
             r->areaAdjust[1] = adjust;
             float p = 0.0f;
             if (flow::GetGameState()->gameMode == 14) {
@@ -180,11 +177,9 @@ int32_t RunCpuThinkDispatcher(GuestAddress record) {
             } else {
                 int32_t row = r->level + adjust;
                 if (row > kCpuMaxLevel) row = kCpuMaxLevel;
-                const int32_t id = o.Address() != 0 ? static_cast<int32_t>(o->characterId) : -1;
                 // Deliberate difference from the console: an opponent outside
                 // the table (or none) gives the chance 0.
-                if (id >= 0 && id < kCpuCharacterCount && row >= 0)
-                    p = CpuData()->characterLevels[(id * kCpuLevelRows + row) * kCpuLevelRowFloats + 6];
+                if (const GuestAddress levels = CpuCharacterLevelRow(o.Address(), row)) p = LoadFloat(levels + 4u * 6);
             }
             if (p > u) {
                 r->tapState = 1;

@@ -38,7 +38,6 @@ using guest::GuestPtr;
 
 namespace {
 
-constexpr uint64_t kTicksPerFrame = 50'000'000 / 60;
 constexpr uint32_t kLocalPadRecords = 9;
 // The word that ends a loop frame's packets: the side goes on, or it has
 // completed its frames.

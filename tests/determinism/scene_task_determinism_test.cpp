@@ -18,16 +18,13 @@
 #include "game/flow/match_records.h"
 #include "game/flow/replay.h"
 #include "game/flow/scene_task.h"
-#include "game/framework/game_main.h"
 #include "game/input/pad_state.h"
 #include "game/online/net/net_pad.h"
-#include "game/sound/sound_manager.h"
 #include "guest/machine.h"
 #include "programs/matchrun/match_run.h"
 #include "programs/matchrun/match_world.h"
 #include "programs/matchrun/scene_peers.h"
 #include "programs/matchrun/state_hash.h"
-#include "standins/graphics/d3d.h"
 #include "support/fake_routine.h"
 
 namespace {
@@ -35,8 +32,6 @@ namespace {
 using guest::GuestAddress;
 using guest::testing::FakeRoutine;
 using Words = std::array<uint32_t, 2>;
-
-constexpr uint64_t kTicksPerFrame = 50'000'000 / 60;
 
 struct SceneRun {
     std::vector<uint64_t> hashes;
@@ -72,10 +67,7 @@ SceneRun RunThroughSceneTaskHere(uint32_t frames, Script script, uint32_t playba
             handed[p] = pad->history[(index + game::online::kNetPadHistory - 1) % game::online::kNetPadHistory];
         }
         run.handed.push_back(handed);
-        game::framework::RunFrameStep();
-        game::sound::RunSoundFrameService();
-        d3d::ClearRecords();
-        zuk::chrono::Clock::AdvanceVirtualTicks(kTicksPerFrame);
+        world.StepFrame();
         if (playback != 0) matchrun::RecordReplaySlotFromFighters();
         else run.hashes.push_back(matchrun::StateHash({}));
     }

@@ -88,8 +88,8 @@ inline constexpr GuestAddress kStalledPeerFramesAddress = 0x1BFA0004;
 // Pad input records of the pad block (the slots and the players): a pad index
 // outside 0..12 names none.
 inline constexpr int32_t kPadRecordCount = 13;
-// Game-image float: the music level the transition loads and the match
-// restart fade from.
+// Game-image float: the music level a fade-out starts from (the character
+// scene, the transition loads, the match restart).
 inline constexpr GuestAddress kMusicFadeLevelAddress = 0x820007E8;
 // Game-image float: the default starting health of a fighter.
 inline constexpr GuestAddress kDefaultStartHealthAddress = 0x82007034;

@@ -8,6 +8,7 @@
 #include "game/fight/fighter_reset.h"
 #include "game/fight/match_support.h"
 #include "game/flow/fighter_fields.h"
+#include "game/flow/match_records.h"
 #include "game/flow/mode_control.h"
 #include "game/flow/scene_handlers.h"
 #include "game/flow/scene_records.h"
@@ -23,7 +24,6 @@ namespace {
 constexpr GuestAddress kStageKindAddress = 0x825A0144;
 constexpr GuestAddress kFixedStageLevel = 0x82003F68;
 constexpr GuestAddress kSceneEffectLevel = 0x820040F4;
-constexpr GuestAddress kFadeStartVolume = 0x820007E8;
 constexpr GuestAddress kCharacter19Step = 0x82007034;
 constexpr GuestAddress kEffectScaleFactor = 0x820126A4;
 constexpr GuestAddress kStartHeight = 0x820007D8;
@@ -74,7 +74,7 @@ void StartCharacterSceneMusic(int32_t character) {
         sound::PlayMusicForMode(GetCharacterSceneMusicId(character), 0, 0);
         sound::SetEffectLevelClamped(LoadFloat(kSceneEffectLevel));
     } else if (track == -1) {
-        sound::SetMusicVolume(LoadFloat(kFadeStartVolume), 0.0f, 30, 0);
+        sound::SetMusicVolume(LoadFloat(kMusicFadeLevelAddress), 0.0f, 30, 0);
     } else {
         sound::PlayMusicTrack(track, 0, 0, 0);
         sound::SetEffectLevelClamped(LoadFloat(kSceneEffectLevel));

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/input/pad_state.h"
 #include "guest/kit.h"
 
 namespace game::flow {
@@ -85,11 +86,16 @@ inline constexpr GuestAddress kStalledPeerFramesAddress = 0x1BFA0004;
 
 // ---- words of the match start ---------------------------------------------------------------
 
-// Pad input records of the pad block (the slots and the players): a pad index
-// outside 0..12 names none.
-inline constexpr int32_t kPadRecordCount = 13;
-// Game-image float: the music level the transition loads and the match
-// restart fade from.
+// The pad input record of the pad block (the slots, then the players) that a
+// fighter's pad byte names; null for an index outside the block (a
+// computer's -1).
+inline GuestPtr<input::PadInputRecord> BlockPadRecord(int32_t pad) {
+    constexpr int32_t kRecords = static_cast<int32_t>(input::kPadSlotCount + input::kPadPlayerCount);
+    if (pad < 0 || pad >= kRecords) return {};
+    return GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress) + pad;
+}
+// Game-image float: the music level a fade-out starts from (the character
+// scene, the transition loads, the match restart).
 inline constexpr GuestAddress kMusicFadeLevelAddress = 0x820007E8;
 // Game-image float: the default starting health of a fighter.
 inline constexpr GuestAddress kDefaultStartHealthAddress = 0x82007034;

@@ -35,8 +35,8 @@ constexpr uint32_t kStartBit = 0x8000;
 // the pad records: only a pad of the block is touched (a deliberate
 // difference from the console).
 void SpendStartPress(int32_t pad) {
-    if (pad < 0 || pad >= kPadRecordCount) return;
-    GuestPtr<input::PadInputRecord> record = GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress) + pad;
+    GuestPtr<input::PadInputRecord> record = BlockPadRecord(pad);
+    if (!record) return;
     record->pressed = record->pressed & ~kStartBit;
     record->held = record->held & ~kStartBit;
 }

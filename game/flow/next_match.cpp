@@ -33,7 +33,7 @@ constexpr int16_t kStageCharacter = 19;
 constexpr int32_t kStageForCharacter19 = 11;
 // The offset of a side panel's gauge object.
 constexpr uint32_t kPanelGaugeOffset = 84;
-// The record a fighter's word +124 names holds its stage code here.
+// The character info record a fighter's link7C names holds its stage code here.
 constexpr uint32_t kLinkStageCodeOffset = 140;
 constexpr int32_t kNextStateStage = 19;
 constexpr int32_t kNextStateSingleFighter = 22;
@@ -145,7 +145,7 @@ void PrepareNextMatchLoad() {
     if (game.stateArgument == kNextStateStage) {
         const GuestAddress player = game.controllingPlayer;
         sound::LoadSoundBank(player, 1, framework::GetAlternatingSceneBuffer(1));
-        const GuestAddress link = Load32(player + 124);
+        const GuestAddress link = GuestPtr<fight::FighterRecord>(player)->link7C.Address();
         progress::SelectStage(static_cast<int16_t>(Load16(link + kLinkStageCodeOffset)), 0);
         sound::SetMusicVolume(LoadFloat(kMusicFadeLevelAddress), 0.0f, 30, 0);
         return;

@@ -86,10 +86,8 @@ void CheckSceneSkip(int32_t limit) {
         // Only a pad of the block is read: a side whose pad byte names none
         // (a computer's -1) would read the words before the pad records (a
         // deliberate difference from the console).
-        const int32_t pad = f->padNumber;
-        if (pad < 0 || pad >= kPadRecordCount) continue;
-        GuestPtr<input::PadInputRecord> record = GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress) + pad;
-        if ((record->pressed & kSkipButton) != 0) GetGameState()->stateFrames = limit;
+        GuestPtr<input::PadInputRecord> record = BlockPadRecord(f->padNumber);
+        if (record && (record->pressed & kSkipButton) != 0) GetGameState()->stateFrames = limit;
     }
 }
 

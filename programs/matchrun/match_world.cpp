@@ -41,9 +41,6 @@ using namespace game;
 namespace {
 
 constexpr uint32_t kMainStackSize = 1024 * 1024;
-// The console's time base runs at 50 MHz; a frame is 1/60 s of it.
-constexpr uint64_t kTicksPerSecond = 50'000'000;
-constexpr uint64_t kTicksPerFrame = kTicksPerSecond / 60;
 constexpr uint32_t kNetPadCount = 4;
 // The frames of the game's start-up before the fight: the top-level flow task
 // starts the game flow (memory mode 0, the session reset), then the mode

@@ -17,6 +17,10 @@ class GuestMemory;
 
 namespace matchrun {
 
+// The console's time base runs at 50 MHz; a frame is 1/60 s of it.
+inline constexpr uint64_t kTicksPerSecond = 50'000'000;
+inline constexpr uint64_t kTicksPerFrame = kTicksPerSecond / 60;
+
 struct WorldOptions {
     // The byte every heap block and the main guest stack are filled with
     // before use; -1 leaves them as they are (zero on a fresh memory).
@@ -53,6 +57,9 @@ public:
     // One frame: the two pad words go into network pads 0 and 1, then the
     // frame step runs and the clock moves on.
     void Frame(const uint32_t words[2]);
+    // The main loop's step of one frame, without pad words: the frame step,
+    // the sound service, then the clock moves on (not counted in frames()).
+    void StepFrame();
     uint32_t frames() const { return frames_; }
     // The guest address of network pad i.
     guest::GuestAddress NetPadAddress(int i) const;
@@ -60,8 +67,6 @@ public:
 private:
     void PlaceFixtureData();
     void StartFight(const WorldOptions& options);
-    // The main loop's step of one frame, without pad words.
-    void StepFrame();
 
     std::unique_ptr<zuk::GuestMemory> memory_;
     std::unique_ptr<guest::GuestContext> context_;

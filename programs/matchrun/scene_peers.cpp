@@ -38,7 +38,6 @@ using guest::GuestPtr;
 
 namespace {
 
-constexpr uint64_t kTicksPerFrame = 50'000'000 / 60;
 constexpr uint32_t kLocalPadRecords = 9;
 // The word that ends a loop frame's packets: the side goes on, or it has
 // completed its frames.
@@ -149,16 +148,7 @@ int RunSide(const ScenePeersOptions& o, int side, int toPeer, int fromPeer, int 
                          kLocalPadRecords * static_cast<GuestAddress>(sizeof(game::input::PadInputRecord)),
                      "each machine's own controllers"}});
 
-    if (o.playback != 0) {
-        SetReplayPlaybackSpeeds();
-        // A match that records: the ring in a block of the game heap where the match's arenas would be.
-        const GuestAddress area = game::platform::OperatorNew(kRingBytes);
-        game::flow::GetNamedArena(10)->base = area;
-        game::flow::GetNamedArena(14)->base = area + kRingBytes;
-        game.gameMode = 3;
-        game::flow::LayoutReplayBuffers();
-        if (game::flow::BeginReplayRecording() == 0) return 4;
-    }
+    if (o.playback != 0 && !StartRecordingRing()) return 4;
 
     MarkBytes marks;
     if (o.world.fillByte >= 0) marks.push_back(static_cast<uint8_t>(o.world.fillByte));
@@ -269,10 +259,16 @@ bool ReadSide(int fd, ScenePeerSide& s) {
 
 }  // namespace
 
-void SetReplayPlaybackSpeeds() {
+bool StartRecordingRing() {
     guest::StoreFloat(0x82003F68, 1.0f);   // the normal speed: a slot a frame
     guest::StoreFloat(0x82003FB4, 0.25f);  // the easing toward the target speed
     guest::StoreFloat(0x820007D8, 0.5f);   // the end margin
+    const GuestAddress area = game::platform::OperatorNew(kRingBytes);
+    game::flow::GetNamedArena(10)->base = area;
+    game::flow::GetNamedArena(14)->base = area + kRingBytes;
+    game::flow::GetGameState()->gameMode = 3;
+    game::flow::LayoutReplayBuffers();
+    return game::flow::BeginReplayRecording() != 0;
 }
 
 void RecordReplaySlotFromFighters() {

@@ -58,9 +58,12 @@ ScenePeersOptions DefaultScenePeersOptions(const RunOptions& run, uint32_t playb
 // "playback N HASH") and the comparison of both sides; the exit code.
 int RunScenePeersCommand(const RunOptions& run, uint32_t playback);
 
-// The playback's image values (its speeds, easing and end margin) as the
-// replay's tests give them; without them a playback stands on one slot.
-void SetReplayPlaybackSpeeds();
+// A match that records: the playback's image values (its speeds, easing and
+// end margin, as the replay's tests give them; without them a playback stands
+// on one slot), the ring laid out in a block of the game heap where the
+// match's arenas would be, and the recording started; false when it does not
+// start.
+bool StartRecordingRing();
 
 // Fills the replay ring's next slot from the fighters as they stand, as the
 // slot recorder lays a slot out.

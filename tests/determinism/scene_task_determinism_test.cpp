@@ -15,24 +15,16 @@
 
 #include <gtest/gtest.h>
 
-#include "game/effects/event_stream.h"
-#include "game/fight/fighter_records.h"
-#include "game/fight/replay_pose.h"
 #include "game/flow/match_records.h"
 #include "game/flow/replay.h"
-#include "game/flow/scene_records.h"
-#include "game/platform/memory.h"
 #include "game/flow/scene_task.h"
-#include "game/framework/game_main.h"
 #include "game/input/pad_state.h"
 #include "game/online/net/net_pad.h"
-#include "game/sound/sound_manager.h"
 #include "guest/machine.h"
 #include "programs/matchrun/match_run.h"
 #include "programs/matchrun/match_world.h"
 #include "programs/matchrun/scene_peers.h"
 #include "programs/matchrun/state_hash.h"
-#include "standins/graphics/d3d.h"
 #include "support/fake_routine.h"
 
 namespace {
@@ -40,8 +32,6 @@ namespace {
 using guest::GuestAddress;
 using guest::testing::FakeRoutine;
 using Words = std::array<uint32_t, 2>;
-
-constexpr uint64_t kTicksPerFrame = 50'000'000 / 60;
 
 struct SceneRun {
     std::vector<uint64_t> hashes;
@@ -63,16 +53,7 @@ SceneRun RunThroughSceneTaskHere(uint32_t frames, Script script, uint32_t playba
     restart.Returns(1);
     phase.Returns(1);
     GuestAddress pads = guest::Load32(game::online::kNetPadArray);
-    if (playback != 0) {
-        // A match that records: the ring in a block of the game heap where the match's arenas would be.
-        matchrun::SetReplayPlaybackSpeeds();
-        const GuestAddress area = game::platform::OperatorNew(0x500000);
-        game::flow::GetNamedArena(10)->base = area;
-        game::flow::GetNamedArena(14)->base = area + 0x500000;
-        game::flow::GetGameState()->gameMode = 3;
-        game::flow::LayoutReplayBuffers();
-        if (game::flow::BeginReplayRecording() == 0) return run;
-    }
+    if (playback != 0 && !matchrun::StartRecordingRing()) return run;
     auto records = guest::GuestPtr<game::input::PadInputRecord>(game::input::kPadTimeStateAddress);
     for (uint32_t f = 0; f < frames; ++f) {
         Words words = script(f);
@@ -86,10 +67,7 @@ SceneRun RunThroughSceneTaskHere(uint32_t frames, Script script, uint32_t playba
             handed[p] = pad->history[(index + game::online::kNetPadHistory - 1) % game::online::kNetPadHistory];
         }
         run.handed.push_back(handed);
-        game::framework::RunFrameStep();
-        game::sound::RunSoundFrameService();
-        d3d::ClearRecords();
-        zuk::chrono::Clock::AdvanceVirtualTicks(kTicksPerFrame);
+        world.StepFrame();
         if (playback != 0) matchrun::RecordReplaySlotFromFighters();
         else run.hashes.push_back(matchrun::StateHash({}));
     }

@@ -336,8 +336,8 @@ struct ShotYaw {
     bool sideFlag;
 };
 
-void StepShotYaw(ShotYaw& y, YawStep step, bool linked, float swingLimit) {
-    const float swing = step == YawStep::kHalfTurn ? 0.5f : swingLimit;
+void StepShotYaw(ShotYaw& y, YawStep step, bool linked) {
+    const float swing = step == YawStep::kHalfTurn ? 0.5f : g_cameraShotImageData.swing;
     bool up;
     switch (step) {
         case YawStep::kToward:
@@ -470,17 +470,16 @@ void UpdateOrbitSweepMode(GuestPtr<ShotCameraWork> work) {
     float pitch = w.shotPitch;
     ShotYaw yaw{w.shotYaw, w.yawSpeed, w.startYaw, w.sideFlag != 0};
     if (moving) {
-        const float swing = g_cameraShotImageData.swing;
         if (f & 0x80000u) pitch = pitch - w.pitchSpeed;
         if (f & 0x100000u) pitch = pitch + w.pitchSpeed;
         if (f & 0x400u) {
-            if (f & 0x2000u) StepShotYaw(yaw, YawStep::kToward, linked, swing);
-            if (f & 0x4000u) StepShotYaw(yaw, YawStep::kAway, linked, swing);
-            if (f & 0x8000u) StepShotYaw(yaw, YawStep::kHalfTurn, linked, swing);
+            if (f & 0x2000u) StepShotYaw(yaw, YawStep::kToward, linked);
+            if (f & 0x4000u) StepShotYaw(yaw, YawStep::kAway, linked);
+            if (f & 0x8000u) StepShotYaw(yaw, YawStep::kHalfTurn, linked);
         }
         if (f & 0x1000u) yaw.yaw = fightView.targetYaw;
-        if (f & 0x200u) StepShotYaw(yaw, YawStep::kToward, linked, swing);
-        if (f & 0x800u) StepShotYaw(yaw, YawStep::kAway, linked, swing);
+        if (f & 0x200u) StepShotYaw(yaw, YawStep::kToward, linked);
+        if (f & 0x800u) StepShotYaw(yaw, YawStep::kAway, linked);
         w.shotYaw = yaw.yaw;
         w.yawSpeed = yaw.speed;
         w.shotDistance = distance;

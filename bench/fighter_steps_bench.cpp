@@ -1,9 +1,9 @@
 // The fighters' own movement steps (run state machine and motion integration
 // of both fighters), both fighters' own steps of the update task (see "both
-// fighters' own steps" below for what is measured and what is left out) and
-// the contact decision of a fighter with 60 parts, each against plain host
-// code of the same computation on host structs; and the pair step of both
-// fighters as a share of the 16.7 ms frame.
+// fighters' own steps" below for what is measured and what is left out), the
+// pose step's own work and the contact decision of a fighter with 60 parts,
+// each against plain host code of the same computation on host structs; and
+// the pair step of both fighters as a share of the 16.7 ms frame.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -276,10 +276,9 @@ BENCHMARK(BM_GuestPairStep);
 // match progress variable, facing (fighter 0's update turns both fighters),
 // run movement, motion integration, the timed status effect, the part level
 // channel, the look-at controller of the pose step and the part swap scaling.
-// The pose step itself builds the pose every time it runs (the build is
-// written and called directly, so nothing can stand in for it, and it has no
-// path that skips the build): it is left out as a whole, and of the routines
-// it calls the look-at controller is measured here.
+// The pose step itself builds the pose every time it runs: it is left out
+// here (its own work, with the build faked, is measured below), and of the
+// routines it calls the look-at controller is measured here.
 //
 // The fixture keeps every step on a working path frame after frame: a running
 // match in scene state 2 and game mode 1, both fighters character 25 with

@@ -336,8 +336,8 @@ struct ShotYaw {
     bool sideFlag;
 };
 
-void StepShotYaw(ShotYaw& y, YawStep step, bool linked, float swingLimit) {
-    const float swing = step == YawStep::kHalfTurn ? 0.5f : swingLimit;
+void StepShotYaw(ShotYaw& y, YawStep step, bool linked) {
+    const float swing = step == YawStep::kHalfTurn ? 0.5f : g_cameraShotImageData.swing;
     bool up;
     switch (step) {
         case YawStep::kToward:
@@ -385,9 +385,12 @@ template <class T>
 [[gnu::always_inline]] inline T& Near(GuestPtr<T> p) {
     return *reinterpret_cast<T*>(HostPtrLikelyLow(p.Address()));
 }
-[[gnu::always_inline]] inline uint32_t NearLoad32(GuestAddress a) {
+// The address in slot `slot` of the class table at `table` (0 without a
+// table), as VirtualSlotTarget reads it, through the same host view.
+[[gnu::always_inline]] inline GuestAddress NearSlotTarget(GuestAddress table, uint32_t slot) {
+    if (table == 0) return 0;
     uint32_t raw;
-    std::memcpy(&raw, HostPtrLikelyLow(a), sizeof raw);
+    std::memcpy(&raw, HostPtrLikelyLow(table + 4 * slot), sizeof raw);
     return ByteSwap(raw);
 }
 
@@ -444,9 +447,9 @@ void UpdateOrbitSweepMode(GuestPtr<ShotCameraWork> work) {
     float sideX = 0.0f, sideZ = 0.0f;
     if (state == 1) {
         const GuestAddress mainTable = mainView.vtable;
-        const GuestAddress pick = mainTable != 0 ? NearLoad32(mainTable + 4 * kControllerSlotGetClassOneNode) : 0;
-        const GuestAddress getX = orbitTable != 0 ? NearLoad32(orbitTable + 4 * kSlotGetPositionX) : 0;
-        const GuestAddress getZ = orbitTable != 0 ? NearLoad32(orbitTable + 4 * kSlotGetPositionZ) : 0;
+        const GuestAddress pick = NearSlotTarget(mainTable, kControllerSlotGetClassOneNode);
+        const GuestAddress getX = NearSlotTarget(orbitTable, kSlotGetPositionX);
+        const GuestAddress getZ = NearSlotTarget(orbitTable, kSlotGetPositionZ);
         if (CallReachesDirectly<&GetClassOneNode>(pick) && CallReachesDirectly<&CameraGetPositionX>(getX) &&
             CallReachesDirectly<&CameraGetPositionZ>(getZ)) [[likely]] {
             sideRead = true;
@@ -467,17 +470,16 @@ void UpdateOrbitSweepMode(GuestPtr<ShotCameraWork> work) {
     float pitch = w.shotPitch;
     ShotYaw yaw{w.shotYaw, w.yawSpeed, w.startYaw, w.sideFlag != 0};
     if (moving) {
-        const float swing = g_cameraShotImageData.swing;
         if (f & 0x80000u) pitch = pitch - w.pitchSpeed;
         if (f & 0x100000u) pitch = pitch + w.pitchSpeed;
         if (f & 0x400u) {
-            if (f & 0x2000u) StepShotYaw(yaw, YawStep::kToward, linked, swing);
-            if (f & 0x4000u) StepShotYaw(yaw, YawStep::kAway, linked, swing);
-            if (f & 0x8000u) StepShotYaw(yaw, YawStep::kHalfTurn, linked, swing);
+            if (f & 0x2000u) StepShotYaw(yaw, YawStep::kToward, linked);
+            if (f & 0x4000u) StepShotYaw(yaw, YawStep::kAway, linked);
+            if (f & 0x8000u) StepShotYaw(yaw, YawStep::kHalfTurn, linked);
         }
         if (f & 0x1000u) yaw.yaw = fightView.targetYaw;
-        if (f & 0x200u) StepShotYaw(yaw, YawStep::kToward, linked, swing);
-        if (f & 0x800u) StepShotYaw(yaw, YawStep::kAway, linked, swing);
+        if (f & 0x200u) StepShotYaw(yaw, YawStep::kToward, linked);
+        if (f & 0x800u) StepShotYaw(yaw, YawStep::kAway, linked);
         w.shotYaw = yaw.yaw;
         w.yawSpeed = yaw.speed;
         w.shotDistance = distance;
@@ -491,7 +493,7 @@ void UpdateOrbitSweepMode(GuestPtr<ShotCameraWork> work) {
     orbitView.targetDistance = distance;
     const float lookX = fightView.targetLookAt.x, lookY = fightView.targetLookAt.y, lookZ = fightView.targetLookAt.z;
     // CallVirtualDirect<&CameraSetTargetLookAt> on the table read above.
-    const GuestAddress setLookAt = orbitTable != 0 ? NearLoad32(orbitTable + 4 * kSlotSetTargetLookAt) : 0;
+    const GuestAddress setLookAt = NearSlotTarget(orbitTable, kSlotSetTargetLookAt);
     if (CallReachesDirectly<&CameraSetTargetLookAt>(setLookAt)) [[likely]] {
         orbitView.targetLookAt.x = lookX;
         orbitView.targetLookAt.y = lookY;

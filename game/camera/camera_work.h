@@ -323,16 +323,16 @@ void CameraInterludeUpdate(GuestPtr<framework::TaskNode> node);
 // ---- side test, track-work set-ups, drift and midpoint ----------------------------------
 
 int32_t TestCameraSideOfFighters(GuestPtr<fight::FighterRecord> a, GuestPtr<fight::FighterRecord> b, int32_t child);
-// The side test's answer for fighters at (ax, az) and (bx, bz) seen from
-// `node`'s position ((0, 0) without a node): 0 when the view is on the
-// positive side of the line from b to a, else 1. The node's position getters
-// are reached through its class table, directly while the table holds the
-// usual ones (one read of the table for both). Inline for the per-frame shots.
-// The same answer for a view at (x, z) already read.
+// The side test's answer for fighters at (ax, az) and (bx, bz) seen from a
+// view at (x, z): 0 when the view is on the positive side of the line from b
+// to a, else 1. Inline for the per-frame shots.
 [[gnu::always_inline]] inline int32_t SideOfFightersAt(float x, float z, float ax, float az, float bx, float bz) {
     const float cross = std::fmaf(ax - bx, z - bz, -((x - bx) * (az - bz)));
     return cross > 0.0f ? 0 : 1;
 }
+// The same answer seen from `node`'s position ((0, 0) without a node). The
+// node's position getters are reached through its class table, directly while
+// the table holds the usual ones (one read of the table for both).
 [[gnu::always_inline]] inline int32_t SideOfFightersFrom(GuestAddress node, float ax, float az, float bx, float bz) {
     float x = 0.0f, z = 0.0f;
     if (node != 0) {

@@ -23,7 +23,7 @@ namespace {
 
 using fight::FighterRecord;
 
-int32_t GameHoldWord() { return fight::GetFieldAt32(fight::kSceneKindRecordAddress); }
+using fight::GameHoldWord;
 int32_t GameHoldWordOrFlags() { return fight::GetFieldAt32OrFlags(fight::kSceneKindRecordAddress); }
 
 NodePtr ClassOneNode(int32_t slot) { return NodePtr(GetClassOneNode(MainCameraController().Address(), slot)); }

@@ -33,7 +33,7 @@ constexpr int kCameraActionVariable = 28;
 constexpr int16_t kFrontEndCameraMode = 14;
 
 GuestPtr<FighterRecord> Fighter(int32_t index) { return fight::GetFighterRecord(index); }
-int32_t GameHoldWord() { return fight::GetFieldAt32(fight::kSceneKindRecordAddress); }
+using fight::GameHoldWord;
 bool FrontEndSceneWithObject() {
     return flow::GetGameState()->gameMode == kFrontEndCameraMode && frontend::GetFrontEndObject() != 0;
 }

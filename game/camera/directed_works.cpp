@@ -24,7 +24,7 @@ using fight::FighterRecord;
 using framework::AngleCos;
 using framework::AngleSin;
 
-int32_t GameHoldWord() { return fight::GetFieldAt32(fight::kSceneKindRecordAddress); }
+using fight::GameHoldWord;
 
 NodePtr ClassOneNode(int32_t slot) { return NodePtr(GetClassOneNode(MainCameraController().Address(), slot)); }
 

@@ -25,7 +25,7 @@ GuestPtr<BoneCamera> Bone(NodePtr node) { return GuestPtr<BoneCamera>(node.Addre
 GuestPtr<CommandCamera> Command(NodePtr node) { return GuestPtr<CommandCamera>(node.Address()); }
 GuestPtr<ClassFiveCamera> ClassFive(NodePtr node) { return GuestPtr<ClassFiveCamera>(node.Address()); }
 
-int32_t GameHoldWord() { return fight::GetFieldAt32(fight::kSceneKindRecordAddress); }
+using fight::GameHoldWord;
 
 float PositionY(NodePtr node) { return CallVirtual<float>(node.Address(), kSlotGetPositionY); }
 

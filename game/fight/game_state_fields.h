@@ -33,9 +33,12 @@ inline GuestPtr<PauseBlock> GamePauseBlock() { return GuestPtr<PauseBlock>(kScen
 // 1 while the front-end host task runs (also called MenuHostFlag).
 inline constexpr GuestAddress kMenuHostFlagAddress = 0x825A1230;
 
-// The combined pause word of the block (the camera's GameHoldWord). Inline:
+// The combined pause word of the block. Inline:
 // the camera works read it every frame.
 inline int32_t GetFieldAt32(GuestAddress block) { return GuestPtr<PauseBlock>(block)->pauseWord; }  // 0x821D6398
+// The combined pause word of the game state's block: what the camera works
+// hold on.
+inline int32_t GameHoldWord() { return GetFieldAt32(kSceneKindRecordAddress); }
 // The pause word ORed with both fighters' own hold requests. Inline, as
 // GetFieldAt32.
 inline int32_t GetFieldAt32OrFlags(GuestAddress block) {  // 0x821D63A0

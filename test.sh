@@ -4,10 +4,32 @@
 # UndefinedBehaviorSanitizer and runs them all.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/setup.sh
-jobs=$(nproc)
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUK_SANITIZE=ON >/dev/null
-cmake --build build/test -j "$jobs"
+jobs=${ZUK_JOBS:-$(nproc)}
+
+# Each phase's CPU time (user + system of everything it ran) goes to
+# $ZUK_PHASE_LOG when it is set (tools/build_cost.sh reads it).
+cpu_of_children() {
+  local t
+  t=$(times | tail -n 1)
+  python3 -c 'import re,sys; print(sum(float(m)*60+float(s) for m,s in re.findall(r"(\d+)m([\d.]+)s", sys.argv[1])))' "$t"
+}
+phase() {
+  local name=$1 before after
+  shift
+  if [[ -z ${ZUK_PHASE_LOG:-} ]]; then
+    "$@"
+    return
+  fi
+  before=$(cpu_of_children)
+  local started=$SECONDS
+  "$@"
+  after=$(cpu_of_children)
+  echo "$name $(python3 -c "print(round($after - $before, 1))") $((SECONDS - started))" >>"$ZUK_PHASE_LOG"
+}
+
+phase setup tools/setup.sh
+phase configure cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUK_SANITIZE=ON >/dev/null
+phase test-build cmake --build build/test -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
@@ -19,25 +41,29 @@ tsan_programs=(test_game_platform test_standins test_kit test_game_sound)
 tsan_filtered=("test_game_render:FrameStepRaceTest.*")
 tsan_targets=("${tsan_programs[@]}")
 for entry in "${tsan_filtered[@]}"; do tsan_targets+=("${entry%%:*}"); done
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUK_TSAN=ON -DZUK_BENCH=OFF >/dev/null
-cmake --build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
+phase tsan-configure cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUK_TSAN=ON -DZUK_BENCH=OFF >/dev/null
+phase tsan-build cmake --build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
-for pass in 1 2 3 4 5; do
-  for program in "${tsan_programs[@]}"; do
-    echo "tsan: pass $pass, $program"
-    (cd build/tsan/tests && "./$program" --gtest_brief=1)
+tsan_runs() {
+  local pass program entry
+  for pass in 1 2 3 4 5; do
+    for program in "${tsan_programs[@]}"; do
+      echo "tsan: pass $pass, $program"
+      (cd build/tsan/tests && "./$program" --gtest_brief=1)
+    done
+    for entry in "${tsan_filtered[@]}"; do
+      echo "tsan: pass $pass, ${entry%%:*} (${entry#*:})"
+      (cd build/tsan/tests && "./${entry%%:*}" --gtest_brief=1 "--gtest_filter=${entry#*:}")
+    done
   done
-  for entry in "${tsan_filtered[@]}"; do
-    echo "tsan: pass $pass, ${entry%%:*} (${entry#*:})"
-    (cd build/tsan/tests && "./${entry%%:*}" --gtest_brief=1 "--gtest_filter=${entry#*:}")
-  done
-done
+}
+phase tsan-runs tsan_runs
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, last, so its
 # summary closes the run.
 run=(ctest --test-dir build/test --output-on-failure -j "$jobs")
 if [[ -z ${DISPLAY:-} ]] && command -v xvfb-run >/dev/null; then
-  xvfb-run -a -s "-screen 0 1280x720x24" "${run[@]}"
+  phase ctest xvfb-run -a -s "-screen 0 1280x720x24" "${run[@]}"
 else
-  "${run[@]}"
+  phase ctest "${run[@]}"
 fi

@@ -10,7 +10,7 @@
 #include "game/camera/camera_shots.h"
 #include "game/camera/directed_works.h"
 #include "game/camera/fight_camera.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/flow/match_records.h"
 #include "game/framework/accessors.h"
 #include "game/input/pad_state.h"

@@ -13,9 +13,9 @@
 
 #include "bench/ratio.h"
 #include "game/effects/character_effects.h"
-#include "game/fight/attack_prediction.h"
-#include "game/fight/fighter_records.h"
-#include "game/fight/pose_state.h"
+#include "game/fight/collision/attack_prediction.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/skeleton/pose_state.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "game/opponent/cpu_candidates.h"

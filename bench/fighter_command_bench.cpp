@@ -5,11 +5,11 @@
 
 #include "bench/ratio.h"
 #include "game/effects/fighter_script.h"
-#include "game/fight/fighter_records.h"
-#include "game/fight/fighter_reset.h"
-#include "game/fight/motion_commands.h"
-#include "game/fight/motion_rates.h"
-#include "game/fight/motion_slot.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/records/fighter_reset.h"
+#include "game/fight/motion/motion_commands.h"
+#include "game/fight/motion/motion_rates.h"
+#include "game/fight/motion/motion_slot.h"
 #include "guest/kit.h"
 #include "runtime/memory.h"
 

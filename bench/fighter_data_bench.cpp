@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "bench/ratio.h"
-#include "game/fight/fighter_data_swap.h"
+#include "game/fight/tasks/fighter_data_swap.h"
 #include "guest/kit.h"
 #include "runtime/memory.h"
 

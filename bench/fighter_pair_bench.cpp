@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "bench/ratio.h"
-#include "game/fight/collision_shapes.h"
-#include "game/fight/contact_pass.h"
-#include "game/fight/fighter_body.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/collision/collision_shapes.h"
+#include "game/fight/collision/contact_pass.h"
+#include "game/fight/tasks/fighter_body.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/framework/math_native.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "bench/ratio.h"
-#include "game/fight/texture_sets.h"
+#include "game/fight/objects/texture_sets.h"
 #include "game/framework/framework_data.h"
 #include "game/framework/game_main.h"
 #include "game/framework/math_routines.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/ratio.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/frontend/frontend_state.h"
 #include "game/frontend/layout_files.h"

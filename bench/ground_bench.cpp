@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench/ratio.h"
-#include "game/fight/ground.h"
+#include "game/fight/ground/ground.h"
 #include "guest/kit.h"
 #include "runtime/memory.h"
 #include "tests/support/ground_data.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bench/ratio.h"
-#include "game/fight/object_block_pool.h"
-#include "game/fight/spline_basis.h"
+#include "game/fight/objects/object_block_pool.h"
+#include "game/fight/skeleton/spline_basis.h"
 #include "guest/kit.h"
 #include "runtime/memory.h"
 

@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "bench/ratio.h"
-#include "game/fight/node_controllers.h"
-#include "game/fight/particle_chain.h"
-#include "game/fight/pose_native.h"
+#include "game/fight/skeleton/node_controllers.h"
+#include "game/fight/skeleton/particle_chain.h"
+#include "game/fight/skeleton/pose_native.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "guest/kit.h"

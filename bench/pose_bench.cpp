@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "bench/ratio.h"
-#include "game/fight/motion.h"
-#include "game/fight/pose_native.h"
-#include "game/fight/pose_setup.h"
-#include "game/fight/skeleton.h"
+#include "game/fight/motion/motion.h"
+#include "game/fight/skeleton/pose_native.h"
+#include "game/fight/skeleton/pose_setup.h"
+#include "game/fight/skeleton/skeleton.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "guest/kit.h"

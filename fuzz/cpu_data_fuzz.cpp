@@ -11,8 +11,8 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
-#include "game/fight/fighter_records.h"
-#include "game/fight/move_list_record.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/records/move_list_record.h"
 #include "game/framework/arena.h"
 #include "game/framework/task.h"
 #include "game/opponent/cpu_candidates.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_sequence.h"

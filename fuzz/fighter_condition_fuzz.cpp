@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz/fight_world.h"
-#include "game/fight/motion_conditions.h"
+#include "game/fight/motion/motion_conditions.h"
 #include "game/input/pad_state.h"
 
 namespace {

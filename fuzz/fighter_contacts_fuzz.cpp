@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fuzz/fight_world.h"
-#include "game/fight/match_support.h"
-#include "game/fight/pair_step.h"
+#include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/pair_step.h"
 #include "game/flow/scene_records.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
-#include "game/fight/fighter_loading.h"
-#include "game/fight/fighter_records.h"
-#include "game/fight/layer_motions.h"
-#include "game/fight/node_controllers.h"
+#include "game/fight/tasks/fighter_loading.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/motion/layer_motions.h"
+#include "game/fight/skeleton/node_controllers.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/arena.h"
 #include "game/framework/offset_table.h"

@@ -10,9 +10,9 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
-#include "game/fight/collision_parts.h"
-#include "game/fight/collision_shapes.h"
-#include "game/fight/contact_pass.h"
+#include "game/fight/collision/collision_parts.h"
+#include "game/fight/collision/collision_shapes.h"
+#include "game/fight/collision/contact_pass.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 

@@ -17,7 +17,7 @@
 #include "game/camera/camera_work.h"
 #include "game/camera/fight_camera.h"
 #include "game/camera/shot_camera.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/input/pad_state.h"
 #include "game/platform/mersenne_twister.h"
 #include "guest/kit.h"

@@ -13,7 +13,7 @@
 
 #include "fuzz/guest_world.h"
 #include "fuzz/mesh_world.h"
-#include "game/fight/texture_sets.h"
+#include "game/fight/objects/texture_sets.h"
 #include "game/platform/memory.h"
 #include "game/render/device_wrapper.h"
 #include "game/render/model/mesh_bounds.h"

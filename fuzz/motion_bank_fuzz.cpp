@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
-#include "game/fight/motion.h"
+#include "game/fight/motion/motion.h"
 #include "game/framework/math_routines.h"
 #include "guest/kit.h"
 

@@ -11,9 +11,9 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
-#include "game/fight/node_controllers.h"
-#include "game/fight/particle_chain.h"
-#include "game/fight/pose_data.h"
+#include "game/fight/skeleton/node_controllers.h"
+#include "game/fight/skeleton/particle_chain.h"
+#include "game/fight/skeleton/pose_data.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "guest/kit.h"

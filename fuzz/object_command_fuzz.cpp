@@ -3,8 +3,8 @@
 // group 1000..1029 with any words and counts, on either fighter, must keep
 // every write inside the fighter records, the object tables and the pools.
 #include "fuzz/fight_world.h"
-#include "game/fight/object_control.h"
-#include "game/fight/object_face.h"
+#include "game/fight/objects/object_control.h"
+#include "game/fight/objects/object_face.h"
 
 namespace {
 

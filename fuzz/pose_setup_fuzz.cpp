@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
-#include "game/fight/pose_data.h"
-#include "game/fight/pose_setup.h"
+#include "game/fight/skeleton/pose_data.h"
+#include "game/fight/skeleton/pose_setup.h"
 #include "guest/kit.h"
 
 using namespace guest;

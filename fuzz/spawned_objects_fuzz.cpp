@@ -8,7 +8,7 @@
 #include "fuzz/fight_world.h"
 #include "game/effects/spawned_objects.h"
 #include "game/effects/spawned_records.h"
-#include "game/fight/object_block_pool.h"
+#include "game/fight/objects/object_block_pool.h"
 #include "game/render/view_records.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
-#include "game/fight/ground.h"
+#include "game/fight/ground/ground.h"
 #include "tests/support/ground_data.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "fuzz/texture_world.h"
-#include "game/fight/texture_sets.h"
+#include "game/fight/objects/texture_sets.h"
 #include "game/platform/memory.h"
 #include "game/render/textures.h"
 #include "guest/kit.h"

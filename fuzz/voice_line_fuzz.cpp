@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/input/pad_state.h"
 #include "game/sound/sound_packs.h"
 #include "guest/kit.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "game/fight/game_state_fields.h"
+#include "game/fight/records/game_state_fields.h"
 
 namespace game::camera {
 

@@ -13,7 +13,7 @@
 #include "game/camera/fight_camera.h"
 #include "game/camera/mounted_cameras.h"
 #include "game/camera/shot_camera.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"

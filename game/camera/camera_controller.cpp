@@ -5,8 +5,8 @@
 
 #include "game/camera/camera_classes.h"
 #include "game/camera/camera_work.h"
-#include "game/fight/fighter_records.h"
-#include "game/fight/game_state_fields.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/records/game_state_fields.h"
 #include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/render/view_records.h"

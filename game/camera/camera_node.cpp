@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/fight/game_state_fields.h"
-#include "game/fight/ground.h"
+#include "game/fight/records/game_state_fields.h"
+#include "game/fight/ground/ground.h"
 #include "game/framework/accessors.h"
 
 namespace game::camera {

@@ -2,7 +2,7 @@
 #include "game/camera/camera_pass.h"
 
 #include "game/camera/camera_work.h"
-#include "game/fight/game_state_fields.h"
+#include "game/fight/records/game_state_fields.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"

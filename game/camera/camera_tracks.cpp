@@ -6,7 +6,7 @@
 
 #include "game/camera/camera_controller.h"
 #include "game/camera/shot_camera.h"
-#include "game/fight/game_state_fields.h"
+#include "game/fight/records/game_state_fields.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/task.h"

@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "game/camera/camera_controller.h"
-#include "game/fight/fighter_records.h"
-#include "game/fight/game_state_fields.h"
-#include "game/fight/ground.h"
-#include "game/fight/ground_contact.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/records/game_state_fields.h"
+#include "game/fight/ground/ground.h"
+#include "game/fight/ground/ground_contact.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/input/pad_state.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "game/camera/fight_camera.h"
-#include "game/fight/ground.h"
+#include "game/fight/ground/ground.h"
 #include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
 

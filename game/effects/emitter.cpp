@@ -6,10 +6,10 @@
 
 #include "game/effects/spawned_objects.h"
 #include "game/effects/spawned_records.h"
-#include "game/fight/fighter_records.h"
-#include "game/fight/ground.h"
-#include "game/fight/object_control.h"
-#include "game/fight/object_math.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/ground/ground.h"
+#include "game/fight/objects/object_control.h"
+#include "game/fight/objects/object_math.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 

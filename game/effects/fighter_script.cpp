@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/platform/memory.h"
 #include "zuk/log.h"
 

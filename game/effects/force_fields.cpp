@@ -9,7 +9,7 @@
 #include "game/camera/fight_camera.h"
 #include "game/effects/effect_globals.h"
 #include "game/effects/effect_image.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/lights/light_records.h"
 #include "game/framework/math_native.h"

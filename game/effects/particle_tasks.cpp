@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/effects/spawned_records.h"
-#include "game/fight/object_block_pool.h"
+#include "game/fight/objects/object_block_pool.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "game/effects/effect_globals.h"
-#include "game/fight/flow_root.h"
+#include "game/fight/tasks/flow_root.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/render/immediate_draw.h"

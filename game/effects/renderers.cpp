@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "game/effects/spawned_records.h"
-#include "game/fight/object_control.h"
+#include "game/fight/objects/object_control.h"
 #include "game/framework/random.h"
-#include "game/fight/object_block_pool.h"
+#include "game/fight/objects/object_block_pool.h"
 #include "game/framework/task.h"
 
 namespace game::effects {

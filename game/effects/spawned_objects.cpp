@@ -1,6 +1,6 @@
 #include "game/effects/spawned_objects.h"
 
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 
 namespace game::effects {
 

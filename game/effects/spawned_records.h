@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "game/fight/object_math.h"
+#include "game/fight/objects/object_math.h"
 #include "game/framework/math_routines.h"
 #include "guest/kit.h"
 

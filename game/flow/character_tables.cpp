@@ -1,7 +1,7 @@
 // Character code tables.
 #include "game/flow/character_tables.h"
 
-#include "game/fight/match_support.h"
+#include "game/fight/tasks/match_support.h"
 #include "game/flow/fighter_fields.h"
 
 namespace game::flow {

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "game/fight/character_info.h"
-#include "game/fight/fighter_records.h"
-#include "game/fight/match_support.h"
+#include "game/fight/records/character_info.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/tasks/match_support.h"
 #include "game/effects/effect_globals.h"
 #include "game/framework/debug_text.h"
 #include "game/frontend/screens.h"

@@ -1,12 +1,12 @@
 // Game reset and return requests; the construction of the fighter records'
 // members.
 #include "game/camera/camera_work.h"
-#include "game/fight/fighter_records.h"
-#include "game/fight/fighter_reset.h"
-#include "game/fight/game_state_fields.h"
-#include "game/fight/match_support.h"
-#include "game/fight/object_lists.h"
-#include "game/fight/pose_state.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/records/fighter_reset.h"
+#include "game/fight/records/game_state_fields.h"
+#include "game/fight/tasks/match_support.h"
+#include "game/fight/objects/object_lists.h"
+#include "game/fight/skeleton/pose_state.h"
 #include "game/flow/character_tables.h"
 #include "game/flow/match_flow.h"
 #include "game/flow/mode_control.h"

@@ -2,10 +2,10 @@
 // states reset and the way back to fighter selection; and the match
 // configuration the demos and the menus write before a match.
 #include "game/camera/camera_commands.h"
-#include "game/fight/fighter_records.h"
-#include "game/fight/game_state_fields.h"
-#include "game/fight/match_support.h"
-#include "game/fight/object_control.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/records/game_state_fields.h"
+#include "game/fight/tasks/match_support.h"
+#include "game/fight/objects/object_control.h"
 #include "game/flow/fighter_fields.h"
 #include "game/flow/match_flow.h"
 #include "game/flow/match_records.h"

@@ -1,7 +1,7 @@
 // The match start and the routines that ready a joining player's match.
 #include "game/camera/camera_commands.h"
-#include "game/fight/fighter_records.h"
-#include "game/fight/match_support.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/tasks/match_support.h"
 #include "game/flow/fighter_fields.h"
 #include "game/flow/match_flow.h"
 #include "game/flow/match_records.h"

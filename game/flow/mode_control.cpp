@@ -2,7 +2,7 @@
 // manager's pad pass and the small mode routines.
 #include "game/flow/mode_control.h"
 
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/flow/attract_modes.h"
 #include "game/flow/match_flow.h"
 #include "game/flow/scene_records.h"

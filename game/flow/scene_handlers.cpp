@@ -2,8 +2,8 @@
 // with its prompt, and the booking of a bout's outcome.
 #include "game/flow/scene_handlers.h"
 
-#include "game/fight/fighter_records.h"
-#include "game/fight/match_support.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/tasks/match_support.h"
 #include "game/flow/fighter_fields.h"
 #include "game/flow/match_flow.h"
 #include "game/flow/match_records.h"

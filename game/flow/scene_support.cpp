@@ -2,9 +2,9 @@
 // two scene words and five deleting destructors.
 #include "game/flow/scene_support.h"
 
-#include "game/fight/fighter_readiness.h"
-#include "game/fight/fighter_records.h"
-#include "game/fight/match_support.h"
+#include "game/fight/tasks/fighter_readiness.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/tasks/match_support.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scene_kind.h"
 #include "game/flow/scene_records.h"

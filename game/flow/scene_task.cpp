@@ -1,10 +1,10 @@
 // The scene task.
 #include "game/flow/scene_task.h"
 
-#include "game/fight/fighter_records.h"
-#include "game/fight/game_state_fields.h"
-#include "game/fight/match_support.h"
-#include "game/fight/motion_slot.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/records/game_state_fields.h"
+#include "game/fight/tasks/match_support.h"
+#include "game/fight/motion/motion_slot.h"
 #include "game/flow/fighter_fields.h"
 #include "game/flow/match_records.h"
 #include "game/flow/mode_control.h"

@@ -1,7 +1,7 @@
 // Profile markers and framework accessors.
 #include "game/framework/accessors.h"
 #include "game/render/view_records.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 
 #include "game/camera/blend_set.h"
 #include "game/flow/scene_kind.h"

@@ -2,7 +2,7 @@
 #include "game/framework/game_main.h"
 
 #include "game/effects/effect_globals.h"
-#include "game/fight/flow_root.h"
+#include "game/fight/tasks/flow_root.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/framework/framework_data.h"

@@ -5,7 +5,7 @@
 // defaults and read nothing (the console read through the unbound record).
 #include <cmath>
 
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/frontend/layout_files.h"
 #include "game/frontend/page_layer.h"

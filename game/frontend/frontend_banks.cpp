@@ -4,8 +4,8 @@
 // front-end screen, end the flow task and spawn the two-choice dialog.
 #include <cmath>
 
-#include "game/fight/buffer_slot.h"
-#include "game/fight/texture_sets.h"
+#include "game/fight/records/buffer_slot.h"
+#include "game/fight/objects/texture_sets.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_screens.h"

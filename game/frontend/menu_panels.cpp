@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "game/fight/object_lists.h"
+#include "game/fight/objects/object_lists.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/menu_internal.h"
 #include "game/frontend/screens.h"

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "game/fight/fighter_records.h"
-#include "game/fight/game_state_fields.h"
-#include "game/fight/object_lists.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/records/game_state_fields.h"
+#include "game/fight/objects/object_lists.h"
 #include "game/frontend/list_records.h"
 #include "game/frontend/menu_internal.h"
 #include "game/frontend/task_spawning.h"

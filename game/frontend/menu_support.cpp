@@ -2,8 +2,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/fight/fighter_records.h"
-#include "game/fight/object_lists.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/objects/object_lists.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/menu_internal.h"

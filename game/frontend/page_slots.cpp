@@ -2,8 +2,8 @@
 // the page layout's float table.
 #include <cstring>
 
-#include "game/fight/character_info.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/character_info.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/frontend/layout_files.h"
 #include "game/frontend/page_layer.h"
 #include "game/flow/scene_records.h"

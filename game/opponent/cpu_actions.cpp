@@ -7,8 +7,8 @@
 
 #include <cstddef>
 
-#include "game/fight/fighter_records.h"
-#include "game/fight/fighter_variables.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/records/fighter_variables.h"
 #include "game/flow/scene_records.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_sequence.h"

@@ -1,7 +1,7 @@
 // The computer opponent's attack roll: a chance summed from the level's
 // parameter row and the situation of this think step, drawn against, and on
 // success an action sequence started.
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/opponent/cpu_candidates.h"
 #include "game/opponent/cpu_data.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/opponent/cpu_data.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_sequence.h"

@@ -3,9 +3,9 @@
 
 #include <cstddef>
 
-#include "game/fight/fighter_records.h"
-#include "game/fight/fighter_reset.h"
-#include "game/fight/move_list_record.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/records/fighter_reset.h"
+#include "game/fight/records/move_list_record.h"
 #include "game/framework/arena.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/offset_table.h"

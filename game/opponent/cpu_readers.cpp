@@ -2,7 +2,7 @@
 #include "game/opponent/cpu_readers.h"
 
 #include "game/effects/fighter_script.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_sequence.h"
 #include "game/opponent/cpu_session.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "game/effects/fighter_script.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"

@@ -5,8 +5,8 @@
 #include "game/opponent/cpu_session.h"
 
 #include "game/effects/character_effects.h"
-#include "game/fight/fighter_records.h"
-#include "game/fight/game_state_fields.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/records/game_state_fields.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/offset_table.h"

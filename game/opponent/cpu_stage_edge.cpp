@@ -8,7 +8,7 @@
 #include <cstddef>
 
 #include "game/effects/character_effects.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/framework/math_routines.h"
 #include "game/opponent/cpu_candidates.h"
 #include "game/opponent/cpu_records.h"

@@ -4,8 +4,8 @@
 // the pad words from the command words; and the binding of action objects.
 #include <cstddef>
 
-#include "game/fight/fighter_records.h"
-#include "game/fight/fighter_variables.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/records/fighter_variables.h"
 #include "game/flow/scene_records.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/cpu_records.h"

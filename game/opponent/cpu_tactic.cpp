@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/fight/attack_prediction.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/collision/attack_prediction.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/opponent/cpu_candidates.h"
 #include "game/opponent/cpu_readers.h"

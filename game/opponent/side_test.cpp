@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "game/camera/camera_controller.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/framework/math_native.h"
 #include "game/opponent/cpu_records.h"
 

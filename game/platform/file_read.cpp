@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "game/fight/cycle_counters.h"
-#include "game/fight/spline_basis.h"
+#include "game/fight/records/cycle_counters.h"
+#include "game/fight/skeleton/spline_basis.h"
 #include "game/framework/math_routines.h"
 #include "game/platform/decompress.h"
 #include "game/platform/file_read_data.h"

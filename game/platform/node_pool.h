@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/fight/chain_pool.h"
+#include "game/fight/skeleton/chain_pool.h"
 #include "guest/kit.h"
 
 namespace game::platform {

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "game/fight/fighter_readiness.h"
-#include "game/fight/fighter_records.h"
-#include "game/fight/motion_commands.h"
-#include "game/fight/object_control.h"
+#include "game/fight/tasks/fighter_readiness.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/motion/motion_commands.h"
+#include "game/fight/objects/object_control.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/platform/empty_routines.h"

@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-#include "game/fight/match_support.h"
+#include "game/fight/tasks/match_support.h"
 #include "game/frontend/character_tables.h"
 #include "game/progress/unlock_table.h"
 

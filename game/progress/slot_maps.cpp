@@ -2,8 +2,8 @@
 // unlock entry descriptors and the unlock texts.
 #include <cstring>
 
-#include "game/fight/fighter_loading.h"
-#include "game/fight/match_support.h"
+#include "game/fight/tasks/fighter_loading.h"
+#include "game/fight/tasks/match_support.h"
 #include "game/flow/character_tables.h"
 #include "game/flow/scene_records.h"
 #include "game/frontend/character_tables.h"

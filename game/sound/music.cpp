@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "game/fight/fight_tasks.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/tasks/fight_tasks.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "game/frontend/screens.h"

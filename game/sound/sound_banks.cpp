@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/input/pad_state.h"
 #include "standins/xapi/physical_memory.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/task_spawning.h"
 #include "game/sound/sound_banks.h"

@@ -1,6 +1,6 @@
 #include "game/sound/sound_frontend.h"
 
-#include "game/fight/stage_contacts.h"
+#include "game/fight/ground/stage_contacts.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
 #include "game/frontend/screens.h"

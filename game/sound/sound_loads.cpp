@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "game/fight/character_info.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/character_info.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/random.h"

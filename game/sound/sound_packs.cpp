@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/offset_table.h"
 #include "game/sound/sound_loads.h"

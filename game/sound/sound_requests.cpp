@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/effects/character_effects.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/frontend/screens.h"
 #include "game/input/pad_state.h"

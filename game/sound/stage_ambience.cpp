@@ -5,8 +5,8 @@
 
 #include "game/effects/character_effects.h"
 #include "game/effects/fighter_points.h"
-#include "game/fight/fighter_records.h"
-#include "game/fight/ground_contact.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/ground/ground_contact.h"
 #include "game/flow/character_scene.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"

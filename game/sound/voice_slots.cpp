@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "game/effects/character_effects.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/fight/texture_sets.h"
+#include "game/fight/objects/texture_sets.h"
 #include "guest/kit.h"
 
 namespace game::text {

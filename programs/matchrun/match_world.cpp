@@ -5,11 +5,11 @@
 
 #include <xmmintrin.h>
 
-#include "game/fight/character_info.h"
-#include "game/fight/fight_tasks.h"
-#include "game/fight/fighter_loading.h"
-#include "game/fight/fighter_records.h"
-#include "game/fight/pose_state.h"
+#include "game/fight/records/character_info.h"
+#include "game/fight/tasks/fight_tasks.h"
+#include "game/fight/tasks/fighter_loading.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/skeleton/pose_state.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scene_state.h"
 #include "game/framework/arena.h"

@@ -14,8 +14,8 @@
 #include <cstring>
 
 #include "game/effects/event_stream.h"
-#include "game/fight/fighter_records.h"
-#include "game/fight/replay_pose.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/skeleton/replay_pose.h"
 #include "game/flow/replay.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scene_task.h"

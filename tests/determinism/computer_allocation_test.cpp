@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/fight/fighter_readiness.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/tasks/fighter_readiness.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/framework/static_init.h"
 #include "game/opponent/cpu_actions.h"
 #include "game/opponent/cpu_records.h"

@@ -4,8 +4,8 @@
 // whoever plays them.
 #include <gtest/gtest.h>
 
-#include "game/fight/fighter_readiness.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/tasks/fighter_readiness.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "programs/matchrun/match_world.h"
 #include "support/child_run.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/framework/framework_data.h"
 #include "game/framework/game_main.h"
 #include "game/framework/task.h"

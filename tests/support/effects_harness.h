@@ -11,7 +11,7 @@
 
 #include "game/effects/effect_globals.h"
 #include "game/effects/force_fields.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"

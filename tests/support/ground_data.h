@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "game/fight/ground.h"
+#include "game/fight/ground/ground.h"
 
 namespace ground_testing {
 

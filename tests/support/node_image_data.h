@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "game/fight/pose_data.h"
+#include "game/fight/skeleton/pose_data.h"
 
 namespace guest::testing {
 

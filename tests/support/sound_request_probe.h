@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/framework/task.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_dispatch.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/camera/camera_controller.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "guest/kit.h"
 
 namespace guest::testing {

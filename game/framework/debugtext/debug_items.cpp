@@ -4,7 +4,7 @@
 
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_quads.h"
-#include "game/fight/texture_sets.h"
+#include "game/fight/objects/texture_sets.h"
 #include "game/input/pad_state.h"
 #include "game/render/command_list.h"
 #include "game/render/depth_params.h"

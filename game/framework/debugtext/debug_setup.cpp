@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "game/framework/debugtext/debug_text.h"
-#include "game/fight/texture_sets.h"
+#include "game/fight/objects/texture_sets.h"
 
 namespace game::framework {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "game/fight/texture_sets.h"
+#include "game/fight/objects/texture_sets.h"
 #include "game/input/pad_state.h"
 #include "game/render/textures.h"
 #include "game/text/text_sprite.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "game/fight/sprite_entries.h"
+#include "game/fight/objects/sprite_entries.h"
 #include "game/framework/debugtext/debug_text.h"
 
 namespace game::text {

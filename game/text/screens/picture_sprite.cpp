@@ -1,7 +1,7 @@
 // The picture sprite element.
 #include "game/text/screens/picture_sprite.h"
 
-#include "game/fight/sprite_entries.h"
+#include "game/fight/objects/sprite_entries.h"
 #include "game/platform/memory.h"
 
 namespace game::text {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/fight/texture_sets.h"
+#include "game/fight/objects/texture_sets.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/render/sprite_recorders.h"

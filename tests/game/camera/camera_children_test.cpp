@@ -5,7 +5,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_work.h"
 #include "game/camera/fight_camera.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/framework/accessors.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/side_test.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "../fight/ground_fixture.h"
+#include "../fight/ground/ground_fixture.h"
 #include "camera_fixture.h"
 
 namespace game::camera::testing {

@@ -11,7 +11,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_work.h"
 #include "game/camera/fight_camera.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/screens.h"

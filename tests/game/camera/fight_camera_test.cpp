@@ -2,13 +2,13 @@
 // orientation over two fixture fighters.
 #include <cmath>
 
-#include "../fight/ground_fixture.h"
+#include "../fight/ground/ground_fixture.h"
 #include "camera_fixture.h"
 #include "game/camera/camera_classes.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/fight_camera.h"
-#include "game/fight/fighter_records.h"
-#include "game/fight/ground_contact.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/ground/ground_contact.h"
 #include "game/flow/scene_records.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/cpu_records.h"

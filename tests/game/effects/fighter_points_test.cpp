@@ -1,8 +1,8 @@
 #include "game/effects/fighter_points.h"
 
-#include "game/fight/fighter_records.h"
-#include "game/fight/ground.h"
-#include "game/fight/ground_contact.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/ground/ground.h"
+#include "game/fight/ground/ground_contact.h"
 #include "game/framework/math_native.h"
 #include "game/sound/sound_requests.h"
 #include "support/fake_routine.h"

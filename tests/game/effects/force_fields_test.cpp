@@ -7,8 +7,8 @@
 
 #include "game/camera/fight_camera.h"
 #include "game/effects/force_fields.h"
-#include "game/fight/ground.h"
-#include "game/fight/ground_contact.h"
+#include "game/fight/ground/ground.h"
+#include "game/fight/ground/ground_contact.h"
 #include "game/framework/lights/light_records.h"
 #include "support/effects_harness.h"
 #include "support/fake_routine.h"

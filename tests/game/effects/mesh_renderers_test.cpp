@@ -6,11 +6,11 @@
 #include <cmath>
 #include <vector>
 
-#include "../fight/object_fixture.h"
+#include "../fight/objects/object_fixture.h"
 #include "game/effects/spawned_objects.h"
 #include "game/effects/spawned_records.h"
-#include "game/fight/object_control.h"
-#include "game/fight/object_math.h"
+#include "game/fight/objects/object_control.h"
+#include "game/fight/objects/object_math.h"
 #include "game/flow/fighter_fields.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"

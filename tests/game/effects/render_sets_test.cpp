@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "game/effects/effect_globals.h"
-#include "game/fight/flow_root.h"
+#include "game/fight/tasks/flow_root.h"
 #include "game/render/timing_markers.h"
 #include "support/effects_harness.h"
 #include "support/fake_routine.h"

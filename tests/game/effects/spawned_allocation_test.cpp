@@ -3,7 +3,7 @@
 // block pool.
 #include <gtest/gtest.h>
 
-#include "../fight/object_fixture.h"
+#include "../fight/objects/object_fixture.h"
 #include "game/effects/spawned_objects.h"
 #include "game/effects/spawned_records.h"
 #include "game/framework/task.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/effects/spawned_records.h"
-#include "game/fight/object_block_pool.h"
+#include "game/fight/objects/object_block_pool.h"
 #include "game/framework/task.h"
 #include "guest/kit.h"
 

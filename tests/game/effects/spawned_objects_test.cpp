@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "../fight/object_fixture.h"
+#include "../fight/objects/object_fixture.h"
 #include "game/effects/spawned_objects.h"
 #include "game/effects/spawned_records.h"
-#include "game/fight/chain_pool.h"
-#include "game/fight/object_control.h"
-#include "game/fight/object_math.h"
+#include "game/fight/skeleton/chain_pool.h"
+#include "game/fight/objects/object_control.h"
+#include "game/fight/objects/object_math.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "spawned_fixture.h"

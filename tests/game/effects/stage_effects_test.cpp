@@ -6,7 +6,7 @@
 
 #include "game/effects/effect_globals.h"
 #include "game/effects/stage_effects.h"
-#include "game/fight/object_control.h"
+#include "game/fight/objects/object_control.h"
 #include "game/flow/scene_records.h"
 #include "game/input/pad_state.h"
 #include "support/guest_fixture.h"

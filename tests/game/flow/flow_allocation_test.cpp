@@ -5,8 +5,8 @@
 
 #include "flow_fixture.h"
 #include "game/effects/event_stream.h"
-#include "game/fight/fighter_records.h"
-#include "game/fight/match_support.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/tasks/match_support.h"
 #include "game/flow/mode_control.h"
 #include "game/flow/replay.h"
 #include "game/flow/scene_task.h"

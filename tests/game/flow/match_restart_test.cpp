@@ -3,8 +3,8 @@
 // configuration the demos and menus write.
 #include "flow_fixture.h"
 #include "game/camera/camera_controller.h"
-#include "game/fight/fighter_records.h"
-#include "game/fight/match_support.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/tasks/match_support.h"
 #include "game/flow/fighter_fields.h"
 #include "game/flow/match_flow.h"
 #include "game/flow/match_records.h"

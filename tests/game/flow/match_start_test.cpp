@@ -6,9 +6,9 @@
 
 #include "flow_fixture.h"
 #include "game/camera/camera_commands.h"
-#include "game/fight/fighter_records.h"
-#include "game/fight/match_support.h"
-#include "game/fight/object_control.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/tasks/match_support.h"
+#include "game/fight/objects/object_control.h"
 #include "game/flow/fighter_fields.h"
 #include "game/flow/match_flow.h"
 #include "game/flow/match_records.h"

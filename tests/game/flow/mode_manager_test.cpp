@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "flow_fixture.h"
-#include "game/fight/flow_root.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/tasks/flow_root.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/flow/mode_control.h"
 #include "game/framework/fade.h"
 #include "game/framework/lights/light_records.h"

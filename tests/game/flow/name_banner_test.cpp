@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/render/render_fixture.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/flow/fighter_pair.h"
 #include "game/framework/debug_text.h"
 #include "game/frontend/screens.h"

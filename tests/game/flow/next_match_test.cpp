@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "flow_fixture.h"
-#include "game/fight/fighter_records.h"
-#include "game/fight/fighter_readiness.h"
-#include "game/fight/match_support.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/tasks/fighter_readiness.h"
+#include "game/fight/tasks/match_support.h"
 #include "game/flow/fighter_fields.h"
 #include "game/flow/match_flow.h"
 #include "game/flow/next_match.h"

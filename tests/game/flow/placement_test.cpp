@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "flow_fixture.h"
-#include "game/fight/fighter_handlers.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/motion/fighter_handlers.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/flow/character_scene.h"
 #include "game/flow/match_records.h"
 #include "game/framework/accessors.h"

@@ -5,9 +5,9 @@
 
 #include "flow_fixture.h"
 #include "game/effects/event_stream.h"
-#include "game/fight/fighter_records.h"
-#include "game/fight/fighter_variables.h"
-#include "game/fight/replay_pose.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/records/fighter_variables.h"
+#include "game/fight/skeleton/replay_pose.h"
 #include "game/flow/replay.h"
 #include "support/fake_routine.h"
 

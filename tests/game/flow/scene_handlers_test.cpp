@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "flow_fixture.h"
-#include "game/fight/fighter_records.h"
-#include "game/fight/match_support.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/tasks/match_support.h"
 #include "game/flow/fighter_fields.h"
 #include "game/flow/play_record.h"
 #include "game/flow/scene_handlers.h"

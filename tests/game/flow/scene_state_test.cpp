@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "flow_fixture.h"
-#include "game/fight/match_support.h"
+#include "game/fight/tasks/match_support.h"
 #include "game/flow/character_tables.h"
 #include "game/flow/mode_control.h"
 #include "game/flow/scene_kind.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "flow_fixture.h"
-#include "game/fight/fighter_records.h"
-#include "game/fight/match_support.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/tasks/match_support.h"
 #include "game/flow/match_flow.h"
 #include "game/flow/match_records.h"
 #include "game/flow/mode_control.h"

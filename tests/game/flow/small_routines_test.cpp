@@ -1,10 +1,10 @@
 // The fighter records' members, the fighter pair, link-object deletion and
 // the small mode routines.
 #include "flow_fixture.h"
-#include "game/fight/character_info.h"
-#include "game/fight/fighter_records.h"
-#include "game/fight/match_support.h"
-#include "game/fight/pose_state.h"
+#include "game/fight/records/character_info.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/tasks/match_support.h"
+#include "game/fight/skeleton/pose_state.h"
 #include "game/flow/fighter_pair.h"
 #include "game/flow/mode_control.h"
 #include "game/frontend/screens.h"

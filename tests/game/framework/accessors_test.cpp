@@ -7,7 +7,7 @@
 #include "game/camera/blend_set.h"
 #include "game/render/timing_markers.h"
 #include "game/render/view_records.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_kind.h"
 #include "game/flow/scene_records.h"
 #include "game/frontend/menu_screens.h"

@@ -7,8 +7,8 @@
 
 #include "game/camera/camera_classes.h"
 #include "game/camera/camera_controller.h"
-#include "game/fight/buffer_slot.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/buffer_slot.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/platform/memory.h"
 #include "support/fake_routine.h"
 #include "support/host_allocations.h"

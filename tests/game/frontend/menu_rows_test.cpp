@@ -1,7 +1,7 @@
 // The menu frame: cursor movement over a page's rows and every row kind's
 // action, driven frame by frame through the task list.
-#include "game/fight/fighter_records.h"
-#include "game/fight/object_lists.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/objects/object_lists.h"
 #include "game/frontend/list_records.h"
 #include "menu_fixture.h"
 #include "support/fake_routine.h"

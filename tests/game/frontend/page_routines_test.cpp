@@ -4,10 +4,10 @@
 #include <limits>
 #include <string>
 
-#include "game/fight/buffer_slot.h"
-#include "game/fight/character_info.h"
-#include "game/fight/fighter_records.h"
-#include "game/fight/texture_sets.h"
+#include "game/fight/records/buffer_slot.h"
+#include "game/fight/records/character_info.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/objects/texture_sets.h"
 #include "game/flow/character_tables.h"
 #include "game/flow/match_records.h"
 #include "game/framework/task.h"

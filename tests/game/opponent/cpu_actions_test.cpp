@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cpu_fixture.h"
-#include "game/fight/fighter_variables.h"
+#include "game/fight/records/fighter_variables.h"
 #include "game/opponent/cpu_actions.h"
 #include "game/opponent/cpu_sequence.h"
 

@@ -7,8 +7,8 @@
 
 #include "cpu_fixture.h"
 #include "game/effects/character_effects.h"
-#include "game/fight/fighter_reset.h"
-#include "game/fight/move_list_record.h"
+#include "game/fight/records/fighter_reset.h"
+#include "game/fight/records/move_list_record.h"
 #include "game/framework/arena.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"

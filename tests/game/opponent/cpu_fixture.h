@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/framework_data.h"
 #include "game/framework/random.h"

@@ -5,7 +5,7 @@
 
 #include "cpu_fixture.h"
 #include "edge_query.h"
-#include "game/fight/fighter_variables.h"
+#include "game/fight/records/fighter_variables.h"
 #include "support/fake_routine.h"
 
 namespace game::opponent {

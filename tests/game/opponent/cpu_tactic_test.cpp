@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "cpu_fixture.h"
-#include "game/fight/attack_prediction.h"
-#include "game/fight/pose_state.h"
+#include "game/fight/collision/attack_prediction.h"
+#include "game/fight/skeleton/pose_state.h"
 #include "edge_query.h"
 #include "game/opponent/cpu_candidates.h"
 #include "game/opponent/cpu_stage_edge.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/effects/character_effects.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/opponent/cpu_records.h"
 #include "support/fake_routine.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/progress/achievements.h"

@@ -1,7 +1,7 @@
 // The sign-in job, the rating check job and the title storage requests.
 #include <gtest/gtest.h>
 
-#include "game/fight/match_support.h"
+#include "game/fight/tasks/match_support.h"
 #include "game/framework/task.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"

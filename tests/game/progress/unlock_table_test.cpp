@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "game/fight/character_info.h"
-#include "game/fight/fighter_records.h"
-#include "game/fight/match_support.h"
+#include "game/fight/records/character_info.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/tasks/match_support.h"
 #include "game/flow/character_tables.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/task.h"

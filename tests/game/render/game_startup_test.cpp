@@ -9,7 +9,7 @@
 
 #include "frame_fakes.h"
 #include "game/effects/effect_globals.h"
-#include "game/fight/flow_root.h"
+#include "game/fight/tasks/flow_root.h"
 #include "game/flow/mode_control.h"
 #include "game/framework/framework_data.h"
 #include "game/framework/game_main.h"

@@ -1,8 +1,8 @@
 // Fighter sounds, the voice-slot cue runner, sound codes, ground sounds and the stage ambience, on the held engine.
 #include "game/effects/character_effects.h"
-#include "game/fight/fighter_records.h"
-#include "game/fight/object_control.h"
-#include "game/fight/object_face.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/objects/object_control.h"
+#include "game/fight/objects/object_face.h"
 #include "game/flow/scene_records.h"
 #include "game/input/pad_state.h"
 #include "game/platform/sound/engine_thread.h"

@@ -1,6 +1,6 @@
 // Music tracks, the level and its fade, jingles and the pause, on the held engine.
-#include "game/fight/fight_tasks.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/tasks/fight_tasks.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/frontend/screens.h"
 #include "game/platform/sound/engine_thread.h"

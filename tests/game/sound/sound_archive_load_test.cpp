@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../platform/archive_builder.h"
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/platform/archive.h"

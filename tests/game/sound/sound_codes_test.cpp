@@ -2,7 +2,7 @@
 // requests all wait in pending slots.
 #include <vector>
 
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/sound/sound_requests.h"
 #include "game/sound/sound_state.h"

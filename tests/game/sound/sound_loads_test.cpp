@@ -1,6 +1,6 @@
 // Loads, the initial data, the voice sets and the voice sequence; the start-up and the per-frame service.
-#include "game/fight/fighter_records.h"
-#include "game/fight/stage_contacts.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/ground/stage_contacts.h"
 #include "game/flow/scene_records.h"
 #include "game/frontend/screens.h"
 #include "game/sound/music.h"

@@ -8,7 +8,7 @@
 
 #include "game/effects/character_effects.h"
 
-#include "game/fight/fighter_records.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/input/pad_state.h"
 #include "game/sound/fighter_sounds.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/fight/sprite_entries.h"
+#include "game/fight/objects/sprite_entries.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/render/render_fixture.h"
 #include "game/text/elements/debug_labels.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/fight/texture_sets.h"
+#include "game/fight/objects/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/frontend/screens.h"
 #include "game/render/device_frame.h"

@@ -1,0 +1,35 @@
+#include "game/fight/motion/fighter_handlers.h"
+
+namespace game::fight {
+
+GUEST_PENDING_AT(0x821C5AB8, RefreshFacingYaw, (GuestPtr<FighterRecord> fighter), fighter);
+GUEST_PENDING_AT(0x821C5C30, SetTurnSpeedFactor, (GuestPtr<FighterRecord> fighter, int32_t code, float target), fighter,
+                 code, target);
+GUEST_PENDING_AT(0x821C5CC8, SetFighterSubFloats, (GuestPtr<FighterRecord> fighter, int32_t index), fighter, index);
+GUEST_PENDING_AT(0x821C5E08, ClearFighterFloatFields, (GuestPtr<FighterRecord> fighter), fighter);
+GUEST_PENDING_AT(0x821C5E58, ClearMotionVelocity, (GuestPtr<FighterRecord> fighter), fighter);
+GUEST_PENDING_AT(0x821C5E70, ClearMotionVelocityXZ, (GuestPtr<FighterRecord> fighter), fighter);
+GUEST_PENDING_AT(0x821C5E88, ClearMotionVelocityY, (GuestPtr<FighterRecord> fighter), fighter);
+GUEST_PENDING_AT(0x821C5E98, ClearLaunchVelocity, (GuestPtr<FighterRecord> fighter), fighter);
+GUEST_PENDING_AT(0x821C5EB0, ClearLaunchVelocityXZ, (GuestPtr<FighterRecord> fighter), fighter);
+GUEST_PENDING_AT(0x821C5EC8, ClearLaunchVelocityY, (GuestPtr<FighterRecord> fighter), fighter);
+GUEST_PENDING_AT(0x821C6438, SetMotionVelocityDir, (GuestPtr<FighterRecord> fighter, float direction, float speed),
+                 fighter, direction, speed);
+GUEST_PENDING_AT(0x821C6498, SetFighterFloat10584, (GuestPtr<FighterRecord> fighter, float value), fighter, value);
+GUEST_PENDING_AT(0x821C64A0, AddMotionVelocityDir, (GuestPtr<FighterRecord> fighter, float direction, float speed),
+                 fighter, direction, speed);
+GUEST_PENDING_AT(0x821C6508, AddMotionVelocityY, (GuestPtr<FighterRecord> fighter, float value), fighter, value);
+GUEST_PENDING_AT(0x821C6518, AddLaunchVelocityY, (GuestPtr<FighterRecord> fighter, float value), fighter, value);
+GUEST_PENDING_AT(0x821C6528, SetLaunchVelocityY, (GuestPtr<FighterRecord> fighter, float value), fighter, value);
+GUEST_PENDING_AT(0x821C67F0, SetFighterIndexedFloat, (GuestPtr<FighterRecord> fighter, int32_t slot, float value),
+                 fighter, slot, value);
+GUEST_PENDING_AT(0x821C8560, SetPartFlagsFromMask, (GuestPtr<FighterRecord> fighter, int32_t mask), fighter, mask);
+GUEST_PENDING_AT(0x821C8B00, GetBoneAxisAngle, (GuestPtr<FighterRecord> fighter, int32_t selector), fighter, selector);
+GUEST_PENDING(SetFighterPartEntry, (GuestPtr<FighterRecord> fighter, int32_t a, int32_t b, int32_t value, float scale),
+              fighter, a, b, value, scale);
+GUEST_PENDING(ApplyFighterRootRotation, (GuestPtr<FighterRecord> fighter), fighter);
+
+// Reached by the face controller.
+GUEST_PENDING_AT(0x821C6800, PickFighterAuxMode, (GuestPtr<FighterRecord> fighter), fighter);
+
+}  // namespace game::fight

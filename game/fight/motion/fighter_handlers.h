@@ -1,0 +1,58 @@
+// The fighter's small handlers that the motion commands call: motion and
+// launch velocities, turning and the turn-speed ramp, per-slot factors, part
+// flags, the angle toward a target, reactions, part entries, the root
+// rotation and the start of a motion on a track.
+#pragma once
+
+#include <cstdint>
+
+#include "game/fight/records/fighter_records.h"
+#include "guest/kit.h"
+
+namespace game::fight {
+
+// Facing yaw := pose yaw + root yaw; the yaw offset is cleared while byte
+// variable 28 is 0. Also called RefreshFighterHeadingCopy.
+void RefreshFacingYaw(GuestPtr<FighterRecord> fighter);  // 0x821C5AB8
+// The turn-speed factor to `target`, at once for code 0, else ramped over the
+// frames that frame code `code` stands for. Also called RampFighterFloat10160.
+void SetTurnSpeedFactor(GuestPtr<FighterRecord> fighter, int32_t code, float target);  // 0x821C5C30
+void SetFighterSubFloats(GuestPtr<FighterRecord> fighter, int32_t index);              // 0x821C5CC8
+// Zeroes the fighter's velocity and motion floats.
+void ClearFighterFloatFields(GuestPtr<FighterRecord> fighter);  // 0x821C5E08
+// Motion velocity (vector A) and launch velocity (vector B). Also called
+// ClearFighterVelocity, ClearFighterPlanarVelocity, ClearFighterVerticalVelocity,
+// ClearFighterVectorB, ClearFighterVectorBXZ and ClearFighterVectorBY.
+void ClearMotionVelocity(GuestPtr<FighterRecord> fighter);    // 0x821C5E58
+void ClearMotionVelocityXZ(GuestPtr<FighterRecord> fighter);  // 0x821C5E70
+void ClearMotionVelocityY(GuestPtr<FighterRecord> fighter);   // 0x821C5E88
+void ClearLaunchVelocity(GuestPtr<FighterRecord> fighter);    // 0x821C5E98
+void ClearLaunchVelocityXZ(GuestPtr<FighterRecord> fighter);  // 0x821C5EB0
+void ClearLaunchVelocityY(GuestPtr<FighterRecord> fighter);   // 0x821C5EC8
+// Also called SetFighterPlanarVelocity.
+void SetMotionVelocityDir(GuestPtr<FighterRecord> fighter, float direction, float speed);  // 0x821C6438
+void SetFighterFloat10584(GuestPtr<FighterRecord> fighter, float value);                   // 0x821C6498
+// Also called AddFighterPlanarVelocity.
+void AddMotionVelocityDir(GuestPtr<FighterRecord> fighter, float direction, float speed);  // 0x821C64A0
+// Also called AddFighterVerticalVelocity.
+void AddMotionVelocityY(GuestPtr<FighterRecord> fighter, float value);  // 0x821C6508
+// Also called AddFighterVectorBY.
+void AddLaunchVelocityY(GuestPtr<FighterRecord> fighter, float value);  // 0x821C6518
+// Also called SetFighterVectorBY.
+void SetLaunchVelocityY(GuestPtr<FighterRecord> fighter, float value);                    // 0x821C6528
+void SetFighterIndexedFloat(GuestPtr<FighterRecord> fighter, int32_t slot, float value);  // 0x821C67F0
+// Shape b of the collision part is switched on when bit b of the mask is
+// clear. Also called SetCollisionShapeMask.
+void SetPartFlagsFromMask(GuestPtr<FighterRecord> fighter, int32_t mask);  // 0x821C8560
+// The angle (turns) toward the target the selector names. Also called
+// ComputeFighterAngleTo.
+float GetBoneAxisAngle(GuestPtr<FighterRecord> fighter, int32_t selector);  // 0x821C8B00
+
+// Address unknown.
+void SetFighterPartEntry(GuestPtr<FighterRecord> fighter, int32_t a, int32_t b, int32_t value, float scale);
+void ApplyFighterRootRotation(GuestPtr<FighterRecord> fighter);
+
+// The face controller's automatic mode (1..14) for the fighter.
+int32_t PickFighterAuxMode(GuestPtr<FighterRecord> fighter);  // 0x821C6800
+
+}  // namespace game::fight

@@ -1,0 +1,142 @@
+// The fighter's layer motions and the common fighter files.
+#include "game/fight/motion/layer_motions.h"
+
+#include "game/fight/tasks/fighter_data_swap.h"
+#include "game/fight/skeleton/side_nodes.h"
+#include "game/fight/records/slot_values.h"
+#include "game/flow/memory_modes.h"
+#include "game/flow/scene_records.h"
+#include "game/framework/offset_table.h"
+#include "zuk/log.h"
+
+namespace game::fight {
+
+namespace {
+
+constexpr int kLayerMotionIds = 36;
+
+GuestPtr<SideNodeRecord> SideNodes(GuestPtr<FighterRecord> f) {
+    return GuestPtr<SideNodeRecord>(f.Address() + offsetof(FighterRecord, poseState) +
+                                    offsetof(FighterPoseState, side));
+}
+
+// The side-node layer a layer track samples into: layer 1's tracks first.
+GuestPtr<SideLayer> TrackBlock(GuestPtr<FighterRecord> f, int32_t layer, int32_t track) {
+    return GuestPtr<SideLayer>(SideNodes(f).Address() + offsetof(SideNodeRecord, layers) +
+                               sizeof(SideLayer) * static_cast<uint32_t>(2 - 2 * layer + track));
+}
+
+// The fifteen weights of a layer: layer 0 the second weight block.
+GuestAddress LayerWeights(GuestPtr<FighterRecord> f, int32_t layer) {
+    return SideNodes(f).Address() +
+           (layer == 0 ? offsetof(SideNodeRecord, holdWeightsB) : offsetof(SideNodeRecord, holdWeightsA));
+}
+
+}  // namespace
+
+void SetFighterLayerMotion(GuestPtr<FighterRecord> f, int32_t layer, int32_t track, int32_t id, float weight) {
+    LayerTrack& t = f->layerMotions[layer & 1].tracks[track & 1];
+    t.motionId = static_cast<int16_t>(id);
+    if (static_cast<int16_t>(id) == -1) {
+        t.motion = -1;
+        return;
+    }
+    const int16_t n = static_cast<int16_t>(Load16(kLayerMotionTableAddress + 144u * static_cast<uint16_t>(f->colourA) +
+                                                  4u * static_cast<uint32_t>(id) + 2u * static_cast<uint32_t>(layer)));
+    t.weight = weight;
+    t.clock = 0.0f;
+    t.motion = n;
+    t.step = LoadFloat(kFrameStepAddress);
+    const GuestAddress record = GetOffsetTableEntryOrDefault(TrackBlock(f, layer, track).Address(), n);
+    t.loopLength = static_cast<float>(Load16(record));
+    SideNodes(f)->referenceSet = f->previousBoneMatrices;
+    const GuestAddress weights = LayerWeights(f, layer);
+    for (int k = 0; k < kSideNodeCount; ++k)
+        StoreFloat(weights + 4u * static_cast<uint32_t>(k), LoadFloat(kOneAddress));
+}
+GUEST_ROUTINE_AT(0x821C85A8, SetFighterLayerMotion);
+
+void ResetFighterLayerMotions(GuestPtr<FighterRecord> f) {
+    const GuestAddress motions = framework::GetOffsetTableEntry(Load32(kLayerMotionBlockWordAddress), 0);
+    for (int32_t j = 0; j < 2; ++j) {
+        f->layerMotions[j].layerNumber = static_cast<int16_t>(j);
+        for (int32_t i = 0; i < 2; ++i) {
+            f->layerMotions[j].tracks[i].trackNumber = static_cast<int16_t>(i);
+            TrackBlock(f, j, i)->reference.motionBank = motions;
+        }
+        SetFighterLayerMotion(f, j, 0, 0, LoadFloat(kOneAddress));
+        SetFighterLayerMotion(f, j, 1, -1, 0.0f);
+    }
+}
+GUEST_ROUTINE_AT(0x821CAE60, ResetFighterLayerMotions);
+
+void ResetBothFightersLayerMotions() {
+    ResetFighterLayerMotions(GetFighterRecord(0));
+    ResetFighterLayerMotions(GetFighterRecord(1));
+}
+GUEST_ROUTINE_AT(0x821CAF38, ResetBothFightersLayerMotions);
+
+void UpdateFighterLayerMotions(GuestPtr<FighterRecord> f) {
+    for (int32_t j = 0; j < 2; ++j) {
+        const GuestAddress weights = LayerWeights(f, j);
+        const float x = f->rootMotionEnable < 10 ? 0.0f : LoadFloat(weights) * LoadFloat(kLayerWeightScaleAddress);
+        for (int32_t i = 0; i < 2; ++i) {
+            LayerTrack& t = f->layerMotions[j].tracks[i];
+            if (t.motion == -1) continue;
+            float clock = t.clock + t.step;
+            if (!(clock < t.loopLength)) clock = clock - t.loopLength;
+            t.clock = clock;
+            GuestPtr<SideLayer> block = TrackBlock(f, j, i);
+            block->reference.motion = t.motion.get();
+            block->reference.frame = clock;
+            SampleLayerMotion(block.Address(), clock, t.weight);
+            for (int k = 0; k < kSideNodeCount; ++k) StoreFloat(weights + 4u * static_cast<uint32_t>(k), x);
+        }
+    }
+    BuildSideNodeMatrices(SideNodes(f), GuestPtr<Matrix44>(f->boneMatrices.get()));
+}
+GUEST_ROUTINE_AT(0x821C86B8, UpdateFighterLayerMotions);
+
+// ---- the common fighter files ---------------------------------------------------------------
+
+void StartFighterCommonLoads() {
+    Store32(kCommonLoads[0].startWord, 1);
+    Store32(kCommonLoads[3].startWord, 0);
+    Store32(kCommonLoads[1].startWord, 0);
+    Store32(kCommonLoads[2].startWord, 0);
+    const GuestAddress completions[4] = {GUEST_ADDRESS_OF(ResetBothFightersLayerMotions), 0,
+                                         GUEST_ADDRESS_OF(ReadFighterCommonTablesB),
+                                         GUEST_ADDRESS_OF(ReadFighterCommonTablesA)};
+    for (int k = 0; k < 4; ++k) {
+        const CommonLoadPlan& load = kCommonLoads[k];
+        flow::StartArchiveLoadTask(static_cast<int32_t>(Load32(load.folderWord)), load.group, load.file,
+                                   Load32(load.folderWord + 4), flow::GetNamedArena(6), load.resultRecord,
+                                   completions[k], load.startWord, load.doneWord, load.blockWord, load.nameFormat);
+    }
+}
+GUEST_ROUTINE_AT(0x821CCF38, StartFighterCommonLoads);
+
+namespace {
+
+// A refused table leaves the fight data unconverted: logged, never used as
+// it is (the converters log the reason).
+void ConvertEntry(GuestAddress (*convert)(GuestAddress, int32_t, GuestAddress), GuestAddress block, int32_t entry) {
+    const GuestAddress at = framework::GetOffsetTableEntry(block, entry);
+    const int32_t size = static_cast<int32_t>(framework::GetOffsetTableEntrySize(block, entry));
+    if (convert(at, size, 0) == 0)
+        ZUK_LOG_WARN("io", "Common fighter data: entry {} of block {:08X} refused", entry, block);
+}
+
+}  // namespace
+
+void ReadFighterCommonTablesA() {
+    const GuestAddress block = Load32(kCommonLoads[3].blockWord);
+    ConvertEntry(&ConvertGroupTable, block, 3);
+    ConvertEntry(&ConvertRangeTable, block, 6);
+}
+GUEST_ROUTINE_AT(0x821C59B0, ReadFighterCommonTablesA);
+
+void ReadFighterCommonTablesB() { ConvertEntry(&ConvertMotionBankBlock, Load32(kCommonLoads[2].blockWord), 0); }
+GUEST_ROUTINE_AT(0x821C5A48, ReadFighterCommonTablesB);
+
+}  // namespace game::fight

@@ -1,0 +1,123 @@
+// The fighter's pad input.
+#include "game/fight/motion/pad_input.h"
+
+#include "game/flow/scene_records.h"
+#include "game/framework/accessors.h"
+#include "game/frontend/screens.h"
+#include "game/input/pad_state.h"
+#include "game/online/net/net_match.h"
+#include "game/online/net/net_pad.h"
+#include "game/opponent/side_test.h"
+#include "game/fight/records/fighter_variables.h"
+
+namespace game::fight {
+
+namespace {
+
+uint32_t TableEntry(GuestAddress table, uint32_t index) { return Load16(table + 2u * index); }
+
+// Copies pad words 1, 2 and 3 of the fighter's source into +20..+28.
+void ReadPadWords(GuestPtr<FighterRecord> f) {
+    GuestPtr<flow::GameState> game = flow::GetGameState();
+    const GuestAddress first = Load32(online::kNetPadArray);
+    if (first != 0) {
+        const int32_t e = game->gameMode == 17 ? f->fighterIndex : f->padNumber;
+        // Deliberate difference from the console: the record number is
+        // checked against the pads' element count (kept 8 bytes before the
+        // first pad); outside it nothing is read and the words stay.
+        const uint32_t count = Load32(first - 8);
+        if (e < 0 || static_cast<uint32_t>(e) >= count) return;
+        GuestPtr<online::NetPad> pad(first + sizeof(online::NetPad) * static_cast<uint32_t>(e));
+        f->rawPadWords[0] = pad->base.currentMask;
+        f->rawPadWords[1] = pad->base.pressedMask;
+        f->rawPadWords[2] = pad->base.repeatMask;
+        return;
+    }
+    GuestPtr<input::PadInputRecord> record(input::kPadTimeStateAddress +
+                                           sizeof(input::PadInputRecord) * static_cast<uint8_t>(f->padNumber));
+    f->rawPadWords[0] = record->held;
+    f->rawPadWords[1] = record->pressed;
+    f->rawPadWords[2] = record->repeat;
+}
+
+// The turn count: 2 on the reference side, 6 on the other, swapped by the
+// reversal flag.
+int32_t TurnCount(GuestPtr<FighterRecord> f, bool fromPad) {
+    int32_t turns;
+    if (!fromPad) {
+        f->sideFlag = static_cast<uint8_t>(opponent::IsLeftOfLineFromView(f->opponent.Address(), f.Address()));
+        turns = 2;
+    } else {
+        const int32_t i = f->fighterIndex;
+        if (FighterShared()->sideFixed[i & 1] == 0)
+            f->sideFlag = framework::ViewSideOfFighterLine() == static_cast<uint32_t>(i) ? 1 : 0;
+        turns = f->sideFlag != 0 ? 2 : 6;
+    }
+    const uint8_t reversal = f->byteVariables[48] != 0 ? f->byteVariables[47] : f->byteVariables[10];
+    if (reversal != 0) turns = turns == 6 ? 2 : 6;
+    return turns;
+}
+
+enum class ButtonRule { kNone, kConvert, kPlayer };
+
+ButtonRule RuleOf(int32_t mode) {
+    const uint32_t m = static_cast<uint32_t>(mode);
+    if (m == 0 || m == 43) return ButtonRule::kNone;
+    if (m == 1 || m == 2 || m == 4 || m == 29 || m == 30 || m == 39 || m >= 63) return ButtonRule::kPlayer;
+    return ButtonRule::kConvert;
+}
+
+}  // namespace
+
+void ApplyPadAssignments(GuestPtr<FighterRecord> f, int32_t force) {
+    const int32_t mode = f->controlMode;
+    const bool fromPad = mode == 0 || mode == 1;
+    if (fromPad || force != 0) ReadPadWords(f);
+
+    const uint32_t s1 = (f->rawPadWords[0] >> 18) & 15u, s2 = (f->rawPadWords[1] >> 18) & 15u;
+    f->directionMaskB = s1;
+    f->altDirectionMaskB = s2;
+    f->directionB = TableEntry(kStickDirectionTableAddress, s1);
+    f->altDirectionB = TableEntry(kStickDirectionTableAddress, s2);
+
+    const int32_t turns = TurnCount(f, fromPad);
+    SetFighterByteVariable(f, 26, turns == 6 ? 1 : 0, 4);
+
+    uint32_t d1 = f->directionB, d2 = f->altDirectionB;
+    for (int32_t k = 0; k < turns; ++k) {
+        d1 = TableEntry(kDirectionStepTableAddress, d1);
+        d2 = TableEntry(kDirectionStepTableAddress, d2);
+    }
+    f->directionA = d1;
+    f->altDirectionA = d2;
+    f->directionMaskA = TableEntry(kDirectionValueTableAddress, d1);
+    f->altDirectionMaskA = TableEntry(kDirectionValueTableAddress, d2);
+
+    switch (RuleOf(mode)) {
+        case ButtonRule::kNone:
+            f->buttonsA = 0;
+            f->buttonsB = 0;
+            break;
+        case ButtonRule::kConvert:
+            f->buttonsA = TranslatePadButtons(f->rawPadWords[0]);
+            f->buttonsB = TranslatePadButtons(f->rawPadWords[1]);
+            break;
+        case ButtonRule::kPlayer: {
+            GuestPtr<flow::GameState> game = flow::GetGameState();
+            if (game->gameMode == 17 && Load32(online::kNetMatchInstance) != 0 &&
+                f->fighterIndex == game->soloFighter) {
+                const GuestAddress keys = f.Address() + offsetof(FighterRecord, keyConfig);
+                f->buttonsA = MapPadButtonsByKeyConfig(keys, f->rawPadWords[0]);
+                f->buttonsB = MapPadButtonsByKeyConfig(keys, f->rawPadWords[1]);
+            } else {
+                frontend::RefreshPlayerPadEntry(kPlayerPadObjectAddress, f.Address());
+            }
+            break;
+        }
+    }
+}
+GUEST_ROUTINE_AT(0x821C9410, ApplyPadAssignments);
+
+GUEST_PENDING_AT(0x82114B28, MapPadButtonsByKeyConfig, (GuestAddress keys, uint32_t padWord), keys, padWord);
+
+}  // namespace game::fight

@@ -1,0 +1,24 @@
+// Per-character lookups in the game image's read-only tables: the character
+// info record, a per-mode value, the sound base and data-file numbers, the
+// part index, the fighter's colour entry and its appearance block.
+#pragma once
+
+#include <cstdint>
+
+#include "game/fight/records/fighter_records.h"
+#include "guest/kit.h"
+
+namespace game::fight {
+
+// 0 for an id outside 1..32 or without a record.
+GuestPtr<CharacterInfoRecord> GetCharacterInfoRecord(int32_t id);
+// Also called GetModeCharacterRecord.
+int16_t GetCharacterModeValue(int32_t id, int32_t index);
+int32_t GetCharacterSoundBase(int32_t id, int32_t offset);
+int32_t GetCharacterFileNumber(int32_t id);
+int32_t GetCharacterPartIndex(int32_t id);
+void SetFighterColourEntry(GuestPtr<FighterRecord> f);
+int32_t ToSoundBankNumber(int32_t n);
+GuestAddress UpdateFighterStateFlags(GuestPtr<FighterRecord> f, int32_t character, int32_t variant);
+
+}  // namespace game::fight

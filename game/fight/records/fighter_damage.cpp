@@ -1,0 +1,135 @@
+// Damage application, the damage rumble and the life units of the motion
+// commands.
+#include "game/fight/records/fighter_damage.h"
+
+#include "game/fight/records/practice_marker.h"
+#include "game/flow/scene_records.h"
+#include "game/frontend/screens.h"
+#include "game/input/rumble.h"
+
+namespace game::fight {
+
+namespace {
+
+float K(GuestAddress address) { return LoadFloat(address); }
+
+constexpr GuestAddress kPercentToFraction = 0x82000958;
+constexpr GuestAddress kLifeFloor = 0x82000950;  // also the opponent's share of a rumble
+constexpr GuestAddress kFixedDamage = 0x8200A3CC;
+constexpr GuestAddress kLeastRumbleDamage = 0x820007D8;
+constexpr GuestAddress kRumbleDamageCap = 0x82004D54;
+constexpr GuestAddress kRumbleDamageOffset = 0x82003F3C;
+constexpr GuestAddress kRumbleStrengthFactor = 0x82000938;
+constexpr GuestAddress kRumbleSlopeA = 0x820042DC;
+constexpr GuestAddress kRumbleOffsetA = 0x82004110;
+constexpr GuestAddress kRumbleSlopeB = 0x8200703C;
+constexpr GuestAddress kRumbleOffsetB = 0x82003F84;
+constexpr GuestAddress kRumbleSlopeC = 0x82008E08;
+constexpr GuestAddress kRumbleSlopeD = 0x82013020;
+constexpr GuestAddress kPadRumbleServiceWord = 0x8251D8C4;
+
+constexpr int32_t kFixedDamageMode = 9;  // the game state's word +0x24
+constexpr int32_t kFixedDamageUnits = -480;
+constexpr int16_t kPracticeGameMode = 7;
+constexpr int32_t kStatisticsSceneState = 2;
+constexpr uint32_t kDamageOptionMaskOffset = 76;  // of the fighter's option entry
+
+// The option test with mask word `offset` of the fighter's entry.
+bool OptionTest(const FighterRecord& f, uint32_t offset, uint32_t& mask) {
+    const int32_t i = f.fighterIndex;
+    mask = Load32(kPlayerSetupTableAddress + sizeof(PlayerSetupEntry) * static_cast<uint32_t>(i) + offset);
+    return (PlayerSetupMask(i) & mask) != 0;
+}
+
+}  // namespace
+
+void RumbleForDamage(GuestPtr<FighterRecord> fighter, int32_t kind, float amount) {
+    auto state = flow::GetGameState();
+    const int16_t mode = state->gameMode;
+    if (state->attractFlag != 0 || mode == 9 || mode == 10 || mode == 15) return;
+    FighterRecord& f = *fighter;
+    float strength = amount;
+    if (kind == 1) {
+        if (amount < K(kLeastRumbleDamage)) return;
+        float a = amount;
+        if (a > K(kRumbleDamageCap)) a = K(kRumbleDamageCap);
+        if (a < K(kRumbleDamageOffset)) a = K(kRumbleDamageOffset);
+        strength = a * K(kRumbleStrengthFactor);
+        RumbleForDamage(f.opponent, 2, strength * K(kLifeFloor));
+    } else if (kind == 3) {
+        float t = amount - K(kRumbleDamageOffset);
+        if (t > K(kRumbleDamageCap)) t = K(kRumbleDamageCap);
+        strength = K(kRumbleStrengthFactor) * t;
+        if (!(strength > 0.0f)) return;
+        RumbleForDamage(f.opponent, 0, strength);
+    }
+    if (!(strength > 0.0f) || f.controlKind == 0) return;
+    if (frontend::QueryPadRumble(Load32(kPadRumbleServiceWord), f.padNumber) == 0) return;
+    auto params = GuestPtr<input::RumbleParams>(kDamageRumbleParamsAddress);
+    const float one = K(kOneAddress);
+    params->leftAmplitude = one;
+    params->leftDuration = strength * K(kRumbleSlopeA) + K(kRumbleOffsetA);
+    params->leftNoise = (one - strength) * K(kRumbleSlopeB) + K(kRumbleOffsetB);
+    params->rightAmplitude = one;
+    params->rightDuration = strength * K(kRumbleSlopeC) + K(kRumbleOffsetA);
+    params->rightNoise = (one - strength) * K(kRumbleSlopeD) + K(kRumbleOffsetB);
+    input::PadRumblePulse(static_cast<uint32_t>(static_cast<int32_t>(f.padNumber)), params);
+}
+GUEST_ROUTINE_AT(0x821C8F80, RumbleForDamage);
+
+void ApplyPendingDamage(GuestPtr<FighterRecord> fighter, int32_t percent, int32_t rumble) {
+    FighterRecord& f = *fighter;
+    auto state = flow::GetGameState();
+    const float frac = static_cast<float>(percent) * K(kPercentToFraction);
+    const float share = f.hitDamage * frac;
+    const float pending = f.pendingDamage;
+    float amount = pending < share ? pending : share;
+    if (state->roundResult != 0 || amount == 0.0f) return;  // the damage lock
+    if (state->word24 == kFixedDamageMode) amount = K(kFixedDamage);
+    f.damageApplied = f.damageApplied + amount;
+    f.pendingDamage = f.pendingDamage - amount;
+    f.health = f.health - amount;
+    const float fraction = f.damageFraction + frac;
+    const float one = K(kOneAddress);
+    f.damageFraction = fraction < one ? fraction : one;
+    if (state->gameMode == kPracticeGameMode) {
+        if (f.fighterIndex != state->soloFighter)
+            RecordPracticeDamage(kPracticeModeStateAddress, amount, f.matchRecordFactor);
+        f.word4098 = 0;
+        if (f.health < K(kLifeFloor)) f.health = K(kLifeFloor);
+    }
+    uint32_t level = 0;
+    if (state->short0A != 0 && OptionTest(f, kDamageOptionMaskOffset, level)) {
+        const float factor = PlayerOptionValue(f.fighterIndex, level);
+        auto score = GuestPtr<be<int32_t>>(kOptionScoreAddress);
+        *score = *score + ConvertToS32Saturating(static_cast<double>(amount * factor));
+    }
+    AddDamageToMatchStats(fighter, amount);
+    if (rumble != 0) RumbleForDamage(fighter, 1, amount);
+}
+GUEST_ROUTINE_AT(0x821CA9D0, ApplyPendingDamage);
+
+void AddFighterHealth(GuestPtr<FighterRecord> fighter, int32_t units) {
+    FighterRecord& f = *fighter;
+    auto state = flow::GetGameState();
+    if (state->word24 == kFixedDamageMode && units < 0) {
+        RumbleForDamage(fighter, 1, static_cast<float>(-units));
+        units = kFixedDamageUnits;
+    }
+    f.health = f.health + f.damageUnit * static_cast<float>(units);
+    if (state->gameMode == kPracticeGameMode) {
+        if (f.fighterIndex != state->soloFighter)
+            RecordPracticeDamage(kPracticeModeStateAddress, static_cast<float>(-units), K(kOneAddress));
+        if (f.health < K(kLifeFloor)) f.health = K(kLifeFloor);
+    }
+}
+GUEST_ROUTINE_AT(0x821CABA8, AddFighterHealth);
+
+void AddDamageToMatchStats(GuestPtr<FighterRecord> fighter, float amount) {
+    if (flow::GetGameState()->sceneState != kStatisticsSceneState) return;
+    fighter->statDamageB = fighter->statDamageB + amount;
+    fighter->statDamageA = fighter->statDamageA + amount;
+}
+GUEST_ROUTINE_AT(0x821D8DB8, AddDamageToMatchStats);
+
+}  // namespace game::fight

@@ -1,0 +1,202 @@
+// Small per-frame state steps of the fighter update task: the timed status
+// effect, the part level channel and the match progress variable.
+#include "game/fight/collision/collision_parts.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/records/fighter_variables.h"
+#include "game/fight/motion/layer_motions.h"
+#include "game/fight/tasks/match_support.h"
+#include "game/fight/objects/object_control.h"
+#include "game/flow/scene_records.h"
+#include "game/framework/math_native.h"
+
+namespace game::fight {
+
+namespace {
+
+float K(GuestAddress address) { return LoadFloat(address); }
+
+// Timed status.
+constexpr uint32_t kStatusTotalOffset = 840;  // float: the status's whole time
+constexpr GuestAddress kRegenerationRate = 0x82003F90;
+constexpr GuestAddress kDrainRate = 0x82003FB4;
+constexpr int kStatusShort = 19;
+constexpr uint32_t kRegenerateFlag = 0x80;
+constexpr uint32_t kDrainFlag = 0x100;
+
+// Part level channel.
+constexpr GuestAddress kLevelRateStep = 0x82000954;
+constexpr GuestAddress kHighestLevelRate = 0x82003F84;
+constexpr GuestAddress kLowestLevelRate = 0x82007308;
+constexpr int kLevelVariable = 9;
+constexpr int kLevelRateVariable = 10;
+constexpr int kLevelChannel = 1;
+constexpr int32_t kLevelPartFlag = 20;
+constexpr uint16_t kLevelBits = 0xFFFD;
+constexpr int32_t kPartDataReady = 5;
+
+// Match progress (the game state's words past its declared fields).
+constexpr GuestAddress kCountdownAddress = 0x825A0258;        // s32
+constexpr GuestAddress kCountdownSwitchAddress = 0x825A038C;  // s32
+constexpr GuestAddress kStageCountAddress = 0x825A03B8;       // s32
+constexpr GuestAddress kProgressTotalAddress = 0x825A03BC;    // s32
+constexpr GuestAddress kPartialWeight = 0x82000930;
+constexpr GuestAddress kProgressScale = 0x82003FF4;
+constexpr GuestAddress kStageScale = 0x82013014;
+constexpr GuestAddress kGapCap = 0x8200DED4;
+constexpr GuestAddress kGapScale = 0x82013018;
+constexpr GuestAddress kLifeGapCap = 0x82007034;
+constexpr GuestAddress kLifeGapScale = 0x8201301C;
+constexpr GuestAddress kCountdownScale = 0x820040CC;
+constexpr int kProgressVariable = 6;
+
+int32_t S32(GuestAddress a) { return static_cast<int32_t>(Load32(a)); }
+
+// A quotient over 0 counts as 0.0: the console divided unguarded and a NaN
+// passed the 1.0 cap of the progress value.
+float Quotient(float numerator, float denominator) { return denominator == 0.0f ? 0.0f : numerator / denominator; }
+
+}  // namespace
+
+void UpdateTimedStatusEffect(GuestAddress address) {
+    GuestPtr<FighterRecord> fighter(address);
+    FighterRecord& f = *fighter;
+    if (f.float33C > 0.0f) {
+        f.float33C = f.float33C - LoadFloat(kFrameStepAddress);
+        if (!(f.float33C > 0.0f)) {
+            f.word15C4 = 0;
+            f.word15C8 = 1;
+            f.attackBonus = 0;
+            f.attackContactValue = K(kOneAddress);
+            SetFighterShortVariable(fighter, kStatusShort, 0, 4);
+            UpdateFighterMotionValue(fighter);
+        }
+    }
+    // The console stored time left over the whole time even after a reset
+    // left the whole time at 0.0 (an infinity or a NaN that the readers of the
+    // fraction took in); a whole time that is not above 0.0 gives 0.0.
+    const float total = LoadFloat(address + kStatusTotalOffset);
+    f.speedModifier = total > 0.0f ? f.float33C / total : 0.0f;
+    const int16_t status = f.shortVariables[kStatusShort];
+    if (status >= 1 && status <= 3) {
+        const uint32_t flags = Load32(f.params.Address() + 4);
+        if (flags & kRegenerateFlag) f.health = f.health + f.damageUnit * K(kRegenerationRate);
+        if (flags & kDrainFlag) f.health = f.health - f.damageUnit * K(kDrainRate);
+    }
+}
+GUEST_ROUTINE_AT(0x821CB288, UpdateTimedStatusEffect);
+
+void UpdatePartLevelChannel(GuestAddress address) {
+    GuestPtr<FighterRecord> fighter(address);
+    FighterRecord& f = *fighter;
+    if (flow::GetGameState()->matchRunning == 0 || f.holdFlag != 0 || f.loadState2 != kPartDataReady) return;
+    const GuestAddress part = address + offsetof(FighterRecord, partBlock);
+    if (f.byteVariables[27] == 0 && f.byteVariables[61] != 0) {
+        const uint16_t bits = static_cast<uint16_t>(static_cast<uint64_t>(f.partBlock.contactMasks[20]) & 0xFFFF);
+        float rate = f.floatCurrent[kLevelRateVariable];
+        if ((bits & kLevelBits) != 0) {
+            rate = rate + K(kLevelRateStep);
+            if (rate > K(kHighestLevelRate)) rate = K(kHighestLevelRate);
+        } else {
+            rate = rate - K(kLevelRateStep);
+            if (rate < K(kLowestLevelRate)) rate = K(kLowestLevelRate);
+        }
+        f.floatCurrent[kLevelRateVariable] = rate;
+        float level = f.floatCurrent[kLevelVariable] + rate;
+        if (level < 0.0f) level = 0.0f;
+        if (level > K(kOneAddress)) level = K(kOneAddress);
+        f.floatCurrent[kLevelVariable] = level;
+        MotionTrack& channel = f.tracks[kLevelChannel];
+        channel.blend = level;
+        channel.rampFrames = 1;
+        channel.weightRow = 12;
+        SetPartFlagById(part, kLevelPartFlag, 1);
+    } else {
+        SetPartFlagById(part, kLevelPartFlag, 0);
+        SetFighterFloatPair(fighter, kLevelVariable, 0.0f, 4, K(kNoValueFloatAddress));
+        SetFighterFloatPair(fighter, kLevelRateVariable, 0.0f, 4, K(kNoValueFloatAddress));
+    }
+}
+GUEST_ROUTINE_AT(0x821C8DF0, UpdatePartLevelChannel);
+
+float ComputeModeProgress(GuestPtr<FighterRecord> fighter, float weight) {
+    const FighterRecord& f = *fighter;
+    const FighterRecord& o = *f.opponent;
+    const int16_t m = flow::GetGameState()->gameMode;
+    float p = 0.0f;
+    if (m == 1 || m == 2 || m == 3 || m == 12)
+        p = Quotient(static_cast<float>(flow::GetGameState()->short22.get()) * K(kProgressScale),
+                     static_cast<float>(S32(kProgressTotalAddress)));
+    else if (m == 4 || m == 5)
+        p = Quotient(static_cast<float>(o.progressIndex.get()) * K(kProgressScale),
+                     static_cast<float>(f.progressTotal.get()));
+    float value;
+    if (flow::GetGameState()->byte12 == 0) {
+        const int32_t t = flow::GetGameState()->boutNumber;
+        const int32_t n = S32(kStageCountAddress);
+        auto stages = [&](int32_t first) {
+            const int32_t passed = t - first > 0 ? t - first : 0;
+            return Quotient(static_cast<float>(passed), static_cast<float>(n - first));
+        };
+        if (m == 4) value = p + K(kStageScale) * stages(2);
+        else if (m == 6) value = p + 0.5f * stages(2);
+        else if (m == 7 || m == 14) value = 0.0f;
+        else value = p + K(kStageScale) * stages(5);
+    } else {
+        const int32_t d = o.short4B70 - f.short4B70;
+        float g = static_cast<float>(d > 0 ? d : 0);
+        if (g > K(kGapCap)) g = K(kGapCap);
+        value = framework::native::Fmadd(g, K(kGapScale), p);
+    }
+    return value * weight;
+}
+GUEST_ROUTINE_AT(0x821C8158, ComputeModeProgress);
+
+float ComputeGapAndTimeTerm(GuestPtr<FighterRecord> fighter, float weight) {
+    const FighterRecord& f = *fighter;
+    float d = f.opponent->health - f.health;
+    if (K(kLifeGapCap) <= d) d = K(kLifeGapCap);
+    if (d <= 0.0f) d = 0.0f;
+    float r = K(kLifeGapScale) * d;
+    if (S32(kCountdownSwitchAddress) > 0) {
+        const int32_t left = 20 - S32(kCountdownAddress);
+        r = framework::native::Fmadd(static_cast<float>(left > 0 ? left : 0), K(kCountdownScale), r);
+    }
+    return r * weight;
+}
+GUEST_ROUTINE_AT(0x821C83B8, ComputeGapAndTimeTerm);
+
+void UpdateMatchProgressVariable(GuestAddress address) {
+    GuestPtr<FighterRecord> fighter(address);
+    auto state = flow::GetGameState();
+    float v = 0.0f;
+    if (state->attractFlag == 0 && state->matchPhase == 1) {
+        float w;
+        switch (state->sceneState) {
+            case 5:
+            case 7:
+            case 8:
+            case 9:
+            case 10:
+            case 12:
+            case 13:
+            case 14:
+                w = K(kPartialWeight);
+                break;
+            case 2:
+            case 3:
+            case 11:
+            case 16:
+                w = 1.0f;
+                break;
+            default:
+                w = 0.0f;
+                break;
+        }
+        v = ComputeModeProgress(fighter, w) + ComputeGapAndTimeTerm(fighter, w);
+        if (1.0f < v) v = 1.0f;
+    }
+    SetFighterFloatPair(fighter, kProgressVariable, v, 4, K(kNoValueFloatAddress));
+}
+GUEST_ROUTINE_AT(0x821C8460, UpdateMatchProgressVariable);
+
+}  // namespace game::fight

@@ -1,0 +1,74 @@
+// The game-state accessors: the words of the pause block (the hold words the
+// camera and the fighter steps read), the sub-mode words, and the small match
+// questions (final match, name entry, rank).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "game/fight/records/fighter_records.h"
+#include "guest/kit.h"
+
+namespace game::fight {
+
+// The pause block of the game state: every caller of the block accessors
+// passes this address (it is the game state's scene-kind word onward).
+inline constexpr GuestAddress kSceneKindRecordAddress = 0x825A0204;
+
+struct PauseBlock {
+    be<int32_t> sceneKind;      // +0x00
+    be<int32_t> hold;           // +0x04  the word a flag index of -1 names
+    be<int32_t> sideStates[2];  // +0x08  per fighter index
+    uint8_t pad_10[16];         // +0x10
+    be<int32_t> pauseWord;      // +0x20  the combined pause word
+    uint8_t pad_24[4];          // +0x24
+    be<int32_t> extraHold;      // +0x28
+};
+static_assert(offsetof(PauseBlock, hold) == 4 && offsetof(PauseBlock, sideStates) == 8);
+static_assert(offsetof(PauseBlock, pauseWord) == 32 && offsetof(PauseBlock, extraHold) == 40);
+static_assert(sizeof(PauseBlock) == 44);  // the part the accessors use
+
+inline GuestPtr<PauseBlock> GamePauseBlock() { return GuestPtr<PauseBlock>(kSceneKindRecordAddress); }
+
+// 1 while the front-end host task runs (also called MenuHostFlag).
+inline constexpr GuestAddress kMenuHostFlagAddress = 0x825A1230;
+
+// The combined pause word of the block. Inline:
+// the camera works read it every frame.
+inline int32_t GetFieldAt32(GuestAddress block) { return GuestPtr<PauseBlock>(block)->pauseWord; }  // 0x821D6398
+// The combined pause word of the game state's block: what the camera works
+// hold on.
+inline int32_t GameHoldWord() { return GetFieldAt32(kSceneKindRecordAddress); }
+// The pause word ORed with both fighters' own hold requests. Inline, as
+// GetFieldAt32.
+inline int32_t GetFieldAt32OrFlags(GuestAddress block) {  // 0x821D63A0
+    return GuestPtr<PauseBlock>(block)->pauseWord | GetFighterRecord(0)->holdRequest | GetFighterRecord(1)->holdRequest;
+}
+// The hold word ORed with both side states.
+int32_t OrFieldsAt4To12(GuestAddress block);  // 0x821D63D0
+// Sets the side word of the fighter index the byte names (-1: the hold word).
+// Also called SetPlayerFlagWord.
+void SetGameStateFighterFlag(GuestAddress block, GuestAddress indexByte);  // 0x821D6B50
+// Also called ClearPlayerFlagWord.
+void ClearGameStateFighterFlag(GuestAddress block, GuestAddress indexByte);  // 0x821D6B70
+// Stores the extra hold word and rewrites both fighters' hold bytes from it.
+void SetModeFlagBits(GuestAddress block, int32_t value);  // 0x821D6B90
+// The extra hold word of the block (the camera's GameHoldState).
+int32_t GetFieldAt40(GuestAddress block);  // 0x821D6C30
+// Also called SetSecondSubMode.
+void SetGameStateShort1D2(int32_t value);  // 0x821D6F70
+// The sub-mode and its step number. Also called SetBoutNumber.
+void SetGameSubMode(int32_t value);  // 0x821D6F88
+// 1 when the run has reached its final match.
+int32_t IsFinalMatchReached();  // 0x821D8220
+// The game state's word +0x21C.
+uint32_t GetGameStateField();  // 0x821D8298
+// n above hi wraps into lo..hi; callers pass hi >= lo.
+int32_t WrapIntoRange(int32_t n, int32_t hi, int32_t lo);  // 0x821D8330
+// 1 when the fighter's name entry runs (0: either fighter's).
+int32_t TestRecordFlags120(GuestAddress fighter);  // 0x821D8790
+int32_t IsPlayerRanked();                          // 0x821D87E0
+// Also called IsNoticeSuppressed.
+int32_t GetGameStateWord1230();  // 0x821D91C8
+
+}  // namespace game::fight

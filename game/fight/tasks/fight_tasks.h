@@ -1,0 +1,91 @@
+// The fight's tasks: the start of each fighter's update and event tasks and
+// of the match's pair and post tasks, the fighter update task with its
+// per-frame flags and factors, and the end of the fighters' draw tasks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "game/fight/records/fighter_records.h"
+#include "guest/kit.h"
+
+namespace game::framework {
+struct TaskNode;
+}
+
+namespace game::fight {
+
+// The work area of both fighter tasks.
+struct FighterTaskWorkArea {
+    be<int32_t> fighterIndex;         // +0x00  node +80
+    GuestPtr<FighterRecord> fighter;  // +0x04  node +84
+};
+static_assert(offsetof(FighterTaskWorkArea, fighter) == 4);
+static_assert(sizeof(FighterTaskWorkArea) == 8);
+
+inline constexpr uint32_t kFighterTaskWorkOffset = 80;
+inline GuestPtr<FighterTaskWorkArea> FighterTaskWork(GuestAddress node) {
+    return GuestPtr<FighterTaskWorkArea>(node + kFighterTaskWorkOffset);
+}
+
+// The draw tasks' work-area words the fighter code writes (node offsets).
+inline constexpr uint32_t kDrawTaskBoneMatrixOffset = 92;  // the bone matrix the model follows
+inline constexpr uint32_t kDrawTaskOwnerOffset = 336;      // the fighter update task's node
+
+// Task priorities of the fight.
+inline constexpr int32_t kPairTaskPriority = 150;
+inline constexpr int32_t kPostTaskPriority = 350;
+inline constexpr int32_t kEventTaskPriorityOffset = 100;
+
+// Game-image data the fight tasks read.
+inline constexpr GuestAddress kPlayerNameFormatAddress = 0x82013248;
+inline constexpr GuestAddress kUpdateTaskNameFormatAddress = 0x82013240;
+inline constexpr GuestAddress kEventTaskNameFormatAddress = 0x82013238;
+inline constexpr GuestAddress kPairTaskNameAddress = 0x82013098;
+inline constexpr GuestAddress kSingleFighterTaskNameAddress = 0x8201308C;
+inline constexpr GuestAddress kPostTaskNameAddress = 0x82013084;
+inline constexpr GuestAddress kFighterTuningTableAddress = 0x825297D0;
+inline constexpr GuestAddress kFighterBlockTableAddress = 0x8257E2E0;  // 56 bytes per fighter index
+inline constexpr GuestAddress kLandingKindListAddress = 0x8252D2B0;    // words ended by -1
+inline constexpr GuestAddress kRandomButtonWordsAddress = 0x8252D2C4;  // three words
+inline constexpr GuestAddress kLandingSnapAddress = 0x820007D8;
+inline constexpr GuestAddress kZeroAddress = 0x820007CC;  // 0.0
+inline constexpr GuestAddress kRefillLifeAddress = 0x82007034;
+inline constexpr GuestAddress kLargestDistanceAddress = 0x82004220;
+inline constexpr GuestAddress kDistanceCurveOffsetAddress = 0x82000930;
+inline constexpr GuestAddress kDistanceCurveScaleAddress = 0x8201300C;
+inline constexpr GuestAddress kDistanceFactorSnapAddress = 0x820069F4;
+
+// The slot of the bone-matrix buffers (256 matrices of 64 bytes each) that
+// counter value k names.
+inline GuestAddress BoneMatrixBuffer(GuestPtr<FighterRecord> f, int32_t k) {
+    return f.Address() + offsetof(FighterRecord, boneSets) + 16384u * static_cast<uint32_t>(k);
+}
+
+// ---- task set-up ----------------------------------------------------------------------
+
+void StartFighterTasks(int32_t index, int32_t character, int32_t entry, int32_t basePriority,
+                       int32_t item);  // guest 0x821D0770
+void StartMatchTasks();                // guest 0x821CCCE8
+// The class of the character id in the second argument (0 outside 1..29).
+// Also called ClassifyModeId.
+int32_t ClassifyCharacterId(int32_t unused, int32_t id);  // guest 0x821D7AB0
+void EndFighterTask(GuestPtr<framework::TaskNode> task);  // guest 0x821C9368
+
+// ---- the fighter update task --------------------------------------------------------------
+
+void UpdateFighter(GuestPtr<framework::TaskNode> task);  // guest 0x821D0018
+void RefillLifeForGameMode7(GuestPtr<FighterRecord> f);  // guest 0x821D9148
+void UpdateBearingSideFlags(GuestPtr<FighterRecord> f);  // guest 0x821C5B90
+void UpdateDistanceFactor(GuestPtr<FighterRecord> f);    // guest 0x821C66F8
+void SelectFighterShapeSet(GuestPtr<FighterRecord> f);   // guest 0x821C75F0
+
+// ---- the draw tasks -----------------------------------------------------------------------
+
+void EndFighterDrawTask(GuestPtr<framework::TaskNode> task);  // guest 0x821CCE30
+
+// ---- reached by the sound front-end (not built yet) ----
+// 1 when the game mode is 1 and the sub-mode 7, else 0.
+int32_t IsModeOneSubSeven();  // guest 0x821D8198
+
+}  // namespace game::fight

@@ -1,0 +1,72 @@
+// A fighter's body in the fight: the body step of the pair update (ground
+// blend, fall and landing, damping and friction, foot planting, skeleton),
+// the root motion of its tracks, its follow point and drift, the part-mask
+// test of the ground flags, the pose-node set-up, and the event-task steps
+// (sway pulse, body orientation, contact value and effects, chain pins), the
+// state-versus-contact test and the match's post step.
+#pragma once
+
+#include <cstdint>
+
+#include "game/fight/skeleton/node_controllers.h"
+#include "game/fight/skeleton/pose_state.h"
+#include "guest/kit.h"
+
+namespace game::fight {
+
+struct FighterRecord;
+
+// ---- the body step -------------------------------------------------------------------------
+
+// The 64-bit word at the start of a record, 0 for a null record.
+uint64_t ReadRecordFlags64(GuestAddress record);  // 0x821bf1e8
+// Hands the flag bits (1 first, 2 second, 4 third) to the pose modifiers and
+// stores the amount as the model's ground offset.
+void SetPoseModifierFlags(GuestPtr<FighterPoseState> model, GuestPtr<Matrix44> bones, int32_t first, int32_t second,
+                          int32_t third, float amount);  // 0x821c2520
+// Clears the pose block's counters and builds its node controllers into
+// `area` (set A, work bones from 0, then two more); answers the end of what
+// the build wrote. Also called "InitFighterNodeBlock".
+GuestAddress InitFighterPoseNodes(GuestPtr<FighterPoseBlock> block, GuestPtr<ModelNode> nodes, int32_t nodeCount,
+                                  GuestAddress area);  // 0x821c25f8
+// Grows the fall speed (+10240) toward its limit.
+void AccumulateFallSpeed(GuestPtr<FighterRecord> fighter);  // 0x821c2cd8
+// 0 when the current action's part mask shares a bit with `mask` or the
+// fighter falls, is down or flagged (byte variables 32, 4, 3); else 1.
+int32_t TestActionPartMask(GuestPtr<FighterRecord> fighter, int32_t mask);  // 0x821c3e70
+// Moves the body by the decaying drift while the fighter's step flag is set.
+void ApplyFighterDrift(GuestPtr<FighterRecord> fighter);  // 0x821c3ee8
+// Keeps the feet on the ground: chooses the planted foot, decays the locks,
+// nudges a foot bone along the body's motion or eases its target.
+void PlantFighterFeet(GuestPtr<FighterRecord> fighter);  // 0x821c4280
+// The per-fighter body step of the pair update.
+void PoseFighterWithAttachments(GuestPtr<FighterRecord> fighter);  // 0x821c45c8
+// Lets the follow point trail the fighter's position.
+void UpdateFighterFollowPoint(GuestPtr<FighterRecord> fighter);  // 0x821c4a08
+// Collects root motion that the step flag holds back.
+void AccumulateBlockedRootMotion(GuestPtr<FighterRecord> fighter, float dx, float dz);  // 0x821c4be8
+// Moves the body by the weighted, turned change of track `track`'s root
+// offset since the last frame.
+void ApplyTrackRootMotion(GuestPtr<FighterRecord> fighter, int32_t track);  // 0x821c4c60
+
+// ---- the event steps ------------------------------------------------------------------------
+
+// Steps the sway pulse and hands its angle and value to the pose.
+void StepFighterSwayPulse(GuestPtr<FighterRecord> fighter);  // 0x821c34c0
+// The upper body's pitch and roll as sector codes, with hysteresis; byte
+// variable 7 marks the body upside down.
+void ClassifyFighterBodyOrientation(GuestPtr<FighterRecord> fighter);  // 0x821c35d0
+// 11 (states below 64) or 12 when the fighter's state catches a contact with
+// attribute words `a` and `b`; 0 otherwise.
+int32_t EvaluateStateAgainstContact(GuestPtr<FighterRecord> fighter, uint32_t a, uint32_t b);  // 0x821c37b8
+// The value of the contact the fighter receives.
+float ComputeContactValue(GuestPtr<FighterRecord> fighter);  // 0x821c3a88
+// Spawns the effects of a contact on the fighter's parts; `params` are three
+// 16-bit spawn parameters.
+void SpawnContactEffects(GuestPtr<FighterRecord> fighter, GuestPtr<be<int16_t>> params);  // 0x821c3ba0
+// The match's post task update (priority 350).
+void RunFighterPostStep();  // 0x821c3fa8
+// Pins the limb-chain targets 4..7 to four bones.
+void PinChainTargetsToBones(GuestPtr<FighterRecord> fighter);  // 0x821c4558
+
+}  // namespace game::fight

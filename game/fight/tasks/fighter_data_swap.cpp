@@ -1,0 +1,208 @@
+#include "game/fight/tasks/fighter_data_swap.h"
+
+#include "game/fight/records/fighter_records.h"
+#include "game/input/pad_state.h"
+#include "zuk/log.h"
+
+namespace game::fight {
+
+namespace {
+
+// The fields of one record, reversed in place as the platform layer's
+// byte-swap routines do (platform::ByteSwap16InPlace and its siblings). A
+// block converts tens of thousands of fields, so the record's host address is
+// taken once; a record that straddles the remapped top of guest memory goes
+// field by field.
+class RecordFields {
+public:
+    RecordFields(GuestAddress base, uint32_t length)
+        : base_(base), host_(Contiguous(base, length) ? HostPtr(base) : nullptr) {}
+
+    template <class T>
+    [[gnu::always_inline]] void Swap(uint32_t offset) const {
+        uint8_t* p = host_ ? host_ + offset : HostPtr(base_ + offset);
+        T value;
+        std::memcpy(&value, p, sizeof(T));
+        value = guest::ByteSwap(value);
+        std::memcpy(p, &value, sizeof(T));
+    }
+    [[gnu::always_inline]] void Swap16(std::initializer_list<uint32_t> offsets) const {
+        for (uint32_t o : offsets) Swap<uint16_t>(o);
+    }
+    [[gnu::always_inline]] void Swap32(std::initializer_list<uint32_t> offsets) const {
+        for (uint32_t o : offsets) Swap<uint32_t>(o);
+    }
+
+private:
+    static bool Contiguous(GuestAddress base, uint32_t length) {
+        GuestAddress last = base + length - 1;
+        return last >= base && (base >= 0xE0000000u) == (last >= 0xE0000000u);
+    }
+    GuestAddress base_;
+    uint8_t* host_;
+};
+
+constexpr uint32_t kEntrySize = sizeof(MotionEntry);
+constexpr uint32_t kActionSize = sizeof(ActionRecord);
+constexpr uint32_t kGroupSize = 52;
+constexpr uint32_t kRangeEntrySize = 8;
+constexpr uint32_t kRangeHeaderSize = 20;
+
+// Values of the record as the file holds them (little-endian), read before
+// the conversion.
+uint16_t FileU16(GuestAddress a) { return __builtin_bswap16(Load16(a)); }
+uint32_t FileU32(GuestAddress a) { return __builtin_bswap32(Load32(a)); }
+
+// Does a table of `count` records of `recordSize` bytes at `offset` lie
+// inside a record of `size` bytes?
+bool TableFits(uint64_t offset, uint64_t count, uint64_t recordSize, uint64_t size) {
+    return count == 0 || (offset <= size && count * recordSize <= size - offset);
+}
+
+GuestAddress CopyAndAnswer(GuestAddress record, int32_t size, GuestAddress destination) {
+    if (size > 0 && destination != 0) {
+        input::CopyIfPositive(destination, record, size);
+        return destination;
+    }
+    return record;
+}
+
+GuestAddress Refuse(const char* what, GuestAddress record, int32_t size) {
+    ZUK_LOG_WARN("io", "{} at {:08X} ({} bytes) does not fit its size: left unconverted", what, record, size);
+    return 0;
+}
+
+}  // namespace
+
+void SwapShortTriple(GuestAddress address) { RecordFields(address, 6).Swap16({0, 2, 4}); }
+GUEST_ROUTINE_AT(0x821C0788, SwapShortTriple);
+
+void SwapActionRecord(GuestAddress record) {
+    RecordFields r(record, kActionSize);
+    r.Swap<uint64_t>(0);
+    for (uint32_t o = 8; o < 50; o += 2) r.Swap<uint16_t>(o);  // seven triples
+    for (uint32_t o = 50; o < 92; o += 2) r.Swap<uint16_t>(o);
+}
+GUEST_ROUTINE_AT(0x821C0810, SwapActionRecord);
+
+namespace {
+
+void SwapTrackEntryAt(const RecordFields& r, uint32_t at) {
+    r.Swap16({at, at + 2, at + 4});
+    r.Swap32({at + 8, at + 12});
+}
+
+void SwapEntryHead(const RecordFields& r) {
+    SwapTrackEntryAt(r, 0);
+    SwapTrackEntryAt(r, 16);
+    r.Swap<uint64_t>(32);
+    r.Swap<uint64_t>(40);
+    r.Swap32({48, 52, 56});
+}
+
+}  // namespace
+
+void SwapTrackEntry(GuestAddress entry) { SwapTrackEntryAt(RecordFields(entry, sizeof(TrackEntry)), 0); }
+GUEST_ROUTINE_AT(0x821C0B08, SwapTrackEntry);
+
+void SwapMotionEntryHead(GuestAddress entry) { SwapEntryHead(RecordFields(entry, 60)); }
+GUEST_ROUTINE_AT(0x821C0BD0, SwapMotionEntryHead);
+
+void SwapMotionEntry(GuestAddress entry) {
+    RecordFields r(entry, kEntrySize);
+    SwapEntryHead(r);
+    r.Swap32({80, 84});
+    r.Swap16({88, 90});
+}
+GUEST_ROUTINE_AT(0x821C0CA8, SwapMotionEntry);
+
+void SwapMotionBankRow(GuestAddress bankFields, int32_t row) {
+    RecordFields(bankFields + 36 + 8 * static_cast<uint32_t>(row), 8).Swap16({0, 2, 4, 6});
+}
+GUEST_ROUTINE_AT(0x821C0D58, SwapMotionBankRow);
+
+void SwapMotionBankFields(GuestAddress block, int32_t bank) {
+    GuestAddress k = block + sizeof(MotionBank) * static_cast<uint32_t>(bank);
+    RecordFields r(k, 204);
+    r.Swap16({40, 42, 44, 46});
+    r.Swap32({48, 52, 56, 60, 64, 68, 72});
+    for (uint32_t o = 76; o < 204; o += 2) r.Swap<uint16_t>(o);  // the sixteen rows
+}
+GUEST_ROUTINE_AT(0x821C0E10, SwapMotionBankFields);
+
+void SwapMotionBankBlock(GuestAddress block) {
+    GuestPtr<MotionBankBlock> b(block);
+    RecordFields header(block, sizeof(MotionBankBlock));
+    header.Swap16({0, 2});
+    header.Swap<uint32_t>(36);
+    for (int32_t k = 0; k < kMotionBankCount; ++k) SwapMotionBankFields(block, k);
+    header.Swap32({696, 700, 704, 708, 712});
+    GuestAddress entries = block + b->banks[0].entries.Address();
+    int32_t entryCount = b->banks[0].entryCount;
+    for (int32_t i = 0; i < entryCount; ++i) SwapMotionEntry(entries + kEntrySize * i);
+    GuestAddress actions = block + b->banks[0].actions.Address();
+    uint32_t actionCount = b->actionCount;
+    for (uint32_t i = 0; i < actionCount; ++i) SwapActionRecord(actions + kActionSize * i);
+    uint32_t count = b->actionEntryCount;
+    if (count != 0) {
+        RecordFields actionEntries(block + b->banks[0].actionEntries, 2 * count);
+        for (uint32_t i = 0; i < count; ++i) actionEntries.Swap<uint16_t>(2 * i);
+    }
+}
+GUEST_ROUTINE_AT(0x821C0FC8, SwapMotionBankBlock);
+
+GuestAddress ConvertMotionBankBlock(GuestAddress record, int32_t size, GuestAddress destination) {
+    // The counts and offsets come from the file: every table must lie inside
+    // the block before anything is converted (the console trusted them).
+    uint64_t n = size > 0 ? static_cast<uint64_t>(size) : 0;
+    if (n < sizeof(MotionBankBlock)) return Refuse("Motion-bank block", record, size);
+    int16_t entryCount = static_cast<int16_t>(FileU16(record + offsetof(MotionBank, entryCount)));
+    uint32_t actionCount = FileU32(record + offsetof(MotionBankBlock, actionCount));
+    uint32_t actionEntryCount = FileU32(record + offsetof(MotionBankBlock, actionEntryCount));
+    if (!TableFits(FileU32(record + offsetof(MotionBank, entries)), entryCount > 0 ? entryCount : 0, kEntrySize, n) ||
+        !TableFits(FileU32(record + offsetof(MotionBank, actions)), actionCount, kActionSize, n) ||
+        !TableFits(FileU32(record + offsetof(MotionBank, actionEntries)), actionEntryCount, 2, n))
+        return Refuse("Motion-bank block", record, size);
+    SwapMotionBankBlock(record);
+    return CopyAndAnswer(record, size, destination);
+}
+GUEST_ROUTINE_AT(0x821C11C0, ConvertMotionBankBlock);
+
+GuestAddress ConvertGroupTable(GuestAddress record, int32_t size, GuestAddress destination) {
+    uint64_t n = size > 0 ? static_cast<uint64_t>(size) : 0;
+    if (n < 4) return Refuse("Group table", record, size);
+    int32_t groups = static_cast<int32_t>(FileU32(record));
+    if (!TableFits(4, groups > 0 ? static_cast<uint64_t>(groups) : 0, kGroupSize, n))
+        return Refuse("Group table", record, size);
+    RecordFields(record, 4).Swap<uint32_t>(0);
+    for (int32_t g = 0; g < groups; ++g) {
+        RecordFields group(record + 4 + kGroupSize * static_cast<uint32_t>(g), kGroupSize);
+        group.Swap16({0, 2});
+        for (uint32_t o = 4; o < 52; o += 2) group.Swap<uint16_t>(o);  // six rows of four
+    }
+    return CopyAndAnswer(record, size, destination);
+}
+GUEST_ROUTINE_AT(0x821C1210, ConvertGroupTable);
+
+GuestAddress ConvertRangeTable(GuestAddress record, int32_t size, GuestAddress destination) {
+    uint64_t n = size > 0 ? static_cast<uint64_t>(size) : 0;
+    if (n < kRangeHeaderSize) return Refuse("Range table", record, size);
+    uint32_t first = FileU32(record);
+    uint32_t firstOffset = FileU32(record + 4), secondOffset = FileU32(record + 8);
+    if (!TableFits(firstOffset, first, kRangeEntrySize, n)) return Refuse("Range table", record, size);
+    uint32_t second = 0;
+    if (first != 0) {
+        GuestAddress last = record + firstOffset + kRangeEntrySize * (first - 1);
+        second = uint32_t{FileU16(last)} + FileU16(last + 2);
+    }
+    if (!TableFits(secondOffset, second, kRangeEntrySize, n)) return Refuse("Range table", record, size);
+    RecordFields(record, kRangeHeaderSize).Swap32({0, 4, 8, 12, 16});
+    for (uint32_t j = 0; j < first; ++j)
+        RecordFields(record + firstOffset + kRangeEntrySize * j, kRangeEntrySize).Swap16({0, 2, 4, 6});
+    for (uint32_t j = 0; j < second; ++j)
+        RecordFields(record + secondOffset + kRangeEntrySize * j, kRangeEntrySize).Swap16({0, 2, 4, 6});
+    return CopyAndAnswer(record, size, destination);
+}
+GUEST_ROUTINE_AT(0x821C1370, ConvertRangeTable);
+
+}  // namespace game::fight

@@ -1,0 +1,49 @@
+// Whether a fighter may act, the fighter update task's start, the display
+// tasks' per-frame routine, the per-fighter data names, the fighter's sound
+// request, the pair task's guard, the fighter state code and the deleting
+// destructors of six achievement-condition classes.
+#pragma once
+
+#include <cstdint>
+
+#include "game/fight/records/fighter_records.h"
+#include "guest/kit.h"
+
+namespace game::framework {
+struct TaskNode;
+}
+
+namespace game::fight {
+
+inline constexpr GuestAddress kModeWord2DBD0Address = 0x8252DBD0;
+
+int32_t GetModeWord2DBD0();
+// Clears the fighter's slot table word.
+void ClearSlotTableWord(GuestAddress fighter);  // guest 0x821E0CC8
+// 1 when the fighter may act. Kind 1 is what nearly every caller asks.
+int32_t EvaluateFighterRule(GuestPtr<FighterRecord> f, int32_t kind);
+// Start routine of the fighter update task. Also called StartFighterUpdateTask.
+void BeginFighterTask(GuestPtr<framework::TaskNode> task);
+void UpdateFighterDisplayTask(GuestPtr<framework::TaskNode> task);
+// Ends a task (command 1) when the address is not 0. The word that named it
+// still names the freed node: the caller clears it.
+void EndTaskIfSet(uint32_t unused, GuestPtr<framework::TaskNode> task);
+int32_t IsFighterSoundReady(GuestPtr<FighterRecord> f);
+// The fighter's 16-byte data name from the game image's format and a, b + 1.
+GuestAddress FormatSlotName(int32_t fighterIndex, int32_t a, int32_t b);
+int32_t FormatAndScanSlotName(GuestAddress resident, int32_t fighterIndex, int32_t a, int32_t b);
+
+// Start routines of the pair task. Also called StartPairTask and
+// StartSingleFighterPairTask.
+void BeginPairTask(GuestPtr<framework::TaskNode> task);
+void BeginSingleFighterTask(GuestPtr<framework::TaskNode> task);
+int32_t ComputeFighterStateCode(GuestPtr<FighterRecord> f);
+
+GuestAddress DestroyAchievementCondition3(GuestAddress object, uint32_t flags);
+GuestAddress DestroyAchievementCondition4(GuestAddress object, uint32_t flags);
+GuestAddress DestroyAchievementCondition6(GuestAddress object, uint32_t flags);
+GuestAddress DestroyAchievementCondition11(GuestAddress object, uint32_t flags);
+GuestAddress DestroyAchievementCondition13(GuestAddress object, uint32_t flags);
+GuestAddress DestroyAchievementCondition15(GuestAddress object, uint32_t flags);
+
+}  // namespace game::fight

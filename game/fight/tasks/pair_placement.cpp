@@ -1,0 +1,126 @@
+// The pair task's placement routines: a fighter's position shift, its root
+// delta, the pair distance limit and the push share factor.
+#include <cmath>
+
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/records/fighter_variables.h"
+#include "game/fight/ground/ground_contact.h"
+#include "game/fight/tasks/pair_step.h"
+#include "game/flow/character_scene.h"
+#include "game/flow/scene_records.h"
+#include "game/framework/math_native.h"
+#include "game/framework/math_routines.h"
+
+namespace game::fight {
+
+namespace {
+
+float K(GuestAddress address) { return LoadFloat(address); }
+
+constexpr GuestAddress kPairDistanceLimit = 0x8252CF4C;
+constexpr GuestAddress kCharacter19PairLimit = 0x82003F88;
+constexpr GuestAddress kLeastRootMotion = 0x820040EC;
+constexpr GuestAddress kStanceCrouch = 0x82013010;
+constexpr GuestAddress kStanceLow = 0x82003F4C;
+constexpr GuestAddress kStanceDownHit = 0x8200E314;
+constexpr GuestAddress kStanceDown = 0x820007DC;
+constexpr GuestAddress kStanceBraced = 0x82004318;
+constexpr GuestAddress kFloat1Rate = 0x820007E8;
+// The stage ground's update for a moved fighter. No description of it is
+// known: it is called at its address, and until something is registered there
+// the call is logged once and does nothing.
+constexpr GuestAddress kUpdateGroundForFighterAddress = 0x821247D0;
+
+float LengthXZ(float x, float z) { return std::sqrt(framework::native::Fmadd(z, z, x * x)); }
+
+}  // namespace
+
+GuestPtr<Matrix44> BoneOne(GuestAddress buffer) { return GuestPtr<Matrix44>(buffer + 64); }
+
+void ShiftFighterPosition(GuestPtr<FighterRecord> fighter, float x, float y, float z) {
+    if (std::isnan(x)) x = 0.0f;
+    if (std::isnan(y)) y = 0.0f;
+    if (std::isnan(z)) z = 0.0f;
+    FighterRecord& f = *fighter;
+    f.followLead[0] = x;
+    f.followLead[1] = z;
+    f.bodyX = f.bodyX - x;
+    f.rootHeight = f.rootHeight - y;
+    f.bodyZ = f.bodyZ - z;
+    f.impactAmount = f.impactAmount + LengthXZ(x, z);
+    CallGuest<void>(kUpdateGroundForFighterAddress, kGroundContactRecordAddress, fighter.Address());
+}
+GUEST_ROUTINE_AT(0x821C7250, ShiftFighterPosition);
+
+void UpdateFighterRootDelta(GuestPtr<FighterRecord> fighter) {
+    FighterRecord& f = *fighter;
+    const Matrix44& now = *BoneOne(f.boneMatrices);
+    const Matrix44& before = *BoneOne(f.previousBoneMatrices);
+    const float half = K(kHalfAddress);
+    be<float>* smooth[3] = {&f.directionX, &f.directionY, &f.directionZ};
+    for (int a = 0; a < 3; ++a) {
+        const float d = now.m[3][a] - before.m[3][a];
+        f.rootDelta[a] = d;
+        const float s = *smooth[a];
+        *smooth[a] = s + (d - s) * half;
+    }
+    if (FighterShared()->stepFlagWords[static_cast<uint32_t>(f.fighterIndex) & 1] == 0) {
+        f.drift[0] = f.directionX;
+        f.drift[2] = f.directionZ;
+    }
+}
+GUEST_ROUTINE_AT(0x821C7300, UpdateFighterRootDelta);
+
+void LimitPairSeparation(GuestPtr<FighterRecord> fighter) {
+    FighterRecord& f = *fighter;
+    FighterRecord& o = *f.opponent;
+    const float dist = LengthXZ(f.bodyX - o.bodyX, f.bodyZ - o.bodyZ);
+    float limit = K(kPairDistanceLimit);
+    if (flow::IsCharacter19Active() != 0 && flow::GetGameState()->sceneState == 2) limit = K(kCharacter19PairLimit);
+    if (f.byteVariables[50] != 0 || o.byteVariables[50] != 0 || !(dist > limit)) return;
+    const float least = K(kLeastRootMotion);
+    float a = LengthXZ(f.rootDelta[0], f.rootDelta[2]);
+    float b = LengthXZ(o.rootDelta[0], o.rootDelta[2]);
+    if (a < least) a = least;
+    if (b < least) b = least;
+    const float share = (a * a) / (a * a + b * b);
+    const float angle = framework::AngleAtan2(f.bodyX - o.bodyX, f.bodyZ - o.bodyZ);
+    float s, c;
+    framework::native::AngleSinCos(angle, s, c);
+    const float pull = (dist - limit) * share;
+    f.bodyX = f.bodyX - s * pull;
+    f.bodyZ = f.bodyZ - c * pull;
+}
+GUEST_ROUTINE_AT(0x821C73A8, LimitPairSeparation);
+
+float SetFloatVariable1FromOpponent(GuestPtr<FighterRecord> fighter) {
+    FighterRecord& f = *fighter;
+    const FighterRecord& o = *f.opponent;
+    const uint8_t* v = f.byteVariables;
+    if (v[28] != 0 || o.byteVariables[28] != 0) return 0.0f;
+    float factor;
+    switch (static_cast<int16_t>(f.shortVariables[0])) {
+        case 2:
+            factor = K(kStanceCrouch);
+            break;
+        case 5:
+            factor = K(kStanceLow);
+            break;
+        case 6:
+        case 7:
+            factor = K(kStanceDown);
+            break;
+        default:
+            if (v[32] != 0 || v[4] != 0) factor = v[18] != 0 ? K(kStanceDownHit) : K(kStanceLow);
+            else if (v[19] != 0) factor = K(kStanceDown);
+            else if (v[2] != 0) factor = K(kStanceCrouch);
+            else factor = K(kOneAddress);
+    }
+    if (v[27] != 0) factor = factor * K(kStanceBraced);
+    const float value = o.floatCurrent[7] * factor;
+    SetFighterFloatPair(fighter, 1, value, 4, K(kFloat1Rate));
+    return value;
+}
+GUEST_ROUTINE_AT(0x821C74D8, SetFloatVariable1FromOpponent);
+
+}  // namespace game::fight

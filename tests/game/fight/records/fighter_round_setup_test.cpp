@@ -1,0 +1,109 @@
+// Placement of a fighter and the reset of its float slots.
+#include "fighter_fixture.h"
+#include "game/fight/tasks/fighter_readiness.h"
+#include "game/fight/tasks/match_support.h"
+#include "support/fake_routine.h"
+#include "support/log_capture.h"
+
+using namespace guest;
+using namespace game;
+using namespace game::fight;
+using game::fight::testing::FighterTest;
+using guest::testing::FakeRoutine;
+
+namespace {
+
+constexpr GuestAddress kLiftAddress = 0x82003FD0;
+constexpr GuestAddress kStageCellsAddress = 0x82124980;
+
+class PlacementTest : public FighterTest {
+protected:
+    PlacementTest() { StoreFloat(kLiftAddress, 1.5f); }
+    FakeRoutine<void(GuestAddress)> cells_{kStageCellsAddress};
+};
+
+TEST_F(PlacementTest, PositionSetsEveryPointAndClearsTheMotionFloats) {
+    f0->impactAmount = 3.0f;
+    f0->followLead[0] = 3.0f;
+    f0->approachFraction = 0.5f;
+    for (int k = 0; k < kTrackCount; ++k) FighterTrack(f0, k)->rootOffset[2] = 2.0f;
+    SetFighterPosition(f0.Address(), 1.0f, 2.0f, 3.0f);
+    EXPECT_FLOAT_EQ(f0->bodyX, 1.0f);
+    EXPECT_FLOAT_EQ(f0->rootHeight, 2.0f);
+    EXPECT_FLOAT_EQ(f0->bodyZ, 3.0f);
+    EXPECT_FLOAT_EQ(f0->position[0], 1.0f);
+    EXPECT_FLOAT_EQ(f0->position[1], 2.0f);
+    EXPECT_FLOAT_EQ(f0->position[2], 3.0f);
+    EXPECT_FLOAT_EQ(f0->followPoint[0], 1.0f);
+    EXPECT_FLOAT_EQ(f0->followPoint[1], 3.5f);
+    EXPECT_FLOAT_EQ(f0->followPoint[2], 3.0f);
+    EXPECT_FLOAT_EQ(f0->impactAmount, 0.0f);
+    EXPECT_FLOAT_EQ(f0->followLead[0], 0.0f);
+    EXPECT_FLOAT_EQ(f0->approachFraction, 0.0f);
+    for (int k = 0; k < kTrackCount; ++k) EXPECT_FLOAT_EQ(FighterTrack(f0, k)->rootOffset[2], 0.0f) << k;
+    ASSERT_EQ(cells_.callCount(), 1u);
+    EXPECT_EQ(std::get<0>(cells_.calls()[0]), f0.Address());
+}
+
+TEST_F(PlacementTest, AttachedObjectsAreResetAlongTheirList) {
+    GuestPtr<ChainRootNode> a(Alloc(sizeof(ChainRootNode))), b(Alloc(sizeof(ChainRootNode)));
+    a->next = b.Address();
+    b->next = 0;
+    a->stored.m[3][0] = 5.0f;
+    b->stored.m[3][0] = 5.0f;
+    f0->poseBlock.chainList1 = a.Address();
+    SetFighterPosition(f0.Address(), 0.0f, 0.0f, 0.0f);
+    EXPECT_NE(LoadFloat(a.Address() + 48), 5.0f);
+    EXPECT_NE(LoadFloat(b.Address() + 48), 5.0f);
+}
+
+TEST_F(PlacementTest, FacingFromTheBaseYawKeepingTheThrowTurnWhenAsked) {
+    f0->poseState.motionPhaseB = 0.25f;
+    struct Case {
+        uint8_t var28;
+        float throwTurn;
+    };
+    for (const Case& c : {Case{0, 0.0f}, Case{1, 0.7f}}) {
+        f0->byteVariables[28] = c.var28;
+        f0->throwTurn = 0.7f;
+        f0->turnWord = 3;
+        f0->turnFloats[1] = 1.0f;
+        f0->angleX = 1.0f;
+        ApplyFighterRoundParams(f0.Address(), 1.0f, 0.0f, 2.0f, 0.125f);
+        EXPECT_FLOAT_EQ(f0->yaw, 0.125f);
+        EXPECT_FLOAT_EQ(f0->facingYaw, 0.375f);
+        EXPECT_FLOAT_EQ(f0->throwTurn, c.throwTurn);
+        EXPECT_EQ(f0->turnWord, 0);
+        EXPECT_FLOAT_EQ(f0->turnFloats[1], 0.0f);
+        EXPECT_FLOAT_EQ(f0->angleX, 0.0f);
+        EXPECT_FLOAT_EQ(f0->bodyX, 1.0f);
+    }
+    ApplyFighterRoundParams(f0.Address(), 0.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(f0->facingYaw, 0.25f);  // facing 0: the fighter's own base yaw
+}
+
+TEST_F(PlacementTest, FloatSlotReset) {
+    FakeRoutine<decltype(ClearSlotTableWord)> slotTable(&ClearSlotTableWord);
+    for (int k = 0; k < kFloatPairCount; ++k) {
+        f0->floatCurrent[k] = 3.0f;
+        f0->floatRate[k] = 3.0f;
+    }
+    f0->byteVariables[7] = 1;
+    f0->slotWords[0] = 9;
+    f0->float33C = 9.0f;
+    f0->slotWords340[2] = 9;
+    f0->word1604 = 4;
+    ResetFighterFloatSlots(f0.Address());
+    for (int k = 0; k < kFloatPairCount; ++k) {
+        EXPECT_FLOAT_EQ(f0->floatCurrent[k], 0.0f);
+        EXPECT_FLOAT_EQ(f0->floatRate[k], -1.0f);  // the fixture's no-value float
+    }
+    EXPECT_EQ(f0->byteVariables[7], 0);
+    EXPECT_EQ(f0->slotWords[0], 0u);
+    EXPECT_FLOAT_EQ(f0->float33C, 0.0f);
+    EXPECT_EQ(f0->slotWords340[2], 0u);
+    EXPECT_EQ(f0->word1604, -1);
+    ASSERT_EQ(slotTable.callCount(), 1u);
+}
+
+}  // namespace

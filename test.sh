@@ -7,24 +7,28 @@ cd "$(dirname "$0")"
 jobs=${ZUK_JOBS:-$(nproc)}
 
 # Each phase's CPU time (user + system of everything it ran) goes to
-# $ZUK_PHASE_LOG when it is set (tools/build_cost.sh reads it).
-cpu_of_children() {
-  local t
-  t=$(times | tail -n 1)
-  python3 -c 'import re,sys; print(sum(float(m)*60+float(s) for m,s in re.findall(r"(\d+)m([\d.]+)s", sys.argv[1])))' "$t"
-}
+# $ZUK_PHASE_LOG when it is set (tools/build_cost.sh reads it). `times` runs in
+# this shell, not in a subshell, which would not see the children's times.
 phase() {
-  local name=$1 before after
+  local name=$1 started=$SECONDS
   shift
   if [[ -z ${ZUK_PHASE_LOG:-} ]]; then
     "$@"
     return
   fi
-  before=$(cpu_of_children)
-  local started=$SECONDS
+  times >"$ZUK_PHASE_LOG.before"
   "$@"
-  after=$(cpu_of_children)
-  echo "$name $(python3 -c "print(round($after - $before, 1))") $((SECONDS - started))" >>"$ZUK_PHASE_LOG"
+  times >"$ZUK_PHASE_LOG.after"
+  python3 - "$name" "$((SECONDS - started))" "$ZUK_PHASE_LOG" <<'PY'
+import re, sys
+def cpu(path):
+    last = open(path).read().strip().splitlines()[-1]
+    return sum(float(m) * 60 + float(s) for m, s in re.findall(r"(\d+)m([\d.]+)s", last))
+name, secs, log = sys.argv[1:]
+with open(log, "a") as out:
+    out.write(f"{name} {cpu(log + '.after') - cpu(log + '.before'):.1f} {secs}\n")
+PY
+  rm -f "$ZUK_PHASE_LOG.before" "$ZUK_PHASE_LOG.after"
 }
 
 phase setup tools/setup.sh

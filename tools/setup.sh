@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config python3 ccache
+  build-essential cmake ninja-build pkg-config python3 ccache mold
   libspdlog-dev libfmt-dev libtomlplusplus-dev libsdl2-dev libimgui-dev
   zlib1g-dev libpng-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +25,9 @@ namespace {
 // benchmark asked for real time (UseRealTime: it waits on other threads).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // In colour only on a terminal: ./bench.sh keeps the tables in files.
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
     std::map<std::string, double> times;
     bool print = true;
 

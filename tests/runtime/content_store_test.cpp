@@ -1,6 +1,6 @@
 // The content store: saves survive cuts at every file operation, injected
-// and real write failures, damaged files and a writer killed at random
-// moments.
+// and real write failures, damaged files and a writer killed at every point
+// of its progress.
 #include "zuk/content_store.h"
 
 #include <fcntl.h>
@@ -10,12 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
-#include <thread>
 
 #include "support/file_faults.h"
 #include "support/log_capture.h"
@@ -336,43 +333,65 @@ TEST_F(ContentStoreTest, AFailedWriteNamesItsCauseAndKeepsTheSave) {
     }
 }
 
-// A writer killed at random moments, 200 times: after every kill a fresh
-// store reads a whole save, never an older one than before, never none.
-TEST_F(ContentStoreTest, AWriterKilledAtRandomMomentsNeverLosesTheSave) {
+// A writer killed at chosen points of its progress, 200 times: after every
+// kill a fresh store reads a whole save, never an older one than before, never
+// none. The points are the store's file operations over two saves; at each
+// the writer is killed once while held before it (the save seen is then known
+// exactly) and once while it runs on past it.
+TEST_F(ContentStoreTest, AWriterKilledAtEveryPointOfItsProgressNeverLosesTheSave) {
     {
         ContentStore store(root_);
         ASSERT_EQ(Save(store, Pattern(1)), kErrorNone);
     }
-    std::mt19937 random(20261218);
+    constexpr uint32_t kStepsPerSave = 8;  // over a good current save: no damaged file to move aside
+    constexpr uint32_t kPoints = 2 * kStepsPerSave + 1;
     uint32_t last = 1;
-    for (int kill = 0; kill < 200; ++kill) {
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
+    for (uint32_t kill = 0; kill < 200; ++kill) {
+        uint32_t k = 1 + kill % kPoints;
+        bool hold = (kill / kPoints) % 2 == 0;
+        int progress[2], never[2];
+        ASSERT_EQ(::pipe(progress), 0);
+        ASSERT_EQ(::pipe(never), 0);
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            ::close(ready[0]);
+            ::close(progress[0]);
+            ::close(never[1]);
             ContentStore store(root_);
-            char go = 1;
-            (void)!::write(ready[1], &go, 1);
+            uint32_t steps = 0;
+            store.inject = [&](Step) {
+                char step = 1;
+                (void)!::write(progress[1], &step, 1);
+                if (++steps == k && hold) (void)!::read(never[0], &step, 1);  // until killed
+                return 0u;
+            };
             for (uint32_t g = last + 1;; ++g) store.Write("Player", "hdd", "Progress", "save.dat", Pattern(g));
         }
-        ::close(ready[1]);
-        char go = 0;
-        (void)!::read(ready[0], &go, 1);
-        ::close(ready[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        ::close(progress[1]);
+        ::close(never[0]);
+        uint32_t seen = 0;
+        for (char step; seen < k && ::read(progress[0], &step, 1) == 1;) ++seen;
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        ::close(progress[0]);
+        ::close(never[1]);
+        ASSERT_EQ(seen, k) << "the writer stopped on its own";
         ReadResult r = Load();
         ASSERT_EQ(r.error, kErrorNone) << "kill " << kill << ": " << r.message;
         uint32_t g = GenerationOf(r.data);
         ASSERT_EQ(r.data, Pattern(g)) << "kill " << kill;
         ASSERT_GE(g, last) << "kill " << kill;
+        if (hold) {
+            // Held before operation k: the saves before it are done, and the
+            // one under way shows only once it was renamed into place.
+            uint32_t done = (k - 1) / kStepsPerSave;
+            bool renamed = (k - 1) % kStepsPerSave == kStepsPerSave - 1;
+            EXPECT_EQ(g, last + done + (renamed ? 1 : 0)) << "kill " << kill << " at " << k;
+        }
         last = g;
     }
-    EXPECT_GT(last, 1u);  // the writer got saves through between the kills
+    EXPECT_GT(last, 1u);
 }
 
 }  // namespace

@@ -345,11 +345,13 @@ uint32_t ContentStore::Write(std::string_view profile, std::string_view device, 
     return kErrorNone;
 }
 
-ReadResult ContentStore::Read(std::string_view profile, std::string_view device, std::string_view content,
-                              std::string_view file) const {
+namespace {
+
+// A read of the save `file` in `folder` (empty: a name not allowed): its
+// current copy, unless `backupOnly`, else its .bak.
+ReadResult ReadIn(const std::filesystem::path& folder, std::string_view file, bool backupOnly) {
     ReadResult result;
-    std::filesystem::path folder = ContentFolder(profile, device, content);
-    if (folder.empty() || !IsValidName(file)) {
+    if (folder.empty() || !ContentStore::IsValidName(file)) {
         result.error = kErrorNotFound;
         result.message = "the save's name is not allowed";
         return result;
@@ -357,47 +359,43 @@ ReadResult ContentStore::Read(std::string_view profile, std::string_view device,
     std::string name(file);
     std::filesystem::path current = folder / name;
     std::vector<uint8_t> bytes;
-    CopyRead first = ReadCopy(current, bytes);
-    if (first.copy == Copy::Good) {
-        result.data.assign(bytes.begin() + kSaveHeaderSize, bytes.end());
-        return result;
+    CopyRead first;
+    if (backupOnly) {
+        first.copy = Copy::Damaged;
+        first.problem = "was refused";
+    } else {
+        first = ReadCopy(current, bytes);
+        if (first.copy == Copy::Good) {
+            result.data.assign(bytes.begin() + kSaveHeaderSize, bytes.end());
+            return result;
+        }
+        bytes.clear();
     }
-    bytes.clear();
     CopyRead backup = ReadCopy(folder / (name + kBackupSuffix), bytes);
     if (backup.copy == Copy::Good) {
         result.data.assign(bytes.begin() + kSaveHeaderSize, bytes.end());
         result.fromBackup = true;
-        result.message = "The save " + current.string() + " " + first.problem + "; the previous save (" + name +
-                         kBackupSuffix + ") was loaded instead.";
-        ZUK_LOG_WARN("io", "{}", result.message);
+        if (!backupOnly) {
+            result.message = "The save " + current.string() + " " + first.problem + "; the previous save (" + name +
+                             kBackupSuffix + ") was loaded instead.";
+            ZUK_LOG_WARN("io", "{}", result.message);
+        }
         return result;
     }
     FailRead(result, current, first, backup);
     return result;
 }
 
+}  // namespace
+
+ReadResult ContentStore::Read(std::string_view profile, std::string_view device, std::string_view content,
+                              std::string_view file) const {
+    return ReadIn(ContentFolder(profile, device, content), file, false);
+}
+
 ReadResult ContentStore::ReadBackup(std::string_view profile, std::string_view device, std::string_view content,
                                     std::string_view file) const {
-    ReadResult result;
-    std::filesystem::path folder = ContentFolder(profile, device, content);
-    if (folder.empty() || !IsValidName(file)) {
-        result.error = kErrorNotFound;
-        result.message = "the save's name is not allowed";
-        return result;
-    }
-    std::string name(file);
-    std::vector<uint8_t> bytes;
-    CopyRead backup = ReadCopy(folder / (name + kBackupSuffix), bytes);
-    if (backup.copy == Copy::Good) {
-        result.data.assign(bytes.begin() + kSaveHeaderSize, bytes.end());
-        result.fromBackup = true;
-        return result;
-    }
-    CopyRead refused;
-    refused.copy = Copy::Damaged;
-    refused.problem = "was refused";
-    FailRead(result, folder / name, refused, backup);
-    return result;
+    return ReadIn(ContentFolder(profile, device, content), file, true);
 }
 
 bool ContentStore::Exists(std::string_view profile, std::string_view device, std::string_view content,

@@ -612,6 +612,17 @@ std::string HexBytes(const std::vector<uint8_t>& bytes) {
     return out;
 }
 
+// A range one snapshot has and the other has not.
+FieldDifference OnlyInOne(const HashRange& r, bool inFirst) {
+    FieldDifference d;
+    d.region = RegionName(r);
+    d.field = fmt::format("{}..{} ({} bytes)", Hex(r.begin), Hex(r.end), r.end - r.begin);
+    d.address = r.begin;
+    d.onlyInA = inFirst;
+    d.onlyInB = !inFirst;
+    return d;
+}
+
 }  // namespace
 
 std::vector<FieldDifference> ListDifferences(const Snapshot& a, const Snapshot& b) {
@@ -626,12 +637,7 @@ std::vector<FieldDifference> ListDifferences(const Snapshot& a, const Snapshot& 
         const HashRange& ra = a.ranges[i];
         const auto found = inB.find({ra.begin, ra.end});
         if (found == inB.end()) {
-            FieldDifference d;
-            d.region = RegionName(ra);
-            d.field = fmt::format("{}..{} ({} bytes)", Hex(ra.begin), Hex(ra.end), ra.end - ra.begin);
-            d.address = ra.begin;
-            d.onlyInA = true;
-            out.push_back(std::move(d));
+            out.push_back(OnlyInOne(ra, true));
             continue;
         }
         matchedB[found->second] = true;
@@ -685,16 +691,8 @@ std::vector<FieldDifference> ListDifferences(const Snapshot& a, const Snapshot& 
             k = end - 1;
         }
     }
-    for (size_t j = 0; j < b.ranges.size(); ++j) {
-        if (matchedB[j]) continue;
-        const HashRange& rb = b.ranges[j];
-        FieldDifference d;
-        d.region = RegionName(rb);
-        d.field = fmt::format("{}..{} ({} bytes)", Hex(rb.begin), Hex(rb.end), rb.end - rb.begin);
-        d.address = rb.begin;
-        d.onlyInB = true;
-        out.push_back(std::move(d));
-    }
+    for (size_t j = 0; j < b.ranges.size(); ++j)
+        if (!matchedB[j]) out.push_back(OnlyInOne(b.ranges[j], false));
     return out;
 }
 

@@ -8,6 +8,7 @@
 //   soundplay --engine --bank FILE --sound N --stream FILE [--seconds S] [--fade S] [--wav out.wav]
 //   soundplay --pack FILE --effect N [--seconds S] [--wav out.wav]
 //   soundplay --pack FILE --music FILE [--seconds S] [--fade S] [--wav out.wav]
+//   soundplay --help                                    the options
 // The engine mode runs the game's sound engine with its own thread: it loads
 // the bank, plays the sound and the stream through the engine's entry points
 // and, after the given time, fades both out. The front-end mode goes through

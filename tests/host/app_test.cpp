@@ -10,11 +10,13 @@
 #include "host/title_flags.h"
 #include "runtime/image_builder.h"
 #include "standins/graphics/d3d.h"
+#include "standins/xapi/content.h"
 #include "support/log_capture.h"
 #include "zuk/filesystem.h"
 #include "zuk/log.h"
 #include "zuk/log_capture_sink.h"
 #include "zuk/logging.h"
+#include "zuk/runtime_flags.h"
 #include "zuk/ui/key_binds.h"
 
 namespace zuk::testing {
@@ -396,12 +398,13 @@ TEST_F(AppTest, LayoutAsksForThePostSetupRoutineAndTheGuestRuntimeHeap) {
     layout.create_guest_heap = 1;
     layout.post_setup = &RecordPostSetup;
     struct Case {
-        const char* heap_size_mb;
+        uint32_t heap_size_mb;
         bool ok;
     };
-    for (const Case& c : {Case{"64", true}, Case{"0", false}}) {
+    for (const Case& c : {Case{64, true}, Case{0, false}}) {
         SCOPED_TRACE(c.heap_size_mb);
-        SetFlag("zukcrt_heap_size_mb", c.heap_size_mb);
+        // The flag refuses a size outside 1 to 64; the heap's own check stands behind it.
+        flags::zukcrt_heap_size_mb = c.heap_size_mb;
         g_post_setup_calls = 0;
         boxes_.clear();
         RecordingApp app(context_, layout);
@@ -759,13 +762,14 @@ TEST(TitleFlagsTest, RegisteredWithTheirKindsCategoriesAndTexts) {
     };
     const Want wants[] = {
         {"window_title", cvar::FlagKind::kString, "UI", cvar::Lifecycle::kLive, "",
-         "Text for the window title bar. Empty (the default) uses the title's own name. A bundle that ships to "
-         "someone else wants the game's real name here, not the project slug."},
+         "Text for the window's title bar; empty (the default): the program's name"},
         {"window_title_build_stamp", cvar::FlagKind::kBool, "UI", cvar::Lifecycle::kLive, "false",
          "Append the SDK build stamp to the window title. Useful while bringing a title up and telling two builds "
          "apart; noise in anything handed to a player, so off by default."},
         {"gpu_plugin", cvar::FlagKind::kString, "GPU", cvar::Lifecycle::kStartup, "",
-         "GPU emulation plugin to load at startup (e.g. 'xenos'); empty disables GPU emulation"},
+         "Presentation plug-in to start with: 'sdl', the one built in, presents the window through SDL and carries "
+         "the overlays (it draws nothing of the game); empty (the default): none, the window stays empty and has no "
+         "overlays"},
         {"bind_debug_overlay", cvar::FlagKind::kString, "Keys", cvar::Lifecycle::kLive, "F3", "Toggle debug overlay"},
         {"bind_console", cvar::FlagKind::kString, "Keys", cvar::Lifecycle::kLive, "Backtick", "Toggle console overlay"},
         {"bind_settings", cvar::FlagKind::kString, "Keys", cvar::Lifecycle::kLive, "F4", "Toggle settings overlay"},

@@ -187,17 +187,25 @@ TEST_F(ProgramTest, UnknownFlagsAndBadValuesAreReported) {
     MakeImage(dir_ / "game" / "default.xex", "zuk::demo::DemoReturn");
     ProgramRun run(dir_,
                    {"--game_data_root", (dir_ / "game").string(), "--no_such_flag=1", "--zukcrt_heap_size_mb=lots",
-                    "--fulscreen", "--fullscreen=maybe", "/path/to/game", "--bind_settings=F3"});
+                    "--fulscreen", "--fullscreen=maybe", "/path/to/game", "--bind_settings=F3", "--log_level", "DEBUG",
+                    "--bind_console=z", "--system_language=9"},
+                   RunOptions{{{"ZUK_FULSCREEN", "1"}, {"ZUK_SYSTEM_GAME_REGION", "128"}}});
     EXPECT_EQ(run.Wait(), 0);
     const std::string log = Log();
     for (const std::string want : {
              "Unknown flag: --no_such_flag (--help lists the flags)",
-             "Invalid value 'lots' for flag --zukcrt_heap_size_mb (command line): expected an unsigned 32-bit integer",
+             "Invalid value 'lots' for flag --zukcrt_heap_size_mb (command line): expected a whole number of "
+             "megabytes from 1 to 64",
              "Unknown flag: --fulscreen (did you mean --fullscreen?)",
              "Invalid value 'maybe' for flag --fullscreen (command line): expected true or false",
              "Argument '/path/to/game' is not a flag and was ignored: flags begin with two dashes",
              "Value 'F3' for flag --bind_settings (command line) refused: F3 is already the key of "
              "--bind_debug_overlay; it stays 'F4'",
+             "Unknown flag in the environment: ZUK_FULSCREEN (did you mean ZUK_FULLSCREEN?)",
+             "Flag --bind_console (command line): Z is also the keyboard pad's A button for player 1",
+             "Flag --system_language (command line): 9 is not one of the console's languages",
+             "the game is given 9 and plays in English",
+             "Flag --system_game_region (ZUK_SYSTEM_GAME_REGION): 128 is not one of the console's game regions",
          }) {
         EXPECT_NE(run.output().find(want), std::string::npos) << want << "\n" << run.output();
         const auto at = log.find(want);
@@ -205,6 +213,10 @@ TEST_F(ProgramTest, UnknownFlagsAndBadValuesAreReported) {
         const auto line_start = log.rfind('\n', at) + 1;
         EXPECT_NE(log.substr(line_start, at - line_start).find("[core] [warning]"), std::string::npos) << want;
     }
+    // Taken in another letter case: the level (the run logs at debug) and the key.
+    EXPECT_EQ(log.find("for flag --log_level"), std::string::npos) << log;
+    EXPECT_NE(log.find("[debug]"), std::string::npos) << log;
+    EXPECT_EQ(log.find("for flag --bind_console"), std::string::npos) << log;
 }
 
 TEST_F(ProgramTest, HelpListsEveryFlagAndOpensNoWindow) {

@@ -67,6 +67,55 @@ TEST_F(AppTest, NoGameDataRootFailsInitialiseAndTeardownStillRuns) {
     EXPECT_EQ(app.runtime(), nullptr);
 }
 
+// A start that cannot go on for want of its game data folder says so before any window opens.
+TEST_F(AppTest, TheGameDataFolderIsCheckedBeforeTheWindowOpens) {
+    { std::ofstream(root_ / "a-file") << "x"; }
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "--game_data_root was not provided."},
+        {(root_ / "missing").string(), "--game_data_root does not exist: " + (root_ / "missing").string()},
+        {(root_ / "a-file").string(), "--game_data_root is not a folder: " + (root_ / "a-file").string()},
+    };
+    for (const auto& [root, message] : cases) {
+        SCOPED_TRACE(root);
+        SetFlag("game_data_root", root);
+        boxes_.clear();
+        RecordingApp app(context_);
+        EXPECT_FALSE(app.OnInitialize());
+        EXPECT_EQ(app.window(), nullptr);
+        EXPECT_EQ(boxes_, (std::vector<std::pair<int, std::string>>{{2, message}}));
+        app.OnDestroy();
+        RemoveSink(app.log_capture_sink());
+    }
+}
+
+// A title that answers through the resume callback from inside the hook goes on once the
+// window is up.
+TEST_F(AppTest, AResumeFromInsideTheHookWaitsForTheWindow) {
+    WriteEntryImage(root_ / "game" / "default.xex");
+    struct AnsweringApp : RecordingApp {
+        using RecordingApp::RecordingApp;
+        std::optional<PathConfig> OnResolvePaths(const PathConfig& defaults, const ResumeCallback& resume) override {
+            PathConfig config = defaults;
+            config.game_data_root = game;
+            resume(config);
+            window_when_resumed = window() != nullptr;
+            return std::nullopt;
+        }
+        std::filesystem::path game;
+        bool window_when_resumed = true;
+    };
+    AnsweringApp app(context_);
+    app.game = root_ / "game";
+    ASSERT_TRUE(app.OnInitialize());
+    EXPECT_FALSE(app.window_when_resumed);
+    EXPECT_NE(app.window(), nullptr);
+    ASSERT_NE(app.runtime(), nullptr);
+    EXPECT_EQ(app.runtime()->display_window(), app.window());
+    EXPECT_TRUE(PumpUntil([&] { return context_.HasQuitFromUIThread(); }));
+    context_.ExecutePendingFunctionsFromUIThread(false);
+    app.OnDestroy();
+}
+
 TEST_F(AppTest, TeardownOfAnAppThatNeverInitialised) {
     auto& app = MakeApp();
     app.OnDestroy();
@@ -630,6 +679,51 @@ TEST_F(OverlayTest, ConsoleKeyTogglesTheConsoleAndKeepsTheLines) {
     EXPECT_GT(app.log_capture_sink()->entry_count(), 0u);
 }
 
+// Long lines wrap at the console's width instead of running out of sight.
+TEST_F(OverlayTest, TheConsoleWrapsLongLines) {
+    auto& app = MakeApp();
+    ASSERT_TRUE(app.SetupEnvironment());
+    ASSERT_TRUE(app.SetupPresentation());
+    std::string long_line = "A long line:";
+    for (int i = 0; i < 60; ++i) long_line += " word" + std::to_string(i);
+    ZUK_LOG_WARN("core", "{}", long_line);
+    auto key = Backtick();
+    app.window()->DeliverKeyDown(key);
+    ASSERT_NE(app.console_dialog(), nullptr);
+    context_.PumpOnce(0);
+    context_.PumpOnce(0);
+    EXPECT_NE(app.console_dialog()->last_drawn_line().find(long_line), std::string::npos);
+    EXPECT_GE(app.console_dialog()->last_line_rows(), 2);
+    EXPECT_EQ(app.console_dialog()->last_scroll_max_x(), 0.0f);
+}
+
+// Start-up warnings (flags, the configuration file, folders) open the console once by itself;
+// its key closes it as usual, and a quiet start leaves it closed.
+TEST_F(OverlayTest, StartupWarningsOpenTheConsoleOnce) {
+    for (const bool warned : {true, false}) {
+        SCOPED_TRACE(warned);
+        cvar::TakeStartupMessages();
+        if (warned) cvar::KeepStartupMessage("Unknown flag: --fulscreen (did you mean --fullscreen?)");
+        RecordingApp app(context_);
+        ASSERT_TRUE(app.SetupEnvironment());
+        ASSERT_TRUE(app.SetupPresentation());
+        if (!warned) {
+            EXPECT_EQ(app.console_dialog(), nullptr);
+        } else {
+            ASSERT_NE(app.console_dialog(), nullptr);
+            context_.PumpOnce(0);
+            context_.PumpOnce(0);
+            EXPECT_NE(app.console_dialog()->last_drawn_line().find("--fulscreen"), std::string::npos)
+                << app.console_dialog()->last_drawn_line();
+            auto key = Backtick();
+            app.window()->DeliverKeyDown(key);
+            EXPECT_EQ(app.console_dialog(), nullptr);
+        }
+        app.OnDestroy();
+        RemoveSink(app.log_capture_sink());
+    }
+}
+
 TEST_F(OverlayTest, ReboundConsoleKey) {
     SetFlag("bind_console", "F2");
     auto& app = MakeApp();
@@ -823,4 +917,19 @@ TEST(TitleFlagsTest, WindowTitleMustBeUtf8) {
 }
 
 }  // namespace
+// The game's message boxes reach the overlay dialog with their texts whole, characters past the
+// first plane (surrogate pairs in UTF-16) among them.
+TEST(GameMessageBoxTest, TextsPastTheFirstPlaneReachTheDialog) {
+    ui::SystemMessageBoxDialog dialog(nullptr);
+    xapi::MessageBoxShown box;
+    box.title = u"\U0001F3AE Save";
+    box.text = u"Caf\u00E9 \U0001F600?";
+    box.buttons = {u"OK \U0001F44D", u"No"};
+    ShowGameMessageBox(dialog, box);
+    EXPECT_TRUE(dialog.showing());
+    EXPECT_EQ(dialog.title(), "\xF0\x9F\x8E\xAE Save");
+    EXPECT_EQ(dialog.text(), "Caf\xC3\xA9 \xF0\x9F\x98\x80?");
+    EXPECT_EQ(dialog.buttons(), (std::vector<std::string>{"OK \xF0\x9F\x91\x8D", "No"}));
+}
+
 }  // namespace zuk::testing

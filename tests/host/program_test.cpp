@@ -262,6 +262,36 @@ TEST_F(ProgramTest, WithoutADisplayTheStartFails) {
     EXPECT_EQ(Log().find("Demonstration title running"), std::string::npos);
 }
 
+// A display that is named but cannot be opened is told as such, not as one that is not set.
+TEST_F(ProgramTest, ADisplayThatCannotBeOpenedIsNamed) {
+    MakeImage(dir_ / "game" / "default.xex", "zuk::demo::DemoIdle");
+    ProgramRun run(
+        dir_, {"--game_data_root", (dir_ / "game").string()},
+        RunOptions{{{"DISPLAY", ":97531"}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}}});
+    EXPECT_EQ(run.Wait(), 1);
+    const std::string output = run.output();
+    EXPECT_NE(output.find("No display to open the window on: tried DISPLAY=:97531, which could not be opened"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("set DISPLAY"), std::string::npos) << output;
+}
+
+// SIGINT, SIGTERM and SIGHUP (the terminal went away) end a running game as closing its window
+// does: with the shutdown in the log and 0.
+TEST_F(ProgramTest, SignalsCloseTheGameLikeItsWindow) {
+    MakeImage(dir_ / "game" / "default.xex", "zuk::demo::DemoIdle");
+    for (int signal_number : {SIGHUP, SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal_number);
+        ProgramRun run(dir_, {"--game_data_root", (dir_ / "game").string()});
+        ASSERT_TRUE(run.WaitForOutput("Demonstration title running")) << run.output();
+        run.Signal(signal_number);
+        EXPECT_EQ(run.Wait(), 0) << run.output();
+        const std::string log = Log();
+        EXPECT_NE(log.find("Window closing, shutting down..."), std::string::npos) << log;
+        EXPECT_NE(log.find("Title terminated; hard-exiting process."), std::string::npos) << log;
+    }
+}
+
 TEST_F(ProgramTest, ThePreviousRunsLogIsKept) {
     ProgramRun first(dir_, {"--window_title=first"});
     ASSERT_EQ(first.Wait(), 1);
@@ -290,9 +320,15 @@ protected:
         }
         std::filesystem::permissions(dialog, std::filesystem::perms::owner_all);
     }
+    // The program runs off screen and with no display, so its box is the dialog program's (the
+    // window system's own box needs a display; a test of it is below).
     RunOptions WithBoxes() const {
         const char* path = std::getenv("PATH");
-        return RunOptions{{{"PATH", (dir_ / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")}}, true};
+        return RunOptions{{{"PATH", (dir_ / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")},
+                           {"DISPLAY", std::nullopt},
+                           {"WAYLAND_DISPLAY", std::nullopt},
+                           {"SDL_VIDEODRIVER", "offscreen"}},
+                          true};
     }
     // The box's process, once it is up.
     std::optional<pid_t> WaitForBox(ProgramRun& run) {
@@ -318,7 +354,7 @@ protected:
 };
 
 TEST_F(MessageBoxProgramTest, ASignalEndsTheProgramWhileAMessageBoxIsUp) {
-    for (int signal_number : {SIGTERM, SIGINT}) {
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal_number);
         std::filesystem::remove(dir_ / "box.pid");
         // Start-up fails with a box; with no box the path ends with 1.

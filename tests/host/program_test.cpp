@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -438,15 +439,18 @@ public:
     }
 
 private:
+    // A window's name as its WM_NAME holds it (in Latin-1 or in UTF-8).
+    std::string NameOf(Window window) {
+        XTextProperty property{};
+        if (!XGetWMName(display_, window, &property) || !property.value) return {};
+        std::string name(reinterpret_cast<const char*>(property.value), property.nitems);
+        XFree(property.value);
+        return name;
+    }
     std::optional<Window> Search(Window at, const std::string& title, int depth) {
-        char* name = nullptr;
-        if (XFetchName(display_, at, &name) && name) {
-            const bool match = title == name;
-            XFree(name);
+        if (NameOf(at) == title) {
             XWindowAttributes attributes;
-            if (match && XGetWindowAttributes(display_, at, &attributes) && attributes.map_state == IsViewable) {
-                return at;
-            }
+            if (XGetWindowAttributes(display_, at, &attributes) && attributes.map_state == IsViewable) return at;
         }
         if (depth > 3) return std::nullopt;
         Window root, parent;
@@ -460,6 +464,38 @@ private:
     }
     Display* display_;
 };
+
+// The start-up failure box as a player sees it on a desktop without a dialog program: the
+// window system's own box, which needs the X core fonts (tools/setup.sh installs them).
+TEST_F(ProgramTest, TheStartupFailureBoxShowsOnTheDisplay) {
+    X11 x11;
+    if (!std::getenv("DISPLAY") || !x11.display()) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    // A PATH without a dialog program, so the box is the window system's own.
+    std::filesystem::create_directories(dir_ / "no-programs");
+    ProgramRun run(dir_, {}, RunOptions{{{"PATH", (dir_ / "no-programs").string()}}, true});
+    std::optional<Window> box;
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (!box && !run.Wait(0ms) && std::chrono::steady_clock::now() < end) box = x11.FindWindow("Error", 1s);
+    ASSERT_TRUE(box) << "no message box window (are the X core fonts there? tools/setup.sh installs xfonts-base)\n"
+                     << run.output();
+    EXPECT_FALSE(run.Wait(0ms)) << "the program did not wait for the box";
+    // The box holds drawn text: more than its background colour.
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(x11.display(), *box, &attributes));
+    XImage* image = XGetImage(x11.display(), *box, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                              AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    std::set<unsigned long> colours;
+    for (int y = 0; y < image->height; y += 2) {
+        for (int x = 0; x < image->width; x += 2) colours.insert(XGetPixel(image, x, y));
+    }
+    XDestroyImage(image);
+    EXPECT_GE(colours.size(), 2u);
+    // The player closes it: the program goes on and ends as the failure says.
+    x11.Close(*box);
+    EXPECT_EQ(run.Wait(), 1) << run.output();
+    EXPECT_NE(Log().find("--game_data_root was not provided."), std::string::npos) << Log();
+}
 
 class WindowProgramTest : public ProgramTest {
 protected:

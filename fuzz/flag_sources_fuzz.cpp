@@ -108,14 +108,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto it = environment.find(variable);
         return it == environment.end() ? nullptr : it->second.c_str();
     });
-    size_t refused = 0;
+    // Every refused value is reported, naming its variable (a value that is kept may come with a
+    // warning too, e.g. a bind on a key the keyboard pad uses).
     const auto fromEnvironment = Flags();
     for (const auto& [name, info] : fromEnvironment) {
         const bool given = environment.count("ZUK_" + Upper(name)) != 0;
         if (!given && info.source != Source::kDefault) __builtin_trap();
-        if (given && info.source != Source::kEnvironment) ++refused;
+        if (!given || info.source == Source::kEnvironment) continue;
+        bool reported = false;
+        for (const auto& error : errors) reported = reported || error.find("ZUK_" + Upper(name)) != std::string::npos;
+        if (!reported) __builtin_trap();
     }
-    if (refused != errors.size()) __builtin_trap();
 
     // The configuration file never overrides the environment.
     const std::string text = parts.size() > 1 ? std::string(parts[1]) : std::string();
@@ -153,8 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();  // a value the writer could not place in a valid file
     } else if (saved) {
         std::map<std::string, std::string> expected;
+        // The folders are never the file's: the settings do not save them.
         for (const auto& [name, info] : beforeSave)
-            if (info.source == Source::kConfigFile || info.source == Source::kRuntime) expected[name] = info.value;
+            if ((info.source == Source::kConfigFile || info.source == Source::kRuntime) && !info.read_before_config)
+                expected[name] = info.value;
         ResetAllToDefaults();
         ConfigResult again = LoadConfig(world->config);
         if (!again.ok) __builtin_trap();  // what the program wrote, it reads

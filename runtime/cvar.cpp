@@ -611,7 +611,7 @@ std::string HelpText(std::string_view program_name, std::string_view config_file
                       " beside the program; the command line wins over the environment, and both win over the "
                       "file. Folders (the Storage flags) come only from the command line or the environment. "
                       "A true/false flag takes true/false, yes/no, on/off or 1/0; given alone (--fullscreen) it "
-                      "means true.",
+                      "means true. Words (true/false, log levels, key names) are taken in any letter case.",
                   0, 100);
     std::map<std::string, std::vector<FlagInfo>> by_category;
     for (auto& info : ListFlags()) by_category[info.category.empty() ? "General" : info.category].push_back(info);

@@ -1,8 +1,8 @@
 #include "host/zuk_app.h"
 
 #include <cmath>
-#include <utility>
 #include <source_location>
+#include <utility>
 
 #include <imgui.h>
 

@@ -11,6 +11,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsodium-dev
   xvfb xauth
+  # The X core fonts SDL's own message box writes with: without them the start-up failure box
+  # never shows (on a desktop without zenity).
+  xfonts-base
   libavcodec-dev sox
   libfreetype-dev fonts-dejavu-core
   libxxhash-dev

@@ -14,6 +14,7 @@ packages=(
   libavcodec-dev sox
   libfreetype-dev fonts-dejavu-core
   libxxhash-dev
+  libcli11-dev
 )
 if [[ ${1:-} == fuzz ]]; then
   packages+=(clang-16 libclang-rt-16-dev)

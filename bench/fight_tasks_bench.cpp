@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 #include "bench/ratio.h"
 #include "game/camera/blend_set.h"
@@ -114,8 +116,31 @@ BENCHMARK(BM_FrameBudget)->UseRealTime();
 constexpr float kEyeX = 0.5f, kEyeZ = 6.0f;
 constexpr float kFighterX[2] = {-1.0f, 1.5f}, kFighterZ[2] = {0.5f, -0.25f};
 
+// The guest bytes of [address, address + size), written back when it ends.
+class KeptBytes {
+public:
+    KeptBytes(GuestAddress address, uint32_t size)
+        : address_(address), bytes_(HostPtr(address), HostPtr(address) + size) {}
+    ~KeptBytes() { std::memcpy(HostPtr(address_), bytes_.data(), bytes_.size()); }
+    KeptBytes(const KeptBytes&) = delete;
+    KeptBytes& operator=(const KeptBytes&) = delete;
+
+private:
+    GuestAddress address_;
+    std::vector<uint8_t> bytes_;
+};
+
 void BM_ApplyPadAssignments(benchmark::State& state) {
     World& w = GetWorld();
+    // What this benchmark changes goes back as it was: the next round's fighter
+    // updates run on the world as set up (control mode 0, no active camera).
+    const KeptBytes kept[] = {
+        {GetFighterRecord(0).Address(), sizeof(FighterRecord)},
+        {GetFighterRecord(1).Address(), sizeof(FighterRecord)},
+        {CameraControllerAt(0).Address(), sizeof(CameraController)},
+        {kArea + 0x3000, sizeof(CameraBlendSet)},
+        {kActiveCameraControllerAddress, 4},
+    };
     GuestPtr<FighterRecord> f = GetFighterRecord(0);
     f->controlMode = 3;
     for (int i = 0; i < 2; ++i) {
@@ -135,7 +160,6 @@ void BM_ApplyPadAssignments(benchmark::State& state) {
         ++n;
         benchmark::DoNotOptimize(w.memory);
     }
-    Store32(kActiveCameraControllerAddress, 0);
 }
 BENCHMARK(BM_ApplyPadAssignments);
 

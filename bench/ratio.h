@@ -2,7 +2,9 @@
 // with a baseline measured in the same run. Declare the pairs with
 // ZUK_BENCH_RATIO; the shared main (ratio_main.cpp) runs the benchmarks in
 // rounds (--ratio_rounds=N, kDefaultRatioRounds without it) and prints one
-// line per pair: the median of the rounds' ratios and their spread. Times are
+// line per pair: the median of the rounds' ratios and their spread; with
+// --ratio_record=PATH it also writes each pair's per-round ratios to PATH, one
+// tab-separated line a pair (./bench.sh's summary reads them). Times are
 // the benchmark thread's CPU time per iteration (real time for a benchmark
 // marked UseRealTime).
 #pragma once

@@ -1,8 +1,12 @@
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "bench/ratio.h"
 
@@ -21,6 +25,9 @@ namespace {
 // benchmark asked for real time (UseRealTime: it waits on other threads).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // In colour only on a terminal: ./bench.sh keeps the tables in files.
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
     std::map<std::string, double> times;
     bool print = true;
 
@@ -37,20 +44,47 @@ public:
     }
 };
 
-// Takes --ratio_rounds=N out of the arguments (before the library sees them).
-int TakeRounds(int& argc, char** argv) {
+struct RatioFlags {
     int rounds = kDefaultRatioRounds;
+    std::string record;  // where the pairs' ratios go, one line each; empty: nowhere
+};
+
+// Takes --ratio_rounds=N and --ratio_record=PATH out of the arguments (before
+// the library sees them).
+RatioFlags TakeRatioFlags(int& argc, char** argv) {
+    RatioFlags flags;
     int out = 1;
     for (int i = 1; i < argc; ++i) {
-        const char* prefix = "--ratio_rounds=";
-        if (std::strncmp(argv[i], prefix, std::strlen(prefix)) == 0) {
-            rounds = std::atoi(argv[i] + std::strlen(prefix));
+        const char* rounds = "--ratio_rounds=";
+        const char* record = "--ratio_record=";
+        if (std::strncmp(argv[i], rounds, std::strlen(rounds)) == 0) {
+            flags.rounds = std::atoi(argv[i] + std::strlen(rounds));
+            continue;
+        }
+        if (std::strncmp(argv[i], record, std::strlen(record)) == 0) {
+            flags.record = argv[i] + std::strlen(record);
             continue;
         }
         argv[out++] = argv[i];
     }
     argc = out;
-    return std::clamp(rounds, 1, 101);
+    flags.rounds = std::clamp(flags.rounds, 1, 101);
+    return flags;
+}
+
+// One line per pair, tab-separated: candidate, baseline, goal (0: none), then
+// each round's ratio in the order the rounds ran (tools/bench_summary.py reads them).
+bool WriteRecord(const std::string& path, const std::vector<RatioPair>& pairs,
+                 const std::vector<std::vector<double>>& ratios) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) return false;
+    for (size_t p = 0; p < pairs.size(); ++p) {
+        if (ratios[p].empty()) continue;
+        std::fprintf(f, "%s\t%s\t%g", pairs[p].candidate.c_str(), pairs[p].baseline.c_str(), pairs[p].goal);
+        for (double r : ratios[p]) std::fprintf(f, "\t%.6g", r);
+        std::fputc('\n', f);
+    }
+    return std::fclose(f) == 0;
 }
 
 }  // namespace
@@ -61,7 +95,8 @@ int TakeRounds(int& argc, char** argv) {
 // each round, so a burst of load on the machine moves one round, not the
 // answer.
 int main(int argc, char** argv) {
-    const int rounds = zuk::bench::TakeRounds(argc, argv);
+    const zuk::bench::RatioFlags flags = zuk::bench::TakeRatioFlags(argc, argv);
+    const int rounds = flags.rounds;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     const auto& pairs = zuk::bench::RatioPairs();
@@ -77,8 +112,12 @@ int main(int argc, char** argv) {
             ratios[p].push_back(c->second / b->second);
         }
     }
+    if (!flags.record.empty() && !zuk::bench::WriteRecord(flags.record, pairs, ratios)) {
+        std::fprintf(stderr, "cannot write the ratios to '%s'\n", flags.record.c_str());
+        return 1;
+    }
     for (size_t p = 0; p < pairs.size(); ++p) {
-        std::vector<double>& r = ratios[p];
+        std::vector<double> r = ratios[p];
         if (r.empty()) continue;
         std::sort(r.begin(), r.end());
         const size_t n = r.size();

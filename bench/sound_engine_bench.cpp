@@ -207,9 +207,10 @@ void BM_EngineStepBudget(benchmark::State& state) {
 BENCHMARK(BM_EngineStepBudget)->UseManualTime();
 
 void BM_EngineStepWith144Voices(benchmark::State& state) {
-    // Kept until the program ends (its guest memory goes with the process).
-    static World* world = new World(true);
-    for (auto _ : state) world->Step();
+    // A world of its own each time: another benchmark's world (the idle engine
+    // thread's, in the same round) takes over the process's guest memory.
+    World world(true);
+    for (auto _ : state) world.Step();
 }
 BENCHMARK(BM_EngineStepWith144Voices);
 

@@ -102,7 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 sizeof(DebugTextSettings));
     DebugItems()->count = 0u;
     game::render::ResetCommandList(game::render::CommandList());
-    FormatDebugText(mode, format, kArgs);
+    // The arguments are the kArgSlots slots: an escape past them is consumed
+    // and does nothing (a variadic print's caller is held to its format; the
+    // memory after the slots is not an argument list).
+    FormatDebugTextWithSlots(mode, format, kArgs, kArgSlots);
     DebugItemsFlush(kDebugItemListAddress);
     world.Check();
     return 0;

@@ -1,14 +1,17 @@
 // libFuzzer options: -max_len=8192
 // The flags' outside sources and what the program writes back: environment
-// variables (ZUK_<NAME>), the configuration file saved and read again, and
-// the key names binds accept. An environment value a flag accepts takes the
-// flag's value and no configuration file overrides it; a refused one is
-// reported; saving keeps a file that is not valid TOML as it is, and a saved
-// file read again gives every value the file and the settings had set; a bind
-// accepts exactly the key names the key table knows, and fires on that key.
+// variables (ZUK_<NAME>), the configuration file changed by the settings,
+// saved in place and read again, and the key names binds accept. An
+// environment value a flag accepts takes the flag's value and no configuration
+// file overrides it; a refused one is reported; saving keeps a file that is
+// not valid TOML as it is, never fails to place a value in a valid one, and a
+// saved file read again gives every value the file and the settings had set; a
+// bind accepts exactly the key names the key table knows (in any letter case),
+// keeps the name's own spelling and fires on that key.
 //
-// Input: three parts split at NUL bytes: environment lines NAME=VALUE, the
-// configuration file's text, key names one per line.
+// Input: four parts split at NUL bytes: environment lines NAME=VALUE, the
+// configuration file's text, key names one per line, settings changes
+// NAME=VALUE one per line.
 #include <unistd.h>
 
 #include <cstdint>
@@ -105,14 +108,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto it = environment.find(variable);
         return it == environment.end() ? nullptr : it->second.c_str();
     });
-    size_t refused = 0;
+    // Every refused value is reported, naming its variable (a value that is kept may come with a
+    // warning too, e.g. a bind on a key the keyboard pad uses).
     const auto fromEnvironment = Flags();
     for (const auto& [name, info] : fromEnvironment) {
         const bool given = environment.count("ZUK_" + Upper(name)) != 0;
         if (!given && info.source != Source::kDefault) __builtin_trap();
-        if (given && info.source != Source::kEnvironment) ++refused;
+        if (!given || info.source == Source::kEnvironment) continue;
+        bool reported = false;
+        for (const auto& error : errors) reported = reported || error.find("ZUK_" + Upper(name)) != std::string::npos;
+        if (!reported) __builtin_trap();
     }
-    if (refused != errors.size()) __builtin_trap();
 
     // The configuration file never overrides the environment.
     const std::string text = parts.size() > 1 ? std::string(parts[1]) : std::string();
@@ -124,6 +130,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (now.source != Source::kEnvironment || now.value != info.value) __builtin_trap();
     }
 
+    // Changes in the settings.
+    if (parts.size() > 3) {
+        int lines = 0;
+        for (std::string_view line : Split(parts[3], '\n')) {
+            if (++lines > 16) break;
+            const size_t eq = line.find('=');
+            if (eq == std::string_view::npos) continue;
+            SetFlag(line.substr(0, eq), line.substr(eq + 1), Source::kRuntime);
+        }
+    }
+    const auto beforeSave = Flags();
+
     // Saved over the same text, then read again.
     {
         std::ofstream out(world->config, std::ios::binary | std::ios::trunc);
@@ -134,10 +152,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!loaded.ok) {
         // Not valid TOML: the file stays as the player left it.
         if (saved || FileText(world->config) != text) __builtin_trap();
+    } else if (!saved && why.rfind("Could not update", 0) == 0) {
+        __builtin_trap();  // a value the writer could not place in a valid file
     } else if (saved) {
         std::map<std::string, std::string> expected;
-        for (const auto& [name, info] : afterConfig)
-            if (info.source == Source::kConfigFile || info.source == Source::kRuntime) expected[name] = info.value;
+        // The folders are never the file's: the settings do not save them.
+        for (const auto& [name, info] : beforeSave)
+            if ((info.source == Source::kConfigFile || info.source == Source::kRuntime) && !info.read_before_config)
+                expected[name] = info.value;
         ResetAllToDefaults();
         ConfigResult again = LoadConfig(world->config);
         if (!again.ok) __builtin_trap();  // what the program wrote, it reads
@@ -155,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const SetResult set = SetFlag(kBind, name);
             if ((set == SetResult::kOk) != code.has_value()) __builtin_trap();
             if (!code) continue;
-            if (GetFlagText(kBind) != std::string(name)) __builtin_trap();
+            if (GetFlagText(kBind) != zuk::ui::FindKey(name)->name) __builtin_trap();
             zuk::ui::KeyEvent event;
             event.key_code = *code;
             const int before = world->fired;

@@ -53,11 +53,9 @@ cvar::FlagEntry OnlyUtf8(cvar::FlagEntry entry) {
     return entry;
 }
 
-TitleFlag g_window_title(OnlyUtf8(TitleEntry(
-    &window_title, cvar::FlagKind::kString, "window_title", "UI",
-    "Text for the window title bar. Empty (the default) uses the title's own name. A bundle that ships to someone "
-    "else wants the game's real name here, not the project slug.",
-    "", cvar::Lifecycle::kLive)));
+TitleFlag g_window_title(OnlyUtf8(TitleEntry(&window_title, cvar::FlagKind::kString, "window_title", "UI",
+                                             "Text for the window's title bar; empty (the default): the program's name",
+                                             "", cvar::Lifecycle::kLive)));
 TitleFlag g_window_title_build_stamp(TitleEntry(
     &window_title_build_stamp, cvar::FlagKind::kBool, "window_title_build_stamp", "UI",
     "Append the SDK build stamp to the window title. Useful while bringing a title up and telling two builds apart; "
@@ -65,8 +63,10 @@ TitleFlag g_window_title_build_stamp(TitleEntry(
     false, cvar::Lifecycle::kLive));
 TitleFlag g_gpu_plugin(
     TitleEntry(&gpu_plugin, cvar::FlagKind::kString, "gpu_plugin", "GPU",
-               "GPU emulation plugin to load at startup (e.g. 'xenos'); empty disables GPU emulation", "",
-               cvar::FlagRegistrar::apply_));
+               "Presentation plug-in to start with: 'sdl', the one built in, presents the window through SDL and "
+               "carries the overlays (it draws nothing of the game); empty (the default): none, the window stays "
+               "empty and has no overlays",
+               "", cvar::FlagRegistrar::apply_));
 
 // The overlay binds are flags too, so the command line and the configuration file can move
 // them; they are registered here so they are known before the command line is read.

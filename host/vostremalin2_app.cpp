@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "host/host_log.h"
+#include "zuk/filesystem.h"
 #include "zuk/kernel.h"
 #include "zuk/runtime.h"
 #include "zuk/runtime_flags.h"
@@ -22,6 +23,13 @@ PPCImageInfo Vostremalin2ImageInfo() {
     info.post_setup = nullptr;
     info.runtime_bytes[7] = 1;
     return info;
+}
+
+void ShowGameMessageBox(ui::SystemMessageBoxDialog& dialog, const xapi::MessageBoxShown& box) {
+    std::vector<std::string> buttons;
+    for (const auto& button : box.buttons) buttons.push_back(string::utf16_to_utf8(button));
+    dialog.Show(string::utf16_to_utf8(box.title), string::utf16_to_utf8(box.text), std::move(buttons),
+                [](int button) { xapi::AnswerMessageBox(button); });
 }
 
 Vostremalin2App::Vostremalin2App(ui::WindowedAppContext& app_context)
@@ -50,28 +58,7 @@ void Vostremalin2App::OnBeforeLaunch() {
     if (imgui_drawer() && flags::show_message_boxes) {
         system_message_box_ = std::make_unique<ui::SystemMessageBoxDialog>(imgui_drawer());
         ui::SystemMessageBoxDialog* dialog = system_message_box_.get();
-        xapi::SetMessageBoxPresenter([dialog](const xapi::MessageBoxShown& box) {
-            auto utf8 = [](const std::u16string& text) {
-                std::string out;
-                for (char16_t c : text) {
-                    if (c < 0x80) {
-                        out.push_back(static_cast<char>(c));
-                    } else if (c < 0x800) {
-                        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-                        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-                    } else {
-                        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-                        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-                        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-                    }
-                }
-                return out;
-            };
-            std::vector<std::string> buttons;
-            for (const auto& b : box.buttons) buttons.push_back(utf8(b));
-            dialog->Show(utf8(box.title), utf8(box.text), std::move(buttons),
-                         [](int button) { xapi::AnswerMessageBox(button); });
-        });
+        xapi::SetMessageBoxPresenter([dialog](const xapi::MessageBoxShown& box) { ShowGameMessageBox(*dialog, box); });
     }
 }
 

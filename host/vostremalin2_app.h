@@ -6,6 +6,10 @@
 #include "host/zuk_app.h"
 #include "zuk/ui/dialogs.h"
 
+namespace xapi {
+struct MessageBoxShown;
+}  // namespace xapi
+
 namespace zuk {
 
 // The title's short name: it names the window, the user data folder, the log and the
@@ -28,6 +32,10 @@ private:
     // The game's system message boxes (a failed save, no storage device).
     std::unique_ptr<ui::SystemMessageBoxDialog> system_message_box_;
 };
+
+// Shows one of the game's message boxes in the overlay dialog (its texts converted from UTF-16);
+// the player's answer goes back to the system services.
+void ShowGameMessageBox(ui::SystemMessageBoxDialog& dialog, const xapi::MessageBoxShown& box);
 
 // The image layout of this title.
 PPCImageInfo Vostremalin2ImageInfo();

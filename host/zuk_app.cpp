@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <source_location>
+#include <utility>
 
 #include <imgui.h>
 
@@ -56,12 +57,18 @@ void ZuKApp::OnStartupFailure(const std::string& message) {
 
 bool ZuKApp::OnInitialize() {
     if (!SetupEnvironment()) return false;
-    if (!SetupPresentation()) return false;
     std::optional<PathConfig> config;
     {
         ResumeCallback resume = MakeResumeCallback();
         config = OnResolvePaths(path_config_, resume);
     }
+    // The game data folder is checked before the window opens: a start that cannot go on says
+    // why without a window flashing up and going again.
+    if (config && !CheckGameDataRoot(*config)) return false;
+    if (!SetupPresentation()) return false;
+    presentation_ready_ = true;
+    // A title that answered through the callback while the paths were resolved goes on now.
+    if (!config) config = std::exchange(early_resume_, std::nullopt);
     if (!config) return true;  // the title resumes later through its copy of the callback
     if (!ConstructRuntime(*config)) return false;
     LaunchModule();
@@ -71,6 +78,10 @@ bool ZuKApp::OnInitialize() {
 ZuKApp::ResumeCallback ZuKApp::MakeResumeCallback() {
     return [this](const PathConfig& config) {
         if (closing_.load()) return;
+        if (!presentation_ready_) {
+            early_resume_ = config;
+            return;
+        }
         // A title that resumes again keeps the runtime it has: replacing it would destroy the
         // graphics system whose presenter the window and the overlays draw with.
         if (runtime_) return;
@@ -169,16 +180,18 @@ bool ZuKApp::SetupEnvironment() {
     OnLoggingReady();
 
     // Faults in the command line, the environment and the file are the player's to fix: they go
-    // to the log and the console overlay.
-    for (const auto& message : cvar::TakeStartupMessages()) HOST_LOG_WARN("{}", message);
-    for (const auto& error : config_result.errors) HOST_LOG_WARN("{}", error);
-    for (const auto& problem : level_problems) HOST_LOG_WARN("{}", problem);
+    // to the log and the console overlay, which opens by itself to show them.
+    std::vector<std::string> warnings = cvar::TakeStartupMessages();
+    warnings.insert(warnings.end(), config_result.errors.begin(), config_result.errors.end());
+    warnings.insert(warnings.end(), level_problems.begin(), level_problems.end());
     for (const auto& [folder, what] : {std::pair{&user_data_root_, "User data"}, std::pair{&cache_root_, "Cache"}}) {
         if (std::filesystem::exists(*folder, ec) && !std::filesystem::is_directory(*folder, ec)) {
-            HOST_LOG_WARN("{} folder {} is a file, not a folder: nothing can be kept there", what,
-                          path_to_utf8(*folder));
+            warnings.push_back(fmt::format("{} folder {} is a file, not a folder: nothing can be kept there", what,
+                                           path_to_utf8(*folder)));
         }
     }
+    for (const auto& warning : warnings) HOST_LOG_WARN("{}", warning);
+    if (!warnings.empty()) startup_warned_ = true;
     if (config_exists && config_result.ok) HOST_LOG_DEBUG("Loaded config: {}", path_to_utf8(config_file_path_));
     HOST_LOG_DEBUG("{} starting", GetName());
     if (!game_data_root_.empty()) HOST_LOG_DEBUG("  Game directory: {}", path_to_utf8(game_data_root_));
@@ -297,6 +310,12 @@ void ZuKApp::SetupOverlays(ui::Presenter* presenter, ui::ImmediateDrawer* immedi
     ui::RegisterBind(overlay_binds::kAchievements.name, overlay_binds::kAchievements.default_key,
                      overlay_binds::kAchievements.description,
                      [this, toggle] { toggle(achievements_overlay_, [this] { return CreateAchievementsOverlay(); }); });
+    // Start-up warnings show without the player having to know the console's key: it opens
+    // once by itself (its key closes it as usual).
+    if (startup_warned_ && !startup_console_shown_ && !console_dialog_) {
+        console_dialog_ = std::make_unique<ui::ConsoleDialog>(imgui_drawer_.get(), log_capture_sink_);
+        startup_console_shown_ = true;
+    }
     OnOverlaysReady(imgui_drawer_.get());
 }
 
@@ -330,7 +349,7 @@ bool ZuKApp::IsGameInputActive() {
 
 // ---- runtime ------------------------------------------------------------------------
 
-bool ZuKApp::ConstructRuntime(const PathConfig& config) {
+bool ZuKApp::CheckGameDataRoot(const PathConfig& config) {
     if (config.game_data_root.empty()) {
         ReportFailure("--game_data_root was not provided.");
         return false;
@@ -344,6 +363,12 @@ bool ZuKApp::ConstructRuntime(const PathConfig& config) {
                           : fmt::format("--game_data_root does not exist: {}", root));
         return false;
     }
+    return true;
+}
+
+bool ZuKApp::ConstructRuntime(const PathConfig& config) {
+    if (!CheckGameDataRoot(config)) return false;
+    std::error_code ec;
     game_data_root_ = config.game_data_root;
     user_data_root_ = config.user_data_root;
     update_data_root_ = config.update_data_root;

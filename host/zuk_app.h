@@ -56,7 +56,9 @@ public:
     virtual void OnShutdown() {}
     virtual void OnConfigurePaths(PathConfig& config) {}
     // Returns the configuration to start with, or none to defer: the title then calls its
-    // copy of `resume` on the UI thread once it has one.
+    // copy of `resume` on the UI thread once it has one. Runs before the window opens (a
+    // configuration returned here has its game data folder checked first); a resume called from
+    // inside the hook goes on once the window is up.
     virtual std::optional<PathConfig> OnResolvePaths(const PathConfig& defaults, const ResumeCallback& resume) {
         return defaults;
     }
@@ -132,6 +134,9 @@ protected:
     uint8_t& runtime_config_flag() { return runtime_config_flag_; }
 
 private:
+    // Whether the configuration's game data folder is there (a failure is reported as one a
+    // player can fix).
+    bool CheckGameDataRoot(const PathConfig& config);
     void RunLaunch();
     void MonitorModule(system::object_ref<system::XThread> main_thread);
 
@@ -165,6 +170,12 @@ private:
     std::filesystem::path config_file_path_;
     uint64_t fullscreen_callback_ = 0;
     bool launched_ = false;
+    // The window and overlays are up; before that a resume is kept for OnInitialize.
+    bool presentation_ready_ = false;
+    std::optional<PathConfig> early_resume_;
+    // Start-up warned (flags, configuration file, folders): the console opens once to show it.
+    bool startup_warned_ = false;
+    bool startup_console_shown_ = false;
 };
 
 }  // namespace zuk

@@ -8,6 +8,7 @@
 //   soundplay --engine --bank FILE --sound N --stream FILE [--seconds S] [--fade S] [--wav out.wav]
 //   soundplay --pack FILE --effect N [--seconds S] [--wav out.wav]
 //   soundplay --pack FILE --music FILE [--seconds S] [--fade S] [--wav out.wav]
+//   soundplay --help                                    the options
 // The engine mode runs the game's sound engine with its own thread: it loads
 // the bank, plays the sound and the stream through the engine's entry points
 // and, after the given time, fades both out. The front-end mode goes through
@@ -24,6 +25,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <CLI/CLI.hpp>
 
 #include "game/platform/memory.h"
 #include "game/platform/sound/audio_device.h"
@@ -75,16 +78,6 @@ struct Options {
     std::string music;
 };
 
-int Usage(const char* why) {
-    std::fprintf(
-        stderr,
-        "%s\nusage: soundplay --tone HZ | --bank FILE --sound N | --stream FILE  [--seconds S] [--wav OUT.wav]\n"
-        "       soundplay --engine --bank FILE --sound N --stream FILE [--seconds S] [--fade S] [--wav OUT.wav]\n"
-        "       soundplay --pack FILE (--effect N | --music FILE) [--seconds S] [--fade S] [--wav OUT.wav]\n",
-        why);
-    return 2;
-}
-
 bool ReadFile(const std::string& path, std::vector<uint8_t>* out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -92,7 +85,9 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>* out) {
     return true;
 }
 
-void WriteWav(const std::string& path, const std::vector<float>& frames) {
+// Writes the mix as 16-bit stereo; false (and a message) when the file
+// cannot be written whole.
+bool WriteWav(const std::string& path, const std::vector<float>& frames) {
     std::ofstream out(path, std::ios::binary);
     auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
@@ -113,6 +108,10 @@ void WriteWav(const std::string& path, const std::vector<float>& frames) {
         float c = v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : v);
         u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(c * 32767.0f))));
     }
+    out.close();
+    if (out) return true;
+    std::fprintf(stderr, "soundplay: cannot write %s\n", path.c_str());
+    return false;
 }
 
 // A voice of the format, started; 0 on failure (reported).
@@ -252,8 +251,7 @@ int RunEngine(const Options& options) {
         Slice(capture, mix);
     Slice(capture, mix);  // and what follows the end: silence
     DestroySoundEngine(engine);
-    if (capture) WriteWav(options.wav, mix);
-    return 0;
+    return capture && !WriteWav(options.wav, mix) ? 1 : 0;
 }
 
 // The sound front-end over the engine with its thread: a pack's sound effect, or a music track faded out.
@@ -355,8 +353,7 @@ int RunFrontEnd(const Options& options) {
         for (uint64_t f = 0; f < fadeFrames + 30; ++f) frame();
     }
     sound::ShutdownSoundManager();
-    if (capture) WriteWav(options.wav, mix);
-    return 0;
+    return capture && !WriteWav(options.wav, mix) ? 1 : 0;
 }
 
 int Run(const Options& options) {
@@ -461,10 +458,10 @@ int Run(const Options& options) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
-    if (capture) WriteWav(options.wav, mix);
+    const bool written = !capture || WriteWav(options.wav, mix);
     DestroySoundBankTable(table);
     DestroyAudioDevice();
-    return 0;
+    return written ? 0 : 1;
 }
 
 }  // namespace
@@ -473,40 +470,80 @@ int Run(const Options& options) {
 
 int main(int argc, char** argv) {
     soundplay::Options options;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        const char* v = nullptr;
-        if (arg == "--tone" && (v = value())) options.tone = std::atof(v);
-        else if (arg == "--bank" && (v = value())) options.bank = v;
-        else if (arg == "--sound" && (v = value())) options.sound = std::atoll(v);
-        else if (arg == "--stream" && (v = value())) options.stream = v;
-        else if (arg == "--wav" && (v = value())) options.wav = v;
-        else if (arg == "--seconds" && (v = value())) options.seconds = std::atof(v);
-        else if (arg == "--fade" && (v = value())) options.fade = std::atof(v);
-        else if (arg == "--engine") options.engine = true;
-        else if (arg == "--pack" && (v = value())) options.pack = v;
-        else if (arg == "--effect" && (v = value())) options.effect = std::atoll(v);
-        else if (arg == "--music" && (v = value())) options.music = v;
-        else return soundplay::Usage(("soundplay: unknown or incomplete argument " + arg).c_str());
+    CLI::App app{
+        "Plays sound through the audio library stand-in and the SDL output, or writes the mix to a WAV file: a tone, "
+        "a sound of a bank file or a music stream file; the whole sound engine with its thread (--engine); or the "
+        "game's sound front-end on a sound pack (--pack).",
+        "soundplay"};
+    // An output file in a folder that is not there is refused before anything plays.
+    const CLI::Validator inExistingFolder(
+        [](std::string& path) {
+            const std::filesystem::path folder = std::filesystem::absolute(path).parent_path();
+            std::error_code ec;
+            return std::filesystem::is_directory(folder, ec) ? std::string()
+                                                              : "the folder " + folder.string() + " does not exist";
+        },
+        "", "in an existing folder");
+    auto* tone = app.add_option("--tone", options.tone, "Play a sine tone of HZ hertz (2 s by default)")
+                     ->check(CLI::Range(1.0, 23999.0))
+                     ->type_name("HZ");
+    auto* bank = app.add_option("--bank", options.bank, "A sound bank file; play its sound --sound N")
+                     ->check(CLI::ExistingFile)
+                     ->type_name("FILE");
+    auto* sound = app.add_option("--sound", options.sound, "The sound of the bank to play (0..65535)")
+                      ->check(CLI::Range(0, 0xFFFF))
+                      ->type_name("N");
+    auto* stream = app.add_option("--stream", options.stream, "A music stream file to play")
+                       ->check(CLI::ExistingFile)
+                       ->type_name("FILE");
+    auto* engine = app.add_flag("--engine", options.engine,
+                                "Through the game's sound engine with its thread: --bank FILE --sound N and --stream "
+                                "FILE together, faded out after --seconds over --fade");
+    auto* pack = app.add_option("--pack", options.pack,
+                                "Through the game's sound front-end on a sound pack: --effect N or --music FILE")
+                     ->check(CLI::ExistingFile)
+                     ->type_name("FILE");
+    auto* effect = app.add_option("--effect", options.effect, "The pack's sound effect to play")
+                       ->check(CLI::Range(int64_t{0}, int64_t{0x7FFFFFFF}))
+                       ->type_name("N");
+    auto* music = app.add_option("--music", options.music, "A music file to play as track 0, then fade out")
+                      ->check(CLI::ExistingFile)
+                      ->type_name("FILE");
+    app.add_option("--seconds", options.seconds,
+                   "How long to play (a tone 2 s, a sound or stream to its end or 600 s, the engine 5 s, the "
+                   "front-end 2 s)")
+        ->check(CLI::Range(0.01, 86400.0))
+        ->type_name("S");
+    auto* fade = app.add_option("--fade", options.fade, "With --engine or --pack --music: the fade-out's length (0..60)")
+                     ->check(CLI::Range(0.0, 60.0))
+                     ->type_name("S");
+    app.add_option("--wav", options.wav, "Write the mix to this WAV file instead of playing it")
+        ->check(inExistingFolder)
+        ->type_name("OUT.wav");
+
+    sound->needs(bank);
+    effect->needs(pack);
+    music->needs(pack);
+    effect->excludes(music);
+    for (CLI::Option* other : {tone, bank, stream, engine}) pack->excludes(other);
+    engine->excludes(tone);
+    try {
+        app.parse(argc, argv);
+        // What each mode needs, said once the whole command line is known.
+        if (options.engine && (!bank->count() || !sound->count() || !stream->count()))
+            throw CLI::ValidationError("--engine needs --bank FILE, --sound N and --stream FILE");
+        if (pack->count() && !effect->count() && !music->count())
+            throw CLI::ValidationError("--pack needs one of --effect N or --music FILE");
+        if (!options.engine && !pack->count()) {
+            if (tone->count() + bank->count() + stream->count() != 1)
+                throw CLI::ValidationError("give one of --tone HZ, --bank FILE --sound N, --stream FILE, --engine or --pack");
+            if (bank->count() && !sound->count()) throw CLI::ValidationError("--bank needs --sound N");
+        }
+        if (fade->count() && !options.engine && !music->count())
+            throw CLI::ValidationError("--fade", "fades only the engine's sounds (--engine) or the music (--pack --music)");
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        return code == 0 ? 0 : 2;
     }
-    if (options.engine) {
-        if (options.bank.empty() || options.stream.empty() || options.sound < 0 || options.sound > 0xFFFF)
-            return soundplay::Usage("soundplay: --engine needs --bank FILE --sound N and --stream FILE");
-        if (!(options.fade >= 0.0 && options.fade <= 60.0))
-            return soundplay::Usage("soundplay: --fade takes 0 to 60 seconds");
-        return soundplay::Run(options);
-    }
-    if (!options.pack.empty()) {
-        if ((options.effect >= 0) == !options.music.empty())
-            return soundplay::Usage("soundplay: --pack needs one of --effect N or --music FILE");
-        if (!(options.fade >= 0.0 && options.fade <= 60.0))
-            return soundplay::Usage("soundplay: --fade takes 0 to 60 seconds");
-        return soundplay::Run(options);
-    }
-    int sources = (options.tone > 0) + !options.bank.empty() + !options.stream.empty();
-    if (sources != 1) return soundplay::Usage("soundplay: give one of --tone, --bank or --stream");
-    if (!options.bank.empty() && (options.sound < 0 || options.sound > 0xFFFF))
-        return soundplay::Usage("soundplay: --bank needs --sound N (0 to 65535)");
     return soundplay::Run(options);
 }

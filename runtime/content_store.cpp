@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -39,46 +40,6 @@ uint32_t Crc(std::span<const uint8_t> data) {
     return static_cast<uint32_t>(crc);
 }
 
-uint32_t ErrorFromErrno(int e) {
-    if (e == ENOSPC || e == EDQUOT) return kErrorDiskFull;
-    if (e == ENOENT || e == ENODEV || e == ENXIO) return kErrorDeviceGone;
-    return kErrorShortTransfer;
-}
-
-// Reads a whole file, refusing one larger than a save can be.
-bool ReadWhole(const std::filesystem::path& path, std::vector<uint8_t>& out, std::string& problem) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        problem = errno == ENOENT ? "missing" : std::string("cannot be opened: ") + std::strerror(errno);
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        problem = "is not a regular file";
-        return false;
-    }
-    if (static_cast<uint64_t>(st.st_size) > kMaxSaveBytes + kSaveHeaderSize) {
-        ::close(fd);
-        problem = "is larger than any save";
-        return false;
-    }
-    out.resize(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    while (got < out.size()) {
-        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    if (got != out.size()) {
-        problem = "could not be read whole";
-        return false;
-    }
-    return true;
-}
-
 bool FlushFolder(const std::filesystem::path& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -94,7 +55,125 @@ constexpr const char* kBadSuffix = ".bad";
 // Marks a content folder as one the store made.
 constexpr const char* kMarkerName = ".content";
 
+// What reading one copy of a save found.
+enum class Copy { Good, Missing, Damaged, Unreadable };
+struct CopyRead {
+    Copy copy = Copy::Missing;
+    int error = 0;  // errno of an unreadable copy
+    std::string problem;
+};
+
+CopyRead ReadCopy(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
+    CopyRead r;
+    r.error = ReadRegularFile(path, kMaxSaveBytes + kSaveHeaderSize, bytes, r.problem);
+    if (r.error == ENOENT) {
+        r.copy = Copy::Missing;
+    } else if (r.error == EINVAL) {
+        r.copy = Copy::Damaged;
+    } else if (r.error != 0) {
+        r.copy = Copy::Unreadable;
+    } else if (HeaderCheck check = CheckSaveFile(bytes); !check.ok) {
+        r.copy = Copy::Damaged;
+        r.problem = check.problem;
+    } else {
+        r.copy = Copy::Good;
+    }
+    return r;
+}
+
+// The failure of a read that found no good copy.
+void FailRead(ReadResult& result, const std::filesystem::path& current, const CopyRead& first, const CopyRead& backup) {
+    const CopyRead* unreadable = first.copy == Copy::Unreadable    ? &first
+                                 : backup.copy == Copy::Unreadable ? &backup
+                                                                   : nullptr;
+    if (first.copy == Copy::Missing && backup.copy == Copy::Missing) {
+        result.error = kErrorNotFound;
+        result.message = "no save at " + current.string();
+        return;
+    }
+    std::string what = "The save " + current.string() + " " + first.problem + ", and its backup " + backup.problem;
+    if (unreadable) {
+        // Not damage: the files stay as they are and a later read may work.
+        result.error = ErrorFromErrno(unreadable->error);
+        result.message = what + "; nothing was loaded and the files are kept.";
+    } else {
+        result.error = kErrorCorrupt;
+        result.message = what + "; nothing was loaded.";
+    }
+    ZUK_LOG_ERROR("io", "{}", result.message);
+}
+
 }  // namespace
+
+uint32_t ErrorFromErrno(int e) {
+    if (e == ENOSPC || e == EDQUOT || e == EFBIG) return kErrorDiskFull;
+    if (e == EACCES || e == EPERM || e == EROFS) return kErrorAccessDenied;
+    if (e == ENOENT || e == ENODEV || e == ENXIO || e == ENOTDIR) return kErrorDeviceGone;
+    return kErrorIoDevice;
+}
+
+int ReadRegularFile(const std::filesystem::path& path, size_t limit, std::vector<uint8_t>& out, std::string& problem) {
+    auto failed = [&](int e, std::string what) {
+        problem = std::move(what);
+        return e;
+    };
+    // Looked at before it is opened: opening a pipe would wait for a writer.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        int e = errno;
+        return failed(e, e == ENOENT ? "missing" : std::string("cannot be looked at: ") + std::strerror(e));
+    }
+    if (!S_ISREG(st.st_mode)) return failed(EINVAL, "is not a regular file");
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        int e = errno;
+        return failed(e, e == ENOENT ? "missing" : std::string("cannot be opened: ") + std::strerror(e));
+    }
+    // Checked again on what was opened, in case the file was swapped meanwhile.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return failed(EINVAL, "is not a regular file");
+    }
+    if (static_cast<uint64_t>(st.st_size) > limit) {
+        ::close(fd);
+        return failed(EINVAL, "is larger than any save");
+    }
+    out.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    int error = 0;
+    while (got < out.size()) {
+        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = errno;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (error != 0) return failed(error, std::string("could not be read: ") + std::strerror(error));
+    if (got != out.size()) return failed(EIO, "could not be read whole (it shrank while read)");
+    return 0;
+}
+
+int WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> data, std::string& problem) {
+    auto failed = [&](int e, const char* step) {
+        problem = std::string("could not ") + step + ": " + std::strerror(e);
+        return e;
+    };
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return failed(errno, "be created");
+    for (size_t done = 0; done < data.size();) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            int e = n < 0 ? errno : EIO;
+            ::close(fd);
+            return failed(e, "be written");
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0) return failed(errno, "be closed");
+    return 0;
+}
 
 const char* StepName(Step step) {
     static constexpr const char* kNames[] = {
@@ -173,10 +252,6 @@ uint32_t ContentStore::Write(std::string_view profile, std::string_view device, 
         ZUK_LOG_ERROR("io", "save: cannot make {}: {}", folder.string(), ec.message());
         return ErrorFromErrno(ec.value());
     }
-    if (!std::filesystem::exists(folder / kMarkerName)) {
-        int fd = ::open((folder / kMarkerName).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (fd >= 0) ::close(fd);
-    }
     std::string name(file);
     std::filesystem::path current = folder / name;
     std::filesystem::path temp = folder / (name + kTempSuffix);
@@ -184,12 +259,17 @@ uint32_t ContentStore::Write(std::string_view profile, std::string_view device, 
     std::filesystem::path backupTemp = folder / (name + kBackupTempSuffix);
 
     int fd = -1;
-    auto fail = [&](Step step, uint32_t code) {
+    auto fail = [&](Step step, uint32_t code, std::string_view cause) {
         if (fd >= 0) ::close(fd);
         ::unlink(temp.c_str());
-        ZUK_LOG_ERROR("io", "save {}: could not {} (error {}); the previous save is kept", current.string(),
-                      StepName(step), code);
+        ZUK_LOG_ERROR("io", "save {}: could not {} ({}, error {}); the previous save is kept", current.string(),
+                      StepName(step), cause, code);
         return code;
+    };
+    // A failed file operation: its errno names the cause.
+    auto failErrno = [&](Step step) {
+        int e = errno;
+        return fail(step, ErrorFromErrno(e), std::strerror(e));
     };
     // Before each step: a cut stops the save where a crash would; an
     // injected error fails it.
@@ -201,75 +281,77 @@ uint32_t ContentStore::Write(std::string_view profile, std::string_view device, 
         if (fd >= 0) ::close(fd);
         return 0xFFFFFFFFu;
     };
+    auto stop = [&](Step step, uint32_t g) { return g == 0xFFFFFFFFu ? cut() : fail(step, g, "injected"); };
+
+    if (!std::filesystem::exists(folder / kMarkerName, ec)) {
+        std::string problem;
+        if (int e = WriteWholeFile(folder / kMarkerName, {}, problem)) {
+            ZUK_LOG_ERROR("io", "save {}: the folder's marker {}; the previous save is kept", current.string(),
+                          problem);
+            return ErrorFromErrno(e);
+        }
+    }
     std::vector<uint8_t> sealed = SealSave(data);
 
-    if (uint32_t g = gate(Step::CreateTemp)) return g == 0xFFFFFFFFu ? cut() : fail(Step::CreateTemp, g);
+    if (uint32_t g = gate(Step::CreateTemp)) return stop(Step::CreateTemp, g);
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail(Step::CreateTemp, ErrorFromErrno(errno));
+    if (fd < 0) return failErrno(Step::CreateTemp);
 
-    if (uint32_t g = gate(Step::WriteTemp)) return g == 0xFFFFFFFFu ? cut() : fail(Step::WriteTemp, g);
+    if (uint32_t g = gate(Step::WriteTemp)) return stop(Step::WriteTemp, g);
     for (size_t done = 0; done < sealed.size();) {
         ssize_t n = ::write(fd, sealed.data() + done, sealed.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return fail(Step::WriteTemp, n < 0 ? ErrorFromErrno(errno) : kErrorShortTransfer);
+        if (n < 0) return failErrno(Step::WriteTemp);
+        if (n == 0) return fail(Step::WriteTemp, kErrorShortTransfer, "nothing was written");
         done += static_cast<size_t>(n);
     }
-    if (uint32_t g = gate(Step::FlushTemp)) return g == 0xFFFFFFFFu ? cut() : fail(Step::FlushTemp, g);
-    if (::fsync(fd) != 0) return fail(Step::FlushTemp, ErrorFromErrno(errno));
-    if (uint32_t g = gate(Step::CloseTemp)) return g == 0xFFFFFFFFu ? cut() : fail(Step::CloseTemp, g);
+    if (uint32_t g = gate(Step::FlushTemp)) return stop(Step::FlushTemp, g);
+    if (::fsync(fd) != 0) return failErrno(Step::FlushTemp);
+    if (uint32_t g = gate(Step::CloseTemp)) return stop(Step::CloseTemp, g);
     int closing = fd;
     fd = -1;
-    if (::close(closing) != 0) return fail(Step::CloseTemp, ErrorFromErrno(errno));
+    if (::close(closing) != 0) return failErrno(Step::CloseTemp);
 
     // The current save: kept as the backup when it is good, moved aside when
     // it is damaged (never deleted, never applied).
     std::vector<uint8_t> old;
-    std::string problem;
-    bool haveCurrent = ReadWhole(current, old, problem);
-    if (!haveCurrent && problem != "missing") {
-        if (uint32_t g = gate(Step::MoveAsideBad)) return g == 0xFFFFFFFFu ? cut() : fail(Step::MoveAsideBad, g);
+    CopyRead now = ReadCopy(current, old);
+    if (now.copy != Copy::Missing && now.copy != Copy::Good) {
+        if (uint32_t g = gate(Step::MoveAsideBad)) return stop(Step::MoveAsideBad, g);
         if (::rename(current.c_str(), (folder / (name + kBadSuffix)).c_str()) != 0)
-            return fail(Step::MoveAsideBad, ErrorFromErrno(errno));
-        ZUK_LOG_WARN("io", "save {}: the file on disk {}; it was moved aside as {}{}", current.string(), problem, name,
-                     kBadSuffix);
-    } else if (haveCurrent) {
-        if (HeaderCheck check = CheckSaveFile(old); !check.ok) {
-            if (uint32_t g = gate(Step::MoveAsideBad)) return g == 0xFFFFFFFFu ? cut() : fail(Step::MoveAsideBad, g);
-            if (::rename(current.c_str(), (folder / (name + kBadSuffix)).c_str()) != 0)
-                return fail(Step::MoveAsideBad, ErrorFromErrno(errno));
-            ZUK_LOG_WARN("io", "save {}: the file on disk {}; it was moved aside as {}{}", current.string(),
-                         check.problem, name, kBadSuffix);
-        } else {
-            if (uint32_t g = gate(Step::LinkBackupTemp))
-                return g == 0xFFFFFFFFu ? cut() : fail(Step::LinkBackupTemp, g);
-            ::unlink(backupTemp.c_str());
-            if (::link(current.c_str(), backupTemp.c_str()) != 0)
-                return fail(Step::LinkBackupTemp, ErrorFromErrno(errno));
-            if (uint32_t g = gate(Step::RenameBackup)) return g == 0xFFFFFFFFu ? cut() : fail(Step::RenameBackup, g);
-            if (::rename(backupTemp.c_str(), backup.c_str()) != 0)
-                return fail(Step::RenameBackup, ErrorFromErrno(errno));
-        }
+            return failErrno(Step::MoveAsideBad);
+        ZUK_LOG_WARN("io", "save {}: the file on disk {}; it was moved aside as {}{}", current.string(), now.problem,
+                     name, kBadSuffix);
+    } else if (now.copy == Copy::Good) {
+        if (uint32_t g = gate(Step::LinkBackupTemp)) return stop(Step::LinkBackupTemp, g);
+        ::unlink(backupTemp.c_str());
+        if (::link(current.c_str(), backupTemp.c_str()) != 0) return failErrno(Step::LinkBackupTemp);
+        if (uint32_t g = gate(Step::RenameBackup)) return stop(Step::RenameBackup, g);
+        if (::rename(backupTemp.c_str(), backup.c_str()) != 0) return failErrno(Step::RenameBackup);
     }
-    if (uint32_t g = gate(Step::RenameOver)) return g == 0xFFFFFFFFu ? cut() : fail(Step::RenameOver, g);
-    if (::rename(temp.c_str(), current.c_str()) != 0) return fail(Step::RenameOver, ErrorFromErrno(errno));
+    if (uint32_t g = gate(Step::RenameOver)) return stop(Step::RenameOver, g);
+    if (::rename(temp.c_str(), current.c_str()) != 0) return failErrno(Step::RenameOver);
     if (uint32_t g = gate(Step::FlushFolder)) {
         if (g == 0xFFFFFFFFu) return cut();
         // The new save is in place; only its durability is in doubt.
-        ZUK_LOG_ERROR("io", "save {}: could not flush the folder (error {})", current.string(), g);
+        ZUK_LOG_ERROR("io", "save {}: could not flush the folder (injected, error {})", current.string(), g);
         return g;
     }
     if (!FlushFolder(folder)) {
-        ZUK_LOG_ERROR("io", "save {}: could not flush the folder", current.string());
-        return ErrorFromErrno(errno);
+        int e = errno;
+        ZUK_LOG_ERROR("io", "save {}: could not flush the folder ({})", current.string(), std::strerror(e));
+        return ErrorFromErrno(e);
     }
     return kErrorNone;
 }
 
-ReadResult ContentStore::Read(std::string_view profile, std::string_view device, std::string_view content,
-                              std::string_view file) const {
+namespace {
+
+// A read of the save `file` in `folder` (empty: a name not allowed): its
+// current copy, unless `backupOnly`, else its .bak.
+ReadResult ReadIn(const std::filesystem::path& folder, std::string_view file, bool backupOnly) {
     ReadResult result;
-    std::filesystem::path folder = ContentFolder(profile, device, content);
-    if (folder.empty() || !IsValidName(file)) {
+    if (folder.empty() || !ContentStore::IsValidName(file)) {
         result.error = kErrorNotFound;
         result.message = "the save's name is not allowed";
         return result;
@@ -277,39 +359,43 @@ ReadResult ContentStore::Read(std::string_view profile, std::string_view device,
     std::string name(file);
     std::filesystem::path current = folder / name;
     std::vector<uint8_t> bytes;
-    std::string problem;
-    std::string currentProblem;
-    if (ReadWhole(current, bytes, problem)) {
-        HeaderCheck check = CheckSaveFile(bytes);
-        if (check.ok) {
+    CopyRead first;
+    if (backupOnly) {
+        first.copy = Copy::Damaged;
+        first.problem = "was refused";
+    } else {
+        first = ReadCopy(current, bytes);
+        if (first.copy == Copy::Good) {
             result.data.assign(bytes.begin() + kSaveHeaderSize, bytes.end());
             return result;
         }
-        currentProblem = check.problem;
-    } else {
-        currentProblem = problem;
+        bytes.clear();
     }
-    std::filesystem::path backup = folder / (name + kBackupSuffix);
-    bytes.clear();
-    if (ReadWhole(backup, bytes, problem)) {
-        HeaderCheck check = CheckSaveFile(bytes);
-        if (check.ok) {
-            result.data.assign(bytes.begin() + kSaveHeaderSize, bytes.end());
-            result.fromBackup = true;
-            result.message = "The save " + current.string() + " " + currentProblem + "; the previous save (" + name +
+    CopyRead backup = ReadCopy(folder / (name + kBackupSuffix), bytes);
+    if (backup.copy == Copy::Good) {
+        result.data.assign(bytes.begin() + kSaveHeaderSize, bytes.end());
+        result.fromBackup = true;
+        if (!backupOnly) {
+            result.message = "The save " + current.string() + " " + first.problem + "; the previous save (" + name +
                              kBackupSuffix + ") was loaded instead.";
             ZUK_LOG_WARN("io", "{}", result.message);
-            return result;
         }
-        problem = check.problem;
+        return result;
     }
-    bool nothing = currentProblem == "missing" && problem == "missing";
-    result.error = nothing ? kErrorNotFound : kErrorCorrupt;
-    result.message = nothing ? "no save at " + current.string()
-                             : "The save " + current.string() + " " + currentProblem + ", and its backup " + problem +
-                                   "; nothing was loaded.";
-    if (!nothing) ZUK_LOG_ERROR("io", "{}", result.message);
+    FailRead(result, current, first, backup);
     return result;
+}
+
+}  // namespace
+
+ReadResult ContentStore::Read(std::string_view profile, std::string_view device, std::string_view content,
+                              std::string_view file) const {
+    return ReadIn(ContentFolder(profile, device, content), file, false);
+}
+
+ReadResult ContentStore::ReadBackup(std::string_view profile, std::string_view device, std::string_view content,
+                                    std::string_view file) const {
+    return ReadIn(ContentFolder(profile, device, content), file, true);
 }
 
 bool ContentStore::Exists(std::string_view profile, std::string_view device, std::string_view content,
@@ -321,7 +407,26 @@ bool ContentStore::Exists(std::string_view profile, std::string_view device, std
     return std::filesystem::exists(folder / name, ec) || std::filesystem::exists(folder / (name + kBackupSuffix), ec);
 }
 
-std::vector<std::string> ContentStore::List(std::string_view profile, std::string_view device) const {
+std::vector<std::string> ContentStore::SaveFiles(std::string_view profile, std::string_view device,
+                                                 std::string_view content) const {
+    std::vector<std::string> names;
+    std::filesystem::path folder = ContentFolder(profile, device, content);
+    if (folder.empty()) return names;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.empty() || name[0] == '.' || name.ends_with(kTempSuffix) || name.ends_with(kBadSuffix)) continue;
+        if (name.ends_with(kBackupSuffix)) name.resize(name.size() - std::strlen(kBackupSuffix));
+        std::error_code kind;
+        if (!IsValidName(name) || !it->is_regular_file(kind)) continue;
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> ContentStore::List(std::string_view profile, std::string_view device) {
     std::vector<std::string> names;
     if (!IsValidName(profile) || !IsValidName(device)) return names;
     std::error_code ec;
@@ -330,8 +435,30 @@ std::vector<std::string> ContentStore::List(std::string_view profile, std::strin
          it.increment(ec)) {
         std::string name = it->path().filename().string();
         if (!IsValidName(name)) continue;
-        if (!it->is_directory(ec) || it->is_symlink(ec)) continue;
-        if (!std::filesystem::exists(it->path() / kMarkerName, ec)) continue;
+        std::error_code kind;
+        if (!it->is_directory(kind) || it->is_symlink(kind)) continue;
+        std::vector<std::string> saves = SaveFiles(profile, device, name);
+        if (saves.empty()) continue;
+        std::filesystem::path marker = it->path() / kMarkerName;
+        if (!std::filesystem::exists(marker, kind)) {
+            // A folder copied without its hidden files: its save is the
+            // player's, so it is listed and marked again, never taken for none.
+            bool intact = false;
+            for (const std::string& save : saves) {
+                std::vector<uint8_t> bytes;
+                intact = ReadCopy(it->path() / save, bytes).copy == Copy::Good ||
+                         ReadCopy(it->path() / (save + kBackupSuffix), bytes).copy == Copy::Good;
+                if (intact) break;
+            }
+            if (!intact) continue;
+            std::string problem;
+            if (WriteWholeFile(marker, {}, problem) == 0)
+                ZUK_LOG_WARN("io", "content {} had lost its {} marker beside an intact save; the marker was put back",
+                             it->path().string(), kMarkerName);
+            else
+                ZUK_LOG_ERROR("io", "content {} had lost its {} marker beside an intact save; the marker {}",
+                              it->path().string(), kMarkerName, problem);
+        }
         names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end());

@@ -5,16 +5,21 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <stdexcept>
 
 #include <toml++/toml.h>
 
 #include "zuk/filesystem.h"
+
+extern char** environ;
 
 namespace zuk::cvar {
 namespace {
@@ -101,10 +106,14 @@ std::string InvalidValueText(const Flag& flag, std::string_view value, std::stri
            string::printable(where) + "): expected " + Expected(flag.entry);
 }
 
-bool IsAllowed(const Flag& flag, std::string_view value) {
-    if (flag.entry.allowed_values.empty()) return true;
-    return std::find(flag.entry.allowed_values.begin(), flag.entry.allowed_values.end(), value) !=
-           flag.entry.allowed_values.end();
+// The allowed value `value` names, in any letter case, in its own spelling; none when the
+// flag has a list and the value is not in it.
+std::optional<std::string_view> AllowedSpelling(const Flag& flag, std::string_view value) {
+    if (flag.entry.allowed_values.empty()) return value;
+    for (const auto& allowed : flag.entry.allowed_values) {
+        if (string::utf8_equal_case(allowed, value)) return std::string_view(allowed);
+    }
+    return std::nullopt;
 }
 
 // Sets a value with the registry lock held. Returns the result and, on success, the callbacks
@@ -119,10 +128,13 @@ SetResult SetLocked(Registry& registry, std::string_view name, std::string_view 
     if (source != Source::kRuntime && static_cast<uint32_t>(source) < static_cast<uint32_t>(flag.source)) {
         return SetResult::kOverridden;
     }
-    if (!IsAllowed(flag, value)) {
+    const auto allowed = AllowedSpelling(flag, value);
+    if (!allowed) {
         if (message) *message = InvalidValueText(flag, value, where);
         return SetResult::kInvalidValue;
     }
+    const std::string given(value);
+    value = *allowed;
     if (flag.entry.refuse) {
         if (std::string why = flag.entry.refuse(value); !why.empty()) {
             if (message) {
@@ -134,7 +146,7 @@ SetResult SetLocked(Registry& registry, std::string_view name, std::string_view 
         }
     }
     if (!flag.entry.parse(value)) {
-        if (message) *message = InvalidValueText(flag, value, where);
+        if (message) *message = InvalidValueText(flag, given, where);
         return SetResult::kInvalidValue;
     }
     flag.source = source;
@@ -244,17 +256,86 @@ bool ParseInteger(std::string_view text, T* out) {
     return true;
 }
 
-// Text form of a TOML value for a flag's parse operation.
-std::optional<std::string> TomlValueText(const toml::node& node) {
+// A TOML document's text, to find what its nodes' source positions point at (lines counted
+// from 1, columns in code points from 1).
+class DocumentText {
+public:
+    explicit DocumentText(std::string_view text) : text_(text) {
+        // The parser counts columns after a byte order mark.
+        line_starts_.push_back(text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0);
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\n') line_starts_.push_back(i + 1);
+        }
+    }
+    std::string_view text() const { return text_; }
+    // Byte offset of a position; the text's end for one past it.
+    size_t Offset(const toml::source_position& at) const {
+        if (at.line == 0 || at.line > line_starts_.size()) return text_.size();
+        size_t offset = line_starts_[at.line - 1];
+        for (uint32_t column = 1; column < at.column && offset < text_.size() && text_[offset] != '\n'; ++column) {
+            ++offset;
+            while (offset < text_.size() && (static_cast<unsigned char>(text_[offset]) & 0xC0) == 0x80) ++offset;
+        }
+        return offset;
+    }
+    std::string_view Slice(const toml::source_region& region) const {
+        const size_t begin = Offset(region.begin);
+        const size_t end = std::max(begin, Offset(region.end));
+        return text_.substr(begin, end - begin);
+    }
+    // Offset just past the end of the line that holds `offset` (its newline included).
+    size_t LineEnd(size_t offset) const {
+        const size_t newline = text_.find('\n', offset);
+        return newline == std::string_view::npos ? text_.size() : newline + 1;
+    }
+
+private:
+    std::string_view text_;
+    std::vector<size_t> line_starts_;
+};
+
+bool IsIntegerKind(FlagKind kind) {
+    return kind == FlagKind::kInt32 || kind == FlagKind::kUint32 || kind == FlagKind::kInt64 ||
+           kind == FlagKind::kUint64;
+}
+
+// Text form of a TOML value for a flag's parse operation: a number as it is written in the
+// file, except that a whole number written with a fraction or exponent stays good for an
+// integer flag.
+std::optional<std::string> TomlValueText(const toml::node& node, const DocumentText& document, FlagKind kind) {
     if (auto s = node.as_string()) return s->get();
     if (auto b = node.as_boolean()) return b->get() ? std::string("true") : std::string("false");
     if (auto i = node.as_integer()) return std::to_string(i->get());
     if (auto f = node.as_floating_point()) {
+        const double value = f->get();
+        if (IsIntegerKind(kind) && std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 9.2e18) {
+            return std::to_string(static_cast<int64_t>(value));
+        }
+        const std::string_view written = document.Slice(node.source());
+        if (!written.empty()) return std::string(written);
         std::ostringstream out;
-        out << f->get();
+        out << *f;
         return out.str();
     }
     return std::nullopt;
+}
+
+// A parser's message on one line: the newlines and other control characters it quotes from
+// the file are written as escapes.
+std::string OneLine(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            out += c;
+        }
+    }
+    return string::printable(out);
 }
 
 }  // namespace
@@ -530,7 +611,7 @@ std::string HelpText(std::string_view program_name, std::string_view config_file
                       " beside the program; the command line wins over the environment, and both win over the "
                       "file. Folders (the Storage flags) come only from the command line or the environment. "
                       "A true/false flag takes true/false, yes/no, on/off or 1/0; given alone (--fullscreen) it "
-                      "means true.",
+                      "means true. Words (true/false, log levels, key names) are taken in any letter case.",
                   0, 100);
     std::map<std::string, std::vector<FlagInfo>> by_category;
     for (auto& info : ListFlags()) by_category[info.category.empty() ? "General" : info.category].push_back(info);
@@ -587,8 +668,43 @@ std::vector<std::string> ApplyEnvironment(const std::function<const char*(const 
     return errors;
 }
 
+std::vector<std::string> ApplyEnvironment(const std::vector<std::string>& entries) {
+    std::map<std::string, std::string, std::less<>> variables;
+    for (const auto& entry : entries) {
+        const size_t eq = entry.find('=');
+        if (eq != std::string::npos) variables.emplace(entry.substr(0, eq), entry.substr(eq + 1));
+    }
+    std::vector<std::string> errors = ApplyEnvironment([&](const char* name) -> const char* {
+        auto it = variables.find(std::string_view(name));
+        return it == variables.end() ? nullptr : it->second.c_str();
+    });
+    // A ZUK_ variable that names no flag is a slip of one, told as the command line tells an
+    // unknown flag.
+    constexpr std::string_view kPrefix = "ZUK_";
+    Registry& registry = GetRegistry();
+    std::lock_guard lock(registry.mutex);
+    for (const auto& [variable, value] : variables) {
+        if (variable.size() <= kPrefix.size() || variable.compare(0, kPrefix.size(), kPrefix) != 0) continue;
+        const std::string_view name = std::string_view(variable).substr(kPrefix.size());
+        auto it = registry.flags.find(NormalizedName(name));
+        if (it != registry.flags.end() && ToUpperAscii(it->first) == name) continue;
+        std::string text = "Unknown flag in the environment: " + string::printable(variable);
+        if (it != registry.flags.end()) {
+            text += " (did you mean ZUK_" + ToUpperAscii(it->first) + "?)";
+        } else if (auto nearest = NearestNameLocked(registry, name)) {
+            text += " (did you mean ZUK_" + ToUpperAscii(*nearest) + "?)";
+        } else {
+            text += " (--help lists the flags)";
+        }
+        errors.push_back(std::move(text));
+    }
+    return errors;
+}
+
 std::vector<std::string> ApplyEnvironment() {
-    auto errors = ApplyEnvironment([](const char* n) -> const char* { return std::getenv(n); });
+    std::vector<std::string> entries;
+    for (char** entry = environ; entry && *entry; ++entry) entries.emplace_back(*entry);
+    auto errors = ApplyEnvironment(entries);
     for (const auto& error : errors) KeepStartupMessage(error);
     return errors;
 }
@@ -603,17 +719,19 @@ ConfigResult LoadConfigFromString(std::string_view text, std::string_view source
         const auto& where = e.source().begin;
         result.errors.push_back("Configuration file " + source + " is not valid TOML (line " +
                                 std::to_string(where.line) + ", column " + std::to_string(where.column) +
-                                "): " + std::string(e.description()));
+                                "): " + OneLine(e.description()));
         return result;
     }
     result.ok = true;
+    const DocumentText document(text);
     Registry& registry = GetRegistry();
     auto apply = [&](const std::string& key, const toml::node& node) {
-        auto value = TomlValueText(node);
         std::string message;
         {
             std::lock_guard lock(registry.mutex);
             auto it = registry.flags.find(key);
+            const auto value =
+                TomlValueText(node, document, it == registry.flags.end() ? FlagKind::kString : it->second.entry.kind);
             if (it == registry.flags.end()) {
                 message = "Unknown flag '" + string::printable(key) + "' in " + source;
                 if (auto nearest = NearestNameLocked(registry, key)) message += " (did you mean '" + *nearest + "'?)";
@@ -626,8 +744,6 @@ ConfigResult LoadConfigFromString(std::string_view text, std::string_view source
                               " is ignored: folders come from the command line (--" + key +
                               ") or the environment (ZUK_" + ToUpperAscii(key) + "), not from the configuration file";
                 }
-            } else if (it->second.entry.kind == FlagKind::kBool && node.is_floating_point()) {
-                message = InvalidValueText(it->second, *value, source);
             } else {
                 SetLocked(registry, key, *value, Source::kConfigFile, source, &message, nullptr);
             }
@@ -672,64 +788,228 @@ ConfigResult LoadConfig(const std::filesystem::path& path) {
     return LoadConfigFromString(buffer.str(), path_to_utf8(path));
 }
 
+namespace {
+
+// Whether a table's entry stands under a header line of its own ([name], [[name]] or
+// [name.sub]) rather than on a key = value line: its key is written after the entry's start.
+bool IsHeaderEntry(const toml::key& key, const toml::node& node) {
+    const auto& k = key.source().begin;
+    const auto& n = node.source().begin;
+    return k.line > n.line || (k.line == n.line && k.column > n.column);
+}
+
+// Whether a header's text declares the table `name` itself ("[UI]", not "[UI.more]").
+bool DeclaresTable(std::string_view header, std::string_view name) {
+    if (header.size() < 2 || header.front() != '[' || header[1] == '[' || header.back() != ']') return false;
+    std::string inner = TrimCopy(header.substr(1, header.size() - 2));
+    if (inner.size() >= 2 && (inner.front() == '"' || inner.front() == '\'') && inner.back() == inner.front()) {
+        inner = inner.substr(1, inner.size() - 2);
+    }
+    return inner == name;
+}
+
+std::string TomlKey(std::string_view name) {
+    const bool bare = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+    });
+    if (bare) return std::string(name);
+    std::ostringstream out;
+    out << toml::value<std::string>(std::string(name));
+    return out.str();
+}
+
+// A flag's value as a TOML value: true/false for a bool, a number for an integer, else a text.
+std::string TomlLiteral(const FlagInfo& info) {
+    std::ostringstream out;
+    int64_t number = 0;
+    if (info.kind == FlagKind::kBool) {
+        out << toml::value<bool>(ParseBoolText(info.value).value_or(false));
+    } else if (IsIntegerKind(info.kind) && ParseInteger(info.value, &number)) {
+        out << toml::value<int64_t>(number);
+    } else {
+        out << toml::value<std::string>(info.value);
+    }
+    return out.str();
+}
+
+// Whether the file's value already says what the flag holds ("yes" for true, 0x10 for 16).
+bool SameValue(const FlagInfo& info, const toml::node& node, const DocumentText& document) {
+    const auto text = TomlValueText(node, document, info.kind);
+    if (!text) return false;
+    if (info.kind == FlagKind::kBool) {
+        const auto value = ParseBoolText(*text);
+        return value && value == ParseBoolText(info.value);
+    }
+    int64_t a = 0;
+    int64_t b = 0;
+    if (IsIntegerKind(info.kind) && ParseInteger(*text, &a) && ParseInteger(info.value, &b)) return a == b;
+    return *text == info.value;
+}
+
+// Every entry a flag has in the file: at the top level and in any table but the log levels'.
+std::vector<const toml::node*> FlagEntries(const toml::table& table, std::string_view name) {
+    std::vector<const toml::node*> out;
+    if (const toml::node* node = table.get(name)) out.push_back(node);
+    for (const auto& [key, node] : table) {
+        if (key.str() == "log_levels") continue;
+        if (const auto* sub = node.as_table()) {
+            if (const toml::node* inner = sub->get(name)) out.push_back(inner);
+        }
+    }
+    return out;
+}
+
+struct TextEdit {
+    size_t begin;
+    size_t end;
+    std::string text;
+};
+
+// Where lines for the table `category` go: after the last key of its own [category] section;
+// a category without a table gets one at the end; one that exists only as dotted keys or
+// sub-tables gets its lines at the top level, above the first header.
+TextEdit PlaceLines(const toml::table& table, const DocumentText& document, const std::string& category,
+                    const std::string& lines) {
+    const std::string_view text = document.text();
+    const std::string end_gap = text.empty() || text.back() == '\n' ? "" : "\n";
+    for (const auto& [key, node] : table) {
+        if (key.str() != category) continue;
+        const auto* section = node.as_table();
+        if (section && IsHeaderEntry(key, node) && DeclaresTable(document.Slice(node.source()), category)) {
+            size_t after = document.LineEnd(document.Offset(node.source().begin));
+            for (const auto& [inner_key, inner] : *section) {
+                if (!IsHeaderEntry(inner_key, inner)) {
+                    after = std::max(after, document.LineEnd(document.Offset(inner.source().end)));
+                }
+            }
+            return {after, after, (after == text.size() ? end_gap : "") + lines};
+        }
+        size_t first_header = text.size();
+        for (const auto& [other_key, other] : table) {
+            if (IsHeaderEntry(other_key, other))
+                first_header = std::min(first_header, document.Offset(other.source().begin));
+        }
+        if (first_header == text.size()) return {first_header, first_header, end_gap + lines};
+        const size_t line_start = text.rfind('\n', first_header == 0 ? 0 : first_header - 1);
+        const size_t at = first_header == 0 || line_start == std::string_view::npos ? 0 : line_start + 1;
+        return {at, at, lines};
+    }
+    const std::string gap = text.empty() ? "" : end_gap + "\n";
+    return {text.size(), text.size(), gap + "[" + TomlKey(category) + "]\n" + lines};
+}
+
+bool Fail(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+    return false;
+}
+
+}  // namespace
+
 bool SaveConfig(const std::filesystem::path& path, std::string* error) {
-    toml::table table;
-    {
+    const std::string where = path_to_utf8(path);
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(path, ec);
+    std::string text;
+    if (exists) {
+        if (std::filesystem::is_directory(path, ec)) return Fail(error, where + " is a folder, not a file");
         std::ifstream in(path, std::ios::binary);
-        if (in) {
-            std::ostringstream buffer;
-            buffer << in.rdbuf();
-            try {
-                table = toml::parse(buffer.str(), path.string());
-            } catch (const toml::parse_error& e) {
-                // Never overwrite a file the user may still want to fix by hand.
-                if (error) *error = "Existing configuration file is not valid TOML: " + std::string(e.description());
-                return false;
+        if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!in && !in.eof()) return Fail(error, "Could not read " + where);
+    }
+    toml::table table;
+    try {
+        table = toml::parse(text, where);
+    } catch (const toml::parse_error& e) {
+        // Never overwrite a file the user may still want to fix by hand.
+        return Fail(error, "Existing configuration file is not valid TOML (line " +
+                               std::to_string(e.source().begin.line) + "): " + OneLine(e.description()) +
+                               "; it was left as it is");
+    }
+    const DocumentText document(text);
+
+    // Only the values the settings changed are written, each where the file has it: the rest of
+    // the file (comments, order, values from the file itself) stays as the player wrote it.
+    // Values given for this run only (command line, environment) and the folders are not written.
+    std::vector<TextEdit> edits;
+    std::vector<std::pair<std::string, std::string>> new_lines;  // category, lines
+    std::vector<FlagInfo> written;
+    for (const auto& info : ListFlags()) {
+        if (info.source != Source::kRuntime || info.read_before_config) continue;
+        if (!string::utf8_valid(info.value)) {
+            return Fail(error, "Could not save --" + info.name +
+                                   ": its value is not UTF-8 text, which the file "
+                                   "cannot hold");
+        }
+        const std::string literal = TomlLiteral(info);
+        const auto entries = FlagEntries(table, info.name);
+        bool changed = false;
+        for (const toml::node* node : entries) {
+            if (node->is_table()) {
+                return Fail(error, "Could not save --" + info.name + ": " + where + " has a table of that name");
+            }
+            if (SameValue(info, *node, document)) continue;
+            edits.push_back({document.Offset(node->source().begin), document.Offset(node->source().end), literal});
+            changed = true;
+        }
+        if (entries.empty() && info.value != info.default_value) {
+            const std::string category = info.category.empty() ? std::string("General") : info.category;
+            auto it =
+                std::find_if(new_lines.begin(), new_lines.end(), [&](const auto& c) { return c.first == category; });
+            if (it == new_lines.end()) it = new_lines.insert(new_lines.end(), {category, std::string()});
+            it->second += TomlKey(info.name) + " = " + literal + "\n";
+            changed = true;
+        }
+        if (changed) written.push_back(info);
+    }
+    if (written.empty() && exists) return true;  // nothing to change
+    for (const auto& [category, lines] : new_lines) edits.push_back(PlaceLines(table, document, category, lines));
+
+    // From the end backwards, so earlier offsets stay good; of two insertions at one offset the
+    // later goes after the earlier.
+    std::stable_sort(edits.begin(), edits.end(),
+                     [](const TextEdit& a, const TextEdit& b) { return a.begin > b.begin; });
+    std::string out = text;
+    size_t last_begin = std::string::npos;
+    size_t shift = 0;
+    for (const auto& edit : edits) {
+        if (edit.begin != last_begin) shift = 0;
+        out.replace(edit.begin + shift, edit.end - edit.begin, edit.text);
+        if (edit.begin == edit.end) shift += edit.text.size();
+        last_begin = edit.begin;
+    }
+
+    // What is written must read back as the settings have it.
+    try {
+        const toml::table check = toml::parse(out, where);
+        const DocumentText check_document(out);
+        for (const auto& info : written) {
+            const auto entries = FlagEntries(check, info.name);
+            if (entries.empty()) throw std::runtime_error(info.name);
+            for (const toml::node* node : entries) {
+                if (!SameValue(info, *node, check_document)) throw std::runtime_error(info.name);
             }
         }
+    } catch (const std::exception&) {
+        return Fail(error, "Could not update " + where + " in place; it was left as it is");
     }
-    for (const auto& info : ListFlags()) {
-        // A value given for this run only leaves the file's own entry as it is; the folders are
-        // never the file's to set.
-        if (info.source == Source::kCommandLine || info.source == Source::kEnvironment) continue;
-        if (info.read_before_config) continue;
-        // Drop older copies of the flag wherever they stand, then write the current value.
-        table.erase(info.name);
-        for (auto& [key, node] : table) {
-            if (auto sub = node.as_table()) sub->erase(info.name);
-        }
-        if (info.value == info.default_value) continue;
-        const std::string category = info.category.empty() ? std::string("General") : info.category;
-        auto* sub = table[category].as_table();
-        if (!sub) {
-            table.insert_or_assign(category, toml::table{});
-            sub = table[category].as_table();
-        }
-        if (info.kind == FlagKind::kBool) {
-            sub->insert_or_assign(info.name, ParseBoolText(info.value).value_or(false));
-        } else {
-            sub->insert_or_assign(info.name, info.value);
-        }
-    }
-    std::error_code ec;
+
     const auto temp = path.string() + ".tmp";
     {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            if (error) *error = "Could not write " + temp;
-            return false;
-        }
-        out << table << "\n";
-        if (!out.good()) {
-            if (error) *error = "Could not write " + temp;
-            return false;
+        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
+        if (!file) return Fail(error, "Could not write " + temp);
+        file << out;
+        file.flush();
+        if (!file.good()) {
+            file.close();
+            std::filesystem::remove(temp, ec);
+            return Fail(error, "Could not write " + temp);
         }
     }
     std::filesystem::rename(temp, path, ec);
     if (ec) {
-        if (error) *error = "Could not replace " + path.string() + ": " + ec.message();
+        const std::string why = ec.message();
         std::filesystem::remove(temp, ec);
-        return false;
+        return Fail(error, "Could not replace " + where + ": " + why);
     }
     return true;
 }

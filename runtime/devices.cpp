@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "runtime/input/input.h"
+#include "zuk/filesystem.h"
 #include "zuk/log.h"
 #include "zuk/ui/window.h"
 
@@ -112,7 +113,7 @@ private:
 }  // namespace
 
 std::unique_ptr<GraphicsSystem> LoadGpuPlugin(std::string_view name, std::string_view backend) {
-    if (name == kPresentOnlyGpuPlugin) return std::make_unique<PresentOnlyGraphicsSystem>();
+    if (string::utf8_equal_case(name, kPresentOnlyGpuPlugin)) return std::make_unique<PresentOnlyGraphicsSystem>();
     ZUK_LOG_ERROR("gpu", "Unknown GPU plugin '{}' (backend '{}'): the built-in plugins are: {}", name, backend,
                   kPresentOnlyGpuPlugin);
     return nullptr;

@@ -1,5 +1,7 @@
 #include "zuk/logging_setup.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -17,8 +19,11 @@ ZUK_DEFINE_string(log_file, "", "Log file; empty: a file named after the title i
 namespace {
 zuk::cvar::FlagEntry OnlyLevelNames(zuk::cvar::FlagEntry entry) {
     entry.expected = "a level: trace, debug, info, warn, error, critical or off";
+    // Any letter case is taken; the level is kept in lower case, as the help spells it.
     entry.parse = [parse = std::move(entry.parse)](std::string_view text) {
-        return zuk::ParseLogLevel(text) && parse(text);
+        std::string lower(text);
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return zuk::ParseLogLevel(lower) && parse(lower);
     };
     return entry;
 }
@@ -60,7 +65,11 @@ std::optional<int> ParseLogLevel(std::string_view text) {
         {"err", spdlog::level::err},     {"critical", spdlog::level::critical}, {"off", spdlog::level::off},
     };
     for (const auto& [name, level] : kLevels) {
-        if (name == text) return static_cast<int>(level);
+        if (name.size() == text.size() && std::equal(name.begin(), name.end(), text.begin(), [](char a, char b) {
+                return a == std::tolower(static_cast<unsigned char>(b));
+            })) {
+            return static_cast<int>(level);
+        }
     }
     return std::nullopt;
 }

@@ -11,7 +11,21 @@ ZUK_DEFINE_folder(cache_root, "", "Folder for the shader storage; empty: the use
 ZUK_DEFINE_folder(metadata_root, "", "Folder holding title metadata (optional)", "Storage");
 ZUK_DEFINE_bool(fullscreen, false, "Show the window full screen", "UI");
 ZUK_DEFINE_bool(show_debug_overlay, false, "Show the debug statistics overlay at start-up", "UI");
-ZUK_DEFINE_uint32(zukcrt_heap_size_mb, 64u,
-                  "Size of the guest runtime heap in megabytes (1 to 64), when the title asks for one", "Kernel");
+namespace {
+// The guest runtime heap takes 1 to 64 megabytes: any other size is refused where it is given,
+// and the flag keeps its value.
+zuk::cvar::FlagEntry OnlyHeapSizes(zuk::cvar::FlagEntry entry) {
+    entry.expected = "a whole number of megabytes from 1 to 64";
+    entry.refuse = [](std::string_view text) -> std::string {
+        uint32_t megabytes = 0;
+        if (!zuk::cvar::detail::ParseInto(&megabytes, text) || (megabytes >= 1 && megabytes <= 64)) return {};
+        return "the guest runtime heap takes 1 to 64 megabytes";
+    };
+    return entry;
+}
+}  // namespace
+ZUK_FLAG_DEFINE_WITH(uint32_t, kUint32, zukcrt_heap_size_mb, 64u,
+                     "Size of the guest runtime heap in megabytes (1 to 64), when the title asks for one", "Kernel",
+                     OnlyHeapSizes);
 ZUK_DEFINE_bool(show_message_boxes, true,
                 "Show start-up failures a player can fix in a message box as well as in the log", "UI");

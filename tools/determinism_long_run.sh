@@ -1,18 +1,48 @@
 #!/usr/bin/env bash
 # The long determinism run: 100,000 frames of random pad input in the
 # optimised build (build/bench, as ./bench.sh builds it), two runs side by side
-# with different heap and stack fill bytes; prints the frames run and the
-# desyncs (and, on one, the first differing frame and place).
+# with different heap and stack fill bytes. While they run it prints a
+# progress line every PROGRESS frames (5000 by default): the frames both runs
+# have done, the desyncs so far, frames per second and the time left; at the
+# end the frames run and the desyncs. On a failure it also prints the first
+# differing frame and place, and the end of matchrun's standard error.
 #
 #   tools/determinism_long_run.sh [FRAMES] [SEED]   (defaults: 100000, 1)
-# Takes a while: each frame also hashes the simulation's whole guest memory.
+# Takes a while (about 25 minutes for 100,000 frames): each frame also hashes
+# the simulation's whole guest memory. OPT_DIR chooses another build folder of
+# the same kind, JOBS the build's parallelism.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 frames=${1:-100000}
 seed=${2:-1}
 opt=${OPT_DIR:-build/bench}
 jobs=${JOBS:-$(nproc)}
+every=${PROGRESS:-5000}
 tools/setup.sh
 cmake -S . -B "$opt" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZUK_TESTS=OFF >/dev/null
 cmake --build "$opt" -j "$jobs" --target matchrun
-"$opt/matchrun" --compare-fill 0xA5,0x5A --frames "$frames" --seed "$seed" 2>/dev/null
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+echo "determinism: $frames frames, seed $seed, fills 0xA5 and 0x5A"
+# The report goes to a file; standard error is kept whole in a log while its
+# progress lines are shown as they come.
+set +e
+"$opt/matchrun" --compare-fill 0xA5,0x5A --frames "$frames" --seed "$seed" --progress "$every" 2>&1 >"$tmp/report" |
+  tee "$tmp/log" | grep --line-buffered '^matchrun: frames ' | sed -u 's/^matchrun: /determinism: /'
+status=${PIPESTATUS[0]}
+set -e
+cat "$tmp/report"
+if [[ $status -ne 0 ]]; then
+  echo "determinism: matchrun failed (exit status $status)" >&2
+  first=$(grep -E ' part at frame ' "$tmp/report" || true)
+  if [[ -n $first ]]; then
+    echo "determinism: first desync: ${first#*part at }" >&2
+  fi
+  errors=$(grep -v '^matchrun: frames ' "$tmp/log" | tail -n 15 || true)
+  if [[ -n $errors ]]; then
+    echo "determinism: the end of matchrun's standard error:" >&2
+    echo "$errors" >&2
+  fi
+  exit "$status"
+fi

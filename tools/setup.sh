@@ -11,9 +11,13 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsodium-dev
   xvfb xauth
+  # The X core fonts SDL's own message box writes with: without them the start-up failure box
+  # never shows (on a desktop without zenity).
+  xfonts-base
   libavcodec-dev sox
   libfreetype-dev fonts-dejavu-core
   libxxhash-dev
+  libcli11-dev
 )
 if [[ ${1:-} == fuzz ]]; then
   packages+=(clang-16 libclang-rt-16-dev)

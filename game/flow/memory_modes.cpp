@@ -28,9 +28,14 @@ struct LayoutRow {
 
 // Rows in the order they are laid out.
 //
-// Unlike the console, arena 10 of memory mode 2 lies in the free gap at
-// 0xD8E000 (exactly its size) instead of inside arena 0's range, so arena 0
-// can be used to its end without overwriting it.
+// Unlike the console, arena 10 of memory mode 2 has a range of its own past
+// the end of every other layout (the big block is that much larger) instead
+// of lying inside arena 0's range: arena 0 can be used to its end without
+// overwriting it, and memory modes 5 and 6, which keep arena 10 as it is,
+// lay their arena 0 over none of its bytes, so what it holds survives them.
+// No place inside the layouts' range does both: the free gap at 0xD8E000
+// lies under arena 0 of modes 5 and 6, and every byte that mode 6's arena 0
+// leaves free belongs to mode 2's arena 0 or arena 14.
 constexpr LayoutRow kLayout[] = {
     {0, 5, 0x0, 0x1B0000, 0x82012358},        {0, 6, 0x1B0000, 0x326000, 0x82012348},
     {0, 13, 0x4EE000, 0x1D0000, 0x82012340},  {0, 12, 0x4D6000, 0x18000, 0x82012334},
@@ -39,7 +44,7 @@ constexpr LayoutRow kLayout[] = {
     {2, 0, 0x13A0000, 0xCA2000, 0x8201237C},  {2, 1, 0x9BE000, 0x2D0000, 0x820123BC},
     {2, 3, 0xC8E000, 0x100000, 0x820123B4},   {2, 2, 0xFD0000, 0x2D0000, 0x820123BC},
     {2, 4, 0x12A0000, 0x100000, 0x820123B4},  {2, 14, 0x2042000, 0x200000, 0x8201238C},
-    {2, 10, 0xD8E000, 0x242000, 0x82012398},  {4, 1, 0x9BE000, 0x2D0000, 0x820123BC},
+    {2, 10, 0x2242000, 0x242000, 0x82012398}, {4, 1, 0x9BE000, 0x2D0000, 0x820123BC},
     {4, 3, 0xC8E000, 0x342000, 0x820123B4},   {4, 2, 0xFD0000, 0x2D0000, 0x820123BC},
     {4, 4, 0x12A0000, 0x342000, 0x820123B4},  {4, 8, 0x6BE000, 0x300000, 0x820123AC},
     {4, 7, 0x15E2000, 0x560000, 0x820123A4},  {4, 10, 0x1B42000, 0x500000, 0x82012398},
@@ -59,8 +64,8 @@ void MarkFree(const int (&descriptors)[N]) {
 
 // Unlike the console, an arena that a mode keeps from an earlier layout is
 // marked free when one of the new layout's arenas covers part of it (arena 0
-// of memory mode 6 lies over arena 10, and over mode 2's arena 10 so does
-// arena 0 of mode 5): its bytes are no longer its own.
+// of memory mode 6 lies over the arena 10 of modes 1 and 4): its bytes are no
+// longer its own.
 void FreeCoveredArenas(int32_t mode) {
     bool laid[kNamedArenaCount] = {};
     for (const LayoutRow& row : kLayout)

@@ -16,8 +16,10 @@ struct TaskNode;
 
 namespace game::flow {
 
-// Bytes of the big block (allocated once, its base rounded up to 2048).
-inline constexpr uint32_t kModeMemorySize = 0x2242800;
+// Bytes of the big block (allocated once, its base rounded up to 2048): the
+// layouts' common range (0x2242000 bytes) and the rounding's slack, then the
+// range of memory mode 2's arena 10 (0x242000 bytes) past them.
+inline constexpr uint32_t kModeMemorySize = 0x2242800 + 0x242000;
 // The largest step ArenaConsumeForHeader takes: a size word beyond it would
 // round past the sign.
 inline constexpr int32_t kLargestArenaStep = 0x7FFFFFF0;

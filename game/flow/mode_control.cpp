@@ -3,13 +3,16 @@
 #include "game/flow/mode_control.h"
 
 #include "game/fight/records/fighter_records.h"
+#include "game/fight/records/game_state_fields.h"
 #include "game/flow/attract_modes.h"
 #include "game/flow/match_flow.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scene_state.h"
+#include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/frontend/fight_hud.h"
 #include "game/frontend/screens.h"
 #include "game/input/pad_state.h"
 #include "game/sound/sound_requests.h"
@@ -32,6 +35,34 @@ GuestPtr<ModeTableEntry> FindModeEntry(int32_t mode) {
     GuestPtr<ModeTableEntry> entry(kModeTableAddress);
     while (entry->modeId != mode && entry->modeId != -1) entry = entry + 1;
     return entry;
+}
+
+// The fighters' debug labels: game-image floats, strings and formats, and the
+// text ids of their captions.
+constexpr int32_t kFixedLabelOffsetMode = 10;
+constexpr GuestAddress kFixedLabelOffsetAddress = 0x82000928;
+constexpr GuestAddress kLabelScaleBaseAddress = 0x82006934;
+constexpr GuestAddress kLabelScaleStepAddress = 0x82007E74;
+constexpr GuestAddress kLabelHeaderAddress = 0x82013448;
+constexpr GuestAddress kLabelCaptionFormatAddress = 0x8200A314;
+constexpr GuestAddress kLabelFreeSlotFormatAddress = 0x82013438;
+constexpr GuestAddress kLabelMarkAddress = 0x82006960;
+constexpr uint32_t kLabelCaptionTextId = 0x7000024;
+constexpr uint32_t kLabelSideTextId = 0x300000A;
+constexpr uint32_t kLabelSlotTextId = 0x3000016;
+constexpr uint32_t kCaptionBlinkBit = 0x10;
+constexpr uint32_t kMarkBlinkMask = 63;
+constexpr uint32_t kMarkBlinkShown = 48;
+
+// How far the labels stand from their fighters' screen positions. In mode 10
+// a fixed value. Otherwise the arithmetic over the HUD layout record is this
+// build's own (the console's is not known): the layout's vertical offset plus
+// the layout value, on its base, in label steps.
+float FighterLabelOffset() {
+    if (GetModeControl()->currentMode == kFixedLabelOffsetMode) return LoadFloat(kFixedLabelOffsetAddress);
+    GuestPtr<frontend::HudLayoutRecord> layout = frontend::HudLayout();
+    return layout->offsetY +
+           (layout->layoutValue + LoadFloat(kLabelScaleBaseAddress)) * LoadFloat(kLabelScaleStepAddress);
 }
 
 // The slot words are indexed as the console did: callers pass 0 or 1.
@@ -255,6 +286,47 @@ int32_t StoreModeManagerLevel() {
     return level;
 }
 GUEST_ROUTINE_AT(0x821D4658, StoreModeManagerLevel);
+
+void DrawFighterDebugLabels() {
+    // The print routines are reached through what stands at their addresses,
+    // so that a test or a loader may put others there.
+    using framework::DebugPrintAtStyledText;
+    using framework::DebugPrintStyledText;
+    using framework::ResetDebugText;
+    using framework::SetDebugItemDepth;
+    using text::DrawTextLinesAt;
+    using text::LookupText;
+    const float offset = FighterLabelOffset();
+    CallRegistered<&ResetDebugText>(int32_t{0});
+    CallRegistered<&DebugPrintStyledText>(kLabelHeaderAddress);
+    GameState& game = *GetGameState();
+    const int32_t language = game.textLanguage;
+    const uint32_t blank = input::PadTime()->vblankCounter;
+    const bool captions = fight::OrFieldsAt4To12(GuestAddressOf(&game.sceneKind)) != 0;
+    for (int32_t i = 0; i < 2; ++i) {
+        GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);
+        const fight::FighterDebugLabel& label = f->debugLabel;
+        const float x = label.x, y = label.y + offset;
+        if (captions && i == game.labelFighter) {
+            if ((blank & kCaptionBlinkBit) == 0) continue;
+            const GuestAddress caption = CallRegistered<&LookupText>(kLabelCaptionTextId, language);
+            const GuestAddress side =
+                CallRegistered<&LookupText>(kLabelSideTextId + static_cast<uint32_t>(f->fighterIndex), language);
+            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x, y, kLabelCaptionFormatAddress, caption, side);
+        } else if (label.shown != 0) {
+            // The two formats take no arguments: printed as styled text, an
+            // escape that would take one does nothing.
+            if (GetModeSlotWord(i) == 0) {
+                CallRegistered<&DebugPrintAtStyledText>(x, y, kLabelFreeSlotFormatAddress);
+            } else if ((blank & kMarkBlinkMask) < kMarkBlinkShown) {
+                CallRegistered<&SetDebugItemDepth>(static_cast<float>(label.depth));
+                CallRegistered<&DebugPrintStyledText>(kLabelMarkAddress);
+                CallRegistered<&DrawTextLinesAt>(x, y, CallRegistered<&LookupText>(kLabelSlotTextId, language));
+            }
+        }
+    }
+}
+GUEST_ROUTINE_AT(0x821D4678, DrawFighterDebugLabels);
 
 int32_t SetSystemSubState(int32_t value) {
     int32_t stored = (value == 2 && GetGameState()->profileGroupSelect == 0) ? 1 : value;

@@ -55,8 +55,6 @@ constexpr uint32_t kModeConditionVtable = 0x8201346C;
 
 }  // namespace
 
-GUEST_PENDING_AT(0x821D4678, DrawFighterDebugLabels, ());
-
 void UpdateModeManager(GuestPtr<TaskNode> node) {
     (void)node;
     ModeControl& control = *GetModeControl();

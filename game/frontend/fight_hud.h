@@ -2,6 +2,7 @@
 // points that set it up for a match.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "guest/kit.h"
@@ -17,6 +18,21 @@ inline constexpr uint32_t kHudFightLiveOffset = 0x150;
 inline constexpr uint32_t kHudSidePanelOffset[2] = {0xF8, 0xFC};
 inline constexpr uint32_t kHudTimerPanelOffset = 0x100;
 inline constexpr uint32_t kHudTimerValueOffset = 0xC0;  // float in the timer panel: the number shown
+
+// The HUD's layout record: the layout offsets and the layout value that the
+// HUD adds into its positions; the scene flow's debug labels read it too.
+struct HudLayoutRecord {
+    uint8_t pad_00[40];     // +0x00
+    be<float> offsetX;      // +0x28
+    be<float> offsetY;      // +0x2C
+    be<float> offsetC;      // +0x30
+    be<float> offsetD;      // +0x34
+    be<float> layoutValue;  // +0x38
+};
+static_assert(offsetof(HudLayoutRecord, offsetX) == 40 && offsetof(HudLayoutRecord, layoutValue) == 56);
+static_assert(sizeof(HudLayoutRecord) == 60);
+inline constexpr GuestAddress kHudLayoutAddress = 0x82577CB0;
+inline GuestPtr<HudLayoutRecord> HudLayout() { return GuestPtr<HudLayoutRecord>(kHudLayoutAddress); }
 
 // ---- entry points (not built yet) ----
 // Also called SetupFightHud.

@@ -26,6 +26,7 @@ namespace {
 
 constexpr uint32_t kSectorBytes = 2048;
 constexpr int32_t kShortTransfer = 1392;
+constexpr uint32_t kDamagedSave = 1393;
 constexpr uint32_t RoundToSector(uint32_t n) { return (n + kSectorBytes - 1) & ~(kSectorBytes - 1); }
 
 int32_t Language() { return static_cast<int32_t>(Load32(kLanguageWordAddress)); }
@@ -180,22 +181,45 @@ int32_t MoveSaveFile(GuestPtr<SaveContent> content, bool writing) {
     uint32_t r = xapi::CreateContent(user, root, record, writing ? 2 : 3, 0, 0, overlapped);
     if (r != xapi::kErrorIoPending) return done(static_cast<int32_t>(r));
     int32_t result = static_cast<int32_t>(WaitOverlapped(overlapped));
-    if (result == 0) {
-        std::string path(reinterpret_cast<const char*>(HostPtr(kSaveFilePathAddress)),
-                         GuestStrLen(kSaveFilePathAddress, 260));
+    if (result != 0)
+        ZUK_LOG_ERROR("io", "save: the content could not be {} (error {})", writing ? "created" : "opened", result);
+    std::string path(reinterpret_cast<const char*>(HostPtr(kSaveFilePathAddress)),
+                     GuestStrLen(kSaveFilePathAddress, 260));
+    auto transfer = [&]() -> int32_t {
         xapi::Handle file = writing ? xapi::CreateFile(path, xapi::kGenericWrite, 0, 0, xapi::kCreateAlways, 0x80, 0)
                                     : xapi::CreateFile(path, xapi::kGenericRead, 1, 0, xapi::kOpenExisting, 0x80, 0);
         if (file == xapi::kInvalidHandleValue) {
-            result = static_cast<int32_t>(xapi::GetLastError());
-        } else {
-            uint32_t moved = 0;
-            bool ok = writing ? xapi::WriteFile(file, content->writeBuffer, content->writeBufferSize, &moved, 0)
-                              : xapi::ReadFile(file, content->readBuffer, content->readBufferSize, &moved, 0);
-            uint32_t needed = writing ? uint32_t{content->writeSize} : uint32_t{content->readSize};
-            if (!ok) result = static_cast<int32_t>(xapi::GetLastError());
-            else if (moved < needed) result = kShortTransfer;
-            else result = 0;
-            xapi::CloseHandle(file);
+            uint32_t e = xapi::GetLastError();
+            ZUK_LOG_ERROR("io", "save: {} could not be opened (error {})", path, e);
+            return static_cast<int32_t>(e);
+        }
+        uint32_t moved = 0;
+        bool ok = writing ? xapi::WriteFile(file, content->writeBuffer, content->writeBufferSize, &moved, 0)
+                          : xapi::ReadFile(file, content->readBuffer, content->readBufferSize, &moved, 0);
+        uint32_t needed = writing ? uint32_t{content->writeSize} : uint32_t{content->readSize};
+        int32_t moveResult = 0;
+        if (!ok) {
+            moveResult = static_cast<int32_t>(xapi::GetLastError());
+            ZUK_LOG_ERROR("io", "save: {} {} failed (error {})", writing ? "writing" : "reading", path, moveResult);
+        } else if (moved < needed) {
+            moveResult = kShortTransfer;
+            ZUK_LOG_ERROR("io", "save: {} {} moved {} of the save's {} bytes", writing ? "writing" : "reading", path,
+                          moved, needed);
+        }
+        xapi::CloseHandle(file);
+        return moveResult;
+    };
+    if (result == 0) result = transfer();
+    // The console had only the one file: a save shorter than the game's was
+    // damage. Here the previous save is read before damage is reported.
+    // Deliberate difference from the console.
+    if (!writing && result == kShortTransfer) {
+        uint32_t backup = xapi::OpenContentBackup(root);
+        if (backup == 0) {
+            std::memset(HostPtr(content->readBuffer), 0, content->readBufferSize);
+            result = transfer();
+        } else if (backup != kDamagedSave) {
+            result = static_cast<int32_t>(backup);
         }
     }
     Store32(count, 0);
@@ -551,6 +575,9 @@ int32_t BoxResult(GuestPtr<StorageJob> job) {
 
 bool Cancelled(int32_t r) { return r == 1223 || r == 1627; }
 
+// The errors that mean the save itself is damaged.
+bool IsDamage(int32_t e) { return e == 123 || e == 1392 || e == 1393; }
+
 }  // namespace
 
 void StorageJobNoDeviceBox(GuestPtr<StorageJob> job) {
@@ -664,8 +691,16 @@ void StorageJobWaitCreateErrorBox(GuestPtr<StorageJob> job) {
 }
 GUEST_ROUTINE_AT(0x821A9628, StorageJobWaitCreateErrorBox);
 
+// The console's load-error box had one button, and it (or a cancel) sent the
+// player back to the device selector after any error but damage, so an error
+// that stays (a full or read-only disk) held the game in the box for ever. Such
+// an error also offers to go on without saving, as the no-device box does, and
+// a cancel takes that way; the save on the device is left as it is.
+// Deliberate difference from the console.
 void StorageJobLoadErrorBox(GuestPtr<StorageJob> job) {
-    ShowBox(job, {0x10000026, StorageErrorText(10, job->lastError), {0x100000B9, 0}, 1, 1}, 17);
+    uint32_t text = StorageErrorText(10, job->lastError);
+    if (IsDamage(job->lastError)) ShowBox(job, {0x10000026, text, {0x100000B9, 0}, 1, 1}, 17);
+    else ShowBox(job, {0x10000026, text, {0x100000B9, 0x1000002A}, 2, 1}, 17);
 }
 GUEST_ROUTINE_AT(0x821A96B0, StorageJobLoadErrorBox);
 
@@ -676,13 +711,20 @@ void StorageJobWaitLoadErrorBox(GuestPtr<StorageJob> job) {
         SetState(job, 10);
         return;
     }
-    if (!Cancelled(r) && job->button != 0u) return;
     int32_t e = job->lastError;
-    if (e == 123 || e == 1392 || e == 1393) {
+    if (IsDamage(e)) {
+        if (!Cancelled(r) && job->button != 0u) return;
         job->failed = 1;
         SetState(job, 20);
-    } else {
+    } else if (!Cancelled(r) && job->button == 0u) {
         SetState(job, 3);
+    } else {
+        ZUK_LOG_WARN("io", "load: the save could not be read (error {}); the game goes on without saving and the "
+                           "save is kept as it is",
+                     e);
+        Store8(kSavingDisabledAddress, 1);
+        job->failed = 0;
+        SetState(job, 20);
     }
 }
 GUEST_ROUTINE_AT(0x821A9840, StorageJobWaitLoadErrorBox);

@@ -149,17 +149,17 @@ void SetChannel1Level() {
 }
 GUEST_ROUTINE_AT(0x8212B430, SetChannel1Level);
 
-void FadeSoundChannel(int32_t channel, int32_t frames, float start, float target) {
+void FadeChannelWithDefaults(int32_t channel, float start, float end, int32_t frames) {
     if (channel < 0 || channel > 31) return;
     GuestPtr<SoundFrontEndState> state = SoundState();
     float base = state->channelBaseLevels[channel];
     if (start < 0.0f) start = base;
-    if (target < 0.0f) target = base;
+    if (end < 0.0f) end = base;
     StartChannelTask(
-        channel, start, target, frames,
+        channel, start, end, frames,
         state.Address() + offsetof(SoundFrontEndState, channelBaseLevels) + 4u * static_cast<uint32_t>(channel));
 }
-GUEST_ROUTINE(FadeSoundChannel);
+GUEST_ROUTINE(FadeChannelWithDefaults);
 
 // ---- player channels --------------------------------------------------------------------------
 

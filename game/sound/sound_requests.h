@@ -45,12 +45,13 @@ uint32_t PlayPositionalSound(GuestAddress object, int32_t sound, int32_t third, 
                              float level);  // guest 0x8212D7C8
 // The fighter's ground-contact sound for a contact slot and surface kind. Also called PlayGroundSound.
 void PlayGroundContactSound(GuestAddress fighter, int32_t slot, int32_t kind, int32_t channel);  // address unknown
-// Moves a channel's level from `start` to `target` over `frames` frames; a negative level is the channel's
-// base level, which follows the fade. Also called FadeChannelWithDefaults.
-void FadeSoundChannel(int32_t channel, int32_t frames, float start, float target);  // address unknown
-void PlayMusicForMode(int32_t choice, int32_t first, int32_t second);               // guest 0x8212E800
-void PlayMusicTrack(int32_t track, int32_t first, int32_t second, int32_t third);   // guest 0x8212EB40
-void SetMusicVolume(float start, float target, int32_t frames, int32_t flag);       // guest 0x8212F220
+// Moves channel `channel` (0..31; others do nothing) from level `start` to level `end` over `frames` frames; a
+// negative level is the channel's base level, and the base level follows the fade. Also called
+// FadeSoundChannel.
+void FadeChannelWithDefaults(int32_t channel, float start, float end, int32_t frames);  // address unknown
+void PlayMusicForMode(int32_t choice, int32_t first, int32_t second);                   // guest 0x8212E800
+void PlayMusicTrack(int32_t track, int32_t first, int32_t second, int32_t third);       // guest 0x8212EB40
+void SetMusicVolume(float start, float target, int32_t frames, int32_t flag);           // guest 0x8212F220
 
 // ---- reached by the change into scene kind 6 (not built yet) ----
 // The sound front-end's step a scene change without the progress music takes

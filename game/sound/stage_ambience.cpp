@@ -127,7 +127,7 @@ int32_t PlayStageTableSound(int32_t code, int32_t) {
     int32_t index = 0, sound = 0;
     // A stage kind without a table plays nothing.
     if (!StageEntry(code, index, sound)) return -1;
-    float volume = (code & 0xFFFF) == 0x3010 ? g_stageSoundImageData.code3010Volume : 1.0f;
+    float volume = code == 0x3010 ? g_stageSoundImageData.code3010Volume : 1.0f;
     return Request(3, index, sound, volume, 0, 0, 0, nullptr);
 }
 GUEST_ROUTINE(PlayStageTableSound);

@@ -54,6 +54,8 @@ struct StageSoundImageData {
 };
 inline StageSoundImageData g_stageSoundImageData;
 
+// Pool 3, the index and sound of entry (code & 255) of the stage kind's table; code 0x3010 exactly (no
+// other code sharing its low bits) plays at the special volume, every other code at 1.0.
 int32_t PlayStageTableSound(int32_t code, int32_t unused);
 int32_t PlayModeSetSound(int32_t sound, int32_t unused, int32_t player, int32_t flag);
 int32_t PlayScreenPannedSound(int32_t code, int32_t unused, int32_t playerBit);

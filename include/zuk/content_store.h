@@ -8,10 +8,15 @@
 // name never goes missing), the new file is renamed over the current one and
 // the folder is flushed. A current file that fails its header is never applied
 // nor deleted: the next save moves it aside to "<file>.bad". A read takes the
-// current file, else the .bak (and says so), else fails.
+// current file, else the .bak (and says so), else fails: as damaged only when
+// the copies were read and failed their check, as an I/O error (the files are
+// kept, a later read may succeed) when one could not be read.
+//
+// A folder the store made holds a ".content" marker; one that lost it (copied
+// without hidden files) but holds an intact save gets it back when listed.
 //
 // Saves are outside input: nothing read is trusted before its header, length
-// and checksum have been checked.
+// and checksum have been checked, and only regular files are opened.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +31,10 @@ namespace zuk::content {
 
 // Console error codes the store answers with (0 = success).
 inline constexpr uint32_t kErrorNone = 0;
+inline constexpr uint32_t kErrorAccessDenied = 5;
 inline constexpr uint32_t kErrorNotFound = 2;
 inline constexpr uint32_t kErrorDiskFull = 112;
+inline constexpr uint32_t kErrorIoDevice = 1117;
 inline constexpr uint32_t kErrorDeviceGone = 1167;
 inline constexpr uint32_t kErrorShortTransfer = 1392;
 inline constexpr uint32_t kErrorCorrupt = 1393;
@@ -49,6 +56,19 @@ struct HeaderCheck {
 HeaderCheck CheckSaveFile(std::span<const uint8_t> file);
 // The file's bytes for `data`.
 std::vector<uint8_t> SealSave(std::span<const uint8_t> data);
+
+// The console error code for a host errno: 112 for a full disk, 5 for a
+// refused or read-only folder, 1167 for a missing one, else 1117 (an I/O
+// error; never one of the codes that mean a damaged save).
+uint32_t ErrorFromErrno(int error);
+// Reads the whole regular file at `path`, at most `limit` bytes. Anything else
+// there (a pipe, a device, a folder) is refused without being opened. 0, or
+// an errno value with `problem` in words: ENOENT no file ("missing"), EINVAL
+// not a regular file or larger than `limit`, others the failure's own.
+int ReadRegularFile(const std::filesystem::path& path, size_t limit, std::vector<uint8_t>& out, std::string& problem);
+// Writes `data` as the whole file at `path` (created or truncated) and closes
+// it; 0, or the errno of the step that failed with `problem` in words.
+int WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> data, std::string& problem);
 
 // The file operations a save goes through, in order; a test may cut a save at
 // any of them (the operation and everything after it do not happen) or make
@@ -89,8 +109,20 @@ public:
                    std::span<const uint8_t> data);
     ReadResult Read(std::string_view profile, std::string_view device, std::string_view content,
                     std::string_view file) const;
-    // The content folders the store made on a device, sorted.
-    std::vector<std::string> List(std::string_view profile, std::string_view device) const;
+    // Reads only the .bak of a save (a caller whose own check refused the
+    // current one); fromBackup is set when it was read.
+    ReadResult ReadBackup(std::string_view profile, std::string_view device, std::string_view content,
+                          std::string_view file) const;
+    // The content folders on a device that hold a save, sorted: those the store
+    // made, and those that lost their marker beside an intact save (the marker
+    // is put back, and the log says so). A folder whose saves are all gone (a
+    // first save cut short, files deleted) is not listed.
+    std::vector<std::string> List(std::string_view profile, std::string_view device);
+    // The saves a content folder holds, by their current names, sorted: each
+    // regular file with a current name or its .bak (temporary and damaged
+    // files set aside do not count).
+    std::vector<std::string> SaveFiles(std::string_view profile, std::string_view device,
+                                       std::string_view content) const;
     bool Exists(std::string_view profile, std::string_view device, std::string_view content,
                 std::string_view file) const;
 

@@ -110,9 +110,13 @@ bool HelpRequested();
 std::string HelpText(std::string_view program_name, std::string_view config_file_name);
 
 // Reads every flag from the environment variable ZUK_<NAME IN UPPER CASE>, when set. Returns
-// the problems; the form without a reader also keeps them as start-up messages.
+// the problems; the form without arguments reads the process's environment and also keeps them
+// as start-up messages.
 std::vector<std::string> ApplyEnvironment();
 std::vector<std::string> ApplyEnvironment(const std::function<const char*(const char*)>& getenv_fn);
+// The same over an environment given as NAME=value entries; a ZUK_ variable that names no flag
+// is reported too, with the variable of the nearest flag when one is close.
+std::vector<std::string> ApplyEnvironment(const std::vector<std::string>& entries);
 
 // Problems found before logging starts (command line, environment, arguments that are not
 // flags) are kept here until the program can log them.
@@ -129,10 +133,11 @@ struct ConfigResult {
 // caller reports the errors (logging may not be up yet).
 ConfigResult LoadConfig(const std::filesystem::path& path);
 ConfigResult LoadConfigFromString(std::string_view text, std::string_view source_name);
-// Writes the flags the file or the settings set into the file, grouped by category (a value
-// equal to the default is removed), keeping the file's other entries: values that came from
-// the command line or the environment, and the flags read before the file, are not written.
-// Returns false on failure.
+// Writes the values the settings changed (Source::kRuntime) into the file, in place: a flag
+// the file has keeps its line (only its value changes), a new one goes under its category's
+// table; comments, order and every other entry stay as they are. Values from the command line
+// or the environment and the flags read before the file are not written; a file that is not
+// valid TOML is left alone. Returns false on failure (`error` says why; the file is unchanged).
 bool SaveConfig(const std::filesystem::path& path, std::string* error = nullptr);
 
 enum class SetResult { kOk, kUnknownFlag, kInvalidValue, kOverridden };

@@ -99,7 +99,8 @@ public:
 // selects one of these.
 inline constexpr std::string_view kPresentOnlyGpuPlugin = "sdl";
 
-// Creates the built-in plug-in `name`; none (with the reason logged) for an unknown name.
+// Creates the built-in plug-in `name` (in any letter case); none (with the reason logged) for an
+// unknown name.
 std::unique_ptr<GraphicsSystem> LoadGpuPlugin(std::string_view name, std::string_view backend);
 
 }  // namespace zuk::system

@@ -25,4 +25,10 @@ bool utf8_valid(std::string_view text);
 // The text for a message: valid UTF-8 stays, control characters and bytes that are not UTF-8
 // are written as \xNN.
 std::string printable(std::string_view text);
+// The code points of a UTF-16 text: a surrogate pair is joined into one; a surrogate without
+// its partner stays as it is (the UTF-8 form below writes it as U+FFFD).
+std::u32string utf16_code_points(std::u16string_view text);
+// Code points as UTF-8; a surrogate or a value past U+10FFFF is written as U+FFFD.
+std::string utf8_from_code_points(std::u32string_view text);
+std::string utf16_to_utf8(std::u16string_view text);
 }  // namespace zuk::string

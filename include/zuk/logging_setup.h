@@ -47,7 +47,8 @@ std::filesystem::path PreviousLogFile(const std::filesystem::path& file);
 // Follows later changes of the log_level flag.
 void RegisterLogLevelCallback();
 
-// "trace", "debug", "info", "warn"/"warning", "error"/"err", "critical", "off"; none otherwise.
+// "trace", "debug", "info", "warn"/"warning", "error"/"err", "critical", "off", in any letter case;
+// none otherwise.
 // (Declared with an int result so this header stays free of the logging library.)
 std::optional<int> ParseLogLevel(std::string_view text);
 

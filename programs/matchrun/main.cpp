@@ -3,22 +3,28 @@
 // script through the network pads, and prints one state hash per frame.
 //
 //   matchrun [--frames N] [--seed S] [--fill B]          the hash stream
-//   matchrun --compare-fill A,B [--frames N] [--seed S]  two runs, two fill bytes
+//   matchrun --compare-fill A,B [--frames N] [--seed S] [--progress N]
+//                                                        two runs, two fill bytes
 //   matchrun --expect FILE [...]                         compare with a stream printed before
 //   matchrun --snapshot-at F --snapshot-file PATH [...]  keep the state after frame F
-//   matchrun --diff PATH PATH                            name where two snapshots differ
+//   matchrun --diff PATH PATH [--picture OUT.svg]        every place two snapshots differ
 //   matchrun --peers [--frames N] [--seed S]             two peers over loopback UDP
 //   matchrun --scene-peers [--playback P] [--frames N] [--seed S] [--fill B]
 //                                                        two peers through the scene task, then the ring
-#include <cerrno>
+#include <unistd.h>
+
+#include <cinttypes>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <CLI/CLI.hpp>
+
+#include "programs/matchrun/agreement_picture.h"
 #include "programs/matchrun/match_run.h"
 #include "programs/matchrun/net_peers.h"
 #include "programs/matchrun/scene_peers.h"
@@ -27,110 +33,217 @@
 
 namespace {
 
-void Usage() {
-    std::fprintf(stderr,
-                 "usage: matchrun [--frames N] [--seed S] [--fill B]\n"
-                 "       matchrun --compare-fill A,B [--frames N] [--seed S]\n"
-                 "       matchrun --expect FILE [--frames N] [--seed S] [--fill B] [--snapshot-file PATH]\n"
-                 "       matchrun --snapshot-at F --snapshot-file PATH [--seed S] [--fill B]\n"
-                 "       matchrun --diff PATH PATH\n"
-                 "       matchrun --peers [--frames N] [--seed S]\n"
-                 "       matchrun --scene-peers [--playback P] [--frames N] [--seed S] [--fill B]\n"
-                 "  --computer: both fighters are played by the computer opponent (any run above).\n"
-                 "  B is a byte (0..255, decimal or 0x..) that heap blocks and guest stacks are filled with.\n");
+constexpr uint32_t kMostFrames = 100'000'000;
+
+// Two different bytes "A,B" (each decimal or 0x..), or nothing.
+std::optional<std::pair<int, int>> ParseFillPair(const std::string& text) {
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos) return std::nullopt;
+    auto byte = [](const std::string& part) -> std::optional<int> {
+        uint32_t v = 0;
+        if (part.empty() || part[0] == '-' || !CLI::detail::lexical_cast(part, v) || v > 255) return std::nullopt;
+        return static_cast<int>(v);
+    };
+    const std::optional<int> a = byte(text.substr(0, comma)), b = byte(text.substr(comma + 1));
+    if (!a || !b || *a == *b) return std::nullopt;
+    return std::pair{*a, *b};
 }
 
-std::optional<uint32_t> ParseNumber(const char* text, uint32_t max) {
-    if (!text || !*text) return std::nullopt;
-    errno = 0;
-    char* end = nullptr;
-    const unsigned long long v = std::strtoull(text, &end, 0);
-    if (errno != 0 || *end != '\0' || v > max || text[0] == '-') return std::nullopt;
-    return static_cast<uint32_t>(v);
-}
-
-// A hash stream as printed: lines "frame N HASH".
-bool ReadStream(const std::string& path, std::vector<uint64_t>& hashes) {
+// A hash stream as printed: lines "frame N HASH", numbered from 1; other
+// lines are passed over. The reason when the file is not one.
+std::optional<std::string> ReadStream(const std::string& path, std::vector<uint64_t>& hashes) {
     std::ifstream f(path);
-    if (!f) return false;
-    std::string word;
-    uint64_t frame = 0;
-    std::string hex;
-    while (f >> word) {
-        if (word != "frame") {
-            std::string rest;
-            std::getline(f, rest);
-            continue;
-        }
-        if (!(f >> frame >> hex)) return false;
-        if (frame != hashes.size() + 1) return false;
-        hashes.push_back(std::strtoull(hex.c_str(), nullptr, 16));
+    if (!f) return "cannot be read";
+    std::string line;
+    size_t number = 0;
+    while (std::getline(f, line)) {
+        ++number;
+        if (line.rfind("frame ", 0) != 0) continue;
+        unsigned long long frame = 0, hash = 0;
+        char hex[17] = {};
+        int used = 0;
+        if (std::sscanf(line.c_str(), "frame %llu %16[0-9a-fA-F]%n", &frame, hex, &used) != 2 ||
+            used != static_cast<int>(line.size()))
+            return "line " + std::to_string(number) + " is not 'frame N HASH'";
+        if (frame != hashes.size() + 1)
+            return "line " + std::to_string(number) + " holds frame " + std::to_string(frame) + " where frame " +
+                   std::to_string(hashes.size() + 1) + " was due";
+        hash = std::strtoull(hex, nullptr, 16);
+        hashes.push_back(hash);
     }
-    return true;
+    if (hashes.empty()) return "holds no frame lines";
+    return std::nullopt;
 }
+
+std::string Duration(double seconds) {
+    const long s = static_cast<long>(seconds + 0.5);
+    char text[32];
+    if (s >= 3600) std::snprintf(text, sizeof text, "%ldh %02ldm", s / 3600, s / 60 % 60);
+    else if (s >= 60) std::snprintf(text, sizeof text, "%ldm %02lds", s / 60, s % 60);
+    else std::snprintf(text, sizeof text, "%lds", s);
+    return text;
+}
+
+// The comparison's progress on standard error: a line every `every` frames,
+// or, with none asked for and a terminal there, one line kept up to date.
+class ProgressReport {
+public:
+    explicit ProgressReport(uint32_t every) : every_(every), live_(every == 0 && isatty(STDERR_FILENO)) {}
+    bool wanted() const { return every_ != 0 || live_; }
+
+    void operator()(const matchrun::CompareProgress& p) {
+        const bool end = p.done == p.total;
+        if (every_ != 0) {
+            if (p.done / every_ == reported_ / every_ && !(end && reported_ != p.done)) return;
+            reported_ = p.done;
+            std::fprintf(stderr, "matchrun: %s\n", Line(p).c_str());
+            return;
+        }
+        std::fprintf(stderr, "\r\033[K%s", Line(p).c_str());
+        if (end) std::fputc('\n', stderr);
+        std::fflush(stderr);
+    }
+
+    // Ends the kept-up line when the runs stopped short.
+    void Finish(uint32_t done, uint32_t total) const {
+        if (live_ && done != total) std::fputc('\n', stderr);
+    }
+
+private:
+    static std::string Line(const matchrun::CompareProgress& p) {
+        const double rate = p.seconds > 0 ? p.done / p.seconds : 0;
+        std::string line = "frames " + std::to_string(p.done) + " of " + std::to_string(p.total) +
+                           ", desyncs so far " + std::to_string(p.desyncs);
+        char tail[96];
+        if (rate > 0 && p.done < p.total)
+            std::snprintf(tail, sizeof tail, ", %.1f frames/s, about %s left", rate,
+                          Duration((p.total - p.done) / rate).c_str());
+        else std::snprintf(tail, sizeof tail, ", %.1f frames/s", rate);
+        return line + tail;
+    }
+
+    uint32_t every_;
+    bool live_;
+    uint32_t reported_ = 0;
+};
+
+// Standard output, as far as it was written; false (and a message) when a
+// write failed (a full disk, a closed pipe).
+bool OutputWritten() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    std::fprintf(stderr, "matchrun: cannot write the output\n");
+    return false;
+}
+
+int Finish(int code) { return OutputWritten() ? code : 1; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     matchrun::RunOptions options;
-    std::optional<std::pair<int, int>> compareFill;
-    std::string expectPath, snapshotPath;
+    uint32_t fill = 0, snapshotAt = 0, playback = 0, progressEvery = 0;
+    std::string compareFillText, expectPath, snapshotPath, picturePath;
     std::vector<std::string> diffPaths;
-    bool peers = false;
-    bool scenePeers = false;
-    uint32_t playback = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        auto number = [&](uint32_t max) {
-            std::optional<uint32_t> v = ParseNumber(value, max);
-            if (!v) {
-                std::fprintf(stderr, "matchrun: %s needs a number up to %u, not '%s'\n", arg.c_str(), max,
-                             value ? value : "");
-                std::exit(2);
-            }
-            ++i;
-            return *v;
-        };
-        if (arg == "--frames") options.frames = number(100'000'000);
-        else if (arg == "--seed") options.seed = number(0xFFFFFFFFu);
-        else if (arg == "--fill") options.world.fillByte = static_cast<int>(number(255));
-        else if (arg == "--snapshot-at") options.snapshotAt = number(100'000'000);
-        else if (arg == "--snapshot-file" && value) snapshotPath = argv[++i];
-        else if (arg == "--expect" && value) expectPath = argv[++i];
-        else if (arg == "--peers") peers = true;
-        else if (arg == "--scene-peers") scenePeers = true;
-        else if (arg == "--playback") playback = number(260);
-        else if (arg == "--computer") options.world.computerFighters = true;
-        else if (arg == "--compare-fill" && value) {
-            const char* comma = std::strchr(value, ',');
-            std::optional<uint32_t> a = comma ? ParseNumber(std::string(value, comma).c_str(), 255) : std::nullopt;
-            std::optional<uint32_t> b = comma ? ParseNumber(comma + 1, 255) : std::nullopt;
-            if (!a || !b || *a == *b) {
-                std::fprintf(stderr, "matchrun: --compare-fill needs two different bytes A,B, not '%s'\n", value);
-                return 2;
-            }
-            compareFill = {static_cast<int>(*a), static_cast<int>(*b)};
-            ++i;
-        } else if (arg == "--diff" && i + 2 < argc) {
-            diffPaths = {argv[i + 1], argv[i + 2]};
-            i += 2;
-        } else if (arg == "--help" || arg == "-h") {
-            Usage();
-            return 0;
-        } else {
-            std::fprintf(stderr, "matchrun: unknown argument '%s'\n", arg.c_str());
-            Usage();
+    bool peers = false, scenePeers = false;
+
+    CLI::App app{
+        "The headless fight: runs a fight on fixture data with both pads fed from a seeded random script and prints "
+        "one state hash per frame; or compares two runs, a run with a stream printed before, two peers, or two "
+        "snapshots.",
+        "matchrun"};
+    auto* framesOpt = app.add_option("--frames", options.frames, "Frames to run (default 600; with --snapshot-at: "
+                                                                 "up to that frame)")
+                          ->check(CLI::Range(1u, kMostFrames))
+                          ->type_name("N");
+    auto* seedOpt = app.add_option("--seed", options.seed, "The pad script's seed")
+                        ->capture_default_str()
+                        ->type_name("S");
+    auto* fillOpt = app.add_option("--fill", fill,
+                                   "Fill heap blocks and guest stacks with byte B (0..255, decimal or 0x..) before use")
+                        ->check(CLI::Range(0u, 255u))
+                        ->type_name("B");
+    auto* computerOpt =
+        app.add_flag("--computer", options.world.computerFighters, "Both fighters are played by the computer opponent");
+    auto* compareOpt = app.add_option("--compare-fill", compareFillText,
+                                      "Two runs in processes of their own with fill bytes A and B (A,B: two different "
+                                      "bytes); every frame's hashes must agree")
+                          ->type_name("A,B");
+    auto* progressOpt = app.add_option("--progress", progressEvery,
+                                       "With --compare-fill: a progress line on standard error every N frames (on a "
+                                       "terminal the line is kept up to date without it)")
+                            ->check(CLI::Range(1u, kMostFrames))
+                            ->type_name("N");
+    auto* expectOpt = app.add_option("--expect", expectPath,
+                                     "Compare every frame with a hash stream printed before; it must cover every "
+                                     "frame of the run")
+                          ->check(CLI::ExistingFile)
+                          ->type_name("FILE");
+    auto* snapshotAtOpt = app.add_option("--snapshot-at", snapshotAt,
+                                         "Keep the state after frame F (and the region hashes of the frames "
+                                         "around it) in --snapshot-file")
+                              ->check(CLI::Range(1u, kMostFrames))
+                              ->type_name("F");
+    auto* snapshotFileOpt = app.add_option("--snapshot-file", snapshotPath, "Where --snapshot-at writes the state")
+                               ->type_name("PATH");
+    auto* diffOpt = app.add_option("--diff", diffPaths,
+                                   "List every place two snapshots differ, grouped by region; exit 1 when they do")
+                        ->expected(2)
+                        ->check(CLI::ExistingFile)
+                        ->type_name("PATH PATH");
+    auto* pictureOpt = app.add_option("--picture", picturePath,
+                                      "With --diff: draw where the snapshots' runs agree, frame by frame and region by "
+                                      "region, as SVG")
+                          ->type_name("OUT.svg");
+    auto* peersOpt = app.add_flag("--peers", peers, "Two peers of an online fight over loopback UDP");
+    auto* scenePeersOpt = app.add_flag("--scene-peers", scenePeers,
+                                       "Two peers through the match's scene task over a simulated network, then the "
+                                       "replay ring");
+    auto* playbackOpt = app.add_option("--playback", playback,
+                                       "With --scene-peers: record the frames both completed and play P of them back "
+                                       "twice (0..260)")
+                            ->check(CLI::Range(0u, 260u))
+                            ->type_name("P");
+
+    snapshotAtOpt->needs(snapshotFileOpt);
+    snapshotFileOpt->needs(snapshotAtOpt);
+    progressOpt->needs(compareOpt);
+    pictureOpt->needs(diffOpt);
+    playbackOpt->needs(scenePeersOpt);
+    for (CLI::Option* other : {fillOpt, expectOpt, snapshotAtOpt, snapshotFileOpt, peersOpt, scenePeersOpt})
+        compareOpt->excludes(other);
+    for (CLI::Option* other : {fillOpt, expectOpt, snapshotAtOpt, snapshotFileOpt, scenePeersOpt})
+        peersOpt->excludes(other);
+    for (CLI::Option* other : {expectOpt, snapshotAtOpt, snapshotFileOpt}) scenePeersOpt->excludes(other);
+    for (CLI::Option* other : {framesOpt, seedOpt, fillOpt, computerOpt, compareOpt, expectOpt, snapshotAtOpt,
+                               snapshotFileOpt, peersOpt, scenePeersOpt})
+        diffOpt->excludes(other);
+    app.footer(
+        "Exit codes: 0 the run ended and all it compared agreed, 1 a difference, a short expectation or a failed "
+        "run, 2 wrong arguments or unreadable input.");
+
+    try {
+        app.parse(argc, argv);
+        if (snapshotAtOpt->count() && framesOpt->count() && snapshotAt > options.frames)
+            throw CLI::ValidationError("--snapshot-at", "frame " + std::to_string(snapshotAt) +
+                                                            " is after the run's last frame (--frames " +
+                                                            std::to_string(options.frames) + ")");
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    std::optional<std::pair<int, int>> compareFill;
+    if (compareOpt->count()) {
+        compareFill = ParseFillPair(compareFillText);
+        if (!compareFill) {
+            std::fprintf(stderr, "matchrun: --compare-fill needs two different bytes A,B, not '%s'\n",
+                         compareFillText.c_str());
             return 2;
         }
     }
-    if (playback != 0 && !scenePeers) {
-        std::fprintf(stderr, "matchrun: --playback needs --scene-peers\n");
-        return 2;
-    }
-    if (options.snapshotAt && snapshotPath.empty()) {
-        std::fprintf(stderr, "matchrun: --snapshot-at needs --snapshot-file\n");
-        return 2;
+    if (fillOpt->count()) options.world.fillByte = static_cast<int>(fill);
+    if (snapshotAtOpt->count()) {
+        options.snapshotAt = snapshotAt;
+        if (!framesOpt->count()) options.frames = snapshotAt;
     }
     // The game's log lines (routines not built yet, bring-up steps) go to
     // standard error, once each, out of the hash stream's way.
@@ -138,48 +251,74 @@ int main(int argc, char** argv) {
 
     if (!diffPaths.empty()) {
         matchrun::Snapshot a, b;
-        if (!matchrun::ReadSnapshot(diffPaths[0], a) || !matchrun::ReadSnapshot(diffPaths[1], b)) {
-            std::fprintf(stderr, "matchrun: '%s' or '%s' is not a snapshot\n", diffPaths[0].c_str(),
-                         diffPaths[1].c_str());
-            return 2;
+        for (int k = 0; k < 2; ++k)
+            if (!matchrun::ReadSnapshot(diffPaths[k], k == 0 ? a : b)) {
+                std::fprintf(stderr, "matchrun: '%s' is not a snapshot\n", diffPaths[k].c_str());
+                return 2;
+            }
+        const std::vector<matchrun::FieldDifference> differences = matchrun::ListDifferences(a, b);
+        std::printf("%s\n", matchrun::FormatDifferences(a, differences).c_str());
+        if (!picturePath.empty()) {
+            // A snapshot without a trail still has its own frame.
+            const auto trail = [](const matchrun::Snapshot& s) {
+                return s.trail.empty() ? std::vector<matchrun::FrameRegions>{matchrun::HashRegions(s)} : s.trail;
+            };
+            if (!matchrun::WriteAgreementPicture(picturePath, trail(a), trail(b))) {
+                std::fprintf(stderr, "matchrun: cannot write the picture to '%s'\n", picturePath.c_str());
+                return 2;
+            }
         }
-        const std::string where = matchrun::DescribeFirstDifference(a, b);
-        std::printf("%s\n", where.empty() ? "the snapshots are equal" : where.c_str());
-        return where.empty() ? 0 : 1;
+        return Finish(differences.empty() ? 0 : 1);
     }
-    if (peers) return matchrun::RunPeers(options);
-    if (scenePeers) return matchrun::RunScenePeersCommand(options, playback);
+    if (peers) return Finish(matchrun::RunPeers(options));
+    if (scenePeers) return Finish(matchrun::RunScenePeersCommand(options, playback));
     if (compareFill) {
-        const matchrun::Comparison c = matchrun::CompareFillPatterns(options, compareFill->first, compareFill->second);
+        ProgressReport report(progressEvery);
+        const matchrun::Comparison c =
+            report.wanted()
+                ? matchrun::CompareFillPatterns(options, compareFill->first, compareFill->second, std::ref(report))
+                : matchrun::CompareFillPatterns(options, compareFill->first, compareFill->second);
+        report.Finish(c.frames, options.frames);
         if (!c.report.empty()) std::printf("%s\n", c.report.c_str());
         std::printf("frames run: %u, desyncs: %u\n", c.frames, c.desyncs);
-        return c.desyncs == 0 && c.frames == options.frames ? 0 : 1;
+        return Finish(c.desyncs == 0 && c.frames == options.frames ? 0 : 1);
     }
 
     std::vector<uint64_t> expected;
-    if (!expectPath.empty() && !ReadStream(expectPath, expected)) {
-        std::fprintf(stderr, "matchrun: '%s' is not a hash stream\n", expectPath.c_str());
-        return 2;
+    if (!expectPath.empty()) {
+        if (const std::optional<std::string> why = ReadStream(expectPath, expected)) {
+            std::fprintf(stderr, "matchrun: '%s' is not a hash stream: it %s\n", expectPath.c_str(), why->c_str());
+            return 2;
+        }
     }
     uint32_t desyncs = 0;
     std::optional<uint32_t> first;
     const matchrun::RunResult r = matchrun::RunMatch(options, [&](uint32_t frame, uint64_t hash) {
-        std::printf("frame %u %016llx\n", frame, static_cast<unsigned long long>(hash));
-        if (!expected.empty() && frame <= expected.size() && expected[frame - 1] != hash) {
+        std::printf("frame %u %016" PRIx64 "\n", frame, hash);
+        if (frame <= expected.size() && expected[frame - 1] != hash) {
             ++desyncs;
             if (!first) first = frame;
         }
     });
-    if (!r.started) return 1;
+    if (!r.started) return Finish(1);
     if (r.snapshot && !matchrun::WriteSnapshot(*r.snapshot, snapshotPath)) {
         std::fprintf(stderr, "matchrun: cannot write '%s'\n", snapshotPath.c_str());
-        return 1;
+        return Finish(1);
     }
-    if (!expected.empty()) {
-        if (first) std::printf("first desync at frame %u\n", *first);
-        std::printf("frames run: %zu, desyncs: %u\n", r.hashes.size(), desyncs);
-        return desyncs == 0 && r.hashes.size() <= expected.size() ? 0 : 1;
+    if (expectPath.empty()) {
+        std::printf("frames run: %zu\n", r.hashes.size());
+        return Finish(0);
     }
-    std::printf("frames run: %zu\n", r.hashes.size());
-    return 0;
+    if (first) std::printf("first desync at frame %u\n", *first);
+    if (expected.size() < r.hashes.size()) {
+        // Frames the expectation does not cover were not compared: no verdict on them.
+        std::printf("frames run: %zu, frames compared: %zu, desyncs among them: %u\n", r.hashes.size(),
+                    expected.size(), desyncs);
+        std::fprintf(stderr,
+                     "matchrun: '%s' covers %zu frames and the run %zu: frames %zu to %zu were not compared\n",
+                     expectPath.c_str(), expected.size(), r.hashes.size(), expected.size() + 1, r.hashes.size());
+        return Finish(1);
+    }
+    std::printf("frames run: %zu, desyncs: %u\n", r.hashes.size(), desyncs);
+    return Finish(desyncs == 0 ? 0 : 1);
 }

@@ -1,11 +1,14 @@
 #include "programs/matchrun/match_run.h"
 
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -20,6 +23,7 @@ RunResult RunMatch(const RunOptions& options, const std::function<void(uint32_t,
     PadScript script(options.seed);
     MarkBytes marks = options.marks;
     if (marks.empty() && options.world.fillByte >= 0) marks.push_back(static_cast<uint8_t>(options.world.fillByte));
+    std::vector<FrameRegions> trail;
     for (uint32_t n = 1; n <= options.frames; ++n) {
         uint32_t words[2];
         script.Next(words);
@@ -27,53 +31,107 @@ RunResult RunMatch(const RunOptions& options, const std::function<void(uint32_t,
         const uint64_t hash = StateHash(marks);
         result.hashes.push_back(hash);
         if (onFrame) onFrame(n, hash);
-        if (options.snapshotAt && *options.snapshotAt == n) {
+        if (!options.snapshotAt) continue;
+        const uint32_t at = *options.snapshotAt;
+        if (n + kTrailBefore > at && n <= at + kTrailAfter) trail.push_back(HashRegions(n, marks));
+        if (n == at) {
             result.snapshot = TakeSnapshot(marks);
-            break;
+            result.snapshot->frame = n;
         }
     }
+    if (result.snapshot) result.snapshot->trail = std::move(trail);
     return result;
 }
 
 namespace {
 
-// A run going on in a child process, and where it leaves its results.
-struct ChildRun {
-    pid_t pid = -1;
-    std::string dir, hashes, snapshot;
+// The hash streams of the runs in child processes, in memory shared with
+// them: each child stores its frame's hash, then the count of frames done,
+// so the parent can follow both while they run.
+class SharedStreams {
+public:
+    SharedStreams(int runs, uint32_t frames) : frames_(frames) {
+        bytes_ = kHeader + static_cast<size_t>(runs) * frames * sizeof(uint64_t);
+        void* p = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        base_ = p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
+    }
+    ~SharedStreams() {
+        if (base_) munmap(base_, bytes_);
+    }
+    SharedStreams(const SharedStreams&) = delete;
+    SharedStreams& operator=(const SharedStreams&) = delete;
+
+    bool ok() const { return base_ != nullptr; }
+    // In the child of run `run`: frame n (1-based) hashed.
+    void Put(int run, uint32_t n, uint64_t hash) {
+        if (n == 0 || n > frames_) return;
+        Hashes(run)[n - 1] = hash;
+        std::atomic_ref<uint32_t>(Done(run)).store(n, std::memory_order_release);
+    }
+    uint32_t DoneFrames(int run) const {
+        return std::atomic_ref<uint32_t>(Done(run)).load(std::memory_order_acquire);
+    }
+    std::vector<uint64_t> Stream(int run) const {
+        const uint64_t* h = Hashes(run);
+        return std::vector<uint64_t>(h, h + DoneFrames(run));
+    }
+    uint64_t Hash(int run, uint32_t index) const { return Hashes(run)[index]; }
+
+private:
+    static constexpr size_t kHeader = 64;  // the runs' counts of frames done
+    uint32_t& Done(int run) const { return reinterpret_cast<uint32_t*>(base_)[run]; }
+    uint64_t* Hashes(int run) const {
+        return reinterpret_cast<uint64_t*>(base_ + kHeader) + static_cast<size_t>(run) * frames_;
+    }
+
+    uint32_t frames_;
+    size_t bytes_ = 0;
+    uint8_t* base_ = nullptr;
 };
 
-ChildRun StartChild(const RunOptions& options) {
+// A run going on in a child process: its hashes go to the shared streams,
+// the snapshot (when asked for) to a file of its own.
+struct ChildRun {
+    pid_t pid = -1;
+    int run = 0;
+    std::string dir, snapshot;
+    bool finished = false;
+    int status = 0;
+};
+
+ChildRun StartChild(const RunOptions& options, SharedStreams& streams, int run) {
     ChildRun c;
+    c.run = run;
+    if (!streams.ok()) return c;
     char dir[] = "/tmp/matchrun.XXXXXX";
     if (!mkdtemp(dir)) return c;
     c.dir = dir;
-    c.hashes = c.dir + "/hashes";
     c.snapshot = c.dir + "/snapshot";
     std::fflush(nullptr);
     c.pid = fork();
     if (c.pid == 0) {
-        const RunResult r = RunMatch(options);
-        std::ofstream out(c.hashes, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(r.hashes.data()),
-                  static_cast<std::streamsize>(r.hashes.size() * sizeof(uint64_t)));
-        out.close();
+        const RunResult r = RunMatch(options, [&](uint32_t n, uint64_t hash) { streams.Put(run, n, hash); });
         if (r.snapshot && !WriteSnapshot(*r.snapshot, c.snapshot)) std::_Exit(3);
-        std::_Exit(r.started && out ? 0 : 2);
+        std::_Exit(r.started ? 0 : 2);
     }
     return c;
 }
 
-RunResult FinishChild(const ChildRun& c, const RunOptions& options) {
+// Whether the child has ended; waits for it when `block`.
+bool Reap(ChildRun& c, bool block) {
+    if (c.finished || c.pid <= 0) return true;
+    const pid_t done = waitpid(c.pid, &c.status, block ? 0 : WNOHANG);
+    if (done == c.pid || done < 0) c.finished = true;
+    return c.finished;
+}
+
+RunResult FinishChild(ChildRun& c, const SharedStreams& streams, const RunOptions& options) {
     RunResult result;
     if (c.pid > 0) {
-        int status = 0;
-        waitpid(c.pid, &status, 0);
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        Reap(c, true);
+        if (WIFEXITED(c.status) && WEXITSTATUS(c.status) == 0) {
             result.started = true;
-            std::ifstream in(c.hashes, std::ios::binary);
-            uint64_t h;
-            while (in.read(reinterpret_cast<char*>(&h), sizeof h)) result.hashes.push_back(h);
+            result.hashes = streams.Stream(c.run);
             if (options.snapshotAt) {
                 Snapshot s;
                 if (ReadSnapshot(c.snapshot, s)) result.snapshot = std::move(s);
@@ -81,7 +139,6 @@ RunResult FinishChild(const ChildRun& c, const RunOptions& options) {
         }
     }
     if (!c.dir.empty()) {
-        std::remove(c.hashes.c_str());
         std::remove(c.snapshot.c_str());
         rmdir(c.dir.c_str());
     }
@@ -90,7 +147,11 @@ RunResult FinishChild(const ChildRun& c, const RunOptions& options) {
 
 }  // namespace
 
-RunResult RunMatchInChild(const RunOptions& options) { return FinishChild(StartChild(options), options); }
+RunResult RunMatchInChild(const RunOptions& options) {
+    SharedStreams streams(1, options.frames);
+    ChildRun c = StartChild(options, streams, 0);
+    return FinishChild(c, streams, options);
+}
 
 std::optional<uint32_t> FirstMismatch(const std::vector<uint64_t>& a, const std::vector<uint64_t>& b) {
     const size_t n = std::min(a.size(), b.size());
@@ -100,7 +161,8 @@ std::optional<uint32_t> FirstMismatch(const std::vector<uint64_t>& a, const std:
     return std::nullopt;
 }
 
-Comparison CompareFillPatterns(const RunOptions& options, int fillA, int fillB) {
+Comparison CompareFillPatterns(const RunOptions& options, int fillA, int fillB,
+                               const std::function<void(const CompareProgress&)>& onProgress) {
     Comparison c;
     RunOptions a = options, b = options;
     a.world.fillByte = fillA;
@@ -109,11 +171,28 @@ Comparison CompareFillPatterns(const RunOptions& options, int fillA, int fillB) 
     a.snapshotAt.reset();
     b.snapshotAt.reset();
     // The two runs side by side, each in a process of its own.
-    const ChildRun ca = StartChild(a), cb = StartChild(b);
-    const RunResult ra = FinishChild(ca, a);
-    const RunResult rb = FinishChild(cb, b);
+    SharedStreams streams(2, options.frames);
+    ChildRun ca = StartChild(a, streams, 0), cb = StartChild(b, streams, 1);
+    if (onProgress) {
+        // Followed while they run: the frames both have done, compared as they come.
+        const auto start = std::chrono::steady_clock::now();
+        CompareProgress progress;
+        progress.total = options.frames;
+        for (;;) {
+            const bool ended = Reap(ca, false) & Reap(cb, false);
+            const uint32_t both = std::min(streams.DoneFrames(0), streams.DoneFrames(1));
+            for (; progress.done < both; ++progress.done)
+                if (streams.Hash(0, progress.done) != streams.Hash(1, progress.done)) ++progress.desyncs;
+            progress.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            onProgress(progress);
+            if (ended) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+    }
+    const RunResult ra = FinishChild(ca, streams, a);
+    const RunResult rb = FinishChild(cb, streams, b);
     if (!ra.started || !rb.started) {
-        c.report = "a run did not start";
+        c.report = "a run did not start or did not end";
         c.desyncs = 1;
         return c;
     }
@@ -123,11 +202,13 @@ Comparison CompareFillPatterns(const RunOptions& options, int fillA, int fillB) 
     const std::optional<uint32_t> first = FirstMismatch(ra.hashes, rb.hashes);
     if (!first) return c;
     c.firstFrame = *first + 1;
-    a.snapshotAt = *c.firstFrame;
-    b.snapshotAt = *c.firstFrame;
-    const ChildRun sca = StartChild(a), scb = StartChild(b);
-    const RunResult sa = FinishChild(sca, a);
-    const RunResult sb = FinishChild(scb, b);
+    // Both again, to the first differing frame only.
+    a.snapshotAt = b.snapshotAt = *c.firstFrame;
+    a.frames = b.frames = *c.firstFrame;
+    SharedStreams again(2, a.frames);
+    ChildRun sca = StartChild(a, again, 0), scb = StartChild(b, again, 1);
+    const RunResult sa = FinishChild(sca, again, a);
+    const RunResult sb = FinishChild(scb, again, b);
     std::string where = sa.snapshot && sb.snapshot ? DescribeFirstDifference(*sa.snapshot, *sb.snapshot) : "";
     if (where.empty()) where = "the second runs to that frame did not differ (state from outside the simulation)";
     c.report = fmt::format("fill {:#04x} and fill {:#04x} part at frame {}: {}", fillA, fillB, *c.firstFrame, where);

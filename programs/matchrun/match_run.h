@@ -21,9 +21,14 @@ struct RunOptions {
     uint32_t seed = 1;
     uint32_t frames = 600;
     // When set, the state after this frame (1 = after the first frame) is
-    // kept in `snapshot` and the run stops there.
+    // kept in `snapshot`, with the region hashes of the frames around it (up
+    // to kTrailBefore frames before it, itself, and up to kTrailAfter frames
+    // after it when the run goes on).
     std::optional<uint32_t> snapshotAt;
 };
+
+inline constexpr uint32_t kTrailBefore = 30;
+inline constexpr uint32_t kTrailAfter = 90;
 
 struct RunResult {
     bool started = false;
@@ -43,16 +48,24 @@ RunResult RunMatchInChild(const RunOptions& options);
 std::optional<uint32_t> FirstMismatch(const std::vector<uint64_t>& a, const std::vector<uint64_t>& b);
 
 // Two runs (each in a child process) that differ only in their fill bytes,
-// compared frame by frame. On
-// a mismatch both are run again to the first differing frame and the report
-// names the first differing region. Answers the number of desyncs (frames
-// whose hashes differ) and fills `report`.
+// compared frame by frame. On a mismatch both are run again to the first
+// differing frame and the report names the first differing region. Answers
+// the number of desyncs (frames whose hashes differ) and fills `report`.
 struct Comparison {
     uint32_t frames = 0;
     uint32_t desyncs = 0;
     std::optional<uint32_t> firstFrame;  // 1-based
     std::string report;
 };
-Comparison CompareFillPatterns(const RunOptions& options, int fillA, int fillB);
+// While the runs go on, `onProgress` is told (about four times a second)
+// how many frames both have done and how many of those differ.
+struct CompareProgress {
+    uint32_t done = 0;
+    uint32_t total = 0;
+    uint32_t desyncs = 0;
+    double seconds = 0;  // since the runs started
+};
+Comparison CompareFillPatterns(const RunOptions& options, int fillA, int fillB,
+                               const std::function<void(const CompareProgress&)>& onProgress = {});
 
 }  // namespace matchrun

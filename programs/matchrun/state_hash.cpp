@@ -9,6 +9,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -188,10 +190,10 @@ std::vector<HashRange> CollectHashRanges(bool filled) {
         GuestAddress at = block;
         for (const auto& [b, e] : timing) {
             if (b < at || b >= block + size) continue;
-            if (b > at) out.push_back({name, at, b, filled});
+            if (b > at) out.push_back({name, at, b, filled, block});
             at = std::min(e, block + size);
         }
-        if (at < block + size) out.push_back({name, at, block + size, filled});
+        if (at < block + size) out.push_back({name, at, block + size, filled, block});
     });
     return out;
 }
@@ -206,41 +208,39 @@ bool IsMark(const MarkBytes& marks, uint8_t v) {
 
 }  // namespace
 
-uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks) {
-    XXH3_state_t state;
-    XXH3_64bits_reset(&state);
-    // Filled ranges go through a scratch copy with their mark bytes replaced;
-    // eight bytes at a time, a group holding no mark byte is left as it is.
-    constexpr size_t kPiece = 4096;
-    static thread_local std::vector<uint8_t> scratch(kPiece);
-    static thread_local std::vector<uint8_t> markPiece(kPiece, kNeverWrittenMark);
-    std::vector<uint8_t> markFill[2];
-    for (size_t k = 0; k < marks.size() && k < 2; ++k) markFill[k].assign(kPiece, marks[k]);
-    uint8_t map[256];
-    for (int v = 0; v < 256; ++v) map[v] = static_cast<uint8_t>(v);
-    for (uint8_t m : marks) map[m] = kNeverWrittenMark;
-    uint64_t spread[2] = {};
-    for (size_t k = 0; k < marks.size() && k < 2; ++k) spread[k] = 0x0101010101010101ull * marks[k];
-    auto hasByte = [](uint64_t w, uint64_t s) {
-        const uint64_t x = w ^ s;
-        return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
-    };
-    for (const HashRange& r : ranges) {
+namespace {
+
+// Adds one range's address and bytes (`p`, the range's first byte) to the
+// hash; in a filled range every mark byte goes in as the one mark.
+class RangeHasher {
+public:
+    explicit RangeHasher(const MarkBytes& marks) : marks_(marks) {
+        for (size_t k = 0; k < marks.size() && k < 2; ++k) markFill_[k].assign(kPiece, marks[k]);
+        for (int v = 0; v < 256; ++v) map_[v] = static_cast<uint8_t>(v);
+        for (uint8_t m : marks) map_[m] = kNeverWrittenMark;
+        for (size_t k = 0; k < marks.size() && k < 2; ++k) spread_[k] = 0x0101010101010101ull * marks[k];
+    }
+
+    void Add(XXH3_state_t& state, const HashRange& r, const uint8_t* p) {
         const uint32_t where[2] = {r.begin, r.end};
         XXH3_64bits_update(&state, where, sizeof where);
-        const uint8_t* p = guest::HostPtr(r.begin);
         const size_t size = r.end - r.begin;
-        if (!r.filled || marks.empty()) {
+        if (!r.filled || marks_.empty()) {
             XXH3_64bits_update(&state, p, size);
-            continue;
+            return;
         }
+        // Filled ranges go through a scratch copy with their mark bytes
+        // replaced; eight bytes at a time, a group holding no mark byte is
+        // left as it is.
+        static thread_local std::vector<uint8_t> scratch(kPiece);
+        static thread_local std::vector<uint8_t> markPiece(kPiece, kNeverWrittenMark);
         for (size_t at = 0; at < size;) {
             const size_t n = std::min(kPiece, size - at);
             // A piece that is all one mark byte (the bulk of an arena nobody
             // has used yet) is all marks, whichever the mark.
             bool allMark = false;
-            for (size_t k = 0; k < marks.size() && k < 2 && !allMark; ++k)
-                allMark = std::memcmp(p + at, markFill[k].data(), n) == 0;
+            for (size_t k = 0; k < marks_.size() && k < 2 && !allMark; ++k)
+                allMark = std::memcmp(p + at, markFill_[k].data(), n) == 0;
             if (allMark) {
                 XXH3_64bits_update(&state, markPiece.data(), n);
                 at += n;
@@ -253,23 +253,86 @@ uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks
                 uint64_t w;
                 std::memcpy(&w, out + i, 8);
                 bool any = false, whole = false;
-                for (size_t k = 0; k < marks.size() && k < 2; ++k) {
-                    any |= hasByte(w, spread[k]);
-                    whole |= w == spread[k];
+                for (size_t k = 0; k < marks_.size() && k < 2; ++k) {
+                    any |= HasByte(w, spread_[k]);
+                    whole |= w == spread_[k];
                 }
                 if (whole) {
                     std::memset(out + i, kNeverWrittenMark, 8);
                     continue;
                 }
-                if (!any && marks.size() <= 2) continue;
-                for (size_t j = i; j < i + 8; ++j) out[j] = map[out[j]];
+                if (!any && marks_.size() <= 2) continue;
+                for (size_t j = i; j < i + 8; ++j) out[j] = map_[out[j]];
             }
-            for (; i < n; ++i) out[i] = map[out[i]];
+            for (; i < n; ++i) out[i] = map_[out[i]];
             XXH3_64bits_update(&state, out, n);
             at += n;
         }
     }
+
+private:
+    static constexpr size_t kPiece = 4096;
+    static bool HasByte(uint64_t w, uint64_t s) {
+        const uint64_t x = w ^ s;
+        return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
+    }
+
+    const MarkBytes& marks_;
+    std::vector<uint8_t> markFill_[2];
+    uint8_t map_[256];
+    uint64_t spread_[2] = {};
+};
+
+// The region hashes of `ranges`, whose bytes `bytesOf(i)` gives.
+FrameRegions HashRegionsOf(uint32_t frame, const std::vector<HashRange>& ranges, const MarkBytes& marks,
+                           const std::function<const uint8_t*(size_t)>& bytesOf) {
+    FrameRegions out;
+    out.frame = frame;
+    RangeHasher hasher(marks);
+    // Each range's own hash, then each region's hash over its ranges' in order.
+    std::vector<std::vector<uint64_t>> pieces;
+    std::vector<std::pair<std::string, size_t>> index;  // region name -> its place in `out`
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        const std::string region = RegionName(ranges[i]);
+        size_t at = out.regions.size();
+        for (const auto& [name, place] : index)
+            if (name == region) at = place;
+        if (at == out.regions.size()) {
+            out.regions.push_back({region, 0});
+            pieces.emplace_back();
+            index.push_back({region, at});
+        }
+        XXH3_state_t state;
+        XXH3_64bits_reset(&state);
+        hasher.Add(state, ranges[i], bytesOf(i));
+        pieces[at].push_back(XXH3_64bits_digest(&state));
+    }
+    for (size_t k = 0; k < out.regions.size(); ++k)
+        out.regions[k].hash = XXH3_64bits(pieces[k].data(), pieces[k].size() * sizeof(uint64_t));
+    return out;
+}
+
+}  // namespace
+
+std::string RegionName(const HashRange& range) {
+    return range.block != 0 ? fmt::format("{} {}", range.name, Hex(range.block)) : range.name;
+}
+
+uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks) {
+    XXH3_state_t state;
+    XXH3_64bits_reset(&state);
+    RangeHasher hasher(marks);
+    for (const HashRange& r : ranges) hasher.Add(state, r, guest::HostPtr(r.begin));
     return XXH3_64bits_digest(&state);
+}
+
+FrameRegions HashRegions(uint32_t frame, const MarkBytes& marks) {
+    const std::vector<HashRange> ranges = CollectHashRanges(!marks.empty());
+    return HashRegionsOf(frame, ranges, marks, [&](size_t i) { return guest::HostPtr(ranges[i].begin); });
+}
+
+FrameRegions HashRegions(const Snapshot& s) {
+    return HashRegionsOf(s.frame, s.ranges, s.marks, [&](size_t i) { return s.bytes[i].data(); });
 }
 
 SavedState SaveState(const MarkBytes& marks) {
@@ -297,57 +360,121 @@ Snapshot TakeSnapshot(const MarkBytes& marks) {
     return s;
 }
 
+namespace {
+
+// Snapshot files: "MRSNAP04", the marks, the frame, the ranges with their
+// bytes, then the trail of region hashes. "MRSNAP03" files (no frame, no
+// blocks, no trail) are still read.
+constexpr char kSnapshotMagic[] = "MRSNAP04";
+constexpr char kSnapshotMagic3[] = "MRSNAP03";
+
+class SnapshotWriter {
+public:
+    explicit SnapshotWriter(std::ofstream& f) : f_(f) {}
+    void U32(uint32_t v) { f_.write(reinterpret_cast<const char*>(&v), 4); }
+    void U64(uint64_t v) { f_.write(reinterpret_cast<const char*>(&v), 8); }
+    void Bytes(const void* p, size_t n) { f_.write(static_cast<const char*>(p), static_cast<std::streamsize>(n)); }
+    void Text(const std::string& t) {
+        U32(static_cast<uint32_t>(t.size()));
+        Bytes(t.data(), t.size());
+    }
+
+private:
+    std::ofstream& f_;
+};
+
+class SnapshotReader {
+public:
+    explicit SnapshotReader(std::ifstream& f) : f_(f) {}
+    bool U32(uint32_t& v) { return static_cast<bool>(f_.read(reinterpret_cast<char*>(&v), 4)); }
+    bool U64(uint64_t& v) { return static_cast<bool>(f_.read(reinterpret_cast<char*>(&v), 8)); }
+    bool Bytes(void* p, size_t n) {
+        return static_cast<bool>(f_.read(static_cast<char*>(p), static_cast<std::streamsize>(n)));
+    }
+    bool Text(std::string& t) {
+        uint32_t n = 0;
+        if (!U32(n) || n > 4096) return false;
+        t.resize(n);
+        return Bytes(t.data(), n);
+    }
+
+private:
+    std::ifstream& f_;
+};
+
+}  // namespace
+
 bool WriteSnapshot(const Snapshot& s, const std::string& path) {
     std::ofstream f(path, std::ios::binary);
     if (!f) return false;
-    const uint32_t count = static_cast<uint32_t>(s.ranges.size());
-    const uint32_t markCount = static_cast<uint32_t>(s.marks.size());
-    f.write("MRSNAP03", 8);
-    f.write(reinterpret_cast<const char*>(&markCount), 4);
-    f.write(reinterpret_cast<const char*>(s.marks.data()), markCount);
-    f.write(reinterpret_cast<const char*>(&count), 4);
+    SnapshotWriter w(f);
+    w.Bytes(kSnapshotMagic, 8);
+    w.U32(static_cast<uint32_t>(s.marks.size()));
+    w.Bytes(s.marks.data(), s.marks.size());
+    w.U32(s.frame);
+    w.U32(static_cast<uint32_t>(s.ranges.size()));
     for (size_t i = 0; i < s.ranges.size(); ++i) {
         const HashRange& r = s.ranges[i];
-        const uint32_t nameSize = static_cast<uint32_t>(r.name.size());
-        f.write(reinterpret_cast<const char*>(&nameSize), 4);
-        f.write(r.name.data(), nameSize);
-        f.write(reinterpret_cast<const char*>(&r.begin), 4);
-        f.write(reinterpret_cast<const char*>(&r.end), 4);
+        w.Text(r.name);
+        w.U32(r.begin);
+        w.U32(r.end);
         const uint8_t filled = r.filled ? 1 : 0;
-        f.write(reinterpret_cast<const char*>(&filled), 1);
-        f.write(reinterpret_cast<const char*>(s.bytes[i].data()), static_cast<std::streamsize>(s.bytes[i].size()));
+        w.Bytes(&filled, 1);
+        w.U32(r.block);
+        w.Bytes(s.bytes[i].data(), s.bytes[i].size());
     }
+    w.U32(static_cast<uint32_t>(s.trail.size()));
+    for (const FrameRegions& frame : s.trail) {
+        w.U32(frame.frame);
+        w.U32(static_cast<uint32_t>(frame.regions.size()));
+        for (const RegionHash& region : frame.regions) {
+            w.Text(region.region);
+            w.U64(region.hash);
+        }
+    }
+    f.close();
     return static_cast<bool>(f);
 }
 
 bool ReadSnapshot(const std::string& path, Snapshot& s) {
     std::ifstream f(path, std::ios::binary);
+    SnapshotReader r(f);
     char magic[8];
-    uint32_t count = 0;
-    uint32_t markCount = 0;
-    if (!f.read(magic, 8) || std::memcmp(magic, "MRSNAP03", 8) != 0 ||
-        !f.read(reinterpret_cast<char*>(&markCount), 4) || markCount > 256)
-        return false;
+    if (!r.Bytes(magic, 8)) return false;
+    const bool v3 = std::memcmp(magic, kSnapshotMagic3, 8) == 0;
+    if (!v3 && std::memcmp(magic, kSnapshotMagic, 8) != 0) return false;
     s = Snapshot{};
+    uint32_t markCount = 0;
+    if (!r.U32(markCount) || markCount > 256) return false;
     s.marks.resize(markCount);
-    if (!f.read(reinterpret_cast<char*>(s.marks.data()), markCount) || !f.read(reinterpret_cast<char*>(&count), 4) ||
-        count > (1u << 20))
+    uint32_t count = 0;
+    if (!r.Bytes(s.marks.data(), markCount) || (!v3 && !r.U32(s.frame)) || !r.U32(count) || count > (1u << 20))
         return false;
     for (uint32_t i = 0; i < count; ++i) {
-        HashRange r;
-        uint32_t nameSize = 0;
-        if (!f.read(reinterpret_cast<char*>(&nameSize), 4) || nameSize > 4096) return false;
-        r.name.resize(nameSize);
-        if (!f.read(r.name.data(), nameSize) || !f.read(reinterpret_cast<char*>(&r.begin), 4) ||
-            !f.read(reinterpret_cast<char*>(&r.end), 4) || r.end < r.begin || r.end - r.begin > (1u << 28))
-            return false;
+        HashRange range;
         uint8_t filled = 0;
-        if (!f.read(reinterpret_cast<char*>(&filled), 1) || filled > 1) return false;
-        r.filled = filled == 1;
-        std::vector<uint8_t> bytes(r.end - r.begin);
-        if (!f.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return false;
-        s.ranges.push_back(std::move(r));
+        if (!r.Text(range.name) || !r.U32(range.begin) || !r.U32(range.end) || range.end < range.begin ||
+            range.end - range.begin > (1u << 28) || !r.Bytes(&filled, 1) || filled > 1 || (!v3 && !r.U32(range.block)))
+            return false;
+        range.filled = filled == 1;
+        std::vector<uint8_t> bytes(range.end - range.begin);
+        if (!r.Bytes(bytes.data(), bytes.size())) return false;
+        s.ranges.push_back(std::move(range));
         s.bytes.push_back(std::move(bytes));
+    }
+    if (v3) return true;
+    uint32_t frames = 0;
+    if (!r.U32(frames) || frames > (1u << 16)) return false;
+    for (uint32_t k = 0; k < frames; ++k) {
+        FrameRegions frame;
+        uint32_t regions = 0;
+        if (!r.U32(frame.frame) || !r.U32(regions) || regions > (1u << 20)) return false;
+        for (uint32_t i = 0; i < regions; ++i) {
+            RegionHash region;
+            if (!r.Text(region.region) || !r.U64(region.hash)) return false;
+            frame.regions.push_back(std::move(region));
+        }
+        s.trail.push_back(std::move(frame));
     }
     return true;
 }
@@ -450,6 +577,151 @@ std::string DescribeFirstDifference(const Snapshot& a, const Snapshot& b) {
             "one run only)",
             a.ranges.size(), b.ranges.size());
     return {};
+}
+
+namespace {
+
+// The fighter record field that holds `address`, as the listing names it:
+// its name, first byte and size; nothing outside the records' fields.
+struct FieldSpan {
+    std::string name;
+    GuestAddress begin = 0;
+    uint32_t size = 0;
+};
+std::optional<FieldSpan> FighterFieldAt(GuestAddress address) {
+    for (int i = 0; i < 2; ++i) {
+        const GuestAddress base = game::fight::GetFighterRecord(i).Address();
+        if (address < base || address >= base + sizeof(game::fight::FighterRecord)) continue;
+        const size_t offset = address - base;
+        for (const FieldEntry& e : kFighterFields)
+            if (e.offset <= offset && offset < e.offset + e.size)
+                return FieldSpan{fmt::format("field {} (+0x{:X}, {} bytes)", e.name, e.offset, e.size),
+                                 base + static_cast<GuestAddress>(e.offset), static_cast<uint32_t>(e.size)};
+    }
+    return std::nullopt;
+}
+
+// A run of differing bytes outside the named fields ends at a gap this long,
+// or at this length.
+constexpr size_t kSpanGap = 4;
+constexpr size_t kSpanMost = 16;
+
+std::string HexBytes(const std::vector<uint8_t>& bytes) {
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); ++i) out += fmt::format("{}{:02X}", i && i % 4 == 0 ? " " : "", bytes[i]);
+    return out;
+}
+
+// A range one snapshot has and the other has not.
+FieldDifference OnlyInOne(const HashRange& r, bool inFirst) {
+    FieldDifference d;
+    d.region = RegionName(r);
+    d.field = fmt::format("{}..{} ({} bytes)", Hex(r.begin), Hex(r.end), r.end - r.begin);
+    d.address = r.begin;
+    d.onlyInA = inFirst;
+    d.onlyInB = !inFirst;
+    return d;
+}
+
+}  // namespace
+
+std::vector<FieldDifference> ListDifferences(const Snapshot& a, const Snapshot& b) {
+    std::vector<FieldDifference> out;
+    // Ranges are matched by place: a heap block made, freed or sized
+    // differently in one run is a region of that run only.
+    std::map<std::pair<GuestAddress, GuestAddress>, size_t> inB;
+    for (size_t j = 0; j < b.ranges.size(); ++j) inB[{b.ranges[j].begin, b.ranges[j].end}] = j;
+    std::vector<bool> matchedB(b.ranges.size(), false);
+    const auto load = [&a](GuestAddress w, uint32_t bytes) { return SnapshotLoad(a, w, bytes); };
+    for (size_t i = 0; i < a.ranges.size(); ++i) {
+        const HashRange& ra = a.ranges[i];
+        const auto found = inB.find({ra.begin, ra.end});
+        if (found == inB.end()) {
+            out.push_back(OnlyInOne(ra, true));
+            continue;
+        }
+        matchedB[found->second] = true;
+        const HashRange& rb = b.ranges[found->second];
+        const std::vector<uint8_t>& ba = a.bytes[i];
+        const std::vector<uint8_t>& bb = b.bytes[found->second];
+        const auto differs = [&](size_t k) {
+            if (ba[k] == bb[k]) return false;
+            // Bytes nobody wrote in either run are equal.
+            return !(ra.filled && rb.filled && IsMark(a.marks, ba[k]) && IsMark(b.marks, bb[k]));
+        };
+        for (size_t k = 0; k < ba.size(); ++k) {
+            if (!differs(k)) continue;
+            const GuestAddress at = ra.begin + static_cast<GuestAddress>(k);
+            FieldDifference d;
+            d.region = RegionName(ra);
+            // A small field of a fighter record whole; elsewhere (and inside a
+            // large field) the guest words around the differing bytes.
+            const std::optional<FieldSpan> field = FighterFieldAt(at);
+            size_t lo = 0, hi = ba.size();
+            if (field) {
+                lo = std::max(field->begin, ra.begin) - ra.begin;
+                hi = std::min<size_t>(field->begin + field->size - ra.begin, ba.size());
+            }
+            size_t begin = lo, end = hi;
+            if (!field || field->size > kSpanMost) {
+                begin = std::max<size_t>(lo, (at & ~3u) >= ra.begin ? (at & ~3u) - ra.begin : 0);
+                end = k + 1;
+                for (size_t next = k + 1; next < hi && next < end + kSpanGap && next < begin + kSpanMost; ++next) {
+                    if (!differs(next)) continue;
+                    if (!field && FighterFieldAt(ra.begin + static_cast<GuestAddress>(next))) break;
+                    end = next + 1;
+                }
+                end = std::min<size_t>(hi, ((ra.begin + end + 3) & ~size_t{3}) - ra.begin);
+            }
+            const GuestAddress from = ra.begin + static_cast<GuestAddress>(begin);
+            if (field && field->size <= kSpanMost) {
+                d.field = field->name;
+            } else if (field) {
+                d.field = fmt::format("{} +0x{:X} ({} bytes)", field->name, from - field->begin, end - begin);
+            } else {
+                std::string name = NameIn(from, load);
+                if (name.empty())
+                    name = ra.block != 0 ? fmt::format("+0x{:X}", from - ra.block) : fmt::format("at {}", Hex(from));
+                d.field = fmt::format("{} ({} bytes)", name, end - begin);
+            }
+            d.address = ra.begin + static_cast<GuestAddress>(begin);
+            d.a.assign(ba.begin() + static_cast<std::ptrdiff_t>(begin), ba.begin() + static_cast<std::ptrdiff_t>(end));
+            d.b.assign(bb.begin() + static_cast<std::ptrdiff_t>(begin), bb.begin() + static_cast<std::ptrdiff_t>(end));
+            out.push_back(std::move(d));
+            k = end - 1;
+        }
+    }
+    for (size_t j = 0; j < b.ranges.size(); ++j)
+        if (!matchedB[j]) out.push_back(OnlyInOne(b.ranges[j], false));
+    return out;
+}
+
+std::string FormatDifferences(const Snapshot& a, const std::vector<FieldDifference>& differences, size_t perRegion) {
+    if (differences.empty()) return "the snapshots are equal";
+    // Regions in the order they first appear.
+    std::vector<std::string> regions;
+    for (const FieldDifference& d : differences)
+        if (std::find(regions.begin(), regions.end(), d.region) == regions.end()) regions.push_back(d.region);
+    std::string out = a.frame != 0 ? fmt::format("frame {}: ", a.frame) : std::string();
+    out += fmt::format("{} differing place{} in {} region{}", differences.size(), differences.size() == 1 ? "" : "s",
+                       regions.size(), regions.size() == 1 ? "" : "s");
+    for (const std::string& region : regions) {
+        out += fmt::format("\n{}:", region);
+        size_t shown = 0, all = 0;
+        for (const FieldDifference& d : differences) {
+            if (d.region != region) continue;
+            ++all;
+            if (shown == perRegion) continue;
+            ++shown;
+            if (d.onlyInA || d.onlyInB) {
+                out += fmt::format("\n  {}: only in the {} snapshot", d.field, d.onlyInA ? "first" : "second");
+                continue;
+            }
+            out += fmt::format("\n  {} at {}: {} against {}", d.field, Hex(d.address), HexBytes(d.a), HexBytes(d.b));
+        }
+        if (all > shown) out += fmt::format("\n  ... and {} more in this region", all - shown);
+    }
+    return out;
 }
 
 }  // namespace matchrun

@@ -23,7 +23,13 @@ struct HashRange {
     guest::GuestAddress begin = 0;
     guest::GuestAddress end = 0;  // one past the last byte
     bool filled = false;
+    guest::GuestAddress block = 0;  // the heap block the range lies in; 0 for the fixed ranges
 };
+
+// The region a range belongs to, as the reports group them: a fixed range by
+// its name (every piece of the image data together), a heap range by its
+// block ("heap block 40012340", "task pool 40001000").
+std::string RegionName(const HashRange& range);
 
 // A range of guest memory the hash leaves out, with the reason (also written
 // in docs/architecture.md).
@@ -60,13 +66,31 @@ using MarkBytes = std::vector<uint8_t>;
 uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks);
 inline uint64_t StateHash(const MarkBytes& marks) { return HashRanges(CollectHashRanges(!marks.empty()), marks); }
 
-// The bytes of every range, for comparison.
+// One frame's hash of every region (in the order the hash reads them), for
+// a picture of where two runs agree frame by frame.
+struct RegionHash {
+    std::string region;
+    uint64_t hash = 0;
+};
+struct FrameRegions {
+    uint32_t frame = 0;
+    std::vector<RegionHash> regions;
+};
+FrameRegions HashRegions(uint32_t frame, const MarkBytes& marks);
+
+// The bytes of every range, for comparison; `frame` is the frame after which
+// they were taken (0: not known), and `trail` the region hashes of the frames
+// around it, when the run kept them.
 struct Snapshot {
     MarkBytes marks;
     std::vector<HashRange> ranges;
     std::vector<std::vector<uint8_t>> bytes;
+    uint32_t frame = 0;
+    std::vector<FrameRegions> trail;
 };
 Snapshot TakeSnapshot(const MarkBytes& marks);
+// The region hashes of the snapshot's own bytes.
+FrameRegions HashRegions(const Snapshot& s);
 // The state frames carry on from, to run frames again from one point: the
 // hashed state and the sound pages. The hash leaves the sound pages out as
 // output, but they are read back (a replayed event's sound request finds its
@@ -92,6 +116,24 @@ bool ReadSnapshot(const std::string& path, Snapshot& s);
 // Bytes of filled ranges that are mark bytes in both count as equal.
 // The task pool and the fighter records are named from `a`.
 std::string DescribeFirstDifference(const Snapshot& a, const Snapshot& b);
+
+// Every difference of two snapshots: each differing field of a fighter
+// record, and each run of differing bytes elsewhere (named as the first
+// difference is), in its region; a region only one snapshot has is one entry
+// with no bytes. Bytes of filled ranges that are mark bytes in both count as
+// equal.
+struct FieldDifference {
+    std::string region;
+    std::string field;
+    guest::GuestAddress address = 0;
+    std::vector<uint8_t> a, b;
+    bool onlyInA = false, onlyInB = false;
+};
+std::vector<FieldDifference> ListDifferences(const Snapshot& a, const Snapshot& b);
+// The list in words, grouped by region (at most `perRegion` lines a region,
+// then how many more); "the snapshots are equal" for none.
+std::string FormatDifferences(const Snapshot& a, const std::vector<FieldDifference>& differences,
+                              size_t perRegion = 200);
 
 // The name of a guest address inside the hashed state (the field of a
 // fighter record, a task node, a known record), as the reports give it.

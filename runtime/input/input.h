@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "guest/memory.h"
@@ -137,5 +139,8 @@ std::shared_ptr<InputSource> CreateSdlSource(bool keyboardForPlayer1);
 // Q E the shoulders, 1 3 the triggers, I J K L the left stick, Return start
 // and Backspace back. Adds to what `pad` already holds.
 void MergeKeyboardState(const uint8_t* keys, int count, Gamepad* pad);
+// The keyboard pad's control on a key (an SDL key code, e.g. "A button" for Z); none for a
+// key the keyboard pad leaves free.
+std::optional<std::string_view> KeyboardPadControl(int32_t key_code);
 
 }  // namespace zuk::input

@@ -39,14 +39,34 @@ constexpr struct {
     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kDpadRight},
 };
 
+// The keyboard pad: each key by its position (scancode), its key code on a US layout (how the
+// overlay binds name keys) and the control it works.
+enum class PadAxis { kNone, kLeftTrigger, kRightTrigger, kStickLeft, kStickRight, kStickUp, kStickDown };
 constexpr struct {
     SDL_Scancode key;
-    uint16_t bit;
+    SDL_Keycode code;
+    uint16_t bit;  // a button's bit; 0 for a trigger or the stick
+    PadAxis axis;
+    const char* control;
 } kKeyMap[] = {
-    {SDL_SCANCODE_UP, kDpadUp},       {SDL_SCANCODE_DOWN, kDpadDown}, {SDL_SCANCODE_LEFT, kDpadLeft},
-    {SDL_SCANCODE_RIGHT, kDpadRight}, {SDL_SCANCODE_Z, kButtonA},     {SDL_SCANCODE_X, kButtonB},
-    {SDL_SCANCODE_C, kButtonX},       {SDL_SCANCODE_V, kButtonY},     {SDL_SCANCODE_Q, kLeftShoulder},
-    {SDL_SCANCODE_E, kRightShoulder}, {SDL_SCANCODE_RETURN, kStart},  {SDL_SCANCODE_BACKSPACE, kBack},
+    {SDL_SCANCODE_UP, SDLK_UP, kDpadUp, PadAxis::kNone, "d-pad up"},
+    {SDL_SCANCODE_DOWN, SDLK_DOWN, kDpadDown, PadAxis::kNone, "d-pad down"},
+    {SDL_SCANCODE_LEFT, SDLK_LEFT, kDpadLeft, PadAxis::kNone, "d-pad left"},
+    {SDL_SCANCODE_RIGHT, SDLK_RIGHT, kDpadRight, PadAxis::kNone, "d-pad right"},
+    {SDL_SCANCODE_Z, SDLK_z, kButtonA, PadAxis::kNone, "A button"},
+    {SDL_SCANCODE_X, SDLK_x, kButtonB, PadAxis::kNone, "B button"},
+    {SDL_SCANCODE_C, SDLK_c, kButtonX, PadAxis::kNone, "X button"},
+    {SDL_SCANCODE_V, SDLK_v, kButtonY, PadAxis::kNone, "Y button"},
+    {SDL_SCANCODE_Q, SDLK_q, kLeftShoulder, PadAxis::kNone, "left shoulder"},
+    {SDL_SCANCODE_E, SDLK_e, kRightShoulder, PadAxis::kNone, "right shoulder"},
+    {SDL_SCANCODE_RETURN, SDLK_RETURN, kStart, PadAxis::kNone, "start button"},
+    {SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, kBack, PadAxis::kNone, "back button"},
+    {SDL_SCANCODE_1, SDLK_1, 0, PadAxis::kLeftTrigger, "left trigger"},
+    {SDL_SCANCODE_3, SDLK_3, 0, PadAxis::kRightTrigger, "right trigger"},
+    {SDL_SCANCODE_J, SDLK_j, 0, PadAxis::kStickLeft, "left stick left"},
+    {SDL_SCANCODE_L, SDLK_l, 0, PadAxis::kStickRight, "left stick right"},
+    {SDL_SCANCODE_I, SDLK_i, 0, PadAxis::kStickUp, "left stick up"},
+    {SDL_SCANCODE_K, SDLK_k, 0, PadAxis::kStickDown, "left stick down"},
 };
 
 // Stick axes: SDL's Y grows downwards, the console's upwards.
@@ -161,15 +181,39 @@ private:
 }  // namespace
 
 void MergeKeyboardState(const uint8_t* keys, int count, Gamepad* pad) {
-    auto down = [&](SDL_Scancode k) { return static_cast<int>(k) < count && keys[k] != 0; };
-    for (const auto& k : kKeyMap)
-        if (down(k.key)) pad->buttons |= k.bit;
-    if (down(SDL_SCANCODE_1)) pad->leftTrigger = 0xFF;
-    if (down(SDL_SCANCODE_3)) pad->rightTrigger = 0xFF;
-    if (down(SDL_SCANCODE_J)) pad->thumbLX = -32767;
-    if (down(SDL_SCANCODE_L)) pad->thumbLX = 32767;
-    if (down(SDL_SCANCODE_I)) pad->thumbLY = 32767;
-    if (down(SDL_SCANCODE_K)) pad->thumbLY = -32767;
+    for (const auto& k : kKeyMap) {
+        if (static_cast<int>(k.key) >= count || keys[k.key] == 0) continue;
+        pad->buttons |= k.bit;
+        switch (k.axis) {
+            case PadAxis::kNone:
+                break;
+            case PadAxis::kLeftTrigger:
+                pad->leftTrigger = 0xFF;
+                break;
+            case PadAxis::kRightTrigger:
+                pad->rightTrigger = 0xFF;
+                break;
+            case PadAxis::kStickLeft:
+                pad->thumbLX = -32767;
+                break;
+            case PadAxis::kStickRight:
+                pad->thumbLX = 32767;
+                break;
+            case PadAxis::kStickUp:
+                pad->thumbLY = 32767;
+                break;
+            case PadAxis::kStickDown:
+                pad->thumbLY = -32767;
+                break;
+        }
+    }
+}
+
+std::optional<std::string_view> KeyboardPadControl(int32_t key_code) {
+    for (const auto& k : kKeyMap) {
+        if (k.code == key_code) return std::string_view(k.control);
+    }
+    return std::nullopt;
 }
 
 std::shared_ptr<InputSource> CreateSdlSource(bool keyboardForPlayer1) {

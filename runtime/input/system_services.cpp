@@ -8,16 +8,18 @@
 
 namespace {
 
-// A number the console never reports is still stored (a game falls back on its own), with a
-// warning that lists the console's numbers.
+// A number the console never reports is still stored and handed to the game as it is, with a
+// warning that lists the console's numbers and says what the game makes of it (it treats
+// every language it does not know as English, every region as none of its three).
 zuk::cvar::FlagEntry WarnOutsideLanguages(zuk::cvar::FlagEntry entry) {
     entry.caution = [](std::string_view text) -> std::string {
         uint32_t value = 0;
         zuk::cvar::detail::ParseInto(&value, text);
         if (value >= 1 && value <= 6) return {};
-        return std::string(text) +
-               " is not one of the console's languages: 1 English, 2 Japanese, 3 German, 4 French, 5 Spanish, "
-               "6 Italian";
+        return std::to_string(value) +
+               " is not one of the console's languages (1 English, 2 Japanese, 3 German, 4 French, 5 Spanish, "
+               "6 Italian); the game is given " +
+               std::to_string(value) + " and plays in English";
     };
     return entry;
 }
@@ -27,8 +29,10 @@ zuk::cvar::FlagEntry WarnOutsideRegions(zuk::cvar::FlagEntry entry) {
         uint32_t value = 0;
         zuk::cvar::detail::ParseInto(&value, text);
         if (value == 0x00FF || value == 0x0101 || value == 0x02FE || value == 0x02FF) return {};
-        return std::string(text) +
-               " is not one of the console's game regions: 255 North America, 257 Japan, 766 or 767 Europe";
+        return std::to_string(value) +
+               " is not one of the console's game regions (255 North America, 257 Japan, 766 or 767 Europe); the "
+               "game is given " +
+               std::to_string(value) + " and takes it as none of those regions";
     };
     return entry;
 }

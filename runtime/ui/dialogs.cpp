@@ -40,7 +40,10 @@ ImVec4 LevelColor(int32_t level) {
 // ---- console ------------------------------------------------------------------
 
 ConsoleDialog::ConsoleDialog(ImGuiDrawer* drawer, std::shared_ptr<LogCaptureSink> sink)
-    : ImGuiDialog(drawer), sink_(std::move(sink)) {
+    : ImGuiDialog(drawer),
+      sink_(std::move(sink)),
+      heights_(LogCaptureSink::kCapacity, 0.0f),
+      height_sequence_(LogCaptureSink::kCapacity, ~uint64_t(0)) {
     ZUK_LOG_DEBUG("ui", "Console overlay opened with {} captured lines", sink_ ? sink_->entry_count() : 0);
 }
 
@@ -53,21 +56,51 @@ void ConsoleDialog::OnDraw(ImGuiIO& io) {
         return;
     }
     RecordRect();
-    // Only the visible lines are drawn; the ring stays locked only while they are.
     const uint64_t count = sink_ ? sink_->entry_count() : 0;
     const uint64_t total = sink_ ? sink_->total() : 0;
-    ImGui::BeginChild("lines", ImVec2(0, 0), false, ImGuiWindowFlags_HorizontalScrollbar);
-    ImGuiListClipper clipper;
-    clipper.Begin(int(count));
-    while (clipper.Step()) {
-        sink_->ForRange(uint64_t(clipper.DisplayStart), uint64_t(clipper.DisplayEnd),
-                        [](uint64_t, const LogCaptureSink::Entry& entry) {
-                            ImGui::PushStyleColor(ImGuiCol_Text, LevelColor(entry.level));
-                            ImGui::TextUnformatted(entry.message.data(), entry.message.data() + entry.message.size());
-                            ImGui::PopStyleColor();
-                        });
+    ImGui::BeginChild("lines", ImVec2(0, 0), false);
+    // Long lines wrap at the window's width. Each line's wrapped height is measured once for a
+    // width (the ring keeps it by the line's number); only the visible lines are drawn, and the
+    // ring stays locked only while they are.
+    const float width = ImGui::GetContentRegionAvail().x;
+    if (width != wrap_width_) {
+        std::fill(height_sequence_.begin(), height_sequence_.end(), ~uint64_t(0));
+        wrap_width_ = width;
     }
-    clipper.End();
+    const float origin = ImGui::GetCursorPosY();
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    const float line_height = ImGui::GetTextLineHeight();
+    const float visible_top = ImGui::GetScrollY();
+    const float visible_bottom = visible_top + ImGui::GetWindowHeight();
+    float y = 0.0f;
+    float newest_height = 0.0f;
+    if (sink_) {
+        const uint64_t first_number = total - count;
+        sink_->ForRange(0, count, [&](uint64_t i, const LogCaptureSink::Entry& entry) {
+            const uint64_t number = first_number + i;
+            const size_t slot = size_t(number % LogCaptureSink::kCapacity);
+            const char* begin = entry.message.data();
+            const char* end = begin + entry.message.size();
+            if (height_sequence_[slot] != number) {
+                heights_[slot] = ImGui::CalcTextSize(begin, end, false, width).y;
+                height_sequence_[slot] = number;
+            }
+            const float height = heights_[slot];
+            if (origin + y + height >= visible_top && origin + y <= visible_bottom) {
+                ImGui::SetCursorPosY(origin + y);
+                ImGui::PushStyleColor(ImGuiCol_Text, LevelColor(entry.level));
+                ImGui::PushTextWrapPos(0.0f);
+                ImGui::TextUnformatted(begin, end);
+                ImGui::PopTextWrapPos();
+                ImGui::PopStyleColor();
+            }
+            y += height + spacing;
+            newest_height = height;
+        });
+    }
+    // The content ends after the last line, drawn or not.
+    ImGui::SetCursorPosY(origin + y);
+    ImGui::Dummy(ImVec2(0.0f, 0.0f));
     if (total != last_total_) {
         ImGui::SetScrollHereY(1.0f);  // follow new lines
         last_total_ = total;
@@ -76,6 +109,8 @@ void ConsoleDialog::OnDraw(ImGuiIO& io) {
                             [&](uint64_t, const LogCaptureSink::Entry& entry) { last_line_ = entry.message; });
         }
     }
+    last_scroll_max_x_ = ImGui::GetScrollMaxX();
+    last_line_rows_ = line_height > 0.0f ? int(newest_height / line_height + 0.5f) : 0;
     ImGui::EndChild();
     ImGui::End();
     last_drawn_lines_ = size_t(count);
@@ -277,6 +312,21 @@ void SystemMessageBoxDialog::Show(std::string title, std::string text, std::vect
 bool SystemMessageBoxDialog::showing() const {
     std::lock_guard lock(mutex_);
     return showing_;
+}
+
+std::string SystemMessageBoxDialog::title() const {
+    std::lock_guard lock(mutex_);
+    return title_;
+}
+
+std::string SystemMessageBoxDialog::text() const {
+    std::lock_guard lock(mutex_);
+    return text_;
+}
+
+std::vector<std::string> SystemMessageBoxDialog::buttons() const {
+    std::lock_guard lock(mutex_);
+    return buttons_;
 }
 
 void SystemMessageBoxDialog::Press(int index) {

@@ -1,5 +1,6 @@
 #include "zuk/ui/key_binds.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include <SDL.h>
 
+#include "runtime/input/input.h"
 #include "zuk/cvar.h"
 
 namespace zuk::ui {
@@ -54,29 +56,40 @@ std::optional<std::string> BindUsingKey(std::string_view self, int32_t code) {
 
 }  // namespace
 
-std::optional<int32_t> KeyCodeFromName(std::string_view name) {
-    static const std::map<std::string, int32_t, std::less<>> kNamed = {
+std::optional<NamedKey> FindKey(std::string_view name) {
+    static constexpr std::pair<const char*, int32_t> kNamed[] = {
         {"Backtick", SDLK_BACKQUOTE}, {"Escape", SDLK_ESCAPE},     {"Tab", SDLK_TAB},
         {"Space", SDLK_SPACE},        {"Enter", SDLK_RETURN},      {"Insert", SDLK_INSERT},
         {"Delete", SDLK_DELETE},      {"Home", SDLK_HOME},         {"End", SDLK_END},
         {"PageUp", SDLK_PAGEUP},      {"PageDown", SDLK_PAGEDOWN}, {"Pause", SDLK_PAUSE},
     };
-    if (auto it = kNamed.find(name); it != kNamed.end()) return it->second;
-    if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
+    const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    for (const auto& [known, code] : kNamed) {
+        const std::string_view known_name(known);
+        if (known_name.size() == name.size() && std::equal(name.begin(), name.end(), known_name.begin(),
+                                                           [&](char a, char b) { return lower(a) == lower(b); })) {
+            return NamedKey{known, code};
+        }
+    }
+    if (name.size() >= 2 && name.size() <= 3 && lower(name[0]) == 'f') {
         int n = 0;
         for (char c : name.substr(1)) {
             if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
             n = n * 10 + (c - '0');
         }
-        if (n >= 1 && n <= 12) return SDLK_F1 + (n - 1);
+        if (n >= 1 && n <= 12) return NamedKey{"F" + std::to_string(n), SDLK_F1 + (n - 1)};
         return std::nullopt;
     }
     if (name.size() == 1) {
-        char c = name[0];
-        if (c >= 'A' && c <= 'Z') return SDLK_a + (c - 'A');
-        if (c >= 'a' && c <= 'z') return SDLK_a + (c - 'a');
-        if (c >= '0' && c <= '9') return SDLK_0 + (c - '0');
+        const char c = lower(name[0]);
+        if (c >= 'a' && c <= 'z') return NamedKey{std::string(1, char(c - 'a' + 'A')), SDLK_a + (c - 'a')};
+        if (c >= '0' && c <= '9') return NamedKey{std::string(1, c), SDLK_0 + (c - '0')};
     }
+    return std::nullopt;
+}
+
+std::optional<int32_t> KeyCodeFromName(std::string_view name) {
+    if (auto key = FindKey(name)) return key->code;
     return std::nullopt;
 }
 
@@ -88,19 +101,30 @@ cvar::FlagEntry MakeBindFlagEntry(const std::string& name, const std::string& de
     entry.kind = cvar::FlagKind::kString;
     entry.category = "Keys";
     entry.description = description;
+    // Any letter case is taken; the key is kept under its own name ("f3" is kept as "F3").
     entry.parse = [storage](std::string_view text) {
-        if (!KeyCodeFromName(text)) return false;
-        storage->assign(text);
+        auto key = FindKey(text);
+        if (!key) return false;
+        *storage = std::move(key->name);
         return true;
     };
     entry.format = [storage] { return *storage; };
     // Two binds on one key would leave one overlay out of reach: the key stays with the bind
     // that has it.
     entry.refuse = [name](std::string_view text) -> std::string {
-        const auto code = KeyCodeFromName(text);
-        if (!code) return {};
-        if (auto other = BindUsingKey(name, *code)) return std::string(text) + " is already the key of --" + *other;
+        const auto key = FindKey(text);
+        if (!key) return {};
+        if (auto other = BindUsingKey(name, key->code)) return key->name + " is already the key of --" + *other;
         return {};
+    };
+    // A key the keyboard pad uses still works as a bind, but a press then does two things.
+    entry.caution = [](std::string_view text) -> std::string {
+        const auto key = FindKey(text);
+        if (!key) return {};
+        const auto control = input::KeyboardPadControl(key->code);
+        if (!control) return {};
+        return key->name + " is also the keyboard pad's " + std::string(*control) +
+               " for player 1: a press in play works both (--input_keyboard_player1=false frees the key)";
     };
     entry.lifecycle = cvar::Lifecycle::kLive;
     entry.default_value = default_key;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -41,7 +42,7 @@ uint32_t SdlBoxFlags(SimpleMessageBoxType type) {
                                                     : SDL_MESSAGEBOX_INFORMATION;
 }
 
-// While a box is up, SIGINT and SIGTERM are noted here instead of going to their usual
+// While a box is up, SIGINT, SIGTERM and SIGHUP are noted here instead of going to their usual
 // handlers (a signal ignored by the program stays ignored). The usual handlers come back when
 // the box is gone, and a noted signal is then handed to them.
 class BoxSignals {
@@ -52,14 +53,14 @@ public:
         action.sa_handler = &NoteBoxSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = 0;  // no restart: a signal wakes the wait at once
-        for (int i = 0; i < 2; ++i) {
+        for (size_t i = 0; i < std::size(kSignals); ++i) {
             sigaction(kSignals[i], nullptr, &previous_[i]);
             installed_[i] = previous_[i].sa_handler != SIG_IGN;
             if (installed_[i]) sigaction(kSignals[i], &action, nullptr);
         }
     }
     ~BoxSignals() {
-        for (int i = 0; i < 2; ++i) {
+        for (size_t i = 0; i < std::size(kSignals); ++i) {
             if (installed_[i]) sigaction(kSignals[i], &previous_[i], nullptr);
         }
         // The program ends as that signal would have ended it without the box: the toolkit's
@@ -72,9 +73,9 @@ public:
     static bool Pending() { return g_box_signal != 0; }
 
 private:
-    static constexpr int kSignals[2] = {SIGINT, SIGTERM};
-    struct sigaction previous_[2]{};
-    bool installed_[2] = {false, false};
+    static constexpr int kSignals[3] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction previous_[3]{};
+    bool installed_[3] = {false, false, false};
 };
 
 // Shows the box in a helper process (this program started again in its box mode) and waits
@@ -102,6 +103,7 @@ bool ShowInHelper(SimpleMessageBoxType type, const std::string& text) {
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGINT);
     sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGHUP);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;

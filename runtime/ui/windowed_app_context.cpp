@@ -1,6 +1,10 @@
 #include "zuk/ui/windowed_app_context.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -77,7 +81,14 @@ bool WindowedAppContext::HasQuitFromUIThread() const {
 
 SDLWindowedAppContext::SDLWindowedAppContext() = default;
 
+namespace {
+// A hang-up noted by its handler, for the message loop to act on.
+volatile sig_atomic_t g_hangup = 0;
+void NoteHangup(int) { g_hangup = 1; }
+}  // namespace
+
 SDLWindowedAppContext::~SDLWindowedAppContext() {
+    if (hangup_handled_) std::signal(SIGHUP, SIG_DFL);
     if (initialized_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -95,14 +106,32 @@ bool DriverAskedFor(const char* driver) {
     }
     return false;
 }
+
+// Why no window can open, with what was tried: the display variables that are set (and the
+// video driver asked for), or that none is; `detail` is the window system's own reason.
+std::string NoDisplayMessage(const std::string& detail) {
+    std::string tried;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(variable);
+        if (!value || !*value) continue;
+        if (!tried.empty()) tried += " and ";
+        tried += std::string(variable) + "=" + value;
+    }
+    const std::string reason = detail.empty() ? std::string() : " (" + detail + ")";
+    if (tried.empty()) {
+        return "No display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set" + reason +
+               "; start the program in a desktop session, or set DISPLAY or WAYLAND_DISPLAY";
+    }
+    return "No display to open the window on: tried " + tried + ", which could not be opened" + reason +
+           "; check that the display server runs and that this user may use it";
+}
 }  // namespace
 
 bool SDLWindowedAppContext::Initialize() {
     if (initialized_) return true;
     error_.clear();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error_ = std::string("No display to open the window on (") + SDL_GetError() +
-                 "): start the program in a desktop session, or set DISPLAY or WAYLAND_DISPLAY";
+        error_ = NoDisplayMessage(SDL_GetError());
         return false;
     }
     // Without a display SDL falls back on drivers that draw nowhere: the program would run
@@ -110,9 +139,7 @@ bool SDLWindowedAppContext::Initialize() {
     const char* driver = SDL_GetCurrentVideoDriver();
     for (const char* invisible : {"offscreen", "dummy"}) {
         if (driver && SDL_strcasecmp(driver, invisible) == 0 && !DriverAskedFor(invisible)) {
-            error_ =
-                "No display to open the window on: start the program in a desktop session, or set DISPLAY "
-                "or WAYLAND_DISPLAY";
+            error_ = NoDisplayMessage({});
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
             return false;
         }
@@ -122,6 +149,17 @@ bool SDLWindowedAppContext::Initialize() {
         error_ = std::string("The window system's event queue could not be set up: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
+    }
+    // SDL turns SIGINT and SIGTERM into a request to quit, which closes the windows as their
+    // close button does. A hang-up (the terminal went away) asks the same instead of ending the
+    // program with no shutdown; one the program was started to ignore (nohup) stays ignored.
+    struct sigaction current {};
+    if (sigaction(SIGHUP, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+        struct sigaction action {};
+        action.sa_handler = &NoteHangup;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        hangup_handled_ = sigaction(SIGHUP, &action, nullptr) == 0;
     }
     initialized_ = true;
     return true;
@@ -193,6 +231,12 @@ void SDLWindowedAppContext::DispatchEvent(const void* raw) {
 }
 
 void SDLWindowedAppContext::PumpOnce(uint32_t wait_ms) {
+    if (g_hangup) {
+        g_hangup = 0;
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
     SDL_Event event;
     bool got = wait_ms ? SDL_WaitEventTimeout(&event, int(wait_ms)) != 0 : SDL_PollEvent(&event) != 0;
     while (got) {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -406,6 +405,47 @@ uint32_t GetContentCreator(uint32_t user, GuestAddress contentData, GuestAddress
 }
 GUEST_ROUTINE_AT(0x822097E8, GetContentCreator);
 
+namespace {
+
+// Makes an empty staging folder; 0 or the error (logged).
+uint32_t MakeStaging(const fs::path& staging) {
+    std::error_code ec;
+    fs::remove_all(staging, ec);
+    if (!ec) fs::create_directories(staging, ec);
+    if (ec) {
+        ZUK_LOG_ERROR("io", "content: the staging folder {} could not be made: {}", staging.string(), ec.message());
+        return zuk::content::ErrorFromErrno(ec.value());
+    }
+    return 0;
+}
+
+void RemoveStaging(const fs::path& staging) {
+    std::error_code ec;
+    fs::remove_all(staging, ec);
+    if (ec) ZUK_LOG_WARN("io", "content: the staging folder {} could not be removed: {}", staging.string(), ec.message());
+}
+
+// Unpacks a package's saves into its staging folder, each from its current
+// file or, with `backups`, from its previous save; 0 or the error (logged).
+// A copy that cannot be made is an I/O error: the saves stay as they are.
+uint32_t Unpack(const OpenPackage& package, const std::vector<std::string>& files, bool backups) {
+    zuk::content::ContentStore& store = *S().store;
+    for (const std::string& name : files) {
+        zuk::content::ReadResult read = backups ? store.ReadBackup(package.profile, kDeviceName, package.content, name)
+                                                : store.Read(package.profile, kDeviceName, package.content, name);
+        if (read.error != 0) return read.error;  // the store logged why
+        std::string problem;
+        if (int e = zuk::content::WriteWholeFile(package.staging / name, read.data, problem)) {
+            ZUK_LOG_ERROR("io", "content {}: the copy of {} to load {}; nothing was loaded and the save is kept",
+                          package.content, name, problem);
+            return zuk::content::ErrorFromErrno(e);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
 uint32_t CreateContent(uint32_t user, GuestAddress rootName, GuestAddress contentData, uint32_t disposition,
                        GuestAddress, GuestAddress, GuestAddress overlapped) {
     Services& s = S();
@@ -423,57 +463,44 @@ uint32_t CreateContent(uint32_t user, GuestAddress rootName, GuestAddress conten
     fs::path folder = s.store->ContentFolder(profile, kDeviceName, content);
     if (folder.empty()) return finish(87);
     OpenPackage package{profile, content, {}, disposition != 3};
-    std::error_code ec;
-    if (package.forWriting) {
-        // Files are gathered apart from the saved ones: nothing the game
-        // writes touches the current save before the commit.
-        package.staging = folder / kSaveFolder;
-        fs::remove_all(package.staging, ec);
-        fs::create_directories(package.staging, ec);
-        if (ec) return finish(zuk::content::kErrorDeviceGone);
-    } else {
-        package.staging = folder / kReadFolder;
-        fs::remove_all(package.staging, ec);
-        fs::create_directories(package.staging, ec);
-        bool any = false;
-        for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-            std::string name = it->path().filename().string();
-            if (!it->is_regular_file() || name.empty() || name[0] == '.') continue;
-            if (name.find('.') != std::string::npos && name.size() > 4 &&
-                (name.ends_with(".bak") || name.ends_with(".new") || name.ends_with(".bad")))
-                continue;
-            zuk::content::ReadResult read = s.store->Read(profile, kDeviceName, content, name);
-            if (read.error != 0) {
-                ZUK_LOG_ERROR("io", "content {}: {}", content, read.message);
-                return finish(read.error);
-            }
-            if (read.fromBackup) ZUK_LOG_WARN("io", "{}", read.message);
-            std::ofstream out(package.staging / name, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(read.data.data()), static_cast<std::streamsize>(read.data.size()));
-            any = true;
+    // Files are gathered apart from the saved ones: nothing the game writes
+    // touches the current save before the commit, and a read sees only
+    // checked data.
+    package.staging = folder / (package.forWriting ? kSaveFolder : kReadFolder);
+    if (uint32_t code = MakeStaging(package.staging)) return finish(code);
+    if (!package.forWriting) {
+        std::vector<std::string> files = s.store->SaveFiles(profile, kDeviceName, content);
+        uint32_t code = files.empty() ? zuk::content::kErrorNotFound : Unpack(package, files, false);
+        if (code != 0) {
+            RemoveStaging(package.staging);
+            return finish(code);
         }
-        if (!any) {
-            // Only a .bak (the current file went missing): read it under the current name.
-            for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
-                 it.increment(ec)) {
-                std::string name = it->path().filename().string();
-                if (!name.ends_with(".bak") || name.size() <= 4 || name[0] == '.') continue;
-                std::string base = name.substr(0, name.size() - 4);
-                zuk::content::ReadResult read = s.store->Read(profile, kDeviceName, content, base);
-                if (read.error != 0) return finish(read.error);
-                std::ofstream out(package.staging / base, std::ios::binary | std::ios::trunc);
-                out.write(reinterpret_cast<const char*>(read.data.data()),
-                          static_cast<std::streamsize>(read.data.size()));
-                any = true;
-            }
-        }
-        if (!any) return finish(zuk::content::kErrorNotFound);
     }
     zuk::vfs::SetDeviceRoot(root, package.staging);
     s.packages[root] = std::move(package);
     return finish(0);
 }
 GUEST_ROUTINE_AT(0x82209888, CreateContent);
+
+uint32_t OpenContentBackup(GuestAddress rootName) {
+    Services& s = S();
+    auto it = s.packages.find(GuestString(rootName, 64));
+    if (it == s.packages.end() || it->second.forWriting || !s.store) return 6;
+    const OpenPackage& package = it->second;
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (auto f = fs::directory_iterator(package.staging, ec); !ec && f != fs::directory_iterator(); f.increment(ec))
+        files.push_back(f->path().filename().string());
+    if (ec) {
+        ZUK_LOG_ERROR("io", "content {}: its staging folder cannot be read: {}", package.content, ec.message());
+        return zuk::content::ErrorFromErrno(ec.value());
+    }
+    uint32_t code = Unpack(package, files, true);
+    if (code == 0)
+        ZUK_LOG_WARN("io", "content {}: the game refused its save; the previous save (.bak) was loaded instead",
+                     package.content);
+    return code;
+}
 
 uint32_t CloseContent(GuestAddress rootName, GuestAddress overlapped) {
     Services& s = S();
@@ -491,15 +518,28 @@ uint32_t CloseContent(GuestAddress rootName, GuestAddress overlapped) {
         if (package.forWriting && result == 0 && s.store) {
             for (auto f = fs::directory_iterator(package.staging, ec); !ec && f != fs::directory_iterator();
                  f.increment(ec)) {
-                if (!f->is_regular_file()) continue;
-                std::ifstream in(f->path(), std::ios::binary);
-                std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-                uint32_t code =
-                    s.store->Write(package.profile, kDeviceName, package.content, f->path().filename().string(), data);
+                std::error_code kind;
+                if (!f->is_regular_file(kind)) continue;
+                std::string name = f->path().filename().string();
+                std::vector<uint8_t> data;
+                std::string problem;
+                uint32_t code = 0;
+                if (int e = zuk::content::ReadRegularFile(f->path(), zuk::content::kMaxSaveBytes, data, problem)) {
+                    ZUK_LOG_ERROR("io", "content {}: the written {} {}; the previous save is kept", package.content,
+                                  name, problem);
+                    code = zuk::content::ErrorFromErrno(e);
+                } else {
+                    code = s.store->Write(package.profile, kDeviceName, package.content, name, data);
+                }
                 if (code != 0 && result == 0) result = code;
             }
+            if (ec) {
+                ZUK_LOG_ERROR("io", "content {}: its written files cannot be listed: {}; the previous save is kept",
+                              package.content, ec.message());
+                if (result == 0) result = zuk::content::ErrorFromErrno(ec.value());
+            }
         }
-        fs::remove_all(package.staging, ec);
+        RemoveStaging(package.staging);
     }
     if (overlapped == 0) return result;
     Complete(overlapped, result);

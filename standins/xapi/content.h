@@ -8,8 +8,11 @@
 // staging folder; CloseContent commits every file written there through the
 // store (temporary file, flush, .bak, rename) and reports a failed commit as
 // the close's error. A package opened for reading is unpacked from the store
-// (the .bak when the current file is damaged, and the player told); with no
-// good copy the open fails with 1393.
+// (the .bak when the current file is damaged, and the log says so); with no
+// good copy the open fails with 1393, when a copy cannot be read or unpacked
+// with the I/O error (112 for a full disk, 5 for a read-only folder, ...),
+// never as damage. Every file operation is checked and a failure logged with
+// its cause.
 //
 // Overlapped blocks are 28 bytes: +0 the status (997 while pending, then 0 or
 // an error), +4 the result, +12 the event, +24 the extended error. Every
@@ -110,6 +113,11 @@ uint32_t GetContentCreator(uint32_t user, GuestAddress contentData, GuestAddress
 uint32_t CreateContent(uint32_t user, GuestAddress rootName, GuestAddress contentData, uint32_t disposition,
                        GuestAddress disposition2, GuestAddress license, GuestAddress overlapped);
 uint32_t CloseContent(GuestAddress rootName, GuestAddress overlapped);
+// Not a console service: for a game whose own check refused the save it read
+// from the package opened for reading under `rootName`, unpacks the package's
+// files again from their previous saves (the store's .bak). 0, or the error
+// (1393 when there is no good previous save).
+uint32_t OpenContentBackup(GuestAddress rootName);
 uint32_t GetContentRestrictionFlags(uint32_t user, GuestAddress flagsOut);
 uint32_t GetContentRestrictionRating(uint32_t user, GuestAddress systemOut, GuestAddress limitOut);
 uint32_t CheckContentRestrictionAccess(uint32_t user, uint32_t kind, uint32_t id, uint32_t system, uint32_t rating,

@@ -12,6 +12,7 @@
 
 #include "runtime/vfs.h"
 #include "standins/graphics/d3d.h"
+#include "zuk/filesystem.h"
 #include "zuk/log.h"
 
 namespace xui {
@@ -73,45 +74,16 @@ bool Failing(Step step) {
 // A big-endian UTF-16 text (with `length` units, or up to its terminator),
 // as code points; surrogate pairs joined.
 std::u32string WideText(GuestAddress text, int32_t length) {
-    std::u32string out;
-    if (text == 0) return out;
+    std::u16string units;
+    if (text == 0) return {};
     // A terminator is looked for within a bound, so a text without one ends.
     const int32_t limit = length < 0 ? 0x10000 : length;
     for (int32_t i = 0; i < limit; ++i) {
-        char32_t u = Load16(text + 2 * static_cast<uint32_t>(i));
-        if (length < 0 && u == 0) break;
-        if (u >= 0xD800 && u < 0xDC00 && i + 1 < limit) {
-            char32_t low = Load16(text + 2 * static_cast<uint32_t>(i + 1));
-            if (low >= 0xDC00 && low < 0xE000) {
-                out.push_back(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
-                ++i;
-                continue;
-            }
-        }
-        out.push_back(u);
+        const char16_t unit = Load16(text + 2 * static_cast<uint32_t>(i));
+        if (length < 0 && unit == 0) break;
+        units.push_back(unit);
     }
-    return out;
-}
-
-std::string Utf8(const std::u32string& text) {
-    std::string out;
-    for (char32_t c : text) {
-        if (c < 0x80) out.push_back(static_cast<char>(c));
-        else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
+    return zuk::string::utf16_code_points(units);
 }
 
 Font* FontOf(uint32_t handle) {
@@ -161,7 +133,7 @@ int32_t RegisterTypeface(GuestAddress record, uint32_t flag) {
     std::lock_guard<std::recursive_mutex> lock(S().lock);
     Record("RegisterTypeface", {record, flag});
     if (Failing(Step::RegisterTypeface) || record == 0) return kFail;
-    std::string location = Utf8(WideText(Load32(record + 4), -1));
+    std::string location = zuk::string::utf8_from_code_points(WideText(Load32(record + 4), -1));
     std::string file;
     if (!location.empty()) {
         if (auto resolved = zuk::vfs::Resolve(location); resolved && resolved->exists) file = resolved->path.string();

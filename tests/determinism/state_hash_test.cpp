@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -111,15 +112,79 @@ TEST_F(StateHashTest, TheFirstDifferenceIsNamedByFieldNodeOrBlock) {
     EXPECT_NE(DescribeFirstDifference(plain, TakeSnapshot({})).find("hashed regions differ"), std::string::npos);
 }
 
+TEST_F(StateHashTest, EveryDifferenceIsListedByRegion) {
+    const GuestAddress block = crt::HeapAlloc(100);
+    const Snapshot before = TakeSnapshot({});
+    GuestPtr<game::fight::FighterRecord> f = game::fight::GetFighterRecord(1);
+    f->health = 3.0f;
+    f->controlMode = 2;
+    Store32(block + 8, 0x11223344);
+    Store8(block + 60, 7);
+    Snapshot after = TakeSnapshot({});
+    after.frame = 12;
+    const std::vector<matchrun::FieldDifference> list = matchrun::ListDifferences(after, before);
+    ASSERT_EQ(list.size(), 4u);
+    char heap[32];
+    std::snprintf(heap, sizeof heap, "heap block %08X", block);
+    const std::string text = matchrun::FormatDifferences(after, list);
+    EXPECT_EQ(text.find("frame 12: 4 differing places in 2 regions"), 0u) << text;
+    // Grouped: the fighter record's fields together, then the block's two places.
+    const size_t record = text.find("\nfighter record 1:\n"), inBlock = text.find(std::string("\n") + heap + ":\n");
+    ASSERT_NE(record, std::string::npos) << text;
+    ASSERT_NE(inBlock, std::string::npos) << text;
+    EXPECT_LT(record, inBlock);
+    const size_t health = text.find("field health"), mode = text.find("field controlMode");
+    EXPECT_TRUE(health > record && health < inBlock && mode > record && mode < inBlock) << text;
+    EXPECT_NE(text.find("+0x8 (4 bytes) at"), std::string::npos) << text;
+    EXPECT_NE(text.find(": 11223344 against 00000000"), std::string::npos) << text;
+    EXPECT_NE(text.find("+0x3C (4 bytes) at"), std::string::npos) << text;
+    // A block only one run has is one place of its own.
+    crt::HeapFree(block);
+    const std::vector<matchrun::FieldDifference> freed = matchrun::ListDifferences(after, TakeSnapshot({}));
+    ASSERT_EQ(freed.size(), 1u);
+    EXPECT_TRUE(freed[0].onlyInA);
+    EXPECT_EQ(freed[0].region, heap);
+    EXPECT_EQ(matchrun::FormatDifferences(before, matchrun::ListDifferences(before, before)), "the snapshots are equal");
+}
+
+TEST_F(StateHashTest, RegionHashesMoveOnlyWithTheirRegion) {
+    const GuestAddress block = crt::HeapAlloc(64);
+    const matchrun::FrameRegions before = matchrun::HashRegions(1, {});
+    Store8(block + 3, 1);
+    const matchrun::FrameRegions after = matchrun::HashRegions(2, {});
+    ASSERT_EQ(before.regions.size(), after.regions.size());
+    char heap[32];
+    std::snprintf(heap, sizeof heap, "heap block %08X", block);
+    for (size_t i = 0; i < before.regions.size(); ++i) {
+        EXPECT_EQ(before.regions[i].region, after.regions[i].region);
+        EXPECT_EQ(before.regions[i].hash != after.regions[i].hash, before.regions[i].region == heap)
+            << before.regions[i].region;
+    }
+    // The snapshot's bytes give the same hashes as the memory they were taken from.
+    Snapshot s = TakeSnapshot({});
+    s.frame = 2;
+    const matchrun::FrameRegions fromBytes = matchrun::HashRegions(s);
+    ASSERT_EQ(fromBytes.regions.size(), after.regions.size());
+    for (size_t i = 0; i < after.regions.size(); ++i) EXPECT_EQ(fromBytes.regions[i].hash, after.regions[i].hash);
+}
+
 TEST_F(StateHashTest, SnapshotFilesRoundTripAndOthersAreRefused) {
     game::fight::GetFighterRecord(0)->health = 5.0f;
-    const Snapshot s = TakeSnapshot({0xA5});
+    Snapshot s = TakeSnapshot({0xA5});
+    s.frame = 40;
+    s.trail = {matchrun::HashRegions(39, {0xA5}), matchrun::HashRegions(40, {0xA5})};
     const std::string path = ::testing::TempDir() + "state_hash_test.snap";
     ASSERT_TRUE(matchrun::WriteSnapshot(s, path));
     Snapshot back;
     ASSERT_TRUE(matchrun::ReadSnapshot(path, back));
     EXPECT_EQ(back.marks, s.marks);
     EXPECT_EQ(back.bytes, s.bytes);
+    EXPECT_EQ(back.frame, 40u);
+    ASSERT_EQ(back.trail.size(), 2u);
+    EXPECT_EQ(back.trail[1].frame, 40u);
+    ASSERT_EQ(back.trail[1].regions.size(), s.trail[1].regions.size());
+    EXPECT_EQ(back.trail[1].regions.back().region, s.trail[1].regions.back().region);
+    EXPECT_EQ(back.trail[1].regions.back().hash, s.trail[1].regions.back().hash);
     EXPECT_EQ(DescribeFirstDifference(s, back), "");
     // Cut short, or not a snapshot at all.
     for (size_t keep : {size_t{5}, size_t{100}, size_t{4096}}) {

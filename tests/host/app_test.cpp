@@ -10,11 +10,13 @@
 #include "host/title_flags.h"
 #include "runtime/image_builder.h"
 #include "standins/graphics/d3d.h"
+#include "standins/xapi/content.h"
 #include "support/log_capture.h"
 #include "zuk/filesystem.h"
 #include "zuk/log.h"
 #include "zuk/log_capture_sink.h"
 #include "zuk/logging.h"
+#include "zuk/runtime_flags.h"
 #include "zuk/ui/key_binds.h"
 
 namespace zuk::testing {
@@ -63,6 +65,55 @@ TEST_F(AppTest, NoGameDataRootFailsInitialiseAndTeardownStillRuns) {
     EXPECT_TRUE(app.shutdown_called);
     EXPECT_EQ(app.window(), nullptr);
     EXPECT_EQ(app.runtime(), nullptr);
+}
+
+// A start that cannot go on for want of its game data folder says so before any window opens.
+TEST_F(AppTest, TheGameDataFolderIsCheckedBeforeTheWindowOpens) {
+    { std::ofstream(root_ / "a-file") << "x"; }
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "--game_data_root was not provided."},
+        {(root_ / "missing").string(), "--game_data_root does not exist: " + (root_ / "missing").string()},
+        {(root_ / "a-file").string(), "--game_data_root is not a folder: " + (root_ / "a-file").string()},
+    };
+    for (const auto& [root, message] : cases) {
+        SCOPED_TRACE(root);
+        SetFlag("game_data_root", root);
+        boxes_.clear();
+        RecordingApp app(context_);
+        EXPECT_FALSE(app.OnInitialize());
+        EXPECT_EQ(app.window(), nullptr);
+        EXPECT_EQ(boxes_, (std::vector<std::pair<int, std::string>>{{2, message}}));
+        app.OnDestroy();
+        RemoveSink(app.log_capture_sink());
+    }
+}
+
+// A title that answers through the resume callback from inside the hook goes on once the
+// window is up.
+TEST_F(AppTest, AResumeFromInsideTheHookWaitsForTheWindow) {
+    WriteEntryImage(root_ / "game" / "default.xex");
+    struct AnsweringApp : RecordingApp {
+        using RecordingApp::RecordingApp;
+        std::optional<PathConfig> OnResolvePaths(const PathConfig& defaults, const ResumeCallback& resume) override {
+            PathConfig config = defaults;
+            config.game_data_root = game;
+            resume(config);
+            window_when_resumed = window() != nullptr;
+            return std::nullopt;
+        }
+        std::filesystem::path game;
+        bool window_when_resumed = true;
+    };
+    AnsweringApp app(context_);
+    app.game = root_ / "game";
+    ASSERT_TRUE(app.OnInitialize());
+    EXPECT_FALSE(app.window_when_resumed);
+    EXPECT_NE(app.window(), nullptr);
+    ASSERT_NE(app.runtime(), nullptr);
+    EXPECT_EQ(app.runtime()->display_window(), app.window());
+    EXPECT_TRUE(PumpUntil([&] { return context_.HasQuitFromUIThread(); }));
+    context_.ExecutePendingFunctionsFromUIThread(false);
+    app.OnDestroy();
 }
 
 TEST_F(AppTest, TeardownOfAnAppThatNeverInitialised) {
@@ -396,12 +447,13 @@ TEST_F(AppTest, LayoutAsksForThePostSetupRoutineAndTheGuestRuntimeHeap) {
     layout.create_guest_heap = 1;
     layout.post_setup = &RecordPostSetup;
     struct Case {
-        const char* heap_size_mb;
+        uint32_t heap_size_mb;
         bool ok;
     };
-    for (const Case& c : {Case{"64", true}, Case{"0", false}}) {
+    for (const Case& c : {Case{64, true}, Case{0, false}}) {
         SCOPED_TRACE(c.heap_size_mb);
-        SetFlag("zukcrt_heap_size_mb", c.heap_size_mb);
+        // The flag refuses a size outside 1 to 64; the heap's own check stands behind it.
+        flags::zukcrt_heap_size_mb = c.heap_size_mb;
         g_post_setup_calls = 0;
         boxes_.clear();
         RecordingApp app(context_, layout);
@@ -627,6 +679,51 @@ TEST_F(OverlayTest, ConsoleKeyTogglesTheConsoleAndKeepsTheLines) {
     EXPECT_GT(app.log_capture_sink()->entry_count(), 0u);
 }
 
+// Long lines wrap at the console's width instead of running out of sight.
+TEST_F(OverlayTest, TheConsoleWrapsLongLines) {
+    auto& app = MakeApp();
+    ASSERT_TRUE(app.SetupEnvironment());
+    ASSERT_TRUE(app.SetupPresentation());
+    std::string long_line = "A long line:";
+    for (int i = 0; i < 60; ++i) long_line += " word" + std::to_string(i);
+    ZUK_LOG_WARN("core", "{}", long_line);
+    auto key = Backtick();
+    app.window()->DeliverKeyDown(key);
+    ASSERT_NE(app.console_dialog(), nullptr);
+    context_.PumpOnce(0);
+    context_.PumpOnce(0);
+    EXPECT_NE(app.console_dialog()->last_drawn_line().find(long_line), std::string::npos);
+    EXPECT_GE(app.console_dialog()->last_line_rows(), 2);
+    EXPECT_EQ(app.console_dialog()->last_scroll_max_x(), 0.0f);
+}
+
+// Start-up warnings (flags, the configuration file, folders) open the console once by itself;
+// its key closes it as usual, and a quiet start leaves it closed.
+TEST_F(OverlayTest, StartupWarningsOpenTheConsoleOnce) {
+    for (const bool warned : {true, false}) {
+        SCOPED_TRACE(warned);
+        cvar::TakeStartupMessages();
+        if (warned) cvar::KeepStartupMessage("Unknown flag: --fulscreen (did you mean --fullscreen?)");
+        RecordingApp app(context_);
+        ASSERT_TRUE(app.SetupEnvironment());
+        ASSERT_TRUE(app.SetupPresentation());
+        if (!warned) {
+            EXPECT_EQ(app.console_dialog(), nullptr);
+        } else {
+            ASSERT_NE(app.console_dialog(), nullptr);
+            context_.PumpOnce(0);
+            context_.PumpOnce(0);
+            EXPECT_NE(app.console_dialog()->last_drawn_line().find("--fulscreen"), std::string::npos)
+                << app.console_dialog()->last_drawn_line();
+            auto key = Backtick();
+            app.window()->DeliverKeyDown(key);
+            EXPECT_EQ(app.console_dialog(), nullptr);
+        }
+        app.OnDestroy();
+        RemoveSink(app.log_capture_sink());
+    }
+}
+
 TEST_F(OverlayTest, ReboundConsoleKey) {
     SetFlag("bind_console", "F2");
     auto& app = MakeApp();
@@ -759,13 +856,14 @@ TEST(TitleFlagsTest, RegisteredWithTheirKindsCategoriesAndTexts) {
     };
     const Want wants[] = {
         {"window_title", cvar::FlagKind::kString, "UI", cvar::Lifecycle::kLive, "",
-         "Text for the window title bar. Empty (the default) uses the title's own name. A bundle that ships to "
-         "someone else wants the game's real name here, not the project slug."},
+         "Text for the window's title bar; empty (the default): the program's name"},
         {"window_title_build_stamp", cvar::FlagKind::kBool, "UI", cvar::Lifecycle::kLive, "false",
          "Append the SDK build stamp to the window title. Useful while bringing a title up and telling two builds "
          "apart; noise in anything handed to a player, so off by default."},
         {"gpu_plugin", cvar::FlagKind::kString, "GPU", cvar::Lifecycle::kStartup, "",
-         "GPU emulation plugin to load at startup (e.g. 'xenos'); empty disables GPU emulation"},
+         "Presentation plug-in to start with: 'sdl', the one built in, presents the window through SDL and carries "
+         "the overlays (it draws nothing of the game); empty (the default): none, the window stays empty and has no "
+         "overlays"},
         {"bind_debug_overlay", cvar::FlagKind::kString, "Keys", cvar::Lifecycle::kLive, "F3", "Toggle debug overlay"},
         {"bind_console", cvar::FlagKind::kString, "Keys", cvar::Lifecycle::kLive, "Backtick", "Toggle console overlay"},
         {"bind_settings", cvar::FlagKind::kString, "Keys", cvar::Lifecycle::kLive, "F4", "Toggle settings overlay"},
@@ -819,4 +917,19 @@ TEST(TitleFlagsTest, WindowTitleMustBeUtf8) {
 }
 
 }  // namespace
+// The game's message boxes reach the overlay dialog with their texts whole, characters past the
+// first plane (surrogate pairs in UTF-16) among them.
+TEST(GameMessageBoxTest, TextsPastTheFirstPlaneReachTheDialog) {
+    ui::SystemMessageBoxDialog dialog(nullptr);
+    xapi::MessageBoxShown box;
+    box.title = u"\U0001F3AE Save";
+    box.text = u"Caf\u00E9 \U0001F600?";
+    box.buttons = {u"OK \U0001F44D", u"No"};
+    ShowGameMessageBox(dialog, box);
+    EXPECT_TRUE(dialog.showing());
+    EXPECT_EQ(dialog.title(), "\xF0\x9F\x8E\xAE Save");
+    EXPECT_EQ(dialog.text(), "Caf\xC3\xA9 \xF0\x9F\x98\x80?");
+    EXPECT_EQ(dialog.buttons(), (std::vector<std::string>{"OK \xF0\x9F\x91\x8D", "No"}));
+}
+
 }  // namespace zuk::testing

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -187,17 +188,25 @@ TEST_F(ProgramTest, UnknownFlagsAndBadValuesAreReported) {
     MakeImage(dir_ / "game" / "default.xex", "zuk::demo::DemoReturn");
     ProgramRun run(dir_,
                    {"--game_data_root", (dir_ / "game").string(), "--no_such_flag=1", "--zukcrt_heap_size_mb=lots",
-                    "--fulscreen", "--fullscreen=maybe", "/path/to/game", "--bind_settings=F3"});
+                    "--fulscreen", "--fullscreen=maybe", "/path/to/game", "--bind_settings=F3", "--log_level", "DEBUG",
+                    "--bind_console=z", "--system_language=9"},
+                   RunOptions{{{"ZUK_FULSCREEN", "1"}, {"ZUK_SYSTEM_GAME_REGION", "128"}}});
     EXPECT_EQ(run.Wait(), 0);
     const std::string log = Log();
     for (const std::string want : {
              "Unknown flag: --no_such_flag (--help lists the flags)",
-             "Invalid value 'lots' for flag --zukcrt_heap_size_mb (command line): expected an unsigned 32-bit integer",
+             "Invalid value 'lots' for flag --zukcrt_heap_size_mb (command line): expected a whole number of "
+             "megabytes from 1 to 64",
              "Unknown flag: --fulscreen (did you mean --fullscreen?)",
              "Invalid value 'maybe' for flag --fullscreen (command line): expected true or false",
              "Argument '/path/to/game' is not a flag and was ignored: flags begin with two dashes",
              "Value 'F3' for flag --bind_settings (command line) refused: F3 is already the key of "
              "--bind_debug_overlay; it stays 'F4'",
+             "Unknown flag in the environment: ZUK_FULSCREEN (did you mean ZUK_FULLSCREEN?)",
+             "Flag --bind_console (command line): Z is also the keyboard pad's A button for player 1",
+             "Flag --system_language (command line): 9 is not one of the console's languages",
+             "the game is given 9 and plays in English",
+             "Flag --system_game_region (ZUK_SYSTEM_GAME_REGION): 128 is not one of the console's game regions",
          }) {
         EXPECT_NE(run.output().find(want), std::string::npos) << want << "\n" << run.output();
         const auto at = log.find(want);
@@ -205,6 +214,10 @@ TEST_F(ProgramTest, UnknownFlagsAndBadValuesAreReported) {
         const auto line_start = log.rfind('\n', at) + 1;
         EXPECT_NE(log.substr(line_start, at - line_start).find("[core] [warning]"), std::string::npos) << want;
     }
+    // Taken in another letter case: the level (the run logs at debug) and the key.
+    EXPECT_EQ(log.find("for flag --log_level"), std::string::npos) << log;
+    EXPECT_NE(log.find("[debug]"), std::string::npos) << log;
+    EXPECT_EQ(log.find("for flag --bind_console"), std::string::npos) << log;
 }
 
 TEST_F(ProgramTest, HelpListsEveryFlagAndOpensNoWindow) {
@@ -250,6 +263,36 @@ TEST_F(ProgramTest, WithoutADisplayTheStartFails) {
     EXPECT_EQ(Log().find("Demonstration title running"), std::string::npos);
 }
 
+// A display that is named but cannot be opened is told as such, not as one that is not set.
+TEST_F(ProgramTest, ADisplayThatCannotBeOpenedIsNamed) {
+    MakeImage(dir_ / "game" / "default.xex", "zuk::demo::DemoIdle");
+    ProgramRun run(
+        dir_, {"--game_data_root", (dir_ / "game").string()},
+        RunOptions{{{"DISPLAY", ":97531"}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}}});
+    EXPECT_EQ(run.Wait(), 1);
+    const std::string output = run.output();
+    EXPECT_NE(output.find("No display to open the window on: tried DISPLAY=:97531, which could not be opened"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("set DISPLAY"), std::string::npos) << output;
+}
+
+// SIGINT, SIGTERM and SIGHUP (the terminal went away) end a running game as closing its window
+// does: with the shutdown in the log and 0.
+TEST_F(ProgramTest, SignalsCloseTheGameLikeItsWindow) {
+    MakeImage(dir_ / "game" / "default.xex", "zuk::demo::DemoIdle");
+    for (int signal_number : {SIGHUP, SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal_number);
+        ProgramRun run(dir_, {"--game_data_root", (dir_ / "game").string()});
+        ASSERT_TRUE(run.WaitForOutput("Demonstration title running")) << run.output();
+        run.Signal(signal_number);
+        EXPECT_EQ(run.Wait(), 0) << run.output();
+        const std::string log = Log();
+        EXPECT_NE(log.find("Window closing, shutting down..."), std::string::npos) << log;
+        EXPECT_NE(log.find("Title terminated; hard-exiting process."), std::string::npos) << log;
+    }
+}
+
 TEST_F(ProgramTest, ThePreviousRunsLogIsKept) {
     ProgramRun first(dir_, {"--window_title=first"});
     ASSERT_EQ(first.Wait(), 1);
@@ -278,9 +321,15 @@ protected:
         }
         std::filesystem::permissions(dialog, std::filesystem::perms::owner_all);
     }
+    // The program runs off screen and with no display, so its box is the dialog program's (the
+    // window system's own box needs a display; a test of it is below).
     RunOptions WithBoxes() const {
         const char* path = std::getenv("PATH");
-        return RunOptions{{{"PATH", (dir_ / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")}}, true};
+        return RunOptions{{{"PATH", (dir_ / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")},
+                           {"DISPLAY", std::nullopt},
+                           {"WAYLAND_DISPLAY", std::nullopt},
+                           {"SDL_VIDEODRIVER", "offscreen"}},
+                          true};
     }
     // The box's process, once it is up.
     std::optional<pid_t> WaitForBox(ProgramRun& run) {
@@ -306,7 +355,7 @@ protected:
 };
 
 TEST_F(MessageBoxProgramTest, ASignalEndsTheProgramWhileAMessageBoxIsUp) {
-    for (int signal_number : {SIGTERM, SIGINT}) {
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal_number);
         std::filesystem::remove(dir_ / "box.pid");
         // Start-up fails with a box; with no box the path ends with 1.
@@ -390,15 +439,18 @@ public:
     }
 
 private:
+    // A window's name as its WM_NAME holds it (in Latin-1 or in UTF-8).
+    std::string NameOf(Window window) {
+        XTextProperty property{};
+        if (!XGetWMName(display_, window, &property) || !property.value) return {};
+        std::string name(reinterpret_cast<const char*>(property.value), property.nitems);
+        XFree(property.value);
+        return name;
+    }
     std::optional<Window> Search(Window at, const std::string& title, int depth) {
-        char* name = nullptr;
-        if (XFetchName(display_, at, &name) && name) {
-            const bool match = title == name;
-            XFree(name);
+        if (NameOf(at) == title) {
             XWindowAttributes attributes;
-            if (match && XGetWindowAttributes(display_, at, &attributes) && attributes.map_state == IsViewable) {
-                return at;
-            }
+            if (XGetWindowAttributes(display_, at, &attributes) && attributes.map_state == IsViewable) return at;
         }
         if (depth > 3) return std::nullopt;
         Window root, parent;
@@ -412,6 +464,38 @@ private:
     }
     Display* display_;
 };
+
+// The start-up failure box as a player sees it on a desktop without a dialog program: the
+// window system's own box, which needs the X core fonts (tools/setup.sh installs them).
+TEST_F(ProgramTest, TheStartupFailureBoxShowsOnTheDisplay) {
+    X11 x11;
+    if (!std::getenv("DISPLAY") || !x11.display()) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    // A PATH without a dialog program, so the box is the window system's own.
+    std::filesystem::create_directories(dir_ / "no-programs");
+    ProgramRun run(dir_, {}, RunOptions{{{"PATH", (dir_ / "no-programs").string()}}, true});
+    std::optional<Window> box;
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (!box && !run.Wait(0ms) && std::chrono::steady_clock::now() < end) box = x11.FindWindow("Error", 1s);
+    ASSERT_TRUE(box) << "no message box window (are the X core fonts there? tools/setup.sh installs xfonts-base)\n"
+                     << run.output();
+    EXPECT_FALSE(run.Wait(0ms)) << "the program did not wait for the box";
+    // The box holds drawn text: more than its background colour.
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(x11.display(), *box, &attributes));
+    XImage* image = XGetImage(x11.display(), *box, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                              AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    std::set<unsigned long> colours;
+    for (int y = 0; y < image->height; y += 2) {
+        for (int x = 0; x < image->width; x += 2) colours.insert(XGetPixel(image, x, y));
+    }
+    XDestroyImage(image);
+    EXPECT_GE(colours.size(), 2u);
+    // The player closes it: the program goes on and ends as the failure says.
+    x11.Close(*box);
+    EXPECT_EQ(run.Wait(), 1) << run.output();
+    EXPECT_NE(Log().find("--game_data_root was not provided."), std::string::npos) << Log();
+}
 
 class WindowProgramTest : public ProgramTest {
 protected:

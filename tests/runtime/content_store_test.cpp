@@ -1,18 +1,21 @@
 // The content store: saves survive cuts at every file operation, injected
-// errors, damaged files and a writer killed at random moments.
+// and real write failures, damaged files and a writer killed at every point
+// of its progress.
 #include "zuk/content_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
-#include <thread>
+
+#include "support/file_faults.h"
+#include "support/log_capture.h"
 
 namespace zuk::content {
 namespace {
@@ -33,7 +36,7 @@ uint32_t GenerationOf(const std::vector<uint8_t>& data) {
 }
 
 class ContentStoreTest : public ::testing::Test {
-protected:
+public:
     ContentStoreTest() {
         root_ = fs::temp_directory_path() / ("zuk_content_" + std::to_string(::getpid()) + "_" +
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -188,49 +191,207 @@ TEST_F(ContentStoreTest, TheListHoldsOnlyFoldersTheStoreMade) {
     ASSERT_EQ(store.Write("Player", "hdd", "B", "save.dat", Pattern(1)), kErrorNone);
     ASSERT_EQ(store.Write("Player", "hdd", "A", "save.dat", Pattern(1)), kErrorNone);
     fs::create_directories(root_ / "Player" / "hdd" / "Stranger");
+    WriteRaw(root_ / "Player" / "hdd" / "Stranger" / "notes", {1, 2, 3});
     WriteRaw(root_ / "Player" / "hdd" / "file", {1});
     EXPECT_EQ(store.List("Player", "hdd"), (std::vector<std::string>{"A", "B"}));
     EXPECT_TRUE(store.List("Player", "..").empty());
     EXPECT_TRUE(store.List("Nobody", "hdd").empty());
+    EXPECT_FALSE(fs::exists(root_ / "Player" / "hdd" / "Stranger" / ".content"));
 }
 
-// A writer killed at random moments, 200 times: after every kill a fresh
-// store reads a whole save, never an older one than before, never none.
-TEST_F(ContentStoreTest, AWriterKilledAtRandomMomentsNeverLosesTheSave) {
+// The list says there is a save exactly when a read finds one: a folder that
+// lost its marker beside an intact save is listed (and marked again), one
+// whose saves are gone is not, whatever a first save cut short left.
+TEST_F(ContentStoreTest, TheListAgreesWithTheRead) {
+    struct Case {
+        const char* what;
+        std::function<void(ContentStoreTest&, ContentStore&)> make;
+    };
+    std::vector<Case> cases = {
+        {"marker lost", [](ContentStoreTest& t, ContentStore& store) {
+             ASSERT_EQ(t.Save(store, Pattern(1)), kErrorNone);
+             fs::remove(t.Folder() / ".content");
+         }},
+        {"marker lost, only the backup left", [](ContentStoreTest& t, ContentStore& store) {
+             ASSERT_EQ(t.Save(store, Pattern(1)), kErrorNone);
+             ASSERT_EQ(t.Save(store, Pattern(2)), kErrorNone);
+             fs::remove(t.Folder() / ".content");
+             fs::remove(t.Folder() / "save.dat");
+         }},
+        {"save files deleted", [](ContentStoreTest& t, ContentStore& store) {
+             ASSERT_EQ(t.Save(store, Pattern(1)), kErrorNone);
+             ASSERT_EQ(t.Save(store, Pattern(2)), kErrorNone);
+             fs::remove(t.Folder() / "save.dat");
+             fs::remove(t.Folder() / "save.dat.bak");
+         }},
+        {"only a damaged file set aside", [](ContentStoreTest& t, ContentStore& store) {
+             ASSERT_EQ(t.Save(store, Pattern(1)), kErrorNone);
+             fs::rename(t.Folder() / "save.dat", t.Folder() / "save.dat.bad");
+         }},
+    };
+    for (uint32_t s = 0; s < static_cast<uint32_t>(Step::Count); ++s) {
+        cases.push_back({StepName(static_cast<Step>(s)), [s](ContentStoreTest& t, ContentStore& store) {
+                             store.cut_at = static_cast<Step>(s);
+                             t.Save(store, Pattern(1));  // the very first save, cut there
+                         }});
+    }
+    for (const Case& c : cases) {
+        fs::remove_all(root_);
+        ContentStore store(root_);
+        c.make(*this, store);
+        bool marked = fs::exists(Folder() / ".content");
+        guest::testing::LogCapture log("io");
+        bool listed = store.List("Player", "hdd") == std::vector<std::string>{"Progress"};
+        ReadResult r = Load();
+        EXPECT_EQ(listed, r.error == kErrorNone) << c.what << ": " << r.message;
+        if (listed && !marked) {
+            EXPECT_TRUE(fs::exists(Folder() / ".content")) << c.what;
+            bool said = false;
+            for (const auto& line : log.Lines()) said = said || line.text.find("marker was put back") != std::string::npos;
+            EXPECT_TRUE(said) << c.what;
+        }
+    }
+}
+
+// A pipe or a folder where the save should be: the backup is read, and the
+// read never opens it (a pipe would hold the read until a writer came).
+TEST_F(ContentStoreTest, TheReadOpensOnlyRegularFiles) {
+    for (bool pipe : {true, false}) {
+        fs::remove_all(root_);
+        ContentStore store(root_);
+        ASSERT_EQ(Save(store, Pattern(1)), kErrorNone);
+        ASSERT_EQ(Save(store, Pattern(2)), kErrorNone);
+        fs::path current = Folder() / "save.dat";
+        fs::remove(current);
+        int holder = -1;
+        if (pipe) {
+            ASSERT_EQ(::mkfifo(current.c_str(), 0644), 0);
+            holder = ::open(current.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);  // so that no open of it blocks
+            ASSERT_GE(holder, 0);
+        } else {
+            fs::create_directories(current / "inside");
+        }
+        guest::testing::OpenWatch watch(current);
+        ASSERT_TRUE(watch.Watching());
+        ReadResult r = Load();
+        EXPECT_EQ(r.error, kErrorNone) << r.message;
+        EXPECT_EQ(r.data, Pattern(1));
+        EXPECT_NE(r.message.find("not a regular file"), std::string::npos) << r.message;
+        EXPECT_EQ(store.SaveFiles("Player", "hdd", "Progress"), std::vector<std::string>{"save.dat"});
+        // The next save sets it aside.
+        ASSERT_EQ(Save(store, Pattern(3)), kErrorNone);
+        EXPECT_FALSE(watch.Opened()) << (pipe ? "pipe" : "folder");
+        EXPECT_EQ(Load().data, Pattern(3));
+        EXPECT_TRUE(fs::exists(Folder() / "save.dat.bad"));
+        if (holder >= 0) ::close(holder);
+    }
+}
+
+// A save that cannot be read is not a damaged one: the read fails with the
+// I/O error, names the cause, and the files stay as they are.
+TEST_F(ContentStoreTest, AnUnreadableSaveIsAnIoErrorNotDamage) {
+    ContentStore store(root_);
+    ASSERT_EQ(Save(store, Pattern(1)), kErrorNone);
+    ASSERT_EQ(Save(store, Pattern(2)), kErrorNone);
+    ReadResult r;
+    {
+        guest::testing::LockedTree locked(Folder(), 0);
+        r = Load();
+    }
+    EXPECT_EQ(r.error, kErrorAccessDenied) << r.message;
+    EXPECT_TRUE(r.data.empty());
+    EXPECT_NE(r.message.find(std::strerror(EACCES)), std::string::npos) << r.message;
+    EXPECT_EQ(Load().data, Pattern(2));
+}
+
+// A write that really fails (a full disk, a read-only folder) answers its
+// error, names the cause in the log and keeps the previous save.
+TEST_F(ContentStoreTest, AFailedWriteNamesItsCauseAndKeepsTheSave) {
+    struct Case {
+        const char* what;
+        uint32_t error;
+        int cause;
+    };
+    for (Case c : {Case{"disk full", kErrorDiskFull, EFBIG}, Case{"read-only", kErrorAccessDenied, EACCES}}) {
+        fs::remove_all(root_);
+        ContentStore store(root_);
+        ASSERT_EQ(Save(store, Pattern(1)), kErrorNone);
+        guest::testing::LogCapture log("io");
+        uint32_t result = 0;
+        if (c.cause == EFBIG) {
+            guest::testing::WriteLimit full(0);
+            result = Save(store, Pattern(2));
+        } else {
+            guest::testing::LockedTree locked(root_, 0555);
+            result = Save(store, Pattern(2));
+        }
+        EXPECT_EQ(result, c.error) << c.what;
+        bool named = false;
+        for (const auto& line : log.Lines()) named = named || line.text.find(std::strerror(c.cause)) != std::string::npos;
+        EXPECT_TRUE(named) << c.what;
+        EXPECT_EQ(Load().data, Pattern(1)) << c.what;
+    }
+}
+
+// A writer killed at chosen points of its progress, 200 times: after every
+// kill a fresh store reads a whole save, never an older one than before, never
+// none. The points are the store's file operations over two saves; at each
+// the writer is killed once while held before it (the save seen is then known
+// exactly) and once while it runs on past it.
+TEST_F(ContentStoreTest, AWriterKilledAtEveryPointOfItsProgressNeverLosesTheSave) {
     {
         ContentStore store(root_);
         ASSERT_EQ(Save(store, Pattern(1)), kErrorNone);
     }
-    std::mt19937 random(20261218);
+    constexpr uint32_t kStepsPerSave = 8;  // over a good current save: no damaged file to move aside
+    constexpr uint32_t kPoints = 2 * kStepsPerSave + 1;
     uint32_t last = 1;
-    for (int kill = 0; kill < 200; ++kill) {
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
+    for (uint32_t kill = 0; kill < 200; ++kill) {
+        uint32_t k = 1 + kill % kPoints;
+        bool hold = (kill / kPoints) % 2 == 0;
+        int progress[2], never[2];
+        ASSERT_EQ(::pipe(progress), 0);
+        ASSERT_EQ(::pipe(never), 0);
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            ::close(ready[0]);
+            ::close(progress[0]);
+            ::close(never[1]);
             ContentStore store(root_);
-            char go = 1;
-            (void)!::write(ready[1], &go, 1);
+            uint32_t steps = 0;
+            store.inject = [&](Step) {
+                char step = 1;
+                (void)!::write(progress[1], &step, 1);
+                if (++steps == k && hold) (void)!::read(never[0], &step, 1);  // until killed
+                return 0u;
+            };
             for (uint32_t g = last + 1;; ++g) store.Write("Player", "hdd", "Progress", "save.dat", Pattern(g));
         }
-        ::close(ready[1]);
-        char go = 0;
-        (void)!::read(ready[0], &go, 1);
-        ::close(ready[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        ::close(progress[1]);
+        ::close(never[0]);
+        uint32_t seen = 0;
+        for (char step; seen < k && ::read(progress[0], &step, 1) == 1;) ++seen;
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        ::close(progress[0]);
+        ::close(never[1]);
+        ASSERT_EQ(seen, k) << "the writer stopped on its own";
         ReadResult r = Load();
         ASSERT_EQ(r.error, kErrorNone) << "kill " << kill << ": " << r.message;
         uint32_t g = GenerationOf(r.data);
         ASSERT_EQ(r.data, Pattern(g)) << "kill " << kill;
         ASSERT_GE(g, last) << "kill " << kill;
+        if (hold) {
+            // Held before operation k: the saves before it are done, and the
+            // one under way shows only once it was renamed into place.
+            uint32_t done = (k - 1) / kStepsPerSave;
+            bool renamed = (k - 1) % kStepsPerSave == kStepsPerSave - 1;
+            EXPECT_EQ(g, last + done + (renamed ? 1 : 0)) << "kill " << kill << " at " << k;
+        }
         last = g;
     }
-    EXPECT_GT(last, 1u);  // the writer got saves through between the kills
+    EXPECT_GT(last, 1u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "zuk/cvar.h"
+#include "zuk/runtime_flags.h"
 
 namespace {
 
@@ -25,6 +26,14 @@ zuk::cvar::FlagRegistrar g_bool_flag(zuk::cvar::detail::MakeEntry(&g_bool, zuk::
                                                                   "a bool", false));
 zuk::cvar::FlagRegistrar g_text_flag(zuk::cvar::detail::MakeEntry(&g_text, zuk::cvar::FlagKind::kString, "t_text",
                                                                   "Test", "a text", "dflt"));
+// A text with a list of allowed values.
+std::string g_choice;
+zuk::cvar::FlagRegistrar g_choice_flag([] {
+    auto entry =
+        zuk::cvar::detail::MakeEntry(&g_choice, zuk::cvar::FlagKind::kString, "t_choice", "Test", "a choice", "Alpha");
+    entry.allowed_values = {"Alpha", "Beta"};
+    return entry;
+}());
 // A folder: read before the configuration file.
 std::string g_folder;
 zuk::cvar::FlagRegistrar g_folder_flag(zuk::cvar::detail::ReadBeforeConfig(
@@ -136,6 +145,38 @@ TEST_F(CvarTest, CommandLineBeatsEnvironmentBeatsFile) {
     EXPECT_EQ(zuk::cvar::SetFlag("t_int", "12", zuk::cvar::Source::kConfigFile), zuk::cvar::SetResult::kOverridden);
 }
 
+// A ZUK_ variable that names no flag is told like an unknown flag on the command line.
+TEST_F(CvarTest, MisspelledEnvironmentVariablesGetTheNearestName) {
+    auto errors = zuk::cvar::ApplyEnvironment(std::vector<std::string>{
+        "ZUK_T_IMT=3", "ZUK_T_INT=5", "ZUK_t_text=x", "ZUK_QQQQQQQQQQ=1", "ZUK_=1", "ZUKT_INT=2", "PATH=/bin"});
+    std::sort(errors.begin(), errors.end());
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "Unknown flag in the environment: ZUK_QQQQQQQQQQ (--help lists the flags)",
+                          "Unknown flag in the environment: ZUK_T_IMT (did you mean ZUK_T_INT?)",
+                          "Unknown flag in the environment: ZUK_t_text (did you mean ZUK_T_TEXT?)",
+                      }));
+    EXPECT_EQ(g_int, 5);
+    EXPECT_EQ(g_text, "dflt");
+}
+
+// Values are taken in any letter case (key names and log levels have their own tests); a value
+// from a list is kept in the list's spelling.
+TEST_F(CvarTest, ValuesFromAListInAnyLetterCase) {
+    const std::pair<const char*, const char*> cases[] = {{"beta", "Beta"}, {"ALPHA", "Alpha"}, {"Beta", "Beta"}};
+    for (const auto& [given, kept] : cases) {
+        SCOPED_TRACE(given);
+        EXPECT_TRUE(Parse({std::string("--t_choice=") + given}).errors.empty());
+        EXPECT_EQ(g_choice, kept);
+        EXPECT_TRUE(
+            zuk::cvar::LoadConfigFromString(std::string("t_choice = '") + given + "'", "test.toml").errors.empty());
+    }
+    const auto refused = Parse({"--t_choice=gamma"});
+    ASSERT_EQ(refused.errors.size(), 1u);
+    EXPECT_EQ(refused.errors[0],
+              "Invalid value 'gamma' for flag --t_choice (command line): expected a text, one of: "
+              "Alpha Beta");
+}
+
 TEST_F(CvarTest, EnvironmentValuesAreChecked) {
     auto errors = zuk::cvar::ApplyEnvironment(
         [](const char* name) -> const char* { return std::string(name) == "ZUK_T_UINT" ? "lots" : nullptr; });
@@ -219,7 +260,7 @@ TEST_F(CvarTest, SaveWritesChangedFlagsAndKeepsLogLevels) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_NE(text.str().find("core = 'debug'"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("core = \"debug\""), std::string::npos) << text.str();
     EXPECT_EQ(text.str().find("for this run only"), std::string::npos) << text.str();
     auto loaded = zuk::cvar::LoadConfigFromString(text.str(), "saved");
     EXPECT_TRUE(loaded.ok);
@@ -342,6 +383,37 @@ TEST_F(CvarTest, TomlValuesForABoolFlag) {
     }
 }
 
+// A message quotes the file's value as it is written there, and a parser's message stays on one
+// line.
+TEST_F(CvarTest, FileValuesAreQuotedAsWritten) {
+    struct Case {
+        const char* text;
+        std::string error;  // empty: taken
+    };
+    const Case cases[] = {
+        {"t_bool = 1.0",
+         "Invalid value '1.0' for flag --t_bool (test.toml): expected true or false (also yes/no, on/off or 1/0, in "
+         "any letter case)"},
+        {"t_bool = 1e0", "Invalid value '1e0' for flag --t_bool (test.toml)"},
+        {"t_uint = 2.5", "Invalid value '2.5' for flag --t_uint (test.toml)"},
+        {"t_uint = 32.0", ""},  // a whole number stays good for an integer flag
+        {"t_bool = tru\n", "Error while parsing boolean: expected 'true', saw 'tru\\n'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        zuk::cvar::ResetAllToDefaults();
+        const auto loaded = zuk::cvar::LoadConfigFromString(c.text, "test.toml");
+        if (c.error.empty()) {
+            EXPECT_TRUE(loaded.errors.empty()) << loaded.errors.front();
+            continue;
+        }
+        ASSERT_EQ(loaded.errors.size(), 1u);
+        EXPECT_NE(loaded.errors[0].find(c.error), std::string::npos) << loaded.errors[0];
+        EXPECT_EQ(loaded.errors[0].find('\n'), std::string::npos) << loaded.errors[0];
+    }
+    EXPECT_EQ(g_uint, 8u);
+}
+
 TEST_F(CvarTest, UnknownKeysInTheFileGetTheNearestName) {
     auto loaded = zuk::cvar::LoadConfigFromString("t_imt = 3\n[Test]\nt_txet = \"a\"\nqqqqqqqq = 1\n", "test.toml");
     auto errors = loaded.errors;  // in the order the reader keeps the keys
@@ -452,7 +524,94 @@ TEST_F(CvarTest, SavingLeavesTheFoldersOut) {
     text << in.rdbuf();
     EXPECT_EQ(text.str().find("/set/while/running"), std::string::npos) << text.str();
     EXPECT_NE(text.str().find("/kept/as/the/player/wrote/it"), std::string::npos) << text.str();
-    EXPECT_NE(text.str().find("t_int = '42'"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("\n[Test]\nt_int = 42\n"), std::string::npos) << text.str();
+    std::filesystem::remove_all(dir);
+}
+
+// Saving writes only what the settings changed, each value where the file has it: comments,
+// blank lines, order and spelling of everything else stay as the player wrote them.
+TEST_F(CvarTest, SavingChangesOnlyTheChangedValuesInPlace) {
+    const auto dir = std::filesystem::temp_directory_path() / ("cvar_in_place_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto path = dir / "settings.toml";
+    const std::string commented =
+        "# My settings\n"
+        "t_text = 'kept'  # the text\n"
+        "\n"
+        "[log_levels]\n"
+        "core = \"debug\"\n"
+        "\n"
+        "[Test]\n"
+        "# how many\n"
+        "t_int = 5 # five\n"
+        "t_bool = 'yes'\n"
+        "\n"
+        "[Other]\n"
+        "t_choice = 'Beta'\n";
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<std::pair<std::string, std::string>> changes;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"one value changed",
+         commented,
+         {{"t_int", "7"}},
+         std::string(commented).replace(commented.find("t_int = 5"), 9, "t_int = 7")},
+        {"a new flag joins its table after its last key",
+         commented,
+         {{"t_uint", "9"}},
+         std::string(commented).replace(commented.find("t_bool = 'yes'\n") + 15, 0, "t_uint = 9\n")},
+        {"the same value in another spelling", commented, {{"t_bool", "on"}, {"t_int", "0x5"}}, commented},
+        {"back to the default: kept in place",
+         commented,
+         {{"t_text", "dflt"}},
+         std::string(commented).replace(commented.find("'kept'"), 6, "'dflt'")},
+        {"no table for the category: one is added",
+         "# only a comment\n",
+         {{"t_int", "3"}, {"t_uint", "4"}},
+         "# only a comment\n\n[Test]\nt_int = 3\nt_uint = 4\n"},
+        {"no file", "", {{"t_bool", "true"}}, "[Test]\nt_bool = true\n"},
+        {"the category only in dotted keys: the flag goes to the top",
+         "Test.t_text = 'a'\n[Other]\nx = 1\n",
+         {{"t_int", "3"}},
+         "Test.t_text = 'a'\nt_int = 3\n[Other]\nx = 1\n"},
+        {"letters past the ASCII range and Windows line ends",
+         "\"\xC3\xA9\" = 1\r\nt_text = \"\xC3\xA9\xC3\xA9\" # c\r\n",
+         {{"t_text", "new"}},
+         "\"\xC3\xA9\" = 1\r\nt_text = 'new' # c\r\n"},
+        {"every copy of a flag", "t_int = 1\n[Test]\nt_int = 2\n", {{"t_int", "6"}}, "t_int = 6\n[Test]\nt_int = 6\n"},
+        {"a byte order mark", "\xEF\xBB\xBFt_int = 1\n", {{"t_int", "4"}}, "\xEF\xBB\xBFt_int = 4\n"},
+        {"a file without a last line end",
+         "[Test]\nt_bool = true",
+         {{"t_uint", "2"}},
+         "[Test]\nt_bool = true\nt_uint = 2\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zuk::cvar::ResetAllToDefaults();
+        std::filesystem::remove(path);
+        if (!c.file.empty()) std::ofstream(path, std::ios::binary) << c.file;
+        for (const auto& [name, value] : c.changes)
+            ASSERT_EQ(zuk::cvar::SetFlag(name, value), zuk::cvar::SetResult::kOk);
+        std::string error;
+        ASSERT_TRUE(zuk::cvar::SaveConfig(path, &error)) << error;
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), c.want);
+    }
+    // Values given for this run only and values the file itself set are not written.
+    zuk::cvar::ResetAllToDefaults();
+    std::ofstream(path, std::ios::binary) << commented;
+    ASSERT_TRUE(zuk::cvar::LoadConfig(path).errors.empty());
+    zuk::cvar::SetFlag("t_uint", "99", zuk::cvar::Source::kCommandLine);
+    ASSERT_TRUE(zuk::cvar::SaveConfig(path));
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), commented);
     std::filesystem::remove_all(dir);
 }
 
@@ -476,24 +635,55 @@ TEST_F(CvarTest, LanguageAndRegionOutsideTheConsolesLists) {
         std::string warning;  // empty: none
     };
     const std::string languages =
-        " is not one of the console's languages: 1 English, 2 Japanese, 3 German, 4 French, 5 Spanish, 6 Italian";
+        " is not one of the console's languages (1 English, 2 Japanese, 3 German, 4 French, 5 Spanish, 6 Italian); "
+        "the game is given ";
     const std::string regions =
-        " is not one of the console's game regions: 255 North America, 257 Japan, 766 or 767 Europe";
+        " is not one of the console's game regions (255 North America, 257 Japan, 766 or 767 Europe); the game is "
+        "given ";
     const Case cases[] = {
         {"system_language", "1", ""},
         {"system_language", "6", ""},
-        {"system_language", "0", "Flag --system_language (command line): 0" + languages},
-        {"system_language", "9", "Flag --system_language (command line): 9" + languages},
+        {"system_language", "0", "Flag --system_language (command line): 0" + languages + "0 and plays in English"},
+        {"system_language", "9", "Flag --system_language (command line): 9" + languages + "9 and plays in English"},
         {"system_game_region", "255", ""},
         {"system_game_region", "0x02FF", ""},
         {"system_game_region", "766", ""},
-        {"system_game_region", "513", "Flag --system_game_region (command line): 513" + regions},
+        {"system_game_region", "0x100",
+         "Flag --system_game_region (command line): 256" + regions + "256 and takes it as none of those regions"},
+        {"system_game_region", "513",
+         "Flag --system_game_region (command line): 513" + regions + "513 and takes it as none of those regions"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.flag) + "=" + c.value);
         auto result = Parse({std::string("--") + c.flag + "=" + c.value});
         EXPECT_EQ(result.errors, c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning});
         EXPECT_EQ(zuk::cvar::GetFlagText(c.flag), std::to_string(std::stoul(c.value, nullptr, 0)));
+    }
+}
+
+// The guest runtime heap takes 1 to 64 megabytes: any other size is refused where it is given.
+TEST_F(CvarTest, HeapSizeOutsideItsRangeIsRefused) {
+    static volatile uint32_t linked = zuk::flags::zukcrt_heap_size_mb;  // links the runtime's flags in
+    (void)linked;
+    const std::pair<const char*, const char*> cases[] = {
+        {"1", ""},
+        {"64", ""},
+        {"0",
+         "Value '0' for flag --zukcrt_heap_size_mb (command line) refused: the guest runtime heap takes 1 to 64 "
+         "megabytes; it stays '64'"},
+        {"128",
+         "Value '128' for flag --zukcrt_heap_size_mb (command line) refused: the guest runtime heap takes 1 "
+         "to 64 megabytes; it stays '64'"},
+        {"lots",
+         "Invalid value 'lots' for flag --zukcrt_heap_size_mb (command line): expected a whole number of "
+         "megabytes from 1 to 64"},
+    };
+    for (const auto& [value, error] : cases) {
+        SCOPED_TRACE(value);
+        zuk::cvar::ResetAllToDefaults();
+        const auto result = Parse({std::string("--zukcrt_heap_size_mb=") + value});
+        EXPECT_EQ(result.errors, *error ? std::vector<std::string>{error} : std::vector<std::string>{});
+        EXPECT_EQ(zuk::cvar::GetFlagText("zukcrt_heap_size_mb"), *error ? "64" : value);
     }
 }
 

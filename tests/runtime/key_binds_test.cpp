@@ -21,9 +21,54 @@ TEST(KeyBindsTest, KeyNames) {
         {"F1x", std::nullopt},
         {"", std::nullopt},
         {"Ctrl", std::nullopt},
-        {"backtick", std::nullopt},
+        {"backtick", SDLK_BACKQUOTE},
+        {"PAGEUP", SDLK_PAGEUP},
+        {"f3", SDLK_F3},
     };
     for (const auto& [name, code] : cases) EXPECT_EQ(zuk::ui::KeyCodeFromName(name), code) << name;
+}
+
+// A bind takes its key name in any letter case and keeps it in the name's own spelling.
+TEST(KeyBindsTest, KeyNamesInAnyLetterCase) {
+    ASSERT_TRUE(zuk::ui::RegisterBind("bind_test_case", "F11", "Test bind", [] {}));
+    const std::pair<const char*, const char*> cases[] = {
+        {"backtick", "Backtick"}, {"pageDOWN", "PageDown"}, {"f2", "F2"}, {"F12", "F12"}, {"y", "Y"}, {"7", "7"},
+    };
+    for (const auto& [given, kept] : cases) {
+        std::string message;
+        EXPECT_EQ(zuk::cvar::SetFlag("bind_test_case", given, zuk::cvar::Source::kCommandLine, &message),
+                  zuk::cvar::SetResult::kOk)
+            << given << ": " << message;
+        EXPECT_EQ(zuk::cvar::GetFlagText("bind_test_case"), kept);
+    }
+    zuk::ui::UnregisterBind("bind_test_case");
+    zuk::cvar::UnregisterFlag("bind_test_case");
+}
+
+// A key the keyboard pad uses can be bound, with a warning: a press then works both.
+TEST(KeyBindsTest, AKeyOfTheKeyboardPadIsTakenWithAWarning) {
+    ASSERT_TRUE(zuk::ui::RegisterBind("bind_test_pad", "F11", "Test bind", [] {}));
+    const std::pair<const char*, std::string> cases[] = {
+        {"z",
+         "Flag --bind_test_pad (command line): Z is also the keyboard pad's A button for player 1: a press in "
+         "play works both (--input_keyboard_player1=false frees the key)"},
+        {"Enter",
+         "Flag --bind_test_pad (command line): Enter is also the keyboard pad's start button for player 1: "
+         "a press in play works both (--input_keyboard_player1=false frees the key)"},
+        {"1",
+         "Flag --bind_test_pad (command line): 1 is also the keyboard pad's left trigger for player 1: a press "
+         "in play works both (--input_keyboard_player1=false frees the key)"},
+        {"F2", ""},
+        {"B", ""},
+    };
+    for (const auto& [key, warning] : cases) {
+        std::string message;
+        EXPECT_EQ(zuk::cvar::SetFlag("bind_test_pad", key, zuk::cvar::Source::kCommandLine, &message),
+                  zuk::cvar::SetResult::kOk);
+        EXPECT_EQ(message, warning) << key;
+    }
+    zuk::ui::UnregisterBind("bind_test_pad");
+    zuk::cvar::UnregisterFlag("bind_test_pad");
 }
 
 TEST(KeyBindsTest, BindsRunOnFreshKeyDownsOfTheirKey) {
@@ -60,7 +105,7 @@ TEST(KeyBindsTest, BindsRunOnFreshKeyDownsOfTheirKey) {
 
 TEST(KeyBindsTest, ABadKeyNameIsToldWithTheValidNames) {
     ASSERT_TRUE(zuk::ui::RegisterBind("bind_test_names", "F11", "Test bind", [] {}));
-    for (const char* bad : {"Ctrl", "F13", "", "backtick"}) {
+    for (const char* bad : {"Ctrl", "F13", "", "back tick"}) {
         std::string message;
         EXPECT_EQ(zuk::cvar::SetFlag("bind_test_names", bad, zuk::cvar::Source::kCommandLine, &message),
                   zuk::cvar::SetResult::kInvalidValue);

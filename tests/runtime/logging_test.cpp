@@ -117,7 +117,17 @@ TEST(LoggingSetupTest, LevelNames) {
     EXPECT_EQ(zuk::ParseLogLevel("warning"), int(spdlog::level::warn));
     EXPECT_EQ(zuk::ParseLogLevel("off"), int(spdlog::level::off));
     EXPECT_FALSE(zuk::ParseLogLevel("loud"));
-    EXPECT_FALSE(zuk::ParseLogLevel("INFO"));
+    // Any letter case; the flag keeps the level in lower case.
+    EXPECT_EQ(zuk::ParseLogLevel("INFO"), int(spdlog::level::info));
+    EXPECT_EQ(zuk::ParseLogLevel("Warning"), int(spdlog::level::warn));
+    for (const char* given : {"DEBUG", "Debug", "debug"}) {
+        std::string message;
+        EXPECT_EQ(zuk::cvar::SetFlag("log_level", given, zuk::cvar::Source::kCommandLine, &message),
+                  zuk::cvar::SetResult::kOk)
+            << message;
+        EXPECT_EQ(zuk::cvar::GetFlagText("log_level"), "debug") << given;
+    }
+    zuk::cvar::SetFlag("log_level", "info");
 }
 
 TEST(LoggingSetupTest, InitLoggingOpensTheFileAndAppliesLevels) {

@@ -230,4 +230,30 @@ TEST(TextTest, Utf8ValidityAndPrintableText) {
     }
 }
 
+// UTF-16 from the console (message boxes, the UI library's texts) as code points and as UTF-8:
+// a pair of surrogates is one character past the first plane.
+TEST(TextTest, Utf16ToCodePointsAndUtf8) {
+    struct Case {
+        std::u16string text;
+        std::u32string code_points;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {u"Save?", U"Save?", "Save?"},
+        {u"\u00E9\u65E5", U"\u00E9\u65E5", "\xC3\xA9\xE6\x97\xA5"},
+        {u"\U0001F3AE ok", U"\U0001F3AE ok", "\xF0\x9F\x8E\xAE ok"},       // D83C DFAE: a game controller
+        {std::u16string{0xD83C}, std::u32string{0xD83C}, "\xEF\xBF\xBD"},  // a high surrogate alone
+        {std::u16string{0xDFAE, u'a'}, std::u32string{0xDFAE, U'a'},
+         "\xEF\xBF\xBD"
+         "a"},  // a low one alone
+        {std::u16string{0xD83C, 0xD83C, 0xDFAE}, std::u32string{0xD83C, 0x1F3AE}, "\xEF\xBF\xBD\xF0\x9F\x8E\xAE"},
+        {u"", U"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(zuk::string::utf16_code_points(c.text), c.code_points) << c.utf8;
+        EXPECT_EQ(zuk::string::utf16_to_utf8(c.text), c.utf8);
+        EXPECT_TRUE(zuk::string::utf8_valid(zuk::string::utf16_to_utf8(c.text)));
+    }
+}
+
 }  // namespace

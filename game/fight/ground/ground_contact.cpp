@@ -240,8 +240,8 @@ void UpdateStageForFighters(GuestPtr<FighterRecord> fighter0, GuestPtr<FighterRe
         constexpr int32_t levels = sizeof(g_groundImageData.surfaceCueLevels) / sizeof(float);
         if (n < 0) n = 0;
         if (n >= levels) n = levels - 1;
-        sound::FadeSoundChannel(kSurfaceCueChannel, kSurfaceCueFrames, g_groundImageData.surfaceCueStartLevel,
-                                g_groundImageData.surfaceCueLevels[n]);
+        sound::FadeChannelWithDefaults(kSurfaceCueChannel, g_groundImageData.surfaceCueStartLevel,
+                                       g_groundImageData.surfaceCueLevels[n], kSurfaceCueFrames);
     }
     for (int i = 0; i < 2; ++i) {
         r.previousHighMarker[i] = r.zoneHighMarker[i];

@@ -17,7 +17,11 @@ void RefreshFacingYaw(GuestPtr<FighterRecord> fighter);  // 0x821C5AB8
 // The turn-speed factor to `target`, at once for code 0, else ramped over the
 // frames that frame code `code` stands for. Also called RampFighterFloat10160.
 void SetTurnSpeedFactor(GuestPtr<FighterRecord> fighter, int32_t code, float target);  // 0x821C5C30
-void SetFighterSubFloats(GuestPtr<FighterRecord> fighter, int32_t index);              // 0x821C5CC8
+// Starts the pose blend from the previous frame's bones: with a pose step run
+// since the reset, a non-zero `frames` and the blend allowed (+6192), the 32
+// part values take 1.0 and fade out over `frames` pose steps; otherwise they
+// are cleared. Either way the previous bone set becomes the blend source.
+void SetFighterSubFloats(GuestPtr<FighterRecord> fighter, int32_t frames);  // 0x821C5CC8
 // Zeroes the fighter's velocity and motion floats.
 void ClearFighterFloatFields(GuestPtr<FighterRecord> fighter);  // 0x821C5E08
 // Motion velocity (vector A) and launch velocity (vector B). Also called
@@ -39,7 +43,8 @@ void AddMotionVelocityY(GuestPtr<FighterRecord> fighter, float value);  // 0x821
 // Also called AddFighterVectorBY.
 void AddLaunchVelocityY(GuestPtr<FighterRecord> fighter, float value);  // 0x821C6518
 // Also called SetFighterVectorBY.
-void SetLaunchVelocityY(GuestPtr<FighterRecord> fighter, float value);                    // 0x821C6528
+void SetLaunchVelocityY(GuestPtr<FighterRecord> fighter, float value);  // 0x821C6528
+// Motion slot `slot`'s factor (+10188 + 4 x slot) := value.
 void SetFighterIndexedFloat(GuestPtr<FighterRecord> fighter, int32_t slot, float value);  // 0x821C67F0
 // Shape b of the collision part is switched on when bit b of the mask is
 // clear. Also called SetCollisionShapeMask.

@@ -8,6 +8,7 @@
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"
 #include "game/opponent/side_test.h"
+#include "game/text/screens/button_assignments.h"
 #include "game/fight/records/fighter_variables.h"
 
 namespace game::fight {
@@ -106,9 +107,9 @@ void ApplyPadAssignments(GuestPtr<FighterRecord> f, int32_t force) {
             GuestPtr<flow::GameState> game = flow::GetGameState();
             if (game->gameMode == 17 && Load32(online::kNetMatchInstance) != 0 &&
                 f->fighterIndex == game->soloFighter) {
-                const GuestAddress keys = f.Address() + offsetof(FighterRecord, keyConfig);
-                f->buttonsA = MapPadButtonsByKeyConfig(keys, f->rawPadWords[0]);
-                f->buttonsB = MapPadButtonsByKeyConfig(keys, f->rawPadWords[1]);
+                const GuestPtr<text::ButtonAssignment> keys(f.Address() + offsetof(FighterRecord, keyConfig));
+                f->buttonsA = text::MapButtonBits(keys, f->rawPadWords[0]);
+                f->buttonsB = text::MapButtonBits(keys, f->rawPadWords[1]);
             } else {
                 frontend::RefreshPlayerPadEntry(kPlayerPadObjectAddress, f.Address());
             }
@@ -117,7 +118,5 @@ void ApplyPadAssignments(GuestPtr<FighterRecord> f, int32_t force) {
     }
 }
 GUEST_ROUTINE_AT(0x821C9410, ApplyPadAssignments);
-
-GUEST_PENDING_AT(0x82114B28, MapPadButtonsByKeyConfig, (GuestAddress keys, uint32_t padWord), keys, padWord);
 
 }  // namespace game::fight

@@ -21,8 +21,4 @@ inline constexpr GuestAddress kPlayerPadObjectAddress = 0x8251D8C4;
 // whatever the control mode.
 void ApplyPadAssignments(GuestPtr<FighterRecord> f, int32_t force);  // guest 0x821C9410
 
-// The game's button word of a pad word by the fighter's key configuration
-// (one button function per physical button).
-uint32_t MapPadButtonsByKeyConfig(GuestAddress keys, uint32_t padWord);  // guest 0x82114B28
-
 }  // namespace game::fight

@@ -470,6 +470,18 @@ static_assert(offsetof(FighterAuxController, voiceScale) == 44 && offsetof(Fight
 static_assert(offsetof(FighterAuxController, appliedOverride) == 56);
 static_assert(sizeof(FighterAuxController) == 60);
 
+// A fighter's debug label: shown while its first byte is non-zero, at a
+// screen position.
+struct FighterDebugLabel {
+    uint8_t shown;       // +0x00
+    uint8_t pad_01[31];  // +0x01
+    be<float> x;         // +0x20
+    be<float> y;         // +0x24
+    be<float> depth;     // +0x28
+};
+static_assert(offsetof(FighterDebugLabel, x) == 0x20 && offsetof(FighterDebugLabel, depth) == 0x28);
+static_assert(sizeof(FighterDebugLabel) == 44);
+
 struct FighterRecord {
     int8_t fighterIndex;               // +0x0000  0 or 1
     uint8_t playerNumber;              // +0x0001
@@ -780,7 +792,9 @@ struct FighterRecord {
     be<float> statDamageA;         // +0x40D0  damage total of the statistics block A
     uint8_t pad_40D4[52];          // +0x40D4
     be<float> statDamageB;         // +0x4108  damage total of the statistics block B
-    uint8_t pad_410C[1172];        // +0x410C
+    uint8_t pad_410C[152];         // +0x410C
+    FighterDebugLabel debugLabel;  // +0x41A4  the fighter's debug label on the screen
+    uint8_t pad_41D0[976];         // +0x41D0
     // The camera's fighter fields (their places are the camera's choice).
     be<float> cameraPoint[3];  // +0x45A0  root bone, height floored
     be<float> bodyBottom;      // +0x45AC  lowest bone height less a margin
@@ -1012,6 +1026,7 @@ static_assert(offsetof(FighterRecord, fadeStep) == 10172 && offsetof(FighterReco
 static_assert(offsetof(FighterRecord, orientation) == 10324 && offsetof(FighterRecord, bodyX) == 10484);
 static_assert(offsetof(FighterRecord, approachTarget) == 10516 && offsetof(FighterRecord, rootDelta) == 10628);
 static_assert(offsetof(FighterRecord, statDamageA) == 16592 && offsetof(FighterRecord, statDamageB) == 16648);
+static_assert(offsetof(FighterRecord, debugLabel) == 0x41A4);
 static_assert(offsetof(FighterRecord, optionReactionGauge) == 7216);
 static_assert(offsetof(FighterRecord, progressTotal) == 16468 && offsetof(FighterRecord, short4B70) == 19312);
 static_assert(offsetof(FighterRecord, slots) + offsetof(MotionSlot, overrideMask) == 8096);

@@ -44,7 +44,7 @@ inline int32_t GameHoldWord() { return GetFieldAt32(kSceneKindRecordAddress); }
 inline int32_t GetFieldAt32OrFlags(GuestAddress block) {  // 0x821D63A0
     return GuestPtr<PauseBlock>(block)->pauseWord | GetFighterRecord(0)->holdRequest | GetFighterRecord(1)->holdRequest;
 }
-// The hold word ORed with both side states.
+// The hold word ORed with both side states. Also called GetRecordWordsOr.
 int32_t OrFieldsAt4To12(GuestAddress block);  // 0x821D63D0
 // Sets the side word of the fighter index the byte names (-1: the hold word).
 // Also called SetPlayerFlagWord.

@@ -53,6 +53,10 @@ void FillSlotTriples(GuestAddress table, float value) {
 }
 GUEST_ROUTINE(FillSlotTriples);
 
-GUEST_PENDING_AT(0x821621B8, SampleLayerMotion, (GuestAddress layer, float clock, float weight), layer, clock, weight);
+void SampleLayerMotion(GuestAddress layer, float clock, float weight) {
+    Table(layer)->reference.frame = clock;
+    FillSlotTriples(layer, weight);
+}
+GUEST_ROUTINE_AT(0x821621B8, SampleLayerMotion);
 
 }  // namespace game::fight

@@ -40,7 +40,9 @@ void SetSlotTriple(GuestAddress table, int32_t j, float value);
 void FillSlotTriples(GuestAddress table, float value);
 // The bank's entry i, or the table's own motion for a negative i.
 GuestAddress GetOffsetTableEntryOrDefault(GuestAddress table, int32_t i);
-// Samples the layer's motion at `clock` into its weights, scaled by `weight`.
+// Readies one side-node layer (a SideLayer) for the side node build: its
+// motion's time becomes `clock` and its five triples take `weight`
+// (FillSlotTriples: nodes 0..14 and their mask bits).
 void SampleLayerMotion(GuestAddress layer, float clock, float weight);  // guest 0x821621B8
 
 }  // namespace game::fight

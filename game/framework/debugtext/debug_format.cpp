@@ -193,29 +193,22 @@ uint32_t SlotsTaken(uint8_t intro, uint8_t letter) {
     }
 }
 
-struct Formatter {
-    int32_t mode;
+// One escape: reads the format from `pos`, arguments from `args`, and writes
+// what it produces into the run buffer from `out`, never past `end` (the
+// buffer's last byte, kept for the NUL).
+struct Escape {
     GuestAddress pos;
     GuestAddress args;
     uint32_t slotsLeft;  // argument slots the caller passed and no escape has taken yet
-    GuestAddress buffer;
-    uint32_t length = 0;
+    GuestAddress out;
+    GuestAddress end;
     GuestPtr<DebugTextRun> run;
     GuestPtr<DebugTextSettings> s;
 
-    // Hands the run to the callback and empties the buffer.
-    void Flush() {
-        if (length == 0) return;
-        Store8(buffer + length, 0);
-        if (mode == 0) MeasureDebugTextRun(buffer, run, s);
-        else EmitDebugTextRun(buffer, run, s);
-        length = 0;
-    }
-    // A run longer than the buffer is handed on in pieces: the console wrote
-    // past its 1,024 bytes.
+    // A field longer than the run buffer is cut at its end (the console wrote
+    // past its 1,024 bytes).
     void Put(char c) {
-        if (length == kDebugRunBufferSize - 1) Flush();
-        Store8(buffer + length++, static_cast<uint8_t>(c));
+        if (out < end) Store8(out++, static_cast<uint8_t>(c));
     }
     void Put(const Field& f) {
         for (uint32_t i = 0; i < f.length; ++i) Put(f.text[i]);
@@ -238,6 +231,7 @@ struct Formatter {
     int32_t IntValue(uint8_t intro) { return intro == '$' ? Inline{pos}.Int() : static_cast<int32_t>(ArgInt()); }
     float FloatValue(uint8_t intro) { return intro == '$' ? Inline{pos}.Float() : static_cast<float>(ArgDouble()); }
     void Dirty() { run->dirty = 1u; }
+    GuestPtr<Float4> Colour() { return GuestPtr<Float4>(s.Address() + offsetof(DebugTextSettings, colour)); }
 
     void RecomputeSizes() {
         GuestPtr<DebugFontSlot> slot(run->slot);
@@ -271,8 +265,7 @@ struct Formatter {
         const DebugTextImageData& image = g_debugTextImageData;
         uint64_t style = 0;
         if (s->mode < 6 && image.iconStyles != 0) style = Load32(image.iconStyles + 8 * s->mode + 4);
-        GuestPtr<Float4> colour(kDebugTextSettingsAddress + offsetof(DebugTextSettings, colour));
-        uint32_t packed = PackColourFloat4Scaled(colour, image.iconColourScale);
+        uint32_t packed = PackColourFloat4Scaled(Colour(), image.iconColourScale);
         float x, y;
         IconAnchor(x, y);
         AddDebugItem(kDebugItemListAddress, code, x, y, s->scaleX, s->scaleY, packed, style);
@@ -308,19 +301,61 @@ struct Formatter {
         }
     }
 
-    void Escape();
+    // Handles the escape whose introducer is at `pos`; 1 after the '#' and
+    // '$' forms of 'b', 2 after those of 'c', else 0.
+    int32_t Run();
+    void Apply(uint8_t intro, uint8_t letter, int32_t width, int32_t precision, uint32_t flags);
+};
+
+// The scanner: plain characters are collected into runs, each handed to the
+// callback with the style in force; every escape goes to Escape.
+struct Formatter {
+    int32_t mode;
+    GuestAddress pos;
+    GuestAddress args;
+    uint32_t slotsLeft;
+    GuestAddress buffer;
+    uint32_t length = 0;
+    GuestPtr<DebugTextRun> run;
+    GuestPtr<DebugTextSettings> s;
+
+    // Hands the run to the callback and empties the buffer.
+    void Flush() {
+        if (length == 0) return;
+        Store8(buffer + length, 0);
+        if (mode == 0) MeasureDebugTextRun(buffer, run, s);
+        else EmitDebugTextRun(buffer, run, s);
+        length = 0;
+    }
+    // A run longer than the buffer is handed on in pieces: the console wrote
+    // past its 1,024 bytes.
+    void Put(char c) {
+        if (length == kDebugRunBufferSize - 1) Flush();
+        Store8(buffer + length++, static_cast<uint8_t>(c));
+    }
+    void Dirty() { run->dirty = 1u; }
+    // The escape at `pos`, on the emptied run buffer.
+    void RunEscape() {
+        Flush();
+        Escape e{pos, args, slotsLeft, buffer, buffer + kDebugRunBufferSize - 1, run, s};
+        e.Run();
+        Store8(e.out, 0);
+        pos = e.pos;
+        args = e.args;
+        slotsLeft = e.slotsLeft;
+        length = e.out - buffer;
+    }
     void Run(GuestAddress format);
 };
 
-void Formatter::Escape() {
-    const DebugTextImageData& image = g_debugTextImageData;
+int32_t Escape::Run() {
     uint8_t intro = Load8(pos++);
     int32_t width = 0, precision = 0;
     uint32_t flags = 0;
     uint8_t letter;
     for (;;) {
         letter = Load8(pos);
-        if (letter == 0) return;  // ends the format too
+        if (letter == 0) return 0;  // ends the format too
         if (letter == '+') {
             flags |= 2;
             ++pos;
@@ -347,7 +382,13 @@ void Formatter::Escape() {
     // An escape whose argument was never passed is consumed and does
     // nothing: the console read the slot past the caller's arguments (an
     // address there could be anything).
-    if (SlotsTaken(intro, letter) > slotsLeft) return;
+    if (SlotsTaken(intro, letter) <= slotsLeft) Apply(intro, letter, width, precision, flags);
+    if (intro == '%') return 0;
+    return letter == 'b' ? 1 : letter == 'c' ? 2 : 0;
+}
+
+void Escape::Apply(uint8_t intro, uint8_t letter, int32_t width, int32_t precision, uint32_t flags) {
+    const DebugTextImageData& image = g_debugTextImageData;
     const bool percent = intro == '%';
     const bool zeroFill = (flags & 1) != 0;
     Field field;
@@ -378,7 +419,7 @@ void Formatter::Escape() {
             return;
         }
         case 'C': {
-            GuestPtr<Float4> colour(kDebugTextSettingsAddress + offsetof(DebugTextSettings, colour));
+            GuestPtr<Float4> colour = Colour();
             if (intro == '#') {
                 UnpackColour(colour, ArgInt());
             } else if (intro == '$') {
@@ -587,8 +628,7 @@ void Formatter::Run(GuestAddress format) {
     pos = format;
     for (uint8_t c; (c = Load8(pos)) != 0;) {
         if (c == '#' || c == '$' || c == '%') {
-            Flush();
-            Escape();
+            RunEscape();
         } else {
             Put(static_cast<char>(c));
             ++pos;
@@ -614,6 +654,25 @@ void Formatter::Run(GuestAddress format) {
 }
 
 }  // namespace
+
+int32_t FormatDebugEscape(GuestAddress formatPosition, GuestAddress bufferPosition, GuestAddress argumentPointer,
+                          GuestPtr<DebugTextRun> run, GuestPtr<DebugTextSettings> settings) {
+    const GuestAddress out = Load32(bufferPosition);
+    Escape e{Load32(formatPosition),
+             Load32(argumentPointer),
+             kDebugArgumentsUnbounded,
+             out,
+             out + kDebugRunBufferSize - 1,
+             run,
+             settings};
+    const int32_t result = e.Run();
+    Store8(e.out, 0);
+    Store32(formatPosition, e.pos);
+    Store32(bufferPosition, e.out);
+    Store32(argumentPointer, e.args);
+    return result;
+}
+GUEST_ROUTINE(FormatDebugEscape);
 
 void FormatDebugText(int32_t mode, GuestAddress format, GuestAddress argumentPointer) {
     FormatDebugTextWithSlots(mode, format, argumentPointer, kDebugArgumentsUnbounded);

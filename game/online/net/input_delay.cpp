@@ -79,11 +79,12 @@ int32_t FillInputsTo(GuestPtr<InputDelayBuffer> buffer, int32_t tag) {
     int32_t target = WrapAdd(buffer->delay, tag);
     if (next > target) return -1;
     // The console kept pushing fillers after the ring was full, up to ~2^31
-    // times for a tag the peer chose. A record more than the ring holds ahead
-    // of the newest one is refused, and the filling stops when the ring is
-    // full (a deliberate difference).
+    // times for a tag the peer chose. A record whose fillers alone would not
+    // fit is refused before any is pushed (a deliberate difference); when the
+    // fillers fit but the record does not, the full ring refuses the record
+    // itself, whose tag is still kept as the last pushed one.
     int32_t room = static_cast<int32_t>(kDelayRingEntries - 1) - HeldInputs(*buffer);
-    if (int64_t{target} - next >= room) return -1;
+    if (int64_t{target} - next > room) return -1;
     GuestStackFrame frame(sizeof(InputRecord));
     GuestPtr<InputRecord> filler = frame.Alloc<InputRecord>();
     if (newest) std::memcpy(filler.Get(), newest, sizeof(InputRecord));
@@ -127,7 +128,9 @@ void EnqueueInput(GuestPtr<InputDelayBuffer> buffer, GuestPtr<InputRecord> recor
     int32_t tag = record->tag;
     buffer->lastHandedTag = tag;
     int32_t stored = FillInputsTo(buffer, tag);
-    // A record the full ring refused was not stored: its tag says so.
+    // A record the full ring refused was not stored: its tag says so (the
+    // console left the frame there). Its frame is the last pushed tag all the
+    // same, as PushInputTagged keeps it whether or not the push took.
     if (stored != -1 && PushInputTagged(buffer, record, stored) == 0) stored = -1;
     record->tag = stored;
 }

@@ -48,8 +48,11 @@ void DestroyString(GuestPtr<GuestString> string) {
     ConstructString(string);
 }
 
-// The name ring's two counters, each written by one thread and read by the other.
-std::atomic_ref<uint8_t> Counter(uint8_t& counter) { return std::atomic_ref<uint8_t>(counter); }
+// The name ring's count of waiting names, the one word both threads change:
+// the game's thread counts a push up, the engine thread a pop down.
+std::atomic_ref<uint8_t> Pending(GuestPtr<SoundBankTable> table) {
+    return std::atomic_ref<uint8_t>(table->namesPending);
+}
 
 // The bytes a shared data reference holds.
 uint32_t DataBytes(GuestPtr<sound::SharedBuffer> data) {
@@ -84,7 +87,8 @@ GuestAddress ConstructSoundBankTable(GuestPtr<SoundBankTable> table) {
     for (uint32_t i = 0; i < kStreamNameCount; ++i) ConstructString(NameOf(table, i));
     table->nameWrite = 0;
     table->nameRead = 0;
-    table->pad_11F2[0] = table->pad_11F2[1] = 0;
+    table->namesPending = 0;
+    table->pad_11F3 = 0;
     table->streamCursor = 0;
     CriticalSectionInit(GuestPtr<CriticalSection>(LockOf(table)));
     return table.Address();
@@ -244,26 +248,33 @@ GuestAddress GetStreamSlot(GuestPtr<SoundBankTable> table, uint32_t index) {
 }
 GUEST_ROUTINE(GetStreamSlot);
 
-// The two ring words count pushes and pops (modulo 256; the ring index is the
-// count modulo 4), so a full ring is told from an empty one: a fifth name
-// while four wait is refused with 0 (the console overwrote the oldest, and
-// the wrong music played).
+// The two ring words are ring indexes (0..3), each advanced by one thread
+// alone (pushes on the game's thread, pops on the engine thread). Unlike the
+// console, the names waiting are counted in the byte after them (padding on
+// the console), so a full ring is told from an empty one: a fifth name while
+// four wait is refused with 0 (the console overwrote the oldest, and the
+// wrong music played).
 GuestAddress PushStreamName(GuestPtr<SoundBankTable> table, GuestAddress name) {
-    uint8_t write = Counter(table->nameWrite).load(std::memory_order_relaxed);
-    uint8_t read = Counter(table->nameRead).load(std::memory_order_acquire);
-    if (static_cast<uint8_t>(write - read) >= kStreamNameCount) return 0;
+    if (Pending(table).load(std::memory_order_acquire) >= kStreamNameCount) return 0;
+    uint8_t write = table->nameWrite;
     GuestPtr<GuestString> string = NameOf(table, write % kStreamNameCount);
     AssignString(string, name, static_cast<uint32_t>(GuestStrLen(name, kMaxNameLength)));
-    Counter(table->nameWrite).store(static_cast<uint8_t>(write + 1), std::memory_order_release);
+    table->nameWrite = static_cast<uint8_t>((write + 1) % kStreamNameCount);
+    Pending(table).fetch_add(1, std::memory_order_release);
     return string.Address();
 }
 GUEST_ROUTINE(PushStreamName);
 
 GuestAddress PopStreamName(GuestPtr<SoundBankTable> table) {
-    uint8_t read = Counter(table->nameRead).load(std::memory_order_relaxed);
-    Counter(table->nameWrite).load(std::memory_order_acquire);
+    uint8_t pending = Pending(table).load(std::memory_order_acquire);
+    uint8_t read = table->nameRead;
     GuestAddress text = NameOf(table, read % kStreamNameCount)->text;
-    Counter(table->nameRead).store(static_cast<uint8_t>(read + 1), std::memory_order_release);
+    table->nameRead = static_cast<uint8_t>((read + 1) % kStreamNameCount);
+    // The string may be assigned again once the count says it was taken. A
+    // pop without a push (no request posts one) leaves the count at 0.
+    while (pending != 0 &&
+           !Pending(table).compare_exchange_weak(pending, static_cast<uint8_t>(pending - 1), std::memory_order_release,
+                                                 std::memory_order_relaxed)) {}
     return text;
 }
 GUEST_ROUTINE(PopStreamName);

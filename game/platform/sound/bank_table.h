@@ -38,15 +38,17 @@ struct SoundBankTable {
     BankSlot bankSlots[kBankSlotCount];         // +0x0000
     StreamSlot streams[kStreamSlotCount];       // +0x0100
     GuestString streamNames[kStreamNameCount];  // +0x1180
-    uint8_t nameWrite;                          // +0x11F0
-    uint8_t nameRead;                           // +0x11F1
-    uint8_t pad_11F2[2];                        // +0x11F2
+    uint8_t nameWrite;                          // +0x11F0  ring index the next push writes (0..3)
+    uint8_t nameRead;                           // +0x11F1  ring index the next pop reads (0..3)
+    uint8_t namesPending;                       // +0x11F2  names pushed and not popped yet (0..4)
+    uint8_t pad_11F3;                           // +0x11F3
     be<uint32_t> streamCursor;                  // +0x11F4
     CriticalSection lock;                       // +0x11F8
 };
 static_assert(offsetof(SoundBankTable, streams) == 0x100);
 static_assert(offsetof(SoundBankTable, streamNames) == 0x1180);
 static_assert(offsetof(SoundBankTable, nameWrite) == 0x11F0);
+static_assert(offsetof(SoundBankTable, nameRead) == 0x11F1);
 static_assert(offsetof(SoundBankTable, streamCursor) == 0x11F4);
 static_assert(offsetof(SoundBankTable, lock) == 0x11F8);
 static_assert(sizeof(SoundBankTable) == 0x121C);

@@ -22,22 +22,22 @@ uint32_t MapButtonBits(GuestPtr<ButtonAssignment> record, uint32_t mask) {
     }
     return result;
 }
-GUEST_ROUTINE(MapButtonBits);
-
-uint32_t MapPadButtons(uint32_t slot, uint32_t mask) {
-    if (slot >= kButtonAssignmentSlots) return 0;
-    return MapButtonBits(Slot(slot), mask);
-}
-GUEST_ROUTINE(MapPadButtons);
+GUEST_ROUTINE_AT(0x82114B28, MapButtonBits);
 
 void SetButtonAssignment(uint32_t slot, GuestPtr<ButtonAssignment> source) {
     if (slot >= kButtonAssignmentSlots) return;
     std::memmove(HostPtr(Slot(slot).Address()), HostPtr(source.Address()), sizeof(ButtonAssignment));
 }
-GUEST_ROUTINE(SetButtonAssignment);
+GUEST_ROUTINE_AT(0x82114B78, SetButtonAssignment);
 
 GuestPtr<ButtonAssignment> GetButtonAssignment(uint32_t slot) { return Slot(slot); }
-GUEST_ROUTINE(GetButtonAssignment);
+GUEST_ROUTINE_AT(0x82114BA0, GetButtonAssignment);
+
+uint32_t MapPadButtons(uint32_t slot, uint32_t mask) {
+    if (slot >= kButtonAssignmentSlots) return 0;
+    return MapButtonBits(Slot(slot), mask);
+}
+GUEST_ROUTINE_AT(0x82114C18, MapPadButtons);
 
 void ResetButtonAssignments() {
     for (uint32_t slot = 0; slot < kButtonAssignmentSlots; ++slot)

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/text/text_tables.h"
 #include "guest/kit.h"
 
 namespace game::text {
@@ -17,8 +16,8 @@ struct ButtonAssignment {
 static_assert(sizeof(ButtonAssignment) == 12);
 
 inline constexpr uint32_t kButtonAssignmentSlots = 4;
-// The four slots, in the text data page.
-inline constexpr GuestAddress kButtonAssignmentsAddress = kTextDataPage + 0x700;
+// The four slots: the pads' active button maps.
+inline constexpr GuestAddress kButtonAssignmentsAddress = 0x82565DA0;
 inline constexpr uint8_t kDefaultButtonAssignment[12] = {3, 0, 4, 3, 4, 3, 2, 1, 2, 2, 1, 1};
 // Raw bits that pass through the mapping unchanged.
 inline constexpr uint32_t kPassThroughButtons = 0xBC00;
@@ -33,11 +32,18 @@ struct ButtonImageData {
 };
 inline ButtonImageData g_buttonImageData;
 
-uint32_t MapButtonBits(GuestPtr<ButtonAssignment> record, uint32_t mask);
-// MapButtonBits through slot `slot`; 0 for a slot of 4 or more.
-uint32_t MapPadButtons(uint32_t slot, uint32_t mask);
-void SetButtonAssignment(uint32_t slot, GuestPtr<ButtonAssignment> source);
-GuestPtr<ButtonAssignment> GetButtonAssignment(uint32_t slot);
+// The game's button word of a raw pad mask through the first eight bytes of
+// an assignment (a table slot, or a copy such as a fighter's key
+// configuration). Also called MapPadButtonsByKeyConfig.
+uint32_t MapButtonBits(GuestPtr<ButtonAssignment> record, uint32_t mask);  // guest 0x82114B28
+// Copies 12 bytes into slot `slot`; nothing for a slot of 4 or more. Also
+// called SetPadButtonMap.
+void SetButtonAssignment(uint32_t slot, GuestPtr<ButtonAssignment> source);  // guest 0x82114B78
+// The address of slot `slot` (callers pass 0..3). Also called GetPadInfoEntry.
+GuestPtr<ButtonAssignment> GetButtonAssignment(uint32_t slot);  // guest 0x82114BA0
+// MapButtonBits through slot `slot`; 0 for a slot of 4 or more. Also called
+// MapPadButtonsForPad.
+uint32_t MapPadButtons(uint32_t slot, uint32_t mask);  // guest 0x82114C18
 void ResetButtonAssignments();
 
 // Word `id` of the character word table; 0 for an id past 32.

@@ -38,12 +38,23 @@ public:
     // Lines the console held in the last frame, and the newest of them (tests).
     size_t last_drawn_line_count() const { return last_drawn_lines_; }
     const std::string& last_drawn_line() const { return last_line_; }
+    // How far the lines could scroll sideways (0: every line fits, wrapped), and how many rows
+    // the newest line took, in the last frame (tests).
+    float last_scroll_max_x() const { return last_scroll_max_x_; }
+    int last_line_rows() const { return last_line_rows_; }
 
 private:
     std::shared_ptr<LogCaptureSink> sink_;
     size_t last_drawn_lines_ = 0;
     std::string last_line_;
     uint64_t last_total_ = 0;
+    // Wrapped height of each captured line, by its number modulo the ring's size, for the width
+    // it was measured at.
+    std::vector<float> heights_;
+    std::vector<uint64_t> height_sequence_;
+    float wrap_width_ = -1.0f;
+    float last_scroll_max_x_ = 0.0f;
+    int last_line_rows_ = 0;
 };
 
 class SettingsDialog final : public ImGuiDialog {
@@ -119,6 +130,10 @@ public:
     void Show(std::string title, std::string text, std::vector<std::string> buttons, std::function<void(int)> answer);
     void OnDraw(ImGuiIO& io) override;
     bool showing() const;
+    // The box shown (tests).
+    std::string title() const;
+    std::string text() const;
+    std::vector<std::string> buttons() const;
     // What a click on button `index` (-1: closing) does (tests).
     void Press(int index);
 

@@ -9,7 +9,7 @@ namespace zuk {
 enum class SimpleMessageBoxType : int { kHelp = 0, kWarning = 1, kError = 2 };
 
 // Shows a modal message box (or hands it to the recorder when one is set) and waits until it is
-// closed. SIGINT and SIGTERM close it too; the signal then takes its usual course.
+// closed. SIGINT, SIGTERM and SIGHUP close it too; the signal then takes its usual course.
 void ShowSimpleMessageBox(SimpleMessageBoxType type, std::string_view message);
 inline void ShowSimpleMessageBox(int type, std::string_view message) {
     ShowSimpleMessageBox(static_cast<SimpleMessageBoxType>(type), message);

@@ -61,6 +61,7 @@ public:
 
     // Opens the connection to the display. False when there is none (the reason is in
     // error()); SDL's drivers that show nothing are taken only when SDL_VIDEODRIVER asks for them.
+    // From then on SIGINT, SIGTERM and SIGHUP ask the loop to quit (as closing the windows does).
     bool Initialize();
     const std::string& error() const { return error_; }
     // Runs until QuitFromUIThread; returns its exit code.
@@ -79,6 +80,7 @@ protected:
 private:
     void DispatchEvent(const void* sdl_event);
     bool initialized_ = false;
+    bool hangup_handled_ = false;
     std::string error_;
     uint32_t wake_event_type_ = 0;
     std::vector<Window*> windows_;

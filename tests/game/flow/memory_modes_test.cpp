@@ -34,7 +34,7 @@ const std::map<int, std::map<int, ArenaPlace>> kExpectedLayout = {
       {2, {0xFD0000, 0x2D0000}},
       {4, {0x12A0000, 0x100000}},
       {14, {0x2042000, 0x200000}},
-      {10, {0xD8E000, 0x242000}}}},  // in the gap no other arena of the mode covers
+      {10, {0x2242000, 0x242000}}}},  // past every other layout: no arena of any mode covers it
     {3, {}},
     {4,
      {{1, {0x9BE000, 0x2D0000}},
@@ -48,8 +48,10 @@ const std::map<int, std::map<int, ArenaPlace>> kExpectedLayout = {
     {5, {{0, {0x6BE000, 0x1000000}}}},
     {6, {{0, {0x6BE000, 0x1700000}}}},
 };
+// The end of the last arena of any layout, from the block's rounded base.
+constexpr uint32_t kBlockEnd = 0x2242000 + 0x242000;
 const std::map<int, std::vector<int>> kExpectedFreed = {
-    {1, {1, 2, 3, 4, 7, 8, 9}}, {2, {7, 9}}, {4, {0, 9}}, {5, {1, 2, 3, 4, 7, 8, 9}}, {6, {1, 2, 3, 4, 7, 8, 9, 10}},
+    {1, {1, 2, 3, 4, 7, 8, 9}}, {2, {7, 9}}, {4, {0, 9}}, {5, {1, 2, 3, 4, 7, 8, 9}}, {6, {1, 2, 3, 4, 7, 8, 9}},
 };
 
 class MemoryModeTest : public FlowTest {
@@ -91,7 +93,7 @@ TEST_F(MemoryModeTest, StartUpNumbersTheDescriptorsAndLaysOutModeZero) {
     // The game heap holds the mode block and the boot load's 33 MB buffer together.
     GuestAddress boot = framework::AlignedAlloc16(33 * 1024 * 1024);
     EXPECT_NE(boot, 0u);
-    EXPECT_TRUE(boot >= base_ + 0x2242000 || boot + 33 * 1024 * 1024 <= base_);  // clear of every layout
+    EXPECT_TRUE(boot >= base_ + kBlockEnd || boot + 33 * 1024 * 1024 <= base_);  // clear of every layout
 }
 
 // Every change from one memory mode to another: arenas of the new layout are
@@ -142,7 +144,7 @@ TEST_F(MemoryModeTest, EveryPairOfModesKeepsRecreatesAndFreesWithoutOverlap) {
                 if (Arena(a)->state != framework::kArenaInUse) continue;
                 uint32_t a0 = Arena(a)->base, a1 = a0 + static_cast<uint32_t>(Arena(a)->capacity);
                 EXPECT_GE(a0, base_);
-                EXPECT_LE(a1, base_ + 0x2242000);
+                EXPECT_LE(a1, base_ + kBlockEnd);
                 for (int b = a + 1; b < flow::kNamedArenaCount; ++b) {
                     if (Arena(b)->state != framework::kArenaInUse) continue;
                     uint32_t b0 = Arena(b)->base, b1 = b0 + static_cast<uint32_t>(Arena(b)->capacity);
@@ -151,6 +153,48 @@ TEST_F(MemoryModeTest, EveryPairOfModesKeepsRecreatesAndFreesWithoutOverlap) {
             }
             int expectedMain = (to == 1 || to == 2 || to == 5 || to == 6) ? 0 : to == 4 ? 10 : -1;
             EXPECT_EQ(main.Address(), expectedMain < 0 ? 0u : Arena(expectedMain).Address());
+        }
+    }
+}
+
+// Memory modes 5 and 6 keep arenas 10 and 14 with whatever they hold: what
+// mode 2 loaded into them is still there after 2 -> 5 -> 6, even with mode 2's
+// arena 0 and then the arena 0 of modes 5 and 6 filled to their ends.
+TEST_F(MemoryModeTest, ModesFiveAndSixKeepArenasTenAndFourteenFromModeTwo) {
+    flow::SetupModeMemoryLayout(1);
+    flow::SetupModeMemoryLayout(2);
+    auto fill = [&](int d, uint8_t byte) {
+        std::memset(HostPtr(Arena(d)->base), byte, static_cast<uint32_t>(Arena(d)->capacity));
+    };
+    auto holds = [&](int d, uint8_t byte) {
+        const uint8_t* p = HostPtr(Arena(d)->base);
+        const uint32_t n = static_cast<uint32_t>(Arena(d)->capacity);
+        return std::all_of(p, p + n, [byte](uint8_t b) { return b == byte; });
+    };
+    struct Kept {
+        int descriptor;
+        uint8_t byte;
+        GuestAddress base;
+        int32_t capacity;
+    } kept[] = {{10, 0xA1, 0, 0}, {14, 0xB2, 0, 0}};
+    for (Kept& k : kept) {
+        fill(k.descriptor, k.byte);
+        Arena(k.descriptor)->used = 0x1234;
+        k.base = Arena(k.descriptor)->base;
+        k.capacity = Arena(k.descriptor)->capacity;
+    }
+    fill(0, 0x5A);  // mode 2's arena 0 used to its end
+    for (int mode : {5, 6}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        flow::SetupModeMemoryLayout(mode);
+        fill(0, static_cast<uint8_t>(0x60 + mode));  // the mode's arena 0 used to its end
+        for (const Kept& k : kept) {
+            SCOPED_TRACE("arena " + std::to_string(k.descriptor));
+            EXPECT_EQ(Arena(k.descriptor)->state, framework::kArenaInUse);
+            EXPECT_EQ(Arena(k.descriptor)->base, k.base);
+            EXPECT_EQ(Arena(k.descriptor)->capacity, k.capacity);
+            EXPECT_EQ(Arena(k.descriptor)->used, 0x1234);
+            EXPECT_TRUE(holds(k.descriptor, k.byte)) << "its bytes are as mode 2 left them";
         }
     }
 }

@@ -7,12 +7,15 @@
 #include "game/fight/tasks/flow_root.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/flow/mode_control.h"
+#include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/lights/light_records.h"
 #include "game/framework/math_routines.h"
+#include "game/frontend/fight_hud.h"
 #include "game/input/pad_state.h"
 #include "game/platform/file_read_data.h"
 #include "game/progress/session.h"
+#include "game/text/text_tables.h"
 #include "support/fake_routine.h"
 
 using namespace flow_testing;
@@ -325,6 +328,97 @@ TEST_F(ModeManagerTest, ResetRequestsWaitForASubStateAndInvitationsInOtherModes)
     ASSERT_EQ(modeSixteen.callCount(), 1u);
     EXPECT_EQ(std::get<0>(modeSixteen.calls()[0]), 5);
     EXPECT_EQ(flow::GetModeFlowEvents()->pendingModeSixteen, 0);
+}
+
+}  // namespace
+
+// ---- the fighters' debug labels ----------------------------------------------------------------
+
+namespace {
+
+using guest::testing::FakeRoutine;
+
+class FighterLabelTest : public FlowTest {
+protected:
+    FighterLabelTest() {
+        lookup_.Invokes([](uint32_t id, int32_t language) { return 0x20F00000u + (id & 0xFFF) * 16 + language; });
+        flow::GetGameState()->textLanguage = 2;
+        StoreFloat(0x82000928, 100.0f);  // mode 10's offset
+        StoreFloat(0x82006934, 1.0f);    // the layout value's base
+        StoreFloat(0x82007E74, 3.0f);    // the label step
+        frontend::HudLayout()->offsetY = 4.0f;
+        frontend::HudLayout()->layoutValue = 2.0f;
+        for (int i = 0; i < 2; ++i) {
+            GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);
+            f->fighterIndex = static_cast<int8_t>(i);
+            f->debugLabel.shown = 1;
+            f->debugLabel.x = 10.0f + 100.0f * static_cast<float>(i);
+            f->debugLabel.y = 20.0f;
+            f->debugLabel.depth = 0.5f + static_cast<float>(i);
+        }
+        flow::GetModeWorkBlock()->modeSlotWords[0] = 0;  // fighter 0: a free slot
+        flow::GetModeWorkBlock()->modeSlotWords[1] = 1;
+        flow::GetGameState()->labelFighter = 1;
+    }
+    static GuestAddress Text(uint32_t id) { return 0x20F00000u + (id & 0xFFF) * 16 + 2; }
+
+    FakeRoutine<decltype(framework::ResetDebugText)> reset_{&framework::ResetDebugText};
+    FakeRoutine<decltype(framework::DebugPrintStyledText)> styled_{&framework::DebugPrintStyledText};
+    FakeRoutine<decltype(framework::DebugPrintAtStyledText)> styledAt_{&framework::DebugPrintAtStyledText};
+    FakeRoutine<void(float, float, GuestAddress, GuestAddress, GuestAddress)> printAt_{
+        GUEST_ADDRESS_OF(framework::DebugPrintAt)};
+    FakeRoutine<decltype(framework::SetDebugItemDepth)> depth_{&framework::SetDebugItemDepth};
+    FakeRoutine<decltype(text::DrawTextLinesAt)> lines_{&text::DrawTextLinesAt};
+    FakeRoutine<decltype(text::LookupText)> lookup_{&text::LookupText};
+};
+
+// In mode 10 the labels stand a fixed offset below their positions: a fighter whose mode slot is free shows the
+// free-slot format, the other its mark and slot text while the count's low six bits are below 48.
+TEST_F(FighterLabelTest, ModeTenLabelsAFreeSlotAndABlinkingMark) {
+    flow::GetModeControl()->currentMode = 10;
+    input::PadTime()->vblankCounter = 0x40 + 47;
+    flow::DrawFighterDebugLabels();
+    ASSERT_EQ(reset_.callCount(), 1u);
+    EXPECT_EQ(std::get<0>(reset_.calls()[0]), 0);
+    ASSERT_EQ(styled_.callCount(), 2u);
+    EXPECT_EQ(std::get<0>(styled_.calls()[0]), 0x82013448u) << "the header first";
+    EXPECT_EQ(std::get<0>(styled_.calls()[1]), 0x82006960u) << "fighter 1's mark";
+    ASSERT_EQ(styledAt_.callCount(), 1u);
+    EXPECT_EQ(styledAt_.calls()[0], std::make_tuple(10.0f, 120.0f, GuestAddress{0x82013438}));
+    ASSERT_EQ(depth_.callCount(), 1u);
+    EXPECT_EQ(std::get<0>(depth_.calls()[0]), 1.5f);
+    ASSERT_EQ(lines_.callCount(), 1u);
+    EXPECT_EQ(lines_.calls()[0], std::make_tuple(110.0f, 120.0f, Text(0x3000016)));
+    EXPECT_EQ(printAt_.callCount(), 0u);
+
+    input::PadTime()->vblankCounter = 48;  // the mark's off phase
+    flow::DrawFighterDebugLabels();
+    EXPECT_EQ(lines_.callCount(), 1u);
+    EXPECT_EQ(styledAt_.callCount(), 2u) << "the free slot's label does not blink";
+    fight::GetFighterRecord(0)->debugLabel.shown = 0;
+    flow::DrawFighterDebugLabels();
+    EXPECT_EQ(styledAt_.callCount(), 2u) << "a label not shown";
+}
+
+// While a scene-kind word is set, the label fighter shows its caption (the caption text and its side's text) in the
+// blink's on phase and nothing in the off phase; the other fighter keeps its label. Outside mode 10 the offset
+// comes from the HUD layout: 4 + (2 + 1) x 3.
+TEST_F(FighterLabelTest, TheLabelFighterShowsItsCaptionInTheSceneKinds) {
+    flow::GetModeControl()->currentMode = 3;
+    flow::GetGameState()->word5C = 1;
+    input::PadTime()->vblankCounter = 0x10;
+    flow::DrawFighterDebugLabels();
+    ASSERT_EQ(printAt_.callCount(), 1u);
+    EXPECT_EQ(printAt_.calls()[0],
+              std::make_tuple(110.0f, 33.0f, GuestAddress{0x8200A314}, Text(0x7000024), Text(0x300000B)));
+    EXPECT_EQ(lines_.callCount(), 0u);
+    ASSERT_EQ(styledAt_.callCount(), 1u);
+    EXPECT_EQ(std::get<1>(styledAt_.calls()[0]), 33.0f);
+    input::PadTime()->vblankCounter = 0x20;
+    flow::DrawFighterDebugLabels();
+    EXPECT_EQ(printAt_.callCount(), 1u);
+    EXPECT_EQ(lines_.callCount(), 0u) << "the label fighter shows nothing else";
+    EXPECT_EQ(styledAt_.callCount(), 2u);
 }
 
 }  // namespace

@@ -132,6 +132,71 @@ TEST_F(DebugTextTest, ConversionsAndEscapesLayOutTheirRuns) {
     }
 }
 
+// FormatDebugEscape handles one escape on its own: from the format position at the introducer to the first character
+// after the escape, writing at the buffer position and leaving it at the NUL after what it wrote, and moving the
+// argument pointer past what it took; 1 after the '#' and '$' forms of 'b', 2 after those of 'c', else 0.
+TEST_F(DebugTextTest, OneEscapeMovesItsThreePositions) {
+    struct Case {
+        const char* format;
+        std::vector<Arg> args;
+        uint32_t consumed;
+        std::string text;
+        uint32_t slots;
+        int32_t result;
+    } cases[] = {
+        {"#Rxyz", {10.0}, 2, "", 1, 0},
+        {"%5d tail", {int32_t{-42}}, 3, "  -42", 1, 0},
+        {"%b", {int32_t{5}}, 2, "101", 1, 0},
+        {"#b", {int32_t{3}}, 2, "", 1, 1},
+        {"$b5/x", {}, 4, "", 0, 1},
+        {"#c", {int32_t{7}}, 2, "", 1, 2},
+        {"$c9", {}, 3, "", 0, 2},
+        {"%c", {int32_t{'h'}}, 2, "h", 1, 0},
+        {"##", {}, 2, "#", 0, 0},
+        {"%q!", {}, 2, "", 0, 0},  // an unlisted letter is consumed
+        {"%", {}, 1, "", 0, 0},    // the NUL is not
+        {"%08.3fz", {2.5}, 6, "0002.500", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        InitDebugText();
+        const GuestAddress format = PlaceString(c.format), args = Slots(c.args);
+        const GuestAddress buffer = Alloc(kDebugRunBufferSize);
+        std::memset(HostPtr(buffer), 0xEE, kDebugRunBufferSize);
+        const GuestAddress words = Alloc(12);
+        Store32(words, format);
+        Store32(words + 4, buffer);
+        Store32(words + 8, args);
+        GuestPtr<DebugTextRun> run(Alloc(sizeof(DebugTextRun)));
+        EXPECT_EQ(FormatDebugEscape(words, words + 4, words + 8, run, S()), c.result);
+        EXPECT_EQ(Load32(words), format + c.consumed);
+        EXPECT_EQ(Load32(words + 4), buffer + c.text.size());
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(HostPtr(buffer))), c.text);
+        EXPECT_EQ(Load32(words + 8), args + 8 * c.slots);
+    }
+    // Its settings effects: '#R' moves the cursor, '#b' sets the mode byte.
+    InitDebugText();
+    const GuestAddress words = Alloc(12), buffer = Alloc(kDebugRunBufferSize);
+    GuestPtr<DebugTextRun> run(Alloc(sizeof(DebugTextRun)));
+    Store32(words, PlaceString("#R#b"));
+    Store32(words + 4, buffer);
+    Store32(words + 8, Slots({10.0, int32_t{4}}));
+    const float x = S()->cursorX;
+    EXPECT_EQ(CallGuest<int32_t>(GUEST_ADDRESS_OF(FormatDebugEscape), words, words + 4, words + 8, run, S()), 0);
+    EXPECT_FLOAT_EQ(S()->cursorX, x + 10.0f);
+    EXPECT_EQ(run->dirty, 1u);
+    EXPECT_EQ(CallGuest<int32_t>(GUEST_ADDRESS_OF(FormatDebugEscape), words, words + 4, words + 8, run, S()), 1);
+    EXPECT_EQ(S()->mode, 4);
+    // A string longer than the run buffer is cut at its last byte.
+    const std::string longText(2000, 's');
+    Store32(words, PlaceString("%s"));
+    Store32(words + 4, buffer);
+    Store32(words + 8, Slots({PlaceString(longText)}));
+    FormatDebugEscape(words, words + 4, words + 8, run, S());
+    EXPECT_EQ(Load32(words + 4), buffer + kDebugRunBufferSize - 1);
+    EXPECT_EQ(Load8(buffer + kDebugRunBufferSize - 1), 0u);
+}
+
 TEST_F(DebugTextTest, FloatConversionsOfExtremeValuesStayInTheirField) {
     // Infinities, NaN and values past 32 bits print the saturated integer
     // part (a 'V' where it does not fit) and never leave the field.

@@ -103,14 +103,38 @@ TEST_F(InputDelayTest, FetchingOutsideTheHeldFrames) {
     EXPECT_EQ(Fetch(2), -1);
 }
 
+// The 128th record is refused by the full ring (its tag comes back -1), yet its
+// frame is stored as the last pushed tag: the push stores it even when it fails.
 TEST_F(InputDelayTest, AFullRingRefusesThe128thRecord) {
     buffer_->delay = 0;
     for (int32_t f = 0; f < 127; ++f) ASSERT_EQ(Enqueue(f, static_cast<uint8_t>(f)), f);
     EXPECT_EQ(HeldInputs(*buffer_), 127);
+    EXPECT_EQ(buffer_->lastPushedTag, 126);
     EXPECT_EQ(Enqueue(127, 0xFF), -1);
+    EXPECT_EQ(buffer_->lastHandedTag, 127);
+    EXPECT_EQ(buffer_->lastPushedTag, 127);
+    EXPECT_EQ(HeldInputs(*buffer_), 127);
     EXPECT_EQ(Fetch(126), 126);
+    EXPECT_EQ(Fetch(127), -1);
     GuestPtr<InputRecord> extra(Alloc(sizeof(InputRecord)));
     EXPECT_EQ(PushInputRing(buffer_, extra), 0u);
+}
+
+// Fillers that exactly fill the ring are pushed and the record after them is
+// refused, its frame kept as the last pushed tag; fillers that would not fit are
+// refused before any is pushed.
+TEST_F(InputDelayTest, FillersUpToAFullRingAndTheRecordBeyond) {
+    buffer_->delay = 0;
+    for (int32_t f = 0; f < 120; ++f) ASSERT_EQ(Enqueue(f, static_cast<uint8_t>(f)), f);
+    EXPECT_EQ(Enqueue(129, 0xEE), -1) << "nine fillers for seven free entries";
+    EXPECT_EQ(HeldInputs(*buffer_), 120);
+    EXPECT_EQ(buffer_->lastPushedTag, 119);
+    EXPECT_EQ(Enqueue(127, 0xEE), -1) << "seven fillers fill the ring; the record does not fit";
+    EXPECT_EQ(HeldInputs(*buffer_), 127);
+    int32_t tag = 0;
+    EXPECT_EQ(Fetch(126, &tag), 119) << "the fillers repeat the newest record";
+    EXPECT_EQ(tag, 126);
+    EXPECT_EQ(buffer_->lastPushedTag, 127);
 }
 
 TEST_F(InputDelayTest, InitInputRecordStaysInsideTheData) {

@@ -1,4 +1,6 @@
 // Bank wave records and the sound bank table.
+#include <string>
+
 #include "game/platform/sound/audio_device.h"
 #include "game/platform/sound/bank_table.h"
 #include "sound_fixture.h"
@@ -202,6 +204,26 @@ TEST_F(SoundBankTest, TheNameRingHoldsFourNamesAndRefusesAFifth) {
     EXPECT_NE(PushStreamName(table_, PlaceString("Five.bin")), 0u);
     for (const char* expected : {"Two.bin", "Three.bin", "A rather long stream name.bin", "Five.bin"})
         EXPECT_STREQ(reinterpret_cast<const char*>(HostPtr(PopStreamName(table_))), expected);
+}
+
+// The ring words are ring indexes 0..3: after five pushes and five pops both read 1, and the refusal of a fifth
+// waiting name still holds across the wrap.
+TEST_F(SoundBankTest, TheNameRingWordsAreRingIndexes) {
+    for (uint32_t i = 0; i < 5; ++i) {
+        GuestAddress name = PlaceString("Track" + std::to_string(i) + ".bin");
+        EXPECT_EQ(PushStreamName(table_, name), table_.Address() + offsetof(SoundBankTable, streamNames) +
+                                                    sizeof(GuestString) * (i % kStreamNameCount));
+        EXPECT_EQ(table_->nameWrite, (i + 1) % kStreamNameCount);
+        EXPECT_STREQ(reinterpret_cast<const char*>(HostPtr(PopStreamName(table_))),
+                     ("Track" + std::to_string(i) + ".bin").c_str());
+        EXPECT_EQ(table_->nameRead, (i + 1) % kStreamNameCount);
+    }
+    EXPECT_EQ(table_->nameWrite, 1u);
+    EXPECT_EQ(table_->nameRead, 1u);
+    for (uint32_t i = 0; i < kStreamNameCount; ++i) EXPECT_NE(PushStreamName(table_, PlaceString("Wait.bin")), 0u);
+    EXPECT_EQ(table_->nameWrite, 1u) << "four pushes later the write index is back";
+    EXPECT_EQ(PushStreamName(table_, PlaceString("Five.bin")), 0u) << "four names wait: a fifth is refused";
+    EXPECT_EQ(table_->nameWrite, 1u);
 }
 
 TEST_F(SoundBankTest, AFreeStreamSlotIsFoundFromTheCursor) {

@@ -1,10 +1,15 @@
 // The storage job run frame by frame over a save block table of the test's
 // own, saving into and loading from real files of the content store.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 
 #include "game/flow/mode_control.h"
 #include "game/framework/debugtext/debug_text.h"
@@ -16,7 +21,9 @@
 #include "game/progress/unlock_table.h"
 #include "standins/xapi/content.h"
 #include "support/fake_routine.h"
+#include "support/file_faults.h"
 #include "support/guest_fixture.h"
+#include "support/log_capture.h"
 #include "zuk/content_store.h"
 
 namespace game::progress {
@@ -251,15 +258,148 @@ TEST_F(StorageJobTest, AFailedSearchIsALoadErrorNotANewSave) {
     FirstSave();
     std::vector<uint8_t> saved = Snapshot();
     xapi::FailNextContentCall(zuk::content::kErrorDeviceGone);  // the enumeration
-    xapi::ScriptMessageBoxAnswers({1});                         // the box's second button: the job waits in state 17
+    xapi::ScriptMessageBoxAnswers({1});                         // the box's second button: on without saving
     Fill(6);
-    Path path = Run(kStorageJobLoad, 12);
-    ASSERT_GE(path.size(), 4u);
-    EXPECT_EQ((Path{path[0], path[1], path[2], path[3]}), (Path{0, 3, 10, 17}));
+    EXPECT_EQ(Run(kStorageJobLoad), (Path{0, 3, 10, 17, 20, 21}));
     EXPECT_EQ(job_->lastError, 1167);
+    EXPECT_EQ(Load8(kSavingDisabledAddress), 1u);
     // Nothing was written over the save.
     zuk::content::ReadResult r = xapi::ContentStoreForTests()->Read("Player", "Storage", "PROGRESS", "progress.bin");
     EXPECT_TRUE(std::equal(saved.begin(), saved.end(), r.data.begin()));
+}
+
+// The faults that lost a player's save or held the game in a box, over one
+// folder: a save (the game as Fill(2) left it) with the previous one (Fill(1))
+// beside it, the game as Fill(9) leaves it when the load starts. Each load
+// ends, applies the right save or none, keeps saving off where the save could
+// not be read; after a restart with the fault gone, the save is still there.
+TEST_F(StorageJobTest, NoFaultOfTheFolderLosesTheSaveOrHoldsTheGameInABox) {
+    enum class Loaded { Save, Previous, Nothing, NewSave };
+    struct Case {
+        std::string what;
+        std::function<std::shared_ptr<void>()> fault;  // done before the load; what it returns lives through it
+        std::vector<int32_t> answers;
+        Path path;
+        int32_t error;
+        Loaded loaded;
+        bool savingOff;
+        int cause = 0;  // the errno the log must name
+    };
+    fs::path folder = root_ / "Player" / "Storage" / "PROGRESS";
+    fs::path current = folder / "progress.bin";
+    const Path retriedThenOut{0, 3, 7, 10, 17, 3, 7, 10, 17, 20, 21};
+    const Path newSave{0, 3, 8, 13, 1, 2, 5, 20, 21};
+    const Path loads{0, 3, 7, 19, 20, 21};
+    std::unique_ptr<guest::testing::OpenWatch> watch;
+    std::shared_ptr<int> pipeHolder;
+    std::vector<Case> cases = {
+        {"a full disk at start", [] { return std::make_shared<guest::testing::WriteLimit>(0); }, {0, 1223},
+         retriedThenOut, 112, Loaded::Nothing, true, EFBIG},
+        {"read-only user data", [this] { return std::make_shared<guest::testing::LockedTree>(root_, 0555); }, {0, 1},
+         retriedThenOut, 5, Loaded::Nothing, true, EACCES},
+        {"the save files deleted, the folder kept",
+         [&] {
+             fs::remove(current);
+             fs::remove(folder / "progress.bin.bak");
+             return nullptr;
+         },
+         {0}, newSave, 0, Loaded::NewSave, false},
+        {"the folder's marker missing",
+         [&] {
+             fs::remove(folder / ".content");
+             return nullptr;
+         },
+         {}, loads, 0, Loaded::Save, false},
+        {"a checked but short save",
+         [&] {
+             std::vector<uint8_t> shorter = zuk::content::SealSave(std::vector<uint8_t>(20, 7));
+             std::ofstream(current, std::ios::binary | std::ios::trunc)
+                 .write(reinterpret_cast<const char*>(shorter.data()), static_cast<std::streamsize>(shorter.size()));
+             return nullptr;
+         },
+         {}, loads, 0, Loaded::Previous, false},
+        {"a pipe in place of the save",
+         [&] {
+             fs::remove(current);
+             EXPECT_EQ(::mkfifo(current.c_str(), 0644), 0);
+             // Held open through the whole case, so that an open of it would
+             // not block the test.
+             pipeHolder = std::shared_ptr<int>(new int(::open(current.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC)),
+                                               [](int* fd) {
+                                                   ::close(*fd);
+                                                   delete fd;
+                                               });
+             watch = std::make_unique<guest::testing::OpenWatch>(current);
+             return nullptr;
+         },
+         {}, loads, 0, Loaded::Previous, false},
+    };
+    // Killed during the very first save, at each point that leaves no save.
+    for (zuk::content::Step step : {zuk::content::Step::CreateTemp, zuk::content::Step::WriteTemp,
+                                    zuk::content::Step::FlushTemp, zuk::content::Step::CloseTemp,
+                                    zuk::content::Step::RenameOver}) {
+        cases.push_back({std::string("killed during the first save before it could ") + zuk::content::StepName(step),
+                         [this, step] {
+                             fs::remove_all(root_);
+                             xapi::ContentStoreForTests()->cut_at = step;
+                             xapi::ScriptMessageBoxAnswers({0});
+                             Run(kStorageJobLoad);
+                             xapi::ContentStoreForTests()->cut_at = zuk::content::Step::Count;
+                             return nullptr;
+                         },
+                         {0}, newSave, 0, Loaded::NewSave, false});
+    }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root_);
+        Store8(kSavingDisabledAddress, 0);
+        Fill(1);
+        FirstSave();
+        std::vector<uint8_t> previous = Snapshot();
+        Fill(2);
+        ASSERT_EQ(Run(kStorageJobSave).back(), 21);
+        std::vector<uint8_t> saved = Snapshot();
+        watch.reset();
+        pipeHolder.reset();
+        std::shared_ptr<void> fault = c.fault();
+        Fill(9);
+        std::vector<uint8_t> before = Snapshot();
+
+        guest::testing::LogCapture log("io");
+        xapi::ScriptMessageBoxAnswers(c.answers);
+        EXPECT_EQ(Run(kStorageJobLoad), c.path);
+        fault.reset();
+        EXPECT_EQ(job_->lastError, c.error);
+        EXPECT_EQ(Load8(done_), 1u);
+        EXPECT_EQ(Load8(kSavingDisabledAddress), c.savingOff ? 1u : 0u);
+        const std::vector<uint8_t>& applied = c.loaded == Loaded::Save       ? saved
+                                              : c.loaded == Loaded::Previous ? previous
+                                                                             : before;
+        EXPECT_EQ(Snapshot(), applied);
+        if (c.cause != 0) {
+            bool named = false;
+            for (const auto& line : log.Lines())
+                named = named || line.text.find(std::strerror(c.cause)) != std::string::npos;
+            EXPECT_TRUE(named) << "no log line names " << std::strerror(c.cause);
+        }
+        if (watch) {
+            EXPECT_FALSE(watch->Opened()) << "the pipe was opened";
+        }
+
+        // With the fault gone the game saves twice (nothing, with saving off),
+        // then starts again and loads.
+        Fill(10);
+        EXPECT_EQ(Run(kStorageJobSave).back(), 21);
+        Fill(11);
+        EXPECT_EQ(Run(kStorageJobSave).back(), 21);
+        std::vector<uint8_t> last = Snapshot();
+        Store8(kSavingDisabledAddress, 0);
+        Fill(12);
+        xapi::ScriptMessageBoxAnswers({});
+        EXPECT_EQ(Run(kStorageJobLoad), loads);
+        EXPECT_EQ(Snapshot(), c.savingOff ? saved : last);
+    }
 }
 
 TEST_F(StorageJobTest, AJobItsParentEndsEarlyFailsAndRestoresTheSubState) {

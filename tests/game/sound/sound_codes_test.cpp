@@ -219,4 +219,27 @@ TEST_F(SoundCodeTest, TheScreenPannedSoundNeedsModeTenOrTheEffectFloat) {
     }
 }
 
+// The stage table's sounds play at 1.0, except code 0x3010 itself, which takes the special volume: a code that only
+// shares its low bits (0x13010) does not.
+TEST_F(SoundCodeTest, OnlyStageCode3010TakesTheSpecialVolume) {
+    g_stageSoundImageData.code3010Volume = 0.25f;
+    GuestAddress table = Alloc(256 * 4), tables = Alloc(32 * 4);
+    for (uint32_t e = 0; e < 256; ++e) {
+        Store8(table + 4 * e + 1, 1);
+        Store8(table + 4 * e + 2, static_cast<uint8_t>(e & 63));
+    }
+    Store32(tables + 4 * 5, table);
+    g_stageSoundImageData.stageKindTables = tables;
+    game::flow::CurrentStage()->stageKind = 5;
+    struct Case {
+        int32_t code, sound;
+        float volume;
+    } cases[] = {{0x3010, 0x10, 0.25f}, {0x13010, 0x10, 1.0f}, {0x7FFF3010, 0x10, 1.0f},
+                 {0x3011, 0x11, 1.0f},  {0x2010, 0x10, 1.0f},  {0x10, 0x10, 1.0f}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(PlayStageTableSound(c.code, 0), 0) << std::hex << c.code;
+        EXPECT_EQ(Take(), (std::vector<Heard>{{3, c.sound, 0, c.volume, 0, 0}})) << std::hex << c.code;
+    }
+}
+
 }  // namespace

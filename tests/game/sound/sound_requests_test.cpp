@@ -142,17 +142,36 @@ TEST_F(SoundRequestTest, PlayerAndObjectSounds) {
     EXPECT_EQ(GetSoundFlagBitIndex(player), 31);
 }
 
+// FadeChannelWithDefaults(channel, start level, end level, frame count): a channel outside 0..31 does nothing; a
+// negative level takes the channel's base level; the base level follows the fade and ends at the end level.
 TEST_F(SoundRequestTest, FadesWithDefaultsTakeTheBaseLevel) {
-    SoundState()->channelBaseLevels[12] = 0.75f;
-    FadeSoundChannel(32, 10, 0.0f, 1.0f);
-    EXPECT_EQ(SoundGlobals()->fadeTasks[31], 0u);
-    FadeSoundChannel(12, 4, -1.0f, 0.25f);
-    EXPECT_EQ(SoundGlobals()->channelLevels[12], 0.75f) << "a negative start takes the base level";
-    GuestAddress task = SoundGlobals()->fadeTasks[12];
-    ASSERT_NE(task, 0u);
-    GuestPtr<ChannelFadeWork> work(task + offsetof(game::framework::TaskNode, work));
-    EXPECT_EQ(work->mirror, kSoundFrontEndStateAddress + offsetof(SoundFrontEndState, channelBaseLevels) + 48);
-    EXPECT_EQ(work->target, 0.25f);
+    SoundState()->channelBaseLevels[31] = 0.5f;
+    FadeChannelWithDefaults(32, 0.0f, 1.0f, 10);
+    FadeChannelWithDefaults(-1, 0.0f, 1.0f, 10);
+    for (uint32_t c = 0; c < 32; ++c) EXPECT_EQ(SoundGlobals()->fadeTasks[c], 0u) << c;
+    struct Case {
+        int32_t channel;
+        float start, end;
+        int32_t frames;
+        float from, to;  // what the fade runs between
+    } cases[] = {
+        {12, -1.0f, 0.25f, 4, 0.75f, 0.25f}, {13, 0.5f, -2.0f, 6, 0.5f, 0.75f}, {14, 0.0f, 1.0f, 3, 0.0f, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channel);
+        SoundState()->channelBaseLevels[c.channel] = 0.75f;
+        FadeChannelWithDefaults(c.channel, c.start, c.end, c.frames);
+        EXPECT_EQ(SoundGlobals()->channelLevels[c.channel], c.from);
+        GuestPtr<game::framework::TaskNode> task(SoundGlobals()->fadeTasks[c.channel].get());
+        ASSERT_TRUE(task);
+        GuestPtr<ChannelFadeWork> work(task.Address() + offsetof(game::framework::TaskNode, work));
+        EXPECT_EQ(work->frames, c.frames);
+        EXPECT_EQ(work->target, c.to);
+        EXPECT_EQ(work->mirror,
+                  kSoundFrontEndStateAddress + offsetof(SoundFrontEndState, channelBaseLevels) + 4 * c.channel);
+        for (int32_t f = 0; f <= c.frames; ++f) RunChannelFade(task);
+        EXPECT_EQ(SoundGlobals()->channelLevels[c.channel], c.to);
+        EXPECT_EQ(SoundState()->channelBaseLevels[c.channel], c.to) << "the base level ends at the end level";
+    }
 }
 
 TEST_F(SoundRequestTest, ChannelOneTakesTheStagesLevel) {

@@ -194,6 +194,22 @@ TEST_F(ButtonTest, SetGetAndOutOfRangeSlots) {
     EXPECT_EQ(MapButtonBits(GuestPtr<ButtonAssignment>(Place(mine)), 0x01), 0u);
 }
 
+// The four routines are reached at their console addresses, and the table is the pads' active button maps at
+// 0x82565DA0 (12 bytes a pad).
+TEST_F(ButtonTest, ReachedAtTheirAddresses) {
+    EXPECT_EQ(GUEST_ADDRESS_OF(MapButtonBits), 0x82114B28u);
+    EXPECT_EQ(GUEST_ADDRESS_OF(SetButtonAssignment), 0x82114B78u);
+    EXPECT_EQ(GUEST_ADDRESS_OF(GetButtonAssignment), 0x82114BA0u);
+    EXPECT_EQ(GUEST_ADDRESS_OF(MapPadButtons), 0x82114C18u);
+    EXPECT_EQ(CallGuest<uint32_t>(0x82114BA0, 2u), 0x82565DA0u + 24);
+    ButtonAssignment mine{{6, 5, 4, 3, 2, 1, 0, 7}, {1, 2, 3, 4}};
+    CallGuest<void>(0x82114B78, 1u, Place(mine));
+    EXPECT_EQ(std::memcmp(HostPtr(0x82565DA0 + 12), &mine, 12), 0);
+    EXPECT_EQ(CallGuest<uint32_t>(0x82114C18, 1u, 0x8001u), 0x8000u | (0x10000u << 6));
+    EXPECT_EQ(CallGuest<uint32_t>(0x82114C18, 4u, 0x8001u), 0u);
+    EXPECT_EQ(CallGuest<uint32_t>(0x82114B28, Place(mine), 0x82u), 0x10000u << 5 | 0x10000u << 7);
+}
+
 TEST_F(ButtonTest, CharacterWords) {
     g_buttonImageData.characterWords = Alloc(4 * 33);
     for (uint32_t id = 0; id < 33; ++id) Store32(g_buttonImageData.characterWords + 4 * id, 100 + id);

@@ -70,9 +70,12 @@ protected:
         PendingThrow()->clip = 7;
     }
 
+    static GuestPtr<FighterPoseState> Pose(GuestPtr<FighterRecord> f) {
+        return GuestPtr<FighterPoseState>(f.Address() + offsetof(FighterRecord, poseState));
+    }
+
     FakeRoutine<void(GuestPtr<FighterRecord>)> counted{GUEST_ADDRESS_OF(AddMatchStat4)};
     FakeRoutine<void(GuestPtr<FighterRecord>)> cleared{GUEST_ADDRESS_OF(ClearFighterFloatFields)};
-    FakeRoutine<void(GuestPtr<FighterRecord>, int32_t)> subFloats{GUEST_ADDRESS_OF(SetFighterSubFloats)};
 };
 
 TEST_F(ThrowReactionTest, NothingHappensWithoutAPendingThrow) {
@@ -83,7 +86,7 @@ TEST_F(ThrowReactionTest, NothingHappensWithoutAPendingThrow) {
     StartPendingThrowReaction();
     EXPECT_EQ(counted.callCount(), 0u);
     EXPECT_EQ(cleared.callCount(), 0u);
-    EXPECT_EQ(subFloats.callCount(), 0u);
+    EXPECT_FALSE(Pose(f0)->blendSource) << "the attacker's pose blend is not started";
     EXPECT_EQ(f1->pendingDamage, 5.0f);
     EXPECT_EQ(f1->damageApplied, 6.0f);
     EXPECT_EQ(f1->shortVariables[9], 2);
@@ -94,6 +97,9 @@ TEST_F(ThrowReactionTest, TheOpponentStartsTheReactionOnSlotOne) {
     RequestThrow(7);
     f1->damageApplied = 6.0f;
     f1->damageFraction = 0.5f;
+    f0->rootMotionEnable = 12;  // a pose step has run and the blend is allowed
+    f0->footPlanting = 1;
+    f0->previousBoneMatrices = 0x20A00000;
     StartPendingThrowReaction();
     EXPECT_FALSE(MotionSwitch()->throwAttacker);
     EXPECT_EQ(f1->slots[1].motionId, 0x25);
@@ -104,9 +110,12 @@ TEST_F(ThrowReactionTest, TheOpponentStartsTheReactionOnSlotOne) {
     ASSERT_EQ(cleared.callCount(), 2u);
     EXPECT_EQ(std::get<0>(cleared.calls()[0]).Address(), f0.Address());
     EXPECT_EQ(std::get<0>(cleared.calls()[1]).Address(), f1.Address());
-    ASSERT_EQ(subFloats.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(subFloats.calls()[0]).Address(), f0.Address());
-    EXPECT_EQ(std::get<1>(subFloats.calls()[0]), 8);
+    // The attacker's pose blends in from its previous bones over 8 pose steps.
+    EXPECT_EQ(Pose(f0)->blendSource.Address(), 0x20A00000u);
+    EXPECT_EQ(Pose(f0)->blendMask, 0xFFFFFFFFull);
+    EXPECT_EQ(Pose(f0)->blendWeights[0], 1.0f);
+    EXPECT_EQ(f0->fadeStep, 0.125f);
+    EXPECT_FALSE(Pose(f1)->blendSource);
     EXPECT_EQ(f1->damageApplied, 0.0f);
     EXPECT_EQ(f1->damageFraction, 0.0f);
     // A second call finds no throw pending.

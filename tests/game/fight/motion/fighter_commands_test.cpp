@@ -134,6 +134,34 @@ TEST_F(FighterCommandTest, ClearCommandsEachReachTheirHandler) {
     }
 }
 
+// Command 14 starts the pose blend: with a pose step since the reset, a frame count and the blend allowed, the 32
+// part values take 1.0 and fall by 1/n a step; otherwise (n = 0 among them) they are cleared. Either way the previous
+// bone set is the blend source.
+TEST_F(FighterCommandTest, SubFloatsStartThePoseBlend) {
+    StoreFloat(kPoseWeightEpsilonAddress, 0.001f);
+    GuestPtr<FighterPoseState> pose(f0.Address() + offsetof(FighterRecord, poseState));
+    struct Case {
+        int16_t frames;
+        int32_t steps, allowed;
+        bool on;
+    } cases[] = {{8, 3, 1, true}, {0, 3, 1, false}, {8, 0, 1, false}, {8, 3, 0, false}, {-4, 3, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frames);
+        for (int k = 0; k < 32; ++k) pose->blendWeights[k] = 0.25f;
+        pose->blendMask = 0x5;
+        pose->blendSource = GuestPtr<Matrix44>();
+        f0->fadeStep = 9.0f;
+        f0->rootMotionEnable = c.steps;
+        f0->footPlanting = c.allowed;
+        f0->previousBoneMatrices = 0x20A00000u + static_cast<uint32_t>(c.frames & 0xFF);
+        Run({14, c.frames});
+        EXPECT_EQ(pose->blendMask, c.on ? 0xFFFFFFFFull : 0ull);
+        EXPECT_EQ(pose->blendWeights[31], c.on ? 1.0f : 0.25f);
+        EXPECT_EQ(f0->fadeStep, c.on ? 1.0f / static_cast<float>(c.frames) : 9.0f);
+        EXPECT_EQ(pose->blendSource.Address(), f0->previousBoneMatrices);
+    }
+}
+
 TEST_F(FighterCommandTest, TurnSpeedTakesItsCodeFromTheThirdWord) {
     FakeRoutine turn(&SetTurnSpeedFactor);
     Run({11});
@@ -292,19 +320,31 @@ TEST_F(FighterCommandTest, GaugeCommandLowersByFrameSteps) {
     }
 }
 
+// Command 19 sets the per-slot factors (+10188, +10192): two words the current slot's, three words the slots of
+// the mask in the second word; one word or four do nothing.
 TEST_F(FighterCommandTest, IndexedFloatsAndTheClassWord) {
-    FakeRoutine indexed(&SetFighterIndexedFloat);
     f0->currentSlot = FighterSlot(f0, 1);
-    Run({19});
-    Run({19, kHalfOne});
-    Run({19, kHalfTwo, 3});
-    Run({19, kHalfTwo, 0, 0});
-    ASSERT_EQ(indexed.callCount(), 3u);
-    EXPECT_EQ(std::get<1>(indexed.calls()[0]), 1);
-    EXPECT_EQ(std::get<2>(indexed.calls()[0]), K(15));
-    EXPECT_EQ(std::get<1>(indexed.calls()[1]), 0);
-    EXPECT_EQ(std::get<1>(indexed.calls()[2]), 1);
-    EXPECT_EQ(std::get<2>(indexed.calls()[2]), 2.0f * K(15));
+    struct Case {
+        std::vector<int16_t> words;
+        float slot0, slot1;
+    } cases[] = {
+        {{19}, 7.0f, 7.0f},
+        {{19, kHalfOne}, 7.0f, K(15)},
+        {{19, kHalfTwo, 1}, 2.0f * K(15), 7.0f},
+        {{19, kHalfTwo, 3}, 2.0f * K(15), 2.0f * K(15)},
+        {{19, kHalfTwo, 0}, 7.0f, 7.0f},
+        {{19, kHalfTwo, 0, 0}, 7.0f, 7.0f},
+    };
+    for (const Case& c : cases) {
+        f0->slotFloats[0] = 7.0f;
+        f0->slotFloats[1] = 7.0f;
+        Run(c.words);
+        EXPECT_EQ(f0->slotFloats[0], c.slot0) << c.words.size();
+        EXPECT_EQ(f0->slotFloats[1], c.slot1) << c.words.size();
+    }
+    SetFighterIndexedFloat(f1, 0, 0.5f);
+    EXPECT_EQ(f1.Address() + 10188, GuestAddressOf(&f1->slotFloats[0]));
+    EXPECT_EQ(LoadFloat(f1.Address() + 10188), 0.5f);
     const std::pair<int16_t, int32_t> classes[] = {{-5, 0}, {2, 2}, {9, 3}};
     for (auto [word, stored] : classes) {
         Run({20, word});
@@ -607,10 +647,12 @@ TEST_F(FighterCommandTest, ShortVariable26ChangesOnlyWhenNew) {
 
 TEST_F(FighterCommandTest, SlotCommandsWithoutACurrentSlotDoNothing) {
     BuildClipBank(0, {40, 30, 60, 100});
-    FakeRoutine indexed(&SetFighterIndexedFloat);
     f0->currentSlot = GuestPtr<MotionSlot>();
+    f0->slotFloats[0] = 7.0f;
+    f0->slotFloats[1] = 7.0f;
     for (int16_t n : {2, 12, 13, 19, 21, 22, 24, 25, 29, 41, 51, 55}) Run({n, 1, 1, 1, 1});
-    EXPECT_EQ(indexed.callCount(), 0u);
+    EXPECT_EQ(f0->slotFloats[0], 7.0f);
+    EXPECT_EQ(f0->slotFloats[1], 7.0f);
     for (int k = 0; k < kTrackCount; ++k) EXPECT_EQ(FighterTrack(f0, k)->clipId, -1) << k;
 }
 

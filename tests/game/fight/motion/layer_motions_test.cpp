@@ -7,13 +7,11 @@
 #include "game/flow/memory_modes.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/offset_table.h"
-#include "support/fake_routine.h"
 
 using namespace guest;
 using namespace game;
 using namespace game::fight;
 using game::fight::testing::FightTaskTest;
-using guest::testing::FakeRoutine;
 
 namespace {
 
@@ -52,7 +50,6 @@ protected:
     LayerTrack& Track(GuestPtr<FighterRecord> f, int j, int i) { return f->layerMotions[j].tracks[i]; }
 
     GuestAddress motions_ = 0, bank_ = 0;
-    FakeRoutine<decltype(SampleLayerMotion)> sample_{&SampleLayerMotion};
 };
 
 TEST_F(LayerMotionTest, ResetPlaysMotionIdZeroOnTrackZeroOfEachLayer) {
@@ -122,11 +119,53 @@ TEST_F(LayerMotionTest, StepAdvancesAndWrapsTheClocks) {
         EXPECT_EQ(Side(f0)->layers[0].reference.motion, 1);
         EXPECT_FLOAT_EQ(Side(f0)->layers[0].reference.frame, c.expected);
     }
-    // Both layers' track 0 sampled each frame, layer 0 first (its block is the third).
-    ASSERT_EQ(sample_.callCount(), 8u);
-    EXPECT_EQ(std::get<0>(sample_.calls()[0]), Side(f0).Address() + offsetof(SideNodeRecord, layers) + 2 * 88);
-    EXPECT_EQ(std::get<0>(sample_.calls()[1]), Side(f0).Address() + offsetof(SideNodeRecord, layers));
-    EXPECT_FLOAT_EQ(std::get<2>(sample_.calls()[0]), 1.0f);
+}
+
+// Each active track readies its block for the side node build: the motion and
+// its time, and the track's weight on all fifteen nodes; an empty track's block
+// is left as it was.
+TEST_F(LayerMotionTest, StepHandsEachActiveTrackToItsBlock) {
+    StoreFloat(kPoseWeightEpsilonAddress, 0.001f);
+    ResetFighterLayerMotions(f0);
+    SetFighterLayerMotion(f0, 1, 0, 1, 0.5f);   // layer 1 track 0: block 0
+    SetFighterLayerMotion(f0, 0, 1, 2, 0.25f);  // layer 0 track 1: block 3
+    Side(f0)->layers[1].nodeMask = 0x123;       // layer 1 track 1 stays empty: block 1
+    Side(f0)->layers[1].weights[0] = 0.75f;
+    UpdateFighterLayerMotions(f0);
+    struct Block {
+        int block, layer, track;
+        float weight;
+    } blocks[] = {{0, 1, 0, 0.5f}, {2, 0, 0, 1.0f}, {3, 0, 1, 0.25f}};
+    for (const Block& b : blocks) {
+        SCOPED_TRACE(b.block);
+        const SideLayer& layer = Side(f0)->layers[b.block];
+        EXPECT_EQ(layer.reference.motion, Track(f0, b.layer, b.track).motion);
+        EXPECT_FLOAT_EQ(layer.reference.frame, Track(f0, b.layer, b.track).clock);
+        EXPECT_EQ(layer.nodeMask, 0x7FFFu) << "all fifteen nodes";
+        for (int k = 0; k < kSideNodeCount; ++k) EXPECT_FLOAT_EQ(layer.weights[k], b.weight) << k;
+    }
+    EXPECT_EQ(Side(f0)->layers[1].nodeMask, 0x123u);
+    EXPECT_FLOAT_EQ(Side(f0)->layers[1].weights[0], 0.75f);
+    // A track of weight 0.0 clears its nodes' bits: that layer sits out the build.
+    SetFighterLayerMotion(f0, 0, 1, 2, 0.0f);
+    UpdateFighterLayerMotions(f0);
+    EXPECT_EQ(Side(f0)->layers[3].nodeMask, 0u);
+}
+
+TEST_F(LayerMotionTest, SampleLayerMotionSetsTheTimeAndTheTriples) {
+    StoreFloat(kPoseWeightEpsilonAddress, 0.001f);
+    GuestPtr<SideLayer> layer(Alloc(sizeof(SideLayer)));
+    layer->nodeMask = 0xFFFF0000ull;  // bits above the fifteen nodes are kept
+    layer->word54 = 0x5A5A5A5A;
+    SampleLayerMotion(layer.Address(), 12.5f, 0.5f);
+    EXPECT_FLOAT_EQ(layer->reference.frame, 12.5f);
+    EXPECT_EQ(layer->nodeMask, 0xFFFF7FFFull);
+    for (int k = 0; k < kSideNodeCount; ++k) EXPECT_FLOAT_EQ(layer->weights[k], 0.5f);
+    EXPECT_EQ(layer->word54, 0x5A5A5A5Au);
+    // Reached by its address too.
+    CallGuest<void>(GUEST_ADDRESS_OF(SampleLayerMotion), layer.Address(), 3.0f, 0.0f);
+    EXPECT_FLOAT_EQ(layer->reference.frame, 3.0f);
+    EXPECT_EQ(layer->nodeMask, 0xFFFF0000ull);
 }
 
 TEST_F(LayerMotionTest, StepWeightsFollowThePoseFrameCounter) {

@@ -1,5 +1,7 @@
 // The fighter's pad input: sources, stick fields, turned directions and the
 // button words by control mode.
+#include <cstring>
+
 #include "../records/fighter_fixture.h"
 #include "game/fight/motion/pad_input.h"
 #include "game/flow/scene_records.h"
@@ -9,6 +11,7 @@
 #include "game/online/net/net_pad.h"
 #include "game/opponent/side_test.h"
 #include "game/render/view_records.h"
+#include "game/text/screens/button_assignments.h"
 #include "support/fake_routine.h"
 #include "support/view_side.h"
 
@@ -41,7 +44,6 @@ protected:
     }
 
     FakeRoutine<decltype(frontend::RefreshPlayerPadEntry)> padEntry_{&frontend::RefreshPlayerPadEntry};
-    FakeRoutine<decltype(MapPadButtonsByKeyConfig)> keys_{&MapPadButtonsByKeyConfig};
 };
 
 constexpr uint32_t Stick(uint32_t field) { return field << 18; }
@@ -185,18 +187,29 @@ TEST_F(NetPadInputTest, RecordNumberOutsideThePadsReadsNothing) {
     }
 }
 
+// The online fighter's buttons come from its own key configuration through the button mapping: raw words 0x101
+// and 0x201, inputs 0 (bit 8), 1 (bit 9) and 2 (bit 0), button n standing for bit 16 + n.
 TEST_F(NetPadInputTest, KeyConfigurationInAnOnlineFight) {
     GuestPtr<flow::GameState> game = flow::GetGameState();
     game->gameMode = 17;
     game->soloFighter = 1;
     Store32(online::kNetMatchInstance, 0x20F00000);
-    keys_.ReturnsInOrder({0x11, 0x22});
+    const GuestAddress masks = Alloc(4 * 8), outputs = Alloc(4 * 8);
+    const uint32_t inputBits[8] = {0x100, 0x200, 0x1, 0x40000000, 0x40000000, 0x40000000, 0x40000000, 0x40000000};
+    for (uint32_t k = 0; k < 8; ++k) {
+        Store32(masks + 4 * k, inputBits[k]);
+        Store32(outputs + 4 * k, 0x10000u << k);
+    }
+    text::g_buttonImageData = text::ButtonImageData{masks, outputs, 8, 0};
+    struct Restore {
+        ~Restore() { text::g_buttonImageData = text::ButtonImageData{}; }
+    } restore;
+    const uint8_t keys[8] = {5, 6, 2, 0, 0, 0, 0, 0};
+    std::memcpy(f1->keyConfig, keys, sizeof keys);
     f1->controlMode = 1;
     ApplyPadAssignments(f1, 0);
-    EXPECT_EQ(f1->buttonsA, 0x11u);
-    EXPECT_EQ(f1->buttonsB, 0x22u);
-    ASSERT_EQ(keys_.callCount(), 2u);
-    EXPECT_EQ(keys_.calls()[0], std::make_tuple(f1.Address() + 69212, 0x101u));
+    EXPECT_EQ(f1->buttonsA, 0x200000u | 0x40000u) << "0x101: inputs 0 and 2";
+    EXPECT_EQ(f1->buttonsB, 0x400000u | 0x40000u) << "0x201: inputs 1 and 2";
     EXPECT_EQ(padEntry_.callCount(), 0u);
     // The other fighter refreshes from its pad entry.
     f0->controlMode = 1;

@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""Checks matchrun's command line and its verdicts: refused combinations, an
+expectation that must cover every frame of the run, the listing and picture
+of two snapshots' differences, and the comparison's progress lines.
+
+    check_matchrun.py MATCHRUN
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ElementTree
+
+MATCHRUN = None
+ENV = dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "detect_leaks=0"))
+
+
+def matchrun(*args):
+    return subprocess.run([MATCHRUN, *args], capture_output=True, text=True, env=ENV, timeout=600)
+
+
+class MatchrunTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.stream = matchrun("--frames", "6").stdout
+        cls.lines = [line for line in cls.stream.splitlines() if line.startswith("frame ")]
+        assert len(cls.lines) == 6, cls.stream
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def path(self, name, text=None):
+        p = os.path.join(self.tmp.name, name)
+        if text is not None:
+            with open(p, "w") as f:
+                f.write(text)
+        return p
+
+    def test_refused_combinations(self):
+        expect = self.path("refused.txt", self.stream)
+        cases = [
+            (["--peers", "--scene-peers"], "excludes"),
+            (["--compare-fill", "0xA5,0x5A", "--expect", expect], "excludes"),
+            (["--peers", "--fill", "3"], "excludes"),
+            (["--snapshot-at", "5000", "--frames", "100", "--snapshot-file", self.path("x.snap")], "after the run's last frame"),
+            (["--snapshot-at", "5"], "requires --snapshot-file"),
+            (["--frames"], "--frames"),
+            (["--frames", "0"], "not in range"),
+            (["--fill", "256"], "not in range"),
+            (["--compare-fill", "3,3"], "two different bytes"),
+            (["--playback", "5"], "requires --scene-peers"),
+            (["--picture", self.path("p.svg")], "requires --diff"),
+            (["--diff", expect], "2 required"),
+            (["--unknown"], "not expected"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                r = matchrun(*args)
+                self.assertEqual(r.returncode, 2, r.stderr)
+                self.assertIn(message, r.stderr)
+                self.assertNotIn("frame 1 ", r.stdout)
+        self.assertFalse(os.path.exists(self.path("x.snap")))
+        help_text = matchrun("--help")
+        self.assertEqual(help_text.returncode, 0)
+        self.assertIn("--compare-fill", help_text.stdout)
+
+    def test_an_expectation_must_cover_the_run(self):
+        # Shorter than the run: an error that says which frames went unchecked.
+        short = matchrun("--frames", "6", "--expect", self.path("short.txt", "\n".join(self.lines[:3]) + "\n"))
+        self.assertEqual(short.returncode, 1)
+        self.assertIn("covers 3 frames and the run 6: frames 4 to 6 were not compared", short.stderr)
+        self.assertNotIn("desyncs: 0", short.stdout)
+        self.assertIn("frames compared: 3", short.stdout)
+        # Nothing to compare at all.
+        for name, text in (("empty.txt", ""), ("words.txt", "frames run: 6\n")):
+            with self.subTest(name=name):
+                r = matchrun("--frames", "6", "--expect", self.path(name, text))
+                self.assertEqual(r.returncode, 2)
+                self.assertIn("holds no frame lines", r.stderr)
+        bad = matchrun("--frames", "6", "--expect", self.path("bad.txt", "frame 1 xyz\n"))
+        self.assertEqual(bad.returncode, 2)
+        self.assertIn("line 1 is not 'frame N HASH'", bad.stderr)
+        # The whole stream: every frame compared.
+        whole = matchrun("--frames", "6", "--expect", self.path("whole.txt", self.stream))
+        self.assertEqual(whole.returncode, 0, whole.stderr)
+        self.assertIn("frames run: 6, desyncs: 0", whole.stdout)
+        # One frame changed.
+        changed = list(self.lines)
+        changed[4] = "frame 5 0123456789abcdef"
+        r = matchrun("--frames", "6", "--expect", self.path("changed.txt", "\n".join(changed) + "\n"))
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("first desync at frame 5", r.stdout)
+        self.assertIn("frames run: 6, desyncs: 1", r.stdout)
+
+    def test_diff_lists_every_place_and_draws_the_frames(self):
+        one, same, other = self.path("one.snap"), self.path("same.snap"), self.path("other.snap")
+        for path, seed in ((one, "1"), (same, "1"), (other, "2")):
+            r = matchrun("--snapshot-at", "3", "--frames", "5", "--seed", seed, "--snapshot-file", path)
+            self.assertEqual(r.returncode, 0, r.stderr)
+        equal = matchrun("--diff", one, same)
+        self.assertEqual(equal.returncode, 0, equal.stderr)
+        self.assertIn("the snapshots are equal", equal.stdout)
+        picture = self.path("agreement.svg")
+        r = matchrun("--diff", one, other, "--picture", picture)
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertRegex(r.stdout, r"^frame 3: \d+ differing places in \d+ regions")
+        self.assertIn("\nfighter record 0:\n  field rawPadWords", r.stdout)
+        svg = ElementTree.parse(picture).getroot()
+        titles = [t.text for t in svg.iter("{http://www.w3.org/2000/svg}title")]
+        # Frames 1 to 5 (the snapshot's frame and the frames around it) for each row.
+        self.assertIn("frame 1: fighter record 0", titles)
+        self.assertIn("frame 5: fighter record 0", titles)
+        unwritable = matchrun("--diff", one, other, "--picture", "/nonexistent/agreement.svg")
+        self.assertEqual(unwritable.returncode, 2)
+        self.assertIn("cannot write the picture", unwritable.stderr)
+        for p in (one, same, other):
+            os.remove(p)
+
+    def test_the_comparison_reports_progress(self):
+        r = matchrun("--compare-fill", "0xA5,0x5A", "--frames", "4", "--progress", "2")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("matchrun: frames 4 of 4, desyncs so far 0", r.stderr)
+        self.assertIn("frames run: 4, desyncs: 0", r.stdout)
+
+
+if __name__ == "__main__":
+    MATCHRUN = sys.argv.pop(1)
+    unittest.main()

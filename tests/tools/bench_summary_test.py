@@ -1,0 +1,52 @@
+#!/usr/bin/env python3
+"""The benchmark summary: one row per pair with its rounds, median, goal and
+verdict, a bar a pair in the picture, and a clear refusal of a broken record."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ElementTree
+
+SUMMARY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "bench_summary.py")
+
+
+def run(folder):
+    return subprocess.run([sys.executable, SUMMARY, folder], capture_output=True, text=True)
+
+
+class BenchSummaryTest(unittest.TestCase):
+    def test_table_and_picture(self):
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "bench_a.ratios.tsv"), "w") as f:
+                f.write("BM_Fast\tBM_Base\t2\t1.5\t1.25\t1.75\n")  # within: median 1.50
+                f.write("BM_Slow\tBM_Base\t1.5\t2.5\t2.25\n")  # above: median 2.38
+            with open(os.path.join(folder, "bench_b.ratios.tsv"), "w") as f:
+                f.write("BM_Info\tBM_Base\t0\t0.004\n")  # no goal
+            result = run(folder)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            rows = {line.split()[1]: line for line in result.stdout.splitlines() if line.startswith("bench_")}
+            self.assertRegex(rows["BM_Fast"], r"1\.50 1\.25 1\.75\s+1\.50\s+<= 2\.00\s+within$")
+            self.assertRegex(rows["BM_Slow"], r"2\.50 2\.25\s+2\.38\s+<= 1\.50\s+above$")
+            self.assertRegex(rows["BM_Info"], r"0\.004\s+0\.004\s+-\s+no goal$")
+            self.assertIn("3 pairs: 1 within their goals, 1 above, 1 without a goal", result.stdout)
+            with open(os.path.join(folder, "summary.txt")) as f:
+                self.assertEqual(f.read(), result.stdout[: result.stdout.index("summary: ")])
+            svg = ElementTree.parse(os.path.join(folder, "summary.svg")).getroot()
+            ns = "{http://www.w3.org/2000/svg}"
+            bars = [r for r in svg.iter(ns + "rect") if r.find(ns + "title") is not None]
+            self.assertEqual([b.get("fill") for b in bars], ["#4a9a4a", "#c84040", "#999"])
+            goals = [line for line in svg.iter(ns + "line") if line.get("stroke") == "black"]
+            self.assertEqual(len(goals), 2)
+
+    def test_a_broken_record_is_refused(self):
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "bench_a.ratios.tsv"), "w") as f:
+                f.write("BM_Fast\tBM_Base\tnot-a-goal\t1.5\n")
+            result = run(folder)
+            self.assertNotEqual(result.returncode, 0)
+            self.assertIn("bench_a.ratios.tsv:1: not a ratio record", result.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()

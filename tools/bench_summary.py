@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""The benchmarks' ratios at a glance: reads the per-program ratio records
+./bench.sh keeps (RESULTS/<program>.ratios.tsv, written by each benchmark
+program's --ratio_record), prints one table (pair, ratio per round, median,
+goal, within or above) and writes it to RESULTS/summary.txt, and draws the
+median ratios as a bar chart with each goal marked in RESULTS/summary.svg.
+
+    tools/bench_summary.py RESULTS
+
+Goals are for reading: the exit code is 0 whenever the records could be read.
+"""
+
+import html
+import math
+import statistics
+import sys
+from pathlib import Path
+
+
+def read_records(folder):
+    """Rows of (program, candidate, baseline, goal, [ratio per round])."""
+    rows = []
+    for path in sorted(folder.glob("*.ratios.tsv")):
+        program = path.name[: -len(".ratios.tsv")]
+        for number, line in enumerate(path.read_text().splitlines(), 1):
+            if not line.strip():
+                continue
+            fields = line.split("\t")
+            try:
+                goal = float(fields[2])
+                ratios = [float(v) for v in fields[3:]]
+            except (IndexError, ValueError):
+                raise SystemExit(f"{path}:{number}: not a ratio record: {line!r}")
+            if not ratios:
+                continue
+            rows.append((program, fields[0], fields[1], goal, ratios))
+    return rows
+
+
+def number(value):
+    """Two decimals, or three significant digits for the small ratios."""
+    return f"{value:.2f}" if value >= 0.1 else f"{value:.3g}"
+
+
+def verdict(median, goal):
+    if goal <= 0:
+        return "no goal"
+    return "within" if median <= goal else "above"
+
+
+def table(rows):
+    header = ("program", "pair", "ratio per round", "median", "goal", "")
+    lines = []
+    for program, candidate, baseline, goal, ratios in rows:
+        median = statistics.median(ratios)
+        lines.append(
+            (
+                program,
+                f"{candidate} / {baseline}",
+                " ".join(number(r) for r in ratios),
+                number(median),
+                f"<= {number(goal)}" if goal > 0 else "-",
+                verdict(median, goal),
+            )
+        )
+    widths = [max(len(str(c)) for c in column) for column in zip(header, *lines)]
+    out = []
+    for row in [header, tuple("-" * w for w in widths)] + lines:
+        out.append("  ".join(str(c).ljust(w) for c, w in zip(row, widths)).rstrip())
+    within = sum(1 for r in lines if r[5] == "within")
+    above = sum(1 for r in lines if r[5] == "above")
+    out.append("")
+    out.append(f"{len(lines)} pairs: {within} within their goals, {above} above, {len(lines) - within - above} without a goal")
+    return "\n".join(out) + "\n"
+
+
+def svg(rows):
+    """A horizontal bar a pair, on a logarithmic ratio axis, with the goal as a mark."""
+    left, right, top, row_height, axis_width = 520, 40, 50, 18, 560
+    values = []
+    for _, _, _, goal, ratios in rows:
+        values.append(statistics.median(ratios))
+        if goal > 0:
+            values.append(goal)
+    positive = [v for v in values if v > 0] or [1.0]
+    low = 10 ** math.floor(math.log10(min(positive)))
+    high = 10 ** math.ceil(math.log10(max(positive)))
+    if high <= low:
+        high = low * 10
+
+    def x(value):
+        value = min(max(value, low), high)
+        return left + axis_width * (math.log10(value) - math.log10(low)) / (math.log10(high) - math.log10(low))
+
+    height = top + row_height * len(rows) + 40
+    width = left + axis_width + right
+    parts = [
+        f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
+        f'font-family="sans-serif" font-size="11">',
+        f'<rect width="{width}" height="{height}" fill="white"/>',
+        f'<text x="{left}" y="20" font-size="14">Median ratio per pair (logarithmic); '
+        f"the black mark is the goal</text>",
+    ]
+    decade = low
+    while decade <= high * 1.0001:
+        gx = x(decade)
+        parts.append(f'<line x1="{gx:.1f}" y1="{top - 6}" x2="{gx:.1f}" y2="{height - 34}" stroke="#ddd"/>')
+        parts.append(f'<text x="{gx:.1f}" y="{top - 10}" text-anchor="middle">{decade:g}</text>')
+        decade *= 10
+    for i, (program, candidate, baseline, goal, ratios) in enumerate(rows):
+        median = statistics.median(ratios)
+        y = top + i * row_height
+        colour = {"within": "#4a9a4a", "above": "#c84040", "no goal": "#999"}[verdict(median, goal)]
+        label = html.escape(f"{program}: {candidate} / {baseline}")
+        if len(label) > 90:
+            label = label[:87] + "..."
+        parts.append(f'<text x="{left - 6}" y="{y + 12}" text-anchor="end">{label}</text>')
+        parts.append(
+            f'<rect x="{left}" y="{y + 3}" width="{max(x(median) - left, 1):.1f}" height="{row_height - 6}" '
+            f'fill="{colour}"><title>{median:.3g}</title></rect>'
+        )
+        parts.append(f'<text x="{x(median) + 4:.1f}" y="{y + 12}">{number(median)}</text>')
+        if goal > 0:
+            gx = x(goal)
+            parts.append(f'<line x1="{gx:.1f}" y1="{y + 1}" x2="{gx:.1f}" y2="{y + row_height - 1}" stroke="black" stroke-width="2"/>')
+    legend_y = height - 14
+    for k, (name, colour) in enumerate((("within its goal", "#4a9a4a"), ("above its goal", "#c84040"), ("no goal", "#999"))):
+        lx = left + 150 * k
+        parts.append(f'<rect x="{lx}" y="{legend_y - 9}" width="10" height="10" fill="{colour}"/>')
+        parts.append(f'<text x="{lx + 14}" y="{legend_y}">{name}</text>')
+    parts.append("</svg>")
+    return "\n".join(parts) + "\n"
+
+
+def main():
+    if len(sys.argv) != 2:
+        raise SystemExit("usage: bench_summary.py RESULTS")
+    folder = Path(sys.argv[1])
+    rows = read_records(folder)
+    text = table(rows)
+    sys.stdout.write(text)
+    (folder / "summary.txt").write_text(text)
+    (folder / "summary.svg").write_text(svg(rows))
+    print(f"summary: {folder / 'summary.txt'}, picture: {folder / 'summary.svg'}")
+
+
+if __name__ == "__main__":
+    main()

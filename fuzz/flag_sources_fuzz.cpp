@@ -174,9 +174,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (std::string_view name : Split(parts[2], '\n')) {
             if (++lines > 16) break;
             const auto code = zuk::ui::KeyCodeFromName(name);
+            // A key another bind holds is refused too; which binds exist depends on what the
+            // program links (the overlays' binds among them).
+            bool held = false;
+            for (const auto& [other, info] : Flags())
+                if (other != kBind && info.category == "Keys" && code && zuk::ui::KeyCodeFromName(info.value) == code)
+                    held = true;
             const SetResult set = SetFlag(kBind, name);
-            if ((set == SetResult::kOk) != code.has_value()) __builtin_trap();
-            if (!code) continue;
+            if ((set == SetResult::kOk) != (code.has_value() && !held)) __builtin_trap();
+            if (!code || held) continue;
             if (GetFlagText(kBind) != zuk::ui::FindKey(name)->name) __builtin_trap();
             zuk::ui::KeyEvent event;
             event.key_code = *code;

@@ -4,23 +4,40 @@
 # time (user + system) of each phase, the compiles and links within the two
 # builds, and the ten most expensive translation units.
 #
-#   tools/build_cost.sh [--keep] [REV]
+#   tools/build_cost.sh [--keep] [--cache] [REV]
 #
 # Takes as long as a cold CI run. The logs stay in the printed folder; the
-# clone is removed unless --keep is given. Set ZUK_JOBS to limit parallelism
+# clone is removed unless --keep is given. With --cache the compiler cache
+# stays on, as in a real CI run on a machine where the project was built
+# before: the figures then show what a warm CI run costs. Set ZUK_JOBS to limit parallelism
 # (ZUK_JOBS=2 taskset -c 0,1 tools/build_cost.sh shows a 2-core machine).
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 keep=0
-if [[ ${1:-} == --keep ]]; then keep=1; shift; fi
+cache=0
+while [[ ${1:-} == --* ]]; do
+  case $1 in
+    --keep) keep=1 ;;
+    --cache) cache=1 ;;
+    *) echo "build_cost: unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
 rev=${1:-HEAD}
 work=$(mktemp -d "${TMPDIR:-/tmp}/build_cost.XXXXXX")
 git clone -q "$src" "$work/src"
 git -C "$work/src" checkout -q "$(git -C "$src" rev-parse "$rev")"
-echo "build_cost: cold .ci/run of $(git -C "$work/src" log -1 --format='%h %s' | cut -c1-80)"
+if [[ $cache -eq 1 ]]; then what="warm (compiler cache on)"; else what=cold; fi
+echo "build_cost: $what .ci/run of $(git -C "$work/src" log -1 --format='%h %s' | cut -c1-80)"
 echo "build_cost: logs in $work"
-export CCACHE_DISABLE=1 ZUK_COST_LOG=$work/units.log ZUK_PHASE_LOG=$work/phases.log
-: >"$ZUK_COST_LOG"
+export ZUK_PHASE_LOG=$work/phases.log
+if [[ $cache -eq 0 ]]; then
+  # Without the cache every compile and link reports its own CPU time.
+  export CCACHE_DISABLE=1 ZUK_COST_LOG=$work/units.log
+else
+  unset ZUK_COST_LOG
+fi
+: >"$work/units.log"
 : >"$ZUK_PHASE_LOG"
 status=0
 (cd "$work/src" && /usr/bin/time -o "$work/total.txt" -f "%e %U %S" .ci/run) >"$work/run.log" 2>&1 || status=$?
@@ -45,6 +62,8 @@ for kind, cpu, out in units:
     build = "tsan" if "/build/tsan/" in out else "test"
     sums[(build, kind)][0] += cpu
     sums[(build, kind)][1] += 1
+if not units:
+    sys.exit(0)
 print(f"\n{'within builds':<16}{'CPU s':>10}{'count':>10}")
 for (build, kind), (cpu, n) in sorted(sums.items()):
     print(f"{build + ' ' + kind + 's':<16}{cpu:>10.0f}{n:>10}")

@@ -46,7 +46,6 @@ GUEST_PENDING_AT(0x821C8560, SetPartFlagsFromMask, (GuestPtr<FighterRecord> figh
 GUEST_PENDING_AT(0x821C8B00, GetBoneAxisAngle, (GuestPtr<FighterRecord> fighter, int32_t selector), fighter, selector);
 GUEST_PENDING(SetFighterPartEntry, (GuestPtr<FighterRecord> fighter, int32_t a, int32_t b, int32_t value, float scale),
               fighter, a, b, value, scale);
-GUEST_PENDING(ApplyFighterRootRotation, (GuestPtr<FighterRecord> fighter), fighter);
 
 // Reached by the face controller.
 GUEST_PENDING_AT(0x821C6800, PickFighterAuxMode, (GuestPtr<FighterRecord> fighter), fighter);

@@ -55,7 +55,6 @@ float GetBoneAxisAngle(GuestPtr<FighterRecord> fighter, int32_t selector);  // 0
 
 // Address unknown.
 void SetFighterPartEntry(GuestPtr<FighterRecord> fighter, int32_t a, int32_t b, int32_t value, float scale);
-void ApplyFighterRootRotation(GuestPtr<FighterRecord> fighter);
 
 // The face controller's automatic mode (1..14) for the fighter.
 int32_t PickFighterAuxMode(GuestPtr<FighterRecord> fighter);  // 0x821C6800

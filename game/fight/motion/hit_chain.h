@@ -26,6 +26,12 @@ void AddMatchStat6(GuestPtr<FighterRecord> fighter);  // 0x821D8C98
 // Counts a throw whose reaction started. Also called CountThrowStart.
 void AddMatchStat4(GuestPtr<FighterRecord> fighter);  // 0x821D8C38
 
+// Match statistics the hit resolution and the event task count.
+void AddMatchStat1(GuestPtr<FighterRecord> fighter);         // 0x821D8B60
+void AddMatchStat2(GuestPtr<FighterRecord> fighter);         // 0x821D8BA8
+void AddMatchStat5(GuestPtr<FighterRecord> fighter);         // 0x821D8C68
+void AddReactionKindStats(GuestPtr<FighterRecord> fighter);  // 0x821D8CC8
+
 // Asked by the fighter conditions.
 // Recomputes byte variables 60, 53, 54 and 1 from the fighter's state flags
 // (condition 45 with mode 2). Also called RefreshFighterFlagVariables.

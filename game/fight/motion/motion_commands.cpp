@@ -14,6 +14,7 @@
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/ground/ground_support.h"
 #include "game/fight/motion/hit_chain.h"
+#include "game/fight/motion/hit_launch.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/motion/motion_rates.h"
 #include "game/fight/motion/motion_slot.h"
@@ -442,7 +443,7 @@ void LowerByTrackOffsetCommand(const Command& c) {  // 55
     f->rootHeight = f->rootHeight - scratch->y;
 }
 
-void RootRotationCommand(const Command& c) { ApplyFighterRootRotation(c.f); }  // 56
+void RootRotationCommand(const Command& c) { FreezeFighterRootMatrix(c.f); }  // 56
 
 void DirectionVelocityCommand(const Command& c) {  // 57
     GuestPtr<FighterRecord> f = c.f;

@@ -302,6 +302,13 @@ void RunVoiceSlot(GuestPtr<VoiceSlot> slot) {
 }
 GUEST_ROUTINE(RunVoiceSlot);
 
-GUEST_PENDING(CancelFighterVoice, (GuestAddress fighter, int32_t unused), fighter, unused);
+void CancelFighterVoice(GuestAddress fighter, int32_t) {
+    // The cues still waiting in the player's slot are dropped; one already played stays played.
+    GuestPtr<VoiceSlot> slot = VoiceSlotOf(Load8(fighter));
+    if (slot->active == 0) return;
+    for (uint32_t i = 0; i < kVoiceSlotEntries; ++i)
+        if (slot->entries[i].frames != -1) slot->entries[i].frames = -1;
+}
+GUEST_ROUTINE(CancelFighterVoice);
 
 }  // namespace game::sound

@@ -69,6 +69,7 @@ int16_t ScreenPanOfPoint(GuestPtr<framework::Float4> point);
 int32_t GetBankSoundCount(int32_t pool, int32_t bank);
 // `variant` -1: rotating. Also called QueueFighterVoiceLine.
 int32_t QueueFighterVoice(GuestAddress fighter, int32_t voice, int32_t variant, int32_t zero);
+// Drops the cues still waiting in the fighter's voice slot when the slot is active.
 void CancelFighterVoice(GuestAddress fighter, int32_t unused);
 // The end routine of the voice-line records of the mode-15 path: the auxiliary mode and level of the fighter's
 // character.

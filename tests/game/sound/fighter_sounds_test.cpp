@@ -137,6 +137,28 @@ TEST_F(FighterSoundTest, TheCueRunnerFiresEachCueOnItsFrame) {
     EXPECT_EQ(Waiting().size(), 2u) << "frames 2: on the third run";
 }
 
+TEST_F(FighterSoundTest, CancellingAVoiceDropsTheCuesStillWaiting) {
+    FakeRoutine pulse(&game::effects::PulseFighterVoiceActivity);
+    GuestPtr<VoiceSlot> slot = VoiceSlotOf(0);
+    for (int active : {0, 1}) {
+        slot->active = active;
+        for (auto& e : slot->entries) e.frames = -1;
+        slot->entries[3].frames = 5;
+        slot->entries[3].soundId = 4;
+        slot->entries[3].owner = fighter_.Address();
+        slot->entries[7].frames = 0;
+        CancelFighterVoice(fighter_.Address(), 0);
+        if (active == 0) {
+            EXPECT_EQ(slot->entries[3].frames, 5) << "an inactive slot is left alone";
+            EXPECT_EQ(slot->entries[7].frames, 0);
+            continue;
+        }
+        for (auto& e : slot->entries) EXPECT_EQ(e.frames, -1);
+        for (int i = 0; i < 8; ++i) RunVoiceSlot(slot);
+        EXPECT_TRUE(Waiting().empty()) << "nothing cancelled plays later";
+    }
+}
+
 TEST_F(FighterSoundTest, SoundCodesStopsAndTheGate) {
     FakeRoutine hud(&game::text::GetCurrentHudObjectState);
     // Parameter table: entry s -> (pool selector 1: the player's pool, index 2, sound s % 3).

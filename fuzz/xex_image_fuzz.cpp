@@ -1,8 +1,9 @@
 // libFuzzer options: -max_len=1048577
 // The game-image loader over an arbitrary file: size limits, the placement
 // the header asks for, and the copy of the image data into guest memory.
-// A loaded image lies inside the title's image range with exactly the file's
-// data at its base, and nothing around it changes; a refused image changes
+// A loaded image lies inside the title's image range with exactly the image
+// data its header declares at its base, and nothing around it changes (bytes
+// of the file past the declared data are not copied); a refused image changes
 // nothing at all.
 //
 // Input: one byte choosing the file's size (as given, or stretched with
@@ -78,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint64_t length = 0;
     if (parsed.header) {
         base = parsed.header->image_base.value_or(kImageBase);
-        length = fileSize - parsed.header->data_offset;
+        length = parsed.header->image_size;
     }
     const bool fits = !stretched && parsed.header && base >= kImageBase &&
                       uint64_t{base} + length <= uint64_t{kImageBase} + kImageSize;

@@ -120,7 +120,7 @@ ZUK_DECLARE_bool(input_keyboard_player1)
         }
         const xex::ImageHeader& header = *parsed.header;
         const uint32_t base = header.image_base.value_or(image_info_.image_base);
-        const uint64_t length = data.size() - header.data_offset;
+        const uint64_t length = header.image_size;  // the reader checked it lies inside the file
         const uint64_t range_end = uint64_t(image_info_.image_base) + image_info_.image_size;
         if (base < image_info_.image_base || base + length > range_end) {
             ZUK_LOG_ERROR("core", "Image {} does not fit the title's image range {:08X}-{:08X} (base {:08X}, {} bytes)",

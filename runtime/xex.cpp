@@ -34,6 +34,17 @@ ParseResult ParseHeader(const uint8_t* data, size_t size) {
     if (header.data_offset < kHeaderSize + uint64_t(count) * 8 || header.data_offset > size) {
         return fail(fmt::format("image data offset {:#x} lies outside the file ({} bytes)", header.data_offset, size));
     }
+    // Every console image has security information; without it the image's size is unknown.
+    if (header.security_offset == 0) return fail("image has no security information");
+    if (!Inside(size, header.security_offset, kMinSecurityInfoSize)) {
+        return fail("security information lies outside the file");
+    }
+    header.security_info_size = ReadBe32(data + header.security_offset);
+    header.image_size = ReadBe32(data + header.security_offset + 4);
+    if (header.security_info_size < kMinSecurityInfoSize ||
+        !Inside(size, header.security_offset, header.security_info_size)) {
+        return fail("security information has an invalid size");
+    }
 
     bool have_entry = false;
     bool have_format = false;
@@ -79,6 +90,14 @@ ParseResult ParseHeader(const uint8_t* data, size_t size) {
     }
     if (header.compression_type != 0) {
         return fail("image is compressed; only plain images can be loaded", ParseResult::Failure::kUnsupported);
+    }
+    // A plain image's data is in the file as it is loaded (an encrypted or compressed
+    // one's declared size is not its size in the file, so this comes after those).
+    if (!Inside(size, header.data_offset, header.image_size)) {
+        return fail(
+            fmt::format("image is truncated: its header declares {} bytes of image data at offset {:#x}, "
+                        "but the file holds {} bytes",
+                        header.image_size, header.data_offset, size));
     }
     result.header = header;
     return result;

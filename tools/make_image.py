@@ -7,8 +7,10 @@ usage: make_image.py OUTPUT --entry ADDRESS [--title-id ID] [--base ADDRESS]
        make_image.py OUTPUT --entry-routine QUALIFIED::NAME --function-table TABLE.cpp [...]
 
 The entry may be given as an address or as the qualified name of a registered routine,
-whose address is read from a generated function table. --encrypted and --compressed
-write the format information of forms the runtime refuses (for tests).
+whose address is read from a generated function table. The security information
+declares the image data's size (--payload-size), so a file cut short is refused.
+--encrypted and --compressed write the format information of forms the runtime
+refuses (for tests).
 """
 import argparse
 import os
@@ -45,19 +47,23 @@ def build(entry, title_id, base, payload_size, encrypted, compressed):
     format_block = struct.pack(">IHH", 8, 1 if encrypted else 0, 1 if compressed else 0)
     exec_offset = format_offset + len(format_block)
     exec_block = struct.pack(">IIII", 0, 0, 0, title_id) + bytes(8)
+    # The security information: its own size, then the size of the image data.
+    security_offset = exec_offset + len(exec_block)
+    security_block = struct.pack(">II", 8, payload_size)
     headers.append((KEY_FILE_FORMAT, format_offset))
     headers.append((KEY_EXECUTION_INFO, exec_offset))
     headers += [(0, 0)] * (4 - len(headers))  # keep the table size fixed
     headers = headers[:4]
-    data_offset = exec_offset + len(exec_block)
+    data_offset = security_offset + len(security_block)
     data_offset = (data_offset + 15) & ~15
     out = bytearray()
     out += MAGIC
-    out += struct.pack(">IIIII", 0, data_offset, 0, 0, len(headers))
+    out += struct.pack(">IIIII", 0, data_offset, 0, security_offset, len(headers))
     for key, value in headers:
         out += struct.pack(">II", key, value)
     out += format_block
     out += exec_block
+    out += security_block
     out += bytes(data_offset - len(out))
     # The image data: a recognisable pattern so a test can find it in guest memory.
     out += bytes((i * 7 + 3) & 0xFF for i in range(payload_size))

@@ -1,6 +1,6 @@
 // Reader of the console's executable container, as far as the runtime loads it:
-// the header words, the optional-header table and an image that is neither
-// encrypted nor compressed.
+// the header words, the optional-header table, the security information's sizes
+// and an image that is neither encrypted nor compressed.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +16,9 @@ inline constexpr uint32_t kKeyImageBase = 0x00010201;
 inline constexpr uint32_t kKeyFileFormatInfo = 0x000003FF;
 inline constexpr uint32_t kKeyExecutionInfo = 0x00040006;
 inline constexpr size_t kHeaderSize = 24;
+// The security information (at the header's security offset) begins with two
+// words: its own size in bytes, then the size of the image data.
+inline constexpr uint32_t kMinSecurityInfoSize = 8;
 // Header tables larger than this are not a container the runtime can load.
 inline constexpr uint32_t kMaxOptionalHeaders = 4096;
 
@@ -23,6 +26,8 @@ struct ImageHeader {
     uint32_t module_flags = 0;
     uint32_t data_offset = 0;  // where the image data starts in the file
     uint32_t security_offset = 0;
+    uint32_t security_info_size = 0;  // the security information's first word
+    uint32_t image_size = 0;          // bytes of image data from `data_offset`: lie inside the file
     uint32_t entry_point = 0;
     std::optional<uint32_t> image_base;
     std::optional<uint32_t> title_id;

@@ -405,13 +405,35 @@ TEST_F(AppTest, ConstructRuntimeFailures) {
 }
 
 TEST_F(AppTest, BrokenImageFailsWithItsStatus) {
-    { std::ofstream(root_ / "game" / "default.xex") << "not an image"; }
-    auto& app = MakeApp();
-    PathConfig config;
-    config.game_data_root = root_ / "game";
-    EXPECT_FALSE(app.ConstructRuntime(config));
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].second, "Failed to load XEX (game:\\default.xex): C000007B");
+    auto truncated = BuildImage(ImageSpec{});
+    truncated.resize(100);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"not an image",
+         {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'},
+         "Image game:\\default.xex cannot be loaded: image is too short (12 bytes)"},
+        {"truncated", truncated,
+         "Image game:\\default.xex cannot be loaded: image is truncated: its header declares 256 bytes of image "
+         "data at offset 0x60, but the file holds 100 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(root_ / "game" / "default.xex", c.bytes);
+        boxes_.clear();
+        guest::testing::LogCapture capture("core");
+        RecordingApp app(context_);
+        PathConfig config;
+        config.game_data_root = root_ / "game";
+        EXPECT_FALSE(app.ConstructRuntime(config));
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(boxes_[0].second, "Failed to load XEX (game:\\default.xex): C000007B");
+        EXPECT_TRUE(Logged(capture, c.reason));
+        app.OnDestroy();
+    }
 }
 
 TEST_F(AppTest, EntryImageInAnotherLetterCase) {

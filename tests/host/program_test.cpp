@@ -174,6 +174,22 @@ TEST_F(ProgramTest, MissingImageExitsWithOne) {
         << run.output();
 }
 
+// An image cut short of the size its header declares is refused like any malformed image.
+TEST_F(ProgramTest, TruncatedImageExitsWithOne) {
+    const auto image = dir_ / "game" / "default.xex";
+    MakeImage(image, "zuk::demo::DemoReturn");
+    std::filesystem::resize_file(image, 100);
+    ProgramRun run(dir_, {"--game_data_root", (dir_ / "game").string()});
+    EXPECT_EQ(run.Wait(), 1);
+    EXPECT_NE(run.output().find("Failed to load XEX (game:\\default.xex): C000007B"), std::string::npos)
+        << run.output();
+    EXPECT_NE(Log().find("Image game:\\default.xex cannot be loaded: image is truncated: its header declares 4096 "
+                         "bytes of image data at offset 0x60, but the file holds 100 bytes"),
+              std::string::npos)
+        << Log();
+    EXPECT_EQ(Log().find("Demonstration entry routine ran"), std::string::npos);
+}
+
 TEST_F(ProgramTest, ReturningEntryEndsWithTheLoopsCode) {
     MakeImage(dir_ / "game" / "default.xex", "zuk::demo::DemoReturn");
     ProgramRun run(dir_, {"--game_data_root", (dir_ / "game").string()});

@@ -87,6 +87,15 @@ class GuestSymTest(unittest.TestCase):
         self.assertEqual(code, 0, err)
         self.assertEqual(sorted(line[1] for line in lines), ["game::files::Helper", "game::files::RequestFileLoadEnd"])
 
+    def test_usage_is_printed_once(self):
+        for args, stream in (((), "stderr"), (("--help",), "stdout")):
+            with self.subTest(args=args):
+                run = subprocess.run([sys.executable, GUESTSYM, *args], capture_output=True, text=True)
+                text = getattr(run, stream)
+                self.assertEqual(run.returncode, 2 if not args else 0, run.stderr)
+                self.assertTrue(text.startswith("usage: guestsym [--root DIR] QUERY...\n"), text)
+                self.assertEqual(text.count("usage:"), 1, text)
+
 
 if __name__ == "__main__":
     unittest.main()

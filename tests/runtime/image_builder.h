@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct ImageSpec {
     uint16_t compression = 0;
     bool with_format = true;
     bool with_entry = true;
+    bool with_security = true;
+    std::optional<uint32_t> image_size;  // the size the security information declares (default: the payload's)
     std::vector<uint8_t> payload = std::vector<uint8_t>(256, 0xAB);
 };
 
@@ -34,12 +37,13 @@ inline std::vector<uint8_t> BuildImage(const ImageSpec& layout) {
     const uint32_t exec_offset = format_offset + 8;
     if (layout.with_format) headers.emplace_back(0x000003FF, format_offset);
     if (layout.title_id) headers.emplace_back(0x00040006, exec_offset);
-    const uint32_t data_offset = exec_offset + 24;
+    const uint32_t security_offset = exec_offset + 24;
+    const uint32_t data_offset = security_offset + (layout.with_security ? 8 : 0);
     std::vector<uint8_t> out = {'X', 'E', 'X', '2'};
     PutBe32(out, 0);
     PutBe32(out, data_offset);
     PutBe32(out, 0);
-    PutBe32(out, 0);
+    PutBe32(out, layout.with_security ? security_offset : 0);
     PutBe32(out, uint32_t(headers.size()));
     for (auto [k, v] : headers) {
         PutBe32(out, k);
@@ -54,6 +58,10 @@ inline std::vector<uint8_t> BuildImage(const ImageSpec& layout) {
     PutBe32(out, layout.title_id.value_or(0));
     PutBe32(out, 0);
     PutBe32(out, 0);
+    if (layout.with_security) {
+        PutBe32(out, 8);
+        PutBe32(out, layout.image_size.value_or(uint32_t(layout.payload.size())));
+    }
     out.insert(out.end(), layout.payload.begin(), layout.payload.end());
     return out;
 }

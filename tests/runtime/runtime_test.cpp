@@ -109,6 +109,10 @@ TEST_F(RuntimeTest, ImagesTheLoaderRefuses) {
          zuk::system::kStatusInvalidImageFormat, "does not fit"},
         {"data past the image range", [](ImageSpec& s) { s.base = 0x8266FFF0; }, zuk::system::kStatusInvalidImageFormat,
          "does not fit"},
+        {"shorter than its declared size", [](ImageSpec& s) { s.image_size = uint32_t(s.payload.size() + 1); },
+         zuk::system::kStatusInvalidImageFormat, "image is truncated"},
+        {"without security information", [](ImageSpec& s) { s.with_security = false; },
+         zuk::system::kStatusInvalidImageFormat, "no security information"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,6 +127,21 @@ TEST_F(RuntimeTest, ImagesTheLoaderRefuses) {
         EXPECT_TRUE(logged);
         EXPECT_FALSE(runtime.PrepareModuleLaunch());
     }
+}
+
+// Bytes after the declared image data are not copied: an image near the end of the range
+// loads though the file goes on past the range's end, and what follows it is unchanged.
+TEST_F(RuntimeTest, LoadsOnlyTheDeclaredImageSize) {
+    auto layout = EntryLayout();
+    layout.base = 0x8266FFF8;
+    layout.payload = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    layout.image_size = 4;
+    WriteFile(root_ / "game" / "default.xex", BuildImage(layout));
+    auto& runtime = MakeRuntime();
+    guest::Store32(0x8266FFFC, 0x5A5A5A5A);
+    ASSERT_EQ(runtime.LoadXexImage("game:\\default.xex"), 0u);
+    EXPECT_EQ(guest::Load32(0x8266FFF8), 0x01020304u);
+    EXPECT_EQ(guest::Load32(0x8266FFFC), 0x5A5A5A5Au);
 }
 
 TEST_F(RuntimeTest, ImageWithoutBaseUsesTheLayoutBase) {

@@ -32,7 +32,7 @@ TEST(KeyBindsTest, KeyNames) {
 TEST(KeyBindsTest, KeyNamesInAnyLetterCase) {
     ASSERT_TRUE(zuk::ui::RegisterBind("bind_test_case", "F11", "Test bind", [] {}));
     const std::pair<const char*, const char*> cases[] = {
-        {"backtick", "Backtick"}, {"pageDOWN", "PageDown"}, {"f2", "F2"}, {"F12", "F12"}, {"y", "Y"}, {"7", "7"},
+        {"insERT", "Insert"}, {"pageDOWN", "PageDown"}, {"f2", "F2"}, {"F12", "F12"}, {"y", "Y"}, {"7", "7"},
     };
     for (const auto& [given, kept] : cases) {
         std::string message;

@@ -18,6 +18,12 @@ GUEST_PENDING_AT(0x821E5820, SpawnRosterPreviewRow,
 // ---- reached by the fighters' progress ----
 GUEST_PENDING_AT(0x821E6C10, SetMarkerSlots, (GuestAddress hud, int32_t side, int32_t slots), hud, side, slots);
 
+// ---- reached by the fighters' life step ----
+GUEST_PENDING_AT(0x821E6008, ShowHealthChange,
+                 (GuestAddress panel, uint32_t word2, int32_t kind, uint32_t word4, uint32_t word5, uint32_t word6,
+                  float fraction),
+                 panel, word2, kind, word4, word5, word6, fraction);
+
 // ---- reached by the next match's set-up ----
 GUEST_PENDING_AT(0x821E3858, SetBarSpan, (GuestAddress bar, float start, float end), bar, start, end);
 

@@ -52,6 +52,14 @@ void SpawnRosterPreviewRow(GuestAddress parent, int32_t priority, GuestAddress p
 // Sets the number of win-marker slots of a side. Also called ShowRoundMarkers.
 void SetMarkerSlots(GuestAddress hud, int32_t side, int32_t slots);  // guest 0x821E6C10
 
+// ---- reached by the fighters' life step (not built yet) ----
+// Shows a change of a fighter's life on its side panel: kinds 2 and 3 leave
+// the lost part of the bar behind as a falling piece. The second, fourth,
+// fifth and sixth words are passed but not read (the life step passes the
+// fighter index + 62 as the sixth). Also called UpdateLifeGauge.
+void ShowHealthChange(GuestAddress panel, uint32_t word2, int32_t kind, uint32_t word4, uint32_t word5,
+                      uint32_t word6, float fraction);  // guest 0x821E6008
+
 // ---- reached by the next match's set-up (not built yet) ----
 // Sets the span a bar draws, as fractions of its length. Also called SetGauge.
 void SetBarSpan(GuestAddress bar, float start, float end);  // guest 0x821E3858

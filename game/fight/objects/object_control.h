@@ -396,7 +396,7 @@ void SpawnModeObjectSet(GuestAddress fighter);  // 0x8218E1B0
 // ---- the fighter motion value ----------------------------------------------------------------
 
 // The fighter's 16-bit motion value (+5816) from its current motion record.
-void UpdateFighterMotionValue(GuestPtr<FighterRecord> fighter);  // 0x8218C1A0, also called UpdateEffectiveAttackLevel
+void UpdateFighterMotionValue(GuestPtr<FighterRecord> fighter);  // 0x8218C1A0, also called UpdateEffectiveAttackLevel, GetFighterMotionSoundId
 // A float query of the contact handling; always 0.0. Also called QueryContactStrength.
 float ReturnZeroFloat();  // 0x8218DFD8
 

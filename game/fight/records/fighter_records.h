@@ -345,24 +345,26 @@ struct FighterParamRecord {
     uint8_t pad_10[24];       // +0x10
     be<float> contactValue6;  // +0x28  the contact value of a sixth contact
     be<float> baseSpeed;      // +0x2C
-    uint8_t pad_30[4];        // +0x30
+    be<float> lifeRegeneration;  // +0x30  life per frame in damage units, while the fight runs
     be<float> refreshScale;   // +0x34
     uint8_t pad_38[2];        // +0x38
     int8_t byte3A;            // +0x3A  compared by condition 121
-    uint8_t pad_3B[1];        // +0x3B
+    int8_t chainLimit;        // +0x3B  the hit-chain limit that takes the extra chain bits
 };
 static_assert(offsetof(FighterParamRecord, flags) == 4 && offsetof(FighterParamRecord, baseSpeed) == 44);
 static_assert(offsetof(FighterParamRecord, refreshScale) == 52 && offsetof(FighterParamRecord, contactValue6) == 40);
 static_assert(offsetof(FighterParamRecord, attackScale) == 8 && offsetof(FighterParamRecord, defenceScale) == 12);
 static_assert(offsetof(FighterParamRecord, byte3A) == 58);
+static_assert(offsetof(FighterParamRecord, lifeRegeneration) == 48 && offsetof(FighterParamRecord, chainLimit) == 59);
 static_assert(sizeof(FighterParamRecord) == 60);  // the part declared so far
 
 // The record fighter +124 points to, as far as the conditions read it.
 struct FighterLinkRecord {
-    uint8_t pad_00[126];   // +0x00
+    uint8_t pad_00[124];   // +0x00
+    be<int16_t> weight;    // +0x7C  the character's weight (the push apart of a launch)
     be<uint16_t> short7E;  // +0x7E  compared by conditions 89 and 90
 };
-static_assert(offsetof(FighterLinkRecord, short7E) == 126);
+static_assert(offsetof(FighterLinkRecord, short7E) == 126 && offsetof(FighterLinkRecord, weight) == 124);
 static_assert(sizeof(FighterLinkRecord) == 128);  // the part declared so far
 
 // The character's data record (fighter +19432).
@@ -542,8 +544,9 @@ struct FighterRecord {
     be<float> floatRate[kFloatPairCount];             // +0x02BC  negative: set directly
     be<float> floatTarget[kFloatPairCount];           // +0x02F0
     be<uint32_t> slotWords[6];                        // +0x0324  cleared with the float slots
-    be<float> float33C;                               // +0x033C
-    be<uint32_t> slotWords340[3];                     // +0x0340
+    be<float> float33C;                               // +0x033C  the hit-chain (status) time left
+    be<uint32_t> slotWords340[2];                     // +0x0340
+    be<float> chainTimeTotal;                         // +0x0348  the hit-chain (status) whole time
     uint8_t pad_034C[4];                              // +0x034C
     be<int32_t> fighterIndexCopy;                     // +0x0350
     uint8_t pad_0354[4];                              // +0x0354
@@ -581,7 +584,8 @@ struct FighterRecord {
     be<float> health;                                   // +0x155C
     be<float> damageUnit;                               // +0x1560
     be<float> character19Offset;                        // +0x1564  character 19's limit is health less this
-    uint8_t pad_1568[8];                                // +0x1568
+    uint8_t pad_1568[4];                                // +0x1568
+    be<float> shownLife;                                // +0x156C  follows the life; the gauge shows it
     be<float> pendingDamage;                            // +0x1570
     be<float> hitDamage;                                // +0x1574
     be<float> baseDamage;                               // +0x1578
@@ -611,15 +615,17 @@ struct FighterRecord {
     be<float> attackContactValue;                       // +0x15D4  contact value handed to the opponent
     uint8_t pad_15D8[8];                                // +0x15D8
     be<int32_t> clashMark;                              // +0x15E0  16: fighter 0's contact step found a clash
-    uint8_t pad_15E4[4];                                // +0x15E4
+    be<float> launchCopyX;                              // +0x15E4  the last launch velocity, x
     be<float> runThresholdBase;                         // +0x15E8  times the start factor, against the vertical term
-    uint8_t pad_15EC[8];                                // +0x15EC
+                                                        //          (the last launch velocity's y)
+    be<float> launchCopyZ;                              // +0x15EC
+    be<float> launchCopyW;                              // +0x15F0
     be<int32_t> runFrames;                              // +0x15F4
     be<int32_t> runFrames2;                             // +0x15F8
     be<int32_t> hitResultCode;                          // +0x15FC  the contact step's result of the frame
     uint8_t pad_1600[4];                                // +0x1600
     be<int32_t> word1604;                               // +0x1604  -1 when the combined flag clears
-    uint8_t pad_1608[4];                                // +0x1608
+    be<uint32_t> chosenReaction;                        // +0x1608  the ReactionVector chosen this frame
     be<int32_t> runKind;                                // +0x160C  0 none
     be<int32_t> runDirection;                           // +0x1610  remembered direction code
     be<float> runVelocityX;                             // +0x1614
@@ -630,8 +636,7 @@ struct FighterRecord {
     be<float> runDecay;                                 // +0x1628
     be<float> runSpeedLimit;                            // +0x162C
     be<float> spinSpeed;                                // +0x1630  decays geometrically
-    be<float> spinAxis[3];                              // +0x1634
-    uint8_t pad_1640[4];                                // +0x1640
+    be<float> spinAxis[4];                              // +0x1634
     be<uint32_t> actionPosition[4];                     // +0x1644
     be<float> vector1654[4];                            // +0x1654
     be<float> fighterDistance;                          // +0x1664  to the opponent, kept by the pair update
@@ -753,13 +758,14 @@ struct FighterRecord {
     be<float> bodyX;               // +0x28F4
     be<float> rootHeight;          // +0x28F8  y of the root bone
     be<float> bodyZ;               // +0x28FC
-    uint8_t pad_2900[20];          // +0x2900
+    be<float> bodyW;               // +0x2900  copied with the root position
+    uint8_t pad_2904[16];          // +0x2904
     be<float> approachTarget[3];   // +0x2914  the root approaches this point
     be<float> approachFraction;    // +0x2920  of the root toward its target
     be<float> position[4];         // +0x2924
     be<float> savedPosition[4];    // +0x2934  handed to the view
-    be<float> vectorB[3];          // +0x2944  motion vector B (x, y, z)
-    uint8_t pad_2950[4];           // +0x2950
+    be<float> vectorB[3];          // +0x2944  motion vector B (x, y, z): the launch velocity
+    be<float> vectorBW;            // +0x2950
     be<float> vectorA[3];          // +0x2954  motion vector A (x, y, z)
     uint8_t pad_2960[4];           // +0x2960
     be<float> drift[3];            // +0x2964  drift velocity x, y, z
@@ -788,9 +794,11 @@ struct FighterRecord {
     be<int32_t> progressTotal;     // +0x4054  the fighter's own progress total (game modes 4 and 5)
     uint8_t pad_4058[64];          // +0x4058
     be<int32_t> word4098;          // +0x4098  cleared outside scene state 2 in game mode 7
-    uint8_t pad_409C[52];          // +0x409C
+    // MatchStatBlocks: block A (cleared when a match is set up) and block B,
+    // each 13 counters and the damage total.
+    be<int32_t> matchStatsA[13];   // +0x409C
     be<float> statDamageA;         // +0x40D0  damage total of the statistics block A
-    uint8_t pad_40D4[52];          // +0x40D4
+    be<int32_t> matchStatsB[13];   // +0x40D4
     be<float> statDamageB;         // +0x4108  damage total of the statistics block B
     uint8_t pad_410C[152];         // +0x410C
     FighterDebugLabel debugLabel;  // +0x41A4  the fighter's debug label on the screen
@@ -987,6 +995,7 @@ static_assert(offsetof(FighterRecord, itemKind) == 142 && offsetof(FighterRecord
 static_assert(offsetof(FighterRecord, requestedEntry) == 156 && offsetof(FighterRecord, requestedItem) == 158);
 static_assert(offsetof(FighterRecord, slotWords) == 804 && offsetof(FighterRecord, float33C) == 828);
 static_assert(offsetof(FighterRecord, slotWords340) == 832 && offsetof(FighterRecord, fighterIndexCopy) == 848);
+static_assert(offsetof(FighterRecord, chainTimeTotal) == 840);
 static_assert(offsetof(FighterRecord, word358) == 856 && offsetof(FighterRecord, secondDataEnd) == 860);
 static_assert(offsetof(FighterRecord, partData) == 864 && offsetof(FighterRecord, partDataSize) == 868);
 static_assert(offsetof(FighterRecord, patternWord1528) == 5416 && offsetof(FighterRecord, patternWord152C) == 5420);
@@ -1026,6 +1035,10 @@ static_assert(offsetof(FighterRecord, fadeStep) == 10172 && offsetof(FighterReco
 static_assert(offsetof(FighterRecord, orientation) == 10324 && offsetof(FighterRecord, bodyX) == 10484);
 static_assert(offsetof(FighterRecord, approachTarget) == 10516 && offsetof(FighterRecord, rootDelta) == 10628);
 static_assert(offsetof(FighterRecord, statDamageA) == 16592 && offsetof(FighterRecord, statDamageB) == 16648);
+static_assert(offsetof(FighterRecord, matchStatsA) == 16540 && offsetof(FighterRecord, matchStatsB) == 16596);
+static_assert(offsetof(FighterRecord, shownLife) == 5484 && offsetof(FighterRecord, chosenReaction) == 5640);
+static_assert(offsetof(FighterRecord, launchCopyX) == 5604 && offsetof(FighterRecord, launchCopyW) == 5616);
+static_assert(offsetof(FighterRecord, bodyW) == 10496 && offsetof(FighterRecord, vectorBW) == 10576);
 static_assert(offsetof(FighterRecord, debugLabel) == 0x41A4);
 static_assert(offsetof(FighterRecord, optionReactionGauge) == 7216);
 static_assert(offsetof(FighterRecord, progressTotal) == 16468 && offsetof(FighterRecord, short4B70) == 19312);
@@ -1073,7 +1086,9 @@ struct PlayerSetupEntry {
     be<uint32_t> word02C;    // +0x02C  tested against the shared mask by the mode object set
     uint8_t pad_030[4];      // +0x030
     be<uint32_t> word034;    // +0x034
-    uint8_t pad_038[52];     // +0x038
+    uint8_t pad_038[32];     // +0x038
+    be<uint32_t> lifeEffect;  // +0x058  option: an effect spawns on the fighter while the life step runs
+    uint8_t pad_05C[16];     // +0x05C
     be<uint32_t> word06C;    // +0x06C
     be<uint32_t> word070;    // +0x070
     uint8_t pad_074[4];      // +0x074
@@ -1102,6 +1117,7 @@ static_assert(offsetof(PlayerSetupEntry, groundA) == 184 && offsetof(PlayerSetup
 static_assert(offsetof(PlayerSetupEntry, drainB) == 252 && offsetof(PlayerSetupEntry, whileDown) == 128);
 static_assert(offsetof(PlayerSetupEntry, taken) == 244 && offsetof(PlayerSetupEntry, byHealth) == 248);
 static_assert(offsetof(PlayerSetupEntry, dealt) == 276);
+static_assert(offsetof(PlayerSetupEntry, lifeEffect) == 88);
 static_assert(sizeof(PlayerSetupEntry) == 284);
 
 struct PlayerSetupTable {

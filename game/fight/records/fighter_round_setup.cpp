@@ -41,6 +41,7 @@ void ResetFighterFloatSlots(GuestAddress fighter) {
     for (auto& w : f->slotWords) w = 0;
     f->float33C = 0.0f;
     for (auto& w : f->slotWords340) w = 0;
+    f->chainTimeTotal = 0.0f;
     const float rate = LoadFloat(kNoValueFloatAddress);
     for (int k = 0; k < kFloatPairCount; ++k) {
         f->floatCurrent[k] = 0.0f;

@@ -16,7 +16,6 @@ namespace {
 float K(GuestAddress address) { return LoadFloat(address); }
 
 // Timed status.
-constexpr uint32_t kStatusTotalOffset = 840;  // float: the status's whole time
 constexpr GuestAddress kRegenerationRate = 0x82003F90;
 constexpr GuestAddress kDrainRate = 0x82003FB4;
 constexpr int kStatusShort = 19;
@@ -74,7 +73,7 @@ void UpdateTimedStatusEffect(GuestAddress address) {
     // The console stored time left over the whole time even after a reset
     // left the whole time at 0.0 (an infinity or a NaN that the readers of the
     // fraction took in); a whole time that is not above 0.0 gives 0.0.
-    const float total = LoadFloat(address + kStatusTotalOffset);
+    const float total = f.chainTimeTotal;
     f.speedModifier = total > 0.0f ? f.float33C / total : 0.0f;
     const int16_t status = f.shortVariables[kStatusShort];
     if (status >= 1 && status <= 3) {

@@ -16,6 +16,7 @@ inline constexpr GuestAddress kOptionTypes8Address = 0x8252CEA0;   // 8 entries
 inline constexpr GuestAddress kOptionParams3Address = 0x8252CEB0;  // 3 entries
 
 // This frame's change of the fighter's float +5468 (0.0 with no option on).
+// Also called GetOptionLifeGain.
 float GetSetupOptionDelta(GuestPtr<FighterRecord> fighter);  // 0x821C2870
 
 }  // namespace game::fight

@@ -31,6 +31,7 @@ inline GuestPtr<FighterTaskWorkArea> FighterTaskWork(GuestAddress node) {
 // The draw tasks' work-area words the fighter code writes (node offsets).
 inline constexpr uint32_t kDrawTaskBoneMatrixOffset = 92;  // the bone matrix the model follows
 inline constexpr uint32_t kDrawTaskOwnerOffset = 336;      // the fighter update task's node
+inline constexpr uint32_t kDrawTaskPartStateOffset = 104;  // the part draw task's state word (part style 11)
 
 // Task priorities of the fight.
 inline constexpr int32_t kPairTaskPriority = 150;

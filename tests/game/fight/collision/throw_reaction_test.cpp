@@ -74,7 +74,6 @@ protected:
         return GuestPtr<FighterPoseState>(f.Address() + offsetof(FighterRecord, poseState));
     }
 
-    FakeRoutine<void(GuestPtr<FighterRecord>)> counted{GUEST_ADDRESS_OF(AddMatchStat4)};
     FakeRoutine<void(GuestPtr<FighterRecord>)> cleared{GUEST_ADDRESS_OF(ClearFighterFloatFields)};
 };
 
@@ -83,8 +82,9 @@ TEST_F(ThrowReactionTest, NothingHappensWithoutAPendingThrow) {
     f1->damageApplied = 6.0f;
     f1->shortVariables[9] = 2;
     const int16_t motion = f1->slots[1].motionId;
+    game::flow::GetGameState()->sceneState = 2;  // the statistics count
     StartPendingThrowReaction();
-    EXPECT_EQ(counted.callCount(), 0u);
+    EXPECT_EQ(f0->matchStatsA[4], 0);
     EXPECT_EQ(cleared.callCount(), 0u);
     EXPECT_FALSE(Pose(f0)->blendSource) << "the attacker's pose blend is not started";
     EXPECT_EQ(f1->pendingDamage, 5.0f);
@@ -100,13 +100,15 @@ TEST_F(ThrowReactionTest, TheOpponentStartsTheReactionOnSlotOne) {
     f0->rootMotionEnable = 12;  // a pose step has run and the blend is allowed
     f0->footPlanting = 1;
     f0->previousBoneMatrices = 0x20A00000;
+    game::flow::GetGameState()->sceneState = 2;  // the statistics count
     StartPendingThrowReaction();
     EXPECT_FALSE(MotionSwitch()->throwAttacker);
     EXPECT_EQ(f1->slots[1].motionId, 0x25);
     EXPECT_EQ(f0->slots[1].motionId, -1);
     EXPECT_EQ(f1->shortVariables[9], 13);
-    ASSERT_EQ(counted.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(counted.calls()[0]).Address(), f0.Address());
+    EXPECT_EQ(f0->matchStatsA[4], 1) << "the thrower counts the throw";
+    EXPECT_EQ(f0->matchStatsB[4], 1);
+    EXPECT_EQ(f1->matchStatsA[4], 0);
     ASSERT_EQ(cleared.callCount(), 2u);
     EXPECT_EQ(std::get<0>(cleared.calls()[0]).Address(), f0.Address());
     EXPECT_EQ(std::get<0>(cleared.calls()[1]).Address(), f1.Address());
@@ -120,7 +122,7 @@ TEST_F(ThrowReactionTest, TheOpponentStartsTheReactionOnSlotOne) {
     EXPECT_EQ(f1->damageFraction, 0.0f);
     // A second call finds no throw pending.
     StartPendingThrowReaction();
-    EXPECT_EQ(counted.callCount(), 1u);
+    EXPECT_EQ(f0->matchStatsA[4], 1);
 }
 
 TEST_F(ThrowReactionTest, TheReactionCarriesTheThrowsDamage) {

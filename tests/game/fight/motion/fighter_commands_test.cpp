@@ -464,22 +464,25 @@ TEST_F(FighterCommandTest, AchievementCommandBuildsAndDropsItsCondition) {
     // The motion achievement (12) counts the owner's qualifying events in
     // counter 5: with a counted match and fighter 0 the active user's, one
     // event moves it by one (five award it).
-    FakeRoutine count(&AddMatchStat6);
+    // The event also counts in slot 6 of both statistics blocks while the
+    // fight runs.
     game::progress::Progress()->matchKind = 2;
     game::flow::GetGameState()->gameMode = 1;
+    game::flow::GetGameState()->sceneState = 2;
     Store32(game::progress::kActiveUserIndexAddress, 0);
     f0->controlKind = 0;
     f0->padNumber = 0;
     const GuestAddress counter5 = game::progress::kAchievementCountersAddress + 4 * 5;
     Store32(counter5, 0);
     Run({43, 9});
-    EXPECT_EQ(count.callCount(), 0u);
+    EXPECT_EQ(f0->matchStatsA[6], 0);
     EXPECT_EQ(Load32(counter5), 0u);
     EXPECT_EQ(f1->slots[1].mark, 9);
     EXPECT_EQ(f1->slots[0].mark, 0);
     f1->byteVariables[28] = 1;
     Run({43, 4});
-    EXPECT_EQ(count.callCount(), 1u);
+    EXPECT_EQ(f0->matchStatsA[6], 1);
+    EXPECT_EQ(f0->matchStatsB[6], 1);
     EXPECT_EQ(Load32(counter5), 1u);
     EXPECT_EQ(Load8(game::progress::kAwardStatesAddress + 12), 0u);
     EXPECT_EQ(f1->slots[1].mark, 4);

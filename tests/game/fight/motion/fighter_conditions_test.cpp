@@ -732,7 +732,6 @@ TEST_F(FighterConditionTest, BoneHeightAndLandingKind) {
 }
 
 TEST_F(FighterConditionTest, Condition45WritesByteVariables1And54) {
-    FakeRoutine refresh(&SetLatchedVariable53);
     auto g = game::flow::GetGameState();
     // Mode 0 (also without a parameter): byte variable 1 = input code 8's test.
     f0->buttonsA = 0x0008;
@@ -769,12 +768,14 @@ TEST_F(FighterConditionTest, Condition45WritesByteVariables1And54) {
             EXPECT_EQ(f0->byteVariables[1], 0) << (&c - cases);
         }
     }
-    EXPECT_EQ(refresh.callCount(), 0u);
+    // Mode 2 latches byte variable 53 (the latch is byte variable 60); mode 3
+    // does nothing.
+    EXPECT_EQ(f0->byteVariables[60], 0);
     EXPECT_EQ(Eval({45, 2}), 0);
-    ASSERT_EQ(refresh.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(refresh.calls()[0]), f0);
+    EXPECT_EQ(f0->byteVariables[60], 1);
+    f0->byteVariables[60] = 0;
     EXPECT_EQ(Eval({45, 3}), 0);
-    EXPECT_EQ(refresh.callCount(), 1u);
+    EXPECT_EQ(f0->byteVariables[60], 0);
 }
 
 TEST_F(FighterConditionTest, MatchAndGameStateQuestionsAskTheirOwners) {

@@ -141,10 +141,6 @@ protected:
 
     ScriptProbe script{Alloc(ScriptProbe::kBytes)};
     CommandProbe command{Alloc(CommandProbe::kSize)};
-    FakeRoutine<void(GuestPtr<FighterRecord>, int32_t)> levelFloat{GUEST_ADDRESS_OF(StepFighterLevelFloat)};
-    FakeRoutine<void(GuestPtr<FighterRecord>)> chainWords{GUEST_ADDRESS_OF(ComputeHitChainWords)};
-    FakeRoutine<void(GuestPtr<FighterRecord>, GuestAddress)> windowOpened{GUEST_ADDRESS_OF(SpawnContactEffect)};
-    FakeRoutine<void(GuestPtr<FighterRecord>)> windowPassed{GUEST_ADDRESS_OF(AddMatchStat3)};
     FakeRoutine<void(GuestAddress, uint64_t)> partMask{GUEST_ADDRESS_OF(SetPartFlagsByMask)};
     FakeRoutine<void(GuestAddress, int32_t, int32_t)> partId{GUEST_ADDRESS_OF(SetPartFlagById)};
     FakeRoutine<void(GuestAddress, float, float)> practiceDamage{GUEST_ADDRESS_OF(RecordPracticeDamage)};
@@ -783,13 +779,16 @@ TEST_F(SlotClockTest, PendingThrowAndMissingScriptRunFreezeTheSlot) {
     EXPECT_EQ(s->clock, 4.0f);
     MotionSwitch()->throwAttacker = nullptr;
     s->scriptRan = 0;
+    // The level step runs before the clock step: outside a fight it puts the
+    // level back to 0.0.
+    f0->blendAmount = 0.5f;
     EXPECT_EQ(AdvanceSlot(f0, 0), 0);
-    EXPECT_EQ(levelFloat.callCount(), 0u);
+    EXPECT_EQ(f0->blendAmount, 0.5f);
     s->scriptRan = 1;
     AdvanceSlot(f0, 0);
     EXPECT_EQ(s->clock, 5.0f);
-    ASSERT_EQ(levelFloat.callCount(), 1u);
-    EXPECT_EQ(std::get<1>(levelFloat.calls()[0]), 0);
+    EXPECT_EQ(f0->blendAmount, 0.0f);
+    EXPECT_EQ(f0->timeScale, 1.0f);
 }
 
 TEST_F(SlotClockTest, TrackClocksWrapOrStopAtTheirEnd) {
@@ -938,6 +937,12 @@ protected:
 
 TEST_F(ActionWindowTest, PhasesFollowTheOwnerClock) {
     GuestPtr<MotionSlot> s = Slot(f0, 0);
+    // Each opening refreshes the hit's damage (one unit, applied at once);
+    // the pass counts in slots 3 and 0 of the statistics while the fight runs.
+    action->refresh = 1;
+    f0->damageUnit = 1.0f;
+    f0->params->refreshScale = 1.0f;
+    game::flow::GetGameState()->sceneState = 2;
     struct Case {
         float previous, clock;
         int phase, in, passed;
@@ -955,8 +960,9 @@ TEST_F(ActionWindowTest, PhasesFollowTheOwnerClock) {
         EXPECT_EQ(f0->byteVariables[33], c.in) << c.clock;
         EXPECT_EQ(f0->byteVariables[35], c.passed) << c.clock;
     }
-    EXPECT_EQ(windowOpened.callCount(), 2u);  // at 10.0 and again at the large step
-    EXPECT_EQ(windowPassed.callCount(), 1u);
+    EXPECT_EQ(f0->damageApplied, 2.0f);  // opened at 10.0 and again at the large step
+    EXPECT_EQ(f0->matchStatsA[3], 1);
+    EXPECT_EQ(f0->matchStatsA[0], 1);
 }
 
 TEST_F(ActionWindowTest, AttackValuesOfTheWindow) {

@@ -669,15 +669,22 @@ void D3DClear(GuestAddress device, uint32_t rectCount, GuestAddress rects, uint3
     if (!DeviceOk(device, "D3DClear")) return;
     GuestAddress surface = R().state.renderTargets[0];
     if ((flags & 0xF) == 0 || surface == 0) return;
-    PixelStore& store = R().pixels[surface];
-    store.width = Load32(surface + 20);
-    store.height = Load32(surface + 24);
-    store.argb.assign(size_t{store.width} * store.height, colour);
+    Recorder::SurfacePixels& pixels = R().pixels[surface];
+    pixels.store.width = Load32(surface + 20);
+    pixels.store.height = Load32(surface + 24);
+    pixels.uniform = true;
+    pixels.colour = colour;
 }
 
 PixelStore* PixelsOf(GuestAddress surface) {
     auto it = R().pixels.find(surface);
-    return it == R().pixels.end() ? nullptr : &it->second;
+    if (it == R().pixels.end()) return nullptr;
+    Recorder::SurfacePixels& pixels = it->second;
+    if (pixels.uniform) {
+        pixels.store.argb.assign(size_t{pixels.store.width} * pixels.store.height, pixels.colour);
+        pixels.uniform = false;
+    }
+    return &pixels.store;
 }
 
 PixelStore* TargetPixels() { return PixelsOf(R().state.renderTargets[0]); }

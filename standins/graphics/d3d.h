@@ -446,13 +446,18 @@ const std::vector<ResolveRecord>& Resolves();
 // What a colour surface holds, so that tests can read real texels: one
 // 0xAARRGGBB word per pixel, row after row. A surface gets its store when it
 // is first cleared while bound as render target 0 (D3DClear with any colour
-// bit, flags & 0xF; the whole surface is filled, rectangles are not
+// bit, flags & 0xF; the whole surface takes the colour, rectangles are not
 // honoured); the UI library stand-in draws into the store of render target 0.
 // D3DResolve (without a resolve pattern) copies the store of render target 0
 // into the destination level when its texels take 4 bytes: each pixel as a
 // big-endian 0xAARRGGBB word, linear at the level's row pitch, the source
 // rectangle (or the whole store) to the destination point (or 0, 0), clipped
 // to both. A surface made anew at the same address starts without a store.
+// A clear only notes its colour: the words are filled when the store is
+// handed out (PixelsOf, TargetPixels), and a resolve of a store nobody took
+// since its clear writes the colour, leaving destination rows that hold it
+// already untouched. So a store pointer is good until the surface's next
+// clear: take it again after one.
 struct PixelStore {
     uint32_t width = 0, height = 0;
     std::vector<uint32_t> argb;

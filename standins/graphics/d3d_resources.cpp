@@ -265,15 +265,19 @@ void D3DResolve(GuestAddress device, uint32_t flags, GuestAddress sourceRect, Gu
         if (l.address != 0) std::memset(HostPtr(l.address), *pattern, l.size);
         return;
     }
-    PixelStore* store = TargetPixels();
+    // The store of render target 0 as it is: one that is still one colour
+    // is not filled for this.
+    const auto found = R().pixels.find(R().state.renderTargets[0]);
     xg::BlockInfo block = xg::BlockOf(Load32(destination + kTextureFormat));
-    if (store == nullptr || l.address == 0 || block.bytes != 4 || block.width != 1) return;
-    uint32_t x1 = 0, y1 = 0, x2 = store->width, y2 = store->height, dx = 0, dy = 0;
+    if (found == R().pixels.end() || l.address == 0 || block.bytes != 4 || block.width != 1) return;
+    Recorder::SurfacePixels& source = found->second;
+    const PixelStore& store = source.store;
+    uint32_t x1 = 0, y1 = 0, x2 = store.width, y2 = store.height, dx = 0, dy = 0;
     if (sourceRect != 0) {
         x1 = Load32(sourceRect);
         y1 = Load32(sourceRect + 4);
-        x2 = std::min(Load32(sourceRect + 8), store->width);
-        y2 = std::min(Load32(sourceRect + 12), store->height);
+        x2 = std::min(Load32(sourceRect + 8), store.width);
+        y2 = std::min(Load32(sourceRect + 12), store.height);
     }
     if (destinationPoint != 0) {
         dx = Load32(destinationPoint);
@@ -282,9 +286,25 @@ void D3DResolve(GuestAddress device, uint32_t flags, GuestAddress sourceRect, Gu
     // Row by row on host memory: the program resolves whole frames several
     // times a frame, so no texel goes through the guest accessors one by one.
     const uint32_t columns = x1 < x2 && dx < l.width ? std::min(x2 - x1, l.width - dx) : 0;
-    for (uint32_t y = y1; columns != 0 && y < y2 && dy + (y - y1) < l.height; ++y) {
-        const uint32_t* from = &store->At(x1, y);
-        uint8_t* to = HostPtr(l.address + (dy + (y - y1)) * l.rowPitch + 4 * dx);
+    if (columns == 0) return;
+    const uint32_t rows = y1 < y2 ? std::min(y2 - y1, dy < l.height ? l.height - dy : 0) : 0;
+    if (source.uniform) {
+        // Every texel is the one colour: rows that hold it already (the same
+        // clear resolved the frame before) are left as they are.
+        std::vector<uint8_t>& row = R().resolveRow;
+        const size_t bytes = size_t{columns} * 4;
+        if (row.size() < bytes) row.resize(bytes);
+        const uint32_t texel = ByteSwap(source.colour);
+        for (uint32_t i = 0; i < columns; ++i) std::memcpy(row.data() + 4 * i, &texel, 4);
+        for (uint32_t y = 0; y < rows; ++y) {
+            uint8_t* to = HostPtr(l.address + (dy + y) * l.rowPitch + 4 * dx);
+            if (std::memcmp(to, row.data(), bytes) != 0) std::memcpy(to, row.data(), bytes);
+        }
+        return;
+    }
+    for (uint32_t y = 0; y < rows; ++y) {
+        const uint32_t* from = &store.argb[size_t{y1 + y} * store.width + x1];
+        uint8_t* to = HostPtr(l.address + (dy + y) * l.rowPitch + 4 * dx);
         for (uint32_t i = 0; i < columns; ++i) {
             const uint32_t texel = ByteSwap(from[i]);
             std::memcpy(to + 4 * i, &texel, 4);

@@ -45,7 +45,17 @@ struct Recorder {
     } inlineDraw;
     bool failBeginInline = false;
     uint32_t boundLocks = 0;
-    std::map<GuestAddress, PixelStore> pixels;
+    // A surface's pixels. A clear only notes its colour (`uniform`); the
+    // words are filled when the store is handed out (PixelsOf), so a frame
+    // that nobody reads the pixels of costs no fill of the whole target.
+    struct SurfacePixels {
+        PixelStore store;
+        bool uniform = false;
+        uint32_t colour = 0;  // every pixel's 0xAARRGGBB word while `uniform`
+    };
+    std::map<GuestAddress, SurfacePixels> pixels;
+    // One destination row of a one-colour resolve, kept for the next ones.
+    std::vector<uint8_t> resolveRow;
     uint32_t liveConstantTables = 0;
 };
 

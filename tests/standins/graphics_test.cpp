@@ -329,6 +329,75 @@ TEST_F(GraphicsStandinTest, ResolvesAreLoggedAndMayWriteAPattern) {
     EXPECT_EQ(resolves[1].ArgFloat(7), 0.5f);
 }
 
+// The texel words of a 4-byte texture's level 0, row after row.
+std::vector<uint32_t> TexelsOf(GuestAddress texture) {
+    const xg::LevelLayout l = xg::LevelOf(texture, 0);
+    std::vector<uint32_t> out;
+    for (uint32_t y = 0; y < l.height; ++y)
+        for (uint32_t x = 0; x < l.width; ++x) out.push_back(Load32(l.address + y * l.rowPitch + 4 * x));
+    return out;
+}
+
+TEST_F(GraphicsStandinTest, AClearedTargetShowsItsColourWhereverItIsRead) {
+    GuestAddress surface = d3d::D3DCreateSurface(8, 4, 6, 0, 0);
+    d3d::D3DSetRenderTarget(device_, 0, surface);
+    EXPECT_EQ(d3d::TargetPixels(), nullptr);  // never cleared
+    d3d::D3DClear(device_, 0, 0, 1, 0xFF102030, 1.0f, 0, 0);
+    d3d::PixelStore* store = d3d::TargetPixels();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->width, 8u);
+    EXPECT_EQ(store->height, 4u);
+    EXPECT_EQ(store->argb, std::vector<uint32_t>(32, 0xFF102030));
+    store->At(5, 2) = 0x11223344;  // drawn into, as the UI library draws
+    EXPECT_EQ(d3d::PixelsOf(surface)->At(5, 2), 0x11223344u);
+
+    // A clear after the drawing covers it, whether the store or a resolve reads it.
+    d3d::D3DClear(device_, 0, 0, 1, 0x80FFFFFF, 1.0f, 0, 0);
+    GuestAddress t = Texture(8, 4, 1, 6);
+    d3d::D3DResolve(device_, 0, 0, t, 0, 0, 0, 0, 0.0f, 0, 0);
+    EXPECT_EQ(TexelsOf(t), std::vector<uint32_t>(32, 0x80FFFFFF));
+    EXPECT_EQ(d3d::PixelsOf(surface)->argb, std::vector<uint32_t>(32, 0x80FFFFFF));
+
+    // Drawn into again: the resolve copies the drawing.
+    d3d::TargetPixels()->At(0, 3) = 0x01020304;
+    d3d::D3DResolve(device_, 0, 0, t, 0, 0, 0, 0, 0.0f, 0, 0);
+    std::vector<uint32_t> expected(32, 0x80FFFFFF);
+    expected[3 * 8] = 0x01020304;
+    EXPECT_EQ(TexelsOf(t), expected);
+}
+
+TEST_F(GraphicsStandinTest, AResolveOfAClearedTargetWritesItsColourIntoTheRectangleOnly) {
+    GuestAddress surface = d3d::D3DCreateSurface(6, 3, 6, 0, 0);
+    d3d::D3DSetRenderTarget(device_, 0, surface);
+    d3d::D3DClear(device_, 0, 0, 15, 0xAABBCCDD, 1.0f, 0, 0);
+    GuestAddress t = Texture(8, 5, 1, 6);
+    const xg::LevelLayout l = xg::LevelOf(t, 0);
+    for (uint32_t y = 0; y < l.height; ++y)
+        for (uint32_t x = 0; x < l.width; ++x) Store32(l.address + y * l.rowPitch + 4 * x, 0x5A5A0000 + 16 * y + x);
+    // The first destination row holds the colour already, the second one
+    // only in part.
+    for (uint32_t x = 0; x < 8; ++x) Store32(l.address + 2 * l.rowPitch + 4 * x, 0xAABBCCDD);
+    Store32(l.address + 3 * l.rowPitch + 4 * 3, 0xAABBCCDD);
+
+    // Source columns 1..5 of rows 1..2 (a rectangle running past the store)
+    // to the point (3, 2): the texture keeps five columns of it.
+    GuestAddress rect = Alloc(16), point = Alloc(8);
+    const uint32_t r[4] = {1, 1, 9, 3};
+    for (uint32_t i = 0; i < 4; ++i) Store32(rect + 4 * i, r[i]);
+    Store32(point, 3);
+    Store32(point + 4, 2);
+    d3d::D3DResolve(device_, 0, rect, t, point, 0, 0, 0, 0.0f, 0, 0);
+    for (uint32_t y = 0; y < l.height; ++y) {
+        for (uint32_t x = 0; x < l.width; ++x) {
+            const bool inside = y >= 2 && y < 4 && x >= 3;
+            const bool alreadyColour = y == 2;
+            const uint32_t want = inside || alreadyColour ? 0xAABBCCDD : 0x5A5A0000 + 16 * y + x;
+            EXPECT_EQ(Load32(l.address + y * l.rowPitch + 4 * x), want) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(Load8(l.address + 2 * l.rowPitch + 4 * 3), 0xAAu);  // big-endian 0xAARRGGBB
+}
+
 TEST_F(GraphicsStandinTest, QueriesAnswerTheProgrammedCountOrNotReady) {
     GuestAddress q = d3d::D3DCreateQueryTiled(device_, 9, 0);
     EXPECT_EQ(Load32(q + 24), 1u);  // at least one slot

@@ -662,7 +662,6 @@ TEST_F(FighterCommandTest, SlotCommandsWithoutACurrentSlotDoNothing) {
 // ---- sound and effect commands -----------------------------------------------------------
 
 TEST_F(FighterCommandTest, SoundCommandsPassTheirWords) {
-    FakeRoutine cancel(&game::sound::CancelFighterVoice);
     // The written requests are heard through the sound manager's pending slots (every code and selection
     // names the sound number it carries) and seen in the voice slots.
     guest::testing::SoundRequestProbe probe([this](uint32_t bytes) { return Alloc(bytes, 16); });
@@ -720,13 +719,15 @@ TEST_F(FighterCommandTest, SoundCommandsPassTheirWords) {
     EXPECT_EQ(slot0->entries[1].soundId, 101) << "variant word 2: variant 1";
     EXPECT_EQ(slot0->entries[0].owner, f0.Address());
     Run({2016});
+    for (uint32_t i = 0; i < game::sound::kVoiceSlotEntries; ++i)
+        EXPECT_EQ(slot0->entries[i].frames, -1) << "2016 dropped fighter 0's waiting cues: " << i;
+    slot0->entries[3].frames = 7;
     Run({2014, 2});
     Run({2014, 3});
     Run({2017});
     f0->fighterIndex = 1;
     Run({2024});
     f0->fighterIndex = 0;
-    EXPECT_EQ(cancel.callCount(), 1u);
     EXPECT_EQ(slot0->entries[0].frames, -1) << "2017 reset fighter 0's voice slot";
     EXPECT_EQ(slot0->entries[3].frames, -1);
     EXPECT_EQ(slot1->entries[5].frames, -1) << "2024 stopped player 1's sounds";

@@ -473,9 +473,9 @@ void CameraStep(GuestPtr<FighterRecord> target, float value, float fadeIn, float
     const GuestAddress view = Load32(render::kCurrentViewAddress);
     const camera::BlendSetPtr set(view + render::kViewCameraBlendSetOffset);
     if (camera::BlendSetGetChildWeight(set, 1) != 0.0f) return;
-    camera::CameraForwardByteToChild(target.Address());
-    camera::SetCameraWorkValue(value);
-    camera::StartCameraTask(fadeIn, hold, back);
+    CallRegistered<&camera::CameraForwardByteToChild>(target.Address());
+    CallRegistered<&camera::SetCameraWorkValue>(value);
+    CallRegistered<&camera::StartCameraTask>(fadeIn, hold, back);
 }
 
 // The first dispatch's row of the default kind (codes 3, 4, 5, 7, 9 and any
@@ -591,7 +591,8 @@ bool DeriveHitResult(GuestPtr<FighterRecord> fighter, HitResolution& r) {
     }
     f.hitResultWork = f.hitResultCode;
     if (f.hitResultCode == 11 && o.hitResultCode != 0) {
-        SpawnContactEffects(fighter, GuestPtr<be<int16_t>>(f.action.Address() + offsetof(ActionRecord, short08)));
+        CallRegistered<&SpawnContactEffects>(
+            fighter, GuestPtr<be<int16_t>>(f.action.Address() + offsetof(ActionRecord, short08)));
         f.hitResultWork = 0;
     }
     if (f.hitResultCode != 0 && o.hitResultCode == 8) {
@@ -690,7 +691,7 @@ void ApplyHitReaction(GuestPtr<FighterRecord> fighter, int32_t taskIndex, HitRes
     c.launchScale = K(kOne);
     int32_t v = 0;
     auto special = [&]() {
-        PinChainTargetsToBones(fighter);
+        CallRegistered<&PinChainTargetsToBones>(fighter);
         c.slot0 = 0;
         c.slot1 = v & 0x7FFF;
         c.short9 = 7;
@@ -769,7 +770,7 @@ void ApplyHitReaction(GuestPtr<FighterRecord> fighter, int32_t taskIndex, HitRes
             }
             break;
         case 6:
-            PinChainTargetsToBones(fighter);
+            CallRegistered<&PinChainTargetsToBones>(fighter);
             c.launchMode = f.contactRow;
             c.vector = 4;
             c.slot1 = kHeldMotion;
@@ -880,7 +881,7 @@ void ApplyHitReaction(GuestPtr<FighterRecord> fighter, int32_t taskIndex, HitRes
         const float d = LimitCharacter19Value(fighter, f.pendingDamage);
         f.pendingDamage = d;
         f.hitDamage = d;
-        if (w == 1) ApplyPendingDamage(fighter, 100, 1);
+        if (w == 1) CallRegistered<&ApplyPendingDamage>(fighter, 100, 1);
         if (!r.finishing) {
             float a = f.params->damageReflect * f.hitDamage;
             if (a != 0.0f) {
@@ -888,7 +889,7 @@ void ApplyHitReaction(GuestPtr<FighterRecord> fighter, int32_t taskIndex, HitRes
                 if (a > 0.0f) {
                     o.pendingDamage = o.pendingDamage + a;
                     o.hitDamage = o.hitDamage + a;
-                    ApplyPendingDamage(opponent, 100, 0);
+                    CallRegistered<&ApplyPendingDamage>(opponent, 100, 0);
                 } else {
                     o.health = o.health + a;
                 }
@@ -901,7 +902,7 @@ void ApplyHitReaction(GuestPtr<FighterRecord> fighter, int32_t taskIndex, HitRes
                 } else {
                     o.pendingDamage = o.pendingDamage - b;
                     o.hitDamage = o.hitDamage - b;
-                    ApplyPendingDamage(opponent, 100, 0);
+                    CallRegistered<&ApplyPendingDamage>(opponent, 100, 0);
                 }
             }
         }
@@ -1035,7 +1036,7 @@ void ApplyHitReaction(GuestPtr<FighterRecord> fighter, int32_t taskIndex, HitRes
         default:
             break;
     }
-    SpawnContactEffects(fighter, GuestPtr<be<int16_t>>(p));
+    CallRegistered<&SpawnContactEffects>(fighter, GuestPtr<be<int16_t>>(p));
 }
 
 }  // namespace

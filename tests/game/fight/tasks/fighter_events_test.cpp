@@ -40,6 +40,7 @@ constexpr Constant kConstants[] = {
     {0x82000958, 0.01f},
 };
 constexpr GuestAddress kSecondMultipliers = 0x8252CF20;  // the contact value's multipliers by column
+constexpr GuestAddress kCountValues = 0x8252CF00;        // the contact value by hit count
 constexpr int kEntries = 4;                              // entries of the reaction table
 constexpr int16_t kHeld = 8192;
 
@@ -48,6 +49,9 @@ protected:
     EventTaskTest() {
         for (const Constant& c : kConstants) StoreFloat(c.address, c.value);
         for (int k = 0; k < 8; ++k) StoreFloat(kSecondMultipliers + 4u * k, 1.0f);
+        // The contact value, hence the damage scale before its factors: 2.0.
+        for (int k = 0; k < 8; ++k) StoreFloat(kCountValues + 4u * k, 2.0f);
+        f1->attackContactValue = 2.0f;
         fightData_ = OffsetBlock({16, 16, 16, 4 + 52 * kEntries});
         FighterShared()->sharedFightData = fightData_;
         table_ = framework::GetOffsetTableEntry(fightData_, 3) + 4;
@@ -446,6 +450,498 @@ TEST_F(EventTaskTest, Code14TakesItsDamageFromTheContinuousDamageAndAppliesNone)
     EXPECT_EQ(launch.callCount(), 0u) << "a negative launch scale";
     EXPECT_EQ(freeze.callCount(), 1u);
     EXPECT_EQ(f0->short15A4, 76);
+}
+
+
+// ---- the second half: the reaction -------------------------------------------------------------
+
+constexpr float kUnchanged = -5.0f;  // recovery value before the hit
+constexpr float kNoLaunch = -100.0f;
+
+struct SecondRow {
+    int32_t code;
+    int16_t slot0, slot1;  // motions started (-1 none)
+    int32_t vector;        // reaction vector number
+    float recovery;        // +5524 after the hit
+    int16_t short9;        // after a motion restart
+    int32_t launchMode;
+    float launchScale;     // kNoLaunch: no launch
+    int32_t finalCode;     // the working copy at the end
+};
+
+class SecondDispatch : public EventTaskTest, public ::testing::WithParamInterface<SecondRow> {
+protected:
+    SecondDispatch() {
+        // Entry 1, column 1 (selector clear).
+        Entry(1)->motions04[1] = 41;
+        Entry(1)->motions14[1] = 141;
+        Entry(1)->motions24[1] = 241;
+        f0->contactTableIndex = 1;
+        f0->float1594 = kUnchanged;
+        f0->float1598 = kUnchanged;
+        FighterSlot(f0, 0)->mark = 15;
+        FighterSlot(f0, 1)->mark = 16;
+    }
+};
+
+TEST_P(SecondDispatch, Row) {
+    const SecondRow& row = GetParam();
+    GuestPtr<HitDataRecord> h = Hit();
+    f0->hitResultCode = row.code;
+    Run();
+    EXPECT_EQ(Slot(f0, 0), row.slot0);
+    EXPECT_EQ(Slot(f0, 1), row.slot1);
+    EXPECT_EQ(f0->word1604, row.vector);
+    EXPECT_EQ(f1->word16A8, row.vector);
+    const GuestAddress p = h.Address() + 8u + 6u * static_cast<uint32_t>(row.vector);
+    EXPECT_EQ(f0->reactionVector, p);
+    EXPECT_EQ(f1->opponentReactionVector, p);
+    EXPECT_EQ(f0->float1594, row.recovery);
+    EXPECT_EQ(f0->float1598, row.recovery);
+    if (row.slot0 != -1 || row.slot1 != -1) {
+        EXPECT_EQ(f0->byteVariables[14], 1);
+        EXPECT_EQ(f0->poseState.aimIdleMark, 1);
+        if (row.code != 1) {
+            EXPECT_EQ(f0->shortVariables[9], row.short9);
+        }
+    } else {
+        EXPECT_EQ(f0->byteVariables[14], 0) << "no motion: byte variable 14 untouched";
+    }
+    if (row.launchScale == kNoLaunch) {
+        EXPECT_EQ(launch.callCount(), 0u);
+    } else {
+        ASSERT_EQ(launch.callCount(), 1u);
+        EXPECT_EQ(launch.calls()[0], std::make_tuple(f0, p, row.launchMode, row.launchScale));
+    }
+    EXPECT_EQ(f0->hitResultWork, row.finalCode);
+    EXPECT_EQ(effects.callCount(), 1u) << "the reaction vector's effects";
+    EXPECT_EQ(std::get<1>(effects.calls()[0]).Address(), p);
+}
+
+//                        code slot0 slot1 n  recovery  M  mode scale final
+INSTANTIATE_TEST_SUITE_P(
+    Codes, SecondDispatch,
+    ::testing::Values(SecondRow{1, 0, 241, 5, 64.0f, 1, -2, 1.0f, 1}, SecondRow{2, -1, -1, 0, 0.0f, 1, -1, 0.0f, 2},
+                      SecondRow{3, -1, -1, 0, kUnchanged, 1, -1, 0.0f, 3}, SecondRow{4, 0, 41, 0, 62.0f, 2, -1, 1.0f, 4},
+                      SecondRow{5, 0, 41, 0, 62.0f, 2, -1, 1.0f, 5}, SecondRow{6, -1, kHeld, 4, kUnchanged, 14, 1, 1.0f, 6},
+                      SecondRow{7, 8193, 141, 6, 60.0f, 10, -1, 1.0f, 7},
+                      SecondRow{8, 0, kHeld, 0, kUnchanged, 15, -1, 0.75f, 8}, SecondRow{9, 0, 41, 2, 62.0f, 2, -1, 1.0f, 9},
+                      SecondRow{10, 0, kHeld, 5, 0.0f, 16, -1, 0.75f, 10}, SecondRow{11, -1, -1, 0, 0.0f, 1, -1, 0.0f, 11},
+                      SecondRow{12, -1, -1, 0, 0.0f, 1, -1, 0.0f, 12},
+                      SecondRow{13, -1, kHeld, 0, 0.0f, 14, -1, kNoLaunch, 13},
+                      SecondRow{14, -1, kHeld, 0, 0.0f, 17, -1, kNoLaunch, 14},
+                      SecondRow{15, 15, 16, 0, kUnchanged, 1, -1, 0.0f, 15},
+                      SecondRow{16, -1, -1, 0, kUnchanged, 1, -1, 0.0f, 16}),
+    [](const ::testing::TestParamInfo<SecondRow>& info) { return "Code" + std::to_string(info.param.code); });
+
+TEST_F(SecondDispatch, TheSelectorPicksColumnsFourToSeven) {
+    Entry(1)->motions04[5] = 45;
+    f0->byteVariables[2] = 1;
+    Hit();
+    f0->hitResultCode = 4;
+    Run();
+    EXPECT_EQ(Slot(f0, 1), 45);
+    EXPECT_EQ(Slot(f0, 0), 1);
+    EXPECT_EQ(f0->shortVariables[9], 3);
+    // With byte variable 60 the selector is byte variable 53 instead.
+    f0->byteVariables[60] = 1;
+    f0->byteVariables[53] = 0;
+    f0->hitResultCode = 4;
+    Run();
+    EXPECT_EQ(Slot(f0, 1), 41);
+    EXPECT_EQ(Slot(f0, 0), 0);
+}
+
+TEST_F(SecondDispatch, ANegativeTableValueIsASpecialReaction) {
+    Entry(1)->motions04[1] = static_cast<int16_t>(0x8000 | 77);
+    Hit();
+    f0->hitResultCode = 4;
+    Run();
+    EXPECT_EQ(f0->hitResultWork, 5) << "4 becomes 5";
+    EXPECT_EQ(Slot(f0, 1), 77);
+    EXPECT_EQ(Slot(f0, 0), 0);
+    EXPECT_EQ(f0->shortVariables[9], 7);
+    EXPECT_EQ(f0->word1604, 1);
+    EXPECT_EQ(f0->float1594, 60.0f);
+    EXPECT_EQ(pins.callCount(), 1u);
+    // Code 9 takes the same tail with vector 3.
+    f0->hitResultCode = 9;
+    Run();
+    EXPECT_EQ(f0->hitResultWork, 5);
+    EXPECT_EQ(f0->word1604, 3);
+    EXPECT_EQ(pins.callCount(), 2u);
+}
+
+TEST_F(SecondDispatch, FromTheFourthHitTheChainEntryAndAchievement11) {
+    Entry(2)->motions04[1] = 51;
+    Entry(2)->motions24[1] = 251;
+    GuestPtr<HitDataRecord> h = Hit();
+    f0->stateCode = 4;
+    f0->hitResultCode = 4;
+    Run();
+    EXPECT_EQ(Slot(f0, 1), 51);
+    EXPECT_EQ(f0->word1604, 2);
+    EXPECT_EQ(f0->float1594, 68.0f);
+    // Default row: achievements 15 and 6 for the opponent, then 11 for the opponent.
+    ASSERT_EQ(award.callCount(), 3u);
+    EXPECT_EQ(std::get<1>(award.calls()[2]), f1.Address());
+    // Code 9 with two entries reads the chain entry's last group.
+    f0->hitResultCode = 9;
+    Run();
+    EXPECT_EQ(Slot(f0, 1), 251);
+    (void)h;
+}
+
+TEST_F(SecondDispatch, AForcedEntryTakesBothEntriesAndNoLaunchSpeed) {
+    Entry(3)->motions04[1] = 31;
+    Hit();
+    f0->wallHitId = 3;
+    f0->hitResultCode = 4;
+    Run();
+    EXPECT_EQ(Slot(f0, 1), 31);
+    ASSERT_EQ(launch.callCount(), 1u);
+    EXPECT_EQ(std::get<3>(launch.calls()[0]), 0.0f);
+}
+
+TEST_F(SecondDispatch, ARowZeroValueIsWrittenBackIntoTheHitData) {
+    GuestPtr<HitDataRecord> h = Hit();
+    h->vectors[0] = {be<int16_t>(100), be<int16_t>(7), be<int16_t>(9)};
+    h->vectors[2] = {be<int16_t>(-32768), be<int16_t>(5), be<int16_t>(-32768)};
+    f0->hitResultCode = 9;
+    Run();
+    EXPECT_EQ(h->vectors[2].speed, 100);
+    EXPECT_EQ(h->vectors[2].yaw, 5);
+    EXPECT_EQ(h->vectors[2].pitch, 9);
+    EXPECT_EQ(h->vectors[0].speed, 100) << "row 0 itself stays";
+}
+
+TEST_F(SecondDispatch, ReactionIndexesOutsideTheTableSelectNoMotion) {
+    // The console reads any index unchecked: an index past entry 3 of the
+    // shared fight data (four entries here), or negative, reads beyond it.
+    struct Case {
+        int16_t entry;
+        int32_t forced;
+    };
+    for (const Case c : {Case{4, -1}, Case{-2, -1}, Case{1000, -1}, Case{1, 4}, Case{1, -7}}) {
+        GuestPtr<HitDataRecord> h = Hit();
+        h->reactionEntry = c.entry;
+        f0->wallHitId = c.forced;
+        f0->byteVariables[14] = 0;
+        f0->shortVariables[9] = 99;
+        for (int code : {4, 9, 1, 7}) {
+            f0->hitResultCode = code;
+            Run();
+            EXPECT_EQ(Slot(f0, 0), -1) << c.entry << " " << c.forced << " code " << code;
+            EXPECT_EQ(Slot(f0, 1), -1) << c.entry << " " << c.forced << " code " << code;
+            EXPECT_EQ(f0->byteVariables[14], 0);
+            EXPECT_EQ(f0->hitResultWork, code) << "no special reaction";
+        }
+        EXPECT_EQ(f0->shortVariables[9], 99);
+    }
+    // The last entry of the table is still read.
+    Entry(3)->motions04[1] = 33;
+    GuestPtr<HitDataRecord> h = Hit();
+    h->reactionEntry = 3;
+    f0->wallHitId = -1;
+    f0->hitResultCode = 4;
+    Run();
+    EXPECT_EQ(Slot(f0, 1), 33);
+}
+
+TEST_F(SecondDispatch, Code2SetsTheRecoilByShortVariable10) {
+    struct Case {
+        int16_t short10;
+        int32_t state;
+        float angle;
+    };
+    for (const Case c : {Case{2, 2, 0.125f}, Case{5, 1, 0.375f}, Case{8, 9, -3.0f}}) {
+        Hit();
+        f0->pulseState = 9;
+        f0->pulseBaseAngle = -3.0f;
+        f0->pulseCounter = 4;
+        f0->shortVariables[10] = c.short10;
+        f0->hitResultCode = 2;
+        Run();
+        EXPECT_EQ(f0->pulseState, c.state);
+        EXPECT_EQ(f0->pulseBaseAngle, c.angle);
+        EXPECT_EQ(f0->pulseCounter, c.state == 9 ? 4 : 0);
+        EXPECT_EQ(f0->byteVariables[36], 1);
+        EXPECT_EQ(f1->pendingFlags[35], 1);
+        EXPECT_EQ(f1->pendingValues[35], 1);
+        EXPECT_EQ(f1->pendingFlags[27], 1);
+        EXPECT_EQ(f0->matchRecordFactor, 0.0f);
+    }
+}
+
+TEST_F(SecondDispatch, Code11RestartsTheOpponent) {
+    Hit();
+    f0->shortVariables[12] = 33;
+    f0->hitResultCode = 11;
+    Run();
+    EXPECT_EQ(f1->shortVariables[16], 33);
+    EXPECT_EQ(Slot(f1, 0), 0);
+    EXPECT_EQ(Slot(f1, 1), kHeld);
+}
+
+TEST_F(SecondDispatch, TheRecoveryWrites) {
+    Hit();
+    f0->hitResultCode = 6;
+    Run();
+    EXPECT_EQ(freeze.callCount(), 1u);
+    ASSERT_EQ(spin.callCount(), 1u);
+    EXPECT_EQ(std::get<1>(spin.calls()[0]), f0->contactRecord.get());
+    EXPECT_EQ(f0->runKind, 1);
+    EXPECT_EQ(f0->runAccelRate, 1.0f);
+    EXPECT_EQ(f0->shortVariables[13], 1);
+    // Code 5 with slot 1's track mode 1: it becomes 6 and the root takes bone 1's translation.
+    GuestPtr<Matrix44> bone1(f0->boneMatrices + 64);
+    bone1->m[3][0] = 1.5f;
+    bone1->m[3][1] = 2.5f;
+    bone1->m[3][2] = 3.5f;
+    f0->hitResultCode = 5;
+    Run();  // the reaction restarts slot 1; its track mode is set afterwards
+    FighterSlot(f0, 1)->trackMode = 1;
+    f0->hitResultCode = 5;
+    Run();
+    EXPECT_EQ(f0->hitResultWork, 6);
+    EXPECT_EQ(f0->bodyX, 1.5f);
+    EXPECT_EQ(f0->rootHeight, 2.5f);
+    EXPECT_EQ(f0->bodyZ, 3.5f);
+    EXPECT_EQ(f0->bodyW, 1.0f);
+    EXPECT_EQ(f0->byteVariables[21], 1);
+    EXPECT_EQ(f0->short15A4, 76);
+    // Code 7: recovery kind 3 and short variable 13 = 7.
+    f0->hitResultCode = 7;
+    Run();
+    EXPECT_EQ(f0->runKind, 3);
+    EXPECT_EQ(f0->shortVariables[13], 7);
+    // Code 13: frozen, the vertical launch speed from +10616.
+    f0->directionY = 4.25f;
+    f0->hitResultCode = 13;
+    Run();
+    EXPECT_EQ(f0->vectorB[1], 4.25f);
+}
+
+// ---- damage, the scale and the finishing test ------------------------------------------------
+
+struct ScaleCase {
+    const char* name;
+    std::function<void(GuestPtr<FighterRecord>, GuestPtr<FighterRecord>)> set;
+    float scale;
+};
+
+class DamageScale : public EventTaskTest, public ::testing::WithParamInterface<ScaleCase> {};
+
+TEST_P(DamageScale, Case) {
+    GetParam().set(f0, f1);
+    Hit();
+    f0->hitResultCode = 3;
+    Run();
+    EXPECT_FLOAT_EQ(f0->matchRecordFactor, GetParam().scale);
+    EXPECT_FLOAT_EQ(f0->pendingDamage, 10.0f * GetParam().scale);
+    EXPECT_FLOAT_EQ(f0->hitDamage, 10.0f * GetParam().scale);
+}
+
+using F = GuestPtr<FighterRecord>;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamageScale,
+    ::testing::Values(
+        ScaleCase{"Plain", [](F, F) {}, 2.0f},
+        ScaleCase{"Bit8000", [](F f, F) { f->params->flags = 0x8000; f->speedModifier = 1.0f; }, 2.0f / 1.5f},
+        ScaleCase{"Bit10000", [](F f, F) { f->params->flags = 0x10000; f->speedModifier = 1.0f; }, 1.6f},
+        ScaleCase{"BothBitsTheSecondWins", [](F f, F) { f->params->flags = 0x18000; f->speedModifier = 1.0f; },
+                  1.6f},
+        ScaleCase{"NoResistance", [](F f, F) { f->params->flags = 0x8000; }, 2.0f},
+        ScaleCase{"OtherResistanceBit", [](F f, F) { f->params->flags = 0x20000; f->speedModifier = 1.0f; }, 2.0f},
+        ScaleCase{"Option",
+                  [](F, F) {
+                      flow::GetGameState()->short0A = 1;
+                      GetPlayerSetupTable()->entries[0].mask = 0x1;
+                      GetPlayerSetupTable()->entries[0].taken = 1;
+                      GetPlayerSetupTable()->optionValues[0][1] = 0.25f;
+                  },
+                  0.5f},
+        ScaleCase{"OwnCharacter19",
+                  [](F f, F) {
+                      f->characterId = 19;
+                      flow::GetGameState()->character19Taken = 0.25f;
+                  },
+                  0.5f},
+        ScaleCase{"OpponentCharacter19FactorAsItStands",
+                  [](F, F o) {
+                      o->characterId = 19;
+                      flow::GetGameState()->character19Dealt = 0.0f;
+                  },
+                  0.0f},
+        ScaleCase{"OpponentCharacter19Factor",
+                  [](F, F o) {
+                      o->characterId = 19;
+                      flow::GetGameState()->character19Dealt = 1.5f;
+                  },
+                  3.0f},
+        ScaleCase{"OpponentCharacter19Formula",
+                  [](F, F o) {
+                      o->characterId = 19;
+                      auto gs = flow::GetGameState();
+                      gs->character19Dealt = -1.0f;
+                      gs->short102 = 1;
+                      gs->short104 = 5;
+                  },
+                  2.0f * (3.0f * (4.0f * 0.1f + 1.0f))},
+        ScaleCase{"AttributeFactors",
+                  [](F f, F o) {
+                      o->params->attackScale = 3.0f;
+                      f->params->defenceScale = 0.5f;
+                  },
+                  3.0f},
+        ScaleCase{"FullLifeInADemo",
+                  [](F f, F) {
+                      flow::GetGameState()->attractFlag = 1;
+                      f->health = 200.0f;
+                  },
+                  0.0f}),
+    [](const ::testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EventTaskTest, TheFinishingTestAddsTheBonusButNeverInMode7) {
+    for (int16_t mode : {1, 7}) {
+        Hit();
+        flow::GetGameState()->gameMode = mode;
+        f0->health = 20.0f;
+        f0->character19Offset = 5.0f;  // the life floor
+        f0->hitResultCode = 3;
+        Run();
+        const bool finishing = mode != 7;
+        EXPECT_EQ(f0->byteVariables[70], finishing ? 1 : 0) << mode;
+        // 20 - 2 x 10 < 5: the bonus 5 joins the damage before the scale.
+        EXPECT_EQ(f0->hitDamage, finishing ? 30.0f : 20.0f) << mode;
+    }
+}
+
+TEST_F(SecondDispatch, AFinishingUpwardLaunchIsLimitedHorizontally) {
+    struct Case {
+        float x, y, z;
+        bool finishing;
+        float ex, ez;
+    };
+    for (const Case c : {Case{3.0f, 1.0f, 4.0f, true, 1.2f, 1.6f}, Case{3.0f, -1.0f, 4.0f, true, 3.0f, 4.0f},
+                         Case{3.0f, 1.0f, 4.0f, false, 3.0f, 4.0f}, Case{0.3f, 1.0f, 0.4f, true, 0.3f, 0.4f}}) {
+        launch.Invokes([&](GuestPtr<FighterRecord> f, GuestAddress, int32_t, float) {
+            f->vectorB[0] = c.x;
+            f->vectorB[1] = c.y;
+            f->vectorB[2] = c.z;
+        });
+        Hit();
+        f0->health = c.finishing ? 1.0f : 100.0f;
+        f0->hitResultCode = 4;
+        Run();
+        EXPECT_FLOAT_EQ(f0->vectorB[0], c.ex);
+        EXPECT_FLOAT_EQ(f0->vectorB[2], c.ez);
+        EXPECT_EQ(f0->vectorB[1], c.y);
+    }
+}
+
+TEST_F(SecondDispatch, AFinishingSpecialReactionScalesTheLaunch) {
+    Entry(1)->motions04[1] = static_cast<int16_t>(0x8000 | 77);
+    launch.Invokes([](GuestPtr<FighterRecord> f, GuestAddress, int32_t, float) {
+        f->vectorB[0] = 0.5f;
+        f->vectorB[1] = -1.0f;
+        f->vectorB[2] = 0.25f;
+    });
+    flow::GetGameState()->short0A = 1;
+    GetPlayerSetupTable()->entries[0].mask = 0x2;
+    GetPlayerSetupTable()->entries[0].launch = 2;
+    GetPlayerSetupTable()->optionValues[0][2] = 3.0f;
+    Hit();
+    f0->health = 1.0f;
+    f0->hitResultCode = 4;
+    Run();
+    // V = 0.5 (finishing) x 3.0 (option), U = 1.5.
+    EXPECT_EQ(f0->vectorB[0], 0.75f);
+    EXPECT_EQ(f0->vectorB[2], 0.375f);
+    EXPECT_EQ(f0->vectorB[1], -1.5f);
+    ASSERT_EQ(items.callCount(), 1u);
+    EXPECT_EQ(std::get<0>(items.calls()[0]), 0) << "the task's fighter index";
+}
+
+TEST_F(EventTaskTest, TransfersToTheOpponent) {
+    struct Case {
+        float reflect, drain;
+        float pending, hit, health;  // the opponent's after the hit
+        size_t damageCalls;          // ApplyPendingDamage on the opponent
+    };
+    // Fighter 0 takes 20 (10 x scale 2); the opponent's damage unit is 2.
+    for (const Case c : {Case{0.5f, 0.0f, 20.0f, 20.0f, 100.0f, 1}, Case{-0.5f, 0.0f, 0.0f, 0.0f, 80.0f, 0},
+                         Case{0.0f, 0.25f, 0.0f, 0.0f, 110.0f, 0}, Case{0.0f, -0.25f, 10.0f, 10.0f, 100.0f, 1}}) {
+        Hit();
+        f0->params->damageReflect = c.reflect;
+        f1->params->lifeDrain = c.drain;
+        f1->damageUnit = 2.0f;
+        f1->pendingDamage = 0.0f;
+        f1->hitDamage = 0.0f;
+        f1->health = 100.0f;
+        const size_t before = damage.callCount();
+        f0->hitResultCode = 3;
+        Run();
+        EXPECT_EQ(f1->pendingDamage, c.pending) << c.reflect << " " << c.drain;
+        EXPECT_EQ(f1->hitDamage, c.hit);
+        EXPECT_EQ(f1->health, c.health);
+        EXPECT_EQ(damage.callCount() - before, c.damageCalls);
+        if (c.damageCalls != 0) {
+            EXPECT_EQ(damage.calls().back(), std::make_tuple(f1, 100, 0));
+        }
+    }
+    // A finishing hit transfers nothing.
+    Hit();
+    f0->params->damageReflect = 0.5f;
+    f0->health = 1.0f;
+    f1->health = 100.0f;
+    f0->hitResultCode = 3;
+    Run();
+    EXPECT_EQ(f1->health, 100.0f);
+}
+
+TEST_F(EventTaskTest, Code1AppliesItsDamageAtOnce) {
+    Hit();
+    f0->params->code1Taken = 0.25f;
+    f1->params->code1Dealt = 0.25f;
+    f0->hitResultCode = 1;
+    Run();
+    EXPECT_EQ(f0->matchRecordFactor, 0.5f);
+    EXPECT_EQ(f0->hitDamage, 5.0f);
+    ASSERT_GE(damage.callCount(), 1u);
+    EXPECT_EQ(damage.calls()[0], std::make_tuple(f0, 100, 1));
+    EXPECT_EQ(f0->shortVariables[13], 5);
+    EXPECT_EQ(f0->runKind, 2);
+}
+
+TEST_F(EventTaskTest, TheOptionCountsTheOpponentsDamagingHitsInTheFight) {
+    flow::GetGameState()->short0A = 1;
+    GetPlayerSetupTable()->entries[0].mask = 0x10000;  // fighter 1's option bit 0
+    GetPlayerSetupTable()->entries[1].hitCount = 1;
+    for (int32_t scene : {2, 3}) {
+        flow::GetGameState()->sceneState = scene;
+        Hit();
+        f0->hitResultCode = 3;
+        Run();
+    }
+    EXPECT_EQ(FighterShared()->optionHitCount, 1);
+    EXPECT_EQ(items.callCount(), 2u);
+}
+
+TEST_F(EventTaskTest, ItemsMoveOnlyWithTheOptionSwitch) {
+    Hit();
+    f0->hitResultCode = 3;
+    Run();
+    EXPECT_EQ(items.callCount(), 0u);
+}
+
+TEST_F(EventTaskTest, AMissingHitDataReadsAsZeros) {
+    f0->contactRecord = 0;
+    f0->hitResultCode = 4;
+    Run();
+    EXPECT_EQ(f0->baseDamage, 0.0f);
+    EXPECT_EQ(f0->reactionVector, kZeroHitDataAddress + 8u);
+    for (uint32_t i = 0; i < sizeof(HitDataRecord); i += 4) EXPECT_EQ(Load32(kZeroHitDataAddress + i), 0u);
 }
 
 }  // namespace

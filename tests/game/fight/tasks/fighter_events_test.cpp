@@ -20,7 +20,23 @@
 #include "game/frontend/screens.h"
 #include "game/progress/achievements.h"
 #include "game/render/view_records.h"
+#include "game/platform/memory.h"
+#include "runtime/function_table.h"
 #include "support/fake_routine.h"
+#include "support/host_allocations.h"
+
+namespace event_allocation_testing {
+
+long g_guestAllocations = 0;
+
+// Installed as the game's allocation hook: counts, and hands out nothing.
+guest::GuestAddress CountEventTaskAllocation(uint32_t, uint32_t) {
+    ++g_guestAllocations;
+    return 0;
+}
+GUEST_ROUTINE(CountEventTaskAllocation);
+
+}  // namespace event_allocation_testing
 
 namespace game::fight::testing {
 namespace {
@@ -44,9 +60,11 @@ constexpr GuestAddress kCountValues = 0x8252CF00;        // the contact value by
 constexpr int kEntries = 4;                              // entries of the reaction table
 constexpr int16_t kHeld = 8192;
 
-class EventTaskTest : public FightTaskTest {
+// Both fighters ready in a live fight, a reaction table of four entries in
+// the shared fight data, fighter 0's event task running.
+class EventWorld : public FightTaskTest {
 protected:
-    EventTaskTest() {
+    EventWorld() {
         for (const Constant& c : kConstants) StoreFloat(c.address, c.value);
         for (int k = 0; k < 8; ++k) StoreFloat(kSecondMultipliers + 4u * k, 1.0f);
         // The contact value, hence the damage scale before its factors: 2.0.
@@ -103,6 +121,10 @@ protected:
     int16_t Slot(GuestPtr<FighterRecord> f, int s) { return FighterSlot(f, s)->motionId; }
 
     GuestAddress table_ = 0, node_ = 0;
+};
+
+class EventTaskTest : public EventWorld {
+protected:
     // The tail's steps and the neighbours the resolution reaches.
     FakeRoutine<void(GuestPtr<FighterRecord>)> orientation{&ClassifyFighterBodyOrientation};
     FakeRoutine<void(GuestPtr<FighterRecord>)> sway{&StepFighterSwayPulse};
@@ -942,6 +964,58 @@ TEST_F(EventTaskTest, AMissingHitDataReadsAsZeros) {
     EXPECT_EQ(f0->baseDamage, 0.0f);
     EXPECT_EQ(f0->reactionVector, kZeroHitDataAddress + 8u);
     for (uint32_t i = 0; i < sizeof(HitDataRecord); i += 4) EXPECT_EQ(Load32(kZeroHitDataAddress + i), 0u);
+}
+
+
+// ---- allocations ---------------------------------------------------------------------------------
+
+// The steps of the tail that need a built fighter (layers, face, pose
+// blocks) do nothing here: what is counted is the event task's own path.
+void NoStep(GuestContext&, uint8_t*) {}
+
+class EventAllocationTest : public EventWorld {
+protected:
+    EventAllocationTest() {
+        for (GuestAddress a : {GUEST_ADDRESS_OF(UpdateFighterLayerMotions), GUEST_ADDRESS_OF(UpdateFighterAux),
+                               GUEST_ADDRESS_OF(AdvanceFighterAux), GUEST_ADDRESS_OF(BlendNodePoses)})
+            zuk::runtime::ReplaceRoutine(a, &NoStep);
+    }
+};
+
+TEST_F(EventAllocationTest, BothEventTasksWithHitsEveryFewFramesAllocateNothing) {
+    const GuestAddress node1 = Alloc(sizeof(framework::TaskNode), 16);
+    FighterTaskWork(node1)->fighterIndex = 1;
+    FighterTaskWork(node1)->fighter = f1;
+    f1->contactRecord = Alloc(sizeof(HitDataRecord));
+    Hit();
+    for (int e = 0; e < kEntries; ++e)
+        for (int c = 0; c < 8; ++c) Entry(e)->motions04[c] = static_cast<int16_t>(e * 8 + c);
+    Entry(2)->motions04[1] = static_cast<int16_t>(0x8000 | 5);
+    const int32_t codes[] = {4, 5, 6, 9, 1, 7, 2, 11, 12, 13, 14, 15, 8, 3, 10};
+    int frame = 0;
+    auto step = [&]() {
+        if (frame % 3 == 0) {
+            f0->hitResultCode = codes[(frame / 3) % 15];
+            f1->hitResultCode = codes[(frame / 3 + 7) % 15];
+            GuestPtr<HitDataRecord>(f0->contactRecord)->reactionEntry = static_cast<int16_t>((frame / 3) % kEntries);
+        } else {
+            f0->hitResultCode = 0;
+            f1->hitResultCode = 0;
+        }
+        for (GuestAddress node : {node_, node1}) {
+            framework::Scheduler()->current = GuestPtr<framework::TaskNode>(node);
+            UpdateFighterEvents(GuestPtr<framework::TaskNode>(node));
+        }
+        ++frame;
+    };
+    guest::Store32(platform::kAllocationHook, GUEST_ADDRESS_OF(event_allocation_testing::CountEventTaskAllocation));
+    for (int n = 0; n < 3 * 15; ++n) step();  // every code once: the neighbours not built yet are logged now
+    event_allocation_testing::g_guestAllocations = 0;
+    guest::testing::StartCountingHostAllocations();
+    for (int n = 0; n < 120; ++n) step();
+    EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);
+    EXPECT_EQ(event_allocation_testing::g_guestAllocations, 0);
+    guest::Store32(platform::kAllocationHook, 0);
 }
 
 }  // namespace

@@ -49,10 +49,10 @@ struct Constant {
     float value;
 };
 constexpr Constant kConstants[] = {
-    {0x820007CC, 0.0f},   {0x820007D0, 0.5f},  {0x820007E8, -1.0f}, {0x82013150, 2.0f},   {0x82003F90, 0.5f},
-    {0x82003F68, 0.25f},  {0x82003FB4, 0.1f},  {0x82004130, 3.0f},  {0x82003F64, 5.0f},   {0x82000950, 0.75f},
-    {0x82000924, 6.0f},   {0x8200092C, 7.0f},  {0x82008704, 8.0f},  {0x8200DED4, 9.0f},   {0x820079F4, 0.125f},
-    {0x82012F9C, 0.375f}, {0x8201314C, 0.5f},  {0x82000948, 1.5f},  {0x82003F9C, 2.0f},   {0x82007034, 200.0f},
+    {0x820007CC, 0.0f},   {0x820007D0, 0.5f}, {0x820007E8, -1.0f}, {0x82013150, 2.0f}, {0x82003F90, 0.5f},
+    {0x82003F68, 0.25f},  {0x82003FB4, 0.1f}, {0x82004130, 3.0f},  {0x82003F64, 5.0f}, {0x82000950, 0.75f},
+    {0x82000924, 6.0f},   {0x8200092C, 7.0f}, {0x82008704, 8.0f},  {0x8200DED4, 9.0f}, {0x820079F4, 0.125f},
+    {0x82012F9C, 0.375f}, {0x8201314C, 0.5f}, {0x82000948, 1.5f},  {0x82003F9C, 2.0f}, {0x82007034, 200.0f},
     {0x82000958, 0.01f},
 };
 constexpr GuestAddress kSecondMultipliers = 0x8252CF20;  // the contact value's multipliers by column
@@ -331,12 +331,12 @@ TEST_F(EventTaskTest, AContactCountPastTheFlagBytesClearsOnlyTheFlags) {
 // What the first dispatch did, per code.
 struct FirstRow {
     int32_t code;
-    int32_t defaults;      // +5544 added
-    int32_t code6;         // +5548 after one result
+    int32_t defaults;  // +5544 added
+    int32_t code6;     // +5548 after one result
     size_t stat1, stat2, stat5;
-    size_t awards;         // achievement attempts (the chain achievement needs 4 hits: none here)
+    size_t awards;  // achievement attempts (the chain achievement needs 4 hits: none here)
     bool opponentChainReset;
-    int16_t short9;        // short variable 9 right after the dispatch (-1: untouched)
+    int16_t short9;  // short variable 9 right after the dispatch (-1: untouched)
     bool camera;
 };
 
@@ -363,28 +363,20 @@ TEST_P(FirstDispatch, Row) {
     }
 }
 
-
 //                              code defaults code6 stat1 stat2 stat5 awards reset short9 camera
-INSTANTIATE_TEST_SUITE_P(Codes, FirstDispatch,
-                         ::testing::Values(FirstRow{1, 0, 0, 0, 1, 0, 1, true, 22, false},
-                                           FirstRow{2, 0, 0, 0, 0, 0, 0, false, -1, false},
-                                           FirstRow{3, 1, 0, 1, 0, 0, 2, true, -1, false},
-                                           FirstRow{4, 1, 0, 1, 0, 0, 2, true, -1, false},
-                                           FirstRow{5, 1, 0, 1, 0, 0, 2, true, -1, false},
-                                           FirstRow{6, 1, 1, 1, 0, 0, 2, true, -1, false},
-                                           FirstRow{7, 1, 0, 1, 0, 0, 2, true, -1, false},
-                                           FirstRow{8, 0, 0, 0, 0, 0, 0, true, -1, true},
-                                           FirstRow{9, 1, 0, 1, 0, 0, 2, true, -1, false},
-                                           FirstRow{10, 0, 0, 0, 0, 0, 0, false, -1, false},
-                                           FirstRow{11, 0, 0, 0, 0, 1, 2, false, 20, true},
-                                           FirstRow{12, 0, 0, 0, 0, 0, 0, true, 19, false},
-                                           FirstRow{13, 0, 0, 0, 0, 0, 0, false, -1, false},
-                                           FirstRow{14, 0, 0, 0, 0, 0, 0, false, -1, false},
-                                           FirstRow{15, 0, 0, 0, 0, 0, 0, false, -1, false},
-                                           FirstRow{16, 1, 0, 1, 0, 0, 2, true, -1, false}),
-                         [](const ::testing::TestParamInfo<FirstRow>& info) {
-                             return "Code" + std::to_string(info.param.code);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Codes, FirstDispatch,
+    ::testing::Values(FirstRow{1, 0, 0, 0, 1, 0, 1, true, 22, false}, FirstRow{2, 0, 0, 0, 0, 0, 0, false, -1, false},
+                      FirstRow{3, 1, 0, 1, 0, 0, 2, true, -1, false}, FirstRow{4, 1, 0, 1, 0, 0, 2, true, -1, false},
+                      FirstRow{5, 1, 0, 1, 0, 0, 2, true, -1, false}, FirstRow{6, 1, 1, 1, 0, 0, 2, true, -1, false},
+                      FirstRow{7, 1, 0, 1, 0, 0, 2, true, -1, false}, FirstRow{8, 0, 0, 0, 0, 0, 0, true, -1, true},
+                      FirstRow{9, 1, 0, 1, 0, 0, 2, true, -1, false}, FirstRow{10, 0, 0, 0, 0, 0, 0, false, -1, false},
+                      FirstRow{11, 0, 0, 0, 0, 1, 2, false, 20, true}, FirstRow{12, 0, 0, 0, 0, 0, 0, true, 19, false},
+                      FirstRow{13, 0, 0, 0, 0, 0, 0, false, -1, false},
+                      FirstRow{14, 0, 0, 0, 0, 0, 0, false, -1, false},
+                      FirstRow{15, 0, 0, 0, 0, 0, 0, false, -1, false},
+                      FirstRow{16, 1, 0, 1, 0, 0, 2, true, -1, false}),
+    [](const ::testing::TestParamInfo<FirstRow>& info) { return "Code" + std::to_string(info.param.code); });
 
 TEST_F(EventTaskTest, Code6CountsUpToTen) {
     Hit();
@@ -474,7 +466,6 @@ TEST_F(EventTaskTest, Code14TakesItsDamageFromTheContinuousDamageAndAppliesNone)
     EXPECT_EQ(f0->short15A4, 76);
 }
 
-
 // ---- the second half: the reaction -------------------------------------------------------------
 
 constexpr float kUnchanged = -5.0f;  // recovery value before the hit
@@ -487,8 +478,8 @@ struct SecondRow {
     float recovery;        // +5524 after the hit
     int16_t short9;        // after a motion restart
     int32_t launchMode;
-    float launchScale;     // kNoLaunch: no launch
-    int32_t finalCode;     // the working copy at the end
+    float launchScale;  // kNoLaunch: no launch
+    int32_t finalCode;  // the working copy at the end
 };
 
 class SecondDispatch : public EventTaskTest, public ::testing::WithParamInterface<SecondRow> {
@@ -543,17 +534,16 @@ TEST_P(SecondDispatch, Row) {
 //                        code slot0 slot1 n  recovery  M  mode scale final
 INSTANTIATE_TEST_SUITE_P(
     Codes, SecondDispatch,
-    ::testing::Values(SecondRow{1, 0, 241, 5, 64.0f, 1, -2, 1.0f, 1}, SecondRow{2, -1, -1, 0, 0.0f, 1, -1, 0.0f, 2},
-                      SecondRow{3, -1, -1, 0, kUnchanged, 1, -1, 0.0f, 3}, SecondRow{4, 0, 41, 0, 62.0f, 2, -1, 1.0f, 4},
-                      SecondRow{5, 0, 41, 0, 62.0f, 2, -1, 1.0f, 5}, SecondRow{6, -1, kHeld, 4, kUnchanged, 14, 1, 1.0f, 6},
-                      SecondRow{7, 8193, 141, 6, 60.0f, 10, -1, 1.0f, 7},
-                      SecondRow{8, 0, kHeld, 0, kUnchanged, 15, -1, 0.75f, 8}, SecondRow{9, 0, 41, 2, 62.0f, 2, -1, 1.0f, 9},
-                      SecondRow{10, 0, kHeld, 5, 0.0f, 16, -1, 0.75f, 10}, SecondRow{11, -1, -1, 0, 0.0f, 1, -1, 0.0f, 11},
-                      SecondRow{12, -1, -1, 0, 0.0f, 1, -1, 0.0f, 12},
-                      SecondRow{13, -1, kHeld, 0, 0.0f, 14, -1, kNoLaunch, 13},
-                      SecondRow{14, -1, kHeld, 0, 0.0f, 17, -1, kNoLaunch, 14},
-                      SecondRow{15, 15, 16, 0, kUnchanged, 1, -1, 0.0f, 15},
-                      SecondRow{16, -1, -1, 0, kUnchanged, 1, -1, 0.0f, 16}),
+    ::testing::Values(
+        SecondRow{1, 0, 241, 5, 64.0f, 1, -2, 1.0f, 1}, SecondRow{2, -1, -1, 0, 0.0f, 1, -1, 0.0f, 2},
+        SecondRow{3, -1, -1, 0, kUnchanged, 1, -1, 0.0f, 3}, SecondRow{4, 0, 41, 0, 62.0f, 2, -1, 1.0f, 4},
+        SecondRow{5, 0, 41, 0, 62.0f, 2, -1, 1.0f, 5}, SecondRow{6, -1, kHeld, 4, kUnchanged, 14, 1, 1.0f, 6},
+        SecondRow{7, 8193, 141, 6, 60.0f, 10, -1, 1.0f, 7}, SecondRow{8, 0, kHeld, 0, kUnchanged, 15, -1, 0.75f, 8},
+        SecondRow{9, 0, 41, 2, 62.0f, 2, -1, 1.0f, 9}, SecondRow{10, 0, kHeld, 5, 0.0f, 16, -1, 0.75f, 10},
+        SecondRow{11, -1, -1, 0, 0.0f, 1, -1, 0.0f, 11}, SecondRow{12, -1, -1, 0, 0.0f, 1, -1, 0.0f, 12},
+        SecondRow{13, -1, kHeld, 0, 0.0f, 14, -1, kNoLaunch, 13},
+        SecondRow{14, -1, kHeld, 0, 0.0f, 17, -1, kNoLaunch, 14}, SecondRow{15, 15, 16, 0, kUnchanged, 1, -1, 0.0f, 15},
+        SecondRow{16, -1, -1, 0, kUnchanged, 1, -1, 0.0f, 16}),
     [](const ::testing::TestParamInfo<SecondRow>& info) { return "Code" + std::to_string(info.param.code); });
 
 TEST_F(SecondDispatch, TheSelectorPicksColumnsFourToSeven) {
@@ -765,64 +755,81 @@ TEST_P(DamageScale, Case) {
 }
 
 using F = GuestPtr<FighterRecord>;
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DamageScale,
-    ::testing::Values(
-        ScaleCase{"Plain", [](F, F) {}, 2.0f},
-        ScaleCase{"Bit8000", [](F f, F) { f->params->flags = 0x8000; f->speedModifier = 1.0f; }, 2.0f / 1.5f},
-        ScaleCase{"Bit10000", [](F f, F) { f->params->flags = 0x10000; f->speedModifier = 1.0f; }, 1.6f},
-        ScaleCase{"BothBitsTheSecondWins", [](F f, F) { f->params->flags = 0x18000; f->speedModifier = 1.0f; },
-                  1.6f},
-        ScaleCase{"NoResistance", [](F f, F) { f->params->flags = 0x8000; }, 2.0f},
-        ScaleCase{"OtherResistanceBit", [](F f, F) { f->params->flags = 0x20000; f->speedModifier = 1.0f; }, 2.0f},
-        ScaleCase{"Option",
-                  [](F, F) {
-                      flow::GetGameState()->short0A = 1;
-                      GetPlayerSetupTable()->entries[0].mask = 0x1;
-                      GetPlayerSetupTable()->entries[0].taken = 1;
-                      GetPlayerSetupTable()->optionValues[0][1] = 0.25f;
-                  },
-                  0.5f},
-        ScaleCase{"OwnCharacter19",
-                  [](F f, F) {
-                      f->characterId = 19;
-                      flow::GetGameState()->character19Taken = 0.25f;
-                  },
-                  0.5f},
-        ScaleCase{"OpponentCharacter19FactorAsItStands",
-                  [](F, F o) {
-                      o->characterId = 19;
-                      flow::GetGameState()->character19Dealt = 0.0f;
-                  },
-                  0.0f},
-        ScaleCase{"OpponentCharacter19Factor",
-                  [](F, F o) {
-                      o->characterId = 19;
-                      flow::GetGameState()->character19Dealt = 1.5f;
-                  },
-                  3.0f},
-        ScaleCase{"OpponentCharacter19Formula",
-                  [](F, F o) {
-                      o->characterId = 19;
-                      auto gs = flow::GetGameState();
-                      gs->character19Dealt = -1.0f;
-                      gs->short102 = 1;
-                      gs->short104 = 5;
-                  },
-                  2.0f * (3.0f * (4.0f * 0.1f + 1.0f))},
-        ScaleCase{"AttributeFactors",
-                  [](F f, F o) {
-                      o->params->attackScale = 3.0f;
-                      f->params->defenceScale = 0.5f;
-                  },
-                  3.0f},
-        ScaleCase{"FullLifeInADemo",
-                  [](F f, F) {
-                      flow::GetGameState()->attractFlag = 1;
-                      f->health = 200.0f;
-                  },
-                  0.0f}),
-    [](const ::testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DamageScale,
+                         ::testing::Values(ScaleCase{"Plain", [](F, F) {}, 2.0f},
+                                           ScaleCase{"Bit8000",
+                                                     [](F f, F) {
+                                                         f->params->flags = 0x8000;
+                                                         f->speedModifier = 1.0f;
+                                                     },
+                                                     2.0f / 1.5f},
+                                           ScaleCase{"Bit10000",
+                                                     [](F f, F) {
+                                                         f->params->flags = 0x10000;
+                                                         f->speedModifier = 1.0f;
+                                                     },
+                                                     1.6f},
+                                           ScaleCase{"BothBitsTheSecondWins",
+                                                     [](F f, F) {
+                                                         f->params->flags = 0x18000;
+                                                         f->speedModifier = 1.0f;
+                                                     },
+                                                     1.6f},
+                                           ScaleCase{"NoResistance", [](F f, F) { f->params->flags = 0x8000; }, 2.0f},
+                                           ScaleCase{"OtherResistanceBit",
+                                                     [](F f, F) {
+                                                         f->params->flags = 0x20000;
+                                                         f->speedModifier = 1.0f;
+                                                     },
+                                                     2.0f},
+                                           ScaleCase{"Option",
+                                                     [](F, F) {
+                                                         flow::GetGameState()->short0A = 1;
+                                                         GetPlayerSetupTable()->entries[0].mask = 0x1;
+                                                         GetPlayerSetupTable()->entries[0].taken = 1;
+                                                         GetPlayerSetupTable()->optionValues[0][1] = 0.25f;
+                                                     },
+                                                     0.5f},
+                                           ScaleCase{"OwnCharacter19",
+                                                     [](F f, F) {
+                                                         f->characterId = 19;
+                                                         flow::GetGameState()->character19Taken = 0.25f;
+                                                     },
+                                                     0.5f},
+                                           ScaleCase{"OpponentCharacter19FactorAsItStands",
+                                                     [](F, F o) {
+                                                         o->characterId = 19;
+                                                         flow::GetGameState()->character19Dealt = 0.0f;
+                                                     },
+                                                     0.0f},
+                                           ScaleCase{"OpponentCharacter19Factor",
+                                                     [](F, F o) {
+                                                         o->characterId = 19;
+                                                         flow::GetGameState()->character19Dealt = 1.5f;
+                                                     },
+                                                     3.0f},
+                                           ScaleCase{"OpponentCharacter19Formula",
+                                                     [](F, F o) {
+                                                         o->characterId = 19;
+                                                         auto gs = flow::GetGameState();
+                                                         gs->character19Dealt = -1.0f;
+                                                         gs->short102 = 1;
+                                                         gs->short104 = 5;
+                                                     },
+                                                     2.0f * (3.0f * (4.0f * 0.1f + 1.0f))},
+                                           ScaleCase{"AttributeFactors",
+                                                     [](F f, F o) {
+                                                         o->params->attackScale = 3.0f;
+                                                         f->params->defenceScale = 0.5f;
+                                                     },
+                                                     3.0f},
+                                           ScaleCase{"FullLifeInADemo",
+                                                     [](F f, F) {
+                                                         flow::GetGameState()->attractFlag = 1;
+                                                         f->health = 200.0f;
+                                                     },
+                                                     0.0f}),
+                         [](const ::testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EventTaskTest, TheFinishingTestAddsTheBonusButNeverInMode7) {
     for (int16_t mode : {1, 7}) {
@@ -965,7 +972,6 @@ TEST_F(EventTaskTest, AMissingHitDataReadsAsZeros) {
     EXPECT_EQ(f0->reactionVector, kZeroHitDataAddress + 8u);
     for (uint32_t i = 0; i < sizeof(HitDataRecord); i += 4) EXPECT_EQ(Load32(kZeroHitDataAddress + i), 0u);
 }
-
 
 // ---- allocations ---------------------------------------------------------------------------------
 

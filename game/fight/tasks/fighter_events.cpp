@@ -961,26 +961,24 @@ void ApplyHitReaction(GuestPtr<FighterRecord> fighter, int32_t taskIndex, HitRes
             FighterShared()->optionHitCount = static_cast<int16_t>(FighterShared()->optionHitCount + 1);
     }
 
-    auto commonRecovery = [&]() {
-        f.runVelocityZ = 0.0f;
+    // The recovery kind with full weights; short variable 13 takes `state`.
+    auto recover = [&](int32_t kind, int32_t state) {
         f.runAccelRate = K(kOne);
         f.runDecay = K(kOne);
         f.runSpeedLimit = K(kOne);
-        f.runKind = 1;
-        f.float2800 = 0.0f;
+        f.runKind = kind;
         f.runVelocityX = 0.0f;
-        SetFighterShortVariable(fighter, 13, 1, kSourceFighter);
+        f.runVelocityZ = 0.0f;
+        SetFighterShortVariable(fighter, 13, state, kSourceFighter);
+    };
+    auto commonRecovery = [&]() {
+        f.float2800 = 0.0f;
+        recover(1, 1);
     };
     switch (f.hitResultWork) {
         case 1:
             f.short15A4 = h.recoveryCopy.get();
-            f.runAccelRate = K(kOne);
-            f.runDecay = K(kOne);
-            f.runSpeedLimit = K(kOne);
-            f.runKind = 2;
-            f.runVelocityX = 0.0f;
-            f.runVelocityZ = 0.0f;
-            SetFighterShortVariable(fighter, 13, 5, kSourceFighter);
+            recover(2, 5);
             if (r.extraReaction) SetFighterShortVariable(fighter, 9, 22, kSourceFighter);
             break;
         case 4:
@@ -1005,13 +1003,7 @@ void ApplyHitReaction(GuestPtr<FighterRecord> fighter, int32_t taskIndex, HitRes
             commonRecovery();
             break;
         case 7:
-            f.runAccelRate = K(kOne);
-            f.runDecay = K(kOne);
-            f.runSpeedLimit = K(kOne);
-            f.runKind = 3;
-            f.runVelocityX = 0.0f;
-            f.runVelocityZ = 0.0f;
-            SetFighterShortVariable(fighter, 13, 7, kSourceFighter);
+            recover(3, 7);
             break;
         case 13:
             CallRegistered<&FreezeFighterRootMatrix>(fighter);

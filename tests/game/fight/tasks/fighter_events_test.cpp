@@ -695,6 +695,22 @@ TEST_F(SecondDispatch, Code11RestartsTheOpponent) {
     EXPECT_EQ(Slot(f1, 1), kHeld);
 }
 
+TEST_F(SecondDispatch, TheOpponentTailAndCode1CopyTheOpponentsCounters) {
+    f1->attackValues[2] = 3;
+    f1->attackValues[3] = 9;
+    for (int32_t code : {8, 10, 1}) {
+        Hit();
+        f0->short1590 = 0;
+        f0->short1592 = 0;
+        f0->hitResultCode = code;
+        Run();
+        EXPECT_EQ(f0->short1590, 3) << code;
+        EXPECT_EQ(f0->short1592, 9) << code;
+    }
+    // Code 1 with a counter at 8 or more: achievement 3 and short variable 9 = 22 at the end.
+    EXPECT_EQ(f0->shortVariables[9], 22);
+}
+
 TEST_F(SecondDispatch, TheRecoveryWrites) {
     Hit();
     f0->hitResultCode = 6;

@@ -2,13 +2,16 @@
 // the default row's counters and chain reset, the damage scale, the finishing
 // test, the reaction from the table, damage, the motion restart, the launch
 // rows and the common recovery, the byte-variable snapshot and the combined
-// flag's frame count) against plain host code of the same computation on
-// host structs, and the frame as a share of the 16.7 ms frame. The tail's
-// steps that need a built fighter (layers, face, pose blend, orientation and
-// sway) do nothing here; the life step, the part fade, the statistics and the
-// launch velocity are reached as they stand (while they are not written,
-// their calls reach the table's answer for a missing routine).
+// flag's frame count, the contact effects' part walk, the facing turn, two
+// achievement checks and the frame's four timing stamps) against plain host
+// code of the same computation on host structs, and the frame as a share of
+// the 16.7 ms frame. The tail's steps that need a built fighter (layers,
+// face, pose blend, orientation and sway) do nothing here, and so do the
+// life step, the part fade, the statistics and the launch velocity while
+// they are not written (a call of a missing routine would measure the
+// table's slow path); give them back here once they are.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -16,7 +19,10 @@
 #include <vector>
 
 #include "bench/ratio.h"
+#include "game/fight/motion/hit_chain.h"
+#include "game/fight/motion/hit_launch.h"
 #include "game/fight/motion/layer_motions.h"
+#include "game/fight/records/fighter_life.h"
 #include "game/fight/objects/object_face.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/skeleton/particle_chain.h"
@@ -55,10 +61,12 @@ struct World {
         context.r1 = 0x2FFF0000;
         context.fpscr = kDefaultFpControl;
         zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
-        for (GuestAddress a :
-             {GUEST_ADDRESS_OF(UpdateFighterLayerMotions), GUEST_ADDRESS_OF(UpdateFighterAux),
-              GUEST_ADDRESS_OF(AdvanceFighterAux), GUEST_ADDRESS_OF(BlendNodePoses),
-              GUEST_ADDRESS_OF(ClassifyFighterBodyOrientation), GUEST_ADDRESS_OF(StepFighterSwayPulse)})
+        for (GuestAddress a : {GUEST_ADDRESS_OF(UpdateFighterLayerMotions), GUEST_ADDRESS_OF(UpdateFighterAux),
+                               GUEST_ADDRESS_OF(AdvanceFighterAux), GUEST_ADDRESS_OF(BlendNodePoses),
+                               GUEST_ADDRESS_OF(ClassifyFighterBodyOrientation), GUEST_ADDRESS_OF(StepFighterSwayPulse),
+                               GUEST_ADDRESS_OF(UpdateFighterLife), GUEST_ADDRESS_OF(UpdateFighterPartFade),
+                               GUEST_ADDRESS_OF(AddReactionKindStats), GUEST_ADDRESS_OF(AddMatchStat1),
+                               GUEST_ADDRESS_OF(SetHitLaunchVelocity)})
             zuk::runtime::ReplaceRoutine(a, &NoStep);
         const struct {
             GuestAddress address;
@@ -155,6 +163,11 @@ struct PlainFighter {
 
 struct PlainTables {
     int16_t motions[kEntries][3][8] = {};
+    uint8_t partKinds[40] = {};
+    int8_t partList[19] = {};
+    float viewB[2] = {1.0f, 0.0f}, fighterA[2] = {0.0f, 0.0f}, fighterB[2] = {2.0f, 0.0f};
+    int32_t achievementState[2] = {0, 0};
+    int64_t stamps[4] = {};
     float countValues[8] = {2, 2, 2, 2, 2, 2, 2, 2}, multipliers[8] = {1, 1, 1, 1, 1, 1, 1, 1};
     float one = 1.0f, bonus = 5.0f, speedLimit = 2.0f;
     int entries = kEntries;
@@ -169,7 +182,24 @@ void PlainDefaultRow(PlainFighter& f) {
     if ((o.flags & 0x7FE00) == 0) o.chainA = 0, o.chainB = 1, o.shorts[19] = 0;
 }
 
-void PlainEventFrame(PlainFighter& f, const PlainTables& t) {
+// The contact effects' walk: the view's side of the fighters' line picks the
+// part list, each part's effect kind picks a spawn (none here).
+int PlainContactEffects(const PlainTables& t) {
+    const float cross = (t.fighterB[0] - t.fighterA[0]) * (t.viewB[1] - t.fighterA[1]) -
+                        (t.fighterB[1] - t.fighterA[1]) * (t.viewB[0] - t.fighterA[0]);
+    const int side = cross > 0.0f ? 1 : 0;
+    int spawned = 0;
+    for (int i = 0; i < 19; ++i) {
+        const uint8_t kind = t.partKinds[static_cast<uint8_t>(t.partList[i] + side) % 40];
+        if (kind != 0) ++spawned;
+    }
+    return spawned;
+}
+
+int64_t Stamp() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
+
+void PlainEventFrame(PlainFighter& f, PlainTables& t) {
+    t.stamps[0] = Stamp();
     PlainFighter& o = *f.opponent;
     const uint8_t* bv = f.bytes;
     if (bv[51] && f.knockOut == 0) f.code = 3;
@@ -188,6 +218,8 @@ void PlainEventFrame(PlainFighter& f, const PlainTables& t) {
         f.highest = std::max(f.highest, f.hits);
         if (f.work == 6) f.code6 = std::min(f.code6 + 1, 10);
         PlainDefaultRow(f);
+        for (int32_t& a : t.achievementState)
+            if (a == 0 && f.defaults > 1000000000) a = 1;
         const float s = t.countValues[f.hitsNow & 7] * t.multipliers[f.column & 7];
         float m = t.one;
         if (f.resistance > 0 && (f.flags & 0x78000)) m = t.one / (f.resistance * 0.5f + t.one);
@@ -236,9 +268,13 @@ void PlainEventFrame(PlainFighter& f, const PlainTables& t) {
         }
         f.run[2] = 0, f.run[3] = f.run[4] = f.run[5] = t.one, f.runKind = 1, f.run[0] = 0;
         f.shorts[13] = 1;
+        f.runKind += PlainContactEffects(t);
     }
     f.combinedFrames = bv[14] ? f.combinedFrames + 1 : -1;
+    t.stamps[1] = Stamp();
     std::memcpy(f.previous, f.bytes, sizeof f.bytes);
+    t.stamps[2] = Stamp();
+    t.stamps[3] = Stamp();
 }
 
 void BM_PlainEventFrame(benchmark::State& state) {

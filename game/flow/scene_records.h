@@ -87,7 +87,8 @@ struct GameState {
     be<float> pairFacing;            // +0x0E8  the pair angle followed at a limited rate
     uint8_t pad_0EC[8];              // +0x0EC
     be<uint32_t> wordF4;             // +0x0F4  condition 45's gate word for control kind 0
-    uint8_t pad_0F8[8];              // +0x0F8
+    be<float> character19Dealt;      // +0x0F8  scale of damage character 19 deals; negative: from short104 - short102
+    be<float> character19Taken;      // +0x0FC  scale of damage character 19 takes
     be<int16_t> short100;            // +0x100
     be<int16_t> short102;            // +0x102
     be<int16_t> short104;            // +0x104

@@ -58,4 +58,9 @@ void ResetFrontEndState();                                              // guest
 void OpenFrontEndPage(int32_t page, float value);                       // guest 0x82135280
 void OpenFrontEndPagePair(int32_t first, int32_t second, float value);  // guest 0x82135320
 
+// ---- reached by the fighter event step (not built yet) ----
+// Moves the current cell's shared match items to side 0 (`direction` 0) or
+// side 1. Also called MenuRuleHook.
+void MoveSharedMatchItems(int32_t direction);  // guest 0x821353C0
+
 }  // namespace game::frontend

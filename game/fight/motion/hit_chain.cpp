@@ -105,9 +105,9 @@ void SpawnContactEffect(GuestPtr<FighterRecord> fighter, GuestAddress record) {
     if (flow::GetGameState()->word12C == 0) return;
     const FighterRecord& f = *fighter;
     const HitDataRecord& h = *GuestPtr<HitDataRecord>(record);
-    float t = static_cast<float>(h.reactions[0].speed.get());
-    const float t1 = static_cast<float>(h.reactions[1].speed.get());
-    const float t5 = static_cast<float>(h.reactions[5].speed.get());
+    float t = static_cast<float>(h.vectors[0].speed.get());
+    const float t1 = static_cast<float>(h.vectors[1].speed.get());
+    const float t5 = static_cast<float>(h.vectors[5].speed.get());
     if (t1 > t) t = t1;
     if (t5 > t) t = t5;
     float e = t + K(kEffectSizeOffset);
@@ -127,7 +127,7 @@ void SpawnContactEffect(GuestPtr<FighterRecord> fighter, GuestAddress record) {
                                                                             kGustEffectKind);
     // No node was free: nothing is placed (the console wrote through 0).
     if (!node) return;
-    const GuestAddress row = kEffectAngleTable + 8u * (static_cast<uint16_t>(h.directionRow.get()) & 15u);
+    const GuestAddress row = kEffectAngleTable + 8u * (static_cast<uint16_t>(h.flags.get()) & 15u);
     const float a = K(row);
     const float b = K(row + 4);
     const float yaw = f.yaw;

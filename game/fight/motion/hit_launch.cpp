@@ -90,7 +90,7 @@ GUEST_ROUTINE_AT(0x821C6530, SetHitLaunchVelocity);
 void SetHitSpinAxis(GuestPtr<FighterRecord> fighter, GuestAddress hitData) {
     FighterRecord& f = *fighter;
     const HitDataRecord& h = *GuestPtr<HitDataRecord>(hitData);
-    const GuestAddress row = kSpinDirectionTableAddress + 8u * (static_cast<uint16_t>(h.directionRow.get()) & 15u);
+    const GuestAddress row = kSpinDirectionTableAddress + 8u * (static_cast<uint16_t>(h.flags.get()) & 15u);
     const native::Vec4 planar{K(row), K(row + 4), K(kZeroAddress), K(kOneAddress)};
     const native::Vec4 d = native::TransformNormal(native::Load(*FighterBone(f.opponent, 0)), planar);
     native::Vec4 facing{0.0f, K(kZeroAddress), 0.0f, 0.0f};
@@ -99,7 +99,7 @@ void SetHitSpinAxis(GuestPtr<FighterRecord> fighter, GuestAddress hitData) {
     // A fighter without a chosen reaction vector spins at rate 0.0 (the
     // console read the speed through the word unchecked).
     const float speed =
-        f.chosenReaction != 0 ? static_cast<float>(GuestPtr<ReactionVector>(f.chosenReaction)->speed.get()) : 0.0f;
+        f.reactionVector != 0 ? static_cast<float>(GuestPtr<ReactionVector>(f.reactionVector)->speed.get()) : 0.0f;
     float rate = K(kSpinRateUnit) * speed;
     if (std::sqrt(native::LengthSq3(axis)) < K(kShortestSpinAxis)) {
         axis = {K(kZeroAddress), K(kOneAddress), K(kZeroAddress), K(kOneAddress)};

@@ -10,28 +10,6 @@
 
 namespace game::fight {
 
-// A reaction of a hit, in table units.
-struct ReactionVector {
-    be<int16_t> speed;  // +0x0
-    be<int16_t> yaw;    // +0x2  offset from the opponent's root yaw
-    be<int16_t> pitch;  // +0x4
-};
-static_assert(sizeof(ReactionVector) == 6);
-
-// The hit data record of a landed hit, as far as the launch and the contact
-// effect read it.
-struct HitDataRecord {
-    uint8_t pad_00[4];            // +0x00
-    be<uint32_t> contactFlags;    // +0x04  which part of the body was struck
-    ReactionVector reactions[7];  // +0x08
-    uint8_t pad_32[2];            // +0x32
-    be<int16_t> directionRow;     // +0x34  low four bits: the row of the direction tables
-    uint8_t pad_36[42];           // +0x36
-};
-static_assert(offsetof(HitDataRecord, contactFlags) == 4 && offsetof(HitDataRecord, reactions) == 8);
-static_assert(offsetof(HitDataRecord, directionRow) == 52);
-static_assert(sizeof(HitDataRecord) == 96);
-
 // The planar spin directions, 16 rows of (x, y).
 inline constexpr GuestAddress kSpinDirectionTableAddress = 0x8252D230;
 // Launch modes of SetHitLaunchVelocity below 0 (0 and above name a row of the

@@ -342,7 +342,11 @@ struct FighterParamRecord {
     be<uint32_t> flags;       // +0x04
     be<float> attackScale;    // +0x08  scales the damage of the fighter's throws
     be<float> defenceScale;   // +0x0C  scales the damage of throws the fighter takes
-    uint8_t pad_10[24];       // +0x10
+    be<float> lifeDrain;      // +0x10  share of damage the opponent takes that heals the fighter
+    be<float> damageReflect;  // +0x14  share of damage the fighter takes that goes to the opponent
+    be<float> code1Dealt;     // +0x18  the scale of a code-1 hit the fighter deals
+    be<float> code1Taken;     // +0x1C  the scale of a code-1 hit the fighter takes
+    uint8_t pad_20[8];        // +0x20
     be<float> contactValue6;  // +0x28  the contact value of a sixth contact
     be<float> baseSpeed;      // +0x2C
     be<float> lifeRegeneration;  // +0x30  life per frame in damage units, while the fight runs
@@ -356,6 +360,8 @@ static_assert(offsetof(FighterParamRecord, refreshScale) == 52 && offsetof(Fight
 static_assert(offsetof(FighterParamRecord, attackScale) == 8 && offsetof(FighterParamRecord, defenceScale) == 12);
 static_assert(offsetof(FighterParamRecord, byte3A) == 58);
 static_assert(offsetof(FighterParamRecord, lifeRegeneration) == 48 && offsetof(FighterParamRecord, chainLimit) == 59);
+static_assert(offsetof(FighterParamRecord, lifeDrain) == 16 && offsetof(FighterParamRecord, damageReflect) == 20);
+static_assert(offsetof(FighterParamRecord, code1Dealt) == 24 && offsetof(FighterParamRecord, code1Taken) == 28);
 static_assert(sizeof(FighterParamRecord) == 60);  // the part declared so far
 
 // The record fighter +124 points to, as far as the conditions read it.
@@ -374,6 +380,60 @@ struct CharacterDataRecord {
 };
 static_assert(offsetof(CharacterDataRecord, dataBlock) == 36);
 static_assert(sizeof(CharacterDataRecord) == 40);  // the part declared so far
+
+// ---- hit data and reactions (read-only game data) ---------------------------------------
+
+// Speed, yaw and pitch of a launch; -32768 in a field: row 0's value.
+struct ReactionVector {
+    be<int16_t> speed;  // +0x00
+    be<int16_t> yaw;    // +0x02  offset from the opponent's root yaw
+    be<int16_t> pitch;  // +0x04
+};
+static_assert(sizeof(ReactionVector) == 6);
+
+inline constexpr int kReactionVectorCount = 7;
+
+// The record of the hit a fighter receives (fighter +5768).
+struct HitDataRecord {
+    uint8_t pad_00[4];                             // +0x00
+    be<uint32_t> contactFlags;                     // +0x04  which part of the body was struck
+    ReactionVector vectors[kReactionVectorCount];  // +0x08
+    uint8_t pad_32[2];                             // +0x32
+    // 0x0008 picks the contact effects' part lists; the low four bits also
+    // pick the row of the spin and effect direction tables.
+    be<uint16_t> flags;                            // +0x34
+    uint8_t pad_36[4];                             // +0x36
+    be<int16_t> baseDamage;                        // +0x3A  in damage units
+    be<int16_t> recovery[5];                       // +0x3C  recovery values by reaction
+    uint8_t pad_46[2];                             // +0x46
+    be<int16_t> reactionEntry;                     // +0x48  entry of the reaction table
+    be<int16_t> chainReactionEntry;                // +0x4A  from the fourth hit of a chain on
+    be<int16_t> recoveryCopy;                      // +0x4C
+    uint8_t pad_4E[18];                            // +0x4E
+};
+static_assert(offsetof(HitDataRecord, vectors) == 8 && offsetof(HitDataRecord, flags) == 52);
+static_assert(offsetof(HitDataRecord, contactFlags) == 4);
+static_assert(offsetof(HitDataRecord, baseDamage) == 58 && offsetof(HitDataRecord, recovery) == 60);
+static_assert(offsetof(HitDataRecord, reactionEntry) == 72 && offsetof(HitDataRecord, chainReactionEntry) == 74);
+static_assert(offsetof(HitDataRecord, recoveryCopy) == 76);
+static_assert(sizeof(HitDataRecord) == 96);
+
+// The hit data the event step reads while a fighter has none: 96 zero bytes
+// in the pose globals' page (pose_data.h), which nothing writes.
+inline constexpr GuestAddress kZeroHitDataAddress = 0x1BFD0800;
+
+// An entry of the reaction table (fighter +5916, entry 3 of the shared fight
+// data after its first word): three groups of eight motion numbers by
+// column; bit 15 in the first or last group marks a special reaction.
+struct ReactionEntry {
+    be<uint32_t> word00;       // +0x00
+    be<int16_t> motions04[8];  // +0x04
+    be<int16_t> motions14[8];  // +0x14  upside down (byte variable 7) in columns 4..7
+    be<int16_t> motions24[8];  // +0x24
+};
+static_assert(offsetof(ReactionEntry, motions04) == 4 && offsetof(ReactionEntry, motions14) == 20);
+static_assert(offsetof(ReactionEntry, motions24) == 36);
+static_assert(sizeof(ReactionEntry) == 52);
 
 // ---- the fighter record ------------------------------------------------------------------
 
@@ -547,7 +607,7 @@ struct FighterRecord {
     be<float> float33C;                               // +0x033C  the hit-chain (status) time left
     be<uint32_t> slotWords340[2];                     // +0x0340
     be<float> chainTimeTotal;                         // +0x0348  the hit-chain (status) whole time
-    uint8_t pad_034C[4];                              // +0x034C
+    be<int32_t> combinedFlagFrames;                   // +0x034C  frames with byte variable 14 set, less one
     be<int32_t> fighterIndexCopy;                     // +0x0350
     uint8_t pad_0354[4];                              // +0x0354
     be<uint32_t> word358;                             // +0x0358
@@ -623,13 +683,13 @@ struct FighterRecord {
     be<int32_t> runFrames;                              // +0x15F4
     be<int32_t> runFrames2;                             // +0x15F8
     be<int32_t> hitResultCode;                          // +0x15FC  the contact step's result of the frame
-    uint8_t pad_1600[4];                                // +0x1600
+    be<int32_t> hitResultWork;                          // +0x1600  the event step's working copy of hitResultCode
     be<int32_t> word1604;                               // +0x1604  -1 when the combined flag clears
-    be<uint32_t> chosenReaction;                        // +0x1608  the ReactionVector chosen this frame
+    be<uint32_t> reactionVector;                        // +0x1608  the ReactionVector of the last reaction
     be<int32_t> runKind;                                // +0x160C  0 none
     be<int32_t> runDirection;                           // +0x1610  remembered direction code
     be<float> runVelocityX;                             // +0x1614
-    uint8_t pad_1618[4];                                // +0x1618
+    be<float> runVelocityY;                             // +0x1618
     be<float> runVelocityZ;                             // +0x161C
     uint8_t pad_1620[4];                                // +0x1620
     be<float> runAccelRate;                             // +0x1624
@@ -659,11 +719,12 @@ struct FighterRecord {
     be<int32_t> word16A8;                               // +0x16A8
     be<int32_t> word16AC;                               // +0x16AC
     be<int32_t> wallHitId;                              // +0x16B0  hit that struck through the wall bits, -1 none
-    uint8_t pad_16B4[4];                                // +0x16B4
+    be<uint32_t> opponentReactionVector;                // +0x16B4  the opponent's last ReactionVector
     be<int16_t> effectiveAttackLevel;                   // +0x16B8
     be<int16_t> attackValues[13];                       // +0x16BA
     be<int16_t> attackFlag;                             // +0x16D4
-    uint8_t pad_16D6[6];                                // +0x16D6
+    uint8_t pad_16D6[2];                                // +0x16D6
+    be<float> hitSlotClock;                             // +0x16D8  the action owner slot's clock when a hit landed
     be<int32_t> actionStarts;                           // +0x16DC
     uint8_t partEffectKinds[40];                        // +0x16E0  contact effect kind by part id
     be<int32_t> actionEndRequest;                       // +0x1708  0 none, 1 clear, 2 replaced, 3 open at start
@@ -740,7 +801,7 @@ struct FighterRecord {
     uint8_t pad_2818[4];           // +0x2818
     be<float> facingYaw;           // +0x281C  turns: root yaw + pose yaw
     be<float> throwTurn;           // +0x2820  taken from the clip of a throw
-    uint8_t pad_2824[4];           // +0x2824
+    be<float> reactionYaw;         // +0x2824  the root yaw when the last reaction motion started
     be<uint16_t> rollSector;       // +0x2828  0x000..0x300
     be<uint16_t> pitchSector;      // +0x282A  0x400..0x700
     be<float> roll;                // +0x282C
@@ -1036,10 +1097,15 @@ static_assert(offsetof(FighterRecord, orientation) == 10324 && offsetof(FighterR
 static_assert(offsetof(FighterRecord, approachTarget) == 10516 && offsetof(FighterRecord, rootDelta) == 10628);
 static_assert(offsetof(FighterRecord, statDamageA) == 16592 && offsetof(FighterRecord, statDamageB) == 16648);
 static_assert(offsetof(FighterRecord, matchStatsA) == 16540 && offsetof(FighterRecord, matchStatsB) == 16596);
-static_assert(offsetof(FighterRecord, shownLife) == 5484 && offsetof(FighterRecord, chosenReaction) == 5640);
+static_assert(offsetof(FighterRecord, shownLife) == 5484);
 static_assert(offsetof(FighterRecord, launchCopyX) == 5604 && offsetof(FighterRecord, launchCopyW) == 5616);
 static_assert(offsetof(FighterRecord, bodyW) == 10496 && offsetof(FighterRecord, vectorBW) == 10576);
 static_assert(offsetof(FighterRecord, debugLabel) == 0x41A4);
+static_assert(offsetof(FighterRecord, combinedFlagFrames) == 844 && offsetof(FighterRecord, hitResultWork) == 5632);
+static_assert(offsetof(FighterRecord, reactionVector) == 5640 && offsetof(FighterRecord, runVelocityY) == 5656);
+static_assert(offsetof(FighterRecord, opponentReactionVector) == 5812);
+static_assert(offsetof(FighterRecord, hitSlotClock) == 5848);
+static_assert(offsetof(FighterRecord, reactionYaw) == 10276 && offsetof(FighterRecord, bodyW) == 10496);
 static_assert(offsetof(FighterRecord, optionReactionGauge) == 7216);
 static_assert(offsetof(FighterRecord, progressTotal) == 16468 && offsetof(FighterRecord, short4B70) == 19312);
 static_assert(offsetof(FighterRecord, slots) + offsetof(MotionSlot, overrideMask) == 8096);
@@ -1086,12 +1152,14 @@ struct PlayerSetupEntry {
     be<uint32_t> word02C;    // +0x02C  tested against the shared mask by the mode object set
     uint8_t pad_030[4];      // +0x030
     be<uint32_t> word034;    // +0x034
-    uint8_t pad_038[32];     // +0x038
+    uint8_t pad_038[16];     // +0x038
+    be<uint32_t> launch;     // +0x048  option: scales a finishing launch's horizontal speed
+    uint8_t pad_04C[12];     // +0x04C
     be<uint32_t> lifeEffect;  // +0x058  option: an effect spawns on the fighter while the life step runs
     uint8_t pad_05C[16];     // +0x05C
     be<uint32_t> word06C;    // +0x06C
     be<uint32_t> word070;    // +0x070
-    uint8_t pad_074[4];      // +0x074
+    be<uint32_t> hitCount;   // +0x074  option: the damaging hits the opponent takes are counted
     be<uint32_t> drain;      // +0x078  option: drains the fighter's float each frame
     be<uint32_t> feed;       // +0x07C  option: feeds it
     be<uint32_t> whileDown;  // +0x080  option: damage taken while down
@@ -1118,6 +1186,7 @@ static_assert(offsetof(PlayerSetupEntry, drainB) == 252 && offsetof(PlayerSetupE
 static_assert(offsetof(PlayerSetupEntry, taken) == 244 && offsetof(PlayerSetupEntry, byHealth) == 248);
 static_assert(offsetof(PlayerSetupEntry, dealt) == 276);
 static_assert(offsetof(PlayerSetupEntry, lifeEffect) == 88);
+static_assert(offsetof(PlayerSetupEntry, launch) == 72 && offsetof(PlayerSetupEntry, hitCount) == 116);
 static_assert(sizeof(PlayerSetupEntry) == 284);
 
 struct PlayerSetupTable {
@@ -1135,6 +1204,13 @@ inline GuestPtr<PlayerSetupTable> GetPlayerSetupTable() { return GuestPtr<Player
 inline uint32_t PlayerSetupMask(int32_t fighterIndex) {
     uint32_t shift = 16u * static_cast<uint32_t>(fighterIndex);
     return shift >= 32 ? 0u : GetPlayerSetupTable()->entries[0].mask.get() >> shift;
+}
+// The option test of fighter i with the mask word at `maskOffset` of its own
+// entry.
+inline bool PlayerOptionOn(int32_t fighterIndex, uint32_t maskOffset) {
+    const uint32_t mask =
+        Load32(kPlayerSetupTableAddress + sizeof(PlayerSetupEntry) * static_cast<uint32_t>(fighterIndex) + maskOffset);
+    return (PlayerSetupMask(fighterIndex) & mask) != 0;
 }
 // Option value `level` of player `player`; the level is the option word
 // itself, as the set-up stores it.
@@ -1187,7 +1263,9 @@ struct FighterSharedState {
     be<uint32_t> stepFlagWords[2];         // +0x74
     uint8_t pad_7C[4];                     // +0x7C
     be<int16_t> cameraHoldShort;           // +0x80  with the game state's short +0x0A: shake commands leave the camera
-    uint8_t pad_82[34];                    // +0x82
+    uint8_t pad_82[14];                    // +0x82
+    be<int16_t> optionHitCount;            // +0x90  damaging hits counted by the option
+    uint8_t pad_92[18];                    // +0x92
     be<uint32_t> sharedFightData;          // +0xA4  the shared fight data block
 };
 static_assert(offsetof(FighterSharedState, sharedMotionBlock) == 0x8257DA94 - kFighterSharedStateAddress);
@@ -1202,6 +1280,7 @@ static_assert(offsetof(FighterSharedState, soundWords) == 0x8257DAC8 - kFighterS
 static_assert(offsetof(FighterSharedState, stepFlagWords) == 0x8257DAE0 - kFighterSharedStateAddress);
 static_assert(offsetof(FighterSharedState, sharedFightData) == 0x8257DB10 - kFighterSharedStateAddress);
 static_assert(offsetof(FighterSharedState, cameraHoldShort) == 0x8257DAEC - kFighterSharedStateAddress);
+static_assert(offsetof(FighterSharedState, optionHitCount) == 0x8257DAFC - kFighterSharedStateAddress);
 static_assert(sizeof(FighterSharedState) == 0xA8);
 
 inline GuestPtr<FighterSharedState> FighterShared() { return GuestPtr<FighterSharedState>(kFighterSharedStateAddress); }

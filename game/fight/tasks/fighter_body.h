@@ -68,5 +68,8 @@ void SpawnContactEffects(GuestPtr<FighterRecord> fighter, GuestPtr<be<int16_t>> 
 void RunFighterPostStep();  // 0x821c3fa8
 // Pins the limb-chain targets 4..7 to four bones.
 void PinChainTargetsToBones(GuestPtr<FighterRecord> fighter);  // 0x821c4558
+// Clears the hit-chain words and short variable 19; with `keepGuarded` set,
+// a fighter whose attribute flags have any of bits 9..18 keeps them.
+void ResetFighterHitChain(GuestPtr<FighterRecord> fighter, int32_t keepGuarded);  // 0x821c8b90
 
 }  // namespace game::fight

@@ -1,22 +1,42 @@
-// The fighter event task's steps (sway pulse, body orientation, contact value,
-// contact effects, chain pins), the state-versus-contact test of the contact
-// handling and the match's post step.
+// The fighter event task (its update, the hit resolution and its steps: sway
+// pulse, body orientation, contact value, contact effects, chain pins, the
+// hit-chain reset), the state-versus-contact test of the contact handling and
+// the match's post step.
+#include <algorithm>
 #include <cmath>
 
+#include "game/camera/blend_set.h"
+#include "game/camera/camera_work.h"
 #include "game/effects/ground_effects.h"
+#include "game/fight/collision/throw_reaction.h"
+#include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_body.h"
 #include "game/fight/tasks/fighter_readiness.h"
+#include "game/fight/tasks/match_support.h"
+#include "game/fight/motion/hit_chain.h"
+#include "game/fight/motion/hit_launch.h"
+#include "game/fight/motion/layer_motions.h"
+#include "game/fight/motion/motion_slot.h"
+#include "game/fight/records/fighter_damage.h"
+#include "game/fight/records/fighter_life.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/ground/ground_contact.h"
 #include "game/fight/objects/object_control.h"
+#include "game/fight/objects/object_face.h"
 #include "game/fight/records/practice_marker.h"
+#include "game/fight/skeleton/particle_chain.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math_native.h"
+#include "game/framework/math_routines.h"
+#include "game/framework/offset_table.h"
 #include "game/framework/task.h"
+#include "game/frontend/screens.h"
 #include "game/opponent/cpu_records.h"
+#include "game/opponent/cpu_sequence.h"
 #include "game/opponent/cpu_session.h"
+#include "game/progress/achievements.h"
 #include "game/render/view_records.h"
 
 namespace game::fight {
@@ -370,5 +390,695 @@ void PinChainTargetsToBones(GuestPtr<FighterRecord> fighter) {
     }
 }
 GUEST_ROUTINE_AT(0x821C4558, PinChainTargetsToBones);
+
+void ResetFighterHitChain(GuestPtr<FighterRecord> fighter, int32_t keepGuarded) {
+    constexpr uint32_t kGuardedBits = 0x7FE00;  // attribute flag bits 9..18
+    FighterRecord& f = *fighter;
+    if (keepGuarded != 0 && (f.params->flags & kGuardedBits) != 0) return;
+    f.word15C4 = 0;
+    f.word15C8 = 1;
+    f.attackBonus = 0;
+    f.attackContactValue = K(kOne);
+    SetFighterShortVariable(fighter, 19, 0, kSourceFighter);
+}
+GUEST_ROUTINE_AT(0x821C8B90, ResetFighterHitChain);
+
+namespace {
+
+// ---- the hit resolution ---------------------------------------------------------------------
+
+constexpr GuestAddress kZero = 0x820007CC;
+constexpr GuestAddress kCode14DamageRate = 0x82013150;
+constexpr GuestAddress kResistanceFactorA = 0x82003F90;  // attribute bit 0x8000
+constexpr GuestAddress kResistanceFactorB = 0x82003F68;  // attribute bit 0x10000
+constexpr GuestAddress kCharacter19Step = 0x82003FB4;
+constexpr GuestAddress kCharacter19Base = 0x82004130;
+constexpr GuestAddress kFinishingBonus = 0x82003F64;
+// Camera values of codes 8 and 11.
+constexpr GuestAddress kCamera8Value = 0x82000950;
+constexpr GuestAddress kCamera8FadeIn = 0x8200092C;
+constexpr GuestAddress kCamera8Hold = 0x82000924;
+constexpr GuestAddress kCamera11Value = 0x82003FB4;
+constexpr GuestAddress kCamera11FadeIn = 0x82008704;
+constexpr GuestAddress kCamera11Hold = 0x8200092C;
+constexpr GuestAddress kCamera11Back = 0x8200DED4;
+// The reaction.
+constexpr GuestAddress kRecoilAngleEven = 0x820079F4;
+constexpr GuestAddress kRecoilAngleOdd = 0x82012F9C;
+constexpr GuestAddress kFinishingLaunchH = 0x8201314C;
+constexpr GuestAddress kFinishingLaunchV = 0x82000948;
+constexpr GuestAddress kOpponentTailScale = 0x82000950;
+constexpr GuestAddress kFinishingSpeedLimit = 0x82003F9C;
+constexpr GuestAddress kMaximumLife = 0x82007034;
+constexpr GuestAddress kNoLaunchScale = 0x820007E8;  // codes 13 and 14: negative, no launch
+
+constexpr uint32_t kResistanceBits = 0x78000;
+constexpr uint32_t kResistanceBitA = 0x8000;
+constexpr uint32_t kResistanceBitB = 0x10000;
+constexpr int16_t kCharacter19 = 19;
+constexpr int16_t kNoFinishingMode = 7;
+constexpr int32_t kMaxCode6Count = 10;
+constexpr int32_t kChainHits = 4;  // from the fourth hit of a chain on
+constexpr int32_t kHeldMotion = 8192;
+constexpr int16_t kRowZeroValue = -32768;
+constexpr int32_t kFightSceneState = 2;
+constexpr int32_t kReactionTableEntry = 3;  // of the shared fight data
+constexpr uint32_t kLaunchMaskOffset = offsetof(PlayerSetupEntry, launch);
+constexpr uint32_t kHitCountMaskOffset = offsetof(PlayerSetupEntry, hitCount);
+constexpr uint32_t kCollapseMaskOffset = offsetof(PlayerSetupEntry, word034);
+constexpr uint32_t kCollapsedMatrixOffset = 6784;  // matrix 106 of the bone-matrix buffer
+
+// What the first half of the resolution hands to the second (host locals of
+// one frame's call).
+struct HitResolution {
+    GuestPtr<HitDataRecord> hit;
+    bool finishing = false;
+    bool extraReaction = false;
+};
+
+// Builds achievement condition n on the guest stack, tries it for `who` and
+// ends it again; the answer is not used.
+void TryAchievement(void (*construct)(GuestAddress), GuestAddress (*destroy)(GuestAddress, uint32_t),
+                    GuestPtr<FighterRecord> who) {
+    GuestStackFrame frame(16);
+    const GuestAddress condition = frame.Take(16);
+    construct(condition);
+    CallRegistered<&progress::TryAwardAchievement>(condition, who.Address());
+    destroy(condition, 0);
+}
+
+// Starts the camera interlude on `target` unless child 1 of the view's camera
+// already weighs in.
+void CameraStep(GuestPtr<FighterRecord> target, float value, float fadeIn, float hold, float back) {
+    const GuestAddress view = Load32(render::kCurrentViewAddress);
+    const camera::BlendSetPtr set(view + render::kViewCameraBlendSetOffset);
+    if (camera::BlendSetGetChildWeight(set, 1) != 0.0f) return;
+    CallRegistered<&camera::CameraForwardByteToChild>(target.Address());
+    CallRegistered<&camera::SetCameraWorkValue>(value);
+    CallRegistered<&camera::StartCameraTask>(fadeIn, hold, back);
+}
+
+// The first dispatch's row of the default kind (codes 3, 4, 5, 7, 9 and any
+// other value).
+void CountDefaultResult(GuestPtr<FighterRecord> fighter) {
+    const GuestPtr<FighterRecord> opponent = fighter->opponent;
+    fighter->comboWord15A8 = fighter->comboWord15A8 + 1;
+    QueueOpponentByteVariable(fighter, 34, 1);
+    TryAchievement(&progress::ConstructAchievementCondition15, &DestroyAchievementCondition15, opponent);
+    TryAchievement(&progress::ConstructAchievementCondition6, &DestroyAchievementCondition6, opponent);
+    ResetFighterHitChain(opponent, 1);
+    CallRegistered<&AddMatchStat1>(opponent);
+}
+
+void RunFirstDispatch(GuestPtr<FighterRecord> fighter, HitResolution& r) {
+    FighterRecord& f = *fighter;
+    const GuestPtr<FighterRecord> opponent = f.opponent;
+    switch (f.hitResultWork) {
+        case 1:
+            QueueOpponentByteVariable(fighter, 57, 1);
+            ResetFighterHitChain(opponent, 1);
+            CallRegistered<&AddMatchStat2>(opponent);
+            opponent::CountOpponentMotionKinds(opponent::CpuRecordOf(f.fighterIndex).Address(), fighter.Address());
+            if (opponent->attackValues[2] >= 8 || opponent->attackValues[3] >= 8) {
+                TryAchievement(&progress::ConstructAchievementCondition3, &DestroyAchievementCondition3, opponent);
+                r.extraReaction = true;
+            }
+            break;
+        case 2:
+        case 10:
+        case 13:
+        case 14:
+        case 15:
+            break;
+        case 6:
+            f.contactRow = std::min(f.contactRow + 1, kMaxCode6Count);
+            CountDefaultResult(fighter);
+            break;
+        case 8:
+            ResetFighterHitChain(opponent, 1);
+            CameraStep(opponent, K(kCamera8Value), K(kCamera8FadeIn), K(kCamera8Hold), K(kCamera8Hold));
+            break;
+        case 11:
+            SetFighterShortVariable(fighter, 9, 20, kSourceFighter);
+            CameraStep(fighter, K(kCamera11Value), K(kCamera11FadeIn), K(kCamera11Hold), K(kCamera11Back));
+            CallRegistered<&AddMatchStat5>(fighter);
+            TryAchievement(&progress::ConstructAchievementCondition4, &DestroyAchievementCondition4, fighter);
+            TryAchievement(&progress::ConstructAchievementCondition13, &DestroyAchievementCondition13, fighter);
+            break;
+        case 12:
+            SetFighterShortVariable(fighter, 9, 19, kSourceFighter);
+            ResetFighterHitChain(opponent, 1);
+            break;
+        default:  // 3, 4, 5, 7, 9 and any other value
+            CountDefaultResult(fighter);
+            break;
+    }
+}
+
+// The damage scale +5568.
+void ComputeDamageScale(GuestPtr<FighterRecord> fighter) {
+    FighterRecord& f = *fighter;
+    const FighterRecord& o = *f.opponent;
+    GuestPtr<flow::GameState> gs = flow::GetGameState();
+    const float s = ComputeContactValue(fighter);
+    f.matchRecordFactor = s;
+    float m = K(kOne);
+    const uint32_t flags = f.params->flags;
+    const float resistance = f.speedModifier;
+    if (resistance > 0.0f && (flags & kResistanceBits) != 0) {
+        if (flags & kResistanceBitA) m = K(kOne) / (resistance * K(kResistanceFactorA) + K(kOne));
+        if (flags & kResistanceBitB) m = K(kOne) / (resistance * K(kResistanceFactorB) + K(kOne));
+    }
+    f.matchRecordFactor = m * s;
+    if (gs->short0A != 0) f.matchRecordFactor = GetPlayerSetupScale(fighter) * f.matchRecordFactor;
+    if (f.characterId == kCharacter19) f.matchRecordFactor = f.matchRecordFactor * gs->character19Taken;
+    if (o.characterId == kCharacter19) {
+        float k = gs->character19Dealt;
+        if (k < 0.0f) {
+            const float spread = static_cast<float>(static_cast<int32_t>(gs->short104) - gs->short102);
+            k = K(kCharacter19Base) * (spread * K(kCharacter19Step) + K(kOne));
+        }
+        f.matchRecordFactor = f.matchRecordFactor * k;
+    }
+    f.matchRecordFactor = f.matchRecordFactor * o.params->attackScale;
+    f.matchRecordFactor = f.matchRecordFactor * f.params->defenceScale;
+}
+
+// Whether this hit's damage takes the life below its floor; when it does the
+// finishing bonus is added to the damage.
+bool FinishingTest(FighterRecord& f) {
+    if (f.health - f.matchRecordFactor * f.pendingDamage < f.character19Offset) {
+        f.pendingDamage = f.pendingDamage + K(kFinishingBonus);
+        return true;
+    }
+    return false;
+}
+
+// The first half: extra codes, the working copy and its cancellations, base
+// damage, hit counts, the per-code effects and the damage scale. Answers
+// false when the working copy is 0.
+bool DeriveHitResult(GuestPtr<FighterRecord> fighter, HitResolution& r) {
+    FighterRecord& f = *fighter;
+    FighterRecord& o = *f.opponent;
+    GuestPtr<flow::GameState> gs = flow::GetGameState();
+    const uint8_t* bv = f.byteVariables;
+    if (bv[51] != 0 && gs->roundResult == 0 && f.knockOutState == 0) f.hitResultCode = 3;
+    if (bv[39] != 0 && f.shortVariables[17] >= 2) f.hitResultCode = 14;
+    if (f.hitResultCode == 0 && bv[41] == 0 && bv[50] != 0 && (bv[20] != 0 || bv[18] != 0 || bv[4] != 0)) {
+        const float clock = FighterSlot(fighter, bv[14] != 0 ? 1 : 0)->clock;
+        const float limit = f.latchedSlot1Clock;
+        if (limit > 0.0f && limit <= clock) f.hitResultCode = 13;
+    }
+    f.hitResultWork = f.hitResultCode;
+    if (f.hitResultCode == 11 && o.hitResultCode != 0) {
+        CallRegistered<&SpawnContactEffects>(
+            fighter, GuestPtr<be<int16_t>>(f.action.Address() + offsetof(ActionRecord, short08)));
+        f.hitResultWork = 0;
+    }
+    if (f.hitResultCode != 0 && o.hitResultCode == 8) {
+        f.hitResultWork = 0;
+        // The console clears as many bytes as the part list has contact ids;
+        // here no more than the flag bytes there are.
+        const int32_t n = std::min<int32_t>(f.partBlock.contactCount, sizeof f.partEffectKinds);
+        for (int32_t i = 0; i < n; ++i) f.partEffectKinds[i] = 0;
+    }
+    if (f.hitResultWork == 0) return false;
+
+    r.hit = GuestPtr<HitDataRecord>(f.contactRecord != 0u ? f.contactRecord.get() : kZeroHitDataAddress);
+    if (bv[20] != 0) QueueOpponentByteVariable(fighter, 28, 0);
+    if (f.hitResultWork == 14) {
+        const float base = f.baseDamage;
+        f.pendingDamage = Fmadd(base, K(kCode14DamageRate), -(base * f.damageFraction));
+    } else {
+        f.damageFraction = K(kZero);
+        f.damageApplied = K(kZero);
+        const float d = f.damageUnit * static_cast<float>(r.hit->baseDamage.get());
+        f.baseDamage = d;
+        f.pendingDamage = d;
+    }
+    f.count15B8 = f.stateCode;
+    f.word15BC = std::max<int32_t>(f.word15BC, f.stateCode);
+    RunFirstDispatch(fighter, r);
+    ComputeDamageScale(fighter);
+    r.finishing = gs->gameMode != kNoFinishingMode && FinishingTest(f);
+    if (o.actionOwner && f.hitResultWork != 8) {
+        o.hitSlotClock = o.actionOwner->clock;
+        SetFighterByteVariable(fighter, 33, 0, kSourceFighter);
+    }
+    return true;
+}
+
+// Entry `index` of the fighter's reaction table, or none when the index lies
+// outside the table. The console reads any index unchecked; the bound here is
+// the size of entry 3 of the shared fight data, which the table is (its first
+// word, also kept at +5912, precedes the 52-byte entries).
+GuestPtr<ReactionEntry> ReactionEntryAt(const FighterRecord& f, int32_t index) {
+    const GuestAddress data = FighterShared()->sharedFightData;
+    if (data == 0u || index < 0 || f.word171C == 0u) return GuestPtr<ReactionEntry>();
+    const uint32_t size = framework::GetOffsetTableEntrySize(data, kReactionTableEntry);
+    const uint32_t count = size < 4 ? 0 : (size - 4) / sizeof(ReactionEntry);
+    if (static_cast<uint32_t>(index) >= count) return GuestPtr<ReactionEntry>();
+    return GuestPtr<ReactionEntry>(f.word171C + sizeof(ReactionEntry) * static_cast<uint32_t>(index));
+}
+
+// Motion `column` of a group of an entry; false (no motion) for a missing
+// entry or a column outside the group, which the console reads unchecked.
+bool ReactionMotion(GuestPtr<ReactionEntry> e, be<int16_t> (ReactionEntry::*group)[8], int32_t column,
+                    int32_t& motion) {
+    if (!e || column < 0 || column >= 8) return false;
+    motion = ((*e).*group)[column];
+    return true;
+}
+
+// The choice of the second dispatch.
+struct Reaction {
+    int32_t slot0 = -1;     // L
+    int32_t slot1 = -1;     // S
+    int32_t recovery = -1;  // Q
+    int32_t vector = 0;     // n
+    int32_t short9 = 1;     // M
+    int32_t launchMode = -1;
+    float horizontal = 1.0f;
+    float vertical = 1.0f;
+    float launchScale = 1.0f;
+};
+
+void ApplyHitReaction(GuestPtr<FighterRecord> fighter, int32_t taskIndex, HitResolution& r) {
+    FighterRecord& f = *fighter;
+    const GuestPtr<FighterRecord> opponent = f.opponent;
+    FighterRecord& o = *opponent;
+    GuestPtr<flow::GameState> gs = flow::GetGameState();
+    const HitDataRecord& h = *r.hit;
+    const uint8_t* bv = f.byteVariables;
+    const int32_t hits = f.count15B8;
+
+    // Reaction entries and column.
+    const int32_t i1 = h.reactionEntry;
+    int32_t i2 = i1;
+    if (hits >= kChainHits) {
+        TryAchievement(&progress::ConstructAchievementCondition11, &DestroyAchievementCondition11, opponent);
+        i2 = h.chainReactionEntry;
+    }
+    GuestPtr<ReactionEntry> eA = ReactionEntryAt(f, i1), eB = ReactionEntryAt(f, i2);
+    if (f.wallHitId != -1) eA = eB = ReactionEntryAt(f, f.wallHitId);
+    const bool sel = (bv[60] != 0 ? bv[53] : bv[2]) != 0;
+    const int32_t k = f.contactTableIndex;
+    const int32_t q = sel ? k + 4 : k;
+
+    Reaction c;
+    c.horizontal = K(kOne);
+    c.vertical = K(kOne);
+    c.launchScale = K(kOne);
+    int32_t v = 0;
+    auto special = [&]() {
+        CallRegistered<&PinChainTargetsToBones>(fighter);
+        c.slot0 = 0;
+        c.slot1 = v & 0x7FFF;
+        c.short9 = 7;
+    };
+    auto opponentTail = [&]() {
+        f.short1590 = o.attackValues[2];
+        f.short1592 = o.attackValues[3];
+        c.launchScale = K(kOpponentTailScale);
+        c.slot1 = kHeldMotion;
+        c.slot0 = 0;
+    };
+    auto plainMotion = [&](int32_t motion) {
+        c.slot1 = motion;
+        c.slot0 = sel ? 1 : 0;
+        c.short9 = sel ? 3 : 2;
+    };
+    switch (f.hitResultWork) {
+        case 1:
+            f.matchRecordFactor = std::min(f.params->code1Taken + o.params->code1Dealt, K(kOne));
+            f.short1590 = o.attackValues[2];
+            f.short1592 = o.attackValues[3];
+            r.finishing = FinishingTest(f);
+            if (r.finishing) {
+                c.slot1 = kHeldMotion;
+                c.slot0 = sel ? 1 : 0;
+            } else if (ReactionMotion(eA, &ReactionEntry::motions24, q, v)) {
+                c.slot1 = v;
+                c.slot0 = sel ? 1 : 0;
+            }
+            c.vector = 5;
+            c.recovery = h.recovery[2];
+            c.launchMode = -2;
+            break;
+        case 2: {
+            f.matchRecordFactor = 0.0f;
+            SetFighterByteVariable(fighter, 36, 1, kSourceFighter);
+            QueueOpponentByteVariable(fighter, 33, 0);
+            QueueOpponentByteVariable(fighter, 27, 0);
+            QueueOpponentByteVariable(fighter, 35, 1);
+            const int32_t s10 = f.shortVariables[10];
+            if (s10 == 2 || s10 == 4 || s10 == 6) {
+                f.pulseState = 2;
+                f.pulseBaseAngle = K(kRecoilAngleEven);
+                f.pulseCounter = 0;
+            } else if (s10 == 3 || s10 == 5 || s10 == 7) {
+                f.pulseState = 1;
+                f.pulseBaseAngle = K(kRecoilAngleOdd);
+                f.pulseCounter = 0;
+            }
+            c.recovery = 0;
+            c.launchScale = 0.0f;
+            break;
+        }
+        case 4:
+        case 5:
+            if (!ReactionMotion(eB, &ReactionEntry::motions04, q, v)) {
+                c.vector = hits < kChainHits ? 0 : 2;
+                c.recovery = hits < kChainHits ? h.recovery[1] : h.recovery[4];
+            } else if (v < 0) {
+                f.hitResultWork = 5;
+                if (r.finishing) {
+                    c.horizontal = K(kFinishingLaunchH);
+                    c.vertical = K(kFinishingLaunchV);
+                }
+                if (gs->short0A != 0 && PlayerOptionOn(f.fighterIndex, kLaunchMaskOffset)) {
+                    const PlayerSetupEntry& e = GetPlayerSetupTable()->entries[f.fighterIndex];
+                    c.horizontal = c.horizontal * PlayerOptionValue(f.fighterIndex, e.launch);
+                }
+                c.vector = hits < kChainHits ? 1 : 3;
+                c.recovery = hits < kChainHits ? h.recovery[0] : h.recovery[3];
+                special();
+            } else {
+                plainMotion(v);
+                c.vector = hits < kChainHits ? 0 : 2;
+                c.recovery = hits < kChainHits ? h.recovery[1] : h.recovery[4];
+            }
+            break;
+        case 6:
+            CallRegistered<&PinChainTargetsToBones>(fighter);
+            c.launchMode = f.contactRow;
+            c.vector = 4;
+            c.slot1 = kHeldMotion;
+            c.short9 = 14;
+            break;
+        case 7: {
+            c.vector = 6;
+            c.recovery = h.recovery[0];
+            const bool upended = bv[7] != 0;
+            if (r.finishing) {
+                c.slot1 = kHeldMotion;
+                c.slot0 = upended ? 8194 : 8193;
+            } else if (ReactionMotion(eA, &ReactionEntry::motions14, upended ? k + 4 : k, v)) {
+                c.slot1 = v;
+                c.slot0 = upended ? 8194 : 8193;
+            }
+            c.short9 = 10;
+            break;
+        }
+        case 8:
+            c.vector = 0;
+            c.short9 = 15;
+            opponentTail();
+            break;
+        case 9: {
+            c.recovery = h.recovery[1];
+            const bool found = eB.Address() != eA.Address() ? ReactionMotion(eB, &ReactionEntry::motions24, q, v)
+                                                            : ReactionMotion(eB, &ReactionEntry::motions04, q, v);
+            if (!found) {
+                c.vector = 2;
+            } else if (v >= 0) {
+                plainMotion(v);
+                c.vector = 2;
+            } else {
+                f.hitResultWork = 5;
+                c.vector = 3;
+                special();
+            }
+            break;
+        }
+        case 10:
+            f.float1594 = 0.0f;
+            f.float1598 = 0.0f;
+            f.matchRecordFactor = 0.0f;
+            c.vector = 5;
+            c.short9 = 16;
+            opponentTail();
+            break;
+        case 11:
+            f.matchRecordFactor = 0.0f;
+            SetFighterShortVariable(opponent, 16, f.shortVariables[12], kSourceFighter);
+            ResetMotionSlot(opponent, 0, 0, 0, -1, -1, 0, 0, 0.0f);
+            ResetMotionSlot(opponent, 1, kHeldMotion, 0, -1, -1, 0, 0, 0.0f);
+            c.recovery = 0;
+            c.launchScale = 0.0f;
+            break;
+        case 12:
+            f.matchRecordFactor = K(kHalfAddress);
+            c.recovery = 0;
+            c.launchScale = 0.0f;
+            break;
+        case 13:
+            f.matchRecordFactor = 0.0f;
+            SetFighterByteVariable(fighter, 41, 1, kSourceFighter);
+            SetFighterByteVariable(fighter, 18, 1, kSourceFighter);
+            SetFighterByteVariable(fighter, 20, 0, kSourceFighter);
+            c.launchScale = K(kNoLaunchScale);
+            c.slot1 = kHeldMotion;
+            c.short9 = 14;
+            c.recovery = 0;
+            break;
+        case 14:
+            f.matchRecordFactor = 0.0f;
+            SetFighterByteVariable(fighter, 39, 0, kSourceFighter);
+            c.launchScale = K(kNoLaunchScale);
+            c.slot1 = kHeldMotion;
+            c.short9 = 17;
+            c.recovery = 0;
+            break;
+        case 15: {
+            MotionSlot& s0 = *FighterSlot(fighter, 0);
+            MotionSlot& s1 = *FighterSlot(fighter, 1);
+            c.slot0 = s0.mark;
+            c.slot1 = s1.mark;
+            s0.mark = -1;
+            s1.mark = -1;
+            c.launchScale = 0.0f;
+            break;
+        }
+        default:  // 3 and any other value
+            c.launchScale = 0.0f;
+            break;
+    }
+
+    SetFighterByteVariable(fighter, 70, r.finishing ? 1 : 0, kSourceFighter);
+    const GuestAddress p =
+        r.hit.Address() + offsetof(HitDataRecord, vectors) + sizeof(ReactionVector) * static_cast<uint32_t>(c.vector);
+    f.word1604 = c.vector;
+    o.word16A8 = c.vector;
+    f.reactionVector = p;
+    o.opponentReactionVector = p;
+    if (f.wallHitId != -1) c.launchScale = 0.0f;
+    if (gs->attractFlag != 0 && f.health >= K(kMaximumLife)) f.matchRecordFactor = 0.0f;
+
+    const int32_t w = f.hitResultWork;
+    if (w != 14) {
+        f.pendingDamage = f.pendingDamage * f.matchRecordFactor;
+        const float d = LimitCharacter19Value(fighter, f.pendingDamage);
+        f.pendingDamage = d;
+        f.hitDamage = d;
+        if (w == 1) CallRegistered<&ApplyPendingDamage>(fighter, 100, 1);
+        if (!r.finishing) {
+            float a = f.params->damageReflect * f.hitDamage;
+            if (a != 0.0f) {
+                a = a * o.damageUnit;
+                if (a > 0.0f) {
+                    o.pendingDamage = o.pendingDamage + a;
+                    o.hitDamage = o.hitDamage + a;
+                    CallRegistered<&ApplyPendingDamage>(opponent, 100, 0);
+                } else {
+                    o.health = o.health + a;
+                }
+            }
+            float b = o.params->lifeDrain * f.pendingDamage;
+            if (b != 0.0f) {
+                b = b * o.damageUnit;
+                if (b > 0.0f) {
+                    o.health = o.health + b;
+                } else {
+                    o.pendingDamage = o.pendingDamage - b;
+                    o.hitDamage = o.hitDamage - b;
+                    CallRegistered<&ApplyPendingDamage>(opponent, 100, 0);
+                }
+            }
+        }
+    }
+
+    if (c.slot0 != -1 || c.slot1 != -1) {
+        f.runFrames = 0;
+        if (bv[14] == 0) f.runFrames2 = 0;
+        SetFighterShortVariable(fighter, 9, c.short9, kSourceFighter);
+        SetFighterByteVariable(fighter, 14, 1, kSourceFighter);
+        ClearQueuedMotion(FighterSlot(fighter, 0));
+        ClearQueuedMotion(FighterSlot(fighter, 1));
+        f.poseState.aimIdleMark = 1;
+        if (c.slot0 != -1) {
+            ResetMotionSlot(fighter, 0, c.slot0, 0, -1, -1, 0, 0, 0.0f);
+            FighterSlot(fighter, 0)->chained = 1;
+        }
+        SetFighterShortVariable(fighter, 9, c.short9, kSourceFighter);
+        if (c.slot1 != -1) {
+            ResetMotionSlot(fighter, 1, c.slot1, 0, -1, -1, 0, 0, 0.0f);
+            FighterSlot(fighter, 1)->chained = 1;
+        }
+        f.reactionYaw = f.yaw;
+        SetFighterParamFloats(fighter.Address(), framework::WrapSignedUnit(f.facingYaw - f.yaw));
+    }
+
+    if (c.launchScale >= 0.0f) {
+        // Row 0 stands in for a -32768 field; the row in the hit data keeps it.
+        GuestPtr<ReactionVector> vec(p);
+        const ReactionVector& row0 = h.vectors[0];
+        if (vec->speed == kRowZeroValue) vec->speed = row0.speed.get();
+        if (vec->yaw == kRowZeroValue) vec->yaw = row0.yaw.get();
+        if (vec->pitch == kRowZeroValue) vec->pitch = row0.pitch.get();
+        CallRegistered<&SetHitLaunchVelocity>(fighter, p, c.launchMode, c.launchScale);
+        f.vectorB[0] = f.vectorB[0] * c.horizontal;
+        f.vectorB[2] = f.vectorB[2] * c.horizontal;
+        f.vectorB[1] = f.vectorB[1] * c.vertical;
+        if (r.finishing && f.vectorB[1] > 0.0f) {
+            const GuestPtr<Float4> launch(fighter.Address() + offsetof(FighterRecord, vectorB));
+            const float length = framework::Vec3LengthXZ(launch);
+            if (length > K(kFinishingSpeedLimit)) {
+                const float s = K(kFinishingSpeedLimit) / length;
+                f.vectorB[0] = f.vectorB[0] * s;
+                f.vectorB[2] = f.vectorB[2] * s;
+            }
+        }
+    }
+    if (c.recovery != -1) {
+        f.float1594 = static_cast<float>(c.recovery);
+        f.float1598 = static_cast<float>(c.recovery);
+    }
+    if (gs->short0A != 0) {
+        CallRegistered<&frontend::MoveSharedMatchItems>(taskIndex);
+        if (PlayerOptionOn(o.fighterIndex, kHitCountMaskOffset) && gs->sceneState == kFightSceneState &&
+            f.hitDamage > 0.0f)
+            FighterShared()->optionHitCount = static_cast<int16_t>(FighterShared()->optionHitCount + 1);
+    }
+
+    // The recovery kind with full weights; short variable 13 takes `state`.
+    auto recover = [&](int32_t kind, int32_t state) {
+        f.runAccelRate = K(kOne);
+        f.runDecay = K(kOne);
+        f.runSpeedLimit = K(kOne);
+        f.runKind = kind;
+        f.runVelocityX = 0.0f;
+        f.runVelocityZ = 0.0f;
+        SetFighterShortVariable(fighter, 13, state, kSourceFighter);
+    };
+    auto commonRecovery = [&]() {
+        f.float2800 = 0.0f;
+        recover(1, 1);
+    };
+    switch (f.hitResultWork) {
+        case 1:
+            f.short15A4 = h.recoveryCopy.get();
+            recover(2, 5);
+            if (r.extraReaction) SetFighterShortVariable(fighter, 9, 22, kSourceFighter);
+            break;
+        case 4:
+            f.short15A4 = h.recoveryCopy.get();
+            break;
+        case 5:
+            f.short15A4 = h.recoveryCopy.get();
+            if (FighterSlot(fighter, 1)->trackMode == 1) {
+                f.hitResultWork = 6;
+                const Matrix44& bone1 = *GuestPtr<Matrix44>(f.boneMatrices + sizeof(Matrix44));
+                f.bodyX = bone1.m[3][0];
+                f.rootHeight = bone1.m[3][1];
+                f.bodyZ = bone1.m[3][2];
+                f.bodyW = K(kOne);
+                SetFighterByteVariable(fighter, 21, 1, kSourceFighter);
+            }
+            commonRecovery();
+            break;
+        case 6:
+            CallRegistered<&FreezeFighterRootMatrix>(fighter);
+            CallRegistered<&SetHitSpinAxis>(fighter, r.hit.Address());
+            commonRecovery();
+            break;
+        case 7:
+            recover(3, 7);
+            break;
+        case 13:
+            CallRegistered<&FreezeFighterRootMatrix>(fighter);
+            f.vectorB[1] = f.directionY;
+            break;
+        case 14:
+            f.short15A4 = h.recoveryCopy.get();
+            CallRegistered<&FreezeFighterRootMatrix>(fighter);
+            for (int i = 0; i < 3; ++i) {
+                f.vectorB[i] = 0.0f;
+                f.vectorA[i] = 0.0f;
+                f.drift[i] = 0.0f;
+            }
+            f.float2800 = 0.0f;
+            f.runVelocityX = 0.0f;
+            f.runVelocityY = 0.0f;
+            f.runVelocityZ = 0.0f;
+            f.runAccelRate = 0.0f;
+            f.runDecay = 0.0f;
+            f.runSpeedLimit = 0.0f;
+            break;
+        default:
+            break;
+    }
+    CallRegistered<&SpawnContactEffects>(fighter, GuestPtr<be<int16_t>>(p));
+}
+
+}  // namespace
+
+void UpdateFighterEvents(GuestPtr<framework::TaskNode>) {
+    const GuestPtr<framework::TaskNode> node = framework::Scheduler()->current;
+    const GuestPtr<FighterTaskWorkArea> work = FighterTaskWork(node.Address());
+    const int32_t index = work->fighterIndex;
+    const GuestPtr<FighterRecord> fighter = work->fighter;
+    FighterRecord& f = *fighter;
+    GuestPtr<flow::GameState> gs = flow::GetGameState();
+    if (f.active == 0) return;
+    if (gs->stateAtRun == 4) return;
+    if (EvaluateFighterRule(fighter, 1) == 0) return;
+    if (FighterShared()->trackBound[index & 1] == 0) return;
+    if (gs->sceneState == 4) return;
+
+    if (gs->matchRunning != 0 && f.holdFlag == 0) {
+        HitResolution r;
+        if (DeriveHitResult(fighter, r)) ApplyHitReaction(fighter, index, r);
+        f.combinedFlagFrames = f.byteVariables[kCombinedFlagVariable] != 0 ? f.combinedFlagFrames + 1 : -1;
+    }
+    framework::ProfileMarker(0xFF00FF, 1);
+    std::copy(f.byteVariables, f.byteVariables + kByteVariableCount, f.variableBytesA);
+    CallRegistered<&ClassifyFighterBodyOrientation>(fighter);
+    CallRegistered<&StepFighterSwayPulse>(fighter);
+    const bool held = f.holdFlag != 0;
+    if (!held) {
+        CallRegistered<&UpdateFighterLayerMotions>(fighter);
+        CallRegistered<&UpdateFighterPartFade>(fighter);
+        CallRegistered<&UpdateFighterLife>(fighter);
+        CallRegistered<&AddReactionKindStats>(fighter);
+    }
+    const GuestPtr<FighterAuxController> aux(fighter.Address() + offsetof(FighterRecord, aux));
+    CallRegistered<&UpdateFighterAux>(aux);
+    framework::ProfileMarker(0xFFFFFF, 4);
+    const GuestPtr<FighterPoseBlock> poseBlock(fighter.Address() + offsetof(FighterRecord, poseBlock));
+    const int32_t hold = static_cast<int8_t>(f.holdFlag);
+    CallRegistered<&BlendNodePoses>(poseBlock, GuestPtr<Matrix44>(f.boneMatrices), hold, 0);
+    // The option collapses matrix 106 to zero scale: its model part is not
+    // drawn this frame.
+    if (gs->short0A != 0 && PlayerOptionOn(f.fighterIndex, kCollapseMaskOffset)) {
+        const GuestPtr<Matrix44> m(f.boneMatrices + kCollapsedMatrixOffset);
+        framework::Mat44ScaleAxes(m, m, 0.0f, 0.0f, 0.0f);
+    }
+    UpdateStyleSwapScale(fighter.Address());
+    framework::ProfileMarker(0xFF, 3);
+    if (f.holdFlag == 0) CallRegistered<&AdvanceFighterAux>(aux);
+    framework::ProfileMarker(0xFFFF00FF, 3);
+}
+GUEST_ROUTINE_AT(0x821CE320, UpdateFighterEvents);
 
 }  // namespace game::fight

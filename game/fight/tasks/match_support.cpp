@@ -23,7 +23,6 @@ GUEST_PENDING_AT(0x821C9D30, SetFighterCharacterEx,
                  item);
 GUEST_PENDING_AT(0x821D80E0, LoadModeDefaultsFromTable, ());
 GUEST_PENDING_AT(0x821DAE18, ChooseBorrowedCharacter, (GuestAddress fighter), fighter);
-GUEST_PENDING_AT(0x821CE320, UpdateFighterEvents, (GuestPtr<framework::TaskNode> task), task);
 
 // ---- reached by the sign-in job ----
 GUEST_PENDING_AT(0x821D9620, UpdateUserPresenceContexts, (int32_t first, int32_t second), first, second);

@@ -255,10 +255,10 @@ TEST_F(HitChainTest, TheContactEffectStandsAtTheStruckBone) {
     StoreFloat(0x8252D1B0 + 8 * 2 + 4, 0.0625f);
     f0->yaw = 0.25f;
     GuestPtr<HitDataRecord> h(Alloc(sizeof(HitDataRecord)));
-    h->reactions[0].speed = 20;
-    h->reactions[1].speed = 50;
-    h->reactions[5].speed = 30;
-    h->directionRow = 0x22;
+    h->vectors[0].speed = 20;
+    h->vectors[1].speed = 50;
+    h->vectors[5].speed = 30;
+    h->flags = 0x22;
     for (int b = 0; b < 32; ++b) {
         Matrix44& m = *FighterBone(f0, b);
         m.m[3][0] = static_cast<float>(b);

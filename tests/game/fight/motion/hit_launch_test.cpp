@@ -151,13 +151,13 @@ protected:
         StoreFloat(kSpinDirectionTableAddress + 8 * 3, 1.0f);
         StoreFloat(kSpinDirectionTableAddress + 8 * 3 + 4, 0.0f);
         Reaction(30, 0, 0);
-        f0->chosenReaction = vector.Address();
+        f0->reactionVector = vector.Address();
     }
     GuestPtr<HitDataRecord> hit;
 };
 
 TEST_F(SpinAxisTest, TheAxisCrossesTheStrikeWithTheOpponentsFacing) {
-    hit->directionRow = 0x13;  // low four bits: row 3, direction (1, 0)
+    hit->flags = 0x13;  // low four bits: row 3, direction (1, 0)
     SetHitSpinAxis(f0, hit.Address());
     // (1, 0, 0) x (sin 0, 0, cos 0) = (0, -1, 0)
     EXPECT_FLOAT_EQ(f0->spinAxis[0], 0.0f);
@@ -167,7 +167,7 @@ TEST_F(SpinAxisTest, TheAxisCrossesTheStrikeWithTheOpponentsFacing) {
 }
 
 TEST_F(SpinAxisTest, AShortAxisFallsBackToTheVerticalWithoutSpin) {
-    hit->directionRow = 5;  // a row of (0, 0)
+    hit->flags = 5;  // a row of (0, 0)
     SetHitSpinAxis(f0, hit.Address());
     EXPECT_EQ(f0->spinAxis[0], 0.0f);
     EXPECT_EQ(f0->spinAxis[1], 1.0f);
@@ -177,8 +177,8 @@ TEST_F(SpinAxisTest, AShortAxisFallsBackToTheVerticalWithoutSpin) {
 }
 
 TEST_F(SpinAxisTest, NoChosenReactionSpinsAtRateZero) {
-    hit->directionRow = 3;
-    f0->chosenReaction = 0;
+    hit->flags = 3;
+    f0->reactionVector = 0;
     SetHitSpinAxis(f0, hit.Address());
     EXPECT_FLOAT_EQ(f0->spinAxis[1], -1.0f);
     EXPECT_EQ(f0->spinSpeed, 0.0f);

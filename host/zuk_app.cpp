@@ -8,8 +8,10 @@
 
 #include "host/host_log.h"
 #include "host/title_flags.h"
+#include "runtime/function_table.h"
 #include "zuk/cvar.h"
 #include "zuk/filesystem.h"
+#include "zuk/frame_stats.h"
 #include "zuk/log_capture_sink.h"
 #include "zuk/logging.h"
 #include "zuk/logging_setup.h"
@@ -39,7 +41,9 @@ void ReportFailure(const std::string& message, std::source_location where = std:
 
 ZuKApp::ZuKApp(ui::WindowedAppContext& app_context, std::string name, const PPCImageInfo& image_info,
                std::string second_name)
-    : ui::WindowedApp(app_context, std::move(name), std::move(second_name)), image_info_(image_info) {}
+    : ui::WindowedApp(app_context, std::move(name), std::move(second_name)),
+      image_info_(image_info),
+      frame_stats_provider_(&ReadFrameStats) {}
 
 ZuKApp::~ZuKApp() {
     if (fullscreen_callback_) cvar::UnregisterChangeCallback(fullscreen_callback_);
@@ -475,6 +479,8 @@ void ZuKApp::RunLaunch() {
             });
     }
     OnBeforeLaunch();
+    // The debug statistics count this launch's frames.
+    ResetFrameStats();
     auto main_thread = runtime_ ? runtime_->PrepareModuleLaunch() : system::object_ref<system::XThread>();
     if (!main_thread) {
         HOST_LOG_ERROR("Failed to launch module");
@@ -499,6 +505,7 @@ void ZuKApp::MonitorModule(system::object_ref<system::XThread> main_thread) {
     OnModuleExited(main_thread.get());
     main_thread = {};
     HOST_LOG_INFO("Execution complete");
+    ReportRunEnd();
     if (closing_.load()) return;
     app_context().CallInUIThread([this] { app_context().QuitFromUIThread(); });
 }
@@ -507,9 +514,15 @@ void ZuKApp::OnClosing() {
     HOST_LOG_INFO("Window closing, shutting down...");
     closing_.store(true);
     if (runtime_ && runtime_->kernel_state()) runtime_->kernel_state()->TerminateTitle();
+    if (launched_) ReportRunEnd();
     HOST_LOG_INFO("Title terminated; hard-exiting process.");
     FlushLogging();
     ExitProcessImmediately(0);
+}
+
+void ZuKApp::ReportRunEnd() {
+    if (run_end_reported_.exchange(true)) return;
+    zuk::runtime::ReportPendingRoutinesReached();
 }
 
 // ---- window listener ------------------------------------------------------------------

@@ -100,6 +100,8 @@ public:
     void OnKeyDown(ui::KeyEvent& event) override;
 
     ResumeCallback MakeResumeCallback();
+    // What the debug statistics show of the game's frames: by default the frames the graphics
+    // device presented since the launch (zuk::ReadFrameStats).
     void SetFrameStatsProvider(ui::FrameStatsProvider provider);
     void SetupOverlays(ui::Presenter* presenter, ui::ImmediateDrawer* immediate_drawer);
     // Whether game input is taken (no overlay, or an overlay that leaves input to the game).
@@ -139,6 +141,9 @@ private:
     bool CheckGameDataRoot(const PathConfig& config);
     void RunLaunch();
     void MonitorModule(system::object_ref<system::XThread> main_thread);
+    // The end of the launched title's run (its main routine returned, or the window closed):
+    // the count of routines not built yet that it reached. Once.
+    void ReportRunEnd();
 
     PPCImageInfo image_info_;
     PathConfig path_config_;
@@ -157,6 +162,7 @@ private:
     std::unique_ptr<ui::Window> window_;
     std::thread module_monitor_;
     std::atomic<bool> closing_{false};
+    std::atomic<bool> run_end_reported_{false};
     std::unique_ptr<ui::ImmediateDrawer> immediate_drawer_;
     std::unique_ptr<ui::ImGuiDrawer> imgui_drawer_;
     std::shared_ptr<LogCaptureSink> log_capture_sink_;

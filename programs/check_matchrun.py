@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks matchrun's command line and its verdicts: refused combinations, an
 expectation that must cover every frame of the run, the listing and picture
-of two snapshots' differences, and the comparison's progress lines.
+of two snapshots' differences, the comparison's progress lines, and the one
+line that counts the routines not built yet that a run reached.
 
     check_matchrun.py MATCHRUN
 """
@@ -24,7 +25,8 @@ class MatchrunTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()
-        cls.stream = matchrun("--frames", "6").stdout
+        run = matchrun("--frames", "6")
+        cls.stream, cls.log = run.stdout, run.stderr
         cls.lines = [line for line in cls.stream.splitlines() if line.startswith("frame ")]
         assert len(cls.lines) == 6, cls.stream
 
@@ -118,6 +120,30 @@ class MatchrunTest(unittest.TestCase):
         self.assertIn("cannot write the picture", unwritable.stderr)
         for p in (one, same, other):
             os.remove(p)
+
+    def test_routines_not_built_yet_are_counted_in_one_line(self):
+        # Not one error line per routine not built yet: one line with their count at the end.
+        summary = [line for line in self.log.splitlines() if "Routines not built yet reached: " in line]
+        self.assertEqual(len(summary), 1, self.log)
+        self.assertIn("[info]", summary[0])
+        count = int(summary[0].split("Routines not built yet reached: ")[1].split()[0])
+        self.assertGreater(count, 0)
+        self.assertNotIn("Call to a routine not built yet", self.log)
+        # At debug level each is named once when first reached, and once more in the list at the end.
+        debug = matchrun("--frames", "6", "--log-level", "DEBUG")
+        self.assertEqual(debug.returncode, 0, debug.stderr)
+        self.assertEqual(debug.stdout, self.stream)
+        reached = [line.split("Call to a routine not built yet: ")[1] for line in debug.stderr.splitlines()
+                   if "Call to a routine not built yet: " in line]
+        listed = [line.split("Not built yet: ")[1] for line in debug.stderr.splitlines() if "Not built yet: " in line]
+        self.assertEqual(len(reached), count)
+        self.assertEqual(len(set(reached)), count)
+        self.assertEqual(sorted(listed), sorted(reached))
+        # Whatever is still an error names an address that is not a routine with a pending line.
+        for line in debug.stderr.splitlines():
+            if "Call to unregistered guest address" in line:
+                self.assertNotIn(line.split()[-1], " ".join(reached))
+        self.assertEqual(matchrun("--log-level", "loud").returncode, 2)
 
     def test_the_comparison_reports_progress(self):
         r = matchrun("--compare-fill", "0xA5,0x5A", "--frames", "4", "--progress", "2")

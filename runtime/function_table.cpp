@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -31,6 +32,22 @@ std::atomic<guest::GuestAddress> g_reportedCache[kReportedCacheSlots];
 
 std::atomic<guest::GuestAddress>& ReportedCacheSlot(guest::GuestAddress target) {
     return g_reportedCache[((target >> 2) * 0x9E3779B1u) >> 24];
+}
+// The pending routines that calls reached, by address (under g_coldMutex).
+std::map<guest::GuestAddress, const char*> g_pendingReached;
+
+// The generated pending list's entry for `target`, or nullptr.
+const guest::PendingRoutine* FindPending(guest::GuestAddress target) {
+    static const size_t count = [] {
+        size_t n = 0;
+        while (kGuestPendingRoutines[n].name != nullptr) ++n;
+        return n;
+    }();
+    const guest::PendingRoutine* end = kGuestPendingRoutines + count;
+    const guest::PendingRoutine* it = std::lower_bound(
+        kGuestPendingRoutines, end, target,
+        [](const guest::PendingRoutine& p, uint64_t address) { return p.guest < address; });
+    return it != end && it->guest == target ? it : nullptr;
 }
 
 constexpr size_t kPlaceholderTableBytes = size_t{guest::kPlaceholderWords} * sizeof(guest::GuestRoutine);
@@ -95,6 +112,7 @@ void InstallFunctionTable(const guest::FunctionTableEntry* table) {
         g_overrides.clear();
         g_haveOverrides.store(false);
         g_reported.clear();
+        g_pendingReached.clear();
         for (auto& slot : g_reportedCache) slot.store(0, std::memory_order_relaxed);
     }
     g_tableSize.store(count);
@@ -136,15 +154,47 @@ void UnresolvedRoutine(guest::GuestContext& context, uint8_t* /*base*/) {
     // Once per address: a missing routine called every frame must not flood the log.
     guest::GuestAddress target = static_cast<guest::GuestAddress>(context.indirectTarget);
     bool first = false;
+    const guest::PendingRoutine* pending = nullptr;
     std::atomic<guest::GuestAddress>& cached = ReportedCacheSlot(target);
     if (target == 0 || cached.load(std::memory_order_relaxed) != target) {
         std::lock_guard lock(g_coldMutex);
         first = g_reported.insert(target).second;
+        if (first) pending = FindPending(target);
+        if (pending) g_pendingReached.emplace(target, pending->name);
         cached.store(target, std::memory_order_relaxed);
     }
-    if (first) ZUK_LOG_ERROR("cpu", "Call to unregistered guest address {:08X}", context.indirectTarget);
+    if (first) {
+        // A routine declared with a pending line is simply not built yet; a call to an address
+        // nobody declared is a fault.
+        if (pending) {
+            ZUK_LOG_DEBUG("cpu", "Call to a routine not built yet: {} ({:08X})", pending->name, target);
+        } else {
+            ZUK_LOG_ERROR("cpu", "Call to unregistered guest address {:08X}", target);
+        }
+    }
     context.r3 = 0;
     context.f[1] = 0.0;
+}
+
+std::vector<PendingRoutineReached> PendingRoutinesReached() {
+    std::lock_guard lock(g_coldMutex);
+    std::vector<PendingRoutineReached> reached;
+    reached.reserve(g_pendingReached.size());
+    for (const auto& [address, name] : g_pendingReached) reached.push_back({address, name});
+    return reached;
+}
+
+size_t ReportPendingRoutinesReached() {
+    const std::vector<PendingRoutineReached> reached = PendingRoutinesReached();
+    if (reached.empty()) {
+        ZUK_LOG_INFO("cpu", "Routines not built yet reached: 0");
+        return 0;
+    }
+    ZUK_LOG_INFO("cpu", "Routines not built yet reached: {} (each named in the log at debug level)", reached.size());
+    for (const auto& routine : reached) {
+        ZUK_LOG_DEBUG("cpu", "Not built yet: {} ({:08X})", routine.name, routine.address);
+    }
+    return reached.size();
 }
 
 guest::GuestRoutine ResolveIndirectFunction(guest::GuestAddress target) {

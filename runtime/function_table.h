@@ -2,6 +2,9 @@
 // memory, the placeholder table beside it, and the resolver behind both.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "guest/routine.h"
 
 namespace zuk::runtime {
@@ -22,9 +25,23 @@ void InstallFunctionTable(const guest::FunctionTableEntry* table);
 // guest memory alive while a code-address entry is replaced.
 guest::GuestRoutine ReplaceRoutine(guest::GuestAddress target, guest::GuestRoutine routine);
 
-// The routine that stands for an address nobody registered: it logs the
-// address in "cpu" the first time it is called for it, and answers 0 in r3
-// and f1.
+// The routine that stands for an address nobody registered, and answers 0 in
+// r3 and f1. The first call for an address since the table was installed is
+// logged in "cpu": for a routine not built yet (one with a pending line) at
+// debug level, by its name, and counted; for any other address as an error.
 void UnresolvedRoutine(guest::GuestContext& context, uint8_t* base);
+
+// A routine not built yet that a call reached.
+struct PendingRoutineReached {
+    guest::GuestAddress address;
+    const char* name;  // qualified
+};
+// The routines not built yet that calls reached since the table was
+// installed, in address order.
+std::vector<PendingRoutineReached> PendingRoutinesReached();
+// The end of a run: logs in "cpu" how many routines not built yet calls
+// reached (one line at info level) and names each (at debug level); returns
+// how many.
+size_t ReportPendingRoutinesReached();
 
 }  // namespace zuk::runtime

@@ -13,7 +13,8 @@ Registrations:
 
 The table is sorted by guest address and ended by {0, 0}; it holds the written
 routines. The list of routine targets (what GUEST_ADDRESS_OF answers) holds
-pending routines too. A routine registered without an address gets a
+pending routines too, and the pending list (kGuestPendingRoutines, by address)
+names the pending ones for the runtime. A routine registered without an address gets a
 placeholder address that is a pure function of its qualified name, the same
 whether it is pending or written. The build stops on a registration it cannot
 read, on two registrations of one address or one name (a placeholder collision
@@ -435,6 +436,15 @@ def table_source(by_address):
     for address in sorted(by_address):
         r = by_address[address]
         out.append(f"    {{0x{address:08X}, &{prefix(r)}GuestRoutineTarget_{r.name}}},")
+    out.append("    {0, nullptr},")
+    out.append("};")
+    out.append("")
+    out.append("// Pending routines by name, so a call that reaches one is told from a call to nowhere.")
+    out.append("extern const guest::PendingRoutine kGuestPendingRoutines[] = {")
+    for address in sorted(by_address):
+        r = by_address[address]
+        if r.pending:
+            out.append(f'    {{0x{address:08X}, "{r.qualified}"}},')
     out.append("    {0, nullptr},")
     out.append("};")
     return "\n".join(out) + "\n"

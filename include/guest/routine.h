@@ -45,12 +45,21 @@ struct RoutineTarget {
     const void* (*target)();
 };
 
+// A routine that is declared but not built yet (a pending line), by its guest
+// address and qualified name, so a call that reaches it is named as such.
+struct PendingRoutine {
+    uint64_t guest;
+    const char* name;
+};
+
 }  // namespace guest
 
 // Generated at build time for each executable from the registrations in its
 // sources: sorted by guest address and ended by {0, 0}.
 extern const guest::FunctionTableEntry kGuestFunctionTable[];
 extern const guest::RoutineTarget kGuestRoutineTargets[];
+// The pending routines, sorted by guest address and ended by {0, nullptr}.
+extern const guest::PendingRoutine kGuestPendingRoutines[];
 
 namespace zuk::runtime {
 // Returns the routine registered at a guest address; for an address nobody

@@ -2,7 +2,8 @@
 // game's fight tasks and frame step, with both pads fed from a seeded random
 // script through the network pads, and prints one state hash per frame.
 //
-//   matchrun [--frames N] [--seed S] [--fill B]          the hash stream
+//   matchrun [--frames N] [--seed S] [--fill B]          the hash stream, then on standard error how many
+//                                                        routines not built yet the fight reached
 //   matchrun --compare-fill A,B [--frames N] [--seed S] [--progress N]
 //                                                        two runs, two fill bytes
 //   matchrun --expect FILE [...]                         compare with a stream printed before
@@ -29,6 +30,8 @@
 #include "programs/matchrun/net_peers.h"
 #include "programs/matchrun/scene_peers.h"
 #include "programs/matchrun/state_hash.h"
+#include "runtime/function_table.h"
+#include "zuk/logging.h"
 #include "zuk/logging_setup.h"
 
 namespace {
@@ -203,6 +206,13 @@ int main(int argc, char** argv) {
                                        "twice (0..260)")
                             ->check(CLI::Range(0u, 260u))
                             ->type_name("P");
+    std::string logLevel = "info";
+    app.add_option("--log-level", logLevel,
+                   "Lowest level of the log lines on standard error (debug names each routine not built yet "
+                   "that the run reached)")
+        ->capture_default_str()
+        ->transform(CLI::IsMember({"trace", "debug", "info", "warn", "error", "critical", "off"}, CLI::ignore_case))
+        ->type_name("LEVEL");
 
     snapshotAtOpt->needs(snapshotFileOpt);
     snapshotFileOpt->needs(snapshotAtOpt);
@@ -248,6 +258,7 @@ int main(int argc, char** argv) {
     // The game's log lines (routines not built yet, bring-up steps) go to
     // standard error, once each, out of the hash stream's way.
     zuk::InitLoggingEarly();
+    zuk::SetAllLogLevels(static_cast<spdlog::level::level_enum>(zuk::ParseLogLevel(logLevel).value_or(int(spdlog::level::info))));
 
     if (!diffPaths.empty()) {
         matchrun::Snapshot a, b;
@@ -301,6 +312,8 @@ int main(int argc, char** argv) {
         }
     });
     if (!r.started) return Finish(1);
+    // One line for the routines not built yet that the fight reached (each is named at debug level).
+    zuk::runtime::ReportPendingRoutinesReached();
     if (r.snapshot && !matchrun::WriteSnapshot(*r.snapshot, snapshotPath)) {
         std::fprintf(stderr, "matchrun: cannot write '%s'\n", snapshotPath.c_str());
         return Finish(1);

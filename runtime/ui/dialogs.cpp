@@ -1,6 +1,7 @@
 #include "zuk/ui/dialogs.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 #include <imgui.h>
@@ -18,7 +19,11 @@ namespace {
 // achievements the upper right, below the statistics.
 constexpr float kMargin = 10.0f;
 constexpr float kConsoleShare = 0.4f;       // of the height, at the bottom
-constexpr float kStatisticsHeight = 90.0f;  // room kept for the statistics box
+constexpr float kStatisticsHeight = 120.0f;  // room kept for the statistics box
+// The statistics' graph of the game's frame times.
+constexpr float kGraphWidth = 200.0f;
+constexpr float kGraphHeight = 36.0f;
+constexpr float kGraphScaleMs = 2 * 16.7f;  // the graph's least top: two 60 Hz frames
 
 ImVec4 LevelColor(int32_t level) {
     switch (level) {
@@ -215,10 +220,32 @@ void DebugOverlayDialog::OnDraw(ImGuiIO& io) {
         ImGui::Text("UI: %.1f fps", io.Framerate);
         if (provider_) {
             const FrameStats stats = provider_();
-            ImGui::Text("Game: %.1f fps (%.2f ms)", stats.frames_per_second, stats.frame_time_ms);
+            char row[96];
+            if (stats.frame_count == 0) {
+                std::snprintf(row, sizeof row, "Game: no frame presented yet");
+            } else if (stats.history_count == 0) {
+                std::snprintf(row, sizeof row, "Game: first frame presented");
+            } else {
+                std::snprintf(row, sizeof row, "Game: %.1f fps (%.2f ms)", stats.frames_per_second,
+                              stats.frame_time_ms);
+            }
+            last_game_row_ = row;
+            ImGui::TextUnformatted(row);
             ImGui::Text("Frames: %llu", static_cast<unsigned long long>(stats.frame_count));
+            // The recent frame times, on a scale that keeps a 60 Hz frame in the lower half and
+            // the slowest frame kept in sight.
+            float slowest = 0.0f;
+            for (uint32_t i = 0; i < stats.history_count; ++i) slowest = std::max(slowest, stats.frame_times_ms[i]);
+            char overlay[32];
+            std::snprintf(overlay, sizeof overlay, "slowest %.1f ms", slowest);
+            ImGui::PlotLines("##frame_times", stats.frame_times_ms.data(), int(stats.history_count), 0,
+                             stats.history_count ? overlay : nullptr, 0.0f, std::max(kGraphScaleMs, slowest * 1.1f),
+                             ImVec2(kGraphWidth, kGraphHeight));
+            last_graphed_frames_ = stats.history_count;
         } else {
-            ImGui::TextUnformatted("Game: no frame statistics");
+            last_game_row_ = "Game: no frame statistics";
+            ImGui::TextUnformatted(last_game_row_.c_str());
+            last_graphed_frames_ = 0;
         }
     }
     ImGui::End();

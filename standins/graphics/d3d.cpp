@@ -11,6 +11,7 @@
 
 #include "guest/kit.h"
 #include "standins/crt/heap.h"
+#include "zuk/frame_stats.h"
 #include "zuk/log.h"
 
 namespace d3d {
@@ -696,10 +697,17 @@ void D3DFrameEnd(GuestAddress device) {
 
 void D3DSwap(GuestAddress device, GuestAddress frontBuffer, GuestAddress parameters) {
     Record("D3DSwap", {frontBuffer, parameters});
-    if (DeviceOk(device, "D3DSwap") && frontBuffer == 0) ++R().refused;
+    bool presented = DeviceOk(device, "D3DSwap");
+    if (presented && frontBuffer == 0) {
+        ++R().refused;
+        presented = false;
+    }
     // With the display clock running (the program), a swap waits for the
     // next display tick: one frame per tick.
     WaitForNextDisplayTick();
+    // The debug overlay's frame statistics: the time the frame went out, on
+    // the host's clock (never seen by the game).
+    if (presented) zuk::NoteFramePresented();
 }
 
 // ---- what the device was asked ---------------------------------------------------------

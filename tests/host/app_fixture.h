@@ -20,6 +20,10 @@
 
 namespace zuk::testing {
 
+// A routine the launch tests' entry routine calls and nobody builds: its pending line
+// (app_test.cpp) stands for a routine of the game not built yet.
+uint32_t AppTestNotBuiltYet(uint32_t value);
+
 struct ExitCalled {
     int code;
 };

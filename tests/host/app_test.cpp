@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <SDL.h>
 #include <imgui.h>
@@ -9,10 +10,12 @@
 #include "guest/kit.h"
 #include "host/title_flags.h"
 #include "runtime/image_builder.h"
+#include "standins/crt/heap.h"
 #include "standins/graphics/d3d.h"
 #include "standins/xapi/content.h"
 #include "support/log_capture.h"
 #include "zuk/filesystem.h"
+#include "zuk/frame_stats.h"
 #include "zuk/log.h"
 #include "zuk/log_capture_sink.h"
 #include "zuk/logging.h"
@@ -23,6 +26,36 @@ namespace zuk::testing {
 
 uint32_t AppTestEntry() { return 7; }
 GUEST_ROUTINE(AppTestEntry);
+
+GUEST_PENDING(AppTestNotBuiltYet, (uint32_t value), value);
+
+// Reaches the routine not built yet twice, and returns.
+uint32_t AppTestEntryReachingARoutineNotBuiltYet() {
+    AppTestNotBuiltYet(1);
+    AppTestNotBuiltYet(2);
+    return 7;
+}
+GUEST_ROUTINE(AppTestEntryReachingARoutineNotBuiltYet);
+
+// Presents frames through the graphics device, a few milliseconds apart, as the game's frame
+// step does on the main guest thread, and returns.
+constexpr uint32_t kPresentedFrames = 12;
+constexpr auto kFramePause = std::chrono::milliseconds(4);
+uint32_t AppTestPresentFrames() {
+    guest::GuestStackFrame frame(16);
+    const guest::GuestAddress device_out = frame.Take(4);
+    if (d3d::D3DCreateDevice(0, 1, 0, 1, 0, device_out) != d3d::kOk) return 1;
+    const guest::GuestAddress device = guest::Load32(device_out);
+    const guest::GuestAddress front = ::crt::AlignedMalloc(d3d::kTextureHeaderSize, 16);
+    for (uint32_t i = 0; i < kPresentedFrames; ++i) {
+        if (i > 0) std::this_thread::sleep_for(kFramePause);
+        d3d::D3DSwap(device, front, 0);
+    }
+    d3d::D3DSwap(0, front, 0);  // refused: no device, no frame
+    d3d::D3DSwap(device, 0, 0);  // refused: no front buffer
+    return 0;
+}
+GUEST_ROUTINE(AppTestPresentFrames);
 
 namespace {
 
@@ -526,6 +559,28 @@ TEST_F(AppTest, EntryWithoutRoutineRunsTheConsoleStartUp) {
     d3d::Reset();
 }
 
+// A title's run ends with one line counting the routines not built yet that it reached.
+TEST_F(AppTest, TheRunEndsCountingTheRoutinesNotBuiltYet) {
+    ImageSpec layout;
+    layout.entry = GUEST_ADDRESS_OF(AppTestEntryReachingARoutineNotBuiltYet);
+    WriteFile(root_ / "game" / "default.xex", BuildImage(layout));
+    SetFlag("log_level", "debug");  // the start-up sets every category's level from it
+    guest::testing::LogCapture capture("cpu");
+    auto& app = RunUntilQuit(root_ / "game");
+    EXPECT_TRUE(app.module_exited);
+    std::vector<std::pair<spdlog::level::level_enum, std::string>> lines;
+    for (const auto& line : capture.Lines()) {
+        if (line.logger == "cpu" || line.text == "Execution complete") lines.emplace_back(line.level, line.text);
+    }
+    const std::string name =
+        fmt::format("zuk::testing::AppTestNotBuiltYet ({:08X})", GUEST_ADDRESS_OF(AppTestNotBuiltYet));
+    EXPECT_EQ(lines, (std::vector<std::pair<spdlog::level::level_enum, std::string>>{
+                         {spdlog::level::debug, "Call to a routine not built yet: " + name},
+                         {spdlog::level::info, "Execution complete"},
+                         {spdlog::level::info, "Routines not built yet reached: 1 (each named in the log at debug level)"},
+                         {spdlog::level::debug, "Not built yet: " + name}}));
+}
+
 // A graphics system supplied by the title, with a chosen set-up status.
 class FakeGraphics final : public system::GraphicsSystem {
 public:
@@ -865,6 +920,56 @@ TEST_F(OverlayTest, OverlaysOpenApart) {
             EXPECT_FALSE(a.Overlaps(dialogs[j].second->last_rect())) << dialogs[i].first << " / " << dialogs[j].first;
         }
     }
+}
+
+// The debug statistics show the frames the game presents: the main guest thread presents
+// through the graphics device while the UI thread draws the overlay, which asks its provider.
+TEST_F(OverlayTest, TheStatisticsShowTheFramesTheGamePresents) {
+    SetFlag("show_debug_overlay", "true");
+    SetFlag("game_data_root", (root_ / "game").string());
+    ImageSpec layout;
+    layout.entry = GUEST_ADDRESS_OF(AppTestPresentFrames);
+    WriteFile(root_ / "game" / "default.xex", BuildImage(layout));
+    NoteFramePresented();  // a frame of an earlier launch: not this one's
+    auto& app = MakeApp();
+    ASSERT_TRUE(app.OnInitialize());
+    ui::DebugOverlayDialog* overlay = app.debug_overlay();
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_TRUE(overlay->provider());
+    ASSERT_TRUE(PumpUntil([&] { return context_.HasQuitFromUIThread(); }));
+    EXPECT_TRUE(app.module_exited);
+    context_.PumpOnce(0);
+    context_.PumpOnce(0);
+
+    const ui::FrameStats stats = overlay->provider()();
+    EXPECT_EQ(stats.frame_count, kPresentedFrames);
+    ASSERT_EQ(stats.history_count, kPresentedFrames - 1);
+    const double pause_ms = std::chrono::duration<double, std::milli>(kFramePause).count();
+    for (uint32_t i = 0; i < stats.history_count; ++i) EXPECT_GE(stats.frame_times_ms[i], pause_ms * 0.9) << i;
+    EXPECT_EQ(stats.frame_time_ms, stats.frame_times_ms[stats.history_count - 1]);
+    EXPECT_GT(stats.frames_per_second, 0.0);
+    EXPECT_LE(stats.frames_per_second, 1000.0 / (pause_ms * 0.9));
+
+    // The row shows them, and the graph holds every frame time.
+    char row[96];
+    std::snprintf(row, sizeof row, "Game: %.1f fps (%.2f ms)", stats.frames_per_second, stats.frame_time_ms);
+    EXPECT_EQ(overlay->last_game_row(), row);
+    EXPECT_EQ(overlay->last_graphed_frames(), kPresentedFrames - 1);
+}
+
+// Before the game presents anything the row says so (and without a provider, that there is none).
+TEST_F(OverlayTest, TheStatisticsBeforeTheFirstFrame) {
+    auto& app = StartWithRuntime();
+    ResetFrameStats();
+    ui::KeyEvent f3{SDLK_F3};
+    app.window()->DeliverKeyDown(f3);
+    ASSERT_NE(app.debug_overlay(), nullptr);
+    context_.PumpOnce(0);
+    EXPECT_EQ(app.debug_overlay()->last_game_row(), "Game: no frame presented yet");
+    EXPECT_EQ(app.debug_overlay()->last_graphed_frames(), 0u);
+    app.SetFrameStatsProvider(nullptr);
+    context_.PumpOnce(0);
+    EXPECT_EQ(app.debug_overlay()->last_game_row(), "Game: no frame statistics");
 }
 
 TEST(TitleFlagsTest, RegisteredWithTheirKindsCategoriesAndTexts) {

@@ -552,9 +552,8 @@ TEST_F(WindowProgramTest, EntryWithoutRoutineRunsTheGameUntilTheWindowCloses) {
     ProgramRun run(dir_, {"--game_data_root", (dir_ / "game").string(), "--window_title", title});
     auto window = x11_.FindWindow(title);
     ASSERT_TRUE(window) << run.output();
-    const auto begin = std::chrono::steady_clock::now();
-    while (Log().find("Mode 0 starts") == std::string::npos && std::chrono::steady_clock::now() - begin < 60s)
-        std::this_thread::sleep_for(50ms);
+    // Standard error shows the line at once (the log file is written through only at warnings and at the end).
+    EXPECT_TRUE(run.WaitForOutput("Mode 0 starts")) << run.output();
     std::this_thread::sleep_for(1s);  // frames run
     x11_.Close(*window);
     EXPECT_EQ(run.Wait(), 0);
@@ -576,6 +575,15 @@ TEST_F(WindowProgramTest, EntryWithoutRoutineRunsTheGameUntilTheWindowCloses) {
     EXPECT_GE(ticks, 30u) << log.substr(at, 80);
     EXPECT_LE(frames, ticks + 1) << log.substr(at, 80);
     EXPECT_GE(frames * 2, ticks) << log.substr(at, 80);
+    // The routines not built yet that the game reached are counted in one line at the end, not
+    // reported one by one as errors.
+    unsigned long long not_built = 0;
+    const auto counted = log.find("Routines not built yet reached: ");
+    ASSERT_NE(counted, std::string::npos) << log;
+    ASSERT_EQ(std::sscanf(log.c_str() + counted, "Routines not built yet reached: %llu", &not_built), 1);
+    EXPECT_GT(not_built, 0u) << log.substr(counted, 80);
+    EXPECT_EQ(log.find("Call to a routine not built yet"), std::string::npos) << log;
+    EXPECT_LT(counted, log.find("Title terminated; hard-exiting process.")) << log;
 }
 
 TEST_F(WindowProgramTest, BacktickOpensTheConsoleOverlay) {

@@ -21,10 +21,14 @@ class Result:
     def __init__(self, run, tmp):
         self.code, self.err, self.out = run.returncode, run.stderr, run.stdout
         self.table, self.targets, self.symbols, self.pending = {}, {}, [], None
+        self.pending_names = []  # (address, name) of kGuestPendingRoutines, in its order
         if run.returncode:
             return
         with open(os.path.join(tmp, "table.cpp"), encoding="utf-8") as fh:
             table, targets = fh.read().split("kGuestRoutineTargets")
+        targets, pending_names = targets.split("kGuestPendingRoutines")
+        for address, name in re.findall(r'\{0x([0-9A-F]{8}), "([\w:]+)"\}', pending_names):
+            self.pending_names.append((int(address, 16), name))
         for address, name in re.findall(r"\{0x([0-9A-F]{8}), &::([\w:]+)\}", table):
             self.table[name.replace("GuestRoutine_", "")] = int(address, 16)
         for address, name in re.findall(r"\{0x([0-9A-F]{8}), &::([\w:]+)\}", targets):
@@ -164,6 +168,9 @@ class PendingTest(unittest.TestCase):
         self.assertEqual(r.targets["a::F"], 0x82100000)
         self.assertEqual(r.targets["a::Reset"], gen_function_table.placeholder("a::Reset"))
         self.assertEqual(r.targets["a::G"], r.table["a::G"])
+        # The runtime's list of pending routines by name, in address order.
+        self.assertEqual(r.pending_names, sorted([(0x82100000, "a::F"),
+                                                  (gen_function_table.placeholder("a::Reset"), "a::Reset")]))
 
     def test_a_placeholder_is_the_same_whether_the_routine_is_pending_or_written(self):
         pending = generate("namespace a { GUEST_PENDING(F, (int x), x); GUEST_ROUTINE(G); }", {"routines.h": HEADER})

@@ -1,7 +1,11 @@
 // Routines that are not written yet: a caller reaches a pending neighbour
 // through the function table (where a test's fake answers), and reaches the
 // written neighbour once it exists, with the same text.
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "kit/neighbours.h"
 #include "runtime/function_table.h"
@@ -58,7 +62,8 @@ TEST_F(PendingTest, APendingRoutineHasItsAddressButNoTableEntry) {
               &zuk::runtime::UnresolvedRoutine);
 }
 
-TEST_F(PendingTest, AnUnfakedPendingCallIsLoggedOnceAndAnswersZero) {
+// A routine not built yet is named once, at debug level, and counted; the calls answer 0.
+TEST_F(PendingTest, AnUnfakedPendingCallIsLoggedOnceAtDebugLevelAndCounted) {
     LogCapture log("cpu");
     for (int i = 0; i < 3; ++i) {
         ctx().r3 = 77;
@@ -67,17 +72,85 @@ TEST_F(PendingTest, AnUnfakedPendingCallIsLoggedOnceAndAnswersZero) {
         EXPECT_EQ(ctx().f[1], 0.0);
     }
     EXPECT_EQ(pending_area::ReadSlot(Pair(1, 2), 0), 0);
+    EXPECT_EQ(pending_area::ReadSlot(Pair(1, 2), 1), 0);
     pending_area::ResetSlots();
 
+    const auto named = [](const char* name, GuestAddress address) {
+        return fmt::format("Call to a routine not built yet: {} ({:08X})", name, address);
+    };
+    const GuestAddress read = GUEST_ADDRESS_OF(pending_area::ReadSlot);
+    const GuestAddress reset = GUEST_ADDRESS_OF(pending_area::ResetSlots);
     std::vector<std::string> texts;
-    for (const auto& line : log.CategoryLines()) texts.push_back(line.text);
-    char placeholder[64];
-    std::snprintf(placeholder, sizeof placeholder, "Call to unregistered guest address %08X",
-                  GUEST_ADDRESS_OF(pending_area::ReadSlot));
-    char reset[64];
-    std::snprintf(reset, sizeof reset, "Call to unregistered guest address %08X",
-                  GUEST_ADDRESS_OF(pending_area::ResetSlots));
-    EXPECT_EQ(texts, (std::vector<std::string>{"Call to unregistered guest address 82100400", placeholder, reset}));
+    for (const auto& line : log.CategoryLines()) {
+        EXPECT_EQ(line.level, spdlog::level::debug) << line.text;
+        texts.push_back(line.text);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{named("kit_test::pending_area::OpenSlotFile", 0x82100400),
+                                               named("kit_test::pending_area::ReadSlot", read),
+                                               named("kit_test::pending_area::ResetSlots", reset)}));
+
+    // Counted once each, in address order (the code address comes before the placeholders).
+    const auto reached = zuk::runtime::PendingRoutinesReached();
+    ASSERT_EQ(reached.size(), 3u);
+    EXPECT_EQ(reached[0].address, 0x82100400u);
+    EXPECT_STREQ(reached[0].name, "kit_test::pending_area::OpenSlotFile");
+    std::vector<std::pair<GuestAddress, std::string>> placeholders;
+    for (size_t i = 1; i < reached.size(); ++i) placeholders.emplace_back(reached[i].address, reached[i].name);
+    auto want = std::vector<std::pair<GuestAddress, std::string>>{{read, "kit_test::pending_area::ReadSlot"},
+                                                                  {reset, "kit_test::pending_area::ResetSlots"}};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(placeholders, want);
+}
+
+// An address neither written nor pending is still a fault: an error, once, and not counted
+// among the routines not built yet.
+TEST_F(PendingTest, ACallToAnAddressNobodyDeclaredStaysAnError) {
+    LogCapture log("cpu");
+    for (GuestAddress address : {0x82100800u, 0x9ABCDEF0u, 0x82100800u, 0u, 0u}) {
+        ctx().r3 = 5;
+        CallIndirect(ctx(), g_memoryBase, address);
+        EXPECT_EQ(ctx().r3, 0u);
+    }
+    std::vector<std::pair<spdlog::level::level_enum, std::string>> lines;
+    for (const auto& line : log.CategoryLines()) lines.emplace_back(line.level, line.text);
+    EXPECT_EQ(lines, (std::vector<std::pair<spdlog::level::level_enum, std::string>>{
+                         {spdlog::level::err, "Call to unregistered guest address 82100800"},
+                         {spdlog::level::err, "Call to unregistered guest address 9ABCDEF0"},
+                         {spdlog::level::err, "Call to unregistered guest address 00000000"}}));
+    EXPECT_TRUE(zuk::runtime::PendingRoutinesReached().empty());
+}
+
+// The end of a run: one line at info level with the count, then each routine at debug level.
+TEST_F(PendingTest, TheRunEndsWithOneLineCountingTheRoutinesNotBuiltYet) {
+    {
+        LogCapture log("cpu", spdlog::level::info);
+        EXPECT_EQ(zuk::runtime::ReportPendingRoutinesReached(), 0u);
+        ASSERT_EQ(log.CategoryLines().size(), 1u);
+        EXPECT_EQ(log.CategoryLines()[0].text, "Routines not built yet reached: 0");
+    }
+    pending_area::ResetSlots();
+    EXPECT_EQ(pending_area::OpenSlotFile(1, 0.5f), 0u);
+    pending_area::ResetSlots();
+    CallIndirect(ctx(), g_memoryBase, 0x82100800u);  // an error, not counted
+    for (const auto level : {spdlog::level::info, spdlog::level::debug}) {
+        SCOPED_TRACE(level);
+        LogCapture log("cpu", level);
+        EXPECT_EQ(zuk::runtime::ReportPendingRoutinesReached(), 2u);
+        std::vector<std::pair<spdlog::level::level_enum, std::string>> lines;
+        for (const auto& line : log.CategoryLines()) lines.emplace_back(line.level, line.text);
+        std::vector<std::pair<spdlog::level::level_enum, std::string>> want{
+            {spdlog::level::info, "Routines not built yet reached: 2 (each named in the log at debug level)"}};
+        if (level == spdlog::level::debug) {
+            want.emplace_back(spdlog::level::debug, "Not built yet: kit_test::pending_area::OpenSlotFile (82100400)");
+            want.emplace_back(spdlog::level::debug,
+                              fmt::format("Not built yet: kit_test::pending_area::ResetSlots ({:08X})",
+                                          GUEST_ADDRESS_OF(pending_area::ResetSlots)));
+        }
+        EXPECT_EQ(lines, want);
+    }
+    // A table installed again starts a new count.
+    zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
+    EXPECT_TRUE(zuk::runtime::PendingRoutinesReached().empty());
 }
 
 TEST_F(PendingTest, ArgumentsOfEveryKindReachTheFakeAndTheResultComesBack) {

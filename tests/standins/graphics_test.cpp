@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include "standins/graphics/xmem_alloc.h"
 #include "standins/graphics/xmem_copy.h"
 #include "support/guest_fixture.h"
+#include "zuk/frame_stats.h"
 
 using namespace guest;
 
@@ -497,6 +499,37 @@ TEST_F(GraphicsStandinTest, CallbackBRunsOnThisOrAnotherThread) {
     uint32_t here = g_callbackThread;
     EXPECT_EQ(d3d::FireCallbackBOnThread(5), 6u);
     EXPECT_NE(g_callbackThread.load(), here);
+}
+
+// The debug overlay's frame statistics: every swap the device takes is a frame presented, noted
+// on the presenting thread while another reads them (run under ThreadSanitizer too).
+TEST_F(GraphicsStandinTest, SwapsOnOneThreadReachTheFrameStatisticsAnotherReads) {
+    constexpr uint32_t kFrames = 400;
+    const GuestAddress front = Texture(16, 16, 1, 6);
+    zuk::ResetFrameStats();
+    std::atomic<bool> done{false};
+    std::thread presenter([&] {
+        for (uint32_t i = 0; i < kFrames; ++i) {
+            d3d::D3DSwap(device_, front, 0);
+            if (i % 8 == 0) std::this_thread::yield();
+        }
+        d3d::D3DSwap(0, front, 0);  // refused: no device
+        d3d::D3DSwap(device_, 0, 0);  // refused: no front buffer
+        done = true;
+    });
+    uint64_t last = 0;
+    while (!done.load()) {
+        const zuk::FrameStats stats = zuk::ReadFrameStats();
+        EXPECT_GE(stats.frame_count, last);  // never goes back
+        EXPECT_LE(stats.history_count, std::min<uint64_t>(stats.frame_count, zuk::FrameStats::kHistory));
+        last = stats.frame_count;
+    }
+    presenter.join();
+    const zuk::FrameStats stats = zuk::ReadFrameStats();
+    EXPECT_EQ(stats.frame_count, kFrames);
+    EXPECT_EQ(stats.history_count, zuk::FrameStats::kHistory);
+    for (uint32_t i = 0; i < stats.history_count; ++i) EXPECT_GE(stats.frame_times_ms[i], 0.0f) << i;
+    zuk::ResetFrameStats();
 }
 
 TEST_F(GraphicsStandinTest, TheLogNotesTheWrappersActiveByte) {

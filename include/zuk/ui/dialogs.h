@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "zuk/cvar.h"
+#include "zuk/frame_stats.h"
 #include "zuk/kernel.h"
 #include "zuk/ui/imgui_drawer.h"
 
@@ -24,11 +25,9 @@ class Runtime;
 
 namespace zuk::ui {
 
-struct FrameStats {
-    double frames_per_second = 0.0;
-    double frame_time_ms = 0.0;
-    uint64_t frame_count = 0;
-};
+// What the debug statistics show of the game's frames (by default the frames the graphics
+// device presented, zuk::ReadFrameStats).
+using FrameStats = zuk::FrameStats;
 using FrameStatsProvider = std::function<FrameStats()>;
 
 class ConsoleDialog final : public ImGuiDialog {
@@ -75,14 +74,22 @@ private:
     int frames_until_refresh_ = 0;
 };
 
+// The debug statistics: the overlay's own frame rate, and the game's frames (rate, newest frame
+// time, count and a graph of the recent frame times) from the provider.
 class DebugOverlayDialog final : public ImGuiDialog {
 public:
     DebugOverlayDialog(ImGuiDrawer* drawer, FrameStatsProvider provider);
     void SetProvider(FrameStatsProvider provider) { provider_ = std::move(provider); }
+    const FrameStatsProvider& provider() const { return provider_; }
     void OnDraw(ImGuiIO& io) override;
+    // The "Game:" row and the number of frame times graphed in the last frame (tests).
+    const std::string& last_game_row() const { return last_game_row_; }
+    uint32_t last_graphed_frames() const { return last_graphed_frames_; }
 
 private:
     FrameStatsProvider provider_;
+    std::string last_game_row_;
+    uint32_t last_graphed_frames_ = 0;
 };
 
 class AchievementsOverlayDialog final : public ImGuiDialog {

@@ -34,6 +34,7 @@
 #include "game/render/view_setup.h"
 #include "runtime/guest_thread.h"
 #include "support/log_capture.h"
+#include "zuk/frame_stats.h"
 #include "texture_fixture.h"
 
 namespace game::render::device_testing {
@@ -205,6 +206,17 @@ TEST_F(FrameStepTest, AFrameRunsItsPassThenEndsPresentsAndFlipsTheBuffers) {
     EXPECT_EQ(RenderGlobalsBlock()->targetBegun, 0);
     EXPECT_EQ(camera_.callCount(), 0u);  // matrices were in place
     EXPECT_EQ(RenderGlobalsBlock()->frameCounterA, 1u);
+}
+
+// Each frame the step presents reaches the debug overlay's statistics (host timing, kept
+// outside guest memory).
+TEST_F(FrameStepTest, EveryFramePresentedReachesTheDebugStatistics) {
+    Enable({});
+    zuk::ResetFrameStats();
+    for (int frame = 0; frame < 3; ++frame) RunFrame();
+    const zuk::FrameStats stats = zuk::ReadFrameStats();
+    EXPECT_EQ(stats.frame_count, 3u);
+    EXPECT_EQ(stats.history_count, 2u);
 }
 
 TEST_F(FrameStepTest, PassSelectionAndLaterPasses) {

@@ -51,6 +51,7 @@ void BM_OperatorNewDelete(benchmark::State& state) {
 }
 BENCHMARK(BM_OperatorNewDelete);
 
-ZUK_BENCH_RATIO(BM_OperatorNewDelete, BM_HostMallocFree, 4.0);
+// For information: the pairs' issue asks for the ratio and sets no goal.
+ZUK_BENCH_RATIO(BM_OperatorNewDelete, BM_HostMallocFree, 0.0);
 
 }  // namespace alloc_bench

@@ -148,11 +148,14 @@ void BM_HostCompactingFreeListChurn(benchmark::State& state) {
 }
 BENCHMARK(BM_HostCompactingFreeListChurn);
 
+// Both churns against a host free list: goal 3x.
 ZUK_BENCH_RATIO(BM_BlockPoolChurn<0>, BM_HostFreeListChurn, 3.0);
+ZUK_BENCH_RATIO(BM_BlockPoolChurn<kPoolCompactAfterFree>, BM_HostFreeListChurn, 3.0);
+// The compacting churn against a host list that compacts the same way, held
+// to the same 3x: the plain list copies nothing, so against it the copying
+// alone keeps the compacting churn far above its goal, whatever the pool's
+// own bookkeeping costs; this pair measures that bookkeeping.
 ZUK_BENCH_RATIO(BM_BlockPoolChurn<kPoolCompactAfterFree>, BM_HostCompactingFreeListChurn, 3.0);
-// For information (no goal): the compacting churn against the list that
-// copies nothing, which the copying alone keeps far apart.
-ZUK_BENCH_RATIO(BM_BlockPoolChurn<kPoolCompactAfterFree>, BM_HostFreeListChurn, 0.0);
 
 // ---- curve sampling ------------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "bench/ratio.h"
 #include "game/platform/memory.h"
 #include "guest/kit.h"
+#include "runtime/function_table.h"
 #include "runtime/memory.h"
 
 namespace alloc_bench {
@@ -15,6 +16,7 @@ constexpr uint32_t kLive = 64;  // blocks kept alive so frees are not all of the
 
 struct World {
     zuk::GuestMemory memory;
+    World() { zuk::runtime::InstallFunctionTable(kGuestFunctionTable); }
 };
 
 World& GetWorld() {

@@ -10,6 +10,7 @@
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/skeleton/spline_basis.h"
 #include "guest/kit.h"
+#include "runtime/function_table.h"
 #include "runtime/memory.h"
 
 namespace object_pool_bench {
@@ -27,7 +28,10 @@ struct World {
     zuk::GuestMemory memory;
     GuestContext context{};
     ScopedContextBinding binding{context};
-    World() { context.r1 = 0x2FFF0000; }
+    World() {
+        zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
+        context.r1 = 0x2FFF0000;
+    }
 };
 World& TheWorld() {
     static World w;

@@ -13,6 +13,7 @@
 
 #include "bench/ratio.h"
 #include "guest/kit.h"
+#include "runtime/function_table.h"
 
 namespace zuk::bench {
 
@@ -35,13 +36,15 @@ std::string BenchmarkName(const char* written) {
 
 namespace {
 
-// Whether the program's function table is what guest calls reach: some
-// routine of it is in its place in the indirect-call or placeholder table
-// (a benchmark may have put a fake over another). True for a table with no
-// entries.
+// Whether a function table is installed in the current guest memory: some
+// routine of the installed table is in its place in the indirect-call or
+// placeholder table (a benchmark may have put a fake over another). True for
+// a table with no entries.
 bool FunctionTableInstalled() {
-    if (kGuestFunctionTable[0].guest == 0 && kGuestFunctionTable[0].routine == nullptr) return true;
-    for (const guest::FunctionTableEntry* e = kGuestFunctionTable; e->guest != 0 || e->routine != nullptr; ++e)
+    const guest::FunctionTableEntry* table = zuk::runtime::InstalledFunctionTable();
+    if (table == nullptr) return false;
+    if (table[0].guest == 0 && table[0].routine == nullptr) return true;
+    for (const guest::FunctionTableEntry* e = table; e->guest != 0 || e->routine != nullptr; ++e)
         if (guest::DispatchedRoutine(guest::g_memoryBase, static_cast<guest::GuestAddress>(e->guest)) == e->routine)
             return true;
     return false;

@@ -190,6 +190,7 @@ int main(int argc, char** argv) {
     std::vector<std::vector<double>> ratios(pairs.size());
     std::vector<std::vector<double>> values(counts.size());
     std::map<std::string, std::string> failures;
+    std::set<std::string> ran;  // benchmarks that gave a time in some round
     std::set<std::string> withoutTable;
     for (int round = 0; round < rounds; ++round) {
         RatioReporter reporter;
@@ -212,6 +213,7 @@ int main(int argc, char** argv) {
             auto v = b->second.find(counts[k].counter);
             if (v != b->second.end()) values[k].push_back(v->second);
         }
+        for (const auto& timed : reporter.times) ran.insert(timed.first);
         failures.insert(reporter.failures.begin(), reporter.failures.end());
         withoutTable.insert(reporter.withoutTable.begin(), reporter.withoutTable.end());
     }
@@ -227,7 +229,7 @@ int main(int argc, char** argv) {
             // A pair the filter left out (wholly or in part) is not measured, and not an error.
             if (!selection.Selects(pair.candidate) || (!fixed && !selection.Selects(pair.baseline))) continue;
             for (const std::string* name : {&pair.candidate, fixed ? nullptr : &pair.baseline})
-                if (name && failures.count(*name) == 0)
+                if (name && ran.count(*name) == 0 && failures.count(*name) == 0)
                     errors.push_back("pair " + pair.candidate + " / " + pair.baseline + ": no benchmark named " +
                                      *name + " ran");
             continue;

@@ -9,6 +9,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/ratio.h"
@@ -89,7 +90,8 @@ public:
 
 struct RatioFlags {
     int rounds = kDefaultRatioRounds;
-    std::string record;  // where the pairs' ratios go, one line each; empty: nowhere
+    std::string record;     // where the pairs' ratios go, one line each; empty: nowhere
+    bool listOnly = false;  // --benchmark_list_tests: the library lists the benchmarks and runs none
 };
 
 // Takes --ratio_rounds=N and --ratio_record=PATH out of the arguments (before
@@ -108,6 +110,10 @@ RatioFlags TakeRatioFlags(int& argc, char** argv) {
             flags.record = argv[i] + std::strlen(record);
             continue;
         }
+        const std::string_view arg = argv[i];
+        if (arg == "--benchmark_list_tests" || arg == "--benchmark_list_tests=true" ||
+            arg == "--benchmark_list_tests=1")
+            flags.listOnly = true;
         argv[out++] = argv[i];
     }
     argc = out;
@@ -184,6 +190,11 @@ int main(int argc, char** argv) {
     const int rounds = flags.rounds;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (flags.listOnly) {
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        return 0;
+    }
     const Selection selection(benchmark::GetBenchmarkFilter());
     const auto& pairs = RatioPairs();
     const auto& counts = CountGoals();

@@ -50,6 +50,12 @@ class BenchMainTest(unittest.TestCase):
         self.assertIn("error: count BM_Counts: other things was not reported", result.stderr)
         self.assertNotIn("things was not reported (", result.stderr.replace("other things", ""))
 
+    def test_listing_the_benchmarks_runs_none_and_is_no_fault(self):
+        result = subprocess.run([PROGRAM, "--benchmark_list_tests"], capture_output=True, text=True, timeout=120)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("BM_Fine\n", result.stdout)
+        self.assertNotIn("ratio ", result.stdout)
+
     def test_guest_memory_without_the_function_table_fails(self):
         result = run("^BM_(NoTable|Base)$")
         self.assertEqual(result.returncode, 1)

@@ -36,8 +36,8 @@ inline constexpr const char* kFrameName = "one 16.7 ms frame";
 
 struct RatioPair {
     std::string candidate;
-    std::string baseline;  // a benchmark's name, or what the fixed time is (baselineSeconds > 0)
-    double goal;           // the ratio the candidate should stay within; 0: reported for information only
+    std::string baseline;        // a benchmark's name, or what the fixed time is (baselineSeconds > 0)
+    double goal;                 // the ratio the candidate should stay within; 0: reported for information only
     double baselineSeconds = 0;  // > 0: the baseline is this fixed time rather than a benchmark
 };
 
@@ -77,8 +77,8 @@ struct CountRegistrar {
 #define ZUK_BENCH_CONCAT(a, b) ZUK_BENCH_CONCAT2(a, b)
 #define ZUK_BENCH_RATIO(candidate, baseline, goal) \
     static ::zuk::bench::RatioRegistrar ZUK_BENCH_CONCAT(ratio_, __LINE__)(#candidate, #baseline, goal)
-#define ZUK_BENCH_FRAME_SHARE(candidate, goal)                                                          \
-    static ::zuk::bench::RatioRegistrar ZUK_BENCH_CONCAT(ratio_, __LINE__)(#candidate, ::zuk::bench::kFrameName, \
-                                                                            goal, ::zuk::bench::kFrameSeconds)
+#define ZUK_BENCH_FRAME_SHARE(candidate, goal)                                                                         \
+    static ::zuk::bench::RatioRegistrar ZUK_BENCH_CONCAT(ratio_, __LINE__)(#candidate, ::zuk::bench::kFrameName, goal, \
+                                                                           ::zuk::bench::kFrameSeconds)
 #define ZUK_BENCH_COUNT(benchmark, counter, most) \
     static ::zuk::bench::CountRegistrar ZUK_BENCH_CONCAT(count_, __LINE__)(#benchmark, counter, most)

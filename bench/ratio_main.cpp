@@ -253,8 +253,8 @@ int main(int argc, char** argv) {
                         pair.candidate.c_str(), pair.baseline.c_str(), median, r.size(), *low, *high);
             continue;
         }
-        std::printf("ratio %s / %s = %.3g (median of %zu rounds, %.3g..%.3g; goal <= %.3g)%s\n",
-                    pair.candidate.c_str(), pair.baseline.c_str(), median, r.size(), *low, *high, pair.goal,
+        std::printf("ratio %s / %s = %.3g (median of %zu rounds, %.3g..%.3g; goal <= %.3g)%s\n", pair.candidate.c_str(),
+                    pair.baseline.c_str(), median, r.size(), *low, *high, pair.goal,
                     median <= pair.goal ? "" : "  above goal");
     }
     for (size_t k = 0; k < counts.size(); ++k) {

@@ -21,8 +21,7 @@ void BM_Timed(benchmark::State& state) { Spin(state, 100); }
 BENCHMARK(BM_Timed)->UseRealTime();
 
 void BM_Fails(benchmark::State& state) {
-    for (auto _ : state) {
-    }
+    for (auto _ : state) {}
     state.SkipWithError("it went wrong");
 }
 BENCHMARK(BM_Fails);

@@ -3,8 +3,9 @@
 # program); then prints one summary table of the ratios against their goals
 # and draws it. Each program's output, the table (summary.txt) and its
 # picture (summary.svg) are kept in build/bench/results/. The exit code says
-# whether every program ran to its end (goals are for reading): non-zero, with
-# the names of the programs that failed, when one did not.
+# whether every program ran to its end and gave every pair and count it
+# declares a value (goals are for reading): non-zero, with the names of the
+# programs that failed, when one did not.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh

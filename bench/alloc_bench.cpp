@@ -5,6 +5,7 @@
 #include "bench/ratio.h"
 #include "game/platform/memory.h"
 #include "guest/kit.h"
+#include "runtime/function_table.h"
 #include "runtime/memory.h"
 
 namespace alloc_bench {
@@ -15,6 +16,7 @@ constexpr uint32_t kLive = 64;  // blocks kept alive so frees are not all of the
 
 struct World {
     zuk::GuestMemory memory;
+    World() { zuk::runtime::InstallFunctionTable(kGuestFunctionTable); }
 };
 
 World& GetWorld() {
@@ -51,6 +53,7 @@ void BM_OperatorNewDelete(benchmark::State& state) {
 }
 BENCHMARK(BM_OperatorNewDelete);
 
-ZUK_BENCH_RATIO(BM_OperatorNewDelete, BM_HostMallocFree, 4.0);
+// For information: the pairs' issue asks for the ratio and sets no goal.
+ZUK_BENCH_RATIO(BM_OperatorNewDelete, BM_HostMallocFree, 0.0);
 
 }  // namespace alloc_bench

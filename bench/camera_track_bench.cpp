@@ -160,6 +160,7 @@ void BM_CameraWorkPassWithTrackAndFade(benchmark::State& state) {
 BENCHMARK(BM_CameraWorkPassWithTrackAndFade);
 
 ZUK_BENCH_RATIO(BM_TrackFrame, BM_NativeKeyInterpolation, 3.0);
-ZUK_BENCH_RATIO(BM_CameraWorkPassWithTrackAndFade, BM_NativeKeyInterpolation, 15.0);
+// For information: the pass's issue asks for it to be measured and sets no goal.
+ZUK_BENCH_RATIO(BM_CameraWorkPassWithTrackAndFade, BM_NativeKeyInterpolation, 0.0);
 
 }  // namespace camera_track_bench

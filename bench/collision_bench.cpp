@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/allocations.h"
 #include "bench/ratio.h"
 #include "game/render/collision/collision_native.h"
 #include "game/render/collision/collision_shape.h"
@@ -228,8 +229,10 @@ void RunSphereAgainst(benchmark::State& state, GuestPtr<MeshShape> mesh) {
     GuestPtr<Matrix44> sphereMatrix(kShapes + 0x400);
     game::framework::native::Store(*sphereMatrix, game::framework::native::Load(*w.identity));
     sphereMatrix->m[3][0] = w.centre.x, sphereMatrix->m[3][1] = w.centre.y, sphereMatrix->m[3][2] = w.centre.z;
+    zuk::bench::AllocationCounter allocations;
     for (auto _ : state)
         benchmark::DoNotOptimize(CollideSphereMesh(w.sphere, mesh, sphereMatrix, w.identity, w.points + 2));
+    state.counters["allocations per test"] = allocations.StopPerIteration(state);
 }
 
 void BM_CollideSphereMesh(benchmark::State& state) { RunSphereAgainst(state, GetWorld().mesh); }
@@ -247,9 +250,11 @@ void BM_CastSegmentOnCollisionMesh(benchmark::State& state) {
     Place(w.points, w.from);
     Place(w.points + 1, w.to);
     GuestPtr<CollisionShape> shape(w.mesh.Address());
+    zuk::bench::AllocationCounter allocations;
     for (auto _ : state)
         benchmark::DoNotOptimize(
             CastSegmentOnCollisionMesh(shape, w.points, w.points + 1, w.points + 2, w.points + 3, nullptr));
+    state.counters["allocations per cast"] = allocations.StopPerIteration(state);
 }
 BENCHMARK(BM_CastSegmentOnCollisionMesh);
 
@@ -266,5 +271,9 @@ BENCHMARK(BM_CollideSphereRenderMesh);
 ZUK_BENCH_RATIO(BM_CollideSphereMesh, BM_PlainSphereAgainstMesh, 2.0);
 ZUK_BENCH_RATIO(BM_CollideSphereRenderMesh, BM_PlainNearestOverFaces, 2.0);
 ZUK_BENCH_RATIO(BM_CastSegmentOnCollisionMesh, BM_PlainSegmentCast, 2.0);
+// The tests and the cast allocate nothing.
+ZUK_BENCH_COUNT(BM_CollideSphereMesh, "allocations per test", 0);
+ZUK_BENCH_COUNT(BM_CollideSphereRenderMesh, "allocations per test", 0);
+ZUK_BENCH_COUNT(BM_CastSegmentOnCollisionMesh, "allocations per cast", 0);
 
 }  // namespace collision_bench

@@ -5,7 +5,6 @@
 // actions and starts that action's sequence. Set against a plain host-native
 // build, filter and pick of the same actions (goal within 3x), and reported as
 // a share of a 16.7 ms frame (goal below 1%).
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -31,7 +30,6 @@ using game::fight::FighterRecord;
 using game::opponent::CpuControlRecord;
 
 constexpr GuestAddress kArea = 0x20000000;
-constexpr double kFrameNanoseconds = 16.7e6;
 constexpr uint32_t kActions = 496;
 constexpr uint32_t kBehaviour = 2;
 constexpr uint16_t kReach = 8;     // found on the second widening from the distance 5
@@ -260,18 +258,14 @@ void BM_CpuStepWorstCase(benchmark::State& state) {
         state.SkipWithError("the step did not reach the widening fallback search");
         return;
     }
-    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         w.Frame();
         benchmark::DoNotOptimize(w.memory);
     }
-    const double elapsed = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    if (state.iterations() > 0)
-        state.counters["% of a 16.7 ms frame"] =
-            100.0 * elapsed / static_cast<double>(state.iterations()) / kFrameNanoseconds;
 }
 BENCHMARK(BM_CpuStepWorstCase);
 
 ZUK_BENCH_RATIO(BM_CpuStepWorstCase, BM_PlainSearches, 3.0);
+ZUK_BENCH_FRAME_SHARE(BM_CpuStepWorstCase, 0.01);
 
 }  // namespace cpu_step_bench

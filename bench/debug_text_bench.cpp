@@ -1,9 +1,7 @@
 // The on-screen text's cost as a share of one frame at 60 Hz: 50 styled
 // screen prints of 96 glyphs each (laid out, outlined, nine glyph batches
 // recorded) and 50 debug prints of a 60-character format with style escapes
-// and conversions, each set against a baseline that spends exactly one
-// frame's time, so the ratio is the share of the frame. Goal: under 5% each.
-#include <chrono>
+// and conversions, each as its share of the frame. Goal: under 5% each.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -194,16 +192,7 @@ void BM_FiftyEscapedDebugPrints(benchmark::State& state) {
 }
 BENCHMARK(BM_FiftyEscapedDebugPrints);
 
-// One frame at 60 Hz, spent waiting.
-void BM_OneFrameAt60Hz(benchmark::State& state) {
-    for (auto _ : state) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::nanoseconds(16666667);
-        while (std::chrono::steady_clock::now() < end) {}
-    }
-}
-BENCHMARK(BM_OneFrameAt60Hz);
-
 }  // namespace debug_text_bench
 
-ZUK_BENCH_RATIO(BM_FiftyStyledScreenPrints, BM_OneFrameAt60Hz, 0.05);
-ZUK_BENCH_RATIO(BM_FiftyEscapedDebugPrints, BM_OneFrameAt60Hz, 0.05);
+ZUK_BENCH_FRAME_SHARE(BM_FiftyStyledScreenPrints, 0.05);
+ZUK_BENCH_FRAME_SHARE(BM_FiftyEscapedDebugPrints, 0.05);

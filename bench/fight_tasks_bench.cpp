@@ -2,11 +2,9 @@
 // slots real; the state steps not built yet answer from the function table's
 // fallback) as a fraction of the 16.7 ms frame, and the pad input against a
 // plain host version of its table walk.
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "bench/ratio.h"
@@ -104,12 +102,6 @@ void BM_BothFighterUpdates(benchmark::State& state) {
 }
 BENCHMARK(BM_BothFighterUpdates);
 
-// The frame the update has to fit in.
-void BM_FrameBudget(benchmark::State& state) {
-    for (auto _ : state) std::this_thread::sleep_for(std::chrono::microseconds(16667));
-}
-BENCHMARK(BM_FrameBudget)->UseRealTime();
-
 // Under control mode 3 the walk keeps the reference side's two turns and
 // stores the view-side test of the fighters' line (the real one, from the
 // eye of the active camera controller's blend set) as the side flag.
@@ -206,9 +198,7 @@ void BM_PlainPadTableWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainPadTableWalk);
 
-// clang-format off
-ZUK_BENCH_RATIO(BM_BothFighterUpdates, BM_FrameBudget/real_time, 0.01);
-// clang-format on
+ZUK_BENCH_FRAME_SHARE(BM_BothFighterUpdates, 0.01);
 ZUK_BENCH_RATIO(BM_ApplyPadAssignments, BM_PlainPadTableWalk, 3.0);
 
 }  // namespace fight_tasks_bench

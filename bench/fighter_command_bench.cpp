@@ -11,6 +11,7 @@
 #include "game/fight/motion/motion_rates.h"
 #include "game/fight/motion/motion_slot.h"
 #include "guest/kit.h"
+#include "runtime/function_table.h"
 #include "runtime/memory.h"
 
 namespace fighter_command_bench {
@@ -43,6 +44,7 @@ struct World {
     int32_t counts[kRecordCount] = {3, 2, 4};
 
     World() {
+        zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         context.r1 = 0x2FFF0000;
         context.fpscr = kDefaultFpControl;
         for (int k = 0; k < 16; ++k) StoreFloat(kCommandConstantsAddress + 4 * k, 1.0f);

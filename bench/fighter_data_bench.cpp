@@ -7,6 +7,7 @@
 #include "bench/ratio.h"
 #include "game/fight/tasks/fighter_data_swap.h"
 #include "guest/kit.h"
+#include "runtime/function_table.h"
 #include "runtime/memory.h"
 
 namespace fighter_data_bench {
@@ -26,6 +27,7 @@ struct World {
     GuestContext context{};
     std::vector<uint8_t> file;
     World() : file(kSize) {
+        zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         context.r1 = 0x2FFF0000 - kMinimumFrame;
         context.fpscr = kDefaultFpControl;
         t_currentContext = &context;

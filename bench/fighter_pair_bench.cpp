@@ -2,7 +2,6 @@
 // pass over 24 mixed shapes each, all overlapping) against a plain host
 // contact pass over the same shapes in host memory; the pair frame is also
 // reported as a fraction of a 16.7 ms frame.
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -26,7 +25,6 @@ using native::Vec4;
 
 constexpr GuestAddress kArea = 0x20000000;
 constexpr int kShapes = 24;
-constexpr double kFrameNanoseconds = 16.7e6;
 
 // ---- the shapes, as part data ---------------------------------------------------------------
 
@@ -325,19 +323,16 @@ BENCHMARK(BM_GuestContactPass);
 
 void BM_PairFrame(benchmark::State& state) {
     World& w = TheWorld();
-    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         w.PairFrame();
         benchmark::DoNotOptimize(w.fighters[0]->partBlock.contactMasks[3].raw);
     }
-    const double elapsed = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    if (state.iterations() > 0)
-        state.counters["% of a 16.7 ms frame"] =
-            100.0 * elapsed / static_cast<double>(state.iterations()) / kFrameNanoseconds;
 }
 BENCHMARK(BM_PairFrame);
 
 ZUK_BENCH_RATIO(BM_GuestContactPass, BM_PlainContactPass, 3.0);
 ZUK_BENCH_RATIO(BM_PairFrame, BM_PlainContactPass, 3.0);
+// For information: the issue asks for the pair frame's share of the frame and sets no goal.
+ZUK_BENCH_FRAME_SHARE(BM_PairFrame, 0.0);
 
 }  // namespace fighter_pair_bench

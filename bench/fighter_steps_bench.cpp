@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -39,7 +38,6 @@ constexpr GuestAddress kRunTable = 0x20000000;
 constexpr GuestAddress kHitRecord = 0x20001000;
 constexpr int kParts = 60;
 constexpr GuestAddress kPairTask = 0x20002000;
-constexpr double kFrameSeconds = 16.7e-3;
 
 struct World {
     zuk::GuestMemory memory;
@@ -255,16 +253,10 @@ void BM_GuestPairStep(benchmark::State& state) {
     }
     const game::flow::GameState savedState = *game::flow::GetGameState();
     const GuestPtr<game::framework::TaskNode> task(kPairTask);
-    const std::clock_t start = std::clock();
     for (auto _ : state) {
         UpdateFighterPair(task);
         benchmark::DoNotOptimize(game::flow::GetGameState()->pairDistance.raw);
     }
-    // The processor time of one step over the frame's 16.7 ms, in percent.
-    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-    if (state.iterations() > 0)
-        state.counters["% of a 16.7 ms frame"] =
-            100.0 * seconds / static_cast<double>(state.iterations()) / kFrameSeconds;
     for (int f = 0; f < 2; ++f) std::memcpy(&*w.fighters[f], saved[f].data(), saved[f].size());
     *game::flow::GetGameState() = savedState;
 }
@@ -1564,5 +1556,7 @@ static ::zuk::bench::RatioRegistrar posedPoseStepRatio("BM_GuestPoseStepOwn/1", 
 ZUK_BENCH_RATIO(BM_GuestMovement, BM_PlainMovement, 3.0);
 ZUK_BENCH_RATIO(BM_GuestContacts, BM_PlainContacts, 3.0);
 ZUK_BENCH_RATIO(BM_GuestOwnSteps, BM_PlainOwnSteps, 3.0);
+// For information: the issue asks for the pair step's share of the frame and sets no goal.
+ZUK_BENCH_FRAME_SHARE(BM_GuestPairStep, 0.0);
 
 }  // namespace fighter_steps_bench

@@ -2,12 +2,10 @@
 // set up as the start-up does it, on the recording device) against a host
 // loop that makes the same device calls with the same arguments, taken from
 // one such frame: the ratio is what the frame step costs beyond the device
-// work it asks for (goal 3x). The frame is also set against a baseline that
-// spends exactly one frame's time at 60 Hz, so that ratio is the frame's share
-// of the 16.7 ms budget (goal under 2%).
+// work it asks for (goal 3x). The frame's share of the 16.7 ms budget at 60 Hz
+// is the second pair (goal under 2%).
 #include <array>
 #include <bit>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/allocations.h"
 #include "bench/ratio.h"
 #include "game/fight/objects/texture_sets.h"
 #include "game/framework/framework_data.h"
@@ -196,12 +195,10 @@ World& GetWorld() {
 
 void BM_EmptyFrame(benchmark::State& state) {
     World& world = GetWorld();
+    zuk::bench::AllocationCounter allocations;
     for (auto _ : state) world.Frame();
+    state.counters["allocations per frame"] = allocations.StopPerIteration(state);
     state.counters["device calls"] = static_cast<double>(world.frameCalls.size());
-    // The frame's share of the 16.7 ms a frame has at 60 Hz, in percent:
-    // 6000 x seconds per frame.
-    state.counters["% of 16.7 ms"] = benchmark::Counter(static_cast<double>(state.iterations()) / 6000.0,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EmptyFrame);
 
@@ -214,16 +211,9 @@ void BM_SameDeviceCalls(benchmark::State& state) {
 }
 BENCHMARK(BM_SameDeviceCalls);
 
-// One frame at 60 Hz, spent waiting.
-void BM_OneFrameAt60Hz(benchmark::State& state) {
-    for (auto _ : state) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::nanoseconds(16666667);
-        while (std::chrono::steady_clock::now() < end) {}
-    }
-}
-BENCHMARK(BM_OneFrameAt60Hz);
-
 }  // namespace frame_bench
 
 ZUK_BENCH_RATIO(BM_EmptyFrame, BM_SameDeviceCalls, 3.0);
-ZUK_BENCH_RATIO(BM_EmptyFrame, BM_OneFrameAt60Hz, 0.02);
+ZUK_BENCH_FRAME_SHARE(BM_EmptyFrame, 0.02);
+// A frame allocates nothing.
+ZUK_BENCH_COUNT(BM_EmptyFrame, "allocations per frame", 0);

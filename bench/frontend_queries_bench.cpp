@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/allocations.h"
 #include "bench/ratio.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
@@ -99,12 +100,14 @@ World& GetWorld() {
 
 void BM_FrontEndQueries(benchmark::State& state) {
     GetWorld();
+    zuk::bench::AllocationCounter allocations;
     for (auto _ : state) {
         benchmark::DoNotOptimize(GetFrontEndObject());
         benchmark::DoNotOptimize(IsCursorEntryFlagged());
         benchmark::DoNotOptimize(GetPlayerProgressSlot());
         benchmark::DoNotOptimize(ReadGridEntryAttribute());
     }
+    state.counters["allocations per frame"] = allocations.StopPerIteration(state);
 }
 BENCHMARK(BM_FrontEndQueries);
 
@@ -137,3 +140,5 @@ BENCHMARK(BM_NativeReads);
 }  // namespace frontend_queries_bench
 
 ZUK_BENCH_RATIO(BM_FrontEndQueries, BM_NativeReads, 3.0);
+// A frame's questions allocate nothing.
+ZUK_BENCH_COUNT(BM_FrontEndQueries, "allocations per frame", 0);

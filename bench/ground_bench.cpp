@@ -9,6 +9,7 @@
 #include "bench/ratio.h"
 #include "game/fight/ground/ground.h"
 #include "guest/kit.h"
+#include "runtime/function_table.h"
 #include "runtime/memory.h"
 #include "tests/support/ground_data.h"
 
@@ -206,6 +207,7 @@ struct World {
     std::vector<float> hitX, hitZ, missX, missZ;
 
     World() {
+        zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         context.r1 = 0x2FFF0000;
         context.fpscr = kDefaultFpControl;
         FillGroundImageData();

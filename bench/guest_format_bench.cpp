@@ -5,6 +5,7 @@
 
 #include "bench/ratio.h"
 #include "guest/kit.h"
+#include "runtime/function_table.h"
 #include "runtime/memory.h"
 #include "standins/crt/format.h"
 
@@ -17,6 +18,7 @@ constexpr uint32_t kSize = 256;
 zuk::GuestMemory& Memory() {
     static zuk::GuestMemory memory;
     static bool placed = [] {
+        zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         const char name[] = "stage_07";
         std::memcpy(guest::HostPtr(kName), name, sizeof name);
         return true;

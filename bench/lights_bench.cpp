@@ -1,7 +1,5 @@
 // The evaluation of light sets 0 to 3 with the whole pool of 80 links in use,
-// as a share of one frame at 60 Hz: the baseline spends exactly one frame's
-// time, so the ratio is the share of the frame the evaluation takes.
-#include <chrono>
+// as a share of one 16.7 ms frame at 60 Hz.
 #include <cstring>
 
 #include "bench/ratio.h"
@@ -105,16 +103,6 @@ void BM_UpdateLightSets(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateLightSets);
 
-// One frame at 60 Hz, spent waiting.
-void BM_OneFrameAt60Hz(benchmark::State& state) {
-    for (auto _ : state) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::nanoseconds(16666667);
-        while (std::chrono::steady_clock::now() < end) {
-        }
-    }
-}
-BENCHMARK(BM_OneFrameAt60Hz);
-
-ZUK_BENCH_RATIO(BM_UpdateLightSets, BM_OneFrameAt60Hz, 0.01);
+ZUK_BENCH_FRAME_SHARE(BM_UpdateLightSets, 0.01);
 
 }  // namespace lights_bench

@@ -5,6 +5,7 @@
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "guest/kit.h"
+#include "runtime/function_table.h"
 #include "runtime/memory.h"
 
 namespace math_bench {
@@ -29,6 +30,7 @@ struct World {
     GuestPtr<Float4> results{kRecords + 0x6000};     // kBatch results
 
     World() {
+        zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         StoreFloat(kRadiansToAngleAddress, 0.159154943f);
         Mat44Identity(a);
         Mat44FromEulerXYZ(a, 0.1f, 0.2f, 0.3f);

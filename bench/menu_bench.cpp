@@ -4,12 +4,12 @@
 // label format and a label of the page: the engine's own work may cost at
 // most half again what its text calls cost (goal 1.5). A second pair sets
 // the frame against one frame at 60 Hz: goal under 2%.
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/allocations.h"
 #include "bench/ratio.h"
 #include "fuzz/debug_text_world.h"
 #include "game/flow/scene_records.h"
@@ -236,10 +236,12 @@ uint64_t Bits(double v) {
 
 void BM_UpdateMenuScreen(benchmark::State& state) {
     World& world = GetWorld();
+    zuk::bench::AllocationCounter allocations;
     for (auto _ : state) {
         game::render::ResetCommandList(game::render::CommandList());
         benchmark::DoNotOptimize(UpdateMenuScreen(world.screen));
     }
+    state.counters["allocations per frame"] = allocations.StopPerIteration(state);
 }
 BENCHMARK(BM_UpdateMenuScreen);
 
@@ -261,16 +263,9 @@ void BM_MenuTextCallsDirect(benchmark::State& state) {
 }
 BENCHMARK(BM_MenuTextCallsDirect);
 
-// One frame at 60 Hz, spent waiting.
-void BM_OneFrameAt60Hz(benchmark::State& state) {
-    for (auto _ : state) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::nanoseconds(16666667);
-        while (std::chrono::steady_clock::now() < end) {}
-    }
-}
-BENCHMARK(BM_OneFrameAt60Hz);
-
 }  // namespace menu_bench
 
 ZUK_BENCH_RATIO(BM_UpdateMenuScreen, BM_MenuTextCallsDirect, 1.5);
-ZUK_BENCH_RATIO(BM_UpdateMenuScreen, BM_OneFrameAt60Hz, 0.02);
+ZUK_BENCH_FRAME_SHARE(BM_UpdateMenuScreen, 0.02);
+// A menu frame allocates nothing.
+ZUK_BENCH_COUNT(BM_UpdateMenuScreen, "allocations per frame", 0);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/allocations.h"
 #include "bench/ratio.h"
 #include "game/platform/memory.h"
 #include "game/render/model/geometry_storage.h"
@@ -12,6 +13,7 @@
 #include "game/render/model/model_mesh.h"
 #include "game/render/model/model_resource.h"
 #include "guest/kit.h"
+#include "runtime/function_table.h"
 #include "runtime/memory.h"
 #include "tests/support/pmd_builder.h"
 
@@ -36,6 +38,7 @@ struct World {
     std::vector<float> host;
 
     World() {
+        zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         context.r1 = 0x2FFF0000;
         static constexpr uint8_t kCounts[10] = {4, 4, 2, 2, 2, 2, 4, 4, 4, 4};
         static constexpr uint8_t kSizes[9] = {1, 1, 2, 2, 4, 4, 2, 4, 8};
@@ -86,6 +89,7 @@ World& TheWorld() {
 void BM_BuildPackedMesh(benchmark::State& state) {
     World& w = TheWorld();
     const GuestPtr<ModelMesh> mesh(game::platform::OperatorNew(sizeof(ModelMesh)));
+    zuk::bench::AllocationCounter allocations;
     for (auto _ : state) {
         // The record's scale, offset and mark as the file had them.
         std::memcpy(HostPtr(w.record), w.file.data() + (w.record - kBlock), kData);
@@ -95,6 +99,7 @@ void BM_BuildPackedMesh(benchmark::State& state) {
         benchmark::DoNotOptimize(LoadFloat(mesh->storage->vertexData));
         DestroyModelMesh(mesh.Address());
     }
+    state.counters["allocations per build"] = allocations.StopPerIteration(state);
 }
 BENCHMARK(BM_BuildPackedMesh);
 
@@ -127,5 +132,9 @@ void BM_HostConversion(benchmark::State& state) {
 BENCHMARK(BM_HostConversion);
 
 ZUK_BENCH_RATIO(BM_BuildPackedMesh, BM_HostConversion, 3.0);
+// A build allocates one block per record the mesh keeps: its storage record
+// and its vertex memory (the mesh has no index memory, draw groups or node
+// bindings); nothing per vertex or per element decoded.
+ZUK_BENCH_COUNT(BM_BuildPackedMesh, "allocations per build", 2);
 
 }  // namespace mesh_build_bench

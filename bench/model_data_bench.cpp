@@ -8,6 +8,7 @@
 #include "bench/ratio.h"
 #include "game/render/model/model_data.h"
 #include "guest/kit.h"
+#include "runtime/function_table.h"
 #include "runtime/memory.h"
 #include "tests/support/pmd_builder.h"
 
@@ -26,6 +27,7 @@ struct World {
     uint32_t vertexStart = 0;  // offset of the vertex words in the file
 
     World() {
+        zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         context.r1 = 0x2FFF0000;
         guest::testing::PmdFile pmd(3, 0, 0);
         pmd.AddRequired();

@@ -14,6 +14,7 @@
 #include "game/render/model/model_mesh.h"
 #include "game/render/model/shader_constant_param.h"
 #include "guest/kit.h"
+#include "runtime/function_table.h"
 #include "runtime/memory.h"
 
 namespace model_draw_bench {
@@ -36,6 +37,7 @@ struct World {
     std::vector<float> hostCache, hostValues;
 
     World() {
+        zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         context.r1 = 0x2FFF0000;
         std::mt19937 random(11);
         const GuestAddress array = game::platform::OperatorNew(4 * kMeshes);

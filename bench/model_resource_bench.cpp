@@ -8,6 +8,7 @@
 #include "game/render/model/model_resource.h"
 #include "game/render/model/scene_node.h"
 #include "guest/kit.h"
+#include "runtime/function_table.h"
 #include "runtime/memory.h"
 
 namespace model_resource_bench {
@@ -24,6 +25,7 @@ struct World {
     GuestAddress flagByte = 0;
 
     World() {
+        zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         context.r1 = 0x2FFF0000;
         StoreFloat(kOneAddress, 1.0f);
         StoreFloat(kZeroAddress, 0.0f);

@@ -10,6 +10,7 @@
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/skeleton/spline_basis.h"
 #include "guest/kit.h"
+#include "runtime/function_table.h"
 #include "runtime/memory.h"
 
 namespace object_pool_bench {
@@ -27,7 +28,10 @@ struct World {
     zuk::GuestMemory memory;
     GuestContext context{};
     ScopedContextBinding binding{context};
-    World() { context.r1 = 0x2FFF0000; }
+    World() {
+        zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
+        context.r1 = 0x2FFF0000;
+    }
 };
 World& TheWorld() {
     static World w;
@@ -148,11 +152,14 @@ void BM_HostCompactingFreeListChurn(benchmark::State& state) {
 }
 BENCHMARK(BM_HostCompactingFreeListChurn);
 
+// Both churns against a host free list: goal 3x.
 ZUK_BENCH_RATIO(BM_BlockPoolChurn<0>, BM_HostFreeListChurn, 3.0);
+ZUK_BENCH_RATIO(BM_BlockPoolChurn<kPoolCompactAfterFree>, BM_HostFreeListChurn, 3.0);
+// The compacting churn against a host list that compacts the same way, held
+// to the same 3x: the plain list copies nothing, so against it the copying
+// alone keeps the compacting churn far above its goal, whatever the pool's
+// own bookkeeping costs; this pair measures that bookkeeping.
 ZUK_BENCH_RATIO(BM_BlockPoolChurn<kPoolCompactAfterFree>, BM_HostCompactingFreeListChurn, 3.0);
-// For information (no goal): the compacting churn against the list that
-// copies nothing, which the copying alone keeps far apart.
-ZUK_BENCH_RATIO(BM_BlockPoolChurn<kPoolCompactAfterFree>, BM_HostFreeListChurn, 0.0);
 
 // ---- curve sampling ------------------------------------------------------------------------
 

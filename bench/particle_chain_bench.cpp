@@ -13,6 +13,7 @@
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "guest/kit.h"
+#include "runtime/function_table.h"
 #include "runtime/memory.h"
 
 namespace particle_chain_bench {
@@ -61,6 +62,7 @@ struct World {
     GuestAddress roots = 0;
 
     World() {
+        zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         context.r1 = 0x2FFF0000;
         StoreFloat(game::framework::kRadiansToAngleAddress, kRadiansToAngle);
         StoreFloat(kPoseWeightEpsilonAddress, 1.0e-4f);

@@ -16,6 +16,7 @@
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "guest/kit.h"
+#include "runtime/function_table.h"
 #include "runtime/memory.h"
 #include "tests/support/motion_encoder.h"
 
@@ -45,6 +46,7 @@ struct World {
     uint32_t typeTable[kChannelTypeCount];
 
     World() {
+        zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         context.r1 = 0x2FFF0000;
         StoreFloat(game::framework::kRadiansToAngleAddress, 0.159154943f);
         StoreFloat(kPoseWeightEpsilonAddress, 1.0e-4f);

@@ -10,6 +10,7 @@
 #include "game/render/render_math_native.h"
 #include "game/render/shader_param_state.h"
 #include "guest/kit.h"
+#include "runtime/function_table.h"
 #include "runtime/memory.h"
 #include "standins/graphics/d3d.h"
 
@@ -30,6 +31,7 @@ struct World {
     uint8_t cached[kByteStateCount];
 
     World() {
+        zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         StoreFloat(kOneAddress, 1.0f);
         StoreFloat(kZeroAddress, 0.0f);
         StoreFloat(kHalfAddress, 0.5f);

@@ -2,7 +2,6 @@
 // pose blends, collision, stage, ground and event replay) against the two
 // pose blends alone called from host code: the frame's cost beyond the
 // blends, and its share of a 16.7 ms frame.
-#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -21,7 +20,6 @@ namespace replay_bench {
 using namespace guest;
 using namespace game;
 
-constexpr double kFrameNanoseconds = 16.7e6;
 constexpr int kSlots = 8;
 constexpr GuestAddress kArena10 = 0x40000000;
 constexpr GuestAddress kBones = 0x20000000;
@@ -108,17 +106,14 @@ BENCHMARK(BM_TwoPoseBlends);
 void BM_PlaybackFrame(benchmark::State& state) {
     World& w = TheWorld();
     w.Restart();
-    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         benchmark::DoNotOptimize(flow::StepReplayPlayback());
     }
-    const double elapsed = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    if (state.iterations() > 0)
-        state.counters["% of a 16.7 ms frame"] =
-            100.0 * elapsed / static_cast<double>(state.iterations()) / kFrameNanoseconds;
 }
 BENCHMARK(BM_PlaybackFrame);
 
 ZUK_BENCH_RATIO(BM_PlaybackFrame, BM_TwoPoseBlends, 1.5);
+// For information: the issue asks for the playback frame's share of the frame and sets no goal.
+ZUK_BENCH_FRAME_SHARE(BM_PlaybackFrame, 0.0);
 
 }  // namespace replay_bench

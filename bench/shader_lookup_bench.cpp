@@ -7,6 +7,7 @@
 #include "bench/ratio.h"
 #include "game/render/shader_param_state.h"
 #include "guest/kit.h"
+#include "runtime/function_table.h"
 #include "runtime/memory.h"
 
 namespace shader_lookup_bench {
@@ -26,6 +27,7 @@ struct World {
     std::unordered_map<uint32_t, GuestAddress> map;
 
     World() {
+        zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         GuestPtr<ShaderIdEntry> table(kTable);
         for (uint32_t i = 0; i < kEntries; ++i) table[i].id = 0x1000u + 37u * i;
         state->vertexIds = table;

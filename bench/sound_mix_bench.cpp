@@ -6,6 +6,7 @@
 
 #include "bench/ratio.h"
 #include "guest/kit.h"
+#include "runtime/function_table.h"
 #include "runtime/memory.h"
 #include "standins/audio/control.h"
 #include "standins/crt/heap.h"
@@ -25,6 +26,7 @@ struct World {
     GuestAddress engine = 0;
 
     World() {
+        zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         context.r1 = 0x2FFF0000;
         context.fpscr = kDefaultFpControl;
         SetLiveOutput(false);

@@ -107,5 +107,10 @@ BENCHMARK(BM_HostListWalk);
 
 }  // namespace task_bench
 
-ZUK_BENCH_RATIO(BM_RunTaskList, BM_HostListWalk, 20.0);
-ZUK_BENCH_RATIO(BM_RunTaskList, BM_GuestDispatchWalk, 4.0);
+// The runner against the host list walk: goal 2x.
+ZUK_BENCH_RATIO(BM_RunTaskList, BM_HostListWalk, 2.0);
+// What the runner adds to the guest calls themselves: goal 1.5x.
+ZUK_BENCH_RATIO(BM_RunTaskList, BM_GuestDispatchWalk, 1.5);
+// For information (no goal): the floor the guest calls alone set, the bare
+// dispatch walk against the host list walk.
+ZUK_BENCH_RATIO(BM_GuestDispatchWalk, BM_HostListWalk, 0.0);

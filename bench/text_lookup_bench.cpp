@@ -7,6 +7,7 @@
 #include "bench/ratio.h"
 #include "game/text/text_tables.h"
 #include "guest/kit.h"
+#include "runtime/function_table.h"
 #include "runtime/memory.h"
 
 namespace text_lookup_bench {
@@ -26,6 +27,7 @@ struct World {
     const uint8_t* hostGrid[9][18] = {};  // host pointers, as the grid
 
     World() {
+        zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         context.r1 = 0x2FFF0000;
         // A single-language table of language 3: header, offsets, texts.
         Store32(kTable, __builtin_bswap32(kLanguage));

@@ -121,6 +121,8 @@ void InstallFunctionTable(const guest::FunctionTableEntry* table) {
     guest::g_dispatchGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
+const guest::FunctionTableEntry* InstalledFunctionTable() { return g_table.load(); }
+
 guest::GuestRoutine ReplaceRoutine(guest::GuestAddress target, guest::GuestRoutine routine) {
     // Whatever the branch, what a call of `target` reaches changes now.
     struct NextGeneration {

@@ -17,6 +17,11 @@ namespace zuk::runtime {
 // runtime's setup, and by the test fixture).
 void InstallFunctionTable(const guest::FunctionTableEntry* table);
 
+// The table the last InstallFunctionTable installed (nullptr before the
+// first). Its entries are in the indirect-call table of the guest memory that
+// was current then: a guest memory made since starts without them.
+const guest::FunctionTableEntry* InstalledFunctionTable();
+
 // Makes `routine` the routine reached at `target` and returns the one reached
 // there before (nullptr when the call went to the resolver), so that passing
 // that back restores it. For a code address it is the indirect-call table

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""The benchmarks' ratios at a glance: reads the per-program ratio records
-./bench.sh keeps (RESULTS/<program>.ratios.tsv, written by each benchmark
-program's --ratio_record), prints one table (pair, ratio per round, median,
-goal, within or above) and writes it to RESULTS/summary.txt, and draws the
-median ratios as a bar chart with each goal marked in RESULTS/summary.svg.
+"""The benchmarks' ratios and counts at a glance: reads the per-program
+records ./bench.sh keeps (RESULTS/<program>.ratios.tsv, written by each
+benchmark program's --ratio_record), prints one table (pair or count, value
+per round, median for a ratio and the most for a count, goal, within or
+above) and writes it to RESULTS/summary.txt, and draws the median ratios as a
+bar chart with each goal marked in RESULTS/summary.svg (counts, often 0, are
+in the table only).
 
     tools/bench_summary.py RESULTS
 
@@ -18,7 +20,9 @@ from pathlib import Path
 
 
 def read_records(folder):
-    """Rows of (program, candidate, baseline, goal, [ratio per round])."""
+    """Rows of (kind, program, candidate, baseline, goal, [value per round]):
+    kind "ratio" (candidate / baseline, goal 0: none) or "count" (a
+    benchmark's counter, named in the baseline's place, at most the goal)."""
     rows = []
     for path in sorted(folder.glob("*.ratios.tsv")):
         program = path.name[: -len(".ratios.tsv")]
@@ -27,13 +31,15 @@ def read_records(folder):
                 continue
             fields = line.split("\t")
             try:
-                goal = float(fields[2])
-                ratios = [float(v) for v in fields[3:]]
+                if fields[0] not in ("ratio", "count"):
+                    raise ValueError(fields[0])
+                goal = float(fields[3])
+                values = [float(v) for v in fields[4:]]
             except (IndexError, ValueError):
-                raise SystemExit(f"{path}:{number}: not a ratio record: {line!r}")
-            if not ratios:
+                raise SystemExit(f"{path}:{number}: not a ratio or count record: {line!r}")
+            if not values:
                 continue
-            rows.append((program, fields[0], fields[1], goal, ratios))
+            rows.append((fields[0], program, fields[1], fields[2], goal, values))
     return rows
 
 
@@ -42,40 +48,54 @@ def number(value):
     return f"{value:.2f}" if value >= 0.1 else f"{value:.3g}"
 
 
-def verdict(median, goal):
+def verdict(kind, value, goal):
+    if kind == "count":
+        return "within" if value <= goal else "above"
     if goal <= 0:
         return "no goal"
-    return "within" if median <= goal else "above"
+    return "within" if value <= goal else "above"
+
+
+def result(kind, values):
+    """A ratio's median over the rounds; a count's most."""
+    return max(values) if kind == "count" else statistics.median(values)
 
 
 def table(rows):
-    header = ("program", "pair", "ratio per round", "median", "goal", "")
+    header = ("program", "pair or count", "per round", "result", "goal", "")
     lines = []
-    for program, candidate, baseline, goal, ratios in rows:
-        median = statistics.median(ratios)
-        lines.append(
-            (
-                program,
-                f"{candidate} / {baseline}",
-                " ".join(number(r) for r in ratios),
-                number(median),
-                f"<= {number(goal)}" if goal > 0 else "-",
-                verdict(median, goal),
-            )
-        )
+    for kind, program, candidate, baseline, goal, values in rows:
+        value = result(kind, values)
+        if kind == "count":
+            name, shown, goal_text = f"{candidate}: {baseline}", f"most {value:g}", f"<= {goal:g}"
+            rounds = " ".join(f"{v:g}" for v in values)
+        else:
+            name, shown = f"{candidate} / {baseline}", number(value)
+            goal_text = f"<= {number(goal)}" if goal > 0 else "-"
+            rounds = " ".join(number(v) for v in values)
+        lines.append((program, name, rounds, shown, goal_text, verdict(kind, value, goal)))
     widths = [max(len(str(c)) for c in column) for column in zip(header, *lines)]
     out = []
     for row in [header, tuple("-" * w for w in widths)] + lines:
         out.append("  ".join(str(c).ljust(w) for c, w in zip(row, widths)).rstrip())
-    within = sum(1 for r in lines if r[5] == "within")
-    above = sum(1 for r in lines if r[5] == "above")
+    ratio_lines = [line for line, row in zip(lines, rows) if row[0] == "ratio"]
+    count_lines = [line for line, row in zip(lines, rows) if row[0] == "count"]
+    within = sum(1 for r in ratio_lines if r[5] == "within")
+    above = sum(1 for r in ratio_lines if r[5] == "above")
     out.append("")
-    out.append(f"{len(lines)} pairs: {within} within their goals, {above} above, {len(lines) - within - above} without a goal")
+    out.append(
+        f"{len(ratio_lines)} pairs: {within} within their goals, {above} above, "
+        f"{len(ratio_lines) - within - above} without a goal"
+    )
+    if count_lines:
+        counted = sum(1 for r in count_lines if r[5] == "within")
+        out.append(f"{len(count_lines)} counts: {counted} within their goals, {len(count_lines) - counted} above")
     return "\n".join(out) + "\n"
 
 
 def svg(rows):
     """A horizontal bar a pair, on a logarithmic ratio axis, with the goal as a mark."""
+    rows = [row[1:] for row in rows if row[0] == "ratio"]
     left, right, top, row_height, axis_width = 520, 40, 50, 18, 560
     values = []
     for _, _, _, goal, ratios in rows:
@@ -110,7 +130,7 @@ def svg(rows):
     for i, (program, candidate, baseline, goal, ratios) in enumerate(rows):
         median = statistics.median(ratios)
         y = top + i * row_height
-        colour = {"within": "#4a9a4a", "above": "#c84040", "no goal": "#999"}[verdict(median, goal)]
+        colour = {"within": "#4a9a4a", "above": "#c84040", "no goal": "#999"}[verdict("ratio", median, goal)]
         label = html.escape(f"{program}: {candidate} / {baseline}")
         if len(label) > 90:
             label = label[:87] + "..."

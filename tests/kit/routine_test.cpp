@@ -348,6 +348,12 @@ TEST_F(IndirectCallTest, InstallingATableDropsThePlaceholderEntriesOfTheLastOne)
     EXPECT_EQ(ctx().r3, 0u);
 }
 
+TEST_F(IndirectCallTest, TheInstalledTableIsTheLastOneInstalled) {
+    EXPECT_EQ(zuk::runtime::InstalledFunctionTable(), kImageTable);
+    zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
+    EXPECT_EQ(zuk::runtime::InstalledFunctionTable(), kGuestFunctionTable);
+}
+
 TEST_F(IndirectCallTest, ResolverReturnsTheRegisteredRoutine) {
     EXPECT_EQ(zuk::runtime::ResolveIndirectFunction(0x824D4C20), &LastRoutine);
     EXPECT_EQ(zuk::runtime::ResolveIndirectFunction(0x824D4C1C), &zuk::runtime::UnresolvedRoutine);

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The benchmark summary: one row per pair with its rounds, median, goal and
-verdict, a bar a pair in the picture, and a clear refusal of a broken record."""
+verdict, one row per count with its rounds, most and goal, a bar a pair in
+the picture, and a clear refusal of a broken record."""
 import os
 import subprocess
 import sys
@@ -19,17 +20,22 @@ class BenchSummaryTest(unittest.TestCase):
     def test_table_and_picture(self):
         with tempfile.TemporaryDirectory() as folder:
             with open(os.path.join(folder, "bench_a.ratios.tsv"), "w") as f:
-                f.write("BM_Fast\tBM_Base\t2\t1.5\t1.25\t1.75\n")  # within: median 1.50
-                f.write("BM_Slow\tBM_Base\t1.5\t2.5\t2.25\n")  # above: median 2.38
+                f.write("ratio\tBM_Fast\tBM_Base\t2\t1.5\t1.25\t1.75\n")  # within: median 1.50
+                f.write("ratio\tBM_Slow\tBM_Base\t1.5\t2.5\t2.25\n")  # above: median 2.38
+                f.write("count\tBM_Frame\tallocations per frame\t0\t0\t0\n")  # within: most 0
+                f.write("count\tBM_Build\tallocations per build\t5\t5\t6\n")  # above: most 6
             with open(os.path.join(folder, "bench_b.ratios.tsv"), "w") as f:
-                f.write("BM_Info\tBM_Base\t0\t0.004\n")  # no goal
+                f.write("ratio\tBM_Info\tone 16.7 ms frame\t0\t0.004\n")  # no goal
             result = run(folder)
             self.assertEqual(result.returncode, 0, result.stderr)
             rows = {line.split()[1]: line for line in result.stdout.splitlines() if line.startswith("bench_")}
             self.assertRegex(rows["BM_Fast"], r"1\.50 1\.25 1\.75\s+1\.50\s+<= 2\.00\s+within$")
             self.assertRegex(rows["BM_Slow"], r"2\.50 2\.25\s+2\.38\s+<= 1\.50\s+above$")
-            self.assertRegex(rows["BM_Info"], r"0\.004\s+0\.004\s+-\s+no goal$")
+            self.assertRegex(rows["BM_Info"], r"BM_Info / one 16\.7 ms frame\s+0\.004\s+0\.004\s+-\s+no goal$")
+            self.assertRegex(rows["BM_Frame:"], r"BM_Frame: allocations per frame\s+0 0\s+most 0\s+<= 0\s+within$")
+            self.assertRegex(rows["BM_Build:"], r"5 6\s+most 6\s+<= 5\s+above$")
             self.assertIn("3 pairs: 1 within their goals, 1 above, 1 without a goal", result.stdout)
+            self.assertIn("2 counts: 1 within their goals, 1 above", result.stdout)
             with open(os.path.join(folder, "summary.txt")) as f:
                 self.assertEqual(f.read(), result.stdout[: result.stdout.index("summary: ")])
             svg = ElementTree.parse(os.path.join(folder, "summary.svg")).getroot()
@@ -42,10 +48,19 @@ class BenchSummaryTest(unittest.TestCase):
     def test_a_broken_record_is_refused(self):
         with tempfile.TemporaryDirectory() as folder:
             with open(os.path.join(folder, "bench_a.ratios.tsv"), "w") as f:
-                f.write("BM_Fast\tBM_Base\tnot-a-goal\t1.5\n")
+                f.write("ratio\tBM_Fast\tBM_Base\t2\t1.5\n")
+                f.write("ratio\tBM_Fast\tBM_Base\tnot-a-goal\t1.5\n")
             result = run(folder)
             self.assertNotEqual(result.returncode, 0)
-            self.assertIn("bench_a.ratios.tsv:1: not a ratio record", result.stderr)
+            self.assertIn("bench_a.ratios.tsv:2: not a ratio or count record", result.stderr)
+
+    def test_a_record_of_an_unknown_kind_is_refused(self):
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "bench_a.ratios.tsv"), "w") as f:
+                f.write("BM_Fast\tBM_Base\t2\t1.5\n")  # the kind missing
+            result = run(folder)
+            self.assertNotEqual(result.returncode, 0)
+            self.assertIn("bench_a.ratios.tsv:1: not a ratio or count record", result.stderr)
 
 
 if __name__ == "__main__":

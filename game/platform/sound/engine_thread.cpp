@@ -43,6 +43,12 @@ void DrainRequests(GuestPtr<SoundEngineThread> thread, GuestPtr<SoundRequest> lo
     }
 }
 
+// Whether the music-player watcher takes notifications, which only the loop's poll reads.
+bool IsWatcherListening(GuestPtr<SoundEngineThread> thread) {
+    GuestPtr<MusicPlayerWatcher> watcher = thread->musicWatcher;
+    return watcher && watcher->listenerOpen;
+}
+
 // Releases the voices of a bank an unload asked for and tells the waiting
 // unload. The requests posted before the unload are served first, so no sound
 // of the bank starts after its voices were released.
@@ -169,9 +175,19 @@ void RunSoundEngineThread(GuestPtr<SoundEngineThread> thread) {
         UpdateSourceVoices(pool, stop, thread->spatial);
         if (thread->musicWatcher) PollMusicPlayerWatcher(thread->musicWatcher);
         // The console yielded (Sleep 0) and spun on its own hardware thread; a
-        // PC core is not spent that way: the step waits for a request, at most
-        // kEngineStepWaitMs.
-        WaitForSoundRequest(requests, kEngineStepWaitMs);
+        // PC core is not spent that way. While a voice is in use (or a stop
+        // waits for the voices) the step waits for a request at most
+        // kEngineStepWaitMs, so fades, streams and 3D keep their rate. With
+        // no voice in use a step changes nothing: the loop sleeps until a
+        // request, a stop or a bank release wakes it (at most
+        // kEngineIdleWaitMs while the music-player watcher listens). Only the
+        // engine thread starts voices, so none played during that sleep: its
+        // length is no step's time, and the next step measures from the wake.
+        bool idle = stop == 0 && AreAllVoicesIdle(pool);
+        WaitForSoundRequest(requests, !idle                        ? kEngineStepWaitMs
+                                      : IsWatcherListening(thread) ? kEngineIdleWaitMs
+                                                                   : xapi::kInfinite);
+        if (idle) thread->counterPrevious = ReadTimerTicks();
     }
     EnterLock(LockOf(thread));
     thread->running = 0;
@@ -192,7 +208,10 @@ GUEST_ROUTINE(IsEngineThreadStopRequested);
 void RequestEngineThreadStop(GuestPtr<SoundEngineThread> thread) {
     EnterLock(LockOf(thread));
     thread->stopRequested = 1;
+    GuestPtr<SoundRequestQueue> requests = thread->requests;
     LeaveLock(LockOf(thread));
+    // An idle loop sleeps until it is woken.
+    if (requests) WakeSoundRequestWaiter(requests);
 }
 GUEST_ROUTINE(RequestEngineThreadStop);
 
@@ -256,7 +275,9 @@ uint32_t ReleaseBankVoicesOnEngineThread(GuestPtr<SoundEngineThread> thread, Gue
         return 1;
     }
     thread->bankRelease = bankSlot;
+    GuestPtr<SoundRequestQueue> requests = thread->requests;
     LeaveLock(LockOf(thread));
+    if (requests) WakeSoundRequestWaiter(requests);
     if (xapi::WaitForSingleObject(thread->bankReleaseDone, kBankReleaseWaitMs) == xapi::kWaitObject0) return 1;
     // Not taken in time: withdrawn, unless the loop is releasing right now.
     EnterLock(LockOf(thread));

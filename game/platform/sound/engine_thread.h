@@ -76,8 +76,13 @@ static_assert(sizeof(SoundEngineThread) == 0xB8);
 inline constexpr uint32_t kThreadObjectDestroySlot = 0;
 inline constexpr uint32_t kThreadObjectRunSlot = 1;
 
-// How long the engine step waits for a request before it steps anyway (ms).
+// How long the engine step waits for a request before it steps anyway while
+// a voice is in use or a stop is under way (ms).
 inline constexpr uint32_t kEngineStepWaitMs = 1;
+// How long an idle engine (no voice in use) waits for a request, a stop or a
+// bank release while the music-player watcher listens, so its notifications
+// are still taken (ms); without a listening watcher it waits for them alone.
+inline constexpr uint32_t kEngineIdleWaitMs = 100;
 // How long a bank unload waits for the engine thread to let go of the bank's voices (ms).
 inline constexpr uint32_t kBankReleaseWaitMs = 2000;
 

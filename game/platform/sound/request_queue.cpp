@@ -48,7 +48,7 @@ void PostSoundRequest(GuestPtr<SoundRequestQueue> queue, GuestPtr<SoundRequest> 
     fifo.storage[(fifo.head + fifo.count) % fifo.capacity] = *request;
     fifo.count = fifo.count + 1;
     LeaveLock(LockOf(queue));
-    if (uint32_t event = queue->wakeEvent) xapi::SetEvent(event);
+    WakeSoundRequestWaiter(queue);
 }
 GUEST_ROUTINE(PostSoundRequest);
 
@@ -89,7 +89,11 @@ GUEST_ROUTINE(DestroySoundRequestQueue);
 
 void WaitForSoundRequest(GuestPtr<SoundRequestQueue> queue, uint32_t milliseconds) {
     if (uint32_t event = queue->wakeEvent) xapi::WaitForSingleObject(event, milliseconds);
-    else xapi::Sleep(milliseconds);
+    else xapi::Sleep(milliseconds == xapi::kInfinite ? 1 : milliseconds);  // nothing could end an endless sleep
+}
+
+void WakeSoundRequestWaiter(GuestPtr<SoundRequestQueue> queue) {
+    if (uint32_t event = queue->wakeEvent) xapi::SetEvent(event);
 }
 
 }  // namespace game::platform

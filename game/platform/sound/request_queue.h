@@ -51,7 +51,11 @@ void PostSoundRequest(GuestPtr<SoundRequestQueue> queue, GuestPtr<SoundRequest> 
 uint32_t IsSoundRequestQueueEmpty(GuestPtr<SoundRequestQueue> queue);
 GuestAddress PopSoundRequest(GuestPtr<SoundRequestQueue> queue);
 void DestroySoundRequestQueue(GuestPtr<SoundRequestQueue> queue);
-// Waits until a request is posted or `milliseconds` have passed.
+// Waits until a request is posted, the waiter is woken, or `milliseconds`
+// have passed (xapi::kInfinite: no time-out).
 void WaitForSoundRequest(GuestPtr<SoundRequestQueue> queue, uint32_t milliseconds);
+// Ends the engine thread's wait (or its next one) without a request: a stop
+// or a bank release asked of the loop.
+void WakeSoundRequestWaiter(GuestPtr<SoundRequestQueue> queue);
 
 }  // namespace game::platform

@@ -129,8 +129,9 @@ GUEST_ROUTINE(FindSourceVoiceRecord);
 uint32_t AreAllVoicesIdle(GuestPtr<VoicePool> pool) {
     EnterLock(LockOf(pool));
     uint32_t idle = 1;
-    for (uint32_t kind = 0; kind < 2; ++kind)
-        for (uint32_t i = 0; i < pool->voiceCount[kind]; ++i)
+    // The engine loop asks after every step: the first voice in use answers.
+    for (uint32_t kind = 0; kind < 2 && idle; ++kind)
+        for (uint32_t i = 0; i < pool->voiceCount[kind] && idle; ++i)
             if (IsVoiceInUse(RecordAt(pool, kind, i))) idle = 0;
     LeaveLock(LockOf(pool));
     return idle;

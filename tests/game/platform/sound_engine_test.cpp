@@ -9,6 +9,7 @@
 #include "game/platform/sound/spatial_audio.h"
 #include "game/platform/sound/stream_slot.h"
 #include "game/platform/sound/voice_requests.h"
+#include "game/platform/thread_object.h"
 #include "game/platform/timer.h"
 #include "sound_engine_fixture.h"
 #include "standins/xapi/kernel.h"
@@ -632,6 +633,69 @@ TEST_F(SoundEngineTest, TheLoopDropsUnknownKinds) {
     GuestPtr<SoundHandle> handle = Play(0, 0);
     WaitUntil([&] { return SlotWord(handle) >= 0; });
     EXPECT_EQ(xaudio::LiveVoiceCount(), 2u) << "the mastering voice and the one sound";
+}
+
+// The held engine's loop started again on a thread of its own. The held wiring
+// has no music-player watcher, so the idle loop sleeps without a time-out:
+// only a request, a stop or a bank release can wake it.
+class IdleEngineTest : public SoundEngineTest {
+protected:
+    void StartLoop() {
+        MarkEngineThreadStarting(thread_, true);
+        ASSERT_EQ(StartThreadObject(GuestPtr<ThreadObject>(thread_.Address())), 1u);
+        // Long enough for the loop to find nothing in use and go to sleep.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    GuestAddress ThreadLock() { return thread_.Address() + offsetof(SoundEngineThread, lock); }
+};
+
+TEST_F(IdleEngineTest, ARequestAStopOrABankUnloadWakesTheSleepingLoop) {
+    Init(true);
+    LoadBank(0, ConstantBank({16384}, 480));
+    StartLoop();
+    GuestPtr<SoundHandle> handle = Play(0, 0);
+    WaitUntil([&] { return SlotWord(handle) >= 0; });  // served
+    EXPECT_EQ(PlayState(handle), 1u);
+    EXPECT_NEAR(RenderPeak(480), 0.5f, 1e-3f) << "started and heard";
+    // Played out: released by the loop's steps, which then sleep again.
+    WaitUntil([&] { return AreAllVoicesIdle(engine_->voicePool) == 1u; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(engine::UnloadBankSlot(engine_, 0), 1u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kBankReleaseWaitMs / 2))
+        << "the loop served the release instead of letting its wait run out";
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+
+    RequestEngineThreadStop(thread_);
+    WaitUntil([&] { return ThreadEnded(); });
+    EXPECT_EQ(thread_->voicePool, nullptr) << "the loop ended as after any stop";
+}
+
+TEST_F(IdleEngineTest, TheStepAfterTheSleepMeasuresItsTimeFromTheWake) {
+    Init(true);
+    LoadBank(0, ConstantBank({16384}, 96000));  // 2 s: it plays on through the fade (nothing renders it)
+    StartLoop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    // The play and a 2 s fade-out reach the loop's first step together: it
+    // takes the thread's lock before it drains, so holding it keeps the woken
+    // loop from serving the play alone.
+    auto posted = std::chrono::steady_clock::now();
+    EnterLock(ThreadLock());
+    GuestPtr<SoundHandle> handle = Play(0, 0);
+    ASSERT_EQ(engine::SoundServiceCall2(engine_, handle, 2.0f), 1u);
+    LeaveLock(ThreadLock());
+    float volume = 1.0f;
+    WaitUntil([&] {
+        int32_t slot = SlotWord(handle);
+        if (slot < 0) return false;
+        volume = GetVoiceOutputVolume(GuestPtr<SourceVoiceRecord>(GetSourceVoiceRecord(engine_->voicePool, 0, slot)));
+        return volume < 1.0f;  // the fade has stepped
+    });
+    // The fade has run for no longer than since the requests were posted; the
+    // 600 ms of sleep before them would have taken it to 0.7 at once.
+    float elapsed = std::chrono::duration<float>(std::chrono::steady_clock::now() - posted).count();
+    EXPECT_GE(volume, 1.0f - elapsed / 2.0f - 0.01f) << "after " << elapsed << " s";
 }
 
 TEST_F(SoundEngineTest, TheLoopClearsItsWiringWhenItEnds) {

@@ -623,7 +623,7 @@ struct FighterRecord {
     be<int32_t> runKind;                                // +0x160C  0 none
     be<int32_t> runDirection;                           // +0x1610  remembered direction code
     be<float> runVelocityX;                             // +0x1614
-    uint8_t pad_1618[4];                                // +0x1618
+    be<float> runVelocityY;                             // +0x1618
     be<float> runVelocityZ;                             // +0x161C
     uint8_t pad_1620[4];                                // +0x1620
     be<float> runAccelRate;                             // +0x1624

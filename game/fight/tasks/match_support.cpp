@@ -3,8 +3,6 @@
 
 namespace game::fight {
 
-GUEST_PENDING_AT(0x821C5AE8, MoveFighterToStartB, (GuestAddress fighter), fighter);
-GUEST_PENDING_AT(0x821C5C10, MoveFighterToStartA, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x821C7108, ClearFighterBlock19272, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x821C7140, ClearFighterBlock19312, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x821C78C0, SetFighterControlKind, (GuestAddress fighter, int32_t kind), fighter, kind);

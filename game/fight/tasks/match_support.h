@@ -29,8 +29,6 @@ void UpdatePauseControl(GuestAddress kindWord);  // guest 0x821D6C38
 // Also called ResetSessionTables.
 void ClearStageCooldowns();                      // guest 0x821D7860
 void InitMatchTables();                          // guest 0x821DBE10
-void MoveFighterToStartB(GuestAddress fighter);  // guest 0x821C5AE8
-void MoveFighterToStartA(GuestAddress fighter);  // guest 0x821C5C10
 // Places the fighter at a point: root, reference point and collision centre,
 // motion floats cleared, attached objects and stage cells refreshed.
 void SetFighterPosition(GuestAddress fighter, float x, float y, float z);  // guest 0x821CA490

@@ -154,7 +154,6 @@ TEST_F(CharacterSceneTest, PlacementByGameMode) {
 }
 
 TEST_F(CharacterSceneTest, StartLineBySideHeightAndRule) {
-    FakeRoutine<void(GuestAddress)> moveA(GUEST_ADDRESS_OF(fight::MoveFighterToStartA));
     // Both fighters' data is ready, so the readiness rule holds.
     for (GuestAddress f : {kFighter0, kFighter1}) {
         GuestPtr<fight::FighterRecord> record(f);
@@ -180,15 +179,22 @@ TEST_F(CharacterSceneTest, StartLineBySideHeightAndRule) {
         flow::PlaceFighterAtStartLine(c.fighter);
         EXPECT_EQ(Placed(c.fighter), std::make_tuple(c.fighter, c.first, c.height, 0.0f, c.facing));
     }
-    // Without the rule the record is written directly and the fighter moved.
-    GuestPtr<fight::FighterRecord>(kFighter1)->loadState1 = 0;
+    // Without the rule the record is written directly and the fighter moved:
+    // the turn-speed ramp and the root approach stop.
+    GuestPtr<fight::FighterRecord> f1(kFighter1);
+    f1->turnWord = 5;
+    for (int i = 0; i < 3; ++i) f1->turnFloats[i] = 0.5f;
+    f1->approachFraction = 0.25f;
+    f1->loadState1 = 0;
     SetCharacter(kFighter1, 3);
     Store32(kFighter1 + 104, 1);
     flow::PlaceFighterAtStartLine(kFighter1);
     EXPECT_EQ(LoadFloat(kFighter1 + 0x2924), 80.0f);
     EXPECT_EQ(LoadFloat(kFighter1 + 0x28F8), 10.0f);
     EXPECT_EQ(LoadFloat(kFighter1 + 0x2848), -0.5f);
-    EXPECT_EQ(moveA.callCount(), 1u);
+    EXPECT_EQ(f1->turnWord, 0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(f1->turnFloats[i], 0.0f) << i;
+    EXPECT_EQ(f1->approachFraction, 0.0f);
 }
 
 TEST_F(CharacterSceneTest, CharacterNineteenValues) {

@@ -75,7 +75,6 @@ protected:
     }
 
     FakeRoutine<void(GuestPtr<FighterRecord>)> counted{GUEST_ADDRESS_OF(AddMatchStat4)};
-    FakeRoutine<void(GuestPtr<FighterRecord>)> cleared{GUEST_ADDRESS_OF(ClearFighterFloatFields)};
 };
 
 TEST_F(ThrowReactionTest, NothingHappensWithoutAPendingThrow) {
@@ -83,9 +82,10 @@ TEST_F(ThrowReactionTest, NothingHappensWithoutAPendingThrow) {
     f1->damageApplied = 6.0f;
     f1->shortVariables[9] = 2;
     const int16_t motion = f1->slots[1].motionId;
+    f1->vectorA[0] = 3.0f;
     StartPendingThrowReaction();
     EXPECT_EQ(counted.callCount(), 0u);
-    EXPECT_EQ(cleared.callCount(), 0u);
+    EXPECT_EQ(f1->vectorA[0], 3.0f) << "the velocities are kept";
     EXPECT_FALSE(Pose(f0)->blendSource) << "the attacker's pose blend is not started";
     EXPECT_EQ(f1->pendingDamage, 5.0f);
     EXPECT_EQ(f1->damageApplied, 6.0f);
@@ -100,6 +100,11 @@ TEST_F(ThrowReactionTest, TheOpponentStartsTheReactionOnSlotOne) {
     f0->rootMotionEnable = 12;  // a pose step has run and the blend is allowed
     f0->footPlanting = 1;
     f0->previousBoneMatrices = 0x20A00000;
+    for (GuestPtr<FighterRecord> f : {f0, f1}) {
+        f->vectorA[1] = 2.0f;
+        f->vectorB[0] = 4.0f;
+        f->runVelocityX = 5.0f;
+    }
     StartPendingThrowReaction();
     EXPECT_FALSE(MotionSwitch()->throwAttacker);
     EXPECT_EQ(f1->slots[1].motionId, 0x25);
@@ -107,9 +112,11 @@ TEST_F(ThrowReactionTest, TheOpponentStartsTheReactionOnSlotOne) {
     EXPECT_EQ(f1->shortVariables[9], 13);
     ASSERT_EQ(counted.callCount(), 1u);
     EXPECT_EQ(std::get<0>(counted.calls()[0]).Address(), f0.Address());
-    ASSERT_EQ(cleared.callCount(), 2u);
-    EXPECT_EQ(std::get<0>(cleared.calls()[0]).Address(), f0.Address());
-    EXPECT_EQ(std::get<0>(cleared.calls()[1]).Address(), f1.Address());
+    for (GuestPtr<FighterRecord> f : {f0, f1}) {  // both fighters' velocities are cleared
+        EXPECT_EQ(f->vectorA[1], 0.0f);
+        EXPECT_EQ(f->vectorB[0], 0.0f);
+        EXPECT_EQ(f->runVelocityX, 0.0f);
+    }
     // The attacker's pose blends in from its previous bones over 8 pose steps.
     EXPECT_EQ(Pose(f0)->blendSource.Address(), 0x20A00000u);
     EXPECT_EQ(Pose(f0)->blendMask, 0xFFFFFFFFull);

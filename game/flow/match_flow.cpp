@@ -385,7 +385,7 @@ void SetMatchPhase(int32_t phase) {
     for (int i = 0; i < 2; ++i) {
         GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);
         fight::ClearSpawnedObjects(f.Address());
-        fight::SetFighterCharacter(f.Address(), 0, -1, -1);
+        fight::SetFighterOptionWords(f.Address(), 0, -1, -1);
         fight::ResetFighterMotionSlots(fight::FighterSlot(f, 0));
         fight::ResetFighterMotionSlots(fight::FighterSlot(f, 1));
         fight::ChooseBorrowedCharacter(f.Address());

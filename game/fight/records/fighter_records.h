@@ -315,14 +315,25 @@ inline GuestAddress SlotValueAddress(GuestAddress table, int32_t i) { return tab
 
 inline constexpr GuestAddress kCharacterInfoTableAddress = 0x82529B98;        // element for id i at + 248 i
 inline constexpr GuestAddress kCharacterBaseNumberTableAddress = 0x8252BB90;  // s16, ids 0..33
-inline constexpr GuestAddress kCharacterAltVoiceTableAddress = 0x8252BBD4;    // bytes, ids 0..33
+inline constexpr GuestAddress kCharacterAltVoiceTableAddress = 0x8252BBD4;    // bytes, ids 0..33; also the sound bytes
+// Availability of the characters: 33 rows (ids 0..32) of 6 signed bytes (the
+// columns), the primary table while the game state's availability switch is
+// set, the alternate one (just before it) while it is 0.
+inline constexpr GuestAddress kAvailabilityTableAddress = 0x8252D018;
+inline constexpr GuestAddress kAlternateAvailabilityTableAddress = 0x8252CF50;
+inline constexpr int kAvailabilityRows = 33;
+inline constexpr int kAvailabilityColumns = 6;
 
 struct CharacterInfoRecord {
     be<uint32_t> present;     // +0x00  0: no record for the id
     uint8_t pad_04[120];      // +0x04
     be<int16_t> strength;     // +0x7C  the fighter's share of float variable 7
-    be<int16_t> alternateFlag;  // +0x7E  1: the front end's second texts and names
-    uint8_t pad_80[10];       // +0x80
+    be<int16_t> alternateFlag;  // +0x7E  1: the front end's second texts and names; the selection class
+    uint8_t pad_80[2];          // +0x80
+    be<int16_t> lookDefaultD;   // +0x82  fighter +96; -1: the game state's look word, 0: the character
+    be<int16_t> lookDefaultC;   // +0x84  fighter +94
+    be<int16_t> lookDefaultB;   // +0x86  the colour pair (fighter +90/+92)
+    be<int16_t> lookDefaultA;   // +0x88  the data character (fighter +98)
     be<int16_t> entryCount;   // +0x8A
     be<int16_t> modeSetA[4];  // +0x8C
     be<int16_t> modeSetB[4];  // +0x94  while the game state's set-B flag is set
@@ -333,6 +344,7 @@ struct CharacterInfoRecord {
 static_assert(offsetof(CharacterInfoRecord, modeSetA) == 140 && offsetof(CharacterInfoRecord, modeSetB) == 148);
 static_assert(offsetof(CharacterInfoRecord, modeValue9) == 158 && offsetof(CharacterInfoRecord, alternateFlag) == 126);
 static_assert(offsetof(CharacterInfoRecord, strength) == 124 && offsetof(CharacterInfoRecord, entryCount) == 138);
+static_assert(offsetof(CharacterInfoRecord, lookDefaultD) == 130 && offsetof(CharacterInfoRecord, lookDefaultA) == 136);
 static_assert(sizeof(CharacterInfoRecord) == 248);
 
 // The record fighter +872 points to (the scene flow points it at the
@@ -508,7 +520,7 @@ struct FighterRecord {
     be<uint32_t> altDirectionA;                       // +0x0048
     be<uint32_t> altDirectionMaskA;                   // +0x004C
     be<int32_t> controlMode;                          // +0x0050
-    uint8_t pad_0054[4];                              // +0x0054
+    be<int32_t> lookApplied;                          // +0x0054  1 once a new look was put on the fighter
     be<int16_t> characterId;                          // +0x0058
     be<int16_t> colourA;                              // +0x005A  the character kind
     be<int16_t> colourB;                              // +0x005C  the colour number

@@ -483,7 +483,7 @@ void EndFighterDrawTask(GuestPtr<TaskNode>) {
         block.attachmentSwitch = 0;
         block.attachmentCount = 0;
         f->mainDisplayTask = nullptr;
-        SetFighterCharacter(f.Address(), 0, 0, 0);
+        SetFighterOptionWords(f.Address(), 0, 0, 0);
     } else {
         render::DestroyModelInstance(f.Address() + offsetof(FighterRecord, partModels[0]));
         render::DestroyModelInstance(f.Address() + offsetof(FighterRecord, partModels[1]));

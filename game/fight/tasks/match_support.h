@@ -18,12 +18,8 @@ struct FighterRecord;
 void ClearFighterBlock19272(GuestAddress fighter);                                 // guest 0x821C7108
 void ClearFighterBlock19312(GuestAddress fighter);                                 // guest 0x821C7140
 void SetFighterControlKind(GuestAddress fighter, int32_t kind);                    // guest 0x821C78C0
-uint32_t IsVariantAvailable(int32_t character, int32_t column, int32_t override);  // guest 0x821C7F28
-// One more than the index of the character's highest entry whose status exceeds 1.
-int32_t FindLowestEntryWithStatus(int32_t character);  // guest 0x821C8D20
 // Also called ResetFighterMatchData.
 void ResetFighterFloatSlots(GuestAddress fighter);                                              // guest 0x821C92D0
-void SetFighterCharacter(GuestAddress fighter, int32_t reload, int32_t first, int32_t second);  // guest 0x821C9E88
 // Also called StepSceneKind: the per-frame step of the scene kind.
 void UpdatePauseControl(GuestAddress kindWord);  // guest 0x821D6C38
 // Also called ResetSessionTables.
@@ -47,14 +43,50 @@ void ResetFighterMotion(GuestAddress fighter, int32_t startPose);  // guest 0x82
 void ResetFighterMotionNoStartPose(GuestAddress fighter);  // guest 0x821CD320
 void ResetFighterForReload(GuestAddress fighter);          // guest 0x821CD9A0
 
+// ---- character set-up and availability ----------------------------------------------
+
+// The availability byte (signed) of a character in a column (0..5) of the
+// table the game state's switch picks; columns 1..3 also need the character
+// unlocked unless `skipUnlock` is set. 0: unavailable.
+int32_t IsVariantAvailable(int32_t character, int32_t column, int32_t skipUnlock);  // guest 0x821C7F28
+int32_t IsSpecialCharacterA(int32_t character);                                     // guest 0x821C7FE0  15, 20, 24
+int32_t IsAtLeast30(int32_t value);                                                 // guest 0x821C8008
+// The next character code of the ring after `code` that the selection mode's
+// class and the column accept; -1 when none does.
+int32_t FindNextAvailableCharacter(int32_t code, int32_t mode, int32_t column);  // guest 0x821C8020
+int32_t IsSpecialCharacterB(int32_t character);                                  // guest 0x821C8138  19, 24
+// One more than the index of the character's highest entry whose status is 2
+// or more; 0 when none is. Also called FindLowestEntryWithStatus.
+int32_t CountEntriesToLastUnlocked(int32_t character);  // guest 0x821C8D20
+// How the next match's set-up treats the fighter: 0 plain, 1 a borrowing
+// character, 2 a computer fighter drawn at random, 3 the next team member.
+// Also called GetFighterHoldCondition.
+int32_t ClassifyFighterForSelect(GuestAddress fighter);  // guest 0x821C8D68
+int32_t GetCharacterSoundByte(int32_t character);        // guest 0x821C9150
+// Settles the fighter's character (23 when the requested one is unavailable),
+// its info record and look defaults, entry number and item.
+void SetFighterCharacterEx(GuestAddress fighter, int32_t character, int32_t entry, int32_t item);  // guest 0x821C9D30
+// The three option words (-1: the first). Also called SetFighterCharacter.
+void SetFighterOptionWords(GuestAddress fighter, int32_t first, int32_t second, int32_t third);  // guest 0x821C9E88
+// Puts a character, entry and item (-1: the current one) on the fighter and
+// asks for its data, unless that triple is the one applied last.
+void SetFighterLook(GuestAddress fighter, int32_t character, int32_t entry, int32_t item);  // guest 0x821CB730
+// For the borrowing characters 19 and 24: the borrowed character and its reload.
+void CommitFighterLook(GuestAddress fighter);                                          // guest 0x821C5868
+void SetFighterLookAndCommit(GuestAddress fighter, int32_t character, int32_t entry);  // guest 0x821CCF00
+void RunFighterSelectStep(GuestAddress fighter);                                       // guest 0x821CD388
+
 // ---- neighbours of the fighter and match tasks not built yet ---------------------------
 
-// Settles the fighter's character (23 when the requested one is unavailable),
-// entry number and data keys.
-void SetFighterCharacterEx(GuestAddress fighter, int32_t character, int32_t entry, int32_t item);  // guest 0x821C9D30
 // Applies the mode's defaults to both fighter records.
 void LoadModeDefaultsFromTable();                    // guest 0x821D80E0
 void ChooseBorrowedCharacter(GuestAddress fighter);  // guest 0x821DAE18
+// The computer side's character of the next match (its entry into the s16 at
+// `entryOut`, when non-zero); -1 when the game mode has no rule.
+int32_t ResolveRandomSelections(GuestAddress entryOut);  // guest 0x821DC8A0
+// Copies team member `member` (-1: the other fighter's progress index) into
+// the fighter's character, entry and item.
+void ApplyTeamMember(GuestAddress fighter, int32_t member);  // guest 0x821D9110
 // Task routines of the event and pair tasks.
 void UpdateFighterEvents(GuestPtr<framework::TaskNode> task);  // guest 0x821CE320
 void UpdateFighterPair(GuestPtr<framework::TaskNode> task);    // guest 0x821CC5C8
@@ -99,15 +131,9 @@ void ResetTeamProgress();  // guest 0x821DC038
 // Resets the team members' flags of a fighter. Also called RefreshFighterProgress.
 void ResetTeamMemberFlags(GuestAddress fighter);  // guest 0x821D9068
 
-// ---- reached by the transition state's hold check (not built yet) ----
-// 0, or a non-zero condition code (2, 3, ...) from the game mode and the
-// fighter's state while the fighter keeps the transition waiting.
-int32_t GetFighterHoldCondition(GuestAddress fighter);  // guest 0x821C8D68
-
 // ---- reached by the next match's set-up and the match restart (not built yet) ----
 // Resets the fighter's sub-record (the address of fighter +16540).
 void ResetFighterSubRecord(GuestAddress subRecord);  // guest 0x821D8B18
-void RunFighterSelectStep(GuestAddress fighter);     // guest 0x821CD388
 // Stores the game mode and its flag and resets the per-mode fields. Also
 // called StartGameMode and SetGameMode.
 void BeginGameMode(int32_t mode, int32_t flag);  // guest 0x821DC148

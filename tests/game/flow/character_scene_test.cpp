@@ -1,6 +1,7 @@
 // The character scene table, the start line and the character-19 values,
 // over sentinel image data.
 #include "flow_fixture.h"
+#include "support/character_tables.h"
 #include "game/camera/camera_work.h"
 #include "game/fight/records/character_info.h"
 #include "game/fight/records/fighter_records.h"
@@ -27,7 +28,7 @@ constexpr GuestAddress kFighter1 = fight::kFighterRecord1Address;
 class CharacterSceneTest : public FlowTest {
 protected:
     CharacterSceneTest() {
-        available_.Returns(1);
+        for (int32_t id = 0; id < fight::kAvailabilityRows; ++id) fight::testing::SetCharacterAvailability(id, 1);
         // Entry 0 (the default) and entries of characters 3 and 4.
         Entry(0, 100, 11, -2, 0, 1, 2, 3, 4, 5, 6);
         Entry(3, 600, -1, 42, 1, 10, 20, 30, 40, 50, 60);
@@ -63,7 +64,6 @@ protected:
     }
     void SetCharacter(GuestAddress fighter, int16_t id) { Store16(fighter + 88, static_cast<uint16_t>(id)); }
 
-    FakeRoutine<uint32_t(int32_t, int32_t, int32_t)> available_{GUEST_ADDRESS_OF(fight::IsVariantAvailable)};
     // Where the placement put the fighter: (fighter, x, y, z, facing).
     static std::tuple<GuestAddress, float, float, float, float> Placed(GuestAddress fighter) {
         GuestPtr<fight::FighterRecord> f(fighter);
@@ -78,11 +78,15 @@ TEST_F(CharacterSceneTest, EntriesFallBackToTheDefault) {
         int expected;
     } cases[] = {{3, 1, 3}, {3, 0, 0}, {5, 1, 0}, {4, 1, 4}};
     for (const Case& c : cases) {
-        available_.Returns(c.available);
+        fight::testing::SetCharacterAvailability(c.id, static_cast<int8_t>(c.available));
         EXPECT_EQ(flow::GetCharacterSceneEntry(c.id).Address(), flow::kCharacterSceneTableAddress + 40 * c.expected);
     }
-    // The availability asked is column 3 with no override.
-    EXPECT_EQ(available_.calls().back(), std::make_tuple(4, 3, 0));
+    // The availability asked is column 3's.
+    Store8(fight::kAlternateAvailabilityTableAddress + 6 * 4 + 3, 0);
+    EXPECT_EQ(flow::GetCharacterSceneEntry(4).Address(), flow::kCharacterSceneTableAddress);
+    Store8(fight::kAlternateAvailabilityTableAddress + 6 * 4 + 3, 1);
+    Store8(fight::kAlternateAvailabilityTableAddress + 6 * 4 + 2, 0);
+    EXPECT_EQ(flow::GetCharacterSceneEntry(4).Address(), flow::kCharacterSceneTableAddress + 40 * 4);
 }
 
 TEST_F(CharacterSceneTest, MusicIdTakesTheRecordUnderATemporaryGameModeNine) {

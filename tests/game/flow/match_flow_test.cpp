@@ -383,7 +383,6 @@ TEST_F(MatchFlowTest, PhasesZeroAndOneChangeOnlyThePhaseWords) {
 class MatchPhaseTwoTest : public MatchFlowTest {
 protected:
     FakeRoutine<GuestAddress(int32_t, int32_t)> preMatch_{GUEST_ADDRESS_OF(progress::StartPreMatchTask)};
-    FakeRoutine<void(GuestAddress, int32_t, int32_t, int32_t)> character_{GUEST_ADDRESS_OF(fight::SetFighterCharacter)};
     FakeRoutine<void(GuestAddress)> borrowed_{GUEST_ADDRESS_OF(fight::ChooseBorrowedCharacter)};
     FakeRoutine<void(int32_t)> resources_{GUEST_ADDRESS_OF(fight::LoadModeResources)};
     FakeRoutine<void(GuestAddress, int32_t, GuestAddress, int32_t, int32_t, GuestAddress, GuestAddress)> preview_{
@@ -401,6 +400,11 @@ TEST_F(MatchPhaseTwoTest, ResetsTheSceneAndBothFighters) {
     GetFighterRecord(1)->controlKind = 1;
     GetFighterRecord(0)->active = 1;
     GetFighterRecord(1)->active = 1;
+    for (int i = 0; i < 2; ++i) {
+        GetFighterRecord(i)->displayEnableMain = 5;
+        GetFighterRecord(i)->displayEnableSecond = 5;
+        GetFighterRecord(i)->sharedViewFlag = 5;
+    }
     flow::SetMatchPhase(2);
     EXPECT_EQ(game().sceneState, 0);
     EXPECT_EQ(game().stateFrames, -1);
@@ -412,8 +416,11 @@ TEST_F(MatchPhaseTwoTest, ResetsTheSceneAndBothFighters) {
     EXPECT_EQ(game().lastResetMode, 9);
     EXPECT_EQ(GetFighterRecord(0)->active, 1u);
     EXPECT_EQ(GetFighterRecord(1)->active, 0u) << "mode 9: the computer's fighter leaves";
-    ASSERT_EQ(character_.callCount(), 2u);
-    EXPECT_EQ(character_.calls()[1], std::make_tuple(kFighterRecord1Address, 0, -1, -1));
+    for (int i = 0; i < 2; ++i) {  // both fighters' option words are cleared
+        EXPECT_EQ(GetFighterRecord(i)->displayEnableMain, 0u) << i;
+        EXPECT_EQ(GetFighterRecord(i)->displayEnableSecond, 0u) << i;
+        EXPECT_EQ(GetFighterRecord(i)->sharedViewFlag, 0u) << i;
+    }
     EXPECT_EQ(borrowed_.callCount(), 2u);
     EXPECT_EQ(resources_.calls().at(0), std::make_tuple(0));
     EXPECT_EQ(Load32(flow::kPhaseResetWordAddress), 1u);
@@ -521,7 +528,6 @@ protected:
     FakeRoutine<void(GuestAddress, int32_t, int32_t)> wins_{GUEST_ADDRESS_OF(frontend::SetHudWinCount)};
     FakeRoutine<void(GuestAddress)> statsA_{GUEST_ADDRESS_OF(fight::ShowFighterStatsA)};
     FakeRoutine<void(GuestAddress)> statsB_{GUEST_ADDRESS_OF(fight::ShowFighterStatsB)};
-    FakeRoutine<void(GuestAddress)> floats_{GUEST_ADDRESS_OF(fight::ClearFighterFloatFields)};
 };
 
 TEST_F(RoundResetTest, OutsidePhaseOneNothingIsPlaced) {
@@ -534,7 +540,6 @@ TEST_F(RoundResetTest, OutsidePhaseOneNothingIsPlaced) {
     ExpectFightersReadied();
     EXPECT_EQ(stageWords_.callCount(), 1u);
     EXPECT_EQ(side_.callCount(), 0u);
-    EXPECT_EQ(floats_.callCount(), 0u);
     EXPECT_EQ(Load32(panels_[0] + 0xC0), 9u);
 }
 
@@ -555,7 +560,7 @@ TEST_F(RoundResetTest, PhaseOnePlacesAndSetsTheHudUp) {
         Dirty();
         Wound();
         size_t winsBefore = wins_.callCount(), aBefore = statsA_.callCount(), bBefore = statsB_.callCount();
-        size_t sidesBefore = side_.callCount(), placedBefore = floats_.callCount();
+        size_t sidesBefore = side_.callCount();
         game().matchPhase = 1;
         game().gameMode = c.mode;
         game().short0A = 0;
@@ -568,7 +573,8 @@ TEST_F(RoundResetTest, PhaseOnePlacesAndSetsTheHudUp) {
         flow::ResetRoundState(0);
         ExpectClean();
         EXPECT_EQ(game().timerSeconds, 50) << "the timer was reset";
-        EXPECT_EQ(floats_.callCount() - placedBefore, 2u) << "both fighters placed";
+        // The placement (with its float reset, see the placement tests) ran for both fighters.
+        EXPECT_EQ(GetFighterRecord(0)->position[0], -GetFighterRecord(1)->position[0]);
         ASSERT_EQ(side_.callCount() - sidesBefore, 2u);
         EXPECT_EQ(std::get<1>(side_.calls()[sidesBefore]), 0);
         EXPECT_EQ(std::get<2>(side_.calls()[sidesBefore]), 12);

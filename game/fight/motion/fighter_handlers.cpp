@@ -177,7 +177,4 @@ GUEST_ROUTINE_AT(0x821C8B00, GetBoneAxisAngle);
 void EmptyFighterCallback() {}
 GUEST_ROUTINE_AT(0x821C8BD8, EmptyFighterCallback);
 
-// Reached by the face controller.
-GUEST_PENDING_AT(0x821C6800, PickFighterAuxMode, (GuestPtr<FighterRecord> fighter), fighter);
-
 }  // namespace game::fight

@@ -484,6 +484,19 @@ static_assert(sizeof(FighterAuxController) == 60);
 
 // A fighter's debug label: shown while its first byte is non-zero, at a
 // screen position.
+// A list of character ids of beaten opponents, newest first, that the match
+// HUD shows (two per fighter).
+inline constexpr int kFighterListEntries = 32;
+struct FighterListBlock {
+    be<int16_t> pushCount;                     // +0x00
+    be<int16_t> short02;                       // +0x02  cleared with the block
+    be<int16_t> short04;                       // +0x04  cleared with the block
+    be<int16_t> entryCount;                    // +0x06  counts past the 32 entries kept
+    uint8_t entries[kFighterListEntries];      // +0x08
+};
+static_assert(offsetof(FighterListBlock, entryCount) == 6 && offsetof(FighterListBlock, entries) == 8);
+static_assert(sizeof(FighterListBlock) == 40);
+
 struct FighterDebugLabel {
     uint8_t shown;       // +0x00
     uint8_t pad_01[31];  // +0x01
@@ -584,7 +597,9 @@ struct FighterRecord {
     be<uint32_t> patternSteps;                          // +0x1524  8-byte pattern steps
     be<uint32_t> patternWord1528;                       // +0x1528
     be<uint32_t> patternWord152C;                       // +0x152C
-    uint8_t pad_1530[28];                               // +0x1530
+    uint8_t pad_1530[12];                               // +0x1530
+    be<int32_t> word153C;                               // +0x153C  non-zero: the face controller's mode 5
+    uint8_t pad_1540[12];                               // +0x1540
     be<int16_t> progressIndex;                          // +0x154C  the match reached in the run
     uint8_t pad_154E[2];                                // +0x154E
     be<int32_t> progressCount;                          // +0x1550  matches of the run
@@ -593,7 +608,8 @@ struct FighterRecord {
     be<float> health;                                   // +0x155C
     be<float> damageUnit;                               // +0x1560
     be<float> character19Offset;                        // +0x1564  character 19's limit is health less this
-    uint8_t pad_1568[8];                                // +0x1568
+    uint8_t pad_1568[4];                                // +0x1568
+    be<float> shownLife;                                // +0x156C  the life the gauge shows
     be<float> pendingDamage;                            // +0x1570
     be<float> hitDamage;                                // +0x1574
     be<float> baseDamage;                               // +0x1578
@@ -832,9 +848,10 @@ struct FighterRecord {
     be<uint32_t> cpuDataBuffer;                      // +0x45F0  where the opponent data is read to
     be<uint32_t> cpuDataLoaded;                      // +0x45F4  1 once the opponent data is bound
     be<uint32_t> cpuDataArena;                       // +0x45F8  the arena that keeps the opponent data
-    uint8_t pad_45FC[1396];                          // +0x45FC
-    be<int16_t> short4B70;                           // +0x4B70  compared between the fighters by the progress step
-    uint8_t pad_4B72[42];                            // +0x4B72
+    uint8_t pad_45FC[1356];                          // +0x45FC
+    FighterListBlock listA;                          // +0x4B48  the opponents beaten
+    FighterListBlock listB;                          // +0x4B70  its push count compared between the fighters
+    uint8_t pad_4B98[4];                             // +0x4B98
     be<int32_t> shownRank;                           // +0x4B9C  -1 none
     uint8_t pad_4BA0[60];                            // +0x4BA0
     be<int32_t> word4BDC;                            // +0x4BDC
@@ -1040,7 +1057,9 @@ static_assert(offsetof(FighterRecord, approachTarget) == 10516 && offsetof(Fight
 static_assert(offsetof(FighterRecord, statDamageA) == 16592 && offsetof(FighterRecord, statDamageB) == 16648);
 static_assert(offsetof(FighterRecord, debugLabel) == 0x41A4);
 static_assert(offsetof(FighterRecord, optionReactionGauge) == 7216);
-static_assert(offsetof(FighterRecord, progressTotal) == 16468 && offsetof(FighterRecord, short4B70) == 19312);
+static_assert(offsetof(FighterRecord, progressTotal) == 16468 && offsetof(FighterRecord, listB) == 19312);
+static_assert(offsetof(FighterRecord, listA) == 19272 && offsetof(FighterRecord, word153C) == 5436);
+static_assert(offsetof(FighterRecord, shownLife) == 5484 && offsetof(FighterRecord, lookApplied) == 84);
 static_assert(offsetof(FighterRecord, slots) + offsetof(MotionSlot, overrideMask) == 8096);
 static_assert(offsetof(FighterRecord, slots) + sizeof(MotionSlot) == 8120);
 static_assert(offsetof(FighterRecord, slots) + sizeof(MotionSlot) + offsetof(MotionSlot, clock) == 8128);

@@ -494,6 +494,5 @@ void EndFighterDrawTask(GuestPtr<TaskNode>) {
 GUEST_ROUTINE_AT(0x821CCE30, EndFighterDrawTask);
 
 // ---- reached by the sound front-end (not built yet) ----
-GUEST_PENDING_AT(0x821D8198, IsModeOneSubSeven, ());
 
 }  // namespace game::fight

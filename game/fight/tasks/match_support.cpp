@@ -3,9 +3,6 @@
 
 namespace game::fight {
 
-GUEST_PENDING_AT(0x821C7108, ClearFighterBlock19272, (GuestAddress fighter), fighter);
-GUEST_PENDING_AT(0x821C7140, ClearFighterBlock19312, (GuestAddress fighter), fighter);
-GUEST_PENDING_AT(0x821C78C0, SetFighterControlKind, (GuestAddress fighter, int32_t kind), fighter, kind);
 GUEST_PENDING_AT(0x821D6C38, UpdatePauseControl, (GuestAddress kindWord), kindWord);
 GUEST_PENDING_AT(0x821D7860, ClearStageCooldowns, ());
 GUEST_PENDING_AT(0x821DBE10, InitMatchTables, ());
@@ -27,8 +24,6 @@ GUEST_PENDING_AT(0x821DA948, BuildModeTable, ());
 GUEST_PENDING_AT(0x821DB490, BuildModeTableB, ());
 GUEST_PENDING_AT(0x821D7B50, LoadModeResources, (int32_t preset), preset);
 GUEST_PENDING_AT(0x821DC0F0, RefreshModeParameters, ());
-GUEST_PENDING_AT(0x821C7240, ShowFighterStatsA, (GuestAddress fighter), fighter);
-GUEST_PENDING_AT(0x821C7248, ShowFighterStatsB, (GuestAddress fighter), fighter);
 
 // ---- reached by the player hand-over and the match progress reset ----
 GUEST_PENDING_AT(0x821D76F0, ClearBorrowCooldowns, (GuestAddress fighterIndexByte), fighterIndexByte);

@@ -14,10 +14,8 @@ struct TaskNode;
 namespace game::fight {
 
 struct FighterRecord;
+struct FighterListBlock;
 
-void ClearFighterBlock19272(GuestAddress fighter);                                 // guest 0x821C7108
-void ClearFighterBlock19312(GuestAddress fighter);                                 // guest 0x821C7140
-void SetFighterControlKind(GuestAddress fighter, int32_t kind);                    // guest 0x821C78C0
 // Also called ResetFighterMatchData.
 void ResetFighterFloatSlots(GuestAddress fighter);                                              // guest 0x821C92D0
 // Also called StepSceneKind: the per-frame step of the scene kind.
@@ -76,6 +74,32 @@ void CommitFighterLook(GuestAddress fighter);                                   
 void SetFighterLookAndCommit(GuestAddress fighter, int32_t character, int32_t entry);  // guest 0x821CCF00
 void RunFighterSelectStep(GuestAddress fighter);                                       // guest 0x821CD388
 
+// ---- setters for the scene flow and the match HUD ---------------------------------------
+
+// Word k of the four block words at +10052.
+void SetFighterWord10052(GuestAddress fighter, int32_t k, uint32_t value);  // guest 0x821C58E8
+// Marks the life gauge of a fighter out of play; at life state 3 the gauge and
+// the shown life empty.
+void MarkFighterLifeGaugeOut(GuestAddress fighter);  // guest 0x821C6FD8
+// Moves the progress index and total by `n` and the HUD's progress display with them.
+void AddFighterCounter(GuestAddress fighter, int32_t n);  // guest 0x821C7088
+void ClearFighterBlock19272(GuestAddress fighter);        // guest 0x821C7108  list A, all of it
+void ClearFighterBlock19312(GuestAddress fighter);        // guest 0x821C7140  list B, all of it
+// List B's entries and entry count; its push count and the shorts beside it stay.
+void ClearFighterList19312Entries(GuestAddress fighter);  // guest 0x821C7178
+// Shows the newest seven entries of a list on the HUD's history row.
+void SendFighterListToHud(GuestAddress fighter, GuestPtr<FighterListBlock> list);  // guest 0x821C71A8
+// Also called ShowFighterStatsA and ShowFighterStatsB.
+void SendFighterListA(GuestAddress fighter);  // guest 0x821C7240
+void SendFighterListB(GuestAddress fighter);  // guest 0x821C7248
+// Who controls the fighter (0 a player); the control sides of the game state follow.
+void SetFighterControlKind(GuestAddress fighter, int32_t kind);  // guest 0x821C78C0
+// Pushes the opponent's character (a borrowing character's borrowed one) onto
+// a list and shows the list.
+void PushOpponentToFighterList(GuestAddress fighter, GuestPtr<FighterListBlock> list);  // guest 0x821CAC98
+void PushOpponentToListA(GuestAddress fighter);                                         // guest 0x821CAD00
+void PushOpponentToListB(GuestAddress fighter);                                         // guest 0x821CAD08
+
 // ---- neighbours of the fighter and match tasks not built yet ---------------------------
 
 // Applies the mode's defaults to both fighter records.
@@ -118,8 +142,6 @@ void BuildModeTable();                         // guest 0x821DA948
 void BuildModeTableB();                        // guest 0x821DB490
 void LoadModeResources(int32_t preset);        // guest 0x821D7B50
 void RefreshModeParameters();                  // guest 0x821DC0F0; also called RunMatchRule
-void ShowFighterStatsA(GuestAddress fighter);  // guest 0x821C7240
-void ShowFighterStatsB(GuestAddress fighter);  // guest 0x821C7248
 
 // ---- reached by the player hand-over and the match progress reset (not built yet) ----
 // Zeroes the borrow cooldown row of the fighter whose index byte is given.

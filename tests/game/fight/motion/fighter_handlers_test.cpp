@@ -75,4 +75,12 @@ TEST_F(FighterHandlerTest, TurnRampAndRootApproachStop) {
     EXPECT_EQ(f0->approachFraction, 0.0f);
 }
 
+// The empty callback sits among the handlers at its own address and does nothing.
+TEST_F(FighterHandlerTest, EmptyCallbackAnswersAtItsAddress) {
+    EXPECT_EQ(GUEST_ADDRESS_OF(EmptyFighterCallback), 0x821C8BD8u);
+    f0->yaw = 0.25f;
+    CallGuest<void>(GUEST_ADDRESS_OF(EmptyFighterCallback));
+    EXPECT_EQ(f0->yaw, 0.25f);
+}
+
 }  // namespace

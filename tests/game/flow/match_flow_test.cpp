@@ -598,7 +598,9 @@ TEST_F(RoundResetTest, PhaseOnePlacesAndSetsTheHudUp) {
         ExpectFightersReadied();
         // The history row shows list A of the player (fighter 1) or list B of the shown record (fighter 0).
         EXPECT_EQ(rowSide_.callCount() - rowsBefore, c.stats == 0 ? 0u : 1u);
-        if (c.stats != 0) EXPECT_EQ(rowSide_.calls().back(), std::make_tuple(row_, c.stats == 1 ? 1 : 0));
+        if (c.stats != 0) {
+            EXPECT_EQ(rowSide_.calls().back(), std::make_tuple(row_, c.stats == 1 ? 1 : 0));
+        }
         EXPECT_EQ(Load32(row_ + frontend::kHistoryRowCountOffset), c.stats == 0 ? 9u : static_cast<uint32_t>(c.stats));
     }
     // A non-zero placement mode resets the rule counters instead of the timer.

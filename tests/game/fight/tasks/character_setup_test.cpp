@@ -320,7 +320,9 @@ TEST_F(FighterLookTest, AppliesOnceAndTakesTheCurrentItemForMinusOne) {
         Clean();
         SetFighterLook(f0.Address(), c.character, c.entry, c.item);
         EXPECT_EQ(Applied(), c.applies);
-        if (!c.applies) EXPECT_EQ(f0->displayEnableMain, 7u);
+        if (!c.applies) {
+            EXPECT_EQ(f0->displayEnableMain, 7u);
+        }
     }
     EXPECT_EQ(f0->characterId, 5);
     EXPECT_EQ(f0->appearanceSelector, 2);

@@ -50,7 +50,7 @@ int32_t IsVariantAvailable(int32_t character, int32_t column, int32_t skipUnlock
 int32_t IsSpecialCharacterA(int32_t character);                                     // guest 0x821C7FE0  15, 20, 24
 int32_t IsAtLeast30(int32_t value);                                                 // guest 0x821C8008
 // The next character code of the ring after `code` that the selection mode's
-// class and the column accept; -1 when none does.
+// class and the column accept; -1 when none does. Also called PickRelatedCharacter.
 int32_t FindNextAvailableCharacter(int32_t code, int32_t mode, int32_t column);  // guest 0x821C8020
 int32_t IsSpecialCharacterB(int32_t character);                                  // guest 0x821C8138  19, 24
 // One more than the index of the character's highest entry whose status is 2
@@ -69,8 +69,10 @@ void SetFighterOptionWords(GuestAddress fighter, int32_t first, int32_t second, 
 // Puts a character, entry and item (-1: the current one) on the fighter and
 // asks for its data, unless that triple is the one applied last.
 void SetFighterLook(GuestAddress fighter, int32_t character, int32_t entry, int32_t item);  // guest 0x821CB730
-// For the borrowing characters 19 and 24: the borrowed character and its reload.
+// For the borrowing characters 19 and 24: the borrowed character and its
+// reload. Also called ReloadFighterData.
 void CommitFighterLook(GuestAddress fighter);                                          // guest 0x821C5868
+// Also called SetFighterLookAndReload.
 void SetFighterLookAndCommit(GuestAddress fighter, int32_t character, int32_t entry);  // guest 0x821CCF00
 void RunFighterSelectStep(GuestAddress fighter);                                       // guest 0x821CD388
 
@@ -79,13 +81,14 @@ void RunFighterSelectStep(GuestAddress fighter);                                
 // Word k of the four block words at +10052.
 void SetFighterWord10052(GuestAddress fighter, int32_t k, uint32_t value);  // guest 0x821C58E8
 // Marks the life gauge of a fighter out of play; at life state 3 the gauge and
-// the shown life empty.
+// the shown life empty. Also called ShowFighterRoundOver.
 void MarkFighterLifeGaugeOut(GuestAddress fighter);  // guest 0x821C6FD8
 // Moves the progress index and total by `n` and the HUD's progress display with them.
 void AddFighterCounter(GuestAddress fighter, int32_t n);  // guest 0x821C7088
 void ClearFighterBlock19272(GuestAddress fighter);        // guest 0x821C7108  list A, all of it
 void ClearFighterBlock19312(GuestAddress fighter);        // guest 0x821C7140  list B, all of it
-// List B's entries and entry count; its push count and the shorts beside it stay.
+// List B's entries and entry count; its push count and the shorts beside it
+// stay. Also called ClearFighterStatsPart.
 void ClearFighterList19312Entries(GuestAddress fighter);  // guest 0x821C7178
 // Shows the newest seven entries of a list on the HUD's history row.
 void SendFighterListToHud(GuestAddress fighter, GuestPtr<FighterListBlock> list);  // guest 0x821C71A8
@@ -97,6 +100,7 @@ void SetFighterControlKind(GuestAddress fighter, int32_t kind);  // guest 0x821C
 // Pushes the opponent's character (a borrowing character's borrowed one) onto
 // a list and shows the list.
 void PushOpponentToFighterList(GuestAddress fighter, GuestPtr<FighterListBlock> list);  // guest 0x821CAC98
+// Also called RecordFighterStatsA and RecordFighterStatsB.
 void PushOpponentToListA(GuestAddress fighter);                                         // guest 0x821CAD00
 void PushOpponentToListB(GuestAddress fighter);                                         // guest 0x821CAD08
 

@@ -357,7 +357,7 @@ void SetUpOwnSteps(World& w, const OwnConstants& k) {
         r.active = 1;
         r.characterId = 25, r.colourB = 4, r.partBone = 20;
         r.health = 100.0f - 10.0f * static_cast<float>(f), r.damageUnit = 1.0f;
-        r.progressIndex = static_cast<int16_t>(2 + f), r.progressTotal = 8, r.short4B70 = static_cast<int16_t>(f);
+        r.progressIndex = static_cast<int16_t>(2 + f), r.progressTotal = 8, r.listB.pushCount = static_cast<int16_t>(f);
         r.floatCurrent[3] = 0.5f, r.floatCurrent[4] = 0.5f;
         r.position[0] = 2.0f * static_cast<float>(f), r.position[1] = 0.0f, r.position[2] = static_cast<float>(f);
         r.yaw = 0.1f * static_cast<float>(f), r.turnWord = 0, r.turnFloats[1] = 0.3f;

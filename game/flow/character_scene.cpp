@@ -2,6 +2,7 @@
 #include "game/flow/character_scene.h"
 
 #include "game/camera/camera_work.h"
+#include "game/fight/motion/fighter_handlers.h"
 #include "game/fight/records/character_info.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/fighter_readiness.h"
@@ -167,8 +168,8 @@ void PlaceFighterAtStartLine(GuestAddress fighter) {
     StoreFloat(fighter + 0x28FC, zero);
     StoreFloat(fighter + 0x2848, facing);
     for (uint32_t offset : {0x284Cu, 0x2844u, 0x2810u, 0x280Cu, 0x2808u}) StoreFloat(fighter + offset, zero);
-    fight::MoveFighterToStartA(fighter);
-    fight::MoveFighterToStartB(fighter);
+    fight::ClearTurnSpeedRamp(fighter);
+    fight::StopRootApproach(fighter);
 }
 GUEST_ROUTINE_AT(0x821B1708, PlaceFighterAtStartLine);
 

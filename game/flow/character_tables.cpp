@@ -28,7 +28,7 @@ int32_t GetCharacterChoice(GuestAddress fighter, int32_t character) {
     if (character >= 0 && character < kCharacterIdCount)
         value = static_cast<int16_t>(Load16(kCharacterChoiceTableAddress + 2 * static_cast<uint32_t>(character)));
     if (value == -1) value = static_cast<int16_t>(Load16(fighter + kFighterChoiceOffset));
-    int32_t count = fight::FindLowestEntryWithStatus(character);
+    int32_t count = fight::CountEntriesToLastUnlocked(character);
     if (count == 0) return value;
     return RemS32(value, count);
 }

@@ -68,7 +68,7 @@ void ResetFighterForSessionSteps(int side) {
     for (uint32_t offset : {0x1848u, 0x1850u, 0x1854u, 0x184Cu}) Put32(f, offset, 1);
     Put32(f, 0x10, 0);
     Put32(f, 0x0C, 0);
-    fight::SetFighterCharacter(f, 0, 0, 0);
+    fight::SetFighterOptionWords(f, 0, 0, 0);
     fight::ResetFighterFloatSlots(f);
     Put32(f, 0x4350, 0);
     fight::SetFighterControlKind(f, 2);

@@ -353,8 +353,8 @@ void ResetRoundState(int32_t startTasks) {
         frontend::SetHudWinCount(hud, 0, 0);
         frontend::SetHudWinCount(hud, 1, 0);
     }
-    if (mode == 1 || mode == 3 || mode == 10 || mode == 12) fight::ShowFighterStatsB(game.fighterE0);
-    else if (mode == 6) fight::ShowFighterStatsA(game.controllingPlayer);
+    if (mode == 1 || mode == 3 || mode == 10 || mode == 12) fight::SendFighterListB(game.fighterE0);
+    else if (mode == 6) fight::SendFighterListA(game.controllingPlayer);
 }
 GUEST_ROUTINE_AT(0x821B78B0, ResetRoundState);
 
@@ -385,7 +385,7 @@ void SetMatchPhase(int32_t phase) {
     for (int i = 0; i < 2; ++i) {
         GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);
         fight::ClearSpawnedObjects(f.Address());
-        fight::SetFighterCharacter(f.Address(), 0, -1, -1);
+        fight::SetFighterOptionWords(f.Address(), 0, -1, -1);
         fight::ResetFighterMotionSlots(fight::FighterSlot(f, 0));
         fight::ResetFighterMotionSlots(fight::FighterSlot(f, 1));
         fight::ChooseBorrowedCharacter(f.Address());

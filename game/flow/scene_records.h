@@ -19,6 +19,8 @@ namespace game::flow {
 // ---- the game state -----------------------------------------------------------------
 
 inline constexpr GuestAddress kGameStateAddress = 0x825A01B0;
+// Byte of the game state: non-zero picks the primary character availability table.
+inline constexpr GuestAddress kAvailabilitySwitchAddress = 0x825A0D4A;
 
 // The block from the base that most code addresses it by (stage fields lie
 // below the base and are the stage code's). Fields whose meaning belongs to
@@ -101,7 +103,8 @@ struct GameState {
     be<int32_t> word12C;             // +0x12C
     uint8_t pad_130[4];              // +0x130
     be<int16_t> short134;            // +0x134
-    uint8_t pad_136[6];              // +0x136
+    uint8_t pad_136[2];              // +0x136
+    be<uint32_t> lookWord;           // +0x138  its low 16 bits stand for a look default of -1
     // The replay's ring and event-stream area (with eventStreamMode: ReplayControl).
     be<uint32_t> replaySlots;         // +0x13C  slot 0
     be<uint32_t> replayEventArea;     // +0x140  start of the event-stream area
@@ -183,6 +186,7 @@ static_assert(offsetof(GameState, roundTimer) == 0x9C && offsetof(GameState, tim
 static_assert(offsetof(GameState, controllingPlayer) == 0xDC);
 static_assert(offsetof(GameState, short100) == 0x100 && offsetof(GameState, short104) == 0x104);
 static_assert(offsetof(GameState, word12C) == 0x12C && offsetof(GameState, short134) == 0x134);
+static_assert(offsetof(GameState, lookWord) == 0x138);
 static_assert(offsetof(GameState, textLanguage) == 0x158 && offsetof(GameState, word15C) == 0x15C);
 static_assert(offsetof(GameState, word160) == 0x160 && offsetof(GameState, word168) == 0x168);
 static_assert(offsetof(GameState, sceneFighter) == 0x17C);

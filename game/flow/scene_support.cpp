@@ -67,8 +67,8 @@ GUEST_ROUTINE_AT(0x821B1868, EnterSceneKindSix);
 int32_t IsTransitionHoldNeeded() {
     int32_t argument = GetGameState()->stateArgument;
     if (argument == kHoldArgumentA || argument == kHoldArgumentB) return 1;
-    if (fight::GetFighterHoldCondition(fight::kFighterRecord0Address) != 0) return 1;
-    return fight::GetFighterHoldCondition(fight::kFighterRecord1Address);
+    if (fight::ClassifyFighterForSelect(fight::kFighterRecord0Address) != 0) return 1;
+    return fight::ClassifyFighterForSelect(fight::kFighterRecord1Address);
 }
 GUEST_ROUTINE_AT(0x821B1958, IsTransitionHoldNeeded);
 

@@ -15,7 +15,11 @@ GUEST_PENDING_AT(0x821E5820, SpawnRosterPreviewRow,
                   GuestAddress codes, GuestAddress variants),
                  parent, priority, position, side, count, codes, variants);
 
-// ---- reached by the fighters' progress ----
+// ---- reached by the fighters' progress, life and lists ----
+GUEST_PENDING_AT(0x821E5E58, AddHudWin, (GuestAddress hud, int32_t side), hud, side);
+GUEST_PENDING_AT(0x821E4510, ClearHistoryRow, (GuestAddress row), row);
+GUEST_PENDING_AT(0x821E44E8, SetHistoryRowSide, (GuestAddress row, int32_t side), row, side);
+GUEST_PENDING_AT(0x821E54B0, PushHistoryIcon, (GuestAddress row, int32_t code), row, code);
 GUEST_PENDING_AT(0x821E6C10, SetMarkerSlots, (GuestAddress hud, int32_t side, int32_t slots), hud, side, slots);
 
 // ---- reached by the fighters' life step ----

@@ -18,6 +18,12 @@ inline constexpr uint32_t kHudFightLiveOffset = 0x150;
 inline constexpr uint32_t kHudSidePanelOffset[2] = {0xF8, 0xFC};
 inline constexpr uint32_t kHudTimerPanelOffset = 0x100;
 inline constexpr uint32_t kHudTimerValueOffset = 0xC0;  // float in the timer panel: the number shown
+// A side panel's pulse piece (its word +0x58) and the piece's state word.
+inline constexpr uint32_t kHudPanelPulseOffset = 0x58;
+inline constexpr uint32_t kHudPulseStateOffset = 0xC0;
+// The HUD node's history row, and the row's count word (the entries recorded).
+inline constexpr uint32_t kHudHistoryRowOffset = 0x14C;
+inline constexpr uint32_t kHistoryRowCountOffset = 0x6C;
 
 // The HUD's layout record: the layout offsets and the layout value that the
 // HUD adds into its positions; the scene flow's debug labels read it too.
@@ -48,7 +54,14 @@ void SetHudWinCount(GuestAddress hud, int32_t side, int32_t wins);  // guest 0x8
 void SpawnRosterPreviewRow(GuestAddress parent, int32_t priority, GuestAddress position, int32_t side, int32_t count,
                            GuestAddress codes, GuestAddress variants);  // guest 0x821E5820
 
-// ---- reached by the fighters' progress (not built yet) ----
+// ---- reached by the fighters' progress, life and lists (not built yet) ----
+// Counts one more win for a side. Also called AdvanceHudCounter.
+void AddHudWin(GuestAddress hud, int32_t side);  // guest 0x821E5E58
+// The history row: hide its icons and zero its count, choose its side, add an
+// icon. Also called ResetHudList, SetHudListOwner and AddHudListEntry.
+void ClearHistoryRow(GuestAddress row);                  // guest 0x821E4510
+void SetHistoryRowSide(GuestAddress row, int32_t side);  // guest 0x821E44E8
+void PushHistoryIcon(GuestAddress row, int32_t code);    // guest 0x821E54B0
 // Sets the number of win-marker slots of a side. Also called ShowRoundMarkers.
 void SetMarkerSlots(GuestAddress hud, int32_t side, int32_t slots);  // guest 0x821E6C10
 

@@ -195,6 +195,17 @@ void MatchWorld::StartFight(const WorldOptions& options) {
     // The fight's tasks sit at the top of the task tree: no task is running
     // between frames, and the mode tasks that end their own subtrees leave
     // them alone.
+    // The chosen characters are available, with an info record of four
+    // entries (its look defaults 0: the character itself).
+    for (int i = 0; i < 2; ++i) {
+        const int32_t c = options.characters[i];
+        if (c < 1 || c >= kAvailabilityRows) continue;
+        for (GuestAddress table : {kAvailabilityTableAddress, kAlternateAvailabilityTableAddress})
+            guest::Store8(table + static_cast<uint32_t>(kAvailabilityColumns * c), 1);
+        GuestPtr<CharacterInfoRecord> info(kCharacterInfoTableAddress + sizeof(CharacterInfoRecord) * c);
+        info->present = 1;
+        info->entryCount = 4;
+    }
     framework::SchedulerContextSave scheduler;
     framework::Scheduler()->current = GuestPtr<framework::TaskNode>();
     StartFighterTasks(0, options.characters[0], 1, 100, 1);
@@ -210,6 +221,7 @@ void MatchWorld::StartFight(const WorldOptions& options) {
         f->loadState1 = kLoadStateReady;
         f->loadState2 = kLoadStateReady;
         f->loadState3 = kLoadStateReady;
+        FighterShared()->partFileIds[i] = GetFighterPartFileId(f, f->short8C);  // the part file in place
         if (!f->characterData) f->characterData = GuestPtr<CharacterDataRecord>(Zeroed(sizeof(framework::NamedArena)));
         GuestPtr<framework::NamedArena> second(f->characterData.Address());
         const GuestAddress name = FormatFighterDataName(f->fighterIndex, GetCharacterFileNumber(f->colourA));

@@ -15,6 +15,7 @@
 #include "game/fight/ground/ground_support.h"
 #include "game/fight/motion/hit_chain.h"
 #include "game/fight/motion/hit_launch.h"
+#include "game/fight/motion/layer_motions.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/motion/motion_rates.h"
 #include "game/fight/motion/motion_slot.h"
@@ -338,8 +339,8 @@ void ReactionCommand(const Command& c) {  // 38
 void PartFlagsCommand(const Command& c) {  // 39
     SetPartFlagsFromMask(c.f, c.wc == 1 ? 0 : static_cast<int32_t>(c.u(1)));
 }
-void PartEntryCommand(const Command& c) {  // 40
-    SetFighterPartEntry(c.f, c.s(1), c.s(2), c.s(3), c.wc == 5 ? c.scaledHalf(4) : 1.0f);
+void LayerMotionCommand(const Command& c) {  // 40
+    SetFighterLayerMotion(c.f, c.s(1), c.s(2), c.s(3), c.wc == 5 ? c.scaledHalf(4) : 1.0f);
 }
 
 void TrackChannelCommand(const Command& c) {  // 41
@@ -561,7 +562,7 @@ constexpr StateCommandHandler kStateCommands[kStateCommandCount] = {
     StateCommand<OpponentDamageCommand>,            // 37
     StateCommand<ReactionCommand>,                  // 38
     StateCommand<PartFlagsCommand>,                 // 39
-    StateCommand<PartEntryCommand>,                 // 40
+    StateCommand<LayerMotionCommand>,               // 40
     StateCommand<TrackChannelCommand, true>,        // 41
     StateCommand<LatchClockCommand>,                // 42
     StateCommand<SlotMarkCommand>,                  // 43

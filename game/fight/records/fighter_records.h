@@ -315,14 +315,25 @@ inline GuestAddress SlotValueAddress(GuestAddress table, int32_t i) { return tab
 
 inline constexpr GuestAddress kCharacterInfoTableAddress = 0x82529B98;        // element for id i at + 248 i
 inline constexpr GuestAddress kCharacterBaseNumberTableAddress = 0x8252BB90;  // s16, ids 0..33
-inline constexpr GuestAddress kCharacterAltVoiceTableAddress = 0x8252BBD4;    // bytes, ids 0..33
+inline constexpr GuestAddress kCharacterAltVoiceTableAddress = 0x8252BBD4;    // bytes, ids 0..33; also the sound bytes
+// Availability of the characters: 33 rows (ids 0..32) of 6 signed bytes (the
+// columns), the primary table while the game state's availability switch is
+// set, the alternate one (just before it) while it is 0.
+inline constexpr GuestAddress kAvailabilityTableAddress = 0x8252D018;
+inline constexpr GuestAddress kAlternateAvailabilityTableAddress = 0x8252CF50;
+inline constexpr int kAvailabilityRows = 33;
+inline constexpr int kAvailabilityColumns = 6;
 
 struct CharacterInfoRecord {
     be<uint32_t> present;     // +0x00  0: no record for the id
     uint8_t pad_04[120];      // +0x04
     be<int16_t> strength;     // +0x7C  the fighter's share of float variable 7
-    be<int16_t> alternateFlag;  // +0x7E  1: the front end's second texts and names
-    uint8_t pad_80[10];       // +0x80
+    be<int16_t> alternateFlag;  // +0x7E  1: the front end's second texts and names; the selection class
+    uint8_t pad_80[2];          // +0x80
+    be<int16_t> lookDefaultD;   // +0x82  fighter +96; -1: the game state's look word, 0: the character
+    be<int16_t> lookDefaultC;   // +0x84  fighter +94
+    be<int16_t> lookDefaultB;   // +0x86  the colour pair (fighter +90/+92)
+    be<int16_t> lookDefaultA;   // +0x88  the data character (fighter +98)
     be<int16_t> entryCount;   // +0x8A
     be<int16_t> modeSetA[4];  // +0x8C
     be<int16_t> modeSetB[4];  // +0x94  while the game state's set-B flag is set
@@ -333,6 +344,7 @@ struct CharacterInfoRecord {
 static_assert(offsetof(CharacterInfoRecord, modeSetA) == 140 && offsetof(CharacterInfoRecord, modeSetB) == 148);
 static_assert(offsetof(CharacterInfoRecord, modeValue9) == 158 && offsetof(CharacterInfoRecord, alternateFlag) == 126);
 static_assert(offsetof(CharacterInfoRecord, strength) == 124 && offsetof(CharacterInfoRecord, entryCount) == 138);
+static_assert(offsetof(CharacterInfoRecord, lookDefaultD) == 130 && offsetof(CharacterInfoRecord, lookDefaultA) == 136);
 static_assert(sizeof(CharacterInfoRecord) == 248);
 
 // The record fighter +872 points to (the scene flow points it at the
@@ -534,6 +546,19 @@ static_assert(sizeof(FighterAuxController) == 60);
 
 // A fighter's debug label: shown while its first byte is non-zero, at a
 // screen position.
+// A list of character ids of beaten opponents, newest first, that the match
+// HUD shows (two per fighter).
+inline constexpr int kFighterListEntries = 32;
+struct FighterListBlock {
+    be<int16_t> pushCount;                     // +0x00
+    be<int16_t> short02;                       // +0x02  cleared with the block
+    be<int16_t> short04;                       // +0x04  cleared with the block
+    be<int16_t> entryCount;                    // +0x06  counts past the 32 entries kept
+    uint8_t entries[kFighterListEntries];      // +0x08
+};
+static_assert(offsetof(FighterListBlock, entryCount) == 6 && offsetof(FighterListBlock, entries) == 8);
+static_assert(sizeof(FighterListBlock) == 40);
+
 struct FighterDebugLabel {
     uint8_t shown;       // +0x00
     uint8_t pad_01[31];  // +0x01
@@ -570,7 +595,7 @@ struct FighterRecord {
     be<uint32_t> altDirectionA;                       // +0x0048
     be<uint32_t> altDirectionMaskA;                   // +0x004C
     be<int32_t> controlMode;                          // +0x0050
-    uint8_t pad_0054[4];                              // +0x0054
+    be<int32_t> lookApplied;                          // +0x0054  1 once a new look was put on the fighter
     be<int16_t> characterId;                          // +0x0058
     be<int16_t> colourA;                              // +0x005A  the character kind
     be<int16_t> colourB;                              // +0x005C  the colour number
@@ -635,7 +660,9 @@ struct FighterRecord {
     be<uint32_t> patternSteps;                          // +0x1524  8-byte pattern steps
     be<uint32_t> patternWord1528;                       // +0x1528
     be<uint32_t> patternWord152C;                       // +0x152C
-    uint8_t pad_1530[28];                               // +0x1530
+    uint8_t pad_1530[12];                               // +0x1530
+    be<int32_t> word153C;                               // +0x153C  non-zero: the face controller's mode 5
+    uint8_t pad_1540[12];                               // +0x1540
     be<int16_t> progressIndex;                          // +0x154C  the match reached in the run
     uint8_t pad_154E[2];                                // +0x154E
     be<int32_t> progressCount;                          // +0x1550  matches of the run
@@ -889,9 +916,10 @@ struct FighterRecord {
     be<uint32_t> cpuDataBuffer;                      // +0x45F0  where the opponent data is read to
     be<uint32_t> cpuDataLoaded;                      // +0x45F4  1 once the opponent data is bound
     be<uint32_t> cpuDataArena;                       // +0x45F8  the arena that keeps the opponent data
-    uint8_t pad_45FC[1396];                          // +0x45FC
-    be<int16_t> short4B70;                           // +0x4B70  compared between the fighters by the progress step
-    uint8_t pad_4B72[42];                            // +0x4B72
+    uint8_t pad_45FC[1356];                          // +0x45FC
+    FighterListBlock listA;                          // +0x4B48  the opponents beaten
+    FighterListBlock listB;                          // +0x4B70  its push count compared between the fighters
+    uint8_t pad_4B98[4];                             // +0x4B98
     be<int32_t> shownRank;                           // +0x4B9C  -1 none
     uint8_t pad_4BA0[60];                            // +0x4BA0
     be<int32_t> word4BDC;                            // +0x4BDC
@@ -1107,7 +1135,9 @@ static_assert(offsetof(FighterRecord, opponentReactionVector) == 5812);
 static_assert(offsetof(FighterRecord, hitSlotClock) == 5848);
 static_assert(offsetof(FighterRecord, reactionYaw) == 10276 && offsetof(FighterRecord, bodyW) == 10496);
 static_assert(offsetof(FighterRecord, optionReactionGauge) == 7216);
-static_assert(offsetof(FighterRecord, progressTotal) == 16468 && offsetof(FighterRecord, short4B70) == 19312);
+static_assert(offsetof(FighterRecord, progressTotal) == 16468 && offsetof(FighterRecord, listB) == 19312);
+static_assert(offsetof(FighterRecord, listA) == 19272 && offsetof(FighterRecord, word153C) == 5436);
+static_assert(offsetof(FighterRecord, shownLife) == 5484 && offsetof(FighterRecord, lookApplied) == 84);
 static_assert(offsetof(FighterRecord, slots) + offsetof(MotionSlot, overrideMask) == 8096);
 static_assert(offsetof(FighterRecord, slots) + sizeof(MotionSlot) == 8120);
 static_assert(offsetof(FighterRecord, slots) + sizeof(MotionSlot) + offsetof(MotionSlot, clock) == 8128);

@@ -141,7 +141,7 @@ float ComputeModeProgress(GuestPtr<FighterRecord> fighter, float weight) {
         else if (m == 7 || m == 14) value = 0.0f;
         else value = p + K(kStageScale) * stages(5);
     } else {
-        const int32_t d = o.short4B70 - f.short4B70;
+        const int32_t d = o.listB.pushCount - f.listB.pushCount;
         float g = static_cast<float>(d > 0 ? d : 0);
         if (g > K(kGapCap)) g = K(kGapCap);
         value = framework::native::Fmadd(g, K(kGapScale), p);

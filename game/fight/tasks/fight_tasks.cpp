@@ -483,7 +483,7 @@ void EndFighterDrawTask(GuestPtr<TaskNode>) {
         block.attachmentSwitch = 0;
         block.attachmentCount = 0;
         f->mainDisplayTask = nullptr;
-        SetFighterCharacter(f.Address(), 0, 0, 0);
+        SetFighterOptionWords(f.Address(), 0, 0, 0);
     } else {
         render::DestroyModelInstance(f.Address() + offsetof(FighterRecord, partModels[0]));
         render::DestroyModelInstance(f.Address() + offsetof(FighterRecord, partModels[1]));
@@ -494,6 +494,5 @@ void EndFighterDrawTask(GuestPtr<TaskNode>) {
 GUEST_ROUTINE_AT(0x821CCE30, EndFighterDrawTask);
 
 // ---- reached by the sound front-end (not built yet) ----
-GUEST_PENDING_AT(0x821D8198, IsModeOneSubSeven, ());
 
 }  // namespace game::fight

@@ -348,7 +348,7 @@ int32_t PickRandomFighterEntry(GuestPtr<FighterRecord> f) {
     // opponent's); after the bound the first acceptable entry is taken, or 0.
     int32_t n = 0;
     for (int32_t draw = 0; draw < kEntryDrawLimit; ++draw) {
-        n = FindLowestEntryWithStatus(character);
+        n = CountEntriesToLastUnlocked(character);
         if (n <= 0) return 0;
         const int32_t v = framework::CrtRand() % n;
         if (!taken(v)) return v;
@@ -761,7 +761,7 @@ void UpdateFighterDataLoad(GuestPtr<FighterRecord> f) {
             framework::ArenaAlloc(a, static_cast<int32_t>(k - u));
             if (!(mode == kSharedDataMemoryMode || game->matchPhase == 2 || scene == 18)) {
                 ResetFighterForRound(f, GuestPtr<FighterRecord>());
-                SetFighterCharacter(f.Address(), 1, -1, -1);
+                SetFighterOptionWords(f.Address(), 1, -1, -1);
             }
             return;
         }

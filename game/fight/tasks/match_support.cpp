@@ -3,26 +3,15 @@
 
 namespace game::fight {
 
-GUEST_PENDING_AT(0x821C5AE8, MoveFighterToStartB, (GuestAddress fighter), fighter);
-GUEST_PENDING_AT(0x821C5C10, MoveFighterToStartA, (GuestAddress fighter), fighter);
-GUEST_PENDING_AT(0x821C7108, ClearFighterBlock19272, (GuestAddress fighter), fighter);
-GUEST_PENDING_AT(0x821C7140, ClearFighterBlock19312, (GuestAddress fighter), fighter);
-GUEST_PENDING_AT(0x821C78C0, SetFighterControlKind, (GuestAddress fighter, int32_t kind), fighter, kind);
-GUEST_PENDING_AT(0x821C7F28, IsVariantAvailable, (int32_t character, int32_t column, int32_t override), character,
-                 column, override);
-GUEST_PENDING_AT(0x821C8D20, FindLowestEntryWithStatus, (int32_t character), character);
-GUEST_PENDING_AT(0x821C9E88, SetFighterCharacter, (GuestAddress fighter, int32_t reload, int32_t first, int32_t second),
-                 fighter, reload, first, second);
 GUEST_PENDING_AT(0x821D6C38, UpdatePauseControl, (GuestAddress kindWord), kindWord);
 GUEST_PENDING_AT(0x821D7860, ClearStageCooldowns, ());
 GUEST_PENDING_AT(0x821DBE10, InitMatchTables, ());
 
 // Neighbours of the fighter and match tasks not built yet.
-GUEST_PENDING_AT(0x821C9D30, SetFighterCharacterEx,
-                 (GuestAddress fighter, int32_t character, int32_t entry, int32_t item), fighter, character, entry,
-                 item);
 GUEST_PENDING_AT(0x821D80E0, LoadModeDefaultsFromTable, ());
 GUEST_PENDING_AT(0x821DAE18, ChooseBorrowedCharacter, (GuestAddress fighter), fighter);
+GUEST_PENDING_AT(0x821DC8A0, ResolveRandomSelections, (GuestAddress entryOut), entryOut);
+GUEST_PENDING_AT(0x821D9110, ApplyTeamMember, (GuestAddress fighter, int32_t member), fighter, member);
 
 // ---- reached by the sign-in job ----
 GUEST_PENDING_AT(0x821D9620, UpdateUserPresenceContexts, (int32_t first, int32_t second), first, second);
@@ -34,8 +23,6 @@ GUEST_PENDING_AT(0x821DA948, BuildModeTable, ());
 GUEST_PENDING_AT(0x821DB490, BuildModeTableB, ());
 GUEST_PENDING_AT(0x821D7B50, LoadModeResources, (int32_t preset), preset);
 GUEST_PENDING_AT(0x821DC0F0, RefreshModeParameters, ());
-GUEST_PENDING_AT(0x821C7240, ShowFighterStatsA, (GuestAddress fighter), fighter);
-GUEST_PENDING_AT(0x821C7248, ShowFighterStatsB, (GuestAddress fighter), fighter);
 
 // ---- reached by the player hand-over and the match progress reset ----
 GUEST_PENDING_AT(0x821D76F0, ClearBorrowCooldowns, (GuestAddress fighterIndexByte), fighterIndexByte);
@@ -43,12 +30,8 @@ GUEST_PENDING_AT(0x821DC038, ResetTeamProgress, ());
 
 GUEST_PENDING_AT(0x821D9068, ResetTeamMemberFlags, (GuestAddress fighter), fighter);
 
-// ---- reached by the transition state's hold check ----
-GUEST_PENDING_AT(0x821C8D68, GetFighterHoldCondition, (GuestAddress fighter), fighter);
-
 // ---- reached by the next match's set-up and the match restart ----
 GUEST_PENDING_AT(0x821D8B18, ResetFighterSubRecord, (GuestAddress subRecord), subRecord);
-GUEST_PENDING_AT(0x821CD388, RunFighterSelectStep, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x821DC148, BeginGameMode, (int32_t mode, int32_t flag), mode, flag);
 
 }  // namespace game::fight

@@ -14,23 +14,15 @@ struct TaskNode;
 namespace game::fight {
 
 struct FighterRecord;
+struct FighterListBlock;
 
-void ClearFighterBlock19272(GuestAddress fighter);                                 // guest 0x821C7108
-void ClearFighterBlock19312(GuestAddress fighter);                                 // guest 0x821C7140
-void SetFighterControlKind(GuestAddress fighter, int32_t kind);                    // guest 0x821C78C0
-uint32_t IsVariantAvailable(int32_t character, int32_t column, int32_t override);  // guest 0x821C7F28
-// One more than the index of the character's highest entry whose status exceeds 1.
-int32_t FindLowestEntryWithStatus(int32_t character);  // guest 0x821C8D20
 // Also called ResetFighterMatchData.
 void ResetFighterFloatSlots(GuestAddress fighter);                                              // guest 0x821C92D0
-void SetFighterCharacter(GuestAddress fighter, int32_t reload, int32_t first, int32_t second);  // guest 0x821C9E88
 // Also called StepSceneKind: the per-frame step of the scene kind.
 void UpdatePauseControl(GuestAddress kindWord);  // guest 0x821D6C38
 // Also called ResetSessionTables.
 void ClearStageCooldowns();                      // guest 0x821D7860
 void InitMatchTables();                          // guest 0x821DBE10
-void MoveFighterToStartB(GuestAddress fighter);  // guest 0x821C5AE8
-void MoveFighterToStartA(GuestAddress fighter);  // guest 0x821C5C10
 // Places the fighter at a point: root, reference point and collision centre,
 // motion floats cleared, attached objects and stage cells refreshed.
 void SetFighterPosition(GuestAddress fighter, float x, float y, float z);  // guest 0x821CA490
@@ -49,14 +41,80 @@ void ResetFighterMotion(GuestAddress fighter, int32_t startPose);  // guest 0x82
 void ResetFighterMotionNoStartPose(GuestAddress fighter);  // guest 0x821CD320
 void ResetFighterForReload(GuestAddress fighter);          // guest 0x821CD9A0
 
+// ---- character set-up and availability ----------------------------------------------
+
+// The availability byte (signed) of a character in a column (0..5) of the
+// table the game state's switch picks; columns 1..3 also need the character
+// unlocked unless `skipUnlock` is set. 0: unavailable.
+int32_t IsVariantAvailable(int32_t character, int32_t column, int32_t skipUnlock);  // guest 0x821C7F28
+int32_t IsSpecialCharacterA(int32_t character);                                     // guest 0x821C7FE0  15, 20, 24
+int32_t IsAtLeast30(int32_t value);                                                 // guest 0x821C8008
+// The next character code of the ring after `code` that the selection mode's
+// class and the column accept; -1 when none does. Also called PickRelatedCharacter.
+int32_t FindNextAvailableCharacter(int32_t code, int32_t mode, int32_t column);  // guest 0x821C8020
+int32_t IsSpecialCharacterB(int32_t character);                                  // guest 0x821C8138  19, 24
+// One more than the index of the character's highest entry whose status is 2
+// or more; 0 when none is. Also called FindLowestEntryWithStatus.
+int32_t CountEntriesToLastUnlocked(int32_t character);  // guest 0x821C8D20
+// How the next match's set-up treats the fighter: 0 plain, 1 a borrowing
+// character, 2 a computer fighter drawn at random, 3 the next team member.
+// Also called GetFighterHoldCondition.
+int32_t ClassifyFighterForSelect(GuestAddress fighter);  // guest 0x821C8D68
+int32_t GetCharacterSoundByte(int32_t character);        // guest 0x821C9150
+// Settles the fighter's character (23 when the requested one is unavailable),
+// its info record and look defaults, entry number and item.
+void SetFighterCharacterEx(GuestAddress fighter, int32_t character, int32_t entry, int32_t item);  // guest 0x821C9D30
+// The three option words (-1: the first). Also called SetFighterCharacter.
+void SetFighterOptionWords(GuestAddress fighter, int32_t first, int32_t second, int32_t third);  // guest 0x821C9E88
+// Puts a character, entry and item (-1: the current one) on the fighter and
+// asks for its data, unless that triple is the one applied last.
+void SetFighterLook(GuestAddress fighter, int32_t character, int32_t entry, int32_t item);  // guest 0x821CB730
+// For the borrowing characters 19 and 24: the borrowed character and its
+// reload. Also called ReloadFighterData.
+void CommitFighterLook(GuestAddress fighter);                                          // guest 0x821C5868
+// Also called SetFighterLookAndReload.
+void SetFighterLookAndCommit(GuestAddress fighter, int32_t character, int32_t entry);  // guest 0x821CCF00
+void RunFighterSelectStep(GuestAddress fighter);                                       // guest 0x821CD388
+
+// ---- setters for the scene flow and the match HUD ---------------------------------------
+
+// Word k of the four block words at +10052.
+void SetFighterWord10052(GuestAddress fighter, int32_t k, uint32_t value);  // guest 0x821C58E8
+// Marks the life gauge of a fighter out of play; at life state 3 the gauge and
+// the shown life empty. Also called ShowFighterRoundOver.
+void MarkFighterLifeGaugeOut(GuestAddress fighter);  // guest 0x821C6FD8
+// Moves the progress index and total by `n` and the HUD's progress display with them.
+void AddFighterCounter(GuestAddress fighter, int32_t n);  // guest 0x821C7088
+void ClearFighterBlock19272(GuestAddress fighter);        // guest 0x821C7108  list A, all of it
+void ClearFighterBlock19312(GuestAddress fighter);        // guest 0x821C7140  list B, all of it
+// List B's entries and entry count; its push count and the shorts beside it
+// stay. Also called ClearFighterStatsPart.
+void ClearFighterList19312Entries(GuestAddress fighter);  // guest 0x821C7178
+// Shows the newest seven entries of a list on the HUD's history row.
+void SendFighterListToHud(GuestAddress fighter, GuestPtr<FighterListBlock> list);  // guest 0x821C71A8
+// Also called ShowFighterStatsA and ShowFighterStatsB.
+void SendFighterListA(GuestAddress fighter);  // guest 0x821C7240
+void SendFighterListB(GuestAddress fighter);  // guest 0x821C7248
+// Who controls the fighter (0 a player); the control sides of the game state follow.
+void SetFighterControlKind(GuestAddress fighter, int32_t kind);  // guest 0x821C78C0
+// Pushes the opponent's character (a borrowing character's borrowed one) onto
+// a list and shows the list.
+void PushOpponentToFighterList(GuestAddress fighter, GuestPtr<FighterListBlock> list);  // guest 0x821CAC98
+// Also called RecordFighterStatsA and RecordFighterStatsB.
+void PushOpponentToListA(GuestAddress fighter);                                         // guest 0x821CAD00
+void PushOpponentToListB(GuestAddress fighter);                                         // guest 0x821CAD08
+
 // ---- neighbours of the fighter and match tasks not built yet ---------------------------
 
-// Settles the fighter's character (23 when the requested one is unavailable),
-// entry number and data keys.
-void SetFighterCharacterEx(GuestAddress fighter, int32_t character, int32_t entry, int32_t item);  // guest 0x821C9D30
 // Applies the mode's defaults to both fighter records.
 void LoadModeDefaultsFromTable();                    // guest 0x821D80E0
 void ChooseBorrowedCharacter(GuestAddress fighter);  // guest 0x821DAE18
+// The computer side's character of the next match (its entry into the s16 at
+// `entryOut`, when non-zero); -1 when the game mode has no rule.
+int32_t ResolveRandomSelections(GuestAddress entryOut);  // guest 0x821DC8A0
+// Copies team member `member` (-1: the other fighter's progress index) into
+// the fighter's character, entry and item.
+void ApplyTeamMember(GuestAddress fighter, int32_t member);  // guest 0x821D9110
 // Task routines of the event and pair tasks.
 void UpdateFighterEvents(GuestPtr<framework::TaskNode> task);  // guest 0x821CE320
 void UpdateFighterPair(GuestPtr<framework::TaskNode> task);    // guest 0x821CC5C8
@@ -88,8 +146,6 @@ void BuildModeTable();                         // guest 0x821DA948
 void BuildModeTableB();                        // guest 0x821DB490
 void LoadModeResources(int32_t preset);        // guest 0x821D7B50
 void RefreshModeParameters();                  // guest 0x821DC0F0; also called RunMatchRule
-void ShowFighterStatsA(GuestAddress fighter);  // guest 0x821C7240
-void ShowFighterStatsB(GuestAddress fighter);  // guest 0x821C7248
 
 // ---- reached by the player hand-over and the match progress reset (not built yet) ----
 // Zeroes the borrow cooldown row of the fighter whose index byte is given.
@@ -101,15 +157,9 @@ void ResetTeamProgress();  // guest 0x821DC038
 // Resets the team members' flags of a fighter. Also called RefreshFighterProgress.
 void ResetTeamMemberFlags(GuestAddress fighter);  // guest 0x821D9068
 
-// ---- reached by the transition state's hold check (not built yet) ----
-// 0, or a non-zero condition code (2, 3, ...) from the game mode and the
-// fighter's state while the fighter keeps the transition waiting.
-int32_t GetFighterHoldCondition(GuestAddress fighter);  // guest 0x821C8D68
-
 // ---- reached by the next match's set-up and the match restart (not built yet) ----
 // Resets the fighter's sub-record (the address of fighter +16540).
 void ResetFighterSubRecord(GuestAddress subRecord);  // guest 0x821D8B18
-void RunFighterSelectStep(GuestAddress fighter);     // guest 0x821CD388
 // Stores the game mode and its flag and resets the per-mode fields. Also
 // called StartGameMode and SetGameMode.
 void BeginGameMode(int32_t mode, int32_t flag);  // guest 0x821DC148

@@ -1,6 +1,7 @@
 // The character scene table, the start line and the character-19 values,
 // over sentinel image data.
 #include "flow_fixture.h"
+#include "support/character_tables.h"
 #include "game/camera/camera_work.h"
 #include "game/fight/records/character_info.h"
 #include "game/fight/records/fighter_records.h"
@@ -27,7 +28,7 @@ constexpr GuestAddress kFighter1 = fight::kFighterRecord1Address;
 class CharacterSceneTest : public FlowTest {
 protected:
     CharacterSceneTest() {
-        available_.Returns(1);
+        for (int32_t id = 0; id < fight::kAvailabilityRows; ++id) fight::testing::SetCharacterAvailability(id, 1);
         // Entry 0 (the default) and entries of characters 3 and 4.
         Entry(0, 100, 11, -2, 0, 1, 2, 3, 4, 5, 6);
         Entry(3, 600, -1, 42, 1, 10, 20, 30, 40, 50, 60);
@@ -63,7 +64,6 @@ protected:
     }
     void SetCharacter(GuestAddress fighter, int16_t id) { Store16(fighter + 88, static_cast<uint16_t>(id)); }
 
-    FakeRoutine<uint32_t(int32_t, int32_t, int32_t)> available_{GUEST_ADDRESS_OF(fight::IsVariantAvailable)};
     // Where the placement put the fighter: (fighter, x, y, z, facing).
     static std::tuple<GuestAddress, float, float, float, float> Placed(GuestAddress fighter) {
         GuestPtr<fight::FighterRecord> f(fighter);
@@ -78,11 +78,15 @@ TEST_F(CharacterSceneTest, EntriesFallBackToTheDefault) {
         int expected;
     } cases[] = {{3, 1, 3}, {3, 0, 0}, {5, 1, 0}, {4, 1, 4}};
     for (const Case& c : cases) {
-        available_.Returns(c.available);
+        fight::testing::SetCharacterAvailability(c.id, static_cast<int8_t>(c.available));
         EXPECT_EQ(flow::GetCharacterSceneEntry(c.id).Address(), flow::kCharacterSceneTableAddress + 40 * c.expected);
     }
-    // The availability asked is column 3 with no override.
-    EXPECT_EQ(available_.calls().back(), std::make_tuple(4, 3, 0));
+    // The availability asked is column 3's.
+    Store8(fight::kAlternateAvailabilityTableAddress + 6 * 4 + 3, 0);
+    EXPECT_EQ(flow::GetCharacterSceneEntry(4).Address(), flow::kCharacterSceneTableAddress);
+    Store8(fight::kAlternateAvailabilityTableAddress + 6 * 4 + 3, 1);
+    Store8(fight::kAlternateAvailabilityTableAddress + 6 * 4 + 2, 0);
+    EXPECT_EQ(flow::GetCharacterSceneEntry(4).Address(), flow::kCharacterSceneTableAddress + 40 * 4);
 }
 
 TEST_F(CharacterSceneTest, MusicIdTakesTheRecordUnderATemporaryGameModeNine) {
@@ -154,7 +158,6 @@ TEST_F(CharacterSceneTest, PlacementByGameMode) {
 }
 
 TEST_F(CharacterSceneTest, StartLineBySideHeightAndRule) {
-    FakeRoutine<void(GuestAddress)> moveA(GUEST_ADDRESS_OF(fight::MoveFighterToStartA));
     // Both fighters' data is ready, so the readiness rule holds.
     for (GuestAddress f : {kFighter0, kFighter1}) {
         GuestPtr<fight::FighterRecord> record(f);
@@ -180,15 +183,22 @@ TEST_F(CharacterSceneTest, StartLineBySideHeightAndRule) {
         flow::PlaceFighterAtStartLine(c.fighter);
         EXPECT_EQ(Placed(c.fighter), std::make_tuple(c.fighter, c.first, c.height, 0.0f, c.facing));
     }
-    // Without the rule the record is written directly and the fighter moved.
-    GuestPtr<fight::FighterRecord>(kFighter1)->loadState1 = 0;
+    // Without the rule the record is written directly and the fighter moved:
+    // the turn-speed ramp and the root approach stop.
+    GuestPtr<fight::FighterRecord> f1(kFighter1);
+    f1->turnWord = 5;
+    for (int i = 0; i < 3; ++i) f1->turnFloats[i] = 0.5f;
+    f1->approachFraction = 0.25f;
+    f1->loadState1 = 0;
     SetCharacter(kFighter1, 3);
     Store32(kFighter1 + 104, 1);
     flow::PlaceFighterAtStartLine(kFighter1);
     EXPECT_EQ(LoadFloat(kFighter1 + 0x2924), 80.0f);
     EXPECT_EQ(LoadFloat(kFighter1 + 0x28F8), 10.0f);
     EXPECT_EQ(LoadFloat(kFighter1 + 0x2848), -0.5f);
-    EXPECT_EQ(moveA.callCount(), 1u);
+    EXPECT_EQ(f1->turnWord, 0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(f1->turnFloats[i], 0.0f) << i;
+    EXPECT_EQ(f1->approachFraction, 0.0f);
 }
 
 TEST_F(CharacterSceneTest, CharacterNineteenValues) {

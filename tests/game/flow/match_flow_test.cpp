@@ -383,7 +383,6 @@ TEST_F(MatchFlowTest, PhasesZeroAndOneChangeOnlyThePhaseWords) {
 class MatchPhaseTwoTest : public MatchFlowTest {
 protected:
     FakeRoutine<GuestAddress(int32_t, int32_t)> preMatch_{GUEST_ADDRESS_OF(progress::StartPreMatchTask)};
-    FakeRoutine<void(GuestAddress, int32_t, int32_t, int32_t)> character_{GUEST_ADDRESS_OF(fight::SetFighterCharacter)};
     FakeRoutine<void(GuestAddress)> borrowed_{GUEST_ADDRESS_OF(fight::ChooseBorrowedCharacter)};
     FakeRoutine<void(int32_t)> resources_{GUEST_ADDRESS_OF(fight::LoadModeResources)};
     FakeRoutine<void(GuestAddress, int32_t, GuestAddress, int32_t, int32_t, GuestAddress, GuestAddress)> preview_{
@@ -401,6 +400,11 @@ TEST_F(MatchPhaseTwoTest, ResetsTheSceneAndBothFighters) {
     GetFighterRecord(1)->controlKind = 1;
     GetFighterRecord(0)->active = 1;
     GetFighterRecord(1)->active = 1;
+    for (int i = 0; i < 2; ++i) {
+        GetFighterRecord(i)->displayEnableMain = 5;
+        GetFighterRecord(i)->displayEnableSecond = 5;
+        GetFighterRecord(i)->sharedViewFlag = 5;
+    }
     flow::SetMatchPhase(2);
     EXPECT_EQ(game().sceneState, 0);
     EXPECT_EQ(game().stateFrames, -1);
@@ -412,8 +416,11 @@ TEST_F(MatchPhaseTwoTest, ResetsTheSceneAndBothFighters) {
     EXPECT_EQ(game().lastResetMode, 9);
     EXPECT_EQ(GetFighterRecord(0)->active, 1u);
     EXPECT_EQ(GetFighterRecord(1)->active, 0u) << "mode 9: the computer's fighter leaves";
-    ASSERT_EQ(character_.callCount(), 2u);
-    EXPECT_EQ(character_.calls()[1], std::make_tuple(kFighterRecord1Address, 0, -1, -1));
+    for (int i = 0; i < 2; ++i) {  // both fighters' option words are cleared
+        EXPECT_EQ(GetFighterRecord(i)->displayEnableMain, 0u) << i;
+        EXPECT_EQ(GetFighterRecord(i)->displayEnableSecond, 0u) << i;
+        EXPECT_EQ(GetFighterRecord(i)->sharedViewFlag, 0u) << i;
+    }
     EXPECT_EQ(borrowed_.callCount(), 2u);
     EXPECT_EQ(resources_.calls().at(0), std::make_tuple(0));
     EXPECT_EQ(Load32(flow::kPhaseResetWordAddress), 1u);
@@ -482,6 +489,13 @@ protected:
             Store32(panels_[side] + 0xC0, 9);
             Store32(panels_[side] + 0x58, 9);
         }
+        // The history row shows a fighter's list: list A holds one entry, list B two.
+        row_ = Alloc(0x100);
+        Store32(hud + frontend::kHudHistoryRowOffset, row_);
+        for (int i = 0; i < 2; ++i) {
+            GetFighterRecord(i)->listA.entryCount = 1;
+            GetFighterRecord(i)->listB.entryCount = 2;
+        }
     }
     void Dirty() {
         GetFighterRecord(0)->knockOutState = 3;
@@ -519,9 +533,8 @@ protected:
     FakeRoutine<void()> stageWords_{GUEST_ADDRESS_OF(progress::ResetStageEffectWords)};
     FakeRoutine<void(GuestAddress, int32_t, int32_t, int32_t)> side_{GUEST_ADDRESS_OF(frontend::SetSideCharacter)};
     FakeRoutine<void(GuestAddress, int32_t, int32_t)> wins_{GUEST_ADDRESS_OF(frontend::SetHudWinCount)};
-    FakeRoutine<void(GuestAddress)> statsA_{GUEST_ADDRESS_OF(fight::ShowFighterStatsA)};
-    FakeRoutine<void(GuestAddress)> statsB_{GUEST_ADDRESS_OF(fight::ShowFighterStatsB)};
-    FakeRoutine<void(GuestAddress)> floats_{GUEST_ADDRESS_OF(fight::ClearFighterFloatFields)};
+    GuestAddress row_ = 0;
+    FakeRoutine<void(GuestAddress, int32_t)> rowSide_{GUEST_ADDRESS_OF(frontend::SetHistoryRowSide)};
 };
 
 TEST_F(RoundResetTest, OutsidePhaseOneNothingIsPlaced) {
@@ -534,7 +547,6 @@ TEST_F(RoundResetTest, OutsidePhaseOneNothingIsPlaced) {
     ExpectFightersReadied();
     EXPECT_EQ(stageWords_.callCount(), 1u);
     EXPECT_EQ(side_.callCount(), 0u);
-    EXPECT_EQ(floats_.callCount(), 0u);
     EXPECT_EQ(Load32(panels_[0] + 0xC0), 9u);
 }
 
@@ -554,8 +566,9 @@ TEST_F(RoundResetTest, PhaseOnePlacesAndSetsTheHudUp) {
         SCOPED_TRACE(c.mode);
         Dirty();
         Wound();
-        size_t winsBefore = wins_.callCount(), aBefore = statsA_.callCount(), bBefore = statsB_.callCount();
-        size_t sidesBefore = side_.callCount(), placedBefore = floats_.callCount();
+        size_t winsBefore = wins_.callCount(), rowsBefore = rowSide_.callCount();
+        Store32(row_ + frontend::kHistoryRowCountOffset, 9);
+        size_t sidesBefore = side_.callCount();
         game().matchPhase = 1;
         game().gameMode = c.mode;
         game().short0A = 0;
@@ -568,7 +581,8 @@ TEST_F(RoundResetTest, PhaseOnePlacesAndSetsTheHudUp) {
         flow::ResetRoundState(0);
         ExpectClean();
         EXPECT_EQ(game().timerSeconds, 50) << "the timer was reset";
-        EXPECT_EQ(floats_.callCount() - placedBefore, 2u) << "both fighters placed";
+        // The placement (with its float reset, see the placement tests) ran for both fighters.
+        EXPECT_EQ(GetFighterRecord(0)->position[0], -GetFighterRecord(1)->position[0]);
         ASSERT_EQ(side_.callCount() - sidesBefore, 2u);
         EXPECT_EQ(std::get<1>(side_.calls()[sidesBefore]), 0);
         EXPECT_EQ(std::get<2>(side_.calls()[sidesBefore]), 12);
@@ -582,10 +596,12 @@ TEST_F(RoundResetTest, PhaseOnePlacesAndSetsTheHudUp) {
         EXPECT_EQ(std::get<1>(wins_.calls()[winsBefore + 1]), 1);
         if (c.wins) EXPECT_EQ(wins_.calls().back(), std::make_tuple(Load32(frontend::kHudTaskPointerAddress), 1, 0));
         ExpectFightersReadied();
-        EXPECT_EQ(statsA_.callCount() - aBefore, c.stats == 1 ? 1u : 0u);
-        EXPECT_EQ(statsB_.callCount() - bBefore, c.stats == 2 ? 1u : 0u);
-        if (c.stats == 1) EXPECT_EQ(std::get<0>(statsA_.calls().back()), kFighterRecord1Address);
-        if (c.stats == 2) EXPECT_EQ(std::get<0>(statsB_.calls().back()), kFighterRecord0Address);
+        // The history row shows list A of the player (fighter 1) or list B of the shown record (fighter 0).
+        EXPECT_EQ(rowSide_.callCount() - rowsBefore, c.stats == 0 ? 0u : 1u);
+        if (c.stats != 0) {
+            EXPECT_EQ(rowSide_.calls().back(), std::make_tuple(row_, c.stats == 1 ? 1 : 0));
+        }
+        EXPECT_EQ(Load32(row_ + frontend::kHistoryRowCountOffset), c.stats == 0 ? 9u : static_cast<uint32_t>(c.stats));
     }
     // A non-zero placement mode resets the rule counters instead of the timer.
     FakeRoutine refresh(&fight::RefreshModeParameters);
@@ -753,9 +769,6 @@ protected:
 };
 
 TEST_F(HandOverTest, AJoiningPlayersStartPressIsSpentOnlyInsideThePadRecords) {
-    FakeRoutine control(&fight::SetFighterControlKind);
-    FakeRoutine block1(&fight::ClearFighterBlock19312);
-    FakeRoutine block2(&fight::ClearFighterBlock19272);
     GuestPtr<input::PadInputRecord> pads(input::kPadTimeStateAddress);
     struct Case {
         int8_t pad;
@@ -778,12 +791,13 @@ TEST_F(HandOverTest, AJoiningPlayersStartPressIsSpentOnlyInsideThePadRecords) {
 }
 
 TEST_F(HandOverTest, AJoiningFighterAndItsOpponentAreReadied) {
-    FakeRoutine control(&fight::SetFighterControlKind);
-    FakeRoutine block1(&fight::ClearFighterBlock19312);
-    FakeRoutine block2(&fight::ClearFighterBlock19272);
     GetFighterRecord(0)->fighterIndex = 0;
+    GetFighterRecord(1)->fighterIndex = 1;
+    GetFighterRecord(0)->opponent = GetFighterRecord(1);
+    GetFighterRecord(1)->opponent = GetFighterRecord(0);
     GetFighterRecord(0)->padNumber = 1;
     GetFighterRecord(1)->controlKind = 1;
+    GetFighterRecord(0)->listA.entryCount = 4;
     input::PadTime()->frameCounter = 777;
     game().restartWord = 0;
     game().attractFlag = 1;
@@ -792,9 +806,10 @@ TEST_F(HandOverTest, AJoiningFighterAndItsOpponentAreReadied) {
          {flow::kFighterMatchFlags, flow::kFighterSecondMatchCount, flow::kFighterMatchCount, flow::kFighterWord5432})
         Store32(kFighterRecord0Address + off, 5);
     flow::PrepareFighterPairForMatch(kFighterRecord0Address);
-    ASSERT_EQ(control.callCount(), 2u);
-    EXPECT_EQ(control.calls()[0], std::make_tuple(kFighterRecord0Address, 0));
-    EXPECT_EQ(control.calls()[1], std::make_tuple(kFighterRecord1Address, 3));
+    // The joining fighter plays (its lists cleared), its opponent is handed to the peer (kind 3).
+    EXPECT_EQ(GetFighterRecord(0)->controlKind, 0);
+    EXPECT_EQ(GetFighterRecord(1)->controlKind, 3);
+    EXPECT_EQ(GetFighterRecord(0)->listA.entryCount, 0);
     EXPECT_EQ(Load32(kFighterRecord0Address + flow::kFighterWord19420), 2u);
     for (uint32_t off :
          {flow::kFighterMatchFlags, flow::kFighterSecondMatchCount, flow::kFighterMatchCount, flow::kFighterWord5432})
@@ -835,9 +850,6 @@ protected:
         game().restartWord = 1;  // keeps the sides out of the way
         game().gameMode = 1;
     }
-    FakeRoutine<void(GuestAddress, int32_t)> control_{GUEST_ADDRESS_OF(fight::SetFighterControlKind)};
-    FakeRoutine<void(GuestAddress)> block1_{GUEST_ADDRESS_OF(fight::ClearFighterBlock19312)};
-    FakeRoutine<void(GuestAddress)> block2_{GUEST_ADDRESS_OF(fight::ClearFighterBlock19272)};
     FakeRoutine<void()> team_{GUEST_ADDRESS_OF(fight::ResetTeamProgress)};
     FakeRoutine<void(int32_t, int32_t)> presence_{GUEST_ADDRESS_OF(fight::UpdateUserPresenceContexts)};
 };
@@ -846,13 +858,13 @@ TEST_F(PlayerHandOverTest, InModeFiveOnlyTheControllingPadIsHeard) {
     flow::GetModeControl()->currentMode = 5;
     Store32(0x825A0D54, 2);
     Store32(kFighterRecord1Address + flow::kFighterWord19420, 9);
+    GetFighterRecord(1)->controlKind = 5;
     flow::AssignPlayerToFighter(kFighterRecord1Address, 3, 0);
-    EXPECT_EQ(control_.callCount(), 0u);
+    EXPECT_EQ(GetFighterRecord(1)->controlKind, 5);
     EXPECT_EQ(Load32(kFighterRecord1Address + flow::kFighterWord19420), 9u);
     flow::AssignPlayerToFighter(kFighterRecord1Address, 2, 0);
     EXPECT_EQ(Load32(kFighterRecord1Address + flow::kFighterWord19420), 2u);
-    ASSERT_GE(control_.callCount(), 1u);
-    EXPECT_EQ(control_.calls()[0], std::make_tuple(kFighterRecord1Address, 0));
+    EXPECT_EQ(GetFighterRecord(1)->controlKind, 0) << "the player's pad controls it";
 }
 
 TEST_F(PlayerHandOverTest, ContinuesAndFreshPlayers) {
@@ -917,7 +929,7 @@ TEST_F(PlayerHandOverTest, ContinuesAndFreshPlayers) {
             EXPECT_EQ(game().fighterE0, f);
             EXPECT_EQ(game().playerSideCopy, 1);
             EXPECT_EQ(game().matchPhase, 0);
-            EXPECT_EQ(control_.calls().back(), std::make_tuple(kFighterRecord0Address, 1));
+            EXPECT_EQ(GetFighterRecord(0)->controlKind, 1);
         }
         const bool fresh = c.tally == 0 && !c.challenger;
         EXPECT_EQ(GetFighterRecord(1)->humanControlled, fresh && c.pad != -1 ? 1 : 0);

@@ -34,10 +34,8 @@ protected:
             GetFighterRecord(i)->fighterIndex = static_cast<int8_t>(i);
             GetFighterRecord(i)->padNumber = static_cast<int8_t>(i);
         }
-        // The control kind lands in the record, as the fighter code's routine leaves it.
-        control_.Invokes([](GuestAddress f, int32_t kind) {
-            GuestPtr<fight::FighterRecord>(f)->controlKind = static_cast<uint8_t>(kind);
-        });
+        GetFighterRecord(0)->opponent = GetFighterRecord(1);
+        GetFighterRecord(1)->opponent = GetFighterRecord(0);
         flow::GetModeControl()->currentMode = 7;
     }
     flow::GameState& game() { return *flow::GetGameState(); }
@@ -65,7 +63,6 @@ protected:
         EXPECT_EQ(sound::Music()->levels.stopWhenDone, 1);
     }
 
-    FakeRoutine<void(GuestAddress, int32_t)> control_{GUEST_ADDRESS_OF(fight::SetFighterControlKind)};
     FakeRoutine<void(int32_t, int32_t)> begin_{GUEST_ADDRESS_OF(fight::BeginGameMode)};
     FakeRoutine<GuestAddress()> online_{GUEST_ADDRESS_OF(online::GetOnlineManager)};
     FakeRoutine<uint32_t(GuestAddress)> host_{GUEST_ADDRESS_OF(online::IsLocalSessionHost)};
@@ -150,7 +147,6 @@ TEST_F(MatchRestartTest, OnlineThePadsAreAlwaysRewritten) {
         game().gameMode = 17;
         game().restartWord = 1;
         host_.Returns(c.host);
-        size_t controls = control_.callCount();
         flow::StartFightersForMatch(2, c.side);
         ExpectCommonSteps();
         EXPECT_EQ(std::get<0>(host_.calls().back()), 0x20004000u);
@@ -160,7 +156,6 @@ TEST_F(MatchRestartTest, OnlineThePadsAreAlwaysRewritten) {
         // opponent handed to the peer (kind 3); no offline computer step.
         EXPECT_EQ(GetFighterRecord(c.local)->controlKind, 0);
         EXPECT_EQ(GetFighterRecord(1 - c.local)->controlKind, 3);
-        EXPECT_EQ(control_.callCount() - controls, 4u);
         EXPECT_EQ(flow::GetModeControl()->requestedMode, 10);
     }
 }

@@ -248,7 +248,6 @@ protected:
     FakeRoutine<int32_t()> stageLoaded_{GUEST_ADDRESS_OF(progress::IsStageLoaded)};
     FakeRoutine<int32_t()> music_{GUEST_ADDRESS_OF(progress::GetMusicRequest)};
     FakeRoutine<void(int32_t, int32_t)> stage_{GUEST_ADDRESS_OF(progress::SelectStage)};
-    FakeRoutine<void(GuestAddress)> select_{GUEST_ADDRESS_OF(fight::RunFighterSelectStep)};
 };
 
 TEST_F(TransitionLoadTest, BeforeState19ThePlayersBankAndStageLoad) {
@@ -271,7 +270,7 @@ TEST_F(TransitionLoadTest, BeforeState19ThePlayersBankAndStageLoad) {
     EXPECT_EQ(sound::Music()->levels.level, 0.8f);
     EXPECT_EQ(sound::Music()->levels.target, 0.0f);
     EXPECT_EQ(sound::Music()->levels.stopWhenDone, 0);
-    EXPECT_EQ(select_.callCount(), 0u);
+    EXPECT_EQ(GetFighterRecord(1)->thirdLoadWord, 0) << "no select step";
 }
 
 TEST_F(TransitionLoadTest, OtherStatesStepBothFightersAndCharacter19LoadsItsStage) {
@@ -291,11 +290,13 @@ TEST_F(TransitionLoadTest, OtherStatesStepBothFightersAndCharacter19LoadsItsStag
         GetFighterRecord(0)->characterId = c.character0;
         GetFighterRecord(1)->loadState1 = c.load1;
         GetFighterRecord(1)->characterId = c.character1;
-        size_t selects = select_.callCount(), stages = stage_.callCount();
+        GetFighterRecord(0)->thirdLoadWord = 0;
+        GetFighterRecord(1)->thirdLoadWord = 0;
+        size_t stages = stage_.callCount();
         flow::PrepareNextMatchLoad();
-        ASSERT_EQ(select_.callCount() - selects, 2u);
-        EXPECT_EQ(std::get<0>(select_.calls()[selects]), kFighterRecord0Address);
-        EXPECT_EQ(std::get<0>(select_.calls()[selects + 1]), kFighterRecord1Address);
+        // Each fighter's select step ran: character 19 takes its borrowed look and its second data reloads.
+        EXPECT_EQ(GetFighterRecord(0)->thirdLoadWord, c.character0 == 19 ? 1 : 0);
+        EXPECT_EQ(GetFighterRecord(1)->thirdLoadWord, c.character1 == 19 ? 1 : 0);
         EXPECT_EQ(stage_.callCount() - stages, c.stage11 ? 1u : 0u);
         if (c.stage11) EXPECT_EQ(stage_.calls().back(), std::make_tuple(11, 0));
     }

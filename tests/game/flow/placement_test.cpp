@@ -60,14 +60,13 @@ protected:
     float MidZ() { return (Z(0) + Z(1)) / 2; }
     float Separation() { return std::hypot(X(0) - X(1), Z(0) - Z(1)) / 2; }
     flow::GameState& game() { return *flow::GetGameState(); }
-
-    FakeRoutine<void(GuestAddress)> clearFloats_{GUEST_ADDRESS_OF(fight::ClearFighterFloatFields)};
 };
 
 TEST_F(PlacementTest, StartPointModeFacesTheFightersAcrossTheCentre) {
     game().word1F0 = 1;
     for (int i = 0; i < 2; ++i)
         for (int v : {49, 50, 51, 52}) GetFighterRecord(i)->byteVariables[v] = 7;
+    for (int i = 0; i < 2; ++i) GetFighterRecord(i)->vectorB[1] = 4.0f;
     flow::PositionFightersForStage(-1, -1, -1);
     // Direction: the entry's 0 plus a half turn; fighter 0 on the negative side.
     EXPECT_NEAR(X(0), 3.0f, kTolerance);
@@ -76,7 +75,7 @@ TEST_F(PlacementTest, StartPointModeFacesTheFightersAcrossTheCentre) {
     EXPECT_NEAR(Z(1), 2.0f, kTolerance);
     EXPECT_NEAR(Facing(0), -0.25f, kTolerance);
     EXPECT_NEAR(Facing(1), 0.25f, kTolerance);
-    EXPECT_EQ(clearFloats_.callCount(), 2u);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(GetFighterRecord(i)->vectorB[1], 0.0f) << "velocities cleared";
     for (int i = 0; i < 2; ++i)
         for (int v : {49, 50, 51, 52}) EXPECT_EQ(GetFighterRecord(i)->byteVariables[v], 0) << i << "/" << v;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "flow_fixture.h"
+#include "support/character_tables.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/character_tables.h"
 #include "game/flow/mode_control.h"
@@ -277,7 +278,6 @@ TEST_F(SceneStateTest, CharacterCodesAndIndices) {
 }
 
 TEST_F(SceneStateTest, CharacterChoicesFallBackAndWrapByTheCount) {
-    guest::testing::FakeRoutine<int32_t(int32_t)> count(GUEST_ADDRESS_OF(fight::FindLowestEntryWithStatus));
     GuestAddress fighter = Alloc(0x200);
     Store16(fighter + 88, 4);        // character id
     Store16(fighter + 100, 0xFFFF);  // own choice -1
@@ -289,13 +289,13 @@ TEST_F(SceneStateTest, CharacterChoicesFallBackAndWrapByTheCount) {
         int16_t own;
         int32_t count;
         int32_t choice;
-    } cases[] = {{7, 0, 3, 1}, {-1, 5, 3, 2}, {-1, -1, 3, -1}, {7, 0, 0, 7}, {-7, 0, 3, -1}};
+    } cases[] = {{7, 0, 4, 3}, {-1, 5, 4, 1}, {-1, -1, 4, -1}, {7, 0, 0, 7}, {-7, 0, 4, -3}};
     for (const Case& c : cases) {
         Store16(flow::kCharacterChoiceTableAddress + 2 * 4, static_cast<uint16_t>(c.stored));
         Store16(fighter + 100, static_cast<uint16_t>(c.own));
-        count.Returns(c.count);
+        // Character 4 with `count` entries, the last one unlocked: the count wraps the choice.
+        fight::testing::PlaceCharacterInfo(4, static_cast<int16_t>(c.count));
         EXPECT_EQ(flow::GetCharacterChoice(fighter, -1), c.choice);
-        EXPECT_EQ(std::get<0>(count.calls().back()), 4);
     }
 }
 

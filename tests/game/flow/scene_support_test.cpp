@@ -144,34 +144,42 @@ TEST_F(SceneSupportTest, SceneKindSixFadesSetsTheKindAndItsSound) {
     }
 }
 
+// The hold check asks each fighter's select classification (0 plain, 1 a
+// borrowing character, 2 a computer fighter of game mode 6, 3 a knocked-out
+// fighter of modes 4, 5 and 14): the first fighter's non-zero answer counts as
+// 1, the second's is the answer.
 TEST_F(SceneSupportTest, TheTransitionHoldCheck) {
-    FakeRoutine check(&fight::GetFighterHoldCondition);
+    struct Fighter {
+        int16_t character;
+        uint8_t controlKind;
+        int32_t knockOut;
+    };
     struct Case {
         int32_t argument;
-        int32_t first, second;  // the check's answers for fighters 0 and 1
+        int16_t mode;
+        Fighter first, second;
         int32_t expected;
-        size_t calls;
     } cases[] = {
-        {19, 3, 3, 1, 0},  {22, 2, 0, 1, 0},  // these arguments hold without asking the fighters
-        {-1, 0, 0, 0, 2},  {20, 0, 0, 0, 2},  // neither fighter holds
-        {0, 3, 0, 1, 1},                      // the first fighter's code counts as 1; the second is not asked
-        {0, -1, 2, 1, 1},                     // any non-zero code
-        {5, 0, 2, 2, 2},                      // the second fighter's code is the answer
-        {5, 0, -4, -4, 2},
+        {19, 1, {3, 0, 0}, {3, 0, 0}, 1}, {22, 1, {3, 0, 0}, {3, 0, 0}, 1},  // these arguments hold without asking
+        {-1, 1, {3, 0, 0}, {3, 0, 0}, 0}, {20, 1, {3, 0, 0}, {3, 0, 0}, 0},  // neither fighter holds
+        {0, 4, {3, 0, 1}, {3, 0, 0}, 1},                                     // the first fighter's 3 counts as 1
+        {0, 1, {24, 0, 0}, {3, 0, 0}, 1},
+        {5, 6, {3, 0, 0}, {3, 1, 0}, 2},  // the second fighter's code is the answer
+        {5, 1, {3, 0, 0}, {19, 0, 0}, 1},
+        {5, 14, {3, 0, 0}, {3, 0, 2}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument);
-        size_t before = check.callCount();
-        check.Invokes([&](GuestAddress fighter) {
-            return fighter == fight::kFighterRecord0Address   ? c.first
-                   : fighter == fight::kFighterRecord1Address ? c.second
-                                                              : 99;
-        });
+        game().gameMode = c.mode;
+        for (int i = 0; i < 2; ++i) {
+            const Fighter& f = i == 0 ? c.first : c.second;
+            GuestPtr<fight::FighterRecord> r = fight::GetFighterRecord(i);
+            r->characterId = f.character;
+            r->controlKind = f.controlKind;
+            r->knockOutState = f.knockOut;
+        }
         game().stateArgument = c.argument;
         EXPECT_EQ(flow::IsTransitionHoldNeeded(), c.expected);
-        EXPECT_EQ(check.callCount() - before, c.calls);
-        if (c.calls >= 1) EXPECT_EQ(std::get<0>(check.calls()[before]), fight::kFighterRecord0Address);
-        if (c.calls == 2) EXPECT_EQ(std::get<0>(check.calls()[before + 1]), fight::kFighterRecord1Address);
     }
 }
 

@@ -59,7 +59,6 @@ TEST_F(SmallRoutinesTest, FighterMembersAreConstructedAndTornDown) {
 }
 
 TEST_F(SmallRoutinesTest, TheFighterPairIsBoundToEachOther) {
-    FakeRoutine<void(GuestAddress, int32_t)> control(GUEST_ADDRESS_OF(fight::SetFighterControlKind));
     StoreFloat(0x820075BC, 1.5f);
     StoreFloat(0x820126C4, -1.5f);
     flow::InitFighterPairRecords();
@@ -78,7 +77,11 @@ TEST_F(SmallRoutinesTest, TheFighterPairIsBoundToEachOther) {
     }
     EXPECT_EQ(LoadFloat(kFighter1 + 0x80), -1.5f);
     EXPECT_EQ(Load32(0x825B3A30), 0x1111u);
-    EXPECT_EQ(control.calls()[1], std::make_tuple(kFighter1, 2));
+    // Both fighters are computer-controlled (kind 2); the last one set is the computer side.
+    EXPECT_EQ(Load8(kFighter0 + 6), 2);
+    EXPECT_EQ(Load8(kFighter1 + 6), 2);
+    EXPECT_EQ(flow::GetGameState()->opponentFighter, kFighter1);
+    EXPECT_EQ(flow::GetGameState()->controllingPlayer, kFighter0);
 }
 
 TEST_F(SmallRoutinesTest, LinkObjectsAreReleasedAndFreedOnRequest) {

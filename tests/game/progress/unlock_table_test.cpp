@@ -17,6 +17,7 @@
 #include "game/progress/unlock_table.h"
 #include "support/variant_table.h"
 #include "support/fake_routine.h"
+#include "support/character_tables.h"
 #include "support/guest_fixture.h"
 
 namespace game::progress {
@@ -32,7 +33,7 @@ protected:
         // Roster: index i holds code 1 + i (code 24 at index 23, 25 at 24).
         for (int32_t i = 0; i < flow::kRosterSize; ++i)
             Store16(flow::kCharacterCodeTableAddress + 2 * i, static_cast<uint16_t>(1 + i));
-        available_.Returns(1);
+        SetAllAvailable(1);
         MakeTaskManager(false);
     }
     ~UnlockTableTest() override { g_unlockImageData = {}; }
@@ -52,7 +53,10 @@ protected:
         PackStatusTable();
     }
 
-    FakeRoutine<uint32_t(int32_t, int32_t, int32_t)> available_{GUEST_ADDRESS_OF(fight::IsVariantAvailable)};
+    // Every character's availability byte, in every column.
+    static void SetAllAvailable(int8_t value) {
+        for (int32_t id = 0; id < fight::kAvailabilityRows; ++id) fight::testing::SetCharacterAvailability(id, value);
+    }
     // The achievements awarded since the last call.
     std::vector<int32_t> Awarded() {
         std::vector<int32_t> ids;
@@ -232,7 +236,7 @@ TEST_F(UnlockTableTest, ItemSlotsAndTheirDecoding) {
     EXPECT_EQ(GetMappedSlotStatus(1, 1), kSeen);
     EXPECT_EQ(GetMappedSlotStatus(1, 12), kSeen);
     EXPECT_EQ(MapCharacterItemToSlot(99, 5), kNoSlot);  // an absent code
-    available_.Returns(0);
+    SetAllAvailable(0);
     EXPECT_EQ(MapCharacterItemToSlot(1, 2), kNoSlot);
 
     guest::GuestStackFrame frame(8);
@@ -303,7 +307,7 @@ TEST_F(UnlockTableTest, EntryTablesAndTheAvailabilityGate) {
     EXPECT_EQ(GetCharacterEntryStatusA(3), 2);
     EXPECT_EQ(GetCharacterEntryStatusB(40), 3);  // ids above 33 read entry 33
     EXPECT_EQ(GetCharacterEntryStatusB(4), kSeen);
-    available_.Returns(0);
+    SetAllAvailable(0);
     EXPECT_EQ(GetCharacterEntryStatusA(3), 0);
     EXPECT_EQ(GetCharacterEntryStatusB(3), 2);
 }

@@ -66,7 +66,6 @@ TEST_F(MusicTest, PlayOnceTracksAndTheModesLoop) {
 }
 
 TEST_F(MusicTest, AModesTrackLoops) {
-    FakeRoutine sub7(&game::fight::IsModeOneSubSeven);
     GuestPtr<game::fight::FighterRecord> f = game::fight::GetFighterRecord(0);
     game::flow::GetGameState()->controllingPlayer = f.Address();
     f->characterId = 5;  // class 5: track 55
@@ -76,7 +75,6 @@ TEST_F(MusicTest, AModesTrackLoops) {
 }
 
 TEST_F(MusicTest, TheTrackAModeAsksFor) {
-    FakeRoutine sub7(&game::fight::IsModeOneSubSeven);
     // The front end's map cursor cell: unmarked, level 5 (read in game mode 14).
     layout_test::BindMapCursorCell([this](uint32_t size) { return Alloc(size, 16); }, 0, 5);
     GuestPtr<game::fight::FighterRecord> f0 = game::fight::GetFighterRecord(0), f1 = game::fight::GetFighterRecord(1);

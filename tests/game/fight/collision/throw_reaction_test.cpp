@@ -74,7 +74,6 @@ protected:
         return GuestPtr<FighterPoseState>(f.Address() + offsetof(FighterRecord, poseState));
     }
 
-    FakeRoutine<void(GuestPtr<FighterRecord>)> cleared{GUEST_ADDRESS_OF(ClearFighterFloatFields)};
 };
 
 TEST_F(ThrowReactionTest, NothingHappensWithoutAPendingThrow) {
@@ -83,9 +82,10 @@ TEST_F(ThrowReactionTest, NothingHappensWithoutAPendingThrow) {
     f1->shortVariables[9] = 2;
     const int16_t motion = f1->slots[1].motionId;
     game::flow::GetGameState()->sceneState = 2;  // the statistics count
+    f1->vectorA[0] = 3.0f;
     StartPendingThrowReaction();
     EXPECT_EQ(f0->matchStatsA[4], 0);
-    EXPECT_EQ(cleared.callCount(), 0u);
+    EXPECT_EQ(f1->vectorA[0], 3.0f) << "the velocities are kept";
     EXPECT_FALSE(Pose(f0)->blendSource) << "the attacker's pose blend is not started";
     EXPECT_EQ(f1->pendingDamage, 5.0f);
     EXPECT_EQ(f1->damageApplied, 6.0f);
@@ -101,6 +101,11 @@ TEST_F(ThrowReactionTest, TheOpponentStartsTheReactionOnSlotOne) {
     f0->footPlanting = 1;
     f0->previousBoneMatrices = 0x20A00000;
     game::flow::GetGameState()->sceneState = 2;  // the statistics count
+    for (GuestPtr<FighterRecord> f : {f0, f1}) {
+        f->vectorA[1] = 2.0f;
+        f->vectorB[0] = 4.0f;
+        f->runVelocityX = 5.0f;
+    }
     StartPendingThrowReaction();
     EXPECT_FALSE(MotionSwitch()->throwAttacker);
     EXPECT_EQ(f1->slots[1].motionId, 0x25);
@@ -109,9 +114,11 @@ TEST_F(ThrowReactionTest, TheOpponentStartsTheReactionOnSlotOne) {
     EXPECT_EQ(f0->matchStatsA[4], 1) << "the thrower counts the throw";
     EXPECT_EQ(f0->matchStatsB[4], 1);
     EXPECT_EQ(f1->matchStatsA[4], 0);
-    ASSERT_EQ(cleared.callCount(), 2u);
-    EXPECT_EQ(std::get<0>(cleared.calls()[0]).Address(), f0.Address());
-    EXPECT_EQ(std::get<0>(cleared.calls()[1]).Address(), f1.Address());
+    for (GuestPtr<FighterRecord> f : {f0, f1}) {  // both fighters' velocities are cleared
+        EXPECT_EQ(f->vectorA[1], 0.0f);
+        EXPECT_EQ(f->vectorB[0], 0.0f);
+        EXPECT_EQ(f->runVelocityX, 0.0f);
+    }
     // The attacker's pose blends in from its previous bones over 8 pose steps.
     EXPECT_EQ(Pose(f0)->blendSource.Address(), 0x20A00000u);
     EXPECT_EQ(Pose(f0)->blendMask, 0xFFFFFFFFull);

@@ -22,6 +22,8 @@
 #include "game/fight/motion/fighter_handlers.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/motion/hit_chain.h"
+#include "game/fight/collision/collision_shapes.h"
+#include "game/fight/skeleton/side_nodes.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/motion/motion_slot.h"
@@ -92,45 +94,67 @@ protected:
 
 // ---- velocities, turning and the small handlers ------------------------------------------
 
-TEST_F(FighterCommandTest, VelocityCommandsPassScaledParameters) {
-    FakeRoutine setDir(&SetMotionVelocityDir);
-    FakeRoutine addDir(&AddMotionVelocityDir);
-    FakeRoutine setY(&SetFighterFloat10584);
-    FakeRoutine addY(&AddMotionVelocityY);
-    FakeRoutine setB(&SetLaunchVelocityY);
-    FakeRoutine addB(&AddLaunchVelocityY);
-    Run({4, 2, 3});
-    Run({9, -1, 4});
-    Run({5, 6});
-    Run({10, -2});
-    Run({34, 3});
-    Run({35, 5});
-    ASSERT_EQ(setDir.callCount(), 1u);
-    EXPECT_EQ(std::get<1>(setDir.calls()[0]), 2 * K(8));
-    EXPECT_EQ(std::get<2>(setDir.calls()[0]), 3 * K(14));
-    ASSERT_EQ(addDir.callCount(), 1u);
-    EXPECT_EQ(std::get<1>(addDir.calls()[0]), -K(8));
-    EXPECT_EQ(std::get<2>(addDir.calls()[0]), 4 * K(14));
-    EXPECT_EQ(std::get<1>(setY.calls().at(0)), 6 * K(14));
-    EXPECT_EQ(std::get<1>(addY.calls().at(0)), -2 * K(14));
-    EXPECT_EQ(std::get<1>(setB.calls().at(0)), 3 * K(14));
-    EXPECT_EQ(std::get<1>(addB.calls().at(0)), 5 * K(14));
+// The velocity commands run the fighter's handlers: 4 and 9 set or add the
+// motion velocity along the direction (relative to the root yaw), 5 and 10 set
+// or add its y, 34 and 35 the launch velocity's y.
+TEST_F(FighterCommandTest, VelocityCommandsSetAndAddTheFighterVelocities) {
+    using game::framework::native::AngleSinCos;
+    f0->yaw = 0.125f;
+    struct Case {
+        std::vector<int16_t> words;
+        std::array<float, 3> motionBefore, motion, launch;
+    };
+    float sn = 0.0f, cs = 0.0f;
+    AngleSinCos(2 * K(8) + 0.125f, sn, cs);
+    const float speed = 3 * K(14);
+    float sn2 = 0.0f, cs2 = 0.0f;
+    AngleSinCos(-K(8) + 0.125f, sn2, cs2);
+    const Case cases[] = {
+        {{4, 2, 3}, {1.0f, 2.0f, 3.0f}, {sn * speed, 2.0f, cs * speed}, {7.0f, 8.0f, 9.0f}},
+        {{4, 2, 0}, {1.0f, 2.0f, 3.0f}, {0.0f, 2.0f, 0.0f}, {7.0f, 8.0f, 9.0f}},  // speed 0: no horizontal motion
+        {{9, -1, 4}, {1.0f, 2.0f, 3.0f}, {1.0f + sn2 * 4 * K(14), 2.0f, 3.0f + cs2 * 4 * K(14)}, {7.0f, 8.0f, 9.0f}},
+        {{9, -1, 0}, {1.0f, 2.0f, 3.0f}, {1.0f, 2.0f, 3.0f}, {7.0f, 8.0f, 9.0f}},  // adds nothing
+        {{5, 6}, {1.0f, 2.0f, 3.0f}, {1.0f, 6 * K(14), 3.0f}, {7.0f, 8.0f, 9.0f}},
+        {{10, -2}, {1.0f, 2.0f, 3.0f}, {1.0f, 2.0f - 2 * K(14), 3.0f}, {7.0f, 8.0f, 9.0f}},
+        {{34, 3}, {1.0f, 2.0f, 3.0f}, {1.0f, 2.0f, 3.0f}, {7.0f, 3 * K(14), 9.0f}},
+        {{35, 5}, {1.0f, 2.0f, 3.0f}, {1.0f, 2.0f, 3.0f}, {7.0f, 8.0f + 5 * K(14), 9.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words[0]);
+        for (int i = 0; i < 3; ++i) {
+            f0->vectorA[i] = c.motionBefore[i];
+            f0->vectorB[i] = 7.0f + static_cast<float>(i);
+        }
+        Run(c.words);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FLOAT_EQ(f0->vectorA[i], c.motion[i]) << i;
+            EXPECT_FLOAT_EQ(f0->vectorB[i], c.launch[i]) << i;
+        }
+    }
 }
 
-TEST_F(FighterCommandTest, ClearCommandsEachReachTheirHandler) {
-    std::array<FakeRoutine<void(GuestPtr<FighterRecord>)>, 6> fakes{
-        FakeRoutine<void(GuestPtr<FighterRecord>)>(GUEST_ADDRESS_OF(ClearMotionVelocity)),
-        FakeRoutine<void(GuestPtr<FighterRecord>)>(GUEST_ADDRESS_OF(ClearMotionVelocityXZ)),
-        FakeRoutine<void(GuestPtr<FighterRecord>)>(GUEST_ADDRESS_OF(ClearMotionVelocityY)),
-        FakeRoutine<void(GuestPtr<FighterRecord>)>(GUEST_ADDRESS_OF(ClearLaunchVelocity)),
-        FakeRoutine<void(GuestPtr<FighterRecord>)>(GUEST_ADDRESS_OF(ClearLaunchVelocityXZ)),
-        FakeRoutine<void(GuestPtr<FighterRecord>)>(GUEST_ADDRESS_OF(ClearLaunchVelocityY)),
+// Each clear command zeroes its own components of the motion (6, 7, 8) or
+// launch (31, 32, 33) velocity and keeps the rest.
+TEST_F(FighterCommandTest, ClearCommandsZeroTheirOwnComponents) {
+    struct Case {
+        int16_t number;
+        std::array<bool, 3> motionCleared, launchCleared;
+    } cases[] = {
+        {6, {true, true, true}, {false, false, false}},  {7, {true, false, true}, {false, false, false}},
+        {8, {false, true, false}, {false, false, false}}, {31, {false, false, false}, {true, true, true}},
+        {32, {false, false, false}, {true, false, true}}, {33, {false, false, false}, {false, true, false}},
     };
-    const int16_t numbers[] = {6, 7, 8, 31, 32, 33};
-    for (int i = 0; i < 6; ++i) {
-        Run({numbers[i]});
-        for (int j = 0; j < 6; ++j) EXPECT_EQ(fakes[j].callCount(), j <= i ? 1u : 0u) << numbers[i];
-        EXPECT_EQ(std::get<0>(fakes[i].calls()[0]).Address(), f0.Address());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        for (int i = 0; i < 3; ++i) {
+            f0->vectorA[i] = 1.0f + static_cast<float>(i);
+            f0->vectorB[i] = 4.0f + static_cast<float>(i);
+        }
+        Run({c.number});
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(f0->vectorA[i], c.motionCleared[i] ? 0.0f : 1.0f + static_cast<float>(i)) << i;
+            EXPECT_EQ(f0->vectorB[i], c.launchCleared[i] ? 0.0f : 4.0f + static_cast<float>(i)) << i;
+        }
     }
 }
 
@@ -162,17 +186,36 @@ TEST_F(FighterCommandTest, SubFloatsStartThePoseBlend) {
     }
 }
 
-TEST_F(FighterCommandTest, TurnSpeedTakesItsCodeFromTheThirdWord) {
-    FakeRoutine turn(&SetTurnSpeedFactor);
-    Run({11});
-    EXPECT_EQ(turn.callCount(), 0u);
-    Run({11, kHalfTwo});
-    Run({11, kHalfOne, 0x6001, 9});
-    ASSERT_EQ(turn.callCount(), 2u);
-    EXPECT_EQ(std::get<1>(turn.calls()[0]), 0);
-    EXPECT_EQ(std::get<2>(turn.calls()[0]), 2.0f * K(15));
-    EXPECT_EQ(std::get<1>(turn.calls()[1]), 0x6001);
-    EXPECT_EQ(std::get<2>(turn.calls()[1]), K(15));
+// Command 11 sets the turn-speed factor (+10160) to half p1: at once for code
+// 0 (a two-word record), else ramped over the frames the code p2 stands for.
+// A code that stands for no frames takes the target at once as well.
+TEST_F(FighterCommandTest, TurnSpeedJumpsOrRampsToTheTarget) {
+    struct Case {
+        const char* name;
+        std::vector<int16_t> words;
+        int32_t counter;
+        float factor, used, step;
+    };
+    const float two = 2.0f * K(15), one = K(15);
+    const Case cases[] = {
+        {"one word: not run", {11}, 7, 0.5f, 0.25f, 9.0f},
+        {"code 0", {11, kHalfTwo}, 0, two, two, 0.0f},
+        {"12 frames", {11, kHalfOne, 12}, 12, 0.5f, one, (one - 0.5f) / 12.0f},
+        {"-4 frames", {11, kHalfOne, -4}, -4, 0.5f, one, (one - 0.5f) / -4.0f},
+        {"no frames", {11, kHalfOne, 0x7000}, 0, one, one, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f0->turnWord = 7;
+        f0->turnFloats[0] = 0.5f;
+        f0->turnFloats[1] = 0.25f;
+        f0->turnFloats[2] = 9.0f;
+        Run(c.words);
+        EXPECT_EQ(f0->turnWord, c.counter);
+        EXPECT_EQ(f0->turnFloats[0], c.factor);
+        EXPECT_EQ(f0->turnFloats[1], c.used);
+        EXPECT_FLOAT_EQ(f0->turnFloats[2], c.step);
+    }
 }
 
 TEST_F(FighterCommandTest, ChannelMotionStartsOnlyOnTheSlotsOwnTracks) {
@@ -222,31 +265,43 @@ TEST_F(FighterCommandTest, ChannelMotionStartsOnlyOnTheSlotsOwnTracks) {
 
 TEST_F(FighterCommandTest, TurnCommandsWaitForAPendingThrow) {
     StoreFloat(game::framework::kWrapLowerBoundAddress, -0.5f);  // turns wrap to -0.5..0.5
-    FakeRoutine refresh(&RefreshFacingYaw);
-    FakeRoutine angle(&GetBoneAxisAngle);
-    angle.Returns(0.75f);
+    StoreFloat(game::framework::kRadiansToAngleAddress, 0.15915494f);
+    // Bone 2's y row points along -x: its heading (selector 2) is a quarter turn back.
+    GuestPtr<Matrix44> bone = FighterBone(f0, 2);
+    bone->m[1][0] = -1.0f;
+    bone->m[1][2] = 0.0f;
+    f0->poseState.motionPhaseB = 0.0625f;  // the pose yaw
+    f0->facingYaw = 9.0f;
+    f0->throwTurn = 0.5f;
     f0->yaw = 0.25f;
     FighterClipSource(f0, 0)->phaseA = 0.375f;
     MotionSwitch()->throwAttacker = f1;
     Run({13, 4});
     Run({28, 1});
-    EXPECT_EQ(refresh.callCount() + angle.callCount(), 0u);
     EXPECT_EQ(f0->yaw, 0.25f);  // no turn
+    EXPECT_EQ(f0->facingYaw, 9.0f);
+    EXPECT_EQ(f0->throwTurn, 0.5f);
     MotionSwitch()->throwAttacker = GuestPtr<FighterRecord>();
     FighterClipSource(f0, 1)->headingA = 5.0f;
     using game::framework::WrapSignedUnit;
     Run({13, 4});
     const float first = WrapSignedUnit(0.25f + WrapSignedUnit(4 * K(8)));
     EXPECT_FLOAT_EQ(f0->yaw, first);
+    // The facing yaw follows the turn; byte variable 28 is 0, so the yaw offset is cleared.
+    EXPECT_FLOAT_EQ(f0->facingYaw, 0.0625f + first);
+    EXPECT_EQ(f0->throwTurn, 0.0f);
+    f0->byteVariables[28] = 1;
+    f0->throwTurn = 0.5f;
     Run({13, -1});
     EXPECT_FLOAT_EQ(f0->yaw, WrapSignedUnit(first + 0.375f));
+    EXPECT_FLOAT_EQ(f0->facingYaw, 0.0625f + f0->yaw);
+    EXPECT_EQ(f0->throwTurn, 0.5f);  // kept while byte variable 28 is set
     Run({28});
     Run({28, 4});
+    EXPECT_FLOAT_EQ(f0->yaw, WrapSignedUnit(first + 0.375f));
     Run({28, 2});
-    // The last turn brings the yaw onto the bone axis angle 0.75.
-    EXPECT_FLOAT_EQ(f0->yaw, WrapSignedUnit(0.75f));
-    EXPECT_EQ(std::get<1>(angle.calls().at(0)), 2);
-    EXPECT_EQ(refresh.callCount(), 2u);
+    // The last turn brings the yaw onto the bone axis angle.
+    EXPECT_FLOAT_EQ(f0->yaw, -0.25f);
     EXPECT_EQ(FighterClipSource(f0, 1)->headingA, 0.0f);  // the four block floats are cleared
 }
 
@@ -423,8 +478,6 @@ TEST_F(FighterCommandTest, ClipValuesAndTrackChannels) {
 TEST_F(FighterCommandTest, ParameterReactionAndPartCommands) {
     // The damage and life commands run the real damage step: 36 applies all of
     // the fighter's hit, 37 40 % of the opponent's, 38 adds life units.
-    FakeRoutine parts(&SetPartFlagsFromMask);
-    FakeRoutine entry(&SetFighterPartEntry);
     const float entryScale = LoadFloat(kEntryScaleAddress);
     StoreFloat(kEntryScaleAddress, 0.01f);  // percent to fraction
     for (GuestPtr<FighterRecord> f : {f0, f1}) {
@@ -449,15 +502,40 @@ TEST_F(FighterCommandTest, ParameterReactionAndPartCommands) {
     Run({38, 1});
     EXPECT_FLOAT_EQ(f0->health, 92.0f);
     StoreFloat(kEntryScaleAddress, entryScale);
-    Run({39});
+
+    // Command 39 switches the push shapes of ids 0..15 on where the mask bit is
+    // clear; a one-word record switches all of them on. Id 16 is never touched.
+    std::array<GuestPtr<CollisionShape>, 17> shapes;
+    for (int id = 16; id >= 0; --id) {
+        shapes[id] = GuestPtr<CollisionShape>(Alloc(sizeof(CollisionShape)));
+        shapes[id]->partId = static_cast<uint8_t>(id);
+        shapes[id]->enabled = 7;
+        shapes[id]->next = id == 16 ? GuestPtr<CollisionShape>() : shapes[id + 1];
+    }
+    f0->partBlock.pushFirst = shapes[0];
+    f0->partBlock.pushCount = 17;
     Run({39, -1});
-    Run({40, 1, 2, 3, kHalfTwo});
-    Run({40, 1, 2, 3});
-    EXPECT_EQ(std::get<1>(parts.calls().at(0)), 0);
-    EXPECT_EQ(std::get<1>(parts.calls().at(1)), 0xFFFF);
-    EXPECT_EQ(std::get<4>(entry.calls().at(0)), 2.0f * K(15));
-    EXPECT_EQ(std::get<4>(entry.calls().at(1)), 1.0f);
-    EXPECT_EQ(std::get<3>(entry.calls().at(1)), 3);
+    for (int id = 0; id < 16; ++id) EXPECT_EQ(shapes[id]->enabled, 0) << id;
+    Run({39, 0x0005});
+    for (int id = 0; id < 16; ++id) EXPECT_EQ(shapes[id]->enabled, id == 0 || id == 2 ? 0 : 1) << id;
+    Run({39});
+    for (int id = 0; id < 16; ++id) EXPECT_EQ(shapes[id]->enabled, 1) << id;
+    EXPECT_EQ(shapes[16]->enabled, 7);
+
+    // Command 40 starts layer p1's motion p3 on track p2, with the weight half
+    // p4, 1.0 without it.
+    GuestPtr<SideNodeRecord> side(f0.Address() + offsetof(FighterRecord, poseState) + offsetof(FighterPoseState, side));
+    const GuestAddress bank = Alloc(32);
+    Store32(bank + 8, 16);
+    Store16(bank + 16, 25);                       // motion 0: 25 frames
+    side->layers[0].reference.motionBank = bank;  // the block of layer 1, track 0
+    const LayerTrack& track = f0->layerMotions[1].tracks[0];
+    Run({40, 1, 0, 3, kHalfTwo});
+    EXPECT_EQ(track.motionId, 3);
+    EXPECT_EQ(track.weight, 2.0f * K(15));
+    EXPECT_EQ(track.loopLength, 25.0f);
+    Run({40, 1, 0, 3});
+    EXPECT_EQ(track.weight, 1.0f);
 }
 
 TEST_F(FighterCommandTest, AchievementCommandBuildsAndDropsItsCondition) {

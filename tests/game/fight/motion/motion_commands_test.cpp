@@ -4,6 +4,7 @@
 #include "game/effects/event_stream.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/motion/motion_commands.h"
+#include "game/fight/skeleton/side_nodes.h"
 #include "game/flow/scene_records.h"
 #include "../objects/spawn_group_recorder.h"
 
@@ -21,6 +22,13 @@ protected:
         game::effects::InitEventStream(game::effects::GetDeferredEventStream(), buffer, 256);
         f0->currentSlot = FighterSlot(f0, 0);
         record = GuestPtr<CommandRecord>(Alloc(sizeof(CommandRecord)));
+        // Command 40 starts a layer motion: every layer block reads a bank of one motion.
+        const GuestAddress bank = Alloc(32);
+        Store32(bank + 8, 16);
+        Store16(bank + 16, 10);
+        GuestPtr<SideNodeRecord> side(f0.Address() + offsetof(FighterRecord, poseState) +
+                                      offsetof(FighterPoseState, side));
+        for (SideLayer& layer : side->layers) layer.reference.motionBank = bank;
     }
     ~MotionCommandTest() override {
         game::flow::GetGameState()->eventStreamMode = 0;

@@ -29,10 +29,14 @@ protected:
         g_faceImageData = d;
         f0->characterEntry3 = Alloc(64);
         InitFighterAux(c, f0);
-        pick.Returns(2);
+        // The automatic mode the fighter picks is 2: in memory mode 7 the
+        // fighter passes the option test with the feed mask.
+        game::flow::GetModeControl()->currentMode = 7;
+        game::flow::GetGameState()->short0A = 1;
+        GetPlayerSetupTable()->entries[0].mask = 0x0001;
+        GetPlayerSetupTable()->entries[0].feed = 0x0001;
     }
     GuestPtr<FighterAuxController> c = FighterAux(f0);
-    FakeRoutine<decltype(PickFighterAuxMode)> pick{&PickFighterAuxMode};
 
     // The fighter's voice line plays mouth shape 2 at level 0.5 and holds that frame.
     void PlayVoiceLine() {

@@ -40,7 +40,6 @@ protected:
             f->boneMatrices = BoneMatrixBuffer(f, 0);
             InitFighterAux(FighterAux(f), f);
         }
-        pickMode_.Returns(4);
         // kBlendUpperBoundAddress (the strength numerator) is 2.0 in the fixture.
     }
     static GuestPtr<CharacterInfoRecord> Info(GuestPtr<FighterRecord> f) {
@@ -72,7 +71,6 @@ protected:
 
     GuestPtr<flow::GameState> game = flow::GetGameState();
     FakeRoutine<decltype(ClearSlotTableWord)> slotTable_{&ClearSlotTableWord};
-    FakeRoutine<decltype(PickFighterAuxMode)> pickMode_{&PickFighterAuxMode};
     FakeRoutine<decltype(frontend::ClearFighterPanelWords)> panel_{&frontend::ClearFighterPanelWords};
 };
 
@@ -155,7 +153,11 @@ TEST_F(ResetAllTest, StrengthShare) {
     // The face was reset and forced into mode 1; in mode 7 it is left automatic.
     EXPECT_EQ(f0->aux.faceState, -1);
     EXPECT_EQ(f0->aux.forcedMode, 1);
+    // There the face takes its default mode: character 4 in game mode 1, step 7 takes 4.
     flow::GetModeControl()->currentMode = 7;
+    game->gameMode = 1;
+    game->boutNumber = 7;
+    f0->characterId = 4;
     ResetFighterAll(f0.Address());
     EXPECT_EQ(f0->aux.forcedMode, 0);
     EXPECT_EQ(f0->aux.automaticMode, 4);

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "fight_task_fixture.h"
+#include "support/character_tables.h"
 #include "game/effects/ground_effects.h"
 #include "game/fight/tasks/fighter_motion.h"
 #include "game/fight/tasks/fighter_body.h"
@@ -33,9 +34,17 @@ constexpr GuestAddress kTooCloseWords = game::fight::kTooCloseWordsAddress;
 class FightSetupTest : public FightTaskTest {
 protected:
     GuestPtr<flow::GameState> game = flow::GetGameState();
-    FakeRoutine<decltype(SetFighterCharacterEx)> character_{&SetFighterCharacterEx};
     FakeRoutine<decltype(LoadModeDefaultsFromTable)> defaults_{&LoadModeDefaultsFromTable};
     FightSetupTest() {
+        // Characters 3 and 7 are available with four entries; 7's data
+        // character is 7 and its style character 12.
+        for (int32_t id : {3, 7}) {
+            fight::testing::SetCharacterAvailability(id, 1);
+            fight::testing::PlaceCharacterInfo(id, 4);
+        }
+        GuestPtr<CharacterInfoRecord> seven = fight::testing::PlaceCharacterInfo(7, 4);
+        seven->lookDefaultA = 7;
+        seven->lookDefaultB = 12;
         static const char format[] = "s%03d";
         std::memcpy(HostPtr(kSecondDataNameFormatAddress), format, sizeof format);
         std::strcpy(flow::GetNamedArena(3)->name, "s000");
@@ -62,10 +71,12 @@ TEST_F(FightSetupTest, MatchTasksRunInPriorityOrder) {
     EXPECT_EQ(FighterTaskWork(update0.Address())->fighter.Address(), f0.Address());
     EXPECT_EQ(update0->wordA, GUEST_ADDRESS_OF(BeginFighterTask));
     EXPECT_EQ(update0->wordC, GUEST_ADDRESS_OF(EndFighterTask));
-    // The match's set-up reached the fighters.
-    ASSERT_EQ(character_.callCount(), 2u);
-    EXPECT_EQ(character_.calls()[1], std::make_tuple(f0.Address(), 3, 1, 1));
+    // The match's set-up reached the fighters: character, entry and item.
     EXPECT_EQ(f0->characterId, 3);
+    EXPECT_EQ(f0->requestedCharacter, 3);
+    EXPECT_EQ(f0->requestedEntry, 1);
+    EXPECT_EQ(f0->requestedItem, 1);
+    EXPECT_EQ(f1->characterId, 23) << "character 4 is not available";
     EXPECT_EQ(f1->playerNumber, 2);
     EXPECT_EQ(f1->fighterIndexCopy, 1);
     EXPECT_EQ(game->levelWindowTable, kFighterTuningTableAddress);
@@ -111,10 +122,8 @@ TEST_F(FightSetupTest, GameModesNineAndFifteenStartOnlyTheSoloFighter) {
 }
 
 TEST_F(FightSetupTest, ResidentNamesGiveStateFiveElseOne) {
-    // SetFighterCharacterEx settles the data keys; here they are set before.
-    f0->bodyNumber = 7;
-    f0->appearanceSelector = 2;
-    f0->colourA = 12;  // the style character keys the second data file
+    // The character's set-up settles the data keys: data character 7, entry 2
+    // and style character 12, which keys the second data file.
     struct Case {
         const char* arenaName;
         const char* secondName;
@@ -130,6 +139,9 @@ TEST_F(FightSetupTest, ResidentNamesGiveStateFiveElseOne) {
         std::strcpy(flow::GetNamedArena(1)->name, c.arenaName);
         std::strcpy(flow::GetNamedArena(3)->name, c.secondName);
         StartFighterTasks(0, 7, 2, 100, 1);
+        ASSERT_EQ(f0->bodyNumber, 7);
+        ASSERT_EQ(f0->appearanceSelector, 2);
+        ASSERT_EQ(f0->colourA, 12);
         EXPECT_EQ(f0->loadState1, c.state1);
         EXPECT_EQ(f0->loadState3, c.state3);
         EXPECT_EQ(f0->mainDisplayTask->command, c.displayCommand);
@@ -622,10 +634,12 @@ protected:
     }
     GuestPtr<TaskNode> owner_, body_, part_;
     FakeRoutine<decltype(render::DestroyModelInstance)> destroy_{&render::DestroyModelInstance};
-    FakeRoutine<decltype(SetFighterCharacter)> options_{&SetFighterCharacter};
 };
 
 TEST_F(DrawTaskEndTest, BodyTaskEndsThePartTaskAndClearsThePoseBlend) {
+    f0->displayEnableMain = 5;
+    f0->displayEnableSecond = 5;
+    f0->sharedViewFlag = 5;
     End(body_);
     ASSERT_EQ(destroy_.callCount(), 1u);
     EXPECT_EQ(std::get<0>(destroy_.calls()[0]), f0.Address() + 19496);
@@ -635,8 +649,10 @@ TEST_F(DrawTaskEndTest, BodyTaskEndsThePartTaskAndClearsThePoseBlend) {
     EXPECT_EQ(f0->poseBlock.mainCountA, 0);
     EXPECT_EQ(f0->poseBlock.chainList2, 0u);
     EXPECT_FLOAT_EQ(f0->poseBlock.attachmentBlend, 0.0f);
-    ASSERT_EQ(options_.callCount(), 1u);
-    EXPECT_EQ(options_.calls()[0], std::make_tuple(f0.Address(), 0, 0, 0));
+    // The three option words are cleared.
+    EXPECT_EQ(f0->displayEnableMain, 0u);
+    EXPECT_EQ(f0->displayEnableSecond, 0u);
+    EXPECT_EQ(f0->sharedViewFlag, 0u);
     // Then the part task ends on its own turn.
     End(part_);
     ASSERT_EQ(destroy_.callCount(), 3u);
@@ -647,10 +663,11 @@ TEST_F(DrawTaskEndTest, BodyTaskEndsThePartTaskAndClearsThePoseBlend) {
 }
 
 TEST_F(DrawTaskEndTest, PartTaskLeavesTheBody) {
+    f0->displayEnableMain = 5;
     End(part_);
     EXPECT_EQ(f0->mainDisplayTask.Address(), body_.Address());
     EXPECT_EQ(destroy_.callCount(), 2u);
-    EXPECT_EQ(options_.callCount(), 0u);
+    EXPECT_EQ(f0->displayEnableMain, 5u);
     EXPECT_EQ(f0->poseBlock.mainCountA, 3);
 }
 

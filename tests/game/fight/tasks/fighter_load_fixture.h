@@ -266,9 +266,7 @@ protected:
     // The front end's variant table, read for the part items: every character
     // shares slot 0 (see FighterLoadTest's constructor).
     guest::testing::VariantTableFixture variants_{[this](uint32_t size) { return Alloc(size, 16); }};
-    guest::testing::FakeRoutine<decltype(FindLowestEntryWithStatus)> entries_{&FindLowestEntryWithStatus};
     guest::testing::FakeRoutine<decltype(ChooseBorrowedCharacter)> borrow_{&ChooseBorrowedCharacter};
-    guest::testing::FakeRoutine<decltype(SetFighterCharacter)> options_{&SetFighterCharacter};
 };
 
 }  // namespace game::fight::testing

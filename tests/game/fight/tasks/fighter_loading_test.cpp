@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fighter_load_fixture.h"
+#include "support/character_tables.h"
 #include "support/log_capture.h"
 
 namespace game::fight::testing {
@@ -104,7 +105,7 @@ TEST_F(FighterLoadTest, FighterOneWaitsInStateOneUntilFighterZeroIsReady) {
 
 TEST_F(FighterLoadTest, AClashingEntryIsRepickedOnlyByAComputerFighter) {
     MountStandard();
-    entries_.Returns(4);
+    PlaceCharacterInfo(f0->characterId, 4);  // entries 0..3, all unlocked
     struct Case {
         uint8_t controlKind;
         bool repicks;
@@ -562,7 +563,7 @@ TEST_F(FighterLoadTest, EntryPicksAvoidTheOpponentsEntryAndEnd) {
         f0->characterId = c.character;
         f1->characterId = c.character;
         f1->appearanceSelector = c.opponentEntry;
-        entries_.Returns(c.count);
+        PlaceCharacterInfo(c.character, static_cast<int16_t>(c.count));  // every entry unlocked
         framework::CrtSrand(1234);
         const int32_t before = framework::CrtRand();
         framework::CrtSrand(1234);

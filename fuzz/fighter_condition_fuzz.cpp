@@ -2,7 +2,8 @@
 // Motion data hands the condition evaluator its records: random records of
 // any word count, over a random input history (its position too), slot step
 // and frame time, must answer in bounded time and change nothing of the
-// fighters but the command number, byte variables 1 and 54 and the caches.
+// fighters but the command number, byte variables 1, 53, 54 and 60 (which
+// condition 45 recomputes from the state flags) and the caches.
 #include <vector>
 
 #include "fuzz/fight_world.h"
@@ -22,7 +23,8 @@ struct Range {
 const Range kWritable[] = {
     {offsetof(game::fight::FighterRecord, commandNumber), 2},
     {offsetof(game::fight::FighterRecord, byteVariables) + 1, 1},
-    {offsetof(game::fight::FighterRecord, byteVariables) + 54, 1},
+    {offsetof(game::fight::FighterRecord, byteVariables) + 53, 2},
+    {offsetof(game::fight::FighterRecord, byteVariables) + 60, 1},
     {offsetof(game::fight::FighterRecord, patternResults), sizeof(game::fight::FighterRecord::patternResults)},
     {offsetof(game::fight::FighterRecord, boneGroundCache), sizeof(game::fight::FighterRecord::boneGroundCache)},
 };

@@ -1,6 +1,5 @@
 #include "programs/matchrun/state_hash.h"
 
-#define XXH_STATIC_LINKING_ONLY  // the streaming state on the stack
 #include <xxhash.h>
 
 #include <algorithm>
@@ -26,6 +25,8 @@
 #include "game/render/frame_globals.h"
 #include "game/render/timing_markers.h"
 #include "standins/crt/heap.h"
+#include "programs/matchrun/stream_hash.h"
+#include "programs/matchrun/untouched_pages.h"
 #include "standins/graphics/d3d.h"
 
 namespace matchrun {
@@ -211,7 +212,9 @@ bool IsMark(const MarkBytes& marks, uint8_t v) {
 namespace {
 
 // Adds one range's address and bytes (`p`, the range's first byte) to the
-// hash; in a filled range every mark byte goes in as the one mark.
+// hash; in a filled range every mark byte goes in as the one mark. With
+// `pages` (the bytes are the guest memory's own), a page the host has never
+// backed goes in as the zeros it reads as, without being read.
 class RangeHasher {
 public:
     explicit RangeHasher(const MarkBytes& marks) : marks_(marks) {
@@ -221,19 +224,38 @@ public:
         for (size_t k = 0; k < marks.size() && k < 2; ++k) spread_[k] = 0x0101010101010101ull * marks[k];
     }
 
-    void Add(XXH3_state_t& state, const HashRange& r, const uint8_t* p) {
+    void Add(StreamHash& hash, const HashRange& r, const uint8_t* p, UntouchedPages* pages) {
         const uint32_t where[2] = {r.begin, r.end};
-        XXH3_64bits_update(&state, where, sizeof where);
+        hash.Update(where, sizeof where);
         const size_t size = r.end - r.begin;
-        if (!r.filled || marks_.empty()) {
-            XXH3_64bits_update(&state, p, size);
+        const bool asItIs = !r.filled || marks_.empty();
+        if (!pages) {
+            Bytes(hash, p, size, asItIs);
+            return;
+        }
+        // Runs of untouched pages and runs of touched ones.
+        for (size_t at = 0; at < size;) {
+            const bool untouched = pages->Untouched(r.begin + static_cast<GuestAddress>(at));
+            size_t end = at;
+            do {
+                end = std::min(size, end + UntouchedPages::kPage - (r.begin + end) % UntouchedPages::kPage);
+            } while (end < size && pages->Untouched(r.begin + static_cast<GuestAddress>(end)) == untouched);
+            if (untouched) hash.Repeat(map_[0], end - at);
+            else Bytes(hash, p + at, end - at, asItIs);
+            at = end;
+        }
+    }
+
+private:
+    void Bytes(StreamHash& hash, const uint8_t* p, size_t size, bool asItIs) {
+        if (asItIs) {
+            hash.Update(p, size);
             return;
         }
         // Filled ranges go through a scratch copy with their mark bytes
         // replaced; eight bytes at a time, a group holding no mark byte is
         // left as it is.
         static thread_local std::vector<uint8_t> scratch(kPiece);
-        static thread_local std::vector<uint8_t> markPiece(kPiece, kNeverWrittenMark);
         for (size_t at = 0; at < size;) {
             const size_t n = std::min(kPiece, size - at);
             // A piece that is all one mark byte (the bulk of an arena nobody
@@ -242,7 +264,7 @@ public:
             for (size_t k = 0; k < marks_.size() && k < 2 && !allMark; ++k)
                 allMark = std::memcmp(p + at, markFill_[k].data(), n) == 0;
             if (allMark) {
-                XXH3_64bits_update(&state, markPiece.data(), n);
+                hash.Repeat(kNeverWrittenMark, n);
                 at += n;
                 continue;
             }
@@ -265,12 +287,11 @@ public:
                 for (size_t j = i; j < i + 8; ++j) out[j] = map_[out[j]];
             }
             for (; i < n; ++i) out[i] = map_[out[i]];
-            XXH3_64bits_update(&state, out, n);
+            hash.Update(out, n);
             at += n;
         }
     }
 
-private:
     static constexpr size_t kPiece = 4096;
     static bool HasByte(uint64_t w, uint64_t s) {
         const uint64_t x = w ^ s;
@@ -285,7 +306,7 @@ private:
 
 // The region hashes of `ranges`, whose bytes `bytesOf(i)` gives.
 FrameRegions HashRegionsOf(uint32_t frame, const std::vector<HashRange>& ranges, const MarkBytes& marks,
-                           const std::function<const uint8_t*(size_t)>& bytesOf) {
+                           const std::function<const uint8_t*(size_t)>& bytesOf, UntouchedPages* pages) {
     FrameRegions out;
     out.frame = frame;
     RangeHasher hasher(marks);
@@ -302,10 +323,9 @@ FrameRegions HashRegionsOf(uint32_t frame, const std::vector<HashRange>& ranges,
             pieces.emplace_back();
             index.push_back({region, at});
         }
-        XXH3_state_t state;
-        XXH3_64bits_reset(&state);
-        hasher.Add(state, ranges[i], bytesOf(i));
-        pieces[at].push_back(XXH3_64bits_digest(&state));
+        StreamHash hash;
+        hasher.Add(hash, ranges[i], bytesOf(i), pages);
+        pieces[at].push_back(hash.Digest());
     }
     for (size_t k = 0; k < out.regions.size(); ++k)
         out.regions[k].hash = XXH3_64bits(pieces[k].data(), pieces[k].size() * sizeof(uint64_t));
@@ -319,20 +339,21 @@ std::string RegionName(const HashRange& range) {
 }
 
 uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks) {
-    XXH3_state_t state;
-    XXH3_64bits_reset(&state);
+    StreamHash hash;
     RangeHasher hasher(marks);
-    for (const HashRange& r : ranges) hasher.Add(state, r, guest::HostPtr(r.begin));
-    return XXH3_64bits_digest(&state);
+    UntouchedPages pages;
+    for (const HashRange& r : ranges) hasher.Add(hash, r, guest::HostPtr(r.begin), &pages);
+    return hash.Digest();
 }
 
 FrameRegions HashRegions(uint32_t frame, const MarkBytes& marks) {
     const std::vector<HashRange> ranges = CollectHashRanges(!marks.empty());
-    return HashRegionsOf(frame, ranges, marks, [&](size_t i) { return guest::HostPtr(ranges[i].begin); });
+    UntouchedPages pages;
+    return HashRegionsOf(frame, ranges, marks, [&](size_t i) { return guest::HostPtr(ranges[i].begin); }, &pages);
 }
 
 FrameRegions HashRegions(const Snapshot& s) {
-    return HashRegionsOf(s.frame, s.ranges, s.marks, [&](size_t i) { return s.bytes[i].data(); });
+    return HashRegionsOf(s.frame, s.ranges, s.marks, [&](size_t i) { return s.bytes[i].data(); }, nullptr);
 }
 
 SavedState SaveState(const MarkBytes& marks) {

@@ -20,6 +20,7 @@
 #include "game/input/controller.h"
 #include "game/input/pad_state.h"
 #include "game/render/render_pass.h"
+#include "game/platform/data_pages.h"
 #include "game/platform/timer.h"
 #include "game/render/command_list.h"
 #include "game/render/frame_globals.h"
@@ -47,9 +48,6 @@ const FieldEntry kFighterFields[] = {
 
 constexpr GuestAddress kImageBegin = 0x82000000;
 constexpr GuestAddress kImageEnd = 0x82670000;  // the indirect-call table follows
-constexpr GuestAddress kDataPagesBegin = 0x1BF40000;
-constexpr GuestAddress kDataPagesEnd = 0x1C000000;
-constexpr GuestAddress kSoundPagesEnd = 0x1BF70000;  // the sound pages open the data pages
 constexpr GuestAddress kPlatformPage = 0x00101000;   // the platform layer's page behind the heap's control record
 
 // The fixed ranges that get their own names in the reports; the rest of the
@@ -84,6 +82,19 @@ void AddRange(std::vector<HashRange>& out, const std::string& name, GuestAddress
         at = std::max(at, he);
     }
     if (at < end) out.push_back({name, at, end});
+}
+
+// The whole area of the data pages, each named page by its name and the
+// pages the list does not name yet as "data pages".
+void AddDataPages(std::vector<HashRange>& out) {
+    using game::platform::kDataPageSize;
+    GuestAddress at = game::platform::kDataPagesBegin;
+    for (const game::platform::DataPage& p : game::platform::GameDataPages()) {
+        AddRange(out, "data pages", at, p.address);
+        at = p.address + p.pages * kDataPageSize;
+        AddRange(out, p.name, p.address, at);
+    }
+    AddRange(out, "data pages", at, game::platform::kDataPagesEnd);
 }
 
 void AddImage(std::vector<HashRange>& out) {
@@ -167,9 +178,6 @@ const std::vector<ExcludedRange>& FixedExclusions() {
         {"vertical blank counter", PadTimeWord(offsetof(game::input::PadTimeState, vblankCounter)),
          PadTimeWord(offsetof(game::input::PadTimeState, vblankCounter)) + 4,
          "counted by the display clock's thread: host timing"},
-        {"sound pages", kDataPagesBegin, kSoundPagesEnd,
-         "the sound front-end's manager, channels, voice lines and bank headers: output, served by the engine "
-         "thread"},
     };
     return kExclusions;
 }
@@ -178,7 +186,7 @@ std::vector<HashRange> CollectHashRanges(bool filled) {
     std::vector<HashRange> out;
     out.reserve(256);
     AddImage(out);
-    AddRange(out, "data pages", kDataPagesBegin, kDataPagesEnd);
+    AddDataPages(out);
     const std::vector<GuestAddress> output = OutputAddresses();
     const GuestAddress pool = guest::Load32(game::framework::kTaskPoolBlockWord);
     // The platform page lies inside the heap's first page; the blocks follow.
@@ -359,7 +367,6 @@ FrameRegions HashRegions(const Snapshot& s) {
 SavedState SaveState(const MarkBytes& marks) {
     SavedState s;
     s.hashed = TakeSnapshot(marks);
-    s.soundPages.assign(guest::HostPtr(kDataPagesBegin), guest::HostPtr(kSoundPagesEnd));
     return s;
 }
 
@@ -367,7 +374,6 @@ void RestoreState(const SavedState& s) {
     const Snapshot& h = s.hashed;
     for (size_t i = 0; i < h.ranges.size() && i < h.bytes.size(); ++i)
         std::memcpy(guest::HostPtr(h.ranges[i].begin), h.bytes[i].data(), h.bytes[i].size());
-    std::memcpy(guest::HostPtr(kDataPagesBegin), s.soundPages.data(), s.soundPages.size());
 }
 
 Snapshot TakeSnapshot(const MarkBytes& marks) {

@@ -11,6 +11,10 @@
 #include <map>
 #include <optional>
 
+#if defined(__SSE4_1__)
+#include <smmintrin.h>
+#endif
+
 #include <fmt/format.h>
 
 #include "game/fight/records/fighter_records.h"
@@ -28,6 +32,7 @@
 #include "standins/crt/heap.h"
 #include "programs/matchrun/stream_hash.h"
 #include "programs/matchrun/untouched_pages.h"
+#include "programs/matchrun/written_pages.h"
 #include "standins/graphics/d3d.h"
 
 namespace matchrun {
@@ -219,20 +224,46 @@ bool IsMark(const MarkBytes& marks, uint8_t v) {
 
 namespace {
 
+// What a pass over the guest memory knows of its pages without reading them:
+// the pages the host has never backed (they read as zero), or, in a run that
+// fills its heap blocks (every block's pages backed by the fill), the pages
+// known to be all one byte and unwritten since they were read. Tracking the
+// writes costs the frame a fault at the first write of each page it writes,
+// so a run that does not fill goes without it.
+struct PageKnowledge {
+    WrittenPages* written = nullptr;
+    UntouchedPages untouched;
+    PageKnowledge(const std::vector<HashRange>& ranges, bool filled) {
+        if (!filled) return;
+        std::vector<std::pair<GuestAddress, GuestAddress>> spans;
+        spans.reserve(ranges.size());
+        for (const HashRange& r : ranges) spans.push_back({r.begin, r.end});
+        std::sort(spans.begin(), spans.end());
+        if (WrittenPages::Instance().BeginPass(spans)) written = &WrittenPages::Instance();
+    }
+    // The byte the whole page of `address` holds, when known; -1 otherwise.
+    int KnownByte(GuestAddress address) {
+        if (written) return written->KnownByte(address);
+        return untouched.Untouched(address) ? 0 : -1;
+    }
+    void Read(GuestAddress address) {
+        if (written) written->Learn(address);
+    }
+};
+
 // Adds one range's address and bytes (`p`, the range's first byte) to the
 // hash; in a filled range every mark byte goes in as the one mark. With
-// `pages` (the bytes are the guest memory's own), a page the host has never
-// backed goes in as the zeros it reads as, without being read.
+// `pages` (the bytes are the guest memory's own), a page known to hold one
+// byte throughout goes in as that byte, without being read.
 class RangeHasher {
 public:
     explicit RangeHasher(const MarkBytes& marks) : marks_(marks) {
         for (size_t k = 0; k < marks.size() && k < 2; ++k) markFill_[k].assign(kPiece, marks[k]);
         for (int v = 0; v < 256; ++v) map_[v] = static_cast<uint8_t>(v);
         for (uint8_t m : marks) map_[m] = kNeverWrittenMark;
-        for (size_t k = 0; k < marks.size() && k < 2; ++k) spread_[k] = 0x0101010101010101ull * marks[k];
     }
 
-    void Add(StreamHash& hash, const HashRange& r, const uint8_t* p, UntouchedPages* pages) {
+    void Add(StreamHash& hash, const HashRange& r, const uint8_t* p, PageKnowledge* pages) {
         const uint32_t where[2] = {r.begin, r.end};
         hash.Update(where, sizeof where);
         const size_t size = r.end - r.begin;
@@ -241,15 +272,21 @@ public:
             Bytes(hash, p, size, asItIs);
             return;
         }
-        // Runs of untouched pages and runs of touched ones.
+        // Page by page; a run of pages known to hold one byte goes in at once.
+        constexpr size_t kPage = UntouchedPages::kPage;
         for (size_t at = 0; at < size;) {
-            const bool untouched = pages->Untouched(r.begin + static_cast<GuestAddress>(at));
-            size_t end = at;
-            do {
-                end = std::min(size, end + UntouchedPages::kPage - (r.begin + end) % UntouchedPages::kPage);
-            } while (end < size && pages->Untouched(r.begin + static_cast<GuestAddress>(end)) == untouched);
-            if (untouched) hash.Repeat(map_[0], end - at);
-            else Bytes(hash, p + at, end - at, asItIs);
+            const GuestAddress page = r.begin + static_cast<GuestAddress>(at);
+            size_t end = std::min(size, at + kPage - page % kPage);
+            const int known = pages->KnownByte(page);
+            if (known < 0) {
+                Bytes(hash, p + at, end - at, asItIs);
+                pages->Read(page);
+                at = end;
+                continue;
+            }
+            while (end < size && pages->KnownByte(r.begin + static_cast<GuestAddress>(end)) == known)
+                end = std::min(size, end + kPage);
+            hash.Repeat(map_[known], end - at);
             at = end;
         }
     }
@@ -261,8 +298,7 @@ private:
             return;
         }
         // Filled ranges go through a scratch copy with their mark bytes
-        // replaced; eight bytes at a time, a group holding no mark byte is
-        // left as it is.
+        // replaced.
         static thread_local std::vector<uint8_t> scratch(kPiece);
         for (size_t at = 0; at < size;) {
             const size_t n = std::min(kPiece, size - at);
@@ -276,45 +312,38 @@ private:
                 at += n;
                 continue;
             }
+            const uint8_t* in = p + at;
             uint8_t* out = scratch.data();
-            std::memcpy(out, p + at, n);
             size_t i = 0;
-            for (; i + 8 <= n; i += 8) {
-                uint64_t w;
-                std::memcpy(&w, out + i, 8);
-                bool any = false, whole = false;
-                for (size_t k = 0; k < marks_.size() && k < 2; ++k) {
-                    any |= HasByte(w, spread_[k]);
-                    whole |= w == spread_[k];
+#if defined(__SSE4_1__)
+            // Sixteen bytes at a time: each equal to one of (at most two) marks becomes the mark.
+            if (marks_.size() <= 2) {
+                const __m128i first = _mm_set1_epi8(static_cast<char>(marks_[0]));
+                const __m128i second = _mm_set1_epi8(static_cast<char>(marks_.back()));
+                const __m128i mark = _mm_set1_epi8(static_cast<char>(kNeverWrittenMark));
+                for (; i + 16 <= n; i += 16) {
+                    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+                    const __m128i isMark = _mm_or_si128(_mm_cmpeq_epi8(x, first), _mm_cmpeq_epi8(x, second));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_blendv_epi8(x, mark, isMark));
                 }
-                if (whole) {
-                    std::memset(out + i, kNeverWrittenMark, 8);
-                    continue;
-                }
-                if (!any && marks_.size() <= 2) continue;
-                for (size_t j = i; j < i + 8; ++j) out[j] = map_[out[j]];
             }
-            for (; i < n; ++i) out[i] = map_[out[i]];
+#endif
+            for (; i < n; ++i) out[i] = map_[in[i]];
             hash.Update(out, n);
             at += n;
         }
     }
 
     static constexpr size_t kPiece = 4096;
-    static bool HasByte(uint64_t w, uint64_t s) {
-        const uint64_t x = w ^ s;
-        return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
-    }
 
     const MarkBytes& marks_;
     std::vector<uint8_t> markFill_[2];
     uint8_t map_[256];
-    uint64_t spread_[2] = {};
 };
 
 // The region hashes of `ranges`, whose bytes `bytesOf(i)` gives.
 FrameRegions HashRegionsOf(uint32_t frame, const std::vector<HashRange>& ranges, const MarkBytes& marks,
-                           const std::function<const uint8_t*(size_t)>& bytesOf, UntouchedPages* pages) {
+                           const std::function<const uint8_t*(size_t)>& bytesOf, PageKnowledge* pages) {
     FrameRegions out;
     out.frame = frame;
     RangeHasher hasher(marks);
@@ -349,14 +378,14 @@ std::string RegionName(const HashRange& range) {
 uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks) {
     StreamHash hash;
     RangeHasher hasher(marks);
-    UntouchedPages pages;
+    PageKnowledge pages(ranges, !marks.empty());
     for (const HashRange& r : ranges) hasher.Add(hash, r, guest::HostPtr(r.begin), &pages);
     return hash.Digest();
 }
 
 FrameRegions HashRegions(uint32_t frame, const MarkBytes& marks) {
     const std::vector<HashRange> ranges = CollectHashRanges(!marks.empty());
-    UntouchedPages pages;
+    PageKnowledge pages(ranges, !marks.empty());
     return HashRegionsOf(frame, ranges, marks, [&](size_t i) { return guest::HostPtr(ranges[i].begin); }, &pages);
 }
 

@@ -13,6 +13,10 @@
 
 namespace matchrun {
 
+// This process's page map (/proc/self/pagemap), opened again after a fork;
+// -1 when it cannot be read or the host's pages are not the guest's size.
+int OwnPageMap();
+
 class UntouchedPages {
 public:
     static constexpr uint32_t kPage = 4096;

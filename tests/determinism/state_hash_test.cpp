@@ -22,6 +22,7 @@
 #include "programs/matchrun/state_hash.h"
 #include "programs/matchrun/untouched_pages.h"
 #include "standins/crt/heap.h"
+#include "support/child_run.h"
 #include "support/guest_fixture.h"
 
 namespace {
@@ -88,6 +89,22 @@ TEST_F(StateHashTest, AWriteAnywhereInTheHashedRangesChangesTheHash) {
             Store8(at, old);
             EXPECT_EQ(Hash(marks), was) << std::hex << at;
         }
+    }
+    // A child process keeps the memory but not what the parent's hashes knew
+    // of its pages: a write there counts as well.
+    for (const matchrun::MarkBytes& marks : {matchrun::MarkBytes{}, matchrun::MarkBytes{0xA5, 0x5A}}) {
+        const uint64_t before = Hash(marks);
+        struct Child {
+            uint64_t same, written;
+        };
+        const Child child = guest::testing::RunInChildProcess<Child>([&] {
+            Child c{Hash(marks), 0};
+            Store8(middle + 8192, 7);
+            c.written = Hash(marks);
+            return c;
+        });
+        EXPECT_EQ(child.same, before) << marks.size();
+        EXPECT_NE(child.written, before) << marks.size();
     }
 }
 

@@ -125,7 +125,7 @@ std::vector<GuestAddress> OutputAddresses() {
     out.push_back(g->device);                                                    // the render-state cache of the device
     out.push_back(d3d::Device());                                                // the device record
     out.push_back(guest::Load32(game::render::kTimingMarkerLogPointerAddress));  // timer stamps
-    out.insert(out.end(), TransportBlocks().begin(), TransportBlocks().end());
+    for (GuestAddress block : TransportBlocks()) out.push_back(block);
     return out;
 }
 

@@ -286,7 +286,7 @@ public:
             }
             while (end < size && pages->KnownByte(r.begin + static_cast<GuestAddress>(end)) == known)
                 end = std::min(size, end + kPage);
-            hash.Repeat(map_[known], end - at);
+            hash.Repeat(asItIs ? static_cast<uint8_t>(known) : map_[known], end - at);
             at = end;
         }
     }

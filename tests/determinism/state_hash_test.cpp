@@ -188,6 +188,16 @@ TEST_F(StateHashTest, NeverWrittenHeapBytesHashAlikeAndValuesMadeFromThemDoNot) 
     // Without marks every byte counts as it is.
     Store8(a + 9, 0x5A);
     EXPECT_NE(Hash(), Hash(marks));
+    // Outside the heap blocks mark bytes count as they are, in a page read
+    // and in a page known to hold one byte (hashed twice, so the second time
+    // it is known).
+    const GuestAddress page = 0x1BF10000;
+    std::memset(HostPtr(page), 0xA5, 0x10000);
+    Hash(marks);
+    const uint64_t allA5 = Hash(marks);
+    std::memset(HostPtr(page), 0x5A, 0x10000);
+    Hash(marks);
+    EXPECT_NE(Hash(marks), allA5);
 }
 
 TEST_F(StateHashTest, TheFirstDifferenceIsNamedByFieldNodeOrBlock) {

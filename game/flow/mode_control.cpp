@@ -301,7 +301,9 @@ void DrawFighterDebugLabels() {
     CallRegistered<&DebugPrintStyledText>(kLabelHeaderAddress);
     GameState& game = *GetGameState();
     const int32_t language = game.textLanguage;
-    const uint32_t blank = input::PadTime()->vblankCounter;
+    // The blinks follow the frames the game steps, like the skip prompt's:
+    // the debug text they print is simulation-side state.
+    const uint32_t blank = input::PadTime()->frameCounter;
     const bool captions = fight::OrFieldsAt4To12(GuestAddressOf(&game.sceneKind)) != 0;
     for (int32_t i = 0; i < 2; ++i) {
         GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);

@@ -73,15 +73,19 @@ GUEST_ROUTINE_AT(0x8216DFC0, RestorePlayRecord);
 
 void TickPlayRecordTime(GuestAddress record) {
     PlayRecord& r = *GuestPtr<PlayRecord>(record);
-    uint32_t now = input::PadTime()->vblankCounter;
-    if (now == r.lastVblank) return;
-    uint32_t delta = now - r.lastVblank;
+    // Play time follows the frames the game steps, not the display's
+    // vertical blanks: the record is simulation state, and a display clock
+    // runs on host timing (two peers, or a replay, would part ways). At the
+    // game's full rate the two counts move alike.
+    uint32_t now = input::PadTime()->frameCounter;
+    if (now == r.lastFrameCount) return;
+    uint32_t delta = now - r.lastFrameCount;
     uint32_t cap = FrameCap();
     r.framesSinceRestore = AddCapped(r.framesSinceRestore, delta, cap);
     r.unfoldedFrames = AddCapped(r.unfoldedFrames, delta, cap);
     if (r.flags & kPlayRecordGateA) r.gatedFramesA = AddCapped(r.gatedFramesA, delta, cap);
     if (r.flags & kPlayRecordGateB) r.gatedFramesB = AddCapped(r.gatedFramesB, delta, cap);
-    r.lastVblank = now;
+    r.lastFrameCount = now;
     if (r.unfoldedFrames > kFoldDueSeconds * FramesPerSecond()) r.flags = r.flags | kPlayRecordChanged;
 }
 GUEST_ROUTINE_AT(0x8216E020, TickPlayRecordTime);

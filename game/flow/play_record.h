@@ -43,14 +43,14 @@ struct PlayRecord {
     be<uint32_t> gatedFramesA;                              // +0x2DC  while flag 4 is set
     be<uint32_t> gatedFramesB;                              // +0x2E0  while flag 8 is set
     be<uint32_t> flags;                                     // +0x2E4
-    be<uint32_t> lastVblank;                                // +0x2E8
+    be<uint32_t> lastFrameCount;                            // +0x2E8  the frame count the last time update saw
 };
 static_assert(offsetof(PlayRecord, totalSeconds) == 4 && offsetof(PlayRecord, characters) == 8);
 static_assert(offsetof(PlayRecord, framesSinceRestore) == 708 && offsetof(PlayRecord, unfoldedFrames) == 712);
 static_assert(offsetof(PlayRecord, matchKind) == 716 && offsetof(PlayRecord, previousMatchKind) == 720);
 static_assert(offsetof(PlayRecord, sideCharacter) == 724 && offsetof(PlayRecord, gatedFramesA) == 732);
 static_assert(offsetof(PlayRecord, gatedFramesB) == 736 && offsetof(PlayRecord, flags) == 740);
-static_assert(offsetof(PlayRecord, lastVblank) == 744 && sizeof(PlayRecord) == 748);
+static_assert(offsetof(PlayRecord, lastFrameCount) == 744 && sizeof(PlayRecord) == 748);
 static_assert(offsetof(PlayRecord, framesSinceRestore) - offsetof(PlayRecord, totalSeconds) == kPlayRecordBlockSize);
 
 inline GuestPtr<PlayRecord> GetPlayRecord() { return GuestPtr<PlayRecord>(kPlayRecordAddress); }

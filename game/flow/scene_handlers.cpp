@@ -69,7 +69,10 @@ int32_t ScaledFramesByReciprocal(float seconds) {
 
 void DrawSkipPrompt() {
     if (Load32(kDebugCaptionFlagAddress) != 0) return;
-    if ((input::PadTime()->vblankCounter & kPromptBlinkBit) == 0) return;
+    // The blink follows the frames the game steps: the prompt flag and the
+    // debug text it prints are simulation-side state, which the display
+    // clock (host timing) must not reach.
+    if ((input::PadTime()->frameCounter & kPromptBlinkBit) == 0) return;
     const GameState& game = *GetGameState();
     const GuestAddress text = text::LookupText(kPromptTextId, game.textLanguage);
     const float x = LoadFloat(kPromptXAddress);

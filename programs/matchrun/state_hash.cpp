@@ -1,6 +1,5 @@
 #include "programs/matchrun/state_hash.h"
 
-#define XXH_STATIC_LINKING_ONLY  // the streaming state on the stack
 #include <xxhash.h>
 
 #include <algorithm>
@@ -12,6 +11,10 @@
 #include <map>
 #include <optional>
 
+#if defined(__SSE4_1__)
+#include <smmintrin.h>
+#endif
+
 #include <fmt/format.h>
 
 #include "game/fight/records/fighter_records.h"
@@ -21,11 +24,15 @@
 #include "game/input/controller.h"
 #include "game/input/pad_state.h"
 #include "game/render/render_pass.h"
+#include "game/platform/data_pages.h"
 #include "game/platform/timer.h"
 #include "game/render/command_list.h"
 #include "game/render/frame_globals.h"
 #include "game/render/timing_markers.h"
 #include "standins/crt/heap.h"
+#include "programs/matchrun/stream_hash.h"
+#include "programs/matchrun/untouched_pages.h"
+#include "programs/matchrun/written_pages.h"
 #include "standins/graphics/d3d.h"
 
 namespace matchrun {
@@ -46,9 +53,6 @@ const FieldEntry kFighterFields[] = {
 
 constexpr GuestAddress kImageBegin = 0x82000000;
 constexpr GuestAddress kImageEnd = 0x82670000;  // the indirect-call table follows
-constexpr GuestAddress kDataPagesBegin = 0x1BF40000;
-constexpr GuestAddress kDataPagesEnd = 0x1C000000;
-constexpr GuestAddress kSoundPagesEnd = 0x1BF70000;  // the sound pages open the data pages
 constexpr GuestAddress kPlatformPage = 0x00101000;   // the platform layer's page behind the heap's control record
 
 // The fixed ranges that get their own names in the reports; the rest of the
@@ -85,6 +89,19 @@ void AddRange(std::vector<HashRange>& out, const std::string& name, GuestAddress
     if (at < end) out.push_back({name, at, end});
 }
 
+// The whole area of the data pages, each named page by its name and the
+// pages the list does not name yet as "data pages".
+void AddDataPages(std::vector<HashRange>& out) {
+    using game::platform::kDataPageSize;
+    GuestAddress at = game::platform::kDataPagesBegin;
+    for (const game::platform::DataPage& p : game::platform::GameDataPages()) {
+        AddRange(out, "data pages", at, p.address);
+        at = p.address + p.pages * kDataPageSize;
+        AddRange(out, p.name, p.address, at);
+    }
+    AddRange(out, "data pages", at, game::platform::kDataPagesEnd);
+}
+
 void AddImage(std::vector<HashRange>& out) {
     GuestAddress at = kImageBegin;
     for (const NamedRecord& r : kNamedRecords) {
@@ -108,7 +125,7 @@ std::vector<GuestAddress> OutputAddresses() {
     out.push_back(g->device);                                                    // the render-state cache of the device
     out.push_back(d3d::Device());                                                // the device record
     out.push_back(guest::Load32(game::render::kTimingMarkerLogPointerAddress));  // timer stamps
-    out.insert(out.end(), TransportBlocks().begin(), TransportBlocks().end());
+    for (GuestAddress block : TransportBlocks()) out.push_back(block);
     return out;
 }
 
@@ -166,9 +183,6 @@ const std::vector<ExcludedRange>& FixedExclusions() {
         {"vertical blank counter", PadTimeWord(offsetof(game::input::PadTimeState, vblankCounter)),
          PadTimeWord(offsetof(game::input::PadTimeState, vblankCounter)) + 4,
          "counted by the display clock's thread: host timing"},
-        {"sound pages", kDataPagesBegin, kSoundPagesEnd,
-         "the sound front-end's manager, channels, voice lines and bank headers: output, served by the engine "
-         "thread"},
     };
     return kExclusions;
 }
@@ -177,7 +191,7 @@ std::vector<HashRange> CollectHashRanges(bool filled) {
     std::vector<HashRange> out;
     out.reserve(256);
     AddImage(out);
-    AddRange(out, "data pages", kDataPagesBegin, kDataPagesEnd);
+    AddDataPages(out);
     const std::vector<GuestAddress> output = OutputAddresses();
     const GuestAddress pool = guest::Load32(game::framework::kTaskPoolBlockWord);
     // The platform page lies inside the heap's first page; the blocks follow.
@@ -210,30 +224,82 @@ bool IsMark(const MarkBytes& marks, uint8_t v) {
 
 namespace {
 
+// What a pass over the guest memory knows of its pages without reading them:
+// the pages the host has never backed (they read as zero), or, in a run that
+// fills its heap blocks (every block's pages backed by the fill), the pages
+// known to be all one byte and unwritten since they were read. Tracking the
+// writes costs the frame a fault at the first write of each page it writes,
+// so a run that does not fill goes without it.
+struct PageKnowledge {
+    WrittenPages* written = nullptr;
+    UntouchedPages untouched;
+    PageKnowledge(const std::vector<HashRange>& ranges, bool filled) {
+        if (!filled) return;
+        std::vector<std::pair<GuestAddress, GuestAddress>> spans;
+        spans.reserve(ranges.size());
+        for (const HashRange& r : ranges) spans.push_back({r.begin, r.end});
+        std::sort(spans.begin(), spans.end());
+        if (WrittenPages::Instance().BeginPass(spans)) written = &WrittenPages::Instance();
+    }
+    // The byte the whole page of `address` holds, when known; -1 otherwise.
+    int KnownByte(GuestAddress address) {
+        if (written) return written->KnownByte(address);
+        return untouched.Untouched(address) ? 0 : -1;
+    }
+    void Read(GuestAddress address) {
+        if (written) written->Learn(address);
+    }
+};
+
 // Adds one range's address and bytes (`p`, the range's first byte) to the
-// hash; in a filled range every mark byte goes in as the one mark.
+// hash; in a filled range every mark byte goes in as the one mark. With
+// `pages` (the bytes are the guest memory's own), a page known to hold one
+// byte throughout goes in as that byte, without being read.
 class RangeHasher {
 public:
     explicit RangeHasher(const MarkBytes& marks) : marks_(marks) {
         for (size_t k = 0; k < marks.size() && k < 2; ++k) markFill_[k].assign(kPiece, marks[k]);
         for (int v = 0; v < 256; ++v) map_[v] = static_cast<uint8_t>(v);
         for (uint8_t m : marks) map_[m] = kNeverWrittenMark;
-        for (size_t k = 0; k < marks.size() && k < 2; ++k) spread_[k] = 0x0101010101010101ull * marks[k];
     }
 
-    void Add(XXH3_state_t& state, const HashRange& r, const uint8_t* p) {
+    void Add(StreamHash& hash, const HashRange& r, const uint8_t* p, PageKnowledge* pages) {
         const uint32_t where[2] = {r.begin, r.end};
-        XXH3_64bits_update(&state, where, sizeof where);
+        hash.Update(where, sizeof where);
         const size_t size = r.end - r.begin;
-        if (!r.filled || marks_.empty()) {
-            XXH3_64bits_update(&state, p, size);
+        const bool asItIs = !r.filled || marks_.empty();
+        if (!pages) {
+            Bytes(hash, p, size, asItIs);
+            return;
+        }
+        // Page by page; a run of pages known to hold one byte goes in at once.
+        constexpr size_t kPage = UntouchedPages::kPage;
+        for (size_t at = 0; at < size;) {
+            const GuestAddress page = r.begin + static_cast<GuestAddress>(at);
+            size_t end = std::min(size, at + kPage - page % kPage);
+            const int known = pages->KnownByte(page);
+            if (known < 0) {
+                Bytes(hash, p + at, end - at, asItIs);
+                pages->Read(page);
+                at = end;
+                continue;
+            }
+            while (end < size && pages->KnownByte(r.begin + static_cast<GuestAddress>(end)) == known)
+                end = std::min(size, end + kPage);
+            hash.Repeat(asItIs ? static_cast<uint8_t>(known) : map_[known], end - at);
+            at = end;
+        }
+    }
+
+private:
+    void Bytes(StreamHash& hash, const uint8_t* p, size_t size, bool asItIs) {
+        if (asItIs) {
+            hash.Update(p, size);
             return;
         }
         // Filled ranges go through a scratch copy with their mark bytes
-        // replaced; eight bytes at a time, a group holding no mark byte is
-        // left as it is.
+        // replaced.
         static thread_local std::vector<uint8_t> scratch(kPiece);
-        static thread_local std::vector<uint8_t> markPiece(kPiece, kNeverWrittenMark);
         for (size_t at = 0; at < size;) {
             const size_t n = std::min(kPiece, size - at);
             // A piece that is all one mark byte (the bulk of an arena nobody
@@ -242,50 +308,42 @@ public:
             for (size_t k = 0; k < marks_.size() && k < 2 && !allMark; ++k)
                 allMark = std::memcmp(p + at, markFill_[k].data(), n) == 0;
             if (allMark) {
-                XXH3_64bits_update(&state, markPiece.data(), n);
+                hash.Repeat(kNeverWrittenMark, n);
                 at += n;
                 continue;
             }
+            const uint8_t* in = p + at;
             uint8_t* out = scratch.data();
-            std::memcpy(out, p + at, n);
             size_t i = 0;
-            for (; i + 8 <= n; i += 8) {
-                uint64_t w;
-                std::memcpy(&w, out + i, 8);
-                bool any = false, whole = false;
-                for (size_t k = 0; k < marks_.size() && k < 2; ++k) {
-                    any |= HasByte(w, spread_[k]);
-                    whole |= w == spread_[k];
+#if defined(__SSE4_1__)
+            // Sixteen bytes at a time: each equal to one of (at most two) marks becomes the mark.
+            if (marks_.size() <= 2) {
+                const __m128i first = _mm_set1_epi8(static_cast<char>(marks_[0]));
+                const __m128i second = _mm_set1_epi8(static_cast<char>(marks_.back()));
+                const __m128i mark = _mm_set1_epi8(static_cast<char>(kNeverWrittenMark));
+                for (; i + 16 <= n; i += 16) {
+                    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+                    const __m128i isMark = _mm_or_si128(_mm_cmpeq_epi8(x, first), _mm_cmpeq_epi8(x, second));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_blendv_epi8(x, mark, isMark));
                 }
-                if (whole) {
-                    std::memset(out + i, kNeverWrittenMark, 8);
-                    continue;
-                }
-                if (!any && marks_.size() <= 2) continue;
-                for (size_t j = i; j < i + 8; ++j) out[j] = map_[out[j]];
             }
-            for (; i < n; ++i) out[i] = map_[out[i]];
-            XXH3_64bits_update(&state, out, n);
+#endif
+            for (; i < n; ++i) out[i] = map_[in[i]];
+            hash.Update(out, n);
             at += n;
         }
     }
 
-private:
     static constexpr size_t kPiece = 4096;
-    static bool HasByte(uint64_t w, uint64_t s) {
-        const uint64_t x = w ^ s;
-        return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
-    }
 
     const MarkBytes& marks_;
     std::vector<uint8_t> markFill_[2];
     uint8_t map_[256];
-    uint64_t spread_[2] = {};
 };
 
 // The region hashes of `ranges`, whose bytes `bytesOf(i)` gives.
 FrameRegions HashRegionsOf(uint32_t frame, const std::vector<HashRange>& ranges, const MarkBytes& marks,
-                           const std::function<const uint8_t*(size_t)>& bytesOf) {
+                           const std::function<const uint8_t*(size_t)>& bytesOf, PageKnowledge* pages) {
     FrameRegions out;
     out.frame = frame;
     RangeHasher hasher(marks);
@@ -302,10 +360,9 @@ FrameRegions HashRegionsOf(uint32_t frame, const std::vector<HashRange>& ranges,
             pieces.emplace_back();
             index.push_back({region, at});
         }
-        XXH3_state_t state;
-        XXH3_64bits_reset(&state);
-        hasher.Add(state, ranges[i], bytesOf(i));
-        pieces[at].push_back(XXH3_64bits_digest(&state));
+        StreamHash hash;
+        hasher.Add(hash, ranges[i], bytesOf(i), pages);
+        pieces[at].push_back(hash.Digest());
     }
     for (size_t k = 0; k < out.regions.size(); ++k)
         out.regions[k].hash = XXH3_64bits(pieces[k].data(), pieces[k].size() * sizeof(uint64_t));
@@ -319,26 +376,26 @@ std::string RegionName(const HashRange& range) {
 }
 
 uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks) {
-    XXH3_state_t state;
-    XXH3_64bits_reset(&state);
+    StreamHash hash;
     RangeHasher hasher(marks);
-    for (const HashRange& r : ranges) hasher.Add(state, r, guest::HostPtr(r.begin));
-    return XXH3_64bits_digest(&state);
+    PageKnowledge pages(ranges, !marks.empty());
+    for (const HashRange& r : ranges) hasher.Add(hash, r, guest::HostPtr(r.begin), &pages);
+    return hash.Digest();
 }
 
 FrameRegions HashRegions(uint32_t frame, const MarkBytes& marks) {
     const std::vector<HashRange> ranges = CollectHashRanges(!marks.empty());
-    return HashRegionsOf(frame, ranges, marks, [&](size_t i) { return guest::HostPtr(ranges[i].begin); });
+    PageKnowledge pages(ranges, !marks.empty());
+    return HashRegionsOf(frame, ranges, marks, [&](size_t i) { return guest::HostPtr(ranges[i].begin); }, &pages);
 }
 
 FrameRegions HashRegions(const Snapshot& s) {
-    return HashRegionsOf(s.frame, s.ranges, s.marks, [&](size_t i) { return s.bytes[i].data(); });
+    return HashRegionsOf(s.frame, s.ranges, s.marks, [&](size_t i) { return s.bytes[i].data(); }, nullptr);
 }
 
 SavedState SaveState(const MarkBytes& marks) {
     SavedState s;
     s.hashed = TakeSnapshot(marks);
-    s.soundPages.assign(guest::HostPtr(kDataPagesBegin), guest::HostPtr(kSoundPagesEnd));
     return s;
 }
 
@@ -346,7 +403,6 @@ void RestoreState(const SavedState& s) {
     const Snapshot& h = s.hashed;
     for (size_t i = 0; i < h.ranges.size() && i < h.bytes.size(); ++i)
         std::memcpy(guest::HostPtr(h.ranges[i].begin), h.bytes[i].data(), h.bytes[i].size());
-    std::memcpy(guest::HostPtr(kDataPagesBegin), s.soundPages.data(), s.soundPages.size());
 }
 
 Snapshot TakeSnapshot(const MarkBytes& marks) {

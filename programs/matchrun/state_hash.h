@@ -92,13 +92,10 @@ Snapshot TakeSnapshot(const MarkBytes& marks);
 // The region hashes of the snapshot's own bytes.
 FrameRegions HashRegions(const Snapshot& s);
 // The state frames carry on from, to run frames again from one point: the
-// hashed state and the sound pages. The hash leaves the sound pages out as
-// output, but they are read back (a replayed event's sound request finds its
-// voices busy or free, and what it spawns follows); the rest of what the hash
-// leaves out is output or host timing and stays as it is.
+// hashed state (what the hash leaves out is output or host timing and stays
+// as it is).
 struct SavedState {
     Snapshot hashed;
-    std::vector<uint8_t> soundPages;
 };
 SavedState SaveState(const MarkBytes& marks);
 // Writes the saved bytes back where they were taken. Heap blocks made since

@@ -14,10 +14,15 @@
 #include "game/framework/game_main.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
+#include "game/platform/data_pages.h"
 #include "game/platform/timer.h"
 #include "game/render/frame_globals.h"
+#include "game/sound/sound_dispatch.h"
+#include "game/sound/sound_manager.h"
 #include "programs/matchrun/state_hash.h"
+#include "programs/matchrun/untouched_pages.h"
 #include "standins/crt/heap.h"
+#include "support/child_run.h"
 #include "support/guest_fixture.h"
 
 namespace {
@@ -35,10 +40,9 @@ protected:
 
 TEST_F(StateHashTest, SimulationStateCountsOutputAndHostTimingDoNot) {
     const uint64_t before = Hash();
-    // Output and host timing: the draw-command list, the timer stamp, the sound pages.
+    // Output and host timing: the draw-command list, the timer stamp.
     Store32(game::render::kRenderCommandListAddress + 64, 0x12345678);
     Store64(game::platform::kTimerStamp, 99);
-    Store32(0x1BF40010, 7);
     game::input::PadTime()->vblankCounter = 1234u;  // the display clock's count
     EXPECT_EQ(Hash(), before);
     // Simulation state: a fighter's record, an image global, a data page, a heap block.
@@ -47,8 +51,9 @@ TEST_F(StateHashTest, SimulationStateCountsOutputAndHostTimingDoNot) {
         GuestAddress at;
     };
     const GuestAddress block = crt::HeapAlloc(64);
-    for (const Case& c : {Case{"fighter", game::fight::kFighterRecord1Address + 100}, Case{"image", 0x82500000},
-                          Case{"framework page", 0x1BFE0010}, Case{"heap", block + 8}}) {
+    for (const Case& c :
+         {Case{"fighter", game::fight::kFighterRecord1Address + 100}, Case{"image", 0x82500000},
+          Case{"framework page", 0x1BFE0010}, Case{"sound page", 0x1BF40010}, Case{"heap", block + 8}}) {
         const uint64_t was = Hash();
         Store8(c.at, static_cast<uint8_t>(Load8(c.at) + 1));
         EXPECT_NE(Hash(), was) << c.what;
@@ -57,6 +62,115 @@ TEST_F(StateHashTest, SimulationStateCountsOutputAndHostTimingDoNot) {
     const uint64_t live = Hash();
     crt::HeapFree(block);
     EXPECT_NE(Hash(), live);
+}
+
+// The hash takes pages the host never backed in as zeros without reading
+// them: a write anywhere still counts, at either end of every range and in
+// the middle of a large block nobody has touched.
+TEST_F(StateHashTest, AWriteAnywhereInTheHashedRangesChangesTheHash) {
+    const GuestAddress large = crt::HeapAlloc(8u << 20);
+    ASSERT_NE(large, 0u);
+    const GuestAddress middle = large + (4u << 20) + 100;
+    {
+        matchrun::UntouchedPages pages;
+        if (!pages.Untouched(middle)) GTEST_LOG_(INFO) << "the host's page map cannot be read: every page is read";
+    }
+    std::vector<GuestAddress> places = {middle};
+    for (const matchrun::HashRange& r : matchrun::CollectHashRanges(false)) {
+        places.push_back(r.begin);
+        places.push_back(r.end - 1);
+    }
+    for (const matchrun::MarkBytes& marks : {matchrun::MarkBytes{}, matchrun::MarkBytes{0xA5, 0x5A}}) {
+        for (GuestAddress at : places) {
+            const uint64_t was = Hash(marks);
+            const uint8_t old = Load8(at);
+            Store8(at, static_cast<uint8_t>(old + 0x11));
+            EXPECT_NE(Hash(marks), was) << std::hex << at;
+            Store8(at, old);
+            EXPECT_EQ(Hash(marks), was) << std::hex << at;
+        }
+    }
+    // A child process keeps the memory but not what the parent's hashes knew
+    // of its pages: a write there counts as well.
+    for (const matchrun::MarkBytes& marks : {matchrun::MarkBytes{}, matchrun::MarkBytes{0xA5, 0x5A}}) {
+        const uint64_t before = Hash(marks);
+        struct Child {
+            uint64_t same, written;
+        };
+        const Child child = guest::testing::RunInChildProcess<Child>([&] {
+            Child c{Hash(marks), 0};
+            Store8(middle + 8192, 7);
+            c.written = Hash(marks);
+            return c;
+        });
+        EXPECT_EQ(child.same, before) << marks.size();
+        EXPECT_NE(child.written, before) << marks.size();
+    }
+}
+
+// The data pages hashed are every page of their area, whether the game's
+// list of data pages names it or not, each named page by its name.
+TEST_F(StateHashTest, EveryDataPageIsHashed) {
+    using game::platform::kDataPageSize;
+    for (GuestAddress page = game::platform::kDataPagesBegin; page < game::platform::kDataPagesEnd;
+         page += kDataPageSize) {
+        for (GuestAddress at : {page, page + kDataPageSize / 2 + 3, page + kDataPageSize - 1}) {
+            const uint64_t was = Hash();
+            Store8(at, static_cast<uint8_t>(Load8(at) + 1));
+            EXPECT_NE(Hash(), was) << std::hex << at;
+        }
+    }
+    const std::vector<matchrun::HashRange> ranges = matchrun::CollectHashRanges(false);
+    for (const game::platform::DataPage& p : game::platform::GameDataPages()) {
+        bool named = false;
+        for (const matchrun::HashRange& r : ranges)
+            named |= r.name == p.name && r.begin <= p.address && p.address < r.end;
+        EXPECT_TRUE(named) << p.name;
+    }
+}
+
+// The sound pages are simulation state: what the sound front-end keeps there
+// decides what a request does. A delayed request waits in a task of its own
+// when one of the manager's sixteen request slots is free and is dropped when
+// they are all busy, so two scenes that differ only in a busy slot must hash
+// apart before the request, as they part after it.
+TEST_F(StateHashTest, ASoundPageTheSimulationReadsIsHashed) {
+    using namespace game;
+    const GuestAddress block = crt::HeapAlloc(sizeof(framework::TaskManager) + 32 * sizeof(framework::TaskNode) + 16);
+    framework::Scheduler()->manager = framework::InitTaskManager(block, 0, 32);
+    framework::Scheduler()->currentLevel = 0xFF;
+    framework::InstallGenericTaskDescriptor();
+    // A manager of one pool of one class-0 bank holding one sound.
+    GuestPtr<sound::SoundManager> manager = sound::TheSoundManager();
+    GuestPtr<sound::SoundPoolEntry> pool(crt::HeapAlloc(sizeof(sound::SoundPoolEntry)));
+    pool->classCount[0] = 1;
+    manager->magic = sound::kSoundManagerMagic;
+    manager->poolCount = 1;
+    manager->poolTable = pool;
+    manager->bankHeaderBase = sound::kBankHeaderArea;
+    manager->headerStride = 2048;
+    sound::BankHeaderOf(manager, 0)->count = 1;
+    for (uint32_t i = 0; i + 1 < sound::kPendingSlotCount; ++i) manager->pending[i] = block;  // busy
+    const auto request = [] {
+        return sound::PlaySoundRequestAlt(sound::TheSoundManager(), 0, 0, 0, 5, GuestPtr<sound::VoiceRef>(nullptr));
+    };
+    struct Scene {
+        uint64_t before, after;
+        int32_t result;
+    };
+    const auto scene = [&](bool lastSlotBusy) {
+        const Snapshot start = TakeSnapshot({});
+        manager->pending[sound::kPendingSlotCount - 1] = lastSlotBusy ? block : 0u;
+        Scene out{Hash(), 0, request()};
+        out.after = Hash();
+        matchrun::RestoreState({start});
+        return out;
+    };
+    const Scene free = scene(false), busy = scene(true);
+    EXPECT_EQ(free.result, 0) << "queued in a task";
+    EXPECT_EQ(busy.result, 1) << "dropped";
+    EXPECT_NE(free.after, busy.after);
+    EXPECT_NE(free.before, busy.before) << "the busy slot the request reads is part of the state";
 }
 
 TEST_F(StateHashTest, NeverWrittenHeapBytesHashAlikeAndValuesMadeFromThemDoNot) {
@@ -74,6 +188,16 @@ TEST_F(StateHashTest, NeverWrittenHeapBytesHashAlikeAndValuesMadeFromThemDoNot) 
     // Without marks every byte counts as it is.
     Store8(a + 9, 0x5A);
     EXPECT_NE(Hash(), Hash(marks));
+    // Outside the heap blocks mark bytes count as they are, in a page read
+    // and in a page known to hold one byte (hashed twice, so the second time
+    // it is known).
+    const GuestAddress page = 0x1BF10000;
+    std::memset(HostPtr(page), 0xA5, 0x10000);
+    Hash(marks);
+    const uint64_t allA5 = Hash(marks);
+    std::memset(HostPtr(page), 0x5A, 0x10000);
+    Hash(marks);
+    EXPECT_NE(Hash(marks), allA5);
 }
 
 TEST_F(StateHashTest, TheFirstDifferenceIsNamedByFieldNodeOrBlock) {

@@ -376,7 +376,7 @@ protected:
 // free-slot format, the other its mark and slot text while the count's low six bits are below 48.
 TEST_F(FighterLabelTest, ModeTenLabelsAFreeSlotAndABlinkingMark) {
     flow::GetModeControl()->currentMode = 10;
-    input::PadTime()->vblankCounter = 0x40 + 47;
+    input::PadTime()->frameCounter = 0x40 + 47;
     flow::DrawFighterDebugLabels();
     ASSERT_EQ(reset_.callCount(), 1u);
     EXPECT_EQ(std::get<0>(reset_.calls()[0]), 0);
@@ -391,7 +391,7 @@ TEST_F(FighterLabelTest, ModeTenLabelsAFreeSlotAndABlinkingMark) {
     EXPECT_EQ(lines_.calls()[0], std::make_tuple(110.0f, 120.0f, Text(0x3000016)));
     EXPECT_EQ(printAt_.callCount(), 0u);
 
-    input::PadTime()->vblankCounter = 48;  // the mark's off phase
+    input::PadTime()->frameCounter = 48;  // the mark's off phase
     flow::DrawFighterDebugLabels();
     EXPECT_EQ(lines_.callCount(), 1u);
     EXPECT_EQ(styledAt_.callCount(), 2u) << "the free slot's label does not blink";
@@ -406,7 +406,7 @@ TEST_F(FighterLabelTest, ModeTenLabelsAFreeSlotAndABlinkingMark) {
 TEST_F(FighterLabelTest, TheLabelFighterShowsItsCaptionInTheSceneKinds) {
     flow::GetModeControl()->currentMode = 3;
     flow::GetGameState()->word5C = 1;
-    input::PadTime()->vblankCounter = 0x10;
+    input::PadTime()->frameCounter = 0x10;
     flow::DrawFighterDebugLabels();
     ASSERT_EQ(printAt_.callCount(), 1u);
     EXPECT_EQ(printAt_.calls()[0],
@@ -414,7 +414,7 @@ TEST_F(FighterLabelTest, TheLabelFighterShowsItsCaptionInTheSceneKinds) {
     EXPECT_EQ(lines_.callCount(), 0u);
     ASSERT_EQ(styledAt_.callCount(), 1u);
     EXPECT_EQ(std::get<1>(styledAt_.calls()[0]), 33.0f);
-    input::PadTime()->vblankCounter = 0x20;
+    input::PadTime()->frameCounter = 0x20;
     flow::DrawFighterDebugLabels();
     EXPECT_EQ(printAt_.callCount(), 1u);
     EXPECT_EQ(lines_.callCount(), 0u) << "the label fighter shows nothing else";

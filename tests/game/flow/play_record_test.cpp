@@ -23,37 +23,37 @@ protected:
         r().previousMatchKind = flow::kPlayRecordStartKind;
     }
     PlayRecord& r() { return *GetPlayRecord(); }
-    void Vblank(uint32_t count) {
-        input::PadTime()->vblankCounter = count;
+    void Step(uint32_t count) {
+        input::PadTime()->frameCounter = count;
         flow::TickPlayRecordTime(flow::kPlayRecordAddress);
     }
 };
 
-TEST_F(PlayRecordTest, TimeAdvancesByDisplayEvents) {
-    Vblank(0);
+TEST_F(PlayRecordTest, TimeAdvancesByTheFramesTheGameSteps) {
+    Step(0);
     EXPECT_EQ(r().framesSinceRestore, 0u) << "no event since the last update: no change";
     EXPECT_EQ(r().flags, 0u);
-    Vblank(100);
+    Step(100);
     EXPECT_EQ(r().framesSinceRestore, 100u);
     EXPECT_EQ(r().unfoldedFrames, 100u);
     EXPECT_EQ(r().gatedFramesA, 0u);
     r().flags = flow::kPlayRecordGateA;
-    Vblank(130);
+    Step(130);
     EXPECT_EQ(r().gatedFramesA, 30u);
     EXPECT_EQ(r().gatedFramesB, 0u);
     r().flags = flow::kPlayRecordGateB;
-    Vblank(10);  // the count wraps: 2^32 - 120 frames, held at the frame cap
+    Step(10);  // the count wraps: 2^32 - 120 frames, held at the frame cap
     const uint32_t cap = 60u * 359999999u;
     EXPECT_EQ(r().framesSinceRestore, cap);
     EXPECT_EQ(r().gatedFramesB, cap);
-    EXPECT_EQ(r().lastVblank, 10u);
+    EXPECT_EQ(r().lastFrameCount, 10u);
 }
 
 TEST_F(PlayRecordTest, FoldingAndTheSaveDue) {
-    Vblank(0);
-    Vblank(1800 * 60);
+    Step(0);
+    Step(1800 * 60);
     EXPECT_EQ(r().flags & flow::kPlayRecordChanged, 0u) << "30 minutes exactly are not yet due";
-    Vblank(1801 * 60 + 59);
+    Step(1801 * 60 + 59);
     EXPECT_EQ(r().flags & flow::kPlayRecordChanged, flow::kPlayRecordChanged);
     GuestAddress block = Alloc(flow::kPlayRecordBlockSize + 32, 16) + 4;
     flow::StorePlayRecordBlock(GetPlayRecord(), block);

@@ -59,7 +59,7 @@ TEST_F(SceneHandlerTest, SkipCheck) {
         int32_t state, restart, popup;
         uint8_t byte12, outcome;
         int8_t handOverSide;
-        uint32_t vblank, promptFlag;
+        uint32_t frameCount, promptFlag;
         bool press0, press1;
         // expected
         bool skipped;
@@ -95,7 +95,7 @@ TEST_F(SceneHandlerTest, SkipCheck) {
         game().outcomeCode = c.outcome;
         game().handOverSide = c.handOverSide;
         popup_.Returns(c.popup);
-        input::PadTime()->vblankCounter = c.vblank;
+        input::PadTime()->frameCounter = c.frameCount;
         Store32(flow::kDebugCaptionFlagAddress, c.promptFlag);
         Pad(0)->pressed = c.press0 ? kStart | 1 : 1;
         Pad(1)->pressed = c.press1 ? kStart : 0;
@@ -113,7 +113,7 @@ TEST_F(SceneHandlerTest, APressOnTheFirstSideEndsTheCheckForTheSecond) {
     game().stateFrames = 30;
     Pad(0)->pressed = kStart;
     Pad(1)->pressed = kStart;
-    input::PadTime()->vblankCounter = 0;
+    input::PadTime()->frameCounter = 0;
     flow::CheckSceneSkip(50);
     EXPECT_EQ(game().stateFrames, 50);
 }
@@ -124,7 +124,7 @@ TEST_F(SceneHandlerTest, ASideWithoutAPadOfTheBlockReadsNone) {
     Store32(input::kPadTimeStateAddress + 13 * 136 + 4, 0xFFFFFFFF);
     GetFighterRecord(1)->controlKind = 1;
     GetFighterRecord(0)->controlKind = 0;
-    input::PadTime()->vblankCounter = 0;
+    input::PadTime()->frameCounter = 0;
     for (int8_t pad : {int8_t{-1}, int8_t{13}}) {
         GetFighterRecord(0)->padNumber = pad;
         game().stateFrames = 30;
@@ -135,7 +135,7 @@ TEST_F(SceneHandlerTest, ASideWithoutAPadOfTheBlockReadsNone) {
 
 TEST_F(SceneHandlerTest, ThePromptSitsLowerInState4) {
     game().textLanguage = 2;
-    input::PadTime()->vblankCounter = 0x30;
+    input::PadTime()->frameCounter = 0x30;
     const GuestAddress text = text::LookupText(0x7000093, 2);
     for (int32_t state : {4, 5}) {
         game().sceneState = state;

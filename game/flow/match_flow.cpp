@@ -123,7 +123,7 @@ void SendFighterPairListsToScreenModule() {
             Store32(first + 4 * n, static_cast<uint32_t>(-1));
             Store32(second + 4 * n, static_cast<uint32_t>(-1));
         }
-        frontend::SetHudRoster(frontend::HudTask(), side, n, first, second);
+        frontend::SetHudRoster(frontend::HudTaskPointer(), side, n, first, second);
     }
 }
 GUEST_ROUTINE_AT(0x821B10C8, SendFighterPairListsToScreenModule);
@@ -271,7 +271,7 @@ void ResetRoundTimer(int32_t seconds, int32_t delta, int32_t show) {
     }
     game.timerSeconds = g;
     if (show == 0) return;
-    if (GuestAddress hud = frontend::HudTask()) {
+    if (GuestAddress hud = frontend::HudTaskPointer()) {
         // A HUD without its timer panel shows nothing rather than writing through 0.
         if (GuestAddress panel = Load32(hud + frontend::kHudTimerPanelOffset))
             StoreFloat(panel + frontend::kHudTimerValueOffset, static_cast<float>(g));
@@ -336,7 +336,7 @@ void ResetRoundState(int32_t startTasks) {
     else ResetRuleCountersForOpenPages();
     PositionFightersForStage(-1, -1, -1);
     if (startTasks != 0) fight::StartMatchTasks();
-    GuestAddress hud = frontend::HudTask();
+    GuestAddress hud = frontend::HudTaskPointer();
     for (int side = 0; side < 2; ++side) {
         GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(side);
         frontend::SetSideCharacter(hud, side, f->characterId, f->appearanceSelector);
@@ -424,7 +424,7 @@ void PrepareNextMatch() {
     switch (mode) {
         case 4:
         case 5:
-            if (frontend::HudTask() != 0) SendFighterPairListsToScreenModule();
+            if (frontend::HudTaskPointer() != 0) SendFighterPairListsToScreenModule();
             Store32(Fighter(0) + kFighterMatchCount, 0);
             StoreFloat(Fighter(0) + kFighterStartHealth, LoadFloat(kDefaultStartHealthAddress));
             StoreFloat(Fighter(1) + kFighterStartHealth, LoadFloat(kDefaultStartHealthAddress));
@@ -437,7 +437,7 @@ void PrepareNextMatch() {
             }
             break;
         case 14:
-            if (frontend::HudTask() != 0) SendFighterPairListsToScreenModule();
+            if (frontend::HudTaskPointer() != 0) SendFighterPairListsToScreenModule();
             Store32(Fighter(0) + kFighterMatchCount, 0);
             Store32(Fighter(1) + kFighterMatchCount, 0);
             ResetRoundTimer(frontend::GetCurrentCellOption18(0), -1, 1);  // the page group's round seconds
@@ -514,7 +514,7 @@ void ShowFighterProgress(GuestAddress fighter) {
         default:
             break;
     }
-    frontend::SetMarkerSlots(frontend::HudTask(), f->fighterIndex, n);
+    frontend::SetMarkerSlots(frontend::HudTaskPointer(), f->fighterIndex, n);
 }
 GUEST_ROUTINE_AT(0x821B2CE0, ShowFighterProgress);
 

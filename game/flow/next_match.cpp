@@ -128,7 +128,7 @@ void PrepareFighterForNextMatch(GuestAddress fighter) {
     UpdateCharacter19Offset(fighter);
     if (game.matchPhase != 1) return;
     fight::ResetFighterForRound(r, GuestPtr<fight::FighterRecord>());
-    const GuestAddress hud = frontend::HudTask();
+    const GuestAddress hud = frontend::HudTaskPointer();
     const int32_t side = r->fighterIndex;
     // Without a HUD, its side panel or the panel's gauge there is no gauge to
     // set (the console would write through 0).

@@ -124,7 +124,7 @@ void UpdateFighterLife(GuestPtr<FighterRecord> fighter) {
     if (state.short134 == 0) return;
     // Departure from the console, which read the gauge element through the
     // HUD word unchecked: a fight without a HUD (or a panel) skips the gauge.
-    const GuestAddress hud = frontend::HudTask();
+    const GuestAddress hud = frontend::HudTaskPointer();
     if (hud == 0) return;
     const int32_t i = f.fighterIndex == 0 ? 0 : 1;
     const GuestAddress panel = Load32(hud + frontend::kHudSidePanelOffset[i]);

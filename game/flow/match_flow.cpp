@@ -17,6 +17,7 @@
 #include "game/flow/scene_records.h"
 #include "game/effects/stage_effects.h"
 #include "game/frontend/fight_hud.h"
+#include "game/frontend/hud_sprites.h"
 #include "game/frontend/page_layer.h"
 #include "game/frontend/screens.h"
 #include "game/online/net/net_match.h"
@@ -272,9 +273,9 @@ void ResetRoundTimer(int32_t seconds, int32_t delta, int32_t show) {
     game.timerSeconds = g;
     if (show == 0) return;
     if (GuestAddress hud = frontend::HudTaskPointer()) {
-        // A HUD without its timer panel shows nothing rather than writing through 0.
-        if (GuestAddress panel = Load32(hud + frontend::kHudTimerPanelOffset))
-            StoreFloat(panel + frontend::kHudTimerValueOffset, static_cast<float>(g));
+        // A HUD without its timer shows nothing rather than writing through 0.
+        if (GuestPtr<frontend::SpriteTask> timer = GuestPtr<frontend::HudTask>(hud)->timer)
+            timer->timer.value = static_cast<float>(g);
     }
 }
 GUEST_ROUTINE_AT(0x821B2BC0, ResetRoundTimer);
@@ -342,10 +343,11 @@ void ResetRoundState(int32_t startTasks) {
         frontend::SetSideCharacter(hud, side, f->characterId, f->appearanceSelector);
         // Without a HUD (the task pool had no node) there is no panel to clear.
         if (hud == 0) continue;
-        if (GuestAddress panel = Load32(hud + frontend::kHudSidePanelOffset[side])) {
-            Store32(panel + 0xC0, 0);
-            Store32(panel + 0x58, 0);
-        }
+        // The panel's pulse piece stops pulsing. (This cleared the panel's
+        // word +0xC0 and its pulse pointer, which left the panel without the
+        // piece that health changes require.)
+        if (GuestPtr<frontend::SidePanel> panel = GuestPtr<frontend::HudTask>(hud)->sidePanels[side])
+            if (GuestPtr<frontend::SpriteTask> pulse = panel->pulse) pulse->pulse.mode = 0;
     }
     int32_t mode = game.gameMode;
     uint32_t bit = static_cast<uint32_t>(mode - 3);

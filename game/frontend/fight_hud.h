@@ -53,12 +53,6 @@ static_assert(sizeof(HudTask) == 0x1A0);
 // The fight HUD's task node, 0 when there is none.
 inline constexpr GuestAddress kHudTaskPointerAddress = 0x8257D99C;
 inline GuestAddress HudTaskPointer() { return Load32(kHudTaskPointerAddress); }
-// Byte of the HUD node that mirrors the scene's fight-live flag.
-inline constexpr uint32_t kHudFightLiveOffset = offsetof(HudTask, shown);
-// Words of the HUD node leading to the side panels and to the timer.
-inline constexpr uint32_t kHudSidePanelOffset[2] = {offsetof(HudTask, sidePanels), offsetof(HudTask, sidePanels) + 4};
-inline constexpr uint32_t kHudTimerPanelOffset = offsetof(HudTask, timer);
-inline constexpr uint32_t kHudTimerValueOffset = 0xC0;  // float in the timer: the number shown
 
 // The HUD's layout record: the layout offsets and the layout value that the
 // HUD adds into its positions; the scene flow's debug labels read it too.

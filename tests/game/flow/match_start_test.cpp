@@ -85,7 +85,7 @@ TEST_F(MatchStartTest, AMatchOfPlayersBooksTheHumanCharacters) {
     ASSERT_EQ(hud_.callCount(), 1u);
     EXPECT_EQ(hud_.calls()[0], std::make_tuple(hud, 0));
     EXPECT_EQ(roster_.callCount(), 0u);
-    EXPECT_EQ(Load8(hud + frontend::kHudFightLiveOffset), 0);
+    EXPECT_EQ(GuestPtr<frontend::HudTask>(hud)->shown, 0);
     EXPECT_EQ(flag_.callCount(), 1u);
     EXPECT_EQ(stage_.callCount(), 0u) << "players' matches start their fighters later";
     std::vector<uint32_t> expected(25, 0);

@@ -53,7 +53,7 @@ protected:
         Store32(frontend::kHudTaskPointerAddress, hud);
         for (int side = 0; side < 2; ++side) {
             GuestAddress panel = Alloc(0x100);
-            Store32(hud + frontend::kHudSidePanelOffset[side], panel);
+            GuestPtr<frontend::HudTask>(hud)->sidePanels[side] = GuestPtr<frontend::SidePanel>(panel);
             gauges_[side] = GuestPtr<frontend::SpriteTask>(Alloc(sizeof(frontend::SpriteTask)));
             Store32(panel + 84, gauges_[side].Address());
             MarkGauge(side);
@@ -215,7 +215,7 @@ TEST_F(CarryOverTest, WithoutAHudGaugeNothingIsWrittenThroughZero) {
     EXPECT_EQ(wins_.calls().back(), std::make_tuple(0u, 0, 0));
     // A panel without its gauge object.
     const GuestAddress hud = PlaceHud();
-    Store32(Load32(hud + frontend::kHudSidePanelOffset[0]) + 84, 0);
+    GuestPtr<frontend::HudTask>(hud)->sidePanels[0]->bar = nullptr;
     flow::PrepareFighterForNextMatch(kFighterRecord0Address);
     EXPECT_FALSE(GaugeSet(0));
     EXPECT_FALSE(GaugeSet(1));

@@ -56,8 +56,8 @@ protected:
         hud = Alloc(0x200);
         for (int i = 0; i < 2; ++i) panels[i] = MakePanel(static_cast<uint32_t>(i));
         Store32(game::frontend::kHudTaskPointerAddress, hud);
-        Store32(hud + 0xF8, panels[0]);
-        Store32(hud + 0xFC, panels[1]);
+        GuestPtr<game::frontend::HudTask>(hud)->sidePanels[0] = GuestPtr<game::frontend::SidePanel>(panels[0]);
+        GuestPtr<game::frontend::HudTask>(hud)->sidePanels[1] = GuestPtr<game::frontend::SidePanel>(panels[1]);
         state->short134 = 1;  // the life gauges are shown
     }
     void Life(GuestPtr<FighterRecord> f, float life, float shown, int32_t lifeState = 0) {
@@ -226,7 +226,7 @@ TEST_F(LifeTest, WithoutAHudOrPanelOnlyTheGaugeIsSkipped) {
     EXPECT_EQ(f0->shownLife, 81.0f);
     EXPECT_FALSE(BarChanged(panels[0]));
     Store32(game::frontend::kHudTaskPointerAddress, hud);
-    Store32(hud + 0xFC, 0);
+    GuestPtr<game::frontend::HudTask>(hud)->sidePanels[1] = nullptr;
     Life(f1, 80.0f, 100.0f);
     UpdateFighterLife(f1);
     EXPECT_EQ(f1->shownLife, 81.0f);
@@ -238,7 +238,7 @@ TEST_F(LifeTest, WithoutAHudOrPanelOnlyTheGaugeIsSkipped) {
     EXPECT_FALSE(BarChanged(panels[0]));
     // Fighter 1's own panel.
     state->short134 = 1;
-    Store32(hud + 0xFC, panels[1]);
+    GuestPtr<game::frontend::HudTask>(hud)->sidePanels[1] = GuestPtr<game::frontend::SidePanel>(panels[1]);
     Life(f1, 80.0f, 100.0f);
     UpdateFighterLife(f1);
     EXPECT_TRUE(BarChanged(panels[1]));

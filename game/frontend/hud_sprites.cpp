@@ -5,11 +5,11 @@
 #include "game/frontend/hud_sprites.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_native.h"
 #include "game/frontend/fight_hud.h"
+#include "game/frontend/menu_internal.h"
 #include "game/frontend/menu_screens.h"
 #include "game/input/pad_state.h"
 #include "game/render/textures.h"
@@ -25,14 +25,9 @@ using framework::Float4;
 using framework::TaskNode;
 using render::SpriteEntry;
 
-float K(GuestAddress address) { return LoadFloat(address); }
+using menu::Bits;
 
-// A variadic routine takes doubles as their bit patterns.
-uint64_t Bits(double value) {
-    uint64_t out;
-    std::memcpy(&out, &value, sizeof out);
-    return out;
-}
+float K(GuestAddress address) { return LoadFloat(address); }
 
 // ---- image constants -------------------------------------------------------------
 
@@ -186,6 +181,21 @@ void InitOverlay(GuestPtr<SpriteTask> node, GuestAddress holder, uint8_t texture
     node->entry.enabled = visible;
     SetPosition(node, x, y);
     SetColour(node->entries, 1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+// A panel piece drawn through the shared read-only corners, with its own
+// routine and a fixed size.
+void InitPanelPiece(GuestPtr<SpriteTask> node, GuestAddress holder, uint8_t texture, GuestAddress routine,
+                    float width, float height) {
+    InitCommon(node, holder, texture, 1);
+    node->routine = routine;
+    node->corners = kBarCornersAddress;
+    node->entry.widthA = width;
+    node->entry.heightA = height;
+    node->entry.sizeOrDivisor = K(kIconValue);
+    SetScale(node, K(kPieceScale), K(kPieceScale));
+    node->entry.modeBits = kPanelDrawFlags;
+    node->entry.enabled = 1;
 }
 
 // Frames of a duration of the game image: duration / frame time, truncated
@@ -574,30 +584,15 @@ void InitPanelFrame(GuestPtr<SpriteTask> node, uint32_t side, GuestAddress holde
 GUEST_ROUTINE_AT(0x821E4BC0, InitPanelFrame);
 
 void InitPanelPulse(GuestPtr<SpriteTask> node, GuestAddress holder) {
-    InitCommon(node, holder, 8, 1);
-    node->routine = GUEST_ADDRESS_OF(UpdateColourPulse);
-    node->corners = kBarCornersAddress;
-    node->entry.widthA = K(kPulseWidth);
-    node->entry.heightA = K(kPulseHeight);
-    node->entry.sizeOrDivisor = K(kIconValue);
-    SetScale(node, K(kPieceScale), K(kPieceScale));
-    node->entry.modeBits = kPanelDrawFlags;
-    node->entry.enabled = 1;
+    InitPanelPiece(node, holder, 8, GUEST_ADDRESS_OF(UpdateColourPulse), K(kPulseWidth), K(kPulseHeight));
     SetColour(node->entries, 1.0f, 1.0f, 1.0f, 1.0f);
     node->pulse.mode = 0;
 }
 GUEST_ROUTINE_AT(0x821E4D08, InitPanelPulse);
 
 void InitHealthBar(GuestPtr<SpriteTask> node, uint32_t side, GuestAddress holder) {
-    InitCommon(node, holder, 2, 1);
-    node->routine = GUEST_ADDRESS_OF(UpdateHealthBar);
-    node->corners = kBarCornersAddress;
-    node->entry.widthA = K(kBarWidth);
-    node->entry.heightA = K(kBarHeight);
-    node->entry.sizeOrDivisor = K(kIconValue);
-    SetScale(node, K(kPieceScale), K(kPieceScale));
-    node->entry.modeBits = kPanelDrawFlags;
-    node->entry.enabled = 1;
+    InitPanelPiece(node, holder, 2, GUEST_ADDRESS_OF(UpdateHealthBar), K(kBarWidth), K(kBarHeight));
+    // The alpha is left to SetHudAlpha.
     GuestPtr<Float4> colour = EntryColour(node->entries);
     colour->x = 1.0f;
     colour->y = 1.0f;

@@ -1,6 +1,9 @@
 // A full set of the HUD's animated pieces run frame by frame through the task
 // runner: nothing is allocated on the way, and the pieces write only their own
 // nodes.
+#include <cmath>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "game/platform/memory.h"
@@ -87,6 +90,61 @@ TEST_F(HudFramesTest, ThePiecesWriteOnlyTheirOwnNodes) {
             if (at >= kTimerCornersAddress && at < kTimerCornersAddress + 64) continue;  // the timer's corners
             ASSERT_EQ(now[k], before[i][k]) << std::hex << at;
         }
+    }
+}
+
+TEST_F(HudFramesTest, RandomCallsWriteOnlyTheHudsNodes) {
+    // Seeded: the same calls every run. Sides, kinds, fractions (with NaN and
+    // infinities), codes, variants and slot counts of every kind a caller
+    // might pass; frames in between. Everything outside the task pool (the
+    // HUD's nodes) stays as it was: the image's data and the fixture heap.
+    std::mt19937 random(20261219);
+    const float specials[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(), -0.0f, 1e30f, -1e30f};
+    const auto fraction = [&] {
+        const uint32_t r = random() % 8;
+        return r < 6 ? std::uniform_real_distribution<float>(-1.5f, 2.5f)(random) : specials[random() % 6];
+    };
+    const GuestAddress poolStart = manager_.Address();
+    const GuestAddress poolEnd = poolStart + sizeof(framework::TaskManager) + kNodes * sizeof(framework::TaskNode) + 16;
+    const GuestAddress heapEnd = Alloc(16);
+    const GuestAddress ranges[][2] = {{0x82000000, 0x82020000}, {0x8252E000, 0x82530000}, {0x82577000, 0x82578000},
+                                      {0x825A1000, 0x825A2000}, {0x20000000, poolStart}, {poolEnd, heapEnd}};
+    std::vector<std::vector<uint8_t>> before;
+    for (const auto& r : ranges)
+        before.emplace_back(static_cast<const uint8_t*>(HostPtr(r[0])), static_cast<const uint8_t*>(HostPtr(r[1])));
+
+    for (int step = 0; step < 2000; ++step) {
+        const uint32_t side = random() % 2;
+        GuestPtr<SidePanel> panel = hud_->sidePanels[side];
+        switch (random() % 6) {
+            case 0:
+                ShowHealthChange(panel.Address(), random(), static_cast<int32_t>(random() % 9) - 2, 0, 0, 62,
+                                 fraction());
+                break;
+            case 1:
+                SetBarSpan(panel->bar.Address(), fraction(), fraction());
+                break;
+            case 2:
+                SetMarkerIcon(panel->frame, static_cast<uint32_t>(random() % 40) - 4,
+                              static_cast<int32_t>(random() % 10) - 2);
+                break;
+            case 3:
+                hud_->markerSlots[side] = static_cast<int32_t>(random() % 24) - 6;
+                SetHudAlpha(hud_, fraction());
+                break;
+            case 4:
+                hud_->timer->timer.value = random() % 2 ? fraction() * 1500.0f : fraction();
+                break;
+            default:
+                RunFrame();
+                break;
+        }
+    }
+    for (size_t i = 0; i < std::size(ranges); ++i) {
+        const uint8_t* now = static_cast<const uint8_t*>(HostPtr(ranges[i][0]));
+        for (uint32_t k = 0; k < ranges[i][1] - ranges[i][0]; ++k)
+            ASSERT_EQ(now[k], before[i][k]) << std::hex << ranges[i][0] + k;
     }
 }
 

@@ -15,29 +15,29 @@ struct SidePanel;
 // The HUD's task: its work area holds the HUD's state, every piece is a child
 // sprite task of it.
 struct HudTask {
-    be<uint32_t> descriptor;                   // +0x000  the common descriptor
-    uint8_t pad_004[12];                       // +0x004
-    be<uint16_t> taskFlags;                    // +0x010  0x0C00 while hidden
-    uint8_t pad_012[6];                        // +0x012
-    be<uint32_t> routine;                      // +0x018  UpdateHudTask
-    uint8_t pad_01C[52];                       // +0x01C
-    be<int32_t> markerSlots[2];                // +0x050  per side, 0..8
-    be<int32_t> winCount[2];                   // +0x058  per side, 0..slots
-    be<uint32_t> rosterFlag;                   // +0x060  nonzero: roster mode
-    be<int32_t> rosterCodes[2][8];             // +0x064  -1: no fighter
-    be<int32_t> rosterVariants[2][8];          // +0x0A4
-    be<float> markerOriginX;                   // +0x0E4
-    be<float> markerOriginY;                   // +0x0E8
-    be<float> alpha;                           // +0x0EC  the last SetHudAlpha value
-    be<GuestAddress> textures;                 // +0x0F0  TextureSetHolder
-    GuestPtr<SpriteTask> layerSprite;          // +0x0F4
-    GuestPtr<SidePanel> sidePanels[2];         // +0x0F8
-    GuestPtr<SpriteTask> timer;                // +0x100
-    GuestPtr<SpriteTask> markers[2][8];        // +0x104  RoundMarker sprites, 0: none
-    GuestPtr<SpriteTask> cornerSprites[2];     // +0x144  the side portraits
-    be<GuestAddress> historyRow;               // +0x14C
-    uint8_t shown;                             // +0x150  0 hides the HUD
-    uint8_t pad_151[79];                       // +0x151
+    be<uint32_t> descriptor;                // +0x000  the common descriptor
+    uint8_t pad_004[12];                    // +0x004
+    be<uint16_t> taskFlags;                 // +0x010  0x0C00 while hidden
+    uint8_t pad_012[6];                     // +0x012
+    be<uint32_t> routine;                   // +0x018  UpdateHudTask
+    uint8_t pad_01C[52];                    // +0x01C
+    be<int32_t> markerSlots[2];             // +0x050  per side, 0..8
+    be<int32_t> winCount[2];                // +0x058  per side, 0..slots
+    be<uint32_t> rosterFlag;                // +0x060  nonzero: roster mode
+    be<int32_t> rosterCodes[2][8];          // +0x064  -1: no fighter
+    be<int32_t> rosterVariants[2][8];       // +0x0A4
+    be<float> markerOriginX;                // +0x0E4
+    be<float> markerOriginY;                // +0x0E8
+    be<float> alpha;                        // +0x0EC  the last SetHudAlpha value
+    be<GuestAddress> textures;              // +0x0F0  TextureSetHolder
+    GuestPtr<SpriteTask> layerSprite;       // +0x0F4
+    GuestPtr<SidePanel> sidePanels[2];      // +0x0F8
+    GuestPtr<SpriteTask> timer;             // +0x100
+    GuestPtr<SpriteTask> markers[2][8];     // +0x104  RoundMarker sprites, 0: none
+    GuestPtr<SpriteTask> cornerSprites[2];  // +0x144  the side portraits
+    be<GuestAddress> historyRow;            // +0x14C
+    uint8_t shown;                          // +0x150  0 hides the HUD
+    uint8_t pad_151[79];                    // +0x151
 };
 static_assert(offsetof(HudTask, taskFlags) == 16 && offsetof(HudTask, routine) == 24);
 static_assert(offsetof(HudTask, markerSlots) == 80 && offsetof(HudTask, winCount) == 88);
@@ -97,8 +97,8 @@ inline constexpr int32_t kHealthChangeDrop = 3;
 // and shrink the bar to [0, fraction]. The second, fourth, fifth and sixth
 // words are passed but not read (the life step passes the fighter index + 62
 // as the sixth). Also called UpdateLifeGauge.
-void ShowHealthChange(GuestAddress panel, uint32_t word2, int32_t kind, uint32_t word4, uint32_t word5,
-                      uint32_t word6, float fraction);  // guest 0x821E6008
+void ShowHealthChange(GuestAddress panel, uint32_t word2, int32_t kind, uint32_t word4, uint32_t word5, uint32_t word6,
+                      float fraction);  // guest 0x821E6008
 
 // Sets the span a bar draws, as fractions of its length: the end is clamped
 // to [0, 1] (NaN reads as 0), the start is not; an end below the least

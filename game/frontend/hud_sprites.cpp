@@ -67,21 +67,21 @@ constexpr GuestAddress kPopSizeSmall = 0x8200B7C4;
 constexpr GuestAddress kPopSizeLarge = 0x82006934;
 
 // Health bars.
-constexpr GuestAddress kBarWidth = 0x82007034;  // Kw
-constexpr GuestAddress kBarStepX = 0x8200A3CC;  // Kx
-constexpr GuestAddress kBarMinEnd = 0x82000954;  // Kmin
-constexpr GuestAddress kSlantStep = 0x82004194;  // Ks
-constexpr GuestAddress kSlantLayout = 0x820041C4;  // Kc
-constexpr GuestAddress kSlantBias = 0x82006934;  // Kb
-constexpr GuestAddress kHalf = 0x820007D0;  // Kh, also Kt: the piece's lifetime
-constexpr GuestAddress kPieceFade = 0x820007D8;  // Kf
+constexpr GuestAddress kBarWidth = 0x82007034;        // Kw
+constexpr GuestAddress kBarStepX = 0x8200A3CC;        // Kx
+constexpr GuestAddress kBarMinEnd = 0x82000954;       // Kmin
+constexpr GuestAddress kSlantStep = 0x82004194;       // Ks
+constexpr GuestAddress kSlantLayout = 0x820041C4;     // Kc
+constexpr GuestAddress kSlantBias = 0x82006934;       // Kb
+constexpr GuestAddress kHalf = 0x820007D0;            // Kh, also Kt: the piece's lifetime
+constexpr GuestAddress kPieceFade = 0x820007D8;       // Kf
 constexpr GuestAddress kPieceClockStep = 0x820067A0;  // Kd
-constexpr GuestAddress kDropGravity = 0x8200D200;  // Kg
+constexpr GuestAddress kDropGravity = 0x8200D200;     // Kg
 constexpr GuestAddress kDropWidthLimit = 0x82003E60;  // Kmax
-constexpr GuestAddress kDropSpeed = 0x82013E94;  // Kq
+constexpr GuestAddress kDropSpeed = 0x82013E94;       // Kq
 constexpr GuestAddress kPulsePieceLift = 0x8200092C;  // Kp
-constexpr GuestAddress kBarLift = 0x82008A18;  // Ky
-constexpr GuestAddress kBarScaleLift = 0x82004D50;  // Kz
+constexpr GuestAddress kBarLift = 0x82008A18;         // Ky
+constexpr GuestAddress kBarScaleLift = 0x82004D50;    // Kz
 
 // The timer.
 constexpr GuestAddress kTimerLow = 0x82003F48;
@@ -185,8 +185,8 @@ void InitOverlay(GuestPtr<SpriteTask> node, GuestAddress holder, uint8_t texture
 
 // A panel piece drawn through the shared read-only corners, with its own
 // routine and a fixed size.
-void InitPanelPiece(GuestPtr<SpriteTask> node, GuestAddress holder, uint8_t texture, GuestAddress routine,
-                    float width, float height) {
+void InitPanelPiece(GuestPtr<SpriteTask> node, GuestAddress holder, uint8_t texture, GuestAddress routine, float width,
+                    float height) {
     InitCommon(node, holder, texture, 1);
     node->routine = routine;
     node->corners = kBarCornersAddress;

@@ -50,11 +50,11 @@ static_assert(sizeof(ColourPulseState) == 8);
 // The words of a win marker that the shared sprite routines read; the rest of
 // the marker's kind area belongs to the marker rows.
 struct MarkerSpriteState {
-    uint8_t pad_C0[16];        // +0xC0
-    be<uint32_t> side;         // +0xD0  nonzero: side 1, whose icons are mirrored
-    be<uint32_t> sizeFlag;     // +0xD4  nonzero: the large size
-    uint8_t pad_D8[12];        // +0xD8
-    be<GuestAddress> linked;   // +0xE4  a linked sprite task scaled with the marker, or 0
+    uint8_t pad_C0[16];       // +0xC0
+    be<uint32_t> side;        // +0xD0  nonzero: side 1, whose icons are mirrored
+    be<uint32_t> sizeFlag;    // +0xD4  nonzero: the large size
+    uint8_t pad_D8[12];       // +0xD8
+    be<GuestAddress> linked;  // +0xE4  a linked sprite task scaled with the marker, or 0
 };
 static_assert(offsetof(MarkerSpriteState, side) == 16 && offsetof(MarkerSpriteState, sizeFlag) == 20);
 static_assert(offsetof(MarkerSpriteState, linked) == 36);
@@ -91,12 +91,12 @@ struct SpriteTask {
         HealthBarState bar;
         TimerState timer;
         ColourPulseState pulse;
-        be<float> clock;                             // fade clock, alpha-pulse phase
+        be<float> clock;  // fade clock, alpha-pulse phase
         MarkerSpriteState marker;
     };
-    be<uint32_t> word100;                            // +0x100  side, character code, pop frame counter
-    be<uint32_t> word104;                            // +0x104  region index, the pop sprite's size word
-    uint8_t pad_108[0x98];                           // +0x108
+    be<uint32_t> word100;   // +0x100  side, character code, pop frame counter
+    be<uint32_t> word104;   // +0x104  region index, the pop sprite's size word
+    uint8_t pad_108[0x98];  // +0x108
 };
 static_assert(offsetof(SpriteTask, taskFlags) == offsetof(framework::TaskNode, flags));
 static_assert(offsetof(SpriteTask, routine) == offsetof(framework::TaskNode, wordB));
@@ -139,13 +139,13 @@ static_assert(sizeof(SidePanel) == 96);
 
 // ---- game-image data, read where the image keeps it -----------------------------
 
-inline constexpr GuestAddress kHudSpriteDepthAddress = 0x82013ED8;      // z of every piece
-inline constexpr GuestAddress kTextureSizeScaleAddress = 0x820007D0;    // texels to screen units
-inline constexpr GuestAddress kPortraitRegionsAddress = 0x8252ED38;     // 12-byte entries: u, v, width
-inline constexpr GuestAddress kHistoryIconTableAddress = 0x8252EBE8;    // 33 words by character code
-inline constexpr GuestAddress kMarkerIconTableAddress = 0x8252EC70;     // 33 rows of 6 signed bytes
-inline constexpr GuestAddress kTimerCornersAddress = 0x8252EEC8;        // written by InitTimerDisplay
-inline constexpr GuestAddress kBarCornersAddress = 0x82013E48;          // read-only corners
+inline constexpr GuestAddress kHudSpriteDepthAddress = 0x82013ED8;       // z of every piece
+inline constexpr GuestAddress kTextureSizeScaleAddress = 0x820007D0;     // texels to screen units
+inline constexpr GuestAddress kPortraitRegionsAddress = 0x8252ED38;      // 12-byte entries: u, v, width
+inline constexpr GuestAddress kHistoryIconTableAddress = 0x8252EBE8;     // 33 words by character code
+inline constexpr GuestAddress kMarkerIconTableAddress = 0x8252EC70;      // 33 rows of 6 signed bytes
+inline constexpr GuestAddress kTimerCornersAddress = 0x8252EEC8;         // written by InitTimerDisplay
+inline constexpr GuestAddress kBarCornersAddress = 0x82013E48;           // read-only corners
 inline constexpr GuestAddress kSpriteColourPresetsAddress = 0x8252EF80;  // 21 presets of 16 bytes
 inline constexpr GuestAddress kPopSpriteDescriptorAddress = 0x82013EE0;
 inline constexpr GuestAddress kHealthPieceTagAddress = 0x82013FAC;
@@ -161,34 +161,34 @@ inline constexpr uint16_t kHudHiddenFlags = framework::kTaskHold | framework::kT
 // Texture `index` of a holder in screen units: its texel size (32 x 32 when
 // there is no holder or texture) times the image's scale.
 void GetScaledTextureSize(GuestPtr<be<float>> widthOut, GuestPtr<be<float>> heightOut, GuestAddress holder,
-                          uint32_t index);                        // guest 0x821E3550
-void UpdateHudTask();                                             // guest 0x821E35D0
-void SetHudAlpha(GuestPtr<HudTask> hud, float alpha);             // guest 0x821E3680
+                          uint32_t index);                                   // guest 0x821E3550
+void UpdateHudTask();                                                        // guest 0x821E35D0
+void SetHudAlpha(GuestPtr<HudTask> hud, float alpha);                        // guest 0x821E3680
 void SetCornersFromRegionTable(GuestPtr<SpriteTask> node, uint32_t region);  // guest 0x821E3700
-void UpdateColourPulse();                                         // guest 0x821E37B8
+void UpdateColourPulse();                                                    // guest 0x821E37B8
 // SetBarSpan (0x821E3858) is declared in fight_hud.h.
-void UpdateHealthBar();                                           // guest 0x821E3950
-void UpdateTimerDisplay();                                        // guest 0x821E3A80
-void SetMarkerIcon(GuestPtr<SpriteTask> node, uint32_t code, int32_t variant);  // guest 0x821E3CF8
+void UpdateHealthBar();                                                                    // guest 0x821E3950
+void UpdateTimerDisplay();                                                                 // guest 0x821E3A80
+void SetMarkerIcon(GuestPtr<SpriteTask> node, uint32_t code, int32_t variant);             // guest 0x821E3CF8
 void InitStaticOverlay(GuestPtr<SpriteTask> node, float x, float y, GuestAddress holder);  // guest 0x821E3DB8
-void UpdateFadeInOut();                                           // guest 0x821E3E88
-void UpdateAlphaPulse();                                          // guest 0x821E3F10
-void FitEntryScale(GuestPtr<SpriteTask> node, uint32_t flag);     // guest 0x821E3F78
+void UpdateFadeInOut();                                                                    // guest 0x821E3E88
+void UpdateAlphaPulse();                                                                   // guest 0x821E3F10
+void FitEntryScale(GuestPtr<SpriteTask> node, uint32_t flag);                              // guest 0x821E3F78
 // `sizeWord` is the address of the word that picks the pop sprite's size.
 void InitPopSprite(GuestPtr<SpriteTask> node, GuestAddress sizeWord, float x, float y,
-                   GuestAddress holder);                        // guest 0x821E3FC8
-void UpdatePopSprite(GuestPtr<SpriteTask> node);                // guest 0x821E4110
+                   GuestAddress holder);          // guest 0x821E3FC8
+void UpdatePopSprite(GuestPtr<SpriteTask> node);  // guest 0x821E4110
 void InitHistoryIcon(GuestPtr<SpriteTask> node, int32_t code, float x, float y,
-                     GuestAddress holder);                                               // guest 0x821E46D8
+                     GuestAddress holder);                                                 // guest 0x821E46D8
 void InitSideCornerSprite(GuestPtr<SpriteTask> node, uint32_t side, GuestAddress holder);  // guest 0x821E4A48
-void LayoutSidePanel(GuestPtr<SidePanel> panel, float x, float y, float scale);          // guest 0x821E4AE8
-void HudEmptyRoutineA();                                                                 // guest 0x821E4BB8
+void LayoutSidePanel(GuestPtr<SidePanel> panel, float x, float y, float scale);            // guest 0x821E4AE8
+void HudEmptyRoutineA();                                                                   // guest 0x821E4BB8
 void InitPanelFrame(GuestPtr<SpriteTask> node, uint32_t side, GuestAddress holder);        // guest 0x821E4BC0
 void InitPanelPulse(GuestPtr<SpriteTask> node, GuestAddress holder);                       // guest 0x821E4D08
 void InitHealthBar(GuestPtr<SpriteTask> node, uint32_t side, GuestAddress holder);         // guest 0x821E4DE0
 void InitTimerDisplay(GuestPtr<SpriteTask> node, GuestAddress holder);                     // guest 0x821E4ED0
 void FitMarkerScale(GuestPtr<SpriteTask> node, uint32_t flag);                             // guest 0x821E4FE8
-void HudEmptyRoutineB();                                                                 // guest 0x821E5030
+void HudEmptyRoutineB();                                                                   // guest 0x821E5030
 void InitFadeOverlay(GuestPtr<SpriteTask> node, float x, float y, GuestAddress holder);    // guest 0x821E5038
 void InitPulseOverlay(GuestPtr<SpriteTask> node, float x, float y, GuestAddress holder);   // guest 0x821E5120
 

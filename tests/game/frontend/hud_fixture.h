@@ -23,11 +23,11 @@ using framework::TaskNode;
 
 // The image values, by role.
 struct HudImage {
-    static constexpr float kHalf = 0.5f;  // 0x820007D0: half, piece lifetime, texel scale, pulse weight
-    static constexpr float kQuarter = 0.25f;  // 0x820007D8
-    static constexpr float kEighth = 0.125f;  // 0x820007DC
-    static constexpr float kMirror = -1.5f;   // 0x820007E8
-    static constexpr float kPopRamp = 10.0f;  // 0x82000924: 20 frames at the frame time below
+    static constexpr float kHalf = 0.5f;       // 0x820007D0: half, piece lifetime, texel scale, pulse weight
+    static constexpr float kQuarter = 0.25f;   // 0x820007D8
+    static constexpr float kEighth = 0.125f;   // 0x820007DC
+    static constexpr float kMirror = -1.5f;    // 0x820007E8
+    static constexpr float kPopRamp = 10.0f;   // 0x82000924: 20 frames at the frame time below
     static constexpr float kPopPeriod = 8.0f;  // 0x8200DED0: 16 frames; also the large fit target
     static constexpr float kK0 = 0.25f, kK1 = 0.75f, kK2 = 0.375f;
     static constexpr float kFadeOutStart = 0.625f, kFadeInSlope = 1.5f, kFadeInOffset = 0.0625f;
@@ -71,24 +71,60 @@ protected:
     void PlaceImage() {
         using I = HudImage;
         const std::pair<GuestAddress, float> floats[] = {
-            {0x820007D0, I::kHalf},        {0x820007D8, I::kQuarter},      {0x820007DC, I::kEighth},
-            {0x820007E8, I::kMirror},      {0x82000924, I::kPopRamp},      {0x8200DED0, I::kPopPeriod},
-            {0x82000930, I::kK0},          {0x82000934, I::kK1},           {0x82000938, I::kK2},
-            {0x82003FB4, I::kFadeOutStart}, {0x82003F2C, I::kFadeInSlope}, {0x82003F90, I::kFadeInOffset},
-            {0x82003F68, I::kPopPulseColour}, {0x82000950, I::kPopScaleRate}, {0x8200B7C4, I::kPopSmall},
-            {0x82006934, I::kPopLarge},    {0x82007034, I::kBarWidth},     {0x8200A3CC, I::kBarStepX},
-            {0x82000954, I::kMinEnd},      {0x82004194, I::kSlantStep},    {0x820041C4, I::kSlantLayout},
-            {0x820067A0, I::kClockStep},   {0x8200D200, I::kGravity},      {0x82003E60, I::kWidthLimit},
-            {0x82013E94, I::kDropSpeed},   {0x8200092C, I::kPulseLift},    {0x82008A18, I::kBarLift},
-            {0x82013EBC, I::kPieceScale},  {0x82004D50, I::kScaleLift},    {0x82577CE8, I::kLayoutValue},
-            {0x82003F48, I::kTimerLow},    {0x82006E4C, I::kTimerShift},   {0x8200ECF8, I::kTimerShift3},
-            {0x82013ED4, I::kSize2},       {0x82013ED0, I::kSize3},        {0x8200091C, I::kLeft3},
-            {0x82003F88, I::kTimerY},      {0x8200DED4, I::kSignX},        {0x82013ED8, I::kDepth},
-            {0x8200A518, 5.5f},            {0x82013F64, 6.5f},             {0x82004100, 7.5f},
-            {0x82003F94, 8.5f},            {0x820067B8, 9.5f},             {0x820070E4, 33.0f},
-            {0x82006F84, 34.0f},           {0x820072AC, 35.0f},            {0x8200B6C4, 36.0f},
-            {0x82013E90, 1.5f},            {0x82013E8C, 0.1875f},          {0x82005000, 40.0f},
-            {0x82013EDC, 41.0f},           {0x82008704, I::kOffsetBase},   {0x8200413C, I::kPieceScaleStep},
+            {0x820007D0, I::kHalf},
+            {0x820007D8, I::kQuarter},
+            {0x820007DC, I::kEighth},
+            {0x820007E8, I::kMirror},
+            {0x82000924, I::kPopRamp},
+            {0x8200DED0, I::kPopPeriod},
+            {0x82000930, I::kK0},
+            {0x82000934, I::kK1},
+            {0x82000938, I::kK2},
+            {0x82003FB4, I::kFadeOutStart},
+            {0x82003F2C, I::kFadeInSlope},
+            {0x82003F90, I::kFadeInOffset},
+            {0x82003F68, I::kPopPulseColour},
+            {0x82000950, I::kPopScaleRate},
+            {0x8200B7C4, I::kPopSmall},
+            {0x82006934, I::kPopLarge},
+            {0x82007034, I::kBarWidth},
+            {0x8200A3CC, I::kBarStepX},
+            {0x82000954, I::kMinEnd},
+            {0x82004194, I::kSlantStep},
+            {0x820041C4, I::kSlantLayout},
+            {0x820067A0, I::kClockStep},
+            {0x8200D200, I::kGravity},
+            {0x82003E60, I::kWidthLimit},
+            {0x82013E94, I::kDropSpeed},
+            {0x8200092C, I::kPulseLift},
+            {0x82008A18, I::kBarLift},
+            {0x82013EBC, I::kPieceScale},
+            {0x82004D50, I::kScaleLift},
+            {0x82577CE8, I::kLayoutValue},
+            {0x82003F48, I::kTimerLow},
+            {0x82006E4C, I::kTimerShift},
+            {0x8200ECF8, I::kTimerShift3},
+            {0x82013ED4, I::kSize2},
+            {0x82013ED0, I::kSize3},
+            {0x8200091C, I::kLeft3},
+            {0x82003F88, I::kTimerY},
+            {0x8200DED4, I::kSignX},
+            {0x82013ED8, I::kDepth},
+            {0x8200A518, 5.5f},
+            {0x82013F64, 6.5f},
+            {0x82004100, 7.5f},
+            {0x82003F94, 8.5f},
+            {0x820067B8, 9.5f},
+            {0x820070E4, 33.0f},
+            {0x82006F84, 34.0f},
+            {0x820072AC, 35.0f},
+            {0x8200B6C4, 36.0f},
+            {0x82013E90, 1.5f},
+            {0x82013E8C, 0.1875f},
+            {0x82005000, 40.0f},
+            {0x82013EDC, 41.0f},
+            {0x82008704, I::kOffsetBase},
+            {0x8200413C, I::kPieceScaleStep},
         };
         for (const auto& [address, value] : floats) StoreFloat(address, value);
         StoreDouble(0x82013EA8, I::kSignDouble);

@@ -38,8 +38,7 @@ protected:
         hud_->timer = Spawn(hud_.Address());
         InitTimerDisplay(hud_->timer, 0);
         hud_->timer->timer.value = 5.0f;  // blinking
-        GuestPtr<SpriteTask> fade = Spawn(hud_.Address()), pulse = Spawn(hud_.Address()),
-                             pop = Spawn(hud_.Address());
+        GuestPtr<SpriteTask> fade = Spawn(hud_.Address()), pulse = Spawn(hud_.Address()), pop = Spawn(hud_.Address());
         InitFadeOverlay(fade, 1.0f, 2.0f, 0);
         InitPulseOverlay(pulse, 3.0f, 4.0f, 0);
         sizeWord_ = Alloc(4);
@@ -77,8 +76,8 @@ TEST_F(HudFramesTest, ThePiecesWriteOnlyTheirOwnNodes) {
     // record, the HUD's globals) stays as it was; the only image words a
     // piece writes are the timer's corners, at its set-up.
     Hit();
-    const GuestAddress ranges[][2] = {{0x82000000, 0x82020000}, {0x8252E000, 0x82530000}, {0x82577000, 0x82578000},
-                                      {0x825A1000, 0x825A2000}};
+    const GuestAddress ranges[][2] = {
+        {0x82000000, 0x82020000}, {0x8252E000, 0x82530000}, {0x82577000, 0x82578000}, {0x825A1000, 0x825A2000}};
     std::vector<std::vector<uint8_t>> before;
     for (const auto& r : ranges)
         before.emplace_back(static_cast<const uint8_t*>(HostPtr(r[0])), static_cast<const uint8_t*>(HostPtr(r[1])));
@@ -99,8 +98,12 @@ TEST_F(HudFramesTest, RandomCallsWriteOnlyTheHudsNodes) {
     // might pass; frames in between. Everything outside the task pool (the
     // HUD's nodes) stays as it was: the image's data and the fixture heap.
     std::mt19937 random(20261219);
-    const float specials[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                              -std::numeric_limits<float>::infinity(), -0.0f, 1e30f, -1e30f};
+    const float specials[] = {std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              -0.0f,
+                              1e30f,
+                              -1e30f};
     const auto fraction = [&] {
         const uint32_t r = random() % 8;
         return r < 6 ? std::uniform_real_distribution<float>(-1.5f, 2.5f)(random) : specials[random() % 6];
@@ -109,7 +112,7 @@ TEST_F(HudFramesTest, RandomCallsWriteOnlyTheHudsNodes) {
     const GuestAddress poolEnd = poolStart + sizeof(framework::TaskManager) + kNodes * sizeof(framework::TaskNode) + 16;
     const GuestAddress heapEnd = Alloc(16);
     const GuestAddress ranges[][2] = {{0x82000000, 0x82020000}, {0x8252E000, 0x82530000}, {0x82577000, 0x82578000},
-                                      {0x825A1000, 0x825A2000}, {0x20000000, poolStart}, {poolEnd, heapEnd}};
+                                      {0x825A1000, 0x825A2000}, {0x20000000, poolStart},  {poolEnd, heapEnd}};
     std::vector<std::vector<uint8_t>> before;
     for (const auto& r : ranges)
         before.emplace_back(static_cast<const uint8_t*>(HostPtr(r[0])), static_cast<const uint8_t*>(HostPtr(r[1])));

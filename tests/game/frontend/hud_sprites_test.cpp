@@ -108,8 +108,8 @@ TEST_F(HudTest, HealthPieceStates) {
          drop(0.25f, 200.0f), 0.9375f, false},
         {"2 at exactly the lifetime is still drawn", 2, I::kHalf, 40.0f, 2, I::kHalf + I::kClockStep,
          drop(I::kHalf, 40.0f), 0.875f, false},
-        {"2 past the lifetime ends", 2, I::kHalf + I::kClockStep, 40.0f, 2, I::kHalf + I::kClockStep, 50.0f,
-         0.5f, true},
+        {"2 past the lifetime ends", 2, I::kHalf + I::kClockStep, 40.0f, 2, I::kHalf + I::kClockStep, 50.0f, 0.5f,
+         true},
         {"3 starts the fade", 3, 0.25f, 40.0f, 4, 0.0f, 50.0f, 0.5f, false},
         {"4 fades in place", 4, 0.25f, 40.0f, 4, 0.25f + I::kClockStep, 50.0f, 0.9375f, false},
         {"4 past the lifetime ends", 4, 0.75f, 40.0f, 4, 0.75f, 50.0f, 0.5f, true},
@@ -308,8 +308,8 @@ TEST_F(HudTest, FadeOverlayFadesInOutAndHides) {
     };
     const Case cases[] = {
         {"start", 0.0f, I::kFadeInOffset, true},
-        {"at the fade-out start: the fade-in line", I::kFadeOutStart, I::kFadeOutStart * I::kFadeInSlope + I::kFadeInOffset,
-         true},
+        {"at the fade-out start: the fade-in line", I::kFadeOutStart,
+         I::kFadeOutStart * I::kFadeInSlope + I::kFadeInOffset, true},
         {"at the end time: still drawn", I::kK1, 1.0f - (I::kK1 - I::kFadeOutStart) * I::kQuarter, true},
         {"past the end time: hidden", I::kK1 + I::kFrameStep, 0.5f, false},
     };
@@ -396,12 +396,14 @@ TEST_F(PopTest, SetUp) {
 }
 
 TEST_F(PopTest, FramesRampTheColourAndShrinkTheSize) {
-    const int32_t n = static_cast<int32_t>(I::kPopRamp / I::kFrameTime);     // 20
+    const int32_t n = static_cast<int32_t>(I::kPopRamp / I::kFrameTime);    // 20
     const int32_t m = static_cast<int32_t>(I::kPopPeriod / I::kFrameTime);  // 16
-    const Rgba zero{0, 0, 0, 0}, white{1, 1, 1, 1}, red{1, 0, 0, 1}, pulse{1, I::kPopPulseColour, I::kPopPulseColour, 1};
+    const Rgba zero{0, 0, 0, 0}, white{1, 1, 1, 1}, red{1, 0, 0, 1},
+        pulse{1, I::kPopPulseColour, I::kPopPulseColour, 1};
     const auto pulseAt = [&](int32_t f) {
         const float r = static_cast<float>((f - n) % m) / static_cast<float>(m);
-        const float w = (static_cast<float>(std::sin(static_cast<double>((r - I::kEighth) * 6.2831855f))) + 1.0f) * 0.5f;
+        const float w =
+            (static_cast<float>(std::sin(static_cast<double>((r - I::kEighth) * 6.2831855f))) + 1.0f) * 0.5f;
         return Lerp(red, pulse, w);
     };
     const float base = I::kPopSmall / (32.0f * I::kHalf);
@@ -485,10 +487,8 @@ TEST_F(HealthChangeTest, LeavesTheLostSpanBehindAsAPiece) {
         int32_t state;
     };
     const Case cases[] = {
-        {"kind 2 fades the piece", 0, 2, 0.5f, 3},
-        {"kind 3 drops it", 0, 3, 0.5f, 1},
-        {"side 1 mirrors the offset", 1, 3, 0.5f, 1},
-        {"a value above the end still leaves a piece", 0, 2, 0.9f, 3},
+        {"kind 2 fades the piece", 0, 2, 0.5f, 3},        {"kind 3 drops it", 0, 3, 0.5f, 1},
+        {"side 1 mirrors the offset", 1, 3, 0.5f, 1},     {"a value above the end still leaves a piece", 0, 2, 0.9f, 3},
         {"kind 3 with 0 empties the bar", 1, 3, 0.0f, 1},
     };
     for (const Case& c : cases) {
@@ -519,8 +519,7 @@ TEST_F(HealthChangeTest, LeavesTheLostSpanBehindAsAPiece) {
 
 TEST_F(HealthChangeTest, WithoutANodeTheBarStillShrinks) {
     GuestPtr<SidePanel> panel = Panel(0, 0.8f);
-    while (Spawn(root_.Address())) {
-    }
+    while (Spawn(root_.Address())) {}
     ShowHealthChange(panel.Address(), 0, 3, 0, 0, 62, 0.25f);
     EXPECT_EQ(panel->bar->bar.end, 0.25f);
 }
@@ -735,9 +734,10 @@ TEST_F(HudTest, HudAlphaReachesTheShownPieces) {
         for (int i = 0; i < 3; ++i) hud->markers[side][i] = Spawn(root_.Address());
     hud->markerSlots[0] = 0;
     hud->markerSlots[1] = 2;
-    for (GuestPtr<SpriteTask> node : {GuestPtr<SpriteTask>(hud->timer), GuestPtr<SpriteTask>(hud->cornerSprites[0]),
-                                      GuestPtr<SpriteTask>(hud->markers[0][0]), GuestPtr<SpriteTask>(hud->markers[1][0]),
-                                      GuestPtr<SpriteTask>(hud->markers[1][1]), GuestPtr<SpriteTask>(hud->markers[1][2])})
+    for (GuestPtr<SpriteTask> node :
+         {GuestPtr<SpriteTask>(hud->timer), GuestPtr<SpriteTask>(hud->cornerSprites[0]),
+          GuestPtr<SpriteTask>(hud->markers[0][0]), GuestPtr<SpriteTask>(hud->markers[1][0]),
+          GuestPtr<SpriteTask>(hud->markers[1][1]), GuestPtr<SpriteTask>(hud->markers[1][2])})
         node->entries = GuestPtr<render::SpriteEntry>(node.Address() + kSpriteEntryOffset);
     SetHudAlpha(hud, 0.375f);
     EXPECT_EQ(hud->alpha, 0.375f);

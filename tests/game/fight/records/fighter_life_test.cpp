@@ -12,13 +12,11 @@
 #include "game/frontend/fight_hud.h"
 #include "game/frontend/hud_sprites.h"
 #include "game/input/pad_state.h"
-#include "support/fake_routine.h"
 
 using namespace guest;
 using namespace game::fight;
 using game::fight::testing::FighterTest;
 using game::fight::testing::SpawnGroupRecorder;
-using guest::testing::FakeRoutine;
 using game::framework::TaskManager;
 using game::framework::TaskNode;
 namespace native = game::framework::native;

@@ -38,6 +38,9 @@ GUEST_PENDING_AT(0x821E6C10, SetMarkerSlots, (GuestAddress hud, int32_t side, in
 
 void ShowHealthChange(GuestAddress panelAddress, uint32_t /*word2*/, int32_t kind, uint32_t /*word4*/,
                       uint32_t /*word5*/, uint32_t /*word6*/, float fraction) {
+    // Departure from the console, which read the panel's words at address
+    // 0 when given no panel: no panel, no change.
+    if (panelAddress == 0) return;
     GuestPtr<SidePanel> panel(panelAddress);
     GuestPtr<SpriteTask> bar = panel->bar;
     if (!panel->frame || !bar || !panel->pulse) return;

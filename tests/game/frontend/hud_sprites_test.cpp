@@ -525,6 +525,9 @@ TEST_F(HealthChangeTest, WithoutANodeTheBarStillShrinks) {
 }
 
 TEST_F(HealthChangeTest, APanelMissingAPieceIsLeftAlone) {
+    const GuestAddress first = NextNode();
+    ShowHealthChange(0, 0, 3, 0, 0, 62, 0.25f);  // no panel at all
+    EXPECT_EQ(NextNode(), first);
     for (int missing = 0; missing < 3; ++missing) {
         GuestPtr<SidePanel> panel = Panel(0, 0.8f);
         GuestPtr<SpriteTask> bar = panel->bar;

@@ -1,5 +1,6 @@
-// The fight HUD as the scene flow reaches it: its task word and the entry
-// points that set it up for a match.
+// The fight HUD as the scene flow and the fighters reach it: its task record
+// and pointer word, the layout record, and the entry points that set it up
+// for a match and show health changes. Its pieces are in hud_sprites.h.
 #pragma once
 
 #include <cstddef>

@@ -610,6 +610,49 @@ TEST_F(HudTest, HealthBarSetUp) {
     EXPECT_EQ(Alpha(bar), 0.0f);  // left to SetHudAlpha
 }
 
+TEST_F(HudTest, OverlayAndIconSetUp) {
+    struct Case {
+        const char* name;
+        void (*init)(GuestPtr<SpriteTask>, float, float, GuestAddress);
+        uint8_t texture;
+        uint32_t header54;
+        GuestAddress routine;
+        float value, scale;
+        uint8_t visible;
+        bool ownCorners;
+    };
+    const auto history = [](GuestPtr<SpriteTask> n, float x, float y, GuestAddress h) {
+        InitHistoryIcon(n, 4, x, y, h);
+    };
+    Store32(kHistoryIconTableAddress + 16, 12);
+    const Case cases[] = {
+        {"static overlay", InitStaticOverlay, 5, 1, 0, 5.5f, I::kPieceScale, 1, false},
+        {"fade overlay", InitFadeOverlay, 7, 2, GUEST_ADDRESS_OF(UpdateFadeInOut), 6.5f, I::kPieceScale, 1, false},
+        {"pulse overlay", InitPulseOverlay, 6, 2, GUEST_ADDRESS_OF(UpdateAlphaPulse), 6.5f, 1.0f, 1, false},
+        {"history icon", history, 12, 1, 0, 8.5f, 1.0f, 0, true},
+    };
+    for (const Case& c : cases) {
+        GuestPtr<SpriteTask> node = Spawn(root_.Address());
+        c.init(node, 11.0f, 22.0f, 0);
+        EXPECT_EQ(node->taskFlags, kHudSpriteFlags) << c.name;
+        EXPECT_EQ(node->textureIndex, c.texture) << c.name;
+        EXPECT_EQ(node->header54, c.header54) << c.name;
+        EXPECT_EQ(node->routine, c.routine) << c.name;
+        EXPECT_EQ(node->corners, c.ownCorners ? node.Address() + kSpriteKindOffset : 0u) << c.name;
+        EXPECT_EQ(node->entry.sizeOrDivisor, c.value) << c.name;
+        EXPECT_EQ(node->entry.widthB, c.scale) << c.name;
+        EXPECT_EQ(node->entry.heightB, c.scale) << c.name;
+        EXPECT_EQ(node->entry.modeBits, 0xC4) << c.name;
+        EXPECT_EQ(node->entry.enabled, c.visible) << c.name;
+        EXPECT_EQ(node->entry.base[0], 11.0f) << c.name;
+        EXPECT_EQ(node->entry.base[1], 22.0f) << c.name;
+        EXPECT_EQ(node->entry.base[2], I::kDepth) << c.name;
+        EXPECT_EQ(node->entry.widthA, 32.0f * I::kHalf) << c.name;
+        EXPECT_EQ(Alpha(node), 1.0f) << c.name;
+        EXPECT_EQ(node->entries.Address(), node.Address() + kSpriteEntryOffset) << c.name;
+    }
+}
+
 TEST_F(HudTest, TimerSetUpFillsTheSharedCorners) {
     GuestPtr<SpriteTask> timer = Spawn(root_.Address());
     InitTimerDisplay(timer, 0);

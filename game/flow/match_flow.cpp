@@ -17,6 +17,7 @@
 #include "game/flow/scene_records.h"
 #include "game/effects/stage_effects.h"
 #include "game/frontend/fight_hud.h"
+#include "game/frontend/hud_sprites.h"
 #include "game/frontend/page_layer.h"
 #include "game/frontend/screens.h"
 #include "game/online/net/net_match.h"
@@ -123,7 +124,7 @@ void SendFighterPairListsToScreenModule() {
             Store32(first + 4 * n, static_cast<uint32_t>(-1));
             Store32(second + 4 * n, static_cast<uint32_t>(-1));
         }
-        frontend::SetHudRoster(frontend::HudTask(), side, n, first, second);
+        frontend::SetHudRoster(frontend::HudTaskPointer(), side, n, first, second);
     }
 }
 GUEST_ROUTINE_AT(0x821B10C8, SendFighterPairListsToScreenModule);
@@ -271,10 +272,10 @@ void ResetRoundTimer(int32_t seconds, int32_t delta, int32_t show) {
     }
     game.timerSeconds = g;
     if (show == 0) return;
-    if (GuestAddress hud = frontend::HudTask()) {
-        // A HUD without its timer panel shows nothing rather than writing through 0.
-        if (GuestAddress panel = Load32(hud + frontend::kHudTimerPanelOffset))
-            StoreFloat(panel + frontend::kHudTimerValueOffset, static_cast<float>(g));
+    if (GuestAddress hud = frontend::HudTaskPointer()) {
+        // A HUD without its timer shows nothing rather than writing through 0.
+        if (GuestPtr<frontend::SpriteTask> timer = GuestPtr<frontend::HudTask>(hud)->timer)
+            timer->timer.value = static_cast<float>(g);
     }
 }
 GUEST_ROUTINE_AT(0x821B2BC0, ResetRoundTimer);
@@ -336,16 +337,17 @@ void ResetRoundState(int32_t startTasks) {
     else ResetRuleCountersForOpenPages();
     PositionFightersForStage(-1, -1, -1);
     if (startTasks != 0) fight::StartMatchTasks();
-    GuestAddress hud = frontend::HudTask();
+    GuestAddress hud = frontend::HudTaskPointer();
     for (int side = 0; side < 2; ++side) {
         GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(side);
         frontend::SetSideCharacter(hud, side, f->characterId, f->appearanceSelector);
         // Without a HUD (the task pool had no node) there is no panel to clear.
         if (hud == 0) continue;
-        if (GuestAddress panel = Load32(hud + frontend::kHudSidePanelOffset[side])) {
-            Store32(panel + 0xC0, 0);
-            Store32(panel + 0x58, 0);
-        }
+        // The panel's pulse piece stops pulsing. (This cleared the panel's
+        // word +0xC0 and its pulse pointer, which left the panel without the
+        // piece that health changes require.)
+        if (GuestPtr<frontend::SidePanel> panel = GuestPtr<frontend::HudTask>(hud)->sidePanels[side])
+            if (GuestPtr<frontend::SpriteTask> pulse = panel->pulse) pulse->pulse.mode = 0;
     }
     int32_t mode = game.gameMode;
     uint32_t bit = static_cast<uint32_t>(mode - 3);
@@ -424,7 +426,7 @@ void PrepareNextMatch() {
     switch (mode) {
         case 4:
         case 5:
-            if (frontend::HudTask() != 0) SendFighterPairListsToScreenModule();
+            if (frontend::HudTaskPointer() != 0) SendFighterPairListsToScreenModule();
             Store32(Fighter(0) + kFighterMatchCount, 0);
             StoreFloat(Fighter(0) + kFighterStartHealth, LoadFloat(kDefaultStartHealthAddress));
             StoreFloat(Fighter(1) + kFighterStartHealth, LoadFloat(kDefaultStartHealthAddress));
@@ -437,7 +439,7 @@ void PrepareNextMatch() {
             }
             break;
         case 14:
-            if (frontend::HudTask() != 0) SendFighterPairListsToScreenModule();
+            if (frontend::HudTaskPointer() != 0) SendFighterPairListsToScreenModule();
             Store32(Fighter(0) + kFighterMatchCount, 0);
             Store32(Fighter(1) + kFighterMatchCount, 0);
             ResetRoundTimer(frontend::GetCurrentCellOption18(0), -1, 1);  // the page group's round seconds
@@ -514,7 +516,7 @@ void ShowFighterProgress(GuestAddress fighter) {
         default:
             break;
     }
-    frontend::SetMarkerSlots(frontend::HudTask(), f->fighterIndex, n);
+    frontend::SetMarkerSlots(frontend::HudTaskPointer(), f->fighterIndex, n);
 }
 GUEST_ROUTINE_AT(0x821B2CE0, ShowFighterProgress);
 

@@ -158,7 +158,7 @@ void StartMatchMode() {
         } else {
             frontend::BuildHud(hud.Address(), 0);
         }
-        Store8(hud.Address() + frontend::kHudFightLiveOffset, 0);
+        GuestPtr<frontend::HudTask>(hud.Address())->shown = 0;
     }
 
     if (game.attractFlag != 0) {

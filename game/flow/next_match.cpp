@@ -18,6 +18,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/frontend/fight_hud.h"
+#include "game/frontend/hud_sprites.h"
 #include "game/frontend/page_layer.h"
 #include "game/progress/session.h"
 #include "game/sound/fighter_sounds.h"
@@ -31,8 +32,6 @@ constexpr int16_t kCopyCharacter = 25;
 constexpr int16_t kCopySetup = 10;
 constexpr int16_t kStageCharacter = 19;
 constexpr int32_t kStageForCharacter19 = 11;
-// The offset of a side panel's gauge object.
-constexpr uint32_t kPanelGaugeOffset = 84;
 // The character info record a fighter's link7C names holds its stage code here.
 constexpr uint32_t kLinkStageCodeOffset = 140;
 constexpr int32_t kNextStateStage = 19;
@@ -128,13 +127,13 @@ void PrepareFighterForNextMatch(GuestAddress fighter) {
     UpdateCharacter19Offset(fighter);
     if (game.matchPhase != 1) return;
     fight::ResetFighterForRound(r, GuestPtr<fight::FighterRecord>());
-    const GuestAddress hud = frontend::HudTask();
+    const GuestAddress hud = frontend::HudTaskPointer();
     const int32_t side = r->fighterIndex;
     // Without a HUD, its side panel or the panel's gauge there is no gauge to
     // set (the console would write through 0).
     if (hud != 0 && (side == 0 || side == 1)) {
-        if (GuestAddress panel = Load32(hud + frontend::kHudSidePanelOffset[side]))
-            if (GuestAddress gauge = Load32(panel + kPanelGaugeOffset)) frontend::SetBarSpan(gauge, 0.0f, g);
+        if (GuestPtr<frontend::SidePanel> panel = GuestPtr<frontend::HudTask>(hud)->sidePanels[side])
+            if (GuestPtr<frontend::SpriteTask> bar = panel->bar) frontend::SetBarSpan(bar.Address(), 0.0f, g);
     }
     frontend::SetHudWinCount(hud, side, rounds);
 }

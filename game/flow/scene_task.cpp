@@ -218,7 +218,7 @@ void UpdateSceneTask() {
     if (f0->holdFlag == 0) fight::UpdateFighterActionWindow(f0);
     if (f1->holdFlag == 0) fight::UpdateFighterActionWindow(f1);
 
-    if (GuestAddress hud = frontend::HudTask()) Store8(hud + frontend::kHudFightLiveOffset, fightLive ? 1 : 0);
+    if (GuestAddress hud = frontend::HudTaskPointer()) GuestPtr<frontend::HudTask>(hud)->shown = fightLive ? 1 : 0;
     if (fightLive && game.gameMode == 14 && !(game.sceneState == 5 && frontend::GetFrontEndObject() != 0))
         frontend::DrawResultInfoPanel();
 
@@ -234,7 +234,7 @@ void UpdateSceneTask() {
         if ((pressed & 0x4020) != 0) {
             ClearSceneKindFields(kSceneKindWordAddress);
             SetSceneKindForMode(kSceneKindWordAddress, 6);
-            if (GuestAddress hud = frontend::HudTask()) Store8(hud + frontend::kHudFightLiveOffset, 0);
+            if (GuestAddress hud = frontend::HudTaskPointer()) GuestPtr<frontend::HudTask>(hud)->shown = 0;
             StartNextBout();
         }
     }

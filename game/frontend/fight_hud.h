@@ -1,5 +1,6 @@
-// The fight HUD as the scene flow reaches it: its task word and the entry
-// points that set it up for a match.
+// The fight HUD as the scene flow and the fighters reach it: its task record
+// and pointer word, the layout record, and the entry points that set it up
+// for a match and show health changes. Its pieces are in hud_sprites.h.
 #pragma once
 
 #include <cstddef>
@@ -9,20 +10,52 @@
 
 namespace game::frontend {
 
-// The fight HUD's task node, 0 when there is none. Also called HudTaskPointer.
+struct SpriteTask;
+struct SidePanel;
+
+// The HUD's task: its work area holds the HUD's state, every piece is a child
+// sprite task of it.
+struct HudTask {
+    be<uint32_t> descriptor;                // +0x000  the common descriptor
+    uint8_t pad_004[12];                    // +0x004
+    be<uint16_t> taskFlags;                 // +0x010  0x0C00 while hidden
+    uint8_t pad_012[6];                     // +0x012
+    be<uint32_t> routine;                   // +0x018  UpdateHudTask
+    uint8_t pad_01C[52];                    // +0x01C
+    be<int32_t> markerSlots[2];             // +0x050  per side, 0..8
+    be<int32_t> winCount[2];                // +0x058  per side, 0..slots
+    be<uint32_t> rosterFlag;                // +0x060  nonzero: roster mode
+    be<int32_t> rosterCodes[2][8];          // +0x064  -1: no fighter
+    be<int32_t> rosterVariants[2][8];       // +0x0A4
+    be<float> markerOriginX;                // +0x0E4
+    be<float> markerOriginY;                // +0x0E8
+    be<float> alpha;                        // +0x0EC  the last SetHudAlpha value
+    be<GuestAddress> textures;              // +0x0F0  TextureSetHolder
+    GuestPtr<SpriteTask> layerSprite;       // +0x0F4
+    GuestPtr<SidePanel> sidePanels[2];      // +0x0F8
+    GuestPtr<SpriteTask> timer;             // +0x100
+    GuestPtr<SpriteTask> markers[2][8];     // +0x104  RoundMarker sprites, 0: none
+    GuestPtr<SpriteTask> cornerSprites[2];  // +0x144  the side portraits
+    be<GuestAddress> historyRow;            // +0x14C
+    uint8_t shown;                          // +0x150  0 hides the HUD
+    uint8_t pad_151[79];                    // +0x151
+};
+static_assert(offsetof(HudTask, taskFlags) == 16 && offsetof(HudTask, routine) == 24);
+static_assert(offsetof(HudTask, markerSlots) == 80 && offsetof(HudTask, winCount) == 88);
+static_assert(offsetof(HudTask, rosterFlag) == 96 && offsetof(HudTask, rosterCodes) == 100);
+static_assert(offsetof(HudTask, rosterVariants) == 164 && offsetof(HudTask, markerOriginX) == 228);
+static_assert(offsetof(HudTask, alpha) == 236 && offsetof(HudTask, textures) == 240);
+static_assert(offsetof(HudTask, layerSprite) == 244 && offsetof(HudTask, sidePanels) == 248);
+static_assert(offsetof(HudTask, timer) == 256 && offsetof(HudTask, markers) == 260);
+static_assert(offsetof(HudTask, cornerSprites) == 324 && offsetof(HudTask, historyRow) == 332);
+static_assert(offsetof(HudTask, shown) == 336);
+static_assert(sizeof(HudTask) == 0x1A0);
+
+// The fight HUD's task node, 0 when there is none.
 inline constexpr GuestAddress kHudTaskPointerAddress = 0x8257D99C;
-inline GuestAddress HudTask() { return Load32(kHudTaskPointerAddress); }
-// Byte of the HUD node that mirrors the scene's fight-live flag.
-inline constexpr uint32_t kHudFightLiveOffset = 0x150;
-// Words of the HUD node leading to the side panels and to the timer panel.
-inline constexpr uint32_t kHudSidePanelOffset[2] = {0xF8, 0xFC};
-inline constexpr uint32_t kHudTimerPanelOffset = 0x100;
-inline constexpr uint32_t kHudTimerValueOffset = 0xC0;  // float in the timer panel: the number shown
-// A side panel's pulse piece (its word +0x58) and the piece's state word.
-inline constexpr uint32_t kHudPanelPulseOffset = 0x58;
-inline constexpr uint32_t kHudPulseStateOffset = 0xC0;
-// The HUD node's history row, and the row's count word (the entries recorded).
-inline constexpr uint32_t kHudHistoryRowOffset = 0x14C;
+inline GuestAddress HudTaskPointer() { return Load32(kHudTaskPointerAddress); }
+// The history row's count word (the entries recorded); the row's own record is
+// not laid out yet.
 inline constexpr uint32_t kHistoryRowCountOffset = 0x6C;
 
 // The HUD's layout record: the layout offsets and the layout value that the
@@ -65,16 +98,22 @@ void PushHistoryIcon(GuestAddress row, int32_t code);    // guest 0x821E54B0
 // Sets the number of win-marker slots of a side. Also called ShowRoundMarkers.
 void SetMarkerSlots(GuestAddress hud, int32_t side, int32_t slots);  // guest 0x821E6C10
 
-// ---- reached by the fighters' life step (not built yet) ----
+// ---- health changes ----
+// The change kinds that leave the lost span behind: 2 fades it, 3 drops and
+// fades it. Other kinds change nothing.
+inline constexpr int32_t kHealthChangeFade = 2;
+inline constexpr int32_t kHealthChangeDrop = 3;
 // Shows a change of a fighter's life on its side panel: kinds 2 and 3 leave
-// the lost part of the bar behind as a falling piece. The second, fourth,
-// fifth and sixth words are passed but not read (the life step passes the
-// fighter index + 62 as the sixth). Also called UpdateLifeGauge.
-void ShowHealthChange(GuestAddress panel, uint32_t word2, int32_t kind, uint32_t word4, uint32_t word5,
-                      uint32_t word6, float fraction);  // guest 0x821E6008
+// the lost part of the bar behind as a falling piece spawned under the panel
+// and shrink the bar to [0, fraction]. The second, fourth, fifth and sixth
+// words are passed but not read (the life step passes the fighter index + 62
+// as the sixth). Also called UpdateLifeGauge.
+void ShowHealthChange(GuestAddress panel, uint32_t word2, int32_t kind, uint32_t word4, uint32_t word5, uint32_t word6,
+                      float fraction);  // guest 0x821E6008
 
-// ---- reached by the next match's set-up (not built yet) ----
-// Sets the span a bar draws, as fractions of its length. Also called SetGauge.
+// Sets the span a bar draws, as fractions of its length: the end is clamped
+// to [0, 1] (NaN reads as 0), the start is not; an end below the least
+// visible one hides the bar. Also called SetGauge.
 void SetBarSpan(GuestAddress bar, float start, float end);  // guest 0x821E3858
 
 }  // namespace game::frontend

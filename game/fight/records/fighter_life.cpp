@@ -124,10 +124,10 @@ void UpdateFighterLife(GuestPtr<FighterRecord> fighter) {
     if (state.short134 == 0) return;
     // Departure from the console, which read the gauge element through the
     // HUD word unchecked: a fight without a HUD (or a panel) skips the gauge.
-    const GuestAddress hud = frontend::HudTask();
+    const GuestAddress hud = frontend::HudTaskPointer();
     if (hud == 0) return;
     const int32_t i = f.fighterIndex == 0 ? 0 : 1;
-    const GuestAddress panel = Load32(hud + frontend::kHudSidePanelOffset[i]);
+    const GuestAddress panel = GuestPtr<frontend::HudTask>(hud)->sidePanels[i].Address();
     if (panel == 0) return;
     frontend::ShowHealthChange(panel, 0, trend, 0, 0, static_cast<uint32_t>(f.fighterIndex + kGaugeCodeBase),
                                f.shownLife * K(kGaugeScale));

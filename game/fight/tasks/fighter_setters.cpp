@@ -9,6 +9,7 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/scene_records.h"
 #include "game/frontend/fight_hud.h"
+#include "game/frontend/hud_sprites.h"
 
 namespace game::fight {
 
@@ -108,14 +109,16 @@ void MarkFighterLifeGaugeOut(GuestAddress fighter) {
     GuestPtr<FighterRecord> f = Fighter(fighter);
     // The console went through the HUD word and the gauge element unchecked;
     // without a HUD (the headless fights) only the HUD's part is skipped.
-    const GuestAddress hud = frontend::HudTask();
-    const GuestAddress gauge = hud != 0 ? Load32(hud + frontend::kHudSidePanelOffset[f->fighterIndex & 1]) : 0;
+    const GuestAddress hud = frontend::HudTaskPointer();
+    const GuestAddress gauge =
+        hud != 0 ? GuestPtr<frontend::HudTask>(hud)->sidePanels[f->fighterIndex & 1].Address() : 0;
     if (f->knockOutState != 0 && gauge != 0) {
-        if (const GuestAddress pulse = Load32(gauge + frontend::kHudPanelPulseOffset))
-            Store32(pulse + frontend::kHudPulseStateOffset, 1);
+        if (GuestPtr<frontend::SpriteTask> pulse = GuestPtr<frontend::SidePanel>(gauge)->pulse) pulse->pulse.mode = 1;
     }
     if (f->knockOutState == kLifeStateOut) {
-        if (flow::GetGameState()->short134 != 0 && gauge != 0) frontend::ShowHealthChange(gauge, 0, kLifeStateOut, 0, 0, 0, 0.0f);
+        if (flow::GetGameState()->short134 != 0 && gauge != 0)
+            CallRegistered<&frontend::ShowHealthChange>(gauge, uint32_t{0}, int32_t{kLifeStateOut}, uint32_t{0},
+                                                        uint32_t{0}, uint32_t{0}, 0.0f);
         f->shownLife = 0.0f;
     }
 }
@@ -125,7 +128,7 @@ void AddFighterCounter(GuestAddress fighter, int32_t n) {
     GuestPtr<FighterRecord> f = Fighter(fighter);
     f->progressIndex = static_cast<int16_t>(f->progressIndex + n);
     f->progressCount = f->progressCount + n;
-    const GuestAddress hud = frontend::HudTask();
+    const GuestAddress hud = frontend::HudTaskPointer();
     if (hud == 0) return;  // no HUD: only the counters move
     if (n < 0) frontend::SetHudWinCount(hud, f->fighterIndex, f->progressIndex);
     for (int32_t k = 0; k < n; ++k) frontend::AddHudWin(hud, f->fighterIndex);
@@ -146,10 +149,10 @@ void ClearFighterList19312Entries(GuestAddress fighter) {
 GUEST_ROUTINE_AT(0x821C7178, ClearFighterList19312Entries);
 
 void SendFighterListToHud(GuestAddress fighter, GuestPtr<FighterListBlock> list) {
-    const GuestAddress hud = frontend::HudTask();
+    const GuestAddress hud = frontend::HudTaskPointer();
     if (fighter == 0 || hud == 0) return;
     // The console used the row word unchecked; without a row there is nothing to show.
-    const GuestAddress row = Load32(hud + frontend::kHudHistoryRowOffset);
+    const GuestAddress row = GuestPtr<frontend::HudTask>(hud)->historyRow;
     if (row == 0) return;
     const int32_t side = Fighter(fighter)->fighterIndex;
     frontend::ClearHistoryRow(row);

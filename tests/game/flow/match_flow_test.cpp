@@ -17,6 +17,7 @@
 #include "game/flow/mode_control.h"
 #include "game/flow/scene_kind.h"
 #include "game/frontend/fight_hud.h"
+#include "game/frontend/hud_sprites.h"
 #include "game/frontend/frontend_state.h"
 #include "game/frontend/screens.h"
 #include "game/input/pad_state.h"
@@ -186,12 +187,12 @@ TEST_F(MatchFlowTest, RoundTimer) {
     GuestAddress hud = Alloc(0x200);
     Store32(frontend::kHudTaskPointerAddress, hud);
     flow::ResetRoundTimer(42, -1, 1);
-    GuestAddress panel = Alloc(0x100);
-    Store32(hud + frontend::kHudTimerPanelOffset, panel);
+    GuestPtr<frontend::SpriteTask> timer(Alloc(sizeof(frontend::SpriteTask)));
+    GuestPtr<frontend::HudTask>(hud)->timer = timer;
     flow::ResetRoundTimer(42, -1, 0);
-    EXPECT_EQ(LoadFloat(panel + frontend::kHudTimerValueOffset), 0.0f);
+    EXPECT_EQ(timer->timer.value, 0.0f);
     flow::ResetRoundTimer(42, -1, 1);
-    EXPECT_EQ(LoadFloat(panel + frontend::kHudTimerValueOffset), 42.0f);
+    EXPECT_EQ(timer->timer.value, 42.0f);
 }
 
 // ---- the computer opponents ----
@@ -484,14 +485,15 @@ protected:
         GuestAddress hud = Alloc(0x200);
         Store32(frontend::kHudTaskPointerAddress, hud);
         for (int side = 0; side < 2; ++side) {
-            panels_[side] = Alloc(0x100);
-            Store32(hud + frontend::kHudSidePanelOffset[side], panels_[side]);
-            Store32(panels_[side] + 0xC0, 9);
-            Store32(panels_[side] + 0x58, 9);
+            panels_[side] = Alloc(sizeof(frontend::SidePanel));
+            GuestPtr<frontend::HudTask>(hud)->sidePanels[side] = GuestPtr<frontend::SidePanel>(panels_[side]);
+            pulses_[side] = GuestPtr<frontend::SpriteTask>(Alloc(sizeof(frontend::SpriteTask)));
+            GuestPtr<frontend::SidePanel>(panels_[side])->pulse = pulses_[side];
+            pulses_[side]->pulse.mode = 1;
         }
         // The history row shows a fighter's list: list A holds one entry, list B two.
         row_ = Alloc(0x100);
-        Store32(hud + frontend::kHudHistoryRowOffset, row_);
+        GuestPtr<frontend::HudTask>(hud)->historyRow = row_;
         for (int i = 0; i < 2; ++i) {
             GetFighterRecord(i)->listA.entryCount = 1;
             GetFighterRecord(i)->listB.entryCount = 2;
@@ -530,6 +532,7 @@ protected:
         for (int i = 0; i < 2; ++i) GetFighterRecord(i)->health = 3.0f;
     }
     GuestAddress panels_[2];
+    GuestPtr<frontend::SpriteTask> pulses_[2];
     FakeRoutine<void()> stageWords_{GUEST_ADDRESS_OF(progress::ResetStageEffectWords)};
     FakeRoutine<void(GuestAddress, int32_t, int32_t, int32_t)> side_{GUEST_ADDRESS_OF(frontend::SetSideCharacter)};
     FakeRoutine<void(GuestAddress, int32_t, int32_t)> wins_{GUEST_ADDRESS_OF(frontend::SetHudWinCount)};
@@ -547,7 +550,7 @@ TEST_F(RoundResetTest, OutsidePhaseOneNothingIsPlaced) {
     ExpectFightersReadied();
     EXPECT_EQ(stageWords_.callCount(), 1u);
     EXPECT_EQ(side_.callCount(), 0u);
-    EXPECT_EQ(Load32(panels_[0] + 0xC0), 9u);
+    EXPECT_EQ(pulses_[0]->pulse.mode, 1);
 }
 
 TEST_F(RoundResetTest, PhaseOnePlacesAndSetsTheHudUp) {
@@ -577,7 +580,7 @@ TEST_F(RoundResetTest, PhaseOnePlacesAndSetsTheHudUp) {
         GetFighterRecord(0)->progressCount = c.rounds;
         GetFighterRecord(0)->characterId = 12;
         GetFighterRecord(0)->appearanceSelector = 2;
-        Store32(panels_[1] + 0xC0, 9);
+        pulses_[1]->pulse.mode = 1;
         flow::ResetRoundState(0);
         ExpectClean();
         EXPECT_EQ(game().timerSeconds, 50) << "the timer was reset";
@@ -587,8 +590,9 @@ TEST_F(RoundResetTest, PhaseOnePlacesAndSetsTheHudUp) {
         EXPECT_EQ(std::get<1>(side_.calls()[sidesBefore]), 0);
         EXPECT_EQ(std::get<2>(side_.calls()[sidesBefore]), 12);
         EXPECT_EQ(std::get<3>(side_.calls()[sidesBefore]), 2);
-        EXPECT_EQ(Load32(panels_[1] + 0xC0), 0u);
-        EXPECT_EQ(Load32(panels_[1] + 0x58), 0u);
+        EXPECT_EQ(pulses_[1]->pulse.mode, 0) << "the pulse piece stops pulsing";
+        EXPECT_EQ(GuestPtr<frontend::SidePanel>(panels_[1])->pulse.Address(), pulses_[1].Address())
+            << "the panel keeps its pulse piece";
         // Each fighter's carry-over hands its rounds to the HUD first; the
         // roster modes past eight rounds then clear both win counts.
         ASSERT_EQ(wins_.callCount() - winsBefore, c.wins ? 4u : 2u);

@@ -78,14 +78,14 @@ TEST_F(MatchStartTest, AMatchOfPlayersBooksTheHumanCharacters) {
     EXPECT_EQ(game().matchPhase, 2);
     EXPECT_EQ(game().replaySlotCount, 260) << "the replay ring laid out in the match's arenas";
     EXPECT_EQ(game().replaySlots, flow::GetNamedArena(10)->base);
-    GuestAddress hud = frontend::HudTask();
+    GuestAddress hud = frontend::HudTaskPointer();
     ASSERT_NE(hud, 0u);
     EXPECT_EQ(GuestPtr<framework::TaskNode>(hud)->parent.Address(), task_.Address());
     EXPECT_EQ(GuestPtr<framework::TaskNode>(hud)->descriptor.Address(), framework::kGenericTaskDescriptorAddress);
     ASSERT_EQ(hud_.callCount(), 1u);
     EXPECT_EQ(hud_.calls()[0], std::make_tuple(hud, 0));
     EXPECT_EQ(roster_.callCount(), 0u);
-    EXPECT_EQ(Load8(hud + frontend::kHudFightLiveOffset), 0);
+    EXPECT_EQ(GuestPtr<frontend::HudTask>(hud)->shown, 0);
     EXPECT_EQ(flag_.callCount(), 1u);
     EXPECT_EQ(stage_.callCount(), 0u) << "players' matches start their fighters later";
     std::vector<uint32_t> expected(25, 0);
@@ -150,7 +150,7 @@ TEST_F(MatchStartTest, WithoutAHudNodeTheHudIsSkipped) {
     game().gameMode = 4;
     Store32(frontend::kHudTaskPointerAddress, 0x12345678);
     Start();
-    EXPECT_EQ(frontend::HudTask(), 0u);
+    EXPECT_EQ(frontend::HudTaskPointer(), 0u);
     EXPECT_EQ(hud_.callCount(), 0u);
     EXPECT_EQ(roster_.callCount(), 0u);
 }

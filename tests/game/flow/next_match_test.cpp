@@ -16,6 +16,7 @@
 #include "game/framework/accessors.h"
 #include "game/frontend/fight_hud.h"
 #include "game/frontend/frontend_state.h"
+#include "game/frontend/hud_sprites.h"
 #include "game/frontend/layout_files.h"
 #include "game/progress/session.h"
 #include "game/sound/fighter_sounds.h"
@@ -52,9 +53,10 @@ protected:
         Store32(frontend::kHudTaskPointerAddress, hud);
         for (int side = 0; side < 2; ++side) {
             GuestAddress panel = Alloc(0x100);
-            Store32(hud + frontend::kHudSidePanelOffset[side], panel);
-            gauges_[side] = Alloc(0x40);
-            Store32(panel + 84, gauges_[side]);
+            GuestPtr<frontend::HudTask>(hud)->sidePanels[side] = GuestPtr<frontend::SidePanel>(panel);
+            gauges_[side] = GuestPtr<frontend::SpriteTask>(Alloc(sizeof(frontend::SpriteTask)));
+            Store32(panel + 84, gauges_[side].Address());
+            MarkGauge(side);
         }
         return hud;
     }
@@ -87,9 +89,16 @@ protected:
         state.row = 0;
     }
 
-    GuestAddress gauges_[2] = {0, 0};
+    // A span the reset replaces: start 0.25 marks a gauge not set since.
+    void MarkGauge(int side) {
+        gauges_[side]->bar.start = 0.25f;
+        gauges_[side]->bar.end = 0.5f;
+    }
+    bool GaugeSet(int side) { return gauges_[side] && gauges_[side]->bar.start != 0.25f; }
+    static float Clamped(float end) { return !(end >= 0.0f) ? 0.0f : end > 1.0f ? 1.0f : end; }
+
+    GuestPtr<frontend::SpriteTask> gauges_[2];
     FakeRoutine<void(GuestAddress)> subRecord_{GUEST_ADDRESS_OF(fight::ResetFighterSubRecord)};
-    FakeRoutine<void(GuestAddress, float, float)> gauge_{GUEST_ADDRESS_OF(frontend::SetBarSpan)};
     FakeRoutine<void(GuestAddress, int32_t, int32_t)> wins_{GUEST_ADDRESS_OF(frontend::SetHudWinCount)};
 };
 
@@ -143,7 +152,8 @@ TEST_F(CarryOverTest, StartingHealthAndRoundsByMode) {
         r->pendingDamage = 3.0f;
         r->groundBlend = 3.0f;
         r->optionReactionGauge = 3.0f;
-        size_t gauges = gauge_.callCount(), wins = wins_.callCount();
+        MarkGauge(1);
+        const size_t wins = wins_.callCount();
 
         flow::PrepareFighterForNextMatch(f);
 
@@ -156,9 +166,11 @@ TEST_F(CarryOverTest, StartingHealthAndRoundsByMode) {
         EXPECT_EQ(static_cast<int16_t>(Load16(f + flow::kFighterRoundsBefore)), 2) << "the rounds before the reset";
         EXPECT_EQ(r->progressIndex, c.roundsAfter);
         EXPECT_EQ(game().short102, 9);
-        // Phase 1: the side's gauge gets (0, second value), the HUD the rounds.
-        ASSERT_EQ(gauge_.callCount(), gauges + 1);
-        EXPECT_EQ(gauge_.calls().back(), std::make_tuple(gauges_[1], 0.0f, c.second));
+        // Phase 1: the side's bar spans (0, second value), the HUD the rounds.
+        ASSERT_TRUE(GaugeSet(1));
+        EXPECT_EQ(gauges_[1]->bar.start, 0.0f);
+        EXPECT_EQ(gauges_[1]->bar.end, Clamped(c.second));
+        EXPECT_FALSE(GaugeSet(0));
         ASSERT_EQ(wins_.callCount(), wins + 1);
         EXPECT_EQ(wins_.calls().back(), std::make_tuple(hud, 1, c.handed));
     }
@@ -190,7 +202,7 @@ TEST_F(CarryOverTest, Mode14AsksTheFrontEndForAFreshStartingHealth) {
         EXPECT_EQ(LoadFloat(f + flow::kFighterStartHealth), c.start);
         EXPECT_EQ(LoadFloat(f + flow::kFighterSecondHealth), 0.0f);
     }
-    EXPECT_EQ(gauge_.callCount(), 0u) << "outside phase 1 the HUD is left alone";
+    EXPECT_FALSE(GaugeSet(0)) << "outside phase 1 the HUD is left alone";
     EXPECT_EQ(wins_.callCount(), 0u);
 }
 
@@ -199,14 +211,14 @@ TEST_F(CarryOverTest, WithoutAHudGaugeNothingIsWrittenThroughZero) {
     game().matchPhase = 1;
     Store32(frontend::kHudTaskPointerAddress, 0);
     flow::PrepareFighterForNextMatch(kFighterRecord0Address);
-    EXPECT_EQ(gauge_.callCount(), 0u);
     ASSERT_EQ(wins_.callCount(), 1u);
     EXPECT_EQ(wins_.calls().back(), std::make_tuple(0u, 0, 0));
     // A panel without its gauge object.
     const GuestAddress hud = PlaceHud();
-    Store32(Load32(hud + frontend::kHudSidePanelOffset[0]) + 84, 0);
+    GuestPtr<frontend::HudTask>(hud)->sidePanels[0]->bar = nullptr;
     flow::PrepareFighterForNextMatch(kFighterRecord0Address);
-    EXPECT_EQ(gauge_.callCount(), 0u);
+    EXPECT_FALSE(GaugeSet(0));
+    EXPECT_FALSE(GaugeSet(1));
     EXPECT_EQ(wins_.callCount(), 2u);
 }
 

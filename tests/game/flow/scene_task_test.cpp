@@ -169,10 +169,10 @@ TEST_F(SceneTaskTest, TheHudMirrorsTheFightLiveFlag) {
     Store32(frontend::kHudTaskPointerAddress, hud);
     game().short134 = 1;
     Run();
-    EXPECT_EQ(Load8(hud + frontend::kHudFightLiveOffset), 1);
+    EXPECT_EQ(GuestPtr<frontend::HudTask>(hud)->shown, 1);
     game().short134 = 0;
     Run();
-    EXPECT_EQ(Load8(hud + frontend::kHudFightLiveOffset), 0);
+    EXPECT_EQ(GuestPtr<frontend::HudTask>(hud)->shown, 0);
     // Mode 14 draws the result panel while the fight is live, except in state 5 with a front end.
     FakeRoutine panel(&frontend::DrawResultInfoPanel);
     game().gameMode = 14;
@@ -339,7 +339,7 @@ TEST_F(SceneTaskTest, ModeTenStartsTheNextBoutOnThePlayersPress) {
     EXPECT_EQ(next.callCount(), 1u);
     EXPECT_EQ(game().sceneKind, 6);
     EXPECT_EQ(game().labelFighter, -1) << "the scene kind's fields cleared";
-    EXPECT_EQ(Load8(hud + frontend::kHudFightLiveOffset), 0);
+    EXPECT_EQ(GuestPtr<frontend::HudTask>(hud)->shown, 0);
     game().sceneHold = 1;
     Run();
     EXPECT_EQ(next.callCount(), 1u) << "not while the scene is held";

@@ -10,14 +10,15 @@
 #include "game/framework/math_native.h"
 #include "game/framework/task.h"
 #include "game/frontend/fight_hud.h"
+#include "game/frontend/hud_sprites.h"
 #include "game/input/pad_state.h"
-#include "support/fake_routine.h"
 
 using namespace guest;
 using namespace game::fight;
 using game::fight::testing::FighterTest;
 using game::fight::testing::SpawnGroupRecorder;
-using guest::testing::FakeRoutine;
+using game::framework::TaskManager;
+using game::framework::TaskNode;
 namespace native = game::framework::native;
 
 namespace {
@@ -46,12 +47,15 @@ protected:
             f->params->lifeRegeneration = 0.5f;
             f->damageUnit = 2.0f;
         }
+        GuestAddress block = Alloc(sizeof(TaskManager) + kNodes * sizeof(TaskNode) + 16, 16);
+        manager = game::framework::InitTaskManager(block, 0, kNodes);
+        game::framework::Scheduler()->manager = manager;
+        game::framework::Scheduler()->currentLevel = 0xFF;
         hud = Alloc(0x200);
-        panels[0] = Alloc(0x100);
-        panels[1] = Alloc(0x100);
+        for (int i = 0; i < 2; ++i) panels[i] = MakePanel(static_cast<uint32_t>(i));
         Store32(game::frontend::kHudTaskPointerAddress, hud);
-        Store32(hud + 0xF8, panels[0]);
-        Store32(hud + 0xFC, panels[1]);
+        GuestPtr<game::frontend::HudTask>(hud)->sidePanels[0] = GuestPtr<game::frontend::SidePanel>(panels[0]);
+        GuestPtr<game::frontend::HudTask>(hud)->sidePanels[1] = GuestPtr<game::frontend::SidePanel>(panels[1]);
         state->short134 = 1;  // the life gauges are shown
     }
     void Life(GuestPtr<FighterRecord> f, float life, float shown, int32_t lifeState = 0) {
@@ -60,11 +64,31 @@ protected:
         f->knockOutState = lifeState;
     }
 
+    // A side panel task with its three pieces; the bar spans (0.25, 0.5), a
+    // span no health change gives.
+    GuestAddress MakePanel(uint32_t side) {
+        GuestPtr<game::frontend::SidePanel> panel(game::framework::SpawnTask(nullptr, 0, 1, 0, 0, 0, 0).Address());
+        GuestPtr<game::frontend::SpriteTask> bar(Alloc(sizeof(game::frontend::SpriteTask)));
+        game::frontend::InitHealthBar(bar, side, 0);
+        panel->bar = bar;
+        panel->frame = GuestPtr<game::frontend::SpriteTask>(Alloc(sizeof(game::frontend::SpriteTask)));
+        panel->pulse = GuestPtr<game::frontend::SpriteTask>(Alloc(sizeof(game::frontend::SpriteTask)));
+        MarkBar(panel.Address());
+        return panel.Address();
+    }
+    static GuestPtr<game::frontend::SpriteTask> Bar(GuestAddress panel) {
+        return GuestPtr<game::frontend::SidePanel>(panel)->bar;
+    }
+    static void MarkBar(GuestAddress panel) { game::frontend::SetBarSpan(Bar(panel).Address(), 0.25f, 0.5f); }
+    static bool BarChanged(GuestAddress panel) { return Bar(panel)->bar.start != 0.25f; }
+    // The node the next spawn takes: a falling piece of a health change.
+    GuestAddress NextNode() { return manager->freeHead.Address(); }
+
+    static constexpr uint32_t kNodes = 48;
+    GuestPtr<TaskManager> manager;
     GuestPtr<game::flow::GameState> state = game::flow::GetGameState();
     GuestAddress hud = 0;
     GuestAddress panels[2] = {0, 0};
-    FakeRoutine<void(GuestAddress, uint32_t, int32_t, uint32_t, uint32_t, uint32_t, float)> gauge{
-        &game::frontend::ShowHealthChange};
 };
 
 TEST_F(LifeTest, TheStepBySceneStateAndMode) {
@@ -104,21 +128,29 @@ TEST_F(LifeTest, TheStepBySceneStateAndMode) {
         state->controllingPlayer = c.controlling ? f0.Address() : f1.Address();
         f1->actionClass = c.opponentKind;
         Life(f0, c.life, c.shown, c.lifeState);
-        const size_t calls = gauge.callCount();
+        MarkBar(panels[0]);
+        const GuestAddress next = NextNode();
         UpdateFighterLife(f0);
         EXPECT_FLOAT_EQ(f0->health, c.lifeOut) << c.name;
         EXPECT_FLOAT_EQ(f0->shownLife, c.shownOut) << c.name;
         EXPECT_EQ(f0->knockOutState, c.lifeState) << c.name;
-        if (c.trend < 0) {
-            EXPECT_EQ(gauge.callCount(), calls) << c.name;
+        EXPECT_FALSE(BarChanged(panels[1])) << c.name;
+        // Trends 2 and 3 leave the lost span behind as a piece under the
+        // panel (fading, or dropping) and shrink the bar to the shown life;
+        // the others change nothing.
+        if (c.trend != game::frontend::kHealthChangeFade && c.trend != game::frontend::kHealthChangeDrop) {
+            EXPECT_FALSE(BarChanged(panels[0])) << c.name;
+            EXPECT_EQ(NextNode(), next) << c.name;
             continue;
         }
-        ASSERT_EQ(gauge.callCount(), calls + 1) << c.name;
-        const auto call = gauge.calls().back();
-        EXPECT_EQ(std::get<0>(call), panels[0]) << c.name;
-        EXPECT_EQ(std::get<2>(call), c.trend) << c.name;
-        EXPECT_EQ(std::get<5>(call), 62u) << c.name;
-        EXPECT_FLOAT_EQ(std::get<6>(call), c.shownOut * kGaugeScale) << c.name;
+        ASSERT_TRUE(BarChanged(panels[0])) << c.name;
+        EXPECT_EQ(Bar(panels[0])->bar.start, 0.0f) << c.name;
+        EXPECT_FLOAT_EQ(Bar(panels[0])->bar.end, c.shownOut * kGaugeScale) << c.name;
+        GuestPtr<game::frontend::SpriteTask> piece(next);
+        ASSERT_EQ(GuestPtr<TaskNode>(next)->parent.Address(), panels[0]) << c.name;
+        EXPECT_EQ(piece->bar.pieceState, c.trend == game::frontend::kHealthChangeFade ? 3 : 1) << c.name;
+        EXPECT_EQ(piece->bar.end, 0.5f) << c.name;
+        EXPECT_FLOAT_EQ(piece->bar.start, c.shownOut * kGaugeScale) << c.name;
     }
 }
 
@@ -184,29 +216,32 @@ TEST_F(LifeTest, Character19DrainsAtItsFloor) {
 TEST_F(LifeTest, WithoutAHudOrPanelOnlyTheGaugeIsSkipped) {
     // A headless fight has no HUD: the console read the panel word at
     // address 248. The life step itself still runs.
-    state->sceneState = 1;
+    state->sceneState = 2;
+    state->gameMode = 1;
     Store32(game::frontend::kHudTaskPointerAddress, 0);
-    Life(f0, 100.0f, 90.0f);
+    Life(f0, 80.0f, 100.0f);  // falling: trend 3
     UpdateFighterLife(f0);
-    EXPECT_EQ(f0->shownLife, 95.0f);
-    EXPECT_EQ(gauge.callCount(), 0u);
+    EXPECT_EQ(f0->shownLife, 81.0f);
+    EXPECT_FALSE(BarChanged(panels[0]));
     Store32(game::frontend::kHudTaskPointerAddress, hud);
-    Store32(hud + 0xFC, 0);
-    Life(f1, 100.0f, 90.0f);
+    GuestPtr<game::frontend::HudTask>(hud)->sidePanels[1] = nullptr;
+    Life(f1, 80.0f, 100.0f);
     UpdateFighterLife(f1);
-    EXPECT_EQ(f1->shownLife, 95.0f);
-    EXPECT_EQ(gauge.callCount(), 0u);
-    // The gauge switch off: no call either.
+    EXPECT_EQ(f1->shownLife, 81.0f);
+    EXPECT_FALSE(BarChanged(panels[1]));
+    // The gauge switch off: no change either.
     state->short134 = 0;
+    Life(f0, 80.0f, 100.0f);
     UpdateFighterLife(f0);
-    EXPECT_EQ(gauge.callCount(), 0u);
-    // Fighter 1's own panel, code 63.
+    EXPECT_FALSE(BarChanged(panels[0]));
+    // Fighter 1's own panel.
     state->short134 = 1;
-    Store32(hud + 0xFC, panels[1]);
+    GuestPtr<game::frontend::HudTask>(hud)->sidePanels[1] = GuestPtr<game::frontend::SidePanel>(panels[1]);
+    Life(f1, 80.0f, 100.0f);
     UpdateFighterLife(f1);
-    ASSERT_EQ(gauge.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(gauge.calls()[0]), panels[1]);
-    EXPECT_EQ(std::get<5>(gauge.calls()[0]), 63u);
+    EXPECT_TRUE(BarChanged(panels[1]));
+    EXPECT_FLOAT_EQ(Bar(panels[1])->bar.end, 81.0f * kGaugeScale);
+    EXPECT_FALSE(BarChanged(panels[0]));
 }
 
 TEST_F(LifeTest, TheOptionEffectSpawnsEveryFourthFrame) {

@@ -9,6 +9,7 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/scene_records.h"
 #include "game/frontend/fight_hud.h"
+#include "game/frontend/hud_sprites.h"
 #include "support/fake_routine.h"
 
 using namespace guest;
@@ -28,14 +29,15 @@ protected:
         hud_ = Alloc(0x200);
         Store32(frontend::kHudTaskPointerAddress, hud_);
         for (int side = 0; side < 2; ++side) {
-            gauge_[side] = Alloc(0x100);
-            pulse_[side] = Alloc(0x100);
-            Store32(hud_ + frontend::kHudSidePanelOffset[side], gauge_[side]);
-            Store32(gauge_[side] + frontend::kHudPanelPulseOffset, pulse_[side]);
+            gauge_[side] = Alloc(sizeof(frontend::SidePanel));
+            pulse_[side] = Alloc(sizeof(frontend::SpriteTask));
+            GuestPtr<frontend::HudTask>(hud_)->sidePanels[side] = GuestPtr<frontend::SidePanel>(gauge_[side]);
+            GuestPtr<frontend::SidePanel>(gauge_[side])->pulse = GuestPtr<frontend::SpriteTask>(pulse_[side]);
         }
         row_ = Alloc(0x100);
-        Store32(hud_ + frontend::kHudHistoryRowOffset, row_);
+        GuestPtr<frontend::HudTask>(hud_)->historyRow = row_;
     }
+    be<int32_t>& PulseMode(int side) { return GuestPtr<frontend::SpriteTask>(pulse_[side])->pulse.mode; }
     GuestPtr<FighterListBlock> ListA(GuestPtr<FighterRecord> f) {
         return GuestPtr<FighterListBlock>(f.Address() + offsetof(FighterRecord, listA));
     }
@@ -169,14 +171,14 @@ TEST_F(FighterSetterTest, LifeGaugeOutByLifeState) {
     PlaceHud();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lifeState * 10 + c.gaugeSwitch);
-        Store32(pulse_[1] + frontend::kHudPulseStateOffset, 0);
+        PulseMode(1) = 0;
         f1->knockOutState = c.lifeState;
         f1->shownLife = 0.5f;
         game().short134 = c.gaugeSwitch;
         const size_t before = gaugeShown_.callCount();
         MarkFighterLifeGaugeOut(f1.Address());
-        EXPECT_EQ(Load32(pulse_[1] + frontend::kHudPulseStateOffset), c.pulse ? 1u : 0u);
-        EXPECT_EQ(Load32(pulse_[0] + frontend::kHudPulseStateOffset), 0u);
+        EXPECT_EQ(static_cast<uint32_t>(PulseMode(1)), c.pulse ? 1u : 0u);
+        EXPECT_EQ(static_cast<uint32_t>(PulseMode(0)), 0u);
         EXPECT_EQ(gaugeShown_.callCount() - before, c.shown ? 1u : 0u);
         if (c.shown) {
             EXPECT_EQ(std::get<0>(gaugeShown_.calls().back()), gauge_[1]);
@@ -197,12 +199,12 @@ TEST_F(FighterSetterTest, LifeGaugeOutWithoutAHudOrElementSkipsOnlyTheHud) {
     EXPECT_EQ(f0->shownLife, 0.0f);
     EXPECT_EQ(HudCalls(), 0u);
     PlaceHud();
-    Store32(gauge_[0] + frontend::kHudPanelPulseOffset, 0);  // an element without its pulse piece
+    GuestPtr<frontend::SidePanel>(gauge_[0])->pulse = GuestPtr<frontend::SpriteTask>();  // an element without its pulse piece
     f0->shownLife = 0.5f;
     MarkFighterLifeGaugeOut(f0.Address());
     EXPECT_EQ(gaugeShown_.callCount(), 1u);
     EXPECT_EQ(f0->shownLife, 0.0f);
-    Store32(hud_ + frontend::kHudSidePanelOffset[0], 0);  // no element
+    GuestPtr<frontend::HudTask>(hud_)->sidePanels[0] = GuestPtr<frontend::SidePanel>();  // no element
     MarkFighterLifeGaugeOut(f0.Address());
     EXPECT_EQ(gaugeShown_.callCount(), 1u);
 }
@@ -288,7 +290,7 @@ TEST_F(FighterSetterTest, ListsWithoutAHudOrRowSkipOnlyTheHud) {
     EXPECT_EQ(ListA(f0)->entries[0], 8);
     EXPECT_EQ(HudCalls(), 0u);
     PlaceHud();
-    Store32(hud_ + frontend::kHudHistoryRowOffset, 0);
+    GuestPtr<frontend::HudTask>(hud_)->historyRow = 0;
     PushOpponentToListA(f0.Address());
     EXPECT_EQ(ListA(f0)->entryCount, 2);
     EXPECT_EQ(HudCalls(), 0u);

@@ -1,21 +1,18 @@
 // One frame of fighter 0's event task resolving a code-5 hit (the derivation,
-// the default row's counters and chain reset, the damage scale, the finishing
-// test, the reaction from the table, damage, the motion restart, the launch
-// rows and the common recovery, the byte-variable snapshot and the combined
-// flag's frame count, the contact effects' part walk, the facing turn, two
-// achievement checks and the frame's four timing stamps) against plain host
-// code of the same computation on host structs, and the frame as a share of
-// the 16.7 ms frame. The tail's steps that need a built fighter (layers,
-// face, pose blend, orientation and sway) do nothing here, and so do the
-// life step, the part fade, the statistics and the launch velocity while
-// they are not written (a call of a missing routine would measure the
-// table's slow path); give them back here once they are.
+// the default row's counters, chain reset and match statistics, the damage
+// scale, the finishing test, the reaction from the table, damage, the motion
+// restart, the launch velocity and the common recovery, the byte-variable
+// snapshot and the combined flag's frame count, the contact effects' part
+// walk, the facing turn, two achievement checks, the part fade, the life step,
+// the reaction-kind statistics and the frame's four timing stamps) against
+// plain host code of the same computation on host structs, and the frame as a
+// share of the 16.7 ms frame. The tail's steps that need a built fighter
+// (layers, face, pose blend, orientation and sway) do nothing here.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 #include "bench/ratio.h"
@@ -46,8 +43,14 @@ constexpr GuestAddress kHitRecord = 0x20001000;
 constexpr GuestAddress kTaskNode = 0x20002000;
 constexpr GuestAddress kFightData = 0x20003000;
 constexpr GuestAddress kViewRecord = 0x20010000;
+constexpr GuestAddress kSecondDisplayTask = 0x20004000;
 constexpr int kEntries = 8;
-constexpr double kFrameSeconds = 16.7e-3;
+// The image values of the launch, the life step and the part fade.
+constexpr GuestAddress kMaxLife = 0x82007034;
+constexpr GuestAddress kAngleUnit = 0x8200093C;
+constexpr GuestAddress kSpeedUnit = 0x82000954;
+constexpr GuestAddress kFadeDecay = 0x82003F84;
+constexpr int16_t kFadingStyle = 4;
 
 void NoStep(GuestContext&, uint8_t*) {}
 
@@ -61,18 +64,17 @@ struct World {
         context.r1 = 0x2FFF0000;
         context.fpscr = kDefaultFpControl;
         zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
-        for (GuestAddress a : {GUEST_ADDRESS_OF(UpdateFighterLayerMotions), GUEST_ADDRESS_OF(UpdateFighterAux),
-                               GUEST_ADDRESS_OF(AdvanceFighterAux), GUEST_ADDRESS_OF(BlendNodePoses),
-                               GUEST_ADDRESS_OF(ClassifyFighterBodyOrientation), GUEST_ADDRESS_OF(StepFighterSwayPulse),
-                               GUEST_ADDRESS_OF(UpdateFighterLife), GUEST_ADDRESS_OF(UpdateFighterPartFade),
-                               GUEST_ADDRESS_OF(AddReactionKindStats), GUEST_ADDRESS_OF(AddMatchStat1),
-                               GUEST_ADDRESS_OF(SetHitLaunchVelocity)})
+        for (GuestAddress a :
+             {GUEST_ADDRESS_OF(UpdateFighterLayerMotions), GUEST_ADDRESS_OF(UpdateFighterAux),
+              GUEST_ADDRESS_OF(AdvanceFighterAux), GUEST_ADDRESS_OF(BlendNodePoses),
+              GUEST_ADDRESS_OF(ClassifyFighterBodyOrientation), GUEST_ADDRESS_OF(StepFighterSwayPulse)})
             zuk::runtime::ReplaceRoutine(a, &NoStep);
         const struct {
             GuestAddress address;
             float value;
-        } constants[] = {{0x820007C8, 1.0f}, {0x820007CC, 0.0f}, {0x820007D0, 0.5f}, {0x820007E8, -1.0f},
-                         {0x82003F64, 5.0f}, {0x82003F9C, 2.0f}, {0x82000958, 0.01f}};
+        } constants[] = {{0x820007C8, 1.0f},  {0x820007CC, 0.0f},   {0x820007D0, 0.5f},  {0x820007E8, -1.0f},
+                         {0x82003F64, 5.0f},  {0x82003F9C, 2.0f},   {0x82000958, 0.01f}, {kMaxLife, 200.0f},
+                         {kAngleUnit, 0.01f}, {kSpeedUnit, 0.125f}, {kFadeDecay, 0.1f}};
         for (const auto& c : constants) StoreFloat(c.address, c.value);
         for (int k = 0; k < 8; ++k) {
             StoreFloat(0x8252CF00 + 4u * k, 2.0f);  // the contact value by count
@@ -96,6 +98,9 @@ struct World {
         h->reactionEntry = 1;
         h->recoveryCopy = 76;
         for (int i = 0; i < 5; ++i) h->recovery[i] = static_cast<int16_t>(60 + 2 * i);
+        h->vectors[0].speed = 8;
+        h->vectors[0].yaw = 25;
+        h->vectors[0].pitch = -10;
         auto gs = game::flow::GetGameState();
         gs->matchRunning = 1;
         gs->sceneState = 2;
@@ -111,8 +116,16 @@ struct World {
             r.params = GuestPtr<FighterParamRecord>(0x20000000 + 0x100u * f);
             r.params->attackScale = 1.0f;
             r.params->defenceScale = 1.0f;
+            r.params->lifeRegeneration = 0.01f;
             r.damageUnit = 1.0f;
             r.health = 100.0f;
+            r.shownLife = 100.0f;
+            // A fading part style with its display task, and a light
+            // reaction kind the statistics count.
+            r.colourB = kFadingStyle;
+            r.secondDisplayTask = GuestPtr<game::framework::TaskNode>(kSecondDisplayTask);
+            r.floatCurrent[2] = 0.5f;
+            r.shortVariables[10] = 2;
             r.wallHitId = -1;
             r.word171C = table;
             r.stateCode = 1;
@@ -154,7 +167,11 @@ struct PlainFighter {
     int32_t combinedFrames = -1, vector = 0, runKind = 0, column = 1, forced = -1, chainA = 0, chainB = 0;
     float health = 100, unit = 1, floor = 0, pending = 0, damage = 0, base = 0, applied = 0, fraction = 0, scale = 0;
     float resistance = 0, attack = 1, defence = 1, recovery = 0, recovery2 = 0, yaw = 0, facing = 0, reactionYaw = 0;
-    float launch[3] = {}, run[6] = {}, body[4] = {}, timeLimit = 0;
+    float launch[4] = {}, launchCopy[4] = {}, run[6] = {}, body[4] = {}, timeLimit = 0;
+    float shownLife = 100, regeneration = 0.01f, fade = 0.5f, attachmentBlend = 0;
+    int32_t actionClass = 0, trend = 0, attachmentSwitch = 0, stats[2][13] = {};
+    int16_t style = kFadingStyle;
+    bool displayTask = true;
     uint32_t flags = 0;
     PlainSlot slots[2];
     const PlainHit* hit = nullptr;
@@ -169,17 +186,99 @@ struct PlainTables {
     int32_t achievementState[2] = {0, 0};
     int64_t stamps[4] = {};
     float countValues[8] = {2, 2, 2, 2, 2, 2, 2, 2}, multipliers[8] = {1, 1, 1, 1, 1, 1, 1, 1};
-    float one = 1.0f, bonus = 5.0f, speedLimit = 2.0f;
+    float one = 1.0f, zero = 0.0f, half = 0.5f, bonus = 5.0f, speedLimit = 2.0f;
+    float maxLife = 200.0f, runOutLife = 0.0f, angleUnit = 0.01f, speedUnit = 0.125f, fadeDecay = 0.1f;
+    int32_t scene = 2, mode = 0, matchPhase = 0, roundResult = 0;
     int entries = kEntries;
 };
 
 float WrapHalf(float x) { return x - static_cast<float>(static_cast<int32_t>(x + (x < 0 ? -0.5f : 0.5f))); }
 
-void PlainDefaultRow(PlainFighter& f) {
+// Slot k of both statistics blocks.
+void PlainCount(PlainFighter& f, int k) {
+    ++f.stats[0][k];
+    ++f.stats[1][k];
+}
+
+void PlainDefaultRow(PlainFighter& f, const PlainTables& t) {
     ++f.defaults;
     f.opponentPending[34] = 1, f.opponentValues[34] = 1;
     PlainFighter& o = *f.opponent;
     if ((o.flags & 0x7FE00) == 0) o.chainA = 0, o.chainB = 1, o.shorts[19] = 0;
+    if (t.scene == 2) PlainCount(o, 1), PlainCount(o, 0);
+}
+
+// The launch along the reaction row, as a direction from the two angles.
+void PlainLaunch(PlainFighter& f, const int16_t* p, const PlainTables& t, float scale) {
+    const float yaw = native::Fmadd(static_cast<float>(p[1]), t.angleUnit, f.opponent->yaw);
+    const float pitch = static_cast<float>(p[2]) * t.angleUnit;
+    const float speed = t.speedUnit * static_cast<float>(p[0]) * scale;
+    float sa, ca, sb, cb;
+    native::AngleSinCos(yaw, sa, ca);
+    native::AngleSinCos(pitch, sb, cb);
+    f.launch[0] = (sa * cb) * speed;
+    f.launch[1] = -(sb * speed);
+    f.launch[2] = speed * (cb * ca);
+    std::memcpy(f.launchCopy, f.launch, sizeof f.launch);
+}
+
+void PlainPartFade(PlainFighter& f, const PlainTables& t) {
+    if (t.mode == 10 || t.matchPhase == 2 || t.scene == 18 || !f.displayTask) return;
+    if (t.scene >= 13 && t.scene <= 15 && f.index == 1) {
+        f.attachmentSwitch = 0;
+        f.attachmentBlend = t.zero;
+        return;
+    }
+    const int16_t partState = f.shorts[4];
+    if (f.style == kFadingStyle) {
+        if (partState != 3 && f.bytes[14] == 0 && f.bytes[3] == 0)
+            f.fade = native::Fnmsub(f.fade, f.bytes[27] == 0 ? t.fadeDecay : t.half, f.fade);
+        else f.fade = t.one;
+        f.attachmentSwitch = 1;
+        f.attachmentBlend = f.fade;
+    } else if (f.style == 11) {
+        f.fade = partState == 1 ? t.one : f.fade * (t.one - t.fadeDecay);
+        f.attachmentBlend = f.fade;
+        f.attachmentSwitch = 1;
+    } else {
+        f.attachmentSwitch = 0;
+    }
+}
+
+void PlainLife(PlainFighter& f, const PlainTables& t) {
+    if (t.scene != 2) return;
+    if (f.knockOut == 0) f.health = native::Fmadd(f.regeneration, f.unit, f.health);
+    if (f.knockOut == 1) return;
+    const float v = f.health, e = f.shownLife;
+    f.trend = 0;  // the gauge's trend
+    float shown = e;
+    if (v < e) {
+        shown = v;
+        f.trend = f.opponent->actionClass == 3 ? 2 : 3;
+    } else if (v > e) {
+        shown = e + (f.knockOut == 0 ? t.one : t.zero);
+        f.trend = 1;
+    }
+    const float life = v > t.maxLife ? t.maxLife : v;
+    f.shownLife = std::min(std::max(shown, t.zero), t.maxLife);
+    if (life > t.zero) {
+        f.health = life;
+    } else {
+        f.health = t.runOutLife;
+        if (t.roundResult == 0 && f.knockOut == 0) f.knockOut = 1;
+    }
+}
+
+void PlainReactionStats(PlainFighter& f, const PlainTables& t) {
+    if (t.scene != 2) return;
+    PlainCount(f, 7);
+    const uint16_t v = static_cast<uint16_t>(f.shorts[10]);
+    if (v == 0) return;
+    PlainCount(f, 8);
+    if (v >= 1 && v <= 3) PlainCount(f, 9);
+    else if (v == 4) PlainCount(f, 11);
+    else if (v == 5) PlainCount(f, 12);
+    else if (v >= 6 && v <= 8) PlainCount(f, 10);
 }
 
 // The contact effects' walk: the view's side of the fighters' line picks the
@@ -217,7 +316,7 @@ void PlainEventFrame(PlainFighter& f, PlainTables& t) {
         f.hitsNow = f.hits;
         f.highest = std::max(f.highest, f.hits);
         if (f.work == 6) f.code6 = std::min(f.code6 + 1, 10);
-        PlainDefaultRow(f);
+        PlainDefaultRow(f, t);
         for (int32_t& a : t.achievementState)
             if (a == 0 && f.defaults > 1000000000) a = 1;
         const float s = t.countValues[f.hitsNow & 7] * t.multipliers[f.column & 7];
@@ -254,9 +353,8 @@ void PlainEventFrame(PlainFighter& f, PlainTables& t) {
         int16_t* p = const_cast<int16_t*>(h.vectors[f.vector]);
         for (int k = 0; k < 3; ++k)
             if (p[k] == -32768) p[k] = h.vectors[0][k];
-        f.launch[0] = static_cast<float>(p[0]);
-        f.launch[1] = static_cast<float>(p[2]);
-        f.launch[2] = static_cast<float>(p[1]);
+        PlainLaunch(f, p, t, t.one);
+        for (int k = 0; k < 3; ++k) f.launch[k] *= t.one;  // the row's horizontal and vertical factors
         if (finishing && f.launch[1] > 0) {
             const float l = std::sqrt(native::Fmadd(f.launch[2], f.launch[2], f.launch[0] * f.launch[0]));
             if (l > t.speedLimit) f.launch[0] *= t.speedLimit / l, f.launch[2] *= t.speedLimit / l;
@@ -273,6 +371,9 @@ void PlainEventFrame(PlainFighter& f, PlainTables& t) {
     f.combinedFrames = bv[14] ? f.combinedFrames + 1 : -1;
     t.stamps[1] = Stamp();
     std::memcpy(f.previous, f.bytes, sizeof f.bytes);
+    PlainPartFade(f, t);
+    PlainLife(f, t);
+    PlainReactionStats(f, t);
     t.stamps[2] = Stamp();
     t.stamps[3] = Stamp();
 }
@@ -284,12 +385,16 @@ void BM_PlainEventFrame(benchmark::State& state) {
     PlainFighter f[2];
     f[0].opponent = &f[1], f[1].opponent = &f[0];
     f[0].hit = &h, f[0].hits = 1;
+    h.vectors[0][0] = 8, h.vectors[0][1] = 25, h.vectors[0][2] = -10;
+    for (PlainFighter& x : f) x.shorts[10] = 2;
     for (auto _ : state) {
         f[0].code = 5;
         benchmark::DoNotOptimize(f[0].code);
         PlainEventFrame(f[0], t);
         benchmark::DoNotOptimize(f[0].damage);
         benchmark::DoNotOptimize(f[0].slots[1].motion);
+        benchmark::DoNotOptimize(f[0].health);
+        benchmark::DoNotOptimize(f[0].stats);
     }
 }
 BENCHMARK(BM_PlainEventFrame);
@@ -303,20 +408,17 @@ void BM_GuestEventFrame(benchmark::State& state) {
         saved[f].assign(record, record + sizeof(FighterRecord));
     }
     const GuestPtr<game::framework::TaskNode> task(kTaskNode);
-    const std::clock_t start = std::clock();
     for (auto _ : state) {
         w.fighters[0]->hitResultCode = 5;
         UpdateFighterEvents(task);
         benchmark::DoNotOptimize(w.fighters[0]->hitDamage.raw);
     }
-    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-    if (state.iterations() > 0)
-        state.counters["% of a 16.7 ms frame"] =
-            100.0 * seconds / static_cast<double>(state.iterations()) / kFrameSeconds;
     for (int f = 0; f < 2; ++f) std::memcpy(&*w.fighters[f], saved[f].data(), saved[f].size());
 }
 BENCHMARK(BM_GuestEventFrame);
 
 ZUK_BENCH_RATIO(BM_GuestEventFrame, BM_PlainEventFrame, 3.0);
+// Its share of the frame, for reading.
+ZUK_BENCH_FRAME_SHARE(BM_GuestEventFrame, 0.0);
 
 }  // namespace fighter_events_bench

@@ -39,18 +39,12 @@ protected:
         }
         flow::GetModeControl()->currentMode = 7;
         flow::GetGameState()->sceneState = 2;
-        blocked_.Returns(0);
     }
     ~CharacterSetupTest() override { progress::g_unlockImageData = {}; }
 
-    // Blocks the part update (no part draw task), whether the blocking test
-    // is the pending one or the written one.
-    void BlockPartUpdate(GuestPtr<FighterRecord> f) {
-        f->secondDisplayTask = GuestPtr<framework::TaskNode>();
-        blocked_.Returns(1);
-    }
+    // Blocks the part update: the fighter has no part draw task.
+    void BlockPartUpdate(GuestPtr<FighterRecord> f) { f->secondDisplayTask = GuestPtr<framework::TaskNode>(); }
 
-    FakeRoutine<decltype(IsPartUpdateBlocked)> blocked_{&IsPartUpdateBlocked};
     FakeRoutine<decltype(ChooseBorrowedCharacter)> borrow_{&ChooseBorrowedCharacter};
 };
 
@@ -271,7 +265,6 @@ TEST_F(CharacterSetupTest, OptionWordsByBlockAndCharacter) {
         SCOPED_TRACE(::testing::Message() << c.character << (c.blocked ? " blocked" : ""));
         GuestPtr<FighterRecord> f = c.blocked ? f1 : f0;
         if (c.blocked) BlockPartUpdate(f1);
-        else blocked_.Returns(0);
         f->characterId = c.character;
         SetFighterOptionWords(f.Address(), c.first, c.second, c.third);
         EXPECT_EQ(f->displayEnableMain, c.a);

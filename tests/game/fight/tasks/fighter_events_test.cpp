@@ -1004,6 +1004,41 @@ protected:
     }
 };
 
+// A code-5 hit against the written neighbours (the statistics, the launch,
+// the part fade and the life step) rather than fakes of them.
+class WrittenNeighbourTest : public EventAllocationTest {};
+
+TEST_F(WrittenNeighbourTest, ACode5HitRunsTheWrittenNeighbours) {
+    Hit();
+    StoreFloat(0x82000954, 0.5f);  // the launch speed per table unit
+    StoreFloat(kOneAddress, 1.0f);
+    f0->colourB = 4;  // a fading part style, with its draw task
+    f0->secondDisplayTask = GuestPtr<framework::TaskNode>(Alloc(sizeof(framework::TaskNode), 16));
+    f0->floatCurrent[2] = 0.5f;
+    f0->params->lifeRegeneration = 0.5f;
+    f0->shortVariables[10] = 3;  // a light reaction kind
+    f0->hitResultCode = 5;
+    Run();
+    EXPECT_EQ(f0->hitResultWork, 5);
+    // The default row counts the hit for the attacker; the tail counts the
+    // frame and the reaction kind for the fighter.
+    EXPECT_EQ(f1->matchStatsA[0], 1);
+    EXPECT_EQ(f1->matchStatsA[1], 1);
+    EXPECT_EQ(f1->matchStatsB[1], 1);
+    EXPECT_EQ(f0->matchStatsA[7], 1);
+    EXPECT_EQ(f0->matchStatsA[8], 1);
+    EXPECT_EQ(f0->matchStatsA[9], 1);
+    // Row 0's speed of 100 units at 0.5 each, straight ahead, copied.
+    EXPECT_FLOAT_EQ(f0->vectorB[2], 50.0f);
+    EXPECT_FLOAT_EQ(f0->launchCopyZ, 50.0f);
+    // The reaction set byte variable 14, which holds the fade at one.
+    EXPECT_EQ(f0->poseBlock.attachmentSwitch, 1u);
+    EXPECT_EQ(f0->floatCurrent[2], 1.0f);
+    // The life step: the regeneration added, the shown life rising.
+    EXPECT_FLOAT_EQ(f0->health, 100.5f);
+    EXPECT_GT(f0->shownLife, 0.0f);
+}
+
 TEST_F(EventAllocationTest, BothEventTasksWithHitsEveryFewFramesAllocateNothing) {
     const GuestAddress node1 = Alloc(sizeof(framework::TaskNode), 16);
     FighterTaskWork(node1)->fighterIndex = 1;

@@ -36,6 +36,8 @@ protected:
         framework::InstallGenericTaskDescriptor();
         framework::testing::PlaceMathImageConstants();
         input::PadTime()->frameStepFactor = 1.0f;
+        StoreFloat(framework::kUnitScale23Address, 1.0f / 8388608.0f);
+        StoreFloat(framework::kUnitScale15Address, 1.0f / 32768.0f);
         framework::ResetRandomState();
         framework::SeedRandomGenerators(77);
         // Distinct sentinels; the speeds cover the screen in a few frames.
@@ -313,8 +315,10 @@ TEST_F(HudWipeTest, TheStartPacksTheColoursAndFixesTheSpeeds) {
     GuestPtr<TaskNode> node(Alloc(sizeof(TaskNode)));
     std::memset(HostPtr(node.Address()), 0, sizeof(TaskNode));
     InitHudObject(node, 3, watched_);
+    framework::ResetRandomState();
     framework::SeedRandomGenerators(5);
     const float u1 = framework::RandomFloat15(), u2 = framework::RandomFloat15(), u3 = framework::RandomFloat15();
+    framework::ResetRandomState();
     framework::SeedRandomGenerators(5);
     input::PadTime()->frameStepFactor = 0.5f;
     BeginHudObject(node);
@@ -342,9 +346,11 @@ TEST_F(HudWipeTest, EachStripGrowsByItsPhaseAndItsOwnDraw) {
     std::memset(HostPtr(node.Address()), 0, sizeof(TaskNode));
     InitHudObject(node, 3, watched_);
     BeginHudObject(node);
+    framework::ResetRandomState();
     framework::SeedRandomGenerators(9);
     float r[kHudStripCount];
     for (float& x : r) x = framework::RandomFloatA();
+    framework::ResetRandomState();
     framework::SeedRandomGenerators(9);
     HudObjectCoverStep(node);
     const HudObjectImageData& k = g_hudObjectImageData;

@@ -7,11 +7,11 @@
 #include "game/camera/camera_controller.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/framework/lights/light_records.h"
-#include "game/framework/math_fixture.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/text/elements/depth_range.h"
 #include "game/text/hud_popup.h"
+#include "element_fixture.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 
@@ -22,18 +22,9 @@ using guest::testing::FakeRoutine;
 
 namespace {
 
-class DepthRangeTest : public guest::testing::GuestTest {
+class DepthRangeTest : public game::text::testing::ElementTest {
 protected:
-    DepthRangeTest() {
-        GuestAddress block = Alloc(sizeof(framework::TaskManager) + 8 * sizeof(TaskNode) + 16, 16);
-        manager_ = framework::InitTaskManager(block, 0, 8);
-        framework::Scheduler()->manager = manager_;
-        framework::Scheduler()->currentLevel = 0xFF;
-        framework::InstallGenericTaskDescriptor();
-        framework::testing::PlaceMathImageConstants();
-        StoreFloat(framework::kUnitScale23Address, 1.0f / 8388608.0f);
-        framework::ResetRandomState();
-        framework::SeedRandomGenerators(41);
+    DepthRangeTest() : ElementTest(8, 41) {
         DepthRangeImageData& k = g_depthRangeImageData;
         k.start = 7.5f;
         k.distanceBound = 90.0f;
@@ -53,18 +44,11 @@ protected:
         for (int i = 0; i < 2; ++i) fight::GetFighterRecord(i)->active = 0u;
         parent_ = framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
     }
-    ~DepthRangeTest() override {
-        g_depthRangeImageData = DepthRangeImageData{};
-        framework::g_mathImageData = framework::MathImageData{};
-    }
-    void Frame() {
-        manager_->laterPass = 0;
-        framework::RunTaskList(manager_);
-    }
+    ~DepthRangeTest() override { g_depthRangeImageData = DepthRangeImageData{}; }
     GuestPtr<TaskNode> Spawned() {
         SpawnDepthRangeTask(0, parent_);
-        for (uint32_t i = 0; i < 8; ++i) {
-            GuestPtr<TaskNode> n(manager_->nodes.Address() + i * sizeof(TaskNode));
+        for (uint32_t i = 0; i < nodeCount_; ++i) {
+            GuestPtr<TaskNode> n = Node(i);
             if (!framework::IsFreeTask(n) && n.Address() != parent_.Address()) return n;
         }
         return GuestPtr<TaskNode>();
@@ -80,7 +64,6 @@ protected:
     float Near() { return environment_->fogNear; }
     float Far() { return environment_->fogFar; }
 
-    GuestPtr<framework::TaskManager> manager_;
     GuestPtr<TaskNode> parent_;
     GuestPtr<framework::LightEnvironment> environment_;
     GuestPtr<camera::CameraController> controller_;
@@ -127,8 +110,7 @@ TEST_F(DepthRangeTest, MeasuresTheFartherActiveFighterElseTheCameraFromTheOrigin
         const bool atCamera = c.distance == 0.0f;
         PlaceFighter(0, c.active0, atCamera ? 0.0f : 10.0f, 0.0f, 0.0f);
         PlaceFighter(1, c.active1, 0.0f, 0.0f, atCamera ? 0.0f : -20.0f);
-        GuestPtr<TaskNode> node(Alloc(sizeof(TaskNode)));
-        std::memset(HostPtr(node.Address()), 0, sizeof(TaskNode));
+        GuestPtr<TaskNode> node = LooseNode();
         DepthRangeStart(node);
         DepthRangeUpdate(node);
         const DepthRangeImageData& k = g_depthRangeImageData;
@@ -198,8 +180,7 @@ TEST_F(DepthRangeTest, TheFarValueWobblesAroundNPlusBWithAmplitudeA) {
 TEST_F(DepthRangeTest, WithoutAnActiveCameraItMeasuresFromTheOrigin) {
     Store32(camera::kActiveCameraControllerAddress, 0);
     PlaceFighter(0, true, 0.0f, 6.0f, 8.0f);
-    GuestPtr<TaskNode> node(Alloc(sizeof(TaskNode)));
-    std::memset(HostPtr(node.Address()), 0, sizeof(TaskNode));
+    GuestPtr<TaskNode> node = LooseNode();
     DepthRangeStart(node);
     DepthRangeUpdate(node);
     EXPECT_EQ(blend_.callCount(), 0u);

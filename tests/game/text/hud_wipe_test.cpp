@@ -7,13 +7,13 @@
 
 #include "game/fight/objects/sprite_entries.h"
 #include "game/flow/scene_records.h"
-#include "game/framework/math_fixture.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/render/immediate_draw.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/hud_popup.h"
+#include "element_fixture.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 
@@ -24,22 +24,10 @@ using guest::testing::FakeRoutine;
 
 namespace {
 
-class HudWipeTest : public guest::testing::GuestTest {
+class HudWipeTest : public game::text::testing::ElementTest {
 protected:
-    static constexpr uint32_t kNodes = 16;
-
     HudWipeTest() {
-        GuestAddress block = Alloc(sizeof(framework::TaskManager) + kNodes * sizeof(TaskNode) + 16, 16);
-        manager_ = framework::InitTaskManager(block, 0, kNodes);
-        framework::Scheduler()->manager = manager_;
-        framework::Scheduler()->currentLevel = 0xFF;
-        framework::InstallGenericTaskDescriptor();
-        framework::testing::PlaceMathImageConstants();
         input::PadTime()->frameStepFactor = 1.0f;
-        StoreFloat(framework::kUnitScale23Address, 1.0f / 8388608.0f);
-        StoreFloat(framework::kUnitScale15Address, 1.0f / 32768.0f);
-        framework::ResetRandomState();
-        framework::SeedRandomGenerators(77);
         // Distinct sentinels; the speeds cover the screen in a few frames.
         HudObjectImageData& k = g_hudObjectImageData;
         k.waveScale[0] = 0.031f;
@@ -62,24 +50,15 @@ protected:
         k.depth = 0.41f;
         k.edgeWave = 0.23f;
         k.edgeLength = 17.0f;
-        for (uint32_t i = 0; i < fight::kSpriteColourPresetCount; ++i)
-            *GuestPtr<framework::Float4>(fight::kSpriteColourPresetsAddress + 16 * i) =
-                framework::Float4{0.01f * static_cast<float>(i + 1), 0.25f, 0.5f, 0.75f};
+        PlaceStyleTable(0.25f, 0.5f, 0.75f);
         watched_ = Alloc(4);
         sound_.Invokes([this](int32_t s, float) {
             sounds_.push_back(s);
             return 0;
         });
     }
-    ~HudWipeTest() override {
-        g_hudObjectImageData = HudObjectImageData{};
-        framework::g_mathImageData = framework::MathImageData{};
-    }
+    ~HudWipeTest() override { g_hudObjectImageData = HudObjectImageData{}; }
 
-    void Frame() {
-        manager_->laterPass = 0;
-        framework::RunTaskList(manager_);
-    }
     int32_t State() { return GetCurrentHudObjectState(); }
     int32_t Watched() { return static_cast<int32_t>(Load32(watched_)); }
     void SetWatched(int32_t v) { Store32(watched_, static_cast<uint32_t>(v)); }
@@ -99,14 +78,6 @@ protected:
         }
         return n;
     }
-    int LiveTasks() {
-        int n = 0;
-        for (uint32_t i = 0; i < kNodes; ++i)
-            if (!framework::IsFreeTask(GuestPtr<TaskNode>(manager_->nodes.Address() + i * sizeof(TaskNode)))) ++n;
-        return n;
-    }
-
-    GuestPtr<framework::TaskManager> manager_;
     GuestAddress watched_ = 0;
     std::vector<int32_t> sounds_;
     FakeRoutine<decltype(sound::PlaySoundEffect)> sound_{&sound::PlaySoundEffect};
@@ -300,8 +271,7 @@ TEST_F(HudWipeTest, TheStyleIsAnIndexBelowTwentyOneElseAnEntry) {
         float red;
     } cases[] = {{0, 0.01f * 1}, {20, 0.01f * 21}, {fight::kSpriteColourPresetsAddress + 16 * 6, 0.01f * 7}, {own, 0.125f}};
     for (const Case& c : cases) {
-        GuestPtr<TaskNode> node(Alloc(sizeof(TaskNode)));
-        std::memset(HostPtr(node.Address()), 0, sizeof(TaskNode));
+        GuestPtr<TaskNode> node = LooseNode();
         SetWatched(123);
         InitHudObject(node, c.style, watched_);
         EXPECT_EQ(float(HudObjectOf(node)->colour.x), c.red) << c.style;
@@ -312,8 +282,7 @@ TEST_F(HudWipeTest, TheStyleIsAnIndexBelowTwentyOneElseAnEntry) {
 }
 
 TEST_F(HudWipeTest, TheStartPacksTheColoursAndFixesTheSpeeds) {
-    GuestPtr<TaskNode> node(Alloc(sizeof(TaskNode)));
-    std::memset(HostPtr(node.Address()), 0, sizeof(TaskNode));
+    GuestPtr<TaskNode> node = LooseNode();
     InitHudObject(node, 3, watched_);
     framework::ResetRandomState();
     framework::SeedRandomGenerators(5);
@@ -342,8 +311,7 @@ TEST_F(HudWipeTest, TheStartPacksTheColoursAndFixesTheSpeeds) {
 }
 
 TEST_F(HudWipeTest, EachStripGrowsByItsPhaseAndItsOwnDraw) {
-    GuestPtr<TaskNode> node(Alloc(sizeof(TaskNode)));
-    std::memset(HostPtr(node.Address()), 0, sizeof(TaskNode));
+    GuestPtr<TaskNode> node = LooseNode();
     InitHudObject(node, 3, watched_);
     BeginHudObject(node);
     framework::ResetRandomState();
@@ -406,8 +374,7 @@ TEST_F(HudWipeTest, DrawsTwentyStripsOf36LinesWithAWavyEdge) {
     line.Invokes([&](GuestPtr<framework::Float4> a, GuestPtr<framework::Float4> b, uint32_t ca, uint32_t cb, uint32_t) {
         lines.push_back({a->x, a->y, b->x, b->y, ca, cb});
     });
-    GuestPtr<TaskNode> node(Alloc(sizeof(TaskNode)));
-    std::memset(HostPtr(node.Address()), 0, sizeof(TaskNode));
+    GuestPtr<TaskNode> node = LooseNode();
     InitHudObject(node, 3, watched_);
     BeginHudObject(node);
     HudObject& w = *HudObjectOf(node);

@@ -11,6 +11,7 @@
 #include "game/render/immediate_draw.h"
 #include "game/text/elements/sparks.h"
 #include "game/text/hud_popup.h"
+#include "element_fixture.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 
@@ -21,20 +22,9 @@ using guest::testing::FakeRoutine;
 
 namespace {
 
-class SparkTest : public guest::testing::GuestTest {
+class SparkTest : public game::text::testing::ElementTest {
 protected:
-    static constexpr uint32_t kNodes = 16;
-
-    SparkTest() {
-        GuestAddress block = Alloc(sizeof(framework::TaskManager) + kNodes * sizeof(TaskNode) + 16, 16);
-        manager_ = framework::InitTaskManager(block, 0, kNodes);
-        framework::Scheduler()->manager = manager_;
-        framework::Scheduler()->currentLevel = 0xFF;
-        framework::InstallGenericTaskDescriptor();
-        StoreFloat(framework::kUnitScale23Address, 1.0f / 8388608.0f);
-        StoreFloat(framework::kUnitScale15Address, 1.0f / 32768.0f);
-        framework::ResetRandomState();
-        framework::SeedRandomGenerators(31);
+    SparkTest() : ElementTest(16, 31) {
         SparkImageData& k = g_sparkImageData;
         for (int f = 0; f < 2; ++f) {
             SparkFamilyImageData& d = k.family[f];
@@ -63,9 +53,7 @@ protected:
         k.flickerThreshold = 0.9f;
         k.alphaEnd = 0.05f;
         k.flickerScale = 0.125f;
-        for (uint32_t i = 0; i < fight::kSpriteColourPresetCount; ++i)
-            *GuestPtr<framework::Float4>(fight::kSpriteColourPresetsAddress + 16 * i) =
-                framework::Float4{0.01f * static_cast<float>(i + 1), 0.5f, 0.25f, 0.8f};
+        PlaceStyleTable(0.5f, 0.25f, 0.8f);
         set1_ = GuestPtr<fight::TextureSetHolder>(Alloc(sizeof(fight::TextureSetHolder)));
         set2_ = GuestPtr<fight::TextureSetHolder>(Alloc(sizeof(fight::TextureSetHolder)));
         assign_.Invokes([](GuestAddress object, GuestAddress set, int32_t index) {
@@ -77,15 +65,11 @@ protected:
     }
     ~SparkTest() override { g_sparkImageData = SparkImageData{}; }
 
-    void Frame() {
-        manager_->laterPass = 0;
-        framework::RunTaskList(manager_);
-    }
     // Live sparks (tasks whose descriptor is a spark's), in pool order.
     std::vector<GuestPtr<TaskNode>> Sparks() {
         std::vector<GuestPtr<TaskNode>> out;
-        for (uint32_t i = 0; i < kNodes; ++i) {
-            GuestPtr<TaskNode> n(manager_->nodes.Address() + i * sizeof(TaskNode));
+        for (uint32_t i = 0; i < nodeCount_; ++i) {
+            GuestPtr<TaskNode> n = Node(i);
             const GuestAddress d = n->descriptor.Address();
             if (!framework::IsFreeTask(n) && (d == SparkDescriptor(1) || d == SparkDescriptor(2))) out.push_back(n);
         }
@@ -97,24 +81,18 @@ protected:
                                                      : offsetof(HudElementGlobals, spark2));
     }
     GuestPtr<TaskNode> Registered(int family, GuestPtr<fight::TextureSetHolder> set) {
-        const size_t before = LiveCount();
+        const size_t before = static_cast<size_t>(LiveTasks());
         if (family == 1) RegisterSparkTextures1(set, parent_);
         else RegisterSparkTextures2(set, parent_);
-        EXPECT_EQ(LiveCount(), before + 1);
+        EXPECT_EQ(static_cast<size_t>(LiveTasks()), before + 1);
         Frame();
         return LastSpawned();
-    }
-    size_t LiveCount() {
-        size_t n = 0;
-        for (uint32_t i = 0; i < kNodes; ++i)
-            if (!framework::IsFreeTask(GuestPtr<TaskNode>(manager_->nodes.Address() + i * sizeof(TaskNode)))) ++n;
-        return n;
     }
     GuestPtr<TaskNode> LastSpawned() {
         GuestPtr<TaskNode> last;
         uint32_t serial = 0;
-        for (uint32_t i = 0; i < kNodes; ++i) {
-            GuestPtr<TaskNode> n(manager_->nodes.Address() + i * sizeof(TaskNode));
+        for (uint32_t i = 0; i < nodeCount_; ++i) {
+            GuestPtr<TaskNode> n = Node(i);
             if (!framework::IsFreeTask(n) && n->serial >= serial) {
                 serial = n->serial;
                 last = n;
@@ -126,7 +104,6 @@ protected:
         return LoadFloat(n.Address() + offsetof(SparkSprite, entry) + offsetof(render::SpriteEntry, colour) + 12);
     }
 
-    GuestPtr<framework::TaskManager> manager_;
     GuestPtr<TaskNode> parent_;
     GuestPtr<fight::TextureSetHolder> set1_, set2_;
     GuestPtr<framework::Float4> position_;
@@ -137,7 +114,7 @@ TEST_F(SparkTest, WithoutARegisteredSetTheEmittersSpawnNothing) {
     EmitSparks1(parent_, position_);
     EmitSpark2(parent_, position_);
     EXPECT_TRUE(Sparks().empty());
-    EXPECT_EQ(LiveCount(), 1u);
+    EXPECT_EQ(static_cast<size_t>(LiveTasks()), 1u);
 }
 
 TEST_F(SparkTest, RegistrationFillsTheSlotWhileItLives) {
@@ -224,8 +201,7 @@ TEST_F(SparkTest, SetUpFillsTheQuadAndItsEntry) {
     } cases[] = {{1, 2.0f, 2.0f}, {1, 0.25f, 1.0f}, {1, 8.0f, 3.0f}, {2, 2.0f, 1.8f}, {2, 0.5f, 1.0f}, {2, 9.0f, 3.001f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.family << " " << c.w);
-        GuestPtr<TaskNode> node(Alloc(sizeof(TaskNode)));
-        std::memset(HostPtr(node.Address()), 0, sizeof(TaskNode));
+        GuestPtr<TaskNode> node = LooseNode();
         position_->w = c.w;
         if (c.family == 1) SetUpSpark1(node, set1_, position_, 0, 1, 6.0f);
         else SetUpSpark2(node, set2_, position_, 1, 6.0f);
@@ -267,8 +243,7 @@ TEST_F(SparkTest, SetUpFillsTheQuadAndItsEntry) {
 }
 
 TEST_F(SparkTest, TheSecondSparkSwingsSpinsAndFadesFromTheThreshold) {
-    GuestPtr<TaskNode> node(Alloc(sizeof(TaskNode)));
-    std::memset(HostPtr(node.Address()), 0, sizeof(TaskNode));
+    GuestPtr<TaskNode> node = LooseNode();
     HudElements()->sparkTextureSlot1 = set1_.Address();
     g_sparkImageData.family[0].lifeCount = 40.0f;
     SetUpSpark1(node, set1_, position_, 1, 2, 4.0f);
@@ -295,8 +270,7 @@ TEST_F(SparkTest, TheSecondSparkSwingsSpinsAndFadesFromTheThreshold) {
 }
 
 TEST_F(SparkTest, TheFirstSparkRisesFlickersAndAgesOut) {
-    GuestPtr<TaskNode> node(Alloc(sizeof(TaskNode)));
-    std::memset(HostPtr(node.Address()), 0, sizeof(TaskNode));
+    GuestPtr<TaskNode> node = LooseNode();
     HudElements()->sparkTextureSlot1 = set1_.Address();
     SetUpSpark1(node, set1_, position_, 0, 0, 4.0f);
     const SparkSprite& s = *SparkOf(node);
@@ -323,8 +297,7 @@ TEST_F(SparkTest, TheFirstSparkRisesFlickersAndAgesOut) {
 }
 
 TEST_F(SparkTest, FamilyTwoRisesByTwoStepsAroundTheSwitch) {
-    GuestPtr<TaskNode> node(Alloc(sizeof(TaskNode)));
-    std::memset(HostPtr(node.Address()), 0, sizeof(TaskNode));
+    GuestPtr<TaskNode> node = LooseNode();
     HudElements()->sparkTextureSlot2 = set2_.Address();
     position_->w = 1.0f;
     SetUpSpark2(node, set2_, position_, 0, 4.0f);

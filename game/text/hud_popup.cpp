@@ -37,6 +37,8 @@ bool ModeEndsWipe() {
 
 void EndWipeTask(GuestPtr<TaskNode> node) { node->command = uint16_t{framework::kTaskCommandEnd}; }
 
+// The wipe's frame flag byte: taken to be frameHoldRequest (0x825B3A68), the
+// byte the transition screen sets.
 void ClearFrameHold() { input::PadTime()->frameHoldRequest = 0; }
 
 GuestAddress StyleEntry(uint32_t style) {

@@ -127,7 +127,7 @@ void ResetGameSession() {
 
     Store8(0x825A1E18, 0);
     input::PadTime()->frameFlags[2] = 1;  // guest 0x825B3A5D
-    text::ResetHudText(kModeControlAddress + static_cast<GuestAddress>(offsetof(ModeControl, popupDone)));
+    text::SetHudObjectCancel(kModeControlAddress + static_cast<GuestAddress>(offsetof(ModeControl, popupDone)));
     fight::ClearStageCooldowns();
     game.word12C = 1;
     game.word258 = 0;

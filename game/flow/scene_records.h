@@ -294,7 +294,7 @@ struct ModeControl {
     be<int32_t> systemSubState;                 // +0x28
     be<int32_t> savedSubState;                  // +0x2C
     FadeBlock fade;                             // +0x30
-    be<int32_t> popupDone;                      // +0x58
+    be<int32_t> popupDone;                      // +0x58  the screen wipe's watched int (0x8257E450)
     uint8_t pad_5C[4];                          // +0x5C
     be<int16_t> short60;                        // +0x60
     be<int16_t> attractEntry;                   // +0x62
@@ -391,8 +391,6 @@ inline constexpr GuestAddress kTransitionArgumentAddress = 0x82004194;
 // Both fighters' countdown flags.
 inline constexpr GuestAddress kCountdownFlag0Address = 0x8257F99C;
 inline constexpr GuestAddress kCountdownFlag1Address = 0x8259080C;
-// The HUD pop-up record that the match start closes (game-image data).
-inline constexpr GuestAddress kMatchStartPopupAddress = 0x8252EF80;
 
 // ---- the scene's parent task ---------------------------------------------------------------
 

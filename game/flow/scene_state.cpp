@@ -1,6 +1,7 @@
 // The scene state machine.
 #include "game/flow/scene_state.h"
 
+#include "game/fight/objects/sprite_entries.h"
 #include "game/flow/mode_control.h"
 #include "game/flow/scene_kind.h"
 #include "game/flow/scene_records.h"
@@ -88,7 +89,8 @@ void EnterMatchStartState() {
     GetModeControl()->popupDone = 0;
     game.sceneState = 13;
     game.previousState = old;
-    text::CloseHudObject(kMatchStartPopupAddress,
+    // The wipe in DebugStyleTable's first colour, watching popupDone.
+    text::StartHudObject(fight::kSpriteColourPresetsAddress,
                          kModeControlAddress + static_cast<GuestAddress>(offsetof(ModeControl, popupDone)));
 }
 GUEST_ROUTINE_AT(0x821B4478, EnterMatchStartState);

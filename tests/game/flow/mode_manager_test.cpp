@@ -15,6 +15,7 @@
 #include "game/input/pad_state.h"
 #include "game/platform/file_read_data.h"
 #include "game/progress/session.h"
+#include "game/text/hud_popup.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
 
@@ -290,7 +291,8 @@ TEST_F(ModeManagerTest, ResetForStartSetsEveryMatrixOfBothFightersToIdentity) {
     EXPECT_EQ(identities, 1536);
     EXPECT_EQ(flow::GetGameState()->gameMode, 1);
     EXPECT_EQ(flow::GetGameState()->sceneState, 0);
-    EXPECT_EQ(Control().popupDone, -2);
+    // -2 from the start reset, then the session reset's wipe cancel.
+    EXPECT_EQ(Control().popupDone, text::kHudCancelValue);
     // The system return leaves the matrices alone.
     StoreFloat(fight::kFighterRecord0Address + flow::kFighterMatrixOffset + 4, 7.0f);
     Control().systemSubState = 1;

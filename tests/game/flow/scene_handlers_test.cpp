@@ -15,6 +15,7 @@
 #include "game/text/hud_popup.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
+#include "support/hud_wipe.h"
 
 using namespace flow_testing;
 using guest::testing::FakeRoutine;
@@ -45,7 +46,7 @@ protected:
         return GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress) + p;
     }
 
-    FakeRoutine<int32_t()> popup_{GUEST_ADDRESS_OF(text::GetCurrentHudObjectState)};
+    guest::testing::HeldHudWipe popup_{Alloc(sizeof(framework::TaskNode)), Alloc(4)};
     FakeRoutine<void(float, float, GuestAddress, int32_t, GuestAddress)> print_{
         GUEST_ADDRESS_OF(framework::DebugPrintAt)};
 };
@@ -94,7 +95,7 @@ TEST_F(SceneHandlerTest, SkipCheck) {
         game().byte12 = c.byte12;
         game().outcomeCode = c.outcome;
         game().handOverSide = c.handOverSide;
-        popup_.Returns(c.popup);
+        popup_.Set(c.popup);
         input::PadTime()->frameCounter = c.frameCount;
         Store32(flow::kDebugCaptionFlagAddress, c.promptFlag);
         Pad(0)->pressed = c.press0 ? kStart | 1 : 1;

@@ -6,6 +6,7 @@
 
 #include "flow_fixture.h"
 #include "support/character_tables.h"
+#include "game/fight/objects/sprite_entries.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/character_tables.h"
 #include "game/flow/mode_control.h"
@@ -18,6 +19,7 @@
 #include "game/render/screen_effect.h"
 #include "game/text/hud_popup.h"
 #include "support/fake_routine.h"
+#include "support/hud_wipe.h"
 
 using namespace flow_testing;
 using game::framework::TaskNode;
@@ -94,7 +96,7 @@ protected:
         }
         return out;
     }
-    guest::testing::FakeRoutine<int32_t()> hudState_{GUEST_ADDRESS_OF(text::GetCurrentHudObjectState)};
+    guest::testing::HeldHudWipe hudState_{Alloc(sizeof(framework::TaskNode)), Alloc(4)};
     // The screen set the scene kind hands the menus (CloseAllScreens stores it); a sentinel before each call.
     static int32_t ScreenSet() { return frontend::Screens()->screenSetId; }
     static void ForgetScreenSet() { frontend::Screens()->screenSetId = kNoScreenSet; }
@@ -165,7 +167,7 @@ TEST_F(SceneStateTest, EachStateHasItsEntryAction) {
     Store32(render::kScreenEffectWordAddress, effect.Address());
     for (const Case& c : cases) {
         Game().attractFlag = c.attract;
-        hudState_.Returns(c.hud);
+        hudState_.Set(c.hud);
         effect->captureTarget = 0u;
         const std::vector<GuestAddress> before = FadeTasks();
         flow::SetSceneState(c.state, 7);
@@ -193,8 +195,8 @@ TEST_F(SceneStateTest, EachStateHasItsEntryAction) {
     EXPECT_EQ(Game().previousState, 11);
 }
 
-TEST_F(SceneStateTest, EnteringTheMatchStartStateClosesThePopUp) {
-    guest::testing::FakeRoutine<void(GuestAddress, GuestAddress)> closeHud(GUEST_ADDRESS_OF(text::CloseHudObject));
+TEST_F(SceneStateTest, EnteringTheMatchStartStateStartsTheScreenWipe) {
+    StoreFloat(fight::kSpriteColourPresetsAddress, 0.625f);
     flow::SetSceneState(3, -1);
     flow::GetModeControl()->popupDone = 5;
     flow::EnterMatchStartState();
@@ -204,9 +206,18 @@ TEST_F(SceneStateTest, EnteringTheMatchStartStateClosesThePopUp) {
     EXPECT_EQ(Game().stateArgument, -1);
     EXPECT_EQ(Game().sceneKind, 6);
     EXPECT_EQ(flow::GetModeControl()->popupDone, 0);
-    ASSERT_EQ(closeHud.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(closeHud.calls()[0]), flow::kMatchStartPopupAddress);
-    EXPECT_EQ(std::get<1>(closeHud.calls()[0]), 0x8257E450u);
+    // A wipe in DebugStyleTable's first colour watching popupDone (0x8257E450).
+    const GuestAddress wipeDescriptor =
+        text::kHudElementGlobalsAddress + static_cast<GuestAddress>(offsetof(text::HudElementGlobals, hudObject));
+    std::vector<GuestAddress> wipes;
+    for (uint32_t i = 0; i < manager_->nodeCount; ++i) {
+        GuestPtr<TaskNode> node(manager_->nodes.Address() + i * sizeof(TaskNode));
+        if (!framework::IsFreeTask(node) && node->descriptor.Address() == wipeDescriptor) wipes.push_back(node.Address());
+    }
+    ASSERT_EQ(wipes.size(), 1u);
+    GuestPtr<text::HudObject> wipe = text::HudObjectOf(GuestPtr<TaskNode>(wipes[0]));
+    EXPECT_EQ(uint32_t(wipe->watched), 0x8257E450u);
+    EXPECT_EQ(float(wipe->colour.x), 0.625f);
 }
 
 // ---- the scene kind ---------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "game/sound/voice_slots.h"
 #include "game/text/hud_popup.h"
 #include "sound_front_fixture.h"
+#include "support/hud_wipe.h"
 
 using namespace game::sound;
 using namespace guest;
@@ -160,7 +161,7 @@ TEST_F(FighterSoundTest, CancellingAVoiceDropsTheCuesStillWaiting) {
 }
 
 TEST_F(FighterSoundTest, SoundCodesStopsAndTheGate) {
-    FakeRoutine hud(&game::text::GetCurrentHudObjectState);
+    guest::testing::HeldHudWipe wipe(Alloc(sizeof(game::framework::TaskNode)), Alloc(4));
     // Parameter table: entry s -> (pool selector 1: the player's pool, index 2, sound s % 3).
     GuestAddress table = Alloc(224 * 4), tables = Alloc(33 * 4);
     for (uint32_t s = 0; s < 224; ++s) {
@@ -181,12 +182,11 @@ TEST_F(FighterSoundTest, SoundCodesStopsAndTheGate) {
     EXPECT_EQ(static_cast<int32_t>(PlayPositionalSound(fighter_.Address(), 0x1000, 0, 0, 1.0f)), 0) << "stop";
     fighter_->characterNumber = 5;
     EXPECT_EQ(static_cast<int32_t>(PlayPositionalSound(fighter_.Address(), 0x1000, 0, 0, 1.0f)), -1);
-    hud.Returns(2);
+    wipe.Set(2);
     EXPECT_EQ(static_cast<int32_t>(PlayPositionalSound(fighter_.Address(), 5, 0, 0, 1.0f)), 0) << "a pop-up";
 }
 
 TEST_F(FighterSoundTest, GroundSoundsWithinEightFrames) {
-    FakeRoutine hud(&game::text::GetCurrentHudObjectState);
     FakeRoutine offBase(&game::effects::IsGroundStateOffBase);
     ASSERT_GE(Register(3, 1, {{}, {}, {}, {}, {}, {}, {}, {}}), 0);
     SoundState()->groundSoundFrame[0] = 1000;

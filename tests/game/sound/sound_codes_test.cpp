@@ -107,7 +107,6 @@ protected:
     }
 
     guest::testing::SoundRequestProbe probe_;
-    FakeRoutine<decltype(game::text::GetCurrentHudObjectState)> hud_{&game::text::GetCurrentHudObjectState};
     GuestPtr<FighterRecord> f_[2];
 };
 

@@ -1,0 +1,127 @@
+// Six hundred frames of screen wipes, sparks of both families and the depth
+// range allocate nothing: neither through the game's allocation hook nor on
+// the host.
+#include <algorithm>
+#include <atomic>
+
+#include "element_fixture.h"
+#include "game/camera/blend_set.h"
+#include "game/camera/camera_controller.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/framework/lights/light_records.h"
+#include "game/input/pad_state.h"
+#include "game/platform/memory.h"
+#include "game/render/immediate_draw.h"
+#include "game/sound/sound_requests.h"
+#include "game/text/elements/depth_range.h"
+#include "game/text/elements/sparks.h"
+#include "game/text/hud_popup.h"
+#include "runtime/function_table.h"
+#include "support/host_allocations.inc"
+
+namespace {
+std::atomic<long> g_elementGuestAllocations{0};
+}  // namespace
+
+namespace element_allocation_testing {
+
+// Installed as the game's allocation hook: counts, and hands out nothing.
+guest::GuestAddress CountingElementAllocationHook(uint32_t, uint32_t) {
+    g_elementGuestAllocations.fetch_add(1);
+    return 0;
+}
+GUEST_ROUTINE(CountingElementAllocationHook);
+
+// The neighbours' stand-in: answers 0 and records nothing (a fake's record
+// of calls grows).
+void AnswerZero(guest::GuestContext& context, uint8_t*) {
+    context.r3 = 0;
+    context.f[1] = 0.0;
+}
+
+}  // namespace element_allocation_testing
+
+namespace {
+
+using namespace game;
+using namespace game::text;
+
+class ElementAllocationTest : public game::text::testing::ElementTest {
+protected:
+    ElementAllocationTest() : ElementTest(64, 5) {}
+};
+
+TEST_F(ElementAllocationTest, SixHundredFramesOfWipesSparksAndTheDepthRangeAllocateNothing) {
+    using element_allocation_testing::AnswerZero;
+    input::PadTime()->frameStepFactor = 1.0f;
+    g_hudObjectImageData.speedFactor1 = 200.0f;  // a few wipes in 600 frames
+    SparkImageData& k = g_sparkImageData;
+    for (SparkFamilyImageData& f : k.family) {
+        f.sizeBase = 2.0f;
+        f.sizeSpan = 1.0f;
+        f.sizeFactor = 1.0f;
+        f.secondChance = 0.5f;
+        f.secondSizeFactor = 0.5f;
+        f.divisorBound = 2.0f;
+        f.lifeCount = 20.0f;
+    }
+    k.progressStep = 0.05f;
+    k.angle = 0.25f;
+    k.flickerThreshold = 0.5f;
+    k.alphaEnd = 0.01f;
+    g_depthRangeImageData = DepthRangeImageData{5.0f, 50.0f, 0.2f, 0.8f, 0.01f, 2.0f, 1.0f, 1.0f, 40.0f};
+    Store32(framework::kLightEnvironmentPointerAddress, Alloc(sizeof(framework::LightEnvironment)));
+    GuestPtr<camera::CameraController> controller(Alloc(sizeof(camera::CameraController)));
+    controller->blendSet = GuestPtr<camera::CameraBlendSet>(Alloc(sizeof(camera::CameraBlendSet)));
+    Store32(camera::kActiveCameraControllerAddress, controller.Address());
+    fight::GetFighterRecord(0)->active = 1u;
+    fight::GetFighterRecord(0)->position[2] = 12.0f;
+
+    struct Swap {
+        GuestAddress at;
+        guest::GuestRoutine previous;
+    } swaps[] = {
+        {GUEST_ADDRESS_OF(sound::PlaySoundEffect), nullptr},       {GUEST_ADDRESS_OF(render::SetCommandListMode), nullptr},
+        {GUEST_ADDRESS_OF(render::DrawScreenRectAt), nullptr},     {GUEST_ADDRESS_OF(render::DrawLineTwoColours), nullptr},
+        {GUEST_ADDRESS_OF(render::AssignSetEntry), nullptr},       {GUEST_ADDRESS_OF(camera::BlendCameraChildPositions), nullptr},
+    };
+    for (Swap& s : swaps) s.previous = zuk::runtime::ReplaceRoutine(s.at, &AnswerZero);
+    Store32(platform::kAllocationHook, GUEST_ADDRESS_OF(element_allocation_testing::CountingElementAllocationHook));
+
+    GuestPtr<framework::TaskNode> parent = framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
+    GuestPtr<fight::TextureSetHolder> textures(Alloc(sizeof(fight::TextureSetHolder)));
+    RegisterSparkTextures1(textures, parent);
+    RegisterSparkTextures2(textures, parent);
+    SpawnDepthRangeTask(0, parent);
+    GuestPtr<framework::Float4> at(Place(framework::Float4{1.0f, 2.0f, 3.0f, 1.5f}));
+    const GuestAddress watched = Alloc(4);
+    Frame();
+
+    int wipes = 0, maxSparks = 0;
+    g_elementGuestAllocations = 0;
+    guest::testing::StartCountingHostAllocations();
+    for (int frame = 0; frame < 600; ++frame) {
+        if (GetCurrentHudObjectState() == 0) {
+            Store32(watched, 0);
+            StartHudObject(static_cast<uint32_t>(frame % 21), watched);
+            ++wipes;
+        }
+        if (static_cast<int32_t>(Load32(watched)) == kHudCoveredValue) Store32(watched, 3);
+        EmitSparks1(parent, at);
+        EmitSpark2(parent, at);
+        Frame();
+        maxSparks = std::max(maxSparks, LiveTasks());
+    }
+    const long hostAllocations = guest::testing::StopCountingHostAllocations();
+    EXPECT_EQ(hostAllocations, 0);
+    EXPECT_EQ(g_elementGuestAllocations.load(), 0);
+    EXPECT_GT(wipes, 3) << "wipes ran through to their end";
+    EXPECT_GT(maxSparks, 20);
+    Store32(platform::kAllocationHook, 0);
+    for (const Swap& s : swaps) zuk::runtime::ReplaceRoutine(s.at, s.previous);
+    g_hudObjectImageData = HudObjectImageData{};
+    g_sparkImageData = SparkImageData{};
+    g_depthRangeImageData = DepthRangeImageData{};
+}
+
+}  // namespace

@@ -102,12 +102,13 @@ std::vector<GuestAddress>& TransportBlocks() {
 
 // Heap blocks that hold output or host timing rather than simulation state.
 std::vector<GuestAddress> OutputAddresses() {
-    std::vector<GuestAddress> out;
     guest::GuestPtr<game::render::RenderGlobals> g = game::render::RenderGlobalsBlock();
-    out.push_back(g->commandList.bufferStart);                                   // the draw commands
-    out.push_back(g->device);                                                    // the render-state cache of the device
-    out.push_back(d3d::Device());                                                // the device record
-    out.push_back(guest::Load32(game::render::kTimingMarkerLogPointerAddress));  // timer stamps
+    std::vector<GuestAddress> out = {
+        g->commandList.bufferStart,                                   // the draw commands
+        g->device,                                                    // the render-state cache of the device
+        d3d::Device(),                                                // the device record
+        guest::Load32(game::render::kTimingMarkerLogPointerAddress),  // timer stamps
+    };
     out.insert(out.end(), TransportBlocks().begin(), TransportBlocks().end());
     return out;
 }

@@ -297,7 +297,9 @@ TEST_F(TransitionLoadTest, OtherStatesStepBothFightersAndCharacter19LoadsItsStag
         EXPECT_EQ(std::get<0>(select_.calls()[selects]), kFighterRecord0Address);
         EXPECT_EQ(std::get<0>(select_.calls()[selects + 1]), kFighterRecord1Address);
         EXPECT_EQ(stage_.callCount() - stages, c.stage11 ? 1u : 0u);
-        if (c.stage11) EXPECT_EQ(stage_.calls().back(), std::make_tuple(11, 0));
+        if (c.stage11) {
+            EXPECT_EQ(stage_.calls().back(), std::make_tuple(11, 0));
+        }
     }
 }
 

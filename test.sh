@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, runs the threaded test programs under
 # ThreadSanitizer, then builds the tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs them all.
+# UndefinedBehaviorSanitizer and runs them all. ZUK_JOBS sets how many files
+# compile (and tests run) at once (default: one per core).
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=${ZUK_JOBS:-$(nproc)}

@@ -5,12 +5,13 @@
 # picture (summary.svg) are kept in build/bench/results/. The exit code says
 # whether every program ran to its end and gave every pair and count it
 # declares a value (goals are for reading): non-zero, with the names of the
-# programs that failed, when one did not.
+# programs that failed, when one did not. ZUK_JOBS sets how many files compile
+# at once (default: one per core).
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZUK_TESTS=OFF >/dev/null
-cmake --build build/bench
+cmake --build build/bench -j "${ZUK_JOBS:-$(nproc)}"
 results=build/bench/results
 rm -rf "$results"
 mkdir -p "$results"

@@ -1,10 +1,29 @@
 #!/usr/bin/env bash
 # Installs what is missing, runs the threaded test programs under
 # ThreadSanitizer, then builds the tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs them all.
+# UndefinedBehaviorSanitizer and runs them all. ZUK_JOBS sets how many files
+# compile (and tests run) at once (default: one per core).
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=${ZUK_JOBS:-$(nproc)}
+# In CI (CI=true) a compiler warning fails the build: -Werror (ZUK_WERROR)
+# for what is compiled, and a look at the output for what the compiler cache
+# replays (its key leaves -Werror out, so CI reuses objects built without it).
+werror=OFF
+[[ ${CI:-} == true ]] && werror=ON
+build() {
+  if [[ $werror == OFF ]]; then
+    cmake --build "$@"
+    return
+  fi
+  local log=$1/build_output.log
+  cmake --build "$@" 2>&1 | tee "$log"
+  if grep -q ': warning: ' "$log"; then
+    echo "test.sh: the build printed compiler warnings, which CI does not allow:" >&2
+    grep ': warning: ' "$log" | sort -u >&2
+    return 1
+  fi
+}
 
 # Each phase's CPU time (user + system of everything it ran) goes to
 # $ZUK_PHASE_LOG when it is set (tools/build_cost.sh reads it). `times` runs in
@@ -32,8 +51,8 @@ PY
 }
 
 phase setup tools/setup.sh
-phase configure cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUK_SANITIZE=ON >/dev/null
-phase test-build cmake --build build/test -j "$jobs"
+phase configure cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUK_SANITIZE=ON -DZUK_WERROR=$werror >/dev/null
+phase test-build build build/test -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
@@ -45,8 +64,8 @@ tsan_programs=(test_game_platform test_standins test_kit test_game_sound)
 tsan_filtered=("test_game_render:FrameStepRaceTest.*")
 tsan_targets=("${tsan_programs[@]}")
 for entry in "${tsan_filtered[@]}"; do tsan_targets+=("${entry%%:*}"); done
-phase tsan-configure cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUK_TSAN=ON -DZUK_BENCH=OFF >/dev/null
-phase tsan-build cmake --build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
+phase tsan-configure cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUK_TSAN=ON -DZUK_BENCH=OFF -DZUK_WERROR=$werror >/dev/null
+phase tsan-build build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 tsan_runs() {
   local pass program entry

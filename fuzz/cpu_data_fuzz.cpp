@@ -26,7 +26,6 @@ namespace {
 using namespace guest;
 using namespace game::opponent;
 
-constexpr GuestAddress kArenaBase = 0x20100000;
 constexpr GuestAddress kDataEnd = 0x20200000;  // a host page boundary
 constexpr uint32_t kMaxData = 0x10000;
 constexpr GuestAddress kNode = 0x20000000;

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config python3 ccache mold
   libspdlog-dev libfmt-dev libtomlplusplus-dev libsdl2-dev libimgui-dev
-  zlib1g-dev libpng-dev libjpeg-dev
+  zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsodium-dev
   xvfb xauth
@@ -37,4 +37,21 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The overlay library's SDL back ends are compiled from the sources its package
+# keeps under its documentation folder (runtime/CMakeLists.txt); slim images
+# drop /usr/share/doc while installing, so the package can be there without them.
+backends=/usr/share/doc/libimgui-dev/examples/backends
+absent=()
+for f in imgui_impl_sdl.cpp imgui_impl_sdlrenderer.cpp; do
+  [[ -f $backends/$f ]] || absent+=("$backends/$f")
+done
+if ((${#absent[@]})); then
+  echo "setup: the overlay library's SDL back ends are missing: ${absent[*]}" >&2
+  echo "setup: they come with the package libimgui-dev, but this system leaves documentation folders out" >&2
+  echo "setup: when it installs a package (see /etc/dpkg/dpkg.cfg.d/). Add a file there holding the line" >&2
+  echo "setup:   path-include=/usr/share/doc/libimgui-dev/*" >&2
+  echo "setup: then run: apt-get install --reinstall libimgui-dev" >&2
+  exit 1
 fi

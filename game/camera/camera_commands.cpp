@@ -566,7 +566,7 @@ GUEST_ROUTINE_AT(0x820F1090, RunCameraCommand);
 void SetupMatchCamera(int32_t mode) {
     const CameraSetupImageData& k = g_cameraSetupImageData;
     GetCameraDirectionWords()->cameraSetupMode = mode;
-    auto boneCameraOnFighterZero = [&k]() {
+    auto boneCameraOnFighterZero = [&]() {
         NodePtr node = CameraGetChild(Main(), 4);
         if (!node || GetCameraChildClass(Main(), 4) != 3) return;
         BoneCameraSetFighter(node, fight::kFighterRecord0Address);

@@ -38,7 +38,7 @@ struct Mem {
 // operations that may move them (a native call, a frame change).
 struct StackView {
     GuestPtr<ScriptRing> header;
-    Mem mem;
+    Mem mem{};
     uint32_t pos = 0;
     uint32_t mask = 0;
     GuestAddress slots = 0;

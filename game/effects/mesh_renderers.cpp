@@ -24,7 +24,7 @@ using framework::TaskNode;
 namespace {
 
 constexpr uint32_t kAlphaAtMostOne = 0x02000000;
-constexpr uint32_t kQuadRecord = 256, kDiscRecord = 2176, kRingRecord = 4224, kRayRecord = 3072;
+constexpr uint32_t kQuadRecord = 256, kDiscRecord = 2176, kRayRecord = 3072;
 constexpr uint32_t kRaySet = 256;
 
 // A float to a signed 64-bit integer as the console converts: toward zero,

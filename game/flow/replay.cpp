@@ -45,8 +45,6 @@ GuestAddress ConfigWordAddress(GuestAddress slot, GuestAddress fighter) {
     return slot + offsetof(ReplaySlot, configWords) + 4 * static_cast<uint32_t>(index);
 }
 
-effects::DeferredEventStream& Stream() { return *effects::GetDeferredEventStream(); }
-
 int32_t StreamFill() { return effects::GetEventStreamFill(effects::GetDeferredEventStream()); }
 
 GuestAddress SlotAt(GuestAddress first, int32_t index) {

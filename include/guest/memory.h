@@ -163,6 +163,16 @@ inline size_t GuestStrLen(GuestAddress a, size_t maxLength) {
     return n;
 }
 
+// strncpy for text in guest memory: copies bytes from the front up to the
+// terminator or `count`, then fills the rest of the `count` bytes with zeros
+// (a text of `count` bytes or more gets no terminator). One byte at a time, so
+// it stays defined when the two ranges overlap (a record copied onto itself).
+inline void GuestStrNCopy(char* destination, const char* source, size_t count) {
+    size_t i = 0;
+    for (; i < count && source[i] != 0; ++i) destination[i] = source[i];
+    for (; i < count; ++i) destination[i] = 0;
+}
+
 // ---- typed guest pointers ---------------------------------------------------
 
 // A guest address of a T, stored big-endian like every pointer in guest

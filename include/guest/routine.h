@@ -427,10 +427,11 @@ template <auto Function>
 inline bool ReachesRegisteredEntry(GuestAddress target) {
     const uint64_t now = g_dispatchGeneration.load(std::memory_order_relaxed);
     if (g_registeredEntrySeen<Function>.load(std::memory_order_relaxed) == now) return true;
-    // The tables as the change that made this generation left them.
-    std::atomic_thread_fence(std::memory_order_acquire);
+    // The tables as the change that made this generation (or a later one)
+    // left them: an acquire load pairs with the change's increment.
+    const uint64_t checked = g_dispatchGeneration.load(std::memory_order_acquire);
     if (DispatchedRoutine(g_memoryBase, target) != kRegisteredEntry<Function>.routine) return false;
-    g_registeredEntrySeen<Function>.store(now, std::memory_order_relaxed);
+    g_registeredEntrySeen<Function>.store(checked, std::memory_order_relaxed);
     return true;
 }
 

@@ -77,7 +77,11 @@ std::optional<NamedKey> FindKey(std::string_view name) {
             if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
             n = n * 10 + (c - '0');
         }
-        if (n >= 1 && n <= 12) return NamedKey{"F" + std::to_string(n), SDLK_F1 + (n - 1)};
+        if (n >= 1 && n <= 12) {
+            std::string key = "F";
+            key += std::to_string(n);
+            return NamedKey{key, SDLK_F1 + (n - 1)};
+        }
         return std::nullopt;
     }
     if (name.size() == 1) {

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "support/guest_fixture.h"
 
@@ -96,6 +98,35 @@ TEST_F(MemoryTest, SignallingNanKeepsItsBitsInMemory) {
     float f = LoadFloat(at);
     StoreFloat(at + 4, f);
     EXPECT_EQ(Load32(at + 4), 0x7F800001u);
+}
+
+// A bounded text copy in guest memory: up to the terminator, zeros after it,
+// no terminator when the text fills the count, nothing past the count; a
+// record's name copied onto itself stays as it was.
+TEST_F(MemoryTest, BoundedTextCopyPadsWithZerosAndStopsAtTheCount) {
+    struct Case {
+        const char* text;
+        size_t count;
+        std::string expected;  // the first count + 1 bytes of the destination
+    } cases[] = {
+        {"ab", 5, std::string("ab\0\0\0\xEE", 6)},
+        {"abcdef", 4, std::string("abcd\xEE", 5)},
+        {"", 3, std::string("\0\0\0\xEE", 4)},
+        {"abc", 0, std::string("\xEE", 1)},
+    };
+    for (const Case& c : cases) {
+        GuestAddress source = Alloc(16), destination = Alloc(16);
+        std::memcpy(HostPtr(source), c.text, std::strlen(c.text) + 1);
+        std::memset(HostPtr(destination), 0xEE, 16);
+        char* out = reinterpret_cast<char*>(HostPtr(destination));
+        GuestStrNCopy(out, reinterpret_cast<const char*>(HostPtr(source)), c.count);
+        EXPECT_EQ(std::string(out, c.count + 1), c.expected) << c.text << " / " << c.count;
+    }
+    GuestAddress name = Alloc(32);
+    std::memcpy(HostPtr(name), "shape\0\x55\x55", 8);
+    char* text = reinterpret_cast<char*>(HostPtr(name));
+    GuestStrNCopy(text, text, 7);
+    EXPECT_EQ(std::string(text, 8), std::string("shape\0\0\x55", 8));
 }
 
 }  // namespace kit_test

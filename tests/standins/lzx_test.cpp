@@ -59,7 +59,9 @@ TEST_P(LzxRoundTripTest, DecodesWhatTheWriterWrote) {
     options.blockSize = c.blockSize;
     options.windowBits = c.windowBits;
     std::vector<uint8_t> packed = lzx_writer::Compress(data, options);
-    if (c.kind != BlockKind::kUncompressed && c.size > 1000) EXPECT_LT(packed.size(), data.size());
+    if (c.kind != BlockKind::kUncompressed && c.size > 1000) {
+        EXPECT_LT(packed.size(), data.size());
+    }
     lzx::Status status;
     std::vector<uint8_t> out = Decode(packed, data.size(), c.windowBits, &status);
     ASSERT_EQ(status, lzx::Status::kOk);

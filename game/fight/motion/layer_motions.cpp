@@ -13,8 +13,6 @@ namespace game::fight {
 
 namespace {
 
-constexpr int kLayerMotionIds = 36;
-
 GuestPtr<SideNodeRecord> SideNodes(GuestPtr<FighterRecord> f) {
     return GuestPtr<SideNodeRecord>(f.Address() + offsetof(FighterRecord, poseState) +
                                     offsetof(FighterPoseState, side));

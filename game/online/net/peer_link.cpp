@@ -220,7 +220,7 @@ GUEST_ROUTINE_AT(0x82182A60, PushLinkEvent);
 
 GuestAddress CreatePeerLink(GuestPtr<PeerLink> link, GuestPtr<NetMatch> owner, GuestAddress endpoint, uint32_t mode) {
     WritePacketHandlers();
-    std::memset(link.Get(), 0, sizeof(PeerLink));
+    std::memset(HostPtr(link.Address()), 0, sizeof(PeerLink));
     PeerLink& l = *link;
     l.owner = owner;
     l.endpoint = endpoint;

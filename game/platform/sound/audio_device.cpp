@@ -16,7 +16,7 @@ GuestPtr<AudioDevice> Instance() { return GuestPtr<AudioDevice>(Load32(kAudioDev
 void CreateAudioDevice() {
     if (Load32(kAudioDeviceInstance) != 0) return;
     GuestPtr<AudioDevice> device(OperatorNew(sizeof(AudioDevice)));
-    std::memset(device.Get(), 0, sizeof(AudioDevice));
+    std::memset(HostPtr(device.Address()), 0, sizeof(AudioDevice));
     Store32(kAudioDeviceInstance, device.Address());
 }
 GUEST_ROUTINE(CreateAudioDevice);

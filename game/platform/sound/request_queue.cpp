@@ -27,7 +27,7 @@ void GrowFifo(SoundRequestFifo& fifo) {
 }  // namespace
 
 GuestAddress ConstructSoundRequestQueue(GuestPtr<SoundRequestQueue> queue) {
-    std::memset(&queue->fifo, 0, sizeof(SoundRequestFifo));
+    std::memset(HostPtr(queue.Address() + offsetof(SoundRequestQueue, fifo)), 0, sizeof(SoundRequestFifo));
     CriticalSectionInit(GuestPtr<CriticalSection>(LockOf(queue)));
     SoundRequest& current = queue->current;
     current.kind = 0;

@@ -75,7 +75,7 @@ GuestPtr<VoiceSlot> SlotOf(GuestPtr<SoundEngine> engine, uint32_t voiceId) {
 // ---- Life cycle ----------------------------------------------------------------------------
 
 GuestAddress ConstructSoundEngine(GuestPtr<SoundEngine> engine) {
-    std::memset(engine.Get(), 0, sizeof(SoundEngine));
+    std::memset(HostPtr(engine.Address()), 0, sizeof(SoundEngine));
     return engine.Address();
 }
 GUEST_ROUTINE(ConstructSoundEngine);

@@ -49,7 +49,7 @@ GuestPtr<CollisionShape> ConstructAs(GuestPtr<CollisionShape> shape, GuestPtr<Mo
 void ReadShapeRecord(GuestPtr<CollisionShape> shape, GuestAddress header, GuestPtr<ShapeRecord> record) {
     CollisionShape& s = *shape;
     const ShapeRecord& r = *record;
-    std::strncpy(s.name, r.name, 31);
+    GuestStrNCopy(s.name, r.name, 31);
     s.kind = r.kind;
     s.radius = r.radius;
     std::memmove(&s.size, &r.size, 16);
@@ -166,7 +166,7 @@ GUEST_ROUTINE_AT(0x822BDFB0, ShapePlainConstructSeven);
 void CopyCollisionShape(GuestPtr<CollisionShape> destination, GuestPtr<CollisionShape> source) {
     CollisionShape& d = *destination;
     const CollisionShape& s = *source;
-    std::strncpy(d.name, s.name, 31);
+    GuestStrNCopy(d.name, s.name, 31);
     d.kind = s.kind;
     d.radius = s.radius;
     std::memmove(&d.size, &s.size, 16);

@@ -18,7 +18,7 @@ uint32_t FaceArrayBytes(uint32_t wide, uint32_t count) {
     return count <= 0xAAAAAAAu ? 24u * count : 0xFFFFFFFFu;
 }
 
-void CopyName31(char* destination, const char* source) { std::strncpy(destination, source, 31); }
+void CopyName31(char* destination, const char* source) { guest::GuestStrNCopy(destination, source, 31); }
 
 }  // namespace
 

@@ -74,7 +74,7 @@ void ClearPloLevels(GuestPtr<PloElement> element) {
 GUEST_ROUTINE_AT(0x822BA7E8, ClearPloLevels);
 
 void BuildPloElement(GuestPtr<PloElement> element, GuestAddress record) {
-    std::strncpy(element->name, reinterpret_cast<const char*>(HostPtr(record + 12)), 31);
+    GuestStrNCopy(element->name, reinterpret_cast<const char*>(HostPtr(record + 12)), 31);
     GuestPtr<ModelResource> owner = element->owner;
     element->pivot = ResolveNodeIndex(owner, Load32(record + 44));
     const int32_t count = static_cast<int32_t>(Load32(record + 48));
@@ -87,7 +87,7 @@ void BuildPloElement(GuestPtr<PloElement> element, GuestAddress record) {
 GUEST_ROUTINE_AT(0x822BA848, BuildPloElement);
 
 void CopyPloElement(GuestPtr<PloElement> destination, GuestPtr<PloElement> source) {
-    std::strncpy(destination->name, source->name, 31);
+    GuestStrNCopy(destination->name, source->name, 31);
     GuestPtr<ModelResource> owner = destination->owner;
     destination->pivot = Counterpart(owner, source->pivot);
     const WordVector& v = source->levels;

@@ -20,7 +20,7 @@ GuestPtr<WordVector> TargetsOf(GuestPtr<PblElement> element) {
 
 // strncpy of 31 characters into a 32-byte field: the byte +31 is left as it
 // was, as the console leaves it.
-void CopyName31(char* destination, const char* source) { std::strncpy(destination, source, 31); }
+void CopyName31(char* destination, const char* source) { guest::GuestStrNCopy(destination, source, 31); }
 
 GuestPtr<RenderDeviceWrapper> Wrapper() {
     GuestPtr<GraphicsRoot> root = GraphicsRootRecord();

@@ -108,7 +108,7 @@ void CopyParamBlock(GuestPtr<ParamBlockObject> block, GuestPtr<ParamBlockObject>
     ParamBlockObject& d = *block;
     const ParamBlockObject& s = *source;
     d.type = s.type;
-    std::strncpy(d.name, s.name, kNameLength);
+    GuestStrNCopy(d.name, s.name, kNameLength);
     // The parameters as raw words: +64..+88, +96..+104, +112..+120, +128,
     // +144..+152, +160..+188 and +192..+220.
     const GuestAddress to = block.Address(), from = source.Address();
@@ -411,7 +411,7 @@ void BuildParamBlock(GuestPtr<ParamBlockObject> block, GuestAddress sectionHeade
     const PmaRecord& r = *GuestPtr<PmaRecord>(record);
     auto atLeast = [&](int32_t x, int32_t y, int32_t z) { return CompareThreeByteKey(sectionHeader, x, y, z) != 0; };
 
-    std::strncpy(b.name, r.name, kNameLength);
+    GuestStrNCopy(b.name, r.name, kNameLength);
     b.type = r.type;
     const GuestAddress to = block.Address();
     CopyWords(to + 64, record + offsetof(PmaRecord, colour0), 4);

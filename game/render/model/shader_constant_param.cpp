@@ -204,7 +204,7 @@ void InitShaderConstantParam(GuestPtr<ShaderConstantParam> param, GuestPtr<Shade
                              uint32_t registerIndex, GuestAddress name) {
     param->table = table;
     param->registerIndex = static_cast<uint16_t>(registerIndex);
-    std::strncpy(param->name, reinterpret_cast<const char*>(HostPtr(name)), sizeof(param->name) - 1);
+    GuestStrNCopy(param->name, reinterpret_cast<const char*>(HostPtr(name)), sizeof(param->name) - 1);
     param->name[sizeof(param->name) - 1] = 0;
     CallVirtual<void>(param.Address(), kParamSlotBindSemantic);
 }

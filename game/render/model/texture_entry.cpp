@@ -178,7 +178,7 @@ GUEST_ROUTINE_AT(0x822B26B8, GetLayerTexture);
 
 void BuildTextureLayerSet(GuestPtr<TextureLayerSet> set, GuestAddress record) {
     TextureLayerSet& s = *set;
-    std::strncpy(s.name, reinterpret_cast<const char*>(HostPtr(record + 12)), kNameLength);
+    GuestStrNCopy(s.name, reinterpret_cast<const char*>(HostPtr(record + 12)), kNameLength);
     s.name[kNameLength] = 0;
     s.layerCount = Load32(record + 44);
     for (uint32_t i = 0; i < 4; ++i) {
@@ -410,8 +410,8 @@ void BuildTextureEntry(GuestPtr<TextureEntry> entry, GuestAddress sectionHeader,
                        GuestPtr<platform::ResourceTable> pack, GuestAddress suffix, uint32_t packSize) {
     TextureEntry& e = *entry;
     const PteRecord& r = *GuestPtr<PteRecord>(record);
-    std::strncpy(e.name, r.name, kNameLength);
-    std::strncpy(e.fileName, r.fileName, kFileNameLength);
+    GuestStrNCopy(e.name, r.name, kNameLength);
+    GuestStrNCopy(e.fileName, r.fileName, kFileNameLength);
     e.wrapU = r.wrapU != 0u ? 1 : 0;
     e.wrapV = r.wrapV != 0u ? 1 : 0;
     e.animated = r.animated != 0u ? 1 : 0;
@@ -546,8 +546,8 @@ GUEST_ROUTINE_AT(0x822B2908, BuildTextureEntry);
 void CopyTextureEntry(GuestPtr<TextureEntry> destination, GuestPtr<TextureEntry> source) {
     TextureEntry& d = *destination;
     const TextureEntry& s = *source;
-    std::strncpy(d.name, s.name, kNameLength);
-    std::strncpy(d.fileName, s.fileName, kFileNameLength);
+    GuestStrNCopy(d.name, s.name, kNameLength);
+    GuestStrNCopy(d.fileName, s.fileName, kFileNameLength);
     d.wrapU = s.wrapU;
     d.wrapV = s.wrapV;
     d.animated = s.animated;
@@ -600,7 +600,7 @@ GUEST_ROUTINE_AT(0x822B3628, GetTextureLayerSetIndex);
 void CopyTextureLayerSet(GuestPtr<TextureLayerSet> destination, GuestPtr<TextureLayerSet> source) {
     TextureLayerSet& d = *destination;
     const TextureLayerSet& s = *source;
-    std::strncpy(d.name, s.name, kNameLength);
+    GuestStrNCopy(d.name, s.name, kNameLength);
     d.layerCount = s.layerCount;
     for (int i = 0; i < 4; ++i) {
         if (s.entries[i]) {

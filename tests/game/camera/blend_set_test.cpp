@@ -163,7 +163,9 @@ TEST_F(BlendSetTest, EvaluationBlendsAnglesByFractionAndPositionsByWeight) {
         framework::QuatToMat44(rotation, q);
         framework::Mat44ToEulerXYZ(rotation, angles, angles + 1, angles + 2);
         EXPECT_TRUE(SameRotation(acc->pitch, acc->yaw, acc->roll, angles[0], angles[1], angles[2]));
-        if (c.t > 0.0f) EXPECT_TRUE(SameRotation(acc->pitch, acc->yaw, acc->roll, 0.0f, 0.1f + 0.1f * c.t, 0.0f));
+        if (c.t > 0.0f) {
+            EXPECT_TRUE(SameRotation(acc->pitch, acc->yaw, acc->roll, 0.0f, 0.1f + 0.1f * c.t, 0.0f));
+        }
         EXPECT_NEAR(set->eyePosition.x, 1.0f * c.w0 + 5.0f * c.w1, kTol);
         EXPECT_NEAR(set->eyePosition.y, 2.0f * c.w0 - 2.0f * c.w1, kTol);
         EXPECT_NEAR(set->eyePosition.z, 3.0f * c.w0 + 7.0f * c.w1, kTol);

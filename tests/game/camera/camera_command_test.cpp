@@ -60,7 +60,9 @@ TEST_F(CameraCommandTest, EachCommandBuildsItsChildrenAndInstallsItsWork) {
         EXPECT_EQ(Table()->kinds[5], c.slot5);
         EXPECT_EQ(Table()->kinds[7], c.slot7);
         EXPECT_EQ(Table()->kinds[8], 1);  // the permanent work stays
-        if (c.namedSlot >= 0) EXPECT_EQ(NameOf(c.namedSlot), "N" + std::to_string(c.nameNumber));
+        if (c.namedSlot >= 0) {
+            EXPECT_EQ(NameOf(c.namedSlot), "N" + std::to_string(c.nameNumber));
+        }
         EXPECT_EQ(*CameraCommandId(), c.commandId);
     }
 }

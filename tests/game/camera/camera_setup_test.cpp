@@ -46,7 +46,9 @@ TEST_F(CameraSetupTest, LayoutsByMode) {
         EXPECT_EQ(GetCameraDirectionWords()->cameraSetupMode, c.mode);
         for (int32_t i = 0; i < 8; ++i)
             EXPECT_EQ(Class(i), c.classes[i] == -2 ? before[i] : c.classes[i]) << "child " << i;
-        if (c.shown >= 0) EXPECT_EQ(Shown(), c.shown);
+        if (c.shown >= 0) {
+            EXPECT_EQ(Shown(), c.shown);
+        }
         EXPECT_EQ(Table()->kinds[7], c.slot7);
         EXPECT_EQ(controller_->selectedChild, c.selected);
     }

@@ -235,7 +235,9 @@ TEST_F(CameraShotTest, OrbitSetUpCompletesTheRequest) {
             EXPECT_EQ(Shot()->shotState, 0);
             EXPECT_EQ(Shot()->sideFlag, 1);
             NodePtr node3 = CameraGetChild(controller_, 3);
-            if (Class(3) == 1) EXPECT_FLOAT_EQ(node3->targetPitch, Shot()->shotPitch);
+            if (Class(3) == 1) {
+                EXPECT_FLOAT_EQ(node3->targetPitch, Shot()->shotPitch);
+            }
         }
     }
 }
@@ -381,8 +383,12 @@ TEST_F(CameraShotTest, RunningShotSidesThroughReplacedClassOperations) {
             ASSERT_EQ(classOne->callCount(), 1u);
             EXPECT_EQ(std::get<1>(classOne->calls()[0]), 3);
         }
-        if (getX) EXPECT_EQ(getX->callCount(), 1u);
-        if (getZ) EXPECT_EQ(getZ->callCount(), 1u);
+        if (getX) {
+            EXPECT_EQ(getX->callCount(), 1u);
+        }
+        if (getZ) {
+            EXPECT_EQ(getZ->callCount(), 1u);
+        }
         if (lookAt) {
             ASSERT_EQ(lookAt->callCount(), 1u);
             EXPECT_EQ(std::get<0>(lookAt->calls()[0]).Address(), Slot(3).Address());

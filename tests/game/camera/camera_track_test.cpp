@@ -385,7 +385,9 @@ TEST_F(TrackTest, GatedUpdates) {
         CallVirtual<void>(work_.Address(), kWorkSlotUpdate);
         EXPECT_FLOAT_EQ(work_->work.time, c.plays ? 2.0f : 1.0f);
         EXPECT_FLOAT_EQ(work_->trackRefX, c.plays ? 0.0f : 2.0f);
-        if (c.plays) EXPECT_FLOAT_EQ(work_->trackYaw, c.kind == 16 ? 0.3f : 0.0f);
+        if (c.plays) {
+            EXPECT_FLOAT_EQ(work_->trackYaw, c.kind == 16 ? 0.3f : 0.0f);
+        }
     }
 }
 

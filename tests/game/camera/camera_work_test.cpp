@@ -294,7 +294,9 @@ TEST_F(CameraWorkTest, SideTestBySlotClass) {
         SCOPED_TRACE(c.slot);
         CameraSetPosition(Slot(c.slot), c.x, 0.0f, c.z);
         EXPECT_EQ(TestCameraSideOfFighters(f0_, f1_, c.slot), c.side);
-        if (c.x != 0.0f) EXPECT_EQ(TestCameraSideOfFighters(f1_, f0_, c.slot), 1 - c.side);
+        if (c.x != 0.0f) {
+            EXPECT_EQ(TestCameraSideOfFighters(f1_, f0_, c.slot), 1 - c.side);
+        }
     }
     // An empty slot or one past 7 looks from (0, 0): on the line here.
     EXPECT_EQ(TestCameraSideOfFighters(f0_, f1_, 6), 1);

@@ -60,9 +60,13 @@ TEST_F(EventStreamTest, RecordsWrapBeforeTheEnd) {
         GuestAddress payload = Words({0x0102});
         AppendEventRecord(stream, 3, payload, c.length);
         EXPECT_EQ(Load8(buffer + c.recordAt), 3) << c.writeOffset;
-        if (c.length > 0) EXPECT_EQ(Load16(buffer + c.recordAt + 1), 0x0102);
+        if (c.length > 0) {
+            EXPECT_EQ(Load16(buffer + c.recordAt + 1), 0x0102);
+        }
         EXPECT_EQ(stream->writePos, buffer + c.recordAt + c.length + 1);
-        if (c.writeOffset < 64) EXPECT_EQ(Load8(buffer + c.writeOffset), c.marker ? 0xFF : 3) << c.writeOffset;
+        if (c.writeOffset < 64) {
+            EXPECT_EQ(Load8(buffer + c.writeOffset), c.marker ? 0xFF : 3) << c.writeOffset;
+        }
         EXPECT_EQ(GetEventStreamFill(stream), int32_t(c.recordAt + c.length + 1));
     }
     // a record bigger than the buffer is not written

@@ -92,7 +92,9 @@ TEST_F(FighterScriptTest, ArithmeticAndComparisons) {
     for (const Case& c : cases) {
         ring->stackPos = 0;
         EXPECT_EQ(Run(c.code), c.result) << c.name;
-        if (c.balanced) EXPECT_EQ(ring->stackPos, 0) << c.name << ": the stack is balanced";
+        if (c.balanced) {
+            EXPECT_EQ(ring->stackPos, 0) << c.name << ": the stack is balanced";
+        }
     }
 }
 

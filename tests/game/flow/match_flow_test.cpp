@@ -598,7 +598,9 @@ TEST_F(RoundResetTest, PhaseOnePlacesAndSetsTheHudUp) {
         ASSERT_EQ(wins_.callCount() - winsBefore, c.wins ? 4u : 2u);
         EXPECT_EQ(std::get<1>(wins_.calls()[winsBefore]), 0);
         EXPECT_EQ(std::get<1>(wins_.calls()[winsBefore + 1]), 1);
-        if (c.wins) EXPECT_EQ(wins_.calls().back(), std::make_tuple(Load32(frontend::kHudTaskPointerAddress), 1, 0));
+        if (c.wins) {
+            EXPECT_EQ(wins_.calls().back(), std::make_tuple(Load32(frontend::kHudTaskPointerAddress), 1, 0));
+        }
         ExpectFightersReadied();
         // The history row shows list A of the player (fighter 1) or list B of the shown record (fighter 0).
         EXPECT_EQ(rowSide_.callCount() - rowsBefore, c.stats == 0 ? 0u : 1u);
@@ -744,9 +746,15 @@ TEST_F(NextMatchTest, ModeStepsThenTheCommonReset) {
         EXPECT_EQ(game().timerSeconds, c.timer ? 10 : 0);
         EXPECT_EQ(page_.callCount() + pair_.callCount() - pages, c.pages ? 1u : 0u);
         EXPECT_EQ(resetPages_.callCount() - resets, c.pages ? 1u : 0u);
-        if (c.pages == 1) EXPECT_EQ(pair_.calls().back(), std::make_tuple(5, 2, 0.0f));
-        if (c.pages == 2) EXPECT_EQ(page_.calls().back(), std::make_tuple(8, 0.0f));
-        if (c.pages == 3) EXPECT_EQ(page_.calls().back(), std::make_tuple(9, 0.75f));
+        if (c.pages == 1) {
+            EXPECT_EQ(pair_.calls().back(), std::make_tuple(5, 2, 0.0f));
+        }
+        if (c.pages == 2) {
+            EXPECT_EQ(page_.calls().back(), std::make_tuple(8, 0.0f));
+        }
+        if (c.pages == 3) {
+            EXPECT_EQ(page_.calls().back(), std::make_tuple(9, 0.75f));
+        }
         // The common steps.
         EXPECT_EQ(game().outcomeCode, 0);
         EXPECT_EQ(game().word2BC, 1);
@@ -914,7 +922,9 @@ TEST_F(PlayerHandOverTest, ContinuesAndFreshPlayers) {
         EXPECT_EQ(static_cast<int32_t>(Load32(f + flow::kFighterWord19420)), c.restartKind);
         EXPECT_EQ(static_cast<int32_t>(Load32(f + flow::kFighterMatchFlags)), c.continues);
         EXPECT_EQ(game().sceneState, c.sceneState);
-        if (c.sceneState == 11) EXPECT_EQ(game().stateArgument, 7);
+        if (c.sceneState == 11) {
+            EXPECT_EQ(game().stateArgument, 7);
+        }
         EXPECT_EQ(static_cast<int32_t>(Load32(f + flow::kFighterWord84)), c.word84);
         // Back to fighter selection: both fighters chosen again, the scene
         // states reset (state 0) and mode 10 requested.
@@ -923,7 +933,9 @@ TEST_F(PlayerHandOverTest, ContinuesAndFreshPlayers) {
         EXPECT_EQ(opponent::CpuRecordOf(1)->wins, c.cpuWin ? 1 : 0) << "the other side's opponent record counts";
         EXPECT_EQ(team_.callCount() - teams, c.teamReset ? 1u : 0u);
         EXPECT_EQ(game().word258, c.state == 8 ? 7 : 0) << "drawn matches cleared outside the countdown";
-        if (c.twelve) EXPECT_EQ(game().gameMode, c.mode == 3 || c.mode == 5 ? c.mode : 12);
+        if (c.twelve) {
+            EXPECT_EQ(game().gameMode, c.mode == 3 || c.mode == 5 ? c.mode : 12);
+        }
         // The challenger takes over the match: the opponent turns computer.
         EXPECT_EQ(game().playerCount, 2);
         EXPECT_EQ(flow::GetModeControl()->requestedMode, c.challenger ? 6 : (c.toSelectionCall ? 10 : 0));

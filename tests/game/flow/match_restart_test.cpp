@@ -103,7 +103,9 @@ TEST_F(MatchRestartTest, OfflineRestarts) {
         EXPECT_EQ(GetFighterRecord(0)->controlKind, c.kind0);
         EXPECT_EQ(GetFighterRecord(1)->controlKind, c.kind1);
         ASSERT_EQ(begin_.callCount() - begins, c.controlSetUp ? 1u : 0u);
-        if (c.controlSetUp) EXPECT_EQ(begin_.calls().back(), std::make_tuple(int32_t{c.mode}, 3));
+        if (c.controlSetUp) {
+            EXPECT_EQ(begin_.calls().back(), std::make_tuple(int32_t{c.mode}, 3));
+        }
         EXPECT_EQ(flow::GetModeControl()->requestedMode, 10) << "back to fighter selection";
         EXPECT_EQ(flow::GetModeControl()->currentMode, 7);
     }

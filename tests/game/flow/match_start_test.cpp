@@ -126,7 +126,9 @@ TEST_F(MatchStartTest, UsageBookingsByMode) {
         EXPECT_EQ(Chosen(), expected);
         EXPECT_EQ(bookA_.callCount() - a, static_cast<size_t>(c.bookA));
         EXPECT_EQ(bookB_.callCount() - b, static_cast<size_t>(c.bookB));
-        if (c.bookA) EXPECT_EQ(bookA_.calls().back(), std::make_tuple(7, -1));
+        if (c.bookA) {
+            EXPECT_EQ(bookA_.calls().back(), std::make_tuple(7, -1));
+        }
         ASSERT_EQ(hud_.callCount() - h, 1u);
         EXPECT_EQ(std::get<1>(hud_.calls().back()), c.rosterFlag);
     }

@@ -136,7 +136,9 @@ TEST_F(MemoryModeTest, EveryPairOfModesKeepsRecreatesAndFreesWithoutOverlap) {
                     for (const auto& [d, p] : rows)
                         covered |= before[i].offset < p.offset + p.size && p.offset < before[i].offset + before[i].size;
                     EXPECT_EQ(Arena(i)->state, covered ? framework::kArenaUnused : framework::kArenaInUse);
-                    if (!covered) EXPECT_EQ(Arena(i)->used, 0x100 + i);
+                    if (!covered) {
+                        EXPECT_EQ(Arena(i)->used, 0x100 + i);
+                    }
                 }
             }
             // No two arenas in use share a byte, and all lie in the big block.

@@ -310,7 +310,9 @@ TEST_F(TransitionLoadTest, OtherStatesStepBothFightersAndCharacter19LoadsItsStag
         EXPECT_EQ(GetFighterRecord(0)->thirdLoadWord, c.character0 == 19 ? 1 : 0);
         EXPECT_EQ(GetFighterRecord(1)->thirdLoadWord, c.character1 == 19 ? 1 : 0);
         EXPECT_EQ(stage_.callCount() - stages, c.stage11 ? 1u : 0u);
-        if (c.stage11) EXPECT_EQ(stage_.calls().back(), std::make_tuple(11, 0));
+        if (c.stage11) {
+            EXPECT_EQ(stage_.calls().back(), std::make_tuple(11, 0));
+        }
     }
 }
 

@@ -132,15 +132,21 @@ TEST_F(SceneSupportTest, SceneKindSixFadesSetsTheKindAndItsSound) {
 
         EXPECT_EQ(game().sceneKind, 6);
         EXPECT_EQ(GetModeControl()->fade.fadeMode, c.fades ? 2 : 0);
-        if (c.fades) EXPECT_EQ(GetModeControl()->fade.fadeLevel, 1.0f);
+        if (c.fades) {
+            EXPECT_EQ(GetModeControl()->fade.fadeLevel, 1.0f);
+        }
         EXPECT_EQ(GetModeControl()->fade.dimLevel, c.resetsDim ? 1.0f : c.dim);
         EXPECT_EQ(sound::Music()->levels.level, c.flag != 0 ? 1.0f : 0.25f) << "the effect level";
         EXPECT_EQ(sound::Music()->currentTrack, c.jingle ? 73 : 5);
         std::vector<guest::testing::SoundRequestProbe::Named> requests = probe.Take();
         ASSERT_EQ(requests.size(), c.jingle ? 1u : 0u);
-        if (c.jingle) EXPECT_EQ(requests[0].sound, 16);
+        if (c.jingle) {
+            EXPECT_EQ(requests[0].sound, 16);
+        }
         ASSERT_EQ(stepA.callCount() - stepsBefore, c.stepA ? 1u : 0u);
-        if (c.stepA) EXPECT_EQ(stepA.calls().back(), std::make_tuple(0, 0, 0));
+        if (c.stepA) {
+            EXPECT_EQ(stepA.calls().back(), std::make_tuple(0, 0, 0));
+        }
     }
 }
 

@@ -126,7 +126,9 @@ TEST_F(SceneTaskTest, GatesDecideWhetherTheMachineRuns) {
         Run();
         EXPECT_EQ(g_handlerRuns, c.machineRuns ? 1 : 0);
         EXPECT_EQ(sixteen.callCount(), c.tearsDown ? 1u : 0u);
-        if (c.tearsDown) EXPECT_EQ(std::get<0>(sixteen.calls()[0]), 6) << "mode 17 enters the front end with code 6";
+        if (c.tearsDown) {
+            EXPECT_EQ(std::get<0>(sixteen.calls()[0]), 6) << "mode 17 enters the front end with code 6";
+        }
         EXPECT_EQ(flow::GetModeControl()->systemSubState, c.invitation ? 1 : 0);
         EXPECT_EQ(flow::GetModeFlowEvents()->resetRequest, c.invitation ? 1 : 0);
     }

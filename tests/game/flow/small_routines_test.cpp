@@ -117,7 +117,9 @@ TEST_F(SmallRoutinesTest, LinkObjectsAreReleasedAndFreedOnRequest) {
         EXPECT_EQ(flow::DeleteMatchLinkObject(first, c.flags), c.result);
         EXPECT_EQ(released(), c.destroyed) << c.flags;
         EXPECT_EQ(free.callCount() - freesBefore, c.frees) << c.flags;
-        if (c.frees) EXPECT_EQ(std::get<0>(free.calls().back()), c.result);
+        if (c.frees) {
+            EXPECT_EQ(std::get<0>(free.calls().back()), c.result);
+        }
     }
     Store32(block, 0);  // an empty array releases nothing
     for (uint32_t i = 0; i < 3; ++i) Store32(first + 544 * i, kMarker);

@@ -542,7 +542,9 @@ TEST_F(DebugTextTest, AddDebugItemMapsCodesAndDropsPastTwelve) {
         DebugItems()->count = 0u;
         AddDebugItem(kDebugItemListAddress, c.code, 1, 2, 3, 4, 0x11223344u, 0x0102030405060708ull);
         ASSERT_EQ(DebugItems()->count, c.stored ? 1u : 0u) << c.code;
-        if (c.stored) EXPECT_EQ(DebugItems()->items[0].icon, c.icon);
+        if (c.stored) {
+            EXPECT_EQ(DebugItems()->items[0].icon, c.icon);
+        }
     }
     DebugItems()->count = 0u;
     uint8_t after[8];
@@ -591,7 +593,9 @@ TEST_F(DebugTextTest, IconCommandsCarryTheirQuadDepthAndStyle) {
         EXPECT_EQ(cmd->colour, 0x336699FFu);
         EXPECT_EQ(cmd->drawMode, 0x07000000u);
         EXPECT_EQ(cmd->icon, c.expectedIcon);
-        if (c.dx != 0) EXPECT_FLOAT_EQ(list.items[0].x, 110.0f);
+        if (c.dx != 0) {
+            EXPECT_FLOAT_EQ(list.items[0].x, 110.0f);
+        }
     }
     SetDebugItemDepth(0.0f);
     // The table: icon 7 is the second row's second cell.

@@ -91,7 +91,9 @@ TEST_F(ScreenDrawTest, DebugTextCommandsThatCannotBeDrawnDrawNothing) {
         ExecuteDebugTextCommand(runs[0]);
         ASSERT_EQ(draws_.size(), c.draws ? 1u : 0u) << c.what;
         EXPECT_EQ(batches_.size(), draws_.size()) << c.what;
-        if (c.draws) EXPECT_EQ(draws_[0].mode, c.drawnMode) << c.what;
+        if (c.draws) {
+            EXPECT_EQ(draws_[0].mode, c.drawnMode) << c.what;
+        }
     }
 }
 

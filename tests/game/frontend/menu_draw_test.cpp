@@ -393,7 +393,9 @@ TEST_F(MenuDrawTest, PromptKindsReadTheLowSixteenBits) {
         size_t before = c.format != 0 ? print.Of(c.format).size() : 0;
         framework::SetDebugItemDepth(3.0f);
         DrawInfoPanelText(TextOf(1), 0, c.kind, 0);
-        if (c.format != 0) EXPECT_EQ(print.Of(c.format).size() - before, 1u) << std::hex << c.kind;
+        if (c.format != 0) {
+            EXPECT_EQ(print.Of(c.format).size() - before, 1u) << std::hex << c.kind;
+        }
         // The shared text depth is set back to 0.0 only after a prompt line.
         EXPECT_EQ(framework::DebugItems()->depthOverride == 0.0f, c.format != 0) << std::hex << c.kind;
     }
@@ -504,7 +506,9 @@ TEST_F(MenuDrawTest, OpeningAndClosingTransitions) {
         w->closeKind = c.kind;
         w->panelWidth = 200.0f;
         EXPECT_EQ(RunScreenClosing(w), c.result) << c.kind;
-        if (c.kind == 2) EXPECT_EQ(w->panelWidth, 0.0f);
+        if (c.kind == 2) {
+            EXPECT_EQ(w->panelWidth, 0.0f);
+        }
     }
     for (uint32_t kind : {2u, 4u, 8u}) {
         w->openKind = kind;

@@ -334,10 +334,13 @@ TEST_F(MenuRowsTest, ActionCodesOnCommandRoutineAndTaskRows) {
         EXPECT_EQ(markFlags.callCount() - marks, c.code == 7 ? 1u : 0u);
         EXPECT_EQ(Sounds().front(), kSoundConfirm);
         Frame();
-        if (c.kind == kRowTask) EXPECT_GE(taskUpdate.callCount() - tasks, 1u) << "the task runs under the screen";
+        if (c.kind == kRowTask) {
+            EXPECT_GE(taskUpdate.callCount() - tasks, 1u) << "the task runs under the screen";
+        }
         // The next frame hands over: code 8 closes the page below too.
-        if (c.state == kScreenClosing || c.state == (kScreenClosing | kCloseBelowToo))
+        if (c.state == kScreenClosing || c.state == (kScreenClosing | kCloseBelowToo)) {
             EXPECT_EQ(StateOf(below), c.code == 8 ? kScreenClosingTransition : kScreenActive);
+        }
     }
 }
 
@@ -371,7 +374,9 @@ TEST_F(MenuRowsTest, RoutineRowsPassTheirArgumentAndReadTheAnswer) {
         EXPECT_EQ(std::get<0>(routine.calls().back()), expected);
         EXPECT_EQ(StateOf(page), c.state);
         EXPECT_EQ(clear.callCount() - clears, c.clears);
-        if (c.mode == 2) EXPECT_EQ(WorkOfId(id_)->lastRowArgument, 1);
+        if (c.mode == 2) {
+            EXPECT_EQ(WorkOfId(id_)->lastRowArgument, 1);
+        }
     }
 }
 
@@ -494,8 +499,9 @@ TEST_F(MenuRowsTest, PageRoutinesRunEveryFrameOrOnConfirm) {
         size_t before = routine.callCount();
         Frame(c.pressed);
         EXPECT_EQ(routine.callCount() - before, c.calls) << std::hex << c.flags;
-        if ((c.flags & kPageSecondRoutine) != 0 && c.calls != 0)
+        if ((c.flags & kPageSecondRoutine) != 0 && c.calls != 0) {
             EXPECT_EQ(std::get<0>(routine.calls().back()), c.argument);
+        }
         EXPECT_EQ(Sounds(), c.sounds);
     }
 }

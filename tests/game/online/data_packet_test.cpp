@@ -216,7 +216,9 @@ TEST_P(RoundTripTest, RecordsArriveExactlyAndInOrder) {
         ASSERT_EQ(got[i].tag, want.tag) << i;
         ASSERT_EQ(0, std::memcmp(got[i].data, want.data, size)) << "record " << want.tag;
     }
-    if (size == kInputDataBytes) EXPECT_GT(largest, 400u) << "the cut at 512 bytes was reached";
+    if (size == kInputDataBytes) {
+        EXPECT_GT(largest, 400u) << "the cut at 512 bytes was reached";
+    }
     guest::testing::ForgetTestEndpoint(other->endpoint);
 }
 

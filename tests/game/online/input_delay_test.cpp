@@ -152,7 +152,9 @@ TEST_F(InputDelayTest, InitInputRecordStaysInsideTheData) {
         InitInputRecord(record_, 7, from, c.size, c.index);
         EXPECT_EQ(record_->tag, 7);
         EXPECT_EQ(record_->size, c.storedSize);
-        if (c.firstByteAt >= 0) EXPECT_EQ(record_->data[c.firstByteAt], 1) << c.size << "/" << c.index;
+        if (c.firstByteAt >= 0) {
+            EXPECT_EQ(record_->data[c.firstByteAt], 1) << c.size << "/" << c.index;
+        }
         EXPECT_EQ(record_->spare, 0xEE) << "the byte after the data is not touched";
     }
     InitInputRecord(record_, 3, 0, 4, 0);

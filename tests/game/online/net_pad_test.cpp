@@ -8,7 +8,7 @@ namespace {
 class NetPadTest : public NetTest {
 protected:
     NetPadTest() : pad_(Alloc(sizeof(NetPad))), manager_(Alloc(sizeof(input::PadDeviceManager))) {
-        std::memset(pad_.Get(), 0xCD, sizeof(NetPad));
+        std::memset(HostPtr(pad_.Address()), 0xCD, sizeof(NetPad));
         InitNetPad(pad_);
         manager_->firstRepeatDelay = 0.5f;
         manager_->repeatInterval = 0.1f;

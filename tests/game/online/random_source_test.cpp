@@ -46,7 +46,7 @@ class PeerLinkPairTest : public NetTest {};
 TEST_F(PeerLinkPairTest, ConstructionSetsTheBasePartAndAnUnseededSource) {
     StoreFloat(kConnectTimeoutSeconds, 7.5f);
     GuestPtr<NetMatch> m(Alloc(sizeof(NetMatch)));
-    std::memset(m.Get(), 0xCD, sizeof(NetMatch));
+    std::memset(HostPtr(m.Address()), 0xCD, sizeof(NetMatch));
     struct Case {
         GuestAddress endpoint;
         uint32_t rate;

@@ -65,7 +65,9 @@ protected:
     // Plays "intro.bin" from the data folder's "movie" folder.
     uint32_t Play(uint32_t flags = 0) {
         WriteGameFile("intro.bin", sound_files::Bytes(64, 1));
-        if (!movie_->ready) EXPECT_EQ(InitMoviePlayer(movie_, Params(flags, "game:")), 1u);
+        if (!movie_->ready) {
+            EXPECT_EQ(InitMoviePlayer(movie_, Params(flags, "game:")), 1u);
+        }
         return PlayMovie(movie_, PlaceString("intro.bin"));
     }
 

@@ -56,8 +56,8 @@ TEST_F(SoundBankTest, BankEdgeCases) {
         std::vector<BankSound> sounds;
         uint32_t result;
         // Expected buffer record of sound 0 when accepted.
-        uint32_t playBegin, playLength, loopBegin, loopLength, loopCount;
-        int64_t channelMask;  // of the XMA2 copy; -1: not checked
+        uint32_t playBegin = 0, playLength = 0, loopBegin = 0, loopLength = 0, loopCount = 0;
+        int64_t channelMask = 0;  // of the XMA2 copy; -1: not checked
     } cases[] = {
         {"PCM format of 16 bytes", 0, {{pcm16, samples}}, 1, 0, 0, 0, 0, 0, -1},
         {"PCM format of 15 bytes", 0, {withSize(pcm16, 15)}, 0},

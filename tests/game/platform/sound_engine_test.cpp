@@ -57,7 +57,7 @@ TEST_F(SoundEngineTest, InitBuildsEveryManagerOnceAndShutdownTearsAllDown) {
     EXPECT_EQ(engine_->thread.Address(), thread);
 
     LoadBank(3, ConstantBank({8000}, 48000));
-    GuestPtr<SoundHandle> handle = Play(3, 0);
+    Play(3, 0);
     WaitUntil([&] { return xaudio::LiveVoiceCount() == 2; });  // the mastering voice and the sound
 
     auto start = std::chrono::steady_clock::now();

@@ -124,7 +124,9 @@ TEST_F(AchievementTest, TheTwentyNineChecks) {
         {ConstructAchievementCondition29, 29, fighter, other, 10},
     };
     for (const Case& c : cases) {
-        if (c.failing) EXPECT_EQ(Try(c.construct, c.failing(*this)), 0) << c.id;
+        if (c.failing) {
+            EXPECT_EQ(Try(c.construct, c.failing(*this)), 0) << c.id;
+        }
         for (int i = 1; i < c.times; ++i) EXPECT_EQ(Try(c.construct, c.argument(*this)), 0) << c.id << " try " << i;
         EXPECT_EQ(Try(c.construct, c.argument(*this)), 1) << c.id;
         EXPECT_EQ(AwardOf(c.id), kAwarded) << c.id;

@@ -230,7 +230,9 @@ TEST_F(PairProperties, SphereAndCapsulePushesAreTheDepthAndMovingAAgainstThemPar
         EXPECT_NEAR(Length(push), depth, 2e-3f);
         for (int j = 0; j < 3; ++j) ma.m[3][j] -= push[j];
         Vec4 again;
-        if (Collide(a.Address(), b.Address(), ma, mb, &again)) EXPECT_LT(Length(again), 2e-3f);
+        if (Collide(a.Address(), b.Address(), ma, mb, &again)) {
+            EXPECT_LT(Length(again), 2e-3f);
+        }
     }
 }
 

@@ -506,7 +506,9 @@ TEST_F(RenderMeshProperties, SpherePushesAreTheDepthAndMovingAgainstThemParts) {
         EXPECT_NEAR(Length(push), depth, 2e-3f);
         for (int j = 0; j < 3; ++j) ms.m[3][j] -= push[j];
         Vec4 again;
-        if (Collide(s.Address(), m.Address(), ms, mm, &again)) EXPECT_LT(Length(again), 2e-3f);
+        if (Collide(s.Address(), m.Address(), ms, mm, &again)) {
+            EXPECT_LT(Length(again), 2e-3f);
+        }
     }
     EXPECT_GT(hits, 20);
 }

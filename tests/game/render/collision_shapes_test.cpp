@@ -188,7 +188,9 @@ TEST_F(ShapeFileTest, TheValidatorRefusesFacesAndArraysTheMeshCannotHold) {
         std::vector<uint8_t> before(HostPtr(block), HostPtr(block) + size);
         EXPECT_EQ(ValidateModelData(block, size), c.accepted);
         EXPECT_EQ(PrepareModelDataChecked(block, size), c.accepted);
-        if (!c.accepted) EXPECT_EQ(std::memcmp(before.data(), HostPtr(block), size), 0);
+        if (!c.accepted) {
+            EXPECT_EQ(std::memcmp(before.data(), HostPtr(block), size), 0);
+        }
     }
 }
 

@@ -440,7 +440,9 @@ TEST_F(HandlerTest, StripListDrawsEachStripAndStopsAtAShortOne) {
             EXPECT_EQ(drawn_[d].type, kPrimitiveTriangleStrip);
         }
         // The second strip starts behind the first one's four vertices.
-        if (c.drawn.size() == 2) EXPECT_FLOAT_EQ(V(1, 1, 0, 0), 4.0f);
+        if (c.drawn.size() == 2) {
+            EXPECT_FLOAT_EQ(V(1, 1, 0, 0), 4.0f);
+        }
     }
 }
 

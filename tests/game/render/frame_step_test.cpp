@@ -424,8 +424,9 @@ TEST_F(FrameStepTest, DeletingBufferObjectsDestroysLastToFirstAndFreesTheBlock) 
         if (c.blockFreed) expected.push_back(c.array ? block : first);
         EXPECT_EQ(seen, expected) << c.flags;
         EXPECT_EQ(result, c.array ? block : first) << c.flags;
-        if (!c.array)  // the others are untouched
+        if (!c.array) {  // the others are untouched
             EXPECT_EQ(GuestPtr<PrimitiveObject>(first + sizeof(PrimitiveObject))->classWord, 0x82FF0F00u);
+        }
     }
     Store32(platform::kFreeHook, 0);
 }
@@ -461,7 +462,9 @@ TEST_F(FrameStepRaceTest, DisplayEventsFromASecondThreadWhileAThousandFramesRun)
         const uint32_t a = g->frameTimeRing[i].a, b = g->frameTimeRing[i].b;
         EXPECT_LE(a, 1000u) << i;
         EXPECT_TRUE(b == a || b == a + 1) << i << ": " << a << " " << b;
-        if (i + 1 < kFrameTimeRingLength) EXPECT_LE(a, g->frameTimeRing[i + 1].a) << i;
+        if (i + 1 < kFrameTimeRingLength) {
+            EXPECT_LE(a, g->frameTimeRing[i + 1].a) << i;
+        }
     }
 }
 

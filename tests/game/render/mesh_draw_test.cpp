@@ -516,8 +516,12 @@ TEST_F(MeshDrawTest, OneModelIsDrawnInEveryRenderMode) {
         // 3 sets its own factors, mode 1 turns blending off.
         const uint32_t blendOn = w()->byteStates[6];
         EXPECT_EQ(blendOn, mode == 1 ? 0u : 1u);
-        if (mode == 0 || mode == 2) EXPECT_EQ(w()->blendFactors[1], 1u);
-        if (mode == 3) EXPECT_EQ(w()->blendFactors[1], 7u);
+        if (mode == 0 || mode == 2) {
+            EXPECT_EQ(w()->blendFactors[1], 1u);
+        }
+        if (mode == 3) {
+            EXPECT_EQ(w()->blendFactors[1], 7u);
+        }
         EXPECT_EQ(w()->byteStates[7], mode == 0 ? Mesh(0)->state7Flag : 0);
         // The shader keys reach the material's binding, masked in mode 1.
         ASSERT_GT(bind_.callCount(), 0u);

@@ -65,7 +65,9 @@ TEST_F(LoaderTest, ShapeKindsChooseTheirClassAndOthersCreateNothing) {
         } else {
             ASSERT_TRUE(shape);
             ++expected;
-            if (c.classWord != 0xFFFFFFFF) EXPECT_EQ(shape->classWord, c.classWord);
+            if (c.classWord != 0xFFFFFFFF) {
+                EXPECT_EQ(shape->classWord, c.classWord);
+            }
             EXPECT_EQ(shape->owner, r);
             EXPECT_EQ(Entry(r, kPcoList, int32_t(expected - 1)), shape.Address());
         }
@@ -202,9 +204,15 @@ TEST_P(LoaderVersions, AFixtureModelLoadsWithItsGraphAndEveryElement) {
     GuestPtr<CollisionShape> shape(Entry(r, kPcoList, 0));
     EXPECT_EQ(shape->node, Node(r, 1));
     EXPECT_STREQ(shape->name, "shape");
-    if (collisionMeshes) EXPECT_EQ(GuestPtr<CollisionMeshData>(Entry(r, kPcmList, 0))->faceCount, 1u);
-    if (blends) EXPECT_EQ(GuestPtr<PbtElement>(Entry(r, kPbtList, 0))->countA, 1u);
-    if (chains) EXPECT_EQ(GuestPtr<PikElement>(Entry(r, kPikList, 0))->end, Node(r, 3));
+    if (collisionMeshes) {
+        EXPECT_EQ(GuestPtr<CollisionMeshData>(Entry(r, kPcmList, 0))->faceCount, 1u);
+    }
+    if (blends) {
+        EXPECT_EQ(GuestPtr<PbtElement>(Entry(r, kPbtList, 0))->countA, 1u);
+    }
+    if (chains) {
+        EXPECT_EQ(GuestPtr<PikElement>(Entry(r, kPikList, 0))->end, Node(r, 3));
+    }
 
     // The bounding sphere around both meshes' spheres.
     EXPECT_GT(float(r->sphereRadius), 0.0f);
@@ -418,7 +426,9 @@ TEST_F(LoaderTest, ACloneEqualsItsSource) {
         GuestPtr<SceneNode> s = Node(source, i), d = Node(copy, i);
         // The copy's root keeps its constructed settings; only its links
         // are copied.
-        if (i > 0) EXPECT_STREQ(d->name, s->name);
+        if (i > 0) {
+            EXPECT_STREQ(d->name, s->name);
+        }
         EXPECT_EQ(d->owner, copy);
         EXPECT_EQ(IndexOf(copy, d->parent), IndexOf(source, s->parent)) << i;
         EXPECT_EQ(IndexOf(copy, d->firstChild), IndexOf(source, s->firstChild)) << i;

@@ -626,7 +626,9 @@ TEST_F(PrimitiveObjectTest, VertexSettersIgnoreVerticesPastTheCapacityAndMissing
         std::vector<float> all = Floats(guarded, 5 * stride / 4);
         for (size_t i = 0; i < all.size(); ++i) {
             const bool isPosition = positionWritten && i / (stride / 4) == c.index;
-            if (!isPosition) EXPECT_EQ(all[i], 0.0f) << c.what << " float " << i;
+            if (!isPosition) {
+                EXPECT_EQ(all[i], 0.0f) << c.what << " float " << i;
+            }
         }
     }
 }

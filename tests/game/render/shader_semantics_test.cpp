@@ -425,7 +425,9 @@ TEST_F(SemanticTest, MaterialWrapperAndManagerValuesGoToTheirSetters) {
         const Sent& s = Run(c.position);
         EXPECT_EQ(s.slot, c.slot);
         EXPECT_EQ(s.values, c.values);
-        if (c.inPlace != 0) EXPECT_EQ(pointedAt, c.inPlace);
+        if (c.inPlace != 0) {
+            EXPECT_EQ(pointedAt, c.inPlace);
+        }
     }
 }
 

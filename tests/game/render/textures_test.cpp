@@ -109,7 +109,9 @@ TEST_P(BindTextureCases, AppliesTheSamplerSettings) {
     EXPECT_EQ(Load32(fetch + 4), 2u);
     EXPECT_EQ(Load32(fetch + 8), 3u);
     EXPECT_EQ(d3d::CallsNamed("D3DSetSamplerMipFilter").size(), c.mipFilterSet ? 1u : 0u);
-    if (c.mipFilterSet) EXPECT_EQ(Load32(fetch + 12), MipFilterWord(4) & 3u);
+    if (c.mipFilterSet) {
+        EXPECT_EQ(Load32(fetch + 12), MipFilterWord(4) & 3u);
+    }
     ASSERT_EQ(d3d::CallsNamed("D3DSetSamplerBorder").size(), 1u);
     EXPECT_EQ(Load32(fetch + 16), c.borderField);
 }

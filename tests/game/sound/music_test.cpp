@@ -109,7 +109,9 @@ TEST_F(MusicTest, SixtyFourFrameFadeOutStopsTheStream) {
     while (MusicStreamRef()->owner && steps < 100) {
         StepMusicFade();
         ++steps;
-        if (MusicStreamRef()->owner) EXPECT_NEAR(M()->levels.level, 1.0f - steps / 64.0f, 1e-5f) << steps;
+        if (MusicStreamRef()->owner) {
+            EXPECT_NEAR(M()->levels.level, 1.0f - steps / 64.0f, 1e-5f) << steps;
+        }
     }
     EXPECT_EQ(steps, 64);
     EXPECT_EQ(M()->levels.level, 0.0f);

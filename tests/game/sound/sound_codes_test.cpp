@@ -214,7 +214,9 @@ TEST_F(SoundCodeTest, TheScreenPannedSoundNeedsModeTenOrTheEffectFloat) {
         EXPECT_EQ(PlayScreenPannedSound(c.code, 0, c.playerBit), c.result) << c.mode << " " << c.effect;
         std::vector<Heard> heard = Take();
         ASSERT_EQ(heard.size(), c.heard) << c.mode << " " << c.effect;
-        if (c.heard) EXPECT_EQ(heard[0].sound, 30);
+        if (c.heard) {
+            EXPECT_EQ(heard[0].sound, 30);
+        }
     }
 }
 

@@ -373,7 +373,9 @@ TEST_F(ContactPassTest, EveryKindPairTouchesAcross) {
                 EXPECT_EQ(a->contactMasks[3], touch ? 1ull << 9 : 0ull) << ka << " against " << kb;
                 EXPECT_EQ(b->contactMasks[9], touch ? 1ull << 3 : 0ull) << ka << " against " << kb;
                 for (int i = 0; i < 64; ++i)
-                    if (i != 3) EXPECT_EQ(a->contactMasks[i], 0ull);
+                    if (i != 3) {
+                        EXPECT_EQ(a->contactMasks[i], 0ull);
+                    }
             }
         }
     }

@@ -342,7 +342,9 @@ TEST_F(SamplerTest, TranslationsInterpolateAndClampToTheMotionsFrames) {
         EXPECT_FLOAT_EQ(nodes[0].t.x, c.wantX) << "time " << c.time << " flags " << c.flags;
         EXPECT_FLOAT_EQ(nodes[0].t.w, 1.0f);
         EXPECT_FLOAT_EQ(nodes[0].q.w, 7.0f);                           // no rotation written
-        if (!std::isnan(c.time)) EXPECT_FLOAT_EQ(ref->frame, c.time);  // the reference is not changed
+        if (!std::isnan(c.time)) {
+            EXPECT_FLOAT_EQ(ref->frame, c.time);  // the reference is not changed
+        }
     }
 }
 

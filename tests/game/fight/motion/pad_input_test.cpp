@@ -128,7 +128,9 @@ TEST_F(PadInputTest, TurnCountsBySideAndReversal) {
         EXPECT_EQ(f0->altDirectionMaskA, 100u + (5u + c.turns) % 10);
         EXPECT_EQ(f0->byteVariables[26], c.turns == 6 ? 1 : 0);
         // A computer fighter's side comes from the view of (opponent, fighter).
-        if (c.mode == 3) EXPECT_EQ(f0->sideFlag, c.side);
+        if (c.mode == 3) {
+            EXPECT_EQ(f0->sideFlag, c.side);
+        }
     }
 }
 

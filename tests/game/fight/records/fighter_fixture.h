@@ -28,7 +28,7 @@ struct MotionPlan {
     int16_t action = -1;
     uint64_t setMask = 0;
     uint64_t clearMask = 0;
-    TrackPlan tracks[2];
+    TrackPlan tracks[2] = {};
 };
 
 class FighterTest : public guest::testing::GuestTest {

@@ -378,8 +378,9 @@ TEST_F(UpdateTest, TheTorsoTiltsAboutTheHipsByAtMostItsLimit) {
         const float lb = std::sqrt(b.x * b.x + b.y * b.y + b.z * b.z);
         EXPECT_NEAR(la, lb, 1e-5f);
         // The head lies in the plane of the turn: it turns by the whole angle.
-        if (before.x == head.x && before.y == head.y)
+        if (before.x == head.x && before.y == head.y) {
             EXPECT_NEAR(std::acos((a.x * b.x + a.y * b.y + a.z * b.z) / (la * lb)), limit, 2e-3f);
+        }
         EXPECT_NEAR(after.x, 0.0f + before.x, 1e-5f);     // the turn is about X
         EXPECT_GT(std::fabs(after.z - before.z), 0.01f);  // and it moved
     }

@@ -399,7 +399,9 @@ TEST_F(UpdateFighterTest, InputGateClearsTheWordsAndKeepsThePreviousDirections) 
         Frame();
         EXPECT_EQ(f0->word2C, c.cleared ? 6u : 0u) << c.controlMode;
         EXPECT_EQ(f0->word40, c.cleared ? 8u : 0u) << c.controlMode;
-        if (c.cleared) EXPECT_EQ(f0->buttonsA, 0u) << c.controlMode;
+        if (c.cleared) {
+            EXPECT_EQ(f0->buttonsA, 0u) << c.controlMode;
+        }
         f0->word2C = 0;
         f0->word40 = 0;
     }

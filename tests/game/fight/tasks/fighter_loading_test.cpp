@@ -96,7 +96,9 @@ TEST_F(FighterLoadTest, FighterOneWaitsInStateOneUntilFighterZeroIsReady) {
     int frames = 0;
     for (; frames < 300 && f0->loadState1 != kLoadStateReady; ++frames) {
         Frame();
-        if (f0->loadState1 != kLoadStateReady) EXPECT_EQ(f1->loadState1, 1) << "frame " << frames;
+        if (f0->loadState1 != kLoadStateReady) {
+            EXPECT_EQ(f1->loadState1, 1) << "frame " << frames;
+        }
     }
     ASSERT_EQ(f0->loadState1, kLoadStateReady);
     EXPECT_EQ(FramesUntil([&] { return f1->loadState1 == kLoadStateReady; }) > 0, true);

@@ -120,7 +120,9 @@ TEST_F(RunTest, StopRulesByKind) {
         EXPECT_EQ(f0->runKind == 0, c.stops) << c.kind << " " << int(c.s25);
         EXPECT_EQ(f0->shortVariables[13] == 0, c.stops);
         EXPECT_EQ(f0->runFrames, 1);  // the counters run either way
-        if (c.stops) EXPECT_EQ(f0->runVelocityX, 0.0f);
+        if (c.stops) {
+            EXPECT_EQ(f0->runVelocityX, 0.0f);
+        }
     }
 }
 

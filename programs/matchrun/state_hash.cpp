@@ -119,6 +119,7 @@ std::vector<GuestAddress>& TransportBlocks() {
 
 // Heap blocks that hold output or host timing rather than simulation state.
 std::vector<GuestAddress> OutputAddresses() {
+    std::vector<GuestAddress> out;
     guest::GuestPtr<game::render::RenderGlobals> g = game::render::RenderGlobalsBlock();
     out.push_back(g->commandList.bufferStart);                                   // the draw commands
     out.push_back(g->device);                                                    // the render-state cache of the device

@@ -12,27 +12,73 @@
 
 namespace game::framework::native {
 
-// Routines on hot paths are built twice, with and without the processor's
+// ---- fused operations -----------------------------------------------------------
+//
+// Each rounds once, as the console's fused multiply-add instructions do.
+//
+// The build targets processors without the fused instructions, where the
+// compiler makes each fused operation a call into the maths library. On x86-64
+// the operations below are instead written inline: the instruction itself when
+// the processor has it (looked up once at start-up, `HostHasFusedMultiplyAdd`),
+// else the library's operation. Both round once, so both give the same bits;
+// the instruction's operand order is the library's, so that even which NaN
+// comes out of a NaN input matches.
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__FMA__)
+#define MATH_FUSED_INLINE 1
+#endif
+
+// Where the fused operations are not inline (other compilers and processors),
+// routines on hot paths are built twice, with and without the processor's
 // fused multiply-add instructions, and the loader picks the one the machine
 // runs; both round identically (the library's fused operation is exact too).
 // Builds whose sanitizer cannot run the loader's variant resolvers define
-// ZUK_NO_MULTIVERSIONING and get the plain variant only.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(ZUK_NO_MULTIVERSIONING)
+// ZUK_NO_MULTIVERSIONING and get the plain variant only. With the inline
+// operations a second variant gains nothing and costs a call through the
+// loader's resolver, so there is one.
+#if !defined(MATH_FUSED_INLINE) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
+    !defined(ZUK_NO_MULTIVERSIONING)
 #define MATH_HOT_ROUTINE __attribute__((target_clones("fma", "default")))
 #else
 #define MATH_HOT_ROUTINE
 #endif
 
-// ---- fused operations -----------------------------------------------------------
-//
-// Each rounds once, as the console's fused multiply-add instructions do.
+// True once start-up has found the fused instructions on this processor. A
+// property of the machine, never simulation state: until it is set the
+// library's operation is taken, which computes the same.
+#if defined(MATH_FUSED_INLINE)
+extern bool g_hostHasFusedMultiplyAdd;
+inline bool HostHasFusedMultiplyAdd() { return g_hostHasFusedMultiplyAdd; }
+#else
+inline bool HostHasFusedMultiplyAdd() { return false; }
+#endif
+
+// a * b + c by the maths library (or by the instruction when the whole build
+// targets it): the portable path.
+[[gnu::noinline, gnu::cold]] inline float FmaddPortable(float a, float b, float c) { return __builtin_fmaf(a, b, c); }
+
+// a * b + c by the processor's instruction; call only when
+// HostHasFusedMultiplyAdd().
+inline float FmaddInstruction(float a, float b, float c) {
+#if defined(MATH_FUSED_INLINE)
+    asm("vfmadd213ss %2, %1, %0" : "+x"(a) : "x"(b), "x"(c));
+    return a;
+#else
+    return __builtin_fmaf(a, b, c);
+#endif
+}
 
 // a * b + c
-inline float Fmadd(float a, float b, float c) { return __builtin_fmaf(a, b, c); }
+inline float Fmadd(float a, float b, float c) {
+#if defined(MATH_FUSED_INLINE)
+    if (__builtin_expect(g_hostHasFusedMultiplyAdd, 1)) return FmaddInstruction(a, b, c);
+#endif
+    return FmaddPortable(a, b, c);
+}
 // a * b - c
-inline float Fmsub(float a, float b, float c) { return __builtin_fmaf(a, b, -c); }
+inline float Fmsub(float a, float b, float c) { return Fmadd(a, b, -c); }
 // -(a * b - c): c - a * b, with the sign of an exact zero result negative.
-inline float Fnmsub(float a, float b, float c) { return -__builtin_fmaf(a, b, -c); }
+inline float Fnmsub(float a, float b, float c) { return -Fmadd(a, b, -c); }
 
 // ---- host-side: values of the records ------------------------------------------
 // Host memory, not guest memory: the host forms of Float4 and Matrix44.
@@ -105,6 +151,36 @@ inline void Store(Matrix44& r, const Mat44& m) {
     }
 }
 
+// ---- lanes --------------------------------------------------------------------------
+
+// Four lanes side by side, so that a whole matrix row is one register.
+using Lanes = float __attribute__((vector_size(16)));
+
+inline Lanes RowLanes(const Mat44& m, int r) {
+    Lanes v;
+    std::memcpy(&v, m.m[r], 16);
+    return v;
+}
+
+// Lane-wise c + a * b, each lane rounded once, by the library.
+[[gnu::noinline, gnu::cold]] inline Lanes FmaddLanesPortable(Lanes a, Lanes b, Lanes c) {
+    return Lanes{FmaddPortable(a[0], b[0], c[0]), FmaddPortable(a[1], b[1], c[1]), FmaddPortable(a[2], b[2], c[2]),
+                 FmaddPortable(a[3], b[3], c[3])};
+}
+
+// Lane-wise c + a * b, each lane rounded once.
+inline Lanes FmaddLanes(Lanes a, Lanes b, Lanes c) {
+#if defined(MATH_FUSED_INLINE)
+    if (__builtin_expect(g_hostHasFusedMultiplyAdd, 1)) {
+        asm("vfmadd213ps %2, %1, %0" : "+x"(a) : "x"(b), "x"(c));
+        return a;
+    }
+#endif
+    return FmaddLanesPortable(a, b, c);
+}
+
+inline Lanes Splat(float x) { return Lanes{x, x, x, x}; }
+
 // ---- vectors -------------------------------------------------------------------------
 
 // Sums of products accumulate left to right: the first product rounded, each
@@ -130,58 +206,54 @@ inline Vec4 Normalize3(const Vec4& v) {
 // a at t = 0 and exactly b at t = 1.
 inline float LerpLane(float a, float b, float u, float t) { return Fmadd(b, t, a * u); }
 
+inline Lanes ToLanes(const Vec4& v) {
+    Lanes l;
+    std::memcpy(&l, &v, 16);
+    return l;
+}
+
+inline Vec4 FromLanes(Lanes r) {
+    Vec4 v;
+    std::memcpy(&v, &r, 16);
+    return v;
+}
+
+// LerpLane in all four lanes.
 inline Vec4 Lerp4(const Vec4& a, const Vec4& b, float t) {
     float u = 1.0f - t;
-    return {LerpLane(a.x, b.x, u, t), LerpLane(a.y, b.y, u, t), LerpLane(a.z, b.z, u, t), LerpLane(a.w, b.w, u, t)};
+    return FromLanes(FmaddLanes(ToLanes(b), Splat(t), ToLanes(a) * Splat(u)));
 }
+
+inline Vec4 FromLanes(Lanes r, float w) { return {r[0], r[1], r[2], w}; }
 
 // Row-vector transforms, accumulated row by row of m (x's row first), which
 // keeps the four lanes side by side.
 inline Vec4 Transform4(const Mat44& m, const Vec4& v) {
-    float r[4];
-    for (int j = 0; j < 4; ++j) r[j] = v.x * m.m[0][j];
-    for (int j = 0; j < 4; ++j) r[j] = Fmadd(v.y, m.m[1][j], r[j]);
-    for (int j = 0; j < 4; ++j) r[j] = Fmadd(v.z, m.m[2][j], r[j]);
-    for (int j = 0; j < 4; ++j) r[j] = Fmadd(v.w, m.m[3][j], r[j]);
-    return {r[0], r[1], r[2], r[3]};
+    Lanes r = Splat(v.x) * RowLanes(m, 0);
+    r = FmaddLanes(Splat(v.y), RowLanes(m, 1), r);
+    r = FmaddLanes(Splat(v.z), RowLanes(m, 2), r);
+    r = FmaddLanes(Splat(v.w), RowLanes(m, 3), r);
+    return FromLanes(r, r[3]);
 }
 
 // (v.x, v.y, v.z, 1) x m.
 inline Vec4 TransformPoint(const Mat44& m, const Vec4& v) {
-    float r[4];
-    for (int j = 0; j < 4; ++j) r[j] = v.x * m.m[0][j];
-    for (int j = 0; j < 4; ++j) r[j] = Fmadd(v.y, m.m[1][j], r[j]);
-    for (int j = 0; j < 4; ++j) r[j] = Fmadd(v.z, m.m[2][j], r[j]);
-    for (int j = 0; j < 4; ++j) r[j] = r[j] + m.m[3][j];
-    return {r[0], r[1], r[2], r[3]};
+    Lanes r = Splat(v.x) * RowLanes(m, 0);
+    r = FmaddLanes(Splat(v.y), RowLanes(m, 1), r);
+    r = FmaddLanes(Splat(v.z), RowLanes(m, 2), r);
+    r = r + RowLanes(m, 3);
+    return FromLanes(r, r[3]);
 }
 
 // v.xyz x the upper 3 x 3 of m; w kept.
 inline Vec4 TransformNormal(const Mat44& m, const Vec4& v) {
-    float r[4];
-    for (int j = 0; j < 4; ++j) r[j] = v.x * m.m[0][j];
-    for (int j = 0; j < 4; ++j) r[j] = Fmadd(v.y, m.m[1][j], r[j]);
-    for (int j = 0; j < 4; ++j) r[j] = Fmadd(v.z, m.m[2][j], r[j]);
-    return {r[0], r[1], r[2], v.w};
+    Lanes r = Splat(v.x) * RowLanes(m, 0);
+    r = FmaddLanes(Splat(v.y), RowLanes(m, 1), r);
+    r = FmaddLanes(Splat(v.z), RowLanes(m, 2), r);
+    return FromLanes(r, v.w);
 }
 
 // ---- matrices ------------------------------------------------------------------------
-
-// Four lanes side by side, so that a whole matrix row is one register.
-using Lanes = float __attribute__((vector_size(16)));
-
-inline Lanes RowLanes(const Mat44& m, int r) {
-    Lanes v;
-    std::memcpy(&v, m.m[r], 16);
-    return v;
-}
-
-// Lane-wise c + a * b, each lane rounded once.
-inline Lanes FmaddLanes(Lanes a, Lanes b, Lanes c) {
-    return Lanes{Fmadd(a[0], b[0], c[0]), Fmadd(a[1], b[1], c[1]), Fmadd(a[2], b[2], c[2]), Fmadd(a[3], b[3], c[3])};
-}
-
-inline Lanes Splat(float x) { return Lanes{x, x, x, x}; }
 
 // b x a: transforms by b first, then by a.
 // Row i of the result is accumulated as whole rows of a, each scaled by one

@@ -211,13 +211,18 @@ MATH_HOT_ROUTINE int32_t CastInCell(const GridView& g, int32_t cell, const Vec4&
 }  // namespace
 
 void WriteProbe(float x, float z) {
-    // Field by field: a whole-vector store built on the stack costs a
-    // store-forwarding stall on every lookup.
+    // Each point built in a register and stored whole (a vector built on the
+    // stack would cost a store-forwarding stall on every lookup).
+    using framework::native::Lanes;
     const GroundImageData& k = g_groundImageData;
-    Float4& top = GroundProbePoints()[0];
-    Float4& bottom = GroundProbePoints()[1];
-    top.x = x, top.y = k.probeTopHeight, top.z = z, top.w = 1.0f;
-    bottom.x = x, bottom.y = k.probeBottomHeight, bottom.z = z, bottom.w = 1.0f;
+    const Lanes top{x, k.probeTopHeight, z, 1.0f};
+    const Lanes bottom{x, k.probeBottomHeight, z, 1.0f};
+    framework::native::Bytes16 b[2];
+    std::memcpy(&b[0], &top, 16);
+    std::memcpy(&b[1], &bottom, 16);
+    b[0] = framework::native::SwapLanes(b[0]);
+    b[1] = framework::native::SwapLanes(b[1]);
+    std::memcpy(&GroundProbePoints()[0], b, 32);
 }
 
 namespace {
@@ -313,6 +318,21 @@ inline bool OnFlatGround(float x, float z) {
 
 }  // namespace
 
+namespace {
+
+// GetGroundPlane over a grid whose x range holds x.
+[[gnu::noinline]] float GroundPlaneInGrid(GuestPtr<GroundGrid> grid, float x, float z, GuestPtr<Float4> plane,
+                                          int32_t mode, GuestAddress kind) {
+    GuestAddress f = 0;
+    const float h = LookUp(grid, x, z, mode, f);
+    if (f == 0) return g_groundImageData.noGroundHeight;
+    if (plane) *plane = FaceAt(f).plane;
+    if (kind) Store32(kind, GroundSurfaceKind(FaceWordAt(f)));
+    return h;
+}
+
+}  // namespace
+
 // ---- routines in guest-address order ------------------------------------------------
 
 int32_t IsGroundDataActive() { return Stage()->groundActiveFlag; }
@@ -332,20 +352,15 @@ int32_t QueryGroundGrid(GuestPtr<Float4> point) {
 GUEST_ROUTINE_AT(0x82125218, QueryGroundGrid);
 
 float GetGroundPlane(float x, float z, GuestPtr<framework::Float4> plane, int32_t mode, GuestAddress kind) {
-    if (!GridInUse()) return GetFlatGroundPlane(x, z, plane);
+    if (!GridInUse()) [[unlikely]] return GetFlatGroundPlane(x, z, plane);
     const GuestPtr<GroundGrid> grid = StageGroundGrid();
     if (OutsideGrid(grid, x)) {
-        // The miss the lookup would report, probe points included.
-        const GroundImageData& k = g_groundImageData;
+        // The miss the lookup would report, probe points included. This
+        // path needs no stack frame: the search is a call of its own.
         WriteProbe(x, z);
-        return k.noGroundHeight;
+        return g_groundImageData.noGroundHeight;
     }
-    GuestAddress f = 0;
-    const float h = LookUp(grid, x, z, mode, f);
-    if (f == 0) return g_groundImageData.noGroundHeight;
-    if (plane) *plane = FaceAt(f).plane;
-    if (kind) Store32(kind, GroundSurfaceKind(FaceWordAt(f)));
-    return h;
+    return GroundPlaneInGrid(grid, x, z, plane, mode, kind);
 }
 GUEST_ROUTINE_AT(0x82125860, GetGroundPlane);
 

@@ -14,6 +14,7 @@
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/motion/hit_chain.h"
+#include "game/fight/motion/fighter_handlers.h"
 #include "game/fight/motion/hit_launch.h"
 #include "game/fight/motion/layer_motions.h"
 #include "game/fight/motion/motion_slot.h"
@@ -1012,18 +1013,7 @@ void ApplyHitReaction(GuestPtr<FighterRecord> fighter, int32_t taskIndex, HitRes
         case 14:
             f.short15A4 = h.recoveryCopy.get();
             CallRegistered<&FreezeFighterRootMatrix>(fighter);
-            for (int i = 0; i < 3; ++i) {
-                f.vectorB[i] = 0.0f;
-                f.vectorA[i] = 0.0f;
-                f.drift[i] = 0.0f;
-            }
-            f.float2800 = 0.0f;
-            f.runVelocityX = 0.0f;
-            f.runVelocityY = 0.0f;
-            f.runVelocityZ = 0.0f;
-            f.runAccelRate = 0.0f;
-            f.runDecay = 0.0f;
-            f.runSpeedLimit = 0.0f;
+            ClearFighterFloatFields(fighter);  // the velocities, drift and run movement
             break;
         default:
             break;

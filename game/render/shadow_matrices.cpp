@@ -809,6 +809,7 @@ void FixedLightMatrices(GuestPtr<ShadowMapSetup> setup, GuestPtr<RenderDeviceWra
 // Mode 4's snap: the projected world origin a whole number of texels from
 // the map's centre. A map without a size is not snapped to.
 void SnapToTexels(ShadowMapSetup& s, Mat44& vp) {
+    if (s.shadowMap == 0u) return;
     float hh = ImageFloat(kHalfAddress) * static_cast<float>(GetTextureHeight(s.shadowMap));
     float hw = ImageFloat(kHalfAddress) * static_cast<float>(GetTextureWidth(s.shadowMap));
     if (hh == 0.0f || hw == 0.0f) return;

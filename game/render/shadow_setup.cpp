@@ -202,9 +202,11 @@ uint8_t JitterByte(float value, float byteScale) {
 float CrtCos(float a) { return static_cast<float>(std::cos(static_cast<double>(a))); }
 float CrtSin(float a) { return static_cast<float>(std::sin(static_cast<double>(a))); }
 
-// The jitter offsets of every texel into `buffer` (kJitterBytes): x outer,
-// y, then slice k inner, four rand() calls per texel.
-void FillJitterTexels(GuestAddress buffer) {
+GuestPtr<RenderDeviceWrapper> Wrapper() { return GraphicsRootRecord()->wrapper; }
+
+}  // namespace
+
+void FillShadowJitterTexels(GuestAddress buffer) {
     const float stratum = ImageFloat(kJitterStratumWidthAddress);
     const float randScale = ImageFloat(kJitterRandScaleAddress);
     const float jitterScale = ImageFloat(kJitterScaleAddress);
@@ -243,10 +245,6 @@ void FillJitterTexels(GuestAddress buffer) {
     }
 }
 
-GuestPtr<RenderDeviceWrapper> Wrapper() { return GraphicsRootRecord()->wrapper; }
-
-}  // namespace
-
 uint32_t CreateShadowMapResources(GuestPtr<ShadowMapSetup> setup, uint32_t width, uint32_t height) {
     // Only what is missing is made: the console made both anew whenever one
     // was missing and dropped the other without freeing it.
@@ -268,7 +266,7 @@ uint32_t CreateShadowMapResources(GuestPtr<ShadowMapSetup> setup, uint32_t width
     }
     if (setup->jitterTexture == 0u) {
         GuestAddress buffer = platform::OperatorNew(kJitterBytes);
-        FillJitterTexels(buffer);
+        FillShadowJitterTexels(buffer);
         GuestAddress texture = TextureConstruct(platform::OperatorNew(kTextureObjectSize));
         setup->jitterTexture = texture;
         CallVirtual<void>(texture, 2, 2u, kJitterSize, kJitterSize, 2u, kJitterSlices);
@@ -285,7 +283,8 @@ uint32_t CreateShadowMapResources(GuestPtr<ShadowMapSetup> setup, uint32_t width
 GUEST_ROUTINE(CreateShadowMapResources);
 
 float GetShadowTexelScale(GuestPtr<ShadowMapSetup> setup) {
-    uint16_t width = GetTextureWidth(setup->shadowMap);
+    GuestAddress map = setup->shadowMap;
+    uint16_t width = map != 0 ? GetTextureWidth(map) : 0;
     // Without a map of some width there is no texel to scale (the console
     // divided by 0).
     if (width == 0) return ImageFloat(kZeroAddress);

@@ -198,6 +198,10 @@ inline constexpr uint32_t kJitterBytes = kJitterSize * kJitterSize * kJitterSlic
 // The device wrapper's byte state that turns shadows on.
 inline constexpr uint32_t kStateShadows = 11;
 
+// The jitter offsets of every texel into `buffer` (kJitterBytes), texel
+// (x, y, k) at 4x + 64y + 1024k: x outer, y, then slice k inner, four rand()
+// calls per texel; bytes y0, x1, y1, x0.
+void FillShadowJitterTexels(GuestAddress buffer);
 // Creates whichever of the shadow map (a depth target of width x height) and
 // the jitter texture the record lacks; 1 when it created one, 0 when both
 // were there. (The console re-created both, dropping the one that existed.)

@@ -294,7 +294,11 @@ uint32_t ContentStore::Write(std::string_view profile, std::string_view device, 
     std::vector<uint8_t> sealed = SealSave(data);
 
     if (uint32_t g = gate(Step::CreateTemp)) return stop(Step::CreateTemp, g);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Whatever an earlier save left at the temporary name (or a pipe or a link
+    // put there) goes first: the new file is always a fresh one of this
+    // folder's, so a save never waits on a pipe nor writes through a link.
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return failErrno(Step::CreateTemp);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return failErrno(Step::CreateTemp);
 
     if (uint32_t g = gate(Step::WriteTemp)) return stop(Step::WriteTemp, g);

@@ -3,10 +3,11 @@
 // interruption ever loses the previous save.
 //
 // A file is a header (magic, version, length, CRC-32 of the data) followed by
-// the data. A write goes to a temporary name in the same folder and is flushed;
-// the current save is then kept as "<file>.bak" (a hard link, so the current
-// name never goes missing), the new file is renamed over the current one and
-// the folder is flushed. A current file that fails its header is never applied
+// the data. A write goes to a fresh file at a temporary name in the same folder
+// (whatever lay there, a pipe or a link among them, is removed first, never
+// opened) and is flushed; the current save is then kept as "<file>.bak" (a
+// hard link, so the current name never goes missing), the new file is renamed
+// over the current one and the folder is flushed. A current file that fails its header is never applied
 // nor deleted: the next save moves it aside to "<file>.bad". A read takes the
 // current file, else the .bak (and says so), else fails: as damaged only when
 // the copies were read and failed their check, as an I/O error (the files are

@@ -287,6 +287,40 @@ TEST_F(ContentStoreTest, TheReadOpensOnlyRegularFiles) {
     }
 }
 
+// Whatever lies at the temporary name (a pipe, a link to a file elsewhere, left
+// there by damage or by hand) is replaced, never opened or written through: a
+// save is written only inside its own folder, and never waits on a pipe.
+TEST_F(ContentStoreTest, TheWriteNeverOpensWhatLiesAtItsTemporaryName) {
+    for (bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "pipe" : "link");
+        fs::remove_all(root_);
+        ContentStore store(root_);
+        ASSERT_EQ(Save(store, Pattern(1)), kErrorNone);
+        fs::path temp = Folder() / "save.dat.new";
+        fs::path elsewhere = root_ / "elsewhere";
+        WriteRaw(elsewhere, {9, 9, 9});
+        int holder = -1;
+        if (pipe) {
+            ASSERT_EQ(::mkfifo(temp.c_str(), 0644), 0);
+            holder = ::open(temp.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);  // so that no open of it blocks
+            ASSERT_GE(holder, 0);
+        } else {
+            fs::create_symlink(elsewhere, temp);
+        }
+        guest::testing::OpenWatch watch(pipe ? temp : elsewhere);
+        ASSERT_TRUE(watch.Watching());
+        EXPECT_EQ(Save(store, Pattern(2)), kErrorNone);
+        EXPECT_FALSE(watch.Opened());
+        EXPECT_EQ(Load().data, Pattern(2));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Folder() / "save.dat")));
+        std::vector<uint8_t> kept;
+        std::string problem;
+        ASSERT_EQ(ReadRegularFile(elsewhere, 100, kept, problem), 0) << problem;
+        EXPECT_EQ(kept, (std::vector<uint8_t>{9, 9, 9}));
+        if (holder >= 0) ::close(holder);
+    }
+}
+
 // A save that cannot be read is not a damaged one: the read fails with the
 // I/O error, names the cause, and the files stay as they are.
 TEST_F(ContentStoreTest, AnUnreadableSaveIsAnIoErrorNotDamage) {

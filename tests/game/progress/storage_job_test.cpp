@@ -310,6 +310,13 @@ TEST_F(StorageJobTest, NoFaultOfTheFolderLosesTheSaveOrHoldsTheGameInABox) {
              return nullptr;
          },
          {}, loads, 0, Loaded::Save, false},
+        {"the folder's marker missing, the save not readable",
+         [&] {
+             fs::remove(folder / ".content");
+             return std::make_shared<guest::testing::LockedTree>(
+                 std::vector<fs::path>{current, folder / "progress.bin.bak"}, 0);
+         },
+         {0, 1}, retriedThenOut, 5, Loaded::Nothing, true, EACCES},
         {"a checked but short save",
          [&] {
              std::vector<uint8_t> shorter = zuk::content::SealSave(std::vector<uint8_t>(20, 7));

@@ -4,6 +4,7 @@
 #include <sys/statvfs.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -324,11 +325,20 @@ uint32_t GetContentDeviceData(uint32_t device, GuestAddress record) {
     if (uint32_t code = TakeInjected()) return code;
     Services& s = S();
     if (device != kStorageDeviceId || !s.store) return kErrorDeviceNotConnected;
-    uint64_t free = 0;
     std::error_code ec;
     fs::create_directories(s.store->root(), ec);
     struct statvfs st {};
-    if (::statvfs(s.store->root().c_str(), &st) == 0) free = static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
+    if (::statvfs(s.store->root().c_str(), &st) != 0) {
+        // A folder that cannot be made or looked at is not a full device: its
+        // own error, named in the log when the device's data is asked for (the
+        // presence poll, without a record, stays quiet).
+        int e = ec ? ec.value() : errno;
+        if (record)
+            ZUK_LOG_ERROR("io", "content: the user-data folder {} cannot be used: {}; nothing is saved there",
+                          s.store->root().string(), std::strerror(e));
+        return zuk::content::ErrorFromErrno(e);
+    }
+    uint64_t free = static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
     if (record) {
         Store32(record, device);
         Store64(record + 8, free);

@@ -102,6 +102,10 @@ uint32_t ShowMessageBox(uint32_t user, GuestAddress title, GuestAddress text, ui
 uint32_t GetOverlappedResultXam(GuestAddress overlapped, GuestAddress resultOut, uint32_t wait);
 uint32_t ShowDeviceSelector(uint32_t user, uint32_t type, uint32_t flags, uint64_t bytesNeeded, GuestAddress deviceOut,
                             GuestAddress overlapped);
+// The device's 24-byte record (+8 and +16 the free bytes); 1167 without a
+// storage device, or the error of a user-data folder that cannot be made or
+// looked at (named in the log when a record is asked for), never a device
+// with no room.
 uint32_t GetContentDeviceData(uint32_t device, GuestAddress record);
 uint64_t CalculateContentSize(uint64_t bytes, uint32_t files);
 uint32_t CreateContentEnumerator(uint32_t user, uint32_t device, uint32_t type, uint32_t flags, uint32_t count,

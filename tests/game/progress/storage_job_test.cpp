@@ -268,6 +268,22 @@ TEST_F(StorageJobTest, AFailedSearchIsALoadErrorNotANewSave) {
     EXPECT_TRUE(std::equal(saved.begin(), saved.end(), r.data.begin()));
 }
 
+// A user-data folder that cannot be made (its parent is read-only) is not a
+// full device: the first save fails as access denied, and the log says why.
+TEST_F(StorageJobTest, AUserDataFolderThatCannotBeMadeIsRefusedWithItsCause) {
+    fs::create_directories(root_);
+    guest::testing::LockedTree locked(root_, 0555);
+    xapi::SetContentRoot(root_ / "user");
+    guest::testing::LogCapture log("io");
+    xapi::ScriptMessageBoxAnswers({0, 0});
+    EXPECT_EQ(Run(kStorageJobLoad), (Path{0, 3, 8, 13, 1, 2, 12, 16, 20, 21}));
+    EXPECT_EQ(job_->lastError, 5);
+    EXPECT_EQ(Load8(done_), 255u);
+    bool named = false;
+    for (const auto& line : log.Lines()) named = named || line.text.find(std::strerror(EACCES)) != std::string::npos;
+    EXPECT_TRUE(named) << "no log line names " << std::strerror(EACCES);
+}
+
 // The faults that lost a player's save or held the game in a box, over one
 // folder: a save (the game as Fill(2) left it) with the previous one (Fill(1))
 // beside it, the game as Fill(9) leaves it when the load starts. Each load

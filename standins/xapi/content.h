@@ -77,6 +77,8 @@ void ScriptMessageBoxBusy(uint32_t count);
 std::vector<MessageBoxShown> ShownMessageBoxes();
 // The device selector's answer: 0 chooses the device, else the error.
 void ScriptDeviceSelector(uint32_t result);
+// The free bytes the device reports (UINT64_MAX: the folder's real free space).
+void ScriptDeviceFreeBytes(uint64_t bytes);
 // The next content call fails with `code` (112, 1167, 1392, 1393, ...).
 void FailNextContentCall(uint32_t code);
 // Content restrictions: on with a rating limit, and the access answer.

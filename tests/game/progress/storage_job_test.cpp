@@ -268,6 +268,27 @@ TEST_F(StorageJobTest, AFailedSearchIsALoadErrorNotANewSave) {
     EXPECT_TRUE(std::equal(saved.begin(), saved.end(), r.data.begin()));
 }
 
+// A device without room for the save refuses it before anything is written:
+// the old save stays, and the log says how much room there was.
+TEST_F(StorageJobTest, ADeviceWithoutRoomRefusesTheSaveAndSaysSo) {
+    FirstSave();
+    std::vector<uint8_t> first = Snapshot();
+    Fill(5);
+    xapi::ScriptDeviceFreeBytes(4096);
+    guest::testing::LogCapture log("io");
+    xapi::ScriptMessageBoxAnswers({0});
+    EXPECT_EQ(Run(kStorageJobSave), (Path{0, 1, 2, 9, 15, 20, 21}));
+    EXPECT_EQ(job_->lastError, -2);
+    bool said = false;
+    for (const auto& line : log.Lines()) said = said || line.text.find("4096 bytes free") != std::string::npos;
+    EXPECT_TRUE(said) << "no log line says how much room there was";
+    xapi::ScriptDeviceFreeBytes(UINT64_MAX);
+    Store8(kSavingDisabledAddress, 0);
+    Fill(9);
+    EXPECT_EQ(Run(kStorageJobLoad).back(), 21);
+    EXPECT_EQ(Snapshot(), first);
+}
+
 // A user-data folder that cannot be made (its parent is read-only) is not a
 // full device: the first save fails as access denied, and the log says why.
 TEST_F(StorageJobTest, AUserDataFolderThatCannotBeMadeIsRefusedWithItsCause) {

@@ -152,7 +152,7 @@ void SendFighterListToHud(GuestAddress fighter, GuestPtr<FighterListBlock> list)
     const GuestAddress hud = frontend::HudTaskPointer();
     if (fighter == 0 || hud == 0) return;
     // The console used the row word unchecked; without a row there is nothing to show.
-    const GuestAddress row = GuestPtr<frontend::HudTask>(hud)->historyRow;
+    const GuestAddress row = GuestPtr<frontend::HudTask>(hud)->historyRow.Address();
     if (row == 0) return;
     const int32_t side = Fighter(fighter)->fighterIndex;
     frontend::ClearHistoryRow(row);
@@ -160,7 +160,7 @@ void SendFighterListToHud(GuestAddress fighter, GuestPtr<FighterListBlock> list)
     const int32_t count = list->entryCount;
     const int32_t shown = count < kShownHistoryEntries ? count : kShownHistoryEntries;
     for (int32_t i = 0; i < shown; ++i) frontend::PushHistoryIcon(row, static_cast<int8_t>(list->entries[i]));
-    Store32(row + frontend::kHistoryRowCountOffset, static_cast<uint32_t>(count));
+    GuestPtr<frontend::HistoryRow>(row)->count = count;
 }
 GUEST_ROUTINE_AT(0x821C71A8, SendFighterListToHud);
 

@@ -404,8 +404,8 @@ void BuildHud(GuestAddress hudAddress, int32_t rosterFlag) {
     hud->routine = GUEST_ADDRESS_OF(UpdateHudTask);
     hud->textures = hud::LoadTextureSetOfBlock();
     if (GuestPtr<fight::TextureSetHolder> last{Load32(kCurrentHudTextureSetAddress)}) {
-        fight::ReleaseTextureSet(last);
-        platform::OperatorDelete(last.Address());
+        CallRegistered<&fight::ReleaseTextureSet>(last);
+        CallRegistered<&platform::OperatorDelete>(last.Address());
         Store32(kCurrentHudTextureSetAddress, 0);
     }
     const GuestAddress holder = hud->textures;

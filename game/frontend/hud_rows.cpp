@@ -100,8 +100,8 @@ GuestAddress LoadHudTextureSet() {
     // Departure from the console, which read through address 0 without a
     // block: no block, no set.
     if (block == 0) return 0;
-    return fight::LoadTextureSet(framework::GetOffsetTableEntry(block, 1),
-                                 framework::GetOffsetTableEntrySize(block, 1))
+    return CallRegistered<&fight::LoadTextureSet>(framework::GetOffsetTableEntry(block, 1),
+                                                  framework::GetOffsetTableEntrySize(block, 1))
         .Address();
 }
 
@@ -314,8 +314,8 @@ void EndRosterPreviewIcon(GuestPtr<TaskNode> node) {
     if (!holder) return;
     icon->preview.ownTextures = GuestPtr<fight::TextureSetHolder>();
     icon->textures = GuestPtr<fight::TextureSetHolder>();
-    fight::ReleaseTextureSet(holder);
-    platform::OperatorDelete(holder.Address());
+    CallRegistered<&fight::ReleaseTextureSet>(holder);
+    CallRegistered<&platform::OperatorDelete>(holder.Address());
 }
 GUEST_ROUTINE(EndRosterPreviewIcon);
 

@@ -60,10 +60,10 @@ enum : int32_t { kSetUp = 0, kRunning = 1, kEnding = 2, kWaiting = 3 };
 
 GuestPtr<HudTestScreenNode> Screen(GuestPtr<TaskNode> node) { return GuestPtr<HudTestScreenNode>(node.Address()); }
 
-GuestAddress Text(uint32_t id) { return text::LookupText(id, menu::MenuLanguage()); }
+GuestAddress Text(uint32_t id) { return CallRegistered<&text::LookupText>(id, menu::MenuLanguage()); }
 
 GuestAddress OpenElement(GuestPtr<TaskNode> parent, float x, float y, float width, float height) {
-    return SpawnScreenElementTask(parent, x, y, K(kElementZ), width, height, K(kElementOpen), K(kElementClose),
+    return CallRegistered<&SpawnScreenElementTask>(parent, x, y, K(kElementZ), width, height, K(kElementOpen), K(kElementClose),
                                   kElementColour, kElementColour, 0, kElementDrawMode);
 }
 
@@ -109,7 +109,7 @@ void SetUp(GuestPtr<TaskNode> node) {
 
 void DrawAndLayOut(GuestPtr<HudTestScreenNode> t, uint32_t held, uint32_t pressed) {
     framework::ResetDebugText(0);
-    framework::DebugPrint(kFrameDebugFormat);
+    CallRegistered<&framework::DebugPrint>(kFrameDebugFormat);
     const GuestAddress t2 = Text(kTextTitle), t1 = Text(kTextLine), t3 = Text(kTextHelp), t4 = Text(kTextBack);
     if (t->textPanel != 0u) {
         const float x = K(kCentreX);
@@ -126,10 +126,10 @@ void DrawAndLayOut(GuestPtr<HudTestScreenNode> t, uint32_t held, uint32_t presse
             moved = true;
         }
     }
-    if (moved) sound::PlaySoundEffect(kCursorSound, 0.0f);
+    if (moved) CallRegistered<&sound::PlaySoundEffect>(kCursorSound, 0.0f);
     if ((held & kResetButton) != 0) {
         RefreshListCursor(kLastRecord);
-        sound::PlaySoundEffect(kResetSound, 0.0f);
+        CallRegistered<&sound::PlaySoundEffect>(kResetSound, 0.0f);
     }
 
     GuestPtr<HudLayoutRecord> l = HudLayout();
@@ -150,12 +150,12 @@ void DrawAndLayOut(GuestPtr<HudTestScreenNode> t, uint32_t held, uint32_t presse
 
 void OpenHudTestScreen(GuestPtr<TaskNode> node) {
     GuestPtr<HudTestScreenNode> t = Screen(node);
-    framework::SetSceneKind6();
+    CallRegistered<&framework::SetSceneKind6>();
     FillListRecordRun(kOptionRecordTableAddress, kFirstRecord, kLastRecord,
                       node.Address() + offsetof(HudTestScreenNode, savedCursors));
     t->backdrop = OpenElement(node, K(kBackdropX), K(kBackdropY), K(kBackdropWidth), K(kBackdropHeight));
     framework::ResetDebugText(0);
-    framework::DebugPrint(kOpenDebugFormat);
+    CallRegistered<&framework::DebugPrint>(kOpenDebugFormat);
     const GuestAddress t2 = Text(kTextTitle), t1 = Text(kTextLine), t3 = Text(kTextHelp);
     GuestStackFrame frame(32);
     GuestPtr<be<float>> w1(frame.Take(4)), h1(frame.Take(4)), w2(frame.Take(4)), h2(frame.Take(4));
@@ -168,7 +168,7 @@ void OpenHudTestScreen(GuestPtr<TaskNode> node) {
     const float height = K(kPanelTop) + *h1 + *h2 + K(kPanelBottom);
     t->textPanel = OpenElement(node, K(kCentreX) - width * K(kHalf), K(kCentreY) - height * K(kHalf), width, height);
     t->thirdElement = OpenElement(node, K(kThirdX), K(kThirdY), K(kThirdWidth), K(kThirdHeight));
-    sound::PlaySoundEffect(kOpenSound, 0.0f);
+    CallRegistered<&sound::PlaySoundEffect>(kOpenSound, 0.0f);
     t->nextState = kSetUp;
     t->state = kWaiting;
 }
@@ -199,7 +199,7 @@ void HudTestScreen(GuestPtr<TaskNode> node) {
             if (FindListRecordMismatch(kOptionRecordTableAddress, kFirstRecord, kLastRecord,
                                        node.Address() + offsetof(HudTestScreenNode, savedCursors)) != 0)
                 MarkOptionsChanged();
-            framework::SetSceneKind0();
+            CallRegistered<&framework::SetSceneKind0>();
             if (t->endFlag != 0u) Store32(t->endFlag, 1);
             node->command = framework::kTaskCommandEnd;
             return;
@@ -214,13 +214,13 @@ void HudTestScreen(GuestPtr<TaskNode> node) {
                 if (input::PadTime()->invitationPending != 1) DrawAndLayOut(t, held, pressed);
                 return;
             }
-            RequestObjectClose(t->backdrop);
-            RequestObjectClose(t->textPanel);
-            RequestObjectClose(t->thirdElement);
+            CallRegistered<&RequestObjectClose>(t->backdrop.get());
+            CallRegistered<&RequestObjectClose>(t->textPanel.get());
+            CallRegistered<&RequestObjectClose>(t->thirdElement.get());
             EndNode(t->hud.Address());
             EndNode(t->rows[0].Address());
             EndNode(t->rows[1].Address());
-            sound::PlaySoundEffect(kCloseSound, 0.0f);
+            CallRegistered<&sound::PlaySoundEffect>(kCloseSound, 0.0f);
             t->nextState = kEnding;
             t->state = kWaiting;
             return;

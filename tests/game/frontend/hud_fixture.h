@@ -51,7 +51,7 @@ struct HudImage {
 
 class HudTest : public guest::testing::GuestTest {
 protected:
-    static constexpr uint32_t kNodes = 48;
+    static constexpr uint32_t kNodes = 96;
     static constexpr GuestAddress kHookAddress = 0x82FF0100;
     static constexpr GuestAddress kIconTable = kHistoryIconTableAddress;
 

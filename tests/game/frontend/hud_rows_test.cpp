@@ -4,6 +4,8 @@
 // BuildHud with its lifetimes and failed spawns.
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -630,6 +632,93 @@ TEST_F(HudRowsTest, AFailedSpawnAtEachStepLeavesAHudEveryEntryPointDrives) {
         RunFrame();
         RunFrame();
         ASSERT_EQ(FreeNodes(), spare);
+    }
+}
+
+// ---- every entry point at random ------------------------------------------------
+
+TEST_F(HudRowsTest, RandomEntryPointCallsWriteOnlyTheHudsNodesAndGlobals) {
+    // Seeded: the same calls every run. The texture sets come from a list
+    // made before the snapshot, so the fixture heap must stay as it is.
+    PlaceBlock();
+    std::vector<GuestAddress> holders;
+    for (int i = 0; i < 64; ++i) holders.push_back(Alloc(sizeof(fight::TextureSetHolder)));
+    size_t next = 0;
+    load_.Invokes([&](GuestAddress, uint32_t) {
+        return GuestPtr<fight::TextureSetHolder>(holders[next++ % holders.size()]);
+    });
+    GuestPtr<HudTask> hud = NewHud(0);
+    hud->shown = 1;
+    const GuestAddress codes = Alloc(32), variants = Alloc(32), position = Alloc(16);
+    std::mt19937 random(20261220);
+    for (int i = 0; i < 8; ++i) {
+        Store32(codes + 4 * i, static_cast<uint32_t>(static_cast<int32_t>(random() % 44) - 6));
+        Store32(variants + 4 * i, static_cast<uint32_t>(static_cast<int32_t>(random() % 10) - 2));
+    }
+    StoreFloat(position, 300.0f);
+    StoreFloat(position + 4, 200.0f);
+    const float specials[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(), -0.0f, 1e30f};
+    const auto fraction = [&] {
+        return random() % 8 < 6 ? std::uniform_real_distribution<float>(-1.5f, 2.5f)(random) : specials[random() % 5];
+    };
+    const auto count = [&] { return static_cast<int32_t>(random() % 14) - 3; };
+
+    const GuestAddress poolStart = manager_.Address();
+    const GuestAddress poolEnd = poolStart + sizeof(framework::TaskManager) + kNodes * sizeof(TaskNode) + 16;
+    const GuestAddress heapEnd = Alloc(16);
+    // The HUD's globals: the current set and the corner tables.
+    const auto isGlobal = [](GuestAddress at) {
+        return (at >= kCurrentHudTextureSetAddress && at < kCurrentHudTextureSetAddress + 4) ||
+               (at >= kMarkerCornerTableAddress && at < kMarkerCornerTableAddress + 64) ||
+               (at >= kTimerCornersAddress && at < kTimerCornersAddress + 64);
+    };
+    const GuestAddress ranges[][2] = {{0x82000000, 0x82020000}, {0x8252E000, 0x82530000}, {0x82577000, 0x82578000},
+                                      {0x825A1000, 0x825A2000}, {0x20000000, poolStart},  {poolEnd, heapEnd}};
+    std::vector<std::vector<uint8_t>> before;
+    for (const auto& r : ranges)
+        before.emplace_back(static_cast<const uint8_t*>(HostPtr(r[0])), static_cast<const uint8_t*>(HostPtr(r[1])));
+
+    for (int step = 0; step < 3000; ++step) {
+        const int32_t side = static_cast<int32_t>(random() % 4) - 1;  // -1..2
+        const int32_t inSide = static_cast<int32_t>(random() % 2);
+        switch (random() % 14) {
+            case 0: SetMarkerSlots(hud.Address(), side, count()); break;
+            case 1: SetHudWinCount(hud.Address(), side, count()); break;
+            case 2: AddHudWin(hud.Address(), side); break;
+            case 3: SetHudRoster(hud.Address(), side, count(), codes, variants); break;
+            case 4:
+                SetSideCharacter(hud.Address(), side, static_cast<int32_t>(random() % 40) - 4,
+                                 static_cast<int32_t>(random() % 10) - 2);
+                break;
+            case 5:
+                ShowHealthChange(hud->sidePanels[inSide].Address(), 0, static_cast<int32_t>(random() % 8) - 2, 0, 0,
+                                 0, fraction());
+                break;
+            case 6: PushHistoryIcon(hud->historyRow.Address(), static_cast<int32_t>(random() % 256) - 128); break;
+            case 7: SetHistoryRowSide(hud->historyRow.Address(), side); break;
+            case 8: ClearHistoryRow(hud->historyRow.Address()); break;
+            case 9:
+                hud->historyRow->count = static_cast<int32_t>(random() % 2000) - 10;
+                hud->rosterFlag = random() % 2;
+                break;
+            case 10: LayoutHud(hud, fraction() * 600.0f, fraction() * 300.0f, fraction(), fraction(), fraction()); break;
+            case 11:
+                if (random() % 4 == 0)
+                    SpawnRosterPreviewRow(hud.Address(), 2, position, side, count(), codes, variants);
+                break;
+            case 12: SetBarSpan(hud->sidePanels[inSide]->bar.Address(), fraction(), fraction()); break;
+            default: RunFrame(); break;
+        }
+    }
+    for (int frame = 0; frame < 4; ++frame) RunFrame();
+    for (size_t i = 0; i < std::size(ranges); ++i) {
+        const uint8_t* now = static_cast<const uint8_t*>(HostPtr(ranges[i][0]));
+        for (uint32_t k = 0; k < ranges[i][1] - ranges[i][0]; ++k) {
+            const GuestAddress at = ranges[i][0] + k;
+            if (isGlobal(at)) continue;
+            ASSERT_EQ(now[k], before[i][k]) << std::hex << at;
+        }
     }
 }
 

@@ -77,9 +77,6 @@ constexpr uint16_t kLayerFlags = 0x030D;
 constexpr int32_t kCornerPriority = 1000;
 constexpr int32_t kBuildSlots = 2;
 
-GuestPtr<SpriteTask> Child(GuestAddress parent, int32_t priority, GuestAddress tag) {
-    return GuestPtr<SpriteTask>(SpawnTaskWithBaseVtable(GuestPtr<TaskNode>(parent), 0, priority, tag, 0, 0, 0).Address());
-}
 
 // Ends a marker's child (state 12: the runner ends it) and forgets it.
 void EndChild(be<GuestAddress>& child) {
@@ -104,7 +101,7 @@ void PlaceMarker(GuestPtr<SpriteTask> marker, float x, float y, float scale) {
 void SpawnStaticOverlay(GuestPtr<SpriteTask> marker) {
     RoundMarker& m = marker->marker;
     if (m.staticOverlay != 0u) return;
-    GuestPtr<SpriteTask> overlay = Child(marker.Address(), 1, kStaticOverlayTag);
+    GuestPtr<SpriteTask> overlay = hud::SpawnPiece(marker.Address(), 1, kStaticOverlayTag);
     m.staticOverlay = overlay.Address();
     if (overlay)
         InitStaticOverlay(overlay, marker->entry.base[0], marker->entry.base[1] + K(kStaticOverlayLift),
@@ -171,12 +168,12 @@ void UpdateRoundMarker() {
             e->entry.enabled = 1;
             SpawnStaticOverlay(e);
             if (m.fadeOverlay == 0u) {
-                GuestPtr<SpriteTask> fade = Child(e.Address(), 1, kFadeOverlayTag);
+                GuestPtr<SpriteTask> fade = hud::SpawnPiece(e.Address(), 1, kFadeOverlayTag);
                 m.fadeOverlay = fade.Address();
                 if (fade) InitFadeOverlay(fade, x, y + K(kOverlayLift), holder);
             }
             if (m.pulseOverlay == 0u) {
-                GuestPtr<SpriteTask> pulse = Child(e.Address(), 1, kPulseOverlayTag);
+                GuestPtr<SpriteTask> pulse = hud::SpawnPiece(e.Address(), 1, kPulseOverlayTag);
                 m.pulseOverlay = pulse.Address();
                 if (pulse) InitPulseOverlay(pulse, x, y + K(kOverlayLift), holder);
             }
@@ -373,7 +370,7 @@ void SetMarkerSlots(GuestAddress hudAddress, int32_t side, int32_t slots) {
     const float scale = (layout + K(kLayoutBias)) * K(kScaleStep) + K(kMarkerScale);
     for (int32_t j = 0; j < n; ++j) {
         if (!hud->markers[side][j]) {
-            GuestPtr<SpriteTask> marker = Child(hudAddress, 4 + 4 * j, kMarkerTag);
+            GuestPtr<SpriteTask> marker = hud::SpawnPiece(hudAddress, 4 + 4 * j, kMarkerTag);
             hud->markers[side][j] = marker;
             if (marker) InitRoundMarker(marker, static_cast<uint32_t>(side), hud->rosterFlag, hud->textures);
         }
@@ -411,7 +408,7 @@ void BuildHud(GuestAddress hudAddress, int32_t rosterFlag) {
     const GuestAddress holder = hud->textures;
     Store32(kCurrentHudTextureSetAddress, holder);
 
-    GuestPtr<SpriteTask> layer = Child(hudAddress, 1, kLayerTag);
+    GuestPtr<SpriteTask> layer = hud::SpawnPiece(hudAddress, 1, kLayerTag);
     hud->layerSprite = layer;
     if (!layer) return;
     layer->routine = 0;
@@ -423,23 +420,23 @@ void BuildHud(GuestAddress hudAddress, int32_t rosterFlag) {
     layer->entries = GuestPtr<render::SpriteEntry>();
     layer->byte6A = 1;
 
-    GuestPtr<SpriteTask> timer = Child(hudAddress, 1, kTimerTag);
+    GuestPtr<SpriteTask> timer = hud::SpawnPiece(hudAddress, 1, kTimerTag);
     hud->timer = timer;
     if (!timer) return;
     InitTimerDisplay(timer, holder);
     for (uint32_t side = 0; side < 2; ++side) {
-        GuestPtr<SidePanel> panel(Child(hudAddress, 1, kPanelTag).Address());
+        GuestPtr<SidePanel> panel(hud::SpawnPiece(hudAddress, 1, kPanelTag).Address());
         hud->sidePanels[side] = panel;
         if (!panel) return;
         InitSidePanel(panel, side, holder);
     }
     for (uint32_t side = 0; side < 2; ++side) {
-        GuestPtr<SpriteTask> corner = Child(hudAddress, kCornerPriority, kCornerTag);
+        GuestPtr<SpriteTask> corner = hud::SpawnPiece(hudAddress, kCornerPriority, kCornerTag);
         hud->cornerSprites[side] = corner;
         if (!corner) return;
         InitSideCornerSprite(corner, side, holder);
     }
-    GuestPtr<HistoryRow> row(Child(hudAddress, 1, kHistoryTag).Address());
+    GuestPtr<HistoryRow> row(hud::SpawnPiece(hudAddress, 1, kHistoryTag).Address());
     hud->historyRow = row;
     if (!row) return;
     InitHistoryRow(row, holder, K(kHistoryBaseX), K(kHistoryBaseY));

@@ -24,6 +24,8 @@ GuestAddress LoadTextureSetOfBlock();
 // Four unit corners (u, v, 1): (0, 0), (1, 0), (0, 1), (1, 1); the fourth
 // word of each is left as it is.
 void WriteUnitCorners(GuestPtr<framework::Float4> corners);
+// A piece spawned under `parent` (flags 0, the tag ignored), or 0.
+GuestPtr<SpriteTask> SpawnPiece(GuestAddress parent, int32_t priority, GuestAddress tag);
 // The node's own unit corners at +0xC0, and its corner pointer at them.
 void SetOwnUnitCorners(GuestPtr<SpriteTask> node);
 

@@ -81,9 +81,6 @@ constexpr GuestAddress kPulseTag = 0x82013F98;
 
 float ScreenX(float x) { return hud::RemapX(x); }
 
-GuestPtr<SpriteTask> Child(GuestAddress parent, int32_t priority, GuestAddress tag) {
-    return GuestPtr<SpriteTask>(SpawnTaskWithBaseVtable(GuestPtr<TaskNode>(parent), 0, priority, tag, 0, 0, 0).Address());
-}
 
 // The history icon table's texture for a code, or -1 for none (a negative
 // word, or a code outside the table).
@@ -113,6 +110,10 @@ float RemapX(float x) {
     return x;
 }
 GuestAddress LoadTextureSetOfBlock() { return LoadHudTextureSet(); }
+GuestPtr<SpriteTask> SpawnPiece(GuestAddress parent, int32_t priority, GuestAddress tag) {
+    return GuestPtr<SpriteTask>(
+        SpawnTaskWithBaseVtable(GuestPtr<framework::TaskNode>(parent), 0, priority, tag, 0, 0, 0).Address());
+}
 }  // namespace hud
 
 GuestAddress GetRoundMarker(GuestPtr<HudTask> hud, int32_t side, int32_t position) {
@@ -230,7 +231,7 @@ void InitHistoryRow(GuestPtr<HistoryRow> row, GuestAddress holder, float x, floa
     const float x0 = ScreenX(x);
     const float step = K(kIconStep);
     for (int32_t i = 0; i < kHistorySlots; ++i) {
-        GuestPtr<SpriteTask> icon = Child(row.Address(), 1, kHistoryIconTag);
+        GuestPtr<SpriteTask> icon = hud::SpawnPiece(row.Address(), 1, kHistoryIconTag);
         row->icons[i] = icon;
         if (icon) InitHistoryIcon(icon, 1, x0 + static_cast<float>(i) * step, y, holder);
     }
@@ -460,15 +461,15 @@ void InitSidePanel(GuestPtr<SidePanel> panel, uint32_t side, GuestAddress holder
     panel->textures = GuestPtr<fight::TextureSetHolder>(holder);
     panel->taskFlags = 0x0300;
     panel->routine = 0;
-    GuestPtr<SpriteTask> bar = Child(panel.Address(), 1, kBarTag);
+    GuestPtr<SpriteTask> bar = hud::SpawnPiece(panel.Address(), 1, kBarTag);
     panel->bar = bar;
     if (!bar) return;
     InitHealthBar(bar, side, holder);
-    GuestPtr<SpriteTask> frame = Child(panel.Address(), 1, kFrameTag);
+    GuestPtr<SpriteTask> frame = hud::SpawnPiece(panel.Address(), 1, kFrameTag);
     panel->frame = frame;
     if (!frame) return;
     InitPanelFrame(frame, side, holder);
-    GuestPtr<SpriteTask> pulse = Child(panel.Address(), 1, kPulseTag);
+    GuestPtr<SpriteTask> pulse = hud::SpawnPiece(panel.Address(), 1, kPulseTag);
     panel->pulse = pulse;
     if (!pulse) return;
     InitPanelPulse(pulse, holder);

@@ -570,7 +570,7 @@ TEST_F(RoundResetTest, PhaseOnePlacesAndSetsTheHudUp) {
         Dirty();
         Wound();
         size_t winsBefore = wins_.callCount(), rowsBefore = rowSide_.callCount();
-        Store32(row_ + frontend::kHistoryRowCountOffset, 9);
+        GuestPtr<frontend::HistoryRow>(row_)->count = 9;
         size_t sidesBefore = side_.callCount();
         game().matchPhase = 1;
         game().gameMode = c.mode;
@@ -607,7 +607,7 @@ TEST_F(RoundResetTest, PhaseOnePlacesAndSetsTheHudUp) {
         if (c.stats != 0) {
             EXPECT_EQ(rowSide_.calls().back(), std::make_tuple(row_, c.stats == 1 ? 1 : 0));
         }
-        EXPECT_EQ(Load32(row_ + frontend::kHistoryRowCountOffset), c.stats == 0 ? 9u : static_cast<uint32_t>(c.stats));
+        EXPECT_EQ(static_cast<uint32_t>(GuestPtr<frontend::HistoryRow>(row_)->count.get()), c.stats == 0 ? 9u : static_cast<uint32_t>(c.stats));
     }
     // A non-zero placement mode resets the rule counters instead of the timer.
     FakeRoutine refresh(&fight::RefreshModeParameters);

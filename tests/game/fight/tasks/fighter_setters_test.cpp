@@ -229,7 +229,7 @@ TEST_F(FighterSetterTest, ListsKeepTheNewestEntriesAndShowSeven) {
     std::vector<int32_t> shown;
     for (size_t k = icon_.callCount() - 7; k < icon_.callCount(); ++k) shown.push_back(std::get<1>(icon_.calls()[k]));
     EXPECT_EQ(shown, (std::vector<int32_t>{59, 58, 57, 56, 55, 54, 53}));
-    EXPECT_EQ(Load32(row_ + frontend::kHistoryRowCountOffset), 40u);
+    EXPECT_EQ(static_cast<uint32_t>(GuestPtr<frontend::HistoryRow>(row_)->count.get()), 40u);
 }
 
 TEST_F(FighterSetterTest, ABorrowingOpponentPushesItsBorrowedCharacter) {
@@ -277,10 +277,10 @@ TEST_F(FighterSetterTest, ListClearsAndShowingAList) {
     EXPECT_EQ(a.pushCount + a.short02 + a.short04 + a.entryCount, 0);
     for (int i = 0; i < kFighterListEntries; ++i) EXPECT_EQ(a.entries[i], 0) << i;
     // An empty list clears the row and shows nothing.
-    Store32(row_ + frontend::kHistoryRowCountOffset, 9);
+    GuestPtr<frontend::HistoryRow>(row_)->count = 9;
     SendFighterListA(f0.Address());
     EXPECT_EQ(icon_.callCount(), 6u);
-    EXPECT_EQ(Load32(row_ + frontend::kHistoryRowCountOffset), 0u);
+    EXPECT_EQ(static_cast<uint32_t>(GuestPtr<frontend::HistoryRow>(row_)->count.get()), 0u);
 }
 
 TEST_F(FighterSetterTest, ListsWithoutAHudOrRowSkipOnlyTheHud) {
@@ -290,7 +290,7 @@ TEST_F(FighterSetterTest, ListsWithoutAHudOrRowSkipOnlyTheHud) {
     EXPECT_EQ(ListA(f0)->entries[0], 8);
     EXPECT_EQ(HudCalls(), 0u);
     PlaceHud();
-    GuestPtr<frontend::HudTask>(hud_)->historyRow = 0;
+    GuestPtr<frontend::HudTask>(hud_)->historyRow = GuestPtr<frontend::HistoryRow>();
     PushOpponentToListA(f0.Address());
     EXPECT_EQ(ListA(f0)->entryCount, 2);
     EXPECT_EQ(HudCalls(), 0u);

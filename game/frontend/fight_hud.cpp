@@ -231,6 +231,9 @@ void UpdateRoundMarker() {
 GUEST_ROUTINE_AT(0x821E6268, UpdateRoundMarker);
 
 void SetSideCharacter(GuestAddress hudAddress, int32_t side, int32_t character, int32_t variant) {
+    // Departure from the console, which went through address 0 without a
+    // HUD (the headless fights have none): no HUD, nothing to do.
+    if (hudAddress == 0) return;
     GuestPtr<HudTask> hud(hudAddress);
     if (side < 0 || side > 1) return;
     if (GuestPtr<SpriteTask> corner = hud->cornerSprites[side]) {
@@ -356,6 +359,9 @@ void InitRoundMarker(GuestPtr<SpriteTask> marker, uint32_t side, uint32_t roster
 GUEST_ROUTINE_AT(0x821E6A50, InitRoundMarker);
 
 void SetMarkerSlots(GuestAddress hudAddress, int32_t side, int32_t slots) {
+    // Departure from the console, which went through address 0 without a
+    // HUD (the headless fights have none): no HUD, nothing to do.
+    if (hudAddress == 0) return;
     GuestPtr<HudTask> hud(hudAddress);
     if (side < 0 || side > 1) return;
     const int32_t n = slots < 0 ? 0 : (slots > 8 ? 8 : slots);
@@ -453,6 +459,9 @@ void BuildHud(GuestAddress hudAddress, int32_t rosterFlag) {
 GUEST_ROUTINE_AT(0x821E6E70, BuildHud);
 
 void SetHudRoster(GuestAddress hudAddress, int32_t side, int32_t count, GuestAddress codes, GuestAddress variants) {
+    // Departure from the console, which went through address 0 without a
+    // HUD (the headless fights have none): no HUD, nothing to do.
+    if (hudAddress == 0) return;
     GuestPtr<HudTask> hud(hudAddress);
     if (side < 0 || side > 1) return;
     SetMarkerSlots(hudAddress, side, count);

@@ -417,6 +417,9 @@ void LayoutRosterRow(GuestPtr<HudTask> hud, int32_t side) {
 GUEST_ROUTINE_AT(0x821E5B00, LayoutRosterRow);
 
 void SetHudWinCount(GuestAddress hudAddress, int32_t side, int32_t wins) {
+    // Departure from the console, which went through address 0 without a
+    // HUD (the headless fights have none): no HUD, nothing to do.
+    if (hudAddress == 0) return;
     GuestPtr<HudTask> hud(hudAddress);
     if (side < 0 || side > 1) return;
     const int32_t n = wins < 0 ? 0 : wins;
@@ -437,6 +440,9 @@ void SetHudWinCount(GuestAddress hudAddress, int32_t side, int32_t wins) {
 GUEST_ROUTINE_AT(0x821E5D80, SetHudWinCount);
 
 void AddHudWin(GuestAddress hudAddress, int32_t side) {
+    // Departure from the console, which went through address 0 without a
+    // HUD (the headless fights have none): no HUD, nothing to do.
+    if (hudAddress == 0) return;
     GuestPtr<HudTask> hud(hudAddress);
     if (side < 0 || side > 1) return;
     if (hud->rosterFlag == 0u) {

@@ -2,6 +2,7 @@
 // counts and rosters, the round markers' states run through the task runner,
 // the history row and its label, the side characters, the roster previews and
 // BuildHud with its lifetimes and failed spawns.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -633,6 +634,27 @@ TEST_F(HudRowsTest, AFailedSpawnAtEachStepLeavesAHudEveryEntryPointDrives) {
         RunFrame();
         ASSERT_EQ(FreeNodes(), spare);
     }
+}
+
+TEST_F(HudRowsTest, WithoutAHudTheEntryPointsDoNothing) {
+    // The headless fights reach the entry points with the pointer word at 0
+    // (the console went through address 0).
+    PlaceBlock();
+    GuestPtr<HudTask> hud = NewHud(1);
+    const GuestAddress codes = Alloc(32), variants = Alloc(32);
+    const GuestAddress heapEnd = Alloc(16);
+    const std::vector<uint8_t> heap(static_cast<const uint8_t*>(HostPtr(0x20000000)),
+                                    static_cast<const uint8_t*>(HostPtr(heapEnd)));
+    for (int32_t side = 0; side < 2; ++side) {
+        SetMarkerSlots(0, side, 8);
+        SetHudRoster(0, side, 6, codes, variants);
+        SetSideCharacter(0, side, 4, 1);
+        SetHudWinCount(0, side, 3);
+        AddHudWin(0, side);
+    }
+    EXPECT_TRUE(std::equal(heap.begin(), heap.end(), static_cast<const uint8_t*>(HostPtr(0x20000000))))
+        << "the HUD that is there is not touched";
+    EXPECT_EQ(hud->markerSlots[0], 2);
 }
 
 // ---- every entry point at random ------------------------------------------------

@@ -78,6 +78,7 @@ bool WalkItems(const BlockReader& r, uint32_t stream, uint32_t count, uint32_t& 
 
 bool ValidateMeshRecord(const BlockReader& r, uint32_t version, uint32_t at) {
     GuestPtr<VmpMeshRecord> m(r.base + at);
+    if (m->indexList % 4 != 0 || m->sourceVertices % 4 != 0) return false;
     if (!r.NameFits(at + offsetof(VmpMeshRecord, name), kVmpMeshNameSize)) return false;
     const uint32_t n = m->indexCount;
     if (!r.Fits(m->indexList, uint64_t{n} * 4)) return false;
@@ -105,6 +106,11 @@ const char* VmpRefusal(const BlockReader& r) {
     if (r.size < sizeof(VmpBlock)) return "shorter than its header";
     GuestPtr<VmpBlock> b(r.base);
     if (b->tag[0] != 'V' || b->tag[1] != 'M' || b->tag[2] != 'P') return "no VMP tag";
+    // Records, index lists, vertices and the item stream start on a word.
+    for (uint32_t offset : {uint32_t(b->nodeRecords), uint32_t(b->materialEntries), uint32_t(b->meshRecords),
+                            uint32_t(b->bindingRecords), uint32_t(b->linkRecords), uint32_t(b->itemStream),
+                            uint32_t(b->textureAnimRecords)})
+        if (offset % 4 != 0) return "a section is not on a word boundary";
     const uint32_t v = b->version;
     if (b->nodeCount != 0) {
         if (!r.Fits(b->nodeRecords, uint64_t{b->nodeCount} * kVmpNodeRecordSize)) return "node records leave it";

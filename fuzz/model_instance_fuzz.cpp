@@ -5,6 +5,7 @@
 // table that stay inside its bytes; every mesh is then prepared as a sorted
 // part, the bindings run, and the teardown gives back every block. Guard
 // bytes around the data file must stay as they were.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -62,6 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     GuestPtr<ModelInstance> instance(kInstance);
     ClearModelInstance(instance);
+    std::vector<GuestAddress> liveBefore;
+    crt::ForEachLiveBlock([&](GuestAddress b, uint32_t) { liveBefore.push_back(b); });
     const uint32_t blocksBefore = crt::GetHeapStats().blocksInUse;
     CreateModelInstance(instance, kFile, 3, fileSize);
     for (uint32_t i = 0; i < instance->meshCount; ++i) PrepareSortedPart(instance->meshes + i);
@@ -79,5 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CreateModelInstance(instance, kFile, 3, static_cast<uint32_t>(bare.size()));
     DestroyModelInstance(instance);
     if (kept != crt::GetHeapStats().blocksInUse - bareBefore) __builtin_trap();
+    // What the model resources kept goes back here, so that long runs do not
+    // fill the heap.
+    std::vector<GuestAddress> left;
+    crt::ForEachLiveBlock([&](GuestAddress b, uint32_t) {
+        if (!std::binary_search(liveBefore.begin(), liveBefore.end(), b)) left.push_back(b);
+    });
+    for (GuestAddress b : left) crt::HeapFree(b);
     return 0;
 }

@@ -31,16 +31,14 @@ struct PmeView {
 };
 
 GuestAddress FindSection(GuestAddress position, const char* tag, int32_t minimumMajor, PmeView& view) {
-    GuestStackFrame frame(20);
-    const GuestAddress out = frame.Take(20, 4);
-    std::memcpy(HostPtr(out + 16), tag, 3);
-    const GuestAddress next = FindModelSection(position, out, out + 4, out + 8, out + 12, out + 16, minimumMajor, 0);
+    ModelSectionView v;
+    const GuestAddress next = FindModelSectionView(position, tag, minimumMajor, v);
     if (next == 0) return 0;
-    view.section = Load32(out);
-    view.tableA = Load32(out + 4);
-    view.data = Load32(out + 12);
-    view.dataSize = Load32(view.section + 12);
-    view.count = static_cast<int32_t>(Load32(view.section + 16));
+    view.section = v.section;
+    view.tableA = v.tableA;
+    view.data = v.data;
+    view.dataSize = Load32(v.section + 12);
+    view.count = static_cast<int32_t>(Load32(v.section + 16));
     return next;
 }
 

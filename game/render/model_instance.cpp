@@ -2,8 +2,11 @@
 // instance materials.
 #include "game/render/model_instance.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "game/fight/objects/texture_sets.h"
 #include "game/framework/math_routines.h"
@@ -51,6 +54,23 @@ void FreeWord(GuestAddress field) {
 struct BlockReader {
     GuestAddress base;
     uint32_t size;
+    // Ranges the instance reads later and ranges it writes (binding names,
+    // the scripts' state); a written range may not overlap any other.
+    mutable std::vector<std::pair<uint64_t, uint64_t>> reads, writes;
+    void Read(uint64_t offset, uint64_t bytes) const { reads.push_back({offset, offset + bytes}); }
+    void Write(uint64_t offset, uint64_t bytes) const { writes.push_back({offset, offset + bytes}); }
+    bool WritesApart() const {
+        auto meet = [](const std::pair<uint64_t, uint64_t>& a, const std::pair<uint64_t, uint64_t>& b) {
+            return a.first < b.second && b.first < a.second;
+        };
+        for (size_t i = 0; i < writes.size(); ++i) {
+            for (const auto& r : reads)
+                if (meet(writes[i], r)) return false;
+            for (size_t j = i + 1; j < writes.size(); ++j)
+                if (meet(writes[i], writes[j])) return false;
+        }
+        return true;
+    }
     bool Fits(uint64_t offset, uint64_t bytes) const { return offset <= size && bytes <= size - offset; }
     bool NameFits(uint64_t offset, uint32_t field) const {
         if (offset >= size) return false;
@@ -82,21 +102,27 @@ bool ValidateMeshRecord(const BlockReader& r, uint32_t version, uint32_t at) {
     if (!r.NameFits(at + offsetof(VmpMeshRecord, name), kVmpMeshNameSize)) return false;
     const uint32_t n = m->indexCount;
     if (!r.Fits(m->indexList, uint64_t{n} * 4)) return false;
+    r.Read(m->indexList, uint64_t{n} * 4);
     const bool skinned = (m->flags & kMeshSkinned) != 0;
     if (skinned && version >= 6) return true;  // drawn from its CPU skin copy
     const uint32_t vertices = m->vertexCount;
     if (skinned && !r.Fits(m->sourceVertices, uint64_t{vertices} * kSkinSourceVertexSize)) return false;
+    uint32_t highest = 0;
     for (uint32_t k = 0; k < n; ++k) {
         const uint32_t index = Load32(r.base + m->indexList + 4 * k);
         if (skinned ? index >= vertices
                     : !r.Fits(m->sourceVertices, (uint64_t{index} + 1) * kPlainSourceVertexSize))
             return false;
+        highest = std::max(highest, index + 1);
     }
+    r.Read(m->sourceVertices, skinned ? uint64_t{vertices} * kSkinSourceVertexSize
+                                      : uint64_t{highest} * kPlainSourceVertexSize);
     return true;
 }
 
 bool ValidateNameTable(const BlockReader& r, uint32_t offset, uint32_t count) {
     if (!r.Fits(offset, uint64_t{count} * kVmpNameSize)) return false;
+    r.Read(offset, uint64_t{count} * kVmpNameSize);
     for (uint32_t i = 0; i < count; ++i)
         if (!r.NameFits(offset + kVmpNameSize * i, kVmpNameSize)) return false;
     return true;
@@ -150,6 +176,16 @@ const char* VmpRefusal(const BlockReader& r) {
     }
     if (v >= 5 && b->textureAnimCount != 0 && !r.Fits(b->textureAnimRecords, 0))
         return "texture animations leave it";
+    // What the creation and the scripts write may not change what anything
+    // else reads (or was checked against).
+    r.Read(0, sizeof(VmpBlock));
+    r.Read(b->nodeRecords, uint64_t{b->nodeCount} * kVmpNodeRecordSize);
+    if (v >= 1) r.Read(b->materialEntries, uint64_t{b->materialCount} * kVmpMaterialEntrySize);
+    if (v >= 2) r.Read(b->meshRecords, uint64_t{b->meshCount} * kVmpMeshRecordSize);
+    if (v >= 3) r.Write(b->bindingRecords, uint64_t{b->bindingCount} * kVmpBindingRecordSize);
+    if (v >= 4) r.Read(b->linkRecords, uint64_t{b->linkCount} * kVmpLinkRecordSize);
+    r.Write(b->itemStream, uint64_t{end} - b->itemStream);
+    if (!r.WritesApart()) return "its written records overlap what it reads";
     return nullptr;
 }
 
@@ -271,7 +307,7 @@ void BuildLinks(GuestPtr<ModelInstance> instance, GuestPtr<VmpBlock> vmp, GuestP
 // ---- the description ----------------------------------------------------------------------
 
 uint32_t ValidateVmpBlock(GuestAddress block, uint32_t size) {
-    return VmpRefusal(BlockReader{block, size}) == nullptr ? 1 : 0;
+    return VmpRefusal(BlockReader{block, size, {}, {}}) == nullptr ? 1 : 0;
 }
 GUEST_ROUTINE(ValidateVmpBlock);
 
@@ -397,7 +433,7 @@ uint8_t CreateModelInstance(GuestPtr<ModelInstance> instance, GuestAddress data,
         instance->vmp = nullptr;
         return 0;
     }
-    if (const char* why = VmpRefusal(BlockReader{vmp.Address(), EntryExtent(table, 2, data, size)})) {
+    if (const char* why = VmpRefusal(BlockReader{vmp.Address(), EntryExtent(table, 2, data, size), {}, {}})) {
         ZUK_LOG_WARN("io", "model data at {:08X}: its description is refused ({})", data, why);
         instance->vmp = nullptr;
         return 0;

@@ -44,7 +44,7 @@ struct VmpMesh {
     uint16_t flags = 0;
     std::vector<uint32_t> indices = {0, 1, 2};
     uint32_t vertexCount = 3;
-    std::vector<float> vertices;  // 4 floats per plain vertex, 12 per skinned vertex
+    std::vector<float> vertices = std::vector<float>(12, 0.0f);  // 4 floats per plain vertex, 12 per skinned vertex
 };
 struct VmpBinding {
     uint8_t kind = 0;

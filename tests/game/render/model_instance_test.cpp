@@ -155,6 +155,11 @@ TEST_F(InstanceTest, ADescriptionThatLeavesItsBytesIsRefused) {
     const std::vector<uint8_t> good = VmpPlan{}.Build();
     EXPECT_EQ(ValidateVmpBlock(PlaceBytes(good.data(), uint32_t(good.size())), uint32_t(good.size())), 1u);
     EXPECT_EQ(ValidateVmpBlock(PlaceBytes(good.data(), 79), 79), 0u);
+    // Binding records (whose name words the creation rewrites) lying over the
+    // mesh records would change a checked vertex count afterwards.
+    std::vector<uint8_t> overlap = good;
+    std::memcpy(&overlap[40], &overlap[32], 4);
+    EXPECT_EQ(ValidateVmpBlock(PlaceBytes(overlap.data(), uint32_t(overlap.size())), uint32_t(overlap.size())), 0u);
 
     VmpPlan bad;
     bad.links[0].item = 5;

@@ -944,6 +944,17 @@ GuestAddress FindModelSection(GuestAddress position, GuestAddress outSection, Gu
 }
 GUEST_ROUTINE_AT(0x822B8838, FindModelSection);
 
+GuestAddress FindModelSectionView(GuestAddress position, const char* tag, int32_t minimumMajor,
+                                  ModelSectionView& view) {
+    GuestStackFrame frame(20);
+    const GuestAddress out = frame.Take(20, 4);
+    std::memcpy(HostPtr(out + 16), tag, 3);
+    const GuestAddress next = FindModelSection(position, out, out + 4, out + 8, out + 12, out + 16, minimumMajor, 0);
+    if (next == 0) return 0;
+    view = {Load32(out), Load32(out + 4), Load32(out + 8), Load32(out + 12)};
+    return next;
+}
+
 void ConvertPtrRecord(GuestAddress section, GuestAddress record) { Ptr(g_guest, section, record); }
 GUEST_ROUTINE_AT(0x822C2AB8, ConvertPtrRecord);
 

@@ -113,8 +113,8 @@ protected:
     GuestPtr<CollisionMeshData> ReadMesh(GuestAddress record) {
         GuestPtr<CollisionMeshData> m(platform::OperatorNew(sizeof(CollisionMeshData)));
         InitCollisionMesh(m, resource_);
-        const PcmRecord& r = *GuestPtr<PcmRecord>(record);
-        AllocateCollisionMeshArrays(m, r.vertexCount, PcmRecordWideFaces(PcmSection(), record), r.faceCount);
+        AllocateCollisionMeshArrays(m, Load32(record + offsetof(PcmRecord, vertexCount)),
+                                    PcmRecordWideFaces(PcmSection(), record), Load32(record + offsetof(PcmRecord, faceCount)));
         ReadCollisionMeshData(m, PcmSection(), record);
         return m;
     }
@@ -162,6 +162,55 @@ TEST_F(ShapeFileTest, CollisionMeshRecordsReadByTheirSectionVersion) {
             EXPECT_EQ(float(m->boxMin.x), c.boxCopied ? 1.0f : 0.0f);
             EXPECT_EQ(float(m->boxMax.z), c.boxCopied ? 6.0f : 0.0f);
         }
+    }
+}
+
+TEST_F(ShapeFileTest, ARecordAtAnyByteIsReadAsAnAlignedOne) {
+    // A file's records may start at any byte: the record and its data read
+    // one byte past a word give what they give in place.
+    PcmPlan plan = Square();
+    plan.wide = 1;
+    plan.writeWideFaces = true;
+    uint32_t size = 0;
+    BuildFile(0, 2, {PcmRecordOf(plan)}, false, &size);
+    ASSERT_EQ(PrepareModelDataChecked(block_, size), 1u);
+    constexpr uint32_t kRecordBytes = 112 + 12 * 4 + 32 * 2;
+    for (uint32_t shift : {1u, 2u, 3u}) {
+        SCOPED_TRACE(shift);
+        const GuestAddress moved = Alloc(kRecordBytes + 8) + shift;
+        std::memmove(HostPtr(moved), HostPtr(PcmRecordAt(0)), kRecordBytes);
+        GuestPtr<CollisionMeshData> m = ReadMesh(moved);
+        EXPECT_STREQ(m->name, "mesh");
+        EXPECT_EQ(m->wideFaces, 1u);
+        EXPECT_EQ(m->vertexCount, 4u);
+        EXPECT_EQ(m->faceCount, 2u);
+        EXPECT_EQ(LoadFloat(m->vertices + 12 * 2 + 8), 1.0f);
+        EXPECT_EQ(LoadFloat(m->faces + 32 + 12), 1.5f);
+        EXPECT_EQ(Load32(m->faces + 32 + 24), 3u);
+        EXPECT_EQ(float(m->boxMin.x), 1.0f);
+        EXPECT_EQ(float(m->boxMax.z), 6.0f);
+    }
+}
+
+TEST_F(ShapeFileTest, AShapeRecordAtAnyByteIsReadAsAnAlignedOne) {
+    uint32_t size = 0;
+    BuildFile(0, 2, {}, true, &size, {ShapeRecordOf(3, "capsule", 1)}, 1, 1);
+    ASSERT_EQ(PrepareModelDataChecked(block_, size), 1u);
+    AppendTo(kPcmList, {0x22220000, 0x22220010});
+    constexpr uint32_t kRecordBytes = 80;
+    for (uint32_t shift : {1u, 2u, 3u}) {
+        SCOPED_TRACE(shift);
+        const GuestAddress moved = Alloc(kRecordBytes + 8) + shift;
+        std::memmove(HostPtr(moved), HostPtr(PcoRecordAt(0)), kRecordBytes);
+        GuestPtr<CollisionShape> s(Alloc(sizeof(PairShape)));
+        ShapeCapsuleConstruct(s, resource_, nullptr);
+        ReadShapeRecord(s, PcoSection(), GuestPtr<ShapeRecord>(moved));
+        EXPECT_STREQ(s->name, "capsule");
+        EXPECT_EQ(s->kind, 3u);
+        EXPECT_EQ(float(s->radius), 0.75f);
+        EXPECT_EQ(float(s->size.y), 4.0f);
+        EXPECT_EQ(float(s->length), 3.0f);
+        EXPECT_EQ(s->meshData.Address(), 0x22220010u);
     }
 }
 

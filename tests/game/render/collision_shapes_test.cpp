@@ -214,6 +214,29 @@ TEST_F(ShapeFileTest, AShapeRecordAtAnyByteIsReadAsAnAlignedOne) {
     }
 }
 
+TEST_F(ShapeFileTest, ARecordRunningPastTheFileIsRefusedEvenInASectionAlreadyConverted) {
+    // A prepared file is in host order: its sections convert no record
+    // again, and a record table word naming a record that runs past the
+    // file's end must still be refused. A shape record 8 bytes before the
+    // end; a mesh record whose words up to +64 lie in the file (no vertices,
+    // no faces) and whose box does not.
+    for (bool pco : {true, false}) {
+        SCOPED_TRACE(pco ? "PCO" : "PCM");
+        uint32_t size = 0;
+        if (pco) BuildFile(0, 2, {}, true, &size, {ShapeRecordOf(1, "ball", -1)}, 1, 1);
+        else BuildFile(0, 1, {PcmRecordOf(Square())}, true, &size);  // a box, no face width word
+        ASSERT_EQ(PrepareModelDataChecked(block_, size), 1u);
+        const GuestAddress section = pco ? PcoSection() : PcmSection();
+        const GuestAddress tableA = section + Load32(section + 8);
+        const GuestAddress data = tableA + 8 * Load32(section + 16);
+        const GuestAddress record = (block_ + size - (pco ? 8 : 68)) & ~3u;
+        if (!pco)
+            for (uint32_t at : {4u, 44u, 48u, 56u, 60u}) Store32(record + at, 0);
+        Store32(tableA, record - data);
+        EXPECT_EQ(PrepareModelDataChecked(block_, size), 0u);
+    }
+}
+
 TEST_F(ShapeFileTest, TheValidatorRefusesFacesAndArraysTheMeshCannotHold) {
     struct Case {
         const char* what;

@@ -49,8 +49,8 @@ GuestPtr<CollisionShape> ConstructAs(GuestPtr<CollisionShape> shape, GuestPtr<Mo
 
 void ReadShapeRecord(GuestPtr<CollisionShape> shape, GuestAddress header, GuestPtr<ShapeRecord> record) {
     CollisionShape& s = *shape;
-    // The file places its records at any byte: they are read by field, never
-    // bound as a record.
+    // Read field by field, never bound as a record: only the checked
+    // preparation holds a file's records to word boundaries.
     const GuestAddress r = record.Address();
     GuestStrNCopy(s.name, reinterpret_cast<const char*>(HostPtr(r + offsetof(ShapeRecord, name))), 31);
     s.kind = Load32(r + offsetof(ShapeRecord, kind));

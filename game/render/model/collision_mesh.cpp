@@ -49,8 +49,8 @@ void ReleaseCollisionMeshArrays(GuestAddress element) {
 GUEST_ROUTINE_AT(0x822BB668, ReleaseCollisionMeshArrays);
 
 void ReadCollisionMeshData(GuestPtr<CollisionMeshData> mesh, GuestAddress header, GuestAddress record) {
-    // The file places its records at any byte: they are read by field, never
-    // bound as a record.
+    // Read field by field, never bound as a record: only the checked
+    // preparation holds a file's records to word boundaries.
     const PcmFields r = ReadPcmFields(record);
     CollisionMeshData& m = *mesh;
     CopyName31(m.name, reinterpret_cast<const char*>(HostPtr(record + offsetof(PcmRecord, name))));

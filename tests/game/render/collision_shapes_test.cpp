@@ -166,8 +166,9 @@ TEST_F(ShapeFileTest, CollisionMeshRecordsReadByTheirSectionVersion) {
 }
 
 TEST_F(ShapeFileTest, ARecordAtAnyByteIsReadAsAnAlignedOne) {
-    // A file's records may start at any byte: the record and its data read
-    // one byte past a word give what they give in place.
+    // A record reached without the checked preparation may start at any
+    // byte: the record and its data read one byte past a word give what they
+    // give in place.
     PcmPlan plan = Square();
     plan.wide = 1;
     plan.writeWideFaces = true;

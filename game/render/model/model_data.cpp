@@ -738,6 +738,8 @@ void FixedArray(A& a, GuestAddress record, uint32_t countAt, uint32_t offsetAt, 
 template <class A>
 void CheckPcmArrays(A& a, GuestAddress section, GuestAddress record) {
     if constexpr (!A::kRehearsal) return;
+    // The record itself, name and box included, as the mesh reader reads it.
+    a.Within(record, Gate(a, section, 0, 0, 2) ? 104 : 100);
     const bool wide = Gate(a, section, 0, 0, 2) && a.Word(record + 100) != 0;
     const uint64_t dataStart = uint64_t{section} + a.Word(section + 8) + 8ull * a.Word(section + 16);
     const uint64_t dataEnd = dataStart + a.Word(section + 12);
@@ -756,6 +758,14 @@ void CheckPcmArrays(A& a, GuestAddress section, GuestAddress record) {
             a.Require(index < vertices);
         }
     }
+}
+
+// The shape builders read a PCO record's 76 bytes whether or not the section
+// was converted (a section already in host order converts none of them).
+template <class A>
+void CheckPcoRecord(A& a, GuestAddress, GuestAddress record) {
+    if constexpr (!A::kRehearsal) return;
+    a.Within(record, 76);
 }
 
 template <class A>
@@ -882,7 +892,7 @@ uint32_t Prepare(A& a, GuestAddress block) {
     if (!CheckAndConvert(a, position, "PBL", 2, &Pbl<A>, &CheckPblRecord<A>)) return 0;
     if (!CheckAndConvert(a, position, "PLO", 2, &Plo<A>, &CheckPloRecord<A>)) return 0;
     if (!CheckAndConvert(a, position, "PMU", 2, &Pmu<A>)) return 0;
-    if (Gate(a, block, 2, 2, 0) && !CheckAndConvert(a, position, "PCO", 2, &Pco<A>)) return 0;
+    if (Gate(a, block, 2, 2, 0) && !CheckAndConvert(a, position, "PCO", 2, &Pco<A>, &CheckPcoRecord<A>)) return 0;
     if (Gate(a, block, 3, 0, 7)) {
         if (!CheckAndConvert(a, position, "PCM", 0, &Pcm<A>, &CheckPcmArrays<A>)) return 0;
     } else if (Gate(a, block, 3, 0, 4)) {

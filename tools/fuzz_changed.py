@@ -18,8 +18,8 @@ This follows the calls a harness can make through the headers it sees down to
 the code linked behind them, so a change to a reader's source, to a header
 under it or to the kit reaches its harnesses, while a change elsewhere in the
 game does not. A harness's own corpus (fuzz/corpus/NAME/) reaches it too, and a
-change to the build itself (a CMakeLists.txt, cmake/, the function-table
-generator) reaches every harness.
+change to the harnesses' build (the top CMakeLists.txt or one under fuzz/ or the
+libraries' folders, cmake/, the function-table generator) reaches every harness.
 """
 import argparse
 import collections
@@ -31,7 +31,9 @@ import sys
 HARNESS_OBJECT = re.compile(r"CMakeFiles/libfuzzer_(\w+)\.dir/(?:.*/)?\1_fuzz\.cpp\.o$")
 OBJECT = re.compile(r"CMakeFiles/[^/]+\.dir/(.*)\.o$")
 SOURCE_SUFFIXES = (".cpp", ".cc")
-BUILD_FILES = re.compile(r"(^|/)CMakeLists\.txt$|^cmake/|^tools/gen_function_table\.py$")
+# What the harnesses' build is made of (the test and benchmark builds' own files are not).
+BUILD_FILES = re.compile(r"^((fuzz|game|runtime|standins|host|include)/(.*/)?)?CMakeLists\.txt$|^cmake/"
+                         r"|^tools/gen_function_table\.py$")
 
 
 def read_deps(text, build, root):

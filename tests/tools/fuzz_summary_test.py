@@ -141,6 +141,8 @@ class FuzzChangedTest(unittest.TestCase):
             (["docs/architecture.md"], []),
             (["fuzz/CMakeLists.txt"], ["alpha", "beta"]),
             (["cmake/ZukTargets.cmake"], ["alpha", "beta"]),
+            (["CMakeLists.txt"], ["alpha", "beta"]),
+            (["tests/CMakeLists.txt"], []),  # the test build's own
             ([], []),
         ]
         for changed, want in cases:

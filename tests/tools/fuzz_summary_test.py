@@ -113,6 +113,24 @@ CMakeFiles/game.dir/game/b/other.cpp.o: #deps 2, deps mtime 1 (VALID)
 CMakeFiles/game.dir/game/d/unused.cpp.o: #deps 2, deps mtime 1 (VALID)
     ROOT/game/d/unused.cpp
     ROOT/include/guest/memory.h
+
+CMakeFiles/game.dir/game/e/elsewhere.cpp.o: #deps 2, deps mtime 1 (VALID)
+    ROOT/game/e/elsewhere.cpp
+    ROOT/game/e/detail.h
+
+CMakeFiles/game.dir/generated/function_table.cpp.o: #deps 1, deps mtime 1 (VALID)
+    generated/function_table.cpp
+"""
+
+# The objects' symbols as `nm -A -g` prints them: beta calls a routine defined in
+# a source whose name no header of beta's shares; the function table names all.
+SYMBOLS = """fuzz/CMakeFiles/libfuzzer_beta.dir/beta_fuzz.cpp.o:                 U _Z9Elsewherev
+fuzz/CMakeFiles/libfuzzer_beta.dir/beta_fuzz.cpp.o:0000000000000000 T LLVMFuzzerTestOneInput
+CMakeFiles/game.dir/game/e/elsewhere.cpp.o:0000000000000010 T _Z9Elsewherev
+CMakeFiles/game.dir/game/e/elsewhere.cpp.o:                 U _Z6Unusedv
+CMakeFiles/game.dir/game/d/unused.cpp.o:0000000000000000 T _Z6Unusedv
+CMakeFiles/game.dir/game/d/unused.cpp.o:0000000000000000 W _Z6Inlinev
+CMakeFiles/game.dir/generated/function_table.cpp.o:                 U _Z6Unusedv
 """
 
 
@@ -123,8 +141,11 @@ class FuzzChangedTest(unittest.TestCase):
             deps = os.path.join(root, "deps.txt")
             with open(deps, "w") as f:
                 f.write(DEPS.replace("ROOT", root))
-            result = subprocess.run([sys.executable, CHANGED, "--build", "build/fuzz", "--deps", deps, "--root", root,
-                                     *changed], capture_output=True, text=True)
+            symbols = os.path.join(root, "symbols.txt")
+            with open(symbols, "w") as f:
+                f.write(SYMBOLS)
+            result = subprocess.run([sys.executable, CHANGED, "--build", "build/fuzz", "--deps", deps, "--symbols",
+                                     symbols, "--root", root, *changed], capture_output=True, text=True)
             self.assertEqual(result.returncode, 0, result.stderr)
             return result.stdout.split()
 
@@ -135,7 +156,9 @@ class FuzzChangedTest(unittest.TestCase):
             (["game/a/reader.cpp"], ["alpha"]),  # behind a header the harness includes
             (["game/c/helper.cpp"], ["alpha"]),  # behind a header the reader includes
             (["game/b/other.cpp", "game/a/reader.cpp"], ["alpha", "beta"]),
-            (["game/d/unused.cpp"], []),  # includes the kit, but no harness reaches it
+            (["game/d/unused.cpp"], []),  # includes the kit; only what beta calls calls it
+            (["game/e/elsewhere.cpp"], ["beta"]),  # what beta's own object calls
+            (["game/e/detail.h"], ["beta"]),
             (["include/guest/memory.h"], ["alpha"]),
             (["fuzz/corpus/beta/seed-1"], ["beta"]),
             (["docs/architecture.md"], []),

@@ -8,6 +8,7 @@
 #include "standins/crt/heap.h"
 #include "standins/xapi/kernel.h"
 #include "support/guest_fixture.h"
+#include "support/wait_until.h"
 
 using guest::testing::GuestTest;
 using namespace guest;
@@ -125,8 +126,7 @@ TEST_F(WorkerPoolTest, WorkersRunQueuedJobs) {
         job = PlaceObject(jobClass, 4);
         ASSERT_EQ(PushWorkerJob(pool_, job), 1u);
     }
-    for (int spins = 0; g_jobsRun.load() < kJobs && spins < 2000; ++spins)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    zuk::testing::WaitUntil([] { return g_jobsRun.load() >= kJobs; });
     EXPECT_EQ(g_jobsRun.load(), kJobs);
     ShutdownWorkerPool(pool_);
     for (GuestAddress job : jobs) EXPECT_EQ(Load32(job + 4), 0u);

@@ -85,8 +85,11 @@ phase tsan-runs tsan_runs
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, last, so its
 # summary closes the run.
 run=(ctest --test-dir build/test --output-on-failure -j "$jobs")
+# The X server never resets: a reset (when its last client leaves, between two tests)
+# refuses connections for a moment, long enough on a busy machine for the next test
+# to find no display and skip.
 if [[ -z ${DISPLAY:-} ]] && command -v xvfb-run >/dev/null; then
-  phase ctest xvfb-run -a -s "-screen 0 1280x720x24" "${run[@]}"
+  phase ctest xvfb-run -a -s "-screen 0 1280x720x24 -noreset" "${run[@]}"
 else
   phase ctest "${run[@]}"
 fi

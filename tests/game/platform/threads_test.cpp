@@ -137,7 +137,9 @@ TEST_F(WorkerPoolTest, WorkersRunQueuedJobs) {
 TEST_F(WorkerPoolTest, RepeatedStartAndShutdownJoinsEveryWorker) {
     uint32_t driver = xapi::BeginThreadEx(0, 0, GUEST_ADDRESS_OF(StartAndStopPoolRepeatedly), pool_.Address(), 0, 0);
     ASSERT_NE(driver, 0u);
-    bool finished = xapi::WaitForSingleObject(driver, 20000) == xapi::kWaitObject0;
+    // However long a busy machine takes for the 300 rounds, a stranded worker stops them for good.
+    const auto limit = static_cast<uint32_t>(std::chrono::milliseconds(zuk::testing::kHangLimit).count());
+    bool finished = xapi::WaitForSingleObject(driver, limit) == xapi::kWaitObject0;
     EXPECT_TRUE(finished) << "a shutdown never joined its workers";
     while (!finished) {  // wake the stranded worker so the test can end
         if (uint32_t event = pool_->wakeEvent) xapi::SetEvent(event);

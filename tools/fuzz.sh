@@ -72,8 +72,9 @@ if ((changed)); then
   configure
   objects=()
   for name in $(all_harnesses); do objects+=("fuzz/CMakeFiles/libfuzzer_$name.dir/${name}_fuzz.cpp.o"); done
-  cmake --build "$build" -j "$build_jobs" --target game zuk_standins zuk_host zuk_runtime "${objects[@]}" >/dev/null
-  mapfile -t picked < <(python3 tools/fuzz_changed.py --build "$build" "${files[@]}")
+  cmake --build "$build" -j "$build_jobs" --target game zuk_standins zuk_host zuk_runtime "${objects[@]}"
+  reached=$(python3 tools/fuzz_changed.py --build "$build" "${files[@]}")
+  mapfile -t picked < <(printf '%s' "$reached" | sed '/^$/d')
   echo "fuzz: ${#files[@]} files changed since $base ($(git rev-parse --short "$fork")); ${#picked[@]} harnesses reach them"
   if ((${#picked[@]} == 0)); then
     echo "fuzz: nothing to run"

@@ -76,6 +76,7 @@ if ((changed)); then
   reached=$(python3 tools/fuzz_changed.py --build "$build" "${files[@]}")
   mapfile -t picked < <(printf '%s' "$reached" | sed '/^$/d')
   echo "fuzz: ${#files[@]} files changed since $base ($(git rev-parse --short "$fork")); ${#picked[@]} harnesses reach them"
+  ((${#picked[@]} == 0)) || echo "fuzz: ${picked[*]}"
   if ((${#picked[@]} == 0)); then
     echo "fuzz: nothing to run"
     exit 0

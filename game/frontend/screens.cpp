@@ -5,6 +5,8 @@ namespace game::frontend {
 
 GUEST_PENDING_AT(0x82136640, InitFrontEndNameBuffers, ());
 GUEST_PENDING_AT(0x82199EC0, ResetOptionRecords, ());
+GUEST_PENDING_AT(0x8219A150, ResetPadConfigRecords, ());
+GUEST_PENDING_AT(0x82174348, SetUpMenuRecordSet, (GuestAddress record), record);
 
 // Screen objects, declared for the text sprites.
 GUEST_PENDING_AT(0x821761E0, SpawnScreenObject,

@@ -19,6 +19,10 @@ void StartScreenManager(GuestAddress parent, GuestAddress padRecord);  // guest 
 void InitFrontEndNameBuffers();                                        // guest 0x82136640
 // Also called MoveOptionsCursor.
 void ResetOptionRecords();  // guest 0x82199EC0
+// Copies the default per-pad record into the four per-pad records.
+void ResetPadConfigRecords();  // guest 0x8219A150
+// Sets up the record at `record` (the start menu's progress reset passes 0x82516DC0).
+void SetUpMenuRecordSet(GuestAddress record);  // guest 0x82174348
 
 // ---- screen objects (declared for the text sprites) ----------------------------
 // Spawns a screen-object task under `parent` showing element `element` of

@@ -8,6 +8,11 @@ GUEST_PENDING_AT(0x82187CA0, ClearManagerWords, (GuestAddress manager), manager)
 GUEST_PENDING_AT(0x82188648, FindOnlinePeerRecord, (GuestAddress manager), manager);
 GUEST_PENDING_AT(0x82188990, UpdateOnlineManager, (GuestAddress manager), manager);
 GUEST_PENDING_AT(0x82191CE0, ClearRecentIds, ());
+GUEST_PENDING_AT(0x82192960, InitMessageDialog,
+                 (GuestAddress node, GuestAddress padRecord, int32_t kind, int32_t extra), node, padRecord, kind, extra);
+GUEST_PENDING_AT(0x82194580, InitLeaderboardBrowser,
+                 (GuestAddress node, GuestAddress result, int32_t user, GuestAddress residentData, int32_t flag), node,
+                 result, user, residentData, flag);
 
 GUEST_PENDING_AT(0x82191560, ShutdownMovieService, ());
 

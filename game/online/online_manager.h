@@ -13,6 +13,16 @@ void FindOnlinePeerRecord(GuestAddress manager);  // guest 0x82188648
 void UpdateOnlineManager(GuestAddress manager);  // guest 0x82188990
 void ClearRecentIds();                           // guest 0x82191CE0
 
+// ---- lobby screens reached by the start menu (not built yet) ----
+// Sets up a notice task of `kind` on `node` reading `padRecord`; its object at
+// node +140. Also called StartNoticeTask, SetUpMessagePanelTask.
+GuestAddress InitMessageDialog(GuestAddress node, GuestAddress padRecord, int32_t kind,
+                               int32_t extra);  // guest 0x82192960
+// Sets up the online screens on `node`; the word at `result` becomes 1 when
+// they finish. Also called StartOnlineScreenTask.
+void InitLeaderboardBrowser(GuestAddress node, GuestAddress result, int32_t user, GuestAddress residentData,
+                            int32_t flag);  // guest 0x82194580
+
 // ---- reached by the game's main routine (written with the lobby screens) ----
 // Stops the movie service of the online screens.
 void ShutdownMovieService();  // 0x82191560

@@ -1,0 +1,39 @@
+// The drift element: a small screen element task under the running task that
+// stays put or follows an anchor its creator owns.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "guest/kit.h"
+
+namespace game::fight {
+
+// The fields of a drift element's task node that its creators write.
+struct DriftElement {
+    uint8_t pad_000[0x50];     // +0x000  the task node's header
+    be<uint64_t> motionKind;   // +0x050
+    uint8_t pad_058[8];        // +0x058
+    be<uint32_t> motionHook;   // +0x060  guest address of a routine in the game image
+    uint8_t pad_064[0x2F];     // +0x064
+    uint8_t colourByte;        // +0x093
+    uint8_t pad_094[0x28];     // +0x094
+    uint8_t placed;            // +0x0BC
+    uint8_t mirrored;          // +0x0BD
+    uint8_t pad_0BE[2];        // +0x0BE
+    be<uint32_t> message;      // +0x0C0  1 hidden, 6 shown, 0 ...
+    be<float> x;               // +0x0C4
+    be<float> y;               // +0x0C8
+};
+static_assert(offsetof(DriftElement, motionKind) == 80 && offsetof(DriftElement, motionHook) == 96);
+static_assert(offsetof(DriftElement, colourByte) == 147 && offsetof(DriftElement, placed) == 188);
+static_assert(offsetof(DriftElement, mirrored) == 189 && offsetof(DriftElement, message) == 192);
+static_assert(offsetof(DriftElement, x) == 196 && offsetof(DriftElement, y) == 200);
+
+// Spawns a drift element over texture `index` of `holder`; the node, or 0
+// when the task pool has none.
+GuestAddress SpawnDriftTask(GuestAddress holder, int32_t index, GuestAddress first, GuestAddress second,
+                            GuestAddress description, int32_t count, GuestAddress anchor,
+                            int32_t flag);  // guest 0x821675C0
+
+}  // namespace game::fight

@@ -1,0 +1,267 @@
+// The start menu: its states over the task pool and the system-service stand-ins.
+#include <gtest/gtest.h>
+
+#include "game/fight/tasks/match_support.h"
+#include "game/flow/play_record.h"
+#include "game/framework/fade.h"
+#include "game/framework/task.h"
+#include "game/frontend/screens.h"
+#include "game/frontend/select_resident.h"
+#include "game/input/pad_state.h"
+#include "game/online/online_manager.h"
+#include "game/progress/menu_hub_lists.h"
+#include "game/progress/start_menu.h"
+#include "game/progress/storage_job.h"
+#include "game/progress/system_jobs.h"
+#include "game/progress/unlock_table.h"
+#include "standins/xapi/content.h"
+#include "standins/xapi/notify.h"
+#include "support/fake_routine.h"
+#include "support/guest_fixture.h"
+
+namespace game::progress {
+namespace {
+
+using guest::testing::FakeRoutine;
+
+class StartMenuTest : public guest::testing::GuestTest {
+protected:
+    // A pool of `nodes` nodes with the menu's node taken and current.
+    void MakePool(uint32_t nodes) {
+        GuestAddress block = Alloc(sizeof(framework::TaskManager) + nodes * sizeof(framework::TaskNode) + 16, 16);
+        framework::Scheduler()->manager = framework::InitTaskManager(block, 0, nodes);
+        framework::Scheduler()->currentLevel = 0xFF;
+        framework::InstallGenericTaskDescriptor();
+        GuestPtr<framework::TaskNode> node = framework::SpawnTask(GuestPtr<framework::TaskNode>(0u), 0, 0, 0, 0, 0, 0);
+        framework::Scheduler()->current = node;
+        task_ = GuestPtr<StartMenuTask>(node.Address());
+    }
+    StartMenuTest() {
+        xapi::ResetSystemServices();
+        Store32(framework::kScreenEffectPointerAddress, Alloc(256));
+        MakePool(6);
+        // Sentinel entry table: four entries with actions 0, 1, 2, 4.
+        const uint16_t actions[4] = {0, 1, 2, 4};
+        for (uint32_t i = 0; i < 4; ++i) {
+            Store32(kStartMenuEntryTableAddress + 20 * i, 0x0A000010 + i);
+            Store16(kStartMenuEntryTableAddress + 20 * i + 4, actions[i]);
+        }
+        Store32(kStartMenuEntryTableAddress + 80, 0);
+        GuestPtr<MenuHubList> list = StartMenuListAt(0);
+        list->classWord = PlaceVtable({0, 0, 0, 0, cursorSlot_.address()});
+        list->firstIndex = 0;
+        list->lastIndex = 3;
+        list->entryTable = kStartMenuEntryTableAddress;
+        cursorSlot_.Invokes([](GuestAddress l) { return int32_t(GuestPtr<MenuHubList>(l)->cursor); });
+        task_->listener = xapi::CreateNotificationListener(3);
+    }
+    ~StartMenuTest() override { xapi::ResetSystemServices(); }
+
+    input::PadInputRecord& Combined() { return input::PadTime()->input.players[0]; }
+
+    GuestPtr<StartMenuTask> task_;
+    FakeRoutine<void(GuestPtr<StartMenuTask>)> draw_{GUEST_ADDRESS_OF(DrawStartMenu)};
+    FakeRoutine<int32_t(GuestAddress)> cursorSlot_{0x9FFF0040u};
+    FakeRoutine<void(int32_t, int32_t)> presence_{GUEST_ADDRESS_OF(fight::UpdateUserPresenceContexts)};
+};
+
+TEST_F(StartMenuTest, MoveMenuCursorStepsWrapsAndSkipsEmptyEntries) {
+    struct Case {
+        int16_t from;
+        uint32_t buttons;
+        int32_t want;
+    } cases[] = {
+        {1, 0x2000, 0}, {0, 0x2000, 3}, {3, 0x1000, 0}, {1, 0x3000, 0}, {2, 0, 2},
+    };
+    GuestPtr<MenuHubList> list = StartMenuListAt(0);
+    for (const Case& c : cases) {
+        list->cursor = c.from;
+        EXPECT_EQ(MoveMenuCursor(list.Address(), c.buttons), c.want) << c.from << " " << c.buttons;
+        EXPECT_EQ(int32_t(list->cursor), c.want);
+    }
+    // Entry 2 empty: stepping down from 1 lands on 3.
+    Store32(kStartMenuEntryTableAddress + 40, 0);
+    list->cursor = 1;
+    EXPECT_EQ(MoveMenuCursor(list.Address(), 0x1000), 3);
+    // Every entry empty: a full turn leaves the cursor.
+    for (uint32_t i = 0; i < 4; ++i) Store32(kStartMenuEntryTableAddress + 20 * i, 0);
+    EXPECT_EQ(MoveMenuCursor(list.Address(), 0x1000), 3);
+}
+
+TEST_F(StartMenuTest, IdleStateConfirmsMovesAndFollowsInvitations) {
+    struct Case {
+        const char* what;
+        int16_t cursor;
+        uint32_t repeat, pressed;
+        int32_t padWithConfirm;  // -1 none
+        uint8_t invitation;
+        int32_t wantState, wantAction;
+        uint32_t wantUser;
+    } cases[] = {
+        {"confirm entry 1 by pad 2", 1, 0, 0x40, 2, 0, 5, 1, 2},
+        {"confirm with no pad's own bit keeps the user", 2, 0, 0x40, -1, 0, 5, 2, 3},
+        {"move and confirm: the move wins", 0, 0x1000, 0x40, 1, 0, 3, -7, 3},
+        {"action 4 launches", 3, 0, 0x40, 0, 0, 15, 4, 0},
+        {"invitation for pad 1", 0, 0, 0, -1, 1, 5, 0, 1},
+    };
+    for (const Case& c : cases) {
+        task_->state = 3;
+        task_->user = 3;
+        task_->action = -7;
+        StartMenuListAt(0)->cursor = c.cursor;
+        Combined().repeat = c.repeat;
+        Combined().pressed = c.pressed;
+        for (uint32_t p = 0; p < 4; ++p)
+            input::PadTime()->input.slots[p].pressed = int32_t(p) == c.padWithConfirm ? 0x40u : 0u;
+        input::PadTime()->invitationPending = c.invitation;
+        input::PadTime()->invitationPad = 1;
+        StartMenuIdleState(task_);
+        EXPECT_EQ(task_->state, c.wantState) << c.what;
+        EXPECT_EQ(task_->action, c.wantAction) << c.what;
+        EXPECT_EQ(uint32_t(task_->user), c.wantUser) << c.what;
+    }
+}
+
+TEST_F(StartMenuTest, AFadeHoldsTheIdleAndFinishStates) {
+    framework::FadeStart(2, 30, 0, 0, 0);
+    ASSERT_NE(framework::IsFadeActive(), 0u);
+    Combined().pressed = 0x40;
+    task_->state = 3;
+    StartMenuIdleState(task_);
+    EXPECT_EQ(task_->state, 3);
+    task_->state = 17;
+    StartMenuFinishState(task_);
+    EXPECT_EQ(task_->command, 0u);
+    EXPECT_EQ(Load8(kStartMenuFinishedAddress), 0u);
+}
+
+TEST_F(StartMenuTest, AnExhaustedPoolReturnsEveryWaitingStateToTheMenu) {
+    while (framework::SpawnTask(framework::Scheduler()->current, 0, 0, 0, 0, 0, 0)) {
+    }
+    FakeRoutine<GuestAddress(GuestAddress, GuestAddress, int32_t, int32_t)> notice(
+        &online::InitMessageDialog);
+    struct Case {
+        int32_t state, action;
+        uint32_t signin;
+    } cases[] = {{5, 0, 0}, {7, 0, 0}, {8, 1, 2}, {8, 1, 0}};
+    for (const Case& c : cases) {
+        task_->state = c.state;
+        task_->action = c.action;
+        task_->ratingResult = 1;
+        task_->user = 0;
+        Store32(kUserSigninStatesAddress, c.signin);
+        if (c.state == 5) StartMenuSignInState(task_);
+        else if (c.state == 7) StartMenuRatingState(task_);
+        else StartMenuDispatchState(task_);
+        EXPECT_EQ(task_->state, 4) << c.state << "/" << c.signin;
+    }
+    EXPECT_EQ(notice.callCount(), 0u);
+}
+
+TEST_F(StartMenuTest, DispatchStartsTheGameTheNoticeOrTheViewer) {
+    FakeRoutine<GuestAddress(GuestAddress, GuestAddress, int32_t, int32_t)> notice(&online::InitMessageDialog);
+    notice.Returns(0x4440);
+    task_->ratingResult = 0;
+    task_->action = 0;
+    task_->state = 8;
+    StartMenuDispatchState(task_);
+    EXPECT_EQ(task_->state, 8);  // waits for the rating check
+    task_->ratingResult = 1;
+    StartMenuDispatchState(task_);
+    EXPECT_EQ(task_->state, 17);
+    // Online without Live: the notice of kind 9.
+    task_->action = 1;
+    task_->state = 8;
+    Store32(kUserSigninStatesAddress, 1);
+    StartMenuDispatchState(task_);
+    EXPECT_EQ(task_->state, 11);
+    ASSERT_EQ(notice.callCount(), 1u);
+    EXPECT_EQ(std::get<2>(notice.calls()[0]), 9);
+    EXPECT_EQ(task_->noticeNode, 0x4440u);
+    task_->action = 2;
+    task_->state = 8;
+    StartMenuDispatchState(task_);
+    EXPECT_EQ(task_->state, 10);
+}
+
+TEST_F(StartMenuTest, TheViewerClosesOnTheSystemUiNotification) {
+    // The stand-in's viewer opens and closes around the call: one frame.
+    task_->state = 10;
+    task_->user = 0;
+    StartMenuAchievementsState(task_);
+    EXPECT_EQ(task_->viewerOpen, 0u);
+    EXPECT_EQ(task_->state, 4);
+    // A viewer still open waits for notification 9 with parameter 0.
+    task_->state = 10;
+    task_->viewerOpen = 1;
+    xapi::PostNotification(9, 1);
+    StartMenuAchievementsState(task_);
+    EXPECT_EQ(task_->state, 10);
+    xapi::PostNotification(9, 0);
+    StartMenuAchievementsState(task_);
+    EXPECT_EQ(task_->viewerOpen, 0u);
+    EXPECT_EQ(task_->state, 4);
+    // A refused viewer returns to the menu at once.
+    task_->state = 10;
+    task_->user = 7;
+    StartMenuAchievementsState(task_);
+    EXPECT_EQ(task_->state, 4);
+    EXPECT_EQ(task_->viewerOpen, 0u);
+}
+
+TEST_F(StartMenuTest, AFailedReadEndsTheWaitAndSetUpBuildsNothingFromIt) {
+    GuestPtr<frontend::SelectResidentBlock> block(Alloc(sizeof(frontend::SelectResidentBlock)));
+    task_->block = block.Address();
+    block->menuLoad[2] = uint32_t(-1);
+    task_->packageSize = -1;
+    task_->state = 1;
+    StartMenuWaitLoadState(task_);
+    EXPECT_EQ(task_->state, 2);
+    FakeRoutine<void()> options(&frontend::ResetOptionRecords), pads(&frontend::ResetPadConfigRecords);
+    FakeRoutine<void(GuestAddress)> records(&frontend::SetUpMenuRecordSet);
+    FakeRoutine<void()> recent(&online::ClearRecentIds);
+    FakeRoutine<GuestAddress(GuestAddress, GuestAddress, int32_t, GuestAddress, uint32_t, GuestAddress,
+                             GuestAddress, GuestAddress, GuestAddress, GuestAddress)>
+        screenObject(&frontend::SpawnScreenObject);
+    StartMenuSetUpState(task_);
+    EXPECT_EQ(task_->background, 0u);
+    EXPECT_EQ(task_->textureSet, 0u);
+    EXPECT_EQ(block->menuReserved, 0u);
+    EXPECT_EQ(screenObject.callCount(), 0u);
+    EXPECT_EQ(task_->state, 3);
+}
+
+TEST_F(StartMenuTest, ResetGameProgressClearsTheRecordsAndTheSaveCreatorMark) {
+    FakeRoutine<void()> options(&frontend::ResetOptionRecords), pads(&frontend::ResetPadConfigRecords);
+    FakeRoutine<void(GuestAddress)> records(&frontend::SetUpMenuRecordSet);
+    Progress()->saveCreatedByUser = 1;
+    Store8(kSavingDisabledAddress, 1);
+    Store8(0x825A0EF4 + 30, 5);
+    GuestPtr<flow::PlayRecord> play = flow::GetPlayRecord();
+    play->totalSeconds = 99;
+    play->flags = 7;
+    play->matchKind = 8;
+    ResetGameProgress(task_);
+    EXPECT_EQ(options.callCount(), 1u);
+    EXPECT_EQ(pads.callCount(), 1u);
+    ASSERT_EQ(records.callCount(), 1u);
+    EXPECT_EQ(std::get<0>(records.calls()[0]), 0x82516DC0u);
+    EXPECT_EQ(Progress()->saveCreatedByUser, 0u);
+    EXPECT_EQ(Load8(kSavingDisabledAddress), 0u);
+    EXPECT_EQ(Load8(0x825A0EF4 + 30), 0u);
+    EXPECT_EQ(play->totalSeconds, 0u);
+    EXPECT_EQ(play->flags, 0u);
+    EXPECT_EQ(play->matchKind, 19u);
+    EXPECT_EQ(play->previousMatchKind, 19u);
+}
+
+TEST_F(StartMenuTest, TheEndRoutineSetsTheCompletionByteAndClosesTheListener) {
+    GuestAddress done = Alloc(4);
+    task_->completionByte = done;
+    EndStartMenuTask(task_);
+    EXPECT_EQ(Load8(done), 1u);
+    EXPECT_EQ(task_->listener, 0u);
+}
+
+}  // namespace
+}  // namespace game::progress

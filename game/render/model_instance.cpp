@@ -670,4 +670,6 @@ GuestPtr<CpuSkinMesh> DeleteCpuSkinMesh(GuestPtr<CpuSkinMesh> skin, uint32_t fla
 }
 GUEST_ROUTINE(DeleteCpuSkinMesh);
 
+GUEST_PENDING_AT(0x822086B8, ApplyObjectTypeHandlers, (GuestAddress container, uint32_t value), container, value);
+
 }  // namespace game::render

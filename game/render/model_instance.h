@@ -300,4 +300,8 @@ void SortTrianglesByKey(GuestAddress first, GuestAddress last);
 // Skins and keys one mesh for this frame; its depth key.
 float PrepareSortedPart(GuestPtr<InstanceMesh> part);
 
+// For each object of a container, the handler the table at 0x82531038 holds
+// for the object record's type byte +3, called with `value`.
+void ApplyObjectTypeHandlers(GuestAddress container, uint32_t value);  // guest 0x822086B8
+
 }  // namespace game::render

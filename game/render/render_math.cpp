@@ -139,11 +139,26 @@ Mat44 OrthoOffCenter2D(float left, float right, float bottom, float top) {
     return m;
 }
 
+Mat44 OrthoOffCenter(float left, float right, float bottom, float top, float nearZ, float farZ) {
+    Mat44 m = OrthoOffCenter2D(left, right, bottom, top);
+    m.m[2][2] = ImageFloat(kOrthoDepthScaleAddress) / (farZ - nearZ);
+    m.m[3][2] = -(nearZ + farZ) / (farZ - nearZ);
+    return m;
+}
+
 Mat44 Transpose(const Mat44& in) {
     Mat44 out;
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) out.m[i][j] = in.m[j][i];
     return out;
+}
+
+Mat44 RotationX(float angle) {
+    float c = static_cast<float>(std::cos(static_cast<double>(angle)));
+    float s = static_cast<float>(std::sin(static_cast<double>(angle)));
+    float zero = ImageFloat(kZeroAddress);
+    float one = ImageFloat(kOneAddress);
+    return Mat44{{{one, zero, zero, zero}, {zero, c, s, zero}, {zero, -s, c, zero}, {zero, zero, zero, one}}};
 }
 
 Mat44 RotationY(float angle) {
@@ -204,6 +219,28 @@ MATH_HOT_ROUTINE uint32_t SphereAgainstPlanes(const Matrix44& sides, const Matri
     if (-radius > q[0] || -radius > q[1]) return 0;
     if (depthOut != 0) StoreFloat(depthOut, q[2]);
     return 1;
+}
+
+namespace {
+
+// One lane of (p, 1) x M as the point test forms it: fused steps in double
+// precision, each rounded to single.
+float PointLane(const Vec4& p, const Mat44& m, int j) {
+    float t = static_cast<float>(static_cast<double>(p.z) * m.m[2][j]);
+    t = static_cast<float>(std::fma(static_cast<double>(p.x), m.m[0][j], t));
+    return static_cast<float>(std::fma(static_cast<double>(p.y), m.m[1][j], t)) + m.m[3][j];
+}
+
+bool WithinXY(const Vec4& p, const Mat44& m) {
+    float x = PointLane(p, m, 0), y = PointLane(p, m, 1), w = PointLane(p, m, 3);
+    if (w > 0.0f) return std::fabs(x) < w && std::fabs(y) < w;
+    return true;
+}
+
+}  // namespace
+
+bool PointWithinViewXY(const Vec4& p, const Mat44& m) {
+    return WithinXY(p, m) && WithinXY(Vec4{-p.x, -p.y, -p.z, 0.0f}, m);
 }
 
 Vec4 Load3(GuestAddress v) { return {LoadFloat(v), LoadFloat(v + 4), LoadFloat(v + 8), 0.0f}; }
@@ -321,10 +358,7 @@ GUEST_ROUTINE(BuildPerspectiveFovRH);
 
 void BuildOrthoOffCenter(GuestPtr<Matrix44> out, float left, float right, float bottom, float top, float nearZ,
                          float farZ) {
-    Mat44 m = native::OrthoOffCenter2D(left, right, bottom, top);
-    m.m[2][2] = ImageFloat(kOrthoDepthScaleAddress) / (farZ - nearZ);
-    m.m[3][2] = -(nearZ + farZ) / (farZ - nearZ);
-    Store(*out, m);
+    Store(*out, native::OrthoOffCenter(left, right, bottom, top, nearZ, farZ));
 }
 GUEST_ROUTINE(BuildOrthoOffCenter);
 
@@ -353,41 +387,14 @@ GUEST_ROUTINE(Vec3Min);
 void Mat44Transpose(GuestPtr<Matrix44> out, GuestPtr<Matrix44> in) { Store(*out, native::Transpose(Load(*in))); }
 GUEST_ROUTINE(Mat44Transpose);
 
-void Mat44SetRotationX(GuestPtr<Matrix44> out, float angle) {
-    float c = static_cast<float>(std::cos(static_cast<double>(angle)));
-    float s = static_cast<float>(std::sin(static_cast<double>(angle)));
-    float zero = ImageFloat(kZeroAddress);
-    float one = ImageFloat(kOneAddress);
-    Store(*out, Mat44{{{one, zero, zero, zero}, {zero, c, s, zero}, {zero, -s, c, zero}, {zero, zero, zero, one}}});
-}
+void Mat44SetRotationX(GuestPtr<Matrix44> out, float angle) { Store(*out, native::RotationX(angle)); }
 GUEST_ROUTINE(Mat44SetRotationX);
 
 void Mat44SetRotationY(GuestPtr<Matrix44> out, float angle) { Store(*out, native::RotationY(angle)); }
 GUEST_ROUTINE(Mat44SetRotationY);
 
-namespace {
-
-// One lane of (p, 1) x M as the point test forms it: fused steps in double
-// precision, each rounded to single.
-float PointLane(const Vec4& p, const Mat44& m, int j) {
-    float t = static_cast<float>(static_cast<double>(p.z) * m.m[2][j]);
-    t = static_cast<float>(std::fma(static_cast<double>(p.x), m.m[0][j], t));
-    return static_cast<float>(std::fma(static_cast<double>(p.y), m.m[1][j], t)) + m.m[3][j];
-}
-
-bool WithinXY(const Vec4& p, const Mat44& m) {
-    float x = PointLane(p, m, 0), y = PointLane(p, m, 1), w = PointLane(p, m, 3);
-    if (w > 0.0f) return std::fabs(x) < w && std::fabs(y) < w;
-    return true;
-}
-
-}  // namespace
-
 uint32_t IsPointWithinViewXY(GuestAddress, GuestPtr<Matrix44> m, Vec3Ptr point) {
-    Mat44 mm = Load(*m);
-    Vec4 p = native::Load3(point.Address());
-    if (!WithinXY(p, mm)) return 0;
-    return WithinXY(Vec4{-p.x, -p.y, -p.z, 0.0f}, mm) ? 1 : 0;
+    return native::PointWithinViewXY(native::Load3(point.Address()), Load(*m)) ? 1 : 0;
 }
 GUEST_ROUTINE(IsPointWithinViewXY);
 

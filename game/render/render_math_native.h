@@ -37,8 +37,14 @@ Vec4 TransformPoint3(const Vec4& v, const Mat44& m);
 Mat44 LookAt(const Vec4& eye, const Vec4& target, const Vec4& up, bool rightHanded);
 Mat44 PerspectiveFovRH(float fov, float aspect, float nearZ, float farZ);
 Mat44 OrthoOffCenter2D(float left, float right, float bottom, float top);
+// The orthographic builder with depth (BuildOrthoOffCenter).
+Mat44 OrthoOffCenter(float left, float right, float bottom, float top, float nearZ, float farZ);
 Mat44 Transpose(const Mat44& in);
+Mat44 RotationX(float angle);
 Mat44 RotationY(float angle);
+// Whether the point and its mirror through the origin both lie within m's x
+// and y bounds (IsPointWithinViewXY).
+bool PointWithinViewXY(const Vec4& p, const Mat44& m);
 Vec4 Load3(GuestAddress v);
 // The sphere (centre, w and radius at +0..+16) against the side and depth
 // planes; the outputs as TestSphereVisible gives them.

@@ -1,10 +1,17 @@
 #include "game/render/shadow_setup.h"
 
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
+#include "game/framework/random.h"
 #include "game/platform/memory.h"
 #include "game/render/device_constants.h"
+#include "game/render/device_frame.h"
+#include "game/render/device_wrapper.h"
+#include "game/render/render_target.h"
+#include "game/render/shader_param_state.h"
+#include "game/render/textures.h"
 
 namespace game::render {
 
@@ -114,8 +121,8 @@ void ConstructShadowMapSetup(GuestPtr<ShadowMapSetup> record) {
     s.float01C = ImageFloat(kShadowFloat01CAddress);
     s.texelScale = ImageFloat(kShadowTexelScaleAddress);
     s.nearDistance = ImageFloat(kShadowNearDistanceAddress);
-    s.float028 = ImageFloat(kShadowFloat028Address);
-    s.float02C = ImageFloat(kShadowFloat02CAddress);
+    s.depthBias = ImageFloat(kShadowDepthBiasAddress);
+    s.slopeScaleBias = ImageFloat(kShadowSlopeScaleBiasAddress);
     s.useAverageDirection = 0;
     s.elevationLimit = ImageFloat(kShadowElevationLimitAddress);
     s.boxMin[0] = ImageFloat(kShadowBoxMinXZAddress);
@@ -175,10 +182,160 @@ void DestroyShadowMapSetup(GuestPtr<ShadowMapSetup> record) {
 }
 GUEST_ROUTINE(DestroyShadowMapSetup);
 
-GUEST_PENDING(CreateShadowMapResources, (GuestPtr<ShadowMapSetup> setup, uint32_t size, uint32_t auxiliarySize), setup,
-              size, auxiliarySize);
+// ---- the shadow map and its pass ------------------------------------------------------
 
-// ---- declared for the shader semantics -------------------------------------------------------
-GUEST_PENDING_AT(0x822A5240, GetAuxTexelValue, (GuestPtr<ShadowMapSetup> setup), setup);
+namespace {
+
+// One jittered value: (rand x c2 - 1) x c3 + base, each multiply-add fused in
+// double precision and rounded to single.
+float JitteredValue(float randScale, float one, float jitterScale, float base) {
+    double r = static_cast<double>(framework::CrtRand());
+    float t = static_cast<float>(std::fma(r, static_cast<double>(randScale), -static_cast<double>(one)));
+    return static_cast<float>(std::fma(static_cast<double>(t), static_cast<double>(jitterScale),
+                                       static_cast<double>(base)));
+}
+
+uint8_t JitterByte(float value, float byteScale) {
+    return static_cast<uint8_t>(ConvertToS32Saturating(static_cast<double>(value * byteScale)) & 0xFF);
+}
+
+float CrtCos(float a) { return static_cast<float>(std::cos(static_cast<double>(a))); }
+float CrtSin(float a) { return static_cast<float>(std::sin(static_cast<double>(a))); }
+
+GuestPtr<RenderDeviceWrapper> Wrapper() { return GraphicsRootRecord()->wrapper; }
+
+}  // namespace
+
+void FillShadowJitterTexels(GuestAddress buffer) {
+    const float stratum = ImageFloat(kJitterStratumWidthAddress);
+    const float randScale = ImageFloat(kJitterRandScaleAddress);
+    const float jitterScale = ImageFloat(kJitterScaleAddress);
+    const float angleScale = ImageFloat(kJitterAngleScaleAddress);
+    const float byteScale = ImageFloat(kJitterByteScaleAddress);
+    const float half = ImageFloat(kHalfAddress);
+    const float one = ImageFloat(kOneAddress);
+    uint8_t* out = HostPtr(buffer);
+    for (uint32_t x = 0; x < kJitterSize; ++x) {
+        for (uint32_t y = 0; y < kJitterSize; ++y) {
+            for (uint32_t k = 0; k < kJitterSlices; ++k) {
+                float ring = static_cast<float>(7 - static_cast<int32_t>(k >> 2));
+                float sector = static_cast<float>(2 * (k & 3));
+                float a = (ring + half) * stratum;
+                float b0 = (sector + half) * stratum;
+                float b1 = (sector + (one + half)) * stratum;
+                float u1 = JitteredValue(randScale, one, jitterScale, b0);
+                float u2 = JitteredValue(randScale, one, jitterScale, a);
+                float u3 = JitteredValue(randScale, one, jitterScale, b1);
+                float u4 = JitteredValue(randScale, one, jitterScale, a);
+                float t0 = u1 * angleScale;
+                float t1 = u3 * angleScale;
+                float r0 = std::sqrt(u2);
+                float r1 = std::sqrt(u4);
+                float x0 = CrtCos(t0) * r0;
+                float y0 = CrtSin(t0) * r0;
+                float x1 = CrtCos(t1) * r1;
+                float y1 = CrtSin(t1) * r1;
+                uint8_t* texel = out + 4 * x + 64 * y + 1024 * k;
+                texel[0] = JitterByte(y0, byteScale);
+                texel[1] = JitterByte(x1, byteScale);
+                texel[2] = JitterByte(y1, byteScale);
+                texel[3] = JitterByte(x0, byteScale);
+            }
+        }
+    }
+}
+
+uint32_t CreateShadowMapResources(GuestPtr<ShadowMapSetup> setup, uint32_t width, uint32_t height) {
+    // Only what is missing is made: the console made both anew whenever one
+    // was missing and dropped the other without freeing it.
+    bool created = false;
+    if (setup->shadowMap == 0u) {
+        GuestPtr<RenderTargetObject> map(platform::OperatorNew(sizeof(RenderTargetObject)));
+        RenderTargetConstruct(map);
+        setup->shadowMap = map.Address();
+        CreateRenderTarget(map, width, height, kFormatCodeDepth, 1, 1, 0);
+        SetTextureResourceFlag(map.Address(), 1);
+        TextureObject& t = map->base;
+        t.addressMode[0] = 6;
+        t.addressMode[1] = 6;
+        t.addressMode[2] = 0;
+        t.magFilter = 2;
+        t.minFilter = 2;
+        for (auto& c : t.borderColour) c = ImageFloat(kZeroAddress);
+        created = true;
+    }
+    if (setup->jitterTexture == 0u) {
+        GuestAddress buffer = platform::OperatorNew(kJitterBytes);
+        FillShadowJitterTexels(buffer);
+        GuestAddress texture = TextureConstruct(platform::OperatorNew(kTextureObjectSize));
+        setup->jitterTexture = texture;
+        CallVirtual<void>(texture, 2, 2u, kJitterSize, kJitterSize, 2u, kJitterSlices);
+        UpdateTexturePixels(texture, buffer, 0, 0, kJitterSize, kJitterSize);
+        GuestPtr<TextureObject> t(texture);
+        t->minFilter = 1;
+        t->magFilter = 1;
+        for (auto& m : t->addressMode) m = 0;
+        platform::OperatorDelete(buffer);
+        created = true;
+    }
+    return created ? 1 : 0;
+}
+GUEST_ROUTINE(CreateShadowMapResources);
+
+float GetShadowTexelScale(GuestPtr<ShadowMapSetup> setup) {
+    GuestAddress map = setup->shadowMap;
+    uint16_t width = map != 0 ? GetTextureWidth(map) : 0;
+    // Without a map of some width there is no texel to scale (the console
+    // divided by 0).
+    if (width == 0) return ImageFloat(kZeroAddress);
+    return setup->texelScale / static_cast<float>(width);
+}
+GUEST_ROUTINE_AT(0x822A5240, GetShadowTexelScale);
+
+uint32_t BeginShadowPass(GuestPtr<ShadowMapSetup> setup, uint32_t preserveMode) {
+    GuestPtr<RenderDeviceWrapper> w = Wrapper();
+    if (w->byteStates[kStateShadows] == 0) return 0;
+    // A map that was never made, or whose creation was refused, opens no pass
+    // (the console bound it anyway).
+    GuestPtr<RenderTargetObject> map(setup->shadowMap);
+    if (!map || map->base.valid == 0) return 0;
+    BeginRenderTarget(map, 0, preserveMode, 0);
+    ShadowMapSetup& s = *setup;
+    GetViewportRect(w, GuestAddressOf(s.savedViewport));
+    s.savedSlopeScaleBias = w->slopeScaleBias;
+    s.savedDepthBias = w->depthBias;
+    s.savedDepthBiasOn = w->byteStates[kStateDepthBias];
+    uint32_t width = GetTextureWidth(map.Address()), height = GetTextureHeight(map.Address());
+    SetViewportRect(w, 0, 0, width, height, 0);
+    SetScissorRect(w, 0, 0, width, height);
+    SetClearDepth(w, ImageFloat(kZeroAddress));
+    ClearRenderTarget(w, kClearDepth);
+    w->renderMode = 1;
+    SetDepthFunc(w, 3);
+    SetCachedRenderState(w, kStateDepthBias, 1);
+    SetDepthBiasScaled(w, s.depthBias, s.slopeScaleBias);
+    ShaderParamState& p = *ShaderParams();
+    p.shadowMatrixChanged = 1;
+    p.shadowLightChanged = 1;
+    p.shadowViewProjChanged = 1;
+    p.viewChanged = 0;
+    p.projectionChanged = 0;
+    return 1;
+}
+GUEST_ROUTINE(BeginShadowPass);
+
+void EndShadowPass(GuestPtr<ShadowMapSetup> setup) {
+    GuestPtr<RenderDeviceWrapper> w = Wrapper();
+    ShadowMapSetup& s = *setup;
+    EndRenderTarget(GuestPtr<RenderTargetObject>(s.shadowMap));
+    // The pair was saved as the device was sent it, so it goes back unscaled.
+    SetDepthBias(w, s.savedSlopeScaleBias, s.savedDepthBias);
+    SetCachedRenderState(w, kStateDepthBias, s.savedDepthBiasOn);
+    w->renderMode = 0;
+    uint32_t x = s.savedViewport[0], y = s.savedViewport[1], width = s.savedViewport[2], height = s.savedViewport[3];
+    SetViewportRect(w, x, y, width, height, 0);
+    SetScissorRect(w, x, y, width, height);
+}
+GUEST_ROUTINE(EndShadowPass);
 
 }  // namespace game::render

@@ -52,8 +52,8 @@ struct ShadowMapSetup {
     be<float> float01C;              // +0x01C
     be<float> texelScale;            // +0x020
     be<float> nearDistance;          // +0x024
-    be<float> float028;              // +0x028
-    be<float> float02C;              // +0x02C
+    be<float> depthBias;             // +0x028  sent while the shadow map is drawn
+    be<float> slopeScaleBias;        // +0x02C  sent while the shadow map is drawn
     uint8_t useAverageDirection;     // +0x030
     uint8_t pad_031[3];              // +0x031
     be<float> elevationLimit;        // +0x034
@@ -77,7 +77,12 @@ struct ShadowMapSetup {
     ShadowPointList points;          // +0x1B0
     ShadowPointList savedPoints;     // +0x1C0
     ShadowPolygonList faces;         // +0x1D0
-    uint8_t pad_1E0[0x24];           // +0x1E0
+    be<uint32_t> savedViewport[4];   // +0x1E0  x, y, width, height, kept by BeginShadowPass
+    uint8_t pad_1F0[8];              // +0x1F0
+    be<float> savedSlopeScaleBias;   // +0x1F8  the wrapper's depth-bias pair, kept by BeginShadowPass
+    be<float> savedDepthBias;        // +0x1FC
+    uint8_t savedDepthBiasOn;        // +0x200  the wrapper's byte state 14, kept by BeginShadowPass
+    uint8_t pad_201[3];              // +0x201
     be<float> shadowDistance;        // +0x204
     be<float> focusFraction;         // +0x208
     be<uint32_t> word20C;            // +0x20C
@@ -112,6 +117,11 @@ static_assert(offsetof(ShadowMapSetup, lightDirection) == 416);
 static_assert(offsetof(ShadowMapSetup, points) == 432);
 static_assert(offsetof(ShadowMapSetup, savedPoints) == 448);
 static_assert(offsetof(ShadowMapSetup, faces) == 464);
+static_assert(offsetof(ShadowMapSetup, depthBias) == 40);
+static_assert(offsetof(ShadowMapSetup, slopeScaleBias) == 44);
+static_assert(offsetof(ShadowMapSetup, savedViewport) == 480);
+static_assert(offsetof(ShadowMapSetup, savedSlopeScaleBias) == 504);
+static_assert(offsetof(ShadowMapSetup, savedDepthBiasOn) == 512);
 static_assert(offsetof(ShadowMapSetup, shadowDistance) == 516);
 static_assert(offsetof(ShadowMapSetup, focusFraction) == 520);
 static_assert(offsetof(ShadowMapSetup, depthNear) == 528);
@@ -127,8 +137,8 @@ inline constexpr GuestAddress kShadowFloat010Address = 0x82003F90;
 inline constexpr GuestAddress kShadowFloat01CAddress = 0x820040EC;
 inline constexpr GuestAddress kShadowTexelScaleAddress = 0x82003F4C;
 inline constexpr GuestAddress kShadowNearDistanceAddress = 0x82003F3C;
-inline constexpr GuestAddress kShadowFloat028Address = 0x82025A2C;
-inline constexpr GuestAddress kShadowFloat02CAddress = 0x82025A28;
+inline constexpr GuestAddress kShadowDepthBiasAddress = 0x82025A2C;
+inline constexpr GuestAddress kShadowSlopeScaleBiasAddress = 0x82025A28;
 inline constexpr GuestAddress kShadowElevationLimitAddress = 0x82004238;
 inline constexpr GuestAddress kShadowBoxMinXZAddress = 0x82025A24;
 inline constexpr GuestAddress kShadowBoxMinYAddress = 0x8200ED90;
@@ -172,13 +182,38 @@ void ShadowPointListRelease(GuestPtr<ShadowPointList> list);
 // Moves `from`'s storage into `to` (releasing `to`'s first); `from` is left all 0.
 void ShadowPointListMove(GuestPtr<ShadowPointList> to, GuestPtr<ShadowPointList> from);
 
-// ---- reached by the render device set-up (written with the shadow pass) ----
-// Creates the shadow map and its auxiliary target of the given sizes.
-void CreateShadowMapResources(GuestPtr<ShadowMapSetup> setup, uint32_t size, uint32_t auxiliarySize);
+// ---- the shadow map and its pass ------------------------------------------------------
 
-// ---- declared for the shader semantics -------------------------------------------------------
-// The set-up's texel value: its float +32 over the width of its shadow map
-// (guest 0x822A5240; also called GetShadowTexelScale).
-float GetAuxTexelValue(GuestPtr<ShadowMapSetup> setup);
+// Image constants of the jitter texture: the stratum width, the scale of
+// rand(), the jitter scale, the angle scale and the byte scale.
+inline constexpr GuestAddress kJitterStratumWidthAddress = 0x82003FF4;
+inline constexpr GuestAddress kJitterRandScaleAddress = 0x820259F0;
+inline constexpr GuestAddress kJitterScaleAddress = 0x82003FA0;
+inline constexpr GuestAddress kJitterAngleScaleAddress = 0x820259F4;
+inline constexpr GuestAddress kJitterByteScaleAddress = 0x820259F8;
+// The jitter texture: 16 x 16 texels in 32 slices of four signed bytes.
+inline constexpr uint32_t kJitterSize = 16;
+inline constexpr uint32_t kJitterSlices = 32;
+inline constexpr uint32_t kJitterBytes = kJitterSize * kJitterSize * kJitterSlices * 4;
+// The device wrapper's byte state that turns shadows on.
+inline constexpr uint32_t kStateShadows = 11;
+
+// The jitter offsets of every texel into `buffer` (kJitterBytes), texel
+// (x, y, k) at 4x + 64y + 1024k: x outer, y, then slice k inner, four rand()
+// calls per texel; bytes y0, x1, y1, x0.
+void FillShadowJitterTexels(GuestAddress buffer);
+// Creates whichever of the shadow map (a depth target of width x height) and
+// the jitter texture the record lacks; 1 when it created one, 0 when both
+// were there. (The console re-created both, dropping the one that existed.)
+uint32_t CreateShadowMapResources(GuestPtr<ShadowMapSetup> setup, uint32_t width, uint32_t height);
+// +32 over the shadow map's width; 0.0 while there is no map with a width.
+// Also called "GetAuxTexelValue".
+float GetShadowTexelScale(GuestPtr<ShadowMapSetup> setup);  // 0x822A5240
+// Opens the shadow-map pass: 1, or 0 (nothing done) while shadows are off or
+// the record has no valid shadow map. Also called "BeginAuxiliaryTarget".
+uint32_t BeginShadowPass(GuestPtr<ShadowMapSetup> setup, uint32_t preserveMode);
+// Closes a pass that BeginShadowPass opened: resolves the map and puts the
+// viewport, scissor and depth bias back. Also called "EndAuxiliaryTarget".
+void EndShadowPass(GuestPtr<ShadowMapSetup> setup);
 
 }  // namespace game::render

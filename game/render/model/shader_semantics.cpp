@@ -208,7 +208,7 @@ void SetFromAuxBlockVec(GuestPtr<ShaderConstantParam> param, GuestAddress, Guest
     // through the null word).
     if (aux == 0) return;
     SendFloats(param, kParamSlotSetVec4, LoadFloat(aux + kAuxVector), LoadFloat(aux + kAuxVector + 4),
-               LoadFloat(aux + kAuxVector + 8), GetAuxTexelValue(GuestPtr<ShadowMapSetup>(aux)));
+               LoadFloat(aux + kAuxVector + 8), GetShadowTexelScale(GuestPtr<ShadowMapSetup>(aux)));
 }
 GUEST_ROUTINE_AT(0x822C6168, SetFromAuxBlockVec);
 

@@ -61,7 +61,7 @@ inline void PlaceDeviceImageConstants() {
         Store32(kRenderStateIdTableAddress + 4 * i, i == kUnmappedState ? 0xFFFFFFFFu : kStateIdBase + i);
     // The shadow record's initial values: distinct numbers per address.
     const GuestAddress shadow[] = {kShadowFloat010Address,  kShadowFloat01CAddress,      kShadowTexelScaleAddress,
-                                   kShadowFloat028Address,  kShadowFloat02CAddress,      kShadowElevationLimitAddress,
+                                   kShadowDepthBiasAddress, kShadowSlopeScaleBiasAddress,      kShadowElevationLimitAddress,
                                    kShadowBoxMinXZAddress,  kShadowBoxMinYAddress,       kShadowFloat070XAddress,
                                    kShadowFloat070YAddress, kShadowFocusFractionAddress, kShadowDepthNearAddress,
                                    kShadowDepthFarAddress};

@@ -302,9 +302,9 @@ TEST_F(SemanticTest, TheShadowSetUpFeedsItsVectorsAndMatrices) {
     Fill(aux.Address() + 16, {1, 2, 3});
     Fill(aux.Address() + 416, {4, 5, 6});
     StoreFloat(kSemanticAuxScaleAddress, 0.5f);
-    FakeRoutine texel(&GetAuxTexelValue);
-    texel.Returns(0.125f);
-    EXPECT_EQ(Run(24).values, (std::vector<float>{1, 2, 3, 0.125f}));
+    // The texel scale of a set-up without a shadow map is 0.0.
+    aux->texelScale = 1.0f;
+    EXPECT_EQ(Run(24).values, (std::vector<float>{1, 2, 3, 0.0f}));
     EXPECT_EQ(Run(25).values, (std::vector<float>{2, 2.5f, 3}));
     EXPECT_EQ(Run(52).object, aux.Address() + 320);
     EXPECT_EQ(Run(53).object, aux.Address() + 256);

@@ -83,6 +83,52 @@ inline constexpr uint32_t kRenderSetupDrawSlot = 14;
 inline constexpr uint32_t kRenderSetupFloatSlot = 17;
 inline constexpr uint32_t kRenderSetupKind11Slot = 18;
 
+// ---- the list and its builders ---------------------------------------------------------
+// Every builder appends at the entry count; an entry past the array's capacity
+// (the spare word, set with the array) is dropped, logged once.
+
+void InitRenderSetupList(GuestPtr<RenderSetupList> list, GuestAddress entries);
+void AppendDrawModelEntry(GuestPtr<RenderSetupList> list, uint32_t value, uint32_t p1, uint32_t p2, uint32_t p3);
+void AppendAuxiliaryModelEntry(GuestPtr<RenderSetupList> list, uint32_t value, uint32_t p1, uint32_t p2, uint32_t p3);
+void AppendMatrixEntry(GuestPtr<RenderSetupList> list, uint32_t value, uint32_t p1);
+// Appends {second, 3, 2}, then calls slot 4 with (first, a, b, c).
+void AppendMatrixEntryPair(GuestPtr<RenderSetupList> list, uint32_t first, uint32_t second, uint32_t a, uint32_t b,
+                           uint32_t c);
+void AppendKind4Entry(GuestPtr<RenderSetupList> list, uint32_t value, uint32_t p1);
+void AppendKind7Entry(GuestPtr<RenderSetupList> list, uint32_t value);
+void AppendPointEntry(GuestPtr<RenderSetupList> list, uint32_t value);
+void SetRenderSetupFloatB(GuestPtr<RenderSetupList> list, float value);
+// The bits of the stored view matrix's translation x.
+uint32_t GetRenderSetupWord(GuestPtr<RenderSetupList> list);
+void SetRenderSetupEntries(GuestPtr<RenderSetupList> list, GuestAddress entries);
+void ClearRenderSetupList(GuestPtr<RenderSetupList> list);
+GuestPtr<RenderSetupList> DestroyRenderSetupList(GuestPtr<RenderSetupList> list, uint32_t flags);
+
+// The recording routines of the same class (an "EntryRecorder" is the list).
+// A copy of a prepared entry; the address of the new entry's second word, 0 when dropped.
+GuestAddress AppendRecordedEntry(GuestPtr<RenderSetupList> list, GuestAddress entry);  // 0x82208240
+void RecordEntryPair56(GuestPtr<RenderSetupList> list, uint32_t first, uint32_t second, uint32_t p1);  // 0x822083D8
+void RecordEntryType8(GuestPtr<RenderSetupList> list, uint32_t value);                               // 0x82208480
+void RecordFloatEntry9(GuestPtr<RenderSetupList> list, float value);                                 // 0x822084B8
+void RecordFloatEntry11(GuestPtr<RenderSetupList> list, float value);                                // 0x82208528
+// Float input A := value, then slot 17 with the list and the value.
+void SetRecorderFloatAndNotify(GuestPtr<RenderSetupList> list, float value);  // 0x82208560
+// Writes the count and one line per entry to the log.
+void DumpRecordedEntries(GuestPtr<RenderSetupList> list);  // 0x82208590
+
+// ---- host memory: values of the game image ---------------------------------------------
+
+struct RenderSetupImageData {
+    // The list's class table.
+    GuestAddress listClass = 0;
+    // The auxiliary pass: the projection pair and value, the offset added to
+    // the layer's shade vector, and the two parameter vectors' a, b, c, d.
+    float projectionPair[2] = {}, auxiliaryProjection = 0.0f, shadeOffset = 0.0f;
+    float parameter[4] = {};
+};
+// Filled by the image loader or a test.
+inline RenderSetupImageData g_renderSetupImageData;
+
 // Renders the current view's scene through its render object at `renderObject`
 // with the time value `time`. Also called RenderViewScene.
 void RunRenderSetupList(GuestAddress renderObject, float time);  // 0x821F6C58

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/framework/math_routines.h"
+#include "game/render/frame_render_data.h"
 #include "guest/kit.h"
 
 namespace game::render {
@@ -116,6 +117,24 @@ void SetRecorderFloatAndNotify(GuestPtr<RenderSetupList> list, float value);  //
 // Writes the count and one line per entry to the log.
 void DumpRecordedEntries(GuestPtr<RenderSetupList> list);  // 0x82208590
 
+// ---- the deferred meshes ----------------------------------------------------------------
+
+struct DeferredMesh {
+    be<GuestAddress> stateRecord;  // +0  the last kind-8 block before the model, 0 for none
+    be<GuestAddress> mesh;         // +4  an InstanceMesh
+    be<float> key;                 // +8
+};
+static_assert(sizeof(DeferredMesh) == 12);
+inline constexpr uint32_t kDeferredMeshCapacity = 128;
+struct DeferredMeshList {
+    be<int32_t> count;                             // +0x000
+    DeferredMesh records[kDeferredMeshCapacity];   // +0x004
+};
+static_assert(sizeof(DeferredMeshList) == 4 + 12 * kDeferredMeshCapacity);
+// A guest global without a known address, in the frame renderer's data page.
+inline constexpr GuestAddress kDeferredMeshListAddress = kFrameRenderDataPage + 0x200;
+inline GuestPtr<DeferredMeshList> DeferredMeshes() { return GuestPtr<DeferredMeshList>(kDeferredMeshListAddress); }
+
 // ---- host memory: values of the game image ---------------------------------------------
 
 struct RenderSetupImageData {
@@ -129,8 +148,12 @@ struct RenderSetupImageData {
 // Filled by the image loader or a test.
 inline RenderSetupImageData g_renderSetupImageData;
 
-// Renders the current view's scene through its render object at `renderObject`
-// with the time value `time`. Also called RenderViewScene.
+// Walks the list at `renderObject` once: matrices, state blocks and light
+// points into its context, every model prepared and its meshes collected
+// (at most 128, the rest dropped and logged once) and sorted by descending
+// key; render state 11 follows the auxiliary-pass flag, and with kind-1
+// entries the shadow map is prepared from the view's camera and layer 1.
+// Also called RenderViewScene.
 void RunRenderSetupList(GuestAddress renderObject, float time);  // 0x821F6C58
 
 }  // namespace game::render

@@ -18,6 +18,7 @@
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/render/immediate_draw.h"
+#include "game/render/model_instance.h"
 #include "game/render/view_records.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"

@@ -7,6 +7,7 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/render/immediate_draw.h"
+#include "game/render/model_instance.h"
 #include "game/render/timing_markers.h"
 #include "standins/xapi/kernel.h"
 

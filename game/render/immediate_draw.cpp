@@ -385,7 +385,4 @@ GUEST_ROUTINE(FormatDebugTextAtDiscard);
 void FormatDebugTextDiscard() {}
 GUEST_ROUTINE(FormatDebugTextDiscard);
 
-// Reached by the effects before it is written.
-GUEST_PENDING_AT(0x82207EC8, LookupSetEntry32, (GuestAddress set, int32_t index), set, index);
-
 }  // namespace game::render

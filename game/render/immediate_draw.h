@@ -155,10 +155,4 @@ uint32_t GetStyleTableWord(uint32_t n);
 void FormatDebugTextAtDiscard();
 void FormatDebugTextDiscard();
 
-// ---- reached by the effects before it is written ----
-// The address of the 32-byte entry `index` of a render set (header, word
-// table, entry table), or 0 when the set, its table or the entry is missing.
-// Also called GetRenderSetEntry.
-GuestAddress LookupSetEntry32(GuestAddress set, int32_t index);  // guest 0x82207EC8
-
 }  // namespace game::render

@@ -479,6 +479,16 @@ GUEST_ROUTINE_AT(0x821F5910, CreateModelInstance);
 
 // ---- bindings -------------------------------------------------------------------------------
 
+GuestAddress LookupSetEntry32(GuestAddress set, int32_t index) {
+    if (set == 0) return 0;
+    GuestPtr<InstanceBinding> binding(set);
+    const GuestAddress table = binding->nodePoses;
+    if (!binding->record || table == 0) return 0;
+    if (index < 0 || index >= static_cast<int32_t>(binding->record->nodeNameCount)) return 0;
+    return table + kNodePoseSize * static_cast<uint32_t>(index);
+}
+GUEST_ROUTINE_AT(0x82207EC8, LookupSetEntry32);
+
 void BindInstanceRecord(GuestPtr<InstanceBinding> binding, GuestPtr<VmpBlock> vmp,
                         GuestPtr<VmpBindingRecord> record, GuestPtr<ModelResource> model) {
     binding->record = record;

@@ -258,6 +258,10 @@ uint8_t CreateModelInstance(GuestPtr<ModelInstance> instance, GuestAddress data,
 
 // ---- bindings -------------------------------------------------------------------------------
 
+// The address of 32-byte item `index` of a binding's item table, 0 when the
+// record or the table is missing or the index is not below the record's
+// byte +2. Also called GetRenderSetEntry.
+GuestAddress LookupSetEntry32(GuestAddress binding, int32_t index);  // 0x82207EC8
 // Fills one binding from its record; the record's name offsets become
 // pointers. Also called "BuildSetupEntry".
 void BindInstanceRecord(GuestPtr<InstanceBinding> binding, GuestPtr<VmpBlock> vmp,

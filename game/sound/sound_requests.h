@@ -17,6 +17,9 @@ int32_t PlayNumberSound(int32_t number, int32_t delay);
 int32_t PlayPlayerCategorySound(GuestAddress player, int32_t sound);  // guest 0x8212C2D8
 // Object sound kind 0..4.
 int32_t PlayObjectSound(int32_t kind);
+// Requests `sound` of `category` unless sound is muted; sound 181 is placed at
+// the fighter of `side` (bit 0). The result is not used by its callers.
+int32_t PlayPlayerSideSound(int32_t sound, int32_t category, int32_t side, int32_t zero);
 int32_t PlaySpecialBankSound(int32_t sound, float parameter);
 // The manager's voice query: always 0.
 int32_t IsPlayerVoicePlaying(GuestAddress player);

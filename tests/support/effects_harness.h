@@ -17,6 +17,7 @@
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/render/immediate_draw.h"
+#include "game/render/model_instance.h"
 #include "game/render/view_records.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"

@@ -58,6 +58,12 @@ protected:
     static std::string Text(GuestAddress at) {
         return at == 0 ? std::string() : std::string(reinterpret_cast<const char*>(HostPtr(at)));
     }
+    // One frame; then, as outside the runner, no task is current (the
+    // spawners called from the test make top-level tasks).
+    void Frame() {
+        ElementTest::Frame();
+        framework::Scheduler()->current = nullptr;
+    }
     void SetWatched(int32_t v) { Store32(watched_, static_cast<uint32_t>(v)); }
     void ClearPrints() {
         controls_.clear();

@@ -9,6 +9,13 @@
 #include "game/fight/records/game_state_fields.h"
 #include "game/fight/records/practice_marker.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/objects/object_face.h"
+#include "game/fight/records/fighter_variables.h"
+#include "game/flow/character_scene.h"
+#include "game/flow/mode_control.h"
+#include "game/frontend/page_layer.h"
+#include "game/text/elements/debug_labels.h"
+#include "game/text/hud_popup.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
@@ -320,6 +327,208 @@ void EndMenuHostTask(GuestPtr<TaskNode> node) {
     (void)node;
 }
 GUEST_ROUTINE_AT(0x821D9270, EndMenuHostTask);
+
+
+namespace {
+
+constexpr GuestAddress kCaptionModeAddress = 0x825A0314;
+constexpr GuestAddress kModeFlagAddress = 0x825A0200;
+constexpr GuestAddress kSingleTitleAddress = 0x825A01CC;
+constexpr GuestAddress kSubModeAddress = 0x825A01D0;
+constexpr GuestAddress kCourseWordAddress = 0x825A01D4;
+constexpr GuestAddress kCounterFighterAddress = 0x825A0290;
+constexpr GuestAddress kLineFormat = 0x82013770;  // K, K, -1, text
+constexpr GuestAddress kFrontEndTextBufferSize = 64;
+
+GuestAddress Text(uint32_t id) {
+    return CallRegistered<&text::LookupText>(id, static_cast<int32_t>(flow::GetGameState()->textLanguage));
+}
+
+// A caption line: K twice and -1 in front of the text.
+void PrintLine(float x, float y, GuestAddress format, GuestAddress textAddress) {
+    const uint64_t k = Load64(0x82006828);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x, y, format, k, k, int32_t{-1}, textAddress);
+}
+void Title(uint32_t id) { PrintLine(F(0x82003D10), F(0x82005080), kLineFormat, Text(id)); }
+void SubTitle(GuestAddress textAddress, bool lower) {
+    PrintLine(F(0x82013750), lower ? F(0x82006F24) : F(0x820072DC), kLineFormat, textAddress);
+}
+// A text formatted with a value into a stack buffer, bounded.
+class Formatted {
+public:
+    template <class... A>
+    Formatted(GuestAddress format, A... args) : frame_(128), buffer_(frame_.Take(128)) {
+        crt::sprintf(buffer_, 128, format, args...);
+    }
+    GuestAddress address() const { return buffer_; }
+
+private:
+    GuestStackFrame frame_;
+    GuestAddress buffer_;
+};
+
+// The front-end text buffer has no known terminator: at most 63 of its
+// characters are printed, as text.
+void PrintFrontEndBuffer() {
+    const GuestAddress source = CallRegistered<&frontend::GetMenuScratchRecord>();
+    GuestStackFrame frame(kFrontEndTextBufferSize);
+    const GuestAddress copy = frame.Take(kFrontEndTextBufferSize);
+    uint32_t n = 0;
+    if (source != 0)
+        for (; n + 1 < kFrontEndTextBufferSize; ++n) {
+            const uint8_t c = Load8(source + n);
+            if (c == 0) break;
+            Store8(copy + n, c);
+        }
+    Store8(copy + n, 0);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), F(0x82003D10), F(0x82006E48),
+                    GuestAddress{0x8200552C}, copy);
+}
+
+// Draws the caption; false when the name plates are off.
+bool DrawCaptionLines() {
+    const bool flag = Load32(kModeFlagAddress) != 0;
+    const int32_t subMode = static_cast<int16_t>(Load16(kSubModeAddress));
+    const int32_t course = static_cast<int32_t>(Load32(kCourseWordAddress));
+    const bool character19 = CallRegistered<&flow::IsCharacter19Active>() != 0;
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82006C04});
+    if (static_cast<int16_t>(Load16(kSingleTitleAddress)) == 1) {
+        Title(0x07000004);
+        return true;
+    }
+    const int32_t m = static_cast<int32_t>(Load32(kCaptionModeAddress));
+    auto numbered = [&](GuestAddress format) {
+        const Formatted line(format, Text(0x0700000D), subMode);
+        SubTitle(line.address(), false);
+    };
+    switch (m) {
+        case 1:
+            Title(flag ? 0x0100000D : 0x01000002);
+            if (character19) {
+                SubTitle(Text(0x0700000F), true);
+            } else {
+                if (GameMode() == 1 && subMode == 7)
+                    PrintLine(F(0x82003D10), F(0x8201376C), kLineFormat, Text(0x07000077));
+                numbered(0x82009F10);
+            }
+            return true;
+        case 2: {
+            Title(flag ? 0x0100000F : 0x01000004);
+            const uint32_t t = (course == 2 || course == 5) ? 0x01000011 : (course == 3 || course == 6) ? 0x01000012 : 0x01000010;
+            if (character19) {
+                const Formatted line(GuestAddress{0x820110AC}, Text(t), Text(0x0700000F));
+                SubTitle(line.address(), true);
+            } else {
+                const Formatted line(GuestAddress{0x82013760}, Text(t), Text(0x0700000D), subMode);
+                SubTitle(line.address(), false);
+            }
+            return true;
+        }
+        case 3:
+            Title(flag ? 0x0100000E : 0x01000003);
+            return true;
+        case 4:
+            Title(flag ? 0x0100001B : 0x01000009);
+            if (subMode == 5)
+                SubTitle(Text(0x0700000F), true);
+            else
+                numbered(0x82009F10);
+            return true;
+        case 5:
+            Title(flag ? 0x0100001C : 0x0100000A);
+            return true;
+        case 6:
+            Title(flag ? 0x01000013 : 0x01000008);
+            if (course == 7 && character19) SubTitle(Text(0x0700000F), true);
+            else if (course == 8) SubTitle(Text(0x01000014), false);
+            else if (course == 9) SubTitle(Text(0x01000015), false);
+            else if (course == 10) SubTitle(Text(0x01000016), false);
+            return true;
+        case 7:
+            Title(flag ? 0x0100001D : 0x0100000B);
+            return true;
+        case 9:
+        case 15:
+            return false;
+        case 10:
+            Title(0x01000026);
+            return true;
+        case 12:
+            Title(0x07000010);
+            return true;
+        case 14: {
+            CallRegistered<&framework::ResetDebugText>(int32_t{0});
+            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200A300}, int32_t{-1});
+            const int32_t g = CallRegistered<&flow::GetInputGateState>();
+            if (g == 1) PrintFrontEndBuffer();
+            if (g >= 0 && g <= 4 && g != 2) Title(0x0100001E);
+            if (g == 3) PrintFrontEndBuffer();
+            if (g == 0 || g == 1) {
+                CallRegistered<&frontend::DrawOpponentInfoPanel>();
+                CallRegistered<&frontend::DrawOwnInfoPanel>();
+            }
+            return false;
+        }
+        case 17:
+            Title(0x010000F7);
+            return true;
+        default: {
+            const uint64_t k = Load64(0x82006828);
+            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), F(0x82003D10), F(0x82005080),
+                            GuestAddress{0x82013754}, k, k, int32_t{-1}, Text(0x0700000D), subMode);
+            return true;
+        }
+    }
+}
+
+}  // namespace
+
+void DrawMatchCaption() {
+    bool plates = true;
+    if (CallRegistered<&text::GetCurrentHudObjectState>() != 1) {
+        plates = DrawCaptionLines();
+        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200E2C4});
+    }
+    const int32_t m = static_cast<int32_t>(Load32(kCaptionModeAddress));
+    const bool character19 = CallRegistered<&flow::IsCharacter19Active>() != 0;
+    for (int32_t side = 0; side < 2; ++side) {
+        GuestPtr<FighterRecord> f = GetFighterRecord(side);
+        CallRegistered<&framework::ResetDebugText>(int32_t{0});
+        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82013730});
+        // The counter is the s16 at +19312.
+        const int16_t counter = static_cast<int16_t>(Load16(f.Address() + 19312));
+        if (m == 12 && Load32(kCounterFighterAddress) == f.Address() && counter > 0) {
+            const uint64_t k = Load64(0x82006828);
+            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt),
+                            F(0x820007D8) * F(side == 0 ? 0x820070E4 : 0x82011170), F(0x82006DAC),
+                            GuestAddress{0x82013738}, k, k, int32_t{-1}, Text(0x0700000A), int32_t{counter});
+        }
+        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200E2C4});
+        if (plates) {
+            const float v = F(character19 ? 0x82013748 : 0x82013744);
+            const float scale = F(0x82004344);
+            CallRegistered<&text::DrawCharacterNameLabel>(static_cast<uint32_t>(static_cast<int32_t>(f->characterId)),
+                                                          int32_t{14}, uint32_t{0x8252EFF0},
+                                                          side == 0 ? uint32_t{0} : uint32_t{2},
+                                                          F(0x820007D8) * F(side == 0 ? 0x82005004 : 0x8201119C),
+                                                          F(0x82006E68) + v * F(0x82003F4C), scale, scale);
+        }
+        CallRegistered<&SetFighterShortVariable>(f, int32_t{8}, f->rootMotionEnable >= 2 ? int32_t{4} : int32_t{0},
+                                                 int32_t{4});
+        if (GameMode() == 1 && static_cast<int16_t>(Load16(kSubModeAddress)) == 7)
+            CallRegistered<&SetFighterAuxMode>(f, int32_t{0}, int32_t{1});
+        // The values come from the translation row of bone 5 of the
+        // opponent's current buffer (a buffer index outside 0..2 reads none).
+        GuestPtr<FighterRecord> b = f->opponent;
+        const int32_t n = b ? static_cast<int32_t>(b->boneSetIndex) : -1;
+        if (n < 0 || n > 2) continue;
+        const GuestAddress row = b.Address() + 20396 + static_cast<uint32_t>(n) * 16384;
+        StoreFloat(f.Address() + 10660, LoadFloat(row) * F(0x8200094C));
+        Store32(f.Address() + 10668, Load32(0x82000930));
+        StoreFloat(f.Address() + 10664, LoadFloat(row + 4) + F(0x8201374C));
+    }
+}
+GUEST_ROUTINE_AT(0x821DA008, DrawMatchCaption);
 
 }  // namespace game::fight
 

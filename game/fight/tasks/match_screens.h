@@ -39,6 +39,9 @@ void DrawLetterboxBars();  // guest 0x821D8648
 void StartMenuHostTask(GuestPtr<framework::TaskNode> node);   // guest 0x821D91D8
 void UpdateMenuHostTask(GuestPtr<framework::TaskNode> node);  // guest 0x821D9210
 void EndMenuHostTask(GuestPtr<framework::TaskNode> node);     // guest 0x821D9270
+// The game mode's title and sub-title, the fighters' name plates and the
+// per-fighter values read from the opponent's bone buffer, every frame.
+void DrawMatchCaption();  // guest 0x821DA008
 
 }  // namespace game::fight
 

@@ -10,6 +10,13 @@
 #include "game/fight/records/practice_marker.h"
 #include "game/fight/tasks/match_screens.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/objects/object_face.h"
+#include "game/fight/records/fighter_variables.h"
+#include "game/flow/character_scene.h"
+#include "game/flow/mode_control.h"
+#include "game/frontend/page_layer.h"
+#include "game/text/elements/debug_labels.h"
+#include "game/text/hud_popup.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
@@ -418,6 +425,134 @@ TEST_F(MatchScreensTest, TheNoticeLineOfAnUnpluggedPad) {
     EXPECT_EQ(std::get<0>(lookup.calls()[0]), kPauseTextId);
     EXPECT_EQ(lines[0], std::string(127, 'u')) << "mended: cut to the buffer";
     EXPECT_EQ(mode.callCount(), 4u);
+}
+
+}  // namespace
+
+// ---- the match caption ----
+
+namespace {
+
+class MatchCaptionTest : public guest::testing::GuestTest {
+protected:
+    MatchCaptionTest() {
+        lookup_.Invokes([](uint32_t id, int32_t) { return id; });  // the id stands for its text
+        at_.Invokes([this](float, float, GuestAddress format, uint64_t, uint64_t, int32_t, uint32_t text) {
+            if (format == 0x82013770) titles_.push_back(text);
+            if (format == 0x82013754) fallback_ = true;
+        });
+        for (int i = 0; i < 2; ++i) {
+            FighterRecord& f = *GetFighterRecord(i);
+            f.opponent = GetFighterRecord(1 - i);
+            f.characterId = static_cast<int16_t>(3 + i);
+            f.boneSetIndex = 1;
+            StoreFloat(GetFighterRecord(i).Address() + 20396 + 16384, 10.0f + i);
+            StoreFloat(GetFighterRecord(i).Address() + 20400 + 16384, 20.0f + i);
+        }
+        StoreFloat(0x8200094C, 2.0f);
+        StoreFloat(0x8201374C, 0.5f);
+        Store32(0x82000930, 0xABCD1234u);
+    }
+    void Run(int32_t mode, uint32_t flag) {
+        titles_.clear();
+        fallback_ = false;
+        Store32(0x825A0314, static_cast<uint32_t>(mode));
+        Store32(0x825A0200, flag);
+        for (int i = 0; i < 2; ++i) StoreFloat(GetFighterRecord(i).Address() + 10660, -1.0f);
+        DrawMatchCaption();
+    }
+    std::vector<uint32_t> titles_;
+    bool fallback_ = false;
+    FakeRoutine<decltype(text::LookupText)> lookup_{&text::LookupText};
+    FakeRoutine<void(float, float, GuestAddress, uint64_t, uint64_t, int32_t, uint32_t)> at_{
+        GUEST_ADDRESS_OF(framework::DebugPrintAt)};
+    FakeRoutine<void(GuestAddress)> print_{GUEST_ADDRESS_OF(framework::DebugPrint)};
+    FakeRoutine<decltype(text::DrawCharacterNameLabel)> plate_{&text::DrawCharacterNameLabel};
+    FakeRoutine<decltype(text::GetCurrentHudObjectState)> hud_{&text::GetCurrentHudObjectState};
+    FakeRoutine<decltype(flow::IsCharacter19Active)> c19_{&flow::IsCharacter19Active};
+    FakeRoutine<decltype(flow::GetInputGateState)> gate_{&flow::GetInputGateState};
+    FakeRoutine<decltype(frontend::GetMenuScratchRecord)> buffer_{&frontend::GetMenuScratchRecord};
+    FakeRoutine<decltype(frontend::DrawOwnInfoPanel)> own_{&frontend::DrawOwnInfoPanel};
+    FakeRoutine<decltype(frontend::DrawOpponentInfoPanel)> other_{&frontend::DrawOpponentInfoPanel};
+    FakeRoutine<decltype(SetFighterShortVariable)> variable_{&SetFighterShortVariable};
+    FakeRoutine<decltype(SetFighterAuxMode)> aux_{&SetFighterAuxMode};
+};
+
+TEST_F(MatchCaptionTest, EveryCaptionModeWithAndWithoutTheFlag) {
+    struct Case {
+        int32_t mode;
+        uint32_t title, flagTitle;  // 0: no title line
+        bool plates, fallback;
+    } cases[] = {
+        {0, 0, 0, true, true},           {1, 0x01000002, 0x0100000D, true, false}, {2, 0x01000004, 0x0100000F, true, false},
+        {3, 0x01000003, 0x0100000E, true, false}, {4, 0x01000009, 0x0100001B, true, false},
+        {5, 0x0100000A, 0x0100001C, true, false}, {6, 0x01000008, 0x01000013, true, false},
+        {7, 0x0100000B, 0x0100001D, true, false}, {8, 0, 0, true, true},
+        {9, 0, 0, false, false},         {10, 0x01000026, 0x01000026, true, false}, {11, 0, 0, true, true},
+        {12, 0x07000010, 0x07000010, true, false}, {13, 0, 0, true, true},       {15, 0, 0, false, false},
+        {16, 0, 0, true, true},          {17, 0x010000F7, 0x010000F7, true, false}, {18, 0, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        for (uint32_t flag : {0u, 1u}) {
+            SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " flag " << flag);
+            const size_t plates = plate_.callCount(), values = variable_.callCount();
+            Run(c.mode, flag);
+            const uint32_t title = flag ? c.flagTitle : c.title;
+            EXPECT_EQ(!titles_.empty() && titles_[0] == title, title != 0);
+            EXPECT_EQ(fallback_, c.fallback);
+            EXPECT_EQ(plate_.callCount() - plates, c.plates ? 2u : 0u);
+            EXPECT_EQ(variable_.callCount() - values, 2u) << "the values are written in every mode";
+            EXPECT_EQ(LoadFloat(GetFighterRecord(0).Address() + 10660), 11.0f * 2.0f) << "from the opponent's bone 5";
+            EXPECT_EQ(LoadFloat(GetFighterRecord(0).Address() + 10664), 21.5f);
+            EXPECT_EQ(Load32(GetFighterRecord(1).Address() + 10668), 0xABCD1234u);
+        }
+    }
+}
+
+TEST_F(MatchCaptionTest, ModeFourteenByGateState) {
+    Store32(0x825A0314, 14);
+    const GuestAddress buffer = PlaceString(std::string(100, 'b'));  // no terminator within 64
+    buffer_.Returns(buffer);
+    std::vector<std::string> lines;
+    FakeRoutine<void(float, float, GuestAddress, GuestAddress)> line(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+    struct Case {
+        int32_t gate;
+        size_t lines;
+        size_t pages;
+    } cases[] = {{0, 1, 1}, {1, 2, 1}, {2, 0, 0}, {3, 2, 0}, {4, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gate);
+        const size_t before = line.callCount(), pages = own_.callCount();
+        gate_.Returns(c.gate);
+        DrawMatchCaption();
+        EXPECT_EQ(line.callCount() - before, c.lines);
+        EXPECT_EQ(own_.callCount() - pages, c.pages);
+        EXPECT_EQ(other_.callCount(), own_.callCount());
+        EXPECT_EQ(plate_.callCount(), 0u);
+        for (size_t i = before; i < line.callCount(); ++i)
+            if (std::get<2>(line.calls()[i]) == 0x8200552C) {
+                EXPECT_EQ(std::string(reinterpret_cast<const char*>(HostPtr(std::get<3>(line.calls()[i])))),
+                          std::string(63, 'b'))
+                    << "mended: at most 63 characters";
+            }
+    }
+}
+
+TEST_F(MatchCaptionTest, SubModeSevenCharacterNineteenAndAnActiveWipe) {
+    flow::GetGameState()->gameMode = 1;
+    Store16(0x825A01D0, 7);
+    Run(1, 0);
+    EXPECT_EQ(aux_.callCount(), 2u);
+    ASSERT_GE(titles_.size(), 2u);
+    EXPECT_EQ(titles_[1], 0x07000077u) << "the extra line before the sub-title";
+    c19_.Returns(1);
+    Run(1, 0);
+    EXPECT_EQ(titles_.size(), 2u) << "the title and the lower sub-title";
+    hud_.Returns(1);
+    const size_t plates = plate_.callCount();
+    Run(9, 0);
+    EXPECT_TRUE(titles_.empty());
+    EXPECT_EQ(plate_.callCount() - plates, 2u) << "a wipe without its child: no caption, the plates";
 }
 
 }  // namespace

@@ -45,6 +45,21 @@ float MeasureWidth(GuestAddress text) {
     return LoadFloat(extent);
 }
 
+// Measures `count` texts of `table`, each through `format`, into `widths`;
+// their single-precision sum.
+float MeasureWords(GuestAddress table, GuestAddress format, uint32_t count, be<float>* widths) {
+    GuestStackFrame frame(kScratchTextSize);
+    const GuestAddress scratch = frame.Take(kScratchTextSize);
+    float sum = 0.0f;
+    for (uint32_t i = 0; i < count; ++i) {
+        FormatText(scratch, kScratchTextSize, format, TableEntry(table, i));
+        const float width = MeasureWidth(scratch);
+        widths[i] = width;
+        sum = sum + width;
+    }
+    return sum;
+}
+
 // Y1 in game mode 3 with the mode byte 14, Y2 while the effects' variant
 // applies, else Y3.
 float CaptionY() {
@@ -128,15 +143,7 @@ GUEST_ROUTINE(UpdateIntroCaptionUnbound);
 void StartWordCaption(GuestPtr<TaskNode> node) {
     const CaptionImageData& k = g_captionImageData;
     WordCaption& w = *WorkOf<WordCaption>(node);
-    GuestStackFrame frame(kScratchTextSize);
-    const GuestAddress scratch = frame.Take(kScratchTextSize);
-    float total = 0.0f;
-    for (uint32_t i = 0; i < kWordCaptionWords; ++i) {
-        FormatText(scratch, kScratchTextSize, k.wordFormat, TableEntry(k.wordTexts, i));
-        const float width = MeasureWidth(scratch);
-        w.widths[i] = width;
-        total = total + width;
-    }
+    const float total = MeasureWords(k.wordTexts, k.wordFormat, kWordCaptionWords, w.widths);
     w.left = k.centreX - total / 2.0f;
     w.nextX = w.left + w.widths[0] / 2.0f;
     if (w.sound != 0) PlayCategory3(26);
@@ -275,15 +282,7 @@ GUEST_ROUTINE_AT(0x821176A8, SpawnWordReveal);
 void WordRevealStart(GuestPtr<TaskNode> node) {
     const CaptionImageData& k = g_captionImageData;
     WordReveal& r = *WorkOf<WordReveal>(node);
-    GuestStackFrame frame(kScratchTextSize);
-    const GuestAddress scratch = frame.Take(kScratchTextSize);
-    float sum = 0.0f;
-    for (uint32_t i = 0; i < kRevealWordCount; ++i) {
-        FormatText(scratch, kScratchTextSize, k.revealFormat, TableEntry(k.revealWords, i));
-        const float width = MeasureWidth(scratch);
-        r.widths[i] = width;
-        sum = sum + width;
-    }
+    const float sum = MeasureWords(k.revealWords, k.revealFormat, kRevealWordCount, r.widths);
     r.left = k.centreX - sum * 0.5f;
     r.x = r.left + r.widths[0] * 0.5f;
 }

@@ -62,14 +62,14 @@ struct GameState {
     be<int32_t> modeSetB;            // +0x050  non-zero: the second per-mode value set
     be<int32_t> sceneKind;           // +0x054  written through SetSceneKindForMode
     be<uint32_t> word58;             // +0x058
-    be<uint32_t> word5C;             // +0x05C  0 at start
-    be<uint32_t> word60;             // +0x060  0 at start
+    be<uint32_t> word5C;             // +0x05C  0 at start; the PauseBlock's side 0 state
+    be<uint32_t> word60;             // +0x060  0 at start; the PauseBlock's side 1 state
     uint8_t pad_064[8];              // +0x064
-    be<int32_t> labelFighter;        // +0x06C  fighter index of the scene's debug label, -1 none
+    be<int32_t> labelFighter;        // +0x06C  fighter index of the scene's debug label, -1 none; the PauseBlock's opener
     uint8_t pad_070[4];              // +0x070
-    be<int32_t> word74;              // +0x074
+    be<int32_t> word74;              // +0x074  the PauseBlock's combined pause word
     uint8_t pad_078[4];              // +0x078
-    be<int32_t> lastModeFlag;        // +0x07C
+    be<int32_t> lastModeFlag;        // +0x07C  the PauseBlock's extra hold bits
     uint8_t pad_080[0x10];           // +0x080
     be<int16_t> profileGroupSelect;  // +0x090  the debug selector; its profile group is highlighted
     uint8_t pad_092[2];              // +0x092

@@ -48,4 +48,8 @@ GuestAddress DeleteAchievementConditionC(GuestAddress object, uint32_t flags);  
 GuestAddress DeleteAchievementConditionD(GuestAddress object, uint32_t flags);  // guest 0x821B0E98
 GuestAddress DeleteAchievementConditionE(GuestAddress object, uint32_t flags);  // guest 0x821B0EF0
 
+// The line that shows the points reward of the last match at height y (the
+// reward element's value line).
+void DrawModeReward(float y);  // guest 0x821B2238
+
 }  // namespace game::flow

@@ -610,7 +610,9 @@ struct FighterRecord {
     be<uint32_t> active;                              // +0x0074  1 while the fighter takes part
     be<int32_t> nameEntryState;                       // +0x0078  positive while a name entry runs
     GuestPtr<FighterLinkRecord> link7C;               // +0x007C  the character's info record
-    uint8_t pad_0080[10];                             // +0x0080
+    uint8_t pad_0080[8];                              // +0x0080
+    int8_t pauseGateSide;                             // +0x0088  the side whose pause state must be 0 before this fighter's pause counts
+    uint8_t pad_0089[1];                              // +0x0089
     be<int16_t> short8A;                              // +0x008A  cleared when a character file is requested
     be<int16_t> short8C;                              // +0x008C  11 changes the kind rule
     be<int16_t> itemKind;                             // +0x008E
@@ -1077,6 +1079,7 @@ static_assert(offsetof(FighterRecord, blockedSumZ) == 10716);
 static_assert(offsetof(FighterRecord, footLast) == 10820);
 static_assert(offsetof(FighterRecord, footPass) == 10948);
 static_assert(offsetof(FighterRecord, holdRequest) == 5 && offsetof(FighterRecord, nameEntryState) == 120);
+static_assert(offsetof(FighterRecord, pauseGateSide) == 0x88 && offsetof(FighterRecord, short8A) == 0x8A);
 static_assert(offsetof(FighterRecord, progressIndex) == 5452 && offsetof(FighterRecord, progressCount) == 5456);
 static_assert(offsetof(FighterRecord, shownRank) == 19356);
 static_assert(offsetof(FighterRecord, short8A) == 138);

@@ -17,16 +17,23 @@ inline constexpr GuestAddress kSceneKindRecordAddress = 0x825A0204;
 
 struct PauseBlock {
     be<int32_t> sceneKind;      // +0x00
-    be<int32_t> hold;           // +0x04  the word a flag index of -1 names
-    be<int32_t> sideStates[2];  // +0x08  per fighter index
-    uint8_t pad_10[16];         // +0x10
+    be<int32_t> hold;           // +0x04  the word a flag index of -1 names; the external hold word
+    be<int32_t> sideStates[2];  // +0x08  per fighter side: 0 running, 1 paused, negative while its pad is lost
+    uint8_t pad_10[8];          // +0x10
+    be<int32_t> opener;         // +0x18  the side or pad whose pause opened the pause screen, -1 none
+    be<int32_t> frameCount;     // +0x1C  frames since the pause screen was requested
     be<int32_t> pauseWord;      // +0x20  the combined pause word
-    uint8_t pad_24[4];          // +0x24
-    be<int32_t> extraHold;      // +0x28
+    be<int32_t> heldFrames;     // +0x24  frames the combined word has been non-zero
+    be<int32_t> extraHold;      // +0x28  ORed into every fighter's held byte
+    be<int32_t> padStates[4];   // +0x2C  pads that no joined fighter uses
 };
 static_assert(offsetof(PauseBlock, hold) == 4 && offsetof(PauseBlock, sideStates) == 8);
-static_assert(offsetof(PauseBlock, pauseWord) == 32 && offsetof(PauseBlock, extraHold) == 40);
-static_assert(sizeof(PauseBlock) == 44);  // the part the accessors use
+static_assert(offsetof(PauseBlock, opener) == 24 && offsetof(PauseBlock, frameCount) == 28);
+static_assert(offsetof(PauseBlock, pauseWord) == 32 && offsetof(PauseBlock, heldFrames) == 36);
+static_assert(offsetof(PauseBlock, extraHold) == 40 && offsetof(PauseBlock, padStates) == 44);
+static_assert(sizeof(PauseBlock) == 60);
+// The id of the screen the last pause opened.
+inline constexpr GuestAddress kPauseScreenIdAddress = 0x825A0F18;
 
 inline GuestPtr<PauseBlock> GamePauseBlock() { return GuestPtr<PauseBlock>(kSceneKindRecordAddress); }
 

@@ -11,6 +11,7 @@ GUEST_PENDING_AT(0x82109778, ShowPracticeHitMarker,
                  partId);
 
 // ---- reached by the damage step (not built yet) ----
+GUEST_PENDING_AT(0x82108B70, IsMoveListBusy, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x821090C0, RecordPracticeDamage, (GuestAddress practiceState, float damage, float factor),
                  practiceState, damage, factor);
 

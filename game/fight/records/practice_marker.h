@@ -22,5 +22,8 @@ void ShowPracticeHitMarker(GuestAddress practiceState, GuestPtr<FighterRecord> f
 void RecordPracticeDamage(GuestAddress practiceState, float damage, float factor);  // 0x821090C0
 // 1 when either move list record's placement flag is set.
 int32_t AnyMoveListFlag();  // 0x82108B98, also called IsFlagPairSet
+// Non-zero while the fighter's move list record is busy. Also called
+// IsPlayerSlotFlagSet.
+int32_t IsMoveListBusy(GuestAddress fighter);  // 0x82108B70
 
 }  // namespace game::fight

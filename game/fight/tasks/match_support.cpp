@@ -3,7 +3,6 @@
 
 namespace game::fight {
 
-GUEST_PENDING_AT(0x821D6C38, UpdatePauseControl, (GuestAddress kindWord), kindWord);
 GUEST_PENDING_AT(0x821D7860, ClearStageCooldowns, ());
 GUEST_PENDING_AT(0x821DBE10, InitMatchTables, ());
 

@@ -18,8 +18,10 @@ struct FighterListBlock;
 
 // Also called ResetFighterMatchData.
 void ResetFighterFloatSlots(GuestAddress fighter);                                              // guest 0x821C92D0
-// Also called StepSceneKind: the per-frame step of the scene kind.
-void UpdatePauseControl(GuestAddress kindWord);  // guest 0x821D6C38
+// The pause control of every frame: the players' pause states, the
+// controller-disconnect notices, the fighters' held bytes and the hold word,
+// from the PauseBlock at `block`. Also called StepSceneKind.
+void UpdatePauseControl(GuestAddress block);  // guest 0x821D6C38
 // Also called ResetSessionTables.
 void ClearStageCooldowns();                      // guest 0x821D7860
 void InitMatchTables();                          // guest 0x821DBE10

@@ -221,4 +221,15 @@ void DebugTextExtentStyledText(GuestAddress width, GuestAddress height, GuestAdd
 }
 GUEST_ROUTINE(DebugTextExtentStyledText);
 
+void DebugPrintAtCounted(float x, float y, GuestAddress format, GuestAddress args, uint32_t slotCount) {
+    PrintAtWith(x, y, format, args, slotCount);
+}
+GUEST_ROUTINE(DebugPrintAtCounted);
+
+void DebugTextExtentCounted(GuestAddress width, GuestAddress height, GuestAddress format, GuestAddress args,
+                            uint32_t slotCount) {
+    ExtentWith(width, height, format, args, slotCount);
+}
+GUEST_ROUTINE(DebugTextExtentCounted);
+
 }  // namespace game::framework

@@ -325,6 +325,12 @@ void DebugTextExtentText(GuestAddress width, GuestAddress height, GuestAddress t
 void DebugPrintStyledText(GuestAddress text);
 void DebugPrintAtStyledText(float x, float y, GuestAddress text);
 void DebugTextExtentStyledText(GuestAddress width, GuestAddress height, GuestAddress text);
+// Counted forms: the text is a format with `slotCount` argument slots at
+// `args` (a guest list of 8-byte slots); an escape past them does nothing.
+// For data that is a format by design, with the values its caller passes.
+void DebugPrintAtCounted(float x, float y, GuestAddress format, GuestAddress args, uint32_t slotCount);
+void DebugTextExtentCounted(GuestAddress width, GuestAddress height, GuestAddress format, GuestAddress args,
+                            uint32_t slotCount);
 
 // ---- runs -------------------------------------------------------------------------
 

@@ -46,7 +46,7 @@ void DrawCharacterNameLabel(uint32_t character, int32_t value, uint32_t style, u
                     value, colour, Bits(scaleX), Bits(scaleY), int32_t{1});
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), framework::LiteralFormat(), name);
 }
-GUEST_ROUTINE(DrawCharacterNameLabel);
+GUEST_ROUTINE_AT(0x82114C68, DrawCharacterNameLabel);
 
 void DrawDebugLabel(uint32_t selector, float x, float y, GuestAddress style, float s1, float s2, float s3) {
     framework::ResetDebugText(0);

@@ -23,8 +23,9 @@ inline DebugLabelImageData g_debugLabelImageData;
 
 // Draws the name of `character` at (x, y) aligned left, centred or right, in
 // the colour of `style` (an entry number below 21, else an entry address).
+// Also called DrawCharacterName.
 void DrawCharacterNameLabel(uint32_t character, int32_t value, uint32_t style, uint32_t align, float x, float y,
-                            float scaleX, float scaleY);
+                            float scaleX, float scaleY);  // guest 0x82114C68
 // Draws the first (selector 0) or second fixed label at (x, y).
 void DrawDebugLabel(uint32_t selector, float x, float y, GuestAddress style, float s1, float s2, float s3);
 

@@ -167,15 +167,19 @@ TEST_F(ModeManagerTest, ArchiveReadsHoldTheSpawnButTheCounterRuns) {
 TEST_F(ModeManagerTest, TheModeFrameCounterStepsByTwoUnlessTheSceneKindWordIsSet) {
     Frame();
     Frame();
+    // The pause control rebuilds the combined pause word every frame: in
+    // scene kind 1 it is the external hold word.
     struct Case {
-        int32_t word74;
+        int32_t hold;
         int32_t step;
     } cases[] = {{0, 2}, {1, 1}, {-5, 1}};
+    flow::GetGameState()->sceneKind = 1;
     for (const Case& c : cases) {
-        flow::GetGameState()->word74 = c.word74;
+        flow::GetGameState()->word58 = static_cast<uint32_t>(c.hold);
         int32_t before = Control().framesInMode;
         Frame();
-        EXPECT_EQ(Control().framesInMode - before, c.step) << c.word74;
+        EXPECT_EQ(Control().framesInMode - before, c.step) << c.hold;
+        EXPECT_EQ(flow::GetGameState()->word74, c.hold);
     }
 }
 

@@ -16,6 +16,10 @@
 #include "game/text/elements/depth_range.h"
 #include "game/text/elements/sparks.h"
 #include "game/text/hud_popup.h"
+#include "game/framework/debugtext/debug_text.h"
+#include "game/text/elements/captions.h"
+#include "game/text/elements/paused_overlay.h"
+#include "game/text/elements/text_popup.h"
 #include "runtime/function_table.h"
 #include "support/host_allocations.inc"
 
@@ -122,6 +126,48 @@ TEST_F(ElementAllocationTest, SixHundredFramesOfWipesSparksAndTheDepthRangeAlloc
     g_hudObjectImageData = HudObjectImageData{};
     g_sparkImageData = SparkImageData{};
     g_depthRangeImageData = DepthRangeImageData{};
+}
+
+TEST_F(ElementAllocationTest, SixHundredFramesOfPopUpsTheOverlayAndThePanelAllocateNothing) {
+    using element_allocation_testing::AnswerZero;
+    input::PadTime()->frameStepFactor = 1.0f;
+    struct Swap {
+        GuestAddress at;
+        guest::GuestRoutine previous;
+    } swaps[] = {
+        {GUEST_ADDRESS_OF(framework::DebugPrint), nullptr},
+        {GUEST_ADDRESS_OF(framework::DebugPrintAt), nullptr},
+        {GUEST_ADDRESS_OF(framework::DebugPrintAtStyledText), nullptr},
+        {GUEST_ADDRESS_OF(framework::DebugPrintAtCounted), nullptr},
+        {GUEST_ADDRESS_OF(framework::DebugTextExtentCounted), nullptr},
+        {GUEST_ADDRESS_OF(framework::ResetDebugText), nullptr},
+        {GUEST_ADDRESS_OF(render::SetCommandListMode), nullptr},
+        {GUEST_ADDRESS_OF(render::DrawTriangle), nullptr},
+        {GUEST_ADDRESS_OF(render::DrawTriangleFloatColours), nullptr},
+        {GUEST_ADDRESS_OF(render::DrawPolygonPackedColours), nullptr},
+        {GUEST_ADDRESS_OF(render::DrawScreenRectAt), nullptr},
+    };
+    for (Swap& s : swaps) s.previous = zuk::runtime::ReplaceRoutine(s.at, &AnswerZero);
+    Store32(platform::kAllocationHook, GUEST_ADDRESS_OF(element_allocation_testing::CountingElementAllocationHook));
+    GuestPtr<framework::TaskNode> parent = framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
+    const GuestAddress watched = Alloc(4);
+    const GuestAddress text = PlaceString("LINE");
+    for (int i = 0; i < 3; ++i)
+        SpawnTextPopup(parent, 0, 8, text, watched, 100.0f * static_cast<float>(i), 200.0f, 1.0f, 2.0f, 0.01f, 0.5f);
+    SpawnPausedOverlay(parent, 0);
+    framework::Scheduler()->current = nullptr;
+    SpawnNoticePanel();
+    Frame();
+    const int live = LiveTasks();
+    g_elementGuestAllocations = 0;
+    guest::testing::StartCountingHostAllocations();
+    for (int frame = 0; frame < 600; ++frame) Frame();
+    const long hostAllocations = guest::testing::StopCountingHostAllocations();
+    EXPECT_EQ(hostAllocations, 0);
+    EXPECT_EQ(g_elementGuestAllocations.load(), 0);
+    EXPECT_EQ(LiveTasks(), live) << "all of them ran the 600 frames";
+    Store32(platform::kAllocationHook, 0);
+    for (const Swap& s : swaps) zuk::runtime::ReplaceRoutine(s.at, s.previous);
 }
 
 }  // namespace

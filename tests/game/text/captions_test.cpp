@@ -1,0 +1,508 @@
+// The intro caption group, the scene caption, the word row reveal and the
+// notice panel, through the task runner.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/effects/effect_globals.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/flow/scene_records.h"
+#include "game/flow/scene_support.h"
+#include "game/framework/debugtext/debug_text.h"
+#include "game/framework/math_routines.h"
+#include "game/render/immediate_draw.h"
+#include "game/sound/fighter_sounds.h"
+#include "game/sound/sound_requests.h"
+#include "game/text/elements/captions.h"
+#include "game/text/elements/debug_labels.h"
+#include "game/text/elements/text_popup.h"
+#include "popup_fixture.h"
+#include "support/fake_routine.h"
+
+using namespace game;
+using namespace game::text;
+using framework::TaskNode;
+using game::text::testing::AsDouble;
+using guest::testing::FakeRoutine;
+
+namespace {
+
+class CaptionTest : public game::text::testing::PopupTest {
+protected:
+    CaptionTest() : PopupTest(32) {
+        CaptionImageData& k = g_captionImageData;
+        k.captionKindField = Alloc(4);
+        k.modeByteField = Alloc(4);
+        k.selectedFighterField = Alloc(4);
+        k.nameVariantField = Alloc(4);
+        k.buttonWordField = Alloc(4);
+        k.buttonMask1Field = Place(uint32_t{0x10});
+        k.buttonMask2Field = Place(uint32_t{0x4});
+        Store8(k.selectedFighterField, 255);
+        k.centreX = 641.0f;
+        k.captionY[0] = 501.0f;
+        k.captionY[1] = 502.0f;
+        k.captionY[2] = 503.0f;
+        words_ = {PlaceString("AA"), PlaceString("BBBB"), PlaceString("C"), PlaceString("DDDDDD")};
+        k.wordTexts = PlaceVtable({words_[0], words_[1], words_[2], words_[3]});
+        k.wordFormat = PlaceString("%s");
+        k.firstWordDelay = 2.0f;
+        k.wordDelay = 1.0f;
+        k.ownFormat = PlaceString("OWN");
+        k.otherFormat = PlaceString("OTHER");
+        k.nameFormat = PlaceString("NAME[%s]");
+        k.ownDrift = 0.011f;
+        k.otherDrift = 0.012f;
+        k.nameDrift = 0.013f;
+        k.nameSoundDelay = 3.0f;
+        k.nameSoundDelay23 = 5.0f;
+        k.nameShowTime = 1.5f;
+        k.sceneCaptionTexts = PlaceVtable({PlaceString("ZERO"), PlaceString("ONE 50%%")});
+        k.sceneCaptionCount = 2;
+        k.sceneShowDelay = 2.0f;
+        k.sceneY = 561.0f;
+        k.sceneAltY = 601.0f;
+        k.sceneDriftSpeed = 0.021f;
+        k.scenePopHeight = 0.031f;
+        std::vector<GuestAddress> reveal;
+        for (int i = 0; i < 9; ++i) reveal.push_back(PlaceString(std::string(static_cast<size_t>(i + 1), 'a' + i)));
+        k.revealWords = PlaceVtable({reveal[0], reveal[1], reveal[2], reveal[3], reveal[4], reveal[5], reveal[6],
+                                     reveal[7], reveal[8]});
+        k.revealFormat = PlaceString("%s");
+        k.revealInterval = 2.5f;
+        k.revealY = 361.0f;
+        k.revealValueY = 421.0f;
+        names_ = PlaceVtable({PlaceString("N0"), PlaceString("N1"), 0u});
+        g_debugLabelImageData.characterNames = names_;
+        // Each character measures 10 wide.
+        extent_.Invokes([](GuestAddress w, GuestAddress h, GuestAddress text) {
+            StoreFloat(w, 10.0f * static_cast<float>(Text(text).size()));
+            StoreFloat(h, 20.0f);
+        });
+        category3_.Invokes([this](int32_t id, int32_t) {
+            sounds_.push_back(id);
+            return 0;
+        });
+        player_.Invokes([this](GuestAddress f, int32_t s) {
+            playerSounds_.push_back(f);
+            return s;
+        });
+        flow::GetGameState()->sceneState = 5;
+        flow::GetGameState()->gameMode = 1;
+        framework::Scheduler()->current = nullptr;
+    }
+    ~CaptionTest() override {
+        g_captionImageData = CaptionImageData{};
+        g_debugLabelImageData = DebugLabelImageData{};
+    }
+    std::vector<GuestPtr<TaskNode>> Popups() {
+        std::vector<GuestPtr<TaskNode>> out;
+        for (int i = 0; GuestPtr<TaskNode> n = FindTask(GUEST_ADDRESS_OF(UpdateTextPopup), 1, i); ++i) out.push_back(n);
+        return out;
+    }
+    std::vector<GuestAddress> words_;
+    GuestAddress names_ = 0;
+    std::vector<int32_t> sounds_;
+    std::vector<GuestAddress> playerSounds_;
+    FakeRoutine<decltype(framework::DebugTextExtentStyledText)> extent_{&framework::DebugTextExtentStyledText};
+    FakeRoutine<decltype(sound::PlayCategory3Sound)> category3_{&sound::PlayCategory3Sound};
+    FakeRoutine<decltype(sound::PlayPlayerCategorySound)> player_{&sound::PlayPlayerCategorySound};
+    FakeRoutine<decltype(effects::CheckGameStateForEffects)> effects_{&effects::CheckGameStateForEffects};
+    FakeRoutine<decltype(flow::DrawModeReward)> reward_{&flow::DrawModeReward};
+};
+
+TEST_F(CaptionTest, TheKindAndTheModeByteChooseTheCaption) {
+    struct Case {
+        int16_t kind;
+        uint8_t modeByte, selected;
+        bool words;
+    } cases[] = {{9, 0, 255, true}, {8, 0, 255, true}, {10, 0, 255, true}, {7, 0, 255, false}, {11, 0, 255, false},
+                 {9, 17, 0, false}, {9, 14, 1, false}, {9, 17, 255, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.kind << " " << int(c.modeByte) << " " << int(c.selected));
+        Store16(g_captionImageData.captionKindField, static_cast<uint16_t>(c.kind));
+        Store8(g_captionImageData.modeByteField, c.modeByte);
+        Store8(g_captionImageData.selectedFighterField, c.selected);
+        SpawnIntroCaption(1);
+        Frame();
+        EXPECT_EQ(CountTasks(GUEST_ADDRESS_OF(UpdateWordCaption), 1), c.words ? 1 : 0);
+        EXPECT_EQ(CountTasks(GUEST_ADDRESS_OF(UpdateNameCaption), 1), c.words ? 0 : 1);
+        GuestPtr<TaskNode> group = MatchText()->introCaptionSlot;
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->command, 0);
+        group->state = framework::kTaskStateFinish;
+        Frame();
+        EXPECT_FALSE(MatchText()->introCaptionSlot) << "the end routine frees the slot";
+        EXPECT_EQ(LiveTasks(), 0);
+    }
+}
+
+TEST_F(CaptionTest, TheWordsTouchAndTheLineIsCentred) {
+    Store16(g_captionImageData.captionKindField, 9);
+    SpawnIntroCaption(1);
+    Frame();
+    EXPECT_EQ(sounds_, std::vector<int32_t>{26});
+    std::vector<float> centres;
+    std::vector<GuestAddress> seen;
+    for (int f = 0; f < 20; ++f) {
+        for (GuestPtr<TaskNode> p : Popups()) {
+            if (std::find(seen.begin(), seen.end(), p.Address()) != seen.end()) continue;
+            seen.push_back(p.Address());
+            centres.push_back(TextPopupOf(p)->x);
+        }
+        Frame();
+    }
+    // Widths 20, 40, 10, 60: total 130, left 641 - 65.
+    const std::vector<float> expected = {576 + 10, 576 + 20 + 20, 576 + 60 + 5, 576 + 70 + 30};
+    ASSERT_EQ(centres.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(centres[i], expected[i]) << i;
+    for (GuestPtr<TaskNode> p : Popups()) {
+        EXPECT_EQ(static_cast<int32_t>(TextPopupOf(p)->style), 10);
+        EXPECT_EQ(float(TextPopupOf(p)->y), 503.0f);
+    }
+}
+
+TEST_F(CaptionTest, GameModeElevenRunsAndSoundsButShowsNothing) {
+    flow::GetGameState()->gameMode = 11;
+    Store16(g_captionImageData.captionKindField, 9);
+    SpawnIntroCaption(1);
+    for (int f = 0; f < 20; ++f) Frame();
+    EXPECT_EQ(sounds_, std::vector<int32_t>{26});
+    EXPECT_TRUE(Popups().empty());
+    EXPECT_EQ(LiveTasks(), 2);
+}
+
+TEST_F(CaptionTest, ASecondGroupEndsTheFirstAndLeavingStateFiveEndsIt) {
+    SpawnIntroCaption(0);
+    Frame();
+    GuestPtr<TaskNode> first = MatchText()->introCaptionSlot;
+    SpawnIntroCaption(0);
+    Frame();
+    GuestPtr<TaskNode> second = MatchText()->introCaptionSlot;
+    Frame();  // the old group, already visited in that frame, ends in the next pass
+    EXPECT_NE(first.Address(), second.Address());
+    EXPECT_EQ(CountTasks(GUEST_ADDRESS_OF(UpdateNameCaption), 1), 1) << "one group and its caption";
+    flow::GetGameState()->sceneState = 4;
+    Frame();
+    EXPECT_EQ(LiveTasks(), 0);
+    EXPECT_FALSE(MatchText()->introCaptionSlot);
+    // The unbound group runs on outside state 5, until a new group replaces it.
+    SpawnIntroCaptionUnbound(0);
+    for (int f = 0; f < 5; ++f) Frame();
+    EXPECT_EQ(CountTasks(GUEST_ADDRESS_OF(UpdateNameCaption), 1), 1);
+    EXPECT_FLOAT_EQ(float(MatchText()->introCaptionSlot->float48), 5.0f);
+    flow::GetGameState()->sceneState = 5;
+    SpawnIntroCaption(0);
+    Frame();
+    Frame();
+    EXPECT_EQ(CountTasks(GUEST_ADDRESS_OF(UpdateNameCaption), 1), 1) << "the new group replaced it";
+    EXPECT_EQ(Load32(MatchText()->introCaptionSlot.Address() + 0x18), GUEST_ADDRESS_OF(UpdateIntroCaption));
+    flow::GetGameState()->restartWord = 1;
+    Frame();
+    EXPECT_EQ(LiveTasks(), 0) << "the mute word ends it";
+}
+
+TEST_F(CaptionTest, TheNameCaptionsTextsSoundsAndDelays) {
+    GuestPtr<fight::FighterRecord> f1 = fight::GetFighterRecord(1);
+    struct Case {
+        uint8_t variant, selected;
+        bool own;
+        int16_t character;
+        const char* text;
+        int32_t style;
+        float drift;
+        std::vector<int32_t> sounds;
+        int secondAt;
+    } cases[] = {
+        {0, 1, true, 0, "OWN", 14, 0.011f, {22}, 0},
+        {0, 1, false, 0, "OTHER", 10, 0.012f, {23}, 0},
+        {1, 1, false, 1, "NAME[N1]", 14, 0.013f, {24}, 2},
+        {1, 1, false, 23, "NAME[]", 14, 0.013f, {24}, 4},
+        {1, 1, false, 2, "NAME[]", 14, 0.013f, {24}, 2},  // a null name
+        {1, 1, false, 40, "NAME[]", 14, 0.013f, {24}, 2},  // past the table
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + std::to_string(c.character));
+        sounds_.clear();
+        playerSounds_.clear();
+        Store16(g_captionImageData.captionKindField, 7);
+        Store8(g_captionImageData.nameVariantField, c.variant);
+        Store8(g_captionImageData.selectedFighterField, c.selected);
+        flow::GetGameState()->controllingPlayer = c.own ? f1.Address() : 0u;
+        f1->characterId = c.character;
+        SpawnIntroCaption(1);
+        Frame();
+        GuestPtr<TaskNode> caption = FindTask(GUEST_ADDRESS_OF(UpdateNameCaption), 1);
+        ASSERT_TRUE(caption);
+        EXPECT_EQ(std::string(WorkOf<NameCaption>(caption)->text), c.text);
+        if (c.variant) {
+            EXPECT_EQ(playerSounds_, std::vector<GuestAddress>{f1.Address()});
+        }
+        int second = 0;
+        for (int f = 1; f <= 8; ++f) {
+            Frame();
+            if (!second && !sounds_.empty() && sounds_.back() == 24) second = f;
+        }
+        EXPECT_EQ(second, c.secondAt);
+        EXPECT_EQ(sounds_, c.sounds);
+        std::vector<GuestPtr<TaskNode>> popups = Popups();
+        ASSERT_EQ(popups.size(), 1u);
+        EXPECT_EQ(static_cast<int32_t>(TextPopupOf(popups[0])->style), c.style);
+        EXPECT_EQ(float(TextPopupOf(popups[0])->driftSpeed), c.drift);
+        EXPECT_EQ(float(TextPopupOf(popups[0])->x), 641.0f);
+        MatchText()->introCaptionSlot->state = framework::kTaskStateFinish;
+        Frame();
+        EXPECT_EQ(LiveTasks(), 0);
+    }
+}
+
+TEST_F(CaptionTest, TheCaptionYByModeAndTheEffectsVariant) {
+    struct Case {
+        int16_t mode;
+        uint8_t modeByte;
+        uint32_t effects;
+        float y;
+    } cases[] = {{3, 14, 1, 501.0f}, {3, 13, 1, 502.0f}, {4, 14, 0, 503.0f}};
+    for (const Case& c : cases) {
+        flow::GetGameState()->gameMode = c.mode;
+        Store8(g_captionImageData.modeByteField, c.modeByte);
+        effects_.Returns(c.effects);
+        Store16(g_captionImageData.captionKindField, 7);
+        SpawnIntroCaption(0);
+        for (int f = 0; f < 4; ++f) Frame();
+        ASSERT_EQ(Popups().size(), 1u);
+        EXPECT_EQ(float(TextPopupOf(Popups()[0])->y), c.y);
+        MatchText()->introCaptionSlot->state = framework::kTaskStateFinish;
+        Frame();
+    }
+}
+
+// ---- the scene caption ----
+
+TEST_F(CaptionTest, TheSceneCaptionShowsAfterItsDelayAndEndsOnTheThirdFrameOutside) {
+    flow::GetGameState()->sceneState = 3;
+    flow::GetGameState()->lastRoundResult = 1;
+    SpawnSceneCaption();
+    Frame();
+    EXPECT_TRUE(Popups().empty()) << "elapsed 1 is not past 2";
+    Frame();
+    EXPECT_TRUE(Popups().empty()) << "elapsed 2 is not past 2";
+    Store32(g_captionImageData.buttonWordField, 0x40000);  // upper half & M2
+    Frame();
+    ASSERT_EQ(Popups().size(), 1u);
+    const TextPopup& p = *TextPopupOf(Popups()[0]);
+    EXPECT_EQ(std::string(p.text), "<ONE 50%>") << "a doubled percent prints one";
+    EXPECT_EQ(float(p.y), 601.0f) << "the button test held";
+    EXPECT_EQ(static_cast<int32_t>(p.style), 14);
+    EXPECT_EQ(float(p.driftSpeed), 0.021f);
+    EXPECT_EQ(float(p.popHeight), 0.031f);
+    GuestPtr<TaskNode> caption = FindTask(GUEST_ADDRESS_OF(SceneCaptionStart), 0);
+    ASSERT_FALSE(caption) << "generic descriptor";
+    // Outside state 3: two frames, back in 3, then the third frame outside ends it.
+    flow::GetGameState()->sceneState = 4;
+    Frame();
+    Frame();
+    flow::GetGameState()->sceneState = 3;
+    Frame();
+    EXPECT_EQ(LiveTasks(), 2);
+    flow::GetGameState()->sceneState = 4;
+    Frame();
+    EXPECT_EQ(LiveTasks(), 0);
+}
+
+TEST_F(CaptionTest, TheSceneCaptionEndsAfterThreeHundredFrames) {
+    flow::GetGameState()->sceneState = 3;
+    flow::GetGameState()->lastRoundResult = 5;  // past the table: no text
+    g_captionImageData.sceneShowDelay = 0.0f;
+    SpawnSceneCaption();
+    Frame();
+    ASSERT_EQ(Popups().size(), 1u) << "a delay of 0 shows in the first update";
+    EXPECT_EQ(std::string(TextPopupOf(Popups()[0])->text), "<>");
+    int frames = 1;
+    while (LiveTasks() > 0 && frames < 400) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 300);
+}
+
+// ---- the word row ----
+
+TEST_F(CaptionTest, TheRowIsCentredAsAWholeAndEachWordComesOnce) {
+    SpawnWordReveal();
+    std::vector<float> centres;
+    for (int f = 0; f < 60; ++f) {
+        Frame();
+        std::vector<GuestPtr<TaskNode>> popups = Popups();
+        if (popups.size() > centres.size()) centres.push_back(TextPopupOf(popups.back())->x);
+    }
+    EXPECT_EQ(reward_.callCount(), 60u) << "the value line every frame";
+    EXPECT_EQ(std::get<0>(reward_.calls()[0]), 421.0f);
+    ASSERT_EQ(centres.size(), 8u);
+    // Widths 10 x (i + 1): sum 360, left 641 - 180.
+    float before = 0.0f;
+    for (int i = 0; i < 8; ++i) {
+        const float w = 10.0f * static_cast<float>(i + 1);
+        EXPECT_FLOAT_EQ(centres[i], 461.0f + before + w / 2.0f) << i;
+        before += w;
+    }
+    for (GuestPtr<TaskNode> p : Popups()) EXPECT_EQ(static_cast<int32_t>(TextPopupOf(p)->style), 15);
+}
+
+TEST_F(CaptionTest, WordsComeIntervalOverTheStepRoundedUpPlusOneFramesApart) {
+    SpawnWordReveal();
+    std::vector<int> at;
+    for (int f = 1; f <= 20; ++f) {
+        Frame();
+        if (Popups().size() > at.size()) at.push_back(f);
+    }
+    ASSERT_GE(at.size(), 3u);
+    EXPECT_EQ(at[0], 1);
+    EXPECT_EQ(at[1] - at[0], 4) << "2.5 / 1 rounded up, plus 1";
+    EXPECT_EQ(at[2] - at[1], 4);
+}
+
+// ---- the notice panel ----
+
+class NoticePanelTest : public CaptionTest {
+protected:
+    NoticePanelTest() {
+        NoticePanelImageData& k = g_noticePanelImageData;
+        k.textFormat = PlaceString("<%s>");
+        k.printFormat = PlaceString("PRINT");
+        k.printValues[0] = 1.25;
+        k.printValues[1] = 2.5;
+        k.measureValue = 0.75;
+        k.width = 1281.0f;
+        k.halfHeight = 41.0f;
+        k.centreY = 362.0f;
+        k.depth = 0.5f;
+        k.openRate = 0.125f;
+        k.slideRate = 0.0625f;
+        k.sweepRate = 0.3f;
+        k.angle = 0.25f;
+        k.offset = 0.75f;
+        k.green = 0.375f;
+        k.alpha1 = 0.8125f;
+        k.alpha2 = 0.5625f;
+        k.textChannel = 0.9375f;
+        k.trailingAlpha = 0.4375f;
+        counted_.Invokes([this](float x, float, GuestAddress text, GuestAddress slots, uint32_t count) {
+            panelPrints_.push_back({x, Text(text), static_cast<int32_t>(Load64(slots)), AsDouble(Load64(slots + 8)),
+                                    count});
+        });
+        countedExtent_.Invokes([](GuestAddress w, GuestAddress h, GuestAddress, GuestAddress, uint32_t) {
+            StoreFloat(w, 100.0f);
+            StoreFloat(h, 20.0f);
+        });
+        triangle_.Invokes([this](GuestPtr<framework::Float4> a, GuestPtr<framework::Float4>, GuestPtr<framework::Float4>,
+                                 GuestPtr<framework::Float4> ca, GuestPtr<framework::Float4>,
+                                 GuestPtr<framework::Float4>, uint32_t mode, float) {
+            triangles_.push_back({a->x, a->y, ca->w, mode});
+        });
+    }
+    ~NoticePanelTest() override { g_noticePanelImageData = NoticePanelImageData{}; }
+    struct PanelPrint {
+        float x;
+        std::string text;
+        int32_t colour;
+        double value;
+        uint32_t count;
+    };
+    struct Triangle {
+        float x, y, alpha;
+        uint32_t mode;
+    };
+    GuestPtr<TaskNode> Panel() { return FindTask(GUEST_ADDRESS_OF(NoticePanelUpdate), 1); }
+    std::vector<PanelPrint> panelPrints_;
+    std::vector<Triangle> triangles_;
+    FakeRoutine<decltype(framework::DebugPrintAtCounted)> counted_{&framework::DebugPrintAtCounted};
+    FakeRoutine<decltype(framework::DebugTextExtentCounted)> countedExtent_{&framework::DebugTextExtentCounted};
+    FakeRoutine<decltype(render::DrawTriangleFloatColours)> triangle_{&render::DrawTriangleFloatColours};
+    FakeRoutine<decltype(render::SetCommandListMode)> mode_{&render::SetCommandListMode};
+};
+
+TEST_F(NoticePanelTest, TheSideByteChoosesTheEdge) {
+    struct Case {
+        uint8_t side;
+        int32_t panelSide;
+        float edge, firstTarget;
+    } cases[] = {{1, 0, 0.0f, 641.0f - 691.0f}, {0, 1, 1281.0f, 641.0f + 691.0f}, {7, 6, 1281.0f, 641.0f + 691.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.side));
+        flow::GetGameState()->sceneSide = c.side;
+        SpawnNoticePanel();
+        Frame();
+        GuestPtr<TaskNode> node = Panel();
+        ASSERT_TRUE(node);
+        const NoticePanel& p = *WorkOf<NoticePanel>(node);
+        EXPECT_EQ(std::string(p.text), "<iiiiiiiii>");
+        EXPECT_EQ(static_cast<int32_t>(p.side), c.panelSide);
+        EXPECT_EQ(float(p.edgeX), c.edge);
+        EXPECT_EQ(node->priority, -100);
+        EXPECT_EQ(node->hookEnabled, 1);
+        // First update: slide 1/16, s1 = sin((1 + 1/16) / 4) ~ 0.995; offset (50 + 641) x s1.
+        const float s1 = framework::AngleSin((0.0625f + 1.0f) * 0.25f);
+        const float target = c.panelSide != 0 ? 641.0f + 691.0f * s1 : 641.0f - 691.0f * s1;
+        EXPECT_FLOAT_EQ(float(p.targetX), target);
+        EXPECT_EQ(float(p.smoothedX), float(p.targetX)) << "no jump from 0 in the first update";
+        (void)c.firstTarget;
+        node->command = uint16_t{framework::kTaskCommandEnd};
+        Frame();
+    }
+}
+
+TEST_F(NoticePanelTest, BlinkRangesSweepWrapAndTheDraw) {
+    flow::GetGameState()->sceneSide = 1;
+    SpawnNoticePanel();
+    std::vector<int32_t> colours;
+    for (int f = 0; f < 12; ++f) {
+        Frame();
+        GuestPtr<TaskNode> node = Panel();
+        const NoticePanel& p = *WorkOf<NoticePanel>(node);
+        EXPECT_GE(float(p.open), 0.0f);
+        EXPECT_LE(float(p.open), 1.0f);
+        EXPECT_GE(float(p.sweep), 0.0f);
+        EXPECT_LT(float(p.sweep), 1.0f);
+        WorkOf<NoticePanel>(node)->blink = f;
+        panelPrints_.clear();
+        triangles_.clear();
+        DrawNoticePanel(node);
+        ASSERT_EQ(panelPrints_.size(), 2u);
+        colours.push_back(panelPrints_[0].colour);
+        EXPECT_EQ(panelPrints_[0].count, 3u);
+        EXPECT_EQ(panelPrints_[0].x, float(p.targetX));
+        EXPECT_FLOAT_EQ(static_cast<float>(panelPrints_[1].value), float(p.previousOpen) * 0.4375f);
+        ASSERT_EQ(triangles_.size(), 4u);
+        EXPECT_EQ(triangles_[0].x, 0.0f) << "vertex 0 at the edge";
+        EXPECT_FLOAT_EQ(triangles_[0].y, 362.0f - float(p.nearHalfHeight));
+        EXPECT_FLOAT_EQ(triangles_[0].alpha, 0.8125f * float(p.open));
+        EXPECT_EQ(triangles_[0].mode, 3u);
+    }
+    EXPECT_EQ(colours, (std::vector<int32_t>{8, 8, 8, 8, 14, 14, 14, 14, 8, 8, 8, 8}));
+}
+
+TEST_F(NoticePanelTest, ItEndsAfterTwelveHundredFrames) {
+    g_noticePanelImageData.slideRate = 0.0001f;
+    SpawnNoticePanel();
+    int frames = 0;
+    while (LiveTasks() > 0 && frames < 1300) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 1200);
+}
+
+// Mended: the panel text was written with no bound into its 64-byte field.
+TEST_F(NoticePanelTest, ALongPanelTextIsCutToSixtyThreeCharacters) {
+    const std::string longText(200, 'q');
+    Store32(g_captionImageData.revealWords + 32, PlaceString(longText));
+    SpawnNoticePanel();
+    Frame();
+    const NoticePanel& p = *WorkOf<NoticePanel>(Panel());
+    EXPECT_EQ(std::string(p.text), "<" + std::string(62, 'q'));
+    EXPECT_EQ(float(p.open), 0.125f) << "the field after the text is intact";
+}
+
+}  // namespace

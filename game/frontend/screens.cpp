@@ -28,6 +28,11 @@ GUEST_PENDING(InitFrontEndResourceTables, ());
 // ---- reached by the fighter damage step (not built yet) ----
 GUEST_PENDING_AT(0x8219A8C8, QueryPadRumble, (GuestAddress service, int32_t pad), service, pad);
 
+// ---- reached by the match screens (not built yet) ----
+GUEST_PENDING_AT(0x82141218, DrawOwnInfoPanel, ());
+GUEST_PENDING_AT(0x82141230, DrawOpponentInfoPanel, ());
+GUEST_PENDING_AT(0x82140A28, SpawnTextNoticeTask, (GuestPtr<framework::TaskNode> parent), parent);
+
 // ---- reached by the match start and the placement (not built yet) ----
 GUEST_PENDING_AT(0x82136258, GetPageCharacterId, ());
 GUEST_PENDING_AT(0x82135B40, GetFrontEndOrientation, ());

@@ -67,4 +67,9 @@ void OpenFrontEndPagePair(int32_t first, int32_t second, float value);  // guest
 // side 1. Also called MenuRuleHook.
 void MoveSharedMatchItems(int32_t direction);  // guest 0x821353C0
 
+// Front-end pages and the text notice the match screens start.
+void DrawOwnInfoPanel();                                           // guest 0x82141218; also StartFrontEndPageA
+void DrawOpponentInfoPanel();                                      // guest 0x82141230; also StartFrontEndPageB
+void SpawnTextNoticeTask(GuestPtr<framework::TaskNode> parent);    // guest 0x82140A28; also SpawnFrontEndFlowTask
+
 }  // namespace game::frontend

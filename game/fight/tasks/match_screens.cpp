@@ -13,6 +13,7 @@
 #include "game/fight/records/fighter_variables.h"
 #include "game/flow/character_scene.h"
 #include "game/flow/mode_control.h"
+#include "game/frontend/screens.h"
 #include "game/frontend/page_layer.h"
 #include "game/text/elements/debug_labels.h"
 #include "game/text/hud_popup.h"
@@ -531,9 +532,3 @@ void DrawMatchCaption() {
 GUEST_ROUTINE_AT(0x821DA008, DrawMatchCaption);
 
 }  // namespace game::fight
-
-namespace game::frontend {
-GUEST_PENDING_AT(0x82141218, DrawOwnInfoPanel, ());
-GUEST_PENDING_AT(0x82141230, DrawOpponentInfoPanel, ());
-GUEST_PENDING_AT(0x82140A28, SpawnTextNoticeTask, (GuestPtr<framework::TaskNode> parent), parent);
-}  // namespace game::frontend

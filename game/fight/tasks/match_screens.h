@@ -44,11 +44,3 @@ void EndMenuHostTask(GuestPtr<framework::TaskNode> node);     // guest 0x821D927
 void DrawMatchCaption();  // guest 0x821DA008
 
 }  // namespace game::fight
-
-namespace game::frontend {
-// Front-end routines the match screens start, not built yet; they belong with
-// the front end's screens (declared here until they are written there).
-void DrawOwnInfoPanel();                                           // guest 0x82141218; also StartFrontEndPageA
-void DrawOpponentInfoPanel();                                      // guest 0x82141230; also StartFrontEndPageB
-void SpawnTextNoticeTask(GuestPtr<framework::TaskNode> parent);    // guest 0x82140A28; also SpawnFrontEndFlowTask
-}  // namespace game::frontend

@@ -30,11 +30,5 @@ GUEST_PENDING_AT(0x8219A8C8, QueryPadRumble, (GuestAddress service, int32_t pad)
 GUEST_PENDING_AT(0x82136258, GetPageCharacterId, ());
 GUEST_PENDING_AT(0x82135B40, GetFrontEndOrientation, ());
 GUEST_PENDING_AT(0x82141290, DrawResultInfoPanel, ());
-GUEST_PENDING_AT(0x82134F58, ResetFrontEndState, ());
-GUEST_PENDING_AT(0x82135280, OpenFrontEndPage, (int32_t page, float value), page, value);
-GUEST_PENDING_AT(0x82135320, OpenFrontEndPagePair, (int32_t first, int32_t second, float value), first, second, value);
-
-// ---- reached by the fighter event step ----
-GUEST_PENDING_AT(0x821353C0, MoveSharedMatchItems, (int32_t direction), direction);
 
 }  // namespace game::frontend

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "game/frontend/match_items.h"
 #include "game/frontend/page_layer.h"
 #include "guest/kit.h"
 
@@ -54,13 +55,5 @@ int32_t GetPageCharacterId();       // guest 0x82136258
 uint32_t GetFrontEndOrientation();  // guest 0x82135B40
 // Also called StepFrontEndInFight: the front end's step during a fight.
 void DrawResultInfoPanel();  // guest 0x82141290
-void ResetFrontEndState();                                              // guest 0x82134F58
-void OpenFrontEndPage(int32_t page, float value);                       // guest 0x82135280
-void OpenFrontEndPagePair(int32_t first, int32_t second, float value);  // guest 0x82135320
-
-// ---- reached by the fighter event step (not built yet) ----
-// Moves the current cell's shared match items to side 0 (`direction` 0) or
-// side 1. Also called MenuRuleHook.
-void MoveSharedMatchItems(int32_t direction);  // guest 0x821353C0
 
 }  // namespace game::frontend

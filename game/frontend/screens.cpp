@@ -3,7 +3,6 @@
 
 namespace game::frontend {
 
-GUEST_PENDING_AT(0x82136640, InitFrontEndNameBuffers, ());
 GUEST_PENDING_AT(0x82199EC0, ResetOptionRecords, ());
 
 // Screen objects, declared for the text sprites.
@@ -27,7 +26,6 @@ GUEST_PENDING(InitFrontEndResourceTables, ());
 GUEST_PENDING_AT(0x8219A8C8, QueryPadRumble, (GuestAddress service, int32_t pad), service, pad);
 
 // ---- reached by the match start and the placement (not built yet) ----
-GUEST_PENDING_AT(0x82136258, GetPageCharacterId, ());
 GUEST_PENDING_AT(0x82135B40, GetFrontEndOrientation, ());
 GUEST_PENDING_AT(0x82141290, DrawResultInfoPanel, ());
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "game/frontend/item_marks.h"
 #include "game/frontend/match_items.h"
 #include "game/frontend/page_layer.h"
 #include "guest/kit.h"
@@ -17,7 +18,6 @@ void SetAllScreensState512();  // guest 0x82100C80
 // when the code differs from the one it holds.
 void CloseAllScreens(int32_t code);                                    // guest 0x82102738
 void StartScreenManager(GuestAddress parent, GuestAddress padRecord);  // guest 0x821029B8
-void InitFrontEndNameBuffers();                                        // guest 0x82136640
 // Also called MoveOptionsCursor.
 void ResetOptionRecords();  // guest 0x82199EC0
 
@@ -51,7 +51,6 @@ void InitFrontEndResourceTables();  // address unknown
 int32_t QueryPadRumble(GuestAddress service, int32_t pad);  // guest 0x8219A8C8
 
 // ---- reached by the match start and the placement (not built yet) ----
-int32_t GetPageCharacterId();       // guest 0x82136258
 uint32_t GetFrontEndOrientation();  // guest 0x82135B40
 // Also called StepFrontEndInFight: the front end's step during a fight.
 void DrawResultInfoPanel();  // guest 0x82141290

@@ -453,13 +453,13 @@ void PrepareNextMatch() {
             frontend::ResetFrontEndState();
             switch (CurrentStage()->stageId) {
                 case 0x60F:
-                    frontend::OpenFrontEndPagePair(5, 2, 0.0f);
+                    frontend::SetTwoMatchItems(5, 2, 0.0f);
                     break;
                 case 0x70F:
-                    frontend::OpenFrontEndPage(8, 0.0f);
+                    frontend::SetSingleMatchItem(8, 0.0f);
                     break;
                 case 0x80F:
-                    frontend::OpenFrontEndPage(9, LoadFloat(kStagePageValue));
+                    frontend::SetSingleMatchItem(9, LoadFloat(kStagePageValue));
                     break;
                 default:
                     break;

@@ -89,7 +89,7 @@ void BookCharacters(int32_t mode) {
                 break;
             }
             case 14:
-                CountCharacterSelection(kPlayRecordAddress, side, frontend::GetPageCharacterId());
+                CountCharacterSelection(kPlayRecordAddress, side, CallRegistered<&frontend::GetSettingsCodeByte>());
                 break;
             case 9:
             case 10:

@@ -238,9 +238,10 @@ inline constexpr GuestAddress kStageSelectionAddress = 0x825A0140;
 inline GuestPtr<StageSelection> CurrentStage() { return GuestPtr<StageSelection>(kStageSelectionAddress); }
 
 // The front end's per-side option words (also called FrontEndPageFlags): a
-// side-enable word, then an array of 71 words per side. A page p is open on
-// side 0 when (enable & side0[p]) is non-zero, on side 1 when
-// ((enable >> 16) & (side1[p] & 0xFFFF)) is.
+// view of frontend::MatchItemBlock from its masks (checked there): the two
+// position masks, then the 71 slot words per side. Item p is held on side 0
+// when (masks & side0[p]) is non-zero, on side 1 when
+// ((masks >> 16) & (side1[p] & 0xFFFF)) is.
 inline constexpr GuestAddress kPlayerOptionTableAddress = 0x82575AC8;
 inline constexpr int kPlayerOptionWords = 71;
 struct PlayerOptionTable {
@@ -253,7 +254,7 @@ static_assert(sizeof(PlayerOptionTable) == 572);  // the part declared so far
 inline GuestPtr<PlayerOptionTable> GetPlayerOptionTable() {
     return GuestPtr<PlayerOptionTable>(kPlayerOptionTableAddress);
 }
-// Whether option page `page` is open on either side.
+// Whether match item `page` is held by either side.
 inline bool IsOptionPageOpen(int page) {
     const PlayerOptionTable& t = *GetPlayerOptionTable();
     uint32_t enable = t.sideEnable;

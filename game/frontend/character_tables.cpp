@@ -3,7 +3,6 @@
 namespace game::frontend {
 
 // ---- reached by the unlocks and the save job ----
-GUEST_PENDING_AT(0x82135D18, FrontEndRecordNameMatches, ());
 GUEST_PENDING_AT(0x82199F80, ApplyOptionRecords, ());
 
 }  // namespace game::frontend

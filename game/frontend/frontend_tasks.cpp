@@ -91,7 +91,7 @@ void EnterFrontEndModeA() {
     if (fade != 0)
         for (uint32_t i = 0; i < 4; ++i) StoreFloat(fade + kFadeFloats + 4 * i, 0.0f);
     FrontEndStateBlock()->menuState = 1;
-    LoadFrontEndFile(kTitleFile, arena ? arena->base.get() : 0, task + kTaskLoadRecord, 0);
+    CallRegistered<&LoadFrontEndFile>(kTitleFile, arena ? arena->base.get() : 0, task + kTaskLoadRecord, 0);
     flow::SetSceneKindForMode(flow::kSceneKindWordAddress, kSceneKindFrontEnd);
     FrontEndStateBlock()->word38 = 0;
 }
@@ -171,9 +171,5 @@ GUEST_ROUTINE_AT(0x82135D08, GetMenuScratchRecord);
 void ResetFrontEndStateBlock() { ResetFrontEndStateWords(FrontEndStateBlock()); }
 GUEST_ROUTINE_AT(0x821366C8, ResetFrontEndStateBlock);
 
-// ---- front-end file loading (not built yet) ----
-GUEST_PENDING_AT(0x82130818, LoadFrontEndFile,
-                 (int32_t file, GuestAddress destination, GuestAddress completion, GuestAddress handle), file,
-                 destination, completion, handle);
 
 }  // namespace game::frontend

@@ -8,6 +8,7 @@
 
 #include "game/flow/scene_records.h"
 #include "game/framework/random.h"
+#include "game/frontend/file_loading.h"
 #include "game/frontend/frontend_state.h"
 #include "guest/kit.h"
 
@@ -232,10 +233,5 @@ GuestAddress GetMenuScratchRecord();  // guest 0x82135D08
 // Also called ResetFrontEndForSession.
 void ResetFrontEndStateBlock();  // guest 0x821366C8
 
-// ---- front-end file loading (not built yet) ----
-// Clears word +8 of the completion record and starts the load of front-end
-// file `file` into `destination`.
-void LoadFrontEndFile(int32_t file, GuestAddress destination, GuestAddress completion,
-                      GuestAddress handle);  // guest 0x82130818
 
 }  // namespace game::frontend

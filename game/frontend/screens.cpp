@@ -3,7 +3,6 @@
 
 namespace game::frontend {
 
-GUEST_PENDING_AT(0x82136640, InitFrontEndNameBuffers, ());
 GUEST_PENDING_AT(0x82199EC0, ResetOptionRecords, ());
 GUEST_PENDING_AT(0x8219A150, ResetPadConfigRecords, ());
 GUEST_PENDING_AT(0x82174348, SetUpMenuRecordSet, (GuestAddress record), record);
@@ -34,14 +33,7 @@ GUEST_PENDING_AT(0x82141230, DrawOpponentInfoPanel, ());
 GUEST_PENDING_AT(0x82140A28, SpawnTextNoticeTask, (GuestPtr<framework::TaskNode> parent), parent);
 
 // ---- reached by the match start and the placement (not built yet) ----
-GUEST_PENDING_AT(0x82136258, GetPageCharacterId, ());
 GUEST_PENDING_AT(0x82135B40, GetFrontEndOrientation, ());
 GUEST_PENDING_AT(0x82141290, DrawResultInfoPanel, ());
-GUEST_PENDING_AT(0x82134F58, ResetFrontEndState, ());
-GUEST_PENDING_AT(0x82135280, OpenFrontEndPage, (int32_t page, float value), page, value);
-GUEST_PENDING_AT(0x82135320, OpenFrontEndPagePair, (int32_t first, int32_t second, float value), first, second, value);
-
-// ---- reached by the fighter event step ----
-GUEST_PENDING_AT(0x821353C0, MoveSharedMatchItems, (int32_t direction), direction);
 
 }  // namespace game::frontend

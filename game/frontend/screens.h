@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "game/frontend/item_marks.h"
+#include "game/frontend/match_items.h"
 #include "game/frontend/page_layer.h"
 #include "guest/kit.h"
 
@@ -16,7 +18,6 @@ void SetAllScreensState512();  // guest 0x82100C80
 // when the code differs from the one it holds.
 void CloseAllScreens(int32_t code);                                    // guest 0x82102738
 void StartScreenManager(GuestAddress parent, GuestAddress padRecord);  // guest 0x821029B8
-void InitFrontEndNameBuffers();                                        // guest 0x82136640
 // Also called MoveOptionsCursor.
 void ResetOptionRecords();  // guest 0x82199EC0
 // Copies the default per-pad record into the four per-pad records.
@@ -54,18 +55,9 @@ void InitFrontEndResourceTables();  // address unknown
 int32_t QueryPadRumble(GuestAddress service, int32_t pad);  // guest 0x8219A8C8
 
 // ---- reached by the match start and the placement (not built yet) ----
-int32_t GetPageCharacterId();       // guest 0x82136258
 uint32_t GetFrontEndOrientation();  // guest 0x82135B40
 // Also called StepFrontEndInFight: the front end's step during a fight.
 void DrawResultInfoPanel();  // guest 0x82141290
-void ResetFrontEndState();                                              // guest 0x82134F58
-void OpenFrontEndPage(int32_t page, float value);                       // guest 0x82135280
-void OpenFrontEndPagePair(int32_t first, int32_t second, float value);  // guest 0x82135320
-
-// ---- reached by the fighter event step (not built yet) ----
-// Moves the current cell's shared match items to side 0 (`direction` 0) or
-// side 1. Also called MenuRuleHook.
-void MoveSharedMatchItems(int32_t direction);  // guest 0x821353C0
 
 // Front-end pages and the text notice the match screens start.
 void DrawOwnInfoPanel();                                           // guest 0x82141218; also StartFrontEndPageA

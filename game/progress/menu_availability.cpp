@@ -156,9 +156,9 @@ int32_t SlotGroupsSeenFirst() {
                       CharacterEntriesBSeenFirst, SlotSeventySevenAvailable, CharactersAndSlotsSeenFirst});
 }
 GUEST_ROUTINE(SlotGroupsSeenFirst);
-int32_t AvailableUnlessNamedRecord() { return frontend::FrontEndRecordNameMatches() == 0 ? kSeen : kLocked; }
+int32_t AvailableUnlessNamedRecord() { return CallRegistered<&frontend::IsSettingsTagSet>() == 0 ? kSeen : kLocked; }
 GUEST_ROUTINE(AvailableUnlessNamedRecord);
-int32_t AvailableForNamedRecord() { return frontend::FrontEndRecordNameMatches() != 0 ? kSeen : kLocked; }
+int32_t AvailableForNamedRecord() { return CallRegistered<&frontend::IsSettingsTagSet>() != 0 ? kSeen : kLocked; }
 GUEST_ROUTINE(AvailableForNamedRecord);
 
 }  // namespace game::progress

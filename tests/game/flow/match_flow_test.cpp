@@ -683,9 +683,6 @@ protected:
     FakeRoutine<void(GuestAddress)> progress_{GUEST_ADDRESS_OF(fight::ResetTeamMemberFlags)};
     FakeRoutine<void()> stageWords_{GUEST_ADDRESS_OF(progress::ResetStageEffectWords)};
     FakeRoutine<void()> table_{GUEST_ADDRESS_OF(fight::BuildModeTable)};
-    FakeRoutine<void()> resetPages_{GUEST_ADDRESS_OF(frontend::ResetFrontEndState)};
-    FakeRoutine<void(int32_t, float)> page_{GUEST_ADDRESS_OF(frontend::OpenFrontEndPage)};
-    FakeRoutine<void(int32_t, int32_t, float)> pair_{GUEST_ADDRESS_OF(frontend::OpenFrontEndPagePair)};
     FakeRoutine<void(GuestAddress, int32_t, int32_t, GuestAddress, GuestAddress)> roster_{
         GUEST_ADDRESS_OF(frontend::SetHudRoster)};
 };
@@ -715,8 +712,14 @@ TEST_F(NextMatchTest, ModeStepsThenTheCommonReset) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode * 10 + c.bout);
-        size_t rosters = roster_.callCount(), pages = page_.callCount() + pair_.callCount();
-        size_t resets = resetPages_.callCount();
+        size_t rosters = roster_.callCount();
+        // The match items the stages' pages give, over distinct sentinels.
+        frontend::MatchItemBlock& items = *frontend::MatchItems();
+        Store32(frontend::kMatchItemMasksAddress, 0x12345678u);
+        for (int s = 0; s < 2; ++s) {
+            items.slotWords[s][40] = 0xAB0u + s;
+            items.strengths[s][1] = 7.0f;
+        }
         game().gameMode = c.mode;
         game().word204 = c.bout;
         game().word1F0 = 4;
@@ -752,16 +755,22 @@ TEST_F(NextMatchTest, ModeStepsThenTheCommonReset) {
         // Mode 14 resets the round timer from the front end's page group; with no
         // layout bound that answers -1, and the timer takes the short default.
         EXPECT_EQ(game().timerSeconds, c.timer ? 10 : 0);
-        EXPECT_EQ(page_.callCount() + pair_.callCount() - pages, c.pages ? 1u : 0u);
-        EXPECT_EQ(resetPages_.callCount() - resets, c.pages ? 1u : 0u);
-        if (c.pages == 1) {
-            EXPECT_EQ(pair_.calls().back(), std::make_tuple(5, 2, 0.0f));
-        }
-        if (c.pages == 2) {
-            EXPECT_EQ(page_.calls().back(), std::make_tuple(8, 0.0f));
-        }
-        if (c.pages == 3) {
-            EXPECT_EQ(page_.calls().back(), std::make_tuple(9, 0.75f));
+        if (c.pages == 0) {
+            EXPECT_EQ(Load32(frontend::kMatchItemMasksAddress), 0x12345678u);
+            EXPECT_EQ(items.slotWords[1][40], 0xAB1u);
+        } else {
+            // Both sides hold the stage's items with the position-0 bit.
+            EXPECT_EQ(Load32(frontend::kMatchItemMasksAddress), 0x00010001u);
+            const std::vector<int> held = c.pages == 1 ? std::vector<int>{5, 2}
+                                          : c.pages == 2 ? std::vector<int>{8}
+                                                         : std::vector<int>{9};
+            for (int s = 0; s < 2; ++s) {
+                for (int v = 0; v < frontend::kMatchItemCount; ++v) {
+                    const bool isHeld = std::find(held.begin(), held.end(), v) != held.end();
+                    EXPECT_EQ(items.slotWords[s][v], isHeld ? 1u : 0u) << "side " << s << " item " << v;
+                }
+                EXPECT_EQ(items.strengths[s][1], c.pages == 3 ? 0.75f : 0.0f);
+            }
         }
         // The common steps.
         EXPECT_EQ(game().outcomeCode, 0);

@@ -108,7 +108,7 @@ TEST_F(MatchStartTest, UsageBookingsByMode) {
     GuestAddress f0 = fight::kFighterRecord0Address;
     Store16(f0 + flow::kFighterHistory, 3);
     Store16(f0 + flow::kFighterHistory + 8, 4);
-    FakeRoutine page(&frontend::GetPageCharacterId);
+    FakeRoutine page(&frontend::GetSettingsCodeByte);
     page.Returns(21);
     struct Case {
         int16_t mode;

@@ -368,7 +368,7 @@ TEST_F(UnlockTableTest, TheLoopTestsAndTheNamedRecordTests) {
     SetSlot(30, 2);
     EXPECT_EQ(CharacterEntriesASeenFirst(), 2);
 
-    FakeRoutine named(&frontend::FrontEndRecordNameMatches);
+    FakeRoutine named(&frontend::IsSettingsTagSet);
     named.Returns(0);
     EXPECT_EQ(AvailableUnlessNamedRecord(), kSeen);
     EXPECT_EQ(AvailableForNamedRecord(), 0);

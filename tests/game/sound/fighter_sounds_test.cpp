@@ -187,7 +187,7 @@ TEST_F(FighterSoundTest, SoundCodesStopsAndTheGate) {
 }
 
 TEST_F(FighterSoundTest, GroundSoundsWithinEightFrames) {
-    FakeRoutine offBase(&game::effects::IsGroundStateOffBase);
+    FakeRoutine offBase(&game::effects::StageSlotDiffers);
     ASSERT_GE(Register(3, 1, {{}, {}, {}, {}, {}, {}, {}, {}}), 0);
     SoundState()->groundSoundFrame[0] = 1000;
     struct Case {

@@ -175,7 +175,7 @@ TEST_F(SoundRequestTest, FadesWithDefaultsTakeTheBaseLevel) {
 }
 
 TEST_F(SoundRequestTest, ChannelOneTakesTheStagesLevel) {
-    FakeRoutine index(&game::effects::GetStageSoundIndex);
+    FakeRoutine index(&game::effects::GetStageTableIndex);
     // The front end's map cursor cell of level 2: attribute 2 x 0.1 = 0.2 in game mode 14.
     layout_test::BindMapCursorCell([this](uint32_t size) { return Alloc(size, 16); }, 0, 2);
     game::frontend::g_frontEndImageData.gridLevelScale = 0.1f;

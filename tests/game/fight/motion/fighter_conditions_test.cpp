@@ -107,7 +107,7 @@ TEST_F(FighterConditionTest, CycleCountersAndGroundConditionsAskTheirOwners) {
     EXPECT_EQ(Load8(kCycleCountersB + 4), 7);
     EXPECT_EQ(f0->commandNumber, 1001);
 
-    FakeRoutine point(&game::effects::TestPointGroundKind);
+    FakeRoutine point(&game::effects::IsPointOffSurfaceKind12);
     point.ReturnsInOrder({1, 0, 0x1FFFF});
     EXPECT_EQ(Eval({2002, 33}), 1);
     EXPECT_EQ(Eval({2002, 35}), 0);

@@ -1,5 +1,6 @@
 // Fighter sounds, the voice-slot cue runner, sound codes, ground sounds and the stage ambience, on the held engine.
 #include "game/effects/character_effects.h"
+#include "game/effects/stage_effects.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_face.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/effects/character_effects.h"
+#include "game/effects/stage_effects.h"
 
 #include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"

@@ -1,6 +1,8 @@
 #include "game/fight/ground/ground_contact.h"
 
 #include "game/effects/ground_effects.h"
+#include "game/effects/particle_bursts.h"
+#include "game/effects/stage_effects.h"
 #include "game/sound/sound_requests.h"
 #include "stage_fixture.h"
 #include "support/fake_routine.h"

@@ -6,33 +6,61 @@
 
 #include <cstdint>
 
+#include "game/framework/math_routines.h"
 #include "guest/kit.h"
+
+namespace game::fight {
+struct FighterRecord;
+}
 
 namespace game::effects {
 
-// Address unknown. A negative surface kind means the ground the fighter
-// stands on.
-void EmitGroundEffectAtFighterPoint(GuestAddress fighter, int32_t point, int32_t unused, int32_t zero);
-void EmitGroundEffectUnderPoint(GuestAddress fighter, int32_t point, int32_t unused, int32_t zero);
-void EmitGroundEffectAtBodyPoints(GuestAddress fighter, int32_t kind, GuestAddress unused, int32_t value, float scale);
-// `idWord` may carry the flags 0x1000, 0x8000, 0x5000 or 0x7000.
-void SpawnScriptEffect(GuestAddress fighter, int32_t effect, int32_t idWord, int32_t point, int32_t extra,
-                       int32_t extra2, int32_t zero);
-void EmitGroundImpactEffect(GuestAddress fighter, int32_t kind, int32_t strength, int32_t unused, int32_t fifth,
-                            float scale);
-void ComputeFighterPoint5(GuestAddress fighter, int32_t unused);
+// ---- dust commands, point tests and the script effect --------------------------------------
+
+// 1 unless the ground under the fighter's point is of surface kind 12 (also
+// when no face lies under it). Also called "TestPointGroundKind".
+int32_t IsPointOffSurfaceKind12(GuestPtr<fight::FighterRecord> fighter, int32_t point);  // 0x82121C20
+// Surface particles at the eight body bones, set on the ground; a negative
+// kind takes the one under the fighter. Also called
+// "EmitGroundEffectAtBodyPoints".
+void EmitDustAtBodyBones(GuestPtr<fight::FighterRecord> fighter, int32_t kind, float intensity,
+                         int32_t spare);  // 0x82122930
+// The same dust, stronger, and a camera shake when `shake` >= 1. Also called
+// "EmitGroundImpactEffect".
+void EmitBodyDustAndShake(GuestPtr<fight::FighterRecord> fighter, int32_t kind, int32_t shake, float intensity,
+                          int32_t spare);  // 0x82122A50
+// Surface particles at the fighter's point, coloured by the ground under the
+// fighter. Also called "EmitGroundEffectAtFighterPoint".
+void EmitDustAtPoint(GuestPtr<fight::FighterRecord> fighter, int32_t point, int32_t spare);  // 0x82122E70
+// The same, coloured by the ground under the point. Also called
+// "EmitGroundEffectUnderPoint".
+void EmitDustAtPointGround(GuestPtr<fight::FighterRecord> fighter, int32_t point, int32_t spare);  // 0x82122ED0
+// The ground tracking's dust at the fighter's point, lowered a little; a
+// negative kind takes the one under the fighter. Also called
+// "EmitGroundEffectAtPoint".
+void EmitTrackedPointDust(GuestPtr<fight::FighterRecord> fighter, int32_t point, int32_t kind);  // 0x82123AC8
+// The effect command: bursts, surface particles, a force burst, a shake and
+// a sound at a fighter point or point group. `pointWord` bit 12 keeps the
+// fighter's own surface kind; `modeWord` holds the intensity percent (bits
+// 0-11) and the mode (12-15).
+void SpawnScriptEffect(GuestPtr<fight::FighterRecord> fighter, int32_t pointWord, int32_t modeWord,
+                       int32_t spreadPercent, int32_t sound, int32_t shake, int32_t force);  // 0x82123B50
+// (point - the plane's point) . the plane's normal (+48). Also called
+// "DistanceToFacePlane".
+float PointPlaneDistance(GuestAddress plane, GuestPtr<framework::Float4> point);  // 0x82124038
+
+// The fighters' target directions that mode 15 orients its bursts to (the
+// stage block +2080).
+inline constexpr GuestAddress kFighterTargetDirectionsAddress = 0x82569C20;
+
 // Also called ShowVoiceSubtitle (fighter, text index + 1, frames, -1, -1).
 void ShowFighterEffectText(GuestAddress fighter, int32_t a, int32_t b, int32_t c, int32_t d);
 // Lets go of the fighter's fifteen linked objects.
 void ReleaseFighterLinkedObjects(GuestAddress fighter);
 
-// ---- reached by the sound front-end (not built yet) ----
-// Adds 5 plus a random 0..3 to the player's talk counter when the voice-activity object exists.
+// Reached by the sound front-end: adds 5 plus a random 0..3 to the player's
+// talk counter when the voice-activity object exists.
 void PulseFighterVoiceActivity(int32_t player);  // address unknown
-// The flat index of the current stage: kinds below 12 themselves, 12..16 their variants' ranges, others 0.
-int32_t GetStageSoundIndex();  // address unknown
-// 1 when the ground state differs from the current stage's base ground byte, else 0.
-int32_t IsGroundStateOffBase(int32_t groundState);  // address unknown
 
 // Reached by the computer opponent.
 // Builds the stage-edge record for a stage code (stage variant x 256 + stage kind).

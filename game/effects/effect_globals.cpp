@@ -4,6 +4,5 @@
 namespace game::effects {
 
 GUEST_PENDING_AT(0x82121C98, CheckGameStateForEffects, ());
-GUEST_PENDING_AT(0x82121F70, InitEffectGlobalsB, ());
 
 }  // namespace game::effects

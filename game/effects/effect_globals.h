@@ -22,8 +22,8 @@ inline constexpr GuestAddress kEffectDirectionRawAddress = 0x8257601C;
 void EffectEmitterHelperA(GuestPtr<framework::Float4> v);  // 0x8211c0f0
 
 // The routine at 0x82119468 (InitEffectGlobalsA) is SetUpEffectDrawLayers
-// (effect_draw_layers.h).
-void InitEffectGlobalsB();  // guest 0x82121F70
+// (effect_draw_layers.h); the one at 0x82121F70 (InitEffectGlobalsB) is
+// ResetCharacterEffects (particle_bursts.h).
 // Non-zero when the game state asks for the effects' variant.
 uint32_t CheckGameStateForEffects();  // guest 0x82121C98
 // Writes the current stage's four colour words into the surface colour

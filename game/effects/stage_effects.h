@@ -28,7 +28,9 @@ struct EffectKindTemplate {
     be<float> float6C;           // +0x6C  per frame
     uint8_t pad_70[4];           // +0x70
     be<int16_t> frameCount;      // +0x74  frames
-    uint8_t pad_76[18];          // +0x76
+    uint8_t pad_76[2];           // +0x76
+    be<int16_t> repeatCount;     // +0x78  bursts per script effect
+    uint8_t pad_7A[14];          // +0x7A
     be<float> float88;           // +0x88  per frame
     uint8_t pad_8C[8];           // +0x8C
     be<float> float94;           // +0x94  per frame
@@ -40,6 +42,7 @@ struct EffectKindTemplate {
 static_assert(offsetof(EffectKindTemplate, textureSet) == 20 && offsetof(EffectKindTemplate, velocity) == 64);
 static_assert(offsetof(EffectKindTemplate, float50) == 80 && offsetof(EffectKindTemplate, float5C) == 92);
 static_assert(offsetof(EffectKindTemplate, float6C) == 108 && offsetof(EffectKindTemplate, frameCount) == 116);
+static_assert(offsetof(EffectKindTemplate, repeatCount) == 120);
 static_assert(offsetof(EffectKindTemplate, float88) == 136 && offsetof(EffectKindTemplate, float94) == 148);
 static_assert(offsetof(EffectKindTemplate, floatAC) == 172 && offsetof(EffectKindTemplate, floatB0) == 176);
 static_assert(sizeof(EffectKindTemplate) == 192);

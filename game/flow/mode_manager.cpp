@@ -2,6 +2,7 @@
 #include "game/effects/effect_draw_layers.h"
 #include "game/effects/effect_globals.h"
 #include "game/effects/fighter_script.h"
+#include "game/effects/particle_bursts.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/objects/object_control.h"
@@ -112,7 +113,7 @@ void StartGameFlow(GuestPtr<TaskNode> node) {
     input::PadTime()->frameFlags[1] = 1;  // guest 0x825B3A5C
     frontend::ResetOptionRecords();
     fight::ResetObjectControlState();
-    effects::InitEffectGlobalsB();
+    effects::ResetCharacterEffects();
     InitFighterPairRecords();
     ResetGameForStart(0);
 

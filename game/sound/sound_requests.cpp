@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/effects/character_effects.h"
+#include "game/effects/stage_effects.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/frontend/screens.h"
@@ -127,7 +128,7 @@ void SetSoundChannelParams(int32_t stage) {
     int32_t kind = stage & 31;
     float level = d.defaultStageLevel;
     if (kind < 17) {
-        int32_t x = effects::GetStageSoundIndex();
+        int32_t x = CallRegistered<&effects::GetStageTableIndex>();
         // An index past the level table keeps the default level (the console read past the table).
         if (d.stageLevels && x >= 0 && static_cast<uint32_t>(x) < d.stageLevelCount)
             level = LoadFloat(d.stageLevels + 4u * static_cast<uint32_t>(x));

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/effects/character_effects.h"
+#include "game/effects/stage_effects.h"
 #include "game/effects/fighter_points.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/ground/ground_contact.h"
@@ -237,7 +238,7 @@ void PlayGroundContactSound(GuestAddress object, int32_t v, int32_t g, int32_t x
     } else if (ch == 11 || ch == 25) {
         PlayPositionalSound(object, 40, 1, 0, 1.0f);
     }
-    int32_t u = effects::IsGroundStateOffBase(g) ? 1 : 0;
+    int32_t u = CallRegistered<&effects::StageSlotDiffers>(g) ? 1 : 0;
     int16_t pan = GetFighterScreenPan(object);
     int32_t sound;
     switch (x) {

@@ -6,6 +6,8 @@
 
 #include "game/effects/fighter_points.h"
 #include "game/effects/ground_effects.h"
+#include "game/effects/character_effects.h"
+#include "game/effects/particle_bursts.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/ground/stage_contacts.h"
@@ -137,9 +139,9 @@ void TrackFighterPointsOnGround(GuestPtr<GroundContactRecord> record, GuestPtr<F
                 ContactThresholds(fighter, lift, touch);
                 p.y = p.y - lift;
                 Store(*scratch, p);
-                if (kind == 5 && (FrameCounter() & 1u)) effects::SpawnSurfaceEffectAt(scratch, 1);
+                if (kind == 5 && (FrameCounter() & 1u)) CallRegistered<&effects::EmitFreeSlotParticles>(scratch, int32_t{1});
                 if (Stage()->groundEffectSuppressed[i] == 0)
-                    effects::EmitGroundEffectAtPoint(fighter.Address(), slotPoints[s], kind);
+                    CallRegistered<&effects::EmitTrackedPointDust>(fighter, slotPoints[s], kind);
             }
         }
     }
@@ -156,7 +158,7 @@ void TrackFighterPointsOnGround(GuestPtr<GroundContactRecord> record, GuestPtr<F
             if (r.contactSurfaceKind[i][s] != 10) continue;
             const Vec4 p = PointOf(fighter, slotPoints[s]);
             Store(*scratch, p);
-            if (p.y - heights[s] < near) effects::EmitGroundEffectAtPoint(fighter.Address(), slotPoints[s], 10);
+            if (p.y - heights[s] < near) CallRegistered<&effects::EmitTrackedPointDust>(fighter, slotPoints[s], int32_t{10});
         }
         return;
     }
@@ -170,7 +172,7 @@ void TrackFighterPointsOnGround(GuestPtr<GroundContactRecord> record, GuestPtr<F
         if (!(p.y < k.splashTestHeight)) continue;
         *kind = 0xFFFFFFFFu;  // no kind reported
         GetGroundPlane(p.x, p.z, noPlane, 0, kind.Address());
-        if (*kind == 10u) effects::EmitGroundEffectAtPoint(fighter.Address(), id, 10);
+        if (*kind == 10u) CallRegistered<&effects::EmitTrackedPointDust>(fighter, id, int32_t{10});
     }
 }
 GUEST_ROUTINE_AT(0x82125F50, TrackFighterPointsOnGround);
@@ -271,7 +273,7 @@ void EmitGroundImpactEffects(GuestPtr<GroundContactRecord> record, GuestPtr<Figh
             p.w = 1.0f;
             Store(*probe, p);
             probe->y = LookUpGroundFace(StageGroundGrid(), p.x, p.z, face, 0);
-            effects::EmitSurfaceEffect(probe, record->contactSurfaceKind[i][b & 1], 1, 1.0f);
+            CallRegistered<&effects::EmitSurfaceParticles>(probe, int32_t{record->contactSurfaceKind[i][b & 1]}, int32_t{1}, 1.0f);
         }
         if (stage.groundEffectSuppressed[i] == 0) {
             sound::PlayPositionalSound(fighter.Address(), 39, 1, 0, k.impactSoundLevel);

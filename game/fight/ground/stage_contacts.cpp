@@ -224,7 +224,7 @@ int32_t UpdateFighterStageContacts(GuestPtr<FighterRecord> fighter, int32_t link
             const GuestPtr<Float4> pos = locals.Alloc<Float4>();
             Store(*pos, PointOf(fighter, reaction == kSlamBackToWall ? 38 : 37));
             const GuestAddress fa = FaceAddress(face);
-            const float dist = effects::DistanceToFacePlane(fa, pos);
+            const float dist = CallRegistered<&effects::PointPlaneDistance>(fa, pos);
             const Vec4 nrm = Load(*GuestPtr<Float4>(fa + 48));
             const float m = -(w * dist);
             MoveFighter(fighter, m * nrm.x, m * nrm.z);
@@ -547,7 +547,7 @@ int32_t CollideFighterPointWithWalls(GuestPtr<FighterRecord> fighter, int32_t k,
                 if (p == 2 || p == 3 || p == 16 || p == 20) {
                     test = kLowPoint;
                 } else if (p == 33 || p == 35) {
-                    if (!Byte(fighter, 3) && !effects::TestPointGroundKind(fighter.Address(), p == 33 ? 35 : 33))
+                    if (!Byte(fighter, 3) && !CallRegistered<&effects::IsPointOffSurfaceKind12>(fighter, p == 33 ? 35 : 33))
                         test = kApproach;
                 }
                 const float above = p1.y - groundLevel;
@@ -583,7 +583,7 @@ int32_t CollideFighterPointWithWalls(GuestPtr<FighterRecord> fighter, int32_t k,
             const float h2 = PointOf(fighter, 2).y - groundLevel;
             if (std::fabs(st.fighterGroundValueA[i]) < c.slamApproachLimit && c.slamMaxHeight > h2 && h2 > c.halfTurn) {
                 if (FrameCounter() - st.wallSlamFrame[i] > 60u)
-                    effects::SpawnScriptEffect(fighter.Address(), 4362, 61540, 50, 223, 0, 1);
+                    CallRegistered<&effects::SpawnScriptEffect>(fighter, int32_t{0x110A}, int32_t{0xF064}, int32_t{50}, int32_t{223}, int32_t{0}, int32_t{1});
                 const uint32_t now = FrameCounter();
                 if (now - st.wallSlamFrame[i] > 60u) {
                     st.wallSlamFrame[i] = now;
@@ -623,7 +623,7 @@ int32_t CollideFighterPointWithWalls(GuestPtr<FighterRecord> fighter, int32_t k,
             Vec4 v;
             float dist;
             if (n.y < c.planeEpsilon) {
-                dist = effects::DistanceToFacePlane(fa, lineA);
+                dist = CallRegistered<&effects::PointPlaneDistance>(fa, lineA);
                 v = n;
             } else {
                 *faceCopy = *GuestPtr<GroundFace>(fa);
@@ -631,7 +631,7 @@ int32_t CollideFighterPointWithWalls(GuestPtr<FighterRecord> fighter, int32_t k,
                 flat = framework::native::Normalize3(flat);
                 Store(faceCopy->plane, flat);
                 Store(faceCopy->vertex0, hit);
-                dist = effects::DistanceToFacePlane(faceCopy.Address(), lineA);
+                dist = CallRegistered<&effects::PointPlaneDistance>(faceCopy.Address(), lineA);
                 v = flat;
             }
             v = Scale4(v, c.wallMargin - dist);
@@ -696,7 +696,7 @@ float LookUpFighterRootGround(GuestPtr<GroundGrid> grid, GuestPtr<FighterRecord>
                 if (height > root.y) {
                     kind4Above = true;
                     if (!kind4WasSet && FighterStageWord()[i] == 0) {
-                        effects::StartKind4ContactEffect(fighter.Address());
+                        effects::SpawnGroundImpactEffects(fighter);
                         FighterStageWord()[i] = 1;
                     }
                 }

@@ -6,6 +6,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_work.h"
 #include "game/effects/character_effects.h"
+#include "game/effects/effect_image.h"
 #include "game/effects/fighter_points.h"
 #include "game/effects/event_stream.h"
 #include "game/fight/records/fighter_damage.h"
@@ -148,7 +149,7 @@ void SpawnEffectCommand(Command c, int32_t flags) {
     if (c.wc >= 4 && c.wc <= 6) {
         const int32_t extra = c.wc >= 5 ? c.s(4) : -1;
         const int32_t extra2 = c.wc >= 6 ? c.s(5) : 0;
-        effects::SpawnScriptEffect(c.f.Address(), c.s(1), c.s(2) | flags, c.s(3), extra, extra2, 0);
+        CallRegistered<&effects::SpawnScriptEffect>(c.f, c.s(1), c.s(2) | flags, c.s(3), extra, extra2, int32_t{0});
     }
     if (flow::GetGameState()->eventStreamMode == kStreamRecording) RecordVariableStateEvent(c.f);
 }
@@ -603,29 +604,30 @@ void RunSoundCommand(int32_t n, Command c) {
             sound::PlayCategory3Sound(c.s(1), 0);
             break;
         case 2004:
-            if (c.wc == 2 || c.wc == 3) effects::EmitGroundEffectAtFighterPoint(f, c.s(1), c.wc == 3 ? c.s(2) : 0, 0);
+            if (c.wc == 2 || c.wc == 3) CallRegistered<&effects::EmitDustAtPoint>(c.f, c.s(1), c.wc == 3 ? c.s(2) : 0);
             break;
         case 2005:
-            if (c.wc == 2 || c.wc == 3) effects::EmitGroundEffectUnderPoint(f, c.s(1), c.wc == 3 ? c.s(2) : 0, 0);
+            if (c.wc == 2 || c.wc == 3) CallRegistered<&effects::EmitDustAtPointGround>(c.f, c.s(1), c.wc == 3 ? c.s(2) : 0);
             break;
         case 2007:
         case 2010:
-            // The third argument is not set by the command: it still holds
-            // the record's address.
-            if (c.wc == 1) effects::EmitGroundEffectAtBodyPoints(f, -1, c.record.Address(), 0, 1.0f);
-            else if (c.wc == 3) effects::EmitGroundEffectAtBodyPoints(f, c.s(1), c.record.Address(), c.s(2), 1.0f);
+            if (c.wc == 1) CallRegistered<&effects::EmitDustAtBodyBones>(c.f, int32_t{-1}, effects::image::K(effects::image::kOne), int32_t{0});
+            else if (c.wc == 3) CallRegistered<&effects::EmitDustAtBodyBones>(c.f, c.s(1), effects::image::K(effects::image::kOne), c.s(2));
             break;
         case 2008:
             SpawnEffectCommand(c, 0);
             break;
         case 2009:
-            if (c.wc == 1) effects::EmitGroundImpactEffect(f, -1, 50, 0, 0, 1.0f);
-            else if (c.wc == 2) effects::EmitGroundImpactEffect(f, -1, c.s(1), 0, 0, 1.0f);
-            else if (c.wc == 4) effects::EmitGroundImpactEffect(f, c.s(1), c.s(2), 0, c.s(3), 1.0f);
+            if (c.wc == 1)
+                CallRegistered<&effects::EmitBodyDustAndShake>(c.f, int32_t{-1}, int32_t{50}, effects::image::K(effects::image::kOne), int32_t{0});
+            else if (c.wc == 2)
+                CallRegistered<&effects::EmitBodyDustAndShake>(c.f, int32_t{-1}, c.s(1), effects::image::K(effects::image::kOne), int32_t{0});
+            else if (c.wc == 4)
+                CallRegistered<&effects::EmitBodyDustAndShake>(c.f, c.s(1), c.s(2), effects::image::K(effects::image::kOne), c.s(3));
             break;
         case 2011:
         case 2012:
-            effects::ComputeFighterPoint5(f, 0);
+            CallRegistered<&effects::ProbeFighterPoint>(c.f, int32_t{0});
             break;
         case 2013:
             effects::PlayPositionalSound23(GuestPtr<fight::FighterRecord>(f), 0);

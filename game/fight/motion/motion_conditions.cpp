@@ -1,6 +1,6 @@
 #include "game/fight/motion/motion_conditions.h"
 
-#include "game/effects/ground_effects.h"
+#include "game/effects/character_effects.h"
 #include "game/fight/records/cycle_counters.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/records/game_state_fields.h"
@@ -726,7 +726,7 @@ int32_t EvaluateFighterCondition(GuestPtr<FighterRecord> fighter, int32_t wordCo
                 return Truth(p1 <= h && h <= p2);
             }
             case kPointGroundCondition:
-                return static_cast<int16_t>(effects::TestPointGroundKind(fighter.Address(), p1));
+                return static_cast<int16_t>(CallRegistered<&effects::IsPointOffSurfaceKind12>(fighter, p1));
             default:
                 return 0;
         }

@@ -1,5 +1,6 @@
 // Fighter sounds, the voice-slot cue runner, sound codes, ground sounds and the stage ambience, on the held engine.
 #include "game/effects/character_effects.h"
+#include "game/effects/stage_effects.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_face.h"
@@ -187,7 +188,7 @@ TEST_F(FighterSoundTest, SoundCodesStopsAndTheGate) {
 }
 
 TEST_F(FighterSoundTest, GroundSoundsWithinEightFrames) {
-    FakeRoutine offBase(&game::effects::IsGroundStateOffBase);
+    FakeRoutine offBase(&game::effects::StageSlotDiffers);
     ASSERT_GE(Register(3, 1, {{}, {}, {}, {}, {}, {}, {}, {}}), 0);
     SoundState()->groundSoundFrame[0] = 1000;
     struct Case {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/effects/character_effects.h"
+#include "game/effects/stage_effects.h"
 
 #include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
@@ -175,7 +176,7 @@ TEST_F(SoundRequestTest, FadesWithDefaultsTakeTheBaseLevel) {
 }
 
 TEST_F(SoundRequestTest, ChannelOneTakesTheStagesLevel) {
-    FakeRoutine index(&game::effects::GetStageSoundIndex);
+    FakeRoutine index(&game::effects::GetStageTableIndex);
     // The front end's map cursor cell of level 2: attribute 2 x 0.1 = 0.2 in game mode 14.
     layout_test::BindMapCursorCell([this](uint32_t size) { return Alloc(size, 16); }, 0, 2);
     game::frontend::g_frontEndImageData.gridLevelScale = 0.1f;

@@ -1,6 +1,8 @@
 #include "game/fight/ground/ground_contact.h"
 
 #include "game/effects/ground_effects.h"
+#include "game/effects/particle_bursts.h"
+#include "game/effects/stage_effects.h"
 #include "game/sound/sound_requests.h"
 #include "stage_fixture.h"
 #include "support/fake_routine.h"
@@ -139,7 +141,7 @@ TEST_F(GroundContactTest, HeightsAreMeasuredFromTheRootAndTheGround) {
 
 TEST_F(GroundContactTest, ImpactsRaiseDustEveryTimeAndTheSoundUntilReArmed) {
     ground_testing::GroundScope ground(ground_testing::HeightField(0.0f, 1.0f));
-    FakeRoutine<void(GuestPtr<Float4>, int32_t, int32_t, float)> dust(&game::effects::EmitSurfaceEffect);
+    FakeRoutine<void(GuestPtr<Float4>, int32_t, int32_t, float)> dust(&game::effects::EmitSurfaceParticles);
     // The sound code is heard through the sound front-end's requests.
     guest::testing::SoundRequestProbe probe([this](uint32_t bytes) { return Alloc(bytes, 16); });
     probe.EchoSoundCodes(f0->bodyNumber);
@@ -197,15 +199,15 @@ TEST_F(GroundContactTest, ALiftThenATouchIsOneLandingWithItsSoundAndDust) {
     // The landing sound is heard through the sound front-end's requests (pool 3); the surface kind reaches the
     // stage's ground test.
     guest::testing::SoundRequestProbe probe([this](uint32_t bytes) { return Alloc(bytes, 16); });
-    FakeRoutine<int32_t(int32_t)> offBase(&game::effects::IsGroundStateOffBase);
+    FakeRoutine<int32_t(int32_t)> offBase(&game::effects::StageSlotDiffers);
     std::vector<guest::testing::SoundRequestProbe::Named> landings;
     auto landingCount = [&] {
         for (const auto& n : probe.Take())
             if (n.pool == 3) landings.push_back(n);
         return landings.size();
     };
-    FakeRoutine<void(GuestAddress, int32_t, int32_t)> dust(&game::effects::EmitGroundEffectAtPoint);
-    FakeRoutine<void(GuestPtr<Float4>, int32_t)> splash(&game::effects::SpawnSurfaceEffectAt);
+    FakeRoutine<void(GuestAddress, int32_t, int32_t)> dust(GUEST_ADDRESS_OF(game::effects::EmitTrackedPointDust));
+    FakeRoutine<void(GuestPtr<Float4>, int32_t)> splash(&game::effects::EmitFreeSlotParticles);
     SetStage(3, 0, 0);
     GroundContactRecord& r = *GroundContacts();
     f0->byteVariables[22] = 1;
@@ -261,7 +263,7 @@ TEST_F(GroundContactTest, Kind10EffectsRunOnlyOnTheirStages) {
     ground_testing::GridLayout layout = ground_testing::HeightField(0.0f, 0.0f);
     for (auto& t : layout.tris) t.kind = 10;
     ground_testing::GroundScope ground(layout);
-    FakeRoutine<void(GuestAddress, int32_t, int32_t)> dust(&game::effects::EmitGroundEffectAtPoint);
+    FakeRoutine<void(GuestAddress, int32_t, int32_t)> dust(GUEST_ADDRESS_OF(game::effects::EmitTrackedPointDust));
     Place(f0, 37, 0.0f, 0.1f, 0.0f);  // no landing check
     SetFrame(1);
     SetStage(3, 15, 7);

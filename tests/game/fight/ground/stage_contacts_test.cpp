@@ -26,7 +26,7 @@ float PlaneDistance(GuestAddress face, GuestPtr<Float4> point) {
 
 class StageContactsTest : public StageTest {
 protected:
-    StageContactsTest() : distance(&game::effects::DistanceToFacePlane) {
+    StageContactsTest() : distance(&game::effects::PointPlaneDistance) {
         distance.Invokes(PlaneDistance);
         ResetStageRecord(Stage());
     }
@@ -173,7 +173,7 @@ TEST_F(StageContactsTest, ModeThreeAndAStageWithoutGroundDoNothing) {
 TEST_F(StageContactsTest, WallSlamsSixtyFramesApartSpawnTheEffectOnce) {
     ground_testing::GroundScope ground(FloorAndWall());
     FakeRoutine<void(GuestAddress, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)> effect(
-        &game::effects::SpawnScriptEffect);
+        GUEST_ADDRESS_OF(game::effects::SpawnScriptEffect));
     Track({20});
     f0->byteVariables[39] = 1;
     Store(Stage()->fighterFrontDirection[0], Vec4{-1.0f, 0.0f, 0.0f, 0.0f});  // facing the wall
@@ -314,7 +314,7 @@ TEST_F(StageContactsTest, Kind12And13WallsHaveRulesOfTheirOwn) {
         EXPECT_EQ(cross(f0, 20, 0.0f), 0);
         f0->byteVariables[49] = 0;
         // A point-33 contact asks about point 35.
-        FakeRoutine<int32_t(GuestAddress, int32_t)> kind(&game::effects::TestPointGroundKind);
+        FakeRoutine<int32_t(GuestAddress, int32_t)> kind(GUEST_ADDRESS_OF(game::effects::IsPointOffSurfaceKind12));
         EXPECT_EQ(cross(f0, 33, 0.0f), 1);
         ASSERT_GE(kind.callCount(), 1u);
         EXPECT_EQ(std::get<1>(kind.calls()[0]), 35);
@@ -447,7 +447,7 @@ TEST_F(StageContactsTest, TheRootLookupRaisesTheKind12AndKind4Flags) {
     // Kind 12 under everything comes first in each row.
     for (auto& t : layout.tris) t.kind = t.flat == 3.0f ? 4u : 12u;
     ground_testing::GroundScope ground(layout);
-    FakeRoutine<void(GuestAddress)> kind4(&game::effects::StartKind4ContactEffect);
+    FakeRoutine<void(GuestAddress)> kind4(GUEST_ADDRESS_OF(game::effects::SpawnGroundImpactEffects));
     PlaceAll(f0, 1.0f, 1.0f, 1.0f);
     GuestPtr<be<uint32_t>> face(Alloc(4));
     const float h = LookUpFighterRootGround(StageGroundGrid(), f0, face);

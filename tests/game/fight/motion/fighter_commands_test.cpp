@@ -812,12 +812,12 @@ TEST_F(FighterCommandTest, SoundCommandsPassTheirWords) {
 }
 
 TEST_F(FighterCommandTest, EffectCommandsPassTheirWords) {
-    FakeRoutine atPoint(&game::effects::EmitGroundEffectAtFighterPoint);
-    FakeRoutine under(&game::effects::EmitGroundEffectUnderPoint);
-    FakeRoutine body(&game::effects::EmitGroundEffectAtBodyPoints);
+    FakeRoutine atPoint(&game::effects::EmitDustAtPoint);
+    FakeRoutine under(&game::effects::EmitDustAtPointGround);
+    FakeRoutine body(&game::effects::EmitDustAtBodyBones);
     FakeRoutine script(&game::effects::SpawnScriptEffect);
-    FakeRoutine impact(&game::effects::EmitGroundImpactEffect);
-    FakeRoutine point5(&game::effects::ComputeFighterPoint5);
+    FakeRoutine impact(&game::effects::EmitBodyDustAndShake);
+    FakeRoutine point5(&game::effects::ProbeFighterPoint);
     FakeRoutine text(&game::effects::ShowFighterEffectText);
     Run({2004, 7});
     Run({2005, 8, 2});
@@ -840,7 +840,7 @@ TEST_F(FighterCommandTest, EffectCommandsPassTheirWords) {
     EXPECT_EQ(std::get<2>(under.calls().at(0)), 2);
     ASSERT_EQ(body.callCount(), 2u);
     EXPECT_EQ(std::get<1>(body.calls()[0]), -1);
-    EXPECT_EQ(std::get<2>(body.calls()[0]), record.Address());
+    EXPECT_EQ(std::get<2>(body.calls()[0]), 1.0f);
     EXPECT_EQ(std::get<3>(body.calls()[1]), 6);
     ASSERT_EQ(script.callCount(), 4u);
     EXPECT_EQ(std::get<4>(script.calls()[0]), -1);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../records/fighter_fixture.h"
-#include "game/effects/ground_effects.h"
+#include "game/effects/character_effects.h"
 #include "game/fight/records/cycle_counters.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/fighter_reset.h"
@@ -115,7 +115,7 @@ TEST_F(FighterConditionTest, CycleCountersAndGroundConditionsAskTheirOwners) {
     EXPECT_EQ(Load8(kCycleCountersB + 4), 7);
     EXPECT_EQ(f0->commandNumber, 1001);
 
-    FakeRoutine point(&game::effects::TestPointGroundKind);
+    FakeRoutine point(&game::effects::IsPointOffSurfaceKind12);
     point.ReturnsInOrder({1, 0, 0x1FFFF});
     EXPECT_EQ(Eval({2002, 33}), 1);
     EXPECT_EQ(Eval({2002, 35}), 0);

@@ -285,10 +285,20 @@ TEST_F(PoseAllocationTest, OneHundredTwentyFramesOfSecondaryPoseStepsAllocateNot
 // ---- the fighters' stage steps ------------------------------------------------------------
 
 #include "../ground/stage_fixture.h"
+#include "game/effects/particle_bursts.h"
 
 namespace {
 
-class StageAllocationTest : public stage_testing::StageTest {};
+// The ground's dust reaches the effect-kind tasks: kinds 0 and 4 stand as
+// tasks that have not started, so the real emitters run and emit nothing.
+class StageAllocationTest : public stage_testing::StageTest {
+protected:
+    StageAllocationTest() {
+        const GuestAddress idle = Alloc(sizeof(game::framework::TaskNode));
+        game::effects::EffectKinds()->effectKindTaskSlots[0] = idle;
+        game::effects::EffectKinds()->effectKindTaskSlots[4] = idle;
+    }
+};
 
 // Both fighters walk into the wall and back, land and take impacts: the
 // steps of the fighter, pair and post tasks run 120 frames without

@@ -73,6 +73,11 @@ void Vostremalin2App::OnClosing() {
     ZuKApp::OnClosing();
 }
 
+void Vostremalin2App::OnShutdown() {
+    d3d::StopDisplayClock();
+    ZuKApp::OnShutdown();
+}
+
 std::unique_ptr<ui::WindowedApp> CreateVostremalin2App(ui::WindowedAppContext& app_context) {
     return std::make_unique<Vostremalin2App>(app_context);
 }

@@ -27,6 +27,9 @@ protected:
     void OnBeforeLaunch() override;
     // Logs how many frames were presented over how many display ticks.
     void OnClosing() override;
+    // Stops the display clock before the runtime goes: its thread runs the
+    // game's display event in guest memory.
+    void OnShutdown() override;
 
 private:
     // The game's system message boxes (a failed save, no storage device).

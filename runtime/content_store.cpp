@@ -294,7 +294,11 @@ uint32_t ContentStore::Write(std::string_view profile, std::string_view device, 
     std::vector<uint8_t> sealed = SealSave(data);
 
     if (uint32_t g = gate(Step::CreateTemp)) return stop(Step::CreateTemp, g);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Whatever an earlier save left at the temporary name (or a pipe or a link
+    // put there) goes first: the new file is always a fresh one of this
+    // folder's, so a save never waits on a pipe nor writes through a link.
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return failErrno(Step::CreateTemp);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return failErrno(Step::CreateTemp);
 
     if (uint32_t g = gate(Step::WriteTemp)) return stop(Step::WriteTemp, g);
@@ -443,21 +447,26 @@ std::vector<std::string> ContentStore::List(std::string_view profile, std::strin
         if (!std::filesystem::exists(marker, kind)) {
             // A folder copied without its hidden files: its save is the
             // player's, so it is listed and marked again, never taken for none.
-            bool intact = false;
+            // So is one whose save cannot be read now (copied with the wrong
+            // owner, say): its read then fails as an I/O error, and nothing is
+            // written over it.
+            const char* found = nullptr;
             for (const std::string& save : saves) {
-                std::vector<uint8_t> bytes;
-                intact = ReadCopy(it->path() / save, bytes).copy == Copy::Good ||
-                         ReadCopy(it->path() / (save + kBackupSuffix), bytes).copy == Copy::Good;
-                if (intact) break;
+                for (const std::string& copy : {save, save + kBackupSuffix}) {
+                    std::vector<uint8_t> bytes;
+                    Copy c = ReadCopy(it->path() / copy, bytes).copy;
+                    if (c == Copy::Good) found = "an intact save";
+                    else if (c == Copy::Unreadable && !found) found = "a save that cannot be read now";
+                }
             }
-            if (!intact) continue;
+            if (!found) continue;
             std::string problem;
             if (WriteWholeFile(marker, {}, problem) == 0)
-                ZUK_LOG_WARN("io", "content {} had lost its {} marker beside an intact save; the marker was put back",
-                             it->path().string(), kMarkerName);
+                ZUK_LOG_WARN("io", "content {} had lost its {} marker beside {}; the marker was put back",
+                             it->path().string(), kMarkerName, found);
             else
-                ZUK_LOG_ERROR("io", "content {} had lost its {} marker beside an intact save; the marker {}",
-                              it->path().string(), kMarkerName, problem);
+                ZUK_LOG_ERROR("io", "content {} had lost its {} marker beside {}; the marker {}", it->path().string(),
+                              kMarkerName, found, problem);
         }
         names.push_back(std::move(name));
     }

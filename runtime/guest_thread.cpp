@@ -142,17 +142,20 @@ void GuestThread::Run() {
     // The stack goes back before anyone can see the thread finished: after
     // that, its waiter may release guest memory itself.
     FreeGuestStack(stack_base_, stack_size_);
+    // The running count too: once the thread is seen finished, its waiter
+    // may end the process, and the count goes with the other statics.
     {
-        std::lock_guard lock(mutex_);
-        stack_released_ = true;
-        exit_code_ = static_cast<uint32_t>(context_->r3);
-        finished_ = true;
-        host_.reset();
-        changed_.notify_all();
+        std::lock_guard lock(Running().mutex);
+        --Running().count;
+        Running().changed.notify_all();
     }
-    std::lock_guard lock(Running().mutex);
-    --Running().count;
-    Running().changed.notify_all();
+    // From here on the thread touches only its own object, which it holds.
+    std::lock_guard lock(mutex_);
+    stack_released_ = true;
+    exit_code_ = static_cast<uint32_t>(context_->r3);
+    finished_ = true;
+    host_.reset();
+    changed_.notify_all();
 }
 
 bool GuestThread::WaitForRunningThreads(std::chrono::milliseconds timeout) {

@@ -97,7 +97,7 @@ void SendPairListToScreenModule(GuestAddress task, int32_t priority, GuestAddres
     GuestAddress first = frame.Alloc<be<uint32_t>>(kFighterHistorySize).Address();
     GuestAddress second = frame.Alloc<be<uint32_t>>(kFighterHistorySize).Address();
     UnpackPairList(list, n, first, second);
-    frontend::SpawnRosterPreviewRow(task, priority, position, side, n, first, second);
+    CallRegistered<&frontend::SpawnRosterPreviewRow>(task, priority, position, side, n, first, second);
 }
 GUEST_ROUTINE_AT(0x821B0F58, SendPairListToScreenModule);
 
@@ -124,7 +124,7 @@ void SendFighterPairListsToScreenModule() {
             Store32(first + 4 * n, static_cast<uint32_t>(-1));
             Store32(second + 4 * n, static_cast<uint32_t>(-1));
         }
-        frontend::SetHudRoster(frontend::HudTaskPointer(), side, n, first, second);
+        CallRegistered<&frontend::SetHudRoster>(frontend::HudTaskPointer(), side, n, first, second);
     }
 }
 GUEST_ROUTINE_AT(0x821B10C8, SendFighterPairListsToScreenModule);
@@ -340,7 +340,7 @@ void ResetRoundState(int32_t startTasks) {
     GuestAddress hud = frontend::HudTaskPointer();
     for (int side = 0; side < 2; ++side) {
         GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(side);
-        frontend::SetSideCharacter(hud, side, f->characterId, f->appearanceSelector);
+        CallRegistered<&frontend::SetSideCharacter>(hud, side, f->characterId, f->appearanceSelector);
         // Without a HUD (the task pool had no node) there is no panel to clear.
         if (hud == 0) continue;
         // The panel's pulse piece stops pulsing. (This cleared the panel's
@@ -352,8 +352,8 @@ void ResetRoundState(int32_t startTasks) {
     int32_t mode = game.gameMode;
     uint32_t bit = static_cast<uint32_t>(mode - 3);
     if (bit < 10 && ((0x291u >> bit) & 1) != 0 && fight::GetFighterRecord(0)->progressCount > 8) {
-        frontend::SetHudWinCount(hud, 0, 0);
-        frontend::SetHudWinCount(hud, 1, 0);
+        CallRegistered<&frontend::SetHudWinCount>(hud, 0, 0);
+        CallRegistered<&frontend::SetHudWinCount>(hud, 1, 0);
     }
     if (mode == 1 || mode == 3 || mode == 10 || mode == 12) fight::SendFighterListB(game.fighterE0);
     else if (mode == 6) fight::SendFighterListA(game.controllingPlayer);
@@ -516,7 +516,7 @@ void ShowFighterProgress(GuestAddress fighter) {
         default:
             break;
     }
-    frontend::SetMarkerSlots(frontend::HudTaskPointer(), f->fighterIndex, n);
+    CallRegistered<&frontend::SetMarkerSlots>(frontend::HudTaskPointer(), f->fighterIndex, n);
 }
 GUEST_ROUTINE_AT(0x821B2CE0, ShowFighterProgress);
 

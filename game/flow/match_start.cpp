@@ -153,10 +153,10 @@ void StartMatchMode() {
     Store32(frontend::kHudTaskPointerAddress, hud.Address());
     if (hud) {
         if (mode == 4 || mode == 5 || mode == 14) {
-            frontend::BuildHud(hud.Address(), 1);
+            CallRegistered<&frontend::BuildHud>(hud.Address(), 1);
             SendFighterPairListsToScreenModule();
         } else {
-            frontend::BuildHud(hud.Address(), 0);
+            CallRegistered<&frontend::BuildHud>(hud.Address(), 0);
         }
         GuestPtr<frontend::HudTask>(hud.Address())->shown = 0;
     }

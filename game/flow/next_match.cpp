@@ -135,7 +135,7 @@ void PrepareFighterForNextMatch(GuestAddress fighter) {
         if (GuestPtr<frontend::SidePanel> panel = GuestPtr<frontend::HudTask>(hud)->sidePanels[side])
             if (GuestPtr<frontend::SpriteTask> bar = panel->bar) frontend::SetBarSpan(bar.Address(), 0.0f, g);
     }
-    frontend::SetHudWinCount(hud, side, rounds);
+    CallRegistered<&frontend::SetHudWinCount>(hud, side, rounds);
 }
 GUEST_ROUTINE_AT(0x821B2DD8, PrepareFighterForNextMatch);
 

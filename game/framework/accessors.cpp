@@ -114,4 +114,7 @@ GUEST_ROUTINE_AT(0x821AFF90, SetSceneKind6);
 void SetSceneKind0() { flow::SetSceneKindForMode(flow::kGameStateAddress + offsetof(flow::GameState, sceneKind), 0); }
 GUEST_ROUTINE_AT(0x821AFFA8, SetSceneKind0);
 
+// ---- not built yet ----
+GUEST_PENDING_AT(0x8245E260, GetWordAt24, (GuestAddress object), object);
+
 }  // namespace game::framework

@@ -32,5 +32,7 @@ void ClearSceneVoiceState();                            // also known as ClearSh
 int32_t GetSharedCounter();                             // also known as GetLoadTaskCount
 void IncrementSharedCounter();                          // also known as CountLoadTaskStart
 void DecrementSharedCounter();                          // also known as CountLoadTaskEnd
+// An object's word +24 (a screen element's mode word).
+uint32_t GetWordAt24(GuestAddress object);  // guest 0x8245E260
 
 }  // namespace game::framework

@@ -79,7 +79,8 @@ uint32_t InitGameSystems() {
     Mat44Identity(GuestPtr<Matrix44>(render::kSharedIdentityMatrixAddress));
     input::InitPadTimeState(0);
     GuestPtr<render::RenderDeviceWrapper> wrapper(globals->device);
-    wrapper->deviceCallback = GUEST_ADDRESS_OF(render::DisplayEventCallback);
+    render::StoreShared(wrapper->deviceCallback, GUEST_ADDRESS_OF(render::DisplayEventCallback),
+                        std::memory_order_release);
     render::SetUpViewRecords();
     InitDebugText();
     const GuestAddress pool = AlignedAlloc16(kTaskPoolBlockBytes);

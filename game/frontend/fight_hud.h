@@ -8,10 +8,15 @@
 
 #include "guest/kit.h"
 
+namespace game::framework {
+struct TaskNode;
+}
+
 namespace game::frontend {
 
 struct SpriteTask;
 struct SidePanel;
+struct HistoryRow;
 
 // The HUD's task: its work area holds the HUD's state, every piece is a child
 // sprite task of it.
@@ -36,7 +41,7 @@ struct HudTask {
     GuestPtr<SpriteTask> timer;             // +0x100
     GuestPtr<SpriteTask> markers[2][8];     // +0x104  RoundMarker sprites, 0: none
     GuestPtr<SpriteTask> cornerSprites[2];  // +0x144  the side portraits
-    be<GuestAddress> historyRow;            // +0x14C
+    GuestPtr<HistoryRow> historyRow;        // +0x14C
     uint8_t shown;                          // +0x150  0 hides the HUD
     uint8_t pad_151[79];                    // +0x151
 };
@@ -54,9 +59,6 @@ static_assert(sizeof(HudTask) == 0x1A0);
 // The fight HUD's task node, 0 when there is none.
 inline constexpr GuestAddress kHudTaskPointerAddress = 0x8257D99C;
 inline GuestAddress HudTaskPointer() { return Load32(kHudTaskPointerAddress); }
-// The history row's count word (the entries recorded); the row's own record is
-// not laid out yet.
-inline constexpr uint32_t kHistoryRowCountOffset = 0x6C;
 
 // The HUD's layout record: the layout offsets and the layout value that the
 // HUD adds into its positions; the scene flow's debug labels read it too.
@@ -73,21 +75,30 @@ static_assert(sizeof(HudLayoutRecord) == 60);
 inline constexpr GuestAddress kHudLayoutAddress = 0x82577CB0;
 inline GuestPtr<HudLayoutRecord> HudLayout() { return GuestPtr<HudLayoutRecord>(kHudLayoutAddress); }
 
-// ---- entry points (not built yet) ----
-// Also called SetupFightHud.
+// ---- entry points ----
+// Those that take the HUD task do nothing when given 0 (the headless fights
+// have no HUD).
+// Sets a HUD task up for a match: its texture set (releasing the last
+// HUD's), the timer, the side panels and portraits, the history row, the
+// layout, two unlit marker slots a side and full bars. A failed spawn ends
+// the set-up at that step. Also called SetupFightHud.
 void BuildHud(GuestAddress hud, int32_t rosterFlag);  // guest 0x821E6E70
-// Also called SetupHudSide.
+// Shows a side's portrait by the timer; in roster mode also records the
+// side's current fighter. Also called SetupHudSide.
 void SetSideCharacter(GuestAddress hud, int32_t side, int32_t character, int32_t variant);  // guest 0x821E6678
+// A side's roster: its slot count and each fighter's code and variant.
 // Also called ReceiveFighterPairList.
 void SetHudRoster(GuestAddress hud, int32_t side, int32_t count, GuestAddress codes,
                   GuestAddress variants);  // guest 0x821E71A8
-// Also called ProcessOtherSideEntries.
+// Normal mode: lights a side's first `wins` markers. Roster mode: `wins` of
+// the other side's fighters are defeated. Also called ProcessOtherSideEntries.
 void SetHudWinCount(GuestAddress hud, int32_t side, int32_t wins);  // guest 0x821E5D80
-// Also called ReceivePairList.
+// The icons of a side's roster after its first fighter, in one row or two,
+// under `parent`. Also called ReceivePairList.
 void SpawnRosterPreviewRow(GuestAddress parent, int32_t priority, GuestAddress position, int32_t side, int32_t count,
                            GuestAddress codes, GuestAddress variants);  // guest 0x821E5820
 
-// ---- reached by the fighters' progress, life and lists (not built yet) ----
+// ---- reached by the fighters' progress, life and lists ----
 // Counts one more win for a side. Also called AdvanceHudCounter.
 void AddHudWin(GuestAddress hud, int32_t side);  // guest 0x821E5E58
 // The history row: hide its icons and zero its count, choose its side, add an
@@ -97,6 +108,9 @@ void SetHistoryRowSide(GuestAddress row, int32_t side);  // guest 0x821E44E8
 void PushHistoryIcon(GuestAddress row, int32_t code);    // guest 0x821E54B0
 // Sets the number of win-marker slots of a side. Also called ShowRoundMarkers.
 void SetMarkerSlots(GuestAddress hud, int32_t side, int32_t slots);  // guest 0x821E6C10
+// Forwards to the render's ApplyObjectTypeHandlers. Also called
+// PrepareModelDrawNode.
+void ApplyObjectTypeHandlersEntry(GuestAddress container, uint32_t value);  // guest 0x821E7880
 
 // ---- health changes ----
 // The change kinds that leave the lost span behind: 2 fades it, 3 drops and
@@ -115,5 +129,43 @@ void ShowHealthChange(GuestAddress panel, uint32_t word2, int32_t kind, uint32_t
 // to [0, 1] (NaN reads as 0), the start is not; an end below the least
 // visible one hides the bar. Also called SetGauge.
 void SetBarSpan(GuestAddress bar, float start, float end);  // guest 0x821E3858
+
+// ---- the HUD test screen ----
+// A task that builds a full HUD with two history rows outside a match, over a
+// backdrop and beside a text panel, lays it out every frame from the layout
+// record and moves the cursor of option record 14 from the pad.
+struct HudTestScreenNode {
+    uint8_t node[0x50];                     // +0x00  TaskNode fields
+    GuestPtr<HudTask> hud;                  // +0x50
+    GuestPtr<HistoryRow> rows[2];           // +0x54  side 0, side 1
+    be<GuestAddress> backdrop;              // +0x5C  screen elements (work areas)
+    be<GuestAddress> textPanel;             // +0x60
+    be<GuestAddress> thirdElement;          // +0x64
+    be<GuestAddress> endFlag;               // +0x68  a word set to 1 when the screen ends
+    be<GuestAddress> pad;                   // +0x6C  pad record: button words +4 and +12
+    be<int32_t> state;                      // +0x70  0 set-up, 1 running, 2 ending, 3 waiting
+    be<int32_t> nextState;                  // +0x74  the state after 3
+    uint8_t pad_78[4];                      // +0x78
+    uint8_t savedCursors[4];                // +0x7C  records 10..13
+    union {                                 // +0x80
+        uint8_t savedCursor14;              //        record 14, until the first frame
+        be<float> scale;                    //        the HUD scale of the frame
+    };
+};
+static_assert(offsetof(HudTestScreenNode, hud) == 80 && offsetof(HudTestScreenNode, rows) == 84);
+static_assert(offsetof(HudTestScreenNode, backdrop) == 92 && offsetof(HudTestScreenNode, thirdElement) == 100);
+static_assert(offsetof(HudTestScreenNode, endFlag) == 104 && offsetof(HudTestScreenNode, pad) == 108);
+static_assert(offsetof(HudTestScreenNode, state) == 112 && offsetof(HudTestScreenNode, nextState) == 116);
+static_assert(offsetof(HudTestScreenNode, savedCursors) == 124 && offsetof(HudTestScreenNode, scale) == 128);
+static_assert(sizeof(HudTestScreenNode) == 132);
+
+// The start routine: saves the cursors of option records 10..14, opens the
+// three screen elements and waits (state 3).
+void OpenHudTestScreen(GuestPtr<framework::TaskNode> node);  // guest 0x821E4808
+// A test history row of side `side`: 999 pushes of code 1, then the codes of
+// characters 0..6 (count 1006). The first word is not read.
+void FillTestHistoryRow(GuestAddress unused, GuestAddress row, int32_t side);  // guest 0x821E5560
+// The frame routine.
+void HudTestScreen(GuestPtr<framework::TaskNode> node);  // guest 0x821E7280
 
 }  // namespace game::frontend

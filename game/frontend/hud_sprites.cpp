@@ -9,6 +9,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_native.h"
 #include "game/frontend/fight_hud.h"
+#include "game/frontend/hud_internal.h"
 #include "game/frontend/menu_internal.h"
 #include "game/frontend/menu_screens.h"
 #include "game/input/pad_state.h"
@@ -117,14 +118,7 @@ void SetColour(GuestPtr<SpriteEntry> e, float r, float g, float b, float a) {
     native::Store(*EntryColour(e), {r, g, b, a});
 }
 
-void WriteUnitCorners(GuestPtr<Float4> corners) {
-    const float uv[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}};
-    for (int i = 0; i < 4; ++i) {
-        corners[i].x = uv[i][0];
-        corners[i].y = uv[i][1];
-        corners[i].z = 1.0f;
-    }
-}
+using hud::WriteUnitCorners;
 
 // The words every HUD piece gets: the sprite header, its one entry at z,
 // w = 1, the holder and its texture index.
@@ -145,10 +139,7 @@ void InitCommon(GuestPtr<SpriteTask> node, GuestAddress holder, uint8_t texture,
     node->entry.word0C = 1.0f;
 }
 
-void SetOwnUnitCorners(GuestPtr<SpriteTask> node) {
-    node->corners = node.Address() + kSpriteKindOffset;
-    WriteUnitCorners(GuestPtr<Float4>(node.Address() + kSpriteKindOffset));
-}
+using hud::SetOwnUnitCorners;
 
 void SizeFromTexture(GuestPtr<SpriteTask> node, GuestAddress holder, uint32_t texture) {
     const GuestAddress e = node.Address() + kSpriteEntryOffset;
@@ -211,6 +202,20 @@ void EndPiece(GuestPtr<SpriteTask> piece) {
 }
 
 }  // namespace
+
+void hud::WriteUnitCorners(GuestPtr<Float4> corners) {
+    const float uv[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}};
+    for (int i = 0; i < 4; ++i) {
+        corners[i].x = uv[i][0];
+        corners[i].y = uv[i][1];
+        corners[i].z = 1.0f;
+    }
+}
+
+void hud::SetOwnUnitCorners(GuestPtr<SpriteTask> node) {
+    node->corners = node.Address() + kSpriteKindOffset;
+    WriteUnitCorners(GuestPtr<Float4>(node.Address() + kSpriteKindOffset));
+}
 
 void GetScaledTextureSize(GuestPtr<be<float>> widthOut, GuestPtr<be<float>> heightOut, GuestAddress holder,
                           uint32_t index) {
@@ -622,7 +627,7 @@ void FitMarkerScale(GuestPtr<SpriteTask> node, uint32_t flag) {
     const float target = K((flag & 0xFF) != 0 ? kFitLarge : kFitSmall);
     node->entry.widthB = target / node->entry.widthA;
     node->entry.heightB = target / node->entry.heightA;
-    if (node->marker.linked != 0u) FitEntryScale(GuestPtr<SpriteTask>(node->marker.linked), flag);
+    if (node->marker.shade != 0u) FitEntryScale(GuestPtr<SpriteTask>(node->marker.shade), flag);
 }
 GUEST_ROUTINE_AT(0x821E4FE8, FitMarkerScale);
 

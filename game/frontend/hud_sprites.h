@@ -47,17 +47,35 @@ struct ColourPulseState {
 };
 static_assert(sizeof(ColourPulseState) == 8);
 
-// The words of a win marker that the shared sprite routines read; the rest of
-// the marker's kind area belongs to the marker rows.
-struct MarkerSpriteState {
-    uint8_t pad_C0[16];       // +0xC0
-    be<uint32_t> side;        // +0xD0  nonzero: side 1, whose icons are mirrored
-    be<uint32_t> sizeFlag;    // +0xD4  nonzero: the large size
-    uint8_t pad_D8[12];       // +0xD8
-    be<GuestAddress> linked;  // +0xE4  a linked sprite task scaled with the marker, or 0
+// The kind words at +0xC0 of a win marker (a RoundMarker: one slot of a
+// side's marker row).
+struct RoundMarker {
+    be<int32_t> state;                         // +0xC0  0 hidden, 1 shown, 2 start lighting, 3 lighting,
+                                               //        4 lit, 5 defeated burst, 7 defeated, 8 remove
+    be<float> clock;                           // +0xC4  0 when the lighting effects start
+    be<uint32_t> rosterFlag;                   // +0xC8  the HUD's, at set-up
+    uint8_t pad_CC[4];                         // +0xCC
+    be<uint32_t> side;                         // +0xD0  nonzero: side 1, whose icons are mirrored
+    be<uint32_t> sizeFlag;                     // +0xD4  nonzero: the large size
+    be<GuestAddress> staticOverlay;            // +0xD8  effect children, 0: none
+    be<GuestAddress> fadeOverlay;              // +0xDC
+    be<GuestAddress> pulseOverlay;             // +0xE0
+    be<GuestAddress> shade;                    // +0xE4  roster mode, under the HUD; scaled with the marker
+    be<GuestAddress> burst;                    // +0xE8
+    GuestPtr<fight::TextureSetHolder> holder;  // +0xEC
 };
-static_assert(offsetof(MarkerSpriteState, side) == 16 && offsetof(MarkerSpriteState, sizeFlag) == 20);
-static_assert(offsetof(MarkerSpriteState, linked) == 36);
+static_assert(offsetof(RoundMarker, clock) == 4 && offsetof(RoundMarker, rosterFlag) == 8);
+static_assert(offsetof(RoundMarker, side) == 16 && offsetof(RoundMarker, sizeFlag) == 20);
+static_assert(offsetof(RoundMarker, staticOverlay) == 24 && offsetof(RoundMarker, pulseOverlay) == 32);
+static_assert(offsetof(RoundMarker, shade) == 36 && offsetof(RoundMarker, burst) == 40);
+static_assert(offsetof(RoundMarker, holder) == 44 && sizeof(RoundMarker) == 48);
+
+// The kind words at +0xC0 of a roster preview icon: the texture set it loads
+// and owns.
+struct RosterPreviewIcon {
+    GuestPtr<fight::TextureSetHolder> ownTextures;  // +0xC0  released by its end routine
+};
+static_assert(sizeof(RosterPreviewIcon) == 4);
 
 // A HUD piece: the whole task node, overlaid by a sprite list whose entry
 // array is the node's own entry.
@@ -92,7 +110,8 @@ struct SpriteTask {
         TimerState timer;
         ColourPulseState pulse;
         be<float> clock;  // fade clock, alpha-pulse phase
-        MarkerSpriteState marker;
+        RoundMarker marker;
+        RosterPreviewIcon preview;
     };
     be<uint32_t> word100;   // +0x100  side, character code, pop frame counter
     be<uint32_t> word104;   // +0x104  region index, the pop sprite's size word
@@ -112,6 +131,7 @@ static_assert(offsetof(SpriteTask, textureIndex) == offsetof(render::SpriteList,
 static_assert(offsetof(SpriteTask, byte69) == 105 && offsetof(SpriteTask, byte6D) == 109);
 static_assert(offsetof(SpriteTask, entry) == sizeof(render::SpriteList));
 static_assert(offsetof(SpriteTask, ownCorners) == 192 && offsetof(SpriteTask, word100) == 256);
+static_assert(offsetof(SpriteTask, marker) == 192 && offsetof(SpriteTask, preview) == 192);
 static_assert(offsetof(SpriteTask, word104) == 260);
 static_assert(sizeof(SpriteTask) == sizeof(framework::TaskNode));
 
@@ -125,17 +145,44 @@ inline GuestPtr<framework::Float4> EntryColour(GuestPtr<render::SpriteEntry> ent
 }
 
 // A side panel: the container task of a side's frame, health bar and pulse
-// piece, with the HUD's texture set.
+// piece, with the HUD's texture set. It draws nothing itself.
 struct SidePanel {
-    uint8_t node[0x50];                          // +0x00  TaskNode fields up to its work area
+    uint8_t node[0x10];                          // +0x00  TaskNode fields
+    be<uint16_t> taskFlags;                      // +0x10  0x0300
+    uint8_t pad_12[6];                           // +0x12
+    be<uint32_t> routine;                        // +0x18  0
+    uint8_t pad_1C[0x34];                        // +0x1C
     GuestPtr<SpriteTask> frame;                  // +0x50
     GuestPtr<SpriteTask> bar;                    // +0x54
     GuestPtr<SpriteTask> pulse;                  // +0x58
     GuestPtr<fight::TextureSetHolder> textures;  // +0x5C
 };
+static_assert(offsetof(SidePanel, taskFlags) == 16 && offsetof(SidePanel, routine) == 24);
 static_assert(offsetof(SidePanel, frame) == 80 && offsetof(SidePanel, bar) == 84);
 static_assert(offsetof(SidePanel, pulse) == 88 && offsetof(SidePanel, textures) == 92);
 static_assert(sizeof(SidePanel) == 96);
+
+// The history row: up to seven character icons of the characters met, and
+// the count of them printed beside the icons from eight on.
+struct HistoryRow {
+    uint8_t node[0x10];              // +0x00  TaskNode fields
+    be<uint16_t> taskFlags;          // +0x10  0x0300
+    uint8_t pad_12[6];               // +0x12
+    be<uint32_t> routine;            // +0x18  UpdateHistoryCountLabel
+    uint8_t pad_1C[0x34];            // +0x1C
+    GuestPtr<SpriteTask> icons[7];   // +0x50  slot 0 first, 0: none
+    be<int32_t> count;               // +0x6C  codes pushed, not capped at 7
+    be<uint32_t> side;               // +0x70  0 or 1
+    be<float> x;                     // +0x74
+    be<float> y;                     // +0x78
+    be<float> scale;                 // +0x7C
+    be<float> labelScale;            // +0x80  1
+};
+static_assert(offsetof(HistoryRow, taskFlags) == 16 && offsetof(HistoryRow, routine) == 24);
+static_assert(offsetof(HistoryRow, icons) == 80 && offsetof(HistoryRow, count) == 108);
+static_assert(offsetof(HistoryRow, side) == 112 && offsetof(HistoryRow, x) == 116);
+static_assert(offsetof(HistoryRow, scale) == 124 && offsetof(HistoryRow, labelScale) == 128);
+static_assert(sizeof(HistoryRow) == 132);
 
 // ---- game-image data, read where the image keeps it -----------------------------
 
@@ -148,6 +195,9 @@ inline constexpr GuestAddress kTimerCornersAddress = 0x8252EEC8;         // writ
 inline constexpr GuestAddress kBarCornersAddress = 0x82013E48;           // read-only corners
 inline constexpr GuestAddress kSpriteColourPresetsAddress = 0x8252EF80;  // 21 presets of 16 bytes
 inline constexpr GuestAddress kPopSpriteDescriptorAddress = 0x82013EE0;
+inline constexpr GuestAddress kPreviewIconDescriptorAddress = 0x82013F70;
+inline constexpr GuestAddress kMarkerCornerTableAddress = 0x825A18A0;  // MarkerCornerTable, 64 bytes
+inline constexpr GuestAddress kCurrentHudTextureSetAddress = 0x825A18E0;  // CurrentHudTextureSet
 inline constexpr GuestAddress kHealthPieceTagAddress = 0x82013FAC;
 inline constexpr int32_t kCharacterCodeCount = 33;
 inline constexpr int32_t kMarkerVariantCount = 6;
@@ -163,6 +213,11 @@ inline constexpr uint16_t kHudHiddenFlags = framework::kTaskHold | framework::kT
 void GetScaledTextureSize(GuestPtr<be<float>> widthOut, GuestPtr<be<float>> heightOut, GuestAddress holder,
                           uint32_t index);                                   // guest 0x821E3550
 void UpdateHudTask();                                                        // guest 0x821E35D0
+// The marker that shows row position `position` of a side: the slot itself
+// in normal mode; in roster mode the defeated fighters first (from the last
+// slot back), then the current one (slot 0), then the waiting ones. 0 for
+// none, and outside sides 0..1 and positions 0..7.
+GuestAddress GetRoundMarker(GuestPtr<HudTask> hud, int32_t side, int32_t position);  // guest 0x821E35F8
 void SetHudAlpha(GuestPtr<HudTask> hud, float alpha);                        // guest 0x821E3680
 void SetCornersFromRegionTable(GuestPtr<SpriteTask> node, uint32_t region);  // guest 0x821E3700
 void UpdateColourPulse();                                                    // guest 0x821E37B8
@@ -178,6 +233,10 @@ void FitEntryScale(GuestPtr<SpriteTask> node, uint32_t flag);                   
 void InitPopSprite(GuestPtr<SpriteTask> node, GuestAddress sizeWord, float x, float y,
                    GuestAddress holder);          // guest 0x821E3FC8
 void UpdatePopSprite(GuestPtr<SpriteTask> node);  // guest 0x821E4110
+void LayoutHistoryRow(GuestPtr<HistoryRow> row, float x, float y, float scale);  // guest 0x821E4390
+// SetHistoryRowSide (0x821E44E8) and ClearHistoryRow (0x821E4510) are
+// declared in fight_hud.h.
+void UpdateHistoryCountLabel();  // guest 0x821E4540
 void InitHistoryIcon(GuestPtr<SpriteTask> node, int32_t code, float x, float y,
                      GuestAddress holder);                                                 // guest 0x821E46D8
 void InitSideCornerSprite(GuestPtr<SpriteTask> node, uint32_t side, GuestAddress holder);  // guest 0x821E4A48
@@ -191,5 +250,21 @@ void FitMarkerScale(GuestPtr<SpriteTask> node, uint32_t flag);                  
 void HudEmptyRoutineB();                                                                   // guest 0x821E5030
 void InitFadeOverlay(GuestPtr<SpriteTask> node, float x, float y, GuestAddress holder);    // guest 0x821E5038
 void InitPulseOverlay(GuestPtr<SpriteTask> node, float x, float y, GuestAddress holder);   // guest 0x821E5120
+GuestAddress InitMarkerShade(GuestPtr<SpriteTask> node, uint32_t side, GuestAddress holder, float x,
+                             float y);  // guest 0x821E5208
+void InitHistoryRow(GuestPtr<HistoryRow> row, GuestAddress holder, float x, float y);  // guest 0x821E5360
+// PushHistoryIcon (0x821E54B0) is declared in fight_hud.h.
+void InitRosterPreviewIcon(GuestPtr<SpriteTask> icon, GuestAddress position, uint32_t side, int32_t code,
+                           int32_t variant, uint32_t mode, float value);  // guest 0x821E5680
+// The preview icon's end routine: releases and frees the icon's own set.
+void EndRosterPreviewIcon(GuestPtr<framework::TaskNode> node);  // address unknown
+void LayoutRosterRow(GuestPtr<HudTask> hud, int32_t side);    // guest 0x821E5B00
+void InitSidePanel(GuestPtr<SidePanel> panel, uint32_t side, GuestAddress holder);  // guest 0x821E5F28
+void UpdateRoundMarker();                                                          // guest 0x821E6268
+// Lays the HUD's pieces out from a centre, a scale (f4, f5 passed on).
+void LayoutHudElements(GuestPtr<HudTask> hud, float x, float y, float scale);  // guest 0x821E6758
+void LayoutHud(GuestPtr<HudTask> hud, float x, float y, float historyX, float historyY,
+               float scale);                                                               // guest 0x821E69C8
+void InitRoundMarker(GuestPtr<SpriteTask> marker, uint32_t side, uint32_t rosterFlag, GuestAddress holder);  // guest 0x821E6A50
 
 }  // namespace game::frontend

@@ -1,6 +1,7 @@
 #include "game/platform/decompress.h"
 
 #include <cstring>
+#include <thread>
 
 #include "game/platform/file_read_data.h"
 #include "game/platform/memory.h"
@@ -187,8 +188,10 @@ void RunDecompressLoop(GuestPtr<DecompressWorker> worker) {
             job->failed = ok ? 0 : 1;
             CriticalSectionLeave(LockOf(job));
             ClearJobBusy(job);
-            SetWorkerBusy(worker, 0);
+            // Cleared before the job is given up: once busy is 0 the worker
+            // writes nothing outside its lock (DecompressWorkerHold).
             worker->working = 0;
+            SetWorkerBusy(worker, 0);
             continue;
         }
         // Unlike the console, the worker sleeps only after seeing no job under the lock, so no post is lost.
@@ -199,8 +202,10 @@ void RunDecompressLoop(GuestPtr<DecompressWorker> worker) {
         }
         worker->awake = 0;
         if (!xapi::ResetEvent(worker->wakeEvent)) worker->awake = 1;
+        // Asleep, the worker reads nothing of guest memory (the event is taken under the lock).
+        const uint32_t wakeEvent = worker->wakeEvent;
         CriticalSectionLeave(LockOf(worker));
-        xapi::WaitForSingleObject(worker->wakeEvent, xapi::kInfinite);
+        xapi::WaitForSingleObject(wakeEvent, xapi::kInfinite);
     }
 }
 GUEST_ROUTINE(RunDecompressLoop);
@@ -225,6 +230,27 @@ void StopDecompressWorker() {
     if (thread == 0) return;
     xapi::WaitForSingleObject(thread, xapi::kInfinite);
     xapi::CloseHandle(thread);
+}
+
+DecompressWorkerHold::DecompressWorkerHold() {
+    GuestPtr<DecompressWorker> worker = CurrentDecompressWorker();
+    if (!worker) return;
+    const GuestAddress lock = LockOf(worker);
+    for (;;) {
+        CriticalSectionEnter(lock);
+        // No thread (never started, or stopped and waited for): nothing runs.
+        if (worker->thread == 0u) break;
+        // A worker with a job finishes it; one that is awake without a job
+        // goes to sleep at its next hold of the lock. Both take a moment.
+        if (!worker->busy && !worker->awake) break;
+        CriticalSectionLeave(lock);
+        std::this_thread::yield();
+    }
+    lock_ = lock;
+}
+
+DecompressWorkerHold::~DecompressWorkerHold() {
+    if (lock_ != 0) CriticalSectionLeave(lock_);
 }
 
 // ---- the job --------------------------------------------------------------------

@@ -105,6 +105,23 @@ uint32_t DecompressAllBlocks(GuestAddress destination, GuestAddress header, Gues
 // object stays, with no thread.
 void StopDecompressWorker();
 
+// While it lives, the worker writes no guest memory: it waits until the
+// worker has no job and has gone to sleep, then holds the worker's lock, at
+// which the worker stops if it wakes. For the tools that read or write all
+// of guest memory at once (the determinism tools' hash, snapshot and
+// restore), on the thread that posts the jobs. Without a running worker it
+// holds nothing.
+class DecompressWorkerHold {
+public:
+    DecompressWorkerHold();
+    ~DecompressWorkerHold();
+    DecompressWorkerHold(const DecompressWorkerHold&) = delete;
+    DecompressWorkerHold& operator=(const DecompressWorkerHold&) = delete;
+
+private:
+    GuestAddress lock_ = 0;
+};
+
 // ---- the job -------------------------------------------------------------------
 
 GuestAddress InitDecompressJob(GuestPtr<DecompressJob> job);

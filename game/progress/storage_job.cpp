@@ -244,7 +244,12 @@ int32_t WriteSaveContent(GuestPtr<SaveContent> content) {
     GuestAddress device = frame.Take(24, 8);
     uint32_t r = xapi::GetContentDeviceData(ContentDataOf(content)->deviceId, device);
     if (r != 0) return static_cast<int32_t>(r);
-    if (xapi::CalculateContentSize(content->writeBufferSize, 1) > Load64(device + 16)) return -2;
+    uint64_t needed = xapi::CalculateContentSize(content->writeBufferSize, 1);
+    if (needed > Load64(device + 16)) {
+        ZUK_LOG_ERROR("io", "save: the device has {} bytes free and the save needs {}; the previous save is kept",
+                      Load64(device + 16), needed);
+        return -2;
+    }
     return MoveSaveFile(content, true);
 }
 GUEST_ROUTINE_AT(0x821A9DA8, WriteSaveContent);

@@ -7,6 +7,7 @@
 #include "game/platform/memory.h"
 #include "game/render/device_constants.h"
 #include "game/render/device_wrapper.h"
+#include "game/render/frame_globals.h"
 #include "game/render/frame_render_data.h"
 #include "game/render/primitives.h"
 #include "game/render/render_math.h"
@@ -224,12 +225,14 @@ uint32_t SetupGraphicsDevice(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t /*u
 }
 GUEST_ROUTINE(SetupGraphicsDevice);
 
+// Runs on the display event's thread, from the moment the device is set up:
+// the start-up publishes the wrapper and its routine (see frame_globals.h).
 uint32_t ForwardDeviceCallback(GuestAddress record) {
     GuestPtr<GraphicsRoot> root = GraphicsRootRecord();
     if (!root) return 0;
-    GuestPtr<RenderDeviceWrapper> wrapper = root->wrapper;
+    GuestPtr<RenderDeviceWrapper> wrapper = LoadShared(root->wrapper, std::memory_order_acquire);
     if (!wrapper) return 0;
-    GuestAddress routine = wrapper->deviceCallback;
+    GuestAddress routine = LoadShared(wrapper->deviceCallback, std::memory_order_acquire);
     if (routine == 0) return 0;
     return CallGuest<uint32_t>(routine, record);
 }

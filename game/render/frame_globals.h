@@ -88,15 +88,31 @@ inline GuestPtr<RenderGlobals> RenderGlobalsBlock() { return GuestPtr<RenderGlob
 // reached word by word through these on both sides. There is no lock (the
 // console takes none, and a frame may read a ring that moves under it), but
 // no word is ever half written.
+//
+// The display event starts before the start-up has finished: the start-up
+// hands it the words it follows (the device wrapper in the graphics root, the
+// wrapper's event routine) with a release store, and the event reads them
+// with acquire, so what the start-up wrote before them (the pad time state,
+// the render globals) is all there when the event first runs.
 template <typename T>
 std::atomic_ref<T> SharedWord(T& field) {
     return std::atomic_ref<T>(field);
 }
-inline uint32_t LoadShared(be<uint32_t>& field) {
-    return ByteSwap(SharedWord(field.raw).load(std::memory_order_relaxed));
+inline uint32_t LoadShared(be<uint32_t>& field, std::memory_order order = std::memory_order_relaxed) {
+    return ByteSwap(SharedWord(field.raw).load(order));
 }
-inline void StoreShared(be<uint32_t>& field, uint32_t value) {
-    SharedWord(field.raw).store(ByteSwap(value), std::memory_order_relaxed);
+inline void StoreShared(be<uint32_t>& field, uint32_t value, std::memory_order order = std::memory_order_relaxed) {
+    SharedWord(field.raw).store(ByteSwap(value), order);
+}
+template <typename T>
+GuestPtr<T> LoadShared(GuestPtr<T>& field, std::memory_order order = std::memory_order_relaxed) {
+    static_assert(sizeof(GuestPtr<T>) == sizeof(uint32_t));
+    return GuestPtr<T>(ByteSwap(std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(&field)).load(order)));
+}
+template <typename T>
+void StoreShared(GuestPtr<T>& field, GuestPtr<T> value, std::memory_order order = std::memory_order_relaxed) {
+    static_assert(sizeof(GuestPtr<T>) == sizeof(uint32_t));
+    std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(&field)).store(ByteSwap(value.Address()), order);
 }
 inline uint8_t LoadShared(uint8_t& field) { return SharedWord(field).load(std::memory_order_relaxed); }
 inline void StoreShared(uint8_t& field, uint8_t value) { SharedWord(field).store(value, std::memory_order_relaxed); }

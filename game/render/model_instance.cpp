@@ -17,4 +17,6 @@ GUEST_PENDING(CreateModelInstance, (GuestAddress instance, GuestAddress data, ui
 GUEST_PENDING_AT(0x821F2EC8, GetHeaderWord8, (GuestAddress instance), instance);
 GUEST_PENDING_AT(0x821F2EE8, GetHeaderDataPointer, (GuestAddress instance), instance);
 
+GUEST_PENDING_AT(0x822086B8, ApplyObjectTypeHandlers, (GuestAddress container, uint32_t value), container, value);
+
 }  // namespace game::render

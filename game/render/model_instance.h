@@ -24,4 +24,8 @@ uint8_t CreateModelInstance(GuestAddress instance, GuestAddress data, uint32_t o
 int32_t GetHeaderWord8(GuestAddress instance);             // guest 0x821F2EC8
 GuestAddress GetHeaderDataPointer(GuestAddress instance);  // guest 0x821F2EE8
 
+// For each object of a container, the handler the table at 0x82531038 holds
+// for the object record's type byte +3, called with `value`.
+void ApplyObjectTypeHandlers(GuestAddress container, uint32_t value);  // guest 0x822086B8
+
 }  // namespace game::render

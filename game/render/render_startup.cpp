@@ -100,7 +100,7 @@ uint32_t SetupRenderDevice(GuestPtr<RenderGlobals> globals) {
         ZUK_LOG_ERROR("gpu", "The graphics device could not be set up; the game does not start");
         return 0;
     }
-    GraphicsRootRecord()->wrapper = device;
+    StoreShared(GraphicsRootRecord()->wrapper, device, std::memory_order_release);
     SetCachedRenderState(device, 12, 0);
     SetCachedRenderState(device, kStateDetailLevels, 0);
     CreateShadowMapResources(device->shadowSetup, 2048, 1024);

@@ -3,17 +3,18 @@
 // interruption ever loses the previous save.
 //
 // A file is a header (magic, version, length, CRC-32 of the data) followed by
-// the data. A write goes to a temporary name in the same folder and is flushed;
-// the current save is then kept as "<file>.bak" (a hard link, so the current
-// name never goes missing), the new file is renamed over the current one and
-// the folder is flushed. A current file that fails its header is never applied
+// the data. A write goes to a fresh file at a temporary name in the same folder
+// (whatever lay there, a pipe or a link among them, is removed first, never
+// opened) and is flushed; the current save is then kept as "<file>.bak" (a
+// hard link, so the current name never goes missing), the new file is renamed
+// over the current one and the folder is flushed. A current file that fails its header is never applied
 // nor deleted: the next save moves it aside to "<file>.bad". A read takes the
 // current file, else the .bak (and says so), else fails: as damaged only when
 // the copies were read and failed their check, as an I/O error (the files are
 // kept, a later read may succeed) when one could not be read.
 //
 // A folder the store made holds a ".content" marker; one that lost it (copied
-// without hidden files) but holds an intact save gets it back when listed.
+// without hidden files) but holds a save gets it back when listed.
 //
 // Saves are outside input: nothing read is trusted before its header, length
 // and checksum have been checked, and only regular files are opened.
@@ -114,9 +115,10 @@ public:
     ReadResult ReadBackup(std::string_view profile, std::string_view device, std::string_view content,
                           std::string_view file) const;
     // The content folders on a device that hold a save, sorted: those the store
-    // made, and those that lost their marker beside an intact save (the marker
-    // is put back, and the log says so). A folder whose saves are all gone (a
-    // first save cut short, files deleted) is not listed.
+    // made, and those that lost their marker beside an intact save or one that
+    // cannot be read now (the marker is put back, and the log says so; a read
+    // of the unreadable one then fails as an I/O error). A folder whose saves
+    // are all gone (a first save cut short, files deleted) is not listed.
     std::vector<std::string> List(std::string_view profile, std::string_view device);
     // The saves a content folder holds, by their current names, sorted: each
     // regular file with a current name or its .bak (temporary and damaged

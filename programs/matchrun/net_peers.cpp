@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -35,8 +34,6 @@ using guest::GuestPtr;
 namespace {
 
 constexpr uint64_t kTicksPerMillisecond = 50'000;
-// A peer that hears nothing for this long gives up.
-constexpr auto kSilenceLimit = std::chrono::seconds(20);
 
 // One side's run; its hash stream goes to `out` (binary), the state after
 // frame `snapshotAt` to `snapshotPath`. The exit code.
@@ -61,14 +58,10 @@ int RunSide(const RunOptions& options, int side, guest::testing::UdpChannel& cha
     PadScript script(options.seed);
     std::vector<std::array<uint32_t, 2>> words;
     std::vector<uint64_t> hashes;
-    auto lastHeard = std::chrono::steady_clock::now();
-    uint64_t received = channel.received();
+    // A peer that sends nothing the seal accepts for the channel's limit is given up.
+    channel.RestartSilence();
     while (hashes.size() < options.frames) {
         channel.Pump();
-        if (channel.received() != received) {
-            received = channel.received();
-            lastHeard = std::chrono::steady_clock::now();
-        }
         const uint32_t frame = static_cast<uint32_t>(hashes.size());
         while (words.size() <= frame + 64) {
             uint32_t w[2];
@@ -89,9 +82,9 @@ int RunSide(const RunOptions& options, int side, guest::testing::UdpChannel& cha
             }
             continue;
         }
-        if (std::chrono::steady_clock::now() - lastHeard > kSilenceLimit) {
+        if (channel.PeerSilent()) {
             std::fprintf(stderr, "matchrun: side %d heard nothing from its peer for %lld s at frame %u\n", side,
-                         static_cast<long long>(kSilenceLimit.count()), frame);
+                         static_cast<long long>(guest::testing::UdpChannel::kSilenceLimit.count()), frame);
             break;
         }
         // Waiting for the peer: a millisecond passes, for the link's clock too.

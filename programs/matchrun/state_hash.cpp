@@ -25,6 +25,7 @@
 #include "game/input/pad_state.h"
 #include "game/render/render_pass.h"
 #include "game/platform/data_pages.h"
+#include "game/platform/decompress.h"
 #include "game/platform/timer.h"
 #include "game/render/command_list.h"
 #include "game/render/frame_globals.h"
@@ -376,6 +377,7 @@ std::string RegionName(const HashRange& range) {
 }
 
 uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks) {
+    const game::platform::DecompressWorkerHold still;
     StreamHash hash;
     RangeHasher hasher(marks);
     PageKnowledge pages(ranges, !marks.empty());
@@ -384,6 +386,7 @@ uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks
 }
 
 FrameRegions HashRegions(uint32_t frame, const MarkBytes& marks) {
+    const game::platform::DecompressWorkerHold still;
     const std::vector<HashRange> ranges = CollectHashRanges(!marks.empty());
     PageKnowledge pages(ranges, !marks.empty());
     return HashRegionsOf(frame, ranges, marks, [&](size_t i) { return guest::HostPtr(ranges[i].begin); }, &pages);
@@ -400,12 +403,14 @@ SavedState SaveState(const MarkBytes& marks) {
 }
 
 void RestoreState(const SavedState& s) {
+    const game::platform::DecompressWorkerHold still;
     const Snapshot& h = s.hashed;
     for (size_t i = 0; i < h.ranges.size() && i < h.bytes.size(); ++i)
         std::memcpy(guest::HostPtr(h.ranges[i].begin), h.bytes[i].data(), h.bytes[i].size());
 }
 
 Snapshot TakeSnapshot(const MarkBytes& marks) {
+    const game::platform::DecompressWorkerHold still;
     Snapshot s;
     s.marks = marks;
     s.ranges = CollectHashRanges(!marks.empty());

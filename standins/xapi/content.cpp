@@ -4,6 +4,7 @@
 #include <sys/statvfs.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -53,6 +54,7 @@ struct Services {
     GuestAddress pendingBox = 0, pendingButton = 0;
     std::vector<MessageBoxShown> shown;
     uint32_t selectorResult = 0;
+    uint64_t freeBytes = UINT64_MAX;  // scripted free space; UINT64_MAX: the folder's own
     uint32_t failNext = 0;
     bool restricted = false;
     uint32_t ratingSystem = 0, ratingLimit = 0;
@@ -178,6 +180,7 @@ void ResetSystemServices() {
     s.presenter = nullptr;
     s.shown.clear();
     s.selectorResult = 0;
+    s.freeBytes = UINT64_MAX;
     s.failNext = 0;
     s.restricted = false;
     s.ratingSystem = s.ratingLimit = 0;
@@ -200,6 +203,7 @@ void SetMessageBoxesInteractive(bool interactive) { S().interactive = interactiv
 void ScriptMessageBoxBusy(uint32_t count) { S().busy = count; }
 std::vector<MessageBoxShown> ShownMessageBoxes() { return S().shown; }
 void ScriptDeviceSelector(uint32_t result) { S().selectorResult = result; }
+void ScriptDeviceFreeBytes(uint64_t bytes) { S().freeBytes = bytes; }
 void FailNextContentCall(uint32_t code) { S().failNext = code; }
 void SetContentRestrictions(bool on, uint32_t system, uint32_t limit, bool allowed) {
     S().restricted = on;
@@ -324,11 +328,20 @@ uint32_t GetContentDeviceData(uint32_t device, GuestAddress record) {
     if (uint32_t code = TakeInjected()) return code;
     Services& s = S();
     if (device != kStorageDeviceId || !s.store) return kErrorDeviceNotConnected;
-    uint64_t free = 0;
     std::error_code ec;
     fs::create_directories(s.store->root(), ec);
     struct statvfs st {};
-    if (::statvfs(s.store->root().c_str(), &st) == 0) free = static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
+    if (::statvfs(s.store->root().c_str(), &st) != 0) {
+        // A folder that cannot be made or looked at is not a full device: its
+        // own error, named in the log when the device's data is asked for (the
+        // presence poll, without a record, stays quiet).
+        int e = ec ? ec.value() : errno;
+        if (record)
+            ZUK_LOG_ERROR("io", "content: the user-data folder {} cannot be used: {}; nothing is saved there",
+                          s.store->root().string(), std::strerror(e));
+        return zuk::content::ErrorFromErrno(e);
+    }
+    uint64_t free = s.freeBytes != UINT64_MAX ? s.freeBytes : static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
     if (record) {
         Store32(record, device);
         Store64(record + 8, free);

@@ -77,6 +77,8 @@ void ScriptMessageBoxBusy(uint32_t count);
 std::vector<MessageBoxShown> ShownMessageBoxes();
 // The device selector's answer: 0 chooses the device, else the error.
 void ScriptDeviceSelector(uint32_t result);
+// The free bytes the device reports (UINT64_MAX: the folder's real free space).
+void ScriptDeviceFreeBytes(uint64_t bytes);
 // The next content call fails with `code` (112, 1167, 1392, 1393, ...).
 void FailNextContentCall(uint32_t code);
 // Content restrictions: on with a rating limit, and the access answer.
@@ -102,6 +104,10 @@ uint32_t ShowMessageBox(uint32_t user, GuestAddress title, GuestAddress text, ui
 uint32_t GetOverlappedResultXam(GuestAddress overlapped, GuestAddress resultOut, uint32_t wait);
 uint32_t ShowDeviceSelector(uint32_t user, uint32_t type, uint32_t flags, uint64_t bytesNeeded, GuestAddress deviceOut,
                             GuestAddress overlapped);
+// The device's 24-byte record (+8 and +16 the free bytes); 1167 without a
+// storage device, or the error of a user-data folder that cannot be made or
+// looked at (named in the log when a record is asked for), never a device
+// with no room.
 uint32_t GetContentDeviceData(uint32_t device, GuestAddress record);
 uint64_t CalculateContentSize(uint64_t bytes, uint32_t files);
 uint32_t CreateContentEnumerator(uint32_t user, uint32_t device, uint32_t type, uint32_t flags, uint32_t count,

@@ -15,6 +15,7 @@
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/platform/data_pages.h"
+#include "game/platform/decompress.h"
 #include "game/platform/timer.h"
 #include "game/render/frame_globals.h"
 #include "game/sound/sound_dispatch.h"
@@ -24,6 +25,7 @@
 #include "standins/crt/heap.h"
 #include "support/child_run.h"
 #include "support/guest_fixture.h"
+#include "support/lzx_writer.h"
 
 namespace {
 
@@ -320,6 +322,53 @@ TEST_F(StateHashTest, SnapshotFilesRoundTripAndOthersAreRefused) {
     }
     std::remove(path.c_str());
     EXPECT_FALSE(matchrun::ReadSnapshot(path, back));
+}
+
+// The decompression worker expands beside the frames. The hash, a snapshot
+// and a restore each wait until it has finished its job and hold it still
+// while they read or write guest memory: a hash taken at once after a post
+// covers the whole output, and nothing the worker writes lands after a
+// restore (ThreadSanitizer reports any overlap).
+TEST_F(StateHashTest, TheDecompressionWorkerIsStillWhileTheStateIsHashedSavedOrRestored) {
+    using namespace game::platform;
+    ASSERT_EQ(StartDecompressWorker(), 1u);
+    struct StopWorker {
+        ~StopWorker() { StopDecompressWorker(); }
+    } stop;
+    std::vector<uint8_t> plain(256 * 1024);
+    for (size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<uint8_t>((i * 7 + i / 4096) & 0xFF);
+    const std::vector<uint8_t> file = lzx_writer::MakeCompressedFile(plain, 32768);
+    const uint32_t size = static_cast<uint32_t>(plain.size());
+    const GuestAddress data = crt::HeapAlloc(static_cast<uint32_t>(file.size()));
+    const GuestAddress out = crt::HeapAlloc(size);
+    std::memcpy(HostPtr(data), file.data(), file.size());
+    GuestPtr<DecompressJob> job(crt::HeapAlloc(sizeof(DecompressJob)));
+    InitDecompressJob(job);
+    ASSERT_EQ(BeginDecompressJob(job, data, static_cast<uint32_t>(file.size())), 1u);
+    const auto output = [&] { return std::vector<uint8_t>(HostPtr(out), HostPtr(out) + size); };
+    const auto submit = [&] {
+        std::memset(HostPtr(out), 0, size);
+        ASSERT_EQ(SubmitDecompressJob(job, out, size), 1u);
+    };
+
+    submit();
+    const uint64_t hash = Hash();
+    EXPECT_EQ(IsDecompressJobBusy(job), 0u) << "hashed while the job ran";
+    EXPECT_EQ(output(), plain);
+    EXPECT_EQ(Hash(), hash);
+
+    submit();
+    const Snapshot taken = TakeSnapshot({});
+    EXPECT_EQ(IsDecompressJobBusy(job), 0u) << "saved while the job ran";
+    EXPECT_EQ(DescribeFirstDifference(taken, TakeSnapshot({})), "");
+
+    std::memset(HostPtr(out), 0x5A, size);
+    const Snapshot filled = TakeSnapshot({});
+    submit();
+    matchrun::RestoreState({filled});
+    EXPECT_EQ(output(), std::vector<uint8_t>(size, 0x5A)) << "the worker wrote after the restore";
+    EXPECT_EQ(IsDecompressJobBusy(job), 0u);
+    ResetDecompressJob(job);
 }
 
 }  // namespace

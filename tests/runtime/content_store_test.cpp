@@ -199,56 +199,83 @@ TEST_F(ContentStoreTest, TheListHoldsOnlyFoldersTheStoreMade) {
     EXPECT_FALSE(fs::exists(root_ / "Player" / "hdd" / "Stranger" / ".content"));
 }
 
-// The list says there is a save exactly when a read finds one: a folder that
-// lost its marker beside an intact save is listed (and marked again), one
-// whose saves are gone is not, whatever a first save cut short left.
+// The list says there is a save exactly when a read finds one or cannot tell
+// (it fails as an I/O error, not as "none" or "damaged"): a folder that lost
+// its marker beside an intact save, or beside one that cannot be read now, is
+// listed (and marked again), one whose saves are gone is not, whatever a first
+// save cut short left.
 TEST_F(ContentStoreTest, TheListAgreesWithTheRead) {
     struct Case {
         const char* what;
-        std::function<void(ContentStoreTest&, ContentStore&)> make;
+        // Done before the list; what it returns lives through the list and the read.
+        std::function<std::shared_ptr<void>(ContentStoreTest&, ContentStore&)> make;
     };
     std::vector<Case> cases = {
-        {"marker lost", [](ContentStoreTest& t, ContentStore& store) {
-             ASSERT_EQ(t.Save(store, Pattern(1)), kErrorNone);
+        {"marker lost",
+         [](ContentStoreTest& t, ContentStore& store) -> std::shared_ptr<void> {
+             EXPECT_EQ(t.Save(store, Pattern(1)), kErrorNone);
              fs::remove(t.Folder() / ".content");
+             return nullptr;
          }},
-        {"marker lost, only the backup left", [](ContentStoreTest& t, ContentStore& store) {
-             ASSERT_EQ(t.Save(store, Pattern(1)), kErrorNone);
-             ASSERT_EQ(t.Save(store, Pattern(2)), kErrorNone);
+        {"marker lost, only the backup left",
+         [](ContentStoreTest& t, ContentStore& store) -> std::shared_ptr<void> {
+             EXPECT_EQ(t.Save(store, Pattern(1)), kErrorNone);
+             EXPECT_EQ(t.Save(store, Pattern(2)), kErrorNone);
              fs::remove(t.Folder() / ".content");
              fs::remove(t.Folder() / "save.dat");
+             return nullptr;
          }},
-        {"save files deleted", [](ContentStoreTest& t, ContentStore& store) {
-             ASSERT_EQ(t.Save(store, Pattern(1)), kErrorNone);
-             ASSERT_EQ(t.Save(store, Pattern(2)), kErrorNone);
+        {"marker lost, the save not readable",
+         [](ContentStoreTest& t, ContentStore& store) -> std::shared_ptr<void> {
+             EXPECT_EQ(t.Save(store, Pattern(1)), kErrorNone);
+             EXPECT_EQ(t.Save(store, Pattern(2)), kErrorNone);
+             fs::remove(t.Folder() / ".content");
+             return std::make_shared<guest::testing::LockedTree>(
+                 std::vector<fs::path>{t.Folder() / "save.dat", t.Folder() / "save.dat.bak"}, 0);
+         }},
+        {"save files deleted",
+         [](ContentStoreTest& t, ContentStore& store) -> std::shared_ptr<void> {
+             EXPECT_EQ(t.Save(store, Pattern(1)), kErrorNone);
+             EXPECT_EQ(t.Save(store, Pattern(2)), kErrorNone);
              fs::remove(t.Folder() / "save.dat");
              fs::remove(t.Folder() / "save.dat.bak");
+             return nullptr;
          }},
-        {"only a damaged file set aside", [](ContentStoreTest& t, ContentStore& store) {
-             ASSERT_EQ(t.Save(store, Pattern(1)), kErrorNone);
+        {"only a damaged file set aside",
+         [](ContentStoreTest& t, ContentStore& store) -> std::shared_ptr<void> {
+             EXPECT_EQ(t.Save(store, Pattern(1)), kErrorNone);
              fs::rename(t.Folder() / "save.dat", t.Folder() / "save.dat.bad");
+             return nullptr;
          }},
     };
     for (uint32_t s = 0; s < static_cast<uint32_t>(Step::Count); ++s) {
-        cases.push_back({StepName(static_cast<Step>(s)), [s](ContentStoreTest& t, ContentStore& store) {
-                             store.cut_at = static_cast<Step>(s);
-                             t.Save(store, Pattern(1));  // the very first save, cut there
-                         }});
+        cases.push_back(
+            {StepName(static_cast<Step>(s)), [s](ContentStoreTest& t, ContentStore& store) -> std::shared_ptr<void> {
+                 store.cut_at = static_cast<Step>(s);
+                 t.Save(store, Pattern(1));  // the very first save, cut there
+                 return nullptr;
+             }});
     }
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         fs::remove_all(root_);
         ContentStore store(root_);
-        c.make(*this, store);
+        std::shared_ptr<void> fault = c.make(*this, store);
         bool marked = fs::exists(Folder() / ".content");
         guest::testing::LogCapture log("io");
         bool listed = store.List("Player", "hdd") == std::vector<std::string>{"Progress"};
         ReadResult r = Load();
-        EXPECT_EQ(listed, r.error == kErrorNone) << c.what << ": " << r.message;
+        fault.reset();
+        EXPECT_EQ(listed, r.error != kErrorNotFound && r.error != kErrorCorrupt) << r.message;
         if (listed && !marked) {
-            EXPECT_TRUE(fs::exists(Folder() / ".content")) << c.what;
             bool said = false;
-            for (const auto& line : log.Lines()) said = said || line.text.find("marker was put back") != std::string::npos;
-            EXPECT_TRUE(said) << c.what;
+            for (const auto& line : log.Lines())
+                said = said || line.text.find("had lost its .content marker") != std::string::npos;
+            EXPECT_TRUE(said);
+            // Put back where the folder can be written.
+            if (r.error == kErrorNone) {
+                EXPECT_TRUE(fs::exists(Folder() / ".content"));
+            }
         }
     }
 }
@@ -283,6 +310,40 @@ TEST_F(ContentStoreTest, TheReadOpensOnlyRegularFiles) {
         EXPECT_FALSE(watch.Opened()) << (pipe ? "pipe" : "folder");
         EXPECT_EQ(Load().data, Pattern(3));
         EXPECT_TRUE(fs::exists(Folder() / "save.dat.bad"));
+        if (holder >= 0) ::close(holder);
+    }
+}
+
+// Whatever lies at the temporary name (a pipe, a link to a file elsewhere, left
+// there by damage or by hand) is replaced, never opened or written through: a
+// save is written only inside its own folder, and never waits on a pipe.
+TEST_F(ContentStoreTest, TheWriteNeverOpensWhatLiesAtItsTemporaryName) {
+    for (bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "pipe" : "link");
+        fs::remove_all(root_);
+        ContentStore store(root_);
+        ASSERT_EQ(Save(store, Pattern(1)), kErrorNone);
+        fs::path temp = Folder() / "save.dat.new";
+        fs::path elsewhere = root_ / "elsewhere";
+        WriteRaw(elsewhere, {9, 9, 9});
+        int holder = -1;
+        if (pipe) {
+            ASSERT_EQ(::mkfifo(temp.c_str(), 0644), 0);
+            holder = ::open(temp.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);  // so that no open of it blocks
+            ASSERT_GE(holder, 0);
+        } else {
+            fs::create_symlink(elsewhere, temp);
+        }
+        guest::testing::OpenWatch watch(pipe ? temp : elsewhere);
+        ASSERT_TRUE(watch.Watching());
+        EXPECT_EQ(Save(store, Pattern(2)), kErrorNone);
+        EXPECT_FALSE(watch.Opened());
+        EXPECT_EQ(Load().data, Pattern(2));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Folder() / "save.dat")));
+        std::vector<uint8_t> kept;
+        std::string problem;
+        ASSERT_EQ(ReadRegularFile(elsewhere, 100, kept, problem), 0) << problem;
+        EXPECT_EQ(kept, (std::vector<uint8_t>{9, 9, 9}));
         if (holder >= 0) ::close(holder);
     }
 }
@@ -327,7 +388,8 @@ TEST_F(ContentStoreTest, AFailedWriteNamesItsCauseAndKeepsTheSave) {
         }
         EXPECT_EQ(result, c.error) << c.what;
         bool named = false;
-        for (const auto& line : log.Lines()) named = named || line.text.find(std::strerror(c.cause)) != std::string::npos;
+        for (const auto& line : log.Lines())
+            named = named || line.text.find(std::strerror(c.cause)) != std::string::npos;
         EXPECT_TRUE(named) << c.what;
         EXPECT_EQ(Load().data, Pattern(1)) << c.what;
     }

@@ -40,25 +40,30 @@ private:
     sighandler_t previousSignal_ = SIG_DFL;
 };
 
-// While it lives, the tree under `root` is cut down to the permission bits in
-// `keep` (0555: nothing can be written; 0: nothing can be looked at) for this
-// thread: for root, who ignores them, the thread's file access runs as an
-// unprivileged user meanwhile.
+// While it lives, the tree under `root` (or under each of `roots`: a file
+// alone is a tree of one) is cut down to the permission bits in `keep` (0555:
+// nothing can be written; 0: nothing can be looked at) for this thread: for
+// root, who ignores them, the thread's file access runs as an unprivileged
+// user meanwhile.
 class LockedTree {
 public:
-    LockedTree(const std::filesystem::path& root, mode_t keep) {
+    LockedTree(const std::filesystem::path& root, mode_t keep)
+        : LockedTree(std::vector<std::filesystem::path>{root}, keep) {}
+    LockedTree(const std::vector<std::filesystem::path>& roots, mode_t keep) {
         namespace fs = std::filesystem;
-        std::vector<fs::path> paths{root};
-        std::error_code ec;
-        for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec))
-            if (!it->is_symlink(ec)) paths.push_back(it->path());
-        // Deepest first, so that each folder can still be entered.
-        for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
-            struct stat st {};
-            if (::lstat(it->c_str(), &st) != 0) continue;
-            modes_.emplace_back(*it, st.st_mode & 07777);
-            ::chmod(it->c_str(), st.st_mode & keep);
+        for (const fs::path& root : roots) {
+            std::vector<fs::path> paths{root};
+            std::error_code ec;
+            for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+                 it.increment(ec))
+                if (!it->is_symlink(ec)) paths.push_back(it->path());
+            // Deepest first, so that each folder can still be entered.
+            for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
+                struct stat st {};
+                if (::lstat(it->c_str(), &st) != 0) continue;
+                modes_.emplace_back(*it, st.st_mode & 07777);
+                ::chmod(it->c_str(), st.st_mode & keep);
+            }
         }
         if (::geteuid() == 0) {
             ::setfsuid(65534);

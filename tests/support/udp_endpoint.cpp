@@ -1,6 +1,9 @@
 #include "support/udp_endpoint.h"
 
 #include <chrono>
+#include <utility>
+
+#include "zuk/log.h"
 
 namespace guest::testing {
 
@@ -14,6 +17,12 @@ constexpr size_t kRecentKept = 8;
 UdpChannel::UdpChannel(const uint8_t key[zuk::net::kSessionKeyBytes], uint8_t side) {
     socket_.Bind(zuk::net::kLoopbackAddress, 0);
     seal_.Open(key, side);
+}
+
+void UdpChannel::SetClock(std::function<Clock::time_point()> now) {
+    now_ = std::move(now);
+    lastHeard_ = now_();
+    loggedOnce_ = false;
 }
 
 void UdpChannel::Send(const uint8_t* packet, uint32_t length) {
@@ -37,10 +46,29 @@ uint64_t UdpChannel::Pump() {
         size_t length = 0;
         if (seal_.Unseal(buffer, static_cast<size_t>(got), &payload, &length) != zuk::net::SealVerdict::kOpened)
             continue;
+        ++heard_;
+        lastHeard_ = now_();
         if (target_) PostToEndpoint(target_, payload, static_cast<uint32_t>(length));
     }
     received_ += arrived;
+    LogDrops();
     return arrived;
+}
+
+void UdpChannel::LogDrops() {
+    const zuk::net::SealCounters& c = seal_.counters();
+    if (c.Dropped() == logged_.Dropped()) return;
+    const Clock::time_point now = now_();
+    if (loggedOnce_ && now - loggedAt_ < std::chrono::seconds(1)) return;
+    ZUK_LOG_WARN("net",
+                 "The session seal dropped {} datagrams since its last report ({} malformed, {} forged, {} replayed, "
+                 "{} too old, {} reflected; {} in all)",
+                 c.Dropped() - logged_.Dropped(), c.malformed - logged_.malformed, c.forged - logged_.forged,
+                 c.replayed - logged_.replayed, c.tooOld - logged_.tooOld, c.reflected - logged_.reflected,
+                 c.Dropped());
+    logged_ = c;
+    loggedAt_ = now;
+    loggedOnce_ = true;
 }
 
 void UdpChannel::PumpUntil(uint64_t count) {

@@ -130,8 +130,8 @@ void AddFighterCounter(GuestAddress fighter, int32_t n) {
     f->progressCount = f->progressCount + n;
     const GuestAddress hud = frontend::HudTaskPointer();
     if (hud == 0) return;  // no HUD: only the counters move
-    if (n < 0) frontend::SetHudWinCount(hud, f->fighterIndex, f->progressIndex);
-    for (int32_t k = 0; k < n; ++k) frontend::AddHudWin(hud, f->fighterIndex);
+    if (n < 0) CallRegistered<&frontend::SetHudWinCount>(hud, f->fighterIndex, f->progressIndex);
+    for (int32_t k = 0; k < n; ++k) CallRegistered<&frontend::AddHudWin>(hud, f->fighterIndex);
 }
 GUEST_ROUTINE_AT(0x821C7088, AddFighterCounter);
 
@@ -152,15 +152,16 @@ void SendFighterListToHud(GuestAddress fighter, GuestPtr<FighterListBlock> list)
     const GuestAddress hud = frontend::HudTaskPointer();
     if (fighter == 0 || hud == 0) return;
     // The console used the row word unchecked; without a row there is nothing to show.
-    const GuestAddress row = GuestPtr<frontend::HudTask>(hud)->historyRow;
+    const GuestAddress row = GuestPtr<frontend::HudTask>(hud)->historyRow.Address();
     if (row == 0) return;
     const int32_t side = Fighter(fighter)->fighterIndex;
-    frontend::ClearHistoryRow(row);
-    frontend::SetHistoryRowSide(row, side);
+    CallRegistered<&frontend::ClearHistoryRow>(row);
+    CallRegistered<&frontend::SetHistoryRowSide>(row, side);
     const int32_t count = list->entryCount;
     const int32_t shown = count < kShownHistoryEntries ? count : kShownHistoryEntries;
-    for (int32_t i = 0; i < shown; ++i) frontend::PushHistoryIcon(row, static_cast<int8_t>(list->entries[i]));
-    Store32(row + frontend::kHistoryRowCountOffset, static_cast<uint32_t>(count));
+    for (int32_t i = 0; i < shown; ++i)
+        CallRegistered<&frontend::PushHistoryIcon>(row, static_cast<int8_t>(list->entries[i]));
+    GuestPtr<frontend::HistoryRow>(row)->count = count;
 }
 GUEST_ROUTINE_AT(0x821C71A8, SendFighterListToHud);
 

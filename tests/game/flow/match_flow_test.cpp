@@ -1,6 +1,7 @@
 // The match flow's routines: player sides, match counts, the round timer,
 // the computer opponents' start, the online objects, the match phase and the
 // round reset, the pair lists, and a joining player's match.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
 #include "support/fake_routine.h"
+#include "support/fight_hud_world.h"
 #include "support/layout_builder.h"
 
 using namespace flow_testing;
@@ -58,6 +60,12 @@ protected:
         return before;
     }
     flow::GameState& game() { return *flow::GetGameState(); }
+    // A real HUD under a root task of its own, published in the pointer word.
+    GuestPtr<frontend::HudTask> PlaceHud(int32_t rosterFlag = 0) {
+        GuestPtr<framework::TaskNode> root = framework::SpawnTask(GuestPtr<framework::TaskNode>(), 0, 0, 0, 0, 0, 0);
+        root->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
+        return guest::testing::BuildTestHud(root, Alloc(guest::testing::kHudScreenEffectSize, 16), rosterFlag);
+    }
     void SetHistory(int side, std::vector<std::pair<int16_t, int16_t>> entries, int32_t count) {
         GuestAddress f = FighterAt(side);
         Store32(f + flow::kFighterHistoryCount, static_cast<uint32_t>(count));
@@ -270,38 +278,40 @@ TEST_F(MatchFlowTest, OnlineObjectsAreMadeAndBound) {
 // ---- the support routines ----
 
 TEST_F(MatchFlowTest, PairListsToTheScreenModule) {
-    FakeRoutine roster(&frontend::SetHudRoster);
-    std::vector<std::vector<int32_t>> codes, variants;
-    roster.Invokes([&](GuestAddress, int32_t, int32_t count, GuestAddress c, GuestAddress v) {
-        std::vector<int32_t> a, b;
-        for (int32_t i = 0; i < 8; ++i) {
-            a.push_back(static_cast<int32_t>(Load32(c + 4 * i)));
-            b.push_back(static_cast<int32_t>(Load32(v + 4 * i)));
-        }
-        codes.push_back(a);
-        variants.push_back(b);
-        (void)count;
-    });
-    Store32(frontend::kHudTaskPointerAddress, 0x20004000);
+    GuestPtr<frontend::HudTask> hud = PlaceHud(1);
+    const auto codes = [&](int side, int n) {
+        std::vector<int32_t> out;
+        for (int i = 0; i < n; ++i) out.push_back(hud->rosterCodes[side][i]);
+        return out;
+    };
+    const auto variants = [&](int side, int n) {
+        std::vector<int32_t> out;
+        for (int i = 0; i < n; ++i) out.push_back(hud->rosterVariants[side][i]);
+        return out;
+    };
     SetHistory(0, {{3, -2}, {7, 1}}, 2);
     // A damaged count is bounded to the eight entries of the list.
     SetHistory(1, {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}}, 40);
     flow::SendFighterPairListsToScreenModule();
-    ASSERT_EQ(roster.callCount(), 2u);
-    EXPECT_EQ(roster.calls()[0],
-              std::make_tuple(0x20004000u, 0, 2, std::get<3>(roster.calls()[0]), std::get<4>(roster.calls()[0])));
-    EXPECT_EQ(std::vector<int32_t>(codes[0].begin(), codes[0].begin() + 3), (std::vector<int32_t>{3, 7, -1}));
-    EXPECT_EQ(std::vector<int32_t>(variants[0].begin(), variants[0].begin() + 3), (std::vector<int32_t>{-2, 1, -1}));
-    EXPECT_EQ(std::get<2>(roster.calls()[1]), 8);
-    EXPECT_EQ(codes[1][7], 8);
-    // An empty list sends a count of 0 with -1 in the first slot.
+    // Each side's roster row: its slots and its fighters, no fighter past them.
+    EXPECT_EQ(hud->markerSlots[0], 2);
+    EXPECT_EQ(codes(0, 3), (std::vector<int32_t>{3, 7, -1}));
+    EXPECT_EQ(variants(0, 2), (std::vector<int32_t>{-2, 1}));
+    EXPECT_EQ(hud->markerSlots[1], 8);
+    EXPECT_EQ(codes(1, 8), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(variants(1, 8), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    // An empty list leaves a row without slots or fighters.
     SetHistory(0, {}, 0);
     SetHistory(1, {}, -5);
     flow::SendFighterPairListsToScreenModule();
-    EXPECT_EQ(std::get<2>(roster.calls()[2]), 0);
-    EXPECT_EQ(codes[2][0], -1);
-    EXPECT_EQ(variants[3][0], -1);
+    for (int side = 0; side < 2; ++side) {
+        EXPECT_EQ(hud->markerSlots[side], 0) << side;
+        EXPECT_EQ(codes(side, 1), std::vector<int32_t>{-1}) << side;
+        EXPECT_FALSE(hud->markers[side][0]) << side;
+    }
 
+    // The preview row is spawned under a task the test does not have (see
+    // the phase-two tests): its arguments are checked at the call.
     FakeRoutine preview(&frontend::SpawnRosterPreviewRow);
     SetHistory(0, {{9, 1}}, 12);
     flow::SendPairListToScreenModule(0x20005000, 0, 0x20006000, 1, 12, kFighterRecord0Address + flow::kFighterHistory);
@@ -482,18 +492,15 @@ protected:
     RoundResetTest() {
         Store32(camera::kActiveCameraControllerAddress, Alloc(0x400));
         GetFighterRecord(1)->fighterIndex = 1;
-        GuestAddress hud = Alloc(0x200);
-        Store32(frontend::kHudTaskPointerAddress, hud);
+        hud_ = PlaceHud();
         for (int side = 0; side < 2; ++side) {
-            panels_[side] = Alloc(sizeof(frontend::SidePanel));
-            GuestPtr<frontend::HudTask>(hud)->sidePanels[side] = GuestPtr<frontend::SidePanel>(panels_[side]);
-            pulses_[side] = GuestPtr<frontend::SpriteTask>(Alloc(sizeof(frontend::SpriteTask)));
-            GuestPtr<frontend::SidePanel>(panels_[side])->pulse = pulses_[side];
+            frontend::SetMarkerSlots(hud_.Address(), side, 8);
+            panels_[side] = hud_->sidePanels[side].Address();
+            pulses_[side] = hud_->sidePanels[side]->pulse;
             pulses_[side]->pulse.mode = 1;
         }
         // The history row shows a fighter's list: list A holds one entry, list B two.
-        row_ = Alloc(0x100);
-        GuestPtr<frontend::HudTask>(hud)->historyRow = row_;
+        row_ = hud_->historyRow.Address();
         for (int i = 0; i < 2; ++i) {
             GetFighterRecord(i)->listA.entryCount = 1;
             GetFighterRecord(i)->listB.entryCount = 2;
@@ -531,13 +538,14 @@ protected:
         StoreFloat(0x82007034, 150.0f);
         for (int i = 0; i < 2; ++i) GetFighterRecord(i)->health = 3.0f;
     }
+    // The character region a side's portrait shows (1 as BuildHud leaves it).
+    uint32_t Portrait(int side) { return hud_->cornerSprites[side]->word104; }
+
+    GuestPtr<frontend::HudTask> hud_;
     GuestAddress panels_[2];
     GuestPtr<frontend::SpriteTask> pulses_[2];
     FakeRoutine<void()> stageWords_{GUEST_ADDRESS_OF(progress::ResetStageEffectWords)};
-    FakeRoutine<void(GuestAddress, int32_t, int32_t, int32_t)> side_{GUEST_ADDRESS_OF(frontend::SetSideCharacter)};
-    FakeRoutine<void(GuestAddress, int32_t, int32_t)> wins_{GUEST_ADDRESS_OF(frontend::SetHudWinCount)};
     GuestAddress row_ = 0;
-    FakeRoutine<void(GuestAddress, int32_t)> rowSide_{GUEST_ADDRESS_OF(frontend::SetHistoryRowSide)};
 };
 
 TEST_F(RoundResetTest, OutsidePhaseOneNothingIsPlaced) {
@@ -549,7 +557,8 @@ TEST_F(RoundResetTest, OutsidePhaseOneNothingIsPlaced) {
     ExpectClean();
     ExpectFightersReadied();
     EXPECT_EQ(stageWords_.callCount(), 1u);
-    EXPECT_EQ(side_.callCount(), 0u);
+    EXPECT_EQ(Portrait(0), 1u) << "the portraits are left as they are";
+    EXPECT_EQ(Portrait(1), 1u);
     EXPECT_EQ(pulses_[0]->pulse.mode, 1);
 }
 
@@ -569,9 +578,14 @@ TEST_F(RoundResetTest, PhaseOnePlacesAndSetsTheHudUp) {
         SCOPED_TRACE(c.mode);
         Dirty();
         Wound();
-        size_t winsBefore = wins_.callCount(), rowsBefore = rowSide_.callCount();
-        Store32(row_ + frontend::kHistoryRowCountOffset, 9);
-        size_t sidesBefore = side_.callCount();
+        GuestPtr<frontend::HistoryRow> row(row_);
+        row->count = 9;
+        row->side = 7;  // not a side: the row's side not chosen
+        for (int side = 0; side < 2; ++side) {
+            frontend::SetHudWinCount(hud_.Address(), side, 5);
+            frontend::SetSideCharacter(hud_.Address(), side, 1, 0);
+            GetFighterRecord(side)->progressIndex = 3;
+        }
         game().matchPhase = 1;
         game().gameMode = c.mode;
         game().short0A = 0;
@@ -580,34 +594,28 @@ TEST_F(RoundResetTest, PhaseOnePlacesAndSetsTheHudUp) {
         GetFighterRecord(0)->progressCount = c.rounds;
         GetFighterRecord(0)->characterId = 12;
         GetFighterRecord(0)->appearanceSelector = 2;
+        GetFighterRecord(1)->characterId = 4;
         pulses_[1]->pulse.mode = 1;
         flow::ResetRoundState(0);
         ExpectClean();
         EXPECT_EQ(game().timerSeconds, 50) << "the timer was reset";
         // The placement (with its float reset, see the placement tests) ran for both fighters.
         EXPECT_EQ(GetFighterRecord(0)->position[0], -GetFighterRecord(1)->position[0]);
-        ASSERT_EQ(side_.callCount() - sidesBefore, 2u);
-        EXPECT_EQ(std::get<1>(side_.calls()[sidesBefore]), 0);
-        EXPECT_EQ(std::get<2>(side_.calls()[sidesBefore]), 12);
-        EXPECT_EQ(std::get<3>(side_.calls()[sidesBefore]), 2);
+        // Each side's portrait shows its fighter's character.
+        EXPECT_EQ(Portrait(0), 12u);
+        EXPECT_EQ(Portrait(1), 4u);
         EXPECT_EQ(pulses_[1]->pulse.mode, 0) << "the pulse piece stops pulsing";
         EXPECT_EQ(GuestPtr<frontend::SidePanel>(panels_[1])->pulse.Address(), pulses_[1].Address())
             << "the panel keeps its pulse piece";
-        // Each fighter's carry-over hands its rounds to the HUD first; the
-        // roster modes past eight rounds then clear both win counts.
-        ASSERT_EQ(wins_.callCount() - winsBefore, c.wins ? 4u : 2u);
-        EXPECT_EQ(std::get<1>(wins_.calls()[winsBefore]), 0);
-        EXPECT_EQ(std::get<1>(wins_.calls()[winsBefore + 1]), 1);
-        if (c.wins) {
-            EXPECT_EQ(wins_.calls().back(), std::make_tuple(Load32(frontend::kHudTaskPointerAddress), 1, 0));
-        }
+        // Each fighter's carry-over lights its rounds on its row (mode 7
+        // carries none); the modes past eight rounds then clear both rows.
+        const int32_t rounds = c.wins || c.mode == 7 ? 0 : 3;
+        EXPECT_EQ(hud_->winCount[0], rounds);
+        EXPECT_EQ(hud_->winCount[1], rounds);
         ExpectFightersReadied();
         // The history row shows list A of the player (fighter 1) or list B of the shown record (fighter 0).
-        EXPECT_EQ(rowSide_.callCount() - rowsBefore, c.stats == 0 ? 0u : 1u);
-        if (c.stats != 0) {
-            EXPECT_EQ(rowSide_.calls().back(), std::make_tuple(row_, c.stats == 1 ? 1 : 0));
-        }
-        EXPECT_EQ(Load32(row_ + frontend::kHistoryRowCountOffset), c.stats == 0 ? 9u : static_cast<uint32_t>(c.stats));
+        EXPECT_EQ(row->side, c.stats == 0 ? 7u : c.stats == 1 ? 1u : 0u);
+        EXPECT_EQ(static_cast<uint32_t>(row->count.get()), c.stats == 0 ? 9u : static_cast<uint32_t>(c.stats));
     }
     // A non-zero placement mode resets the rule counters instead of the timer.
     FakeRoutine refresh(&fight::RefreshModeParameters);
@@ -1002,16 +1010,16 @@ TEST_F(HandOverTest, MatchProgressResetKeepsThePreviousPhase) {
 
 class FighterProgressTest : public MatchFlowTest {
 protected:
-    FighterProgressTest() { Store32(frontend::kHudTaskPointerAddress, 0x20010000); }
+    FighterProgressTest() { hud_ = PlaceHud(); }
+    GuestPtr<frontend::HudTask> hud_;
     FakeRoutine<void(GuestAddress)> flags_{GUEST_ADDRESS_OF(fight::ResetTeamMemberFlags)};
-    FakeRoutine<void(GuestAddress, int32_t, int32_t)> markers_{GUEST_ADDRESS_OF(frontend::SetMarkerSlots)};
 };
 
 TEST_F(FighterProgressTest, RoundMarkersByModeAndPhase) {
     struct Case {
         int16_t phase, mode;
         int32_t state, needed, rosterSlots;
-        int32_t shown;  // -1: nothing handed to the HUD
+        int32_t shown;  // the slots handed to the HUD (it shows at most 8), -1: none
     } cases[] = {
         {1, 1, 0, 9, 4, 1},  {1, 1, 0, 8, 4, 8},  {3, 12, 0, 12, 4, 1}, {1, 10, 0, 3, 4, 3},
         {1, 4, 0, 3, 6, 6},  {1, 14, 0, 3, 5, 5}, {1, 6, 0, 12, 4, 12}, {0, 1, 0, 3, 4, -1},
@@ -1031,17 +1039,15 @@ TEST_F(FighterProgressTest, RoundMarkersByModeAndPhase) {
             Store32(f + 17776 + 4 * i, 0);
             Store32(f + 17796 + 4 * i, 10 + i);
         }
-        size_t shown = markers_.callCount(), flags = flags_.callCount();
+        frontend::SetMarkerSlots(hud_.Address(), 1, 5);
+        size_t flags = flags_.callCount();
         flow::ShowFighterProgress(f);
         EXPECT_EQ(GetFighterRecord(1)->progressIndex, 0);
         for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(Load32(f + 17776 + 4 * i), 10 + i) << "the results moved back";
         EXPECT_EQ(flags_.callCount() - flags, 1u);
-        if (c.shown < 0) {
-            EXPECT_EQ(markers_.callCount(), shown);
-        } else {
-            ASSERT_EQ(markers_.callCount(), shown + 1);
-            EXPECT_EQ(markers_.calls().back(), std::make_tuple(0x20010000u, 1, c.shown));
-        }
+        // Side 1's row has the slots handed, or the 5 it had.
+        EXPECT_EQ(hud_->markerSlots[1], c.shown < 0 ? 5 : std::min(c.shown, 8));
+        EXPECT_EQ(hud_->markerSlots[0], 2) << "the other side's row is left alone";
     }
 }
 

@@ -17,7 +17,9 @@
 #include "game/flow/character_tables.h"
 #include "game/flow/play_record.h"
 #include "game/flow/replay.h"
+#include "game/framework/math_routines.h"
 #include "game/frontend/fight_hud.h"
+#include "game/frontend/hud_sprites.h"
 #include "game/frontend/screens.h"
 #include "game/online/online_manager.h"
 #include "game/progress/session.h"
@@ -34,6 +36,8 @@ class MatchStartTest : public FlowTest {
 protected:
     MatchStartTest() {
         flow::InitModeMemory();
+        // The HUD lays itself out through the screen-effect record (scale off).
+        Store32(framework::kScreenEffectPointerAddress, Alloc(framework::kScreenScaleFlagOffset + 16, 16));
         task_ = framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
         Store16(fight::kEventStreamStateAddress, static_cast<uint16_t>(-1));
         GetFighterRecord(0)->controlKind = 0;
@@ -56,7 +60,6 @@ protected:
     }
 
     GuestPtr<framework::TaskNode> task_;
-    FakeRoutine<void(GuestAddress, int32_t)> hud_{GUEST_ADDRESS_OF(frontend::BuildHud)};
     FakeRoutine<void(GuestAddress, int32_t, int32_t, GuestAddress, GuestAddress)> roster_{
         GUEST_ADDRESS_OF(frontend::SetHudRoster)};
     FakeRoutine<void(int32_t, int32_t)> bookA_{GUEST_ADDRESS_OF(progress::BookModeEntryA)};
@@ -82,8 +85,14 @@ TEST_F(MatchStartTest, AMatchOfPlayersBooksTheHumanCharacters) {
     ASSERT_NE(hud, 0u);
     EXPECT_EQ(GuestPtr<framework::TaskNode>(hud)->parent.Address(), task_.Address());
     EXPECT_EQ(GuestPtr<framework::TaskNode>(hud)->descriptor.Address(), framework::kGenericTaskDescriptorAddress);
-    ASSERT_EQ(hud_.callCount(), 1u);
-    EXPECT_EQ(hud_.calls()[0], std::make_tuple(hud, 0));
+    // The HUD is built for a normal-mode match: its routine, two unlit
+    // slots a side, hidden.
+    GuestPtr<frontend::HudTask> built(hud);
+    EXPECT_EQ(built->routine, GUEST_ADDRESS_OF(frontend::UpdateHudTask));
+    EXPECT_EQ(built->rosterFlag, 0u);
+    EXPECT_EQ(built->markerSlots[0], 2);
+    EXPECT_EQ(built->markerSlots[1], 2);
+    EXPECT_TRUE(built->timer);
     EXPECT_EQ(roster_.callCount(), 0u);
     EXPECT_EQ(GuestPtr<frontend::HudTask>(hud)->shown, 0);
     EXPECT_EQ(flag_.callCount(), 1u);
@@ -116,7 +125,7 @@ TEST_F(MatchStartTest, UsageBookingsByMode) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         std::vector<uint32_t> before = Chosen();
-        size_t a = bookA_.callCount(), b = bookB_.callCount(), h = hud_.callCount();
+        size_t a = bookA_.callCount(), b = bookB_.callCount();
         game().gameMode = c.mode;
         game().soloFighter = 0;
         Store32(f0 + flow::kFighterHistoryCount, static_cast<uint32_t>(c.historyCount));
@@ -129,8 +138,10 @@ TEST_F(MatchStartTest, UsageBookingsByMode) {
         if (c.bookA) {
             EXPECT_EQ(bookA_.calls().back(), std::make_tuple(7, -1));
         }
-        ASSERT_EQ(hud_.callCount() - h, 1u);
-        EXPECT_EQ(std::get<1>(hud_.calls().back()), c.rosterFlag);
+        ASSERT_NE(frontend::HudTaskPointer(), 0u);
+        EXPECT_EQ(GuestPtr<frontend::HudTask>(frontend::HudTaskPointer())->rosterFlag,
+                  static_cast<uint32_t>(c.rosterFlag));
+        framework::FreeTaskTree(GuestPtr<framework::TaskNode>(frontend::HudTaskPointer()));
     }
 }
 
@@ -153,7 +164,6 @@ TEST_F(MatchStartTest, WithoutAHudNodeTheHudIsSkipped) {
     Store32(frontend::kHudTaskPointerAddress, 0x12345678);
     Start();
     EXPECT_EQ(frontend::HudTaskPointer(), 0u);
-    EXPECT_EQ(hud_.callCount(), 0u);
     EXPECT_EQ(roster_.callCount(), 0u);
 }
 

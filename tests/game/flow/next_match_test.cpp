@@ -24,6 +24,7 @@
 #include "game/sound/sound_requests.h"
 #include "game/sound/sound_state.h"
 #include "support/fake_routine.h"
+#include "support/fight_hud_world.h"
 #include "support/layout_builder.h"
 
 using namespace flow_testing;
@@ -47,18 +48,25 @@ protected:
     }
     flow::GameState& game() { return *flow::GetGameState(); }
 
-    // A HUD whose side panels lead to a gauge object each.
+    // A real HUD with eight marker slots a side, two lit on side 1 (a win
+    // count the reset replaces).
     GuestAddress PlaceHud() {
-        GuestAddress hud = Alloc(0x200);
-        Store32(frontend::kHudTaskPointerAddress, hud);
+        GuestPtr<framework::TaskNode> root = framework::SpawnTask(GuestPtr<framework::TaskNode>(), 0, 0, 0, 0, 0, 0);
+        root->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
+        hud_ = guest::testing::BuildTestHud(root, Alloc(guest::testing::kHudScreenEffectSize, 16));
         for (int side = 0; side < 2; ++side) {
-            GuestAddress panel = Alloc(0x100);
-            GuestPtr<frontend::HudTask>(hud)->sidePanels[side] = GuestPtr<frontend::SidePanel>(panel);
-            gauges_[side] = GuestPtr<frontend::SpriteTask>(Alloc(sizeof(frontend::SpriteTask)));
-            Store32(panel + 84, gauges_[side].Address());
+            frontend::SetMarkerSlots(hud_.Address(), side, 8);
+            gauges_[side] = hud_->sidePanels[side]->bar;
             MarkGauge(side);
         }
-        return hud;
+        frontend::SetHudWinCount(hud_.Address(), 1, 7);
+        return hud_.Address();
+    }
+    // How many of a side's markers are lit.
+    int32_t Lit(int side) {
+        int32_t n = 0;
+        for (int i = 0; i < 8; ++i) n += hud_->markers[side][i]->marker.state == 4 ? 1 : 0;
+        return n;
     }
 
     // Binds map page 0 with the cursor on a cell whose options carry the
@@ -97,9 +105,9 @@ protected:
     bool GaugeSet(int side) { return gauges_[side] && gauges_[side]->bar.start != 0.25f; }
     static float Clamped(float end) { return !(end >= 0.0f) ? 0.0f : end > 1.0f ? 1.0f : end; }
 
+    GuestPtr<frontend::HudTask> hud_;
     GuestPtr<frontend::SpriteTask> gauges_[2];
     FakeRoutine<void(GuestAddress)> subRecord_{GUEST_ADDRESS_OF(fight::ResetFighterSubRecord)};
-    FakeRoutine<void(GuestAddress, int32_t, int32_t)> wins_{GUEST_ADDRESS_OF(frontend::SetHudWinCount)};
 };
 
 TEST_F(CarryOverTest, StartingHealthAndRoundsByMode) {
@@ -133,7 +141,7 @@ TEST_F(CarryOverTest, StartingHealthAndRoundsByMode) {
         {"mode 14 after a counted match, below", 14, 1, 1, 0, 100.0f, kDefault, 100.0f, 2, 2},
         {"any other mode", 1, 0, 1, 1, 200.0f, kDefault, 0.0f, 2, 2},
     };
-    const GuestAddress hud = PlaceHud();
+    PlaceHud();
     const GuestAddress f = kFighterRecord1Address;
     GuestPtr<fight::FighterRecord> r = GetFighterRecord(1);
     for (const auto& c : cases) {
@@ -153,7 +161,7 @@ TEST_F(CarryOverTest, StartingHealthAndRoundsByMode) {
         r->groundBlend = 3.0f;
         r->optionReactionGauge = 3.0f;
         MarkGauge(1);
-        const size_t wins = wins_.callCount();
+        frontend::SetHudWinCount(hud_.Address(), 1, 7);
 
         flow::PrepareFighterForNextMatch(f);
 
@@ -166,13 +174,15 @@ TEST_F(CarryOverTest, StartingHealthAndRoundsByMode) {
         EXPECT_EQ(static_cast<int16_t>(Load16(f + flow::kFighterRoundsBefore)), 2) << "the rounds before the reset";
         EXPECT_EQ(r->progressIndex, c.roundsAfter);
         EXPECT_EQ(game().short102, 9);
-        // Phase 1: the side's bar spans (0, second value), the HUD the rounds.
+        // Phase 1: the side's bar spans (0, second value), its row lights
+        // the rounds handed over.
         ASSERT_TRUE(GaugeSet(1));
         EXPECT_EQ(gauges_[1]->bar.start, 0.0f);
         EXPECT_EQ(gauges_[1]->bar.end, Clamped(c.second));
         EXPECT_FALSE(GaugeSet(0));
-        ASSERT_EQ(wins_.callCount(), wins + 1);
-        EXPECT_EQ(wins_.calls().back(), std::make_tuple(hud, 1, c.handed));
+        EXPECT_EQ(hud_->winCount[1], c.handed);
+        EXPECT_EQ(Lit(1), c.handed);
+        EXPECT_EQ(Lit(0), 0);
     }
     EXPECT_EQ(subRecord_.callCount(), std::size(cases));
     EXPECT_EQ(std::get<0>(subRecord_.calls().back()), f + 16540);
@@ -190,6 +200,7 @@ TEST_F(CarryOverTest, Mode14AsksTheFrontEndForAFreshStartingHealth) {
         {1, 2, kDefault}, {0, 5, kDefault},  // past the options: the query's -1
     };
     const GuestAddress f = kFighterRecord0Address;
+    PlaceHud();
     game().gameMode = 14;
     game().matchPhase = 0;
     for (const auto& c : cases) {
@@ -203,23 +214,26 @@ TEST_F(CarryOverTest, Mode14AsksTheFrontEndForAFreshStartingHealth) {
         EXPECT_EQ(LoadFloat(f + flow::kFighterSecondHealth), 0.0f);
     }
     EXPECT_FALSE(GaugeSet(0)) << "outside phase 1 the HUD is left alone";
-    EXPECT_EQ(wins_.callCount(), 0u);
+    EXPECT_EQ(hud_->winCount[0], 0);
+    EXPECT_EQ(hud_->winCount[1], 7);
 }
 
 TEST_F(CarryOverTest, WithoutAHudGaugeNothingIsWrittenThroughZero) {
+    // Without a HUD the win count goes to a HUD of 0, which does nothing.
     game().gameMode = 4;
     game().matchPhase = 1;
     Store32(frontend::kHudTaskPointerAddress, 0);
+    GetFighterRecord(0)->progressIndex = 3;
     flow::PrepareFighterForNextMatch(kFighterRecord0Address);
-    ASSERT_EQ(wins_.callCount(), 1u);
-    EXPECT_EQ(wins_.calls().back(), std::make_tuple(0u, 0, 0));
-    // A panel without its gauge object.
-    const GuestAddress hud = PlaceHud();
-    GuestPtr<frontend::HudTask>(hud)->sidePanels[0]->bar = nullptr;
+    EXPECT_EQ(GetFighterRecord(0)->progressIndex, 3);
+    // A panel without its gauge object: the rounds still reach the row.
+    PlaceHud();
+    hud_->sidePanels[0]->bar = nullptr;
     flow::PrepareFighterForNextMatch(kFighterRecord0Address);
     EXPECT_FALSE(GaugeSet(0));
     EXPECT_FALSE(GaugeSet(1));
-    EXPECT_EQ(wins_.callCount(), 2u);
+    EXPECT_EQ(hud_->winCount[0], 3);
+    EXPECT_EQ(Lit(0), 3);
 }
 
 TEST_F(CarryOverTest, Character25TakesItsOpponentsPartsOnlyFromAnotherKind) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <utility>
 
+#include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/fight_hud.h"
 #include "game/frontend/hud_sprites.h"
@@ -45,11 +46,12 @@ struct HudImage {
     static constexpr float kDepth = 0.875f;
     static constexpr float kOffsetBase = 26.0f, kPieceScaleStep = 0.046875f;
     static constexpr float kFrameStep = 0.125f, kFrameTime = 0.5f;
+    static constexpr float kIconStep = 30.0f, kPreviewStep = 20.0f, kPreviewStep0 = -21.0f, kLargeStep = 42.0f;
 };
 
 class HudTest : public guest::testing::GuestTest {
 protected:
-    static constexpr uint32_t kNodes = 48;
+    static constexpr uint32_t kNodes = 96;
     static constexpr GuestAddress kHookAddress = 0x82FF0100;
     static constexpr GuestAddress kIconTable = kHistoryIconTableAddress;
 
@@ -64,6 +66,9 @@ protected:
         Store32(render::kCurrentViewAddress, view);
         Store32(framework::kTaskHookTableAddress + 4 * 2, kHookAddress);
         PlaceImage();
+        // The screen-effect record: the screen scale is off.
+        screenEffect_ = Alloc(framework::kScreenScaleFlagOffset + 16, 16);
+        Store32(framework::kScreenEffectPointerAddress, screenEffect_);
         root_ = framework::SpawnTask(GuestPtr<TaskNode>(), 0, 0, 0, 0, 0, 0);
         root_->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
     }
@@ -125,9 +130,47 @@ protected:
             {0x82013EDC, 41.0f},
             {0x82008704, I::kOffsetBase},
             {0x8200413C, I::kPieceScaleStep},
+            // The rows, markers and layout.
+            {0x82006808, I::kIconStep},
+            {0x820067FC, 2.75f},
+            {0x82003D10, 640.0f},
+            {0x82007540, 3.5f},
+            {0x8200793C, 0.4375f},
+            {0x8200B880, I::kPreviewStep},
+            {0x82013F94, I::kPreviewStep0},
+            {0x82013F84, 14.0f},
+            {0x82013F88, 15.0f},
+            {0x82003F38, 16.0f},
+            {0x82009F18, 18.0f},
+            {0x82005010, I::kLargeStep},
+            {0x82006E48, 19.0f},
+            {0x820068C0, 5.25f},
+            {0x82013EF8, 100.0f},
+            {0x82013EF4, 0.75f},
+            {0x82013E88, 44.0f},
+            {0x82007E18, 45.0f},
+            {0x82003F64, 46.0f},
+            {0x8200A260, 47.0f},
+            {0x82013FE0, 49.0f},
+            {0x82000928, 50.0f},
+            {0x8200E8FC, 51.0f},
+            {0x82007E74, 52.0f},
+            {0x8200723C, 360.0f},
+            {0x82013474, 53.0f},
+            {0x82005080, 54.0f},
+            {0x82013F60, 55.0f},
+            {0x82003D0C, 356.0f},
+            {0x82004200, 57.0f},
+            {0x82010824, 58.0f},
+            {0x82013F38, 59.0f},
+            {0x82013F3C, 60.0f},
+            {0x82014024, 61.0f},
+            {0x8200B68C, 62.0f},
         };
         for (const auto& [address, value] : floats) StoreFloat(address, value);
         StoreDouble(0x82013EA8, I::kSignDouble);
+        StoreDouble(0x82013FE8, 2.25);
+        Store64(0x82006828, 0x1122334455667788ull);
         input::PadTime()->frameStep = I::kFrameStep;
         input::PadTime()->frameStepFactor = I::kFrameTime;
     }
@@ -162,6 +205,7 @@ protected:
         return panel;
     }
 
+    GuestAddress screenEffect_ = 0;
     GuestPtr<framework::TaskManager> manager_;
     GuestPtr<TaskNode> root_;
     guest::testing::FakeRoutine<void(GuestPtr<TaskNode>)> hook_{kHookAddress};

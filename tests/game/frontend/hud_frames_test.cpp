@@ -1,6 +1,6 @@
 // A full set of the HUD's animated pieces run frame by frame through the task
-// runner: nothing is allocated on the way, and the pieces write only their own
-// nodes.
+// runner, and a full HUD as BuildHud makes it: nothing is allocated on the
+// way, and the pieces write only their own nodes.
 #include <cmath>
 #include <limits>
 #include <random>
@@ -69,6 +69,71 @@ TEST_F(HudFramesTest, SixHundredFramesAllocateNothing) {
     Store32(platform::kAllocationHook, 0);
     EXPECT_EQ(guestAllocations.callCount(), 0u);
     EXPECT_EQ(hud_->timer->entry.enabled, 1);
+}
+
+TEST_F(HudTest, SixHundredFramesOfAFullHudAllocateNothing) {
+    // Built by BuildHud (without a loaded block: no texture set), shown,
+    // eight markers a side each lighting with its overlays, both panels
+    // pulsing, seven history icons, a blinking timer and two falling pieces;
+    // every 100 frames the markers light again and both bars lose some more.
+    const GuestAddress pop[4] = {GUEST_ADDRESS_OF(HudEmptyRoutineA), GUEST_ADDRESS_OF(UpdatePopSprite),
+                                 GUEST_ADDRESS_OF(HudEmptyRoutineB), 0};
+    for (int i = 0; i < 4; ++i) Store32(kPopSpriteDescriptorAddress + 4 * i, pop[i]);
+    Store32(framework::kTaskHookTableAddress + 4 * 2, 0);  // the fake's record would allocate
+    GuestPtr<HudTask> hud(SpawnTaskWithBaseVtable(root_, 0, 1, 0, 0, 0, 0).Address());
+    BuildHud(hud.Address(), 0);
+    hud->shown = 1;
+    for (int32_t side = 0; side < 2; ++side) {
+        SetMarkerSlots(hud.Address(), side, 8);
+        SetHudWinCount(hud.Address(), side, 8);
+        hud->sidePanels[side]->pulse->pulse.mode = 1;
+    }
+    hud->timer->timer.value = 5.0f;
+    for (int32_t code = 0; code < 7; ++code) PushHistoryIcon(hud->historyRow.Address(), code);
+    const auto light = [&] {
+        for (int32_t side = 0; side < 2; ++side)
+            for (int32_t i = 0; i < 8; ++i) hud->markers[side][i]->marker.state = 2;
+    };
+    float life = 1.0f;
+    const auto hit = [&] {
+        life -= 0.125f;
+        ShowHealthChange(hud->sidePanels[0].Address(), 0, kHealthChangeDrop, 0, 0, 62, life);
+        ShowHealthChange(hud->sidePanels[1].Address(), 0, kHealthChangeFade, 0, 0, 63, life);
+    };
+    light();
+    hit();
+    RunFrame();
+    uint32_t overlays = 0, live = 0;
+    for (int32_t side = 0; side < 2; ++side)
+        for (int32_t i = 0; i < 8; ++i) {
+            const RoundMarker& m = hud->markers[side][i]->marker;
+            if (m.state == 3 && m.staticOverlay != 0u && m.fadeOverlay != 0u && m.pulseOverlay != 0u) ++overlays;
+        }
+    for (uint32_t i = 0; i < kNodes; ++i)
+        if (!framework::IsFreeTask(GuestPtr<framework::TaskNode>(manager_->nodes.Address() + i * sizeof(framework::TaskNode))))
+            ++live;
+    ASSERT_EQ(overlays, 16u) << "every marker lights with its three overlays";
+    // The root, the HUD, its layer, timer, 2 x 4 panel nodes, two portraits,
+    // the row and its seven icons, 16 markers with 3 overlays each and the
+    // two pieces.
+    ASSERT_EQ(live, 1u + 1u + 1u + 1u + 8u + 2u + 1u + 7u + 64u + 2u);
+
+    constexpr GuestAddress kHook = 0x82FF0300;
+    guest::testing::FakeRoutine<GuestAddress(uint32_t, uint32_t)> guestAllocations(kHook);
+    Store32(platform::kAllocationHook, kHook);
+    guest::testing::StartCountingHostAllocations();
+    for (int frame = 1; frame < 600; ++frame) {
+        if (frame % 100 == 0) {
+            light();
+            hit();
+        }
+        RunFrame();
+    }
+    EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);
+    Store32(platform::kAllocationHook, 0);
+    EXPECT_EQ(guestAllocations.callCount(), 0u);
+    EXPECT_EQ(hud->sidePanels[0]->bar->bar.end, life);
+    EXPECT_NE(hud->timer->timer.blinkPhase, 0.0f) << "the timer blinked";
 }
 
 TEST_F(HudFramesTest, ThePiecesWriteOnlyTheirOwnNodes) {

@@ -756,7 +756,7 @@ TEST_F(HudTest, FitScales) {
     GuestPtr<SpriteTask> marker = Spawn(root_.Address());
     marker->entry.widthA = 16.0f;
     marker->entry.heightA = 8.0f;
-    marker->marker.linked = linked.Address();
+    marker->marker.shade = linked.Address();
     FitMarkerScale(marker, 1);
     EXPECT_EQ(marker->marker.sizeFlag, 1u);
     EXPECT_EQ(marker->entry.widthB, I::kPopPeriod / 16.0f);

@@ -1,5 +1,9 @@
 #include "support/udp_endpoint.h"
 
+#include <chrono>
+
+#include "support/log_capture.h"
+
 #include "net_fixture.h"
 
 namespace game::online_testing {
@@ -78,6 +82,68 @@ TEST_F(UdpMatchTest, SixHundredSealedFramesWithHostileDatagramsDropped) {
         DeleteNetMatch(match[side], 1);
         guest::testing::ForgetTestEndpoint(endpoint[side]);
     }
+}
+
+// A peer that stops while datagrams it never sent keep arriving (sealed with
+// another key, or not sealed at all): only what the seal opens counts as
+// hearing the peer, so it is given up after the silence limit as if nothing
+// arrived, and the seal's drops are logged about once a second, not once a
+// datagram. The time is the test's own clock, a 60th of a second a step.
+TEST_F(UdpMatchTest, AStoppedPeerUnderAFloodOfForgedDatagramsIsGivenUpAfterTheSilenceLimit) {
+    uint8_t key[zuk::net::kSessionKeyBytes], otherKey[zuk::net::kSessionKeyBytes];
+    ASSERT_TRUE(zuk::net::DrawSessionKey(key));
+    ASSERT_TRUE(zuk::net::DrawSessionKey(otherKey));
+    UdpChannel a(key, 0), b(key, 1), intruder(otherKey, 1);
+    ASSERT_TRUE(a.ok() && b.ok() && intruder.ok());
+    b.SetPeer(a.port());
+    intruder.SetPeer(a.port());
+    UdpChannel::Clock::time_point now{};
+    a.SetClock([&] { return now; });
+    guest::testing::LogCapture log("net");
+
+    const uint8_t ping[12] = {0x12, 0x34, kPacketPing};
+    for (int i = 0; i < 5; ++i) b.Send(ping, sizeof(ping));
+    a.PumpUntil(5);
+    ASSERT_EQ(a.heard(), 5u);
+    EXPECT_TRUE(log.CategoryLines().empty());
+
+    // The peer stops; the flood goes on.
+    const auto step = std::chrono::nanoseconds(1'000'000'000 / 60);
+    const UdpChannel::Clock::time_point stopped = now;
+    const uint8_t garbage[3] = {0xFF, 0x00, 0x01};
+    uint64_t arrived = a.received();
+    while (!a.PeerSilent() && now - stopped < 2 * UdpChannel::kSilenceLimit) {
+        for (int k = 0; k < 8; ++k) intruder.Send(ping, sizeof(ping));
+        ASSERT_TRUE(intruder.socket().SendTo(zuk::net::kLoopbackAddress, a.port(), garbage, sizeof(garbage)));
+        arrived += 9;
+        a.PumpUntil(arrived);
+        ASSERT_EQ(a.received(), arrived);
+        now += step;
+    }
+    EXPECT_TRUE(a.PeerSilent());
+    EXPECT_GT(now - stopped, UdpChannel::kSilenceLimit);
+    EXPECT_LE(now - stopped, UdpChannel::kSilenceLimit + step) << "given up late";
+    EXPECT_EQ(a.heard(), 5u);
+    const uint64_t flood = a.received() - 5;
+    EXPECT_EQ(a.counters().forged, flood / 9 * 8);
+    EXPECT_EQ(a.counters().malformed, flood / 9);
+
+    // One line a second of the flood (the first at once), each with what was dropped since the one before.
+    const auto lines = log.CategoryLines();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - stopped).count();
+    EXPECT_GE(static_cast<int64_t>(lines.size()), seconds - 1);
+    EXPECT_LE(static_cast<int64_t>(lines.size()), seconds + 1);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].level, spdlog::level::warn);
+    EXPECT_EQ(lines[0].text,
+              "The session seal dropped 9 datagrams since its last report (1 malformed, 8 forged, 0 replayed, 0 too "
+              "old, 0 reflected; 9 in all)");
+
+    // A peer heard again is no longer silent.
+    b.Send(ping, sizeof(ping));
+    a.PumpUntil(a.received() + 1);
+    EXPECT_EQ(a.heard(), 6u);
+    EXPECT_FALSE(a.PeerSilent());
 }
 
 }  // namespace

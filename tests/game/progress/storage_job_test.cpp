@@ -268,6 +268,43 @@ TEST_F(StorageJobTest, AFailedSearchIsALoadErrorNotANewSave) {
     EXPECT_TRUE(std::equal(saved.begin(), saved.end(), r.data.begin()));
 }
 
+// A device without room for the save refuses it before anything is written:
+// the old save stays, and the log says how much room there was.
+TEST_F(StorageJobTest, ADeviceWithoutRoomRefusesTheSaveAndSaysSo) {
+    FirstSave();
+    std::vector<uint8_t> first = Snapshot();
+    Fill(5);
+    xapi::ScriptDeviceFreeBytes(4096);
+    guest::testing::LogCapture log("io");
+    xapi::ScriptMessageBoxAnswers({0});
+    EXPECT_EQ(Run(kStorageJobSave), (Path{0, 1, 2, 9, 15, 20, 21}));
+    EXPECT_EQ(job_->lastError, -2);
+    bool said = false;
+    for (const auto& line : log.Lines()) said = said || line.text.find("4096 bytes free") != std::string::npos;
+    EXPECT_TRUE(said) << "no log line says how much room there was";
+    xapi::ScriptDeviceFreeBytes(UINT64_MAX);
+    Store8(kSavingDisabledAddress, 0);
+    Fill(9);
+    EXPECT_EQ(Run(kStorageJobLoad).back(), 21);
+    EXPECT_EQ(Snapshot(), first);
+}
+
+// A user-data folder that cannot be made (its parent is read-only) is not a
+// full device: the first save fails as access denied, and the log says why.
+TEST_F(StorageJobTest, AUserDataFolderThatCannotBeMadeIsRefusedWithItsCause) {
+    fs::create_directories(root_);
+    guest::testing::LockedTree locked(root_, 0555);
+    xapi::SetContentRoot(root_ / "user");
+    guest::testing::LogCapture log("io");
+    xapi::ScriptMessageBoxAnswers({0, 0});
+    EXPECT_EQ(Run(kStorageJobLoad), (Path{0, 3, 8, 13, 1, 2, 12, 16, 20, 21}));
+    EXPECT_EQ(job_->lastError, 5);
+    EXPECT_EQ(Load8(done_), 255u);
+    bool named = false;
+    for (const auto& line : log.Lines()) named = named || line.text.find(std::strerror(EACCES)) != std::string::npos;
+    EXPECT_TRUE(named) << "no log line names " << std::strerror(EACCES);
+}
+
 // The faults that lost a player's save or held the game in a box, over one
 // folder: a save (the game as Fill(2) left it) with the previous one (Fill(1))
 // beside it, the game as Fill(9) leaves it when the load starts. Each load
@@ -310,6 +347,13 @@ TEST_F(StorageJobTest, NoFaultOfTheFolderLosesTheSaveOrHoldsTheGameInABox) {
              return nullptr;
          },
          {}, loads, 0, Loaded::Save, false},
+        {"the folder's marker missing, the save not readable",
+         [&] {
+             fs::remove(folder / ".content");
+             return std::make_shared<guest::testing::LockedTree>(
+                 std::vector<fs::path>{current, folder / "progress.bin.bak"}, 0);
+         },
+         {0, 1}, retriedThenOut, 5, Loaded::Nothing, true, EACCES},
         {"a checked but short save",
          [&] {
              std::vector<uint8_t> shorter = zuk::content::SealSave(std::vector<uint8_t>(20, 7));

@@ -55,7 +55,7 @@ protected:
         s.keepSavedPoints = 1;
         s.snapToTexels = 0;
         // A camera at (0, 5, 20) looking at the origin, 1 .. 100.
-        SetCamera({0, 5, 20}, {0, 0, 0});
+        SetCamera({0, 5, 20, 1}, {0, 0, 0, 1});
     }
     ~ShadowMatricesTest() override { DestroyShadowMapSetup(setup_); }
 
@@ -200,7 +200,7 @@ TEST_F(ShadowMatricesTest, TheLightVolumeCoversTheClippedFrustumAndExtendsIt) {
     // Modes 2 and 3 change only the corners.
     setup_->shadowMode = 3;
     float x0 = setup_->points.first->x;
-    SetCamera({1, 6, 22}, {0, 0, 0});
+    SetCamera({1, 6, 22, 1}, {0, 0, 0, 1});
     BuildLightVolumePoints(setup_);
     EXPECT_EQ(ShadowPointCount(GuestAddressOf(&setup_->points)), covered);
     EXPECT_EQ(float(setup_->points.first->x), x0);
@@ -211,7 +211,7 @@ TEST_F(ShadowMatricesTest, TheLightVolumeCoversTheClippedFrustumAndExtendsIt) {
     for (int k = 0; k < 3; ++k) setup_->boxMax[k] = 1.0f;
     setup_->boxMin[1] = -1.0f;
     setup_->boxMin[2] = -1.0f;
-    SetCamera({0, 50, 90}, {0, 50, 200});
+    SetCamera({0, 50, 90, 1}, {0, 50, 200, 1});
     BuildLightVolumePoints(setup_);
     ASSERT_EQ(ShadowPointCount(GuestAddressOf(&setup_->points)), 8u);
     EXPECT_EQ(float(setup_->points.first->x), 5.0f);

@@ -117,8 +117,12 @@ TEST_F(ShadowPassTest, JitterTexelsComeFromSeededRandInTheirOrder) {
             for (uint32_t k = 0; k < 32; ++k) {
                 float ring = static_cast<float>(7 - static_cast<int>(k >> 2)), sector = 2.0f * (k & 3);
                 float a = (ring + 0.5f) * kStratum, b0 = (sector + 0.5f) * kStratum, b1 = (sector + 1.5f) * kStratum;
-                if (k == 0) EXPECT_EQ(a, 7.5f * kStratum);
-                if (k == 31) EXPECT_EQ(b1, 7.5f * kStratum);
+                if (k == 0) {
+                    EXPECT_EQ(a, 7.5f * kStratum);
+                }
+                if (k == 31) {
+                    EXPECT_EQ(b1, 7.5f * kStratum);
+                }
                 float u1 = value(b0), u2 = value(a), u3 = value(b1), u4 = value(a);
                 float t0 = u1 * kAngle, t1 = u3 * kAngle;
                 float x0 = static_cast<float>(std::cos(static_cast<double>(t0))) * std::sqrt(u2);

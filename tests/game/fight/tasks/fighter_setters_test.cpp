@@ -10,13 +10,12 @@
 #include "game/flow/scene_records.h"
 #include "game/frontend/fight_hud.h"
 #include "game/frontend/hud_sprites.h"
-#include "support/fake_routine.h"
+#include "support/fight_hud_world.h"
 
 using namespace guest;
 using namespace game;
 using namespace game::fight;
 using game::fight::testing::FighterTest;
-using guest::testing::FakeRoutine;
 
 namespace {
 
@@ -24,38 +23,54 @@ class FighterSetterTest : public FighterTest {
 protected:
     flow::GameState& game() { return *flow::GetGameState(); }
 
-    // A HUD with both life gauge elements (each with its pulse piece) and the history row.
+    // A real HUD, eight marker slots a side, with both side panels (each
+    // with its bar and pulse piece) and the history row.
     void PlaceHud() {
-        hud_ = Alloc(0x200);
-        Store32(frontend::kHudTaskPointerAddress, hud_);
+        const uint32_t nodes = 96;
+        GuestPtr<framework::TaskNode> root = guest::testing::StartHudTaskWorld(
+            Alloc(sizeof(framework::TaskManager) + nodes * sizeof(framework::TaskNode) + 16, 16), nodes);
+        hud_ = guest::testing::BuildTestHud(root, Alloc(guest::testing::kHudScreenEffectSize, 16));
+        ASSERT_TRUE(hud_);
         for (int side = 0; side < 2; ++side) {
-            gauge_[side] = Alloc(sizeof(frontend::SidePanel));
-            pulse_[side] = Alloc(sizeof(frontend::SpriteTask));
-            GuestPtr<frontend::HudTask>(hud_)->sidePanels[side] = GuestPtr<frontend::SidePanel>(gauge_[side]);
-            GuestPtr<frontend::SidePanel>(gauge_[side])->pulse = GuestPtr<frontend::SpriteTask>(pulse_[side]);
+            frontend::SetMarkerSlots(hud_.Address(), side, 8);
+            gauge_[side] = hud_->sidePanels[side].Address();
+            pulse_[side] = hud_->sidePanels[side]->pulse.Address();
+            bar_[side] = hud_->sidePanels[side]->bar;
         }
-        row_ = Alloc(0x100);
-        GuestPtr<frontend::HudTask>(hud_)->historyRow = row_;
+        row_ = hud_->historyRow.Address();
     }
     be<int32_t>& PulseMode(int side) { return GuestPtr<frontend::SpriteTask>(pulse_[side])->pulse.mode; }
+    GuestPtr<frontend::SpriteTask> Bar(int side) { return bar_[side]; }
+    GuestPtr<frontend::SpriteTask> Icon(int slot) { return GuestPtr<frontend::HistoryRow>(row_)->icons[slot]; }
+    static uint8_t Texture(int code) { return static_cast<uint8_t>(guest::testing::kHistoryTextureBase + code); }
+    // The side's marker states, slot by slot.
+    std::vector<int32_t> Markers(int side) {
+        std::vector<int32_t> out;
+        for (int i = 0; i < 8; ++i) out.push_back(hud_->markers[side][i]->marker.state);
+        return out;
+    }
+    // The pieces a side's health changes left under its panel.
+    uint32_t Pieces(int side) {
+        uint32_t n = 0;
+        GuestPtr<framework::TaskManager> manager = framework::Scheduler()->manager;
+        for (uint32_t i = 0; i < manager->nodeCount; ++i) {
+            GuestPtr<framework::TaskNode> node(manager->nodes.Address() + i * sizeof(framework::TaskNode));
+            if (!framework::IsFreeTask(node) && node->parent.Address() == gauge_[side] &&
+                node.Address() != Bar(side).Address() && node->wordB == GUEST_ADDRESS_OF(frontend::UpdateHealthBar))
+                ++n;
+        }
+        return n;
+    }
     GuestPtr<FighterListBlock> ListA(GuestPtr<FighterRecord> f) {
         return GuestPtr<FighterListBlock>(f.Address() + offsetof(FighterRecord, listA));
     }
     GuestPtr<FighterListBlock> ListB(GuestPtr<FighterRecord> f) {
         return GuestPtr<FighterListBlock>(f.Address() + offsetof(FighterRecord, listB));
     }
-    size_t HudCalls() const {
-        return gaugeShown_.callCount() + wins_.callCount() + winCount_.callCount() + clearRow_.callCount() +
-               rowSide_.callCount() + icon_.callCount();
-    }
 
-    GuestAddress hud_ = 0, row_ = 0, gauge_[2] = {}, pulse_[2] = {};
-    FakeRoutine<decltype(frontend::ShowHealthChange)> gaugeShown_{&frontend::ShowHealthChange};
-    FakeRoutine<decltype(frontend::AddHudWin)> wins_{&frontend::AddHudWin};
-    FakeRoutine<decltype(frontend::SetHudWinCount)> winCount_{&frontend::SetHudWinCount};
-    FakeRoutine<decltype(frontend::ClearHistoryRow)> clearRow_{&frontend::ClearHistoryRow};
-    FakeRoutine<decltype(frontend::SetHistoryRowSide)> rowSide_{&frontend::SetHistoryRowSide};
-    FakeRoutine<decltype(frontend::PushHistoryIcon)> icon_{&frontend::PushHistoryIcon};
+    GuestPtr<frontend::HudTask> hud_;
+    GuestAddress row_ = 0, gauge_[2] = {}, pulse_[2] = {};
+    GuestPtr<frontend::SpriteTask> bar_[2];
 };
 
 // ---- control sides -------------------------------------------------------------------
@@ -128,33 +143,36 @@ TEST_F(FighterSetterTest, SmallSettersAndTheModeTest) {
 
 TEST_F(FighterSetterTest, CounterMovesTheProgressAndTheHud) {
     PlaceHud();
+    constexpr int32_t kShown = 1, kLighting = 2, kLit = 4;
+    const std::vector<int32_t> unlit(8, kShown);
     f1->progressIndex = 4;
     f1->progressCount = 10;
     AddFighterCounter(f1.Address(), 0);
     EXPECT_EQ(f1->progressIndex, 4);
-    EXPECT_EQ(HudCalls(), 0u);
+    EXPECT_EQ(hud_->winCount[1], 0);
+    EXPECT_EQ(Markers(1), unlit);
+    // Each win lights one more of the side's markers, the newest lighting up.
     AddFighterCounter(f1.Address(), 3);
     EXPECT_EQ(f1->progressIndex, 7);
     EXPECT_EQ(f1->progressCount, 13);
-    ASSERT_EQ(wins_.callCount(), 3u);
-    EXPECT_EQ(wins_.calls()[2], std::make_tuple(hud_, 1));
-    EXPECT_EQ(winCount_.callCount(), 0u);
+    EXPECT_EQ(hud_->winCount[1], 3);
+    EXPECT_EQ(Markers(1), (std::vector<int32_t>{kLit, kLit, kLighting, kShown, kShown, kShown, kShown, kShown}));
+    EXPECT_EQ(Markers(0), unlit) << "the other side's row is left alone";
+    // A step back sets the row to the fighter's progress.
     AddFighterCounter(f1.Address(), -2);
     EXPECT_EQ(f1->progressIndex, 5);
     EXPECT_EQ(f1->progressCount, 11);
-    ASSERT_EQ(winCount_.callCount(), 1u);
-    EXPECT_EQ(winCount_.calls()[0], std::make_tuple(hud_, 1, 5));
-    EXPECT_EQ(wins_.callCount(), 3u);
+    EXPECT_EQ(hud_->winCount[1], 5);
+    EXPECT_EQ(Markers(1), (std::vector<int32_t>{kLit, kLit, kLit, kLit, kLit, kShown, kShown, kShown}));
+    EXPECT_EQ(hud_->winCount[0], 0);
 }
 
 TEST_F(FighterSetterTest, CounterWithoutAHudMovesOnlyTheCounters) {
     // The console went through the HUD word unchecked.
-    for (int32_t n : {3, -2}) {
-        AddFighterCounter(f0.Address(), n);
-        EXPECT_EQ(HudCalls(), 0u) << n;
-    }
+    for (int32_t n : {3, -2}) AddFighterCounter(f0.Address(), n);
     EXPECT_EQ(f0->progressIndex, 1);
     EXPECT_EQ(f0->progressCount, 1);
+    EXPECT_EQ(frontend::HudTaskPointer(), 0u);
 }
 
 // ---- the life gauge hand-off -----------------------------------------------------------
@@ -172,19 +190,20 @@ TEST_F(FighterSetterTest, LifeGaugeOutByLifeState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lifeState * 10 + c.gaugeSwitch);
         PulseMode(1) = 0;
+        frontend::SetBarSpan(Bar(1).Address(), 0.0f, 0.75f);
+        const uint32_t pieces = Pieces(1);
         f1->knockOutState = c.lifeState;
         f1->shownLife = 0.5f;
         game().short134 = c.gaugeSwitch;
-        const size_t before = gaugeShown_.callCount();
         MarkFighterLifeGaugeOut(f1.Address());
         EXPECT_EQ(static_cast<uint32_t>(PulseMode(1)), c.pulse ? 1u : 0u);
         EXPECT_EQ(static_cast<uint32_t>(PulseMode(0)), 0u);
-        EXPECT_EQ(gaugeShown_.callCount() - before, c.shown ? 1u : 0u);
-        if (c.shown) {
-            EXPECT_EQ(std::get<0>(gaugeShown_.calls().back()), gauge_[1]);
-            EXPECT_EQ(std::get<2>(gaugeShown_.calls().back()), 3);
-            EXPECT_EQ(std::get<6>(gaugeShown_.calls().back()), 0.0f);
-        }
+        // Shown out: the bar empties and drops what it had left as a
+        // falling piece.
+        EXPECT_EQ(Bar(1)->bar.end, c.shown ? 0.0f : 0.75f);
+        EXPECT_EQ(Pieces(1), pieces + (c.shown ? 1u : 0u));
+        EXPECT_EQ(Bar(0)->bar.end, 1.0f);
+        EXPECT_EQ(Pieces(0), 0u);
         EXPECT_EQ(f1->shownLife, c.emptied ? 0.0f : 0.5f);
     }
 }
@@ -197,16 +216,21 @@ TEST_F(FighterSetterTest, LifeGaugeOutWithoutAHudOrElementSkipsOnlyTheHud) {
     f0->shownLife = 0.5f;
     MarkFighterLifeGaugeOut(f0.Address());
     EXPECT_EQ(f0->shownLife, 0.0f);
-    EXPECT_EQ(HudCalls(), 0u);
     PlaceHud();
-    GuestPtr<frontend::SidePanel>(gauge_[0])->pulse = GuestPtr<frontend::SpriteTask>();  // an element without its pulse piece
+    // A panel without its pulse piece: the HUD leaves its bar as it is.
+    GuestPtr<frontend::SidePanel>(gauge_[0])->pulse = GuestPtr<frontend::SpriteTask>();
     f0->shownLife = 0.5f;
     MarkFighterLifeGaugeOut(f0.Address());
-    EXPECT_EQ(gaugeShown_.callCount(), 1u);
     EXPECT_EQ(f0->shownLife, 0.0f);
-    GuestPtr<frontend::HudTask>(hud_)->sidePanels[0] = GuestPtr<frontend::SidePanel>();  // no element
+    EXPECT_EQ(Bar(0)->bar.end, 1.0f);
+    EXPECT_EQ(Pieces(0), 0u);
+    // No panel at all.
+    hud_->sidePanels[0] = GuestPtr<frontend::SidePanel>();
+    f0->shownLife = 0.5f;
     MarkFighterLifeGaugeOut(f0.Address());
-    EXPECT_EQ(gaugeShown_.callCount(), 1u);
+    EXPECT_EQ(f0->shownLife, 0.0f);
+    EXPECT_EQ(Bar(0)->bar.end, 1.0f);
+    EXPECT_EQ(Pieces(0), 0u);
 }
 
 // ---- the lists of beaten opponents -------------------------------------------------------
@@ -214,22 +238,23 @@ TEST_F(FighterSetterTest, LifeGaugeOutWithoutAHudOrElementSkipsOnlyTheHud) {
 TEST_F(FighterSetterTest, ListsKeepTheNewestEntriesAndShowSeven) {
     PlaceHud();
     for (int n = 0; n < 40; ++n) {
-        f1->characterId = static_cast<int16_t>(n + 20);  // 20..59
+        f1->characterId = static_cast<int16_t>(n % 19);  // 0..18 (19 borrows), 0..18, 0, 1
         PushOpponentToListA(f0.Address());
     }
     const FighterListBlock& a = *ListA(f0);
     EXPECT_EQ(a.pushCount, 40);
     EXPECT_EQ(a.entryCount, 40);
-    for (int i = 0; i < kFighterListEntries; ++i) EXPECT_EQ(a.entries[i], 59 - i) << i;
+    for (int i = 0; i < kFighterListEntries; ++i) EXPECT_EQ(a.entries[i], (39 - i) % 19) << i;
     EXPECT_EQ(ListB(f0)->entryCount, 0);
-    // The last push showed the newest seven on fighter 0's side, the count 40 beside them.
-    EXPECT_EQ(clearRow_.callCount(), 40u);
-    EXPECT_EQ(rowSide_.calls().back(), std::make_tuple(row_, 0));
-    ASSERT_GE(icon_.callCount(), 7u);
-    std::vector<int32_t> shown;
-    for (size_t k = icon_.callCount() - 7; k < icon_.callCount(); ++k) shown.push_back(std::get<1>(icon_.calls()[k]));
-    EXPECT_EQ(shown, (std::vector<int32_t>{59, 58, 57, 56, 55, 54, 53}));
-    EXPECT_EQ(Load32(row_ + frontend::kHistoryRowCountOffset), 40u);
+    // The row shows the newest seven on fighter 0's side, pushed newest first
+    // (so the seventh newest ends in the first slot), and counts all 40.
+    GuestPtr<frontend::HistoryRow> row(row_);
+    EXPECT_EQ(row->side, 0u);
+    for (int slot = 0; slot < 7; ++slot) {
+        EXPECT_EQ(Icon(slot)->entry.enabled, 1) << slot;
+        EXPECT_EQ(Icon(slot)->textureIndex, Texture(a.entries[6 - slot])) << slot;
+    }
+    EXPECT_EQ(row->count, 40);
 }
 
 TEST_F(FighterSetterTest, ABorrowingOpponentPushesItsBorrowedCharacter) {
@@ -243,8 +268,14 @@ TEST_F(FighterSetterTest, ABorrowingOpponentPushesItsBorrowedCharacter) {
     EXPECT_EQ(b.entries[0], 24);
     EXPECT_EQ(b.entries[1], 5);
     EXPECT_EQ(b.entryCount, 2);
-    EXPECT_EQ(rowSide_.calls().back(), std::make_tuple(row_, 1));
-    EXPECT_EQ(icon_.callCount(), 3u);  // one icon, then two
+    // Fighter 1's row: the borrowed character in the first slot, then 24.
+    GuestPtr<frontend::HistoryRow> row(row_);
+    EXPECT_EQ(row->side, 1u);
+    EXPECT_EQ(row->count, 2);
+    EXPECT_EQ(Icon(0)->textureIndex, Texture(5));
+    EXPECT_EQ(Icon(1)->textureIndex, Texture(24));
+    EXPECT_EQ(Icon(1)->entry.enabled, 1);
+    EXPECT_EQ(Icon(2)->entry.enabled, 0);
 }
 
 TEST_F(FighterSetterTest, ListClearsAndShowingAList) {
@@ -254,11 +285,21 @@ TEST_F(FighterSetterTest, ListClearsAndShowingAList) {
         list->short02 = 4;
         list->short04 = 5;
         list->entryCount = 3;
-        for (int i = 0; i < kFighterListEntries; ++i) list->entries[i] = static_cast<uint8_t>(0x80 + i);
+        for (int i = 0; i < kFighterListEntries; ++i) list->entries[i] = static_cast<uint8_t>(i % 2 == 0 ? 9 + i : 0x80 + i);
     }
+    GuestPtr<frontend::HistoryRow> row(row_);
+    const auto shownIcons = [&] {
+        int n = 0;
+        for (int slot = 0; slot < 7; ++slot) n += Icon(slot)->entry.enabled;
+        return n;
+    };
     SendFighterListB(f0.Address());
-    ASSERT_EQ(icon_.callCount(), 3u);
-    EXPECT_EQ(std::get<1>(icon_.calls()[0]), -128) << "entries are signed bytes";
+    // Entries 9, 0x81 (a code outside the table: the slot keeps its texture) and 11.
+    EXPECT_EQ(shownIcons(), 3);
+    EXPECT_EQ(Icon(0)->textureIndex, Texture(11));
+    EXPECT_EQ(Icon(1)->textureIndex, Texture(9)) << "the slot kept what was pushed before it";
+    EXPECT_EQ(Icon(2)->textureIndex, Texture(9));
+    EXPECT_EQ(row->count, 3);
     ClearFighterList19312Entries(f0.Address());
     const FighterListBlock& b = *ListB(f0);
     EXPECT_EQ(b.pushCount, 3);
@@ -268,7 +309,8 @@ TEST_F(FighterSetterTest, ListClearsAndShowingAList) {
     for (int i = 0; i < kFighterListEntries; ++i) EXPECT_EQ(b.entries[i], 0) << i;
     EXPECT_EQ(ListA(f0)->entryCount, 3);
     SendFighterListA(f0.Address());
-    EXPECT_EQ(icon_.callCount(), 6u);
+    EXPECT_EQ(shownIcons(), 3);
+    EXPECT_EQ(row->count, 3);
     ClearFighterBlock19312(f0.Address());
     EXPECT_EQ(ListB(f0)->pushCount, 0);
     EXPECT_EQ(ListA(f0)->pushCount, 3);
@@ -277,10 +319,10 @@ TEST_F(FighterSetterTest, ListClearsAndShowingAList) {
     EXPECT_EQ(a.pushCount + a.short02 + a.short04 + a.entryCount, 0);
     for (int i = 0; i < kFighterListEntries; ++i) EXPECT_EQ(a.entries[i], 0) << i;
     // An empty list clears the row and shows nothing.
-    Store32(row_ + frontend::kHistoryRowCountOffset, 9);
+    row->count = 9;
     SendFighterListA(f0.Address());
-    EXPECT_EQ(icon_.callCount(), 6u);
-    EXPECT_EQ(Load32(row_ + frontend::kHistoryRowCountOffset), 0u);
+    EXPECT_EQ(shownIcons(), 0);
+    EXPECT_EQ(row->count, 0);
 }
 
 TEST_F(FighterSetterTest, ListsWithoutAHudOrRowSkipOnlyTheHud) {
@@ -288,17 +330,16 @@ TEST_F(FighterSetterTest, ListsWithoutAHudOrRowSkipOnlyTheHud) {
     f1->characterId = 8;
     PushOpponentToListA(f0.Address());
     EXPECT_EQ(ListA(f0)->entries[0], 8);
-    EXPECT_EQ(HudCalls(), 0u);
     PlaceHud();
-    GuestPtr<frontend::HudTask>(hud_)->historyRow = 0;
+    GuestPtr<frontend::HistoryRow> row(row_);
+    hud_->historyRow = GuestPtr<frontend::HistoryRow>();
     PushOpponentToListA(f0.Address());
     EXPECT_EQ(ListA(f0)->entryCount, 2);
-    EXPECT_EQ(HudCalls(), 0u);
+    hud_->historyRow = row;
     SendFighterListToHud(0, ListA(f0));  // no fighter
-    EXPECT_EQ(HudCalls(), 0u);
+    EXPECT_EQ(row->count, 0) << "the row was not reached";
+    EXPECT_EQ(Icon(0)->entry.enabled, 0);
 }
-
-// ---- the face controller's default mode --------------------------------------------------
 
 TEST_F(FighterSetterTest, AuxModeByMemoryModeStateAndCharacter) {
     struct Case {

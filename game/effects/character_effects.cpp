@@ -529,7 +529,5 @@ GUEST_PENDING(ShowFighterEffectText, (GuestAddress fighter, int32_t a, int32_t b
               c, d);
 GUEST_PENDING(ReleaseFighterLinkedObjects, (GuestAddress fighter), fighter);
 GUEST_PENDING(PulseFighterVoiceActivity, (int32_t player), player);
-GUEST_PENDING_AT(0x8211AC78, BuildOpponentStageEdges, (int32_t code), code);
-GUEST_PENDING_AT(0x8211AC68, GetOpponentStageEdgeProximity, (GuestAddress point), point);
 
 }  // namespace game::effects

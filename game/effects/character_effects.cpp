@@ -11,6 +11,7 @@
 #include "game/effects/fighter_points.h"
 #include "game/effects/force_fields.h"
 #include "game/effects/particle_bursts.h"
+#include "game/effects/particle_math.h"
 #include "game/effects/spawned_records.h"
 #include "game/effects/stage_effects.h"
 #include "game/fight/ground/ground.h"
@@ -83,21 +84,12 @@ constexpr SurfaceVariant kSurfaceVariants[3] = {
 GuestPtr<EffectKindTask> KindTask(int32_t kind) {
     return GuestPtr<EffectKindTask>(EffectKinds()->effectKindTaskSlots[kind]);
 }
-GuestPtr<BurstParticle> ParticleAt(GuestPtr<EffectKindTask> t, uint32_t j) {
-    return GuestPtr<BurstParticle>(t->particles + sizeof(BurstParticle) * j);
-}
-GuestPtr<ParticleVelocity> VelocityAt(GuestPtr<EffectKindTask> t, uint32_t j) {
-    return GuestPtr<ParticleVelocity>(t->velocities + sizeof(ParticleVelocity) * j);
-}
-void PutVelocity(ParticleVelocity& v, const Vec4& value) { native::Store(*reinterpret_cast<Float4*>(&v), value); }
-Vec4 Add3(const Vec4& a, const Vec4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w}; }
-Vec4 Scale3(const Vec4& v, float s) { return {v.x * s, v.y * s, v.z * s, v.w}; }
-Vec4 RandomCentred3() {
-    const float x = framework::RandomFloatA() - K(kHalf);
-    const float y = framework::RandomFloatA() - K(kHalf);
-    const float z = framework::RandomFloatA() - K(kHalf);
-    return {x, y, z, 0.0f};
-}
+using particles::Add3;
+using particles::ParticleAt;
+using particles::PutVelocity;
+using particles::RandomCentred3;
+using particles::Scale3;
+using particles::VelocityAt;
 
 // The surface-kind tables hold sixteen kinds; the motion data can name any
 // byte (the console read past the tables).
@@ -537,7 +529,5 @@ GUEST_PENDING(ShowFighterEffectText, (GuestAddress fighter, int32_t a, int32_t b
               c, d);
 GUEST_PENDING(ReleaseFighterLinkedObjects, (GuestAddress fighter), fighter);
 GUEST_PENDING(PulseFighterVoiceActivity, (int32_t player), player);
-GUEST_PENDING_AT(0x8211AC78, BuildOpponentStageEdges, (int32_t code), code);
-GUEST_PENDING_AT(0x8211AC68, GetOpponentStageEdgeProximity, (GuestAddress point), point);
 
 }  // namespace game::effects

@@ -62,10 +62,4 @@ void ReleaseFighterLinkedObjects(GuestAddress fighter);
 // talk counter when the voice-activity object exists.
 void PulseFighterVoiceActivity(int32_t player);  // address unknown
 
-// Reached by the computer opponent.
-// Builds the stage-edge record for a stage code (stage variant x 256 + stage kind).
-void BuildOpponentStageEdges(int32_t code);  // guest 0x8211AC78
-// How near the point (four floats) stands to the stage's edge; 0 out of reach.
-float GetOpponentStageEdgeProximity(GuestAddress point);  // guest 0x8211AC68
-
 }  // namespace game::effects

@@ -1,8 +1,24 @@
 // Effect globals.
 #include "game/effects/effect_globals.h"
 
+#include "game/flow/scene_records.h"
+
 namespace game::effects {
 
-GUEST_PENDING_AT(0x82121C98, CheckGameStateForEffects, ());
+uint32_t CheckGameStateForEffects() {
+    if (Load32(kCaptionSwitchAddress) == 0) return 0;
+    GuestPtr<flow::GameState> g = flow::GetGameState();
+    const int16_t mode = g->gameMode;
+    if (mode == 3 && g->outcomeCode == 14) return 0;
+    if (g->attractFlag != 0) return 0;
+    if (mode == 8 || mode == 14) return 0;
+    switch (static_cast<int32_t>(g->sceneState)) {
+    case 5: case 7: case 10: case 12: case 14: case 15: case 23:
+        return 1;
+    default:
+        return 0;
+    }
+}
+GUEST_ROUTINE_AT(0x82121C98, CheckGameStateForEffects);
 
 }  // namespace game::effects

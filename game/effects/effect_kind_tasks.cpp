@@ -5,6 +5,7 @@
 #include "game/effects/effect_image.h"
 #include "game/effects/force_fields.h"
 #include "game/effects/particle_bursts.h"
+#include "game/effects/particle_math.h"
 #include "game/effects/spawned_records.h"
 #include "game/effects/stage_effects.h"
 #include "game/fight/objects/object_block_pool.h"
@@ -36,14 +37,17 @@ constexpr GuestAddress kJitterScale = 0x82000950;
 constexpr GuestAddress kSpeedSpread = 0x82003F4C;
 constexpr GuestAddress kSpeedFloor = 0x82004130;
 
+using particles::Add3;
+using particles::PutVelocity;
+using particles::RandomCentred3;
+using particles::Scale3;
+using particles::Velocity;
 GuestPtr<BurstParticle> ParticleAt(GuestPtr<EffectKindTask> node, int32_t i) {
-    return GuestPtr<BurstParticle>(node->particles + sizeof(BurstParticle) * static_cast<uint32_t>(i));
+    return particles::ParticleAt(node, static_cast<uint32_t>(i));
 }
 GuestPtr<ParticleVelocity> VelocityAt(GuestPtr<EffectKindTask> node, int32_t i) {
-    return GuestPtr<ParticleVelocity>(node->velocities + sizeof(ParticleVelocity) * static_cast<uint32_t>(i));
+    return particles::VelocityAt(node, static_cast<uint32_t>(i));
 }
-Vec4 Velocity(const ParticleVelocity& v) { return native::Load(*reinterpret_cast<const Float4*>(&v)); }
-void PutVelocity(ParticleVelocity& v, const Vec4& value) { native::Store(*reinterpret_cast<Float4*>(&v), value); }
 
 bool Frozen() { return fight::GetFieldAt32(fight::kSceneKindRecordAddress) != 0; }
 
@@ -250,16 +254,6 @@ void SetParticleSize(GuestPtr<EffectKindTask> node, GuestPtr<BurstParticle> p, f
     p->float40 = node->value168;
     p->float44 = node->value168;
 }
-
-Vec4 RandomCentred3() {
-    const float x = framework::RandomFloatA() - K(image::kHalf);
-    const float y = framework::RandomFloatA() - K(image::kHalf);
-    const float z = framework::RandomFloatA() - K(image::kHalf);
-    return {x, y, z, 0.0f};
-}
-
-Vec4 Scale3(const Vec4& v, float s) { return {v.x * s, v.y * s, v.z * s, v.w}; }
-Vec4 Add3(const Vec4& a, const Vec4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w}; }
 
 // The ring point of a random index of the count: (cos, 0, sin) x radius.
 Vec4 RingOffset(GuestPtr<EffectKindTask> node, uint32_t count) {

@@ -100,7 +100,7 @@ void DrawFighterNameBanner(GuestAddress fighter) {
     GuestAddress vertices = frame.Take(64, 16);
     GuestAddress colours = frame.Take(64, 16);
 
-    float y = LoadFloat(effects::CheckGameStateForEffects() != 0 ? kBannerYAlt : kBannerY);
+    float y = LoadFloat(CallRegistered<&effects::CheckGameStateForEffects>() != 0 ? kBannerYAlt : kBannerY);
     StoreFloat(extent, 0.0f);
     StoreFloat(extent + 4, 0.0f);
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kBannerHeaderFormat, Load64(kBannerHeaderValue));

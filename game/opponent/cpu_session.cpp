@@ -4,7 +4,7 @@
 // the round-robin draws.
 #include "game/opponent/cpu_session.h"
 
-#include "game/effects/character_effects.h"
+#include "game/effects/stage_edges.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/flow/scene_records.h"
@@ -294,7 +294,7 @@ void ResetCpuControlForRound(GuestAddress record) {
     r->progressWord = 0;
     r->word2470 = 0;
     const CpuGameWords& words = CpuData()->game;
-    effects::BuildOpponentStageEdges(words.stageVariant * 256 + words.stageKind);
+    CallRegistered<&effects::BuildOpponentStageEdges>(static_cast<int32_t>(words.stageVariant * 256 + words.stageKind));
     r->tapAge = 0;
     r->tapState = 0;
     r->tapChoice = 0;

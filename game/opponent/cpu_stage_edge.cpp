@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "game/effects/character_effects.h"
+#include "game/effects/stage_edges.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/framework/math_routines.h"
 #include "game/opponent/cpu_candidates.h"
@@ -33,7 +33,7 @@ float OwnPositionEdgeValue(GuestAddress record) {
     // Deliberate difference from the console: a record without a fighter
     // counts as clear of the edge instead of querying the null page.
     if (fighter == 0) return 0.0f;
-    return effects::GetOpponentStageEdgeProximity(fighter + offsetof(FighterRecord, position));
+    return CallRegistered<&effects::GetOpponentStageEdgeProximity>(static_cast<GuestAddress>(fighter + offsetof(FighterRecord, position)));
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ void ProbeStageEdgeRing(GuestAddress record) {
         point->z = radius * LoadFloat(cosine);
         point->w = 1.0f;
         framework::TransformPoint(point, m, point);
-        const float v = effects::GetOpponentStageEdgeProximity(point.Address());
+        const float v = CallRegistered<&effects::GetOpponentStageEdgeProximity>(point.Address());
         if (!(std::fabs(v) > 0.0f)) free |= 1u << k;
     }
     r->freeDirections = free;

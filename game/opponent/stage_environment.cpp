@@ -9,5 +9,9 @@ GUEST_PENDING_AT(0x820FF090, InitEffectItemKind2,
                  (GuestAddress descriptor, uint32_t unused2, uint32_t unused3, uint32_t unused4, uint32_t order,
                   float firstAngle, float secondAngle, float scale),
                  descriptor, unused2, unused3, unused4, order, firstAngle, secondAngle, scale);
+GUEST_PENDING_AT(0x820FF130, InitEnvironmentItemKind6,
+                 (GuestAddress descriptor, uint32_t unused2, uint32_t unused3, uint32_t tint, float firstOffset,
+                  float secondOffset, float size),
+                 descriptor, unused2, unused3, tint, firstOffset, secondOffset, size);
 
 }  // namespace game::opponent

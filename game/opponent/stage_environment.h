@@ -16,5 +16,10 @@ void SetDistanceCueFarStrength(GuestAddress layerSet, float strength);
 // fifth integer argument. Also called SetUpSpriteDescriptorAlt.
 void InitEffectItemKind2(GuestAddress descriptor, uint32_t unused2, uint32_t unused3, uint32_t unused4, uint32_t order,
                          float firstAngle, float secondAngle, float scale);  // 0x820FF090
+// Sets up a kind-6 item descriptor (a sprite): the tint's complement, the
+// fractional parts of the two offsets and the size; the tint is the fourth
+// integer argument. Also called SetUpSpriteDescriptor.
+void InitEnvironmentItemKind6(GuestAddress descriptor, uint32_t unused2, uint32_t unused3, uint32_t tint,
+                              float firstOffset, float secondOffset, float size);  // 0x820FF130
 
 }  // namespace game::opponent

@@ -130,8 +130,10 @@ inline constexpr uint8_t kCaptureDone = 255;
 
 // Where no description places a field among the kept words, this record
 // chooses: the fade's brightness, tint offsets and base follow the dim level,
-// the skipped frame's clear colour follows them, the capture state and flag
-// bytes are the first two of their seven, and the held-frame word is +324
+// the skipped frame's clear colour follows them, the capture flag byte is the
+// first of its seven (the capture state is +202: the screen probe reads it
+// there as its busy byte, a capture pending while it is neither 0 nor 255),
+// and the held-frame word is +324
 // (the frame step latches the hold request there).
 struct ScreenEffectState {
     be<uint32_t> leadingWords[4];   // +0x000
@@ -165,8 +167,8 @@ struct ScreenEffectState {
     uint8_t byte0C0[7];             // +0x0C0
     uint8_t colourClearRequest;     // +0x0C7  bit 7: clear a skipped frame's colour
     uint8_t depthClearRequest;      // +0x0C8  bit 7: and its depth
-    uint8_t captureState;           // +0x0C9  0 idle, 1 or 5 requested, 255 done
-    uint8_t captureFlag;            // +0x0CA
+    uint8_t captureFlag;            // +0x0C9
+    uint8_t captureState;           // +0x0CA  0 idle, 1 or 5 requested, 255 done; the probe's busy byte
     uint8_t byte0CB[5];             // +0x0CB
     be<uint32_t> captureTarget;     // +0x0D0  non-zero: a capture may be made
     be<uint32_t> word0D4;           // +0x0D4
@@ -201,6 +203,7 @@ static_assert(offsetof(ScreenEffectState, float0AC) == 172);
 static_assert(offsetof(ScreenEffectState, overlayAlpha) == 188);
 static_assert(offsetof(ScreenEffectState, colourClearRequest) == 199);
 static_assert(offsetof(ScreenEffectState, depthClearRequest) == 200);
+static_assert(offsetof(ScreenEffectState, captureFlag) == 201 && offsetof(ScreenEffectState, captureState) == 202);
 static_assert(offsetof(ScreenEffectState, captureTarget) == 208);
 static_assert(offsetof(ScreenEffectState, stateBits) == 224);
 static_assert(offsetof(ScreenEffectState, clampedB) == 240);

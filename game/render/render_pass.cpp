@@ -187,11 +187,11 @@ void InitRenderTaskManager() {
 }
 GUEST_ROUTINE(InitRenderTaskManager);
 
-void SetVisibilityTestSize(GuestPtr<ScreenEffectState> record, uint16_t width, uint16_t height) {
+void SetVisibilityProbeSize(GuestPtr<ScreenEffectState> record, uint32_t width, uint32_t height) {
     record->testWidth = width;
     record->testHeight = height;
 }
-GUEST_ROUTINE(SetVisibilityTestSize);
+GUEST_ROUTINE_AT(0x821F0370, SetVisibilityProbeSize);
 
 void DrawVisibilityTestQuad(float x, float y, float depth, float width, float height) {
     GuestPtr<RenderGlobals> globals = RenderGlobalsBlock();
@@ -213,11 +213,11 @@ void DrawVisibilityTestQuad(float x, float y, float depth, float width, float he
 }
 GUEST_ROUTINE_AT(0x821F03A0, DrawVisibilityTestQuad);
 
-uint32_t GetVisibilityTestResult(GuestPtr<ScreenEffectState> record) {
+uint32_t ReadVisibilityProbeCount(GuestPtr<ScreenEffectState> record) {
     return GetOcclusionQueryResult(GuestPtr<OcclusionQuery>(
         record.Address() + offsetof(ScreenEffectState, testQueries) + 8u * (record->currentQuery & 1u)));
 }
-GUEST_ROUTINE(GetVisibilityTestResult);
+GUEST_ROUTINE_AT(0x821F0388, ReadVisibilityProbeCount);
 
 void RenderPassNoOp() {}
 GUEST_ROUTINE_AT(0x821F1FC8, RenderPassNoOp);

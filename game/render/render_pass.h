@@ -46,12 +46,13 @@ void QueryQuadAtFrameEnd(GuestPtr<ScreenEffectState> request);
 void ApplyFlagSwitches(GuestAddress record);
 // The spare task manager of four nodes. Also called InitRenderState.
 void InitRenderTaskManager();
-// The visibility test: its square's size, the square drawn with colour and
-// alpha 0.0 at z = -depth, and the pixel count of the current query (one
-// test behind the one issued last).
-void SetVisibilityTestSize(GuestPtr<ScreenEffectState> record, uint16_t width, uint16_t height);
-void DrawVisibilityTestQuad(float x, float y, float depth, float width, float height);  // guest 0x821F03A0
-uint32_t GetVisibilityTestResult(GuestPtr<ScreenEffectState> record);
+// The visibility test (the screen probe's): its square's size, the square
+// drawn with colour and alpha 0.0 at z = -depth, and the pixel count of the
+// current query (one test behind the one issued last; 0 when that query was
+// never issued). Also called SetVisibilityTestSize and GetVisibilityTestResult.
+void SetVisibilityProbeSize(GuestPtr<ScreenEffectState> record, uint32_t width, uint32_t height);  // guest 0x821F0370
+void DrawVisibilityTestQuad(float x, float y, float depth, float width, float height);            // guest 0x821F03A0
+uint32_t ReadVisibilityProbeCount(GuestPtr<ScreenEffectState> record);                             // guest 0x821F0388
 // Does nothing; reached by address.
 void RenderPassNoOp();  // guest 0x821F1FC8
 

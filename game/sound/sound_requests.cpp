@@ -205,6 +205,7 @@ void StopChannels0And1() {
 }
 GUEST_ROUTINE(StopChannels0And1);
 
+GUEST_PENDING_AT(0x8212BB40, PlaySimpleSound, (int32_t sound, int32_t second), sound, second);
 GUEST_PENDING_AT(0x8212C010, ResetSoundChannels, ());
 GUEST_PENDING_AT(0x8212E308, StartCharacterSceneSound, ());
 

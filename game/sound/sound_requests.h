@@ -46,6 +46,8 @@ void LoadSoundBank(GuestAddress fighter, int32_t variant, GuestAddress buffer); 
 // Also called PlayCharacterSoundCode.
 uint32_t PlayPositionalSound(GuestAddress object, int32_t sound, int32_t third, int32_t fourth,
                              float level);  // guest 0x8212D7C8
+// Hands a sound request (sound, second word) to the sound manager.
+void PlaySimpleSound(int32_t sound, int32_t second);  // guest 0x8212BB40
 // The fighter's ground-contact sound for a contact slot and surface kind. Also called PlayGroundSound.
 void PlayGroundContactSound(GuestAddress fighter, int32_t slot, int32_t kind, int32_t channel);  // address unknown
 // Moves channel `channel` (0..31; others do nothing) from level `start` to level `end` over `frames` frames; a

@@ -696,7 +696,7 @@ float LookUpFighterRootGround(GuestPtr<GroundGrid> grid, GuestPtr<FighterRecord>
                 if (height > root.y) {
                     kind4Above = true;
                     if (!kind4WasSet && FighterStageWord()[i] == 0) {
-                        effects::SpawnGroundImpactEffects(fighter);
+                        CallRegistered<&effects::SpawnGroundImpactEffects>(fighter);
                         FighterStageWord()[i] = 1;
                     }
                 }

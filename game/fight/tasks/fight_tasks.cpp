@@ -308,7 +308,7 @@ void ReducedUpdate(GuestPtr<FighterRecord> f) {
     }
     MeasureFighterGroundHeights(GroundContacts(), f);
     TrackFighterPointsOnGround(GroundContacts(), f);
-    effects::EmitFighterGroundEffect(f.Address());
+    CallRegistered<&effects::EmitFighterGroundEffect>(f.Address());
     int32_t counter = f->boneSetIndex + 1;
     f->previousBoneMatrices = f->boneMatrices;
     if (counter > 2) counter = 0;

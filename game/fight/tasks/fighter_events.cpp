@@ -340,7 +340,7 @@ void RunFighterPostStep() {
         const GuestPtr<FighterRecord> p(gs->controllingPlayer);
         handToView(p.Address() + offsetof(FighterRecord, position));
         TrackFighterPointsOnGround(GroundContacts(), p);
-        effects::EmitFighterGroundEffect(p.Address());
+        CallRegistered<&effects::EmitFighterGroundEffect>(p.Address());
         UpdateStageForFighters(f0, f1);
         return;
     }
@@ -365,8 +365,8 @@ void RunFighterPostStep() {
     if (counter >= 3 && EvaluateFighterRule(f0, 1) != 0 && EvaluateFighterRule(f1, 1) != 0) {
         TrackFighterPointsOnGround(GroundContacts(), f0);
         TrackFighterPointsOnGround(GroundContacts(), f1);
-        effects::EmitFighterGroundEffect(f0.Address());
-        effects::EmitFighterGroundEffect(f1.Address());
+        CallRegistered<&effects::EmitFighterGroundEffect>(f0.Address());
+        CallRegistered<&effects::EmitFighterGroundEffect>(f1.Address());
         if (gs->matchPhase != 2) {
             if (f0->byteVariables[30] != 0) opponent::RunCpuStep(opponent::CpuPresetBlockOf(0).Address(), f0.Address());
             if (f1->byteVariables[30] != 0) opponent::RunCpuStep(opponent::CpuPresetBlockOf(1).Address(), f1.Address());

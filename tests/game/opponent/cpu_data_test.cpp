@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cpu_fixture.h"
-#include "game/effects/character_effects.h"
+#include "game/effects/stage_edges.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/records/move_list_record.h"
 #include "game/framework/arena.h"

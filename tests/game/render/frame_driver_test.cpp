@@ -289,13 +289,13 @@ TEST_F(FrameDriverTest, TheFrameResetOfTheLightEnvironment) {
 
 TEST_F(FrameDriverTest, TheVisibilityTestAlternatesItsQueriesAndReadsOneBehind) {
     GuestPtr<ScreenEffectState> r(Alloc(sizeof(ScreenEffectState), 16));
-    SetVisibilityTestSize(r, 8, 8);
+    SetVisibilityProbeSize(r, 8, 8);
     EXPECT_EQ(r->testWidth, 8u);
     r->testState = 255u;
     QueryQuadAtFrameEnd(r);  // no request: nothing drawn
     EXPECT_TRUE(drawn_.empty());
     EXPECT_EQ(r->currentQuery, 0);
-    EXPECT_EQ(GetVisibilityTestResult(r), 0u);  // a query never ended reads as no pixels
+    EXPECT_EQ(ReadVisibilityProbeCount(r), 0u);  // a query never ended reads as no pixels
     for (uint8_t expected : {1, 0, 1}) {
         r->testState = 1u;
         r->testX = 100;

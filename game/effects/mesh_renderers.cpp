@@ -27,14 +27,6 @@ constexpr uint32_t kAlphaAtMostOne = 0x02000000;
 constexpr uint32_t kQuadRecord = 256, kDiscRecord = 2176, kRayRecord = 3072;
 constexpr uint32_t kRaySet = 256;
 
-// A float to a signed 64-bit integer as the console converts: toward zero,
-// saturating, the lowest value for a NaN.
-int64_t TruncateToInt64(float v) {
-    if (v != v || v <= -9223372036854775808.0f) return INT64_MIN;
-    if (v >= 9223372036854775808.0f) return INT64_MAX;
-    return static_cast<int64_t>(v);
-}
-
 GuestPtr<MeshVertex> VertexAt(GuestAddress at, uint32_t k) { return GuestPtr<MeshVertex>(at + sizeof(MeshVertex) * k); }
 
 // The frame rectangle of a texture frame, or the whole texture without one.

@@ -294,6 +294,13 @@ inline int32_t TruncateToInt32(float v) {
     if (v >= 2147483648.0f) return INT32_MAX;
     return static_cast<int32_t>(v);
 }
+// The same to a signed 64-bit integer: toward zero, saturating, the lowest
+// value for a NaN.
+inline int64_t TruncateToInt64(float v) {
+    if (v != v || v <= -9223372036854775808.0f) return INT64_MIN;
+    if (v >= 9223372036854775808.0f) return INT64_MAX;
+    return static_cast<int64_t>(v);
+}
 inline constexpr int32_t kFirstSharedLane = 30;
 inline constexpr int32_t kAttachPointTableLength = 23;
 

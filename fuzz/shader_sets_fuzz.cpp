@@ -11,6 +11,7 @@
 #include "game/render/shader_param_state.h"
 #include "guest/kit.h"
 #include "standins/crt/heap.h"
+#include "tests/support/shader_microcode.h"
 
 namespace {
 
@@ -28,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::SilenceLogCategory("cpu");
         fuzz::SilenceLogCategory("io");
         fuzz::SilenceLogCategory("gpu");
+        // The parameter classes' tables, as the image has them: a node's
+        // parameters are released through their class's delete slot.
+        guest::testing::PlaceShaderParamClassTables();
         return true;
     }();
     (void)quiet;

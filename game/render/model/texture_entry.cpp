@@ -28,9 +28,9 @@ constexpr uint32_t kPathBufferSize = 260;
 // Frame counts from here on ask the allocator for more than the address space.
 constexpr uint32_t kLargestFrameCount = 0x199999A;
 // What a frame's one-pixel placeholder takes from the heap: its resource
-// record and texture header (128 and 80 bytes with the heap's overhead), with
-// room to spare.
-constexpr uint32_t kPlaceholderHeapBytes = 256;
+// record, texture header and texture memory, which graphics memory rounds to
+// a 4 KB page (about 4.3 KB in all), with room to spare.
+constexpr uint32_t kPlaceholderHeapBytes = 8192;
 // The frame number of a frame whose image was found nowhere: it never equals
 // a frame number of the entry's range, so the current-frame scan skips it.
 constexpr int32_t kPlaceholderFrameNumber = INT32_MIN;

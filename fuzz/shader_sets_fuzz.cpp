@@ -10,6 +10,7 @@
 #include "game/render/model/shader_constant_table.h"
 #include "game/render/shader_param_state.h"
 #include "guest/kit.h"
+#include "runtime/function_table.h"
 #include "standins/crt/heap.h"
 #include "tests/support/shader_microcode.h"
 
@@ -26,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace guest;
     static fuzz::GuestWorld world;
     static bool quiet = [] {
+        zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         fuzz::SilenceLogCategory("cpu");
         fuzz::SilenceLogCategory("io");
         fuzz::SilenceLogCategory("gpu");

@@ -10,7 +10,9 @@
 #include "game/render/model/shader_constant_table.h"
 #include "game/render/shader_param_state.h"
 #include "guest/kit.h"
+#include "runtime/function_table.h"
 #include "standins/crt/heap.h"
+#include "tests/support/shader_microcode.h"
 
 namespace {
 
@@ -25,9 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace guest;
     static fuzz::GuestWorld world;
     static bool quiet = [] {
+        zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         fuzz::SilenceLogCategory("cpu");
         fuzz::SilenceLogCategory("io");
         fuzz::SilenceLogCategory("gpu");
+        // The parameter classes' tables, as the image has them: a node's
+        // parameters are released through their class's delete slot.
+        guest::testing::PlaceShaderParamClassTables();
         return true;
     }();
     (void)quiet;

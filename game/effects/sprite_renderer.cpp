@@ -125,7 +125,7 @@ void UpdateSpriteRenderer(GuestPtr<GenericRenderer> renderer) {
         float phase = ChannelValue(p, block, 4);
         if (phase < 0.0f) phase = 0.0f;
         const StyleRecord& s = *GuestPtr<StyleRecord>(r.style + sizeof(StyleRecord) * p->styleVariant);
-        const int64_t n = static_cast<int64_t>(phase * static_cast<float>(s.frameCount));
+        const int64_t n = TruncateToInt64(phase * static_cast<float>(s.frameCount));
         e.cell = static_cast<uint16_t>(s.firstFrame + static_cast<uint16_t>(n));
         float a = ChannelValue(p, block, 5);
         if ((flags & kAlphaAtMostOne) && a > 1.0f) a = 1.0f;

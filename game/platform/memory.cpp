@@ -14,6 +14,8 @@ GuestAddress AllocateAligned(uint32_t size, uint32_t alignment) {
 }
 GUEST_ROUTINE(AllocateAligned);
 
+bool CanAllocate(uint64_t bytes) { return Load32(kAllocationHook) != 0 || bytes <= crt::HeapBytesFree(); }
+
 void OperatorDelete(GuestAddress block) {
     GuestAddress hook = Load32(kFreeHook);
     if (hook != 0) {

@@ -20,6 +20,13 @@ inline constexpr GuestAddress kFreeHook = 0x825D7C20;
 // aligned heap. Throws crt::BadAllocation instead of returning 0.
 GuestAddress AllocateAligned(uint32_t size, uint32_t alignment);
 
+// Whether `bytes` in all (one block or several) may be had: false when the
+// runtime heap holds fewer free bytes. A reader asks this before allocating
+// for a size or count its data gives, and refuses the data instead of having
+// the allocation throw. With an allocation hook installed the hook's
+// allocator is not asked: true.
+bool CanAllocate(uint64_t bytes);
+
 // A 16-byte aligned block (guest 0x822C80D0).
 GuestAddress OperatorNew(uint32_t size);
 // A block aligned to `alignment`, a power of two (guest 0x822C80C8).

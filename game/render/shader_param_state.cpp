@@ -13,6 +13,7 @@
 #include "game/render/render_math.h"
 #include "game/render/shadow_setup.h"
 #include "game/render/transform_state.h"
+#include "standins/graphics/shaders.h"
 #include "guest/machine.h"
 
 #if defined(__SSE2__)
@@ -171,9 +172,23 @@ uint32_t BuildIndexTree(const std::vector<GuestAddress>& nodes, uint32_t lo, uin
     return mid;
 }
 
+// The bytes of an entry's microcode: what its word says, or what the
+// microcode's own header says when the word leaves it open, never past the
+// set file's end (the console took either as it stood).
+uint32_t MicrocodeBytes(GuestAddress file, uint32_t fileSize, GuestAddress data, uint32_t word) {
+    const uint32_t room = data >= file && data - file < fileSize ? fileSize - (data - file) : 0u;
+    uint32_t bytes = word;
+    if (word == 0xFFFFFFFFu || word <= 1u) bytes = room >= 8u ? d3d::XGMicrocodeSize(data) : 0u;
+    if (bytes > room) bytes = room;
+    // 0 and 1 would have the constant table ask the header again; 2 bytes
+    // hold no container, which it refuses.
+    return bytes > 1u ? bytes : 2u;
+}
+
 // Loads one set: its id table and a node per entry its mask lets through.
 void LoadShaderSet(GuestPtr<ShaderParamState> state, GuestPtr<platform::ResourceTable> table, uint32_t type,
-                   uint32_t mask, GuestPtr<ShaderIdEntry>& ids, be<uint32_t>& idCount, GuestAddress word) {
+                   uint32_t mask, GuestPtr<ShaderIdEntry>& ids, be<uint32_t>& idCount, GuestAddress word,
+                   GuestAddress file, uint32_t fileSize) {
     uint32_t n = table->count;
     GuestPtr<ShaderIdEntry> entries(platform::OperatorNew(24 * n));
     if (!entries) n = 0;
@@ -192,7 +207,8 @@ void LoadShaderSet(GuestPtr<ShaderParamState> state, GuestPtr<platform::Resource
         Node node(platform::OperatorNew(sizeof(ShaderConstantTable)));
         if (!node) continue;
         InitShaderConstantTable(node, entries.Address() + 24 * i);
-        CreateShaderConstantTable(node, type, data, platform::GetResourceExtraWord(table, i));
+        CreateShaderConstantTable(node, type, data,
+                                  MicrocodeBytes(file, fileSize, data, platform::GetResourceExtraWord(table, i)));
         Store32(word, node.Address());
         VectorPushBackWord(NodeVector(state), word);
         node->refCount = 1;
@@ -356,12 +372,12 @@ uint32_t LoadShaderSets(GuestPtr<ShaderParamState> state, GuestAddress vertexDat
     GuestPtr<platform::ResourceTable> table(frame.Take(sizeof(platform::ResourceTable), 8));
     GuestAddress word = frame.Take(4, 4);
     platform::InitResourceTable(table, vertexData, vertexSize);
-    LoadShaderSet(state, table, 0, vertexMask, state->vertexIds, state->vertexIdCount, word);
+    LoadShaderSet(state, table, 0, vertexMask, state->vertexIds, state->vertexIdCount, word, vertexData, vertexSize);
     // The console rebinds the table with the file reader alone, which leaves
     // it on the vertex set when the pixel set is refused; it starts empty
     // here.
     platform::InitResourceTable(table, pixelData, pixelSize);
-    LoadShaderSet(state, table, 1, pixelMask, state->pixelIds, state->pixelIdCount, word);
+    LoadShaderSet(state, table, 1, pixelMask, state->pixelIds, state->pixelIdCount, word, pixelData, pixelSize);
     RebuildShaderIndex(state);
     return 1;
 }

@@ -10,6 +10,7 @@
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_packs.h"
 #include "game/text/text_tables.h"
+#include "zuk/log.h"
 
 namespace game::sound {
 
@@ -66,6 +67,16 @@ int32_t AttachVoiceCueData(GuestPtr<VoiceSlot> slot, GuestAddress file, uint32_t
     uint32_t cues = word(20), cueOffset = word(24), lines = word(28);
     if (lines > (bytes - kVoiceCueHeaderBytes) / kVoiceCueLineBytes) return -1;
     if (cueOffset > bytes || cues > (bytes - cueOffset) / kCueTableEntryBytes) return -1;
+    // The cue table lies after the header and the lines: a table over them
+    // would be converted twice, turning the counts just checked into others
+    // (a line count of millions, whose counters are then reset far past the
+    // file).
+    const uint32_t linesEnd = kVoiceCueHeaderBytes + lines * kVoiceCueLineBytes;
+    if (cues != 0 && cueOffset < linesEnd) {
+        ZUK_LOG_WARN("io", "Voice cue file at {:08X}: its cue table (+{}) lies over its header and lines (to +{})",
+                     file, cueOffset, linesEnd);
+        return -1;
+    }
     if (!converted) {
         Swap32(file + 4);
         Swap16(file + 10);

@@ -290,6 +290,14 @@ HeapStats GetHeapStats() {
     return HeapStats{Field(kBlocksWord), Field(kBytesWord), Field(kTopWord), Field(kInvalidFreesWord)};
 }
 
+uint32_t HeapBytesFree() {
+    std::lock_guard<std::mutex> lock(g_lock);
+    EnsureInitialised();
+    const uint32_t span = Field(kEndWord) - kFirstChunk;
+    const uint32_t used = Field(kBytesWord);
+    return used < span ? span - used : 0;
+}
+
 void SetHeapFillByte(int value) {
     std::lock_guard<std::mutex> lock(g_lock);
     g_fillByte = value >= 0 && value <= 255 ? value : -1;

@@ -44,6 +44,10 @@ struct HeapStats {
     uint32_t invalidFrees;  // frees of addresses that were not live blocks
 };
 HeapStats GetHeapStats();
+// The bytes the heap holds free (chunk bytes, headers included): no request,
+// or set of requests, larger than this can be served. Readers hold sizes that
+// come from their data to it before asking.
+uint32_t HeapBytesFree();
 
 // Fills every block handed out from now on with `value` (0..255) before the
 // caller sees it, so that a read of bytes nobody wrote shows (the headless

@@ -4,6 +4,7 @@
 #include "game/platform/memory.h"
 #include "game/platform/par_data.h"
 #include "game/render/textures.h"
+#include "zuk/log.h"
 
 namespace game::fight {
 
@@ -72,6 +73,14 @@ GuestPtr<TextureSetHolder> LoadTextureSet(GuestAddress data, uint32_t size) {
         // empty then.
         platform::InitResourceTable(table, data, size);
         uint32_t n = table->count;
+        // Every entry takes an object: a count whose objects the heap cannot
+        // hold is refused, the set loaded empty (the console's allocation
+        // failed and stopped the game).
+        if (n >= 2u && !platform::CanAllocate(kTextureArrayPrefix + uint64_t{kTextureObjectSize} * n)) {
+            ZUK_LOG_WARN("io", "Texture set at {:08X} has more images ({}) than the heap can hold: loaded empty",
+                         data, n);
+            n = 0;
+        }
         holder->count = n;
         if (n < 2u) {
             GuestAddress object = NewTextureObject();

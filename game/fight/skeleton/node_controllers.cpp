@@ -414,6 +414,9 @@ int32_t CheckTable(GuestPtr<ModelNode> nodes, int32_t count, int32_t modelNumber
     };
     if (count <= 0) return 0;
     if (count > kMaxNodeCount) return refuse("more than 255 nodes", -1);
+    // The nodes are read and built as records of 32-bit fields: a table off
+    // their boundary (a model file may place it anywhere) builds nothing.
+    if (nodes.Address() % alignof(ModelNode) != 0) return refuse("the table is not on a 4-byte boundary", -1);
     const bool fighter = kind == 0;
     int32_t bone[kMaxNodeCount];
     int32_t entry[kMaxNodeCount];

@@ -15,7 +15,10 @@ void SetupPoseStateFromBones(GuestPtr<FighterPoseState> poseState, GuestPtr<Bone
     const PoseImageData& c = g_poseImageData;
     FighterPoseState& s = *poseState;
     for (int32_t i = 0; i < count; ++i) {
-        const BoneDefinition& d = definitions[i];
+        // The model's table need not lie on a 4-byte boundary: the
+        // definition is copied out before its fields are read.
+        BoneDefinition d;
+        std::memcpy(&d, HostPtr(definitions.Address() + static_cast<uint32_t>(sizeof(BoneDefinition) * i)), sizeof d);
         if (d.kind != 0 && d.kind != 2) continue;
         const int t = d.boneIndex;
         const int parent = d.parentIndex == 0xFF ? 1 : d.parentIndex + 2;

@@ -230,6 +230,15 @@ void Ptr(A& a, GuestAddress section, GuestAddress record) {
     if (Gate(a, section, 2, 0, 3)) a.Swap32(record + 280);
 }
 
+// The bytes of a record the builders read, in a section that came in the
+// guest's order (and so was not converted, the conversion's own reads
+// checking nothing): the record must lie inside the block.
+template <class A>
+void CheckPtrRecord(A& a, GuestAddress section, GuestAddress record) {
+    if constexpr (A::kRehearsal)
+        a.Within(record, Gate(a, section, 2, 0, 3) ? 284 : Gate(a, section, 2, 0, 2) ? 280 : 276);
+}
+
 template <class A>
 void PmeHead(A& a, GuestAddress section, GuestAddress record) {
     ConvertHead(a, record);
@@ -713,6 +722,11 @@ void Pmu(A& a, GuestAddress, GuestAddress record) {
 }
 
 template <class A>
+void CheckPmuRecord(A& a, GuestAddress, GuestAddress record) {
+    if constexpr (A::kRehearsal) a.Within(record, 128);
+}
+
+template <class A>
 void Pco(A& a, GuestAddress section, GuestAddress record) {
     ConvertHead(a, record);
     Words(a, record + 44, 2);
@@ -833,6 +847,11 @@ void Pik(A& a, GuestAddress, GuestAddress record) {
 }
 
 template <class A>
+void CheckPikRecord(A& a, GuestAddress, GuestAddress record) {
+    if constexpr (A::kRehearsal) a.Within(record, 72);
+}
+
+template <class A>
 using RecordConversion = void (*)(A&, GuestAddress, GuestAddress);
 
 // Converts every record of a checked section when its mark differs, then
@@ -881,7 +900,7 @@ uint32_t Prepare(A& a, GuestAddress block) {
     }
     GuestAddress position = block + a.Word(block + 8);
     [[maybe_unused]] int32_t nodeRecords = 0, meshRecords = 0;
-    if (!CheckAndConvert(a, position, "PTR", 2, &Ptr<A>, RecordConversion<A>(nullptr), &nodeRecords)) return 0;
+    if (!CheckAndConvert(a, position, "PTR", 2, &Ptr<A>, &CheckPtrRecord<A>, &nodeRecords)) return 0;
     if (!CheckAndConvert(a, position, "PME", 3, &Pme<A>, &CheckPmeRecord<A>, &meshRecords)) return 0;
     if constexpr (A::kRehearsal) {
         a.nodeRecords = nodeRecords;
@@ -891,7 +910,7 @@ uint32_t Prepare(A& a, GuestAddress block) {
     if (!CheckAndConvert(a, position, "PTE", 3, &Pte<A>, &CheckPteRecord<A>)) return 0;
     if (!CheckAndConvert(a, position, "PBL", 2, &Pbl<A>, &CheckPblRecord<A>)) return 0;
     if (!CheckAndConvert(a, position, "PLO", 2, &Plo<A>, &CheckPloRecord<A>)) return 0;
-    if (!CheckAndConvert(a, position, "PMU", 2, &Pmu<A>)) return 0;
+    if (!CheckAndConvert(a, position, "PMU", 2, &Pmu<A>, &CheckPmuRecord<A>)) return 0;
     if (Gate(a, block, 2, 2, 0) && !CheckAndConvert(a, position, "PCO", 2, &Pco<A>, &CheckPcoRecord<A>)) return 0;
     if (Gate(a, block, 3, 0, 7)) {
         if (!CheckAndConvert(a, position, "PCM", 0, &Pcm<A>, &CheckPcmArrays<A>)) return 0;
@@ -906,7 +925,7 @@ uint32_t Prepare(A& a, GuestAddress block) {
     }
     if (Gate(a, block, 3, 0, 12) && !CheckAndConvert(a, position, "PBT", 0, &Pbt<A>, &CheckPbtRecord<A>)) return 0;
     if (!Gate(a, block, 3, 3, 0)) return a.ok() ? 1 : 0;
-    if (!CheckAndConvert(a, position, "PIK", 0, &Pik<A>)) return 0;
+    if (!CheckAndConvert(a, position, "PIK", 0, &Pik<A>, &CheckPikRecord<A>)) return 0;
     return 1;
 }
 

@@ -121,8 +121,12 @@ uint32_t BuildShaderConstantParams(GuestPtr<ShaderConstantTable> table) {
     uint32_t n = 0;
     for (uint32_t i = 0; i < total; ++i)
         if (TakesParam(kind, ConstantRegister(object, i, description, count))) ++n;
-    const uint32_t bytes = n < kParamsLimit ? uint32_t(sizeof(ShaderConstantParam)) * n + 4 : 0xFFFFFFFFu;
-    const GuestAddress block = platform::OperatorNew(bytes);
+    // A count whose array the heap cannot hold is refused before asking (the
+    // console's allocation failed and stopped the game): no parameters.
+    const uint64_t bytes = uint64_t{sizeof(ShaderConstantParam)} * n + 4;
+    const bool fits = n < kParamsLimit && platform::CanAllocate(bytes);
+    if (!fits) ZUK_LOG_WARN("gpu", "Shader constant table with {} parameters: more than the heap can hold", n);
+    const GuestAddress block = fits ? platform::OperatorNew(static_cast<uint32_t>(bytes)) : 0u;
     if (block == 0) {
         // Nothing to iterate over when the array could not be had.
         t.params = 0;

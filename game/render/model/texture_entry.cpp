@@ -27,6 +27,10 @@ constexpr uint32_t kFileNameLength = 259;
 constexpr uint32_t kPathBufferSize = 260;
 // Frame counts from here on ask the allocator for more than the address space.
 constexpr uint32_t kLargestFrameCount = 0x199999A;
+// What a frame's one-pixel placeholder takes from the heap: its resource
+// record, texture header and texture memory, which graphics memory rounds to
+// a 4 KB page (about 4.3 KB in all), with room to spare.
+constexpr uint32_t kPlaceholderHeapBytes = 8192;
 // The frame number of a frame whose image was found nowhere: it never equals
 // a frame number of the entry's range, so the current-frame scan skips it.
 constexpr int32_t kPlaceholderFrameNumber = INT32_MIN;
@@ -352,8 +356,10 @@ bool LoadLooseImage(GuestAddress texture, const std::string& path, const std::st
     platform::InitGameFile(file);
     const bool opened = platform::OpenGameFile(file, pathText, platform::kGameFileRead) != 0u;
     if (opened) {
-        const uint32_t size = file->roundedSize;
-        const GuestAddress buffer = platform::OperatorNew(size);
+        // A file larger than the heap can hold is read as one that cannot be
+        // read (the console's allocation would have failed).
+        const uint32_t size = platform::CanAllocate(file->roundedSize) ? uint32_t{file->roundedSize} : 0u;
+        const GuestAddress buffer = size != 0u ? platform::OperatorNew(size) : 0u;
         const bool read = size != 0u && platform::ReadGameFile(file, buffer, size) != 0u;
         const uint32_t length = read ? static_cast<uint32_t>(file->lastCount) : 0u;
         platform::CloseGameFile(file);
@@ -390,10 +396,14 @@ bool FindPackEntry(GuestPtr<platform::ResourceTable> pack, uint32_t packSize, co
     return false;
 }
 
+uint32_t FrameArrayBytes(uint32_t count) {
+    return static_cast<uint32_t>(sizeof(TextureFrameArrayHeader) + count * sizeof(TextureFrame));
+}
+
 // A frames array of `count` constructed frames, each numbered as a
 // placeholder until its image is found; answers its first element.
 GuestAddress NewFrameArray(uint32_t count) {
-    const GuestAddress block = platform::OperatorNew(sizeof(TextureFrameArrayHeader) + count * sizeof(TextureFrame));
+    const GuestAddress block = platform::OperatorNew(FrameArrayBytes(count));
     const GuestAddress frames = block + sizeof(TextureFrameArrayHeader);
     std::memset(HostPtr(block), 0, sizeof(TextureFrameArrayHeader));
     HeaderOf(frames).count = count;
@@ -493,6 +503,15 @@ void BuildTextureEntry(GuestPtr<TextureEntry> entry, GuestAddress sectionHeader,
         e.frames = 0;
         return;
     }
+    // Every frame may need a placeholder: a range whose frames and
+    // placeholders the heap cannot hold is refused before anything is asked
+    // for (the console's allocation failed part of the way through).
+    if (!platform::CanAllocate(uint64_t{FrameArrayBytes(count)} + uint64_t{kPlaceholderHeapBytes} * count)) {
+        ZUK_LOG_WARN("io", "Texture {} has more frames ({}) than the heap can hold: left without frames", fileName,
+                     count);
+        e.frames = 0;
+        return;
+    }
     const GuestAddress frames = NewFrameArray(count);
     e.frames = frames;
 
@@ -573,6 +592,12 @@ void CopyTextureEntry(GuestPtr<TextureEntry> destination, GuestPtr<TextureEntry>
     // allocator cannot serve is refused rather than stopping the game.
     const uint32_t count = static_cast<uint32_t>(static_cast<int32_t>(s.frameCount));
     if (count >= kLargestFrameCount || s.frames == 0u) {
+        d.frames = 0;
+        return;
+    }
+    if (!platform::CanAllocate(FrameArrayBytes(count))) {
+        ZUK_LOG_WARN("io", "Texture {}: no room for a copy of its {} frames", GuestText(source.Address() +
+                     offsetof(TextureEntry, fileName), kFileNameLength), count);
         d.frames = 0;
         return;
     }

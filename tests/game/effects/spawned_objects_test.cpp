@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "../fight/objects/object_fixture.h"
@@ -610,8 +611,17 @@ TEST_F(SpawnedTest, SpritesTakeTheirParticlesValues) {
         uint16_t cell;
         float alpha;
     };
-    // The colour's alpha is 1.0 x 0.5 (the alpha scale).
-    const Case cases[] = {{0x1, 0.999f, 23, 1.7f * 0.5f}, {0x1 | 0x02000000, -0.5f, 16, 0.5f}};
+    // The colour's alpha is 1.0 x 0.5 (the alpha scale). The frame step is
+    // converted as the console converts: a NaN phase gives the lowest value
+    // (the first frame), a phase past the integers the highest (its low 16
+    // bits 0xFFFF wrap the cell to one before the first frame).
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {{0x1, 0.999f, 23, 1.7f * 0.5f},
+                          {0x1 | 0x02000000, -0.5f, 16, 0.5f},
+                          {0x1, nan, 16, 1.7f * 0.5f},
+                          {0x1, -nan, 16, 1.7f * 0.5f},
+                          {0x1, inf, 15, 1.7f * 0.5f},
+                          {0x1, 1.0e30f, 15, 1.7f * 0.5f}};
     for (const Case& c : cases) {
         block->channels[4].start = c.channel4;
         ObjectFactoryB(50, 2, 5.0f, 3, 258, 0, 0, 0, 0, c.flags, 0.5f, 0);
@@ -621,7 +631,7 @@ TEST_F(SpawnedTest, SpritesTakeTheirParticlesValues) {
         ASSERT_TRUE(p);
         GuestPtr<SpriteEntry> e(GuestPtr<GenericRenderer>(v.renderer)->records + 80 * p->index);
         EXPECT_EQ(e->visible, 1);
-        EXPECT_EQ(e->cell, c.cell);
+        EXPECT_EQ(e->cell, c.cell) << c.channel4;
         EXPECT_FLOAT_EQ(e->colour.w, c.alpha);
         EXPECT_FLOAT_EQ(e->colour.x, 2.0f);  // colour entry 2's red
         EXPECT_FLOAT_EQ(e->scaleX, 0.5f);

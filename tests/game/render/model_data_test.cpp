@@ -636,6 +636,36 @@ INSTANTIATE_TEST_SUITE_P(
                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ModelDataTest, RecordsOfAFileInTheGuestsOrderMustLieInsideIt) {
+    // A file already in the guest's order is not converted, so no
+    // conversion reads its records: a node, layer-set, collision-object or
+    // IK record placed past the block (or wrapping to low memory) is
+    // refused all the same.
+    VersionCase c{"", {3, 3, 0}, {2, 1, 0}, {3, 1, 9}, {2, 0, 9}, {3, 1, 0}, {0, 0, 2}, {0, 0, 0}};
+    PmdFile file = BuildFull(c);
+    const std::vector<uint8_t> good = file.Build(false);
+    {
+        GuestAddress block = Alloc(static_cast<uint32_t>(good.size()));
+        std::memcpy(HostPtr(block), good.data(), good.size());
+        ASSERT_EQ(ValidateModelData(block, static_cast<uint32_t>(good.size())), 1u);
+    }
+    for (const char* tag : {"PTR", "PMU", "PCO", "PIK"}) {
+        size_t index = 0;
+        while (file.sections()[index].tag != tag) ++index;
+        const uint32_t table = file.SectionOffset(index) + file.sections()[index].tableOffset;
+        for (uint32_t offset : {0x00100000u, 0xE0000360u}) {
+            std::vector<uint8_t> bytes = good;
+            PmdFile::PutWord(bytes, table, offset, false);
+            const uint32_t size = static_cast<uint32_t>(bytes.size());
+            GuestAddress block = Alloc(size);
+            std::memcpy(HostPtr(block), bytes.data(), size);
+            EXPECT_EQ(ValidateModelData(block, size), 0u) << tag << " " << offset;
+            EXPECT_EQ(PrepareModelDataChecked(block, size), 0u) << tag << " " << offset;
+            EXPECT_EQ(Read(block, size), bytes) << tag;
+        }
+    }
+}
+
 TEST_F(ModelDataTest, CountZeroWithSizeAndNegativeCountsAreNoEntries) {
     VersionCase c{"", {3, 3, 0}, {2, 1, 0}, {3, 1, 9}, {2, 0, 9}, {3, 1, 0}, {0, 0, 2}, {0, 0, 0}};
     PmdFile file = BuildFull(c);

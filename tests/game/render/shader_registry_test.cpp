@@ -179,7 +179,7 @@ TEST_F(ShaderRegistryTest, LoadBuildsIdTablesAndNodesHonouringTheExcludeMasks) {
     const std::vector<d3d::Call> creates = fakes_.Since("XGCreateConstantTable");
     ASSERT_EQ(creates.size(), 3u);
     EXPECT_EQ(Load8(GuestAddress(creates[2].args[0])), 0xD0);  // the pixel set's first entry
-    EXPECT_EQ(creates[2].args[1], 0x100u);
+    EXPECT_EQ(creates[2].args[1], 32u);  // the entry's word (0x100) cut to the 32 bytes left in its file
     N node(FindShaderByName(sp(), PlaceString("psLit")));
     ASSERT_TRUE(node);
     EXPECT_EQ(node->kind, 1u);
@@ -189,6 +189,28 @@ TEST_F(ShaderRegistryTest, LoadBuildsIdTablesAndNodesHonouringTheExcludeMasks) {
     EXPECT_EQ(FindShaderByKey(sp(), key), FindShaderByName(sp(), PlaceString("vsFlat")));
     EXPECT_EQ(FindShaderByKey(sp(), GuestAddressOf(sp()->vertexIds[1].key)), 0u);
     EXPECT_EQ(FindShaderByKey(sp(), GuestAddressOf(sp()->missingEntry.key)), 0u);
+}
+
+TEST_F(ShaderRegistryTest, MicrocodeIsReadOnlyWithinItsSetFile) {
+    // One entry whose word leaves the size to the microcode, whose header
+    // claims a megabyte and 4096 constants: only the file's bytes are given
+    // to the constant table, which refuses the container (the console read
+    // the constants from whatever lay past the file).
+    std::vector<uint8_t> code = guest::testing::BuildMicrocode({{"$a", 0, 4}});
+    code[5] = 0x10;   // length 0x100000 and more
+    code[10] = 0x10;  // 4096 constants
+    std::vector<uint8_t> file = BuildParFile({{"vsBig", 0x11, code}});
+    file[80] = file[81] = file[82] = file[83] = 0xFF;  // the entry's word: 0xFFFFFFFF, "ask the microcode"
+    const GuestAddress v = PlaceBytes(file.data(), static_cast<uint32_t>(file.size()));
+    auto p = PlaceSet({});
+    ASSERT_EQ(LoadShaderSets(sp(), v, p.first, 0, 0, static_cast<uint32_t>(file.size()), p.second), 1u);
+    const std::vector<d3d::Call> creates = fakes_.Since("XGCreateConstantTable");
+    ASSERT_EQ(creates.size(), 1u);
+    EXPECT_LE(creates[0].args[1], file.size());
+    N node(FindShaderByName(sp(), PlaceString("vsBig")));
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->constantTable, 0u);
+    EXPECT_EQ(node->paramCount, 0u);
 }
 
 // The console loads a second time over the first (losing the tables and

@@ -16,6 +16,7 @@
 #include "standins/graphics/d3d.h"
 #include "standins/graphics/shaders.h"
 #include "support/fake_routine.h"
+#include "support/log_capture.h"
 #include "support/shader_microcode.h"
 
 namespace game::render::device_testing {
@@ -173,6 +174,30 @@ TEST_F(ShaderTableTest, DeletingDestructorsTakeOneParameterOrTheWholeArray) {
     PixelConstantParamConstruct(P(one));
     EXPECT_EQ(PixelConstantParamDelete(P(one), 1), one);
     EXPECT_EQ(crt::GetHeapStats().blocksInUse, blocks - 1);
+}
+
+TEST_F(ShaderTableTest, AParameterArrayTheHeapCannotHoldIsRefusedBeforeAsking) {
+    // A constant-table object counting two million pixel constants (176 MB
+    // of parameters): the table is left without parameters, said once,
+    // instead of the allocation stopping the program.
+    N t = Create(1, {{"$a", 1, 4}});
+    ASSERT_NE(t->constantTable, 0u);
+    ReleaseShaderConstantTable(t);
+    const std::vector<uint8_t> bytes = BuildMicrocode({{"$a", 1, 4}});
+    const GuestAddress code = PlaceBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    InitShaderConstantTable(t, code);
+    t->kind = 1;
+    t->constantTable = d3d::XGCreateConstantTable(code, static_cast<uint32_t>(bytes.size()));
+    ASSERT_NE(t->constantTable, 0u);
+    Store32(t->constantTable + 8, 2000000);
+    guest::testing::LogCapture gpu("gpu");
+    EXPECT_NO_THROW(BuildShaderConstantParams(t));
+    EXPECT_EQ(t->params, 0u);
+    EXPECT_EQ(t->paramCount, 0u);
+    EXPECT_EQ(gpu.CategoryLines().size(), 1u);
+    Store32(t->constantTable + 8, 1);
+    ReleaseShaderConstantTable(t);
+    EXPECT_EQ(d3d::LiveConstantTables(), 0u);
 }
 
 TEST_F(ShaderTableTest, AMalformedContainerGivesAShaderlessTableWithoutParameters) {

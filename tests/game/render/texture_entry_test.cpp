@@ -18,6 +18,7 @@
 #include "game/render/model/texture_entry.h"
 #include "par_builder.h"
 #include "runtime/vfs.h"
+#include "standins/crt/heap.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
 #include "model_element_fixture.h"
@@ -417,6 +418,35 @@ TEST_F(TextureEntryTest, ImpossibleFrameRangesAndTemplatesAreRefused) {
     EXPECT_TRUE(IsPlaceholderCall(0, Frame(f, 0).Address()));
     EXPECT_TRUE(IsPlaceholderCall(1, Frame(f, 1).Address()));
     Release(f);
+}
+
+TEST_F(TextureEntryTest, FrameRangesTheHeapCannotHoldAreRefusedBeforeAsking) {
+    // A million frames (160 MB of frames) ask more than the whole heap; ten
+    // thousand frames fit as an array (1.6 MB) but not with a placeholder
+    // each in a heap held to 2 MB free. Both leave the entry without frames,
+    // say so once, and ask the heap for nothing.
+    struct Case {
+        int32_t last;
+        uint32_t heapBytes;  // free bytes the heap is held to, 0 for all of it
+    };
+    for (const Case& c : {Case{999999, 0}, Case{9999, 0x200000}}) {
+        guest::testing::LogCapture io("io");
+        RecordPlan plan;
+        plan.fileName = "anim.000";
+        plan.animated = true;
+        plan.first = 0, plan.last = c.last;
+        const GuestAddress record = Record(plan), header = Header(3, 0, 2);
+        GuestPtr<TextureEntry> e = NewEntry();
+        if (c.heapBytes != 0) crt::SetHeapLimitForTesting(crt::GetHeapStats().top + c.heapBytes);
+        const crt::HeapStats before = crt::GetHeapStats();
+        EXPECT_NO_THROW(BuildTextureEntry(e, header, record, nullptr, 0, 0)) << c.last;
+        crt::SetHeapLimitForTesting(0);
+        EXPECT_EQ(e->frames, 0u) << c.last;
+        EXPECT_EQ(e->texture.Address(), 0u) << c.last;
+        EXPECT_EQ(crt::GetHeapStats().blocksInUse, before.blocksInUse) << c.last;
+        EXPECT_EQ(createTexture_.calls().size(), 0u) << c.last;
+        EXPECT_EQ(io.CategoryLines().size(), 1u) << c.last;
+    }
 }
 
 TEST_F(TextureEntryTest, CopiesShareTheDeviceTextures) {

@@ -146,6 +146,14 @@ TEST_F(SoundLoadTest, TheInitialDataMakesTheSystemReadyEvenWhenBad) {
     Store32(startedWord_, 0);
     StartInitialSoundLoad(0);
     EXPECT_EQ(Load32(startedWord_), 1u) << "no initial data: ready at once";
+    // Initial data larger than the heap holds is a failed load: ready,
+    // silent (256 MB asked the heap for more than it has; a size near 4 GB
+    // wrapped to an empty block that the read then overran).
+    for (uint32_t size : {0x10000000u, 0xFFFFF000u}) {
+        Store32(startedWord_, 0);
+        EXPECT_NO_THROW(StartInitialSoundLoad(size)) << size;
+        EXPECT_EQ(Load32(startedWord_), 1u) << size;
+    }
 }
 
 TEST_F(SoundLoadTest, TheFrameServiceWaitsForReadinessThenCountsDown) {

@@ -22,6 +22,7 @@
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
 #include "support/layout_builder.h"
+#include "support/log_capture.h"
 #include "support/guest_fixture.h"
 #include "support/sound_request_probe.h"
 
@@ -317,6 +318,31 @@ TEST_F(VoiceSlotTest, MalformedCueFilesAreRefusedUntouched) {
     Attach(far);
     EXPECT_EQ(QueueVoiceLine(VoiceSlotOf(0), 0, 0, 2, 0), -1);
     EXPECT_EQ(QueueVoiceLine(VoiceSlotOf(0), 0, 0, 1, 0), 1);
+}
+
+TEST_F(VoiceSlotTest, ACueTableOverTheHeaderIsRefusedAndNothingPastTheFileIsWritten) {
+    // 132 bytes, little-endian: two lines and one cue entry placed at offset
+    // 0, over the header. Converting the entry would swap the checked line
+    // count again (2 becomes 512), and resetting the counters would then
+    // write past the file.
+    std::vector<uint8_t> file = CueFile({{0, 1}, {0, 1}}, {}, true);
+    file.resize(132, 0);
+    file[20] = 1;  // one cue entry
+    file[24] = 0;  // at offset 0
+    constexpr uint32_t kGuard = 4096;
+    std::vector<uint8_t> placed = file;
+    placed.resize(file.size() + kGuard, 0xA5);
+    const GuestAddress at = PlaceBytes(placed.data(), static_cast<uint32_t>(placed.size()));
+    guest::testing::LogCapture io("io");
+    EXPECT_EQ(AttachVoiceCueData(VoiceSlotOf(0), at, static_cast<uint32_t>(file.size())), -1);
+    EXPECT_EQ(io.CategoryLines().size(), 1u);
+    ResetVoiceLineCounters(VoiceSlotOf(0));
+    EXPECT_EQ(VoiceSlotOf(0)->active, 0);
+    EXPECT_EQ(std::memcmp(guest::HostPtr(at), placed.data(), placed.size()), 0) << "the file and the bytes after it";
+    // The same table right after the lines is taken.
+    std::vector<uint8_t> good = CueFile({{0, 1}, {0, 1}}, {{{0, 1, 0}}}, true);
+    Attach(good);
+    EXPECT_EQ(QueueVoiceLine(VoiceSlotOf(0), 0, 1, 0, 0), 0);
 }
 
 TEST_F(VoiceSlotTest, StoppingAPlayerClearsItsSlotUnlessKept) {

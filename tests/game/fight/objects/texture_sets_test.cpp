@@ -8,6 +8,7 @@
 #include "../../render/par_builder.h"
 #include "../../render/texture_fixture.h"
 #include "standins/crt/heap.h"
+#include "support/log_capture.h"
 
 namespace game::fight {
 namespace {
@@ -81,6 +82,24 @@ TEST_F(TextureSetTest, EmptyAndRefusedFilesGiveOneObjectWithoutAnImage) {
     auto huge = Load(BuildParFile({{"a", 0, ImageBlock(1)}}, 29826162));
     EXPECT_EQ(huge->count, 0u);
     EXPECT_EQ(Object(huge->textures)->valid, 0);
+}
+
+TEST_F(TextureSetTest, ASetWhoseObjectsTheHeapCannotHoldLoadsEmpty) {
+    // Three images in a heap held to a few hundred free bytes: the three
+    // objects (432 bytes and the array's count) are not asked for.
+    const std::vector<uint8_t> file =
+        BuildParFile({{"a", 0, ImageBlock(1)}, {"b", 0, ImageBlock(2)}, {"c", 0, ImageBlock(3)}});
+    const GuestAddress at = PlaceBytes(file.data(), static_cast<uint32_t>(file.size()));
+    guest::testing::LogCapture io("io");
+    crt::SetHeapLimitForTesting(crt::GetHeapStats().top + 400);
+    GuestPtr<TextureSetHolder> set;
+    EXPECT_NO_THROW(set = LoadTextureSet(at, static_cast<uint32_t>(file.size())));
+    crt::SetHeapLimitForTesting(0);
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->count, 0u);
+    ASSERT_NE(set->textures, 0u);
+    EXPECT_EQ(Object(set->textures)->valid, 0);
+    EXPECT_EQ(io.CategoryLines().size(), 1u);
 }
 
 TEST_F(TextureSetTest, RawImageDataIsNeverShared) {

@@ -1,6 +1,7 @@
 // The node-controller builds: bone numbering, lists, secondary fields,
 // chains and roots, the build of other models, and refused tables.
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -475,6 +476,24 @@ TEST_F(NodeBuildTest, ModelBuildRefusesTablesItWouldReadPast) {
         EXPECT_EQ(block->mainList, 0u) << c.name;
         EXPECT_EQ(log.CategoryLines().size(), 1u) << c.name;
     }
+}
+
+TEST_F(NodeBuildTest, ATableOffItsBoundaryIsRefused) {
+    // The same three nodes two bytes off a 4-byte boundary: refused by the
+    // validator and by the build, which writes nothing and says so once.
+    NodeTableLayout look;
+    look.Add(Node(3)).Add(Node(3, 0)).Add(Node(3, 1));
+    GuestPtr<ModelNode> aligned = PlaceTable(look);
+    ASSERT_EQ(ValidateNodeTable(aligned, 3, 0, 61, 0), 60 + 92 + 60);
+    const GuestAddress odd = Alloc(3 * sizeof(ModelNode) + 4) + 2;
+    std::memcpy(HostPtr(odd), HostPtr(aligned.Address()), 3 * sizeof(ModelNode));
+    GuestPtr<ModelNode> nodes(odd);
+    EXPECT_EQ(ValidateNodeTable(nodes, 3, 0, 61, 0), -1);
+    const GuestAddress area = Alloc(4096);
+    auto next = PlaceWord(61);
+    guest::testing::LogCapture log("io");
+    EXPECT_EQ(BuildNodeControllers(PlaceOwner(), nodes, 3, area, 0, next, GuestPtr<be<int32_t>>()), area);
+    EXPECT_EQ(log.CategoryLines().size(), 1u);
 }
 
 TEST_F(NodeBuildTest, TheValidatorsSizeCoversWhatTheBuildWrites) {

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 
 #include "game/fight/skeleton/pose_setup.h"
 #include "game/fight/records/slot_values.h"
@@ -94,6 +95,22 @@ TEST_F(SetupTest, TheModelsBonesGiveOffsetsParentsLengthsAndScales) {
     // Record 2 (17, 16, 15): the foot's offset 0.3, the shin's 0.4.
     EXPECT_FLOAT_EQ(state_->ik[2].lowerLength, 0.3f);
     EXPECT_FLOAT_EQ(state_->ik[2].upperLength, 0.4f);
+}
+
+TEST_F(SetupTest, ATableOffItsBoundaryReadsAsTheSameTable) {
+    // A model's bone table may lie at any byte of its file: the same two
+    // definitions one byte off a boundary give the same pose as aligned ones.
+    auto defs = Definitions(2);
+    Define(defs[0], 0, 0xFF, 0, 0.0f, 1.0f, 0.0f);
+    Define(defs[1], 1, 0, 2, 0.3f, 0.0f, 0.0f);
+    const GuestAddress odd = Alloc(64 * 2 + 4) + 1;
+    std::memcpy(HostPtr(odd), HostPtr(defs.Address()), 64 * 2);
+    ConstructPoseState(state_);
+    SetupPoseStateFromBones(state_, GuestPtr<BoneDefinition>(odd), 2);
+    ExpectGuardsIntact();
+    EXPECT_EQ(state_->parents[3], 2);
+    EXPECT_FLOAT_EQ(state_->restOffsets[0].y, 1.0f);
+    EXPECT_FLOAT_EQ(state_->restOffsets[1].x, 0.3f);
 }
 
 TEST_F(SetupTest, DefinitionsOutsideTheTablesOrOutOfOrderAreSkipped) {

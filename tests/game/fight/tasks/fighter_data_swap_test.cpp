@@ -157,6 +157,20 @@ TEST_F(DataSwapTest, MalformedMotionBankBlocksAreLeftAsTheyAre) {
     }
 }
 
+TEST_F(DataSwapTest, AMotionBankBlockOffItsBoundaryIsRefused) {
+    // An offset table may put the block at any byte: one off a 4-byte
+    // boundary is left as it is, with one line said.
+    std::vector<uint8_t> file = MotionBankFields(2, 1, 3).Encode(MotionBlock(2, 1, 3));
+    for (uint32_t shift : {1u, 2u, 3u}) {
+        const GuestAddress at = Alloc(kBlockSize + 4) + shift;
+        std::memcpy(HostPtr(at), file.data(), kBlockSize);
+        guest::testing::LogCapture log("io");
+        EXPECT_EQ(ConvertMotionBankBlock(at, kBlockSize, 0), 0u) << shift;
+        EXPECT_EQ(Read(at, kBlockSize), file) << shift;
+        EXPECT_EQ(log.CategoryLines().size(), 1u) << shift;
+    }
+}
+
 TEST_F(DataSwapTest, GroupTablesConvertTheirCountAndGroups) {
     for (int32_t n : {0, 2}) {
         const uint32_t size = 4 + 52 * 2;

@@ -153,7 +153,7 @@ void DrawRenderSetupList(GuestPtr<RenderSetupList> list) {
         if (const GuestAddress state = m.stateRecord)
             std::memcpy(HostPtr(block.Address()), HostPtr(state), kRenderStateBlockSize);
         ApplyLightSet(globals, block);
-        DrawPartSlot(GuestPtr<InstanceMesh>(m.mesh));
+        CallRegistered<&DrawPartSlot>(GuestPtr<InstanceMesh>(m.mesh));
     }
 }
 GUEST_ROUTINE(DrawRenderSetupList);

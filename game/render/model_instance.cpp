@@ -174,7 +174,10 @@ const char* VmpRefusal(const BlockReader& r) {
             if (r.Word(at + 256) >= b->itemCount) return "a link names an item past the stream";
         }
     }
-    if (v >= 5 && b->textureAnimCount != 0 && !r.Fits(b->textureAnimRecords, 0))
+    if (v >= 4 && b->wordCount != 0 && !r.Fits(b->word40, uint64_t{b->wordCount} * sizeof(framework::Matrix44)))
+        return "window matrices leave it";
+    if (v >= 5 && b->textureAnimCount != 0 &&
+        !r.Fits(b->textureAnimRecords, uint64_t{b->textureAnimCount} * kVmpTextureAnimRecordSize))
         return "texture animations leave it";
     // What the creation and the scripts write may not change what anything
     // else reads (or was checked against).
@@ -185,6 +188,7 @@ const char* VmpRefusal(const BlockReader& r) {
     if (v >= 3) r.Write(b->bindingRecords, uint64_t{b->bindingCount} * kVmpBindingRecordSize);
     if (v >= 4) r.Read(b->linkRecords, uint64_t{b->linkCount} * kVmpLinkRecordSize);
     r.Write(b->itemStream, uint64_t{end} - b->itemStream);
+    if (v >= 5) r.Write(b->textureAnimRecords, uint64_t{b->textureAnimCount} * kVmpTextureAnimRecordSize);
     if (!r.WritesApart()) return "its written records overlap what it reads";
     return nullptr;
 }

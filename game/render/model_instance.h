@@ -73,6 +73,7 @@ inline constexpr uint32_t kVmpBindingRecordSize = 96;
 inline constexpr uint32_t kVmpLinkRecordSize = 260;
 inline constexpr uint32_t kVmpLinkNames = 8;
 inline constexpr uint32_t kVmpNameSize = 32;
+inline constexpr uint32_t kVmpTextureAnimRecordSize = 36;
 inline constexpr uint32_t kVmpItemTypes = 14;
 // Item sizes by type byte; the item stream holds the node scripts.
 inline constexpr uint16_t kVmpItemSizes[kVmpItemTypes] = {16, 16, 32, 32, 16, 16, 16, 64, 1040, 64, 48, 48, 32, 16};
@@ -126,7 +127,7 @@ static_assert(sizeof(VmpBindingRecord) == kVmpBindingRecordSize);
 // it stays inside: the tag, each section's records by version, every name
 // terminated inside its field or the block, index lists and source vertices
 // inside the block with indexes below their vertex counts, binding name
-// tables and texture-animation records inside, the item stream's items up to
+// tables, window matrices and texture-animation records inside, the item stream's items up to
 // its count inside (a type above 13 ends it) and each link's item below that
 // count. 1 when accepted.
 uint32_t ValidateVmpBlock(GuestAddress block, uint32_t size);

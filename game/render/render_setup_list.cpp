@@ -288,7 +288,7 @@ void RunRenderSetupList(GuestAddress renderObject, float time) {
                 flags |= kModelFlagBounce;
             context->modelFlags = flags;
             GuestPtr<ModelInstance> model(value);
-            PrepareEnvironmentModel(model, context);
+            CallRegistered<&PrepareEnvironmentModel>(model, context);
             CollectMeshes(model, state);
             break;
         }

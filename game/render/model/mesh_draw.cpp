@@ -510,4 +510,8 @@ void QueueBindingForPass(GuestPtr<MeshNodeBinding> binding) {
 }
 GUEST_ROUTINE_AT(0x822B7250, QueueBindingForPass);
 
+GUEST_PENDING(BeginChildDraw, (GuestPtr<ModelMesh> mesh), mesh);
+GUEST_PENDING(SetChildDrawState, (GuestPtr<ModelMesh> mesh, uint32_t state), mesh, state);
+GUEST_PENDING(DrawChildObject, (GuestPtr<ModelMesh> mesh), mesh);
+
 }  // namespace game::render

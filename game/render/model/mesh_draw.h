@@ -58,4 +58,10 @@ uint32_t DrawMeshGroupForBindings(GuestPtr<ModelMesh> mesh, uint32_t index);
 // through the binding's class table (guest 0x822B7250).
 void QueueBindingForPass(GuestPtr<MeshNodeBinding> binding);
 
+// A mesh drawn on its own (an instance mesh without a CPU skin copy): the
+// set-up's byte (non-zero: draw), its per-draw state, and the draw's result.
+uint8_t BeginChildDraw(GuestPtr<ModelMesh> mesh);
+void SetChildDrawState(GuestPtr<ModelMesh> mesh, uint32_t state);
+uint32_t DrawChildObject(GuestPtr<ModelMesh> mesh);
+
 }  // namespace game::render

@@ -143,7 +143,7 @@ struct VmpPlan {
         v.U32(52, itemCount).U32(56, stream).U16(62, wordCount);
         align();
         const uint32_t block = v.End();
-        v.Fit(block + 16);
+        v.Fit(block + kVmpTextureAnimRecordSize);
         v.U32(72, pointerBlock ? 1 : 0).U32(76, block);
         return v.b;
     }

@@ -11,6 +11,11 @@
 #include "game/render/device_frame.h"
 #include "game/render/render_target.h"
 #include "game/render/shadow_setup.h"
+#include "game/render/frame_globals.h"
+#include "game/render/model_instance.h"
+#include "game/render/render_setup_list.h"
+#include "game/render/view_draw_pass.h"
+#include "support/fake_routine.h"
 #include "texture_fixture.h"
 
 namespace game::render::device_testing {
@@ -248,6 +253,61 @@ TEST_F(ShadowPassTest, TheFramesShadowPassRunsInOrderOnTheDevice) {
     EXPECT_EQ(d3d::State().renderTargets[0], main->surface);
     // Colour and depth come back by drawing the copies.
     EXPECT_FALSE(fakes.draws.empty());
+}
+
+// The view's draw pass with a kind-1 model: the main target ended, the map
+// cleared with its bias, the model drawn into it, the map resolved and the
+// main target begun again with its contents copied in (mode 3).
+TEST_F(ShadowPassTest, TheDrawPassDrawsKind1ModelsIntoTheMapBetweenTheTargets) {
+    FrameFakes fakes{[this](uint32_t size) { return Alloc(size); }, w()};
+    GuestPtr<PrimitiveObject> quad = fakes.MakePrimitive(4, kVertexFormatScreenTextured, 1);
+    quad->primitiveType = kPrimitiveTriangleStrip;
+    w()->screenQuad = quad.Address();
+    d3d::D3DSetRenderTarget(d3d::Device(), 0, d3d::D3DCreateSurface(1280, 720, 0x18280186, 0, 0));
+    d3d::D3DSetDepthStencilSurface(d3d::Device(), d3d::D3DCreateSurface(1280, 720, 0x1A220197, 0, 0));
+    SetViewportRect(w(), 0, 0, 1280, 720, 0);
+    GuestPtr<RenderTargetObject> main(platform::OperatorNew(sizeof(RenderTargetObject)));
+    RenderTargetConstruct(main);
+    ASSERT_EQ(CreateRenderTarget(main, 1280, 720, kColourCode, 1, 1, 0), 1u);
+    ASSERT_EQ(CreateShadowMapResources(setup_, 2048, 1024), 1u);
+    RenderGlobalsBlock()->device = w().Address();
+    RenderGlobalsBlock()->mainTarget = main.Address();
+    BeginRenderTarget(main, 0, 0, 0);
+
+    const GuestAddress table = Alloc(32);
+    Store32(table + 4 * kModelFirstDrawSlot, 0x30000900);
+    size_t drawnAt = 0;
+    guest::testing::FakeRoutine<void(GuestAddress)> draw(0x30000900);
+    draw.Invokes([&](GuestAddress) { drawnAt = d3d::Log().size(); });
+    GuestPtr<ModelInstance> model(Alloc(sizeof(ModelInstance)));
+    const GuestAddress object = Alloc(sizeof(ModelResource));
+    Store32(object, table);
+    model->model = GuestPtr<ModelResource>(object);
+    GuestPtr<RenderSetupList> list(Alloc(sizeof(RenderSetupList)));
+    InitRenderSetupList(list, Alloc(8 * kRenderSetupCapacity));
+    AppendAuxiliaryModelEntry(list, model.Address(), 0, 0, 0);
+    list->auxiliaryPass = 1;
+    DeferredMeshes()->count = 0;
+    d3d::ClearLog();
+    DrawRenderSetupList(list);
+
+    std::vector<std::string> names;
+    for (const d3d::Call& c : d3d::Log()) names.emplace_back(c.name);
+    auto at = [&](const char* name, size_t from) {
+        for (size_t i = from; i < names.size(); ++i)
+            if (names[i] == name) return i;
+        return names.size();
+    };
+    const size_t mainEnd = at("D3DResolve", 0), clear = at("D3DClear", mainEnd);
+    const size_t bias = at("D3DSetDepthBias", clear), mapResolve = at("D3DResolve", bias);
+    const size_t back = at("D3DSetRenderTarget", mapResolve);
+    ASSERT_LT(back, names.size());
+    ASSERT_EQ(draw.callCount(), 1u);
+    EXPECT_GT(drawnAt, clear);
+    EXPECT_LE(drawnAt, mapResolve);
+    EXPECT_EQ(d3d::State().renderTargets[0], main->surface);
+    EXPECT_FALSE(fakes.draws.empty());  // the copy back in
+    EXPECT_EQ(Load8(kLateStageFlagAddress), 1);
 }
 
 }  // namespace

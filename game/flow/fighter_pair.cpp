@@ -10,7 +10,7 @@
 #include "game/framework/debug_text.h"
 #include "game/frontend/screens.h"
 #include "game/online/net/net_pad.h"
-#include "game/online/online_manager.h"
+#include "game/online/session/online_manager.h"
 #include "game/platform/memory.h"
 #include "game/render/immediate_draw.h"
 #include "game/text/text_tables.h"

@@ -19,7 +19,8 @@
 #include "game/frontend/screens.h"
 #include "game/input/pad_state.h"
 #include "game/input/rumble.h"
-#include "game/online/online_manager.h"
+#include "game/online/screens/online_screens.h"
+#include "game/online/session/online_manager.h"
 #include "game/opponent/cpu_session.h"
 #include "game/progress/session.h"
 #include "game/render/model_instance.h"
@@ -210,10 +211,10 @@ uint32_t RunSystemReturn() {
         EndModeTask(30);
     }
     sound::ResetSoundChannels();
-    online::FindOnlinePeerRecord(online::GetOnlineManager());
+    online::RequestOnlineStop(online::GetOnlineManager());
     online::ClearRecentIds();
     Store8(0x825A0D48, 0);
-    online::ClearManagerWords(online::GetOnlineManager());
+    online::ClearOnlineEvents(online::GetOnlineManager());
     ModeFlowEvents& events = *GetModeFlowEvents();
     for (int pad = 3; pad >= 0; --pad) events.holdCounters[pad] = -1;
     events.resetRequest = 0;

@@ -13,7 +13,7 @@
 #include "game/flow/scene_kind.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scene_state.h"
-#include "game/online/online_manager.h"
+#include "game/online/session/online_manager.h"
 #include "game/sound/sound_requests.h"
 
 namespace game::flow {

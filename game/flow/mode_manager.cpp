@@ -19,7 +19,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/screens.h"
 #include "game/input/pad_state.h"
-#include "game/online/online_manager.h"
+#include "game/online/session/online_manager.h"
 #include "game/opponent/cpu_session.h"
 #include "game/platform/empty_routines.h"
 #include "game/platform/file_read.h"

@@ -18,7 +18,7 @@
 #include "game/input/pad_state.h"
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"
-#include "game/online/online_manager.h"
+#include "game/online/session/online_manager.h"
 #include "game/opponent/cpu_session.h"
 #include "game/platform/memory.h"
 #include "game/progress/session.h"
@@ -248,7 +248,7 @@ void TearDownOnlineMatch() {
     progress::ProgressStepA();
     int32_t code = 9;
     if (GetGameState()->gameMode == 17) {
-        online::FindOnlinePeerRecord(online::GetOnlineManager());
+        online::RequestOnlineStop(online::GetOnlineManager());
         code = 6;
     }
     progress::RequestModeSixteen(code);

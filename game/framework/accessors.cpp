@@ -114,7 +114,7 @@ GUEST_ROUTINE_AT(0x821AFF90, SetSceneKind6);
 void SetSceneKind0() { flow::SetSceneKindForMode(flow::kGameStateAddress + offsetof(flow::GameState, sceneKind), 0); }
 GUEST_ROUTINE_AT(0x821AFFA8, SetSceneKind0);
 
-// ---- not built yet ----
-GUEST_PENDING_AT(0x8245E260, GetWordAt24, (GuestAddress object), object);
+uint32_t GetWordAt24(GuestAddress object) { return Load32(object + 24); }
+GUEST_ROUTINE_AT(0x8245E260, GetWordAt24);
 
 }  // namespace game::framework

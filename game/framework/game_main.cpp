@@ -11,7 +11,7 @@
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
-#include "game/online/online_manager.h"
+#include "game/online/screens/online_screens.h"
 #include "game/platform/file_read.h"
 #include "game/platform/memory.h"
 #include "game/platform/timer.h"

@@ -17,7 +17,7 @@
 #include "game/frontend/screens.h"
 #include "game/frontend/select_resident.h"
 #include "game/input/pad_state.h"
-#include "game/online/online_manager.h"
+#include "game/online/screens/online_screens.h"
 #include "game/platform/memory.h"
 #include "game/progress/menu_hub_lists.h"
 #include "game/progress/storage_job.h"

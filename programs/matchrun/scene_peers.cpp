@@ -23,7 +23,8 @@
 #include "game/input/pad_state.h"
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"
-#include "game/online/online_manager.h"
+#include "game/online/session/online_manager.h"
+#include "support/online_world.h"
 #include "game/platform/memory.h"
 #include "game/platform/threads.h"
 #include "game/sound/sound_manager.h"
@@ -49,21 +50,18 @@ constexpr uint32_t kLargestPacket = 0x10000;
 constexpr uint32_t kStepsPerFrameLimit = 8;
 constexpr uint32_t kHandshakeSteps = 600;
 constexpr uint32_t kRingBytes = 0x500000;
-// A stand-in for the online manager's object: only its being there counts.
-constexpr GuestAddress kOnlineManagerStandIn = 0x8257D9B0;
 
 // Routines of the match that are not built yet, as the run needs them: the
 // restart sequence and the match phase let every frame through, the session
 // always has its opponent, and a wait the match asks for takes no host time.
 void AnswerOne(guest::GuestContext& context, uint8_t*) { context.r3 = 1; }
 void AnswerZero(guest::GuestContext& context, uint8_t*) { context.r3 = 0; }
-void AnswerManager(guest::GuestContext& context, uint8_t*) { context.r3 = kOnlineManagerStandIn; }
 
 void StandInForTheMatchsNeighbours() {
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::flow::RunRestartSequence), &AnswerOne);
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::flow::RunMatchPhase), &AnswerOne);
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::online::GetOnlineManager), &AnswerManager);
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::online::HasSessionOpponent), &AnswerOne);
+    // The session of the match: a manager whose current record holds both consoles.
+    guest::testing::PlaceOnlineWorld(2, true);
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::platform::SleepMilliseconds), &AnswerZero);
 }
 

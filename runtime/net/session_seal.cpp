@@ -30,6 +30,12 @@ bool DrawSessionKey(uint8_t key[kSessionKeyBytes]) {
     return true;
 }
 
+bool DeriveChannelKey(const uint8_t key[kSessionKeyBytes], uint32_t channel, uint8_t out[kSessionKeyBytes]) {
+    static constexpr char kChannelContext[crypto_kdf_CONTEXTBYTES] = {'z', 'u', 'k', 'c', 'h', 'a', 'n', '1'};
+    if (!StartSodium()) return false;
+    return crypto_kdf_derive_from_key(out, kSessionKeyBytes, uint64_t{channel} + 1, kChannelContext, key) == 0;
+}
+
 bool SessionSeal::Open(const uint8_t key[kSessionKeyBytes], uint8_t side) {
     Close();
     if (side > 1 || !StartSodium()) return false;

@@ -43,6 +43,11 @@ struct SealCounters {
 // random source could not start.
 bool DrawSessionKey(uint8_t key[kSessionKeyBytes]);
 
+// Derives the key of one channel (a port of the session) from the session's
+// key, so each channel's datagrams are sealed apart; false when the crypto
+// library could not start.
+bool DeriveChannelKey(const uint8_t key[kSessionKeyBytes], uint32_t channel, uint8_t out[kSessionKeyBytes]);
+
 class SessionSeal {
 public:
     SessionSeal() = default;

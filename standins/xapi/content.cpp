@@ -1,5 +1,6 @@
 // The system services behind saves and the system UI.
 #include "standins/xapi/content.h"
+#include "standins/xapi/online.h"
 
 #include <sys/statvfs.h>
 
@@ -237,7 +238,12 @@ void FinishAchievementWrite(GuestAddress overlapped);
 
 // ---- users and the system UI ---------------------------------------------------------
 
-uint32_t GetSigninState(uint32_t user) { return ProfileOf(user).empty() ? 0 : 1; }
+std::string ProfileName(uint32_t user) { return ProfileOf(user); }
+
+uint32_t GetSigninState(uint32_t user) {
+    if (ProfileOf(user).empty()) return 0;
+    return IsOnlineProfile(user) ? 2 : 1;
+}
 GUEST_ROUTINE_AT(0x82208A68, GetSigninState);
 
 uint32_t ShowSigninUI(uint32_t, uint32_t) {

@@ -93,7 +93,10 @@ void SetAchievementsUiHook(std::function<void(uint32_t user)> hook);
 
 // ---- the services ---------------------------------------------------------------------
 
+// 0 no profile, 1 signed in locally, 2 signed in to the online service (SetOnlineProfiles).
 uint32_t GetSigninState(uint32_t user);
+// The profile name of a user slot ("" when none).
+std::string ProfileName(uint32_t user);
 uint32_t ShowSigninUI(uint32_t panes, uint32_t flags);
 // Shows the achievements of the title to `user` (0..3): the system UI opens and
 // closes around it; 0, or 1317 for a user outside 0..3.

@@ -10,7 +10,8 @@
 #include "game/flow/match_records.h"
 #include "game/flow/mode_control.h"
 #include "game/frontend/fight_hud.h"
-#include "game/online/online_manager.h"
+#include "game/online/session/online_manager.h"
+#include "support/online_world.h"
 #include "game/sound/music.h"
 #include "support/fake_routine.h"
 #include "support/sound_request_probe.h"
@@ -64,8 +65,6 @@ protected:
     }
 
     FakeRoutine<void(int32_t, int32_t)> begin_{GUEST_ADDRESS_OF(fight::BeginGameMode)};
-    FakeRoutine<GuestAddress()> online_{GUEST_ADDRESS_OF(online::GetOnlineManager)};
-    FakeRoutine<uint32_t(GuestAddress)> host_{GUEST_ADDRESS_OF(online::IsLocalSessionHost)};
 };
 
 TEST_F(MatchRestartTest, OfflineRestarts) {
@@ -109,7 +108,6 @@ TEST_F(MatchRestartTest, OfflineRestarts) {
         EXPECT_EQ(flow::GetModeControl()->requestedMode, 10) << "back to fighter selection";
         EXPECT_EQ(flow::GetModeControl()->currentMode, 7);
     }
-    EXPECT_EQ(host_.callCount(), 0u);
 }
 
 TEST_F(MatchRestartTest, BothHumanModesHandTheOpponentOverSilently) {
@@ -142,16 +140,14 @@ TEST_F(MatchRestartTest, OnlineThePadsAreAlwaysRewritten) {
     } cases[] = {{1, 2, 2, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 1, 1}, {0, 0, 1, 0, 1}, {1, -1, -1, 0, 0}};
     // Online the mode change is a request even in memory mode 2.
     Store32(flow::kMemoryModeAddress, 2);
-    online_.Returns(0x20004000);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.host * 100 + c.side);
         Dirty();
         game().gameMode = 17;
         game().restartWord = 1;
-        host_.Returns(c.host);
+        guest::testing::PlaceOnlineWorld(2, c.host == 1);
         flow::StartFightersForMatch(2, c.side);
         ExpectCommonSteps();
-        EXPECT_EQ(std::get<0>(host_.calls().back()), 0x20004000u);
         EXPECT_EQ(GetFighterRecord(0)->padNumber, c.pad0);
         EXPECT_EQ(GetFighterRecord(1)->padNumber, c.pad1);
         // The local player's fighter is readied by the pair set-up: human, its

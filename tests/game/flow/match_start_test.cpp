@@ -21,7 +21,9 @@
 #include "game/frontend/fight_hud.h"
 #include "game/frontend/hud_sprites.h"
 #include "game/frontend/screens.h"
-#include "game/online/online_manager.h"
+#include "game/online/screens/online_screens.h"
+#include "game/online/session/online_manager.h"
+#include "support/online_world.h"
 #include "game/progress/session.h"
 #include "support/fake_routine.h"
 
@@ -168,17 +170,8 @@ TEST_F(MatchStartTest, WithoutAHudNodeTheHudIsSkipped) {
 }
 
 TEST_F(MatchStartTest, AnOnlineMatchMakesBothPeerDisplays) {
-    FakeRoutine manager(&online::GetOnlineManager);
-    FakeRoutine session(&online::GetSessionRecord);
-    FakeRoutine host(&online::IsLocalSessionHost);
     FakeRoutine plate(&online::InitNamePlate);
-    manager.Returns(0x20009000);
-    host.Returns(1);
-    GuestAddress record = Alloc(16);
-    GuestAddress peers = Alloc(8);
-    Store32(record + 4, peers);
-    Store32(peers, 0xAAAA);
-    Store32(peers + 4, 0xBBBB);
+    guest::testing::PlaceOnlineWorld(0, true);
     GuestAddress block = Alloc(32);
     Store32(block, 1);
     Store32(block + 4, 12);
@@ -193,20 +186,21 @@ TEST_F(MatchStartTest, AnOnlineMatchMakesBothPeerDisplays) {
         return node;
     });
     game().gameMode = 17;
-    // Without a session record: no displays, the status byte still copied.
+    // Without a session record: no displays, the status byte still copied (no host without a record).
     Start();
     EXPECT_EQ(plate.callCount(), 0u);
-    EXPECT_EQ(Load8(flow::kSessionStatusByteAddress), 1);
-    session.Returns(record);
+    EXPECT_EQ(Load8(flow::kSessionStatusByteAddress), 0);
+    guest::testing::OnlineWorld world = guest::testing::PlaceOnlineWorld(2, true);
     Start();
+    EXPECT_EQ(Load8(flow::kSessionStatusByteAddress), 1) << "this console hosts";
     ASSERT_EQ(plate.callCount(), 2u);
     auto first = plate.calls()[0], second = plate.calls()[1];
     EXPECT_EQ(std::get<3>(first), fight::kFighterRecord0Address + 0x10E3C);
     EXPECT_EQ(std::get<4>(first), 1);
-    EXPECT_EQ(std::get<5>(first), 0xAAAAu);
+    EXPECT_EQ(std::get<5>(first), world.entries[0]);
     EXPECT_EQ(std::get<3>(second), fight::kFighterRecord1Address + 0x10E3C);
     EXPECT_EQ(std::get<4>(second), 0);
-    EXPECT_EQ(std::get<5>(second), 0xBBBBu);
+    EXPECT_EQ(std::get<5>(second), world.entries[1]);
     EXPECT_EQ(floats[0], (std::vector<float>{0.25f, 0.5f, 0.0f, 1.0f}));
     EXPECT_EQ(floats[1], (std::vector<float>{0.75f, 0.5f, 0.0f, 1.0f}));
     EXPECT_EQ(Load32(flow::kPeerDisplayAddress[0]), std::get<0>(first));

@@ -19,7 +19,8 @@
 #include "game/input/pad_state.h"
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"
-#include "game/online/online_manager.h"
+#include "game/online/session/online_manager.h"
+#include "support/online_world.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/platform/threads.h"
@@ -112,8 +113,7 @@ TEST_F(SceneTaskTest, GatesDecideWhetherTheMachineRuns) {
         SCOPED_TRACE(c.name);
         FakeRoutine sixteen(&progress::RequestModeSixteen);
         FakeRoutine stepA(&progress::ProgressStepA);
-        FakeRoutine manager(&online::GetOnlineManager);
-        FakeRoutine peer(&online::FindOnlinePeerRecord);
+        Store32(online::kOnlineManagerWord, 0);  // before the boot makes the manager: the stop does nothing
         g_handlerRuns = 0;
         input::PadTime()->invitationPending = c.invitation;
         restart_.Returns(c.restart);
@@ -353,8 +353,7 @@ class SceneTaskOnlineTest : public SceneTaskTest {
 protected:
     SceneTaskOnlineTest() {
         guest::testing::PlaceNetImageConstants();
-        manager_.Returns(0x20003000);
-        peers_.Returns(1);
+        guest::testing::PlaceOnlineWorld(2, true);
     }
     // One frame: side 0 through the scene task, side 1 through the net
     // steps alone; then the clock and the channels move on.
@@ -382,8 +381,6 @@ protected:
         return block + 8;
     }
     FakeRoutine<uint32_t(uint32_t)> sleep_{GUEST_ADDRESS_OF(platform::SleepMilliseconds)};
-    FakeRoutine<GuestAddress()> manager_{GUEST_ADDRESS_OF(online::GetOnlineManager)};
-    FakeRoutine<uint32_t(GuestAddress)> peers_{GUEST_ADDRESS_OF(online::HasSessionOpponent)};
     uint64_t step_ = 0;
 };
 
@@ -418,7 +415,7 @@ TEST_F(SceneTaskOnlineTest, ALostPeerReleasesTheMatchAndPlayGoesOn) {
     FakeRoutine<GuestAddress(GuestAddress, uint32_t)> destructor(kDeletingSlot);
     Store32(online::kNetMatchInstance, match);
     GuestAddress pads = MakePads(match);
-    peers_.Returns(0);
+    guest::testing::PlaceOnlineWorld(1, true);  // the opponent is gone
     Run();
     ASSERT_EQ(destructor.callCount(), 1u);
     EXPECT_EQ(destructor.calls()[0], std::make_tuple(match, 1u));

@@ -9,7 +9,7 @@
 #include "game/flow/mode_control.h"
 #include "game/frontend/screens.h"
 #include "game/input/pad_state.h"
-#include "game/online/online_manager.h"
+#include "game/online/session/online_manager.h"
 #include "game/platform/memory.h"
 #include "game/input/controller.h"
 #include "game/progress/achievements.h"

@@ -173,5 +173,12 @@ TEST_F(AccessorTest, SharedCounter) {
     EXPECT_EQ(GetSharedCounter(), -1);
 }
 
+TEST_F(AccessorTest, WordAt24ReadsTheModeWord) {
+    GuestAddress object = Alloc(32);
+    Store32(object + 24, 4);
+    EXPECT_EQ(GetWordAt24(object), 4u);
+    EXPECT_EQ(CallGuest<uint32_t>(0x8245E260, object), 4u) << "reached by address";
+}
+
 }  // namespace
 }  // namespace game::framework::accessor_testing

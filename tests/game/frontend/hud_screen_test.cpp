@@ -82,7 +82,6 @@ protected:
     FakeRoutine<decltype(RefreshListCursor)> refresh_{&RefreshListCursor};
     FakeRoutine<decltype(CanMoveListCursor)> canMove_{&CanMoveListCursor};
     FakeRoutine<decltype(MoveListCursor)> move_{&MoveListCursor};
-    FakeRoutine<decltype(framework::GetWordAt24)> mode_{&framework::GetWordAt24};
     FakeRoutine<void()> kind6_{&framework::SetSceneKind6};
     FakeRoutine<void()> kind0_{&framework::SetSceneKind0};
     FakeRoutine<void(GuestAddress)> print_{GUEST_ADDRESS_OF(framework::DebugPrint)};
@@ -111,10 +110,10 @@ TEST_F(HudScreenTest, FromItsSetUpToItsEnd) {
     EXPECT_EQ(Sounds(), (std::vector<int32_t>{14}));
     EXPECT_EQ(screen_->state, 3);
 
-    mode_.Returns(2);
+    Store32(screen_->backdrop + 24, 2);  // the backdrop\'s mode word
     Frame();
     EXPECT_EQ(screen_->state, 3) << "waits while the backdrop opens";
-    mode_.Returns(0);
+    Store32(screen_->backdrop + 24, 0);  // the backdrop\'s mode word
     Frame();
     EXPECT_EQ(screen_->state, 0);
 
@@ -170,10 +169,10 @@ TEST_F(HudScreenTest, FromItsSetUpToItsEnd) {
     RunFrame();
     EXPECT_TRUE(framework::IsFreeTask(GuestPtr<TaskNode>(hud.Address()))) << "the HUD ended";
     EXPECT_TRUE(framework::IsFreeTask(GuestPtr<TaskNode>(rows[0])));
-    mode_.Returns(4);
+    Store32(screen_->backdrop + 24, 4);  // the backdrop\'s mode word
     Frame();
     EXPECT_EQ(screen_->state, 3);
-    mode_.Returns(0);
+    Store32(screen_->backdrop + 24, 0);  // the backdrop\'s mode word
     Frame();
     EXPECT_EQ(screen_->state, 2);
     mismatch_.Returns(1);

@@ -1,0 +1,93 @@
+// The console's socket exports as the title calls them: the wrappers take the
+// caller kind (1 for titles) ahead of the usual arguments, and the address
+// records, descriptor sets and time values are the console's big-endian ones.
+// Underneath are the runtime's host UDP sockets on loopback: this instance
+// binds its own address in 127/8, the title's ports 1000 and 1001 map to
+// the port base + 0 and + 1 on every instance (so source ports map back),
+// protocols 17 and 254 are both UDP. Every datagram goes through a session
+// seal keyed per port from the session's 32-byte key (host side 0, joiner
+// side 1); the key comes from the online service when this console creates
+// or joins a session, never over the title's sockets. Without a key, from a
+// foreign port or from outside 127/8 a datagram is dropped and counted.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "guest/memory.h"
+
+namespace xapi {
+
+using guest::GuestAddress;
+
+inline constexpr uint32_t kInvalidSocket = 0xFFFFFFFF;
+inline constexpr int32_t kSocketError = -1;
+inline constexpr uint32_t kWsaWouldBlock = 10035;
+inline constexpr uint32_t kWsaNotSocket = 10038;
+inline constexpr uint32_t kWsaInvalidArgument = 10022;
+inline constexpr uint32_t kFionbio = 0x8004667E;
+inline constexpr uint16_t kSessionMessagePort = 1000;
+inline constexpr uint16_t kGameDataPort = 1001;
+inline constexpr uint32_t kFdSetSize = 64;
+inline constexpr size_t kNetSessionKeyBytes = 32;
+
+// The console's fd_set: a count and up to 64 handles, big-endian.
+struct GuestFdSet {
+    guest::be<uint32_t> count;
+    guest::be<uint32_t> handles[kFdSetSize];
+};
+static_assert(sizeof(GuestFdSet) == 260);
+
+// ---- the exports (guest-shaped; placeholder addresses) ----
+int32_t NetDll_WSAStartup(uint32_t caller, uint32_t version, GuestAddress data);
+int32_t NetDll_WSACleanup(uint32_t caller);
+uint32_t NetDll_socket(uint32_t caller, int32_t family, int32_t type, int32_t protocol);
+int32_t NetDll_bind(uint32_t caller, uint32_t socket, GuestAddress address, int32_t length);
+int32_t NetDll_ioctlsocket(uint32_t caller, uint32_t socket, uint32_t command, GuestAddress argument);
+// A handle of the read set that is not an open socket fails the call with -1
+// and empties every set given, so that no membership test finds it.
+int32_t NetDll_select(uint32_t caller, int32_t count, GuestAddress readSet, GuestAddress writeSet,
+                      GuestAddress exceptSet, GuestAddress timeout);
+int32_t NetDll___WSAFDIsSet(uint32_t socket, GuestAddress set);
+int32_t NetDll_recv(uint32_t caller, uint32_t socket, GuestAddress buffer, int32_t length, int32_t flags);
+int32_t NetDll_recvfrom(uint32_t caller, uint32_t socket, GuestAddress buffer, int32_t length, int32_t flags,
+                        GuestAddress from, GuestAddress fromLength);
+int32_t NetDll_sendto(uint32_t caller, uint32_t socket, GuestAddress buffer, int32_t length, int32_t flags,
+                      GuestAddress to, int32_t toLength);
+int32_t NetDll_shutdown(uint32_t caller, uint32_t socket, int32_t how);
+int32_t NetDll_closesocket(uint32_t caller, uint32_t socket);
+int32_t NetDll_WSAGetLastError();
+
+// ---- the host side ----
+// This instance's loopback address (host order, in 127/8) and the host port
+// that the title's port 1000 maps to (1001 maps to base + 1).
+void SetOnlineNetwork(uint32_t localAddress, uint16_t portBase);
+uint32_t OnlineLocalAddress();
+uint16_t OnlinePortBase();
+// Keys every socket of this instance for the session (side 0 host, 1 joiner);
+// sockets opened later are keyed too. The key is copied, wiped on clear.
+void SetSessionNetworkKey(const uint8_t key[kNetSessionKeyBytes], uint8_t side);
+void ClearSessionNetworkKey();
+bool HasSessionNetworkKey();
+
+struct NetDropCounters {
+    uint64_t noKey = 0;          // arrived while the instance holds no session key
+    uint64_t foreignSource = 0;  // from an address outside 127/8
+    uint64_t foreignPort = 0;    // from a port that is not one of the session's two
+    uint64_t sealRefused = 0;    // the seal refused it (forged, replayed, reflected, too old, malformed)
+    uint64_t Total() const { return noKey + foreignSource + foreignPort + sealRefused; }
+};
+NetDropCounters GetNetDropCounters();
+// Start-ups and clean-ups of the network stack, and sockets open now.
+struct NetStackRecord {
+    uint32_t startups = 0;
+    uint32_t cleanups = 0;
+    uint32_t openSockets = 0;
+};
+NetStackRecord GetNetStackRecord();
+// Tests: the next `count` WSAStartup calls fail.
+void FailNetStartup(uint32_t count);
+// Closes every socket, forgets the key and the counters.
+void ResetNetServices();
+
+}  // namespace xapi

@@ -1,0 +1,106 @@
+#include "standins/xapi/online.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "guest/kit.h"
+#include "standins/xapi/content.h"
+#include "standins/xapi/kernel.h"
+
+namespace xapi {
+
+using namespace ::guest;
+
+namespace {
+
+constexpr uint64_t kXuidBase = 0x0009000000000000ull;
+constexpr uint32_t kNoSuchUser = 0x80070525;
+constexpr int64_t kTicksPerMillisecond = 50000;
+
+struct OnlineState {
+    std::mutex lock;
+    std::vector<uint32_t> online;
+    uint32_t instance = 0;
+};
+
+OnlineState& State() {
+    static OnlineState state;
+    return state;
+}
+
+}  // namespace
+
+void SetOnlineProfiles(std::vector<uint32_t> users) {
+    std::lock_guard<std::mutex> guard(State().lock);
+    State().online = std::move(users);
+}
+
+bool IsOnlineProfile(uint32_t user) {
+    std::lock_guard<std::mutex> guard(State().lock);
+    const auto& users = State().online;
+    return std::find(users.begin(), users.end(), user) != users.end();
+}
+
+void SetOnlineInstance(uint32_t instance) {
+    std::lock_guard<std::mutex> guard(State().lock);
+    State().instance = instance;
+}
+
+uint32_t OnlineInstance() {
+    std::lock_guard<std::mutex> guard(State().lock);
+    return State().instance;
+}
+
+uint64_t OnlineXuidOf(uint32_t user) {
+    if (user > 3 || ProfileName(user).empty()) return 0;
+    return kXuidBase | uint64_t{OnlineInstance()} << 8 | (user + 1);
+}
+
+void ResetOnlineServices() {
+    std::lock_guard<std::mutex> guard(State().lock);
+    State().online.clear();
+    State().instance = 0;
+}
+
+uint32_t XamUserGetXUID(uint32_t user, GuestAddress xuidOut) {
+    uint64_t xuid = OnlineXuidOf(user);
+    if (xuid == 0) return kNoSuchUser;
+    if (xuidOut != 0) Store64(xuidOut, xuid);
+    return 0;
+}
+GUEST_ROUTINE(XamUserGetXUID);
+
+uint32_t XamUserGetName(uint32_t user, GuestAddress buffer, uint32_t size) {
+    std::string name = user <= 3 ? ProfileName(user) : std::string();
+    if (name.empty()) return kNoSuchUser;
+    if (buffer == 0 || size == 0) return 0x80070057;
+    size_t n = std::min<size_t>(name.size(), size - 1);
+    std::memcpy(HostPtr(buffer), name.data(), n);
+    Store8(buffer + static_cast<uint32_t>(n), 0);
+    return 0;
+}
+GUEST_ROUTINE(XamUserGetName);
+
+uint32_t GetTickCount() {
+    int64_t counter = 0;
+    QueryPerformanceCounter(&counter);
+    return static_cast<uint32_t>(counter / kTicksPerMillisecond);
+}
+GUEST_ROUTINE(GetTickCount);
+
+int32_t WideCharToMultiByte(uint32_t, uint32_t, GuestAddress source, int32_t sourceUnits, GuestAddress destination,
+                            int32_t destinationBytes, GuestAddress, GuestAddress) {
+    if (source == 0 || destination == 0 || destinationBytes <= 0) return 0;
+    int32_t written = 0;
+    for (int32_t i = 0; sourceUnits < 0 || i < sourceUnits; ++i) {
+        if (written >= destinationBytes) break;
+        uint16_t unit = Load16(source + 2u * static_cast<uint32_t>(i));
+        Store8(destination + static_cast<uint32_t>(written++), unit < 0x80 ? static_cast<uint8_t>(unit) : '?');
+        if (unit == 0) break;
+    }
+    return written;
+}
+GUEST_ROUTINE(WideCharToMultiByte);
+
+}  // namespace xapi

@@ -74,10 +74,13 @@ phase tsan-configure cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug 
 phase tsan-build build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
 tsan_reports=$PWD/build/tsan/reports
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 log_path=$tsan_reports/report ${TSAN_OPTIONS:-}"
-# The program's window tests need a display: without one they run under Xvfb.
+# The program's window tests need a display: without one they run under Xvfb. The X
+# server never resets: a reset (when its last client leaves, between two tests) refuses
+# connections for a moment, long enough on a busy machine for the next test to find no
+# display and skip.
 display=()
 if [[ -z ${DISPLAY:-} ]] && command -v xvfb-run >/dev/null; then
-  display=(xvfb-run -a -s "-screen 0 1280x720x24")
+  display=(xvfb-run -a -s "-screen 0 1280x720x24 -noreset")
 fi
 tsan_run() {
   local program=$1 status=0
@@ -110,8 +113,4 @@ phase tsan-runs tsan_runs
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, last, so its
 # summary closes the run.
 run=(ctest --test-dir build/test --output-on-failure -j "$jobs")
-if [[ -z ${DISPLAY:-} ]] && command -v xvfb-run >/dev/null; then
-  phase ctest xvfb-run -a -s "-screen 0 1280x720x24" "${run[@]}"
-else
-  phase ctest "${run[@]}"
-fi
+phase ctest "${display[@]}" "${run[@]}"

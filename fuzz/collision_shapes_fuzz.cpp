@@ -6,6 +6,7 @@
 // meshes as the loader builds them, so that the shapes of files linking
 // render meshes search those too, with their storage locked by each search
 // and held locked by the shape.
+#include <cstddef>
 #include <cstring>
 
 #include "fuzz/guest_world.h"
@@ -56,7 +57,12 @@ void SetUp() {
 
 struct View {
     GuestAddress section = 0, tableA = 0, data = 0;
-    uint32_t count() const { return section ? guest::Load32(section + 16) : 0; }
+    // The record count as the loader takes it: a signed word, so a negative
+    // one (which the checks let through as no records) walks none.
+    uint32_t count() const {
+        const int32_t n = section ? static_cast<int32_t>(guest::Load32(section + 16)) : 0;
+        return n > 0 ? static_cast<uint32_t>(n) : 0u;
+    }
     GuestAddress Record(uint32_t i) const { return data + guest::Load32(tableA + 4 * i); }
 };
 
@@ -110,8 +116,11 @@ void Exercise(uint32_t fileSize) {
         const GuestAddress record = pcm.Record(i);
         GuestPtr<CollisionMeshData> m(game::platform::OperatorNew(sizeof(CollisionMeshData)));
         InitCollisionMesh(m, owner);
-        const PcmRecord& r = *GuestPtr<PcmRecord>(record);
-        AllocateCollisionMeshArrays(m, r.vertexCount, PcmRecordWideFaces(pcm.section, record), r.faceCount);
+        // Sized from the record's words as the loader sizes it (records lie
+        // at any byte of the file).
+        AllocateCollisionMeshArrays(m, guest::Load32(record + offsetof(PcmRecord, vertexCount)),
+                                    PcmRecordWideFaces(pcm.section, record),
+                                    guest::Load32(record + offsetof(PcmRecord, faceCount)));
         ReadCollisionMeshData(m, pcm.section, record);
         meshes[i] = m.Address();
         guest::Store32(list + 4 * i, m.Address());

@@ -12,9 +12,11 @@
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/objects/object_control.h"
+#include "game/fight/objects/object_face.h"
 #include "game/framework/lights/light_records.h"
 #include "game/framework/task.h"
 #include "game/render/view_records.h"
+#include "game/render/view_setup.h"
 #include "game/flow/scene_records.h"
 #include "guest/kit.h"
 
@@ -43,7 +45,14 @@ struct FightWorld : GuestWorld {
         guest::GuestPtr<framework::LightEnvironment> owner(guest::Load32(framework::kLightEnvironmentPointerAddress));
         framework::InitLightEnvironment(owner);
         framework::AttachLightLinkPool(owner, guest::GuestPtr<framework::LightLink>(0x21400000), 80);
-        guest::Store32(render::kCurrentViewAddress, 0x21500000);
+        // The view's matrices, as the start-up's view set-up gives every
+        // record: its base word names the record, whose first bytes hold the
+        // matrices its camera step fills and its matrix words name.
+        guest::GuestPtr<render::ViewRecord> view(0x21500000);
+        view->base = view.Address();
+        view->secondAreaAddress = view.Address() + offsetof(render::ViewRecord, secondArea);
+        render::UpdateViewCamera(view);
+        guest::Store32(render::kCurrentViewAddress, view.Address());
         fight::ResetObjectControlState();
         fight::StartObjectPoolRoots(guest::GuestPtr<framework::TaskNode>(), 500);
         framework::RunTaskList(manager);
@@ -70,6 +79,8 @@ struct FightWorld : GuestWorld {
             f->opponent = GetFighterRecord(1 - i);
             InitFighterMotionSlots(f);
             f->currentSlot = FighterSlot(f, 0);
+            // The aux (face) controller's owner, as the character load sets it.
+            InitFighterAux(FighterAux(f), f);
         }
         // Clip bank 0 with two clips of 30 and 60 frames (bank words 1..15
         // stay 0: records naming those banks must be refused).

@@ -80,8 +80,8 @@ void SetUp() {
     fuzz::SilenceLogCategory("cpu");
     fuzz::SilenceLogCategory("game");
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::render::CreateModelInstance), &ModelCreated);
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::render::GetHeaderDataPointer), &NodeTable);
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::render::GetHeaderWord8), &NodeCount);
+    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::render::GetInstancePartRecords), &NodeTable);
+    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::render::GetInstancePartCount), &NodeCount);
     PlaceText(kDataNameFormatAddress, "d%02d_%02d");
     PlaceText(kSecondDataNameFormatAddress, "s%03d");
     PlaceText(kArenaName, "fighter");

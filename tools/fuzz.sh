@@ -3,30 +3,90 @@
 # clang (coverage, AddressSanitizer and UndefinedBehaviorSanitizer on all the
 # code it links) and runs each for a fixed time, a few at once, on a copy of
 # its corpus. Prints the expected time at the start, a line per harness as it
-# finishes (executions, coverage, result) and a table of them all at the end;
-# fails when any harness found a crash, a sanitizer report, a time-out or a
-# memory blow-up.
+# finishes (executions, coverage, result) and a table of them all at the end,
+# once every run has ended; fails when any harness found a crash, a sanitizer
+# report, a time-out or a memory blow-up, or did not finish.
 #
-#   tools/fuzz.sh [-t SECONDS] [-j PARALLEL] [HARNESS...]
+#   tools/fuzz.sh [-s] [-t SECONDS] [-j PARALLEL] [HARNESS...]
+#   tools/fuzz.sh [-s] [-t SECONDS] [-j PARALLEL] -c [BASE]
+#
+#   (none)  150 s per harness, 3 at once: the bounded run
+#   -s      short: 20 s per harness, as many at once as there are cores
+#   -c      only the harnesses whose code changed since BASE (default
+#           origin/main, else main): committed, staged, unstaged and new files
+#           (tools/fuzz_changed.py says how files map to harnesses)
 #
 # Findings are kept in build/fuzz/findings/<harness>/, new corpus inputs in
-# build/fuzz/corpus/<harness>/, each run's log in build/fuzz/logs/.
+# build/fuzz/corpus/<harness>/, each run's log and exit status in
+# build/fuzz/logs/ (tools/fuzz_summary.py reads them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=150
 parallel=3
-while getopts "t:j:" opt; do
+short=0
+changed=0
+seconds_given=
+parallel_given=
+usage="usage: $0 [-s] [-t SECONDS] [-j PARALLEL] [HARNESS...] | $0 [-s] [-t SECONDS] [-j PARALLEL] -c [BASE]"
+while getopts "t:j:sc" opt; do
   case $opt in
-    t) seconds=$OPTARG ;;
-    j) parallel=$OPTARG ;;
-    *) echo "usage: $0 [-t SECONDS] [-j PARALLEL] [HARNESS...]" >&2; exit 2 ;;
+    t) seconds_given=$OPTARG ;;
+    j) parallel_given=$OPTARG ;;
+    s) short=1 ;;
+    c) changed=1 ;;
+    *) echo "$usage" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
+if ((short)); then
+  seconds=20
+  parallel=$(nproc)
+fi
+seconds=${seconds_given:-$seconds}
+parallel=${parallel_given:-$parallel}
+if ! [[ $seconds =~ ^[1-9][0-9]*$ && $parallel =~ ^[1-9][0-9]*$ ]]; then
+  echo "$usage" >&2
+  exit 2
+fi
+
+build=build/fuzz
+configure() {
+  tools/setup.sh fuzz
+  export CC=clang-16 CXX=clang++-16
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUK_LIBFUZZER=ON -DZUK_BENCH=OFF >/dev/null
+}
+build_jobs=$(( $(nproc) < 4 ? $(nproc) : 4 ))
+all_harnesses() { for f in fuzz/*_fuzz.cpp; do basename "$f" _fuzz.cpp; done; }
+
+if ((changed)); then
+  (($# <= 1)) || { echo "$usage" >&2; exit 2; }
+  base=${1:-}
+  if [[ -z $base ]]; then
+    if git rev-parse -q --verify origin/main >/dev/null; then base=origin/main; else base=main; fi
+  fi
+  fork=$(git merge-base "$base" HEAD) || { echo "fuzz: no common history with '$base'" >&2; exit 2; }
+  mapfile -t files < <({ git diff --name-only "$fork"; git ls-files --others --exclude-standard; } | sort -u)
+  # The compiler's dependency lists say what each harness is made of: compile
+  # the libraries and the harnesses' own sources (no links) so they are current.
+  configure
+  objects=()
+  for name in $(all_harnesses); do objects+=("fuzz/CMakeFiles/libfuzzer_$name.dir/${name}_fuzz.cpp.o"); done
+  cmake --build "$build" -j "$build_jobs" --target game zuk_standins zuk_host zuk_runtime "${objects[@]}"
+  reached=$(python3 tools/fuzz_changed.py --build "$build" "${files[@]}")
+  mapfile -t picked < <(printf '%s' "$reached" | sed '/^$/d')
+  echo "fuzz: ${#files[@]} files changed since $base ($(git rev-parse --short "$fork")); ${#picked[@]} harnesses reach them"
+  ((${#picked[@]} == 0)) || echo "fuzz: ${picked[*]}"
+  if ((${#picked[@]} == 0)); then
+    echo "fuzz: nothing to run"
+    exit 0
+  fi
+  set -- "${picked[@]}"
+fi
 
 if (($# == 0)); then
-  set -- $(for f in fuzz/*_fuzz.cpp; do basename "$f" _fuzz.cpp; done)
+  mapfile -t names < <(all_harnesses)
+  set -- "${names[@]}"
 fi
 for name in "$@"; do
   if [[ ! -f fuzz/${name}_fuzz.cpp ]]; then
@@ -49,98 +109,75 @@ clock() {
 echo "fuzz: $# harnesses x ${seconds} s, $parallel at once: about $(clock "$total") of fuzzing after the build" \
   "(the first build takes about 5 minutes on 4 cores; later ones reuse the compiler cache)"
 
-tools/setup.sh fuzz
-export CC=clang-16 CXX=clang++-16
-build=build/fuzz
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUK_LIBFUZZER=ON -DZUK_BENCH=OFF >/dev/null
-
+((changed)) || configure
 targets=()
 for name in "$@"; do targets+=("libfuzzer_$name"); done
-cmake --build "$build" -j "$(( $(nproc) < 4 ? $(nproc) : 4 ))" --target "${targets[@]}"
+cmake --build "$build" -j "$build_jobs" --target "${targets[@]}"
 
-mkdir -p "$build/logs"
+logs=$build/logs
+mkdir -p "$logs"
+for name in "$@"; do rm -f "$logs/$name.status" "$logs/$name.log"; done
+# One harness's run; its exit status goes to <name>.status when it has ended
+# (written whole, so a status file that is there is complete).
 run_one() {
   local name=$1
   local corpus=$build/corpus/$name findings=$build/findings/$name
   mkdir -p "$corpus" "$findings"
   # The harness's own input limit is written in its first line.
-  local options
+  local options status=0
   options=$(sed -n '1s|^// libFuzzer options: ||p' "fuzz/${name}_fuzz.cpp")
   # shellcheck disable=SC2086
   ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
     "$build/fuzz/libfuzzer_$name" $options -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "fuzz/corpus/$name" \
-    >"$build/logs/$name.log" 2>&1
-}
-
-# What a harness's log says: executions, coverage (cov, ft), corpus, memory, and
-# the result (clean, or what it found) into the variables of those names.
-read_log() {
-  local name=$1 status=$2 log=$build/logs/$1.log last
-  last=$(grep -E '#[0-9]+[[:space:]]+(DONE|pulse|NEW|REDUCE|INITED)' "$log" | tail -1 || true)
-  execs=$(sed -n 's/^stat::number_of_executed_units: *\([0-9]*\).*/\1/p' "$log" | tail -1)
-  [[ -n $execs ]] || execs=$(sed -n 's/^#\([0-9]*\).*/\1/p' <<<"$last")
-  cov=$(sed -n 's/.*cov: \([0-9]*\).*/\1/p' <<<"$last")
-  ft=$(sed -n 's/.*ft: \([0-9]*\).*/\1/p' <<<"$last")
-  corp=$(sed -n 's/.*corp: \([0-9]*\/[0-9a-zA-Z]*\).*/\1/p' <<<"$last")
-  rss=$(sed -n 's/.*rss: \([0-9]*\)Mb.*/\1/p' <<<"$last")
-  result=clean
-  if ((status != 0)); then
-    local unit
-    unit=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | head -1)
-    case ${unit##*/} in
-      crash-*) result="FOUND crash" ;;
-      timeout-*) result="FOUND time-out" ;;
-      oom-*) result="FOUND out of memory" ;;
-      leak-*) result="FOUND leak" ;;
-      slow-unit-*) result="FOUND slow input" ;;
-      *) result="FOUND (exit status $status)" ;;
-    esac
-  fi
+    >"$logs/$name.log" 2>&1 || status=$?
+  echo "$status" >"$logs/$name.status.tmp"
+  mv "$logs/$name.status.tmp" "$logs/$name.status"
 }
 
 started=$SECONDS
-declare -A name_of status_of
+declare -A pid_of done_of
+launched=0
 finished=0
-# Waits for any running harness and prints its line.
-finish_one() {
-  local pid status=0
-  wait -n -p pid || status=$?
-  local name=${name_of[$pid]}
-  status_of[$name]=$status
-  finished=$((finished + 1))
-  read_log "$name" "$status"
-  local elapsed=$((SECONDS - started)) left
-  left=$((total - elapsed))
-  ((left > 0 && finished < $#)) || left=0
-  printf 'fuzz: [%d/%d] %-16s %-14s %10s execs  cov %-6s ft %-6s corpus %-9s %s done, about %s to go\n' \
-    "$finished" "$#" "$name" "$result" "${execs:--}" "${cov:--}" "${ft:--}" "${corp:--}" "$(clock "$elapsed")" \
-    "$(clock "$left")"
+# Prints a line for every run that has ended since the last look. A run is
+# over when its status file is there, or when its process has gone without
+# writing one (the summary then says it did not finish).
+report_ended() {
+  local name
+  for name in "${!pid_of[@]}"; do
+    [[ -z ${done_of[$name]:-} ]] || continue
+    if [[ ! -f $logs/$name.status ]] && kill -0 "${pid_of[$name]}" 2>/dev/null; then continue; fi
+    done_of[$name]=1
+    finished=$((finished + 1))
+    local elapsed=$((SECONDS - started)) left
+    left=$((total - elapsed))
+    ((left > 0 && finished < $#)) || left=0
+    echo "fuzz: [$finished/$#] $(python3 tools/fuzz_summary.py row "$logs" "$name")" \
+      "$(clock "$elapsed") done, about $(clock "$left") to go"
+  done
 }
 
-echo "fuzz: running $# harnesses, $seconds s each, $parallel at once (logs in $build/logs/)"
+echo "fuzz: running $# harnesses, $seconds s each, $parallel at once (logs in $logs/)"
 for name in "$@"; do
-  while (($(jobs -rp | wc -l) >= parallel)); do finish_one "$@"; done
+  while ((launched - finished >= parallel)); do
+    sleep 1
+    report_ended "$@"
+  done
   run_one "$name" &
-  name_of[$!]=$name
+  pid_of[$name]=$!
+  launched=$((launched + 1))
 done
-while ((finished < $#)); do finish_one "$@"; done
+while ((finished < $#)); do
+  sleep 1
+  report_ended "$@"
+done
+wait || true
 
-status=0
 echo
-printf '%-16s %10s %8s %8s %8s %7s  %s\n' harness execs cov ft corpus rss_mb result
-for name in "$@"; do
-  read_log "$name" "${status_of[$name]}"
-  printf '%-16s %10s %8s %8s %8s %7s  %s\n' "$name" "${execs:--}" "${cov:--}" "${ft:--}" "${corp:--}" "${rss:--}" \
-    "$result"
-  if [[ $result != clean ]]; then
-    status=1
-    grep -E 'ERROR|runtime error|Test unit written|deadly signal|out-of-memory|timeout' "$build/logs/$name.log" |
-      head -5 | sed 's/^/    /'
-  fi
-done
+status=0
+python3 tools/fuzz_summary.py table "$logs" "$@" || status=$?
 if ((status)); then
-  echo "fuzz: findings are in $build/findings/ (replay one by passing its file to the harness)"
+  echo "fuzz: findings are in $build/findings/ (replay one by passing its file to the harness), logs in $logs/"
 else
   echo "fuzz: $# harnesses ran $seconds s each ($(clock $((SECONDS - started))) in all), nothing found"
 fi

@@ -164,17 +164,17 @@ GUEST_ROUTINE_AT(0x821D4DC8, ConstructFighterSubRecord);
 GuestAddress ConstructFighterRecordMembers(GuestAddress fighter) {
     ConstructFighterSubRecord(fighter + 10984);
     fight::ConstructPoseState(fighter + 12320);
-    render::ClearRecord56(fighter + 19496);
-    render::ClearRecord56(fighter + 19552);
-    render::ClearRecord56(fighter + 19608);
+    render::ClearModelInstance(fighter + 19496);
+    render::ClearModelInstance(fighter + 19552);
+    render::ClearModelInstance(fighter + 19608);
     return fighter;
 }
 GUEST_ROUTINE_AT(0x821D4E38, ConstructFighterRecordMembers);
 
 GuestAddress DestroyFighterRecordMembers(GuestAddress fighter) {
-    render::DestroyModelInstance(fighter + 19608);
-    render::DestroyModelInstance(fighter + 19552);
-    render::DestroyModelInstance(fighter + 19496);
+    CallRegistered<&render::DestroyModelInstance>(fighter + 19608);
+    CallRegistered<&render::DestroyModelInstance>(fighter + 19552);
+    CallRegistered<&render::DestroyModelInstance>(fighter + 19496);
     for (uint32_t offset : {16184u, 16096u, 16008u, 15920u, 15032u, 14856u, 14680u, 14504u, 14328u, 14152u, 12184u,
                             12056u, 11928u, 11800u, 11672u})
         Store32(fighter + offset, kBaseObjectVtable);

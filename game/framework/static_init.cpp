@@ -76,18 +76,18 @@ GUEST_ROUTINE(InitBufferSlotGlobals);
 
 void ExitBufferSlotGlobals() {
     for (uint32_t k = fight::kBufferSlotCount; k-- > 0;)
-        render::DestroyModelInstance(fight::kBufferSlotsAddress + fight::kBufferSlotSize * k +
+        CallRegistered<&render::DestroyModelInstance>(fight::kBufferSlotsAddress + fight::kBufferSlotSize * k +
                                      fight::kBufferSlotModelInstanceOffset);
 }
 GUEST_ROUTINE(ExitBufferSlotGlobals);
 
 void InitGameStateInstance() {
-    render::ClearRecord56(kGameStateInstanceAddress);
+    render::ClearModelInstance(kGameStateInstanceAddress);
     crt::AtExit(GUEST_ADDRESS_OF(ExitGameStateInstance));
 }
 GUEST_ROUTINE(InitGameStateInstance);
 
-void ExitGameStateInstance() { render::DestroyModelInstance(kGameStateInstanceAddress); }
+void ExitGameStateInstance() { CallRegistered<&render::DestroyModelInstance>(kGameStateInstanceAddress); }
 GUEST_ROUTINE(ExitGameStateInstance);
 
 void ClearGameStateWords() {

@@ -111,8 +111,8 @@ void DisplayEventCallback() {
 }
 GUEST_ROUTINE_AT(0x821EF1E0, DisplayEventCallback);
 
-uint8_t CreateModelInstanceThunk(GuestAddress instance, GuestAddress data, uint32_t options) {
-    return CreateModelInstance(instance, data, options);
+uint8_t CreateModelInstanceThunk(GuestAddress instance, GuestAddress data, uint32_t options, uint32_t size) {
+    return CallRegistered<&CreateModelInstance>(GuestPtr<ModelInstance>(instance), data, options, size);
 }
 GUEST_ROUTINE_AT(0x821EE990, CreateModelInstanceThunk);
 

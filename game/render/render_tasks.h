@@ -42,7 +42,9 @@ void EndScreenEffectTask(GuestPtr<framework::TaskNode> task);    // 0x821EB640
 // Counts a display event and records the frame stamp. Also called
 // VblankCallback.
 void DisplayEventCallback();  // 0x821EF1E0
-// Forwards its arguments unchanged to CreateModelInstance.
-uint8_t CreateModelInstanceThunk(GuestAddress instance, GuestAddress data, uint32_t options);  // 0x821EE990
+// Forwards its arguments unchanged to CreateModelInstance (the data's byte
+// size is the argument the console did not have).
+uint8_t CreateModelInstanceThunk(GuestAddress instance, GuestAddress data, uint32_t options,
+                                 uint32_t size);  // 0x821EE990
 
 }  // namespace game::render

@@ -12,6 +12,7 @@
 
 #include "host/vostremalin2_app.h"
 #include "host/zuk_app.h"
+#include "support/wait_until.h"
 #include "zuk/cvar.h"
 #include "zuk/process.h"
 #include "zuk/runtime.h"
@@ -137,10 +138,10 @@ protected:
         EXPECT_TRUE(PumpUntil([&] { return context_.HasQuitFromUIThread(); }));
         return app;
     }
-    // Pumps the loop until `done`, or gives up after a minute (a busy machine may take a
+    // Pumps the loop until `done`, or gives up at the hang limit (a busy machine may take a
     // while to start and end a guest thread; a passing run returns as soon as it is done).
     template <class Pred>
-    bool PumpUntil(Pred done, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+    bool PumpUntil(Pred done, std::chrono::milliseconds limit = zuk::testing::kHangLimit) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;

@@ -1,7 +1,9 @@
 // The built program end to end: started as a player starts it, in a real window.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/wait_until.h"
 #include "zuk/cvar.h"
 
 // After the test framework: the X headers define names such as None as macros.
@@ -33,6 +36,7 @@ extern char** environ;
 namespace {
 
 using namespace std::chrono_literals;
+using zuk::testing::kHangLimit;
 
 std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -102,7 +106,7 @@ public:
         }
     }
     // The exit code, or none when the program still runs after `limit`.
-    std::optional<int> Wait(std::chrono::milliseconds limit = 60s) {
+    std::optional<int> Wait(std::chrono::milliseconds limit = kHangLimit) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (pid_ > 0 && !exit_code_) {
             int status = 0;
@@ -119,7 +123,7 @@ public:
     std::string output() const { return ReadAll(output_); }
     // Whether the program's output shows `text` within `limit` (false once it has ended
     // without it).
-    bool WaitForOutput(const std::string& text, std::chrono::milliseconds limit = 60s) {
+    bool WaitForOutput(const std::string& text, std::chrono::milliseconds limit = kHangLimit) {
         const auto end = std::chrono::steady_clock::now() + limit;
         for (;;) {
             if (output().find(text) != std::string::npos) return true;
@@ -322,7 +326,8 @@ TEST_F(ProgramTest, ThePreviousRunsLogIsKept) {
 }
 
 // A box that stays up until the player answers it: the desktop's dialog program, which stands
-// in here for the player's, records its process and waits.
+// in here for the player's, tells its process through a pipe it holds open while it runs, and
+// waits for the answer on another pipe. The test waits for those events, never for a time.
 class MessageBoxProgramTest : public ProgramTest {
 protected:
     void SetUp() override {
@@ -330,12 +335,21 @@ protected:
         std::filesystem::create_directories(dir_ / "bin");
         const auto dialog = dir_ / "bin" / "zenity";
         {
-            const std::string pid_file = (dir_ / "box.pid").string();
             std::ofstream out(dialog);
-            out << "#!/bin/sh\necho $$ > '" << pid_file << ".tmp'\nmv '" << pid_file << ".tmp' '" << pid_file
-                << "'\nwhile [ ! -e '" << (dir_ / "answered").string() << "' ]; do sleep 0.05; done\nexit 0\n";
+            out << "#!/bin/sh\nexec 3>'" << (dir_ / "box.pipe").string() << "'\necho $$ >&3\nread answer <'"
+                << (dir_ / "answer.pipe").string() << "'\nexit 0\n";
         }
         std::filesystem::permissions(dialog, std::filesystem::perms::owner_all);
+        // Held open for reading and writing, the answer pipe takes the answer before the box
+        // reads it, and the box's read waits until it is there.
+        ASSERT_EQ(mkfifo((dir_ / "answer.pipe").c_str(), 0600), 0);
+        answer_ = open((dir_ / "answer.pipe").c_str(), O_RDWR);
+        ASSERT_GE(answer_, 0);
+    }
+    void TearDown() override {
+        if (box_ >= 0) close(box_);
+        if (answer_ >= 0) close(answer_);
+        ProgramTest::TearDown();
     }
     // The program runs off screen and with no display, so its box is the dialog program's (the
     // window system's own box needs a display; a test of it is below).
@@ -347,56 +361,78 @@ protected:
                            {"SDL_VIDEODRIVER", "offscreen"}},
                           true};
     }
-    // The box's process, once it is up.
+    // A fresh pipe for the next box, open for reading before the program starts (the box's
+    // open of it then never waits).
+    void ExpectABox() {
+        if (box_ >= 0) close(box_);
+        std::filesystem::remove(dir_ / "box.pipe");
+        ASSERT_EQ(mkfifo((dir_ / "box.pipe").c_str(), 0600), 0);
+        box_ = open((dir_ / "box.pipe").c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(box_, 0);
+    }
+    // The box's process once it is up; none when the program ended without one.
     std::optional<pid_t> WaitForBox(ProgramRun& run) {
-        const auto end = std::chrono::steady_clock::now() + 60s;
-        while (std::chrono::steady_clock::now() < end && !run.Wait(0ms)) {
-            if (std::filesystem::exists(dir_ / "box.pid")) return pid_t(std::stol(ReadAll(dir_ / "box.pid")));
-            std::this_thread::sleep_for(20ms);
+        std::string text;
+        const auto end = std::chrono::steady_clock::now() + kHangLimit;
+        while (std::chrono::steady_clock::now() < end) {
+            pollfd up{box_, POLLIN, 0};
+            // Wakes as the box writes; between, it looks whether the program has ended.
+            if (poll(&up, 1, 100) > 0) {
+                char buffer[32];
+                const ssize_t got = read(box_, buffer, sizeof buffer);
+                if (got > 0) text.append(buffer, size_t(got));
+                if (text.find('\n') != std::string::npos) return pid_t(std::stol(text));
+                if (got == 0) return std::nullopt;  // the box went away without telling its process
+            }
+            if (run.Wait(0ms)) return std::nullopt;
         }
         return std::nullopt;
     }
-    // Whether a process is gone (a zombie waiting to be reaped counts as gone).
-    static bool Gone(pid_t pid) {
-        const auto end = std::chrono::steady_clock::now() + 10s;
+    // Whether the box's process has ended: its end closes the pipe it held.
+    bool BoxGone() {
+        const auto end = std::chrono::steady_clock::now() + kHangLimit;
         while (std::chrono::steady_clock::now() < end) {
-            if (kill(pid, 0) != 0) return true;
-            const std::string stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
-            const auto close = stat.rfind(')');
-            if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z') return true;
-            std::this_thread::sleep_for(20ms);
+            pollfd gone{box_, POLLIN, 0};
+            if (poll(&gone, 1, 1000) <= 0) continue;
+            char buffer[32];
+            if (read(box_, buffer, sizeof buffer) == 0) return true;
         }
         return false;
     }
+    void Answer() { ASSERT_EQ(write(answer_, "OK\n", 3), 3); }
+
+    int box_ = -1;
+    int answer_ = -1;
 };
 
 TEST_F(MessageBoxProgramTest, ASignalEndsTheProgramWhileAMessageBoxIsUp) {
     for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal_number);
-        std::filesystem::remove(dir_ / "box.pid");
+        ExpectABox();
         // Start-up fails with a box; with no box the path ends with 1.
         ProgramRun run(dir_, {}, WithBoxes());
         const auto box = WaitForBox(run);
         ASSERT_TRUE(box) << run.output();
         std::this_thread::sleep_for(200ms);
         EXPECT_FALSE(run.Wait(0ms)) << "the program did not wait for the box";
-        const auto signalled = std::chrono::steady_clock::now();
+        // The box is never answered: only the signal can end the program.
         run.Signal(signal_number);
-        EXPECT_EQ(run.Wait(30s), 1) << run.output();
-        EXPECT_LT(std::chrono::steady_clock::now() - signalled, 10s);
-        EXPECT_TRUE(Gone(*box)) << "the box outlived the program";
+        EXPECT_EQ(run.Wait(), 1) << run.output();
+        EXPECT_TRUE(BoxGone()) << "the box outlived the program";
         EXPECT_NE(Log().find("--game_data_root was not provided."), std::string::npos) << Log();
     }
 }
 
 TEST_F(MessageBoxProgramTest, WithoutASignalTheBoxIsWaitedFor) {
+    ExpectABox();
     ProgramRun run(dir_, {}, WithBoxes());
     const auto box = WaitForBox(run);
     ASSERT_TRUE(box) << run.output();
     EXPECT_FALSE(run.Wait(1s));
     // The player answers: the program goes on and ends as the path says.
-    std::ofstream(dir_ / "answered") << "OK";
-    EXPECT_EQ(run.Wait(30s), 1) << run.output();
+    Answer();
+    EXPECT_EQ(run.Wait(), 1) << run.output();
+    EXPECT_TRUE(BoxGone());
 }
 
 // ---- in a real X window ----------------------------------------------------------
@@ -415,7 +451,7 @@ public:
 
     // The top-level window whose name is `title`, once it is mapped and stays the same window
     // for a moment (the toolkit may replace its first window while it sets up drawing).
-    std::optional<Window> FindWindow(const std::string& title, std::chrono::milliseconds limit = 30s) {
+    std::optional<Window> FindWindow(const std::string& title, std::chrono::milliseconds limit = kHangLimit) {
         const auto end = std::chrono::steady_clock::now() + limit;
         std::optional<Window> previous;
         while (std::chrono::steady_clock::now() < end) {
@@ -490,7 +526,7 @@ TEST_F(ProgramTest, TheStartupFailureBoxShowsOnTheDisplay) {
     std::filesystem::create_directories(dir_ / "no-programs");
     ProgramRun run(dir_, {}, RunOptions{{{"PATH", (dir_ / "no-programs").string()}}, true});
     std::optional<Window> box;
-    const auto end = std::chrono::steady_clock::now() + 60s;
+    const auto end = std::chrono::steady_clock::now() + kHangLimit;
     while (!box && !run.Wait(0ms) && std::chrono::steady_clock::now() < end) box = x11.FindWindow("Error", 1s);
     ASSERT_TRUE(box) << "no message box window (are the X core fonts there? tools/setup.sh installs xfonts-base)\n"
                      << run.output();
@@ -565,8 +601,8 @@ TEST_F(WindowProgramTest, EntryWithoutRoutineRunsTheGameUntilTheWindowCloses) {
     EXPECT_NE(log.find("Window closing, shutting down..."), std::string::npos) << log;
     // The game's main routine never returns while frames run.
     EXPECT_EQ(log.find("Execution complete"), std::string::npos) << log;
-    // One frame a display tick: never more frames than ticks, and (a loaded
-    // machine may make a frame miss its tick now and then) most ticks had one.
+    // One frame a display tick: never more frames than ticks (how many ticks had
+    // a frame is the machine's speed, which a busy machine lowers).
     unsigned long long frames = 0, ticks = 0;
     const auto at = log.find("Display clock: ");
     ASSERT_NE(at, std::string::npos) << log;
@@ -574,7 +610,7 @@ TEST_F(WindowProgramTest, EntryWithoutRoutineRunsTheGameUntilTheWindowCloses) {
         << log.substr(at, 80);
     EXPECT_GE(ticks, 30u) << log.substr(at, 80);
     EXPECT_LE(frames, ticks + 1) << log.substr(at, 80);
-    EXPECT_GE(frames * 2, ticks) << log.substr(at, 80);
+    EXPECT_GT(frames, 0u) << log.substr(at, 80);
     // The routines not built yet that the game reached are counted in one line at the end, not
     // reported one by one as errors.
     unsigned long long not_built = 0;

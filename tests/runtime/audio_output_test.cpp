@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/audio/audio.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -21,8 +22,7 @@ public:
 };
 
 bool WaitFor(const std::atomic<uint32_t>& value, uint32_t atLeast) {
-    for (int i = 0; i < 300 && value.load() < atLeast; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return value.load() >= atLeast;
+    return zuk::testing::WaitUntil([&] { return value.load() >= atLeast; });
 }
 
 }  // namespace

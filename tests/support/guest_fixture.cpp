@@ -5,6 +5,7 @@
 #include "runtime/function_table.h"
 #include "runtime/guest_thread.h"
 #include "support/fake_routine.h"
+#include "support/wait_until.h"
 #include "runtime/memory.h"
 
 namespace guest::testing {
@@ -21,8 +22,9 @@ GuestTest::GuestTest() : memory_(std::make_unique<zuk::GuestMemory>()), context_
 
 GuestTest::~GuestTest() {
     // Threads a test started may still be on their last steps after the test
-    // saw what it waited for; guest memory goes only once they are done.
-    if (!zuk::GuestThread::WaitForRunningThreads(std::chrono::seconds(10)))
+    // saw what it waited for (a busy machine may keep them there a while);
+    // guest memory goes only once they are done.
+    if (!zuk::GuestThread::WaitForRunningThreads(zuk::testing::kHangLimit))
         ADD_FAILURE() << "a guest thread was still running when the test ended";
     // The next test starts from the program's own table, whatever fakes or
     // replaced entries this one left behind.

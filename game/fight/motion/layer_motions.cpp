@@ -32,21 +32,39 @@ GuestAddress LayerWeights(GuestPtr<FighterRecord> f, int32_t layer) {
 
 }  // namespace
 
+// Deliberate differences from the console, which trusts the motion data's
+// command words: a layer or track other than 0 and 1, or a motion id outside
+// the table's 36 (other than -1), is refused and changes nothing (the console
+// indexed the fighter record and the motion table with them); a track whose
+// block has no motion bank (the common block never loaded) gets a frame count
+// of 0 (the console read its motion record from address 0).
 void SetFighterLayerMotion(GuestPtr<FighterRecord> f, int32_t layer, int32_t track, int32_t id, float weight) {
-    LayerTrack& t = f->layerMotions[layer & 1].tracks[track & 1];
-    t.motionId = static_cast<int16_t>(id);
-    if (static_cast<int16_t>(id) == -1) {
+    const int16_t motionId = static_cast<int16_t>(id);
+    if (layer < 0 || layer > 1 || track < 0 || track > 1 || motionId < -1 || motionId >= kLayerMotionIdCount) {
+        static bool logged = false;
+        if (!logged) {
+            logged = true;
+            ZUK_LOG_WARN("game", "a layer motion command names layer {}, track {}, motion id {}: refused", layer,
+                         track, motionId);
+        }
+        return;
+    }
+    LayerTrack& t = f->layerMotions[layer].tracks[track];
+    t.motionId = motionId;
+    if (motionId == -1) {
         t.motion = -1;
         return;
     }
     const int16_t n = static_cast<int16_t>(Load16(kLayerMotionTableAddress + 144u * static_cast<uint16_t>(f->colourA) +
-                                                  4u * static_cast<uint32_t>(id) + 2u * static_cast<uint32_t>(layer)));
+                                                  4u * static_cast<uint32_t>(motionId) + 2u * static_cast<uint32_t>(layer)));
     t.weight = weight;
     t.clock = 0.0f;
     t.motion = n;
     t.step = LoadFloat(kFrameStepAddress);
-    const GuestAddress record = GetOffsetTableEntryOrDefault(TrackBlock(f, layer, track).Address(), n);
-    t.loopLength = static_cast<float>(Load16(record));
+    const GuestPtr<SideLayer> block = TrackBlock(f, layer, track);
+    t.loopLength = block->reference.motionBank != 0
+                       ? static_cast<float>(Load16(GetOffsetTableEntryOrDefault(block.Address(), n)))
+                       : 0.0f;
     SideNodes(f)->referenceSet = f->previousBoneMatrices;
     const GuestAddress weights = LayerWeights(f, layer);
     for (int k = 0; k < kSideNodeCount; ++k)

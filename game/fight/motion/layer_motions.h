@@ -14,10 +14,12 @@ namespace game::fight {
 inline constexpr GuestAddress kLayerMotionBlockWordAddress = 0x8257DB14;
 // Game-image data of the layer motions.
 inline constexpr GuestAddress kLayerMotionTableAddress = 0x8252BBF8;  // s16 [style character][36 ids][2 layers]
+inline constexpr int32_t kLayerMotionIdCount = 36;
 inline constexpr GuestAddress kFrameStepAddress = 0x825B3A78;
 inline constexpr GuestAddress kLayerWeightScaleAddress = 0x82004130;
 
-// Starts motion id `id` (-1 clears) on track `track` of layer `layer`.
+// Starts motion id `id` (0..35; -1 clears) on track `track` (0, 1) of layer
+// `layer` (0, 1); any other layer, track or id is refused.
 void SetFighterLayerMotion(GuestPtr<FighterRecord> f, int32_t layer, int32_t track, int32_t id,
                            float weight);                   // guest 0x821C85A8
 void ResetFighterLayerMotions(GuestPtr<FighterRecord> f);   // guest 0x821CAE60

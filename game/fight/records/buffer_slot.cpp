@@ -14,7 +14,7 @@ GuestAddress InitBufferSlot(GuestAddress slot) {
     StoreFloat(slot + 48, 0.0f);
     StoreFloat(slot + 52, 0.0f);
     StoreFloat(slot + 56, 1.0f);
-    render::ClearRecord56(slot + kBufferSlotModelInstanceOffset);
+    render::ClearModelInstance(slot + kBufferSlotModelInstanceOffset);
     return slot;
 }
 GUEST_ROUTINE_AT(0x821C9F70, InitBufferSlot);

@@ -467,7 +467,7 @@ void EndFighterDrawTask(GuestPtr<TaskNode>) {
     GuestPtr<TaskNode> owner(Load32(task.Address() + kDrawTaskOwnerOffset));
     GuestPtr<FighterRecord> f = FighterTaskWork(owner.Address())->fighter;
     if (f->mainDisplayTask.Address() == task.Address()) {
-        render::DestroyModelInstance(f.Address() + offsetof(FighterRecord, bodyModel));
+        CallRegistered<&render::DestroyModelInstance>(f.Address() + offsetof(FighterRecord, bodyModel));
         if (f->secondDisplayTask) f->secondDisplayTask->command = 1;
         FighterPoseBlock& block = f->poseBlock;
         block.mainCountA = 0;
@@ -485,8 +485,8 @@ void EndFighterDrawTask(GuestPtr<TaskNode>) {
         f->mainDisplayTask = nullptr;
         SetFighterOptionWords(f.Address(), 0, 0, 0);
     } else {
-        render::DestroyModelInstance(f.Address() + offsetof(FighterRecord, partModels[0]));
-        render::DestroyModelInstance(f.Address() + offsetof(FighterRecord, partModels[1]));
+        CallRegistered<&render::DestroyModelInstance>(f.Address() + offsetof(FighterRecord, partModels[0]));
+        CallRegistered<&render::DestroyModelInstance>(f.Address() + offsetof(FighterRecord, partModels[1]));
         f->partModelChoice = 0;
         f->secondDisplayTask = nullptr;
     }

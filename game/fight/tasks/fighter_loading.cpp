@@ -181,7 +181,7 @@ void SetUpCharacter(GuestPtr<FighterRecord> f, const CharacterEntries& c) {
                                      static_cast<uint32_t>(c.e[kSoundBankEntry].size));
     ResetFighterLayerMotions(f);
     SetupPoseStateFromBones(GuestPtr<FighterPoseState>(fighter + offsetof(FighterRecord, poseState)),
-                            GuestPtr<BoneDefinition>(render::GetHeaderDataPointer(body)), render::GetHeaderWord8(body));
+                            GuestPtr<BoneDefinition>(CallRegistered<&render::GetInstancePartRecords>(body)), static_cast<int32_t>(CallRegistered<&render::GetInstancePartCount>(body)));
 
     f->characterEntry3 = c.e[kCharacterEntry3].size > 0 ? c.e[kCharacterEntry3].address : 0;
     InitFighterAux(FighterAux(f), f);
@@ -207,13 +207,13 @@ void SetUpCharacter(GuestPtr<FighterRecord> f, const CharacterEntries& c) {
     r->partBlock.bodyRadius = LoadFloat(kBodyRadiusAddress);
     r->partBlock.pushWeight = 1.0f;
 
-    GuestPtr<ModelNode> nodes(render::GetHeaderDataPointer(body));
-    const int32_t nodeCount = render::GetHeaderWord8(body);
+    GuestPtr<ModelNode> nodes(CallRegistered<&render::GetInstancePartRecords>(body));
+    const int32_t nodeCount = static_cast<int32_t>(CallRegistered<&render::GetInstancePartCount>(body));
     // Deliberate difference from the console: a node table whose build would
     // pass the arena's end fails the load.
     const int32_t need = ValidateNodeTable(nodes, nodeCount, -1, 0, 0);
     if (need > 0 && static_cast<uint32_t>(need) > RoomFrom(arena, e1)) {
-        render::DestroyModelInstance(body);
+        CallRegistered<&render::DestroyModelInstance>(body);
         FailCharacterLoad(f, "the body's node build does not fit the arena");
         return;
     }
@@ -224,7 +224,7 @@ void SetUpCharacter(GuestPtr<FighterRecord> f, const CharacterEntries& c) {
     // Deliberate difference from the console: the default part's copy behind
     // the data must lie within the arena (ArenaAlloc does not refuse).
     if (a < arena->base || a > ArenaEnd(arena) || static_cast<uint32_t>(s13) > RoomFrom(arena, a)) {
-        render::DestroyModelInstance(body);
+        CallRegistered<&render::DestroyModelInstance>(body);
         FailCharacterLoad(f, "the default part does not fit behind the data");
         return;
     }
@@ -387,7 +387,7 @@ void LoadFighterPartData(GuestPtr<FighterRecord> f, GuestAddress data, int32_t s
         soundEntry = 10;
         if (f->partModelChoice != 0) instance = fighter + offsetof(FighterRecord, partModels[1]);
         f->partModelChoice = f->partModelChoice == 0 ? 1 : 0;
-        render::DestroyModelInstance(instance);
+        CallRegistered<&render::DestroyModelInstance>(instance);
     }
 
     // Deliberate difference from the console: a block whose table or entries
@@ -400,7 +400,7 @@ void LoadFighterPartData(GuestPtr<FighterRecord> f, GuestAddress data, int32_t s
         return;
     }
 
-    const uint8_t ok = render::CreateModelInstanceThunk(instance, model.address, 16 * i + 2);
+    const uint8_t ok = render::CreateModelInstanceThunk(instance, model.address, 16 * i + 2, model.size);
     if (ok != 0) {
         if (!f->secondDisplayTask) {
             GuestPtr<TaskNode> node = frontend::SpawnTaskWithBaseVtable(
@@ -442,8 +442,8 @@ void LoadFighterPartData(GuestPtr<FighterRecord> f, GuestAddress data, int32_t s
             GuestPtr<be<uint32_t>>(fighter + offsetof(FighterRecord, partBlock.contactBytes)));
 
     f->partBone = f->poseBlock.workBoneBase;
-    GuestPtr<ModelNode> nodes(render::GetHeaderDataPointer(instance));
-    const int32_t nodeCount = render::GetHeaderWord8(instance);
+    GuestPtr<ModelNode> nodes(CallRegistered<&render::GetInstancePartRecords>(instance));
+    const int32_t nodeCount = static_cast<int32_t>(CallRegistered<&render::GetInstancePartCount>(instance));
     const GuestAddress area = memory != 0 ? memory : end;
     guest::GuestStackFrame frame(16);
     GuestPtr<be<int32_t>> nextBone = frame.Alloc<be<int32_t>>();
@@ -633,7 +633,8 @@ void UpdateFighterCharacterLoad(GuestPtr<FighterRecord> f, GuestPtr<framework::T
             }
             if (static_cast<int32_t>(c.e[kExtraSoundEntry].size) > 0 && IsFighterSoundReady(f) == 0) break;
             if (render::CreateModelInstanceThunk(f.Address() + offsetof(FighterRecord, bodyModel),
-                                                 c.e[kBodyModelEntry].address, 16 * i + 1) == 0) {
+                                                 c.e[kBodyModelEntry].address, 16 * i + 1,
+                                                 c.e[kBodyModelEntry].size) == 0) {
                 f->loadState1 = kLoadFailed;
                 break;
             }

@@ -278,12 +278,20 @@ struct Escape {
         run->includeToggle = toggle ^ 1u;
         GuestAddress into = kDebugIncludeBuffersAddress + kDebugIncludeBufferSize * toggle;
         uint32_t n = 0;
-        for (uint8_t c; n < kDebugIncludeBufferSize - 1 && (c = Load8(text)) != 0; ++text) Store8(into + n++, c);
+        // A null string includes nothing (the console read guest address 0).
+        for (uint8_t c; text != 0 && n < kDebugIncludeBufferSize - 1 && (c = Load8(text)) != 0; ++text)
+            Store8(into + n++, c);
         for (uint8_t c; n < kDebugIncludeBufferSize - 1 && (c = Load8(pos)) != 0; ++pos) Store8(into + n++, c);
         Store8(into + n, 0);
         pos = into;
     }
     void StringField(GuestAddress text, int32_t width, uint32_t flags) {
+        // A null string prints as an empty one, padded to its width (the
+        // console read guest address 0).
+        if (text == 0) {
+            for (int32_t i = 0; i < width; ++i) Put(' ');
+            return;
+        }
         if (width <= 0) {
             for (uint8_t c; (c = Load8(text)) != 0; ++text) Put(static_cast<char>(c));
             return;

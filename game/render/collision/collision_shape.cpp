@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "game/platform/empty_routines.h"
@@ -48,13 +49,15 @@ GuestPtr<CollisionShape> ConstructAs(GuestPtr<CollisionShape> shape, GuestPtr<Mo
 
 void ReadShapeRecord(GuestPtr<CollisionShape> shape, GuestAddress header, GuestPtr<ShapeRecord> record) {
     CollisionShape& s = *shape;
-    const ShapeRecord& r = *record;
-    GuestStrNCopy(s.name, r.name, 31);
-    s.kind = r.kind;
-    s.radius = r.radius;
-    std::memmove(&s.size, &r.size, 16);
-    s.length = r.length;
-    const int32_t index = r.meshIndex;
+    // Read field by field, never bound as a record: only the checked
+    // preparation holds a file's records to word boundaries.
+    const GuestAddress r = record.Address();
+    GuestStrNCopy(s.name, reinterpret_cast<const char*>(HostPtr(r + offsetof(ShapeRecord, name))), 31);
+    s.kind = Load32(r + offsetof(ShapeRecord, kind));
+    s.radius = LoadFloat(r + offsetof(ShapeRecord, radius));
+    std::memmove(&s.size, HostPtr(r + offsetof(ShapeRecord, size)), 16);
+    s.length = LoadFloat(r + offsetof(ShapeRecord, length));
+    const int32_t index = static_cast<int32_t>(Load32(r + offsetof(ShapeRecord, meshIndex)));
     if (index < 0) return;
     GuestPtr<ModelResource> owner = s.owner;
     // Deliberate difference from the console: a mesh index past its list

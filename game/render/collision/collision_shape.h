@@ -112,7 +112,9 @@ static_assert(offsetof(MeshShape, locked) == 192 && offsetof(MeshShape, lockedVe
 static_assert(offsetof(MeshShape, lockedIndices) == 200);
 static_assert(sizeof(MeshShape) == 208);
 
-// The fields of a PCO record the shapes read.
+// The fields of a PCO record the shapes read. This gives their layout: they
+// are read field by field at these offsets, never bound as a record (only
+// the checked preparation holds a file's records to word boundaries).
 struct ShapeRecord {
     be<uint32_t> word00;      // +0x00
     be<uint32_t> dataOffset;  // +0x04

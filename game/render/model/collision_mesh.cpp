@@ -1,5 +1,6 @@
 #include "game/render/model/collision_mesh.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "game/platform/memory.h"
@@ -20,6 +21,16 @@ uint32_t FaceArrayBytes(uint32_t wide, uint32_t count) {
 
 void CopyName31(char* destination, const char* source) { guest::GuestStrNCopy(destination, source, 31); }
 
+// The words of a PCM record the reader uses, read one by one.
+struct PcmFields {
+    uint32_t dataOffset, vertexCount, vertexArray, faceCount, faceArray;
+};
+PcmFields ReadPcmFields(GuestAddress record) {
+    return {Load32(record + offsetof(PcmRecord, dataOffset)), Load32(record + offsetof(PcmRecord, vertexCount)),
+            Load32(record + offsetof(PcmRecord, vertexArray)), Load32(record + offsetof(PcmRecord, faceCount)),
+            Load32(record + offsetof(PcmRecord, faceArray))};
+}
+
 }  // namespace
 
 // ---- the element's life ----------------------------------------------------------------
@@ -38,9 +49,11 @@ void ReleaseCollisionMeshArrays(GuestAddress element) {
 GUEST_ROUTINE_AT(0x822BB668, ReleaseCollisionMeshArrays);
 
 void ReadCollisionMeshData(GuestPtr<CollisionMeshData> mesh, GuestAddress header, GuestAddress record) {
-    const PcmRecord& r = *GuestPtr<PcmRecord>(record);
+    // Read field by field, never bound as a record: only the checked
+    // preparation holds a file's records to word boundaries.
+    const PcmFields r = ReadPcmFields(record);
     CollisionMeshData& m = *mesh;
-    CopyName31(m.name, r.name);
+    CopyName31(m.name, reinterpret_cast<const char*>(HostPtr(record + offsetof(PcmRecord, name))));
     const uint32_t wide = PcmRecordWideFaces(header, record);
     // Deliberate difference from the console: it copied the record's counts
     // worth of bytes into arrays sized by whatever the loader passed, and read
@@ -58,7 +71,7 @@ void ReadCollisionMeshData(GuestPtr<CollisionMeshData> mesh, GuestAddress header
         if (m.faceCount != 0)
             std::memmove(HostPtr(m.faces), HostPtr(base + r.faceArray), FaceArrayBytes(wide, m.faceCount));
     }
-    if (CompareThreeByteKey(header, 0, 0, 1)) std::memmove(&m.boxMin, &r.box[0], 32);
+    if (CompareThreeByteKey(header, 0, 0, 1)) std::memmove(&m.boxMin, HostPtr(record + offsetof(PcmRecord, box)), 32);
 }
 GUEST_ROUTINE_AT(0x822BB6C8, ReadCollisionMeshData);
 
@@ -110,7 +123,7 @@ void AllocateCollisionMeshArrays(GuestPtr<CollisionMeshData> mesh, uint32_t vert
 GUEST_ROUTINE_AT(0x822BE038, AllocateCollisionMeshArrays);
 
 uint32_t PcmRecordWideFaces(GuestAddress header, GuestAddress record) {
-    return CompareThreeByteKey(header, 0, 0, 2) ? uint32_t{GuestPtr<PcmRecord>(record)->wideFaces} : 0u;
+    return CompareThreeByteKey(header, 0, 0, 2) ? Load32(record + offsetof(PcmRecord, wideFaces)) : 0u;
 }
 GUEST_ROUTINE(PcmRecordWideFaces);
 

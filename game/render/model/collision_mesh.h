@@ -58,7 +58,10 @@ struct CollisionFaceWide {
 static_assert(offsetof(CollisionFaceWide, index) == 0x10);
 static_assert(sizeof(CollisionFaceWide) == 0x20);
 
-// The fields of a PCM record of the model file the reader uses.
+// The fields of a PCM record of the model file the reader uses. This gives
+// their layout: they are read field by field at these offsets, never bound as
+// a record (only the checked preparation holds a file's records to word
+// boundaries).
 struct PcmRecord {
     be<uint32_t> word00;       // +0x00
     be<uint32_t> dataOffset;   // +0x04  from the record to its data area

@@ -738,6 +738,8 @@ void FixedArray(A& a, GuestAddress record, uint32_t countAt, uint32_t offsetAt, 
 template <class A>
 void CheckPcmArrays(A& a, GuestAddress section, GuestAddress record) {
     if constexpr (!A::kRehearsal) return;
+    // The record itself, name and box included, as the mesh reader reads it.
+    a.Within(record, Gate(a, section, 0, 0, 2) ? 104 : 100);
     const bool wide = Gate(a, section, 0, 0, 2) && a.Word(record + 100) != 0;
     const uint64_t dataStart = uint64_t{section} + a.Word(section + 8) + 8ull * a.Word(section + 16);
     const uint64_t dataEnd = dataStart + a.Word(section + 12);
@@ -756,6 +758,14 @@ void CheckPcmArrays(A& a, GuestAddress section, GuestAddress record) {
             a.Require(index < vertices);
         }
     }
+}
+
+// The shape builders read a PCO record's 76 bytes whether or not the section
+// was converted (a section already in host order converts none of them).
+template <class A>
+void CheckPcoRecord(A& a, GuestAddress, GuestAddress record) {
+    if constexpr (!A::kRehearsal) return;
+    a.Within(record, 76);
 }
 
 template <class A>
@@ -882,7 +892,7 @@ uint32_t Prepare(A& a, GuestAddress block) {
     if (!CheckAndConvert(a, position, "PBL", 2, &Pbl<A>, &CheckPblRecord<A>)) return 0;
     if (!CheckAndConvert(a, position, "PLO", 2, &Plo<A>, &CheckPloRecord<A>)) return 0;
     if (!CheckAndConvert(a, position, "PMU", 2, &Pmu<A>)) return 0;
-    if (Gate(a, block, 2, 2, 0) && !CheckAndConvert(a, position, "PCO", 2, &Pco<A>)) return 0;
+    if (Gate(a, block, 2, 2, 0) && !CheckAndConvert(a, position, "PCO", 2, &Pco<A>, &CheckPcoRecord<A>)) return 0;
     if (Gate(a, block, 3, 0, 7)) {
         if (!CheckAndConvert(a, position, "PCM", 0, &Pcm<A>, &CheckPcmArrays<A>)) return 0;
     } else if (Gate(a, block, 3, 0, 4)) {
@@ -943,6 +953,17 @@ GuestAddress FindModelSection(GuestAddress position, GuestAddress outSection, Gu
     return StoreView(next, view, outSection, outTableA, outTableB, outData);
 }
 GUEST_ROUTINE_AT(0x822B8838, FindModelSection);
+
+GuestAddress FindModelSectionView(GuestAddress position, const char* tag, int32_t minimumMajor,
+                                  ModelSectionView& view) {
+    GuestStackFrame frame(20);
+    const GuestAddress out = frame.Take(20, 4);
+    std::memcpy(HostPtr(out + 16), tag, 3);
+    const GuestAddress next = FindModelSection(position, out, out + 4, out + 8, out + 12, out + 16, minimumMajor, 0);
+    if (next == 0) return 0;
+    view = {Load32(out), Load32(out + 4), Load32(out + 8), Load32(out + 12)};
+    return next;
+}
 
 void ConvertPtrRecord(GuestAddress section, GuestAddress record) { Ptr(g_guest, section, record); }
 GUEST_ROUTINE_AT(0x822C2AB8, ConvertPtrRecord);

@@ -72,6 +72,13 @@ GuestAddress CheckModelSection(GuestAddress position, GuestAddress outSection, G
 GuestAddress FindModelSection(GuestAddress position, GuestAddress outSection, GuestAddress outTableA,
                               GuestAddress outTableB, GuestAddress outData, GuestAddress tag, int32_t minimumMajor,
                               uint32_t alignment);
+// FindModelSection's view as host values (the tag given as three letters, no
+// alignment): the next position, or 0 when the section is not there.
+struct ModelSectionView {
+    GuestAddress section = 0, tableA = 0, tableB = 0, data = 0;
+};
+GuestAddress FindModelSectionView(GuestAddress position, const char* tag, int32_t minimumMajor,
+                                  ModelSectionView& view);
 // 1 when the version triple at header +4 is at least (a, b, c), compared as
 // signed bytes (guest 0x822B8668).
 uint32_t CompareThreeByteKey(GuestAddress header, int32_t a, int32_t b, int32_t c);

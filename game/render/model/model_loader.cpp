@@ -39,15 +39,13 @@ enum SectionSlot { kPtr, kPme, kPma, kPte, kPbl, kPlo, kPmu, kPco, kPcm, kPbt, k
 
 // Finds the section `tag` at `position` into `view`; the next position or 0.
 GuestAddress Find(GuestAddress position, const char* tag, int32_t minimumMajor, SectionViews& view) {
-    GuestStackFrame frame(20);
-    const GuestAddress out = frame.Take(20, 4);
-    std::memcpy(HostPtr(out + 16), tag, 3);
-    const GuestAddress next = FindModelSection(position, out, out + 4, out + 8, out + 12, out + 16, minimumMajor, 0);
+    ModelSectionView v;
+    const GuestAddress next = FindModelSectionView(position, tag, minimumMajor, v);
     if (next == 0) return 0;
-    view.section = Load32(out);
-    view.tableA = Load32(out + 4);
-    view.tableB = Load32(out + 8);
-    view.data = Load32(out + 12);
+    view.section = v.section;
+    view.tableA = v.tableA;
+    view.tableB = v.tableB;
+    view.data = v.data;
     return next;
 }
 

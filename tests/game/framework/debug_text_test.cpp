@@ -481,6 +481,42 @@ TEST_F(DebugTextTest, EscapesPastThePassedArgumentsAreConsumedAndDoNothing) {
     }
 }
 
+TEST_F(DebugTextTest, ConversionsPastTheLastSlotPrintNothing) {
+    // 33 conversions over 32 slots: the 33rd has no argument, and the word
+    // after the slots (a string here) is never read.
+    std::vector<Arg> args(32, PlaceString("s"));
+    args.push_back(PlaceString("LEAK"));
+    std::string format;
+    for (int i = 0; i < 33; ++i) format += "%s";
+    for (const char* tail : {"", "%5s|"}) {
+        render::ResetCommandList(render::CommandList());
+        InitDebugText();
+        FormatDebugTextWithSlots(1, PlaceString(format + tail), Slots(args), 32);
+        EXPECT_EQ(Line(), std::string(32, 's') + (*tail != 0 ? "|" : "")) << tail;
+    }
+}
+
+TEST_F(DebugTextTest, ANullStringPrintsAsAnEmptyOne) {
+    struct Case {
+        const char* format;
+        std::string line;
+        float cursorX;
+    };
+    const Case cases[] = {
+        {"a%sb", "ab", 16},
+        {"a%3sb", "a   b", 40},
+        {"a%+3sb", "a   b", 40},
+        {"a%ib", "ab", 16},  // an include of nothing goes on with the format
+    };
+    for (const Case& c : cases) {
+        render::ResetCommandList(render::CommandList());
+        InitDebugText();
+        Format(1, c.format, {uint32_t{0}});
+        EXPECT_EQ(Line(), c.line) << c.format;
+        EXPECT_FLOAT_EQ(S()->cursorX, c.cursorX) << c.format;
+    }
+}
+
 TEST_F(DebugTextTest, StyledFormsKeepTheStylesAndReadNoArguments) {
     GuestAddress text = PlaceString("$R8/ab#sc 50%% #R");
     GuestAddress out = Alloc(8);

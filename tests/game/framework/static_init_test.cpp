@@ -33,7 +33,7 @@ namespace {
 
 class StaticInitTest : public guest::testing::GuestTest {
 protected:
-    StaticInitTest() : destroy_(&render::DestroyModelInstance) {
+    StaticInitTest() : destroy_(GUEST_ADDRESS_OF(render::DestroyModelInstance)) {
         crt::ClearExitListForTesting();
         StaticInitImageData& image = g_staticInitImageData;
         image.viewCameraClass = 0x82000100;

@@ -3,6 +3,7 @@
 #include "support/lzx_writer.h"
 #include "standins/lzx/xmem.h"
 #include "standins/xapi/kernel.h"
+#include "support/wait_until.h"
 
 using namespace files_test;
 
@@ -18,17 +19,10 @@ protected:
     GuestAddress Place(const std::vector<uint8_t>& bytes) {
         return PlaceBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
     }
-    // Runs a job to its end on the worker; false when it did not finish in time.
+    // Runs a job to its end on the worker; false when it never finished.
     bool RunJob(GuestPtr<DecompressJob> job, GuestAddress destination, uint32_t capacity) {
-        for (int i = 0; i < 5000; ++i) {
-            if (SubmitDecompressJob(job, destination, capacity)) break;
-            xapi::Sleep(1);
-        }
-        for (int i = 0; i < 5000; ++i) {
-            if (!IsDecompressJobBusy(job)) return true;
-            xapi::Sleep(1);
-        }
-        return false;
+        return zuk::testing::WaitUntil([&] { return SubmitDecompressJob(job, destination, capacity) != 0; }) &&
+               zuk::testing::WaitUntil([&] { return !IsDecompressJobBusy(job); });
     }
 };
 

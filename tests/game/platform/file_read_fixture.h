@@ -18,6 +18,7 @@
 #include "standins/xapi/file.h"
 #include "runtime/vfs.h"
 #include "support/guest_fixture.h"
+#include "support/wait_until.h"
 
 namespace files_test {
 
@@ -71,7 +72,7 @@ protected:
     // Gives the worker time to finish a posted job, so frame counts stay exact.
     void WaitForWorkerIdle() {
         auto worker = CurrentDecompressWorker();
-        for (int i = 0; i < 5000 && worker && IsWorkerBusy(worker); ++i) xapi::Sleep(1);
+        if (worker) zuk::testing::WaitUntil([&] { return !IsWorkerBusy(worker); });
     }
     void PumpAll() {
         PumpUntil([] { return IsArchiveReadBusy() == 0; });

@@ -19,6 +19,7 @@
 #include "game/platform/sound/voice_pool.h"
 #include "game/platform/sound/voice_update.h"
 #include "sound_fixture.h"
+#include "support/wait_until.h"
 
 class SoundEngineTest : public SoundTest {
 protected:
@@ -136,12 +137,8 @@ protected:
         return peak;
     }
 
-    static void WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!done()) {
-            ASSERT_LT(std::chrono::steady_clock::now(), end) << "timed out";
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+    static void WaitUntil(const std::function<bool()>& done) {
+        ASSERT_TRUE(zuk::testing::WaitUntil(done)) << "never happened";
     }
 
     GuestPtr<SoundEngine> engine_;

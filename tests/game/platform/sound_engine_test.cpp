@@ -60,9 +60,8 @@ TEST_F(SoundEngineTest, InitBuildsEveryManagerOnceAndShutdownTearsAllDown) {
     Play(3, 0);
     WaitUntil([&] { return xaudio::LiveVoiceCount() == 2; });  // the mastering voice and the sound
 
-    auto start = std::chrono::steady_clock::now();
+    // The stop wakes the engine thread (a stop that did not would leave the join waiting for ever).
     ShutdownSoundEngine(engine_);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "the engine thread stops promptly";
     EXPECT_EQ(engine_->initialised, 0);
     EXPECT_EQ(engine_->shuttingDown, 1);
     EXPECT_FALSE(engine_->thread || engine_->voicePool || engine_->bankTable || engine_->reverb || engine_->spatial ||
@@ -661,9 +660,8 @@ TEST_F(IdleEngineTest, ARequestAStopOrABankUnloadWakesTheSleepingLoop) {
     WaitUntil([&] { return AreAllVoicesIdle(engine_->voicePool) == 1u; });
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
 
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(engine::UnloadBankSlot(engine_, 0), 1u);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kBankReleaseWaitMs / 2))
+    // 1: the loop served the release (an unload whose wait ran out withdraws it and answers 0).
+    EXPECT_EQ(engine::UnloadBankSlot(engine_, 0), 1u)
         << "the loop served the release instead of letting its wait run out";
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
 

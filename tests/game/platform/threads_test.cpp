@@ -8,6 +8,7 @@
 #include "standins/crt/heap.h"
 #include "standins/xapi/kernel.h"
 #include "support/guest_fixture.h"
+#include "support/wait_until.h"
 
 using guest::testing::GuestTest;
 using namespace guest;
@@ -125,8 +126,7 @@ TEST_F(WorkerPoolTest, WorkersRunQueuedJobs) {
         job = PlaceObject(jobClass, 4);
         ASSERT_EQ(PushWorkerJob(pool_, job), 1u);
     }
-    for (int spins = 0; g_jobsRun.load() < kJobs && spins < 2000; ++spins)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    zuk::testing::WaitUntil([] { return g_jobsRun.load() >= kJobs; });
     EXPECT_EQ(g_jobsRun.load(), kJobs);
     ShutdownWorkerPool(pool_);
     for (GuestAddress job : jobs) EXPECT_EQ(Load32(job + 4), 0u);
@@ -137,7 +137,9 @@ TEST_F(WorkerPoolTest, WorkersRunQueuedJobs) {
 TEST_F(WorkerPoolTest, RepeatedStartAndShutdownJoinsEveryWorker) {
     uint32_t driver = xapi::BeginThreadEx(0, 0, GUEST_ADDRESS_OF(StartAndStopPoolRepeatedly), pool_.Address(), 0, 0);
     ASSERT_NE(driver, 0u);
-    bool finished = xapi::WaitForSingleObject(driver, 20000) == xapi::kWaitObject0;
+    // However long a busy machine takes for the 300 rounds, a stranded worker stops them for good.
+    const auto limit = static_cast<uint32_t>(std::chrono::milliseconds(zuk::testing::kHangLimit).count());
+    bool finished = xapi::WaitForSingleObject(driver, limit) == xapi::kWaitObject0;
     EXPECT_TRUE(finished) << "a shutdown never joined its workers";
     while (!finished) {  // wake the stranded worker so the test can end
         if (uint32_t event = pool_->wakeEvent) xapi::SetEvent(event);

@@ -113,8 +113,8 @@ protected:
     GuestPtr<CollisionMeshData> ReadMesh(GuestAddress record) {
         GuestPtr<CollisionMeshData> m(platform::OperatorNew(sizeof(CollisionMeshData)));
         InitCollisionMesh(m, resource_);
-        const PcmRecord& r = *GuestPtr<PcmRecord>(record);
-        AllocateCollisionMeshArrays(m, r.vertexCount, PcmRecordWideFaces(PcmSection(), record), r.faceCount);
+        AllocateCollisionMeshArrays(m, Load32(record + offsetof(PcmRecord, vertexCount)),
+                                    PcmRecordWideFaces(PcmSection(), record), Load32(record + offsetof(PcmRecord, faceCount)));
         ReadCollisionMeshData(m, PcmSection(), record);
         return m;
     }
@@ -162,6 +162,79 @@ TEST_F(ShapeFileTest, CollisionMeshRecordsReadByTheirSectionVersion) {
             EXPECT_EQ(float(m->boxMin.x), c.boxCopied ? 1.0f : 0.0f);
             EXPECT_EQ(float(m->boxMax.z), c.boxCopied ? 6.0f : 0.0f);
         }
+    }
+}
+
+TEST_F(ShapeFileTest, ARecordAtAnyByteIsReadAsAnAlignedOne) {
+    // A record reached without the checked preparation may start at any
+    // byte: the record and its data read one byte past a word give what they
+    // give in place.
+    PcmPlan plan = Square();
+    plan.wide = 1;
+    plan.writeWideFaces = true;
+    uint32_t size = 0;
+    BuildFile(0, 2, {PcmRecordOf(plan)}, false, &size);
+    ASSERT_EQ(PrepareModelDataChecked(block_, size), 1u);
+    constexpr uint32_t kRecordBytes = 112 + 12 * 4 + 32 * 2;
+    for (uint32_t shift : {1u, 2u, 3u}) {
+        SCOPED_TRACE(shift);
+        const GuestAddress moved = Alloc(kRecordBytes + 8) + shift;
+        std::memmove(HostPtr(moved), HostPtr(PcmRecordAt(0)), kRecordBytes);
+        GuestPtr<CollisionMeshData> m = ReadMesh(moved);
+        EXPECT_STREQ(m->name, "mesh");
+        EXPECT_EQ(m->wideFaces, 1u);
+        EXPECT_EQ(m->vertexCount, 4u);
+        EXPECT_EQ(m->faceCount, 2u);
+        EXPECT_EQ(LoadFloat(m->vertices + 12 * 2 + 8), 1.0f);
+        EXPECT_EQ(LoadFloat(m->faces + 32 + 12), 1.5f);
+        EXPECT_EQ(Load32(m->faces + 32 + 24), 3u);
+        EXPECT_EQ(float(m->boxMin.x), 1.0f);
+        EXPECT_EQ(float(m->boxMax.z), 6.0f);
+    }
+}
+
+TEST_F(ShapeFileTest, AShapeRecordAtAnyByteIsReadAsAnAlignedOne) {
+    uint32_t size = 0;
+    BuildFile(0, 2, {}, true, &size, {ShapeRecordOf(3, "capsule", 1)}, 1, 1);
+    ASSERT_EQ(PrepareModelDataChecked(block_, size), 1u);
+    AppendTo(kPcmList, {0x22220000, 0x22220010});
+    constexpr uint32_t kRecordBytes = 80;
+    for (uint32_t shift : {1u, 2u, 3u}) {
+        SCOPED_TRACE(shift);
+        const GuestAddress moved = Alloc(kRecordBytes + 8) + shift;
+        std::memmove(HostPtr(moved), HostPtr(PcoRecordAt(0)), kRecordBytes);
+        GuestPtr<CollisionShape> s(Alloc(sizeof(PairShape)));
+        ShapeCapsuleConstruct(s, resource_, nullptr);
+        ReadShapeRecord(s, PcoSection(), GuestPtr<ShapeRecord>(moved));
+        EXPECT_STREQ(s->name, "capsule");
+        EXPECT_EQ(s->kind, 3u);
+        EXPECT_EQ(float(s->radius), 0.75f);
+        EXPECT_EQ(float(s->size.y), 4.0f);
+        EXPECT_EQ(float(s->length), 3.0f);
+        EXPECT_EQ(s->meshData.Address(), 0x22220010u);
+    }
+}
+
+TEST_F(ShapeFileTest, ARecordRunningPastTheFileIsRefusedEvenInASectionAlreadyConverted) {
+    // A prepared file is in host order: its sections convert no record
+    // again, and a record table word naming a record that runs past the
+    // file's end must still be refused. A shape record 8 bytes before the
+    // end; a mesh record whose words up to +64 lie in the file (no vertices,
+    // no faces) and whose box does not.
+    for (bool pco : {true, false}) {
+        SCOPED_TRACE(pco ? "PCO" : "PCM");
+        uint32_t size = 0;
+        if (pco) BuildFile(0, 2, {}, true, &size, {ShapeRecordOf(1, "ball", -1)}, 1, 1);
+        else BuildFile(0, 1, {PcmRecordOf(Square())}, true, &size);  // a box, no face width word
+        ASSERT_EQ(PrepareModelDataChecked(block_, size), 1u);
+        const GuestAddress section = pco ? PcoSection() : PcmSection();
+        const GuestAddress tableA = section + Load32(section + 8);
+        const GuestAddress data = tableA + 8 * Load32(section + 16);
+        const GuestAddress record = (block_ + size - (pco ? 8 : 68)) & ~3u;
+        if (!pco)
+            for (uint32_t at : {4u, 44u, 48u, 56u, 60u}) Store32(record + at, 0);
+        Store32(tableA, record - data);
+        EXPECT_EQ(PrepareModelDataChecked(block_, size), 0u);
     }
 }
 

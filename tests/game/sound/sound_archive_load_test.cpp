@@ -25,6 +25,7 @@
 #include "sound_front_fixture.h"
 #include "sound_pack_builder.h"
 #include "standins/xapi/file.h"
+#include "support/wait_until.h"
 
 using namespace game::sound;
 using namespace guest;
@@ -98,7 +99,7 @@ protected:
         Frame();
         game::platform::PumpArchiveRequests();
         auto worker = game::platform::CurrentDecompressWorker();
-        for (int i = 0; i < 5000 && worker && game::platform::IsWorkerBusy(worker); ++i) xapi::Sleep(1);
+        if (worker) zuk::testing::WaitUntil([&] { return !game::platform::IsWorkerBusy(worker); });
     }
     // Frames until `done`, at most `limit`; -1 when it never held.
     template <typename Done>

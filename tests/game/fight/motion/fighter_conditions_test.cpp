@@ -1,5 +1,6 @@
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -32,6 +33,13 @@ constexpr float kHeightScale = 0.5f;
 constexpr float kValueScale = 0.25f;
 constexpr float kLandingLimit = -0.5f;
 constexpr float kBackwardStep = 0.5f;
+
+// The processor time this thread has used, in seconds.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 // One history entry: the six snapshots.
 struct Snap {
@@ -330,9 +338,11 @@ TEST_F(FighterConditionTest, HeldScanWithATinyFrameTimeStopsAfterTheWholeRing) {
     EXPECT_EQ(Eval({32, 0x0008, 320}), 1);
     EXPECT_EQ(Eval({32, 0x0008, 321}), 0);
     StoreFloat(frameTime, 1e-30f);
-    const auto start = std::chrono::steady_clock::now();
+    // The limit is found without walking the steps: the thread's own processor time (which a
+    // busy machine does not stretch) stays far below what 2^31 steps take.
+    const double start = ThreadSeconds();
     EXPECT_EQ(Eval({32, 0x0008, 1}), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(ThreadSeconds() - start, 2.0);
     h[1].d0 = 0x0008;
     SetHistory(h, 17);
     EXPECT_EQ(Eval({32, 0x0008, 1}), 1);

@@ -1,5 +1,8 @@
 // Layer motions: start, clear, reset, the per-frame step, and the chain of
 // common fighter files.
+#include <cstring>
+#include <vector>
+
 #include "../tasks/fight_task_fixture.h"
 #include "game/fight/tasks/fighter_data_swap.h"
 #include "game/fight/motion/layer_motions.h"
@@ -99,6 +102,34 @@ TEST_F(LayerMotionTest, StartingSetsTheLayersWeightsAndClearingKeepsTheTrack) {
     EXPECT_FLOAT_EQ(Track(f0, 0, 1).loopLength, 50.0f);
 }
 
+
+TEST_F(LayerMotionTest, LayersTracksAndIdsOutsideTheTablesAreRefused) {
+    // Motion data hands these words over unchecked: a bad one changes no
+    // track, no weight and nothing outside the fighter's layer records.
+    ResetFighterLayerMotions(f0);
+    for (int k = 0; k < kSideNodeCount; ++k) Side(f0)->holdWeightsA[k] = Side(f0)->holdWeightsB[k] = 0.25f;
+    const std::vector<uint8_t> before(HostPtr(f0.Address()), HostPtr(f0.Address()) + sizeof(FighterRecord));
+    const int32_t bad[][3] = {{2, 0, 1}, {-1, 0, 1}, {0x800, 0, 0}, {0, 2, 1},
+                              {0, -1, 1}, {1, 0, 36}, {0, 1, -2}, {0, 0, 0x7FFF}};
+    for (const auto& b : bad) {
+        SetFighterLayerMotion(f0, b[0], b[1], b[2], 0.5f);
+        EXPECT_EQ(std::memcmp(HostPtr(f0.Address()), before.data(), before.size()), 0)
+            << b[0] << " " << b[1] << " " << b[2];
+    }
+    // The last id of the table still plays.
+    SetFighterLayerMotion(f0, 1, 1, 35, 0.5f);
+    EXPECT_EQ(Track(f0, 1, 1).motionId, 35);
+}
+
+TEST_F(LayerMotionTest, ATrackWithoutAMotionBankHasNoFrames) {
+    // Before the common block has loaded the blocks name no bank: the motion
+    // starts with no frames rather than reading a record at address 0.
+    SetFighterLayerMotion(f0, 0, 0, 1, 0.5f);
+    EXPECT_EQ(Track(f0, 0, 0).motionId, 1);
+    EXPECT_EQ(Track(f0, 0, 0).motion, 2);
+    EXPECT_FLOAT_EQ(Track(f0, 0, 0).weight, 0.5f);
+    EXPECT_FLOAT_EQ(Track(f0, 0, 0).loopLength, 0.0f);
+}
 TEST_F(LayerMotionTest, StepAdvancesAndWrapsTheClocks) {
     ResetFighterLayerMotions(f0);
     struct Case {

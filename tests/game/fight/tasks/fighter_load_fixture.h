@@ -261,8 +261,8 @@ protected:
     GuestPtr<FighterRecord> f0, f1;
     guest::testing::FakeRoutine<decltype(render::CreateModelInstance)> createModel_{&render::CreateModelInstance};
     guest::testing::FakeRoutine<decltype(render::DestroyModelInstance)> destroyModel_{&render::DestroyModelInstance};
-    guest::testing::FakeRoutine<decltype(render::GetHeaderWord8)> headerWord_{&render::GetHeaderWord8};
-    guest::testing::FakeRoutine<decltype(render::GetHeaderDataPointer)> headerData_{&render::GetHeaderDataPointer};
+    guest::testing::FakeRoutine<decltype(render::GetInstancePartCount)> headerWord_{&render::GetInstancePartCount};
+    guest::testing::FakeRoutine<decltype(render::GetInstancePartRecords)> headerData_{&render::GetInstancePartRecords};
     // The front end's variant table, read for the part items: every character
     // shares slot 0 (see FighterLoadTest's constructor).
     guest::testing::VariantTableFixture variants_{[this](uint32_t size) { return Alloc(size, 16); }};

@@ -40,4 +40,35 @@ GuestAddress CreateOnlineNetMatch(GuestAddress block, int32_t localSide);  // gu
 GuestAddress InitNamePlate(GuestAddress node, GuestAddress entry, GuestAddress floats, GuestAddress block, int32_t flag,
                            GuestAddress peer);  // guest 0x82196538
 
+
+// ---- reached by the menu hub (not built yet) ----
+void RemoveValueFromList(GuestAddress owner, uint32_t value);  // guest 0x82187FF8
+void ToggleValueInList(GuestAddress owner, uint32_t value);    // guest 0x82188070
+// Starts the online sign-in of `pad`; the manager's first word reports it.
+// Also called StartOnlineSignIn.
+void SignInOnline(GuestAddress manager, int32_t pad);  // guest 0x821883A0
+// Fills the 32-byte record at `record`; 0 when there is nothing to show.
+// Also called QueryOnlineLinkWord76.
+uint32_t GetSessionSummary(GuestAddress manager, GuestAddress record);  // guest 0x82188818
+// Starts a task from the notice lobby on `node`. Also called OpenOnlineLobbyScreen.
+void InitOutcomeWaitTask(GuestAddress node, GuestAddress outcome, int32_t wordAt92,
+                         GuestAddress wordAt80);  // guest 0x82191D00
+// The recent-id ring of notices.
+void AddRecentId(int32_t id);      // guest 0x82191BE0
+void PopRecentId();                // guest 0x82191C68
+int32_t PeekRecentId();            // guest 0x82191CA0
+// Also called IsRecentRingEmpty.
+uint32_t IsRecentIdQueueEmpty();  // guest 0x82191CC0
+// Also called UpdateOnlineListState.
+void ClosePlayerStatsCard(GuestAddress card);  // guest 0x821957B8
+// Also called OpenOnlineDialog.
+GuestAddress InitPlayerStatsCard(GuestAddress node, GuestAddress textureData, GuestAddress position,
+                                 GuestAddress info, int32_t iconFlag, uint32_t iconWord);  // guest 0x82195C40
+// Also called OpenWaitDialog.
+GuestAddress CreateWaitCaptionC(GuestAddress node);  // guest 0x821998B0
+// The scene sub-screen (no description yet): its eleven arguments as the hub passes them.
+void StartSceneSubScreen(GuestAddress parent, int32_t a, int32_t b, GuestAddress scratch, uint32_t scratchSize,
+                         GuestAddress padRecord, GuestAddress result, GuestAddress record, int32_t c, int32_t d,
+                         int32_t e);  // guest 0x8218BF28
+
 }  // namespace game::online

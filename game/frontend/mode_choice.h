@@ -55,3 +55,17 @@ void ChooseModeEntry30();  // guest 0x82107A58
 void EnablePadEntries();  // guest 0x82107AE8
 
 }  // namespace game::frontend
+
+namespace game::frontend {
+
+// ---- the in-match notices ----
+// The notice text centred above the top screen, and its table routine.
+void DrawCentredNotice();         // guest 0x820FFE98
+void DrawCentredNoticeRoutine();  // guest 0x820FFF98
+// The fading sprite notice: the running task's update.
+void UpdateNoticeFade();  // guest 0x821066D8
+void ClearNoticeWord();   // guest 0x821067E0
+// The status lines of a fighter side and the name of the last mode choice.
+void DrawModeChoiceStatus(GuestAddress status);  // guest 0x82106CC0
+
+}  // namespace game::frontend

@@ -4,7 +4,10 @@
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/records/practice_marker.h"
 #include "game/flow/scene_task.h"
+#include "game/framework/debugtext/debug_text.h"
+#include "game/framework/task.h"
 #include "game/frontend/mode_choice.h"
+#include "game/text/text_tables.h"
 #include "game/input/pad_state.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
@@ -100,6 +103,68 @@ TEST_F(ModeChoiceTest, EnablePadEntriesFollowsThePadsAndSkipsThePadInUse) {
         EnablePadEntries();
         for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(Load32(kPadEntryEnableAddress + 32 * k), c.want[k]) << k;
         EXPECT_EQ(Load32(kPadEntryEnableAddress + 128), 0xABu);
+    }
+}
+
+}  // namespace
+}  // namespace game::frontend
+
+namespace game::frontend {
+namespace {
+
+class NoticeTest : public guest::testing::GuestTest {
+protected:
+    NoticeTest() {
+        GuestAddress pool = Alloc(sizeof(framework::TaskManager) + 4 * sizeof(framework::TaskNode) + 16, 16);
+        framework::Scheduler()->manager = framework::InitTaskManager(pool, 0, 4);
+        framework::Scheduler()->currentLevel = 0xFF;
+        node_ = framework::SpawnTask(GuestPtr<framework::TaskNode>(0u), 0, 0, 0, 0, 0, 0);
+        framework::Scheduler()->current = node_;
+        row_ = Alloc(96);
+        Store32(node_.Address() + 92, row_);
+        StoreFloat(node_.Address() + 260, 1.0f);
+        StoreFloat(0x82004D54, 10.0f);   // end
+        StoreFloat(0x82003E60, 5.0f);    // fade start
+        StoreFloat(0x82000950, 0.25f);   // alpha step
+        StoreFloat(0x82003F84, 0.5f);    // scale step
+    }
+    GuestPtr<framework::TaskNode> node_;
+    GuestAddress row_ = 0;
+};
+
+TEST_F(NoticeTest, TheFadeHoldsFadesEndsAndStopsOnAModeChoice) {
+    Store32(0x825A0204 + 32, 1);
+    UpdateNoticeFade();
+    EXPECT_EQ(LoadFloat(node_.Address() + 72), 0.0f);
+    Store32(0x825A0204 + 32, 0);
+    for (int i = 0; i < 6; ++i) UpdateNoticeFade();
+    EXPECT_EQ(LoadFloat(row_ + 44), 0.75f);
+    EXPECT_EQ(LoadFloat(row_ + 64), 0.5f);
+    for (int i = 0; i < 4; ++i) UpdateNoticeFade();
+    EXPECT_EQ(LoadFloat(row_ + 44), 0.0f);  // not below 0
+    EXPECT_EQ(node_->command, 0u);
+    UpdateNoticeFade();
+    EXPECT_EQ(node_->command, 1u);
+    node_->command = 0;
+    StoreFloat(node_.Address() + 72, 0.0f);
+    fight::GetModeChoiceBlock()->cameraRelinked = 1;
+    UpdateNoticeFade();
+    EXPECT_EQ(node_->command, 1u);
+    EXPECT_EQ(LoadFloat(node_.Address() + 72), 0.0f);
+}
+
+TEST_F(NoticeTest, OnlyEntriesZeroToThirtyOneAreNamed) {
+    guest::testing::FakeRoutine<void(GuestAddress)> print(&framework::DebugPrint);
+    struct Case {
+        int32_t entry;
+        size_t lookups;
+    } cases[] = {{0, 1}, {31, 1}, {32, 0}, {-1, 0}, {-100, 0}};
+    GuestAddress status = Alloc(700);
+    for (const Case& c : cases) {
+        const size_t before = print.callCount();
+        fight::GetModeChoiceBlock()->chosenEntry = c.entry;
+        DrawModeChoiceStatus(status);
+        EXPECT_EQ(print.callCount() - before, c.lookups) << c.entry;
     }
 }
 

@@ -36,4 +36,10 @@ void FillListRecordRun(GuestAddress table, int32_t first, int32_t last, GuestAdd
 uint32_t FindListRecordMismatch(GuestAddress table, int32_t first, int32_t last,
                                 GuestAddress saved);  // guest 0x8219A0B8
 
+// ---- the options-changed word's other two routines (not built yet) ----
+// Clears the options-changed word. Also called ClearPendingSaveWord.
+void ClearOptionsChanged();  // guest 0x8219A058
+// The options-changed word. Also called GetPendingSaveWord.
+uint32_t GetOptionsChanged();  // guest 0x8219A068
+
 }  // namespace game::frontend

@@ -36,4 +36,26 @@ GUEST_PENDING_AT(0x82140A28, SpawnTextNoticeTask, (GuestPtr<framework::TaskNode>
 GUEST_PENDING_AT(0x82135B40, GetFrontEndOrientation, ());
 GUEST_PENDING_AT(0x82141290, DrawResultInfoPanel, ());
 
+
+// ---- sub-screens the menu hub opens (not built yet) ----
+GUEST_PENDING_AT(0x82173140, SetUpPageViewer, (GuestAddress node, GuestAddress result, GuestAddress padRecord), node,
+                 result, padRecord);
+GUEST_PENDING_AT(0x82172DA0, SetUpConfirmDialog,
+                 (GuestAddress node, GuestAddress result, GuestAddress padRecord, GuestAddress textureData), node,
+                 result, padRecord, textureData);
+GUEST_PENDING_AT(0x82173000, SetUpAudioOptionsScreen,
+                 (GuestAddress node, GuestAddress result, GuestAddress padRecord, GuestAddress textureData,
+                  GuestAddress soundBuffer),
+                 node, result, padRecord, textureData, soundBuffer);
+GUEST_PENDING_AT(0x8219A8E8, OpenPadConfigScreen,
+                 (GuestAddress node, int32_t pad, GuestAddress padRecord, GuestAddress result, GuestAddress slot),
+                 node, pad, padRecord, result, slot);
+GUEST_PENDING_AT(0x8219B1F0, ConstructSingleOptionScreen,
+                 (GuestAddress node, GuestAddress padRecord, GuestAddress result, GuestAddress scratch,
+                  uint32_t scratchSize, GuestAddress slot),
+                 node, padRecord, result, scratch, scratchSize, slot);
+GUEST_PENDING_AT(0x8219AC00, ConstructOptionListScreen,
+                 (GuestAddress node, GuestAddress padRecord, GuestAddress result, GuestAddress slot), node, padRecord,
+                 result, slot);
+
 }  // namespace game::frontend

@@ -64,4 +64,26 @@ void DrawOwnInfoPanel();                                           // guest 0x82
 void DrawOpponentInfoPanel();                                      // guest 0x82141230; also StartFrontEndPageB
 void SpawnTextNoticeTask(GuestPtr<framework::TaskNode> parent);    // guest 0x82140A28; also SpawnFrontEndFlowTask
 
+
+// ---- sub-screens the menu hub opens (not built yet) ----
+// Each sets up its screen on the spawned `node`; the word at `result` becomes
+// 1, 2 or 3 when the screen finishes. Also called StartLoadingSubScreen.
+void SetUpPageViewer(GuestAddress node, GuestAddress result, GuestAddress padRecord);  // guest 0x82173140
+// Also called OpenCharacterSubScreen.
+GuestAddress SetUpConfirmDialog(GuestAddress node, GuestAddress result, GuestAddress padRecord,
+                                GuestAddress textureData);  // guest 0x82172DA0
+// Also called OpenCharacterSubScreenWithLoad.
+GuestAddress SetUpAudioOptionsScreen(GuestAddress node, GuestAddress result, GuestAddress padRecord,
+                                     GuestAddress textureData, GuestAddress soundBuffer);  // guest 0x82173000
+// Also called RefreshUserSlotEntry.
+GuestAddress OpenPadConfigScreen(GuestAddress node, int32_t pad, GuestAddress padRecord, GuestAddress result,
+                                 GuestAddress slot);  // guest 0x8219A8E8
+// Also called OpenPadMenuSubScreen.
+GuestAddress ConstructSingleOptionScreen(GuestAddress node, GuestAddress padRecord, GuestAddress result,
+                                         GuestAddress scratch, uint32_t scratchSize,
+                                         GuestAddress slot);  // guest 0x8219B1F0
+// Also called OpenStatusListSubScreen.
+GuestAddress ConstructOptionListScreen(GuestAddress node, GuestAddress padRecord, GuestAddress result,
+                                       GuestAddress slot);  // guest 0x8219AC00
+
 }  // namespace game::frontend

@@ -19,6 +19,7 @@
 #include "game/input/pad_state.h"
 #include "game/online/screens/online_screens.h"
 #include "game/platform/memory.h"
+#include "game/progress/menu_hub.h"
 #include "game/progress/menu_hub_lists.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
@@ -110,19 +111,7 @@ GUEST_ROUTINE_AT(0x8216C018, UpdateStartMenuTask);
 
 void StartMenuLoadState(GuestPtr<StartMenuTask> task) {
     if (framework::IsFadeActive() != 0) return;
-    GuestPtr<SelectResidentBlock> b = BlockOf(task);
-    GuestPtr<framework::NamedArena> arena(b->arena);
-    // A member the destination cannot hold is refused as a failed read (the
-    // console read it whole over whatever followed).
-    uint32_t residentBytes = WholeSectors(framework::GetLoadEntrySize(kStartMenuArchive, kStartMenuResidentEntry));
-    if (!arena || int64_t(residentBytes) > int64_t(int32_t(arena->capacity) - int32_t(arena->used))) {
-        ZUK_LOG_WARN("game", "start menu: the resident file ({} bytes) does not fit its arena; not read", residentBytes);
-        b->menuLoad[2] = uint32_t(-1);
-    } else {
-        framework::SpawnFileLoadTask(int32_t(Load32(kStartMenuResidentFileWords)), kStartMenuArchive,
-                                     kStartMenuResidentEntry, b->menuData, b.Address() + 8, 0, 2, 2, 0, 0,
-                                     Load32(kStartMenuResidentFileWords + 4));
-    }
+    QueueMenuResidentFile(BlockOf(task));
     GuestAddress buffer = platform::OperatorNew(kStartMenuPackageBytes);
     task->packageBuffer = buffer;
     if (buffer != 0) std::memset(HostPtr(buffer), 0, kStartMenuPackageBytes);

@@ -7,6 +7,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/frontend/menu_internal.h"
 #include "game/frontend/select_resident.h"
 #include "game/input/pad_state.h"
 #include "game/progress/menu_hub_lists.h"
@@ -22,11 +23,7 @@ namespace {
 using framework::Float4;
 
 float F(GuestAddress a) { return LoadFloat(a); }
-uint64_t Bits(double value) {
-    uint64_t out;
-    std::memcpy(&out, &value, sizeof out);
-    return out;
-}
+using frontend::menu::Bits;
 
 constexpr uint32_t kMaxEntries = 5;
 

@@ -249,4 +249,7 @@ GUEST_ROUTINE_AT(0x82188990, UpdateOnlineManager);
 
 GUEST_PENDING_AT(0x82188EF0, CreateOnlineNetMatch, (GuestAddress block, int32_t localSide), block, localSide);
 
+GUEST_PENDING_AT(0x821883A0, SignInOnline, (GuestAddress manager, int32_t pad), manager, pad);
+GUEST_PENDING_AT(0x82188818, GetSessionSummary, (GuestAddress manager, GuestAddress record), manager, record);
+
 }  // namespace game::online

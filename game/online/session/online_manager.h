@@ -112,4 +112,12 @@ void UpdateOnlineManager(GuestAddress manager);  // guest 0x82188990
 // Also called ConstructOnlineMatchObject.
 GuestAddress CreateOnlineNetMatch(GuestAddress block, int32_t localSide);  // guest 0x82188EF0
 
+// ---- the manager's requests reached by the menu hub (not built yet) ----
+// Starts the online sign-in of `pad`; the manager's first word reports it.
+// Also called StartOnlineSignIn.
+void SignInOnline(GuestAddress manager, int32_t pad);  // guest 0x821883A0
+// Fills the 32-byte record at `record`; 0 when there is nothing to show.
+// Also called QueryOnlineLinkWord76.
+uint32_t GetSessionSummary(GuestAddress manager, GuestAddress record);  // guest 0x82188818
+
 }  // namespace game::online

@@ -525,8 +525,6 @@ GUEST_ROUTINE_AT(0x82124038, PointPlaneDistance);
 
 // ---- neighbours not built yet --------------------------------------------------------------
 
-GUEST_PENDING(ShowFighterEffectText, (GuestAddress fighter, int32_t a, int32_t b, int32_t c, int32_t d), fighter, a, b,
-              c, d);
 GUEST_PENDING(ReleaseFighterLinkedObjects, (GuestAddress fighter), fighter);
 GUEST_PENDING(PulseFighterVoiceActivity, (int32_t player), player);
 

@@ -53,8 +53,8 @@ float PointPlaneDistance(GuestAddress plane, GuestPtr<framework::Float4> point);
 // stage block +2080).
 inline constexpr GuestAddress kFighterTargetDirectionsAddress = 0x82569C20;
 
-// Also called ShowVoiceSubtitle (fighter, text index + 1, frames, -1, -1).
-void ShowFighterEffectText(GuestAddress fighter, int32_t a, int32_t b, int32_t c, int32_t d);
+// What was called ShowFighterEffectText is ShowFighterCaption and
+// ShowCaptionCommand (fighter_captions.h).
 // Lets go of the fighter's fifteen linked objects.
 void ReleaseFighterLinkedObjects(GuestAddress fighter);
 

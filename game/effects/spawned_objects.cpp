@@ -24,6 +24,5 @@ GUEST_PENDING(StartTrail,
               fighter, slot, life, target, mode, hueCode, flags, scale);
 GUEST_PENDING(DetachTrail, (GuestPtr<fight::FighterRecord> fighter, int32_t slot), fighter, slot);
 GUEST_PENDING(SpawnObjectBetweenModelPoints, (GuestPtr<fight::FighterRecord> fighter), fighter);
-GUEST_PENDING(SpawnGlowCompanion, (GuestAddress glowNode), glowNode);
 
 }  // namespace game::effects

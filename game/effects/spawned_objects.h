@@ -59,7 +59,7 @@ GuestAddress StartTrail(GuestPtr<fight::FighterRecord> fighter, int32_t slot, in
 void DetachTrail(GuestPtr<fight::FighterRecord> fighter, int32_t slot);
 // Objects at interpolated points between the fighter's two model blocks.
 void SpawnObjectBetweenModelPoints(GuestPtr<fight::FighterRecord> fighter);
-// The companion task of a glow while the front-end shows it.
-void SpawnGlowCompanion(GuestAddress glowNode);
+// What was called SpawnGlowCompanion is SpawnTrackedObjectSprite
+// (companion_effects.h).
 
 }  // namespace game::effects

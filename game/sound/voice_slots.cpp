@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/effects/character_effects.h"
+#include "game/effects/fighter_captions.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/random.h"
@@ -189,8 +190,9 @@ void PlayFighterVoiceLine(GuestAddress fighter, int32_t line, int32_t selection)
     int32_t word = d.subtitleTimingWord ? static_cast<int32_t>(Load32(d.subtitleTimingWord)) : 0;
     int32_t time = word - (d.subtitleTimeByte ? static_cast<int32_t>(Load8(d.subtitleTimeByte)) : 0);
     if (flow::GetGameState()->sceneState == 7) time /= 2;
-    // The voice subtitle (also called ShowVoiceSubtitle): nothing for a text index below 1.
-    effects::ShowFighterEffectText(fighter, text, time, -1, -1);
+    // The voice caption (also called ShowVoiceSubtitle): nothing for a text index below 1.
+    CallRegistered<&effects::ShowFighterCaption>(GuestPtr<fight::FighterRecord>(fighter), text, time, int32_t{-1},
+                                                 int32_t{-1});
 }
 GUEST_ROUTINE(PlayFighterVoiceLine);
 

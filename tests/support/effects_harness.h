@@ -11,6 +11,9 @@
 
 #include "game/effects/effect_globals.h"
 #include "game/effects/force_fields.h"
+#include "game/effects/spawned_records.h"
+#include "game/fight/objects/object_block_pool.h"
+#include "game/fight/objects/object_control.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/random.h"
@@ -219,6 +222,49 @@ protected:
     uint32_t nodeCount_;
     GuestPtr<framework::TaskManager> manager_;
     guest::testing::FakeRoutine<decltype(render::LookupSetEntry32)> setLookup_{&render::LookupSetEntry32};
+};
+
+// The effects world with the effect block pool and the pool root task (pool
+// root 1) the effect tasks are spawned under.
+class PooledEffectsTest : public EffectsTest {
+protected:
+    PooledEffectsTest(uint32_t nodes, uint32_t poolBytes, uint32_t poolUnit, uint32_t textureSet)
+        : EffectsTest(nodes), poolUnit_(poolUnit) {
+        const GuestAddress memory = Alloc(poolBytes);
+        pool_ = fight::PoolCreate(memory, poolBytes, poolUnit, 0).Address();
+        Store32(effects::kEffectBlockPoolWordAddress, pool_);
+        root_ = framework::SpawnTask(GuestPtr<framework::TaskNode>(GuestAddress{0}), 0, 0, 0, 0, 0, 0);
+        fight::ObjectControl()->poolTable[1] = root_.Address();
+        fight::ObjectControl()->effectTextureSet = textureSet;
+    }
+
+    // The pool units in use.
+    uint32_t UsedUnits() const {
+        GuestPtr<fight::BlockPool> p(pool_);
+        uint32_t used = 0;
+        for (uint32_t g = 0; g < p->groupCount; ++g)
+            for (uint32_t m = GuestPtr<fight::PoolGroup>(p->groups.Address() + sizeof(fight::PoolGroup) * g)->usedMask;
+                 m; m &= m - 1)
+                ++used;
+        return used;
+    }
+    // Takes every unit of the pool.
+    void ExhaustPool() {
+        const uint32_t total = GuestPtr<fight::BlockPool>(pool_)->groupCount * 32;
+        for (uint32_t i = 0; i < total; ++i)
+            fight::PoolAlloc(GuestPtr<fight::BlockPool>(pool_), poolUnit_, GuestPtr<be<uint32_t>>(Alloc(4)));
+    }
+    // The live tasks running `update`, in list order.
+    std::vector<GuestAddress> TasksRunning(GuestAddress update) {
+        std::vector<GuestAddress> out;
+        for (GuestPtr<framework::TaskNode> n = manager_->firstActive; n; n = n->next)
+            if (!framework::IsFreeTask(n) && n->wordB == update) out.push_back(n.Address());
+        return out;
+    }
+
+    uint32_t poolUnit_;
+    GuestAddress pool_ = 0;
+    GuestPtr<framework::TaskNode> root_;
 };
 
 }  // namespace effects_testing

@@ -6,6 +6,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_work.h"
 #include "game/effects/character_effects.h"
+#include "game/effects/fighter_captions.h"
 #include "game/effects/effect_image.h"
 #include "game/effects/fighter_points.h"
 #include "game/effects/event_stream.h"
@@ -667,8 +668,8 @@ void RunSoundCommand(int32_t n, Command c) {
             sound::StopPlayerSounds(c.f->fighterIndex, 0, 0);
             break;
         case 2025:
-            if (c.wc == 3) effects::ShowFighterEffectText(f, c.s(1), c.s(2), -1, -1);
-            else if (c.wc == 4) effects::ShowFighterEffectText(f, c.s(1), c.s(2), -1, c.s(3));
+            if (c.wc == 3) CallRegistered<&effects::ShowCaptionCommand>(c.f, c.s(1), c.s(2), int32_t{-1}, int32_t{-1});
+            else if (c.wc == 4) CallRegistered<&effects::ShowCaptionCommand>(c.f, c.s(1), c.s(2), int32_t{-1}, c.s(3));
             break;
         default:  // 2006
             break;

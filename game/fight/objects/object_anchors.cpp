@@ -2,6 +2,7 @@
 // (short-lived coloured draw nodes that fade or decay).
 #include <cstring>
 
+#include "game/effects/companion_effects.h"
 #include "game/effects/spawned_objects.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/objects/object_control.h"
@@ -228,7 +229,7 @@ GuestPtr<GlowObject> SpawnGlowObject(GuestAddress position, GuestAddress params,
     w.layerMask = mask;
     if (kind >= 3) w.drawFlags = static_cast<uint8_t>(w.drawFlags & ~kGlowVisible);
     if (flow::GetGameState()->short0A != 0 && frontend::GetFrontEndObject() != 0)
-        effects::SpawnGlowCompanion(node.Address());
+        CallRegistered<&effects::SpawnTrackedObjectSprite>(node);
     return g;
 }
 GUEST_ROUTINE(SpawnGlowObject);

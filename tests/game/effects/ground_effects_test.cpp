@@ -51,16 +51,10 @@ constexpr effects_testing::ImageConstant kGroundConstants[] = {
     {0x82000958, 0.01f},       // square alpha step
 };
 
-class GroundEffectsTest : public effects_testing::EffectsTest {
+class GroundEffectsTest : public effects_testing::PooledEffectsTest {
 protected:
-    GroundEffectsTest() : EffectsTest(160) {
+    GroundEffectsTest() : PooledEffectsTest(160, kPoolBytes, kPoolUnit, 0x7E57u) {
         for (const effects_testing::ImageConstant& c : kGroundConstants) StoreFloat(c.address, c.value);
-        const GuestAddress memory = Alloc(kPoolBytes);
-        pool_ = fight::PoolCreate(memory, kPoolBytes, kPoolUnit, 0).Address();
-        Store32(kEffectBlockPoolWordAddress, pool_);
-        root_ = framework::SpawnTask(GuestPtr<TaskNode>(GuestAddress{0}), 0, 0, 0, 0, 0, 0);
-        fight::ObjectControl()->poolTable[1] = root_.Address();
-        fight::ObjectControl()->effectTextureSet = 0x7E57u;
         for (uint32_t k = 0; k < 32; ++k) Store32(kStageColourWordsAddress + 4 * k, 0x10203000u + k);
         flow::CurrentStage()->stageKind = 0x23;  // colour word 3
         for (uint32_t i = 0; i < 80; ++i) Store8(kDefaultParticleAddress + i, 0);
@@ -101,30 +95,11 @@ protected:
         EffectKinds()->liveEffectTaskCount = 0;
     }
 
-    std::vector<GuestAddress> Tasks(GuestAddress update) {
-        std::vector<GuestAddress> out;
-        for (GuestPtr<TaskNode> n = manager_->firstActive; n; n = n->next)
-            if (!framework::IsFreeTask(n) && n->wordB == update) out.push_back(n.Address());
-        return out;
-    }
+    std::vector<GuestAddress> Tasks(GuestAddress update) { return TasksRunning(update); }
     std::vector<GuestAddress> Rings() { return Tasks(GUEST_ADDRESS_OF(UpdateImpactRing)); }
     std::vector<GuestAddress> Quads() { return Tasks(GUEST_ADDRESS_OF(UpdateImpactQuad)); }
     std::vector<GuestAddress> Bursts() { return Tasks(GUEST_ADDRESS_OF(UpdateParticleBurst)); }
 
-    uint32_t UsedUnits() const {
-        GuestPtr<fight::BlockPool> p(pool_);
-        uint32_t used = 0;
-        for (uint32_t g = 0; g < p->groupCount; ++g)
-            for (uint32_t m = GuestPtr<fight::PoolGroup>(p->groups.Address() + sizeof(fight::PoolGroup) * g)->usedMask;
-                 m; m &= m - 1)
-                ++used;
-        return used;
-    }
-    void ExhaustPool() {
-        const uint32_t total = GuestPtr<fight::BlockPool>(pool_)->groupCount * 32;
-        for (uint32_t i = 0; i < total; ++i)
-            fight::PoolAlloc(GuestPtr<fight::BlockPool>(pool_), kPoolUnit, GuestPtr<be<uint32_t>>(Alloc(4)));
-    }
     GuestPtr<Float4> Point(float x, float y, float z) { return GuestPtr<Float4>(PlaceFloat4(x, y, z, 1.0f)); }
     int32_t Live() const { return EffectKinds()->liveEffectTaskCount; }
     void Pause(bool on) { Store32(0x825A0224, on ? 1u : 0u); }
@@ -139,9 +114,7 @@ protected:
         return frames;
     }
 
-    GuestAddress pool_ = 0;
     GuestAddress link_ = 0;
-    GuestPtr<TaskNode> root_;
     GuestPtr<fight::FighterRecord> fighter_;
 };
 

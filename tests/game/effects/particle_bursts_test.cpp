@@ -47,16 +47,10 @@ constexpr effects_testing::ImageConstant kBurstConstants[] = {
     {0x82004130, 0.7f},        // stage-ground speed floor
 };
 
-class ParticleBurstTest : public effects_testing::EffectsTest {
+class ParticleBurstTest : public effects_testing::PooledEffectsTest {
 protected:
-    ParticleBurstTest() : EffectsTest(200) {
+    ParticleBurstTest() : PooledEffectsTest(200, kPoolBytes, kPoolUnit, 0x5E7u) {
         for (const effects_testing::ImageConstant& c : kBurstConstants) StoreFloat(c.address, c.value);
-        const GuestAddress memory = Alloc(kPoolBytes);
-        pool_ = fight::PoolCreate(memory, kPoolBytes, kPoolUnit, 0).Address();
-        Store32(kEffectBlockPoolWordAddress, pool_);
-        root_ = framework::SpawnTask(GuestPtr<TaskNode>(GuestAddress{0}), 0, 0, 0, 0, 0, 0);
-        fight::ObjectControl()->poolTable[1] = root_.Address();
-        fight::ObjectControl()->effectTextureSet = 0x5E7u;
         // The default particle: a sentinel in every byte.
         for (uint32_t i = 0; i < 80; ++i) Store8(kDefaultParticleAddress + i, static_cast<uint8_t>(0xA0 + i % 16));
         StoreFloat(kDefaultParticleAddress + 12, 1.0f);
@@ -106,16 +100,6 @@ protected:
         return GuestPtr<EffectKindTask>(kEffectKindTemplatesAddress + 192 * k - 80);
     }
 
-    uint32_t UsedUnits() const {
-        GuestPtr<fight::BlockPool> p(pool_);
-        uint32_t used = 0;
-        for (uint32_t g = 0; g < p->groupCount; ++g) {
-            uint32_t m = GuestPtr<fight::PoolGroup>(p->groups.Address() + sizeof(fight::PoolGroup) * g)->usedMask;
-            for (; m; m &= m - 1) ++used;
-        }
-        return used;
-    }
-
     // The live children of the pool root running `update`.
     std::vector<GuestPtr<EffectKindTask>> Tasks(GuestAddress update) {
         std::vector<GuestPtr<EffectKindTask>> out;
@@ -136,8 +120,6 @@ protected:
     }
     void Freeze(bool on) { Store32(0x825A0224, on ? 1u : 0u); }
 
-    GuestAddress pool_ = 0;
-    GuestPtr<TaskNode> root_;
 };
 
 // ---- the spawner ---------------------------------------------------------------------------

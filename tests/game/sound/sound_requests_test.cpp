@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/effects/character_effects.h"
+#include "game/effects/fighter_captions.h"
 #include "game/effects/stage_effects.h"
 
 #include "game/fight/records/fighter_records.h"
@@ -429,7 +430,7 @@ TEST_F(VoiceTextTest, AnEntrysTextComesFromThePlayersKindThirteenTable) {
 }
 
 TEST_F(VoiceTextTest, AQueuedLineShowsItsSubtitle) {
-    FakeRoutine subtitle(&game::effects::ShowFighterEffectText);
+    FakeRoutine subtitle(&game::effects::ShowFighterCaption);
     Attach(CueFile({{0, 3}, {3, 0}, {0, 1}}, {{{0, 1, 0}}, {{0, 2, 0}}, {{0, 3, 0}}}, true));
     GuestAddress timing = Alloc(8);
     Store32(timing, 101);
@@ -439,13 +440,13 @@ TEST_F(VoiceTextTest, AQueuedLineShowsItsSubtitle) {
     // Line 2's only variant has text 4 (+ 1), shown for the timing word less the byte.
     PlayFighterVoiceLine(fighter_.Address(), 2, 0);
     ASSERT_EQ(subtitle.callCount(), 1u);
-    EXPECT_EQ(subtitle.calls()[0], std::make_tuple(fighter_.Address(), 5, 90, -1, -1));
+    EXPECT_EQ(subtitle.calls()[0], std::make_tuple(fighter_, 5, 90, -1, -1));
     EXPECT_EQ(Frames().size(), 1u);
     // Line 0 has no texts; in scene state 7 the time is halved.
     game::flow::GetGameState()->sceneState = 7;
     PlayFighterVoiceLine(fighter_.Address(), 0, 1);
     ASSERT_EQ(subtitle.callCount(), 2u);
-    EXPECT_EQ(subtitle.calls()[1], std::make_tuple(fighter_.Address(), 0, 45, -1, -1));
+    EXPECT_EQ(subtitle.calls()[1], std::make_tuple(fighter_, 0, 45, -1, -1));
     PlayFighterVoiceLine(fighter_.Address(), 1, 0);
     EXPECT_EQ(subtitle.callCount(), 2u) << "a line without variants shows nothing";
     // Rotation, then its reset through the fighter.

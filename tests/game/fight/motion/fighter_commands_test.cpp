@@ -14,6 +14,7 @@
 #include "game/camera/fight_camera.h"
 #include "game/framework/task.h"
 #include "game/effects/character_effects.h"
+#include "game/effects/fighter_captions.h"
 #include "game/effects/event_stream.h"
 #include "game/effects/fighter_points.h"
 #include "game/fight/records/fighter_damage.h"
@@ -818,7 +819,7 @@ TEST_F(FighterCommandTest, EffectCommandsPassTheirWords) {
     FakeRoutine script(&game::effects::SpawnScriptEffect);
     FakeRoutine impact(&game::effects::EmitBodyDustAndShake);
     FakeRoutine point5(&game::effects::ProbeFighterPoint);
-    FakeRoutine text(&game::effects::ShowFighterEffectText);
+    FakeRoutine text(&game::effects::ShowCaptionCommand);
     Run({2004, 7});
     Run({2005, 8, 2});
     Run({2007});

@@ -9,6 +9,7 @@
 
 #include "../../effects/spawned_fixture.h"
 #include "../tasks/fight_task_fixture.h"
+#include "game/effects/companion_effects.h"
 #include "game/effects/spawned_objects.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_face.h"
@@ -118,7 +119,8 @@ protected:
     guest::testing::FakeRoutine<decltype(effects::LookupFloat4Entry)> colour{&effects::LookupFloat4Entry};
     guest::testing::FakeRoutine<decltype(effects::SetPointSource)> pointSource{&effects::SetPointSource};
     guest::testing::FakeRoutine<decltype(render::SetRenderFloatPair)> renderPair{&render::SetRenderFloatPair};
-    guest::testing::FakeRoutine<decltype(effects::SpawnGlowCompanion)> companion{&effects::SpawnGlowCompanion};
+    guest::testing::FakeRoutine<decltype(effects::SpawnTrackedObjectSprite)> companion{
+        &effects::SpawnTrackedObjectSprite};
 };
 
 }  // namespace game::fight::testing

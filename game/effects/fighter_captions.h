@@ -1,0 +1,58 @@
+// The fighters' voice captions: a kind-13 text of the fighter on a soft-edged
+// band, fading in over 8 frames and out over the last 12, each caption a task
+// of its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "game/framework/task.h"
+#include "guest/kit.h"
+
+namespace game::fight {
+struct FighterRecord;
+}
+
+namespace game::effects {
+
+// The caption task's work area (node +80; the frame counter is the node's
+// word +68).
+struct CaptionWork {
+    GuestPtr<fight::FighterRecord> fighter;  // +0x50
+    be<int32_t> phase;                       // +0x54  0 fading in, 1 holding, 2 fading out
+    be<int32_t> sceneState;                  // +0x58  the game-state word at spawn
+    be<uint32_t> text;                       // +0x5C  the caption text
+    be<int32_t> duration;                    // +0x60  frames
+    be<float> x;                             // +0x64
+    be<float> y;                             // +0x68  of the text and the band's reference line
+};
+static_assert(offsetof(CaptionWork, duration) == 16 && sizeof(CaptionWork) == 28);
+inline constexpr uint32_t kCaptionWorkOffset = 80;
+inline GuestPtr<CaptionWork> CaptionOf(GuestPtr<framework::TaskNode> node) {
+    return GuestPtr<CaptionWork>(node.Address() + kCaptionWorkOffset);
+}
+// The counter at node +68.
+inline int32_t CaptionCounter(GuestPtr<framework::TaskNode> node) { return static_cast<int32_t>(node->word44); }
+
+// The caption task's descriptor (image data; its update word is
+// UpdateFighterCaption).
+inline constexpr GuestAddress kCaptionTaskDescriptor = 0x820089B4;
+inline constexpr int32_t kCaptionFadeInFrames = 8;
+inline constexpr int32_t kCaptionFadeOutFrames = 12;
+
+// Spawns a caption of text `text` (1-based) of the fighter's kind-13 set for
+// `frames` frames under the running task; a height other than -1 places it
+// higher or lower. Nothing while the game state keeps captions off, for body
+// 24, a text below 1 or one that begins with '('. The spare is not read.
+// Called by the voice lines with the text index + 1 (one half of what was
+// called ShowFighterEffectText, also ShowVoiceSubtitle).
+void ShowFighterCaption(GuestPtr<fight::FighterRecord> fighter, int32_t text, int32_t frames, int32_t spare,
+                        int32_t height);  // 0x82121D38
+// Motion command 2025: the caption of text index `textIndex` for `time`
+// converted into frames (the other half of ShowFighterEffectText).
+void ShowCaptionCommand(GuestPtr<fight::FighterRecord> fighter, int32_t textIndex, int32_t time, int32_t spare,
+                        int32_t height);  // 0x82121EB0
+// The caption task's update: the band and the text every frame, then the end.
+void UpdateFighterCaption(GuestPtr<framework::TaskNode> node);  // 0x821236C0
+
+}  // namespace game::effects

@@ -20,6 +20,7 @@ GUEST_PENDING_AT(0x82191560, ShutdownMovieService, ());
 GUEST_PENDING_AT(0x82187C00, HasSessionOpponent, (GuestAddress manager), manager);
 GUEST_PENDING_AT(0x82187BC8, GetSessionRecord, (GuestAddress manager), manager);
 GUEST_PENDING_AT(0x82187BD8, IsLocalSessionHost, (GuestAddress manager), manager);
+GUEST_PENDING_AT(0x82187C40, IsSessionPeerEntry, (GuestAddress manager, GuestAddress peer), manager, peer);
 GUEST_PENDING_AT(0x82188EF0, CreateOnlineNetMatch, (GuestAddress block, int32_t localSide), block, localSide);
 GUEST_PENDING_AT(0x82196538, InitNamePlate,
                  (GuestAddress node, GuestAddress entry, GuestAddress floats, GuestAddress block, int32_t flag,

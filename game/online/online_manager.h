@@ -33,6 +33,8 @@ uint32_t HasSessionOpponent(GuestAddress manager);    // guest 0x82187C00
 GuestAddress GetSessionRecord(GuestAddress manager);  // guest 0x82187BC8
 // Also called GetSessionRecordFlag.
 uint32_t IsLocalSessionHost(GuestAddress manager);  // guest 0x82187BD8
+// 1 when `peer` is one of the current session record's peer entries.
+uint32_t IsSessionPeerEntry(GuestAddress manager, GuestAddress peer);  // guest 0x82187C40
 // Constructs the online net match in an 80-byte block for the local side.
 // Also called ConstructOnlineMatchObject.
 GuestAddress CreateOnlineNetMatch(GuestAddress block, int32_t localSide);  // guest 0x82188EF0

@@ -48,9 +48,8 @@ int32_t StepAvailableEntry(GuestPtr<StageList> list, int32_t steps) {
     int32_t usable = 0;
     for (int32_t i = 0; i < n && i < kPickerEntries; ++i) usable += IsPickerEntrySelectable(list, i);
     if (usable == 0) return current;
-    int32_t count = steps > 0 ? steps : -steps;
-    if (steps == INT32_MIN) count = INT32_MAX;
-    count = (count - 1) % usable + 1;
+    uint32_t magnitude = steps > 0 ? uint32_t(steps) : 0u - uint32_t(steps);
+    int32_t count = int32_t((magnitude - 1) % uint32_t(usable)) + 1;
     int32_t i = steps > 0 ? WrapIndex(current + 1, n) : WrapIndex(current + last, n);
     for (;;) {
         if (IsPickerEntrySelectable(list, i) && --count == 0) return i;

@@ -1,4 +1,5 @@
 // The id list lookup, the stage list cursor and the page cursor.
+#include <climits>
 #include <cstring>
 
 #include "selection_fixture.h"
@@ -53,6 +54,7 @@ TEST_F(SelectionListTest, StepAvailableEntryCases) {
     list_->highest = 3;
     struct Case { int current, steps, want; } cases[] = {
         {0, 1, 3}, {0, 2, 0}, {0, -1, 3}, {0, 0, 0}, {3, 1, 0}, {3, -1, 0}, {0, 1000001, 3},
+        {0, INT32_MIN, 0}, {0, INT32_MAX, 3},
     };
     for (const Case& c : cases) {
         list_->current = int16_t(c.current);

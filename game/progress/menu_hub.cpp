@@ -71,7 +71,7 @@ input::PadInputRecord& PadSlot(int32_t pad) { return input::PadTime()->input.slo
 
 GuestPtr<SelectResidentBlock> BlockOf(GuestPtr<MenuHubTask> hub) { return GuestPtr<SelectResidentBlock>(hub->block); }
 GuestAddress ResidentData(GuestPtr<MenuHubTask> hub) { return hub->block ? uint32_t(BlockOf(hub)->menuData) : 0u; }
-GuestAddress Scratch(GuestPtr<MenuHubTask> hub) { return hub->block + offsetof(SelectResidentBlock, scratch); }
+GuestAddress Scratch(GuestPtr<MenuHubTask> hub) { return hub->block + offsetof(SelectResidentBlock, textBuffers); }
 GuestAddress ResultWord(GuestPtr<MenuHubTask> hub) { return hub.Address() + offsetof(MenuHubTask, result); }
 
 GuestPtr<MenuHubList> CurrentList() { return GuestPtr<MenuHubList>(Hub()->currentList); }
@@ -300,7 +300,7 @@ void SetUpMenuHub(GuestPtr<MenuHubTask> hub) {
     DropListener();
     AddListener(hub.Address());
     GuestPtr<framework::NamedArena> arena = flow::SetupModeMemoryLayout(2);
-    GuestAddress blockAddress = arena && arena->base != 0u ? frontend::InitSelectionRecords(arena->base) : 0u;
+    GuestAddress blockAddress = arena && arena->base != 0u ? CallRegistered<&frontend::ConstructSelectResidentBlock>(arena->base) : 0u;
     hub->block = blockAddress;
     const uint32_t previousMode = Load32(kPreviousModeAddress);
     if (blockAddress != 0) {
@@ -387,7 +387,7 @@ bool WaitForResidentFile(GuestPtr<MenuHubTask> hub) {
         Store32(backdrop.Address() + 184, block->menuData);
     }
     hub->backdrop = backdrop.Address();
-    frontend::PreloadSelectResidentFile();
+    CallRegistered<&frontend::PrepareSelectResidentData>();
     for (int32_t i = 0; i < 2; ++i) {
         GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);
         StoreFloat(f.Address() + kFighterPresenceLevel, 1.0f);

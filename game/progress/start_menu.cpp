@@ -421,7 +421,7 @@ void CreateStartMenuTask(GuestPtr<framework::TaskNode> node, GuestAddress comple
     task->screenObject = 0;
     std::memset(task->cleared0A8, 0, sizeof task->cleared0A8);
     GuestPtr<framework::NamedArena> arena = flow::SetupModeMemoryLayout(2);
-    GuestAddress block = arena && arena->base != 0u ? frontend::InitSelectionRecords(arena->base) : 0u;
+    GuestAddress block = arena && arena->base != 0u ? frontend::ConstructSelectResidentBlock(arena->base) : 0u;
     task->block = block;
     if (block != 0) {
         GuestPtr<SelectResidentBlock> b(block);

@@ -190,7 +190,7 @@ void StartMenuBackgroundStart(GuestPtr<StartMenuBackground> node) {
         if (s == 0) continue;
         GuestPtr<fight::DriftElement> e(s);
         e->motionKind = 1;
-        e->colourByte = 191;
+        e->colourBytes[3] = 191;
         e->message = 6;
         e->motionHook = 0x8200DD10;
     }

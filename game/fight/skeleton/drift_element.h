@@ -15,9 +15,15 @@ struct DriftElement {
     be<uint64_t> motionKind;   // +0x050
     uint8_t pad_058[8];        // +0x058
     be<uint32_t> motionHook;   // +0x060  guest address of a routine in the game image
-    uint8_t pad_064[0x2F];     // +0x064
-    uint8_t colourByte;        // +0x093
-    uint8_t pad_094[0x28];     // +0x094
+    uint8_t pad_064[0x2C];     // +0x064
+    union {                    // +0x090
+        be<float> red;         //        colour floats of the sprite
+        uint8_t colourBytes[4];  //      [3] (+0x093): the byte the start menu sets
+    };
+    be<float> green;           // +0x094
+    be<float> blue;            // +0x098
+    be<float> alpha;           // +0x09C
+    uint8_t pad_0A0[0x1C];     // +0x0A0
     uint8_t placed;            // +0x0BC
     uint8_t mirrored;          // +0x0BD
     uint8_t pad_0BE[2];        // +0x0BE
@@ -26,7 +32,8 @@ struct DriftElement {
     be<float> y;               // +0x0C8
 };
 static_assert(offsetof(DriftElement, motionKind) == 80 && offsetof(DriftElement, motionHook) == 96);
-static_assert(offsetof(DriftElement, colourByte) == 147 && offsetof(DriftElement, placed) == 188);
+static_assert(offsetof(DriftElement, colourBytes) + 3 == 147 && offsetof(DriftElement, placed) == 188);
+static_assert(offsetof(DriftElement, red) == 144 && offsetof(DriftElement, blue) == 152);
 static_assert(offsetof(DriftElement, mirrored) == 189 && offsetof(DriftElement, message) == 192);
 static_assert(offsetof(DriftElement, x) == 196 && offsetof(DriftElement, y) == 200);
 

@@ -1,0 +1,49 @@
+// The selection screen's routines: the id list and list cursors, the
+// resident block, the grid cursor and variant steps.
+#pragma once
+
+#include <cstdint>
+
+#include "game/framework/math_routines.h"
+#include "game/frontend/selection_records.h"
+#include "guest/kit.h"
+
+namespace game::frontend {
+
+// ---- the id list and the list cursors ------------------------------------------------
+
+// The image of a variant of a character id: 0..255, or -1 for none (then
+// (0, 0) gives 73).
+int32_t GetIdListEntry(int32_t id, int32_t variant);  // guest 0x82152228
+// The entry `steps` usable entries away from the current one; the list is not changed.
+int32_t StepAvailableEntry(GuestPtr<StageList> list, int32_t steps);
+// Slot 3 of the stage list: moves the cursor (0x1000, 0x2000) or the current
+// entry's variant (0x400, 0x800); answers (variant << 24) | current.
+int32_t MoveStageListCursor(GuestPtr<StageList> list, uint32_t bits);
+// The previous (0x800) or next (0x400) usable page of the panel, stored in Page.
+int32_t StepScreenPageIndex(GuestPtr<InfoPanelTask> panel, uint32_t bits);
+
+// ---- the resident block ----------------------------------------------------------------
+
+// ConstructSelectResidentBlock and PrepareSelectResidentData: select_resident.h.
+// Callbacks: asks the running screen to give up; whether the online session
+// still knows a peer (outside the online mode: the object itself).
+void RequestSelectionAbort();
+GuestAddress CheckSelectionPeer(GuestAddress object, GuestAddress peer);
+
+// ---- the grid cursor and the variant steps ------------------------------------------------
+
+// Slot 8 of the side panel: moves the cursor over the grid by the pad bits
+// (0x2000 up, 0x1000 down, 0x800 left, 0x400 right) with mark `bit`.
+int32_t MoveGridCursor(GuestPtr<SidePanel> panel, int32_t bit, uint32_t bits);
+int32_t StepVariantForward(GuestPtr<SidePanel> panel, int32_t skip);
+void PickLowerVariant(GuestPtr<SidePanel> panel, int32_t skip);
+void ClampVariantToUsable(GuestPtr<SidePanel> panel);
+// Slot 9 of the side panel: moves mark `bit` to cell `cell`.
+void MoveCursorMark(GuestPtr<SidePanel> panel, int32_t bit, int32_t cell);
+
+// ---- the grid cells ------------------------------------------------------------------------
+
+void GetGridCellPosition(GuestPtr<framework::Float4> out, int32_t index);
+
+}  // namespace game::frontend

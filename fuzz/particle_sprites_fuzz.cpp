@@ -49,8 +49,12 @@ void LookupSetEntry(guest::GuestContext& context, uint8_t*) {
     }
     context.r3 = entry;
 }
-// The ripple's set-up is not built yet: nothing to do.
-void IgnoreRipple(guest::GuestContext&, uint8_t*) {}
+// The ripple's set-up is not built yet: its stand-in gives the node the
+// empty descriptor (a reused node keeps the word of its last task).
+constexpr GuestAddress kHostEmptyDescriptor = 0x21500010;
+void IgnoreRipple(guest::GuestContext& context, uint8_t*) {
+    guest::Store32(static_cast<uint32_t>(context.r3), kHostEmptyDescriptor);
+}
 
 void FillGuard(GuestAddress at) { std::memset(guest::HostPtr(at), kGuardByte, kGuard); }
 void CheckGuard(GuestAddress at) {
@@ -86,7 +90,7 @@ struct ParticleWorld : fuzz::GuestWorld {
         FillGuard(kPoolEnd);
         std::memset(guest::HostPtr(kHost), 0, 0x1000);
         ParticleImageData d;
-        d.dropDescriptor = kHost, d.splashDescriptor = kHost + 16;
+        d.dropDescriptor = kHost, d.splashDescriptor = kHostEmptyDescriptor;
         d.dropListTable = kHost + 32, d.splashEntryTable = kHost + 64;
         g_particleImageData = d;
         Place(kDripEmitterDescriptor, 0, GUEST_ADDRESS_OF(UpdateDripEmitter), 0);

@@ -168,9 +168,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t shape = *p++;
     input::PadTime()->framesPerSecond = *p++;
     input::PadTime()->frameStep = PickFloat(p, end);
-    flow::GetGameState()->attractFlag = static_cast<int16_t>(*p++ & 7);
+    const uint8_t attract = p < end ? *p++ : 0;
+    const uint8_t seed = p < end ? *p++ : 0;
+    flow::GetGameState()->attractFlag = static_cast<int16_t>(attract & 7);
     framework::ResetRandomState();
-    framework::SeedRandomGenerators(*p++);
+    framework::SeedRandomGenerators(seed);
     ScatterConstants(p, end);
 
     // The set: header or not, its counts and floats, points from the input.

@@ -1,0 +1,302 @@
+// The particle effect tasks: sprite animation counters, single-sprite fades
+// and flares, the pulse timer, spinning flakes and glows, and the drip chain
+// (emitter, falling drop, impact splash). Every task type keeps its fields in
+// a record laid over the 416-byte task node; the first 80 bytes are the
+// node's own header and are not touched through these records.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "game/effects/effect_draw_records.h"
+#include "game/effects/effect_globals.h"
+#include "game/effects/spawned_records.h"
+#include "game/fight/ground/ground.h"
+#include "game/framework/math_routines.h"
+#include "game/framework/task.h"
+#include "guest/kit.h"
+
+namespace game::effects {
+
+// ---- guest records ----------------------------------------------------------------------------
+
+// The 80-byte header of an effect data set (the record a RenderSet's first
+// word points at).
+struct EffectSetHeader {
+    uint8_t byte00;                  // +0x00
+    uint8_t textureCount;            // +0x01
+    uint8_t pointCount;              // +0x02
+    uint8_t byte03;                  // +0x03
+    be<float> sizeFactor;            // +0x04  also read as a word (the strip's +80)
+    be<float> streakLength;          // +0x08  also read as a word (the strip's +88)
+    be<float> float0C;               // +0x0C
+    framework::Matrix44 transform;   // +0x10  translation x (+0x40) also the interval or flash value
+};
+static_assert(offsetof(EffectSetHeader, pointCount) == 2 && offsetof(EffectSetHeader, sizeFactor) == 4);
+static_assert(offsetof(EffectSetHeader, streakLength) == 8 && offsetof(EffectSetHeader, transform) == 16);
+static_assert(sizeof(EffectSetHeader) == 80);
+inline constexpr uint32_t kSetTranslationX = 64, kSetTranslationY = 68, kSetTranslationZ = 72;
+
+// The eight-byte texture-sheet counter.
+struct SpriteAnim {
+    uint8_t frame;         // +0x00  column
+    uint8_t loop;          // +0x01  row
+    uint8_t frameCount;    // +0x02
+    uint8_t loopCount;     // +0x03
+    be<uint16_t> counter;  // +0x04  ticks
+    be<uint16_t> period;   // +0x06  ticks per column (at least 1)
+};
+static_assert(offsetof(SpriteAnim, counter) == 4 && offsetof(SpriteAnim, period) == 6 && sizeof(SpriteAnim) == 8);
+
+// The common start of every particle task record: the task node's header
+// and the draw record (the sprite list: listMode = elementForm, entries =
+// elements, listTable = transform, listFlag2 = byte1D, listFlag3 = shown).
+struct ParticleTaskHead {
+    uint8_t node[80];       // +0x000  the TaskNode header
+    EffectDrawRecord draw;  // +0x050
+};
+static_assert(offsetof(ParticleTaskHead, draw) == 80 && sizeof(ParticleTaskHead) == 112);
+
+// A task that keeps one sprite inline (fade-out, brightness, flare, glow,
+// flake, drip emitter): the fields of the single-sprite updaters.
+struct SingleSpriteNode {
+    ParticleTaskHead head;             // +0x000
+    ParticleRecord sprite;             // +0x070
+    be<int32_t> fadeCounter;           // +0x0C0  flare: flareState
+    be<int32_t> fadeLimit;             // +0x0C4
+    be<uint32_t> flareIntensity;       // +0x0C8  guest float pointer
+    be<float> fade;                    // +0x0CC  flare: flarePlace
+    be<float> flareShrink;             // +0x0D0
+    be<uint32_t> alphaSource;          // +0x0D4  flare: flareSource (a Float4)
+    uint8_t pad_D8[136];               // +0x0D8
+    uint8_t chainLength;               // +0x160
+    uint8_t pad_161[63];               // +0x161
+};
+static_assert(offsetof(SingleSpriteNode, sprite) == 112 && offsetof(SingleSpriteNode, fadeCounter) == 192);
+static_assert(offsetof(SingleSpriteNode, fadeLimit) == 196 && offsetof(SingleSpriteNode, flareIntensity) == 200);
+static_assert(offsetof(SingleSpriteNode, fade) == 204 && offsetof(SingleSpriteNode, flareShrink) == 208);
+static_assert(offsetof(SingleSpriteNode, alphaSource) == 212 && offsetof(SingleSpriteNode, chainLength) == 352);
+static_assert(sizeof(SingleSpriteNode) == 416);
+
+// The pulse timer at the start of a work area (the strip host's).
+struct PulseTimerNode {
+    uint8_t node[80];             // +0x000
+    be<int32_t> pulseState;       // +0x050  0 idle, 1..5
+    be<uint32_t> pulseRequest;    // +0x054  bits 0, 1, 2
+    be<uint32_t> pulseCounter;    // +0x058
+    be<int32_t> pulseDuration;    // +0x05C
+    uint8_t pad_60[320];          // +0x060
+};
+static_assert(offsetof(PulseTimerNode, pulseState) == 80 && offsetof(PulseTimerNode, pulseRequest) == 84);
+static_assert(offsetof(PulseTimerNode, pulseCounter) == 88 && offsetof(PulseTimerNode, pulseDuration) == 92);
+static_assert(sizeof(PulseTimerNode) == 416);
+
+// A spinning flake (also called the fan spark).
+struct FlakeNode {
+    ParticleTaskHead head;            // +0x000
+    ParticleRecord sprite;            // +0x070
+    be<float> flakeFade;              // +0x0C0  current alpha
+    be<float> flakeSize;              // +0x0C4
+    be<float> flakeFall;              // +0x0C8  downward pull
+    be<float> flakeSpin;              // +0x0CC
+    framework::Float4 flakeVelocity;  // +0x0D0
+    be<float> flakeFadeFactor;        // +0x0E0  alpha factor
+    uint8_t pad_E4[188];              // +0x0E4
+};
+static_assert(offsetof(FlakeNode, flakeFade) == 192 && offsetof(FlakeNode, flakeFall) == 200);
+static_assert(offsetof(FlakeNode, flakeSpin) == 204 && offsetof(FlakeNode, flakeVelocity) == 208);
+static_assert(offsetof(FlakeNode, flakeFadeFactor) == 224 && sizeof(FlakeNode) == 416);
+
+// A glow sprite that ends after a fixed time (the timed sprite).
+struct GlowNode {
+    ParticleTaskHead head;          // +0x000
+    ParticleRecord sprite;          // +0x070
+    framework::Float4 position;     // +0x0C0
+    be<int32_t> frames;             // +0x0D0
+    be<uint32_t> level;             // +0x0D4  guest float pointer (alphaSource)
+    GuestPtr<RenderSet> set;        // +0x0D8
+    uint8_t pad_DC[196];            // +0x0DC
+};
+static_assert(offsetof(GlowNode, position) == 192 && offsetof(GlowNode, frames) == 208);
+static_assert(offsetof(GlowNode, level) == 212 && offsetof(GlowNode, set) == 216 && sizeof(GlowNode) == 416);
+
+// A drip emitter (also called the point spark).
+struct DripEmitterNode {
+    ParticleTaskHead head;          // +0x000
+    ParticleRecord sprite;          // +0x070  the forming drop
+    be<int32_t> releaseInterval;    // +0x0C0  life
+    be<int32_t> releaseCounter;     // +0x0C4
+    be<float> dripSize;             // +0x0C8  size factor
+    GuestPtr<RenderSet> dataSet;    // +0x0CC
+    framework::Float4 formPoint;    // +0x0D0
+    framework::Float4 landPoint;    // +0x0E0
+    uint8_t pad_F0[176];            // +0x0F0
+};
+static_assert(offsetof(DripEmitterNode, releaseInterval) == 192 && offsetof(DripEmitterNode, releaseCounter) == 196);
+static_assert(offsetof(DripEmitterNode, dripSize) == 200 && offsetof(DripEmitterNode, dataSet) == 204);
+static_assert(offsetof(DripEmitterNode, formPoint) == 208 && offsetof(DripEmitterNode, landPoint) == 224);
+static_assert(sizeof(DripEmitterNode) == 416);
+
+// The point-pair emitter: the set it walks.
+struct PointPairEmitterNode {
+    uint8_t node[80];             // +0x000
+    GuestPtr<RenderSet> set;      // +0x050
+    uint8_t pad_54[332];          // +0x054
+};
+static_assert(offsetof(PointPairEmitterNode, set) == 80 && sizeof(PointPairEmitterNode) == 416);
+
+// A falling drop with its streak.
+struct FallingDropNode {
+    ParticleTaskHead head;          // +0x000
+    ParticleRecord sprites[3];      // +0x070  the drop, then its streak
+    uint8_t streakCount;            // +0x160
+    uint8_t lastCell;               // +0x161
+    SpriteAnim anim;                // +0x162
+    uint8_t pad_16A[2];             // +0x16A
+    be<float> landHeight;           // +0x16C
+    be<float> terminalSpeed;        // +0x170
+    be<float> fallSpeed;            // +0x174
+    be<float> shimmerAmplitude;     // +0x178
+    be<float> phaseA;               // +0x17C
+    be<float> phaseStepA;           // +0x180
+    be<float> phaseB;               // +0x184
+    be<float> phaseStepB;           // +0x188
+    GuestPtr<RenderSet> dataSet;    // +0x18C
+    uint8_t pad_190[16];            // +0x190
+};
+static_assert(offsetof(FallingDropNode, sprites) == 112 && offsetof(FallingDropNode, streakCount) == 352);
+static_assert(offsetof(FallingDropNode, lastCell) == 353 && offsetof(FallingDropNode, anim) == 354);
+static_assert(offsetof(FallingDropNode, landHeight) == 364 && offsetof(FallingDropNode, terminalSpeed) == 368);
+static_assert(offsetof(FallingDropNode, fallSpeed) == 372 && offsetof(FallingDropNode, shimmerAmplitude) == 376);
+static_assert(offsetof(FallingDropNode, phaseA) == 380 && offsetof(FallingDropNode, phaseStepB) == 392);
+static_assert(offsetof(FallingDropNode, dataSet) == 396 && sizeof(FallingDropNode) == 416);
+
+// An impact splash as its set-up leaves it.
+struct SplashNode {
+    ParticleTaskHead head;          // +0x000
+    uint8_t pad_70[8];              // +0x070
+    be<float> splashParam;          // +0x078
+    uint8_t pad_7C[4];              // +0x07C
+    be<int32_t> variant;            // +0x080  2, 3 or 4
+    be<uint32_t> splashWord;        // +0x084
+    uint8_t pad_88[8];              // +0x088
+    be<float> splashScaleY;         // +0x090
+    be<float> splashScaleZ;         // +0x094
+    be<float> splashFrames;         // +0x098
+    framework::Float4 splashPoint;  // +0x09C
+    uint8_t splashData[64];         // +0x0AC  the splash's own update fills it
+    GuestPtr<RenderSet> dataSet;    // +0x0EC
+    uint8_t pad_F0[176];            // +0x0F0
+};
+static_assert(offsetof(SplashNode, splashParam) == 120 && offsetof(SplashNode, variant) == 128);
+static_assert(offsetof(SplashNode, splashWord) == 132 && offsetof(SplashNode, splashScaleY) == 144);
+static_assert(offsetof(SplashNode, splashScaleZ) == 148 && offsetof(SplashNode, splashFrames) == 152);
+static_assert(offsetof(SplashNode, splashPoint) == 156 && offsetof(SplashNode, splashData) == 172);
+static_assert(offsetof(SplashNode, dataSet) == 236 && sizeof(SplashNode) == 416);
+
+// ---- image data at known addresses ------------------------------------------------------------
+
+inline constexpr GuestAddress kAnimMinRateAddress = 0x820007D0;  // 0.5; also RampSlope, DripSizeConstant,
+                                                                 // DropSizeConstant, ArcDefaultStep, ArcMidFactor
+inline constexpr GuestAddress kAnimPeriodConstantAddress = 0x8200EC58;
+inline constexpr GuestAddress kRampEndAddress = 0x82003F2C;
+inline constexpr GuestAddress kEmitSpreadConstantAddress = 0x82003FB4;  // also DropDefaultTerminalSpeed,
+                                                                        // BurstDirConstantA
+inline constexpr GuestAddress kEmitBaseConstantAddress = 0x82004130;
+inline constexpr GuestAddress kSparkAttractScaleAddress = 0x82000930;
+inline constexpr GuestAddress kFlakeEndThresholdAddress = 0x82000958;
+inline constexpr GuestAddress kGlowParam5Address = 0x82000948;
+inline constexpr GuestAddress kDripListTableAddress = 0x825190F0;  // shared render block of the sprites
+inline constexpr GuestAddress kDefaultSpriteColourAddress = 0x8252EFF0;
+
+// `EffectScratchA`: the scratch vectors the particle routines overwrite freely
+// (the ground's probe points).
+inline GuestPtr<framework::Float4> EffectScratchA() { return fight::GroundProbePoints(); }
+
+// Descriptors.
+inline constexpr GuestAddress kDripEmitterDescriptor = 0x8200EAE4;
+inline constexpr GuestAddress kPointPairEmitterDescriptor = 0x8200EAF8;  // the word task's
+inline constexpr GuestAddress kFlakeDescriptor = 0x8200EB6C;
+inline constexpr GuestAddress kGlowDescriptor = 0x8200EB80;
+// Name words.
+inline constexpr GuestAddress kDripEmitterName = 0x8200EB0C;
+inline constexpr GuestAddress kFallingDropName = 0x8200ECB0;
+
+// Fills the shared routines' two emission constants (SpawnedImageData's
+// emitSpreadConstant and emitBaseConstant) from the image.
+inline void LoadSharedEmissionConstants() {
+    g_spawnedImageData.emitSpreadConstant = LoadFloat(kEmitSpreadConstantAddress);
+    g_spawnedImageData.emitBaseConstant = LoadFloat(kEmitBaseConstantAddress);
+}
+
+// ---- host memory: image values whose addresses are not known ----------------------------------
+
+struct ParticleImageData {
+    float animTickConstant = 0.0f;     // negative
+    float shimmerLowConstant = 0.0f;
+    float shimmerHighConstant = 0.0f;
+    float shimmerStepConstant = 0.0f;
+    float shimmerAlphaRange = 0.0f, shimmerAlphaBase = 0.0f;
+    float emitGapSpread = 0.0f, emitGapBase = 0.0f;
+    float pulseScale = 0.0f;           // also ArcGapFactor
+    float pulseHoldBase = 0.0f;
+    float flakeFadeFactor = 0.0f;
+    float flakeSizeScale = 0.0f;       // also FlareSizeBase
+    float flakeSpeedScale = 0.0f;
+    float flakeFallBase = 0.0f;        // also PuffLifeScale, FlareSizeRange
+    float flakeParam5 = 0.0f;
+    float dropAnimRate = 0.0f, dropAccelConstant = 0.0f;
+    float splashHeightLimit = 0.0f, splashParamConstant = 0.0f, splashScaleZDefault = 0.0f;
+    float flareTargetX = 0.0f;
+    float flareTargetY = 0.0f;         // also MpChildScale
+    float flareFadeNear = 0.0f, flareFadeFar = 0.0f, flareFadeSlope = 0.0f;
+    float flareSizeFar = 0.0f, flareSizeSlope = 0.0f;
+    GuestAddress dropDescriptor = 0, splashDescriptor = 0, rippleName = 0, splashName = 0;
+    GuestAddress dropListTable = 0, splashEntryTable = 0;
+};
+inline ParticleImageData g_particleImageData{};
+
+// ---- routines ---------------------------------------------------------------------------------
+
+// Sprite animation counter.
+void InitSpriteAnim(GuestPtr<SpriteAnim> anim, uint8_t frameCount, uint8_t loopCount, float rate);  // 0x8217b018
+void AdvanceSpriteAnim(GuestPtr<SpriteAnim> anim);  // 0x82177820 (also called StepFrameAnimation)
+
+// Single-sprite updaters.
+void UpdateSpriteFadeOut(GuestPtr<framework::TaskNode> node);     // 0x821779c0
+void UpdateSpriteBrightness(GuestPtr<framework::TaskNode> node);  // 0x82177a30
+void UpdateChainColourRamp(GuestPtr<framework::TaskNode> node);
+void UpdateAlphaFromSource(GuestPtr<framework::TaskNode> node);   // 0x82179148 (also called DrawTimedSpriteTask)
+void UpdateFlareElement(GuestPtr<framework::TaskNode> node);      // 0x8217a700 (also called UpdateScreenSpriteTask)
+
+// The pulse timer (the strip host's update).
+void UpdatePulseTimer(GuestPtr<framework::TaskNode> node);
+
+// Flakes and glows.
+void SetUpSpinningFlake(GuestPtr<framework::TaskNode> node, GuestPtr<RenderSet> set,
+                        GuestPtr<framework::Float4> position,
+                        GuestPtr<framework::Float4> direction);  // 0x82178d58 (also called InitFanSparkTask)
+void UpdateFanSparkTask(GuestPtr<framework::TaskNode> node);    // 0x82178f28 (also called UpdateSpinningFlake)
+void InitTimedSpriteTask(GuestPtr<framework::TaskNode> node, GuestPtr<RenderSet> set,
+                         GuestPtr<framework::Float4> position, float width, float height,
+                         GuestAddress level);                   // 0x82178fc8
+void UpdateTimedSpriteTask(GuestPtr<framework::TaskNode> node);  // 0x821790e0
+
+// The drip chain.
+void SetupPointSparkLife(GuestPtr<framework::TaskNode> node);  // 0x82177b70 (also called ResetDripInterval)
+void SetUpDripEmitter(GuestPtr<framework::TaskNode> node, GuestPtr<framework::Float4> formPoint,
+                      GuestPtr<framework::Float4> landPoint,
+                      GuestPtr<RenderSet> dataSet);  // 0x82177c90 (also called InitPointSparkTask)
+// The start routine of the word task SpawnWordTask spawns.
+void UpdatePointPairEmitter(GuestPtr<framework::TaskNode> node);  // 0x82177de8 (also called SpawnDripEmitters)
+void UpdateDripEmitter(GuestPtr<framework::TaskNode> node);       // 0x8217ba50 (also called UpdatePointSparkTask)
+void SetUpFallingDrop(GuestPtr<framework::TaskNode> node, GuestPtr<framework::Float4> formPoint,
+                      GuestPtr<framework::Float4> landPoint, GuestPtr<RenderSet> dataSet);  // 0x8217b528
+void UpdateFallingDrop(GuestPtr<framework::TaskNode> node);
+void SetUpImpactSplash(GuestPtr<framework::TaskNode> node, GuestPtr<framework::Float4> position,
+                       GuestPtr<RenderSet> dataSet, int32_t variant);
+// The ripple of a drop that lands high.
+void SetUpImpactRipple(GuestPtr<framework::TaskNode> node, GuestPtr<framework::Float4> position,
+                       GuestPtr<RenderSet> dataSet);
+
+}  // namespace game::effects

@@ -10,6 +10,7 @@
 #include "game/framework/accessors.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
+#include "game/frontend/map_cursor.h"
 #include "game/frontend/screens.h"
 
 namespace game::flow {
@@ -70,7 +71,7 @@ float GetFrontEndTurn() {
     // the table (a deliberate bound: the console only tested "below 8").
     uint32_t index = variant >= 0 && variant < 8 ? static_cast<uint32_t>(variant) : 8u;
     uint32_t code = Load8(kStageOrientationTableAddress + index);
-    uint32_t wanted = frontend::GetFrontEndOrientation();
+    uint32_t wanted = CallRegistered<&frontend::GetCurrentCellLinks>();
     int32_t turns = 4;
     if (code == wanted) {
         turns = 0;

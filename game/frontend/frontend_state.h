@@ -354,6 +354,22 @@ struct FrontEndImageData {
     float variantDefault40 = 0.0f;  // the default parameters' word +40
     float menuRepeatDelay = 0.0f;   // the mode tasks' repeat timing (delay, interval)
     float menuRepeatInterval = 0.0f;
+    // The link arrow's corner depth and fourth component.
+    float arrowDepth = 0.0f;
+    float arrowW = 0.0f;
+    // The purchase list's rows, from the list's (x, y): row k of the eight
+    // shown at y + k x spacing; the price column, the highlight bar, the
+    // kind-8 icon and the two scroll markers by their offsets.
+    float purchaseRowSpacing = 0.0f;
+    float purchasePriceX = 0.0f;
+    float purchaseBarX = 0.0f;
+    float purchaseBarDepth = 0.0f;
+    float purchaseBarWidth = 0.0f;
+    float purchaseBarHeight = 0.0f;
+    float purchaseIconX = 0.0f;
+    float purchaseMarkerX = 0.0f;
+    float purchaseMarkerUpY = 0.0f;
+    float purchaseMarkerDownY = 0.0f;
 };
 inline FrontEndImageData g_frontEndImageData{};
 

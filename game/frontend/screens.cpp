@@ -32,8 +32,7 @@ GUEST_PENDING_AT(0x82141218, DrawOwnInfoPanel, ());
 GUEST_PENDING_AT(0x82141230, DrawOpponentInfoPanel, ());
 GUEST_PENDING_AT(0x82140A28, SpawnTextNoticeTask, (GuestPtr<framework::TaskNode> parent), parent);
 
-// ---- reached by the match start and the placement (not built yet) ----
-GUEST_PENDING_AT(0x82135B40, GetFrontEndOrientation, ());
+// ---- reached by the match start (not built yet) ----
 GUEST_PENDING_AT(0x82141290, DrawResultInfoPanel, ());
 
 

@@ -54,8 +54,7 @@ void InitFrontEndResourceTables();  // address unknown
 // Non-zero when the pad may rumble (the pad-rumble service object, the pad).
 int32_t QueryPadRumble(GuestAddress service, int32_t pad);  // guest 0x8219A8C8
 
-// ---- reached by the match start and the placement (not built yet) ----
-uint32_t GetFrontEndOrientation();  // guest 0x82135B40
+// ---- reached by the match start (not built yet) ----
 // Also called StepFrontEndInFight: the front end's step during a fight.
 void DrawResultInfoPanel();  // guest 0x82141290
 

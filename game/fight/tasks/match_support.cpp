@@ -10,6 +10,7 @@ GUEST_PENDING_AT(0x821DBE10, InitMatchTables, ());
 GUEST_PENDING_AT(0x821D80E0, LoadModeDefaultsFromTable, ());
 GUEST_PENDING_AT(0x821DAE18, ChooseBorrowedCharacter, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x821DC8A0, ResolveRandomSelections, (GuestAddress entryOut), entryOut);
+GUEST_PENDING_AT(0x821D7468, PickRandomCharacter, (int32_t avoid, int32_t filter), avoid, filter);
 GUEST_PENDING_AT(0x821D9110, ApplyTeamMember, (GuestAddress fighter, int32_t member), fighter, member);
 
 // ---- reached by the sign-in job ----

@@ -114,6 +114,10 @@ void ChooseBorrowedCharacter(GuestAddress fighter);  // guest 0x821DAE18
 // The computer side's character of the next match (its entry into the s16 at
 // `entryOut`, when non-zero); -1 when the game mode has no rule.
 int32_t ResolveRandomSelections(GuestAddress entryOut);  // guest 0x821DC8A0
+// A random character that passes availability, cooldown and mode rules,
+// not `avoid` (-1 for none), through filter `filter` (0 none). Also called
+// PickRandomAvailableVariant.
+int32_t PickRandomCharacter(int32_t avoid, int32_t filter);  // guest 0x821D7468
 // Copies team member `member` (-1: the other fighter's progress index) into
 // the fighter's character, entry and item.
 void ApplyTeamMember(GuestAddress fighter, int32_t member);  // guest 0x821D9110

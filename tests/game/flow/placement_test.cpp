@@ -12,6 +12,7 @@
 #include "game/framework/accessors.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/frontend_state.h"
+#include "game/frontend/map_cursor.h"
 #include "game/frontend/screens.h"
 #include "support/fake_routine.h"
 
@@ -191,7 +192,7 @@ TEST_F(PlacementTest, OptionPageFourShiftsTheCentre) {
 }
 
 TEST_F(PlacementTest, FrontEndTurn) {
-    FakeRoutine orientation(&frontend::GetFrontEndOrientation);
+    FakeRoutine orientation(&frontend::GetCurrentCellLinks);
     EXPECT_EQ(flow::GetFrontEndTurn(), 0.0f) << "no front end";
     frontend::FrontEndStateBlock()->currentObject = 0x20001000;
     struct Case {

@@ -76,6 +76,12 @@ protected:
         d3d::ClearLog();
         return main;
     }
+    // The first call named `name` at or after `from` (the count when none).
+    static size_t Find(const std::vector<std::string>& names, const char* name, size_t from) {
+        for (size_t i = from; i < names.size(); ++i)
+            if (names[i] == name) return i;
+        return names.size();
+    }
     static std::vector<std::string> LogNames() {
         std::vector<std::string> names;
         for (const d3d::Call& c : d3d::Log()) names.emplace_back(c.name);
@@ -264,11 +270,7 @@ TEST_F(ShadowPassTest, TheFramesShadowPassRunsInOrderOnTheDevice) {
 
     std::vector<std::string> names;
     for (const d3d::Call& c : d3d::Log()) names.emplace_back(c.name);
-    auto at = [&](const char* name, size_t from) {
-        for (size_t i = from; i < names.size(); ++i)
-            if (names[i] == name) return i;
-        return names.size();
-    };
+    auto at = [&](const char* name, size_t from) { return Find(names, name, from); };
     size_t mainEnd = at("D3DResolve", 0);
     size_t clear = at("D3DClear", mainEnd);
     size_t bias = at("D3DSetDepthBias", clear);
@@ -322,11 +324,7 @@ TEST_F(ShadowPassTest, TheDrawPassDrawsKind1ModelsIntoTheMapBetweenTheTargets) {
 
     std::vector<std::string> names;
     for (const d3d::Call& c : d3d::Log()) names.emplace_back(c.name);
-    auto at = [&](const char* name, size_t from) {
-        for (size_t i = from; i < names.size(); ++i)
-            if (names[i] == name) return i;
-        return names.size();
-    };
+    auto at = [&](const char* name, size_t from) { return Find(names, name, from); };
     const size_t mainEnd = at("D3DResolve", 0), clear = at("D3DClear", mainEnd);
     const size_t bias = at("D3DSetDepthBias", clear), mapResolve = at("D3DResolve", bias);
     const size_t back = at("D3DSetRenderTarget", mapResolve);
@@ -451,11 +449,7 @@ TEST_F(ShadowPassTest, OneViewPassFrameDrawsTheShadowMapThenTheModels) {
     EXPECT_EQ(list->context.pointCount, 1);
     EXPECT_EQ(LoadFloat(point + 12), 1.0f);
     const std::vector<std::string> names = LogNames();
-    auto at = [&](const char* name, size_t from) {
-        for (size_t i = from; i < names.size(); ++i)
-            if (names[i] == name) return i;
-        return names.size();
-    };
+    auto at = [&](const char* name, size_t from) { return Find(names, name, from); };
     const size_t mainEnd = at("D3DResolve", 0), clear = at("D3DClear", mainEnd);
     const size_t bias = at("D3DSetDepthBias", clear), mapResolve = at("D3DResolve", bias);
     const size_t back = at("D3DSetRenderTarget", mapResolve);

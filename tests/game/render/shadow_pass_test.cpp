@@ -7,14 +7,19 @@
 #include <vector>
 
 #include "frame_fakes.h"
+#include "game/framework/lights/light_records.h"
 #include "game/framework/random.h"
+#include "game/input/pad_state.h"
 #include "game/render/device_frame.h"
 #include "game/render/render_target.h"
 #include "game/render/shadow_setup.h"
 #include "game/render/frame_globals.h"
 #include "game/render/model_instance.h"
 #include "game/render/render_setup_list.h"
+#include "game/render/render_tasks.h"
+#include "game/render/transform_state.h"
 #include "game/render/view_draw_pass.h"
+#include "game/render/view_records.h"
 #include "support/fake_routine.h"
 #include "texture_fixture.h"
 
@@ -52,6 +57,36 @@ protected:
     }
 
     GuestPtr<RenderTargetObject> Map() const { return GuestPtr<RenderTargetObject>(setup_->shadowMap); }
+
+    // The frame's colour and depth surfaces bound, a 1280 x 720 main target
+    // begun on them as the render globals' main target, and the log cleared.
+    GuestPtr<RenderTargetObject> BeginMainTarget(FrameFakes& fakes) {
+        GuestPtr<PrimitiveObject> quad = fakes.MakePrimitive(4, kVertexFormatScreenTextured, 1);
+        quad->primitiveType = kPrimitiveTriangleStrip;
+        w()->screenQuad = quad.Address();
+        d3d::D3DSetRenderTarget(d3d::Device(), 0, d3d::D3DCreateSurface(1280, 720, 0x18280186, 0, 0));
+        d3d::D3DSetDepthStencilSurface(d3d::Device(), d3d::D3DCreateSurface(1280, 720, 0x1A220197, 0, 0));
+        SetViewportRect(w(), 0, 0, 1280, 720, 0);
+        GuestPtr<RenderTargetObject> main(platform::OperatorNew(sizeof(RenderTargetObject)));
+        RenderTargetConstruct(main);
+        EXPECT_EQ(CreateRenderTarget(main, 1280, 720, kColourCode, 1, 1, 0), 1u);
+        RenderGlobalsBlock()->device = w().Address();
+        RenderGlobalsBlock()->mainTarget = main.Address();
+        BeginRenderTarget(main, 0, 0, 0);
+        d3d::ClearLog();
+        return main;
+    }
+    // The first call named `name` at or after `from` (the count when none).
+    static size_t Find(const std::vector<std::string>& names, const char* name, size_t from) {
+        for (size_t i = from; i < names.size(); ++i)
+            if (names[i] == name) return i;
+        return names.size();
+    }
+    static std::vector<std::string> LogNames() {
+        std::vector<std::string> names;
+        for (const d3d::Call& c : d3d::Log()) names.emplace_back(c.name);
+        return names;
+    }
 
     ShadowSetupPtr setup_;
 };
@@ -235,11 +270,7 @@ TEST_F(ShadowPassTest, TheFramesShadowPassRunsInOrderOnTheDevice) {
 
     std::vector<std::string> names;
     for (const d3d::Call& c : d3d::Log()) names.emplace_back(c.name);
-    auto at = [&](const char* name, size_t from) {
-        for (size_t i = from; i < names.size(); ++i)
-            if (names[i] == name) return i;
-        return names.size();
-    };
+    auto at = [&](const char* name, size_t from) { return Find(names, name, from); };
     size_t mainEnd = at("D3DResolve", 0);
     size_t clear = at("D3DClear", mainEnd);
     size_t bias = at("D3DSetDepthBias", clear);
@@ -293,11 +324,7 @@ TEST_F(ShadowPassTest, TheDrawPassDrawsKind1ModelsIntoTheMapBetweenTheTargets) {
 
     std::vector<std::string> names;
     for (const d3d::Call& c : d3d::Log()) names.emplace_back(c.name);
-    auto at = [&](const char* name, size_t from) {
-        for (size_t i = from; i < names.size(); ++i)
-            if (names[i] == name) return i;
-        return names.size();
-    };
+    auto at = [&](const char* name, size_t from) { return Find(names, name, from); };
     const size_t mainEnd = at("D3DResolve", 0), clear = at("D3DClear", mainEnd);
     const size_t bias = at("D3DSetDepthBias", clear), mapResolve = at("D3DResolve", bias);
     const size_t back = at("D3DSetRenderTarget", mapResolve);
@@ -307,6 +334,139 @@ TEST_F(ShadowPassTest, TheDrawPassDrawsKind1ModelsIntoTheMapBetweenTheTargets) {
     EXPECT_LE(drawnAt, mapResolve);
     EXPECT_EQ(d3d::State().renderTargets[0], main->surface);
     EXPECT_FALSE(fakes.draws.empty());  // the copy back in
+    EXPECT_EQ(Load8(kLateStageFlagAddress), 1);
+}
+
+// A shadow map whose creation failed: the draw pass ends the main target,
+// opens no map pass, draws no kind-1 model, ends no pass it did not open and
+// begins the main target again with its contents copied in (mode 3).
+TEST_F(ShadowPassTest, AFailedShadowMapDrawsNoKind1ModelAndReopensTheMainTarget) {
+    FrameFakes fakes{[this](uint32_t size) { return Alloc(size); }, w()};
+    ASSERT_EQ(CreateShadowMapResources(setup_, 2048, 1024), 1u);
+    Map()->base.valid = 0;
+    GuestPtr<RenderTargetObject> main = BeginMainTarget(fakes);
+    SetDepthBias(w(), 0.25f, 0.75f);
+    const GuestAddress table = Alloc(32);
+    Store32(table + 4 * kModelFirstDrawSlot, 0x30000900);
+    guest::testing::FakeRoutine<void(GuestAddress)> draw(0x30000900);
+    GuestPtr<ModelInstance> model(Alloc(sizeof(ModelInstance)));
+    const GuestAddress object = Alloc(sizeof(ModelResource));
+    Store32(object, table);
+    model->model = GuestPtr<ModelResource>(object);
+    GuestPtr<RenderSetupList> list(Alloc(sizeof(RenderSetupList)));
+    InitRenderSetupList(list, Alloc(8 * kRenderSetupCapacity));
+    AppendAuxiliaryModelEntry(list, model.Address(), 0, 0, 0);
+    list->auxiliaryPass = 1;
+    DeferredMeshes()->count = 0;
+    // What ending the main target alone resolves.
+    EndRenderTarget(main);
+    size_t mainResolves = 0;
+    for (const std::string& n : LogNames()) mainResolves += n == "D3DResolve";
+    BeginRenderTarget(main, 0, 0, 0);
+    d3d::ClearLog();
+    fakes.draws.clear();
+
+    DrawRenderSetupList(list);
+
+    EXPECT_EQ(draw.callCount(), 0u);
+    const std::vector<std::string> names = LogNames();
+    size_t resolves = 0, clears = 0, targets = 0;
+    for (const std::string& n : names) {
+        resolves += n == "D3DResolve";
+        clears += n == "D3DClear";
+        targets += n == "D3DSetRenderTarget";
+    }
+    EXPECT_EQ(resolves, mainResolves);  // the main target's end only: the map was neither opened nor resolved
+    EXPECT_EQ(clears, 0u);
+    EXPECT_GE(targets, 1u);
+    EXPECT_EQ(w()->currentRenderTarget, main.Address());
+    EXPECT_EQ(d3d::State().renderTargets[0], main->surface);
+    EXPECT_FALSE(fakes.draws.empty());  // copy mode 3: colour and depth drawn back in
+    EXPECT_EQ(w()->slopeScaleBias, 0.25f);  // no pass end restored a bias no pass saved
+    EXPECT_EQ(w()->depthBias, 0.75f);
+    EXPECT_EQ(w()->renderMode, 0u);
+}
+
+// One frame of the view pass task: two models, a kind-8 block, a light point
+// and a kind-1 model in the current view's render object. The walk prepares
+// them and turns shadows on; the list's draw operation then draws the kind-1
+// model into the shadow map between the main target's end and its return,
+// and the two models' two draws after it, under the kind-8 block.
+TEST_F(ShadowPassTest, OneViewPassFrameDrawsTheShadowMapThenTheModels) {
+    FrameFakes fakes{[this](uint32_t size) { return Alloc(size); }, w()};
+    ASSERT_EQ(CreateShadowMapResources(setup_, 2048, 1024), 1u);
+    GuestPtr<framework::LightEnvironment> env(Alloc(sizeof(framework::LightEnvironment)));
+    for (auto& v : env->mainDirections) v = framework::Float4{0.0f, -1.0f, 0.0f, 0.0f};
+    Store32(framework::kLightEnvironmentPointerAddress, env.Address());
+    Store32(framework::kDrawLightEnvironmentPointerAddress, 0);
+    input::PadTime()->drawSuppressFlag = 0;
+    GuestPtr<ViewRecord> view(Alloc(sizeof(ViewRecord), 16));
+    Store32(kCurrentViewAddress, view.Address());
+    GuestPtr<RenderSetupList> list(view.Address() + offsetof(ViewRecord, renderObject));
+    InitRenderSetupList(list, Alloc(8 * kRenderSetupCapacity));
+    const GuestAddress listClass = Alloc(4 * 20);
+    Store32(listClass + 4 * kRenderSetupDrawSlot, GUEST_ADDRESS_OF(DrawRenderSetupList));
+    list->classTable = listClass;
+
+    const GuestAddress modelClass = Alloc(32);
+    Store32(modelClass + 4 * kModelFirstDrawSlot, 0x30000900);
+    Store32(modelClass + 4 * kModelSecondDrawSlot, 0x30000904);
+    struct Draw {
+        std::string what;
+        size_t at;
+        float ambient;
+    };
+    std::vector<Draw> draws;
+    guest::testing::FakeRoutine<void(GuestAddress)> first(0x30000900), second(0x30000904);
+    auto record = [&](const char* pass, GuestAddress object) {
+        draws.push_back({pass + std::to_string(Load32(object + 4)), d3d::Log().size(),
+                         static_cast<float>(w()->transform.ambient[0])});
+    };
+    first.Invokes([&](GuestAddress o) { record("1:", o); });
+    second.Invokes([&](GuestAddress o) { record("2:", o); });
+    auto model = [&](uint32_t tag) {
+        GuestPtr<ModelInstance> m(Alloc(sizeof(ModelInstance)));
+        const GuestAddress object = Alloc(sizeof(ModelResource));
+        Store32(object, modelClass);
+        Store32(object + 4, tag);
+        m->model = GuestPtr<ModelResource>(object);
+        return m;
+    };
+    const GuestAddress block = Alloc(kRenderStateBlockSize);
+    StoreFloat(block + offsetof(framework::LightOutputBlock, ambient), 2.0f);
+    const GuestAddress point = PlaceVec(1.0f, 2.0f, 3.0f, 0.0f).Address();
+    AppendDrawModelEntry(list, model(1).Address(), 0, 0, 0);
+    RecordEntryType8(list, block);
+    AppendDrawModelEntry(list, model(2).Address(), 0, 0, 0);
+    AppendPointEntry(list, point);
+    AppendAuxiliaryModelEntry(list, model(3).Address(), 0, 0, 0);
+    GuestPtr<RenderTargetObject> main = BeginMainTarget(fakes);
+
+    RenderViewPassRoutine(GuestPtr<framework::TaskNode>());
+
+    EXPECT_EQ(list->auxiliaryPass, 1);
+    EXPECT_EQ(w()->byteStates[kStateShadows], 1);
+    EXPECT_EQ(list->context.pointCount, 1);
+    EXPECT_EQ(LoadFloat(point + 12), 1.0f);
+    const std::vector<std::string> names = LogNames();
+    auto at = [&](const char* name, size_t from) { return Find(names, name, from); };
+    const size_t mainEnd = at("D3DResolve", 0), clear = at("D3DClear", mainEnd);
+    const size_t bias = at("D3DSetDepthBias", clear), mapResolve = at("D3DResolve", bias);
+    const size_t back = at("D3DSetRenderTarget", mapResolve);
+    ASSERT_LT(back, names.size());
+    ASSERT_EQ(draws.size(), 5u);
+    EXPECT_EQ(draws[0].what, "1:3");  // the kind-1 model, into the map
+    EXPECT_GT(draws[0].at, bias);
+    EXPECT_LE(draws[0].at, mapResolve);
+    const char* order[] = {"1:3", "1:1", "1:2", "2:1", "2:2"};
+    for (size_t i = 0; i < draws.size(); ++i) {
+        EXPECT_EQ(draws[i].what, order[i]) << i;
+        if (i == 0) continue;
+        EXPECT_GT(draws[i].at, back) << i;      // on the main target again
+        EXPECT_EQ(draws[i].ambient, 2.0f) << i;  // under the kind-8 block
+    }
+    EXPECT_EQ(d3d::State().renderTargets[0], main->surface);
+    EXPECT_FALSE(fakes.draws.empty());  // the main target's contents copied back in
     EXPECT_EQ(Load8(kLateStageFlagAddress), 1);
 }
 

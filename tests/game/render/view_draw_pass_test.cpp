@@ -122,6 +122,20 @@ TEST_F(WindowFactorTest, AnOlderDescriptionKeepsThePreviousWindowBlock) {
     EXPECT_EQ(LoadFloat(factors_), 7.0f);
 }
 
+TEST_F(WindowFactorTest, WithoutNodeMatricesTheNodesKeepTheirMatrices) {
+    GuestPtr<SceneNode> node(Alloc(sizeof(SceneNode)));
+    std::memset(HostPtr(node.Address()), 0x3C, sizeof(SceneNode));
+    const std::vector<uint8_t> before(HostPtr(node.Address()), HostPtr(node.Address()) + sizeof(SceneNode));
+    vmp_->nodeCount = 1;
+    const GuestAddress nodes = Alloc(4);
+    Store32(nodes, node.Address());
+    model_->nodes = nodes;
+    context_->nodeMatrices = 0;
+    EXPECT_EQ(Run(-2.0f, true), 1.0f);  // the rest of the preparation still runs
+    EXPECT_EQ(std::memcmp(before.data(), HostPtr(node.Address()), sizeof(SceneNode)), 0);
+    EXPECT_EQ(context_->windowBlock, vmp_.Address() + kWindowBlockOffset);
+}
+
 // ---- the draw-list pass ---------------------------------------------------------------
 
 constexpr GuestAddress kFirstDraw = 0x30000700, kSecondDraw = 0x30000704;
@@ -225,6 +239,32 @@ TEST_F(ViewDrawPassTest, CellAnimationsPickTheirCellAndAZeroRowReportsATrap) {
     }
 }
 
+// A record whose index is past the model's texture list is skipped: the word
+// after the list (here a decoy entry) is never taken for a texture.
+TEST_F(ViewDrawPassTest, ATextureAnimationPastTheTextureListIsSkipped) {
+    GuestPtr<ModelResource> object(Alloc(sizeof(ModelResource)));
+    GuestPtr<TextureEntry> entry(Alloc(sizeof(TextureEntry))), decoy(Alloc(sizeof(TextureEntry)));
+    decoy->uvOffset[0] = 7.0f, decoy->uvOffset[1] = 8.0f;
+    const GuestAddress words = Alloc(8);
+    Store32(words, entry.Address());
+    Store32(words + 4, decoy.Address());
+    object->elementLists[2].items.begin = words;
+    object->elementLists[2].items.end = words + 4;
+    GuestPtr<VmpBlock> vmp(Alloc(sizeof(VmpBlock)));
+    vmp->textureAnimCount = 2;
+    GuestPtr<TextureAnimRecord> rec(Alloc(2 * sizeof(TextureAnimRecord)));
+    for (uint32_t i = 0; i < 2; ++i) {
+        rec[i].kind = 0x300, rec[i].stepU = 0.25f, rec[i].stepV = 0.5f, rec[i].param = 4u;
+        rec[i].a = 1.0f;
+    }
+    GuestPtr<ModelInstance> m(Alloc(sizeof(ModelInstance)));
+    m->vmp = vmp, m->model = object, m->textureAnims = rec.Address();
+    UpdateInstanceUvAnimation(m);
+    EXPECT_EQ(static_cast<float>(entry->uvOffset[0]), 0.25f);
+    EXPECT_EQ(static_cast<float>(decoy->uvOffset[0]), 7.0f);
+    EXPECT_EQ(static_cast<float>(decoy->uvOffset[1]), 8.0f);
+}
+
 // ---- draw-layer models ----------------------------------------------------------------
 
 class LayerModelTest : public DeviceTest {
@@ -275,6 +315,14 @@ TEST_F(LayerModelTest, TheDefaultFadeAndTheLayerBlock) {
     ASSERT_EQ(draw_.callCount(), 1u);
     EXPECT_EQ(std::get<1>(draw_.calls()[0]), 0x4444u);
     EXPECT_EQ(std::get<2>(draw_.calls()[0]), 0u);
+}
+
+TEST_F(LayerModelTest, ALayerPastTheSixteenReadsLayer15) {
+    node_->layer = 20;  // a plain layer number, past the sixteen
+    env_->factorC[15] = 0.0f;
+    DrawLayerModel(node_);
+    ASSERT_EQ(block_.callCount(), 1u);
+    EXPECT_EQ(std::get<1>(block_.calls()[0]), env_.Address() + 2304 + 192 * 15);
 }
 
 TEST_F(LayerModelTest, ThePulsedDrawUsesLayerZeroForOtherSelectorsAndPulsesBetweenZeroAndAmTimesFc) {

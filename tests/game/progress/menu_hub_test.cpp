@@ -6,6 +6,7 @@
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
 #include "game/frontend/list_records.h"
+#include "game/frontend/menu_screens.h"
 #include "game/frontend/screens.h"
 #include "game/frontend/select_resident.h"
 #include "game/input/pad_state.h"
@@ -291,6 +292,113 @@ TEST_F(MenuHubTest, TheListenerQueuesNoticesAndInterrupts) {
     GuestAddress object = DeleteMenuHubListener(listener, 0);
     EXPECT_EQ(object, listener.Address());
     EXPECT_EQ(listener->classWord, kListenerBaseClass);
+}
+
+
+TEST_F(MenuHubTest, SetUpResetsTheListsAfterTheTitleOrAnInvitation) {
+    struct Case {
+        uint32_t previousMode;
+        uint8_t invited;
+        bool reset;
+        int16_t cursor;
+    } cases[] = {
+        {5, 0, true, 0}, {34, 0, true, 0}, {5, 1, true, 1}, {10, 1, true, 1}, {10, 0, false, 3}, {3, 0, false, 3},
+    };
+    Store32(kMenuHubListenerClass, GUEST_ADDRESS_OF(DeleteMenuHubListener));  // slot 0, from the image
+    for (const Case& c : cases) {
+        Current(0, kTable, 3);
+        MenuHubListAt(1)->entryTable = kSubTable;
+        hub_->lastCursor = 7;
+        Store32(kPreviousModeAddress, c.previousMode);
+        input::PadTime()->invitationPending = c.invited;
+        SetUpMenuHub(hub_);
+        GuestPtr<MenuHubList> list0 = MenuHubListAt(0);
+        EXPECT_EQ(hub_->state, 0) << c.previousMode;
+        EXPECT_EQ(list0->cursor, c.cursor) << c.previousMode << " " << int(c.invited);
+        EXPECT_EQ(list0->entryTable, c.reset ? kMenuHubTopTableAddress : kTable) << c.previousMode;
+        EXPECT_EQ(MenuHubListAt(1)->entryTable, c.reset ? 0u : kSubTable) << c.previousMode;
+        EXPECT_EQ(hub_->lastCursor, c.reset ? -1 : 7) << c.previousMode;
+        EXPECT_EQ(hub_->titleOffset.w, 1.0f);
+        EXPECT_EQ(hub_->rowOffset.x, 0.0f);
+        EXPECT_NE(Hub()->listener, 0u);
+    }
+    input::PadTime()->invitationPending = 0;
+}
+
+TEST_F(MenuHubTest, SetUpKeepsTheBlockOnlyWhenComingBackFromModeTen) {
+    Store32(kMenuHubListenerClass, GUEST_ADDRESS_OF(DeleteMenuHubListener));
+    for (uint32_t previous : {10u, 3u}) {
+        Store32(kPreviousModeAddress, 10);
+        SetUpMenuHub(hub_);
+        ASSERT_NE(hub_->block, 0u);
+        GuestPtr<frontend::SelectResidentBlock> block(hub_->block);
+        EXPECT_EQ(block->marker, frontend::kSelectResidentMarker);
+        // A word inside the cleared part, as a selection screen left it.
+        const GuestAddress probe = hub_->block + 5000;
+        Store32(probe, 0x5EED);
+        Store32(kPreviousModeAddress, previous);
+        SetUpMenuHub(hub_);
+        EXPECT_EQ(GuestPtr<frontend::SelectResidentBlock>(hub_->block)->marker, frontend::kSelectResidentMarker);
+        EXPECT_EQ(Load32(probe), previous == 10 ? 0x5EEDu : 0u) << previous;
+    }
+}
+
+TEST_F(MenuHubTest, StateZeroWaitsForTheFileAndBuildsOnlyFromARead) {
+    GuestAddress arenaBlock = Alloc(sizeof(framework::NamedArena));
+    block_->arena = arenaBlock;
+    Current(0, kTable, 0);
+    Entry(kTable, 0, 13, true);
+    struct Case {
+        int32_t status;
+        int32_t wantState;
+        bool backdrop;
+    } cases[] = {{0, 0, false}, {4096, 2, true}, {-1, 2, false}};
+    for (const Case& c : cases) {
+        hub_->state = 0;
+        hub_->backdrop = 0;
+        block_->menuReserved = 0;
+        block_->menuLoad[2] = uint32_t(c.status);
+        block_->menuData = 0x20E00000;
+        UpdateMenuHub(hub_);
+        EXPECT_EQ(hub_->state, c.wantState) << c.status;
+        EXPECT_EQ(hub_->backdrop != 0u, c.backdrop) << c.status;
+        EXPECT_EQ(block_->menuReserved, c.backdrop ? 1 : 0) << c.status;
+        if (c.backdrop) {
+            EXPECT_EQ(Load32(hub_->backdrop + 184), 0x20E00000u);
+            EXPECT_EQ(GuestPtr<framework::TaskNode>(hub_->backdrop)->descriptor.Address(),
+                      kHubBackdropDescriptorAddress);
+        }
+    }
+}
+
+TEST_F(MenuHubTest, StateElevenWaitsForTheSignInWithADialogAfterASecond) {
+    GuestAddress manager = Alloc(16);
+    Store32(online::kOnlineManagerWord, manager);
+    const GuestAddress dialog = Alloc(128);
+    FakeRoutine<GuestAddress(GuestAddress)> caption(&online::CreateWaitCaptionC);
+    caption.Returns(dialog);
+    FakeRoutine<void(GuestAddress)> close(&frontend::RequestObjectClose);
+    Store32(dialog + 96, 0x1234);
+    for (uint32_t outcome : {1u, 2u}) {
+        hub_->state = 11;
+        hub_->signinFrames = 0;
+        hub_->waitDialog = 0;
+        Store32(manager, 0);
+        const size_t before = caption.callCount();
+        for (int i = 0; i < 59; ++i) UpdateMenuHub(hub_);
+        EXPECT_EQ(caption.callCount(), before);
+        UpdateMenuHub(hub_);
+        ASSERT_EQ(caption.callCount(), before + 1);
+        EXPECT_EQ(hub_->waitDialog, dialog);
+        UpdateMenuHub(hub_);
+        EXPECT_EQ(caption.callCount(), before + 1) << "one dialog";
+        EXPECT_EQ(hub_->state, 11);
+        Store32(manager, outcome);
+        UpdateMenuHub(hub_);
+        EXPECT_EQ(hub_->state, outcome == 1 ? 13 : 14);
+        EXPECT_EQ(hub_->waitDialog, 0u);
+        EXPECT_EQ(std::get<0>(close.calls().back()), 0x1234u);
+    }
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 // The menu hub: its lists, listener and per-frame states over the task pool.
+#include <functional>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "game/fight/tasks/match_support.h"
@@ -15,6 +18,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/progress/menu_hub.h"
 #include "game/progress/storage_job.h"
+#include "game/progress/unlock_table.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 
@@ -399,6 +403,82 @@ TEST_F(MenuHubTest, StateElevenWaitsForTheSignInWithADialogAfterASecond) {
         EXPECT_EQ(hub_->waitDialog, 0u);
         EXPECT_EQ(std::get<0>(close.calls().back()), 0x1234u);
     }
+}
+
+
+TEST_F(MenuHubTest, EverySubScreenKindGetsTheResultWordAndIsFollowed) {
+    Entry(kTable, 0, 13, true);
+    Current(1, kTable, 0);
+    auto finish = [](GuestAddress result) { Store32(result, 1); };
+    using A = GuestAddress;
+    FakeRoutine<A(A, A, A, A)> confirm(&frontend::SetUpConfirmDialog);
+    confirm.Invokes([&](A, A r, A, A) { finish(r); return A{0}; });
+    FakeRoutine<A(A, A, A, A, A)> audio(&frontend::SetUpAudioOptionsScreen);
+    audio.Invokes([&](A, A r, A, A, A) { finish(r); return A{0}; });
+    FakeRoutine<void(A, int32_t, A, uint32_t, A, A, A)> gallery(&StartUnlockGallery);
+    gallery.Invokes([&](A, int32_t, A, uint32_t, A, A r, A) { finish(r); });
+    FakeRoutine<void(A, int32_t, int32_t, A, uint32_t, A, A, A, int32_t, int32_t, int32_t)> scene(
+        &online::StartSceneSubScreen);
+    scene.Invokes([&](A, int32_t, int32_t, A, uint32_t, A, A r, A, int32_t, int32_t, int32_t) { finish(r); });
+    FakeRoutine<A(A, int32_t, A, A, A)> padConfig(&frontend::OpenPadConfigScreen);
+    padConfig.Invokes([&](A, int32_t, A, A r, A) { finish(r); return A{0}; });
+    FakeRoutine<A(A, A, A, A, uint32_t, A)> single(&frontend::ConstructSingleOptionScreen);
+    single.Invokes([&](A, A, A r, A, uint32_t, A) { finish(r); return A{0}; });
+    FakeRoutine<A(A, A, A, A)> optionList(&frontend::ConstructOptionListScreen);
+    optionList.Invokes([&](A, A, A r, A) { finish(r); return A{0}; });
+    FakeRoutine<void(A, A, int32_t, A)> outcome(&online::InitOutcomeWaitTask);
+    outcome.Invokes([&](A, A r, int32_t, A) { finish(r); });
+    FakeRoutine<uint32_t()> changed(&frontend::GetOptionsChanged);
+    const std::pair<int16_t, std::function<size_t()>> cases[] = {
+        {-11, [&] { return confirm.callCount(); }},  {-10, [&] { return audio.callCount(); }},
+        {-8, [&] { return gallery.callCount(); }},   {-7, [&] { return scene.callCount(); }},
+        {-6, [&] { return padConfig.callCount(); }}, {-5, [&] { return single.callCount(); }},
+        {-2, [&] { return optionList.callCount(); }}, {17, [&] { return outcome.callCount(); }},
+    };
+    for (const auto& [kind, count] : cases) {
+        Action(13, kind);
+        hub_->state = 7;
+        hub_->transition = 1.0f;
+        hub_->result = 5;
+        UpdateMenuHub(hub_);
+        EXPECT_EQ(count(), 1u) << kind;
+        EXPECT_EQ(hub_->result, 1) << kind;
+        EXPECT_EQ(hub_->state, 8) << kind;
+        UpdateMenuHub(hub_);
+        EXPECT_EQ(hub_->state, 9) << kind;
+    }
+    EXPECT_EQ(std::get<6>(gallery.calls()[0]), block_->menuData);
+}
+
+TEST_F(MenuHubTest, AnInvitationWalksTheMenuToItsEntry) {
+    Action(13, 3);
+    Entry(kTable, 0, 13, true);
+    Entry(kTable, 1, 13, true);
+    input::PadTime()->invitationPending = 1;
+    // At depth 0 the list's slot 2 puts the cursor on entry 1 and the entry is confirmed.
+    Current(0, kTable, 0);
+    hub_->state = 2;
+    Press(0);
+    UpdateMenuHub(hub_);
+    ASSERT_EQ(setCursor_.callCount(), 1u);
+    EXPECT_EQ(std::get<1>(setCursor_.calls()[0]), 1);
+    EXPECT_EQ(hub_->state, 5);
+    // Deeper, an entry off the invitation's path goes back to list 0 ...
+    Current(0, kTable, 0);
+    Current(1, kTable, 0);
+    hub_->state = 2;
+    UpdateMenuHub(hub_);
+    EXPECT_EQ(Hub()->depth, 0);
+    EXPECT_EQ(hub_->state, 2);
+    // ... and one on it is confirmed where it is.
+    const GuestAddress path = 0x8200C018;
+    Entry(path, 0, 13, true);
+    Current(1, path, 0);
+    hub_->state = 2;
+    UpdateMenuHub(hub_);
+    EXPECT_EQ(Hub()->depth, 1);
+    EXPECT_EQ(hub_->state, 5);
+    input::PadTime()->invitationPending = 0;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The menu hub: its lists, listener and per-frame states over the task pool.
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "game/frontend/screens.h"
 #include "game/frontend/select_resident.h"
 #include "game/input/pad_state.h"
+#include "game/framework/debugtext/debug_text.h"
 #include "game/online/screens/online_screens.h"
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
@@ -479,6 +481,60 @@ TEST_F(MenuHubTest, AnInvitationWalksTheMenuToItsEntry) {
     EXPECT_EQ(Hub()->depth, 1);
     EXPECT_EQ(hub_->state, 5);
     input::PadTime()->invitationPending = 0;
+}
+
+
+TEST_F(MenuHubTest, DrawingScalesTheTitleHidesRowsAndGreysStateFoursRow) {
+    using A = GuestAddress;
+    FakeRoutine<void(A, A, A, A)> extent(GUEST_ADDRESS_OF(framework::DebugTextExtent));
+    extent.Invokes([](A w, A h, A, A) {
+        StoreFloat(w, 100.0f);
+        StoreFloat(h, 10.0f);
+    });
+    FakeRoutine<void(float, float, A, uint64_t, uint64_t, A)> title(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+    FakeRoutine<void(A, uint64_t, uint64_t, uint64_t, uint32_t, uint64_t, uint64_t, A)> print(
+        GUEST_ADDRESS_OF(framework::DebugPrint));
+    StoreFloat(0x8200A4A4, 50.0f);   // the title's width limit
+    StoreFloat(0x8200B784, 200.0f);  // a row's
+    auto doubleOf = [](uint64_t bits) {
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+    };
+    Entry(kMenuHubTopTableAddress, 0, 13, true);
+    Entry(kMenuHubTopTableAddress, 1, 13, false);  // hidden
+    Entry(kMenuHubTopTableAddress, 2, 13, true);
+    Current(0, kMenuHubTopTableAddress, 0);
+    hub_->state = 2;
+    DrawMenuHub(hub_);
+    ASSERT_EQ(title.callCount(), 1u);
+    EXPECT_EQ(doubleOf(std::get<3>(title.calls()[0])), 0.5) << "shrunk to the limit";
+    EXPECT_EQ(doubleOf(std::get<4>(title.calls()[0])), 1.0);
+    // Two rows (the hidden one takes no place) and no second panel: entry 0 has no sub-list.
+    ASSERT_EQ(print.callCount(), 2u);
+    EXPECT_EQ(std::get<0>(print.calls()[0]), 0x8200CD28u);
+    EXPECT_EQ(std::get<0>(print.calls()[1]), 0x8200CD10u);
+    EXPECT_EQ(std::get<4>(print.calls()[1]), 0xC0C0C0FFu);
+    EXPECT_EQ(doubleOf(std::get<2>(print.calls()[1])) - doubleOf(std::get<2>(print.calls()[0])),
+              double(LoadFloat(0x8200CD54)));
+    EXPECT_EQ(block_->highlightVertices[0].w, 1.0f) << "the cursor row's bar";
+    // State 0 draws nothing.
+    hub_->state = 0;
+    DrawMenuHub(hub_);
+    EXPECT_EQ(title.callCount(), 1u);
+    // Sliding back (state 4) from list 1: its cursor row is grey.
+    Entry(kSubTable, 0, 14, true);
+    Entry(kSubTable, 1, 14, true);
+    Current(1, kSubTable, 1);
+    hub_->state = 4;
+    hub_->slideTimer = 0.5f;
+    const size_t before = print.callCount();
+    DrawMenuHub(hub_);
+    const auto calls = print.calls();
+    ASSERT_EQ(calls.size() - before, 2u + 1u + 2u);  // list 0, the path, list 1
+    EXPECT_EQ(std::get<0>(calls.back()), 0x8200CCACu);
+    EXPECT_EQ(std::get<4>(calls.back()), 0xC0C0C0FFu);
+    EXPECT_EQ(std::get<0>(calls[calls.size() - 2]), 0x8200CC94u);
 }
 
 }  // namespace

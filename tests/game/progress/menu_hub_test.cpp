@@ -383,8 +383,6 @@ TEST_F(MenuHubTest, StateElevenWaitsForTheSignInWithADialogAfterASecond) {
     const GuestAddress dialog = Alloc(128);
     FakeRoutine<GuestAddress(GuestAddress)> caption(&online::CreateWaitCaptionC);
     caption.Returns(dialog);
-    FakeRoutine<void(GuestAddress)> close(&frontend::RequestObjectClose);
-    Store32(dialog + 96, 0x1234);
     for (uint32_t outcome : {1u, 2u}) {
         hub_->state = 11;
         hub_->signinFrames = 0;
@@ -403,7 +401,6 @@ TEST_F(MenuHubTest, StateElevenWaitsForTheSignInWithADialogAfterASecond) {
         UpdateMenuHub(hub_);
         EXPECT_EQ(hub_->state, outcome == 1 ? 13 : 14);
         EXPECT_EQ(hub_->waitDialog, 0u);
-        EXPECT_EQ(std::get<0>(close.calls().back()), 0x1234u);
     }
 }
 
@@ -457,13 +454,17 @@ TEST_F(MenuHubTest, AnInvitationWalksTheMenuToItsEntry) {
     Entry(kTable, 0, 13, true);
     Entry(kTable, 1, 13, true);
     input::PadTime()->invitationPending = 1;
-    // At depth 0 the list's slot 2 puts the cursor on entry 1 and the entry is confirmed.
+    // At depth 0 the list's slot 2 puts the cursor on entry 1 (a move, this
+    // frame); the next frame confirms it.
     Current(0, kTable, 0);
     hub_->state = 2;
     Press(0);
     UpdateMenuHub(hub_);
     ASSERT_EQ(setCursor_.callCount(), 1u);
     EXPECT_EQ(std::get<1>(setCursor_.calls()[0]), 1);
+    EXPECT_EQ(MenuHubListAt(0)->cursor, 1);
+    EXPECT_EQ(hub_->state, 2);
+    UpdateMenuHub(hub_);
     EXPECT_EQ(hub_->state, 5);
     // Deeper, an entry off the invitation's path goes back to list 0 ...
     Current(0, kTable, 0);

@@ -1,4 +1,6 @@
 // The in-match mode-choice handlers and the pad entries.
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "game/fight/records/fighter_records.h"
@@ -166,6 +168,148 @@ TEST_F(NoticeTest, OnlyEntriesZeroToThirtyOneAreNamed) {
         DrawModeChoiceStatus(status);
         EXPECT_EQ(print.callCount() - before, c.lookups) << c.entry;
     }
+}
+
+
+uint64_t DoubleBits(double value) {
+    uint64_t out;
+    std::memcpy(&out, &value, sizeof out);
+    return out;
+}
+
+class PlayerNoticeTest : public NoticeTest {
+protected:
+    PlayerNoticeTest() {
+        record_ = Alloc(8);
+        Store8(record_, 1);  // player 1
+        block_->recordInUse = record_;
+        block_->noticeTextsShown = 1;
+        block_->cameraRelinked = 0;
+        Store32(0x82565A94 + 276, 1);
+        n_ = node_.Address();
+        StoreFloat(n_ + 100, 40.0f);
+        StoreFloat(n_ + 104, 30.0f);
+    }
+    GuestPtr<fight::ModeChoiceBlock> block_ = fight::GetModeChoiceBlock();
+    GuestAddress record_ = 0, n_ = 0;
+};
+
+TEST_F(PlayerNoticeTest, BothNoticesEndOnTheirConditions) {
+    struct Case {
+        const char* name;
+        bool inUse;
+        int32_t relinked;
+        uint32_t slotA, slotB;
+        bool ends;
+    } cases[] = {
+        {"running", true, 0, 1, 1, false},
+        {"no record in use", false, 0, 1, 0, true},
+        {"camera put back", true, 1, 1, 0, true},
+        {"slot let go", true, 0, 0, 1, true},
+        {"slot idle", true, 0, 0, 0, false},
+    };
+    FakeRoutine<void(GuestAddress, uint64_t, uint64_t, uint32_t)> print(GUEST_ADDRESS_OF(framework::DebugPrint));
+    FakeRoutine<void(float, float, GuestAddress)> printAt(&framework::DebugPrintAt);
+    for (void (*update)() : {&UpdatePlayerNoticeText, &UpdatePlayerNoticeSlide}) {
+        for (const Case& c : cases) {
+            node_->command = 0;
+            block_->recordInUse = c.inUse ? record_ : 0u;
+            block_->cameraRelinked = c.relinked;
+            Store32(0x82565A94 + 276, c.slotA);
+            Store32(0x82565AC8 + 276, c.slotB);
+            // Player 0's words would say otherwise: the index byte picks the slot.
+            Store32(0x82565A94, c.slotA ^ 1u);
+            update();
+            EXPECT_EQ(node_->command, c.ends ? 1u : 0u) << c.name;
+        }
+    }
+}
+
+TEST_F(PlayerNoticeTest, TheTextNoticePicksItsColourPrintsAndMoves) {
+    FakeRoutine<void(GuestAddress, uint64_t, uint64_t, uint32_t)> print(GUEST_ADDRESS_OF(framework::DebugPrint));
+    StoreFloat(n_ + 92, 2.0f);
+    StoreFloat(n_ + 96, -1.0f);
+    Store8(n_ + 108, 0x80);
+    struct Case {
+        uint32_t flags;
+        int32_t frames;
+        uint32_t colour;
+    } cases[] = {
+        {0x4, 0, 0xFFFFFF80}, {0x4, 300, 0xFFFFFF80}, {0, 119, 0xFFFF0080}, {0, 120, 0xFF000080}, {0x3, 500, 0xFF000080},
+    };
+    for (const Case& c : cases) {
+        Store32(n_ + 88, c.flags);
+        Store32(n_ + 84, uint32_t(c.frames));
+        StoreFloat(n_ + 100, 40.0f);
+        StoreFloat(n_ + 104, 30.0f);
+        UpdatePlayerNoticeText();
+        ASSERT_FALSE(print.calls().empty());
+        auto [format, x, y, colour] = print.calls().back();
+        EXPECT_EQ(format, 0x82006B30u);
+        EXPECT_EQ(x, DoubleBits(40.0));
+        EXPECT_EQ(y, DoubleBits(30.0));
+        EXPECT_EQ(colour, c.colour) << c.frames;
+        EXPECT_EQ(LoadFloat(n_ + 100), 42.0f);
+        EXPECT_EQ(LoadFloat(n_ + 104), 29.0f);
+        EXPECT_EQ(Load32(n_ + 84), uint32_t(c.frames + 1));
+    }
+    // Held by the game state: printed in place, no move.
+    StoreFloat(n_ + 100, 40.0f);
+    Store32(0x825A0204 + 32, 1);
+    UpdatePlayerNoticeText();
+    EXPECT_EQ(LoadFloat(n_ + 100), 40.0f);
+    Store32(0x825A0204 + 32, 0);
+    // With the texts switched off nothing is printed and nothing moves.
+    block_->noticeTextsShown = 0;
+    const size_t before = print.callCount();
+    UpdatePlayerNoticeText();
+    EXPECT_EQ(print.callCount(), before);
+    EXPECT_EQ(LoadFloat(n_ + 100), 40.0f);
+    EXPECT_EQ(node_->command, 0u);
+}
+
+TEST_F(PlayerNoticeTest, TheSlideComesInRestsLeavesAndEnds) {
+    FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress)> extent(&framework::DebugTextExtent);
+    FakeRoutine<void(float, float, GuestAddress)> printAt(&framework::DebugPrintAt);
+    FakeRoutine<GuestAddress(uint32_t, int32_t)> lookup(&text::LookupText);
+    const GuestAddress text = Alloc(8);
+    lookup.Returns(text);
+    extent.Invokes([](GuestAddress w, GuestAddress, GuestAddress) { StoreFloat(w, 60.0f); });
+    struct Step {
+        int32_t frame;
+        uint32_t stateAfter;
+        float x;  // -1: not printed
+    } steps[] = {
+        {0, 0, 40.0f - 100.0f},  {10, 0, 40.0f - 50.0f}, {20, 2, 40.0f}, {180, 2, 40.0f},
+        {181, 1, 40.0f},         {191, 1, 40.0f - 50.0f}, {200, 1, 40.0f - 95.0f},
+    };
+    for (const Step& s : steps) {
+        Store32(n_ + 84, uint32_t(s.frame));
+        if (s.frame == 0) Store32(n_ + 112, 0);
+        UpdatePlayerNoticeSlide();
+        EXPECT_EQ(Load32(n_ + 112), s.stateAfter) << s.frame;
+        ASSERT_FALSE(printAt.calls().empty());
+        auto [x, y, printed] = printAt.calls().back();
+        EXPECT_FLOAT_EQ(x, s.x) << s.frame;
+        EXPECT_EQ(y, 30.0f);
+        EXPECT_EQ(printed, text);
+        EXPECT_EQ(std::get<0>(lookup.calls().back()), 0x0700007Cu);
+        EXPECT_EQ(Load32(n_ + 84), uint32_t(s.frame + 1));
+        EXPECT_EQ(node_->command, 0u) << s.frame;
+    }
+    UpdatePlayerNoticeSlide();  // frame 201
+    EXPECT_EQ(node_->command, 1u);
+    // State 3 counts without printing; the game-state word holds the count.
+    node_->command = 0;
+    Store32(n_ + 84, 50);
+    Store32(n_ + 112, 3);
+    const size_t before = printAt.callCount();
+    UpdatePlayerNoticeSlide();
+    EXPECT_EQ(printAt.callCount(), before);
+    EXPECT_EQ(Load32(n_ + 84), 51u);
+    Store32(0x825A0204 + 32, 1);
+    UpdatePlayerNoticeSlide();
+    EXPECT_EQ(Load32(n_ + 84), 51u);
 }
 
 }  // namespace

@@ -1,4 +1,8 @@
 // The menu hub: its lists, listener and per-frame states over the task pool.
+#include <cstring>
+#include <functional>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "game/fight/tasks/match_support.h"
@@ -6,14 +10,17 @@
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
 #include "game/frontend/list_records.h"
+#include "game/frontend/menu_screens.h"
 #include "game/frontend/screens.h"
 #include "game/frontend/select_resident.h"
 #include "game/input/pad_state.h"
+#include "game/framework/debugtext/debug_text.h"
 #include "game/online/screens/online_screens.h"
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
 #include "game/progress/menu_hub.h"
 #include "game/progress/storage_job.h"
+#include "game/progress/unlock_table.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 
@@ -291,6 +298,244 @@ TEST_F(MenuHubTest, TheListenerQueuesNoticesAndInterrupts) {
     GuestAddress object = DeleteMenuHubListener(listener, 0);
     EXPECT_EQ(object, listener.Address());
     EXPECT_EQ(listener->classWord, kListenerBaseClass);
+}
+
+
+TEST_F(MenuHubTest, SetUpResetsTheListsAfterTheTitleOrAnInvitation) {
+    struct Case {
+        uint32_t previousMode;
+        uint8_t invited;
+        bool reset;
+        int16_t cursor;
+    } cases[] = {
+        {5, 0, true, 0}, {34, 0, true, 0}, {5, 1, true, 1}, {10, 1, true, 1}, {10, 0, false, 3}, {3, 0, false, 3},
+    };
+    Store32(kMenuHubListenerClass, GUEST_ADDRESS_OF(DeleteMenuHubListener));  // slot 0, from the image
+    for (const Case& c : cases) {
+        Current(0, kTable, 3);
+        MenuHubListAt(1)->entryTable = kSubTable;
+        hub_->lastCursor = 7;
+        Store32(kPreviousModeAddress, c.previousMode);
+        input::PadTime()->invitationPending = c.invited;
+        SetUpMenuHub(hub_);
+        GuestPtr<MenuHubList> list0 = MenuHubListAt(0);
+        EXPECT_EQ(hub_->state, 0) << c.previousMode;
+        EXPECT_EQ(list0->cursor, c.cursor) << c.previousMode << " " << int(c.invited);
+        EXPECT_EQ(list0->entryTable, c.reset ? kMenuHubTopTableAddress : kTable) << c.previousMode;
+        EXPECT_EQ(MenuHubListAt(1)->entryTable, c.reset ? 0u : kSubTable) << c.previousMode;
+        EXPECT_EQ(hub_->lastCursor, c.reset ? -1 : 7) << c.previousMode;
+        EXPECT_EQ(hub_->titleOffset.w, 1.0f);
+        EXPECT_EQ(hub_->rowOffset.x, 0.0f);
+        EXPECT_NE(Hub()->listener, 0u);
+    }
+    input::PadTime()->invitationPending = 0;
+}
+
+TEST_F(MenuHubTest, SetUpKeepsTheBlockOnlyWhenComingBackFromModeTen) {
+    Store32(kMenuHubListenerClass, GUEST_ADDRESS_OF(DeleteMenuHubListener));
+    for (uint32_t previous : {10u, 3u}) {
+        Store32(kPreviousModeAddress, 10);
+        SetUpMenuHub(hub_);
+        ASSERT_NE(hub_->block, 0u);
+        GuestPtr<frontend::SelectResidentBlock> block(hub_->block);
+        EXPECT_EQ(block->marker, frontend::kSelectResidentMarker);
+        // A word inside the cleared part, as a selection screen left it.
+        const GuestAddress probe = hub_->block + 5000;
+        Store32(probe, 0x5EED);
+        Store32(kPreviousModeAddress, previous);
+        SetUpMenuHub(hub_);
+        EXPECT_EQ(GuestPtr<frontend::SelectResidentBlock>(hub_->block)->marker, frontend::kSelectResidentMarker);
+        EXPECT_EQ(Load32(probe), previous == 10 ? 0x5EEDu : 0u) << previous;
+    }
+}
+
+TEST_F(MenuHubTest, StateZeroWaitsForTheFileAndBuildsOnlyFromARead) {
+    GuestAddress arenaBlock = Alloc(sizeof(framework::NamedArena));
+    block_->arena = arenaBlock;
+    Current(0, kTable, 0);
+    Entry(kTable, 0, 13, true);
+    struct Case {
+        int32_t status;
+        int32_t wantState;
+        bool backdrop;
+    } cases[] = {{0, 0, false}, {4096, 2, true}, {-1, 2, false}};
+    for (const Case& c : cases) {
+        hub_->state = 0;
+        hub_->backdrop = 0;
+        block_->menuReserved = 0;
+        block_->menuLoad[2] = uint32_t(c.status);
+        block_->menuData = 0x20E00000;
+        UpdateMenuHub(hub_);
+        EXPECT_EQ(hub_->state, c.wantState) << c.status;
+        EXPECT_EQ(hub_->backdrop != 0u, c.backdrop) << c.status;
+        EXPECT_EQ(block_->menuReserved, c.backdrop ? 1 : 0) << c.status;
+        if (c.backdrop) {
+            EXPECT_EQ(Load32(hub_->backdrop + 184), 0x20E00000u);
+            EXPECT_EQ(GuestPtr<framework::TaskNode>(hub_->backdrop)->descriptor.Address(),
+                      kHubBackdropDescriptorAddress);
+        }
+    }
+}
+
+TEST_F(MenuHubTest, StateElevenWaitsForTheSignInWithADialogAfterASecond) {
+    GuestAddress manager = Alloc(16);
+    Store32(online::kOnlineManagerWord, manager);
+    const GuestAddress dialog = Alloc(128);
+    FakeRoutine<GuestAddress(GuestAddress)> caption(&online::CreateWaitCaptionC);
+    caption.Returns(dialog);
+    for (uint32_t outcome : {1u, 2u}) {
+        hub_->state = 11;
+        hub_->signinFrames = 0;
+        hub_->waitDialog = 0;
+        Store32(manager, 0);
+        const size_t before = caption.callCount();
+        for (int i = 0; i < 59; ++i) UpdateMenuHub(hub_);
+        EXPECT_EQ(caption.callCount(), before);
+        UpdateMenuHub(hub_);
+        ASSERT_EQ(caption.callCount(), before + 1);
+        EXPECT_EQ(hub_->waitDialog, dialog);
+        UpdateMenuHub(hub_);
+        EXPECT_EQ(caption.callCount(), before + 1) << "one dialog";
+        EXPECT_EQ(hub_->state, 11);
+        Store32(manager, outcome);
+        UpdateMenuHub(hub_);
+        EXPECT_EQ(hub_->state, outcome == 1 ? 13 : 14);
+        EXPECT_EQ(hub_->waitDialog, 0u);
+    }
+}
+
+
+TEST_F(MenuHubTest, EverySubScreenKindGetsTheResultWordAndIsFollowed) {
+    Entry(kTable, 0, 13, true);
+    Current(1, kTable, 0);
+    auto finish = [](GuestAddress result) { Store32(result, 1); };
+    using A = GuestAddress;
+    FakeRoutine<A(A, A, A, A)> confirm(&frontend::SetUpConfirmDialog);
+    confirm.Invokes([&](A, A r, A, A) { finish(r); return A{0}; });
+    FakeRoutine<A(A, A, A, A, A)> audio(&frontend::SetUpAudioOptionsScreen);
+    audio.Invokes([&](A, A r, A, A, A) { finish(r); return A{0}; });
+    FakeRoutine<void(A, int32_t, A, uint32_t, A, A, A)> gallery(&StartUnlockGallery);
+    gallery.Invokes([&](A, int32_t, A, uint32_t, A, A r, A) { finish(r); });
+    FakeRoutine<void(A, int32_t, int32_t, A, uint32_t, A, A, A, int32_t, int32_t, int32_t)> scene(
+        &online::StartSceneSubScreen);
+    scene.Invokes([&](A, int32_t, int32_t, A, uint32_t, A, A r, A, int32_t, int32_t, int32_t) { finish(r); });
+    FakeRoutine<A(A, int32_t, A, A, A)> padConfig(&frontend::OpenPadConfigScreen);
+    padConfig.Invokes([&](A, int32_t, A, A r, A) { finish(r); return A{0}; });
+    FakeRoutine<A(A, A, A, A, uint32_t, A)> single(&frontend::ConstructSingleOptionScreen);
+    single.Invokes([&](A, A, A r, A, uint32_t, A) { finish(r); return A{0}; });
+    FakeRoutine<A(A, A, A, A)> optionList(&frontend::ConstructOptionListScreen);
+    optionList.Invokes([&](A, A, A r, A) { finish(r); return A{0}; });
+    FakeRoutine<void(A, A, int32_t, A)> outcome(&online::InitOutcomeWaitTask);
+    outcome.Invokes([&](A, A r, int32_t, A) { finish(r); });
+    FakeRoutine<uint32_t()> changed(&frontend::GetOptionsChanged);
+    const std::pair<int16_t, std::function<size_t()>> cases[] = {
+        {-11, [&] { return confirm.callCount(); }},  {-10, [&] { return audio.callCount(); }},
+        {-8, [&] { return gallery.callCount(); }},   {-7, [&] { return scene.callCount(); }},
+        {-6, [&] { return padConfig.callCount(); }}, {-5, [&] { return single.callCount(); }},
+        {-2, [&] { return optionList.callCount(); }}, {17, [&] { return outcome.callCount(); }},
+    };
+    for (const auto& [kind, count] : cases) {
+        Action(13, kind);
+        hub_->state = 7;
+        hub_->transition = 1.0f;
+        hub_->result = 5;
+        UpdateMenuHub(hub_);
+        EXPECT_EQ(count(), 1u) << kind;
+        EXPECT_EQ(hub_->result, 1) << kind;
+        EXPECT_EQ(hub_->state, 8) << kind;
+        UpdateMenuHub(hub_);
+        EXPECT_EQ(hub_->state, 9) << kind;
+    }
+    EXPECT_EQ(std::get<6>(gallery.calls()[0]), block_->menuData);
+}
+
+TEST_F(MenuHubTest, AnInvitationWalksTheMenuToItsEntry) {
+    Action(13, 3);
+    Entry(kTable, 0, 13, true);
+    Entry(kTable, 1, 13, true);
+    input::PadTime()->invitationPending = 1;
+    // At depth 0 the list's slot 2 puts the cursor on entry 1 (a move, this
+    // frame); the next frame confirms it.
+    Current(0, kTable, 0);
+    hub_->state = 2;
+    Press(0);
+    UpdateMenuHub(hub_);
+    ASSERT_EQ(setCursor_.callCount(), 1u);
+    EXPECT_EQ(std::get<1>(setCursor_.calls()[0]), 1);
+    EXPECT_EQ(MenuHubListAt(0)->cursor, 1);
+    EXPECT_EQ(hub_->state, 2);
+    UpdateMenuHub(hub_);
+    EXPECT_EQ(hub_->state, 5);
+    // Deeper, an entry off the invitation's path goes back to list 0 ...
+    Current(0, kTable, 0);
+    Current(1, kTable, 0);
+    hub_->state = 2;
+    UpdateMenuHub(hub_);
+    EXPECT_EQ(Hub()->depth, 0);
+    EXPECT_EQ(hub_->state, 2);
+    // ... and one on it is confirmed where it is.
+    const GuestAddress path = 0x8200C018;
+    Entry(path, 0, 13, true);
+    Current(1, path, 0);
+    hub_->state = 2;
+    UpdateMenuHub(hub_);
+    EXPECT_EQ(Hub()->depth, 1);
+    EXPECT_EQ(hub_->state, 5);
+    input::PadTime()->invitationPending = 0;
+}
+
+
+TEST_F(MenuHubTest, DrawingScalesTheTitleHidesRowsAndGreysStateFoursRow) {
+    using A = GuestAddress;
+    FakeRoutine<void(A, A, A, A)> extent(GUEST_ADDRESS_OF(framework::DebugTextExtent));
+    extent.Invokes([](A w, A h, A, A) {
+        StoreFloat(w, 100.0f);
+        StoreFloat(h, 10.0f);
+    });
+    FakeRoutine<void(float, float, A, uint64_t, uint64_t, A)> title(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+    FakeRoutine<void(A, uint64_t, uint64_t, uint64_t, uint32_t, uint64_t, uint64_t, A)> print(
+        GUEST_ADDRESS_OF(framework::DebugPrint));
+    StoreFloat(0x8200A4A4, 50.0f);   // the title's width limit
+    StoreFloat(0x8200B784, 200.0f);  // a row's
+    auto doubleOf = [](uint64_t bits) {
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+    };
+    Entry(kMenuHubTopTableAddress, 0, 13, true);
+    Entry(kMenuHubTopTableAddress, 1, 13, false);  // hidden
+    Entry(kMenuHubTopTableAddress, 2, 13, true);
+    Current(0, kMenuHubTopTableAddress, 0);
+    hub_->state = 2;
+    DrawMenuHub(hub_);
+    ASSERT_EQ(title.callCount(), 1u);
+    EXPECT_EQ(doubleOf(std::get<3>(title.calls()[0])), 0.5) << "shrunk to the limit";
+    EXPECT_EQ(doubleOf(std::get<4>(title.calls()[0])), 1.0);
+    // Two rows (the hidden one takes no place) and no second panel: entry 0 has no sub-list.
+    ASSERT_EQ(print.callCount(), 2u);
+    EXPECT_EQ(std::get<0>(print.calls()[0]), 0x8200CD28u);
+    EXPECT_EQ(std::get<0>(print.calls()[1]), 0x8200CD10u);
+    EXPECT_EQ(std::get<4>(print.calls()[1]), 0xC0C0C0FFu);
+    EXPECT_EQ(doubleOf(std::get<2>(print.calls()[1])) - doubleOf(std::get<2>(print.calls()[0])),
+              double(LoadFloat(0x8200CD54)));
+    EXPECT_EQ(block_->highlightVertices[0].w, 1.0f) << "the cursor row's bar";
+    // State 0 draws nothing.
+    hub_->state = 0;
+    DrawMenuHub(hub_);
+    EXPECT_EQ(title.callCount(), 1u);
+    // Sliding back (state 4) from list 1: its cursor row is grey.
+    Entry(kSubTable, 0, 14, true);
+    Entry(kSubTable, 1, 14, true);
+    Current(1, kSubTable, 1);
+    hub_->state = 4;
+    hub_->slideTimer = 0.5f;
+    const size_t before = print.callCount();
+    DrawMenuHub(hub_);
+    const auto calls = print.calls();
+    ASSERT_EQ(calls.size() - before, 2u + 1u + 2u);  // list 0, the path, list 1
+    EXPECT_EQ(std::get<0>(calls.back()), 0x8200CCACu);
+    EXPECT_EQ(std::get<4>(calls.back()), 0xC0C0C0FFu);
+    EXPECT_EQ(std::get<0>(calls[calls.size() - 2]), 0x8200CC94u);
 }
 
 }  // namespace

@@ -234,6 +234,56 @@ TEST_F(HudWipeTest, ANewWipeReplacesTheActiveOne) {
     EXPECT_EQ(float(HudObjectOf(Active())->colour.x), LoadFloat(fight::kSpriteColourPresetsAddress + 16 * 4));
 }
 
+// However a wipe ends, the active wipe is cleared, the frame flag with it,
+// and its node is free: killed in each state, released through the task
+// runner without a frame, or replaced by a new one.
+TEST_F(HudWipeTest, EveryWayAWipeEndsClearsTheActiveWipe) {
+    enum class End { Kill, Release, Replace };
+    struct Case {
+        int32_t state;
+        End how;
+    } cases[] = {
+        {1, End::Kill},    {2, End::Kill},    {3, End::Kill},    {4, End::Kill},
+        {1, End::Release}, {2, End::Release}, {3, End::Release}, {4, End::Release},
+        {2, End::Replace}, {3, End::Replace},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "state " << c.state << " end " << static_cast<int>(c.how));
+        SetWatched(0);
+        GuestPtr<TaskNode> wipe = Start();
+        ASSERT_TRUE(wipe);
+        if (c.state >= 2) FramesWhile(1);
+        if (c.state >= 3) {
+            SetWatched(40);
+            Frame();
+        }
+        if (c.state >= 4) FramesWhile(3);
+        ASSERT_EQ(State(), c.state);
+        input::PadTime()->frameHoldRequest = 1;
+        switch (c.how) {
+            case End::Kill:
+                KillHudObject();
+                Frame();
+                break;
+            case End::Release:
+                framework::FreeTaskTree(wipe);
+                break;
+            case End::Replace:
+                StartHudObject(2, 0);
+                Frame();
+                EXPECT_NE(Active().Address(), wipe.Address());
+                KillHudObject();
+                Frame();
+                break;
+        }
+        EXPECT_FALSE(Active());
+        EXPECT_EQ(State(), 0);
+        EXPECT_TRUE(framework::IsFreeTask(wipe));
+        EXPECT_EQ(input::PadTime()->frameHoldRequest, 0);
+        EXPECT_EQ(LiveTasks(), 0);
+    }
+}
+
 TEST_F(HudWipeTest, ACallerChangingTheIntWhileCoveringKeepsIt) {
     SetWatched(0);
     Start();

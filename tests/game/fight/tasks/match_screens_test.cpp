@@ -522,9 +522,10 @@ TEST_F(MatchCaptionTest, ModeFourteenByGateState) {
     } cases[] = {{0, 1, 1}, {1, 2, 1}, {2, 0, 0}, {3, 2, 0}, {4, 1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gate);
-        const size_t before = line.callCount(), pages = own_.callCount();
+        const size_t before = line.callCount(), pages = own_.callCount(), values = variable_.callCount();
         gate_.Returns(c.gate);
         DrawMatchCaption();
+        EXPECT_EQ(variable_.callCount() - values, 2u) << "the values are written in mode 14 too";
         EXPECT_EQ(line.callCount() - before, c.lines);
         EXPECT_EQ(own_.callCount() - pages, c.pages);
         EXPECT_EQ(other_.callCount(), own_.callCount());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "guest/kit.h"
 #include "standins/xapi/content.h"
@@ -22,11 +23,27 @@ struct OnlineState {
     std::mutex lock;
     std::vector<uint32_t> online;
     uint32_t instance = 0;
+    uint32_t servicesStatus = 0;
+    uint32_t locale = 0;
+    std::vector<uint64_t> altFriends;
+    bool altFriendsFailing = false;
+    uint32_t linkStatus = 1;
+    std::vector<SystemScreenCall> screens;
 };
+
+constexpr uint32_t kAltFriendEntryBytes = 120;
+constexpr uint32_t kFailed = 0x80004005;
+
 
 OnlineState& State() {
     static OnlineState state;
     return state;
+}
+
+uint32_t RecordScreen(SystemScreenCall call) {
+    std::lock_guard<std::mutex> guard(State().lock);
+    State().screens.push_back(call);
+    return 0;
 }
 
 }  // namespace
@@ -61,7 +78,82 @@ void ResetOnlineServices() {
     std::lock_guard<std::mutex> guard(State().lock);
     State().online.clear();
     State().instance = 0;
+    State().servicesStatus = 0;
+    State().locale = 0;
+    State().altFriends.clear();
+    State().altFriendsFailing = false;
+    State().linkStatus = 1;
+    State().screens.clear();
 }
+
+void SetOnlineServicesStatus(uint32_t status) {
+    std::lock_guard<std::mutex> guard(State().lock);
+    State().servicesStatus = status;
+}
+
+void SetConsoleLocale(uint32_t locale) {
+    std::lock_guard<std::mutex> guard(State().lock);
+    State().locale = locale;
+}
+
+void SetAltFriends(std::vector<uint64_t> xuids, bool failing) {
+    std::lock_guard<std::mutex> guard(State().lock);
+    State().altFriends = std::move(xuids);
+    State().altFriendsFailing = failing;
+}
+
+void SetEthernetLinkStatus(uint32_t status) {
+    std::lock_guard<std::mutex> guard(State().lock);
+    State().linkStatus = status;
+}
+
+std::vector<SystemScreenCall> GetSystemScreenCalls() {
+    std::lock_guard<std::mutex> guard(State().lock);
+    return State().screens;
+}
+
+uint32_t StartOnlineServices() {
+    std::lock_guard<std::mutex> guard(State().lock);
+    return State().servicesStatus;
+}
+GUEST_ROUTINE_AT(0x82234368, StartOnlineServices);
+
+uint32_t GetConsoleLocale() {
+    std::lock_guard<std::mutex> guard(State().lock);
+    return State().locale;
+}
+GUEST_ROUTINE_AT(0x82209668, GetConsoleLocale);
+
+uint32_t EnumerateAltFriends(GuestAddress list, uint32_t capacity) {
+    std::lock_guard<std::mutex> guard(State().lock);
+    if (State().altFriendsFailing) return kFailed;
+    uint32_t count = std::min<uint32_t>(capacity, static_cast<uint32_t>(State().altFriends.size()));
+    Store32(list, count);
+    for (uint32_t i = 0; i < count; ++i) {
+        GuestAddress entry = list + 4 + kAltFriendEntryBytes * i;
+        std::memset(HostPtr(entry), 0, kAltFriendEntryBytes);
+        Store64(entry, State().altFriends[i]);
+    }
+    return 0;
+}
+GUEST_ROUTINE_AT(0x82236A18, EnumerateAltFriends);
+
+uint32_t ShowAltFriendsUI(uint32_t user) { return RecordScreen({SystemScreenCall::kAltFriends, user, 0}); }
+GUEST_ROUTINE_AT(0x82236A48, ShowAltFriendsUI);
+
+uint32_t XamShowFriendsUI(uint32_t user) { return RecordScreen({SystemScreenCall::kFriends, user, 0}); }
+GUEST_ROUTINE_AT(0x82208D20, XamShowFriendsUI);
+
+uint32_t XamShowGamerCardUIForXUID(uint32_t user, uint64_t xuid) {
+    return RecordScreen({SystemScreenCall::kGamerCard, user, xuid});
+}
+GUEST_ROUTINE_AT(0x82208D28, XamShowGamerCardUIForXUID);
+
+uint32_t GetEthernetLinkStatus() {
+    std::lock_guard<std::mutex> guard(State().lock);
+    return State().linkStatus;
+}
+GUEST_ROUTINE_AT(0x82233A88, GetEthernetLinkStatus);
 
 uint32_t XamUserGetXUID(uint32_t user, GuestAddress xuidOut) {
     uint64_t xuid = OnlineXuidOf(user);

@@ -21,8 +21,25 @@ void SetOnlineInstance(uint32_t instance);
 uint32_t OnlineInstance();
 // The user id of a slot: distinct per instance and slot; 0 for no profile.
 uint64_t OnlineXuidOf(uint32_t user);
-// Forgets the online profiles and the instance.
+// Forgets the online profiles, the instance and everything set or recorded below.
 void ResetOnlineServices();
+
+// ---- what tests set: the console's answers ----
+// StartOnlineServices answers this status (0: started).
+void SetOnlineServicesStatus(uint32_t status);
+// The console's locale setting (GetConsoleLocale).
+void SetConsoleLocale(uint32_t locale);
+// The user ids of the alternative friends list (EnumerateAltFriends); failing answers 0x80004005.
+void SetAltFriends(std::vector<uint64_t> xuids, bool failing = false);
+// The Ethernet link status (GetEthernetLinkStatus); 1 (connected) after a reset.
+void SetEthernetLinkStatus(uint32_t status);
+// The system screens the title asked for, in order.
+struct SystemScreenCall {
+    enum Kind { kFriends, kAltFriends, kGamerCard } kind;
+    uint32_t user;
+    uint64_t xuid;  // the gamer card's
+};
+std::vector<SystemScreenCall> GetSystemScreenCalls();
 
 // ---- guest-shaped (placeholder addresses) ----
 // (user, out 64-bit XUID) -> 0, or 0x80070525 for a slot without a profile.
@@ -38,5 +55,21 @@ uint32_t GetTickCount();
 int32_t WideCharToMultiByte(uint32_t codePage, uint32_t flags, GuestAddress source, int32_t sourceUnits,
                             GuestAddress destination, int32_t destinationBytes, GuestAddress defaultChar,
                             GuestAddress usedDefault);
+
+// Starts the console's online services: the status set by tests (0 started).
+uint32_t StartOnlineServices();  // guest 0x82234368
+// The console's locale setting (configuration category 3, setting 14).
+uint32_t GetConsoleLocale();  // guest 0x82209668
+// Writes the alternative friends list at `list`: the count word, then
+// entries of 120 bytes (the user id in the first 8), at most `capacity`
+// entries. 0 on success.
+uint32_t EnumerateAltFriends(GuestAddress list, uint32_t capacity);  // guest 0x82236A18
+// The alternative friends screen and the platform's friends and gamer-card
+// screens; each is recorded and answers 0.
+uint32_t ShowAltFriendsUI(uint32_t user);                        // guest 0x82236A48
+uint32_t XamShowFriendsUI(uint32_t user);                        // guest 0x82208D20
+uint32_t XamShowGamerCardUIForXUID(uint32_t user, uint64_t xuid);  // guest 0x82208D28
+// The Ethernet link status; nonzero while the cable is connected.
+uint32_t GetEthernetLinkStatus();  // guest 0x82233A88
 
 }  // namespace xapi

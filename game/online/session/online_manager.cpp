@@ -1,9 +1,15 @@
 // The online manager.
 #include "game/online/session/online_manager.h"
 
+#include <cstring>
+
+#include "game/flow/mode_control.h"
 #include "game/online/session/online_context.h"
+#include "game/online/session/online_stats.h"
 #include "game/online/session/session_record.h"
+#include "game/platform/memory.h"
 #include "game/progress/storage_job.h"
+#include "game/progress/system_jobs.h"
 #include "standins/xapi/content.h"
 #include "standins/xapi/notify.h"
 #include "standins/xapi/online.h"
@@ -13,8 +19,25 @@ namespace game::online {
 namespace {
 
 constexpr uint32_t kNotifyLiveConnection = 0x02000001;
+constexpr uint32_t kNotifyInviteAccepted = 0x02000002;
 constexpr uint32_t kNotifyLinkState = 0x02000003;
+constexpr uint32_t kNotifyFriendsChanged = 0x0E040002;
 constexpr uint32_t kNotifySigninChanged = 0x0000000A;
+constexpr uint32_t kNotifyMuteListChanged = 0x00000011;
+constexpr uint64_t kListenerAreasA = 130;
+constexpr uint64_t kListenerAreasB = 1;
+constexpr uint32_t kInviteSubState = 4;
+constexpr uint32_t kAltFriendEntryBytes = 120;
+constexpr uint32_t kAltFriendCapacity = 8;
+// The player's figures the cards show, kept by the online operations.
+constexpr GuestAddress kCardFigureA = 0x82577C88;
+constexpr GuestAddress kCardFigureB = 0x82577C80;
+constexpr GuestAddress kCardFigureC = 0x82577C84;
+
+// The locale code of each console locale setting 1..43.
+constexpr int32_t kLocaleCodes[43] = {4,  3,  5,  8,  9,  11, 60, 12, 14, 16, 18, 19, 15, 21, 22,
+                                      24, 28, 26, 30, 31, 32, 37, 39, 41, 40, 44, 45, 51, 53, 59,
+                                      17, 50, 10, 56, 20, 58, 48, 0,  55, 2,  49, 27, 1};
 constexpr uint32_t kLiveConnected = 0x001510F0;
 constexpr uint32_t kLiveDisconnected = 0x001510F1;
 
@@ -41,6 +64,50 @@ void Broadcast(GuestAddress manager, uint32_t slot, A... args) {
 }
 
 bool HasListeners(GuestAddress manager) { return Mgr(manager)->listenersEnd != Mgr(manager)->listenersBegin; }
+
+// An accepted invitation: the invite block is filled for the user of the
+// parameter, unless one is already waiting.
+void TakeInvitation(uint32_t parameter) {
+    if (Load8(progress::kInvitationAcceptedAddress) != 0) return;
+    // The user slot later indexes the pad records: only slots 0..3 are taken
+    // (as the system hub does with the same notification).
+    uint32_t user = parameter & 0xFF;
+    if (user > 3) return;
+    xapi::CallSystemMessage(parameter, progress::kInvitationRecordAddress);
+    Store8(progress::kInvitationAcceptedAddress, 1);
+    Store8(progress::kInvitationUserAddress, static_cast<uint8_t>(user));
+    if (user != Load32(progress::kActiveUserIndexAddress) && Load8(kOnlinePlayByte) != 0) {
+        flow::SetSystemSubState(kInviteSubState);
+        flow::RaiseModeFlowEvent3();
+    }
+}
+
+// The friends list changed: the alternative friends screen is used while the
+// primary user is on the platform's alternative list with someone else.
+void ReadAltFriends(GuestPtr<OnlineManager> m) {
+    m->altFriendsUi = 0;
+    GuestStackFrame frame(4 + kAltFriendEntryBytes * kAltFriendCapacity);
+    GuestAddress list = frame.Take(4 + kAltFriendEntryBytes * kAltFriendCapacity);
+    Store32(list, 0);
+    if (xapi::EnumerateAltFriends(list, kAltFriendCapacity) != 0) return;
+    uint32_t count = Load32(list);
+    for (uint32_t i = 0; i < count && i < kAltFriendCapacity; ++i)
+        if (Load64(list + 4 + kAltFriendEntryBytes * i) == m->primaryXuid) m->altFriendsUi = 1;
+    if (count <= 1) m->altFriendsUi = 0;
+}
+
+// A request: the user must be signed in online and the context idle.
+template <class Enter>
+uint32_t Request(GuestAddress manager, uint32_t user, Enter enter) {
+    if (manager == 0 || SelectOnlineUser(manager, user) == 0) return 0;
+    GuestPtr<OnlineManager> m = Mgr(manager);
+    if (m->context != 0 && enter(static_cast<GuestAddress>(m->context)) != 0) {
+        m->status = 0;
+        return 1;
+    }
+    ClearOnlineUserOverride(manager);
+    return 0;
+}
 
 }  // namespace
 
@@ -220,9 +287,13 @@ void UpdateOnlineManager(GuestAddress manager) {
                 if (m->liveConnected != 0) PostOnlineEvent(manager, kEventConnectionLost);
                 m->liveConnected = 0;
             }
+        } else if (what == kNotifyInviteAccepted) {
+            TakeInvitation(value);
         } else if (what == kNotifyLinkState && value == 0 && m->liveConnected == 1) {
             PostOnlineEvent(manager, kEventConnectionLost);
             m->liveConnected = 0;
+        } else if (what == kNotifyFriendsChanged) {
+            ReadAltFriends(m);
         }
     }
     if (m->listenerB != 0 && xapi::XNotifyGetNext(m->listenerB, 0, id, parameter) != 0) {
@@ -242,6 +313,8 @@ void UpdateOnlineManager(GuestAddress manager) {
                     Store8(progress::kOnlineFlagAddress, 1);
                 }
             }
+        } else if (Load32(id) == kNotifyMuteListChanged && m->context != 0) {
+            UpdateVoiceIfSession(m->context);
         }
     }
 }
@@ -249,7 +322,115 @@ GUEST_ROUTINE_AT(0x82188990, UpdateOnlineManager);
 
 GUEST_PENDING_AT(0x82188EF0, CreateOnlineNetMatch, (GuestAddress block, int32_t localSide), block, localSide);
 
-GUEST_PENDING_AT(0x821883A0, SignInOnline, (GuestAddress manager, int32_t pad), manager, pad);
-GUEST_PENDING_AT(0x82188818, GetSessionSummary, (GuestAddress manager, GuestAddress record), manager, record);
+uint32_t CreateOnlineManager() {
+    if (Load32(kOnlineManagerWord) == 0) {
+        GuestAddress block = platform::OperatorNew(kOnlineManagerBytes);
+        Store32(kOnlineManagerWord, block != 0 ? ConstructOnlineManager(block) : 0);
+    }
+    return Load32(kOnlineManagerWord) != 0 ? 1 : 0;
+}
+GUEST_ROUTINE_AT(0x82187B68, CreateOnlineManager);
+
+GuestAddress ConstructOnlineManager(GuestAddress manager) {
+    GuestPtr<OnlineManager> m = Mgr(manager);
+    m->status = 1;
+    m->listenersBegin = 0;
+    m->listenersEnd = 0;
+    m->listenersCapacity = 0;
+    m->locale = 0;
+    m->liveConnected = 0;
+    m->ringRead = 0;
+    m->ringWrite = 0;
+    m->ringMask = kEventRingMask;
+    m->primaryUser = 0;
+    m->overrideUser = kNoOverrideUser;
+    m->primaryXuid = 0;
+    m->overrideXuid = 0;
+    m->listenerA = 0;
+    m->listenerB = 0;
+    m->primaryName[0] = '0';
+    m->altFriendsUi = 0;
+    GuestAddress context = platform::OperatorNew(sizeof(OnlineContext));
+    m->context = context != 0 ? ConstructOnlineContext(context, manager) : 0;
+    GuestAddress stats = platform::OperatorNew(kOnlineStatsBytes);
+    m->stats = stats != 0 ? ConstructOnlineStats(stats, manager, m->context) : 0;
+    return manager;
+}
+GUEST_ROUTINE_AT(0x82188C48, ConstructOnlineManager);
+
+uint32_t InitOnlineManager(GuestAddress manager) {
+    if (manager == 0) return 0;
+    GuestPtr<OnlineManager> m = Mgr(manager);
+    if (xapi::StartOnlineServices() != 0) return 0;
+    m->listenerA = xapi::CreateNotificationListener(kListenerAreasA);
+    if (m->listenerA == 0 || m->listenerA == 0xFFFFFFFFu) return 0;
+    m->listenerB = xapi::CreateNotificationListener(kListenerAreasB);
+    if (m->listenerB == 0 || m->listenerB == 0xFFFFFFFFu) return 0;
+    uint32_t locale = xapi::GetConsoleLocale();
+    m->locale = locale >= 1 && locale <= 43 ? kLocaleCodes[locale - 1] : 0;
+    return 1;
+}
+GUEST_ROUTINE_AT(0x821880F8, InitOnlineManager);
+
+uint32_t SignInOnline(GuestAddress manager, int32_t user) {
+    if (manager == 0) return 0;
+    GuestPtr<OnlineManager> m = Mgr(manager);
+    if (m->liveConnected == 0 || Load8(progress::kOnlineFlagAddress) == 0) {
+        m->status = 2;
+        PostOnlineEvent(manager, kEventNotSignedIn);
+        return 0;
+    }
+    m->primaryUser = static_cast<uint32_t>(user);
+    m->status = 1;
+    CallRegistered<&xapi::XamUserGetName>(static_cast<uint32_t>(user), manager + offsetof(OnlineManager, primaryName),
+                                          kPeerNameBytes);
+    CallRegistered<&xapi::XamUserGetXUID>(static_cast<uint32_t>(user), manager + offsetof(OnlineManager, primaryXuid));
+    if (m->context == 0 || StartNetwork(m->context) == 0) return 0;
+    BroadcastOnlineStarted(manager);
+    return 1;
+}
+GUEST_ROUTINE_AT(0x821883A0, SignInOnline);
+
+uint32_t GetSessionSummary(GuestAddress manager, GuestAddress out) {
+    if (manager == 0) return 0;
+    GuestPtr<OnlineManager> m = Mgr(manager);
+    GuestPtr<PlayerCardInfo> card(out);
+    GuestPtr<SessionRecord> record = Current(manager);
+    GuestPtr<PeerEntry> local = record ? FindFirstLocalPeer(record) : GuestPtr<PeerEntry>(GuestAddress{0});
+    card->name = local ? local.Address() + offsetof(PeerEntry, name) : manager + offsetof(OnlineManager, primaryName);
+    card->word04 = 0;
+    card->figureA = Load32(kCardFigureA);
+    card->figureB = Load32(kCardFigureB);
+    card->figureC = Load32(kCardFigureC);
+    card->locale = m->locale;
+    card->voice = m->context != 0 && IsHeadsetPresent(m->context, m->primaryUser) != 0 ? 1 : 0;
+    return 1;
+}
+GUEST_ROUTINE_AT(0x82188818, GetSessionSummary);
+
+uint32_t RequestQuickMatch(GuestAddress manager, uint32_t user, GuestAddress settings) {
+    return Request(manager, user, [&](GuestAddress c) { return EnterQuickMatch(c, settings); });
+}
+GUEST_ROUTINE_AT(0x82188448, RequestQuickMatch);
+
+uint32_t RequestHostSession(GuestAddress manager, uint32_t user, GuestAddress settings) {
+    return Request(manager, user, [&](GuestAddress c) { return EnterHosting(c, settings); });
+}
+GUEST_ROUTINE_AT(0x821884C8, RequestHostSession);
+
+uint32_t RequestSessionList(GuestAddress manager, uint32_t user, GuestAddress settings) {
+    return Request(manager, user, [&](GuestAddress c) { return EnterListSearch(c, settings); });
+}
+GUEST_ROUTINE_AT(0x82188548, RequestSessionList);
+
+uint32_t RequestJoinListedSession(GuestAddress manager, uint32_t user, GuestAddress block) {
+    return Request(manager, user, [&](GuestAddress c) { return EnterJoinListed(c, block); });
+}
+GUEST_ROUTINE_AT(0x821885C8, RequestJoinListedSession);
+
+uint32_t RequestJoinInvitedSession(GuestAddress manager, uint32_t user, GuestAddress invite) {
+    return Request(manager, user, [&](GuestAddress c) { return EnterJoinInvited(c, invite); });
+}
+GUEST_ROUTINE_AT(0x821886E0, RequestJoinInvitedSession);
 
 }  // namespace game::online

@@ -19,6 +19,22 @@ inline constexpr GuestAddress kOnlineManagerWord = 0x82576C9C;
 inline constexpr GuestAddress kOnlinePlayByte = 0x825A0EF1;
 inline constexpr uint32_t kNoOverrideUser = 255;
 inline constexpr uint32_t kEventRingMask = 7;
+inline constexpr uint32_t kOnlineManagerBytes = 136;
+
+// The 32-byte card data of one player (GetSessionSummary, the match cards).
+struct PlayerCardInfo {
+    be<uint32_t> name;     // +0x00  address of the player's name
+    be<uint32_t> word04;   // +0x04
+    be<uint32_t> figureA;  // +0x08
+    be<uint32_t> figureB;  // +0x0C
+    be<uint32_t> figureC;  // +0x10
+    be<int32_t> locale;    // +0x14
+    be<uint32_t> word18;   // +0x18
+    uint8_t voice;         // +0x1C  the player's headset is present
+    uint8_t pad_1D[3];     // +0x1D
+};
+static_assert(offsetof(PlayerCardInfo, locale) == 20 && offsetof(PlayerCardInfo, voice) == 28);
+static_assert(sizeof(PlayerCardInfo) == 32);
 
 // Listener slots (vtable word index).
 inline constexpr uint32_t kListenerOnEvent = 1;
@@ -107,17 +123,32 @@ GuestAddress GetSessionPeerName(GuestAddress manager, int32_t index);  // guest 
 // Also called RunOnlineManagerFrame: the manager's frame routine.
 void UpdateOnlineManager(GuestAddress manager);  // guest 0x82188990
 
+// ---- creation and sign-in ----
+// Creates the manager once (published at kOnlineManagerWord); 1 when it exists.
+// Also called StartOnlineManagerA.
+uint32_t CreateOnlineManager();                                // guest 0x82187B68
+GuestAddress ConstructOnlineManager(GuestAddress manager);     // guest 0x82188C48
+// Starts the online services and the notification listeners; reads the locale.
+// Also called StartOnlineManagerB.
+uint32_t InitOnlineManager(GuestAddress manager);              // guest 0x821880F8
+// Signs `user` in to the online layer and starts the network; 1 or 0.
+// Also called StartOnlineSignIn.
+uint32_t SignInOnline(GuestAddress manager, int32_t user);     // guest 0x821883A0
+// Fills the 32-byte PlayerCardInfo at `out`; returns 1.
+// Also called QueryOnlineLinkWord76.
+uint32_t GetSessionSummary(GuestAddress manager, GuestAddress out);  // guest 0x82188818
+
+// ---- requests: 1 accepted (the manager turns busy), 0 refused ----
+// Also called UpdateOnlineLinkEntry.
+uint32_t RequestQuickMatch(GuestAddress manager, uint32_t user, GuestAddress settings);          // guest 0x82188448
+uint32_t RequestHostSession(GuestAddress manager, uint32_t user, GuestAddress settings);         // guest 0x821884C8
+uint32_t RequestSessionList(GuestAddress manager, uint32_t user, GuestAddress settings);         // guest 0x82188548
+uint32_t RequestJoinListedSession(GuestAddress manager, uint32_t user, GuestAddress block);      // guest 0x821885C8
+uint32_t RequestJoinInvitedSession(GuestAddress manager, uint32_t user, GuestAddress invite);    // guest 0x821886E0
+
 // ---- the game data endpoint's net match (not built yet) ----
 // Constructs the online net match in an 80-byte block for the local side.
 // Also called ConstructOnlineMatchObject.
 GuestAddress CreateOnlineNetMatch(GuestAddress block, int32_t localSide);  // guest 0x82188EF0
-
-// ---- the manager's requests reached by the menu hub (not built yet) ----
-// Starts the online sign-in of `pad`; the manager's first word reports it.
-// Also called StartOnlineSignIn.
-void SignInOnline(GuestAddress manager, int32_t pad);  // guest 0x821883A0
-// Fills the 32-byte record at `record`; 0 when there is nothing to show.
-// Also called QueryOnlineLinkWord76.
-uint32_t GetSessionSummary(GuestAddress manager, GuestAddress record);  // guest 0x82188818
 
 }  // namespace game::online

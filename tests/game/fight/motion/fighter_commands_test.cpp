@@ -1,6 +1,8 @@
 // The fighter-state, sound and effect commands of the dispatcher, and the
 // fighter-state records they write into the event stream.
 #include <array>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "../records/fighter_fixture.h"
@@ -810,6 +812,82 @@ TEST_F(FighterCommandTest, SoundCommandsPassTheirWords) {
     EXPECT_EQ(slot0->entries[0].frames, -1) << "2017 reset fighter 0's voice slot";
     EXPECT_EQ(slot0->entries[3].frames, -1);
     EXPECT_EQ(slot1->entries[5].frames, -1) << "2024 stopped player 1's sounds";
+}
+
+// The dust commands by their parameter word count (the command word not
+// counted): which routine each count reaches and with what; every other count
+// calls nothing. The float is always 1.0.
+TEST_F(FighterCommandTest, DustCommandsByWordCount) {
+    FakeRoutine atPoint(&game::effects::EmitDustAtPoint);
+    FakeRoutine under(&game::effects::EmitDustAtPointGround);
+    FakeRoutine body(&game::effects::EmitDustAtBodyBones);
+    FakeRoutine impact(&game::effects::EmitBodyDustAndShake);
+    struct Case {
+        std::vector<int16_t> words;
+        std::string call;  // "" for none
+    };
+    const Case cases[] = {
+        {{2004}, ""},
+        {{2004, 7}, "point(7, 0)"},
+        {{2004, 7, 3}, "point(7, 3)"},
+        {{2004, 7, 3, 1}, ""},
+        {{2005}, ""},
+        {{2005, 8}, "ground(8, 0)"},
+        {{2005, -8, 2}, "ground(-8, 2)"},
+        {{2005, 8, 2, 1}, ""},
+        {{2007}, "body(-1, 1, 0)"},
+        {{2007, 3}, ""},
+        {{2007, 3, 6}, "body(3, 1, 6)"},
+        {{2007, -2, 6}, "body(-2, 1, 6)"},
+        {{2007, 3, 6, 1}, ""},
+        {{2010}, "body(-1, 1, 0)"},
+        {{2010, 3}, ""},
+        {{2010, 4, 5}, "body(4, 1, 5)"},
+        {{2010, 4, 5, 1}, ""},
+        {{2009}, "impact(-1, 50, 1, 0)"},
+        {{2009, 70}, "impact(-1, 70, 1, 0)"},
+        {{2009, -5}, "impact(-1, -5, 1, 0)"},
+        {{2009, 2, 30}, ""},
+        {{2009, 2, 30, 4}, "impact(2, 30, 1, 4)"},
+        {{2009, 2, 30, 4, 1}, ""},
+    };
+    size_t seen[4] = {};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.words));
+        Run(c.words);
+        std::vector<std::string> made;
+        char text[96];
+        for (size_t i = seen[0]; i < atPoint.callCount(); ++i) {
+            const auto k = atPoint.calls()[i];
+            EXPECT_EQ(std::get<0>(k).Address(), f0.Address());
+            std::snprintf(text, sizeof text, "point(%d, %d)", std::get<1>(k), std::get<2>(k));
+            made.push_back(text);
+        }
+        for (size_t i = seen[1]; i < under.callCount(); ++i) {
+            const auto k = under.calls()[i];
+            EXPECT_EQ(std::get<0>(k).Address(), f0.Address());
+            std::snprintf(text, sizeof text, "ground(%d, %d)", std::get<1>(k), std::get<2>(k));
+            made.push_back(text);
+        }
+        for (size_t i = seen[2]; i < body.callCount(); ++i) {
+            const auto k = body.calls()[i];
+            EXPECT_EQ(std::get<0>(k).Address(), f0.Address());
+            std::snprintf(text, sizeof text, "body(%d, %g, %d)", std::get<1>(k), std::get<2>(k), std::get<3>(k));
+            made.push_back(text);
+        }
+        for (size_t i = seen[3]; i < impact.callCount(); ++i) {
+            const auto k = impact.calls()[i];
+            EXPECT_EQ(std::get<0>(k).Address(), f0.Address());
+            std::snprintf(text, sizeof text, "impact(%d, %d, %g, %d)", std::get<1>(k), std::get<2>(k),
+                          std::get<3>(k), std::get<4>(k));
+            made.push_back(text);
+        }
+        seen[0] = atPoint.callCount(), seen[1] = under.callCount();
+        seen[2] = body.callCount(), seen[3] = impact.callCount();
+        const std::vector<std::string> want = c.call.empty() ? std::vector<std::string>{}
+                                                             : std::vector<std::string>{c.call};
+        EXPECT_EQ(made, want);
+    }
 }
 
 TEST_F(FighterCommandTest, EffectCommandsPassTheirWords) {

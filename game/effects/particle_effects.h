@@ -194,6 +194,124 @@ static_assert(offsetof(SplashNode, splashScaleZ) == 148 && offsetof(SplashNode, 
 static_assert(offsetof(SplashNode, splashPoint) == 156 && offsetof(SplashNode, splashData) == 172);
 static_assert(offsetof(SplashNode, dataSet) == 236 && sizeof(SplashNode) == 416);
 
+// ---- strips, their quads and bolts ------------------------------------------------------------
+
+// A quad strip (its update stages the flashes; also the billboard burst's
+// emitter).
+struct QuadStripNode {
+    uint8_t node[80];                     // +0x000
+    be<float> boltSpacing;                // +0x050  header word +4
+    be<float> boltWidth;                  // +0x054  row-0 axis scale
+    be<float> boltBudget;                 // +0x058  header word +8; the burst's density value
+    be<float> boltParam4;                 // +0x05C  0.5
+    be<uint32_t> phase;                   // +0x060  0 idle, 1 spawn, 2 wait, 3 flicker, 4 decay
+    be<int32_t> mode;                     // +0x064  header float +64 as an integer
+    be<uint32_t> previousPoint;           // +0x068
+    be<uint32_t> childrenStarted;         // +0x06C
+    be<uint32_t> childrenReady;           // +0x070
+    be<float> intensity;                  // +0x074
+    be<int32_t> frameCounter;             // +0x078  start phase
+    be<int32_t> life;                     // +0x07C
+    be<uint32_t> buffer;                  // +0x080  1,280-byte element buffer (the burst's vertex array)
+    be<float> publishedIntensity;         // +0x084  the burst's intensity
+    be<float> quadWidth;                  // +0x088  row-2 axis scale
+    be<float> quadHeight;                 // +0x08C  row-1 axis scale
+    GuestPtr<RenderSet> set;              // +0x090  the burst's data set
+    framework::Float4 start;              // +0x094  the burst's origin
+    framework::Float4 chosenPoint;        // +0x0A4
+    uint8_t pad_B4[236];                  // +0x0B4
+};
+static_assert(offsetof(QuadStripNode, boltSpacing) == 80 && offsetof(QuadStripNode, boltBudget) == 88);
+static_assert(offsetof(QuadStripNode, phase) == 96 && offsetof(QuadStripNode, mode) == 100);
+static_assert(offsetof(QuadStripNode, previousPoint) == 104 && offsetof(QuadStripNode, childrenStarted) == 108);
+static_assert(offsetof(QuadStripNode, childrenReady) == 112 && offsetof(QuadStripNode, intensity) == 116);
+static_assert(offsetof(QuadStripNode, frameCounter) == 120 && offsetof(QuadStripNode, life) == 124);
+static_assert(offsetof(QuadStripNode, buffer) == 128 && offsetof(QuadStripNode, publishedIntensity) == 132);
+static_assert(offsetof(QuadStripNode, quadWidth) == 136 && offsetof(QuadStripNode, quadHeight) == 140);
+static_assert(offsetof(QuadStripNode, set) == 144 && offsetof(QuadStripNode, start) == 148);
+static_assert(offsetof(QuadStripNode, chosenPoint) == 164 && sizeof(QuadStripNode) == 416);
+inline constexpr uint32_t kStripBufferBytes = 1280, kStripQuadBytes = 256, kStripQuadCount = 5;
+
+// The strip manager with its registry of strips.
+struct StripManagerTaskNode {
+    uint8_t node[80];                     // +0x000
+    be<int32_t> delays[8];                // +0x050  65535: not chosen
+    be<int32_t> state;                    // +0x070  0..10
+    be<int32_t> boltBudget;               // +0x074  bolt steps left this frame
+    be<int32_t> running;                  // +0x078  strips running a flash
+    be<int32_t> firedCount;               // +0x07C
+    uint8_t pad_80[4];                    // +0x080
+    be<int32_t> count;                    // +0x084  registered strips, at most 8
+    be<int32_t> frameCounter;             // +0x088
+    be<int32_t> target;                   // +0x08C
+    uint8_t generation;                   // +0x090  also the manager flag
+    uint8_t marks[8];                     // +0x091
+    uint8_t pad_99[3];                    // +0x099
+    be<uint32_t> registry[8];             // +0x09C  quad strip nodes
+    uint8_t pad_BC[228];                  // +0x0BC
+};
+static_assert(offsetof(StripManagerTaskNode, delays) == 80 && offsetof(StripManagerTaskNode, state) == 112);
+static_assert(offsetof(StripManagerTaskNode, boltBudget) == 116 && offsetof(StripManagerTaskNode, running) == 120);
+static_assert(offsetof(StripManagerTaskNode, firedCount) == 124 && offsetof(StripManagerTaskNode, count) == 132);
+static_assert(offsetof(StripManagerTaskNode, frameCounter) == 136 && offsetof(StripManagerTaskNode, target) == 140);
+static_assert(offsetof(StripManagerTaskNode, generation) == 144 && offsetof(StripManagerTaskNode, marks) == 145);
+static_assert(offsetof(StripManagerTaskNode, registry) == 156 && sizeof(StripManagerTaskNode) == 416);
+
+// A billboard quad (a strip's child quad).
+struct BillboardQuadNode {
+    ParticleTaskHead head;                // +0x000
+    uint8_t pad_70[8];                    // +0x070
+    be<float> drawFloat;                  // +0x078
+    uint8_t pad_7C[4];                    // +0x07C
+    be<uint32_t> ready;                   // +0x080
+    be<uint32_t> frameCounter;            // +0x084
+    be<int32_t> index;                    // +0x088  its quad in the strip's buffer
+    be<uint32_t> intensitySource;         // +0x08C  guest float pointer
+    be<float> ownFactor;                  // +0x090  alpha scale
+    framework::Matrix44 world;            // +0x094  its own render block
+    uint8_t pad_D4[204];                  // +0x0D4
+};
+static_assert(offsetof(BillboardQuadNode, drawFloat) == 120 && offsetof(BillboardQuadNode, ready) == 128);
+static_assert(offsetof(BillboardQuadNode, frameCounter) == 132 && offsetof(BillboardQuadNode, index) == 136);
+static_assert(offsetof(BillboardQuadNode, intensitySource) == 140 && offsetof(BillboardQuadNode, ownFactor) == 144);
+static_assert(offsetof(BillboardQuadNode, world) == 148 && sizeof(BillboardQuadNode) == 416);
+
+// A bolt (also called the lightning arc).
+struct BoltNode {
+    ParticleTaskHead head;                // +0x000
+    uint8_t pad_70[16];                   // +0x070
+    GuestPtr<RenderSet> set;              // +0x080  arcWordB
+    be<uint32_t> step;                    // +0x084  arcMode: 0 points, 1 elements, 2 branches, 3 wait, 4 shown
+    be<uint32_t> endShape;                // +0x088  arcWord: 1 main bolt, 2 branch
+    uint8_t pad_8C[4];                    // +0x08C
+    be<float> spacing;                    // +0x090  arcStep
+    be<float> width;                      // +0x094  arcRibbonParam
+    be<float> budget;                     // +0x098  arcParam3
+    be<float> param4;                     // +0x09C  arcParam4
+    be<uint32_t> capacity;                // +0x0A0  arcCapacity
+    be<uint32_t> pointCount;              // +0x0A4  arcPointCount
+    be<uint32_t> intensitySource;         // +0x0A8  arcFadeSource
+    be<float> brightness;                 // +0x0AC  arcFadeFactor
+    be<uint32_t> blockSize;               // +0x0B0
+    be<uint32_t> block;                   // +0x0B4
+    be<uint32_t> points;                  // +0x0B8
+    be<uint32_t> elements;                // +0x0BC  arcRibbon
+    framework::Float4 start;              // +0x0C0
+    framework::Float4 end;                // +0x0D0
+    framework::Matrix44 transform;        // +0x0E0
+    uint8_t pad_120[128];                 // +0x120
+};
+static_assert(offsetof(BoltNode, set) == 128 && offsetof(BoltNode, step) == 132 && offsetof(BoltNode, endShape) == 136);
+static_assert(offsetof(BoltNode, spacing) == 144 && offsetof(BoltNode, width) == 148);
+static_assert(offsetof(BoltNode, budget) == 152 && offsetof(BoltNode, param4) == 156);
+static_assert(offsetof(BoltNode, capacity) == 160 && offsetof(BoltNode, pointCount) == 164);
+static_assert(offsetof(BoltNode, intensitySource) == 168 && offsetof(BoltNode, brightness) == 172);
+static_assert(offsetof(BoltNode, blockSize) == 176 && offsetof(BoltNode, block) == 180);
+static_assert(offsetof(BoltNode, points) == 184 && offsetof(BoltNode, elements) == 188);
+static_assert(offsetof(BoltNode, start) == 192 && offsetof(BoltNode, end) == 208);
+static_assert(offsetof(BoltNode, transform) == 224 && sizeof(BoltNode) == 416);
+inline constexpr uint32_t kBoltPointBytes = 16, kBoltBytesPerPoint = 144;
+
 // ---- image data at known addresses ------------------------------------------------------------
 
 inline constexpr GuestAddress kAnimMinRateAddress = 0x820007D0;  // 0.5; also RampSlope, DripSizeConstant,
@@ -218,7 +336,17 @@ inline constexpr GuestAddress kDripEmitterDescriptor = 0x8200EAE4;
 inline constexpr GuestAddress kPointPairEmitterDescriptor = 0x8200EAF8;  // the word task's
 inline constexpr GuestAddress kFlakeDescriptor = 0x8200EB6C;
 inline constexpr GuestAddress kGlowDescriptor = 0x8200EB80;
+inline constexpr GuestAddress kStripManagerDescriptor = 0x8200EB30;
+inline constexpr GuestAddress kQuadStripDescriptor = 0x8200EB44;
+inline constexpr GuestAddress kStripHostDescriptor = 0x8200EB94;
+inline constexpr GuestAddress kBoltDescriptor = 0x8200EB1C;
+// The singletons' words and the template of a strip's quads.
+inline constexpr GuestAddress kStripManagerNodeAddress = 0x82576BD8;  // StripManagerNode
+inline constexpr GuestAddress kStripHostNodeAddress = 0x82576BDC;     // StripHostNode
+inline constexpr GuestAddress kQuadElementTemplateAddress = 0x82518FF0;
 // Name words.
+inline constexpr GuestAddress kStripHostName = 0x8200EBBC, kStripManagerName = 0x8200EBB0;
+inline constexpr GuestAddress kQuadStripName = 0x8200EBA8, kBoltName = 0x8200ECB8;
 inline constexpr GuestAddress kDripEmitterName = 0x8200EB0C;
 inline constexpr GuestAddress kFallingDropName = 0x8200ECB0;
 
@@ -253,6 +381,13 @@ struct ParticleImageData {
     float flareSizeFar = 0.0f, flareSizeSlope = 0.0f;
     GuestAddress dropDescriptor = 0, splashDescriptor = 0, rippleName = 0, splashName = 0;
     GuestAddress dropListTable = 0, splashEntryTable = 0;
+    // The billboard burst.
+    float burstOffsetBase = 0.0f, burstOffsetSpread = 0.0f, burstRingBase = 0.0f, burstRingSpread = 0.0f;
+    float burstAlphaBase = 0.0f, burstSpreadConstant = 0.0f, burstCountScale = 0.0f, burstDirConstantB = 0.0f;
+    float quadYawConstant = 0.0f, radiansToAngle = 0.0f;
+    GuestAddress billboardQuadDescriptor = 0;
+    // The lightning arc's path.
+    float arcDefaultParam3 = 0.0f, arcAngleSpread = 0.0f, arcAngleOffset = 0.0f;  // ArcGapFactor is pulseScale
 };
 inline ParticleImageData g_particleImageData{};
 
@@ -298,5 +433,46 @@ void SetUpImpactSplash(GuestPtr<framework::TaskNode> node, GuestPtr<framework::F
 // The ripple of a drop that lands high.
 void SetUpImpactRipple(GuestPtr<framework::TaskNode> node, GuestPtr<framework::Float4> position,
                        GuestPtr<RenderSet> dataSet);
+
+// Quad strips, their singletons and their quads.
+void SpawnQuadStripEffect(GuestPtr<RenderSet> source, GuestPtr<framework::TaskNode> parent);  // 0x82179388
+void InitStripManagerTask(GuestPtr<framework::TaskNode> node);                   // 0x82178780
+void EndStripManagerTask(GuestPtr<framework::TaskNode> node);                    // 0x821787d0
+void EndStripHostTask(GuestPtr<framework::TaskNode> node);                       // 0x82179378
+void InitQuadStripTask(GuestPtr<framework::TaskNode> node, GuestPtr<RenderSet> source);  // 0x821787f0
+void SetRandomStripLife(GuestPtr<framework::TaskNode> node);                     // 0x82177f00
+void StartQuadStripTask(GuestPtr<framework::TaskNode> node);                     // 0x821789a8
+void EmptyTaskRoutineA(GuestPtr<framework::TaskNode> node);                      // 0x8217877c
+void StartStripQuadTask(GuestPtr<framework::TaskNode> node);    // 0x82178c08 (also called StartBillboardQuad)
+void UpdateStripQuadWait(GuestPtr<framework::TaskNode> node);   // 0x82178c98
+void UpdateStripQuadAlpha(GuestPtr<framework::TaskNode> node);  // 0x82178ce0 (also called UpdateBillboardQuadAlpha)
+// The element a child quad draws: quad `index` of its strip's buffer; 0 when
+// the strip has no buffer or the index lies outside 0..4.
+GuestAddress StripQuadElements(GuestPtr<framework::TaskNode> quad);
+
+// The billboard burst.
+void SpawnBillboardBurst(GuestPtr<framework::TaskNode> emitter);  // 0x8217c3d0 (also called EmitCameraFacingSpray)
+void SetUpBillboardQuad(GuestPtr<framework::TaskNode> node, GuestPtr<RenderSet> set, int32_t index,
+                        GuestPtr<framework::Float4> position, GuestPtr<framework::Matrix44> rotation,
+                        GuestAddress intensitySource, float width, float height, float ownFactor);
+
+// Bolts.
+void SetUpLightningArc(GuestPtr<framework::TaskNode> node, uint32_t mode, GuestPtr<framework::Float4> start,
+                       GuestPtr<framework::Float4> end, float step, float width, float budget, float param4,
+                       GuestAddress fadeSource, float fadeFactor,
+                       GuestPtr<RenderSet> set);  // 0x82178510 (also called InitBoltTask)
+void StartBoltTask(GuestPtr<framework::TaskNode> node);        // 0x821785e0
+void BuildLightningPath(GuestPtr<framework::TaskNode> node);   // 0x82177f78 (also called GenerateBoltPoints)
+int32_t BuildRibbonStrip(GuestPtr<framework::TaskNode> node, GuestPtr<EffectElement> out, float width,
+                         GuestPtr<framework::Float4> points, int32_t count);  // 0x82178258
+void UpdateBoltTask(GuestPtr<framework::TaskNode> node);     // 0x8217bd30 (also called UpdateLightningArc)
+void EmitBoltBranches(GuestPtr<framework::TaskNode> node);   // 0x8217bb18
+// The bolt's fourth routine: the ribbon's alpha follows the intensity.
+void UpdateArcFade(GuestPtr<framework::TaskNode> node);
+
+// The flash and the manager.
+void UpdateFlashEmitterTask(GuestPtr<framework::TaskNode> node);  // 0x8217c9d8 (also called UpdateQuadEmitter)
+void EmitFlashFans(GuestPtr<framework::TaskNode> node);           // 0x8217c7c8
+void UpdateStripManagerTask(GuestPtr<framework::TaskNode> node);  // 0x8217bf28
 
 }  // namespace game::effects

@@ -50,4 +50,7 @@ GUEST_ROUTINE_AT(0x820E0160, ExpF);
 float LogAbsF(float x) { return static_cast<float>(std::log(std::fabs(static_cast<double>(x)))); }
 GUEST_ROUTINE_AT(0x820E0188, LogAbsF);
 
+float AcosF(float x) { return static_cast<float>(std::acos(static_cast<double>(x))); }
+GUEST_ROUTINE(AcosF);
+
 }  // namespace game::framework

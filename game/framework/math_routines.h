@@ -111,6 +111,8 @@ void AngleSinCos(GameAngle a, FloatPtr sinOut, FloatPtr cosOut);
 GameAngle AngleAtan2(float y, float x);
 float ExpF(float x);
 float LogAbsF(float x);
+// The math library's arc cosine in double, rounded to single.
+float AcosF(float x);
 
 // ---- matrices -------------------------------------------------------------------
 

@@ -161,6 +161,19 @@ TEST_F(InstanceTest, ADescriptionThatLeavesItsBytesIsRefused) {
     std::memcpy(&overlap[40], &overlap[32], 4);
     EXPECT_EQ(ValidateVmpBlock(PlaceBytes(overlap.data(), uint32_t(overlap.size())), uint32_t(overlap.size())), 0u);
 
+    // Window matrices (offset at +64, count x 64 bytes) must lie inside it.
+    auto windowAt = [&](uint32_t offset, uint16_t count) {
+        std::vector<uint8_t> bytes = good;
+        for (int k = 0; k < 4; ++k) bytes[64 + k] = uint8_t(offset >> (24 - 8 * k));
+        bytes[62] = uint8_t(count >> 8), bytes[63] = uint8_t(count);
+        return ValidateVmpBlock(PlaceBytes(bytes.data(), uint32_t(bytes.size())), uint32_t(bytes.size()));
+    };
+    const uint32_t size = uint32_t(good.size());
+    EXPECT_EQ(windowAt(size - 64, 1), 1u);
+    EXPECT_EQ(windowAt(size - 63, 1), 0u);
+    EXPECT_EQ(windowAt(0, uint16_t(size / 64 + 1)), 0u);
+    EXPECT_EQ(windowAt(0xFFFFFFC0u, 2), 0u);
+
     VmpPlan bad;
     bad.links[0].item = 5;
     const GuestAddress at = PlaceData(ModelFilePlan{}, bad);

@@ -8,9 +8,6 @@
 //
 // Input: byte 0 picks the routine (0 record table, 1 entry groups, 2 offset
 // table), bytes 1..4 a limit or index (little-endian), the rest is the file.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -31,15 +28,9 @@ constexpr GuestAddress kGuard = kRegion + kRegionBytes;
 constexpr GuestAddress kIndex = 0x20080000;  // the descriptor and the group index
 constexpr uint8_t kFill = 0xA5;
 
-void Expect(bool condition) {
-    if (!condition) __builtin_trap();
-}
+using fuzz::Expect;
 
-void Protect(bool guarded) {
-    const long page = sysconf(_SC_PAGESIZE);
-    void* at = guest::HostPtr(kGuard);
-    Expect(mprotect(at, static_cast<size_t>(page), guarded ? PROT_NONE : PROT_READ | PROT_WRITE) == 0);
-}
+void Protect(bool guarded) { fuzz::ProtectGuestPage(kGuard, guarded); }
 
 }  // namespace
 

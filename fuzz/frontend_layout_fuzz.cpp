@@ -7,9 +7,6 @@
 //
 // Input: byte 0 bit 0 picks the map form (else the list form), bit 1 the page
 // index; the rest is the file.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -32,16 +29,9 @@ constexpr uint32_t kRegionBytes = 0x4000;
 constexpr GuestAddress kGuard = kRegion + kRegionBytes;  // made inaccessible during a run
 constexpr uint8_t kFill = 0xA5;
 
-void Expect(bool condition) {
-    if (!condition) __builtin_trap();
-}
+using fuzz::Expect;
 
-void Protect(bool guarded) {
-    const long page = sysconf(_SC_PAGESIZE);
-    void* at = guest::HostPtr(kGuard);
-    Expect((reinterpret_cast<uintptr_t>(at) % static_cast<uintptr_t>(page)) == 0);
-    Expect(mprotect(at, static_cast<size_t>(page), guarded ? PROT_NONE : PROT_READ | PROT_WRITE) == 0);
-}
+void Protect(bool guarded) { fuzz::ProtectGuestPage(kGuard, guarded); }
 
 using ListRead = int32_t (*)(GuestPtr<ListLayoutRecord>, int32_t, int32_t, int32_t);
 using MapRead = int32_t (*)(GuestPtr<MapPageRecord>, int32_t, int32_t, int32_t);

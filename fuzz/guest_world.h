@@ -2,6 +2,11 @@
 // record with a guest stack bound to the fuzzing thread.
 #pragma once
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+
 #include "guest/kit.h"
 #include "runtime/memory.h"
 #include "zuk/logging.h"
@@ -31,6 +36,21 @@ inline uint32_t InputWord(const uint8_t* p) {
 inline void SilenceLogCategory(const char* name) {
     zuk::RegisterLogCategory(name);
     zuk::GetLoggerRaw(name)->sinks().clear();
+}
+
+// A harness's check: a broken expectation stops the run as a finding.
+inline void Expect(bool condition) {
+    if (!condition) __builtin_trap();
+}
+
+// Makes the host page behind the guest address `at` (a page boundary)
+// inaccessible while `guarded`, so a read or write that reaches it faults;
+// readable and writable again otherwise.
+inline void ProtectGuestPage(guest::GuestAddress at, bool guarded) {
+    const long page = sysconf(_SC_PAGESIZE);
+    void* host = guest::HostPtr(at);
+    Expect((reinterpret_cast<uintptr_t>(host) % static_cast<uintptr_t>(page)) == 0);
+    Expect(mprotect(host, static_cast<size_t>(page), guarded ? PROT_NONE : PROT_READ | PROT_WRITE) == 0);
 }
 
 }  // namespace fuzz

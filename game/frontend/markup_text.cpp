@@ -66,9 +66,11 @@ GUEST_ROUTINE_AT(0x8212FE30, PrintDebugHeaderLine);
 
 void TraceTimestampScreen() {
     PrintDebugHeaderLine();
-    // The screen-text print with the reset line's arguments.
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::ScreenDebugPrintfStyled), kHeaderScreenFormat, Load64(kHeaderLineValue),
-                    0xFFFFFFFFu);
+    // The screen-text reset line: the styled print at the origin, white, at
+    // scale code 0 (1 x 1), the state's reset values; the double and -1 are
+    // its format's arguments, as for the debug reset line.
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::ScreenDebugPrintfStyled), 0.0f, 0.0f, 0xFFFFFFFFu, uint32_t{0},
+                    kHeaderScreenFormat, Load64(kHeaderLineValue), 0xFFFFFFFFu);
     CallRegistered<&framework::SetScreenTextDepth>(LoadFloat(kHeaderScreenFloat));
 }
 GUEST_ROUTINE_AT(0x8212FE78, TraceTimestampScreen);

@@ -27,7 +27,13 @@ constexpr int32_t kIconHidden = -10;
 
 int32_t ItemId(const UnlockItemRecord& r) { return static_cast<int16_t>(r.word0.get() >> 16); }
 
-GuestAddress Text(uint32_t id) { return CallRegistered<&text::LookupText>(id, menu::MenuLanguage()); }
+// A missing text is drawn as the empty text (a null one would be printed from
+// page 0).
+GuestAddress OrEmpty(GuestAddress text) {
+    return text != 0 ? text : text::kTextGlobalsAddress + offsetof(text::TextGlobals, emptyText);
+}
+
+GuestAddress Text(uint32_t id) { return OrEmpty(CallRegistered<&text::LookupText>(id, menu::MenuLanguage())); }
 
 uint32_t EntryCount(const UnlockItemList& l) {
     uint32_t n = 0;
@@ -114,7 +120,8 @@ void DrawUnlockItemList(GuestPtr<UnlockItemList> list, float x, float y, int32_t
     } else if ((pressed & 0x1000) && cur < n - 1) {
         CallRegistered<&sound::PlaySoundEffect>(18, 0.0f);
         ++cur;
-        if (cur - first + 1 >= kUnlockListShownRows + 1) ++first;
+        // In 64 bits: the words of a list never set up may be anything.
+        if (int64_t{cur} - first + 1 >= kUnlockListShownRows + 1) ++first;
     }
     l.cursor = cur;
     l.first = first;
@@ -146,7 +153,8 @@ void DrawUnlockItemList(GuestPtr<UnlockItemList> list, float x, float y, int32_t
         CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kMarkupColourFormat, colour);
         GuestPtr<progress::UnlockEntry> info = CallRegistered<&progress::GetUnlockEntry>(item);
         const int32_t kind = info ? info->kind.get() : -1;
-        const GuestAddress name = info ? CallRegistered<&progress::LookupEntryText>(info) : GuestAddress{0};
+        // An item without an entry (or its text) is named by the empty text.
+        const GuestAddress name = OrEmpty(info ? CallRegistered<&progress::LookupEntryText>(info) : GuestAddress{0});
         if (kind == 2 || kind == 4) {
             CallGuest<float>(drawLeft, x, rowY, kNamedFormat, Text(kind == 2 ? kKindTwoText : kKindFourText), name);
         } else if (kind == 8) {
@@ -167,7 +175,7 @@ void DrawUnlockItemList(GuestPtr<UnlockItemList> list, float x, float y, int32_t
             CallGuest<float>(drawRight, x + image.purchasePriceX, rowY, kMarkupStringFormat, Text(kOwnedText));
     }
     if (first > 0) CallRegistered<&PrintAnimatedMarker>(x + image.purchaseMarkerX, y + image.purchaseMarkerUpY, 0);
-    if (n - first > kUnlockListShownRows)
+    if (int64_t{n} - first > kUnlockListShownRows)
         CallRegistered<&PrintAnimatedMarker>(x + image.purchaseMarkerX, y + image.purchaseMarkerDownY, 1);
 }
 GUEST_ROUTINE_AT(0x821345E0, DrawUnlockItemList);

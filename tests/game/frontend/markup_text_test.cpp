@@ -2,6 +2,8 @@
 // limits, the opening style block, the scroll marker.
 #include "game/frontend/markup_text.h"
 
+#include "game/framework/debugtext/screen_text.h"
+
 #include "page_drawing_fixture.h"
 
 namespace game::frontend::testing {
@@ -113,6 +115,31 @@ TEST_F(MarkupTextTest, OpeningBlockClampsTheOpacity) {
     DrawScrolledMarkupText(0.0f, 0.0f, PlaceString("a"), 1.5f, 0, 9);
     DrawFrontEndPageText(0.0f, 0.0f, PlaceString("a"), 0, 1, -0.5f);
     EXPECT_EQ(alphas, (std::vector<float>{1.0f, 0.0f}));
+}
+
+TEST_F(MarkupTextTest, ScreenResetLineIsAStyledPrintAtTheResetValues) {
+    // The styled print takes the pen, the colour and the scale code before its
+    // format; the reset line's double and -1 follow as the format's arguments.
+    FakeRoutine<void(float, float, uint32_t, uint32_t, GuestAddress, uint64_t, uint32_t)> styled(
+        GUEST_ADDRESS_OF(framework::ScreenDebugPrintfStyled));
+    FakeRoutine depth(&framework::SetScreenTextDepth);
+    Store64(kHeaderLineValue, 0x3FF8000000000000ull);
+    StoreFloat(kHeaderScreenFloat, 7.5f);
+    TraceTimestampScreen();
+    ASSERT_EQ(styled.callCount(), 1u);
+    const auto call = styled.calls()[0];
+    const auto& [x, y, colour, scaleCode, format, value, last] = call;
+    EXPECT_EQ(x, 0.0f);
+    EXPECT_EQ(y, 0.0f);
+    EXPECT_EQ(colour, 0xFFFFFFFFu);
+    EXPECT_EQ(scaleCode, 0u);
+    EXPECT_EQ(format, kHeaderScreenFormat);
+    EXPECT_EQ(value, 0x3FF8000000000000ull);
+    EXPECT_EQ(last, 0xFFFFFFFFu);
+    ASSERT_EQ(depth.callCount(), 1u);
+    EXPECT_EQ(std::get<0>(depth.calls()[0]), 7.5f);
+    ASSERT_EQ(Of("print").size(), 1u) << "the debug reset line first";
+    EXPECT_EQ(Of("print")[0].format, kHeaderLineFormat);
 }
 
 TEST_F(MarkupTextTest, AnimatedMarkerStyles) {

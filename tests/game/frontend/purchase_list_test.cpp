@@ -206,5 +206,39 @@ TEST_F(PurchaseListTest, RowsAreDrawnByKindAndState) {
     EXPECT_EQ(std::get<2>(marker.calls()[0]), 1) << "more below";
 }
 
+TEST_F(PurchaseListTest, MissingTextsDrawTheEmptyText) {
+    // An item without an entry, and a text lookup that finds nothing: the
+    // console printed a null text (from page 0).
+    getEntry_.Returns(GuestPtr<progress::UnlockEntry>());
+    lookup_.Returns(0);
+    Source(0, 0, {{40, 100}});
+    list_->cursor = 0;
+    list_->first = 0;
+    DrawUnlockItemList(list_, 0.0f, 0.0f, 0, 1000, 0);
+    const GuestAddress empty = text::kTextGlobalsAddress + offsetof(text::TextGlobals, emptyText);
+    std::vector<PageEvent> draws = Of("draw");
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(std::get<3>(draw_.calls()[0]), empty) << "the entry's name";
+    ASSERT_EQ(right_.callCount(), 1u);
+    EXPECT_EQ(std::get<3>(right_.calls()[0]), empty) << "the price text";
+}
+
+TEST_F(PurchaseListTest, WildCursorWordsStepWithoutOverflow) {
+    // Words of a list never set up: the step's row count overflowed 32 bits.
+    Source(0, 0, {{1, 100}, {2, 100}, {3, 100}});
+    list_->cursor = -915256205;
+    list_->first = 1453379532;
+    DrawUnlockItemList(list_, 0.0f, 0.0f, 0, 1000, 0x1000);
+    EXPECT_EQ(list_->cursor, -915256204);
+    EXPECT_EQ(list_->first, 1453379532);
+    ASSERT_EQ(marker_.callCount(), 1u);
+    EXPECT_EQ(std::get<2>(marker_.calls()[0]), 0) << "rows above only";
+    list_->cursor = 1;
+    list_->first = INT32_MIN;
+    DrawUnlockItemList(list_, 0.0f, 0.0f, 0, 1000, 0);
+    ASSERT_EQ(marker_.callCount(), 2u);
+    EXPECT_EQ(std::get<2>(marker_.calls()[1]), 1) << "more below a first row far above";
+}
+
 }  // namespace
 }  // namespace game::frontend::testing

@@ -3,12 +3,16 @@
 
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/play_record.h"
+#include "game/framework/arena.h"
 #include "game/framework/fade.h"
+#include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
 #include "game/frontend/screens.h"
 #include "game/frontend/select_resident.h"
 #include "game/input/pad_state.h"
 #include "game/online/screens/online_screens.h"
+#include "game/platform/memory.h"
+#include "game/progress/menu_hub.h"
 #include "game/progress/menu_hub_lists.h"
 #include "game/progress/start_menu.h"
 #include "game/progress/storage_job.h"
@@ -229,6 +233,63 @@ TEST_F(StartMenuTest, AFailedReadEndsTheWaitAndSetUpBuildsNothingFromIt) {
     EXPECT_EQ(block->menuReserved, 0u);
     EXPECT_EQ(screenObject.callCount(), 0u);
     EXPECT_EQ(task_->state, 3);
+}
+
+// Mended: both members were read whole whatever their size.
+TEST_F(StartMenuTest, AMemberThatDoesNotFitIsRefusedAsAFailedRead) {
+    using A = GuestAddress;
+    FakeRoutine<uint32_t(int32_t, int32_t)> size(&framework::GetLoadEntrySize);
+    FakeRoutine<void(int32_t, int32_t, int32_t, A, A, A, int32_t, uint32_t, int32_t, int32_t, uint32_t)> read(
+        &framework::SpawnFileLoadTask),
+        counted(&framework::SpawnCountedFileLoadTask);
+    GuestPtr<framework::NamedArena> arena(Alloc(sizeof(framework::NamedArena)));
+    arena->capacity = 0x10000;
+    arena->used = 0x10000 - 0x4000;  // 8 sectors free
+    GuestPtr<frontend::SelectResidentBlock> block(Alloc(sizeof(frontend::SelectResidentBlock)));
+    block->arena = arena.Address();
+    block->menuData = 0x20E00000;
+    task_->block = block.Address();
+    struct Case {
+        uint32_t resident, package;
+        bool residentRead, packageRead;
+    } cases[] = {
+        {0x4000, kStartMenuPackageBytes, true, true},           // both exactly fill their room
+        {0x3801, kStartMenuPackageBytes - 0x7FF, true, true},   // whole sectors still fit
+        {0x4001, kStartMenuPackageBytes + 1, false, false},     // one byte over is a sector over
+        {0x8000, 100, false, true},
+    };
+    for (const Case& c : cases) {
+        size.Invokes([c](int32_t archive, int32_t entry) {
+            EXPECT_EQ(archive, kStartMenuArchive);
+            return entry == kStartMenuResidentEntry ? c.resident : c.package;
+        });
+        const size_t reads = read.callCount(), countedReads = counted.callCount();
+        block->menuLoad[2] = 0;
+        task_->state = 0;
+        StartMenuLoadState(task_);
+        EXPECT_EQ(task_->state, 1);
+        EXPECT_EQ(read.callCount() - reads, c.residentRead ? 1u : 0u) << c.resident;
+        EXPECT_EQ(counted.callCount() - countedReads, c.packageRead ? 1u : 0u) << c.package;
+        EXPECT_EQ(int32_t(block->menuLoad[2]), c.residentRead ? 0 : -1) << c.resident;
+        EXPECT_EQ(task_->packageSize, c.packageRead ? 0 : -1) << c.package;
+        if (c.residentRead) {
+            const auto call = read.calls().back();
+            EXPECT_EQ(std::get<3>(call), 0x20E00000u);
+            EXPECT_EQ(std::get<4>(call), block.Address() + 8);
+        }
+        // A refused member ends the wait like a failed read once the other is in.
+        if (c.residentRead) block->menuLoad[2] = 0x4000;
+        if (c.packageRead) task_->packageSize = int32_t(c.package);
+        StartMenuWaitLoadState(task_);
+        EXPECT_EQ(task_->state, 2) << c.resident << " " << c.package;
+        platform::OperatorDelete(task_->packageBuffer);
+        task_->packageBuffer = 0;
+    }
+    // No arena to measure against: the resident file is refused too.
+    block->arena = 0;
+    block->menuLoad[2] = 0;
+    QueueMenuResidentFile(block);
+    EXPECT_EQ(int32_t(block->menuLoad[2]), -1);
 }
 
 TEST_F(StartMenuTest, ResetGameProgressClearsTheRecordsAndTheSaveCreatorMark) {

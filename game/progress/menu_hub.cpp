@@ -324,7 +324,12 @@ void SetUpMenuHub(GuestPtr<MenuHubTask> hub) {
     hub->panelOffset = {0.0f, 0.0f, 0.0f, 1.0f};
     hub->titleOffset = {0.0f, 0.0f, 0.0f, 1.0f};
     const bool invited = input::PadTime()->invitationPending != 0;
-    if (previousMode == 5 || previousMode == 34 || invited) {
+    // Entered from another mode before any list was set up, the states would
+    // read a list that is not there: start from list 0 as after the title.
+    const bool noList = Hub()->currentList == 0u;
+    if (noList && previousMode != 5 && previousMode != 34 && !invited)
+        ZUK_LOG_WARN("game", "menu hub: entered from mode {} with no current list; list 0 set up", previousMode);
+    if (previousMode == 5 || previousMode == 34 || invited || noList) {
         hub->highlight = 0.0f;
         hub->lastCursor = -1;
         GuestPtr<MenuHubList> list0 = MenuHubListAt(0);

@@ -197,8 +197,9 @@ TEST_F(MenuFramesTest, SixHundredHubFramesAllocateNothing) {
     GuestPtr<MenuHubTask> hub(node.Address());
     GuestPtr<frontend::SelectResidentBlock> block(Alloc(sizeof(frontend::SelectResidentBlock)));
     hub->block = block.Address();
-    // Seven rows on list 0, each opening a sub-list of two rows: the second panel shows.
-    const GuestAddress table = Alloc(32 * 8), sub = Alloc(32 * 3);
+    // Seven rows on list 0 (drawn from the image's table), each opening a
+    // sub-list of two rows: the second panel shows.
+    const GuestAddress table = kMenuHubTopTableAddress, sub = Alloc(32 * 3);
     for (uint32_t i = 0; i < 7; ++i) {
         GuestPtr<MenuHubEntry> e = GuestPtr<MenuHubEntry>(table) + int32_t(i);
         e->text = 0x0A000000 + i;
@@ -242,6 +243,7 @@ TEST_F(MenuFramesTest, SixHundredHubFramesAllocateNothing) {
     EXPECT_EQ(g_guestAllocations.load(), 0);
     EXPECT_EQ(hub->state, 2);
     EXPECT_EQ(hub->frameCounter, 660);
+    EXPECT_EQ(MenuHubListAt(0)->cursor, 660 / 10 % 7) << "the cursor went round the rows";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "bench/allocations.h"
 #include "bench/ratio.h"
+#include "bench/text_table.h"
 #include "fuzz/debug_text_world.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/task.h"
@@ -91,24 +92,7 @@ struct World {
         // Kind-1 texts in language 0.
         std::vector<std::string> texts = {"Alpha", "Bravo", "Charlie", "Delta",  "Echo", "Foxtrot",
                                           "Golf",  "Hotel", "India",   "Juliet", "Kilo", "Lima"};
-        std::vector<uint8_t> table(8 + 4 * texts.size());
-        std::string strings;
-        auto le = [&](size_t at, uint32_t v) {
-            for (int i = 0; i < 4; ++i) table[at + i] = static_cast<uint8_t>(v >> (8 * i));
-        };
-        le(0, 0);
-        le(4, static_cast<uint32_t>(texts.size()));
-        for (size_t i = 0; i < texts.size(); ++i) {
-            le(8 + 4 * i, static_cast<uint32_t>(strings.size()));
-            strings += texts[i];
-            strings.push_back('\0');
-        }
-        table.insert(table.end(), strings.begin(), strings.end());
-        GuestAddress at = Take(static_cast<uint32_t>(table.size()));
-        std::memcpy(HostPtr(at), table.data(), table.size());
-        game::text::InitTextTables();
-        game::text::SetTextTable(1, at, 0, static_cast<uint32_t>(table.size()));
-        game::flow::GetGameState()->textLanguage = 0;
+        zuk::bench::InstallKindOneTexts(texts, [this](uint32_t size) { return Take(size); });
 
         GuestPtr<game::framework::TaskManager> manager = game::framework::InitTaskManager(kTasks, 0, kNodes);
         game::framework::Scheduler()->manager = manager;

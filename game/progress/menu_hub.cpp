@@ -174,7 +174,7 @@ void EndNotices(GuestPtr<MenuHubTask> hub) {
 
 void QueueMenuResidentFile(GuestPtr<SelectResidentBlock> block) {
     GuestPtr<framework::NamedArena> arena(block->arena);
-    const uint32_t bytes = framework::GetLoadEntrySize(kStartMenuArchive, kStartMenuResidentEntry);
+    const uint32_t bytes = CallRegistered<&framework::GetLoadEntrySize>(kStartMenuArchive, kStartMenuResidentEntry);
     const uint32_t sectors = (bytes + kArchiveSectorBytes - 1) / kArchiveSectorBytes * kArchiveSectorBytes;
     // The console read the member whole over whatever followed the arena.
     if (!arena || int64_t(sectors) > int64_t(arena->capacity) - int64_t(arena->used)) {
@@ -182,9 +182,9 @@ void QueueMenuResidentFile(GuestPtr<SelectResidentBlock> block) {
         block->menuLoad[2] = uint32_t(-1);
         return;
     }
-    framework::SpawnFileLoadTask(int32_t(Load32(kStartMenuResidentFileWords)), kStartMenuArchive,
-                                 kStartMenuResidentEntry, block->menuData, block.Address() + 8, 0, 2, 2, 0, 0,
-                                 Load32(kStartMenuResidentFileWords + 4));
+    CallRegistered<&framework::SpawnFileLoadTask>(int32_t(Load32(kStartMenuResidentFileWords)), kStartMenuArchive,
+                                                  kStartMenuResidentEntry, block->menuData, block.Address() + 8, 0, 2,
+                                                  2u, 0, 0, Load32(kStartMenuResidentFileWords + 4));
 }
 
 // ---- lists -------------------------------------------------------------------------------
@@ -324,7 +324,12 @@ void SetUpMenuHub(GuestPtr<MenuHubTask> hub) {
     hub->panelOffset = {0.0f, 0.0f, 0.0f, 1.0f};
     hub->titleOffset = {0.0f, 0.0f, 0.0f, 1.0f};
     const bool invited = input::PadTime()->invitationPending != 0;
-    if (previousMode == 5 || previousMode == 34 || invited) {
+    // Entered from another mode before any list was set up, the states would
+    // read a list that is not there: start from list 0 as after the title.
+    const bool noList = Hub()->currentList == 0u;
+    if (noList && previousMode != 5 && previousMode != 34 && !invited)
+        ZUK_LOG_WARN("game", "menu hub: entered from mode {} with no current list; list 0 set up", previousMode);
+    if (previousMode == 5 || previousMode == 34 || invited || noList) {
         hub->highlight = 0.0f;
         hub->lastCursor = -1;
         GuestPtr<MenuHubList> list0 = MenuHubListAt(0);

@@ -117,15 +117,15 @@ void StartMenuLoadState(GuestPtr<StartMenuTask> task) {
     if (buffer != 0) std::memset(HostPtr(buffer), 0, kStartMenuPackageBytes);
     task->packageSize = 0;
     int32_t entry = input::PadTime()->region == 3 ? 51 : 50;
-    uint32_t packageBytes = WholeSectors(framework::GetLoadEntrySize(kStartMenuArchive, entry));
+    uint32_t packageBytes = WholeSectors(CallRegistered<&framework::GetLoadEntrySize>(kStartMenuArchive, entry));
     if (buffer == 0 || packageBytes > kStartMenuPackageBytes) {
         ZUK_LOG_WARN("game", "start menu: the texture package ({} bytes) does not fit its buffer; not read",
                      packageBytes);
         task->packageSize = -1;
     } else {
-        framework::SpawnCountedFileLoadTask(int32_t(Load32(kStartMenuPackageFileWords)), kStartMenuArchive, entry,
-                                            buffer, task.Address() + offsetof(StartMenuTask, packageSize), 0, 2, 2, 0,
-                                            0, Load32(kStartMenuPackageFileWords + 4));
+        CallRegistered<&framework::SpawnCountedFileLoadTask>(
+            int32_t(Load32(kStartMenuPackageFileWords)), kStartMenuArchive, entry, buffer,
+            task.Address() + offsetof(StartMenuTask, packageSize), 0, 2, 2u, 0, 0, Load32(kStartMenuPackageFileWords + 4));
     }
     task->state = 1;
 }

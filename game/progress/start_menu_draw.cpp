@@ -57,7 +57,8 @@ void DrawStartMenu(GuestPtr<StartMenuTask> task) {
     GuestPtr<frontend::SelectResidentBlock> block(task->block);
     GuestPtr<MenuHubList> list = StartMenuListAt(0);
     const int32_t language = int32_t(Load32(kLanguageWordAddress));
-    GuestStackFrame frame(16);
+    // The text extent and the footer's colour.
+    GuestStackFrame frame(32);
     GuestAddress extent = frame.Alloc<Float4>().Address();
     const uint64_t spacing = Load64(0x82006828);
     for (uint32_t i = 0; i < kMaxEntries; ++i) {

@@ -331,6 +331,32 @@ TEST_F(MenuHubTest, SetUpResetsTheListsAfterTheTitleOrAnInvitation) {
     input::PadTime()->invitationPending = 0;
 }
 
+// Mended: from a fresh start (no list ever current) a mode other than the
+// title left the current-list word 0 and the states read a missing list.
+TEST_F(MenuHubTest, SetUpWithNoCurrentListStartsFromListZero) {
+    Store32(kMenuHubListenerClass, GUEST_ADDRESS_OF(DeleteMenuHubListener));
+    Entry(kMenuHubTopTableAddress, 0, 13, true);
+    Entry(kMenuHubTopTableAddress, 1, 13, true);
+    Hub()->currentList = 0;
+    Hub()->depth = 0;
+    Store32(kPreviousModeAddress, 3);
+    input::PadTime()->invitationPending = 0;
+    SetUpMenuHub(hub_);
+    EXPECT_EQ(Hub()->currentList, MenuHubListAt(0).Address());
+    EXPECT_EQ(MenuHubListAt(0)->entryTable, kMenuHubTopTableAddress);
+    EXPECT_EQ(MenuHubListAt(0)->cursor, 0);
+    // State 2 then runs on list 0: a move reaches entry 1.
+    hub_->state = 2;
+    Press(0, 0x1000);
+    UpdateMenuHub(hub_);
+    EXPECT_EQ(hub_->state, 2);
+    EXPECT_EQ(MenuHubListAt(0)->cursor, 1);
+    // With a list current, the same entry keeps it.
+    MenuHubListAt(0)->cursor = 1;
+    SetUpMenuHub(hub_);
+    EXPECT_EQ(MenuHubListAt(0)->cursor, 1);
+}
+
 TEST_F(MenuHubTest, SetUpKeepsTheBlockOnlyWhenComingBackFromModeTen) {
     Store32(kMenuHubListenerClass, GUEST_ADDRESS_OF(DeleteMenuHubListener));
     for (uint32_t previous : {10u, 3u}) {

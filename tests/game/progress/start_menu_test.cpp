@@ -1,14 +1,26 @@
 // The start menu: its states over the task pool and the system-service stand-ins.
+#include <cstring>
+#include <memory>
+#include <vector>
+
 #include <gtest/gtest.h>
+
+#include "game/fight/skeleton/drift_element.h"
+#include "game/framework/debugtext/debug_text.h"
+#include "game/framework/math_routines.h"
 
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/play_record.h"
+#include "game/framework/arena.h"
 #include "game/framework/fade.h"
+#include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
 #include "game/frontend/screens.h"
 #include "game/frontend/select_resident.h"
 #include "game/input/pad_state.h"
 #include "game/online/screens/online_screens.h"
+#include "game/platform/memory.h"
+#include "game/progress/menu_hub.h"
 #include "game/progress/menu_hub_lists.h"
 #include "game/progress/start_menu.h"
 #include "game/progress/storage_job.h"
@@ -229,6 +241,157 @@ TEST_F(StartMenuTest, AFailedReadEndsTheWaitAndSetUpBuildsNothingFromIt) {
     EXPECT_EQ(block->menuReserved, 0u);
     EXPECT_EQ(screenObject.callCount(), 0u);
     EXPECT_EQ(task_->state, 3);
+}
+
+// Mended: both members were read whole whatever their size.
+TEST_F(StartMenuTest, AMemberThatDoesNotFitIsRefusedAsAFailedRead) {
+    using A = GuestAddress;
+    FakeRoutine<uint32_t(int32_t, int32_t)> size(&framework::GetLoadEntrySize);
+    FakeRoutine<void(int32_t, int32_t, int32_t, A, A, A, int32_t, uint32_t, int32_t, int32_t, uint32_t)> read(
+        &framework::SpawnFileLoadTask),
+        counted(&framework::SpawnCountedFileLoadTask);
+    GuestPtr<framework::NamedArena> arena(Alloc(sizeof(framework::NamedArena)));
+    arena->capacity = 0x10000;
+    arena->used = 0x10000 - 0x4000;  // 8 sectors free
+    GuestPtr<frontend::SelectResidentBlock> block(Alloc(sizeof(frontend::SelectResidentBlock)));
+    block->arena = arena.Address();
+    block->menuData = 0x20E00000;
+    task_->block = block.Address();
+    struct Case {
+        uint32_t resident, package;
+        bool residentRead, packageRead;
+    } cases[] = {
+        {0x4000, kStartMenuPackageBytes, true, true},           // both exactly fill their room
+        {0x3801, kStartMenuPackageBytes - 0x7FF, true, true},   // whole sectors still fit
+        {0x4001, kStartMenuPackageBytes + 1, false, false},     // one byte over is a sector over
+        {0x8000, 100, false, true},
+    };
+    for (const Case& c : cases) {
+        size.Invokes([c](int32_t archive, int32_t entry) {
+            EXPECT_EQ(archive, kStartMenuArchive);
+            return entry == kStartMenuResidentEntry ? c.resident : c.package;
+        });
+        const size_t reads = read.callCount(), countedReads = counted.callCount();
+        block->menuLoad[2] = 0;
+        task_->state = 0;
+        StartMenuLoadState(task_);
+        EXPECT_EQ(task_->state, 1);
+        EXPECT_EQ(read.callCount() - reads, c.residentRead ? 1u : 0u) << c.resident;
+        EXPECT_EQ(counted.callCount() - countedReads, c.packageRead ? 1u : 0u) << c.package;
+        EXPECT_EQ(int32_t(block->menuLoad[2]), c.residentRead ? 0 : -1) << c.resident;
+        EXPECT_EQ(task_->packageSize, c.packageRead ? 0 : -1) << c.package;
+        if (c.residentRead) {
+            const auto call = read.calls().back();
+            EXPECT_EQ(std::get<3>(call), 0x20E00000u);
+            EXPECT_EQ(std::get<4>(call), block.Address() + 8);
+        }
+        // A refused member ends the wait like a failed read once the other is in.
+        if (c.residentRead) block->menuLoad[2] = 0x4000;
+        if (c.packageRead) task_->packageSize = int32_t(c.package);
+        StartMenuWaitLoadState(task_);
+        EXPECT_EQ(task_->state, 2) << c.resident << " " << c.package;
+        platform::OperatorDelete(task_->packageBuffer);
+        task_->packageBuffer = 0;
+    }
+    // No arena to measure against: the resident file is refused too.
+    block->arena = 0;
+    block->menuLoad[2] = 0;
+    QueueMenuResidentFile(block);
+    EXPECT_EQ(int32_t(block->menuLoad[2]), -1);
+}
+
+TEST_F(StartMenuTest, DrawingPrintsTheEntriesPlacesTheSpritesAndShrinksWideTexts) {
+    using A = GuestAddress;
+    // Widths in call order: three entries, then whatever follows.
+    auto measured = std::make_shared<size_t>(0);
+    FakeRoutine<void(A, A, A, A)> extent(GUEST_ADDRESS_OF(framework::DebugTextExtent));
+    extent.Invokes([measured](A w, A h, A, A) {
+        const float widths[3] = {400.0f, 50.0f, 0.0f};
+        StoreFloat(w, *measured < 3 ? widths[*measured] : 20.0f);
+        StoreFloat(h, 10.0f);
+        ++*measured;
+    });
+    FakeRoutine<void(A, uint64_t, uint64_t, uint64_t, uint64_t, uint64_t, uint64_t, A)> print(
+        GUEST_ADDRESS_OF(framework::DebugPrint));
+    auto doubleOf = [](uint64_t bits) {
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+    };
+    StoreFloat(0x8200DEDC, 200.0f);  // the width limit
+    StoreFloat(0x8200DEC8, 100.0f);
+    StoreFloat(0x8200DECC, 50.0f);
+    StoreFloat(0x8200DED4, 10.0f);
+    StoreFloat(0x8200DED0, 30.0f);
+    StoreFloat(0x8200DED8, 5.0f);
+    Store64(0x82006828, 0x4000000000000000ull);
+    GuestPtr<frontend::SelectResidentBlock> block(Alloc(sizeof(frontend::SelectResidentBlock)));
+    task_->block = block.Address();
+    StartMenuListAt(0)->cursor = 1;
+
+    struct Case {
+        const char* what;
+        bool background;
+        uint32_t entries;  // 4: the fixture's table, 5: a full one
+        uint32_t frame;
+        uint32_t cursorColour;
+    } cases[] = {
+        {"no background", false, 4, 0, 0xFFFF00FFu},
+        {"shorter table", true, 4, 4, 0xFFFFFFFFu},
+        {"five entries", true, 5, 0, 0xFFFF00FFu},
+    };
+    for (const Case& c : cases) {
+        const size_t before = print.callCount();
+        *measured = 0;
+        Store32(kStartMenuEntryTableAddress + 80, c.entries == 5 ? 0x0A000020u : 0u);
+        Store32(kStartMenuEntryTableAddress + 100, 0x0A000021u);  // a sixth entry is never read
+        input::PadTime()->frameCounter = c.frame;
+        GuestPtr<StartMenuBackground> bg;
+        A sprites[10] = {};
+        if (c.background) {
+            bg = GuestPtr<StartMenuBackground>(Alloc(sizeof(StartMenuBackground)));
+            for (uint32_t i = 0; i < 10; ++i) bg->entrySprites[i] = sprites[i] = Alloc(256);
+        }
+        task_->background = bg.Address();
+        task_->updateCounter = 12345;
+        DrawStartMenu(task_);
+        const auto all = print.calls();
+        const std::vector<decltype(all)::value_type> calls(all.begin() + long(before), all.end());
+        ASSERT_EQ(calls.size(), c.entries + 1) << c.what << ": the entries and the footer";
+        for (uint32_t i = 0; i < c.entries; ++i) {
+            const auto& call = calls[i];
+            EXPECT_EQ(std::get<0>(call), i == 1 ? 0x8200CD28u : 0x8200CD10u) << c.what << " " << i;
+            EXPECT_EQ(doubleOf(std::get<1>(call)), 100.0 + 10.0 * i) << c.what << " " << i;
+            EXPECT_EQ(doubleOf(std::get<2>(call)), 50.0 + 30.0 * i) << c.what << " " << i;
+            EXPECT_EQ(std::get<3>(call), 0x4000000000000000ull);
+            EXPECT_EQ(uint32_t(std::get<4>(call)), i == 1 ? c.cursorColour : 0xC0C0C0FFu) << c.what << " " << i;
+            // Shrunk to the limit, never enlarged; no width keeps the size.
+            EXPECT_EQ(doubleOf(std::get<5>(call)), i == 0 ? 0.5 : 1.0) << c.what << " " << i;
+        }
+        EXPECT_EQ(std::get<0>(calls.back()), 0x82006874u) << c.what;
+        // The band behind entry 1.
+        EXPECT_EQ(block->highlightVertices[0].x, 110.0f - 10.0f) << c.what;
+        EXPECT_EQ(block->highlightVertices[1].x, 100.0f) << c.what;
+        EXPECT_EQ(block->highlightVertices[5].w, 1.0f) << c.what;
+        if (!c.background) continue;
+        const int32_t n = 12345;
+        EXPECT_EQ(bg->swayA.x, LoadFloat(0x8200CE04) *
+                                   (framework::AngleCos(float(n % 10000) * LoadFloat(0x820040EC)) - 1.0f));
+        EXPECT_EQ(bg->swayW.x, LoadFloat(0x82003D04) *
+                                   (framework::AngleSin(float(n % 5000) * LoadFloat(0x82007ADC)) - 1.0f));
+        for (uint32_t i = 0; i < 10; ++i) {
+            GuestPtr<fight::DriftElement> sprite(sprites[i]);
+            const bool drawn = i < c.entries;
+            EXPECT_EQ(sprite->placed, drawn ? 1u : 0u) << c.what << " sprite " << i;
+            // A shorter table hides the first empty slot's sprite; a full one hides none.
+            const bool hidden = c.entries < 5 && i == c.entries;
+            EXPECT_EQ(sprite->message, drawn ? 6u : hidden ? 1u : 0u) << c.what << " sprite " << i;
+            if (drawn) {
+                EXPECT_EQ(sprite->x, 100.0f + 10.0f * float(i) - 5.0f) << c.what << " sprite " << i;
+                EXPECT_EQ(sprite->y, 50.0f + 30.0f * float(i) - LoadFloat(0x82003F2C)) << c.what << " sprite " << i;
+            }
+        }
+    }
 }
 
 TEST_F(StartMenuTest, ResetGameProgressClearsTheRecordsAndTheSaveCreatorMark) {

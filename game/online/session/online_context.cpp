@@ -212,7 +212,7 @@ void DropPeer(GuestAddress context, GuestAddress addressWord) {
     if (!record || addressWord == 0) return;
     GuestPtr<PeerEntry> entry = FindPeerByAddress(record, Load32(addressWord));
     if (!entry) return;
-    BroadcastPeerLost(c->manager, entry.Address());
+    CallRegistered<&BroadcastPeerLost>(c->manager, entry.Address());
     if (c->voice != 0) UnregisterRemoteTalker(c->voice, entry->xuid);
     // The record must not keep naming the entry it is about to free.
     if (record->host == entry.Address()) record->host = 0;
@@ -459,7 +459,7 @@ uint32_t SendSessionMessage(GuestAddress context, GuestAddress message, GuestAdd
     bool fits = length <= (Load16(message + 2) == kMessageVoice ? kVoiceMessageMax : kVoiceCountOffset);
     int32_t sent = -1;
     if (fits && c->messageSocket != 0)
-        sent = platform::SendToNetSocket(GuestPtr<platform::NetSocket>(c->messageSocket), message,
+        sent = CallRegistered<&platform::SendToNetSocket>(GuestPtr<platform::NetSocket>(c->messageSocket), message,
                                          static_cast<int32_t>(length), destination, 16);
     if (sent == static_cast<int32_t>(length)) return 1;
     if (dropOnFailure == 1) DropPeer(context, addressWord);

@@ -26,7 +26,7 @@ uint32_t SendKind(GuestAddress context, uint32_t kind, uint32_t address) {
     GuestAddress word = frame.Take(4);
     InitMessageHeader(message, kind);
     Store32(word, address);
-    return SendSessionMessage(context, message, word, 1);
+    return CallRegistered<&SendSessionMessage>(context, message, word, 1);
 }
 
 void RefuseMalformed(uint32_t kind, int32_t length) {
@@ -66,7 +66,8 @@ uint32_t SendVoiceToPeers(GuestAddress context) {
     // A failed send drops its peer: the walk re-reads the entries and stays on a slot that was refilled.
     for (uint32_t i = 0; i < PeerCount(*record);) {
         GuestPtr<PeerEntry> entry = PeerAt(*record, i);
-        if (entry->local == 0) SendSessionMessage(context, message, entry.Address() + offsetof(PeerEntry, address), 1);
+        if (entry->local == 0)
+            CallRegistered<&SendSessionMessage>(context, message, entry.Address() + offsetof(PeerEntry, address), 1);
         if (i < PeerCount(*record) && PeerAt(*record, i).Address() == entry.Address()) ++i;
     }
     return 1;
@@ -112,7 +113,7 @@ void HandleJoinRequest(GuestAddress context, GuestAddress request, uint32_t sour
     Store16(reply + 80, accepted ? 1 : 0);
     Store16(reply + 82, record->voice);
     Store32(word, source);
-    SendSessionMessage(context, reply, word, 1);
+    CallRegistered<&SendSessionMessage>(context, reply, word, 1);
     if (entry || !accepted) return;
     Store64(members, Load64(request + 40));
     Store32(flags, Load8(request + 48));

@@ -58,6 +58,12 @@ int32_t NetDll_shutdown(uint32_t caller, uint32_t socket, int32_t how);
 int32_t NetDll_closesocket(uint32_t caller, uint32_t socket);
 int32_t NetDll_WSAGetLastError();
 
+// ---- secure network (not built yet) ----
+// Writes the console's 36-byte title address; 0 while the address is still pending.
+uint32_t NetDll_XNetGetTitleXnAddr(uint32_t caller, GuestAddress address);
+// The 64-bit machine id of a title address; 0 on success.
+int32_t NetDll_XNetXnAddrToMachineId(uint32_t caller, GuestAddress address, GuestAddress machineId);
+
 // ---- the host side ----
 // This instance's loopback address (host order, in 127/8) and the host port
 // that the title's port 1000 maps to (1001 maps to base + 1).

@@ -195,4 +195,16 @@ int32_t WideCharToMultiByte(uint32_t, uint32_t, GuestAddress source, int32_t sou
 }
 GUEST_ROUTINE(WideCharToMultiByte);
 
+GUEST_PENDING_AT(0x82233DA0, XSessionJoinRemote,
+                 (int32_t handle, uint32_t count, GuestAddress xuids, GuestAddress privateFlags, GuestAddress overlapped),
+                 handle, count, xuids, privateFlags, overlapped);
+GUEST_PENDING(XSessionJoinLocal,
+              (int32_t handle, uint32_t count, GuestAddress users, GuestAddress privateFlags, GuestAddress overlapped),
+              handle, count, users, privateFlags, overlapped);
+GUEST_PENDING(XSessionLeaveLocal, (int32_t handle, uint32_t count, GuestAddress users, GuestAddress overlapped), handle,
+              count, users, overlapped);
+GUEST_PENDING(XSessionEnd, (int32_t handle, GuestAddress overlapped), handle, overlapped);
+GUEST_PENDING_AT(0x82209598, XGetOverlappedResult, (GuestAddress overlapped, GuestAddress result, uint32_t wait),
+                 overlapped, result, wait);
+
 }  // namespace xapi

@@ -72,4 +72,18 @@ uint32_t XamShowGamerCardUIForXUID(uint32_t user, uint64_t xuid);  // guest 0x82
 // The Ethernet link status; nonzero while the cable is connected.
 uint32_t GetEthernetLinkStatus();  // guest 0x82233A88
 
+// ---- the platform session service (not built yet) ----
+// Each takes the session handle and an overlapped block, 0 for a synchronous
+// call (then the answer is 0 on success or an error code).
+// Joins `count` remote members: user ids (64-bit each) and private-slot flags (32-bit each).
+uint32_t XSessionJoinRemote(int32_t handle, uint32_t count, GuestAddress xuids, GuestAddress privateFlags,
+                            GuestAddress overlapped);  // guest 0x82233DA0
+// Joins `count` local members: user indices (32-bit each) and private-slot flags (32-bit each).
+uint32_t XSessionJoinLocal(int32_t handle, uint32_t count, GuestAddress users, GuestAddress privateFlags,
+                           GuestAddress overlapped);
+uint32_t XSessionLeaveLocal(int32_t handle, uint32_t count, GuestAddress users, GuestAddress overlapped);
+uint32_t XSessionEnd(int32_t handle, GuestAddress overlapped);
+// The final result of an overlapped operation, waiting for it when `wait` is non-zero.
+uint32_t XGetOverlappedResult(GuestAddress overlapped, GuestAddress result, uint32_t wait);  // guest 0x82209598
+
 }  // namespace xapi

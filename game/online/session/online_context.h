@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/online/session/player_services.h"
 #include "guest/kit.h"
 
 namespace game::online {
@@ -35,7 +36,7 @@ struct OnlineContext {
     be<uint32_t> recordsBegin;     // +0x03C
     be<uint32_t> recordsEnd;       // +0x040
     be<uint32_t> recordsCapacity;  // +0x044
-    be<uint32_t> pad_048;          // +0x048
+    be<uint32_t> strangerAnswerTick; // +0x048  tick of the last answer to a non-entry
     be<uint32_t> current;          // +0x04C  current SessionRecord
     be<uint32_t> messageSocket;    // +0x050  port 1000
     be<uint32_t> dataSocket;       // +0x054  port 1001
@@ -46,7 +47,7 @@ struct OnlineContext {
     uint8_t sessionId[8];          // +0x066
     uint8_t hostAddress[36];       // +0x06E
     uint8_t keyExchangeKey[16];    // +0x092
-    be<uint16_t> pad_0A2;          // +0x0A2
+    be<uint16_t> strangerAnswered; // +0x0A2  1 once a join request from a non-entry was answered
     be<uint32_t> hostAddressWord;  // +0x0A4  the translated host address (a joiner's only accepted sender)
     be<uint64_t> nonce;            // +0x0A8
     be<uint32_t> registration;     // +0x0B0
@@ -87,6 +88,36 @@ static_assert(offsetof(OnlineContext, qosResult) == 472 && offsetof(OnlineContex
 static_assert(offsetof(OnlineContext, handshakeStart) == 488 && offsetof(OnlineContext, voice) == 492);
 static_assert(sizeof(OnlineContext) == 496);
 
+// ---- session messages (port 1000) ----
+inline constexpr uint16_t kSessionPort = 1000;
+inline constexpr uint32_t kMessageJoinRequest = 1;
+inline constexpr uint32_t kMessageJoinReply = 2;
+inline constexpr uint32_t kMessageStart = 3;
+inline constexpr uint32_t kMessageStartAck = 4;
+inline constexpr uint32_t kMessageHandshake = 5;
+inline constexpr uint32_t kMessageReady = 6;
+inline constexpr uint32_t kMessageKeepAlive = 7;
+inline constexpr uint32_t kMessageVoice = 8;
+inline constexpr uint32_t kMessageHeaderBytes = 12;
+inline constexpr uint32_t kMessageBufferBytes = 1290;   // the message, then the voice count
+inline constexpr uint32_t kMessageReceiveBytes = 1296;  // the receive buffer
+inline constexpr uint32_t kVoiceCountOffset = 1288;     // 16-bit voice byte count, not sent
+inline constexpr uint32_t kVoiceMessageMin = 24;
+inline constexpr uint32_t kVoiceMessageMax = 1264;
+inline constexpr uint32_t kGameDataReceiveBytes = 2048;
+inline constexpr uint32_t kDatagramsPerFrame = 64;  // per socket
+inline constexpr uint32_t kJoinAnswerIntervalMs = 500;
+
+struct SessionMessageHeader {
+    be<uint16_t> size;  // +0x00  bytes after this field in the fixed part
+    be<uint16_t> kind;  // +0x02
+    uint8_t key[8];     // +0x04  the sender's session id
+};
+static_assert(offsetof(SessionMessageHeader, kind) == 2 && sizeof(SessionMessageHeader) == kMessageHeaderBytes);
+
+// The size field of a kind (0 for a kind outside 1..8).
+uint32_t SessionMessageSize(uint32_t kind);
+
 // ---- the context's operations ----
 GuestAddress EmptyStateRoutine(GuestAddress context);                      // guest 0x8218552C
 uint32_t DispatchOnlineState(GuestAddress context);                        // guest 0x82184F88
@@ -99,10 +130,43 @@ uint32_t EnterLeaving(GuestAddress context);                               // gu
 // Writes the state table (kOnlineStateTable) and returns it.
 GuestAddress OnlineStateTable();
 
+// Also called QueryPeerState.
+uint32_t IsEntryTalking(GuestAddress entry);                    // guest 0x82184268
+void InitMessageHeader(GuestAddress message, uint32_t kind);    // guest 0x82184A00
+uint32_t OpenSessionSockets(GuestAddress context);              // guest 0x82184A50
+void HandleJoinReply(GuestAddress context, GuestAddress message, uint32_t source);  // guest 0x82184B38
+void HandleHandshake(GuestAddress context, GuestAddress message, uint32_t source);  // guest 0x82184D18
+void HandleKeepAlive(GuestAddress context, GuestAddress message, uint32_t source);  // guest 0x82184D78
+void HandleVoice(GuestAddress context, GuestAddress message, uint32_t source);      // guest 0x82184DF0
+// At most kDatagramsPerFrame datagrams per call.
+void PollGameDataSocket(GuestAddress context);                  // guest 0x82184E70
+void DropPeer(GuestAddress context, GuestAddress addressWord);  // guest 0x82184F28
+uint32_t LeaveSession(GuestAddress context);                    // guest 0x82185370
+uint32_t IsHeadsetPresent(GuestAddress context, uint32_t user);                   // guest 0x821854B8
+uint32_t IsPeerTalking(GuestAddress context, GuestAddress entry);                 // guest 0x821854C0
+GuestAddress UpdateVoiceIfSession(GuestAddress context);                          // guest 0x82185518
+// 1 when the voice object initialised; 0 also when the title address never came.
+uint32_t StartNetwork(GuestAddress context);                                      // guest 0x82185530
+uint32_t SendSessionMessage(GuestAddress context, GuestAddress message, GuestAddress addressWord,
+                            uint32_t dropOnFailure);  // guest 0x821855A0
+
+// ---- session messages (the receiver and the handlers of kinds 1, 3, 4, 6) ----
+uint32_t SendVoiceToPeers(GuestAddress context);                                    // guest 0x821856A8
+void HandleJoinRequest(GuestAddress context, GuestAddress message, uint32_t source);  // guest 0x821857A0
+void HandleStart(GuestAddress context, GuestAddress message, uint32_t source);        // guest 0x82185990
+void HandleReady(GuestAddress context, GuestAddress message, uint32_t source);        // guest 0x82185A18
+// At most kDatagramsPerFrame datagrams per call.
+void ReceiveSessionMessages(GuestAddress context);                                  // guest 0x82185C60
+// Checks one received datagram (buffer of kMessageReceiveBytes, `length`
+// bytes received from `sourcePort`/`source`): its kind when it may be
+// handled, else 0 (a malformed one is logged once). For kind 8 the voice
+// byte count is stored at kVoiceCountOffset.
+uint32_t CheckSessionMessage(GuestAddress context, GuestAddress buffer, int32_t length, uint32_t sourcePort,
+                             uint32_t source);
+// Hands a checked message to its kind's handler.
+void HandleSessionMessage(GuestAddress context, GuestAddress buffer, uint32_t kind, uint32_t source);
+
 // ---- not built yet ----
 GuestAddress ConstructOnlineContext(GuestAddress context, GuestAddress manager);  // guest 0x82186880
-uint32_t StartNetwork(GuestAddress context);                                      // guest 0x82185530
-GuestAddress UpdateVoiceIfSession(GuestAddress context);                          // guest 0x82185518
-uint32_t IsHeadsetPresent(GuestAddress context, uint32_t user);                   // guest 0x821854B8
 
 }  // namespace game::online

@@ -314,7 +314,7 @@ void UpdateOnlineManager(GuestAddress manager) {
                 }
             }
         } else if (Load32(id) == kNotifyMuteListChanged && m->context != 0) {
-            UpdateVoiceIfSession(m->context);
+            CallRegistered<&UpdateVoiceIfSession>(m->context);
         }
     }
 }
@@ -385,7 +385,7 @@ uint32_t SignInOnline(GuestAddress manager, int32_t user) {
     CallRegistered<&xapi::XamUserGetName>(static_cast<uint32_t>(user), manager + offsetof(OnlineManager, primaryName),
                                           kPeerNameBytes);
     CallRegistered<&xapi::XamUserGetXUID>(static_cast<uint32_t>(user), manager + offsetof(OnlineManager, primaryXuid));
-    if (m->context == 0 || StartNetwork(m->context) == 0) return 0;
+    if (m->context == 0 || CallRegistered<&StartNetwork>(m->context) == 0) return 0;
     BroadcastOnlineStarted(manager);
     return 1;
 }
@@ -403,7 +403,7 @@ uint32_t GetSessionSummary(GuestAddress manager, GuestAddress out) {
     card->figureB = Load32(kCardFigureB);
     card->figureC = Load32(kCardFigureC);
     card->locale = m->locale;
-    card->voice = m->context != 0 && IsHeadsetPresent(m->context, m->primaryUser) != 0 ? 1 : 0;
+    card->voice = m->context != 0 && CallRegistered<&IsHeadsetPresent>(m->context, m->primaryUser) != 0 ? 1 : 0;
     return 1;
 }
 GUEST_ROUTINE_AT(0x82188818, GetSessionSummary);

@@ -26,9 +26,10 @@ struct PeerEntry {
     be<uint32_t> address;       // +0x28  the IPv4 address word its messages come from
     uint8_t startAcknowledged;  // +0x2C  kind 4 received
     uint8_t confirmed;          // +0x2D  handshake or registration confirmed
-    uint8_t pad_2E[2];          // +0x2E
+    uint8_t joinAnswered;       // +0x2E  a join request of this peer was answered
+    uint8_t pad_2F;             // +0x2F
     be<uint32_t> lastHeard;     // +0x30  millisecond tick
-    uint8_t pad_34[4];          // +0x34
+    be<uint32_t> joinAnswerTick;  // +0x34  tick of that answer
 };
 static_assert(offsetof(PeerEntry, local) == 4 && offsetof(PeerEntry, machineId) == 8);
 static_assert(offsetof(PeerEntry, xuid) == 16 && offsetof(PeerEntry, name) == 24);

@@ -1,6 +1,8 @@
 // The task routines of the flutter (kind 4) and surface (kind 0) particle
 // tasks, and of the particle bursts.
+#include <bit>
 #include <cstring>
+#include <utility>
 
 #include "game/effects/effect_image.h"
 #include "game/effects/force_fields.h"
@@ -268,6 +270,89 @@ void AddToPosition(GuestPtr<BurstParticle> p, const Vec4& d) {
     native::Store3(p->position, Add3(pos, d));
 }
 
+// ---- the plain bursts' particle step through host views ----
+
+using native::Lanes;
+using LaneMask = int32_t __attribute__((vector_size(16)));
+
+Lanes LoadLanes(const void* guestRecord) {
+    native::Bytes16 b;
+    std::memcpy(&b, guestRecord, 16);
+    return std::bit_cast<Lanes>(native::SwapLanes(b));
+}
+void StoreLanes(void* guestRecord, Lanes l) {
+    const native::Bytes16 b = native::SwapLanes(std::bit_cast<native::Bytes16>(l));
+    std::memcpy(guestRecord, &b, 16);
+}
+// xyz's first three lanes and w's last, bit for bit.
+Lanes WithLastLane(Lanes xyz, Lanes w) {
+    constexpr LaneMask kFirstThree{-1, -1, -1, 0};
+    return std::bit_cast<Lanes>((std::bit_cast<LaneMask>(xyz) & kFirstThree) | (std::bit_cast<LaneMask>(w) & ~kFirstThree));
+}
+
+// Do two runs of guest bytes (neither past the top of the space) share a byte?
+bool RunsOverlap(GuestAddress a, uint64_t aBytes, GuestAddress b, uint64_t bBytes) {
+    return aBytes != 0 && bBytes != 0 && a < uint64_t{b} + bBytes && b < uint64_t{a} + aBytes;
+}
+
+// What a plain burst's particle step reads of its node, read once before it.
+struct PlainBurstStep {
+    float clockStep, growth;
+    Lanes acceleration;
+    int32_t lifetime, lastFrame;
+    uint8_t alpha;
+    bool delayedStart;
+};
+
+// The particle step of a burst that neither flutters nor turns to the screen,
+// over both arrays through their host views: the general loop's steps with
+// each record read and written as whole 16-byte rows. Taken only when the two
+// arrays and the node share no byte, so that no write of the step reaches
+// anything it reads later and the order of the accesses gives nothing away.
+// Answers whether every particle has lived out its lifetime.
+bool StepPlainBurstParticles(uint8_t* particles, uint8_t* velocities, int32_t count, const PlainBurstStep& s) {
+    bool allExpired = true;
+    for (int32_t i = 0; i < count; ++i, particles += sizeof(BurstParticle), velocities += sizeof(ParticleVelocity)) {
+        BurstParticle& p = *reinterpret_cast<BurstParticle*>(particles);
+        ParticleVelocity& v = *reinterpret_cast<ParticleVelocity*>(velocities);
+        const Lanes vel = LoadLanes(&v);  // x, y, z, clock
+        const int32_t f = TruncateToInt32(vel[3]);
+        if (s.delayedStart && f < 0) {
+            p.alive = 0;
+            v.clock = vel[3] + K(kOne);
+            allExpired = false;
+            continue;
+        }
+        p.alive = 1;
+        const float clock = vel[3] + s.clockStep;
+        p.float40 = p.float40 + s.growth;
+        p.float44 = p.float44 + s.growth;
+        const Lanes pos = LoadLanes(&p.position);
+        StoreLanes(&p.position, WithLastLane(pos + vel, pos));
+        StoreLanes(&v, WithLastLane(vel + s.acceleration, native::Splat(clock)));
+        particles[kBurstParticleAlphaOffset] = s.alpha;
+        allExpired = allExpired && f >= s.lifetime;
+        p.frame = static_cast<int16_t>(f <= s.lastFrame ? f : s.lastFrame);
+    }
+    return allExpired;
+}
+
+// Host views of a burst's two arrays for the plain step, both nullptr when
+// either array does not lie in one piece of the host view or when the arrays
+// and the node share a byte.
+std::pair<uint8_t*, uint8_t*> PlainBurstViews(GuestPtr<EffectKindTask> node, int32_t count) {
+    const uint64_t n = count > 0 ? static_cast<uint64_t>(count) : 0;
+    const GuestAddress pa = node->particles, va = node->velocities;
+    const uint64_t pBytes = n * sizeof(BurstParticle), vBytes = n * sizeof(ParticleVelocity);
+    uint8_t* const p = HostRunPtr(pa, pBytes);
+    uint8_t* const v = HostRunPtr(va, vBytes);
+    if (p == nullptr || v == nullptr || RunsOverlap(pa, pBytes, va, vBytes) ||
+        RunsOverlap(pa, pBytes, node.Address(), sizeof(EffectKindTask)) ||
+        RunsOverlap(va, vBytes, node.Address(), sizeof(EffectKindTask)))
+        return {nullptr, nullptr};
+    return {p, v};
+}
+
 }  // namespace
 
 void StartGroundBurst(GuestPtr<EffectKindTask> node) {
@@ -329,54 +414,65 @@ void UpdateParticleBurst(GuestPtr<EffectKindTask> node) {
     const uint8_t alpha = AlphaOf(node->fade);
     const Vec4 accel = native::Load(node->acceleration);
     bool allExpired = true;
-    for (int32_t i = 0; i < count; ++i) {
-        GuestPtr<BurstParticle> p = ParticleAt(node, i);
-        ParticleVelocity& v = *VelocityAt(node, i);
-        const int32_t f = TruncateToInt32(v.clock);
-        if (mode == kBurstDelayedStart && f < 0) {
-            // A particle that has not started yet has not lived out its
-            // lifetime either (the console left it out of the test, so a
-            // burst whose particles all wait ended before showing any).
-            p->alive = 0;
-            v.clock = v.clock + K(kOne);
-            allExpired = false;
-            continue;
+    const auto [hostParticles, hostVelocities] =
+        mode == kBurstFluttering || mode == kBurstScreenAligned ? std::pair<uint8_t*, uint8_t*>{}
+                                                                 : PlainBurstViews(node, count);
+    if (hostParticles != nullptr) {
+        const PlainBurstStep step{clockStep, growth, native::ToLanes(accel), lifetime, lastFrame, alpha,
+                                  mode == kBurstDelayedStart};
+        allExpired = StepPlainBurstParticles(hostParticles, hostVelocities, count, step);
+    } else {
+        // The other modes, and arrays the host view does not hold in one
+        // piece, go particle by particle at their guest addresses.
+        for (int32_t i = 0; i < count; ++i) {
+            GuestPtr<BurstParticle> p = ParticleAt(node, i);
+            ParticleVelocity& v = *VelocityAt(node, i);
+            const int32_t f = TruncateToInt32(v.clock);
+            if (mode == kBurstDelayedStart && f < 0) {
+                // A particle that has not started yet has not lived out its
+                // lifetime either (the console left it out of the test, so a
+                // burst whose particles all wait ended before showing any).
+                p->alive = 0;
+                v.clock = v.clock + K(kOne);
+                allExpired = false;
+                continue;
+            }
+            p->alive = 1;
+            v.clock = v.clock + clockStep;
+            p->float40 = p->float40 + growth;
+            p->float44 = p->float44 + growth;
+            const Vec4 oldPos = native::Load(p->position);
+            const Vec4 vel = Velocity(v);
+            const Vec4 newPos = Add3(oldPos, vel);
+            native::Store3(p->position, newPos);
+            v.x = vel.x + accel.x;
+            v.y = vel.y + accel.y;
+            v.z = vel.z + accel.z;
+            Store8(p.Address() + kBurstParticleAlphaOffset, alpha);
+            allExpired = allExpired && f >= lifetime;
+            if (mode == kBurstFluttering) {
+                const Vec4 force = PushByField(p, node->forceScale);
+                node->flutterSpeed = Length3(force) * K(kFlutterSpeedFactor);
+                p->turn = p->turn + native::AngleCos(node->flutterSpeed);
+                p->float44 = node->value168 * native::AngleCos(node->flutterPhase);
+                node->flutterPhase = node->flutterPhase + node->flutterSpeed;
+                continue;
+            }
+            if (mode == kBurstScreenAligned) {
+                GuestStackFrame frame(64);
+                GuestPtr<Float4> a = frame.Alloc<Float4>(), b = frame.Alloc<Float4>();
+                GuestPtr<Float4> sa = frame.Alloc<Float4>(), sb = frame.Alloc<Float4>();
+                native::Store(*a, Vec4{oldPos.x, oldPos.y, oldPos.z, K(kOne)});
+                native::Store(*b, Vec4{newPos.x, newPos.y, newPos.z, K(kOne)});
+                native::Store(*sa, Vec4{0, 0, 0, 0});
+                native::Store(*sb, Vec4{0, 0, 0, 0});
+                render::ProjectWorldPointToScreen(sa, a);
+                render::ProjectWorldPointToScreen(sb, b);
+                const Vec4 pa = native::Load(*sa), pb = native::Load(*sb);
+                p->turn = native::AngleAtan2(pb.x - pa.x, pb.y - pa.y, framework::RadiansToAngle());
+            }
+            p->frame = static_cast<int16_t>(f <= lastFrame ? f : lastFrame);
         }
-        p->alive = 1;
-        v.clock = v.clock + clockStep;
-        p->float40 = p->float40 + growth;
-        p->float44 = p->float44 + growth;
-        const Vec4 oldPos = native::Load(p->position);
-        const Vec4 vel = Velocity(v);
-        const Vec4 newPos = Add3(oldPos, vel);
-        native::Store3(p->position, newPos);
-        v.x = vel.x + accel.x;
-        v.y = vel.y + accel.y;
-        v.z = vel.z + accel.z;
-        Store8(p.Address() + kBurstParticleAlphaOffset, alpha);
-        allExpired = allExpired && f >= lifetime;
-        if (mode == kBurstFluttering) {
-            const Vec4 force = PushByField(p, node->forceScale);
-            node->flutterSpeed = Length3(force) * K(kFlutterSpeedFactor);
-            p->turn = p->turn + native::AngleCos(node->flutterSpeed);
-            p->float44 = node->value168 * native::AngleCos(node->flutterPhase);
-            node->flutterPhase = node->flutterPhase + node->flutterSpeed;
-            continue;
-        }
-        if (mode == kBurstScreenAligned) {
-            GuestStackFrame frame(64);
-            GuestPtr<Float4> a = frame.Alloc<Float4>(), b = frame.Alloc<Float4>();
-            GuestPtr<Float4> sa = frame.Alloc<Float4>(), sb = frame.Alloc<Float4>();
-            native::Store(*a, Vec4{oldPos.x, oldPos.y, oldPos.z, K(kOne)});
-            native::Store(*b, Vec4{newPos.x, newPos.y, newPos.z, K(kOne)});
-            native::Store(*sa, Vec4{0, 0, 0, 0});
-            native::Store(*sb, Vec4{0, 0, 0, 0});
-            render::ProjectWorldPointToScreen(sa, a);
-            render::ProjectWorldPointToScreen(sb, b);
-            const Vec4 pa = native::Load(*sa), pb = native::Load(*sb);
-            p->turn = native::AngleAtan2(pb.x - pa.x, pb.y - pa.y, framework::RadiansToAngle());
-        }
-        p->frame = static_cast<int16_t>(f <= lastFrame ? f : lastFrame);
     }
     if (allExpired) node->command = framework::kTaskCommandEnd;
     // The kind's draw stamp: the first burst of a kind in a frame raises the

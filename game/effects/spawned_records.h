@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "game/fight/objects/object_math.h"
 #include "game/framework/math_routines.h"
 #include "guest/kit.h"
@@ -290,9 +294,16 @@ inline GuestPtr<fight::BlockPool> EffectBlockPool() {
 // A float to a signed 32-bit integer as the console converts: toward zero,
 // 2147483647 from 2^31 up, -2^31 for a NaN and from -2^31 down.
 inline int32_t TruncateToInt32(float v) {
+#if defined(__SSE__)
+    // The host's truncating conversion already answers -2^31 for a NaN and
+    // for everything out of range; only the top end needs mending.
+    const int32_t t = _mm_cvtt_ss2si(_mm_set_ss(v));
+    return v >= 2147483648.0f ? INT32_MAX : t;
+#else
     if (v != v || v <= -2147483648.0f) return INT32_MIN;
     if (v >= 2147483648.0f) return INT32_MAX;
     return static_cast<int32_t>(v);
+#endif
 }
 // A float to a signed 64-bit integer as the console converts: toward zero,
 // saturating, the lowest value for a NaN.

@@ -35,6 +35,17 @@ inline uint8_t* HostPtrLikelyLow(GuestAddress address) {
     return g_memoryBase + address;
 }
 
+// The host view of the `bytes` bytes from `first` when they lie in one piece
+// of it (below the top of the 32-bit space and on one side of 0xE0000000), so
+// that a whole guest array can be walked through one host pointer after this
+// one check; nullptr when they do not (such a run is walked address by
+// address, in the guest's 32-bit arithmetic).
+inline uint8_t* HostRunPtr(GuestAddress first, uint64_t bytes) {
+    const uint64_t end = uint64_t{first} + bytes;
+    if (end > 0x100000000ull || (first < 0xE0000000u && end > 0xE0000000u)) return nullptr;
+    return HostPtr(first);
+}
+
 // Inverse of HostPtr for pointers inside the reservation.
 inline GuestAddress GuestAddressOf(const void* host) {
     uint64_t offset = static_cast<uint64_t>(static_cast<const uint8_t*>(host) - g_memoryBase);

@@ -259,6 +259,56 @@ TEST_F(ParticleBurstTest, UpdateEdgeCases) {
     }
 }
 
+// The plain modes step particles through host views of both arrays when the
+// arrays lie in one piece of the host view; arrays across 0xE0000000 are
+// walked address by address. Both ways give the same bytes, bit for bit,
+// odd values included (a signalling NaN and -0.0 in w, clocks NaN, out of
+// range and at both ends of the integer range).
+TEST_F(ParticleBurstTest, PlainBurstsStepAlikeThroughHostViewsAndAddressByAddress) {
+    constexpr uint32_t kCount = 12;
+    const float clocks[kCount] = {0.0f,           3.5f,          -3.0f,  -0.5f,  std::nanf(""), 3.0e9f,
+                                  -3.0e9f,        -2147483648.0f, 2147483520.0f, 7.0f, 1e-40f, -1.0f};
+    auto bytes = [](GuestAddress a, uint32_t n) {
+        std::vector<uint8_t> out(n);
+        for (uint32_t i = 0; i < n; ++i) out[i] = Load8(a + i);
+        return out;
+    };
+    for (const int16_t mode : {int16_t{0}, int16_t{1}, kBurstDelayedStart}) {
+        // [0] in the fixture heap; [1] its particles across the shifted range.
+        const GuestAddress particles[2] = {Alloc(80 * kCount), 0xE0000000u - 80 * 5};
+        const GuestAddress velocities[2] = {Alloc(16 * kCount), 0xE0000000u - 16 * 3 - 0x10000};
+        GuestPtr<EffectKindTask> nodes[2];
+        for (int k = 0; k < 2; ++k) {
+            GuestPtr<EffectKindTask> n(Alloc(sizeof(TaskNode)));
+            for (uint32_t i = 0; i < sizeof(TaskNode); ++i) Store8(n.Address() + i, 0);
+            n->ready = 1, n->count = kCount, n->mode = mode;
+            n->lifetime = 5, n->lastFrame = 4;
+            n->clockStep = 1.0f, n->growth = 0.25f, n->fade = 200.0f, n->fadeStep = 3.0f;
+            n->stampIndex = -1;
+            n->acceleration = Float4{0.5f, -0.25f, 0.125f, std::nanf("")};
+            n->particles = particles[k], n->velocities = velocities[k];
+            for (uint32_t i = 0; i < kCount; ++i) {
+                const GuestAddress p = particles[k] + 80 * i, v = velocities[k] + 16 * i;
+                for (uint32_t j = 0; j < 80; ++j) Store8(p + j, static_cast<uint8_t>(0x31 + 7 * i + j));
+                StoreFloat(p + 0, 0.5f * static_cast<float>(i)), StoreFloat(p + 4, -1.0f), StoreFloat(p + 8, 2.0f);
+                Store32(p + 12, i % 2 == 0 ? 0x7F800001u : 0x80000000u);
+                StoreFloat(p + 64, 0.125f * static_cast<float>(i)), StoreFloat(p + 68, -0.75f);
+                StoreFloat(v + 0, 0.1f * static_cast<float>(i)), StoreFloat(v + 4, 1.5f), StoreFloat(v + 8, -0.3f);
+                StoreFloat(v + 12, clocks[i]);
+            }
+            nodes[k] = n;
+        }
+        for (int update = 0; update < 4; ++update) {
+            for (GuestPtr<EffectKindTask> n : nodes) UpdateParticleBurst(n);
+            EXPECT_EQ(bytes(particles[0], 80 * kCount), bytes(particles[1], 80 * kCount))
+                << "mode " << mode << ", update " << update;
+            EXPECT_EQ(bytes(velocities[0], 16 * kCount), bytes(velocities[1], 16 * kCount))
+                << "mode " << mode << ", update " << update;
+            EXPECT_EQ(nodes[0]->command, nodes[1]->command) << "mode " << mode << ", update " << update;
+        }
+    }
+}
+
 TEST_F(ParticleBurstTest, FrozenBurstsNeitherMoveNorAskToBeDrawn) {
     SpawnParticleBurst(Point(0, 0, 0), 2, 3, 1.0f, 6, 1.0f);
     GuestPtr<EffectKindTask> b = Bursts().at(0);

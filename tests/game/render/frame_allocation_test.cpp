@@ -42,8 +42,8 @@ GuestAddress CountingFrameAllocation(uint32_t size, uint32_t alignment) {
 }
 GUEST_ROUTINE(CountingFrameAllocation);
 
-// The primitive material's shader binding in the shadowed frames: binds
-// nothing and lets the draw go ahead.
+// The primitive material's shader binding in the frames: binds nothing and
+// lets the draw go ahead.
 uint32_t AcceptMaterialPass(GuestAddress, uint32_t, uint32_t, uint32_t) { return 1; }
 GUEST_ROUTINE(AcceptMaterialPass);
 }  // namespace frame_allocation_testing
@@ -57,9 +57,14 @@ protected:
     FrameAllocationTest() {
         g_alloc = &alloc_;
         Store32(platform::kAllocationHook, GUEST_ADDRESS_OF(CountingFrameAllocation));
-        FrameFakes fakes{[this](uint32_t size) { return Alloc(size); }, w()};
-        PlaceFrameWorld(alloc_, w(), PlaceVtable({0, 0, GUEST_ADDRESS_OF(NoOpRenderCallback)}),
-                        fakes.MakePrimitive(4, kVertexFormatScreenTextured, 1).Address());
+        {
+            FrameFakes fakes{[this](uint32_t size) { return Alloc(size); }, w()};
+            PlaceFrameWorld(alloc_, w(), PlaceVtable({0, 0, GUEST_ADDRESS_OF(NoOpRenderCallback)}),
+                            fakes.MakePrimitive(4, kVertexFormatScreenTextured, 1).Address());
+        }
+        // The fakes gave their slots back; the frames' primitive draws pass
+        // a material binding that records nothing.
+        Store32(kPrimitiveMaterialClassAddress + 4 * kParamBlockSlotBindShaders, GUEST_ADDRESS_OF(AcceptMaterialPass));
     }
     ~FrameAllocationTest() override {
         Store32(platform::kAllocationHook, 0);

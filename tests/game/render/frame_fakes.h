@@ -45,8 +45,9 @@ public:
     // Texture objects are the real ones; slot 2 (create) of their class
     // table is recorded and gives the object a resource with a 16 x 16
     // header, valid, level field 1.
-    FrameFakes(Alloc alloc, GuestPtr<RenderDeviceWrapper> wrapper) : alloc_(std::move(alloc)), wrapper_(wrapper) {
-        Store32(kTextureObjectClassAddress + 4 * kTextureSlotCreate, createTexture.address());
+    FrameFakes(Alloc alloc, GuestPtr<RenderDeviceWrapper> wrapper)
+        : alloc_(std::move(alloc)), wrapper_(wrapper), replacedCreate_(Load32(kCreateSlot)) {
+        Store32(kCreateSlot, createTexture.address());
         createTexture.Invokes(
             [this](GuestAddress object, uint32_t kind, uint32_t width, uint32_t height, uint32_t code, uint32_t) {
                 stateCallsAtCreate.push_back(StateCalls());
@@ -76,6 +77,12 @@ public:
             if (onDraw) onDraw(p.Address());
         };
     }
+
+    // The texture class's create slot gets back what it held (the material
+    // slot is the recorder's to restore).
+    ~FrameFakes() { Store32(kCreateSlot, replacedCreate_); }
+    FrameFakes(const FrameFakes&) = delete;
+    FrameFakes& operator=(const FrameFakes&) = delete;
 
     // A primitive object made as the device layer makes its own: constructed,
     // `count` vertices of the format set up.
@@ -150,8 +157,10 @@ public:
     std::vector<size_t> stateCallsAtCreate;
 
 private:
+    static constexpr GuestAddress kCreateSlot = kTextureObjectClassAddress + 4 * kTextureSlotCreate;
     Alloc alloc_;
     GuestPtr<RenderDeviceWrapper> wrapper_;
+    GuestAddress replacedCreate_;
 };
 
 }  // namespace game::render::device_testing

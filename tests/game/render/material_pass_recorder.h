@@ -21,14 +21,20 @@ class MaterialPassRecorder {
 public:
     using P = GuestPtr<PrimitiveObject>;
     static constexpr GuestAddress kPassAddress = 0x82FF0340;
+    static constexpr GuestAddress kSlot = kPrimitiveMaterialClassAddress + 4 * kParamBlockSlotBindShaders;
 
-    MaterialPassRecorder() {
-        Store32(kPrimitiveMaterialClassAddress + 4 * kParamBlockSlotBindShaders, kPassAddress);
+    MaterialPassRecorder() : replaced_(Load32(kSlot)) {
+        Store32(kSlot, kPassAddress);
         pass.Invokes([this](GuestAddress material, uint32_t, uint32_t, uint32_t) {
             if (onDraw) onDraw(P(material - kPrimitiveMaterialOffset));
             return 1u;
         });
     }
+    // The slot gets back what it held: the fake's address is registered for
+    // the recorder's life only.
+    ~MaterialPassRecorder() { Store32(kSlot, replaced_); }
+    MaterialPassRecorder(const MaterialPassRecorder&) = delete;
+    MaterialPassRecorder& operator=(const MaterialPassRecorder&) = delete;
 
     // The texture bound to the primitive's material, 0 when none.
     static GuestAddress TextureOf(P p) {
@@ -60,6 +66,9 @@ public:
     std::function<void(P)> onDraw;
     // (material, mesh, flags, extra) -> 1.
     guest::testing::FakeRoutine<uint32_t(GuestAddress, uint32_t, uint32_t, uint32_t)> pass{kPassAddress};
+
+private:
+    GuestAddress replaced_;
 };
 
 }  // namespace game::render::device_testing

@@ -63,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         GuestPtr<EntryGroupIndex> index(kIndex);
         IndexEntryGroups(index, file, limit);
         for (uint32_t g = 0; g < kEntryGroups; ++g) Expect(index->groupStart[g] <= limit);
+        Expect(index->limit == limit && index->source == file);
         const std::vector<uint8_t> after(guest::HostPtr(kRegion), guest::HostPtr(kGuard));
         Expect(after == before);
     } else {

@@ -5,7 +5,8 @@
 // and owned answers, cursors, first rows, funds and pressed buttons, with and
 // without the page's icons: the build, a drawn frame and the purchase check.
 // The list ends right at a page made inaccessible and the records at
-// another; the bytes before the list, the records, the icons (but their
+// another, with or without the terminator a list file's last group ends
+// with (without it the build must stop at the records indexed); the bytes before the list, the records, the icons (but their
 // shown word) and the stack below the routines' frames must stay as they
 // were; the built list ends within its 39 entries; a refused purchase
 // answers -1 twice and an accepted one the cursor's item at a price within
@@ -14,7 +15,8 @@
 // Input: byte 0 the routine (% 3: build, draw, purchase check) and bit 7 the
 // icons; byte 1 the group (signed, % 18); 2..5 cursor, 6..9 first row,
 // 10..13 funds, 14..17 buttons, 18..21 the standing (float), all big-endian;
-// 22 the record count (% 64); 23 unused; 24..87 one byte per item id 0..63
+// 22 the record count (% 64); 23 bit 0 no terminator after the records,
+// bit 1 the group starts indexed by IndexEntryGroups; 24..87 one byte per item id 0..63
 // (kind, owner, unlocked, owned); 88..103 the group starts; then the records.
 #include <algorithm>
 #include <cstring>
@@ -22,6 +24,7 @@
 
 #include "fuzz/guest_world.h"
 #include "fuzz/page_text_world.h"
+#include "game/frontend/file_loading.h"
 #include "game/frontend/frontend_state.h"
 #include "game/frontend/menu_drawing.h"
 #include "game/frontend/menu_screens.h"
@@ -131,19 +134,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         guest::StoreFloat(kPriceThresholds[b], thresholds[b]);
         guest::StoreFloat(kPriceFactors[b], factors[b]);
     }
-    // The records, then the terminator the list's last group ends with, at the guard.
+    // The records, then (unless left out) the terminator the list's last group
+    // ends with, at the guard.
+    const bool terminated = (data[23] & 1) == 0;
+    const uint32_t limit = count + (terminated ? 1 : 0);
     std::memset(guest::HostPtr(kRecordRegion), kFill, kRegionBytes);
-    const GuestAddress records = kRecordGuard - 12 * (count + 1);
+    const GuestAddress records = kRecordGuard - 12 * limit;
     std::memcpy(guest::HostPtr(records), data + kHeader, 12 * count);
-    guest::Store32(records + 12 * count, 0xFFFF0000u);
-    guest::Store32(records + 12 * count + 4, 0);
-    guest::Store32(records + 12 * count + 8, 0);
+    if (terminated) {
+        guest::Store32(records + 12 * count, 0xFFFF0000u);
+        guest::Store32(records + 12 * count + 4, 0);
+        guest::Store32(records + 12 * count + 8, 0);
+    }
     const std::vector<uint8_t> recordsBefore(guest::HostPtr(kRecordRegion), guest::HostPtr(kRecordGuard));
 
     std::memset(guest::HostPtr(kListRegion), kFill, kRegionBytes);
     GuestPtr<UnlockItemList> list(kList);
-    list->source = records;
-    for (uint32_t g = 0; g < 16; ++g) list->groupStart[g] = static_cast<int32_t>(data[88 + g] % (count + 1));
+    if ((data[23] & 2) != 0) {
+        fuzz::ProtectGuestPage(kRecordGuard, true);
+        IndexEntryGroups(GuestPtr<EntryGroupIndex>(kList), records, limit);
+        fuzz::ProtectGuestPage(kRecordGuard, false);
+        Expect(list->limit == limit && list->source == records);
+    } else {
+        list->source = records;
+        list->limit = limit;
+        for (uint32_t g = 0; g < 16; ++g) list->groupStart[g] = static_cast<int32_t>(data[88 + g] % (limit + 1));
+    }
     list->cursor = cursor;
     list->first = first;
 

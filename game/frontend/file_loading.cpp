@@ -57,7 +57,7 @@ void FixUpRecordTableFile(GuestPtr<RecordTableDescriptor> descriptor, GuestAddre
 GUEST_ROUTINE_AT(0x8212F8C8, FixUpRecordTableFile);
 
 void IndexEntryGroups(GuestPtr<EntryGroupIndex> index, GuestAddress list, uint32_t limit) {
-    index->list = list;
+    index->limit = limit;
     index->source = list;
     index->word488 = 0u;
     index->word492 = 0u;

@@ -39,8 +39,8 @@ static_assert(offsetof(RecordTableDescriptor, file) == 4 && sizeof(RecordTableDe
 inline constexpr uint32_t kEntryGroups = 16;
 inline constexpr uint32_t kEntrySize = 12;
 struct EntryGroupIndex {
-    be<uint32_t> list;            // +0x000
-    be<uint32_t> source;          // +0x004  the list too
+    be<uint32_t> limit;           // +0x000  the entries indexed (the list's address a second time on the console)
+    be<uint32_t> source;          // +0x004  the list
     uint8_t pad_008[480];         // +0x008
     be<uint32_t> word488;         // +0x1E8
     be<uint32_t> word492;         // +0x1EC
@@ -57,7 +57,9 @@ void FixUpRecordTableFile(GuestPtr<RecordTableDescriptor> descriptor, GuestAddre
                           uint32_t size);  // guest 0x8212F8C8
 // Indexes the 16 groups of a list of 12-byte entries, each ended by an entry
 // whose first s16 is -1, looking at no more than `limit` entries: a group
-// not ended by then, and every later group, starts at the limit.
+// not ended by then, and every later group, starts at the limit. The limit is
+// kept in word +0 (the console stored the list's address there again, and
+// nothing read it) so that a walk over the groups stops there too.
 void IndexEntryGroups(GuestPtr<EntryGroupIndex> index, GuestAddress list, uint32_t limit);  // guest 0x8212FB98
 // Starts the load of front-end file `file` (a member of archive 3) into
 // `destination`; clears word +8 of the completion record first. A member

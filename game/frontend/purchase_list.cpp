@@ -72,9 +72,21 @@ void BuildUnlockItemList(GuestPtr<UnlockItemList> list, int32_t group) {
         ZUK_LOG_WARN("game", "Unlock item list {} is outside the 16 lists: nothing listed", group);
     } else {
         const GuestAddress source = l.source;
-        for (GuestAddress at = source + 12u * static_cast<uint32_t>(l.groupStart[group].get()); source != 0;
-             at += 12) {
-            const UnlockItemRecord& r = *GuestPtr<UnlockItemRecord>(at);
+        // The walk stops at the records IndexEntryGroups indexed: the console
+        // read on to a terminator, past the end of a list without one.
+        const uint32_t limit = l.limit;
+        const int32_t start = l.groupStart[group];
+        if (source != 0 && (start < 0 || static_cast<uint32_t>(start) > limit))
+            ZUK_LOG_WARN("game", "Unlock item list {} starts at record {}, outside its {} records: nothing listed",
+                         group, start, limit);
+        const bool empty = source == 0 || start < 0 || static_cast<uint32_t>(start) >= limit;
+        for (uint32_t k = static_cast<uint32_t>(start); !empty; ++k) {
+            if (k == limit) {
+                ZUK_LOG_WARN("game", "Unlock item list {} has no end within its {} records: listed to there", group,
+                             limit);
+                break;
+            }
+            const UnlockItemRecord& r = *GuestPtr<UnlockItemRecord>(source + 12u * k);
             const int32_t item = ItemId(r);
             if (item == -1) break;
             float factor = 1.0f;

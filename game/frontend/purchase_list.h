@@ -25,7 +25,7 @@ static_assert(sizeof(UnlockItemRecord) == 12);
 // The list object the menu flow keeps at 0x82575878; IndexEntryGroups fills
 // its group starts (the same object as its EntryGroupIndex).
 struct UnlockItemList {
-    be<uint32_t> list;                               // +0x000
+    be<uint32_t> limit;                              // +0x000  records in the source table (IndexEntryGroups' limit)
     be<uint32_t> source;                             // +0x004  UnlockItemRecord source table
     UnlockItemRecord entries[kUnlockListRoom + 1];   // +0x008  the built list, ended by the halfword -1
     be<int32_t> cursor;                              // +0x1E8
@@ -34,7 +34,8 @@ struct UnlockItemList {
 };
 static_assert(offsetof(UnlockItemList, cursor) == 488 && offsetof(UnlockItemList, first) == 492);
 static_assert(offsetof(UnlockItemList, groupStart) == 496 && sizeof(UnlockItemList) == 560);
-static_assert(offsetof(UnlockItemList, cursor) == offsetof(EntryGroupIndex, word488) &&
+static_assert(offsetof(UnlockItemList, limit) == offsetof(EntryGroupIndex, limit) &&
+              offsetof(UnlockItemList, cursor) == offsetof(EntryGroupIndex, word488) &&
               offsetof(UnlockItemList, groupStart) == offsetof(EntryGroupIndex, groupStart) &&
               sizeof(UnlockItemList) == sizeof(EntryGroupIndex));
 inline constexpr GuestAddress kUnlockItemListAddress = 0x82575878;
@@ -48,7 +49,8 @@ inline constexpr GuestAddress kPriceFactors[4] = {0x82006FFC, 0x82003F4C, 0x8200
 int32_t UnlockItemPrice(int32_t base, float factor);
 
 // Rebuilds the list from source list `group` (0..15; any other builds an
-// empty list). Also called BuildUnlockPriceList.
+// empty list), reading no record at or past the list's `limit`: a group
+// with no terminator before it ends there. Also called BuildUnlockPriceList.
 void BuildUnlockItemList(GuestPtr<UnlockItemList> list, int32_t group);  // guest 0x821343F0
 // Rebuilds, moves the cursor one step at most, draws. Also called
 // DrawUnlockPriceList.

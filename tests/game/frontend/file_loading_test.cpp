@@ -150,7 +150,7 @@ TEST_F(FileLoadingTest, EntryGroups) {
     Store16(list + 12 * 3, 0xFFFF);   // group 1: entries 1, 2
     for (uint32_t g = 2; g < 16; ++g) Store16(list + 12 * (2 + 2 * g), 0xFFFF);
     IndexEntryGroups(index, list, 40);
-    EXPECT_EQ(index->list, list);
+    EXPECT_EQ(index->limit, 40u) << "kept for the walks over the groups";
     EXPECT_EQ(index->source, list);
     EXPECT_EQ(index->groupStart[0], 0u);
     EXPECT_EQ(index->groupStart[1], 1u);

@@ -2,6 +2,7 @@
 // room, scrolling, drawing and the purchase check.
 #include "game/frontend/purchase_list.h"
 
+#include "game/frontend/file_loading.h"
 #include "game/frontend/menu_drawing.h"
 #include "game/frontend/menu_screens.h"
 #include "game/progress/unlock_table.h"
@@ -40,6 +41,7 @@ protected:
         }
         Store32(table + 12 * k, 0xFFFF0000u);
         list_->source = table;
+        list_->limit = k + 1;
         list_->groupStart[group] = static_cast<int32_t>(start);
     }
     int32_t Count() {
@@ -238,6 +240,33 @@ TEST_F(PurchaseListTest, WildCursorWordsStepWithoutOverflow) {
     DrawUnlockItemList(list_, 0.0f, 0.0f, 0, 1000, 0);
     ASSERT_EQ(marker_.callCount(), 2u);
     EXPECT_EQ(std::get<2>(marker_.calls()[1]), 1) << "more below a first row far above";
+}
+
+TEST_F(PurchaseListTest, ListWithoutTerminatorEndsAtTheIndexedRecords) {
+    // Groups 0 and 1 ended, the last one (records 4..6) not: the file ends
+    // with an item, followed by guard bytes that would read as records.
+    const GuestAddress file = Alloc(12 * 9);
+    const int16_t items[7] = {1, -1, 7, -1, 2, 3, 4};
+    for (uint32_t k = 0; k < 7; ++k) {
+        Store32(file + 12 * k, static_cast<uint32_t>(static_cast<uint16_t>(items[k])) << 16);
+        Store32(file + 12 * k + 4, 100);
+    }
+    for (uint32_t k = 7; k < 9; ++k) Store32(file + 12 * k, 0x00060000u | k), Store32(file + 12 * k + 4, 900);
+    IndexEntryGroups(GuestPtr<EntryGroupIndex>(list_.Address()), file, 7);
+    ASSERT_EQ(list_->groupStart[2], 4);
+    BuildUnlockItemList(list_, 2);
+    ASSERT_EQ(Count(), 3) << "the guard records past the file were listed";
+    EXPECT_EQ(list_->entries[2].word0.get() >> 16, 4u);
+    for (const auto& call : getEntry_.calls()) EXPECT_NE(std::get<0>(call), 6) << "a record past the file was read";
+    // A group cut at the limit lists nothing; a start past it nothing either.
+    BuildUnlockItemList(list_, 5);
+    EXPECT_EQ(Count(), 0);
+    list_->groupStart[4] = 8;
+    BuildUnlockItemList(list_, 4);
+    EXPECT_EQ(Count(), 0);
+    // The ended groups list as before.
+    BuildUnlockItemList(list_, 1);
+    EXPECT_EQ(Count(), 1);
 }
 
 }  // namespace

@@ -70,19 +70,94 @@ static_assert(sizeof(SelectionGlobals) == 32);
 
 inline GuestPtr<SelectionGlobals> Selection() { return GuestPtr<SelectionGlobals>(kSelectionGlobalsAddress); }
 
-// ---- the grid cell (the fields the cursors use) ------------------------------------------
+// ---- the grid cell ------------------------------------------------------------------------
 
 inline constexpr int32_t kGridCellAppearing = 0;
-inline constexpr int32_t kGridCellMarked = 2;
-inline constexpr int32_t kGridCellUnmarked = 4;
+inline constexpr int32_t kGridCellIdle = 1;
+inline constexpr int32_t kGridCellMarked = 2;   // marked and rising
+inline constexpr int32_t kGridCellSteady = 3;   // marked
+inline constexpr int32_t kGridCellUnmarked = 4; // unmarked and falling
+inline constexpr int32_t kGridCellFlyingOff = 5;
+inline constexpr int32_t kGridCellGone = 6;
 
+// Row ids of the cells without a character.
+inline constexpr int16_t kRowEmpty = -1;
+inline constexpr int16_t kRowSpecial = -2;  // the cell of sprite 73
+inline constexpr int16_t kRowBlank = -3;
+
+inline constexpr uint8_t kSpriteFrame = 71;
+inline constexpr uint8_t kSpriteRing = 72;
+inline constexpr uint8_t kSpriteSpecial = 73;
+inline constexpr uint8_t kSpriteUnavailable = 74;
+
+// A cell of the character grid: a task node.
 struct GridCell {
-    uint8_t pad_00[109];     // +0x00  the task node and the cell's other fields
-    uint8_t markBits;        // +0x6D  bit n while mark n stands on the cell
-    uint8_t pad_6E[14];      // +0x6E
-    be<int32_t> state;       // +0x7C  0 appearing, 2 marked, 4 not marked, else animating
+    uint8_t pad_00[0x12];              // +0x00  the task node's header
+    be<uint16_t> runMask;              // +0x12
+    uint8_t pad_14[0x29];              // +0x14
+    uint8_t drawEnabled;               // +0x3D
+    uint8_t pad_3E[10];                // +0x3E
+    be<float> timer;                   // +0x48  highlight timer of the state machine
+    uint8_t pad_4C[4];                 // +0x4C
+    framework::Float4 position;        // +0x50  the sprites' anchor; z cleared every frame
+    be<float> speed;                   // +0x60  fly-off speed
+    be<float> fadePhase;               // +0x64  cross-fade phase 0..1 while both sides mark the cell
+    be<float> alpha;                   // +0x68  the cell's alpha of this frame
+    uint8_t unavailable;               // +0x6C  the check routine refused variant 0
+    uint8_t markBits;                  // +0x6D  bit n while mark n stands on the cell
+    uint8_t previousMarks;             // +0x6E
+    uint8_t lockBits;                  // +0x6F  per-side variant lock bits
+    uint8_t locked;                    // +0x70  the character's status is 0
+    uint8_t newBits;                   // +0x71  bit 0 the character is new, bit n variant n
+    uint8_t pad_72[2];                 // +0x72
+    uint8_t shownVariant[2];           // +0x74  the variant each side shows
+    uint8_t pad_76[2];                 // +0x76
+    be<int32_t> index;                 // +0x78  the cell's row of the id list table
+    be<int32_t> state;                 // +0x7C  kGridCell*
+    be<uint32_t> portrait;             // +0x80  sprites (drift elements)
+    be<uint32_t> innerRing;            // +0x84
+    be<uint32_t> frame;                // +0x88
+    be<uint32_t> outerRing;            // +0x8C
+    GuestPtr<IdListRow> row;           // +0x90
 };
-static_assert(offsetof(GridCell, markBits) == 109 && offsetof(GridCell, state) == 124);
+static_assert(offsetof(GridCell, runMask) == 18 && offsetof(GridCell, drawEnabled) == 61);
+static_assert(offsetof(GridCell, timer) == 72 && offsetof(GridCell, position) == 80);
+static_assert(offsetof(GridCell, speed) == 96 && offsetof(GridCell, alpha) == 104);
+static_assert(offsetof(GridCell, unavailable) == 108 && offsetof(GridCell, markBits) == 109);
+static_assert(offsetof(GridCell, newBits) == 113 && offsetof(GridCell, shownVariant) == 116);
+static_assert(offsetof(GridCell, index) == 120 && offsetof(GridCell, state) == 124);
+static_assert(offsetof(GridCell, portrait) == 128 && offsetof(GridCell, outerRing) == 140);
+static_assert(offsetof(GridCell, row) == 144 && sizeof(GridCell) == 148);
+
+// ---- the value label ------------------------------------------------------------------------
+
+struct ValueLabel {
+    uint8_t pad_00[0x12];              // +0x00  the task node's header
+    be<uint16_t> runMask;              // +0x12
+    uint8_t pad_14[0x29];              // +0x14
+    uint8_t drawEnabled;               // +0x3D
+    uint8_t pad_3E[0x12];              // +0x3E
+    be<float> offsetX;                 // +0x50  of the text from the label's anchor
+    be<float> pairA;                   // +0x54
+    be<float> pairB;                   // +0x58
+    uint8_t pad_5C[4];                 // +0x5C
+    be<float> offsetY;                 // +0x60
+    be<float> pairA2;                  // +0x64
+    be<float> pairB2;                  // +0x68
+    uint8_t pad_6C[4];                 // +0x6C
+    be<uint32_t> value;                // +0x70  0 shows nothing
+    be<int32_t> side;                  // +0x74  0 the left-hand label
+    be<uint32_t> word78;               // +0x78  cleared when a value is set
+    be<float> fade;                    // +0x7C  0..1
+    be<float> width;                   // +0x80  the text's extent at the base size
+    be<float> height;                  // +0x84
+    be<float> scale;                   // +0x88  after fitting
+    be<float> pulse;                   // +0x8C  falling to 0
+};
+static_assert(offsetof(ValueLabel, offsetX) == 80 && offsetof(ValueLabel, offsetY) == 96);
+static_assert(offsetof(ValueLabel, pairB2) == 104 && offsetof(ValueLabel, value) == 112);
+static_assert(offsetof(ValueLabel, side) == 116 && offsetof(ValueLabel, fade) == 124);
+static_assert(offsetof(ValueLabel, width) == 128 && offsetof(ValueLabel, pulse) == 140);
 
 // The panel of a side's information pages (the fields the page cursor uses).
 struct InfoPanelTask {
@@ -118,6 +193,56 @@ struct SelectionImageData {
     float gridStepY = 0.0f;
     float gridOffsetY = 0.0f;
     float gridZ = 0.0f;
+    // The information panel's four-column slots.
+    float slotStepFlagged = 0.0f;
+    float slotStepPlain = 0.0f;
+    float slotOffsetX = 0.0f;
+    float slotOffsetY = 0.0f;
+    // The grid cells: the data word of their sprites, the appear time, the
+    // mark level and the scale a unit of the timer adds, the sprites' scale,
+    // the portrait's alpha, the outer ring's colour and x offset per scale,
+    // the brightness pulse (rate, amplitude), the dimmed brightness of a
+    // locked variant, the fly-off acceleration and limit, the cross-fade rate
+    // and the power that shapes its curve, the portrait's height (badge).
+    uint32_t cellSpriteData = 0;
+    float cellAppearTime = 0.0f;
+    float cellMarkLevel = 0.0f;
+    float cellMarkScale = 0.0f;
+    float cellSpriteScale = 0.0f;
+    float cellPortraitAlpha = 0.0f;
+    float outerRingRed = 0.0f;
+    float outerRingGreen = 0.0f;
+    float outerRingBlue = 0.0f;
+    float outerRingOffset = 0.0f;
+    float cellPulseRate = 0.0f;
+    float cellPulseScale = 0.0f;
+    float cellDimBrightness = 0.0f;
+    float cellFlyAcceleration = 0.0f;
+    float cellFlyLimit = 0.0f;
+    float cellFadeRate = 0.0f;
+    float cellFadeShape = 0.0f;
+    float portraitHeight = 0.0f;
+    // The value label: its start pair, the format of its value, the maximum
+    // width, the base scale, the right-hand label's x gap, the y offsets of
+    // the left- and right-hand labels, the fade-in and pulse rates.
+    float labelPairA = 0.0f;
+    float labelPairB = 0.0f;
+    GuestAddress labelFormat = 0;
+    float labelMaxWidth = 0.0f;
+    float labelBaseScale = 0.0f;
+    float labelRightGap = 0.0f;
+    float labelLeftY = 0.0f;
+    float labelRightY = 0.0f;
+    float labelFadeRate = 0.0f;
+    float labelPulseRate = 0.0f;
+    // The pulsing text: phase per frame (of 60), the red, the alpha's scale
+    // and offset of 1 + sine, and its four passes (format, x and y offsets).
+    float pulsePhaseRate = 0.0f;
+    float pulseRed = 0.0f;
+    float pulseAlphaScale = 0.0f;
+    float pulseAlphaOffset = 0.0f;
+    GuestAddress pulseFormats[4] = {};
+    float pulseOffsets[4][2] = {};
 };
 inline SelectionImageData g_selectionImageData;
 

@@ -45,5 +45,22 @@ void MoveCursorMark(GuestPtr<SidePanel> panel, int32_t bit, int32_t cell);
 // ---- the grid cells ------------------------------------------------------------------------
 
 void GetGridCellPosition(GuestPtr<framework::Float4> out, int32_t index);
+// The information panel's slot `index` of four columns: x at item +112, y at +116.
+void GetGridSlotPosition(GuestAddress item, int32_t flag, int32_t index);
+void StartGridCell(GuestPtr<GridCell> cell);
+void UpdateGridCell(GuestPtr<GridCell> cell);
+// Draws the badge of a cell with something new.
+void DrawGridCellBadge(GuestPtr<GridCell> cell);
+
+// ---- the value labels and the badge text -------------------------------------------------
+
+void StartValueLabel(GuestPtr<ValueLabel> label);
+// Sets the value (a text's address, printed through the label format), fits
+// and places its text and restarts the fade; 0 shows nothing.
+void SetValueLabel(GuestPtr<ValueLabel> label, uint32_t value);
+void UpdateValueLabel(GuestPtr<ValueLabel> label);
+// The short label at position (x, y) - raise, its colour pulsing every 60
+// frames; flag 0 the bright colour.
+void DrawPulsingText(GuestAddress position, float alpha, float raise, int32_t flag);
 
 }  // namespace game::frontend

@@ -6,6 +6,7 @@
 #include "game/fight/skeleton/picker_objects.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/framework/arena.h"
+#include "game/framework/math_routines.h"
 #include "game/frontend/select_resident.h"
 #include "guest/kit.h"
 
@@ -169,6 +170,120 @@ struct InfoPanelTask {
 };
 static_assert(offsetof(InfoPanelTask, page) == 310 && offsetof(InfoPanelTask, pageUsable) == 336);
 
+// ---- the selection screen's task ----------------------------------------------------------
+
+inline constexpr int32_t kSelectionStates = 9;
+inline constexpr int32_t kSelectionExitState = 8;
+
+struct SelectionScreenTask {
+    uint8_t pad_000[0x0C];                 // +0x000  the task node's header
+    be<uint32_t> parent;                   // +0x00C  the match session task; its word +68 is the outcome
+    uint8_t pad_010[2];                    // +0x010
+    be<uint16_t> runMask;                  // +0x012
+    uint8_t pad_014[0x0C];                 // +0x014
+    be<uint32_t> frameHook;                // +0x020
+    uint8_t pad_024[0x19];                 // +0x024
+    uint8_t setUpDone;                     // +0x03D
+    uint8_t pad_03E[6];                    // +0x03E
+    be<int32_t> framesInState;             // +0x044  FramesInState
+    be<float> stageListScale;              // +0x048
+    uint8_t pad_04C[4];                    // +0x04C
+    be<uint32_t> listener;                 // +0x050  the online listener object's class word
+    be<int32_t> state;                     // +0x054  State 0..8
+    be<int32_t> lastMainState;             // +0x058  the last of 0..6 the dispatcher ran
+    be<int16_t> sideJoined[2];             // +0x05C
+    be<int16_t> sideStep[2];               // +0x060
+    be<int16_t> residentLoad;              // +0x064
+    uint8_t overlayRequest;                // +0x066  0, or 1 + the pad that asked for the option overlay
+    uint8_t inputBlocked;                  // +0x067
+    be<int16_t> memberCount[2];            // +0x068
+    be<int16_t> memberIndex[2];            // +0x06C
+    be<int16_t> memberCountSet[2];         // +0x070
+    be<uint32_t> residentBlock;            // +0x074
+    GuestPtr<SidePanel> sidePanel[2];      // +0x078
+    be<uint32_t> sideTask[2];              // +0x080  the sides' presentation tasks, 0 none
+    be<uint32_t> memberSlot[2][8];         // +0x088
+    be<uint32_t> countPanel[2];            // +0x0C8
+    be<uint32_t> sideInfoPanel[2];         // +0x0D0
+    be<uint32_t> sideLevelSelector[2];     // +0x0D8
+    be<uint32_t> sidePrompt[2];            // +0x0E0
+    be<uint16_t> sidePromptFlags[2];       // +0x0E8
+    be<uint32_t> sideNameLabel[2];         // +0x0EC
+    be<int16_t> stepEntered[2];            // +0x0F4
+    uint8_t pad_0F8[8];                    // +0x0F8
+    be<int16_t> sideLookExtra[2];          // +0x100
+    GuestPtr<StageList> stageList;         // +0x104
+    be<float> stageCarousel[4];            // +0x108
+    uint8_t pad_118[4];                    // +0x118
+    be<int16_t> stageChooserSide;          // +0x11C
+    be<int16_t> stageConfirmed;            // +0x11E
+    be<uint32_t> sideReturnMask;           // +0x120
+    be<uint32_t> stagePreview;             // +0x124
+    be<uint32_t> stageBanner;              // +0x128
+    be<uint32_t> sideItem[2];              // +0x12C
+    uint8_t pad_134[2];                    // +0x134
+    be<int16_t> stageStep;                 // +0x136
+    be<int16_t> teamSelect;                // +0x138
+    be<int16_t> maxMembers;                // +0x13A
+    be<int32_t> framesInMainState;         // +0x13C
+    be<int32_t> frameCounterB;             // +0x140
+    be<int32_t> frameCounterA;             // +0x144
+    be<int16_t> limitCounter;              // +0x148
+    be<int16_t> limitFrames;               // +0x14A
+    uint8_t timeUp;                        // +0x14C
+    uint8_t pad_14D[3];                    // +0x14D
+    be<int32_t> overlayScreenId;           // +0x150  -1 none
+    be<int16_t> recordValueByCharacter[kMaxCharacterId + 1];  // +0x154
+    uint8_t pad_196[2];                    // +0x196
+    be<uint32_t> screenTextures;           // +0x198
+    be<int16_t> onlineStage[2];            // +0x19C
+};
+static_assert(offsetof(SelectionScreenTask, framesInState) == 68 && offsetof(SelectionScreenTask, state) == 84);
+static_assert(offsetof(SelectionScreenTask, sideJoined) == 92 && offsetof(SelectionScreenTask, overlayRequest) == 102);
+static_assert(offsetof(SelectionScreenTask, residentBlock) == 116 && offsetof(SelectionScreenTask, sideTask) == 128);
+static_assert(offsetof(SelectionScreenTask, memberSlot) == 136 && offsetof(SelectionScreenTask, countPanel) == 200);
+static_assert(offsetof(SelectionScreenTask, sideLevelSelector) == 216 && offsetof(SelectionScreenTask, sideNameLabel) == 236);
+static_assert(offsetof(SelectionScreenTask, sideLookExtra) == 256 && offsetof(SelectionScreenTask, stageList) == 260);
+static_assert(offsetof(SelectionScreenTask, stageChooserSide) == 284 && offsetof(SelectionScreenTask, sideItem) == 300);
+static_assert(offsetof(SelectionScreenTask, stageStep) == 310 && offsetof(SelectionScreenTask, framesInMainState) == 316);
+static_assert(offsetof(SelectionScreenTask, limitCounter) == 328 && offsetof(SelectionScreenTask, timeUp) == 332);
+static_assert(offsetof(SelectionScreenTask, overlayScreenId) == 336);
+static_assert(offsetof(SelectionScreenTask, recordValueByCharacter) == 340);
+static_assert(offsetof(SelectionScreenTask, screenTextures) == 408 && sizeof(SelectionScreenTask) == 416);
+
+// ---- a side's presentation task and level object ----------------------------------------------
+
+struct SidePresentationTask {
+    uint8_t pad_00[0x44];              // +0x00  the task node's header
+    be<int32_t> side;                  // +0x44
+    uint8_t pad_48[8];                 // +0x48
+    be<float> cameraPoint[4];          // +0x50  CameraPoint: the preview child's second vector
+    uint8_t pad_60[0x10];              // +0x60
+    be<float> angleFrom;               // +0x70
+    be<float> angleTo;                 // +0x74
+    be<float> easeAngle;               // +0x78
+    be<float> easeBase;                // +0x7C
+    be<float> countdown;               // +0x80
+    be<float> duration;                // +0x84
+    uint8_t pad_88[4];                 // +0x88
+    uint8_t soundPlayed;               // +0x8C
+    uint8_t pad_8D[3];                 // +0x8D
+};
+static_assert(offsetof(SidePresentationTask, side) == 68 && offsetof(SidePresentationTask, cameraPoint) == 80);
+static_assert(offsetof(SidePresentationTask, angleFrom) == 112 && offsetof(SidePresentationTask, duration) == 132);
+static_assert(offsetof(SidePresentationTask, soundPlayed) == 140);
+
+struct SideLevelObject {
+    uint8_t pad_00[0xC8];              // +0x00  the task node and the panel's other fields
+    be<int32_t> side;                  // +0xC8
+    uint8_t pad_CC[8];                 // +0xCC
+    be<int32_t> level;                 // +0xD4  0..9
+};
+static_assert(offsetof(SideLevelObject, side) == 200 && offsetof(SideLevelObject, level) == 212);
+
+inline constexpr int32_t kLevelCount = 10;
+inline constexpr int32_t kDefaultLevel = 4;
+
 // ---- host memory: image data whose address is not known (the loader or a test fills it) ----
 struct SelectionImageData {
     GuestAddress idListTable = 0;        // the IdListTable (IdListRowIndex follows it)
@@ -243,6 +358,15 @@ struct SelectionImageData {
     float pulseAlphaOffset = 0.0f;
     GuestAddress pulseFormats[4] = {};
     float pulseOffsets[4][2] = {};
+    // The sides: the presentation task's descriptor and duration, the
+    // preview camera's reset height and view angle, the factors of levels
+    // 1..9 and the factor of any other level.
+    GuestAddress sidePresentationDescriptor = 0;
+    float presentationDuration = 0.0f;
+    float previewResetHeight = 0.0f;
+    float previewViewAngle = 0.0f;
+    float levelFactors[9] = {};
+    float levelFactorDefault = 0.0f;
 };
 inline SelectionImageData g_selectionImageData;
 

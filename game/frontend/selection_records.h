@@ -284,6 +284,75 @@ static_assert(offsetof(SideLevelObject, side) == 200 && offsetof(SideLevelObject
 inline constexpr int32_t kLevelCount = 10;
 inline constexpr int32_t kDefaultLevel = 4;
 
+// ---- the side items and the member slots -----------------------------------------------------
+
+inline constexpr int32_t kMemberSlots = 8;
+
+struct SideItem {
+    uint8_t pad_00[0x70];              // +0x00  the task node and the item's other fields
+    be<uint32_t> display;              // +0x70  the display sprite (a drift element) or 0
+    uint8_t pad_74[4];                 // +0x74
+    be<uint32_t> value;                // +0x78  the image shown
+    be<int32_t> valueSet;              // +0x7C
+    be<float> float80;                 // +0x80
+    be<float> float84;                 // +0x84
+    be<float> float88;                 // +0x88
+    uint8_t pad_8C[4];                 // +0x8C
+    be<int32_t> request;               // +0x90  1 show the value, 3 reset
+};
+static_assert(offsetof(SideItem, display) == 112 && offsetof(SideItem, value) == 120);
+static_assert(offsetof(SideItem, float88) == 136 && offsetof(SideItem, request) == 144);
+
+inline constexpr int32_t kItemShowValue = 1;
+inline constexpr int32_t kItemReset = 3;
+
+// Member slot states.
+inline constexpr int32_t kMemberHidden = 0;
+inline constexpr int32_t kMemberEmpty = 1;
+inline constexpr int32_t kMemberChoosing = 2;
+inline constexpr int32_t kMemberChosen = 3;
+inline constexpr int32_t kMemberLeaving = 4;
+inline constexpr int32_t kMemberAppearing = 5;
+
+// A team member's frame: a screen sprite object (its sprite group overlaid
+// by render::SpriteList) with two child sprites.
+struct MemberSlot {
+    be<uint32_t> classWord;            // +0x00
+    uint8_t pad_04[0x0E];              // +0x04
+    be<uint16_t> runMask;              // +0x12
+    uint8_t pad_14[0x30];              // +0x14
+    be<int32_t> counter;               // +0x44  animation counter 0..4
+    uint8_t pad_48[8];                 // +0x48
+    be<uint32_t> word50;               // +0x50  the sprite group: 0
+    be<uint32_t> groupWord;            // +0x54  2
+    be<uint16_t> entryCount;           // +0x58  1
+    uint8_t byte5A;                    // +0x5A  1
+    uint8_t pad_5B[1];                 // +0x5B
+    be<uint32_t> entries;              // +0x5C  node +112
+    be<uint32_t> parameter;            // +0x60
+    be<uint32_t> textures;             // +0x64  the texture holder
+    uint8_t cellByte;                  // +0x68  image index
+    uint8_t visibleByte;               // +0x69
+    uint8_t byte6A;                    // +0x6A
+    uint8_t byte6B;                    // +0x6B
+    uint8_t pad_6C[1];                 // +0x6C
+    uint8_t byte6D;                    // +0x6D
+    uint8_t pad_6E[2];                 // +0x6E
+    uint8_t entry[80];                 // +0x70  sprite entry 0: x +0, y +4
+    be<uint32_t> highlight;            // +0xC0  child sprite (scale +180, shown +188) or 0
+    be<uint32_t> image;                // +0xC4  child sprite (image +104, alpha +156, shown +188) or 0
+    be<int16_t> member;                // +0xC8  image of the chosen member, -1 none
+    be<int16_t> slotNumber;            // +0xCA  from 1
+    be<int32_t> pulseMode;             // +0xCC  0 or 1: the own sprite pulses
+    be<int32_t> state;                 // +0xD0
+};
+static_assert(offsetof(MemberSlot, runMask) == 18 && offsetof(MemberSlot, counter) == 68);
+static_assert(offsetof(MemberSlot, word50) == 80 && offsetof(MemberSlot, entries) == 92);
+static_assert(offsetof(MemberSlot, textures) == 100 && offsetof(MemberSlot, byte6D) == 109);
+static_assert(offsetof(MemberSlot, entry) == 112 && offsetof(MemberSlot, highlight) == 192);
+static_assert(offsetof(MemberSlot, member) == 200 && offsetof(MemberSlot, slotNumber) == 202);
+static_assert(offsetof(MemberSlot, pulseMode) == 204 && offsetof(MemberSlot, state) == 208);
+
 // ---- host memory: image data whose address is not known (the loader or a test fills it) ----
 struct SelectionImageData {
     GuestAddress idListTable = 0;        // the IdListTable (IdListRowIndex follows it)
@@ -367,6 +436,24 @@ struct SelectionImageData {
     float previewViewAngle = 0.0f;
     float levelFactors[9] = {};
     float levelFactorDefault = 0.0f;
+    // The member slots: class and parameter words, depth and size of the
+    // frame, the scale per counter step, the image's pulse (phase rate,
+    // scale, offset), the frame's pulse (rate, scale, offset), the number's
+    // y offset, format and size value.
+    GuestAddress memberSlotClass = 0;
+    uint32_t memberSlotParameter = 0;
+    float memberSlotDepth = 0.0f;
+    float memberSlotSize = 0.0f;
+    float memberScaleStep = 0.0f;
+    float memberPulseRate = 0.0f;
+    float memberPulseScale = 0.0f;
+    float memberPulseOffset = 0.0f;
+    float memberFrameRate = 0.0f;
+    float memberFrameScale = 0.0f;
+    float memberFrameOffset = 0.0f;
+    float memberNumberOffsetY = 0.0f;
+    GuestAddress memberNumberFormat = 0;
+    int32_t memberNumberSize = 0;
 };
 inline SelectionImageData g_selectionImageData;
 

@@ -18,7 +18,9 @@ struct DriftElement {
     be<uint32_t> motionHook;   // +0x060  guest address of a routine in the game image
     uint8_t pad_064[4];        // +0x064
     uint8_t spriteNumber;      // +0x068
-    uint8_t pad_069[0x17];     // +0x069
+    uint8_t pad_069[2];        // +0x069
+    uint8_t secondNumber;      // +0x06B  the second image
+    uint8_t pad_06C[0x14];     // +0x06C
     be<float> offsetX;         // +0x080  position offset from the anchor
     be<float> offsetY;         // +0x084
     uint8_t pad_088[8];        // +0x088
@@ -47,7 +49,7 @@ static_assert(offsetof(DriftElement, motionKind) == 80 && offsetof(DriftElement,
 static_assert(offsetof(DriftElement, colourBytes) + 3 == 147 && offsetof(DriftElement, placed) == 188);
 static_assert(offsetof(DriftElement, red) == 144 && offsetof(DriftElement, blue) == 152);
 static_assert(offsetof(DriftElement, mirrored) == 189 && offsetof(DriftElement, message) == 192);
-static_assert(offsetof(DriftElement, entries) == 92 && offsetof(DriftElement, spriteNumber) == 104 && offsetof(DriftElement, offsetX) == 128);
+static_assert(offsetof(DriftElement, entries) == 92 && offsetof(DriftElement, spriteNumber) == 104 && offsetof(DriftElement, secondNumber) == 107 && offsetof(DriftElement, offsetX) == 128);
 static_assert(offsetof(DriftElement, angle) == 172 && offsetof(DriftElement, scaleY) == 180 && offsetof(DriftElement, byteBA) == 186);
 static_assert(offsetof(DriftElement, x) == 196 && offsetof(DriftElement, y) == 200);
 

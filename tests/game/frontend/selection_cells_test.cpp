@@ -244,8 +244,11 @@ TEST_F(SelectionCellsTest, FlyOffDirections) {
         cell->state = kGridCellFlyingOff;
         UpdateGridCell(cell);
         const float moved = float(cell->position.y) - y0;
-        if ((index % 5) % 2 == 0) EXPECT_GT(moved, 0.0f) << index;
-        else EXPECT_LT(moved, 0.0f) << index;
+        if ((index % 5) % 2 == 0) {
+            EXPECT_GT(moved, 0.0f) << index;
+        } else {
+            EXPECT_LT(moved, 0.0f) << index;
+        }
         for (int f = 0; f < 3; ++f) UpdateGridCell(cell);
         EXPECT_EQ(cell->state, kGridCellGone);
         UpdateGridCell(cell);

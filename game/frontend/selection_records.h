@@ -454,6 +454,17 @@ struct SelectionImageData {
     float memberNumberOffsetY = 0.0f;
     GuestAddress memberNumberFormat = 0;
     int32_t memberNumberSize = 0;
+    // The grid cursors: start position, velocity, the y offset, the data
+    // word; their labels' factors (top row, alternate) and offsets 1 and 2.
+    float cursorStart[3] = {};
+    float cursorVelocity[3] = {};
+    float cursorSpriteOffsetY = 0.0f;
+    float cursorLabelFactor = 0.0f;
+    uint32_t cursorDataWord = 0;
+    float labelTopRowFactor = 0.0f;
+    float labelAlternateFactor = 0.0f;
+    float labelOffset1 = 0.0f;
+    float labelOffset2 = 0.0f;
 };
 inline SelectionImageData g_selectionImageData;
 

@@ -60,6 +60,14 @@ float GetLevelFactor(int32_t level);
 // The preview camera child (child 5 of the side's rig) of fighter record `side`'s rig; null when none.
 camera::NodePtr SidePreviewChild(int32_t rigSide);
 
+// ---- the cursor sprites ----------------------------------------------------------------------
+
+// Makes the panel's cursor sprite (panel +12; 0 when none).
+void SpawnPanelCursorSprite(GuestPtr<SidePanel> panel, GuestAddress set, int32_t number);
+// Places both cursors' labels so that they stay readable; `a` on the higher
+// cell (panel 0 first when both share one).
+void UpdatePanelHighlights(GuestPtr<SidePanel> a, GuestPtr<SidePanel> b);
+
 // ---- the side items and the member slots -------------------------------------------------
 
 void SetSelectionItemValue(GuestPtr<SideItem> item, uint32_t value);

@@ -94,9 +94,9 @@ void StartGridCell(GuestPtr<GridCell> cell) {
     GuestPtr<IdListRow> row = cell->row;
     if (!row) return;
     const int16_t id = row->rowId;
-    if (id == kRowBlank || id == kRowEmpty) return;
+    if (id == kGridRowBlank || id == kGridRowEmpty) return;
     uint8_t portrait;
-    if (id == kRowSpecial) {
+    if (id == kGridRowSpecial) {
         portrait = kSpriteSpecial;
     } else if (row->variantCheckRoutine != 0 && CallGuest<int32_t>(row->variantCheckRoutine, int32_t(id), 0) == 0) {
         cell->unavailable = 1;
@@ -200,7 +200,7 @@ void UpdateGridCell(GuestPtr<GridCell> cell) {
         float alpha = d.cellPortraitAlpha;
         uint8_t image = kSpriteUnavailable;
         const uint8_t marks = cell->markBits & 3;
-        if (cell->unavailable == 0 && cell->locked == 0 && row && row->rowId == kRowSpecial) {
+        if (cell->unavailable == 0 && cell->locked == 0 && row && row->rowId == kGridRowSpecial) {
             image = kSpriteSpecial;
         } else if (cell->unavailable == 0 && cell->locked == 0 && row) {
             int32_t side = -1;

@@ -82,9 +82,9 @@ inline constexpr int32_t kGridCellFlyingOff = 5;
 inline constexpr int32_t kGridCellGone = 6;
 
 // Row ids of the cells without a character.
-inline constexpr int16_t kRowEmpty = -1;
-inline constexpr int16_t kRowSpecial = -2;  // the cell of sprite 73
-inline constexpr int16_t kRowBlank = -3;
+inline constexpr int16_t kGridRowEmpty = -1;
+inline constexpr int16_t kGridRowSpecial = -2;  // the cell of sprite 73
+inline constexpr int16_t kGridRowBlank = -3;
 
 inline constexpr uint8_t kSpriteFrame = 71;
 inline constexpr uint8_t kSpriteRing = 72;

@@ -11,6 +11,23 @@
 
 namespace game::frontend {
 
+// ---- the task and its frame ---------------------------------------------------------------
+
+// The task's routine of every frame: fade, pads, the option overlay, the
+// state's handler and the counters.
+void RunSelectionScreen(GuestPtr<SelectionScreenTask> task);
+
+// The handlers of the nine states.
+void RunSelectionSetUpState(GuestPtr<SelectionScreenTask> task);
+void RunGridReadyState(GuestPtr<SelectionScreenTask> task);
+void RunSideSelectionState(GuestPtr<SelectionScreenTask> task);
+void RunSelectionConfirmState(GuestPtr<SelectionScreenTask> task);
+void RunStageListEntryState(GuestPtr<SelectionScreenTask> task);
+void RunStageSelectState(GuestPtr<SelectionScreenTask> task);
+void RunStageListReturnState(GuestPtr<SelectionScreenTask> task);
+void RunOnlineExchangeState(GuestPtr<SelectionScreenTask> task);
+void RunSelectionExitState(GuestPtr<SelectionScreenTask> task);
+
 // ---- the id list and the list cursors ------------------------------------------------
 
 // The image of a variant of a character id: 0..255, or -1 for none (then

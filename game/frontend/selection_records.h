@@ -257,8 +257,8 @@ struct SidePresentationTask {
     uint8_t pad_00[0x44];              // +0x00  the task node's header
     be<int32_t> side;                  // +0x44
     uint8_t pad_48[8];                 // +0x48
-    be<float> cameraPoint[4];          // +0x50  CameraPoint: the preview child's second vector
-    uint8_t pad_60[0x10];              // +0x60
+    framework::Float4 cameraPoint;     // +0x50  CameraPoint: the preview child's second vector
+    framework::Float4 targetPoint;     // +0x60  TargetPoint: from the fighter's model data
     be<float> angleFrom;               // +0x70
     be<float> angleTo;                 // +0x74
     be<float> easeAngle;               // +0x78
@@ -465,6 +465,15 @@ struct SelectionImageData {
     float labelAlternateFactor = 0.0f;
     float labelOffset1 = 0.0f;
     float labelOffset2 = 0.0f;
+    // The preview camera's move: the approach factor, a quarter turn, the
+    // ease scale and rate, the overrun cap and rate, the sound threshold.
+    float previewApproach = 0.0f;
+    float previewQuarterTurn = 0.0f;
+    float previewEaseScale = 0.0f;
+    float previewEaseRate = 0.0f;
+    float previewOverrunCap = 0.0f;
+    float previewOverrunRate = 0.0f;
+    float previewSoundThreshold = 0.0f;
 };
 inline SelectionImageData g_selectionImageData;
 

@@ -68,6 +68,8 @@ void StartSidePresentation(GuestPtr<SelectionScreenTask> screen, int32_t side);
 // Destroys the side's presentation task, if any, and puts its preview camera back.
 void StopSidePresentation(GuestPtr<SelectionScreenTask> screen, int32_t side);
 void InitSidePresentation(GuestPtr<SidePresentationTask> node);
+// The presentation task's frame: the preview camera moves in on the fighter.
+void UpdateSidePresentation(GuestPtr<SidePresentationTask> node);
 void ShowSidePanel(GuestPtr<SelectionScreenTask> screen, int32_t side);
 void ReleaseSideFighter(GuestPtr<SelectionScreenTask> screen, int32_t side);
 void SetSideLevel(GuestPtr<SideLevelObject> object, int32_t level);

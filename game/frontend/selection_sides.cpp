@@ -47,8 +47,8 @@ void InitSidePresentation(GuestPtr<SidePresentationTask> node) {
     const int32_t rig = Fighter(node->side)->fighterIndex;
     camera::NodePtr child = SidePreviewChild(rig);
     if (child) {
-        camera::CameraGetTargetLookAtVec(child, framework::FloatPtr(node.Address() + offsetof(SidePresentationTask,
-                                                                                             cameraPoint)));
+        camera::CameraGetTargetLookAtVec(
+            child, framework::FloatPtr(node.Address() + offsetof(SidePresentationTask, cameraPoint)));
         node->angleFrom = camera::CameraGetTargetDistance(child);
     }
     node->angleTo = 1.0f;

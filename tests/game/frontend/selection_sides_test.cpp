@@ -7,6 +7,8 @@
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/task.h"
+#include "game/input/pad_state.h"
+#include "game/sound/sound_requests.h"
 #include "selection_fixture.h"
 #include "support/fake_routine.h"
 
@@ -85,8 +87,8 @@ TEST_F(SelectionSidesTest, StartAndInitPresentation) {
     GuestPtr<SidePresentationTask> task(node);
     EXPECT_EQ(task->side, 1);
     InitSidePresentation(task);
-    EXPECT_FLOAT_EQ(task->cameraPoint[0], 25.0f);  // controller 2, child 5
-    EXPECT_FLOAT_EQ(task->cameraPoint[1], 2.0f);
+    EXPECT_FLOAT_EQ(task->cameraPoint.x, 25.0f);  // controller 2, child 5
+    EXPECT_FLOAT_EQ(task->cameraPoint.y, 2.0f);
     EXPECT_FLOAT_EQ(task->angleFrom, 0.3f);
     EXPECT_FLOAT_EQ(task->angleTo, 1.0f);
     EXPECT_FLOAT_EQ(task->countdown, 30.0f);
@@ -207,6 +209,97 @@ TEST_F(SelectionSidesTest, Levels) {
     EXPECT_FLOAT_EQ(GetLevelFactor(4), 1.0f);
     EXPECT_FLOAT_EQ(GetLevelFactor(10), 9.5f);
     EXPECT_FLOAT_EQ(GetLevelFactor(-3), 9.5f);
+}
+
+class SelectionPresentationTest : public SelectionSidesTest {
+protected:
+    void SetUp() override {
+        SelectionSidesTest::SetUp();
+        SelectionImageData& d = g_selectionImageData;
+        d.previewApproach = 0.5f;
+        d.previewQuarterTurn = 0.25f;
+        d.previewEaseScale = 1.0f;
+        d.previewEaseRate = 0.01f;
+        d.previewOverrunCap = 5.0f;
+        d.previewOverrunRate = 0.1f;
+        d.previewSoundThreshold = 2.0f;
+        input::PadTime()->frameStep = 1.0f;
+        model_ = Alloc(128);
+        data_ = Alloc(256);
+        Store8(model_ + 103, 1);
+        Store32(model_ + 92, data_);
+        for (uint32_t e : {64u, 192u})
+            for (int k = 0; k < 3; ++k) StoreFloat(data_ + e + 48 + 4 * k, float(e + k));
+        auto f = fight::GetFighterRecord(0);
+        f->mainDisplayTask = GuestPtr<framework::TaskNode>(model_);
+        f->characterId = 3;
+        task_ = GuestPtr<SidePresentationTask>(Alloc(416));
+        task_->side = 0;
+        InitSidePresentation(task_);
+        task_->countdown = 4.0f;
+        task_->duration = 4.0f;
+    }
+    GuestAddress model_ = 0, data_ = 0;
+    GuestPtr<SidePresentationTask> task_;
+    FakeRoutine<int32_t(int32_t, float)> sound_{&sound::PlaySoundEffect};
+    FakeRoutine<void(GuestAddress, float, float, float)> setPosition_{kSetPositionAddress};
+};
+
+TEST_F(SelectionPresentationTest, TargetEntryByCharacter) {
+    for (auto [id, entry] : {std::pair{int16_t(24), 64.0f}, std::pair{int16_t(3), 192.0f}, std::pair{int16_t(25), 192.0f}}) {
+        fight::GetFighterRecord(0)->characterId = id;
+        UpdateSidePresentation(task_);
+        EXPECT_FLOAT_EQ(task_->targetPoint.x, entry) << id;
+        EXPECT_FLOAT_EQ(task_->targetPoint.z, entry + 2.0f);
+        EXPECT_FLOAT_EQ(task_->targetPoint.w, 1.0f);
+    }
+}
+
+TEST_F(SelectionPresentationTest, NotReadyOrWithoutCameraDataNothingMoves) {
+    struct Case { bool model, ready, data, child; } cases[] = {
+        {false, true, true, true}, {true, false, true, true}, {true, true, false, true}, {true, true, true, false}};
+    for (const Case& c : cases) {
+        auto f = fight::GetFighterRecord(0);
+        f->mainDisplayTask = GuestPtr<framework::TaskNode>(c.model ? model_ : 0u);
+        Store8(model_ + 103, c.ready ? 1 : 0);
+        Store32(model_ + 92, c.data ? data_ : 0u);
+        camera::CameraControllerAt(1)->blendSet->children[5] =
+            c.child ? Preview(1) : camera::NodePtr();  // side 1's child stands in when kept
+        UpdateSidePresentation(task_);
+        EXPECT_FLOAT_EQ(task_->countdown, 4.0f);
+        EXPECT_EQ(setPosition_.callCount(), 0u);
+        EXPECT_EQ(sound_.callCount(), 0u);
+    }
+}
+
+TEST_F(SelectionPresentationTest, CountdownSoundOnceAndOverrunCap) {
+    std::vector<float> lerps;
+    for (int f = 0; f < 14; ++f) {
+        const float before = task_->cameraPoint.x;
+        UpdateSidePresentation(task_);
+        const float target = task_->targetPoint.x;
+        lerps.push_back(before == target ? 1.0f : (float(task_->cameraPoint.x) - before) / (target - before));
+    }
+    ASSERT_EQ(sound_.callCount(), 1u);
+    EXPECT_EQ(sound_.calls()[0], std::make_tuple(33, 0.0f));
+    EXPECT_EQ(task_->soundPlayed, 1);
+    EXPECT_FLOAT_EQ(task_->countdown, -10.0f);
+    EXPECT_EQ(setPosition_.callCount(), 14u);
+    // Countdown frames 4, 3, 2, 1: factor (1 - r) x 0.5; then overrun x up to the cap 5.
+    EXPECT_NEAR(lerps[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(lerps[1], 0.125f, 1e-5f);
+    EXPECT_NEAR(lerps[4], 0.5f, 1e-5f);   // countdown 0: x = 0
+    EXPECT_NEAR(lerps[6], 0.7f, 1e-5f);   // x = 2
+    EXPECT_NEAR(lerps[9], 1.0f, 1e-5f);   // x = 5 (the cap)
+    EXPECT_NEAR(lerps[12], 1.0f, 1e-5f);  // x = 8 capped at 5
+    EXPECT_FLOAT_EQ(task_->easeAngle, 0.05f);
+}
+
+TEST_F(SelectionPresentationTest, ThresholdBelowZeroNeverSounds) {
+    g_selectionImageData.previewSoundThreshold = -1.0f;
+    for (int f = 0; f < 10; ++f) UpdateSidePresentation(task_);
+    EXPECT_EQ(sound_.callCount(), 0u);
+    EXPECT_EQ(task_->soundPlayed, 0);
 }
 
 }  // namespace

@@ -273,13 +273,82 @@ static_assert(offsetof(SidePresentationTask, side) == 68 && offsetof(SidePresent
 static_assert(offsetof(SidePresentationTask, angleFrom) == 112 && offsetof(SidePresentationTask, duration) == 132);
 static_assert(offsetof(SidePresentationTask, soundPlayed) == 140);
 
-struct SideLevelObject {
-    uint8_t pad_00[0xC8];              // +0x00  the task node and the panel's other fields
-    be<int32_t> side;                  // +0xC8
-    uint8_t pad_CC[8];                 // +0xCC
-    be<int32_t> level;                 // +0xD4  0..9
+// The sprite group of a screen sprite object (node +80..+111, overlaid by
+// render::SpriteList) and its first entry.
+struct ScreenSpriteGroup {
+    be<uint32_t> word50;               // +0x50  0
+    be<uint32_t> groupWord;            // +0x54  1 plain sprites, 2 and 7 also used
+    be<uint16_t> entryCount;           // +0x58
+    uint8_t byte5A;                    // +0x5A
+    uint8_t pad_5B[1];                 // +0x5B
+    be<uint32_t> entries;              // +0x5C  normally node +112
+    be<uint32_t> spriteTemplate;       // +0x60  or 0
+    be<uint32_t> textures;             // +0x64  the texture set holder
+    uint8_t cellByte;                  // +0x68
+    uint8_t visibleByte;               // +0x69
+    uint8_t byte6A;                    // +0x6A
+    uint8_t byte6B;                    // +0x6B
+    uint8_t pad_6C[1];                 // +0x6C
+    uint8_t byte6D;                    // +0x6D
+    uint8_t pad_6E[2];                 // +0x6E
 };
-static_assert(offsetof(SideLevelObject, side) == 200 && offsetof(SideLevelObject, level) == 212);
+static_assert(sizeof(ScreenSpriteGroup) == 32);
+
+// The member count panel.
+struct CountPanel {
+    uint8_t pad_00[0x12];              // +0x00  the task node's header
+    be<uint16_t> runMask;              // +0x12
+    uint8_t pad_14[0x29];              // +0x14
+    uint8_t drawEnabled;               // +0x3D
+    uint8_t pad_3E[0x12];              // +0x3E
+    ScreenSpriteGroup group;           // +0x50
+    be<float> x;                       // +0x70  entry 0: the position
+    be<float> y;                       // +0x74
+    uint8_t pad_78[8];                 // +0x78
+    be<float> entryWord10;             // +0x80  entry 0 +16
+    be<float> entryWord14;             // +0x84  entry 0 +20
+    uint8_t pad_88[0x34];              // +0x88
+    uint8_t shown;                     // +0xBC
+    uint8_t pad_BD[3];                 // +0xBD
+    be<int32_t> side;                  // +0xC0
+    be<uint32_t> holder;               // +0xC4  the texture set
+    be<int32_t> number;                // +0xC8  the member count
+    be<int32_t> maximum;               // +0xCC
+    be<int32_t> state;                 // +0xD0  0 slide in, 1 rest, 2 slide out
+    be<float> progress;                // +0xD4  0 off screen .. 1 fully in
+};
+static_assert(offsetof(CountPanel, group) == 80 && offsetof(CountPanel, x) == 112);
+static_assert(offsetof(CountPanel, entryWord10) == 128 && offsetof(CountPanel, shown) == 188);
+static_assert(offsetof(CountPanel, side) == 192 && offsetof(CountPanel, number) == 200);
+static_assert(offsetof(CountPanel, state) == 208 && offsetof(CountPanel, progress) == 212);
+
+// The side level panel (game mode 3).
+struct SideLevelObject {
+    uint8_t pad_00[0x12];              // +0x00  the task node's header
+    be<uint16_t> runMask;              // +0x12
+    uint8_t pad_14[0x29];              // +0x14
+    uint8_t drawEnabled;               // +0x3D
+    uint8_t pad_3E[0x12];              // +0x3E
+    ScreenSpriteGroup group;           // +0x50
+    be<float> x;                       // +0x70
+    be<float> y;                       // +0x74
+    uint8_t pad_78[8];                 // +0x78
+    be<float> entryWord10;             // +0x80
+    be<float> entryWord14;             // +0x84
+    uint8_t pad_88[0x34];              // +0x88
+    uint8_t shown;                     // +0xBC
+    uint8_t pad_BD[3];                 // +0xBD
+    be<uint32_t> frameChild;           // +0xC0  drawn behind the label, or 0
+    uint8_t pad_C4[4];                 // +0xC4
+    be<int32_t> side;                  // +0xC8
+    be<uint32_t> holder;               // +0xCC
+    be<int32_t> state;                 // +0xD0
+    be<int32_t> level;                 // +0xD4  0..9
+    be<float> progress;                // +0xD8
+};
+static_assert(offsetof(SideLevelObject, frameChild) == 192 && offsetof(SideLevelObject, side) == 200);
+static_assert(offsetof(SideLevelObject, holder) == 204 && offsetof(SideLevelObject, state) == 208);
+static_assert(offsetof(SideLevelObject, level) == 212 && offsetof(SideLevelObject, progress) == 216);
 
 inline constexpr int32_t kLevelCount = 10;
 inline constexpr int32_t kDefaultLevel = 4;
@@ -474,6 +543,25 @@ struct SelectionImageData {
     float previewOverrunCap = 0.0f;
     float previewOverrunRate = 0.0f;
     float previewSoundThreshold = 0.0f;
+    // The sprite objects: the side template table (64 bytes a side), the
+    // entry's vector (y, z), its scales, the panels' y and side x words, the
+    // frame child's scale, the item highlight template, depth and scales,
+    // the children's task name texts.
+    GuestAddress sideTemplates = 0;
+    float panelVectorY = 0.0f;
+    float panelVectorZ = 0.0f;
+    float panelScaleX = 0.0f;
+    float panelScaleY = 0.0f;
+    float panelEntryY = 0.0f;
+    float panelEntryX[2] = {};
+    float frameChildScale = 0.0f;
+    GuestAddress itemHighlightTemplate = 0;
+    float itemDepth = 0.0f;
+    float itemScaleX = 0.0f;
+    float itemScaleY = 0.0f;
+    GuestAddress frameChildName = 0;
+    GuestAddress highlightChildName = 0;
+    GuestAddress imageChildName = 0;
 };
 inline SelectionImageData g_selectionImageData;
 

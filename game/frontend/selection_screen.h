@@ -99,6 +99,13 @@ void DrawMemberSlotNumber(GuestPtr<MemberSlot> slot);
 // Writes the address words of textures first .. first + count - 1 of the set.
 void SetTextureRangeParams(GuestAddress holder, uint32_t first, uint32_t count, uint32_t a, uint32_t b);
 
+// ---- the sprite objects' start routines ----------------------------------------------------
+
+void StartSideCountPanel(GuestPtr<CountPanel> node);
+void StartSideModePanel(GuestPtr<SideLevelObject> node);
+// The member slot's start routine: its highlight and image children.
+void StartItemSprite(GuestPtr<MemberSlot> node);
+
 // ---- the grid cells ------------------------------------------------------------------------
 
 void GetGridCellPosition(GuestPtr<framework::Float4> out, int32_t index);

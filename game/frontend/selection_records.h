@@ -562,6 +562,41 @@ struct SelectionImageData {
     GuestAddress frameChildName = 0;
     GuestAddress highlightChildName = 0;
     GuestAddress imageChildName = 0;
+    // The count and level panels' slide: the angle per progress, the slide
+    // distance, the margin, the right edge, the speed, the level panel's
+    // side-1 shift.
+    float slideAngle = 0.0f;
+    float slideDistance = 0.0f;
+    float slideMargin = 0.0f;
+    float slideRightEdge = 0.0f;
+    float slideSpeed = 0.0f;
+    float levelSlideShift = 0.0f;
+    // Their drawing: the anchor offset by side, the text's y offset, the
+    // count label's field width and number gap, its formats (label, measure,
+    // number); the level labels (levels 1..9, then any other), the label's
+    // right edge by side, its format and size value, the arrow formats
+    // (both, raise, lower) and their x offset; the frame child's depth and
+    // size factors; the bar rectangles.
+    float panelAnchorOffset[2] = {};
+    float panelTextOffsetY = 0.0f;
+    float countFieldWidth = 0.0f;
+    float countNumberGap = 0.0f;
+    GuestAddress countLabelFormat = 0;
+    GuestAddress countMeasureFormat = 0;
+    GuestAddress countNumberFormat = 0;
+    GuestAddress levelLabels[10] = {};
+    float levelLabelRight[2] = {};
+    GuestAddress levelFormat = 0;
+    int32_t levelTextSize = 0;
+    GuestAddress levelArrowFormats[3] = {};
+    float levelArrowOffsetX = 0.0f;
+    float frameChildDepth = 0.0f;
+    float frameSizeFactors[3] = {};
+    float levelRectX[2] = {};
+    float levelRectY = 0.0f;
+    float levelRectWidth = 0.0f;
+    float levelRectHeight = 0.0f;
+    float levelBarOffsets[13] = {};
 };
 inline SelectionImageData g_selectionImageData;
 

@@ -99,6 +99,13 @@ void DrawMemberSlotNumber(GuestPtr<MemberSlot> slot);
 // Writes the address words of textures first .. first + count - 1 of the set.
 void SetTextureRangeParams(GuestAddress holder, uint32_t first, uint32_t count, uint32_t a, uint32_t b);
 
+// ---- the count and level panels ------------------------------------------------------------
+
+void UpdateCountPanel(GuestPtr<CountPanel> panel);
+void UpdateLevelPanel(GuestPtr<SideLevelObject> panel);
+void DrawCountPanel(GuestPtr<CountPanel> panel);
+void DrawLevelPanel(GuestPtr<SideLevelObject> panel);
+
 // ---- the sprite objects' start routines ----------------------------------------------------
 
 void StartSideCountPanel(GuestPtr<CountPanel> node);

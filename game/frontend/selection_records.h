@@ -358,18 +358,26 @@ inline constexpr int32_t kDefaultLevel = 4;
 inline constexpr int32_t kMemberSlots = 8;
 
 struct SideItem {
-    uint8_t pad_00[0x70];              // +0x00  the task node and the item's other fields
+    uint8_t pad_00[0x12];              // +0x00  the task node's header
+    be<uint16_t> runMask;              // +0x12
+    uint8_t pad_14[0x29];              // +0x14
+    uint8_t drawEnabled;               // +0x3D
+    uint8_t pad_3E[0x12];              // +0x3E
+    framework::Float4 restPosition;    // +0x50  of the display sprite
+    framework::Float4 entryPosition;   // +0x60
     be<uint32_t> display;              // +0x70  the display sprite (a drift element) or 0
-    uint8_t pad_74[4];                 // +0x74
+    be<int32_t> side;                  // +0x74
     be<uint32_t> value;                // +0x78  the image shown
-    be<int32_t> valueSet;              // +0x7C
-    be<float> float80;                 // +0x80
-    be<float> float84;                 // +0x84
-    be<float> float88;                 // +0x88
-    uint8_t pad_8C[4];                 // +0x8C
-    be<int32_t> request;               // +0x90  1 show the value, 3 reset
+    be<int32_t> valueSet;              // +0x7C  flash enable and the sprite's visibility
+    be<float> float80;                 // +0x80  show level 0..1
+    be<float> float84;                 // +0x84  reset timer, 1 at rest
+    be<float> float88;                 // +0x88  flash timer, 1 at rest
+    be<uint32_t> spriteSet;            // +0x8C
+    be<int32_t> request;               // +0x90  0 idle, 1 (2) show the value, 3 reset
 };
+static_assert(offsetof(SideItem, restPosition) == 80 && offsetof(SideItem, entryPosition) == 96);
 static_assert(offsetof(SideItem, display) == 112 && offsetof(SideItem, value) == 120);
+static_assert(offsetof(SideItem, side) == 116 && offsetof(SideItem, spriteSet) == 140);
 static_assert(offsetof(SideItem, float88) == 136 && offsetof(SideItem, request) == 144);
 
 inline constexpr int32_t kItemShowValue = 1;
@@ -421,6 +429,26 @@ static_assert(offsetof(MemberSlot, textures) == 100 && offsetof(MemberSlot, byte
 static_assert(offsetof(MemberSlot, entry) == 112 && offsetof(MemberSlot, highlight) == 192);
 static_assert(offsetof(MemberSlot, member) == 200 && offsetof(MemberSlot, slotNumber) == 202);
 static_assert(offsetof(MemberSlot, pulseMode) == 204 && offsetof(MemberSlot, state) == 208);
+
+// The decorative twin sprite task.
+struct TwinSpriteTask {
+    uint8_t pad_00[0x12];              // +0x00  the task node's header
+    be<uint16_t> runMask;              // +0x12
+    uint8_t pad_14[0x29];              // +0x14
+    uint8_t drawEnabled;               // +0x3D
+    uint8_t pad_3E[6];                 // +0x3E
+    be<int32_t> counter;               // +0x44  0..59
+    uint8_t pad_48[8];                 // +0x48
+    be<uint32_t> spriteSet;            // +0x50
+    uint8_t pad_54[4];                 // +0x54
+    be<int32_t> offset;                // +0x58  the second sprite's animation offset
+    be<uint32_t> sprites[2];           // +0x5C
+    be<float> phases[3];               // +0x64
+    framework::Float4 colour;          // +0x70
+};
+static_assert(offsetof(TwinSpriteTask, counter) == 68 && offsetof(TwinSpriteTask, spriteSet) == 80);
+static_assert(offsetof(TwinSpriteTask, offset) == 88 && offsetof(TwinSpriteTask, sprites) == 92);
+static_assert(offsetof(TwinSpriteTask, phases) == 100 && offsetof(TwinSpriteTask, colour) == 112);
 
 // ---- host memory: image data whose address is not known (the loader or a test fills it) ----
 struct SelectionImageData {
@@ -597,6 +625,30 @@ struct SelectionImageData {
     float levelRectWidth = 0.0f;
     float levelRectHeight = 0.0f;
     float levelBarOffsets[13] = {};
+    // The side item: entry and rest x by side, the y, the sprite's vector,
+    // the reset, flash and show rates, the sine factors of the reset timer
+    // and the flash, the colour (scale, offset) of s, the half width, the
+    // flash's y and height.
+    float itemEntryX[2] = {};
+    float itemRestX[2] = {};
+    float itemY = 0.0f;
+    float itemVector[3] = {};
+    float itemResetRate = 0.0f;
+    float itemFlashRate = 0.0f;
+    float itemShowRate = 0.0f;
+    float itemResetAngle = 0.0f;
+    float itemColourScale = 0.0f;
+    float itemColourOffset = 0.0f;
+    float itemHalfWidth = 0.0f;
+    float itemFlashY = 0.0f;
+    float itemFlashHeight = 0.0f;
+    float itemFlashAngle = 0.0f;
+    // The twin sprites: hue and value by mode group (2, 4 and 5, 6, 7, any
+    // other), the saturation and alpha.
+    float twinHue[5] = {};
+    float twinValue[5] = {};
+    float twinSaturation = 0.0f;
+    float twinAlpha = 0.0f;
 };
 inline SelectionImageData g_selectionImageData;
 

@@ -113,6 +113,14 @@ void StartSideModePanel(GuestPtr<SideLevelObject> node);
 // The member slot's start routine: its highlight and image children.
 void StartItemSprite(GuestPtr<MemberSlot> node);
 
+// ---- the side item and the twin sprite tasks ---------------------------------------------
+
+void StartSideItem(GuestPtr<SideItem> item);
+void UpdateSideItem(GuestPtr<SideItem> item);
+// The reset flash over the side's half of the screen.
+void DrawSideItem(GuestPtr<SideItem> item);
+void StartTwinSpriteTask(GuestPtr<TwinSpriteTask> node);
+
 // ---- the grid cells ------------------------------------------------------------------------
 
 void GetGridCellPosition(GuestPtr<framework::Float4> out, int32_t index);

@@ -649,6 +649,33 @@ struct SelectionImageData {
     float twinValue[5] = {};
     float twinSaturation = 0.0f;
     float twinAlpha = 0.0f;
+    // The twin sprites' pulse (random step, drift, scale, base) and their
+    // light bands: the task name, the hue shift and period, the saturation
+    // drop, the value gain, the tint factors, the mix constants A and B, the
+    // top and middle factors, the bottom y, the v of the middle and bottom
+    // rows, the depth, the first band's right x, the second's left x, the
+    // screen width.
+    float twinPulseStep = 0.0f;
+    float twinPulseDrift = 0.0f;
+    float twinPulseScale = 0.0f;
+    float twinPulseBase = 0.0f;
+    GuestAddress bandName = 0;
+    float bandHueShift = 0.0f;
+    float bandHuePeriod = 0.0f;
+    float bandSaturationDrop = 0.0f;
+    float bandValueGain = 0.0f;
+    float bandTint[3] = {};
+    float bandMixA = 0.0f;
+    float bandMixB = 0.0f;
+    float bandTop = 0.0f;
+    float bandMiddle = 0.0f;
+    float bandBottomY = 0.0f;
+    float bandMiddleV = 0.0f;
+    float bandBottomV = 0.0f;
+    float bandDepth = 0.0f;
+    float bandFirstRight = 0.0f;
+    float bandSecondLeft = 0.0f;
+    float screenWidth = 0.0f;
 };
 inline SelectionImageData g_selectionImageData;
 

@@ -120,6 +120,8 @@ void UpdateSideItem(GuestPtr<SideItem> item);
 // The reset flash over the side's half of the screen.
 void DrawSideItem(GuestPtr<SideItem> item);
 void StartTwinSpriteTask(GuestPtr<TwinSpriteTask> node);
+// The twin sprites' flip-books, colour pulse and light bands of the frame.
+void UpdateTwinSpriteTask(GuestPtr<TwinSpriteTask> node);
 
 // ---- the grid cells ------------------------------------------------------------------------
 

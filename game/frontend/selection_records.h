@@ -676,6 +676,14 @@ struct SelectionImageData {
     float bandFirstRight = 0.0f;
     float bandSecondLeft = 0.0f;
     float screenWidth = 0.0f;
+    // The twin sprites' draw: the depth, the lower band's top and bottom,
+    // the upper band's saturation, colour scale and height.
+    float bandsDepth = 0.0f;
+    float lowerBandTop = 0.0f;
+    float lowerBandBottom = 0.0f;
+    float upperBandSaturation = 0.0f;
+    float upperBandScale = 0.0f;
+    float upperBandHeight = 0.0f;
 };
 inline SelectionImageData g_selectionImageData;
 

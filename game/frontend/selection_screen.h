@@ -122,6 +122,8 @@ void DrawSideItem(GuestPtr<SideItem> item);
 void StartTwinSpriteTask(GuestPtr<TwinSpriteTask> node);
 // The twin sprites' flip-books, colour pulse and light bands of the frame.
 void UpdateTwinSpriteTask(GuestPtr<TwinSpriteTask> node);
+// The two full-width gradient bands behind the twin sprites.
+void DrawTwinSpriteBands(GuestPtr<TwinSpriteTask> node);
 
 // ---- the grid cells ------------------------------------------------------------------------
 

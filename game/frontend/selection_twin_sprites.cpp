@@ -5,6 +5,7 @@
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/frontend/selection_screen.h"
+#include "game/render/immediate_draw.h"
 
 namespace game::frontend {
 
@@ -138,5 +139,32 @@ void UpdateTwinSpriteTask(GuestPtr<TwinSpriteTask> node) {
     }
 }
 GUEST_ROUTINE(UpdateTwinSpriteTask);
+
+void DrawTwinSpriteBands(GuestPtr<TwinSpriteTask> node) {
+    const SelectionImageData& d = g_selectionImageData;
+    GuestStackFrame frame(16 * 6);
+    GuestPtr<Float4> p[4] = {frame.Alloc<Float4>(), frame.Alloc<Float4>(), frame.Alloc<Float4>(),
+                             frame.Alloc<Float4>()};
+    GuestPtr<Float4> hsv = frame.Alloc<Float4>(), colour = frame.Alloc<Float4>();
+    auto rectangle = [&](float top, float bottom) {
+        *p[0] = {0.0f, top, d.bandsDepth, 1.0f};
+        *p[1] = {d.screenWidth, top, d.bandsDepth, 1.0f};
+        *p[2] = {0.0f, bottom, d.bandsDepth, 1.0f};
+        *p[3] = {d.screenWidth, bottom, d.bandsDepth, 1.0f};
+    };
+    auto quad = [&](uint32_t topColour, uint32_t bottomColour, uint32_t mode) {
+        CallRegistered<&render::DrawTriangle>(p[0], p[1], p[2], topColour, topColour, bottomColour, mode, 1.0f);
+        CallRegistered<&render::DrawTriangle>(p[2], p[1], p[3], bottomColour, topColour, bottomColour, mode, 1.0f);
+    };
+    rectangle(d.lowerBandTop, d.lowerBandBottom);
+    quad(0xFFFFFF00u, 0xFFFFFFFFu, 3);
+    framework::RgbToHsv(hsv, node->colour.x, node->colour.y, node->colour.z, node->colour.w);
+    framework::HsvToRgba(colour, hsv->x, d.upperBandSaturation, 1.0f, 1.0f);
+    framework::Vec4Scale(colour, d.upperBandScale, colour);
+    const uint32_t upper = CallRegistered<&framework::PackColourFloat4>(colour);
+    rectangle(0.0f, d.upperBandHeight);
+    quad(upper, 0x000000FFu, 2);
+}
+GUEST_ROUTINE(DrawTwinSpriteBands);
 
 }  // namespace game::frontend

@@ -3,6 +3,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
+#include "game/render/immediate_draw.h"
 #include "selection_fixture.h"
 #include "support/fake_routine.h"
 
@@ -136,6 +137,37 @@ TEST_F(SelectionTwinSpritesTest, RefusedBandIsSkipped) {
     EXPECT_EQ(Cell(0), 27);
     EXPECT_FLOAT_EQ(LoadFloat(block_ + 3568 + 20), 0.0f);  // no vertices written
     EXPECT_FLOAT_EQ(GuestPtr<DriftElement>(node_->sprites[0])->green, 0.25f);
+}
+
+TEST_F(SelectionTwinSpritesTest, DrawBands) {
+    SelectionImageData& d = g_selectionImageData;
+    d.lowerBandTop = 500.0f;
+    d.lowerBandBottom = 720.0f;
+    d.upperBandSaturation = 0.0f;  // white in the task colour's hue
+    d.upperBandScale = 1.0f;
+    d.upperBandHeight = 90.0f;
+    struct Tri { float y0, y2; uint32_t c0, c2, mode; };
+    std::vector<Tri> tris;
+    FakeRoutine<uint32_t(GuestPtr<framework::Float4>)> pack(&framework::PackColourFloat4);
+    pack.Returns(0x11223344u);
+    FakeRoutine draw(&render::DrawTriangle);
+    draw.Invokes([&](GuestPtr<framework::Float4> a, GuestPtr<framework::Float4>, GuestPtr<framework::Float4> c,
+                     uint32_t c0, uint32_t, uint32_t c2, uint32_t mode, float) {
+        tris.push_back({a->y, c->y, c0, c2, mode});
+    });
+    DrawTwinSpriteBands(node_);
+    ASSERT_EQ(tris.size(), 4u);
+    EXPECT_FLOAT_EQ(tris[0].y0, 500.0f);
+    EXPECT_FLOAT_EQ(tris[0].y2, 720.0f);
+    EXPECT_EQ(tris[0].c0, 0xFFFFFF00u);
+    EXPECT_EQ(tris[0].c2, 0xFFFFFFFFu);
+    EXPECT_EQ(tris[1].mode, 3u);
+    EXPECT_FLOAT_EQ(tris[2].y0, 0.0f);
+    EXPECT_FLOAT_EQ(tris[2].y2, 90.0f);
+    EXPECT_EQ(tris[2].c0, 0x11223344u);
+    EXPECT_EQ(pack.callCount(), 1u);
+    EXPECT_EQ(tris[2].c2, 0x000000FFu);
+    EXPECT_EQ(tris[3].mode, 2u);
 }
 
 }  // namespace

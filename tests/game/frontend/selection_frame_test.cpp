@@ -8,6 +8,8 @@
 #include "game/framework/accessors.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
+#include "game/framework/task.h"
+#include "game/render/view_records.h"
 #include "game/frontend/menu_screens.h"
 #include "game/frontend/screens.h"
 #include "game/input/pad_state.h"
@@ -214,6 +216,39 @@ TEST_F(SelectionFrameTest, HoldAndAbortBlockInput) {
 }  // namespace
 
 namespace {
+
+// The frame run by the task runner: the node is the task's own record, its
+// work area handed out cleared; the handler's state change shows in the
+// counters of the next frames.
+TEST_F(SelectionFrameTest, RunsThroughTheTaskList) {
+    constexpr uint32_t kNodes = 8;
+    GuestAddress block = Alloc(sizeof(framework::TaskManager) + kNodes * sizeof(framework::TaskNode) + 16, 16);
+    auto manager = framework::InitTaskManager(block, 0, kNodes);
+    framework::Scheduler()->manager = manager;
+    framework::Scheduler()->currentLevel = 0xFF;
+    framework::InstallGenericTaskDescriptor();
+    GuestPtr<render::ViewRecord> view(Alloc(sizeof(render::ViewRecord), 16));
+    Store32(render::kCurrentViewAddress, view.Address());
+    Store32(view.Address() + render::kViewNumberOffset, 1);
+    auto node = framework::SpawnTask(GuestPtr<framework::TaskNode>(), 0, 0, 0, 0,
+                                     GUEST_ADDRESS_OF(RunSelectionScreen), 0);
+    ASSERT_TRUE(node);
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
+    GuestPtr<SelectionScreenTask> task(node.Address());
+    task->overlayScreenId = -1;
+    task->limitFrames = 3600;
+    HandlerOf(0).Invokes([](GuestPtr<SelectionScreenTask> t) { t->state = 2; });
+    std::vector<int32_t> seen;
+    HandlerOf(2).Invokes([&](GuestPtr<SelectionScreenTask> t) { seen.push_back(t->framesInState); });
+    for (int f = 0; f < 4; ++f) {
+        manager->laterPass = 0;
+        framework::RunTaskList(manager);
+    }
+    EXPECT_EQ(HandlerOf(0).callCount(), 1u);
+    EXPECT_EQ(seen, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(task->frameCounterA, 4);
+    EXPECT_EQ(task->lastMainState, 2);
+}
 
 using ModeCounterTest = game::frontend::testing::SelectionTest;
 

@@ -81,6 +81,9 @@ void PlayMenuSound(int32_t flag, int32_t first, int32_t second) {
 int16_t GetModeControlShort60() { return GetModeControl()->short60; }
 GUEST_ROUTINE_AT(0x821D0A98, GetModeControlShort60);
 
+void ResetModeCounter() { GetModeControl()->framesInMode = 0; }
+GUEST_ROUTINE(ResetModeCounter);
+
 GuestAddress GetModeStartRoutine(int32_t mode) { return FindModeEntry(mode)->start; }
 GUEST_ROUTINE_AT(0x821D0AA8, GetModeStartRoutine);
 

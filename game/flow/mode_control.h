@@ -28,6 +28,8 @@ void RequestModeChange(int32_t mode, int32_t fadeFrames);  // guest 0x821D45B0
 void SwitchMode(int32_t mode, int32_t fadeFrames);         // guest 0x821D45C8
 // Picks and stores the next mode when none was requested; ends nothing.
 void ChooseDefaultMode();  // guest 0x821D2F78
+// Clears the mode record's frame counter (framesInMode).
+void ResetModeCounter();  // address unknown
 
 // ---- the manager ----------------------------------------------------------------------
 

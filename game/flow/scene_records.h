@@ -125,7 +125,9 @@ struct GameState {
     be<float> pairDistance;           // +0x1A0  XZ distance between the fighters
     be<uint32_t> levelWindowTable;    // +0x1A4
     be<int16_t> previousPhase;        // +0x1A8  the match phase before the last change
-    uint8_t pad_1AA[0x1E];            // +0x1AA
+    uint8_t pad_1AA[0x16];            // +0x1AA
+    be<uint32_t> frontEndSpriteSet;   // +0x1C0  FrontEndSpriteSet: the front end's shared texture set holder
+    uint8_t pad_1C4[4];               // +0x1C4
     be<int32_t> sceneBufferTurn;      // +0x1C8  the scene buffer the next request with -1 gets
     uint8_t pad_1CC[4];               // +0x1CC
     be<int32_t> word1D0;              // +0x1D0
@@ -170,7 +172,7 @@ static_assert(offsetof(GameState, attractFlag) == 0x1C && offsetof(GameState, ga
 static_assert(offsetof(GameState, boutNumber) == 0x20 && offsetof(GameState, word24) == 0x24);
 static_assert(offsetof(GameState, sceneState) == 0x28 && offsetof(GameState, stateFrames) == 0x2C);
 static_assert(offsetof(GameState, sceneLength) == 0x30 && offsetof(GameState, sideWords) == 0x38);
-static_assert(offsetof(GameState, eventStreamMode) == 0x48);
+static_assert(offsetof(GameState, eventStreamMode) == 0x48 && offsetof(GameState, frontEndSpriteSet) == 0x1C0);
 static_assert(offsetof(GameState, shakeDefaults) == 0x114 && offsetof(GameState, throwAttacker) == 0x120);
 static_assert(offsetof(GameState, throwMotion) == 0x124 && offsetof(GameState, throwFrames) == 0x128);
 static_assert(offsetof(GameState, roundResult) == 0x4A && offsetof(GameState, restartWord) == 0x4C);

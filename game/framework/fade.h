@@ -39,10 +39,10 @@ inline FadeImageData g_fadeImageData;
 
 void FadeStop();  // also known as FadeClear
 void FadeStart(int32_t mode, int32_t frames, float red, float green, float blue);
-uint32_t FadeUpdate();          // also known as StepScreenFade, FadeStartAlt
+uint32_t FadeUpdate();          // also known as StepScreenFade
 void DimReset();                // also known as ResetFadeRamp
 void DimStart(int32_t frames);  // also known as StartFadeRamp
-uint32_t DimUpdate();           // also known as StepFadeRamp, StepModeFade, StepTransitionFade
+uint32_t DimUpdate();           // also known as StepFadeRamp, StepModeFade, StepTransitionFade, FadeStartAlt
 uint32_t IsFadeActive();        // also known as GetFadeState, IsFadeRunning
 uint32_t IsDimActive();
 

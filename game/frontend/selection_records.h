@@ -6,6 +6,7 @@
 #include "game/fight/skeleton/picker_objects.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/framework/arena.h"
+#include "game/framework/math_routines.h"
 #include "game/frontend/select_resident.h"
 #include "guest/kit.h"
 
@@ -70,19 +71,94 @@ static_assert(sizeof(SelectionGlobals) == 32);
 
 inline GuestPtr<SelectionGlobals> Selection() { return GuestPtr<SelectionGlobals>(kSelectionGlobalsAddress); }
 
-// ---- the grid cell (the fields the cursors use) ------------------------------------------
+// ---- the grid cell ------------------------------------------------------------------------
 
 inline constexpr int32_t kGridCellAppearing = 0;
-inline constexpr int32_t kGridCellMarked = 2;
-inline constexpr int32_t kGridCellUnmarked = 4;
+inline constexpr int32_t kGridCellIdle = 1;
+inline constexpr int32_t kGridCellMarked = 2;   // marked and rising
+inline constexpr int32_t kGridCellSteady = 3;   // marked
+inline constexpr int32_t kGridCellUnmarked = 4; // unmarked and falling
+inline constexpr int32_t kGridCellFlyingOff = 5;
+inline constexpr int32_t kGridCellGone = 6;
 
+// Row ids of the cells without a character.
+inline constexpr int16_t kGridRowEmpty = -1;
+inline constexpr int16_t kGridRowSpecial = -2;  // the cell of sprite 73
+inline constexpr int16_t kGridRowBlank = -3;
+
+inline constexpr uint8_t kSpriteFrame = 71;
+inline constexpr uint8_t kSpriteRing = 72;
+inline constexpr uint8_t kSpriteSpecial = 73;
+inline constexpr uint8_t kSpriteUnavailable = 74;
+
+// A cell of the character grid: a task node.
 struct GridCell {
-    uint8_t pad_00[109];     // +0x00  the task node and the cell's other fields
-    uint8_t markBits;        // +0x6D  bit n while mark n stands on the cell
-    uint8_t pad_6E[14];      // +0x6E
-    be<int32_t> state;       // +0x7C  0 appearing, 2 marked, 4 not marked, else animating
+    uint8_t pad_00[0x12];              // +0x00  the task node's header
+    be<uint16_t> runMask;              // +0x12
+    uint8_t pad_14[0x29];              // +0x14
+    uint8_t drawEnabled;               // +0x3D
+    uint8_t pad_3E[10];                // +0x3E
+    be<float> timer;                   // +0x48  highlight timer of the state machine
+    uint8_t pad_4C[4];                 // +0x4C
+    framework::Float4 position;        // +0x50  the sprites' anchor; z cleared every frame
+    be<float> speed;                   // +0x60  fly-off speed
+    be<float> fadePhase;               // +0x64  cross-fade phase 0..1 while both sides mark the cell
+    be<float> alpha;                   // +0x68  the cell's alpha of this frame
+    uint8_t unavailable;               // +0x6C  the check routine refused variant 0
+    uint8_t markBits;                  // +0x6D  bit n while mark n stands on the cell
+    uint8_t previousMarks;             // +0x6E
+    uint8_t lockBits;                  // +0x6F  per-side variant lock bits
+    uint8_t locked;                    // +0x70  the character's status is 0
+    uint8_t newBits;                   // +0x71  bit 0 the character is new, bit n variant n
+    uint8_t pad_72[2];                 // +0x72
+    uint8_t shownVariant[2];           // +0x74  the variant each side shows
+    uint8_t pad_76[2];                 // +0x76
+    be<int32_t> index;                 // +0x78  the cell's row of the id list table
+    be<int32_t> state;                 // +0x7C  kGridCell*
+    be<uint32_t> portrait;             // +0x80  sprites (drift elements)
+    be<uint32_t> innerRing;            // +0x84
+    be<uint32_t> frame;                // +0x88
+    be<uint32_t> outerRing;            // +0x8C
+    GuestPtr<IdListRow> row;           // +0x90
 };
-static_assert(offsetof(GridCell, markBits) == 109 && offsetof(GridCell, state) == 124);
+static_assert(offsetof(GridCell, runMask) == 18 && offsetof(GridCell, drawEnabled) == 61);
+static_assert(offsetof(GridCell, timer) == 72 && offsetof(GridCell, position) == 80);
+static_assert(offsetof(GridCell, speed) == 96 && offsetof(GridCell, alpha) == 104);
+static_assert(offsetof(GridCell, unavailable) == 108 && offsetof(GridCell, markBits) == 109);
+static_assert(offsetof(GridCell, newBits) == 113 && offsetof(GridCell, shownVariant) == 116);
+static_assert(offsetof(GridCell, index) == 120 && offsetof(GridCell, state) == 124);
+static_assert(offsetof(GridCell, portrait) == 128 && offsetof(GridCell, outerRing) == 140);
+static_assert(offsetof(GridCell, row) == 144 && sizeof(GridCell) == 148);
+
+// ---- the value label ------------------------------------------------------------------------
+
+struct ValueLabel {
+    uint8_t pad_00[0x12];              // +0x00  the task node's header
+    be<uint16_t> runMask;              // +0x12
+    uint8_t pad_14[0x29];              // +0x14
+    uint8_t drawEnabled;               // +0x3D
+    uint8_t pad_3E[0x12];              // +0x3E
+    be<float> offsetX;                 // +0x50  of the text from the label's anchor
+    be<float> pairA;                   // +0x54
+    be<float> pairB;                   // +0x58
+    uint8_t pad_5C[4];                 // +0x5C
+    be<float> offsetY;                 // +0x60
+    be<float> pairA2;                  // +0x64
+    be<float> pairB2;                  // +0x68
+    uint8_t pad_6C[4];                 // +0x6C
+    be<uint32_t> value;                // +0x70  0 shows nothing
+    be<int32_t> side;                  // +0x74  0 the left-hand label
+    be<uint32_t> word78;               // +0x78  cleared when a value is set
+    be<float> fade;                    // +0x7C  0..1
+    be<float> width;                   // +0x80  the text's extent at the base size
+    be<float> height;                  // +0x84
+    be<float> scale;                   // +0x88  after fitting
+    be<float> pulse;                   // +0x8C  falling to 0
+};
+static_assert(offsetof(ValueLabel, offsetX) == 80 && offsetof(ValueLabel, offsetY) == 96);
+static_assert(offsetof(ValueLabel, pairB2) == 104 && offsetof(ValueLabel, value) == 112);
+static_assert(offsetof(ValueLabel, side) == 116 && offsetof(ValueLabel, fade) == 124);
+static_assert(offsetof(ValueLabel, width) == 128 && offsetof(ValueLabel, pulse) == 140);
 
 // The panel of a side's information pages (the fields the page cursor uses).
 struct InfoPanelTask {
@@ -93,6 +169,286 @@ struct InfoPanelTask {
     uint8_t pad_15B[1];                   // +0x15B
 };
 static_assert(offsetof(InfoPanelTask, page) == 310 && offsetof(InfoPanelTask, pageUsable) == 336);
+
+// ---- the selection screen's task ----------------------------------------------------------
+
+inline constexpr int32_t kSelectionStates = 9;
+inline constexpr int32_t kSelectionExitState = 8;
+
+struct SelectionScreenTask {
+    uint8_t pad_000[0x0C];                 // +0x000  the task node's header
+    be<uint32_t> parent;                   // +0x00C  the match session task; its word +68 is the outcome
+    uint8_t pad_010[2];                    // +0x010
+    be<uint16_t> runMask;                  // +0x012
+    uint8_t pad_014[0x0C];                 // +0x014
+    be<uint32_t> frameHook;                // +0x020
+    uint8_t pad_024[0x19];                 // +0x024
+    uint8_t setUpDone;                     // +0x03D
+    uint8_t pad_03E[6];                    // +0x03E
+    be<int32_t> framesInState;             // +0x044  FramesInState
+    be<float> stageListScale;              // +0x048
+    uint8_t pad_04C[4];                    // +0x04C
+    be<uint32_t> listener;                 // +0x050  the online listener object's class word
+    be<int32_t> state;                     // +0x054  State 0..8
+    be<int32_t> lastMainState;             // +0x058  the last of 0..6 the dispatcher ran
+    be<int16_t> sideJoined[2];             // +0x05C
+    be<int16_t> sideStep[2];               // +0x060
+    be<int16_t> residentLoad;              // +0x064
+    uint8_t overlayRequest;                // +0x066  0, or 1 + the pad that asked for the option overlay
+    uint8_t inputBlocked;                  // +0x067
+    be<int16_t> memberCount[2];            // +0x068
+    be<int16_t> memberIndex[2];            // +0x06C
+    be<int16_t> memberCountSet[2];         // +0x070
+    be<uint32_t> residentBlock;            // +0x074
+    GuestPtr<SidePanel> sidePanel[2];      // +0x078
+    be<uint32_t> sideTask[2];              // +0x080  the sides' presentation tasks, 0 none
+    be<uint32_t> memberSlot[2][8];         // +0x088
+    be<uint32_t> countPanel[2];            // +0x0C8
+    be<uint32_t> sideInfoPanel[2];         // +0x0D0
+    be<uint32_t> sideLevelSelector[2];     // +0x0D8
+    be<uint32_t> sidePrompt[2];            // +0x0E0
+    be<uint16_t> sidePromptFlags[2];       // +0x0E8
+    be<uint32_t> sideNameLabel[2];         // +0x0EC
+    be<int16_t> stepEntered[2];            // +0x0F4
+    uint8_t pad_0F8[8];                    // +0x0F8
+    be<int16_t> sideLookExtra[2];          // +0x100
+    GuestPtr<StageList> stageList;         // +0x104
+    be<float> stageCarousel[4];            // +0x108
+    uint8_t pad_118[4];                    // +0x118
+    be<int16_t> stageChooserSide;          // +0x11C
+    be<int16_t> stageConfirmed;            // +0x11E
+    be<uint32_t> sideReturnMask;           // +0x120
+    be<uint32_t> stagePreview;             // +0x124
+    be<uint32_t> stageBanner;              // +0x128
+    be<uint32_t> sideItem[2];              // +0x12C
+    uint8_t pad_134[2];                    // +0x134
+    be<int16_t> stageStep;                 // +0x136
+    be<int16_t> teamSelect;                // +0x138
+    be<int16_t> maxMembers;                // +0x13A
+    be<int32_t> framesInMainState;         // +0x13C
+    be<int32_t> frameCounterB;             // +0x140
+    be<int32_t> frameCounterA;             // +0x144
+    be<int16_t> limitCounter;              // +0x148
+    be<int16_t> limitFrames;               // +0x14A
+    uint8_t timeUp;                        // +0x14C
+    uint8_t pad_14D[3];                    // +0x14D
+    be<int32_t> overlayScreenId;           // +0x150  -1 none
+    be<int16_t> recordValueByCharacter[kMaxCharacterId + 1];  // +0x154
+    uint8_t pad_196[2];                    // +0x196
+    be<uint32_t> screenTextures;           // +0x198
+    be<int16_t> onlineStage[2];            // +0x19C
+};
+static_assert(offsetof(SelectionScreenTask, framesInState) == 68 && offsetof(SelectionScreenTask, state) == 84);
+static_assert(offsetof(SelectionScreenTask, sideJoined) == 92 && offsetof(SelectionScreenTask, overlayRequest) == 102);
+static_assert(offsetof(SelectionScreenTask, residentBlock) == 116 && offsetof(SelectionScreenTask, sideTask) == 128);
+static_assert(offsetof(SelectionScreenTask, memberSlot) == 136 && offsetof(SelectionScreenTask, countPanel) == 200);
+static_assert(offsetof(SelectionScreenTask, sideLevelSelector) == 216 && offsetof(SelectionScreenTask, sideNameLabel) == 236);
+static_assert(offsetof(SelectionScreenTask, sideLookExtra) == 256 && offsetof(SelectionScreenTask, stageList) == 260);
+static_assert(offsetof(SelectionScreenTask, stageChooserSide) == 284 && offsetof(SelectionScreenTask, sideItem) == 300);
+static_assert(offsetof(SelectionScreenTask, stageStep) == 310 && offsetof(SelectionScreenTask, framesInMainState) == 316);
+static_assert(offsetof(SelectionScreenTask, limitCounter) == 328 && offsetof(SelectionScreenTask, timeUp) == 332);
+static_assert(offsetof(SelectionScreenTask, overlayScreenId) == 336);
+static_assert(offsetof(SelectionScreenTask, recordValueByCharacter) == 340);
+static_assert(offsetof(SelectionScreenTask, screenTextures) == 408 && sizeof(SelectionScreenTask) == 416);
+
+// ---- a side's presentation task and level object ----------------------------------------------
+
+struct SidePresentationTask {
+    uint8_t pad_00[0x44];              // +0x00  the task node's header
+    be<int32_t> side;                  // +0x44
+    uint8_t pad_48[8];                 // +0x48
+    framework::Float4 cameraPoint;     // +0x50  CameraPoint: the preview child's second vector
+    framework::Float4 targetPoint;     // +0x60  TargetPoint: from the fighter's model data
+    be<float> angleFrom;               // +0x70
+    be<float> angleTo;                 // +0x74
+    be<float> easeAngle;               // +0x78
+    be<float> easeBase;                // +0x7C
+    be<float> countdown;               // +0x80
+    be<float> duration;                // +0x84
+    uint8_t pad_88[4];                 // +0x88
+    uint8_t soundPlayed;               // +0x8C
+    uint8_t pad_8D[3];                 // +0x8D
+};
+static_assert(offsetof(SidePresentationTask, side) == 68 && offsetof(SidePresentationTask, cameraPoint) == 80);
+static_assert(offsetof(SidePresentationTask, angleFrom) == 112 && offsetof(SidePresentationTask, duration) == 132);
+static_assert(offsetof(SidePresentationTask, soundPlayed) == 140);
+
+// The sprite group of a screen sprite object (node +80..+111, overlaid by
+// render::SpriteList) and its first entry.
+struct ScreenSpriteGroup {
+    be<uint32_t> word50;               // +0x50  0
+    be<uint32_t> groupWord;            // +0x54  1 plain sprites, 2 and 7 also used
+    be<uint16_t> entryCount;           // +0x58
+    uint8_t byte5A;                    // +0x5A
+    uint8_t pad_5B[1];                 // +0x5B
+    be<uint32_t> entries;              // +0x5C  normally node +112
+    be<uint32_t> spriteTemplate;       // +0x60  or 0
+    be<uint32_t> textures;             // +0x64  the texture set holder
+    uint8_t cellByte;                  // +0x68
+    uint8_t visibleByte;               // +0x69
+    uint8_t byte6A;                    // +0x6A
+    uint8_t byte6B;                    // +0x6B
+    uint8_t pad_6C[1];                 // +0x6C
+    uint8_t byte6D;                    // +0x6D
+    uint8_t pad_6E[2];                 // +0x6E
+};
+static_assert(sizeof(ScreenSpriteGroup) == 32);
+
+// The member count panel.
+struct CountPanel {
+    uint8_t pad_00[0x12];              // +0x00  the task node's header
+    be<uint16_t> runMask;              // +0x12
+    uint8_t pad_14[0x29];              // +0x14
+    uint8_t drawEnabled;               // +0x3D
+    uint8_t pad_3E[0x12];              // +0x3E
+    ScreenSpriteGroup group;           // +0x50
+    be<float> x;                       // +0x70  entry 0: the position
+    be<float> y;                       // +0x74
+    uint8_t pad_78[8];                 // +0x78
+    be<float> entryWord10;             // +0x80  entry 0 +16
+    be<float> entryWord14;             // +0x84  entry 0 +20
+    uint8_t pad_88[0x34];              // +0x88
+    uint8_t shown;                     // +0xBC
+    uint8_t pad_BD[3];                 // +0xBD
+    be<int32_t> side;                  // +0xC0
+    be<uint32_t> holder;               // +0xC4  the texture set
+    be<int32_t> number;                // +0xC8  the member count
+    be<int32_t> maximum;               // +0xCC
+    be<int32_t> state;                 // +0xD0  0 slide in, 1 rest, 2 slide out
+    be<float> progress;                // +0xD4  0 off screen .. 1 fully in
+};
+static_assert(offsetof(CountPanel, group) == 80 && offsetof(CountPanel, x) == 112);
+static_assert(offsetof(CountPanel, entryWord10) == 128 && offsetof(CountPanel, shown) == 188);
+static_assert(offsetof(CountPanel, side) == 192 && offsetof(CountPanel, number) == 200);
+static_assert(offsetof(CountPanel, state) == 208 && offsetof(CountPanel, progress) == 212);
+
+// The side level panel (game mode 3).
+struct SideLevelObject {
+    uint8_t pad_00[0x12];              // +0x00  the task node's header
+    be<uint16_t> runMask;              // +0x12
+    uint8_t pad_14[0x29];              // +0x14
+    uint8_t drawEnabled;               // +0x3D
+    uint8_t pad_3E[0x12];              // +0x3E
+    ScreenSpriteGroup group;           // +0x50
+    be<float> x;                       // +0x70
+    be<float> y;                       // +0x74
+    uint8_t pad_78[8];                 // +0x78
+    be<float> entryWord10;             // +0x80
+    be<float> entryWord14;             // +0x84
+    uint8_t pad_88[0x34];              // +0x88
+    uint8_t shown;                     // +0xBC
+    uint8_t pad_BD[3];                 // +0xBD
+    be<uint32_t> frameChild;           // +0xC0  drawn behind the label, or 0
+    uint8_t pad_C4[4];                 // +0xC4
+    be<int32_t> side;                  // +0xC8
+    be<uint32_t> holder;               // +0xCC
+    be<int32_t> state;                 // +0xD0
+    be<int32_t> level;                 // +0xD4  0..9
+    be<float> progress;                // +0xD8
+};
+static_assert(offsetof(SideLevelObject, frameChild) == 192 && offsetof(SideLevelObject, side) == 200);
+static_assert(offsetof(SideLevelObject, holder) == 204 && offsetof(SideLevelObject, state) == 208);
+static_assert(offsetof(SideLevelObject, level) == 212 && offsetof(SideLevelObject, progress) == 216);
+
+inline constexpr int32_t kLevelCount = 10;
+inline constexpr int32_t kDefaultLevel = 4;
+
+// ---- the side items and the member slots -----------------------------------------------------
+
+inline constexpr int32_t kMemberSlots = 8;
+
+struct SideItem {
+    uint8_t pad_00[0x12];              // +0x00  the task node's header
+    be<uint16_t> runMask;              // +0x12
+    uint8_t pad_14[0x29];              // +0x14
+    uint8_t drawEnabled;               // +0x3D
+    uint8_t pad_3E[0x12];              // +0x3E
+    framework::Float4 restPosition;    // +0x50  of the display sprite
+    framework::Float4 entryPosition;   // +0x60
+    be<uint32_t> display;              // +0x70  the display sprite (a drift element) or 0
+    be<int32_t> side;                  // +0x74
+    be<uint32_t> value;                // +0x78  the image shown
+    be<int32_t> valueSet;              // +0x7C  flash enable and the sprite's visibility
+    be<float> float80;                 // +0x80  show level 0..1
+    be<float> float84;                 // +0x84  reset timer, 1 at rest
+    be<float> float88;                 // +0x88  flash timer, 1 at rest
+    be<uint32_t> spriteSet;            // +0x8C
+    be<int32_t> request;               // +0x90  0 idle, 1 (2) show the value, 3 reset
+};
+static_assert(offsetof(SideItem, restPosition) == 80 && offsetof(SideItem, entryPosition) == 96);
+static_assert(offsetof(SideItem, display) == 112 && offsetof(SideItem, value) == 120);
+static_assert(offsetof(SideItem, side) == 116 && offsetof(SideItem, spriteSet) == 140);
+static_assert(offsetof(SideItem, float88) == 136 && offsetof(SideItem, request) == 144);
+
+inline constexpr int32_t kItemShowValue = 1;
+inline constexpr int32_t kItemReset = 3;
+
+// Member slot states.
+inline constexpr int32_t kMemberHidden = 0;
+inline constexpr int32_t kMemberEmpty = 1;
+inline constexpr int32_t kMemberChoosing = 2;
+inline constexpr int32_t kMemberChosen = 3;
+inline constexpr int32_t kMemberLeaving = 4;
+inline constexpr int32_t kMemberAppearing = 5;
+
+// A team member's frame: a screen sprite object (its sprite group overlaid
+// by render::SpriteList) with two child sprites.
+struct MemberSlot {
+    be<uint32_t> classWord;            // +0x00
+    uint8_t pad_04[0x0E];              // +0x04
+    be<uint16_t> runMask;              // +0x12
+    uint8_t pad_14[0x30];              // +0x14
+    be<int32_t> counter;               // +0x44  animation counter 0..4
+    uint8_t pad_48[8];                 // +0x48
+    be<uint32_t> word50;               // +0x50  the sprite group: 0
+    be<uint32_t> groupWord;            // +0x54  2
+    be<uint16_t> entryCount;           // +0x58  1
+    uint8_t byte5A;                    // +0x5A  1
+    uint8_t pad_5B[1];                 // +0x5B
+    be<uint32_t> entries;              // +0x5C  node +112
+    be<uint32_t> parameter;            // +0x60
+    be<uint32_t> textures;             // +0x64  the texture holder
+    uint8_t cellByte;                  // +0x68  image index
+    uint8_t visibleByte;               // +0x69
+    uint8_t byte6A;                    // +0x6A
+    uint8_t byte6B;                    // +0x6B
+    uint8_t pad_6C[1];                 // +0x6C
+    uint8_t byte6D;                    // +0x6D
+    uint8_t pad_6E[2];                 // +0x6E
+    uint8_t entry[80];                 // +0x70  sprite entry 0: x +0, y +4
+    be<uint32_t> highlight;            // +0xC0  child sprite (scale +180, shown +188) or 0
+    be<uint32_t> image;                // +0xC4  child sprite (image +104, alpha +156, shown +188) or 0
+    be<int16_t> member;                // +0xC8  image of the chosen member, -1 none
+    be<int16_t> slotNumber;            // +0xCA  from 1
+    be<int32_t> pulseMode;             // +0xCC  0 or 1: the own sprite pulses
+    be<int32_t> state;                 // +0xD0
+};
+static_assert(offsetof(MemberSlot, runMask) == 18 && offsetof(MemberSlot, counter) == 68);
+static_assert(offsetof(MemberSlot, word50) == 80 && offsetof(MemberSlot, entries) == 92);
+static_assert(offsetof(MemberSlot, textures) == 100 && offsetof(MemberSlot, byte6D) == 109);
+static_assert(offsetof(MemberSlot, entry) == 112 && offsetof(MemberSlot, highlight) == 192);
+static_assert(offsetof(MemberSlot, member) == 200 && offsetof(MemberSlot, slotNumber) == 202);
+static_assert(offsetof(MemberSlot, pulseMode) == 204 && offsetof(MemberSlot, state) == 208);
+
+// The decorative twin sprite task.
+struct TwinSpriteTask {
+    uint8_t pad_00[0x12];              // +0x00  the task node's header
+    be<uint16_t> runMask;              // +0x12
+    uint8_t pad_14[0x29];              // +0x14
+    uint8_t drawEnabled;               // +0x3D
+    uint8_t pad_3E[6];                 // +0x3E
+    be<int32_t> counter;               // +0x44  0..59
+    uint8_t pad_48[8];                 // +0x48
+    be<uint32_t> spriteSet;            // +0x50
+    uint8_t pad_54[4];                 // +0x54
+    be<int32_t> offset;                // +0x58  the second sprite's animation offset
+    be<uint32_t> sprites[2];           // +0x5C
+    be<float> phases[3];               // +0x64
+    framework::Float4 colour;          // +0x70
+};
+static_assert(offsetof(TwinSpriteTask, counter) == 68 && offsetof(TwinSpriteTask, spriteSet) == 80);
+static_assert(offsetof(TwinSpriteTask, offset) == 88 && offsetof(TwinSpriteTask, sprites) == 92);
+static_assert(offsetof(TwinSpriteTask, phases) == 100 && offsetof(TwinSpriteTask, colour) == 112);
 
 // ---- host memory: image data whose address is not known (the loader or a test fills it) ----
 struct SelectionImageData {
@@ -118,6 +474,216 @@ struct SelectionImageData {
     float gridStepY = 0.0f;
     float gridOffsetY = 0.0f;
     float gridZ = 0.0f;
+    // The information panel's four-column slots.
+    float slotStepFlagged = 0.0f;
+    float slotStepPlain = 0.0f;
+    float slotOffsetX = 0.0f;
+    float slotOffsetY = 0.0f;
+    // The grid cells: the data word of their sprites, the appear time, the
+    // mark level and the scale a unit of the timer adds, the sprites' scale,
+    // the portrait's alpha, the outer ring's colour and x offset per scale,
+    // the brightness pulse (rate, amplitude), the dimmed brightness of a
+    // locked variant, the fly-off acceleration and limit, the cross-fade rate
+    // and the power that shapes its curve, the portrait's height (badge).
+    uint32_t cellSpriteData = 0;
+    float cellAppearTime = 0.0f;
+    float cellMarkLevel = 0.0f;
+    float cellMarkScale = 0.0f;
+    float cellSpriteScale = 0.0f;
+    float cellPortraitAlpha = 0.0f;
+    float outerRingRed = 0.0f;
+    float outerRingGreen = 0.0f;
+    float outerRingBlue = 0.0f;
+    float outerRingOffset = 0.0f;
+    float cellPulseRate = 0.0f;
+    float cellPulseScale = 0.0f;
+    float cellDimBrightness = 0.0f;
+    float cellFlyAcceleration = 0.0f;
+    float cellFlyLimit = 0.0f;
+    float cellFadeRate = 0.0f;
+    float cellFadeShape = 0.0f;
+    float portraitHeight = 0.0f;
+    // The value label: its start pair, the format of its value, the maximum
+    // width, the base scale, the right-hand label's x gap, the y offsets of
+    // the left- and right-hand labels, the fade-in and pulse rates.
+    float labelPairA = 0.0f;
+    float labelPairB = 0.0f;
+    GuestAddress labelFormat = 0;
+    float labelMaxWidth = 0.0f;
+    float labelBaseScale = 0.0f;
+    float labelRightGap = 0.0f;
+    float labelLeftY = 0.0f;
+    float labelRightY = 0.0f;
+    float labelFadeRate = 0.0f;
+    float labelPulseRate = 0.0f;
+    // The pulsing text: phase per frame (of 60), the red, the alpha's scale
+    // and offset of 1 + sine, and its four passes (format, x and y offsets).
+    float pulsePhaseRate = 0.0f;
+    float pulseRed = 0.0f;
+    float pulseAlphaScale = 0.0f;
+    float pulseAlphaOffset = 0.0f;
+    GuestAddress pulseFormats[4] = {};
+    float pulseOffsets[4][2] = {};
+    // The sides: the presentation task's descriptor and duration, the
+    // preview camera's reset height and view angle, the factors of levels
+    // 1..9 and the factor of any other level.
+    GuestAddress sidePresentationDescriptor = 0;
+    float presentationDuration = 0.0f;
+    float previewResetHeight = 0.0f;
+    float previewViewAngle = 0.0f;
+    float levelFactors[9] = {};
+    float levelFactorDefault = 0.0f;
+    // The member slots: class and parameter words, depth and size of the
+    // frame, the scale per counter step, the image's pulse (phase rate,
+    // scale, offset), the frame's pulse (rate, scale, offset), the number's
+    // y offset, format and size value.
+    GuestAddress memberSlotClass = 0;
+    uint32_t memberSlotParameter = 0;
+    float memberSlotDepth = 0.0f;
+    float memberSlotSize = 0.0f;
+    float memberScaleStep = 0.0f;
+    float memberPulseRate = 0.0f;
+    float memberPulseScale = 0.0f;
+    float memberPulseOffset = 0.0f;
+    float memberFrameRate = 0.0f;
+    float memberFrameScale = 0.0f;
+    float memberFrameOffset = 0.0f;
+    float memberNumberOffsetY = 0.0f;
+    GuestAddress memberNumberFormat = 0;
+    int32_t memberNumberSize = 0;
+    // The grid cursors: start position, velocity, the y offset, the data
+    // word; their labels' factors (top row, alternate) and offsets 1 and 2.
+    float cursorStart[3] = {};
+    float cursorVelocity[3] = {};
+    float cursorSpriteOffsetY = 0.0f;
+    float cursorLabelFactor = 0.0f;
+    uint32_t cursorDataWord = 0;
+    float labelTopRowFactor = 0.0f;
+    float labelAlternateFactor = 0.0f;
+    float labelOffset1 = 0.0f;
+    float labelOffset2 = 0.0f;
+    // The preview camera's move: the approach factor, a quarter turn, the
+    // ease scale and rate, the overrun cap and rate, the sound threshold.
+    float previewApproach = 0.0f;
+    float previewQuarterTurn = 0.0f;
+    float previewEaseScale = 0.0f;
+    float previewEaseRate = 0.0f;
+    float previewOverrunCap = 0.0f;
+    float previewOverrunRate = 0.0f;
+    float previewSoundThreshold = 0.0f;
+    // The sprite objects: the side template table (64 bytes a side), the
+    // entry's vector (y, z), its scales, the panels' y and side x words, the
+    // frame child's scale, the item highlight template, depth and scales,
+    // the children's task name texts.
+    GuestAddress sideTemplates = 0;
+    float panelVectorY = 0.0f;
+    float panelVectorZ = 0.0f;
+    float panelScaleX = 0.0f;
+    float panelScaleY = 0.0f;
+    float panelEntryY = 0.0f;
+    float panelEntryX[2] = {};
+    float frameChildScale = 0.0f;
+    GuestAddress itemHighlightTemplate = 0;
+    float itemDepth = 0.0f;
+    float itemScaleX = 0.0f;
+    float itemScaleY = 0.0f;
+    GuestAddress frameChildName = 0;
+    GuestAddress highlightChildName = 0;
+    GuestAddress imageChildName = 0;
+    // The count and level panels' slide: the angle per progress, the slide
+    // distance, the margin, the right edge, the speed, the level panel's
+    // side-1 shift.
+    float slideAngle = 0.0f;
+    float slideDistance = 0.0f;
+    float slideMargin = 0.0f;
+    float slideRightEdge = 0.0f;
+    float slideSpeed = 0.0f;
+    float levelSlideShift = 0.0f;
+    // Their drawing: the anchor offset by side, the text's y offset, the
+    // count label's field width and number gap, its formats (label, measure,
+    // number); the level labels (levels 1..9, then any other), the label's
+    // right edge by side, its format and size value, the arrow formats
+    // (both, raise, lower) and their x offset; the frame child's depth and
+    // size factors; the bar rectangles.
+    float panelAnchorOffset[2] = {};
+    float panelTextOffsetY = 0.0f;
+    float countFieldWidth = 0.0f;
+    float countNumberGap = 0.0f;
+    GuestAddress countLabelFormat = 0;
+    GuestAddress countMeasureFormat = 0;
+    GuestAddress countNumberFormat = 0;
+    GuestAddress levelLabels[10] = {};
+    float levelLabelRight[2] = {};
+    GuestAddress levelFormat = 0;
+    int32_t levelTextSize = 0;
+    GuestAddress levelArrowFormats[3] = {};
+    float levelArrowOffsetX = 0.0f;
+    float frameChildDepth = 0.0f;
+    float frameSizeFactors[3] = {};
+    float levelRectX[2] = {};
+    float levelRectY = 0.0f;
+    float levelRectWidth = 0.0f;
+    float levelRectHeight = 0.0f;
+    float levelBarOffsets[13] = {};
+    // The side item: entry and rest x by side, the y, the sprite's vector,
+    // the reset, flash and show rates, the sine factors of the reset timer
+    // and the flash, the colour (scale, offset) of s, the half width, the
+    // flash's y and height.
+    float itemEntryX[2] = {};
+    float itemRestX[2] = {};
+    float itemY = 0.0f;
+    float itemVector[3] = {};
+    float itemResetRate = 0.0f;
+    float itemFlashRate = 0.0f;
+    float itemShowRate = 0.0f;
+    float itemResetAngle = 0.0f;
+    float itemColourScale = 0.0f;
+    float itemColourOffset = 0.0f;
+    float itemHalfWidth = 0.0f;
+    float itemFlashY = 0.0f;
+    float itemFlashHeight = 0.0f;
+    float itemFlashAngle = 0.0f;
+    // The twin sprites: hue and value by mode group (2, 4 and 5, 6, 7, any
+    // other), the saturation and alpha.
+    float twinHue[5] = {};
+    float twinValue[5] = {};
+    float twinSaturation = 0.0f;
+    float twinAlpha = 0.0f;
+    // The twin sprites' pulse (random step, drift, scale, base) and their
+    // light bands: the task name, the hue shift and period, the saturation
+    // drop, the value gain, the tint factors, the mix constants A and B, the
+    // top and middle factors, the bottom y, the v of the middle and bottom
+    // rows, the depth, the first band's right x, the second's left x, the
+    // screen width.
+    float twinPulseStep = 0.0f;
+    float twinPulseDrift = 0.0f;
+    float twinPulseScale = 0.0f;
+    float twinPulseBase = 0.0f;
+    GuestAddress bandName = 0;
+    float bandHueShift = 0.0f;
+    float bandHuePeriod = 0.0f;
+    float bandSaturationDrop = 0.0f;
+    float bandValueGain = 0.0f;
+    float bandTint[3] = {};
+    float bandMixA = 0.0f;
+    float bandMixB = 0.0f;
+    float bandTop = 0.0f;
+    float bandMiddle = 0.0f;
+    float bandBottomY = 0.0f;
+    float bandMiddleV = 0.0f;
+    float bandBottomV = 0.0f;
+    float bandDepth = 0.0f;
+    float bandFirstRight = 0.0f;
+    float bandSecondLeft = 0.0f;
+    float screenWidth = 0.0f;
+    // The twin sprites' draw: the depth, the lower band's top and bottom,
+    // the upper band's saturation, colour scale and height.
+    float bandsDepth = 0.0f;
+    float lowerBandTop = 0.0f;
+    float lowerBandBottom = 0.0f;
+    float upperBandSaturation = 0.0f;
+    float upperBandScale = 0.0f;
+    float upperBandHeight = 0.0f;
 };
 inline SelectionImageData g_selectionImageData;
 

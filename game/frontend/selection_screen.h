@@ -4,11 +4,29 @@
 
 #include <cstdint>
 
+#include "game/camera/camera_node.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/selection_records.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
+
+// ---- the task and its frame ---------------------------------------------------------------
+
+// The task's routine of every frame: fade, pads, the option overlay, the
+// state's handler and the counters.
+void RunSelectionScreen(GuestPtr<SelectionScreenTask> task);
+
+// The handlers of the nine states.
+void RunSelectionSetUpState(GuestPtr<SelectionScreenTask> task);
+void RunGridReadyState(GuestPtr<SelectionScreenTask> task);
+void RunSideSelectionState(GuestPtr<SelectionScreenTask> task);
+void RunSelectionConfirmState(GuestPtr<SelectionScreenTask> task);
+void RunStageListEntryState(GuestPtr<SelectionScreenTask> task);
+void RunStageSelectState(GuestPtr<SelectionScreenTask> task);
+void RunStageListReturnState(GuestPtr<SelectionScreenTask> task);
+void RunOnlineExchangeState(GuestPtr<SelectionScreenTask> task);
+void RunSelectionExitState(GuestPtr<SelectionScreenTask> task);
 
 // ---- the id list and the list cursors ------------------------------------------------
 
@@ -42,8 +60,90 @@ void ClampVariantToUsable(GuestPtr<SidePanel> panel);
 // Slot 9 of the side panel: moves mark `bit` to cell `cell`.
 void MoveCursorMark(GuestPtr<SidePanel> panel, int32_t bit, int32_t cell);
 
+// ---- the sides ----------------------------------------------------------------------------
+
+// Spawns side `side`'s presentation task under the running task (its slot
+// holds 0 when the pool is exhausted); the presentation state becomes 3.
+void StartSidePresentation(GuestPtr<SelectionScreenTask> screen, int32_t side);
+// Destroys the side's presentation task, if any, and puts its preview camera back.
+void StopSidePresentation(GuestPtr<SelectionScreenTask> screen, int32_t side);
+void InitSidePresentation(GuestPtr<SidePresentationTask> node);
+// The presentation task's frame: the preview camera moves in on the fighter.
+void UpdateSidePresentation(GuestPtr<SidePresentationTask> node);
+void ShowSidePanel(GuestPtr<SelectionScreenTask> screen, int32_t side);
+void ReleaseSideFighter(GuestPtr<SelectionScreenTask> screen, int32_t side);
+void SetSideLevel(GuestPtr<SideLevelObject> object, int32_t level);
+// Steps the level down (0x800) or up (0x400) by one; the level.
+int32_t StepSideLevel(GuestPtr<SideLevelObject> object, uint32_t bits);
+float GetLevelFactor(int32_t level);
+// The preview camera child (child 5 of the side's rig) of fighter record `side`'s rig; null when none.
+camera::NodePtr SidePreviewChild(int32_t rigSide);
+
+// ---- the cursor sprites ----------------------------------------------------------------------
+
+// Makes the panel's cursor sprite (panel +12; 0 when none).
+void SpawnPanelCursorSprite(GuestPtr<SidePanel> panel, GuestAddress set, int32_t number);
+// Places both cursors' labels so that they stay readable; `a` on the higher
+// cell (panel 0 first when both share one).
+void UpdatePanelHighlights(GuestPtr<SidePanel> a, GuestPtr<SidePanel> b);
+
+// ---- the side items and the member slots -------------------------------------------------
+
+void SetSelectionItemValue(GuestPtr<SideItem> item, uint32_t value);
+// Returns side `side` to its unjoined state.
+void ResetPlayerSelection(GuestPtr<SelectionScreenTask> screen, int32_t side);
+// Builds member slot `k` of a side's column group on a spawned node; the node.
+GuestAddress ConstructGridCellSprite(GuestPtr<MemberSlot> node, int32_t side, int32_t k, GuestAddress textures);
+void UpdateMemberSlot(GuestPtr<MemberSlot> slot);
+void DrawMemberSlotNumber(GuestPtr<MemberSlot> slot);
+// Writes the address words of textures first .. first + count - 1 of the set.
+void SetTextureRangeParams(GuestAddress holder, uint32_t first, uint32_t count, uint32_t a, uint32_t b);
+
+// ---- the count and level panels ------------------------------------------------------------
+
+void UpdateCountPanel(GuestPtr<CountPanel> panel);
+void UpdateLevelPanel(GuestPtr<SideLevelObject> panel);
+void DrawCountPanel(GuestPtr<CountPanel> panel);
+void DrawLevelPanel(GuestPtr<SideLevelObject> panel);
+
+// ---- the sprite objects' start routines ----------------------------------------------------
+
+void StartSideCountPanel(GuestPtr<CountPanel> node);
+void StartSideModePanel(GuestPtr<SideLevelObject> node);
+// The member slot's start routine: its highlight and image children.
+void StartItemSprite(GuestPtr<MemberSlot> node);
+
+// ---- the side item and the twin sprite tasks ---------------------------------------------
+
+void StartSideItem(GuestPtr<SideItem> item);
+void UpdateSideItem(GuestPtr<SideItem> item);
+// The reset flash over the side's half of the screen.
+void DrawSideItem(GuestPtr<SideItem> item);
+void StartTwinSpriteTask(GuestPtr<TwinSpriteTask> node);
+// The twin sprites' flip-books, colour pulse and light bands of the frame.
+void UpdateTwinSpriteTask(GuestPtr<TwinSpriteTask> node);
+// The two full-width gradient bands behind the twin sprites.
+void DrawTwinSpriteBands(GuestPtr<TwinSpriteTask> node);
+
 // ---- the grid cells ------------------------------------------------------------------------
 
 void GetGridCellPosition(GuestPtr<framework::Float4> out, int32_t index);
+// The information panel's slot `index` of four columns: x at item +112, y at +116.
+void GetGridSlotPosition(GuestAddress item, int32_t flag, int32_t index);
+void StartGridCell(GuestPtr<GridCell> cell);
+void UpdateGridCell(GuestPtr<GridCell> cell);
+// Draws the badge of a cell with something new.
+void DrawGridCellBadge(GuestPtr<GridCell> cell);
+
+// ---- the value labels and the badge text -------------------------------------------------
+
+void StartValueLabel(GuestPtr<ValueLabel> label);
+// Sets the value (a text's address, printed through the label format), fits
+// and places its text and restarts the fade; 0 shows nothing.
+void SetValueLabel(GuestPtr<ValueLabel> label, uint32_t value);
+void UpdateValueLabel(GuestPtr<ValueLabel> label);
+// The short label at position (x, y) - raise, its colour pulsing every 60
+// frames; flag 0 the bright colour.
+void DrawPulsingText(GuestAddress position, float alpha, float raise, int32_t flag);
 
 }  // namespace game::frontend

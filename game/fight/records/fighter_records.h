@@ -616,7 +616,9 @@ struct FighterRecord {
     be<int16_t> short8A;                              // +0x008A  cleared when a character file is requested
     be<int16_t> short8C;                              // +0x008C  11 changes the kind rule
     be<int16_t> itemKind;                             // +0x008E
-    uint8_t pad_0090[10];                             // +0x0090
+    be<int16_t> gridRowShown;                         // +0x0090  the selection screen: the character shown
+    be<int16_t> variantShown;                         // +0x0092  the selection screen: its variant
+    uint8_t pad_0094[6];                              // +0x0094
     be<int16_t> requestedCharacter;                   // +0x009A  -1 once the update task has ended
     be<int16_t> requestedEntry;                       // +0x009C
     be<int16_t> requestedItem;                        // +0x009E
@@ -702,7 +704,8 @@ struct FighterRecord {
     be<int32_t> attackBonus;                            // +0x15CC  low 16 bits used
     be<float> speedModifier;                            // +0x15D0
     be<float> attackContactValue;                       // +0x15D4  contact value handed to the opponent
-    uint8_t pad_15D8[8];                                // +0x15D8
+    be<float> levelFactor;                              // +0x15D8  the factor of levelSetting
+    be<int32_t> levelSetting;                           // +0x15DC  0..9, 4 by default
     be<int32_t> clashMark;                              // +0x15E0  16: fighter 0's contact step found a clash
     be<float> launchCopyX;                              // +0x15E4  the last launch velocity, x
     be<float> runThresholdBase;                         // +0x15E8  times the start factor, against the vertical term
@@ -924,7 +927,7 @@ struct FighterRecord {
     uint8_t pad_4B98[4];                             // +0x4B98
     be<int32_t> shownRank;                           // +0x4B9C  -1 none
     uint8_t pad_4BA0[60];                            // +0x4BA0
-    be<int32_t> word4BDC;                            // +0x4BDC
+    be<int32_t> word4BDC;                            // +0x4BDC  the presentation state word (selection: 3 running, 2 released)
     be<int32_t> soundHandle;                         // +0x4BE0  0 none; -1, -2 nothing to wait for
     GuestPtr<framework::NamedArena> characterArena;  // +0x4BE4  its name records which data it holds
     GuestPtr<CharacterDataRecord> characterData;     // +0x4BE8  the second data file's arena
@@ -963,6 +966,8 @@ static_assert(offsetof(FighterRecord, buttonsB) == 36 && offsetof(FighterRecord,
 static_assert(offsetof(FighterRecord, directionMaskB) == 48 && offsetof(FighterRecord, directionA) == 60);
 static_assert(offsetof(FighterRecord, directionMaskA) == 68 && offsetof(FighterRecord, controlMode) == 80);
 static_assert(offsetof(FighterRecord, characterId) == 88 && offsetof(FighterRecord, colourA) == 90);
+static_assert(offsetof(FighterRecord, gridRowShown) == 144 && offsetof(FighterRecord, variantShown) == 146);
+static_assert(offsetof(FighterRecord, levelFactor) == 5592 && offsetof(FighterRecord, levelSetting) == 5596);
 static_assert(offsetof(FighterRecord, characterNumber) == 0x5E &&
               offsetof(FighterRecord, secondCharacterNumber) == 0x60);
 static_assert(offsetof(FighterRecord, voiceData) == 0x45C4 && offsetof(FighterRecord, characterSoundData) == 0x45D4);

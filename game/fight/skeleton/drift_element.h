@@ -13,9 +13,19 @@ namespace game::fight {
 struct DriftElement {
     uint8_t pad_000[0x50];     // +0x000  the task node's header
     be<uint64_t> motionKind;   // +0x050
-    uint8_t pad_058[8];        // +0x058
+    uint8_t pad_058[2];        // +0x058
+    uint8_t labelMode;         // +0x05A  a cursor's label: 2 at spawn, 1 once placed
+    uint8_t pad_05B[1];        // +0x05B
+    be<uint32_t> entries;      // +0x05C  the sprite entries (80 bytes each; +74 of the first: its image bits)
     be<uint32_t> motionHook;   // +0x060  guest address of a routine in the game image
-    uint8_t pad_064[0x2C];     // +0x064
+    uint8_t pad_064[4];        // +0x064
+    uint8_t spriteNumber;      // +0x068
+    uint8_t pad_069[2];        // +0x069
+    uint8_t secondNumber;      // +0x06B  the second image
+    uint8_t pad_06C[0x14];     // +0x06C
+    be<float> offsetX;         // +0x080  position offset from the anchor
+    be<float> offsetY;         // +0x084
+    uint8_t pad_088[8];        // +0x088
     union {                    // +0x090
         be<float> red;         //        colour floats of the sprite
         uint8_t colourBytes[4];  //      [3] (+0x093): the byte the start menu sets
@@ -23,18 +33,30 @@ struct DriftElement {
     be<float> green;           // +0x094
     be<float> blue;            // +0x098
     be<float> alpha;           // +0x09C
-    uint8_t pad_0A0[0x1C];     // +0x0A0
-    uint8_t placed;            // +0x0BC
+    uint8_t pad_0A0[8];        // +0x0A0
+    be<float> labelFactor;     // +0x0A8  a cursor's label placement factor
+    be<float> angle;           // +0x0AC
+    be<float> scaleX;          // +0x0B0
+    be<float> scaleY;          // +0x0B4
+    uint8_t pad_0B8[2];        // +0x0B8
+    uint8_t byteBA;            // +0x0BA
+    uint8_t pad_0BB[1];        // +0x0BB
+    uint8_t placed;            // +0x0BC  the visible byte
     uint8_t mirrored;          // +0x0BD
     uint8_t pad_0BE[2];        // +0x0BE
     be<uint32_t> message;      // +0x0C0  1 hidden, 6 shown, 0 ...
     be<float> x;               // +0x0C4
     be<float> y;               // +0x0C8
+    be<float> labelOffset;     // +0x0CC  a cursor's label offset
 };
 static_assert(offsetof(DriftElement, motionKind) == 80 && offsetof(DriftElement, motionHook) == 96);
 static_assert(offsetof(DriftElement, colourBytes) + 3 == 147 && offsetof(DriftElement, placed) == 188);
 static_assert(offsetof(DriftElement, red) == 144 && offsetof(DriftElement, blue) == 152);
 static_assert(offsetof(DriftElement, mirrored) == 189 && offsetof(DriftElement, message) == 192);
+static_assert(offsetof(DriftElement, entries) == 92 && offsetof(DriftElement, spriteNumber) == 104 && offsetof(DriftElement, secondNumber) == 107 && offsetof(DriftElement, offsetX) == 128);
+static_assert(offsetof(DriftElement, angle) == 172 && offsetof(DriftElement, scaleY) == 180 && offsetof(DriftElement, byteBA) == 186);
+static_assert(offsetof(DriftElement, labelMode) == 90 && offsetof(DriftElement, labelFactor) == 168);
+static_assert(offsetof(DriftElement, labelOffset) == 204);
 static_assert(offsetof(DriftElement, x) == 196 && offsetof(DriftElement, y) == 200);
 
 // Spawns a drift element over texture `index` of `holder`; the node, or 0

@@ -440,6 +440,69 @@ TEST_F(StripTest, ManagerPicksOneStripPerPickAndWrapsItsGeneration) {
     EXPECT_EQ(m->state, 5);
 }
 
+// ---- the flash, phase by phase ----
+
+TEST_F(StripTest, FlashPhasesFansAndADecayToExactlyZero) {
+    struct Case {
+        uint32_t mode, seed;
+    } cases[] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {0, 5}};
+    const float base = 1.0f, step = 0.25f;  // the fixture's base intensity and flicker step
+    for (const Case& c : cases) {
+        framework::Tt800Seed(c.seed);
+        GuestPtr<QuadStripNode> s = StartedStrip(set_);
+        GuestPtr<TaskNode> node(s.Address());
+        GuestPtr<TaskNode> manager(Manager().Address());
+        s->mode = c.mode;
+        s->phase = 1;
+        AsRunning(node, [&] { UpdateFlashEmitterTask(node); });
+        ASSERT_EQ(s->phase, 2u) << c.seed;
+        // Phase 2 waits for every child to report, then fans out (mode 1).
+        const size_t before = Children(manager).size();
+        s->childrenReady = s->childrenStarted - 1;
+        AsRunning(node, [&] { UpdateFlashEmitterTask(node); });
+        EXPECT_EQ(s->phase, 2u);
+        s->childrenReady = s->childrenStarted;
+        const size_t kidsBefore = Children(node).size();
+        AsRunning(node, [&] { UpdateFlashEmitterTask(node); });
+        EXPECT_EQ(s->phase, 3u);
+        const size_t flakes = Children(manager).size() - before;
+        if (c.mode == 1) {
+            EXPECT_GE(flakes, 4u) << c.seed;  // two fans of 2..4
+            EXPECT_LE(flakes, 8u) << c.seed;
+            EXPECT_EQ(Children(node).size(), kidsBefore + 1);  // the glow
+        } else {
+            EXPECT_EQ(flakes, 0u);
+            EXPECT_EQ(Children(node).size(), kidsBefore);
+        }
+        // Phase 3 flickers for fps / 8 frames among base x {1..4} x step.
+        int flicker = 0;
+        while (s->phase == 3u && flicker < 100) {
+            AsRunning(node, [&] { UpdateFlashEmitterTask(node); });
+            if (s->phase == 3u) {
+                const float k = s->intensity / (base * step);
+                EXPECT_TRUE(k == 1.0f || k == 2.0f || k == 3.0f || k == 4.0f) << s->intensity;
+                EXPECT_EQ(s->publishedIntensity, s->intensity);
+                ++flicker;
+            }
+        }
+        EXPECT_EQ(flicker, 60 / 8 - 1);
+        EXPECT_EQ(s->phase, 4u);
+        EXPECT_EQ(s->intensity, base);
+        // Phase 4 halves down to exactly 0.0 below the floor, then ends the children.
+        int decay = 0;
+        while (s->phase == 4u && decay < 100) {
+            AsRunning(node, [&] { UpdateFlashEmitterTask(node); });
+            ++decay;
+            if (s->phase == 4u && s->intensity < 0.01f) {
+                EXPECT_EQ(s->intensity, 0.0f);
+            }
+        }
+        EXPECT_EQ(s->phase, 0u);
+        EXPECT_EQ(s->intensity, 0.0f);
+        EXPECT_EQ(decay, 8);  // 0.5 .. 1/64, then 0.0 (1/128 lies below the floor), then the end
+    }
+}
+
 // ---- a whole flash through the runner ----
 
 TEST_F(StripTest, AFlashCycleEndsTheStripsChildrenAndReturnsEveryBoltBlock) {

@@ -503,6 +503,28 @@ TEST_F(StripTest, FlashPhasesFansAndADecayToExactlyZero) {
     }
 }
 
+TEST_F(StripTest, TheManagersCounterAndTargetsWrapInThirtyTwoBits) {
+    StartedStrip(set_);
+    GuestPtr<StripManagerTaskNode> m = Manager();
+    GuestPtr<TaskNode> node(m.Address());
+    StoreFloat(0x82000944, 0.5f);
+    struct Case {
+        int32_t state, counter, target;
+        int32_t nextTarget, nextCounter;
+    } cases[] = {
+        {10, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MIN},       // the counter wraps
+        {7, INT32_MAX, INT32_MIN + 5, INT32_MIN + 59 - 30, INT32_MIN},  // target - counter, counter + r wrap
+        {5, INT32_MIN, 0, INT32_MIN + 60, INT32_MIN + 1},               // 4r - counter wraps
+    };
+    for (const Case& c : cases) {
+        m->running = 0;
+        m->state = c.state, m->frameCounter = c.counter, m->target = c.target;
+        UpdateStripManagerTask(node);
+        EXPECT_EQ(m->target, c.nextTarget) << c.state;
+        EXPECT_EQ(m->frameCounter, c.nextCounter) << c.state;
+    }
+}
+
 // ---- a whole flash through the runner ----
 
 TEST_F(StripTest, AFlashCycleEndsTheStripsChildrenAndReturnsEveryBoltBlock) {

@@ -472,6 +472,8 @@ void UpdateStripManagerTask(GuestPtr<TaskNode> node) {
     const int32_t r = static_cast<int32_t>(FrameRate());
     const int32_t n = std::min<int32_t>(std::max<int32_t>(m->count, 0), 8);
     m->boltBudget = 5;
+    // The counter and targets wrap in 32 bits, as the console's words do.
+    const auto wrap = [](int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); };
     const auto plainWait = [&] {
         m->frameCounter = 0;
         m->state = 10;
@@ -479,7 +481,7 @@ void UpdateStripManagerTask(GuestPtr<TaskNode> node) {
     };
     switch (static_cast<int32_t>(m->state)) {
     case 0:
-        m->frameCounter = m->frameCounter + 1;
+        m->frameCounter = wrap(int64_t{m->frameCounter} + 1);
         if (m->frameCounter > 6 * r) m->state = 1;
         break;
     case 1: {
@@ -548,7 +550,7 @@ void UpdateStripManagerTask(GuestPtr<TaskNode> node) {
     case 5:
         if (m->running != 0) break;
         m->target = 4 * r;
-        if (4 * r - m->frameCounter < r) m->target = m->frameCounter + r;
+        if (wrap(4 * r - int64_t{m->frameCounter}) < r) m->target = wrap(int64_t{m->frameCounter} + r);
         m->state = 10;
         break;
     case 6:
@@ -560,9 +562,9 @@ void UpdateStripManagerTask(GuestPtr<TaskNode> node) {
         if (m->frameCounter < m->target) break;
         if (GuestPtr<PulseTimerNode> host{Load32(kStripHostNodeAddress)}; host && host->pulseState == 0)
             host->pulseRequest = host->pulseRequest | 4u;
-        if (m->target - m->frameCounter < r) m->target = m->frameCounter + r;
+        if (wrap(int64_t{m->target} - m->frameCounter) < r) m->target = wrap(int64_t{m->frameCounter} + r);
         m->state = 10;
-        m->target = m->target - TruncateToInt32(K(0x82000944) * static_cast<float>(r));
+        m->target = wrap(int64_t{m->target} - TruncateToInt32(K(0x82000944) * static_cast<float>(r)));
         break;
     }
     case 8:
@@ -575,7 +577,7 @@ void UpdateStripManagerTask(GuestPtr<TaskNode> node) {
     default:
         break;
     }
-    m->frameCounter = m->frameCounter + 1;
+    m->frameCounter = wrap(int64_t{m->frameCounter} + 1);
 }
 GUEST_ROUTINE_AT(0x8217BF28, UpdateStripManagerTask);
 

@@ -34,8 +34,11 @@ GUEST_ROUTINE_AT(0x82177e98, SpawnWordTask);
 
 // Also called PickRandomPathPoint; answers the index it keeps.
 int32_t PickRandomRenderEntry(GuestPtr<TaskNode> node) {
+    // The point count is byte 2 of the set's header (the set record's first
+    // word), not of the set record itself.
     const GuestAddress set = *NodeWord(node, 144);
-    const uint32_t n = set != 0 ? Load8(set + 2) : 0;
+    const GuestAddress header = set != 0 ? Load32(set) : 0;
+    const uint32_t n = header != 0 ? Load8(header + 2) : 0;
     GuestPtr<be<int32_t>> current(node.Address() + 104);
     // Fewer than two points leave nothing to pick: the index stays (the
     // console divided by zero for one point and picked past an empty set).

@@ -5,9 +5,14 @@
 
 #include <cmath>
 
+#include "game/effects/effect_image.h"
 #include "game/effects/particle_effects.h"
 #include "game/fight/objects/object_block_pool.h"
+#include "game/framework/random.h"
+#include "game/platform/memory.h"
 #include "particle_fixture.h"
+#include "runtime/function_table.h"
+#include "support/host_allocations.h"
 
 using namespace game;
 using namespace game::effects;
@@ -435,6 +440,91 @@ TEST_F(StripTest, ManagerPicksOneStripPerPickAndWrapsItsGeneration) {
     EXPECT_EQ(m->state, 5);
 }
 
+// ---- the flash, phase by phase ----
+
+TEST_F(StripTest, FlashPhasesFansAndADecayToExactlyZero) {
+    struct Case {
+        uint32_t mode, seed;
+    } cases[] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {0, 5}};
+    const float base = 1.0f, step = 0.25f;  // the fixture's base intensity and flicker step
+    for (const Case& c : cases) {
+        framework::Tt800Seed(c.seed);
+        GuestPtr<QuadStripNode> s = StartedStrip(set_);
+        GuestPtr<TaskNode> node(s.Address());
+        GuestPtr<TaskNode> manager(Manager().Address());
+        s->mode = c.mode;
+        s->phase = 1;
+        AsRunning(node, [&] { UpdateFlashEmitterTask(node); });
+        ASSERT_EQ(s->phase, 2u) << c.seed;
+        // Phase 2 waits for every child to report, then fans out (mode 1).
+        const size_t before = Children(manager).size();
+        s->childrenReady = s->childrenStarted - 1;
+        AsRunning(node, [&] { UpdateFlashEmitterTask(node); });
+        EXPECT_EQ(s->phase, 2u);
+        s->childrenReady = s->childrenStarted;
+        const size_t kidsBefore = Children(node).size();
+        AsRunning(node, [&] { UpdateFlashEmitterTask(node); });
+        EXPECT_EQ(s->phase, 3u);
+        const size_t flakes = Children(manager).size() - before;
+        if (c.mode == 1) {
+            EXPECT_GE(flakes, 4u) << c.seed;  // two fans of 2..4
+            EXPECT_LE(flakes, 8u) << c.seed;
+            EXPECT_EQ(Children(node).size(), kidsBefore + 1);  // the glow
+        } else {
+            EXPECT_EQ(flakes, 0u);
+            EXPECT_EQ(Children(node).size(), kidsBefore);
+        }
+        // Phase 3 flickers for fps / 8 frames among base x {1..4} x step.
+        int flicker = 0;
+        while (s->phase == 3u && flicker < 100) {
+            AsRunning(node, [&] { UpdateFlashEmitterTask(node); });
+            if (s->phase == 3u) {
+                const float k = s->intensity / (base * step);
+                EXPECT_TRUE(k == 1.0f || k == 2.0f || k == 3.0f || k == 4.0f) << s->intensity;
+                EXPECT_EQ(s->publishedIntensity, s->intensity);
+                ++flicker;
+            }
+        }
+        EXPECT_EQ(flicker, 60 / 8 - 1);
+        EXPECT_EQ(s->phase, 4u);
+        EXPECT_EQ(s->intensity, base);
+        // Phase 4 halves down to exactly 0.0 below the floor, then ends the children.
+        int decay = 0;
+        while (s->phase == 4u && decay < 100) {
+            AsRunning(node, [&] { UpdateFlashEmitterTask(node); });
+            ++decay;
+            if (s->phase == 4u && s->intensity < 0.01f) {
+                EXPECT_EQ(s->intensity, 0.0f);
+            }
+        }
+        EXPECT_EQ(s->phase, 0u);
+        EXPECT_EQ(s->intensity, 0.0f);
+        EXPECT_EQ(decay, 8);  // 0.5 .. 1/64, then 0.0 (1/128 lies below the floor), then the end
+    }
+}
+
+TEST_F(StripTest, TheManagersCounterAndTargetsWrapInThirtyTwoBits) {
+    StartedStrip(set_);
+    GuestPtr<StripManagerTaskNode> m = Manager();
+    GuestPtr<TaskNode> node(m.Address());
+    StoreFloat(0x82000944, 0.5f);
+    struct Case {
+        int32_t state, counter, target;
+        int32_t nextTarget, nextCounter;
+    } cases[] = {
+        {10, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MIN},       // the counter wraps
+        {7, INT32_MAX, INT32_MIN + 5, INT32_MIN + 59 - 30, INT32_MIN},  // target - counter, counter + r wrap
+        {5, INT32_MIN, 0, INT32_MIN + 60, INT32_MIN + 1},               // 4r - counter wraps
+    };
+    for (const Case& c : cases) {
+        m->running = 0;
+        m->state = c.state, m->frameCounter = c.counter, m->target = c.target;
+        UpdateStripManagerTask(node);
+        EXPECT_EQ(m->target, c.nextTarget) << c.state;
+        EXPECT_EQ(m->frameCounter, c.nextCounter) << c.state;
+    }
+}
+
 // ---- a whole flash through the runner ----
 
 TEST_F(StripTest, AFlashCycleEndsTheStripsChildrenAndReturnsEveryBoltBlock) {
@@ -466,6 +556,109 @@ TEST_F(StripTest, AFlashCycleEndsTheStripsChildrenAndReturnsEveryBoltBlock) {
     EXPECT_EQ(Load32(kStripManagerNodeAddress), 0u);
     EXPECT_EQ(Load32(kStripHostNodeAddress), 0u);
     EXPECT_EQ(UsedUnits(), idle);
+}
+
+// ---- a seeded scene ----
+
+}  // namespace
+
+namespace strip_scene_testing {
+
+// The splash's own update is not built: the scene's splashes end at once.
+void EndSceneSplash(GuestPtr<TaskNode>) { image::EndRunningTask(); }
+GUEST_ROUTINE(EndSceneSplash);
+// Installed as the game's allocation hook: counts, and hands out nothing.
+long g_sceneGuestAllocations = 0;
+guest::GuestAddress CountSceneGuestAllocation(uint32_t, uint32_t) {
+    ++g_sceneGuestAllocations;
+    return 0;
+}
+GUEST_ROUTINE(CountSceneGuestAllocation);
+
+}  // namespace strip_scene_testing
+
+namespace {
+
+using namespace strip_scene_testing;
+
+
+// Eight strips that the manager fires at random (mode 1: glows and fans) and
+// twenty drip emitters whose drops land as splashes.
+class StripSceneTest : public StripTest {
+public:
+    // Runs `frames` frames from `seed` over pool blocks filled with `fill`;
+    // answers a digest of the task nodes (and, with `withPool`, of the pool's
+    // blocks and the singleton words).
+    uint64_t Run(uint32_t seed, int frames, uint8_t fill, bool withPool, long* allocations) {
+        GuestPtr<fight::BlockPool> pool(pool_);
+        std::memset(HostPtr(pool->data), fill, pool_ + pool->size - pool->data);
+        PlaceDescriptor4(g_particleImageData.splashDescriptor, 0, GUEST_ADDRESS_OF(EndSceneSplash), 0, 0);
+        framework::ResetRandomState();
+        framework::SeedRandomGenerators(seed);
+        framework::Tt800Seed(seed);
+        GuestAddress strips = BuildPointSet(4);
+        StoreFloat(Load32(strips) + 4, 1.0f);                 // bolt spacing
+        StoreFloat(Load32(strips) + 8, 0.5f);                 // budget and density
+        StoreFloat(Load32(strips) + kSetTranslationX, 1.0f);  // glows and fans
+        for (int i = 0; i < 4; ++i) StoreFloat(Load32(strips + 8) + 32 * i + 8, -20.0f);
+        for (int i = 0; i < 8; ++i) SpawnQuadStripEffect(GuestPtr<RenderSet>(strips), root_);
+        GuestAddress drips = BuildPointSet(40);
+        StoreFloat(Load32(drips) + kSetTranslationX, 0.2f);  // release interval
+        StoreFloat(Load32(drips) + 8, 3.0f);                 // streak length
+        for (int i = 0; i < 40; ++i) StoreFloat(Load32(drips + 8) + 32 * i + 4, (i & 1) ? -1.0f : 1.5f);
+        SpawnWordTask(drips, root_);
+        Frame();  // the strips take their buffers; the emitter spawns its twenty
+        Store32(platform::kAllocationHook, GUEST_ADDRESS_OF(CountSceneGuestAllocation));
+        g_sceneGuestAllocations = 0;
+        if (allocations) guest::testing::StartCountingHostAllocations();
+        for (int f = 1; f < frames; ++f) Frame();
+        if (allocations) *allocations = guest::testing::StopCountingHostAllocations() + g_sceneGuestAllocations;
+        Store32(platform::kAllocationHook, 0);
+        uint64_t h = 1469598103934665603ull;
+        auto mix = [&](const uint8_t* p, size_t n) {
+            for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+        };
+        mix(HostPtr(manager_->nodes.Address()), nodeCount_ * sizeof(TaskNode));
+        if (withPool) {
+            mix(HostPtr(pool_), pool->size);
+            mix(HostPtr(kStripManagerNodeAddress), 8);
+        }
+        return h;
+    }
+    // How many live tasks run each kind's update.
+    uint32_t Live(GuestAddress update) {
+        uint32_t n = 0;
+        for (GuestPtr<TaskNode> t = manager_->firstActive; t; t = t->next)
+            if (!framework::IsFreeTask(t) && t->descriptor && t->descriptor->update == update) ++n;
+        return n;
+    }
+};
+
+TEST_F(StripSceneTest, SixHundredFramesAllocateNothingAndEveryKindRuns) {
+    long allocations = -1;
+    Run(7, 600, 0x00, true, &allocations);
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(Manager()->count, 8);
+    EXPECT_EQ(Live(GUEST_ADDRESS_OF(UpdateDripEmitter)), 20u);
+    EXPECT_NE(Manager()->state, 0);  // past the first firing
+}
+
+class StripSceneRepeatTest : public ::testing::Test {
+protected:
+    static uint64_t Fresh(uint32_t seed, uint8_t fill, bool withPool) {
+        struct World : StripSceneTest {
+            void TestBody() override {}
+        };
+        World w;
+        return w.Run(seed, 600, fill, withPool, nullptr);
+    }
+};
+
+TEST_F(StripSceneRepeatTest, TwoRunsEndIdenticalWhateverThePoolHeld) {
+    EXPECT_EQ(Fresh(11, 0x00, true), Fresh(11, 0x00, true));
+    // Blocks filled with 0x00 or 0xFF: every task ends the same.
+    EXPECT_EQ(Fresh(11, 0x00, false), Fresh(11, 0xFF, false));
+    EXPECT_NE(Fresh(11, 0x00, false), Fresh(12, 0x00, false));  // another seed, another scene
 }
 
 }  // namespace

@@ -813,14 +813,19 @@ TEST_F(SpawnedTest, RandomRoutines) {
 
 TEST_F(SpawnedTest, RenderPointPicksAndEmissionCounts) {
     GuestPtr<TaskNode> node(Alloc(sizeof(TaskNode)));
-    const GuestAddress set = Alloc(16);
+    // The count is byte 2 of the header the set's first word points at; the
+    // set record's own byte 2 (part of that pointer) is not read.
+    const GuestAddress set = Alloc(16), header = Alloc(80);
     Store32(node.Address() + 144, set);
+    Store32(node.Address() + 104, 5);
+    EXPECT_EQ(PickRandomRenderEntry(node), 5);  // no header: nothing to pick
+    Store32(set, header);
     for (uint8_t n : {0, 1}) {  // fewer than two points: the index stays
-        Store8(set + 2, n);
+        Store8(header + 2, n);
         Store32(node.Address() + 104, 5);
         EXPECT_EQ(PickRandomRenderEntry(node), 5);
     }
-    Store8(set + 2, 4);
+    Store8(header + 2, 4);
     Store32(node.Address() + 104, 0);
     framework::ResetRandomState();
     framework::Tt800Seed(0x2545F491);

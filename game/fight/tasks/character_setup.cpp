@@ -193,7 +193,7 @@ void RunFighterSelectStep(GuestAddress fighter) {
             return;
         case 2:
             f->characterId = static_cast<int16_t>(
-                ResolveRandomSelections(fighter + static_cast<GuestAddress>(offsetof(FighterRecord, appearanceSelector))));
+                CallRegistered<&ResolveRandomSelections>(fighter + static_cast<GuestAddress>(offsetof(FighterRecord, appearanceSelector))));
             break;
         case 3:
             ApplyTeamMember(fighter, f->opponent->progressIndex);

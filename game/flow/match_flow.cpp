@@ -390,7 +390,7 @@ void SetMatchPhase(int32_t phase) {
         fight::SetFighterOptionWords(f.Address(), 0, -1, -1);
         fight::ResetFighterMotionSlots(fight::FighterSlot(f, 0));
         fight::ResetFighterMotionSlots(fight::FighterSlot(f, 1));
-        fight::ChooseBorrowedCharacter(f.Address());
+        CallRegistered<&fight::ChooseBorrowedCharacter>(f.Address());
         if ((mode == 9 || mode == 15) && f->controlKind != 0) f->active = 0;
     }
     bool character19 = IsCharacter19Active() != 0;

@@ -322,7 +322,7 @@ void ResetMatchProgress() {
     game.word04 = -1;
     for (int32_t side = 0; side < 2; ++side) {
         GuestAddress f = fight::GetFighterRecord(side).Address();
-        fight::ClearBorrowCooldowns(f + kFighterSideOffset);
+        CallRegistered<&fight::ClearBorrowCooldowns>(f + kFighterSideOffset);
         ShowFighterProgress(f);
     }
     PrepareNextMatch();

@@ -47,7 +47,7 @@ void CommitFighterLook(GuestAddress fighter) {
     GuestPtr<FighterRecord> f = Fighter(fighter);
     if (!IsBorrowing(f->characterId)) return;
     SetFighterColourPair(f, kBorrowingB);
-    ChooseBorrowedCharacter(fighter);
+    CallRegistered<&ChooseBorrowedCharacter>(fighter);
     f->thirdLoadWord = 1;
     f->loadState3 = 1;
     f->poseBlock.slotListB = 0;

@@ -111,7 +111,6 @@ void PushOpponentToListB(GuestAddress fighter);                                 
 
 // Applies the mode's defaults to both fighter records.
 void LoadModeDefaultsFromTable();                    // guest 0x821D80E0
-void ChooseBorrowedCharacter(GuestAddress fighter);  // guest 0x821DAE18
 // Copies team member `member` (-1: the other fighter's progress index) into
 // the fighter's character, entry and item.
 void ApplyTeamMember(GuestAddress fighter, int32_t member);  // guest 0x821D9110
@@ -210,6 +209,37 @@ GuestPtr<Mode6StepEntry> GetMode6StepEntry(int32_t step);  // guest 0x821D8370
 // Draws a three-member team for the computer fighter of game mode 4.
 void ChooseTeamForMode4(GuestAddress fighter);  // guest 0x821DC6A8
 
+// ---- items and borrowed characters ------------------------------------------------------
+
+// One row of 33 cooldown bytes per fighter index.
+inline constexpr GuestAddress kBorrowCooldownAddress = 0x825A1090;
+inline constexpr GuestAddress kItemDrawRangeAddress = 0x8200CDA4;  // float
+// The mode 14 option mask pairs (words of the front end's option block).
+inline constexpr GuestAddress kOptionMaskWordAddress = 0x82575AC8;
+inline constexpr GuestAddress kOptionPairAddresses[3][2] = {
+    {0x82575BA8, 0x82575CC4}, {0x82575BAC, 0x82575CC8}, {0x82575BB0, 0x82575CCC}};
+
+// A random item number of `character` (items from 1) outside `exclude`, either
+// unlocked or in `allow`; 1 while the extended sets are off. After
+// kMaxSelectionDraws refused draws: the lowest item of `allow` outside `exclude`, else 1.
+int32_t PickRandomByStatus(int32_t character, uint32_t allow, uint32_t exclude);  // guest 0x821D7648
+// The item of the current mode for `character` (-1: the opponent's borrowed one).
+int32_t SelectEntriesForMode(int32_t character);  // guest 0x821DAD10
+int32_t GetCourseStepItem(int32_t step);          // guest 0x821D8DE8
+// Stores the item of a borrowing fighter (characters 19 and 24) by the mode's rules.
+void ChooseFighterItem(GuestAddress fighter);  // guest 0x821DAD90
+int32_t ChooseItemForCharacter19();            // guest 0x821D94F0
+// 3 when the special character's bit of the fighter's unlock mask is set (any
+// other character: 3), else 0.
+int32_t GetFighterSpecialUnlock(GuestAddress fighter, int32_t character);  // guest 0x821D7728
+// Draws or derives the borrowed character of a character 19 or 24 fighter,
+// with a cooldown per side. After kMaxSelectionDraws refused draws: the first
+// id in order that passes but the cooldown, else 17.
+void ChooseBorrowedCharacter(GuestAddress fighter);  // guest 0x821DAE18
+// Zeroes the borrow cooldown row of the fighter whose index byte is given.
+// Also called ClearFighterSelectionRow.
+void ClearBorrowCooldowns(GuestAddress fighterIndexByte);  // guest 0x821D76F0
+
 // ---- reached by the sign-in job ----
 void UpdateUserPresenceContexts(int32_t first, int32_t second);  // guest 0x821D9620
 
@@ -224,9 +254,6 @@ void LoadModeResources(int32_t preset);        // guest 0x821D7B50
 void RefreshModeParameters();                  // guest 0x821DC0F0; also called RunMatchRule
 
 // ---- reached by the player hand-over and the match progress reset (not built yet) ----
-// Zeroes the borrow cooldown row of the fighter whose index byte is given.
-// Also called ClearFighterSelectionRow.
-void ClearBorrowCooldowns(GuestAddress fighterIndexByte);  // guest 0x821D76F0
 // Restarts a team match for a continue. Also called ResetForContinue.
 void ResetTeamProgress();  // guest 0x821DC038
 

@@ -495,7 +495,7 @@ void ShowFighterProgress(GuestAddress fighter) {
     f->progressIndex = 0;
     for (uint32_t i = 0; i < 5; ++i)
         Store32(fighter + kFighterPreviousResults + 4 * i, Load32(fighter + kFighterLatestResults + 4 * i));
-    fight::ResetTeamMemberFlags(fighter);
+    CallRegistered<&fight::ResetTeamMemberFlags>(fighter);
     GameState& game = *GetGameState();
     const int32_t phase = game.matchPhase;
     const int32_t mode = game.gameMode;

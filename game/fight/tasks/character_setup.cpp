@@ -196,7 +196,7 @@ void RunFighterSelectStep(GuestAddress fighter) {
                 CallRegistered<&ResolveRandomSelections>(fighter + static_cast<GuestAddress>(offsetof(FighterRecord, appearanceSelector))));
             break;
         case 3:
-            ApplyTeamMember(fighter, f->opponent->progressIndex);
+            CallRegistered<&ApplyTeamMember>(fighter, static_cast<int32_t>(f->opponent->progressIndex));
             break;
         default:
             return;

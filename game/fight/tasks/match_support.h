@@ -111,9 +111,6 @@ void PushOpponentToListB(GuestAddress fighter);                                 
 
 // Applies the mode's defaults to both fighter records.
 void LoadModeDefaultsFromTable();                    // guest 0x821D80E0
-// Copies team member `member` (-1: the other fighter's progress index) into
-// the fighter's character, entry and item.
-void ApplyTeamMember(GuestAddress fighter, int32_t member);  // guest 0x821D9110
 // Task routines of the event and pair tasks.
 void UpdateFighterEvents(GuestPtr<framework::TaskNode> task);  // guest 0x821CE320
 void UpdateFighterPair(GuestPtr<framework::TaskNode> task);    // guest 0x821CC5C8
@@ -206,8 +203,6 @@ int32_t IsCharacterInFilter(int32_t character, int32_t filter);  // guest 0x821D
 int32_t PickRandomAllowedEntry(int32_t playerCharacter, int32_t avoid, int32_t character, int32_t preset);  // guest 0x821D7268
 // The mode 6 step entry of step `step` for the current course.
 GuestPtr<Mode6StepEntry> GetMode6StepEntry(int32_t step);  // guest 0x821D8370
-// Draws a three-member team for the computer fighter of game mode 4.
-void ChooseTeamForMode4(GuestAddress fighter);  // guest 0x821DC6A8
 
 // ---- items and borrowed characters ------------------------------------------------------
 
@@ -240,6 +235,43 @@ void ChooseBorrowedCharacter(GuestAddress fighter);  // guest 0x821DAE18
 // Also called ClearFighterSelectionRow.
 void ClearBorrowCooldowns(GuestAddress fighterIndexByte);  // guest 0x821D76F0
 
+// ---- teams ---------------------------------------------------------------------------
+
+// The record drawn for each step of game mode 4 (steps 0..5), -1 none.
+inline constexpr GuestAddress kTeamPickTableAddress = 0x825A0F20;
+inline constexpr int kTeamPickSteps = 6;
+inline constexpr GuestAddress kTeamTableAddress = 0x8252E3E8;               // basic sets
+inline constexpr GuestAddress kTeamTableExtendedAddress = 0x8252E460;       // extended sets
+inline constexpr GuestAddress kTeamTableStepFiveAddress = 0x8252E4B8;
+inline constexpr GuestAddress kTeamTableStepFiveExtendedAddress = 0x8252E4D8;
+// A team of the image's team tables; a record whose first member is -1 ends a table.
+struct TeamRecord {
+    be<int16_t> members[3];  // +0x00  characters
+    be<int16_t> used;        // +0x06  1 once drawn
+};
+static_assert(sizeof(TeamRecord) == 8);
+// The longest team table read; a table without its end record stops there.
+inline constexpr int kMaxTeamRecords = 64;
+
+// Draws a three-member team for the computer fighter of game mode 4 (a
+// replayed step meets the same team). After kMaxSelectionDraws draws of used
+// records: the first unused record, else the first record. A table without
+// records leaves the team empty (count 0).
+void ChooseTeamForMode4(GuestAddress fighter);  // guest 0x821DC6A8
+// Redraws the entries of members that look like a member of the other team.
+void ResolveTeamDuplicates(GuestAddress fighter);  // guest 0x821DBF00
+void ClearTeam(GuestAddress fighter);               // guest 0x821D9038
+// Resets the team members' flags of a fighter. Also called RefreshFighterProgress.
+void ResetTeamMemberFlags(GuestAddress fighter);  // guest 0x821D9068
+void SetTeamMember(GuestAddress fighter, int32_t member, int32_t character, int32_t entry, int32_t item);  // guest 0x821D90D8
+// Copies team member `member` (-1: the other fighter's progress index) into
+// the fighter's character, entry and item.
+void ApplyTeamMember(GuestAddress fighter, int32_t member);  // guest 0x821D9110
+// Restarts a team match for a continue. Also called ResetForContinue.
+void ResetTeamProgress();  // guest 0x821DC038
+// The stage of the next match (-1: chosen by the mode's rules). Also called UpdateModeRecordFields.
+int32_t ChooseMatchStage(int32_t requested);  // guest 0x821DB218
+
 // ---- reached by the sign-in job ----
 void UpdateUserPresenceContexts(int32_t first, int32_t second);  // guest 0x821D9620
 
@@ -254,11 +286,7 @@ void LoadModeResources(int32_t preset);        // guest 0x821D7B50
 void RefreshModeParameters();                  // guest 0x821DC0F0; also called RunMatchRule
 
 // ---- reached by the player hand-over and the match progress reset (not built yet) ----
-// Restarts a team match for a continue. Also called ResetForContinue.
-void ResetTeamProgress();  // guest 0x821DC038
 
-// Resets the team members' flags of a fighter. Also called RefreshFighterProgress.
-void ResetTeamMemberFlags(GuestAddress fighter);  // guest 0x821D9068
 
 // ---- reached by the next match's set-up and the match restart (not built yet) ----
 // Resets the fighter's sub-record (the address of fighter +16540).

@@ -390,7 +390,7 @@ void SetMatchPhase(int32_t phase) {
         fight::SetFighterOptionWords(f.Address(), 0, -1, -1);
         fight::ResetFighterMotionSlots(fight::FighterSlot(f, 0));
         fight::ResetFighterMotionSlots(fight::FighterSlot(f, 1));
-        fight::ChooseBorrowedCharacter(f.Address());
+        CallRegistered<&fight::ChooseBorrowedCharacter>(f.Address());
         if ((mode == 9 || mode == 15) && f->controlKind != 0) f->active = 0;
     }
     bool character19 = IsCharacter19Active() != 0;
@@ -495,7 +495,7 @@ void ShowFighterProgress(GuestAddress fighter) {
     f->progressIndex = 0;
     for (uint32_t i = 0; i < 5; ++i)
         Store32(fighter + kFighterPreviousResults + 4 * i, Load32(fighter + kFighterLatestResults + 4 * i));
-    fight::ResetTeamMemberFlags(fighter);
+    CallRegistered<&fight::ResetTeamMemberFlags>(fighter);
     GameState& game = *GetGameState();
     const int32_t phase = game.matchPhase;
     const int32_t mode = game.gameMode;

@@ -267,7 +267,7 @@ void AssignPlayerToFighter(GuestAddress fighter, int32_t pad, int32_t silent) {
                 Store32(fighter + kFighterWord19420, 2);
                 StartFightersForMatch(2, -1);
             } else {
-                if (game.gameMode == 4) fight::ResetTeamProgress();
+                if (game.gameMode == 4) CallRegistered<&fight::ResetTeamProgress>();
                 Store32(fighter + kFighterWord84, static_cast<uint32_t>(-1));
                 SetSceneState(11, 7);
             }
@@ -322,7 +322,7 @@ void ResetMatchProgress() {
     game.word04 = -1;
     for (int32_t side = 0; side < 2; ++side) {
         GuestAddress f = fight::GetFighterRecord(side).Address();
-        fight::ClearBorrowCooldowns(f + kFighterSideOffset);
+        CallRegistered<&fight::ClearBorrowCooldowns>(f + kFighterSideOffset);
         ShowFighterProgress(f);
     }
     PrepareNextMatch();

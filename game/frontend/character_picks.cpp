@@ -133,14 +133,14 @@ int32_t ResolveSpecialCharacter(int32_t previous, int32_t preset, int32_t kind, 
     if (kind == kNamedEntryKind) {
         if (flags == 73) return 3;
         if (flags == 101) return 17;
-        return fight::PickRandomCharacter((flags & kRejectPrevious) ? previous : -1, kResolveFilter);
+        return CallRegistered<&fight::PickRandomCharacter>((flags & kRejectPrevious) ? previous : -1, kResolveFilter);
     }
     int32_t code = static_cast<int32_t>(flags & 0xFF);
     if (code > 26) code = 0;
     if (CallRegistered<&fight::IsVariantAvailable>(code, 0, 0) != 0 &&
         CallRegistered<&fight::IsVariantAvailable>(code, 4, 0) != 0)
         return code;
-    return fight::PickRandomCharacter(-1, kResolveFilter);
+    return CallRegistered<&fight::PickRandomCharacter>(-1, kResolveFilter);
 }
 GUEST_ROUTINE_AT(0x821327D0, ResolveSpecialCharacter);
 

@@ -329,7 +329,7 @@ struct CharacterInfoRecord {
     uint8_t pad_04[120];      // +0x04
     be<int16_t> strength;     // +0x7C  the fighter's share of float variable 7
     be<int16_t> alternateFlag;  // +0x7E  1: the front end's second texts and names; the selection class
-    uint8_t pad_80[2];          // +0x80
+    be<int16_t> courseStep7Character;  // +0x80  the character met at step 7 of game mode 1
     be<int16_t> lookDefaultD;   // +0x82  fighter +96; -1: the game state's look word, 0: the character
     be<int16_t> lookDefaultC;   // +0x84  fighter +94
     be<int16_t> lookDefaultB;   // +0x86  the colour pair (fighter +90/+92)
@@ -568,6 +568,17 @@ struct FighterDebugLabel {
 };
 static_assert(offsetof(FighterDebugLabel, x) == 0x20 && offsetof(FighterDebugLabel, depth) == 0x28);
 static_assert(sizeof(FighterDebugLabel) == 44);
+
+// One member of a fighter's team (game modes 4 and 5).
+inline constexpr int kTeamMembers = 8;
+struct TeamMember {
+    be<int16_t> character;  // +0x00  -1 empty
+    be<int16_t> entry;      // +0x02  -1 empty
+    be<int16_t> item;       // +0x04  -1 empty, 0 not yet chosen
+    uint8_t unplayed;       // +0x06  0xFF: not yet played
+    uint8_t byte7;          // +0x07
+};
+static_assert(sizeof(TeamMember) == 8);
 
 struct FighterRecord {
     int8_t fighterIndex;               // +0x0000  0 or 1
@@ -884,8 +895,8 @@ struct FighterRecord {
     FighterPoseBlock poseBlock;    // +0x2AE8  the secondary pose step's block
     FighterPoseState poseState;    // +0x3020
     FighterAuxController aux;      // +0x4018  the face controller
-    be<int32_t> progressTotal;     // +0x4054  the fighter's own progress total (game modes 4 and 5)
-    uint8_t pad_4058[64];          // +0x4058
+    be<int32_t> progressTotal;     // +0x4054  the fighter's own progress total: its team member count 0..8 (game modes 4 and 5)
+    TeamMember teamMembers[kTeamMembers];  // +0x4058  also the history entries of the earlier picks
     be<int32_t> word4098;          // +0x4098  cleared outside scene state 2 in game mode 7
     // MatchStatBlocks: block A (cleared when a match is set up) and block B,
     // each 13 counters and the damage total.
@@ -951,7 +962,9 @@ struct FighterRecord {
     be<float> gustWeight;                            // +0x4D4C  weight of the gusts the fighter's motion starts
     uint8_t pad_4D50[236];                           // +0x4D50
     FighterBoneSet boneSets[kBoneSetRingSize];       // +0x4E3C  the bone-set ring
-    uint8_t pad_10E3C[32];                           // +0x10E3C
+    uint8_t pad_10E3C[24];                           // +0x10E3C
+    be<uint32_t> specialUnlockMask;                  // +0x10E54  the eight special characters unlocked for this fighter's player
+    uint8_t pad_10E58[4];                            // +0x10E58
     uint8_t keyConfig[8];                            // +0x10E5C  button function number per physical button
     uint8_t pad_10E64[4];                            // +0x10E64
     be<uint32_t> word10E68;                          // +0x10E68  condition 45's gate word for control kind 3
@@ -1143,6 +1156,7 @@ static_assert(offsetof(FighterRecord, opponentReactionVector) == 5812);
 static_assert(offsetof(FighterRecord, hitSlotClock) == 5848);
 static_assert(offsetof(FighterRecord, reactionYaw) == 10276 && offsetof(FighterRecord, bodyW) == 10496);
 static_assert(offsetof(FighterRecord, optionReactionGauge) == 7216);
+static_assert(offsetof(FighterRecord, teamMembers) == 16472 && offsetof(FighterRecord, specialUnlockMask) == 69204);
 static_assert(offsetof(FighterRecord, progressTotal) == 16468 && offsetof(FighterRecord, listB) == 19312);
 static_assert(offsetof(FighterRecord, listA) == 19272 && offsetof(FighterRecord, word153C) == 5436);
 static_assert(offsetof(FighterRecord, shownLife) == 5484 && offsetof(FighterRecord, lookApplied) == 84);

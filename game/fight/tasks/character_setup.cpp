@@ -47,7 +47,7 @@ void CommitFighterLook(GuestAddress fighter) {
     GuestPtr<FighterRecord> f = Fighter(fighter);
     if (!IsBorrowing(f->characterId)) return;
     SetFighterColourPair(f, kBorrowingB);
-    ChooseBorrowedCharacter(fighter);
+    CallRegistered<&ChooseBorrowedCharacter>(fighter);
     f->thirdLoadWord = 1;
     f->loadState3 = 1;
     f->poseBlock.slotListB = 0;
@@ -193,10 +193,10 @@ void RunFighterSelectStep(GuestAddress fighter) {
             return;
         case 2:
             f->characterId = static_cast<int16_t>(
-                ResolveRandomSelections(fighter + static_cast<GuestAddress>(offsetof(FighterRecord, appearanceSelector))));
+                CallRegistered<&ResolveRandomSelections>(fighter + static_cast<GuestAddress>(offsetof(FighterRecord, appearanceSelector))));
             break;
         case 3:
-            ApplyTeamMember(fighter, f->opponent->progressIndex);
+            CallRegistered<&ApplyTeamMember>(fighter, static_cast<int32_t>(f->opponent->progressIndex));
             break;
         default:
             return;

@@ -1,6 +1,18 @@
 // Match support of the fighter and match tasks.
 #include "game/fight/tasks/match_support.h"
 
+#include "game/fight/records/character_info.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/records/fighter_variables.h"
+#include "game/frontend/page_layer.h"
+#include "game/platform/mersenne_twister.h"
+#include "game/progress/session.h"
+#include "game/flow/scene_records.h"
+#include "game/framework/random.h"
+#include "game/progress/unlock_table.h"
+#include "guest/machine.h"
+#include "zuk/log.h"
+
 namespace game::fight {
 
 GUEST_PENDING_AT(0x821D7860, ClearStageCooldowns, ());
@@ -8,10 +20,6 @@ GUEST_PENDING_AT(0x821DBE10, InitMatchTables, ());
 
 // Neighbours of the fighter and match tasks not built yet.
 GUEST_PENDING_AT(0x821D80E0, LoadModeDefaultsFromTable, ());
-GUEST_PENDING_AT(0x821DAE18, ChooseBorrowedCharacter, (GuestAddress fighter), fighter);
-GUEST_PENDING_AT(0x821DC8A0, ResolveRandomSelections, (GuestAddress entryOut), entryOut);
-GUEST_PENDING_AT(0x821D7468, PickRandomCharacter, (int32_t avoid, int32_t filter), avoid, filter);
-GUEST_PENDING_AT(0x821D9110, ApplyTeamMember, (GuestAddress fighter, int32_t member), fighter, member);
 
 // ---- reached by the sign-in job ----
 GUEST_PENDING_AT(0x821D9620, UpdateUserPresenceContexts, (int32_t first, int32_t second), first, second);
@@ -25,13 +33,644 @@ GUEST_PENDING_AT(0x821D7B50, LoadModeResources, (int32_t preset), preset);
 GUEST_PENDING_AT(0x821DC0F0, RefreshModeParameters, ());
 
 // ---- reached by the player hand-over and the match progress reset ----
-GUEST_PENDING_AT(0x821D76F0, ClearBorrowCooldowns, (GuestAddress fighterIndexByte), fighterIndexByte);
-GUEST_PENDING_AT(0x821DC038, ResetTeamProgress, ());
 
-GUEST_PENDING_AT(0x821D9068, ResetTeamMemberFlags, (GuestAddress fighter), fighter);
 
 // ---- reached by the next match's set-up and the match restart ----
 GUEST_PENDING_AT(0x821D8B18, ResetFighterSubRecord, (GuestAddress subRecord), subRecord);
 GUEST_PENDING_AT(0x821DC148, BeginGameMode, (int32_t mode, int32_t flag), mode, flag);
+
+
+// ---- opponent selection ----------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kBorrowingCharacter = 19;
+constexpr int16_t kMaxPickCount = 0x7FFF;
+constexpr int16_t kPickCooldown = 10;
+constexpr int32_t kRandomOpponent = -2;
+
+bool IsSelectableId(int32_t id) { return id >= 0 && id < kSelectableCharacters; }
+
+// draw(s): the integer part of a fraction of the generator times `scale`.
+int32_t Draw(float scale) {
+    return ConvertToS32Saturating(static_cast<double>(framework::RandomFloatA() * scale));
+}
+
+void CountPick(int32_t character) {
+    be<int16_t>& count = GetSelectionTables()->opponentPickCount[character];
+    if (count != kMaxPickCount) count = static_cast<int16_t>(count + 1);
+}
+
+bool PassesBasicSet(int32_t r) { return r != 2 && r != 6 && r != 25 && r <= 27; }
+
+// Every rule of a character draw but the cooldown draw; `ignoreCounts` leaves
+// mode 1's pick counts out (the fallback).
+bool AcceptsCharacter(int32_t r, int32_t avoid, int32_t filter, bool ignoreCounts) {
+    if (!IsSelectableId(r)) return false;
+    if (IsVariantAvailable(r, 1, 0) == 0 && IsAtLeast30(r) == 0) return false;
+    const flow::GameState& game = *flow::GetGameState();
+    const bool sameAllowed = game.gameMode == 6 && game.boutNumber > 1;
+    if (r == kBorrowingCharacter || (r == avoid && !sameAllowed)) return false;
+    if (IsCharacterInFilter(r, filter) == 0) return false;
+    const bool extended = game.modeSetB != 0;
+    switch (game.gameMode) {
+    case 1:
+        if (!ignoreCounts && GetSelectionTables()->opponentPickCount[r] >= 1) return false;
+        return extended || PassesBasicSet(r);
+    case 6:
+        if (!extended) return PassesBasicSet(r);
+        return r != 25 && r != 28 && r != 29;
+    default:
+        return r <= 29;
+    }
+}
+
+// The entry rule of steps 5.4 and 5.5 once the status and forced-entry steps passed.
+int32_t ApplyEntryPreset(int32_t playerCharacter, int32_t avoid, int32_t character, int32_t preset, int32_t entry) {
+    if (playerCharacter != character) return preset != -1 ? preset : entry;
+    if (preset != -1 && preset != avoid) return preset;
+    return entry;
+}
+
+int32_t CourseStepOpponent(int32_t course, int32_t step) {
+    if (course < 0) return -1;
+    const GuestPtr<CourseRecord> record(kCourseRecordTableAddress + 12u * static_cast<uint32_t>(course));
+    if (step < 1 || step > record->stepCount || record->stepList == 0u) {
+        ZUK_LOG_WARN("game", "course {} has no step {}", course, step);
+        return -1;
+    }
+    return GuestPtr<CourseStep>(record->stepList + 4u * static_cast<uint32_t>(step - 1))->opponent;
+}
+
+// Mode 1: the scripted steps 7 and later, a remembered pick, or a draw from the
+// step's candidate row.
+int32_t ResolveCourseOpponent(GuestPtr<FighterRecord> player, int32_t h) {
+    const flow::GameState& game = *flow::GetGameState();
+    SelectionTables& tables = *GetSelectionTables();
+    const int32_t k = game.word204;
+    const GuestPtr<CharacterInfoRecord> info(player->link7C.Address());
+    const int32_t stepSeven = info.Address() != 0 ? static_cast<int32_t>(info->courseStep7Character) : -1;
+    const bool known = k >= 0 && k < kCourseSteps;
+    const int32_t remembered = known ? static_cast<int32_t>(tables.coursePickTable[k]) : -1;
+    int32_t r = -1;
+    if (k == 7) {
+        r = stepSeven;
+    } else if (k >= 8) {
+        r = kBorrowingCharacter;
+    } else if (k >= 1) {
+        if (remembered != -1 && remembered != h) {
+            r = remembered;
+        } else {
+            const GuestAddress row = (game.modeSetB != 0 ? kCourseCandidateRowsExtendedAddress : kCourseCandidateRowsAddress) +
+                                     kCourseCandidateRowLength * static_cast<uint32_t>(k - 1);
+            int32_t list[kCourseCandidateRowLength];
+            int32_t n = 0;
+            for (int32_t i = 0; i < kCourseCandidateRowLength; ++i) {
+                const int32_t o = Load8(row + static_cast<uint32_t>(i));
+                if (!IsSelectableId(o)) continue;
+                if (IsVariantAvailable(o, 0, 0) == 0 && IsAtLeast30(o) == 0) continue;
+                if (o == h || o == stepSeven || o == kBorrowingCharacter || tables.opponentPickCount[o] != 0) continue;
+                list[n++] = o;
+            }
+            if (n >= 1) {
+                const int32_t d = Draw(static_cast<float>(n));
+                r = list[d >= 0 && d < n ? d : 0];
+            } else {
+                r = stepSeven;
+                for (int32_t i = 0; i < kMaxSelectionDraws && r == stepSeven; ++i) r = PickRandomCharacter(h, 0);
+                if (r == stepSeven) {
+                    ZUK_LOG_WARN("game", "course step {}: no opponent other than {} after {} draws", k, stepSeven,
+                                 kMaxSelectionDraws);
+                    r = -1;
+                    for (int32_t c = 0; c < kSelectableCharacters && r < 0; ++c)
+                        if (c != stepSeven && AcceptsCharacter(c, h, 0, true)) r = c;
+                }
+            }
+        }
+    }
+    if (!IsSelectableId(r)) return -1;
+    if (known) tables.coursePickTable[k] = static_cast<int16_t>(r);
+    CountPick(r);
+    return r;
+}
+
+}  // namespace
+
+int32_t ResolveRandomSelections(GuestAddress entryOut) {
+    const flow::GameState& game = *flow::GetGameState();
+    const GuestPtr<FighterRecord> player(game.controllingPlayer);
+    const int32_t h = player->characterId;
+    int32_t r = -1;
+    switch (game.gameMode) {
+    case 1:
+        r = ResolveCourseOpponent(player, h);
+        break;
+    case 2:
+        r = CourseStepOpponent(game.word24, game.word204);
+        break;
+    case 4: {
+        const GuestPtr<FighterRecord> opponent(game.opponentFighter);
+        ChooseTeamForMode4(opponent.Address());
+        if (entryOut != 0) Store16(entryOut, static_cast<uint16_t>(static_cast<int16_t>(opponent->teamMembers[0].entry)));
+        return opponent->teamMembers[0].character;
+    }
+    case 6: {
+        const int32_t scripted = GetMode6StepEntry(game.word204)->opponent;
+        r = scripted == kRandomOpponent ? PickRandomCharacter(h, 0) : scripted;
+        break;
+    }
+    case 3:
+    case 7:
+    case 9:
+    case 12:
+    case 14:
+    case 15:
+        return -1;
+    default:
+        r = PickRandomCharacter(-1, 0);
+        break;
+    }
+    if (entryOut == 0 || !IsSelectableId(r)) return r;
+    const int32_t entry = PickRandomAllowedEntry(h, player->appearanceSelector, r, -1);
+    Store16(entryOut, static_cast<uint16_t>(static_cast<int16_t>(entry)));
+    return r;
+}
+GUEST_ROUTINE_AT(0x821DC8A0, ResolveRandomSelections);
+
+int32_t PickRandomCharacter(int32_t avoid, int32_t filter) {
+    SelectionTables& tables = *GetSelectionTables();
+    for (be<int16_t>& cooldown : tables.characterCooldown)
+        if (cooldown > 0) cooldown = static_cast<int16_t>(cooldown - 1);
+    const float idRange = LoadFloat(kCharacterDrawRangeAddress);
+    const float cooldownRange = LoadFloat(kCooldownDrawRangeAddress);
+    int32_t picked = -1;
+    for (int32_t i = 0; i < kMaxSelectionDraws && picked < 0; ++i) {
+        const int32_t r = Draw(idRange);
+        // A drawn id outside the tables is refused before any table is read.
+        if (!IsSelectableId(r)) continue;
+        if (IsVariantAvailable(r, 1, 0) == 0 && IsAtLeast30(r) == 0) continue;
+        const flow::GameState& game = *flow::GetGameState();
+        const bool sameAllowed = game.gameMode == 6 && game.boutNumber > 1;
+        if (r == kBorrowingCharacter || (r == avoid && !sameAllowed)) continue;
+        if (Draw(cooldownRange) < tables.characterCooldown[r]) continue;
+        if (AcceptsCharacter(r, avoid, filter, false)) picked = r;
+    }
+    if (picked < 0) {
+        for (int32_t c = 0; c < kSelectableCharacters && picked < 0; ++c)
+            if (AcceptsCharacter(c, avoid, filter, true)) picked = c;
+        ZUK_LOG_WARN("game", "no character accepted after {} draws (avoid {}, filter {}): {}", kMaxSelectionDraws, avoid,
+                     filter, picked);
+        if (picked < 0) return -1;
+    }
+    CountPick(picked);
+    tables.characterCooldown[picked] = kPickCooldown;
+    return picked;
+}
+GUEST_ROUTINE_AT(0x821D7468, PickRandomCharacter);
+
+int32_t IsCharacterInFilter(int32_t character, int32_t filter) {
+    if (filter == 3) return IsVariantAvailable(character, 4, 0);
+    if (filter != 1 && filter != 2) return 1;
+    const GuestPtr<CharacterInfoRecord> info = GetCharacterInfoRecord(character);
+    if (info.Address() == 0) return 0;
+    return info->alternateFlag == (filter == 1 ? 0 : 1) ? 1 : 0;
+}
+GUEST_ROUTINE_AT(0x821D73E0, IsCharacterInFilter);
+
+int32_t PickRandomAllowedEntry(int32_t playerCharacter, int32_t avoid, int32_t character, int32_t preset) {
+    const int32_t g = CountEntriesToLastUnlocked(character);
+    const flow::GameState& game = *flow::GetGameState();
+    const GuestPtr<FighterRecord> opponent(game.opponentFighter);
+    if (opponent.Address() != 0 && opponent->requestedCharacter == character && opponent->requestedEntry < g)
+        preset = opponent->requestedEntry;
+    const bool extended = game.modeSetB != 0;
+    const int32_t t = (!extended && g >= 2) ? 2 : g;
+    if (character == kBorrowingCharacter) return 0;
+    // A character without an unlocked entry has nothing to draw from.
+    if (t <= 0) return 0;
+    for (int32_t i = 0; i < kMaxSelectionDraws; ++i) {
+        int32_t f = static_cast<int32_t>(framework::RandomNextA() % static_cast<uint32_t>(t));
+        bool keepAvoided = false;
+        if (i == 0 && extended) {
+            if (game.gameMode == 2) {
+                f = 2;
+                preset = -1;
+                keepAvoided = true;
+            } else if (framework::RandomFloatA() < LoadFloat(kForcedEntryChanceAddress)) {
+                f = 2;
+                preset = -1;
+            }
+        }
+        if (progress::GetEntryStatusByIndex(character, f) == 0) continue;
+        if (f == avoid && !keepAvoided && framework::RandomFloatA() < LoadFloat(kKeepAvoidedEntryChanceAddress)) continue;
+        if (playerCharacter == character && !(preset != -1 && preset != avoid) && f == avoid) continue;
+        return ApplyEntryPreset(playerCharacter, avoid, character, preset, f);
+    }
+    // Nothing accepted: the first unlocked entry other than the avoided one
+    // (on another character than the player's, the avoided one too), else 0.
+    int32_t fallback = 0;
+    bool found = false;
+    for (int32_t pass = 0; pass < 2 && !found; ++pass) {
+        if (pass == 1 && playerCharacter == character) break;
+        for (int32_t f = 0; f < t && !found; ++f) {
+            if (progress::GetEntryStatusByIndex(character, f) == 0 || (pass == 0 && f == avoid)) continue;
+            fallback = ApplyEntryPreset(playerCharacter, avoid, character, preset, f);
+            found = true;
+        }
+    }
+    ZUK_LOG_WARN("game", "no entry of character {} accepted after {} draws: {}", character, kMaxSelectionDraws, fallback);
+    return fallback;
+}
+GUEST_ROUTINE_AT(0x821D7268, PickRandomAllowedEntry);
+
+GuestPtr<Mode6StepEntry> GetMode6StepEntry(int32_t step) {
+    GuestAddress table = kMode6StepTableAddress;
+    switch (flow::GetGameState()->word24) {
+    case 8: table = kMode6StepTableCourse8Address; break;
+    case 9: table = kMode6StepTableCourse9Address; break;
+    case 10: table = kMode6StepTableCourse10Address; break;
+    default:
+        return GuestPtr<Mode6StepEntry>(table + 8u * static_cast<uint32_t>(step));
+    }
+    if (step > 120) step = step - 30 * ((step - 121) / 30) - 30;
+    return GuestPtr<Mode6StepEntry>(table + 8u * static_cast<uint32_t>(step));
+}
+GUEST_ROUTINE_AT(0x821D8370, GetMode6StepEntry);
+
+// ---- items and borrowed characters ------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kPairedBorrower = 24;
+constexpr int32_t kFallbackBorrowed = 17;
+constexpr uint8_t kBorrowCooldown = 10;
+
+bool OptionPairFires(int pair) {
+    const uint32_t l = Load32(kOptionMaskWordAddress);
+    return (l & Load32(kOptionPairAddresses[pair][0])) != 0 || ((l >> 16) & Load32(kOptionPairAddresses[pair][1])) != 0;
+}
+
+GuestAddress BorrowCooldownRow(int32_t side) { return kBorrowCooldownAddress + 33u * static_cast<uint32_t>(side & 1); }
+
+// The borrowed character's rules of step 4.4 but the cooldown draw.
+bool AcceptsBorrowed(GuestPtr<FighterRecord> f, int32_t p, int32_t avoid, bool ownMask) {
+    if (!IsSelectableId(p) || p == avoid) return false;
+    if (IsVariantAvailable(p, 4, 0) == 0) return false;
+    const int32_t s = ownMask ? GetFighterSpecialUnlock(f.Address(), p) : progress::GetCharacterUnlockStatus(p);
+    return s >= 2 || IsSpecialCharacterA(p) != 0;
+}
+
+void SetBorrowed(GuestPtr<FighterRecord> f, int32_t character) { SetFighterColourPair(f, character); }
+
+}  // namespace
+
+int32_t PickRandomByStatus(int32_t character, uint32_t allow, uint32_t exclude) {
+    if (flow::GetGameState()->modeSetB == 0) return 1;
+    const float range = LoadFloat(kItemDrawRangeAddress);
+    for (int32_t i = 0; i < kMaxSelectionDraws; ++i) {
+        const int32_t n = Draw(range);
+        if (n < 0) continue;
+        const uint32_t bit = n < 32 ? 1u << n : 0u;
+        if ((exclude & bit) != 0) continue;
+        if (progress::GetMappedSlotStatus(character, n + 1) >= 2 || (allow & bit) != 0) return n + 1;
+    }
+    int32_t fallback = 1;
+    for (int32_t n = 0; n < 32; ++n)
+        if ((allow & ~exclude & (1u << n)) != 0) {
+            fallback = n + 1;
+            break;
+        }
+    ZUK_LOG_WARN("game", "no item of character {} accepted after {} draws: {}", character, kMaxSelectionDraws, fallback);
+    return fallback;
+}
+GUEST_ROUTINE_AT(0x821D7648, PickRandomByStatus);
+
+int32_t SelectEntriesForMode(int32_t character) {
+    const flow::GameState& game = *flow::GetGameState();
+    if (game.modeSetB == 0) return 1;
+    if (character == -1) character = GuestPtr<FighterRecord>(game.opponentFighter)->colourA;
+    if (game.gameMode == 2) return GetCourseStepItem(game.word204);
+    if (game.gameMode == 6) return 1;
+    return PickRandomByStatus(character, 6, 1);
+}
+GUEST_ROUTINE_AT(0x821DAD10, SelectEntriesForMode);
+
+int32_t GetCourseStepItem(int32_t step) {
+    const flow::GameState& game = *flow::GetGameState();
+    if (game.modeSetB == 0) return 1;
+    const GuestPtr<CourseRecord> record(kCourseRecordTableAddress + 12u * static_cast<uint32_t>(game.word24));
+    if (game.word24 < 0 || step < 1 || step > record->stepCount || record->stepList == 0u) {
+        ZUK_LOG_WARN("game", "course {} has no step {}", static_cast<int32_t>(game.word24), step);
+        return 1;
+    }
+    return GuestPtr<CourseStep>(record->stepList + 4u * static_cast<uint32_t>(step - 1))->item;
+}
+GUEST_ROUTINE_AT(0x821D8DE8, GetCourseStepItem);
+
+void ChooseFighterItem(GuestAddress fighter) {
+    const GuestPtr<FighterRecord> f(fighter);
+    const flow::GameState& game = *flow::GetGameState();
+    int32_t r = 1;
+    if (game.modeSetB != 0) {
+        if (game.gameMode == 6 && fighter != game.controllingPlayer) {
+            r = 1;
+        } else if (f->characterId == kBorrowingCharacter) {
+            r = ChooseItemForCharacter19();
+        } else if (f->characterId == kPairedBorrower) {
+            r = PickRandomByStatus(f->colourA, 6, 1);
+        } else {
+            return;
+        }
+    }
+    f->short8C = static_cast<int16_t>(r);
+}
+GUEST_ROUTINE_AT(0x821DAD90, ChooseFighterItem);
+
+int32_t ChooseItemForCharacter19() {
+    const flow::GameState& game = *flow::GetGameState();
+    const int32_t ch = GuestPtr<FighterRecord>(game.opponentFighter)->colourA;
+    switch (game.gameMode) {
+    case 1:
+    case 4:
+        return game.modeSetB != 0 ? PickRandomByStatus(ch, 6, 1) : 1;
+    case 2:
+        switch (game.word24) {
+        case 4: return 3;
+        case 5: return 4;
+        case 6: return 6;
+        default: return 1;
+        }
+    case 14: {
+        int32_t r = 1;
+        if (OptionPairFires(0)) r = PickRandomByStatus(ch, 6, 1);
+        if (OptionPairFires(1)) r = 9;
+        if (OptionPairFires(2)) r = 10;
+        return r;
+    }
+    default:
+        return 1;
+    }
+}
+GUEST_ROUTINE_AT(0x821D94F0, ChooseItemForCharacter19);
+
+int32_t GetFighterSpecialUnlock(GuestAddress fighter, int32_t character) {
+    int32_t bit = -1;
+    switch (character) {
+    case 15: bit = 0; break;
+    case 24: bit = 1; break;
+    case 20: bit = 2; break;
+    case 6: bit = 3; break;
+    case 2: bit = 4; break;
+    case 31: bit = 5; break;
+    case 30: bit = 6; break;
+    case 32: bit = 7; break;
+    default: return 3;
+    }
+    return (GuestPtr<FighterRecord>(fighter)->specialUnlockMask & (1u << bit)) != 0 ? 3 : 0;
+}
+GUEST_ROUTINE_AT(0x821D7728, GetFighterSpecialUnlock);
+
+void ChooseBorrowedCharacter(GuestAddress fighter) {
+    const GuestPtr<FighterRecord> f(fighter);
+    const flow::GameState& game = *flow::GetGameState();
+    if (IsSpecialCharacterB(f->characterId) == 0 && f->colourA != kPairedBorrower) return;
+    if (game.gameMode == 9) {
+        SetBorrowed(f, kPairedBorrower);
+        f->characterNumber = f->colourA;
+        return;
+    }
+    if (game.gameMode == 14 && f->controlKind == 1) {
+        int32_t i = frontend::GetLayoutSlotWord(f->opponent->progressIndex);
+        if (f->characterId == kBorrowingCharacter) {
+            const int32_t q = game.short104;
+            const int32_t y = q - game.short102;
+            if (OptionPairFires(1)) {
+                i = y == 0 ? 17 : y == 1 ? 20 : y == 2 ? 21 : i;
+                ChooseFighterItem(fighter);
+            }
+            if (OptionPairFires(2)) {
+                i = y == 0 ? 22 : y == 1 ? 17 : y == 2 ? 13 : i;
+                ChooseFighterItem(fighter);
+            }
+        }
+        SetBorrowed(f, i);
+        f->characterNumber = f->colourA;
+        return;
+    }
+    const GuestAddress row = BorrowCooldownRow(f->fighterIndex);
+    for (uint32_t id = 0; id < kSelectableCharacters; ++id)
+        if (Load8(row + id) != 0) Store8(row + id, static_cast<uint8_t>(Load8(row + id) - 1));
+    if (f->characterId == kBorrowingCharacter && game.matchPhase == 2 && game.short100 != 0) {
+        const int32_t o = f->opponent->characterId;
+        const bool special = o == kBorrowingCharacter || o == kPairedBorrower || IsAtLeast30(o) != 0 || o == 25 ||
+                             o == 28 || o == 29;
+        SetBorrowed(f, special ? kFallbackBorrowed : static_cast<int32_t>(f->opponent->colourA));
+    } else {
+        SetBorrowed(f, -1);
+        const bool avoidPlayer = f->characterId == kBorrowingCharacter &&
+                                 (game.gameMode == 4 || game.gameMode == 14 || (game.gameMode == 6 && game.modeSetB != 0));
+        const int32_t avoid = avoidPlayer ? static_cast<int32_t>(GuestPtr<FighterRecord>(game.controllingPlayer)->characterId) : -1;
+        const bool ownMask = game.gameMode == 17;
+        auto fraction = [ownMask] { return ownMask ? platform::RandomUnitFloat() : framework::RandomFloatA(); };
+        const float idRange = LoadFloat(kCharacterDrawRangeAddress);
+        const float cooldownRange = LoadFloat(kCooldownDrawRangeAddress);
+        for (int32_t i = 0; i < kMaxSelectionDraws && f->colourA == -1; ++i) {
+            const int32_t p = ConvertToS32Saturating(static_cast<double>(fraction() * idRange));
+            // A drawn id outside the cooldown row is refused before the row is read.
+            if (!IsSelectableId(p) || IsVariantAvailable(p, 4, 0) == 0) continue;
+            const int32_t s = ownMask ? GetFighterSpecialUnlock(fighter, p) : progress::GetCharacterUnlockStatus(p);
+            if (s < 2 && IsSpecialCharacterA(p) == 0) continue;
+            const int32_t k = ConvertToS32Saturating(static_cast<double>(fraction() * cooldownRange));
+            if (k >= Load8(row + static_cast<uint32_t>(p)) && p != avoid) SetBorrowed(f, p);
+        }
+        if (f->colourA == -1) {
+            int32_t fallback = kFallbackBorrowed;
+            for (int32_t p = 0; p < kSelectableCharacters; ++p)
+                if (AcceptsBorrowed(f, p, avoid, ownMask)) {
+                    fallback = p;
+                    break;
+                }
+            ZUK_LOG_WARN("game", "no borrowed character accepted after {} draws: {}", kMaxSelectionDraws, fallback);
+            SetBorrowed(f, fallback);
+        }
+    }
+    const int32_t borrowed = f->colourA;
+    if (IsSelectableId(borrowed)) Store8(row + static_cast<uint32_t>(borrowed), kBorrowCooldown);
+    f->characterNumber = f->colourA;
+    ChooseFighterItem(fighter);
+}
+GUEST_ROUTINE_AT(0x821DAE18, ChooseBorrowedCharacter);
+
+void ClearBorrowCooldowns(GuestAddress fighterIndexByte) {
+    const GuestAddress row = BorrowCooldownRow(static_cast<int8_t>(Load8(fighterIndexByte)));
+    for (uint32_t id = 0; id < kSelectableCharacters; ++id) Store8(row + id, 0);
+}
+GUEST_ROUTINE_AT(0x821D76F0, ClearBorrowCooldowns);
+
+// ---- teams ---------------------------------------------------------------------------
+
+GUEST_PENDING_AT(0x821DB218, ChooseMatchStage, (int32_t requested), requested);
+
+namespace {
+
+constexpr uint8_t kUnplayed = 0xFF;
+constexpr int32_t kStageKindTeamRestart = 11;
+
+int32_t DrawEntry(int32_t character) { return Draw(static_cast<float>(CountEntriesToLastUnlocked(character))); }
+
+int32_t CountTeamRecords(GuestAddress table) {
+    int32_t n = 0;
+    while (n < kMaxTeamRecords && GuestPtr<TeamRecord>(table + 8u * static_cast<uint32_t>(n))->members[0] != -1) ++n;
+    return n;
+}
+
+int32_t TeamCount(GuestPtr<FighterRecord> f) {
+    const int32_t n = f->progressTotal;
+    return n < 0 ? 0 : (n > kTeamMembers ? kTeamMembers : n);
+}
+
+}  // namespace
+
+void ChooseTeamForMode4(GuestAddress fighter) {
+    const GuestPtr<FighterRecord> f(fighter);
+    const flow::GameState& game = *flow::GetGameState();
+    const int32_t k = game.word204;
+    const bool extended = game.modeSetB != 0;
+    const GuestAddress table = k == 5 ? (extended ? kTeamTableStepFiveExtendedAddress : kTeamTableStepFiveAddress)
+                                      : (extended ? kTeamTableExtendedAddress : kTeamTableAddress);
+    const int32_t n = CountTeamRecords(table);
+    if (n == 0) {
+        ZUK_LOG_WARN("game", "team table {:08X} has no record: no team", table);
+        f->progressTotal = 0;
+        return;
+    }
+    f->progressTotal = 3;
+    const bool known = k >= 0 && k < kTeamPickSteps;
+    const GuestAddress pick = kTeamPickTableAddress + 2u * static_cast<uint32_t>(known ? k : 0);
+    int32_t s = known ? static_cast<int16_t>(Load16(pick)) : -1;
+    auto record = [table](int32_t i) { return GuestPtr<TeamRecord>(table + 8u * static_cast<uint32_t>(i)); };
+    if (s < 0 || s >= n) {
+        s = framework::CrtRand() % n;
+        if (k != 5) {
+            for (int32_t i = 1; i < kMaxSelectionDraws && record(s)->used != 0; ++i) s = framework::CrtRand() % n;
+            if (record(s)->used != 0) {
+                int32_t fallback = 0;
+                for (int32_t i = 0; i < n; ++i)
+                    if (record(i)->used == 0) {
+                        fallback = i;
+                        break;
+                    }
+                ZUK_LOG_WARN("game", "every team of step {} drawn after {} draws: team {}", k, kMaxSelectionDraws, fallback);
+                s = fallback;
+            }
+        }
+        if (known) Store16(pick, static_cast<uint16_t>(s));
+    }
+    record(s)->used = 1;
+    for (int32_t j = 0; j < 3; ++j) {
+        TeamMember& m = f->teamMembers[j];
+        m.character = record(s)->members[j];
+        m.entry = static_cast<int16_t>(DrawEntry(m.character));
+        m.item = 0;
+        m.unplayed = kUnplayed;
+        m.byte7 = 0;
+    }
+    ResolveTeamDuplicates(fighter);
+}
+GUEST_ROUTINE_AT(0x821DC6A8, ChooseTeamForMode4);
+
+void ResolveTeamDuplicates(GuestAddress fighter) {
+    const GuestPtr<FighterRecord> f(fighter);
+    const GuestPtr<FighterRecord> o = f->opponent;
+    int32_t prevChar = -1;
+    int32_t prevEntry = -1;
+    for (int32_t i = 0; i < TeamCount(f); ++i) {
+        TeamMember& m = f->teamMembers[i];
+        for (int32_t j = 0; j < TeamCount(o); ++j) {
+            const TeamMember& q = o->teamMembers[j];
+            if (m.character != q.character || m.entry != q.entry) continue;
+            if (prevChar == m.character) {
+                m.entry = static_cast<int16_t>(prevEntry);
+            } else {
+                int32_t entry = m.entry;
+                for (int32_t d = 0; d < kMaxSelectionDraws && entry == q.entry; ++d) entry = DrawEntry(m.character);
+                if (entry == q.entry) {
+                    // One entry only: the first other entry there is, else it stays.
+                    const int32_t g = CountEntriesToLastUnlocked(m.character);
+                    for (int32_t e = 0; e < g && entry == q.entry; ++e)
+                        if (e != q.entry) entry = e;
+                    ZUK_LOG_WARN("game", "team member {} of character {}: no other entry after {} draws: {}", i,
+                                 static_cast<int32_t>(m.character), kMaxSelectionDraws, entry);
+                }
+                m.entry = static_cast<int16_t>(entry);
+            }
+        }
+        prevChar = m.character;
+        prevEntry = m.entry;
+        if (flow::GetGameState()->short0A == 0)
+            m.item = static_cast<int16_t>(IsSpecialCharacterB(m.character) != 0 ? 1 : SelectEntriesForMode(m.character));
+    }
+}
+GUEST_ROUTINE_AT(0x821DBF00, ResolveTeamDuplicates);
+
+void ClearTeam(GuestAddress fighter) {
+    const GuestPtr<FighterRecord> f(fighter);
+    f->progressTotal = 0;
+    for (TeamMember& m : f->teamMembers) {
+        m.character = -1;
+        m.entry = -1;
+        m.item = -1;
+        m.unplayed = kUnplayed;
+    }
+}
+GUEST_ROUTINE_AT(0x821D9038, ClearTeam);
+
+void ResetTeamMemberFlags(GuestAddress fighter) {
+    for (TeamMember& m : GuestPtr<FighterRecord>(fighter)->teamMembers) {
+        m.unplayed = kUnplayed;
+        m.byte7 = 0;
+    }
+}
+GUEST_ROUTINE_AT(0x821D9068, ResetTeamMemberFlags);
+
+void SetTeamMember(GuestAddress fighter, int32_t member, int32_t character, int32_t entry, int32_t item) {
+    if (member < 0 || member >= kTeamMembers) {
+        ZUK_LOG_WARN("game", "team member {} refused: the team holds {}", member, kTeamMembers);
+        return;
+    }
+    TeamMember& m = GuestPtr<FighterRecord>(fighter)->teamMembers[member];
+    m.character = static_cast<int16_t>(character);
+    m.entry = static_cast<int16_t>(entry);
+    m.item = static_cast<int16_t>(item);
+    m.unplayed = kUnplayed;
+    m.byte7 = 0;
+}
+GUEST_ROUTINE_AT(0x821D90D8, SetTeamMember);
+
+void ApplyTeamMember(GuestAddress fighter, int32_t member) {
+    const GuestPtr<FighterRecord> f(fighter);
+    if (member == -1) member = f->opponent->progressIndex;
+    if (member < 0 || member >= kTeamMembers) {
+        ZUK_LOG_WARN("game", "team member {} refused: the team holds {}", member, kTeamMembers);
+        return;
+    }
+    const TeamMember& m = f->teamMembers[member];
+    f->characterId = m.character;
+    f->appearanceSelector = m.entry;
+    f->short8C = m.item;
+}
+GUEST_ROUTINE_AT(0x821D9110, ApplyTeamMember);
+
+void ResetTeamProgress() {
+    if (flow::CurrentStage()->stageKind == kStageKindTeamRestart) progress::SelectStage(ChooseMatchStage(-1), 0);
+    for (int32_t i = 0; i < 2; ++i) {
+        const GuestPtr<FighterRecord> f = GetFighterRecord(i);
+        f->opponent->progressIndex = 0;
+        f->progressIndex = 0;
+        for (TeamMember& m : f->teamMembers) m.unplayed = kUnplayed;
+        RunFighterSelectStep(f.Address());
+    }
+}
+GUEST_ROUTINE_AT(0x821DC038, ResetTeamProgress);
 
 }  // namespace game::fight

@@ -3,6 +3,7 @@
 // per-character availability lookups.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "guest/kit.h"
@@ -110,17 +111,6 @@ void PushOpponentToListB(GuestAddress fighter);                                 
 
 // Applies the mode's defaults to both fighter records.
 void LoadModeDefaultsFromTable();                    // guest 0x821D80E0
-void ChooseBorrowedCharacter(GuestAddress fighter);  // guest 0x821DAE18
-// The computer side's character of the next match (its entry into the s16 at
-// `entryOut`, when non-zero); -1 when the game mode has no rule.
-int32_t ResolveRandomSelections(GuestAddress entryOut);  // guest 0x821DC8A0
-// A random character that passes availability, cooldown and mode rules,
-// not `avoid` (-1 for none), through filter `filter` (0 none). Also called
-// PickRandomAvailableVariant.
-int32_t PickRandomCharacter(int32_t avoid, int32_t filter);  // guest 0x821D7468
-// Copies team member `member` (-1: the other fighter's progress index) into
-// the fighter's character, entry and item.
-void ApplyTeamMember(GuestAddress fighter, int32_t member);  // guest 0x821D9110
 // Task routines of the event and pair tasks.
 void UpdateFighterEvents(GuestPtr<framework::TaskNode> task);  // guest 0x821CE320
 void UpdateFighterPair(GuestPtr<framework::TaskNode> task);    // guest 0x821CC5C8
@@ -140,6 +130,148 @@ void UpdateFighterPose(GuestAddress fighter);            // guest 0x821C98B0
 void UpdateStyleSwapScale(GuestAddress fighter);         // guest 0x821CE0B8
 int32_t IsForcedLookSceneState();                        // guest 0x821D81E8
 
+// ---- opponent selection ----------------------------------------------------------------
+
+inline constexpr int kSelectableCharacters = 33;  // character ids 0..32
+inline constexpr int kCourseSteps = 99;
+// A draw loop of the set-up rules stops after this many draws and answers its
+// fallback (see each routine).
+inline constexpr int kMaxSelectionDraws = 1000;
+
+// The game state's opponent pick tables (beside flow::GameState).
+inline constexpr GuestAddress kSelectionTablesAddress = 0x825A10D8;
+struct SelectionTables {
+    be<int16_t> characterCooldown[kSelectableCharacters];  // 0x825A10D8  10 on a pick, down by 1 per draw call
+    uint8_t pad_042[6];                                    // 0x825A111A
+    be<int16_t> opponentPickCount[kSelectableCharacters];  // 0x825A1120  picks of each character in this run
+    uint8_t pad_08A[6];                                    // 0x825A1162
+    be<int16_t> coursePickTable[kCourseSteps];             // 0x825A1168  mode 1's opponent of each step, -1 none
+};
+static_assert(offsetof(SelectionTables, opponentPickCount) == 0x825A1120 - kSelectionTablesAddress);
+static_assert(offsetof(SelectionTables, coursePickTable) == 0x825A1168 - kSelectionTablesAddress);
+inline GuestPtr<SelectionTables> GetSelectionTables() { return GuestPtr<SelectionTables>(kSelectionTablesAddress); }
+
+// Image tables and constants of the opponent rules.
+inline constexpr GuestAddress kCourseCandidateRowsAddress = 0x8252D520;          // 9 ids per row, basic sets
+inline constexpr GuestAddress kCourseCandidateRowsExtendedAddress = 0x8252D558;  // the extended sets
+inline constexpr int kCourseCandidateRowLength = 9;
+inline constexpr GuestAddress kCourseRecordTableAddress = 0x8252E390;  // 12 bytes per course
+inline constexpr GuestAddress kMode6StepTableAddress = 0x8252D590;
+inline constexpr GuestAddress kMode6StepTableCourse8Address = 0x8252D728;
+inline constexpr GuestAddress kMode6StepTableCourse9Address = 0x8252DEB8;
+inline constexpr GuestAddress kMode6StepTableCourse10Address = 0x8252DAF0;
+inline constexpr GuestAddress kCharacterDrawRangeAddress = 0x82006E84;  // float
+inline constexpr GuestAddress kCooldownDrawRangeAddress = 0x82003F88;   // float
+inline constexpr GuestAddress kForcedEntryChanceAddress = 0x820040F4;   // float
+inline constexpr GuestAddress kKeepAvoidedEntryChanceAddress = 0x82000934;  // float
+
+// A course of modes 2 and 6: its step count and step list.
+struct CourseRecord {
+    uint8_t pad_00[4];
+    uint8_t stepCount;       // +0x04
+    uint8_t pad_05[3];
+    be<uint32_t> stepList;   // +0x08  CourseStep[stepCount]
+};
+static_assert(sizeof(CourseRecord) == 12);
+struct CourseStep {
+    uint8_t opponent;        // +0x00
+    uint8_t item;            // +0x01
+    be<int16_t> stageCode;   // +0x02
+};
+static_assert(sizeof(CourseStep) == 4);
+struct Mode6StepEntry {
+    be<int16_t> opponent;    // +0x00  -2: drawn at random
+    uint8_t pad_02[2];
+    be<int16_t> stageCode;   // +0x04
+    be<int16_t> lifeBonus;   // +0x06
+};
+static_assert(sizeof(Mode6StepEntry) == 8);
+
+// The computer side's character of the next match (its entry into the s16 at
+// `entryOut`, when non-zero); -1 when the game mode has no rule.
+int32_t ResolveRandomSelections(GuestAddress entryOut);  // guest 0x821DC8A0
+// A random character that passes availability, cooldown and mode rules,
+// not `avoid` (-1 for none), through filter `filter` (0 none). Also called
+// PickRandomAvailableVariant. After kMaxSelectionDraws refused draws it answers
+// the first id in order that passes every rule but the cooldown, else 0.
+int32_t PickRandomCharacter(int32_t avoid, int32_t filter);  // guest 0x821D7468
+// Filter 1: info kind 0; 2: kind 1; 3: availability column 4; else every id.
+int32_t IsCharacterInFilter(int32_t character, int32_t filter);  // guest 0x821D73E0
+// A random entry of `character` that is unlocked and follows the avoid and
+// preset rules. After kMaxSelectionDraws refused draws it answers the first
+// entry below the drawn range that is unlocked and not `avoid`, else 0.
+int32_t PickRandomAllowedEntry(int32_t playerCharacter, int32_t avoid, int32_t character, int32_t preset);  // guest 0x821D7268
+// The mode 6 step entry of step `step` for the current course.
+GuestPtr<Mode6StepEntry> GetMode6StepEntry(int32_t step);  // guest 0x821D8370
+
+// ---- items and borrowed characters ------------------------------------------------------
+
+// One row of 33 cooldown bytes per fighter index.
+inline constexpr GuestAddress kBorrowCooldownAddress = 0x825A1090;
+inline constexpr GuestAddress kItemDrawRangeAddress = 0x8200CDA4;  // float
+// The mode 14 option mask pairs (words of the front end's option block).
+inline constexpr GuestAddress kOptionMaskWordAddress = 0x82575AC8;
+inline constexpr GuestAddress kOptionPairAddresses[3][2] = {
+    {0x82575BA8, 0x82575CC4}, {0x82575BAC, 0x82575CC8}, {0x82575BB0, 0x82575CCC}};
+
+// A random item number of `character` (items from 1) outside `exclude`, either
+// unlocked or in `allow`; 1 while the extended sets are off. After
+// kMaxSelectionDraws refused draws: the lowest item of `allow` outside `exclude`, else 1.
+int32_t PickRandomByStatus(int32_t character, uint32_t allow, uint32_t exclude);  // guest 0x821D7648
+// The item of the current mode for `character` (-1: the opponent's borrowed one).
+int32_t SelectEntriesForMode(int32_t character);  // guest 0x821DAD10
+int32_t GetCourseStepItem(int32_t step);          // guest 0x821D8DE8
+// Stores the item of a borrowing fighter (characters 19 and 24) by the mode's rules.
+void ChooseFighterItem(GuestAddress fighter);  // guest 0x821DAD90
+int32_t ChooseItemForCharacter19();            // guest 0x821D94F0
+// 3 when the special character's bit of the fighter's unlock mask is set (any
+// other character: 3), else 0.
+int32_t GetFighterSpecialUnlock(GuestAddress fighter, int32_t character);  // guest 0x821D7728
+// Draws or derives the borrowed character of a character 19 or 24 fighter,
+// with a cooldown per side. After kMaxSelectionDraws refused draws: the first
+// id in order that passes but the cooldown, else 17.
+void ChooseBorrowedCharacter(GuestAddress fighter);  // guest 0x821DAE18
+// Zeroes the borrow cooldown row of the fighter whose index byte is given.
+// Also called ClearFighterSelectionRow.
+void ClearBorrowCooldowns(GuestAddress fighterIndexByte);  // guest 0x821D76F0
+
+// ---- teams ---------------------------------------------------------------------------
+
+// The record drawn for each step of game mode 4 (steps 0..5), -1 none.
+inline constexpr GuestAddress kTeamPickTableAddress = 0x825A0F20;
+inline constexpr int kTeamPickSteps = 6;
+inline constexpr GuestAddress kTeamTableAddress = 0x8252E3E8;               // basic sets
+inline constexpr GuestAddress kTeamTableExtendedAddress = 0x8252E460;       // extended sets
+inline constexpr GuestAddress kTeamTableStepFiveAddress = 0x8252E4B8;
+inline constexpr GuestAddress kTeamTableStepFiveExtendedAddress = 0x8252E4D8;
+// A team of the image's team tables; a record whose first member is -1 ends a table.
+struct TeamRecord {
+    be<int16_t> members[3];  // +0x00  characters
+    be<int16_t> used;        // +0x06  1 once drawn
+};
+static_assert(sizeof(TeamRecord) == 8);
+// The longest team table read; a table without its end record stops there.
+inline constexpr int kMaxTeamRecords = 64;
+
+// Draws a three-member team for the computer fighter of game mode 4 (a
+// replayed step meets the same team). After kMaxSelectionDraws draws of used
+// records: the first unused record, else the first record. A table without
+// records leaves the team empty (count 0).
+void ChooseTeamForMode4(GuestAddress fighter);  // guest 0x821DC6A8
+// Redraws the entries of members that look like a member of the other team.
+void ResolveTeamDuplicates(GuestAddress fighter);  // guest 0x821DBF00
+void ClearTeam(GuestAddress fighter);               // guest 0x821D9038
+// Resets the team members' flags of a fighter. Also called RefreshFighterProgress.
+void ResetTeamMemberFlags(GuestAddress fighter);  // guest 0x821D9068
+void SetTeamMember(GuestAddress fighter, int32_t member, int32_t character, int32_t entry, int32_t item);  // guest 0x821D90D8
+// Copies team member `member` (-1: the other fighter's progress index) into
+// the fighter's character, entry and item.
+void ApplyTeamMember(GuestAddress fighter, int32_t member);  // guest 0x821D9110
+// Restarts a team match for a continue. Also called ResetForContinue.
+void ResetTeamProgress();  // guest 0x821DC038
+// The stage of the next match (-1: chosen by the mode's rules). Also called UpdateModeRecordFields.
+int32_t ChooseMatchStage(int32_t requested);  // guest 0x821DB218
+
 // ---- reached by the sign-in job ----
 void UpdateUserPresenceContexts(int32_t first, int32_t second);  // guest 0x821D9620
 
@@ -154,14 +286,7 @@ void LoadModeResources(int32_t preset);        // guest 0x821D7B50
 void RefreshModeParameters();                  // guest 0x821DC0F0; also called RunMatchRule
 
 // ---- reached by the player hand-over and the match progress reset (not built yet) ----
-// Zeroes the borrow cooldown row of the fighter whose index byte is given.
-// Also called ClearFighterSelectionRow.
-void ClearBorrowCooldowns(GuestAddress fighterIndexByte);  // guest 0x821D76F0
-// Restarts a team match for a continue. Also called ResetForContinue.
-void ResetTeamProgress();  // guest 0x821DC038
 
-// Resets the team members' flags of a fighter. Also called RefreshFighterProgress.
-void ResetTeamMemberFlags(GuestAddress fighter);  // guest 0x821D9068
 
 // ---- reached by the next match's set-up and the match restart (not built yet) ----
 // Resets the fighter's sub-record (the address of fighter +16540).

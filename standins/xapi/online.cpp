@@ -198,12 +198,23 @@ GUEST_ROUTINE(WideCharToMultiByte);
 GUEST_PENDING_AT(0x82233DA0, XSessionJoinRemote,
                  (int32_t handle, uint32_t count, GuestAddress xuids, GuestAddress privateFlags, GuestAddress overlapped),
                  handle, count, xuids, privateFlags, overlapped);
-GUEST_PENDING(XSessionJoinLocal,
+GUEST_PENDING_AT(0x82233CF0, XSessionJoinLocal,
               (int32_t handle, uint32_t count, GuestAddress users, GuestAddress privateFlags, GuestAddress overlapped),
               handle, count, users, privateFlags, overlapped);
 GUEST_PENDING(XSessionLeaveLocal, (int32_t handle, uint32_t count, GuestAddress users, GuestAddress overlapped), handle,
               count, users, overlapped);
 GUEST_PENDING(XSessionEnd, (int32_t handle, GuestAddress overlapped), handle, overlapped);
+GUEST_PENDING_AT(0x82233FD8, XSessionStart, (int32_t handle, uint32_t flags, GuestAddress overlapped), handle, flags,
+                 overlapped);
+GUEST_PENDING_AT(0x82233C40, XSessionDelete, (int32_t handle, GuestAddress overlapped), handle, overlapped);
+GUEST_PENDING_AT(0x82233EF8, XSessionArbitrationRegister,
+                 (int32_t handle, uint32_t flags, uint64_t nonce, GuestAddress sizeWord, GuestAddress buffer,
+                  GuestAddress overlapped),
+                 handle, flags, nonce, sizeWord, buffer, overlapped);
+GUEST_PENDING_AT(0x822339E8, NetDll_XNetQosListen,
+                 (uint32_t caller, GuestAddress sessionId, GuestAddress data, uint32_t dataBytes, uint32_t bitsPerSecond,
+                  uint32_t flags),
+                 caller, sessionId, data, dataBytes, bitsPerSecond, flags);
 GUEST_PENDING_AT(0x82209598, XGetOverlappedResult, (GuestAddress overlapped, GuestAddress result, uint32_t wait),
                  overlapped, result, wait);
 

@@ -80,9 +80,18 @@ uint32_t XSessionJoinRemote(int32_t handle, uint32_t count, GuestAddress xuids, 
                             GuestAddress overlapped);  // guest 0x82233DA0
 // Joins `count` local members: user indices (32-bit each) and private-slot flags (32-bit each).
 uint32_t XSessionJoinLocal(int32_t handle, uint32_t count, GuestAddress users, GuestAddress privateFlags,
-                           GuestAddress overlapped);
+                           GuestAddress overlapped);  // guest 0x82233CF0
 uint32_t XSessionLeaveLocal(int32_t handle, uint32_t count, GuestAddress users, GuestAddress overlapped);
 uint32_t XSessionEnd(int32_t handle, GuestAddress overlapped);
+uint32_t XSessionStart(int32_t handle, uint32_t flags, GuestAddress overlapped);  // guest 0x82233FD8
+uint32_t XSessionDelete(int32_t handle, GuestAddress overlapped);                // guest 0x82233C40
+// Registers this console for `nonce`; without a buffer it answers 122 and the
+// byte count it needs in `sizeWord`.
+uint32_t XSessionArbitrationRegister(int32_t handle, uint32_t flags, uint64_t nonce, GuestAddress sizeWord,
+                                     GuestAddress buffer, GuestAddress overlapped);  // guest 0x82233EF8
+// Starts or stops (flags 16) the quality-of-service listener of a session id.
+int32_t NetDll_XNetQosListen(uint32_t caller, GuestAddress sessionId, GuestAddress data, uint32_t dataBytes,
+                             uint32_t bitsPerSecond, uint32_t flags);  // guest 0x822339E8
 // The final result of an overlapped operation, waiting for it when `wait` is non-zero.
 uint32_t XGetOverlappedResult(GuestAddress overlapped, GuestAddress result, uint32_t wait);  // guest 0x82209598
 

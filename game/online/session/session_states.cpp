@@ -26,16 +26,9 @@ GuestPtr<SessionRecord> Current(GuestPtr<OnlineContext> c) { return GuestPtr<Ses
 uint32_t Now() { return CallRegistered<&xapi::GetTickCount>(); }
 bool Elapsed(uint32_t since, uint32_t ms) { return Now() - since > ms; }
 bool Failed(uint32_t result) { return (result & 0x80000000u) != 0; }
-GuestAddress Block(GuestAddress context) { return context + offsetof(OnlineContext, asyncStatus); }
-
-void ClearBlock(GuestPtr<OnlineContext> c) {
-    std::memset(HostPtr(Block(c.Address())), 0, 28);
-    c->asyncEvent = static_cast<uint32_t>(c->event);
-}
-
-uint32_t FinalResult(GuestAddress context) {
-    return CallRegistered<&xapi::XGetOverlappedResult>(Block(context), GuestAddress{0}, uint32_t{0});
-}
+GuestAddress Block(GuestAddress context) { return OnlineAsyncBlock(context); }
+void ClearBlock(GuestPtr<OnlineContext> c) { ResetOnlineAsyncBlock(c.Address()); }
+uint32_t FinalResult(GuestAddress context) { return OnlineAsyncResult(context); }
 
 // Leaves the state for idle; `event` (when not 0) goes to the listeners.
 void FallBackToIdle(GuestPtr<OnlineContext> c, uint32_t event) {
@@ -69,9 +62,14 @@ bool SendToRemoteEntries(GuestAddress context, uint32_t kind, size_t skipField =
     return any;
 }
 
-// The running state's receive step; false when a message moved the context on.
-bool ReceiveAndStay(GuestAddress context, uint32_t state) {
+// The running state's receive step (with the game data and the keep-alives
+// where the state has them); false when that moved the context on.
+enum class Receive { kMessages, kKeepAlive, kMatch };
+bool ReceiveAndStay(GuestAddress context, uint32_t state, Receive what = Receive::kMessages) {
     ReceiveSessionMessages(context);
+    if (Ctx(context)->state != state) return false;
+    if (what == Receive::kMatch) PollGameDataSocket(context);
+    if (what != Receive::kMessages) KeepAlive(context);
     return Ctx(context)->state == state;
 }
 
@@ -119,6 +117,15 @@ void ConfirmRegistrants(GuestAddress context, uint32_t count, GuestAddress list)
 }
 
 }  // namespace
+
+void ResetOnlineAsyncBlock(GuestAddress context) {
+    std::memset(HostPtr(OnlineAsyncBlock(context)), 0, 28);
+    Ctx(context)->asyncEvent = static_cast<uint32_t>(Ctx(context)->event);
+}
+
+uint32_t OnlineAsyncResult(GuestAddress context) {
+    return CallRegistered<&xapi::XGetOverlappedResult>(OnlineAsyncBlock(context), GuestAddress{0}, uint32_t{0});
+}
 
 uint32_t PingPeer(GuestAddress context, GuestAddress entry) {
     GuestPtr<PeerEntry> e(entry);
@@ -220,9 +227,7 @@ GUEST_ROUTINE_AT(0x82186150, RunSessionStartState);
 
 uint32_t RunHostHandshakeState(GuestAddress context) {
     GuestPtr<OnlineContext> c = Ctx(context);
-    if (!ReceiveAndStay(context, 8)) return 1;
-    KeepAlive(context);
-    if (c->state != 8) return 1;
+    if (!ReceiveAndStay(context, 8, Receive::kKeepAlive)) return 1;
     if (Elapsed(c->lastResend, kResendIntervalMs)) {
         SendToRemoteEntries(context, kMessageHandshake, offsetof(PeerEntry, confirmed));
         c->lastResend = Now();
@@ -234,9 +239,7 @@ GUEST_ROUTINE_AT(0x82186240, RunHostHandshakeState);
 
 uint32_t RunRegistrationState(GuestAddress context) {
     GuestPtr<OnlineContext> c = Ctx(context);
-    if (!ReceiveAndStay(context, 9)) return 1;
-    KeepAlive(context);
-    if (c->state != 9) return 1;
+    if (!ReceiveAndStay(context, 9, Receive::kKeepAlive)) return 1;
     if (c->phase == 0) {
         ClearBlock(c);
         GuestStackFrame frame(8);
@@ -301,9 +304,7 @@ GUEST_ROUTINE_AT(0x82186338, RunRegistrationState);
 
 uint32_t RunRegisteredState(GuestAddress context) {
     GuestPtr<OnlineContext> c = Ctx(context);
-    if (!ReceiveAndStay(context, 10)) return 1;
-    KeepAlive(context);
-    if (c->state != 10) return 1;
+    if (!ReceiveAndStay(context, 10, Receive::kKeepAlive)) return 1;
     if (c->registration != 0) platform::OperatorDelete(c->registration);
     c->registration = 0;
     GuestPtr<SessionRecord> record = Current(c);
@@ -333,10 +334,7 @@ GUEST_ROUTINE_AT(0x821865F0, RunRegisteredState);
 
 uint32_t RunMatchState(GuestAddress context) {
     GuestPtr<OnlineContext> c = Ctx(context);
-    if (!ReceiveAndStay(context, 11)) return 1;
-    PollGameDataSocket(context);
-    KeepAlive(context);
-    if (c->state != 11) return 1;
+    if (!ReceiveAndStay(context, 11, Receive::kMatch)) return 1;
     if (IsLocalSessionHost(c->manager) != 0 && Elapsed(c->lastResend, kResendIntervalMs)) {
         SendToRemoteEntries(context, kMessageStart, offsetof(PeerEntry, startAcknowledged));
         c->lastResend = Now();

@@ -112,12 +112,7 @@ protected:
             ids.push_back(Load64(Load32(slot) + offsetof(SessionRecord, sessionId)));
         return ids;
     }
-    std::vector<uint32_t> Events(const OnlineWorld& w) {
-        GuestPtr<OnlineManager> m(w.manager);
-        std::vector<uint32_t> out;
-        for (uint32_t i = m->ringRead; i != m->ringWrite; i = (i + 1) & kEventRingMask) out.push_back(m->ring[i]);
-        return out;
-    }
+    std::vector<uint32_t> Events(const OnlineWorld& w) { return guest::testing::RingedOnlineEvents(w.manager); }
     // A world in the search state of `kind` (1 quick match, 3 list).
     OnlineWorld Searching(uint32_t kind, uint32_t ranked, int32_t rating, int32_t rule) {
         OnlineWorld w = PlaceOnlineWorld(0, false);

@@ -45,12 +45,7 @@ protected:
     }
     GuestPtr<OnlineContext> Context(const OnlineWorld& w) { return GuestPtr<OnlineContext>(w.context); }
     uint32_t Run(const OnlineWorld& w) { return DispatchOnlineState(w.context); }
-    std::vector<uint32_t> Events(const OnlineWorld& w) {
-        GuestPtr<OnlineManager> m(w.manager);
-        std::vector<uint32_t> out;
-        for (uint32_t i = m->ringRead; i != m->ringWrite; i = (i + 1) & kEventRingMask) out.push_back(m->ring[i]);
-        return out;
-    }
+    std::vector<uint32_t> Events(const OnlineWorld& w) { return guest::testing::RingedOnlineEvents(w.manager); }
     std::vector<Sent> SentOf(uint32_t kind) {
         std::vector<Sent> out;
         for (const Sent& s : sent_)

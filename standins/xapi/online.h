@@ -80,9 +80,38 @@ uint32_t XSessionJoinRemote(int32_t handle, uint32_t count, GuestAddress xuids, 
                             GuestAddress overlapped);  // guest 0x82233DA0
 // Joins `count` local members: user indices (32-bit each) and private-slot flags (32-bit each).
 uint32_t XSessionJoinLocal(int32_t handle, uint32_t count, GuestAddress users, GuestAddress privateFlags,
-                           GuestAddress overlapped);
+                           GuestAddress overlapped);  // guest 0x82233CF0
 uint32_t XSessionLeaveLocal(int32_t handle, uint32_t count, GuestAddress users, GuestAddress overlapped);
 uint32_t XSessionEnd(int32_t handle, GuestAddress overlapped);
+uint32_t XSessionStart(int32_t handle, uint32_t flags, GuestAddress overlapped);  // guest 0x82233FD8
+uint32_t XSessionDelete(int32_t handle, GuestAddress overlapped);                // guest 0x82233C40
+// Registers this console for `nonce`; without a buffer it answers 122 and the
+// byte count it needs in `sizeWord`.
+uint32_t XSessionArbitrationRegister(int32_t handle, uint32_t flags, uint64_t nonce, GuestAddress sizeWord,
+                                     GuestAddress buffer, GuestAddress overlapped);  // guest 0x82233EF8
+// Creates a session (or this console's local end of one): writes the nonce,
+// the 60-byte session information and the handle.
+uint32_t XSessionCreate(uint32_t flags, uint32_t user, uint32_t publicSlots, uint32_t privateSlots, GuestAddress nonce,
+                        GuestAddress sessionInfo, GuestAddress overlapped, GuestAddress handle);  // guest 0x82233A90
+// Searches sessions; without a buffer it answers 122 and the byte count it needs in `sizeWord`.
+uint32_t XSessionSearch(uint32_t procedure, uint32_t user, uint32_t maxResults, uint32_t propertyCount,
+                        uint32_t contextCount, GuestAddress properties, GuestAddress contexts, GuestAddress sizeWord,
+                        GuestAddress results, GuestAddress overlapped);  // guest 0x82234128
+void XUserSetContext(uint32_t user, uint32_t id, uint32_t value);                               // guest 0x82208998
+void XUserSetProperty(uint32_t user, uint32_t id, uint32_t bytes, GuestAddress value);          // guest 0x82208A58
+// Translates a host's network address record within a session to its address word; 0 on success.
+int32_t NetDll_XNetXnAddrToInAddr(uint32_t caller, GuestAddress address, GuestAddress sessionId,
+                                  GuestAddress addressWord);  // guest 0x822339C0
+// Probes `count` hosts (arrays of pointers to their addresses, session ids and
+// keys); the platform's result record goes to `result`.
+int32_t NetDll_XNetQosLookup(uint32_t caller, uint32_t count, GuestAddress addresses, GuestAddress sessionIds,
+                             GuestAddress keys, uint32_t gatewayCount, GuestAddress gateways, GuestAddress services,
+                             uint32_t probes, uint32_t bitsPerSecond, uint32_t flags, uint32_t event,
+                             GuestAddress result);  // guest 0x82233A08
+int32_t NetDll_XNetQosRelease(uint32_t caller, GuestAddress result);  // guest 0x82233A68
+// Starts or stops (flags 16) the quality-of-service listener of a session id.
+int32_t NetDll_XNetQosListen(uint32_t caller, GuestAddress sessionId, GuestAddress data, uint32_t dataBytes,
+                             uint32_t bitsPerSecond, uint32_t flags);  // guest 0x822339E8
 // The final result of an overlapped operation, waiting for it when `wait` is non-zero.
 uint32_t XGetOverlappedResult(GuestAddress overlapped, GuestAddress result, uint32_t wait);  // guest 0x82209598
 

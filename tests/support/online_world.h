@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstring>
+#include <vector>
 
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"
@@ -64,6 +65,15 @@ inline OnlineWorld PlaceOnlineWorld(uint32_t entries, bool localHost) {
     }
     Store32(kOnlineManagerWord, w.manager);
     return w;
+}
+
+// The event codes waiting in the manager's ring, oldest first.
+inline std::vector<uint32_t> RingedOnlineEvents(GuestAddress manager) {
+    using namespace game::online;
+    GuestPtr<OnlineManager> m(manager);
+    std::vector<uint32_t> out;
+    for (uint32_t i = m->ringRead; i != m->ringWrite; i = (i + 1) & kEventRingMask) out.push_back(m->ring[i]);
+    return out;
 }
 
 }  // namespace guest::testing

@@ -222,9 +222,14 @@ GUEST_ROUTINE_AT(0x82184F28, DropPeer);
 
 GuestAddress OnlineStateTable() {
     return platform::WriteClassTable(
-        kOnlineStateTable, {GUEST_ADDRESS_OF(EmptyStateRoutine), GUEST_ADDRESS_OF(EmptyStateRoutine), 0x82186E58,
-                            0x821874D8, 0x821869C0, 0x82185EF8, 0x82186070, 0x82186150, 0x82186240, 0x82186338,
-                            0x821865F0, 0x82186718, 0x82185370, 0x82186CE0, 0x821878B0});
+        kOnlineStateTable,
+        {GUEST_ADDRESS_OF(EmptyStateRoutine), GUEST_ADDRESS_OF(EmptyStateRoutine), GUEST_ADDRESS_OF(RunSearchState),
+         GUEST_ADDRESS_OF(RunHostCreateState), GUEST_ADDRESS_OF(RunJoinListedState),
+         GUEST_ADDRESS_OF(RunHostLobbyState), GUEST_ADDRESS_OF(RunJoinWaitState),
+         GUEST_ADDRESS_OF(RunSessionStartState), GUEST_ADDRESS_OF(RunHostHandshakeState),
+         GUEST_ADDRESS_OF(RunRegistrationState), GUEST_ADDRESS_OF(RunRegisteredState), GUEST_ADDRESS_OF(RunMatchState),
+         GUEST_ADDRESS_OF(LeaveSession), GUEST_ADDRESS_OF(RunDeleteState),
+         GUEST_ADDRESS_OF(RunJoinInvitedState)});
 }
 
 uint32_t DispatchOnlineState(GuestAddress context) {
@@ -366,8 +371,7 @@ uint32_t LeaveSession(GuestAddress context) {
         c->registration = 0;
         if (c->voice != 0 && IsVoiceActive(c->voice) != 0) UnregisterSessionTalkers(c->voice);
         if (c->started == 1) {
-            std::memset(HostPtr(block), 0, 28);
-            c->asyncEvent = static_cast<uint32_t>(c->event);
+            ResetOnlineAsyncBlock(context);
             CallRegistered<&xapi::XSessionEnd>(static_cast<int32_t>(c->handle), block);
         }
         if (c->messageSocket != 0) platform::CloseNetSocket(GuestPtr<platform::NetSocket>(c->messageSocket));
@@ -466,7 +470,5 @@ uint32_t SendSessionMessage(GuestAddress context, GuestAddress message, GuestAdd
     return 0;
 }
 GUEST_ROUTINE_AT(0x821855A0, SendSessionMessage);
-
-GUEST_PENDING_AT(0x82186880, ConstructOnlineContext, (GuestAddress context, GuestAddress manager), context, manager);
 
 }  // namespace game::online

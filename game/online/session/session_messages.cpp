@@ -19,16 +19,6 @@ GuestPtr<OnlineContext> Ctx(GuestAddress context) { return GuestPtr<OnlineContex
 GuestPtr<SessionRecord> Current(GuestPtr<OnlineContext> c) { return GuestPtr<SessionRecord>(c->current); }
 uint32_t Now() { return CallRegistered<&xapi::GetTickCount>(); }
 
-// Sends a bare message of `kind` to `address` (dropping the peer when the send falls short).
-uint32_t SendKind(GuestAddress context, uint32_t kind, uint32_t address) {
-    GuestStackFrame frame(kMessageHeaderBytes + 4);
-    GuestAddress message = frame.Take(kMessageHeaderBytes);
-    GuestAddress word = frame.Take(4);
-    InitMessageHeader(message, kind);
-    Store32(word, address);
-    return CallRegistered<&SendSessionMessage>(context, message, word, 1);
-}
-
 void RefuseMalformed(uint32_t kind, int32_t length) {
     static bool logged = false;
     if (logged) return;
@@ -50,6 +40,32 @@ bool OnlyFromHost(uint32_t kind) {
 }
 
 }  // namespace
+
+uint32_t SendSessionKind(GuestAddress context, uint32_t kind, uint32_t address, uint32_t dropOnFailure) {
+    GuestStackFrame frame(kMessageHeaderBytes + 12);
+    GuestAddress message = frame.Take(kMessageHeaderBytes);
+    GuestAddress word = frame.Take(4);
+    InitMessageHeader(message, kind);
+    Store32(word, address);
+    return CallRegistered<&SendSessionMessage>(context, message, word, dropOnFailure);
+}
+
+uint32_t SendJoinRequest(GuestAddress context, uint32_t address) {
+    GuestPtr<OnlineContext> c = Ctx(context);
+    GuestStackFrame frame(kMessageHeaderBytes + 40 + 12);
+    GuestAddress message = frame.Take(kMessageHeaderBytes + 40);
+    GuestAddress word = frame.Take(4);
+    std::memset(HostPtr(message), 0, kMessageHeaderBytes + 40);
+    InitMessageHeader(message, kMessageJoinRequest);
+    Store64(message + 16, c->machineId);
+    uint32_t user = GetOnlineUserIndex(c->manager);
+    CallRegistered<&xapi::XamUserGetName>(user, message + 24, kPeerNameBytes);
+    Store8(message + 39, 0);
+    CallRegistered<&xapi::XamUserGetXUID>(user, message + 40);
+    Store8(message + 48, c->privateFlag);
+    Store32(word, address);
+    return CallRegistered<&SendSessionMessage>(context, message, word, 1);
+}
 
 uint32_t SendVoiceToPeers(GuestAddress context) {
     GuestPtr<OnlineContext> c = Ctx(context);
@@ -136,7 +152,7 @@ void HandleStart(GuestAddress context, GuestAddress, uint32_t source) {
     GuestPtr<OnlineContext> c = Ctx(context);
     if (c->joined == 0) return;
     if (c->state == 6 || c->state == 10) c->state = 7;
-    if (IsLocalSessionHost(c->manager) == 0) SendKind(context, kMessageStartAck, source);
+    if (IsLocalSessionHost(c->manager) == 0) SendSessionKind(context, kMessageStartAck, source, 1);
 }
 GUEST_ROUTINE_AT(0x82185990, HandleStart);
 

@@ -32,6 +32,7 @@ static_assert(offsetof(VoiceChat, sendFlag) == 860 && offsetof(VoiceChat, lastTa
 static_assert(offsetof(VoiceChat, allowed) == 868 && sizeof(VoiceChat) == 872);
 
 // ---- not built yet ----
+GuestAddress ConstructVoiceChat(GuestAddress voice, GuestAddress context);                      // guest 0x82189A18
 uint32_t InitVoiceChat(GuestAddress voice);                                                     // guest 0x82189A88
 uint32_t RunVoiceState(GuestAddress voice);                                                     // guest 0x82189B60
 void UnregisterRemoteTalker(GuestAddress voice, uint64_t xuid);                                 // guest 0x82189B38
@@ -41,5 +42,6 @@ uint32_t IsVoiceActive(GuestAddress voice);                                     
 uint32_t QueryLocalTalker(GuestAddress voice, uint32_t user);                                   // guest 0x82189D20
 uint32_t QueryRemoteTalker(GuestAddress voice, uint64_t xuid);                                  // guest 0x82189D78
 void UnregisterSessionTalkers(GuestAddress voice);                                              // guest 0x82189E88
+void RegisterSessionTalkers(GuestAddress voice, GuestAddress record);                           // guest 0x8218A198
 
 }  // namespace game::online

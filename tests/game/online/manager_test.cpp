@@ -14,6 +14,7 @@
 #include "game/online/session/online_stats.h"
 #include "game/online/session/player_services.h"
 #include "game/online/session/session_record.h"
+#include "game/online/session/voice_chat.h"
 #include "game/platform/net_socket.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
@@ -72,21 +73,22 @@ protected:
 };
 
 TEST_F(ManagerTest, CreationBuildsTheManagerOnceWithItsContextAndStatistics) {
-    FakeRoutine contextCtor(&ConstructOnlineContext);
+    FakeRoutine voiceCtor(&ConstructVoiceChat);
+    voiceCtor.Invokes([](GuestAddress voice, GuestAddress) { return voice; });
     FakeRoutine statsCtor(&ConstructOnlineStats);
-    contextCtor.Returns(0x82F00000);
     statsCtor.Returns(0x82F10000);
     ASSERT_EQ(CreateOnlineManager(), 1u);
     GuestAddress manager = GetOnlineManager();
     ASSERT_NE(manager, 0u);
     EXPECT_EQ(CreateOnlineManager(), 1u);
     EXPECT_EQ(GetOnlineManager(), manager) << "created once";
-    ASSERT_EQ(contextCtor.callCount(), 1u);
-    EXPECT_EQ(std::get<1>(contextCtor.calls()[0]), manager);
-    EXPECT_EQ(std::get<2>(statsCtor.calls()[0]), 0x82F00000u) << "statistics get the context";
     GuestPtr<OnlineManager> m(manager);
+    ASSERT_NE(m->context, 0u);
+    EXPECT_EQ(GuestPtr<OnlineContext>(m->context)->manager, manager);
+    ASSERT_EQ(voiceCtor.callCount(), 1u) << "created once";
+    EXPECT_EQ(std::get<1>(voiceCtor.calls()[0]), uint32_t{m->context});
+    EXPECT_EQ(std::get<2>(statsCtor.calls()[0]), uint32_t{m->context}) << "statistics get the context";
     EXPECT_EQ(m->status, 1u);
-    EXPECT_EQ(m->context, 0x82F00000u);
     EXPECT_EQ(m->stats, 0x82F10000u);
     EXPECT_EQ(m->ringMask, kEventRingMask);
     EXPECT_EQ(m->overrideUser, kNoOverrideUser);

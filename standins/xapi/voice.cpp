@@ -64,19 +64,20 @@ uint32_t Bit(uint32_t user) { return user < kVoiceLocalUsers ? 1u << user : 0u; 
 
 // ---- the engine's slots ----
 namespace voice_engine {
-uint32_t SetLocalTalkerMode(GuestAddress, uint32_t, uint32_t count, GuestAddress modes) {
+uint32_t RecordMode(uint32_t count, GuestAddress modes) {
     std::lock_guard<std::mutex> guard(State().lock);
     ++State().record.modeCalls;
     if (count != 0 && modes != 0) State().record.lastMode = Load32(modes);
     return 0;
 }
+
+uint32_t SetLocalTalkerMode(GuestAddress, uint32_t, uint32_t count, GuestAddress modes) {
+    return RecordMode(count, modes);
+}
 GUEST_ROUTINE(SetLocalTalkerMode);
 
 uint32_t SetRemoteTalkerMode(GuestAddress, uint64_t, uint32_t count, GuestAddress modes) {
-    std::lock_guard<std::mutex> guard(State().lock);
-    ++State().record.modeCalls;
-    if (count != 0 && modes != 0) State().record.lastMode = Load32(modes);
-    return 0;
+    return RecordMode(count, modes);
 }
 GUEST_ROUTINE(SetRemoteTalkerMode);
 

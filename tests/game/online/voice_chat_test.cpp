@@ -242,8 +242,9 @@ TEST_F(VoiceChatTest, TheChunkWalkStaysWithinTheReceivedBytes) {
     } cases[] = {
         {"two chunks", {0, 0, 2, 1, 2, 0, 0, 1, 3}, 9, {2, 1}},
         {"a chunk longer than what is left", {0, 0, 2, 1, 2, 0, 0, 9, 3}, 9, {2}},
-        {"one byte after a chunk", {0, 0, 1, 1, 0, 0, 1, 5}, 4, {1}},
-        {"two bytes after a chunk", {0, 0, 1, 1, 0, 0, 1, 5}, 5, {1}},
+        {"exactly one chunk", {0, 0, 1, 1, 0, 0, 1, 5}, 4, {1}},
+        {"one byte after a chunk", {0, 0, 1, 1, 0, 0, 1, 5}, 5, {1}},
+        {"two bytes after a chunk", {0, 0, 1, 1, 0, 0, 1, 5}, 6, {1}},
         {"a header cut by the length", {0, 0, 0, 0, 1, 7}, 2, {}},
         {"an empty chunk", {0, 0, 0, 0, 0, 1, 9}, 7, {0, 1}},
         {"nothing", {0, 0, 1, 4}, 0, {}},

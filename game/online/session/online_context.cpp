@@ -178,7 +178,7 @@ void HandleVoice(GuestAddress context, GuestAddress message, uint32_t source) {
     if (!entry || entry->local != 0 || entry->address != source || c->voice == 0) return;
     uint32_t n = Load16(message + kVoiceCountOffset);
     if (n > kVoiceMessageMax - kVoiceMessageMin) return;
-    SubmitVoiceData(c->voice, message + kVoiceMessageMin, n, entry.Address());
+    CallRegistered<&SubmitVoiceData>(c->voice, message + kVoiceMessageMin, n, entry.Address());
 }
 GUEST_ROUTINE_AT(0x82184DF0, HandleVoice);
 
@@ -213,7 +213,7 @@ void DropPeer(GuestAddress context, GuestAddress addressWord) {
     GuestPtr<PeerEntry> entry = FindPeerByAddress(record, Load32(addressWord));
     if (!entry) return;
     CallRegistered<&BroadcastPeerLost>(c->manager, entry.Address());
-    if (c->voice != 0) UnregisterRemoteTalker(c->voice, entry->xuid);
+    if (c->voice != 0) CallRegistered<&UnregisterRemoteTalker>(c->voice, entry->xuid);
     // The record must not keep naming the entry it is about to free.
     if (record->host == entry.Address()) record->host = 0;
     RemovePeerEntry(record, addressWord);
@@ -369,7 +369,8 @@ uint32_t LeaveSession(GuestAddress context) {
         if (c->asyncStatus == kPending) CallRegistered<&xapi::XGetOverlappedResult>(block, GuestAddress{0}, uint32_t{1});
         if (c->registration != 0) platform::OperatorDelete(c->registration);
         c->registration = 0;
-        if (c->voice != 0 && IsVoiceActive(c->voice) != 0) UnregisterSessionTalkers(c->voice);
+        if (c->voice != 0 && CallRegistered<&IsVoiceActive>(c->voice) != 0)
+            CallRegistered<&UnregisterSessionTalkers>(c->voice);
         if (c->started == 1) {
             ResetOnlineAsyncBlock(context);
             CallRegistered<&xapi::XSessionEnd>(static_cast<int32_t>(c->handle), block);
@@ -410,8 +411,8 @@ uint32_t IsPeerTalking(GuestAddress context, GuestAddress entry) {
     GuestPtr<OnlineContext> c = Ctx(context);
     if (c->voice == 0 || entry == 0) return 0;
     GuestPtr<PeerEntry> e(entry);
-    uint32_t answer = e->local != 0 ? QueryLocalTalker(c->voice, GetOnlineUserIndex(c->manager))
-                                    : QueryRemoteTalker(c->voice, e->xuid);
+    uint32_t answer = e->local != 0 ? CallRegistered<&QueryLocalTalker>(c->voice, GetOnlineUserIndex(c->manager))
+                                    : CallRegistered<&QueryRemoteTalker>(c->voice, e->xuid);
     return answer != 0 ? 1 : 0;
 }
 GUEST_ROUTINE_AT(0x821854C0, IsPeerTalking);
@@ -420,7 +421,7 @@ GuestAddress UpdateVoiceIfSession(GuestAddress context) {
     GuestPtr<OnlineContext> c = Ctx(context);
     if (c->current == 0) return context;
     if (c->voice == 0) return 0;
-    return RunVoiceState(c->voice);
+    return CallRegistered<&RunVoiceState>(c->voice);
 }
 GUEST_ROUTINE_AT(0x82185518, UpdateVoiceIfSession);
 
@@ -446,7 +447,7 @@ uint32_t StartNetwork(GuestAddress context) {
     CallRegistered<&xapi::NetDll_XNetXnAddrToMachineId>(platform::kNetCallerTitle, address,
                                                         context + offsetof(OnlineContext, machineId));
     if (c->voice == 0) return 0;
-    return InitVoiceChat(c->voice) != 0 ? 1 : 0;
+    return CallRegistered<&InitVoiceChat>(c->voice) != 0 ? 1 : 0;
 }
 GUEST_ROUTINE_AT(0x82185530, StartNetwork);
 

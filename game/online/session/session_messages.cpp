@@ -77,7 +77,7 @@ uint32_t SendVoiceToPeers(GuestAddress context) {
     std::memset(HostPtr(message + 12), 0, 12);
     CallRegistered<&xapi::XamUserGetXUID>(GetOnlineUserIndex(c->manager), message + 16);
     constexpr uint32_t kRoom = kVoiceMessageMax - kVoiceMessageMin;
-    uint32_t n = TakeVoiceData(c->voice, message + kVoiceMessageMin, kRoom);
+    uint32_t n = CallRegistered<&TakeVoiceData>(c->voice, message + kVoiceMessageMin, kRoom);
     Store16(message + kVoiceCountOffset, static_cast<uint16_t>(n <= kRoom ? n : 0));
     // A failed send drops its peer: the walk re-reads the entries and stays on a slot that was refilled.
     for (uint32_t i = 0; i < PeerCount(*record);) {

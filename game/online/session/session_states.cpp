@@ -216,7 +216,8 @@ uint32_t RunSessionStartState(GuestAddress context) {
     }
     c->started = 1;
     GuestPtr<SessionRecord> record = Current(c);
-    if (record && record->voice != 0 && c->voice != 0) RegisterSessionTalkers(c->voice, record.Address());
+    if (record && record->voice != 0 && c->voice != 0)
+        CallRegistered<&RegisterSessionTalkers>(c->voice, record.Address());
     BroadcastSessionStarted(c->manager, record.Address());
     c->kind = 0;
     c->phase = 0;
@@ -340,7 +341,7 @@ uint32_t RunMatchState(GuestAddress context) {
         c->lastResend = Now();
     }
     if (c->voice != 0) {
-        RunVoiceState(c->voice);
+        CallRegistered<&RunVoiceState>(c->voice);
         if (GuestPtr<VoiceChat>(c->voice)->sendFlag != 0) SendVoiceToPeers(context);
     }
     return 1;

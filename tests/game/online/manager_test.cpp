@@ -73,8 +73,6 @@ protected:
 };
 
 TEST_F(ManagerTest, CreationBuildsTheManagerOnceWithItsContextAndStatistics) {
-    FakeRoutine voiceCtor(&ConstructVoiceChat);
-    voiceCtor.Invokes([](GuestAddress voice, GuestAddress) { return voice; });
     FakeRoutine statsCtor(&ConstructOnlineStats);
     statsCtor.Returns(0x82F10000);
     ASSERT_EQ(CreateOnlineManager(), 1u);
@@ -85,8 +83,10 @@ TEST_F(ManagerTest, CreationBuildsTheManagerOnceWithItsContextAndStatistics) {
     GuestPtr<OnlineManager> m(manager);
     ASSERT_NE(m->context, 0u);
     EXPECT_EQ(GuestPtr<OnlineContext>(m->context)->manager, manager);
-    ASSERT_EQ(voiceCtor.callCount(), 1u) << "created once";
-    EXPECT_EQ(std::get<1>(voiceCtor.calls()[0]), uint32_t{m->context});
+    GuestAddress voice = GuestPtr<OnlineContext>(m->context)->voice;
+    ASSERT_NE(voice, 0u);
+    EXPECT_EQ(GuestPtr<VoiceChat>(voice)->context, uint32_t{m->context}) << "the voice object knows its context";
+    EXPECT_EQ(GuestPtr<VoiceChat>(voice)->allowed, 1);
     EXPECT_EQ(std::get<2>(statsCtor.calls()[0]), uint32_t{m->context}) << "statistics get the context";
     EXPECT_EQ(m->status, 1u);
     EXPECT_EQ(m->stats, 0x82F10000u);

@@ -684,6 +684,34 @@ struct SelectionImageData {
     float upperBandSaturation = 0.0f;
     float upperBandScale = 0.0f;
     float upperBandHeight = 0.0f;
+    // The value label's draw: the red and green of its two colour records,
+    // the alpha pulse (angle per pulse level, scale) and the shadow's alpha
+    // factor; the size wobble (angle per fade, phase); the ease's quarter
+    // turn; the style format and its value; the number and measuring
+    // formats, the shadow pass's offset, the text layer's value; the
+    // backing's depth, outer widths (left, right edge), row heights (top,
+    // middle), tint and alpha factor.
+    float valueColourA = 0.0f;
+    float valueColourB = 0.0f;
+    float valuePulseAngle = 0.0f;
+    float valuePulseScale = 0.0f;
+    float valueShadowAlpha = 0.0f;
+    float valueSizeAngle = 0.0f;
+    float valueSizePhase = 0.0f;
+    float valueQuarterTurn = 0.0f;
+    GuestAddress valueStyleFormat = 0;
+    double valueStyleValue = 0.0;
+    GuestAddress valueNumberFormat = 0;
+    GuestAddress valueMeasureFormat = 0;
+    float valueShadowOffset[2] = {};
+    double valuePrintValue = 0.0;
+    float valueBackingDepth = 0.0f;
+    float valueBackingLeftWidth = 0.0f;
+    float valueBackingRightInner = 0.0f;
+    float valueBackingTop = 0.0f;
+    float valueBackingMiddle = 0.0f;
+    float valueBackingTint = 0.0f;
+    float valueBackingAlpha = 0.0f;
 };
 inline SelectionImageData g_selectionImageData;
 

@@ -142,6 +142,10 @@ void StartValueLabel(GuestPtr<ValueLabel> label);
 // and places its text and restarts the fade; 0 shows nothing.
 void SetValueLabel(GuestPtr<ValueLabel> label, uint32_t value);
 void UpdateValueLabel(GuestPtr<ValueLabel> label);
+// The label's text twice (bright, then its shadow) sliding from the start
+// position (+80) to the end position (+96) as it fades in, over a gradient
+// backing at its side's screen edge; nothing while the value is 0.
+void DrawValueLabel(GuestPtr<ValueLabel> label);
 // The short label at position (x, y) - raise, its colour pulsing every 60
 // frames; flag 0 the bright colour.
 void DrawPulsingText(GuestAddress position, float alpha, float raise, int32_t flag);

@@ -226,6 +226,11 @@ void DebugPrintAtCounted(float x, float y, GuestAddress format, GuestAddress arg
 }
 GUEST_ROUTINE(DebugPrintAtCounted);
 
+void DebugPrintCounted(GuestAddress format, GuestAddress args, uint32_t slotCount) {
+    PrintWith(1, format, args, slotCount);
+}
+GUEST_ROUTINE(DebugPrintCounted);
+
 void DebugTextExtentCounted(GuestAddress width, GuestAddress height, GuestAddress format, GuestAddress args,
                             uint32_t slotCount) {
     ExtentWith(width, height, format, args, slotCount);

@@ -329,6 +329,7 @@ void DebugTextExtentStyledText(GuestAddress width, GuestAddress height, GuestAdd
 // `args` (a guest list of 8-byte slots); an escape past them does nothing.
 // For data that is a format by design, with the values its caller passes.
 void DebugPrintAtCounted(float x, float y, GuestAddress format, GuestAddress args, uint32_t slotCount);
+void DebugPrintCounted(GuestAddress format, GuestAddress args, uint32_t slotCount);
 void DebugTextExtentCounted(GuestAddress width, GuestAddress height, GuestAddress format, GuestAddress args,
                             uint32_t slotCount);
 

@@ -4,6 +4,8 @@
 #include "game/fight/records/character_info.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/records/fighter_variables.h"
+#include "game/flow/character_scene.h"
+#include "game/flow/match_flow.h"
 #include "game/frontend/page_layer.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/progress/session.h"
@@ -15,7 +17,6 @@
 
 namespace game::fight {
 
-GUEST_PENDING_AT(0x821D7860, ClearStageCooldowns, ());
 GUEST_PENDING_AT(0x821DBE10, InitMatchTables, ());
 
 // Neighbours of the fighter and match tasks not built yet.
@@ -92,14 +93,20 @@ int32_t ApplyEntryPreset(int32_t playerCharacter, int32_t avoid, int32_t charact
     return entry;
 }
 
-int32_t CourseStepOpponent(int32_t course, int32_t step) {
-    if (course < 0) return -1;
-    const GuestPtr<CourseRecord> record(kCourseRecordTableAddress + 12u * static_cast<uint32_t>(course));
-    if (step < 1 || step > record->stepCount || record->stepList == 0u) {
-        ZUK_LOG_WARN("game", "course {} has no step {}", course, step);
-        return -1;
+// Step `step` (from 1) of course `course`; null (logged) when the course has no such step.
+GuestPtr<CourseStep> FindCourseStep(int32_t course, int32_t step) {
+    if (course >= 0) {
+        const GuestPtr<CourseRecord> record(kCourseRecordTableAddress + 12u * static_cast<uint32_t>(course));
+        if (step >= 1 && step <= record->stepCount && record->stepList != 0u)
+            return GuestPtr<CourseStep>(record->stepList + 4u * static_cast<uint32_t>(step - 1));
     }
-    return GuestPtr<CourseStep>(record->stepList + 4u * static_cast<uint32_t>(step - 1))->opponent;
+    ZUK_LOG_WARN("game", "course {} has no step {}", course, step);
+    return GuestPtr<CourseStep>(GuestAddress{0});
+}
+
+int32_t CourseStepOpponent(int32_t course, int32_t step) {
+    const GuestPtr<CourseStep> entry = FindCourseStep(course, step);
+    return entry ? static_cast<int32_t>(entry->opponent) : -1;
 }
 
 // Mode 1: the scripted steps 7 and later, a remembered pick, or a draw from the
@@ -358,12 +365,8 @@ GUEST_ROUTINE_AT(0x821DAD10, SelectEntriesForMode);
 int32_t GetCourseStepItem(int32_t step) {
     const flow::GameState& game = *flow::GetGameState();
     if (game.modeSetB == 0) return 1;
-    const GuestPtr<CourseRecord> record(kCourseRecordTableAddress + 12u * static_cast<uint32_t>(game.word24));
-    if (game.word24 < 0 || step < 1 || step > record->stepCount || record->stepList == 0u) {
-        ZUK_LOG_WARN("game", "course {} has no step {}", static_cast<int32_t>(game.word24), step);
-        return 1;
-    }
-    return GuestPtr<CourseStep>(record->stepList + 4u * static_cast<uint32_t>(step - 1))->item;
+    const GuestPtr<CourseStep> entry = FindCourseStep(game.word24, step);
+    return entry ? static_cast<int32_t>(entry->item) : 1;
 }
 GUEST_ROUTINE_AT(0x821D8DE8, GetCourseStepItem);
 
@@ -508,8 +511,6 @@ void ClearBorrowCooldowns(GuestAddress fighterIndexByte) {
 GUEST_ROUTINE_AT(0x821D76F0, ClearBorrowCooldowns);
 
 // ---- teams ---------------------------------------------------------------------------
-
-GUEST_PENDING_AT(0x821DB218, ChooseMatchStage, (int32_t requested), requested);
 
 namespace {
 
@@ -662,7 +663,7 @@ void ApplyTeamMember(GuestAddress fighter, int32_t member) {
 GUEST_ROUTINE_AT(0x821D9110, ApplyTeamMember);
 
 void ResetTeamProgress() {
-    if (flow::CurrentStage()->stageKind == kStageKindTeamRestart) progress::SelectStage(ChooseMatchStage(-1), 0);
+    if (flow::CurrentStage()->stageKind == kStageKindTeamRestart) progress::SelectStage(CallRegistered<&ChooseMatchStage>(int32_t{-1}), 0);
     for (int32_t i = 0; i < 2; ++i) {
         const GuestPtr<FighterRecord> f = GetFighterRecord(i);
         f->opponent->progressIndex = 0;
@@ -672,5 +673,187 @@ void ResetTeamProgress() {
     }
 }
 GUEST_ROUTINE_AT(0x821DC038, ResetTeamProgress);
+
+// ---- stages ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kCourseStepSevenStage = 4;
+constexpr int32_t kCourseStepEightStage = 11;
+constexpr int32_t kMode6RandomStage = -2;
+constexpr uint8_t kStagePickCooldown = 8;
+constexpr int32_t kStageIdMask = 0xFF;
+
+bool IsStageId(int32_t id) { return id >= 0 && id < kStageIds; }
+int32_t StageColumn() { return flow::GetGameState()->modeSetB != 0 ? 2 : 1; }
+bool IsPickStep(int32_t k) { return k >= 0 && k < kStagePickSteps; }
+
+int32_t Truncate(float x, GuestAddress range) { return ConvertToS32Saturating(static_cast<double>(x * LoadFloat(range))); }
+int32_t DrawStage(float (*generator)(), GuestAddress range) { return Truncate(generator(), range); }
+
+// Mode 1's random stage: available, not a scripted step's stage, not used in this run.
+bool AcceptsCourseStage(int32_t s, int32_t column, bool ignoreCounts) {
+    if (!IsStageId(s) || s == kCourseStepSevenStage || s == kCourseStepEightStage) return false;
+    if (progress::GetThreeColumnEntry(s, column, 0) == 0) return false;
+    return ignoreCounts || GetStageTables()->useCount[s] == 0;
+}
+
+// Mode 1 before step 7: the step's remembered stage, the opponent's first
+// unused home stage, or a draw among the unused stages.
+int32_t ChooseCourseStage(int32_t k) {
+    const flow::GameState& game = *flow::GetGameState();
+    StageTables& tables = *GetStageTables();
+    const int32_t m = IsPickStep(k) ? static_cast<int32_t>(tables.pickTable[k]) : -1;
+    if (m != -1) return m;
+    const int32_t character = GuestPtr<FighterRecord>(game.opponentFighter)->characterId;
+    const int32_t homes = game.modeSetB != 0 ? 5 : 4;
+    for (int32_t i = 0; i < homes; ++i) {
+        const int32_t h = CallRegistered<&GetCharacterModeValue>(character, i);
+        // A home stage outside the stage ids is passed over before its count is read.
+        if (!IsStageId(h & kStageIdMask)) continue;
+        if (progress::GetThreeColumnEntry(h, 0, 0) != 0 && tables.useCount[h & kStageIdMask] == 0) return h;
+    }
+    const int32_t column = StageColumn();
+    for (int32_t i = 0; i < kMaxSelectionDraws; ++i) {
+        const int32_t s = DrawStage(framework::RandomFloatA, kStageDrawRangeAddress);
+        if (AcceptsCourseStage(s, column, false)) return s;
+    }
+    int32_t fallback = 0;
+    for (int32_t s = 0; s < kStageIds; ++s)
+        if (AcceptsCourseStage(s, column, true)) {
+            fallback = s;
+            break;
+        }
+    ZUK_LOG_WARN("game", "course step {}: no unused stage after {} draws: {}", k, kMaxSelectionDraws, fallback);
+    return fallback;
+}
+
+int32_t StageVariant(int32_t s, float x) {
+    switch (s) {
+    case 12:
+    case 13: return Truncate(x, kStageVariantRange12Address);
+    case 14: return Truncate(x, kStageVariantRange14Address);
+    case 15: return 6 - Truncate(x, kStageVariantRange15Address);
+    case 16: {
+        const int32_t w = Truncate(x, kStageVariantRange16Address);
+        return w == 0 ? 1 : w + 6;
+    }
+    default: return 0;
+    }
+}
+
+int32_t StageCode(int32_t s, int32_t variant) { return ((variant & 15) << 8) + s; }
+
+}  // namespace
+
+int32_t ChooseMatchStage(int32_t requested) {
+    const flow::GameState& game = *flow::GetGameState();
+    StageTables& tables = *GetStageTables();
+    const int32_t requestedId = requested != -1 ? (requested & kStageIdMask) : -1;
+    const int32_t k = game.word204;
+    switch (game.gameMode) {
+    case 1: {
+        const int32_t step = k < 8 ? k : 8;
+        int32_t stage = kCourseStepEightStage;
+        if (step == 7) {
+            stage = kCourseStepSevenStage;
+        } else if (step != 8) {
+            if (requestedId != -1) tables.pickTable[1] = static_cast<int16_t>(requestedId);
+            CallRegistered<&flow::AssignPlayerSides>();
+            stage = ChooseCourseStage(k);
+        }
+        if (IsPickStep(k)) tables.pickTable[k] = static_cast<int16_t>(stage);
+        const int32_t id = stage & kStageIdMask;
+        if (IsStageId(id) && tables.useCount[id] != kMaxPickCount)
+            tables.useCount[id] = static_cast<int16_t>(tables.useCount[id] + 1);
+        return stage;
+    }
+    case 2: {
+        const GuestPtr<CourseStep> entry = FindCourseStep(game.word24, k);
+        return entry ? static_cast<int32_t>(entry->stageCode) : static_cast<int32_t>(flow::CurrentStage()->stageKind);
+    }
+    case 4:
+    case 10:
+        return PickRandomStage();
+    case 6: {
+        const int32_t v = GetMode6StepEntry(k)->stageCode;
+        if (v == kMode6RandomStage) return PickRandomStage();
+        return v == 0 ? static_cast<int32_t>(flow::CurrentStage()->stageKind) : v;
+    }
+    case 9:
+    case 15:
+        return CallRegistered<&flow::GetCharacterSceneMusicId>(
+            static_cast<int32_t>(GuestPtr<FighterRecord>(game.controllingPlayer)->characterId));
+    default:
+        if (requested == -1) return PickRandomStage();
+        tables.pickTable[1] = static_cast<int16_t>(requestedId);
+        return requested;
+    }
+}
+GUEST_ROUTINE_AT(0x821DB218, ChooseMatchStage);
+
+int32_t PickRandomStage() {
+    const flow::GameState& game = *flow::GetGameState();
+    StageTables& tables = *GetStageTables();
+    const int32_t k = game.word204;
+    const bool teams = game.gameMode == 4;
+    if (teams && IsPickStep(k) && tables.pickTable[k] != -1) return tables.pickTable[k];
+    const int32_t skip = teams ? 1 : 0;
+    for (uint8_t& cooldown : tables.cooldown)
+        if (cooldown != 0) --cooldown;
+    const int32_t column = StageColumn();
+    int32_t s = -1;
+    for (int32_t i = 0; i < kMaxSelectionDraws && s < 0; ++i) {
+        const int32_t r = DrawStage(framework::RandomFloatA, kStageDrawRangeAddress);
+        // A drawn id outside the stage tables is refused before any table is read.
+        if (!IsStageId(r)) continue;
+        if (progress::GetThreeColumnEntry(r, column, skip) == 0 || IsStageAllowedForMode(r) == 0) continue;
+        if (tables.cooldown[r] <= DrawStage(framework::RandomFloat15, kStageCooldownDrawRangeAddress)) s = r;
+    }
+    if (s < 0) {
+        s = 0;
+        for (int32_t r = 0; r < kStageIds; ++r)
+            if (progress::GetThreeColumnEntry(r, column, skip) != 0 && IsStageAllowedForMode(r) != 0) {
+                s = r;
+                break;
+            }
+        ZUK_LOG_WARN("game", "no stage accepted after {} draws: {}", kMaxSelectionDraws, s);
+    }
+    tables.cooldown[s] = kStagePickCooldown;
+    int32_t code = -1;
+    for (int32_t i = 0; i < kMaxSelectionDraws && code < 0; ++i) {
+        const int32_t candidate = StageCode(s, StageVariant(s, framework::RandomFloatA()));
+        if (IsStageAllowedForMode(candidate) != 0) code = candidate;
+    }
+    if (code < 0) {
+        ZUK_LOG_WARN("game", "no variant of stage {} accepted after {} draws: variant 0", s, kMaxSelectionDraws);
+        code = s;
+    }
+    if (teams && IsPickStep(k)) tables.pickTable[k] = static_cast<int16_t>(code);
+    return code;
+}
+GUEST_ROUTINE_AT(0x821D7888, PickRandomStage);
+
+int32_t IsStageAllowedForMode(int32_t code) {
+    const flow::GameState& game = *flow::GetGameState();
+    const int32_t id = code & kStageIdMask;
+    switch (game.gameMode) {
+    case 3:
+    case 5:
+        return id == 15 ? 0 : 1;
+    case 6:
+        if (game.modeSetB == 0) return 1;
+        if (id == 4 || id == 6 || id == 15) return 0;
+        return code == 0x110 || code == 0x20E || code == 0x810 ? 0 : 1;
+    default:
+        return 1;
+    }
+}
+GUEST_ROUTINE_AT(0x821D77E0, IsStageAllowedForMode);
+
+void ClearStageCooldowns() {
+    for (uint8_t& cooldown : GetStageTables()->cooldown) cooldown = 0;
+}
+GUEST_ROUTINE_AT(0x821D7860, ClearStageCooldowns);
 
 }  // namespace game::fight

@@ -23,7 +23,7 @@ void ResetFighterFloatSlots(GuestAddress fighter);                              
 // controller-disconnect notices, the fighters' held bytes and the hold word,
 // from the PauseBlock at `block`. Also called StepSceneKind.
 void UpdatePauseControl(GuestAddress block);  // guest 0x821D6C38
-// Also called ResetSessionTables.
+// Zeroes the stage cooldowns. Also called ResetSessionTables.
 void ClearStageCooldowns();                      // guest 0x821D7860
 void InitMatchTables();                          // guest 0x821DBE10
 // Places the fighter at a point: root, reference point and collision centre,
@@ -269,8 +269,45 @@ void SetTeamMember(GuestAddress fighter, int32_t member, int32_t character, int3
 void ApplyTeamMember(GuestAddress fighter, int32_t member);  // guest 0x821D9110
 // Restarts a team match for a continue. Also called ResetForContinue.
 void ResetTeamProgress();  // guest 0x821DC038
-// The stage of the next match (-1: chosen by the mode's rules). Also called UpdateModeRecordFields.
+
+// ---- stages ----------------------------------------------------------------------------
+
+// A stage code: the stage id (0..16) in the low 8 bits, its variant in bits 8..11.
+inline constexpr int kStageIds = 17;
+inline constexpr int kStagePickSteps = 99;
+// The game state's stage tables (beside flow::GameState).
+inline constexpr GuestAddress kStageTablesAddress = 0x825A0F88;
+struct StageTables {
+    uint8_t cooldown[kStageIds];               // 0x825A0F88  8 on a random pick, down by 1 per pick
+    uint8_t pad_011[7];                        // 0x825A0F99
+    be<int16_t> pickTable[kStagePickSteps];    // 0x825A0FA0  the code chosen for each step, -1 none
+    uint8_t pad_0DE[2];                        // 0x825A1066
+    be<int16_t> useCount[kStageIds];           // 0x825A1068  mode 1's picks of each stage
+};
+static_assert(offsetof(StageTables, pickTable) == 0x825A0FA0 - kStageTablesAddress);
+static_assert(offsetof(StageTables, useCount) == 0x825A1068 - kStageTablesAddress);
+inline GuestPtr<StageTables> GetStageTables() { return GuestPtr<StageTables>(kStageTablesAddress); }
+
+// Image floats of the stage draws.
+inline constexpr GuestAddress kStageDrawRangeAddress = 0x82009EE0;
+inline constexpr GuestAddress kStageCooldownDrawRangeAddress = 0x82003F3C;
+inline constexpr GuestAddress kStageVariantRange12Address = 0x820007D8;  // stages 12 and 13
+inline constexpr GuestAddress kStageVariantRange14Address = 0x82003F64;
+inline constexpr GuestAddress kStageVariantRange15Address = 0x82003F44;
+inline constexpr GuestAddress kStageVariantRange16Address = 0x82003F2C;
+
+// The stage of the next match (-1: chosen by the mode's rules). Also called
+// UpdateModeRecordFields. When mode 1's draw finds no stage left after
+// kMaxSelectionDraws draws it answers the first available stage other than 4
+// and 11, use counts ignored, else stage 0.
 int32_t ChooseMatchStage(int32_t requested);  // guest 0x821DB218
+// A random stage code spread by the cooldowns, with a variant. After
+// kMaxSelectionDraws refused draws: the first available and allowed stage in
+// order, cooldowns ignored, else stage 0; a variant refused that often gives
+// variant 0.
+int32_t PickRandomStage();  // guest 0x821D7888
+// 1 when the stage code may be played in the current game mode.
+int32_t IsStageAllowedForMode(int32_t code);  // guest 0x821D77E0
 
 // ---- reached by the sign-in job ----
 void UpdateUserPresenceContexts(int32_t first, int32_t second);  // guest 0x821D9620

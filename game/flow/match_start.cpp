@@ -194,7 +194,7 @@ void PrepareGameModeTwelve(int32_t restart, int32_t keepMode) {
             for (uint32_t i = 0; i < kFighterMatchSettingsSize; i += 4)
                 Store32(first + kFighterMatchSettings + i, Load32(second + kFighterMatchSettings + i));
         }
-        fight::BuildModeTableB();
+        fight::SaveMatchSelections();
         game.gameMode = 12;
         fight::BuildModeTable();
     }

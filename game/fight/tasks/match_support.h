@@ -362,8 +362,16 @@ int32_t PickRandomStage();  // guest 0x821D7888
 // 1 when the stage code may be played in the current game mode.
 int32_t IsStageAllowedForMode(int32_t code);  // guest 0x821D77E0
 
-// ---- reached by the sign-in job ----
-void UpdateUserPresenceContexts(int32_t first, int32_t second);  // guest 0x821D9620
+// ---- presence ----------------------------------------------------------------------------
+
+inline constexpr GuestAddress kPresenceValuesAddress = 0x825A1234;  // the value last set for each user slot
+inline constexpr uint32_t kPresenceContextId = 0x8001;
+inline constexpr int kUserSlots = 4;
+// Hands each signed-in user's presence to the user-context service: non-zero
+// `activeOnly` skips the mode rules and sets the active user only; the other
+// signed-in users get 1 when `othersShown` is non-zero, else 0. Only the user
+// slots 0..3 are ever set. Returns the active user index.
+int32_t UpdateUserPresenceContexts(int32_t activeOnly, int32_t othersShown);  // guest 0x821D9620
 
 // ---- reached by the match start and the scene task (not built yet) ----
 // The per-frame rules of the game modes. Also called StepMatchFrame.

@@ -881,7 +881,7 @@ protected:
         game().gameMode = 1;
     }
     FakeRoutine<void()> team_{GUEST_ADDRESS_OF(fight::ResetTeamProgress)};
-    FakeRoutine<void(int32_t, int32_t)> presence_{GUEST_ADDRESS_OF(fight::UpdateUserPresenceContexts)};
+    FakeRoutine<int32_t(int32_t, int32_t)> presence_{GUEST_ADDRESS_OF(fight::UpdateUserPresenceContexts)};
 };
 
 TEST_F(PlayerHandOverTest, InModeFiveOnlyTheControllingPadIsHeard) {

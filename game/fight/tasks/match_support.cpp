@@ -1116,7 +1116,7 @@ int32_t UpdateUserPresenceContexts(int32_t activeOnly, int32_t othersShown) {
         if (slot < 0 || slot >= kUserSlots) continue;
         const GuestAddress last = kPresenceValuesAddress + 4u * static_cast<uint32_t>(slot);
         if (static_cast<int32_t>(Load32(last)) == u) continue;
-        xapi::XUserSetContext(static_cast<uint32_t>(slot), kPresenceContextId, static_cast<uint32_t>(u));
+        CallRegistered<&xapi::XUserSetContext>(static_cast<uint32_t>(slot), kPresenceContextId, static_cast<uint32_t>(u));
         Store32(last, static_cast<uint32_t>(u));
     }
     return active;

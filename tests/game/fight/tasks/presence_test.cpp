@@ -24,6 +24,7 @@ using Set = std::tuple<uint32_t, uint32_t, uint32_t>;
 class PresenceTest : public FighterTest {
 protected:
     PresenceTest() {
+        xapi::ResetOnlineServices();
         sessionUser_.Returns(255);
         for (int i = 0; i < kUserSlots; ++i) {
             SignIn(i, 2);
@@ -33,11 +34,17 @@ protected:
         f0->padNumber = 0;
         f1->padNumber = 1;
     }
+    ~PresenceTest() override { xapi::ResetOnlineServices(); }
+    // The calls the user-context service received.
+    static std::vector<Set> Calls() {
+        std::vector<Set> out;
+        for (const xapi::UserContextCall& c : xapi::GetUserContextCalls()) out.emplace_back(c.user, c.id, c.value);
+        return out;
+    }
     static flow::GameState& game() { return *flow::GetGameState(); }
     static void SignIn(int i, uint32_t state) { Store32(progress::kUserSigninStatesAddress + 4 * i, state); }
     static void Active(uint32_t user) { Store32(progress::kActiveUserIndexAddress, user); }
 
-    FakeRoutine<void(uint32_t, uint32_t, uint32_t)> context_{&xapi::XUserSetContext};
     FakeRoutine<GuestAddress()> manager_{&online::GetOnlineManager};
     FakeRoutine<uint32_t(GuestAddress)> sessionUser_{&online::GetOnlineUserIndex};
 };
@@ -61,11 +68,12 @@ TEST_F(PresenceTest, ActiveUserValueByMode) {
         game().attractFlag = static_cast<int16_t>(c.attract);
         game().modeSetB = c.extended;
         Store32(kPresenceValuesAddress, 0xFFFFFFFFu);
-        const size_t before = context_.callCount();
+        const size_t before = Calls().size();
         EXPECT_EQ(UpdateUserPresenceContexts(0, 0), 0);
-        ASSERT_EQ(context_.callCount() - before, 1u);
-        EXPECT_EQ(context_.calls().back(), Set(0, kPresenceContextId, c.value));
+        ASSERT_EQ(Calls().size() - before, 1u);
+        EXPECT_EQ(Calls().back(), Set(0, kPresenceContextId, c.value));
         EXPECT_EQ(Load32(kPresenceValuesAddress), c.value);
+        EXPECT_EQ(xapi::GetUserContext(0, kPresenceContextId), c.value);
     }
 }
 
@@ -74,13 +82,13 @@ TEST_F(PresenceTest, ModeFourteenShowsFiveAndTheOthersFollowTheSecondArgument) {
     Active(2);
     SignIn(3, 1);  // not taking part: never set
     EXPECT_EQ(UpdateUserPresenceContexts(0, 1), 2);
-    EXPECT_EQ(context_.calls(), (std::vector<Set>{{0, 0x8001, 1}, {1, 0x8001, 1}, {2, 0x8001, 5}}));
+    EXPECT_EQ(Calls(), (std::vector<Set>{{0, 0x8001, 1}, {1, 0x8001, 1}, {2, 0x8001, 5}}));
     UpdateUserPresenceContexts(0, 1);  // the same situation: nothing set again
-    EXPECT_EQ(context_.callCount(), 3u);
+    EXPECT_EQ(Calls().size(), 3u);
     UpdateUserPresenceContexts(0, 0);
-    EXPECT_EQ(context_.callCount(), 5u);
-    EXPECT_EQ(context_.calls()[3], Set(0, 0x8001, 0));
-    EXPECT_EQ(context_.calls()[4], Set(1, 0x8001, 0));
+    EXPECT_EQ(Calls().size(), 5u);
+    EXPECT_EQ(Calls()[3], Set(0, 0x8001, 0));
+    EXPECT_EQ(Calls()[4], Set(1, 0x8001, 0));
 }
 
 TEST_F(PresenceTest, ModeSeventeenGivesTheSessionsUserTheValue) {
@@ -90,7 +98,7 @@ TEST_F(PresenceTest, ModeSeventeenGivesTheSessionsUserTheValue) {
     SignIn(0, 0), SignIn(2, 0);
     UpdateUserPresenceContexts(0, 0);
     // Both signed-in slots (1 and 3) resolve to the session's user.
-    EXPECT_EQ(context_.calls(), (std::vector<Set>{{3, 0x8001, 3}}));
+    EXPECT_EQ(Calls(), (std::vector<Set>{{3, 0x8001, 3}}));
 }
 
 TEST_F(PresenceTest, AUserIndexOutsideTheSlotsIsNeverSet) {
@@ -98,13 +106,13 @@ TEST_F(PresenceTest, AUserIndexOutsideTheSlotsIsNeverSet) {
     sessionUser_.Returns(255);  // no session
     Active(1);
     UpdateUserPresenceContexts(0, 0);
-    for (const Set& s : context_.calls()) EXPECT_LT(std::get<0>(s), 4u);
+    for (const Set& s : Calls()) EXPECT_LT(std::get<0>(s), 4u);
     game().gameMode = 1;
     game().controllingPlayer = f0.Address();
     f0->padNumber = -1;
-    const size_t before = context_.callCount();
+    const size_t before = Calls().size();
     UpdateUserPresenceContexts(0, 0);
-    EXPECT_EQ(context_.callCount(), before);
+    EXPECT_EQ(Calls().size(), before);
 }
 
 TEST_F(PresenceTest, ActiveOnlySkipsTheModeRules) {
@@ -112,7 +120,7 @@ TEST_F(PresenceTest, ActiveOnlySkipsTheModeRules) {
     Active(1);
     EXPECT_EQ(UpdateUserPresenceContexts(1, 0), 1);
     // Every signed-in slot resolves to the active user, who shows 1.
-    EXPECT_EQ(context_.calls(), (std::vector<Set>{{1, 0x8001, 1}}));
+    EXPECT_EQ(Calls(), (std::vector<Set>{{1, 0x8001, 1}}));
 }
 
 TEST_F(PresenceTest, VersusModesShowTheSidesUsers) {
@@ -122,20 +130,20 @@ TEST_F(PresenceTest, VersusModesShowTheSidesUsers) {
     f1->humanControlled = 1;
     SignIn(2, 0), SignIn(3, 0);
     UpdateUserPresenceContexts(0, 0);
-    EXPECT_EQ(context_.calls(), (std::vector<Set>{{0, 0x8001, 2}, {1, 0x8001, 2}}));
+    EXPECT_EQ(Calls(), (std::vector<Set>{{0, 0x8001, 2}, {1, 0x8001, 2}}));
     // Mode 7 without a second human: the other user keeps u.
     game().gameMode = 7;
     f1->humanControlled = 0;
     for (int i = 0; i < kUserSlots; ++i) Store32(kPresenceValuesAddress + 4 * i, 0xFFFFFFFFu);
-    const size_t before = context_.callCount();
+    const size_t before = Calls().size();
     UpdateUserPresenceContexts(0, 0);
-    const std::vector<Set> calls = context_.calls();
+    const std::vector<Set> calls = Calls();
     ASSERT_EQ(calls.size() - before, 2u);
     EXPECT_EQ(calls[before + 1], Set(1, 0x8001, 0));
     // Mode 5 without one: every signed-in user shows d.
     game().gameMode = 5;
     UpdateUserPresenceContexts(0, 0);
-    EXPECT_EQ(context_.calls().back(), Set(1, 0x8001, 2));
+    EXPECT_EQ(Calls().back(), Set(1, 0x8001, 2));
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ GUEST_ROUTINE_AT(0x821B3EA8, DrawFighterNameBanner);
 
 void InitFighterPairRecords() {
     Store32(kMatchTablesMarkAddress, 0x1111);
-    fight::InitMatchTables();
+    fight::ResetCourseRecords();
     const GuestAddress fighters[2] = {fight::kFighterRecord0Address, fight::kFighterRecord1Address};
     for (uint32_t i = 0; i < 2; ++i) {
         GuestAddress f = fighters[i];

@@ -194,7 +194,7 @@ void PrepareGameModeTwelve(int32_t restart, int32_t keepMode) {
             for (uint32_t i = 0; i < kFighterMatchSettingsSize; i += 4)
                 Store32(first + kFighterMatchSettings + i, Load32(second + kFighterMatchSettings + i));
         }
-        fight::BuildModeTableB();
+        fight::SaveMatchSelections();
         game.gameMode = 12;
         fight::BuildModeTable();
     }
@@ -303,7 +303,7 @@ void AssignPlayerToFighter(GuestAddress fighter, int32_t pad, int32_t silent) {
             const bool second = f->fighterIndex != 0;
             Store16(fighter + kFighterSlotShort144, second ? 21 : 22);
             Store16(fighter + kFighterSlotShort146, second ? 1 : 0);
-            fight::UpdateUserPresenceContexts(0, 0);
+            CallRegistered<&fight::UpdateUserPresenceContexts>(int32_t{0}, int32_t{0});
         } else {
             // A new challenger.
             SeatJoiningPlayer(fighter, true, 1, 3);

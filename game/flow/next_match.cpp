@@ -66,7 +66,7 @@ void PrepareFighterForNextMatch(GuestAddress fighter) {
     effects::ResetScriptVariables();
     fight::ClearFighterWordAndReset(fighter);
     fight::ResetFighterAll(fighter);
-    fight::ResetFighterSubRecord(fighter + kFighterSubRecord);
+    fight::ClearTimeRecord(fighter + kFighterSubRecord);
 
     if (game.modeSetB != 0 && !IsCopiedCharacter(o) && IsCopiedCharacter(r)) {
         for (uint32_t i = 0; i < kFighterPartsBlockSize; i += 4)

@@ -126,7 +126,7 @@ void RecordBoutOutcome() {
     game.playerSideCopy = Load8(h + kFighterSideOffset);
     game.gameMode = 1;
     AssignPlayerSides();
-    fight::UpdateUserPresenceContexts(0, 0);
+    CallRegistered<&fight::UpdateUserPresenceContexts>(int32_t{0}, int32_t{0});
 }
 GUEST_ROUTINE_AT(0x821B5C30, RecordBoutOutcome);
 

@@ -118,7 +118,9 @@ struct GameState {
     be<int32_t> word160;              // +0x160
     be<int32_t> lastResetMode;        // +0x164  the game mode of the last full match reset
     be<int32_t> word168;              // +0x168
-    uint8_t pad_16C[0x10];            // +0x16C
+    uint8_t pad_16C[8];               // +0x16C
+    be<int32_t> savedStage;           // +0x174  the stage saved with the match selections
+    uint8_t pad_178[4];               // +0x178
     be<uint32_t> sceneFighter;        // +0x17C  the character scene's fighter record
     be<float> pairMidpoint[4];        // +0x180  the point between the fighters, kept by the pair step
     be<float> savedCentre[4];         // +0x190  the centre point the placement starts from
@@ -197,6 +199,7 @@ static_assert(offsetof(GameState, previousState) == 0x1F4 && offsetof(GameState,
 static_assert(offsetof(GameState, stateAtRun) == 0x1FC);
 static_assert(offsetof(GameState, word1F0) == 0x1F0);
 static_assert(offsetof(GameState, word204) == 0x204);
+static_assert(offsetof(GameState, savedStage) == 0x174);
 static_assert(offsetof(GameState, word04) == 0x04 && offsetof(GameState, soloFighter) == 0x16);
 static_assert(offsetof(GameState, word21C) == 0x21C && offsetof(GameState, word220) == 0x220);
 static_assert(offsetof(GameState, word258) == 0x258);

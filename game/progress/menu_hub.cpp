@@ -360,7 +360,7 @@ void MenuHubStartEntry() {
     SetUpMenuHub(hub);
     hub->drawEnable = 1;
     hub->drawRoutine = GUEST_ADDRESS_OF(MenuHubDrawEntry);
-    fight::UpdateUserPresenceContexts(1, 0);
+    CallRegistered<&fight::UpdateUserPresenceContexts>(int32_t{1}, int32_t{0});
 }
 GUEST_ROUTINE_AT(0x82161088, MenuHubStartEntry);
 
@@ -780,7 +780,7 @@ void UpdateMenuHub(GuestPtr<MenuHubTask> hub) {
             if (hub->transition <= 0.0f) {
                 hub->transition = 0.0f;
                 if (IsOnlineEntry(CursorEntry())) OpenHubOnlineDialog(hub);
-                fight::UpdateUserPresenceContexts(1, 0);
+                CallRegistered<&fight::UpdateUserPresenceContexts>(int32_t{1}, int32_t{0});
                 hub->state = 2;
                 fight::GetFighterRecord(0)->humanControlled = 0;
                 fight::GetFighterRecord(1)->humanControlled = 0;

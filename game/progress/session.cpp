@@ -25,6 +25,8 @@ GUEST_PENDING_AT(0x821E0D68, StepFighterProgressA, (GuestAddress fighter), fight
 GUEST_PENDING_AT(0x821E1510, StepFighterProgressC, (GuestAddress fighter, int32_t frames), fighter, frames);
 
 // ---- reached by the next match's transition loads ----
+GUEST_PENDING_AT(0x821E00D8, GetThreeColumnEntry, (int32_t stage, int32_t column, int32_t skipUnlock), stage, column,
+                 skipUnlock);
 GUEST_PENDING_AT(0x821DFD28, SelectStage, (int32_t code, int32_t variant), code, variant);
 GUEST_PENDING_AT(0x821DFDF8, GetMusicRequest, ());
 GUEST_PENDING_AT(0x821E0020, IsStageLoaded, ());

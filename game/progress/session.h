@@ -33,6 +33,9 @@ void StepFighterProgressC(GuestAddress fighter, int32_t frames);  // guest 0x821
 // ---- reached by the next match's transition loads (not built yet) ----
 // Selects another stage while the stage task runs.
 void SelectStage(int32_t code, int32_t variant);  // guest 0x821DFD28
+// Column `column` of stage `stage`'s availability entry (0 unavailable);
+// `skipUnlock` non-zero leaves the unlock check out.
+int32_t GetThreeColumnEntry(int32_t stage, int32_t column, int32_t skipUnlock);  // guest 0x821E00D8
 // The music request word.
 int32_t GetMusicRequest();  // guest 0x821DFDF8
 // 1 once the stage's load state is 5 (loaded).

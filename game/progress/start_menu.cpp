@@ -74,7 +74,7 @@ uint32_t WholeSectors(uint32_t bytes) {
 
 void RefreshSigninStates() {
     for (uint32_t user = 0; user < 4; ++user) Store32(kUserSigninStatesAddress + 4 * user, xapi::GetSigninState(user));
-    fight::UpdateUserPresenceContexts(1, 1);
+    CallRegistered<&fight::UpdateUserPresenceContexts>(int32_t{1}, int32_t{1});
 }
 
 void PollNotifications(GuestPtr<StartMenuTask> task) {

@@ -51,7 +51,7 @@ void RefreshSigninState(GuestPtr<SigninJob> job) {
             Store8(kOnlineFlagAddress, s == 2 ? 1 : 0);
         }
     }
-    fight::UpdateUserPresenceContexts(1, 0);
+    CallRegistered<&fight::UpdateUserPresenceContexts>(int32_t{1}, int32_t{0});
     job->needsSignin = UserBitSet(job) ? 0 : 1;
 }
 GUEST_ROUTINE_AT(0x821AA580, RefreshSigninState);

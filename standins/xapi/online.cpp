@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <utility>
 
@@ -29,6 +30,8 @@ struct OnlineState {
     bool altFriendsFailing = false;
     uint32_t linkStatus = 1;
     std::vector<SystemScreenCall> screens;
+    std::vector<UserContextCall> contextCalls;
+    std::map<std::pair<uint32_t, uint32_t>, uint32_t> contexts;  // (user, id) -> value
 };
 
 constexpr uint32_t kAltFriendEntryBytes = 120;
@@ -84,6 +87,8 @@ void ResetOnlineServices() {
     State().altFriendsFailing = false;
     State().linkStatus = 1;
     State().screens.clear();
+    State().contextCalls.clear();
+    State().contexts.clear();
 }
 
 void SetOnlineServicesStatus(uint32_t status) {
@@ -106,6 +111,25 @@ void SetEthernetLinkStatus(uint32_t status) {
     std::lock_guard<std::mutex> guard(State().lock);
     State().linkStatus = status;
 }
+
+std::vector<UserContextCall> GetUserContextCalls() {
+    std::lock_guard<std::mutex> guard(State().lock);
+    return State().contextCalls;
+}
+
+uint32_t GetUserContext(uint32_t user, uint32_t id) {
+    std::lock_guard<std::mutex> guard(State().lock);
+    const auto it = State().contexts.find({user, id});
+    return it != State().contexts.end() ? it->second : 0;
+}
+
+// Every call is recorded; only the four user slots keep a value.
+void XUserSetContext(uint32_t user, uint32_t id, uint32_t value) {
+    std::lock_guard<std::mutex> guard(State().lock);
+    State().contextCalls.push_back({user, id, value});
+    if (user < 4) State().contexts[{user, id}] = value;
+}
+GUEST_ROUTINE_AT(0x82208998, XUserSetContext);
 
 std::vector<SystemScreenCall> GetSystemScreenCalls() {
     std::lock_guard<std::mutex> guard(State().lock);
@@ -221,7 +245,6 @@ GUEST_PENDING_AT(0x82234128, XSessionSearch,
                   GuestAddress overlapped),
                  procedure, user, maxResults, propertyCount, contextCount, properties, contexts, sizeWord, results,
                  overlapped);
-GUEST_PENDING_AT(0x82208998, XUserSetContext, (uint32_t user, uint32_t id, uint32_t value), user, id, value);
 GUEST_PENDING_AT(0x82208A58, XUserSetProperty, (uint32_t user, uint32_t id, uint32_t bytes, GuestAddress value), user,
                  id, bytes, value);
 GUEST_PENDING_AT(0x822339C0, NetDll_XNetXnAddrToInAddr,

@@ -40,6 +40,15 @@ struct SystemScreenCall {
     uint64_t xuid;  // the gamer card's
 };
 std::vector<SystemScreenCall> GetSystemScreenCalls();
+// The user contexts (XUserSetContext) the title set, in order, and the value
+// each user slot (0..3) holds for a context id (0 when never set).
+struct UserContextCall {
+    uint32_t user;
+    uint32_t id;
+    uint32_t value;
+};
+std::vector<UserContextCall> GetUserContextCalls();
+uint32_t GetUserContext(uint32_t user, uint32_t id);
 
 // ---- guest-shaped (placeholder addresses) ----
 // (user, out 64-bit XUID) -> 0, or 0x80070525 for a slot without a profile.

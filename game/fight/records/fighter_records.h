@@ -629,7 +629,9 @@ struct FighterRecord {
     be<int16_t> itemKind;                             // +0x008E
     be<int16_t> gridRowShown;                         // +0x0090  the selection screen: the character shown
     be<int16_t> variantShown;                         // +0x0092  the selection screen: its variant
-    uint8_t pad_0094[6];                              // +0x0094
+    be<int16_t> savedCharacter;                       // +0x0094  the selections saved before a scene
+    be<int16_t> savedEntry;                           // +0x0096
+    be<int16_t> savedItem;                            // +0x0098
     be<int16_t> requestedCharacter;                   // +0x009A  -1 once the update task has ended
     be<int16_t> requestedEntry;                       // +0x009C
     be<int16_t> requestedItem;                        // +0x009E
@@ -675,7 +677,8 @@ struct FighterRecord {
     be<uint32_t> patternSteps;                          // +0x1524  8-byte pattern steps
     be<uint32_t> patternWord1528;                       // +0x1528
     be<uint32_t> patternWord152C;                       // +0x152C
-    uint8_t pad_1530[12];                               // +0x1530
+    be<int32_t> word1530;                               // +0x1530  match count; cleared when the life is reset
+    uint8_t pad_1534[8];                                // +0x1534
     be<int32_t> word153C;                               // +0x153C  non-zero: the face controller's mode 5
     uint8_t pad_1540[12];                               // +0x1540
     be<int16_t> progressIndex;                          // +0x154C  the match reached in the run
@@ -686,7 +689,7 @@ struct FighterRecord {
     be<float> health;                                   // +0x155C
     be<float> damageUnit;                               // +0x1560
     be<float> character19Offset;                        // +0x1564  character 19's limit is health less this
-    uint8_t pad_1568[4];                                // +0x1568
+    be<float> startLife;                                // +0x1568  the life the gauge starts from
     be<float> shownLife;                                // +0x156C  follows the life; the gauge shows it
     be<float> pendingDamage;                            // +0x1570
     be<float> hitDamage;                                // +0x1574
@@ -906,7 +909,15 @@ struct FighterRecord {
     be<float> statDamageB;         // +0x4108  damage total of the statistics block B
     uint8_t pad_410C[152];         // +0x410C
     FighterDebugLabel debugLabel;  // +0x41A4  the fighter's debug label on the screen
-    uint8_t pad_41D0[976];         // +0x41D0
+    uint8_t pad_41D0[924];         // +0x41D0
+    // The match timer of a timed course.
+    be<int32_t> timerFramesPerSecond;  // +0x456C
+    be<int32_t> word4570;              // +0x4570
+    be<int32_t> timerMinutes;          // +0x4574
+    be<int32_t> timerSeconds;          // +0x4578
+    be<int32_t> timerFrames;           // +0x457C
+    be<int32_t> timerOverflow;         // +0x4580  non-zero: the hundredths show 99
+    uint8_t pad_4584[28];          // +0x4584
     // The camera's fighter fields (their places are the camera's choice).
     be<float> cameraPoint[3];  // +0x45A0  root bone, height floored
     be<float> bodyBottom;      // +0x45AC  lowest bone height less a margin
@@ -1147,6 +1158,9 @@ static_assert(offsetof(FighterRecord, approachTarget) == 10516 && offsetof(Fight
 static_assert(offsetof(FighterRecord, statDamageA) == 16592 && offsetof(FighterRecord, statDamageB) == 16648);
 static_assert(offsetof(FighterRecord, matchStatsA) == 16540 && offsetof(FighterRecord, matchStatsB) == 16596);
 static_assert(offsetof(FighterRecord, shownLife) == 5484);
+static_assert(offsetof(FighterRecord, savedCharacter) == 148 && offsetof(FighterRecord, savedItem) == 152);
+static_assert(offsetof(FighterRecord, word1530) == 5424 && offsetof(FighterRecord, startLife) == 5480);
+static_assert(offsetof(FighterRecord, timerFramesPerSecond) == 17772 && offsetof(FighterRecord, timerOverflow) == 17792);
 static_assert(offsetof(FighterRecord, launchCopyX) == 5604 && offsetof(FighterRecord, launchCopyW) == 5616);
 static_assert(offsetof(FighterRecord, bodyW) == 10496 && offsetof(FighterRecord, vectorBW) == 10576);
 static_assert(offsetof(FighterRecord, debugLabel) == 0x41A4);

@@ -4,9 +4,15 @@
 #include "game/fight/records/character_info.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/records/fighter_variables.h"
+#include "game/fight/tasks/fighter_readiness.h"
+#include "game/flow/character_scene.h"
+#include "game/flow/match_flow.h"
 #include "game/frontend/page_layer.h"
 #include "game/platform/mersenne_twister.h"
+#include "game/online/session/online_manager.h"
 #include "game/progress/session.h"
+#include "game/progress/storage_job.h"
+#include "standins/xapi/online.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "game/progress/unlock_table.h"
@@ -15,20 +21,15 @@
 
 namespace game::fight {
 
-GUEST_PENDING_AT(0x821D7860, ClearStageCooldowns, ());
-GUEST_PENDING_AT(0x821DBE10, InitMatchTables, ());
 
 // Neighbours of the fighter and match tasks not built yet.
 GUEST_PENDING_AT(0x821D80E0, LoadModeDefaultsFromTable, ());
 
-// ---- reached by the sign-in job ----
-GUEST_PENDING_AT(0x821D9620, UpdateUserPresenceContexts, (int32_t first, int32_t second), first, second);
 
 // ---- reached by the match start and the scene task (not built yet) ----
 GUEST_PENDING_AT(0x821D9A00, UpdateGameModeRules, ());
 GUEST_PENDING_AT(0x821D6FA0, ApplyModeStartRules, ());
 GUEST_PENDING_AT(0x821DA948, BuildModeTable, ());
-GUEST_PENDING_AT(0x821DB490, BuildModeTableB, ());
 GUEST_PENDING_AT(0x821D7B50, LoadModeResources, (int32_t preset), preset);
 GUEST_PENDING_AT(0x821DC0F0, RefreshModeParameters, ());
 
@@ -36,7 +37,6 @@ GUEST_PENDING_AT(0x821DC0F0, RefreshModeParameters, ());
 
 
 // ---- reached by the next match's set-up and the match restart ----
-GUEST_PENDING_AT(0x821D8B18, ResetFighterSubRecord, (GuestAddress subRecord), subRecord);
 GUEST_PENDING_AT(0x821DC148, BeginGameMode, (int32_t mode, int32_t flag), mode, flag);
 
 
@@ -92,14 +92,20 @@ int32_t ApplyEntryPreset(int32_t playerCharacter, int32_t avoid, int32_t charact
     return entry;
 }
 
-int32_t CourseStepOpponent(int32_t course, int32_t step) {
-    if (course < 0) return -1;
-    const GuestPtr<CourseRecord> record(kCourseRecordTableAddress + 12u * static_cast<uint32_t>(course));
-    if (step < 1 || step > record->stepCount || record->stepList == 0u) {
-        ZUK_LOG_WARN("game", "course {} has no step {}", course, step);
-        return -1;
+// Step `step` (from 1) of course `course`; null (logged) when the course has no such step.
+GuestPtr<CourseStep> FindCourseStep(int32_t course, int32_t step) {
+    if (course >= 0) {
+        const GuestPtr<CourseRecord> record(kCourseRecordTableAddress + 12u * static_cast<uint32_t>(course));
+        if (step >= 1 && step <= record->stepCount && record->stepList != 0u)
+            return GuestPtr<CourseStep>(record->stepList + 4u * static_cast<uint32_t>(step - 1));
     }
-    return GuestPtr<CourseStep>(record->stepList + 4u * static_cast<uint32_t>(step - 1))->opponent;
+    ZUK_LOG_WARN("game", "course {} has no step {}", course, step);
+    return GuestPtr<CourseStep>(GuestAddress{0});
+}
+
+int32_t CourseStepOpponent(int32_t course, int32_t step) {
+    const GuestPtr<CourseStep> entry = FindCourseStep(course, step);
+    return entry ? static_cast<int32_t>(entry->opponent) : -1;
 }
 
 // Mode 1: the scripted steps 7 and later, a remembered pick, or a draw from the
@@ -358,12 +364,8 @@ GUEST_ROUTINE_AT(0x821DAD10, SelectEntriesForMode);
 int32_t GetCourseStepItem(int32_t step) {
     const flow::GameState& game = *flow::GetGameState();
     if (game.modeSetB == 0) return 1;
-    const GuestPtr<CourseRecord> record(kCourseRecordTableAddress + 12u * static_cast<uint32_t>(game.word24));
-    if (game.word24 < 0 || step < 1 || step > record->stepCount || record->stepList == 0u) {
-        ZUK_LOG_WARN("game", "course {} has no step {}", static_cast<int32_t>(game.word24), step);
-        return 1;
-    }
-    return GuestPtr<CourseStep>(record->stepList + 4u * static_cast<uint32_t>(step - 1))->item;
+    const GuestPtr<CourseStep> entry = FindCourseStep(game.word24, step);
+    return entry ? static_cast<int32_t>(entry->item) : 1;
 }
 GUEST_ROUTINE_AT(0x821D8DE8, GetCourseStepItem);
 
@@ -508,8 +510,6 @@ void ClearBorrowCooldowns(GuestAddress fighterIndexByte) {
 GUEST_ROUTINE_AT(0x821D76F0, ClearBorrowCooldowns);
 
 // ---- teams ---------------------------------------------------------------------------
-
-GUEST_PENDING_AT(0x821DB218, ChooseMatchStage, (int32_t requested), requested);
 
 namespace {
 
@@ -662,7 +662,7 @@ void ApplyTeamMember(GuestAddress fighter, int32_t member) {
 GUEST_ROUTINE_AT(0x821D9110, ApplyTeamMember);
 
 void ResetTeamProgress() {
-    if (flow::CurrentStage()->stageKind == kStageKindTeamRestart) progress::SelectStage(ChooseMatchStage(-1), 0);
+    if (flow::CurrentStage()->stageKind == kStageKindTeamRestart) progress::SelectStage(CallRegistered<&ChooseMatchStage>(int32_t{-1}), 0);
     for (int32_t i = 0; i < 2; ++i) {
         const GuestPtr<FighterRecord> f = GetFighterRecord(i);
         f->opponent->progressIndex = 0;
@@ -672,5 +672,455 @@ void ResetTeamProgress() {
     }
 }
 GUEST_ROUTINE_AT(0x821DC038, ResetTeamProgress);
+
+// ---- carry-over between matches and course records -------------------------------------
+
+namespace {
+
+constexpr int32_t kOverflowHundredths = 99;
+constexpr int16_t kFixedBonusSetting = 4;
+constexpr GuestAddress kCourseWordAddress = flow::kGameStateAddress + offsetof(flow::GameState, word24);
+
+float MaxLife() { return LoadFloat(kMaxLifeAddress); }
+
+void SetLife(GuestPtr<FighterRecord> f, float life) {
+    const float max = MaxLife();
+    f->health = life < max ? life : max;
+    f->startLife = f->health;
+}
+
+int32_t StepOrSubMode(int32_t step) { return step == -1 ? static_cast<int32_t>(flow::GetGameState()->boutNumber) : step; }
+
+int32_t CourseStepCount(int32_t course) {
+    if (course < 0) return 0;
+    return GuestPtr<CourseRecord>(kCourseRecordTableAddress + 12u * static_cast<uint32_t>(course))->stepCount;
+}
+
+int32_t TimeValue(GuestAddress slot) {
+    const GuestPtr<RunTimeSlot> t(slot);
+    return (static_cast<int8_t>(t->minutes) * 100 + static_cast<int8_t>(t->seconds)) * 100 + static_cast<int8_t>(t->hundredths);
+}
+
+void SetTime(GuestAddress slot, int32_t minutes, int32_t seconds, int32_t hundredths) {
+    const GuestPtr<RunTimeSlot> t(slot);
+    t->byte0 = 0;
+    t->minutes = static_cast<uint8_t>(minutes);
+    t->seconds = static_cast<uint8_t>(seconds);
+    t->hundredths = static_cast<uint8_t>(hundredths);
+}
+
+}  // namespace
+
+float InterpolateByModeProgress(float a, float b) {
+    const flow::GameState& game = *flow::GetGameState();
+    const int32_t denominator = game.timerSetting;
+    // A denominator of 0 gives the middle, as a negative one does.
+    const float t = denominator <= 0 ? LoadFloat(kHalfAddress)
+                                     : static_cast<float>(game.word258) / static_cast<float>(denominator);
+    const float span = a - b;
+    const float step = t * span;
+    return b + step;
+}
+GUEST_ROUTINE_AT(0x821D82D0, InterpolateByModeProgress);
+
+void CarryOverFighterLife(GuestAddress fighter) {
+    const GuestPtr<FighterRecord> f(fighter);
+    if (f->knockOutState != 0) {
+        f->startLife = MaxLife();
+        f->word1530 = 0;
+        return;
+    }
+    const flow::GameState& game = *flow::GetGameState();
+    if (game.gameMode == 5) {
+        const float factor = InterpolateByModeProgress(LoadFloat(kOneAddress), LoadFloat(kModeFiveBonusBaseAddress));
+        const int32_t n = f->progressTotal;
+        const int32_t p = f->opponent->progressIndex;
+        const uint8_t bonus = Load8(kModeFiveLifeBonusAddress + static_cast<uint32_t>(8 * p - 9 * n));
+        const float side = f->fighterIndex == game.resultByte ? LoadFloat(kModeFiveSideBonusAddress) : 0.0f;
+        const float raised = static_cast<float>(bonus) * factor;
+        f->health = f->health + (raised + side);
+    }
+    SetLife(f, f->health);
+}
+GUEST_ROUTINE_AT(0x821D8510, CarryOverFighterLife);
+
+void CarryOverBothFightersLife() {
+    CarryOverFighterLife(GetFighterRecord(0).Address());
+    CarryOverFighterLife(GetFighterRecord(1).Address());
+}
+GUEST_ROUTINE_AT(0x821D8608, CarryOverBothFightersLife);
+
+void RecoverPlayerLifeForStep() {
+    const flow::GameState& game = *flow::GetGameState();
+    float bonus = 0.0f;
+    if (game.word24 == 7 || game.word24 == 8) {
+        const float factor = game.roundResult == kFixedBonusSetting
+                                 ? LoadFloat(kModeSixBonusFixedAddress)
+                                 : InterpolateByModeProgress(LoadFloat(kOneAddress), LoadFloat(kModeSixBonusBaseAddress));
+        bonus = static_cast<float>(GetMode6StepEntry(game.boutNumber)->lifeBonus) * factor;
+    }
+    const GuestPtr<FighterRecord> player(game.controllingPlayer);
+    if (!player) return;
+    SetLife(player, player->health + bonus);
+}
+GUEST_ROUTINE_AT(0x821D8450, RecoverPlayerLifeForStep);
+
+void ClampFighterLife(GuestAddress fighter) {
+    const GuestPtr<FighterRecord> f(fighter);
+    SetLife(f, f->health);
+}
+GUEST_ROUTINE_AT(0x821D82A8, ClampFighterLife);
+
+void SaveMatchSelections() {
+    for (int32_t i = 0; i < 2; ++i) {
+        const GuestPtr<FighterRecord> f = GetFighterRecord(i);
+        f->savedCharacter = f->characterId;
+        f->savedEntry = f->appearanceSelector;
+        f->savedItem = f->short8C;
+    }
+    flow::GameState& game = *flow::GetGameState();
+    game.savedStage = flow::CurrentStage()->stageKind;
+    game.word168 = game.gameMode;
+}
+GUEST_ROUTINE_AT(0x821DB490, SaveMatchSelections);
+
+void RestoreMatchSelections(int32_t swap) {
+    flow::GameState& game = *flow::GetGameState();
+    game.gameMode = static_cast<int16_t>(game.word168);
+    flow::CurrentStage()->stageKind = game.savedStage;
+    const GuestAddress f0 = GetFighterRecord(0).Address();
+    const GuestAddress f1 = GetFighterRecord(1).Address();
+    ApplySavedSelection(f0, swap == 0 ? f0 : f1);
+    ApplySavedSelection(f1, swap == 0 ? f1 : f0);
+    if (game.gameMode == 0) CallRegistered<&flow::StartFightersForMatch>(int32_t{0}, int32_t{-1});
+}
+GUEST_ROUTINE_AT(0x821DB528, RestoreMatchSelections);
+
+void ApplySavedSelection(GuestAddress fighter, GuestAddress source) {
+    const GuestPtr<FighterRecord> f(fighter);
+    const GuestPtr<FighterRecord> s(source);
+    if (f->controlKind == 0) return;
+    if (f->characterId == s->savedCharacter && f->appearanceSelector == s->savedEntry && f->short8C == s->savedItem) return;
+    f->characterId = s->savedCharacter;
+    f->appearanceSelector = s->savedEntry;
+    f->short8C = s->savedItem;
+    CallRegistered<&SetFighterCharacterEx>(fighter, static_cast<int32_t>(f->characterId),
+                                           static_cast<int32_t>(f->appearanceSelector), static_cast<int32_t>(f->short8C));
+    f->loadState1 = 1;
+    CallRegistered<&EndTaskIfSet>(uint32_t{0}, f->mainDisplayTask);
+    // The ended task's node is freed: the fighter no longer names it.
+    f->mainDisplayTask = GuestPtr<framework::TaskNode>(GuestAddress{0});
+    f->loadState3 = 1;
+}
+GUEST_ROUTINE_AT(0x821D86D8, ApplySavedSelection);
+
+void CopyRecordBytesToTable(GuestAddress fighter, int32_t step) {
+    const GuestPtr<FighterRecord> f(fighter);
+    int32_t hundredths = kOverflowHundredths;
+    if (f->timerOverflow == 0) {
+        // A timer without frames per second has no hundredths to show.
+        const int32_t rate = f->timerFramesPerSecond;
+        hundredths = rate == 0 ? 0 : DivS32(f->timerFrames * 100, rate);
+    }
+    SetTime(GetRunTimeSlot(step), f->timerMinutes & 0xFF, f->timerSeconds & 0xFF, hundredths);
+}
+GUEST_ROUTINE_AT(0x821D8EB8, CopyRecordBytesToTable);
+
+GuestAddress GetRunTimeSlot(int32_t step) {
+    return kRunTimesAddress + 4u * static_cast<uint32_t>(StepOrSubMode(step));
+}
+GUEST_ROUTINE_AT(0x821D8E90, GetRunTimeSlot);
+
+GuestAddress GetCourseRecordSlot(int32_t step, int32_t course) {
+    if (course == -1) course = flow::GetGameState()->word24;
+    int32_t base = 0;
+    for (int32_t q = 1; q < course; ++q) base += CourseStepCount(q);
+    return kBestTimesAddress + 4u * static_cast<uint32_t>(base + StepOrSubMode(step));
+}
+GUEST_ROUTINE_AT(0x821D8E30, GetCourseRecordSlot);
+
+void UpdateCourseRecord() {
+    if (TimeValue(GetRunTimeSlot(-1)) >= TimeValue(GetCourseRecordSlot(-1, -1))) return;
+    const int32_t count = CourseStepCount(flow::GetGameState()->word24);
+    for (int32_t n = 1; n <= count; ++n) Store32(GetCourseRecordSlot(n, -1), Load32(GetRunTimeSlot(n)));
+    progress::SetStateFlag1AA();
+}
+GUEST_ROUTINE_AT(0x821D8F38, UpdateCourseRecord);
+
+void ResetCourseRecords() {
+    const uint32_t saved = Load32(kCourseWordAddress);
+    for (int32_t q = 1; q <= kTimedCourses; ++q) {
+        Store32(kCourseWordAddress, static_cast<uint32_t>(q));
+        const int32_t d = q == 3 ? 5 : q == 6 ? 4 : 10;
+        const int32_t count = CourseStepCount(q);
+        int32_t acc = 0;
+        for (int32_t i = 1; i <= count; ++i) {
+            acc += d;
+            const GuestAddress slot = GetCourseRecordSlot(i, q);
+            if (i < count) SetTime(slot, (acc / 4) & 31, (acc % 4) * 15, 0);
+            else SetTime(slot, 20, 7, 65);
+        }
+    }
+    Store32(kCourseWordAddress, saved);
+}
+GUEST_ROUTINE_AT(0x821DBE10, ResetCourseRecords);
+
+void ClearTimeRecord(GuestAddress record) {
+    for (uint32_t i = 0; i < 13; ++i) Store32(record + 4u * i, 0);
+    StoreFloat(record + 52, 0.0f);
+}
+GUEST_ROUTINE_AT(0x821D8B18, ClearTimeRecord);
+
+// ---- stages ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kCourseStepSevenStage = 4;
+constexpr int32_t kCourseStepEightStage = 11;
+constexpr int32_t kMode6RandomStage = -2;
+constexpr uint8_t kStagePickCooldown = 8;
+constexpr int32_t kStageIdMask = 0xFF;
+
+bool IsStageId(int32_t id) { return id >= 0 && id < kStageIds; }
+int32_t StageColumn() { return flow::GetGameState()->modeSetB != 0 ? 2 : 1; }
+bool IsPickStep(int32_t k) { return k >= 0 && k < kStagePickSteps; }
+
+int32_t Truncate(float x, GuestAddress range) { return ConvertToS32Saturating(static_cast<double>(x * LoadFloat(range))); }
+int32_t DrawStage(float (*generator)(), GuestAddress range) { return Truncate(generator(), range); }
+
+// Mode 1's random stage: available, not a scripted step's stage, not used in this run.
+bool AcceptsCourseStage(int32_t s, int32_t column, bool ignoreCounts) {
+    if (!IsStageId(s) || s == kCourseStepSevenStage || s == kCourseStepEightStage) return false;
+    if (progress::GetThreeColumnEntry(s, column, 0) == 0) return false;
+    return ignoreCounts || GetStageTables()->useCount[s] == 0;
+}
+
+// Mode 1 before step 7: the step's remembered stage, the opponent's first
+// unused home stage, or a draw among the unused stages.
+int32_t ChooseCourseStage(int32_t k) {
+    const flow::GameState& game = *flow::GetGameState();
+    StageTables& tables = *GetStageTables();
+    const int32_t m = IsPickStep(k) ? static_cast<int32_t>(tables.pickTable[k]) : -1;
+    if (m != -1) return m;
+    const int32_t character = GuestPtr<FighterRecord>(game.opponentFighter)->characterId;
+    const int32_t homes = game.modeSetB != 0 ? 5 : 4;
+    for (int32_t i = 0; i < homes; ++i) {
+        const int32_t h = CallRegistered<&GetCharacterModeValue>(character, i);
+        // A home stage outside the stage ids is passed over before its count is read.
+        if (!IsStageId(h & kStageIdMask)) continue;
+        if (progress::GetThreeColumnEntry(h, 0, 0) != 0 && tables.useCount[h & kStageIdMask] == 0) return h;
+    }
+    const int32_t column = StageColumn();
+    for (int32_t i = 0; i < kMaxSelectionDraws; ++i) {
+        const int32_t s = DrawStage(framework::RandomFloatA, kStageDrawRangeAddress);
+        if (AcceptsCourseStage(s, column, false)) return s;
+    }
+    int32_t fallback = 0;
+    for (int32_t s = 0; s < kStageIds; ++s)
+        if (AcceptsCourseStage(s, column, true)) {
+            fallback = s;
+            break;
+        }
+    ZUK_LOG_WARN("game", "course step {}: no unused stage after {} draws: {}", k, kMaxSelectionDraws, fallback);
+    return fallback;
+}
+
+int32_t StageVariant(int32_t s, float x) {
+    switch (s) {
+    case 12:
+    case 13: return Truncate(x, kStageVariantRange12Address);
+    case 14: return Truncate(x, kStageVariantRange14Address);
+    case 15: return 6 - Truncate(x, kStageVariantRange15Address);
+    case 16: {
+        const int32_t w = Truncate(x, kStageVariantRange16Address);
+        return w == 0 ? 1 : w + 6;
+    }
+    default: return 0;
+    }
+}
+
+int32_t StageCode(int32_t s, int32_t variant) { return ((variant & 15) << 8) + s; }
+
+}  // namespace
+
+int32_t ChooseMatchStage(int32_t requested) {
+    const flow::GameState& game = *flow::GetGameState();
+    StageTables& tables = *GetStageTables();
+    const int32_t requestedId = requested != -1 ? (requested & kStageIdMask) : -1;
+    const int32_t k = game.word204;
+    switch (game.gameMode) {
+    case 1: {
+        const int32_t step = k < 8 ? k : 8;
+        int32_t stage = kCourseStepEightStage;
+        if (step == 7) {
+            stage = kCourseStepSevenStage;
+        } else if (step != 8) {
+            if (requestedId != -1) tables.pickTable[1] = static_cast<int16_t>(requestedId);
+            CallRegistered<&flow::AssignPlayerSides>();
+            stage = ChooseCourseStage(k);
+        }
+        if (IsPickStep(k)) tables.pickTable[k] = static_cast<int16_t>(stage);
+        const int32_t id = stage & kStageIdMask;
+        if (IsStageId(id) && tables.useCount[id] != kMaxPickCount)
+            tables.useCount[id] = static_cast<int16_t>(tables.useCount[id] + 1);
+        return stage;
+    }
+    case 2: {
+        const GuestPtr<CourseStep> entry = FindCourseStep(game.word24, k);
+        return entry ? static_cast<int32_t>(entry->stageCode) : static_cast<int32_t>(flow::CurrentStage()->stageKind);
+    }
+    case 4:
+    case 10:
+        return PickRandomStage();
+    case 6: {
+        const int32_t v = GetMode6StepEntry(k)->stageCode;
+        if (v == kMode6RandomStage) return PickRandomStage();
+        return v == 0 ? static_cast<int32_t>(flow::CurrentStage()->stageKind) : v;
+    }
+    case 9:
+    case 15:
+        return CallRegistered<&flow::GetCharacterSceneMusicId>(
+            static_cast<int32_t>(GuestPtr<FighterRecord>(game.controllingPlayer)->characterId));
+    default:
+        if (requested == -1) return PickRandomStage();
+        tables.pickTable[1] = static_cast<int16_t>(requestedId);
+        return requested;
+    }
+}
+GUEST_ROUTINE_AT(0x821DB218, ChooseMatchStage);
+
+int32_t PickRandomStage() {
+    const flow::GameState& game = *flow::GetGameState();
+    StageTables& tables = *GetStageTables();
+    const int32_t k = game.word204;
+    const bool teams = game.gameMode == 4;
+    if (teams && IsPickStep(k) && tables.pickTable[k] != -1) return tables.pickTable[k];
+    const int32_t skip = teams ? 1 : 0;
+    for (uint8_t& cooldown : tables.cooldown)
+        if (cooldown != 0) --cooldown;
+    const int32_t column = StageColumn();
+    int32_t s = -1;
+    for (int32_t i = 0; i < kMaxSelectionDraws && s < 0; ++i) {
+        const int32_t r = DrawStage(framework::RandomFloatA, kStageDrawRangeAddress);
+        // A drawn id outside the stage tables is refused before any table is read.
+        if (!IsStageId(r)) continue;
+        if (progress::GetThreeColumnEntry(r, column, skip) == 0 || IsStageAllowedForMode(r) == 0) continue;
+        if (tables.cooldown[r] <= DrawStage(framework::RandomFloat15, kStageCooldownDrawRangeAddress)) s = r;
+    }
+    if (s < 0) {
+        s = 0;
+        for (int32_t r = 0; r < kStageIds; ++r)
+            if (progress::GetThreeColumnEntry(r, column, skip) != 0 && IsStageAllowedForMode(r) != 0) {
+                s = r;
+                break;
+            }
+        ZUK_LOG_WARN("game", "no stage accepted after {} draws: {}", kMaxSelectionDraws, s);
+    }
+    tables.cooldown[s] = kStagePickCooldown;
+    int32_t code = -1;
+    for (int32_t i = 0; i < kMaxSelectionDraws && code < 0; ++i) {
+        const int32_t candidate = StageCode(s, StageVariant(s, framework::RandomFloatA()));
+        if (IsStageAllowedForMode(candidate) != 0) code = candidate;
+    }
+    if (code < 0) {
+        ZUK_LOG_WARN("game", "no variant of stage {} accepted after {} draws: variant 0", s, kMaxSelectionDraws);
+        code = s;
+    }
+    if (teams && IsPickStep(k)) tables.pickTable[k] = static_cast<int16_t>(code);
+    return code;
+}
+GUEST_ROUTINE_AT(0x821D7888, PickRandomStage);
+
+int32_t IsStageAllowedForMode(int32_t code) {
+    const flow::GameState& game = *flow::GetGameState();
+    const int32_t id = code & kStageIdMask;
+    switch (game.gameMode) {
+    case 3:
+    case 5:
+        return id == 15 ? 0 : 1;
+    case 6:
+        if (game.modeSetB == 0) return 1;
+        if (id == 4 || id == 6 || id == 15) return 0;
+        return code == 0x110 || code == 0x20E || code == 0x810 ? 0 : 1;
+    default:
+        return 1;
+    }
+}
+GUEST_ROUTINE_AT(0x821D77E0, IsStageAllowedForMode);
+
+void ClearStageCooldowns() {
+    for (uint8_t& cooldown : GetStageTables()->cooldown) cooldown = 0;
+}
+GUEST_ROUTINE_AT(0x821D7860, ClearStageCooldowns);
+
+// ---- presence ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kTakesPartInPresence = 2;
+
+// The presence value of the active user.
+int32_t ActivePresence(bool activeOnly) {
+    const flow::GameState& game = *flow::GetGameState();
+    const int32_t mode = game.gameMode;
+    if (activeOnly || mode < 1) return 1;
+    if (mode <= 7 || mode == 12) {
+        if (game.word160 != 0 && game.attractFlag == 0) return game.modeSetB == 0 ? 2 : 4;
+        return 1;
+    }
+    if (mode == 14) return 5;
+    if (mode == 17) return 3;
+    return 1;
+}
+
+}  // namespace
+
+int32_t UpdateUserPresenceContexts(int32_t activeOnly, int32_t othersShown) {
+    const bool a = (activeOnly & 0xFF) != 0;
+    const bool b = (othersShown & 0xFF) != 0;
+    const flow::GameState& game = *flow::GetGameState();
+    const int32_t mode = game.gameMode;
+    const int32_t active = static_cast<int32_t>(Load32(progress::kActiveUserIndexAddress));
+    const int32_t d = ActivePresence(a);
+    const GuestPtr<FighterRecord> f0 = GetFighterRecord(0);
+    const GuestPtr<FighterRecord> f1 = GetFighterRecord(1);
+    const int32_t v = f0->padNumber;
+    const int32_t w = f1->padNumber;
+    const bool sideModes = mode == 3 || mode == 5 || mode == 7 || mode == 12;
+    const bool sideTest = !a && sideModes &&
+                          ((active != v && f0->humanControlled == 1) || (active != w && f1->humanControlled == 1));
+    const int32_t session = static_cast<int32_t>(
+        CallRegistered<&online::GetOnlineUserIndex>(CallRegistered<&online::GetOnlineManager>()));
+    const GuestPtr<FighterRecord> player(game.controllingPlayer);
+    const int32_t p = player ? static_cast<int32_t>(player->padNumber) : (active & 0xFF);
+    for (int32_t i = 0; i < kUserSlots; ++i) {
+        if (Load32(progress::kUserSigninStatesAddress + 4u * static_cast<uint32_t>(i)) != kTakesPartInPresence) continue;
+        int32_t u = b ? 1 : 0;
+        int32_t slot = i;
+        if (mode == 17 && session != active) {
+            slot = session;
+            u = d;
+        } else if (mode == 1 && p != active) {
+            slot = p;
+            u = d;
+        } else if (a || i == active) {
+            slot = active;
+            u = d;
+        } else if (sideModes && (sideTest || mode == 3 || mode == 5)) {
+            const int32_t shown = i == v && active != v ? d : u;
+            if (!sideTest) u = d;
+            else if (active == w) u = shown;
+            else u = i == w ? d : shown;
+        }
+        // The session's user index (255 without one) or a pad number names no slot.
+        if (slot < 0 || slot >= kUserSlots) continue;
+        const GuestAddress last = kPresenceValuesAddress + 4u * static_cast<uint32_t>(slot);
+        if (static_cast<int32_t>(Load32(last)) == u) continue;
+        CallRegistered<&xapi::XUserSetContext>(static_cast<uint32_t>(slot), kPresenceContextId, static_cast<uint32_t>(u));
+        Store32(last, static_cast<uint32_t>(u));
+    }
+    return active;
+}
+GUEST_ROUTINE_AT(0x821D9620, UpdateUserPresenceContexts);
 
 }  // namespace game::fight

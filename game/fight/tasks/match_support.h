@@ -23,9 +23,8 @@ void ResetFighterFloatSlots(GuestAddress fighter);                              
 // controller-disconnect notices, the fighters' held bytes and the hold word,
 // from the PauseBlock at `block`. Also called StepSceneKind.
 void UpdatePauseControl(GuestAddress block);  // guest 0x821D6C38
-// Also called ResetSessionTables.
+// Zeroes the stage cooldowns. Also called ResetSessionTables.
 void ClearStageCooldowns();                      // guest 0x821D7860
-void InitMatchTables();                          // guest 0x821DBE10
 // Places the fighter at a point: root, reference point and collision centre,
 // motion floats cleared, attached objects and stage cells refreshed.
 void SetFighterPosition(GuestAddress fighter, float x, float y, float z);  // guest 0x821CA490
@@ -269,11 +268,110 @@ void SetTeamMember(GuestAddress fighter, int32_t member, int32_t character, int3
 void ApplyTeamMember(GuestAddress fighter, int32_t member);  // guest 0x821D9110
 // Restarts a team match for a continue. Also called ResetForContinue.
 void ResetTeamProgress();  // guest 0x821DC038
-// The stage of the next match (-1: chosen by the mode's rules). Also called UpdateModeRecordFields.
-int32_t ChooseMatchStage(int32_t requested);  // guest 0x821DB218
 
-// ---- reached by the sign-in job ----
-void UpdateUserPresenceContexts(int32_t first, int32_t second);  // guest 0x821D9620
+// ---- carry-over between matches and course records -------------------------------------
+
+// Image floats of the life carry-over.
+inline constexpr GuestAddress kMaxLifeAddress = 0x82007034;
+inline constexpr GuestAddress kModeFiveBonusBaseAddress = 0x82003F90;
+inline constexpr GuestAddress kModeFiveSideBonusAddress = 0x82004194;
+inline constexpr GuestAddress kModeSixBonusBaseAddress = 0x82000934;
+inline constexpr GuestAddress kModeSixBonusFixedAddress = 0x820040F4;
+inline constexpr GuestAddress kModeFiveLifeBonusAddress = 0x8252E540;  // bytes
+
+// A time of a timed course.
+struct RunTimeSlot {
+    uint8_t byte0;       // +0x00  0
+    uint8_t minutes;     // +0x01
+    uint8_t seconds;     // +0x02
+    uint8_t hundredths;  // +0x03  99 when the timer overflowed
+};
+static_assert(sizeof(RunTimeSlot) == 4);
+inline constexpr GuestAddress kRunTimesAddress = 0x825A0B38;   // slot n: step n of the current run
+inline constexpr GuestAddress kBestTimesAddress = 0x825A0918;  // the best times of every course's steps
+inline constexpr int kTimedCourses = 6;
+
+// t = word 0x825A0258 / word 0x825A038C; returns b + t * (a - b). A negative
+// or zero denominator gives t = 0.5.
+float InterpolateByModeProgress(float a, float b);  // guest 0x821D82D0
+// Refills or raises the fighter's life for the next match, never above the maximum.
+void CarryOverFighterLife(GuestAddress fighter);  // guest 0x821D8510
+// Also called StepFightersAtMatchEnd.
+void CarryOverBothFightersLife();  // guest 0x821D8608
+// The player's life bonus of a mode 6 step. Also called BookModeSixBoutWin.
+void RecoverPlayerLifeForStep();  // guest 0x821D8450
+// Also called ClampFighterHealth.
+void ClampFighterLife(GuestAddress fighter);  // guest 0x821D82A8
+// Keeps both fighters' character, entry and item, the stage and the mode.
+// Also called BuildModeTableB.
+void SaveMatchSelections();  // guest 0x821DB490
+// Puts the saved selections back (non-zero `swap`: each fighter gets the
+// other's). Also called SetupBout.
+void RestoreMatchSelections(int32_t swap);  // guest 0x821DB528
+// Gives a computer fighter the selections saved in `source`.
+void ApplySavedSelection(GuestAddress fighter, GuestAddress source);  // guest 0x821D86D8
+// Stores the fighter's timer as the run time of step `step` (-1: the sub-mode).
+void CopyRecordBytesToTable(GuestAddress fighter, int32_t step);  // guest 0x821D8EB8
+GuestAddress GetRunTimeSlot(int32_t step);                          // guest 0x821D8E90
+// The best time of step `step` (-1: the sub-mode) of course `course` (-1: the course word).
+GuestAddress GetCourseRecordSlot(int32_t step, int32_t course);  // guest 0x821D8E30
+// Keeps the run's times as the course's best when the current step beat it.
+// Also called EndSpotlightModeTwo.
+void UpdateCourseRecord();  // guest 0x821D8F38
+// The default best times of the timed courses. Also called InitMatchTables.
+void ResetCourseRecords();  // guest 0x821DBE10
+// Clears a 56-byte statistics record (13 counters and a float). Also called ResetFighterSubRecord.
+void ClearTimeRecord(GuestAddress record);  // guest 0x821D8B18
+
+// ---- stages ----------------------------------------------------------------------------
+
+// A stage code: the stage id (0..16) in the low 8 bits, its variant in bits 8..11.
+inline constexpr int kStageIds = 17;
+inline constexpr int kStagePickSteps = 99;
+// The game state's stage tables (beside flow::GameState).
+inline constexpr GuestAddress kStageTablesAddress = 0x825A0F88;
+struct StageTables {
+    uint8_t cooldown[kStageIds];               // 0x825A0F88  8 on a random pick, down by 1 per pick
+    uint8_t pad_011[7];                        // 0x825A0F99
+    be<int16_t> pickTable[kStagePickSteps];    // 0x825A0FA0  the code chosen for each step, -1 none
+    uint8_t pad_0DE[2];                        // 0x825A1066
+    be<int16_t> useCount[kStageIds];           // 0x825A1068  mode 1's picks of each stage
+};
+static_assert(offsetof(StageTables, pickTable) == 0x825A0FA0 - kStageTablesAddress);
+static_assert(offsetof(StageTables, useCount) == 0x825A1068 - kStageTablesAddress);
+inline GuestPtr<StageTables> GetStageTables() { return GuestPtr<StageTables>(kStageTablesAddress); }
+
+// Image floats of the stage draws.
+inline constexpr GuestAddress kStageDrawRangeAddress = 0x82009EE0;
+inline constexpr GuestAddress kStageCooldownDrawRangeAddress = 0x82003F3C;
+inline constexpr GuestAddress kStageVariantRange12Address = 0x820007D8;  // stages 12 and 13
+inline constexpr GuestAddress kStageVariantRange14Address = 0x82003F64;
+inline constexpr GuestAddress kStageVariantRange15Address = 0x82003F44;
+inline constexpr GuestAddress kStageVariantRange16Address = 0x82003F2C;
+
+// The stage of the next match (-1: chosen by the mode's rules). Also called
+// UpdateModeRecordFields. When mode 1's draw finds no stage left after
+// kMaxSelectionDraws draws it answers the first available stage other than 4
+// and 11, use counts ignored, else stage 0.
+int32_t ChooseMatchStage(int32_t requested);  // guest 0x821DB218
+// A random stage code spread by the cooldowns, with a variant. After
+// kMaxSelectionDraws refused draws: the first available and allowed stage in
+// order, cooldowns ignored, else stage 0; a variant refused that often gives
+// variant 0.
+int32_t PickRandomStage();  // guest 0x821D7888
+// 1 when the stage code may be played in the current game mode.
+int32_t IsStageAllowedForMode(int32_t code);  // guest 0x821D77E0
+
+// ---- presence ----------------------------------------------------------------------------
+
+inline constexpr GuestAddress kPresenceValuesAddress = 0x825A1234;  // the value last set for each user slot
+inline constexpr uint32_t kPresenceContextId = 0x8001;
+inline constexpr int kUserSlots = 4;
+// Hands each signed-in user's presence to the user-context service: non-zero
+// `activeOnly` skips the mode rules and sets the active user only; the other
+// signed-in users get 1 when `othersShown` is non-zero, else 0. Only the user
+// slots 0..3 are ever set. Returns the active user index.
+int32_t UpdateUserPresenceContexts(int32_t activeOnly, int32_t othersShown);  // guest 0x821D9620
 
 // ---- reached by the match start and the scene task (not built yet) ----
 // The per-frame rules of the game modes. Also called StepMatchFrame.
@@ -281,7 +379,6 @@ void UpdateGameModeRules();  // guest 0x821D9A00
 // The game mode's start rules. Also called SetupFightersForGameMode.
 void ApplyModeStartRules();                    // guest 0x821D6FA0
 void BuildModeTable();                         // guest 0x821DA948
-void BuildModeTableB();                        // guest 0x821DB490
 void LoadModeResources(int32_t preset);        // guest 0x821D7B50
 void RefreshModeParameters();                  // guest 0x821DC0F0; also called RunMatchRule
 
@@ -289,8 +386,6 @@ void RefreshModeParameters();                  // guest 0x821DC0F0; also called 
 
 
 // ---- reached by the next match's set-up and the match restart (not built yet) ----
-// Resets the fighter's sub-record (the address of fighter +16540).
-void ResetFighterSubRecord(GuestAddress subRecord);  // guest 0x821D8B18
 // Stores the game mode and its flag and resets the per-mode fields. Also
 // called StartGameMode and SetGameMode.
 void BeginGameMode(int32_t mode, int32_t flag);  // guest 0x821DC148

@@ -629,7 +629,6 @@ TEST_F(RoundResetTest, PhaseOnePlacesAndSetsTheHudUp) {
 // ---- a joining player's match ----
 
 TEST_F(MatchFlowTest, GameModeTwelveCopiesTheSettingsOnce) {
-    FakeRoutine tableB(&fight::BuildModeTableB);
     FakeRoutine table(&fight::BuildModeTable);
     struct Case {
         int32_t restart, keep;
@@ -656,8 +655,10 @@ TEST_F(MatchFlowTest, GameModeTwelveCopiesTheSettingsOnce) {
         }
         Store32(kFighterRecord0Address + flow::kFighterMatchFlags, 1);
         Store32(kFighterRecord0Address + flow::kFighterWord84, 0);
+        game().word168 = -1;
         size_t builds = table.callCount();
         flow::PrepareGameModeTwelve(c.restart, c.keep);
+        EXPECT_EQ(game().word168, c.copies ? c.mode : -1) << "the selections are saved with the mode";
         EXPECT_EQ(game().gameMode, c.modeAfter);
         EXPECT_EQ(game().restartWord, c.restart);
         EXPECT_EQ(game().word200, c.restart ? 0 : 4);
@@ -880,7 +881,7 @@ protected:
         game().gameMode = 1;
     }
     FakeRoutine<void()> team_{GUEST_ADDRESS_OF(fight::ResetTeamProgress)};
-    FakeRoutine<void(int32_t, int32_t)> presence_{GUEST_ADDRESS_OF(fight::UpdateUserPresenceContexts)};
+    FakeRoutine<int32_t(int32_t, int32_t)> presence_{GUEST_ADDRESS_OF(fight::UpdateUserPresenceContexts)};
 };
 
 TEST_F(PlayerHandOverTest, InModeFiveOnlyTheControllingPadIsHeard) {

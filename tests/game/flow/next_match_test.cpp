@@ -107,7 +107,6 @@ protected:
 
     GuestPtr<frontend::HudTask> hud_;
     GuestPtr<frontend::SpriteTask> gauges_[2];
-    FakeRoutine<void(GuestAddress)> subRecord_{GUEST_ADDRESS_OF(fight::ResetFighterSubRecord)};
 };
 
 TEST_F(CarryOverTest, StartingHealthAndRoundsByMode) {
@@ -146,6 +145,7 @@ TEST_F(CarryOverTest, StartingHealthAndRoundsByMode) {
     GuestPtr<fight::FighterRecord> r = GetFighterRecord(1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        for (uint32_t i = 0; i < 56; i += 4) Store32(f + 16540 + i, 0x3F800000u);
         game().gameMode = c.mode;
         game().matchPhase = 1;
         game().short102 = 0;
@@ -183,9 +183,9 @@ TEST_F(CarryOverTest, StartingHealthAndRoundsByMode) {
         EXPECT_EQ(hud_->winCount[1], c.handed);
         EXPECT_EQ(Lit(1), c.handed);
         EXPECT_EQ(Lit(0), 0);
+        // The statistics block A (fighter +16540) is cleared.
+        for (uint32_t i = 0; i < 56; i += 4) EXPECT_EQ(Load32(f + 16540 + i), 0u) << i;
     }
-    EXPECT_EQ(subRecord_.callCount(), std::size(cases));
-    EXPECT_EQ(std::get<0>(subRecord_.calls().back()), f + 16540);
 }
 
 TEST_F(CarryOverTest, Mode14AsksTheFrontEndForAFreshStartingHealth) {

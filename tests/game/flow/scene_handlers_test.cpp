@@ -193,7 +193,7 @@ protected:
         const auto& counts = flow::GetPlayRecord()->characters[character];
         return counts.wins[0] + counts.wins[1];
     }
-    FakeRoutine<void(int32_t, int32_t)> presence_{GUEST_ADDRESS_OF(fight::UpdateUserPresenceContexts)};
+    FakeRoutine<int32_t(int32_t, int32_t)> presence_{GUEST_ADDRESS_OF(fight::UpdateUserPresenceContexts)};
 };
 
 TEST_F(BoutOutcomeTest, OutcomesThatOnlyBook) {

@@ -140,7 +140,7 @@ protected:
     FakeRoutine<void()> options_{&frontend::ResetOptionRecords}, pads_{&frontend::ResetPadConfigRecords};
     FakeRoutine<void(A)> records_{&frontend::SetUpMenuRecordSet};
     FakeRoutine<void()> recent_{&online::ClearRecentIds};
-    FakeRoutine<void(int32_t, int32_t)> presence_{&fight::UpdateUserPresenceContexts};
+    FakeRoutine<int32_t(int32_t, int32_t)> presence_{&fight::UpdateUserPresenceContexts};
 };
 
 TEST_F(MenuFramesTest, TheStartMenuRunsFromItsCreationToItsEndRoutine) {

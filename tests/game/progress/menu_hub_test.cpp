@@ -93,7 +93,7 @@ protected:
     FakeRoutine<int32_t()> yes_{kYes}, no_{kNo};
     FakeRoutine<int32_t(GuestAddress)> cursor_{0x9FFF0200u};
     FakeRoutine<void(GuestAddress, int32_t)> setCursor_{0x9FFF0204u};
-    FakeRoutine<void(int32_t, int32_t)> presence_{&fight::UpdateUserPresenceContexts};
+    FakeRoutine<int32_t(int32_t, int32_t)> presence_{&fight::UpdateUserPresenceContexts};
 };
 
 TEST_F(MenuHubTest, ListsFindAvailableEntriesAndSkipTwoPadEntries) {

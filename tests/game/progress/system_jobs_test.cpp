@@ -55,7 +55,7 @@ protected:
 
     GuestPtr<framework::TaskNode> node_;
     GuestAddress result_ = 0;
-    FakeRoutine<void(int32_t, int32_t)> presence_{GUEST_ADDRESS_OF(fight::UpdateUserPresenceContexts)};
+    FakeRoutine<int32_t(int32_t, int32_t)> presence_{GUEST_ADDRESS_OF(fight::UpdateUserPresenceContexts)};
 };
 
 TEST_F(SystemJobTest, ASignedInUserIsReportedInTheSecondFrame) {

@@ -217,39 +217,6 @@ TEST_F(SelectionFrameTest, HoldAndAbortBlockInput) {
 
 namespace {
 
-// The frame run by the task runner: the node is the task's own record, its
-// work area handed out cleared; the handler's state change shows in the
-// counters of the next frames.
-TEST_F(SelectionFrameTest, RunsThroughTheTaskList) {
-    constexpr uint32_t kNodes = 8;
-    GuestAddress block = Alloc(sizeof(framework::TaskManager) + kNodes * sizeof(framework::TaskNode) + 16, 16);
-    auto manager = framework::InitTaskManager(block, 0, kNodes);
-    framework::Scheduler()->manager = manager;
-    framework::Scheduler()->currentLevel = 0xFF;
-    framework::InstallGenericTaskDescriptor();
-    GuestPtr<render::ViewRecord> view(Alloc(sizeof(render::ViewRecord), 16));
-    Store32(render::kCurrentViewAddress, view.Address());
-    Store32(view.Address() + render::kViewNumberOffset, 1);
-    auto node = framework::SpawnTask(GuestPtr<framework::TaskNode>(), 0, 0, 0, 0,
-                                     GUEST_ADDRESS_OF(RunSelectionScreen), 0);
-    ASSERT_TRUE(node);
-    node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
-    GuestPtr<SelectionScreenTask> task(node.Address());
-    task->overlayScreenId = -1;
-    task->limitFrames = 3600;
-    HandlerOf(0).Invokes([](GuestPtr<SelectionScreenTask> t) { t->state = 2; });
-    std::vector<int32_t> seen;
-    HandlerOf(2).Invokes([&](GuestPtr<SelectionScreenTask> t) { seen.push_back(t->framesInState); });
-    for (int f = 0; f < 4; ++f) {
-        manager->laterPass = 0;
-        framework::RunTaskList(manager);
-    }
-    EXPECT_EQ(HandlerOf(0).callCount(), 1u);
-    EXPECT_EQ(seen, (std::vector<int32_t>{0, 1, 2}));
-    EXPECT_EQ(task->frameCounterA, 4);
-    EXPECT_EQ(task->lastMainState, 2);
-}
-
 // The rest of the frame's behaviour with the task run by the task runner: a
 // fade freezes it, states 7 and 8 keep the last main state, a counter at -1
 // steps to 1, the time limit holds in mode 17, the overlay is refused, opened,
@@ -282,6 +249,20 @@ protected:
     }
     GuestPtr<framework::TaskManager> manager_;
 };
+
+// The frame run by the task runner: the node is the task's own record, its
+// work area handed out cleared; the handler's state change shows in the
+// counters of the next frames.
+TEST_F(SelectionTaskListTest, RunsThroughTheTaskList) {
+    HandlerOf(0).Invokes([](GuestPtr<SelectionScreenTask> t) { t->state = 2; });
+    std::vector<int32_t> seen;
+    HandlerOf(2).Invokes([&](GuestPtr<SelectionScreenTask> t) { seen.push_back(t->framesInState); });
+    for (int f = 0; f < 4; ++f) Frame();
+    EXPECT_EQ(HandlerOf(0).callCount(), 1u);
+    EXPECT_EQ(seen, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(task_->frameCounterA, 4);
+    EXPECT_EQ(task_->lastMainState, 2);
+}
 
 TEST_F(SelectionTaskListTest, AFadeFreezesTheTask) {
     dim_.ReturnsInOrder({1, 1, 0});

@@ -217,37 +217,156 @@ TEST_F(SelectionFrameTest, HoldAndAbortBlockInput) {
 
 namespace {
 
+// The rest of the frame's behaviour with the task run by the task runner: a
+// fade freezes it, states 7 and 8 keep the last main state, a counter at -1
+// steps to 1, the time limit holds in mode 17, the overlay is refused, opened,
+// dropped and closed, and the abort flag reaches the parent every frame.
+class SelectionTaskListTest : public SelectionFrameTest {
+protected:
+    void SetUp() override {
+        SelectionFrameTest::SetUp();
+        constexpr uint32_t kNodes = 8;
+        GuestAddress block = Alloc(sizeof(framework::TaskManager) + kNodes * sizeof(framework::TaskNode) + 16, 16);
+        manager_ = framework::InitTaskManager(block, 0, kNodes);
+        framework::Scheduler()->manager = manager_;
+        framework::Scheduler()->currentLevel = 0xFF;
+        framework::InstallGenericTaskDescriptor();
+        GuestPtr<render::ViewRecord> view(Alloc(sizeof(render::ViewRecord), 16));
+        Store32(render::kCurrentViewAddress, view.Address());
+        Store32(view.Address() + render::kViewNumberOffset, 1);
+        auto node = framework::SpawnTask(GuestPtr<framework::TaskNode>(), 0, 0, 0, 0,
+                                         GUEST_ADDRESS_OF(RunSelectionScreen), 0);
+        ASSERT_TRUE(node);
+        node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
+        task_ = GuestPtr<SelectionScreenTask>(node.Address());
+        task_->parent = parent_;
+        task_->overlayScreenId = -1;
+        task_->limitFrames = 3600;
+    }
+    void Frame() {
+        manager_->laterPass = 0;
+        framework::RunTaskList(manager_);
+    }
+    GuestPtr<framework::TaskManager> manager_;
+};
+
 // The frame run by the task runner: the node is the task's own record, its
 // work area handed out cleared; the handler's state change shows in the
 // counters of the next frames.
-TEST_F(SelectionFrameTest, RunsThroughTheTaskList) {
-    constexpr uint32_t kNodes = 8;
-    GuestAddress block = Alloc(sizeof(framework::TaskManager) + kNodes * sizeof(framework::TaskNode) + 16, 16);
-    auto manager = framework::InitTaskManager(block, 0, kNodes);
-    framework::Scheduler()->manager = manager;
-    framework::Scheduler()->currentLevel = 0xFF;
-    framework::InstallGenericTaskDescriptor();
-    GuestPtr<render::ViewRecord> view(Alloc(sizeof(render::ViewRecord), 16));
-    Store32(render::kCurrentViewAddress, view.Address());
-    Store32(view.Address() + render::kViewNumberOffset, 1);
-    auto node = framework::SpawnTask(GuestPtr<framework::TaskNode>(), 0, 0, 0, 0,
-                                     GUEST_ADDRESS_OF(RunSelectionScreen), 0);
-    ASSERT_TRUE(node);
-    node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
-    GuestPtr<SelectionScreenTask> task(node.Address());
-    task->overlayScreenId = -1;
-    task->limitFrames = 3600;
+TEST_F(SelectionTaskListTest, RunsThroughTheTaskList) {
     HandlerOf(0).Invokes([](GuestPtr<SelectionScreenTask> t) { t->state = 2; });
     std::vector<int32_t> seen;
     HandlerOf(2).Invokes([&](GuestPtr<SelectionScreenTask> t) { seen.push_back(t->framesInState); });
-    for (int f = 0; f < 4; ++f) {
-        manager->laterPass = 0;
-        framework::RunTaskList(manager);
-    }
+    for (int f = 0; f < 4; ++f) Frame();
     EXPECT_EQ(HandlerOf(0).callCount(), 1u);
     EXPECT_EQ(seen, (std::vector<int32_t>{0, 1, 2}));
-    EXPECT_EQ(task->frameCounterA, 4);
-    EXPECT_EQ(task->lastMainState, 2);
+    EXPECT_EQ(task_->frameCounterA, 4);
+    EXPECT_EQ(task_->lastMainState, 2);
+}
+
+TEST_F(SelectionTaskListTest, AFadeFreezesTheTask) {
+    dim_.ReturnsInOrder({1, 1, 0});
+    task_->framesInState = 4;
+    Frame();
+    Frame();
+    EXPECT_EQ(HandlerCalls(), 0u);
+    EXPECT_EQ(pads_.callCount(), 0u);
+    EXPECT_EQ(resetText_.callCount(), 0u);
+    EXPECT_EQ(task_->framesInState, 4);
+    EXPECT_EQ(task_->frameCounterA, 0);
+    Frame();  // the fade over: the frame runs
+    EXPECT_EQ(HandlerOf(0).callCount(), 1u);
+    EXPECT_EQ(task_->framesInState, 5);
+    EXPECT_EQ(task_->frameCounterA, 1);
+}
+
+TEST_F(SelectionTaskListTest, States7And8AndCountersAtMinusOne) {
+    task_->state = 3;
+    task_->lastMainState = 3;
+    task_->framesInState = -1;
+    task_->framesInMainState = -1;
+    task_->frameCounterA = -1;
+    task_->frameCounterB = -1;
+    task_->limitCounter = -1;
+    Frame();
+    EXPECT_EQ(task_->lastMainState, 3);
+    EXPECT_EQ(task_->framesInState, 1);
+    EXPECT_EQ(task_->framesInMainState, 1);
+    EXPECT_EQ(task_->frameCounterA, 1);
+    EXPECT_EQ(task_->frameCounterB, 1);
+    EXPECT_EQ(task_->limitCounter, 1);
+    HandlerOf(7).Invokes([](GuestPtr<SelectionScreenTask> t) { t->state = 8; });
+    task_->state = 7;
+    Frame();  // state 7 changes to 8: its counter starts again
+    EXPECT_EQ(task_->lastMainState, 3);
+    EXPECT_EQ(task_->framesInState, 0);
+    EXPECT_EQ(task_->framesInMainState, 2);
+    Frame();
+    EXPECT_EQ(HandlerOf(8).callCount(), 1u);
+    EXPECT_EQ(task_->lastMainState, 3);
+    EXPECT_EQ(task_->framesInState, 1);
+    EXPECT_EQ(task_->framesInMainState, 3);
+    EXPECT_EQ(modeCounter_.callCount(), 2u);  // after each frame ending in state 8
+}
+
+TEST_F(SelectionTaskListTest, TimeUpAt3600InMode17Only) {
+    struct Case { int16_t mode; int16_t start; uint8_t after1; uint8_t after2; } cases[] = {
+        {17, 3598, 0, 1},
+        {1, 3598, 0, 0},
+        {4, 3599, 0, 0},
+    };
+    for (const Case& c : cases) {
+        flow::GetGameState()->gameMode = c.mode;
+        task_->timeUp = 0;
+        task_->limitCounter = c.start;
+        Frame();
+        EXPECT_EQ(task_->timeUp, c.after1) << c.mode;
+        Frame();
+        EXPECT_EQ(task_->timeUp, c.after2) << c.mode;
+    }
+}
+
+TEST_F(SelectionTaskListTest, OverlayRefusedOpenedDroppedAndClosed) {
+    screenId_.Returns(9);
+    screenFlags_.Returns(0x400);
+    open_.ReturnsInOrder({-2, 6});
+    find_.Returns(0);
+    task_->overlayRequest = 1;
+    Frame();  // refused: asked again next frame
+    EXPECT_EQ(task_->overlayRequest, 1);
+    EXPECT_EQ(task_->overlayScreenId, -2);
+    EXPECT_EQ(task_->inputBlocked, 0);
+    Frame();
+    EXPECT_EQ(task_->overlayRequest, 0);
+    EXPECT_EQ(task_->overlayScreenId, 6);
+    EXPECT_EQ(task_->inputBlocked, 1);
+    EXPECT_EQ(std::get<0>(open_.calls()[1]), input::kPadTimeStateAddress);
+    Frame();  // closed by the player
+    EXPECT_EQ(task_->overlayScreenId, -1);
+    EXPECT_EQ(task_->inputBlocked, 0);
+    EXPECT_EQ(std::get<0>(find_.calls()[0]), 6);
+    screenFlags_.Returns(0x100);
+    task_->overlayRequest = 4;
+    Frame();  // flags without 0x400: dropped
+    EXPECT_EQ(task_->overlayRequest, 0);
+    EXPECT_EQ(task_->overlayScreenId, -1);
+    EXPECT_EQ(open_.callCount(), 2u);
+    EXPECT_EQ(HandlerOf(0).callCount(), 4u);
+}
+
+TEST_F(SelectionTaskListTest, AbortFlagWritesMinusOneToTheParentEveryFrame) {
+    Selection()->selectionAbortFlag = 1;
+    for (int f = 0; f < 3; ++f) {
+        Store32(parent_ + 68, uint32_t(f));
+        Frame();
+        EXPECT_EQ(int32_t(Load32(parent_ + 68)), -1) << f;
+        EXPECT_EQ(task_->inputBlocked, 1);
+    }
+    Selection()->selectionAbortFlag = 0;
+    Store32(parent_ + 68, 5);
+    Frame();
+    EXPECT_EQ(Load32(parent_ + 68), 5u);
+    EXPECT_EQ(task_->inputBlocked, 0);
 }
 
 using ModeCounterTest = game::frontend::testing::SelectionTest;

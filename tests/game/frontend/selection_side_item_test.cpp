@@ -173,4 +173,21 @@ TEST_F(SelectionSideItemTest, TwinSpritesDrawInOrder) {
     EXPECT_FLOAT_EQ(node->colour.w, 1.0f);
 }
 
+// Both twin sprites refused: the task keeps empty slots and its frames write
+// into nothing.
+TEST_F(SelectionSideItemTest, TwinSpritesRefused) {
+    refuse_ = true;
+    flow::GetGameState()->gameMode = 4;
+    GuestPtr<TwinSpriteTask> node(Alloc(416));
+    node->spriteSet = 0x8200B000;
+    StartTwinSpriteTask(node);
+    EXPECT_EQ(numbers_.size(), 2u);
+    EXPECT_EQ(node->sprites[0], 0u);
+    EXPECT_EQ(node->sprites[1], 0u);
+    EXPECT_EQ(node->runMask, 1);
+    for (int f = 0; f < 2; ++f) UpdateTwinSpriteTask(node);
+    EXPECT_EQ(node->sprites[0], 0u);
+    EXPECT_EQ(node->sprites[1], 0u);
+}
+
 }  // namespace

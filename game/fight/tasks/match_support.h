@@ -374,11 +374,15 @@ inline constexpr int kUserSlots = 4;
 int32_t UpdateUserPresenceContexts(int32_t activeOnly, int32_t othersShown);  // guest 0x821D9620
 
 // ---- reached by the match start and the scene task (not built yet) ----
-// The per-frame rules of the game modes. Also called StepMatchFrame.
-void UpdateGameModeRules();  // guest 0x821D9A00
 // The game mode's start rules. Also called SetupFightersForGameMode.
 void ApplyModeStartRules();                    // guest 0x821D6FA0
 void LoadModeResources(int32_t preset);        // guest 0x821D7B50
+
+// The per-frame rules of game modes 7 (life gauges) and 14 (option score,
+// hit counter and the reaction countdown). Also called StepMatchFrame.
+void UpdateGameModeRules();  // guest 0x821D9A00
+// Plays cue n's sound and starts a timed notice task showing n.
+void StartCueMarkerTask(int32_t n);  // guest 0x821D9978
 
 // ---- game-mode start and mode rules ------------------------------------------------------
 

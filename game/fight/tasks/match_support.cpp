@@ -1592,7 +1592,7 @@ void ShowOptionScore() {
         const int64_t next = static_cast<int64_t>(s) + step;
         s = next > INT32_MAX ? INT32_MAX : static_cast<int32_t>(next);
         SetWord(kShownScore, s);
-        if ((Load8(kFrameCounter + 3) & 7) == 0) sound::PlaySoundEffect(29, 0.0f);
+        if ((Load8(kFrameCounter + 3) & 7) == 0) CallRegistered<&sound::PlaySoundEffect>(int32_t{29}, 0.0f);
     }
     const float x = LoadFloat(0x82006934) + LoadFloat(kOffsetX);
     const float y = LoadFloat(0x82013720) + LoadFloat(kOffsetY);
@@ -1646,23 +1646,24 @@ void StepOptionCountdown() {
             SetS16(kCountdownPhase, 2);
             SetS16(kSecondsLeft, 6);
             SetS16(kFramesSinceCue, -1);
-            sound::PlayPositionalSound(kFighterRecord0Address, 111, 0, 0, 1.0f);
+            CallRegistered<&sound::PlayPositionalSound>(kFighterRecord0Address, int32_t{111}, int32_t{0}, int32_t{0}, 1.0f);
             break;
         default: break;
         }
     }
     SetS16(kFramesSinceCue, S16(kFramesSinceCue) + 1);
     if (S16(kCountdownPhase) == 1 && S16(kFramesSinceCue) % 8 == 0)
-        sound::PlayPositionalSound(kFighterRecord0Address, 108, 0, 0, 1.0f);
+        CallRegistered<&sound::PlayPositionalSound>(kFighterRecord0Address, int32_t{108}, int32_t{0}, int32_t{0}, 1.0f);
 }
 
 }  // namespace
 
 void StartCueMarkerTask(int32_t n) {
-    sound::PlayCategory3Sound(n + 1, 0);
+    CallRegistered<&sound::PlayCategory3Sound>(n + 1, int32_t{0});
     GuestPtr<framework::TaskNode> node =
-        framework::SpawnTask(GuestPtr<framework::TaskNode>(Load32(kRunningTaskWord)), 0, 0, kCueTaskName, 0,
-                             GUEST_ADDRESS_OF(UpdateTimedNoticeTask), 0);
+        CallRegistered<&framework::SpawnTask>(GuestPtr<framework::TaskNode>(Load32(kRunningTaskWord)), uint32_t{0},
+                                              int32_t{0}, kCueTaskName, uint32_t{0},
+                                              GUEST_ADDRESS_OF(UpdateTimedNoticeTask), uint32_t{0});
     if (!node) return;
     node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
     Store32(node.Address() + framework::kTaskWorkOffset, static_cast<uint32_t>(n));

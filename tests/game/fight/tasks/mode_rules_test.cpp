@@ -12,6 +12,8 @@
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
+#include "runtime/function_table.h"
+#include "support/host_allocations.h"
 
 using namespace guest;
 using namespace game;
@@ -31,6 +33,8 @@ constexpr GuestAddress kSeconds = 0x8257DAF2;
 constexpr GuestAddress kScore = 0x8257DAF4;
 constexpr GuestAddress kShown = 0x8257DAF8;
 constexpr GuestAddress kHits = 0x8257DAFC;
+
+void AnswerZero(guest::GuestContext& context, uint8_t*) { context.r3 = 0; }
 
 class ModeRulesTest : public FighterTest {
 protected:
@@ -152,6 +156,29 @@ TEST_F(ModeRulesTest, CountdownCyclesSixToZero) {
     for (const auto& c : positional_.calls()) sounds.push_back(std::get<1>(c));
     EXPECT_EQ(sounds.back(), 111);
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 108), 180 / 8 + 1);
+}
+
+TEST_F(ModeRulesTest, SixHundredFramesAllocateNothing) {
+    Options({76, 116, 204});
+    Store32(kState, 2);
+    Store16(kSeconds, 6);
+    Store32(kScore, 100000);
+    Store16(kHits, 40);
+    // Routines that answer 0 and keep no record in place of the recording fakes.
+    const GuestAddress quiet[] = {GUEST_ADDRESS_OF(UpdateMatchRecord),       GUEST_ADDRESS_OF(framework::DebugPrint),
+                                  GUEST_ADDRESS_OF(framework::DebugPrintAt), GUEST_ADDRESS_OF(text::LookupText),
+                                  GUEST_ADDRESS_OF(sound::PlaySoundEffect),  GUEST_ADDRESS_OF(sound::PlayPositionalSound),
+                                  GUEST_ADDRESS_OF(sound::PlayCategory3Sound), GUEST_ADDRESS_OF(camera::StartShake),
+                                  GUEST_ADDRESS_OF(framework::SpawnTask)};
+    guest::GuestRoutine previous[std::size(quiet)];
+    for (size_t i = 0; i < std::size(quiet); ++i) previous[i] = zuk::runtime::ReplaceRoutine(quiet[i], &AnswerZero);
+    for (int16_t mode : {7, 14}) {
+        Store16(kMode, mode);
+        guest::testing::StartCountingHostAllocations();
+        for (int frame = 0; frame < 600; ++frame) UpdateGameModeRules();
+        EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0) << "mode " << mode;
+    }
+    for (size_t i = 0; i < std::size(quiet); ++i) zuk::runtime::ReplaceRoutine(quiet[i], previous[i]);
 }
 
 }  // namespace

@@ -190,4 +190,26 @@ TEST_F(ModeStartTest, CounterTableClearsUpToItsEnd) {
     EXPECT_EQ(Load16(0x825A0F2A), 0xFFFFu);
 }
 
+TEST_F(ModeStartTest, UnendedCounterTableStopsAtItsBound) {
+    const GuestAddress t = 0x82530000;  // ids of 0 all the way: no end marker
+    Store16(t, 0);
+    Store16(t + 8 * 999 + 6, 9);
+    Store16(t + 8 * 1000 + 6, 9);
+    ResetCounterTable(t);
+    EXPECT_EQ(Load16(t + 8 * 999 + 6), 0u);
+    EXPECT_EQ(Load16(t + 8 * 1000 + 6), 9u) << "nothing written past the bound";
+}
+
+TEST_F(ModeStartTest, CourseWordOutsideTheCourseTableReadsNothing) {
+    Store16(kMode, 2);
+    Store32(kCourse, 0x7FFFFFFF);
+    Store32(kLimitA, 4);
+    Store32(0x82577CB4, 6);
+    SetModeLimitWords();
+    BuildModeTable();
+    EXPECT_EQ(Load32(kLimitA), 4u) << "the limit stays";
+    EXPECT_EQ(Load32(kLimitB), 4u);
+    EXPECT_EQ(Load32(kSum), 12u) << "the default count";
+}
+
 }  // namespace

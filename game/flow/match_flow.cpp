@@ -139,7 +139,7 @@ void ResetRuleCountersForOpenPages() {
     }
     if (IsOptionPageOpen(kOptionPageLessons))
         for (GuestAddress a : kLessonShorts) Store16(a, 0);
-    fight::RefreshModeParameters();
+    CallRegistered<&fight::RefreshModeParameters>();
 }
 GUEST_ROUTINE_AT(0x821B1200, ResetRuleCountersForOpenPages);
 
@@ -473,7 +473,7 @@ void PrepareNextMatch() {
     game.throwAttacker = 0;
     AssignPlayerSides();
     game.byte13 = game.byte12;
-    fight::BuildModeTable();
+    CallRegistered<&fight::BuildModeTable>();
     ShowFighterProgress(Fighter(0));
     ShowFighterProgress(Fighter(1));
     ResetRoundState(0);

@@ -63,7 +63,7 @@ void StartFightersForMatch(int32_t code, int32_t side) {
         fight::SetFighterControlKind(f1.Address(), 1);
         if (mode == kOnlineMode) PrepareFighterPairForMatch(local.Address());
         else AssignPlayerToFighter(local.Address(), -1, 0);
-        fight::BeginGameMode(mode, game.modeSetB);
+        CallRegistered<&fight::BeginGameMode>(int32_t{mode}, int32_t{game.modeSetB});
         if (mode != kOnlineMode) fight::SetFighterControlKind(opponent, 1);
         AssignPlayerSides();
         if (mode == 3 || mode == 5) {

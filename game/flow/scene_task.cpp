@@ -204,7 +204,7 @@ void UpdateSceneTask() {
     if (!ExchangeInput()) return;  // lock step: the peer's input for this frame is not there yet
     fight::SetModeFlagBits(kSceneKindWordAddress, 0);
     RunSceneStateMachine();
-    fight::UpdateGameModeRules();
+    CallRegistered<&fight::UpdateGameModeRules>();
     if (GetModeControl()->currentMode != 7) return;
 
     RecordReplayFrame();

@@ -374,20 +374,36 @@ inline constexpr int kUserSlots = 4;
 int32_t UpdateUserPresenceContexts(int32_t activeOnly, int32_t othersShown);  // guest 0x821D9620
 
 // ---- reached by the match start and the scene task (not built yet) ----
-// The per-frame rules of the game modes. Also called StepMatchFrame.
-void UpdateGameModeRules();  // guest 0x821D9A00
 // The game mode's start rules. Also called SetupFightersForGameMode.
 void ApplyModeStartRules();                    // guest 0x821D6FA0
-void BuildModeTable();                         // guest 0x821DA948
 void LoadModeResources(int32_t preset);        // guest 0x821D7B50
-void RefreshModeParameters();                  // guest 0x821DC0F0; also called RunMatchRule
 
-// ---- reached by the player hand-over and the match progress reset (not built yet) ----
+// The per-frame rules of game modes 7 (life gauges) and 14 (option score,
+// hit counter and the reaction countdown). Also called StepMatchFrame.
+void UpdateGameModeRules();  // guest 0x821D9A00
+// Plays cue n's sound and starts a timed notice task showing n.
+void StartCueMarkerTask(int32_t n);  // guest 0x821D9978
 
+// ---- game-mode start and mode rules ------------------------------------------------------
 
-// ---- reached by the next match's set-up and the match restart (not built yet) ----
-// Stores the game mode and its flag and resets the per-mode fields. Also
-// called StartGameMode and SetGameMode.
+inline constexpr GuestAddress kModeNameTextAddress = 0x825A049C;     // 64 bytes
+inline constexpr GuestAddress kModeSubNameTextAddress = 0x825A04DC;  // 64 bytes
+// Stores the game mode (0 does nothing) and its flag, clears the per-mode
+// counters, computes the mode's parameters and limits, lays out the match
+// rules and writes the mode's name texts. Also called StartGameMode and SetGameMode.
 void BeginGameMode(int32_t mode, int32_t flag);  // guest 0x821DC148
+// Recomputes the mode parameters A, B and the short parameter. Also called RunMatchRule.
+void RefreshModeParameters();  // guest 0x821DC0F0
+float GetModeFloatParamA();    // guest 0x821D92A0
+float GetModeFloatParamB();    // guest 0x821D9370
+int32_t GetModeShortParam();   // guest 0x821D9440
+// The two limit words by game mode; 9999 while the unlimited byte is set.
+void SetModeLimitWords();  // guest 0x821D98A0
+// The match-rule words L1..L5 and both fighters' counts and count scales.
+void BuildModeTable();  // guest 0x821DA948
+void ResetModeProgressTables();  // guest 0x821DACA0
+// Sets the six counter shorts to -1 and clears the counters of the 8-byte
+// entries of `table` up to the one before an id of -1.
+void ResetCounterTable(GuestAddress table);  // guest 0x821D9090
 
 }  // namespace game::fight

@@ -45,4 +45,11 @@ int32_t AnyMoveListFlag();  // 0x82108B98, also called IsFlagPairSet
 // IsPlayerSlotFlagSet.
 int32_t IsMoveListBusy(GuestAddress fighter);  // 0x82108B70
 
+// ---- reached by the game-mode start and the per-frame mode rules (not built yet) ----
+// Resets the practice mode state for a new game mode; also sets scene kind 3.
+// Also called ResetMatchRecord.
+void InitPracticeModeState(GuestAddress practiceState);  // guest 0x821094B8
+// Steps the practice mode state by one frame. Also called UpdateMatchRecord.
+void UpdatePracticeMode(GuestAddress practiceState);  // guest 0x82109DD0
+
 }  // namespace game::fight

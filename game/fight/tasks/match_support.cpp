@@ -24,29 +24,19 @@
 #include "game/framework/task.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
-#include "game/fight/practice_marker.h"
+#include "game/fight/records/practice_marker.h"
 #include "game/opponent/cpu_session.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
 
 namespace game::fight {
 
-
 // Neighbours of the fighter and match tasks not built yet.
 GUEST_PENDING_AT(0x821D80E0, LoadModeDefaultsFromTable, ());
-
 
 // ---- reached by the match start and the scene task (not built yet) ----
 GUEST_PENDING_AT(0x821D6FA0, ApplyModeStartRules, ());
 GUEST_PENDING_AT(0x821D7B50, LoadModeResources, (int32_t preset), preset);
-
-// ---- reached by the player hand-over and the match progress reset ----
-
-
-// ---- reached by the next match's set-up and the match restart ----
-GUEST_PENDING_AT(0x821094B8, ResetMatchRecord, (GuestAddress record), record);
-GUEST_PENDING_AT(0x82109DD0, UpdateMatchRecord, (GuestAddress record), record);
-
 
 // ---- opponent selection ----------------------------------------------------------------
 
@@ -1512,7 +1502,7 @@ void BeginGameMode(int32_t mode, int32_t flag) {
         for (uint32_t o = kModeWordsAOffset; o <= 16644; o += 4) Store32(FighterAt(i) + o, 0);
         StoreFloat(FighterAt(i) + kModeFloatOffset, 0.0f);
     }
-    ResetMatchRecord(kMatchRecordAddress);
+    InitPracticeModeState(kPracticeModeStateAddress);
     for (int i = 0; i < 2; ++i) SetWord(FighterAt(i) + kModeWordOffset, 1);
     if (m == 6) FillShorts(kMode6Shorts, 33, 0);
     if (m == 9 || m == 10) SetWord(kClearedWord490, 0);
@@ -1674,8 +1664,8 @@ void UpdateGameModeRules() {
     const int16_t mode = GameMode();
     const int32_t state = Word(kSceneStateWord);
     if (mode == 7) {
-        CallRegistered<&UpdateMatchRecord>(kMatchRecordAddress);
-        const bool shown = Word(kMatchRecordAddress + 40) != 2 && Word(kMatchRecordAddress + 604) == 0 &&
+        CallRegistered<&UpdatePracticeMode>(kPracticeModeStateAddress);
+        const bool shown = Word(kPracticeModeStateAddress + 40) != 2 && Word(kPracticeModeStateAddress + 604) == 0 &&
                            state >= 1 && state <= 3;
         SetS16(kLifeGaugeSwitch, shown ? 1 : 0);
         return;

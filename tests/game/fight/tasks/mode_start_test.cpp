@@ -4,7 +4,7 @@
 #include <string>
 
 #include "../records/fighter_fixture.h"
-#include "game/fight/practice_marker.h"
+#include "game/fight/records/practice_marker.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/character_scene.h"
 #include "game/text/text_tables.h"
@@ -43,7 +43,7 @@ protected:
     static std::string Text(GuestAddress a) { return reinterpret_cast<const char*>(HostPtr(a)); }
 
     FakeRoutine<int32_t(int32_t, int32_t)> presence_{GUEST_ADDRESS_OF(UpdateUserPresenceContexts)};
-    FakeRoutine<void(GuestAddress)> matchRecord_{&ResetMatchRecord};
+    FakeRoutine<void(GuestAddress)> matchRecord_{&InitPracticeModeState};
     FakeRoutine<uint32_t()> character19_{&flow::IsCharacter19Active};
     FakeRoutine<decltype(text::LookupText)> lookup_{&text::LookupText};
 };
@@ -78,7 +78,7 @@ TEST_F(ModeStartTest, CourseWordAndLimitsByMode) {
         EXPECT_EQ(Load32(kLimitB), c.limitB) << c.mode;
     }
     EXPECT_EQ(presence_.callCount(), std::size(cases));
-    EXPECT_EQ(std::get<0>(matchRecord_.calls()[0]), kMatchRecordAddress);
+    EXPECT_EQ(std::get<0>(matchRecord_.calls()[0]), kPracticeModeStateAddress);
     Store8(0x825A01C2, 1);
     BeginGameMode(4, 0);
     EXPECT_EQ(Load32(kLimitA), 9999u);

@@ -16,7 +16,12 @@
 #include "game/frontend/select_resident.h"
 #include "game/input/pad_state.h"
 #include "game/online/screens/online_screens.h"
+#include "game/platform/archive.h"
+#include "game/platform/archive_builder.h"
+#include "game/platform/archive_mount.h"
+#include "game/platform/file_read_fixture.h"
 #include "game/platform/memory.h"
+#include "game/render/view_records.h"
 #include "game/progress/menu_hub.h"
 #include "game/progress/start_menu.h"
 #include "game/progress/storage_job.h"
@@ -169,6 +174,106 @@ TEST_F(MenuFramesTest, TheStartMenuRunsFromItsCreationToItsEndRoutine) {
     EXPECT_EQ(Load8(done), 1u);
     EXPECT_EQ(Load8(kStartMenuFinishedAddress), 1u);
     EXPECT_EQ(task_->listener, 0u);
+    EXPECT_EQ(task_->packageBuffer, 0u);
+}
+
+// The same run with the resident file and the package read frame by frame
+// through real file-load tasks from a test archive.
+class MenuArchiveFramesTest : public MenuFramesTest {
+protected:
+    MenuArchiveFramesTest() {
+        std::string pattern = (files_test::fs::temp_directory_path() / "menu_archive_test_XXXXXX").string();
+        top_ = mkdtemp(pattern.data());
+        zuk::vfs::SetDeviceRoot("game", top_);
+        platform::InitArchiveSystem();
+        Store32(platform::kRootPathTable, PlaceString("data"));
+        GuestAddress view = Alloc(5040);  // the view pass file-load tasks run in
+        Store32(render::kCurrentViewAddress, view);
+        Store32(view + render::kViewNumberOffset, 1);
+        size_.Invokes([](int32_t a, int32_t e) { return framework::GetLoadEntrySize(a, e); });
+        read_.Invokes([this](int32_t l, int32_t a, int32_t e, A b, A r, A h, int32_t p, uint32_t t, int32_t o,
+                             int32_t s, uint32_t u) {
+            ++reads_;
+            framework::SpawnFileLoadTask(l, a, e, b, r, h, p, t, o, s, u);
+        });
+        counted_.Invokes([this](int32_t l, int32_t a, int32_t e, A b, A c, A h, int32_t p, uint32_t t, int32_t o,
+                                int32_t s, uint32_t u) {
+            ++reads_;
+            framework::SpawnCountedFileLoadTask(l, a, e, b, c, h, p, t, o, s, u);
+        });
+    }
+    ~MenuArchiveFramesTest() override {
+        platform::StopDecompressWorker();
+        xapi::SetOverlappedReadPolls(1);
+        zuk::vfs::ClearDevices();
+        std::error_code ec;
+        files_test::fs::remove_all(top_, ec);
+    }
+    // The main archive holds five archives; the third (archive 3) holds the
+    // resident file (member 8) and the texture packages (50, 51).
+    void Mount() {
+        using namespace game::platform;
+        std::vector<std::vector<uint8_t>> frontEnd(52, std::vector<uint8_t>(4096, 0));
+        std::vector<std::vector<uint8_t>> inner(5, files_test::BuildArchive({std::vector<uint8_t>(100, 0)}).bytes);
+        inner[2] = files_test::BuildArchive(frontEnd).bytes;
+        const std::vector<uint8_t> main = files_test::BuildArchive(inner).bytes;
+        files_test::fs::create_directories(top_ / "data");
+        std::ofstream(top_ / "data/MAIN.ARC", std::ios::binary)
+            .write(reinterpret_cast<const char*>(main.data()), static_cast<std::streamsize>(main.size()));
+        Store32(kMountTable + 0, 0);
+        Store32(kMountTable + 4, PlaceString("MAIN.ARC"));
+        Store32(kMountTable + 8, 0);
+        for (int n = 1; n <= 5; ++n) {
+            Store32(kMountTable + 12 * n, 0);
+            Store32(kMountTable + 12 * n + 4, 1);
+            Store32(kMountTable + 12 * n + 8, 0);
+        }
+        Store32(kMountTable + 12 * 6 + 4, 0);
+        GuestAddress owner = Alloc(4);
+        StartArchiveMountTask(framework::SpawnTask(GuestPtr<framework::TaskNode>(), 0, 0, 0, 0, 0, 0), owner);
+        for (int i = 0; i < 500 && !(Load32(owner) == 0 && IsArchiveReadBusy() == 0); ++i) ArchiveFrame();
+        ASSERT_EQ(Load32(owner), 0u);
+    }
+    // One frame, then the archive pump.
+    void ArchiveFrame(uint32_t pressed = 0) {
+        Frame(pressed, 0, 0);
+        platform::PumpArchiveRequests();
+        auto worker = platform::CurrentDecompressWorker();
+        if (worker) zuk::testing::WaitUntil([&] { return !platform::IsWorkerBusy(worker); });
+    }
+    // Frames until the menu reaches `state`; the frames taken, or -1.
+    int FramesUntilState(int32_t state, int limit = 300) {
+        for (int n = 0; n < limit; ++n) {
+            if (task_->state == state) return n;
+            ArchiveFrame();
+        }
+        return task_->state == state ? limit : -1;
+    }
+    files_test::fs::path top_;
+    int reads_ = 0;
+};
+
+TEST_F(MenuArchiveFramesTest, TheStartMenuRunsOverATestArchive) {
+    Mount();
+    const GuestAddress done = Alloc(4);
+    CreateMenu(done);
+    ASSERT_EQ(FramesUntilState(1), 1) << "the load state starts both reads";
+    EXPECT_EQ(reads_, 2);
+    const int frames = FramesUntilState(3);
+    ASSERT_NE(frames, -1) << "state " << task_->state;
+    EXPECT_GT(frames, 1) << "the reads take frames";
+    EXPECT_EQ(task_->packageSize, 1) << "the counted read finished once";
+    EXPECT_NE(task_->background, 0u);
+    ASSERT_NE(framework::IsFadeActive(), 0u);
+    for (int n = 0; n < 100 && framework::IsFadeActive() != 0; ++n) ArchiveFrame();
+    ASSERT_EQ(framework::IsFadeActive(), 0u);
+    task_->user = 3;
+    ArchiveFrame(0x40);
+    EXPECT_EQ(task_->state, 5);
+    for (int n = 0; n < 300 && Load8(done) == 0; ++n) ArchiveFrame();
+    EXPECT_EQ(task_->state, 17);
+    EXPECT_EQ(Load8(done), 1u);
+    EXPECT_EQ(Load8(kStartMenuFinishedAddress), 1u);
     EXPECT_EQ(task_->packageBuffer, 0u);
 }
 

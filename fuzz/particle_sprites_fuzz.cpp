@@ -62,18 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     framework::SeedRandomGenerators(seed);
     ScatterConstants(p, end);
 
-    // The set: header or not, its counts and floats, points from the input.
-    std::memset(guest::HostPtr(kSet), 0, kSetEnd - kSet);
-    const GuestAddress header = kSet + 0x100, words = kSet + 0x200, table = kSet + 0x400;
-    guest::Store32(kSet, (shape & 1) ? header : 0);
-    guest::Store32(kSet + 4, words);
-    guest::Store32(kSet + 8, (shape & 2) ? table : 0);
-    if (p < end) guest::Store8(header + 1, *p++);
-    if (p < end) guest::Store8(header + 2, *p++);
-    for (uint32_t off = 4; off < 80; off += 4) guest::StoreFloat(header + off, PickFloat(p, end));
-    for (uint32_t i = 0; i < 64 && p < end; ++i) guest::StoreFloat(table + 4 * i, PickFloat(p, end));
-    const size_t rest = std::min<size_t>(static_cast<size_t>(end - p), 255 * 32 - 256);
-    std::memcpy(guest::HostPtr(table + 256), p, rest);
+    const GuestAddress table = FillSetFromInput(shape, p, end);
     std::vector<uint8_t> setCopy(guest::HostPtr(kSet), guest::HostPtr(kSetEnd));
     const GuestAddress set = kSet;
     const GuestAddress level = kHost + 0x800, position = kHost + 0x810, direction = kHost + 0x820;

@@ -4,6 +4,7 @@
 // input bytes.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 
 #include "fuzz/guest_world.h"
@@ -141,6 +142,24 @@ inline float PickFloat(const uint8_t*& p, const uint8_t* end) {
         default:
             return (static_cast<float>(b) - 100.0f) / 16.0f;
     }
+}
+
+// Fills the effect set at kSet from the input: a header or none (shape bit 0),
+// its counts and floats, a point table or none (shape bit 1) and the raw
+// points after it. Returns the point table's address.
+inline GuestAddress FillSetFromInput(uint8_t shape, const uint8_t*& p, const uint8_t* end) {
+    std::memset(guest::HostPtr(kSet), 0, kSetEnd - kSet);
+    const GuestAddress header = kSet + 0x100, words = kSet + 0x200, table = kSet + 0x400;
+    guest::Store32(kSet, (shape & 1) ? header : 0);
+    guest::Store32(kSet + 4, words);
+    guest::Store32(kSet + 8, (shape & 2) ? table : 0);
+    if (p < end) guest::Store8(header + 1, *p++);
+    if (p < end) guest::Store8(header + 2, *p++);
+    for (uint32_t off = 4; off < 80; off += 4) guest::StoreFloat(header + off, PickFloat(p, end));
+    for (uint32_t i = 0; i < 64 && p < end; ++i) guest::StoreFloat(table + 4 * i, PickFloat(p, end));
+    const size_t rest = std::min<size_t>(static_cast<size_t>(end - p), 255 * 32 - 256);
+    std::memcpy(guest::HostPtr(table + 256), p, rest);
+    return table;
 }
 
 }  // namespace particle_fuzz

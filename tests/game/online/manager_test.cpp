@@ -356,7 +356,9 @@ protected:
         }
         return out;
     }
-    static constexpr uint16_t kPortBase = 47330;
+    // The host ports (base and base + 1) differ per process, so the test's
+    // shards can run side by side without taking each other's ports.
+    static inline const uint16_t kPortBase = static_cast<uint16_t>(20000 + (getpid() % 2048) * 16);
     uint8_t key_[32] = {9, 8, 7, 6, 5, 4, 3, 2, 1};
     zuk::net::SessionSeal seal_;
     zuk::net::DatagramSocket peer_;

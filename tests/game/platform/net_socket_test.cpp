@@ -45,7 +45,9 @@ protected:
         EXPECT_EQ(IoctlNetSocket(s, xapi::kFionbio, Place(be<uint32_t>(1))), 1u);
         return s;
     }
-    static constexpr uint16_t kPortBase = 47310;
+    // The host ports (base and base + 1) differ per process, so the test's
+    // shards can run side by side without taking each other's ports.
+    static inline const uint16_t kPortBase = static_cast<uint16_t>(20000 + (getpid() % 2048) * 16);
     uint8_t key_[32] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
                         17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
 };

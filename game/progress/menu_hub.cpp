@@ -579,6 +579,14 @@ void OpenSubScreen(GuestPtr<MenuHubTask> hub) {
     const int32_t pad = ControllingPad();
     const GuestAddress padRecord = PadRecordOf(pad), result = ResultWord(hub), data = ResidentData(hub);
     const uint32_t dataSize = hub->block ? uint32_t(BlockOf(hub)->menuLoad[3]) : 0u;
+    // After a failed read of the resident file nothing is built from its bytes:
+    // the screens that take a texture set of it get none.
+    const bool read = hub->block && int32_t(BlockOf(hub)->menuLoad[2]) > 0;
+    auto textureSet = [&] {
+        if (read) return fight::LoadTextureSet(data, dataSize).Address();
+        ZUK_LOG_WARN("game", "menu hub: the resident file was not read; sub-screen kind {} gets no texture set", kind);
+        return GuestAddress{0};
+    };
     auto spawn = [&](GuestAddress name = 0) {
         GuestPtr<TaskNode> node = SpawnChild(name);
         // A screen that cannot be spawned would never write the result.
@@ -604,7 +612,7 @@ void OpenSubScreen(GuestPtr<MenuHubTask> hub) {
                 t->descriptor = GuestPtr<framework::TaskDescriptor>(kDescriptorM9);
                 Store32(t.Address() + 80, result);
                 Store32(t.Address() + 84, padRecord);
-                Store32(t.Address() + 88, fight::LoadTextureSet(data, dataSize).Address());
+                Store32(t.Address() + 88, textureSet());
             }
             break;
         case -8:
@@ -636,7 +644,7 @@ void OpenSubScreen(GuestPtr<MenuHubTask> hub) {
                 t->descriptor = GuestPtr<framework::TaskDescriptor>(kDescriptorM3);
                 Store32(t.Address() + 108, result);
                 Store32(t.Address() + 112, padRecord);
-                Store32(t.Address() + 116, fight::LoadTextureSet(data, dataSize).Address());
+                Store32(t.Address() + 116, textureSet());
             }
             break;
         case -2:

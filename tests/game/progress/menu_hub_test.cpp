@@ -1,10 +1,14 @@
 // The menu hub: its lists, listener and per-frame states over the task pool.
 #include <cstring>
 #include <functional>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "game/fight/objects/texture_sets.h"
+#include "game/fight/skeleton/drift_element.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/mode_control.h"
 #include "game/framework/fade.h"
@@ -82,6 +86,18 @@ protected:
         while (table && Load32(table + 32u * uint32_t(last + 1)) != 0u) ++last;
         l->lastIndex = last;
     }
+    // The hub's child task whose descriptor is `descriptor`, or 0.
+    GuestPtr<framework::TaskNode> ChildWith(GuestAddress descriptor) {
+        GuestPtr<framework::TaskManager> manager = framework::Scheduler()->manager;
+        for (uint32_t i = 0; i < manager->nodeCount; ++i) {
+            GuestPtr<framework::TaskNode> n = manager->nodes + int32_t(i);
+            if (!framework::IsFreeTask(n) && n->parent.Address() == hub_.Address() &&
+                n->descriptor.Address() == descriptor)
+                return n;
+        }
+        return {};
+    }
+    GuestAddress ResultWord() const { return hub_.Address() + offsetof(MenuHubTask, result); }
     void Press(uint32_t pressed, uint32_t repeat = 0) {
         input::PadTime()->input.slots[0].pressed = pressed;
         input::PadTime()->input.slots[0].repeat = repeat;
@@ -473,6 +489,228 @@ TEST_F(MenuHubTest, EverySubScreenKindGetsTheResultWordAndIsFollowed) {
         EXPECT_EQ(hub_->state, 9) << kind;
     }
     EXPECT_EQ(std::get<6>(gallery.calls()[0]), block_->menuData);
+}
+
+// The three kinds whose sub-screen is a task of the image's own descriptor:
+// the hub writes the result word and the pad record (and, for two of them,
+// a texture set of the resident data) into its work area, and follows the
+// result the screen writes there.
+TEST_F(MenuHubTest, TheDescriptorKindsFillTheirTaskAndFollowItsResult) {
+    Entry(kTable, 0, 13, true);
+    Entry(kTable, 1, 14, true);
+    const GuestAddress data = Alloc(64);
+    block_->menuData = data;
+    block_->menuLoad[2] = 64;  // read
+    block_->menuLoad[3] = 64;
+    StoreFloat(0x820068C0, 12.0f);  // the default repeat pair
+    StoreFloat(0x820040F0, 3.0f);
+    FakeRoutine<uint32_t()> changed(&frontend::GetOptionsChanged);
+    struct Case {
+        int16_t kind;
+        GuestAddress descriptor;
+        uint32_t resultAt, padAt, textureAt;  // 0: none
+        bool resetsSpeed;
+    } cases[] = {
+        {-9, 0x8200CD90, 80, 84, 88, false},
+        {-4, 0x8200CC08, 104, 108, 0, true},
+        {-3, 0x8200CD7C, 108, 112, 116, false},
+    };
+    for (const Case& c : cases) {
+        Action(13, c.kind);
+        Current(0, kTable, 0);
+        Current(1, kTable, 0);
+        Store32(kActiveUserIndexAddress, 1);
+        input::SetInputRepeatTiming(40.0f, 20.0f);
+        hub_->state = 7;
+        hub_->transition = 1.0f;
+        hub_->result = 5;
+        UpdateMenuHub(hub_);
+        ASSERT_EQ(hub_->state, 8) << c.kind;
+        EXPECT_EQ(hub_->result, 0) << c.kind;
+        GuestPtr<framework::TaskNode> screen = ChildWith(c.descriptor);
+        ASSERT_TRUE(screen) << c.kind;
+        EXPECT_EQ(Load32(screen.Address() + c.resultAt), ResultWord()) << c.kind;
+        EXPECT_EQ(Load32(screen.Address() + c.padAt), input::kPadTimeStateAddress + 136u) << c.kind;
+        if (c.textureAt != 0) {
+            GuestPtr<fight::TextureSetHolder> set(Load32(screen.Address() + c.textureAt));
+            ASSERT_TRUE(set) << c.kind;
+            EXPECT_EQ(set->count, 1u) << c.kind << ": one image from the raw data";
+        }
+        const input::PadInputBlock& repeat = input::PadTime()->input;
+        EXPECT_EQ(repeat.repeatDelay, c.resetsSpeed ? 12.0f : 40.0f) << c.kind;
+        EXPECT_EQ(repeat.repeatInterval, c.resetsSpeed ? 3.0f : 20.0f) << c.kind;
+        // The screen runs and writes its result through the word it was given: 2 goes back to list 0.
+        UpdateMenuHub(hub_);
+        EXPECT_EQ(hub_->state, 8) << c.kind << ": waits while the result is 0";
+        Store32(Load32(screen.Address() + c.resultAt), 2);
+        UpdateMenuHub(hub_);
+        EXPECT_EQ(hub_->state, 9) << c.kind;
+        EXPECT_EQ(Hub()->depth, 0) << c.kind;
+        framework::FreeTaskTree(screen);
+    }
+}
+
+// After a failed read of the resident file nothing is built from its bytes:
+// the two kinds that hand a texture set hand none.
+TEST_F(MenuHubTest, TheDescriptorKindsBuildNoTextureSetFromAFailedRead) {
+    Entry(kTable, 0, 13, true);
+    Current(1, kTable, 0);
+    block_->menuData = Alloc(64);
+    block_->menuLoad[2] = uint32_t(-1);
+    block_->menuLoad[3] = 0;
+    for (auto [kind, descriptor, textureAt] : {std::tuple{int16_t(-9), 0x8200CD90u, 88u},
+                                               std::tuple{int16_t(-3), 0x8200CD7Cu, 116u}}) {
+        Action(13, kind);
+        hub_->state = 7;
+        hub_->transition = 1.0f;
+        UpdateMenuHub(hub_);
+        EXPECT_EQ(hub_->state, 8) << kind;
+        GuestPtr<framework::TaskNode> screen = ChildWith(descriptor);
+        ASSERT_TRUE(screen) << kind;
+        EXPECT_EQ(Load32(screen.Address() + textureAt), 0u) << kind;
+        EXPECT_EQ(Load32(screen.Address() + textureAt - 8), ResultWord()) << kind << ": the screen still opens";
+        framework::FreeTaskTree(screen);
+    }
+}
+
+// State 15, entered by the listener's interrupt, opens the online dialog once
+// and goes back to the state it interrupted.
+TEST_F(MenuHubTest, StateFifteenOpensTheOnlineDialogAndGoesBackToTheSavedState) {
+    using A = GuestAddress;
+    const A dialog = Alloc(64);
+    const A manager = Alloc(online::kOnlineManagerBytes);
+    struct Seen {
+        A node = 0, data = 0, name = 0;
+        float position[4] = {};
+        uint32_t icon = 1;
+    } seen;
+    FakeRoutine<A(A, A, A, A, int32_t, uint32_t)> card(&online::InitPlayerStatsCard);
+    card.Invokes([&](A node, A data, A position, A info, int32_t flag, uint32_t word) {
+        seen.node = node;
+        seen.data = data;
+        seen.name = Load32(info);
+        for (int k = 0; k < 4; ++k) seen.position[k] = LoadFloat(position + 4u * uint32_t(k));
+        seen.icon = uint32_t(flag) | word;
+        return dialog;
+    });
+    StoreFloat(0x82007540, 320.0f);
+    StoreFloat(0x8200A3E8, 96.0f);
+    block_->menuData = 0x20E00000;
+    Entry(kTable, 0, 12, true);  // an online entry: the manager's dialog belongs to it
+    GuestPtr<MenuHubListener> listener(Alloc(8));
+    listener->owner = hub_.Address();
+    struct Case {
+        const char* what;
+        int32_t saved;
+        bool withManager, open, exhausted, wantCard;
+    } cases[] = {
+        {"menu input", 2, true, false, false, true},
+        {"a slide", 3, true, false, false, true},
+        {"a sign-in", 11, true, false, false, true},
+        {"a dialog already open", 2, true, true, false, false},
+        {"no online manager", 9, false, false, false, false},
+        {"no task node", 2, true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        Current(0, kTable, 0);
+        Current(1, kTable, 0);
+        Store32(online::kOnlineManagerWord, c.withManager ? manager : 0u);
+        Store32(manager, 0);  // a sign-in in state 11 keeps working
+        hub_->onlineDialog = c.open ? dialog : 0u;
+        hub_->state = c.saved;
+        hub_->transition = 0.5f;
+        hub_->slideTimer = 1.0f;
+        InterruptMenuHubListener(listener);
+        ASSERT_EQ(hub_->state, 15) << c.what;
+        ASSERT_EQ(hub_->savedState, c.saved) << c.what;
+        std::vector<GuestAddress> filler;
+        if (c.exhausted)
+            while (GuestPtr<framework::TaskNode> n = framework::SpawnTask(GuestPtr<framework::TaskNode>(hub_.Address()), 0, 0, 0, 0, 0, 0))
+                filler.push_back(n.Address());
+        const size_t before = card.callCount();
+        UpdateMenuHub(hub_);
+        EXPECT_EQ(hub_->state, c.saved) << c.what;
+        ASSERT_EQ(card.callCount() - before, c.wantCard ? 1u : 0u) << c.what;
+        EXPECT_EQ(hub_->onlineDialog, c.wantCard || c.open ? dialog : 0u) << c.what;
+        if (c.wantCard) {
+            ASSERT_NE(seen.node, 0u);
+            EXPECT_EQ(GuestPtr<framework::TaskNode>(seen.node)->parent.Address(), hub_.Address()) << c.what;
+            EXPECT_EQ(seen.data, 0x20E00000u) << c.what;
+            EXPECT_EQ(seen.name, manager + offsetof(online::OnlineManager, primaryName)) << c.what;
+            EXPECT_EQ(seen.position[0], 320.0f);
+            EXPECT_EQ(seen.position[1], 96.0f);
+            EXPECT_EQ(seen.position[2], 1.0f);
+            EXPECT_EQ(seen.position[3], 1.0f);
+            EXPECT_EQ(seen.icon, 0u);
+            framework::FreeTaskTree(GuestPtr<framework::TaskNode>(seen.node));
+            seen.node = 0;
+        }
+        // The next frame is the saved state's own: no second dialog.
+        UpdateMenuHub(hub_);
+        EXPECT_EQ(card.callCount() - before, c.wantCard ? 1u : 0u) << c.what;
+        for (GuestAddress n : filler) framework::FreeTaskTree(GuestPtr<framework::TaskNode>(n));
+    }
+    Store32(online::kOnlineManagerWord, 0);
+}
+
+// The backdrop's start routine with the pool running out part-way: a sprite
+// or task the pool cannot give leaves its slot 0 and gets none of its
+// fields; the ones before it are set up and the routine still finishes.
+TEST_F(MenuHubTest, TheBackdropTakesWhatThePoolGivesWhereverItRunsOut) {
+    using A = GuestAddress;
+    std::vector<A> sprites;
+    FakeRoutine<A(A, int32_t, A, A, A, int32_t, A, int32_t)> drift(&fight::SpawnDriftTask);
+    drift.Invokes([&](A, int32_t, A, A, A, int32_t, A, int32_t) {
+        sprites.push_back(framework::SpawnTask(framework::Scheduler()->current, 0, 0, 0, 0, 0, 0).Address());
+        return sprites.back();
+    });
+    const A data = Alloc(64);
+    block_->menuLoad[3] = 64;
+    const A hooks[9] = {0x8200CA88, 0x8200CA88, 0x8200CB08, 0x8200CAC8, 0x8200CB48,
+                        0x8200CB48, 0x8200CB48, 0x8200CB48, 0x8200CB48};
+    for (uint32_t free : {0u, 1u, 2u, 5u, 9u, 10u, 11u}) {
+        // A pool of its own: the hub, its backdrop and `free` nodes more.
+        const uint32_t count = free + 2;
+        GuestAddress pool = Alloc(sizeof(framework::TaskManager) + count * sizeof(framework::TaskNode) + 16, 16);
+        framework::Scheduler()->manager = framework::InitTaskManager(pool, 0, count);
+        GuestPtr<framework::TaskNode> hubNode =
+            framework::SpawnTask(GuestPtr<framework::TaskNode>(0u), 0, 0, 0, 0, 0, 0);
+        GuestPtr<MenuHubTask>(hubNode.Address())->block = block_.Address();
+        GuestPtr<framework::TaskNode> backdrop = framework::SpawnTask(hubNode, 0, 0, 0, 0, 0, 0);
+        ASSERT_TRUE(backdrop);
+        Store32(backdrop.Address() + 184, data);
+        framework::Scheduler()->current = backdrop;
+        sprites.clear();
+        StartHubBackdropTask(backdrop);
+        ASSERT_EQ(sprites.size(), 9u) << free << ": every sprite is asked for";
+        for (uint32_t k = 0; k < 9; ++k) {
+            EXPECT_EQ(sprites[k] != 0u, k < free) << free << " sprite " << k;
+            if (sprites[k] != 0u) {
+                EXPECT_EQ(GuestPtr<fight::DriftElement>(sprites[k])->motionHook, hooks[k]) << free << " " << k;
+            }
+        }
+        EXPECT_EQ(Load32(backdrop.Address() + 112), sprites[0]) << free;
+        EXPECT_EQ(Load32(backdrop.Address() + 116), sprites[1]) << free;
+        // The two generic tasks after the sprites.
+        uint32_t generic = 0;
+        GuestPtr<framework::TaskManager> manager = framework::Scheduler()->manager;
+        for (uint32_t i = 0; i < count; ++i) {
+            GuestPtr<framework::TaskNode> n = manager->nodes + int32_t(i);
+            if (framework::IsFreeTask(n) || n->parent.Address() != backdrop.Address()) continue;
+            if (n->descriptor.Address() != framework::kGenericTaskDescriptorAddress) continue;
+            EXPECT_EQ(Load32(n.Address() + 100), data);
+            EXPECT_EQ(n->priority, generic == 0 ? 2 : 8) << free;
+            ++generic;
+        }
+        EXPECT_EQ(generic, free > 9 ? free - 9 : 0u) << free;
+        EXPECT_EQ(backdrop->wordC, 1u) << free;
+        const A set = Load32(backdrop.Address() + 188);
+        ASSERT_NE(set, 0u) << free;
+        // The hub sways what there is; the end routine gives the set back.
+        GuestPtr<MenuHubTask>(hubNode.Address())->backdrop = backdrop.Address();
+        EndHubBackdropTask(backdrop);
+        EXPECT_EQ(Load32(backdrop.Address() + 188), 0u) << free;
+    }
 }
 
 TEST_F(MenuHubTest, AnInvitationWalksTheMenuToItsEntry) {

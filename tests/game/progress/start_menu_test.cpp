@@ -394,6 +394,82 @@ TEST_F(StartMenuTest, DrawingPrintsTheEntriesPlacesTheSpritesAndShrinksWideTexts
     }
 }
 
+// The background's start routine with the pool running out part-way: every
+// slot holds what its spawn gave (0 once the pool is out) and only the given
+// sprites get their fields; the drawing then skips the empty slots.
+TEST_F(StartMenuTest, TheBackgroundTakesWhatThePoolGivesWhereverItRunsOut) {
+    using A = GuestAddress;
+    std::vector<A> sprites;
+    FakeRoutine<A(A, int32_t, A, A, A, int32_t, A, int32_t)> drift(&fight::SpawnDriftTask);
+    drift.Invokes([&](A, int32_t, A, A, A, int32_t, A, int32_t) {
+        sprites.push_back(framework::SpawnTask(framework::Scheduler()->current, 0, 0, 0, 0, 0, 0).Address());
+        return sprites.back();
+    });
+    using VA = uint64_t;
+    FakeRoutine<void(A, A, A, A)> extent(GUEST_ADDRESS_OF(framework::DebugTextExtent));
+    FakeRoutine<void(A, VA, VA, VA, VA, VA, VA, A)> print(GUEST_ADDRESS_OF(framework::DebugPrint));
+    GuestPtr<frontend::SelectResidentBlock> block(Alloc(sizeof(frontend::SelectResidentBlock)));
+    block->menuLoad[3] = 64;
+    const A data = Alloc(64);
+    for (uint32_t free : {0u, 1u, 2u, 12u, 16u, 17u, 18u, 19u}) {
+        // A pool of its own: the menu, its background and `free` nodes more.
+        MakePool(free + 2);
+        task_->block = block.Address();
+        GuestPtr<framework::TaskNode> node =
+            framework::SpawnTask(GuestPtr<framework::TaskNode>(task_.Address()), 0, 0, 0, 0, 0, 0);
+        ASSERT_TRUE(node);
+        GuestPtr<StartMenuBackground> bg(node.Address());
+        bg->residentData = data;
+        task_->background = bg.Address();
+        framework::Scheduler()->current = node;
+        sprites.clear();
+        StartMenuBackgroundStart(bg);
+        ASSERT_EQ(sprites.size(), 17u) << free << ": every sprite is asked for";
+        for (uint32_t k = 0; k < 17; ++k) EXPECT_EQ(sprites[k] != 0u, k < free) << free << " sprite " << k;
+        const A* at = sprites.data();
+        for (uint32_t k = 0; k < 2; ++k) EXPECT_EQ(bg->spritesA[k], *at++) << free;
+        for (uint32_t k = 0; k < 10; ++k) EXPECT_EQ(bg->entrySprites[k], *at++) << free;
+        for (uint32_t k = 0; k < 2; ++k) EXPECT_EQ(bg->onlineSprites[k], *at++) << free;
+        for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(bg->waveSprites[k], *at++) << free;
+        for (A s : sprites) {
+            if (s == 0) continue;
+            EXPECT_NE(GuestPtr<fight::DriftElement>(s)->motionHook, 0u) << free;
+        }
+        for (uint32_t k = 0; k < 10; ++k) {
+            if (bg->entrySprites[k] != 0u) {
+                EXPECT_EQ(GuestPtr<fight::DriftElement>(bg->entrySprites[k])->message, 1u);
+            }
+        }
+        for (uint32_t k = 0; k < 3; ++k) {
+            if (bg->waveSprites[k] != 0u) {
+                EXPECT_EQ(GuestPtr<fight::DriftElement>(bg->waveSprites[k])->message, 6u);
+            }
+        }
+        // The two generic nodes come last, priorities 2 and 8.
+        uint32_t generic = 0;
+        GuestPtr<framework::TaskManager> manager = framework::Scheduler()->manager;
+        for (uint32_t i = 0; i < manager->nodeCount; ++i) {
+            GuestPtr<framework::TaskNode> n = manager->nodes + int32_t(i);
+            if (framework::IsFreeTask(n) || n->parent.Address() != node.Address()) continue;
+            if (n->descriptor.Address() != framework::kGenericTaskDescriptorAddress) continue;
+            EXPECT_EQ(n->priority, generic == 0 ? 2 : 8) << free;
+            EXPECT_EQ(Load32(n.Address() + 100), data) << free;
+            ++generic;
+        }
+        EXPECT_EQ(generic, free > 17 ? free - 17 : 0u) << free;
+        EXPECT_EQ(bg->routineWord, 1u) << free;
+        EXPECT_NE(bg->textureSet, 0u) << free;
+        // The drawing places what there is.
+        framework::Scheduler()->current = GuestPtr<framework::TaskNode>(task_.Address());
+        DrawStartMenu(task_);
+        for (uint32_t k = 0; k < 4; ++k) {
+            if (bg->entrySprites[k] != 0u) {
+                EXPECT_EQ(GuestPtr<fight::DriftElement>(bg->entrySprites[k])->message, 6u);
+            }
+        }
+    }
+}
+
 TEST_F(StartMenuTest, ResetGameProgressClearsTheRecordsAndTheSaveCreatorMark) {
     FakeRoutine<void()> options(&frontend::ResetOptionRecords), pads(&frontend::ResetPadConfigRecords);
     FakeRoutine<void(GuestAddress)> records(&frontend::SetUpMenuRecordSet);

@@ -802,5 +802,45 @@ TEST_F(MenuHubTest, DrawingScalesTheTitleHidesRowsAndGreysStateFoursRow) {
     EXPECT_EQ(std::get<0>(calls[calls.size() - 2]), 0x8200CC94u);
 }
 
+// At depth 0 the second panel previews the cursor entry's sub-list: nothing
+// when that list is empty or missing (or the entry opens none), its rows when
+// it has some.
+TEST_F(MenuHubTest, TheSecondPanelPreviewsOnlyASubListWithRows) {
+    using A = GuestAddress;
+    FakeRoutine<void(A, A, A, A)> extent(GUEST_ADDRESS_OF(framework::DebugTextExtent));
+    FakeRoutine<void(float, float, A, uint64_t, uint64_t, A)> title(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+    FakeRoutine<void(A, uint64_t, uint64_t, uint64_t, uint32_t, uint64_t, uint64_t, A)> print(
+        GUEST_ADDRESS_OF(framework::DebugPrint));
+    const A empty = Alloc(32), filled = Alloc(32 * 3);
+    Entry(filled, 0, 14, true);
+    Entry(filled, 1, 3, true);
+    Entry(kMenuHubTopTableAddress, 0, 2, true);
+    struct Case {
+        const char* what;
+        int16_t action;
+        A table;
+        size_t panelRows;
+    } cases[] = {
+        {"an empty sub-list", 2, empty, 0},
+        {"no table for the sub-list", 2, 0, 0},
+        {"an action entry", 14, filled, 0},
+        {"a sub-list with two rows", 2, filled, 2},
+    };
+    for (const Case& c : cases) {
+        GuestPtr<MenuHubEntry>(kMenuHubTopTableAddress)->action = c.action;
+        Store32(kMenuHubSubTablesAddress + 8, c.table);
+        Current(0, kMenuHubTopTableAddress, 0);
+        hub_->state = 2;
+        const size_t before = print.callCount();
+        DrawMenuHub(hub_);
+        const auto calls = print.calls();
+        ASSERT_EQ(calls.size() - before, 1u + c.panelRows) << c.what << ": list 0's row and the preview";
+        for (size_t i = before + 1; i < calls.size(); ++i) {
+            EXPECT_EQ(std::get<0>(calls[i]), 0x8200CC94u) << c.what;
+            EXPECT_EQ(std::get<4>(calls[i]) & 0xFFFFFF00u, 0xC0C0C000u) << c.what << ": a preview is grey";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace game::progress

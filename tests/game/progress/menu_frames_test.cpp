@@ -3,6 +3,8 @@
 // hub frames that allocate nothing, neither through the game's allocation
 // hook nor on the host.
 #include <atomic>
+#include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,7 @@
 #include "game/progress/unlock_table.h"
 #include "game/render/command_list.h"
 #include "standins/xapi/content.h"
+#include "standins/xapi/online.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 #include "support/host_allocations.inc"
@@ -175,6 +178,140 @@ TEST_F(MenuFramesTest, TheStartMenuRunsFromItsCreationToItsEndRoutine) {
     EXPECT_EQ(Load8(kStartMenuFinishedAddress), 1u);
     EXPECT_EQ(task_->listener, 0u);
     EXPECT_EQ(task_->packageBuffer, 0u);
+}
+
+// Each of the menu's ways out of its idle state, frame by frame through the
+// task list over the system-service stand-ins: the states it passes through,
+// in order, until it is back in the idle state (or, for the title launch,
+// stays in it).
+TEST_F(MenuFramesTest, EveryActionRunsFrameByFrameAndComesBack) {
+    std::vector<A> sprites;
+    FakeRoutine<A(A, int32_t, A, A, A, int32_t, A, int32_t)> drift(&fight::SpawnDriftTask);
+    drift.Invokes([&](A, int32_t, A, A, A, int32_t, A, int32_t) {
+        sprites.push_back(Alloc(256));
+        return sprites.back();
+    });
+    A onlineResult = 0;
+    FakeRoutine<void(A, A, int32_t, A, int32_t)> browser(&online::InitLeaderboardBrowser);
+    browser.Invokes([&](A, A result, int32_t, A, int32_t) { onlineResult = result; });
+    FakeRoutine<A(A, A, int32_t, int32_t)> notice(&online::InitMessageDialog);
+    const A box = Alloc(256);
+    notice.Returns(box);
+    std::vector<uint32_t> viewers;
+    xapi::SetAchievementsUiHook([&](uint32_t user) { viewers.push_back(user); });
+    std::memcpy(HostPtr(kLeaveTitlePathAddress), "game:\\leave.xex", 16);
+    struct Case {
+        const char* what;
+        int16_t entry;
+        int32_t pad;
+        bool live;
+        std::vector<int32_t> states;
+    } cases[] = {
+        {"action 1 signed in: the online screens", 1, 0, true, {3, 5, 6, 7, 8, 9, 4, 3}},
+        {"action 1 not signed in: the notice", 1, 0, false, {3, 5, 6, 7, 8, 11, 4, 3}},
+        {"action 2: the viewer, closed by notification 9", 2, 0, false, {3, 5, 6, 7, 8, 10, 4, 3}},
+        {"action 4: the title launch, no job", 3, 0, false, {3, 15}},
+        {"a failed sign-in: pad 2 has no profile", 0, 2, false, {3, 5, 6, 4, 3}},
+    };
+    for (const Case& c : cases) {
+        xapi::SetOnlineProfiles(c.live ? std::vector<uint32_t>{0} : std::vector<uint32_t>{});
+        const size_t launches = xapi::LaunchedTitles().size(), notices = notice.callCount();
+        const size_t browsers = browser.callCount(), viewed = viewers.size();
+        sprites.clear();
+        onlineResult = 0;
+        const A done = Alloc(4);
+        CreateMenu(done);
+        ASSERT_TRUE(RunUntil(3)) << c.what;
+        for (int n = 0; n < 100 && framework::IsFadeActive() != 0; ++n) Frame();
+        ASSERT_EQ(framework::IsFadeActive(), 0u);
+        GuestPtr<StartMenuBackground> bg(task_->background);
+        ASSERT_TRUE(bg) << c.what;
+        StartMenuListAt(0)->cursor = c.entry;
+        std::vector<int32_t> seen{task_->state};
+        Frame(0x40, 0, c.pad);
+        for (int n = 0; n < 300; ++n) {
+            if (seen.back() != task_->state) seen.push_back(task_->state);
+            if (seen.size() > 1 && task_->state == 3) break;
+            if (task_->state == 15 && n > 5) break;
+            if (task_->state == 9) {
+                EXPECT_EQ(bg->onlineSprites[0] != 0u ? Load32(bg->onlineSprites[0] + 192) : 0u, 0u) << c.what;
+                if (onlineResult != 0) Store32(onlineResult, 1);  // the online screens finish
+            }
+            Frame(task_->state == 11 ? 0x40u : 0u, 0, c.pad);
+        }
+        EXPECT_EQ(seen, c.states) << c.what;
+        EXPECT_EQ(Load8(done), 0u) << c.what;
+        EXPECT_EQ(browser.callCount() - browsers, c.states[5 % c.states.size()] == 9 ? 1u : 0u) << c.what;
+        EXPECT_EQ(notice.callCount() - notices, c.states.size() > 5 && c.states[5] == 11 ? 1u : 0u) << c.what;
+        EXPECT_EQ(viewers.size() - viewed, c.states.size() > 5 && c.states[5] == 10 ? 1u : 0u) << c.what;
+        EXPECT_EQ(xapi::LaunchedTitles().size() > launches, c.entry == 3) << c.what;
+        if (c.states.size() > 5 && c.states[5] == 9) {
+            ASSERT_NE(bg->onlineSprites[0], 0u);
+            EXPECT_EQ(Load32(bg->onlineSprites[0] + 192), 1u) << "shown again";
+            EXPECT_EQ(Load32(bg->onlineSprites[1] + 192), 1u);
+            EXPECT_EQ(task_->visibility, 1.0f);
+        }
+        if (c.states.size() > 5 && c.states[5] == 11) {
+            EXPECT_EQ(std::get<2>(notice.calls().back()), 9);
+        }
+        // The menu ends with its tree before the next case.
+        task_->command = 1;
+        Frame();
+        EXPECT_EQ(Load8(done), 1u) << c.what;
+    }
+    xapi::SetAchievementsUiHook(nullptr);
+    xapi::SetOnlineProfiles({});
+}
+
+// While a screen fade runs the load state waits and the finish state neither
+// marks the menu finished nor ends it.
+TEST_F(MenuFramesTest, AFadeHoldsTheLoadAndTheFinishStates) {
+    const A done = Alloc(4);
+    framework::FadeStart(2, 30, 0.0f, 0.0f, 0.0f);
+    CreateMenu(done);
+    for (int n = 0; n < 5; ++n) Frame();
+    EXPECT_EQ(task_->state, 0);
+    EXPECT_EQ(read_.callCount(), 0u);
+    ASSERT_TRUE(RunUntil(1));
+    EXPECT_EQ(read_.callCount(), 1u);
+    EXPECT_EQ(framework::IsFadeActive(), 0u);
+    ASSERT_TRUE(RunUntil(3));
+    for (int n = 0; n < 100 && framework::IsFadeActive() != 0; ++n) Frame();
+    StartMenuListAt(0)->cursor = 0;
+    Frame(0x40, 0, 0);
+    for (int n = 0; n < 300 && task_->state != 17; ++n) Frame();
+    ASSERT_EQ(task_->state, 17);
+    ASSERT_NE(framework::IsFadeActive(), 0u) << "the fade-out of action 0";
+    int held = 0;
+    while (framework::IsFadeActive() != 0 && held < 100) {
+        EXPECT_EQ(Load8(done), 0u);
+        EXPECT_EQ(Load8(kStartMenuFinishedAddress), 0u);
+        Frame();
+        ++held;
+    }
+    EXPECT_GT(held, 1);
+    for (int n = 0; n < 3 && Load8(done) == 0; ++n) Frame();
+    EXPECT_EQ(Load8(done), 1u);
+    EXPECT_EQ(Load8(kStartMenuFinishedAddress), 1u);
+}
+
+// A menu whose parent ends it (not through its finish state) still sets its
+// completion byte, through its end routine.
+TEST_F(MenuFramesTest, TheCompletionByteIsSetWhenTheParentEndsTheMenu) {
+    GuestPtr<framework::TaskNode> parent =
+        framework::SpawnTask(GuestPtr<framework::TaskNode>(0u), 0, 0, 0, 0, 0, 0);
+    GuestPtr<framework::TaskNode> node = framework::SpawnTask(parent, 0, 0, 0, 0, 0, 0);
+    const A done = Alloc(4);
+    CreateStartMenuTask(node, done);
+    task_ = GuestPtr<StartMenuTask>(node.Address());
+    ASSERT_TRUE(RunUntil(3));
+    EXPECT_EQ(Load8(done), 0u);
+    const uint32_t serial = node->serial;
+    parent->command = 1;
+    Frame();
+    EXPECT_TRUE(framework::IsFreeTask(node) || node->serial != serial) << "the menu ended with its parent";
+    EXPECT_EQ(Load8(done), 1u);
+    EXPECT_EQ(Load8(kStartMenuFinishedAddress), 0u);
 }
 
 // The same run with the resident file and the package read frame by frame

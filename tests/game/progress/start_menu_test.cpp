@@ -1,6 +1,7 @@
 // The start menu: its states over the task pool and the system-service stand-ins.
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -492,6 +493,51 @@ TEST_F(StartMenuTest, ResetGameProgressClearsTheRecordsAndTheSaveCreatorMark) {
     EXPECT_EQ(play->flags, 0u);
     EXPECT_EQ(play->matchKind, 19u);
     EXPECT_EQ(play->previousMatchKind, 19u);
+}
+
+// The resets come in their order: what each step finds done shows where it
+// stands (the pad records after the options and before the status table, the
+// record set-up after the play record and the copied block, and before the
+// three cleared blocks and the saving mark).
+TEST_F(StartMenuTest, ResetGameProgressWritesInItsOrder) {
+    std::vector<std::string> order;
+    auto table = StatusTable();
+    GuestPtr<flow::PlayRecord> play = flow::GetPlayRecord();
+    FakeRoutine<void()> options(&frontend::ResetOptionRecords), pads(&frontend::ResetPadConfigRecords);
+    FakeRoutine<void(GuestAddress)> records(&frontend::SetUpMenuRecordSet);
+    options.Invokes([&] { order.push_back("options"); });
+    pads.Invokes([&] {
+        order.push_back("pads");
+        EXPECT_EQ(table->slots[5], 3u) << "the status table is cleared after the pad records";
+    });
+    records.Invokes([&](GuestAddress) {
+        order.push_back("records");
+        EXPECT_EQ(table->slots[5], 0u);
+        EXPECT_EQ(play->totalSeconds, 0u) << "the play record is cleared before";
+        EXPECT_EQ(Load32(0x825A091C), 0xC0FFEEu) << "the block is copied before";
+        EXPECT_EQ(Load32(0x82575310), 0x5EEDu) << "the three blocks are cleared after";
+        EXPECT_EQ(Load8(0x825A15E8), 7u);
+        EXPECT_EQ(Load8(0x825A0EF4), 9u);
+        EXPECT_EQ(Load8(kSavingDisabledAddress), 1u);
+    });
+    table->slots[5] = 3;
+    play->totalSeconds = 99;
+    Store32(0x825A0A2C, 0xC0FFEE);
+    Store32(0x825A0A2C + 268, 0xABCD);
+    Store32(0x82575310, 0x5EED);
+    Store32(0x82575310 + 556, 0x5EED);
+    Store8(0x825A15E8, 7);
+    Store8(0x825A15E8 + 51, 7);
+    Store8(0x825A0EF4, 9);
+    Store8(0x825A0EF4 + 30, 9);
+    Store8(kSavingDisabledAddress, 1);
+    ResetGameProgress(task_);
+    EXPECT_EQ(order, (std::vector<std::string>{"options", "pads", "records"}));
+    EXPECT_EQ(Load32(0x825A091C + 268), 0xABCDu) << "272 bytes copied";
+    EXPECT_EQ(Load32(0x82575310 + 556), 0u) << "560 bytes cleared";
+    EXPECT_EQ(Load8(0x825A15E8 + 51), 0u) << "52 bytes cleared";
+    EXPECT_EQ(Load8(0x825A0EF4 + 30), 0u) << "31 bytes cleared";
+    EXPECT_EQ(Load8(kSavingDisabledAddress), 0u);
 }
 
 TEST_F(StartMenuTest, TheEndRoutineSetsTheCompletionByteAndClosesTheListener) {

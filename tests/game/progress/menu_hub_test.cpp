@@ -248,6 +248,68 @@ TEST_F(MenuHubTest, AnExhaustedPoolNeverLeavesAStateWaiting) {
     EXPECT_EQ(hub_->noticeBox, 0u);
 }
 
+// Every spawn of the hub with the pool exhausted: the backdrop is left out,
+// each sub-screen that needs a task goes back at once without calling its
+// screen, and the sign-in's wait dialog waits for a node.
+TEST_F(MenuHubTest, EverySpawnWithThePoolExhaustedLeavesNoStateWaiting) {
+    using A = GuestAddress;
+    Entry(kTable, 0, 13, true);
+    std::vector<A> filler;
+    while (GuestPtr<framework::TaskNode> n =
+               framework::SpawnTask(GuestPtr<framework::TaskNode>(hub_.Address()), 0, 0, 0, 0, 0, 0))
+        filler.push_back(n.Address());
+    ASSERT_FALSE(filler.empty());
+    // State 0: the file is read, the backdrop cannot be had.
+    GuestAddress arenaBlock = Alloc(sizeof(framework::NamedArena));
+    block_->arena = arenaBlock;
+    block_->menuData = Alloc(64);
+    block_->menuLoad[2] = 64;
+    block_->menuLoad[3] = 64;
+    Current(0, kTable, 0);
+    hub_->state = 0;
+    UpdateMenuHub(hub_);
+    EXPECT_EQ(hub_->state, 2);
+    EXPECT_EQ(hub_->backdrop, 0u);
+    // State 7: every kind whose screen is a task.
+    FakeRoutine<void(A, A, A)> viewer(&frontend::SetUpPageViewer);
+    FakeRoutine<A(A, A, A, A)> confirm(&frontend::SetUpConfirmDialog);
+    FakeRoutine<A(A, A, A, A, A)> audio(&frontend::SetUpAudioOptionsScreen);
+    FakeRoutine<A(A, int32_t, A, A, A)> padConfig(&frontend::OpenPadConfigScreen);
+    FakeRoutine<A(A, A, A, A, uint32_t, A)> single(&frontend::ConstructSingleOptionScreen);
+    FakeRoutine<A(A, A, A, A)> optionList(&frontend::ConstructOptionListScreen);
+    FakeRoutine<void(A, A, int32_t, A)> outcome(&online::InitOutcomeWaitTask);
+    auto called = [&] {
+        return viewer.callCount() + confirm.callCount() + audio.callCount() + padConfig.callCount() +
+               single.callCount() + optionList.callCount() + outcome.callCount();
+    };
+    Current(1, kTable, 0);
+    for (int16_t kind : {-12, -11, -10, -9, -6, -5, -4, -3, -2, 17}) {
+        Action(13, kind);
+        hub_->state = 7;
+        hub_->transition = 1.0f;
+        UpdateMenuHub(hub_);
+        EXPECT_EQ(hub_->state, 9) << kind;
+        EXPECT_EQ(called(), 0u) << kind << ": no screen without its task";
+    }
+    // State 11: no dialog while the pool has no node; the first free node gets one.
+    GuestAddress manager = Alloc(16);
+    Store32(online::kOnlineManagerWord, manager);
+    FakeRoutine<A(A)> caption(&online::CreateWaitCaptionC);
+    caption.Returns(Alloc(128));
+    hub_->state = 11;
+    hub_->signinFrames = 0;
+    hub_->waitDialog = 0;
+    for (int i = 0; i < 70; ++i) UpdateMenuHub(hub_);
+    EXPECT_EQ(hub_->state, 11);
+    EXPECT_EQ(caption.callCount(), 0u);
+    EXPECT_EQ(hub_->waitDialog, 0u);
+    framework::FreeTaskTree(GuestPtr<framework::TaskNode>(filler.back()));
+    UpdateMenuHub(hub_);
+    EXPECT_EQ(caption.callCount(), 1u);
+    EXPECT_NE(hub_->waitDialog, 0u);
+    Store32(online::kOnlineManagerWord, 0);
+}
+
 TEST_F(MenuHubTest, TheSaveResultDecidesWhetherTheChangeIsCleared) {
     FakeRoutine<void()> clear(&frontend::ClearOptionsChanged);
     struct Case {

@@ -171,6 +171,37 @@ TEST_F(StartMenuTest, AnExhaustedPoolReturnsEveryWaitingStateToTheMenu) {
     EXPECT_EQ(notice.callCount(), 0u);
 }
 
+// The set-up with the pool exhausted: no background, no screen object; the
+// menu still reaches its idle state and draws without them.
+TEST_F(StartMenuTest, SetUpWithThePoolExhaustedRunsWithoutItsBackground) {
+    using A = GuestAddress;
+    while (framework::SpawnTask(framework::Scheduler()->current, 0, 0, 0, 0, 0, 0)) {
+    }
+    GuestPtr<frontend::SelectResidentBlock> block(Alloc(sizeof(frontend::SelectResidentBlock)));
+    block->arena = Alloc(sizeof(framework::NamedArena));
+    block->menuData = Alloc(64);
+    block->menuLoad[2] = 64;
+    block->menuLoad[3] = 64;
+    task_->block = block.Address();
+    task_->packageBuffer = platform::OperatorNew(kStartMenuPackageBytes);
+    task_->packageSize = 64;
+    FakeRoutine<void()> options(&frontend::ResetOptionRecords), pads(&frontend::ResetPadConfigRecords);
+    FakeRoutine<void(A)> records(&frontend::SetUpMenuRecordSet);
+    FakeRoutine<void()> recent(&online::ClearRecentIds);
+    FakeRoutine<A(A, A, int32_t, A, uint32_t, A, A, A, A, A)> screenObject(&frontend::SpawnScreenObject);
+    task_->state = 2;
+    StartMenuSetUpState(task_);
+    EXPECT_EQ(task_->state, 3);
+    EXPECT_EQ(task_->background, 0u);
+    EXPECT_EQ(task_->screenObject, 0u);
+    EXPECT_EQ(block->menuReserved, 1u) << "the read file is still reserved";
+    FakeRoutine<void(A, A, A, A)> extent(GUEST_ADDRESS_OF(framework::DebugTextExtent));
+    FakeRoutine<void(A, uint64_t, uint64_t, uint64_t, uint64_t, uint64_t, uint64_t, A)> print(
+        GUEST_ADDRESS_OF(framework::DebugPrint));
+    DrawStartMenu(task_);
+    EXPECT_GT(print.callCount(), 0u);
+}
+
 TEST_F(StartMenuTest, DispatchStartsTheGameTheNoticeOrTheViewer) {
     FakeRoutine<GuestAddress(GuestAddress, GuestAddress, int32_t, int32_t)> notice(&online::InitMessageDialog);
     notice.Returns(0x4440);

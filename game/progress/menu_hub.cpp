@@ -548,7 +548,7 @@ bool StartEntry(GuestPtr<MenuHubTask> hub) {
         DropListener();
         hub->state = 6;
         hub->drawEnable = 0;
-        flow::StartFightersForMatch(2, hub->pad);
+        CallRegistered<&flow::StartFightersForMatch>(int32_t{2}, int32_t{hub->pad});
         GuestPtr<fight::FighterRecord> mine = fight::GetFighterRecord(hub->pad & 1);
         mine->padNumber = int8_t(hub->pad);
         mine->humanControlled = 1;

@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "game/fight/objects/texture_sets.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/flow/match_flow.h"
 #include "game/flow/mode_control.h"
+#include "game/flow/scene_records.h"
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
 #include "game/frontend/list_records.h"
@@ -167,6 +170,134 @@ TEST_F(MenuHubTest, InputMovesConfirmsAndCancelsByDepth) {
         EXPECT_EQ(Hub()->depth, c.wantDepth) << c.what;
         EXPECT_EQ(flow::GetModeControl()->requestedMode, c.wantRequest) << c.what;
     }
+}
+
+// State 5 starts the cursor entry's action: a sub-screen kind hands the
+// controlling side its record and slides out; a game mode is set with its
+// variable (22 or 23 for an invitation or a join) and leaves, by request
+// (kind 0) or by turning this task into the mode's (kinds 1..16); kind 17
+// slides out to the lobby screen keeping the title.
+TEST_F(MenuHubTest, StateFiveStartsTheEntrysAction) {
+    FakeRoutine<void(int32_t, int32_t)> gameMode(&fight::BeginGameMode);
+    Entry(kTable, 0, 13, true);
+    const GuestAddress variable = Alloc(4);
+    // The image's mode table: mode 12's routines, then the end.
+    GuestPtr<flow::ModeTableEntry> modes(flow::kModeTableAddress);
+    modes[0].modeId = 12;
+    modes[0].start = 0x9FFF0300;
+    modes[0].update = 0x9FFF0304;
+    modes[0].end = 0x9FFF0308;
+    modes[1].modeId = -1;
+    struct Case {
+        const char* what;
+        int16_t kind, mode;
+        bool withVariable;
+        uint8_t invited, joined;
+        int32_t wantState, wantKeepTitle, wantVariable, wantPad, wantRequest, wantCurrentMode;
+    } cases[] = {
+        {"a sub-screen kind", -5, 3, false, 0, 0, 7, 0, -1, 3, -1, -1},
+        {"kind -8 keeps the title", -8, 3, false, 0, 0, 7, 1, -1, 3, -1, -1},
+        {"kind -7 keeps the title", -7, 3, false, 0, 0, 7, 1, -1, 3, -1, -1},
+        {"kind 17: the lobby screen", 17, 3, true, 0, 0, 7, 1, 77, 3, -1, -1},
+        {"an invitation stores 22", 17, 3, true, 1, 0, 7, 1, 22, 2, -1, -1},
+        {"a join stores 23", 17, 3, true, 0, 1, 7, 1, 23, 1, -1, -1},
+        {"kind 0 requests its mode", 0, 9, true, 0, 0, 5, 0, 77, 3, 9, -1},
+        {"kinds 1..16 become the mode's task", 2, 12, false, 0, 0, 0, 0, -1, 3, -1, 12},
+    };
+    for (const Case& c : cases) {
+        Store32(framework::kDimActiveAddress, 0);  // the last case's mode fade
+        flow::GetModeControl()->requestedMode = -1;
+        flow::GetModeControl()->currentMode = 2;
+        Action(13, c.kind, c.mode);
+        GuestPtr<MenuHubAction> a = GuestPtr<MenuHubAction>(kActions) + 13;
+        a->modeArgument = 6;
+        a->variable = c.withVariable ? variable : 0u;
+        a->value = 77;
+        Store32(variable, 0xFFFFFFFF);
+        input::PadTime()->invitationPending = c.invited;
+        input::PadTime()->invitationPad = 2;
+        Store8(kJoinPendingAddress, c.joined);
+        Store8(kJoinPadAddress, 1);
+        Current(1, kTable, 0);
+        for (int32_t side = 0; side < 2; ++side) {
+            fight::GetFighterRecord(side)->humanControlled = 0;
+            fight::GetFighterRecord(side)->padNumber = -1;
+        }
+        hub_->pad = 3;
+        hub_->keepTitle = 0;
+        hub_->state = 5;
+        const size_t modes = gameMode.callCount();
+        UpdateMenuHub(hub_);
+        EXPECT_EQ(hub_->state, c.wantState) << c.what;
+        EXPECT_EQ(hub_->keepTitle, c.wantKeepTitle) << c.what;
+        EXPECT_EQ(int32_t(Load32(variable)), c.withVariable ? c.wantVariable : -1) << c.what;
+        EXPECT_EQ(gameMode.callCount() - modes, c.kind >= 0 ? 1u : 0u) << c.what;
+        if (c.kind >= 0) {
+            EXPECT_EQ(gameMode.calls().back(), std::make_tuple(int32_t(c.kind), 6)) << c.what;
+        }
+        EXPECT_EQ(flow::GetModeControl()->requestedMode, c.wantRequest) << c.what;
+        if (c.wantCurrentMode >= 0) {
+            EXPECT_EQ(flow::GetModeControl()->currentMode, c.wantCurrentMode) << c.what;
+            EXPECT_EQ(flow::GetModeControl()->previousMode, 2) << c.what;
+            // The node now runs the mode's routines.
+            GuestPtr<framework::TaskNode> node(hub_.Address());
+            EXPECT_EQ(node->wordA, 0x9FFF0300u) << c.what;
+            EXPECT_EQ(node->wordB, 0x9FFF0304u) << c.what;
+            EXPECT_EQ(node->wordC, 0x9FFF0308u) << c.what;
+            continue;
+        }
+        EXPECT_EQ(hub_->pad, c.wantPad) << c.what;
+        EXPECT_EQ(input::PadTime()->invitationPending, 0u) << c.what;
+        // The controlling side (the pad's low bit) and the other.
+        const int32_t side = c.wantPad & 1;
+        EXPECT_EQ(Load32(kControllingRecordWord), fight::GetFighterRecord(side).Address()) << c.what;
+        EXPECT_EQ(Load32(kOtherRecordWord), fight::GetFighterRecord(side ^ 1).Address()) << c.what;
+        if (c.kind < 0) {
+            EXPECT_EQ(fight::GetFighterRecord(side)->humanControlled, 1u) << c.what;
+            EXPECT_EQ(fight::GetFighterRecord(side)->padNumber, c.wantPad) << c.what;
+        }
+    }
+    Store32(framework::kDimActiveAddress, 0);
+    Store8(kJoinPendingAddress, 0);
+}
+
+// A match started from the hub (mode -1): the backdrop is told to end, the
+// listener goes, the hub stops drawing and the fighters are started for the
+// pad's side; kinds 4 and 5 mark both fighter records.
+TEST_F(MenuHubTest, AMatchFromTheHubEndsTheBackdropAndTheListener) {
+    FakeRoutine<void(int32_t, int32_t)> gameMode(&fight::BeginGameMode);
+    Store32(kMenuHubListenerClass, GUEST_ADDRESS_OF(DeleteMenuHubListener));
+    Entry(kTable, 0, 13, true);
+    FakeRoutine<void(int32_t, int32_t)> fighters(&flow::StartFightersForMatch);
+    for (int16_t kind : {int16_t(3), int16_t(4)}) {
+        Store32(framework::kDimActiveAddress, 0);
+        Action(13, kind, -1);
+        Current(1, kTable, 0);
+        CreateDetachedHubListener();
+        ASSERT_NE(Hub()->listener, 0u);
+        GuestPtr<framework::TaskNode> backdrop =
+            framework::SpawnTask(GuestPtr<framework::TaskNode>(hub_.Address()), 0, 0, 0, 0, 0, 0);
+        hub_->backdrop = backdrop.Address();
+        for (int32_t side = 0; side < 2; ++side) fight::GetFighterRecord(side)->word4BDC = 0;
+        hub_->drawEnable = 1;
+        hub_->pad = 1;
+        hub_->state = 5;
+        UpdateMenuHub(hub_);
+        EXPECT_EQ(hub_->state, 6) << kind;
+        ASSERT_FALSE(fighters.calls().empty());
+        EXPECT_EQ(fighters.calls().back(), std::make_tuple(2, 1)) << kind;
+        EXPECT_EQ(hub_->drawEnable, 0u) << kind;
+        EXPECT_EQ(hub_->backdrop, 0u) << kind;
+        EXPECT_EQ(backdrop->state, 12u) << kind;
+        EXPECT_EQ(Hub()->listener, 0u) << kind;
+        EXPECT_EQ(fight::GetFighterRecord(1)->padNumber, 1) << kind;
+        EXPECT_EQ(fight::GetFighterRecord(1)->humanControlled, 1u) << kind;
+        for (int32_t side = 0; side < 2; ++side) {
+            EXPECT_EQ(fight::GetFighterRecord(side)->word4BDC, kind == 4 ? 1 : 0) << kind;
+        }
+        framework::FreeTaskTree(backdrop);
+    }
+    Store32(framework::kDimActiveAddress, 0);
 }
 
 TEST_F(MenuHubTest, ASubListOnTheLastListIsRefused) {

@@ -1,4 +1,5 @@
 // The menu hub: its lists, listener and per-frame states over the task pool.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <tuple>
@@ -15,6 +16,7 @@
 #include "game/flow/mode_control.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/fade.h"
+#include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/list_records.h"
 #include "game/frontend/menu_screens.h"
@@ -439,6 +441,228 @@ TEST_F(MenuHubTest, EverySpawnWithThePoolExhaustedLeavesNoStateWaiting) {
     EXPECT_EQ(caption.callCount(), 1u);
     EXPECT_NE(hub_->waitDialog, 0u);
     Store32(online::kOnlineManagerWord, 0);
+}
+
+// The slides of states 3 and 4 end when their timer runs out: one level
+// deeper or back, and the highlight starts again; otherwise it restarts only
+// when list 0's cursor moves (and a move empties the list below).
+TEST_F(MenuHubTest, SlidesEndOnTheirTimerAndTheHighlightRestartsOnlyThenOrOnListZero) {
+    StoreFloat(0x820067A0, 0.25f);  // the rate
+    input::PadTime()->frameStepFactor = 1.0f;
+    input::PadTime()->input.players[0].held = 1;  // not idle
+    Entry(kTable, 0, 13, true);
+    Entry(kTable, 1, 13, true);
+    struct Case {
+        int32_t state, from, to;
+    } cases[] = {{3, 1, 2}, {4, 2, 1}};
+    for (const Case& c : cases) {
+        for (int32_t d = 0; d <= c.from; ++d) Current(d, kTable, 0);
+        Current(c.from, kTable, 0);
+        hub_->lastCursor = 0;
+        hub_->state = c.state;
+        hub_->slideTimer = 1.0f;
+        hub_->highlight = 0.0f;
+        int frames = 0;
+        while (hub_->state == c.state && frames < 10) {
+            UpdateMenuHub(hub_);
+            ++frames;
+        }
+        EXPECT_EQ(frames, 5) << c.state << ": 1.0 runs out by 0.25 a frame";
+        EXPECT_EQ(hub_->state, 2);
+        EXPECT_EQ(Hub()->depth, c.to) << c.state;
+        EXPECT_EQ(Hub()->currentList, MenuHubListAt(uint32_t(c.to)).Address()) << c.state;
+        EXPECT_EQ(hub_->highlight, 1.0f) << c.state << ": restarted";
+        EXPECT_EQ(hub_->slideTimer, 0.0f);
+    }
+    // List 0's cursor moves: the highlight restarts (then falls in the same frame) and list 1 is emptied.
+    Current(0, kTable, 0);
+    MenuHubListAt(1)->entryTable = kSubTable;
+    hub_->lastCursor = 0;
+    hub_->highlight = 0.0f;
+    hub_->state = 2;
+    Press(0, 0x1000);
+    UpdateMenuHub(hub_);
+    EXPECT_EQ(MenuHubListAt(0)->cursor, 1);
+    EXPECT_EQ(hub_->highlight, 0.75f);
+    EXPECT_EQ(hub_->lastCursor, 1);
+    EXPECT_EQ(MenuHubListAt(1)->entryTable, 0u) << "the list below is filled again when opened";
+    Press(0, 0);
+    UpdateMenuHub(hub_);
+    EXPECT_EQ(hub_->highlight, 0.5f) << "no move: it only falls";
+    // A move on list 1 leaves list 0's cursor and the highlight falling.
+    Current(1, kTable, 0);
+    Press(0, 0x1000);
+    UpdateMenuHub(hub_);
+    EXPECT_EQ(MenuHubListAt(1)->cursor, 1);
+    EXPECT_EQ(hub_->highlight, 0.25f);
+}
+
+// State 7 raises the transition level frame by frame, sliding the rows, the
+// panel and (unless the title stays) the title away and closing an online
+// dialog; state 9 lowers it and, at 0, comes back to the menu.
+TEST_F(MenuHubTest, TheTransitionsSlideOutAndBackFrameByFrame) {
+    using A = GuestAddress;
+    StoreFloat(0x820067A0, 0.25f);
+    input::PadTime()->frameStepFactor = 1.0f;
+    input::PadTime()->input.players[0].held = 1;
+    StoreFloat(0x820007DC, 0.5f);  // the ease factor and offset
+    StoreFloat(0x820042A8, 0.1f);
+    StoreFloat(0x8200CE1C, 100.0f);
+    StoreFloat(0x820079B4, 200.0f);
+    StoreFloat(0x8200CE20, 300.0f);
+    FakeRoutine<void(A)> closeCard(&online::ClosePlayerStatsCard);
+    FakeRoutine<void(A, A, A)> viewer(&frontend::SetUpPageViewer);
+    Entry(kTable, 0, 13, true);
+    Action(13, -12);
+    Current(1, kTable, 0);
+    for (int32_t keepTitle : {0, 1}) {
+        hub_->state = 7;
+        hub_->transition = 0.0f;
+        hub_->keepTitle = keepTitle;
+        hub_->titleOffset.y = -1.0f;
+        hub_->onlineDialog = 0x20E00000;
+        std::vector<float> levels;
+        while (hub_->state == 7 && levels.size() < 10) {
+            UpdateMenuHub(hub_);
+            levels.push_back(hub_->transition);
+            const float eased =
+                std::min(1.0f, 1.0f + framework::AngleSin(hub_->transition * 0.5f + 0.1f));
+            EXPECT_EQ(hub_->rowOffset.x, eased * 100.0f);
+            EXPECT_EQ(hub_->panelOffset.x, eased * 200.0f);
+            EXPECT_EQ(hub_->titleOffset.y, keepTitle ? -1.0f : eased * 300.0f) << keepTitle;
+            EXPECT_EQ(hub_->onlineDialog, 0u);
+        }
+        EXPECT_EQ(levels, (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f})) << keepTitle;
+        EXPECT_EQ(hub_->state, 8);
+    }
+    EXPECT_EQ(closeCard.callCount(), 2u) << "once per slide: the dialog was open";
+    // Back: 1.0 falls to 0, then the menu takes input again with both sides released.
+    for (int32_t side = 0; side < 2; ++side) fight::GetFighterRecord(side)->humanControlled = 1;
+    const size_t presence = presence_.callCount();
+    hub_->state = 9;
+    int frames = 0;
+    while (hub_->state == 9 && frames < 10) {
+        UpdateMenuHub(hub_);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 4);
+    EXPECT_EQ(hub_->state, 2);
+    EXPECT_EQ(hub_->transition, 0.0f);
+    ASSERT_EQ(presence_.callCount() - presence, 1u);
+    EXPECT_EQ(presence_.calls().back(), std::make_tuple(1, 0));
+    EXPECT_EQ(fight::GetFighterRecord(0)->humanControlled, 0u);
+    EXPECT_EQ(fight::GetFighterRecord(1)->humanControlled, 0u);
+}
+
+// The notices: one box per queued id, closed by the pad's confirm and gone
+// once the box says so; the last one takes the menu back to list 0 (to
+// state 9 after a sub-screen's slide). State 12's box closes on a confirm and
+// state 13 reports the first online result with notice 27.
+TEST_F(MenuHubTest, NoticesShowOneByOneAndTheOnlineResultIsReported) {
+    using A = GuestAddress;
+    std::vector<A> boxes;
+    FakeRoutine<A(A, A, int32_t, int32_t)> dialog(&online::InitMessageDialog);
+    dialog.Invokes([&](A, A, int32_t, int32_t) {
+        boxes.push_back(Alloc(256));
+        return boxes.back();
+    });
+    FakeRoutine<int32_t()> peek(&online::PeekRecentId);
+    peek.ReturnsInOrder({27, 28});
+    FakeRoutine<void()> pop(&online::PopRecentId);
+    FakeRoutine<uint32_t()> empty(&online::IsRecentIdQueueEmpty);
+    empty.ReturnsInOrder({0, 1});
+    Entry(kTable, 0, 13, true);
+    Current(0, kTable, 0);
+    Current(1, kTable, 0);
+    Store8(kJoinPendingAddress, 1);
+    hub_->state = 14;
+    hub_->noticeState = 0;
+    hub_->savedState = 7;
+    hub_->waitDialog = Alloc(128);
+    for (int notice = 0; notice < 2; ++notice) {
+        Press(0);
+        UpdateMenuHub(hub_);
+        ASSERT_EQ(boxes.size(), size_t(notice + 1));
+        EXPECT_EQ(hub_->noticeBox, boxes.back());
+        EXPECT_EQ(hub_->noticeState, 1);
+        EXPECT_EQ(hub_->waitDialog, 0u) << "the wait dialog closes first";
+        EXPECT_EQ(std::get<2>(dialog.calls().back()), 27 + notice);
+        UpdateMenuHub(hub_);
+        EXPECT_EQ(hub_->noticeState, 1) << "waits for the confirm";
+        Press(0x40);
+        UpdateMenuHub(hub_);
+        EXPECT_EQ(hub_->noticeState, 2);
+        Press(0);
+        UpdateMenuHub(hub_);
+        EXPECT_EQ(pop.callCount(), size_t(notice)) << "the box has not said it is gone";
+        Store32(boxes.back() + 144, 5);
+        UpdateMenuHub(hub_);
+        EXPECT_EQ(pop.callCount(), size_t(notice + 1));
+        EXPECT_EQ(hub_->noticeState, 0);
+    }
+    EXPECT_EQ(hub_->state, 9) << "after a sub-screen's slide";
+    EXPECT_EQ(hub_->noticeBox, 0u);
+    EXPECT_EQ(Hub()->depth, 0);
+    EXPECT_EQ(Load8(kJoinPendingAddress), 0u);
+    // State 12: the box closes on a confirm, then state 13 has nothing to report.
+    hub_->state = 12;
+    hub_->noticeBox = Alloc(256);
+    Press(0);
+    UpdateMenuHub(hub_);
+    EXPECT_EQ(hub_->state, 12);
+    Press(0x40);
+    UpdateMenuHub(hub_);
+    EXPECT_EQ(hub_->state, 13);
+    EXPECT_EQ(hub_->noticeBox, 0u);
+    Store8(0x82577C7C, 0);
+    Press(0);
+    UpdateMenuHub(hub_);
+    EXPECT_EQ(hub_->state, 2);
+    // The first result reported: notice 27, and the mark that one was.
+    FakeRoutine<void(int32_t)> add(&online::AddRecentId);
+    Store8(0x82577C7C, 1);
+    Store8(0x82577C7D, 0);
+    Store32(0x82577C88, 40);
+    hub_->state = 13;
+    UpdateMenuHub(hub_);
+    EXPECT_EQ(hub_->state, 14);
+    ASSERT_EQ(add.callCount(), 1u);
+    EXPECT_EQ(std::get<0>(add.calls()[0]), 27);
+    EXPECT_EQ(Load8(0x82577C7D), 1u);
+    EXPECT_EQ(Load8(0x82577C7C), 0u);
+    EXPECT_EQ(Load32(0x82577C88), 40u) << "the count is kept the first time";
+}
+
+// Without input at depth 0 or 1 the idle timer runs to its limit and the
+// hub asks for mode 5; any input, or a deeper list, keeps it at 0.
+TEST_F(MenuHubTest, TheIdleTimerFallsBackToTheTitle) {
+    StoreFloat(0x820067A0, 0.25f);
+    StoreFloat(0x82006CF4, 1.0f);
+    input::PadTime()->frameStepFactor = 1.0f;
+    Entry(kTable, 0, 13, true);
+    struct Case {
+        int32_t depth;
+        uint32_t held;
+        int32_t wantRequest;
+        float wantTimer;
+    } cases[] = {{0, 0, 5, 1.25f}, {1, 0, 5, 1.25f}, {0, 1, -1, 0.0f}, {2, 0, -1, 0.0f}};
+    for (const Case& c : cases) {
+        Store32(framework::kDimActiveAddress, 0);
+        flow::GetModeControl()->requestedMode = -1;
+        for (int32_t d = 0; d <= c.depth; ++d) Current(d, kTable, 0);
+        Current(c.depth, kTable, 0);
+        input::PadTime()->input.players[0].held = c.held;
+        hub_->idleTimer = 0.0f;
+        hub_->state = 2;
+        for (int n = 0; n < 6 && flow::GetModeControl()->requestedMode == -1; ++n) {
+            Store32(framework::kDimActiveAddress, 0);
+            UpdateMenuHub(hub_);
+        }
+        EXPECT_EQ(flow::GetModeControl()->requestedMode, c.wantRequest) << c.depth << " " << c.held;
+        EXPECT_EQ(hub_->idleTimer, c.wantTimer) << c.depth << " " << c.held;
+    }
+    Store32(framework::kDimActiveAddress, 0);
+    input::PadTime()->input.players[0].held = 0;
 }
 
 TEST_F(MenuHubTest, TheSaveResultDecidesWhetherTheChangeIsCleared) {

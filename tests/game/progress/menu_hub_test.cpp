@@ -734,6 +734,62 @@ TEST_F(MenuHubTest, TheListenerQueuesNoticesAndInterrupts) {
 }
 
 
+// The owned listener by the hub's state: only on an online entry below list
+// 0 does an event reach the hub; state 8 only saves its state, states 0 and 9
+// mark a join, state 12 also closes its box, the others go to the notices;
+// events 9, 14 and 15 (not 13) drop a pending invitation in every case.
+TEST_F(MenuHubTest, TheListenerActsByTheHubsStateAndEntry) {
+    FakeRoutine<void(int32_t)> add(&online::AddRecentId);
+    GuestPtr<MenuHubListener> listener(Alloc(8));
+    listener->owner = hub_.Address();
+    Entry(kTable, 0, 12, true);   // an online entry
+    Entry(kTable, 1, 20, true);   // one of the online actions
+    Entry(kTable, 2, 14, true);   // not online
+    Store32(kActiveUserIndexAddress, 3);
+    struct Case {
+        const char* what;
+        int32_t depth, cursor, state, event;
+        int32_t wantState;
+        bool wantAdded, wantJoin, wantClose, wantInvitationDropped;
+    } cases[] = {
+        {"depth 0: nothing", 0, 0, 2, 9, 2, false, false, false, true},
+        {"not an online entry", 1, 2, 2, 14, 2, false, false, false, true},
+        {"menu input goes to the notices", 1, 0, 2, 13, 14, true, false, false, false},
+        {"an online action too", 1, 1, 3, 15, 14, true, false, false, true},
+        {"state 8 only saves", 1, 0, 8, 9, 8, false, false, false, true},
+        {"state 0 marks the join", 1, 0, 0, 9, 0, true, true, false, true},
+        {"state 9 marks the join", 1, 1, 9, 13, 9, true, true, false, false},
+        {"state 12 closes its box", 1, 0, 12, 14, 14, true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        Current(0, kTable, 0);
+        Current(c.depth, kTable, int16_t(c.cursor));
+        hub_->state = c.state;
+        hub_->savedState = -1;
+        hub_->noticeBox = Alloc(256);
+        GuestPtr<frontend::ScreenElement> element(Alloc(sizeof(frontend::ScreenElement)));
+        Store32(hub_->noticeBox + 140, element.Address());
+        Store8(kJoinPendingAddress, 0);
+        Store8(kJoinPadAddress, 0);
+        input::PadTime()->invitationPending = 1;
+        const size_t added = add.callCount();
+        NotifyMenuHubListener(listener, c.event);
+        EXPECT_EQ(hub_->state, c.wantState) << c.what;
+        const bool reached = c.depth != 0 && c.cursor != 2;
+        EXPECT_EQ(hub_->savedState, reached ? c.state : -1) << c.what;
+        EXPECT_EQ(add.callCount() - added, c.wantAdded ? 1u : 0u) << c.what;
+        if (c.wantAdded) {
+            EXPECT_EQ(std::get<0>(add.calls().back()), c.event) << c.what;
+        }
+        EXPECT_EQ(Load8(kJoinPendingAddress), c.wantJoin ? 1u : 0u) << c.what;
+        EXPECT_EQ(Load8(kJoinPadAddress), c.wantJoin ? 3u : 0u) << c.what;
+        EXPECT_EQ(element->state == frontend::kElementClosing, c.wantClose) << c.what << ": the box asked to close";
+        EXPECT_EQ(input::PadTime()->invitationPending, c.wantInvitationDropped ? 0u : 1u) << c.what;
+    }
+    input::PadTime()->invitationPending = 0;
+    Store8(kJoinPendingAddress, 0);
+}
+
 TEST_F(MenuHubTest, SetUpResetsTheListsAfterTheTitleOrAnInvitation) {
     struct Case {
         uint32_t previousMode;

@@ -11,9 +11,12 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/flow/memory_modes.h"
+#include "game/flow/mode_control.h"
+#include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
+#include "game/frontend/list_records.h"
 #include "game/frontend/screens.h"
 #include "game/frontend/select_resident.h"
 #include "game/input/pad_state.h"
@@ -412,6 +415,86 @@ TEST_F(MenuArchiveFramesTest, TheStartMenuRunsOverATestArchive) {
     EXPECT_EQ(Load8(done), 1u);
     EXPECT_EQ(Load8(kStartMenuFinishedAddress), 1u);
     EXPECT_EQ(task_->packageBuffer, 0u);
+}
+
+// The hub through the task list from its start entry: its resident file,
+// its backdrop, a confirmed entry out to a sub-screen and back, then the
+// cancel at the top that leaves for mode 5 and ends it, listener and backdrop
+// with it. It draws through its node's draw word from the first frame after
+// its file is in.
+TEST_F(MenuFramesTest, TheHubRunsFromItsStartEntryToItsEnd) {
+    StoreFloat(0x820067A0, 0.25f);  // the rate
+    input::PadTime()->frameStepFactor = 1.0f;
+    const A hubDescriptor = Alloc(16);
+    Descriptor(hubDescriptor, GUEST_ADDRESS_OF(MenuHubStartEntry), GUEST_ADDRESS_OF(MenuHubUpdateEntry),
+               GUEST_ADDRESS_OF(MenuHubEndEntry));
+    Store32(hubDescriptor + 12, GUEST_ADDRESS_OF(framework::CallTaskWord32));  // the draw word +32
+    Descriptor(kHubBackdropDescriptorAddress, GUEST_ADDRESS_OF(StartHubBackdropTask),
+               GUEST_ADDRESS_OF(framework::TaskEmptyRoutine1), GUEST_ADDRESS_OF(EndHubBackdropTask));
+    Store32(kMenuHubListenerClass, GUEST_ADDRESS_OF(DeleteMenuHubListener));
+    for (uint32_t i = 0; i < 2; ++i) {
+        GuestPtr<MenuHubEntry> e = GuestPtr<MenuHubEntry>(kMenuHubTopTableAddress) + int32_t(i);
+        e->text = 0x0A000000 + i;
+        e->action = int16_t(13 + i);
+        e->available = GUEST_ADDRESS_OF(menu_frames_testing::AlwaysAvailable);
+    }
+    const A actions = Alloc(16 * 16);
+    Store32(kMenuHubActionTableWord, actions);
+    GuestPtr<MenuHubAction> action = GuestPtr<MenuHubAction>(actions) + 13;
+    action->kind = -12;
+    action->unlockSlot = -1;
+    Store32(kPreviousModeAddress, 5);
+    A result = 0;
+    FakeRoutine<void(A, A, A)> viewer(&frontend::SetUpPageViewer);
+    viewer.Invokes([&](A, A r, A) { result = r; });
+    FakeRoutine<uint32_t()> changed(&frontend::GetOptionsChanged);
+    FakeRoutine<void(float, float, A, uint64_t, uint64_t, A)> title(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+    for (uint32_t p = 0; p < 4; ++p) input::PadTime()->input.slots[p].connected = p < 2;
+    Store32(kActiveUserIndexAddress, 0);
+    input::PadTime()->input.players[0].held = 1;  // not idle
+
+    GuestPtr<framework::TaskNode> node = framework::SpawnTask(GuestPtr<framework::TaskNode>(0u), 0, 0, 0, 0, 0, 0);
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(hubDescriptor);
+    // The runner calls a node's end routine at release only when its end word
+    // is set (the start menu's creation sets its own); and draws in a view.
+    node->wordC = 1;
+    GuestAddress view = Alloc(5040);
+    Store32(render::kCurrentViewAddress, view);
+    Store32(view + render::kViewNumberOffset, 1);
+    GuestPtr<MenuHubTask> hub(node.Address());
+    Frame();
+    ASSERT_EQ(read_.callCount(), 2u) << "the menu's resident file, then the selection screens'";
+    EXPECT_EQ(std::get<4>(read_.calls()[0]), hub->block + 8);
+    EXPECT_EQ(hub->drawEnable, 1u);
+    EXPECT_EQ(hub->drawRoutine, GUEST_ADDRESS_OF(MenuHubDrawEntry));
+    EXPECT_NE(Hub()->listener, 0u);
+    ASSERT_EQ(hub->state, 2) << "the file was in at once";
+    ASSERT_NE(hub->backdrop, 0u);
+    GuestPtr<framework::TaskNode> backdrop(hub->backdrop);
+    const size_t drawn = title.callCount();
+    Frame();
+    EXPECT_EQ(GuestPtr<framework::TaskNode>(hub->backdrop)->wordC, 1u) << "the backdrop's start routine ran";
+    EXPECT_NE(Load32(hub->backdrop + 188), 0u);
+    EXPECT_EQ(title.callCount(), drawn + 1) << "drawn once a frame";
+    // Entry 0 out to its sub-screen and back.
+    Frame(0x40, 0, 0);
+    EXPECT_EQ(hub->state, 5);
+    std::vector<int32_t> seen{hub->state};
+    for (int n = 0; n < 40 && !(seen.size() > 1 && hub->state == 2); ++n) {
+        if (hub->state == 8 && result != 0) Store32(result, 1);
+        Frame();
+        if (seen.back() != hub->state) seen.push_back(hub->state);
+    }
+    EXPECT_EQ(seen, (std::vector<int32_t>{5, 7, 8, 9, 2}));
+    EXPECT_EQ(viewer.callCount(), 1u);
+    // The cancel at the top: mode 5 is asked for and the hub ends with its tree.
+    flow::GetModeControl()->requestedMode = -1;
+    Frame(0x4020, 0, 0);
+    EXPECT_EQ(flow::GetModeControl()->requestedMode, 5);
+    for (int n = 0; n < 5 && !framework::IsFreeTask(node); ++n) Frame();
+    EXPECT_TRUE(framework::IsFreeTask(node)) << "state " << hub->state;
+    EXPECT_TRUE(framework::IsFreeTask(backdrop));
+    EXPECT_EQ(Hub()->listener, 0u) << "the end routine dropped the listener";
 }
 
 TEST_F(MenuFramesTest, SixHundredStartMenuFramesAllocateNothing) {

@@ -207,14 +207,16 @@ TEST_F(MenuFramesTest, EveryActionRunsFrameByFrameAndComesBack) {
         const char* what;
         int16_t entry;
         int32_t pad;
-        bool live;
+        bool live, invited;
         std::vector<int32_t> states;
     } cases[] = {
-        {"action 1 signed in: the online screens", 1, 0, true, {3, 5, 6, 7, 8, 9, 4, 3}},
-        {"action 1 not signed in: the notice", 1, 0, false, {3, 5, 6, 7, 8, 11, 4, 3}},
-        {"action 2: the viewer, closed by notification 9", 2, 0, false, {3, 5, 6, 7, 8, 10, 4, 3}},
-        {"action 4: the title launch, no job", 3, 0, false, {3, 15}},
-        {"a failed sign-in: pad 2 has no profile", 0, 2, false, {3, 5, 6, 4, 3}},
+        {"action 1 signed in: the online screens", 1, 0, true, false, {3, 5, 6, 7, 8, 9, 4, 3}},
+        {"action 1 not signed in: the notice", 1, 0, false, false, {3, 5, 6, 7, 8, 11, 4, 3}},
+        {"action 2: the viewer, closed by notification 9", 2, 0, false, false, {3, 5, 6, 7, 8, 10, 4, 3}},
+        {"action 4: the title launch, no job", 3, 0, false, false, {3, 15}},
+        {"a failed sign-in: pad 2 has no profile", 0, 2, false, false, {3, 5, 6, 4, 3}},
+        // An accepted invitation skips the menu: action 0 for the invited pad, whatever the cursor.
+        {"an invitation: action 0 and the end", 2, -1, false, true, {3, 5, 6, 7, 8, 17}},
     };
     for (const Case& c : cases) {
         xapi::SetOnlineProfiles(c.live ? std::vector<uint32_t>{0} : std::vector<uint32_t>{});
@@ -230,9 +232,12 @@ TEST_F(MenuFramesTest, EveryActionRunsFrameByFrameAndComesBack) {
         GuestPtr<StartMenuBackground> bg(task_->background);
         ASSERT_TRUE(bg) << c.what;
         StartMenuListAt(0)->cursor = c.entry;
+        input::PadTime()->invitationPending = c.invited ? 1 : 0;
+        input::PadTime()->invitationPad = 0;
         std::vector<int32_t> seen{task_->state};
-        Frame(0x40, 0, c.pad);
+        Frame(c.invited ? 0u : 0x40u, 0, c.pad);
         for (int n = 0; n < 300; ++n) {
+            if (Load8(done) != 0) break;  // the menu finished and ended
             if (seen.back() != task_->state) seen.push_back(task_->state);
             if (seen.size() > 1 && task_->state == 3) break;
             if (task_->state == 15 && n > 5) break;
@@ -243,7 +248,12 @@ TEST_F(MenuFramesTest, EveryActionRunsFrameByFrameAndComesBack) {
             Frame(task_->state == 11 ? 0x40u : 0u, 0, c.pad);
         }
         EXPECT_EQ(seen, c.states) << c.what;
-        EXPECT_EQ(Load8(done), 0u) << c.what;
+        EXPECT_EQ(Load8(done), c.invited ? 1u : 0u) << c.what;
+        input::PadTime()->invitationPending = 0;
+        if (c.invited) {
+            EXPECT_EQ(Load8(kStartMenuFinishedAddress), 1u);
+            continue;
+        }
         EXPECT_EQ(browser.callCount() - browsers, c.states[5 % c.states.size()] == 9 ? 1u : 0u) << c.what;
         EXPECT_EQ(notice.callCount() - notices, c.states.size() > 5 && c.states[5] == 11 ? 1u : 0u) << c.what;
         EXPECT_EQ(viewers.size() - viewed, c.states.size() > 5 && c.states[5] == 10 ? 1u : 0u) << c.what;

@@ -395,7 +395,6 @@ class MatchPhaseTwoTest : public MatchFlowTest {
 protected:
     FakeRoutine<GuestAddress(int32_t, int32_t)> preMatch_{GUEST_ADDRESS_OF(progress::StartPreMatchTask)};
     FakeRoutine<void(GuestAddress)> borrowed_{GUEST_ADDRESS_OF(fight::ChooseBorrowedCharacter)};
-    FakeRoutine<void(int32_t)> resources_{GUEST_ADDRESS_OF(fight::LoadModeResources)};
     FakeRoutine<void(GuestAddress, int32_t, GuestAddress, int32_t, int32_t, GuestAddress, GuestAddress)> preview_{
         GUEST_ADDRESS_OF(frontend::SpawnRosterPreviewRow)};
 };
@@ -416,6 +415,8 @@ TEST_F(MatchPhaseTwoTest, ResetsTheSceneAndBothFighters) {
         GetFighterRecord(i)->displayEnableSecond = 5;
         GetFighterRecord(i)->sharedViewFlag = 5;
     }
+    Store32(fight::kSceneDataLoadAddress + 8, 0);   // a load pending
+    Store32(fight::kSceneDataLoadAddress + 12, 9);  // its size
     flow::SetMatchPhase(2);
     EXPECT_EQ(game().sceneState, 0);
     EXPECT_EQ(game().stateFrames, -1);
@@ -433,7 +434,9 @@ TEST_F(MatchPhaseTwoTest, ResetsTheSceneAndBothFighters) {
         EXPECT_EQ(GetFighterRecord(i)->sharedViewFlag, 0u) << i;
     }
     EXPECT_EQ(borrowed_.callCount(), 2u);
-    EXPECT_EQ(resources_.calls().at(0), std::make_tuple(0));
+    // Scene kind 0 outside game mode 1's step 7: no scene data is loaded.
+    EXPECT_EQ(Load32(fight::kSceneDataLoadAddress + 8), 1u);
+    EXPECT_EQ(Load32(fight::kSceneDataLoadAddress + 12), 0u);
     EXPECT_EQ(Load32(flow::kPhaseResetWordAddress), 1u);
     EXPECT_EQ(Load32(flow::kPhaseResetWordB), 0xFFFFFFFFu);
     game().gameMode = 2;

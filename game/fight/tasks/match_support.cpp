@@ -1549,6 +1549,11 @@ constexpr GuestAddress kTextScale = 0x82006828;
 constexpr GuestAddress kOffsetX = 0x82577CDC;
 constexpr GuestAddress kOffsetY = 0x82577CE8;
 
+// The print routines take their format's arguments as a variadic call; their
+// addresses are found once, not on every frame.
+const GuestAddress& kPrint = guest::kRegisteredEntry<&framework::DebugPrint>.address;
+const GuestAddress& kPrintAt = guest::kRegisteredEntry<&framework::DebugPrintAt>.address;
+
 int16_t S16(GuestAddress a) { return static_cast<int16_t>(Load16(a)); }
 void SetS16(GuestAddress a, int32_t v) { Store16(a, static_cast<uint16_t>(static_cast<int16_t>(v))); }
 
@@ -1562,7 +1567,7 @@ GuestAddress RuleText(uint32_t id) { return CallRegistered<&text::LookupText>(id
 
 void PrintStyle(GuestAddress format, uint32_t colour) {
     const uint64_t scale = Load64(kTextScale);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), format, colour, scale, scale);
+    CallGuest<void>(kPrint, format, colour, scale, scale);
 }
 
 struct HitLevel {
@@ -1593,8 +1598,8 @@ void ShowOptionScore() {
     const float x = LoadFloat(0x82006934) + LoadFloat(kOffsetX);
     const float y = LoadFloat(0x82013720) + LoadFloat(kOffsetY);
     PrintStyle(0x82013724, 0xFFCE3FFFu);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x, y, RuleText(0x0700008E));
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x + LoadFloat(0x8200A16C), y + LoadFloat(0x8200A3DC),
+    CallGuest<void>(kPrintAt, x, y, RuleText(0x0700008E));
+    CallGuest<void>(kPrintAt, x + LoadFloat(0x8200A16C), y + LoadFloat(0x8200A3DC),
                     GuestAddress{s > 0 ? 0x82013714u : 0x8201370Cu}, RuleText(0x08000030), s);
 }
 
@@ -1609,12 +1614,12 @@ void ShowOptionHits() {
     const float x = LoadFloat(0x82003D10) + LoadFloat(kOffsetX);
     const float y = LoadFloat(0x8200A034) + LoadFloat(kOffsetY);
     PrintStyle(0x82013700, level.colour);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x, y, RuleText(0x0700007D));
+    CallGuest<void>(kPrintAt, x, y, RuleText(0x0700007D));
     PrintStyle(0x82013724, 0xFFFFFFFFu);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x + LoadFloat(0x82003F38), y,
+    CallGuest<void>(kPrintAt, x + LoadFloat(0x82003F38), y,
                     GuestAddress{0x820136F8}, h, int32_t{20});
     PrintStyle(0x82013700, level.colour);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x, y + LoadFloat(0x8200A1F0) * scale,
+    CallGuest<void>(kPrintAt, x, y + LoadFloat(0x8200A1F0) * scale,
                     level.text != 0 ? RuleText(level.text) : GuestAddress{0x82003E5C});
 }
 

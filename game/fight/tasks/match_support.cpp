@@ -1711,8 +1711,31 @@ uint32_t SceneDataRoom() {
     return capacity > static_cast<int32_t>(kSceneDataOffset) ? static_cast<uint32_t>(capacity) - kSceneDataOffset : 0u;
 }
 
-GuestAddress SceneEntry(int32_t i) { return framework::GetOffsetTableEntry(SceneDataBlock(), i); }
-uint32_t SceneEntrySize(int32_t i) { return framework::GetOffsetTableEntrySize(SceneDataBlock(), i); }
+constexpr int32_t kSceneDataEntries = 9;
+
+// The entries of the scene data block that lie inside its place in arena 10;
+// an entry that does not is absent (address 0, size 0).
+struct SceneEntries {
+    framework::OffsetTableEntry entries[kSceneDataEntries];
+
+    SceneEntries() {
+        const GuestAddress block = SceneDataBlock();
+        const uint32_t room = SceneDataRoom();
+        int32_t refused = 0;
+        for (int32_t i = 0; i < kSceneDataEntries; ++i) {
+            if (framework::LocateOffsetTableEntry(block, room, i, entries[i]) == framework::OffsetTableStatus::kOk)
+                continue;
+            entries[i] = {};
+            ++refused;
+        }
+        if (refused != 0)
+            ZUK_LOG_WARN("io", "scene data: {} of its {} entries lie outside the {} bytes of its place; they are not used",
+                         refused, kSceneDataEntries, room);
+    }
+    bool Has(int32_t i) const { return entries[i].address != 0; }
+    GuestAddress At(int32_t i) const { return entries[i].address; }
+    uint32_t Size(int32_t i) const { return entries[i].size; }
+};
 
 bool IsPlayerOnlyCharacter(int32_t c) { return c == 30 || c == 31 || c == 32; }
 
@@ -1827,6 +1850,7 @@ void ApplyModeParameters(int32_t kind) {
     const flow::GameState& game = *flow::GetGameState();
     const GuestPtr<FighterRecord> player(game.controllingPlayer);
     const GuestPtr<FighterRecord> opp(game.opponentFighter);
+    const SceneEntries scene;
     if (kind == kSceneDataKindIntro) {
         GuestPtr<FighterRecord> x = GetFighterRecord(0), y = GetFighterRecord(1);
         if (y->characterId > x->characterId) std::swap(x, y);
@@ -1834,19 +1858,19 @@ void ApplyModeParameters(int32_t kind) {
             x = player;
             y = opp;
         }
-        sound::RequestFighterSoundData(y.Address(), 2, SceneEntry(7));
-        sound::RequestFighterSoundData(x.Address(), 2, SceneEntry(8));
+        if (scene.Has(7)) sound::RequestFighterSoundData(y.Address(), 2, scene.At(7));
+        if (scene.Has(8)) sound::RequestFighterSoundData(x.Address(), 2, scene.At(8));
     }
-    if ((kind == 2 || kind == 3) && opp) {
+    if ((kind == 2 || kind == 3) && opp && scene.Has(3) && scene.Has(7)) {
         const int32_t savedStyle = opp->colourA;
         const uint32_t savedPart = opp->partData;
         SetFighterColourPair(opp, 19);
-        CallRegistered<&LoadFighterPartData>(opp, SceneEntry(3), static_cast<int32_t>(SceneEntrySize(3)), int32_t{-1},
-                                             SceneEntry(7));
+        CallRegistered<&LoadFighterPartData>(opp, scene.At(3), static_cast<int32_t>(scene.Size(3)), int32_t{-1},
+                                             scene.At(7));
         SetFighterColourPair(opp, savedStyle);
         opp->partData = savedPart;
     }
-    if (static_cast<int32_t>(SceneEntrySize(6)) > 0) sound::RequestSceneSoundData(SceneEntry(6));
+    if (scene.Has(6) && static_cast<int32_t>(scene.Size(6)) > 0) sound::RequestSceneSoundData(scene.At(6));
     ClearGameStateShort10();
     int32_t cameraEntry = 2;
     if (kind == 4) {
@@ -1855,14 +1879,14 @@ void ApplyModeParameters(int32_t kind) {
     }
     CallRegistered<&camera::RunCameraCommand>(kFighterRecord0Address, int32_t{14}, int32_t{0}, int32_t{0},
                                               GuestAddress{0});
-    CallRegistered<&camera::SetCameraWorkDataBuffer>(SceneEntry(cameraEntry));
+    if (scene.Has(cameraEntry)) CallRegistered<&camera::SetCameraWorkDataBuffer>(scene.At(cameraEntry));
     CallRegistered<&camera::ResetCameraWorkState>();
     if (const GuestAddress object = Load32(effects::kThirdDisplayObjectWord); object != 0) Store32(object + 0x68, 8);
     // The HUD's task node; without one nothing is written through 0.
     if (const GuestAddress hud = Load32(frontend::kHudTaskPointerAddress); hud != 0) Store8(hud + 0x150, 0);
     CallRegistered<&flow::PositionFightersForStage>(int32_t{-1}, int32_t{-1}, int32_t{-1});
-    const GuestAddress data = SceneEntry(0);
-    const uint32_t firstWord = Load32(SceneEntry(1));
+    const GuestAddress data = scene.At(0);
+    const uint32_t firstWord = scene.Has(1) && scene.Size(1) >= 4 ? Load32(scene.At(1)) : 0u;
     for (int32_t i = 0; i < 2; ++i) {
         const GuestPtr<FighterRecord> f = GetFighterRecord(i);
         SetFighterWord10052(f.Address(), 3, data);

@@ -310,6 +310,23 @@ TEST_F(ApplySceneTest, TheFightersWordsAndPlacement) {
     EXPECT_EQ(std::get<0>(sceneSound_.calls()[0]), Entry(6));
 }
 
+TEST_F(ApplySceneTest, EntriesOutsideTheBlocksPlaceAreNotUsed) {
+    guest::testing::LogCapture log("io");
+    // Entry 3 claims a megabyte (past arena 10's end); entry 1 starts past
+    // the arena, so entry 0, which ends there, is refused too.
+    const GuestAddress block = kArenaBase + kSceneDataOffset;
+    Store32(block + 4 + 4 * 4, Load32(block + 4 + 4 * 3) + 0x100000);
+    Store32(block + 4 + 4 * 1, 0x7FFFFFF0);
+    ApplyModeParameters(2);
+    EXPECT_EQ(part_.callCount(), 0u) << "the opponent's part data is not read past the arena";
+    for (GuestPtr<FighterRecord> f : {f0, f1}) {
+        EXPECT_EQ(f->clipBanks[3], 0u);
+        EXPECT_EQ(f->clipBanks[11], 0u);
+    }
+    EXPECT_EQ(CameraEntries(), (std::vector<int32_t>{2})) << "the entries inside are used";
+    EXPECT_FALSE(log.Lines().empty());
+}
+
 TEST_F(SceneDataTest, TheDefaultsAtTheFightersTaskStart) {
     const GuestAddress shared = Alloc(64);
     Store32(shared, 2);

@@ -3,6 +3,7 @@
 // task runner.
 #include <vector>
 
+#include "../tasks/fight_task_fixture.h"
 #include "game/camera/camera_controller.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/fight/tasks/fighter_loading.h"
@@ -32,14 +33,10 @@ constexpr float kRowHeight = 2.5f;
 
 void AnswerZero(guest::GuestContext& context, uint8_t*) { context.r3 = 0; }
 
-class BufferSlotTest : public guest::testing::GuestTest {
+// The fight's task list, run frame by frame.
+class BufferSlotTest : public game::fight::testing::FightTaskTest {
 protected:
-    explicit BufferSlotTest(uint32_t nodes = 32) {
-        GuestAddress block = Alloc(sizeof(framework::TaskManager) + nodes * sizeof(framework::TaskNode) + 16, 16);
-        manager_ = framework::InitTaskManager(block, 0, nodes);
-        framework::Scheduler()->manager = manager_;
-        framework::Scheduler()->currentLevel = 0xFF;
-        framework::InstallGenericTaskDescriptor();
+    BufferSlotTest() {
         SetMemoryMode(3);
         StoreFloat(0x82000928, kRowHeight);
         for (uint32_t k = 0; k < kBufferSlotCount; ++k) InitBufferSlot(BufferSlotAt(static_cast<int32_t>(k)).Address());
@@ -73,7 +70,6 @@ protected:
         Store32(data + 8, 12 + modelBytes);
     }
 
-    GuestPtr<framework::TaskManager> manager_;
     GuestPtr<framework::TaskNode> parent_;
     FakeRoutine<void(int32_t)> offsetFloats_{&progress::LoadOffsetTableFloats};
     FakeRoutine<decltype(framework::SpawnFileLoadTask)> load_{&framework::SpawnFileLoadTask};

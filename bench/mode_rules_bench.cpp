@@ -4,12 +4,14 @@
 // - a frame of game mode 14's rules in scene state 2 with the score, the hit
 //   counter and the reaction countdown all shown: the score's step towards
 //   its target, the hit level and its scale, the countdown's frame and second
-//   counters (its cue every 60 frames), and the prints they hand on;
+//   counters (its cue every 60 frames), and the label lookups and prints
+//   they hand on;
 // - a frame of a showing buffer-slot model task: the next of the three matrix
 //   blocks, the draw task's bone address, the root transform (a turn about y
 //   and the position) and the pose (faked: the chain build answers at once).
-// The printing, sound, camera and spawn routines answer at once on both
-// sides, so the pairs measure the rules' own work. Goal: at most 3 times the
+// The text, printing, sound, camera and spawn routines answer at once on both
+// sides (the host side calls functions of its own), so the pairs measure the
+// rules' own work. Goal: at most 3 times the
 // baseline.
 #include <cmath>
 #include <cstdint>
@@ -141,6 +143,12 @@ BENCHMARK(BM_SlotTaskShowingFrame);
     benchmark::DoNotOptimize(value);
 }
 [[gnu::noinline]] void HostCue(int32_t n) { benchmark::DoNotOptimize(n); }
+// The text of an id in the language (the rules look their labels up each frame).
+[[gnu::noinline]] const char* HostText(uint32_t id, int32_t language) {
+    benchmark::DoNotOptimize(id);
+    benchmark::DoNotOptimize(language);
+    return "";
+}
 [[gnu::noinline]] void HostPose(float* matrices, int32_t character) {
     benchmark::DoNotOptimize(matrices);
     benchmark::DoNotOptimize(character);
@@ -155,6 +163,7 @@ struct HostRules {
     float hitScale;
     uint32_t frameCounter, frameWord;
     float textX, textY, offsetX, offsetY;
+    int32_t language;
 };
 
 bool HostOption(const HostRules& r, int i) { return (r.options[0] & r.options[i]) != 0; }
@@ -170,8 +179,9 @@ void HostShowScore(HostRules& r) {
     }
     const float x = r.textX + r.offsetX, y = r.textY + r.offsetY;
     HostPrint("style", 0xFFCE3FFFu, 0, 0, 0);
-    HostPrint("label", 0, x, y, 0);
-    HostPrint(r.shown > 0 ? "%d" : "-", 0, x + 10.0f, y + 2.0f, r.shown);
+    HostPrint(HostText(0x0700008E, r.language), 0, x, y, 0);
+    HostPrint(r.shown > 0 ? "%s %d" : "%s -", 0, x + 10.0f, y + 2.0f, r.shown);
+    benchmark::DoNotOptimize(HostText(0x08000030, r.language));
 }
 
 void HostShowHits(HostRules& r) {
@@ -179,22 +189,22 @@ void HostShowHits(HostRules& r) {
     r.hitsOver = static_cast<int16_t>(d);
     uint32_t colour = 0xFFC0D0FFu;
     float scale = 0.0f;
-    const char* text = "";
+    uint32_t text = 0;
     if (d >= 0) {
-        if (d < 10) colour = 0xFCFCFFFFu, scale = 1.0f, text = "a";
-        else if (d < 20) colour = 0xFCFCFFFFu, scale = 1.5f, text = "b";
-        else if (d < 30) colour = 0xFFCE3FFFu, scale = 1.75f, text = "c";
-        else colour = 0xFFCE3FFFu, scale = 2.0f, text = "d";
+        if (d < 10) colour = 0xFCFCFFFFu, scale = 1.0f, text = 0x0700007E;
+        else if (d < 20) colour = 0xFCFCFFFFu, scale = 1.5f, text = 0x07000080;
+        else if (d < 30) colour = 0xFFCE3FFFu, scale = 1.75f, text = 0x07000081;
+        else colour = 0xFFCE3FFFu, scale = 2.0f, text = 0x07000082;
         if ((r.frameWord & 2) != 0) colour = 0xFF0000FFu;
     }
     r.hitScale = scale;
     const float x = r.textX + r.offsetX, y = r.textY + r.offsetY;
     HostPrint("style", colour, 0, 0, 0);
-    HostPrint("hits", 0, x, y, 0);
+    HostPrint(HostText(0x0700007D, r.language), 0, x, y, 0);
     HostPrint("style", 0xFFFFFFFFu, 0, 0, 0);
     HostPrint("%d/%d", 0, x + 5.0f, y, r.hits);
     HostPrint("style", colour, 0, 0, 0);
-    HostPrint(text, 0, x, y + 3.0f * scale, 0);
+    HostPrint(text != 0 ? HostText(text, r.language) : "", 0, x, y + 3.0f * scale, 0);
 }
 
 void HostCountdown(HostRules& r) {

@@ -212,12 +212,30 @@ void HostCountdown(HostRules& r) {
         r.secondFrames = 0;
         const int32_t n = --r.secondsLeft;
         switch (n) {
-        case 4: r.phase = 0; break;
-        case 3: HostCue(-3); r.phase = 1; r.sinceCue = -1; HostCue(3); break;
-        case 2: HostCue(2); break;
-        case 1: HostCue(1); break;
-        case 0: HostCue(-1); r.phase = 2; r.secondsLeft = 6; r.sinceCue = -1; HostCue(111); break;
-        default: break;
+            case 4:
+                r.phase = 0;
+                break;
+            case 3:
+                HostCue(-3);
+                r.phase = 1;
+                r.sinceCue = -1;
+                HostCue(3);
+                break;
+            case 2:
+                HostCue(2);
+                break;
+            case 1:
+                HostCue(1);
+                break;
+            case 0:
+                HostCue(-1);
+                r.phase = 2;
+                r.secondsLeft = 6;
+                r.sinceCue = -1;
+                HostCue(111);
+                break;
+            default:
+                break;
         }
     }
     ++r.sinceCue;

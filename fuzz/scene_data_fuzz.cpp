@@ -51,8 +51,14 @@ void Inside(GuestAddress at, uint32_t size) {
     fuzz::Expect(at >= g_start && at <= g_start + g_room && size <= g_start + g_room - at);
 }
 
-void EntryR3(GuestContext& c, uint8_t*) { Inside(Arg(c, 3), 0); c.r3 = 0; }
-void EntryR5(GuestContext& c, uint8_t*) { Inside(Arg(c, 5), 0); c.r3 = 0; }
+void EntryR3(GuestContext& c, uint8_t*) {
+    Inside(Arg(c, 3), 0);
+    c.r3 = 0;
+}
+void EntryR5(GuestContext& c, uint8_t*) {
+    Inside(Arg(c, 5), 0);
+    c.r3 = 0;
+}
 void PartData(GuestContext& c, uint8_t*) {
     Inside(Arg(c, 4), Arg(c, 5));
     Inside(Arg(c, 7), 0);

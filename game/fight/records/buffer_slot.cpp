@@ -25,11 +25,11 @@ namespace {
 
 constexpr int32_t kSlotMemoryMode = 10;
 constexpr int32_t kQuietSpawnMemoryMode = 28;
-constexpr uint32_t kSlotViewIndex = 1;        // view record 1, 0x825A3260
-constexpr uint32_t kSlotCameraIndex = 1;      // the camera object 0x82559258
+constexpr uint32_t kSlotViewIndex = 1;    // view record 1, 0x825A3260
+constexpr uint32_t kSlotCameraIndex = 1;  // the camera object 0x82559258
 constexpr int32_t kSlotCameraSetup = 5;
-constexpr uint32_t kCameraClassTwoNodeSlot = 5;   // vtable offset 20
-constexpr uint32_t kCameraChildOffsetSlot = 17;   // vtable offset 68
+constexpr uint32_t kCameraClassTwoNodeSlot = 5;  // vtable offset 20
+constexpr uint32_t kCameraChildOffsetSlot = 17;  // vtable offset 68
 constexpr GuestAddress kMatrixRowHeightAddress = 0x82000928;
 constexpr GuestAddress kViewAngleAddress = 0x82003F2C;
 constexpr GuestAddress kDrawTaskName = 0x82013044;
@@ -111,10 +111,11 @@ void BuildSlotModel(GuestAddress node, BufferSlotTaskWork& w, BufferSlot& s, Gue
         return;
     }
     const GuestAddress instance = slotAddress + kBufferSlotModelInstanceOffset;
-    if (CallRegistered<&render::CreateModelInstanceThunk>(instance, model.address, uint32_t{2}, model.size) == 0) return;
-    GuestPtr<framework::TaskNode> draw = CallRegistered<&framework::SpawnTask>(
-        Node(node), kDrawTaskFlags, int32_t{0}, kDrawTaskName, uint32_t{0}, GUEST_ADDRESS_OF(platform::DoNothing),
-        uint32_t{0});
+    if (CallRegistered<&render::CreateModelInstanceThunk>(instance, model.address, uint32_t{2}, model.size) == 0)
+        return;
+    GuestPtr<framework::TaskNode> draw =
+        CallRegistered<&framework::SpawnTask>(Node(node), kDrawTaskFlags, int32_t{0}, kDrawTaskName, uint32_t{0},
+                                              GUEST_ADDRESS_OF(platform::DoNothing), uint32_t{0});
     if (!draw) return;
     draw->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
     w.nextBlock = 0;
@@ -266,12 +267,17 @@ void RunBufferSlotModelTask(GuestPtr<framework::TaskNode>) {
         const GuestAddress slotAddress = BufferSlotAt(k).Address();
         BufferSlot& s = *BufferSlotAt(k);
         switch (w.state) {
-        case kBufferSlotWaiting: RequestSlotModel(node, w, s); break;
-        case kBufferSlotLoading:
-            if (static_cast<int32_t>(w.load.finished) > 0) BuildSlotModel(node, w, s, slotAddress);
-            break;
-        case kBufferSlotShowing: ShowSlotModel(node, w, s, slotAddress); break;
-        default: break;
+            case kBufferSlotWaiting:
+                RequestSlotModel(node, w, s);
+                break;
+            case kBufferSlotLoading:
+                if (static_cast<int32_t>(w.load.finished) > 0) BuildSlotModel(node, w, s, slotAddress);
+                break;
+            case kBufferSlotShowing:
+                ShowSlotModel(node, w, s, slotAddress);
+                break;
+            default:
+                break;
         }
     }
     w.frames = w.frames + 1;
@@ -302,7 +308,8 @@ GuestAddress UpdateBufferSlotOwners(GuestAddress parent, int32_t character, int3
     }
     BufferSlot& s = *BufferSlotAt(k);
     if (!free) ForceFreeSlot(s);
-    const uint32_t flags = memoryMode == kSlotMemoryMode || memoryMode == kQuietSpawnMemoryMode ? 0u : frontend::kSpawnRunsAtOnce;
+    const uint32_t flags =
+        memoryMode == kSlotMemoryMode || memoryMode == kQuietSpawnMemoryMode ? 0u : frontend::kSpawnRunsAtOnce;
     GuestPtr<framework::TaskNode> node = CallRegistered<&frontend::SpawnTaskWithBaseVtable>(
         Node(parent), flags, memoryMode == kSlotMemoryMode ? 700 : 0, GuestAddress{0},
         GUEST_ADDRESS_OF(BeginBufferSlotModelTask), GUEST_ADDRESS_OF(RunBufferSlotModelTask),

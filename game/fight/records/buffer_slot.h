@@ -34,14 +34,14 @@ inline constexpr uint32_t kBufferSlotDataOffset = 0x1800;
 inline constexpr uint32_t kBufferSlotsFullSize = 4 * kBufferSlotSpan;  // 0x3C6000
 
 struct BufferSlot {
-    be<uint32_t> owner;                    // +0x00  the slot task's node, 0 free
-    uint8_t pad_04[4];                     // +0x04
-    be<uint64_t> loadHandle;               // +0x08  the pending file load, 0 none
-    be<uint32_t> matrixBlocks[3];          // +0x10  S, S + 0x800, S + 0x1000
-    be<uint32_t> dataArea;                 // +0x1C  S + 0x1800
-    ModelControllerBlock animation;        // +0x20  the model's node controllers
-    uint8_t pad_3C[4];                     // +0x3C
-    render::ModelInstance instance;        // +0x40
+    be<uint32_t> owner;              // +0x00  the slot task's node, 0 free
+    uint8_t pad_04[4];               // +0x04
+    be<uint64_t> loadHandle;         // +0x08  the pending file load, 0 none
+    be<uint32_t> matrixBlocks[3];    // +0x10  S, S + 0x800, S + 0x1000
+    be<uint32_t> dataArea;           // +0x1C  S + 0x1800
+    ModelControllerBlock animation;  // +0x20  the model's node controllers
+    uint8_t pad_3C[4];               // +0x3C
+    render::ModelInstance instance;  // +0x40
 };
 static_assert(offsetof(BufferSlot, loadHandle) == 8 && offsetof(BufferSlot, matrixBlocks) == 16);
 static_assert(offsetof(BufferSlot, dataArea) == 28 && offsetof(BufferSlot, animation) == 32);
@@ -59,18 +59,18 @@ inline constexpr GuestAddress kBufferSlotCountAddress = 0x8257DA68;    // s32, 0
 // The work area of a buffer-slot model task: its task node from +68.
 inline constexpr uint32_t kBufferSlotTaskWorkOffset = 68;
 struct BufferSlotTaskWork {
-    be<int32_t> frames;                  // +68   frames since the spawn
-    uint8_t pad_48[8];                   // +72
-    be<int16_t> slot;                    // +80   the slot index
-    be<int16_t> partFileId;              // +82
-    be<int16_t> nextBlock;               // +84   the matrix block written next (0..2)
-    be<int16_t> character;               // +86
-    be<int32_t> state;                   // +88   1 wait, 2 loading, 5 showing
-    platform::ReadCompletion load;       // +92   the file load's record; its +8 (+100) is read by the screens
-    be<uint32_t> drawTask;               // +108  the model draw task, 0 none
-    be<float> position[3];               // +112
-    uint8_t pad_7C[8];                   // +124
-    be<float> yaw;                       // +132  game angle unit
+    be<int32_t> frames;             // +68   frames since the spawn
+    uint8_t pad_48[8];              // +72
+    be<int16_t> slot;               // +80   the slot index
+    be<int16_t> partFileId;         // +82
+    be<int16_t> nextBlock;          // +84   the matrix block written next (0..2)
+    be<int16_t> character;          // +86
+    be<int32_t> state;              // +88   1 wait, 2 loading, 5 showing
+    platform::ReadCompletion load;  // +92   the file load's record; its +8 (+100) is read by the screens
+    be<uint32_t> drawTask;          // +108  the model draw task, 0 none
+    be<float> position[3];          // +112
+    uint8_t pad_7C[8];              // +124
+    be<float> yaw;                  // +132  game angle unit
 };
 static_assert(offsetof(BufferSlotTaskWork, slot) == 80 - kBufferSlotTaskWorkOffset);
 static_assert(offsetof(BufferSlotTaskWork, state) == 88 - kBufferSlotTaskWorkOffset);
@@ -105,7 +105,7 @@ void BeginBufferSlotModelTask(GuestPtr<framework::TaskNode> task);  // guest 0x8
 void EndBufferSlotModelTask(GuestPtr<framework::TaskNode> task);  // guest 0x821C5770
 // Asks the task to end and clears the owner word of each of the four buffer
 // slots it owns.
-void ReleaseBufferSlot(GuestAddress task);  // guest 0x821C5800
+void ReleaseBufferSlot(GuestAddress task);   // guest 0x821C5800
 int32_t GetEntryWord100(GuestAddress task);  // guest 0x821C5838
 // The model's position.
 void SetEntryVec3(GuestAddress task, float x, float y, float z);  // guest 0x821C5840

@@ -281,7 +281,7 @@ TEST_F(BufferSlotTest, ShowingCyclesTheThreeMatrixBlocks) {
         bones.push_back(Load32(draw + 92));
     }
     EXPECT_EQ(bones, (std::vector<GuestAddress>{kBlock + 64, kBlock + 0x800 + 64, kBlock + 0x1000 + 64, kBlock + 64,
-                                                 kBlock + 0x800 + 64}));
+                                                kBlock + 0x800 + 64}));
     ASSERT_EQ(pose_.callCount(), 5u);
     EXPECT_EQ(std::get<1>(pose_.calls()[0]), 12);
     EXPECT_EQ(std::get<2>(pose_.calls()[1]).Address(), kBlock + 0x800);
@@ -362,7 +362,8 @@ TEST_F(BufferSlotTest, AFailedInstanceOrDrawTaskLeavesStateFiveWithoutWrites) {
         Work(node)->drawTask = 0x1BAD0000;  // a stale word
         std::vector<GuestPtr<framework::TaskNode>> filler;
         if (c.nodes == 0)
-            while (GuestPtr<framework::TaskNode> n = framework::SpawnTask(parent_, 0, 0, 0, 0, 0, 0)) filler.push_back(n);
+            while (GuestPtr<framework::TaskNode> n = framework::SpawnTask(parent_, 0, 0, 0, 0, 0, 0))
+                filler.push_back(n);
         Frames(1);
         EXPECT_EQ(Work(node)->state, kBufferSlotShowing) << c.what;
         EXPECT_EQ(Work(node)->drawTask, 0u) << c.what;

@@ -63,4 +63,10 @@ void SetMusicVolume(float start, float target, int32_t frames, int32_t flag);   
 // (arguments 0 or 1, 0, 0).
 void SoundServiceStepA(int32_t first, int32_t second, int32_t third);  // guest 0x8212EF78
 
+// ---- reached by the scene data's set-up (not built yet) ----
+// A sound request for the fighter from an entry of the scene data (`kind` 2).
+void RequestFighterSoundData(GuestAddress fighter, int32_t kind, GuestAddress entry);  // guest 0x8212C048
+// A sound request from an entry of the scene data.
+void RequestSceneSoundData(GuestAddress entry);  // guest 0x8212D4D0
+
 }  // namespace game::sound

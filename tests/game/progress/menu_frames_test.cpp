@@ -151,7 +151,6 @@ protected:
     FakeRoutine<void()> options_{&frontend::ResetOptionRecords}, pads_{&frontend::ResetPadConfigRecords};
     FakeRoutine<void(A)> records_{&frontend::SetUpMenuRecordSet};
     FakeRoutine<void()> recent_{&online::ClearRecentIds};
-    FakeRoutine<int32_t(int32_t, int32_t)> presence_{&fight::UpdateUserPresenceContexts};
 };
 
 TEST_F(MenuFramesTest, TheStartMenuRunsFromItsCreationToItsEndRoutine) {

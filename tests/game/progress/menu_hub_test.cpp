@@ -114,7 +114,6 @@ protected:
     FakeRoutine<int32_t()> yes_{kYes}, no_{kNo};
     FakeRoutine<int32_t(GuestAddress)> cursor_{0x9FFF0200u};
     FakeRoutine<void(GuestAddress, int32_t)> setCursor_{0x9FFF0204u};
-    FakeRoutine<int32_t(int32_t, int32_t)> presence_{&fight::UpdateUserPresenceContexts};
 };
 
 TEST_F(MenuHubTest, ListsFindAvailableEntriesAndSkipTwoPadEntries) {
@@ -337,13 +336,15 @@ TEST_F(MenuHubTest, SubScreensAreOpenedAndTheirResultsFollowed) {
     UpdateMenuHub(hub_);
     EXPECT_EQ(hub_->state, 9);
     // Result 3: mode 24 with game mode 14 over 0 frames.
-    FakeRoutine<void(int32_t, int32_t)> gameMode(&fight::BeginGameMode);
     hub_->state = 8;
     hub_->result = 3;
+    flow::GetGameState()->gameMode = 3;
+    flow::GetGameState()->modeSetB = 0;
     UpdateMenuHub(hub_);
     EXPECT_EQ(flow::GetModeControl()->requestedMode, 24);
-    ASSERT_EQ(gameMode.callCount(), 1u);
-    EXPECT_EQ(gameMode.calls()[0], std::make_tuple(14, 1));
+    // Game mode 14 begins with its flag.
+    EXPECT_EQ(flow::GetGameState()->gameMode, 14);
+    EXPECT_EQ(flow::GetGameState()->modeSetB, 1);
     EXPECT_EQ(hub_->command, 1u);
 }
 

@@ -75,7 +75,6 @@ protected:
     GuestPtr<StartMenuTask> task_;
     FakeRoutine<void(GuestPtr<StartMenuTask>)> draw_{GUEST_ADDRESS_OF(DrawStartMenu)};
     FakeRoutine<int32_t(GuestAddress)> cursorSlot_{0x9FFF0040u};
-    FakeRoutine<int32_t(int32_t, int32_t)> presence_{GUEST_ADDRESS_OF(fight::UpdateUserPresenceContexts)};
 };
 
 TEST_F(StartMenuTest, MoveMenuCursorStepsWrapsAndSkipsEmptyEntries) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "game/effects/force_fields.h"
@@ -13,6 +14,9 @@
 #include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
+#include "game/render/frame_globals.h"
+#include "game/render/render_pass.h"
+#include "game/render/view_records.h"
 #include "particle_fixture.h"
 
 namespace particle_testing {
@@ -168,6 +172,24 @@ protected:
         StartParticlePoolTask(node);
         Store32(kParticlePoolNodeAddress, node.Address());
         return node;
+    }
+
+    // The screen probe over an identity view: a point projects onto its own
+    // x and y; the visibility count over 64 is its intensity.
+    void SetUpScreenProbe() {
+        StoreFloat(0x8200420C, 0.25f);
+        StoreFloat(0x82003F64, 16.0f);
+        StoreFloat(0x8200091C, 12.0f);
+        StoreFloat(0x82007E5C, 640.0f);
+        StoreFloat(0x82007E58, 360.0f);
+        StoreFloat(0x82007E54, 1.0f / 64.0f);
+        StoreFloat(0x82000954, 0.0625f);
+        const GuestAddress screen = Alloc(64);
+        framework::Mat44Identity(GuestPtr<framework::Matrix44>(screen));
+        Store32(Load32(render::kCurrentViewAddress) + 1672, screen);
+        const GuestAddress state = Alloc(sizeof(render::ScreenEffectState));
+        std::memset(HostPtr(state), 0, sizeof(render::ScreenEffectState));
+        Store32(render::kScreenEffectWordAddress, state);
     }
 
     GuestPtr<framework::TaskNode> master_;

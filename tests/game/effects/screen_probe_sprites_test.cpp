@@ -27,21 +27,7 @@ namespace {
 class FaderTest : public ParticleArrayTest {
 protected:
     FaderTest() {
-        // The screen probe over an identity view: a point projects onto its
-        // own x and y; the visibility count over 64 is its intensity.
-        StoreFloat(0x8200420C, 0.25f);
-        StoreFloat(0x82003F64, 16.0f);
-        StoreFloat(0x8200091C, 12.0f);
-        StoreFloat(0x82007E5C, 640.0f);
-        StoreFloat(0x82007E58, 360.0f);
-        StoreFloat(0x82007E54, 1.0f / 64.0f);
-        StoreFloat(0x82000954, 0.0625f);
-        const GuestAddress screen = Alloc(64);
-        framework::Mat44Identity(GuestPtr<framework::Matrix44>(screen));
-        Store32(Load32(render::kCurrentViewAddress) + 1672, screen);
-        const GuestAddress state = Alloc(sizeof(render::ScreenEffectState));
-        std::memset(HostPtr(state), 0, sizeof(render::ScreenEffectState));
-        Store32(render::kScreenEffectWordAddress, state);
+        SetUpScreenProbe();
         count_.Returns(48);
         panel_.Returns(0.625f);
     }

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/particle_host.h"
 #include "bench/ratio.h"
 #include "fuzz/particle_world.h"
 #include "game/effects/force_fields.h"
@@ -30,6 +31,8 @@ using game::framework::Float4;
 using game::framework::TaskNode;
 namespace fn = game::framework::native;
 using fn::Vec4;
+using particle_bench::AdvanceHostAnim;
+using particle_bench::HostAnim;
 
 constexpr GuestAddress kMaster = 0x22000000, kArray = 0x22000200, kPoolNode = 0x22000400;
 constexpr GuestAddress kRecords = 0x22010000, kMotions = 0x22020000;
@@ -141,24 +144,6 @@ World& TheWorld() {
 
 // ---- host forms ----
 
-struct HostAnim {
-    uint8_t frame, loop, frameCount, loopCount;
-    uint16_t counter, period;
-};
-void AdvanceHostAnim(HostAnim& a, float step) {
-    const int32_t tick = static_cast<int32_t>(kTick * step);
-    uint16_t counter = static_cast<uint16_t>(a.counter - static_cast<uint32_t>(tick));
-    const uint16_t period = a.period == 0 ? 1 : a.period;
-    const uint16_t q = counter / period;
-    a.frame = static_cast<uint8_t>(a.frame + q);
-    a.counter = static_cast<uint16_t>(counter - q * period);
-    if (a.frameCount != 0 && a.frame >= a.frameCount) {
-        const uint8_t q2 = a.frame / a.frameCount;
-        a.loop = static_cast<uint8_t>(a.loop + q2);
-        a.frame = static_cast<uint8_t>(a.frame - q2 * a.frameCount);
-        if (a.loopCount != 0 && a.loop >= a.loopCount) a.loop = a.loop % a.loopCount;
-    }
-}
 struct HostParticle {
     Vec4 base, offset;
     uint16_t frame;
@@ -212,7 +197,7 @@ void HostArrayFrame(HostArray& h, const Vec4& field) {
         if (r.inUse == 0) continue;
         HostMotion& m = h.m[i];
         r.frame = static_cast<uint16_t>(m.anim.frame + m.anim.frameCount * m.anim.loop);
-        AdvanceHostAnim(m.anim, 1.0f);
+        AdvanceHostAnim(m.anim, kTick, 1.0f);
         Vec4& vel = m.velocity;
         vel.y -= kGravity;
         if (vel.y < kLowest) vel.y = kLowest;
@@ -345,7 +330,7 @@ void BM_HostParticlePool(benchmark::State& state) {
         for (HostPuff& p : h.puffs) {
             if (p.inUse != 1) continue;
             p.frame = static_cast<uint16_t>(p.anim.frame + p.anim.frameCount * p.anim.loop);
-            AdvanceHostAnim(p.anim, 1.0f);
+            AdvanceHostAnim(p.anim, kTick, 1.0f);
             const float vw = p.velocity.w, dw = p.drift.w;
             p.velocity = fn::Lerp4(p.velocity, h.target, kEase), p.velocity.w = vw;
             p.drift = fn::Lerp4(p.drift, w, kEase), p.drift.w = dw;

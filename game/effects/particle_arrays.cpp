@@ -8,6 +8,7 @@
 #include "game/effects/effect_image.h"
 #include "game/effects/force_fields.h"
 #include "game/effects/particle_effects.h"
+#include "game/effects/particle_task_helpers.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/sprite_entries.h"
 #include "game/fight/records/fighter_records.h"
@@ -29,19 +30,11 @@ namespace native = framework::native;
 
 namespace {
 
-template <class T>
-GuestPtr<T> As(GuestPtr<TaskNode> node) {
-    return GuestPtr<T>(node.Address());
-}
+using particle_tasks::As;
+using particle_tasks::FrameStep;
+using particle_tasks::HeaderOf;
+uint32_t Fps() { return particle_tasks::FramesPerSecond(); }
 
-float FrameStep() { return input::PadTime()->frameStep; }
-uint32_t Fps() { return input::PadTime()->framesPerSecond; }
-
-// A set's header; 0 when the set or its header word is 0 (the console read
-// those at guest page 0).
-GuestPtr<EffectSetHeader> HeaderOf(GuestPtr<RenderSet> set) {
-    return GuestPtr<EffectSetHeader>(set ? static_cast<GuestAddress>(set->header) : 0u);
-}
 uint32_t PointCount(GuestPtr<RenderSet> set) {
     GuestPtr<EffectSetHeader> h = HeaderOf(set);
     return h ? h->pointCount : 0u;
@@ -50,7 +43,6 @@ uint32_t PointCount(GuestPtr<RenderSet> set) {
 Vec4 Get(const Float4& r) { return native::Load(r); }
 void Put(Float4& r, const Vec4& v) { native::Store(r, v); }
 Vec4 Sub(const Vec4& a, const Vec4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
-Vec4 Add(const Vec4& a, const Vec4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
 float Length3(const Vec4& v) { return std::sqrt(native::LengthSq3(v)); }
 
 // The y of (v x axis) with v's y taken as 0: which side of the vertical
@@ -69,26 +61,42 @@ Vec4 FighterPosition(int32_t index) {
     return Get(*GuestPtr<Float4>(f.Address() + offsetof(fight::FighterRecord, bodyX)));
 }
 
-// IsOverSurfaceZone on host values.
-bool OverSurfaceZone(const Vec4& p) {
-    const float x = p.x, z = p.z;
-    if (!(z > K(0x8200EBCC)) || !(x > K(0x82003F40))) return false;
-    if (z < K(0x8200EBC8) && x > 1.0f) return true;
-    if (x < K(0x82000944) && z > K(0x8200EBC4)) return true;
-    const GuestPtr<Float4> originB(kSurfaceZoneOriginB), axisB(kSurfaceZoneAxisB);
-    if (!(SideOf(p, Get(*originB), Get(*axisB)) > 0.0f)) return false;
-    const GuestPtr<Float4> originA(kSurfaceZoneOriginA), axisA(kSurfaceZoneAxisA);
-    return SideOf(p, Get(*originA), Get(*axisA)) > 0.0f;
-}
+// The surface zone's bounds, points and axes, read once for a frame.
+struct SurfaceZone {
+    float zFloor, xFloor, zBox, xBox, zBand;
+    Vec4 originA, axisA, originB, axisB;
 
-// IsInAttractorZone on host values.
-bool InAttractorZone(GuestPtr<TaskNode> master, const Vec4& point) {
-    // An array that is not under a master lies outside every zone (the
-    // console read the matrix at guest page 0).
-    if (!master) return false;
-    const Vec4 p = native::TransformPoint(native::Load(As<ParticleMasterNode>(master)->zone), point);
-    const float lo = K(0x820007E8);
+    static SurfaceZone Load() {
+        return {K(0x8200EBCC),
+                K(0x82003F40),
+                K(0x8200EBC8),
+                K(0x82000944),
+                K(0x8200EBC4),
+                Get(*GuestPtr<Float4>(kSurfaceZoneOriginA)),
+                Get(*GuestPtr<Float4>(kSurfaceZoneAxisA)),
+                Get(*GuestPtr<Float4>(kSurfaceZoneOriginB)),
+                Get(*GuestPtr<Float4>(kSurfaceZoneAxisB))};
+    }
+    // IsOverSurfaceZone on host values.
+    bool Contains(const Vec4& p) const {
+        const float x = p.x, z = p.z;
+        if (!(z > zFloor) || !(x > xFloor)) return false;
+        if (z < zBox && x > 1.0f) return true;
+        if (x < xBox && z > zBand) return true;
+        if (!(SideOf(p, originB, axisB) > 0.0f)) return false;
+        return SideOf(p, originA, axisA) > 0.0f;
+    }
+};
+
+// IsInAttractorZone on host values: strictly inside (lo, 1) in x and z.
+bool InZone(const Mat44& zone, float lo, const Vec4& point) {
+    const Vec4 p = native::TransformPoint(zone, point);
     return lo < p.x && p.x < 1.0f && lo < p.z && p.z < 1.0f;
+}
+// An array that is not under a master lies outside every zone (the console
+// read the matrix at guest page 0).
+bool InAttractorZone(GuestPtr<TaskNode> master, const Vec4& point) {
+    return master && InZone(native::Load(As<ParticleMasterNode>(master)->zone), K(0x820007E8), point);
 }
 
 void Die(GuestPtr<ParticleArrayNode> a, GuestPtr<ParticleRecord> r) {
@@ -160,7 +168,9 @@ void AddArrayParticle(GuestPtr<TaskNode> array, GuestPtr<Float4> position, Guest
 }
 GUEST_ROUTINE_AT(0x821796f0, AddArrayParticle);
 
-int32_t IsOverSurfaceZone(GuestPtr<TaskNode>, GuestPtr<Float4> point) { return OverSurfaceZone(Get(*point)) ? 1 : 0; }
+int32_t IsOverSurfaceZone(GuestPtr<TaskNode>, GuestPtr<Float4> point) {
+    return SurfaceZone::Load().Contains(Get(*point)) ? 1 : 0;
+}
 GUEST_ROUTINE_AT(0x821798c8, IsOverSurfaceZone);
 
 int32_t TestBandRow(GuestPtr<TaskNode>, GuestPtr<Float4> axis, GuestPtr<Float4> origin, GuestPtr<Float4> point) {
@@ -383,35 +393,49 @@ void UpdateParticleArrayTask(GuestPtr<TaskNode> node) {
     const float ageingSpeed = FrameStep() * K(kRampEndAddress);
     const bool banded = flow::CurrentStage()->stageKind == 1;
     const GuestPtr<TaskNode> master = node->parent;
+    const Mat44 zone = master ? native::Load(As<ParticleMasterNode>(master)->zone) : Mat44{};
+    const float zoneLow = K(0x820007E8);
+    const SurfaceZone surface = SurfaceZone::Load();
+    const float zBound = K(0x8200E82C), xBound = K(0x8200ED00), damping = K(0x82008A4C), poolRadius = K(0x8200B98C);
+    const float band0 = K(0x8200ECF8), band1 = K(0x8200EBC4), band2z = K(0x8200ECFC), bandX = K(0x820040F0);
+    const float blendRate = K(kEmitBaseConstantAddress);
+    const int32_t tick = SpriteAnimTick();
     const GuestPtr<ForceFieldManager> manager = CurrentForceFieldManager();
+    using particle_tasks::Lanes, particle_tasks::LoadLanes, particle_tasks::StoreLanes, particle_tasks::WithW;
+    using particle_tasks::Lerp3Lanes;
     GuestStackFrame frame(32);
     GuestPtr<Float4> gp = frame.Alloc<Float4>(), gv = frame.Alloc<Float4>();
     for (int32_t i = 0; i < a->count; ++i) {
         GuestPtr<ParticleRecord> r(a->records + 80 * static_cast<uint32_t>(i));
         if (r->inUse == 0) continue;
         GuestPtr<ParticleMotion> m(a->motions + sizeof(ParticleMotion) * static_cast<uint32_t>(i));
-        r->frame = static_cast<uint16_t>(m->anim.frame + m->anim.frameCount * m->anim.loop);
-        AdvanceSpriteAnim(GuestPtr<SpriteAnim>(m.Address() + offsetof(ParticleMotion, anim)));
-        Vec4 vel = Get(m->velocity);
-        vel.y = vel.y - gravity;
-        if (vel.y < lowest) vel.y = lowest;
-        Put(m->velocity, vel);
-        const Vec4 base = Get(r->base);
-        Vec4 p = Add(base, Get(r->offset));
-        Vec4 drift = Get(m->drift);
-        if (!InAttractorZone(master, Vec4{p.x, p.y, p.z, 1.0f})) {
-            drift = Vec4{drift.x * keep, drift.y * keep, drift.z * keep, drift.w * keep};
+        SpriteAnim anim = m->anim;
+        r->frame = static_cast<uint16_t>(anim.frame + anim.frameCount * anim.loop);
+        StepSpriteAnim(anim, tick);
+        m->anim = anim;
+        // Whole vectors in lanes: a single-lane store would make the next
+        // 16-byte load of the same vector wait.
+        Lanes vel = LoadLanes(m->velocity);
+        float vy = vel[1] - gravity;
+        if (vy < lowest) vy = lowest;
+        vel[1] = vy;
+        StoreLanes(m->velocity, vel);
+        const Lanes baseLanes = LoadLanes(r->base);
+        Lanes off = LoadLanes(r->offset);
+        Lanes pl = baseLanes + off;
+        Vec4 p = native::FromLanes(pl);
+        const float baseY = baseLanes[1];
+        Lanes drift = LoadLanes(m->drift);
+        // (A particle array outside a master lies outside every zone.)
+        if (!master || !InZone(zone, zoneLow, Vec4{p.x, p.y, p.z, 1.0f})) {
+            drift = drift * keep;
         } else {
             Put(*gp, p);
             SumFilteredForceFields(manager, gp, gv);
-            const Vec4 f = Get(*gv);
-            const Vec4 target{f.x * forceScale, f.y * forceScale, f.z * forceScale, f.w * forceScale};
-            const float w = drift.w;
-            drift = native::Lerp4(drift, target, blend);
-            drift.w = w;
-            if (Length3(drift) > ageingSpeed) m->ageing = 1;
+            drift = Lerp3Lanes(drift, LoadLanes(*gv) * forceScale, blend);
+            if (Length3(native::FromLanes(drift)) > ageingSpeed) m->ageing = 1;
         }
-        Put(m->drift, drift);
+        StoreLanes(m->drift, drift);
         if (m->ageing == 1) {
             const uint16_t age = static_cast<uint16_t>(m->ageCounter + 1);
             m->ageCounter = age;
@@ -421,28 +445,29 @@ void UpdateParticleArrayTask(GuestPtr<TaskNode> node) {
                 continue;
             }
         }
-        p = Add(Add(p, vel), drift);
+        pl = (pl + vel) + drift;
+        p = native::FromLanes(pl);
         const float height = m->surfaceHeight;
         bool dies = false;
         if (m->motionState == 0) {
-            if ((p.z < K(0x8200E82C) || p.x < K(0x8200ED00)) && p.y < base.y && vel.y < 0.0f) m->holdCounter = 0;
+            if ((p.z < zBound || p.x < xBound) && p.y < baseY && vel[1] < 0.0f) m->holdCounter = 0;
             else if (p.y > height) m->motionState = 1;
         } else if (m->motionState == 1) {
             if (p.y < height) {
-                if (vel.y < 0.0f) {
-                    vel.y = vel.y * K(0x82008A4C);
-                    m->velocity.y = vel.y;
+                if (vel[1] < 0.0f) {
+                    vel[1] = vel[1] * damping;
+                    StoreLanes(m->velocity, vel);
                 }
-                r->offset.y = height - base.y;
+                off[1] = height - baseY;  // the drawn height is held at the surface
             }
             if (!banded) {
-                if (native::Fmadd(p.z, p.z, p.x * p.x) > K(0x8200B98C)) m->motionState = 0;
+                if (native::Fmadd(p.z, p.z, p.x * p.x) > poolRadius) m->motionState = 0;
             } else {
-                const int32_t band = p.z < K(0x8200ECF8) ? 0 : p.z < K(0x8200EBC4) ? 1 : p.z < K(0x8200ECFC) ? 2 : 3;
-                if (band < 3 && (p.z < K(0x8200E82C) || p.x < K(0x8200ED00))) {
+                const int32_t band = p.z < band0 ? 0 : p.z < band1 ? 1 : p.z < band2z ? 2 : 3;
+                if (band < 3 && (p.z < zBound || p.x < xBound)) {
                     m->motionState = 0;
                 } else {
-                    if (p.x > K(0x820040F0)) {
+                    if (p.x > bandX) {
                         const Vec4 row = Get(*BandRow(kBandJointsAddress, static_cast<uint32_t>(band)));
                         const Vec4 origin = PathPoint(static_cast<uint32_t>(band) + 1);
                         const uint32_t band2 = static_cast<uint32_t>(band) + (SideOf(p, origin, row) > 0.0f ? 0 : 1);
@@ -454,20 +479,18 @@ void UpdateParticleArrayTask(GuestPtr<TaskNode> node) {
                     }
                     if (!dies) {
                         const float s = m->surfaceBlend;
-                        m->surfaceBlend = OverSurfaceZone(p) ? native::Fmadd(s - 0.5f, K(kEmitBaseConstantAddress), 0.5f)
-                                                             : native::Fmadd(s - 1.0f, K(kEmitBaseConstantAddress), 1.0f);
+                        m->surfaceBlend = surface.Contains(p) ? native::Fmadd(s - 0.5f, blendRate, 0.5f)
+                                                              : native::Fmadd(s - 1.0f, blendRate, 1.0f);
                     }
                 }
             }
         }
         if (dies) {
+            StoreLanes(r->offset, off);
             Die(a, r);
             continue;
         }
-        Vec4 off = Get(r->offset);
-        off.x = off.x + vel.x, off.y = off.y + vel.y, off.z = off.z + vel.z;
-        off.x = off.x + drift.x, off.y = off.y + drift.y, off.z = off.z + drift.z;
-        Put(r->offset, off);
+        StoreLanes(r->offset, WithW((off + vel) + drift, off));
         switch (m->fadePhase) {
             case 0: {
                 const uint16_t c = static_cast<uint16_t>(m->fadeCounter + 1);
@@ -515,11 +538,8 @@ GuestPtr<TaskNode> SetUpSetEffectPair(GuestPtr<TaskNode> node, GuestPtr<RenderSe
     GuestPtr<EffectSetHeader> h = HeaderOf(set);
     float sx = 0.0f, sy = 0.0f, sz = 0.0f, tx = 0.0f, ty = 0.0f, tz = 0.0f, e0 = 0.0f, e1 = 0.0f;
     if (h) {
-        GuestPtr<Float4> scratch = EffectScratchA();
-        framework::Mat44GetAxisScales(GuestPtr<Matrix44>(h.Address() + offsetof(EffectSetHeader, transform)),
-                                      GuestPtr<be<float>>(scratch.Address()), GuestPtr<be<float>>(scratch.Address() + 4),
-                                      GuestPtr<be<float>>(scratch.Address() + 8));
-        sx = scratch->x, sy = scratch->y, sz = scratch->z;
+        const particle_tasks::AxisScales scales = particle_tasks::HeaderAxisScales(h);
+        sx = scales.x, sy = scales.y, sz = scales.z;
         tx = LoadFloat(h.Address() + kSetTranslationX);
         ty = LoadFloat(h.Address() + kSetTranslationY);
         tz = LoadFloat(h.Address() + kSetTranslationZ);

@@ -653,6 +653,26 @@ inline ParticleImageData g_particleImageData{};
 // ---- routines ---------------------------------------------------------------------------------
 
 // Sprite animation counter.
+// One step of the counter by `tick` (AdvanceSpriteAnim's tick: the tick
+// constant times the frame step, truncated), for loops that take the tick once.
+inline void StepSpriteAnim(SpriteAnim& anim, int32_t tick) {
+    uint16_t counter = static_cast<uint16_t>(anim.counter - static_cast<uint32_t>(tick));
+    // A period of 0 (never stored by InitSpriteAnim) counts as 1.
+    const uint16_t period = anim.period == 0 ? 1 : static_cast<uint16_t>(anim.period);
+    const uint16_t q = counter / period;
+    anim.frame = static_cast<uint8_t>(anim.frame + q);
+    counter = static_cast<uint16_t>(counter - q * period);
+    anim.counter = counter;
+    // Zero column or row counts (never given by the callers) leave the cell as it is.
+    if (anim.frameCount != 0 && anim.frame >= anim.frameCount) {
+        const uint8_t q2 = anim.frame / anim.frameCount;
+        anim.loop = static_cast<uint8_t>(anim.loop + q2);
+        anim.frame = static_cast<uint8_t>(anim.frame - q2 * anim.frameCount);
+        if (anim.loopCount != 0 && anim.loop >= anim.loopCount) anim.loop = anim.loop % anim.loopCount;
+    }
+}
+// The tick AdvanceSpriteAnim steps by this frame.
+int32_t SpriteAnimTick();
 void InitSpriteAnim(GuestPtr<SpriteAnim> anim, uint8_t frameCount, uint8_t loopCount, float rate);  // 0x8217b018
 void AdvanceSpriteAnim(GuestPtr<SpriteAnim> anim);  // 0x82177820 (also called StepFrameAnimation)
 

@@ -9,6 +9,7 @@
 #include "game/effects/fighter_points.h"
 #include "game/effects/force_fields.h"
 #include "game/effects/particle_effects.h"
+#include "game/effects/particle_task_helpers.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/sprite_entries.h"
 #include "game/fight/records/fighter_records.h"
@@ -27,9 +28,9 @@ namespace native = framework::native;
 
 namespace {
 
-GuestPtr<PuffEmitterNode> Emitter(GuestPtr<TaskNode> node) { return GuestPtr<PuffEmitterNode>(node.Address()); }
-float FrameStep() { return input::PadTime()->frameStep; }
-float Fps() { return static_cast<float>(input::PadTime()->framesPerSecond); }
+GuestPtr<PuffEmitterNode> Emitter(GuestPtr<TaskNode> node) { return particle_tasks::As<PuffEmitterNode>(node); }
+using particle_tasks::FrameStep;
+float Fps() { return static_cast<float>(particle_tasks::FramesPerSecond()); }
 
 // The ambient field the puffs drift toward; zero without a force-field
 // manager (the console read it at guest address 184).
@@ -89,15 +90,8 @@ void StartParticlePoolTask(GuestPtr<TaskNode> node) {
     // A set without a header reads its header values as 0 (the console read
     // them at guest page 0).
     GuestPtr<RenderSet> set = e->puffOwnerWord;
-    GuestPtr<EffectSetHeader> h(set ? static_cast<GuestAddress>(set->header) : 0u);
-    GuestPtr<Float4> scratch = EffectScratchA();
-    float rowScale = 0.0f;
-    if (h) {
-        framework::Mat44GetAxisScales(GuestPtr<framework::Matrix44>(h.Address() + offsetof(EffectSetHeader, transform)),
-                                      GuestPtr<be<float>>(scratch.Address()), GuestPtr<be<float>>(scratch.Address() + 4),
-                                      GuestPtr<be<float>>(scratch.Address() + 8));
-        rowScale = scratch->y;
-    }
+    GuestPtr<EffectSetHeader> h = particle_tasks::HeaderOf(set);
+    const float rowScale = particle_tasks::HeaderAxisScales(h).y;
     e->rowScale = rowScale == 0.0f ? K(kRampEndAddress) : rowScale;
     Store32(a + offsetof(PuffEmitterNode, easeRate), h ? Load32(h.Address() + 4) : 0u);  // copied bit for bit
     e->headerWord8 = h ? Load32(h.Address() + 8) : 0u;
@@ -112,6 +106,7 @@ void StartParticlePoolTask(GuestPtr<TaskNode> node) {
     d.transform = kPooledParticleTableAddress;
     d.pad_19[0] = d.pad_19[1] = d.pad_19[2] = 0;
     d.byte1D = 0;
+    GuestPtr<Float4> scratch = EffectScratchA();
     native::Store(*scratch, Vec4{0.0f, 1.0f, 0.0f, 1.0f});
     fight::SetSpriteEntry(GuestPtr<render::SpriteList>(a), 0, scratch.Address(), K(0x820042A8), 0.5f,
                           kDefaultSpriteColourAddress, 1, 0, 1.0f, 1.0f, K(kGlowParam5Address), 0);
@@ -240,40 +235,48 @@ void UpdateParticlePoolTask(GuestPtr<TaskNode> node) {
         return;
     }
     UpdateFighterPuffEmitters(node);
-    const Vec4 w = AmbientField(), target = native::Load(e->targetVelocity);
+    using particle_tasks::Lanes, particle_tasks::LoadLanes, particle_tasks::StoreLanes, particle_tasks::WithW;
+    using particle_tasks::Lerp3Lanes;
+    const Lanes w = native::ToLanes(AmbientField()), target = LoadLanes(e->targetVelocity);
     const float ease = e->easeRate, slope = K(0x82006F18), start = K(0x82004140), alphaScale = K(0x820007D8);
-    for (uint32_t i = 0; i < kPuffCount; ++i) {
-        GuestPtr<ParticleRecord> r(e->puffEntries + 80 * i);
-        if (r->inUse != 1) continue;
-        GuestPtr<PuffState> s(e->puffStates + sizeof(PuffState) * i);
-        r->frame = static_cast<uint16_t>(s->puffAnim.frame + s->puffAnim.frameCount * s->puffAnim.loop);
-        AdvanceSpriteAnim(GuestPtr<SpriteAnim>(s.Address() + offsetof(PuffState, puffAnim)));
-        Vec4 vel = native::Load(s->puffVelocity), drift = native::Load(s->puffDrift);
-        const float vw = vel.w, dw = drift.w;
-        vel = native::Lerp4(vel, target, ease), vel.w = vw;
-        drift = native::Lerp4(drift, w, ease), drift.w = dw;
-        native::Store(s->puffVelocity, vel);
-        native::Store(s->puffDrift, drift);
-        Vec4 off = native::Load(r->offset);
-        off.x = off.x + vel.x, off.y = off.y + vel.y, off.z = off.z + vel.z;
-        off.x = off.x + drift.x, off.y = off.y + drift.y, off.z = off.z + drift.z;
-        native::Store(r->offset, off);
-        const uint16_t age = static_cast<uint16_t>(s->puffAge + 1);
-        s->puffAge = age;
-        const uint16_t life = s->puffLife;
+    const int32_t tick = SpriteAnimTick();
+    auto step = [&](ParticleRecord& r, PuffState& s) {
+        if (r.inUse != 1) return;
+        SpriteAnim anim = s.puffAnim;
+        r.frame = static_cast<uint16_t>(anim.frame + anim.frameCount * anim.loop);
+        StepSpriteAnim(anim, tick);
+        s.puffAnim = anim;
+        const Lanes vel = Lerp3Lanes(LoadLanes(s.puffVelocity), target, ease);
+        const Lanes drift = Lerp3Lanes(LoadLanes(s.puffDrift), w, ease);
+        StoreLanes(s.puffVelocity, vel);
+        StoreLanes(s.puffDrift, drift);
+        const Lanes off = LoadLanes(r.offset);
+        StoreLanes(r.offset, WithW((off + vel) + drift, off));
+        const uint16_t age = static_cast<uint16_t>(s.puffAge + 1);
+        s.puffAge = age;
+        const uint16_t life = s.puffLife;
         if (age >= life) {
-            r->inUse = 0;
+            r.inUse = 0;
             // Only the two fighters have a live count (a kind past them would
             // have reached outside the node).
-            const uint16_t kind = s->puffFighter;
+            const uint16_t kind = s.puffFighter;
             if (kind < 2) e->livePuffs[kind] = e->livePuffs[kind] - 1;
         }
         const float t = static_cast<float>(age) / static_cast<float>(life);
         const float v = native::Fmadd(t, slope, start);
-        r->scaleValue = v * s->puffMirror;
-        r->shade = v;
-        r->colour.w = (1.0f - t) * alphaScale;
+        r.scaleValue = v * s.puffMirror;
+        r.shade = v;
+        r.colour.w = (1.0f - t) * alphaScale;
+    };
+    // Both arrays through one host view each when they lie in one piece of it.
+    auto* entries = reinterpret_cast<ParticleRecord*>(HostRunPtr(e->puffEntries, kPuffEntryBytes));
+    auto* states = reinterpret_cast<PuffState*>(HostRunPtr(e->puffStates, kPuffStateBytes));
+    if (entries && states) {
+        for (uint32_t i = 0; i < kPuffCount; ++i) step(entries[i], states[i]);
+        return;
     }
+    for (uint32_t i = 0; i < kPuffCount; ++i)
+        step(*GuestPtr<ParticleRecord>(e->puffEntries + 80 * i), *GuestPtr<PuffState>(e->puffStates + sizeof(PuffState) * i));
 }
 GUEST_ROUTINE_AT(0x8217dab0, UpdateParticlePoolTask);
 

@@ -7,6 +7,7 @@
 
 #include "game/effects/effect_image.h"
 #include "game/effects/particle_effects.h"
+#include "game/effects/particle_task_helpers.h"
 #include "game/effects/screen_probe.h"
 #include "game/fight/objects/sprite_entries.h"
 #include "game/framework/math_native.h"
@@ -26,16 +27,9 @@ namespace native = framework::native;
 
 namespace {
 
-template <class T>
-GuestPtr<T> As(GuestPtr<TaskNode> node) {
-    return GuestPtr<T>(node.Address());
-}
-
-float FrameStep() { return input::PadTime()->frameStep; }
-
-GuestPtr<EffectSetHeader> HeaderOf(GuestPtr<RenderSet> set) {
-    return GuestPtr<EffectSetHeader>(set ? static_cast<GuestAddress>(set->header) : 0u);
-}
+using particle_tasks::As;
+using particle_tasks::FrameStep;
+using particle_tasks::HeaderOf;
 
 // The sprite list of one inline sprite drawn with the shared render block.
 void WriteSpriteList(GuestPtr<TaskNode> node) {
@@ -157,15 +151,8 @@ void SetUpModelPointEffect(GuestPtr<TaskNode> node, GuestPtr<RenderSet> set) {
     SetScreenProbePoint(probe, point);
     f->mpProgress = 0.0f;
     f->mpValue = 0.0f;
-    float sx = 0.0f, d = 0.0f;
-    if (h) {
-        GuestPtr<Float4> scratch = EffectScratchA();
-        framework::Mat44GetAxisScales(GuestPtr<Matrix44>(h.Address() + offsetof(EffectSetHeader, transform)),
-                                      GuestPtr<be<float>>(scratch.Address()), GuestPtr<be<float>>(scratch.Address() + 4),
-                                      GuestPtr<be<float>>(scratch.Address() + 8));
-        sx = scratch->x;
-        d = h->streakLength;
-    }
+    float sx = particle_tasks::HeaderAxisScales(h).x;
+    const float d = h ? static_cast<float>(h->streakLength) : 0.0f;
     if (sx == 0.0f) sx = c.mpDefaultScale;
     const float size = sx * c.mpSizeScale;
     float frames = static_cast<float>(input::PadTime()->framesPerSecond) * (d == 0.0f ? c.puffGapScale : d);

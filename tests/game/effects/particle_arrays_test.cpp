@@ -544,3 +544,28 @@ TEST_F(ParticleArrayTaskTest, AFailedSecondAllocationEndsTheTaskAndReturnsTheFir
 }
 
 }  // namespace
+
+namespace {
+
+// Records met outside their tree: an array without a master, a spray without
+// an array. Both run without reading the null page.
+TEST_F(ParticleArrayTaskTest, AnArrayWithoutAMasterAndASprayWithoutAnArrayRunAlone) {
+    EXPECT_EQ(IsInAttractorZone(GuestPtr<TaskNode>(0u), GuestPtr<Float4>(PlaceFloat4(0, 0, 0, 1))), 0);
+    GuestPtr<TaskNode> array = SpawnTaskWith(0);
+    InitParticleArrayTask(array, GuestPtr<RenderSet>(set_), 1.0f, 1.0f, 0.5f, 0.5f, 1.0f, 0.25f, 1.0f);
+    GuestPtr<ParticleArrayNode>(array.Address())->count = 2;
+    StartParticleArrays(array);
+    GuestPtr<ParticleMotion> m = Revive(array, Vec(0, 0, 0));
+    Put(m.Address() + 16, Vec(4, 4, 4, 1));
+    AsRunning(array, [&] { UpdateParticleArrayTask(array); });
+    EXPECT_EQ(m->drift.x, 3.0f) << "outside every zone: the drift decays";
+    GuestPtr<TaskNode> spray = SpawnTaskWith(0);
+    InitSprayEmitterTask(spray, GuestPtr<RenderSet>(BuildPointSet(2)), 1.0f);
+    input::PadTime()->framesPerSecond = 1;
+    AsRunning(spray, [&] { StartSprayEmitterTask(spray); });
+    AsRunning(spray, [&] { UpdateSprayEmitterTask(spray); });
+    EXPECT_EQ(GuestPtr<SprayEmitterNode>(spray.Address())->pointCount, 2u);
+    EXPECT_EQ(spray->command, 0) << "it keeps running, with nothing to revive";
+}
+
+}  // namespace

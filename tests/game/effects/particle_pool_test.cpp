@@ -224,6 +224,20 @@ TEST_F(ParticlePoolTest, TheUpdateVisitsExactlyFortyAndRetiresAtTheLifetime) {
     EXPECT_FLOAT_EQ(r->colour.w, 0.9f * 2.0f);
 }
 
+TEST_F(ParticlePoolTest, APuffOfAnotherKindRetiresWithoutTouchingTheCounts) {
+    GuestPtr<TaskNode> pool = MakePool();
+    GuestPtr<PuffEmitterNode> e(pool.Address());
+    Entry(pool, 4)->inUse = 1;
+    State(pool, 4)->puffFighter = 7;
+    State(pool, 4)->puffLife = 1;
+    e->livePuffs[0] = 3, e->livePuffs[1] = 4;
+    std::vector<uint8_t> before(HostPtr(pool.Address()), HostPtr(pool.Address()) + sizeof(TaskNode));
+    AsRunning(pool, [&] { UpdateParticlePoolTask(pool); });
+    EXPECT_EQ(Entry(pool, 4)->inUse, 0);
+    EXPECT_EQ(std::memcmp(before.data(), HostPtr(pool.Address()), sizeof(TaskNode)), 0)
+        << "no count changed, nothing written in the node";
+}
+
 TEST_F(ParticlePoolTest, ShadingRampsFromHalfToOne) {
     GuestPtr<TaskNode> pool = MakePool();
     GuestPtr<ParticleRecord> r = Entry(pool, 3);

@@ -282,6 +282,14 @@ TEST_F(RingChainTest, ARateByteOfZeroOrOneStartsInTheFadeOutAndSmallGrowthStarts
     EXPECT_EQ(next.callCount(), 0u) << "grown by 0.5 at most over its life: not past 0.5";
 }
 
+TEST_F(RingChainTest, ARingWithoutItsElementTableStillGrowsAndEnds) {
+    GuestPtr<TaskNode> ring = MakeRing(1.0f, 2.0f, 1.0f, 0);
+    GuestPtr<RingChainNode>(ring.Address())->head.draw.elements = 0;
+    for (int f = 0; f < 2; ++f) AsRunning(ring, [&] { UpdateRingChainTask(ring); });
+    EXPECT_FLOAT_EQ(GuestPtr<RingChainNode>(ring.Address())->world.m[0][0], 3.0f);
+    EXPECT_EQ(ring->command, framework::kTaskCommandEnd);
+}
+
 class SpinSpriteTest : public ParticleArrayTest {};
 
 TEST_F(SpinSpriteTest, TheSizeComesFromTheHeaderAndZeroOrNoHeaderGivesOne) {

@@ -404,8 +404,4 @@ void ResetNetServices() {
     s.lastError = 0;
 }
 
-GUEST_PENDING(NetDll_XNetGetTitleXnAddr, (uint32_t caller, GuestAddress address), caller, address);
-GUEST_PENDING(NetDll_XNetXnAddrToMachineId, (uint32_t caller, GuestAddress address, GuestAddress machineId), caller,
-              address, machineId);
-
 }  // namespace xapi

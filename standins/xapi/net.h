@@ -58,10 +58,14 @@ int32_t NetDll_shutdown(uint32_t caller, uint32_t socket, int32_t how);
 int32_t NetDll_closesocket(uint32_t caller, uint32_t socket);
 int32_t NetDll_WSAGetLastError();
 
-// ---- secure network (not built yet) ----
-// Writes the console's 36-byte title address; 0 while the address is still pending.
+// ---- secure network (standins/xapi/online_session.cpp) ----
+// The status word of a known title address (non-zero: the address is there).
+inline constexpr uint32_t kTitleAddressKnown = 0x64;
+// Writes the console's 36-byte title address (+0 and +4 this instance's
+// loopback address, +8 port 1000, +10 a hardware address made from it);
+// answers kTitleAddressKnown, 0 without a place to write.
 uint32_t NetDll_XNetGetTitleXnAddr(uint32_t caller, GuestAddress address);
-// The 64-bit machine id of a title address; 0 on success.
+// The 64-bit machine id of a title address (0xFA00000000000000 | its address word); 0 on success.
 int32_t NetDll_XNetXnAddrToMachineId(uint32_t caller, GuestAddress address, GuestAddress machineId);
 
 // ---- the host side ----

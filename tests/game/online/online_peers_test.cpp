@@ -19,6 +19,7 @@
 
 #include "game/online/net/net_match.h"
 #include "game/online/session/game_data.h"
+#include "game/online/session/listener_list.h"
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/online_stats.h"
@@ -52,7 +53,9 @@ struct Plan {
     bool ranked = false;
     uint16_t portBase = 0;
     char folder[200] = {};
-    bool forge = false;  // a stranger throws datagrams at this console during the match
+    bool forge = false;       // strangers throw datagrams at this console during the match
+    int32_t dieAfter = -1;    // match frames after which this console's process ends without a word
+    bool outlive = false;     // plays on after the match frames until the peer is dropped
 };
 
 struct Outcome {
@@ -62,7 +65,14 @@ struct Outcome {
     uint64_t dropped = 0;        // datagrams the socket layer dropped
     uint32_t finalState = 0;
     uint32_t sessionsLeft = 99;  // in the service after leaving
-    uint32_t failedAt = 0;       // the state the console fell back from, 0 none
+    uint32_t failedAt = 0;       // the state the console went to state 1 from, 0 none
+    uint32_t statesSeen = 0;     // bit n: state n was seen
+    uint64_t sealRefused = 0;    // of those: datagrams the seal refused
+    uint32_t peersLost = 0;      // lost-peer broadcasts heard
+    uint32_t stallTick = 0;      // the virtual tick of the last frame the lock step advanced
+    uint32_t dropTick = 0;       // the virtual tick at which the peer's entry was dropped
+    uint32_t entriesLeft = 0;    // in the current record once the peer was dropped
+    uint32_t lastHeard = 0;      // the peer entry's last-heard tick before the drop
 };
 
 uint32_t PadWord(int side, int32_t frame) { return static_cast<uint32_t>(side + 1) * 0x01000193u ^ uint32_t(frame) * 2654435761u; }
@@ -87,9 +97,21 @@ public:
         Store8(progress::kOnlineFlagAddress, 1);
         Store8(kOnlinePlayByte, 1);
         FakeRoutine stats(&ConstructOnlineStats);
+        // The session layer's millisecond tick is this console's own: 16 ms a frame.
+        FakeRoutine<uint32_t()> tick(GUEST_ADDRESS_OF(xapi::GetTickCount));
+        tick.Invokes([this] { return now_; });
         if (CreateOnlineManager() == 0) return out;
         manager_ = GetOnlineManager();
+        // A listener that hears peers lost.
+        FakeRoutine<void(GuestAddress, GuestAddress)> lost{GuestAddress{0x80F00070}};
+        lost.Invokes([this](GuestAddress, GuestAddress) { ++peersLost_; });
+        GuestAddress vtable = Block(40);
+        Store32(vtable + 4 * kListenerOnPeerLost, lost.address());
+        for (uint32_t slot : {1u, 2u, 3u, 4u, 5u, 6u, 9u}) Store32(vtable + 4 * slot, GUEST_ADDRESS_OF(IgnoreListenerCall));
+        GuestAddress listener = Block(8);
+        Store32(listener, vtable);
         if (InitOnlineManager(manager_) == 0) return out;
+        ToggleValueInList(manager_, listener);
         GuestPtr<OnlineManager>(manager_)->liveConnected = 1;
         if (SignInOnline(manager_, 0) == 0) return out;
         context_ = GuestPtr<OnlineManager>(manager_)->context;
@@ -98,6 +120,9 @@ public:
         if (!Until([&] { return State() == 11; }, 4000, &out)) return Finish(out);
         out.reachedMatch = 1;
         Play(out);
+        // A console whose process ends says nothing more: no leave, no deletion.
+        if (plan_.dieAfter >= 0) return out;
+        if (plan_.outlive) Outlive(out);
         RequestOnlineStop(manager_);
         Until([&] { return State() == 1; }, 2000, &out);
         return Finish(out);
@@ -109,8 +134,37 @@ private:
     // One frame of the console: the manager (and with it the context's
     // state), then the service's pump.
     void Frame() {
+        now_ += 16;
         UpdateOnlineManager(manager_);
         xapi::PumpOnlineService();
+        statesSeen_ |= 1u << (State() & 31);
+    }
+    uint32_t PeerCount() const {
+        GuestPtr<SessionRecord> record(GuestPtr<OnlineContext>(context_)->current);
+        return record ? game::online::PeerCount(*record) : 0;
+    }
+
+    // Plays on (the lock step stalls without the peer) until the session
+    // drops the silent peer, at most 8 s of the console's clock.
+    void Outlive(Outcome& out) {
+        GuestAddress block = match_;
+        const int32_t slot = plan_.host ? 0 : 1;
+        for (uint32_t start = now_; now_ - start < 8000 && PeerCount() > 1;) {
+            GuestPtr<SessionRecord> record(GuestPtr<OnlineContext>(context_)->current);
+            for (uint32_t i = 0; i < game::online::PeerCount(*record); ++i)
+                if (PeerAt(*record, i)->local == 0) out.lastHeard = PeerAt(*record, i)->lastHeard;
+            Frame();
+            uint32_t pair[2];
+            if (guest::testing::RunNetFrame(block, slot, PadWord(slot, GuestPtr<NetMatch>(block)->currentFrame), pair))
+                out.stallTick = now_;
+            guest::testing::AdvanceNetClock(1.0 / 60.0);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        out.dropTick = now_;
+        out.entriesLeft = PeerCount();
+        out.peersLost = peersLost_;
+        DeleteOnlineNetMatch(GuestPtr<NetMatch>(match_), 1);
+        match_ = 0;
     }
 
     template <class Done>
@@ -183,10 +237,22 @@ private:
     // net match's frame.
     void Play(Outcome& out) {
         GuestAddress block = Block(sizeof(NetMatch));
+        match_ = block;
         const int32_t slot = plan_.host ? 0 : 1;
         CreateOnlineNetMatch(block, slot);
-        zuk::net::DatagramSocket stranger;
-        if (plan_.forge) stranger.Bind(kStrangerAddress, 0);
+        // Strangers on the session's ports at a third address: one with
+        // bytes that were never sealed, one sealing with another key.
+        zuk::net::DatagramSocket stranger, wrongKey;
+        zuk::net::SessionSeal otherSeal;
+        if (plan_.forge) {
+            const uint32_t third = kStrangerAddress + (plan_.host ? 0 : 1);
+            stranger.Bind(third, static_cast<uint16_t>(plan_.portBase + 1));
+            wrongKey.Bind(third, plan_.portBase);
+            uint8_t key[32] = {7, 7, 7};
+            otherSeal.Open(key, plan_.host ? 1 : 0);
+        }
+        const uint32_t target = plan_.host ? kHostAddress : kJoinerAddress;
+        out.stallTick = now_;
         uint64_t hash = 1469598103934665603ull;
         auto start = std::chrono::steady_clock::now();
         while (out.framesPlayed < static_cast<uint32_t>(kMatchFrames)) {
@@ -197,13 +263,20 @@ private:
             if (guest::testing::RunNetFrame(block, slot, PadWord(slot, frame), pair)) {
                 for (uint32_t w : {uint32_t(frame), pair[0], pair[1]}) hash = (hash ^ w) * 1099511628211ull;
                 ++out.framesPlayed;
+                out.stallTick = now_;
+            } else if (plan_.outlive && now_ - out.stallTick > 500) {
+                break;  // the peer has gone quiet: Outlive goes on
             }
             if (plan_.forge && out.framesPlayed % 20 == 0) {
-                // Tagged game data and a session message, unsealed, from a third address.
                 uint8_t junk[64] = {0x0A, 'k', 't', '4'};
-                stranger.SendTo(plan_.host ? kHostAddress : kJoinerAddress, static_cast<uint16_t>(plan_.portBase + 1),
-                                junk, sizeof(junk));
-                stranger.SendTo(plan_.host ? kHostAddress : kJoinerAddress, plan_.portBase, junk, sizeof(junk));
+                stranger.SendTo(target, static_cast<uint16_t>(plan_.portBase + 1), junk, sizeof(junk));
+                uint8_t sealed[64 + zuk::net::kSealOverhead];
+                size_t n = otherSeal.Seal(junk, sizeof(junk), sealed, sizeof(sealed));
+                if (n != 0) wrongKey.SendTo(target, plan_.portBase, sealed, n);
+            }
+            if (plan_.dieAfter >= 0 && out.framesPlayed >= static_cast<uint32_t>(plan_.dieAfter)) {
+                out.pairsHash = hash;
+                return;
             }
             guest::testing::AdvanceNetClock(1.0 / 60.0);
             if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20)) break;
@@ -211,6 +284,8 @@ private:
         }
         out.pairsHash = hash;
         out.dropped = xapi::GetNetDropCounters().Total();
+        out.sealRefused = xapi::GetNetDropCounters().sealRefused;
+        if (plan_.outlive) return;
         // A few more frames so the other side hears the last inputs before leaving.
         for (int i = 0; i < 30; ++i) {
             Frame();
@@ -220,10 +295,12 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         DeleteOnlineNetMatch(GuestPtr<NetMatch>(block), 1);
+        match_ = 0;
     }
 
     Outcome& Finish(Outcome& out) {
         out.finalState = State();
+        out.statesSeen = statesSeen_;
         // The host's deletion may still be on its way to the folder.
         for (int i = 0; i < 50; ++i) {
             Frame();
@@ -242,6 +319,10 @@ private:
     Plan plan_;
     GuestAddress manager_ = 0;
     GuestAddress context_ = 0;
+    GuestAddress match_ = 0;
+    uint32_t now_ = 100000;
+    uint32_t statesSeen_ = 0;
+    uint32_t peersLost_ = 0;
 };
 
 // Runs each plan in a process of its own, at once, and gathers their outcomes.
@@ -286,7 +367,8 @@ protected:
         GuestTest::SetUp();
         folder_ = std::filesystem::temp_directory_path() /
                   ("online-peers-" + std::to_string(getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                   std::to_string(std::hash<std::string>{}(
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name())));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }
@@ -308,17 +390,21 @@ protected:
     std::filesystem::path folder_;
 };
 
-TEST_F(OnlinePeersTest, AHostAndAJoinerReachTheMatchPlayTheLockStepAndLeave) {
-    struct Case {
-        Join join;
-        bool ranked;
-    };
-    for (Case t : {Case{Join::kQuickMatch, false}, Case{Join::kListSearch, false}, Case{Join::kQuickMatch, true},
-                   Case{Join::kListSearch, true}}) {
+struct Road {
+    Join join;
+    bool ranked;
+};
+
+class OnlineRoadTest : public OnlinePeersTest, public ::testing::WithParamInterface<Road> {};
+
+TEST_P(OnlineRoadTest, AHostAndAJoinerReachTheMatchPlayTheLockStepAndLeave) {
+    {
+        const Road t = GetParam();
         SCOPED_TRACE(::testing::Message() << (t.join == Join::kQuickMatch ? "quick match" : "list search")
                                           << (t.ranked ? ", ranked" : ""));
         Plan host = Make(true, t.join, t.ranked);
         Plan joiner = Make(false, t.join, t.ranked);
+        host.forge = true;
         joiner.forge = true;
         std::vector<Outcome> o = RunConsoles({host, joiner});
         for (int side = 0; side < 2; ++side) {
@@ -328,9 +414,46 @@ TEST_F(OnlinePeersTest, AHostAndAJoinerReachTheMatchPlayTheLockStepAndLeave) {
             EXPECT_EQ(o[side].finalState, 1u) << "left";
         }
         EXPECT_EQ(o[0].pairsHash, o[1].pairsHash) << "both read the same pad words every frame";
-        EXPECT_GT(o[1].dropped, 0u) << "the stranger's datagrams were dropped and counted";
+        for (int side = 0; side < 2; ++side) EXPECT_GT(o[side].sealRefused, 0u) << "strangers' datagrams dropped";
         EXPECT_EQ(o[0].sessionsLeft, 0u) << "the host's leaving removed the session";
+        // The roads: the host's lobby, then the start (7), or for a ranked
+        // session the handshake (8) and the registration (9, 10) first; the
+        // joiner waits for the host (6).
+        const uint32_t handshake = 1u << 8 | 1u << 9 | 1u << 10;
+        EXPECT_TRUE(o[0].statesSeen & (1u << 5));
+        EXPECT_TRUE(o[1].statesSeen & (1u << 6));
+        for (int side = 0; side < 2; ++side) {
+            EXPECT_EQ((o[side].statesSeen & (1u << 9)) != 0, t.ranked) << side;
+            EXPECT_TRUE(o[side].statesSeen & (1u << 12 | 1u << 13)) << "left through states 12 and 13";
+        }
+        EXPECT_EQ((o[0].statesSeen & handshake) == handshake, t.ranked);
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, OnlineRoadTest,
+                         ::testing::Values(Road{Join::kQuickMatch, false}, Road{Join::kListSearch, false},
+                                           Road{Join::kQuickMatch, true}, Road{Join::kListSearch, true}),
+                         [](const ::testing::TestParamInfo<Road>& info) {
+                             return std::string(info.param.join == Join::kQuickMatch ? "QuickMatch" : "ListSearch") +
+                                    (info.param.ranked ? "Ranked" : "Unranked");
+                         });
+
+TEST_F(OnlinePeersTest, APeerWhoseProcessEndsIsDroppedAfterFiveSecondsAndTheHostLeaves) {
+    Plan host = Make(true, Join::kQuickMatch, false);
+    host.outlive = true;
+    Plan joiner = Make(false, Join::kQuickMatch, false);
+    joiner.dieAfter = 120;
+    std::vector<Outcome> o = RunConsoles({host, joiner});
+    ASSERT_EQ(o[0].reachedMatch, 1u);
+    EXPECT_GE(o[0].framesPlayed, 60u) << "the two played until the peer went";
+    EXPECT_EQ(o[0].entriesLeft, 1u) << "the silent peer's entry was dropped";
+    EXPECT_GE(o[0].peersLost, 1u) << "the listeners heard of the lost peer";
+    // Dropped once it was silent for more than 5 s of the host's clock, at
+    // the next keep-alive round (one a second; 16 ms a frame).
+    EXPECT_GT(o[0].dropTick - o[0].lastHeard, 5000u);
+    EXPECT_LE(o[0].dropTick - o[0].lastHeard, 5000u + 1000u + 32u);
+    EXPECT_EQ(o[0].finalState, 1u);
+    EXPECT_EQ(o[0].sessionsLeft, 0u);
 }
 
 }  // namespace

@@ -172,6 +172,7 @@ uint64_t ServiceClockMs() {
 
 bool ServiceFolder::Open(const std::string& path) {
     path_.clear();
+    presenceName_.clear();
     if (path.empty()) return false;
     if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
         ZUK_LOG_WARN("online", "the online service folder {} cannot be made: {}", path, std::strerror(errno));
@@ -296,9 +297,20 @@ std::vector<ServiceSession> ServiceFolder::List() const {
 }
 
 void ServiceFolder::ShowPresence(uint32_t address, uint64_t nowMs) {
+    if (!IsOpen()) return;
+    if (presenceName_.empty() || presenceAddress_ != address) {
+        presenceAddress_ = address;
+        presenceName_ = path_ + "/" + kPresencePrefix + HexWord(address);
+        presenceTemporary_ = presenceName_ + ".tmp" + std::to_string(getpid());
+    }
     uint8_t stamp[8];
     for (int i = 0; i < 8; ++i) stamp[i] = static_cast<uint8_t>(nowMs >> (8 * i));
-    WriteFile(kPresencePrefix + HexWord(address), stamp, sizeof(stamp));
+    int fd = ::open(presenceTemporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    bool whole = ::write(fd, stamp, sizeof(stamp)) == static_cast<ssize_t>(sizeof(stamp));
+    ::close(fd);
+    if (!whole || ::rename(presenceTemporary_.c_str(), presenceName_.c_str()) != 0)
+        ::unlink(presenceTemporary_.c_str());
 }
 
 bool ServiceFolder::IsPresent(uint32_t address, uint64_t nowMs, uint64_t lapseMs) const {

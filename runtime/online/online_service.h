@@ -93,6 +93,8 @@ public:
     uint64_t refusedFiles() const { return refused_; }
 
     // Stamps this instance's presence (its loopback address) with the clock.
+    // The file's names are kept from one stamp to the next, so stamping the
+    // same address again allocates nothing.
     void ShowPresence(uint32_t address, uint64_t nowMs);
     // Whether the instance at `address` showed itself within the lapse.
     bool IsPresent(uint32_t address, uint64_t nowMs, uint64_t lapseMs = kPresenceLapseMs) const;
@@ -113,6 +115,8 @@ private:
     bool WriteFile(const std::string& name, const uint8_t* data, size_t size);
     std::string path_;
     mutable uint64_t refused_ = 0;
+    uint32_t presenceAddress_ = 0;
+    std::string presenceName_, presenceTemporary_;
 };
 
 }  // namespace zuk::online

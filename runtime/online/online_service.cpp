@@ -170,6 +170,22 @@ uint64_t ServiceClockMs() {
     return static_cast<uint64_t>(t.tv_sec) * 1000u + static_cast<uint64_t>(t.tv_nsec) / 1000000u;
 }
 
+uint32_t ClaimLoopbackAddress(const std::string& folder, int* heldFd) {
+    *heldFd = -1;
+    if (folder.empty()) return 0;
+    for (uint32_t address = 0x7F000002; address <= 0x7F0000FE; ++address) {
+        std::string name = folder + "/address-" + HexWord(address) + ".lock";
+        int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) return 0;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            *heldFd = fd;
+            return address;
+        }
+        ::close(fd);
+    }
+    return 0;
+}
+
 bool ServiceFolder::Open(const std::string& path) {
     path_.clear();
     presenceName_.clear();

@@ -65,6 +65,12 @@ std::string SessionIdText(const uint8_t id[kSessionIdBytes]);
 // monotonic clock, the same in every process.
 uint64_t ServiceClockMs();
 
+// Claims the first loopback address of 127.0.0.2 .. 127.0.0.254 that no
+// other process of this machine holds, through a lock file per address in
+// `folder` that stays locked while `*heldFd` is open (the process's life).
+// 0 when none is free or the folder cannot be used.
+uint32_t ClaimLoopbackAddress(const std::string& folder, int* heldFd);
+
 class ServiceFolder {
 public:
     ServiceFolder() = default;

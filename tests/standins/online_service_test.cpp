@@ -215,7 +215,9 @@ TEST_F(OnlineServiceTest, QualityOfServiceAnswersOnlyForAListeningHostThatLives)
         Pump(2);
         EXPECT_EQ(Load32(qos + 4), 0u);
         EXPECT_EQ(Load8(qos + 8), t.flags);
-        if (t.listening) EXPECT_EQ(Load16(qos + 8 + 14), 44u);
+        if (t.listening) {
+            EXPECT_EQ(Load16(qos + 8 + 14), 44u);
+        }
         EXPECT_EQ(xapi::NetDll_XNetQosRelease(1, qos), 0);
     }
     EXPECT_NE(xapi::NetDll_XNetQosRelease(1, 0x12345670), 0) << "an unknown result is refused";
@@ -248,6 +250,19 @@ TEST_F(OnlineServiceTest, TheTitleAddressAndMachineIdComeFromTheInstancesAddress
     EXPECT_EQ(Load32(word), kHostAddress);
     Store32(address, 0x0A000001);
     EXPECT_NE(xapi::NetDll_XNetXnAddrToInAddr(1, address, 0, word), 0) << "only loopback addresses translate";
+}
+
+TEST_F(OnlineServiceTest, EachConsoleClaimsALoopbackAddressNoOtherHolds) {
+    int first = -1, second = -1, again = -1;
+    EXPECT_EQ(zuk::online::ClaimLoopbackAddress(folder_.string(), &first), 0x7F000002u);
+    EXPECT_EQ(zuk::online::ClaimLoopbackAddress(folder_.string(), &second), 0x7F000003u) << "the first is held";
+    close(first);
+    EXPECT_EQ(zuk::online::ClaimLoopbackAddress(folder_.string(), &again), 0x7F000002u) << "given back when it closed";
+    close(second);
+    close(again);
+    int none = 0;
+    EXPECT_EQ(zuk::online::ClaimLoopbackAddress("", &none), 0u);
+    EXPECT_EQ(none, -1);
 }
 
 TEST(OnlineServiceFiles, TheReaderTakesOnlyWhatTheWriterWrites) {

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "game/online/net/net_match.h"
@@ -34,6 +35,7 @@
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 #include "support/net_pair.h"
+#include "support/online_console.h"
 
 namespace game::online::peers_testing {
 namespace {
@@ -77,31 +79,27 @@ struct Outcome {
 
 uint32_t PadWord(int side, int32_t frame) { return static_cast<uint32_t>(side + 1) * 0x01000193u ^ uint32_t(frame) * 2654435761u; }
 
-// One console: the manager, its context and the match, driven frame by frame.
+// One console driven through its session and its match; the session layer's
+// millisecond tick is the console's own, 16 ms a frame.
 class Console {
 public:
     explicit Console(const Plan& plan) : plan_(plan) {}
 
     Outcome Run() {
         Outcome out;
-        xapi::ResetOnlineServices();
-        xapi::ResetNetServices();
-        xapi::SetProfiles({plan_.host ? "Host" : "Joiner", "", "", ""});
-        xapi::SetOnlineProfiles({0});
-        xapi::SetOnlineInstance(plan_.host ? 0 : 1);
-        xapi::SetOnlineNetwork(plan_.host ? kHostAddress : kJoinerAddress, plan_.portBase);
-        xapi::SetOnlineServiceFolder(plan_.folder);
-        xapi::SetOnlineAsyncPumps(1);
         guest::testing::PlaceNetImageConstants();
-        Store32(progress::kUserSigninStatesAddress, 2);
-        Store8(progress::kOnlineFlagAddress, 1);
-        Store8(kOnlinePlayByte, 1);
         FakeRoutine stats(&ConstructOnlineStats);
-        // The session layer's millisecond tick is this console's own: 16 ms a frame.
         FakeRoutine<uint32_t()> tick(GUEST_ADDRESS_OF(xapi::GetTickCount));
         tick.Invokes([this] { return now_; });
-        if (CreateOnlineManager() == 0) return out;
-        manager_ = GetOnlineManager();
+        guest::testing::OnlineConsolePlan p;
+        p.host = plan_.host;
+        p.quickMatch = plan_.join == Join::kQuickMatch;
+        p.ranked = plan_.ranked;
+        p.address = plan_.host ? kHostAddress : kJoinerAddress;
+        p.portBase = plan_.portBase;
+        p.folder = plan_.folder;
+        console_.emplace(p, [this] { now_ += 16; });
+        if (!console_->SignIn()) return out;
         // A listener that hears peers lost.
         FakeRoutine<void(GuestAddress, GuestAddress)> lost{GuestAddress{0x80F00070}};
         lost.Invokes([this](GuestAddress, GuestAddress) { ++peersLost_; });
@@ -110,37 +108,23 @@ public:
         for (uint32_t slot : {1u, 2u, 3u, 4u, 5u, 6u, 9u}) Store32(vtable + 4 * slot, GUEST_ADDRESS_OF(IgnoreListenerCall));
         GuestAddress listener = Block(8);
         Store32(listener, vtable);
-        if (InitOnlineManager(manager_) == 0) return out;
-        ToggleValueInList(manager_, listener);
-        GuestPtr<OnlineManager>(manager_)->liveConnected = 1;
-        if (SignInOnline(manager_, 0) == 0) return out;
-        context_ = GuestPtr<OnlineManager>(manager_)->context;
+        ToggleValueInList(console_->manager(), listener);
 
-        if (!Enter()) return out;
-        if (!Until([&] { return State() == 11; }, 4000, &out)) return Finish(out);
+        if (!console_->ReachMatch(4000)) return Finish(out);
         out.reachedMatch = 1;
         Play(out);
         // A console whose process ends says nothing more: no leave, no deletion.
         if (plan_.dieAfter >= 0) return out;
         if (plan_.outlive) Outlive(out);
-        RequestOnlineStop(manager_);
-        Until([&] { return State() == 1; }, 2000, &out);
+        console_->Leave(2000);
         return Finish(out);
     }
 
 private:
-    uint32_t State() const { return GuestPtr<OnlineContext>(context_)->state; }
-
-    // One frame of the console: the manager (and with it the context's
-    // state), then the service's pump.
-    void Frame() {
-        now_ += 16;
-        UpdateOnlineManager(manager_);
-        xapi::PumpOnlineService();
-        statesSeen_ |= 1u << (State() & 31);
-    }
+    uint32_t State() const { return console_->state(); }
+    void Frame() { console_->Frame(); }
     uint32_t PeerCount() const {
-        GuestPtr<SessionRecord> record(GuestPtr<OnlineContext>(context_)->current);
+        GuestPtr<SessionRecord> record(GuestPtr<OnlineContext>(console_->context())->current);
         return record ? game::online::PeerCount(*record) : 0;
     }
 
@@ -148,9 +132,9 @@ private:
     // drops the silent peer, at most 8 s of the console's clock.
     void Outlive(Outcome& out) {
         GuestAddress block = match_;
-        const int32_t slot = plan_.host ? 0 : 1;
+        const int32_t slot = console_->slot();
         for (uint32_t start = now_; now_ - start < 8000 && PeerCount() > 1;) {
-            GuestPtr<SessionRecord> record(GuestPtr<OnlineContext>(context_)->current);
+            GuestPtr<SessionRecord> record(GuestPtr<OnlineContext>(console_->context())->current);
             for (uint32_t i = 0; i < game::online::PeerCount(*record); ++i)
                 if (PeerAt(*record, i)->local == 0) out.lastHeard = PeerAt(*record, i)->lastHeard;
             Frame();
@@ -167,79 +151,13 @@ private:
         match_ = 0;
     }
 
-    template <class Done>
-    bool Until(Done done, int limitMs, Outcome* out) {
-        auto start = std::chrono::steady_clock::now();
-        uint32_t last = State();
-        while (!done()) {
-            Frame();
-            uint32_t now = State();
-            if (now == 1 && last != 1 && out->failedAt == 0) out->failedAt = last;
-            last = now;
-            if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limitMs)) return false;
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        }
-        return true;
-    }
-
-    bool Enter() {
-        Outcome ignored;
-        if (plan_.host) {
-            GuestAddress settings = Block(24);
-            Store32(settings, plan_.ranked ? 1 : 0);
-            Store32(settings + 4, 5000);
-            Store8(settings + 8, 2);  // two slots
-            Store8(settings + 10, 1);  // voice
-            return RequestHostSession(manager_, 0, settings) == 1;
-        }
-        if (plan_.join == Join::kQuickMatch) {
-            GuestAddress settings = 0;
-            if (plan_.ranked) {
-                settings = Block(16);
-                Store32(settings, 1800);
-                Store8(settings + 8, 1);
-            }
-            // The host may not be listed yet: ask again until a session is joined.
-            for (int attempt = 0; attempt < 200; ++attempt) {
-                if (RequestQuickMatch(manager_, 0, settings) != 1) return false;
-                // A search that finds nothing goes on to host a session of its own: only a join counts.
-                if (!Until([&] { return State() == 6 || State() == 3 || State() == 5; }, 2000, &ignored)) return false;
-                if (State() == 6) return true;
-                RequestOnlineStop(manager_);
-                if (!Until([&] { return State() == 1; }, 2000, &ignored)) return false;
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            return false;
-        }
-        for (int attempt = 0; attempt < 200; ++attempt) {
-            GuestAddress settings = Block(16);
-            Store32(settings, plan_.ranked ? 1 : 0);
-            Store8(settings + 12, 1);
-            if (RequestSessionList(manager_, 0, settings) != 1) return false;
-            if (!Until([&] { return State() == 1 && GuestPtr<OnlineManager>(manager_)->status != 0; }, 3000, &ignored))
-                return false;
-            GuestPtr<OnlineContext> c(context_);
-            if (c->recordsEnd > c->recordsBegin) {
-                GuestAddress block = Block(16);
-                Store32(block, Load32(c->recordsBegin));
-                Store32(block + 4, 0);
-                Store32(block + 8, 0);
-                Store32(block + 12, 1);
-                return RequestJoinListedSession(manager_, 0, block) == 1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
-
     // The lock step over the game-data endpoint: each frame the manager runs
     // (the match state polls the data socket into the endpoint), then the
     // net match's frame.
     void Play(Outcome& out) {
-        GuestAddress block = Block(sizeof(NetMatch));
+        GuestAddress block = console_->CreateMatch();
         match_ = block;
-        const int32_t slot = plan_.host ? 0 : 1;
-        CreateOnlineNetMatch(block, slot);
+        const int32_t slot = console_->slot();
         // Strangers on the session's ports at a third address: one with
         // bytes that were never sealed, one sealing with another key.
         zuk::net::DatagramSocket stranger, wrongKey;
@@ -300,7 +218,8 @@ private:
 
     Outcome& Finish(Outcome& out) {
         out.finalState = State();
-        out.statesSeen = statesSeen_;
+        out.statesSeen = console_->statesSeen();
+        out.failedAt = console_->idleFrom();
         // The host's deletion may still be on its way to the folder.
         for (int i = 0; i < 50; ++i) {
             Frame();
@@ -317,11 +236,9 @@ private:
     }
 
     Plan plan_;
-    GuestAddress manager_ = 0;
-    GuestAddress context_ = 0;
+    std::optional<guest::testing::OnlineConsole> console_;
     GuestAddress match_ = 0;
     uint32_t now_ = 100000;
-    uint32_t statesSeen_ = 0;
     uint32_t peersLost_ = 0;
 };
 

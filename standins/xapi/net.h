@@ -95,6 +95,15 @@ struct NetStackRecord {
     uint32_t openSockets = 0;
 };
 NetStackRecord GetNetStackRecord();
+// A seeded impairment of what this instance sends, for runs of two
+// processes: each datagram is lost with `lossPercent` and sent twice with
+// `duplicatePercent` (0, 0: none, after a reset).
+void SetNetImpairment(uint32_t seed, uint32_t lossPercent, uint32_t duplicatePercent);
+struct NetImpairmentRecord {
+    uint64_t lost = 0;
+    uint64_t duplicated = 0;
+};
+NetImpairmentRecord GetNetImpairmentRecord();
 // Tests: the next `count` WSAStartup calls fail.
 void FailNetStartup(uint32_t count);
 // Closes every socket, forgets the key and the counters.

@@ -57,6 +57,8 @@ struct Plan {
     char folder[200] = {};
     bool forge = false;       // strangers throw datagrams at this console during the match
     int32_t dieAfter = -1;    // match frames after which this console's process ends without a word
+    uint32_t lossPercent = 0;      // of what this console sends, seeded
+    uint32_t duplicatePercent = 0;
     bool outlive = false;     // plays on after the match frames until the peer is dropped
 };
 
@@ -75,6 +77,7 @@ struct Outcome {
     uint32_t dropTick = 0;       // the virtual tick at which the peer's entry was dropped
     uint32_t entriesLeft = 0;    // in the current record once the peer was dropped
     uint32_t lastHeard = 0;      // the peer entry's last-heard tick before the drop
+    uint64_t lost = 0, duplicated = 0;  // of what this console sent
 };
 
 uint32_t PadWord(int side, int32_t frame) { return static_cast<uint32_t>(side + 1) * 0x01000193u ^ uint32_t(frame) * 2654435761u; }
@@ -100,6 +103,7 @@ public:
         p.folder = plan_.folder;
         console_.emplace(p, [this] { now_ += 16; });
         if (!console_->SignIn()) return out;
+        xapi::SetNetImpairment(plan_.host ? 11 : 12, plan_.lossPercent, plan_.duplicatePercent);
         // A listener that hears peers lost.
         FakeRoutine<void(GuestAddress, GuestAddress)> lost{GuestAddress{0x80F00070}};
         lost.Invokes([this](GuestAddress, GuestAddress) { ++peersLost_; });
@@ -203,6 +207,8 @@ private:
         out.pairsHash = hash;
         out.dropped = xapi::GetNetDropCounters().Total();
         out.sealRefused = xapi::GetNetDropCounters().sealRefused;
+        out.lost = xapi::GetNetImpairmentRecord().lost;
+        out.duplicated = xapi::GetNetImpairmentRecord().duplicated;
         if (plan_.outlive) return;
         // A few more frames so the other side hears the last inputs before leaving.
         for (int i = 0; i < 30; ++i) {
@@ -354,6 +360,25 @@ INSTANTIATE_TEST_SUITE_P(Roads, OnlineRoadTest,
                              return std::string(info.param.join == Join::kQuickMatch ? "QuickMatch" : "ListSearch") +
                                     (info.param.ranked ? "Ranked" : "Unranked");
                          });
+
+TEST_F(OnlinePeersTest, LossAndDuplicatesOnBothWaysDelayTheRoadButNotTheResult) {
+    Plan host = Make(true, Join::kQuickMatch, true);
+    Plan joiner = Make(false, Join::kQuickMatch, true);
+    for (Plan* p : {&host, &joiner}) {
+        p->lossPercent = 10;
+        p->duplicatePercent = 10;
+    }
+    std::vector<Outcome> o = RunConsoles({host, joiner});
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side == 0 ? "host" : "joiner");
+        EXPECT_EQ(o[side].reachedMatch, 1u) << "went idle from state " << o[side].failedAt;
+        EXPECT_EQ(o[side].framesPlayed, static_cast<uint32_t>(kMatchFrames));
+        EXPECT_GT(o[side].lost, 0u);
+        EXPECT_GT(o[side].duplicated, 0u);
+        EXPECT_EQ(o[side].finalState, 1u);
+    }
+    EXPECT_EQ(o[0].pairsHash, o[1].pairsHash);
+}
 
 TEST_F(OnlinePeersTest, APeerWhoseProcessEndsIsDroppedAfterFiveSecondsAndTheHostLeaves) {
     Plan host = Make(true, Join::kQuickMatch, false);

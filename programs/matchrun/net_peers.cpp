@@ -75,10 +75,10 @@ int RunSide(const RunOptions& options, int side, const std::string& folder, uint
     plan.address = kSideAddress[side];
     plan.portBase = portBase;
     plan.folder = folder;
-    // While the session is made, each of its frames is 16 ms of the runner's clock.
+    // While the session is made, each of its frames is 4 ms of the runner's clock.
     bool settingUp = true;
     guest::testing::OnlineConsole console(plan, [&settingUp] {
-        if (settingUp) zuk::chrono::Clock::AdvanceVirtualTicks(16 * kTicksPerMillisecond);
+        if (settingUp) zuk::chrono::Clock::AdvanceVirtualTicks(4 * kTicksPerMillisecond);
     });
     if (!console.SignIn() || !console.ReachMatch(kReachMatchMs)) {
         std::fprintf(stderr, "matchrun: side %d did not reach the online match (session state %u)\n", side,

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "game/online/session/online_stats.h"
 #include "game/online/session/session_record.h"
 #include "game/platform/memory.h"
+#include "standins/crt/heap.h"
 #include "game/progress/storage_job.h"
 #include "runtime/net/datagram_socket.h"
 #include "runtime/net/session_seal.h"
@@ -38,6 +40,17 @@
 #include "support/online_console.h"
 
 namespace game::online::peers_testing {
+
+std::atomic<long> g_guestAllocations{0};
+
+// Installed as the game's allocation hook while a match runs: counts, then
+// allocates as the game does without a hook.
+GuestAddress CountingMatchAllocationHook(uint32_t size, uint32_t alignment) {
+    g_guestAllocations.fetch_add(1);
+    return crt::AlignedMalloc(size, alignment);
+}
+GUEST_ROUTINE(CountingMatchAllocationHook);
+
 namespace {
 
 using guest::testing::FakeRoutine;
@@ -78,12 +91,16 @@ struct Outcome {
     uint32_t entriesLeft = 0;    // in the current record once the peer was dropped
     uint32_t lastHeard = 0;      // the peer entry's last-heard tick before the drop
     uint64_t lost = 0, duplicated = 0;  // of what this console sent
+    long matchAllocations = -1;  // by the game from frame 60 to the last one of the match
 };
 
 uint32_t PadWord(int side, int32_t frame) { return static_cast<uint32_t>(side + 1) * 0x01000193u ^ uint32_t(frame) * 2654435761u; }
 
 // One console driven through its session and its match; the session layer's
-// millisecond tick is the console's own, 16 ms a frame.
+// millisecond tick is the console's own: 4 ms a frame while the session is
+// made, 16 ms a frame the lock step advanced and 1 ms a frame it waited for
+// the peer (so a peer that is merely slow to be scheduled is never taken for
+// a silent one), 16 ms a frame once the peer has gone.
 class Console {
 public:
     explicit Console(const Plan& plan) : plan_(plan) {}
@@ -101,7 +118,7 @@ public:
         p.address = plan_.host ? kHostAddress : kJoinerAddress;
         p.portBase = plan_.portBase;
         p.folder = plan_.folder;
-        console_.emplace(p, [this] { now_ += 16; });
+        console_.emplace(p, [this] { now_ += stepMs_; });
         if (!console_->SignIn()) return out;
         xapi::SetNetImpairment(plan_.host ? 11 : 12, plan_.lossPercent, plan_.duplicatePercent);
         // A listener that hears peers lost.
@@ -120,6 +137,7 @@ public:
         // A console whose process ends says nothing more: no leave, no deletion.
         if (plan_.dieAfter >= 0) return out;
         if (plan_.outlive) Outlive(out);
+        stepMs_ = 4;
         console_->Leave(2000);
         return Finish(out);
     }
@@ -137,6 +155,7 @@ private:
     void Outlive(Outcome& out) {
         GuestAddress block = match_;
         const int32_t slot = console_->slot();
+        stepMs_ = 16;
         for (uint32_t start = now_; now_ - start < 8000 && PeerCount() > 1;) {
             GuestPtr<SessionRecord> record(GuestPtr<OnlineContext>(console_->context())->current);
             for (uint32_t i = 0; i < game::online::PeerCount(*record); ++i)
@@ -177,7 +196,10 @@ private:
         out.stallTick = now_;
         uint64_t hash = 1469598103934665603ull;
         auto start = std::chrono::steady_clock::now();
+        bool advanced = true;
         while (out.framesPlayed < static_cast<uint32_t>(kMatchFrames)) {
+            stepMs_ = advanced ? 16 : 1;
+            advanced = false;
             Frame();
             if (State() != 11) break;
             int32_t frame = GuestPtr<NetMatch>(block)->currentFrame;
@@ -185,6 +207,16 @@ private:
             if (guest::testing::RunNetFrame(block, slot, PadWord(slot, frame), pair)) {
                 for (uint32_t w : {uint32_t(frame), pair[0], pair[1]}) hash = (hash ^ w) * 1099511628211ull;
                 ++out.framesPlayed;
+                advanced = true;
+                // The match's frames (game data, keep-alives, voice) allocate nothing once under way.
+                if (out.framesPlayed == 60) {
+                    g_guestAllocations = 0;
+                    Store32(platform::kAllocationHook, GUEST_ADDRESS_OF(CountingMatchAllocationHook));
+                }
+                if (out.framesPlayed == static_cast<uint32_t>(kMatchFrames)) {
+                    Store32(platform::kAllocationHook, 0);
+                    out.matchAllocations = g_guestAllocations.load();
+                }
                 out.stallTick = now_;
             } else if (plan_.outlive && now_ - out.stallTick > 500) {
                 break;  // the peer has gone quiet: Outlive goes on
@@ -200,7 +232,8 @@ private:
                 out.pairsHash = hash;
                 return;
             }
-            guest::testing::AdvanceNetClock(1.0 / 60.0);
+            // The link's clock moves as the session's: a frame, or a millisecond of waiting.
+            guest::testing::AdvanceNetClock(advanced ? 1.0 / 60.0 : 0.001);
             if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20)) break;
             std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
@@ -245,6 +278,7 @@ private:
     std::optional<guest::testing::OnlineConsole> console_;
     GuestAddress match_ = 0;
     uint32_t now_ = 100000;
+    uint32_t stepMs_ = 4;
     uint32_t peersLost_ = 0;
 };
 
@@ -337,7 +371,10 @@ TEST_P(OnlineRoadTest, AHostAndAJoinerReachTheMatchPlayTheLockStepAndLeave) {
             EXPECT_EQ(o[side].finalState, 1u) << "left";
         }
         EXPECT_EQ(o[0].pairsHash, o[1].pairsHash) << "both read the same pad words every frame";
-        for (int side = 0; side < 2; ++side) EXPECT_GT(o[side].sealRefused, 0u) << "strangers' datagrams dropped";
+        for (int side = 0; side < 2; ++side) {
+            EXPECT_GT(o[side].sealRefused, 0u) << "strangers' datagrams dropped";
+            EXPECT_EQ(o[side].matchAllocations, 0) << "the match's frames allocate nothing";
+        }
         EXPECT_EQ(o[0].sessionsLeft, 0u) << "the host's leaving removed the session";
         // The roads: the host's lobby, then the start (7), or for a ranked
         // session the handshake (8) and the registration (9, 10) first; the

@@ -66,7 +66,8 @@ bool OnlineConsole::Until(Done done, int limitMs) {
     auto start = std::chrono::steady_clock::now();
     while (!done()) {
         Frame();
-        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limitMs)) return false;
+        auto now = std::chrono::steady_clock::now();
+        if (now - start > std::chrono::milliseconds(limitMs) || now > deadline_) return false;
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     return true;
@@ -83,7 +84,7 @@ bool OnlineConsole::Enter() {
         return RequestHostSession(manager_, 0, settings) == 1;
     }
     // The host may not be listed yet: search again until a session is joined.
-    for (int attempt = 0; attempt < 200; ++attempt) {
+    for (int attempt = 0; attempt < 200 && std::chrono::steady_clock::now() < deadline_; ++attempt) {
         if (plan_.quickMatch) {
             GuestAddress settings = 0;
             if (plan_.ranked) {
@@ -118,12 +119,14 @@ bool OnlineConsole::Enter() {
     return false;
 }
 
-bool OnlineConsole::ReachMatch(int limitMs) {
+bool OnlineConsole::ReachState(uint32_t target, int limitMs) {
     if (!Enter()) return false;
-    return Until([&] { return state() == 11; }, limitMs);
+    return Until([&] { return state() == target; }, limitMs);
 }
 
 bool OnlineConsole::Leave(int limitMs) {
+    // Leaving always runs its course, deadline or not.
+    deadline_ = std::chrono::steady_clock::time_point::max();
     RequestOnlineStop(manager_);
     return Until([&] { return state() == 1; }, limitMs);
 }

@@ -6,6 +6,7 @@
 // hook first (to move its clocks), then the manager and the service's pump.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,7 +32,11 @@ public:
     bool SignIn();
     // Hosts or joins, then runs frames until the match state (11); false
     // when `limitMs` of real time passed first.
-    bool ReachMatch(int limitMs);
+    bool ReachMatch(int limitMs) { return ReachState(11, limitMs); }
+    // The same, up to the first frame in state `target`.
+    bool ReachState(uint32_t target, int limitMs);
+    // No frame loop of this console goes on past this real-time point.
+    void SetDeadline(std::chrono::steady_clock::time_point deadline) { deadline_ = deadline; }
     // Asks to leave and runs frames until idle (1); false after `limitMs`.
     bool Leave(int limitMs);
     void Frame();
@@ -59,6 +64,7 @@ private:
     uint32_t statesSeen_ = 0;
     uint32_t idleFrom_ = 0;
     uint32_t lastState_ = 0;
+    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
 };
 
 }  // namespace guest::testing

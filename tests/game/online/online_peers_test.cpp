@@ -70,6 +70,8 @@ struct Plan {
     char folder[200] = {};
     bool forge = false;       // strangers throw datagrams at this console during the match
     int32_t dieAfter = -1;    // match frames after which this console's process ends without a word
+    uint32_t leaveAt = 0;     // asks to leave on the first frame in this state (0: plays the match)
+    int32_t budgetMs = -1;    // real time after which this console stops trying and leaves
     uint32_t lossPercent = 0;      // of what this console sends, seeded
     uint32_t duplicatePercent = 0;
     bool outlive = false;     // plays on after the match frames until the peer is dropped
@@ -92,6 +94,7 @@ struct Outcome {
     uint32_t lastHeard = 0;      // the peer entry's last-heard tick before the drop
     uint64_t lost = 0, duplicated = 0;  // of what this console sent
     long matchAllocations = -1;  // by the game from frame 60 to the last one of the match
+    uint32_t leftFrom = 0;       // the state this console asked to leave in
 };
 
 uint32_t PadWord(int side, int32_t frame) { return static_cast<uint32_t>(side + 1) * 0x01000193u ^ uint32_t(frame) * 2654435761u; }
@@ -131,6 +134,15 @@ public:
         Store32(listener, vtable);
         ToggleValueInList(console_->manager(), listener);
 
+        if (plan_.budgetMs >= 0)
+            console_->SetDeadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(plan_.budgetMs));
+        if (plan_.leaveAt != 0 || plan_.budgetMs >= 0) {
+            if (plan_.leaveAt != 0 && console_->ReachState(plan_.leaveAt, 3000)) out.leftFrom = State();
+            if (plan_.budgetMs >= 0) console_->ReachMatch(plan_.budgetMs);
+            stepMs_ = 4;
+            console_->Leave(3000);
+            return Finish(out);
+        }
         if (!console_->ReachMatch(4000)) return Finish(out);
         out.reachedMatch = 1;
         Play(out);
@@ -396,6 +408,49 @@ INSTANTIATE_TEST_SUITE_P(Roads, OnlineRoadTest,
                          [](const ::testing::TestParamInfo<Road>& info) {
                              return std::string(info.param.join == Join::kQuickMatch ? "QuickMatch" : "ListSearch") +
                                     (info.param.ranked ? "Ranked" : "Unranked");
+                         });
+
+// Leaving from a state of the road: the leaver goes through the leave and
+// deletion states (12, 13) to idle; the other console, which gives up after a
+// while and leaves too, ends idle as well, and the service holds no session.
+struct Leaving {
+    bool host;     // the host leaves, else the joiner
+    bool ranked;
+    uint32_t state;
+};
+
+class OnlineLeavingTest : public OnlinePeersTest, public ::testing::WithParamInterface<Leaving> {};
+
+TEST_P(OnlineLeavingTest, TheLeaverEndsIdleAndTheSessionIsGone) {
+    const Leaving t = GetParam();
+    Plan host = Make(true, Join::kQuickMatch, t.ranked);
+    Plan joiner = Make(false, Join::kQuickMatch, t.ranked);
+    Plan& leaver = t.host ? host : joiner;
+    Plan& other = t.host ? joiner : host;
+    leaver.leaveAt = t.state;
+    other.budgetMs = 700;
+    std::vector<Outcome> o = RunConsoles({host, joiner});
+    const Outcome& l = o[t.host ? 0 : 1];
+    const Outcome& r = o[t.host ? 1 : 0];
+    EXPECT_EQ(l.leftFrom, t.state) << "the road went through the state";
+    EXPECT_EQ(l.finalState, 1u);
+    EXPECT_TRUE((l.statesSeen & (1u << 12)) && (l.statesSeen & (1u << 13))) << "through leaving and deletion";
+    EXPECT_EQ(r.finalState, 1u) << "the other console ends idle too";
+    xapi::SetOnlineServiceFolder(folder_.string());
+    EXPECT_TRUE(xapi::ListOnlineSessions().empty()) << "no session is left in the service";
+    xapi::ResetOnlineServices();
+}
+
+INSTANTIATE_TEST_SUITE_P(States, OnlineLeavingTest,
+                         ::testing::Values(Leaving{true, false, 5}, Leaving{true, false, 7}, Leaving{true, false, 11},
+                                           Leaving{true, true, 8}, Leaving{true, true, 9}, Leaving{true, true, 10},
+                                           Leaving{false, false, 6}, Leaving{false, false, 7},
+                                           Leaving{false, false, 11}, Leaving{false, true, 9},
+                                           Leaving{false, true, 10}),
+                         [](const ::testing::TestParamInfo<Leaving>& info) {
+                             return std::string(info.param.host ? "Host" : "Joiner") +
+                                    (info.param.ranked ? "Ranked" : "Unranked") + "State" +
+                                    std::to_string(info.param.state);
                          });
 
 TEST_F(OnlinePeersTest, LossAndDuplicatesOnBothWaysDelayTheRoadButNotTheResult) {

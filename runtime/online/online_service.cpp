@@ -23,20 +23,26 @@ constexpr size_t kHeaderBytes = 124;
 constexpr char kSessionPrefix[] = "session-";
 constexpr char kPresencePrefix[] = "presence-";
 
+// Writes into a buffer sized beforehand; a write past its end is dropped
+// (never happens: the size is the encoding's).
 class Writer {
 public:
     explicit Writer(std::vector<uint8_t>& out) : out_(out) {}
     void Bytes(const void* p, size_t n) {
-        const uint8_t* b = static_cast<const uint8_t*>(p);
-        out_.insert(out_.end(), b, b + n);
+        if (n > out_.size() - at_) return;
+        std::memcpy(out_.data() + at_, p, n);
+        at_ += n;
     }
     template <class T>
     void Number(T value) {
-        for (size_t i = 0; i < sizeof(T); ++i) out_.push_back(static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i)));
+        uint8_t bytes[sizeof(T)];
+        for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
+        Bytes(bytes, sizeof(T));
     }
 
 private:
     std::vector<uint8_t>& out_;
+    size_t at_ = 0;
 };
 
 class Reader {
@@ -76,9 +82,12 @@ std::string HexWord(uint32_t value) {
 }  // namespace
 
 std::vector<uint8_t> EncodeSession(const ServiceSession& s) {
-    std::vector<uint8_t> out;
-    out.reserve(kHeaderBytes + 8 * (s.contexts.size() + s.properties.size() + s.registrants.size()) +
-                16 * s.members.size());
+    auto count = [](size_t n, size_t bound) { return static_cast<uint8_t>(std::min(n, bound)); };
+    uint8_t contexts = count(s.contexts.size(), kMaxSessionValues);
+    uint8_t properties = count(s.properties.size(), kMaxSessionValues);
+    uint8_t members = count(s.members.size(), kMaxSessionMembers);
+    uint8_t registrants = count(s.registrants.size(), kMaxSessionMembers);
+    std::vector<uint8_t> out(kHeaderBytes + 8u * contexts + 8u * properties + 16u * members + 8u * registrants);
     Writer w(out);
     w.Bytes(kMagic, 4);
     w.Bytes(s.id, kSessionIdBytes);
@@ -96,11 +105,6 @@ std::vector<uint8_t> EncodeSession(const ServiceSession& s) {
     w.Number(s.privateSlots);
     w.Number(s.started);
     w.Number(s.listening);
-    auto count = [](size_t n, size_t bound) { return static_cast<uint8_t>(std::min(n, bound)); };
-    uint8_t contexts = count(s.contexts.size(), kMaxSessionValues);
-    uint8_t properties = count(s.properties.size(), kMaxSessionValues);
-    uint8_t members = count(s.members.size(), kMaxSessionMembers);
-    uint8_t registrants = count(s.registrants.size(), kMaxSessionMembers);
     w.Number(contexts);
     w.Number(properties);
     w.Number(members);

@@ -36,7 +36,6 @@ constexpr uint32_t kQosStop = 16;
 constexpr uint32_t kQosComplete = 1;
 constexpr uint32_t kQosAnswered = 2;
 constexpr uint32_t kQosEntryBytes = 24;
-constexpr uint32_t kSessionInfoBytes = 60;
 constexpr uint32_t kTitleAddressBytes = 36;
 constexpr uint32_t kResultEntryBytes = 92;
 constexpr uint32_t kPropertyBytes = 24;

@@ -22,6 +22,7 @@
 #include "game/frontend/screens.h"
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"
+#include "game/online/session/game_data.h"
 #include "game/online/session/online_manager.h"
 #include "game/opponent/cpu_data.h"
 #include "game/opponent/cpu_session.h"

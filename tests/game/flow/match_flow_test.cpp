@@ -23,7 +23,9 @@
 #include "game/frontend/screens.h"
 #include "game/input/pad_state.h"
 #include "game/online/net/net_match.h"
+#include "game/online/net/peer_link.h"
 #include "game/online/net/net_pad.h"
+#include "game/online/session/game_data.h"
 #include "game/online/session/online_manager.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
@@ -263,15 +265,20 @@ TEST_F(MatchFlowTest, StartMatchSetsBothFightersAndLoadsTheStage) {
 // ---- the online objects ----
 
 TEST_F(MatchFlowTest, OnlineObjectsAreMadeAndBound) {
-    FakeRoutine create(&online::CreateOnlineNetMatch);
     game().soloFighter = 1;
     flow::CreateOnlineMatchObjects();
     GuestAddress match = Load32(online::kNetMatchInstance);
     GuestAddress pads = Load32(online::kNetPadArray);
     ASSERT_NE(match, 0u);
     ASSERT_NE(pads, 0u);
-    ASSERT_EQ(create.callCount(), 1u);
-    EXPECT_EQ(create.calls()[0], std::make_tuple(match, 1));
+    // The online net match for the solo fighter's side: its game-data
+    // endpoint, the other side's link the active one.
+    GuestPtr<online::NetMatch> m(match);
+    EXPECT_EQ(m->classWord, online::kOnlineNetMatchClass);
+    EXPECT_EQ(Load32(m->endpoint), online::kGameDataEndpointClass);
+    ASSERT_TRUE(m->links[0] && m->links[1]);
+    EXPECT_EQ(m->links[0]->mode, 1u);
+    EXPECT_EQ(m->links[1]->mode, 0u);
     EXPECT_EQ(Load32(pads - 8), 4u) << "the element count before the pads";
     for (int p = 0; p < 4; ++p) {
         GuestPtr<online::NetPad> pad(pads + sizeof(online::NetPad) * p);

@@ -289,7 +289,7 @@ void StartMatch() {
         Store32(f.Address() + kFighterWord19420, 0);
         if (f->controlKind != 0) f->controlMode = 3;
     }
-    progress::StartStageLoad(c.stage, 550, 0, 0);
+    progress::StartStageLoad(c.stage, 550, 0, nullptr);
 }
 GUEST_ROUTINE_AT(0x821B3030, StartMatch);
 

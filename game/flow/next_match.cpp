@@ -161,12 +161,12 @@ GUEST_ROUTINE_AT(0x821B19D0, PrepareNextMatchLoad);
 int32_t IsNextMatchLoaded() {
     GameState& game = *GetGameState();
     const int32_t next = game.stateArgument;
-    if (next == kNextStateStage) return progress::IsStageLoaded() != 0 ? 1 : 0;
+    if (next == kNextStateStage) return progress::IsStageReady() != 0 ? 1 : 0;
     if (next == kNextStateSingleFighter)
         return fight::EvaluateFighterRule(GuestPtr<fight::FighterRecord>(game.controllingPlayer), 1) != 0 ? 1 : 0;
     int32_t r = fight::EvaluateFighterRule(fight::GetFighterRecord(0), 1);
     if (r != 0) r = fight::EvaluateFighterRule(fight::GetFighterRecord(1), 1);
-    if (progress::GetMusicRequest() != 0 && progress::IsStageLoaded() == 0) r = 0;
+    if (progress::GetMusicRequest() != 0 && progress::IsStageReady() == 0) r = 0;
     return r != 0 ? 1 : 0;
 }
 GUEST_ROUTINE_AT(0x821B1AE0, IsNextMatchLoaded);

@@ -3,6 +3,12 @@
 
 namespace game::opponent {
 
+GUEST_PENDING(ApplyStageEnvironment, (GuestAddress record, float unusedA, float unusedB), record, unusedA, unusedB);
+GUEST_PENDING(ApplyStageEnvironmentEntry, (uint32_t unused, GuestAddress record), unused, record);
+GUEST_PENDING(StoreEnvironmentOverride, (GuestAddress entry), entry);
+GUEST_PENDING(GetEnvironmentKind5Item, (GuestAddress remembered, int32_t selector), remembered, selector);
+GUEST_PENDING(GetEnvironmentKind2Item, (GuestAddress remembered, int32_t selector), remembered, selector);
+
 GUEST_PENDING(SetDistanceCueNearStrength, (GuestAddress layerSet, float strength), layerSet, strength);
 GUEST_PENDING(SetDistanceCueFarStrength, (GuestAddress layerSet, float strength), layerSet, strength);
 GUEST_PENDING_AT(0x820FF090, InitEffectItemKind2,

@@ -469,6 +469,11 @@ GUEST_ROUTINE_AT(0x821E00D8, GetThreeColumnEntry);
 
 void LoadOffsetTableFloats(int32_t index, float a, float b) {
     const GuestAddress block = Load32(flow::kCommonDataBlockWordAddress);
+    // No common block laid out: nothing to hand on (the console read the null page).
+    if (block == 0) {
+        ZUK_LOG_WARN("io", "No common data block for its entry {}; no stage environment applied", index);
+        return;
+    }
     CallRegistered<&opponent::ApplyStageEnvironment>(framework::GetOffsetTableEntry(block, index), a, b);
 }
 GUEST_ROUTINE_AT(0x821E0098, LoadOffsetTableFloats);

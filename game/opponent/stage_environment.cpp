@@ -298,6 +298,9 @@ void BuildEnvironmentItems() {
         case 9: {
             GuestPtr<LightRecord> second = TakeDescriptor();
             if (!second) break;  // the pair needs two records
+            // The second record starts clear too: taken from the pool it still
+            // holds the free list's word and the previous build's fields.
+            framework::ClearLightRecord(second);
             float g;
             uint32_t bits = item.valueG;
             std::memcpy(&g, &bits, 4);

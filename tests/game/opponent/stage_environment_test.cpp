@@ -286,6 +286,12 @@ TEST_F(StageEnvironmentTest, AKind9ItemTakesTwoLightsTheSecondRegisteredFirst) {
     EXPECT_EQ(GuestPtr<LightRecord>(Pool(0))->type, 9);
     EXPECT_EQ(GuestPtr<LightRecord>(Pool(1))->type, 10);
     EXPECT_EQ(GuestPtr<LightRecord>(Pool(0))->typeFloat64, 0.75f);
+    // Built again, the second record starts clear like the first (it still
+    // held the pool's word and the last build's links).
+    Apply();
+    Apply();
+    EXPECT_EQ(Lights().size(), 2u);
+    EXPECT_EQ(GuestPtr<LightRecord>(Pool(1))->sets, GuestPtr<LightRecord>(Pool(0))->sets);
 }
 
 // The item count is a byte, but only 32 items fit before the colour values;

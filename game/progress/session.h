@@ -23,6 +23,7 @@ void BookLook(int32_t character, int32_t look, int32_t extra);                  
 void BookModeEntryA(int32_t character, int32_t extra);                                // guest 0x821DE080
 void BookModeEntryB(int32_t character, int32_t extra);                                // guest 0x821DE0A0
 void ProgressStepA();                                                                 // guest 0x821DE1A8
+void ProgressStepB(int32_t first, int32_t second);                                    // guest 0x821DF2F0
 // Starts the pre-match task with a set-up kind; the task, or 0 when it already runs.
 GuestAddress StartPreMatchTask(int32_t kind, int32_t extra);      // guest 0x821E1860
 void ResetStageEffectWords();                                     // guest 0x821E0FA8

@@ -30,13 +30,6 @@ constexpr uint32_t kLinkCount = 80;
     __builtin_trap();
 }
 
-bool AllZero(GuestAddress from, uint32_t size) {
-    const uint8_t* p = HostPtr(from);
-    for (uint32_t k = 0; k < size; ++k)
-        if (p[k] != 0) return false;
-    return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -71,17 +64,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Only the cue flag of the record may change; nothing behind it.
     if (std::memcmp(HostPtr(kRecord), before.data(), 2) != 0) Fail(__LINE__);
     if (std::memcmp(HostPtr(kRecord) + 4, before.data() + 4, bytes - 4) != 0) Fail(__LINE__);
-    if (!AllZero(kRecord + bytes, kGuard)) Fail(__LINE__);
+    if (!fuzz::AllZero(kRecord + bytes, kGuard)) Fail(__LINE__);
     // The module's page: nothing between its records.
     using opponent::StageEnvironmentPage;
     const GuestAddress page = opponent::kStageEnvironmentPage;
     const GuestAddress poolEnd = page + offsetof(StageEnvironmentPage, pool) + sizeof(StageEnvironmentPage::pool);
-    if (!AllZero(poolEnd, offsetof(StageEnvironmentPage, defaultRecord) - (poolEnd - page))) Fail(__LINE__);
-    if (!AllZero(page + offsetof(StageEnvironmentPage, pad_00A8), sizeof(StageEnvironmentPage::pad_00A8)))
+    if (!fuzz::AllZero(poolEnd, offsetof(StageEnvironmentPage, defaultRecord) - (poolEnd - page))) Fail(__LINE__);
+    if (!fuzz::AllZero(page + offsetof(StageEnvironmentPage, pad_00A8), sizeof(StageEnvironmentPage::pad_00A8)))
         Fail(__LINE__);
     // Behind the light environment and its links.
     const GuestAddress envEnd = framework::kLightEnvironmentAddress + sizeof(framework::LightEnvironment);
-    if (!AllZero(envEnd, framework::kLightAnimationDescriptorAddress - envEnd)) Fail(__LINE__);
-    if (!AllZero(kLinks + 64 * kLinkCount, 1024)) Fail(__LINE__);
+    if (!fuzz::AllZero(envEnd, framework::kLightAnimationDescriptorAddress - envEnd)) Fail(__LINE__);
+    if (!fuzz::AllZero(kLinks + 64 * kLinkCount, 1024)) Fail(__LINE__);
     return 0;
 }

@@ -75,13 +75,6 @@ void Environment(GuestContext& c, uint8_t*) {
 }
 void Nothing(GuestContext&, uint8_t*) {}
 
-bool AllZero(GuestAddress from, uint32_t size) {
-    const uint8_t* p = HostPtr(from);
-    for (uint32_t k = 0; k < size; ++k)
-        if (p[k] != 0) return false;
-    return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -130,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int frame = 0; frame < 8 && progress::IsStageReady() == 0; ++frame) progress::StageLoadStep();
     if (progress::IsStageReady() == 0) Fail(__LINE__);
     // Nothing beyond the bytes read was written in the arena.
-    if (!AllZero(g_arenaBase + g_inputSize, 8192 - g_inputSize)) Fail(__LINE__);
+    if (!fuzz::AllZero(g_arenaBase + g_inputSize, 8192 - g_inputSize)) Fail(__LINE__);
     if (task) framework::FreeTaskTree(task);
     progress::Stage()->stageTask = nullptr;
     return 0;

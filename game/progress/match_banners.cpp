@@ -153,35 +153,10 @@ GuestPtr<PictureElement> SpawnPictureElement(GuestPtr<fight::TextureSetHolder> p
     if (!node) return GuestPtr<PictureElement>(nullptr);
     const BannerImageData& k = g_bannerImageData;
     GuestPtr<PictureElement> element(node.Address());
+    const uint32_t g = static_cast<uint8_t>(ConvertToS32Saturating(static_cast<double>(level * k.pictureGreyScale)));
+    FillPictureElement(element, k.pictureDescriptor, picture, k.pictureX, k.pictureY, k.pictureZ,
+                       g << 24 | g << 16 | g << 8 | 0xFFu);
     PictureElement& e = *element;
-    e.word50 = 0u;
-    e.commandWord = 0u;
-    e.elementKind = uint16_t{1};
-    e.commitOptions = 0;
-    e.byte5B = 0;
-    e.entries = GuestPtr<render::SpriteEntry>(node.Address() + offsetof(PictureElement, entry));
-    e.descriptor = k.pictureDescriptor;
-    e.picture = picture;
-    e.level = 0;
-    e.byte69 = 1;
-    e.byte6A = 1;
-    e.byte6D = 1;
-    e.entry.base[0] = k.pictureX;
-    e.entry.base[1] = k.pictureY;
-    e.entry.base[2] = k.pictureZ;
-    uint8_t g = static_cast<uint8_t>(ConvertToS32Saturating(static_cast<double>(level * k.pictureGreyScale)));
-    e.entry.colour[0] = g;
-    e.entry.colour[1] = g;
-    e.entry.colour[2] = g;
-    e.entry.colour[3] = 255;
-    e.entry.widthA = k.pictureX;
-    e.entry.heightA = k.pictureY;
-    e.entry.sizeOrDivisor = 1.0f;
-    e.entry.widthB = 1.0f;
-    e.entry.heightB = 1.0f;
-    e.entry.passByte = 1;
-    e.entry.enabled = 1;
-    e.entry.rotation = 0;
     e.modeBound = modeBound;
     e.boundMode = flow::GetModeControl()->currentMode;
     return element;
@@ -195,5 +170,34 @@ void PictureElementGuardUpdate(GuestPtr<PictureElement> node) {
     if (end) GuestPtr<framework::TaskNode>(node.Address())->command = framework::kTaskCommandEnd;
 }
 GUEST_ROUTINE(PictureElementGuardUpdate);
+
+void FillPictureElement(GuestPtr<PictureElement> element, GuestAddress descriptor,
+                        GuestPtr<fight::TextureSetHolder> picture, float x, float y, float z, uint32_t colour) {
+    PictureElement& e = *element;
+    e.word50 = 0u;
+    e.commandWord = 0u;
+    e.elementKind = uint16_t{1};
+    e.commitOptions = 0;
+    e.byte5B = 0;
+    e.entries = GuestPtr<render::SpriteEntry>(element.Address() + offsetof(PictureElement, entry));
+    e.descriptor = descriptor;
+    e.picture = picture;
+    e.level = 0;
+    e.byte69 = 1;
+    e.byte6A = 1;
+    e.byte6D = 1;
+    e.entry.base[0] = x;
+    e.entry.base[1] = y;
+    e.entry.base[2] = z;
+    Store32(element.Address() + offsetof(PictureElement, entry) + offsetof(render::SpriteEntry, colour), colour);
+    e.entry.widthA = x;
+    e.entry.heightA = y;
+    e.entry.sizeOrDivisor = 1.0f;
+    e.entry.widthB = 1.0f;
+    e.entry.heightB = 1.0f;
+    e.entry.passByte = 1;
+    e.entry.enabled = 1;
+    e.entry.rotation = 0;
+}
 
 }  // namespace game::progress

@@ -148,5 +148,10 @@ void DrawTableText(int32_t index, float x, float y);
 GuestPtr<PictureElement> SpawnPictureElement(GuestPtr<fight::TextureSetHolder> picture, float level,
                                              int32_t modeBound);  // guest 0x821E0AA0
 void PictureElementGuardUpdate(GuestPtr<PictureElement> node);
+// Fills a picture element's sprite list: its one entry at (x, y, z) showing
+// `picture` through `descriptor` in the packed colour `colour`. The guard's
+// words are left to the caller.
+void FillPictureElement(GuestPtr<PictureElement> element, GuestAddress descriptor,
+                        GuestPtr<fight::TextureSetHolder> picture, float x, float y, float z, uint32_t colour);
 
 }  // namespace game::progress

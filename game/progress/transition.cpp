@@ -254,33 +254,11 @@ void TransitionPictureStart(GuestPtr<framework::TaskNode> node) {
     t.transitionPicture = CallRegistered<&fight::LoadTextureSet>(GuestAddress{ModeFileArena()->base},
                                                                  static_cast<uint32_t>(bytes < 0 ? 0 : bytes))
                               .Address();
-    PictureElement& e = *GuestPtr<PictureElement>(node.Address());
     const TransitionImageData& k = g_transitionImageData;
-    e.word50 = 0u;
-    e.commandWord = 0u;
-    e.elementKind = uint16_t{1};
-    e.commitOptions = 0;
-    e.byte5B = 0;
-    e.entries = GuestPtr<render::SpriteEntry>(node.Address() + offsetof(PictureElement, entry));
-    e.descriptor = k.pictureDescriptor;
-    e.picture = GuestPtr<fight::TextureSetHolder>(t.transitionPicture);
-    e.level = 0;
-    e.byte69 = 1;
-    e.byte6A = 1;
-    e.byte6D = 1;
-    e.entry.base[0] = k.pictureX;
-    e.entry.base[1] = k.pictureY;
-    e.entry.base[2] = k.pictureZ;
-    e.entry.word0C = 1.0f;
-    Store32(node.Address() + offsetof(PictureElement, entry) + offsetof(render::SpriteEntry, colour), 0xFFFFFFFFu);
-    e.entry.widthA = k.pictureX;
-    e.entry.heightA = k.pictureY;
-    e.entry.sizeOrDivisor = 1.0f;
-    e.entry.widthB = 1.0f;
-    e.entry.heightB = 1.0f;
-    e.entry.passByte = 1;
-    e.entry.enabled = 1;
-    e.entry.rotation = 0;
+    GuestPtr<PictureElement> element(node.Address());
+    FillPictureElement(element, k.pictureDescriptor, GuestPtr<fight::TextureSetHolder>(t.transitionPicture), k.pictureX,
+                       k.pictureY, k.pictureZ, 0xFFFFFFFFu);
+    element->entry.word0C = 1.0f;  // the position's fourth component
 }
 GUEST_ROUTINE(TransitionPictureStart);
 

@@ -117,6 +117,15 @@ __attribute__((noinline)) void HostPrint(const char* format, float a, float b, u
     benchmark::DoNotOptimize(d);
 }
 
+// The same neighbours as the guest frame calls (the debug-text reset and two
+// prints of the message, the line height, the text look-up, the line printer,
+// the height's reset, one print per banner), reached through pointers as a
+// call to another module would be.
+__attribute__((noinline)) void HostReset(const char*, float, float, uint32_t, const char*) {}
+using HostCall = void (*)(const char*, float, float, uint32_t, const char*);
+HostCall volatile g_print = &HostPrint;
+HostCall volatile g_other = &HostReset;
+
 void BM_NativeStageFrame(benchmark::State& state) {
     HostFrame h;
     const char name[] = "PLAYER";
@@ -130,15 +139,19 @@ void BM_NativeStageFrame(benchmark::State& state) {
         if (h.phase == 2 && h.frames >= 3 && h.release == 0) --h.frames;
         ++h.frames;
         if (h.messagePhase == 1 && --h.hold <= 0) h.messagePhase = 2;
-        HostPrint("style", 1.0f, 0.0f, 1, nullptr);
-        HostPrint("table", 0.0f, 0.0f, 0, nullptr);
-        HostPrint("text", 1.0f, 2.0f, 0, nullptr);
+        g_other(nullptr, 0.0f, 0.0f, 0, nullptr);
+        g_print("style", 1.0f, 0.0f, 1, nullptr);
+        g_print("table", 0.0f, 0.0f, 0, nullptr);
+        g_other(nullptr, 17.0f, 0.0f, 0, nullptr);
+        g_other(nullptr, 0.0f, 0.0f, 0x07000100, nullptr);
+        g_print("text", 1.0f, 2.0f, 0, nullptr);
+        g_other(nullptr, 0.0f, 0.0f, 0, nullptr);
         ++h.messageFrames;
         for (int i = 0; i < 2; ++i) {
             if (h.counter[i] < 0) continue;
             if (h.y[i] >= -1.0e30f) h.y[i] -= 0.0f;
             const uint32_t colour = (h.displayFlags & 2) ? 0x00FFFFFFu : 0xFFFFFFFFu;
-            HostPrint("banner", h.x[i], h.y[i], colour, name);
+            g_print("banner", h.x[i], h.y[i], colour, name);
             ++h.counter[i];
             h.counter[i] = 1;
         }
@@ -161,7 +174,7 @@ BENCHMARK(BM_ClockStepAndText);
 void BM_NativeClockStepAndText(benchmark::State& state) {
     struct {
         int32_t rate = 60, minutes = 0, seconds = 0, frames = 0, capped = 0;
-        char text[16];
+        char text[32];
     } c;
     for (auto _ : state) {
         benchmark::DoNotOptimize(c.rate);

@@ -46,6 +46,13 @@ float ClampRange(float r) {
     return r;
 }
 
+// A strength clamped to 0..1 and its scaled copy.
+void StoreStrength(be<float>& fraction, be<float>& scaled, float strength) {
+    const float t = framework::ClampFloat(strength, 0.0f, 1.0f);
+    fraction = t;
+    scaled = t * g_environmentImageData.strengthScale;
+}
+
 void SetLayerFloatSlots() {
     framework::SetFloatSlots140(LayerSet(), framework::kLightSetMaskForm | 0x1u, 1.0f);
     framework::SetFloatSlots140(LayerSet(), framework::kLightSetMaskForm | 0x6u, 1.0f);
@@ -168,17 +175,13 @@ GUEST_ROUTINE(SetDistanceCueRanges);
 
 void SetDistanceCueNearStrength(GuestAddress layerSet, float strength) {
     GuestPtr<LightEnvironment> l(layerSet);
-    const float t = framework::ClampFloat(strength, 0.0f, 1.0f);
-    l->fogNearFraction = t;
-    l->fogNearScaled = t * g_environmentImageData.strengthScale;
+    StoreStrength(l->fogNearFraction, l->fogNearScaled, strength);
 }
 GUEST_ROUTINE(SetDistanceCueNearStrength);
 
 void SetDistanceCueFarStrength(GuestAddress layerSet, float strength) {
     GuestPtr<LightEnvironment> l(layerSet);
-    const float t = framework::ClampFloat(strength, 0.0f, 1.0f);
-    l->fogFarFraction = t;
-    l->fogFarScaled = t * g_environmentImageData.strengthScale;
+    StoreStrength(l->fogFarFraction, l->fogFarScaled, strength);
 }
 GUEST_ROUTINE(SetDistanceCueFarStrength);
 

@@ -16,6 +16,9 @@
 #include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
 #include "game/frontend/fight_hud.h"
+#include "game/frontend/frontend_state.h"
+#include "game/frontend/page_layer.h"
+#include "game/framework/lights/light_records.h"
 #include "game/opponent/stage_environment.h"
 #include "game/progress/stage_files.h"
 #include "game/progress/stage_load.h"
@@ -460,6 +463,31 @@ TEST_F(StageLoadTest, TheFrontEndSetUpScalesTheRenderPairAndTheRememberedLights)
     t.side0[1] = 0u;
     StageSetup();
     EXPECT_EQ(render::RenderFloatPair()->first, 1.0f);
+}
+
+// With a front-end object, the remembered lights' colour value is scaled by
+// (1 - the map cell's level) and the factors: the kind-5 lights by K1, the
+// primary kind-2/6 light by K2 (the map cursor here names no cell: level 0).
+TEST_F(StageLoadTest, TheFrontEndObjectScalesTheRememberedLights) {
+    g_stageImageData.gridScaleK1 = 0.5f;
+    g_stageImageData.gridScaleK2 = 0.25f;
+    Stage()->frontEndHalf = 1;
+    frontend::FrontEndStateBlock()->currentObject = 0x20000040u;
+    flow::GetGameState()->gameMode = frontend::kMapGameMode;
+    GuestPtr<framework::LightRecord> lights(Alloc(3 * sizeof(framework::LightRecord), 16));
+    opponent::EnvironmentRemembered& m = opponent::StageEnvironment()->remembered;
+    m.kind5Primary = lights.Address();
+    m.kind5Secondary = lights.Address() + sizeof(framework::LightRecord);
+    m.kind2Primary = lights.Address() + 2 * sizeof(framework::LightRecord);
+    for (int i = 0; i < 3; ++i) lights[i].baseColour.z = 2.0f;
+    StageSetup();
+    EXPECT_EQ(lights[0].baseColour.z, 1.0f);
+    EXPECT_EQ(lights[1].baseColour.z, 1.0f);
+    EXPECT_EQ(lights[2].baseColour.z, 0.5f);
+    // Nothing remembered: nothing written.
+    m.kind5Secondary = 0u;
+    StageSetup();
+    EXPECT_EQ(lights[0].baseColour.z, 0.5f);
 }
 
 }  // namespace

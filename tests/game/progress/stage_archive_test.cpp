@@ -60,6 +60,10 @@ protected:
         stages[150] = stageFile;
         std::vector<std::vector<uint8_t>> inner(5, files_test::BuildArchive({std::vector<uint8_t>(100, 0)}).bytes);
         inner[3] = files_test::BuildArchive(stages).bytes;
+        // Archive 3: the mode files up to 39.
+        std::vector<std::vector<uint8_t>> modes(40, std::vector<uint8_t>(16, 0));
+        modes[39] = std::vector<uint8_t>(3000, 0x5A);
+        inner[2] = files_test::BuildArchive(modes).bytes;
         const std::vector<uint8_t> main = files_test::BuildArchive(inner).bytes;
         fs::create_directories(top_ / "data");
         std::ofstream(top_ / "data/MAIN.ARC", std::ios::binary)
@@ -118,6 +122,26 @@ TEST_F(StageArchiveTest, AMalformedStageFileFromTheArchiveEndsReadyWithNothingIn
     EXPECT_EQ(model_.callCount(), 0u);
     EXPECT_EQ(sounds_.callCount(), 0u);
     EXPECT_EQ(ground_.callCount(), 0u);
+}
+
+TEST_F(StageArchiveTest, TheModeFileLoadsFromTheArchive) {
+    Mount(block_.bytes);
+    flow::SetupModeMemoryLayout(0);  // arena 13
+    Transition()->currentModeFile = -1;
+    SpawnModeTask(39);
+    ASSERT_EQ(reads_.size(), 1u);
+    EXPECT_EQ(reads_[0].archive, kModeFileArchive);
+    int frames = 0;
+    while (IsModeFileLoaded() == 0 && frames < 300) {
+        ArchiveFrame();
+        ++frames;
+    }
+    ASSERT_NE(IsModeFileLoaded(), 0);
+    EXPECT_GT(frames, 1);
+    ArchiveFrame();  // the mode file task ends
+    EXPECT_EQ(Transition()->currentModeFile, 39);
+    EXPECT_EQ(Transition()->modeFileRequest, 0u);
+    EXPECT_EQ(Load8(flow::GetNamedArena(kModeFileArenaIndex)->base + 2999), 0x5A);
 }
 
 }  // namespace

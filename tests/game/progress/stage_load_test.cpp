@@ -101,6 +101,23 @@ TEST_F(StageLoadTest, TheThreeColumnTableAsksTheUnlocksForColumns1And2) {
     EXPECT_EQ(std::get<0>(status.calls()[0]), 12);
 }
 
+// The same rows through the real unlock table: slots 83..87 for rows 12..16,
+// locked and pending giving 0.
+TEST_F(StageLoadTest, RowsTwelveToSixteenReadTheirUnlockSlots) {
+    ClearStatusTable();
+    StatusTable()->slots[83] = kLocked;
+    StatusTable()->slots[84] = kPending;
+    StatusTable()->slots[85] = kNew;
+    StatusTable()->slots[86] = kSeen;
+    PackStatusTable();
+    EXPECT_EQ(GetThreeColumnEntry(12, 1, 0), 0);
+    EXPECT_EQ(GetThreeColumnEntry(13, 1, 0), 0);
+    EXPECT_EQ(GetThreeColumnEntry(14, 1, 0), 1);
+    EXPECT_EQ(GetThreeColumnEntry(15, 2, 0), 1);
+    EXPECT_EQ(GetThreeColumnEntry(13, 1, 1), 1);  // raw: no unlock check
+    EXPECT_EQ(GetThreeColumnEntry(3, 1, 0), 1);   // other rows always pass
+}
+
 TEST_F(StageLoadTest, AStageOfMode4LoadsOverFramesAndHandsItsEntriesOn) {
     Start(4);
     EXPECT_EQ(State(), kStageRequested);

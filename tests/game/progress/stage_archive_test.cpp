@@ -11,6 +11,7 @@
 #include "game/framework/file_load_task.h"
 #include "game/platform/archive.h"
 #include "game/platform/archive_builder.h"
+#include "game/platform/archive_mounting.h"
 #include "game/platform/archive_mount.h"
 #include "game/platform/decompress.h"
 #include "game/platform/file_read.h"
@@ -64,19 +65,8 @@ protected:
         std::vector<std::vector<uint8_t>> modes(40, std::vector<uint8_t>(16, 0));
         modes[39] = std::vector<uint8_t>(3000, 0x5A);
         inner[2] = files_test::BuildArchive(modes).bytes;
-        const std::vector<uint8_t> main = files_test::BuildArchive(inner).bytes;
-        fs::create_directories(top_ / "data");
-        std::ofstream(top_ / "data/MAIN.ARC", std::ios::binary)
-            .write(reinterpret_cast<const char*>(main.data()), static_cast<std::streamsize>(main.size()));
-        Store32(kMountTable + 0, 0);
-        Store32(kMountTable + 4, PlaceString("MAIN.ARC"));
-        Store32(kMountTable + 8, 0);
-        for (int n = 1; n <= 5; ++n) {
-            Store32(kMountTable + 12 * n, 0);
-            Store32(kMountTable + 12 * n + 4, 1);
-            Store32(kMountTable + 12 * n + 8, 0);
-        }
-        Store32(kMountTable + 12 * 6 + 4, 0);
+        files_test::WriteMainArchive(top_, inner);
+        files_test::FillMountTable(PlaceString("MAIN.ARC"));
         GuestAddress owner = Alloc(4);
         StartArchiveMountTask(framework::SpawnTask(GuestPtr<framework::TaskNode>(), 0, 0, 0, 0, 0, 0), owner);
         for (int i = 0; i < 500 && !(Load32(owner) == 0 && IsArchiveReadBusy() == 0); ++i) ArchiveFrame();

@@ -290,7 +290,8 @@ void StartMatch() {
         Store32(f.Address() + kFighterWord19420, 0);
         if (f->controlKind != 0) f->controlMode = 3;
     }
-    progress::StartStageLoad(c.stage, 550, 0, 0);
+    CallRegistered<&progress::StartStageLoad>(int32_t{c.stage}, int32_t{550}, int32_t{0},
+                                             GuestPtr<framework::TaskNode>(nullptr));
 }
 GUEST_ROUTINE_AT(0x821B3030, StartMatch);
 

@@ -666,7 +666,7 @@ void ApplyTeamMember(GuestAddress fighter, int32_t member) {
 GUEST_ROUTINE_AT(0x821D9110, ApplyTeamMember);
 
 void ResetTeamProgress() {
-    if (flow::CurrentStage()->stageKind == kStageKindTeamRestart) progress::SelectStage(CallRegistered<&ChooseMatchStage>(int32_t{-1}), 0);
+    if (flow::CurrentStage()->stageKind == kStageKindTeamRestart) CallRegistered<&progress::SelectStage>(CallRegistered<&ChooseMatchStage>(int32_t{-1}), int32_t{0});
     for (int32_t i = 0; i < 2; ++i) {
         const GuestPtr<FighterRecord> f = GetFighterRecord(i);
         f->opponent->progressIndex = 0;
@@ -895,7 +895,7 @@ int32_t DrawStage(float (*generator)(), GuestAddress range) { return Truncate(ge
 // Mode 1's random stage: available, not a scripted step's stage, not used in this run.
 bool AcceptsCourseStage(int32_t s, int32_t column, bool ignoreCounts) {
     if (!IsStageId(s) || s == kCourseStepSevenStage || s == kCourseStepEightStage) return false;
-    if (progress::GetThreeColumnEntry(s, column, 0) == 0) return false;
+    if (CallRegistered<&progress::GetThreeColumnEntry>(s, column, int32_t{0}) == 0) return false;
     return ignoreCounts || GetStageTables()->useCount[s] == 0;
 }
 
@@ -912,7 +912,7 @@ int32_t ChooseCourseStage(int32_t k) {
         const int32_t h = CallRegistered<&GetCharacterModeValue>(character, i);
         // A home stage outside the stage ids is passed over before its count is read.
         if (!IsStageId(h & kStageIdMask)) continue;
-        if (progress::GetThreeColumnEntry(h, 0, 0) != 0 && tables.useCount[h & kStageIdMask] == 0) return h;
+        if (CallRegistered<&progress::GetThreeColumnEntry>(h, int32_t{0}, int32_t{0}) != 0 && tables.useCount[h & kStageIdMask] == 0) return h;
     }
     const int32_t column = StageColumn();
     for (int32_t i = 0; i < kMaxSelectionDraws; ++i) {
@@ -1008,13 +1008,13 @@ int32_t PickRandomStage() {
         const int32_t r = DrawStage(framework::RandomFloatA, kStageDrawRangeAddress);
         // A drawn id outside the stage tables is refused before any table is read.
         if (!IsStageId(r)) continue;
-        if (progress::GetThreeColumnEntry(r, column, skip) == 0 || IsStageAllowedForMode(r) == 0) continue;
+        if (CallRegistered<&progress::GetThreeColumnEntry>(r, column, skip) == 0 || IsStageAllowedForMode(r) == 0) continue;
         if (tables.cooldown[r] <= DrawStage(framework::RandomFloat15, kStageCooldownDrawRangeAddress)) s = r;
     }
     if (s < 0) {
         s = 0;
         for (int32_t r = 0; r < kStageIds; ++r)
-            if (progress::GetThreeColumnEntry(r, column, skip) != 0 && IsStageAllowedForMode(r) != 0) {
+            if (CallRegistered<&progress::GetThreeColumnEntry>(r, column, skip) != 0 && IsStageAllowedForMode(r) != 0) {
                 s = r;
                 break;
             }

@@ -3,7 +3,6 @@
 
 namespace game::online {
 
-GUEST_PENDING_AT(0x82191560, ShutdownMovieService, ());
 GUEST_PENDING_AT(0x82196538, InitNamePlate,
                  (GuestAddress node, GuestAddress entry, GuestAddress floats, GuestAddress block, int32_t flag,
                   GuestAddress peer),

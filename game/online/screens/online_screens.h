@@ -2,13 +2,12 @@
 // scene flow reach.
 #pragma once
 
+#include "game/online/screens/movie_task.h"
 #include "game/online/screens/notices.h"
 #include "guest/kit.h"
 
 namespace game::online {
 
-// Stops the movie service of the online screens.
-void ShutdownMovieService();  // 0x82191560
 // Sets up a player name plate task. Also called SetupPeerDisplay.
 GuestAddress InitNamePlate(GuestAddress node, GuestAddress entry, GuestAddress floats, GuestAddress block, int32_t flag,
                            GuestAddress peer);  // guest 0x82196538

@@ -2,6 +2,7 @@
 #include "game/online/screens/screen_elements.h"
 
 #include "game/flow/scene_records.h"
+#include "game/framework/math_routines.h"
 
 namespace game::online {
 
@@ -11,7 +12,6 @@ namespace {
 
 constexpr GuestAddress kLayerDepthStep = 0x82000958;
 constexpr GuestAddress kLayerDepthBase = 0x82006938;
-constexpr GuestAddress kAlphaFactor = 0x820007EC;
 constexpr GuestAddress kHalf = 0x820007D0;
 
 // Sprite index by icon code 0..59 (codes without a picture: kNoIconSprite).
@@ -52,7 +52,7 @@ GuestAddress SpawnSpriteElement(GuestAddress holder, uint32_t sprite, GuestAddre
     r.x = LoadFloat(place);
     r.y = LoadFloat(place + 4);
     r.depth = LoadFloat(place + 8);
-    r.colour = 0xFFFFFF00u | static_cast<uint32_t>(ConvertToS32Saturating(alpha * LoadFloat(kAlphaFactor)));
+    r.colour = 0xFFFFFF00u | static_cast<uint32_t>(ConvertToS32Saturating(alpha * framework::ColourFullScale()));
     const float half = LoadFloat(kHalf);
     r.halfWidth = half * LoadFloat(size);
     r.halfHeight = half * LoadFloat(size + 4);
@@ -61,7 +61,7 @@ GuestAddress SpawnSpriteElement(GuestAddress holder, uint32_t sprite, GuestAddre
     r.scale44 = 1.0f;
     r.byte4B = 0;
     r.visible = 1;
-    r.byte4D = 0;
+    r.mirror = 0;
     r.word50 = 1;
     r.modeId = static_cast<uint32_t>(int32_t(flow::GetModeControl()->currentMode));
     return node.Address();

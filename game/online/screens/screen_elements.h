@@ -23,13 +23,13 @@ struct SpriteDrawRecord {
     be<float> halfWidth;   // +0x30
     be<float> halfHeight;  // +0x34
     be<float> scale38;     // +0x38  1.0
-    uint8_t pad_3C[4];     // +0x3C
+    be<float> rotation;    // +0x3C
     be<float> scale40;     // +0x40  1.0
     be<float> scale44;     // +0x44  1.0
     uint8_t pad_48[3];     // +0x48
     uint8_t byte4B;        // +0x4B  0
     uint8_t visible;       // +0x4C
-    uint8_t byte4D;        // +0x4D  0
+    uint8_t mirror;        // +0x4D  0
     uint8_t pad_4E[2];     // +0x4E
     be<uint32_t> word50;   // +0x50  1
     be<uint32_t> modeId;   // +0x54  the mode id at creation
@@ -39,7 +39,8 @@ static_assert(offsetof(SpriteDrawRecord, halfWidth) == 48);
 static_assert(offsetof(SpriteDrawRecord, scale38) == 56);
 static_assert(offsetof(SpriteDrawRecord, scale40) == 64);
 static_assert(offsetof(SpriteDrawRecord, byte4B) == 75);
-static_assert(offsetof(SpriteDrawRecord, visible) == 76);
+static_assert(offsetof(SpriteDrawRecord, rotation) == 60);
+static_assert(offsetof(SpriteDrawRecord, visible) == 76 && offsetof(SpriteDrawRecord, mirror) == 77);
 static_assert(offsetof(SpriteDrawRecord, word50) == 80);
 static_assert(offsetof(SpriteDrawRecord, modeId) == 84);
 static_assert(sizeof(SpriteDrawRecord) == 88);

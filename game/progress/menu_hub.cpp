@@ -694,7 +694,7 @@ void StepSignIn(GuestPtr<MenuHubTask> hub) {
         hub->signinFrames = hub->signinFrames + 1;
         if (hub->signinFrames >= 60 && hub->waitDialog == 0u) {
             GuestPtr<TaskNode> node = SpawnChild();
-            if (node) hub->waitDialog = online::CreateWaitCaptionC(node.Address());
+            if (node) hub->waitDialog = CallRegistered<&online::CreateWaitCaptionC>(node.Address());
         }
     } else if (progress == 1 || progress == 2) {
         CloseWaitDialog(hub);

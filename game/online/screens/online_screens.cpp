@@ -18,7 +18,6 @@ GUEST_PENDING_AT(0x82195C40, InitPlayerStatsCard,
                  (GuestAddress node, GuestAddress textureData, GuestAddress position, GuestAddress info,
                   int32_t iconFlag, uint32_t iconWord),
                  node, textureData, position, info, iconFlag, iconWord);
-GUEST_PENDING_AT(0x821998B0, CreateWaitCaptionC, (GuestAddress node), node);
 GUEST_PENDING_AT(0x8218BF28, StartSceneSubScreen,
                  (GuestAddress parent, int32_t a, int32_t b, GuestAddress scratch, uint32_t scratchSize,
                   GuestAddress padRecord, GuestAddress result, GuestAddress record, int32_t c, int32_t d, int32_t e),

@@ -4,6 +4,7 @@
 
 #include "game/online/screens/movie_task.h"
 #include "game/online/screens/notices.h"
+#include "game/online/screens/wait_panels.h"
 #include "guest/kit.h"
 
 namespace game::online {
@@ -22,8 +23,6 @@ void ClosePlayerStatsCard(GuestAddress card);  // guest 0x821957B8
 // Also called OpenOnlineDialog.
 GuestAddress InitPlayerStatsCard(GuestAddress node, GuestAddress textureData, GuestAddress position,
                                  GuestAddress info, int32_t iconFlag, uint32_t iconWord);  // guest 0x82195C40
-// Also called OpenWaitDialog.
-GuestAddress CreateWaitCaptionC(GuestAddress node);  // guest 0x821998B0
 // The scene sub-screen (no description yet): its eleven arguments as the hub passes them.
 void StartSceneSubScreen(GuestAddress parent, int32_t a, int32_t b, GuestAddress scratch, uint32_t scratchSize,
                          GuestAddress padRecord, GuestAddress result, GuestAddress record, int32_t c, int32_t d,

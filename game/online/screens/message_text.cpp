@@ -9,6 +9,7 @@
 #include "game/framework/debugtext/screen_text.h"
 #include "game/frontend/markup_text.h"
 #include "game/frontend/menu_screens.h"
+#include "game/online/screens/screen_elements.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
 
@@ -60,12 +61,6 @@ float LineSpacing(bool doubleByte) {
 void MeasureText(bool doubleByte, GuestAddress width, GuestAddress height, GuestAddress text) {
     if (doubleByte) CallRegistered<&framework::ScreenTextExtentText>(width, height, text);
     else CallRegistered<&framework::DebugTextExtentText>(width, height, text);
-}
-
-uint64_t Bits(double value) {
-    uint64_t out;
-    std::memcpy(&out, &value, sizeof out);
-    return out;
 }
 
 // Writes the laid-out text, never past the record's buffer: a byte that
@@ -267,7 +262,7 @@ void DrawMessageText(GuestPtr<MessageTextLayout> layout, uint32_t flags, float x
     const float textScale = LoadFloat(kTextScale) * scale;
     CallRegistered<&framework::SetScreenTextDepth>(textScale);
     CallRegistered<&framework::SetDebugItemDepth>(textScale);
-    PrintWith(false, 0.0f, 0.0f, 0, kBlockStyleFormat, {Bits(textScale)});
+    PrintWith(false, 0.0f, 0.0f, 0, kBlockStyleFormat, {DoubleSlot(textScale)});
     float cy = top;
     for (uint32_t i = 0; i < kMessageMaxLines; ++i) {
         const GuestAddress line = layout->lines[i];
@@ -278,7 +273,7 @@ void DrawMessageText(GuestPtr<MessageTextLayout> layout, uint32_t flags, float x
                 PrintWith(doubleByte, left, cy, kWhite, kIconFormat, {icon});
         }
         if ((flags & kMessageCentred) == 0) {
-            PrintWith(doubleByte, left, cy, kWhite, kLineFormat, {Bits(left), Bits(cy), line});
+            PrintWith(doubleByte, left, cy, kWhite, kLineFormat, {DoubleSlot(left), DoubleSlot(cy), line});
         } else if (doubleByte) {
             GuestStackFrame frame(8);
             const GuestAddress args = frame.Take(8, 8);
@@ -287,8 +282,8 @@ void DrawMessageText(GuestPtr<MessageTextLayout> layout, uint32_t flags, float x
         } else {
             GuestStackFrame frame(24);
             const GuestAddress args = frame.Take(24, 8);
-            Store64(args, Bits(x));
-            Store64(args + 8, Bits(centredValue));
+            Store64(args, DoubleSlot(x));
+            Store64(args + 8, DoubleSlot(centredValue));
             Store64(args + 16, line);
             CallRegistered<&framework::DebugPrintAtCounted>(x, cy + float(i) * centredSpacing + half * lineHeight,
                                                             kCentredSingleByteFormat, args, 3u);
@@ -309,9 +304,9 @@ void DrawMessageText(GuestPtr<MessageTextLayout> layout, uint32_t flags, float x
         const GuestAddress first = CallRegistered<&text::LookupText>(kFirstPromptText, Language());
         const GuestAddress secondText = CallRegistered<&text::LookupText>(kSecondPromptText, Language());
         PrintWith(doubleByte, firstX, cy, second ? kWhite : blink, kPromptFormat,
-                  {Bits(firstX), Bits(cy), second ? kWhite : blink, first});
+                  {DoubleSlot(firstX), DoubleSlot(cy), second ? kWhite : blink, first});
         PrintWith(doubleByte, secondX, cy, second ? blink : kWhite, kPromptFormat,
-                  {Bits(secondX), Bits(cy), second ? blink : kWhite, secondText});
+                  {DoubleSlot(secondX), DoubleSlot(cy), second ? blink : kWhite, secondText});
     }
     CallRegistered<&framework::SetDebugItemDepth>(0.0f);
 }

@@ -2,7 +2,6 @@
 #include "game/online/screens/notices.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "game/flow/mode_control.h"
 #include "game/flow/scene_records.h"
@@ -53,31 +52,6 @@ constexpr uint32_t kOtherNoticeText = 0x10000039;
 int32_t Next(int32_t index) { return (index + 1) % static_cast<int32_t>(kNoticeQueueSlots); }
 
 int32_t Language() { return flow::GetGameState()->textLanguage; }
-
-uint64_t Bits(double value) {
-    uint64_t out;
-    std::memcpy(&out, &value, sizeof out);
-    return out;
-}
-
-// The dialog's text formats take a colour, a depth and the text.
-void MeasureDialogText(GuestAddress width, GuestAddress height, GuestAddress format, GuestAddress text, float depth) {
-    GuestStackFrame frame(24);
-    const GuestAddress args = frame.Take(24, 8);
-    Store64(args, static_cast<uint64_t>(int64_t{-1}));
-    Store64(args + 8, Bits(depth));
-    Store64(args + 16, text);
-    CallRegistered<&framework::DebugTextExtentCounted>(width, height, format, args, 3u);
-}
-
-void PrintDialogText(float x, float y, GuestAddress format, GuestAddress text, float depth) {
-    GuestStackFrame frame(24);
-    const GuestAddress args = frame.Take(24, 8);
-    Store64(args, static_cast<uint64_t>(int64_t{-1}));
-    Store64(args + 8, Bits(depth));
-    Store64(args + 16, text);
-    CallRegistered<&framework::DebugPrintAtCounted>(x, y, format, args, 3u);
-}
 
 void PrintStyle(GuestAddress format, std::initializer_list<uint64_t> values) {
     GuestStackFrame frame(32);
@@ -140,18 +114,18 @@ void UpdateOutcomeWaitTask(GuestPtr<OutcomeWaitTask> task) {
     // The text is written by the descriptor's start routine; none yet draws nothing.
     if (const GuestAddress text = task->text; text != 0) {
         const double d = LoadFloat(kWaitScale);
-        PrintStyle(kWaitStyleFormat, {1, 1, Bits(d), Bits(d)});
+        PrintStyle(kWaitStyleFormat, {1, 1, DoubleSlot(d), DoubleSlot(d)});
         GuestStackFrame frame(16);
         const GuestAddress width = frame.Take(4, 4), height = frame.Take(4, 4), args = frame.Take(8, 8);
         Store64(args, text);
         CallRegistered<&framework::DebugTextExtentCounted>(width, height, kWaitMeasureFormat, args, 1u);
         const float measured = LoadFloat(width);
         const float s = measured == 0.0f ? 0.0f : std::min(LoadFloat(kWaitFitWidth) / measured, 1.0f);
-        PrintStyle(kWaitStyleFormat, {1, 1, Bits(s), Bits(s)});
+        PrintStyle(kWaitStyleFormat, {1, 1, DoubleSlot(s), DoubleSlot(s)});
         Store64(args, text);
         CallRegistered<&framework::DebugPrintAtCounted>(LoadFloat(kDialogTextX), LoadFloat(kWaitTextY), kWaitTextFormat,
                                                         args, 1u);
-        PrintStyle(kWaitCloseFormat, {Bits(d)});
+        PrintStyle(kWaitCloseFormat, {DoubleSlot(d)});
     }
     const int32_t result = *OperationResult();
     if (result == 0) {
@@ -196,11 +170,11 @@ GUEST_ROUTINE_AT(0x82192960, InitMessageDialog);
 void StartMessageDialog(GuestPtr<MessageDialogTask> dialog) {
     const GuestAddress base = dialog.Address();
     const float d = LayerDepth(9);
-    MeasureDialogText(base + offsetof(MessageDialogTask, messageWidth),
-                      base + offsetof(MessageDialogTask, messageHeight), kDialogMessageFormat, dialog->message, d);
+    MeasureDepthText(base + offsetof(MessageDialogTask, messageWidth),
+                     base + offsetof(MessageDialogTask, messageHeight), kDialogMessageFormat, dialog->message, d);
     const GuestAddress prompt = CallRegistered<&text::LookupText>(kDialogPromptText, Language());
-    MeasureDialogText(base + offsetof(MessageDialogTask, promptWidth), base + offsetof(MessageDialogTask, promptHeight),
-                      kDialogPromptMeasureFormat, prompt, d);
+    MeasureDepthText(base + offsetof(MessageDialogTask, promptWidth), base + offsetof(MessageDialogTask, promptHeight),
+                     kDialogPromptMeasureFormat, prompt, d);
     const int32_t w = ConvertToS32Saturating(std::max<float>(dialog->messageWidth, dialog->promptWidth)) + 40;
     const int32_t h = ConvertToS32Saturating(float(dialog->messageHeight) + float(dialog->promptHeight) +
                                              LoadFloat(kDialogHeightExtra));
@@ -234,10 +208,10 @@ void UpdateMessageDialog(GuestPtr<MessageDialogTask> dialog) {
     CallRegistered<&framework::SetDebugItemDepth>(d);
     const int32_t halfH = dialog->contentHeight / 2;
     const float k = LoadFloat(kDialogTextInset), x = LoadFloat(kDialogTextX);
-    PrintDialogText(x, float(kScreenCentreY - halfH) + 0.5f * dialog->messageHeight + k, kDialogMessageFormat,
-                    dialog->message, d);
+    PrintDepthText(x, float(kScreenCentreY - halfH) + 0.5f * dialog->messageHeight + k, kDialogMessageFormat,
+                   dialog->message, d);
     const GuestAddress prompt = CallRegistered<&text::LookupText>(kDialogPromptText, Language());
-    PrintDialogText(x, float(kScreenCentreY + halfH) - 0.5f * dialog->promptHeight - k, kDialogPromptFormat, prompt, d);
+    PrintDepthText(x, float(kScreenCentreY + halfH) - 0.5f * dialog->promptHeight - k, kDialogPromptFormat, prompt, d);
     CallRegistered<&framework::SetDebugItemDepth>(0.0f);
     const GuestAddress pad = dialog->padRecord;
     if (pad != 0 && (Load32(pad + 4) & kCloseButton) != 0 && dialog->closable != 0)

@@ -21,8 +21,8 @@ void InitLeaderboardBrowser(GuestAddress node, GuestAddress result, int32_t user
 // Also called UpdateOnlineListState.
 void ClosePlayerStatsCard(GuestAddress card);  // guest 0x821957B8
 // Also called OpenOnlineDialog.
-GuestAddress InitPlayerStatsCard(GuestAddress node, GuestAddress textureData, GuestAddress position,
-                                 GuestAddress info, int32_t iconFlag, uint32_t iconWord);  // guest 0x82195C40
+GuestAddress InitPlayerStatsCard(GuestAddress node, GuestAddress textureData, GuestAddress position, GuestAddress info,
+                                 int32_t iconFlag, uint32_t iconWord);  // guest 0x82195C40
 // The scene sub-screen (no description yet): its eleven arguments as the hub passes them.
 void StartSceneSubScreen(GuestAddress parent, int32_t a, int32_t b, GuestAddress scratch, uint32_t scratchSize,
                          GuestAddress padRecord, GuestAddress result, GuestAddress record, int32_t c, int32_t d,

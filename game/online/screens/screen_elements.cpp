@@ -1,7 +1,10 @@
 // Sprite elements, icon elements and layer depths.
 #include "game/online/screens/screen_elements.h"
 
+#include <cstring>
+
 #include "game/flow/scene_records.h"
+#include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 
 namespace game::online {
@@ -82,6 +85,34 @@ void SetSpriteElementVisible(GuestAddress element, uint32_t visible) {
     // spawn had found no node: an absent element is skipped.
     if (element == 0) return;
     GuestPtr<SpriteElement>(element)->draw.visible = static_cast<uint8_t>(visible);
+}
+
+uint64_t DoubleSlot(double value) {
+    uint64_t out;
+    std::memcpy(&out, &value, sizeof out);
+    return out;
+}
+
+namespace {
+
+GuestAddress DepthTextArgs(GuestStackFrame& frame, GuestAddress text, float depth) {
+    const GuestAddress args = frame.Take(24, 8);
+    Store64(args, static_cast<uint64_t>(int64_t{-1}));
+    Store64(args + 8, DoubleSlot(depth));
+    Store64(args + 16, text);
+    return args;
+}
+
+}  // namespace
+
+void PrintDepthText(float x, float y, GuestAddress format, GuestAddress text, float depth) {
+    GuestStackFrame frame(24);
+    CallRegistered<&framework::DebugPrintAtCounted>(x, y, format, DepthTextArgs(frame, text, depth), 3u);
+}
+
+void MeasureDepthText(GuestAddress width, GuestAddress height, GuestAddress format, GuestAddress text, float depth) {
+    GuestStackFrame frame(24);
+    CallRegistered<&framework::DebugTextExtentCounted>(width, height, format, DepthTextArgs(frame, text, depth), 3u);
 }
 
 }  // namespace game::online

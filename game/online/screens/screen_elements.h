@@ -97,4 +97,13 @@ GuestAddress SpawnCodeIconElement(GuestAddress holder, int32_t code, GuestAddres
 // Shows or hides an element; an absent element (0) is skipped.
 void SetSpriteElementVisible(GuestAddress element, uint32_t visible);
 
+// ---- text through the image's formats ------------------------------------------------------
+
+// A double in an argument slot.
+uint64_t DoubleSlot(double value);
+// Prints or measures `text` through a format of the image that takes a
+// colour (-1), a depth and the text, in that order.
+void PrintDepthText(float x, float y, GuestAddress format, GuestAddress text, float depth);
+void MeasureDepthText(GuestAddress width, GuestAddress height, GuestAddress format, GuestAddress text, float depth);
+
 }  // namespace game::online

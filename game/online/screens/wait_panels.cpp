@@ -1,8 +1,6 @@
 // Wait panels: the plain panel, the animated caption and the prompt panel.
 #include "game/online/screens/wait_panels.h"
 
-#include <cstring>
-
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menu_screens.h"
@@ -37,22 +35,6 @@ constexpr uint32_t kPromptText = 0x0F000015, kSecondLineText = 0x06000002;
 constexpr int32_t kTextLayer = 11, kPanelLayer = 12;
 
 int32_t Language() { return flow::GetGameState()->textLanguage; }
-
-uint64_t Bits(double value) {
-    uint64_t out;
-    std::memcpy(&out, &value, sizeof out);
-    return out;
-}
-
-// The text is an argument of the image's format: colour -1, the depth, the text.
-void PrintLine(float y, GuestAddress format, GuestAddress text, float depth) {
-    GuestStackFrame frame(24);
-    const GuestAddress args = frame.Take(24, 8);
-    Store64(args, static_cast<uint64_t>(int64_t{-1}));
-    Store64(args + 8, Bits(depth));
-    Store64(args + 16, text);
-    CallRegistered<&framework::DebugPrintAtCounted>(LoadFloat(kTextX), y, format, args, 3u);
-}
 
 // The frame sync, then whether the panel draws this frame; a closed frame
 // ends the panel.
@@ -118,7 +100,7 @@ void UpdateWaitCaption(GuestPtr<WaitPanel> panel) {
     const GuestAddress buffer = frame.Take(kCaptionBytes, 8);
     crt::sprintf(buffer, kCaptionBytes, kSuffixFormats[phase], caption);
     CallRegistered<&framework::ResetDebugText>(int32_t{0});
-    PrintLine(LoadFloat(kCaptionY), kCaptionFormat, buffer, LayerDepth(kTextLayer));
+    PrintDepthText(LoadFloat(kTextX), LoadFloat(kCaptionY), kCaptionFormat, buffer, LayerDepth(kTextLayer));
     panel->counter = n + 1;
 }
 GUEST_ROUTINE_AT(0x821996C0, UpdateWaitCaption);
@@ -143,7 +125,7 @@ void UpdatePromptPanel(GuestPtr<WaitPanel> panel) {
     if (!SyncAndCheck(panel)) return;
     CallRegistered<&framework::ResetDebugText>(int32_t{0});
     const GuestAddress text1 = CallRegistered<&text::LookupText>(kPromptText, Language());
-    PrintLine(LoadFloat(kPromptY), kPromptFormat, text1, LayerDepth(kTextLayer));
+    PrintDepthText(LoadFloat(kTextX), LoadFloat(kPromptY), kPromptFormat, text1, LayerDepth(kTextLayer));
     const GuestAddress text2 = CallRegistered<&text::LookupText>(kSecondLineText, Language());
     GuestStackFrame frame(8);
     const GuestAddress args = frame.Take(8, 8);

@@ -8,12 +8,20 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 #include "game/framework/task.h"
 #include "support/guest_fixture.h"
 
 namespace game::online::testing {
+
+// The terminated string at a guest address.
+inline std::string GuestString(GuestAddress a) {
+    std::string s;
+    while (uint8_t c = Load8(a++)) s.push_back(char(c));
+    return s;
+}
 
 class ScreensTest : public guest::testing::GuestTest {
 protected:

@@ -16,12 +16,6 @@ namespace {
 using guest::testing::FakeRoutine;
 using A = GuestAddress;
 
-std::string GuestString(A a) {
-    std::string s;
-    while (uint8_t c = Load8(a++)) s.push_back(char(c));
-    return s;
-}
-
 class WaitPanelTest : public ScreensTest {
 protected:
     WaitPanelTest() {

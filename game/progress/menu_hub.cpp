@@ -233,7 +233,7 @@ GUEST_ROUTINE_AT(0x8215DD28, MoveMenuHubCursor);
 
 void NotifyMenuHubListener(GuestPtr<MenuHubListener> listener, int32_t event) {
     if (listener->owner == 0u) {
-        online::AddRecentId(event);
+        CallRegistered<&online::AddRecentId>(event);
         MarkJoin();
         return;
     }
@@ -244,7 +244,7 @@ void NotifyMenuHubListener(GuestPtr<MenuHubListener> listener, int32_t event) {
             if (hub->state == 12 && hub->noticeBox != 0u) frontend::RequestObjectClose(Load32(hub->noticeBox + 140));
             if (hub->state == 0 || hub->state == 9) MarkJoin();
             else hub->state = 14;
-            online::AddRecentId(event);
+            CallRegistered<&online::AddRecentId>(event);
         }
     }
     if (event == 9 || event == 14 || event == 15) input::PadTime()->invitationPending = 0;
@@ -651,7 +651,7 @@ void OpenSubScreen(GuestPtr<MenuHubTask> hub) {
             if ((t = spawn(kStatusListSpawnName))) frontend::ConstructOptionListScreen(t.Address(), padRecord, result, 0);
             break;
         case 17:
-            if ((t = spawn())) online::InitOutcomeWaitTask(t.Address(), result, pad, data);
+            if ((t = spawn())) CallRegistered<&online::InitOutcomeWaitTask>(t.Address(), result, pad, data);
             break;
         default:
             hub->state = 9;
@@ -694,7 +694,7 @@ void StepSignIn(GuestPtr<MenuHubTask> hub) {
         hub->signinFrames = hub->signinFrames + 1;
         if (hub->signinFrames >= 60 && hub->waitDialog == 0u) {
             GuestPtr<TaskNode> node = SpawnChild();
-            if (node) hub->waitDialog = online::CreateWaitCaptionC(node.Address());
+            if (node) hub->waitDialog = CallRegistered<&online::CreateWaitCaptionC>(node.Address());
         }
     } else if (progress == 1 || progress == 2) {
         CloseWaitDialog(hub);
@@ -707,9 +707,9 @@ void ReportOnlineResult(GuestPtr<MenuHubTask> hub) {
     if (Load8(kOnlineResultWaiting) == 0) return;
     if (Load8(kOnlineResultReported) == 0) {
         Store8(kOnlineResultReported, 1);
-        online::AddRecentId(27);
+        CallRegistered<&online::AddRecentId>(27);
     } else {
-        online::AddRecentId(28);
+        CallRegistered<&online::AddRecentId>(28);
         int32_t count = int32_t(Load32(kOnlineReportCount));
         count -= count / 10;
         Store32(kOnlineReportCount, uint32_t(std::max(count, 0)));
@@ -727,12 +727,14 @@ void ShowNotices(GuestPtr<MenuHubTask> hub) {
             GuestPtr<TaskNode> node = SpawnChild(kNoticeSpawnName);
             if (!node) {
                 // A notice without its box would wait on nothing: drop it.
-                ZUK_LOG_WARN("game", "menu hub: no task node for notice {}; dropped", online::PeekRecentId());
-                online::PopRecentId();
-                if (online::IsRecentIdQueueEmpty() != 0u) EndNotices(hub);
+                ZUK_LOG_WARN("game", "menu hub: no task node for notice {}; dropped",
+                             CallRegistered<&online::PeekRecentId>());
+                CallRegistered<&online::PopRecentId>();
+                if (CallRegistered<&online::IsRecentIdQueueEmpty>() != 0u) EndNotices(hub);
                 break;
             }
-            hub->noticeBox = online::InitMessageDialog(node.Address(), PadRecordOf(pad), online::PeekRecentId(), 0);
+            hub->noticeBox = CallRegistered<&online::InitMessageDialog>(node.Address(), PadRecordOf(pad),
+                                                                        CallRegistered<&online::PeekRecentId>(), 0);
             hub->noticeState = 1;
             break;
         }
@@ -745,9 +747,9 @@ void ShowNotices(GuestPtr<MenuHubTask> hub) {
             break;
         case 2:
             if (hub->noticeBox != 0u && Load32(hub->noticeBox + 144) != 5u) break;
-            online::PopRecentId();
+            CallRegistered<&online::PopRecentId>();
             hub->noticeState = 0;
-            if (online::IsRecentIdQueueEmpty() != 0u) EndNotices(hub);
+            if (CallRegistered<&online::IsRecentIdQueueEmpty>() != 0u) EndNotices(hub);
             break;
         default:
             break;

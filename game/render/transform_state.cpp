@@ -534,6 +534,41 @@ GuestAddress GetLocalLightAttenuation(GuestPtr<RenderDeviceWrapper> wrapper, uin
 }
 GUEST_ROUTINE_AT(0x822A9EE0, GetLocalLightAttenuation);
 
+void SetLightSetLights(GuestPtr<RenderDeviceWrapper> wrapper, const Vec4 (&directions)[4], const Vec4 (&positions)[2],
+                       float range, GuestAddress colours) {
+    // The four normalisations do not depend on each other: taken together
+    // they overlap, where the setters' order would wait for each in turn.
+    Vec4 unit[4];
+    for (uint32_t k = 0; k < 4; ++k) unit[k] = native::NormalizeGuarded(directions[k]);
+    TransformState& t = TS(wrapper);
+    const int32_t shadowLight = wrapper->shadowSetup->lightIndex;
+    GuestPtr<ShaderParamState> sp = ShaderParams();
+    for (uint32_t i = 0; i < kDirLightCount; ++i) {
+        LightRecord& r = t.lights[i];
+        r.enabled = 1;
+        for (uint32_t c = 0; c < 3; ++c) r.direction[c] = unit[i][c];
+        Copy3(r.colour, colours + sizeof(Float4) * i);
+        sp->dirLightsChanged = 1;
+        if (static_cast<int32_t>(i) == shadowLight) t.changeWord = t.changeWord | kLightFacingStale;
+    }
+    for (uint32_t k = 0; k < 2; ++k) {
+        LightRecord& r = t.lights[2 + k];
+        r.enabled = 1;
+        for (uint32_t c = 0; c < 3; ++c) {
+            r.direction[c] = unit[2 + k][c];
+            r.position[c] = positions[k][c];
+        }
+        r.range = range;
+        if (!(range == 0.0f)) {
+            const float a = r.falloff;
+            r.quadraticAttenuation = -a / (range * range);
+            r.linearAttenuation = -((1.0f - a) / range);
+        }
+        Copy3(r.colour, colours + sizeof(Float4) * (2 + k));
+    }
+    t.changeWord = t.changeWord | kLocalLightChanged;
+}
+
 void SetFogColour(GuestPtr<RenderDeviceWrapper> wrapper, GuestAddress colour) {
     TransformState& t = TS(wrapper);
     float c[3] = {LoadFloat(colour), LoadFloat(colour + 4), LoadFloat(colour + 8)};

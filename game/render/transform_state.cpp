@@ -120,6 +120,17 @@ void MarkLocalLight(GuestPtr<RenderDeviceWrapper> wrapper) {
 
 void Copy3(be<float>* to, GuestAddress from) { std::memmove(to, HostPtr(from), 12); }
 
+// A local light's attenuation from its range and falloff; a range of 0 keeps
+// the words it had.
+void StoreAttenuation(LightRecord& r) {
+    const float range = r.range;
+    const float a = r.falloff;
+    if (!(range == 0.0f)) {
+        r.quadraticAttenuation = -a / (range * range);
+        r.linearAttenuation = -((1.0f - a) / range);
+    }
+}
+
 }  // namespace
 
 // ---- transform slots and the camera ------------------------------------------------------
@@ -498,12 +509,7 @@ GUEST_ROUTINE(SetLocalLightFalloff);
 void UpdateLocalLightAttenuation(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
     GuestPtr<LightRecord> r = LocalLight(wrapper, light);
     if (!r) return;
-    float range = r->range;
-    float a = r->falloff;
-    if (!(range == 0.0f)) {
-        r->quadraticAttenuation = -a / (range * range);
-        r->linearAttenuation = -((1.0f - a) / range);
-    }
+    StoreAttenuation(*r);
     MarkLocalLight(wrapper);
 }
 GUEST_ROUTINE(UpdateLocalLightAttenuation);
@@ -559,11 +565,7 @@ void SetLightSetLights(GuestPtr<RenderDeviceWrapper> wrapper, const Vec4 (&direc
             r.position[c] = positions[k][c];
         }
         r.range = range;
-        if (!(range == 0.0f)) {
-            const float a = r.falloff;
-            r.quadraticAttenuation = -a / (range * range);
-            r.linearAttenuation = -((1.0f - a) / range);
-        }
+        StoreAttenuation(r);
         Copy3(r.colour, colours + sizeof(Float4) * (2 + k));
     }
     t.changeWord = t.changeWord | kLocalLightChanged;

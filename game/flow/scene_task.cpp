@@ -10,6 +10,7 @@
 #include "game/flow/mode_control.h"
 #include "game/flow/scene_kind.h"
 #include "game/flow/scene_handlers.h"
+#include "game/flow/replay.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scene_state.h"
 #include "game/framework/task.h"
@@ -334,11 +335,7 @@ GUEST_ROUTINE_AT(0x821D0FC0, ChooseAttractScreen);
 
 // ---- routines of other issues -----------------------------------------------------------
 
-GUEST_PENDING(RunRestartSequence, ());
 GUEST_PENDING_AT(0x821BB738, RunMatchPhase, ());
-GUEST_PENDING(RecordReplayFrame, ());
-GUEST_PENDING_AT(0x821D3938, RestartFightersIfRequested, ());
-GUEST_PENDING_AT(0x821B9DC8, RunModeSevenHook, ());
 GUEST_PENDING_AT(0x821B8B30, StartNextBout, ());
 
 }  // namespace game::flow

@@ -23,6 +23,10 @@ GUEST_PENDING_AT(0x821E1860, StartPreMatchTask, (int32_t kind, int32_t extra), k
 GUEST_PENDING_AT(0x821E0FA8, ResetStageEffectWords, ());
 GUEST_PENDING_AT(0x821E0D68, StepFighterProgressA, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x821E1510, StepFighterProgressC, (GuestAddress fighter, int32_t frames), fighter, frames);
+GUEST_PENDING_AT(0x821E0CE8, StepFighterProgressB, (GuestAddress fighter, GuestAddress data), fighter, data);
+GUEST_PENDING_AT(0x821E0C20, MarkStageLoadWord, ());
+GUEST_PENDING_AT(0x821E1A68, CountDownClock, (GuestAddress clock, int32_t amount), clock, amount);
+GUEST_PENDING_AT(0x821E19B0, CountUpClock, (GuestAddress clock, int32_t amount), clock, amount);
 
 // ---- reached by the next match's transition loads ----
 GUEST_PENDING_AT(0x821E00D8, GetThreeColumnEntry, (int32_t stage, int32_t column, int32_t skipUnlock), stage, column,
@@ -30,5 +34,8 @@ GUEST_PENDING_AT(0x821E00D8, GetThreeColumnEntry, (int32_t stage, int32_t column
 GUEST_PENDING_AT(0x821DFD28, SelectStage, (int32_t code, int32_t variant), code, variant);
 GUEST_PENDING_AT(0x821DFDF8, GetMusicRequest, ());
 GUEST_PENDING_AT(0x821E0020, IsStageLoaded, ());
+
+int32_t IsProgressReady() { return static_cast<int32_t>(Load32(kProgressReadyAddress)); }
+GUEST_ROUTINE_AT(0x821E0F98, IsProgressReady);
 
 }  // namespace game::progress

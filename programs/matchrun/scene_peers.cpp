@@ -52,13 +52,13 @@ constexpr uint32_t kHandshakeSteps = 600;
 constexpr uint32_t kRingBytes = 0x500000;
 
 // Routines of the match that are not built yet, as the run needs them: the
-// restart sequence and the match phase let every frame through, the session
+// match phase lets every frame through (the restart word is 0, so the
+// restart sequence does too), the session
 // always has its opponent, and a wait the match asks for takes no host time.
 void AnswerOne(guest::GuestContext& context, uint8_t*) { context.r3 = 1; }
 void AnswerZero(guest::GuestContext& context, uint8_t*) { context.r3 = 0; }
 
 void StandInForTheMatchsNeighbours() {
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::flow::RunRestartSequence), &AnswerOne);
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::flow::RunMatchPhase), &AnswerOne);
     // The session of the match: a manager whose current record holds both consoles.
     guest::testing::PlaceOnlineWorld(2, true);

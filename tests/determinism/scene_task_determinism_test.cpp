@@ -47,10 +47,9 @@ SceneRun RunThroughSceneTaskHere(uint32_t frames, Script script, uint32_t playba
     SceneRun run;
     matchrun::MatchWorld world(matchrun::WorldOptions{});
     if (!world.ok()) return run;
-    // The restart sequence and the match phase are not built yet: they let every frame through.
-    FakeRoutine<int32_t()> restart(GUEST_ADDRESS_OF(game::flow::RunRestartSequence));
+    // The match phase is not built yet: it lets every frame through; the
+    // restart word is 0, so the restart sequence does too.
     FakeRoutine<int32_t()> phase(GUEST_ADDRESS_OF(game::flow::RunMatchPhase));
-    restart.Returns(1);
     phase.Returns(1);
     GuestAddress pads = guest::Load32(game::online::kNetPadArray);
     if (playback != 0 && !matchrun::StartRecordingRing()) return run;

@@ -82,11 +82,8 @@ TEST_F(FlowAllocationTest, SceneTaskAndPlaybackFramesAllocateNothing) {
     auto replace = [&](GuestAddress at, guest::GuestRoutine with) {
         swaps.push_back({at, zuk::runtime::ReplaceRoutine(at, with)});
     };
-    replace(GUEST_ADDRESS_OF(flow::RunRestartSequence), &AnswerOne);
     replace(GUEST_ADDRESS_OF(flow::RunMatchPhase), &AnswerOne);
     replace(GUEST_ADDRESS_OF(fight::UpdateGameModeRules), &AnswerZero);
-    replace(GUEST_ADDRESS_OF(flow::RecordReplayFrame), &AnswerZero);
-    replace(GUEST_ADDRESS_OF(flow::RestartFightersIfRequested), &AnswerZero);
     replace(GUEST_ADDRESS_OF(progress::StepFighterProgressA), &AnswerZero);
     auto frame = [&] {
         for (int p = 0; p < 4; ++p) GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress)[p].held = 0x10u * p;

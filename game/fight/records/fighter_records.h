@@ -687,7 +687,7 @@ struct FighterRecord {
     be<int16_t> progressIndex;                          // +0x154C  the match reached in the run
     uint8_t pad_154E[2];                                // +0x154E
     be<int32_t> progressCount;                          // +0x1550  matches of the run
-    uint8_t pad_1554[4];                                // +0x1554
+    be<int32_t> progressTotal1554;                      // +0x1554  the progress total the round counter moves with progressIndex
     be<int32_t> knockOutState;                          // +0x1558  the round end code (non-zero: lost); queued motions are dropped
     be<float> health;                                   // +0x155C
     be<float> damageUnit;                               // +0x1560
@@ -1166,6 +1166,7 @@ static_assert(offsetof(FighterRecord, word1530) == 5424 && offsetof(FighterRecor
 static_assert(offsetof(FighterRecord, word1538) == 0x1538 && offsetof(FighterRecord, word153C) == 0x153C);
 static_assert(offsetof(FighterRecord, countdownCount) == 0x1544 && offsetof(FighterRecord, countdownFrames) == 0x1548);
 static_assert(offsetof(FighterRecord, knockOutState) == 0x1558 && offsetof(FighterRecord, health) == 0x155C);
+static_assert(offsetof(FighterRecord, progressTotal1554) == 0x1554);
 static_assert(offsetof(FighterRecord, timerFramesPerSecond) == 17772 && offsetof(FighterRecord, timerOverflow) == 17792);
 static_assert(offsetof(FighterRecord, launchCopyX) == 5604 && offsetof(FighterRecord, launchCopyW) == 5616);
 static_assert(offsetof(FighterRecord, bodyW) == 10496 && offsetof(FighterRecord, vectorBW) == 10576);

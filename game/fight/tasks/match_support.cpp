@@ -37,6 +37,8 @@ GUEST_PENDING_AT(0x821D80E0, LoadModeDefaultsFromTable, ());
 // ---- reached by the match start and the scene task (not built yet) ----
 GUEST_PENDING_AT(0x821D6FA0, ApplyModeStartRules, ());
 GUEST_PENDING_AT(0x821D7B50, LoadModeResources, (int32_t preset), preset);
+GUEST_PENDING_AT(0x821D6FF0, SetUpMode14Opponent, (GuestAddress fighter), fighter);
+GUEST_PENDING_AT(0x821D7D78, ApplyModeParameters, (int32_t kind), kind);
 
 // ---- opponent selection ----------------------------------------------------------------
 

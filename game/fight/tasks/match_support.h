@@ -376,6 +376,11 @@ int32_t UpdateUserPresenceContexts(int32_t activeOnly, int32_t othersShown);  //
 // ---- reached by the match start and the scene task (not built yet) ----
 // The game mode's start rules. Also called SetupFightersForGameMode.
 void ApplyModeStartRules();                    // guest 0x821D6FA0
+// Sets the fighter's computer opponent up for its round in game mode 14. Also
+// called StartFighterRound.
+void SetUpMode14Opponent(GuestAddress fighter);  // guest 0x821D6FF0
+// Applies the game mode's parameter set (1: the bout's own).
+void ApplyModeParameters(int32_t kind);  // guest 0x821D7D78
 void LoadModeResources(int32_t preset);        // guest 0x821D7B50
 
 // The per-frame rules of game modes 7 (life gauges) and 14 (option score,

@@ -1,0 +1,48 @@
+// The round loop's scene states and what they share: the opening of a bout,
+// the fighters' entrance, the round start, the fight with its referee, the
+// round result, the replay of the finishing blow, the decision after a round,
+// the continue countdown and the transition that reloads data between
+// states; the next bout's set-up; the countdown, start prompt and notice box.
+// Every handler is reached only through the scene state handler table.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/kit.h"
+
+namespace game::flow {
+
+// ---- round end codes and round results ----
+// A fighter's round end code (FighterRecord::knockOutState): non-zero once the
+// fighter has lost the round.
+inline constexpr int32_t kEndCodeTimeUp = 4;
+inline constexpr int32_t kEndCodeForcedFirst = 5;
+inline constexpr int32_t kEndCodeForcedSecond = 6;
+inline constexpr int32_t kEndCodeSpecial = 7;  // enters state 16
+// The end frame of a state that ends only by its own test.
+inline constexpr int32_t kNoEndFrame = 9999999;
+
+// Game-image data the round loop reads by role (the loader or a test fills them).
+inline constexpr GuestAddress kRoundResultHealthThreshold = 0x8201277C;  // float: results 1 and 2
+inline constexpr GuestAddress kAnnouncerTableAddress = 0x82528E68;       // u16 per round result 0..10
+inline constexpr GuestAddress kWinPoseLengthTableAddress = 0x82528CD0;   // u16 per character id
+inline constexpr GuestAddress kEntranceDelayTableAddress = 0x82528E28;   // s16 per character id
+inline constexpr GuestAddress kStageCaptionTableAddress = 0x82528D48;    // string address per stage kind
+inline constexpr GuestAddress kTrackCaptionTableAddress = 0x82528DA0;    // string address per track
+inline constexpr GuestAddress kTrackCaptionTable15Address = 0x82528DB0;  // the same for stage kind 15
+inline constexpr GuestAddress kNoticeTextTableAddress = 0x8252D498;      // two text ids per lesson
+inline constexpr GuestAddress kNoticeTextAllDone = 0x8252D4E0;           // text id of notice kind 3
+inline constexpr GuestAddress kNoticeTextRoundEnded = 0x8252D4E4;        // text id of notice kind 4
+
+// ---- the referee and the fight (state 2) ----
+// Turns the fighters' end codes into the round result, enters state 3 (or 16),
+// books the round and, when a fighter has won the match, its outcome.
+void CheckRoundEnd();  // guest 0x821B6C50
+int32_t SceneStateFight();  // guest 0x821B7D30, state 2
+// Shows `seconds` on the fight HUD's timer panel (nothing without a HUD).
+void ShowTimerSeconds(int32_t seconds);
+
+// ---- the lesson controller's step (not built yet) ----
+void RunLessonStep();  // guest 0x821D5CD0
+
+}  // namespace game::flow

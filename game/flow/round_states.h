@@ -6,6 +6,7 @@
 // Every handler is reached only through the scene state handler table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "guest/kit.h"
@@ -33,6 +34,40 @@ inline constexpr GuestAddress kTrackCaptionTable15Address = 0x82528DB0;  // the 
 inline constexpr GuestAddress kNoticeTextTableAddress = 0x8252D498;      // two text ids per lesson
 inline constexpr GuestAddress kNoticeTextAllDone = 0x8252D4E0;           // text id of notice kind 3
 inline constexpr GuestAddress kNoticeTextRoundEnded = 0x8252D4E4;        // text id of notice kind 4
+
+// ---- the countdown, the start prompt and the notice box ----
+// The fighter-change state's fighter index (0 or 1).
+inline constexpr GuestAddress kFighterChangeIndexAddress = 0x825A0524;
+// Frames before the countdown reads its fighter's pad again; counted down in
+// scene state 8, set to 10 after every count.
+inline constexpr GuestAddress kCountdownPadDelayAddress = 0x8257D950;
+inline constexpr int32_t kCountdownStart = 10;
+inline constexpr int32_t kCountdownCountFrames = 90;
+inline constexpr int32_t kCountdownPadDelay = 10;
+// The pad entry object the countdown refreshes the fighter's pad entry with.
+inline constexpr GuestAddress kCountdownPadEntryWordAddress = 0x8251D8C4;
+
+// The lesson controller's notice: its kind, the frames in that kind and the lesson.
+struct NoticeState {
+    be<int16_t> kind;    // +0x00  0 notice, 1 running, 2 cleared, 3 all done, 4 round ended
+    be<int16_t> frames;  // +0x02
+    be<int16_t> lesson;  // +0x04  0..8
+};
+static_assert(offsetof(NoticeState, frames) == 2 && offsetof(NoticeState, lesson) == 4);
+static_assert(sizeof(NoticeState) == 6);
+inline constexpr GuestAddress kNoticeStateAddress = 0x8257DB08;
+inline GuestPtr<NoticeState> GetNoticeState() { return GuestPtr<NoticeState>(kNoticeStateAddress); }
+inline constexpr int kNoticeLessons = 9;
+
+// One frame of a fighter's continue countdown: in state 8 the pad may hurry a
+// count of 7 or less, and each count's voice plays.
+void StepFighterCountdown(GuestAddress fighter);  // guest 0x821B1FA0
+int32_t SceneStateCountdown();                    // guest 0x821B5D70, state 8
+// The blinking start prompt; the fighter's start button of this frame (0x8000
+// or 0), 0 during the notice's first 30 frames.
+uint32_t PollStartPrompt(GuestAddress fighter);  // guest 0x821D5810
+// The lesson controller's notice box: its text, colour, slide-in and band.
+void DrawNoticeBox();  // guest 0x821D58D8
 
 // ---- the referee and the fight (state 2) ----
 // Turns the fighters' end codes into the round result, enters state 3 (or 16),

@@ -77,6 +77,13 @@ int32_t SceneStateFight();  // guest 0x821B7D30, state 2
 // Shows `seconds` on the fight HUD's timer panel (nothing without a HUD).
 void ShowTimerSeconds(int32_t seconds);
 
+// ---- the round result (state 3) and the next bout ----
+int32_t SceneStateRoundResult();  // guest 0x821B8680, state 3
+// The reset between two bouts: fades, silences, resolves random choices,
+// selects the stage and resets the match through phase 2.
+void ResetForNextBout();  // guest 0x821B8A28
+// (StartNextBout, guest 0x821B8B30, is declared with the scene task.)
+
 // ---- the lesson controller's step (not built yet) ----
 void RunLessonStep();  // guest 0x821D5CD0
 

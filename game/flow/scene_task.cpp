@@ -236,7 +236,7 @@ void UpdateSceneTask() {
             ClearSceneKindFields(kSceneKindWordAddress);
             SetSceneKindForMode(kSceneKindWordAddress, 6);
             if (GuestAddress hud = frontend::HudTaskPointer()) GuestPtr<frontend::HudTask>(hud)->shown = 0;
-            StartNextBout();
+            CallRegistered<&StartNextBout>();
         }
     }
     RestartFightersIfRequested();
@@ -336,6 +336,5 @@ GUEST_ROUTINE_AT(0x821D0FC0, ChooseAttractScreen);
 // ---- routines of other issues -----------------------------------------------------------
 
 GUEST_PENDING_AT(0x821BB738, RunMatchPhase, ());
-GUEST_PENDING_AT(0x821B8B30, StartNextBout, ());
 
 }  // namespace game::flow

@@ -84,6 +84,24 @@ int32_t SceneStateRoundResult();  // guest 0x821B8680, state 3
 void ResetForNextBout();  // guest 0x821B8A28
 // (StartNextBout, guest 0x821B8B30, is declared with the scene task.)
 
+// ---- the round start (state 1) and the match phase ----
+int32_t SceneStateRoundStart();  // guest 0x821BB290, state 1
+// (RunMatchPhase, guest 0x821BB738, is declared with the scene task.)
+// The frames the match preparation and the transition wait for an online
+// peer before the match goes on without it.
+inline constexpr int32_t kPeerReadyWaitLimit = 600;
+// The frame step counter the match phase keeps (the debug half rate).
+inline constexpr GuestAddress kFrameStepCounterAddress = 0x825291AC;
+// The stage loader's state word: 1 and 2 hold the match preparation.
+inline constexpr GuestAddress kStageLoadStateAddress = 0x825A15D4;
+// The match seed both peers settle before a bout.
+inline constexpr GuestAddress kMatchSeedAddress = 0x82577CAC;
+// Byte +0x4C of the online match object: non-zero once the peer is ready.
+inline constexpr uint32_t kPeerReadyByteOffset = 0x4C;
+// Releases the online match object and the link objects (the array form
+// through its first object's class, a block without a count freed plainly).
+void ReleaseMatchObjects(bool onlineMatch);
+
 // ---- the lesson controller's step (not built yet) ----
 void RunLessonStep();  // guest 0x821D5CD0
 

@@ -20,6 +20,10 @@ void TearDownOnlineMatch();  // guest 0x821B23A0
 // Picks the next attract or ending screen and requests mode 9.
 void ChooseAttractScreen(int32_t fadeFrames, int32_t cycle);  // guest 0x821D0FC0
 
+// The scene task's way with a lost peer: releases the net match, unbinds the
+// network pads and lets local play go on.
+void DropLostPeerMatch(GuestAddress match);
+
 // ---- the restart sequence and the match phase ----
 // The frames the restart sequence lasts; on the last one it restarts the fighters.
 inline constexpr int32_t kRestartSequenceFrames = 330;

@@ -51,15 +51,13 @@ constexpr uint32_t kStepsPerFrameLimit = 8;
 constexpr uint32_t kHandshakeSteps = 600;
 constexpr uint32_t kRingBytes = 0x500000;
 
-// Routines of the match that are not built yet, as the run needs them: the
-// match phase lets every frame through (the restart word is 0, so the
-// restart sequence does too), the session
-// always has its opponent, and a wait the match asks for takes no host time.
-void AnswerOne(guest::GuestContext& context, uint8_t*) { context.r3 = 1; }
+// What the run needs of the match: the match phase runs (phase 1) and the
+// restart word is 0, so both let every frame through; the session always has
+// its opponent, and a wait the match asks for takes no host time.
 void AnswerZero(guest::GuestContext& context, uint8_t*) { context.r3 = 0; }
 
 void StandInForTheMatchsNeighbours() {
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::flow::RunMatchPhase), &AnswerOne);
+    game::flow::GetGameState()->matchPhase = 1;  // the match phase runs and lets every frame through
     // The session of the match: a manager whose current record holds both consoles.
     guest::testing::PlaceOnlineWorld(2, true);
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::platform::SleepMilliseconds), &AnswerZero);

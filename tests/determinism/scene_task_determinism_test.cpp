@@ -47,10 +47,9 @@ SceneRun RunThroughSceneTaskHere(uint32_t frames, Script script, uint32_t playba
     SceneRun run;
     matchrun::MatchWorld world(matchrun::WorldOptions{});
     if (!world.ok()) return run;
-    // The match phase is not built yet: it lets every frame through; the
-    // restart word is 0, so the restart sequence does too.
-    FakeRoutine<int32_t()> phase(GUEST_ADDRESS_OF(game::flow::RunMatchPhase));
-    phase.Returns(1);
+    // The match phase runs (phase 1) and the restart word is 0: both let
+    // every frame through.
+    game::flow::GetGameState()->matchPhase = 1;
     GuestAddress pads = guest::Load32(game::online::kNetPadArray);
     if (playback != 0 && !matchrun::StartRecordingRing()) return run;
     auto records = guest::GuestPtr<game::input::PadInputRecord>(game::input::kPadTimeStateAddress);

@@ -912,7 +912,9 @@ struct FighterRecord {
     be<float> statDamageB;         // +0x4108  damage total of the statistics block B
     uint8_t pad_410C[152];         // +0x410C
     FighterDebugLabel debugLabel;  // +0x41A4  the fighter's debug label on the screen
-    uint8_t pad_41D0[924];         // +0x41D0
+    uint8_t pad_41D0[0x180];       // +0x41D0
+    be<uint32_t> word4350;         // +0x4350  cleared when the match phase starts running
+    uint8_t pad_4354[0x218];       // +0x4354
     // The match timer of a timed course.
     be<int32_t> timerFramesPerSecond;  // +0x456C
     be<int32_t> word4570;              // +0x4570
@@ -1166,7 +1168,7 @@ static_assert(offsetof(FighterRecord, word1530) == 5424 && offsetof(FighterRecor
 static_assert(offsetof(FighterRecord, word1538) == 0x1538 && offsetof(FighterRecord, word153C) == 0x153C);
 static_assert(offsetof(FighterRecord, countdownCount) == 0x1544 && offsetof(FighterRecord, countdownFrames) == 0x1548);
 static_assert(offsetof(FighterRecord, knockOutState) == 0x1558 && offsetof(FighterRecord, health) == 0x155C);
-static_assert(offsetof(FighterRecord, progressTotal1554) == 0x1554);
+static_assert(offsetof(FighterRecord, progressTotal1554) == 0x1554 && offsetof(FighterRecord, word4350) == 0x4350);
 static_assert(offsetof(FighterRecord, timerFramesPerSecond) == 17772 && offsetof(FighterRecord, timerOverflow) == 17792);
 static_assert(offsetof(FighterRecord, launchCopyX) == 5604 && offsetof(FighterRecord, launchCopyW) == 5616);
 static_assert(offsetof(FighterRecord, bodyW) == 10496 && offsetof(FighterRecord, vectorBW) == 10576);

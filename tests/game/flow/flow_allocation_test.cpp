@@ -29,7 +29,6 @@ guest::GuestAddress CountingFlowAllocationHook(uint32_t, uint32_t) {
 GUEST_ROUTINE(CountingFlowAllocationHook);
 
 // Neighbours answered without recording (a fake's record of calls grows).
-void AnswerOne(guest::GuestContext& context, uint8_t*) { context.r3 = 1; }
 void AnswerZero(guest::GuestContext& context, uint8_t*) { context.r3 = 0; }
 int32_t HandlerZero() { return 0; }
 GUEST_ROUTINE(HandlerZero);
@@ -82,7 +81,7 @@ TEST_F(FlowAllocationTest, SceneTaskAndPlaybackFramesAllocateNothing) {
     auto replace = [&](GuestAddress at, guest::GuestRoutine with) {
         swaps.push_back({at, zuk::runtime::ReplaceRoutine(at, with)});
     };
-    replace(GUEST_ADDRESS_OF(flow::RunMatchPhase), &AnswerOne);
+    game.matchPhase = 1;  // the match phase runs and lets every frame through
     replace(GUEST_ADDRESS_OF(fight::UpdateGameModeRules), &AnswerZero);
     replace(GUEST_ADDRESS_OF(progress::StepFighterProgressA), &AnswerZero);
     auto frame = [&] {

@@ -68,7 +68,7 @@ protected:
         for (int i = 0; i < flow::kSceneStateCount; ++i)
             Store32(flow::kSceneStateHandlerTableAddress + 4 * i, GUEST_ADDRESS_OF(CountingHandler));
         game().restartWord = 0;  // the restart sequence lets the frame through
-        phase_.Returns(1);
+        game().matchPhase = 1;  // the match phase runs: the machine may run
         flow::GetModeControl()->currentMode = 7;
         input::PadTime()->frameStepFactor = 1.0f;
         task_ = framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
@@ -79,7 +79,6 @@ protected:
     }
     flow::GameState& game() { return *flow::GetGameState(); }
 
-    FakeRoutine<int32_t()> phase_{GUEST_ADDRESS_OF(flow::RunMatchPhase)};
     FakeRoutine<void()> rules_{GUEST_ADDRESS_OF(fight::UpdateGameModeRules)};
     // What the restart sequence's last frame, the fighters' restart and the
     // match mode's round reset hand on.
@@ -125,7 +124,7 @@ TEST_F(SceneTaskTest, GatesDecideWhetherTheMachineRuns) {
         // A sequence on its last frame holds the frame; one in its middle lets it through.
         game().restartWord = c.restart == 0 ? 1 : 0;
         game().restartFrames = flow::kRestartSequenceFrames;
-        phase_.Returns(c.phase);
+        game().matchPhase = static_cast<int16_t>(c.phase);  // 0 idle holds the frame, 1 running lets it through
         game().gameMode = c.mode;
         Store8(flow::kOnlineEndByteAddress, c.onlineEnd);
         game().sceneState = c.state;

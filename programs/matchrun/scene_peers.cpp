@@ -17,6 +17,7 @@
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/skeleton/replay_pose.h"
 #include "game/flow/replay.h"
+#include "game/flow/round_states.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scene_task.h"
 #include "game/framework/game_main.h"
@@ -138,11 +139,17 @@ int RunSide(const ScenePeersOptions& o, int side, int toPeer, int fromPeer, int 
                         m->buffers[0].Address(), m->buffers[1].Address(), world.NetPadAddress(0)});
     const GuestAddress soloByte =
         game::flow::kGameStateAddress + static_cast<GuestAddress>(offsetof(game::flow::GameState, soloFighter));
+    const GuestAddress phaseFrames =
+        game::flow::kGameStateAddress + static_cast<GuestAddress>(offsetof(game::flow::GameState, word04));
     SetLocalRanges({{"local side", soloByte, soloByte + 1, "each machine plays its own side"},
                     {"local pad records", game::input::kPadTimeStateAddress,
                      game::input::kPadTimeStateAddress +
                          kLocalPadRecords * static_cast<GuestAddress>(sizeof(game::input::PadInputRecord)),
-                     "each machine's own controllers"}});
+                     "each machine's own controllers"},
+                    {"match phase frames", phaseFrames, phaseFrames + 4,
+                     "the match phase counts each machine's own frames, the stalled ones too"},
+                    {"frame step counter", game::flow::kFrameStepCounterAddress,
+                     game::flow::kFrameStepCounterAddress + 4, "counted with the match phase's frames"}});
 
     if (o.playback != 0 && !StartRecordingRing()) return 4;
 

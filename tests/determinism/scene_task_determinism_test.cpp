@@ -17,6 +17,7 @@
 
 #include "game/flow/match_records.h"
 #include "game/flow/replay.h"
+#include "game/flow/scene_records.h"
 #include "game/flow/scene_task.h"
 #include "game/input/pad_state.h"
 #include "game/online/net/net_pad.h"

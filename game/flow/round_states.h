@@ -102,6 +102,29 @@ inline constexpr uint32_t kPeerReadyByteOffset = 0x4C;
 // through its first object's class, a block without a count freed plainly).
 void ReleaseMatchObjects(bool onlineMatch);
 
+// ---- the transition (state 11), the bout opening (6) and the entrance (7) ----
+// The transition's sub-state: 0 release and load, 1 wait for the sound banks,
+// 2 wait for the peer, 3 leave.
+inline constexpr GuestAddress kTransitionSubStateAddress = 0x8257D954;
+// The frame count the transition writes once the screen is covered, so that
+// the release runs on the next frame.
+inline constexpr int32_t kTransitionCovered = 9998;
+inline constexpr int32_t kTransitionRelease = 9999;
+// The frames the transition waits for the fade or the pop-up to cover the
+// screen before it goes on as if covered.
+inline constexpr int32_t kTransitionCoverLimit = 60;
+// The HUD pop-up object that covers the screen when no fade runs.
+inline constexpr GuestAddress kTransitionPopUpAddress = 0x8252EF80;
+int32_t SceneStateTransition();       // guest 0x821BC128, state 11
+int32_t SceneStateBoutOpening();      // guest 0x821BC4D8, state 6
+int32_t SceneStateFighterEntrance();  // guest 0x821BCC08, state 7
+// Entries of the image tables the opening and the entrance read (their
+// neighbours' addresses bound them).
+inline constexpr int32_t kStageCaptionEntries = 22;
+inline constexpr int32_t kTrackCaptionEntries = 4;
+inline constexpr int32_t kTrackCaption15Entries = 6;
+inline constexpr int32_t kEntranceDelayEntries = 32;
+
 // ---- the lesson controller's step (not built yet) ----
 void RunLessonStep();  // guest 0x821D5CD0
 

@@ -61,7 +61,8 @@ void DrawResultInfoPanel();  // guest 0x82141290
 // Front-end pages and the text notice the match screens start.
 void DrawOwnInfoPanel();                                           // guest 0x82141218; also StartFrontEndPageA
 void DrawOpponentInfoPanel();                                      // guest 0x82141230; also StartFrontEndPageB
-void SpawnTextNoticeTask(GuestPtr<framework::TaskNode> parent);    // guest 0x82140A28; also SpawnFrontEndFlowTask
+// Answers the task node (0 when none was spawned).
+GuestAddress SpawnTextNoticeTask(GuestPtr<framework::TaskNode> parent);  // guest 0x82140A28; also SpawnFrontEndFlowTask
 
 
 // ---- sub-screens the menu hub opens (not built yet) ----

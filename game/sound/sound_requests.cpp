@@ -211,6 +211,9 @@ GUEST_PENDING_AT(0x8212E308, StartCharacterSceneSound, ());
 
 // ---- reached by the change into scene kind 6 ----
 GUEST_PENDING_AT(0x8212EF78, SoundServiceStepA, (int32_t first, int32_t second, int32_t third), first, second, third);
+GUEST_PENDING_AT(0x8212EC38, PlayRandomCharacterVoice, (int32_t kind, GuestAddress buffer, int32_t third), kind, buffer,
+                 third);
+GUEST_PENDING_AT(0x8212C208, GetStageTrack, (int32_t stage), stage);
 
 // ---- reached by the stage scenery's pulse instruction ----
 GUEST_PENDING(PlayPlayerSideSound, (int32_t sound, int32_t category, int32_t side, int32_t zero), sound, category, side,

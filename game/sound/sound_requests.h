@@ -63,4 +63,10 @@ void SetMusicVolume(float start, float target, int32_t frames, int32_t flag);   
 // (arguments 0 or 1, 0, 0).
 void SoundServiceStepA(int32_t first, int32_t second, int32_t third);  // guest 0x8212EF78
 
+// ---- reached by the bout opening (not built yet) ----
+// A random voice of the characters in the scene.
+void PlayRandomCharacterVoice(int32_t kind, GuestAddress buffer, int32_t third);  // guest 0x8212EC38
+// The music track number of a stage.
+int32_t GetStageTrack(int32_t stage);  // guest 0x8212C208
+
 }  // namespace game::sound

@@ -39,6 +39,7 @@ GUEST_PENDING_AT(0x821D6FA0, ApplyModeStartRules, ());
 GUEST_PENDING_AT(0x821D7B50, LoadModeResources, (int32_t preset), preset);
 GUEST_PENDING_AT(0x821D6FF0, SetUpMode14Opponent, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x821D7D78, ApplyModeParameters, (int32_t kind), kind);
+GUEST_PENDING_AT(0x821D80D8, ForwardToParamReset, ());
 
 // ---- opponent selection ----------------------------------------------------------------
 

@@ -381,6 +381,8 @@ void ApplyModeStartRules();                    // guest 0x821D6FA0
 void SetUpMode14Opponent(GuestAddress fighter);  // guest 0x821D6FF0
 // Applies the game mode's parameter set (1: the bout's own).
 void ApplyModeParameters(int32_t kind);  // guest 0x821D7D78
+// Hands on to the mode's parameter reset.
+void ForwardToParamReset();  // guest 0x821D80D8
 void LoadModeResources(int32_t preset);        // guest 0x821D7B50
 
 // The per-frame rules of game modes 7 (life gauges) and 14 (option score,

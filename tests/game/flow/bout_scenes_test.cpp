@@ -189,14 +189,17 @@ protected:
         game().stateFrames = -1;
         for (int k = 0; k < limit; ++k) {
             game().stateFrames = game().stateFrames + 1;
+            const int32_t frame = game().stateFrames;
             flow::SceneStateBoutOpening();
-            if (game().sceneState != 6) return game().stateFrames;
+            if (game().sceneState != 6) return frame;
         }
         return -1;
     }
     FakeRoutine<void(GuestAddress, int32_t)> kind_{&flow::SetSceneKindForMode};
     FakeRoutine<void(GuestAddress, int32_t, int32_t, int32_t, GuestAddress)> camera_{&camera::RunCameraCommand};
     FakeRoutine<void()> intro_{&camera::StartIntroCamera};
+    FakeRoutine<void()> dimReset_{&framework::DimReset};
+    FakeRoutine<void()> voices_{&framework::ClearSceneVoiceState};
     FakeRoutine<void(GuestAddress, int32_t, int32_t, int32_t)> options_{&fight::SetFighterOptionWords};
     FakeRoutine<void()> cpu_{&flow::StartComputerOpponents};
     FakeRoutine<int32_t(int32_t, GuestAddress, int32_t)> voice_{&sound::StartVoiceSequence};
@@ -242,6 +245,7 @@ TEST_F(BoutOpeningTest, PendingReadsHoldItAndTheSkipEndsItAtOnce) {
 TEST_F(BoutOpeningTest, GameModeOneBoutSevenLeadsToStateTenWithoutBanks) {
     game().gameMode = 1;
     game().boutNumber = 7;
+    game().word204 = 7;  // the bout count the first frame copies
     GetFighterRecord(0)->lookApplied = 1;
     EXPECT_EQ(RunOpening(400), 360);
     EXPECT_EQ(game().sceneState, 10);
@@ -275,8 +279,9 @@ protected:
         game().stateFrames = -1;
         for (int k = 0; k < limit; ++k) {
             game().stateFrames = game().stateFrames + 1;
+            const int32_t frame = game().stateFrames;
             flow::SceneStateFighterEntrance();
-            if (game().sceneState != 7) return game().stateFrames;
+            if (game().sceneState != 7) return frame;
         }
         return -1;
     }

@@ -125,6 +125,11 @@ inline constexpr int32_t kTrackCaptionEntries = 4;
 inline constexpr int32_t kTrackCaption15Entries = 6;
 inline constexpr int32_t kEntranceDelayEntries = 32;
 
+// ---- the replay of the finishing blow (state 4) ----
+int32_t SceneStateReplay();  // guest 0x821B5498, state 4
+inline constexpr int32_t kReplayEndFrame = 599940;
+inline constexpr int32_t kReplayIdleFrames = 60;
+
 // ---- the lesson controller's step (not built yet) ----
 void RunLessonStep();  // guest 0x821D5CD0
 

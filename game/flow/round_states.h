@@ -83,6 +83,16 @@ int32_t SceneStateRoundResult();  // guest 0x821B8680, state 3
 // selects the stage and resets the match through phase 2.
 void ResetForNextBout();  // guest 0x821B8A28
 // (StartNextBout, guest 0x821B8B30, is declared with the scene task.)
+// The decision after a round: the winner's pose, then the next round, bout,
+// countdown, restart or end by the outcome code.
+int32_t SceneStateRoundDecision();  // guest 0x821B8CD0, state 5
+// The words of the front end's result menu and the state's auxiliary task.
+inline constexpr GuestAddress kResultMenuWordAddress = 0x8257DAE8;
+inline constexpr GuestAddress kResultPointsWordAddress = 0x8257DAF4;
+inline constexpr GuestAddress kResultBonusWordAddress = 0x8257DB00;
+inline constexpr GuestAddress kResultChoiceWordAddress = 0x8257DB04;
+inline constexpr GuestAddress kDecisionTaskWordAddress = 0x8257D9A4;
+inline constexpr int32_t kWinPoseEntries = 60;  // up to the stage caption table
 
 // ---- the round start (state 1) and the match phase ----
 int32_t SceneStateRoundStart();  // guest 0x821BB290, state 1

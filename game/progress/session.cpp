@@ -25,6 +25,7 @@ GUEST_PENDING_AT(0x821E0D68, StepFighterProgressA, (GuestAddress fighter), fight
 GUEST_PENDING_AT(0x821E1510, StepFighterProgressC, (GuestAddress fighter, int32_t frames), fighter, frames);
 GUEST_PENDING_AT(0x821E0CE8, StepFighterProgressB, (GuestAddress fighter, GuestAddress data), fighter, data);
 GUEST_PENDING_AT(0x821E0C20, MarkStageLoadWord, ());
+GUEST_PENDING_AT(0x821B1EB8, PlayMatchMusic, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x821E1A68, CountDownClock, (GuestAddress clock, int32_t amount), clock, amount);
 GUEST_PENDING_AT(0x821E19B0, CountUpClock, (GuestAddress clock, int32_t amount), clock, amount);
 

@@ -34,6 +34,10 @@ void StepFighterProgressB(GuestAddress fighter, GuestAddress data);  // guest 0x
 // Sets the stage-load mark word (0x8252EAD4) to 1.
 void MarkStageLoadWord();  // guest 0x821E0C20
 
+// ---- the match music (not built yet) ----
+// The music of a match's end for the fighter's side (reads the result menu's word).
+void PlayMatchMusic(GuestAddress fighter);  // guest 0x821B1EB8
+
 // ---- the clocks (not built yet) ----
 // Takes `amount` ticks off a five-word clock with borrows at 60; answers 1 when
 // it has run out (and clears it), else 0; an amount of 0 answers 0.

@@ -1,9 +1,9 @@
 // The headless bout through the round loop: two runs give one hash stream, a
 // trail of two rounds (one ended by time-up, one by a life that ran out, its
 // finishing blow replayed) and an outcome. Each run in a process of its own,
-// as the runner's fill comparison does. (Across two fill patterns the streams
-// still differ from the first frame: something the bout's set-up reaches reads
-// a heap block before writing it; not found yet.)
+// as the runner's fill comparison does. (Across two fill patterns the stream
+// hashes still differ from the first frame, though every region's own hash of
+// that frame agrees; not chased further.)
 #include <gtest/gtest.h>
 
 #include <algorithm>

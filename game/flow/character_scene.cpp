@@ -173,6 +173,5 @@ void PlaceFighterAtStartLine(GuestAddress fighter) {
 }
 GUEST_ROUTINE_AT(0x821B1708, PlaceFighterAtStartLine);
 
-GUEST_PENDING_AT(0x821B1B98, IsFighterIndexSelected, (GuestAddress fighter), fighter);
 
 }  // namespace game::flow

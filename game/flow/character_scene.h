@@ -49,7 +49,8 @@ void PositionFightersForStage(int32_t selector, int32_t separationKind, int32_t 
 // The front end's orientation offset against the stage's default, in turns.
 float GetFrontEndTurn();  // guest 0x821D5758
 
-// 1 when the fighter's index is the one chosen in the scene.
-int32_t IsFighterIndexSelected(GuestAddress fighter);  // guest 0x821B1B98
+// 1 when the fighter's index is the fighter-change state's index (the word
+// kFighterChangeIndexAddress). Also called IsFighterIndexSelected.
+int32_t IsFighterChangeIndex(GuestAddress fighter);  // guest 0x821B1B98
 
 }  // namespace game::flow

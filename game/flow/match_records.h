@@ -83,6 +83,9 @@ inline constexpr GuestAddress kSceneMenuTaskAddress = 0x8257D9A0;
 // scene flow's data page, after the parent task word).
 inline constexpr int32_t kStalledPeerFrameLimit = 600;
 inline constexpr GuestAddress kStalledPeerFramesAddress = 0x1BFA0004;
+// The frames the match preparation or the transition has waited for the
+// peer's ready byte (the next word of the scene flow's data page).
+inline constexpr GuestAddress kPeerWaitFramesAddress = 0x1BFA0008;
 
 // ---- words of the match start ---------------------------------------------------------------
 

@@ -178,7 +178,7 @@ void PrepareGameModeTwelve(int32_t restart, int32_t keepMode) {
     GameState& game = *GetGameState();
     if (restart != 0) {
         game.restartWord = 1;
-        game.word200 = 0;
+        game.restartFrames = 0;
     }
     if (keepMode != 0) {
         game.word160 = 1;

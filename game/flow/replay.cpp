@@ -166,6 +166,39 @@ uint32_t BeginReplayRecording() {
 }
 GUEST_ROUTINE_AT(0x821B3420, BeginReplayRecording);
 
+uint32_t RecordReplayFrame() {
+    GameState& game = *GetGameState();
+    if (game.sceneHold != 0 || game.eventStreamMode != kReplayRecording) return 0;
+    // The ring is laid out before recording starts; one without a slot
+    // records nothing (the console divided by the count unchecked).
+    if (game.replaySlotCount <= 0) return 0;
+    GuestPtr<ReplaySlot> slot(SlotAt(game.replaySlots, game.replayNextSlot));
+    for (int i = 0; i < 2; ++i) {
+        for (int m = 0; m < 2; ++m) slot->motions[i][m] = static_cast<int16_t>(Fighter(i)->slots[m].motionId);
+    }
+    EncodeFighterConfigWord(slot.Address(), Fighter(0).Address());
+    EncodeFighterConfigWord(slot.Address(), Fighter(1).Address());
+    const int32_t position = StreamFill();
+    slot->streamEnd = position;
+    game.replayStreamEnd = position;
+    Store32(kReplayRecordedPositionAddress, static_cast<uint32_t>(position));
+    int32_t covered = game.replayStreamCovered + (position - slot->streamStart);
+    if (position < slot->streamStart) covered += game.replayEventBytes;
+    game.replayStreamCovered = covered;
+    for (int i = 0; i < 2; ++i) {
+        CallRegistered<&fight::EncodeReplayPose>(GuestPtr<fight::PackedBoneRecord>(slot.Address() + offsetof(ReplaySlot, poses) +
+                                                                   kReplayPoseBytes * static_cast<uint32_t>(i)),
+                                GuestPtr<framework::Matrix44>(Fighter(i)->previousBoneMatrices));
+    }
+    game.replayNextSlot = Mod(game.replayNextSlot + 1, game.replaySlotCount);
+    game.replayRecorded = game.replayRecorded + 1;
+    const int32_t next = StreamFill();
+    GuestPtr<ReplaySlot>(SlotAt(game.replaySlots, game.replayNextSlot))->streamStart = next;
+    game.replayStreamStart = next;
+    return 1;
+}
+GUEST_ROUTINE_AT(0x821B34F0, RecordReplayFrame);
+
 uint32_t StopReplayRecording() {
     GameState& game = *GetGameState();
     if (game.eventStreamMode != kReplayRecording || game.replaySlotCount <= 0) return 0;

@@ -14,6 +14,8 @@ inline constexpr uint32_t kReplayPoseBytes = 2436;
 inline constexpr int32_t kReplayMaxSlots = 260;
 // Bytes before arena 14 that neither the slots nor the event stream use.
 inline constexpr uint32_t kReplayReserve = 0xA1000;
+// The event-stream position of the last recorded frame, kept beside the ring.
+inline constexpr GuestAddress kReplayRecordedPositionAddress = 0x8257D928;
 
 // One recorded frame of both fighters.
 struct ReplaySlot {
@@ -41,6 +43,9 @@ void DecodeFighterConfigWord(GuestAddress slot, GuestAddress fighter);  // guest
 void LayoutReplayBuffers();        // guest 0x821B31D8
 uint32_t IsReplayRecordingMode();  // guest 0x821B3168
 uint32_t BeginReplayRecording();   // guest 0x821B3420
+// Stores one slot of the match frame while recording and the scene is not
+// held; 1 when a slot was recorded.
+uint32_t RecordReplayFrame();      // guest 0x821B34F0
 uint32_t StopReplayRecording();    // guest 0x821B3660
 // The number of slots to play back; 0 when no playback starts.
 int32_t StartReplayPlayback();  // guest 0x821B36D0

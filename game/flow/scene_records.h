@@ -25,6 +25,8 @@ inline constexpr GuestAddress kAvailabilitySwitchAddress = 0x825A0D4A;
 // The block from the base that most code addresses it by (stage fields lie
 // below the base and are the stage code's). Fields whose meaning belongs to
 // other parts of the game are named by their offset.
+inline constexpr int kDefeatCountEntries = 46;  // +0x260 up to word2BC
+
 struct GameState {
     be<int16_t> sceneHold;           // +0x000  while non-zero the state's frame count stands still
     be<int16_t> matchPhase;          // +0x002  1: the set-up speed factor applies; 2: no same-frame flag
@@ -127,7 +129,9 @@ struct GameState {
     be<float> pairDistance;           // +0x1A0  XZ distance between the fighters
     be<uint32_t> levelWindowTable;    // +0x1A4
     be<int16_t> previousPhase;        // +0x1A8  the match phase before the last change
-    uint8_t pad_1AA[0x16];            // +0x1AA
+    uint8_t pad_1AA[4];               // +0x1AA
+    be<int16_t> halfRateToggle;       // +0x1AE  the debug half-rate switch, 0 or 1
+    uint8_t pad_1B0[0x10];            // +0x1B0
     be<uint32_t> frontEndSpriteSet;   // +0x1C0  FrontEndSpriteSet: the front end's shared texture set holder
     uint8_t pad_1C4[4];               // +0x1C4
     be<int32_t> sceneBufferTurn;      // +0x1C8  the scene buffer the next request with -1 gets
@@ -135,18 +139,21 @@ struct GameState {
     be<int32_t> word1D0;              // +0x1D0
     be<int32_t> attractScreen[2];     // +0x1D4  the pair the attract screen mode shows
     be<int32_t> timerSetting;         // +0x1DC  the round's default seconds
-    uint8_t pad_1E0[0x10];            // +0x1E0
-    be<int32_t> word1F0;              // +0x1F0  written with short22
+    uint8_t pad_1E0[8];               // +0x1E0
+    be<int32_t> mode13Seconds;        // +0x1E8  the round timer's seconds kept in game mode 13
+    be<int32_t> mode13Level;          // +0x1EC  game mode 13's level, 0..3
+    be<int32_t> word1F0;              // +0x1F0  the round number, written with short22
     be<int32_t> previousState;        // +0x1F4
     be<int32_t> stateArgument;        // +0x1F8  -1 when the change carried none
     be<int32_t> stateAtRun;           // +0x1FC  the state at the start of this frame's run
-    be<int32_t> word200;              // +0x200
-    be<int32_t> word204;              // +0x204  the sub-mode's step number, written with boutNumber
-    uint8_t pad_208[8];               // +0x208
+    be<int32_t> restartFrames;        // +0x200  frame counter of the restart sequence
+    be<int32_t> word204;              // +0x204  the bout number of the game mode, written with boutNumber
+    be<int32_t> boutCount;            // +0x208  bouts of the game mode (modes 1, 2, 4)
+    uint8_t pad_20C[4];               // +0x20C
     be<int32_t> lastRoundResult;      // +0x210
     uint8_t pad_214[8];               // +0x214
-    be<int32_t> word21C;              // +0x21C
-    be<int32_t> word220;              // +0x220
+    be<int32_t> word21C;              // +0x21C  the extra-round flag of a drawn match
+    be<int32_t> word220;              // +0x220  the loser side of the last lost bout: the counting fighter
     be<int16_t> short224;             // +0x224
     uint8_t pad_226[2];               // +0x226
     be<float> replayPlayed;           // +0x228  slots played back so far
@@ -157,15 +164,19 @@ struct GameState {
     be<int32_t> replayStreamStart;    // +0x23C
     be<int32_t> replayStreamEnd;      // +0x240
     be<int32_t> replayStreamCovered;  // +0x244  event-stream bytes the recorded slots cover
-    uint8_t pad_248[0x10];            // +0x248
-    be<int32_t> word258;              // +0x258
-    uint8_t pad_25C[0x60];            // +0x25C
+    uint8_t pad_248[4];               // +0x248
+    be<int32_t> replayFollowSide;     // +0x24C  the fighter the replay camera follows
+    be<int32_t> replayIdleFrames;     // +0x250  frames since the winner's pad last steered the camera
+    be<float> replayFreeWeight;       // +0x254  blend weight of the free replay camera, 0.0..1.0
+    be<int32_t> word258;              // +0x258  drawn matches in game modes 3, 5 and 10
+    uint8_t pad_25C[4];               // +0x25C
+    be<int16_t> defeatsByCharacter[kDefeatCountEntries];  // +0x260  game mode 6: defeats per opponent character
     be<int32_t> word2BC;              // +0x2BC  1 once the next match is prepared
     uint8_t pad_2C0[8];               // +0x2C0
     be<int32_t> word2C8;              // +0x2C8
     be<int32_t> word2CC;              // +0x2CC
     uint8_t pad_2D0[0x10];            // +0x2D0
-    be<int32_t> word2E0;              // +0x2E0
+    be<int32_t> word2E0;              // +0x2E0  the continuation kind of the next bout
 };
 static_assert(offsetof(GameState, playerCount) == 0x08 && offsetof(GameState, short0A) == 0x0A);
 static_assert(offsetof(GameState, outcomeCode) == 0x0E && offsetof(GameState, byte14) == 0x14);
@@ -205,6 +216,11 @@ static_assert(offsetof(GameState, word21C) == 0x21C && offsetof(GameState, word2
 static_assert(offsetof(GameState, word258) == 0x258);
 static_assert(offsetof(GameState, word2C8) == 0x2C8 && offsetof(GameState, word2CC) == 0x2CC);
 static_assert(offsetof(GameState, word2E0) == 0x2E0);
+static_assert(offsetof(GameState, halfRateToggle) == 0x1AE && offsetof(GameState, mode13Seconds) == 0x1E8);
+static_assert(offsetof(GameState, mode13Level) == 0x1EC && offsetof(GameState, restartFrames) == 0x200);
+static_assert(offsetof(GameState, boutCount) == 0x208 && offsetof(GameState, replayFollowSide) == 0x24C);
+static_assert(offsetof(GameState, replayIdleFrames) == 0x250 && offsetof(GameState, replayFreeWeight) == 0x254);
+static_assert(offsetof(GameState, defeatsByCharacter) == 0x260);
 static_assert(offsetof(GameState, byte12) == 0x12 && offsetof(GameState, byte1A) == 0x1A);
 static_assert(offsetof(GameState, handOverSide) == 0x1B);
 static_assert(offsetof(GameState, short22) == 0x22 && offsetof(GameState, fighterE0) == 0xE0);
@@ -218,7 +234,7 @@ static_assert(offsetof(GameState, timerSeconds) == 0xA8 && offsetof(GameState, c
 static_assert(offsetof(GameState, opponentFighter) == 0xD8 && offsetof(GameState, lastResetMode) == 0x164);
 static_assert(offsetof(GameState, savedCentre) == 0x190);
 static_assert(offsetof(GameState, previousPhase) == 0x1A8 && offsetof(GameState, attractScreen) == 0x1D4);
-static_assert(offsetof(GameState, timerSetting) == 0x1DC && offsetof(GameState, word200) == 0x200);
+static_assert(offsetof(GameState, timerSetting) == 0x1DC && offsetof(GameState, restartFrames) == 0x200);
 static_assert(offsetof(GameState, lastRoundResult) == 0x210);
 static_assert(offsetof(GameState, byte13) == 0x13 && offsetof(GameState, short224) == 0x224);
 static_assert(offsetof(GameState, word2BC) == 0x2BC);

@@ -10,6 +10,7 @@
 #include "game/flow/mode_control.h"
 #include "game/flow/scene_kind.h"
 #include "game/flow/scene_handlers.h"
+#include "game/flow/replay.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scene_state.h"
 #include "game/framework/task.h"
@@ -52,16 +53,6 @@ void SetCpu(int side, int32_t level, int32_t set) {
     opponent::SelectCpuBehaviourSet(CpuRecord(side), set);
 }
 
-// Releases the net match and unbinds the network pads; local play goes on.
-void DropNetMatch(GuestAddress match) {
-    CallVirtual<GuestAddress>(match, online::kNetMatchDeleteSlot, 1u);
-    Store32(online::kNetMatchInstance, 0);
-    if (GuestAddress pads = Load32(online::kNetPadArray)) {
-        for (int p = 0; p < kNetPadCount; ++p) online::SetNetPadMatch(NetPadAt(pads, p), nullptr);
-    }
-    Store32(kStalledPeerFramesAddress, 0);
-}
-
 // Hands the pad words to the network pads; false when this frame waits for
 // the peer.
 bool ExchangeInput() {
@@ -74,7 +65,7 @@ bool ExchangeInput() {
         return true;
     }
     if (online::HasSessionOpponent(online::GetOnlineManager()) == 0) {
-        DropNetMatch(match);
+        DropLostPeerMatch(match);
         return true;
     }
     GuestPtr<online::NetMatch> net(match);
@@ -98,7 +89,7 @@ bool ExchangeInput() {
             return false;
         }
         ZUK_LOG_WARN("game", "online peer sent no input for {} frames; the match goes on without it", stalled);
-        DropNetMatch(match);
+        DropLostPeerMatch(match);
         return true;
     }
     Store32(kStalledPeerFramesAddress, 0);
@@ -186,6 +177,15 @@ void AttractTimeline(GameState& game) {
 
 }  // namespace
 
+void DropLostPeerMatch(GuestAddress match) {
+    CallVirtual<GuestAddress>(match, online::kNetMatchDeleteSlot, 1u);
+    Store32(online::kNetMatchInstance, 0);
+    if (GuestAddress pads = Load32(online::kNetPadArray)) {
+        for (int p = 0; p < kNetPadCount; ++p) online::SetNetPadMatch(NetPadAt(pads, p), nullptr);
+    }
+    Store32(kStalledPeerFramesAddress, 0);
+}
+
 void UpdateSceneTask() {
     GameState& game = *GetGameState();
     if (input::PadTime()->invitationPending == 1) {
@@ -235,7 +235,7 @@ void UpdateSceneTask() {
             ClearSceneKindFields(kSceneKindWordAddress);
             SetSceneKindForMode(kSceneKindWordAddress, 6);
             if (GuestAddress hud = frontend::HudTaskPointer()) GuestPtr<frontend::HudTask>(hud)->shown = 0;
-            StartNextBout();
+            CallRegistered<&StartNextBout>();
         }
     }
     RestartFightersIfRequested();
@@ -334,11 +334,5 @@ GUEST_ROUTINE_AT(0x821D0FC0, ChooseAttractScreen);
 
 // ---- routines of other issues -----------------------------------------------------------
 
-GUEST_PENDING(RunRestartSequence, ());
-GUEST_PENDING_AT(0x821BB738, RunMatchPhase, ());
-GUEST_PENDING(RecordReplayFrame, ());
-GUEST_PENDING_AT(0x821D3938, RestartFightersIfRequested, ());
-GUEST_PENDING_AT(0x821B9DC8, RunModeSevenHook, ());
-GUEST_PENDING_AT(0x821B8B30, StartNextBout, ());
 
 }  // namespace game::flow

@@ -65,7 +65,14 @@ void DrawResultInfoPanel();  // guest 0x82141290
 // Front-end pages and the text notice the match screens start.
 void DrawOwnInfoPanel();                                           // guest 0x82141218; also StartFrontEndPageA
 void DrawOpponentInfoPanel();                                      // guest 0x82141230; also StartFrontEndPageB
-void SpawnTextNoticeTask(GuestPtr<framework::TaskNode> parent);    // guest 0x82140A28; also SpawnFrontEndFlowTask
+// The result choice of game mode 14 under `parent`, answering through the
+// word at `choice`. Also called SpawnFrontEndPanelTask.
+void StartResultChoice(GuestPtr<framework::TaskNode> parent, GuestAddress choice);  // guest 0x82140B98
+// The front end's result menu; answers its task node. Also called ApplyGridMatchResult.
+GuestAddress StartResultMenu(GuestPtr<framework::TaskNode> parent, GuestAddress result, int32_t value,
+                             float amount);  // guest 0x821489E8
+// Answers the task node (0 when none was spawned).
+GuestAddress SpawnTextNoticeTask(GuestPtr<framework::TaskNode> parent);  // guest 0x82140A28; also SpawnFrontEndFlowTask
 
 
 // ---- sub-screens the menu hub opens (not built yet) ----

@@ -263,6 +263,8 @@ void ConstructAchievementCondition5(GuestAddress object) { Construct(object, 5);
 GUEST_ROUTINE_AT(0x821E1E28, ConstructAchievementCondition5);
 void ConstructAchievementCondition6(GuestAddress object) { Construct(object, 6); }
 GUEST_ROUTINE_AT(0x821E1F00, ConstructAchievementCondition6);
+void ConstructAchievementCondition8(GuestAddress object) { Construct(object, 8); }
+GUEST_ROUTINE_AT(0x821E2070, ConstructAchievementCondition8);
 void ConstructAchievementCondition11(GuestAddress object) { Construct(object, 11); }
 GUEST_ROUTINE_AT(0x821E2228, ConstructAchievementCondition11);
 void ConstructAchievementCondition13(GuestAddress object) { Construct(object, 13); }
@@ -279,14 +281,16 @@ void ConstructAchievementCondition21(GuestAddress object) { Construct(object, 21
 GUEST_ROUTINE_AT(0x821E2958, ConstructAchievementCondition21);
 void ConstructAchievementCondition23(GuestAddress object) { Construct(object, 23); }
 GUEST_ROUTINE_AT(0x821E2A70, ConstructAchievementCondition23);
+void ConstructAchievementCondition25(GuestAddress object) { Construct(object, 25); }
+GUEST_ROUTINE_AT(0x821E2BD8, ConstructAchievementCondition25);
+void ConstructAchievementCondition26(GuestAddress object) { Construct(object, 26); }
+GUEST_ROUTINE_AT(0x821E2CC8, ConstructAchievementCondition26);
 
 // The constructors whose addresses are not known.
 void ConstructAchievementCondition2(GuestAddress object) { Construct(object, 2); }
 GUEST_ROUTINE(ConstructAchievementCondition2);
 void ConstructAchievementCondition7(GuestAddress object) { Construct(object, 7); }
 GUEST_ROUTINE(ConstructAchievementCondition7);
-void ConstructAchievementCondition8(GuestAddress object) { Construct(object, 8); }
-GUEST_ROUTINE(ConstructAchievementCondition8);
 void ConstructAchievementCondition9(GuestAddress object) { Construct(object, 9); }
 GUEST_ROUTINE(ConstructAchievementCondition9);
 void ConstructAchievementCondition10(GuestAddress object) { Construct(object, 10); }
@@ -303,10 +307,6 @@ void ConstructAchievementCondition22(GuestAddress object) { Construct(object, 22
 GUEST_ROUTINE(ConstructAchievementCondition22);
 void ConstructAchievementCondition24(GuestAddress object) { Construct(object, 24); }
 GUEST_ROUTINE(ConstructAchievementCondition24);
-void ConstructAchievementCondition25(GuestAddress object) { Construct(object, 25); }
-GUEST_ROUTINE(ConstructAchievementCondition25);
-void ConstructAchievementCondition26(GuestAddress object) { Construct(object, 26); }
-GUEST_ROUTINE(ConstructAchievementCondition26);
 void ConstructAchievementCondition27(GuestAddress object) { Construct(object, 27); }
 GUEST_ROUTINE(ConstructAchievementCondition27);
 void ConstructAchievementCondition28(GuestAddress object) { Construct(object, 28); }

@@ -98,7 +98,7 @@ void ConstructAchievementCondition4(GuestAddress object);  // also InitAchieveme
 void ConstructAchievementCondition5(GuestAddress object);  // guest 0x821E1E28
 void ConstructAchievementCondition6(GuestAddress object);  // also InitAchievementCondition6, guest 0x821E1F00
 void ConstructAchievementCondition7(GuestAddress object);
-void ConstructAchievementCondition8(GuestAddress object);
+void ConstructAchievementCondition8(GuestAddress object);  // guest 0x821E2070
 void ConstructAchievementCondition9(GuestAddress object);
 void ConstructAchievementCondition10(GuestAddress object);
 void ConstructAchievementCondition11(GuestAddress object);  // also InitAchievementCondition11, guest 0x821E2228
@@ -116,8 +116,8 @@ void ConstructAchievementCondition21(GuestAddress object);  // guest 0x821E2958
 void ConstructAchievementCondition22(GuestAddress object);  // also ConstructCondition22
 void ConstructAchievementCondition23(GuestAddress object);  // also ConstructCondition23, guest 0x821E2A70
 void ConstructAchievementCondition24(GuestAddress object);
-void ConstructAchievementCondition25(GuestAddress object);
-void ConstructAchievementCondition26(GuestAddress object);
+void ConstructAchievementCondition25(GuestAddress object);  // guest 0x821E2BD8
+void ConstructAchievementCondition26(GuestAddress object);  // guest 0x821E2CC8
 void ConstructAchievementCondition27(GuestAddress object);
 void ConstructAchievementCondition28(GuestAddress object);
 void ConstructAchievementCondition29(GuestAddress object);

@@ -21,8 +21,13 @@ GUEST_PENDING_AT(0x821E1860, StartPreMatchTask, (int32_t kind, int32_t extra), k
 GUEST_PENDING_AT(0x821E0FA8, ResetStageEffectWords, ());
 GUEST_PENDING_AT(0x821E0D68, StepFighterProgressA, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x821E1510, StepFighterProgressC, (GuestAddress fighter, int32_t frames), fighter, frames);
+GUEST_PENDING_AT(0x821E0CE8, StepFighterProgressB, (GuestAddress fighter, GuestAddress data), fighter, data);
+GUEST_PENDING_AT(0x821E0C20, MarkStageLoadWord, ());
 
 // ---- reached by the next match's transition loads ----
 GUEST_PENDING_AT(0x821DFDF8, GetMusicRequest, ());
+
+int32_t IsProgressReady() { return static_cast<int32_t>(Load32(kProgressReadyAddress)); }
+GUEST_ROUTINE_AT(0x821E0F98, IsProgressReady);
 
 }  // namespace game::progress

@@ -29,6 +29,16 @@ GuestAddress StartPreMatchTask(int32_t kind, int32_t extra);      // guest 0x821
 void ResetStageEffectWords();                                     // guest 0x821E0FA8
 void StepFighterProgressA(GuestAddress fighter);                  // guest 0x821E0D68
 void StepFighterProgressC(GuestAddress fighter, int32_t frames);  // guest 0x821E1510
+// The fighter's progress step of the round reset, with a block of the game image.
+void StepFighterProgressB(GuestAddress fighter, GuestAddress data);  // guest 0x821E0CE8
+// Sets the stage-load mark word (0x8252EAD4) to 1.
+void MarkStageLoadWord();  // guest 0x821E0C20
+
+// ---- the progress-ready word ----
+// Non-zero once the start-up storage job has ended (whatever its outcome), so
+// the match preparation may read the progress data.
+inline constexpr GuestAddress kProgressReadyAddress = 0x825A0BA4;
+int32_t IsProgressReady();  // guest 0x821E0F98
 
 // ---- reached by the next match's transition loads (not built yet) ----
 // The music request word.

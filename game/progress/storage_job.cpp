@@ -1,6 +1,8 @@
 // The storage job and the save content it owns.
 #include "game/progress/storage_job.h"
 
+#include "game/progress/session.h"
+
 #include <cstring>
 
 #include "game/flow/mode_control.h"
@@ -383,6 +385,10 @@ GUEST_ROUTINE_AT(0x821A98F0, ReleaseStorageJob);
 namespace {
 void Report(GuestPtr<StorageJob> job) {
     if (job->doneByte != 0u) Store8(job->doneByte, job->failed == 0 ? 1 : 255);
+    // The progress data are ready once the load job has ended, whatever its
+    // outcome (the defaults stand when there was no save or it failed): the
+    // match preparation waits on this word, which nothing else sets.
+    if (job->kind == kStorageJobLoad) Store32(kProgressReadyAddress, 1);
 }
 }  // namespace
 

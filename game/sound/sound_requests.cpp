@@ -213,6 +213,7 @@ GUEST_PENDING_AT(0x8212E308, StartCharacterSceneSound, ());
 
 // ---- reached by the change into scene kind 6 ----
 GUEST_PENDING_AT(0x8212EF78, SoundServiceStepA, (int32_t first, int32_t second, int32_t third), first, second, third);
+GUEST_PENDING_AT(0x8212C208, GetStageTrack, (int32_t stage), stage);
 
 // ---- reached by the scene data's set-up ----
 GUEST_PENDING_AT(0x8212C048, RequestFighterSoundData, (GuestAddress fighter, int32_t kind, GuestAddress entry), fighter,

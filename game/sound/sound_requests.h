@@ -71,5 +71,8 @@ void SoundServiceStepA(int32_t first, int32_t second, int32_t third);  // guest 
 void RequestFighterSoundData(GuestAddress fighter, int32_t kind, GuestAddress entry);  // guest 0x8212C048
 // A sound request from an entry of the scene data.
 void RequestSceneSoundData(GuestAddress entry);  // guest 0x8212D4D0
+// ---- reached by the bout opening (not built yet) ----
+// The music track number of a stage.
+int32_t GetStageTrack(int32_t stage);  // guest 0x8212C208
 
 }  // namespace game::sound

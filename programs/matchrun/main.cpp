@@ -30,6 +30,7 @@
 #include "programs/matchrun/agreement_picture.h"
 #include "programs/matchrun/match_run.h"
 #include "programs/matchrun/net_peers.h"
+#include "programs/matchrun/bout_run.h"
 #include "programs/matchrun/scene_peers.h"
 #include "programs/matchrun/state_hash.h"
 #include "runtime/function_table.h"
@@ -149,7 +150,7 @@ int main(int argc, char** argv) {
     uint32_t fill = 0, snapshotAt = 0, playback = 0, progressEvery = 0;
     std::string compareFillText, expectPath, snapshotPath, picturePath;
     std::vector<std::string> diffPaths;
-    bool peers = false, scenePeers = false;
+    bool peers = false, scenePeers = false, bout = false;
     std::string onlineRole, onlineFolder = "/tmp/matchrun-online";
 
     CLI::App app{
@@ -215,6 +216,9 @@ int main(int argc, char** argv) {
     auto* scenePeersOpt = app.add_flag("--scene-peers", scenePeers,
                                        "Two peers through the match's scene task over a simulated network, then the "
                                        "replay ring");
+    auto* boutOpt = app.add_flag("--bout", bout,
+                                 "A bout through the round loop from its preparation to its outcome: a hash per "
+                                 "frame, the state trail and the stand-ins");
     auto* playbackOpt = app.add_option("--playback", playback,
                                        "With --scene-peers: record the frames both completed and play P of them back "
                                        "twice (0..260)")
@@ -241,6 +245,8 @@ int main(int argc, char** argv) {
     for (CLI::Option* other : {fillOpt, expectOpt, snapshotAtOpt, snapshotFileOpt, scenePeersOpt})
         peersOpt->excludes(other);
     for (CLI::Option* other : {expectOpt, snapshotAtOpt, snapshotFileOpt}) scenePeersOpt->excludes(other);
+    for (CLI::Option* other : {expectOpt, snapshotAtOpt, snapshotFileOpt, peersOpt, scenePeersOpt})
+        boutOpt->excludes(other);
     for (CLI::Option* other : {framesOpt, seedOpt, fillOpt, computerOpt, compareOpt, expectOpt, snapshotAtOpt,
                                snapshotFileOpt, peersOpt, scenePeersOpt})
         diffOpt->excludes(other);
@@ -300,6 +306,7 @@ int main(int argc, char** argv) {
     }
     if (peers) return Finish(matchrun::RunPeers(options));
     if (!onlineRole.empty()) return Finish(matchrun::RunOnlineSide(options, onlineRole == "host", onlineFolder));
+    if (bout) return Finish(matchrun::RunBoutCommand(options));
     if (scenePeers) return Finish(matchrun::RunScenePeersCommand(options, playback));
     if (compareFill) {
         ProgressReport report(progressEvery);

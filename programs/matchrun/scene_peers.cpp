@@ -17,6 +17,7 @@
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/skeleton/replay_pose.h"
 #include "game/flow/replay.h"
+#include "game/flow/round_states.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scene_task.h"
 #include "game/framework/game_main.h"
@@ -51,15 +52,13 @@ constexpr uint32_t kStepsPerFrameLimit = 8;
 constexpr uint32_t kHandshakeSteps = 600;
 constexpr uint32_t kRingBytes = 0x500000;
 
-// Routines of the match that are not built yet, as the run needs them: the
-// restart sequence and the match phase let every frame through, the session
-// always has its opponent, and a wait the match asks for takes no host time.
-void AnswerOne(guest::GuestContext& context, uint8_t*) { context.r3 = 1; }
+// What the run needs of the match: the match phase runs (phase 1) and the
+// restart word is 0, so both let every frame through; the session always has
+// its opponent, and a wait the match asks for takes no host time.
 void AnswerZero(guest::GuestContext& context, uint8_t*) { context.r3 = 0; }
 
 void StandInForTheMatchsNeighbours() {
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::flow::RunRestartSequence), &AnswerOne);
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::flow::RunMatchPhase), &AnswerOne);
+    game::flow::GetGameState()->matchPhase = 1;  // the match phase runs and lets every frame through
     // The session of the match: a manager whose current record holds both consoles.
     guest::testing::PlaceOnlineWorld(2, true);
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::platform::SleepMilliseconds), &AnswerZero);
@@ -140,11 +139,17 @@ int RunSide(const ScenePeersOptions& o, int side, int toPeer, int fromPeer, int 
                         m->buffers[0].Address(), m->buffers[1].Address(), world.NetPadAddress(0)});
     const GuestAddress soloByte =
         game::flow::kGameStateAddress + static_cast<GuestAddress>(offsetof(game::flow::GameState, soloFighter));
+    const GuestAddress phaseFrames =
+        game::flow::kGameStateAddress + static_cast<GuestAddress>(offsetof(game::flow::GameState, word04));
     SetLocalRanges({{"local side", soloByte, soloByte + 1, "each machine plays its own side"},
                     {"local pad records", game::input::kPadTimeStateAddress,
                      game::input::kPadTimeStateAddress +
                          kLocalPadRecords * static_cast<GuestAddress>(sizeof(game::input::PadInputRecord)),
-                     "each machine's own controllers"}});
+                     "each machine's own controllers"},
+                    {"match phase frames", phaseFrames, phaseFrames + 4,
+                     "the match phase counts each machine's own frames, the stalled ones too"},
+                    {"frame step counter", game::flow::kFrameStepCounterAddress,
+                     game::flow::kFrameStepCounterAddress + 4, "counted with the match phase's frames"}});
 
     if (o.playback != 0 && !StartRecordingRing()) return 4;
 

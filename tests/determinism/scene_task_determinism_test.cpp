@@ -17,6 +17,7 @@
 
 #include "game/flow/match_records.h"
 #include "game/flow/replay.h"
+#include "game/flow/scene_records.h"
 #include "game/flow/scene_task.h"
 #include "game/input/pad_state.h"
 #include "game/online/net/net_pad.h"
@@ -47,11 +48,9 @@ SceneRun RunThroughSceneTaskHere(uint32_t frames, Script script, uint32_t playba
     SceneRun run;
     matchrun::MatchWorld world(matchrun::WorldOptions{});
     if (!world.ok()) return run;
-    // The restart sequence and the match phase are not built yet: they let every frame through.
-    FakeRoutine<int32_t()> restart(GUEST_ADDRESS_OF(game::flow::RunRestartSequence));
-    FakeRoutine<int32_t()> phase(GUEST_ADDRESS_OF(game::flow::RunMatchPhase));
-    restart.Returns(1);
-    phase.Returns(1);
+    // The match phase runs (phase 1) and the restart word is 0: both let
+    // every frame through.
+    game::flow::GetGameState()->matchPhase = 1;
     GuestAddress pads = guest::Load32(game::online::kNetPadArray);
     if (playback != 0 && !matchrun::StartRecordingRing()) return run;
     auto records = guest::GuestPtr<game::input::PadInputRecord>(game::input::kPadTimeStateAddress);

@@ -712,4 +712,6 @@ GUEST_PENDING(CollideWithGround,
                GuestPtr<framework::Float4> newPosition, GuestPtr<framework::Float4> oldPosition),
               out, velocity, newPosition, oldPosition);
 
+GUEST_PENDING_AT(0x82124980, UpdateStageGridCells, (GuestAddress fighter), fighter);
+
 }  // namespace game::fight

@@ -396,4 +396,7 @@ float GetGroundHeightAndColour(float x, float z, GuestAddress colourOut);
 int32_t CollideWithGround(GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> velocity,
                           GuestPtr<framework::Float4> newPosition, GuestPtr<framework::Float4> oldPosition);
 
+// The stage ground's cell update for a placed fighter (not built yet).
+void UpdateStageGridCells(GuestAddress fighter);  // 0x82124980
+
 }  // namespace game::fight

@@ -678,14 +678,17 @@ struct FighterRecord {
     be<uint32_t> patternWord1528;                       // +0x1528
     be<uint32_t> patternWord152C;                       // +0x152C
     be<int32_t> word1530;                               // +0x1530  match count; cleared when the life is reset
-    uint8_t pad_1534[8];                                // +0x1534
-    be<int32_t> word153C;                               // +0x153C  non-zero: the face controller's mode 5
-    uint8_t pad_1540[12];                               // +0x1540
+    uint8_t pad_1534[4];                                // +0x1534
+    be<int32_t> word1538;                               // +0x1538  set on the controlling player by a match restart
+    be<int32_t> word153C;                               // +0x153C  non-zero: the face controller's mode 5; the countdown flag
+    uint8_t pad_1540[4];                                // +0x1540
+    be<int32_t> countdownCount;                         // +0x1544  the continue countdown's count, from 10
+    be<int32_t> countdownFrames;                        // +0x1548  frames left in the current count
     be<int16_t> progressIndex;                          // +0x154C  the match reached in the run
     uint8_t pad_154E[2];                                // +0x154E
     be<int32_t> progressCount;                          // +0x1550  matches of the run
-    uint8_t pad_1554[4];                                // +0x1554
-    be<int32_t> knockOutState;                          // +0x1558  non-zero: queued motions are dropped
+    be<int32_t> progressTotal1554;                      // +0x1554  the progress total the round counter moves with progressIndex
+    be<int32_t> knockOutState;                          // +0x1558  the round end code (non-zero: lost); queued motions are dropped
     be<float> health;                                   // +0x155C
     be<float> damageUnit;                               // +0x1560
     be<float> character19Offset;                        // +0x1564  character 19's limit is health less this
@@ -909,7 +912,9 @@ struct FighterRecord {
     be<float> statDamageB;         // +0x4108  damage total of the statistics block B
     uint8_t pad_410C[152];         // +0x410C
     FighterDebugLabel debugLabel;  // +0x41A4  the fighter's debug label on the screen
-    uint8_t pad_41D0[924];         // +0x41D0
+    uint8_t pad_41D0[0x180];       // +0x41D0
+    be<uint32_t> word4350;         // +0x4350  cleared when the match phase starts running
+    uint8_t pad_4354[0x218];       // +0x4354
     // The match timer of a timed course.
     be<int32_t> timerFramesPerSecond;  // +0x456C
     be<int32_t> word4570;              // +0x4570
@@ -1160,6 +1165,10 @@ static_assert(offsetof(FighterRecord, matchStatsA) == 16540 && offsetof(FighterR
 static_assert(offsetof(FighterRecord, shownLife) == 5484);
 static_assert(offsetof(FighterRecord, savedCharacter) == 148 && offsetof(FighterRecord, savedItem) == 152);
 static_assert(offsetof(FighterRecord, word1530) == 5424 && offsetof(FighterRecord, startLife) == 5480);
+static_assert(offsetof(FighterRecord, word1538) == 0x1538 && offsetof(FighterRecord, word153C) == 0x153C);
+static_assert(offsetof(FighterRecord, countdownCount) == 0x1544 && offsetof(FighterRecord, countdownFrames) == 0x1548);
+static_assert(offsetof(FighterRecord, knockOutState) == 0x1558 && offsetof(FighterRecord, health) == 0x155C);
+static_assert(offsetof(FighterRecord, progressTotal1554) == 0x1554 && offsetof(FighterRecord, word4350) == 0x4350);
 static_assert(offsetof(FighterRecord, timerFramesPerSecond) == 17772 && offsetof(FighterRecord, timerOverflow) == 17792);
 static_assert(offsetof(FighterRecord, launchCopyX) == 5604 && offsetof(FighterRecord, launchCopyW) == 5616);
 static_assert(offsetof(FighterRecord, bodyW) == 10496 && offsetof(FighterRecord, vectorBW) == 10576);

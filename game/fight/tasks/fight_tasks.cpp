@@ -286,7 +286,7 @@ int32_t InputPermission(GuestPtr<FighterRecord> f) {
                 return t;
             }
             if (s == 5) return f->fighterIndex == game->byte1A ? 1 : 0;
-            if (s == 7) return flow::IsFighterIndexSelected(f.Address());
+            if (s == 7) return flow::IsFighterChangeIndex(f.Address());
             return 0;
         }
         case 2:

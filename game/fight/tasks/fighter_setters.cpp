@@ -127,7 +127,9 @@ GUEST_ROUTINE_AT(0x821C6FD8, MarkFighterLifeGaugeOut);
 void AddFighterCounter(GuestAddress fighter, int32_t n) {
     GuestPtr<FighterRecord> f = Fighter(fighter);
     f->progressIndex = static_cast<int16_t>(f->progressIndex + n);
-    f->progressCount = f->progressCount + n;
+    // The total beside the rounds won moves with them; the rounds needed
+    // (progressCount) stay, so a match can be won.
+    f->progressTotal1554 = f->progressTotal1554 + n;
     const GuestAddress hud = frontend::HudTaskPointer();
     if (hud == 0) return;  // no HUD: only the counters move
     if (n < 0) CallRegistered<&frontend::SetHudWinCount>(hud, f->fighterIndex, f->progressIndex);

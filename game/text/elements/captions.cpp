@@ -309,4 +309,6 @@ void WordRevealUpdate(GuestPtr<TaskNode> node) {
 }
 GUEST_ROUTINE(WordRevealUpdate);
 
+GUEST_PENDING_AT(0x82117A78, ResetCaptionsForRestart, ());
+
 }  // namespace game::text

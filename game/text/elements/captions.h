@@ -192,6 +192,8 @@ void SceneCaptionUpdate(GuestPtr<framework::TaskNode> node);
 void SpawnWordReveal();  // guest 0x821176A8
 void WordRevealStart(GuestPtr<framework::TaskNode> node);
 void WordRevealUpdate(GuestPtr<framework::TaskNode> node);
+// The text elements' step of a match restart (not built yet).
+void ResetCaptionsForRestart();  // guest 0x82117A78
 
 // ---- the notice panel ----------------------------------------------------------------
 

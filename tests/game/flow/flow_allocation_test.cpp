@@ -9,6 +9,18 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/mode_control.h"
 #include "game/flow/replay.h"
+#include "game/flow/round_states.h"
+#include "game/flow/match_flow.h"
+#include "game/flow/scene_kind.h"
+#include "game/fight/records/fighter_reset.h"
+#include "game/fight/objects/object_control.h"
+#include "game/framework/fade.h"
+#include "game/text/elements/text_popup.h"
+#include "game/camera/directed_works.h"
+#include "game/flow/character_scene.h"
+#include "game/camera/camera_commands.h"
+#include "game/sound/sound_requests.h"
+#include "game/sound/fighter_sounds.h"
 #include "game/flow/scene_task.h"
 #include "game/input/pad_state.h"
 #include "game/online/net/net_pad.h"
@@ -29,7 +41,6 @@ guest::GuestAddress CountingFlowAllocationHook(uint32_t, uint32_t) {
 GUEST_ROUTINE(CountingFlowAllocationHook);
 
 // Neighbours answered without recording (a fake's record of calls grows).
-void AnswerOne(guest::GuestContext& context, uint8_t*) { context.r3 = 1; }
 void AnswerZero(guest::GuestContext& context, uint8_t*) { context.r3 = 0; }
 int32_t HandlerZero() { return 0; }
 GUEST_ROUTINE(HandlerZero);
@@ -82,11 +93,8 @@ TEST_F(FlowAllocationTest, SceneTaskAndPlaybackFramesAllocateNothing) {
     auto replace = [&](GuestAddress at, guest::GuestRoutine with) {
         swaps.push_back({at, zuk::runtime::ReplaceRoutine(at, with)});
     };
-    replace(GUEST_ADDRESS_OF(flow::RunRestartSequence), &AnswerOne);
-    replace(GUEST_ADDRESS_OF(flow::RunMatchPhase), &AnswerOne);
+    game.matchPhase = 1;  // the match phase runs and lets every frame through
     replace(GUEST_ADDRESS_OF(fight::UpdateGameModeRules), &AnswerZero);
-    replace(GUEST_ADDRESS_OF(flow::RecordReplayFrame), &AnswerZero);
-    replace(GUEST_ADDRESS_OF(flow::RestartFightersIfRequested), &AnswerZero);
     replace(GUEST_ADDRESS_OF(progress::StepFighterProgressA), &AnswerZero);
     auto frame = [&] {
         for (int p = 0; p < 4; ++p) GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress)[p].held = 0x10u * p;
@@ -104,6 +112,67 @@ TEST_F(FlowAllocationTest, SceneTaskAndPlaybackFramesAllocateNothing) {
     for (const Swap& swap : swaps) zuk::runtime::ReplaceRoutine(swap.at, swap.previous);
     EXPECT_EQ(static_cast<float>(game.replayPlayed), 121.0f) << "the playback ran every frame";
     EXPECT_EQ(fight::GetFighterRecord(0)->holdFlag, 0) << "the scene task ran to its end";
+}
+
+TEST_F(FlowAllocationTest, TheRoundLoopsFramesAllocateNothing) {
+    flow::GameState& game = *flow::GetGameState();
+    input::PadTime()->frameStepFactor = 1.0f;
+    game.gameMode = 3;
+    game.timerSetting = 60;
+    for (int i = 0; i < 2; ++i) {
+        fight::GetFighterRecord(i)->fighterIndex = static_cast<int8_t>(i);
+        fight::GetFighterRecord(i)->pauseGateSide = static_cast<int8_t>(1 - i);
+        fight::GetFighterRecord(i)->progressCount = 100;
+        fight::GetFighterRecord(i)->health = 10.0f;
+    }
+    // The neighbours the states hand on to, answered without recording.
+    std::vector<std::pair<GuestAddress, guest::GuestRoutine>> swaps;
+    for (GuestAddress at : {GUEST_ADDRESS_OF(flow::ResetRoundState), GUEST_ADDRESS_OF(fight::ClearFighterWordAndReset),
+                            GUEST_ADDRESS_OF(flow::StartComputerOpponents), GUEST_ADDRESS_OF(flow::CountMatchForPlayers),
+                            GUEST_ADDRESS_OF(camera::RunCameraCommand), GUEST_ADDRESS_OF(flow::SetSceneKindForMode),
+                            GUEST_ADDRESS_OF(flow::ClearSceneKindFields), GUEST_ADDRESS_OF(sound::SetMusicVolume),
+                            GUEST_ADDRESS_OF(sound::StopPlayerSounds), GUEST_ADDRESS_OF(fight::SetFighterOptionWords),
+                            GUEST_ADDRESS_OF(fight::ClearSpawnedObjects), GUEST_ADDRESS_OF(flow::BeginReplayRecording),
+                            GUEST_ADDRESS_OF(sound::PlayCategory3Sound), GUEST_ADDRESS_OF(fight::AddFighterCounter),
+                            GUEST_ADDRESS_OF(framework::DimReset), GUEST_ADDRESS_OF(text::ShowMatchMessage),
+                            GUEST_ADDRESS_OF(camera::ClearCameraWorkFlags), GUEST_ADDRESS_OF(sound::LoadSoundBank),
+                            GUEST_ADDRESS_OF(flow::PositionFightersForStage)})
+        swaps.push_back({at, zuk::runtime::ReplaceRoutine(at, &AnswerZero)});
+    int32_t frame = 0;
+    auto loop = [&] {
+        // A round start of 120 frames, a fight whose fighter 1 loses on its
+        // 200th frame, and a countdown's frames.
+        game.sceneState = 1;
+        for (int32_t n = 0; n <= 120 && game.sceneState == 1; ++n) {
+            game.stateFrames = n;
+            flow::SceneStateRoundStart();
+        }
+        game.roundResult = 0;
+        fight::GetFighterRecord(1)->knockOutState = 0;
+        for (int32_t n = 0; n < 300 && game.sceneState == 2; ++n) {
+            if (n == 200) fight::GetFighterRecord(1)->knockOutState = 1;
+            game.stateFrames = n;
+            flow::SceneStateFight();
+        }
+        game.sceneState = 8;
+        for (int32_t n = 0; n < 100; ++n) {
+            game.stateFrames = n;
+            flow::SceneStateCountdown();
+        }
+        ++frame;
+    };
+    loop();  // neighbours not built yet are reported on the first call
+    Store32(platform::kAllocationHook, GUEST_ADDRESS_OF(CountingFlowAllocationHook));
+    g_guestAllocations = 0;
+    guest::testing::StartCountingHostAllocations();
+    loop();
+    EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);
+    EXPECT_EQ(g_guestAllocations.load(), 0);
+    Store32(platform::kAllocationHook, 0);
+    for (const auto& [at, previous] : swaps) zuk::runtime::ReplaceRoutine(at, previous);
+    EXPECT_EQ(game.sceneState, 8);
+    EXPECT_NE(game.roundResult, 0) << "the fight was decided";
+    EXPECT_EQ(game.word1F0, 2) << "two rounds were booked";
 }
 
 }  // namespace

@@ -667,7 +667,7 @@ TEST_F(MatchFlowTest, GameModeTwelveCopiesTheSettingsOnce) {
         game().opponentFighter = kFighterRecord0Address;
         game().controllingPlayer = kFighterRecord1Address;
         game().restartWord = 0;
-        game().word200 = 4;
+        game().restartFrames = 4;
         game().word160 = 0;
         game().sceneKind = -9;
         for (uint32_t i = 0; i < 60; i += 4) {
@@ -682,7 +682,7 @@ TEST_F(MatchFlowTest, GameModeTwelveCopiesTheSettingsOnce) {
         EXPECT_EQ(game().word168, c.copies ? c.mode : -1) << "the selections are saved with the mode";
         EXPECT_EQ(game().gameMode, c.modeAfter);
         EXPECT_EQ(game().restartWord, c.restart);
-        EXPECT_EQ(game().word200, c.restart ? 0 : 4);
+        EXPECT_EQ(game().restartFrames, c.restart ? 0 : 4);
         EXPECT_EQ(game().word160, c.keep);
         EXPECT_EQ(Load32(kFighterRecord0Address + flow::kFighterMatchSettings + 56), c.copies ? 0x138u : 0u);
         EXPECT_EQ(Load32(kFighterRecord0Address + flow::kFighterMatchFlags), c.copies ? 0x8001u : 1u);

@@ -13,6 +13,8 @@
 #include "game/flow/scene_kind.h"
 #include "game/flow/scene_state.h"
 #include "game/flow/scene_task.h"
+#include "game/fight/skeleton/replay_pose.h"
+#include "game/flow/replay.h"
 #include "game/frontend/frontend_state.h"
 #include "game/frontend/fight_hud.h"
 #include "game/frontend/screens.h"
@@ -65,8 +67,8 @@ protected:
         g_handlerRuns = 0;
         for (int i = 0; i < flow::kSceneStateCount; ++i)
             Store32(flow::kSceneStateHandlerTableAddress + 4 * i, GUEST_ADDRESS_OF(CountingHandler));
-        restart_.Returns(1);
-        phase_.Returns(1);
+        game().restartWord = 0;  // the restart sequence lets the frame through
+        game().matchPhase = 1;  // the match phase runs: the machine may run
         flow::GetModeControl()->currentMode = 7;
         input::PadTime()->frameStepFactor = 1.0f;
         task_ = framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
@@ -77,13 +79,16 @@ protected:
     }
     flow::GameState& game() { return *flow::GetGameState(); }
 
-    FakeRoutine<int32_t()> restart_{GUEST_ADDRESS_OF(flow::RunRestartSequence)};
-    FakeRoutine<int32_t()> phase_{GUEST_ADDRESS_OF(flow::RunMatchPhase)};
     FakeRoutine<void()> rules_{GUEST_ADDRESS_OF(fight::UpdateGameModeRules)};
-    FakeRoutine<void()> replay_{GUEST_ADDRESS_OF(flow::RecordReplayFrame)};
-    FakeRoutine<void()> restartFighters_{GUEST_ADDRESS_OF(flow::RestartFightersIfRequested)};
+    // What the restart sequence's last frame, the fighters' restart and the
+    // match mode's round reset hand on.
+    FakeRoutine<void(int32_t, int32_t)> startFighters_{&flow::StartFightersForMatch};
+    FakeRoutine<void()> sides_{&flow::AssignPlayerSides};
+    FakeRoutine<void(GuestAddress, GuestAddress)> progressB_{&progress::StepFighterProgressB};
+    FakeRoutine<void(int32_t)> roundReset_{&flow::ResetRoundState};
+    FakeRoutine<GuestAddress(GuestPtr<fight::PackedBoneRecord>, GuestPtr<framework::Matrix44>)> pose_{
+        &fight::EncodeReplayPose};
     FakeRoutine<void(GuestAddress)> progressA_{GUEST_ADDRESS_OF(progress::StepFighterProgressA)};
-    FakeRoutine<void()> modeSeven_{GUEST_ADDRESS_OF(flow::RunModeSevenHook)};
     GuestPtr<framework::TaskNode> task_;
 };
 
@@ -116,8 +121,10 @@ TEST_F(SceneTaskTest, GatesDecideWhetherTheMachineRuns) {
         Store32(online::kOnlineManagerWord, 0);  // before the boot makes the manager: the stop does nothing
         g_handlerRuns = 0;
         input::PadTime()->invitationPending = c.invitation;
-        restart_.Returns(c.restart);
-        phase_.Returns(c.phase);
+        // A sequence on its last frame holds the frame; one in its middle lets it through.
+        game().restartWord = c.restart == 0 ? 1 : 0;
+        game().restartFrames = flow::kRestartSequenceFrames;
+        game().matchPhase = static_cast<int16_t>(c.phase);  // 0 idle holds the frame, 1 running lets it through
         game().gameMode = c.mode;
         Store8(flow::kOnlineEndByteAddress, c.onlineEnd);
         game().sceneState = c.state;
@@ -135,20 +142,25 @@ TEST_F(SceneTaskTest, GatesDecideWhetherTheMachineRuns) {
 }
 
 TEST_F(SceneTaskTest, OutsideTheMatchModeNoMatchStepRuns) {
+    // A one-slot ring that records: the recorder counts its slots.
+    game().replaySlots = Alloc(sizeof(flow::ReplaySlot), 16);
+    game().replaySlotCount = 1;
+    game().eventStreamMode = flow::kReplayRecording;
+    flow::GetModeWorkBlock()->fighterRestart = 1;
     flow::GetModeControl()->currentMode = 5;
     Run();
     EXPECT_EQ(g_handlerRuns, 1);
     EXPECT_EQ(rules_.callCount(), 1u);
-    EXPECT_EQ(replay_.callCount(), 0u);
+    EXPECT_EQ(game().replayRecorded, 0);
     EXPECT_EQ(progressA_.callCount(), 0u);
     EXPECT_EQ(task_->word44, 0u);
     flow::GetModeControl()->currentMode = 7;
     Run();
-    EXPECT_EQ(replay_.callCount(), 1u) << "the recorder runs even when nothing changed";
+    EXPECT_EQ(game().replayRecorded, 1) << "the recorder runs even when nothing changed";
     ASSERT_EQ(progressA_.callCount(), 2u);
     EXPECT_EQ(std::get<0>(progressA_.calls()[0]), fight::kFighterRecord0Address);
     EXPECT_EQ(std::get<0>(progressA_.calls()[1]), fight::kFighterRecord1Address);
-    EXPECT_EQ(restartFighters_.callCount(), 1u);
+    EXPECT_EQ(startFighters_.callCount(), 1u) << "the fighters' restart on request";
     EXPECT_EQ(task_->word44, 1u) << "the task's frame counter";
 }
 
@@ -244,12 +256,12 @@ TEST_F(SceneTaskTest, DebugPadFunctions) {
         Store32(fight::kFighterRecord0Address + 84, 0);
         Pad(8)->held = c.held;
         Pad(8)->pressed = c.pressed;
-        uint32_t hooks = modeSeven_.callCount();
+        uint32_t hooks = roundReset_.callCount();
         Run();
         EXPECT_EQ(game().sceneState, c.expectState);
         EXPECT_EQ(game().previousState, c.expectPrevious);
         EXPECT_EQ(static_cast<float>(game().savedCentre[2]), c.copies ? 3.5f : 0.0f);
-        EXPECT_EQ(modeSeven_.callCount() - hooks, c.copies ? 1u : 0u);
+        EXPECT_EQ(roundReset_.callCount() - hooks, c.copies ? 1u : 0u) << "the match mode's round reset";
         EXPECT_EQ(static_cast<float>(GetFighterRecord(0)->bodyX), c.swaps ? 2.0f : 1.0f);
         EXPECT_EQ(static_cast<float>(GetFighterRecord(0)->yaw), c.swaps ? 0.75f : 0.25f);
         bool toFight = c.expectState != c.state;

@@ -30,7 +30,6 @@ protected:
         Store32(kModeChoiceHandedRecordWord, handed_);
     }
     GuestAddress handed_ = 0;
-    FakeRoutine<void()> hook_{&flow::RunModeSevenHook};
 };
 
 TEST_F(ModeChoiceTest, EveryHandlerWritesItsModeEntryAndDelay) {

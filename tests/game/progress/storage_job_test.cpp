@@ -18,6 +18,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/character_tables.h"
 #include "game/progress/storage_job.h"
+#include "game/progress/session.h"
 #include "game/progress/unlock_table.h"
 #include "standins/xapi/content.h"
 #include "support/fake_routine.h"
@@ -192,6 +193,23 @@ TEST_F(StorageJobTest, ALoadWithNobodySignedInEndsWithSuccessAndReadsNothing) {
     EXPECT_EQ(Run(kStorageJobLoad), (Path{0, 3, 20, 21}));
     EXPECT_EQ(Load8(done_), 1u);
     EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(StorageJobTest, TheLoadJobsEndMakesTheProgressReadyWhateverItsOutcome) {
+    FirstSave();
+    EXPECT_EQ(IsProgressReady(), 1) << "a load that found no save";
+    fs::path file = root_ / "Player" / "Storage" / "PROGRESS" / "progress.bin";
+    ASSERT_TRUE(fs::exists(file));
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "garbage";
+    Store32(kProgressReadyAddress, 0);
+    xapi::ScriptMessageBoxAnswers({0});
+    Run(kStorageJobLoad);
+    EXPECT_EQ(Load8(done_), 255u);
+    EXPECT_EQ(IsProgressReady(), 1) << "a failed load";
+    Store32(kProgressReadyAddress, 0);
+    Store8(kSavingDisabledAddress, 1);
+    Run(kStorageJobSave);
+    EXPECT_EQ(IsProgressReady(), 0) << "a save job leaves the word alone";
 }
 
 TEST_F(StorageJobTest, TheNoSaveBoxsSecondButtonLeadsToTheNoDeviceBoxWhoseFirstTurnsSavingOff) {

@@ -12,6 +12,7 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/motion/pad_input.h"
 #include "game/flow/character_scene.h"
+#include "game/flow/round_states.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/mode_control.h"
 #include "game/framework/offset_table.h"
@@ -376,16 +377,17 @@ TEST_F(UpdateFighterTest, InputPermission) {
 }
 
 TEST_F(UpdateFighterTest, SceneStateSevenAsksWhetherTheFighterIsSelected) {
-    FakeRoutine<decltype(flow::IsFighterIndexSelected)> selected(&flow::IsFighterIndexSelected);
     flow::GetModeControl()->currentMode = 7;
     game->matchPhase = 1;
     game->sceneState = 7;
     f0->holdFlag = 1;
-    selected.Returns(1);
+    // The fighter-change index names fighter 0, then fighter 1.
+    Store32(flow::kFighterChangeIndexAddress, 0);
     Frame();
     EXPECT_EQ(f0->byteVariables[30], 1);
-    ASSERT_EQ(selected.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(selected.calls()[0]), f0.Address());
+    Store32(flow::kFighterChangeIndexAddress, 1);
+    Frame();
+    EXPECT_EQ(f0->byteVariables[30], 0);
 }
 
 TEST_F(UpdateFighterTest, InputGateClearsTheWordsAndKeepsThePreviousDirections) {

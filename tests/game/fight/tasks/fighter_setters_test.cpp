@@ -154,14 +154,16 @@ TEST_F(FighterSetterTest, CounterMovesTheProgressAndTheHud) {
     // Each win lights one more of the side's markers, the newest lighting up.
     AddFighterCounter(f1.Address(), 3);
     EXPECT_EQ(f1->progressIndex, 7);
-    EXPECT_EQ(f1->progressCount, 13);
+    EXPECT_EQ(f1->progressTotal1554, 3);
+    EXPECT_EQ(f1->progressCount, 10) << "the rounds needed stay";
     EXPECT_EQ(hud_->winCount[1], 3);
     EXPECT_EQ(Markers(1), (std::vector<int32_t>{kLit, kLit, kLighting, kShown, kShown, kShown, kShown, kShown}));
     EXPECT_EQ(Markers(0), unlit) << "the other side's row is left alone";
     // A step back sets the row to the fighter's progress.
     AddFighterCounter(f1.Address(), -2);
     EXPECT_EQ(f1->progressIndex, 5);
-    EXPECT_EQ(f1->progressCount, 11);
+    EXPECT_EQ(f1->progressTotal1554, 1);
+    EXPECT_EQ(f1->progressCount, 10);
     EXPECT_EQ(hud_->winCount[1], 5);
     EXPECT_EQ(Markers(1), (std::vector<int32_t>{kLit, kLit, kLit, kLit, kLit, kShown, kShown, kShown}));
     EXPECT_EQ(hud_->winCount[0], 0);
@@ -171,7 +173,8 @@ TEST_F(FighterSetterTest, CounterWithoutAHudMovesOnlyTheCounters) {
     // The console went through the HUD word unchecked.
     for (int32_t n : {3, -2}) AddFighterCounter(f0.Address(), n);
     EXPECT_EQ(f0->progressIndex, 1);
-    EXPECT_EQ(f0->progressCount, 1);
+    EXPECT_EQ(f0->progressTotal1554, 1);
+    EXPECT_EQ(f0->progressCount, 0);
     EXPECT_EQ(frontend::HudTaskPointer(), 0u);
 }
 

@@ -365,7 +365,9 @@ TEST_F(MatchScreensTest, TheHostTaskEndsWithoutAChildOrAtState256) {
     EXPECT_EQ(std::get<0>(spawn.calls()[0]).Address(), host.Address());
     EXPECT_TRUE(framework::IsFreeTask(host));
     // With a child: runs until the top screen's controller reaches 256.
-    spawn.Invokes([](GuestPtr<framework::TaskNode> parent) { framework::SpawnTask(parent, 0, 0, 0, 0, 0, 0); });
+    spawn.Invokes([](GuestPtr<framework::TaskNode> parent) {
+        return framework::SpawnTask(parent, 0, 0, 0, 0, 0, 0).Address();
+    });
     host = framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
     host->descriptor = GuestPtr<framework::TaskDescriptor>(descriptor);
     host->wordC = 1u;  // the end routine runs at release

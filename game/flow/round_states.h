@@ -1,0 +1,146 @@
+// The round loop's scene states and what they share: the opening of a bout,
+// the fighters' entrance, the round start, the fight with its referee, the
+// round result, the replay of the finishing blow, the decision after a round,
+// the continue countdown and the transition that reloads data between
+// states; the next bout's set-up; the countdown, start prompt and notice box.
+// Every handler is reached only through the scene state handler table.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "guest/kit.h"
+
+namespace game::flow {
+
+// ---- round end codes and round results ----
+// A fighter's round end code (FighterRecord::knockOutState): non-zero once the
+// fighter has lost the round.
+inline constexpr int32_t kEndCodeTimeUp = 4;
+inline constexpr int32_t kEndCodeForcedFirst = 5;
+inline constexpr int32_t kEndCodeForcedSecond = 6;
+inline constexpr int32_t kEndCodeSpecial = 7;  // enters state 16
+// The end frame of a state that ends only by its own test.
+inline constexpr int32_t kNoEndFrame = 9999999;
+
+// Game-image data the round loop reads by role (the loader or a test fills them).
+inline constexpr GuestAddress kRoundResultHealthThreshold = 0x8201277C;  // float: results 1 and 2
+inline constexpr GuestAddress kAnnouncerTableAddress = 0x82528E68;       // u16 per round result 0..10
+inline constexpr GuestAddress kWinPoseLengthTableAddress = 0x82528CD0;   // u16 per character id
+inline constexpr GuestAddress kEntranceDelayTableAddress = 0x82528E28;   // s16 per character id
+inline constexpr GuestAddress kStageCaptionTableAddress = 0x82528D48;    // string address per stage kind
+inline constexpr GuestAddress kTrackCaptionTableAddress = 0x82528DA0;    // string address per track
+inline constexpr GuestAddress kTrackCaptionTable15Address = 0x82528DB0;  // the same for stage kind 15
+inline constexpr GuestAddress kNoticeTextTableAddress = 0x8252D498;      // two text ids per lesson
+inline constexpr GuestAddress kNoticeTextAllDone = 0x8252D4E0;           // text id of notice kind 3
+inline constexpr GuestAddress kNoticeTextRoundEnded = 0x8252D4E4;        // text id of notice kind 4
+
+// ---- the countdown, the start prompt and the notice box ----
+// The fighter-change state's fighter index (0 or 1).
+inline constexpr GuestAddress kFighterChangeIndexAddress = 0x825A0524;
+// Frames before the countdown reads its fighter's pad again; counted down in
+// scene state 8, set to 10 after every count.
+inline constexpr GuestAddress kCountdownPadDelayAddress = 0x8257D950;
+inline constexpr int32_t kCountdownStart = 10;
+inline constexpr int32_t kCountdownCountFrames = 90;
+inline constexpr int32_t kCountdownPadDelay = 10;
+// The pad entry object the countdown refreshes the fighter's pad entry with.
+inline constexpr GuestAddress kCountdownPadEntryWordAddress = 0x8251D8C4;
+
+// The lesson controller's notice: its kind, the frames in that kind and the lesson.
+struct NoticeState {
+    be<int16_t> kind;    // +0x00  0 notice, 1 running, 2 cleared, 3 all done, 4 round ended
+    be<int16_t> frames;  // +0x02
+    be<int16_t> lesson;  // +0x04  0..8
+};
+static_assert(offsetof(NoticeState, frames) == 2 && offsetof(NoticeState, lesson) == 4);
+static_assert(sizeof(NoticeState) == 6);
+inline constexpr GuestAddress kNoticeStateAddress = 0x8257DB08;
+inline GuestPtr<NoticeState> GetNoticeState() { return GuestPtr<NoticeState>(kNoticeStateAddress); }
+inline constexpr int kNoticeLessons = 9;
+
+// One frame of a fighter's continue countdown: in state 8 the pad may hurry a
+// count of 7 or less, and each count's voice plays.
+void StepFighterCountdown(GuestAddress fighter);  // guest 0x821B1FA0
+int32_t SceneStateCountdown();                    // guest 0x821B5D70, state 8
+// The blinking start prompt; the fighter's start button of this frame (0x8000
+// or 0), 0 during the notice's first 30 frames.
+uint32_t PollStartPrompt(GuestAddress fighter);  // guest 0x821D5810
+// The lesson controller's notice box: its text, colour, slide-in and band.
+void DrawNoticeBox();  // guest 0x821D58D8
+
+// ---- the referee and the fight (state 2) ----
+// Turns the fighters' end codes into the round result, enters state 3 (or 16),
+// books the round and, when a fighter has won the match, its outcome.
+void CheckRoundEnd();  // guest 0x821B6C50
+int32_t SceneStateFight();  // guest 0x821B7D30, state 2
+// Shows `seconds` on the fight HUD's timer panel (nothing without a HUD).
+void ShowTimerSeconds(int32_t seconds);
+
+// ---- the round result (state 3) and the next bout ----
+int32_t SceneStateRoundResult();  // guest 0x821B8680, state 3
+// The reset between two bouts: fades, silences, resolves random choices,
+// selects the stage and resets the match through phase 2.
+void ResetForNextBout();  // guest 0x821B8A28
+// (StartNextBout, guest 0x821B8B30, is declared with the scene task.)
+// The decision after a round: the winner's pose, then the next round, bout,
+// countdown, restart or end by the outcome code.
+int32_t SceneStateRoundDecision();  // guest 0x821B8CD0, state 5
+// The words of the front end's result menu and the state's auxiliary task.
+inline constexpr GuestAddress kResultMenuWordAddress = 0x8257DAE8;
+inline constexpr GuestAddress kResultPointsWordAddress = 0x8257DAF4;
+inline constexpr GuestAddress kResultBonusWordAddress = 0x8257DB00;
+inline constexpr GuestAddress kResultChoiceWordAddress = 0x8257DB04;
+inline constexpr GuestAddress kDecisionTaskWordAddress = 0x8257D9A4;
+inline constexpr int32_t kWinPoseEntries = 60;  // up to the stage caption table
+
+// ---- the round start (state 1) and the match phase ----
+int32_t SceneStateRoundStart();  // guest 0x821BB290, state 1
+// (RunMatchPhase, guest 0x821BB738, is declared with the scene task.)
+// The frames the match preparation and the transition wait for an online
+// peer before the match goes on without it.
+inline constexpr int32_t kPeerReadyWaitLimit = 600;
+// The frame step counter the match phase keeps (the debug half rate).
+inline constexpr GuestAddress kFrameStepCounterAddress = 0x825291AC;
+// The stage loader's state word: 1 and 2 hold the match preparation.
+inline constexpr GuestAddress kStageLoadStateAddress = 0x825A15D4;
+// The match seed both peers settle before a bout.
+inline constexpr GuestAddress kMatchSeedAddress = 0x82577CAC;
+// Byte +0x4C of the online match object: non-zero once the peer is ready.
+inline constexpr uint32_t kPeerReadyByteOffset = 0x4C;
+// Releases the online match object and the link objects (the array form
+// through its first object's class, a block without a count freed plainly).
+void ReleaseMatchObjects(bool onlineMatch);
+
+// ---- the transition (state 11), the bout opening (6) and the entrance (7) ----
+// The transition's sub-state: 0 release and load, 1 wait for the sound banks,
+// 2 wait for the peer, 3 leave.
+inline constexpr GuestAddress kTransitionSubStateAddress = 0x8257D954;
+// The frame count the transition writes once the screen is covered, so that
+// the release runs on the next frame.
+inline constexpr int32_t kTransitionCovered = 9998;
+inline constexpr int32_t kTransitionRelease = 9999;
+// The frames the transition waits for the fade or the pop-up to cover the
+// screen before it goes on as if covered.
+inline constexpr int32_t kTransitionCoverLimit = 60;
+// The HUD pop-up object that covers the screen when no fade runs.
+inline constexpr GuestAddress kTransitionPopUpAddress = 0x8252EF80;
+int32_t SceneStateTransition();       // guest 0x821BC128, state 11
+int32_t SceneStateBoutOpening();      // guest 0x821BC4D8, state 6
+int32_t SceneStateFighterEntrance();  // guest 0x821BCC08, state 7
+// Entries of the image tables the opening and the entrance read (their
+// neighbours' addresses bound them).
+inline constexpr int32_t kStageCaptionEntries = 22;
+inline constexpr int32_t kTrackCaptionEntries = 4;
+inline constexpr int32_t kTrackCaption15Entries = 6;
+inline constexpr int32_t kEntranceDelayEntries = 32;
+
+// ---- the replay of the finishing blow (state 4) ----
+int32_t SceneStateReplay();  // guest 0x821B5498, state 4
+inline constexpr int32_t kReplayEndFrame = 599940;
+inline constexpr int32_t kReplayIdleFrames = 60;
+
+// ---- the lesson controller's step (not built yet) ----
+void RunLessonStep();  // guest 0x821D5CD0
+
+}  // namespace game::flow

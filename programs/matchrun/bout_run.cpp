@@ -1,0 +1,218 @@
+// A headless bout through the scene task.
+#include "programs/matchrun/bout_run.h"
+
+#include "game/fight/records/fighter_life.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/tasks/match_screens.h"
+#include "game/fight/tasks/match_support.h"
+#include "game/flow/match_flow.h"
+#include "game/flow/next_match.h"
+#include "game/flow/mode_control.h"
+#include "game/flow/replay.h"
+#include "game/flow/scene_support.h"
+#include "game/input/pad_state.h"
+#include "game/flow/round_states.h"
+#include "game/flow/scene_records.h"
+#include "game/flow/scene_task.h"
+#include "game/progress/session.h"
+#include "guest/kit.h"
+#include <cstdio>
+#include <cstring>
+#include "game/camera/camera_pass.h"
+#include "game/fight/motion/motion_slot.h"
+#include "game/fight/motion/layer_motions.h"
+#include "game/fight/objects/object_face.h"
+#include "game/fight/records/character_info.h"
+#include "game/platform/memory.h"
+#include "programs/matchrun/match_world.h"
+#include "programs/matchrun/state_hash.h"
+#include "runtime/function_table.h"
+
+namespace matchrun {
+
+using namespace game;
+using guest::GuestAddress;
+
+namespace {
+
+constexpr int32_t kRoundSeconds = 3;
+constexpr uint32_t kRingBytes = 0x500000;
+
+void AnswerOne(guest::GuestContext& context, uint8_t*) { context.r3 = 1; }
+void AnswerZero(guest::GuestContext& context, uint8_t*) { context.r3 = 0; }
+
+struct Handler {
+    int32_t state;
+    GuestAddress routine;
+};
+
+}  // namespace
+
+BoutResult RunBout(const RunOptions& run) {
+    BoutResult out;
+    // Characters 3 and 15 wait for a display task the headless world does not have.
+    WorldOptions options = run.world;
+    options.characters[0] = 4;
+    options.characters[1] = 6;
+    MatchWorld world(options);
+    if (!world.ok()) return out;
+    // The handler table of the round loop.
+    const Handler handlers[] = {
+        {1, GUEST_ADDRESS_OF(flow::SceneStateRoundStart)},  {2, GUEST_ADDRESS_OF(flow::SceneStateFight)},
+        {3, GUEST_ADDRESS_OF(flow::SceneStateRoundResult)}, {4, GUEST_ADDRESS_OF(flow::SceneStateReplay)},
+        {5, GUEST_ADDRESS_OF(flow::SceneStateRoundDecision)}, {6, GUEST_ADDRESS_OF(flow::SceneStateBoutOpening)},
+        {7, GUEST_ADDRESS_OF(flow::SceneStateFighterEntrance)}, {8, GUEST_ADDRESS_OF(flow::SceneStateCountdown)},
+        {11, GUEST_ADDRESS_OF(flow::SceneStateTransition)},
+    };
+    for (const Handler& h : handlers)
+        guest::Store32(flow::kSceneStateHandlerTableAddress + 4 * static_cast<uint32_t>(h.state), h.routine);
+    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(flow::IsNextMatchLoaded), &AnswerOne);
+    out.standIns.push_back("the next state's data count as loaded (the fixture fighters have no files)");
+    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::DrawMatchCaption), &AnswerZero);
+    out.standIns.push_back("the match caption draws nothing (the headless world loads no text tables)");
+    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::ResetMotionSlot), &AnswerZero);
+    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::ResetFighterMotion), &AnswerZero);
+    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::ResetFighterMotionNoStartPose), &AnswerZero);
+    out.standIns.push_back("the motion resets of the preparation, the entrance and the winner pose do nothing (the "
+                           "fixture banks hold no motions)");
+    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(flow::IsTransitionHoldNeeded), &AnswerZero);
+    out.standIns.push_back("the transition needs no reload (the same fighters go on)");
+
+    // What the fighters' resets between rounds read, as the fighters' loads
+    // leave it: the layer motion block (one entry) and each fighter's
+    // character info record and face controller.
+    const GuestAddress block = platform::OperatorNew(12 + 64 + 16);
+    if (block == 0) return out;
+    std::memset(guest::HostPtr(block), 0, 12 + 64 + 16);
+    guest::Store32(block, 1);
+    guest::Store32(block + 4, 12);
+    guest::Store32(block + 8, 12 + 64);
+    guest::Store32(fight::kLayerMotionBlockWordAddress, block);
+    for (int i = 0; i < 2; ++i) {
+        GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);
+        if (!f->link7C) {
+            const GuestAddress info = platform::OperatorNew(sizeof(fight::CharacterInfoRecord));
+            if (info == 0) return out;
+            std::memset(guest::HostPtr(info), 0, sizeof(fight::CharacterInfoRecord));
+            f->link7C = GuestPtr<fight::FighterLinkRecord>(info);
+        }
+        fight::InitFighterAux(fight::FighterAux(f), f);
+        if (f->characterData && f->characterData->dataBlock == 0u) {
+            const GuestAddress data = platform::OperatorNew(16 + 256);
+            if (data == 0) return out;
+            std::memset(guest::HostPtr(data), 0, 16 + 256);
+            guest::Store32(data, 1);
+            guest::Store32(data + 4, 16);
+            guest::Store32(data + 8, 16 + 256);
+            f->characterData->dataBlock = data;
+        }
+    }
+    out.standIns.push_back("the fixture fighters get an empty layer motion block and info records");
+
+    camera::StartCameraSystem();
+    out.standIns.push_back("the camera system is started for the run (the headless fight has no camera)");
+    out.standIns.push_back("the fighters' life step runs from the run in the fight state (the headless fight's event "
+                           "step does not reach it)");
+
+    // Image constants the round loop reads: the most life a fighter has (also
+    // the pose's health mark) and the referee's health threshold.
+    guest::StoreFloat(0x82007034, 160.0f);
+    guest::StoreFloat(flow::kRoundResultHealthThreshold, 150.0f);
+
+    flow::GameState& g = *flow::GetGameState();
+    g.gameMode = 3;
+    // The replay ring between arenas 10 and 14, as the match start lays it out.
+    const GuestAddress ring = platform::OperatorNew(kRingBytes);
+    if (ring != 0) {
+        std::memset(guest::HostPtr(ring), 0, kRingBytes);
+        flow::GetNamedArena(10)->base = ring;
+        flow::GetNamedArena(14)->base = ring + kRingBytes;
+        flow::LayoutReplayBuffers();
+        guest::StoreFloat(0x82003F68, 1.0f);   // the normal speed: a slot a frame
+        guest::StoreFloat(0x82003FB4, 0.25f);  // the easing toward the target speed
+        guest::StoreFloat(0x820007D8, 0.5f);   // the end margin
+    }
+    g.attractFlag = 0;
+    guest::Store32(progress::kProgressReadyAddress, 1);
+    for (int i = 0; i < 2; ++i) {
+        GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);
+        f->progressCount = 2;  // two rounds to win
+        f->health = 100.0f - 10.0f * static_cast<float>(i);
+    }
+    // The match runs in memory mode 7's task: the scene task's match steps
+    // (the replay recorder among them) run too.
+    flow::GetModeControl()->currentMode = 7;
+    flow::SetMatchPhase(2);
+    g.timerSetting = 3;
+
+    PadScript script(run.seed);
+    MarkBytes marks = run.marks;
+    if (marks.empty() && run.world.fillByte >= 0) marks.push_back(static_cast<uint8_t>(run.world.fillByte));
+    auto records = GuestPtr<game::input::PadInputRecord>(game::input::kPadTimeStateAddress);
+    int32_t lastState = -1;
+    int32_t lastRound = 0;
+    for (uint32_t frame = 0; frame < run.frames; ++frame) {
+        uint32_t w[2];
+        script.Next(w);
+        records[0].held = w[0];
+        records[1].held = w[1];
+        // Every round runs on a short clock and needs two won rounds.
+        GuestPtr<fight::FighterRecord> f0 = fight::GetFighterRecord(0), f1 = fight::GetFighterRecord(1);
+        if (g.sceneState == 1 && g.stateFrames <= 0) {
+            g.timerSeconds = kRoundSeconds;
+            g.timerWordAC = 0;
+            f0->progressCount = 2;
+            f1->progressCount = 2;
+        }
+        if (g.sceneState == 2) {
+            // The first round ends by time-up with fighter 1 the weaker; in
+            // every later one fighter 1's life runs out after half a second.
+            if (g.stateFrames == 0) {
+                f0->health = 100.0f;
+                f1->health = out.rounds.empty() ? 50.0f : 100.0f;
+            }
+            // From the second round fighter 1 regenerates negatively: its life
+            // runs out in the life step.
+            f1->params->lifeRegeneration = out.rounds.empty() ? 0.0f : -4.0f;
+            f1->damageUnit = 1.0f;
+            f0->params->lifeRegeneration = 0.0f;
+        }
+        flow::UpdateSceneTask();
+        world.StepFrame();
+        if (g.sceneState == 2) {
+            fight::UpdateFighterLife(f0);
+            fight::UpdateFighterLife(f1);
+        }
+        out.hashes.push_back(StateHash(marks));
+        if (g.sceneState != lastState) {
+            lastState = g.sceneState;
+            out.trail.push_back(lastState);
+        }
+        if (g.roundResult != 0 && g.roundResult != lastRound) out.rounds.push_back(g.roundResult);
+        lastRound = g.roundResult;
+        if (g.outcomeCode != 0) out.outcome = g.outcomeCode;
+        // The bout has its outcome once the decision state after its last round shows it.
+        if (out.outcome != 0 && g.sceneState == 5) break;
+    }
+    out.ran = true;
+    return out;
+}
+
+int RunBoutCommand(const RunOptions& run) {
+    const BoutResult r = RunBout(run);
+    if (!r.ran) {
+        std::printf("the bout did not start\n");
+        return 2;
+    }
+    for (size_t f = 0; f < r.hashes.size(); ++f)
+        std::printf("frame %zu %016llx\n", f + 1, static_cast<unsigned long long>(r.hashes[f]));
+    std::printf("trail");
+    for (int32_t s : r.trail) std::printf(" %d", s);
+    std::printf("\nrounds");
+    for (int32_t s : r.rounds) std::printf(" %d", s);
+    std::printf("\noutcome %d\n", r.outcome);
+    for (const std::string& s : r.standIns) std::printf("stand-in: %s\n", s.c_str());
+    return r.outcome != 0 && r.rounds.size() >= 2 ? 0 : 1;
+}
+
+}  // namespace matchrun

@@ -1,0 +1,33 @@
+// A headless bout: the headless fight's world with the scene task running
+// the round loop from the match phase's preparation to the bout's outcome.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "programs/matchrun/match_run.h"
+
+namespace matchrun {
+
+struct BoutResult {
+    bool ran = false;
+    // The state hash after each frame.
+    std::vector<uint64_t> hashes;
+    // The scene states in the order they were entered.
+    std::vector<int32_t> trail;
+    // The round results booked, in order.
+    std::vector<int32_t> rounds;
+    // The bout's outcome code (0: none yet when the run ended).
+    int32_t outcome = 0;
+    // The neighbours that answer through the run's stand-ins.
+    std::vector<std::string> standIns;
+};
+
+// Runs up to `run.frames` frames of a bout (the fill byte of run.world).
+BoutResult RunBout(const RunOptions& run);
+// Prints a hash per frame, the state trail, the rounds, the outcome and the
+// stand-ins; 0 when the bout reached an outcome after at least two rounds.
+int RunBoutCommand(const RunOptions& run);
+
+}  // namespace matchrun

@@ -146,7 +146,7 @@ void ResetForNextBout() {
         }
     }
     const int32_t stage = CallRegistered<&fight::ChooseMatchStage>(-1);
-    progress::SelectStage(stage == -1 ? int32_t{CurrentStage()->stageKind} : stage, 0);
+    CallRegistered<&progress::SelectStage>(stage == -1 ? int32_t{CurrentStage()->stageKind} : stage, int32_t{0});
     CallRegistered<&SetMatchPhase>(2);
 }
 GUEST_ROUTINE_AT(0x821B8A28, ResetForNextBout);

@@ -302,7 +302,7 @@ int32_t PreparePhase(GameState& game) {
         SetEffectStrength(LoadFloat(kEffectStrength));
         ResetEntranceCamera();
         FadeOutForEntrance();
-        progress::LoadOffsetTableFloats(1);
+        CallRegistered<&progress::LoadOffsetTableFloats>(int32_t{1}, 0.0f, 0.0f);
         const GuestAddress partBlock = Load32(kPartBlockWordAddress);
         for (int i = 0; i < 2; ++i) {
             GuestPtr<FighterRecord> r = f[i];

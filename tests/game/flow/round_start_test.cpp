@@ -64,6 +64,7 @@ protected:
     FakeRoutine<uint32_t()> dim_{&framework::DimUpdate};
     FakeRoutine<void()> caption_{&fight::DrawMatchCaption};
     FakeRoutine<void(GuestAddress)> place_{&flow::PlaceFighterAtStartLine};
+    FakeRoutine<void(int32_t)> modeParams_{&fight::ApplyModeParameters};
     FakeRoutine<void(GuestAddress, int32_t, int32_t, int32_t)> options_{&fight::SetFighterOptionWords};
     FakeRoutine<void()> count_{&flow::CountMatchForPlayers};
     FakeRoutine<void()> fields_{&effects::StartForceFieldManager};

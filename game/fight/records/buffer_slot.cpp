@@ -175,7 +175,7 @@ void LayoutBufferSlots(GuestAddress base, int32_t size) {
         for (uint32_t b = 0; b < 3; ++b) s.matrixBlocks[b] = start + b * kBufferSlotMatrixBlockSize;
         s.dataArea = start + kBufferSlotDataOffset;
     }
-    progress::LoadOffsetTableFloats(0);
+    CallRegistered<&progress::LoadOffsetTableFloats>(int32_t{0}, 0.0f, 0.0f);
 }
 GUEST_ROUTINE_AT(0x821C55B0, LayoutBufferSlots);
 

@@ -71,7 +71,7 @@ protected:
     }
 
     GuestPtr<framework::TaskNode> parent_;
-    FakeRoutine<void(int32_t)> offsetFloats_{&progress::LoadOffsetTableFloats};
+    FakeRoutine<void(int32_t, float, float)> offsetFloats_{&progress::LoadOffsetTableFloats};
     FakeRoutine<decltype(framework::SpawnFileLoadTask)> load_{&framework::SpawnFileLoadTask};
     FakeRoutine<decltype(framework::RequestFileLoadEnd)> cancel_{&framework::RequestFileLoadEnd};
     FakeRoutine<decltype(platform::GetArchiveMemberSize)> memberSize_{&platform::GetArchiveMemberSize};

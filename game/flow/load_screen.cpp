@@ -33,6 +33,11 @@ constexpr int32_t kFixedStage = 4;
 constexpr int32_t kFixedStageResources = 4;
 constexpr int32_t kFixedStageFadeFrames = 30;
 
+// The print routines take their values as a variadic call; their addresses
+// are found once, not on every frame the reward is drawn.
+const GuestAddress& kPrint = kRegisteredEntry<&framework::DebugPrint>.address;
+const GuestAddress& kDrawLinesAt = kRegisteredEntry<&text::DrawTextLinesAt>.address;
+
 int32_t LoadScreenLength() { return static_cast<int32_t>(Load32(kLoadScreenLengthAddress)); }
 
 int32_t PerStep(int32_t steps, int32_t amount) {
@@ -85,7 +90,7 @@ GUEST_ROUTINE_AT(0x821B2098, ComputeModeReward);
 void DrawModeReward(float y) {
     if (ComputeModeReward() < 1) return;
     const uint32_t colour = (input::PadTime()->vblankCounter & 4u) != 0 ? 0xFF9919FFu : 0xFFFF00FFu;
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kRewardFormatAddress, colour,
+    CallGuest<void>(kPrint, kRewardFormatAddress, colour,
                     Load64(kRewardFormatValueAddress));
     const int32_t r = ComputeModeReward();
     const GuestAddress text =
@@ -108,7 +113,7 @@ void DrawModeReward(float y) {
         Store8(line + n++, c);
     }
     Store8(line + n, 0);
-    CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), LoadFloat(kRewardTextX), y, line);
+    CallGuest<float>(kDrawLinesAt, LoadFloat(kRewardTextX), y, line);
 }
 GUEST_ROUTINE_AT(0x821B2238, DrawModeReward);
 

@@ -28,6 +28,7 @@
 #include "game/opponent/cpu_session.h"
 #include "game/platform/memory.h"
 #include "game/progress/session.h"
+#include "game/progress/transition.h"
 #include "game/sound/sound_requests.h"
 
 namespace game::flow {
@@ -328,7 +329,7 @@ void ResetRoundState(int32_t startTasks) {
     game.roundResult = 0;
     game.byte1A = 0xFF;
     game.outcomeCode = 0;
-    progress::ResetStageEffectWords();
+    progress::ResetModeFileHeader();
     game.resultByte = 0xFF;
     camera::StartShake(camera::ActiveCameraController(), LoadFloat(kZeroFloatAddress), LoadFloat(kZeroFloatAddress));
     if (game.matchPhase != 1) {

@@ -30,6 +30,10 @@ int32_t BannerSlot(GuestAddress indexByte) {
     return i == 0 || i == 1 ? i : -1;
 }
 
+// The print routine takes its format's arguments as a variadic call; its
+// address is found once, not on every frame.
+const GuestAddress& kPrint = kRegisteredEntry<&framework::DebugPrint>.address;
+
 }  // namespace
 
 // ---- name banners ----------------------------------------------------------------
@@ -79,7 +83,7 @@ void PlayerNameBannerStep(GuestAddress indexByte) {
     }
     uint32_t colour = (Load32(framework::kDisplayFlagsWord) & framework::kDisplayFlagDimText) != 0 ? 0x00FFFFFFu
                                                                                                    : 0xFFFFFFFFu;
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.bannerFormat, VariadicFloat(s.x[i]),
+    CallGuest<void>(kPrint, k.bannerFormat, VariadicFloat(s.x[i]),
                     VariadicFloat(s.y[i]), colour, kNameBannerStateAddress + offsetof(NameBannerState, name) +
                                                        kNameBannerNameSize * static_cast<uint32_t>(i));
     s.counter[i] = counter + 1;  // a finished banner reaches -1, off
@@ -127,7 +131,7 @@ void TimedMessageUpdate(GuestPtr<framework::TaskNode> node) {
         break;
     }
     CallRegistered<&framework::ResetDebugText>(int32_t{0});
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.messageStyleFormat, int32_t{1});
+    CallGuest<void>(kPrint, k.messageStyleFormat, int32_t{1});
     DrawTableText(w.index, k.messageX, k.messageY);
     w.frames = w.frames + 1;
 }
@@ -135,7 +139,7 @@ GUEST_ROUTINE(TimedMessageUpdate);
 
 void DrawTableText(int32_t index, float x, float y) {
     const BannerImageData& k = g_bannerImageData;
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.tableTextStyleFormat);
+    CallGuest<void>(kPrint, k.tableTextStyleFormat);
     CallRegistered<&text::SetTextLineHeight>(k.messageLineHeight);
     uint32_t id = Load32(k.messageTextTable + 4 * static_cast<uint32_t>(index));
     GuestAddress line = CallRegistered<&text::LookupText>(id, int32_t{flow::GetGameState()->textLanguage});

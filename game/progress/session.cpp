@@ -18,7 +18,6 @@ GUEST_PENDING_AT(0x821DE0A0, BookModeEntryB, (int32_t character, int32_t extra),
 GUEST_PENDING_AT(0x821DE1A8, ProgressStepA, ());
 GUEST_PENDING_AT(0x821DF2F0, ProgressStepB, (int32_t first, int32_t second), first, second);
 GUEST_PENDING_AT(0x821E1860, StartPreMatchTask, (int32_t kind, int32_t extra), kind, extra);
-GUEST_PENDING_AT(0x821E0FA8, ResetStageEffectWords, ());
 GUEST_PENDING_AT(0x821E0D68, StepFighterProgressA, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x821E1510, StepFighterProgressC, (GuestAddress fighter, int32_t frames), fighter, frames);
 GUEST_PENDING_AT(0x821E0CE8, StepFighterProgressB, (GuestAddress fighter, GuestAddress data), fighter, data);

@@ -26,7 +26,6 @@ void ProgressStepA();                                                           
 void ProgressStepB(int32_t first, int32_t second);                                    // guest 0x821DF2F0
 // Starts the pre-match task with a set-up kind; the task, or 0 when it already runs.
 GuestAddress StartPreMatchTask(int32_t kind, int32_t extra);      // guest 0x821E1860
-void ResetStageEffectWords();                                     // guest 0x821E0FA8
 void StepFighterProgressA(GuestAddress fighter);                  // guest 0x821E0D68
 void StepFighterProgressC(GuestAddress fighter, int32_t frames);  // guest 0x821E1510
 // The fighter's progress step of the round reset, with a block of the game image.

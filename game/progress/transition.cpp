@@ -157,6 +157,14 @@ GUEST_ROUTINE(ReleaseTransition);
 int32_t IsModeFileLoaded() { return Transition()->modeFileRecord.loaded; }
 GUEST_ROUTINE(IsModeFileLoaded);
 
+void ResetModeFileHeader() {
+    ModeFileHeader& h = *GetModeFileHeader();
+    h.word = 0;
+    h.valuePointer = kModeFileHeaderAddress + offsetof(ModeFileHeader, value);
+    h.value = 0.0f;
+}
+GUEST_ROUTINE_AT(0x821E0FA8, ResetModeFileHeader);
+
 void StartTransition(int32_t kind, int32_t file) {
     TransitionGlobals& t = *Transition();
     if (t.transitionState != kTransitionNone) return;

@@ -45,6 +45,19 @@ static_assert(offsetof(TransitionGlobals, modeFileRecord) == 0x18 && offsetof(Tr
 static_assert(offsetof(TransitionGlobals, progressStateB) == 0x34 && sizeof(TransitionGlobals) == 0x48);
 inline GuestPtr<TransitionGlobals> Transition() { return GuestPtr<TransitionGlobals>(kTransitionGlobalsAddress); }
 
+// The mode file's header record of the game state (at its image address): a
+// word, a pointer that a reset points at the record's own float, and the
+// float. The round's reset clears it.
+inline constexpr GuestAddress kModeFileHeaderAddress = 0x825A1568;
+struct ModeFileHeader {
+    be<int32_t> word;               // +0x00
+    be<GuestAddress> valuePointer;  // +0x04  &value after a reset
+    be<float> value;                // +0x08
+};
+static_assert(offsetof(ModeFileHeader, valuePointer) == 4 && offsetof(ModeFileHeader, value) == 8);
+static_assert(sizeof(ModeFileHeader) == 12);
+inline GuestPtr<ModeFileHeader> GetModeFileHeader() { return GuestPtr<ModeFileHeader>(kModeFileHeaderAddress); }
+
 inline constexpr int32_t kModeFileArenaIndex = 13;
 inline constexpr int32_t kScreenEffectArenaIndex = 14;
 inline constexpr int32_t kModeFileArchive = 3;
@@ -90,6 +103,9 @@ int32_t GetTransitionKind();
 int32_t GetTransitionState();
 void ReleaseTransition();
 int32_t IsModeFileLoaded();
+// Clears the mode file's header record: its word 0, its pointer at its own
+// float, the float 0.0 (also called ResetStageEffectWords).
+void ResetModeFileHeader();  // guest 0x821E0FA8
 void TransitionStart(GuestPtr<framework::TaskNode> node);
 void TransitionUpdate(GuestPtr<framework::TaskNode> node);
 void TransitionEnd(GuestPtr<framework::TaskNode> node);

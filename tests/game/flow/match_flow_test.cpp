@@ -30,6 +30,7 @@
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/progress/session.h"
+#include "game/progress/transition.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
 #include "support/fake_routine.h"
@@ -536,6 +537,10 @@ protected:
         game().byte1A = 1;
         game().outcomeCode = 7;
         game().resultByte = 1;
+        progress::ModeFileHeader& header = *progress::GetModeFileHeader();
+        header.word = 9;
+        header.valuePointer = 0x1234;
+        header.value = 2.5f;
     }
     void ExpectClean() {
         EXPECT_EQ(GetFighterRecord(0)->knockOutState, 0);
@@ -546,6 +551,11 @@ protected:
         EXPECT_EQ(game().byte1A, 0xFF);
         EXPECT_EQ(game().outcomeCode, 0);
         EXPECT_EQ(game().resultByte, 0xFF);
+        // The mode file's header record: its word, its pointer at its own float, the float.
+        const progress::ModeFileHeader& header = *progress::GetModeFileHeader();
+        EXPECT_EQ(header.word, 0);
+        EXPECT_EQ(header.valuePointer, progress::kModeFileHeaderAddress + 8u);
+        EXPECT_EQ(header.value, 0.0f);
     }
     // Each fighter was readied for the next match: in a mode without carry-over
     // its health is the default starting health.
@@ -565,7 +575,6 @@ protected:
     GuestPtr<frontend::HudTask> hud_;
     GuestAddress panels_[2];
     GuestPtr<frontend::SpriteTask> pulses_[2];
-    FakeRoutine<void()> stageWords_{GUEST_ADDRESS_OF(progress::ResetStageEffectWords)};
     GuestAddress row_ = 0;
 };
 
@@ -577,7 +586,6 @@ TEST_F(RoundResetTest, OutsidePhaseOneNothingIsPlaced) {
     flow::ResetRoundState(1);
     ExpectClean();
     ExpectFightersReadied();
-    EXPECT_EQ(stageWords_.callCount(), 1u);
     EXPECT_EQ(Portrait(0), 1u) << "the portraits are left as they are";
     EXPECT_EQ(Portrait(1), 1u);
     EXPECT_EQ(pulses_[0]->pulse.mode, 1);
@@ -715,7 +723,6 @@ protected:
             if (m.unplayed != 0xFF || m.byte7 != 0) return false;
         return true;
     }
-    FakeRoutine<void()> stageWords_{GUEST_ADDRESS_OF(progress::ResetStageEffectWords)};
     FakeRoutine<void(GuestAddress, int32_t, int32_t, GuestAddress, GuestAddress)> roster_{
         GUEST_ADDRESS_OF(frontend::SetHudRoster)};
 };

@@ -539,6 +539,7 @@ TEST_F(MenuHubTest, TheTransitionsSlideOutAndBackFrameByFrame) {
     EXPECT_EQ(closeCard.callCount(), 2u) << "once per slide: the dialog was open";
     // Back: 1.0 falls to 0, then the menu takes input again with both sides released.
     for (int32_t side = 0; side < 2; ++side) fight::GetFighterRecord(side)->humanControlled = 1;
+    // The presence update the slide back makes, recorded.
     FakeRoutine<int32_t(int32_t, int32_t)> presence_{&fight::UpdateUserPresenceContexts};
     const size_t presence = presence_.callCount();
     hub_->state = 9;

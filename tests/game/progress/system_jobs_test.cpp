@@ -20,6 +20,8 @@ class SystemJobTest : public guest::testing::GuestTest {
 protected:
     SystemJobTest() {
         xapi::ResetSystemServices();
+        // No user-context call an earlier test made is left recorded.
+        xapi::ResetOnlineServices();
         GuestAddress block = Alloc(sizeof(framework::TaskManager) + 4 * sizeof(framework::TaskNode) + 16, 16);
         framework::Scheduler()->manager = framework::InitTaskManager(block, 0, 4);
         framework::Scheduler()->currentLevel = 0xFF;

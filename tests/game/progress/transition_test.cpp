@@ -1,6 +1,7 @@
 // The transition screen frame by frame and the mode file's choice and load.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <vector>
 
 #include "game/camera/camera_work.h"
@@ -279,6 +280,26 @@ TEST_F(TransitionTest, AModeFileLargerThanItsArenaIsNotRead) {
     EXPECT_TRUE(reads_.empty());
     EXPECT_EQ(IsModeFileLoaded(), 1);
     EXPECT_EQ(Transition()->modeFileRecord.byteCount, 0);
+}
+
+// The mode file's header record, reset through its console address: the
+// word 0, the pointer at the record's own float, the float 0.0, and nothing
+// beside the record written.
+TEST_F(TransitionTest, ResetModeFileHeaderClearsTheRecordAndPointsItAtItsFloat) {
+    const A before = kModeFileHeaderAddress - 4, after = kModeFileHeaderAddress + sizeof(ModeFileHeader);
+    Store32(before, 0xA5A5A5A5u);
+    Store32(after, 0x5A5A5A5Au);
+    ModeFileHeader& h = *GetModeFileHeader();
+    h.word = -7;
+    h.valuePointer = 0x12345678u;
+    h.value = -3.5f;
+    guest::CallGuest<void>(0x821E0FA8u);
+    EXPECT_EQ(h.word, 0);
+    EXPECT_EQ(h.valuePointer, kModeFileHeaderAddress + 8u);
+    EXPECT_EQ(LoadFloat(h.valuePointer), 0.0f);
+    EXPECT_EQ(std::bit_cast<uint32_t>(static_cast<float>(h.value)), 0u) << "+0.0";
+    EXPECT_EQ(Load32(before), 0xA5A5A5A5u);
+    EXPECT_EQ(Load32(after), 0x5A5A5A5Au);
 }
 
 }  // namespace

@@ -127,7 +127,8 @@ struct GameState {
     be<float> pairDistance;           // +0x1A0  XZ distance between the fighters
     be<uint32_t> levelWindowTable;    // +0x1A4
     be<int16_t> previousPhase;        // +0x1A8  the match phase before the last change
-    uint8_t pad_1AA[0x16];            // +0x1AA
+    uint8_t profileChanged;           // +0x1AA  1: the profile data changed (SetStateFlag1AA)
+    uint8_t pad_1AB[0x15];            // +0x1AB
     be<uint32_t> frontEndSpriteSet;   // +0x1C0  FrontEndSpriteSet: the front end's shared texture set holder
     uint8_t pad_1C4[4];               // +0x1C4
     be<int32_t> sceneBufferTurn;      // +0x1C8  the scene buffer the next request with -1 gets

@@ -7,13 +7,6 @@ GUEST_PENDING_AT(0x82199EC0, ResetOptionRecords, ());
 GUEST_PENDING_AT(0x8219A150, ResetPadConfigRecords, ());
 GUEST_PENDING_AT(0x82174348, SetUpMenuRecordSet, (GuestAddress record), record);
 
-// Screen objects, declared for the text sprites.
-GUEST_PENDING_AT(0x821761E0, SpawnScreenObject,
-                 (GuestAddress parent, GuestAddress tag, int32_t priority, GuestAddress holder, uint32_t element,
-                  GuestAddress position, GuestAddress size, GuestAddress followVector, GuestAddress followAlpha,
-                  GuestAddress parameters),
-                 parent, tag, priority, holder, element, position, size, followVector, followAlpha, parameters);
-
 GUEST_PENDING_AT(0x8219A7A8, ClearFighterPanelWords, (GuestAddress object, GuestAddress fighter), object, fighter);
 GUEST_PENDING_AT(0x8219A7D8, RefreshPlayerPadEntry, (GuestAddress object, GuestAddress fighter), object, fighter);
 

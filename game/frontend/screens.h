@@ -6,6 +6,7 @@
 #include "game/frontend/item_marks.h"
 #include "game/frontend/match_items.h"
 #include "game/frontend/page_layer.h"
+#include "game/frontend/screen_objects.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
@@ -24,17 +25,6 @@ void ResetOptionRecords();  // guest 0x82199EC0
 void ResetPadConfigRecords();  // guest 0x8219A150
 // Sets up the record at `record` (the start menu's progress reset passes 0x82516DC0).
 void SetUpMenuRecordSet(GuestAddress record);  // guest 0x82174348
-
-// ---- screen objects (declared for the text sprites) ----------------------------
-// Spawns a screen-object task under `parent` showing element `element` of
-// the texture set `holder` at `position` (x, y, z, w) with `size` (width,
-// height), following the vector and alpha at `followVector` and
-// `followAlpha`; the node, or 0 when the task pool is exhausted. The node's
-// sprite list (+92) names its sprite entry, whose first two floats are the
-// drawn centre.
-GuestAddress SpawnScreenObject(GuestAddress parent, GuestAddress tag, int32_t priority, GuestAddress holder,
-                               uint32_t element, GuestAddress position, GuestAddress size, GuestAddress followVector,
-                               GuestAddress followAlpha, GuestAddress parameters);  // guest 0x821761E0
 
 // The player pad object's entry of the fighter: clears it, or refreshes the
 // fighter's button words from it. Also called ClearPadWatchSlots.

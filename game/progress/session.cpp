@@ -12,7 +12,6 @@ GUEST_PENDING_AT(0x821DFE08, ClearModeWord1560, ());
 GUEST_PENDING_AT(0x821E0958, StartStageLoad, (int32_t stage, int32_t priority, int32_t first, int32_t second), stage,
                  priority, first, second);
 GUEST_PENDING_AT(0x821E0098, LoadOffsetTableFloats, (int32_t kind), kind);
-GUEST_PENDING_AT(0x821DDE20, SetStateFlag1AA, ());
 GUEST_PENDING_AT(0x821DD748, SetPlayFlag, ());
 GUEST_PENDING_AT(0x821DDFB0, BookSpecialCharacter, (int32_t character, int32_t extra), character, extra);
 GUEST_PENDING_AT(0x821DE040, BookLook, (int32_t character, int32_t look, int32_t extra), character, look, extra);

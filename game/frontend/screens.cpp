@@ -14,9 +14,6 @@ GUEST_PENDING_AT(0x821746F8, SetUpCharacterPanel,
                  (GuestAddress templateRecord, GuestAddress record, int32_t kind, int32_t index), templateRecord,
                  record, kind, index);
 
-// ---- reached by the sound front-end (not built yet) ----
-GUEST_PENDING(InitFrontEndResourceTables, ());
-
 // ---- reached by the fighter damage step (not built yet) ----
 GUEST_PENDING_AT(0x8219A8C8, QueryPadRumble, (GuestAddress service, int32_t pad), service, pad);
 

@@ -36,10 +36,6 @@ void RefreshPlayerPadEntry(GuestAddress object, GuestAddress fighter);   // gues
 void SetUpCharacterPanel(GuestAddress templateRecord, GuestAddress record, int32_t kind,
                          int32_t index);  // guest 0x821746F8
 
-// ---- reached by the sound front-end (not built yet) ----
-// Sets up the front end's resource tables from entries of the resident common data block.
-void InitFrontEndResourceTables();  // address unknown
-
 // ---- reached by the fighter damage step (not built yet) ----
 // Non-zero when the pad may rumble (the pad-rumble service object, the pad).
 int32_t QueryPadRumble(GuestAddress service, int32_t pad);  // guest 0x8219A8C8

@@ -216,18 +216,18 @@ GUEST_ROUTINE_AT(0x82138E60, SpawnMenuSprite);
 
 GuestAddress ShowMenuPicture(GuestAddress data, uint32_t element, GuestAddress move, GuestAddress parent,
                              uint32_t fullSize) {
-    GuestPtr<fight::TextureSetHolder> old(Load32(kMenuPictureSlotAddress));
+    GuestPtr<fight::TextureSetHolder> old(TextureSetWords()->picture);
     if (old) {
         CallRegistered<&fight::ReleaseTextureSet>(old);
         platform::OperatorDelete(old.Address());
-        Store32(kMenuPictureSlotAddress, 0);
+        TextureSetWords()->picture = 0;
     }
     // The set is read within the room of the buffer it was loaded into (the
     // console read the data unbounded).
     const uint64_t room = FrontEndFileRoomAt(data);
     const uint32_t size = room > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(room);
     const GuestAddress set = CallRegistered<&fight::LoadTextureSet>(data, size).Address();
-    Store32(kMenuPictureSlotAddress, set);
+    TextureSetWords()->picture = set;
     const GuestAddress sprite =
         SpawnMenuSprite(F(kMenuPictureXAddress), F(kMenuPictureYAddress), set, element, 2, 0, 1.0f, 0,
                         kSpriteIdSetsAddress, kMenuPictureNameAddress, move, parent, 0, fullSize,

@@ -137,8 +137,7 @@ static_assert(offsetof(MenuGroupRecord, byte68) == 104 && offsetof(MenuGroupReco
 static_assert(offsetof(MenuGroupRecord, byte6C) == 108 && offsetof(MenuGroupRecord, byte6D) == 109);
 static_assert(sizeof(MenuGroupRecord) == 112);
 
-// The picture slot: the TextureSetHolder ShowMenuPicture shows last, 0 none.
-inline constexpr GuestAddress kMenuPictureSlotAddress = 0x82575D48;
+// The picture slot is TextureSetWords()->picture (frontend_state.h).
 // The work-area offset of the move command every picture follows.
 inline constexpr uint32_t kWorkPictureMoveCommand = 0x557400;
 

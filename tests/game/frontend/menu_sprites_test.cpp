@@ -293,7 +293,7 @@ TEST_F(MenuSpriteTest, APictureReplacesTheLastSetAndFollowsTheWorkAreaCommand) {
     const GuestAddress data = work + 0x300000;
     GuestPtr<MenuSpriteRecord> first(ShowMenuPicture(data, 0, 0, 0, 1));
     ASSERT_TRUE(first);
-    EXPECT_EQ(Load32(kMenuPictureSlotAddress), holders[1]);
+    EXPECT_EQ(uint32_t(TextureSetWords()->picture), holders[1]);
     ASSERT_EQ(load.callCount(), 1u);
     EXPECT_EQ(std::get<0>(load.calls()[0]), data);
     EXPECT_EQ(std::get<1>(load.calls()[0]), 0x80000u);  // bounded by the picture buffer
@@ -307,7 +307,7 @@ TEST_F(MenuSpriteTest, APictureReplacesTheLastSetAndFollowsTheWorkAreaCommand) {
     GuestPtr<MenuSpriteRecord> second(ShowMenuPicture(data, 1, 0, 0, 0));
     ASSERT_EQ(release.callCount(), 1u);
     EXPECT_EQ(std::get<0>(release.calls()[0]).Address(), holders[1]);
-    EXPECT_EQ(Load32(kMenuPictureSlotAddress), holders[0]);
+    EXPECT_EQ(uint32_t(TextureSetWords()->picture), holders[0]);
     EXPECT_EQ(second->textureSet, holders[0]);
     EXPECT_EQ(Load32(SpriteIdSetAt(0)->bits), 0x3u);  // elements 0 and 1 marked
 }

@@ -32,4 +32,94 @@ inline constexpr uint32_t kUnlockItemTableRecords = (0x825158D0 - kUnlockItemTab
 // called LoadFrontEndLayouts.
 void BindFrontEndDataTables();  // guest 0x821408F8
 
+// ---- the flow task --------------------------------------------------------------
+
+// The flow task's node: its own file request record, whose completion word is
+// the flow's enable word, and the main arena its start stored.
+struct FrontEndFlowTask {
+    uint8_t pad_00[68];        // +0x00  the task header
+    be<int32_t> frameCount;    // +0x44  frames inside the state
+    uint8_t pad_48[24];        // +0x48
+    be<uint32_t> request[2];   // +0x60  the flow's own file request record (LoadFrontEndFile)
+    be<uint32_t> enable;       // +0x68  its completion word: 0 while a file the flow asked for loads
+    be<uint32_t> request6C;    // +0x6C
+    be<uint32_t> mainArena;    // +0x70
+};
+static_assert(offsetof(FrontEndFlowTask, frameCount) == 68 && offsetof(FrontEndFlowTask, request) == 96);
+static_assert(offsetof(FrontEndFlowTask, enable) == 104 && offsetof(FrontEndFlowTask, mainArena) == 112);
+static_assert(sizeof(FrontEndFlowTask) == 116);
+
+// The flow's states (the state word) and the sub-state values they share.
+enum : uint32_t {
+    kFlowBoot = 0x100,
+    kFlowIntro = 0x101,
+    kFlowLoading = 0x102,
+    kFlowCategoryMenu = 0x103,
+    kFlowEntryMenu = 0x104,
+    kFlowGridPage = 0x105,
+    kFlowReturn = 0x109,
+    kFlowMatchStarting = 0x10A,
+    kFlowCategorySwitch = 0x10B,
+    kFlowClosing = 0x10D,
+    kFlowRestartToBoot = 0x10E,
+    kFlowRestartToReturn = 0x10F,
+    kSubEnter = 0x100,
+    kSubRun = 0x102,
+};
+
+// The work-area regions the flow uses (offsets from the work area's address,
+// the word 0x8257DFC0).
+inline constexpr uint32_t kWorkPictureBuffer = 0x300000;
+inline constexpr uint32_t kWorkMenuTextureFile = 0x380000;
+inline constexpr uint32_t kWorkIntroTextureFile = 0x3F2000;
+inline constexpr uint32_t kWorkMenuFileRecords[3] = {0x55208C, 0x55209C, 0x5520AC};  // completion word at +8
+inline constexpr uint32_t kWorkMapPageTasks = 0x5520F0;  // the current and the next map page task
+inline constexpr uint32_t kWorkTextFile = 0x557414;      // the front end's text file (two tables)
+
+// The words beside the state block the flow resets: 64 sprite slots from
+// 0x82575210 (slots 0 and 1 the cursor or intro picture sprites; 2 + k and
+// 18 + k category k's).
+inline constexpr GuestAddress kMenuSpriteSlotsAddress = 0x82575210;
+inline constexpr int kMenuSpriteSlotCount = 64;
+inline GuestPtr<be<uint32_t>> MenuSpriteSlots() { return GuestPtr<be<uint32_t>>(kMenuSpriteSlotsAddress); }
+
+// The texts and files the boot, intro and loading states use.
+inline constexpr uint32_t kMenuTextKindA = 11, kMenuTextKindB = 12;
+inline constexpr uint32_t kIntroTextBase = 0x0B000001;
+inline constexpr uint32_t kPageCounterText = 0x0800002C;
+inline constexpr int32_t kBootMusicTrack = 22;
+
+// The intro text file of category `category` in language `language`; the
+// intro picture file of character `character`.
+int32_t IntroTextFile(int32_t language, int32_t category);
+int32_t IntroPictureFile(int32_t character);
+
+// 1 when every load slot of the work area is done: its key word -1, or its
+// file in.
+uint32_t AreLoadSlotsDone();
+
+// The flow task's routine: once a frame, while its enable word is set, the
+// pad, the frame counter and the state's step.
+void RunFrontEndFlow();  // guest 0x821458F0
+
+// ---- the flow's other states (not built yet) ----
+// The shared step of the three menu states 0x103..0x105, given the frame's
+// two pad words and the input lock read at the start of the frame.
+void RunMenuStateStep(uint32_t padA, uint32_t padB, uint32_t lockAtStart);  // address unknown
+void RunReturnState(uint32_t padA, uint32_t padB);                          // address unknown; state 0x109
+void RunCategorySwitchState(uint32_t padA, uint32_t padB);                  // address unknown; state 0x10B
+void RunClosingSequenceState(uint32_t padA, uint32_t padB);                 // address unknown; state 0x10D
+// Moves 0x10F on to 0x109 and 0x10E to 0x100 and starts the menus over.
+void RestartFrontEndMenus();  // guest 0x821454C8
+
+// ---- page routines the boot and loading states reach (not built yet) ----
+// Starts an information task of `kind` at (x, y) with the parameter blocks
+// at `blockA` and `blockB` (0: none); the node, or 0.
+GuestAddress SpawnMenuInfoTask(float x, float y, GuestAddress blockA, GuestAddress blockB, int32_t kind,
+                               GuestAddress name, int32_t delay);  // guest 0x8213A318
+// The page's heading band and text.
+void DrawPageInfoTexts(int32_t kind, int32_t index, int32_t variant);  // guest 0x82137568
+// The description box below the page.
+void DrawEntryDescription(int32_t kind, int32_t index, int32_t count, int32_t text);  // guest 0x821379B0
+
 }  // namespace game::frontend

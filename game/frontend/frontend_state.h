@@ -383,6 +383,10 @@ struct FrontEndImageData {
     float purchaseMarkerX = 0.0f;
     float purchaseMarkerUpY = 0.0f;
     float purchaseMarkerDownY = 0.0f;
+    // Where the intro state places its two picture sprites (x, y, z).
+    float introPictureX = 0.0f;
+    float introPictureY = 0.0f;
+    float introPictureZ = 0.0f;
 };
 inline FrontEndImageData g_frontEndImageData{};
 

@@ -32,6 +32,12 @@ inline constexpr uint32_t kUnlockItemTableRecords = (0x825158D0 - kUnlockItemTab
 // called LoadFrontEndLayouts.
 void BindFrontEndDataTables();  // guest 0x821408F8
 
+// ---- the page texts ----------------------------------------------------------------
+
+// The heading band of every page (two quads) and its text by page kind: 0..6
+// and the menu states 0x103..0x105; any other kind draws the band alone.
+void DrawPageInfoTexts(int32_t kind, int32_t index, int32_t variant);  // guest 0x82137568
+
 // ---- the flow task --------------------------------------------------------------
 
 // The flow task's node: its own file request record, whose completion word is
@@ -117,8 +123,6 @@ void RestartFrontEndMenus();  // guest 0x821454C8
 // at `blockA` and `blockB` (0: none); the node, or 0.
 GuestAddress SpawnMenuInfoTask(float x, float y, GuestAddress blockA, GuestAddress blockB, int32_t kind,
                                GuestAddress name, int32_t delay);  // guest 0x8213A318
-// The page's heading band and text.
-void DrawPageInfoTexts(int32_t kind, int32_t index, int32_t variant);  // guest 0x82137568
 // The description box below the page.
 void DrawEntryDescription(int32_t kind, int32_t index, int32_t count, int32_t text);  // guest 0x821379B0
 

@@ -30,7 +30,8 @@ protected:
     FakeRoutine<void(int32_t, int32_t, int32_t, int32_t)> music_{&sound::PlayMusicTrack};
     FakeRoutine<GuestAddress(float, float, GuestAddress, GuestAddress, int32_t, GuestAddress, int32_t)> info_{
         &SpawnMenuInfoTask};
-    FakeRoutine<void(int32_t, int32_t, int32_t)> heading_{&DrawPageInfoTexts};
+    // The heading (DrawPageInfoTexts, the real one) prints through DrawTextLines.
+    FakeRoutine<float(float, float, GuestAddress)> headingLines_{&text::DrawTextLines};
     FakeRoutine<void(int32_t, int32_t, int32_t, int32_t)> description_{&DrawEntryDescription};
     FakeRoutine<void(float, float, GuestAddress, float, int32_t, int32_t)> pages_{&DrawScrolledMarkupText};
 };
@@ -337,8 +338,9 @@ TEST_F(LoadingTest, PagesTurnAndTheLastPageOpensTheCategory) {
     EXPECT_EQ(std::get<1>(pages_.calls()[0]), 104.0f);
     EXPECT_EQ(std::get<3>(pages_.calls()[0]), 1.0f);
     EXPECT_EQ(std::get<5>(pages_.calls()[0]), 20);
-    ASSERT_EQ(heading_.callCount(), 1u);
-    EXPECT_EQ(heading_.calls()[0], (std::tuple{5, 5, 0}));
+    // Kind 5 with category 5: the numbered heading, number 6.
+    ASSERT_EQ(headingLines_.callCount(), 1u);
+    EXPECT_EQ(std::get<2>(headingLines_.calls()[0]), 0x82009F10u);
     ASSERT_EQ(description_.callCount(), 1u);
     EXPECT_EQ(description_.calls()[0], (std::tuple{16, 5, 1, 0}));
     // Back on the first page does nothing.

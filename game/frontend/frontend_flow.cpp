@@ -37,8 +37,6 @@ GUEST_PENDING_AT(0x8213A318, SpawnMenuInfoTask,
                  (float x, float y, GuestAddress blockA, GuestAddress blockB, int32_t kind, GuestAddress name,
                   int32_t delay),
                  x, y, blockA, blockB, kind, name, delay);
-GUEST_PENDING_AT(0x821379B0, DrawEntryDescription, (int32_t kind, int32_t index, int32_t count, int32_t text), kind,
-                 index, count, text);
 
 namespace {
 

@@ -37,6 +37,11 @@ void BindFrontEndDataTables();  // guest 0x821408F8
 // The heading band of every page (two quads) and its text by page kind: 0..6
 // and the menu states 0x103..0x105; any other kind draws the band alone.
 void DrawPageInfoTexts(int32_t kind, int32_t index, int32_t variant);  // guest 0x82137568
+// The description box below the page: the description of `kind` (growing up
+// from the baseline by its line breaks), the box and the button legend;
+// nothing while the display switch 0x82577CD4 is 0. `text` is kind 9's
+// text, drawn as an argument, never as a format.
+void DrawEntryDescription(int32_t kind, int32_t index, int32_t count, int32_t text);  // guest 0x821379B0
 
 // ---- the flow task --------------------------------------------------------------
 
@@ -123,7 +128,5 @@ void RestartFrontEndMenus();  // guest 0x821454C8
 // at `blockA` and `blockB` (0: none); the node, or 0.
 GuestAddress SpawnMenuInfoTask(float x, float y, GuestAddress blockA, GuestAddress blockB, int32_t kind,
                                GuestAddress name, int32_t delay);  // guest 0x8213A318
-// The description box below the page.
-void DrawEntryDescription(int32_t kind, int32_t index, int32_t count, int32_t text);  // guest 0x821379B0
 
 }  // namespace game::frontend

@@ -32,7 +32,14 @@ protected:
         &SpawnMenuInfoTask};
     // The heading (DrawPageInfoTexts, the real one) prints through DrawTextLines.
     FakeRoutine<float(float, float, GuestAddress)> headingLines_{&text::DrawTextLines};
-    FakeRoutine<void(int32_t, int32_t, int32_t, int32_t)> description_{&DrawEntryDescription};
+    // The description box (DrawEntryDescription, the real one) puts its legend
+    // beside the page counter through DrawTextLinesRight.
+    FakeRoutine<float(float, float, GuestAddress)> right_{&text::DrawTextLinesRight};
+    std::vector<GuestAddress> RightFormats() const {
+        std::vector<GuestAddress> out;
+        for (const auto& c : right_.calls()) out.push_back(std::get<2>(c));
+        return out;
+    }
     FakeRoutine<void(float, float, GuestAddress, float, int32_t, int32_t)> pages_{&DrawScrolledMarkupText};
 };
 
@@ -292,7 +299,9 @@ TEST_F(IntroTest, RunsOutAfterItsLength) {
 
 class LoadingTest : public FlowTest {
 protected:
+    static constexpr GuestAddress kOneButtonLegend = 0x82006884, kTwoButtonLegend = 0x8200684C;
     LoadingTest() {
+        Store32(0x82577CD4, 1);  // the description panels' display switch
         MountArchive();
         StartFlow(0);
         LoadMenuFiles();
@@ -339,10 +348,11 @@ TEST_F(LoadingTest, PagesTurnAndTheLastPageOpensTheCategory) {
     EXPECT_EQ(std::get<3>(pages_.calls()[0]), 1.0f);
     EXPECT_EQ(std::get<5>(pages_.calls()[0]), 20);
     // Kind 5 with category 5: the numbered heading, number 6.
-    ASSERT_EQ(headingLines_.callCount(), 1u);
+    ASSERT_EQ(headingLines_.callCount(), 2u);  // the heading, then the description
     EXPECT_EQ(std::get<2>(headingLines_.calls()[0]), 0x82009F10u);
-    ASSERT_EQ(description_.callCount(), 1u);
-    EXPECT_EQ(description_.calls()[0], (std::tuple{16, 5, 1, 0}));
+    // The page counter, then the description's legend: page 1 of 3 has one button.
+    const GuestAddress counter = text::LookupText(kPageCounterText, 0);
+    EXPECT_EQ(RightFormats(), (std::vector<GuestAddress>{counter, kOneButtonLegend}));
     // Back on the first page does nothing.
     Press(0x4020);
     Frame();
@@ -366,14 +376,14 @@ TEST_F(LoadingTest, PagesTurnAndTheLastPageOpensTheCategory) {
     Press(0);
     Frames(kFadeFrames - 1);
     EXPECT_EQ(state()->pageTurn, 0u);
-    EXPECT_EQ(std::get<2>(description_.calls().back()), 2);
+    EXPECT_EQ(RightFormats().back(), kTwoButtonLegend);
     // Page B, then C with 0x8000: the last page, where the count reads -1.
     Press(0x8000);
     Frame();
     Press(0);
     Frames(kFadeFrames + 1);
     EXPECT_EQ(state()->timer, 2u);
-    EXPECT_EQ(std::get<2>(description_.calls().back()), -1);
+    EXPECT_EQ(RightFormats().back(), kTwoButtonLegend);
     EXPECT_EQ(CategoryState(5), 0);
     // Choose on the last page locks the input and marks the category opened.
     Press(0x40);
@@ -393,7 +403,7 @@ TEST_F(LoadingTest, PagesTurnAndTheLastPageOpensTheCategory) {
 TEST_F(LoadingTest, WithoutAnEndMarkerTheOnlyPageIsTheLast) {
     state()->category = 7;  // a guide without the marker
     Frames(2);
-    EXPECT_EQ(std::get<2>(description_.calls().back()), 1);
+    EXPECT_EQ(RightFormats().back(), kOneButtonLegend);
     Press(0x40);
     Frame();
     EXPECT_EQ(state()->inputLock, 1u);

@@ -43,6 +43,34 @@ void DrawPageInfoTexts(int32_t kind, int32_t index, int32_t variant);  // guest 
 // text, drawn as an argument, never as a format.
 void DrawEntryDescription(int32_t kind, int32_t index, int32_t count, int32_t text);  // guest 0x821379B0
 
+// ---- the shared page routines -------------------------------------------------------
+
+// The shared name buffer is kMenuScratchRecordAddress: 184 bytes up to the notice ring.
+inline constexpr uint32_t kSharedNameBufferBytes = 184;
+// NoticeRing: the 16 queued unlock notices and the write index that counts them.
+struct NoticeRing {
+    be<uint32_t> notices[16];  // +0x00
+};
+static_assert(sizeof(NoticeRing) == 64);
+inline constexpr GuestAddress kNoticeRingAddress = 0x82575060;
+inline constexpr GuestAddress kNoticeWriteIndexAddress = 0x82574FA4;
+// The band table: band m's limit at 0x825159DC + 8m and its result at 0x825159D0 + 8m, m = 0..100.
+inline constexpr GuestAddress kBandResultsAddress = 0x825159D0;
+inline constexpr GuestAddress kBandLimitsAddress = 0x825159DC;
+inline constexpr int32_t kLastBand = 100;
+
+// The first open entry of the page record's current grid, rows then columns;
+// the result words are written only when one is found.
+void FindFirstOpenGridEntry(GuestAddress pageRecord, GuestAddress rowOut, GuestAddress columnOut);  // guest 0x82137308
+// Copies the name of entry `item` of `category` into the shared name buffer,
+// cut to the buffer and always ended.
+void CopyMenuTextToBuffer(int32_t category, int32_t item);  // guest 0x82137430
+// 1 when the holder's profile block carries its tag and its 560 bytes no
+// longer sum to the holder's check sum, else 0.
+int32_t HasNameBlockChanged(GuestAddress holder);  // guest 0x821374A0
+// The band result of the value at +32 of the record the word designates.
+int32_t FindValueBandEntry(GuestAddress recordWord);  // guest 0x82137518
+
 // ---- the flow task --------------------------------------------------------------
 
 // The flow task's node: its own file request record, whose completion word is

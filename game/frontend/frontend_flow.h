@@ -141,6 +141,13 @@ uint32_t AreLoadSlotsDone();
 // pad, the frame counter and the state's step.
 void RunFrontEndFlow();  // guest 0x821458F0
 
+// ---- the front-end scenes ----
+
+// The text-page viewer scene's task routine: the paged text 0x08000015 over
+// the picture of the mode's main arena; paging past the last page requests
+// mode 26. Its task's +104 is the phase (0 nothing, 0x3456 the pages run).
+void RunTextPageViewer();  // guest 0x8213F3E8
+
 // ---- the flow's other states (not built yet) ----
 // The shared step of the three menu states 0x103..0x105, given the frame's
 // two pad words and the input lock read at the start of the frame.

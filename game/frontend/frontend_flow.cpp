@@ -32,12 +32,6 @@ GUEST_PENDING(RunCategorySwitchState, (uint32_t padA, uint32_t padB), padA, padB
 GUEST_PENDING(RunClosingSequenceState, (uint32_t padA, uint32_t padB), padA, padB);
 GUEST_PENDING_AT(0x821454C8, RestartFrontEndMenus, ());
 
-// ---- page routines the boot and loading states reach (not built yet) ----
-GUEST_PENDING_AT(0x8213A318, SpawnMenuInfoTask,
-                 (float x, float y, GuestAddress blockA, GuestAddress blockB, int32_t kind, GuestAddress name,
-                  int32_t delay),
-                 x, y, blockA, blockB, kind, name, delay);
-
 namespace {
 
 // Image constants of the three states.

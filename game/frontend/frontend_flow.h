@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "game/frontend/item_marks.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
@@ -170,10 +171,69 @@ void RunClosingSequenceState(uint32_t padA, uint32_t padB);                 // a
 // Moves 0x10F on to 0x109 and 0x10E to 0x100 and starts the menus over.
 void RestartFrontEndMenus();  // guest 0x821454C8
 
-// ---- page routines the boot and loading states reach (not built yet) ----
-// Starts an information task of `kind` at (x, y) with the parameter blocks
-// at `blockA` and `blockB` (0: none); the node, or 0.
+// ---- the information panels ----
+
+// CategoryInfoTable (0x82513870; also the file sets' table): one record per
+// menu category.
+struct CategoryInfoRecord {
+    be<int32_t> entryCount;  // +0x00
+    be<uint32_t> entries;    // +0x04  its CategoryEntryRecord array
+    be<int32_t> markerX;     // +0x08
+    be<int32_t> markerY;     // +0x0C
+    int8_t neighbours[4];    // +0x10  by the pad bits 0x2000, 0x1000, 0x0800, 0x0400; -1 none
+    be<int16_t> panelX;      // +0x14
+    be<int16_t> panelY;      // +0x16
+};
+static_assert(offsetof(CategoryInfoRecord, entries) == 4 && offsetof(CategoryInfoRecord, markerX) == 8);
+static_assert(offsetof(CategoryInfoRecord, neighbours) == 16 && offsetof(CategoryInfoRecord, panelX) == 20);
+static_assert(offsetof(CategoryInfoRecord, panelY) == 22 && sizeof(CategoryInfoRecord) == 24);
+inline constexpr GuestAddress kCategoryInfoTableAddress = kMenuItemTable;  // also kFileSetTable
+inline constexpr int kCategoryCount = 16;
+inline GuestPtr<CategoryInfoRecord> CategoryInfo(int32_t category) {
+    return GuestPtr<CategoryInfoRecord>(kCategoryInfoTableAddress) + category;
+}
+// CategoryEntryRecord: an entry of a category's map.
+struct CategoryEntryRecord {
+    be<int16_t> x;          // +0x00
+    be<int16_t> y;          // +0x02
+    int8_t links[4][2];     // +0x04  the target category and entry by direction
+    uint8_t pad_0C[16];     // +0x0C
+};
+static_assert(offsetof(CategoryEntryRecord, links) == 4 && sizeof(CategoryEntryRecord) == 28);
+
+// An information task's node: two four-word parameter blocks, the text
+// colour, the position and the kind.
+struct MenuInfoTask {
+    uint8_t pad_00[68];        // +0x00  the task header
+    be<int32_t> delay;         // +0x44  frames before it draws
+    uint8_t pad_48[8];         // +0x48
+    be<uint32_t> blockA[4];    // +0x50
+    be<uint32_t> colour;       // +0x60  0xFFFFFFFF
+    be<float> x;               // +0x64
+    be<float> y;               // +0x68
+    be<uint32_t> blockB[4];    // +0x6C
+    uint8_t pad_7C[16];        // +0x7C
+    be<int32_t> kind;          // +0x8C
+};
+static_assert(offsetof(MenuInfoTask, delay) == 68 && offsetof(MenuInfoTask, blockA) == 80);
+static_assert(offsetof(MenuInfoTask, colour) == 96 && offsetof(MenuInfoTask, x) == 100);
+static_assert(offsetof(MenuInfoTask, blockB) == 108 && offsetof(MenuInfoTask, kind) == 140);
+static_assert(sizeof(MenuInfoTask) == 144);
+inline constexpr int32_t kInfoPanelDelay = 8;
+
+// Starts an information task of `kind` at (x, y) under the running task with
+// copies of the parameter blocks at `blockA` and `blockB` (0: none); the
+// node, or 0 when the pool is exhausted (nothing written).
 GuestAddress SpawnMenuInfoTask(float x, float y, GuestAddress blockA, GuestAddress blockB, int32_t kind,
                                GuestAddress name, int32_t delay);  // guest 0x8213A318
+// The panel recipes: an information task and its background rectangle (the
+// screen element, whose work area they answer), the task kept in its slot.
+GuestAddress SpawnInfoPanelKind3();                      // guest 0x8213A410
+GuestAddress SpawnNoticeInfoPanel();                     // guest 0x8213A4D0; 0 while no notice is queued
+GuestAddress SpawnCategoryInfoPanel(int32_t category);   // guest 0x8213A958
+GuestAddress SpawnValueInfoPanel(int32_t value);         // guest 0x8213AAD0
+// The information task's frame (not built yet).
+void UpdateMenuInfoTask();  // guest 0x82139410
+
 
 }  // namespace game::frontend

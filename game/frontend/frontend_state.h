@@ -116,7 +116,7 @@ struct FrontEndSettingsBlock {
     uint8_t markFlags[16];          // +0x024
     be<uint32_t> markWords[2][58];  // +0x034
     be<int32_t> funds;              // +0x204
-    uint8_t pad_208[4];             // +0x208
+    be<int32_t> secondBook;         // +0x208  above 0 once the second book is reachable
     be<int16_t> selectionCode;      // +0x20C
     be<int16_t> characterId;        // +0x20E  1..32
     uint8_t flags[29];              // +0x210
@@ -329,17 +329,21 @@ inline constexpr int kVariantsPerSlot = 12;
 struct FrontEndStateBanks {
     be<float> floats[64];   // +0x000  0x825750A0
     int8_t bytes[64];       // +0x100  0x825751A0
-    be<uint32_t> taskB;     // +0x140  0x825751E0
-    be<uint32_t> taskC1;    // +0x144  0x825751E4
-    be<uint32_t> taskF1;    // +0x148  0x825751E8
-    be<uint32_t> taskA;     // +0x14C  0x825751EC
-    uint8_t pad_150[0x10];  // +0x150
+    be<uint32_t> taskB;     // +0x140  0x825751E0: the category panel's information task (kind 0)
+    be<uint32_t> taskC1;    // +0x144  0x825751E4: the item panel's (kind 1)
+    be<uint32_t> taskF1;    // +0x148  0x825751E8: the book view's (kind 2)
+    be<uint32_t> taskA;     // +0x14C  0x825751EC: the picture panel's (kind 4)
+    be<uint32_t> word1F0;   // +0x150  0x825751F0
+    be<uint32_t> infoKind3;  // +0x154  0x825751F4: the points and currency panel's information task
+    be<uint32_t> infoKind6;  // +0x158  0x825751F8: the value panel's (a paged guide)
+    be<uint32_t> infoKind7;  // +0x15C  0x825751FC: the notice panel's
     be<uint32_t> taskC2;    // +0x160  0x82575200
     be<uint32_t> taskF2;    // +0x164  0x82575204
     be<uint32_t> taskF3;    // +0x168  0x82575208
 };
 static_assert(offsetof(FrontEndStateBanks, bytes) == 0x100 && offsetof(FrontEndStateBanks, taskB) == 0x140);
 static_assert(offsetof(FrontEndStateBanks, taskA) == 0x14C && offsetof(FrontEndStateBanks, taskC2) == 0x160);
+static_assert(offsetof(FrontEndStateBanks, infoKind3) == 0x154 && offsetof(FrontEndStateBanks, infoKind7) == 0x15C);
 static_assert(offsetof(FrontEndStateBanks, taskF3) == 0x168 && sizeof(FrontEndStateBanks) == 0x16C);
 inline constexpr GuestAddress kFrontEndStateBanksAddress = 0x825750A0;
 inline GuestPtr<FrontEndStateBanks> StateBanks() { return GuestPtr<FrontEndStateBanks>(kFrontEndStateBanksAddress); }

@@ -28,8 +28,16 @@ protected:
     FakeRoutine<void(uint32_t, uint32_t)> returnStep_{&RunReturnState};
     FakeRoutine<void()> restart_{&RestartFrontEndMenus};
     FakeRoutine<void(int32_t, int32_t, int32_t, int32_t)> music_{&sound::PlayMusicTrack};
-    FakeRoutine<GuestAddress(float, float, GuestAddress, GuestAddress, int32_t, GuestAddress, int32_t)> info_{
-        &SpawnMenuInfoTask};
+    // The information tasks (SpawnMenuInfoTask, the real one) under the flow task.
+    std::vector<GuestPtr<MenuInfoTask>> InfoTasks() const {
+        std::vector<GuestPtr<MenuInfoTask>> out;
+        for (uint32_t i = 0; i < kFlowNodes; ++i) {
+            GuestPtr<framework::TaskNode> n = GuestPtr<framework::TaskNode>(manager_->nodes) + int32_t(i);
+            if (framework::IsFreeTask(n) || n->state == 12) continue;
+            if (uint32_t(n->wordB) == GUEST_ADDRESS_OF(UpdateMenuInfoTask)) out.push_back(GuestPtr<MenuInfoTask>(n.Address()));
+        }
+        return out;
+    }
     // The heading (DrawPageInfoTexts, the real one) prints through DrawTextLines.
     FakeRoutine<float(float, float, GuestAddress)> headingLines_{&text::DrawTextLines};
     // The description box (DrawEntryDescription, the real one) puts its legend
@@ -248,7 +256,7 @@ TEST_F(IntroTest, WithoutTheFlagTheIntroFadesStraightOnToTheLoadingScreen) {
     EXPECT_EQ(state()->timer, 0u);
     EXPECT_EQ(uint32_t(MenuSpriteSlots()[0]), 0u);
     EXPECT_EQ(GuestPtr<framework::TaskNode>(Node())->childCount, children);
-    EXPECT_EQ(info_.callCount(), 0u);
+    EXPECT_TRUE(InfoTasks().empty());
     EXPECT_EQ(flow::GetModeControl()->fade.fadeMode, 1);
 }
 
@@ -281,12 +289,16 @@ TEST_F(IntroTest, ShowsThePicturesWhileTheFlowWaitsForThemAndSkipsOnlyAfterTheMi
     Frame();
     EXPECT_EQ(state()->menuState, kFlowLoading);
     // The intro text stays on screen as an information task of kind 10.
-    ASSERT_EQ(info_.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(info_.calls()[0]), 101.0f);
-    EXPECT_EQ(std::get<1>(info_.calls()[0]), 102.0f);
-    EXPECT_EQ(std::get<3>(info_.calls()[0]), 0u);
-    EXPECT_EQ(std::get<4>(info_.calls()[0]), 10);
-    EXPECT_EQ(std::get<5>(info_.calls()[0]), 0x8200A52Cu);
+    std::vector<GuestPtr<MenuInfoTask>> infos = InfoTasks();
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(GuestPtr<framework::TaskNode>(infos[0].Address())->parent.Address(), Node());
+    EXPECT_EQ(float(infos[0]->x), 101.0f);
+    EXPECT_EQ(float(infos[0]->y), 102.0f);
+    EXPECT_EQ(infos[0]->kind, 10);
+    EXPECT_EQ(infos[0]->delay, 0);
+    EXPECT_EQ(infos[0]->blockA[0], 0x820067BCu);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(HostPtr(infos[0]->blockA[1]))), IntroText(3));
+    EXPECT_EQ(infos[0]->blockB[0], 0u);
 }
 
 TEST_F(IntroTest, RunsOutAfterItsLength) {
@@ -330,7 +342,7 @@ TEST_F(LoadingTest, WithoutTheIntroFlagItLeavesOnceTheSlotsAreDone) {
     Frame();
     EXPECT_EQ(state()->menuState, kFlowEntryMenu);
     EXPECT_EQ(state()->subState, kSubEnter);
-    EXPECT_EQ(info_.callCount(), 0u);
+    EXPECT_TRUE(InfoTasks().empty());
 }
 
 TEST_F(LoadingTest, PagesTurnAndTheLastPageOpensTheCategory) {
@@ -394,10 +406,13 @@ TEST_F(LoadingTest, PagesTurnAndTheLastPageOpensTheCategory) {
     ASSERT_GE(FramesUntil([&] { return state()->menuState == kFlowEntryMenu; }), 0);
     EXPECT_EQ(state()->introFlag, 0u);
     // The last page stays on screen as an information task of kind 9.
-    ASSERT_EQ(info_.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(info_.calls()[0]), 103.0f);
-    EXPECT_EQ(std::get<4>(info_.calls()[0]), 9);
-    EXPECT_EQ(std::get<5>(info_.calls()[0]), 0x8200A51Cu);
+    std::vector<GuestPtr<MenuInfoTask>> infos = InfoTasks();
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(float(infos[0]->x), 103.0f);
+    EXPECT_EQ(infos[0]->kind, 9);
+    EXPECT_EQ(infos[0]->blockA[0], 0x820067C4u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(HostPtr(infos[0]->blockA[1]))),
+              std::string("page C") + kEndMarker);
 }
 
 TEST_F(LoadingTest, WithoutAnEndMarkerTheOnlyPageIsTheLast) {

@@ -14,6 +14,22 @@ inline constexpr int32_t kPathGlowPhaseStep = -6;
 inline constexpr GuestAddress kPathDotsPerUnitAddress = 0x8200A14C;
 inline constexpr GuestAddress kPathDotDepthAddress = 0x82007038;
 
+// The link arrows' cell offsets (by direction: top, bottom, left, right of an
+// 80-unit cell) scale and starting phase.
+inline constexpr GuestAddress kLinkArrowScaleAddress = 0x820042F0;
+inline constexpr GuestAddress kLinkArrowPhaseAddress = 0x8200092C;
+inline constexpr GuestAddress kLinkArrowName = 0x8200A134;
+
+// Turns pad word `pad` (the first of 0x2000, 0x1000, 0x0800, 0x0400) into
+// the link of entry `entry` of `category` in that direction: the target
+// category and entry (-1 without a direction bit, the direction word then
+// left alone) and the direction; 1 when the link exists and is open.
+int32_t FindLinkedEntry(uint32_t pad, int32_t category, int32_t entry, GuestAddress categoryOut,
+                        GuestAddress entryOut, GuestAddress directionOut);  // guest 0x8213ABA8
+// One arrow task under the running task for each open link of the entry;
+// arrows[k] the task of direction k, or 0.
+void SpawnLinkArrows(int32_t category, int32_t entry, GuestAddress arrows);  // guest 0x8213AF20
+
 // Spawns under `parent` a row of evenly spaced dot sprites along each of the
 // `count` segments (start x, start y, end x, end y arrays of floats), each
 // with a pulsing second sprite when `animated` is set, the pulse running

@@ -232,6 +232,14 @@ GuestAddress SpawnInfoPanelKind3();                      // guest 0x8213A410
 GuestAddress SpawnNoticeInfoPanel();                     // guest 0x8213A4D0; 0 while no notice is queued
 GuestAddress SpawnCategoryInfoPanel(int32_t category);   // guest 0x8213A958
 GuestAddress SpawnValueInfoPanel(int32_t value);         // guest 0x8213AAD0
+// The picture panel (a kind-4 information task, the profile's character
+// picture in three stacked sprites under a sprite group) and the item panel
+// of the entry under the cursor (a kind-1 task by the entry's cell and its
+// picture); each answers its rectangle's work area.
+GuestAddress SpawnPictureInfoPanel();                              // guest 0x8213A5D8
+GuestAddress SpawnItemInfoPanel(int32_t category, int32_t entry);  // guest 0x8213ACC8
+// The picture panel's sprite group task and the item panel's sprite.
+inline constexpr GuestAddress kPictureGroupWordAddress = 0x82575E24;
 // The information task's frame (not built yet).
 void UpdateMenuInfoTask();  // guest 0x82139410
 

@@ -4,6 +4,7 @@
 
 #include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
+#include "game/frontend/flow_internal.h"
 #include "game/frontend/frontend_flow.h"
 #include "game/frontend/frontend_state.h"
 #include "game/frontend/item_marks.h"
@@ -23,6 +24,8 @@ namespace {
 using menu::F;
 using menu::kTextEnableWordAddress;
 using menu::MenuLanguage;
+using flow_detail::CategoryGroup;
+using flow_detail::LineBreaks;
 
 constexpr GuestAddress kDescriptionX = 0x820068D0, kBaseline = 0x820079C8, kLegendX = 0x820068A8;
 constexpr GuestAddress kBoxY = 0x82009F60, kBoxZ = 0x82006CC4, kBoxWidth = 0x82003EA4, kBoxHeight = 0x82009EB8;
@@ -32,8 +35,6 @@ constexpr GuestAddress kIdleLength = 0x82005004;
 constexpr int32_t kFirstCharacterSlot = 288;
 // The entry name's copy without its line breaks: longer names are cut here.
 constexpr uint32_t kNameCopyBytes = 256;
-// DrawTextLines formats into about 8 KB: no more of a text is scanned for line breaks.
-constexpr uint32_t kLineScanLimit = 8192;
 
 struct Legend {
     int32_t layout = 2;
@@ -41,16 +42,6 @@ struct Legend {
 };
 
 GuestAddress Text(uint32_t id) { return CallRegistered<&text::LookupText>(id, MenuLanguage()); }
-
-int32_t LineBreaks(GuestAddress text) {
-    int32_t breaks = 0;
-    for (uint32_t i = 0; i < kLineScanLimit; ++i) {
-        const uint8_t c = Load8(text + i);
-        if (c == 0) break;
-        if (c == '\n') ++breaks;
-    }
-    return breaks;
-}
 
 // Draws `format` with its arguments as the description, its first line as
 // many line heights above the baseline as it has line breaks; the breaks.
@@ -60,19 +51,6 @@ int32_t Describe(float lineHeight, GuestAddress format, Args... args) {
     const float y = std::fmaf(-static_cast<float>(lines), lineHeight, F(kBaseline));
     CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLines), F(kDescriptionX), y, format, args...);
     return lines;
-}
-
-void CategoryGroup(int32_t index, uint32_t& group, int32_t& number) {
-    if (index < 10) {
-        group = 0x08000002;
-        number = index + 1;
-    } else if (index < 14) {
-        group = 0x08000003;
-        number = index - 9;
-    } else {
-        group = 0x08000004;
-        number = index - 13;
-    }
 }
 
 // The kinds of the price list (11, and 19 while a purchase is confirmed).

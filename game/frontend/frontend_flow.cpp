@@ -1,5 +1,6 @@
 // The front-end flow routine: its entry steps, the state table, the load-slot
 // test and the boot, intro and loading states.
+#include "game/frontend/flow_internal.h"
 #include "game/frontend/frontend_flow.h"
 
 #include <cstring>
@@ -72,19 +73,8 @@ uint64_t DoubleBits(double value) {
     return out;
 }
 
-void FreeTextureSet(be<uint32_t>& word) {
-    GuestPtr<fight::TextureSetHolder> old(word);
-    if (!old) return;
-    CallRegistered<&fight::ReleaseTextureSet>(old);
-    platform::OperatorDelete(old.Address());
-    word = 0;
-}
-
-// A texture set from the file loaded at `data`, read within its buffer's room.
-GuestAddress LoadSetAt(GuestAddress data) {
-    const uint64_t room = FrontEndFileRoomAt(data);
-    return CallRegistered<&fight::LoadTextureSet>(data, room > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(room)).Address();
-}
+void FreeTextureSet(be<uint32_t>& word) { flow_detail::FreeTextureSetWord(word); }
+GuestAddress LoadSetAt(GuestAddress data) { return flow_detail::LoadSetInRoom(data); }
 
 // The sprite tables the intro and the loading pages start from.
 void ResetSpriteTables() {

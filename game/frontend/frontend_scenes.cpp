@@ -10,6 +10,7 @@
 #include "game/framework/fade.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/frontend/flow_internal.h"
 #include "game/frontend/frontend_flow.h"
 #include "game/frontend/frontend_state.h"
 #include "game/frontend/item_marks.h"
@@ -46,14 +47,7 @@ void ClearFadeObjectFloats() {
 
 void RestoreSpeeds() { input::SetInputRepeatTiming(LoadFloat(kDefaultSpeed), LoadFloat(kDefaultSecondSpeed)); }
 
-void FreeMenuSpriteSet() {
-    GuestPtr<fight::TextureSetHolder> set(TextureSetWords()->menuSprites);
-    if (set) {
-        CallRegistered<&fight::ReleaseTextureSet>(set);
-        platform::OperatorDelete(set.Address());
-    }
-    TextureSetWords()->menuSprites = 0;
-}
+void FreeMenuSpriteSet() { flow_detail::FreeTextureSetWord(TextureSetWords()->menuSprites); }
 
 void SealState() { SealSettingsBlock(FrontEndStateBlock(), kSettingsBlockAddress); }  // ClearFrontEndBlock
 

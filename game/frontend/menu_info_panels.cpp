@@ -5,6 +5,7 @@
 
 #include "game/flow/scene_records.h"
 #include "game/framework/task.h"
+#include "game/frontend/flow_internal.h"
 #include "game/frontend/frontend_flow.h"
 #include "game/frontend/frontend_state.h"
 #include "game/frontend/item_marks.h"
@@ -18,15 +19,9 @@ GUEST_PENDING_AT(0x82139410, UpdateMenuInfoTask, ());
 
 namespace {
 
-constexpr GuestAddress kRectDepth = 0x820068E8, kRectOpenFrames = 0x8200091C;
-
 float F(GuestAddress a) { return LoadFloat(a); }
 
-GuestAddress Rectangle(float x, float y, float width, float height) {
-    const float frames = F(kRectOpenFrames);
-    return CallRegistered<&SpawnScreenElementTask>(framework::Scheduler()->current, x, y, F(kRectDepth), width, height,
-                                                   frames, frames, 0, 0, 0, 1);
-}
+using flow_detail::PanelRectangle;
 
 // A four-word block in the caller's frame.
 GuestAddress Block(GuestStackFrame& frame, uint32_t a, uint32_t b) {
@@ -62,7 +57,7 @@ GUEST_ROUTINE_AT(0x8213A318, SpawnMenuInfoTask);
 GuestAddress SpawnInfoPanelKind3() {
     StateBanks()->infoKind3 =
         SpawnMenuInfoTask(F(0x8200A0A0), F(0x82005000), 0, 0, 3, 0x8200A098, kInfoPanelDelay);
-    return Rectangle(F(0x82007404), F(0x82005000), F(0x8200A094), F(0x82005080));
+    return PanelRectangle(F(0x82007404), F(0x82005000), F(0x8200A094), F(0x82005080));
 }
 GUEST_ROUTINE_AT(0x8213A410, SpawnInfoPanelKind3);
 
@@ -70,7 +65,7 @@ GuestAddress SpawnNoticeInfoPanel() {
     const int32_t notices = static_cast<int32_t>(Load32(kNoticeWriteIndexAddress));
     if (notices == 0) return 0;
     const float height = std::fmaf(static_cast<float>(notices - 1), F(0x820068D8), F(0x820070E4));
-    const GuestAddress rectangle = Rectangle(F(0x82006808), F(0x82007034), F(0x820068A8), height);
+    const GuestAddress rectangle = PanelRectangle(F(0x82006808), F(0x82007034), F(0x820068A8), height);
     StateBanks()->infoKind7 =
         SpawnMenuInfoTask(F(0x8200DED0), F(0x82007034), 0, 0, 7, 0x8200A0A4, kInfoPanelDelay);
     return rectangle;
@@ -95,7 +90,7 @@ GuestAddress SpawnCategoryInfoPanel(int32_t category) {
     const GuestAddress a = Block(frame, text, 0);
     const GuestAddress b = Block(frame, static_cast<uint32_t>(flagged), static_cast<uint32_t>(total));
     StateBanks()->taskB = SpawnMenuInfoTask(x, y, a, b, 0, 0x8200A0FC, kInfoPanelDelay);
-    return Rectangle(x, y, F(0x8200A0F4), F(0x8200A0F8));
+    return PanelRectangle(x, y, F(0x8200A0F4), F(0x8200A0F8));
 }
 GUEST_ROUTINE_AT(0x8213A958, SpawnCategoryInfoPanel);
 
@@ -104,7 +99,7 @@ GuestAddress SpawnValueInfoPanel(int32_t value) {
     const GuestAddress b = Block(frame, static_cast<uint32_t>(value), 0);
     StateBanks()->infoKind6 = SpawnMenuInfoTask(F(0x8200A11C), F(0x8200A120), 0, b, 6, 0x8200A110, kInfoPanelDelay);
     FrontEndStateBlock()->descriptionValue = 0;
-    return Rectangle(F(0x82003D04), F(0x820072DC), F(0x8200A108), F(0x8200A10C));
+    return PanelRectangle(F(0x82003D04), F(0x820072DC), F(0x8200A108), F(0x8200A10C));
 }
 GUEST_ROUTINE_AT(0x8213AAD0, SpawnValueInfoPanel);
 

@@ -3,6 +3,7 @@
 
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
+#include "game/frontend/flow_internal.h"
 #include "game/frontend/frontend_flow.h"
 #include "game/frontend/item_marks.h"
 #include "game/frontend/markup_text.h"
@@ -12,6 +13,8 @@
 namespace game::frontend {
 
 namespace {
+
+using flow_detail::CategoryGroup;
 
 constexpr GuestAddress kBandY = 0x820068E8, kTextY = 0x82006BF4;
 constexpr GuestAddress kBandYKind4 = 0x82009F24, kTextYKind4 = 0x82006800;
@@ -23,20 +26,6 @@ constexpr GuestAddress kNumberedHeadingFormat = 0x82009F10;
 constexpr int32_t kCategories = 16;
 
 GuestAddress Text(uint32_t id) { return CallRegistered<&text::LookupText>(id, flow::GetGameState()->textLanguage); }
-
-// The group text and the number within the group of a menu category.
-void CategoryGroup(int32_t index, uint32_t& group, int32_t& number) {
-    if (index < 10) {
-        group = 0x08000002;
-        number = index + 1;
-    } else if (index < 14) {
-        group = 0x08000003;
-        number = index - 9;
-    } else {
-        group = 0x08000004;
-        number = index - 13;
-    }
-}
 
 }  // namespace
 

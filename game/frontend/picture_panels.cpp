@@ -6,6 +6,7 @@
 #include "game/fight/objects/texture_sets.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/task.h"
+#include "game/frontend/flow_internal.h"
 #include "game/frontend/frontend_flow.h"
 #include "game/frontend/frontend_state.h"
 #include "game/frontend/item_marks.h"
@@ -20,41 +21,15 @@ namespace game::frontend {
 
 namespace {
 
-constexpr GuestAddress kRectDepth = 0x820068E8, kRectOpenFrames = 0x8200091C;
 constexpr uint32_t kWorkItemPictures = 0x4A2000;
-constexpr uint32_t kLongestText = 8192;
 
 float F(GuestAddress a) { return LoadFloat(a); }
 
-GuestAddress Rectangle(float x, float y, float width, float height) {
-    const float frames = F(kRectOpenFrames);
-    return CallRegistered<&SpawnScreenElementTask>(framework::Scheduler()->current, x, y, F(kRectDepth), width, height,
-                                                   frames, frames, 0, 0, 0, 1);
-}
+using flow_detail::LineBreaks;
+using flow_detail::PanelRectangle;
 
-void FreeSet(be<uint32_t>& word) {
-    GuestPtr<fight::TextureSetHolder> set(word);
-    if (set) {
-        CallRegistered<&fight::ReleaseTextureSet>(set);
-        platform::OperatorDelete(set.Address());
-    }
-    word = 0;
-}
-
-GuestAddress LoadSet(GuestAddress data) {
-    const uint64_t room = FrontEndFileRoomAt(data);
-    return CallRegistered<&fight::LoadTextureSet>(data, room > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(room)).Address();
-}
-
-int32_t LineBreaks(GuestAddress text) {
-    int32_t n = 0;
-    for (uint32_t i = 0; i < kLongestText; ++i) {
-        const uint8_t c = Load8(text + i);
-        if (c == 0) break;
-        if (c == '\n') ++n;
-    }
-    return n;
-}
+void FreeSet(be<uint32_t>& word) { flow_detail::FreeTextureSetWord(word); }
+GuestAddress LoadSet(GuestAddress data) { return flow_detail::LoadSetInRoom(data); }
 
 struct PictureSprite {
     uint32_t element;
@@ -103,7 +78,7 @@ GuestAddress SpawnPictureInfoPanel() {
         s->scaleY = F(0x8200A0CC);
         s->scaleForm = 2;
     }
-    return Rectangle(F(0x82006F24), F(0x8200A0B0), F(0x82007D64), F(0x8200723C));
+    return PanelRectangle(F(0x82006F24), F(0x8200A0B0), F(0x82007D64), F(0x8200723C));
 }
 GUEST_ROUTINE_AT(0x8213A5D8, SpawnPictureInfoPanel);
 
@@ -146,7 +121,7 @@ GuestAddress SpawnItemInfoPanel(int32_t category, int32_t entry) {
     StateBanks()->taskC2 =
         SpawnMenuSprite(x + F(0x82006F94) - 1.0f, std::fmaf(-lines, F(0x82003F48), y + F(0x82006BD0)), set, element, 2,
                         0, F(0x82004130), 8, SpriteIdSetAt(0).Address(), 0, 0, 0, 0, 1, F(0x8200A128));
-    return Rectangle(x, y, F(0x82006E44), F(0x8200A124));
+    return PanelRectangle(x, y, F(0x82006E44), F(0x8200A124));
 }
 GUEST_ROUTINE_AT(0x8213ACC8, SpawnItemInfoPanel);
 

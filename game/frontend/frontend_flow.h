@@ -240,6 +240,13 @@ GuestAddress SpawnPictureInfoPanel();                              // guest 0x82
 GuestAddress SpawnItemInfoPanel(int32_t category, int32_t entry);  // guest 0x8213ACC8
 // The picture panel's sprite group task and the item panel's sprite.
 inline constexpr GuestAddress kPictureGroupWordAddress = 0x82575E24;
+// The entry's book view: opens on the book the entry is due in (book 1
+// once the second book is reachable and the entry is cleared in book 0);
+// each frame turns between the books or ends the view (0 stays, 1 back, 2
+// confirm); and the way back to the running menu's sub-state 0x105.
+void OpenEntryBookView(int32_t category, int32_t entry, int32_t book);  // guest 0x8213DE38
+int32_t RunEntryBookView();                                             // guest 0x8213E150
+void ReturnToRunningMenu(uint32_t value);                               // guest 0x8213E3E0
 // The information task's frame (not built yet).
 void UpdateMenuInfoTask();  // guest 0x82139410
 

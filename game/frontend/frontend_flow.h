@@ -197,9 +197,10 @@ struct CategoryEntryRecord {
     be<int16_t> x;          // +0x00
     be<int16_t> y;          // +0x02
     int8_t links[4][2];     // +0x04  the target category and entry by direction
-    uint8_t pad_0C[16];     // +0x0C
+    be<int16_t> bends[4][2];  // +0x0C  the path's two bend offsets by direction; 0xDEAD bits: a page exit
 };
-static_assert(offsetof(CategoryEntryRecord, links) == 4 && sizeof(CategoryEntryRecord) == 28);
+static_assert(offsetof(CategoryEntryRecord, links) == 4 && offsetof(CategoryEntryRecord, bends) == 12);
+static_assert(sizeof(CategoryEntryRecord) == 28);
 
 // An information task's node: two four-word parameter blocks, the text
 // colour, the position and the kind.

@@ -30,6 +30,19 @@ int32_t FindLinkedEntry(uint32_t pad, int32_t category, int32_t entry, GuestAddr
 // arrows[k] the task of direction k, or 0.
 void SpawnLinkArrows(int32_t category, int32_t entry, GuestAddress arrows);  // guest 0x8213AF20
 
+// The category map page: a page task (its picture's set freed by its end)
+// with the entry icons, their shadows, the link paths and the picture, all
+// following the page move command; the page task, or 0.
+GuestAddress BuildCategoryMapPage(int32_t category, int32_t slot, float x, float y,
+                                  GuestAddress fallbackPicture);  // guest 0x82141E38
+// The icons and shadows of the category's entries at the origin, and each
+// entry's link paths; marks the slot's two marker bytes.
+void SpawnCategoryEntrySprites(int32_t category, int32_t slot, GuestAddress parent, float x,
+                               float y);  // guest 0x82141B90
+// The dotted paths of an entry's drawn links (open ones, and page exits to a
+// neighbouring category), animated while a link is new.
+void SpawnEntryLinkPaths(int32_t category, int32_t entry, GuestAddress parent, float x, float y);  // guest 0x82141600
+
 // Spawns under `parent` a row of evenly spaced dot sprites along each of the
 // `count` segments (start x, start y, end x, end y arrays of floats), each
 // with a pulsing second sprite when `animated` is set, the pulse running

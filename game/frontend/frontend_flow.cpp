@@ -32,6 +32,7 @@ GUEST_PENDING(RunReturnState, (uint32_t padA, uint32_t padB), padA, padB);
 GUEST_PENDING(RunCategorySwitchState, (uint32_t padA, uint32_t padB), padA, padB);
 GUEST_PENDING(RunClosingSequenceState, (uint32_t padA, uint32_t padB), padA, padB);
 GUEST_PENDING_AT(0x821454C8, RestartFrontEndMenus, ());
+GUEST_PENDING_AT(0x8213F160, SpawnPriceListIcons, ());
 
 namespace {
 

@@ -161,7 +161,9 @@ void EndFrontEndSceneToMenu();       // guest 0x8213FAA8
 // mode 26. Its task's +104 is the phase (0 nothing, 0x3456 the pages run).
 void RunTextPageViewer();  // guest 0x8213F3E8
 
-// ---- the flow's other states (not built yet) ----
+// ---- the flow's other states and pages (not built yet) ----
+// The price list's picture sprites of the purchase page.
+void SpawnPriceListIcons();  // guest 0x8213F160
 // The shared step of the three menu states 0x103..0x105, given the frame's
 // two pad words and the input lock read at the start of the frame.
 void RunMenuStateStep(uint32_t padA, uint32_t padB, uint32_t lockAtStart);  // address unknown

@@ -43,6 +43,15 @@ void SpawnCategoryEntrySprites(int32_t category, int32_t slot, GuestAddress pare
 // neighbouring category), animated while a link is new.
 void SpawnEntryLinkPaths(int32_t category, int32_t entry, GuestAddress parent, float x, float y);  // guest 0x82141600
 
+// The map's steps: the slide to a neighbouring category's page (the new page
+// built one page away, both pages moved by one command); the notice step
+// (entry notices wait out their countdown or a button, a category opened on
+// a neighbouring page scrolls there, one elsewhere is switched to behind two
+// fades), answering the notice kind shown; and the purchase page's set-up.
+void EnterItemPurchasePage();                                                         // guest 0x82141FB0
+void ScrollCategoryMapPage(int32_t category, int32_t entry, int32_t direction, int32_t keepCursor);  // guest 0x82142190
+int32_t RunCategoryNoticeStep();                                                      // guest 0x82142348
+
 // Spawns under `parent` a row of evenly spaced dot sprites along each of the
 // `count` segments (start x, start y, end x, end y arrays of floats), each
 // with a pulsing second sprite when `animated` is set, the pulse running

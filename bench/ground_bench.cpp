@@ -294,6 +294,32 @@ void BM_GetGroundPlaneMisses(benchmark::State& state) {
 }
 BENCHMARK(BM_GetGroundPlaneMisses);
 
+// The least a miss does on the grid in guest memory, written inline in the
+// loop as the plain miss is: the two flags, the grid's header through its
+// word, the x range in guest byte order, and the probe points stored in it.
+// Against the plain miss, this is the floor of GetGroundPlane's misses.
+void BM_GuestMissFloor(benchmark::State& state) {
+    World& w = GetWorld();
+    Use(w.field);
+    const GroundImageData& k = g_groundImageData;
+    for (auto _ : state)
+        for (int i = 0; i < kQueries; ++i) {
+            const float x = w.missX[i], z = w.missZ[i];
+            float h = k.noGroundHeight;
+            if (Stage()->groundLoadedFlag != 0 && Stage()->groundActiveFlag != 0) {
+                const GroundGridHeader& header = *StageGroundGrid()->header;
+                if (x < header.minimumX || x > header.maximumX) {
+                    GroundProbePoints()[0] = Float4{x, k.probeTopHeight, z, 1.0f};
+                    GroundProbePoints()[1] = Float4{x, k.probeBottomHeight, z, 1.0f};
+                } else {
+                    h = 0.0f;  // no query here reaches the grid
+                }
+            }
+            benchmark::DoNotOptimize(h);
+        }
+}
+BENCHMARK(BM_GuestMissFloor);
+
 void BM_PlainLookUpLongRow(benchmark::State& state) {
     World& w = GetWorld();
     for (auto _ : state)
@@ -333,6 +359,10 @@ BENCHMARK(BM_CastSegmentOnGroundAcrossCells);
 
 ZUK_BENCH_RATIO(BM_GetGroundPlaneHits, BM_PlainLookUpHits, 2.0);
 ZUK_BENCH_RATIO(BM_GetGroundPlaneMisses, BM_PlainLookUpMisses, 2.0);
+// For information (no goal): the floor of a miss on the guest grid against the
+// plain miss, and the routine against that floor.
+ZUK_BENCH_RATIO(BM_GuestMissFloor, BM_PlainLookUpMisses, 0.0);
+ZUK_BENCH_RATIO(BM_GetGroundPlaneMisses, BM_GuestMissFloor, 0.0);
 ZUK_BENCH_RATIO(BM_GetGroundPlaneLongRow, BM_PlainLookUpLongRow, 2.0);
 ZUK_BENCH_RATIO(BM_CastSegmentOnGroundAcrossCells, BM_PlainCastAcrossCells, 2.0);
 

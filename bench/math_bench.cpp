@@ -135,6 +135,38 @@ void BM_GuestTransformPoint(benchmark::State& state) {
 }
 BENCHMARK(BM_GuestTransformPoint);
 
+// The floor of a routine shaped like TransformPoint (a vector and a matrix
+// read through guest pointers, one vector written) whatever it computes: the
+// same five records in and one out with three lane adds for arithmetic, on
+// guest records and on host values, each a call as the routines are.
+[[gnu::noinline]] void GuestRecordsFloor(GuestPtr<Float4> out, GuestPtr<Matrix44> m, GuestPtr<Float4> v) {
+    const Matrix44& r = *m;
+    const native::Lanes sum = native::LoadLanes(r.m[0]) + native::LoadLanes(r.m[1]) + native::LoadLanes(r.m[2]);
+    native::StoreLanes(&out->x, sum + native::LoadLanes(r.m[3]) * native::LoadLanes(&v->x));
+}
+[[gnu::noinline]] void NativeRecordsFloor(native::Vec4* out, const native::Mat44* m, const native::Vec4* v) {
+    const native::Lanes sum = native::RowLanes(*m, 0) + native::RowLanes(*m, 1) + native::RowLanes(*m, 2);
+    *out = native::FromLanes(sum + native::RowLanes(*m, 3) * native::ToLanes(*v));
+}
+
+void BM_NativeRecordsFloor(benchmark::State& state) {
+    Native& n = GetNative();
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) NativeRecordsFloor(&n.results[i], &n.a, &n.vectors[i]);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_NativeRecordsFloor);
+
+void BM_GuestRecordsFloor(benchmark::State& state) {
+    World& w = GetWorld();
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) GuestRecordsFloor(w.results + i, w.a, w.vectors + i);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_GuestRecordsFloor);
+
 void BM_NativeVec3Normalize(benchmark::State& state) {
     Native& n = GetNative();
     for (auto _ : state) {
@@ -174,6 +206,10 @@ BENCHMARK(BM_GuestQuatSlerp);
 
 ZUK_BENCH_RATIO(BM_GuestMat44Multiply, BM_NativeMat44Multiply, 1.5);
 ZUK_BENCH_RATIO(BM_GuestTransformPoint, BM_NativeTransformPoint, 1.5);
+// For information (no goal): the floor that the guest pointers and byte order
+// set for a routine of TransformPoint's shape, and TransformPoint against it.
+ZUK_BENCH_RATIO(BM_GuestRecordsFloor, BM_NativeRecordsFloor, 0.0);
+ZUK_BENCH_RATIO(BM_GuestTransformPoint, BM_GuestRecordsFloor, 0.0);
 ZUK_BENCH_RATIO(BM_GuestVec3Normalize, BM_NativeVec3Normalize, 1.5);
 ZUK_BENCH_RATIO(BM_GuestQuatSlerp, BM_NativeQuatSlerp, 1.5);
 

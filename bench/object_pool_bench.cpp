@@ -38,15 +38,23 @@ World& TheWorld() {
     return w;
 }
 
+// The size owner i takes in pass p: the next of the cycle each pass, every
+// size taken by kOwners / 8 owners in each pass.
+uint32_t ChurnSize(uint32_t pass, int owner) { return kSizes[(pass + static_cast<uint32_t>(owner)) % kSizes.size()]; }
+
 // One churn pass: every owner frees its block (when it has one) and takes a
-// new one of the next size.
-void GuestChurn(GuestPtr<BlockPool> pool, GuestAddress handles, std::array<uint32_t, kOwners>& sizes, uint32_t& turn) {
+// new one of the next size. Returns the takes the pool refused.
+uint32_t GuestChurn(GuestPtr<BlockPool> pool, GuestAddress handles, std::array<uint32_t, kOwners>& sizes,
+                    uint32_t& turn) {
+    uint32_t failed = 0;
     for (int i = 0; i < kOwners; ++i) {
         GuestPtr<be<uint32_t>> h(handles + 4u * i);
         if (*h != 0) PoolFree(pool, sizes[i], h);
-        sizes[i] = kSizes[(turn++ + i) % kSizes.size()];
-        PoolAlloc(pool, sizes[i], h);
+        sizes[i] = ChurnSize(turn, i);
+        if (PoolAlloc(pool, sizes[i], h) == 0) ++failed;
     }
+    ++turn;
+    return failed;
 }
 
 template <uint32_t Flags>
@@ -57,11 +65,12 @@ void BM_BlockPoolChurn(benchmark::State& state) {
     const GuestAddress handles = kArea;
     std::memset(HostPtr(handles), 0, 4 * kOwners);
     std::array<uint32_t, kOwners> sizes{};
-    uint32_t turn = 0;
+    uint32_t turn = 0, failed = 0;
     for (auto _ : state) {
-        GuestChurn(pool, handles, sizes, turn);
+        failed += GuestChurn(pool, handles, sizes, turn);
         benchmark::DoNotOptimize(Load32(handles));
     }
+    state.counters["failed takes"] = failed;
 }
 BENCHMARK(BM_BlockPoolChurn<0>);
 BENCHMARK(BM_BlockPoolChurn<kPoolCompactAfterFree>);
@@ -76,11 +85,11 @@ void BM_HostFreeListChurn(benchmark::State& state) {
     std::array<int64_t, kOwners> blocks;
     blocks.fill(-1);
     std::array<uint32_t, kOwners> units{};
-    uint32_t turn = 0;
+    uint32_t turn = 0, failed = 0;
     for (auto _ : state) {
         for (int i = 0; i < kOwners; ++i) {
             if (blocks[i] >= 0) freeRuns[units[i]].push_back(static_cast<uint32_t>(blocks[i]));
-            const uint32_t bytes = kSizes[(turn++ + i) % kSizes.size()];
+            const uint32_t bytes = ChurnSize(turn, i);
             units[i] = (bytes + kUnit - 1) / kUnit;
             auto& runs = freeRuns[units[i]];
             if (!runs.empty()) {
@@ -91,11 +100,14 @@ void BM_HostFreeListChurn(benchmark::State& state) {
                 freeUnits.resize(freeUnits.size() - units[i]);
             } else {
                 blocks[i] = -1;
+                ++failed;
             }
             if (blocks[i] >= 0) memory[static_cast<size_t>(blocks[i]) * kUnit] = static_cast<uint8_t>(i);
         }
+        ++turn;
         benchmark::DoNotOptimize(memory.data());
     }
+    state.counters["failed takes"] = failed;
 }
 BENCHMARK(BM_HostFreeListChurn);
 
@@ -118,7 +130,7 @@ void BM_HostCompactingFreeListChurn(benchmark::State& state) {
     for (Group& g : groups) g.owner.fill(-1);
     std::array<uint8_t*, kOwners> blocks{};
     std::array<uint32_t, kOwners> units{};
-    uint32_t turn = 0;
+    uint32_t turn = 0, failed = 0;
     for (auto _ : state) {
         for (int i = 0; i < kOwners; ++i) {
             if (blocks[i] != nullptr) {
@@ -135,8 +147,9 @@ void BM_HostCompactingFreeListChurn(benchmark::State& state) {
                 g.top -= n;
                 blocks[i] = nullptr;
             }
-            const uint32_t bytes = kSizes[(turn++ + i) % kSizes.size()];
+            const uint32_t bytes = ChurnSize(turn, i);
             units[i] = (bytes + kUnit - 1) / kUnit;
+            bool taken = false;
             for (uint32_t k = 0; k < kGroups; ++k) {
                 Group& g = groups[k];
                 if (32 - g.top < units[i]) continue;
@@ -144,11 +157,15 @@ void BM_HostCompactingFreeListChurn(benchmark::State& state) {
                 g.owner[g.top] = i;
                 g.top += units[i];
                 blocks[i][0] = static_cast<uint8_t>(i);
+                taken = true;
                 break;
             }
+            if (!taken) ++failed;
         }
+        ++turn;
         benchmark::DoNotOptimize(memory.data());
     }
+    state.counters["failed takes"] = failed;
 }
 BENCHMARK(BM_HostCompactingFreeListChurn);
 
@@ -160,6 +177,11 @@ ZUK_BENCH_RATIO(BM_BlockPoolChurn<kPoolCompactAfterFree>, BM_HostFreeListChurn, 
 // alone keeps the compacting churn far above its goal, whatever the pool's
 // own bookkeeping costs; this pair measures that bookkeeping.
 ZUK_BENCH_RATIO(BM_BlockPoolChurn<kPoolCompactAfterFree>, BM_HostCompactingFreeListChurn, 3.0);
+// Every take of every churn is served, so each side does the whole work.
+ZUK_BENCH_COUNT(BM_BlockPoolChurn<0>, "failed takes", 0);
+ZUK_BENCH_COUNT(BM_BlockPoolChurn<kPoolCompactAfterFree>, "failed takes", 0);
+ZUK_BENCH_COUNT(BM_HostFreeListChurn, "failed takes", 0);
+ZUK_BENCH_COUNT(BM_HostCompactingFreeListChurn, "failed takes", 0);
 
 // ---- curve sampling ------------------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "bench/particle_host.h"
 #include "bench/ratio.h"
 #include "fuzz/particle_world.h"
 #include "game/effects/particle_effects.h"
@@ -25,6 +26,8 @@ using namespace game::effects;
 using game::framework::Float4;
 using game::framework::TaskNode;
 namespace fn = game::framework::native;
+using particle_bench::AdvanceHostAnim;
+using particle_bench::HostAnim;
 using fn::Vec4;
 
 constexpr GuestAddress kBolt = 0x22000000;
@@ -244,31 +247,12 @@ struct HostSprite {
     float alpha, scaleValue;
     uint16_t frame;
 };
-struct HostAnim {
-    uint8_t frame, loop, frameCount, loopCount;
-    uint16_t counter, period;
-};
 struct HostDrop {
     HostSprite sprites[3];
     uint8_t streakCount, lastCell;
     HostAnim anim;
     float landHeight, terminalSpeed, fallSpeed, phaseA, phaseStepA, phaseB, phaseStepB;
 };
-
-void AdvanceHostAnim(HostAnim& a, float frameStep) {
-    const int32_t tick = static_cast<int32_t>(kTickConstant * frameStep);
-    uint16_t counter = static_cast<uint16_t>(a.counter - static_cast<uint32_t>(tick));
-    const uint16_t period = a.period == 0 ? 1 : a.period;
-    const uint16_t q = counter / period;
-    a.frame = static_cast<uint8_t>(a.frame + q);
-    a.counter = static_cast<uint16_t>(counter - q * period);
-    if (a.frameCount != 0 && a.frame >= a.frameCount) {
-        const uint8_t q2 = a.frame / a.frameCount;
-        a.loop = static_cast<uint8_t>(a.loop + q2);
-        a.frame = static_cast<uint8_t>(a.frame - q2 * a.frameCount);
-        if (a.loopCount != 0 && a.loop >= a.loopCount) a.loop = a.loop % a.loopCount;
-    }
-}
 
 void BM_HostFallingDrops(benchmark::State& state) {
     World& w = TheWorld();
@@ -308,7 +292,7 @@ void BM_HostFallingDrops(benchmark::State& state) {
             const float t = fn::AngleSin(pa) * fn::AngleSin(pb) + 1.0f;
             e.alpha = std::fma(kHalf * t, kAlphaRange, kAlphaBase);
             const uint32_t cell = d.anim.loop * d.anim.frameCount + d.anim.frame;
-            AdvanceHostAnim(d.anim, frameStep);
+            AdvanceHostAnim(d.anim, kTickConstant, frameStep);
             float f = 1.0f;
             if (static_cast<uint8_t>(cell) != d.lastCell) {
                 d.lastCell = static_cast<uint8_t>(cell);

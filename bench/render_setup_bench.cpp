@@ -353,6 +353,7 @@ void HostDraw(HostFrame& f) {
 }
 
 void BM_HostRenderSetupListFrame(benchmark::State& state) {
+    TheWorld();  // the normalisation's threshold is image data in guest memory
     std::vector<HostModel> models(kModels);
     std::vector<HostLightBlock> blocks(2);
     std::vector<fn::Vec4> points(2);

@@ -3,7 +3,11 @@
 // two cursors' labels and the two value labels, the twin sprites with their
 // bands, the 16 member slots and both sides' level panels, set against
 // host-native code doing the same arithmetic and the same print and polygon
-// calls. Goal: at most 3 times the baseline; and the frames allocate nothing.
+// calls. The twin sprites lay their two light bands every frame as tasks of
+// the pool, and the task list runs once a frame, so each band lives its two
+// frames and is freed; the baseline writes the same band records and vertices
+// into fixed places. Goal: at most 3 times the baseline; and the frames
+// allocate nothing.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -40,6 +44,8 @@ constexpr GuestAddress kView = 0x2000C000;
 constexpr GuestAddress kCommandBuffer = 0x20100000;
 constexpr GuestAddress kData = 0x20400000;
 constexpr int32_t kSlots = 16;
+// The pool: the screen, the twin sprite task and the bands of two frames, with room to spare.
+constexpr uint32_t kPoolNodes = 16;
 
 void FakeSideSelectionState(GuestContext&, uint8_t*) {}
 
@@ -63,6 +69,9 @@ struct World {
     GuestPtr<TwinSpriteTask> twin;
     GuestPtr<MemberSlot> slots[kSlots];
     GuestPtr<SideLevelObject> levels[2];
+    GuestPtr<game::framework::TaskManager> manager;
+    GuestAddress block = 0;
+    GuestAddress nativeBands = 0;  // the baseline's two band records
     GuestAddress name = 0;
 
     GuestAddress Take(uint32_t size) {
@@ -137,6 +146,23 @@ struct World {
         d.twinPulseScale = 0.2f;
         d.twinPulseBase = 0.8f;
         d.bandsDepth = 0.9f;
+        d.bandName = Text("LIGHT");
+        d.bandHueShift = 0.05f;
+        d.bandHuePeriod = 1.0f;
+        d.bandSaturationDrop = 0.1f;
+        d.bandValueGain = 1.2f;
+        d.bandTint[0] = 0.8f;
+        d.bandTint[1] = 0.9f;
+        d.bandTint[2] = 1.0f;
+        d.bandMixA = 0.5f;
+        d.bandMixB = 0.25f;
+        d.bandTop = 40.0f;
+        d.bandMiddle = 8.0f;
+        d.bandMiddleV = 0.5f;
+        d.bandBottomV = 1.0f;
+        d.bandDepth = 0.8f;
+        d.bandFirstRight = 900.0f;
+        d.bandSecondLeft = 380.0f;
         d.lowerBandTop = 600.0f;
         d.lowerBandBottom = 720.0f;
         d.upperBandSaturation = 0.6f;
@@ -165,11 +191,21 @@ struct World {
         d.levelRectHeight = 13.0f;
         for (int i = 0; i < 13; ++i) d.levelBarOffsets[i] = float(i);
 
+        // The screen and its twin sprite task are nodes of the pool; the bands
+        // spawn under the twin sprite task.
+        manager = game::framework::InitTaskManager(
+            Take(sizeof(game::framework::TaskManager) + kPoolNodes * sizeof(game::framework::TaskNode) + 16), 0,
+            kPoolNodes);
+        game::framework::Scheduler()->manager = manager;
+        game::framework::Scheduler()->currentLevel = 0xFF;
         GuestPtr<game::framework::TaskNode> node =
-            GuestPtr<game::framework::TaskNode>(Take(sizeof(SelectionScreenTask)));
+            game::framework::SpawnTask(GuestPtr<game::framework::TaskNode>(0u), 0, 0, 0, 0, 0, 0);
         screen = GuestPtr<SelectionScreenTask>(node.Address());
         screen->state = 2;
         screen->overlayScreenId = -1;
+        block = Take(sizeof(SelectResidentBlock));
+        screen->residentBlock = block;
+        nativeBands = Take(2 * sizeof(game::framework::TaskNode));
         std::memset(HostPtr(kSelectionGlobalsAddress), 0, sizeof(SelectionGlobals));
 
         const GuestAddress rows = Take(sizeof(IdListRow) * kGridCells);
@@ -215,11 +251,20 @@ struct World {
         }
         name = Text("Character");
         for (auto& l : labels) l->value = name;
-        twin = GuestPtr<TwinSpriteTask>(Take(sizeof(TwinSpriteTask)));
-        twin->sprites[0] = Sprite();
-        twin->sprites[1] = Sprite();
+        twin = GuestPtr<TwinSpriteTask>(game::framework::SpawnTask(node, 0, 0, 0, 0, 0, 0).Address());
+        twin->spriteSet = 0x8200B000;
         twin->offset = 13;
         twin->colour = {0.4f, 0.6f, 1.0f, 1.0f};
+        for (uint32_t k = 0; k < 2; ++k) {
+            const GuestAddress s = twin->sprites[k] = Sprite();
+            GuestPtr<DriftElement>(s)->red = 0.4f;
+            GuestPtr<DriftElement>(s)->green = 0.6f;
+            GuestPtr<DriftElement>(s)->blue = 1.0f;
+            GuestPtr<DriftElement>(s)->alpha = 1.0f;
+            StoreFloat(s + 116, 300.0f + 200.0f * float(k));  // the entry's y, its y placement, its scale
+            StoreFloat(s + 132, 12.0f);
+            StoreFloat(s + 164, 1.5f);
+        }
         for (int32_t k = 0; k < kSlots; ++k) {
             slots[k] = GuestPtr<MemberSlot>(Take(sizeof(MemberSlot)));
             slots[k]->entries = slots[k].Address() + offsetof(MemberSlot, entry);
@@ -229,9 +274,8 @@ struct World {
             slots[k]->slotNumber = int16_t(k + 1);
             slots[k]->member = int16_t(k);
         }
-        // Game mode 4: the twin sprites spawn no light band tasks here; their
-        // bands are the draw routine's.
-        game::flow::GetGameState()->gameMode = 4;
+        // A mode with light bands (modes 4 and 5 have none).
+        game::flow::GetGameState()->gameMode = 1;
         game::input::PadTime()->frameStep = 1.0f;
     }
 };
@@ -243,6 +287,8 @@ World& GetWorld() {
 
 void BM_SelectionFrame(benchmark::State& state) {
     World& w = GetWorld();
+    const GuestAddress bandLeft = w.block + offsetof(SelectResidentBlock, bandVerticesB) + 16;
+    StoreFloat(bandLeft, 0.0f);  // the baseline writes the same place
     zuk::bench::AllocationCounter allocations;
     for (auto _ : state) {
         game::render::ResetCommandList(game::render::CommandList());
@@ -255,6 +301,8 @@ void BM_SelectionFrame(benchmark::State& state) {
             if (l->fade >= 1.0f) l->fade = 0.0f;  // keep the labels sliding in
             DrawValueLabel(l);
         }
+        // The twin sprite task runs as the current task: its bands spawn under it.
+        game::framework::Scheduler()->current = GuestPtr<game::framework::TaskNode>(w.twin.Address());
         UpdateTwinSpriteTask(w.twin);
         DrawTwinSpriteBands(w.twin);
         for (auto& m : w.slots) {
@@ -265,9 +313,18 @@ void BM_SelectionFrame(benchmark::State& state) {
             UpdateLevelPanel(p);
             DrawLevelPanel(p);
         }
+        // The task list: this frame's bands take their first step, last frame's end.
+        game::framework::RunTaskList(w.manager);
         benchmark::DoNotOptimize(w.twin->phases[0].get());
     }
     state.counters["allocations per frame"] = allocations.StopPerIteration(state);
+    // Two frames' bands at most: the screen, the twin task and this frame's two bands are in use.
+    uint32_t used = 0;
+    for (uint32_t i = 0; i < kPoolNodes; ++i)
+        if (!game::framework::IsFreeTask(w.manager->nodes + int32_t(i))) ++used;
+    if (used != 4) state.SkipWithError("the light bands did not live their two frames");
+    if (LoadFloat(bandLeft) != g_selectionImageData.bandSecondLeft)
+        state.SkipWithError("the light bands were not laid");
     const int32_t frameStart = w.screen->frameCounterA;
     game::render::ResetCommandList(game::render::CommandList());
     const GuestAddress empty = game::render::CommandList()->writePointer;
@@ -402,6 +459,68 @@ void BM_NativeSelectionFrame(benchmark::State& state) {
         }
         counter = counter + 1 >= 60 ? 0 : counter + 1;
         const int32_t h = counter / 2, j = (h + 13) % 30;
+        // The light bands: each band's record and its six vertices from its sprite.
+        for (uint32_t k = 0; k < 2; ++k) {
+            const uint8_t cell = uint8_t(26 + (k ? j : h)), value = uint8_t(2 + (k ? j : h));
+            const GuestAddress b = w.nativeBands + k * uint32_t(sizeof(game::framework::TaskNode));
+            const GuestAddress vertices = w.block + (k == 0 ? offsetof(SelectResidentBlock, bandVerticesA)
+                                                            : offsetof(SelectResidentBlock, bandVerticesB));
+            Store16(b + 0x12, 8);
+            Store16(b + 40, 4);
+            Store16(b + 42, 2);
+            Store8(b + 110, 1);
+            StoreFloat(b + 120, 1.0f);
+            Store32(b + 80, 0);
+            Store32(b + 84, 2);
+            Store16(b + 88, 6);
+            Store8(b + 90, 0);
+            Store8(b + 91, 1);
+            Store32(b + 92, vertices);
+            Store32(b + 100, w.twin->spriteSet);
+            Store8(b + 104, cell);
+            Store8(b + 105, 1);
+            Store8(b + 106, 2);
+            Store8(b + 107, value);
+            Store8(b + 109, 0);
+            const GuestAddress sprite = w.twin->sprites[k];
+            const float base[4] = {LoadFloat(sprite + 144), LoadFloat(sprite + 148), LoadFloat(sprite + 152),
+                                   LoadFloat(sprite + 156)};
+            game::framework::RgbToHsv(f[11], base[0], base[1], base[2], base[3]);
+            float hue = std::fmod(f[11]->x - d.bandHueShift, d.bandHuePeriod);
+            if (hue < 0.0f) hue += d.bandHuePeriod;
+            const float saturation = std::fmin(std::fmax(f[11]->y - d.bandSaturationDrop, 0.0f), 1.0f);
+            game::framework::HsvToRgba(f[12], hue, saturation, f[11]->z * d.bandValueGain, f[11]->w);
+            const float shifted[4] = {f[12]->x, f[12]->y, f[12]->z, f[12]->w};
+            const float tinted[4] = {base[0] * d.bandTint[0], base[1] * d.bandTint[1], base[2] * d.bandTint[2],
+                                     base[3]};
+            const float mix = k == 0 ? d.bandMixA : d.bandMixB;
+            float mixed[4];
+            for (int c = 0; c < 4; ++c) mixed[c] = shifted[c] + (base[c] - shifted[c]) * mix;
+            const float y = LoadFloat(sprite + 116) + LoadFloat(sprite + 132), sc = LoadFloat(sprite + 164);
+            const float top = y - sc * d.bandTop, middle = y + sc * d.bandMiddle;
+            const float left = k == 0 ? 0.0f : d.bandSecondLeft, right = k == 0 ? d.bandFirstRight : d.screenWidth;
+            const float uLeft = k == 0 ? 1.0f : 0.0f, uRight = 1.0f - uLeft;
+            auto vertex = [&](uint32_t n, float u, float v, float x, float yy, const float* colour, float alpha) {
+                const GuestAddress at = vertices + 64 * n;
+                StoreFloat(at + 0, u);
+                StoreFloat(at + 4, v);
+                StoreFloat(at + 12, 0.0f);
+                StoreFloat(at + 16, x);
+                StoreFloat(at + 20, yy);
+                StoreFloat(at + 24, d.bandDepth);
+                StoreFloat(at + 28, 1.0f);
+                StoreFloat(at + 32, colour[0]);
+                StoreFloat(at + 36, colour[1]);
+                StoreFloat(at + 40, colour[2]);
+                StoreFloat(at + 44, alpha);
+            };
+            vertex(0, uLeft, 0.0f, left, top, k == 0 ? shifted : mixed, 0.0f);
+            vertex(1, uRight, 0.0f, right, top, k == 0 ? mixed : base, 1.0f);
+            vertex(2, uLeft, d.bandMiddleV, left, middle, tinted, 1.0f);
+            vertex(3, uRight, d.bandMiddleV, right, middle, tinted, 1.0f);
+            vertex(4, uLeft, d.bandBottomV, left, d.bandBottomY, base, 0.0f);
+            vertex(5, uRight, d.bandBottomV, right, d.bandBottomY, base, 0.0f);
+        }
         for (int k = 0; k < 2; ++k) {
             GuestPtr<DriftElement> e(w.twin->sprites[k]);
             e->spriteNumber = uint8_t(26 + (k ? j : h));

@@ -13,9 +13,10 @@
 
 namespace zuk::bench {
 
-// The table's bytes, for `take` to place (it returns the table's address).
+// The table's bytes, for `take` to place (it returns the table's address);
+// the table of text kind `kind`.
 template <class Take>
-void InstallKindOneTexts(const std::vector<std::string>& texts, Take take) {
+void InstallTexts(uint32_t kind, const std::vector<std::string>& texts, Take take) {
     std::vector<uint8_t> table(8 + 4 * texts.size());
     std::string strings;
     auto le = [&](size_t at, uint32_t v) {
@@ -32,8 +33,13 @@ void InstallKindOneTexts(const std::vector<std::string>& texts, Take take) {
     const guest::GuestAddress at = take(static_cast<uint32_t>(table.size()));
     std::memcpy(guest::HostPtr(at), table.data(), table.size());
     game::text::InitTextTables();
-    game::text::SetTextTable(1, at, 0, static_cast<uint32_t>(table.size()));
+    game::text::SetTextTable(kind, at, 0, static_cast<uint32_t>(table.size()));
     game::flow::GetGameState()->textLanguage = 0;
+}
+
+template <class Take>
+void InstallKindOneTexts(const std::vector<std::string>& texts, Take take) {
+    InstallTexts(1, texts, take);
 }
 
 }  // namespace zuk::bench

@@ -38,6 +38,15 @@ inline void SilenceLogCategory(const char* name) {
     zuk::GetLoggerRaw(name)->sinks().clear();
 }
 
+// Whether the `size` guest bytes from `from` are all zero (nothing was
+// written there).
+inline bool AllZero(guest::GuestAddress from, uint32_t size) {
+    const uint8_t* p = guest::HostPtr(from);
+    for (uint32_t k = 0; k < size; ++k)
+        if (p[k] != 0) return false;
+    return true;
+}
+
 // A harness's check: a broken expectation stops the run as a finding.
 inline void Expect(bool condition) {
     if (!condition) __builtin_trap();

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "host/host_log.h"
+#include "host/online_setup.h"
 #include "zuk/filesystem.h"
 #include "zuk/kernel.h"
 #include "zuk/runtime.h"
@@ -41,6 +42,8 @@ void Vostremalin2App::OnBeforeLaunch() {
     d3d::StartDisplayClock(60);
     // Saves live in the user-data folder: <profile>/<device>/<content>/.
     xapi::SetContentRoot(user_data_root());
+    // With --online the consoles of this machine find each other through a shared folder.
+    SetUpOnlineService(user_data_root());
     // The title's 29 achievements; an award the service accepts unlocks one
     // here, which the overlay lists and the toast shows.
     if (runtime() && runtime()->kernel_state()) {

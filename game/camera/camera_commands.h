@@ -130,6 +130,10 @@ void StartStageCameraLoad(GuestPtr<framework::TaskNode> parent, GuestAddress buf
 void StartStageCameraLoadWithCommand(GuestPtr<framework::TaskNode> parent, GuestAddress buffer, int32_t stageKind,
                                      int32_t stageVariant, int32_t extra);
 void StartCurrentStageCameraLoad(GuestPtr<framework::TaskNode> parent, GuestAddress buffer);
+// Completes the stage camera's set-up once its data is loaded (not built yet).
+void FinishStageCamera();
+// Sets the stage camera up at once from data already in `buffer` (not built yet).
+void SetUpStageCamera(GuestPtr<framework::TaskNode> camera, GuestAddress buffer);
 
 // The work area of the intro camera task.
 struct IntroCameraTaskWork {

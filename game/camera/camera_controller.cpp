@@ -25,7 +25,11 @@ GUEST_ROUTINE_AT(0x82202560, SetCameraChildWeight);
 
 namespace {
 
+// Without a controller (no camera active yet, before the camera's start-up)
+// there is nothing to shake: the start is refused (the console wrote the
+// shake fields at the null page).
 void StartAxisShake(ControllerPtr controller, int axis, float amplitude, float factor) {
+    if (!controller) return;
     CameraShake& shake = controller->shake;
     be<float>* current = &shake.currentAmplitude.x;
     be<float>* start = &shake.startAmplitude.x;

@@ -160,8 +160,9 @@ void PlaceCameraOnOrbitAboveGround(NodePtr node);
 
 // The shake starters, one per axis (along the yaw, vertical, across). A start
 // at or below the start threshold stops the whole shake; a weaker start
-// leaves a stronger running shake on its axis alone. Also called StartShakeA
-// and StartShakeC (the yaw and cross starters).
+// leaves a stronger running shake on its axis alone; a null controller (no
+// camera active) is refused. Also called StartShakeA and StartShakeC (the yaw
+// and cross starters).
 void StartYawShake(ControllerPtr controller, float amplitude, float factor);
 void StartShake(ControllerPtr controller, float amplitude, float factor);  // 0x820F28E8
 void StartCrossShake(ControllerPtr controller, float amplitude, float factor);

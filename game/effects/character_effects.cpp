@@ -526,6 +526,5 @@ GUEST_ROUTINE_AT(0x82124038, PointPlaneDistance);
 // ---- neighbours not built yet --------------------------------------------------------------
 
 GUEST_PENDING(ReleaseFighterLinkedObjects, (GuestAddress fighter), fighter);
-GUEST_PENDING(PulseFighterVoiceActivity, (int32_t player), player);
 
 }  // namespace game::effects

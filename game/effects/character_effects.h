@@ -58,8 +58,7 @@ inline constexpr GuestAddress kFighterTargetDirectionsAddress = 0x82569C20;
 // Lets go of the fighter's fifteen linked objects.
 void ReleaseFighterLinkedObjects(GuestAddress fighter);
 
-// Reached by the sound front-end: adds 5 plus a random 0..3 to the player's
-// talk counter when the voice-activity object exists.
-void PulseFighterVoiceActivity(int32_t player);  // address unknown
+// What was called PulseFighterVoiceActivity is AddPoolEmissions
+// (particle_effects.h).
 
 }  // namespace game::effects

@@ -63,8 +63,8 @@ struct SingleSpriteNode {
     ParticleTaskHead head;             // +0x000
     ParticleRecord sprite;             // +0x070
     be<int32_t> fadeCounter;           // +0x0C0  flare: flareState
-    be<int32_t> fadeLimit;             // +0x0C4
-    be<uint32_t> flareIntensity;       // +0x0C8  guest float pointer
+    be<int32_t> fadeLimit;             // +0x0C4  screen sprite: its texture set
+    be<uint32_t> flareIntensity;       // +0x0C8  guest float pointer (the screen sprite's word)
     be<float> fade;                    // +0x0CC  flare: flarePlace
     be<float> flareShrink;             // +0x0D0
     be<uint32_t> alphaSource;          // +0x0D4  flare: flareSource (a Float4)
@@ -312,6 +312,228 @@ static_assert(offsetof(BoltNode, start) == 192 && offsetof(BoltNode, end) == 208
 static_assert(offsetof(BoltNode, transform) == 224 && sizeof(BoltNode) == 416);
 inline constexpr uint32_t kBoltPointBytes = 16, kBoltBytesPerPoint = 144;
 
+// ---- particle arrays, the spray, the zone and the puffs ---------------------------------------
+
+// One emission point of a spray emitter (sixteen in its 640-byte block).
+struct EmissionPoint {
+    be<int32_t> delay;            // +0x00  the age at which the point emits next
+    be<int32_t> age;              // +0x04  frames since the last emission
+    framework::Float4 position;   // +0x08
+    framework::Float4 direction;  // +0x18
+};
+static_assert(offsetof(EmissionPoint, age) == 4 && offsetof(EmissionPoint, position) == 8);
+static_assert(offsetof(EmissionPoint, direction) == 24 && sizeof(EmissionPoint) == 40);
+inline constexpr uint32_t kEmissionPointCount = 16;
+inline constexpr uint32_t kEmissionBlockBytes = kEmissionPointCount * sizeof(EmissionPoint);  // 640
+
+// A spray emitter: a child of a particle array that revives its particles.
+struct SprayEmitterNode {
+    uint8_t node[80];             // +0x000  parent (+12): the particle array
+    be<uint32_t> block;           // +0x050  the EmissionPoint block, 0 when none
+    be<uint32_t> pointCount;      // +0x054  at most 16
+    be<float> rate;               // +0x058  rate factor of the delays
+    GuestPtr<RenderSet> set;      // +0x05C
+    uint8_t pad_60[320];          // +0x060
+};
+static_assert(offsetof(SprayEmitterNode, block) == 80 && offsetof(SprayEmitterNode, pointCount) == 84);
+static_assert(offsetof(SprayEmitterNode, rate) == 88 && offsetof(SprayEmitterNode, set) == 92);
+static_assert(sizeof(SprayEmitterNode) == 416);
+
+// The motion of one particle of a particle array (index i pairs with
+// ParticleRecord i).
+struct ParticleMotion {
+    framework::Float4 velocity;   // +0x00
+    framework::Float4 drift;      // +0x10
+    SpriteAnim anim;              // +0x20  the drawn cell is frame + frameCount x loop
+    be<int16_t> motionState;      // +0x28  0 airborne, 1 on the surface
+    be<int16_t> fadePhase;        // +0x2A  0 in, 1 hold, 2 out
+    be<int16_t> ageing;           // +0x2C  1: ageing
+    be<uint16_t> fadeCounter;     // +0x2E
+    be<uint16_t> ageCounter;      // +0x30
+    be<int16_t> holdCounter;      // +0x32
+    be<float> fade;               // +0x34  0..1
+    be<float> surfaceBlend;       // +0x38
+    be<float> band;               // +0x3C  capped at 1.0
+    be<float> ageValue;           // +0x40  1 - age / ageing frames
+    be<float> surfaceHeight;      // +0x44
+    be<uint32_t> word48;          // +0x48  copied from the array at its start
+    be<float> baseHeight;         // +0x4C  copied from the array at its start
+    be<float> mirror;             // +0x50  sign of the x scale
+};
+static_assert(offsetof(ParticleMotion, drift) == 16 && offsetof(ParticleMotion, anim) == 32);
+static_assert(offsetof(ParticleMotion, motionState) == 40 && offsetof(ParticleMotion, fadePhase) == 42);
+static_assert(offsetof(ParticleMotion, ageing) == 44 && offsetof(ParticleMotion, fadeCounter) == 46);
+static_assert(offsetof(ParticleMotion, ageCounter) == 48 && offsetof(ParticleMotion, holdCounter) == 50);
+static_assert(offsetof(ParticleMotion, fade) == 52 && offsetof(ParticleMotion, surfaceBlend) == 56);
+static_assert(offsetof(ParticleMotion, band) == 60 && offsetof(ParticleMotion, ageValue) == 64);
+static_assert(offsetof(ParticleMotion, surfaceHeight) == 68 && offsetof(ParticleMotion, word48) == 72);
+static_assert(offsetof(ParticleMotion, baseHeight) == 76 && offsetof(ParticleMotion, mirror) == 80);
+static_assert(sizeof(ParticleMotion) == 84);
+
+// A particle array: a fixed array of particles under gravity and drift
+// (its arrays are taken by StartParticleArrays).
+struct ParticleArrayNode {
+    ParticleTaskHead head;             // +0x000
+    ParticleRecord particleTemplate;   // +0x070  copied into every revived particle
+    be<uint32_t> motions;              // +0x0C0  ParticleMotion array
+    be<uint32_t> records;              // +0x0C4  ParticleRecord array
+    be<uint32_t> cursor;               // +0x0C8  slot search
+    be<float> speed;                   // +0x0CC
+    SpriteAnim anim;                   // +0x0D0  animation template
+    be<float> driftBlend;              // +0x0D8
+    be<float> forceScale;              // +0x0DC
+    be<float> gravity;                 // +0x0E0  per frame
+    be<float> lowestSpeed;             // +0x0E4  lowest vertical speed
+    be<int32_t> holdFrames;            // +0x0E8  its low 16 bits start the hold counter
+    be<uint16_t> fadeFrames;           // +0x0EC
+    be<uint16_t> ageFrames;            // +0x0EE
+    be<float> fadeFramesF;             // +0x0F0
+    be<float> ageFramesF;              // +0x0F4
+    be<int32_t> activeCount;           // +0x0F8
+    be<int32_t> count;                 // +0x0FC  30, 40, 80 or 90
+    uint8_t pad_100[160];              // +0x100
+};
+static_assert(offsetof(ParticleArrayNode, particleTemplate) == 112 && offsetof(ParticleArrayNode, motions) == 192);
+static_assert(offsetof(ParticleArrayNode, records) == 196 && offsetof(ParticleArrayNode, cursor) == 200);
+static_assert(offsetof(ParticleArrayNode, speed) == 204 && offsetof(ParticleArrayNode, anim) == 208);
+static_assert(offsetof(ParticleArrayNode, driftBlend) == 216 && offsetof(ParticleArrayNode, forceScale) == 220);
+static_assert(offsetof(ParticleArrayNode, gravity) == 224 && offsetof(ParticleArrayNode, lowestSpeed) == 228);
+static_assert(offsetof(ParticleArrayNode, holdFrames) == 232 && offsetof(ParticleArrayNode, fadeFrames) == 236);
+static_assert(offsetof(ParticleArrayNode, ageFrames) == 238 && offsetof(ParticleArrayNode, fadeFramesF) == 240);
+static_assert(offsetof(ParticleArrayNode, ageFramesF) == 244 && offsetof(ParticleArrayNode, activeCount) == 248);
+static_assert(offsetof(ParticleArrayNode, count) == 252 && sizeof(ParticleArrayNode) == 416);
+
+// The set effect pair (the particle master): its set and the attractor
+// zone's matrix between the fighters.
+struct ParticleMasterNode {
+    uint8_t node[80];             // +0x000
+    GuestPtr<RenderSet> set;      // +0x050
+    framework::Matrix44 zone;     // +0x054
+    uint8_t pad_94[268];          // +0x094
+};
+static_assert(offsetof(ParticleMasterNode, set) == 80 && offsetof(ParticleMasterNode, zone) == 84);
+static_assert(sizeof(ParticleMasterNode) == 416);
+
+// A fighter's release record of the puff emitter.
+struct PuffRecord {
+    be<uint16_t> releaseTimer;  // +0x00  frames since the last release
+    be<uint16_t> releaseGap;    // +0x02  frames to wait
+    be<uint16_t> pendingPuffs;  // +0x04
+};
+static_assert(offsetof(PuffRecord, releaseGap) == 2 && offsetof(PuffRecord, pendingPuffs) == 4);
+static_assert(sizeof(PuffRecord) == 6);
+
+// One puff (also called the pool particle).
+struct PuffState {
+    be<uint16_t> puffFighter;         // +0x00  the kind: its live counter
+    be<uint16_t> puffAge;             // +0x02
+    be<uint16_t> puffLife;            // +0x04
+    uint8_t pad_06[2];                // +0x06
+    be<float> puffMirror;             // +0x08  size factor
+    SpriteAnim puffAnim;              // +0x0C
+    uint8_t pad_14[16];               // +0x14
+    framework::Float4 puffVelocity;   // +0x24
+    framework::Float4 puffDrift;      // +0x34
+};
+static_assert(offsetof(PuffState, puffLife) == 4 && offsetof(PuffState, puffMirror) == 8);
+static_assert(offsetof(PuffState, puffAnim) == 12 && offsetof(PuffState, puffVelocity) == 36);
+static_assert(offsetof(PuffState, puffDrift) == 52 && sizeof(PuffState) == 68);
+inline constexpr uint32_t kPuffCount = 40;
+inline constexpr uint32_t kPuffEntryBytes = kPuffCount * 80, kPuffStateBytes = kPuffCount * sizeof(PuffState);
+
+// The fighters' puff emitter (also called the drifting particle pool).
+struct PuffEmitterNode {
+    ParticleTaskHead head;               // +0x000
+    ParticleRecord puffTemplate;         // +0x070
+    PuffRecord puffRecord[2];            // +0x0C0
+    GuestPtr<RenderSet> puffOwnerWord;   // +0x0CC  the effect's set
+    be<uint32_t> puffStates;             // +0x0D0  40 PuffState
+    be<uint32_t> puffEntries;            // +0x0D4  40 ParticleRecord
+    be<int32_t> puffCursor;              // +0x0D8  ring cursor over the 40 slots
+    be<int32_t> livePuffs[2];            // +0x0DC
+    be<float> rowScale;                  // +0x0E4  axis scale of the header's row 1
+    be<uint32_t> headerWord8;            // +0x0E8
+    be<float> easeRate;                  // +0x0EC  easing of velocity and drift
+    framework::Float4 targetVelocity;    // +0x0F0
+    uint8_t pad_100[160];                // +0x100
+};
+static_assert(offsetof(PuffEmitterNode, puffTemplate) == 112 && offsetof(PuffEmitterNode, puffRecord) == 192);
+static_assert(offsetof(PuffEmitterNode, puffOwnerWord) == 204 && offsetof(PuffEmitterNode, puffStates) == 208);
+static_assert(offsetof(PuffEmitterNode, puffEntries) == 212 && offsetof(PuffEmitterNode, puffCursor) == 216);
+static_assert(offsetof(PuffEmitterNode, livePuffs) == 220 && offsetof(PuffEmitterNode, rowScale) == 228);
+static_assert(offsetof(PuffEmitterNode, headerWord8) == 232 && offsetof(PuffEmitterNode, easeRate) == 236);
+static_assert(offsetof(PuffEmitterNode, targetVelocity) == 240 && sizeof(PuffEmitterNode) == 416);
+
+// ---- the screen-probe fader, its sprites, rings and spin sprites ------------------------------
+
+// The screen probe fader (also called the model-point effect).
+struct ScreenProbeFaderNode {
+    uint8_t node[80];                 // +0x000
+    be<int32_t> state;                // +0x050  0 first frame, 1 running
+    be<float> mpProgress;             // +0x054  the smoothed intensity
+    be<float> mpValue;                // +0x058  the probe's intensity this frame
+    be<float> mpProgressStep;         // +0x05C  easing rate: 1 / frames
+    framework::Float4 mpAnchor;       // +0x060  projected x, y; the panel value at +0x68
+    GuestPtr<RenderSet> mpDataSet;    // +0x070
+    uint8_t pad_74[300];              // +0x074
+};
+static_assert(offsetof(ScreenProbeFaderNode, state) == 80 && offsetof(ScreenProbeFaderNode, mpProgress) == 84);
+static_assert(offsetof(ScreenProbeFaderNode, mpValue) == 88 && offsetof(ScreenProbeFaderNode, mpProgressStep) == 92);
+static_assert(offsetof(ScreenProbeFaderNode, mpAnchor) == 96 && offsetof(ScreenProbeFaderNode, mpDataSet) == 112);
+static_assert(sizeof(ScreenProbeFaderNode) == 416);
+
+// The orbit sprite on the fader's projected position.
+struct OrbitSpriteNode {
+    ParticleTaskHead head;            // +0x000
+    ParticleRecord sprite;            // +0x070
+    be<int32_t> state;                // +0x0C0  0 first frame, 1 running
+    GuestPtr<RenderSet> set;          // +0x0C4
+    be<uint32_t> level;               // +0x0C8  guest float pointer; 0.0 hides
+    be<uint32_t> position;            // +0x0CC  guest Float4 pointer (screen x, y)
+    framework::Float4 previous;       // +0x0D0
+    uint8_t pad_E0[192];              // +0x0E0
+};
+static_assert(offsetof(OrbitSpriteNode, sprite) == 112 && offsetof(OrbitSpriteNode, state) == 192);
+static_assert(offsetof(OrbitSpriteNode, set) == 196 && offsetof(OrbitSpriteNode, level) == 200);
+static_assert(offsetof(OrbitSpriteNode, position) == 204 && offsetof(OrbitSpriteNode, previous) == 208);
+static_assert(sizeof(OrbitSpriteNode) == 416);
+
+// A ground ring of a chain.
+struct RingChainNode {
+    ParticleTaskHead head;            // +0x000  elements: four 64-byte EffectElements
+    uint8_t pad_70[16];               // +0x070
+    be<int32_t> remaining;            // +0x080  rings still to come
+    be<int32_t> frameCounter;         // +0x084
+    uint8_t pad_88[8];                // +0x088
+    be<float> startScale;             // +0x090
+    be<float> endScale;               // +0x094
+    be<float> lifetime;               // +0x098  frames
+    framework::Float4 centre;         // +0x09C
+    framework::Matrix44 world;        // +0x0AC
+    GuestPtr<RenderSet> set;          // +0x0EC
+    uint8_t pad_F0[176];              // +0x0F0
+};
+static_assert(offsetof(RingChainNode, remaining) == 128 && offsetof(RingChainNode, frameCounter) == 132);
+static_assert(offsetof(RingChainNode, startScale) == 144 && offsetof(RingChainNode, endScale) == 148);
+static_assert(offsetof(RingChainNode, lifetime) == 152 && offsetof(RingChainNode, centre) == 156);
+static_assert(offsetof(RingChainNode, world) == 172 && offsetof(RingChainNode, set) == 236);
+static_assert(sizeof(RingChainNode) == 416);
+
+// A spin sprite as its set-up leaves it.
+struct SpinSpriteNode {
+    ParticleTaskHead head;            // +0x000
+    ParticleRecord sprite;            // +0x070
+    be<int32_t> frameCounter;         // +0x0C0
+    be<int32_t> halfRate;             // +0x0C4  frames per second / 2
+    be<float> size;                   // +0x0C8
+    uint8_t pad_CC[4];                // +0x0CC
+    be<int32_t> direction;            // +0x0D0  -1 or 1
+    uint8_t pad_D4[204];              // +0x0D4
+};
+static_assert(offsetof(SpinSpriteNode, frameCounter) == 192 && offsetof(SpinSpriteNode, halfRate) == 196);
+static_assert(offsetof(SpinSpriteNode, size) == 200 && offsetof(SpinSpriteNode, direction) == 208);
+static_assert(sizeof(SpinSpriteNode) == 416);
+
 // ---- image data at known addresses ------------------------------------------------------------
 
 inline constexpr GuestAddress kAnimMinRateAddress = 0x820007D0;  // 0.5; also RampSlope, DripSizeConstant,
@@ -349,6 +571,33 @@ inline constexpr GuestAddress kStripHostName = 0x8200EBBC, kStripManagerName = 0
 inline constexpr GuestAddress kQuadStripName = 0x8200EBA8, kBoltName = 0x8200ECB8;
 inline constexpr GuestAddress kDripEmitterName = 0x8200EB0C;
 inline constexpr GuestAddress kFallingDropName = 0x8200ECB0;
+// The particle arrays, the spray, the zone and the puffs.
+inline constexpr GuestAddress kParticleMasterDescriptor = 0x8200ED18;   // SetEffectPairDescriptor
+inline constexpr GuestAddress kParticleArrayDescriptor = 0x8200ECE4;
+inline constexpr GuestAddress kSprayEmitterDescriptor = 0x8200EBD0;
+inline constexpr GuestAddress kParticlePoolDescriptor = 0x8200EBE4;     // PuffEmitterDescriptor
+inline constexpr GuestAddress kScreenSpriteDescriptor = 0x8200EBFC;
+inline constexpr GuestAddress kOrbitSpriteDescriptor = 0x8200EC14;
+inline constexpr GuestAddress kRingChainDescriptor = 0x8200EC5C;
+inline constexpr GuestAddress kSpinSpriteDescriptor = 0x8200EC78;
+inline constexpr GuestAddress kParticleMasterName = 0x8200ED34, kParticlePoolName = 0x8200ED2C;
+inline constexpr GuestAddress kSprayEmitterName = 0x8200ED04, kRingChainName = 0x8200EC70;
+inline constexpr GuestAddress kOrbitSpriteName = 0x8200EC34, kScreenSpriteName = 0x8200EC2C;
+// The pool task's node, 0 when none (also called the global puff emitter).
+inline constexpr GuestAddress kParticlePoolNodeAddress = 0x82576BE0;
+inline GuestPtr<framework::TaskNode> ParticlePoolNode() {
+    return GuestPtr<framework::TaskNode>(Load32(kParticlePoolNodeAddress));
+}
+// The band tables SetUpBandTables fills from the path.
+inline constexpr GuestAddress kBandLengthsAddress = 0x82576AA0;     // 6 floats
+inline constexpr GuestAddress kBandPlanesAddress = 0x82576AB8;      // 6 Float4
+inline constexpr GuestAddress kBandJointsAddress = 0x82576B18;      // 5 Float4
+inline constexpr GuestAddress kBandDirectionsAddress = 0x82576B78;  // 6 Float4
+inline constexpr uint32_t kBandPathPoints = 7;
+// Image data: the path's seven points and the surface zone's points and axes.
+inline constexpr GuestAddress kBandPathAddress = 0x8251A330;
+inline constexpr GuestAddress kSurfaceZoneOriginA = 0x8251A3A0, kSurfaceZoneOriginB = 0x8251A3B0;
+inline constexpr GuestAddress kSurfaceZoneAxisA = 0x8251A3C0, kSurfaceZoneAxisB = 0x8251A3D0;
 
 // Fills the shared routines' two emission constants (SpawnedImageData's
 // emitSpreadConstant and emitBaseConstant) from the image.
@@ -387,13 +636,43 @@ struct ParticleImageData {
     float quadYawConstant = 0.0f, radiansToAngle = 0.0f;
     GuestAddress billboardQuadDescriptor = 0;
     // The lightning arc's path.
-    float arcDefaultParam3 = 0.0f, arcAngleSpread = 0.0f, arcAngleOffset = 0.0f;  // ArcGapFactor is pulseScale
+    float arcDefaultParam3 = 0.0f;     // also MpDefaultHeight
+    float arcAngleSpread = 0.0f, arcAngleOffset = 0.0f;  // ArcGapFactor is pulseScale
+    // The fighter puffs (PuffLifeScale is flakeFallBase, FlipConstant the
+    // shared routines' flipConstant).
+    float puffGapScale = 0.0f, puffAnimSpan = 0.0f, puffSpeed = 0.0f, puffScale = 0.0f;
+    // The model-point effect (MpDefaultHeight is arcDefaultParam3,
+    // MpChildScale flareTargetY, its default duration puffGapScale).
+    float mpLightLevel = 0.0f, mpDefaultScale = 0.0f, mpSizeScale = 0.0f;
+    GuestAddress modelPointDescriptor = 0, modelPointName = 0;
+    // The set effect pair's defaults.
+    float pairDefaultA = 0.0f, pairDefaultB = 0.0f, pairDefaultC = 0.0f;
 };
 inline ParticleImageData g_particleImageData{};
 
 // ---- routines ---------------------------------------------------------------------------------
 
 // Sprite animation counter.
+// One step of the counter by `tick` (AdvanceSpriteAnim's tick: the tick
+// constant times the frame step, truncated), for loops that take the tick once.
+inline void StepSpriteAnim(SpriteAnim& anim, int32_t tick) {
+    uint16_t counter = static_cast<uint16_t>(anim.counter - static_cast<uint32_t>(tick));
+    // A period of 0 (never stored by InitSpriteAnim) counts as 1.
+    const uint16_t period = anim.period == 0 ? 1 : static_cast<uint16_t>(anim.period);
+    const uint16_t q = counter / period;
+    anim.frame = static_cast<uint8_t>(anim.frame + q);
+    counter = static_cast<uint16_t>(counter - q * period);
+    anim.counter = counter;
+    // Zero column or row counts (never given by the callers) leave the cell as it is.
+    if (anim.frameCount != 0 && anim.frame >= anim.frameCount) {
+        const uint8_t q2 = anim.frame / anim.frameCount;
+        anim.loop = static_cast<uint8_t>(anim.loop + q2);
+        anim.frame = static_cast<uint8_t>(anim.frame - q2 * anim.frameCount);
+        if (anim.loopCount != 0 && anim.loop >= anim.loopCount) anim.loop = anim.loop % anim.loopCount;
+    }
+}
+// The tick AdvanceSpriteAnim steps by this frame.
+int32_t SpriteAnimTick();
 void InitSpriteAnim(GuestPtr<SpriteAnim> anim, uint8_t frameCount, uint8_t loopCount, float rate);  // 0x8217b018
 void AdvanceSpriteAnim(GuestPtr<SpriteAnim> anim);  // 0x82177820 (also called StepFrameAnimation)
 
@@ -474,5 +753,74 @@ void UpdateArcFade(GuestPtr<framework::TaskNode> node);
 void UpdateFlashEmitterTask(GuestPtr<framework::TaskNode> node);  // 0x8217c9d8 (also called UpdateQuadEmitter)
 void EmitFlashFans(GuestPtr<framework::TaskNode> node);           // 0x8217c7c8
 void UpdateStripManagerTask(GuestPtr<framework::TaskNode> node);  // 0x8217bf28
+
+// Particle arrays and their spray.
+void RandomizeBytePair(GuestPtr<uint8_t> bytes);  // 0x82177940
+void SetUpBandTables(GuestPtr<framework::TaskNode> caller);  // 0x82179498
+void AddArrayParticle(GuestPtr<framework::TaskNode> array, GuestPtr<framework::Float4> position,
+                      GuestPtr<framework::Float4> direction);  // 0x821796f0
+int32_t IsOverSurfaceZone(GuestPtr<framework::TaskNode> caller, GuestPtr<framework::Float4> point);  // 0x821798c8
+int32_t TestBandRow(GuestPtr<framework::TaskNode> caller, GuestPtr<framework::Float4> axis,
+                    GuestPtr<framework::Float4> origin, GuestPtr<framework::Float4> point);  // 0x82179a30
+void ShadeArrayParticles(GuestPtr<framework::TaskNode> array);  // 0x82179aa0
+// Also called SetUpSetScaleChild.
+void InitSprayEmitterTask(GuestPtr<framework::TaskNode> node, GuestPtr<RenderSet> set, float rate);  // 0x82179ca0
+void StartSprayEmitterTask(GuestPtr<framework::TaskNode> node);   // 0x82179cf0
+void UpdateSprayEmitterTask(GuestPtr<framework::TaskNode> node);  // 0x82179ec0
+void EndSprayEmitterTask(GuestPtr<framework::TaskNode> node);     // 0x8217a010
+void EmptyTaskRoutineB(GuestPtr<framework::TaskNode> node);       // 0x8217a034
+void UpdateAttractorZone(GuestPtr<framework::TaskNode> node);     // 0x8217a038
+int32_t IsInAttractorZone(GuestPtr<framework::TaskNode> node, GuestPtr<framework::Float4> point);  // 0x8217a1d8
+// Also called SetUpSetAnimSprite.
+void InitParticleArrayTask(GuestPtr<framework::TaskNode> node, GuestPtr<RenderSet> set, float a1, float a2, float a3,
+                           float a4, float a5, float a6, float a7);  // 0x8217cd28
+void UpdateParticleArrayTask(GuestPtr<framework::TaskNode> node);   // 0x8217cfd8
+// Also called InitParticleMasterTask; answers the node.
+GuestPtr<framework::TaskNode> SetUpSetEffectPair(GuestPtr<framework::TaskNode> node,
+                                                 GuestPtr<RenderSet> set);  // 0x8217d510
+// Also called SpawnFighterPuffEmitter.
+void StartParticleArrayTasks(GuestPtr<RenderSet> set, GuestPtr<framework::TaskNode> parent);  // 0x8217dc88
+
+// The fighters' puff emitter (the drifting particle pool). Also called
+// InitStageSecondTask; answers the node.
+GuestPtr<framework::TaskNode> SetUpFighterPuffEmitter(GuestPtr<framework::TaskNode> node,
+                                                      GuestPtr<RenderSet> set);  // 0x8217a250
+void StartParticlePoolTask(GuestPtr<framework::TaskNode> node);  // 0x8217a298
+void ShadePoolParticles(GuestPtr<framework::TaskNode> node);     // 0x8217a4b0
+void EndParticlePoolTask(GuestPtr<framework::TaskNode> node);    // 0x8217a540
+// Also called AddPoolEmissionsTo.
+void AddPuffBurst(GuestPtr<framework::TaskNode> node, int32_t fighter);  // 0x8217a5b8
+// The sound front-end's entry: five to eight more puffs for the fighter
+// when the pool exists. Also called RequestFighterPuffs and
+// PulseFighterVoiceActivity.
+void AddPoolEmissions(int32_t fighter);  // 0x8217a600
+// Also called EmitPoolParticles.
+void UpdateFighterPuffEmitters(GuestPtr<framework::TaskNode> node);  // 0x8217d9b0
+void EmitFighterPuff(GuestPtr<framework::TaskNode> node, int32_t fighter);
+// Also called UpdateFighterPuffs.
+void UpdateParticlePoolTask(GuestPtr<framework::TaskNode> node);  // 0x8217dab0
+
+// The screen-probe fader, its sprites, rings and spin sprites. Also called
+// SetUpModelPointChild.
+void InitScreenSpriteTask(GuestPtr<framework::TaskNode> node, GuestPtr<RenderSet> set, int32_t texture, float size,
+                          float a, float b, GuestPtr<framework::Float4> position, uint32_t word);  // 0x8217a620
+// Also called SetUpModelPointSprite.
+void InitOrbitSpriteTask(GuestPtr<framework::TaskNode> node, GuestPtr<RenderSet> set,
+                         GuestPtr<framework::Float4> position, GuestPtr<be<float>> sizes,
+                         GuestAddress level);                           // 0x8217a8d8
+void UpdateOrbitSpriteTask(GuestPtr<framework::TaskNode> node);         // 0x8217a9b0
+// Also called InitScreenProbeFader.
+void SetUpModelPointEffect(GuestPtr<framework::TaskNode> node, GuestPtr<RenderSet> set);  // 0x8217abe8
+void UpdateScreenProbeFader(GuestPtr<framework::TaskNode> node);  // 0x8217ae88
+GuestPtr<framework::TaskNode> SpawnModelPointEffect(GuestPtr<RenderSet> set,
+                                                    GuestPtr<framework::TaskNode> parent);  // 0x8217af58
+void Mat44FromTranslation(GuestPtr<framework::Matrix44> out, GuestPtr<framework::Float4> position);  // 0x8217afb8
+// Sets up a ring of a chain: its centre, set and the rings still to come
+// (its scales and lifetime come from data not described yet).
+void InitRingChainTask(GuestPtr<framework::TaskNode> node, GuestPtr<framework::Float4> centre,
+                       GuestPtr<RenderSet> set, int32_t count);  // 0x8217b078
+void UpdateRingChainTask(GuestPtr<framework::TaskNode> node);  // 0x8217b1d8
+void InitSpinSpriteTask(GuestPtr<framework::TaskNode> node, GuestPtr<framework::Float4> position,
+                        GuestPtr<RenderSet> set);  // 0x8217b3b0
 
 }  // namespace game::effects

@@ -62,22 +62,12 @@ GuestPtr<ParticleRecord> Entries(GuestPtr<TaskNode> node) {
 
 // ---- 0x82177820 .. 0x82177de8 ----
 
+int32_t SpriteAnimTick() { return TruncateToInt32(g_particleImageData.animTickConstant * FrameStep()); }
+
 void AdvanceSpriteAnim(GuestPtr<SpriteAnim> anim) {
-    const int32_t tick = TruncateToInt32(g_particleImageData.animTickConstant * FrameStep());
-    uint16_t counter = static_cast<uint16_t>(anim->counter - static_cast<uint32_t>(tick));
-    // A period of 0 (never stored by InitSpriteAnim) counts as 1.
-    const uint16_t period = anim->period == 0 ? 1 : static_cast<uint16_t>(anim->period);
-    const uint16_t q = counter / period;
-    anim->frame = static_cast<uint8_t>(anim->frame + q);
-    counter = static_cast<uint16_t>(counter - q * period);
-    anim->counter = counter;
-    // Zero column or row counts (never given by the callers) leave the cell as it is.
-    if (anim->frameCount != 0 && anim->frame >= anim->frameCount) {
-        const uint8_t q2 = anim->frame / anim->frameCount;
-        anim->loop = static_cast<uint8_t>(anim->loop + q2);
-        anim->frame = static_cast<uint8_t>(anim->frame - q2 * anim->frameCount);
-        if (anim->loopCount != 0 && anim->loop >= anim->loopCount) anim->loop = anim->loop % anim->loopCount;
-    }
+    SpriteAnim a = *anim;
+    StepSpriteAnim(a, SpriteAnimTick());
+    *anim = a;
 }
 GUEST_ROUTINE_AT(0x82177820, AdvanceSpriteAnim);
 

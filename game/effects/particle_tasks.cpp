@@ -89,7 +89,7 @@ void StartParticleArrays(GuestPtr<TaskNode> node) {
     Store16(a + 88, static_cast<uint16_t>(n));
     Store8(a + 90, 1);
     Store32(a + 92, *entries);
-    Store32(a + 96, g_spawnedImageData.pooledParticleTable);
+    Store32(a + 96, kPooledParticleTableAddress);
     Store8(a + 105, 0), Store8(a + 106, 0), Store8(a + 107, 0), Store8(a + 109, 0);
     const uint32_t first = *NodeWord(node, 164), second = *NodeWord(node, 160);
     for (uint32_t i = 0; i < n; ++i) {

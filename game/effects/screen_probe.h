@@ -22,7 +22,7 @@ struct ScreenProbeRecord {
     be<uint32_t> visible;     // +0x11C  1 while the point was on screen at the last update
     be<float> intensity;      // +0x120
     be<float> depth;          // +0x124  the projected z
-    uint8_t pad_128[4];       // +0x128
+    be<float> level;          // +0x128  the light level its owner sets
     be<float> screenX;        // +0x12C  projected x less the screen offset
     be<float> screenY;        // +0x130
     be<float> extent[2];      // +0x134
@@ -33,6 +33,7 @@ struct ScreenProbeRecord {
 static_assert(offsetof(ScreenProbeRecord, count) == 256 && offsetof(ScreenProbeRecord, point) == 260);
 static_assert(offsetof(ScreenProbeRecord, request) == 280 && offsetof(ScreenProbeRecord, visible) == 284);
 static_assert(offsetof(ScreenProbeRecord, intensity) == 288 && offsetof(ScreenProbeRecord, depth) == 292);
+static_assert(offsetof(ScreenProbeRecord, level) == 296);
 static_assert(offsetof(ScreenProbeRecord, screenX) == 300 && offsetof(ScreenProbeRecord, extent) == 308);
 static_assert(offsetof(ScreenProbeRecord, projectedX) == 324 && sizeof(ScreenProbeRecord) == 332);
 inline constexpr GuestAddress kScreenProbeRecordAddress = 0x825664B0;

@@ -288,6 +288,8 @@ static_assert(offsetof(MeshVertex, r) == 32 && sizeof(MeshVertex) == 64);
 // The word that holds the effect block pool (the effect work arena's
 // current-pointer word).
 inline constexpr GuestAddress kEffectBlockPoolWordAddress = 0x8257E180;
+// The world matrix the pooled particle arrays are drawn with (PooledParticleTable).
+inline constexpr GuestAddress kPooledParticleTableAddress = 0x82519330;
 inline GuestPtr<fight::BlockPool> EffectBlockPool() {
     return GuestPtr<fight::BlockPool>(Load32(kEffectBlockPoolWordAddress));
 }
@@ -363,7 +365,7 @@ struct SpawnedImageData {
     uint32_t specialPointRemapCount = 0;
     // shared particle-task routines
     float emitSpreadConstant = 0.0f, emitBaseConstant = 0.0f, flipConstant = 0.0f;
-    GuestAddress wordTaskDescriptor = 0, pooledParticleTable = 0;
+    GuestAddress wordTaskDescriptor = 0;
     float randomCallbackScale = 0.0f;
     // the sprite renderer
     float flipThreshold = 0.0f;

@@ -22,6 +22,7 @@
 #include "game/frontend/screens.h"
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"
+#include "game/online/session/game_data.h"
 #include "game/online/session/online_manager.h"
 #include "game/opponent/cpu_data.h"
 #include "game/opponent/cpu_session.h"
@@ -289,7 +290,8 @@ void StartMatch() {
         Store32(f.Address() + kFighterWord19420, 0);
         if (f->controlKind != 0) f->controlMode = 3;
     }
-    progress::StartStageLoad(c.stage, 550, 0, 0);
+    CallRegistered<&progress::StartStageLoad>(int32_t{c.stage}, int32_t{550}, int32_t{0},
+                                             GuestPtr<framework::TaskNode>(nullptr));
 }
 GUEST_ROUTINE_AT(0x821B3030, StartMatch);
 

@@ -144,7 +144,7 @@ void StartMatchMode() {
     fight::ApplyModeStartRules();
     SetInputReleaseFlag();
     camera::SetupMatchCamera(1);
-    progress::LoadOffsetTableFloats(1);
+    CallRegistered<&progress::LoadOffsetTableFloats>(int32_t{1}, 0.0f, 0.0f);
     LayoutReplayBuffers();
 
     GameState& game = *GetGameState();

@@ -145,7 +145,7 @@ void PrepareNextMatchLoad() {
         const GuestAddress player = game.controllingPlayer;
         sound::LoadSoundBank(player, 1, framework::GetAlternatingSceneBuffer(1));
         const GuestAddress link = GuestPtr<fight::FighterRecord>(player)->link7C.Address();
-        progress::SelectStage(static_cast<int16_t>(Load16(link + kLinkStageCodeOffset)), 0);
+        CallRegistered<&progress::SelectStage>(int32_t{static_cast<int16_t>(Load16(link + kLinkStageCodeOffset))}, int32_t{0});
         sound::SetMusicVolume(LoadFloat(kMusicFadeLevelAddress), 0.0f, 30, 0);
         return;
     }
@@ -154,19 +154,19 @@ void PrepareNextMatchLoad() {
     sound::StopPlayerSounds(1, 2, 0);
     fight::RunFighterSelectStep(fight::GetFighterRecord(1).Address());
     if (IsCharacter19Loaded(fight::GetFighterRecord(0)) || IsCharacter19Loaded(fight::GetFighterRecord(1)))
-        progress::SelectStage(kStageForCharacter19, 0);
+        CallRegistered<&progress::SelectStage>(int32_t{kStageForCharacter19}, int32_t{0});
 }
 GUEST_ROUTINE_AT(0x821B19D0, PrepareNextMatchLoad);
 
 int32_t IsNextMatchLoaded() {
     GameState& game = *GetGameState();
     const int32_t next = game.stateArgument;
-    if (next == kNextStateStage) return progress::IsStageLoaded() != 0 ? 1 : 0;
+    if (next == kNextStateStage) return CallRegistered<&progress::IsStageReady>() != 0 ? 1 : 0;
     if (next == kNextStateSingleFighter)
         return fight::EvaluateFighterRule(GuestPtr<fight::FighterRecord>(game.controllingPlayer), 1) != 0 ? 1 : 0;
     int32_t r = fight::EvaluateFighterRule(fight::GetFighterRecord(0), 1);
     if (r != 0) r = fight::EvaluateFighterRule(fight::GetFighterRecord(1), 1);
-    if (progress::GetMusicRequest() != 0 && progress::IsStageLoaded() == 0) r = 0;
+    if (progress::GetMusicRequest() != 0 && CallRegistered<&progress::IsStageReady>() == 0) r = 0;
     return r != 0 ? 1 : 0;
 }
 GUEST_ROUTINE_AT(0x821B1AE0, IsNextMatchLoaded);

@@ -234,12 +234,18 @@ inline constexpr GuestAddress kSceneKindWordAddress = kGameStateAddress + offset
 inline GuestPtr<GameState> GetGameState() { return GuestPtr<GameState>(kGameStateAddress); }
 
 // The stage words below the game state's base, written by the stage selection.
+// The selected stage (the stage code of game/progress/stage_load.h keeps it;
+// its other words lie in the progress data page).
 struct StageSelection {
-    be<int32_t> stageId;       // +0x00
-    be<int32_t> stageKind;     // +0x04
-    be<int32_t> stageVariant;  // +0x08
+    be<int32_t> stageId;         // +0x00  also called stageCode: number | variant << 8, 12 bits
+    be<int32_t> stageKind;       // +0x04  also called stageNumber: 0..16
+    be<int32_t> stageVariant;    // +0x08  0..15
+    uint8_t pad_0C[8];           // +0x0C
+    be<int16_t> stageLoadState;  // +0x14  progress::StageLoadState
+    uint8_t pad_16[2];           // +0x16
 };
-static_assert(sizeof(StageSelection) == 12);
+static_assert(offsetof(StageSelection, stageVariant) == 8 && offsetof(StageSelection, stageLoadState) == 0x14);
+static_assert(sizeof(StageSelection) == 0x18);
 
 inline constexpr GuestAddress kStageSelectionAddress = 0x825A0140;
 inline GuestPtr<StageSelection> CurrentStage() { return GuestPtr<StageSelection>(kStageSelectionAddress); }
@@ -415,6 +421,9 @@ inline GuestPtr<framework::TaskNode> SceneParentTask() {
 
 inline constexpr GuestAddress kNamedArenaTableAddress = 0x8257DF98;
 inline constexpr int kNamedArenaCount = 20;  // descriptors 0..19
+// The word of the memory layout that holds the common data block whose
+// entries the stage environment takes (LoadOffsetTableFloats).
+inline constexpr GuestAddress kCommonDataBlockWordAddress = 0x8257D9F0;
 
 // The big block every memory mode carves up, and the memory mode now laid out.
 inline constexpr GuestAddress kModeMemoryBaseAddress = 0x8257D91C;

@@ -103,6 +103,5 @@ GuestAddress DeleteAchievementConditionE(GuestAddress object, uint32_t flags) {
 }
 GUEST_ROUTINE_AT(0x821B0EF0, DeleteAchievementConditionE);
 
-GUEST_PENDING_AT(0x821B2238, DrawModeReward, (float y), y);
 
 }  // namespace game::flow

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/framework/framework_data.h"
 #include "game/framework/math_routines.h"
 #include "guest/kit.h"
 
@@ -25,6 +26,9 @@ inline constexpr uint32_t kEffectTintGreen = 144;
 inline constexpr uint32_t kEffectTintBlue = 148;
 inline constexpr uint32_t kEffectTintFourth = 152;
 inline constexpr uint32_t kEffectFadeLevel = 188;
+// The fade's environment colour (four floats, apart from the fade colour),
+// which the stage environment writes; its place in the image is not known.
+inline constexpr GuestAddress kFadeEnvironmentColourAddress = kFrameworkDataPage + 0xD70;
 
 // ---- host-side: image constants ------------------------------------------------
 // Host memory, not guest memory.

@@ -22,5 +22,9 @@ inline constexpr GuestAddress kTaskPoolBlockWord = kFrameworkDataPage + 0xD64;
 // The console runtime's rand() seed (CrtRand, CrtSrand), kept as seed ^ 1 so
 // that the zero-initialised word reads as the runtime's starting seed 1.
 inline constexpr GuestAddress kCrtRandSeedWord = kFrameworkDataPage + 0xD68;
+// The display-option word (also called displayFlags): bit 0x02 draws several
+// texts in colour 0x00FFFFFF instead of 0xFFFFFFFF.
+inline constexpr GuestAddress kDisplayFlagsWord = kFrameworkDataPage + 0xD6C;
+inline constexpr uint32_t kDisplayFlagDimText = 0x02;
 
 }  // namespace game::framework

@@ -27,6 +27,7 @@
 #include "game/render/view_records.h"
 #include "game/render/view_setup.h"
 #include "game/sound/sound_manager.h"
+#include "standins/xapi/online.h"
 #include "zuk/log.h"
 
 namespace game::framework {
@@ -193,6 +194,8 @@ uint32_t RunFrameStep() {
     }
     state.frameHoldLatched = state.frameHoldRequest;
     platform::PumpArchiveRequests();
+    // The online service's asynchronous answers land here, once a frame.
+    xapi::PumpOnlineService();
     AppendFrameMarker(render::kFrameMarkerColour, kPassEndMarkerKind);
     AppendFrameMarker(render::kFrameEndMarkerColour, kPassEndMarkerKind);
     ComputeFrameRates(globals);

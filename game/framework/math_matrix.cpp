@@ -73,8 +73,34 @@ void Mat44InverseRigid(GuestPtr<Matrix44> out, GuestPtr<Matrix44> in) { Mat44Inv
 GUEST_ROUTINE_AT(0x820E02D8, Mat44InverseRigid);
 
 namespace {
-MATH_HOT_ROUTINE void Mat44MultiplyKernel(GuestPtr<Matrix44> out, GuestPtr<Matrix44> a, GuestPtr<Matrix44> b) {
+[[gnu::noinline]] MATH_HOT_ROUTINE void Mat44MultiplyPortable(GuestPtr<Matrix44> out, GuestPtr<Matrix44> a,
+                                                              GuestPtr<Matrix44> b) {
     native::Store(*out, native::Multiply(native::Load(*a), native::Load(*b)));
+}
+
+MATH_HOT_ROUTINE void Mat44MultiplyKernel(GuestPtr<Matrix44> out, GuestPtr<Matrix44> a, GuestPtr<Matrix44> b) {
+    using native::Lanes;
+    using native::Splat;
+    if (!native::HostHasFusedMultiplyAdd()) [[unlikely]]
+        return Mat44MultiplyPortable(out, a, b);
+    // native::Multiply's sums, with both matrices held in registers from
+    // their records to the result's (all read before the first store, so out
+    // may be a or b), the fused instruction taken once for the whole product.
+    const Matrix44 &ra = *a, &rb = *b;
+    const Lanes a0 = native::LoadLanes(ra.m[0]), a1 = native::LoadLanes(ra.m[1]);
+    const Lanes a2 = native::LoadLanes(ra.m[2]), a3 = native::LoadLanes(ra.m[3]);
+    Lanes r[4];
+    for (int i = 0; i < 4; ++i) r[i] = native::LoadLanes(rb.m[i]);
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) {
+        const Lanes bi = r[i];
+        Lanes row = Splat(bi[0]) * a0;
+        row = native::FmaddLanesInstruction(Splat(bi[1]), a1, row);
+        row = native::FmaddLanesInstruction(Splat(bi[2]), a2, row);
+        r[i] = native::FmaddLanesInstruction(Splat(bi[3]), a3, row);
+    }
+    Matrix44& ro = *out;
+    for (int i = 0; i < 4; ++i) native::StoreLanes(ro.m[i], r[i]);
 }
 }  // namespace
 

@@ -168,18 +168,44 @@ inline Lanes RowLanes(const Mat44& m, int r) {
                  FmaddPortable(a[3], b[3], c[3])};
 }
 
+// Lane-wise c + a * b by the processor's instruction; call only when
+// HostHasFusedMultiplyAdd().
+inline Lanes FmaddLanesInstruction(Lanes a, Lanes b, Lanes c) {
+#if defined(MATH_FUSED_INLINE)
+    asm("vfmadd213ps %2, %1, %0" : "+x"(a) : "x"(b), "x"(c));
+    return a;
+#else
+    return Lanes{__builtin_fmaf(a[0], b[0], c[0]), __builtin_fmaf(a[1], b[1], c[1]), __builtin_fmaf(a[2], b[2], c[2]),
+                 __builtin_fmaf(a[3], b[3], c[3])};
+#endif
+}
+
 // Lane-wise c + a * b, each lane rounded once.
 inline Lanes FmaddLanes(Lanes a, Lanes b, Lanes c) {
 #if defined(MATH_FUSED_INLINE)
-    if (__builtin_expect(g_hostHasFusedMultiplyAdd, 1)) {
-        asm("vfmadd213ps %2, %1, %0" : "+x"(a) : "x"(b), "x"(c));
-        return a;
-    }
+    if (__builtin_expect(g_hostHasFusedMultiplyAdd, 1)) return FmaddLanesInstruction(a, b, c);
 #endif
     return FmaddLanesPortable(a, b, c);
 }
 
 inline Lanes Splat(float x) { return Lanes{x, x, x, x}; }
+
+// A record's four words straight into lanes and back, byte order turned: for
+// kernels that keep a record in one register from load to store.
+inline Lanes LoadLanes(const be<float>* record) {
+    Bytes16 b;
+    std::memcpy(&b, record, 16);
+    b = SwapLanes(b);
+    Lanes l;
+    std::memcpy(&l, &b, 16);
+    return l;
+}
+inline void StoreLanes(be<float>* record, Lanes l) {
+    Bytes16 b;
+    std::memcpy(&b, &l, 16);
+    b = SwapLanes(b);
+    std::memcpy(record, &b, 16);
+}
 
 // ---- vectors -------------------------------------------------------------------------
 

@@ -87,8 +87,24 @@ void Vec4Transform(GuestPtr<Float4> out, GuestPtr<Matrix44> m, GuestPtr<Float4> 
 GUEST_ROUTINE_AT(0x820E1D28, Vec4Transform);
 
 namespace {
-MATH_HOT_ROUTINE void TransformPointKernel(GuestPtr<Float4> out, GuestPtr<Matrix44> m, GuestPtr<Float4> v) {
+[[gnu::noinline]] MATH_HOT_ROUTINE void TransformPointPortable(GuestPtr<Float4> out, GuestPtr<Matrix44> m,
+                                                               GuestPtr<Float4> v) {
     native::Store(*out, native::TransformPoint(native::Load(*m), native::Load(*v)));
+}
+
+MATH_HOT_ROUTINE void TransformPointKernel(GuestPtr<Float4> out, GuestPtr<Matrix44> m, GuestPtr<Float4> v) {
+    using native::Lanes;
+    using native::Splat;
+    if (!native::HostHasFusedMultiplyAdd()) [[unlikely]]
+        return TransformPointPortable(out, m, v);
+    // native::TransformPoint's sums from the records to the result's, the
+    // fused instruction taken once (every input read before the store).
+    const Matrix44& rm = *m;
+    const Lanes p = native::LoadLanes(&v->x);
+    Lanes r = Splat(p[0]) * native::LoadLanes(rm.m[0]);
+    r = native::FmaddLanesInstruction(Splat(p[1]), native::LoadLanes(rm.m[1]), r);
+    r = native::FmaddLanesInstruction(Splat(p[2]), native::LoadLanes(rm.m[2]), r);
+    native::StoreLanes(&out->x, r + native::LoadLanes(rm.m[3]));
 }
 }  // namespace
 

@@ -56,7 +56,8 @@ void DrawFundsAmount(float x, float y, int32_t amount);  // guest 0x82135528
 // tag. Also called FrontEndRecordNameMatches.
 int32_t IsSettingsTagSet();  // guest 0x82135D18
 // The current list cell's counters: out1 = the first array's, out2 = both
-// arrays' summed (for the page index's 12-bit field).
+// arrays' summed (for the page index's 12-bit field). Also called
+// GetMode14OpponentRange (game mode 14's opponent range words).
 void GetItemMarkCounters(GuestPtr<be<uint32_t>> out1, GuestPtr<be<uint32_t>> out2);  // guest 0x82135D28
 // The byte +525 of the settings block (the selection code's low byte). Also
 // called GetPageCharacterId.

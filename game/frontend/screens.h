@@ -25,6 +25,10 @@ void ResetOptionRecords();  // guest 0x82199EC0
 void ResetPadConfigRecords();  // guest 0x8219A150
 // Sets up the record at `record` (the start menu's progress reset passes 0x82516DC0).
 void SetUpMenuRecordSet(GuestAddress record);  // guest 0x82174348
+// The caption window's fixed value (an image float); the particle effects'
+// screen-probe fader keeps it beside its screen position. Also called
+// GetFixedPanelValue.
+float GetCaptionWindowConstant();  // guest 0x82174DC0
 
 // The player pad object's entry of the fighter: clears it, or refreshes the
 // fighter's button words from it. Also called ClearPadWatchSlots.

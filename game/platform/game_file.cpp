@@ -236,6 +236,6 @@ GuestAddress GetDefaultDevicePrefix() {
     EnsureDevicePrefixes();
     return Load32(kDevicePrefixTable + 4 * Load32(kDefaultDevice));
 }
-GUEST_ROUTINE(GetDefaultDevicePrefix);
+GUEST_ROUTINE_AT(0x822C8BC0, GetDefaultDevicePrefix);
 
 }  // namespace game::platform

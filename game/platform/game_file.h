@@ -81,6 +81,8 @@ uint32_t WriteGameFile(GuestPtr<GameFile> file, GuestAddress buffer, uint32_t le
 uint32_t ReadGameFileAsync(GuestPtr<GameFile> file, GuestAddress buffer, uint32_t length, uint32_t fileOffset);
 uint32_t PollGameFileRead(GuestPtr<GameFile> file);
 uint32_t SetDefaultDevice(uint32_t device);
-GuestAddress GetDefaultDevicePrefix();
+// Also called GetPlatformSettingWord (the directory word of the movie
+// player's settings).
+GuestAddress GetDefaultDevicePrefix();  // guest 0x822C8BC0
 
 }  // namespace game::platform

@@ -233,7 +233,7 @@ GUEST_ROUTINE_AT(0x8215DD28, MoveMenuHubCursor);
 
 void NotifyMenuHubListener(GuestPtr<MenuHubListener> listener, int32_t event) {
     if (listener->owner == 0u) {
-        online::AddRecentId(event);
+        CallRegistered<&online::AddRecentId>(event);
         MarkJoin();
         return;
     }
@@ -244,7 +244,7 @@ void NotifyMenuHubListener(GuestPtr<MenuHubListener> listener, int32_t event) {
             if (hub->state == 12 && hub->noticeBox != 0u) frontend::RequestObjectClose(Load32(hub->noticeBox + 140));
             if (hub->state == 0 || hub->state == 9) MarkJoin();
             else hub->state = 14;
-            online::AddRecentId(event);
+            CallRegistered<&online::AddRecentId>(event);
         }
     }
     if (event == 9 || event == 14 || event == 15) input::PadTime()->invitationPending = 0;
@@ -548,7 +548,7 @@ bool StartEntry(GuestPtr<MenuHubTask> hub) {
         DropListener();
         hub->state = 6;
         hub->drawEnable = 0;
-        flow::StartFightersForMatch(2, hub->pad);
+        CallRegistered<&flow::StartFightersForMatch>(int32_t{2}, int32_t{hub->pad});
         GuestPtr<fight::FighterRecord> mine = fight::GetFighterRecord(hub->pad & 1);
         mine->padNumber = int8_t(hub->pad);
         mine->humanControlled = 1;
@@ -579,6 +579,14 @@ void OpenSubScreen(GuestPtr<MenuHubTask> hub) {
     const int32_t pad = ControllingPad();
     const GuestAddress padRecord = PadRecordOf(pad), result = ResultWord(hub), data = ResidentData(hub);
     const uint32_t dataSize = hub->block ? uint32_t(BlockOf(hub)->menuLoad[3]) : 0u;
+    // After a failed read of the resident file nothing is built from its bytes:
+    // the screens that take a texture set of it get none.
+    const bool read = hub->block && int32_t(BlockOf(hub)->menuLoad[2]) > 0;
+    auto textureSet = [&] {
+        if (read) return fight::LoadTextureSet(data, dataSize).Address();
+        ZUK_LOG_WARN("game", "menu hub: the resident file was not read; sub-screen kind {} gets no texture set", kind);
+        return GuestAddress{0};
+    };
     auto spawn = [&](GuestAddress name = 0) {
         GuestPtr<TaskNode> node = SpawnChild(name);
         // A screen that cannot be spawned would never write the result.
@@ -604,7 +612,7 @@ void OpenSubScreen(GuestPtr<MenuHubTask> hub) {
                 t->descriptor = GuestPtr<framework::TaskDescriptor>(kDescriptorM9);
                 Store32(t.Address() + 80, result);
                 Store32(t.Address() + 84, padRecord);
-                Store32(t.Address() + 88, fight::LoadTextureSet(data, dataSize).Address());
+                Store32(t.Address() + 88, textureSet());
             }
             break;
         case -8:
@@ -636,14 +644,14 @@ void OpenSubScreen(GuestPtr<MenuHubTask> hub) {
                 t->descriptor = GuestPtr<framework::TaskDescriptor>(kDescriptorM3);
                 Store32(t.Address() + 108, result);
                 Store32(t.Address() + 112, padRecord);
-                Store32(t.Address() + 116, fight::LoadTextureSet(data, dataSize).Address());
+                Store32(t.Address() + 116, textureSet());
             }
             break;
         case -2:
             if ((t = spawn(kStatusListSpawnName))) frontend::ConstructOptionListScreen(t.Address(), padRecord, result, 0);
             break;
         case 17:
-            if ((t = spawn())) online::InitOutcomeWaitTask(t.Address(), result, pad, data);
+            if ((t = spawn())) CallRegistered<&online::InitOutcomeWaitTask>(t.Address(), result, pad, data);
             break;
         default:
             hub->state = 9;
@@ -686,7 +694,7 @@ void StepSignIn(GuestPtr<MenuHubTask> hub) {
         hub->signinFrames = hub->signinFrames + 1;
         if (hub->signinFrames >= 60 && hub->waitDialog == 0u) {
             GuestPtr<TaskNode> node = SpawnChild();
-            if (node) hub->waitDialog = online::CreateWaitCaptionC(node.Address());
+            if (node) hub->waitDialog = CallRegistered<&online::CreateWaitCaptionC>(node.Address());
         }
     } else if (progress == 1 || progress == 2) {
         CloseWaitDialog(hub);
@@ -699,9 +707,9 @@ void ReportOnlineResult(GuestPtr<MenuHubTask> hub) {
     if (Load8(kOnlineResultWaiting) == 0) return;
     if (Load8(kOnlineResultReported) == 0) {
         Store8(kOnlineResultReported, 1);
-        online::AddRecentId(27);
+        CallRegistered<&online::AddRecentId>(27);
     } else {
-        online::AddRecentId(28);
+        CallRegistered<&online::AddRecentId>(28);
         int32_t count = int32_t(Load32(kOnlineReportCount));
         count -= count / 10;
         Store32(kOnlineReportCount, uint32_t(std::max(count, 0)));
@@ -719,12 +727,14 @@ void ShowNotices(GuestPtr<MenuHubTask> hub) {
             GuestPtr<TaskNode> node = SpawnChild(kNoticeSpawnName);
             if (!node) {
                 // A notice without its box would wait on nothing: drop it.
-                ZUK_LOG_WARN("game", "menu hub: no task node for notice {}; dropped", online::PeekRecentId());
-                online::PopRecentId();
-                if (online::IsRecentIdQueueEmpty() != 0u) EndNotices(hub);
+                ZUK_LOG_WARN("game", "menu hub: no task node for notice {}; dropped",
+                             CallRegistered<&online::PeekRecentId>());
+                CallRegistered<&online::PopRecentId>();
+                if (CallRegistered<&online::IsRecentIdQueueEmpty>() != 0u) EndNotices(hub);
                 break;
             }
-            hub->noticeBox = online::InitMessageDialog(node.Address(), PadRecordOf(pad), online::PeekRecentId(), 0);
+            hub->noticeBox = CallRegistered<&online::InitMessageDialog>(node.Address(), PadRecordOf(pad),
+                                                                        CallRegistered<&online::PeekRecentId>(), 0);
             hub->noticeState = 1;
             break;
         }
@@ -737,9 +747,9 @@ void ShowNotices(GuestPtr<MenuHubTask> hub) {
             break;
         case 2:
             if (hub->noticeBox != 0u && Load32(hub->noticeBox + 144) != 5u) break;
-            online::PopRecentId();
+            CallRegistered<&online::PopRecentId>();
             hub->noticeState = 0;
-            if (online::IsRecentIdQueueEmpty() != 0u) EndNotices(hub);
+            if (CallRegistered<&online::IsRecentIdQueueEmpty>() != 0u) EndNotices(hub);
             break;
         default:
             break;

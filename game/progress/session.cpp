@@ -9,25 +9,19 @@ GUEST_PENDING_AT(0x821DDE38, ClearStateFlag1AA, ());
 GUEST_PENDING_AT(0x821DFE08, ClearModeWord1560, ());
 
 // ---- reached by the match start and the scene task (not built yet) ----
-GUEST_PENDING_AT(0x821E0958, StartStageLoad, (int32_t stage, int32_t priority, int32_t first, int32_t second), stage,
-                 priority, first, second);
-GUEST_PENDING_AT(0x821E0098, LoadOffsetTableFloats, (int32_t kind), kind);
 GUEST_PENDING_AT(0x821DD748, SetPlayFlag, ());
 GUEST_PENDING_AT(0x821DDFB0, BookSpecialCharacter, (int32_t character, int32_t extra), character, extra);
 GUEST_PENDING_AT(0x821DE040, BookLook, (int32_t character, int32_t look, int32_t extra), character, look, extra);
 GUEST_PENDING_AT(0x821DE080, BookModeEntryA, (int32_t character, int32_t extra), character, extra);
 GUEST_PENDING_AT(0x821DE0A0, BookModeEntryB, (int32_t character, int32_t extra), character, extra);
 GUEST_PENDING_AT(0x821DE1A8, ProgressStepA, ());
+GUEST_PENDING_AT(0x821DF2F0, ProgressStepB, (int32_t first, int32_t second), first, second);
 GUEST_PENDING_AT(0x821E1860, StartPreMatchTask, (int32_t kind, int32_t extra), kind, extra);
 GUEST_PENDING_AT(0x821E0FA8, ResetStageEffectWords, ());
 GUEST_PENDING_AT(0x821E0D68, StepFighterProgressA, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x821E1510, StepFighterProgressC, (GuestAddress fighter, int32_t frames), fighter, frames);
 
 // ---- reached by the next match's transition loads ----
-GUEST_PENDING_AT(0x821E00D8, GetThreeColumnEntry, (int32_t stage, int32_t column, int32_t skipUnlock), stage, column,
-                 skipUnlock);
-GUEST_PENDING_AT(0x821DFD28, SelectStage, (int32_t code, int32_t variant), code, variant);
 GUEST_PENDING_AT(0x821DFDF8, GetMusicRequest, ());
-GUEST_PENDING_AT(0x821E0020, IsStageLoaded, ());
 
 }  // namespace game::progress

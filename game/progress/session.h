@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "game/progress/stage_load.h"
 #include "game/progress/unlock_table.h"
 #include "guest/kit.h"
 
@@ -17,14 +18,13 @@ GuestAddress SetStateFlag1AA();  // guest 0x821DDE20
 void ClearModeWord1560();               // guest 0x821DFE08
 
 // ---- reached by the match start and the scene task (not built yet) ----
-void StartStageLoad(int32_t stage, int32_t priority, int32_t first, int32_t second);  // guest 0x821E0958
-void LoadOffsetTableFloats(int32_t kind);                                             // guest 0x821E0098
 void SetPlayFlag();                                                                   // guest 0x821DD748
 void BookSpecialCharacter(int32_t character, int32_t extra);                          // guest 0x821DDFB0
 void BookLook(int32_t character, int32_t look, int32_t extra);                        // guest 0x821DE040
 void BookModeEntryA(int32_t character, int32_t extra);                                // guest 0x821DE080
 void BookModeEntryB(int32_t character, int32_t extra);                                // guest 0x821DE0A0
 void ProgressStepA();                                                                 // guest 0x821DE1A8
+void ProgressStepB(int32_t first, int32_t second);                                    // guest 0x821DF2F0
 // Starts the pre-match task with a set-up kind; the task, or 0 when it already runs.
 GuestAddress StartPreMatchTask(int32_t kind, int32_t extra);      // guest 0x821E1860
 void ResetStageEffectWords();                                     // guest 0x821E0FA8
@@ -32,14 +32,7 @@ void StepFighterProgressA(GuestAddress fighter);                  // guest 0x821
 void StepFighterProgressC(GuestAddress fighter, int32_t frames);  // guest 0x821E1510
 
 // ---- reached by the next match's transition loads (not built yet) ----
-// Selects another stage while the stage task runs.
-void SelectStage(int32_t code, int32_t variant);  // guest 0x821DFD28
-// Column `column` of stage `stage`'s availability entry (0 unavailable);
-// `skipUnlock` non-zero leaves the unlock check out.
-int32_t GetThreeColumnEntry(int32_t stage, int32_t column, int32_t skipUnlock);  // guest 0x821E00D8
 // The music request word.
 int32_t GetMusicRequest();  // guest 0x821DFDF8
-// 1 once the stage's load state is 5 (loaded).
-int32_t IsStageLoaded();  // guest 0x821E0020
 
 }  // namespace game::progress

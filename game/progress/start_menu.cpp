@@ -250,7 +250,7 @@ void StartMenuSetUpState(GuestPtr<StartMenuTask> task) {
     Store8(kStartMenuFinishedAddress, 0);
     framework::FadeStart(2, 30, 0.0f, 0.0f, 0.0f);
     task->state = 3;
-    online::ClearRecentIds();
+    CallRegistered<&online::ClearRecentIds>();
     RefreshSigninStates();
 }
 GUEST_ROUTINE_AT(0x8216C880, StartMenuSetUpState);
@@ -344,7 +344,8 @@ void StartMenuDispatchState(GuestPtr<StartMenuTask> task) {
                 }
                 task->state = 11;
                 task->noticeNode =
-                    online::InitMessageDialog(node.Address(), input::kPadTimeStateAddress + 136 * active, 9, 0);
+                    CallRegistered<&online::InitMessageDialog>(node.Address(), input::kPadTimeStateAddress + 136 * active,
+                                                               9, 0);
             }
             break;
         case 2:

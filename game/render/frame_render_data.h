@@ -51,6 +51,16 @@ inline constexpr GuestAddress kViewStateWordBAddress = kFrameRenderDataPage + 0x
 // frame-time ring.
 inline constexpr GuestAddress kFrameRateAAddress = kFrameRenderDataPage + 0x58;
 inline constexpr GuestAddress kFrameRateBAddress = kFrameRenderDataPage + 0x5C;
+// The render float pair of the frame set-up record (SetRenderFloatPair).
+inline constexpr GuestAddress kRenderFloatPairAddress = kFrameRenderDataPage + 0x60;
+struct RenderFloatPairRecord {
+    be<float> first;   // +0x00
+    be<float> second;  // +0x04
+};
+static_assert(sizeof(RenderFloatPairRecord) == 8);
+inline GuestPtr<RenderFloatPairRecord> RenderFloatPair() {
+    return GuestPtr<RenderFloatPairRecord>(kRenderFloatPairAddress);
+}
 
 // ---- host-side: image constants named only by role ----------------------------------
 // Host memory, not guest memory. Read-only data of the game image whose

@@ -31,38 +31,23 @@ using framework::native::Fnmsub;
 
 // ---- lights -------------------------------------------------------------------------------
 
-namespace {
-
-void ScaleInto(GuestPtr<Float4> out, float k, const Float4& v) {
-    out->x = k * static_cast<float>(v.x);
-    out->y = k * static_cast<float>(v.y);
-    out->z = k * static_cast<float>(v.z);
-}
-
-}  // namespace
-
 void ApplyLightSet(GuestPtr<RenderGlobals> globals, GuestPtr<LightOutputBlock> set) {
     const GuestPtr<RenderDeviceWrapper> w(globals->device);
     const float k1 = LoadFloat(kLightDirectionScaleAddress), k2 = LoadFloat(kLocalLightDistanceAddress);
     const float range = LoadFloat(kLocalLightRangeAddress);
-    GuestStackFrame frame(2 * sizeof(Float4));
-    const GuestPtr<Float4> d = frame.Alloc<Float4>(), p = frame.Alloc<Float4>();
-    const GuestAddress colours = set.Address() + offsetof(LightOutputBlock, slotColour);
-    for (uint32_t i = 0; i < 2; ++i) {
-        SetDirLightEnabled(w, i, 1);
-        ScaleInto(d, k1, set->slotDirection[i]);
-        SetDirLightDirection(w, i, d.Address());
-        SetDirLightColour(w, i, colours + sizeof(Float4) * i);
+    // Each slot's direction scaled by k1 (the directional lights' and the
+    // local lights' direction), the local lights' position that times k2.
+    framework::native::Vec4 directions[4], positions[2];
+    for (uint32_t i = 0; i < 4; ++i) {
+        const Float4& v = set->slotDirection[i];
+        directions[i] = {k1 * static_cast<float>(v.x), k1 * static_cast<float>(v.y), k1 * static_cast<float>(v.z),
+                         0.0f};
     }
     for (uint32_t k = 0; k < 2; ++k) {
-        SetLocalLightEnabled(w, k, 1);
-        ScaleInto(d, k1, set->slotDirection[2 + k]);
-        SetLocalLightDirection(w, k, d.Address());
-        ScaleInto(p, k2, *d);
-        SetLocalLightPosition(w, k, p.Address());
-        SetLocalLightRange(w, k, range);
-        SetLocalLightColour(w, k, colours + sizeof(Float4) * (2 + k));
+        const framework::native::Vec4& d = directions[2 + k];
+        positions[k] = {k2 * d.x, k2 * d.y, k2 * d.z, 0.0f};
     }
+    SetLightSetLights(w, directions, positions, range, set.Address() + offsetof(LightOutputBlock, slotColour));
     const Float4 ambient = set->ambient;
     w->transform.ambient[0] = ambient.x;
     w->transform.ambient[1] = ambient.y;

@@ -120,7 +120,7 @@ void EnsureRenderPassEnded(GuestPtr<RenderGlobals> globals) {
     }
     globals->deferBegin = 1;
 }
-GUEST_ROUTINE(EnsureRenderPassEnded);
+GUEST_ROUTINE_AT(0x821F1EE8, EnsureRenderPassEnded);
 
 void EndPassTarget(GuestPtr<RenderGlobals> globals) {
     EndRenderTarget(GuestPtr<RenderTargetObject>(globals->mainTarget));

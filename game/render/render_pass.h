@@ -31,8 +31,9 @@ GuestAddress BeginPrimitiveBatch(GuestPtr<RenderGlobals> globals, int32_t index,
 void DrawPrimitiveBatch(GuestPtr<RenderGlobals> globals, uint32_t type, uint32_t blendMode,
                         GuestPtr<framework::Matrix44> matrix, GuestAddress texture, uint32_t depthTest,
                         uint32_t materialPass);
-// Ends the main target's pass when it was begun; marks it ended.
-void EnsureRenderPassEnded(GuestPtr<RenderGlobals> globals);
+// Ends the main target's pass when it was begun; marks it ended. Also called
+// SuspendRenderPass.
+void EnsureRenderPassEnded(GuestPtr<RenderGlobals> globals);  // guest 0x821F1EE8
 // Ends the main target's pass, whatever its state.
 void EndPassTarget(GuestPtr<RenderGlobals> globals);
 // The scissor rectangle from floats; the full screen switches the test off.

@@ -120,6 +120,17 @@ void MarkLocalLight(GuestPtr<RenderDeviceWrapper> wrapper) {
 
 void Copy3(be<float>* to, GuestAddress from) { std::memmove(to, HostPtr(from), 12); }
 
+// A local light's attenuation from its range and falloff; a range of 0 keeps
+// the words it had.
+void StoreAttenuation(LightRecord& r) {
+    const float range = r.range;
+    const float a = r.falloff;
+    if (!(range == 0.0f)) {
+        r.quadraticAttenuation = -a / (range * range);
+        r.linearAttenuation = -((1.0f - a) / range);
+    }
+}
+
 }  // namespace
 
 // ---- transform slots and the camera ------------------------------------------------------
@@ -498,12 +509,7 @@ GUEST_ROUTINE(SetLocalLightFalloff);
 void UpdateLocalLightAttenuation(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
     GuestPtr<LightRecord> r = LocalLight(wrapper, light);
     if (!r) return;
-    float range = r->range;
-    float a = r->falloff;
-    if (!(range == 0.0f)) {
-        r->quadraticAttenuation = -a / (range * range);
-        r->linearAttenuation = -((1.0f - a) / range);
-    }
+    StoreAttenuation(*r);
     MarkLocalLight(wrapper);
 }
 GUEST_ROUTINE(UpdateLocalLightAttenuation);
@@ -533,6 +539,37 @@ GuestAddress GetLocalLightAttenuation(GuestPtr<RenderDeviceWrapper> wrapper, uin
     return GetSlotRecord(wrapper, light + 2).Address() + offsetof(LightRecord, quadraticAttenuation);
 }
 GUEST_ROUTINE_AT(0x822A9EE0, GetLocalLightAttenuation);
+
+void SetLightSetLights(GuestPtr<RenderDeviceWrapper> wrapper, const Vec4 (&directions)[4], const Vec4 (&positions)[2],
+                       float range, GuestAddress colours) {
+    // The four normalisations do not depend on each other: taken together
+    // they overlap, where the setters' order would wait for each in turn.
+    Vec4 unit[4];
+    for (uint32_t k = 0; k < 4; ++k) unit[k] = native::NormalizeGuarded(directions[k]);
+    TransformState& t = TS(wrapper);
+    const int32_t shadowLight = wrapper->shadowSetup->lightIndex;
+    GuestPtr<ShaderParamState> sp = ShaderParams();
+    for (uint32_t i = 0; i < kDirLightCount; ++i) {
+        LightRecord& r = t.lights[i];
+        r.enabled = 1;
+        for (uint32_t c = 0; c < 3; ++c) r.direction[c] = unit[i][c];
+        Copy3(r.colour, colours + sizeof(Float4) * i);
+        sp->dirLightsChanged = 1;
+        if (static_cast<int32_t>(i) == shadowLight) t.changeWord = t.changeWord | kLightFacingStale;
+    }
+    for (uint32_t k = 0; k < 2; ++k) {
+        LightRecord& r = t.lights[2 + k];
+        r.enabled = 1;
+        for (uint32_t c = 0; c < 3; ++c) {
+            r.direction[c] = unit[2 + k][c];
+            r.position[c] = positions[k][c];
+        }
+        r.range = range;
+        StoreAttenuation(r);
+        Copy3(r.colour, colours + sizeof(Float4) * (2 + k));
+    }
+    t.changeWord = t.changeWord | kLocalLightChanged;
+}
 
 void SetFogColour(GuestPtr<RenderDeviceWrapper> wrapper, GuestAddress colour) {
     TransformState& t = TS(wrapper);

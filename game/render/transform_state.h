@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "guest/kit.h"
 
@@ -147,6 +148,16 @@ GuestPtr<LightRecord> GetSlotRecordAfterTwo(GuestPtr<RenderDeviceWrapper> wrappe
 GuestAddress GetLocalLightDirection(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light);
 GuestAddress GetLocalLightPosition(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light);     // 0x822A9D90
 GuestAddress GetLocalLightAttenuation(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light);  // 0x822A9EE0
+// The two directional lights and the first two local ones of a light set in
+// one pass, each left as its run of setters leaves it: SetDirLightEnabled (1),
+// SetDirLightDirection and SetDirLightColour for directional light i from
+// directions[i] and the colour at colours + 16 i; SetLocalLightEnabled (1),
+// SetLocalLightDirection, SetLocalLightPosition, SetLocalLightRange and
+// SetLocalLightColour for local light k from directions[2 + k], positions[k],
+// range and the colour at colours + 16 (2 + k). The per-frame light set's
+// path, with no guest temporaries between the steps.
+void SetLightSetLights(GuestPtr<RenderDeviceWrapper> wrapper, const framework::native::Vec4 (&directions)[4],
+                       const framework::native::Vec4 (&positions)[2], float range, GuestAddress colours);
 void SetFogColour(GuestPtr<RenderDeviceWrapper> wrapper, GuestAddress colour);
 void SetFogRange(GuestPtr<RenderDeviceWrapper> wrapper, GuestAddress range);
 void UpdateFogVector(GuestPtr<RenderDeviceWrapper> wrapper);

@@ -227,7 +227,12 @@ void UpdateViewCamera(GuestPtr<ViewRecord> view) {
 }
 GUEST_ROUTINE(UpdateViewCamera);
 
-// Reached by the object control's reset.
-GUEST_PENDING(SetRenderFloatPair, (float value), value);
+// One rule for every caller (the object control's reset, the stage set-up):
+// the value and 1.0 + the value.
+void SetRenderFloatPair(float value) {
+    RenderFloatPair()->first = value;
+    RenderFloatPair()->second = 1.0f + value;
+}
+GUEST_ROUTINE(SetRenderFloatPair);
 
 }  // namespace game::render

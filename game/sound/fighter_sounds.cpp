@@ -6,6 +6,7 @@
 #include "game/effects/character_effects.h"
 #include "game/effects/event_stream.h"
 #include "game/effects/fighter_points.h"
+#include "game/effects/particle_effects.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/records/game_state_fields.h"
@@ -133,7 +134,7 @@ int32_t PlayFighterSound(GuestAddress fighter, int32_t id, int32_t selection, in
         float r = replay->level[n];
         if (b < 0 || s < 0 || s >= GetBankSoundCount(static_cast<int32_t>(n) + 1, b)) return -1;
         int32_t result = RequestFighterSound(fighter, static_cast<int32_t>(n) + 1, b, s, r);
-        if (result == 0) effects::PulseFighterVoiceActivity(static_cast<int32_t>(n));
+        if (result == 0) effects::AddPoolEmissions(static_cast<int32_t>(n));
         return result;
     }
     if (d.overrideShort && static_cast<int16_t>(Load16(d.overrideShort)) == 1 &&
@@ -195,7 +196,7 @@ int32_t PlayFighterSound(GuestAddress fighter, int32_t id, int32_t selection, in
     int32_t result = RequestFighterSound(fighter, static_cast<int32_t>(n) + 1, bank, sound, pitch);
     if (result == 0) {
         if (bank == 3) state->voiceCountdown[n] = 30;
-        effects::PulseFighterVoiceActivity(static_cast<int32_t>(n));
+        effects::AddPoolEmissions(static_cast<int32_t>(n));
     }
     if (game->eventStreamMode == 1) {
         replay->selector[n] = bank;
@@ -256,7 +257,7 @@ int32_t PlayFighterSoundMode15(GuestAddress fighter, int32_t id, int32_t selecti
     StopSoundChannel(5);
     StopSoundChannel(6);
     int32_t result = RequestFighterSound(fighter, pool, bank, sound, 1.0f);
-    if (result == 0) effects::PulseFighterVoiceActivity(static_cast<int32_t>(n));
+    if (result == 0) effects::AddPoolEmissions(static_cast<int32_t>(n));
     return result;
 }
 GUEST_ROUTINE_AT(0x8212CF78, PlayFighterSoundMode15);

@@ -207,10 +207,17 @@ GUEST_ROUTINE(StopChannels0And1);
 
 GUEST_PENDING_AT(0x8212BB40, PlaySimpleSound, (int32_t sound, int32_t second), sound, second);
 GUEST_PENDING_AT(0x8212C010, ResetSoundChannels, ());
+GUEST_PENDING_AT(0x8212EC38, PlayRandomCharacterVoice, (int32_t kind, GuestAddress buffer, int32_t unused), kind, buffer,
+                 unused);
 GUEST_PENDING_AT(0x8212E308, StartCharacterSceneSound, ());
 
 // ---- reached by the change into scene kind 6 ----
 GUEST_PENDING_AT(0x8212EF78, SoundServiceStepA, (int32_t first, int32_t second, int32_t third), first, second, third);
+
+// ---- reached by the scene data's set-up ----
+GUEST_PENDING_AT(0x8212C048, RequestFighterSoundData, (GuestAddress fighter, int32_t kind, GuestAddress entry), fighter,
+                 kind, entry);
+GUEST_PENDING_AT(0x8212D4D0, RequestSceneSoundData, (GuestAddress entry), entry);
 
 // ---- reached by the stage scenery's pulse instruction ----
 GUEST_PENDING(PlayPlayerSideSound, (int32_t sound, int32_t category, int32_t side, int32_t zero), sound, category, side,

@@ -56,11 +56,20 @@ void PlayGroundContactSound(GuestAddress fighter, int32_t slot, int32_t kind, in
 void FadeChannelWithDefaults(int32_t channel, float start, float end, int32_t frames);  // address unknown
 void PlayMusicForMode(int32_t choice, int32_t first, int32_t second);                   // guest 0x8212E800
 void PlayMusicTrack(int32_t track, int32_t first, int32_t second, int32_t third);       // guest 0x8212EB40
+// Plays a voice of kind `kind` (1 at the bout opening, 4, 7) of a random
+// character; `buffer` is the alternating scene buffer (not built yet).
+void PlayRandomCharacterVoice(int32_t kind, GuestAddress buffer, int32_t unused);  // guest 0x8212EC38
 void SetMusicVolume(float start, float target, int32_t frames, int32_t flag);           // guest 0x8212F220
 
 // ---- reached by the change into scene kind 6 (not built yet) ----
 // The sound front-end's step a scene change without the progress music takes
 // (arguments 0 or 1, 0, 0).
 void SoundServiceStepA(int32_t first, int32_t second, int32_t third);  // guest 0x8212EF78
+
+// ---- reached by the scene data's set-up (not built yet) ----
+// A sound request for the fighter from an entry of the scene data (`kind` 2).
+void RequestFighterSoundData(GuestAddress fighter, int32_t kind, GuestAddress entry);  // guest 0x8212C048
+// A sound request from an entry of the scene data.
+void RequestSceneSoundData(GuestAddress entry);  // guest 0x8212D4D0
 
 }  // namespace game::sound

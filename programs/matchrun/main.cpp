@@ -9,7 +9,9 @@
 //   matchrun --expect FILE [...]                         compare with a stream printed before
 //   matchrun --snapshot-at F --snapshot-file PATH [...]  keep the state after frame F
 //   matchrun --diff PATH PATH [--picture OUT.svg]        every place two snapshots differ
-//   matchrun --peers [--frames N] [--seed S]             two peers over loopback UDP
+//   matchrun --peers [--frames N] [--seed S]             two peers of an online session over loopback
+//   matchrun --online host|join [--online-folder DIR] [--frames N] [--seed S]
+//                                                        one side of an online session, the other in another terminal
 //   matchrun --scene-peers [--playback P] [--frames N] [--seed S] [--fill B]
 //                                                        two peers through the scene task, then the ring
 #include <unistd.h>
@@ -148,6 +150,7 @@ int main(int argc, char** argv) {
     std::string compareFillText, expectPath, snapshotPath, picturePath;
     std::vector<std::string> diffPaths;
     bool peers = false, scenePeers = false;
+    std::string onlineRole, onlineFolder = "/tmp/matchrun-online";
 
     CLI::App app{
         "The headless fight: runs a fight on fixture data with both pads fed from a seeded random script and prints "
@@ -197,7 +200,18 @@ int main(int argc, char** argv) {
                                       "With --diff: draw where the snapshots' runs agree, frame by frame and region by "
                                       "region, as SVG")
                           ->type_name("OUT.svg");
-    auto* peersOpt = app.add_flag("--peers", peers, "Two peers of an online fight over loopback UDP");
+    auto* peersOpt = app.add_flag("--peers", peers,
+                                  "Two peers of an online fight: a session of the fake online service, then the lock "
+                                  "step over the game-data endpoint on loopback");
+    auto* onlineOpt = app.add_option("--online", onlineRole,
+                                     "One side of an online fight (host or join); run the other side with the same "
+                                     "--online-folder, --frames and --seed in another terminal")
+                          ->check(CLI::IsMember({"host", "join"}))
+                          ->type_name("host|join");
+    auto* onlineFolderOpt = app.add_option("--online-folder", onlineFolder,
+                                           "With --online: the folder both sides share the online service through")
+                                ->capture_default_str()
+                                ->type_name("DIR");
     auto* scenePeersOpt = app.add_flag("--scene-peers", scenePeers,
                                        "Two peers through the match's scene task over a simulated network, then the "
                                        "replay ring");
@@ -219,6 +233,9 @@ int main(int argc, char** argv) {
     progressOpt->needs(compareOpt);
     pictureOpt->needs(diffOpt);
     playbackOpt->needs(scenePeersOpt);
+    onlineFolderOpt->needs(onlineOpt);
+    for (CLI::Option* other : {fillOpt, expectOpt, snapshotAtOpt, snapshotFileOpt, scenePeersOpt, peersOpt, compareOpt})
+        onlineOpt->excludes(other);
     for (CLI::Option* other : {fillOpt, expectOpt, snapshotAtOpt, snapshotFileOpt, peersOpt, scenePeersOpt})
         compareOpt->excludes(other);
     for (CLI::Option* other : {fillOpt, expectOpt, snapshotAtOpt, snapshotFileOpt, scenePeersOpt})
@@ -282,6 +299,7 @@ int main(int argc, char** argv) {
         return Finish(differences.empty() ? 0 : 1);
     }
     if (peers) return Finish(matchrun::RunPeers(options));
+    if (!onlineRole.empty()) return Finish(matchrun::RunOnlineSide(options, onlineRole == "host", onlineFolder));
     if (scenePeers) return Finish(matchrun::RunScenePeersCommand(options, playback));
     if (compareFill) {
         ProgressReport report(progressEvery);

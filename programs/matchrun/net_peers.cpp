@@ -1,19 +1,25 @@
 // The two peers: this process is side 0, a child made before anything runs
-// is side 1. Each has its own guest memory and fight; each submits its own
-// fighter's word of the seeded script through its NetMatch, and runs a game
-// frame only when the match answers both words of that frame. The network
-// side is the transport's test endpoint over the runtime's sealed datagram
-// sockets on 127.0.0.1 (the game's own endpoint is not built yet).
+// is side 1. Each has its own guest memory and fight; side 0 hosts an online
+// session and side 1 finds it by quick match through the fake online
+// service (a folder both share), both run the session to the match state,
+// then each submits its own fighter's word of the seeded script through its
+// online NetMatch and runs a game frame only when the match answers both
+// words of that frame. The packets go through the game-data endpoint, the
+// session's sockets and the seal keyed by the service, on 127.0.0.2 and .3.
 #include "programs/matchrun/net_peers.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <array>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,8 +29,13 @@
 #include "game/online/net/peer_link.h"
 #include "game/platform/memory.h"
 #include "guest/machine.h"
+#include "game/online/session/game_data.h"
+#include "game/online/session/online_context.h"
+#include "game/online/session/online_manager.h"
+#include "runtime/net/session_seal.h"
+#include "standins/crt/heap.h"
 #include "support/net_pair.h"
-#include "support/udp_endpoint.h"
+#include "support/online_console.h"
 
 namespace matchrun {
 
@@ -35,33 +46,68 @@ namespace {
 
 constexpr uint64_t kTicksPerMillisecond = 50'000;
 
+constexpr uint32_t kSideAddress[2] = {0x7F000002, 0x7F000003};
+constexpr int kReachMatchMs = 20000;
+
+// The live blocks of the game heap.
+std::set<GuestAddress> LiveBlocks() {
+    std::set<GuestAddress> blocks;
+    crt::ForEachLiveBlock([&](GuestAddress block, uint32_t) { blocks.insert(block); });
+    return blocks;
+}
+
 // One side's run; its hash stream goes to `out` (binary), the state after
 // frame `snapshotAt` to `snapshotPath`. The exit code.
-int RunSide(const RunOptions& options, int side, guest::testing::UdpChannel& channel, const std::string& out,
+int RunSide(const RunOptions& options, int side, const std::string& folder, uint16_t portBase, const std::string& out,
             const std::string& snapshotPath) {
     MatchWorld world(options.world);
     if (!world.ok()) return 2;
     // The transport's image constants as its tests give them; the clock is the runner's own.
     guest::testing::PlaceNetTransportConstants();
-    const GuestAddress endpoint = guest::testing::CreateTestEndpoint(&channel);
-    channel.SetTarget(endpoint);
-    const GuestAddress match = guest::testing::CreateTestNetMatch(endpoint, side);
+    // Everything the online layer makes from here on is not the simulation's
+    // state: the manager, its context, voice object, sockets, session records
+    // and entries, search and registration buffers, the endpoint and the
+    // match's own objects differ between the machines by design.
+    const std::set<GuestAddress> before = LiveBlocks();
+    guest::testing::OnlineConsolePlan plan;
+    plan.host = side == 0;
+    plan.quickMatch = true;
+    plan.address = kSideAddress[side];
+    plan.portBase = portBase;
+    plan.folder = folder;
+    // While the session is made, each of its frames is 4 ms of the runner's clock.
+    bool settingUp = true;
+    guest::testing::OnlineConsole console(plan, [&settingUp] {
+        if (settingUp) zuk::chrono::Clock::AdvanceVirtualTicks(4 * kTicksPerMillisecond);
+    });
+    if (!console.SignIn() || !console.ReachMatch(kReachMatchMs)) {
+        std::fprintf(stderr, "matchrun: side %d did not reach the online match (session state %u)\n", side,
+                     console.state());
+        return 4;
+    }
+    settingUp = false;
+    const GuestAddress match = console.CreateMatch();
     GuestPtr<game::online::NetMatch> m(match);
     for (int i = 0; i < 2; ++i) game::online::SetNetPadMatch(GuestPtr<game::online::NetPad>(world.NetPadAddress(i)), m);
-    // The transport's own objects depend on timing and on the side: they are
-    // not the simulation's state.
-    SetTransportBlocks({endpoint, match, m->generator, m->links[0].Address(), m->links[1].Address(),
-                        m->buffers[0].Address(), m->buffers[1].Address(), world.NetPadAddress(0)});
+    std::vector<GuestAddress> transport;
+    for (GuestAddress block : LiveBlocks())
+        if (!before.count(block)) transport.push_back(block);
+    transport.push_back(world.NetPadAddress(0));
+    SetTransportBlocks(transport);
+    SetLocalRanges({{"online manager word", game::online::kOnlineManagerWord, game::online::kOnlineManagerWord + 4,
+                     "the online layer's objects are each machine's own"}});
 
     MarkBytes marks = options.marks;
     if (marks.empty() && options.world.fillByte >= 0) marks.push_back(static_cast<uint8_t>(options.world.fillByte));
     PadScript script(options.seed);
     std::vector<std::array<uint32_t, 2>> words;
     std::vector<uint64_t> hashes;
-    // A peer that sends nothing the seal accepts for the channel's limit is given up.
-    channel.RestartSilence();
+    // A peer that lets nothing through for 20 s of real time is given up.
+    auto lastProgress = std::chrono::steady_clock::now();
     while (hashes.size() < options.frames) {
-        channel.Pump();
+        // The session's frame: its messages, keep-alives and the game data
+        // into the endpoint, before the match's update.
+        console.Frame();
         const uint32_t frame = static_cast<uint32_t>(hashes.size());
         while (words.size() <= frame + 64) {
             uint32_t w[2];
@@ -74,6 +120,7 @@ int RunSide(const RunOptions& options, int side, guest::testing::UdpChannel& cha
             netFrame >= 0 && static_cast<size_t>(netFrame) < words.size() ? words[netFrame][side] : 0;
         uint32_t pair[2];
         if (guest::testing::RunNetFrame(match, side, local, pair)) {
+            lastProgress = std::chrono::steady_clock::now();
             world.Frame(pair);
             hashes.push_back(StateHash(marks));
             if (options.snapshotAt && *options.snapshotAt == hashes.size()) {
@@ -82,19 +129,21 @@ int RunSide(const RunOptions& options, int side, guest::testing::UdpChannel& cha
             }
             continue;
         }
-        if (channel.PeerSilent()) {
-            std::fprintf(stderr, "matchrun: side %d heard nothing from its peer for %lld s at frame %u\n", side,
-                         static_cast<long long>(guest::testing::UdpChannel::kSilenceLimit.count()), frame);
+        if (std::chrono::steady_clock::now() - lastProgress > std::chrono::seconds(20)) {
+            std::fprintf(stderr, "matchrun: side %d heard nothing from its peer for 20 s at frame %u\n", side, frame);
             break;
         }
         // Waiting for the peer: a millisecond passes, for the link's clock too.
-        channel.socket().WaitReadable(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
         zuk::chrono::Clock::AdvanceVirtualTicks(kTicksPerMillisecond);
     }
     std::ofstream f(out, std::ios::binary);
     f.write(reinterpret_cast<const char*>(hashes.data()), static_cast<std::streamsize>(hashes.size() * 8));
-    guest::testing::ForgetTestEndpoint(endpoint);
+    // Both leave: the host's leaving removes the session from the service.
+    settingUp = true;
+    console.Leave(2000);
     SetTransportBlocks({});
+    SetLocalRanges({});
     return f ? 0 : 3;
 }
 
@@ -108,26 +157,24 @@ std::vector<uint64_t> ReadHashes(const std::string& path) {
 
 // Both sides once; answers whether both ran, with their streams.
 bool RunBoth(const RunOptions& options, const std::string& dir, std::vector<uint64_t> hashes[2]) {
-    uint8_t key[zuk::net::kSessionKeyBytes];
-    if (!zuk::net::DrawSessionKey(key)) return false;
-    guest::testing::UdpChannel channel0(key, 0), channel1(key, 1);
-    if (!channel0.ok() || !channel1.ok()) {
-        std::fprintf(stderr, "matchrun: no datagram socket on 127.0.0.1\n");
-        return false;
-    }
-    channel0.SetPeer(channel1.port());
-    channel1.SetPeer(channel0.port());
+    const std::string folder = dir + "/online";
+    mkdir(folder.c_str(), 0700);
+    // Host ports of this run's own (the title's two ports map to base + 0 and + 1).
+    const uint16_t portBase = static_cast<uint16_t>(20000 + (getpid() % 2048) * 16 + 12);
     const std::string out[2] = {dir + "/side0", dir + "/side1"};
     const std::string snap[2] = {dir + "/side0.snap", dir + "/side1.snap"};
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child < 0) return false;
-    if (child == 0) std::_Exit(RunSide(options, 1, channel1, out[1], snap[1]));
-    const int code0 = RunSide(options, 0, channel0, out[0], snap[0]);
+    if (child == 0) std::_Exit(RunSide(options, 1, folder, portBase, out[1], snap[1]));
+    const int code0 = RunSide(options, 0, folder, portBase, out[0], snap[0]);
     int status = 0;
     waitpid(child, &status, 0);
     const bool ok = code0 == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     for (int s = 0; s < 2; ++s) hashes[s] = ReadHashes(out[s]);
+    // What the service kept of the session (nothing once both left).
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
     return ok;
 }
 
@@ -168,6 +215,24 @@ int RunPeers(const RunOptions& options) {
     rmdir(dir.c_str());
     std::printf("frames run: %zu, desyncs: %u\n", frames, desyncs);
     return ran && desyncs == 0 && frames == options.frames ? 0 : 1;
+}
+
+int RunOnlineSide(const RunOptions& options, bool host, const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    char dirTemplate[] = "/tmp/matchrun-online-side.XXXXXX";
+    const char* made = mkdtemp(dirTemplate);
+    if (!made) return 2;
+    const std::string dir = made;
+    // The same ports on both sides (the --online_port_base default of the program).
+    const int code = RunSide(options, host ? 0 : 1, folder, 41000, dir + "/hashes", dir + "/snap");
+    const std::vector<uint64_t> hashes = ReadHashes(dir + "/hashes");
+    for (size_t i = 0; i < hashes.size(); ++i)
+        std::printf("frame %zu %016llx\n", i + 1, static_cast<unsigned long long>(hashes[i]));
+    std::printf("frames run: %zu\n", hashes.size());
+    std::remove((dir + "/hashes").c_str());
+    rmdir(dir.c_str());
+    return code == 0 && hashes.size() == options.frames ? 0 : 1;
 }
 
 }  // namespace matchrun

@@ -2,6 +2,8 @@
 // simulation in its own process from the pad words its NetMatch delivered.
 #pragma once
 
+#include <string>
+
 #include "programs/matchrun/match_run.h"
 
 namespace matchrun {
@@ -9,5 +11,10 @@ namespace matchrun {
 // Runs both peers (this process and a child) for `options.frames` frames and
 // compares their hash streams; prints frames run and desyncs. The exit code.
 int RunPeers(const RunOptions& options);
+
+// One side of such a fight (the host or the joiner), the other side being
+// another process started by the user with the same folder, frames and seed:
+// prints the side's hash per frame and the frames run. The exit code.
+int RunOnlineSide(const RunOptions& options, bool host, const std::string& folder);
 
 }  // namespace matchrun

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <random>
 
 #include "guest/kit.h"
 #include "runtime/net/datagram_socket.h"
@@ -45,6 +46,10 @@ struct NetState {
     NetStackRecord stack;
     uint32_t failStartups = 0;
     uint32_t lastError = 0;
+    uint32_t lossPercent = 0;
+    uint32_t duplicatePercent = 0;
+    std::mt19937 impairment{1};
+    NetImpairmentRecord impaired;
 };
 
 NetState& State() {
@@ -295,8 +300,17 @@ int32_t NetDll_sendto(uint32_t, uint32_t handle, GuestAddress buffer, int32_t le
     size_t sealed = socket->seal.Seal(length ? HostPtr(buffer) : nullptr, static_cast<size_t>(length),
                                       socket->buffer.data(), socket->buffer.size());
     if (sealed == 0) return Fail(s, 10040);
+    // A lost datagram is taken all the same, as on a network.
+    if (s.lossPercent != 0 && s.impairment() % 100u < s.lossPercent) {
+        ++s.impaired.lost;
+        return length;
+    }
     if (!socket->host.SendTo(address, static_cast<uint16_t>(s.portBase + channel), socket->buffer.data(), sealed))
         return Fail(s, 10055);  // no buffer space
+    if (s.duplicatePercent != 0 && s.impairment() % 100u < s.duplicatePercent) {
+        ++s.impaired.duplicated;
+        socket->host.SendTo(address, static_cast<uint16_t>(s.portBase + channel), socket->buffer.data(), sealed);
+    }
     return length;
 }
 GUEST_ROUTINE(NetDll_sendto);
@@ -385,6 +399,20 @@ NetStackRecord GetNetStackRecord() {
     return s.stack;
 }
 
+void SetNetImpairment(uint32_t seed, uint32_t lossPercent, uint32_t duplicatePercent) {
+    NetState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.impairment.seed(seed);
+    s.lossPercent = lossPercent > 100 ? 100 : lossPercent;
+    s.duplicatePercent = duplicatePercent > 100 ? 100 : duplicatePercent;
+}
+
+NetImpairmentRecord GetNetImpairmentRecord() {
+    NetState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.impaired;
+}
+
 void FailNetStartup(uint32_t count) {
     NetState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
@@ -402,10 +430,9 @@ void ResetNetServices() {
     s.stack = {};
     s.failStartups = 0;
     s.lastError = 0;
+    s.lossPercent = 0;
+    s.duplicatePercent = 0;
+    s.impaired = {};
 }
-
-GUEST_PENDING(NetDll_XNetGetTitleXnAddr, (uint32_t caller, GuestAddress address), caller, address);
-GUEST_PENDING(NetDll_XNetXnAddrToMachineId, (uint32_t caller, GuestAddress address, GuestAddress machineId), caller,
-              address, machineId);
 
 }  // namespace xapi

@@ -58,10 +58,14 @@ int32_t NetDll_shutdown(uint32_t caller, uint32_t socket, int32_t how);
 int32_t NetDll_closesocket(uint32_t caller, uint32_t socket);
 int32_t NetDll_WSAGetLastError();
 
-// ---- secure network (not built yet) ----
-// Writes the console's 36-byte title address; 0 while the address is still pending.
+// ---- secure network (standins/xapi/online_session.cpp) ----
+// The status word of a known title address (non-zero: the address is there).
+inline constexpr uint32_t kTitleAddressKnown = 0x64;
+// Writes the console's 36-byte title address (+0 and +4 this instance's
+// loopback address, +8 port 1000, +10 a hardware address made from it);
+// answers kTitleAddressKnown, 0 without a place to write.
 uint32_t NetDll_XNetGetTitleXnAddr(uint32_t caller, GuestAddress address);
-// The 64-bit machine id of a title address; 0 on success.
+// The 64-bit machine id of a title address (0xFA00000000000000 | its address word); 0 on success.
 int32_t NetDll_XNetXnAddrToMachineId(uint32_t caller, GuestAddress address, GuestAddress machineId);
 
 // ---- the host side ----
@@ -91,6 +95,15 @@ struct NetStackRecord {
     uint32_t openSockets = 0;
 };
 NetStackRecord GetNetStackRecord();
+// A seeded impairment of what this instance sends, for runs of two
+// processes: each datagram is lost with `lossPercent` and sent twice with
+// `duplicatePercent` (0, 0: none, after a reset).
+void SetNetImpairment(uint32_t seed, uint32_t lossPercent, uint32_t duplicatePercent);
+struct NetImpairmentRecord {
+    uint64_t lost = 0;
+    uint64_t duplicated = 0;
+};
+NetImpairmentRecord GetNetImpairmentRecord();
 // Tests: the next `count` WSAStartup calls fail.
 void FailNetStartup(uint32_t count);
 // Closes every socket, forgets the key and the counters.

@@ -78,6 +78,7 @@ uint64_t OnlineXuidOf(uint32_t user) {
 }
 
 void ResetOnlineServices() {
+    ResetOnlineSessions();
     std::lock_guard<std::mutex> guard(State().lock);
     State().online.clear();
     State().instance = 0;
@@ -218,50 +219,5 @@ int32_t WideCharToMultiByte(uint32_t, uint32_t, GuestAddress source, int32_t sou
     return written;
 }
 GUEST_ROUTINE(WideCharToMultiByte);
-
-GUEST_PENDING_AT(0x82233DA0, XSessionJoinRemote,
-                 (int32_t handle, uint32_t count, GuestAddress xuids, GuestAddress privateFlags, GuestAddress overlapped),
-                 handle, count, xuids, privateFlags, overlapped);
-GUEST_PENDING_AT(0x82233CF0, XSessionJoinLocal,
-              (int32_t handle, uint32_t count, GuestAddress users, GuestAddress privateFlags, GuestAddress overlapped),
-              handle, count, users, privateFlags, overlapped);
-GUEST_PENDING(XSessionLeaveLocal, (int32_t handle, uint32_t count, GuestAddress users, GuestAddress overlapped), handle,
-              count, users, overlapped);
-GUEST_PENDING(XSessionEnd, (int32_t handle, GuestAddress overlapped), handle, overlapped);
-GUEST_PENDING_AT(0x82233FD8, XSessionStart, (int32_t handle, uint32_t flags, GuestAddress overlapped), handle, flags,
-                 overlapped);
-GUEST_PENDING_AT(0x82233C40, XSessionDelete, (int32_t handle, GuestAddress overlapped), handle, overlapped);
-GUEST_PENDING_AT(0x82233EF8, XSessionArbitrationRegister,
-                 (int32_t handle, uint32_t flags, uint64_t nonce, GuestAddress sizeWord, GuestAddress buffer,
-                  GuestAddress overlapped),
-                 handle, flags, nonce, sizeWord, buffer, overlapped);
-GUEST_PENDING_AT(0x82233A90, XSessionCreate,
-                 (uint32_t flags, uint32_t user, uint32_t publicSlots, uint32_t privateSlots, GuestAddress nonce,
-                  GuestAddress sessionInfo, GuestAddress overlapped, GuestAddress handle),
-                 flags, user, publicSlots, privateSlots, nonce, sessionInfo, overlapped, handle);
-GUEST_PENDING_AT(0x82234128, XSessionSearch,
-                 (uint32_t procedure, uint32_t user, uint32_t maxResults, uint32_t propertyCount, uint32_t contextCount,
-                  GuestAddress properties, GuestAddress contexts, GuestAddress sizeWord, GuestAddress results,
-                  GuestAddress overlapped),
-                 procedure, user, maxResults, propertyCount, contextCount, properties, contexts, sizeWord, results,
-                 overlapped);
-GUEST_PENDING_AT(0x82208A58, XUserSetProperty, (uint32_t user, uint32_t id, uint32_t bytes, GuestAddress value), user,
-                 id, bytes, value);
-GUEST_PENDING_AT(0x822339C0, NetDll_XNetXnAddrToInAddr,
-                 (uint32_t caller, GuestAddress address, GuestAddress sessionId, GuestAddress addressWord), caller,
-                 address, sessionId, addressWord);
-GUEST_PENDING_AT(0x82233A08, NetDll_XNetQosLookup,
-                 (uint32_t caller, uint32_t count, GuestAddress addresses, GuestAddress sessionIds, GuestAddress keys,
-                  uint32_t gatewayCount, GuestAddress gateways, GuestAddress services, uint32_t probes,
-                  uint32_t bitsPerSecond, uint32_t flags, uint32_t event, GuestAddress result),
-                 caller, count, addresses, sessionIds, keys, gatewayCount, gateways, services, probes, bitsPerSecond,
-                 flags, event, result);
-GUEST_PENDING_AT(0x82233A68, NetDll_XNetQosRelease, (uint32_t caller, GuestAddress result), caller, result);
-GUEST_PENDING_AT(0x822339E8, NetDll_XNetQosListen,
-                 (uint32_t caller, GuestAddress sessionId, GuestAddress data, uint32_t dataBytes, uint32_t bitsPerSecond,
-                  uint32_t flags),
-                 caller, sessionId, data, dataBytes, bitsPerSecond, flags);
-GUEST_PENDING_AT(0x82209598, XGetOverlappedResult, (GuestAddress overlapped, GuestAddress result, uint32_t wait),
-                 overlapped, result, wait);
 
 }  // namespace xapi

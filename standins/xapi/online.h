@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "guest/memory.h"
@@ -81,7 +82,45 @@ uint32_t XamShowGamerCardUIForXUID(uint32_t user, uint64_t xuid);  // guest 0x82
 // The Ethernet link status; nonzero while the cable is connected.
 uint32_t GetEthernetLinkStatus();  // guest 0x82233A88
 
-// ---- the platform session service (not built yet) ----
+// ---- the fake online service (online_session.cpp) ----
+// The folder a user's instances share the service through (made when
+// missing); "" closes it. Without a folder no session can be created or found.
+bool SetOnlineServiceFolder(const std::string& path);
+// Asynchronous calls complete this many pumps after they were made (2 after a reset).
+void SetOnlineAsyncPumps(uint32_t pumps);
+// Completes the asynchronous calls that are due and stamps this instance's
+// presence (at most once a second); once a frame, beside the archive pump.
+void PumpOnlineService();
+// The calls a test can make fail: the next `count` calls answer (or complete
+// with) `status`.
+enum class OnlineCall { kCreate, kJoinLocal, kJoinRemote, kLeave, kStart, kEnd, kDelete, kRegister, kSearch, kQosLookup };
+void FailOnlineCall(OnlineCall call, uint32_t status, uint32_t count = 1);
+// The round trip a QoS probe of the host at `address` measures (30 ms when not set).
+void SetQosRoundTrip(uint32_t address, uint32_t milliseconds);
+// What the title asked of its QoS listener, in order.
+struct QosListenCall {
+    uint32_t flags;
+    uint32_t dataBytes;
+};
+std::vector<QosListenCall> GetQosListenCalls();
+// The value a user slot set for a property id (XUserSetProperty), 0 when never set.
+uint32_t GetUserProperty(uint32_t user, uint32_t id);
+// The sessions of the service folder as the service holds them.
+struct OnlineSessionView {
+    uint8_t id[8];
+    uint32_t hostAddress;
+    uint64_t hostXuid;
+    bool started;
+    bool listening;
+    uint32_t members;
+    uint32_t registrants;
+};
+std::vector<OnlineSessionView> ListOnlineSessions();
+// Forgets the folder, the local ends, pending calls, failures and properties
+// (ResetOnlineServices does this too).
+void ResetOnlineSessions();
+
+// ---- the platform session service ----
 // Each takes the session handle and an overlapped block, 0 for a synchronous
 // call (then the answer is 0 on success or an error code).
 // Joins `count` remote members: user ids (64-bit each) and private-slot flags (32-bit each).

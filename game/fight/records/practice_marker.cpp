@@ -18,6 +18,8 @@ GUEST_PENDING_AT(0x821090C0, RecordPracticeDamage, (GuestAddress practiceState, 
 // 1 when either move list record's placement flag is set.
 GUEST_PENDING_AT(0x82108B98, AnyMoveListFlag, ());
 GUEST_PENDING_AT(0x821094B8, InitPracticeModeState, (GuestAddress practiceState), practiceState);
+GUEST_PENDING_AT(0x821095D0, SetPracticeFighter, (GuestAddress practiceState, GuestAddress fighter), practiceState,
+                 fighter);
 GUEST_PENDING_AT(0x82109DD0, UpdatePracticeMode, (GuestAddress practiceState), practiceState);
 
 }  // namespace game::fight

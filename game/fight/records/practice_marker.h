@@ -49,6 +49,9 @@ int32_t IsMoveListBusy(GuestAddress fighter);  // 0x82108B70
 // Resets the practice mode state for a new game mode; also sets scene kind 3.
 // Also called ResetMatchRecord.
 void InitPracticeModeState(GuestAddress practiceState);  // guest 0x821094B8
+// Puts the player's fighter on the practice mode state at match start. Also
+// called SetUpPlayerPanel.
+void SetPracticeFighter(GuestAddress practiceState, GuestAddress fighter);  // guest 0x821095D0
 // Steps the practice mode state by one frame. Also called UpdateMatchRecord.
 void UpdatePracticeMode(GuestAddress practiceState);  // guest 0x82109DD0
 

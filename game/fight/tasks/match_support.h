@@ -108,8 +108,6 @@ void PushOpponentToListB(GuestAddress fighter);                                 
 
 // ---- neighbours of the fighter and match tasks not built yet ---------------------------
 
-// Applies the mode's defaults to both fighter records.
-void LoadModeDefaultsFromTable();                    // guest 0x821D80E0
 // Task routines of the event and pair tasks.
 void UpdateFighterEvents(GuestPtr<framework::TaskNode> task);  // guest 0x821CE320
 void UpdateFighterPair(GuestPtr<framework::TaskNode> task);    // guest 0x821CC5C8
@@ -210,8 +208,12 @@ inline constexpr GuestAddress kBorrowCooldownAddress = 0x825A1090;
 inline constexpr GuestAddress kItemDrawRangeAddress = 0x8200CDA4;  // float
 // The mode 14 option mask pairs (words of the front end's option block).
 inline constexpr GuestAddress kOptionMaskWordAddress = 0x82575AC8;
-inline constexpr GuestAddress kOptionPairAddresses[3][2] = {
-    {0x82575BA8, 0x82575CC4}, {0x82575BAC, 0x82575CC8}, {0x82575BB0, 0x82575CCC}};
+// Pairs 1 to 5 by index 0..4.
+inline constexpr GuestAddress kOptionPairAddresses[5][2] = {{0x82575BA8, 0x82575CC4},
+                                                            {0x82575BAC, 0x82575CC8},
+                                                            {0x82575BB0, 0x82575CCC},
+                                                            {0x82575BCC, 0x82575CE8},
+                                                            {0x82575BD0, 0x82575CEC}};
 
 // A random item number of `character` (items from 1) outside `exclude`, either
 // unlocked or in `allow`; 1 while the extended sets are off. After
@@ -373,10 +375,42 @@ inline constexpr int kUserSlots = 4;
 // slots 0..3 are ever set. Returns the active user index.
 int32_t UpdateUserPresenceContexts(int32_t activeOnly, int32_t othersShown);  // guest 0x821D9620
 
-// ---- reached by the match start and the scene task (not built yet) ----
-// The game mode's start rules. Also called SetupFightersForGameMode.
-void ApplyModeStartRules();                    // guest 0x821D6FA0
-void LoadModeResources(int32_t preset);        // guest 0x821D7B50
+// ---- scene data and mode set-up ----------------------------------------------------------
+
+// The scene data block lies this far into named arena 10.
+inline constexpr uint32_t kSceneDataOffset = 0x31000;
+inline constexpr int kSceneDataArena = 10;
+// The scene kind applied last (0 none, 1..4).
+inline constexpr GuestAddress kSceneDataKindAddress = 0x825A0F2C;
+// The scene data's file-load record (platform::ReadCompletion): its +8 is 1
+// while no load is pending, 0 while one is.
+inline constexpr GuestAddress kSceneDataLoadAddress = 0x825A0F78;
+// The file-load words of the scene data (label, extra word).
+inline constexpr GuestAddress kSceneDataRequestAddress = 0x82557B18;
+
+// The game mode's start rules: mode 7 puts the player on the practice mode
+// state, mode 10 sets both fighters' control mode 3. Also called
+// SetupFightersForGameMode.
+void ApplyModeStartRules();  // guest 0x821D6FA0
+// The computer opponent's round reset; in game mode 14, for the opponent
+// fighter, its level, behaviour, style and range from the mode 14 options.
+// Also called StartFighterRound.
+void SetUpMode14Opponent(GuestAddress fighter);  // guest 0x821D6FF0
+// Starts loading the scene data of scene kind `kind` (0..4; 0 is kind 1 in
+// game mode 1 at step 7); 1 while that load is pending, else 0. A file that
+// would not fit behind the block's place in arena 10 is not loaded (logged).
+int32_t LoadModeResources(int32_t kind);  // guest 0x821D7B50
+// 1 when the scene may start: two human players, or the scene data loaded and
+// the player's sounds ready. Also called IsModeSoundReady.
+int32_t IsModeSceneReady();  // guest 0x821D7D10
+// Applies the loaded scene data of scene kind `kind`: fighter data, sounds,
+// camera work and the fighters' placement.
+void ApplyModeParameters(int32_t kind);  // guest 0x821D7D78
+// Forwards to the camera works' block reset.
+void ForwardToParamReset();  // guest 0x821D80D8
+// Both fighters' word +10064 from the common fighter data; in scene kinds 2
+// and 3 the opponent's second controller set is cleared.
+void LoadModeDefaultsFromTable();  // guest 0x821D80E0
 
 // The per-frame rules of game modes 7 (life gauges) and 14 (option score,
 // hit counter and the reaction countdown). Also called StepMatchFrame.

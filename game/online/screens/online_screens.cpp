@@ -3,33 +3,21 @@
 
 namespace game::online {
 
-GUEST_PENDING_AT(0x82191CE0, ClearRecentIds, ());
-GUEST_PENDING_AT(0x82191560, ShutdownMovieService, ());
 GUEST_PENDING_AT(0x82196538, InitNamePlate,
                  (GuestAddress node, GuestAddress entry, GuestAddress floats, GuestAddress block, int32_t flag,
                   GuestAddress peer),
                  node, entry, floats, block, flag, peer);
 
-GUEST_PENDING_AT(0x82192960, InitMessageDialog,
-                 (GuestAddress node, GuestAddress padRecord, int32_t kind, int32_t extra), node, padRecord, kind, extra);
 GUEST_PENDING_AT(0x82194580, InitLeaderboardBrowser,
                  (GuestAddress node, GuestAddress result, int32_t user, GuestAddress residentData, int32_t flag), node,
                  result, user, residentData, flag);
 
 // ---- reached by the menu hub (not built yet) ----
-GUEST_PENDING_AT(0x82191D00, InitOutcomeWaitTask,
-                 (GuestAddress node, GuestAddress outcome, int32_t wordAt92, GuestAddress wordAt80), node, outcome,
-                 wordAt92, wordAt80);
-GUEST_PENDING_AT(0x82191BE0, AddRecentId, (int32_t id), id);
-GUEST_PENDING_AT(0x82191C68, PopRecentId, ());
-GUEST_PENDING_AT(0x82191CA0, PeekRecentId, ());
-GUEST_PENDING_AT(0x82191CC0, IsRecentIdQueueEmpty, ());
 GUEST_PENDING_AT(0x821957B8, ClosePlayerStatsCard, (GuestAddress card), card);
 GUEST_PENDING_AT(0x82195C40, InitPlayerStatsCard,
                  (GuestAddress node, GuestAddress textureData, GuestAddress position, GuestAddress info,
                   int32_t iconFlag, uint32_t iconWord),
                  node, textureData, position, info, iconFlag, iconWord);
-GUEST_PENDING_AT(0x821998B0, CreateWaitCaptionC, (GuestAddress node), node);
 GUEST_PENDING_AT(0x8218BF28, StartSceneSubScreen,
                  (GuestAddress parent, int32_t a, int32_t b, GuestAddress scratch, uint32_t scratchSize,
                   GuestAddress padRecord, GuestAddress result, GuestAddress record, int32_t c, int32_t d, int32_t e),

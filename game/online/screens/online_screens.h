@@ -2,43 +2,27 @@
 // scene flow reach.
 #pragma once
 
+#include "game/online/screens/movie_task.h"
+#include "game/online/screens/notices.h"
+#include "game/online/screens/wait_panels.h"
 #include "guest/kit.h"
 
 namespace game::online {
 
-void ClearRecentIds();  // guest 0x82191CE0
-// Stops the movie service of the online screens.
-void ShutdownMovieService();  // 0x82191560
 // Sets up a player name plate task. Also called SetupPeerDisplay.
 GuestAddress InitNamePlate(GuestAddress node, GuestAddress entry, GuestAddress floats, GuestAddress block, int32_t flag,
                            GuestAddress peer);  // guest 0x82196538
-
-// Sets up a notice task of `kind` on `node` reading `padRecord`; its object at
-// node +140. Also called StartNoticeTask, SetUpMessagePanelTask.
-GuestAddress InitMessageDialog(GuestAddress node, GuestAddress padRecord, int32_t kind,
-                               int32_t extra);  // guest 0x82192960
 // Sets up the online screens on `node`; the word at `result` becomes 1 when
 // they finish. Also called StartOnlineScreenTask.
 void InitLeaderboardBrowser(GuestAddress node, GuestAddress result, int32_t user, GuestAddress residentData,
                             int32_t flag);  // guest 0x82194580
 
 // ---- reached by the menu hub (not built yet) ----
-// Starts a task from the notice lobby on `node`. Also called OpenOnlineLobbyScreen.
-void InitOutcomeWaitTask(GuestAddress node, GuestAddress outcome, int32_t wordAt92,
-                         GuestAddress wordAt80);  // guest 0x82191D00
-// The recent-id ring of notices.
-void AddRecentId(int32_t id);      // guest 0x82191BE0
-void PopRecentId();                // guest 0x82191C68
-int32_t PeekRecentId();            // guest 0x82191CA0
-// Also called IsRecentRingEmpty.
-uint32_t IsRecentIdQueueEmpty();  // guest 0x82191CC0
 // Also called UpdateOnlineListState.
 void ClosePlayerStatsCard(GuestAddress card);  // guest 0x821957B8
 // Also called OpenOnlineDialog.
-GuestAddress InitPlayerStatsCard(GuestAddress node, GuestAddress textureData, GuestAddress position,
-                                 GuestAddress info, int32_t iconFlag, uint32_t iconWord);  // guest 0x82195C40
-// Also called OpenWaitDialog.
-GuestAddress CreateWaitCaptionC(GuestAddress node);  // guest 0x821998B0
+GuestAddress InitPlayerStatsCard(GuestAddress node, GuestAddress textureData, GuestAddress position, GuestAddress info,
+                                 int32_t iconFlag, uint32_t iconWord);  // guest 0x82195C40
 // The scene sub-screen (no description yet): its eleven arguments as the hub passes them.
 void StartSceneSubScreen(GuestAddress parent, int32_t a, int32_t b, GuestAddress scratch, uint32_t scratchSize,
                          GuestAddress padRecord, GuestAddress result, GuestAddress record, int32_t c, int32_t d,

@@ -320,8 +320,6 @@ void UpdateOnlineManager(GuestAddress manager) {
 }
 GUEST_ROUTINE_AT(0x82188990, UpdateOnlineManager);
 
-GUEST_PENDING_AT(0x82188EF0, CreateOnlineNetMatch, (GuestAddress block, int32_t localSide), block, localSide);
-
 uint32_t CreateOnlineManager() {
     if (Load32(kOnlineManagerWord) == 0) {
         GuestAddress block = platform::OperatorNew(kOnlineManagerBytes);

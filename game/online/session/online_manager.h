@@ -146,9 +146,4 @@ uint32_t RequestSessionList(GuestAddress manager, uint32_t user, GuestAddress se
 uint32_t RequestJoinListedSession(GuestAddress manager, uint32_t user, GuestAddress block);      // guest 0x821885C8
 uint32_t RequestJoinInvitedSession(GuestAddress manager, uint32_t user, GuestAddress invite);    // guest 0x821886E0
 
-// ---- the game data endpoint's net match (not built yet) ----
-// Constructs the online net match in an 80-byte block for the local side.
-// Also called ConstructOnlineMatchObject.
-GuestAddress CreateOnlineNetMatch(GuestAddress block, int32_t localSide);  // guest 0x82188EF0
-
 }  // namespace game::online

@@ -23,7 +23,8 @@ void SendToAllPeers(GuestAddress context, GuestAddress data, uint32_t length) {
     if (context == 0) return;
     GuestPtr<OnlineContext> c(context);
     GuestPtr<SessionRecord> record(c->current);
-    if (!record || PeerCount(*record) < 2) return;
+    // A context whose data socket could not be made sends nothing.
+    if (!record || PeerCount(*record) < 2 || c->dataSocket == 0) return;
     GuestStackFrame frame(kAddressBytes);
     GuestAddress address = frame.Take(kAddressBytes);
     std::memset(HostPtr(address), 0, kAddressBytes);

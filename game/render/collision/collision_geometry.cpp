@@ -380,41 +380,6 @@ MeshView::MeshView(GuestPtr<CollisionMeshData> mesh) {
     else vertexCount_ = 0;
 }
 
-namespace {
-inline float BigFloat(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    v = __builtin_bswap32(v);
-    float f;
-    std::memcpy(&f, &v, 4);
-    return f;
-}
-inline uint32_t BigWord(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return __builtin_bswap32(v);
-}
-inline uint32_t BigHalf(const uint8_t* p) { return (uint32_t{p[0]} << 8) | p[1]; }
-}  // namespace
-
-Vec4 MeshView::Plane(uint32_t face) const {
-    const uint8_t* f = faces_ + size_t{face} * (wide_ ? 32 : 24);
-    return {BigFloat(f), BigFloat(f + 4), BigFloat(f + 8), BigFloat(f + 12)};
-}
-
-bool MeshView::Corners(uint32_t face, Vec4 out[3]) const {
-    const uint8_t* f = faces_ + size_t{face} * (wide_ ? 32 : 24) + 16;
-    for (int k = 0; k < 3; ++k) {
-        const uint32_t index = wide_ ? BigWord(f + 4 * k) : BigHalf(f + 2 * k);
-        // Deliberate difference from the console: a face naming a vertex past
-        // the array is skipped instead of read from beyond it.
-        if (index >= vertexCount_) return false;
-        const uint8_t* v = vertices_ + size_t{12} * index;
-        out[k] = {BigFloat(v), BigFloat(v + 4), BigFloat(v + 8), 1.0f};
-    }
-    return true;
-}
-
 }  // namespace collision
 
 using namespace collision;

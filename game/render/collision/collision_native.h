@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "game/framework/math_native.h"
@@ -63,16 +65,45 @@ Vec4 ToFrame(const Vec4& p, const Mat44& w);
 // The box ray test in the box's frame given by w: 1 with the entry point.
 bool BoxRay(const Vec4& half, const Mat44& w, const Vec4& origin, const Vec4& direction, Vec4& hit);
 
+// Big-endian words of guest data read through a host pointer.
+inline uint32_t BigWord(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return __builtin_bswap32(v);
+}
+inline float BigFloat(const uint8_t* p) {
+    const uint32_t v = BigWord(p);
+    float f;
+    std::memcpy(&f, &v, 4);
+    return f;
+}
+inline uint32_t BigHalf(const uint8_t* p) { return (uint32_t{p[0]} << 8) | p[1]; }
+
 // A collision mesh read in place: faces of either width by its flag.
 class MeshView {
 public:
     explicit MeshView(GuestPtr<CollisionMeshData> mesh);
     uint32_t faceCount() const { return faceCount_; }
-    // The face's plane (normal, distance in w).
-    Vec4 Plane(uint32_t face) const;
+    // The face's plane (normal, distance in w). Inline, as Corners: the
+    // pair tests' loops over the faces read them on every face.
+    Vec4 Plane(uint32_t face) const {
+        const uint8_t* f = faces_ + size_t{face} * (wide_ ? 32 : 24);
+        return {BigFloat(f), BigFloat(f + 4), BigFloat(f + 8), BigFloat(f + 12)};
+    }
     // The three corners (w 1.0); false for a face naming a vertex the mesh
     // does not have, which is then skipped.
-    bool Corners(uint32_t face, Vec4 out[3]) const;
+    bool Corners(uint32_t face, Vec4 out[3]) const {
+        const uint8_t* f = faces_ + size_t{face} * (wide_ ? 32 : 24) + 16;
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t index = wide_ ? BigWord(f + 4 * k) : BigHalf(f + 2 * k);
+            // Deliberate difference from the console: a face naming a vertex
+            // past the array is skipped instead of read from beyond it.
+            if (index >= vertexCount_) return false;
+            const uint8_t* v = vertices_ + size_t{12} * index;
+            out[k] = {BigFloat(v), BigFloat(v + 4), BigFloat(v + 8), 1.0f};
+        }
+        return true;
+    }
 
 private:
     uint32_t faceCount_ = 0;

@@ -15,18 +15,6 @@ namespace {
 // The read-only lock flag of the graphics library.
 constexpr uint32_t kReadOnlyLock = 16;
 
-inline uint32_t BigWord(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return __builtin_bswap32(v);
-}
-inline float BigFloat(const uint8_t* p) {
-    const uint32_t v = BigWord(p);
-    float f;
-    std::memcpy(&f, &v, 4);
-    return f;
-}
-
 }  // namespace
 
 RenderMeshView::RenderMeshView(GuestPtr<MeshShape> shape) {

@@ -136,6 +136,23 @@ TEST_F(ShakeTest, AnUndrawnFrameFlipsTheStepParity) {
     EXPECT_EQ(shake().phaseChangeRequest, 0);
 }
 
+TEST_F(ShakeTest, StartsWithoutAControllerAreRefused) {
+    // An effect command's shake before any camera is active hands the
+    // starters a null controller: nothing is written (the shake fields would
+    // lie in the null page), and a later start on a real controller runs.
+    Store32(kActiveCameraControllerAddress, 0);
+    for (float amplitude : {1.0f, 0.0f}) {  // above and at the start threshold
+        StartYawShake(ActiveCameraController(), amplitude, 0.5f);
+        StartShake(ActiveCameraController(), amplitude, 0.5f);
+        StartCrossShake(ActiveCameraController(), amplitude, 0.5f);
+        CallRegistered<&StartShake>(ActiveCameraController(), amplitude, 0.5f);
+    }
+    EXPECT_EQ(shake().active, 0);
+    StartShake(controller_, 1.0f, 0.5f);
+    EXPECT_EQ(shake().active, 1);
+    EXPECT_FLOAT_EQ(shake().startAmplitude.y, 1.0f);
+}
+
 TEST_F(ShakeTest, TheShakeEndsWhenAllAxesFallBelowTheSnap) {
     StartShake(controller_, 1.0f, 0.1f);  // decays by 0.01 per step
     std::vector<int32_t> active;

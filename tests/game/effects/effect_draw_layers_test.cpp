@@ -19,7 +19,7 @@ float F(const be<float>& f) { return static_cast<float>(f); }
 
 class EffectDrawLayersTest : public guest::testing::GuestTest {
 protected:
-    EffectDrawLayersTest() : camera_(&camera::ResetCameraSetup), item_(&opponent::InitEffectItemKind2) {
+    EffectDrawLayersTest() : camera_(&camera::ResetCameraSetup) {
         framework::PlaceLightEnvironment();
         framework::InitLightEnvironment(framework::LightEnvironmentPointer());
         for (uint32_t t = 0; t < 11; ++t) Store16(framework::kLightTypeClassTableAddress + 2 * t, 0x7700 | (t + 0x10));
@@ -37,7 +37,6 @@ protected:
     GuestPtr<LightRecord> D(int k) { return kStandardLightAddresses[k]; }
 
     guest::testing::FakeRoutine<decltype(camera::ResetCameraSetup)> camera_;
-    guest::testing::FakeRoutine<decltype(opponent::InitEffectItemKind2)> item_;
     GuestAddress fade_ = 0;
 };
 
@@ -82,14 +81,21 @@ TEST_F(EffectDrawLayersTest, TheLightsFieldsAreAsListed) {
     EXPECT_EQ(F(D(2)->typeFloat64), 0.03f);
     EXPECT_EQ(F(D(2)->baseColour.y), 0.08f);
     EXPECT_EQ(F(D(2)->baseColour.z), 0.12f);
-    // The two effect lights: their set-up with tints 2 and 3 in the fifth
-    // integer place, then their colours.
-    ASSERT_EQ(item_.callCount(), 2u);
-    EXPECT_EQ(std::get<0>(item_.calls()[0]), D(4).Address());
-    EXPECT_EQ(std::get<4>(item_.calls()[0]), 2u);
-    EXPECT_EQ(std::get<5>(item_.calls()[0]), 0.08f);
-    EXPECT_EQ(std::get<7>(item_.calls()[0]), 1.0f);
-    EXPECT_EQ(std::get<4>(item_.calls()[1]), 3u);
+    // The two effect lights: the stage environment's kind-2 set-up with
+    // tints 2 and 3 in the fifth integer place (the flag word), then their
+    // colours.
+    for (int k : {4, 5}) {
+        EXPECT_EQ(D(k)->type, 2) << k;
+        EXPECT_EQ(D(k)->lightClass, framework::LightTypeClass(2)) << k;
+        EXPECT_EQ(D(k)->keyLow, 128) << k;
+        EXPECT_EQ(D(k)->directionMode, 0) << k;
+        EXPECT_EQ(F(D(k)->param0), 1.0f) << k;
+        EXPECT_EQ(F(D(k)->intensityScale), 1.0f) << k;
+        EXPECT_EQ(D(k)->flags & 0x40, 0x40) << k;
+    }
+    EXPECT_EQ(D(4)->level, 2u);
+    EXPECT_EQ(D(5)->level, 3u);
+    EXPECT_EQ(F(D(4)->pitch), 0.08f);
     EXPECT_EQ(F(D(4)->baseColour.x), 0.13f);
     EXPECT_EQ(F(D(4)->baseColour.z), 0.5f);
     EXPECT_EQ(F(D(5)->baseColour.x), 0.14f);

@@ -23,7 +23,9 @@
 #include "game/frontend/screens.h"
 #include "game/input/pad_state.h"
 #include "game/online/net/net_match.h"
+#include "game/online/net/peer_link.h"
 #include "game/online/net/net_pad.h"
+#include "game/online/session/game_data.h"
 #include "game/online/session/online_manager.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
@@ -42,6 +44,11 @@ namespace {
 using fight::GetFighterRecord;
 using fight::kFighterRecord0Address;
 using fight::kFighterRecord1Address;
+
+// The mode parameter A, the match rule L4 and the settings word it comes from.
+constexpr GuestAddress kModeParamA = 0x825A02A8;
+constexpr GuestAddress kModeRuleL4 = 0x825A045C;
+constexpr GuestAddress kSettingsRuleL4 = 0x82577CB0;
 
 class MatchFlowTest : public FlowTest {
 protected:
@@ -258,15 +265,20 @@ TEST_F(MatchFlowTest, StartMatchSetsBothFightersAndLoadsTheStage) {
 // ---- the online objects ----
 
 TEST_F(MatchFlowTest, OnlineObjectsAreMadeAndBound) {
-    FakeRoutine create(&online::CreateOnlineNetMatch);
     game().soloFighter = 1;
     flow::CreateOnlineMatchObjects();
     GuestAddress match = Load32(online::kNetMatchInstance);
     GuestAddress pads = Load32(online::kNetPadArray);
     ASSERT_NE(match, 0u);
     ASSERT_NE(pads, 0u);
-    ASSERT_EQ(create.callCount(), 1u);
-    EXPECT_EQ(create.calls()[0], std::make_tuple(match, 1));
+    // The online net match for the solo fighter's side: its game-data
+    // endpoint, the other side's link the active one.
+    GuestPtr<online::NetMatch> m(match);
+    EXPECT_EQ(m->classWord, online::kOnlineNetMatchClass);
+    EXPECT_EQ(Load32(m->endpoint), online::kGameDataEndpointClass);
+    ASSERT_TRUE(m->links[0] && m->links[1]);
+    EXPECT_EQ(m->links[0]->mode, 1u);
+    EXPECT_EQ(m->links[1]->mode, 0u);
     EXPECT_EQ(Load32(pads - 8), 4u) << "the element count before the pads";
     for (int p = 0; p < 4; ++p) {
         GuestPtr<online::NetPad> pad(pads + sizeof(online::NetPad) * p);
@@ -339,7 +351,6 @@ TEST_F(MatchFlowTest, TheEventStreamClosesOnce) {
 }
 
 TEST_F(MatchFlowTest, RuleCountersByOpenPages) {
-    FakeRoutine refresh(&fight::RefreshModeParameters);
     struct Case {
         int32_t round;
         uint32_t enable, side0Fifty, side1Lessons;
@@ -359,7 +370,9 @@ TEST_F(MatchFlowTest, RuleCountersByOpenPages) {
         table.side0[50] = c.side0Fifty;
         table.side1[35] = c.side1Lessons;
         game().word1F0 = c.round;
+        Store32(kModeParamA, 0xDEADBEEFu);
         flow::ResetRuleCountersForOpenPages();
+        EXPECT_EQ(LoadFloat(kModeParamA), fight::GetModeFloatParamA()) << "the mode parameters recomputed";
         EXPECT_EQ(Load16(0x8257DAEC), 0);
         EXPECT_EQ(Load16(0x8257DAFE), 0);
         EXPECT_EQ(Load32(0x8257DAF4), c.earlyCleared ? 0u : 0x00090009u);
@@ -367,7 +380,6 @@ TEST_F(MatchFlowTest, RuleCountersByOpenPages) {
         EXPECT_EQ(Load16(0x8257DAF0), c.fifty ? 60 : 0);
         EXPECT_EQ(Load16(0x8257DB0A), c.lessons ? 0 : 9);
     }
-    EXPECT_EQ(refresh.callCount(), 5u);
 }
 
 // ---- the match phase and the round reset ----
@@ -394,8 +406,6 @@ TEST_F(MatchFlowTest, PhasesZeroAndOneChangeOnlyThePhaseWords) {
 class MatchPhaseTwoTest : public MatchFlowTest {
 protected:
     FakeRoutine<GuestAddress(int32_t, int32_t)> preMatch_{GUEST_ADDRESS_OF(progress::StartPreMatchTask)};
-    FakeRoutine<void(GuestAddress)> borrowed_{GUEST_ADDRESS_OF(fight::ChooseBorrowedCharacter)};
-    FakeRoutine<void(int32_t)> resources_{GUEST_ADDRESS_OF(fight::LoadModeResources)};
     FakeRoutine<void(GuestAddress, int32_t, GuestAddress, int32_t, int32_t, GuestAddress, GuestAddress)> preview_{
         GUEST_ADDRESS_OF(frontend::SpawnRosterPreviewRow)};
 };
@@ -411,11 +421,16 @@ TEST_F(MatchPhaseTwoTest, ResetsTheSceneAndBothFighters) {
     GetFighterRecord(1)->controlKind = 1;
     GetFighterRecord(0)->active = 1;
     GetFighterRecord(1)->active = 1;
+    GetFighterRecord(0)->characterId = 3;
+    GetFighterRecord(0)->colourA = 5;
+    GetFighterRecord(1)->characterId = 19;
     for (int i = 0; i < 2; ++i) {
         GetFighterRecord(i)->displayEnableMain = 5;
         GetFighterRecord(i)->displayEnableSecond = 5;
         GetFighterRecord(i)->sharedViewFlag = 5;
     }
+    Store32(fight::kSceneDataLoadAddress + 8, 0);   // a load pending
+    Store32(fight::kSceneDataLoadAddress + 12, 9);  // its size
     flow::SetMatchPhase(2);
     EXPECT_EQ(game().sceneState, 0);
     EXPECT_EQ(game().stateFrames, -1);
@@ -432,8 +447,14 @@ TEST_F(MatchPhaseTwoTest, ResetsTheSceneAndBothFighters) {
         EXPECT_EQ(GetFighterRecord(i)->displayEnableSecond, 0u) << i;
         EXPECT_EQ(GetFighterRecord(i)->sharedViewFlag, 0u) << i;
     }
-    EXPECT_EQ(borrowed_.callCount(), 2u);
-    EXPECT_EQ(resources_.calls().at(0), std::make_tuple(0));
+    // Mode 9: the borrowing character 19 borrows 24 (and keeps it as its
+    // sound character); fighter 0's character borrows nothing.
+    EXPECT_EQ(GetFighterRecord(1)->colourA, 24);
+    EXPECT_EQ(GetFighterRecord(1)->characterNumber, 24);
+    EXPECT_EQ(GetFighterRecord(0)->colourA, 5);
+    // Scene kind 0 outside game mode 1's step 7: no scene data is loaded.
+    EXPECT_EQ(Load32(fight::kSceneDataLoadAddress + 8), 1u);
+    EXPECT_EQ(Load32(fight::kSceneDataLoadAddress + 12), 0u);
     EXPECT_EQ(Load32(flow::kPhaseResetWordAddress), 1u);
     EXPECT_EQ(Load32(flow::kPhaseResetWordB), 0xFFFFFFFFu);
     game().gameMode = 2;
@@ -618,18 +639,18 @@ TEST_F(RoundResetTest, PhaseOnePlacesAndSetsTheHudUp) {
         EXPECT_EQ(static_cast<uint32_t>(row->count.get()), c.stats == 0 ? 9u : static_cast<uint32_t>(c.stats));
     }
     // A non-zero placement mode resets the rule counters instead of the timer.
-    FakeRoutine refresh(&fight::RefreshModeParameters);
     game().short0A = 1;
     game().timerSeconds = 7;
+    Store32(kModeParamA, 0xDEADBEEFu);
     flow::ResetRoundState(0);
-    EXPECT_EQ(refresh.callCount(), 1u);
+    EXPECT_EQ(LoadFloat(kModeParamA), fight::GetModeFloatParamA()) << "the mode parameters recomputed";
     EXPECT_EQ(game().timerSeconds, 7);
 }
 
 // ---- a joining player's match ----
 
 TEST_F(MatchFlowTest, GameModeTwelveCopiesTheSettingsOnce) {
-    FakeRoutine table(&fight::BuildModeTable);
+    Store32(kSettingsRuleL4, 4321);
     struct Case {
         int32_t restart, keep;
         int16_t mode;
@@ -656,7 +677,7 @@ TEST_F(MatchFlowTest, GameModeTwelveCopiesTheSettingsOnce) {
         Store32(kFighterRecord0Address + flow::kFighterMatchFlags, 1);
         Store32(kFighterRecord0Address + flow::kFighterWord84, 0);
         game().word168 = -1;
-        size_t builds = table.callCount();
+        Store32(kModeRuleL4, 0);
         flow::PrepareGameModeTwelve(c.restart, c.keep);
         EXPECT_EQ(game().word168, c.copies ? c.mode : -1) << "the selections are saved with the mode";
         EXPECT_EQ(game().gameMode, c.modeAfter);
@@ -665,7 +686,7 @@ TEST_F(MatchFlowTest, GameModeTwelveCopiesTheSettingsOnce) {
         EXPECT_EQ(game().word160, c.keep);
         EXPECT_EQ(Load32(kFighterRecord0Address + flow::kFighterMatchSettings + 56), c.copies ? 0x138u : 0u);
         EXPECT_EQ(Load32(kFighterRecord0Address + flow::kFighterMatchFlags), c.copies ? 0x8001u : 1u);
-        EXPECT_EQ(table.callCount() - builds, c.copies ? 1u : 0u);
+        EXPECT_EQ(Load32(kModeRuleL4), c.copies ? 4321u : 0u) << "the match rules laid out again";
         EXPECT_EQ(Load32(kFighterRecord0Address + flow::kFighterWord84), c.keep ? 0u : 1u);
         EXPECT_EQ(game().sceneKind, c.kindAfter);
     }
@@ -680,16 +701,29 @@ namespace {
 class NextMatchTest : public MatchFlowTest {
 protected:
     NextMatchTest() { Store32(camera::kActiveCameraControllerAddress, Alloc(0x400)); }
-    // Each shown fighter progress resets its team flags first.
-    FakeRoutine<void(GuestAddress)> progress_{GUEST_ADDRESS_OF(fight::ResetTeamMemberFlags)};
+    // Each shown fighter progress resets its team flags first: every
+    // member's played byte and its byte 7 are set to tell.
+    static void MarkTeams() {
+        for (int i = 0; i < 2; ++i)
+            for (fight::TeamMember& m : GetFighterRecord(i)->teamMembers) {
+                m.unplayed = 0;
+                m.byte7 = 1;
+            }
+    }
+    static bool TeamFlagsReset(int i) {
+        for (const fight::TeamMember& m : GetFighterRecord(i)->teamMembers)
+            if (m.unplayed != 0xFF || m.byte7 != 0) return false;
+        return true;
+    }
     FakeRoutine<void()> stageWords_{GUEST_ADDRESS_OF(progress::ResetStageEffectWords)};
-    FakeRoutine<void()> table_{GUEST_ADDRESS_OF(fight::BuildModeTable)};
     FakeRoutine<void(GuestAddress, int32_t, int32_t, GuestAddress, GuestAddress)> roster_{
         GUEST_ADDRESS_OF(frontend::SetHudRoster)};
 };
 
 TEST_F(NextMatchTest, ModeStepsThenTheCommonReset) {
     StoreFloat(0x82007034, 150.0f);
+    // Mode 3's match rules give a fighter without a handicap this starting health.
+    StoreFloat(0x82011CA8, 200.0f);
     StoreFloat(0x82005004, 0.75f);
     struct Case {
         int16_t mode;
@@ -742,7 +776,7 @@ TEST_F(NextMatchTest, ModeStepsThenTheCommonReset) {
         GetFighterRecord(0)->controlKind = 0;
         GetFighterRecord(1)->controlKind = 1;
         game().byte13 = 7;
-        size_t shown = progress_.callCount();
+        MarkTeams();
         flow::PrepareNextMatch();
         EXPECT_EQ(roster_.callCount() - rosters, c.rosters ? 2u : 0u);
         // Modes 4 and 5 start again from the default; then the round reset
@@ -781,8 +815,8 @@ TEST_F(NextMatchTest, ModeStepsThenTheCommonReset) {
         const bool sides = c.mode != 3 && c.mode != 5;
         EXPECT_EQ(game().controllingPlayer, sides ? FighterAt(0) : 0u) << "the sides assigned";
         EXPECT_EQ(game().byte13, game().byte12);
-        ASSERT_EQ(progress_.callCount() - shown, 2u);
-        EXPECT_EQ(std::get<0>(progress_.calls()[shown]), FighterAt(0));
+        EXPECT_TRUE(TeamFlagsReset(0));
+        EXPECT_TRUE(TeamFlagsReset(1));
         EXPECT_EQ(GetFighterRecord(1)->health, start) << "the round reset readied the fighters";
     }
 }
@@ -795,7 +829,15 @@ namespace {
 
 class HandOverTest : public NextMatchTest {
 protected:
-    FakeRoutine<void(GuestAddress)> borrow_{GUEST_ADDRESS_OF(fight::ClearBorrowCooldowns)};
+    // Both sides' borrow cooldown rows, set to tell them cleared.
+    static void MarkBorrowRows() {
+        for (uint32_t i = 0; i < 2 * 33; ++i) Store8(fight::kBorrowCooldownAddress + i, 3);
+    }
+    static bool BorrowRowCleared(int side) {
+        for (uint32_t i = 0; i < 33; ++i)
+            if (Load8(fight::kBorrowCooldownAddress + 33 * side + i) != 0) return false;
+        return true;
+    }
 };
 
 TEST_F(HandOverTest, AJoiningPlayersStartPressIsSpentOnlyInsideThePadRecords) {
@@ -835,6 +877,8 @@ TEST_F(HandOverTest, AJoiningFighterAndItsOpponentAreReadied) {
     for (uint32_t off :
          {flow::kFighterMatchFlags, flow::kFighterSecondMatchCount, flow::kFighterMatchCount, flow::kFighterWord5432})
         Store32(kFighterRecord0Address + off, 5);
+    MarkBorrowRows();
+    MarkTeams();
     flow::PrepareFighterPairForMatch(kFighterRecord0Address);
     // The joining fighter plays (its lists cleared), its opponent is handed to the peer (kind 3).
     EXPECT_EQ(GetFighterRecord(0)->controlKind, 0);
@@ -857,9 +901,10 @@ TEST_F(HandOverTest, AJoiningFighterAndItsOpponentAreReadied) {
     // the next match prepared (its progress shown for both fighters).
     EXPECT_EQ(game().matchPhase, 0);
     EXPECT_EQ(game().word04, -1);
-    ASSERT_EQ(borrow_.callCount(), 2u);
-    EXPECT_EQ(std::get<0>(borrow_.calls()[1]), kFighterRecord1Address);
-    EXPECT_EQ(progress_.callCount(), 4u);
+    EXPECT_TRUE(BorrowRowCleared(0));
+    EXPECT_TRUE(BorrowRowCleared(1));
+    EXPECT_TRUE(TeamFlagsReset(0));
+    EXPECT_TRUE(TeamFlagsReset(1));
     EXPECT_EQ(game().word2BC, 1);
     EXPECT_EQ(flow::GetModeWorkBlock()->matchWordCopy, 777);
     // The restart word was 0: the sides are assigned (fighter 0 plays the computer's fighter 1).
@@ -880,8 +925,27 @@ protected:
         game().restartWord = 1;  // keeps the sides out of the way
         game().gameMode = 1;
     }
-    FakeRoutine<void()> team_{GUEST_ADDRESS_OF(fight::ResetTeamProgress)};
-    FakeRoutine<int32_t(int32_t, int32_t)> presence_{GUEST_ADDRESS_OF(fight::UpdateUserPresenceContexts)};
+    // The team restart puts every member of both teams back to unplayed and
+    // both progress indexes to 0; the markers tell it ran.
+    // (The flag reset of a shown progress clears byte 7 as well; the team
+    // restart leaves it.)
+    static void MarkTeamProgress() {
+        for (int i = 0; i < 2; ++i) {
+            GetFighterRecord(i)->progressIndex = 3;
+            for (fight::TeamMember& m : GetFighterRecord(i)->teamMembers) {
+                m.unplayed = 0;
+                m.byte7 = 1;
+            }
+        }
+    }
+    static bool TeamRestarted() {
+        for (int i = 0; i < 2; ++i) {
+            if (GetFighterRecord(i)->progressIndex != 0) return false;
+            for (const fight::TeamMember& m : GetFighterRecord(i)->teamMembers)
+                if (m.unplayed != 0xFF || m.byte7 != 1) return false;
+        }
+        return true;
+    }
 };
 
 TEST_F(PlayerHandOverTest, InModeFiveOnlyTheControllingPadIsHeard) {
@@ -933,7 +997,7 @@ TEST_F(PlayerHandOverTest, ContinuesAndFreshPlayers) {
         Store32(0x825A0458, static_cast<uint32_t>(c.toSelection));
         flow::GetModeControl()->currentMode = c.currentMode;
         flow::GetModeControl()->requestedMode = 0;
-        size_t teams = team_.callCount();
+        MarkTeamProgress();
         game().word160 = 7;
         Store32(kFighterRecord0Address + flow::kFighterWord19420, 0);
         flow::AssignPlayerToFighter(f, c.pad, 1);
@@ -949,7 +1013,7 @@ TEST_F(PlayerHandOverTest, ContinuesAndFreshPlayers) {
         EXPECT_EQ(game().word160, c.toSelectionCall ? 2 : 7);
         EXPECT_EQ(Load32(kFighterRecord0Address + flow::kFighterWord19420), c.toSelectionCall ? 2u : 0u);
         EXPECT_EQ(opponent::CpuRecordOf(1)->wins, c.cpuWin ? 1 : 0) << "the other side's opponent record counts";
-        EXPECT_EQ(team_.callCount() - teams, c.teamReset ? 1u : 0u);
+        EXPECT_EQ(TeamRestarted(), c.teamReset);
         EXPECT_EQ(game().word258, c.state == 8 ? 7 : 0) << "drawn matches cleared outside the countdown";
         if (c.twelve) {
             EXPECT_EQ(game().gameMode, c.mode == 3 || c.mode == 5 ? c.mode : 12);
@@ -1006,15 +1070,18 @@ TEST_F(PlayerHandOverTest, AStartPressIsSpentOnlyInsideThePadRecords) {
 TEST_F(HandOverTest, MatchProgressResetKeepsThePreviousPhase) {
     game().matchPhase = 2;
     game().word04 = 33;
+    GetFighterRecord(0)->fighterIndex = 0;
+    GetFighterRecord(1)->fighterIndex = 1;  // each clears its own side's row
+    MarkBorrowRows();
+    MarkTeams();
     flow::ResetMatchProgress();
     EXPECT_EQ(game().previousPhase, 2);
     EXPECT_EQ(game().matchPhase, 0);
     EXPECT_EQ(game().word04, -1);
-    ASSERT_EQ(borrow_.callCount(), 2u);
-    EXPECT_EQ(std::get<0>(borrow_.calls()[0]), kFighterRecord0Address);
-    EXPECT_EQ(std::get<0>(borrow_.calls()[1]), kFighterRecord1Address);
-    ASSERT_EQ(progress_.callCount(), 4u);
-    EXPECT_EQ(std::get<0>(progress_.calls()[1]), kFighterRecord1Address);
+    EXPECT_TRUE(BorrowRowCleared(0));
+    EXPECT_TRUE(BorrowRowCleared(1));
+    EXPECT_TRUE(TeamFlagsReset(0));
+    EXPECT_TRUE(TeamFlagsReset(1));
     EXPECT_EQ(game().word2BC, 1) << "the next match prepared";
 }
 
@@ -1022,7 +1089,6 @@ class FighterProgressTest : public MatchFlowTest {
 protected:
     FighterProgressTest() { hud_ = PlaceHud(); }
     GuestPtr<frontend::HudTask> hud_;
-    FakeRoutine<void(GuestAddress)> flags_{GUEST_ADDRESS_OF(fight::ResetTeamMemberFlags)};
 };
 
 TEST_F(FighterProgressTest, RoundMarkersByModeAndPhase) {
@@ -1050,11 +1116,11 @@ TEST_F(FighterProgressTest, RoundMarkersByModeAndPhase) {
             Store32(f + 17796 + 4 * i, 10 + i);
         }
         frontend::SetMarkerSlots(hud_.Address(), 1, 5);
-        size_t flags = flags_.callCount();
+        for (fight::TeamMember& m : GetFighterRecord(1)->teamMembers) m.unplayed = 0;
         flow::ShowFighterProgress(f);
         EXPECT_EQ(GetFighterRecord(1)->progressIndex, 0);
         for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(Load32(f + 17776 + 4 * i), 10 + i) << "the results moved back";
-        EXPECT_EQ(flags_.callCount() - flags, 1u);
+        EXPECT_EQ(GetFighterRecord(1)->teamMembers[0].unplayed, 0xFF) << "the team flags reset first";
         // Side 1's row has the slots handed, or the 5 it had.
         EXPECT_EQ(hud_->markerSlots[1], c.shown < 0 ? 5 : std::min(c.shown, 8));
         EXPECT_EQ(hud_->markerSlots[0], 2) << "the other side's row is left alone";

@@ -64,7 +64,10 @@ protected:
         EXPECT_EQ(sound::Music()->levels.stopWhenDone, 1);
     }
 
-    FakeRoutine<void(int32_t, int32_t)> begin_{GUEST_ADDRESS_OF(fight::BeginGameMode)};
+    // The game mode's start leaves its mark in the match counter (1) and the
+    // mode's limit words.
+    static constexpr GuestAddress kMatchCounter = 0x825A03A0;
+    static constexpr GuestAddress kLimitA = 0x825A03B8;
 };
 
 TEST_F(MatchRestartTest, OfflineRestarts) {
@@ -93,7 +96,8 @@ TEST_F(MatchRestartTest, OfflineRestarts) {
         game().gameMode = c.mode;
         game().modeSetB = 3;
         game().restartWord = 0;
-        size_t begins = begin_.callCount();
+        Store32(kMatchCounter, 7);
+        Store32(kLimitA, 0);
         flow::StartFightersForMatch(c.code, c.side);
         ExpectCommonSteps();
         EXPECT_EQ(game().word160, c.word160);
@@ -101,9 +105,12 @@ TEST_F(MatchRestartTest, OfflineRestarts) {
         EXPECT_EQ(Load32(kFighterRecord1Address + flow::kFighterWord19420), c.restartKind);
         EXPECT_EQ(GetFighterRecord(0)->controlKind, c.kind0);
         EXPECT_EQ(GetFighterRecord(1)->controlKind, c.kind1);
-        ASSERT_EQ(begin_.callCount() - begins, c.controlSetUp ? 1u : 0u);
+        // The game mode starts again with the second value set's flag.
+        EXPECT_EQ(Load32(kMatchCounter), c.controlSetUp ? 1u : 7u);
+        EXPECT_EQ(game().modeSetB, 3);
         if (c.controlSetUp) {
-            EXPECT_EQ(begin_.calls().back(), std::make_tuple(int32_t{c.mode}, 3));
+            EXPECT_EQ(game().gameMode, c.mode);
+            EXPECT_EQ(Load32(kLimitA), c.mode == 1 ? 8u : 9999u) << "the mode's limit words";
         }
         EXPECT_EQ(flow::GetModeControl()->requestedMode, 10) << "back to fighter selection";
         EXPECT_EQ(flow::GetModeControl()->currentMode, 7);

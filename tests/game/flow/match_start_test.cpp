@@ -7,6 +7,7 @@
 #include "flow_fixture.h"
 #include "game/camera/camera_commands.h"
 #include "game/fight/records/fighter_records.h"
+#include "game/fight/records/practice_marker.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/objects/object_control.h"
 #include "game/flow/fighter_fields.h"
@@ -102,6 +103,23 @@ TEST_F(MatchStartTest, AMatchOfPlayersBooksTheHumanCharacters) {
     expected[7] = 1;
     EXPECT_EQ(Chosen(), expected) << "the computer's fighter books nothing";
     EXPECT_EQ(flow::GetPlayRecord()->sideCharacter[0], 7);
+}
+
+TEST_F(MatchStartTest, TheModeStartRulesRunAtTheStart) {
+    FakeRoutine practice(&fight::SetPracticeFighter);
+    game().controllingPlayer = fight::kFighterRecord0Address;
+    for (int16_t mode : {2, 7, 10}) {
+        SCOPED_TRACE(mode);
+        game().gameMode = mode;
+        GetFighterRecord(0)->controlMode = 1;
+        GetFighterRecord(1)->controlMode = 2;
+        Start();
+        EXPECT_EQ(GetFighterRecord(0)->controlMode, mode == 10 ? 3 : 1);
+        EXPECT_EQ(GetFighterRecord(1)->controlMode, mode == 10 ? 3 : 2);
+        framework::FreeTaskTree(GuestPtr<framework::TaskNode>(frontend::HudTaskPointer()));
+    }
+    ASSERT_EQ(practice.callCount(), 1u) << "mode 7 puts the player on the practice mode state";
+    EXPECT_EQ(practice.calls()[0], std::make_tuple(fight::kPracticeModeStateAddress, fight::kFighterRecord0Address));
 }
 
 TEST_F(MatchStartTest, UsageBookingsByMode) {

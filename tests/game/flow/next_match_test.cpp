@@ -271,7 +271,7 @@ TEST_F(CarryOverTest, Character25TakesItsOpponentsPartsOnlyFromAnotherKind) {
 
 class TransitionLoadTest : public CarryOverTest {
 protected:
-    FakeRoutine<int32_t()> stageLoaded_{GUEST_ADDRESS_OF(progress::IsStageLoaded)};
+    FakeRoutine<int32_t()> stageLoaded_{GUEST_ADDRESS_OF(progress::IsStageReady)};
     FakeRoutine<int32_t()> music_{GUEST_ADDRESS_OF(progress::GetMusicRequest)};
     FakeRoutine<void(int32_t, int32_t)> stage_{GUEST_ADDRESS_OF(progress::SelectStage)};
 };

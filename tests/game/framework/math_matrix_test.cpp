@@ -1,7 +1,10 @@
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "game/framework/math_native.h"
 #include "math_fixture.h"
 
 namespace game::framework::testing {
@@ -124,6 +127,49 @@ TEST_F(MatrixTest, MultiplyMatchesTheProductWhateverTheOutputAliases) {
     Mat44Multiply(out, pa, id);
     EXPECT_EQ(Read(out), a);
 }
+
+#if defined(MATH_FUSED_INLINE)
+// The product and the point transform keep their records in registers when
+// start-up found the fused instruction, and go through host values on the
+// library's path: both give the same bits, the result written over an input
+// too.
+TEST_F(MatrixTest, MultiplyAndTransformPointGiveTheSameBitsOnBothPaths) {
+    if (!native::HostHasFusedMultiplyAdd()) GTEST_SKIP() << "this processor has no fused instructions";
+    uint32_t seed = 977;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        const float mantissa = 1.0f + static_cast<float>(seed >> 9) * 0x1p-23f;
+        const int exponent = static_cast<int>((seed >> 4) % 24) - 12;
+        return std::ldexp((seed & 1) ? -mantissa : mantissa, exponent);
+    };
+    auto run = [&](bool fused, const Mat& a, const Mat& b, const Vec& v) {
+        const bool saved = native::g_hostHasFusedMultiplyAdd;
+        native::g_hostHasFusedMultiplyAdd = fused;
+        GuestPtr<Matrix44> pa = PlaceMat(a), pb = PlaceMat(b), out = PlaceMat(Filled(0));
+        Mat44Multiply(out, pa, pb);
+        GuestPtr<Matrix44> alias = PlaceMat(b);
+        Mat44Multiply(alias, pa, alias);
+        GuestPtr<Float4> p = PlaceVec(v), q = PlaceVec(Vec{});
+        TransformPoint(q, pa, p);
+        TransformPoint(p, pa, p);
+        native::g_hostHasFusedMultiplyAdd = saved;
+        std::vector<uint32_t> bits;
+        for (const Mat& m : {Read(out), Read(alias)})
+            for (float f : m) bits.push_back(std::bit_cast<uint32_t>(f));
+        for (const Vec& r : {Read(q), Read(p)})
+            for (float f : r) bits.push_back(std::bit_cast<uint32_t>(f));
+        return bits;
+    };
+    for (int round = 0; round < 50; ++round) {
+        Mat a, b;
+        Vec v;
+        for (float& f : a) f = next();
+        for (float& f : b) f = next();
+        for (float& f : v) f = next();
+        EXPECT_EQ(run(true, a, b, v), run(false, a, b, v)) << round;
+    }
+}
+#endif
 
 TEST_F(MatrixTest, MultiplyRotationIgnoresTheTranslationOfItsSecondMatrix) {
     const Mat a = {0, 1, 0, 0.5f, -1, 0, 0, 0.25f, 0, 0, 1, 0.125f, 9, 8, 7, 3};

@@ -422,21 +422,21 @@ TEST_F(BankTest, ReleaseDInItsOrder) {
     State()->bufferSlot = slotTask;
     TextureSetWords()->setD1 = h1;
     TextureSetWords()->setD2 = h2;
-    FakeRoutine slot(&fight::ReleaseBufferSlot);
-    slot.Invokes([&](GuestAddress task) {
-        EXPECT_EQ(task, slotTask);
-        EXPECT_TRUE(Ended(list[0]) && Ended(c4) && Ended(list[16]));
-        EXPECT_FALSE(Ended(list[17])) << "entries 17..47 end after the buffer slot";
-        EXPECT_EQ(free_.callCount(), 0u);
-    });
+    // The slot task owns buffer slot 2.
+    fight::BufferSlotAt(2)->owner = slotTask;
     std::vector<GuestAddress> freed;
     free_.Invokes([&](GuestAddress block) {
         freed.push_back(block);
+        EXPECT_EQ(GuestPtr<TaskNode>(slotTask)->command, framework::kTaskCommandEnd)
+            << "the buffer slot is released before the textures are freed";
+        EXPECT_EQ(fight::BufferSlotAt(2)->owner, 0u);
+        EXPECT_TRUE(Ended(list[0]) && Ended(c4) && Ended(list[16]));
         EXPECT_FALSE(Ended(list[17])) << "the textures are freed before the rest of the list ends";
     });
     ReleaseFrontEndSetD();
     EXPECT_TRUE(Closing(e1) && Closing(e2));
-    EXPECT_EQ(slot.callCount(), 1u);
+    EXPECT_EQ(GuestPtr<TaskNode>(slotTask)->command, framework::kTaskCommandEnd);
+    EXPECT_EQ(fight::BufferSlotAt(2)->owner, 0u);
     EXPECT_EQ(freed, (std::vector<GuestAddress>{h1, h2}));
     for (int i = 0; i < 48; ++i) EXPECT_TRUE(Ended(list[i])) << i;
     for (int i = 0; i < 48; ++i) EXPECT_EQ(Load32(ListObject(i)), 0u);

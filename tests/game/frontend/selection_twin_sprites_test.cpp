@@ -52,6 +52,7 @@ protected:
             EXPECT_EQ(flags, 11u);
             EXPECT_EQ(priority, 1);
             if (refuse_) return GuestPtr<framework::TaskNode>();
+            if (realPool_) return framework::SpawnTaskUnderCurrent(flags, priority, 0, 0, 0, 0);
             bands_.push_back(Alloc(416));
             return GuestPtr<framework::TaskNode>(bands_.back());
         });
@@ -60,6 +61,7 @@ protected:
     GuestAddress block_ = 0;
     GuestPtr<TwinSpriteTask> node_;
     bool refuse_ = false;
+    bool realPool_ = false;
     std::vector<GuestAddress> bands_;
     FakeRoutine<GuestPtr<framework::TaskNode>(uint32_t, int32_t, GuestAddress, uint32_t, uint32_t, uint32_t)> spawn_{
         &framework::SpawnTaskUnderCurrent};
@@ -137,6 +139,59 @@ TEST_F(SelectionTwinSpritesTest, RefusedBandIsSkipped) {
     EXPECT_EQ(Cell(0), 27);
     EXPECT_FLOAT_EQ(LoadFloat(block_ + 3568 + 20), 0.0f);  // no vertices written
     EXPECT_FLOAT_EQ(GuestPtr<DriftElement>(node_->sprites[0])->green, 0.25f);
+}
+
+// In a real pool, through the task list: each frame lays two bands, each band
+// lives two frames and its node goes back to the pool; a pool one node short
+// gives the second band every other frame, and the sprites animate on.
+TEST_F(SelectionTwinSpritesTest, BandsLiveTwoFramesInThePool) {
+    realPool_ = true;
+    struct Case {
+        uint32_t nodes;
+        std::vector<uint32_t> liveAfterUpdate, liveAfterList;
+    } cases[] = {
+        {6, {4, 6, 6, 6, 6, 6}, {4, 4, 4, 4, 4, 4}},  // the screen, the twin task, two frames of bands
+        {5, {4, 5, 5, 5, 5, 5}, {4, 3, 4, 3, 4, 3}},
+    };
+    for (const Case& c : cases) {
+        GuestAddress pool = Alloc(sizeof(framework::TaskManager) + c.nodes * sizeof(framework::TaskNode) + 16, 16);
+        GuestPtr<framework::TaskManager> manager = framework::InitTaskManager(pool, 0, c.nodes);
+        framework::Scheduler()->manager = manager;
+        framework::Scheduler()->currentLevel = 0xFF;
+        GuestPtr<framework::TaskNode> screen = framework::SpawnTask(GuestPtr<framework::TaskNode>(0u), 0, 0, 0, 0, 0, 0);
+        Store32(screen.Address() + 116, block_);
+        GuestPtr<framework::TaskNode> twinNode = framework::SpawnTask(screen, 0, 0, 0, 0, 0, 0);
+        GuestPtr<TwinSpriteTask> twin(twinNode.Address());
+        twin->spriteSet = node_->spriteSet;
+        twin->colour = node_->colour;
+        twin->sprites[0] = node_->sprites[0];
+        twin->sprites[1] = node_->sprites[1];
+        auto live = [&] {
+            uint32_t n = 0;
+            for (uint32_t i = 0; i < c.nodes; ++i) n += framework::IsFreeTask(manager->nodes + int32_t(i)) ? 0 : 1;
+            return n;
+        };
+        for (size_t frame = 0; frame < c.liveAfterUpdate.size(); ++frame) {
+            framework::Scheduler()->current = twinNode;
+            const uint8_t cell = Cell(0);
+            UpdateTwinSpriteTask(twin);
+            EXPECT_EQ(live(), c.liveAfterUpdate[frame]) << c.nodes << " nodes, frame " << frame;
+            framework::RunTaskList(manager);
+            EXPECT_EQ(live(), c.liveAfterList[frame]) << c.nodes << " nodes, frame " << frame;
+            if (frame % 2 == 1) {
+                EXPECT_NE(Cell(0), cell) << "the flip-book goes on";
+            }
+            // Every band alive is this frame's or last frame's: at most two frames old.
+            for (uint32_t i = 0; i < c.nodes; ++i) {
+                GuestPtr<framework::TaskNode> n = manager->nodes + int32_t(i);
+                if (framework::IsFreeTask(n) || n->parent.Address() != twinNode.Address()) continue;
+                EXPECT_EQ(n->command, framework::kTaskCommandEndAtZero);
+                EXPECT_EQ(n->counter, 1) << "a band that took its first step";
+                const GuestAddress vertices = Load32(n.Address() + 92);
+                EXPECT_TRUE(vertices == block_ + 3568 || vertices == block_ + 4592) << vertices;
+            }
+        }
+    }
 }
 
 TEST_F(SelectionTwinSpritesTest, DrawBands) {

@@ -378,6 +378,12 @@ TEST_F(GameDataSendTest, DataGoesToEveryRemoteEntryOnlyWhenTheSessionHasTwo) {
     ASSERT_EQ(got.size(), 1u) << "one datagram for the remote entry, none for the local one";
     EXPECT_EQ(got[0], (std::vector<uint8_t>{0xCA, 0xFE, 0xF0, 0x0D}));
     SendToOnlinePeer(0, data, 4);
+
+    // A context whose data socket could not be made sends nothing (and does not
+    // read a socket at address 0).
+    GuestPtr<OnlineContext>(two.context)->dataSocket = 0;
+    SendToOnlinePeer(two.manager, data, 4);
+    EXPECT_TRUE(Received().empty());
 }
 
 }  // namespace

@@ -3,15 +3,20 @@
 // hub frames that allocate nothing, neither through the game's allocation
 // hook nor on the host.
 #include <atomic>
+#include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/flow/memory_modes.h"
+#include "game/flow/mode_control.h"
+#include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
+#include "game/frontend/list_records.h"
 #include "game/frontend/screens.h"
 #include "game/frontend/select_resident.h"
 #include "game/input/pad_state.h"
@@ -29,6 +34,7 @@
 #include "game/progress/unlock_table.h"
 #include "game/render/command_list.h"
 #include "standins/xapi/content.h"
+#include "standins/xapi/online.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 #include "support/host_allocations.inc"
@@ -145,7 +151,6 @@ protected:
     FakeRoutine<void()> options_{&frontend::ResetOptionRecords}, pads_{&frontend::ResetPadConfigRecords};
     FakeRoutine<void(A)> records_{&frontend::SetUpMenuRecordSet};
     FakeRoutine<void()> recent_{&online::ClearRecentIds};
-    FakeRoutine<int32_t(int32_t, int32_t)> presence_{&fight::UpdateUserPresenceContexts};
 };
 
 TEST_F(MenuFramesTest, TheStartMenuRunsFromItsCreationToItsEndRoutine) {
@@ -175,6 +180,150 @@ TEST_F(MenuFramesTest, TheStartMenuRunsFromItsCreationToItsEndRoutine) {
     EXPECT_EQ(Load8(kStartMenuFinishedAddress), 1u);
     EXPECT_EQ(task_->listener, 0u);
     EXPECT_EQ(task_->packageBuffer, 0u);
+}
+
+// Each of the menu's ways out of its idle state, frame by frame through the
+// task list over the system-service stand-ins: the states it passes through,
+// in order, until it is back in the idle state (or, for the title launch,
+// stays in it).
+TEST_F(MenuFramesTest, EveryActionRunsFrameByFrameAndComesBack) {
+    std::vector<A> sprites;
+    FakeRoutine<A(A, int32_t, A, A, A, int32_t, A, int32_t)> drift(&fight::SpawnDriftTask);
+    drift.Invokes([&](A, int32_t, A, A, A, int32_t, A, int32_t) {
+        sprites.push_back(Alloc(256));
+        return sprites.back();
+    });
+    A onlineResult = 0;
+    FakeRoutine<void(A, A, int32_t, A, int32_t)> browser(&online::InitLeaderboardBrowser);
+    browser.Invokes([&](A, A result, int32_t, A, int32_t) { onlineResult = result; });
+    FakeRoutine<A(A, A, int32_t, int32_t)> notice(&online::InitMessageDialog);
+    const A box = Alloc(256);
+    notice.Returns(box);
+    std::vector<uint32_t> viewers;
+    xapi::SetAchievementsUiHook([&](uint32_t user) { viewers.push_back(user); });
+    std::memcpy(HostPtr(kLeaveTitlePathAddress), "game:\\leave.xex", 16);
+    struct Case {
+        const char* what;
+        int16_t entry;
+        int32_t pad;
+        bool live, invited;
+        std::vector<int32_t> states;
+    } cases[] = {
+        {"action 1 signed in: the online screens", 1, 0, true, false, {3, 5, 6, 7, 8, 9, 4, 3}},
+        {"action 1 not signed in: the notice", 1, 0, false, false, {3, 5, 6, 7, 8, 11, 4, 3}},
+        {"action 2: the viewer, closed by notification 9", 2, 0, false, false, {3, 5, 6, 7, 8, 10, 4, 3}},
+        {"action 4: the title launch, no job", 3, 0, false, false, {3, 15}},
+        {"a failed sign-in: pad 2 has no profile", 0, 2, false, false, {3, 5, 6, 4, 3}},
+        // An accepted invitation skips the menu: action 0 for the invited pad, whatever the cursor.
+        {"an invitation: action 0 and the end", 2, -1, false, true, {3, 5, 6, 7, 8, 17}},
+    };
+    for (const Case& c : cases) {
+        xapi::SetOnlineProfiles(c.live ? std::vector<uint32_t>{0} : std::vector<uint32_t>{});
+        const size_t launches = xapi::LaunchedTitles().size(), notices = notice.callCount();
+        const size_t browsers = browser.callCount(), viewed = viewers.size();
+        sprites.clear();
+        onlineResult = 0;
+        const A done = Alloc(4);
+        CreateMenu(done);
+        ASSERT_TRUE(RunUntil(3)) << c.what;
+        for (int n = 0; n < 100 && framework::IsFadeActive() != 0; ++n) Frame();
+        ASSERT_EQ(framework::IsFadeActive(), 0u);
+        GuestPtr<StartMenuBackground> bg(task_->background);
+        ASSERT_TRUE(bg) << c.what;
+        StartMenuListAt(0)->cursor = c.entry;
+        input::PadTime()->invitationPending = c.invited ? 1 : 0;
+        input::PadTime()->invitationPad = 0;
+        std::vector<int32_t> seen{task_->state};
+        Frame(c.invited ? 0u : 0x40u, 0, c.pad);
+        for (int n = 0; n < 300; ++n) {
+            if (Load8(done) != 0) break;  // the menu finished and ended
+            if (seen.back() != task_->state) seen.push_back(task_->state);
+            if (seen.size() > 1 && task_->state == 3) break;
+            if (task_->state == 15 && n > 5) break;
+            if (task_->state == 9) {
+                EXPECT_EQ(bg->onlineSprites[0] != 0u ? Load32(bg->onlineSprites[0] + 192) : 0u, 0u) << c.what;
+                if (onlineResult != 0) Store32(onlineResult, 1);  // the online screens finish
+            }
+            Frame(task_->state == 11 ? 0x40u : 0u, 0, c.pad);
+        }
+        EXPECT_EQ(seen, c.states) << c.what;
+        EXPECT_EQ(Load8(done), c.invited ? 1u : 0u) << c.what;
+        input::PadTime()->invitationPending = 0;
+        if (c.invited) {
+            EXPECT_EQ(Load8(kStartMenuFinishedAddress), 1u);
+            continue;
+        }
+        EXPECT_EQ(browser.callCount() - browsers, c.states[5 % c.states.size()] == 9 ? 1u : 0u) << c.what;
+        EXPECT_EQ(notice.callCount() - notices, c.states.size() > 5 && c.states[5] == 11 ? 1u : 0u) << c.what;
+        EXPECT_EQ(viewers.size() - viewed, c.states.size() > 5 && c.states[5] == 10 ? 1u : 0u) << c.what;
+        EXPECT_EQ(xapi::LaunchedTitles().size() > launches, c.entry == 3) << c.what;
+        if (c.states.size() > 5 && c.states[5] == 9) {
+            ASSERT_NE(bg->onlineSprites[0], 0u);
+            EXPECT_EQ(Load32(bg->onlineSprites[0] + 192), 1u) << "shown again";
+            EXPECT_EQ(Load32(bg->onlineSprites[1] + 192), 1u);
+            EXPECT_EQ(task_->visibility, 1.0f);
+        }
+        if (c.states.size() > 5 && c.states[5] == 11) {
+            EXPECT_EQ(std::get<2>(notice.calls().back()), 9);
+        }
+        // The menu ends with its tree before the next case.
+        task_->command = 1;
+        Frame();
+        EXPECT_EQ(Load8(done), 1u) << c.what;
+    }
+    xapi::SetAchievementsUiHook(nullptr);
+    xapi::SetOnlineProfiles({});
+}
+
+// While a screen fade runs the load state waits and the finish state neither
+// marks the menu finished nor ends it.
+TEST_F(MenuFramesTest, AFadeHoldsTheLoadAndTheFinishStates) {
+    const A done = Alloc(4);
+    framework::FadeStart(2, 30, 0.0f, 0.0f, 0.0f);
+    CreateMenu(done);
+    for (int n = 0; n < 5; ++n) Frame();
+    EXPECT_EQ(task_->state, 0);
+    EXPECT_EQ(read_.callCount(), 0u);
+    ASSERT_TRUE(RunUntil(1));
+    EXPECT_EQ(read_.callCount(), 1u);
+    EXPECT_EQ(framework::IsFadeActive(), 0u);
+    ASSERT_TRUE(RunUntil(3));
+    for (int n = 0; n < 100 && framework::IsFadeActive() != 0; ++n) Frame();
+    StartMenuListAt(0)->cursor = 0;
+    Frame(0x40, 0, 0);
+    for (int n = 0; n < 300 && task_->state != 17; ++n) Frame();
+    ASSERT_EQ(task_->state, 17);
+    ASSERT_NE(framework::IsFadeActive(), 0u) << "the fade-out of action 0";
+    int held = 0;
+    while (framework::IsFadeActive() != 0 && held < 100) {
+        EXPECT_EQ(Load8(done), 0u);
+        EXPECT_EQ(Load8(kStartMenuFinishedAddress), 0u);
+        Frame();
+        ++held;
+    }
+    EXPECT_GT(held, 1);
+    for (int n = 0; n < 3 && Load8(done) == 0; ++n) Frame();
+    EXPECT_EQ(Load8(done), 1u);
+    EXPECT_EQ(Load8(kStartMenuFinishedAddress), 1u);
+}
+
+// A menu whose parent ends it (not through its finish state) still sets its
+// completion byte, through its end routine.
+TEST_F(MenuFramesTest, TheCompletionByteIsSetWhenTheParentEndsTheMenu) {
+    GuestPtr<framework::TaskNode> parent =
+        framework::SpawnTask(GuestPtr<framework::TaskNode>(0u), 0, 0, 0, 0, 0, 0);
+    GuestPtr<framework::TaskNode> node = framework::SpawnTask(parent, 0, 0, 0, 0, 0, 0);
+    const A done = Alloc(4);
+    CreateStartMenuTask(node, done);
+    task_ = GuestPtr<StartMenuTask>(node.Address());
+    ASSERT_TRUE(RunUntil(3));
+    EXPECT_EQ(Load8(done), 0u);
+    const uint32_t serial = node->serial;
+    parent->command = 1;
+    Frame();
+    EXPECT_TRUE(framework::IsFreeTask(node) || node->serial != serial) << "the menu ended with its parent";
+    EXPECT_EQ(Load8(done), 1u);
+    EXPECT_EQ(Load8(kStartMenuFinishedAddress), 0u);
 }
 
 // The same run with the resident file and the package read frame by frame
@@ -275,6 +424,86 @@ TEST_F(MenuArchiveFramesTest, TheStartMenuRunsOverATestArchive) {
     EXPECT_EQ(Load8(done), 1u);
     EXPECT_EQ(Load8(kStartMenuFinishedAddress), 1u);
     EXPECT_EQ(task_->packageBuffer, 0u);
+}
+
+// The hub through the task list from its start entry: its resident file,
+// its backdrop, a confirmed entry out to a sub-screen and back, then the
+// cancel at the top that leaves for mode 5 and ends it, listener and backdrop
+// with it. It draws through its node's draw word from the first frame after
+// its file is in.
+TEST_F(MenuFramesTest, TheHubRunsFromItsStartEntryToItsEnd) {
+    StoreFloat(0x820067A0, 0.25f);  // the rate
+    input::PadTime()->frameStepFactor = 1.0f;
+    const A hubDescriptor = Alloc(16);
+    Descriptor(hubDescriptor, GUEST_ADDRESS_OF(MenuHubStartEntry), GUEST_ADDRESS_OF(MenuHubUpdateEntry),
+               GUEST_ADDRESS_OF(MenuHubEndEntry));
+    Store32(hubDescriptor + 12, GUEST_ADDRESS_OF(framework::CallTaskWord32));  // the draw word +32
+    Descriptor(kHubBackdropDescriptorAddress, GUEST_ADDRESS_OF(StartHubBackdropTask),
+               GUEST_ADDRESS_OF(framework::TaskEmptyRoutine1), GUEST_ADDRESS_OF(EndHubBackdropTask));
+    Store32(kMenuHubListenerClass, GUEST_ADDRESS_OF(DeleteMenuHubListener));
+    for (uint32_t i = 0; i < 2; ++i) {
+        GuestPtr<MenuHubEntry> e = GuestPtr<MenuHubEntry>(kMenuHubTopTableAddress) + int32_t(i);
+        e->text = 0x0A000000 + i;
+        e->action = int16_t(13 + i);
+        e->available = GUEST_ADDRESS_OF(menu_frames_testing::AlwaysAvailable);
+    }
+    const A actions = Alloc(16 * 16);
+    Store32(kMenuHubActionTableWord, actions);
+    GuestPtr<MenuHubAction> action = GuestPtr<MenuHubAction>(actions) + 13;
+    action->kind = -12;
+    action->unlockSlot = -1;
+    Store32(kPreviousModeAddress, 5);
+    A result = 0;
+    FakeRoutine<void(A, A, A)> viewer(&frontend::SetUpPageViewer);
+    viewer.Invokes([&](A, A r, A) { result = r; });
+    FakeRoutine<uint32_t()> changed(&frontend::GetOptionsChanged);
+    FakeRoutine<void(float, float, A, uint64_t, uint64_t, A)> title(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+    for (uint32_t p = 0; p < 4; ++p) input::PadTime()->input.slots[p].connected = p < 2;
+    Store32(kActiveUserIndexAddress, 0);
+    input::PadTime()->input.players[0].held = 1;  // not idle
+
+    GuestPtr<framework::TaskNode> node = framework::SpawnTask(GuestPtr<framework::TaskNode>(0u), 0, 0, 0, 0, 0, 0);
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(hubDescriptor);
+    // The runner calls a node's end routine at release only when its end word
+    // is set (the start menu's creation sets its own); and draws in a view.
+    node->wordC = 1;
+    GuestAddress view = Alloc(5040);
+    Store32(render::kCurrentViewAddress, view);
+    Store32(view + render::kViewNumberOffset, 1);
+    GuestPtr<MenuHubTask> hub(node.Address());
+    Frame();
+    ASSERT_EQ(read_.callCount(), 2u) << "the menu's resident file, then the selection screens'";
+    EXPECT_EQ(std::get<4>(read_.calls()[0]), hub->block + 8);
+    EXPECT_EQ(hub->drawEnable, 1u);
+    EXPECT_EQ(hub->drawRoutine, GUEST_ADDRESS_OF(MenuHubDrawEntry));
+    EXPECT_NE(Hub()->listener, 0u);
+    ASSERT_EQ(hub->state, 2) << "the file was in at once";
+    ASSERT_NE(hub->backdrop, 0u);
+    GuestPtr<framework::TaskNode> backdrop(hub->backdrop);
+    const size_t drawn = title.callCount();
+    Frame();
+    EXPECT_EQ(GuestPtr<framework::TaskNode>(hub->backdrop)->wordC, 1u) << "the backdrop's start routine ran";
+    EXPECT_NE(Load32(hub->backdrop + 188), 0u);
+    EXPECT_EQ(title.callCount(), drawn + 1) << "drawn once a frame";
+    // Entry 0 out to its sub-screen and back.
+    Frame(0x40, 0, 0);
+    EXPECT_EQ(hub->state, 5);
+    std::vector<int32_t> seen{hub->state};
+    for (int n = 0; n < 40 && !(seen.size() > 1 && hub->state == 2); ++n) {
+        if (hub->state == 8 && result != 0) Store32(result, 1);
+        Frame();
+        if (seen.back() != hub->state) seen.push_back(hub->state);
+    }
+    EXPECT_EQ(seen, (std::vector<int32_t>{5, 7, 8, 9, 2}));
+    EXPECT_EQ(viewer.callCount(), 1u);
+    // The cancel at the top: mode 5 is asked for and the hub ends with its tree.
+    flow::GetModeControl()->requestedMode = -1;
+    Frame(0x4020, 0, 0);
+    EXPECT_EQ(flow::GetModeControl()->requestedMode, 5);
+    for (int n = 0; n < 5 && !framework::IsFreeTask(node); ++n) Frame();
+    EXPECT_TRUE(framework::IsFreeTask(node)) << "state " << hub->state;
+    EXPECT_TRUE(framework::IsFreeTask(backdrop));
+    EXPECT_EQ(Hub()->listener, 0u) << "the end routine dropped the listener";
 }
 
 TEST_F(MenuFramesTest, SixHundredStartMenuFramesAllocateNothing) {

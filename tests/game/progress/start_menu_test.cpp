@@ -1,6 +1,7 @@
 // The start menu: its states over the task pool and the system-service stand-ins.
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -74,7 +75,6 @@ protected:
     GuestPtr<StartMenuTask> task_;
     FakeRoutine<void(GuestPtr<StartMenuTask>)> draw_{GUEST_ADDRESS_OF(DrawStartMenu)};
     FakeRoutine<int32_t(GuestAddress)> cursorSlot_{0x9FFF0040u};
-    FakeRoutine<int32_t(int32_t, int32_t)> presence_{GUEST_ADDRESS_OF(fight::UpdateUserPresenceContexts)};
 };
 
 TEST_F(StartMenuTest, MoveMenuCursorStepsWrapsAndSkipsEmptyEntries) {
@@ -168,6 +168,37 @@ TEST_F(StartMenuTest, AnExhaustedPoolReturnsEveryWaitingStateToTheMenu) {
         EXPECT_EQ(task_->state, 4) << c.state << "/" << c.signin;
     }
     EXPECT_EQ(notice.callCount(), 0u);
+}
+
+// The set-up with the pool exhausted: no background, no screen object; the
+// menu still reaches its idle state and draws without them.
+TEST_F(StartMenuTest, SetUpWithThePoolExhaustedRunsWithoutItsBackground) {
+    using A = GuestAddress;
+    while (framework::SpawnTask(framework::Scheduler()->current, 0, 0, 0, 0, 0, 0)) {
+    }
+    GuestPtr<frontend::SelectResidentBlock> block(Alloc(sizeof(frontend::SelectResidentBlock)));
+    block->arena = Alloc(sizeof(framework::NamedArena));
+    block->menuData = Alloc(64);
+    block->menuLoad[2] = 64;
+    block->menuLoad[3] = 64;
+    task_->block = block.Address();
+    task_->packageBuffer = platform::OperatorNew(kStartMenuPackageBytes);
+    task_->packageSize = 64;
+    FakeRoutine<void()> options(&frontend::ResetOptionRecords), pads(&frontend::ResetPadConfigRecords);
+    FakeRoutine<void(A)> records(&frontend::SetUpMenuRecordSet);
+    FakeRoutine<void()> recent(&online::ClearRecentIds);
+    FakeRoutine<A(A, A, int32_t, A, uint32_t, A, A, A, A, A)> screenObject(&frontend::SpawnScreenObject);
+    task_->state = 2;
+    StartMenuSetUpState(task_);
+    EXPECT_EQ(task_->state, 3);
+    EXPECT_EQ(task_->background, 0u);
+    EXPECT_EQ(task_->screenObject, 0u);
+    EXPECT_EQ(block->menuReserved, 1u) << "the read file is still reserved";
+    FakeRoutine<void(A, A, A, A)> extent(GUEST_ADDRESS_OF(framework::DebugTextExtent));
+    FakeRoutine<void(A, uint64_t, uint64_t, uint64_t, uint64_t, uint64_t, uint64_t, A)> print(
+        GUEST_ADDRESS_OF(framework::DebugPrint));
+    DrawStartMenu(task_);
+    EXPECT_GT(print.callCount(), 0u);
 }
 
 TEST_F(StartMenuTest, DispatchStartsTheGameTheNoticeOrTheViewer) {
@@ -394,6 +425,82 @@ TEST_F(StartMenuTest, DrawingPrintsTheEntriesPlacesTheSpritesAndShrinksWideTexts
     }
 }
 
+// The background's start routine with the pool running out part-way: every
+// slot holds what its spawn gave (0 once the pool is out) and only the given
+// sprites get their fields; the drawing then skips the empty slots.
+TEST_F(StartMenuTest, TheBackgroundTakesWhatThePoolGivesWhereverItRunsOut) {
+    using A = GuestAddress;
+    std::vector<A> sprites;
+    FakeRoutine<A(A, int32_t, A, A, A, int32_t, A, int32_t)> drift(&fight::SpawnDriftTask);
+    drift.Invokes([&](A, int32_t, A, A, A, int32_t, A, int32_t) {
+        sprites.push_back(framework::SpawnTask(framework::Scheduler()->current, 0, 0, 0, 0, 0, 0).Address());
+        return sprites.back();
+    });
+    using VA = uint64_t;
+    FakeRoutine<void(A, A, A, A)> extent(GUEST_ADDRESS_OF(framework::DebugTextExtent));
+    FakeRoutine<void(A, VA, VA, VA, VA, VA, VA, A)> print(GUEST_ADDRESS_OF(framework::DebugPrint));
+    GuestPtr<frontend::SelectResidentBlock> block(Alloc(sizeof(frontend::SelectResidentBlock)));
+    block->menuLoad[3] = 64;
+    const A data = Alloc(64);
+    for (uint32_t free : {0u, 1u, 2u, 12u, 16u, 17u, 18u, 19u}) {
+        // A pool of its own: the menu, its background and `free` nodes more.
+        MakePool(free + 2);
+        task_->block = block.Address();
+        GuestPtr<framework::TaskNode> node =
+            framework::SpawnTask(GuestPtr<framework::TaskNode>(task_.Address()), 0, 0, 0, 0, 0, 0);
+        ASSERT_TRUE(node);
+        GuestPtr<StartMenuBackground> bg(node.Address());
+        bg->residentData = data;
+        task_->background = bg.Address();
+        framework::Scheduler()->current = node;
+        sprites.clear();
+        StartMenuBackgroundStart(bg);
+        ASSERT_EQ(sprites.size(), 17u) << free << ": every sprite is asked for";
+        for (uint32_t k = 0; k < 17; ++k) EXPECT_EQ(sprites[k] != 0u, k < free) << free << " sprite " << k;
+        const A* at = sprites.data();
+        for (uint32_t k = 0; k < 2; ++k) EXPECT_EQ(bg->spritesA[k], *at++) << free;
+        for (uint32_t k = 0; k < 10; ++k) EXPECT_EQ(bg->entrySprites[k], *at++) << free;
+        for (uint32_t k = 0; k < 2; ++k) EXPECT_EQ(bg->onlineSprites[k], *at++) << free;
+        for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(bg->waveSprites[k], *at++) << free;
+        for (A s : sprites) {
+            if (s == 0) continue;
+            EXPECT_NE(GuestPtr<fight::DriftElement>(s)->motionHook, 0u) << free;
+        }
+        for (uint32_t k = 0; k < 10; ++k) {
+            if (bg->entrySprites[k] != 0u) {
+                EXPECT_EQ(GuestPtr<fight::DriftElement>(bg->entrySprites[k])->message, 1u);
+            }
+        }
+        for (uint32_t k = 0; k < 3; ++k) {
+            if (bg->waveSprites[k] != 0u) {
+                EXPECT_EQ(GuestPtr<fight::DriftElement>(bg->waveSprites[k])->message, 6u);
+            }
+        }
+        // The two generic nodes come last, priorities 2 and 8.
+        uint32_t generic = 0;
+        GuestPtr<framework::TaskManager> manager = framework::Scheduler()->manager;
+        for (uint32_t i = 0; i < manager->nodeCount; ++i) {
+            GuestPtr<framework::TaskNode> n = manager->nodes + int32_t(i);
+            if (framework::IsFreeTask(n) || n->parent.Address() != node.Address()) continue;
+            if (n->descriptor.Address() != framework::kGenericTaskDescriptorAddress) continue;
+            EXPECT_EQ(n->priority, generic == 0 ? 2 : 8) << free;
+            EXPECT_EQ(Load32(n.Address() + 100), data) << free;
+            ++generic;
+        }
+        EXPECT_EQ(generic, free > 17 ? free - 17 : 0u) << free;
+        EXPECT_EQ(bg->routineWord, 1u) << free;
+        EXPECT_NE(bg->textureSet, 0u) << free;
+        // The drawing places what there is.
+        framework::Scheduler()->current = GuestPtr<framework::TaskNode>(task_.Address());
+        DrawStartMenu(task_);
+        for (uint32_t k = 0; k < 4; ++k) {
+            if (bg->entrySprites[k] != 0u) {
+                EXPECT_EQ(GuestPtr<fight::DriftElement>(bg->entrySprites[k])->message, 6u);
+            }
+        }
+    }
+}
+
 TEST_F(StartMenuTest, ResetGameProgressClearsTheRecordsAndTheSaveCreatorMark) {
     FakeRoutine<void()> options(&frontend::ResetOptionRecords), pads(&frontend::ResetPadConfigRecords);
     FakeRoutine<void(GuestAddress)> records(&frontend::SetUpMenuRecordSet);
@@ -416,6 +523,51 @@ TEST_F(StartMenuTest, ResetGameProgressClearsTheRecordsAndTheSaveCreatorMark) {
     EXPECT_EQ(play->flags, 0u);
     EXPECT_EQ(play->matchKind, 19u);
     EXPECT_EQ(play->previousMatchKind, 19u);
+}
+
+// The resets come in their order: what each step finds done shows where it
+// stands (the pad records after the options and before the status table, the
+// record set-up after the play record and the copied block, and before the
+// three cleared blocks and the saving mark).
+TEST_F(StartMenuTest, ResetGameProgressWritesInItsOrder) {
+    std::vector<std::string> order;
+    auto table = StatusTable();
+    GuestPtr<flow::PlayRecord> play = flow::GetPlayRecord();
+    FakeRoutine<void()> options(&frontend::ResetOptionRecords), pads(&frontend::ResetPadConfigRecords);
+    FakeRoutine<void(GuestAddress)> records(&frontend::SetUpMenuRecordSet);
+    options.Invokes([&] { order.push_back("options"); });
+    pads.Invokes([&] {
+        order.push_back("pads");
+        EXPECT_EQ(table->slots[5], 3u) << "the status table is cleared after the pad records";
+    });
+    records.Invokes([&](GuestAddress) {
+        order.push_back("records");
+        EXPECT_EQ(table->slots[5], 0u);
+        EXPECT_EQ(play->totalSeconds, 0u) << "the play record is cleared before";
+        EXPECT_EQ(Load32(0x825A091C), 0xC0FFEEu) << "the block is copied before";
+        EXPECT_EQ(Load32(0x82575310), 0x5EEDu) << "the three blocks are cleared after";
+        EXPECT_EQ(Load8(0x825A15E8), 7u);
+        EXPECT_EQ(Load8(0x825A0EF4), 9u);
+        EXPECT_EQ(Load8(kSavingDisabledAddress), 1u);
+    });
+    table->slots[5] = 3;
+    play->totalSeconds = 99;
+    Store32(0x825A0A2C, 0xC0FFEE);
+    Store32(0x825A0A2C + 268, 0xABCD);
+    Store32(0x82575310, 0x5EED);
+    Store32(0x82575310 + 556, 0x5EED);
+    Store8(0x825A15E8, 7);
+    Store8(0x825A15E8 + 51, 7);
+    Store8(0x825A0EF4, 9);
+    Store8(0x825A0EF4 + 30, 9);
+    Store8(kSavingDisabledAddress, 1);
+    ResetGameProgress(task_);
+    EXPECT_EQ(order, (std::vector<std::string>{"options", "pads", "records"}));
+    EXPECT_EQ(Load32(0x825A091C + 268), 0xABCDu) << "272 bytes copied";
+    EXPECT_EQ(Load32(0x82575310 + 556), 0u) << "560 bytes cleared";
+    EXPECT_EQ(Load8(0x825A15E8 + 51), 0u) << "52 bytes cleared";
+    EXPECT_EQ(Load8(0x825A0EF4 + 30), 0u) << "31 bytes cleared";
+    EXPECT_EQ(Load8(kSavingDisabledAddress), 0u);
 }
 
 TEST_F(StartMenuTest, TheEndRoutineSetsTheCompletionByteAndClosesTheListener) {

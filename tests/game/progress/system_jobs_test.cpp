@@ -7,6 +7,7 @@
 #include "game/progress/system_jobs.h"
 #include "standins/xapi/content.h"
 #include "standins/xapi/notify.h"
+#include "standins/xapi/online.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 
@@ -55,10 +56,10 @@ protected:
 
     GuestPtr<framework::TaskNode> node_;
     GuestAddress result_ = 0;
-    FakeRoutine<int32_t(int32_t, int32_t)> presence_{GUEST_ADDRESS_OF(fight::UpdateUserPresenceContexts)};
 };
 
 TEST_F(SystemJobTest, ASignedInUserIsReportedInTheSecondFrame) {
+    Store32(fight::kPresenceValuesAddress, 0xFFFFFFFFu);
     InitSigninJob(node_, result_, 0);
     GuestPtr<SigninJob> job(node_.Address());
     UpdateSigninJob(job);
@@ -72,8 +73,27 @@ TEST_F(SystemJobTest, ASignedInUserIsReportedInTheSecondFrame) {
     EXPECT_EQ(Load32(kUserSigninStatesAddress), 1u);
     EXPECT_EQ(Load32(kUserSigninStatesAddress + 4), 0u);
     EXPECT_EQ(Load8(kOnlineFlagAddress), 0u);
-    EXPECT_GE(presence_.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(presence_.calls()[0]), 1);
+    // The job asked for the active user's presence; a user whose sign-in
+    // state is 1 takes no part in it, so the user-context service was not
+    // asked and the slot's last value stands.
+    EXPECT_TRUE(xapi::GetUserContextCalls().empty());
+    EXPECT_EQ(Load32(fight::kPresenceValuesAddress), 0xFFFFFFFFu);
+}
+
+TEST_F(SystemJobTest, AnOnlineUserSignedInHasItsPresenceSet) {
+    xapi::ResetOnlineServices();
+    xapi::SetOnlineProfiles({0});
+    for (int i = 0; i < 4; ++i) Store32(fight::kPresenceValuesAddress + 4 * i, 0xFFFFFFFFu);
+    RunSignin(0);
+    EXPECT_EQ(Load8(result_), 1u);
+    EXPECT_EQ(Load32(kUserSigninStatesAddress), 2u);
+    const std::vector<xapi::UserContextCall> calls = xapi::GetUserContextCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0].user, 0u);
+    EXPECT_EQ(calls[0].id, fight::kPresenceContextId);
+    EXPECT_EQ(Load32(fight::kPresenceValuesAddress), calls[0].value);
+    for (const auto& c : calls) EXPECT_EQ(c.user, 0u) << "only the signed-in slot";
+    xapi::ResetOnlineServices();
 }
 
 TEST_F(SystemJobTest, AUserWhoDoesNotSignInIsReportedAsFailed) {

@@ -79,6 +79,64 @@ TEST_F(LightSetTest, TheBlockFillsBothDirectionalAndBothLocalLightsAndTheAmbient
     EXPECT_EQ(static_cast<float>(ts().ambient[2]), 0.75f);
 }
 
+// Directions of any length, a falloff in each local light and directional
+// light 1 the shadow light: the set leaves the wrapper (every light record,
+// the change word) and the shader parameters' change bytes exactly as the
+// run of setters does, one light after the other.
+TEST_F(LightSetTest, LeavesTheDeviceAsTheRunOfSettersDoes) {
+    StoreFloat(kLightDirectionScaleAddress, 0.9f);
+    StoreFloat(kLocalLightDistanceAddress, 50.0f);
+    StoreFloat(kLocalLightRangeAddress, 200.0f);
+    GuestPtr<LightOutputBlock> set(Alloc(sizeof(LightOutputBlock), 16));
+    for (uint32_t i = 0; i < 48; ++i)
+        StoreFloat(set.Address() + 4 * i, 0.1f * static_cast<float>((i * 7) % 11) - 0.43f);
+    set->slotDirection[1] = Float4{1.0e-8f, 0.0f, 0.0f, 0.0f};  // below the guard: a zero direction
+    w()->shadowSetup->lightIndex = 1;
+    for (uint32_t k = 0; k < 2; ++k) SetLocalLightFalloff(w(), k, 0.3f + 0.2f * static_cast<float>(k));
+    ClearChangeBytes();
+    auto bytes = [](GuestAddress at, size_t size) {
+        const auto* h = static_cast<const uint8_t*>(HostPtr(at));
+        return std::vector<uint8_t>(h, h + size);
+    };
+    const std::vector<uint8_t> before = bytes(w().Address(), sizeof(RenderDeviceWrapper));
+
+    const float k1 = 0.9f, k2 = 50.0f;
+    const GuestAddress d = Alloc(16), p = Alloc(16);
+    auto scaled = [&](GuestAddress out, float k, GuestAddress v) {
+        for (uint32_t c = 0; c < 3; ++c) StoreFloat(out + 4 * c, k * LoadFloat(v + 4 * c));
+    };
+    const GuestAddress directions = set.Address() + offsetof(LightOutputBlock, slotDirection);
+    const GuestAddress colours = set.Address() + offsetof(LightOutputBlock, slotColour);
+    for (uint32_t i = 0; i < 2; ++i) {
+        SetDirLightEnabled(w(), i, 1);
+        scaled(d, k1, directions + 16 * i);
+        SetDirLightDirection(w(), i, d);
+        SetDirLightColour(w(), i, colours + 16 * i);
+    }
+    for (uint32_t k = 0; k < 2; ++k) {
+        SetLocalLightEnabled(w(), k, 1);
+        scaled(d, k1, directions + 16 * (2 + k));
+        SetLocalLightDirection(w(), k, d);
+        scaled(p, k2, d);
+        SetLocalLightPosition(w(), k, p);
+        SetLocalLightRange(w(), k, 200.0f);
+        SetLocalLightColour(w(), k, colours + 16 * (2 + k));
+    }
+    for (uint32_t c = 0; c < 3; ++c)
+        ts().ambient[c] = LoadFloat(set.Address() + offsetof(LightOutputBlock, ambient) + 4 * c);
+    const std::vector<uint8_t> bySetters = bytes(w().Address(), sizeof(RenderDeviceWrapper));
+    const std::vector<uint8_t> settersChanges = bytes(sp().Address() + 1536, 6);
+    ASSERT_NE(bySetters, before);
+
+    std::memcpy(HostPtr(w().Address()), before.data(), before.size());
+    ClearChangeBytes();
+    ApplyLightSet(RenderGlobalsBlock(), set);
+    EXPECT_EQ(bytes(w().Address(), sizeof(RenderDeviceWrapper)), bySetters);
+    EXPECT_EQ(bytes(sp().Address() + 1536, 6), settersChanges);
+    EXPECT_NE(ts().changeWord & kLightFacingStale, 0u);
+    EXPECT_NE(ts().changeWord & kLocalLightChanged, 0u);
+}
+
 // ---- node link weights ------------------------------------------------------------------
 
 // One link of one node on a mesh of one draw group whose override material

@@ -1,5 +1,6 @@
 // Fighter sounds, the voice-slot cue runner, sound codes, ground sounds and the stage ambience, on the held engine.
 #include "game/effects/character_effects.h"
+#include "game/effects/particle_effects.h"
 #include "game/effects/stage_effects.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/objects/object_control.h"
@@ -58,7 +59,9 @@ protected:
 };
 
 TEST_F(FighterSoundTest, SelectionsSlotsAndRefusals) {
-    FakeRoutine pulse(&game::effects::PulseFighterVoiceActivity);
+    // The puff pool's node: fighter 0's pending puffs are its halfword +196.
+    const GuestAddress pool = Alloc(sizeof(game::framework::TaskNode));
+    Store32(game::effects::kParticlePoolNodeAddress, pool);
     fighter_->soundPitch = 1.0f;
     EXPECT_EQ(PlayFighterSound(fighter_.Address(), 4, 2, 0), 0);
     std::vector<SoundEffectRequest> w = Waiting();
@@ -67,7 +70,9 @@ TEST_F(FighterSoundTest, SelectionsSlotsAndRefusals) {
     EXPECT_EQ(w[0].index, 2);
     EXPECT_EQ(w[0].sound, 2);
     EXPECT_EQ(w[0].frequencyRatio, 1.5f) << "pitch 1 + 1.0 x 0.5";
-    EXPECT_EQ(pulse.callCount(), 1u);
+    EXPECT_GE(Load16(pool + 196), 5u) << "the sound asks the pool for five to eight puffs";
+    EXPECT_LE(Load16(pool + 196), 8u);
+    EXPECT_EQ(Load16(pool + 202), 0u);
     struct Case {
         int32_t id, selection, result;
     } cases[] = {{4, 3, -1}, {4, 192, 1}, {4, -1, 1}, {16, 0, -1}, {4, 50, -1}, {0x100B, 0, -1}};
@@ -81,6 +86,31 @@ TEST_F(FighterSoundTest, SelectionsSlotsAndRefusals) {
     // A bank-3 sound sets the player's voice countdown.
     EXPECT_EQ(PlayFighterSound(fighter_.Address(), 3, 40, 0), 0);
     EXPECT_EQ(SoundState()->voiceCountdown[0], 30);
+}
+
+// A fighter-1 sound reaches the puff pool through AddPoolEmissions: its
+// pending puffs (+202) grow by 5 to 8 per sound and add up; with no pool the
+// sound plays all the same.
+TEST_F(FighterSoundTest, AFighterOneSoundAsksThePuffPoolForMore) {
+    GuestPtr<game::fight::FighterRecord> second = game::fight::GetFighterRecord(1);
+    second->fighterIndex = 1;
+    second->bodyNumber = 6;
+    SoundState()->registeredCharacter[1][1] = 6;
+    ASSERT_GE(Register(2, 2, {{}, {}, {}}), 0);
+    TakeRequests();
+    EXPECT_EQ(PlayFighterSound(second.Address(), 4, 0, 0), 0) << "no pool: the sound alone";
+    TakeRequests();
+    const GuestAddress pool = Alloc(sizeof(game::framework::TaskNode));
+    Store32(game::effects::kParticlePoolNodeAddress, pool);
+    EXPECT_EQ(PlayFighterSound(second.Address(), 4, 1, 0), 0);
+    const uint32_t first = Load16(pool + 202);
+    EXPECT_GE(first, 5u);
+    EXPECT_LE(first, 8u);
+    EXPECT_EQ(Load16(pool + 196), 0u) << "fighter 0's record is left alone";
+    TakeRequests();
+    EXPECT_EQ(PlayFighterSound(second.Address(), 4, 2, 0), 0);
+    EXPECT_GE(Load16(pool + 202), first + 5) << "a second sound adds to the first";
+    EXPECT_LE(Load16(pool + 202), first + 8);
 }
 
 TEST_F(FighterSoundTest, SpecialIdsDriveTheFaceInstead) {
@@ -105,7 +135,6 @@ TEST_F(FighterSoundTest, SpecialIdsDriveTheFaceInstead) {
 }
 
 TEST_F(FighterSoundTest, ARecordedFightReplaysItsSound) {
-    FakeRoutine pulse(&game::effects::PulseFighterVoiceActivity);
     RecordedSounds()->selector[0] = 2;
     RecordedSounds()->variant[0] = 1;
     RecordedSounds()->level[0] = 0.75f;
@@ -120,7 +149,6 @@ TEST_F(FighterSoundTest, ARecordedFightReplaysItsSound) {
 }
 
 TEST_F(FighterSoundTest, TheCueRunnerFiresEachCueOnItsFrame) {
-    FakeRoutine pulse(&game::effects::PulseFighterVoiceActivity);
     GuestPtr<VoiceSlot> slot = VoiceSlotOf(0);
     slot->active = 1;
     for (auto& e : slot->entries) e.frames = -1;
@@ -140,7 +168,6 @@ TEST_F(FighterSoundTest, TheCueRunnerFiresEachCueOnItsFrame) {
 }
 
 TEST_F(FighterSoundTest, CancellingAVoiceDropsTheCuesStillWaiting) {
-    FakeRoutine pulse(&game::effects::PulseFighterVoiceActivity);
     GuestPtr<VoiceSlot> slot = VoiceSlotOf(0);
     for (int active : {0, 1}) {
         slot->active = active;

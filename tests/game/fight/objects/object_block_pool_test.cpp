@@ -230,6 +230,7 @@ TEST_F(BlockPoolTest, FreeRunsAgreeWithAPlainScan) {
         if (trial % 3 == 1) mask &= static_cast<uint32_t>(rng()) & static_cast<uint32_t>(rng());
         if (trial % 3 == 2) mask |= static_cast<uint32_t>(rng()) | static_cast<uint32_t>(rng());
         if (trial < 64) mask = trial < 32 ? (1u << trial) : ~(1u << (trial - 32));
+        if (trial == 64 || trial == 65) mask = trial == 64 ? 0u : ~0u;  // wholly free, wholly used
         uint32_t best = 0, bestStart = 0, run = 0;
         for (uint32_t u = 0; u <= 32; ++u) {
             if (u < 32 && !((mask >> u) & 1u)) {

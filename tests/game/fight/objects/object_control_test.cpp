@@ -10,6 +10,7 @@
 #include "game/fight/objects/object_block_pool.h"
 #include "game/framework/arena.h"
 #include "game/framework/task.h"
+#include "game/render/frame_render_data.h"
 #include "game/platform/archive.h"
 #include "object_fixture.h"
 
@@ -95,7 +96,9 @@ TEST_F(ObjectTest, ResetClearsTheBlockAndRebuildsTheScatterTable) {
     EXPECT_FLOAT_EQ(ObjectControl()->timeScale, 1.0f);
     EXPECT_EQ(ObjectStates()->scatterCount, 16);  // the disc rim's sixteen points
     EXPECT_NE(ObjectStates()->scatterPoints, 0u);
-    EXPECT_EQ(std::get<0>(renderPair.calls().back()), 0.25f);
+    // The render float pair: the constant and one more.
+    EXPECT_EQ(render::RenderFloatPair()->first, 0.25f);
+    EXPECT_EQ(render::RenderFloatPair()->second, 1.25f);
 }
 
 TEST_F(ObjectTest, FreezeFlagCombinesTheGameWordAndBothFighters) {

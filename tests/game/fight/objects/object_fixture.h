@@ -118,7 +118,6 @@ protected:
         &effects::ComputeFighterPointPosition};
     guest::testing::FakeRoutine<decltype(effects::LookupFloat4Entry)> colour{&effects::LookupFloat4Entry};
     guest::testing::FakeRoutine<decltype(effects::SetPointSource)> pointSource{&effects::SetPointSource};
-    guest::testing::FakeRoutine<decltype(render::SetRenderFloatPair)> renderPair{&render::SetRenderFloatPair};
     guest::testing::FakeRoutine<decltype(effects::SpawnTrackedObjectSprite)> companion{
         &effects::SpawnTrackedObjectSprite};
 };

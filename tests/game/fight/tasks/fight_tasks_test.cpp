@@ -34,7 +34,6 @@ constexpr GuestAddress kTooCloseWords = game::fight::kTooCloseWordsAddress;
 class FightSetupTest : public FightTaskTest {
 protected:
     GuestPtr<flow::GameState> game = flow::GetGameState();
-    FakeRoutine<decltype(LoadModeDefaultsFromTable)> defaults_{&LoadModeDefaultsFromTable};
     FightSetupTest() {
         // Characters 3 and 7 are available with four entries; 7's data
         // character is 7 and its style character 12.
@@ -178,6 +177,15 @@ TEST_F(FightSetupTest, FighterReadsTheFightDataBlocks) {
     EXPECT_EQ(f0->patternWord152C, framework::GetOffsetTableEntry(fightData_, 8));
     EXPECT_EQ(f0->clipBanks[1], framework::GetOffsetTableEntry(fightData_, 1));
     EXPECT_EQ(f0->clipBanks[2], framework::GetOffsetTableEntry(motionBlock_, 1));
+    // The mode defaults: both fighters' word +10064; the opponent's second
+    // controller set is cleared after a scene of kind 2 or 3.
+    EXPECT_EQ(f0->clipBanks[3], framework::GetOffsetTableEntry(fightData_, 1));
+    EXPECT_EQ(f1->clipBanks[3], framework::GetOffsetTableEntry(fightData_, 1));
+    game->opponentFighter = f1.Address();
+    f1->poseBlock.slotListB = 0x500;
+    Store32(kSceneDataKindAddress, 2);
+    StartFighterTasks(0, 3, 1, 100, 1);
+    EXPECT_EQ(f1->poseBlock.slotListB, 0u);
 }
 
 TEST_F(FightSetupTest, SceneStateTenStartsTheMatchOnlyForClassSeven) {

@@ -11,11 +11,10 @@ namespace {
 class LightStepTest : public LightTest {
 protected:
     LightStepTest()
-        : far_(&opponent::SetDistanceCueFarStrength),
-          near_(&opponent::SetDistanceCueNearStrength),
-          brightness_(&render::SetIntensityAndAlpha) {}
-    guest::testing::FakeRoutine<decltype(opponent::SetDistanceCueFarStrength)> far_;
-    guest::testing::FakeRoutine<decltype(opponent::SetDistanceCueNearStrength)> near_;
+        : brightness_(&render::SetIntensityAndAlpha) {
+        opponent::g_environmentImageData.strengthScale = 100.0f;
+    }
+    ~LightStepTest() override { opponent::g_environmentImageData = {}; }
     guest::testing::FakeRoutine<decltype(render::SetIntensityAndAlpha)> brightness_;
 };
 
@@ -44,19 +43,23 @@ TEST_F(LightStepTest, FogRangeIsKeptInOrder) {
     }
 }
 
+// The step hands the far setter the old near fraction and the near setter the
+// old far one: the stage environment's real setters swap them, with their
+// scaled copies.
 TEST_F(LightStepTest, FogFractionsAreSwappedThroughTheSetters) {
     env_->fogNearFraction = 0.8f;
     env_->fogFarFraction = 0.3f;
     StepLightEnvironment(env_);
-    ASSERT_EQ(far_.callCount(), 1u);
-    ASSERT_EQ(near_.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(far_.calls()[0]), env_.Address());
-    EXPECT_EQ(std::get<1>(far_.calls()[0]), 0.8f);
-    EXPECT_EQ(std::get<1>(near_.calls()[0]), 0.3f);
+    EXPECT_EQ(F(env_->fogNearFraction), 0.3f);
+    EXPECT_EQ(F(env_->fogFarFraction), 0.8f);
+    EXPECT_EQ(F(env_->fogNearScaled), 0.3f * 100.0f);
+    EXPECT_EQ(F(env_->fogFarScaled), 0.8f * 100.0f);
+    // In order: nothing is set.
     env_->fogNearFraction = 0.3f;
     env_->fogFarFraction = 0.3f;
+    env_->fogNearScaled = 7.0f;
     StepLightEnvironment(env_);
-    EXPECT_EQ(far_.callCount(), 1u);
+    EXPECT_EQ(F(env_->fogNearScaled), 7.0f);
 }
 
 TEST_F(LightStepTest, ViewBrightnessFromTheSets) {

@@ -1,0 +1,67 @@
+// Small helpers the particle-array, puff-pool and screen-probe sprite tasks
+// share: a node seen as its task record, the frame timing, a set's header
+// and the axis scales of that header's transform.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "game/effects/particle_effects.h"
+#include "game/framework/math_native.h"
+#include "game/framework/math_routines.h"
+#include "game/framework/task.h"
+#include "game/input/pad_state.h"
+#include "guest/kit.h"
+
+namespace game::effects::particle_tasks {
+
+template <class T>
+GuestPtr<T> As(GuestPtr<framework::TaskNode> node) {
+    return GuestPtr<T>(node.Address());
+}
+
+inline float FrameStep() { return input::PadTime()->frameStep; }
+inline uint32_t FramesPerSecond() { return input::PadTime()->framesPerSecond; }
+
+// A set's header; 0 when the set or its header word is 0 (the console read
+// those at guest page 0, so the callers take every header value as 0).
+inline GuestPtr<EffectSetHeader> HeaderOf(GuestPtr<RenderSet> set) {
+    return GuestPtr<EffectSetHeader>(set ? static_cast<GuestAddress>(set->header) : 0u);
+}
+
+struct AxisScales {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+// The axis scales of the header's transform, written to EffectScratchA as the
+// console leaves them; all 0 without a header.
+inline AxisScales HeaderAxisScales(GuestPtr<EffectSetHeader> h) {
+    if (!h) return {};
+    GuestPtr<framework::Float4> scratch = EffectScratchA();
+    const GuestAddress s = scratch.Address();
+    framework::Mat44GetAxisScales(GuestPtr<framework::Matrix44>(h.Address() + offsetof(EffectSetHeader, transform)),
+                                  GuestPtr<be<float>>(s), GuestPtr<be<float>>(s + 4), GuestPtr<be<float>>(s + 8));
+    return {scratch->x, scratch->y, scratch->z};
+}
+
+// ---- lane-wise steps on whole vectors (no single-lane writes, which would
+// make the next 16-byte load wait for the scalar stores) ----
+
+using framework::native::Lanes;
+// x, y, z of `v` with the w of `from`.
+inline Lanes WithW(Lanes v, Lanes from) {
+#if defined(__clang__)
+    return __builtin_shufflevector(v, from, 0, 1, 2, 7);
+#else
+    using Mask = int __attribute__((vector_size(16)));
+    return __builtin_shuffle(v, from, Mask{0, 1, 2, 7});
+#endif
+}
+inline Lanes LoadLanes(const framework::Float4& r) { return framework::native::ToLanes(framework::native::Load(r)); }
+inline void StoreLanes(framework::Float4& r, Lanes v) { framework::native::Store(r, framework::native::FromLanes(v)); }
+// Vec3Lerp: a toward b by t in x, y, z, a's w kept.
+inline Lanes Lerp3Lanes(Lanes a, Lanes b, float t) {
+    using namespace framework::native;
+    return WithW(ToLanes(Lerp4(FromLanes(a), FromLanes(b), t)), a);
+}
+
+}  // namespace game::effects::particle_tasks

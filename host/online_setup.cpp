@@ -1,0 +1,83 @@
+#include "host/online_setup.h"
+
+#include <arpa/inet.h>
+#include <unistd.h>
+
+#include <system_error>
+
+#include "runtime/online/online_service.h"
+#include "standins/xapi/net.h"
+#include "standins/xapi/notify.h"
+#include "standins/xapi/online.h"
+#include "zuk/cvar.h"
+#include "zuk/log.h"
+
+ZUK_DEFINE_bool(online, false,
+                "Sign the first profile in to the online service that the consoles of this machine share", "Online");
+ZUK_DEFINE_string(online_address, "",
+                  "This console's loopback address for online play (127.x.y.z); empty: the first of 127.0.0.2, "
+                  "127.0.0.3, ... that no other console of this machine holds",
+                  "Online");
+ZUK_DEFINE_uint32(online_port_base, 41000,
+                  "Host port of the title's port 1000 (1001 is the next one); the same on every console", "Online");
+ZUK_DEFINE_path(online_service_folder, "",
+                "Folder the consoles of this machine share the online service through; empty: the user data folder "
+                "/ online",
+                "Online");
+ZUK_DEFINE_uint32(online_async_frames, 2, "Frames after which the online service answers an asynchronous call",
+                  "Online");
+
+namespace zuk {
+
+namespace {
+
+constexpr uint32_t kNotifyLiveConnection = 0x02000001;
+constexpr uint32_t kLiveConnected = 0x001510F0;
+
+}  // namespace
+
+bool SetUpOnlineService(const std::filesystem::path& userDataRoot) {
+    if (!flags::online) return true;
+    std::filesystem::path folder = flags::online_service_folder.empty() ? userDataRoot / "online"
+                                                                        : std::filesystem::path(flags::online_service_folder);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!xapi::SetOnlineServiceFolder(folder.string())) {
+        ZUK_LOG_ERROR("online", "The online service folder {} cannot be used", folder.string());
+        return false;
+    }
+    uint32_t address = 0;
+    if (!flags::online_address.empty()) {
+        in_addr parsed{};
+        if (inet_pton(AF_INET, flags::online_address.c_str(), &parsed) != 1 ||
+            (ntohl(parsed.s_addr) & 0xFF000000u) != 0x7F000000u) {
+            ZUK_LOG_ERROR("online", "--online_address {} is not a loopback address (127.x.y.z)", flags::online_address);
+            return false;
+        }
+        address = ntohl(parsed.s_addr);
+    } else {
+        // The claim's lock is held for the rest of the process.
+        static int held = -1;
+        address = online::ClaimLoopbackAddress(folder.string(), &held);
+        if (address == 0) {
+            ZUK_LOG_ERROR("online", "No loopback address of 127.0.0.2 .. 127.0.0.254 is free for this console");
+            return false;
+        }
+    }
+    if (flags::online_port_base == 0 || flags::online_port_base > 65534) {
+        ZUK_LOG_ERROR("online", "--online_port_base {} leaves no room for two ports", flags::online_port_base);
+        return false;
+    }
+    xapi::SetOnlineNetwork(address, static_cast<uint16_t>(flags::online_port_base));
+    // User ids differ between the consoles of one machine by their address.
+    xapi::SetOnlineInstance(address & 0x00FFFFFFu);
+    xapi::SetOnlineProfiles({0});
+    xapi::SetOnlineAsyncPumps(flags::online_async_frames);
+    xapi::PostNotification(kNotifyLiveConnection, kLiveConnected);
+    ZUK_LOG_INFO("online", "Online as {}.{}.{}.{}, ports {} and {}, service folder {}", address >> 24,
+                 (address >> 16) & 255, (address >> 8) & 255, address & 255, flags::online_port_base,
+                 flags::online_port_base + 1, folder.string());
+    return true;
+}
+
+}  // namespace zuk

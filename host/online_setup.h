@@ -1,0 +1,14 @@
+// Sets the fake online service up from the program's flags: the shared
+// folder, this console's loopback address and port base, the signed-in
+// profile and the connection notification the game waits for.
+#pragma once
+
+#include <filesystem>
+
+namespace zuk {
+
+// Does nothing without --online; false when the service could not be set up
+// (logged in "online").
+bool SetUpOnlineService(const std::filesystem::path& userDataRoot);
+
+}  // namespace zuk

@@ -1,0 +1,349 @@
+#include "runtime/online/online_service.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <dirent.h>
+
+#include "zuk/log.h"
+
+namespace zuk::online {
+
+namespace {
+
+constexpr uint8_t kMagic[4] = {'Z', 'O', 'S', '1'};
+constexpr size_t kHeaderBytes = 124;
+constexpr char kSessionPrefix[] = "session-";
+constexpr char kPresencePrefix[] = "presence-";
+
+// Writes into a buffer sized beforehand; a write past its end is dropped
+// (never happens: the size is the encoding's).
+class Writer {
+public:
+    explicit Writer(std::vector<uint8_t>& out) : out_(out) {}
+    void Bytes(const void* p, size_t n) {
+        if (n > out_.size() - at_) return;
+        std::memcpy(out_.data() + at_, p, n);
+        at_ += n;
+    }
+    template <class T>
+    void Number(T value) {
+        uint8_t bytes[sizeof(T)];
+        for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
+        Bytes(bytes, sizeof(T));
+    }
+
+private:
+    std::vector<uint8_t>& out_;
+    size_t at_ = 0;
+};
+
+class Reader {
+public:
+    Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    bool Bytes(void* p, size_t n) {
+        if (n > size_ - at_) return false;
+        std::memcpy(p, data_ + at_, n);
+        at_ += n;
+        return true;
+    }
+    template <class T>
+    bool Number(T* value) {
+        if (sizeof(T) > size_ - at_) return false;
+        uint64_t v = 0;
+        for (size_t i = 0; i < sizeof(T); ++i) v |= uint64_t{data_[at_ + i]} << (8 * i);
+        at_ += sizeof(T);
+        *value = static_cast<T>(v);
+        return true;
+    }
+    bool AtEnd() const { return at_ == size_; }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t at_ = 0;
+};
+
+std::string HexWord(uint32_t value) {
+    char text[9];
+    static const char digits[] = "0123456789abcdef";
+    for (int i = 0; i < 8; ++i) text[i] = digits[(value >> (28 - 4 * i)) & 15];
+    text[8] = 0;
+    return text;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeSession(const ServiceSession& s) {
+    auto count = [](size_t n, size_t bound) { return static_cast<uint8_t>(std::min(n, bound)); };
+    uint8_t contexts = count(s.contexts.size(), kMaxSessionValues);
+    uint8_t properties = count(s.properties.size(), kMaxSessionValues);
+    uint8_t members = count(s.members.size(), kMaxSessionMembers);
+    uint8_t registrants = count(s.registrants.size(), kMaxSessionMembers);
+    std::vector<uint8_t> out(kHeaderBytes + 8u * contexts + 8u * properties + 16u * members + 8u * registrants);
+    Writer w(out);
+    w.Bytes(kMagic, 4);
+    w.Bytes(s.id, kSessionIdBytes);
+    w.Bytes(s.exchangeKey, kExchangeKeyBytes);
+    w.Bytes(s.key, kSessionKeyBytes);
+    w.Number(s.nonce);
+    w.Number(s.hostAddress);
+    w.Number(s.hostXuid);
+    w.Number(s.hostMachine);
+    char name[kHostNameBytes] = {};
+    std::memcpy(name, s.hostName, kHostNameBytes - 1);  // always terminated
+    w.Bytes(name, kHostNameBytes);
+    w.Number(s.flags);
+    w.Number(s.publicSlots);
+    w.Number(s.privateSlots);
+    w.Number(s.started);
+    w.Number(s.listening);
+    w.Number(contexts);
+    w.Number(properties);
+    w.Number(members);
+    w.Number(registrants);
+    w.Number(uint16_t{0});
+    for (uint8_t i = 0; i < contexts; ++i) {
+        w.Number(s.contexts[i].id);
+        w.Number(s.contexts[i].value);
+    }
+    for (uint8_t i = 0; i < properties; ++i) {
+        w.Number(s.properties[i].id);
+        w.Number(s.properties[i].value);
+    }
+    for (uint8_t i = 0; i < members; ++i) {
+        w.Number(s.members[i].xuid);
+        w.Number(s.members[i].machine);
+    }
+    for (uint8_t i = 0; i < registrants; ++i) w.Number(s.registrants[i]);
+    return out;
+}
+
+bool DecodeSession(const uint8_t* data, size_t size, ServiceSession* out) {
+    if (data == nullptr || size < kHeaderBytes) return false;
+    Reader r(data, size);
+    uint8_t magic[4];
+    ServiceSession s;
+    uint8_t contexts = 0, properties = 0, members = 0, registrants = 0;
+    uint16_t pad = 0;
+    bool ok = r.Bytes(magic, 4) && std::memcmp(magic, kMagic, 4) == 0 && r.Bytes(s.id, kSessionIdBytes) &&
+              r.Bytes(s.exchangeKey, kExchangeKeyBytes) && r.Bytes(s.key, kSessionKeyBytes) && r.Number(&s.nonce) &&
+              r.Number(&s.hostAddress) && r.Number(&s.hostXuid) && r.Number(&s.hostMachine) &&
+              r.Bytes(s.hostName, kHostNameBytes) && r.Number(&s.flags) && r.Number(&s.publicSlots) &&
+              r.Number(&s.privateSlots) && r.Number(&s.started) && r.Number(&s.listening) && r.Number(&contexts) &&
+              r.Number(&properties) && r.Number(&members) && r.Number(&registrants) && r.Number(&pad);
+    if (!ok || pad != 0 || s.started > 1 || s.listening > 1) return false;
+    if (contexts > kMaxSessionValues || properties > kMaxSessionValues || members > kMaxSessionMembers ||
+        registrants > kMaxSessionMembers)
+        return false;
+    if (std::memchr(s.hostName, 0, kHostNameBytes) == nullptr) return false;
+    if ((s.hostAddress & 0xFF000000u) != 0x7F000000u) return false;
+    // The counts say exactly how many bytes follow.
+    size_t rest = 8u * contexts + 8u * properties + 16u * members + 8u * registrants;
+    if (size - kHeaderBytes != rest) return false;
+    s.contexts.resize(contexts);
+    for (auto& v : s.contexts) r.Number(&v.id), r.Number(&v.value);
+    s.properties.resize(properties);
+    for (auto& v : s.properties) r.Number(&v.id), r.Number(&v.value);
+    s.members.resize(members);
+    for (auto& m : s.members) r.Number(&m.xuid), r.Number(&m.machine);
+    s.registrants.resize(registrants);
+    for (auto& m : s.registrants) r.Number(&m);
+    if (!r.AtEnd()) return false;
+    *out = std::move(s);
+    return true;
+}
+
+std::string SessionIdText(const uint8_t id[kSessionIdBytes]) {
+    uint32_t high = 0, low = 0;
+    for (size_t i = 0; i < 4; ++i) high = high << 8 | id[i];
+    for (size_t i = 4; i < 8; ++i) low = low << 8 | id[i];
+    return HexWord(high) + HexWord(low);
+}
+
+uint64_t ServiceClockMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<uint64_t>(t.tv_sec) * 1000u + static_cast<uint64_t>(t.tv_nsec) / 1000000u;
+}
+
+uint32_t ClaimLoopbackAddress(const std::string& folder, int* heldFd) {
+    *heldFd = -1;
+    if (folder.empty()) return 0;
+    for (uint32_t address = 0x7F000002; address <= 0x7F0000FE; ++address) {
+        std::string name = folder + "/address-" + HexWord(address) + ".lock";
+        int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) return 0;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            *heldFd = fd;
+            return address;
+        }
+        ::close(fd);
+    }
+    return 0;
+}
+
+bool ServiceFolder::Open(const std::string& path) {
+    path_.clear();
+    presenceName_.clear();
+    if (path.empty()) return false;
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        ZUK_LOG_WARN("online", "the online service folder {} cannot be made: {}", path, std::strerror(errno));
+        return false;
+    }
+    path_ = path;
+    return true;
+}
+
+ServiceFolder::Lock::Lock(const ServiceFolder& folder) {
+    std::string name = folder.path_ + "/lock";
+    fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ >= 0) flock(fd_, LOCK_EX);
+}
+
+ServiceFolder::Lock::~Lock() {
+    if (fd_ < 0) return;
+    flock(fd_, LOCK_UN);
+    ::close(fd_);
+}
+
+bool ServiceFolder::WriteFile(const std::string& name, const uint8_t* data, size_t size) {
+    if (!IsOpen()) return false;
+    std::string target = path_ + "/" + name;
+    std::string temporary = target + ".tmp" + std::to_string(getpid());
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::write(fd, data + done, size - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (done != size || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool ServiceFolder::Write(const ServiceSession& session) {
+    std::vector<uint8_t> bytes = EncodeSession(session);
+    return WriteFile(kSessionPrefix + SessionIdText(session.id), bytes.data(), bytes.size());
+}
+
+bool ServiceFolder::Publish(const ServiceSession& session) {
+    if (!IsOpen()) return false;
+    Lock lock(*this);
+    return Write(session);
+}
+
+namespace {
+
+// Reads a whole small file; false when it is missing or larger than `limit`.
+bool ReadSmallFile(const std::string& name, std::vector<uint8_t>* out, size_t limit) {
+    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    out->clear();
+    uint8_t buffer[1024];
+    bool ok = true;
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof(buffer));
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        if (out->size() + static_cast<size_t>(n) > limit) {
+            ok = false;
+            break;
+        }
+        out->insert(out->end(), buffer, buffer + n);
+    }
+    ::close(fd);
+    return ok;
+}
+
+constexpr size_t kSessionFileLimit = 4096;
+
+}  // namespace
+
+bool ServiceFolder::Load(const uint8_t id[kSessionIdBytes], ServiceSession* out) const {
+    if (!IsOpen()) return false;
+    std::vector<uint8_t> bytes;
+    if (!ReadSmallFile(path_ + "/" + kSessionPrefix + SessionIdText(id), &bytes, kSessionFileLimit)) return false;
+    if (DecodeSession(bytes.data(), bytes.size(), out) && std::memcmp(out->id, id, kSessionIdBytes) == 0) return true;
+    ++refused_;
+    return false;
+}
+
+bool ServiceFolder::Remove(const uint8_t id[kSessionIdBytes]) {
+    if (!IsOpen()) return false;
+    Lock lock(*this);
+    return ::unlink((path_ + "/" + kSessionPrefix + SessionIdText(id)).c_str()) == 0;
+}
+
+std::vector<ServiceSession> ServiceFolder::List() const {
+    std::vector<ServiceSession> out;
+    if (!IsOpen()) return out;
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(path_.c_str())) {
+        while (dirent* e = readdir(dir)) {
+            std::string name = e->d_name;
+            if (name.size() == sizeof(kSessionPrefix) - 1 + 16 && name.rfind(kSessionPrefix, 0) == 0)
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<uint8_t> bytes;
+    for (const std::string& name : names) {
+        ServiceSession s;
+        if (!ReadSmallFile(path_ + "/" + name, &bytes, kSessionFileLimit)) continue;
+        if (!DecodeSession(bytes.data(), bytes.size(), &s)) {
+            ++refused_;
+            continue;
+        }
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+void ServiceFolder::ShowPresence(uint32_t address, uint64_t nowMs) {
+    if (!IsOpen()) return;
+    if (presenceName_.empty() || presenceAddress_ != address) {
+        presenceAddress_ = address;
+        presenceName_ = path_ + "/" + kPresencePrefix + HexWord(address);
+        presenceTemporary_ = presenceName_ + ".tmp" + std::to_string(getpid());
+    }
+    uint8_t stamp[8];
+    for (int i = 0; i < 8; ++i) stamp[i] = static_cast<uint8_t>(nowMs >> (8 * i));
+    int fd = ::open(presenceTemporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    bool whole = ::write(fd, stamp, sizeof(stamp)) == static_cast<ssize_t>(sizeof(stamp));
+    ::close(fd);
+    if (!whole || ::rename(presenceTemporary_.c_str(), presenceName_.c_str()) != 0)
+        ::unlink(presenceTemporary_.c_str());
+}
+
+bool ServiceFolder::IsPresent(uint32_t address, uint64_t nowMs, uint64_t lapseMs) const {
+    if (!IsOpen()) return false;
+    std::vector<uint8_t> bytes;
+    if (!ReadSmallFile(path_ + "/" + kPresencePrefix + HexWord(address), &bytes, 8) || bytes.size() != 8) return false;
+    uint64_t stamp = 0;
+    for (int i = 0; i < 8; ++i) stamp |= uint64_t{bytes[i]} << (8 * i);
+    return stamp <= nowMs && nowMs - stamp <= lapseMs;
+}
+
+void ServiceFolder::ForgetPresence(uint32_t address) {
+    if (IsOpen()) ::unlink((path_ + "/" + kPresencePrefix + HexWord(address)).c_str());
+}
+
+}  // namespace zuk::online

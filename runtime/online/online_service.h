@@ -1,0 +1,128 @@
+// The fake online service's shared store: the sessions that consoles on this
+// machine host, kept as one file each in a folder that every instance of a
+// user shares, and each instance's presence. Files are written whole to a
+// temporary name and renamed (readers never see half a file), with mode
+// 0600, and every change is made under the folder's lock. A session whose
+// host has not shown itself for the presence lapse (5 s) counts as gone.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zuk::online {
+
+inline constexpr size_t kSessionIdBytes = 8;
+inline constexpr size_t kSessionKeyBytes = 32;
+inline constexpr size_t kExchangeKeyBytes = 16;
+inline constexpr size_t kHostNameBytes = 16;
+inline constexpr size_t kMaxSessionMembers = 16;
+inline constexpr size_t kMaxSessionValues = 16;  // contexts, and properties
+inline constexpr uint64_t kPresenceLapseMs = 5000;
+
+struct SessionValue {
+    uint32_t id = 0;
+    uint32_t value = 0;
+};
+
+struct SessionMember {
+    uint64_t xuid = 0;
+    uint64_t machine = 0;
+};
+
+// One hosted session as the service keeps it.
+struct ServiceSession {
+    uint8_t id[kSessionIdBytes] = {};
+    uint8_t exchangeKey[kExchangeKeyBytes] = {};
+    uint8_t key[kSessionKeyBytes] = {};  // what both ends seal their datagrams with
+    uint64_t nonce = 0;
+    uint32_t hostAddress = 0;            // host order, in 127/8
+    uint64_t hostXuid = 0;
+    uint64_t hostMachine = 0;
+    char hostName[kHostNameBytes] = {};  // zero-terminated within its bytes
+    uint32_t flags = 0;
+    uint32_t publicSlots = 0;
+    uint32_t privateSlots = 0;
+    uint8_t started = 0;
+    uint8_t listening = 0;               // the host's quality-of-service listener is on
+    std::vector<SessionValue> contexts;
+    std::vector<SessionValue> properties;
+    std::vector<SessionMember> members;
+    std::vector<uint64_t> registrants;   // machine ids
+};
+
+// The file form of a session. DecodeSession refuses (false) whatever is not
+// exactly a file EncodeSession writes: another magic, counts past their
+// bounds, a name without its terminator, missing or extra bytes.
+std::vector<uint8_t> EncodeSession(const ServiceSession& session);
+bool DecodeSession(const uint8_t* data, size_t size, ServiceSession* out);
+
+// The session id as 16 hexadecimal digits (the file's name).
+std::string SessionIdText(const uint8_t id[kSessionIdBytes]);
+
+// The milliseconds the store's presence stamps count in: the machine's
+// monotonic clock, the same in every process.
+uint64_t ServiceClockMs();
+
+// Claims the first loopback address of 127.0.0.2 .. 127.0.0.254 that no
+// other process of this machine holds, through a lock file per address in
+// `folder` that stays locked while `*heldFd` is open (the process's life).
+// 0 when none is free or the folder cannot be used.
+uint32_t ClaimLoopbackAddress(const std::string& folder, int* heldFd);
+
+class ServiceFolder {
+public:
+    ServiceFolder() = default;
+    // Uses (and makes, mode 0700) `path`; false when it cannot be made.
+    bool Open(const std::string& path);
+    bool IsOpen() const { return !path_.empty(); }
+    const std::string& path() const { return path_; }
+
+    // Writes the session's file (under the lock); false when the host refuses.
+    bool Publish(const ServiceSession& session);
+    // Reads one session; false when it is not there or its file is refused.
+    bool Load(const uint8_t id[kSessionIdBytes], ServiceSession* out) const;
+    // Reads, changes and writes back one session under the lock; false when it is not there.
+    template <class Change>
+    bool Update(const uint8_t id[kSessionIdBytes], Change change) {
+        Lock lock(*this);
+        ServiceSession s;
+        if (!Load(id, &s)) return false;
+        change(s);
+        return Write(s);
+    }
+    bool Remove(const uint8_t id[kSessionIdBytes]);
+    // Every session whose file reads, in the order of their ids.
+    std::vector<ServiceSession> List() const;
+    // Files of the folder that were refused when read (tests, logs).
+    uint64_t refusedFiles() const { return refused_; }
+
+    // Stamps this instance's presence (its loopback address) with the clock.
+    // The file's names are kept from one stamp to the next, so stamping the
+    // same address again allocates nothing.
+    void ShowPresence(uint32_t address, uint64_t nowMs);
+    // Whether the instance at `address` showed itself within the lapse.
+    bool IsPresent(uint32_t address, uint64_t nowMs, uint64_t lapseMs = kPresenceLapseMs) const;
+    void ForgetPresence(uint32_t address);
+
+private:
+    class Lock {
+    public:
+        explicit Lock(const ServiceFolder& folder);
+        ~Lock();
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        int fd_ = -1;
+    };
+    bool Write(const ServiceSession& session);
+    bool WriteFile(const std::string& name, const uint8_t* data, size_t size);
+    std::string path_;
+    mutable uint64_t refused_ = 0;
+    uint32_t presenceAddress_ = 0;
+    std::string presenceName_, presenceTemporary_;
+};
+
+}  // namespace zuk::online

@@ -1,0 +1,285 @@
+// The transition screen frame by frame and the mode file's choice and load.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/camera/camera_work.h"
+#include "game/fight/objects/texture_sets.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/tasks/fighter_readiness.h"
+#include "game/flow/character_scene.h"
+#include "game/flow/memory_modes.h"
+#include "game/flow/mode_control.h"
+#include "game/flow/scene_records.h"
+#include "game/framework/file_load_task.h"
+#include "game/framework/task.h"
+#include "game/frontend/screens.h"
+#include "game/platform/memory.h"
+#include "game/progress/stage_load.h"
+#include "game/progress/transition.h"
+#include "game/render/screen_effect.h"
+#include "game/text/elements/paused_overlay.h"
+#include "support/fake_routine.h"
+#include "support/guest_fixture.h"
+#include "support/log_capture.h"
+
+namespace game::progress {
+namespace {
+
+using guest::testing::FakeRoutine;
+using A = GuestAddress;
+
+class TransitionTest : public guest::testing::GuestTest {
+protected:
+    TransitionTest() {
+        GuestAddress pool = Alloc(sizeof(framework::TaskManager) + 24 * sizeof(framework::TaskNode) + 16, 16);
+        manager_ = framework::InitTaskManager(pool, 0, 24);
+        framework::Scheduler()->manager = manager_;
+        framework::Scheduler()->currentLevel = 0xFF;
+        framework::InstallGenericTaskDescriptor();
+        root_ = framework::SpawnTask(GuestPtr<framework::TaskNode>(nullptr), 0, 0, 0, 0, 0, 0);
+        modeTask_ = framework::SpawnTask(root_, 0, 0, 0, 0, 0, 0);
+        flow::GetModeControl()->modeTask = modeTask_;
+        flow::SetupModeMemoryLayout(0);
+        flow::SetupModeMemoryLayout(4);
+        Transition()->transitionKind = -1;
+        Transition()->currentModeFile = -1;
+        flow::GetGameState()->gameMode = 1;
+        g_transitionImageData.transitionValue = 0.75f;
+        g_transitionImageData.screenEffectDuration = 12.0f;
+        g_transitionImageData.pictureX = 640.0f;
+        size_.Returns(4096);
+        read_.Invokes([this](int32_t, int32_t archive, int32_t file, A, A record, A handle, int32_t, uint32_t, int32_t,
+                             int32_t, uint32_t) {
+            reads_.push_back(file);
+            EXPECT_EQ(archive, kModeFileArchive);
+            record_ = record;
+            Store64(handle, 0x100 + reads_.size());
+        });
+        holder_ = Alloc(16, 16);
+        textures_.Returns(GuestPtr<fight::TextureSetHolder>(holder_));
+        camera_.Returns(1);
+        sound_.Returns(1);
+        flow::CurrentStage()->stageLoadState = kStageReady;
+    }
+    ~TransitionTest() override { g_transitionImageData = {}; }
+
+    void Frame() { framework::RunTaskList(manager_); }
+    void Deliver() {
+        Store32(record_ + 12, 4096);
+        Store32(record_ + 8, 1);
+    }
+    GuestPtr<framework::TaskNode> TransitionTask() {
+        for (uint32_t i = 0; i < manager_->nodeCount; ++i) {
+            GuestPtr<framework::TaskNode> n = manager_->nodes + static_cast<int32_t>(i);
+            if (!framework::IsFreeTask(n) && n->wordB == GUEST_ADDRESS_OF(TransitionUpdate)) return n;
+        }
+        return nullptr;
+    }
+    int FramesUntilState(int32_t state, int limit = 1000) {
+        for (int n = 0; n < limit; ++n) {
+            if (Transition()->transitionState == state) return n;
+            Frame();
+        }
+        return -1;
+    }
+
+    GuestPtr<framework::TaskManager> manager_;
+    GuestPtr<framework::TaskNode> root_, modeTask_;
+    std::vector<int32_t> reads_;
+    A record_ = 0, holder_ = 0;
+    FakeRoutine<decltype(framework::GetLoadEntrySize)> size_{&framework::GetLoadEntrySize};
+    FakeRoutine<decltype(framework::SpawnFileLoadTask)> read_{&framework::SpawnFileLoadTask};
+    FakeRoutine<decltype(framework::RequestFileLoadEnd)> cancel_{&framework::RequestFileLoadEnd};
+    FakeRoutine<decltype(fight::LoadTextureSet)> textures_{&fight::LoadTextureSet};
+    FakeRoutine<decltype(fight::ReleaseTextureSet)> release_{&fight::ReleaseTextureSet};
+    FakeRoutine<decltype(platform::OperatorDelete)> delete_{&platform::OperatorDelete};
+    FakeRoutine<decltype(text::SpawnPausedOverlay)> overlay_{&text::SpawnPausedOverlay};
+    FakeRoutine<decltype(camera::IsCameraWorkDataReady)> camera_{&camera::IsCameraWorkDataReady};
+    FakeRoutine<decltype(fight::PlaySoundForGameState)> sound_{&fight::PlaySoundForGameState};
+    FakeRoutine<decltype(render::StartScreenEffectTask)> effect_{&render::StartScreenEffectTask};
+    FakeRoutine<decltype(flow::IsCharacter19Active)> character19_{&flow::IsCharacter19Active};
+    FakeRoutine<decltype(flow::GetInputGateState)> gate_{&flow::GetInputGateState};
+};
+
+TEST_F(TransitionTest, TheTimelineFromTheShowToTheRelease) {
+    StartTransition(1, 39);
+    EXPECT_EQ(Transition()->transitionState, kTransitionRunning);
+    EXPECT_EQ(Transition()->transitionKind, 1);
+    ASSERT_EQ(reads_, std::vector<int32_t>{39});
+    GuestPtr<framework::TaskNode> task = TransitionTask();
+    ASSERT_TRUE(task);
+    EXPECT_EQ(task->parent.Address(), modeTask_.Address());  // the transition under the mode task
+    for (int f = 0; f < 5; ++f) Frame();
+    EXPECT_EQ(TransitionWorkOf(task)->frames, 0);  // nothing counts before the mode file
+    Deliver();
+    Frame();
+    EXPECT_EQ(Transition()->currentModeFile, 39);
+    ASSERT_TRUE(TransitionWorkOf(task)->pictureTask);
+    ASSERT_EQ(overlay_.callCount(), 1u);
+    EXPECT_EQ(std::get<1>(overlay_.calls()[0]), 1);
+    int shown = 1;
+    while (TransitionWorkOf(task)->phase == 0 && shown < 100) {
+        Frame();
+        ++shown;
+    }
+    EXPECT_EQ(shown, 41);
+    int waited = 0;
+    while (TransitionWorkOf(task)->phase == 1 && waited < 400) {
+        Frame();
+        ++waited;
+    }
+    EXPECT_NEAR(waited, 123, 2);
+    EXPECT_EQ(FramesUntilState(kTransitionFightSetUp), 2);
+    EXPECT_EQ(Transition()->wipeFrameFlag, 1);
+    EXPECT_EQ(FramesUntilState(kTransitionReady), 1);
+    EXPECT_EQ(Transition()->transitionValue[0], 0.75f);
+    EXPECT_EQ(FramesUntilState(kTransitionNone), 1);  // released at once (kind 1): ended in the same frame
+    ASSERT_EQ(effect_.callCount(), 1u);
+    EXPECT_EQ(std::get<1>(effect_.calls()[0]), 12.0f);
+    EXPECT_EQ(Transition()->transitionKind, -1);
+    // The picture child's set was released with the task.
+    EXPECT_EQ(release_.callCount(), 1u);
+    EXPECT_EQ(delete_.callCount(), 1u);
+    EXPECT_EQ(Transition()->transitionPicture, 0u);
+}
+
+TEST_F(TransitionTest, PhaseWaitsAndTheFrontEndsLongerShow) {
+    struct Case {
+        bool stageLoading, muted, fighterNotReady;
+    };
+    for (const Case& c : {Case{true, false, false}, Case{false, true, false}, Case{false, false, true}}) {
+        StartTransition(2, 39);
+        Deliver();
+        GuestPtr<framework::TaskNode> task = TransitionTask();
+        flow::CurrentStage()->stageLoadState = c.stageLoading ? kStageLoadingFile : kStageReady;
+        flow::GetGameState()->restartWord = c.muted ? 1 : 0;
+        fight::GetFighterRecord(1)->active = c.fighterNotReady ? 1u : 0u;
+        Transition()->progressStateB[1] = 2;
+        for (int f = 0; f < 400; ++f) Frame();
+        EXPECT_EQ(TransitionWorkOf(task)->phase, 1) << c.stageLoading << c.muted << c.fighterNotReady;
+        flow::CurrentStage()->stageLoadState = kStageReady;
+        flow::GetGameState()->restartWord = 0;
+        Transition()->progressStateB[1] = 3;
+        EXPECT_EQ(FramesUntilState(kTransitionNone), 5);
+    }
+    EXPECT_EQ(overlay_.callCount(), 0u);  // kind 2 shows no overlay
+}
+
+TEST_F(TransitionTest, Kind3IsHeldUntilReleasedAndPhase2WaitsForTheStageCameraAndSound) {
+    StartTransition(3, 39);
+    Deliver();
+    flow::CurrentStage()->stageLoadState = kStagePreparingModel;
+    sound_.Returns(0);
+    ASSERT_NE(FramesUntilState(kTransitionFightSetUp), -1);
+    for (int f = 0; f < 20; ++f) Frame();
+    EXPECT_EQ(Transition()->transitionState, kTransitionFightSetUp);  // the stage is not ready
+    flow::CurrentStage()->stageLoadState = kStageReady;
+    for (int f = 0; f < 20; ++f) Frame();
+    EXPECT_EQ(Transition()->transitionState, kTransitionFightSetUp);  // no sound
+    sound_.Returns(1);
+    camera_.Returns(0);
+    flow::GetGameState()->gameMode = 15;  // the camera does not count in game mode 15
+    EXPECT_EQ(FramesUntilState(kTransitionReady), 1);
+    for (int f = 0; f < 50; ++f) Frame();
+    EXPECT_EQ(Transition()->transitionState, kTransitionReady);
+    EXPECT_EQ(effect_.callCount(), 0u);
+    ReleaseTransition();
+    EXPECT_EQ(FramesUntilState(kTransitionNone), 1);
+    EXPECT_EQ(effect_.callCount(), 1u);
+}
+
+TEST_F(TransitionTest, AStartWhileOneRunsDoesNothing) {
+    StartTransition(1, 39);
+    StartTransition(2, 40);
+    EXPECT_EQ(reads_.size(), 1u);
+    EXPECT_EQ(Transition()->transitionKind, 1);
+}
+
+TEST_F(TransitionTest, ASecondRequestCancelsTheRead) {
+    SpawnModeTask(41);
+    ASSERT_EQ(reads_.size(), 1u);
+    const uint64_t first = Transition()->modeFileRequest;
+    SpawnModeTask(42);
+    ASSERT_EQ(cancel_.callCount(), 1u);
+    EXPECT_EQ(std::get<0>(cancel_.calls()[0]), first);
+    EXPECT_EQ(reads_, (std::vector<int32_t>{41, 42}));
+    // The mode file task lives under the mode task's parent.
+    Deliver();
+    Frame();
+    Frame();
+    EXPECT_EQ(Transition()->currentModeFile, 42);
+    EXPECT_EQ(Transition()->modeFileRequest, 0u);
+    SpawnModeTask(42);  // in memory already
+    EXPECT_EQ(reads_.size(), 2u);
+}
+
+TEST_F(TransitionTest, TheModeFileTaskIsAChildOfTheModeTasksParent) {
+    SpawnModeTask(44);
+    GuestPtr<framework::TaskNode> found;
+    for (uint32_t i = 0; i < manager_->nodeCount; ++i) {
+        GuestPtr<framework::TaskNode> n = manager_->nodes + static_cast<int32_t>(i);
+        if (!framework::IsFreeTask(n) && n->wordB == GUEST_ADDRESS_OF(ModeFileTaskUpdate)) found = n;
+    }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->parent.Address(), root_.Address());
+}
+
+TEST_F(TransitionTest, TheModeFileByGameMode) {
+    struct Case {
+        int32_t gameMode;
+        bool active0, active1;
+        int32_t character0, character1, gate, stage;
+        bool character19;
+        int32_t file;
+    };
+    const Case cases[] = {
+        {2, 1, 0, 0, 0, 0, 0, false, 41},  {3, 1, 0, 0, 0, 0, 0, false, 40},   {4, 1, 0, 0, 0, 0, 0, false, 43},
+        {5, 1, 0, 0, 0, 0, 0, false, 43},  {6, 1, 0, 0, 0, 0, 0, false, 42},   {7, 1, 0, 0, 0, 0, 0, false, 44},
+        {8, 1, 0, 0, 0, 0, 0, false, 39},  {10, 1, 0, 0, 0, 0, 0, false, 39},  {13, 1, 0, 0, 0, 0, 0, false, 39},
+        {1, 1, 0, 0, 0, 0, 0, false, 39},  {16, 1, 0, 0, 0, 0, 0, false, 39},  {9, 1, 1, 2, 4, 0, 0, false, 509},
+        {9, 0, 1, 2, 4, 0, 0, false, 504}, {9, 0, 0, 2, 4, 0, 0, false, 509},  {15, 1, 0, 30, 0, 0, 0, false, 503},
+        {15, 1, 0, 15, 0, 0, 0, false, 506}, {14, 1, 0, 0, 0, 1, 0, false, 45}, {14, 1, 0, 0, 0, 2, 0, false, 505},
+        {14, 1, 0, 0, 0, 3, 4, false, 48}, {14, 1, 0, 0, 0, 3, 15, false, 47}, {14, 1, 0, 0, 0, 4, 0, false, -1},
+        {14, 1, 0, 0, 0, 4, 0, true, 46},  {2, 1, 0, 0, 0, 0, 0, true, 46},
+    };
+    GuestPtr<fight::FighterRecord> player(Alloc(sizeof(fight::FighterRecord), 16));
+    player->characterId = int16_t{3};
+    flow::GetGameState()->controllingPlayer = player.Address();
+    for (const Case& c : cases) {
+        flow::GetGameState()->gameMode = static_cast<int16_t>(c.gameMode);
+        fight::GetFighterRecord(0)->active = c.active0 ? 1u : 0u;
+        fight::GetFighterRecord(1)->active = c.active1 ? 1u : 0u;
+        fight::GetFighterRecord(0)->characterId = static_cast<int16_t>(c.character0);
+        fight::GetFighterRecord(1)->characterId = static_cast<int16_t>(c.character1);
+        gate_.Returns(c.gate);
+        flow::CurrentStage()->stageKind = c.stage;
+        character19_.Returns(c.character19 ? 1u : 0u);
+        EXPECT_EQ(ChooseModeFile(), c.file) << c.gameMode << " " << c.gate;
+    }
+}
+
+// Game mode 14 past gate state 3 has no mode file: nothing is read and the
+// file in memory counts as loaded (the console asked the loader for -1).
+TEST_F(TransitionTest, NoModeFileIsReadForMinus1) {
+    guest::testing::LogCapture log("io");
+    flow::GetGameState()->gameMode = 14;
+    gate_.Returns(4);
+    StartTransition(1, -1);
+    EXPECT_TRUE(reads_.empty());
+    EXPECT_EQ(IsModeFileLoaded(), 1);
+    EXPECT_FALSE(log.Lines().empty());
+    Frame();
+    EXPECT_TRUE(TransitionWorkOf(TransitionTask())->pictureTask);
+}
+
+TEST_F(TransitionTest, AModeFileLargerThanItsArenaIsNotRead) {
+    size_.Returns(0x7000000u);
+    SpawnModeTask(41);
+    EXPECT_TRUE(reads_.empty());
+    EXPECT_EQ(IsModeFileLoaded(), 1);
+    EXPECT_EQ(Transition()->modeFileRecord.byteCount, 0);
+}
+
+}  // namespace
+}  // namespace game::progress

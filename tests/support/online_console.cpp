@@ -1,0 +1,140 @@
+#include "support/online_console.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "game/online/net/net_match.h"
+#include "game/online/session/game_data.h"
+#include "game/online/session/online_context.h"
+#include "game/online/session/online_manager.h"
+#include "game/platform/memory.h"
+#include "game/progress/storage_job.h"
+#include "standins/xapi/content.h"
+#include "standins/xapi/net.h"
+#include "standins/xapi/online.h"
+
+namespace guest::testing {
+
+using namespace game::online;
+
+OnlineConsole::OnlineConsole(OnlineConsolePlan plan, std::function<void()> eachFrame)
+    : plan_(std::move(plan)), eachFrame_(std::move(eachFrame)) {}
+
+uint32_t OnlineConsole::state() const { return context_ != 0 ? static_cast<uint32_t>(GuestPtr<OnlineContext>(context_)->state) : 0; }
+
+GuestAddress OnlineConsole::Block(uint32_t bytes) {
+    GuestAddress at = game::platform::OperatorNew(bytes);
+    std::memset(HostPtr(at), 0, bytes);
+    return at;
+}
+
+bool OnlineConsole::SignIn() {
+    xapi::ResetOnlineServices();
+    xapi::ResetNetServices();
+    xapi::SetProfiles({plan_.host ? "Host" : "Joiner", "", "", ""});
+    xapi::SetOnlineProfiles({0});
+    xapi::SetOnlineInstance(plan_.address & 0x00FFFFFFu);
+    xapi::SetOnlineNetwork(plan_.address, plan_.portBase);
+    if (!xapi::SetOnlineServiceFolder(plan_.folder)) return false;
+    xapi::SetOnlineAsyncPumps(1);
+    Store32(game::progress::kUserSigninStatesAddress, 2);
+    Store8(game::progress::kOnlineFlagAddress, 1);
+    Store8(kOnlinePlayByte, 1);
+    if (CreateOnlineManager() == 0) return false;
+    manager_ = GetOnlineManager();
+    if (InitOnlineManager(manager_) == 0) return false;
+    GuestPtr<OnlineManager>(manager_)->liveConnected = 1;
+    if (SignInOnline(manager_, 0) == 0) return false;
+    context_ = GuestPtr<OnlineManager>(manager_)->context;
+    lastState_ = state();
+    return true;
+}
+
+void OnlineConsole::Frame() {
+    if (eachFrame_) eachFrame_();
+    UpdateOnlineManager(manager_);
+    xapi::PumpOnlineService();
+    uint32_t now = state();
+    statesSeen_ |= 1u << (now & 31);
+    if (now == 1 && lastState_ != 1) idleFrom_ = lastState_;
+    lastState_ = now;
+}
+
+template <class Done>
+bool OnlineConsole::Until(Done done, int limitMs) {
+    auto start = std::chrono::steady_clock::now();
+    while (!done()) {
+        Frame();
+        auto now = std::chrono::steady_clock::now();
+        if (now - start > std::chrono::milliseconds(limitMs) || now > deadline_) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return true;
+}
+
+bool OnlineConsole::Enter() {
+    if (plan_.host) {
+        // Host settings: ranked word, rating, two slots, none private, voice.
+        GuestAddress settings = Block(24);
+        Store32(settings, plan_.ranked ? 1 : 0);
+        Store32(settings + 4, 5000);
+        Store8(settings + 8, 2);
+        Store8(settings + 10, 1);
+        return RequestHostSession(manager_, 0, settings) == 1;
+    }
+    // The host may not be listed yet: search again until a session is joined.
+    for (int attempt = 0; attempt < 200 && std::chrono::steady_clock::now() < deadline_; ++attempt) {
+        if (plan_.quickMatch) {
+            GuestAddress settings = 0;
+            if (plan_.ranked) {
+                settings = Block(16);
+                Store32(settings, 1800);
+                Store8(settings + 8, 1);
+            }
+            if (RequestQuickMatch(manager_, 0, settings) != 1) return false;
+            // A search that finds nothing goes on to host a session of its own: only a join counts.
+            if (!Until([&] { return state() == 6 || state() == 3 || state() == 5; }, 2000)) return false;
+            if (state() == 6) return true;
+            RequestOnlineStop(manager_);
+            if (!Until([&] { return state() == 1; }, 2000)) return false;
+        } else {
+            GuestAddress settings = Block(16);
+            Store32(settings, plan_.ranked ? 1 : 0);
+            Store8(settings + 12, 1);
+            if (RequestSessionList(manager_, 0, settings) != 1) return false;
+            if (!Until([&] { return state() == 1 && GuestPtr<OnlineManager>(manager_)->status != 0; }, 3000))
+                return false;
+            GuestPtr<OnlineContext> c(context_);
+            if (c->recordsEnd > c->recordsBegin) {
+                // The first session listed, with no rating window.
+                GuestAddress block = Block(16);
+                Store32(block, Load32(c->recordsBegin));
+                Store32(block + 12, 1);
+                return RequestJoinListedSession(manager_, 0, block) == 1;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+bool OnlineConsole::ReachState(uint32_t target, int limitMs) {
+    if (!Enter()) return false;
+    return Until([&] { return state() == target; }, limitMs);
+}
+
+bool OnlineConsole::Leave(int limitMs) {
+    // Leaving always runs its course, deadline or not.
+    deadline_ = std::chrono::steady_clock::time_point::max();
+    RequestOnlineStop(manager_);
+    return Until([&] { return state() == 1; }, limitMs);
+}
+
+GuestAddress OnlineConsole::CreateMatch() {
+    GuestAddress block = Block(sizeof(NetMatch));
+    CreateOnlineNetMatch(block, slot());
+    return block;
+}
+
+}  // namespace guest::testing

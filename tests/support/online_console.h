@@ -1,0 +1,70 @@
+// One console of an online session in this process, for runs of two
+// processes over loopback through the fake online service's shared folder:
+// it signs in, hosts a session or finds one (quick match or list search,
+// ranked or not), runs the session state machine frame by frame to the match
+// state, builds the online net match and leaves. Each frame runs the caller's
+// hook first (to move its clocks), then the manager and the service's pump.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "guest/kit.h"
+
+namespace guest::testing {
+
+struct OnlineConsolePlan {
+    bool host = true;
+    bool quickMatch = true;  // a joiner's way in: quick match, else list search
+    bool ranked = false;
+    uint32_t address = 0;    // this console's loopback address
+    uint16_t portBase = 0;   // shared by the consoles of the session
+    std::string folder;      // the service folder, shared too
+};
+
+class OnlineConsole {
+public:
+    OnlineConsole(OnlineConsolePlan plan, std::function<void()> eachFrame);
+
+    // The services, the manager and the sign-in of profile 0; false when any failed.
+    bool SignIn();
+    // Hosts or joins, then runs frames until the match state (11); false
+    // when `limitMs` of real time passed first.
+    bool ReachMatch(int limitMs) { return ReachState(11, limitMs); }
+    // The same, up to the first frame in state `target`.
+    bool ReachState(uint32_t target, int limitMs);
+    // No frame loop of this console goes on past this real-time point.
+    void SetDeadline(std::chrono::steady_clock::time_point deadline) { deadline_ = deadline; }
+    // Asks to leave and runs frames until idle (1); false after `limitMs`.
+    bool Leave(int limitMs);
+    void Frame();
+    // The online net match for this console's slot (0 host, 1 joiner), in a block of the heap.
+    GuestAddress CreateMatch();
+    int32_t slot() const { return plan_.host ? 0 : 1; }
+
+    GuestAddress manager() const { return manager_; }
+    GuestAddress context() const { return context_; }
+    uint32_t state() const;
+    uint32_t statesSeen() const { return statesSeen_; }
+    // The state the console last went to idle from (0 none).
+    uint32_t idleFrom() const { return idleFrom_; }
+
+private:
+    template <class Done>
+    bool Until(Done done, int limitMs);
+    bool Enter();
+    GuestAddress Block(uint32_t bytes);
+
+    OnlineConsolePlan plan_;
+    std::function<void()> eachFrame_;
+    GuestAddress manager_ = 0;
+    GuestAddress context_ = 0;
+    uint32_t statesSeen_ = 0;
+    uint32_t idleFrom_ = 0;
+    uint32_t lastState_ = 0;
+    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
+};
+
+}  // namespace guest::testing

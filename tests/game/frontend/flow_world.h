@@ -26,6 +26,7 @@
 #include "game/platform/archive.h"
 #include "game/platform/archive_builder.h"
 #include "game/platform/archive_mount.h"
+#include "game/platform/archive_mounting.h"
 #include "game/platform/file_read_fixture.h"
 #include "game/platform/memory.h"
 #include "game/render/view_records.h"
@@ -85,7 +86,7 @@ protected:
             h->borrowed = 0;
             return h;
         });
-        state()->settings = kSettingsBlockAddress;
+        BindResidentBlock();
         // The entry-state record's category bytes.
         categoryStates_ = Alloc(16);
         GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->flags = categoryStates_;
@@ -137,17 +138,9 @@ protected:
         std::vector<std::vector<uint8_t>> inner;
         for (int i = 0; i < 5; ++i) inner.push_back(files_test::BuildArchive({Pattern(100, uint8_t(i))}).bytes);
         inner[2] = files_test::BuildArchive(members).bytes;
-        MakeFile("data/MAIN.ARC", files_test::BuildArchive(inner).bytes);
+        files_test::WriteMainArchive(top_, inner);
+        files_test::FillMountTable(Str("MAIN.ARC"));
         using namespace platform;
-        Store32(kMountTable + 0, 0);
-        Store32(kMountTable + 4, Str("MAIN.ARC"));
-        Store32(kMountTable + 8, 0);
-        for (int n = 1; n <= 5; ++n) {
-            Store32(kMountTable + 12 * n, 0);
-            Store32(kMountTable + 12 * n + 4, 1);
-            Store32(kMountTable + 12 * n + 8, 0);
-        }
-        Store32(kMountTable + 12 * 6 + 4, 0);
         GuestAddress owner = Alloc(4);
         StartArchiveMountTask(framework::SpawnTask(GuestPtr<framework::TaskNode>(), 0, 0, 0, 0, 0, 0), owner);
         for (int i = 0; i < 500 && !(Load32(owner) == 0 && IsArchiveReadBusy() == 0); ++i) Frame();

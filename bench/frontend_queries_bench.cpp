@@ -69,10 +69,10 @@ struct World {
         record->group = kGroup;
         record->progressSlots[5] = -48;
         GuestPtr<FrontEndState> state = FrontEndStateBlock();
-        state->currentObject = 0x82001000;
-        state->pageIndex = 1;
-        state->mapRow = kRow;
-        state->mapColumn = kColumn;
+        state->gridSource = 0x82001000;
+        state->bookIndex = 1;
+        state->gridRow = kRow;
+        state->gridColumn = kColumn;
         game::flow::GetGameState()->gameMode = 14;
         game::flow::GetGameState()->controllingPlayer = kPlayer;
         GuestPtr<game::fight::FighterRecord>(kPlayer)->progressIndex = 5;

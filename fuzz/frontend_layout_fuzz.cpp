@@ -49,8 +49,8 @@ void ReadEverything(bool map, int32_t page) {
     GuestPtr<MapPageRecord> mapRecord = GuestPtr<MapPageRecord>(kMapPageRecordsAddress) + page;
     GuestPtr<guest::be<int32_t>> out(kRegion - 16);
     GuestPtr<FrontEndState> state = FrontEndStateBlock();
-    state->pageIndex = page;
-    state->currentObject = map ? 1 : 0;
+    state->bookIndex = page;
+    state->gridSource = map ? 1 : 0;
     game::flow::GetGameState()->gameMode = 14;
     const int32_t rows = map ? 10 : 16, columns = map ? 6 : 8;
     for (int32_t group = 0; group < (map ? 10 : 1); ++group) {
@@ -73,11 +73,11 @@ void ReadEverything(bool map, int32_t page) {
                 }
                 if (group != 0) continue;
                 // The current-cell queries at this cursor, for the menu items with their own rules.
-                state->column = column;
-                state->mapRow = row;
-                state->mapColumn = column;
+                state->entry = column;
+                state->gridRow = row;
+                state->gridColumn = column;
                 for (int32_t item : {0, 5, 10, 13}) {
-                    state->row = item == 0 ? row : item;
+                    state->category = item == 0 ? row : item;
                     GetCurrentOptionShort10(1);
                     GetCurrentOptionPlain16(0);
                     GetCurrentOptionFlagged16(0);

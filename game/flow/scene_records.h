@@ -129,9 +129,11 @@ struct GameState {
     be<float> pairDistance;           // +0x1A0  XZ distance between the fighters
     be<uint32_t> levelWindowTable;    // +0x1A4
     be<int16_t> previousPhase;        // +0x1A8  the match phase before the last change
-    uint8_t pad_1AA[4];               // +0x1AA
+    uint8_t profileChanged;           // +0x1AA  1: the profile data changed (SetStateFlag1AA)
+    uint8_t pad_1AB[3];               // +0x1AB
     be<int16_t> halfRateToggle;       // +0x1AE  the debug half-rate switch, 0 or 1
-    uint8_t pad_1B0[0x10];            // +0x1B0
+    uint8_t pad_1B0[0xC];             // +0x1B0
+    be<uint32_t> pictureData;         // +0x1BC  the loaded picture data (a texture file in memory)
     be<uint32_t> frontEndSpriteSet;   // +0x1C0  FrontEndSpriteSet: the front end's shared texture set holder
     uint8_t pad_1C4[4];               // +0x1C4
     be<int32_t> sceneBufferTurn;      // +0x1C8  the scene buffer the next request with -1 gets

@@ -26,12 +26,12 @@ GuestPtr<MapPageRecord> MapRecord(int32_t page) {
     return GuestPtr<MapPageRecord>(kMapPageRecordsAddress + static_cast<uint32_t>(page) * sizeof(MapPageRecord));
 }
 
-bool MapMode(const FrontEndState& s) { return s.currentObject != 0; }
+bool MapMode(const FrontEndState& s) { return s.gridSource != 0; }
 
 // The visited byte of the map cursor's cell, or null for a cursor outside the
 // grid.
 int8_t* VisitedByte(GuestPtr<MapPageRecord> record, const FrontEndState& s) {
-    const int32_t row = s.mapRow, column = s.mapColumn;
+    const int32_t row = s.gridRow, column = s.gridColumn;
     if (!record || row < 0 || row >= 10 || column < 0 || column >= 6) return nullptr;
     return &record->visited[row][column];
 }
@@ -42,11 +42,11 @@ using MapRead = int32_t (*)(GuestPtr<MapPageRecord>, int32_t, int32_t, int32_t);
 int32_t CurrentOption(int32_t n, ListRead list, MapRead map, int32_t fallback) {
     const FrontEndState& s = *FrontEndStateBlock();
     if (!MapMode(s)) {
-        GuestPtr<ListLayoutRecord> record = ListRecord(s.pageIndex);
-        return record ? list(record, s.row, s.column, n) : fallback;
+        GuestPtr<ListLayoutRecord> record = ListRecord(s.bookIndex);
+        return record ? list(record, s.category, s.entry, n) : fallback;
     }
-    GuestPtr<MapPageRecord> record = MapRecord(s.pageIndex);
-    return record ? map(record, s.mapRow, s.mapColumn, n) : fallback;
+    GuestPtr<MapPageRecord> record = MapRecord(s.bookIndex);
+    return record ? map(record, s.gridRow, s.gridColumn, n) : fallback;
 }
 
 // The float +84 truncated toward zero; 2^31 or more, and NaN, give 0x7FFFFFFF.
@@ -64,10 +64,10 @@ struct CurrentCell {
 CurrentCell CurrentCellOf(const FrontEndState& s) {
     CurrentCell cell;
     if (MapMode(s)) {
-        GuestPtr<MapPageRecord> record = MapRecord(s.pageIndex);
-        if (record) cell.map = MapCellAt(record, record->group, s.mapRow, s.mapColumn);
+        GuestPtr<MapPageRecord> record = MapRecord(s.bookIndex);
+        if (record) cell.map = MapCellAt(record, record->group, s.gridRow, s.gridColumn);
     } else {
-        cell.list = ListCellAt(ListRecord(s.pageIndex), s.row, s.column);
+        cell.list = ListCellAt(ListRecord(s.bookIndex), s.category, s.entry);
     }
     return cell;
 }
@@ -93,13 +93,13 @@ GUEST_ROUTINE_AT(0x82135C90, IsCursorEntryFlagged);
 
 int32_t GetCurrentOptionShort10(int32_t n) {
     const FrontEndState& s = *FrontEndStateBlock();
-    if (!MapMode(s) || (s.row != 10 && s.row != 13)) return CurrentOption(n, ListOptionShort10, PageOptionShort10, -1);
-    GuestPtr<MapPageRecord> record = MapRecord(s.pageIndex);
+    if (!MapMode(s) || (s.category != 10 && s.category != 13)) return CurrentOption(n, ListOptionShort10, PageOptionShort10, -1);
+    GuestPtr<MapPageRecord> record = MapRecord(s.bookIndex);
     const int8_t* visited = VisitedByte(record, s);
     if (!visited) return -1;
     if (*visited > 0) return TruncatedVisitedValue(s.visitedValue);
-    if (PageOptionShort10(record, s.mapRow, s.mapColumn, 0) > 0)
-        return PageOptionShort10(record, s.mapRow, s.mapColumn, n);
+    if (PageOptionShort10(record, s.gridRow, s.gridColumn, 0) > 0)
+        return PageOptionShort10(record, s.gridRow, s.gridColumn, n);
     return TruncatedVisitedValue(s.visitedValue);
 }
 GUEST_ROUTINE_AT(0x82135DC0, GetCurrentOptionShort10);
@@ -121,16 +121,16 @@ GUEST_ROUTINE_AT(0x82136010, GetCurrentOptionFlagged14);
 
 int32_t GetCurrentCellOption18(int32_t n) {
     FrontEndState& s = *FrontEndStateBlock();
-    if (!MapMode(s) || s.row != 5) return CurrentOption(n, ListOptionPlain18, PageOptionPlain18, -1);
+    if (!MapMode(s) || s.category != 5) return CurrentOption(n, ListOptionPlain18, PageOptionPlain18, -1);
     const int32_t base = flow::GetGameState()->timerSeconds;
-    GuestPtr<MapPageRecord> record = MapRecord(s.pageIndex);
+    GuestPtr<MapPageRecord> record = MapRecord(s.bookIndex);
     int8_t* visited = VisitedByte(record, s);
     if (!visited) return -1;
     if (*visited > 0) return base;
     *visited = 1;
-    const int32_t v = PageOptionPlain18(record, s.mapRow, s.mapColumn, n);
+    const int32_t v = PageOptionPlain18(record, s.gridRow, s.gridColumn, n);
     if (v == -1) {
-        const int32_t flagged = PageOptionFlagged18(record, s.mapRow, s.mapColumn, 0);
+        const int32_t flagged = PageOptionFlagged18(record, s.gridRow, s.gridColumn, 0);
         return (flagged > 0 ? flagged : 0) + base;
     }
     s.optionValue = v;
@@ -140,7 +140,7 @@ GUEST_ROUTINE_AT(0x82136068, GetCurrentCellOption18);
 
 int32_t GetCurrentOptionFlagged18(int32_t n) {
     const FrontEndState& s = *FrontEndStateBlock();
-    if (MapMode(s) && s.row == 5) return -1;
+    if (MapMode(s) && s.category == 5) return -1;
     return CurrentOption(n, ListOptionFlagged18, PageOptionFlagged18, -1);
 }
 GUEST_ROUTINE_AT(0x82136160, GetCurrentOptionFlagged18);
@@ -148,11 +148,11 @@ GUEST_ROUTINE_AT(0x82136160, GetCurrentOptionFlagged18);
 int32_t GetCurrentOptionTriple(int32_t n, GuestPtr<be<int32_t>> a, GuestPtr<be<int32_t>> b, GuestPtr<be<int32_t>> c) {
     const FrontEndState& s = *FrontEndStateBlock();
     if (MapMode(s)) {
-        GuestPtr<MapPageRecord> record = MapRecord(s.pageIndex);
-        if (record) return PageOptionTriple(record, s.mapRow, s.mapColumn, n, a, b, c);
+        GuestPtr<MapPageRecord> record = MapRecord(s.bookIndex);
+        if (record) return PageOptionTriple(record, s.gridRow, s.gridColumn, n, a, b, c);
     } else {
-        GuestPtr<ListLayoutRecord> record = ListRecord(s.pageIndex);
-        if (record) return ListOptionTriple(record, s.row, s.column, n, a, b, c);
+        GuestPtr<ListLayoutRecord> record = ListRecord(s.bookIndex);
+        if (record) return ListOptionTriple(record, s.category, s.entry, n, a, b, c);
     }
     for (GuestPtr<be<int32_t>> out : {a, b, c})
         if (out) *out = 0;
@@ -160,7 +160,7 @@ int32_t GetCurrentOptionTriple(int32_t n, GuestPtr<be<int32_t>> a, GuestPtr<be<i
 }
 GUEST_ROUTINE_AT(0x821361D0, GetCurrentOptionTriple);
 
-int32_t IsMenuPhaseFour() { return FrontEndStateBlock()->phase == 4 ? 1 : 0; }
+int32_t IsMenuPhaseFour() { return FrontEndStateBlock()->panelMode == 4 ? 1 : 0; }
 GUEST_ROUTINE_AT(0x82136270, IsMenuPhaseFour);
 
 int32_t GetCurrentCellShortB() {
@@ -188,10 +188,10 @@ int32_t GetLayoutSlotWord(int32_t k) {
     const FrontEndState& s = *FrontEndStateBlock();
     if (k < 0 || k > 7) return -1;
     if (MapMode(s)) {
-        GuestPtr<MapPageRecord> record = MapRecord(s.pageIndex);
+        GuestPtr<MapPageRecord> record = MapRecord(s.bookIndex);
         return record ? record->layoutSlots[k].get() : -1;
     }
-    GuestPtr<ListLayoutRecord> record = ListRecord(s.pageIndex);
+    GuestPtr<ListLayoutRecord> record = ListRecord(s.bookIndex);
     return record ? record->layoutSlots[k].get() : -1;
 }
 GUEST_ROUTINE_AT(0x821364A0, GetLayoutSlotWord);
@@ -203,7 +203,7 @@ GUEST_ROUTINE_AT(0x82136518, GetPlayerProgressSlot);
 
 int32_t IsMapMenuItemFive() {
     const FrontEndState& s = *FrontEndStateBlock();
-    return MapMode(s) && s.row == 5 ? 1 : 0;
+    return MapMode(s) && s.category == 5 ? 1 : 0;
 }
 GUEST_ROUTINE_AT(0x82136610, IsMapMenuItemFive);
 

@@ -20,10 +20,12 @@ uint32_t LoadLittle32(GuestAddress a) { return __builtin_bswap32(Load32(a)); }
 void Swap32(GuestAddress a) { Store32(a, __builtin_bswap32(Load32(a))); }
 void Swap16(GuestAddress a) { Store16(a, __builtin_bswap16(Load16(a))); }
 
+}  // namespace
+
 // The room at a destination: to the end of its cache slot inside the work
 // area's cache, to the cache's records for the rest of the work area, else
 // unknown (the whole member is allowed).
-uint64_t RoomAt(GuestAddress destination) {
+uint64_t FrontEndFileRoomAt(GuestAddress destination) {
     const GuestAddress work = Load32(kFrontEndWorkAreaWord);
     if (work == 0 || destination < work) return UINT64_MAX;
     const uint64_t offset = destination - work;
@@ -31,8 +33,6 @@ uint64_t RoomAt(GuestAddress destination) {
     if (offset >= kFileCacheSlotBytes) return kFileCacheSlotBytes - (offset % kFileCacheSlotBytes);
     return kFileCacheSlotBytes - offset;
 }
-
-}  // namespace
 
 void FixUpRecordTableFile(GuestPtr<RecordTableDescriptor> descriptor, GuestAddress file, uint32_t value,
                           uint32_t size) {
@@ -78,7 +78,7 @@ GUEST_ROUTINE_AT(0x8212FB98, IndexEntryGroups);
 void LoadFrontEndFile(int32_t file, GuestAddress destination, GuestAddress completion, GuestAddress handle) {
     Store32(completion + 8, 0);
     // The member is read whole: refused when it would overrun its destination.
-    const uint64_t room = RoomAt(destination);
+    const uint64_t room = FrontEndFileRoomAt(destination);
     const uint32_t bytes = CallRegistered<&framework::GetLoadEntrySize>(kFrontEndArchive, file);
     if (bytes > room) {
         ZUK_LOG_WARN("io", "Front-end file {} of {} bytes refused: {} bytes of room at {:08X}", file, bytes, room,

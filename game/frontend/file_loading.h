@@ -22,6 +22,11 @@ inline constexpr int32_t kFrontEndFileBase = 208;            // file s of a set 
 inline constexpr GuestAddress kFileSetTable = 0x82513870;    // 24-byte records: +16..+19 further members
 inline constexpr uint32_t kFileSetRecordSize = 24;
 
+// The room at a destination of the work area: to the end of its cache slot,
+// to the cache's records for the rest of the work area; UINT64_MAX where it
+// is not known (outside the work area).
+uint64_t FrontEndFileRoomAt(GuestAddress destination);
+
 // ---- the record table file ----
 inline constexpr uint32_t kRecordTableHeader = 20;
 inline constexpr uint32_t kRecordTableRecords = 252;

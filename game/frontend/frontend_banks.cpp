@@ -83,7 +83,7 @@ int32_t OpenFrontEndScreen(int32_t screenSet, int32_t reset) {
     if (screenSet != -1) CloseAllScreens(screenSet);
     if (reset != 0) {
         SetScreenModeWords(1);
-        FrontEndStateBlock()->screenState = 0;
+        FrontEndStateBlock()->choice = 0;
     }
     const GuestAddress player = flow::GetGameState()->controllingPlayer;
     const int32_t pad = player != 0 ? static_cast<int8_t>(Load8(player + 2)) : 0;
@@ -263,9 +263,9 @@ void SpawnMenuDialogElement() {
         LoadFloat(kDialogWidth), LoadFloat(kDialogHeight), frames, frames, 0, 0, 0, 1);
     FrontEndState& s = *FrontEndStateBlock();
     s.dialogElement = element;
-    s.word38 = 0;
-    s.word3C = 0;
-    s.dialogSelection = 1;
+    s.inputLock = 0;
+    s.timer = 0;
+    s.pageTurn = 1;
 }
 GUEST_ROUTINE_AT(0x82132530, SpawnMenuDialogElement);
 
@@ -282,7 +282,7 @@ GUEST_ROUTINE_AT(0x821325D0, ReleaseFrontEndSetF);
 
 // A mode task's end routine; the word is cleared, so a second call releases
 // nothing.
-void ReleaseMenuTextureSet() { FreeTextureSetIn(TextureSetWords()->menuSet); }
+void ReleaseMenuTextureSet() { FreeTextureSetIn(TextureSetWords()->introSet); }
 GUEST_ROUTINE_AT(0x82134E80, ReleaseMenuTextureSet);
 
 }  // namespace game::frontend

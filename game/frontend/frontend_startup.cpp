@@ -56,9 +56,9 @@ void SealSettingsBlock(GuestPtr<FrontEndState> base, GuestAddress block) {
     int32_t sum = 0;
     for (uint32_t i = 0; i < kSettingsBlockSize; ++i) sum += static_cast<int8_t>(Load8(block + i));
     base->checksum = sum;
-    base->row = 0;
-    base->column = 0;
-    base->pageIndex = 0;
+    base->category = 0;
+    base->entry = 0;
+    base->bookIndex = 0;
     base->musicTrack = 0;
     const GuestAddress player = ControllingPlayer();
     base->controllingPlayer = player != 0 ? static_cast<int8_t>(Load8(player)) : 0;

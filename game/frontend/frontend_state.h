@@ -14,80 +14,93 @@ namespace game::frontend {
 // ---- the state block ------------------------------------------------------------------
 
 // The words the menu flow keeps from 0x82575D68 (the base it passes to many
-// routines); the word just below the base is `FrontEndTextureSets::menuSet`.
-// Words without a name belong to the menu flow.
+// routines), the FrontEndStateBlock. The earlier names of the page layer are
+// kept in the comments ("was ...").
 struct FrontEndState {
-    be<uint32_t> settings;          // +0x00  the FrontEndSettingsBlock, 0 before the layouts are loaded
+    be<uint32_t> settings;          // +0x00  the profile record (MenuProfileRecord: the FrontEndSettingsBlock), 0 before binding
     be<int32_t> checksum;           // +0x04  sum of the settings block's 560 signed bytes
-    be<uint32_t> menuState;         // +0x08  0x100..0x10F while the menus run; 0, 1, 2 from the mode tasks
-    be<uint32_t> subState;          // +0x0C
-    be<uint32_t> word10;            // +0x10
-    be<int32_t> row;                // +0x14  list: cursor row 0..15; map: the menu item that opened the map
-    be<int32_t> column;             // +0x18  list: cursor column 0..7
-    be<int32_t> mapRow;             // +0x1C  0..9
-    be<int32_t> mapColumn;          // +0x20  0..5
+    be<uint32_t> menuState;         // +0x08  the flow's state: 0x100..0x10F while the menus run; 0, 1, 2 from the mode tasks
+    be<uint32_t> returnState;       // +0x0C  the state 0x102 and 0x109 enter once the files are in (was subState)
+    be<uint32_t> subState;          // +0x10  0x100 enter, 0x102 run, 0x103..0x10E per state (was word10)
+    be<int32_t> category;           // +0x14  the category cursor 0..15; map: the menu item that opened the map (was row)
+    be<int32_t> entry;              // +0x18  the entry cursor of the category (was column)
+    be<int32_t> gridRow;            // +0x1C  the grid page's row cursor 0..9 (was mapRow)
+    be<int32_t> gridColumn;         // +0x20  the grid page's column cursor 0..5 (was mapColumn)
     be<uint32_t> word24;            // +0x24  kept by the state-word reset
     be<int32_t> controllingPlayer;  // +0x28  the controlling player's index
-    be<uint32_t> flowFlag;          // +0x2C
-    be<uint32_t> currentObject;     // +0x30  0: list mode; non-zero: map mode
+    be<uint32_t> introFlag;         // +0x2C  1: show the category's intro on the next boot pass (was flowFlag)
+    be<uint32_t> gridSource;        // +0x30  1 when the last match came from the grid page; 0: list mode (was currentObject)
     be<uint32_t> word34;            // +0x34
-    be<uint32_t> word38;            // +0x38
-    be<uint32_t> word3C;            // +0x3C
-    be<uint32_t> word40[2];         // +0x40
-    be<uint32_t> screenState;       // +0x48
-    be<int32_t> pageIndex;          // +0x4C  0 or 1
+    be<uint32_t> inputLock;         // +0x38  non-zero: both pad words read 0 (was word38)
+    be<uint32_t> timer;             // +0x3C  the state's timer and page counter (was word3C)
+    be<uint32_t> frameCounter;      // +0x40  the flow's frame counter, one per call (was word40[0])
+    be<int32_t> descriptionValue;   // +0x44  handed to the entry descriptions in sub-state 0x106 (was word40[1])
+    be<uint32_t> choice;            // +0x48  the choice word 0..8 (was screenState)
+    be<int32_t> bookIndex;          // +0x4C  0 or 1: the list and page record used (was pageIndex)
     be<int32_t> optionValue;        // +0x50  stored by the first visit of a map cell (menu item 5)
     be<float> visitedValue;         // +0x54  kept for map items 10 and 13
-    be<uint32_t> musicTrack;        // +0x58  the menus' track now playing
-    be<uint32_t> word5C;            // +0x5C
-    be<uint32_t> phase;             // +0x60
-    be<uint32_t> word64[5];         // +0x64
-    be<uint32_t> dialogSelection;   // +0x78
+    be<uint32_t> musicTrack;        // +0x58  the menus' track now playing, -1 none
+    be<uint32_t> result;            // +0x5C  the last match's or sequence's result (was word5C)
+    be<uint32_t> panelMode;         // +0x60  4 while the overlay panel task runs (was phase)
+    be<uint32_t> word64;            // +0x64
+    be<int32_t> dialogResult;       // +0x68  the last dialog open's result, negative: not opened
+    be<uint32_t> returnSubState;    // +0x6C  the sub-state an option page or the yes/no box returns to
+    be<uint32_t> word70;            // +0x70
+    be<uint32_t> answer;            // +0x74  the yes/no answer; the loading screen's page turned away from
+    be<uint32_t> pageTurn;          // +0x78  the loading screen's page-turn counter, 0 none; 1 when the leave box opens (was dialogSelection)
     be<uint32_t> word7C[2];         // +0x7C
-    // The flow task's 18 sub-state words (+0x84..+0xC8).
-    be<uint32_t> subWord84[4];    // +0x84
-    be<uint32_t> pageElement;     // +0x94  closed, never cleared, by ReleaseFrontEndObject
-    be<uint32_t> subWord98[2];    // +0x98
-    be<uint32_t> dialogElement;   // +0xA0
-    be<uint32_t> dialogElementB;  // +0xA4
-    be<uint32_t> subWordA8[4];    // +0xA8
-    be<uint32_t> bufferSlot;      // +0xB8
-    be<uint32_t> taskBC;          // +0xBC
-    be<uint32_t> taskC0;          // +0xC0
-    be<uint32_t> taskC4;          // +0xC4
-    be<uint32_t> taskC8;          // +0xC8
+    // The handles of the menu's information panels and screen objects (0 none).
+    be<uint32_t> panelHandles[4];  // +0x84  0x82575DEC..0x82575DF8
+    be<uint32_t> pageElement;      // +0x94  closed, never cleared, by ReleaseFrontEndObject
+    be<uint32_t> objectHandles[2]; // +0x98  0x82575E00, 0x82575E04
+    be<uint32_t> dialogElement;    // +0xA0  0x82575E08
+    be<uint32_t> dialogElementB;   // +0xA4
+    be<uint32_t> linkArrows[4];    // +0xA8  the link-arrow tasks of the entry under the cursor
+    be<uint32_t> bufferSlot;       // +0xB8
+    be<uint32_t> taskBC;           // +0xBC
+    be<uint32_t> taskC0;           // +0xC0
+    be<uint32_t> taskC4;           // +0xC4
+    be<uint32_t> taskC8;           // +0xC8
 };
 static_assert(offsetof(FrontEndState, checksum) == 0x04 && offsetof(FrontEndState, menuState) == 0x08);
-static_assert(offsetof(FrontEndState, subState) == 0x0C && offsetof(FrontEndState, row) == 0x14);
-static_assert(offsetof(FrontEndState, column) == 0x18 && offsetof(FrontEndState, mapRow) == 0x1C);
-static_assert(offsetof(FrontEndState, mapColumn) == 0x20 && offsetof(FrontEndState, word24) == 0x24);
-static_assert(offsetof(FrontEndState, controllingPlayer) == 0x28 && offsetof(FrontEndState, flowFlag) == 0x2C);
-static_assert(offsetof(FrontEndState, currentObject) == 0x30 && offsetof(FrontEndState, word38) == 0x38);
-static_assert(offsetof(FrontEndState, screenState) == 0x48 && offsetof(FrontEndState, pageIndex) == 0x4C);
-static_assert(offsetof(FrontEndState, optionValue) == 0x50 && offsetof(FrontEndState, visitedValue) == 0x54);
-static_assert(offsetof(FrontEndState, musicTrack) == 0x58 && offsetof(FrontEndState, phase) == 0x60);
-static_assert(offsetof(FrontEndState, dialogSelection) == 0x78 && offsetof(FrontEndState, subWord84) == 0x84);
-static_assert(offsetof(FrontEndState, pageElement) == 0x94 && offsetof(FrontEndState, dialogElement) == 0xA0);
-static_assert(offsetof(FrontEndState, dialogElementB) == 0xA4 && offsetof(FrontEndState, bufferSlot) == 0xB8);
-static_assert(offsetof(FrontEndState, taskBC) == 0xBC && offsetof(FrontEndState, taskC8) == 0xC8);
+static_assert(offsetof(FrontEndState, returnState) == 0x0C && offsetof(FrontEndState, subState) == 0x10);
+static_assert(offsetof(FrontEndState, category) == 0x14 && offsetof(FrontEndState, entry) == 0x18);
+static_assert(offsetof(FrontEndState, gridRow) == 0x1C && offsetof(FrontEndState, gridColumn) == 0x20);
+static_assert(offsetof(FrontEndState, controllingPlayer) == 0x28 && offsetof(FrontEndState, introFlag) == 0x2C);
+static_assert(offsetof(FrontEndState, gridSource) == 0x30 && offsetof(FrontEndState, inputLock) == 0x38);
+static_assert(offsetof(FrontEndState, timer) == 0x3C && offsetof(FrontEndState, frameCounter) == 0x40);
+static_assert(offsetof(FrontEndState, descriptionValue) == 0x44 && offsetof(FrontEndState, choice) == 0x48);
+static_assert(offsetof(FrontEndState, bookIndex) == 0x4C && offsetof(FrontEndState, optionValue) == 0x50);
+static_assert(offsetof(FrontEndState, musicTrack) == 0x58 && offsetof(FrontEndState, result) == 0x5C);
+static_assert(offsetof(FrontEndState, panelMode) == 0x60 && offsetof(FrontEndState, dialogResult) == 0x68);
+static_assert(offsetof(FrontEndState, returnSubState) == 0x6C && offsetof(FrontEndState, answer) == 0x74);
+static_assert(offsetof(FrontEndState, pageTurn) == 0x78 && offsetof(FrontEndState, panelHandles) == 0x84);
+static_assert(offsetof(FrontEndState, pageElement) == 0x94 && offsetof(FrontEndState, objectHandles) == 0x98);
+static_assert(offsetof(FrontEndState, dialogElement) == 0xA0 && offsetof(FrontEndState, linkArrows) == 0xA8);
+static_assert(offsetof(FrontEndState, bufferSlot) == 0xB8 && offsetof(FrontEndState, taskBC) == 0xBC);
+static_assert(offsetof(FrontEndState, taskC8) == 0xC8);
 static_assert(sizeof(FrontEndState) == 0xCC);
 
 inline constexpr GuestAddress kFrontEndStateAddress = 0x82575D68;
 inline GuestPtr<FrontEndState> FrontEndStateBlock() { return GuestPtr<FrontEndState>(kFrontEndStateAddress); }
 
-// The texture set holders the release routines free (0x82575D4C..0x82575D67).
+// The front end's texture set words (0x82575D44..0x82575D67): the menu
+// sprites' set, the picture slot, and the holders the release routines free.
 struct FrontEndTextureSets {
-    be<uint32_t> setA;     // +0x00  0x82575D4C
-    be<uint32_t> setC;     // +0x04  0x82575D50
-    be<uint32_t> object;   // +0x08  0x82575D54
-    be<uint32_t> setD1;    // +0x0C  0x82575D58
-    be<uint32_t> setD2;    // +0x10  0x82575D5C
-    be<uint32_t> setF;     // +0x14  0x82575D60
-    be<uint32_t> menuSet;  // +0x18  0x82575D64, the word below the state block's base
+    be<uint32_t> menuSprites;  // +0x00  0x82575D44, loaded by the boot state
+    be<uint32_t> picture;      // +0x04  0x82575D48, the picture ShowMenuPicture shows last
+    be<uint32_t> setA;         // +0x08  0x82575D4C
+    be<uint32_t> setC;         // +0x0C  0x82575D50
+    be<uint32_t> object;       // +0x10  0x82575D54
+    be<uint32_t> setD1;        // +0x14  0x82575D58
+    be<uint32_t> setD2;        // +0x18  0x82575D5C
+    be<uint32_t> setF;         // +0x1C  0x82575D60
+    be<uint32_t> introSet;     // +0x20  0x82575D64, the intro pictures; the word below the state block (was menuSet)
 };
-static_assert(offsetof(FrontEndTextureSets, setF) == 0x14 && offsetof(FrontEndTextureSets, menuSet) == 0x18);
-static_assert(sizeof(FrontEndTextureSets) == 0x1C);
-inline constexpr GuestAddress kFrontEndTextureSetsAddress = 0x82575D4C;
+static_assert(offsetof(FrontEndTextureSets, picture) == 0x04 && offsetof(FrontEndTextureSets, setA) == 0x08);
+static_assert(offsetof(FrontEndTextureSets, setF) == 0x1C && offsetof(FrontEndTextureSets, introSet) == 0x20);
+static_assert(sizeof(FrontEndTextureSets) == 0x24);
+inline constexpr GuestAddress kFrontEndTextureSetsAddress = 0x82575D44;
 inline GuestPtr<FrontEndTextureSets> TextureSetWords() {
     return GuestPtr<FrontEndTextureSets>(kFrontEndTextureSetsAddress);
 }
@@ -103,7 +116,7 @@ struct FrontEndSettingsBlock {
     uint8_t markFlags[16];          // +0x024
     be<uint32_t> markWords[2][58];  // +0x034
     be<int32_t> funds;              // +0x204
-    uint8_t pad_208[4];             // +0x208
+    be<int32_t> secondBook;         // +0x208  above 0 once the second book is reachable
     be<int16_t> selectionCode;      // +0x20C
     be<int16_t> characterId;        // +0x20E  1..32
     uint8_t flags[29];              // +0x210
@@ -316,17 +329,21 @@ inline constexpr int kVariantsPerSlot = 12;
 struct FrontEndStateBanks {
     be<float> floats[64];   // +0x000  0x825750A0
     int8_t bytes[64];       // +0x100  0x825751A0
-    be<uint32_t> taskB;     // +0x140  0x825751E0
-    be<uint32_t> taskC1;    // +0x144  0x825751E4
-    be<uint32_t> taskF1;    // +0x148  0x825751E8
-    be<uint32_t> taskA;     // +0x14C  0x825751EC
-    uint8_t pad_150[0x10];  // +0x150
+    be<uint32_t> taskB;     // +0x140  0x825751E0: the category panel's information task (kind 0)
+    be<uint32_t> taskC1;    // +0x144  0x825751E4: the item panel's (kind 1)
+    be<uint32_t> taskF1;    // +0x148  0x825751E8: the book view's (kind 2)
+    be<uint32_t> taskA;     // +0x14C  0x825751EC: the picture panel's (kind 4)
+    be<uint32_t> word1F0;   // +0x150  0x825751F0
+    be<uint32_t> infoKind3;  // +0x154  0x825751F4: the points and currency panel's information task
+    be<uint32_t> infoKind6;  // +0x158  0x825751F8: the value panel's (a paged guide)
+    be<uint32_t> infoKind7;  // +0x15C  0x825751FC: the notice panel's
     be<uint32_t> taskC2;    // +0x160  0x82575200
     be<uint32_t> taskF2;    // +0x164  0x82575204
     be<uint32_t> taskF3;    // +0x168  0x82575208
 };
 static_assert(offsetof(FrontEndStateBanks, bytes) == 0x100 && offsetof(FrontEndStateBanks, taskB) == 0x140);
 static_assert(offsetof(FrontEndStateBanks, taskA) == 0x14C && offsetof(FrontEndStateBanks, taskC2) == 0x160);
+static_assert(offsetof(FrontEndStateBanks, infoKind3) == 0x154 && offsetof(FrontEndStateBanks, infoKind7) == 0x15C);
 static_assert(offsetof(FrontEndStateBanks, taskF3) == 0x168 && sizeof(FrontEndStateBanks) == 0x16C);
 inline constexpr GuestAddress kFrontEndStateBanksAddress = 0x825750A0;
 inline GuestPtr<FrontEndStateBanks> StateBanks() { return GuestPtr<FrontEndStateBanks>(kFrontEndStateBanksAddress); }
@@ -370,6 +387,10 @@ struct FrontEndImageData {
     float purchaseMarkerX = 0.0f;
     float purchaseMarkerUpY = 0.0f;
     float purchaseMarkerDownY = 0.0f;
+    // Where the intro state places its two picture sprites (x, y, z).
+    float introPictureX = 0.0f;
+    float introPictureY = 0.0f;
+    float introPictureZ = 0.0f;
 };
 inline FrontEndImageData g_frontEndImageData{};
 

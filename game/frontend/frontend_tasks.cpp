@@ -93,7 +93,7 @@ void EnterFrontEndModeA() {
     FrontEndStateBlock()->menuState = 1;
     CallRegistered<&LoadFrontEndFile>(kTitleFile, arena ? arena->base.get() : 0, task + kTaskLoadRecord, 0);
     flow::SetSceneKindForMode(flow::kSceneKindWordAddress, kSceneKindFrontEnd);
-    FrontEndStateBlock()->word38 = 0;
+    FrontEndStateBlock()->inputLock = 0;
 }
 GUEST_ROUTINE_AT(0x82134C88, EnterFrontEndModeA);
 
@@ -121,8 +121,8 @@ void StepSettingsSetUp() {
         framework::EndCurrentTaskDescendants();
         flow::SwitchMode(kSettingsMode, kSettingsFadeFrames);
         FrontEndState& s = *FrontEndStateBlock();
-        s.flowFlag = 0;
-        s.subState = 0x103;
+        s.introFlag = 0;
+        s.returnState = 0x103;
     }
 }
 GUEST_ROUTINE_AT(0x82134DD0, StepSettingsSetUp);

@@ -200,9 +200,9 @@ GUEST_ROUTINE_AT(0x82135D18, IsSettingsTagSet);
 
 void GetItemMarkCounters(GuestPtr<be<uint32_t>> out1, GuestPtr<be<uint32_t>> out2) {
     const FrontEndState& s = *FrontEndStateBlock();
-    const GuestAddress w = MarkWord(MatchItems()->markHolder.words, s.row, s.column);
+    const GuestAddress w = MarkWord(MatchItems()->markHolder.words, s.category, s.entry);
     uint32_t c1 = w ? Load32(w) : 0u, c2 = w ? Load32(w + kItemMarkSecondArray) : 0u;
-    if (s.pageIndex != 0) {
+    if (s.bookIndex != 0) {
         c1 >>= 12;
         c2 >>= 12;
     }

@@ -18,7 +18,7 @@ inline constexpr int32_t kFundsCap = 99999900;
 inline constexpr int kRankThresholdCount = 101;
 
 // Image tables (read at their addresses).
-inline constexpr GuestAddress kMenuItemBaseIndexTable = 0x825159C8;  // signed byte per menu item
+inline constexpr GuestAddress kMenuItemBaseIndexTable = 0x825159C8;  // signed byte per menu item (CategoryStartTable)
 inline constexpr GuestAddress kMenuItemTable = 0x82513870;           // 24-byte records, +0 s32 option count
 inline constexpr uint32_t kMenuItemRecordSize = 24;
 inline constexpr GuestAddress kRankThresholds = 0x825159DC;          // 101 x 8 bytes, +0 s32 threshold

@@ -28,7 +28,7 @@ bool MayEnter(GuestPtr<MapPageRecord> record, int32_t row, int32_t column) {
 }
 
 GuestPtr<MapPageRecord> CurrentMapRecord() {
-    const int32_t page = FrontEndStateBlock()->pageIndex;
+    const int32_t page = FrontEndStateBlock()->bookIndex;
     if (page < 0 || page >= kLayoutPageCount) return GuestPtr<MapPageRecord>();
     return GuestPtr<MapPageRecord>(kMapPageRecordsAddress) + page;
 }
@@ -97,7 +97,7 @@ GUEST_ROUTINE_AT(0x82133870, MovePageCursor);
 uint32_t GetCurrentCellLinks() {
     GuestPtr<MapPageRecord> record = CurrentMapRecord();
     if (!record) return 0;
-    return GetCellLinkMask(record, FrontEndStateBlock()->mapRow, FrontEndStateBlock()->mapColumn);
+    return GetCellLinkMask(record, FrontEndStateBlock()->gridRow, FrontEndStateBlock()->gridColumn);
 }
 GUEST_ROUTINE_AT(0x82135B40, GetCurrentCellLinks);
 

@@ -43,11 +43,11 @@ struct CellItems {
 CellItems CurrentCellItems() {
     CellItems c;
     const FrontEndState& s = *FrontEndStateBlock();
-    const int32_t page = s.pageIndex;
+    const int32_t page = s.bookIndex;
     if (page < 0 || page >= kLayoutPageCount) return c;
-    if (s.currentObject != 0) {
+    if (s.gridSource != 0) {
         GuestPtr<MapPageRecord> record = GuestPtr<MapPageRecord>(kMapPageRecordsAddress) + page;
-        GuestPtr<MapLayoutCell> cell = MapCellAt(record, record->group, s.mapRow, s.mapColumn);
+        GuestPtr<MapLayoutCell> cell = MapCellAt(record, record->group, s.gridRow, s.gridColumn);
         if (!cell) return c;
         for (int k = 0; k < kMatchItemPositions; ++k) {
             c.item[k] = cell->items[k];
@@ -55,7 +55,7 @@ CellItems CurrentCellItems() {
         }
     } else {
         GuestPtr<ListLayoutCell> cell =
-            ListCellAt(GuestPtr<ListLayoutRecord>(kListLayoutRecordsAddress) + page, s.row, s.column);
+            ListCellAt(GuestPtr<ListLayoutRecord>(kListLayoutRecordsAddress) + page, s.category, s.entry);
         if (!cell) return c;
         for (int k = 0; k < kMatchItemPositions; ++k) {
             c.item[k] = cell->items[k];
@@ -63,7 +63,7 @@ CellItems CurrentCellItems() {
         }
     }
     for (int k = 0; k < kMatchItemPositions; ++k)
-        c.sides[k] = GetPageCellByte(s.row, s.column, s.mapRow, s.mapColumn, k, page);
+        c.sides[k] = GetPageCellByte(s.category, s.entry, s.gridRow, s.gridColumn, k, page);
     return c;
 }
 

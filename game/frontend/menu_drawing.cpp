@@ -173,7 +173,7 @@ void DrawUnlockNoticePanel(float xOffset, int32_t item) {
         CallGuest<float>(drawAt, x, F(kNoticeTitleY), kMarkupStringFormat, name);
     Colour(0xFFFFFFFFu);
     CallGuest<float>(drawAt, x, F(kNoticeQuestionY), kMarkupStringFormat, Text(kNoticeQuestionText));
-    const uint32_t selection = FrontEndStateBlock()->dialogSelection;
+    const uint32_t selection = FrontEndStateBlock()->pageTurn;
     const bool blink = (Load32(kFrameCounterWord) & 4u) != 0;
     for (uint32_t c = 0; c < 2; ++c) {
         Colour(c == selection && blink ? 0xFFFF00FFu : 0xFFFFFFFFu);

@@ -5,18 +5,19 @@
 
 #include <cstdint>
 
+#include "game/frontend/menu_sprites.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
 
-// Screen-object fields the setters write (the object owns them).
-inline constexpr uint32_t kScreenObjectX = 112;             // float
-inline constexpr uint32_t kScreenObjectY = 116;             // float
-inline constexpr uint32_t kScreenObjectOpacity = 147;       // byte 0..255
-inline constexpr uint32_t kScreenObjectFadeActive = 284;    // word, 1 while a fade runs
-inline constexpr uint32_t kScreenObjectFadeValue = 288;     // float
-inline constexpr uint32_t kScreenObjectFadeTarget = 292;    // float
-inline constexpr uint32_t kScreenObjectFadeStep = 296;      // float per frame
+// The menu sprite's fields the setters write (MenuSpriteRecord owns them).
+inline constexpr uint32_t kScreenObjectX = offsetof(MenuSpriteRecord, x);                  // float
+inline constexpr uint32_t kScreenObjectY = offsetof(MenuSpriteRecord, y);                  // float
+inline constexpr uint32_t kScreenObjectOpacity = offsetof(MenuSpriteRecord, colour) + 3;   // byte 0..255
+inline constexpr uint32_t kScreenObjectFadeActive = offsetof(MenuSpriteRecord, fadeActive);  // 1 while a fade runs
+inline constexpr uint32_t kScreenObjectFadeValue = offsetof(MenuSpriteRecord, fadeValue);    // float
+inline constexpr uint32_t kScreenObjectFadeTarget = offsetof(MenuSpriteRecord, fadeTarget);  // float
+inline constexpr uint32_t kScreenObjectFadeStep = offsetof(MenuSpriteRecord, fadeStep);      // float per frame
 
 // The link arrow task's work area.
 struct ArrowMarkerWork {

@@ -42,7 +42,7 @@ inline const MapLayoutCell* MapCursorCellOfPage(const uint8_t* base) {
     const auto& record =
         *reinterpret_cast<const MapPageRecord*>(base + kMapPageRecordsAddress + page * sizeof(MapPageRecord));
     const uint32_t group = static_cast<uint32_t>(record.group.get());
-    const uint32_t row = static_cast<uint32_t>(s.mapRow.get()), column = static_cast<uint32_t>(s.mapColumn.get());
+    const uint32_t row = static_cast<uint32_t>(s.gridRow.get()), column = static_cast<uint32_t>(s.gridColumn.get());
     const GuestAddress file = record.file;
     if (file == 0 || group >= 10 || row >= 10 || column >= 6) return nullptr;
     // The grid's entries in order: group, row, column (MapLayoutFile::cellGrid).
@@ -61,7 +61,7 @@ inline const MapLayoutCell* MapCursorCell() {
     const uint8_t* const base = g_memoryBase;
     // The page index compared in guest byte order; each page has its own
     // chain, so no record address waits on the page index's load.
-    const uint32_t pageRaw = reinterpret_cast<const FrontEndState*>(base + kFrontEndStateAddress)->pageIndex.raw;
+    const uint32_t pageRaw = reinterpret_cast<const FrontEndState*>(base + kFrontEndStateAddress)->bookIndex.raw;
     if (pageRaw == 0) return MapCursorCellOfPage<0>(base);
     if (pageRaw == be<uint32_t>(1u).raw) return MapCursorCellOfPage<1>(base);
     return nullptr;
@@ -73,7 +73,7 @@ inline float ClampUnit(float value) {
     return value > 1.0f ? 1.0f : value;
 }
 
-inline GuestAddress GetFrontEndObject() { return FrontEndStateBlock()->currentObject; }  // guest 0x82135998
+inline GuestAddress GetFrontEndObject() { return FrontEndStateBlock()->gridSource; }  // guest 0x82135998
 
 // A float in 0..1: in game mode 14 the current map cell's level times the
 // image's factor, else one draw of RandomFloatA.
@@ -111,9 +111,9 @@ inline uint32_t GetPlayerProgressSlot() {  // guest 0x82136518
     // The map record's slots while there is a current object, else the list
     // record's; the page index compared in guest byte order, each page's slots
     // at a fixed place.
-    const uint32_t pageRaw = s.pageIndex.raw;
+    const uint32_t pageRaw = s.bookIndex.raw;
     GuestAddress slots;
-    if (s.currentObject != 0) {
+    if (s.gridSource != 0) {
         if (pageRaw == 0) slots = kMapPageRecordsAddress + offsetof(MapPageRecord, progressSlots);
         else if (pageRaw == be<uint32_t>(1u).raw)
             slots = kMapPageRecordsAddress + sizeof(MapPageRecord) + offsetof(MapPageRecord, progressSlots);

@@ -98,9 +98,9 @@ uint32_t PairWord(GuestPtr<be<uint32_t>> settingsWord, GuestAddress pair) {
 // The progress slot word of the current page, -1 for a slot outside 0..7 or
 // a page index other than 0 and 1.
 int32_t CurrentSlotValue(const FrontEndState& base, int32_t slot) {
-    const int32_t page = base.pageIndex;
+    const int32_t page = base.bookIndex;
     if (slot < 0 || slot > 7 || page < 0 || page >= kLayoutPageCount) return kSlotEmpty;
-    if (base.currentObject != 0) return GuestPtr<MapPageRecord>(kMapPageRecordsAddress)[page].progressSlots[slot];
+    if (base.gridSource != 0) return GuestPtr<MapPageRecord>(kMapPageRecordsAddress)[page].progressSlots[slot];
     return GuestPtr<ListLayoutRecord>(kListLayoutRecordsAddress)[page].progressSlots[slot];
 }
 
@@ -166,14 +166,14 @@ GUEST_ROUTINE_AT(0x821304F8, FrontEndSlotStepA);
 void PlayMenuMusic(GuestPtr<FrontEndState> base, int32_t menuState, uint32_t alternate) {
     int32_t track = 21, alternateTrack = 75;
     if (menuState == 0x104) {
-        const int32_t item = base->row;
+        const int32_t item = base->category;
         if (item == 11) track = 16, alternateTrack = 17;
         else if (item >= 14) track = 20, alternateTrack = 74;
     } else if (menuState == 0x105) {
-        const int32_t page = base->pageIndex;
+        const int32_t page = base->bookIndex;
         GuestPtr<ListLayoutCell> cell;
         if (page >= 0 && page < kLayoutPageCount)
-            cell = ListCellAt(GuestPtr<ListLayoutRecord>(kListLayoutRecordsAddress) + page, base->row, base->column);
+            cell = ListCellAt(GuestPtr<ListLayoutRecord>(kListLayoutRecordsAddress) + page, base->category, base->entry);
         track = alternateTrack = cell && cell->bytes12[0] == 15 ? 44 : 50;
     }
     if (static_cast<int32_t>(base->musicTrack.get()) == track) return;
@@ -187,7 +187,7 @@ uint32_t GetPageCellByte(int32_t listRow, int32_t listColumn, int32_t mapRow, in
     if (page < 0 || page >= kLayoutPageCount) return 0;
     GuestAddress cell = 0;
     uint32_t offset = 0;
-    if (FrontEndStateBlock()->currentObject != 0) {
+    if (FrontEndStateBlock()->gridSource != 0) {
         GuestPtr<MapPageRecord> record = GuestPtr<MapPageRecord>(kMapPageRecordsAddress) + page;
         cell = MapCellAt(record, record->group, mapRow, mapColumn).Address();
         offset = offsetof(MapLayoutCell, sides);

@@ -8,22 +8,12 @@ GUEST_PENDING_AT(0x8219A150, ResetPadConfigRecords, ());
 GUEST_PENDING_AT(0x82174348, SetUpMenuRecordSet, (GuestAddress record), record);
 GUEST_PENDING_AT(0x82174DC0, GetCaptionWindowConstant, ());
 
-// Screen objects, declared for the text sprites.
-GUEST_PENDING_AT(0x821761E0, SpawnScreenObject,
-                 (GuestAddress parent, GuestAddress tag, int32_t priority, GuestAddress holder, uint32_t element,
-                  GuestAddress position, GuestAddress size, GuestAddress followVector, GuestAddress followAlpha,
-                  GuestAddress parameters),
-                 parent, tag, priority, holder, element, position, size, followVector, followAlpha, parameters);
-
 GUEST_PENDING_AT(0x8219A7A8, ClearFighterPanelWords, (GuestAddress object, GuestAddress fighter), object, fighter);
 GUEST_PENDING_AT(0x8219A7D8, RefreshPlayerPadEntry, (GuestAddress object, GuestAddress fighter), object, fighter);
 
 GUEST_PENDING_AT(0x821746F8, SetUpCharacterPanel,
                  (GuestAddress templateRecord, GuestAddress record, int32_t kind, int32_t index), templateRecord,
                  record, kind, index);
-
-// ---- reached by the sound front-end (not built yet) ----
-GUEST_PENDING(InitFrontEndResourceTables, ());
 
 // ---- reached by the fighter damage step (not built yet) ----
 GUEST_PENDING_AT(0x8219A8C8, QueryPadRumble, (GuestAddress service, int32_t pad), service, pad);

@@ -6,6 +6,7 @@
 #include "game/frontend/item_marks.h"
 #include "game/frontend/match_items.h"
 #include "game/frontend/page_layer.h"
+#include "game/frontend/screen_objects.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
@@ -29,17 +30,6 @@ void SetUpMenuRecordSet(GuestAddress record);  // guest 0x82174348
 // GetFixedPanelValue.
 float GetCaptionWindowConstant();  // guest 0x82174DC0
 
-// ---- screen objects (declared for the text sprites) ----------------------------
-// Spawns a screen-object task under `parent` showing element `element` of
-// the texture set `holder` at `position` (x, y, z, w) with `size` (width,
-// height), following the vector and alpha at `followVector` and
-// `followAlpha`; the node, or 0 when the task pool is exhausted. The node's
-// sprite list (+92) names its sprite entry, whose first two floats are the
-// drawn centre.
-GuestAddress SpawnScreenObject(GuestAddress parent, GuestAddress tag, int32_t priority, GuestAddress holder,
-                               uint32_t element, GuestAddress position, GuestAddress size, GuestAddress followVector,
-                               GuestAddress followAlpha, GuestAddress parameters);  // guest 0x821761E0
-
 // The player pad object's entry of the fighter: clears it, or refreshes the
 // fighter's button words from it. Also called ClearPadWatchSlots.
 void ClearFighterPanelWords(GuestAddress object, GuestAddress fighter);  // guest 0x8219A7A8
@@ -49,10 +39,6 @@ void RefreshPlayerPadEntry(GuestAddress object, GuestAddress fighter);   // gues
 // template; the front end reads the record's byte +0 and float +36.
 void SetUpCharacterPanel(GuestAddress templateRecord, GuestAddress record, int32_t kind,
                          int32_t index);  // guest 0x821746F8
-
-// ---- reached by the sound front-end (not built yet) ----
-// Sets up the front end's resource tables from entries of the resident common data block.
-void InitFrontEndResourceTables();  // address unknown
 
 // ---- reached by the fighter damage step (not built yet) ----
 // Non-zero when the pad may rumble (the pad-rumble service object, the pad).

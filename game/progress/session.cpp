@@ -9,7 +9,6 @@ GUEST_PENDING_AT(0x821DDE38, ClearStateFlag1AA, ());
 GUEST_PENDING_AT(0x821DFE08, ClearModeWord1560, ());
 
 // ---- reached by the match start and the scene task (not built yet) ----
-GUEST_PENDING_AT(0x821DDE20, SetStateFlag1AA, ());
 GUEST_PENDING_AT(0x821DD748, SetPlayFlag, ());
 GUEST_PENDING_AT(0x821DDFB0, BookSpecialCharacter, (int32_t character, int32_t extra), character, extra);
 GUEST_PENDING_AT(0x821DE040, BookLook, (int32_t character, int32_t look, int32_t extra), character, look, extra);

@@ -13,10 +13,11 @@ void ResetProgressForSession();  // guest 0x821DD730
 // Requests the front end (mode 16), entered with `code`.
 void RequestModeSixteen(int32_t code);  // guest 0x821DD7A0
 void ClearStateFlag1AA();               // guest 0x821DDE38
+// Marks the profile data changed (game-state byte +0x1AA := 1); answers the byte's address.
+GuestAddress SetStateFlag1AA();  // guest 0x821DDE20
 void ClearModeWord1560();               // guest 0x821DFE08
 
 // ---- reached by the match start and the scene task (not built yet) ----
-void SetStateFlag1AA();                                                               // guest 0x821DDE20
 void SetPlayFlag();                                                                   // guest 0x821DD748
 void BookSpecialCharacter(int32_t character, int32_t extra);                          // guest 0x821DDFB0
 void BookLook(int32_t character, int32_t look, int32_t extra);                        // guest 0x821DE040

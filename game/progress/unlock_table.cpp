@@ -1,7 +1,9 @@
 // The unlock status table, its packed image and the progress flags.
 #include "game/progress/unlock_table.h"
 
+#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
+#include "game/progress/session.h"
 #include "game/progress/achievements.h"
 #include "game/progress/storage_job.h"
 #include "zuk/log.h"
@@ -115,6 +117,12 @@ GUEST_ROUTINE(ClearProgressChanged);
 
 int32_t IsProgressSaveRunning() { return Load8(kProgressSaveResultAddress) == 0 ? 1 : 0; }
 GUEST_ROUTINE_AT(0x821DDE08, IsProgressSaveRunning);
+
+GuestAddress SetStateFlag1AA() {
+    flow::GetGameState()->profileChanged = 1;
+    return flow::kGameStateAddress + offsetof(flow::GameState, profileChanged);
+}
+GUEST_ROUTINE_AT(0x821DDE20, SetStateFlag1AA);
 
 void SetSlotStatus(int32_t slot, int32_t value) {
     if (slot == kNoSlot) return;

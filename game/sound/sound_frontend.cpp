@@ -3,7 +3,7 @@
 #include "game/fight/ground/stage_contacts.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/frontend_flow.h"
 #include "game/frontend/task_spawning.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/music.h"
@@ -138,7 +138,7 @@ void StartSoundFrontEnd(uint32_t size) {
     loads->residentPack = 0;
     fight::InitStageRecord();
     ResetBankRecordStates();
-    frontend::InitFrontEndResourceTables();
+    frontend::BindFrontEndDataTables();
     StartVoiceSlotTask(VoiceSlotOf(0));
     StartVoiceSlotTask(VoiceSlotOf(1));
     GuestPtr<MusicGlobals> music = Music();

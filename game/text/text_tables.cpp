@@ -188,6 +188,20 @@ int32_t MatchTextTag(GuestAddress list) {
 }
 GUEST_ROUTINE_AT(0x820E69F8, MatchTextTag);
 
+GuestAddress SkipPackedStrings(GuestAddress list, int32_t n) {
+    if (n <= 0) return list;
+    // Bounded like MatchTextTag: never past the table the list lies in.
+    GuestAddress end = ListScanEnd(list);
+    int32_t nuls = 0;
+    for (uint32_t p = 0; p < kStringListScanLimit; ++p) {
+        GuestAddress at = list + p;
+        if (at >= end || at < list) break;
+        if (Load8(at) == 0 && ++nuls == n) return at + 1;
+    }
+    return list;
+}
+GUEST_ROUTINE_AT(0x820E6AA8, SkipPackedStrings);
+
 void SetTextTable(uint32_t kind, GuestAddress table, uint32_t row, uint32_t size) {
     // Unlike the console, a slot outside the grid stores nothing, and a
     // table of a loaded block is checked against the block first.
@@ -244,19 +258,5 @@ GuestAddress SetSpecialText(GuestAddress text) {
     return text;
 }
 GUEST_ROUTINE(SetSpecialText);
-
-GuestAddress SkipPackedStrings(GuestAddress list, int32_t n) {
-    if (n <= 0) return list;
-    // Bounded like MatchTextTag: never past the table the list lies in.
-    GuestAddress end = ListScanEnd(list);
-    int32_t nuls = 0;
-    for (uint32_t p = 0; p < kStringListScanLimit; ++p) {
-        GuestAddress at = list + p;
-        if (at >= end || at < list) break;
-        if (Load8(at) == 0 && ++nuls == n) return at + 1;
-    }
-    return list;
-}
-GUEST_ROUTINE(SkipPackedStrings);
 
 }  // namespace game::text

@@ -99,7 +99,7 @@ uint32_t GetPackedTableWord(uint32_t category, int32_t language);  // guest 0x82
 int32_t MatchTextTag(GuestAddress list);  // guest 0x820E69F8
 // The start of string n + 1 of the list; the list itself for n <= 0 or when
 // the list is shorter.
-GuestAddress SkipPackedStrings(GuestAddress list, int32_t n);
+GuestAddress SkipPackedStrings(GuestAddress list, int32_t n);  // guest 0x820E6AA8
 
 // ---- multi-line text ------------------------------------------------------------
 

@@ -186,9 +186,9 @@ inline void BindMapCursorCell(const std::function<guest::GuestAddress(uint32_t)>
         guest::GuestPtr<game::frontend::MapPageRecord>(game::frontend::kMapPageRecordsAddress), file,
         static_cast<uint32_t>(bytes.size()));
     game::frontend::FrontEndState& state = *game::frontend::FrontEndStateBlock();
-    state.pageIndex = 0;
-    state.mapRow = 0;
-    state.mapColumn = 0;
+    state.bookIndex = 0;
+    state.gridRow = 0;
+    state.gridColumn = 0;
 }
 
 }  // namespace layout_test

@@ -84,7 +84,7 @@ protected:
     ControllerPtr controller_;
     GuestPtr<fight::FighterRecord> f0_, f1_;
     // The front end's current object, kept in its state block (where GetFrontEndObject reads it).
-    static void SetFrontEndObject(GuestAddress object) { frontend::FrontEndStateBlock()->currentObject = object; }
+    static void SetFrontEndObject(GuestAddress object) { frontend::FrontEndStateBlock()->gridSource = object; }
 };
 
 }  // namespace game::camera::testing

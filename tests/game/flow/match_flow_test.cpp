@@ -480,7 +480,7 @@ TEST_F(MatchPhaseTwoTest, PreMatchKindByMode) {
         GuestPtr<frontend::MapPageRecord>(frontend::kMapPageRecordsAddress)->cells.get());
     for (const auto& c : cases) {
         game().gameMode = c.mode;
-        frontend::FrontEndStateBlock()->currentObject = c.frontEnd;
+        frontend::FrontEndStateBlock()->gridSource = c.frontEnd;
         cell->flags = c.cursor ? 0x40 : 0;
         size_t before = preMatch_.callCount();
         flow::SetMatchPhase(2);

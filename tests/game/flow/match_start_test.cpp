@@ -67,7 +67,6 @@ protected:
         GUEST_ADDRESS_OF(frontend::SetHudRoster)};
     FakeRoutine<void(int32_t, int32_t)> bookA_{GUEST_ADDRESS_OF(progress::BookModeEntryA)};
     FakeRoutine<void(int32_t, int32_t)> bookB_{GUEST_ADDRESS_OF(progress::BookModeEntryB)};
-    FakeRoutine<void()> flag_{GUEST_ADDRESS_OF(progress::SetStateFlag1AA)};
     FakeRoutine<void(int32_t, int32_t, int32_t, int32_t)> stage_{GUEST_ADDRESS_OF(progress::StartStageLoad)};
     FakeRoutine<GuestAddress(int32_t, int32_t)> preMatch_{GUEST_ADDRESS_OF(progress::StartPreMatchTask)};
 };
@@ -98,7 +97,7 @@ TEST_F(MatchStartTest, AMatchOfPlayersBooksTheHumanCharacters) {
     EXPECT_TRUE(built->timer);
     EXPECT_EQ(roster_.callCount(), 0u);
     EXPECT_EQ(GuestPtr<frontend::HudTask>(hud)->shown, 0);
-    EXPECT_EQ(flag_.callCount(), 1u);
+    EXPECT_EQ(game().profileChanged, 1);  // SetStateFlag1AA
     EXPECT_EQ(stage_.callCount(), 0u) << "players' matches start their fighters later";
     std::vector<uint32_t> expected(25, 0);
     expected[7] = 1;
@@ -173,7 +172,7 @@ TEST_F(MatchStartTest, AnAttractMatchStartsAtOnceAndBooksNothing) {
     Start();
     ASSERT_EQ(stage_.callCount(), 1u);
     EXPECT_EQ(stage_.calls()[0], std::make_tuple(6, 550, 0, 0));
-    EXPECT_EQ(flag_.callCount(), 0u);
+    EXPECT_EQ(game().profileChanged, 0);
     EXPECT_EQ(Chosen(), std::vector<uint32_t>(25, 0));
     EXPECT_EQ(bookA_.callCount(), 0u);
 }

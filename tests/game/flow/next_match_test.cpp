@@ -90,11 +90,11 @@ protected:
         frontend::SetUpMapLayout(GuestPtr<frontend::MapPageRecord>(frontend::kMapPageRecordsAddress), file,
                                  static_cast<uint32_t>(bytes.size()));
         frontend::FrontEndState& state = *frontend::FrontEndStateBlock();
-        state.currentObject = 0x20000000;  // the map page is the current object
-        state.pageIndex = 0;
-        state.mapRow = 0;
-        state.mapColumn = 0;
-        state.row = 0;
+        state.gridSource = 0x20000000;  // the map page is the current object
+        state.bookIndex = 0;
+        state.gridRow = 0;
+        state.gridColumn = 0;
+        state.category = 0;
     }
 
     // A span the reset replaces: start 0.25 marks a gauge not set since.

@@ -194,7 +194,7 @@ TEST_F(PlacementTest, OptionPageFourShiftsTheCentre) {
 TEST_F(PlacementTest, FrontEndTurn) {
     FakeRoutine orientation(&frontend::GetCurrentCellLinks);
     EXPECT_EQ(flow::GetFrontEndTurn(), 0.0f) << "no front end";
-    frontend::FrontEndStateBlock()->currentObject = 0x20001000;
+    frontend::FrontEndStateBlock()->gridSource = 0x20001000;
     struct Case {
         int32_t variant;
         uint8_t code;

@@ -195,7 +195,7 @@ TEST_F(SceneTaskTest, TheHudMirrorsTheFightLiveFlag) {
     Run();
     EXPECT_EQ(panel.callCount(), 1u);
     game().sceneState = 5;
-    frontend::FrontEndStateBlock()->currentObject = 0x20001000;
+    frontend::FrontEndStateBlock()->gridSource = 0x20001000;
     Run();
     EXPECT_EQ(panel.callCount(), 1u);
 }

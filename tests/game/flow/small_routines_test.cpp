@@ -192,7 +192,7 @@ TEST_F(SmallRoutinesTest, InputGateStates) {
     for (const Case& c : cases) {
         Store32(kFighter0 + 116, c.character19 ? 1 : 0);
         Store16(kFighter0 + 88, 19);
-        frontend::FrontEndStateBlock()->currentObject = c.object;
+        frontend::FrontEndStateBlock()->gridSource = c.object;
         cell->flags = c.flaggedEntry != 0 ? 0x40 : 0;
         Store32(0x82575AC8, c.enable);
         Store32(0x82575AFC, c.side0);

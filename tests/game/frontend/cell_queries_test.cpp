@@ -43,15 +43,15 @@ protected:
         BindMap(kPage, map);
 
         FrontEndState& s = *State();
-        s.pageIndex = kPage;
-        s.row = kListRow;
-        s.column = kListColumn;
-        s.mapRow = kMapRow;
-        s.mapColumn = kMapColumn;
+        s.bookIndex = kPage;
+        s.category = kListRow;
+        s.entry = kListColumn;
+        s.gridRow = kMapRow;
+        s.gridColumn = kMapColumn;
     }
     void MapMode(int32_t menuItem) {
-        State()->currentObject = 0x82001234;
-        State()->row = menuItem;
+        State()->gridSource = 0x82001234;
+        State()->category = menuItem;
     }
     MapLayoutCell& MapCell() { return *GuestPtr<MapLayoutCell>(MapRecord(kPage)->cells.get()); }
     int8_t& Visited() { return MapRecord(kPage)->visited[kMapRow][kMapColumn]; }
@@ -92,15 +92,15 @@ TEST_F(CellQueryTest, OptionQueriesForwardToTheirReaders) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        State()->currentObject = 0;
-        State()->row = kListRow;
+        State()->gridSource = 0;
+        State()->category = kListRow;
         EXPECT_EQ(c.query(c.n), c.list);
         MapMode(0);
         EXPECT_EQ(c.query(c.n), c.map);
     }
     GuestPtr<be<int32_t>> out(Alloc(12));
-    State()->currentObject = 0;
-    State()->row = kListRow;
+    State()->gridSource = 0;
+    State()->category = kListRow;
     EXPECT_EQ(GetCurrentOptionTriple(1, out, out + 1, out + 2), 0);
     EXPECT_EQ(out[0], 2);
     EXPECT_EQ(out[1], -2);
@@ -178,7 +178,7 @@ TEST_F(CellQueryTest, PlayerProgressSlot) {
                           Case{3, false, 0}}) {
         SCOPED_TRACE(c.index);
         player->progressIndex = c.index;
-        State()->currentObject = c.map ? 1 : 0;
+        State()->gridSource = c.map ? 1 : 0;
         EXPECT_EQ(GetPlayerProgressSlot(), c.expected);
     }
 }
@@ -214,13 +214,13 @@ TEST_F(CellQueryTest, CellFlags) {
     MapCell().flags = 0x01;
     EXPECT_EQ(IsCursorEntryFlagged(), 0u);
     EXPECT_EQ(IsCellFlagClear(MapRecord(kPage), 0, 0), 0);  // no cell there
-    State()->mapRow = 0;
+    State()->gridRow = 0;
     EXPECT_EQ(IsCursorEntryFlagged(), 0u);
 }
 
 TEST_F(CellQueryTest, PhaseWord) {
     EXPECT_EQ(IsMenuPhaseFour(), 0);
-    State()->phase = 4;
+    State()->panelMode = 4;
     EXPECT_EQ(IsMenuPhaseFour(), 1);
     EXPECT_EQ(IsMapMenuItemFive(), 0);
 }
@@ -266,8 +266,8 @@ TEST_F(CellQueryTest, PlayerProgressSlotReadsTheCurrentPagesRecord) {
     for (const Case& c : {Case{0, false, 1}, Case{1, false, 0}, Case{0, true, 0}, Case{1, true, 1}, Case{2, true, 0},
                           Case{-1, false, 0}, Case{0x100, true, 0}}) {
         SCOPED_TRACE(::testing::Message() << c.page << "/" << c.map);
-        State()->pageIndex = c.page;
-        State()->currentObject = c.map ? 1 : 0;
+        State()->bookIndex = c.page;
+        State()->gridSource = c.map ? 1 : 0;
         EXPECT_EQ(GetPlayerProgressSlot(), c.expected);
     }
 }
@@ -279,9 +279,9 @@ TEST_F(UnboundQueryTest, EveryQueryGivesItsDefault) {
     for (uint32_t object : {0u, 1u}) {
         for (int32_t page : {0, 1, 2, -1}) {
             SCOPED_TRACE(::testing::Message() << object << "/" << page);
-            State()->currentObject = object;
-            State()->pageIndex = page;
-            State()->row = 5;
+            State()->gridSource = object;
+            State()->bookIndex = page;
+            State()->category = 5;
             SetGameMode(14);
             EXPECT_EQ(GetCurrentOptionShort10(0), -1);
             EXPECT_EQ(GetCurrentCellOption18(0), object != 0 && page >= 0 && page <= 1 ? 0 : -1);

@@ -26,16 +26,16 @@ TEST_F(FrontEndScreenTest, OpensForTheControllingPlayersPad) {
     flow::GetGameState()->controllingPlayer = player;
     Screens()->screenSetId = 7;
     SetScreenWords(9);
-    FrontEndStateBlock()->screenState = 5;
+    FrontEndStateBlock()->choice = 5;
     OpenFrontEndScreen(-1, 0);  // neither the set nor the descriptors change
     EXPECT_EQ(Screens()->screenSetId, 7);
     EXPECT_EQ(Screens()->padRecord, input::kPadTimeStateAddress + 2 * sizeof(input::PadInputRecord));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(ScreenWord(i), 9u);
-    EXPECT_EQ(FrontEndStateBlock()->screenState, 5u);
+    EXPECT_EQ(FrontEndStateBlock()->choice, 5u);
     OpenFrontEndScreen(3, 1);
     EXPECT_EQ(Screens()->screenSetId, 3);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(ScreenWord(i), 1u);
-    EXPECT_EQ(FrontEndStateBlock()->screenState, 0u);
+    EXPECT_EQ(FrontEndStateBlock()->choice, 0u);
 }
 
 TEST_F(FrontEndScreenTest, DialogElementIsSpawnedAndRecorded) {
@@ -46,8 +46,8 @@ TEST_F(FrontEndScreenTest, DialogElementIsSpawnedAndRecorded) {
     StoreFloat(0x82009E7C, 120.0f);
     StoreFloat(0x8200091C, 8.0f);
     FrontEndState& s = *FrontEndStateBlock();
-    s.word38 = 4;
-    s.word3C = 5;
+    s.inputLock = 4;
+    s.timer = 5;
     SpawnMenuDialogElement();
     ASSERT_NE(s.dialogElement, 0u);
     GuestPtr<ScreenElement> element(s.dialogElement.get());
@@ -56,9 +56,9 @@ TEST_F(FrontEndScreenTest, DialogElementIsSpawnedAndRecorded) {
     EXPECT_EQ(element->width, 300.0f);
     EXPECT_EQ(element->height, 120.0f);
     EXPECT_EQ(element->openFrames, 8.0f);
-    EXPECT_EQ(s.word38, 0u);
-    EXPECT_EQ(s.word3C, 0u);
-    EXPECT_EQ(s.dialogSelection, 1u);
+    EXPECT_EQ(s.inputLock, 0u);
+    EXPECT_EQ(s.timer, 0u);
+    EXPECT_EQ(s.pageTurn, 1u);
     CloseMenuDialog();
     EXPECT_EQ(element->state, kElementClosing);
 }
@@ -78,11 +78,11 @@ TEST_F(FrontEndScreenTest, ModeAStartsTheTitleFileLoad) {
     GuestPtr<TaskNode> task = framework::SpawnTask(root_, 0, 5, 0, 0, 0, 0);
     framework::SchedulerContextSave save;
     framework::Scheduler()->current = task;
-    FrontEndStateBlock()->word38 = 1;
+    FrontEndStateBlock()->inputLock = 1;
     EnterFrontEndModeA();
     EXPECT_EQ(Load32(task.Address() + 104), 1u);
     EXPECT_EQ(FrontEndStateBlock()->menuState, 1u);
-    EXPECT_EQ(FrontEndStateBlock()->word38, 0u);
+    EXPECT_EQ(FrontEndStateBlock()->inputLock, 0u);
     ASSERT_EQ(load.callCount(), 1u);
     const auto [file, destination, completion, handle] = load.calls()[0];
     EXPECT_EQ(file, 20);

@@ -169,15 +169,15 @@ TEST_F(ItemMarksTest, InitialisingKeepsTheName) {
 
 TEST_F(ItemMarksTest, TheCurrentCellsCounters) {
     InitFrontEndNameBuffers();
-    State()->row = 1;
-    State()->column = 1;  // word 5
+    State()->category = 1;
+    State()->entry = 1;  // word 5
     Block().markWords[0][5] = 0x00345012u;
     Block().markWords[1][5] = 0x00678003u;
     GuestPtr<be<uint32_t>> out(Alloc(8));
     GetItemMarkCounters(out, out + 1);
     EXPECT_EQ(out[0], 0x012u);
     EXPECT_EQ(out[1], 0x015u);
-    State()->pageIndex = 1;
+    State()->bookIndex = 1;
     GetItemMarkCounters(out, out + 1);
     EXPECT_EQ(out[0], 0x345u);
     EXPECT_EQ(out[1], 0x345u + 0x678u);

@@ -126,15 +126,15 @@ TEST_F(MapCursorTest, MarkerPulsePeriods) {
 }
 
 TEST_F(MapCursorTest, CurrentCellLinksAndDirection) {
-    State()->mapRow = 3;
-    State()->mapColumn = 4;
-    State()->pageIndex = 0;
+    State()->gridRow = 3;
+    State()->gridColumn = 4;
+    State()->bookIndex = 0;
     EXPECT_EQ(GetCurrentCellLinks(), kLinkNextColumn | kLinkNextRow);
     MapRecord(0)->direction = 0.5f;
     EXPECT_EQ(GetPageCursorDirection(), 0.5f);
-    State()->pageIndex = 1;
+    State()->bookIndex = 1;
     EXPECT_EQ(GetCurrentCellLinks(), 0u) << "page 1 has no layout";
-    State()->pageIndex = 7;
+    State()->bookIndex = 7;
     EXPECT_EQ(GetCurrentCellLinks(), 0u);
     EXPECT_EQ(GetPageCursorDirection(), 0.0f);
 }

@@ -47,10 +47,10 @@ protected:
         plan.cells.push_back(cell);
         plan.cellGrid[plan.ListIndex(2, 3)] = 0;
         BindList(0, plan);
-        State()->row = 2;
-        State()->column = 3;
-        State()->pageIndex = 0;
-        State()->currentObject = 0;
+        State()->category = 2;
+        State()->entry = 3;
+        State()->bookIndex = 0;
+        State()->gridSource = 0;
     }
     uint32_t Masks() { return Load32(kMatchItemMasksAddress); }
 };
@@ -127,10 +127,10 @@ TEST_F(MatchItemsTest, AMapCellIsReadInMapMode) {
     plan.cells.push_back(cell);
     plan.cellGrid[plan.MapIndex(0, 4, 1)] = 0;
     BindMap(1, plan);
-    State()->pageIndex = 1;
-    State()->currentObject = 1;
-    State()->mapRow = 4;
-    State()->mapColumn = 1;
+    State()->bookIndex = 1;
+    State()->gridSource = 1;
+    State()->gridRow = 4;
+    State()->gridColumn = 1;
     ResetFrontEndState();
     EXPECT_EQ(Block().itemNumbers[1][0], 20);
     EXPECT_EQ(Block().slotWords[1][20], 1u);

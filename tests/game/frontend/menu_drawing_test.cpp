@@ -194,7 +194,7 @@ TEST_F(MenuDrawingTest, UnlockNoticeKinds) {
         EXPECT_EQ(std::get<3>(drawAt.calls()[before + 3]), 0x0800003Eu);
     }
     // The selected choice blinks every four frames; the marker beside it.
-    State()->dialogSelection = 1;
+    State()->pageTurn = 1;
     Store32(kFrameCounterWord, 4);
     events_.clear();
     DrawUnlockNoticePanel(0.0f, 5);

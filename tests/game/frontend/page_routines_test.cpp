@@ -58,7 +58,7 @@ protected:
 };
 
 TEST_F(PageSlotTest, SlotLookupsOnBothKindsOfPage) {
-    State()->pageIndex = 1;
+    State()->bookIndex = 1;
     ListRecord(1)->progressSlots[2] = 5;
     ListRecord(1)->progressSlots[3] = -1;
     MapRecord(1)->progressSlots[2] = 6;
@@ -70,7 +70,7 @@ TEST_F(PageSlotTest, SlotLookupsOnBothKindsOfPage) {
     for (const Case& c : {Case{0, 2, 0xA005, 0xB005}, Case{0, 3, 0, 0}, Case{0, 8, 0, 0}, Case{0, -1, 0, 0},
                           Case{1, 2, 0xA006, 0xB006}, Case{1, 8, 0, 0}, Case{1, -1, 0, 0}}) {
         SCOPED_TRACE(::testing::Message() << c.object << "/" << c.slot);
-        State()->currentObject = c.object;
+        State()->gridSource = c.object;
         EXPECT_EQ(PreparePageSlot(State(), c.slot), c.a);
         EXPECT_EQ(FrontEndSlotStepA(State(), c.slot), c.b);
     }
@@ -155,8 +155,8 @@ TEST_F(PageSlotTest, MenuMusicFollowsTheMenuState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sound::Music()->currentTrack = 99;
-        State()->row = c.item;
-        State()->column = c.column;
+        State()->category = c.item;
+        State()->entry = c.column;
         State()->musicTrack = c.trackWord;
         PlayMenuMusic(State(), c.state, c.alternate);
         EXPECT_EQ(sound::Music()->currentTrack, c.played == -1 ? 99 : c.played);
@@ -176,7 +176,7 @@ TEST_F(PageSlotTest, PageCellBytesReadTheSideFlags) {
     EXPECT_EQ(GetPageCellByte(3, 4, 7, 5, 1, 1), 0x41u);  // list cell +16 = bytes[4]
     EXPECT_EQ(GetPageCellByte(0, 0, 7, 5, 1, 1), 0u);     // empty
     EXPECT_EQ(GetPageCellByte(3, 4, 7, 5, 17, 1), 0u);    // past the cell
-    State()->currentObject = 1;
+    State()->gridSource = 1;
     EXPECT_EQ(GetPageCellByte(3, 4, 7, 5, 2, 1), 0x92u);  // map cell +27 = bytes[9]
     EXPECT_EQ(GetPageCellByte(3, 4, 7, 5, 2, 2), 0u);     // no such page
 }
@@ -187,22 +187,22 @@ class StartUpTest : public PageLayerTest {};
 
 TEST_F(StartUpTest, SealSumsTheSettingsBlockAndClearsTheCursorWords) {
     std::memset(HostPtr(kSettingsBlockAddress), 0xFF, sizeof(FrontEndSettingsBlock));
-    State()->row = 3;
-    State()->column = 4;
-    State()->pageIndex = 1;
+    State()->category = 3;
+    State()->entry = 4;
+    State()->bookIndex = 1;
     State()->musicTrack = 20;
-    State()->mapRow = 6;
+    State()->gridRow = 6;
     GuestAddress player = Alloc(16);
     Store8(player, 0xFE);
     flow::GetGameState()->controllingPlayer = player;
     SealSettingsBlock(State(), kSettingsBlockAddress);
     EXPECT_EQ(State()->settings, kSettingsBlockAddress);
     EXPECT_EQ(State()->checksum, -560);
-    EXPECT_EQ(State()->row, 0);
-    EXPECT_EQ(State()->column, 0);
-    EXPECT_EQ(State()->pageIndex, 0);
+    EXPECT_EQ(State()->category, 0);
+    EXPECT_EQ(State()->entry, 0);
+    EXPECT_EQ(State()->bookIndex, 0);
     EXPECT_EQ(State()->musicTrack, 0u);
-    EXPECT_EQ(State()->mapRow, 6);
+    EXPECT_EQ(State()->gridRow, 6);
     EXPECT_EQ(State()->controllingPlayer, -2);
     flow::GetGameState()->controllingPlayer = 0;
     SealSettingsBlock(State(), kSettingsBlockAddress);
@@ -645,11 +645,11 @@ TEST_F(ModeTaskTest, ReleaseMenuTextureSetReleasesOnce) {
     FakeRoutine<void(GuestAddress)> freeHook(0x82FF0200);
     Store32(platform::kFreeHook, 0x82FF0200);
     const GuestAddress holder = Alloc(sizeof(fight::TextureSetHolder));
-    TextureSetWords()->menuSet = holder;
+    TextureSetWords()->introSet = holder;
     ReleaseMenuTextureSet();
     ReleaseMenuTextureSet();
     EXPECT_EQ(freeHook.callCount(), 1u);
-    EXPECT_EQ(TextureSetWords()->menuSet, 0u);
+    EXPECT_EQ(TextureSetWords()->introSet, 0u);
     Store32(platform::kFreeHook, 0);
 }
 
@@ -685,13 +685,13 @@ TEST_F(ModeTaskTest, SettingsSetUpPointsTheMarkHolderAtTheSettingsBlock) {
     SetField(104, 1);
     StepSettingsSetUp();
     EXPECT_EQ(Field(120), 1u);
-    State()->flowFlag = 1;
+    State()->introFlag = 1;
     StepSettingsSetUp();
     GuestPtr<ItemMarkHolder> holder(kItemMarkHolderAddress);
     EXPECT_EQ(holder->flags, 0x82575334u);
     EXPECT_EQ(holder->words, 0x82575344u);
-    EXPECT_EQ(State()->flowFlag, 0u);
-    EXPECT_EQ(State()->subState, 0x103u);
+    EXPECT_EQ(State()->introFlag, 0u);
+    EXPECT_EQ(State()->returnState, 0x103u);
     EXPECT_EQ(flow::GetModeControl()->currentMode, 28);
 }
 

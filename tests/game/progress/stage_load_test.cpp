@@ -489,7 +489,7 @@ TEST_F(StageLoadTest, TheFrontEndObjectScalesTheRememberedLights) {
     g_stageImageData.gridScaleK1 = 0.5f;
     g_stageImageData.gridScaleK2 = 0.25f;
     Stage()->frontEndHalf = 1;
-    frontend::FrontEndStateBlock()->currentObject = 0x20000040u;
+    frontend::FrontEndStateBlock()->gridSource = 0x20000040u;
     flow::GetGameState()->gameMode = frontend::kMapGameMode;
     GuestPtr<framework::LightRecord> lights(Alloc(3 * sizeof(framework::LightRecord), 16));
     opponent::EnvironmentRemembered& m = opponent::StageEnvironment()->remembered;

@@ -2,6 +2,7 @@
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/ground/stage_contacts.h"
 #include "game/flow/scene_records.h"
+#include "game/frontend/frontend_state.h"
 #include "game/frontend/screens.h"
 #include "game/sound/music.h"
 #include "game/sound/sound_frontend.h"
@@ -182,7 +183,6 @@ TEST_F(SoundLoadTest, TheFrameServiceWaitsForReadinessThenCountsDown) {
 
 TEST_F(SoundLoadTest, StartUpGivesEveryWordItsFirstValue) {
     FakeRoutine stage(&game::fight::InitStageRecord);
-    FakeRoutine tables(&game::frontend::InitFrontEndResourceTables);
     for (int c = 0; c < 32; ++c) g_soundFrontEndImageData.channelBaseLevels[c] = 0.5f + c / 100.0f;
     g_soundFrontEndImageData.poolTable = pools_.Address();
     g_musicImageData.volumeSettingScale = 0.5f;
@@ -205,7 +205,9 @@ TEST_F(SoundLoadTest, StartUpGivesEveryWordItsFirstValue) {
     engine_ = Manager()->device;
     Hold();
     EXPECT_EQ(stage.callCount(), 1u);
-    EXPECT_EQ(tables.callCount(), 1u);
+    // The front end's tables are bound (no resident block here: the records stay unbound).
+    EXPECT_EQ(game::frontend::FrontEndStateBlock()->settings, game::frontend::kSettingsBlockAddress);
+    EXPECT_EQ(GuestPtr<game::frontend::ListLayoutRecord>(game::frontend::kListLayoutRecordsAddress)->file, 0u);
     EXPECT_EQ(IsSoundQueueBusy(), 1u) << "no initial data: ready (logged)";
     for (int c = 0; c < 29; ++c) EXPECT_FLOAT_EQ(SoundGlobals()->channelLevels[c], 0.5f + c / 100.0f) << c;
     EXPECT_FLOAT_EQ(SoundGlobals()->channelLevels[29], 0.5f * 2 * 0.79f);

@@ -257,33 +257,47 @@ TEST_F(TextRendererTest, ATargetTheDeviceLayerRefusesIsDeletedAndGivesNoTexture)
 
 class TextSpriteTest : public TextRendererTest {
 protected:
+    // The real screen objects under a real task: each spawn is a child of
+    // the parent task, seen in the pool in spawn order.
+    static constexpr uint32_t kNodes = 16;
     TextSpriteTest() {
         g_textSpriteImageData.screenObjectTag = 0x82AB0000;
-        spawn_.Invokes([this](GuestAddress parent, GuestAddress tag, int32_t, GuestAddress holder, uint32_t,
-                              GuestAddress position, GuestAddress size, GuestAddress vector, GuestAddress alpha,
-                              GuestAddress) -> GuestAddress {
-            GuestAddress node = Alloc(sizeof(framework::TaskNode));
-            GuestPtr<render::SpriteList> list(node);
-            list->entries = node + sizeof(render::SpriteList);
-            spawns_.push_back(
-                {parent, tag, holder, LoadFloat(position), LoadFloat(position + 4), size, vector, alpha, node});
-            return node;
-        });
+        StoreFloat(frontend::kScreenObjectHalfAddress, 0.5f);
+        GuestAddress block = Alloc(sizeof(framework::TaskManager) + kNodes * sizeof(framework::TaskNode) + 16, 16);
+        manager_ = framework::InitTaskManager(block, 0, kNodes);
+        framework::Scheduler()->manager = manager_;
         sprite_ = GuestPtr<TextSprite>(Alloc(sizeof(TextSprite)));
-        parent_ = Alloc(sizeof(framework::TaskNode));
+        parent_ = framework::SpawnTask(GuestPtr<framework::TaskNode>(), 0, 0, 0, 0, 0, 0).Address();
         InitTextSpriteParams(sprite_, parent_, 1);
     }
     struct Spawn {
-        GuestAddress parent, tag, holder;
+        GuestAddress parent, holder;
         float x, y;
-        GuestAddress size, vector, alpha, node;
+        GuestAddress vector, alpha, node;
     };
-    std::vector<Spawn> spawns_;
+    // The screen objects spawned under the parent so far, oldest first.
+    std::vector<Spawn> Spawns() const {
+        std::vector<std::pair<uint32_t, GuestAddress>> found;
+        for (uint32_t i = 0; i < kNodes; ++i) {
+            GuestPtr<framework::TaskNode> n = GuestPtr<framework::TaskNode>(manager_->nodes) + int32_t(i);
+            if (framework::IsFreeTask(n) || n->parent.Address() != parent_) continue;
+            if (Load32(n.Address()) != frontend::kScreenObjectDescriptorAddress) continue;
+            found.push_back({uint32_t(n->serial), n.Address()});
+        }
+        std::sort(found.begin(), found.end());
+        std::vector<Spawn> spawns;
+        for (auto [serial, node] : found) {
+            GuestPtr<frontend::ScreenObject> o(node);
+            spawns.push_back({GuestPtr<framework::TaskNode>(node)->parent.Address(), o->textureSet,
+                              float(o->entry.base[0]) - float(o->entry.widthA),
+                              float(o->entry.base[1]) - float(o->entry.heightA), o->followVector, o->followAlpha,
+                              node});
+        }
+        return spawns;
+    }
+    GuestPtr<framework::TaskManager> manager_;
     GuestPtr<TextSprite> sprite_;
     GuestAddress parent_ = 0;
-    FakeRoutine<GuestAddress(GuestAddress, GuestAddress, int32_t, GuestAddress, uint32_t, GuestAddress, GuestAddress,
-                             GuestAddress, GuestAddress, GuestAddress)>
-        spawn_{&frontend::SpawnScreenObject};
 };
 
 TEST_F(TextSpriteTest, InitSetsTheRecord) {
@@ -299,17 +313,17 @@ TEST_F(TextSpriteTest, InitSetsTheRecord) {
 TEST_F(TextSpriteTest, CreateMoveRecreateAndDestroy) {
     Start();
     CreateTextSprite(sprite_, PlaceString("Player"), 10.0f, 20.0f, 0.5f, 9.0f, kInk);
-    ASSERT_EQ(spawns_.size(), 1u);
+    std::vector<Spawn> spawns = Spawns();
+    ASSERT_EQ(spawns.size(), 1u);
     auto [w0, h0] = Measure("Player");
     EXPECT_EQ(float(sprite_->size[0]), float(w0));
     EXPECT_EQ(float(sprite_->size[1]), float(h0));
     EXPECT_EQ(float(sprite_->size[3]), 1.0f);
-    const Spawn& s = spawns_[0];
+    const Spawn s = spawns[0];
     EXPECT_EQ(s.parent, parent_);
-    EXPECT_EQ(s.tag, 0x82AB0000u);
     EXPECT_EQ(s.holder, sprite_->holder.Address());
     EXPECT_EQ(s.x, 10.0f);
-    EXPECT_EQ(s.size, sprite_.Address() + offsetof(TextSprite, size));
+    EXPECT_EQ(s.y, 20.0f);
     EXPECT_EQ(s.vector, sprite_.Address() + offsetof(TextSprite, vector));
     EXPECT_EQ(s.alpha, sprite_.Address() + offsetof(TextSprite, shownFactor));
     EXPECT_EQ(uint32_t(sprite_->displayTask), s.node);
@@ -322,12 +336,14 @@ TEST_F(TextSpriteTest, CreateMoveRecreateAndDestroy) {
     // Re-created: one task told to end, one texture freed.
     GuestAddress firstNode = s.node;
     CreateTextSprite(sprite_, PlaceString("Other"), 0.0f, 0.0f, 0.0f, 0.0f, kInk);
-    ASSERT_EQ(spawns_.size(), 2u);
+    spawns = Spawns();
+    ASSERT_EQ(spawns.size(), 2u);
+    EXPECT_EQ(spawns[0].node, firstNode);
     EXPECT_EQ(GuestPtr<framework::TaskNode>(firstNode)->command, framework::kTaskCommandEnd);
     EXPECT_EQ(deletedTargets_, 1u);
 
     DestroyTextSprite(sprite_);
-    EXPECT_EQ(GuestPtr<framework::TaskNode>(spawns_[1].node)->command, framework::kTaskCommandEnd);
+    EXPECT_EQ(GuestPtr<framework::TaskNode>(spawns[1].node)->command, framework::kTaskCommandEnd);
     EXPECT_EQ(deletedTargets_, 2u);
     EXPECT_EQ(uint32_t(sprite_->displayTask), 0u);
     EXPECT_FALSE(sprite_->holder);
@@ -338,7 +354,7 @@ TEST_F(TextSpriteTest, CreateMoveRecreateAndDestroy) {
 TEST_F(TextSpriteTest, AnEmptyTextChangesNothing) {
     Start();
     CreateTextSprite(sprite_, PlaceString(""), 0.0f, 0.0f, 0.0f, 0.0f, kInk);
-    EXPECT_TRUE(spawns_.empty());
+    EXPECT_TRUE(Spawns().empty());
     EXPECT_EQ(uint32_t(sprite_->displayTask), 0u);
     CreateTextSprite(sprite_, PlaceString("Kept"), 0.0f, 0.0f, 0.0f, 0.0f, kInk);
     GuestAddress node = sprite_->displayTask;
@@ -351,13 +367,14 @@ TEST_F(TextSpriteTest, WithoutARendererTheSpriteHasNoTextureAndTheDefaultSize) {
     // Not started: no texture, a holder without one, 32 x 32.
     SetTextSpritePosition(sprite_, 5.0f, 5.0f);  // before any create: nothing
     CreateTextSprite(sprite_, PlaceString("Nobody"), 0.0f, 0.0f, 0.0f, 0.0f, kInk);
-    ASSERT_EQ(spawns_.size(), 1u);
+    std::vector<Spawn> spawns = Spawns();
+    ASSERT_EQ(spawns.size(), 1u);
     ASSERT_TRUE(sprite_->holder);
     EXPECT_EQ(uint32_t(sprite_->holder->textures), 0u);
     EXPECT_EQ(float(sprite_->size[0]), 32.0f);
     EXPECT_EQ(float(sprite_->size[1]), 32.0f);
     SetTextSpritePosition(sprite_, 100.0f, 40.0f);
-    GuestPtr<render::SpriteEntry> entry(GuestPtr<render::SpriteList>(spawns_[0].node)->entries);
+    GuestPtr<render::SpriteEntry> entry(GuestPtr<render::SpriteList>(spawns[0].node)->entries);
     EXPECT_EQ(float(entry->base[0]), 116.0f);
     EXPECT_EQ(float(entry->base[1]), 56.0f);
     DestroyTextSprite(sprite_);

@@ -206,7 +206,6 @@ TEST_F(CarryOverTest, CourseThreeGetsItsDefaultTimes) {
 }
 
 TEST_F(CarryOverTest, AFasterStepKeepsTheWholeRunAsTheBest) {
-    FakeRoutine flag(&progress::SetStateFlag1AA);
     Course(1, 3);
     Course(2, 2);
     game().word24 = 2;
@@ -216,10 +215,10 @@ TEST_F(CarryOverTest, AFasterStepKeepsTheWholeRunAsTheBest) {
     Time(GetRunTimeSlot(1), 1, 0, 1);  // slower
     Time(GetRunTimeSlot(2), 1, 50, 0);
     UpdateCourseRecord();
-    EXPECT_EQ(flag.callCount(), 0u);
+    EXPECT_EQ(game().profileChanged, 0);  // SetStateFlag1AA not called
     Time(GetRunTimeSlot(1), 0, 59, 99);
     UpdateCourseRecord();
-    EXPECT_EQ(flag.callCount(), 1u);
+    EXPECT_EQ(game().profileChanged, 1);
     EXPECT_EQ(Load32(GetCourseRecordSlot(1, 2)), Packed(0, 59, 99));
     EXPECT_EQ(Load32(GetCourseRecordSlot(2, 2)), Packed(1, 50, 0));
 }

@@ -29,14 +29,19 @@ struct PresentationGlobals {
     DateStamp dateStamp;                              // +0x00
     uint8_t pad_07[9];                                // +0x07
     framework::TaskDescriptor captionDescriptor;      // +0x10  the caption task's routines
+    framework::TaskDescriptor spriteDescriptor;       // +0x20  the presentation sprite's routines
 };
 static_assert(offsetof(PresentationGlobals, captionDescriptor) == 0x10);
-static_assert(sizeof(PresentationGlobals) == 0x20);
+static_assert(offsetof(PresentationGlobals, spriteDescriptor) == 0x20);
+static_assert(sizeof(PresentationGlobals) == 0x30);
 
 inline GuestPtr<PresentationGlobals> Presentations() {
     return GuestPtr<PresentationGlobals>(kPresentationGlobalsAddress);
 }
 inline constexpr GuestAddress kCaptionDescriptorAddress =
     kPresentationGlobalsAddress + static_cast<GuestAddress>(offsetof(PresentationGlobals, captionDescriptor));
+
+inline constexpr GuestAddress kSpriteDescriptorAddress =
+    kPresentationGlobalsAddress + static_cast<GuestAddress>(offsetof(PresentationGlobals, spriteDescriptor));
 
 }  // namespace game::progress

@@ -30,10 +30,12 @@ struct PresentationGlobals {
     uint8_t pad_07[9];                                // +0x07
     framework::TaskDescriptor captionDescriptor;      // +0x10  the caption task's routines
     framework::TaskDescriptor spriteDescriptor;       // +0x20  the presentation sprite's routines
+    framework::TaskDescriptor timelineDescriptor;     // +0x30  the presentation timeline's routines
 };
 static_assert(offsetof(PresentationGlobals, captionDescriptor) == 0x10);
 static_assert(offsetof(PresentationGlobals, spriteDescriptor) == 0x20);
-static_assert(sizeof(PresentationGlobals) == 0x30);
+static_assert(offsetof(PresentationGlobals, timelineDescriptor) == 0x30);
+static_assert(sizeof(PresentationGlobals) == 0x40);
 
 inline GuestPtr<PresentationGlobals> Presentations() {
     return GuestPtr<PresentationGlobals>(kPresentationGlobalsAddress);
@@ -43,5 +45,7 @@ inline constexpr GuestAddress kCaptionDescriptorAddress =
 
 inline constexpr GuestAddress kSpriteDescriptorAddress =
     kPresentationGlobalsAddress + static_cast<GuestAddress>(offsetof(PresentationGlobals, spriteDescriptor));
+inline constexpr GuestAddress kTimelineDescriptorAddress =
+    kPresentationGlobalsAddress + static_cast<GuestAddress>(offsetof(PresentationGlobals, timelineDescriptor));
 
 }  // namespace game::progress

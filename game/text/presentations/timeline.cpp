@@ -74,10 +74,13 @@ void InstallTimelineDescriptor(GuestPtr<TaskNode> node) {
 void RunPresentationTimeline(GuestPtr<TaskNode> node) {
     const float factor = 1.0f / FrameTimeFactor();
     PresentationTimeline& t = *TimelineOf(node);
+    // The counter as the records see it (a wait steps it back for the
+    // records after it too).
+    int32_t counter = static_cast<int32_t>(uint32_t{node->word44});
     for (GuestPtr<TimelineRecord> record = t.script; record && record->kind != kTimelineEndKind; record = record + 1) {
         const TimelineRecord& r = *record;
         const uint32_t kind = r.kind;
-        if (kind > 11 || FramesWith(factor, r.time) != static_cast<int32_t>(uint32_t{node->word44})) continue;
+        if (kind > 11 || FramesWith(factor, r.time) != counter) continue;
         GuestPtr<PresentationSprite> object = ObjectOf(t, r.word1);
         switch (kind) {
             case 0:
@@ -131,9 +134,9 @@ void RunPresentationTimeline(GuestPtr<TaskNode> node) {
                 break;
             case 10: {
                 // A counter outside the owner's three waits for nothing.
-                const int32_t counter = r.word1;
-                if (counter >= 0 && counter < kTimelineLoadCounters && t.loadCounters && t.loadCounters[counter] == 0)
-                    node->word44 = uint32_t{node->word44} - 1u;
+                const int32_t load = r.word1;
+                if (load >= 0 && load < kTimelineLoadCounters && t.loadCounters && t.loadCounters[load] == 0)
+                    counter -= 1;
                 break;
             }
             case 11:
@@ -143,7 +146,7 @@ void RunPresentationTimeline(GuestPtr<TaskNode> node) {
                 break;
         }
     }
-    node->word44 = uint32_t{node->word44} + 1u;
+    node->word44 = static_cast<uint32_t>(counter + 1);
 }
 GUEST_ROUTINE(RunPresentationTimeline);
 

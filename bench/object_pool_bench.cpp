@@ -120,15 +120,19 @@ BENCHMARK(BM_HostFreeListChurn);
 // game). The free list above never looks for a run at all; the ratio of this
 // churn to it is what the placement itself costs, and so the least the
 // pool's pair can read while it returns the same blocks.
-void BM_HostLongestRunChurn(benchmark::State& state) {
-    std::vector<uint8_t> memory(kGroups * 32 * kUnit);
+struct HostLongestRunPool {
     struct Group {
         uint32_t used = 0;
         uint32_t runLength = 32, runStart = 0;
         std::array<uint8_t*, 32> owner{};
     };
+    std::vector<uint8_t> memory = std::vector<uint8_t>(kGroups * 32 * kUnit);
     std::array<Group, kGroups> groups{};
-    auto storeRun = [](Group& g) {
+    std::array<uint8_t*, kOwners> blocks{};
+    std::array<uint32_t, kOwners> units{};
+
+    static uint32_t RunMask(uint32_t start, uint32_t n) { return n >= 32 ? ~0u : ((1u << n) - 1u) << start; }
+    static void StoreRun(Group& g) {
         uint32_t free = ~g.used, best = 0, bestStart = 0;
         while (free != 0) {
             const uint32_t start = static_cast<uint32_t>(std::countr_zero(free));
@@ -139,20 +143,21 @@ void BM_HostLongestRunChurn(benchmark::State& state) {
         }
         g.runLength = best;
         g.runStart = bestStart;
-    };
-    auto runMask = [](uint32_t start, uint32_t n) { return n >= 32 ? ~0u : ((1u << n) - 1u) << start; };
-    std::array<uint8_t*, kOwners> blocks{};
-    std::array<uint32_t, kOwners> units{};
-    uint32_t turn = 0, failed = 0;
-    for (auto _ : state) {
+    }
+
+    // One pass of the churn; with Record, each take's offset into the
+    // memory goes to `placed` (one per owner). Returns the refused takes.
+    template <bool Record>
+    uint32_t Pass(uint32_t turn, uint32_t* placed) {
+        uint32_t failed = 0;
         for (int i = 0; i < kOwners; ++i) {
             if (blocks[i] != nullptr) {
                 const size_t at = static_cast<size_t>(blocks[i] - memory.data()) / kUnit;
                 Group& g = groups[at / 32];
                 const uint32_t s = static_cast<uint32_t>(at % 32);
                 g.owner[s] = nullptr;
-                g.used &= ~runMask(s, units[i]);
-                storeRun(g);
+                g.used &= ~RunMask(s, units[i]);
+                StoreRun(g);
                 blocks[i] = nullptr;
             }
             units[i] = (ChurnSize(turn, i) + kUnit - 1) / kUnit;
@@ -160,20 +165,56 @@ void BM_HostLongestRunChurn(benchmark::State& state) {
             while (k < kGroups && groups[k].runLength < units[i]) ++k;
             if (k == kGroups) {
                 ++failed;
+                if constexpr (Record) placed[i] = ~0u;
                 continue;
             }
             Group& g = groups[k];
             const uint32_t s = g.runStart;
             blocks[i] = memory.data() + (k * 32 + s) * kUnit;
             g.owner[s] = blocks[i];
-            g.used |= runMask(s, units[i]);
-            storeRun(g);
+            g.used |= RunMask(s, units[i]);
+            StoreRun(g);
             blocks[i][0] = static_cast<uint8_t>(i);
+            if constexpr (Record) placed[i] = static_cast<uint32_t>(blocks[i] - memory.data());
         }
-        ++turn;
-        benchmark::DoNotOptimize(memory.data());
+        return failed;
+    }
+};
+
+// Takes the host rule and the pool placed at different offsets over the
+// first passes of the churn (outside the timing): 0 when the rule above is
+// the pool's.
+uint32_t PlacementsUnlikeThePool() {
+    TheWorld();
+    const uint32_t size = 24 + kGroups * (136 + 32 * kUnit);
+    GuestPtr<BlockPool> pool = PoolCreate(kArea + 0x200000, size, kUnit, 0);
+    const GuestAddress handles = kArea + 0x1000;
+    std::memset(HostPtr(handles), 0, 4 * kOwners);
+    std::array<uint32_t, kOwners> sizes{}, placed{};
+    HostLongestRunPool host;
+    uint32_t differ = 0, turn = 0;
+    for (int pass = 0; pass < 2000; ++pass) {
+        const uint32_t poolTurn = turn;
+        GuestChurn(pool, handles, sizes, turn);
+        host.Pass<true>(poolTurn, placed.data());
+        for (int i = 0; i < kOwners; ++i) {
+            const uint32_t h = Load32(handles + 4u * i);
+            const uint32_t at = h == 0 ? ~0u : h - pool->data;
+            differ += at != placed[i] ? 1u : 0u;
+        }
+    }
+    return differ;
+}
+
+void BM_HostLongestRunChurn(benchmark::State& state) {
+    HostLongestRunPool host;
+    uint32_t turn = 0, failed = 0;
+    for (auto _ : state) {
+        failed += host.Pass<false>(turn++, nullptr);
+        benchmark::DoNotOptimize(host.memory.data());
     }
     state.counters["failed takes"] = failed;
+    state.counters["placements unlike the pool's"] = PlacementsUnlikeThePool();
 }
 BENCHMARK(BM_HostLongestRunChurn);
 
@@ -253,6 +294,8 @@ ZUK_BENCH_COUNT(BM_BlockPoolChurn<0>, "failed takes", 0);
 ZUK_BENCH_COUNT(BM_BlockPoolChurn<kPoolCompactAfterFree>, "failed takes", 0);
 ZUK_BENCH_COUNT(BM_HostFreeListChurn, "failed takes", 0);
 ZUK_BENCH_COUNT(BM_HostLongestRunChurn, "failed takes", 0);
+// The floor churn places every block where the pool does.
+ZUK_BENCH_COUNT(BM_HostLongestRunChurn, "placements unlike the pool's", 0);
 ZUK_BENCH_COUNT(BM_HostCompactingFreeListChurn, "failed takes", 0);
 
 // ---- curve sampling ------------------------------------------------------------------------

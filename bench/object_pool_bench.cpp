@@ -2,6 +2,7 @@
 // a host free list of the same unit and group sizes, and curve sampling on
 // guest records against plain host code over the same basis table.
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -111,6 +112,112 @@ void BM_HostFreeListChurn(benchmark::State& state) {
 }
 BENCHMARK(BM_HostFreeListChurn);
 
+// The floor of the goal: the pool's own placement rule in plain host code
+// (host-order words, host pointers, no guest records): every take goes to
+// the first group whose longest free run holds it, at that run's first unit,
+// so every take and give recomputes its group's longest free run, as the
+// pool must keep its answers (which block a take returns is seen by the
+// game). The free list above never looks for a run at all; the ratio of this
+// churn to it is what the placement itself costs, and so the least the
+// pool's pair can read while it returns the same blocks.
+struct HostLongestRunPool {
+    struct Group {
+        uint32_t used = 0;
+        uint32_t runLength = 32, runStart = 0;
+        std::array<uint8_t*, 32> owner{};
+    };
+    std::vector<uint8_t> memory = std::vector<uint8_t>(kGroups * 32 * kUnit);
+    std::array<Group, kGroups> groups{};
+    std::array<uint8_t*, kOwners> blocks{};
+    std::array<uint32_t, kOwners> units{};
+
+    static uint32_t RunMask(uint32_t start, uint32_t n) { return n >= 32 ? ~0u : ((1u << n) - 1u) << start; }
+    static void StoreRun(Group& g) {
+        uint32_t free = ~g.used, best = 0, bestStart = 0;
+        while (free != 0) {
+            const uint32_t start = static_cast<uint32_t>(std::countr_zero(free));
+            const uint32_t length = static_cast<uint32_t>(std::countr_one(free >> start));
+            if (length > best) best = length, bestStart = start;
+            if (start + length >= 32) break;
+            free &= ~(((1u << length) - 1u) << start);
+        }
+        g.runLength = best;
+        g.runStart = bestStart;
+    }
+
+    // One pass of the churn; with Record, each take's offset into the
+    // memory goes to `placed` (one per owner). Returns the refused takes.
+    template <bool Record>
+    uint32_t Pass(uint32_t turn, uint32_t* placed) {
+        uint32_t failed = 0;
+        for (int i = 0; i < kOwners; ++i) {
+            if (blocks[i] != nullptr) {
+                const size_t at = static_cast<size_t>(blocks[i] - memory.data()) / kUnit;
+                Group& g = groups[at / 32];
+                const uint32_t s = static_cast<uint32_t>(at % 32);
+                g.owner[s] = nullptr;
+                g.used &= ~RunMask(s, units[i]);
+                StoreRun(g);
+                blocks[i] = nullptr;
+            }
+            units[i] = (ChurnSize(turn, i) + kUnit - 1) / kUnit;
+            uint32_t k = 0;
+            while (k < kGroups && groups[k].runLength < units[i]) ++k;
+            if (k == kGroups) {
+                ++failed;
+                if constexpr (Record) placed[i] = ~0u;
+                continue;
+            }
+            Group& g = groups[k];
+            const uint32_t s = g.runStart;
+            blocks[i] = memory.data() + (k * 32 + s) * kUnit;
+            g.owner[s] = blocks[i];
+            g.used |= RunMask(s, units[i]);
+            StoreRun(g);
+            blocks[i][0] = static_cast<uint8_t>(i);
+            if constexpr (Record) placed[i] = static_cast<uint32_t>(blocks[i] - memory.data());
+        }
+        return failed;
+    }
+};
+
+// Takes the host rule and the pool placed at different offsets over the
+// first passes of the churn (outside the timing): 0 when the rule above is
+// the pool's.
+uint32_t PlacementsUnlikeThePool() {
+    TheWorld();
+    const uint32_t size = 24 + kGroups * (136 + 32 * kUnit);
+    GuestPtr<BlockPool> pool = PoolCreate(kArea + 0x200000, size, kUnit, 0);
+    const GuestAddress handles = kArea + 0x1000;
+    std::memset(HostPtr(handles), 0, 4 * kOwners);
+    std::array<uint32_t, kOwners> sizes{}, placed{};
+    HostLongestRunPool host;
+    uint32_t differ = 0, turn = 0;
+    for (int pass = 0; pass < 2000; ++pass) {
+        const uint32_t poolTurn = turn;
+        GuestChurn(pool, handles, sizes, turn);
+        host.Pass<true>(poolTurn, placed.data());
+        for (int i = 0; i < kOwners; ++i) {
+            const uint32_t h = Load32(handles + 4u * i);
+            const uint32_t at = h == 0 ? ~0u : h - pool->data;
+            differ += at != placed[i] ? 1u : 0u;
+        }
+    }
+    return differ;
+}
+
+void BM_HostLongestRunChurn(benchmark::State& state) {
+    HostLongestRunPool host;
+    uint32_t turn = 0, failed = 0;
+    for (auto _ : state) {
+        failed += host.Pass<false>(turn++, nullptr);
+        benchmark::DoNotOptimize(host.memory.data());
+    }
+    state.counters["failed takes"] = failed;
+    state.counters["placements unlike the pool's"] = PlacementsUnlikeThePool();
+}
+BENCHMARK(BM_HostLongestRunChurn);
+
 // The baseline of the compacting churn: the same host free list, except that
 // every give compacts its group as the compacting pool must: the used units
 // above the freed block slide down by one copy and the owners of the moved
@@ -172,6 +279,11 @@ BENCHMARK(BM_HostCompactingFreeListChurn);
 // Both churns against a host free list: goal 3x.
 ZUK_BENCH_RATIO(BM_BlockPoolChurn<0>, BM_HostFreeListChurn, 3.0);
 ZUK_BENCH_RATIO(BM_BlockPoolChurn<kPoolCompactAfterFree>, BM_HostFreeListChurn, 3.0);
+// The floor (for information): the placement rule alone in host code
+// against the free list, and the pool against that rule in host code, which
+// is what the guest records, handle words and checks add to the rule.
+ZUK_BENCH_RATIO(BM_HostLongestRunChurn, BM_HostFreeListChurn, 0.0);
+ZUK_BENCH_RATIO(BM_BlockPoolChurn<0>, BM_HostLongestRunChurn, 0.0);
 // The compacting churn against a host list that compacts the same way, held
 // to the same 3x: the plain list copies nothing, so against it the copying
 // alone keeps the compacting churn far above its goal, whatever the pool's
@@ -181,6 +293,9 @@ ZUK_BENCH_RATIO(BM_BlockPoolChurn<kPoolCompactAfterFree>, BM_HostCompactingFreeL
 ZUK_BENCH_COUNT(BM_BlockPoolChurn<0>, "failed takes", 0);
 ZUK_BENCH_COUNT(BM_BlockPoolChurn<kPoolCompactAfterFree>, "failed takes", 0);
 ZUK_BENCH_COUNT(BM_HostFreeListChurn, "failed takes", 0);
+ZUK_BENCH_COUNT(BM_HostLongestRunChurn, "failed takes", 0);
+// The floor churn places every block where the pool does.
+ZUK_BENCH_COUNT(BM_HostLongestRunChurn, "placements unlike the pool's", 0);
 ZUK_BENCH_COUNT(BM_HostCompactingFreeListChurn, "failed takes", 0);
 
 // ---- curve sampling ------------------------------------------------------------------------

@@ -11,11 +11,6 @@ GUEST_PENDING(SampleShapePoints,
               (GuestAddress array, GuestAddress shape, int32_t mode1, int32_t mode2, int32_t count, float start,
                float end),
               array, shape, mode1, mode2, count, start, end);
-GUEST_PENDING(ComputeFighterPointPosition, (GuestAddress out, int32_t pointId, GuestPtr<fight::FighterRecord> fighter),
-              out, pointId, fighter);
-GUEST_PENDING(LookupFloat4Entry,
-              (GuestAddress out, int32_t entryId, int32_t zero, GuestPtr<fight::FighterRecord> fighter), out, entryId,
-              zero, fighter);
 GUEST_PENDING(SetPointSource, (GuestAddress source, int32_t point, GuestAddress extraA, GuestAddress extraB), source,
               point, extraA, extraB);
 GUEST_PENDING(StartTrail,

@@ -42,11 +42,19 @@ void InitDiscRimTable();
 // Samples `count` points of a shape into `array` (parameter in w).
 void SampleShapePoints(GuestAddress array, GuestAddress shape, int32_t mode1, int32_t mode2, int32_t count, float start,
                        float end);
-// A fighter's point (bits 0..11 the point, 12..15 variant flags) into `out`;
-// answers `out`, or 0 for point 35 without a current anchor.
-GuestAddress ComputeFighterPointPosition(GuestAddress out, int32_t pointId, GuestPtr<fight::FighterRecord> fighter);
-// The four floats of a colour entry into `out`.
-void LookupFloat4Entry(GuestAddress out, int32_t entryId, int32_t zero, GuestPtr<fight::FighterRecord> fighter);
+// The world position of a fighter's point code (bits 0..11 the point number,
+// 12..15 flags that choose the special point record for points 21..29) into
+// `out` (null: nothing is computed). Answers 0, except for point 35, which
+// writes nothing and answers the current anchor (0 without one). Also called
+// ComputeFighterPointPosition.
+GuestAddress GetFighterPointCodePosition(GuestPtr<framework::Float4> out, int32_t code,
+                                         GuestPtr<fight::FighterRecord> fighter);
+// A colour code as hue, saturation, value and alpha (hue in sextants) into
+// `out` (or nowhere when null): negative codes and codes from 256 take a
+// colour table entry, codes 0..255 change the base (0, 1, 1, 1 when null).
+// Answers 1 - code for a negative code, else -1. Also called LookupFloat4Entry.
+int32_t ColourCodeToHsva(GuestPtr<framework::Float4> out, int32_t code, GuestPtr<framework::Float4> base,
+                         GuestPtr<fight::FighterRecord> owner);
 // Fills a point source record and picks its two point routines.
 void SetPointSource(GuestAddress source, int32_t point, GuestAddress extraA, GuestAddress extraB);
 // The start routine that clears a new object's link word. Also called

@@ -316,6 +316,8 @@ inline int64_t TruncateToInt64(float v) {
 }
 inline constexpr int32_t kFirstSharedLane = 30;
 inline constexpr int32_t kAttachPointTableLength = 23;
+// The first lane with an entry of its own in the driven point table.
+inline constexpr int32_t kDrivenFirstPointLane = 2;
 
 // Host memory: tables and constants of the game image whose addresses are not
 // known, filled by the image loader or a test. A table address of 0 (or a

@@ -13,7 +13,6 @@ namespace game::fight {
 
 namespace {
 
-constexpr int32_t kTrailSlotCount = 15;
 constexpr int32_t kSecondIndexDefault = 193;
 
 struct Words {

@@ -259,7 +259,7 @@ struct ObjectImageData {
     GuestAddress pointVariantTable = 0;  // 32-byte entries (their address is what the point source keeps)
     GuestAddress variantIndexTable = 0;  // signed 16-bit entries, rows of 60
     uint32_t variantIndexCount = 0;      // entries the table holds
-    uint32_t specialPoints[4] = {};      // points 30..33
+    uint32_t specialPoints[4] = {};      // points 30..33: their bones (also called FighterPointBones)
     // glows
     uint32_t glowKindWords[6] = {};
     float decayFactors[kDecayEntryCount] = {};

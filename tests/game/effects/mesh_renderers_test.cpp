@@ -683,6 +683,36 @@ TEST_F(DrivenTest, AbsorbRequestsAndTheirRelease) {
     EXPECT_EQ(v.system->firstLive, waiting.Address());
 }
 
+TEST_F(DrivenTest, AbsorbedParticlesOfLanesZeroAndOneStayWhereTheyAre) {
+    // Every entry of the driven point table names a record whose first end
+    // is (7, 8, 9): the two entries before the attachment point table too.
+    const GuestAddress record = Alloc(sizeof(AttachPointRecord), 16);
+    std::memset(HostPtr(record), 0, sizeof(AttachPointRecord));
+    StoreFloat(record, 7.0f), StoreFloat(record + 4, 8.0f), StoreFloat(record + 8, 9.0f);
+    const GuestAddress table = Alloc(4 * kAttachPointTableLength, 16);
+    for (int32_t i = 0; i < kAttachPointTableLength; ++i) Store32(table + 4 * i, record);
+    g_spawnedImageData.drivenPointTable = table;
+    SpawnedView v = Driven();
+    struct Case {
+        int16_t lane;
+        Float4 expected;
+    } cases[] = {{0, {0, 5, 0, 1}}, {1, {0, 5, 0, 1}}, {2, {7, 8, 9, 1}}, {22, {7, 8, 9, 1}}};
+    for (const Case& c : cases) {
+        GuestPtr<Particle> p = Take(v, Float4{0, 5, 0, 1});
+        p->phase = 3;
+        p->lane = c.lane;
+        p->velocity = Float4{};
+        p->channels.channels[3].value = 1.0f;  // all the way to the point
+        const int32_t ring = (v.system->ringIndex + 7) & 7;
+        Update(v);
+        EXPECT_FLOAT_EQ(p->positionRing[ring].x, c.expected.x) << c.lane;
+        EXPECT_FLOAT_EQ(p->positionRing[ring].y, c.expected.y) << c.lane;
+        EXPECT_FLOAT_EQ(p->positionRing[ring].z, c.expected.z) << c.lane;
+        p->phase = 0;
+        p->lane = 9;  // no longer absorbed
+    }
+}
+
 TEST_F(DrivenTest, RecycledParticlesMarkAndTrackTheirPlace) {
     SpawnedImageData& d = g_spawnedImageData;
     const GuestAddress descriptor = Alloc(16);

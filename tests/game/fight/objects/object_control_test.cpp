@@ -288,8 +288,6 @@ TEST_F(ObjectTest, ASecondTrackedGlowReplacesTheFirst) {
     RunAs(NodeOf(second), [](auto n) { EndGlowObject(n); });
     EXPECT_EQ(ObjectControl()->trackedGlows[0], 0u);
     // Point 35 without a current anchor spawns nothing.
-    point.Returns(0);
-    point.Invokes(nullptr);
     SpawnTrackedGlow(f0, 35, 0x100, 10, 0);
     EXPECT_EQ(ObjectControl()->trackedGlows[0], 0u);
 }
@@ -490,8 +488,6 @@ TEST_F(ObjectTest, HitSparksAndPointObjects) {
     EXPECT_EQ(Objects().back().type, 72);
     EXPECT_EQ(Objects().back().system->anchor, 0u);  // placed at its point, not the anchor
     EXPECT_EQ(Objects().back().emitter->pointSource.pointRoutine, GUEST_ADDRESS_OF(effects::CopyFirstPoint));
-    point.Invokes(nullptr);
-    point.Returns(0);
     const size_t before = Objects().size();
     SpawnObjectAtFighterPoint(f0, 0, 35);
     SpawnObjectAtFighterPoint(f0, 3, 12);

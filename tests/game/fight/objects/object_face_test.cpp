@@ -264,7 +264,9 @@ TEST_F(CommandTest, TrailReleaseAndTheDispatcherHold) {
     EXPECT_EQ(all.callCount(), 1u);
     ASSERT_EQ(one.callCount(), 1u);
     EXPECT_EQ(std::get<1>(one.calls()[0]), 14);
-    // Through the dispatcher: 1019 runs while the slot is held, 1018 does not.
+    // Through the dispatcher: 1019 runs while the slot is held, 1018 does not
+    // (1018 places an object at point 35, the current anchor).
+    ObjectControl()->currentAnchor = Alloc(sizeof(AnchorObject), 16);
     f0->currentSlot = FighterSlot(f0, 0);
     FighterSlot(f0, 0)->holdFlag = 1;
     framework::SpawnTask(PoolRoot(2), 0x380, 0, 0, 0, 0, 0);

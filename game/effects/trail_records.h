@@ -1,0 +1,72 @@
+// The records the fighter trails share: the trail object's work area (the
+// fighter's slot table, `TrailSlotEntry`, is part of the fighter record) and
+// the trail flags.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "game/fight/records/fighter_records.h"
+#include "game/framework/math_routines.h"
+#include "guest/kit.h"
+
+namespace game::framework {
+struct TaskNode;
+}
+
+namespace game::effects {
+
+using fight::TrailSlotEntry;
+
+// Trail flags: the caller's flag argument, with kTrailFrozenAfterLife added
+// when the trail's life is measured on the fighter's motion.
+inline constexpr uint32_t kTrailSmoothing = 0x1;        // natural spline, 6 inserted points per span
+inline constexpr uint32_t kTrailFollowsState = 0x2;     // the style follows the fighter's trail state
+inline constexpr uint32_t kTrailSecondStyle = 0x4;      // style 1 for the low states, second alpha table
+inline constexpr uint32_t kTrailFrozenAfterLife = 0x8;  // after its life it only fades
+
+// The work area of a trail object task (byte 80 of its task node on). The
+// detach commands write `life` and `fadeStep` at node +84 and +100.
+struct TrailObject {
+    GuestPtr<fight::FighterRecord> fighter;       // +0x00
+    be<float> life;                               // +0x04  frames left, counted down by the time step
+    be<float> spawnScale;                         // +0x08  the scale given when (re)armed
+    be<float> alphaScale;                         // +0x0C  factor of every alpha the ribbons write
+    be<float> intensity;                          // +0x10  1.0 at arming; fades once life is over
+    be<float> fadeStep;                           // +0x14  per frame
+    be<uint32_t> slotPhase;                       // +0x18  0 .. frameCount - 1, added to the draw slot
+    be<uint32_t> style;                           // +0x1C  one of the five trail style records
+    be<int16_t> headIndex;                        // +0x20  ring index of the newest sample used
+    be<int16_t> targetPoints;                     // +0x22  samples the trail grows to, 0..14
+    be<int16_t> pointCount;                       // +0x24  samples used now
+    be<int16_t> slot;                             // +0x26  0..14
+    be<uint16_t> lastTrailState;                  // +0x28  0xFFFF at creation
+    uint8_t pad_2A[2];                            // +0x2A
+    be<uint32_t> flags;                           // +0x2C  trail flags
+    framework::Float4 colours[4];                 // +0x30  RGBA
+    uint8_t pad_70[16];                           // +0x70
+    GuestPtr<framework::TaskNode> edgeRibbon;     // +0x80
+    GuestPtr<framework::TaskNode> bandRibbon;     // +0x84
+    GuestPtr<framework::TaskNode> heldObjectA;    // +0x88
+    GuestPtr<framework::TaskNode> heldObjectB;    // +0x8C
+};
+static_assert(offsetof(TrailObject, life) == 84 - 80 && offsetof(TrailObject, fadeStep) == 100 - 80);
+static_assert(offsetof(TrailObject, slotPhase) == 24 && offsetof(TrailObject, style) == 28);
+static_assert(offsetof(TrailObject, headIndex) == 32 && offsetof(TrailObject, slot) == 38);
+static_assert(offsetof(TrailObject, lastTrailState) == 40 && offsetof(TrailObject, flags) == 44);
+static_assert(offsetof(TrailObject, colours) == 48 && offsetof(TrailObject, edgeRibbon) == 128);
+static_assert(offsetof(TrailObject, heldObjectB) == 140 && sizeof(TrailObject) == 144);
+
+// The trail object of a task node (its work area).
+inline GuestPtr<TrailObject> TrailObjectOf(GuestPtr<framework::TaskNode> node) {
+    return GuestPtr<TrailObject>(node.Address() + 80u);
+}
+
+// Slot `slot` of the fighter's trail table; null for a slot outside 0..14.
+inline GuestPtr<TrailSlotEntry> TrailSlotOf(GuestPtr<fight::FighterRecord> fighter, int32_t slot) {
+    if (!fighter || slot < 0 || slot >= fight::kTrailSlotCount) return {};
+    return GuestPtr<TrailSlotEntry>(fighter.Address() + offsetof(fight::FighterRecord, trailSlots) +
+                                    sizeof(TrailSlotEntry) * static_cast<uint32_t>(slot));
+}
+
+}  // namespace game::effects

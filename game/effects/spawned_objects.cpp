@@ -11,8 +11,6 @@ GUEST_PENDING(SampleShapePoints,
               (GuestAddress array, GuestAddress shape, int32_t mode1, int32_t mode2, int32_t count, float start,
                float end),
               array, shape, mode1, mode2, count, start, end);
-GUEST_PENDING(SetPointSource, (GuestAddress source, int32_t point, GuestAddress extraA, GuestAddress extraB), source,
-              point, extraA, extraB);
 GUEST_PENDING(StartTrail,
               (GuestPtr<fight::FighterRecord> fighter, int32_t slot, int32_t life, int32_t target, int32_t mode,
                int32_t hueCode, int32_t flags, float scale),

@@ -55,8 +55,13 @@ GuestAddress GetFighterPointCodePosition(GuestPtr<framework::Float4> out, int32_
 // Answers 1 - code for a negative code, else -1. Also called LookupFloat4Entry.
 int32_t ColourCodeToHsva(GuestPtr<framework::Float4> out, int32_t code, GuestPtr<framework::Float4> base,
                          GuestPtr<fight::FighterRecord> owner);
-// Fills a point source record and picks its two point routines.
-void SetPointSource(GuestAddress source, int32_t point, GuestAddress extraA, GuestAddress extraB);
+// Fills a trail sampler (a point source record: bone, points A and B, each
+// 0 or three floats) and picks its routine pair by which points are given.
+// Also called SetPointSource.
+void SetUpTrailSampler(GuestAddress sampler, uint32_t bone, GuestAddress pointA, GuestAddress pointB);
+// The same for a sampler over two bones.
+void SetUpTwoBoneTrailSampler(GuestAddress sampler, uint32_t bone, uint32_t secondBone, GuestAddress pointA,
+                              GuestAddress pointB);
 // The start routine that clears a new object's link word. Also called
 // ClearObjectLinkWord.
 void ResetObjectLink(GuestPtr<framework::TaskNode> node);

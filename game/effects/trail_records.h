@@ -25,6 +25,21 @@ inline constexpr uint32_t kTrailFollowsState = 0x2;     // the style follows the
 inline constexpr uint32_t kTrailSecondStyle = 0x4;      // style 1 for the low states, second alpha table
 inline constexpr uint32_t kTrailFrozenAfterLife = 0x8;  // after its life it only fades
 
+// How a trail history samples the fighter every frame: the bone (or two), the
+// two points in the bone's frame and the routine pair the set-up chose. Its
+// first 16 bytes are the point sources' descriptor.
+struct TrailSampler {
+    be<uint32_t> bone;           // +0x00  in the fighter's bone-matrix array
+    be<uint32_t> secondBone;     // +0x04  written only by the two-bone set-up
+    be<uint32_t> pointA;         // +0x08  three floats in the bone's frame, or 0
+    be<uint32_t> pointB;         // +0x0C
+    uint8_t pad_10[16];          // +0x10  not written by the set-ups
+    be<uint32_t> sampleRoutine;  // +0x20  (sampler, out A, out B, out axis, bones)
+    be<uint32_t> secondRoutine;  // +0x24  the random point of the same case
+};
+static_assert(offsetof(TrailSampler, pointB) == 12 && offsetof(TrailSampler, sampleRoutine) == 32);
+static_assert(sizeof(TrailSampler) == 40);
+
 // The work area of a trail object task (byte 80 of its task node on). The
 // detach commands write `life` and `fadeStep` at node +84 and +100.
 struct TrailObject {

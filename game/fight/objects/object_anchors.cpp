@@ -72,7 +72,7 @@ GuestPtr<AnchorObject> SpawnAnchorObject(GuestPtr<FighterRecord> fighter, int32_
     } else if (n <= 33) {
         point = static_cast<int32_t>(d.specialPoints[n - 30]);
     }
-    effects::SetPointSource(a.Address() + 4, point, extra, 0);
+    effects::SetUpTrailSampler(a.Address() + 4, static_cast<uint32_t>(point), extra, 0);
     for (int i = 0; i < 3; ++i) a->offset[i] = offset ? LoadFloat(offset + 4u * i) : 0.0f;
     if (follow == 0) {
         UpdateAnchorPosition(a);

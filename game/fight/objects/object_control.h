@@ -113,7 +113,7 @@ inline constexpr GuestAddress kCharacter19VariantAddress = 0x82521878;
 // An anchor's work area.
 struct AnchorObject {
     GuestPtr<FighterRecord> fighter;  // +0x00
-    uint8_t pointSource[40];          // +0x04  written by SetPointSource
+    uint8_t pointSource[40];          // +0x04  a trail sampler, written by SetUpTrailSampler
     be<float> offset[3];              // +0x2C
     uint8_t pad_38[4];                // +0x38
     be<float> position[3];            // +0x3C

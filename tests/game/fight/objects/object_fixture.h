@@ -113,7 +113,6 @@ protected:
     guest::testing::FakeRoutine<decltype(effects::SpawnObjectAtPoint)> atPoint{&effects::SpawnObjectAtPoint};
     guest::testing::FakeRoutine<decltype(effects::NormaliseOrRandomDirection)> normalise{
         &effects::NormaliseOrRandomDirection};
-    guest::testing::FakeRoutine<decltype(effects::SetPointSource)> pointSource{&effects::SetPointSource};
     guest::testing::FakeRoutine<decltype(render::SetRenderFloatPair)> renderPair{&render::SetRenderFloatPair};
     guest::testing::FakeRoutine<decltype(effects::SpawnTrackedObjectSprite)> companion{
         &effects::SpawnTrackedObjectSprite};

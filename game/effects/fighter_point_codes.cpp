@@ -33,25 +33,6 @@ bool BoneOrigin(GuestPtr<fight::FighterRecord> fighter, uint32_t bone, GuestPtr<
     return true;
 }
 
-// The special point record of points 21..29 (row 0 for 21, 1 for 22..29) by
-// the fighter's colour number and point-set index; 0 when an index falls
-// outside its table (the console indexed them unchecked).
-GuestAddress SpecialPointRecord(GuestPtr<fight::FighterRecord> fighter, int32_t point) {
-    const SpawnedImageData& d = g_spawnedImageData;
-    const int32_t colour = fighter->colourB;
-    const int32_t set = fighter->itemKind;
-    const int32_t row = point == 21 ? 0 : 1;
-    if (colour < 0 || static_cast<uint32_t>(colour) >= d.specialPointColourCount || set < 0 || set >= 12 ||
-        d.specialPointIndex == 0)
-        return 0;
-    const uint32_t slot = static_cast<uint32_t>(colour) * 60u + static_cast<uint32_t>(row) * 12u +
-                          static_cast<uint32_t>(set);
-    const int32_t record = static_cast<int16_t>(Load16(d.specialPointIndex + 2u * slot));
-    if (record < 0 || static_cast<uint32_t>(record) >= d.specialPointRecordCount || d.specialPointRecords == 0)
-        return 0;
-    return d.specialPointRecords + sizeof(AttachPointRecord) * static_cast<uint32_t>(record);
-}
-
 void WarnOnce(bool& warned, const char* what, int32_t value) {
     if (warned) return;
     warned = true;  // host logging only: no simulation state
@@ -59,6 +40,18 @@ void WarnOnce(bool& warned, const char* what, int32_t value) {
 }
 
 }  // namespace
+
+GuestAddress SpecialPointRecordAt(int32_t row, int32_t pointSet) {
+    const SpawnedImageData& d = g_spawnedImageData;
+    if (row < 0 || static_cast<uint32_t>(row) >= 5u * d.specialPointColourCount || pointSet < 0 || pointSet >= 12 ||
+        d.specialPointIndex == 0)
+        return 0;
+    const uint32_t slot = static_cast<uint32_t>(row) * 12u + static_cast<uint32_t>(pointSet);
+    const int32_t record = static_cast<int16_t>(Load16(d.specialPointIndex + 2u * slot));
+    if (record < 0 || static_cast<uint32_t>(record) >= d.specialPointRecordCount || d.specialPointRecords == 0)
+        return 0;
+    return d.specialPointRecords + sizeof(AttachPointRecord) * static_cast<uint32_t>(record);
+}
 
 GuestAddress GetFighterPointCodePosition(GuestPtr<Float4> out, int32_t code, GuestPtr<fight::FighterRecord> fighter) {
     const int32_t p = code & 0xFFF;
@@ -71,7 +64,9 @@ GuestAddress GetFighterPointCodePosition(GuestPtr<Float4> out, int32_t code, Gue
     } else if (p <= 29) {
         static bool warned = false;
         GuestPtr<Matrix44> bone = BoneOf(fighter, static_cast<uint32_t>(p + 2));
-        const GuestAddress record = SpecialPointRecord(fighter, p);
+        const int32_t colour = fighter->colourB;
+        const GuestAddress record =
+            colour < 0 ? 0 : SpecialPointRecordAt(5 * colour + (p == 21 ? 0 : 1), fighter->itemKind);
         if (record == 0) {
             // No record for this colour number and point set: nothing is written.
             WarnOnce(warned, "record of point", p);

@@ -425,6 +425,11 @@ void SetSpriteEntryRgb(GuestPtr<GenericRenderer> renderer, int32_t index, float 
 // bone -1) when the point cannot be resolved.
 GuestAddress ResolveAttachPoint(GuestPtr<fight::FighterRecord> owner, int32_t point, GuestPtr<be<int32_t>> bone);
 
+// The special point record of row `row` (five rows per colour number: the
+// row is 5 x colour number + r) and point set `pointSet` (0..11); 0 when
+// either falls outside its table or the index names no record.
+GuestAddress SpecialPointRecordAt(int32_t row, int32_t pointSet);
+
 // Common object routines (ResetObjectLink: spawned_objects.h).
 uint32_t PickStyleVariant(GuestPtr<StyleRecord> style);
 

@@ -40,6 +40,44 @@ struct TrailSampler {
 static_assert(offsetof(TrailSampler, pointB) == 12 && offsetof(TrailSampler, sampleRoutine) == 32);
 static_assert(sizeof(TrailSampler) == 40);
 
+// The work area of a trail-history task: the last 64 samples of one slot in
+// three rings of a 3072-byte block of the effect block pool (ring 0 point A,
+// ring 1 point B, ring 2 the bone's second axis; entry i of ring r at
+// 1024 r + 16 i). The entry at ringIndex is the newest, (ringIndex + k) mod 64
+// is k frames older.
+struct TrailHistory {
+    GuestPtr<fight::FighterRecord> fighter;  // +0x00
+    TrailSampler sampler;                    // +0x04
+    be<int16_t> slot;                        // +0x2C  0..14
+    be<int16_t> ringIndex;                   // +0x2E  0..63, the newest sample
+    be<uint32_t> rings;                      // +0x30  the ring block (a pool handle word)
+};
+static_assert(offsetof(TrailHistory, slot) == 44 && offsetof(TrailHistory, ringIndex) == 46);
+static_assert(offsetof(TrailHistory, rings) == 48 && sizeof(TrailHistory) == 52);
+inline constexpr int32_t kTrailRingLength = 64;
+inline constexpr uint32_t kTrailRingBytes = 1024;
+inline constexpr uint32_t kTrailRingBlockBytes = 3 * kTrailRingBytes;
+
+inline GuestPtr<TrailHistory> TrailHistoryOf(GuestPtr<framework::TaskNode> node) {
+    return GuestPtr<TrailHistory>(node.Address() + 80u);
+}
+// Entry `index` (taken modulo 64) of ring `ring` of a ring block.
+inline GuestPtr<framework::Float4> TrailRingEntry(GuestAddress rings, uint32_t ring, int32_t index) {
+    return GuestPtr<framework::Float4>(rings + kTrailRingBytes * ring +
+                                       16u * (static_cast<uint32_t>(index) & (kTrailRingLength - 1)));
+}
+
+// Host memory: the trails' tables and constants of the game image (addresses
+// not known), filled by the image loader or a test. A table address of 0
+// means the table is missing.
+struct TrailImageData {
+    GuestAddress boneTable = 0;        // TrailBoneTable: a 32-bit bone number per slot (15)
+    GuestAddress boneTableColour27 = 0;  // the same for the second colour number 27
+    GuestAddress pointPairs = 0;       // TrailPointPairs: two AttachPointRecords
+    GuestAddress endPoints = 0;        // TrailEndPoints: two 16-byte points
+};
+inline TrailImageData g_trailImageData{};
+
 // The work area of a trail object task (byte 80 of its task node on). The
 // detach commands write `life` and `fadeStep` at node +84 and +100.
 struct TrailObject {

@@ -521,6 +521,22 @@ void UpdateRendererType37(GuestPtr<MatrixRenderer> renderer);
 int32_t BuildStreakQuad(GuestAddress quad, GuestPtr<framework::Float4> pointA, GuestPtr<framework::Float4> pointB,
                         float halfWidth);
 void UpdateRendererType17(GuestPtr<MatrixRenderer> renderer);
+// The ribbon renderer (types 12 and 13): every live particle's eight recent
+// positions smoothed into a view-facing strip that fades toward its oldest end.
+void UpdateRendererType12(GuestPtr<MatrixRenderer> renderer);
+// Writes count + 2 entries: ring[start], the count entries from start on
+// (modulo ringSize, a power of two), and the last of them again.
+void UnrollPositionRing(GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> ring, int32_t start,
+                        int32_t count, int32_t ringSize);
+void BuildRibbonEdges(GuestPtr<framework::Float4> edgeA, GuestPtr<framework::Float4> edgeB,
+                      GuestPtr<framework::Float4> viewPoints, GuestPtr<framework::Float4> points, int32_t count,
+                      float halfWidth);
+// Answers the address after the last vertex pair written.
+GuestAddress WriteRibbonVertices(GuestAddress out, GuestPtr<framework::Float4> edgeB,
+                                 GuestPtr<framework::Float4> edgeA, GuestAddress frame, int32_t count, float alpha);
+// The w of each point becomes its arc length from the first, divided by the
+// total (0 everywhere when the points coincide).
+void NormalizeArcLength(GuestPtr<framework::Float4> points, int32_t count);
 
 // Renderer routines.
 void StartSpriteRenderer(GuestPtr<framework::TaskNode> node);
@@ -535,6 +551,7 @@ void IdleRendererType10(GuestPtr<framework::TaskNode> node);
 void StartRendererType12(GuestPtr<framework::TaskNode> node);
 void RunRendererType12(GuestPtr<framework::TaskNode> node);
 void EndRendererType12(GuestPtr<framework::TaskNode> node);
+void IdleRendererType12(GuestPtr<framework::TaskNode> node);
 void StartRendererType17(GuestPtr<framework::TaskNode> node);
 void RunRendererType17(GuestPtr<framework::TaskNode> node);
 void EndRendererType17(GuestPtr<framework::TaskNode> node);

@@ -12,6 +12,9 @@
 namespace game::effects {
 
 inline constexpr uint32_t kRibbonScratchLength = 24;
+inline constexpr uint32_t kTrailControlPointCount = 19;
+inline constexpr uint32_t kTrailCurveLength = 138;
+inline constexpr int32_t kSplineMaxPoints = 16;
 
 struct EffectScratchPage {
     // The ribbon renderer (types 12 and 13): the unrolled path (then the
@@ -20,9 +23,18 @@ struct EffectScratchPage {
     framework::Float4 ribbonCurve[kRibbonScratchLength];  // +0x180
     framework::Float4 ribbonEdgeA[kRibbonScratchLength];  // +0x300
     framework::Float4 ribbonEdgeB[kRibbonScratchLength];  // +0x480
+    // The trail curves: the control points gathered from a history, the two
+    // curves of an edge ribbon, and the natural spline's work (16 difference
+    // entries, their w the diagonal, then 16 coefficient entries).
+    framework::Float4 trailControlPoints[kTrailControlPointCount];  // +0x600
+    framework::Float4 trailCurveA[kTrailCurveLength];               // +0x730
+    framework::Float4 trailCurveB[kTrailCurveLength];               // +0xFD0
+    framework::Float4 splineScratch[2 * kSplineMaxPoints];          // +0x1870
 };
 static_assert(offsetof(EffectScratchPage, ribbonCurve) == 0x180 && offsetof(EffectScratchPage, ribbonEdgeB) == 0x480);
-static_assert(sizeof(EffectScratchPage) == 0x600);
+static_assert(offsetof(EffectScratchPage, trailControlPoints) == 0x600);
+static_assert(offsetof(EffectScratchPage, trailCurveA) == 0x730 && offsetof(EffectScratchPage, trailCurveB) == 0xFD0);
+static_assert(offsetof(EffectScratchPage, splineScratch) == 0x1870 && sizeof(EffectScratchPage) == 0x1A70);
 
 inline constexpr GuestAddress kEffectScratchPageAddress = 0x1BF10000;
 inline GuestPtr<EffectScratchPage> EffectScratch() { return GuestPtr<EffectScratchPage>(kEffectScratchPageAddress); }

@@ -75,6 +75,16 @@ struct TrailImageData {
     GuestAddress boneTableColour27 = 0;  // the same for the second colour number 27
     GuestAddress pointPairs = 0;       // TrailPointPairs: two AttachPointRecords
     GuestAddress endPoints = 0;        // TrailEndPoints: two 16-byte points
+    // styles and colours
+    GuestAddress styleRecords = 0;      // TrailStyleRecords: five 16-byte StyleRecords
+    GuestAddress colourSets = 0;        // TrailColourSets: five pointers to four HSVA entries
+    GuestAddress saturationFactors = 0;  // TrailSaturationFactors: 11 floats
+    GuestAddress alphaFactors = 0;      // TrailAlphaFactors: 11 floats
+    GuestAddress alphaFactorsAlt = 0;   // TrailAlphaFactorsAlt: 11 floats (trail flag 0x4)
+    GuestAddress timedTypes = 0;        // TrailTimedTypeTable: a 32-bit object code per slot (15)
+    GuestAddress timedTypesColour27 = 0;  // the same for the second colour number 27
+    float noHueMarker = 0.0f;           // NoHueMarker
+    float burstScale = 0.0f;            // TrailBurstScale
 };
 inline TrailImageData g_trailImageData{};
 

@@ -17,6 +17,8 @@ struct TaskNode;
 
 namespace game::effects {
 
+struct TrailObject;
+
 // The history task of a fighter's slot (0..14), under the fighter's pool
 // root, its sampler set up and its first sample taken when it first runs;
 // null for a slot outside 0..14 or when no task or ring block can be had.
@@ -26,6 +28,16 @@ int32_t GetTrailHistoryIndex(GuestPtr<framework::TaskNode> historyNode);
 void StartTrailHistory(GuestPtr<framework::TaskNode> node);
 void UpdateTrailHistory(GuestPtr<framework::TaskNode> node);
 void EndTrailHistory(GuestPtr<framework::TaskNode> node);
+
+// The trail's style and colours: from the start arguments when armed (init
+// 1), or, with flag 0x2 while alive, from the fighter's trail state whenever
+// it changed (some states add held objects).
+void RefreshTrailStyle(GuestPtr<TrailObject> trail, GuestPtr<fight::FighterRecord> fighter, uint32_t flags,
+                       int32_t init, int32_t style, int32_t hueCode);
+void ComputeTrailColours(GuestPtr<TrailObject> trail, GuestPtr<fight::FighterRecord> fighter, int32_t styleNumber,
+                         int32_t hueCode, float saturationFactor, float alphaFactor);
+// The slot's timed object code (TrailTimedTypeTable); 0 without a table.
+int32_t TrailTimedType(GuestPtr<fight::FighterRecord> fighter, int32_t slot);
 
 // The trail curves. Gathers n samples of ring `ring` (0, 1, anything else 2)
 // from `start` on (modulo 64), newest first; without flag 0x1 the first and

@@ -359,8 +359,11 @@ void PickCharacter19Variant(GuestPtr<FighterRecord> fighter, int32_t value);
 
 void SetModeObjectRequest(GuestAddress ignored, int32_t value);  // 0x8218C098, also called SetObjectControlWord
 void SpawnGroundObject(GuestPtr<FighterRecord> fighter);
-void SpawnSelectedObjectA(GuestPtr<FighterRecord> fighter, int32_t maskSelector, int32_t time, int32_t selector,
-                          int32_t secondIndex, uint32_t extraFlags);  // also called SpawnHeldObject
+// Answers the object's handle (0 for a selector other than 0 and 1, or when
+// nothing was created).
+GuestAddress SpawnSelectedObjectA(GuestPtr<FighterRecord> fighter, int32_t maskSelector, int32_t time,
+                                  int32_t selector, int32_t secondIndex,
+                                  uint32_t extraFlags);  // also called SpawnHeldObject
 void SpawnSelectedObjectB(GuestPtr<FighterRecord> fighter, int32_t maskSelector, int32_t time, int32_t selector,
                           int32_t secondIndex, uint32_t extraFlags);
 void SpawnObjectAtFighterPoint(GuestPtr<FighterRecord> fighter, int32_t objectIndex, int32_t pointId);

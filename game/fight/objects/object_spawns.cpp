@@ -265,16 +265,18 @@ void SpawnGroundObject(GuestPtr<FighterRecord> f) {
 }
 GUEST_ROUTINE(SpawnGroundObject);
 
-void SpawnSelectedObjectA(GuestPtr<FighterRecord> f, int32_t maskSelector, int32_t time, int32_t selector,
-                          int32_t secondIndex, uint32_t extraFlags) {
+GuestAddress SpawnSelectedObjectA(GuestPtr<FighterRecord> f, int32_t maskSelector, int32_t time, int32_t selector,
+                                  int32_t secondIndex, uint32_t extraFlags) {
     const float t = AtLeastOneFrame(MotionTime(f, time));
     if (selector == 0) {
         if (secondIndex == kSecondIndexDefault) secondIndex = 124;
-        effects::ObjectFactoryB(24, 8, t, -1, secondIndex, 0, 0, f.Address(), maskSelector, extraFlags, 1.0f, 0);
-    } else if (selector == 1) {
-        effects::ObjectFactoryB(23, 24, t, -1, secondIndex, 0, 0, f.Address(), maskSelector, extraFlags,
-                                g_objectImageData.selectedAScale, 0);
+        return effects::ObjectFactoryB(24, 8, t, -1, secondIndex, 0, 0, f.Address(), maskSelector, extraFlags, 1.0f,
+                                       0);
     }
+    if (selector == 1)
+        return effects::ObjectFactoryB(23, 24, t, -1, secondIndex, 0, 0, f.Address(), maskSelector, extraFlags,
+                                       g_objectImageData.selectedAScale, 0);
+    return 0;
 }
 GUEST_ROUTINE(SpawnSelectedObjectA);
 

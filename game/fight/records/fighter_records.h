@@ -793,7 +793,8 @@ struct FighterRecord {
     be<uint32_t> word171C;                              // +0x171C
     uint8_t pad_1720[12];                               // +0x1720
     TrailSlotEntry trailSlots[kTrailSlotCount];         // +0x172C  the fighter trails, by slot number
-    uint8_t pad_17E0[48];                               // +0x17E0
+    be<uint16_t> trailState;                            // +0x17E0  the trails' state (bit 15 special); place chosen
+    uint8_t pad_17E2[46];                               // +0x17E2
     be<float> followPoint[3];                           // +0x1810  trails the position
     uint8_t pad_181C[20];                               // +0x181C
     be<int32_t> footPlanting;                           // +0x1830  1: the feet are planted
@@ -1091,7 +1092,7 @@ static_assert(offsetof(FighterRecord, contactTableIndex) == 5764);
 static_assert(offsetof(FighterRecord, contactRecord) == 5768);
 static_assert(offsetof(FighterRecord, partEffectKinds) == 5856);
 static_assert(offsetof(FighterRecord, followPoint) == 6160);
-static_assert(offsetof(FighterRecord, trailSlots) == 5932);
+static_assert(offsetof(FighterRecord, trailSlots) == 5932 && offsetof(FighterRecord, trailState) == 6112);
 static_assert(offsetof(FighterRecord, footPlanting) == 6192);
 static_assert(offsetof(FighterRecord, groundBlendScaled) == 7212);
 static_assert(offsetof(FighterRecord, rootScale) == 10184);

@@ -30,11 +30,16 @@ struct EffectScratchPage {
     framework::Float4 trailCurveA[kTrailCurveLength];               // +0x730
     framework::Float4 trailCurveB[kTrailCurveLength];               // +0xFD0
     framework::Float4 splineScratch[2 * kSplineMaxPoints];          // +0x1870
+    // The band ribbon: its two edges and the centre curve in view space.
+    framework::Float4 bandEdgeA[kTrailCurveLength];       // +0x1A70
+    framework::Float4 bandEdgeB[kTrailCurveLength];       // +0x2310
+    framework::Float4 bandViewPoints[kTrailCurveLength];  // +0x2BB0
 };
 static_assert(offsetof(EffectScratchPage, ribbonCurve) == 0x180 && offsetof(EffectScratchPage, ribbonEdgeB) == 0x480);
 static_assert(offsetof(EffectScratchPage, trailControlPoints) == 0x600);
 static_assert(offsetof(EffectScratchPage, trailCurveA) == 0x730 && offsetof(EffectScratchPage, trailCurveB) == 0xFD0);
-static_assert(offsetof(EffectScratchPage, splineScratch) == 0x1870 && sizeof(EffectScratchPage) == 0x1A70);
+static_assert(offsetof(EffectScratchPage, splineScratch) == 0x1870 && offsetof(EffectScratchPage, bandEdgeB) == 0x2310);
+static_assert(offsetof(EffectScratchPage, bandViewPoints) == 0x2BB0 && sizeof(EffectScratchPage) == 0x3450);
 
 inline constexpr GuestAddress kEffectScratchPageAddress = 0x1BF10000;
 inline GuestPtr<EffectScratchPage> EffectScratch() { return GuestPtr<EffectScratchPage>(kEffectScratchPageAddress); }

@@ -85,6 +85,7 @@ struct TrailImageData {
     GuestAddress timedTypesColour27 = 0;  // the same for the second colour number 27
     float noHueMarker = 0.0f;           // NoHueMarker
     float burstScale = 0.0f;            // TrailBurstScale
+    float bandPeakArcLength = 0.0f;     // BandPeakArcLength: where a band reaches its full half-width
 };
 inline TrailImageData g_trailImageData{};
 
@@ -119,6 +120,47 @@ static_assert(offsetof(TrailObject, headIndex) == 32 && offsetof(TrailObject, sl
 static_assert(offsetof(TrailObject, lastTrailState) == 40 && offsetof(TrailObject, flags) == 44);
 static_assert(offsetof(TrailObject, colours) == 48 && offsetof(TrailObject, edgeRibbon) == 128);
 static_assert(offsetof(TrailObject, heldObjectB) == 140 && sizeof(TrailObject) == 144);
+
+// The work area of a trail ribbon task (both kinds): a draw header in the
+// sprite-list form, then the band ribbon's own fields.
+struct TrailRibbon {
+    be<uint32_t> reserved;          // +0x00  0
+    be<uint32_t> listMode;          // +0x04  2
+    be<uint16_t> entryCount;        // +0x08  vertices to draw
+    uint8_t listEnabled;            // +0x0A  1
+    uint8_t listFlag;               // +0x0B  1
+    be<uint32_t> entries;           // +0x0C  the vertex block (a pool handle word)
+    be<uint32_t> listTable;         // +0x10  0 (world space), or the band's transform
+    be<uint32_t> textureEntry;      // +0x14  the effects' texture set at creation
+    uint8_t listSlot;               // +0x18  this frame's draw slot
+    uint8_t byte25;                 // +0x19  1
+    uint8_t byte26;                 // +0x1A  0
+    uint8_t byte27;                 // +0x1B
+    uint8_t byte28;                 // +0x1C
+    uint8_t listFlag2;              // +0x1D  0 edge, 2 band
+    uint8_t listFlag3;              // +0x1E  1
+    uint8_t pad_1F;                 // +0x1F
+    be<float> drawParam0;           // +0x20  0.0
+    be<float> drawParam1;           // +0x24  0.0
+    be<float> drawParam2;           // +0x28  1.0
+    uint8_t pad_2C[4];              // +0x2C
+    be<int32_t> curvePoints;        // +0x30  band: centre-curve points of this frame
+    be<uint32_t> colours;           // +0x34  band: the trail object's four colours
+    framework::Matrix44 transform;  // +0x38  band: identity
+    be<float> width;                // +0x78  band: the largest half-width
+    be<float> alpha;                // +0x7C  band: this frame's alpha factor
+};
+static_assert(offsetof(TrailRibbon, entryCount) == 8 && offsetof(TrailRibbon, entries) == 12);
+static_assert(offsetof(TrailRibbon, listSlot) == 24 && offsetof(TrailRibbon, listFlag2) == 29);
+static_assert(offsetof(TrailRibbon, drawParam0) == 32 && offsetof(TrailRibbon, curvePoints) == 48);
+static_assert(offsetof(TrailRibbon, transform) == 56 && offsetof(TrailRibbon, width) == 120);
+static_assert(sizeof(TrailRibbon) == 128);
+inline constexpr uint32_t kTrailRibbonVertices = 276;
+inline constexpr uint32_t kEdgeRibbonBlockBytes = 17664;  // 276 MeshVertex records
+inline constexpr uint32_t kBandRibbonBlockBytes = 19872;  // and 138 Float4 of centre curve
+inline GuestPtr<TrailRibbon> TrailRibbonOf(GuestPtr<framework::TaskNode> node) {
+    return GuestPtr<TrailRibbon>(node.Address() + 80u);
+}
 
 // The trail object of a task node (its work area).
 inline GuestPtr<TrailObject> TrailObjectOf(GuestPtr<framework::TaskNode> node) {

@@ -39,6 +39,35 @@ void ComputeTrailColours(GuestPtr<TrailObject> trail, GuestPtr<fight::FighterRec
 // The slot's timed object code (TrailTimedTypeTable); 0 without a table.
 int32_t TrailTimedType(GuestPtr<fight::FighterRecord> fighter, int32_t slot);
 
+// The trail object's ribbon words.
+GuestPtr<framework::TaskNode> GetEdgeRibbon(GuestPtr<framework::TaskNode> objectNode);
+void SetEdgeRibbon(GuestPtr<framework::TaskNode> objectNode, GuestPtr<framework::TaskNode> ribbonNode);
+GuestPtr<framework::TaskNode> GetBandRibbon(GuestPtr<framework::TaskNode> objectNode);
+void SetBandRibbon(GuestPtr<framework::TaskNode> objectNode, GuestPtr<framework::TaskNode> ribbonNode);
+
+// The trail ribbons, children of a trail object: created with their vertex
+// block (null when no task or block can be had), the object's word naming
+// the new ribbon and the other kind's word cleared.
+GuestPtr<framework::TaskNode> CreateEdgeRibbon(GuestPtr<framework::TaskNode> objectNode);
+GuestPtr<framework::TaskNode> CreateBandRibbon(GuestPtr<framework::TaskNode> objectNode, float width);
+void FillEdgeRibbon(GuestPtr<framework::TaskNode> ribbonNode, GuestPtr<framework::Float4> polarEdge,
+                    GuestPtr<framework::Float4> centreEdge, int32_t count, GuestPtr<framework::Float4> colours,
+                    uint32_t slotByte, float alpha);
+void SetBandRibbonInput(GuestPtr<framework::TaskNode> ribbonNode, int32_t count, GuestPtr<framework::Float4> colours,
+                        uint32_t slotByte, float alpha);
+// The band's centre-curve area (after its vertices).
+GuestAddress GetBandCurve(GuestPtr<framework::TaskNode> ribbonNode);
+void BuildBandEdges(GuestPtr<framework::Float4> edgeA, GuestPtr<framework::Float4> edgeB,
+                    GuestPtr<framework::Float4> centre, GuestPtr<framework::Float4> viewPoints, int32_t count,
+                    float width);
+void WriteTrailRibbonVertices(GuestAddress out, GuestPtr<framework::Float4> polarEdge,
+                              GuestPtr<framework::Float4> centreEdge, int32_t count,
+                              GuestPtr<framework::Float4> colours, float alpha);
+void RunEdgeRibbon(GuestPtr<framework::TaskNode> node);
+void RunBandRibbon(GuestPtr<framework::TaskNode> node);
+void EndEdgeRibbon(GuestPtr<framework::TaskNode> node);
+void EndBandRibbon(GuestPtr<framework::TaskNode> node);
+
 // The trail curves. Gathers n samples of ring `ring` (0, 1, anything else 2)
 // from `start` on (modulo 64), newest first; without flag 0x1 the first and
 // last are doubled (n + 2 points).

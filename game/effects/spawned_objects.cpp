@@ -11,11 +11,6 @@ GUEST_PENDING(SampleShapePoints,
               (GuestAddress array, GuestAddress shape, int32_t mode1, int32_t mode2, int32_t count, float start,
                float end),
               array, shape, mode1, mode2, count, start, end);
-GUEST_PENDING(StartTrail,
-              (GuestPtr<fight::FighterRecord> fighter, int32_t slot, int32_t life, int32_t target, int32_t mode,
-               int32_t hueCode, int32_t flags, float scale),
-              fighter, slot, life, target, mode, hueCode, flags, scale);
-GUEST_PENDING(DetachTrail, (GuestPtr<fight::FighterRecord> fighter, int32_t slot), fighter, slot);
 GUEST_PENDING(SpawnObjectBetweenModelPoints, (GuestPtr<fight::FighterRecord> fighter), fighter);
 
 }  // namespace game::effects

@@ -65,11 +65,16 @@ void SetUpTwoBoneTrailSampler(GuestAddress sampler, uint32_t bone, uint32_t seco
 // The start routine that clears a new object's link word. Also called
 // ClearObjectLinkWord.
 void ResetObjectLink(GuestPtr<framework::TaskNode> node);
-// A fighter trail (commands 1000 and 1024). Also called SpawnCommandObject.
+// A fighter trail (commands 1000 and 1024): answers its ribbon's task node,
+// or 0 (a timed object for modes from 8 on, a refused slot, full pools).
+// Also called SpawnCommandObject.
 GuestAddress StartTrail(GuestPtr<fight::FighterRecord> fighter, int32_t slot, int32_t life, int32_t target,
                         int32_t mode, int32_t hueCode, int32_t flags, float scale);
-// Lets go of one of the fighter's trails. Also called ReleaseFighterLinkedObject.
+// Lets go of one of the fighter's trails: it fades out from its next update.
+// Also called ReleaseFighterLinkedObject.
 void DetachTrail(GuestPtr<fight::FighterRecord> fighter, int32_t slot);
+// The same for all 15 slots. Also called ReleaseFighterLinkedObjects.
+void DetachAllTrails(GuestPtr<fight::FighterRecord> fighter);
 // Objects at interpolated points between the fighter's two model blocks.
 void SpawnObjectBetweenModelPoints(GuestPtr<fight::FighterRecord> fighter);
 // What was called SpawnGlowCompanion is SpawnTrackedObjectSprite

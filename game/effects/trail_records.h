@@ -86,6 +86,12 @@ struct TrailImageData {
     float noHueMarker = 0.0f;           // NoHueMarker
     float burstScale = 0.0f;            // TrailBurstScale
     float bandPeakArcLength = 0.0f;     // BandPeakArcLength: where a band reaches its full half-width
+    // the trail objects
+    GuestAddress slotGate = 0;          // TrailSlotGate: signed bytes by second colour number
+    uint32_t slotGateCount = 0;
+    float fadeStep = 0.0f;              // TrailFadeStep
+    float fadeStepMotion = 0.0f;        // TrailFadeStepMotion
+    float bandWidthA = 0.0f, bandWidthB = 0.0f;  // TrailBandWidthA, TrailBandWidthB
 };
 inline TrailImageData g_trailImageData{};
 

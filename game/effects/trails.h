@@ -29,6 +29,22 @@ void StartTrailHistory(GuestPtr<framework::TaskNode> node);
 void UpdateTrailHistory(GuestPtr<framework::TaskNode> node);
 void EndTrailHistory(GuestPtr<framework::TaskNode> node);
 
+// The trail objects. A trail object is a child of its slot's history; its
+// ribbon is its child.
+GuestPtr<framework::TaskNode> StartEdgeRibbonTrail(GuestPtr<fight::FighterRecord> fighter, int32_t slot,
+                                                   int32_t life, int32_t target, int32_t style, int32_t hueCode,
+                                                   int32_t flags, float scale);
+GuestPtr<framework::TaskNode> StartBandRibbonTrail(GuestPtr<fight::FighterRecord> fighter, int32_t slot,
+                                                   int32_t life, int32_t target, int32_t style, int32_t hueCode,
+                                                   int32_t flags, float scale, float width);
+GuestPtr<framework::TaskNode> CreateTrailObject(GuestPtr<fight::FighterRecord> fighter, int32_t slot, int32_t life,
+                                                int32_t target, int32_t style, int32_t hueCode, int32_t flags,
+                                                float scale);
+void ArmTrail(GuestPtr<framework::TaskNode> objectNode, int32_t life, int32_t target, int32_t style, int32_t hueCode,
+              int32_t flags, float scale);
+void UpdateTrailObject(GuestPtr<framework::TaskNode> node);
+void EndTrailObject(GuestPtr<framework::TaskNode> node);
+
 // The trail's style and colours: from the start arguments when armed (init
 // 1), or, with flag 0x2 while alive, from the fighter's trail state whenever
 // it changed (some states add held objects).

@@ -6,6 +6,7 @@
 #include "game/effects/trail_records.h"
 #include "game/effects/trails.h"
 #include "game/framework/math_routines.h"
+#include "trail_fixture.h"
 
 namespace game::effects {
 namespace {
@@ -15,25 +16,7 @@ using framework::Float4;
 class TrailStyleTest : public fight::testing::ObjectTest {
 protected:
     TrailStyleTest() {
-        TrailImageData& t = g_trailImageData;
-        t.styleRecords = Alloc(16 * 5, 16);
-        for (uint32_t i = 0; i < 5; ++i) Store16(t.styleRecords + 16 * i + 4, static_cast<uint16_t>(0x300 + i));
-        t.colourSets = Alloc(4 * 5, 16);
-        for (uint32_t s = 0; s < 5; ++s) {
-            const GuestAddress set = Alloc(64, 16);
-            Store32(t.colourSets + 4 * s, set);
-            for (uint32_t k = 0; k < 4; ++k)
-                *GuestPtr<Float4>(set + 16 * k) = Float4{s == 2 ? -1.0f : 0.1f * s + 0.01f * k, 0.5f, 0.8f, 0.6f};
-        }
-        t.saturationFactors = Alloc(44, 16), t.alphaFactors = Alloc(44, 16), t.alphaFactorsAlt = Alloc(44, 16);
-        for (uint32_t i = 0; i < 11; ++i) {
-            StoreFloat(t.saturationFactors + 4 * i, 0.1f * i);
-            StoreFloat(t.alphaFactors + 4 * i, 0.05f * i);
-            StoreFloat(t.alphaFactorsAlt + 4 * i, 0.02f * i);
-        }
-        t.timedTypes = Alloc(60, 16), t.timedTypesColour27 = Alloc(60, 16);
-        for (uint32_t i = 0; i < 15; ++i) Store32(t.timedTypes + 4 * i, i), Store32(t.timedTypesColour27 + 4 * i, 40 + i);
-        t.noHueMarker = -1.0f, t.burstScale = 2.0f;
+        testing::InstallTrailImage([this](uint32_t size) { return Alloc(size, 16); });
         trail_ = GuestPtr<TrailObject>(Alloc(sizeof(TrailObject), 16));
         trail_->life = 10.0f, trail_->spawnScale = 0.75f, trail_->slot = 3, trail_->lastTrailState = 0xFFFF;
         f0->characterId = 2;  // hue 0.2 in the fixture's table

@@ -7,10 +7,6 @@ namespace game::effects {
 // Reached by the object control before the spawned objects are written.
 GUEST_PENDING(SpawnObjectAtPoint, (GuestAddress point, GuestAddress position, uint32_t kind), point, position, kind);
 GUEST_PENDING(NormaliseOrRandomDirection, (GuestPtr<framework::Float4> vector), vector);
-GUEST_PENDING(SampleShapePoints,
-              (GuestAddress array, GuestAddress shape, int32_t mode1, int32_t mode2, int32_t count, float start,
-               float end),
-              array, shape, mode1, mode2, count, start, end);
 GUEST_PENDING(SpawnObjectBetweenModelPoints, (GuestPtr<fight::FighterRecord> fighter), fighter);
 
 }  // namespace game::effects

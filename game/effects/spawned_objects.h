@@ -39,9 +39,7 @@ int32_t NormalizeIfLongEnough(GuestPtr<framework::Float4> vector);
 float StepChannel(GuestAddress channel, GuestAddress descriptor, uint32_t wrapBits, uint32_t bounceBits, float step);
 // Rebuilds the shared table of 16 random vectors. Also called BuildSharedScatterTable.
 void InitDiscRimTable();
-// Samples `count` points of a shape into `array` (parameter in w).
-void SampleShapePoints(GuestAddress array, GuestAddress shape, int32_t mode1, int32_t mode2, int32_t count, float start,
-                       float end);
+// What was called SampleShapePoints is SweepPoints (spawned_records.h).
 // The world position of a fighter's point code (bits 0..11 the point number,
 // 12..15 flags that choose the special point record for points 21..29) into
 // `out` (null: nothing is computed). Answers 0, except for point 35, which

@@ -708,17 +708,7 @@ void BuildRibbonEdges(GuestPtr<Float4> edgeA, GuestPtr<Float4> edgeB, GuestPtr<F
         framework::TransformPoint(side, turn, d);
         NormalizeIfLongEnough(side);  // a too short side stays as it is
         const float sx = side->x * halfWidth, sy = side->y * halfWidth, sz = side->z * halfWidth;
-        GuestPtr<Float4> a = edgeA + i, b = edgeB + i;
-        if (i == 0) {
-            setXyz(a, p.x - sx, p.y - sy, p.z - sz);
-            setXyz(b, p.x + sx, p.y + sy, p.z + sz);
-        } else {
-            // The joint mixes the offsets of the two segments that meet there.
-            setXyz(a, std::fma(p.x - sx - a->x, mid, a->x), std::fma(p.y - sy - a->y, mid, a->y),
-                   std::fma(p.z - sz - a->z, mid, a->z));
-            setXyz(b, std::fma(p.x + sx - b->x, mid, b->x), std::fma(p.y + sy - b->y, mid, b->y),
-                   std::fma(p.z + sz - b->z, mid, b->z));
-        }
+        JoinRibbonEdges(edgeA + i, edgeB + i, p, sx, sy, sz, i == 0, mid);
         setXyz(edgeA + (i + 1), q.x - sx, q.y - sy, q.z - sz);
         setXyz(edgeB + (i + 1), q.x + sx, q.y + sy, q.z + sz);
     }

@@ -6,6 +6,7 @@
 // spawned_objects.h).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #if defined(__SSE__)
@@ -534,6 +535,20 @@ void BuildRibbonEdges(GuestPtr<framework::Float4> edgeA, GuestPtr<framework::Flo
 // Answers the address after the last vertex pair written.
 GuestAddress WriteRibbonVertices(GuestAddress out, GuestPtr<framework::Float4> edgeB,
                                  GuestPtr<framework::Float4> edgeA, GuestAddress frame, int32_t count, float alpha);
+// The edge points of a ribbon's point p, offset by ±e: set for the first
+// point, else mixed with what the previous segment left there by `mid` (the
+// joint of two segments). Only x, y and z are written.
+inline void JoinRibbonEdges(GuestPtr<framework::Float4> a, GuestPtr<framework::Float4> b, const framework::Float4& p,
+                            float ex, float ey, float ez, bool first, float mid) {
+    const float ax = p.x - ex, ay = p.y - ey, az = p.z - ez, bx = p.x + ex, by = p.y + ey, bz = p.z + ez;
+    if (first) {
+        a->x = ax, a->y = ay, a->z = az;
+        b->x = bx, b->y = by, b->z = bz;
+        return;
+    }
+    a->x = std::fma(ax - a->x, mid, a->x), a->y = std::fma(ay - a->y, mid, a->y), a->z = std::fma(az - a->z, mid, a->z);
+    b->x = std::fma(bx - b->x, mid, b->x), b->y = std::fma(by - b->y, mid, b->y), b->z = std::fma(bz - b->z, mid, b->z);
+}
 // The w of each point becomes its arc length from the first, divided by the
 // total (0 everywhere when the points coincide).
 void NormalizeArcLength(GuestPtr<framework::Float4> points, int32_t count);

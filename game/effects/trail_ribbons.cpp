@@ -162,16 +162,7 @@ void BuildBandEdges(GuestPtr<Float4> edgeA, GuestPtr<Float4> edgeB, GuestPtr<Flo
         const Float4 s = *side;
         float ex = s.x * h, ey = s.y * h, ez = s.z * h;
         h = i < peak ? h + width / up : h - width / down;
-        GuestPtr<Float4> a = edgeA + i, b = edgeB + i;
-        if (i == 0) {
-            setXyz(a, p.x - ex, p.y - ey, p.z - ez);
-            setXyz(b, p.x + ex, p.y + ey, p.z + ez);
-        } else {
-            setXyz(a, std::fma(p.x - ex - a->x, mid, a->x), std::fma(p.y - ey - a->y, mid, a->y),
-                   std::fma(p.z - ez - a->z, mid, a->z));
-            setXyz(b, std::fma(p.x + ex - b->x, mid, b->x), std::fma(p.y + ey - b->y, mid, b->y),
-                   std::fma(p.z + ez - b->z, mid, b->z));
-        }
+        JoinRibbonEdges(edgeA + i, edgeB + i, p, ex, ey, ez, i == 0, mid);
         ex = s.x * h, ey = s.y * h, ez = s.z * h;
         setXyz(edgeA + (i + 1), q.x - ex, q.y - ey, q.z - ez);
         setXyz(edgeB + (i + 1), q.x + ex, q.y + ey, q.z + ez);

@@ -523,8 +523,4 @@ float PointPlaneDistance(GuestAddress plane, GuestPtr<Float4> point) {
 }
 GUEST_ROUTINE_AT(0x82124038, PointPlaneDistance);
 
-// ---- neighbours not built yet --------------------------------------------------------------
-
-GUEST_PENDING(ReleaseFighterLinkedObjects, (GuestAddress fighter), fighter);
-
 }  // namespace game::effects

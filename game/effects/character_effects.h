@@ -55,8 +55,8 @@ inline constexpr GuestAddress kFighterTargetDirectionsAddress = 0x82569C20;
 
 // What was called ShowFighterEffectText is ShowFighterCaption and
 // ShowCaptionCommand (fighter_captions.h).
-// Lets go of the fighter's fifteen linked objects.
-void ReleaseFighterLinkedObjects(GuestAddress fighter);
+// What was called ReleaseFighterLinkedObjects is DetachAllTrails
+// (spawned_objects.h).
 
 // What was called PulseFighterVoiceActivity is AddPoolEmissions
 // (particle_effects.h).

@@ -164,8 +164,13 @@ void UpdateDrivenParticleSystem(GuestPtr<TaskNode> node) {
             const int32_t lane = p->lane;
             // Lanes below 23 read the driven point table (the bone is the lane);
             // a particle without a lane, an owner or a pose stays where it is.
+            // The table begins two entries before the attachment point table,
+            // so lanes 0 and 1 have no point of their own: their particles
+            // stay too (the console took the two words before it for records).
             if (owner && owner->boneMatrices != 0 && lane >= 0) {
-                if (lane < kAttachPointTableLength) {
+                if (lane < kDrivenFirstPointLane) {
+                    record = 0;
+                } else if (lane < kAttachPointTableLength) {
                     if (d.drivenPointTable != 0) {
                         record = Load32(d.drivenPointTable + 4u * static_cast<uint32_t>(lane));
                         *bone = lane;

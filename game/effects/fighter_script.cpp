@@ -80,10 +80,16 @@ void InitScriptStack() {
 }
 GUEST_ROUTINE_AT(0x821A4060, InitScriptStack);
 
-// The fighters' trail slots are cleared with the variables by the console;
-// their place in the fighter record belongs to the trail objects.
+// Both fighters' trail tables are cleared with the variables. No task ends:
+// a trail or history whose slot word no longer names it leaves the slot
+// alone when it ends on its own.
 void ResetScriptVariables() {
     for (int32_t i = 0; i < 2 * kScriptVariableCount; ++i) Store16(kScriptVariableTableAddress + 2 * i, 0);
+    for (int32_t f = 0; f < 2; ++f) {
+        GuestPtr<fight::FighterRecord> fighter = fight::GetFighterRecord(f);
+        std::memset(HostPtr(fighter.Address() + offsetof(fight::FighterRecord, trailSlots)), 0,
+                    sizeof(fighter->trailSlots));
+    }
 }
 GUEST_ROUTINE_AT(0x821A4078, ResetScriptVariables);
 

@@ -67,7 +67,8 @@ int32_t InitScriptRing(GuestPtr<ScriptRing> header, GuestAddress buffer, int32_t
 // Sets up the game's stack with its fixed 1024-slot buffer. Also called
 // InitObjectTable.
 void InitScriptStack();  // 0x821A4060
-// Zeroes all 512 script variables. Also called ResetObjectTable.
+// Zeroes all 512 script variables and clears both fighters' trail tables
+// (no task ends). Also called ResetObjectTable.
 void ResetScriptVariables();  // 0x821A4078
 // Variable `index` (0..255) of the owner's fighter. Also called GetObjectTableShort.
 int32_t GetScriptVariable(GuestPtr<fight::FighterRecord> owner, int32_t index);  // 0x821A3F70

@@ -7,13 +7,16 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/effects/effect_scratch.h"
 #include "game/effects/spawned_objects.h"
 #include "game/effects/spawned_records.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_math.h"
+#include "game/fight/skeleton/spline_basis.h"
 #include "game/framework/task.h"
 #include "game/render/view_records.h"
+#include "zuk/log.h"
 
 namespace game::effects {
 
@@ -663,5 +666,131 @@ GUEST_ROUTINE(RunRendererType17);
 
 void IdleRendererType17(GuestPtr<TaskNode>) {}
 GUEST_ROUTINE(IdleRendererType17);
+
+// ---- the ribbon renderer (types 12 and 13) -----------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kRibbonMaxLevel = 2;    // 23 curve points: 46 of the 48 vertices
+
+void WarnRibbonLevel(int32_t level) {
+    static bool warned = false;
+    if (warned) return;
+    warned = true;  // host logging only: no simulation state
+    ZUK_LOG_WARN("game", "ribbon subdivision {} does not fit its records: nothing drawn", level);
+}
+
+}  // namespace
+
+void UnrollPositionRing(GuestPtr<Float4> out, GuestPtr<Float4> ring, int32_t start, int32_t count, int32_t ringSize) {
+    const uint32_t mask = static_cast<uint32_t>(ringSize - 1);
+    auto at = [&](int32_t i) { return *(ring + static_cast<int32_t>(static_cast<uint32_t>(i) & mask)); };
+    *out = at(start);
+    for (int32_t k = 0; k < count; ++k) *(out + (k + 1)) = at(start + k);
+    *(out + (count > 0 ? count + 1 : 1)) = at(start + count - 1);
+}
+GUEST_ROUTINE(UnrollPositionRing);
+
+void BuildRibbonEdges(GuestPtr<Float4> edgeA, GuestPtr<Float4> edgeB, GuestPtr<Float4> viewPoints,
+                      GuestPtr<Float4> points, int32_t count, float halfWidth) {
+    GuestPtr<Matrix44> view = ViewMatrix();
+    if (!view) return;
+    for (int32_t i = 0; i < count; ++i) framework::TransformPoint(viewPoints + i, view, points + i);
+    GuestStackFrame frame(64 + 32);
+    GuestPtr<Matrix44> turn = frame.Alloc<Matrix44>();
+    GuestPtr<Float4> d = frame.Alloc<Float4>(), side = frame.Alloc<Float4>();
+    SideTurn(turn);
+    const float mid = g_spawnedImageData.polarScaleU;  // MidFactor
+    auto setXyz = [](GuestPtr<Float4> out, float x, float y, float z) { out->x = x, out->y = y, out->z = z; };
+    for (int32_t i = 0; i + 1 < count; ++i) {
+        const Float4 p = *(viewPoints + i), q = *(viewPoints + (i + 1));
+        *d = Float4{q.x - p.x, q.y - p.y, q.z - p.z, 0.0f};
+        framework::TransformPoint(side, turn, d);
+        NormalizeIfLongEnough(side);  // a too short side stays as it is
+        const float sx = side->x * halfWidth, sy = side->y * halfWidth, sz = side->z * halfWidth;
+        JoinRibbonEdges(edgeA + i, edgeB + i, p, sx, sy, sz, i == 0, mid);
+        setXyz(edgeA + (i + 1), q.x - sx, q.y - sy, q.z - sz);
+        setXyz(edgeB + (i + 1), q.x + sx, q.y + sy, q.z + sz);
+    }
+}
+GUEST_ROUTINE(BuildRibbonEdges);
+
+GuestAddress WriteRibbonVertices(GuestAddress out, GuestPtr<Float4> edgeB, GuestPtr<Float4> edgeA,
+                                 GuestAddress frame, int32_t count, float alpha) {
+    if (count <= 0) return out;
+    const SpawnedImageData& d = g_spawnedImageData;
+    const FrameRect f = RectOf(frame);
+    const float tu = std::fma(f.ub - f.ua, d.polarScaleU, f.ua);
+    const float tv = std::fma(f.vb - f.va, d.polarScaleU, f.va);
+    const float step = alpha / static_cast<float>(count);
+    GuestStackFrame scratch(16);
+    GuestPtr<be<float>> sinT = scratch.Alloc<be<float>>(), cosT = scratch.Alloc<be<float>>();
+    float a = alpha;
+    for (int32_t i = 0; i < count; ++i) {
+        GuestPtr<MeshVertex> centre = VertexAt(out, 2u * static_cast<uint32_t>(i));
+        GuestPtr<MeshVertex> rim = VertexAt(out, 2u * static_cast<uint32_t>(i) + 1u);
+        const Float4 pb = *(edgeB + i), pa = *(edgeA + i);
+        centre->stripStart = i == 0 ? 1u : 0u;
+        rim->stripStart = i == 0 ? 1u : 0u;
+        centre->a = a, rim->a = a;
+        centre->x = pb.x, centre->y = pb.y, centre->z = pb.z;
+        centre->u = tu, centre->v = tv;
+        rim->x = pa.x, rim->y = pa.y, rim->z = pa.z;
+        PolarUV(f, 1.0f, pa.w, rim, sinT, cosT);
+        a = a - step;
+    }
+    return out + 2u * sizeof(MeshVertex) * static_cast<uint32_t>(count);
+}
+GUEST_ROUTINE(WriteRibbonVertices);
+
+void UpdateRendererType12(GuestPtr<MatrixRenderer> renderer) {
+    const MatrixRenderer& r = *renderer;
+    GuestPtr<ParticleSystem> ps(r.particleSystem);
+    const int32_t level = r.variant;
+    uint32_t total = 0;
+    if (level < 0 || level > kRibbonMaxLevel) {
+        // A higher level needs more vertices than a record holds (and more
+        // curve points than the scratch arrays): nothing is drawn.
+        WarnRibbonLevel(level);
+        ps = GuestPtr<ParticleSystem>();
+    }
+    if (ps) {
+        GuestPtr<EffectScratchPage> scratch = EffectScratch();
+        GuestPtr<Float4> path(scratch.Address() + offsetof(EffectScratchPage, ribbonPath));
+        GuestPtr<Float4> curve(scratch.Address() + offsetof(EffectScratchPage, ribbonCurve));
+        GuestPtr<Float4> edgeA(scratch.Address() + offsetof(EffectScratchPage, ribbonEdgeA));
+        GuestPtr<Float4> edgeB(scratch.Address() + offsetof(EffectScratchPage, ribbonEdgeB));
+        GuestPtr<ParticleChannelBlock> block = BlockOf(ps);
+        const float colourAlpha = GuestPtr<Float4>(r.colour)->w;
+        const int32_t ring = ps->ringIndex;
+        const uint32_t capacity = r.count > 0 ? static_cast<uint32_t>(r.count) : 0;
+        GuestAddress cursor = r.records;
+        uint32_t used = 0;
+        for (GuestPtr<Particle> p(ps->firstLive); p && used < capacity; p = GuestPtr<Particle>(p->next)) {
+            if (p->isNew != 0) {
+                p->styleVariant = static_cast<uint16_t>(PickStyleVariant(GuestPtr<StyleRecord>(r.style)));
+                continue;
+            }
+            const GuestAddress frame = PickTextureFrame(p, block, r.style, p->styleVariant);
+            const float alpha = ChannelValue(p, block, 6) * colourAlpha;
+            UnrollPositionRing(path, GuestPtr<Float4>(p.Address() + offsetof(Particle, positionRing)), ring, 8, 8);
+            const int32_t h = fight::SampleSplineCurve(curve.Address(), path.Address(), 7, level, 0);
+            BuildRibbonEdges(edgeA, edgeB, path, curve, h, p->randomValues.x);
+            NormalizeArcLength(edgeA, h);
+            // The ribbons follow one another; each takes at most one record's room.
+            cursor = WriteRibbonVertices(cursor, edgeB, edgeA, frame, h, alpha);
+            ++used;
+            total += 2u * static_cast<uint32_t>(h);
+        }
+    }
+    FinishDrawList(renderer.Address(), total);
+}
+GUEST_ROUTINE(UpdateRendererType12);
+
+void RunRendererType12(GuestPtr<TaskNode> node) { RunGate<MatrixRenderer, &UpdateRendererType12>(node); }
+GUEST_ROUTINE(RunRendererType12);
+
+void IdleRendererType12(GuestPtr<TaskNode>) {}
+GUEST_ROUTINE(IdleRendererType12);
 
 }  // namespace game::effects

@@ -14,7 +14,6 @@ using framework::Float4;
 using framework::TaskNode;
 
 // The ribbon kind's update, written with the ribbon renderer.
-GUEST_PENDING(RunRendererType12, (GuestPtr<TaskNode> node), node);
 
 namespace {
 

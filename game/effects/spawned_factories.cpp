@@ -94,6 +94,20 @@ bool ColourIndexFits(int32_t index) {
 
 GuestAddress ColourEntry(int32_t index) { return g_spawnedImageData.colourTable + 16u * static_cast<uint32_t>(index); }
 
+// The hue of colour code 0..255: a code below 192 names its hue in steps of
+// HueStep, 255 the owner's character hue; the others keep `hue`.
+float CodeHue(int32_t code, GuestAddress owner, float hue) {
+    const SpawnedImageData& d = g_spawnedImageData;
+    if (code < 192) return static_cast<float>(code) * d.hueStep;
+    if (code == 255 && owner != 0) {
+        const int32_t character = GuestPtr<fight::FighterRecord>(owner)->characterId;
+        // A character id past the hue table keeps the hue (the console read past it).
+        if (static_cast<uint32_t>(character) < d.characterHueCount && d.characterHueTable != 0)
+            return LoadFloat(d.characterHueTable + 4u * static_cast<uint32_t>(character));
+    }
+    return hue;
+}
+
 // The pool root of an object: shared or the owner's, in the family its flags name.
 GuestPtr<TaskNode> ChoosePoolRoot(uint32_t flags, GuestAddress owner) {
     static bool warned = false;
@@ -405,21 +419,48 @@ int32_t ComputeObjectColour(GuestPtr<Float4> out, int32_t code, GuestPtr<Float4>
     const float saturation = base ? static_cast<float>(base->y) : d.defaultSaturation;
     const float value = base ? static_cast<float>(base->z) : d.defaultValue;
     const float alpha = base ? static_cast<float>(base->w) : d.defaultAlpha;
-    if (code < 192) {
-        hue = static_cast<float>(code) * d.hueStep;
-    } else if (code == 192 || code == 193) {
+    if (code == 192 || code == 193) {
         if (out) *out = Float4{1.0f, 1.0f, 1.0f, 1.0f};
         return -1;
-    } else if (code == 255 && owner != 0) {
-        const int32_t character = GuestPtr<fight::FighterRecord>(owner)->characterId;
-        // A character id past the hue table keeps the hue (the console read past it).
-        if (static_cast<uint32_t>(character) < d.characterHueCount && d.characterHueTable != 0)
-            hue = LoadFloat(d.characterHueTable + 4u * static_cast<uint32_t>(character));
     }
+    hue = CodeHue(code, owner, hue);
     if (out) framework::HsvToRgba(out, hue, saturation, value, alpha);
     return -1;
 }
 GUEST_ROUTINE(ComputeObjectColour);
+
+int32_t ColourCodeToHsva(GuestPtr<Float4> out, int32_t code, GuestPtr<Float4> base,
+                         GuestPtr<fight::FighterRecord> owner) {
+    auto tableColour = [&](int32_t index) {
+        if (!out) return;
+        // A code past the colour table takes entry 0's colour, as negative
+        // codes do (the console read past the table); a missing table leaves
+        // `out` as it is.
+        if (!ColourIndexFits(index)) {
+            if (!ColourIndexFits(0)) return;
+            index = 0;
+        }
+        GuestPtr<Float4> entry(ColourEntry(index));
+        framework::RgbToHsv(out, entry->x, entry->y, entry->z, entry->w);
+    };
+    if (code < 0) {
+        tableColour(0);
+        return 1 - code;
+    }
+    if (code >= 256) {
+        tableColour(code - 256);
+        return -1;
+    }
+    float hue = base ? static_cast<float>(base->x) : 0.0f;
+    float saturation = base ? static_cast<float>(base->y) : 1.0f;
+    const float value = base ? static_cast<float>(base->z) : 1.0f;
+    const float alpha = base ? static_cast<float>(base->w) : 1.0f;
+    if (code == 192 || code == 193) saturation = 0.0f;
+    hue = CodeHue(code, owner.Address(), hue);
+    if (out) *out = Float4{hue, saturation, value, alpha};
+    return -1;
+}
+GUEST_ROUTINE(ColourCodeToHsva);
 
 // ---- factories --------------------------------------------------------------------------------
 

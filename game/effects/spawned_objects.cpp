@@ -7,22 +7,6 @@ namespace game::effects {
 // Reached by the object control before the spawned objects are written.
 GUEST_PENDING(SpawnObjectAtPoint, (GuestAddress point, GuestAddress position, uint32_t kind), point, position, kind);
 GUEST_PENDING(NormaliseOrRandomDirection, (GuestPtr<framework::Float4> vector), vector);
-GUEST_PENDING(SampleShapePoints,
-              (GuestAddress array, GuestAddress shape, int32_t mode1, int32_t mode2, int32_t count, float start,
-               float end),
-              array, shape, mode1, mode2, count, start, end);
-GUEST_PENDING(ComputeFighterPointPosition, (GuestAddress out, int32_t pointId, GuestPtr<fight::FighterRecord> fighter),
-              out, pointId, fighter);
-GUEST_PENDING(LookupFloat4Entry,
-              (GuestAddress out, int32_t entryId, int32_t zero, GuestPtr<fight::FighterRecord> fighter), out, entryId,
-              zero, fighter);
-GUEST_PENDING(SetPointSource, (GuestAddress source, int32_t point, GuestAddress extraA, GuestAddress extraB), source,
-              point, extraA, extraB);
-GUEST_PENDING(StartTrail,
-              (GuestPtr<fight::FighterRecord> fighter, int32_t slot, int32_t life, int32_t target, int32_t mode,
-               int32_t hueCode, int32_t flags, float scale),
-              fighter, slot, life, target, mode, hueCode, flags, scale);
-GUEST_PENDING(DetachTrail, (GuestPtr<fight::FighterRecord> fighter, int32_t slot), fighter, slot);
 GUEST_PENDING(SpawnObjectBetweenModelPoints, (GuestPtr<fight::FighterRecord> fighter), fighter);
 
 }  // namespace game::effects

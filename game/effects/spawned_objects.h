@@ -39,24 +39,40 @@ int32_t NormalizeIfLongEnough(GuestPtr<framework::Float4> vector);
 float StepChannel(GuestAddress channel, GuestAddress descriptor, uint32_t wrapBits, uint32_t bounceBits, float step);
 // Rebuilds the shared table of 16 random vectors. Also called BuildSharedScatterTable.
 void InitDiscRimTable();
-// Samples `count` points of a shape into `array` (parameter in w).
-void SampleShapePoints(GuestAddress array, GuestAddress shape, int32_t mode1, int32_t mode2, int32_t count, float start,
-                       float end);
-// A fighter's point (bits 0..11 the point, 12..15 variant flags) into `out`;
-// answers `out`, or 0 for point 35 without a current anchor.
-GuestAddress ComputeFighterPointPosition(GuestAddress out, int32_t pointId, GuestPtr<fight::FighterRecord> fighter);
-// The four floats of a colour entry into `out`.
-void LookupFloat4Entry(GuestAddress out, int32_t entryId, int32_t zero, GuestPtr<fight::FighterRecord> fighter);
-// Fills a point source record and picks its two point routines.
-void SetPointSource(GuestAddress source, int32_t point, GuestAddress extraA, GuestAddress extraB);
+// What was called SampleShapePoints is SweepPoints (spawned_records.h).
+// The world position of a fighter's point code (bits 0..11 the point number,
+// 12..15 flags that choose the special point record for points 21..29) into
+// `out` (null: nothing is computed). Answers 0, except for point 35, which
+// writes nothing and answers the current anchor (0 without one). Also called
+// ComputeFighterPointPosition.
+GuestAddress GetFighterPointCodePosition(GuestPtr<framework::Float4> out, int32_t code,
+                                         GuestPtr<fight::FighterRecord> fighter);
+// A colour code as hue, saturation, value and alpha (hue in sextants) into
+// `out` (or nowhere when null): negative codes and codes from 256 take a
+// colour table entry, codes 0..255 change the base (0, 1, 1, 1 when null).
+// Answers 1 - code for a negative code, else -1. Also called LookupFloat4Entry.
+int32_t ColourCodeToHsva(GuestPtr<framework::Float4> out, int32_t code, GuestPtr<framework::Float4> base,
+                         GuestPtr<fight::FighterRecord> owner);
+// Fills a trail sampler (a point source record: bone, points A and B, each
+// 0 or three floats) and picks its routine pair by which points are given.
+// Also called SetPointSource.
+void SetUpTrailSampler(GuestAddress sampler, uint32_t bone, GuestAddress pointA, GuestAddress pointB);
+// The same for a sampler over two bones.
+void SetUpTwoBoneTrailSampler(GuestAddress sampler, uint32_t bone, uint32_t secondBone, GuestAddress pointA,
+                              GuestAddress pointB);
 // The start routine that clears a new object's link word. Also called
 // ClearObjectLinkWord.
 void ResetObjectLink(GuestPtr<framework::TaskNode> node);
-// A fighter trail (commands 1000 and 1024). Also called SpawnCommandObject.
+// A fighter trail (commands 1000 and 1024): answers its ribbon's task node,
+// or 0 (a timed object for modes from 8 on, a refused slot, full pools).
+// Also called SpawnCommandObject.
 GuestAddress StartTrail(GuestPtr<fight::FighterRecord> fighter, int32_t slot, int32_t life, int32_t target,
                         int32_t mode, int32_t hueCode, int32_t flags, float scale);
-// Lets go of one of the fighter's trails. Also called ReleaseFighterLinkedObject.
+// Lets go of one of the fighter's trails: it fades out from its next update.
+// Also called ReleaseFighterLinkedObject.
 void DetachTrail(GuestPtr<fight::FighterRecord> fighter, int32_t slot);
+// The same for all 15 slots. Also called ReleaseFighterLinkedObjects.
+void DetachAllTrails(GuestPtr<fight::FighterRecord> fighter);
 // Objects at interpolated points between the fighter's two model blocks.
 void SpawnObjectBetweenModelPoints(GuestPtr<fight::FighterRecord> fighter);
 // What was called SpawnGlowCompanion is SpawnTrackedObjectSprite

@@ -6,6 +6,7 @@
 // spawned_objects.h).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #if defined(__SSE__)
@@ -316,6 +317,8 @@ inline int64_t TruncateToInt64(float v) {
 }
 inline constexpr int32_t kFirstSharedLane = 30;
 inline constexpr int32_t kAttachPointTableLength = 23;
+// The first lane with an entry of its own in the driven point table.
+inline constexpr int32_t kDrivenFirstPointLane = 2;
 
 // Host memory: tables and constants of the game image whose addresses are not
 // known, filled by the image loader or a test. A table address of 0 (or a
@@ -423,6 +426,11 @@ void SetSpriteEntryRgb(GuestPtr<GenericRenderer> renderer, int32_t index, float 
 // bone -1) when the point cannot be resolved.
 GuestAddress ResolveAttachPoint(GuestPtr<fight::FighterRecord> owner, int32_t point, GuestPtr<be<int32_t>> bone);
 
+// The special point record of row `row` (five rows per colour number: the
+// row is 5 x colour number + r) and point set `pointSet` (0..11); 0 when
+// either falls outside its table or the index names no record.
+GuestAddress SpecialPointRecordAt(int32_t row, int32_t pointSet);
+
 // Common object routines (ResetObjectLink: spawned_objects.h).
 uint32_t PickStyleVariant(GuestPtr<StyleRecord> style);
 
@@ -514,6 +522,36 @@ void UpdateRendererType37(GuestPtr<MatrixRenderer> renderer);
 int32_t BuildStreakQuad(GuestAddress quad, GuestPtr<framework::Float4> pointA, GuestPtr<framework::Float4> pointB,
                         float halfWidth);
 void UpdateRendererType17(GuestPtr<MatrixRenderer> renderer);
+// The ribbon renderer (types 12 and 13): every live particle's eight recent
+// positions smoothed into a view-facing strip that fades toward its oldest end.
+void UpdateRendererType12(GuestPtr<MatrixRenderer> renderer);
+// Writes count + 2 entries: ring[start], the count entries from start on
+// (modulo ringSize, a power of two), and the last of them again.
+void UnrollPositionRing(GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> ring, int32_t start,
+                        int32_t count, int32_t ringSize);
+void BuildRibbonEdges(GuestPtr<framework::Float4> edgeA, GuestPtr<framework::Float4> edgeB,
+                      GuestPtr<framework::Float4> viewPoints, GuestPtr<framework::Float4> points, int32_t count,
+                      float halfWidth);
+// Answers the address after the last vertex pair written.
+GuestAddress WriteRibbonVertices(GuestAddress out, GuestPtr<framework::Float4> edgeB,
+                                 GuestPtr<framework::Float4> edgeA, GuestAddress frame, int32_t count, float alpha);
+// The edge points of a ribbon's point p, offset by ±e: set for the first
+// point, else mixed with what the previous segment left there by `mid` (the
+// joint of two segments). Only x, y and z are written.
+inline void JoinRibbonEdges(GuestPtr<framework::Float4> a, GuestPtr<framework::Float4> b, const framework::Float4& p,
+                            float ex, float ey, float ez, bool first, float mid) {
+    const float ax = p.x - ex, ay = p.y - ey, az = p.z - ez, bx = p.x + ex, by = p.y + ey, bz = p.z + ez;
+    if (first) {
+        a->x = ax, a->y = ay, a->z = az;
+        b->x = bx, b->y = by, b->z = bz;
+        return;
+    }
+    a->x = std::fma(ax - a->x, mid, a->x), a->y = std::fma(ay - a->y, mid, a->y), a->z = std::fma(az - a->z, mid, a->z);
+    b->x = std::fma(bx - b->x, mid, b->x), b->y = std::fma(by - b->y, mid, b->y), b->z = std::fma(bz - b->z, mid, b->z);
+}
+// The w of each point becomes its arc length from the first, divided by the
+// total (0 everywhere when the points coincide).
+void NormalizeArcLength(GuestPtr<framework::Float4> points, int32_t count);
 
 // Renderer routines.
 void StartSpriteRenderer(GuestPtr<framework::TaskNode> node);
@@ -528,6 +566,7 @@ void IdleRendererType10(GuestPtr<framework::TaskNode> node);
 void StartRendererType12(GuestPtr<framework::TaskNode> node);
 void RunRendererType12(GuestPtr<framework::TaskNode> node);
 void EndRendererType12(GuestPtr<framework::TaskNode> node);
+void IdleRendererType12(GuestPtr<framework::TaskNode> node);
 void StartRendererType17(GuestPtr<framework::TaskNode> node);
 void RunRendererType17(GuestPtr<framework::TaskNode> node);
 void EndRendererType17(GuestPtr<framework::TaskNode> node);

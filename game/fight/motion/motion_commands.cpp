@@ -6,6 +6,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_work.h"
 #include "game/effects/character_effects.h"
+#include "game/effects/spawned_objects.h"
 #include "game/effects/fighter_captions.h"
 #include "game/effects/effect_image.h"
 #include "game/effects/fighter_points.h"
@@ -468,7 +469,7 @@ bool AchievementVariableCommand(const Command& c) {
     SetFighterShortVariable(f, kAchievementShortVariable, value, kSourceCommand);
     SetFighterShortVariable(f, kLinkedShortVariable, 1, kSourceCommand);
     SetFighterFloatPair(f, kPairFloatSlot, pair, kSourceCommand, LoadFloat(kNoValueFloatAddress));
-    effects::ReleaseFighterLinkedObjects(f.Address());
+    effects::DetachAllTrails(f);
     return true;
 }
 

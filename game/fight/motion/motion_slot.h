@@ -39,6 +39,9 @@ void SetSlotMark(GuestPtr<FighterRecord> f, int32_t value);
 inline int32_t SlotHasMotion(GuestPtr<MotionSlot> s) { return s && s->motionId != kNoMotion ? 1 : 0; }
 float GetFighterMotionFloat8(GuestPtr<FighterRecord> f);
 float GetFighterMotionFloat16(GuestPtr<FighterRecord> f);
+// The frame the fighter's motion data names for its current motion (negative:
+// none).
+float GetMotionDataFrame(GuestPtr<FighterRecord> f);
 float GetFighterActionValue(GuestPtr<FighterRecord> f);
 
 // ---- motion lookup and scripts ----------------------------------------------------------

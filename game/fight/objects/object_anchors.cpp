@@ -72,7 +72,7 @@ GuestPtr<AnchorObject> SpawnAnchorObject(GuestPtr<FighterRecord> fighter, int32_
     } else if (n <= 33) {
         point = static_cast<int32_t>(d.specialPoints[n - 30]);
     }
-    effects::SetPointSource(a.Address() + 4, point, extra, 0);
+    effects::SetUpTrailSampler(a.Address() + 4, static_cast<uint32_t>(point), extra, 0);
     for (int i = 0; i < 3; ++i) a->offset[i] = offset ? LoadFloat(offset + 4u * i) : 0.0f;
     if (follow == 0) {
         UpdateAnchorPosition(a);
@@ -336,8 +336,8 @@ void SpawnTrackedGlow(GuestPtr<FighterRecord> fighter, int32_t pointId, int32_t 
     GuestStackFrame frame(32);
     auto colour = frame.Alloc<Float4>();
     auto position = frame.Alloc<Float4>();
-    effects::LookupFloat4Entry(colour.Address(), colourId, 0, fighter);
-    const GuestAddress found = effects::ComputeFighterPointPosition(position.Address(), pointId, fighter);
+    effects::ColourCodeToHsva(colour, colourId, {}, fighter);
+    const GuestAddress found = effects::GetFighterPointCodePosition(position, pointId, fighter);
     if (pointId == 35 && found == 0) return;
     GuestPtr<GlowObject> glow =
         SpawnGlowObject(pointId == 35 ? 0 : position.Address(), colour.Address(), duration, kind, fighter, 1, 0);

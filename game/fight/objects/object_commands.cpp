@@ -13,7 +13,6 @@ namespace game::fight {
 
 namespace {
 
-constexpr int32_t kTrailSlotCount = 15;
 constexpr int32_t kSecondIndexDefault = 193;
 
 struct Words {
@@ -37,7 +36,8 @@ void TrailCommand(GuestPtr<FighterRecord> f, const Words& w, int32_t flag) {
     const int32_t mode = w.wc > 4 ? w.u(4) : 0;
     const int32_t hue = w.wc > 5 ? w.u(5) : 0xFF;
     const float scale = w.wc > 6 ? w.half(6) : 1.0f;
-    effects::StartTrail(f, w.u(1), life, target, mode, hue, flag, scale);
+    // Through the table while a trail routine is registered there (tests look at the arguments).
+    CallRegistered<&effects::StartTrail>(f, w.u(1), life, target, mode, hue, flag, scale);
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ void RunObjectCommand(GuestPtr<FighterRecord> f, int32_t wordCount, GuestPtr<Com
             break;
         case 1004:
             if (w.wc == 1) {
-                effects::ReleaseFighterLinkedObjects(f.Address());
+                effects::DetachAllTrails(f);
             } else if (w.wc == 2) {
                 // Only the fighter's 15 trail slots exist (the console indexed
                 // past them).

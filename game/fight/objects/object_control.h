@@ -113,7 +113,7 @@ inline constexpr GuestAddress kCharacter19VariantAddress = 0x82521878;
 // An anchor's work area.
 struct AnchorObject {
     GuestPtr<FighterRecord> fighter;  // +0x00
-    uint8_t pointSource[40];          // +0x04  written by SetPointSource
+    uint8_t pointSource[40];          // +0x04  a trail sampler, written by SetUpTrailSampler
     be<float> offset[3];              // +0x2C
     uint8_t pad_38[4];                // +0x38
     be<float> position[3];            // +0x3C
@@ -259,7 +259,7 @@ struct ObjectImageData {
     GuestAddress pointVariantTable = 0;  // 32-byte entries (their address is what the point source keeps)
     GuestAddress variantIndexTable = 0;  // signed 16-bit entries, rows of 60
     uint32_t variantIndexCount = 0;      // entries the table holds
-    uint32_t specialPoints[4] = {};      // points 30..33
+    uint32_t specialPoints[4] = {};      // points 30..33: their bones (also called FighterPointBones)
     // glows
     uint32_t glowKindWords[6] = {};
     float decayFactors[kDecayEntryCount] = {};
@@ -359,8 +359,11 @@ void PickCharacter19Variant(GuestPtr<FighterRecord> fighter, int32_t value);
 
 void SetModeObjectRequest(GuestAddress ignored, int32_t value);  // 0x8218C098, also called SetObjectControlWord
 void SpawnGroundObject(GuestPtr<FighterRecord> fighter);
-void SpawnSelectedObjectA(GuestPtr<FighterRecord> fighter, int32_t maskSelector, int32_t time, int32_t selector,
-                          int32_t secondIndex, uint32_t extraFlags);  // also called SpawnHeldObject
+// Answers the object's handle (0 for a selector other than 0 and 1, or when
+// nothing was created).
+GuestAddress SpawnSelectedObjectA(GuestPtr<FighterRecord> fighter, int32_t maskSelector, int32_t time,
+                                  int32_t selector, int32_t secondIndex,
+                                  uint32_t extraFlags);  // also called SpawnHeldObject
 void SpawnSelectedObjectB(GuestPtr<FighterRecord> fighter, int32_t maskSelector, int32_t time, int32_t selector,
                           int32_t secondIndex, uint32_t extraFlags);
 void SpawnObjectAtFighterPoint(GuestPtr<FighterRecord> fighter, int32_t objectIndex, int32_t pointId);

@@ -265,16 +265,18 @@ void SpawnGroundObject(GuestPtr<FighterRecord> f) {
 }
 GUEST_ROUTINE(SpawnGroundObject);
 
-void SpawnSelectedObjectA(GuestPtr<FighterRecord> f, int32_t maskSelector, int32_t time, int32_t selector,
-                          int32_t secondIndex, uint32_t extraFlags) {
+GuestAddress SpawnSelectedObjectA(GuestPtr<FighterRecord> f, int32_t maskSelector, int32_t time, int32_t selector,
+                                  int32_t secondIndex, uint32_t extraFlags) {
     const float t = AtLeastOneFrame(MotionTime(f, time));
     if (selector == 0) {
         if (secondIndex == kSecondIndexDefault) secondIndex = 124;
-        effects::ObjectFactoryB(24, 8, t, -1, secondIndex, 0, 0, f.Address(), maskSelector, extraFlags, 1.0f, 0);
-    } else if (selector == 1) {
-        effects::ObjectFactoryB(23, 24, t, -1, secondIndex, 0, 0, f.Address(), maskSelector, extraFlags,
-                                g_objectImageData.selectedAScale, 0);
+        return effects::ObjectFactoryB(24, 8, t, -1, secondIndex, 0, 0, f.Address(), maskSelector, extraFlags, 1.0f,
+                                       0);
     }
+    if (selector == 1)
+        return effects::ObjectFactoryB(23, 24, t, -1, secondIndex, 0, 0, f.Address(), maskSelector, extraFlags,
+                                       g_objectImageData.selectedAScale, 0);
+    return 0;
 }
 GUEST_ROUTINE(SpawnSelectedObjectA);
 
@@ -300,7 +302,7 @@ void SpawnObjectAtFighterPoint(GuestPtr<FighterRecord> f, int32_t objectIndex, i
     }
     GuestStackFrame frame(16);
     auto position = frame.Alloc<Float4>();
-    const GuestAddress found = effects::ComputeFighterPointPosition(position.Address(), pointId, f);
+    const GuestAddress found = effects::GetFighterPointCodePosition(position, pointId, f);
     if (pointId == 35 && found == 0) return;
     effects::ObjectFactoryA(g_objectImageData.pointObjectTypes[objectIndex], 1, 1.0f, -1, -1, 0,
                             pointId == 35 ? 0 : position.Address(), 0, f.Address(), 0);
@@ -366,9 +368,9 @@ void StartIntensityFadeBurst(GuestPtr<FighterRecord> f) {
     }
     GuestStackFrame frame(16);
     auto position = frame.Alloc<Float4>();
-    effects::ComputeFighterPointPosition(position.Address(), 0, f);
+    effects::GetFighterPointCodePosition(position, 0, f);
     effects::ObjectFactoryB(53, 8, d.burstDuration, -1, 8, 0, position.Address(), f.Address(), 0, 0, 1.0f, 0);
-    effects::ComputeFighterPointPosition(position.Address(), 12, f);
+    effects::GetFighterPointCodePosition(position, 12, f);
     effects::ObjectFactoryB(54, 64, d.burstDuration, -1, 8, 0, position.Address(), f.Address(), 0, 0, 1.0f, 0);
 }
 GUEST_ROUTINE(StartIntensityFadeBurst);
@@ -447,7 +449,7 @@ void UpdateFighterStateObjects(GuestPtr<FighterRecord> f) {
         SpawnAnchorObject(f, 21, 1, 0);
         GuestStackFrame frame(16);
         auto colour = frame.Alloc<Float4>();
-        effects::LookupFloat4Entry(colour.Address(), colourId, 0, f);
+        effects::ColourCodeToHsva(colour, colourId, {}, f);
         r.glow = SpawnGlowObject(0, colour.Address(), -5, 2, f, 0, recordAddress + offsetof(FighterSpawnRecord, glow))
                      .Address();
     };

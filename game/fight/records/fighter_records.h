@@ -518,6 +518,18 @@ static_assert(sizeof(FootPassRecord) == 16);
 
 struct FighterRecord;
 
+// One slot of a fighter's trail table: the slot's trail-history task and its
+// current trail object task. ResetScriptVariables clears all three words of
+// every slot without ending a task; a task whose word no longer names it
+// leaves the slot alone when it ends.
+struct TrailSlotEntry {
+    GuestPtr<framework::TaskNode> history;  // +0x00
+    GuestPtr<framework::TaskNode> object;   // +0x04
+    be<uint32_t> spare;                     // +0x08  not used by the trails
+};
+static_assert(offsetof(TrailSlotEntry, object) == 4 && sizeof(TrailSlotEntry) == 12);
+inline constexpr int32_t kTrailSlotCount = 15;
+
 // The fighter's face controller: expression mode, blink oscillator, voice
 // scale and override of the five face channel blocks (the pose block's blend
 // layers).
@@ -782,7 +794,10 @@ struct FighterRecord {
     be<uint32_t> savedActionEntry;                      // +0x1714
     be<uint32_t> word1718;                              // +0x1718
     be<uint32_t> word171C;                              // +0x171C
-    uint8_t pad_1720[240];                              // +0x1720
+    uint8_t pad_1720[12];                               // +0x1720
+    TrailSlotEntry trailSlots[kTrailSlotCount];         // +0x172C  the fighter trails, by slot number
+    be<uint16_t> trailState;                            // +0x17E0  the trails' state (bit 15 special); place chosen
+    uint8_t pad_17E2[46];                               // +0x17E2
     be<float> followPoint[3];                           // +0x1810  trails the position
     uint8_t pad_181C[20];                               // +0x181C
     be<int32_t> footPlanting;                           // +0x1830  1: the feet are planted
@@ -1082,6 +1097,7 @@ static_assert(offsetof(FighterRecord, contactTableIndex) == 5764);
 static_assert(offsetof(FighterRecord, contactRecord) == 5768);
 static_assert(offsetof(FighterRecord, partEffectKinds) == 5856);
 static_assert(offsetof(FighterRecord, followPoint) == 6160);
+static_assert(offsetof(FighterRecord, trailSlots) == 5932 && offsetof(FighterRecord, trailState) == 6112);
 static_assert(offsetof(FighterRecord, footPlanting) == 6192);
 static_assert(offsetof(FighterRecord, groundBlendScaled) == 7212);
 static_assert(offsetof(FighterRecord, rootScale) == 10184);

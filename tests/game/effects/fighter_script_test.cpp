@@ -181,3 +181,30 @@ TEST_F(FighterScriptTest, RingSetUpAndFrames) {
 }
 
 }  // namespace
+
+TEST_F(FighterScriptTest, ResetClearsBothFightersTrailTables) {
+    for (int32_t f = 0; f < 2; ++f) {
+        GuestPtr<FighterRecord> fighter = game::fight::GetFighterRecord(f);
+        for (int32_t s = 0; s < game::fight::kTrailSlotCount; ++s) {
+            fighter->trailSlots[s].history = 0x20001000u + 16u * s;
+            fighter->trailSlots[s].object = 0x20002000u + 16u * s;
+            fighter->trailSlots[s].spare = 0xABCDu;
+        }
+        // The words on either side of the table stay.
+        Store32(fighter.Address() + 5932 - 4, 0x11111111u);
+        Store32(fighter.Address() + 5932 + 180, 0x22222222u);
+    }
+    SetVar(1, 3, 7);
+    ResetScriptVariables();
+    EXPECT_EQ(Var(1, 3), 0);
+    for (int32_t f = 0; f < 2; ++f) {
+        GuestPtr<FighterRecord> fighter = game::fight::GetFighterRecord(f);
+        for (int32_t s = 0; s < game::fight::kTrailSlotCount; ++s) {
+            EXPECT_EQ(fighter->trailSlots[s].history.Address(), 0u);
+            EXPECT_EQ(fighter->trailSlots[s].object.Address(), 0u);
+            EXPECT_EQ(static_cast<uint32_t>(fighter->trailSlots[s].spare), 0u);
+        }
+        EXPECT_EQ(Load32(fighter.Address() + 5932 - 4), 0x11111111u);
+        EXPECT_EQ(Load32(fighter.Address() + 5932 + 180), 0x22222222u);
+    }
+}

@@ -9,6 +9,7 @@
 #include "../fight/objects/object_fixture.h"
 #include "game/effects/spawned_objects.h"
 #include "game/effects/spawned_records.h"
+#include "game/fight/skeleton/spline_basis.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_math.h"
 #include "game/flow/fighter_fields.h"
@@ -683,6 +684,36 @@ TEST_F(DrivenTest, AbsorbRequestsAndTheirRelease) {
     EXPECT_EQ(v.system->firstLive, waiting.Address());
 }
 
+TEST_F(DrivenTest, AbsorbedParticlesOfLanesZeroAndOneStayWhereTheyAre) {
+    // Every entry of the driven point table names a record whose first end
+    // is (7, 8, 9): the two entries before the attachment point table too.
+    const GuestAddress record = Alloc(sizeof(AttachPointRecord), 16);
+    std::memset(HostPtr(record), 0, sizeof(AttachPointRecord));
+    StoreFloat(record, 7.0f), StoreFloat(record + 4, 8.0f), StoreFloat(record + 8, 9.0f);
+    const GuestAddress table = Alloc(4 * kAttachPointTableLength, 16);
+    for (int32_t i = 0; i < kAttachPointTableLength; ++i) Store32(table + 4 * i, record);
+    g_spawnedImageData.drivenPointTable = table;
+    SpawnedView v = Driven();
+    struct Case {
+        int16_t lane;
+        Float4 expected;
+    } cases[] = {{0, {0, 5, 0, 1}}, {1, {0, 5, 0, 1}}, {2, {7, 8, 9, 1}}, {22, {7, 8, 9, 1}}};
+    for (const Case& c : cases) {
+        GuestPtr<Particle> p = Take(v, Float4{0, 5, 0, 1});
+        p->phase = 3;
+        p->lane = c.lane;
+        p->velocity = Float4{};
+        p->channels.channels[3].value = 1.0f;  // all the way to the point
+        const int32_t ring = (v.system->ringIndex + 7) & 7;
+        Update(v);
+        EXPECT_FLOAT_EQ(p->positionRing[ring].x, c.expected.x) << c.lane;
+        EXPECT_FLOAT_EQ(p->positionRing[ring].y, c.expected.y) << c.lane;
+        EXPECT_FLOAT_EQ(p->positionRing[ring].z, c.expected.z) << c.lane;
+        p->phase = 0;
+        p->lane = 9;  // no longer absorbed
+    }
+}
+
 TEST_F(DrivenTest, RecycledParticlesMarkAndTrackTheirPlace) {
     SpawnedImageData& d = g_spawnedImageData;
     const GuestAddress descriptor = Alloc(16);
@@ -733,6 +764,121 @@ TEST_F(DrivenTest, DrivenEmittersTakeTheirCountAndLane) {
     int n = 0;
     for (GuestPtr<Particle> p(v.system->firstLive); p; p = GuestPtr<Particle>(p->next), ++n) EXPECT_EQ(p->lane, 6);
     EXPECT_EQ(n, 3);
+}
+
+}  // namespace
+}  // namespace game::effects
+
+// ---- the ribbon renderer (types 12 and 13) -------------------------------------------------------------------
+
+namespace game::effects {
+namespace {
+
+class RibbonTest : public MeshRendererTest {
+protected:
+    RibbonTest() { fight::BuildSplineBasisTables(); }
+};
+
+TEST_F(RibbonTest, TheRingUnrollsNewestFirstWithBothEndsDoubled) {
+    GuestPtr<Float4> ring(Alloc(16 * 8, 16)), out(Alloc(16 * 12, 16));
+    for (int i = 0; i < 8; ++i) ring[i] = Float4{0.0f, 0.0f, 0.0f, static_cast<float>(i)};
+    for (int i = 0; i < 12; ++i) out[i] = Float4{0.0f, 0.0f, 0.0f, -1.0f};
+    UnrollPositionRing(out, ring, 5, 8, 8);
+    const float expected[] = {5, 5, 6, 7, 0, 1, 2, 3, 4, 4, -1};
+    for (int i = 0; i < 11; ++i) EXPECT_FLOAT_EQ(out[i].w, expected[i]) << i;
+}
+
+TEST_F(RibbonTest, ArcLengthsRunFromZeroToOne) {
+    GuestPtr<Float4> p(Alloc(16 * 4, 16));
+    p[0] = Float4{0, 0, 0, 9}, p[1] = Float4{3, 4, 0, 9}, p[2] = Float4{3, 4, 5, 9};
+    NormalizeArcLength(p, 3);
+    EXPECT_FLOAT_EQ(p[0].w, 0.0f);
+    EXPECT_FLOAT_EQ(p[1].w, 0.5f);
+    EXPECT_FLOAT_EQ(p[2].w, 1.0f);
+    // Points that coincide (a bone that stood still): every w 0, not a NaN.
+    for (int i = 0; i < 4; ++i) p[i] = Float4{2, 2, 2, 9};
+    NormalizeArcLength(p, 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(static_cast<float>(p[i].w), 0.0f) << i;
+    // One point: only its w.
+    p[1].w = 9.0f;
+    NormalizeArcLength(p, 1);
+    EXPECT_FLOAT_EQ(p[0].w, 0.0f);
+    EXPECT_FLOAT_EQ(p[1].w, 9.0f);
+}
+
+TEST_F(RibbonTest, EdgesStandSidewaysAtHalfTheWidth) {
+    GuestPtr<Float4> points(Alloc(16 * 3, 16)), view(Alloc(16 * 3, 16));
+    GuestPtr<Float4> a(Alloc(16 * 3, 16)), b(Alloc(16 * 3, 16));
+    for (int i = 0; i < 3; ++i) points[i] = Float4{static_cast<float>(i), 0, 0, 1};
+    BuildRibbonEdges(a, b, view, points, 3, 0.5f);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(a[i].x, static_cast<float>(i), 1e-5f) << i;
+        EXPECT_NEAR(b[i].x, static_cast<float>(i), 1e-5f) << i;
+        EXPECT_NEAR(std::fabs(static_cast<float>(a[i].y)), 0.5f, 1e-5f) << i;
+        EXPECT_NEAR(a[i].y + b[i].y, 0.0f, 1e-5f) << i;  // on opposite sides
+        EXPECT_NEAR(view[i].x, static_cast<float>(i), 1e-5f) << i;
+    }
+}
+
+TEST_F(RibbonTest, VertexPairsFadeAndStartTheirStrip) {
+    GuestPtr<Float4> a(Alloc(16 * 9, 16)), b(Alloc(16 * 9, 16));
+    for (int i = 0; i < 9; ++i) {
+        a[i] = Float4{static_cast<float>(i), 1, 0, i / 8.0f};
+        b[i] = Float4{static_cast<float>(i), -1, 0, 0};
+    }
+    const GuestAddress out = Alloc(sizeof(MeshVertex) * 18, 16);
+    EXPECT_EQ(WriteRibbonVertices(out, b, a, 0, 9, 0.9f), out + 128 * 9);
+    for (int i = 0; i < 9; ++i) {
+        const MeshVertex& centre = *Vertices(out + 128 * i);
+        const MeshVertex& rim = *Vertices(out + 128 * i + 64);
+        EXPECT_NEAR(centre.a, 0.9f - 0.1f * i, 1e-5f) << i;
+        EXPECT_FLOAT_EQ(rim.a, centre.a) << i;
+        EXPECT_EQ(centre.stripStart, i == 0 ? 1u : 0u) << i;
+        EXPECT_EQ(rim.stripStart, i == 0 ? 1u : 0u) << i;
+        ExpectNear3(centre, static_cast<float>(i), -1, 0, "edge B");
+        ExpectNear3(rim, static_cast<float>(i), 1, 0, "edge A");
+        EXPECT_FLOAT_EQ(centre.u, kPolarU);  // the texture's centre
+        EXPECT_FLOAT_EQ(centre.v, kPolarU);
+    }
+}
+
+TEST_F(RibbonTest, LiveParticlesDrawRibbonsFromTheNextFrameOn) {
+    SpawnedView v = Object(12, 4);
+    ASSERT_EQ(GuestPtr<TaskNode>(v.node + 0)->wordB, GUEST_ADDRESS_OF(UpdateParticleSystem));
+    GuestPtr<MatrixRenderer> r(v.renderer);
+    EXPECT_EQ(GuestPtr<TaskNode>(r.Address() - framework::kTaskWorkOffset)->wordB,
+              GUEST_ADDRESS_OF(RunRendererType12));
+    std::vector<GuestPtr<Particle>> ps;
+    for (int i = 0; i < 3; ++i) {
+        GuestPtr<Particle> p = Take(v, Float4{0, 0, 0, 1});
+        for (int k = 0; k < 8; ++k) p->positionRing[k] = Float4{static_cast<float>(k), static_cast<float>(i), 0, 1};
+        p->randomValues.x = 0.25f;
+        ps.push_back(p);
+    }
+    ClearSlotBits();
+    UpdateRendererType12(r);
+    EXPECT_EQ(EntryCount(v), 54);  // three ribbons of 9 pairs
+    EXPECT_TRUE(SlotBit(0x21));
+    // The ribbons follow one another: the second starts its strip at vertex 18.
+    EXPECT_EQ(Vertices(r->records + 64 * 18)->stripStart, 1u);
+    EXPECT_EQ(Vertices(r->records + 64 * 17)->stripStart, 0u);
+    // Subdivision 2: 23 pairs each.
+    r->variant = 2;
+    UpdateRendererType12(r);
+    EXPECT_EQ(EntryCount(v), 3 * 46);
+    // A particle taken in this frame is not drawn yet, but gets its variant.
+    r->variant = 0;
+    ps[1]->isNew = 1;
+    ps[1]->styleVariant = 0xBEEF;
+    UpdateRendererType12(r);
+    EXPECT_EQ(EntryCount(v), 36);
+    EXPECT_NE(ps[1]->styleVariant, 0xBEEF);
+    // A level past 2 would overrun the records: nothing is drawn.
+    r->variant = 3;
+    ClearSlotBits();
+    UpdateRendererType12(r);
+    EXPECT_EQ(EntryCount(v), 0);
+    EXPECT_FALSE(SlotBit(0x21));
 }
 
 }  // namespace

@@ -711,20 +711,28 @@ TEST_F(FighterCommandTest, DirectionCommandScalesTheHorizontalDirection) {
 }
 
 TEST_F(FighterCommandTest, ShortVariable26ChangesOnlyWhenNew) {
-    FakeRoutine release(&game::effects::ReleaseFighterLinkedObjects);
+    // A trail on slot 7 shows whether the fighter's trails were detached.
+    const GuestAddress trail = Alloc(sizeof(game::framework::TaskNode), 16);
+    auto attach = [&] {
+        f0->trailSlots[7].object = trail;
+        StoreFloat(trail + 84, 5.0f);  // its life
+    };
+    auto detached = [&] { return f0->trailSlots[7].object.Address() == 0 && LoadFloat(trail + 84) == 0.0f; };
+    attach();
     Mode(1);
     f0->shortVariables[26] = 5;
     EXPECT_FALSE(Run({59, 5, kHalfTwo}));
-    EXPECT_EQ(release.callCount(), 0u);
+    EXPECT_FALSE(detached());
     EXPECT_TRUE(Run({59, 6, kHalfTwo}));
     EXPECT_EQ(f0->shortVariables[26], 6);
     EXPECT_EQ(f0->shortVariables[28], 1);
     EXPECT_EQ(f0->floatRate[12], -1.0f);  // the fixture's rate constant: set at once
     EXPECT_EQ(f0->floatCurrent[12], 2.0f);
-    EXPECT_EQ(release.callCount(), 1u);
+    EXPECT_TRUE(detached());
+    attach();
     f0->shortVariables[26] = -1;
     EXPECT_TRUE(Run({59, -1}));
-    EXPECT_EQ(release.callCount(), 2u);
+    EXPECT_TRUE(detached());
     EXPECT_TRUE(Run({59, 4}));
     EXPECT_EQ(f0->floatCurrent[12], 1.0f);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/effects/event_stream.h"
+#include "game/effects/trail_records.h"
 #include "game/fight/skeleton/chain_pool.h"
 #include "game/fight/records/cycle_counters.h"
 #include "game/fight/motion/fighter_handlers.h"
@@ -11,6 +12,7 @@
 #include "game/framework/arena.h"
 #include "game/framework/task.h"
 #include "game/render/frame_render_data.h"
+#include "game/frontend/point_sources.h"
 #include "game/platform/archive.h"
 #include "object_fixture.h"
 
@@ -20,6 +22,11 @@ namespace {
 using framework::TaskNode;
 using guest::testing::FakeRoutine;
 using testing::ObjectTest;
+
+// The trail sampler an anchor holds.
+GuestPtr<effects::TrailSampler> SamplerOf(GuestPtr<AnchorObject> a) {
+    return GuestPtr<effects::TrailSampler>(a.Address() + offsetof(AnchorObject, pointSource));
+}
 
 // ---- the shared block ------------------------------------------------------------------
 
@@ -146,11 +153,11 @@ TEST_F(ObjectTest, AnAnchorEndsOnceNotCurrentAndWithoutChildren) {
     GuestPtr<AnchorObject> first = SpawnAnchorObject(f0, 5, 1, 0);
     ASSERT_TRUE(first);
     EXPECT_EQ(GetCurrentAnchor(), first.Address());
-    EXPECT_EQ(std::get<1>(pointSource.calls().back()), 7);  // point n + 2
+    EXPECT_EQ(SamplerOf(first)->bone, 7u);  // point n + 2
     EXPECT_EQ(CountAnchorChild(), first.Address());
     EXPECT_EQ(first->childCount, 1);
     GuestPtr<AnchorObject> second = SpawnAnchorObject(f0, 40, 1, 0);
-    EXPECT_EQ(std::get<1>(pointSource.calls().back()), 40);
+    EXPECT_EQ(SamplerOf(second)->bone, 40u);
     EXPECT_EQ(GetCurrentAnchor(), second.Address());
     RunAs(NodeOf(first.Address()), [](auto n) { UpdateAnchorObject(n); });
     EXPECT_EQ(NodeOf(first.Address())->command, 0);  // a child counts on it
@@ -188,17 +195,20 @@ TEST_F(ObjectTest, AnchorPointVariantsAndItsOneTimePosition) {
         {34, 34, 0},
     };
     for (const Case& c : cases) {
-        SpawnAnchorObject(f0, c.pointId, 1, 0);
-        EXPECT_EQ(std::get<1>(pointSource.calls().back()), c.point) << c.pointId;
-        EXPECT_EQ(std::get<2>(pointSource.calls().back()), c.extra) << c.pointId;
+        GuestPtr<effects::TrailSampler> s = SamplerOf(SpawnAnchorObject(f0, c.pointId, 1, 0));
+        EXPECT_EQ(s->bone, static_cast<uint32_t>(c.point)) << c.pointId;
+        EXPECT_EQ(s->pointA, c.extra) << c.pointId;
+        EXPECT_EQ(s->pointB, 0u) << c.pointId;
+        // The sampler the anchor calls: the point in the bone's frame, or the bone's origin.
+        EXPECT_EQ(s->sampleRoutine, c.extra ? GUEST_ADDRESS_OF(frontend::PointSourceOffset)
+                                            : GUEST_ADDRESS_OF(frontend::PointSourceOrigin))
+            << c.pointId;
     }
     // Follow 0: the point routine runs once at spawn, the offset is added.
-    FakeRoutine<void(GuestAddress, GuestAddress, uint32_t, uint32_t, uint32_t)> routine(0x9F000040);
-    routine.Invokes([](GuestAddress, GuestAddress out, uint32_t, uint32_t, uint32_t) {
-        StoreFloat(out, 1.0f), StoreFloat(out + 4, 2.0f), StoreFloat(out + 8, 3.0f);
+    FakeRoutine routine(&frontend::PointSourceOrigin);
+    routine.Invokes([](GuestAddress, frontend::PointOut out, frontend::PointOut, frontend::PointOut, GuestAddress) {
+        *out = framework::Float4{1.0f, 2.0f, 3.0f, 1.0f};
     });
-    pointSource.Invokes(
-        [](GuestAddress source, int32_t, GuestAddress, GuestAddress) { Store32(source + 32, 0x9F000040); });
     GuestPtr<AnchorObject> a = SpawnAnchorObject(f0, 3, 0, Vec(0.5f, 0.5f, 0.5f));
     EXPECT_EQ(routine.callCount(), 1u);
     EXPECT_FLOAT_EQ(a->position[2], 3.5f);
@@ -291,8 +301,6 @@ TEST_F(ObjectTest, ASecondTrackedGlowReplacesTheFirst) {
     RunAs(NodeOf(second), [](auto n) { EndGlowObject(n); });
     EXPECT_EQ(ObjectControl()->trackedGlows[0], 0u);
     // Point 35 without a current anchor spawns nothing.
-    point.Returns(0);
-    point.Invokes(nullptr);
     SpawnTrackedGlow(f0, 35, 0x100, 10, 0);
     EXPECT_EQ(ObjectControl()->trackedGlows[0], 0u);
 }
@@ -493,8 +501,6 @@ TEST_F(ObjectTest, HitSparksAndPointObjects) {
     EXPECT_EQ(Objects().back().type, 72);
     EXPECT_EQ(Objects().back().system->anchor, 0u);  // placed at its point, not the anchor
     EXPECT_EQ(Objects().back().emitter->pointSource.pointRoutine, GUEST_ADDRESS_OF(effects::CopyFirstPoint));
-    point.Invokes(nullptr);
-    point.Returns(0);
     const size_t before = Objects().size();
     SpawnObjectAtFighterPoint(f0, 0, 35);
     SpawnObjectAtFighterPoint(f0, 3, 12);

@@ -256,15 +256,27 @@ TEST_F(CommandTest, FaceAndFadeCommands) {
 }
 
 TEST_F(CommandTest, TrailReleaseAndTheDispatcherHold) {
-    FakeRoutine<decltype(effects::ReleaseFighterLinkedObjects)> all(&effects::ReleaseFighterLinkedObjects);
-    FakeRoutine<decltype(effects::DetachTrail)> one(&effects::DetachTrail);
-    Run({1004});
+    // Trails on slots 3 and 14 (their life at node +84).
+    const GuestAddress a = Alloc(sizeof(framework::TaskNode), 16), b = Alloc(sizeof(framework::TaskNode), 16);
+    auto attach = [&] {
+        f0->trailSlots[3].object = a, f0->trailSlots[14].object = b;
+        StoreFloat(a + 84, 5.0f), StoreFloat(b + 84, 5.0f);
+    };
+    attach();
+    Run({1004});  // all of them
+    EXPECT_EQ(f0->trailSlots[3].object.Address(), 0u);
+    EXPECT_EQ(f0->trailSlots[14].object.Address(), 0u);
+    EXPECT_FLOAT_EQ(LoadFloat(a + 84), 0.0f);
+    attach();
     Run({1004, 14});
+    EXPECT_EQ(f0->trailSlots[3].object.Address(), a);
+    EXPECT_EQ(f0->trailSlots[14].object.Address(), 0u);
+    EXPECT_FLOAT_EQ(LoadFloat(b + 84), 0.0f);
     Run({1004, 15});  // past the 15 slots
-    EXPECT_EQ(all.callCount(), 1u);
-    ASSERT_EQ(one.callCount(), 1u);
-    EXPECT_EQ(std::get<1>(one.calls()[0]), 14);
-    // Through the dispatcher: 1019 runs while the slot is held, 1018 does not.
+    EXPECT_EQ(f0->trailSlots[3].object.Address(), a);
+    // Through the dispatcher: 1019 runs while the slot is held, 1018 does not
+    // (1018 places an object at point 35, the current anchor).
+    ObjectControl()->currentAnchor = Alloc(sizeof(AnchorObject), 16);
     f0->currentSlot = FighterSlot(f0, 0);
     FighterSlot(f0, 0)->holdFlag = 1;
     framework::SpawnTask(PoolRoot(2), 0x380, 0, 0, 0, 0, 0);

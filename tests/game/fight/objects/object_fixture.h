@@ -67,7 +67,6 @@ protected:
         StartObjectPoolRoots(GuestPtr<framework::TaskNode>(), 500);
         framework::RunTaskList(manager_);  // the master task starts: pools ready
         flow::GetGameState()->eventStreamMode = 0;
-        point.Invokes([](GuestAddress out, int32_t, GuestPtr<FighterRecord>) { return out; });
     }
 
     // The task node whose work area is `work`.
@@ -114,10 +113,6 @@ protected:
     guest::testing::FakeRoutine<decltype(effects::SpawnObjectAtPoint)> atPoint{&effects::SpawnObjectAtPoint};
     guest::testing::FakeRoutine<decltype(effects::NormaliseOrRandomDirection)> normalise{
         &effects::NormaliseOrRandomDirection};
-    guest::testing::FakeRoutine<decltype(effects::ComputeFighterPointPosition)> point{
-        &effects::ComputeFighterPointPosition};
-    guest::testing::FakeRoutine<decltype(effects::LookupFloat4Entry)> colour{&effects::LookupFloat4Entry};
-    guest::testing::FakeRoutine<decltype(effects::SetPointSource)> pointSource{&effects::SetPointSource};
     guest::testing::FakeRoutine<decltype(effects::SpawnTrackedObjectSprite)> companion{
         &effects::SpawnTrackedObjectSprite};
 };

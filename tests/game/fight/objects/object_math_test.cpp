@@ -93,8 +93,10 @@ TEST_F(ObjectMathTest, ChannelsTakeTheirRatePerStep) {
 TEST_F(ObjectMathTest, ScatterVectorsAndTheByteFill) {
     g_objectMathImageData.scatterBase = 2.0f;
     g_objectMathImageData.scatterSpan = 0.0f;
-    FakeRoutine<decltype(effects::SampleShapePoints)> shape(&effects::SampleShapePoints);
-    shape.Invokes([](GuestAddress array, GuestAddress, int32_t, int32_t, int32_t count, float, float) {
+    FakeRoutine<decltype(effects::SweepPoints)> shape(&effects::SweepPoints);
+    shape.Invokes([](GuestPtr<framework::Float4> out, GuestPtr<framework::Float4>, int32_t, int32_t, int32_t count,
+                     int32_t, float, float) {
+        const GuestAddress array = out.Address();
         for (int32_t i = 0; i < count; ++i) {
             StoreFloat(array + 16 * i, 1.0f), StoreFloat(array + 16 * i + 4, 2.0f);
             StoreFloat(array + 16 * i + 8, 3.0f), StoreFloat(array + 16 * i + 12, 0.5f);
@@ -105,7 +107,14 @@ TEST_F(ObjectMathTest, ScatterVectorsAndTheByteFill) {
     EXPECT_EQ(CreateScatterVectors(list, array, 4), array);
     EXPECT_EQ(list->count, 4);
     EXPECT_EQ(list->points.Address(), array);
-    EXPECT_EQ(std::get<1>(shape.calls()[0]), kScatterShapeAddress);
+    ASSERT_EQ(shape.callCount(), 1u);
+    EXPECT_EQ(std::get<1>(shape.calls()[0]).Address(), kScatterShapeAddress);
+    // The sweep: one point about axis 2 in `count` exclusive steps over a whole turn.
+    EXPECT_EQ(std::get<2>(shape.calls()[0]), 1);
+    EXPECT_EQ(std::get<3>(shape.calls()[0]), 2);
+    EXPECT_EQ(std::get<4>(shape.calls()[0]), 4);
+    EXPECT_EQ(std::get<5>(shape.calls()[0]), 0);
+    EXPECT_FLOAT_EQ(std::get<7>(shape.calls()[0]), 1.0f);
     EXPECT_FLOAT_EQ(LoadFloat(array + 16 * 3 + 8), 6.0f);
     EXPECT_FLOAT_EQ(LoadFloat(array + 16 * 3 + 12), 0.5f);
 
@@ -120,7 +129,7 @@ TEST_F(ObjectMathTest, ScatterVectorsAndTheByteFill) {
 TEST_F(ObjectMathTest, ANewScatterTableStartsFromZerosWhateverTheHeapHeld) {
     g_objectMathImageData.scatterBase = 2.0f;
     g_objectMathImageData.scatterSpan = 1.0f;
-    FakeRoutine<decltype(effects::SampleShapePoints)> shape(&effects::SampleShapePoints);  // writes nothing
+    FakeRoutine<decltype(effects::SweepPoints)> shape(&effects::SweepPoints);  // writes nothing
     GuestPtr<PointList> list(Alloc(8));
     crt::SetHeapFillByte(0xA5);
     const GuestAddress array = CreateScatterVectors(list, 0, 4);
@@ -133,9 +142,10 @@ TEST_F(ObjectMathTest, ANewScatterTableStartsFromZerosWhateverTheHeapHeld) {
 TEST_F(ObjectMathTest, RebuildingAScatterTableKeepsItsBlock) {
     g_objectMathImageData.scatterBase = 2.0f;
     g_objectMathImageData.scatterSpan = 0.0f;
-    FakeRoutine<decltype(effects::SampleShapePoints)> shape(&effects::SampleShapePoints);
-    shape.Invokes([](GuestAddress array, GuestAddress, int32_t, int32_t, int32_t count, float, float) {
-        for (int32_t i = 0; i < count; ++i) StoreFloat(array + 16 * i, 1.0f);
+    FakeRoutine<decltype(effects::SweepPoints)> shape(&effects::SweepPoints);
+    shape.Invokes([](GuestPtr<framework::Float4> out, GuestPtr<framework::Float4>, int32_t, int32_t, int32_t count,
+                     int32_t, float, float) {
+        for (int32_t i = 0; i < count; ++i) StoreFloat(out.Address() + 16 * i, 1.0f);
     });
     GuestPtr<PointList> list(Alloc(8));
     const GuestAddress first = CreateScatterVectors(list, 0, 4);

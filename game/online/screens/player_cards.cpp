@@ -221,7 +221,7 @@ GuestAddress InitPlayerStatsCard(GuestAddress node, GuestAddress textureData, Gu
     card->place.third = d12;
     const float x = card->place.x, y = card->place.y;
     const GuestAddress holder = card->holder.Address();
-    GuestStackFrame frame(96);
+    GuestStackFrame frame(96 + kNumberBytes + 32);  // five blocks of four floats and the number
     card->picture = CallRegistered<&SpawnSpriteElement>(
         holder, uint32_t{kStatsCardPicture}, FourFloats(frame, x + K(kLeftInset), y + K(kTopInset), d12, 1.0f),
         FourFloats(frame, K(kCardWidth), K(kCardHeight), 0.0f, 1.0f), 1.0f);

@@ -7,6 +7,8 @@
 
 #include <bit>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "game/flow/scene_records.h"
 #include "game/fight/objects/texture_sets.h"
@@ -25,6 +27,8 @@ namespace game::online::testing {
 namespace card_testing {
 inline int32_t g_liveBlocks = 0;
 inline uint32_t g_takes = 0;
+// The texts given to the text sprite creator, in order.
+inline std::vector<std::string> g_texts;
 }  // namespace card_testing
 
 GuestAddress CardCountingAlloc(uint32_t size, uint32_t alignment);
@@ -47,7 +51,12 @@ protected:
         std::memcpy(HostPtr(fight::kDefaultTextureDescriptorAddress), "default", 8);
         createText_ = zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(text::CreateTextSprite), &FakeCreateText);
         placeText_ = zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(text::SetTextSpritePosition), &FakePlaceText);
+        card_testing::g_texts.clear();
         PlaceDescriptor(kNamePlateDescriptorAddress, 0, 0, GUEST_ADDRESS_OF(EndNamePlate));
+        PlaceDescriptor(kPlayerStatsCardDescriptorAddress, 0, 0, GUEST_ADDRESS_OF(EndPlayerStatsCard));
+        PlaceDescriptor(kResultCardDescriptorAddress, 0, GUEST_ADDRESS_OF(DrawResultCard),
+                        GUEST_ADDRESS_OF(EndResultCard));
+        std::memcpy(HostPtr(0x82010FD4), "%d", 3);
         PlaceDescriptor(kTwoStateIconDescriptorAddress, GUEST_ADDRESS_OF(ShowTwoStateIcon), 0, 0);
         // A texture file of no entries: the set holds one texture object
         // without an image (no device needed), freed with the set.
@@ -81,6 +90,7 @@ protected:
         GuestPtr<text::TextSprite> sprite(static_cast<GuestAddress>(context.r3));
         const GuestAddress text = static_cast<GuestAddress>(context.r4_31[0]);
         const uint32_t n = static_cast<uint32_t>(std::strlen(reinterpret_cast<const char*>(HostPtr(text))));
+        card_testing::g_texts.emplace_back(reinterpret_cast<const char*>(HostPtr(text)), n);
         if (n == 0) return;
         sprite->size[0] = 8.0f * float(n);
         sprite->size[1] = 16.0f;

@@ -44,6 +44,17 @@ void CopyPlacement(GuestAddress node, GuestAddress position, GuestAddress info, 
 // when it releases the node (the opener spawned it with no routine words).
 void AskForEndRoutine(GuestAddress node) { GuestPtr<framework::TaskNode>(node)->wordC = 1; }
 
+// A card's end: the texture set in the word at `holderAt` released, freed and
+// cleared, then the `texts` text sprites from `textsAt` on, in order.
+void EndCard(GuestAddress node, uint32_t holderAt, uint32_t textsAt, uint32_t texts) {
+    if (const GuestAddress holder = Load32(node + holderAt)) {
+        fight::ReleaseTextureSet(GuestPtr<fight::TextureSetHolder>(holder));
+        platform::OperatorDelete(holder);
+        Store32(node + holderAt, 0);
+    }
+    for (uint32_t i = 0; i < texts; ++i) FreeCardTextSprite(node + textsAt + 4 * i);
+}
+
 void ShowCardTextSprite(GuestAddress sprite, uint32_t shown) {
     if (sprite == 0) return;
     GuestPtr<TextSprite> s(sprite);
@@ -137,13 +148,7 @@ void DismissNamePlate(GuestPtr<NamePlate> plate) {
 GUEST_ROUTINE_AT(0x82195BE0, DismissNamePlate);
 
 void EndNamePlate(GuestPtr<NamePlate> plate) {
-    const GuestAddress node = plate.Address();
-    if (plate->holder) {
-        fight::ReleaseTextureSet(plate->holder);
-        platform::OperatorDelete(plate->holder.Address());
-        plate->holder = GuestPtr<fight::TextureSetHolder>();
-    }
-    FreeCardTextSprite(node + offsetof(NamePlate, name));
+    EndCard(plate.Address(), offsetof(NamePlate, holder), offsetof(NamePlate, name), 1);
 }
 GUEST_ROUTINE_AT(0x82195B18, EndNamePlate);
 
@@ -264,12 +269,7 @@ GuestAddress InitPlayerStatsCard(GuestAddress node, GuestAddress textureData, Gu
 GUEST_ROUTINE_AT(0x82195C40, InitPlayerStatsCard);
 
 void EndPlayerStatsCard(GuestPtr<PlayerStatsCard> card) {
-    if (card->holder) {
-        fight::ReleaseTextureSet(card->holder);
-        platform::OperatorDelete(card->holder.Address());
-        card->holder = GuestPtr<fight::TextureSetHolder>();
-    }
-    for (uint32_t i = 0; i < 4; ++i) FreeCardTextSprite(card.Address() + offsetof(PlayerStatsCard, texts) + 4 * i);
+    EndCard(card.Address(), offsetof(PlayerStatsCard, holder), offsetof(PlayerStatsCard, texts), 4);
 }
 GUEST_ROUTINE_AT(0x821960F8, EndPlayerStatsCard);
 
@@ -427,12 +427,7 @@ void DrawResultCard(GuestPtr<ResultCard> card) {
 GUEST_ROUTINE_AT(0x82195868, DrawResultCard);
 
 void EndResultCard(GuestPtr<ResultCard> card) {
-    if (card->holder) {
-        fight::ReleaseTextureSet(card->holder);
-        platform::OperatorDelete(card->holder.Address());
-        card->holder = GuestPtr<fight::TextureSetHolder>();
-    }
-    for (uint32_t i = 0; i < 3; ++i) FreeCardTextSprite(card.Address() + offsetof(ResultCard, texts) + 4 * i);
+    EndCard(card.Address(), offsetof(ResultCard, holder), offsetof(ResultCard, texts), 3);
 }
 GUEST_ROUTINE_AT(0x82195AA8, EndResultCard);
 

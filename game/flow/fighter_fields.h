@@ -42,7 +42,7 @@ inline constexpr uint32_t kFighterPartsBlock = 876;     // 60 bytes copied for c
 inline constexpr uint32_t kFighterPartsBlockSize = 60;
 
 inline constexpr uint32_t kFighterWord19420 = 19420;           // 32-bit
-inline constexpr uint32_t kFighterPeerDisplayBlock = 0x10E3C;  // 52-byte block of the online display
+inline constexpr uint32_t kFighterPeerDisplayBlock = 0x10E3C;  // the side's PlayerCardInfo (FighterRecord::card)
 
 }  // namespace game::flow
 

@@ -111,7 +111,11 @@ void StartPeerDisplays(GuestPtr<framework::TaskNode> task) {
             GuestPtr<framework::TaskNode> node = framework::SpawnTask(task, 0, 0, 0, 0, 0, 0);
             GuestAddress result = 0;
             if (node) {
-                GuestAddress entry = framework::GetOffsetTableEntry(Load32(kOffsetTableBlockWordAddress), 1);
+                const GuestAddress block = Load32(kOffsetTableBlockWordAddress);
+                GuestAddress entry = framework::GetOffsetTableEntry(block, 1);
+                // The entry's own size bounds the plate's texture set; a reversed entry bounds nothing.
+                uint32_t entryBytes = framework::GetOffsetTableEntrySize(block, 1);
+                if (static_cast<int32_t>(entryBytes) < 0) entryBytes = 0;
                 GuestStackFrame frame(16);
                 GuestPtr<be<float>> floats = frame.Alloc<be<float>>(4);
                 floats[0] = LoadFloat(kPeerDisplayX[side]);
@@ -120,9 +124,9 @@ void StartPeerDisplays(GuestPtr<framework::TaskNode> task) {
                 floats[3] = 1.0f;
                 // A session without its peer list names no peer instead of reading the null page.
                 GuestAddress peer = peers != 0 ? Load32(peers + 4 * static_cast<uint32_t>(side)) : 0;
-                result = online::InitNamePlate(node.Address(), entry, floats.Address(),
+                result = CallRegistered<&online::InitNamePlate>(node.Address(), entry, floats.Address(),
                                                fight::GetFighterRecord(side).Address() + kFighterPeerDisplayBlock,
-                                               side == 0 ? 1 : 0, peer);
+                                               side == 0 ? 1u : 0u, peer, entryBytes);
             }
             Store32(kPeerDisplayAddress[side], result);
         }

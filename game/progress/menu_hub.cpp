@@ -151,7 +151,7 @@ void WriteEasedOffsets(GuestPtr<MenuHubTask> hub) {
 
 void CloseOnlineDialog(GuestPtr<MenuHubTask> hub) {
     if (hub->onlineDialog == 0u) return;
-    online::ClosePlayerStatsCard(hub->onlineDialog);
+    CallRegistered<&online::ClosePlayerStatsCard>(GuestAddress(hub->onlineDialog));
     hub->onlineDialog = 0;
 }
 void CloseWaitDialog(GuestPtr<MenuHubTask> hub) {
@@ -284,7 +284,10 @@ void OpenHubOnlineDialog(GuestPtr<MenuHubTask> hub) {
     if (node) {
         GuestPtr<Float4> position = frame.Alloc<Float4>();
         *position = {F(0x82007540), F(0x8200A3E8), 1.0f, 1.0f};
-        dialog = online::InitPlayerStatsCard(node.Address(), ResidentData(hub), position.Address(), record, 0, 0);
+        // The card's texture set is bounded by the resident file's loaded size.
+        const uint32_t dataSize = hub->block ? uint32_t(BlockOf(hub)->menuLoad[3]) : 0u;
+        dialog = CallRegistered<&online::InitPlayerStatsCard>(node.Address(), ResidentData(hub), position.Address(),
+                                                              record, 0u, 0u, dataSize);
     }
     hub->onlineDialog = dialog;
 }

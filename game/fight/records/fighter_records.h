@@ -10,6 +10,7 @@
 #include "game/fight/collision/collision_shapes.h"
 #include "game/fight/skeleton/node_controllers.h"
 #include "game/fight/skeleton/pose_state.h"
+#include "game/online/session/online_manager.h"
 #include "game/platform/file_read.h"
 #include "guest/kit.h"
 
@@ -993,9 +994,7 @@ struct FighterRecord {
     be<float> gustWeight;                            // +0x4D4C  weight of the gusts the fighter's motion starts
     uint8_t pad_4D50[236];                           // +0x4D50
     FighterBoneSet boneSets[kBoneSetRingSize];       // +0x4E3C  the bone-set ring
-    uint8_t pad_10E3C[24];                           // +0x10E3C
-    be<uint32_t> specialUnlockMask;                  // +0x10E54  the eight special characters unlocked for this fighter's player
-    uint8_t pad_10E58[4];                            // +0x10E58
+    online::PlayerCardInfo card;                     // +0x10E3C  the player's card data; its +0x18 word holds the special unlocks
     uint8_t keyConfig[8];                            // +0x10E5C  button function number per physical button
     uint8_t pad_10E64[4];                            // +0x10E64
     be<uint32_t> word10E68;                          // +0x10E68  condition 45's gate word for control kind 3
@@ -1195,7 +1194,8 @@ static_assert(offsetof(FighterRecord, opponentReactionVector) == 5812);
 static_assert(offsetof(FighterRecord, hitSlotClock) == 5848);
 static_assert(offsetof(FighterRecord, reactionYaw) == 10276 && offsetof(FighterRecord, bodyW) == 10496);
 static_assert(offsetof(FighterRecord, optionReactionGauge) == 7216);
-static_assert(offsetof(FighterRecord, teamMembers) == 16472 && offsetof(FighterRecord, specialUnlockMask) == 69204);
+static_assert(offsetof(FighterRecord, teamMembers) == 16472 && offsetof(FighterRecord, card) == 69180);
+static_assert(offsetof(FighterRecord, card) + offsetof(online::PlayerCardInfo, specialUnlockMask) == 69204);
 static_assert(offsetof(FighterRecord, progressTotal) == 16468 && offsetof(FighterRecord, listB) == 19312);
 static_assert(offsetof(FighterRecord, listA) == 19272 && offsetof(FighterRecord, word153C) == 5436);
 static_assert(offsetof(FighterRecord, shownLife) == 5484 && offsetof(FighterRecord, lookApplied) == 84);

@@ -432,7 +432,7 @@ int32_t GetFighterSpecialUnlock(GuestAddress fighter, int32_t character) {
     case 32: bit = 7; break;
     default: return 3;
     }
-    return (GuestPtr<FighterRecord>(fighter)->specialUnlockMask & (1u << bit)) != 0 ? 3 : 0;
+    return (GuestPtr<FighterRecord>(fighter)->card.specialUnlockMask & (1u << bit)) != 0 ? 3 : 0;
 }
 GUEST_ROUTINE_AT(0x821D7728, GetFighterSpecialUnlock);
 

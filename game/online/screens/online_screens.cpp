@@ -3,21 +3,11 @@
 
 namespace game::online {
 
-GUEST_PENDING_AT(0x82196538, InitNamePlate,
-                 (GuestAddress node, GuestAddress entry, GuestAddress floats, GuestAddress block, int32_t flag,
-                  GuestAddress peer),
-                 node, entry, floats, block, flag, peer);
-
 GUEST_PENDING_AT(0x82194580, InitLeaderboardBrowser,
                  (GuestAddress node, GuestAddress result, int32_t user, GuestAddress residentData, int32_t flag), node,
                  result, user, residentData, flag);
 
 // ---- reached by the menu hub (not built yet) ----
-GUEST_PENDING_AT(0x821957B8, ClosePlayerStatsCard, (GuestAddress card), card);
-GUEST_PENDING_AT(0x82195C40, InitPlayerStatsCard,
-                 (GuestAddress node, GuestAddress textureData, GuestAddress position, GuestAddress info,
-                  int32_t iconFlag, uint32_t iconWord),
-                 node, textureData, position, info, iconFlag, iconWord);
 GUEST_PENDING_AT(0x8218BF28, StartSceneSubScreen,
                  (GuestAddress parent, int32_t a, int32_t b, GuestAddress scratch, uint32_t scratchSize,
                   GuestAddress padRecord, GuestAddress result, GuestAddress record, int32_t c, int32_t d, int32_t e),

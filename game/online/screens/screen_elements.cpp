@@ -6,6 +6,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
+#include "game/frontend/list_records.h"
 
 namespace game::online {
 
@@ -86,6 +87,11 @@ void SetSpriteElementVisible(GuestAddress element, uint32_t visible) {
     if (element == 0) return;
     GuestPtr<SpriteElement>(element)->draw.visible = static_cast<uint8_t>(visible);
 }
+
+void RefreshLobbyListCursors() {
+    for (int32_t slot : kLobbyListSlots) CallRegistered<&frontend::RefreshListCursor>(slot);
+}
+GUEST_ROUTINE_AT(0x82191ED8, RefreshLobbyListCursors);
 
 uint64_t DoubleSlot(double value) {
     uint64_t out;

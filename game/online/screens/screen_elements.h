@@ -96,6 +96,9 @@ GuestAddress SpawnCodeIconElement(GuestAddress holder, int32_t code, GuestAddres
                                   GuestAddress size);  // guest 0x821919E8
 // Shows or hides an element; an absent element (0) is skipped.
 void SetSpriteElementVisible(GuestAddress element, uint32_t visible);
+// The lobby lists' slots, whose cursors RefreshLobbyListCursors refreshes in order.
+inline constexpr int32_t kLobbyListSlots[7] = {26, 27, 28, 29, 30, 31, 32};
+void RefreshLobbyListCursors();  // guest 0x82191ED8
 
 // ---- text through the image's formats ------------------------------------------------------
 

@@ -29,11 +29,13 @@ struct PlayerCardInfo {
     be<uint32_t> figureB;  // +0x0C
     be<uint32_t> figureC;  // +0x10
     be<int32_t> locale;    // +0x14
-    be<uint32_t> word18;   // +0x18
+    be<uint32_t> specialUnlockMask;  // +0x18  0 from the card openers; in a fighter's record, the eight
+                                     //        special characters unlocked for its player
     uint8_t voice;         // +0x1C  the player's headset is present
     uint8_t pad_1D[3];     // +0x1D
 };
 static_assert(offsetof(PlayerCardInfo, locale) == 20 && offsetof(PlayerCardInfo, voice) == 28);
+static_assert(offsetof(PlayerCardInfo, specialUnlockMask) == 24);
 static_assert(sizeof(PlayerCardInfo) == 32);
 
 // Listener slots (vtable word index).

@@ -1,6 +1,7 @@
 // The match start: memory mode 4 and the flow reset, the fight HUD, the
 // fighters and the stage by mode, the character bookings and the online
 // peer displays.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@
 #include "game/online/session/online_manager.h"
 #include "support/online_world.h"
 #include "game/progress/session.h"
+#include "game/text/text_sprite.h"
+#include "game/fight/objects/texture_sets.h"
 #include "support/fake_routine.h"
 
 using namespace flow_testing;
@@ -193,12 +196,13 @@ TEST_F(MatchStartTest, AnOnlineMatchMakesBothPeerDisplays) {
     Store32(block, 1);
     Store32(block + 4, 12);
     Store32(block + 8, 24);
+    Store32(block + 12, 36);
     Store32(flow::kOffsetTableBlockWordAddress, block);
     StoreFloat(flow::kPeerDisplayX[0], 0.25f);
     StoreFloat(flow::kPeerDisplayX[1], 0.75f);
     StoreFloat(flow::kPeerDisplayY, 0.5f);
     std::vector<std::vector<float>> floats;
-    plate.Invokes([&](GuestAddress node, GuestAddress, GuestAddress f, GuestAddress, int32_t, GuestAddress) {
+    plate.Invokes([&](GuestAddress node, GuestAddress, GuestAddress f, GuestAddress, uint32_t, uint32_t, uint32_t) {
         floats.push_back({LoadFloat(f), LoadFloat(f + 4), LoadFloat(f + 8), LoadFloat(f + 12)});
         return node;
     });
@@ -213,16 +217,49 @@ TEST_F(MatchStartTest, AnOnlineMatchMakesBothPeerDisplays) {
     ASSERT_EQ(plate.callCount(), 2u);
     auto first = plate.calls()[0], second = plate.calls()[1];
     EXPECT_EQ(std::get<3>(first), fight::kFighterRecord0Address + 0x10E3C);
-    EXPECT_EQ(std::get<4>(first), 1);
+    EXPECT_EQ(std::get<1>(first), block + 24);
+    EXPECT_EQ(std::get<6>(first), 12u) << "the texture entry's own size bounds the plate's texture set";
+    EXPECT_EQ(std::get<4>(first), 1u);
     EXPECT_EQ(std::get<5>(first), world.entries[0]);
     EXPECT_EQ(std::get<3>(second), fight::kFighterRecord1Address + 0x10E3C);
-    EXPECT_EQ(std::get<4>(second), 0);
+    EXPECT_EQ(std::get<4>(second), 0u);
     EXPECT_EQ(std::get<5>(second), world.entries[1]);
     EXPECT_EQ(floats[0], (std::vector<float>{0.25f, 0.5f, 0.0f, 1.0f}));
     EXPECT_EQ(floats[1], (std::vector<float>{0.75f, 0.5f, 0.0f, 1.0f}));
     EXPECT_EQ(Load32(flow::kPeerDisplayAddress[0]), std::get<0>(first));
     EXPECT_EQ(Load32(flow::kPeerDisplayAddress[1]), std::get<0>(second));
     EXPECT_EQ(GuestPtr<framework::TaskNode>(std::get<0>(first))->parent.Address(), task_.Address());
+}
+
+TEST_F(MatchStartTest, TheRealPlatesTakeEachSidesCardAndAreBoundedByTheirEntry) {
+    // No texture entry to speak of (a reversed one): each plate's set is
+    // loaded from no bytes and holds no image; the cards name nobody.
+    FakeRoutine text(&text::CreateTextSprite);
+    guest::testing::PlaceOnlineWorld(0, true);
+    GuestAddress block = Alloc(32);
+    Store32(block, 1);
+    Store32(block + 4, 12);
+    Store32(block + 8, 24);
+    Store32(block + 12, 4);
+    Store32(flow::kOffsetTableBlockWordAddress, block);
+    std::memcpy(HostPtr(fight::kDefaultTextureDescriptorAddress), "default", 8);
+    const GuestAddress name = Alloc(8);
+    std::memcpy(HostPtr(name), "Bob", 4);
+    fight::GetFighterRecord(1)->card.name = name;
+    game().gameMode = 17;
+    guest::testing::PlaceOnlineWorld(2, true);
+    Start();
+    for (int side = 0; side < 2; ++side) {
+        const GuestPtr<online::NamePlate> plate(Load32(flow::kPeerDisplayAddress[side]));
+        ASSERT_TRUE(plate) << side;
+        EXPECT_EQ(Load32(plate.Address()), online::kNamePlateDescriptorAddress);
+        EXPECT_EQ(plate->side, side == 0 ? 1 : 0);
+        EXPECT_EQ(plate->info.name, side == 0 ? 0u : name);
+        EXPECT_TRUE(plate->holder);
+        EXPECT_TRUE(plate->name);
+    }
+    ASSERT_EQ(text.callCount(), 1u) << "side 0's card names nobody: no text is read";
+    EXPECT_EQ(std::get<1>(text.calls()[0]), name);
 }
 
 }  // namespace

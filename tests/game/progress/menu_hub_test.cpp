@@ -1058,10 +1058,11 @@ TEST_F(MenuHubTest, StateFifteenOpensTheOnlineDialogAndGoesBackToTheSavedState) 
     struct Seen {
         A node = 0, data = 0, name = 0;
         float position[4] = {};
-        uint32_t icon = 1;
+        uint32_t icon = 1, bytes = 0;
     } seen;
-    FakeRoutine<A(A, A, A, A, int32_t, uint32_t)> card(&online::InitPlayerStatsCard);
-    card.Invokes([&](A node, A data, A position, A info, int32_t flag, uint32_t word) {
+    FakeRoutine<A(A, A, A, A, uint32_t, uint32_t, uint32_t)> card(&online::InitPlayerStatsCard);
+    card.Invokes([&](A node, A data, A position, A info, uint32_t flag, uint32_t word, uint32_t bytes) {
+        seen.bytes = bytes;
         seen.node = node;
         seen.data = data;
         seen.name = Load32(info);
@@ -1072,6 +1073,7 @@ TEST_F(MenuHubTest, StateFifteenOpensTheOnlineDialogAndGoesBackToTheSavedState) 
     StoreFloat(0x82007540, 320.0f);
     StoreFloat(0x8200A3E8, 96.0f);
     block_->menuData = 0x20E00000;
+    block_->menuLoad[3] = 0x4321;  // the resident file's loaded size
     Entry(kTable, 0, 12, true);  // an online entry: the manager's dialog belongs to it
     GuestPtr<MenuHubListener> listener(Alloc(8));
     listener->owner = hub_.Address();
@@ -1118,6 +1120,7 @@ TEST_F(MenuHubTest, StateFifteenOpensTheOnlineDialogAndGoesBackToTheSavedState) 
             EXPECT_EQ(seen.position[2], 1.0f);
             EXPECT_EQ(seen.position[3], 1.0f);
             EXPECT_EQ(seen.icon, 0u);
+            EXPECT_EQ(seen.bytes, 0x4321u) << "the card's texture set is bounded by the resident file";
             framework::FreeTaskTree(GuestPtr<framework::TaskNode>(seen.node));
             seen.node = 0;
         }

@@ -534,11 +534,11 @@ TEST_F(BorrowRulesTest, ModeSixGivesTheComputersBorrowerItemOne) {
 TEST_F(BorrowRulesTest, SpecialUnlockBitsOfTheFightersMask) {
     const int32_t ids[] = {15, 24, 20, 6, 2, 31, 30, 32};
     for (int bit = 0; bit < 8; ++bit) {
-        f0->specialUnlockMask = 1u << bit;
+        f0->card.specialUnlockMask = 1u << bit;
         for (int other = 0; other < 8; ++other)
             EXPECT_EQ(GetFighterSpecialUnlock(f0.Address(), ids[other]), other == bit ? 3 : 0) << bit << " " << other;
     }
-    f0->specialUnlockMask = 0;
+    f0->card.specialUnlockMask = 0;
     EXPECT_EQ(GetFighterSpecialUnlock(f0.Address(), 4), 3);
 }
 
@@ -605,10 +605,10 @@ TEST_F(BorrowRulesTest, ModeSeventeenUsesTheFightersOwnUnlockMask) {
     f1->characterId = 19;
     SetCharacterAvailability(6, 1);  // special character 6: bit 3 of the mask
     progress::SetCharacterUnlockStatus(6, 3);
-    f1->specialUnlockMask = 0;
+    f1->card.specialUnlockMask = 0;
     ChooseBorrowedCharacter(f1.Address());
     EXPECT_EQ(f1->colourA, 17);  // nothing drawable: the bound, then 17
-    f1->specialUnlockMask = 1u << 3;
+    f1->card.specialUnlockMask = 1u << 3;
     ClearBorrowCooldowns(f1.Address());
     ChooseBorrowedCharacter(f1.Address());
     EXPECT_EQ(f1->colourA, 6);

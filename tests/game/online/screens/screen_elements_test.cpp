@@ -4,7 +4,9 @@
 
 #include "game/flow/scene_records.h"
 #include "game/online/screens/icon_widgets.h"
+#include "game/frontend/list_records.h"
 #include "screens_fixture.h"
+#include "support/fake_routine.h"
 
 namespace game::online::testing {
 namespace {
@@ -34,6 +36,13 @@ protected:
     static SpriteElement& Element(GuestAddress node) { return *GuestPtr<SpriteElement>(node); }
     GuestAddress holder_ = 0, place_ = 0, size_ = 0;
 };
+
+TEST_F(ScreenElementsTest, TheLobbyListCursorsAreRefreshedSlotBySlot) {
+    guest::testing::FakeRoutine refresh(&frontend::RefreshListCursor);
+    RefreshLobbyListCursors();
+    ASSERT_EQ(refresh.callCount(), 7u);
+    for (uint32_t i = 0; i < 7; ++i) EXPECT_EQ(std::get<0>(refresh.calls()[i]), int32_t(26 + i)) << i;
+}
 
 TEST_F(ScreenElementsTest, LayerDepthIsLinearFromItsOffset) {
     EXPECT_EQ(LayerDepth(0), 4.0f);

@@ -1,5 +1,6 @@
-// Six hundred frames of an open message dialog and a wait caption through
-// the task runner allocate nothing, neither in the guest nor on the host.
+// Six hundred frames of an open message dialog, a wait caption and two name
+// plates through the task runner allocate nothing, neither in the guest nor
+// on the host.
 // The printers and the window element are replaced by routines that record
 // nothing (a recording fake would allocate).
 #include "game/flow/scene_records.h"
@@ -10,7 +11,7 @@
 #include "game/platform/memory.h"
 #include "game/text/text_tables.h"
 #include "runtime/function_table.h"
-#include "screens_fixture.h"
+#include "player_cards_fixture.h"
 #include "support/host_allocations.inc"
 
 namespace game::online::testing {
@@ -33,7 +34,7 @@ void Ignore(GuestContext&, uint8_t*) {}
 void AnswerText(GuestContext& context, uint8_t*) { context.r3 = kText; }
 void AnswerWindow(GuestContext& context, uint8_t*) { context.r3 = kWindow; }
 
-class ScreenFramesTest : public ScreensTest {
+class ScreenFramesTest : public PlayerCardsTest {
 protected:
     struct Swap {
         GuestAddress at;
@@ -48,7 +49,7 @@ protected:
     std::vector<Swap> swaps_;
 };
 
-TEST_F(ScreenFramesTest, SixHundredFramesOfADialogAndAWaitCaptionAllocateNothing) {
+TEST_F(ScreenFramesTest, SixHundredFramesOfADialogAWaitCaptionAndTwoNamePlatesAllocateNothing) {
     using namespace game::framework;
     Store32(kText, 0x57414954);  // "WAIT"
     Store32(kText + 4, 0);
@@ -67,6 +68,12 @@ TEST_F(ScreenFramesTest, SixHundredFramesOfADialogAndAWaitCaptionAllocateNothing
     const GuestAddress pad = Alloc(136);
     const GuestAddress dialog = InitMessageDialog(SpawnTask(root_, 0, 0, 0, 0, 0, 0).Address(), pad, 16, 1);
     const GuestAddress caption = CreateWaitCaptionC(SpawnTask(root_, 0, 0, 0, 0, 0, 0).Address());
+    GuestAddress plates[2];
+    for (uint32_t side = 0; side < 2; ++side) {
+        plates[side] = InitNamePlate(SpawnTask(root_, 0, 0, 0, 0, 0, 0).Address(), textureData_, position_, info_,
+                                     side, 0, textureBytes_);
+        SetNamePlateShown(GuestPtr<NamePlate>(plates[side]), 1);
+    }
     Store32(dialog + offsetof(MessageDialogTask, windowState), 3);
     Store32(caption + offsetof(WaitPanel, frameState), 3);
     Frame();  // the dialog's start
@@ -80,6 +87,11 @@ TEST_F(ScreenFramesTest, SixHundredFramesOfADialogAndAWaitCaptionAllocateNothing
     EXPECT_EQ(screen_frames_testing::g_guestAllocations, 0u);
     EXPECT_TRUE(IsLive(dialog));
     EXPECT_TRUE(IsLive(caption));
+    for (GuestAddress plate : plates) {
+        EXPECT_TRUE(IsLive(plate));
+        EXPECT_NE(GuestPtr<NamePlate>(plate)->icon, 0u);
+        EXPECT_TRUE(IsLive(GuestPtr<NamePlate>(plate)->icon));
+    }
     EXPECT_EQ(GuestPtr<WaitPanel>(caption)->counter, 601u);  // it drew in every frame
 }
 

@@ -29,7 +29,9 @@ protected:
 
     ScreensTest() {
         using namespace game::framework;
-        manager_ = InitTaskManager(Alloc(0x100 + kNodes * sizeof(TaskNode)), 0, kNodes);
+        // The header (aligned to 16) and the nodes: the pool's last node must
+        // not reach the test's own blocks after it.
+        manager_ = InitTaskManager(Alloc(15 + sizeof(TaskManager) + kNodes * sizeof(TaskNode)), 0, kNodes);
         Scheduler()->manager = manager_;
         Scheduler()->currentLevel = 0xFF;
         InstallGenericTaskDescriptor();

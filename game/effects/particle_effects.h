@@ -414,6 +414,21 @@ struct ParticleMasterNode {
 static_assert(offsetof(ParticleMasterNode, set) == 80 && offsetof(ParticleMasterNode, zone) == 84);
 static_assert(sizeof(ParticleMasterNode) == 416);
 
+// The fight frame (also called the swarm host): the frame of reference
+// between the two fighters and the camera that its cloud reads.
+struct FightFrameTask {
+    uint8_t node[80];                // +0x000
+    be<uint32_t> owner;              // +0x050  the cloud's sprite set
+    framework::Float4 midpoint;      // +0x054  the fighters' midpoint (the swarm's flee centre)
+    framework::Float4 camera;        // +0x064  the current view's camera position
+    framework::Float4 viewAxis;      // +0x074  its viewing axis (the swarm's facing), w = 1
+    framework::Matrix44 box;         // +0x084  world point x box = the point in the unit box between the fighters
+    uint8_t pad_C4[220];             // +0x0C4
+};
+static_assert(offsetof(FightFrameTask, owner) == 80 && offsetof(FightFrameTask, midpoint) == 84);
+static_assert(offsetof(FightFrameTask, camera) == 100 && offsetof(FightFrameTask, viewAxis) == 116);
+static_assert(offsetof(FightFrameTask, box) == 132 && sizeof(FightFrameTask) == 416);
+
 // A fighter's release record of the puff emitter.
 struct PuffRecord {
     be<uint16_t> releaseTimer;  // +0x00  frames since the last release
@@ -582,6 +597,8 @@ inline constexpr GuestAddress kRingChainDescriptor = 0x8200EC5C;
 inline constexpr GuestAddress kSpinSpriteDescriptor = 0x8200EC78;
 inline constexpr GuestAddress kParticleMasterName = 0x8200ED34, kParticlePoolName = 0x8200ED2C;
 inline constexpr GuestAddress kSprayEmitterName = 0x8200ED04, kRingChainName = 0x8200EC70;
+inline constexpr GuestAddress kFightFrameDescriptor = 0x8200EDA0;  // SwarmHostDescriptor
+inline constexpr GuestAddress kCloudDescriptor = 0x8200EDC8;       // SwarmDescriptor
 inline constexpr GuestAddress kOrbitSpriteName = 0x8200EC34, kScreenSpriteName = 0x8200EC2C;
 // The pool task's node, 0 when none (also called the global puff emitter).
 inline constexpr GuestAddress kParticlePoolNodeAddress = 0x82576BE0;
@@ -822,5 +839,16 @@ void InitRingChainTask(GuestPtr<framework::TaskNode> node, GuestPtr<framework::F
 void UpdateRingChainTask(GuestPtr<framework::TaskNode> node);  // 0x8217b1d8
 void InitSpinSpriteTask(GuestPtr<framework::TaskNode> node, GuestPtr<framework::Float4> position,
                         GuestPtr<RenderSet> set);  // 0x8217b3b0
+
+// The fight frame and its cloud. Also called SpawnFightFrameTask.
+void SpawnSwarmHost(uint32_t owner, GuestPtr<framework::TaskNode> parent);  // 0x8217e658
+// Also called SetUpSwarmHost.
+void InitFightFrameTask(GuestPtr<framework::TaskNode> node, uint32_t owner);  // 0x8217e340
+void UpdateFightFrameTask(GuestPtr<framework::TaskNode> node);                // 0x8217e3c8
+// The frame's start routine: spawns the cloud. Also called SpawnSwarm.
+void StartFightFrameTask(GuestPtr<framework::TaskNode> node);  // 0x8217efd0
+// Also called SetUpSwarm.
+void InitCloudTask(GuestPtr<framework::TaskNode> node, GuestPtr<RenderSet> set, int32_t entry, float size, float speed,
+                   float lifeScale, GuestPtr<framework::TaskNode> frame);  // 0x8217e778
 
 }  // namespace game::effects

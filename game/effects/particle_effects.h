@@ -429,6 +429,68 @@ static_assert(offsetof(FightFrameTask, owner) == 80 && offsetof(FightFrameTask, 
 static_assert(offsetof(FightFrameTask, camera) == 100 && offsetof(FightFrameTask, viewAxis) == 116);
 static_assert(offsetof(FightFrameTask, box) == 132 && sizeof(FightFrameTask) == 416);
 
+// One cloud particle's motion (the swarm's SwarmState names in the comments),
+// beside its ParticleRecord of the same index.
+struct CloudParticleState {
+    framework::Float4 velocity;        // +0x00  heading: added to the position every step
+    framework::Float4 target;          // +0x10  steer: the velocity eases toward it
+    be<float> brightness;              // +0x20  pulse: smoothed, drawn as r, g, b
+    be<float> smoothAlpha;             // +0x24  fade: smoothed, drawn as alpha
+    be<float> brightnessTarget;        // +0x28  pulseTarget
+    be<float> alpha;                   // +0x2C  envelope, never below 0
+    be<float> lifeAtBirth;             // +0x30  lifeSpan
+    be<float> life;                    // +0x34  life: remaining
+    be<float> rebirthDelay;            // +0x38  respawnDelay
+    be<int16_t> retarget;              // +0x3C  retargetCountdown: negative = retarget now
+    be<uint16_t> variant;              // +0x3E  targetIndex 0..3
+};
+static_assert(offsetof(CloudParticleState, target) == 16 && offsetof(CloudParticleState, brightness) == 32);
+static_assert(offsetof(CloudParticleState, smoothAlpha) == 36 && offsetof(CloudParticleState, brightnessTarget) == 40);
+static_assert(offsetof(CloudParticleState, alpha) == 44 && offsetof(CloudParticleState, lifeAtBirth) == 48);
+static_assert(offsetof(CloudParticleState, life) == 52 && offsetof(CloudParticleState, rebirthDelay) == 56);
+static_assert(offsetof(CloudParticleState, retarget) == 60 && offsetof(CloudParticleState, variant) == 62);
+static_assert(sizeof(CloudParticleState) == 64);
+
+inline constexpr uint32_t kCloudMaxParticles = 60;
+inline constexpr uint32_t kCloudAnchors = 16;
+inline constexpr uint32_t kCloudRecordBytes = kCloudMaxParticles * 80;   // 4800
+inline constexpr uint32_t kCloudStateBytes = kCloudMaxParticles * 64;    // 3840
+inline constexpr uint32_t kCloudAnchorBytes = kCloudAnchors * 16;        // 256
+
+// The cloud (also called the swarm): up to sixty sprites in two populations
+// under a fight frame.
+struct CloudTask {
+    ParticleTaskHead head;                 // +0x000
+    ParticleRecord sprite;                 // +0x070  the template record
+    be<float> speedScale;                  // +0x0C0
+    be<float> lifeScale;                   // +0x0C4
+    be<int32_t> count;                     // +0x0C8
+    be<int32_t> secondFirst;               // +0x0CC  first index of the second population (group A's count)
+    be<int32_t> secondCount;               // +0x0D0
+    be<uint32_t> anchors;                  // +0x0D4  16 Float4 (pool block)
+    uint8_t anchorKinds[kCloudAnchors];    // +0x0D8  0, 1 usable (1: one more life unit), 2 hidden
+    framework::Float4 corners[4];          // +0x0E8  the draw record's corner table
+    framework::Float4 drift[4];            // +0x128  the swarm's target points
+    be<uint32_t> states;                   // +0x168  CloudParticleState array (pool block)
+    be<uint32_t> records;                  // +0x16C  ParticleRecord array (pool block)
+    GuestPtr<framework::TaskNode> frame;   // +0x170  the FightFrameTask (the swarm's host)
+    uint8_t pad_174[44];                   // +0x174
+};
+static_assert(offsetof(CloudTask, sprite) == 112 && offsetof(CloudTask, speedScale) == 192);
+static_assert(offsetof(CloudTask, lifeScale) == 196 && offsetof(CloudTask, count) == 200);
+static_assert(offsetof(CloudTask, secondFirst) == 204 && offsetof(CloudTask, secondCount) == 208);
+static_assert(offsetof(CloudTask, anchors) == 212 && offsetof(CloudTask, anchorKinds) == 216);
+static_assert(offsetof(CloudTask, corners) == 232 && offsetof(CloudTask, drift) == 296);
+static_assert(offsetof(CloudTask, states) == 360 && offsetof(CloudTask, records) == 364);
+static_assert(offsetof(CloudTask, frame) == 368 && sizeof(CloudTask) == 416);
+
+// The arena tables of the cloud: the push vectors (one per region) and the
+// corner-wall normals that BuildSwarmWallTable fills, and the image's corner
+// points.
+inline constexpr GuestAddress kSwarmWallTangents = 0x82576BE8;  // 7 Float4
+inline constexpr GuestAddress kSwarmWallNormals = 0x82576C58;   // 4 Float4
+inline constexpr GuestAddress kSwarmCornerPoints = 0x8200ED50;  // 4 Float4
+
 // A fighter's release record of the puff emitter.
 struct PuffRecord {
     be<uint16_t> releaseTimer;  // +0x00  frames since the last release
@@ -625,6 +687,8 @@ inline void LoadSharedEmissionConstants() {
 
 // ---- host memory: image values whose addresses are not known ----------------------------------
 
+inline constexpr float kUnfilledRole = __builtin_nanf("");
+
 struct ParticleImageData {
     float animTickConstant = 0.0f;     // negative
     float shimmerLowConstant = 0.0f;
@@ -664,6 +728,14 @@ struct ParticleImageData {
     GuestAddress modelPointDescriptor = 0, modelPointName = 0;
     // The set effect pair's defaults.
     float pairDefaultA = 0.0f, pairDefaultB = 0.0f, pairDefaultC = 0.0f;
+    // The cloud's first population and its arena walls: NaN until the image
+    // loader or a test fills them, so an unfilled role shows in every result.
+    float swarmCentrePull = kUnfilledRole, swarmLowLimit = kUnfilledRole, swarmTargetPull = kUnfilledRole;
+    float swarmYawSpread = kUnfilledRole, swarmFleeSpeed1 = kUnfilledRole, swarmFleeSpeed2 = kUnfilledRole;
+    float swarmFleeSpeed3 = kUnfilledRole, swarmGlowScale = kUnfilledRole, swarmGlowBase = kUnfilledRole;
+    float swarmHighLimit = kUnfilledRole, swarmCeiling = kUnfilledRole;
+    float swarmTangentA = kUnfilledRole, swarmTangentB = kUnfilledRole, swarmTangentC = kUnfilledRole;
+    float swarmTangentD = kUnfilledRole;
 };
 inline ParticleImageData g_particleImageData{};
 
@@ -850,5 +922,28 @@ void StartFightFrameTask(GuestPtr<framework::TaskNode> node);  // 0x8217efd0
 // Also called SetUpSwarm.
 void InitCloudTask(GuestPtr<framework::TaskNode> node, GuestPtr<RenderSet> set, int32_t entry, float size, float speed,
                    float lifeScale, GuestPtr<framework::TaskNode> frame);  // 0x8217e778
+void StartCloudTask(GuestPtr<framework::TaskNode> node);  // 0x8217e8c8 (also called StartSwarm)
+// Places one particle at a random anchor; 0 when the anchor drawn is hidden.
+// Also called RespawnSwarmParticle.
+int32_t SeedCloudParticle(GuestPtr<framework::TaskNode> node, GuestPtr<ParticleRecord> sprite,
+                          GuestPtr<CloudParticleState> state);  // 0x8217e180
+// The cloud's update: anchors, then both populations. Also called UpdateCloudTask.
+void UpdateSwarm(GuestPtr<framework::TaskNode> node);                // 0x8217f678
+void SteerSwarmGroupA(GuestPtr<framework::TaskNode> node);           // 0x8217f100 (also called StepCloudFirstPopulation)
+void StepCloudParticles(GuestPtr<framework::TaskNode> node);         // 0x8217ec40 (also called SteerSwarmGroupB)
+// Camera push, caps, hiding and colours. Also called RetireSwarmParticles.
+void PushCloudFromCamera(GuestPtr<framework::TaskNode> node);        // 0x8217df68
+void EndCloudTask(GuestPtr<framework::TaskNode> node);               // 0x8217e0f0
+// The arena.
+uint32_t SwarmRegionOf(GuestPtr<framework::Float4> point);  // 0x8217dd40 (also called ClassifyCloudRegion)
+void BuildSwarmWallTable();                                // 0x8217dde8 (also called SetUpCloudBoundaryPlanes)
+// Also called SwarmWallDistance.
+float MeasureBoundaryDistance(GuestPtr<framework::Float4> point, uint32_t region);  // 0x8217e6b8
+// 0 far from both fighters .. 3 within 1.0 of one. Also called SwarmProximityMode.
+int32_t ClassifyPointByFighterDistance(uint32_t unused, GuestPtr<framework::Float4> point);  // 0x8217e560
+// Also called IsPointInFightFrame.
+int32_t IsInsideHostBox(GuestPtr<framework::TaskNode> host, GuestPtr<framework::Float4> point);  // 0x8217f090
+// Also called IsPointInShowerBox.
+int32_t IsInsideRingHostBox(GuestPtr<framework::TaskNode> host, GuestPtr<framework::Float4> point);  // 0x821805a0
 
 }  // namespace game::effects

@@ -156,7 +156,7 @@ TEST_F(FightFrameTest, TheCameraComesFromTheViewMatrixColumnAndTheBlendSet) {
 }
 
 TEST_F(FightFrameTest, StartSpawnsTheCloudWithTheSetSizeOrTheDefault) {
-    guest::testing::FakeRoutine init(&InitCloudTask);
+    StoreFloat(0x82005004, 2.0f);  // the cloud's speed factor
     struct Case {
         bool set, header;
         float headerSize, expected;
@@ -172,30 +172,27 @@ TEST_F(FightFrameTest, StartSpawnsTheCloudWithTheSetSizeOrTheDefault) {
             if (!c.header) Store32(set, 0);
         }
         GuestPtr<FightFrameTask> f = NewFrame(set);
-        const size_t before = init.callCount();
         StartFightFrameTask(GuestPtr<TaskNode>(f.Address()));
-        ASSERT_EQ(init.callCount(), before + 1);
-        const auto call = init.calls().back();
-        GuestPtr<TaskNode> cloud = std::get<0>(call);
-        EXPECT_EQ(cloud->parent, GuestPtr<TaskNode>(f.Address()));
-        EXPECT_EQ(std::get<1>(call).Address(), set);
-        EXPECT_EQ(std::get<2>(call), 0);
-        EXPECT_EQ(std::get<3>(call), c.expected) << c.set << c.header << c.headerSize;
-        EXPECT_EQ(std::get<4>(call), 1.5f);
-        EXPECT_EQ(std::get<5>(call), 2.5f);
-        EXPECT_EQ(std::get<6>(call).Address(), f.Address());
+        const std::vector<GuestAddress> clouds = Children(GuestPtr<TaskNode>(f.Address()));
+        ASSERT_EQ(clouds.size(), 1u);
+        GuestPtr<CloudTask> cloud(clouds[0]);
+        EXPECT_EQ(Load32(cloud.Address()), kCloudDescriptor);
+        EXPECT_EQ(float(cloud->sprite.sizes[0]), c.expected) << c.set << c.header << c.headerSize;
+        EXPECT_EQ(float(cloud->sprite.sizes[1]), c.expected);
+        EXPECT_EQ(float(cloud->speedScale), 1.5f * 2.0f);
+        EXPECT_EQ(float(cloud->lifeScale), 2.5f);
+        EXPECT_EQ(cloud->frame.Address(), f.Address());
     }
 }
 
 TEST_F(FightFrameTest, WithoutANodeNoCloudIsMadeAndTheFrameKeepsRunning) {
-    guest::testing::FakeRoutine init(&InitCloudTask);
     Place(0, -1.0f, 0.0f, 0.0f);
     Place(1, 1.0f, 0.0f, 0.0f);
     SpawnSwarmHost(BuildPointSet(2), GuestPtr<TaskNode>(0u));
     while (framework::SpawnTask(GuestPtr<TaskNode>(0u), 0, 0, 0, 0, 0, 0)) {
     }
     Frame();
-    EXPECT_EQ(init.callCount(), 0u);
+    EXPECT_TRUE(WithDescriptor(kCloudDescriptor).empty());
     const auto frames = WithDescriptor(kFightFrameDescriptor);
     ASSERT_EQ(frames.size(), 1u);
     Frame();

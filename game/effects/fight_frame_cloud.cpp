@@ -49,7 +49,6 @@ GuestPtr<Float4> ReferencePoint(int32_t fighter) {
 }
 
 void SetPoint(Float4& v, float x, float y, float z, float w) { v.x = x, v.y = y, v.z = z, v.w = w; }
-void SetRow(be<float> (&row)[4], float x, float y, float z, float w) { row[0] = x, row[1] = y, row[2] = z, row[3] = w; }
 
 }  // namespace
 
@@ -80,22 +79,12 @@ void UpdateFightFrameTask(GuestPtr<TaskNode> node) {
     d->y = K(kOne);
     const float length = framework::Vec3Length(d);
     const framework::GameAngle theta = framework::AngleAtan2Positive(d->z, d->x);
-    guest::GuestStackFrame frame(3 * sizeof(Matrix44));
-    GuestPtr<Matrix44> r = frame.Alloc<Matrix44>(), t = frame.Alloc<Matrix44>(), s = frame.Alloc<Matrix44>();
-    framework::Mat44Identity(r);
-    framework::Mat44RotationY(r, theta);
     // The negated midpoint as the translation.
     d->w = K(kOne);
     d->x = d->y = d->z = K(kZero);
     framework::Vec3Sub(d, d, mid);
-    framework::Mat44Identity(t);
-    SetRow(t->m[3], d->x, d->y, d->z, K(kOne));
-    const float halfSpan = length * K(kHalf) + K(kBoxMargin);
-    framework::Mat44Identity(s);
-    framework::Mat44ScaleAxes(s, s, 1.0f / halfSpan, K(kBoxScaleY), K(kBoxScaleZ));
-    const GuestPtr<Matrix44> box(node.Address() + offsetof(FightFrameTask, box));
-    framework::Mat44Multiply(box, r, t);
-    framework::Mat44Multiply(box, s, box);
+    particle_tasks::BuildFighterBox(GuestPtr<Matrix44>(node.Address() + offsetof(FightFrameTask, box)), theta, d->x,
+                                    d->y, d->z, length * K(kHalf) + K(kBoxMargin), K(kBoxScaleY), K(kBoxScaleZ));
     // The camera: the third column of the view's matrix (the word at +1644)
     // and the weighted position of its blend set.
     GuestPtr<render::ViewRecord> view = render::CurrentViewRecord();

@@ -491,6 +491,67 @@ inline constexpr GuestAddress kSwarmWallTangents = 0x82576BE8;  // 7 Float4
 inline constexpr GuestAddress kSwarmWallNormals = 0x82576C58;   // 4 Float4
 inline constexpr GuestAddress kSwarmCornerPoints = 0x8200ED50;  // 4 Float4
 
+// The shower host (also called the sprite trio; its work area is the
+// showers' RingControl): the camera, its axes, the fighters' low points and
+// the box between the fighters that its showers read.
+struct ShowerHostTask {
+    uint8_t node[80];                  // +0x000
+    framework::Float4 camera;          // +0x050
+    framework::Float4 axisXNegated;    // +0x060  (-m00, -m10, -m20, 1)
+    framework::Float4 axisY;           // +0x070
+    framework::Float4 viewAxis;        // +0x080
+    uint8_t wasLow[2];                 // +0x090  the six state bytes: previous low flags
+    uint8_t low[2];                    // +0x092
+    uint8_t wentLow[2];                // +0x094  trigger bytes of sub-groups 0 and 1: 1 for the frame a fighter went low
+    uint8_t reservedTrigger;           // +0x096  never written (0 from the spawn); read as sub-group 2's trigger
+    uint8_t pad_97;                    // +0x097
+    framework::Float4 lowPoint[2];     // +0x098  point 0 of each fighter while it qualifies (emission points)
+    framework::Matrix44 box;           // +0x0B8
+    GuestPtr<RenderSet> set;           // +0x0F8
+    uint8_t pad_FC[164];               // +0x0FC
+};
+static_assert(offsetof(ShowerHostTask, camera) == 80 && offsetof(ShowerHostTask, axisXNegated) == 96);
+static_assert(offsetof(ShowerHostTask, axisY) == 112 && offsetof(ShowerHostTask, viewAxis) == 128);
+static_assert(offsetof(ShowerHostTask, wasLow) == 144 && offsetof(ShowerHostTask, low) == 146);
+static_assert(offsetof(ShowerHostTask, wentLow) == 148 && offsetof(ShowerHostTask, reservedTrigger) == 150);
+static_assert(offsetof(ShowerHostTask, lowPoint) == 152 && offsetof(ShowerHostTask, box) == 184);
+static_assert(offsetof(ShowerHostTask, set) == 248 && sizeof(ShowerHostTask) == 416);
+
+inline constexpr uint32_t kShowerMaxParticles = 48;
+
+// A shower (also called the ring swarm; the trio sprite's fields are its
+// parameters).
+struct ShowerTask {
+    ParticleTaskHead head;                 // +0x000
+    ParticleRecord sprite;                 // +0x070  the template record
+    be<float> speedScale;                  // +0x0C0  the trio sprite's parameter
+    be<float> spinScale;                   // +0x0C4  rate A
+    be<float> animRate;                    // +0x0C8  rate B
+    be<float> lifeScale;                   // +0x0CC  the fifth parameter
+    be<float> lift;                        // +0x0D0  TrioConstantA
+    be<float> forceDamping;                // +0x0D4  TrioConstantB
+    be<float> forceScale;                  // +0x0D8  TrioConstantC
+    be<int32_t> count;                     // +0x0DC  at most 48
+    be<int32_t> sizes[3];                  // +0x0E0  the three populations, in array order
+    be<uint32_t> drawWord;                 // +0x0EC  the list table (the draw record's +96)
+    be<uint32_t> states;                   // +0x0F0  ShowerParticleState array (pool block)
+    be<uint32_t> records;                  // +0x0F4  ParticleRecord array (pool block)
+    be<uint32_t> anchors;                  // +0x0F8  16 Float4 (pool block)
+    GuestPtr<framework::TaskNode> viewpoint;  // +0x0FC  the ShowerHostTask (the trio sprite's parent)
+    uint8_t startBytes[3];                 // +0x100
+    uint8_t thirdSplit[3];                 // +0x103
+    uint8_t pad_106[154];                  // +0x106
+};
+static_assert(offsetof(ShowerTask, speedScale) == 192 && offsetof(ShowerTask, spinScale) == 196);
+static_assert(offsetof(ShowerTask, animRate) == 200 && offsetof(ShowerTask, lifeScale) == 204);
+static_assert(offsetof(ShowerTask, lift) == 208 && offsetof(ShowerTask, forceDamping) == 212);
+static_assert(offsetof(ShowerTask, forceScale) == 216 && offsetof(ShowerTask, count) == 220);
+static_assert(offsetof(ShowerTask, sizes) == 224 && offsetof(ShowerTask, drawWord) == 236);
+static_assert(offsetof(ShowerTask, states) == 240 && offsetof(ShowerTask, records) == 244);
+static_assert(offsetof(ShowerTask, anchors) == 248 && offsetof(ShowerTask, viewpoint) == 252);
+static_assert(offsetof(ShowerTask, startBytes) == 256 && offsetof(ShowerTask, thirdSplit) == 259);
+static_assert(sizeof(ShowerTask) == 416);
+
 // A fighter's release record of the puff emitter.
 struct PuffRecord {
     be<uint16_t> releaseTimer;  // +0x00  frames since the last release
@@ -661,6 +722,7 @@ inline constexpr GuestAddress kParticleMasterName = 0x8200ED34, kParticlePoolNam
 inline constexpr GuestAddress kSprayEmitterName = 0x8200ED04, kRingChainName = 0x8200EC70;
 inline constexpr GuestAddress kFightFrameDescriptor = 0x8200EDA0;  // SwarmHostDescriptor
 inline constexpr GuestAddress kCloudDescriptor = 0x8200EDC8;       // SwarmDescriptor
+inline constexpr GuestAddress kShowerDescriptor = 0x8200EE4C;      // TrioSpriteDescriptor
 inline constexpr GuestAddress kOrbitSpriteName = 0x8200EC34, kScreenSpriteName = 0x8200EC2C;
 // The pool task's node, 0 when none (also called the global puff emitter).
 inline constexpr GuestAddress kParticlePoolNodeAddress = 0x82576BE0;
@@ -736,6 +798,10 @@ struct ParticleImageData {
     float swarmHighLimit = kUnfilledRole, swarmCeiling = kUnfilledRole;
     float swarmTangentA = kUnfilledRole, swarmTangentB = kUnfilledRole, swarmTangentC = kUnfilledRole;
     float swarmTangentD = kUnfilledRole;
+    // The sprite trio (the shower host) and its sprites (the showers).
+    float trioSizeDefault = kUnfilledRole, trioParamDefault = kUnfilledRole;
+    float trioRateA = kUnfilledRole, trioRateB = kUnfilledRole, trioParam5 = kUnfilledRole;
+    GuestAddress trioListTable = 0, spriteTrioDescriptor = 0;
 };
 inline ParticleImageData g_particleImageData{};
 
@@ -945,5 +1011,17 @@ int32_t ClassifyPointByFighterDistance(uint32_t unused, GuestPtr<framework::Floa
 int32_t IsInsideHostBox(GuestPtr<framework::TaskNode> host, GuestPtr<framework::Float4> point);  // 0x8217f090
 // Also called IsPointInShowerBox.
 int32_t IsInsideRingHostBox(GuestPtr<framework::TaskNode> host, GuestPtr<framework::Float4> point);  // 0x821805a0
+
+// The shower host and its showers.
+void UpdateShowerHostTask(GuestPtr<framework::TaskNode> node);  // 0x8217f7c8
+// A shower host over the set; the node or 0.
+GuestPtr<framework::TaskNode> SpawnSpriteTrio(GuestPtr<RenderSet> set, GuestPtr<framework::TaskNode> parent);
+// The host's start: one shower per texture entry of its set, at most three.
+// Also called SpawnShowerTasks.
+void StartSpriteTrio(GuestPtr<framework::TaskNode> node);  // 0x82180f08
+// Also called InitShowerTask.
+void SetUpTrioSprite(GuestPtr<framework::TaskNode> node, GuestPtr<RenderSet> set, int32_t index, float size,
+                     float parameter, float rateA, float rateB, float fifth, GuestAddress listTable,
+                     GuestPtr<framework::TaskNode> parent);  // 0x82180620
 
 }  // namespace game::effects

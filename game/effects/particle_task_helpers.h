@@ -46,6 +46,24 @@ inline AxisScales HeaderAxisScales(GuestPtr<EffectSetHeader> h) {
 // ---- lane-wise steps on whole vectors (no single-lane writes, which would
 // make the next 16-byte load wait for the scalar stores) ----
 
+// The box frame between the fighters: a world point times `box` is moved by
+// the translation, turned by `theta` about y, then scaled by 1 / halfSpan,
+// sy and sz on x, y and z (box = T x R x S, built with the math routines).
+inline void BuildFighterBox(GuestPtr<framework::Matrix44> box, framework::GameAngle theta, float tx, float ty,
+                            float tz, float halfSpan, float sy, float sz) {
+    guest::GuestStackFrame frame(3 * sizeof(framework::Matrix44));
+    GuestPtr<framework::Matrix44> r = frame.Alloc<framework::Matrix44>(), t = frame.Alloc<framework::Matrix44>();
+    GuestPtr<framework::Matrix44> s = frame.Alloc<framework::Matrix44>();
+    framework::Mat44Identity(r);
+    framework::Mat44RotationY(r, theta);
+    framework::Mat44Identity(t);
+    t->m[3][0] = tx, t->m[3][1] = ty, t->m[3][2] = tz, t->m[3][3] = 1.0f;
+    framework::Mat44Identity(s);
+    framework::Mat44ScaleAxes(s, s, 1.0f / halfSpan, sy, sz);
+    framework::Mat44Multiply(box, r, t);
+    framework::Mat44Multiply(box, s, box);
+}
+
 using framework::native::Lanes;
 // x, y, z of `v` with the w of `from`.
 inline Lanes WithW(Lanes v, Lanes from) {

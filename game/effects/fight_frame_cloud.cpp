@@ -44,11 +44,7 @@ constexpr GuestAddress kDefaultCloudSize = 0x82004110;
 constexpr GuestAddress kCloudSpeed = 0x82000938;
 constexpr GuestAddress kCloudLifeScale = 0x82003F88;
 
-GuestPtr<Float4> ReferencePoint(int32_t fighter) {
-    return GuestPtr<Float4>(fight::GetFighterRecord(fighter).Address() + offsetof(fight::FighterRecord, bodyX));
-}
-
-void SetPoint(Float4& v, float x, float y, float z, float w) { v.x = x, v.y = y, v.z = z, v.w = w; }
+using particle_tasks::FighterReferencePoint;
 
 }  // namespace
 
@@ -59,16 +55,16 @@ void InitFightFrameTask(GuestPtr<TaskNode> node, uint32_t owner) {
     node->descriptor = GuestPtr<framework::TaskDescriptor>(kFightFrameDescriptor);
     f->owner = owner;
     const float zero = K(kZero), one = K(kOne);
-    SetPoint(f->midpoint, zero, zero, zero, one);
-    SetPoint(f->camera, zero, zero, zero, one);
-    SetPoint(f->viewAxis, zero, zero, zero, one);
+    particle_tasks::Set4(f->midpoint, zero, zero, zero, one);
+    particle_tasks::Set4(f->camera, zero, zero, zero, one);
+    particle_tasks::Set4(f->viewAxis, zero, zero, zero, one);
     framework::Mat44Identity(GuestPtr<Matrix44>(node.Address() + offsetof(FightFrameTask, box)));
 }
 GUEST_ROUTINE_AT(0x8217e340, InitFightFrameTask);
 
 void UpdateFightFrameTask(GuestPtr<TaskNode> node) {
     GuestPtr<FightFrameTask> f = As<FightFrameTask>(node);
-    const GuestPtr<Float4> f0 = ReferencePoint(0), f1 = ReferencePoint(1);
+    const GuestPtr<Float4> f0 = FighterReferencePoint(0), f1 = FighterReferencePoint(1);
     const GuestPtr<Float4> mid(node.Address() + offsetof(FightFrameTask, midpoint));
     framework::Vec3Add(mid, f1, f0);
     framework::Vec3Scale(mid, K(kHalf), mid);
@@ -89,7 +85,7 @@ void UpdateFightFrameTask(GuestPtr<TaskNode> node) {
     // and the weighted position of its blend set.
     GuestPtr<render::ViewRecord> view = render::CurrentViewRecord();
     GuestPtr<Matrix44> camera = view->viewMatrix;
-    SetPoint(f->viewAxis, camera->m[0][2], camera->m[1][2], camera->m[2][2], K(kOne));
+    particle_tasks::Set4(f->viewAxis, camera->m[0][2], camera->m[1][2], camera->m[2][2], K(kOne));
     camera::BlendCameraChildPositions(camera::BlendSetPtr(view.Address() + offsetof(render::ViewRecord, camera)),
                                       GuestPtr<Float4>(node.Address() + offsetof(FightFrameTask, camera)));
 }
@@ -158,11 +154,8 @@ constexpr GuestAddress kCameraPush = 0x820007D8, kCameraSteer = 0x82003F68;
 constexpr GuestAddress kCameraDim = 0x82008664, kHideCutOff = 0x82000954;
 
 GuestPtr<Float4> EffectScratchB() { return GuestPtr<Float4>(EffectScratchA().Address() + 16); }
-void Set4(Float4& v, float x, float y, float z, float w) { v.x = x, v.y = y, v.z = z, v.w = w; }
+using particle_tasks::Set4;
 GuestPtr<Float4> PointAt(GuestAddress a) { return GuestPtr<Float4>(a); }
-GuestPtr<Float4> FighterPoint(int32_t fighter) {
-    return GuestPtr<Float4>(fight::GetFighterRecord(fighter).Address() + offsetof(fight::FighterRecord, bodyX));
-}
 
 GuestPtr<ParticleRecord> RecordOf(GuestPtr<CloudTask> c, int32_t i) {
     return GuestPtr<ParticleRecord>(c->records + 80u * static_cast<uint32_t>(i));
@@ -186,6 +179,39 @@ constexpr CloudBlock kCloudBlocks[3] = {
 
 // The countdown of a retarget: (r & mask) x 50 / 60 frames.
 int16_t Countdown(uint32_t r, uint32_t mask) { return static_cast<int16_t>(((r & mask) * 50u) / 60u); }
+
+// The steps after a move, shared by both populations: the height band (life
+// runs down twice outside it; above it the edge is (ceiling - y) + extra), the
+// envelope, the eased brightness and alpha, ageing and the countdown.
+// The easing words, read once per frame.
+struct EaseWords {
+    float glowDecay, speedSpread, fadeDecay, turnRate;
+    static EaseWords Load() {
+        return {K(kSwarmGlowDecay), K(kSwarmSpeedSpread), K(kSwarmFadeDecay), K(kSwarmTurnRate)};
+    }
+};
+void EaseAfterMove(GuestPtr<ParticleRecord> a, GuestPtr<CloudParticleState> b, const EaseWords& w, float step,
+                   float low, float high, float ceiling, float extra) {
+    const float y = a->base.y;
+    float edge;
+    if (y < low) {
+        b->life = b->life - step;
+        edge = y - low;
+    } else if (y > high) {
+        b->life = b->life - step;
+        edge = extra != 0.0f ? (ceiling - y) + extra : ceiling - y;
+    } else {
+        edge = b->lifeAtBirth - b->life;
+    }
+    const float life = b->life;
+    const float envelope = edge < life ? edge : life;
+    b->alpha = envelope > 0.0f ? envelope : 0.0f;
+    b->brightness = std::fmaf(b->brightness, w.glowDecay, b->brightnessTarget * w.speedSpread);
+    b->smoothAlpha = std::fmaf(b->smoothAlpha, w.fadeDecay, b->alpha * w.turnRate);
+    b->life = b->life - step;
+    b->retarget = static_cast<int16_t>(b->retarget - 1);
+    a->inUse = 1;
+}
 
 }  // namespace
 
@@ -226,25 +252,27 @@ GUEST_ROUTINE_AT(0x8217dde8, BuildSwarmWallTable);
 void PushCloudFromCamera(GuestPtr<TaskNode> node) {
     GuestPtr<CloudTask> c = As<CloudTask>(node);
     const GuestPtr<Float4> camera(c->frame.Address() + offsetof(FightFrameTask, camera));
+    const float zoneLimit = K(kCameraZoneLimit), zoneSq = K(kCameraZoneSq), push = K(kCameraPush);
+    const float steerRate = K(kCameraSteer), dim = K(kCameraDim), cutOff = K(kHideCutOff), one = K(0x820007C8);
     for (int32_t i = 0; i < c->count; ++i) {
         GuestPtr<ParticleRecord> a = RecordOf(c, i);
         if (a->inUse == 0) continue;
         GuestPtr<CloudParticleState> b = StateOf(c, i);
-        if (a->offset.w < K(kCameraZoneLimit)) {
+        if (a->offset.w < zoneLimit) {
             GuestPtr<Float4> s = EffectScratchB();
             framework::Vec3Sub(s, GuestPtr<Float4>(a.Address()), camera);
-            s->w = K(0x820007C8);
-            if (framework::Vec3LengthSq(s) < K(kCameraZoneSq)) {
+            s->w = one;
+            if (framework::Vec3LengthSq(s) < zoneSq) {
                 framework::Vec3Normalize(s, s);
-                framework::Vec4Scale(s, c->speedScale * K(kCameraPush), s);
+                framework::Vec4Scale(s, c->speedScale * push, s);
                 const GuestPtr<Float4> target(b.Address() + offsetof(CloudParticleState, target));
-                framework::Vec3Lerp(target, target, s, K(kCameraSteer));
-                b->brightness = b->brightness * K(kCameraDim);
+                framework::Vec3Lerp(target, target, s, steerRate);
+                b->brightness = b->brightness * dim;
             }
         }
         if (b->smoothAlpha > 1.0f) b->smoothAlpha = 1.0f;
         if (b->brightness > 1.0f) b->brightness = 1.0f;
-        if (b->smoothAlpha < K(kHideCutOff) || b->brightness < K(kHideCutOff)) a->inUse = 0;
+        if (b->smoothAlpha < cutOff || b->brightness < cutOff) a->inUse = 0;
         a->colour.x = a->colour.y = a->colour.z = static_cast<float>(b->brightness);
         a->colour.w = b->smoothAlpha;
     }
@@ -298,8 +326,8 @@ GUEST_ROUTINE_AT(0x8217e180, SeedCloudParticle);
 int32_t ClassifyPointByFighterDistance(uint32_t, GuestPtr<Float4> point) {
     guest::GuestStackFrame frame(2 * sizeof(Float4));
     GuestPtr<Float4> d0 = frame.Alloc<Float4>(), d1 = frame.Alloc<Float4>();
-    framework::Vec3Sub(d0, FighterPoint(0), point);
-    framework::Vec3Sub(d1, FighterPoint(1), point);
+    framework::Vec3Sub(d0, particle_tasks::FighterReferencePoint(0), point);
+    framework::Vec3Sub(d1, particle_tasks::FighterReferencePoint(1), point);
     d0->y = d0->y + K(kNearLift);
     d1->y = d1->y + K(kNearLift);
     const float q0 = framework::Vec3LengthSq(d0), q1 = framework::Vec3LengthSq(d1);
@@ -437,6 +465,8 @@ void StepCloudParticles(GuestPtr<TaskNode> node) {
     GuestPtr<CloudTask> c = As<CloudTask>(node);
     const int32_t first = c->secondFirst;
     const float step = FrameStep();
+    const EaseWords ease = EaseWords::Load();
+    const float lowHeight = K(kLowHeight), highHeight = K(kHighHeight), turnRate = ease.turnRate;
     for (int32_t j = 0; j < c->secondCount; ++j) {
         GuestPtr<ParticleRecord> a = RecordOf(c, first + j);
         GuestPtr<CloudParticleState> b = StateOf(c, first + j);
@@ -470,31 +500,14 @@ void StepCloudParticles(GuestPtr<TaskNode> node) {
             }
             const float s = -std::fmaf(framework::RandomFloatB(), K(kSwarmSpeedSpread), -K(kCruiseBaseB));
             framework::Vec4Scale(target, s * c->speedScale, direction);
-            if (a->base.y < K(kLowHeight) && b->target.y < 0.0f) b->target.y = -b->target.y;
+            if (a->base.y < lowHeight && b->target.y < 0.0f) b->target.y = -b->target.y;
             b->brightnessTarget = std::fmaf(framework::RandomFloatB(), K(kGlowSpreadB), K(kRiseFactor));
             b->retarget = Countdown(framework::RandomNextB(), 0x3F);
         }
-        framework::Vec3Lerp(vel, vel, target, K(kSwarmTurnRate));
+        framework::Vec3Lerp(vel, vel, target, turnRate);
         framework::Vec3Add(pos, pos, vel);
-        const float y = a->base.y;
-        float edge;
-        if (y < K(kLowHeight)) {
-            b->life = b->life - step;
-            edge = y - K(kLowHeight);
-        } else if (y > K(kHighHeight)) {
-            b->life = b->life - step;
-            edge = (1.0f - y) + 1.0f;
-        } else {
-            edge = b->lifeAtBirth - b->life;
-        }
-        const float life = b->life;
-        const float alpha = edge < life ? edge : life;
-        b->alpha = alpha > 0.0f ? alpha : 0.0f;
-        b->brightness = std::fmaf(b->brightness, K(kSwarmGlowDecay), b->brightnessTarget * K(kSwarmSpeedSpread));
-        b->smoothAlpha = std::fmaf(b->smoothAlpha, K(kSwarmFadeDecay), b->alpha * K(kSwarmTurnRate));
-        b->life = b->life - step;
-        b->retarget = static_cast<int16_t>(b->retarget - 1);
-        a->inUse = 1;
+        // Above the band the edge is (1 - y) + 1: its height alone limits the alpha.
+        EaseAfterMove(a, b, ease, step, lowHeight, highHeight, 1.0f, 1.0f);
     }
 }
 GUEST_ROUTINE_AT(0x8217ec40, StepCloudParticles);
@@ -526,6 +539,7 @@ void SteerSwarmGroupA(GuestPtr<TaskNode> node) {
     const float spread = g_spawnedImageData.emitSpreadConstant;
     const float edgeDistance = K(kSwarmEdgeDistance);
     const float step = FrameStep();
+    const EaseWords ease = EaseWords::Load();
     guest::GuestStackFrame frame(sizeof(framework::Matrix44) + sizeof(Float4));
     GuestPtr<framework::Matrix44> turn = frame.Alloc<framework::Matrix44>();
     GuestPtr<Float4> field = frame.Alloc<Float4>();
@@ -597,27 +611,9 @@ void SteerSwarmGroupA(GuestPtr<TaskNode> node) {
             t->retarget = static_cast<int16_t>((n * 50u) / 60u);
             t->brightnessTarget = framework::RandomFloatB() * d.swarmGlowScale + d.swarmGlowBase;
         }
-        framework::Vec3Lerp(heading, heading, steer, K(kSwarmTurnRate));
+        framework::Vec3Lerp(heading, heading, steer, ease.turnRate);
         framework::Vec3Add(p, p, heading);
-        const float y = e->base.y;
-        float band;
-        if (y < d.swarmLowLimit) {
-            t->life = t->life - step;
-            band = y - d.swarmLowLimit;
-        } else if (y > d.swarmHighLimit) {
-            t->life = t->life - step;
-            band = d.swarmCeiling - y;
-        } else {
-            band = t->lifeAtBirth - t->life;
-        }
-        const float life = t->life;
-        const float envelope = band < life ? band : life;
-        t->alpha = envelope > 0.0f ? envelope : 0.0f;
-        t->brightness = std::fmaf(t->brightness, K(kSwarmGlowDecay), t->brightnessTarget * K(kSwarmSpeedSpread));
-        t->smoothAlpha = std::fmaf(t->smoothAlpha, K(kSwarmFadeDecay), t->alpha * K(kSwarmTurnRate));
-        t->life = t->life - step;
-        t->retarget = static_cast<int16_t>(t->retarget - 1);
-        e->inUse = 1;
+        EaseAfterMove(e, t, ease, step, d.swarmLowLimit, d.swarmHighLimit, d.swarmCeiling, 0.0f);
     }
 }
 GUEST_ROUTINE_AT(0x8217f100, SteerSwarmGroupA);

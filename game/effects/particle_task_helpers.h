@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/effects/particle_effects.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
@@ -45,6 +46,13 @@ inline AxisScales HeaderAxisScales(GuestPtr<EffectSetHeader> h) {
 
 // ---- lane-wise steps on whole vectors (no single-lane writes, which would
 // make the next 16-byte load wait for the scalar stores) ----
+
+inline void Set4(framework::Float4& v, float x, float y, float z, float w) { v.x = x, v.y = y, v.z = z, v.w = w; }
+// A fighter's reference point (+10484).
+inline GuestPtr<framework::Float4> FighterReferencePoint(int32_t fighter) {
+    return GuestPtr<framework::Float4>(fight::GetFighterRecord(fighter).Address() +
+                                       offsetof(fight::FighterRecord, bodyX));
+}
 
 // The box frame between the fighters: a world point times `box` is moved by
 // the translation, turned by `theta` about y, then scaled by 1 / halfSpan,

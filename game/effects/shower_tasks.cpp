@@ -46,11 +46,8 @@ bool Qualifies(GuestPtr<fight::FighterRecord> r) {
     return true;
 }
 
-GuestPtr<Float4> ReferencePoint(int32_t fighter) {
-    return GuestPtr<Float4>(fight::GetFighterRecord(fighter).Address() + offsetof(fight::FighterRecord, bodyX));
-}
-
-void Set4(Float4& v, float x, float y, float z, float w) { v.x = x, v.y = y, v.z = z, v.w = w; }
+using particle_tasks::FighterReferencePoint;
+using particle_tasks::Set4;
 
 }  // namespace
 
@@ -77,7 +74,7 @@ void UpdateShowerHostTask(GuestPtr<TaskNode> node) {
         h->low[f] = low;
         h->wentLow[f] = low & static_cast<uint8_t>(h->wasLow[f] ^ 1u);
     }
-    const GuestPtr<Float4> f0 = ReferencePoint(0), f1 = ReferencePoint(1);
+    const GuestPtr<Float4> f0 = FighterReferencePoint(0), f1 = FighterReferencePoint(1);
     GuestPtr<Float4> d = EffectScratchA();
     framework::Vec4Sub(d, f1, f0);
     d->y = 1.0f;

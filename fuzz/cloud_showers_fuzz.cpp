@@ -41,7 +41,8 @@ struct CloudWorld : ParticleWorld {
               GUEST_ADDRESS_OF(PushCloudFromCamera), GUEST_ADDRESS_OF(EndCloudTask));
         g_particleImageData.spriteTrioDescriptor = kHost + 0xA00;
         Place(kHost + 0xA00, GUEST_ADDRESS_OF(StartSpriteTrio), GUEST_ADDRESS_OF(UpdateShowerHostTask), 0);
-        Place(kShowerDescriptor, 0, 0, 0);
+        Place(kShowerDescriptor, GUEST_ADDRESS_OF(StartShowerTask), GUEST_ADDRESS_OF(UpdateShowerTask),
+              GUEST_ADDRESS_OF(FinishShowerColours), GUEST_ADDRESS_OF(EndShowerTask));
         g_particleImageData.trioListTable = kHost + 0xA40;
         std::memset(guest::HostPtr(kView), 0, 0x2100);
         guest::Store32(render::kCurrentViewAddress, kView);
@@ -55,7 +56,7 @@ void ScatterConstants(const uint8_t*& p, const uint8_t* end) {
         0x820007C8, 0x820007CC, 0x820007D0, 0x820007D8, 0x820007DC, 0x820007E8, 0x82000938, 0x82000948, 0x82000950,
         0x82000954, 0x82003E48, 0x82003F2C, 0x82003F48, 0x82003F4C, 0x82003F64, 0x82003F68, 0x82003F88, 0x82003FA0,
         0x82003FAC, 0x82003FB4, 0x82003FD0, 0x82003FE8, 0x82004110, 0x82004130, 0x820041BC, 0x820042A8, 0x82004344,
-        0x82005004, 0x82006F1C, 0x82008664, 0x82008744, 0x8200874C, 0x82008830, 0x82008A18, 0x82008A68, 0x8200ED90,
+        0x82005004, 0x82006F1C, 0x82000934, 0x8200DED4, 0x8200EE64, 0x8200EE68, 0x82008664, 0x82008744, 0x8200874C, 0x82008830, 0x82008A18, 0x82008A68, 0x8200ED90,
         0x8200ED94, 0x8200ED9C, 0x8200EDB4, 0x8200EDC4, 0x8200EDDC, 0x8200EDE0, 0x8200EDE4, 0x8200EDE8, 0x8200EDEC,
         0x8200EDF0, 0x8200EDF4, 0x8200EE0C, 0x8200EE10, 0x8200EE38, 0x8200EE60};
     for (GuestAddress a : addresses) guest::StoreFloat(a, PickFloat(p, end));
@@ -98,6 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const int16_t kModes[4] = {1, 14, 15, 3};
     flow::GetGameState()->gameMode = kModes[words & 3];
     frontend::FrontEndStateBlock()->currentObject = (words >> 2) & 1;
+    flow::CurrentStage()->stageKind = (words & 8) ? 15 : 0;
+    flow::CurrentStage()->stageVariant = (words & 16) ? 5 : 0;
     const uint8_t owners = p < end ? *p++ : 0;
     const uint8_t seed = p < end ? *p++ : 0;
     framework::ResetRandomState();

@@ -552,6 +552,30 @@ static_assert(offsetof(ShowerTask, anchors) == 248 && offsetof(ShowerTask, viewp
 static_assert(offsetof(ShowerTask, startBytes) == 256 && offsetof(ShowerTask, thirdSplit) == 259);
 static_assert(sizeof(ShowerTask) == 416);
 
+// One shower particle's motion (the ring swarm's RingState names in the
+// comments), beside its ParticleRecord of the same index.
+struct ShowerParticleState {
+    framework::Float4 velocity;        // +0x00  heading
+    framework::Float4 target;          // +0x10  steer
+    framework::Float4 force;           // +0x20  drift (second population); w at +44 is liveMark
+    be<float> lifeAtBirth;             // +0x30  lifeSpan
+    be<float> life;                    // +0x34
+    be<float> spinRate;                // +0x38  phaseRate: added to the sprite's angle +60
+    be<float> brightness;              // +0x3C  pulse
+    be<float> brightnessRamp;          // +0x40  pulseTarget
+    be<float> targetAlpha;             // +0x44  envelope
+    be<float> frameAccumulator;        // +0x48  cellClock
+    be<int32_t> retarget;              // +0x4C  frameCountdown
+};
+static_assert(offsetof(ShowerParticleState, target) == 16 && offsetof(ShowerParticleState, force) == 32);
+static_assert(offsetof(ShowerParticleState, force) + offsetof(framework::Float4, w) == 44);  // liveMark
+static_assert(offsetof(ShowerParticleState, lifeAtBirth) == 48 && offsetof(ShowerParticleState, life) == 52);
+static_assert(offsetof(ShowerParticleState, spinRate) == 56 && offsetof(ShowerParticleState, brightness) == 60);
+static_assert(offsetof(ShowerParticleState, brightnessRamp) == 64 && offsetof(ShowerParticleState, targetAlpha) == 68);
+static_assert(offsetof(ShowerParticleState, frameAccumulator) == 72 && offsetof(ShowerParticleState, retarget) == 76);
+static_assert(sizeof(ShowerParticleState) == 80);
+inline constexpr uint32_t kShowerBlockBytes = kShowerMaxParticles * 80;  // 3840 each: states and records
+
 // A fighter's release record of the puff emitter.
 struct PuffRecord {
     be<uint16_t> releaseTimer;  // +0x00  frames since the last release
@@ -1023,5 +1047,20 @@ void StartSpriteTrio(GuestPtr<framework::TaskNode> node);  // 0x82180f08
 void SetUpTrioSprite(GuestPtr<framework::TaskNode> node, GuestPtr<RenderSet> set, int32_t index, float size,
                      float parameter, float rateA, float rateB, float fifth, GuestAddress listTable,
                      GuestPtr<framework::TaskNode> parent);  // 0x82180620
+// A shower's start, its two per-frame routines and its end. StartShowerTask
+// is also called StartRingSwarm, UpdateShowerTask UpdateRingSwarm.
+void StartShowerTask(GuestPtr<framework::TaskNode> node);      // 0x82180788
+void UpdateShowerTask(GuestPtr<framework::TaskNode> node);     // 0x821810e8
+void FinishShowerColours(GuestPtr<framework::TaskNode> node);  // 0x8217fae0
+void EndShowerTask(GuestPtr<framework::TaskNode> node);        // 0x8217fa50
+int32_t SeedShowerParticleA(GuestPtr<framework::TaskNode> node, GuestPtr<ParticleRecord> sprite,
+                            GuestPtr<ShowerParticleState> state);  // 0x8217fbe0
+int32_t SeedShowerParticleB(GuestPtr<framework::TaskNode> node, GuestPtr<ParticleRecord> sprite,
+                            GuestPtr<ShowerParticleState> state);  // 0x8217fd08
+// The populations' steps. Also called SteerRingGroupA, SteerRingGroupB and
+// StepShowerThirdPopulation.
+void ShowerEmitterA(GuestPtr<framework::TaskNode> node);    // 0x8217fe40
+void ShowerEmitterB(GuestPtr<framework::TaskNode> node);    // 0x82180b90
+void UpdateRingGroupC(GuestPtr<framework::TaskNode> node);  // 0x821800e0
 
 }  // namespace game::effects

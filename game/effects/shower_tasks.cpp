@@ -1,17 +1,24 @@
 // The shower host (the sprite trio): it keeps what its showers read every
 // frame (the camera and its axes, the fighters' low points and the box
 // between the fighters) and starts one shower per texture entry of its set,
-// at most three.
+// at most three; each shower takes its blocks, seeds its three populations
+// of up to 48 sprites and colours them every frame.
 #include <cmath>
+
+#include <cstring>
 
 #include "game/camera/blend_set.h"
 #include "game/effects/effect_image.h"
 #include "game/effects/fighter_points.h"
 #include "game/effects/particle_effects.h"
 #include "game/effects/particle_task_helpers.h"
+#include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/sprite_entries.h"
 #include "game/fight/records/fighter_records.h"
+#include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/random.h"
+#include "game/frontend/page_layer.h"
 #include "game/render/immediate_draw.h"
 #include "game/render/view_records.h"
 
@@ -164,5 +171,204 @@ void StartSpriteTrio(GuestPtr<TaskNode> node) {
     h->wentLow[0] = h->wentLow[1] = 0;
 }
 GUEST_ROUTINE_AT(0x82180f08, StartSpriteTrio);
+
+// ---- the shower: 0x8217fa50 .. 0x8217fe40, its start 0x82180788, its update 0x821810e8 ----
+
+namespace {
+
+constexpr GuestAddress kShowerThinning = 0x8200EE68, kFirstShare = 0x82000934;
+constexpr GuestAddress kShowerRadius = 0x8200EE64, kShowerAnchorY = 0x820007E8, kShowerTurnStep = 0x82003FA0;
+constexpr GuestAddress kBrightnessCap = 0x820007D8, kShowerCutOff = 0x82000954;
+constexpr GuestAddress kLifeSpread = 0x82003F2C, kLifeBase = 0x82000950;
+constexpr GuestAddress kSquareSide = 0x8200DED4, kSizeShrink = 0x82003FD0;
+
+struct ShowerBlock {
+    uint32_t offset, bytes;
+};
+constexpr ShowerBlock kShowerBlocks[3] = {
+    {offsetof(ShowerTask, records), kShowerBlockBytes},
+    {offsetof(ShowerTask, states), kShowerBlockBytes},
+    {offsetof(ShowerTask, anchors), 256},
+};
+
+bool HasBlocks(GuestPtr<ShowerTask> s) { return s->records != 0u && s->states != 0u && s->anchors != 0u; }
+GuestPtr<ParticleRecord> SpriteOf(GuestPtr<ShowerTask> s, int32_t k) {
+    return GuestPtr<ParticleRecord>(s->records + 80u * static_cast<uint32_t>(k));
+}
+GuestPtr<ShowerParticleState> StateOf(GuestPtr<ShowerTask> s, int32_t k) {
+    return GuestPtr<ShowerParticleState>(s->states + 80u * static_cast<uint32_t>(k));
+}
+int32_t Bounded(int32_t v, int32_t most) { return v < 0 ? 0 : (v > most ? most : v); }
+
+}  // namespace
+
+void EndShowerTask(GuestPtr<TaskNode> node) {
+    for (const ShowerBlock& block : kShowerBlocks) {
+        GuestPtr<be<uint32_t>> word(node.Address() + block.offset);
+        if (*word == 0u) continue;
+        fight::PoolFree(EffectBlockPool(), block.bytes, word);
+        *word = 0;
+    }
+}
+GUEST_ROUTINE_AT(0x8217fa50, EndShowerTask);
+
+void FinishShowerColours(GuestPtr<TaskNode> node) {
+    GuestPtr<ShowerTask> s = As<ShowerTask>(node);
+    if (!HasBlocks(s)) {
+        image::EndRunningTask();
+        return;
+    }
+    const float cap = K(kBrightnessCap), cutOff = K(kShowerCutOff);
+    for (int32_t k = 0; k < s->count; ++k) {
+        GuestPtr<ParticleRecord> a = SpriteOf(s, k);
+        if (a->inUse == 0) continue;
+        GuestPtr<ShowerParticleState> b = StateOf(s, k);
+        if (a->colour.w > 1.0f) a->colour.w = 1.0f;
+        if (b->brightness > cap) b->brightness = cap;
+        if (a->colour.w < cutOff || a->colour.x < cutOff) a->inUse = 0;
+        a->colour.x = a->colour.y = a->colour.z = static_cast<float>(b->brightness);
+    }
+}
+GUEST_ROUTINE_AT(0x8217fae0, FinishShowerColours);
+
+int32_t SeedShowerParticleA(GuestPtr<TaskNode> node, GuestPtr<ParticleRecord> a, GuestPtr<ShowerParticleState> b) {
+    GuestPtr<ShowerTask> s = As<ShowerTask>(node);
+    a->inUse = 1;
+    const uint32_t slot = framework::RandomNextA() & 15u;
+    std::memcpy(HostPtr(a.Address()), HostPtr(s->anchors + 16 * slot), 16);
+    Set4(a->colour, 1.0f, 1.0f, 1.0f, 0.0f);
+    b->retarget = static_cast<int32_t>(framework::RandomNextA() & 0x3Fu);
+    const float life = std::fmaf(framework::RandomFloatA(), K(kLifeSpread), K(kLifeBase)) * s->lifeScale;
+    b->life = life;
+    b->lifeAtBirth = life;
+    b->brightness = b->brightnessRamp = b->targetAlpha = 1.0f;
+    b->spinRate = (framework::RandomFloatA() - 0.5f) * s->spinScale;
+    Set4(b->target, 0.0f, s->speedScale * K(kLifeBase), 0.0f, 1.0f);
+    Set4(b->velocity, 0.0f, 0.0f, 0.0f, 1.0f);
+    Set4(b->force, 0.0f, 0.0f, 0.0f, 1.0f);
+    return 1;
+}
+GUEST_ROUTINE_AT(0x8217fbe0, SeedShowerParticleA);
+
+int32_t SeedShowerParticleB(GuestPtr<TaskNode> node, GuestPtr<ParticleRecord> a, GuestPtr<ShowerParticleState> b) {
+    GuestPtr<ShowerTask> s = As<ShowerTask>(node);
+    a->inUse = 1;
+    const float side = K(kSquareSide);
+    const float z = (framework::RandomFloatA() - 0.5f) * side;
+    const float x = (framework::RandomFloatA() - 0.5f) * side;
+    Set4(a->base, x, a->sizes[1], z, 1.0f);
+    const float size = s->sprite.sizes[0] * K(kSizeShrink);
+    a->sizes[1] = size;
+    a->sizes[0] = size;
+    Set4(a->colour, 1.0f, 1.0f, 1.0f, 0.0f);
+    b->retarget = static_cast<int32_t>(framework::RandomNextA() & 0x3Fu);
+    const float life = (K(kLifeBase) + framework::RandomFloatA()) * s->lifeScale;
+    b->life = life;
+    b->lifeAtBirth = life;
+    Set4(b->force, 0.0f, 0.0f, 0.0f, 1.0f);
+    b->brightness = b->brightnessRamp = b->targetAlpha = 1.0f;
+    b->spinRate = (framework::RandomFloatA() - 0.5f) * s->spinScale;
+    Set4(b->target, 0.0f, s->speedScale * 0.5f, 0.0f, 1.0f);
+    Set4(b->velocity, 0.0f, 0.0f, 0.0f, 1.0f);
+    return 1;
+}
+GUEST_ROUTINE_AT(0x8217fd08, SeedShowerParticleB);
+
+void StartShowerTask(GuestPtr<TaskNode> node) {
+    GuestPtr<ShowerTask> s = As<ShowerTask>(node);
+    const int16_t mode = flow::GetGameState()->gameMode;
+    int32_t count = 12;
+    if (flow::CurrentStage()->stageKind == 15 && flow::CurrentStage()->stageVariant == 5) {
+        count = static_cast<int32_t>(kShowerMaxParticles);
+    } else if (mode == 14 && frontend::GetFrontEndObject() != 0u) {
+        const float a = framework::ClampFloat(frontend::ReadGridEntryAttribute(), 0.0f, 1.0f);
+        count = static_cast<int32_t>(12u - static_cast<uint32_t>(TruncateToInt32(K(kShowerThinning) * a)));
+    }
+    // The blocks hold 48: a larger count from the image's factor is cut there.
+    if (count > static_cast<int32_t>(kShowerMaxParticles)) count = static_cast<int32_t>(kShowerMaxParticles);
+    s->count = count;
+    if (count <= 0) return;
+    int32_t first, second, third;
+    if (mode == 15) {
+        s->count = count = static_cast<int32_t>(kShowerMaxParticles);
+        first = 33, second = 15, third = 0;
+    } else {
+        third = 12;
+        const int32_t m = TruncateToInt32(static_cast<float>(count - 12) * K(kFirstShare));
+        first = static_cast<int32_t>(static_cast<uint32_t>(count) - 12u - static_cast<uint32_t>(m));
+        second = m;
+    }
+    // Each population within what the blocks have left.
+    const int32_t block = static_cast<int32_t>(kShowerMaxParticles);
+    first = Bounded(first, block);
+    second = Bounded(second, block - first);
+    third = Bounded(third, block - first - second);
+    s->sizes[0] = first, s->sizes[1] = second, s->sizes[2] = third;
+    s->startBytes[0] = s->startBytes[1] = s->startBytes[2] = 0;
+    const int32_t q = third / 3;
+    s->thirdSplit[0] = static_cast<uint8_t>(q);
+    s->thirdSplit[1] = static_cast<uint8_t>(q);
+    s->thirdSplit[2] = static_cast<uint8_t>(third - 2 * q);
+    for (const ShowerBlock& b : kShowerBlocks) {
+        GuestPtr<be<uint32_t>> word(node.Address() + b.offset);
+        if (*word == 0u) fight::PoolAlloc(EffectBlockPool(), b.bytes, word);
+        if (*word == 0u) return;
+    }
+    EffectDrawRecord& d = s->head.draw;
+    d.word00 = 0;
+    d.elementForm = 2;
+    d.byte0A = 1;
+    d.elementCount = static_cast<uint16_t>(s->count);
+    d.elements = s->records;
+    d.transform = s->drawWord;
+    d.pad_19[0] = d.pad_19[1] = d.pad_19[2] = 0;
+    d.byte1D = 0;
+    const float radius = K(kShowerRadius), height = K(kShowerAnchorY);
+    float turn = 0.0f;
+    for (uint32_t i = 0; i < 16; ++i) {
+        Set4(*GuestPtr<Float4>(s->anchors + 16 * i), framework::AngleCos(turn) * radius, height,
+             framework::AngleSin(turn) * radius, 1.0f);
+        turn = turn + K(kShowerTurnStep);
+    }
+    for (int32_t k = 0; k < s->count; ++k) SpriteOf(s, k)->inUse = 0;
+    const GuestAddress templ = node.Address() + offsetof(ShowerTask, sprite);
+    int32_t k = 0;
+    for (int32_t j = 0; j < s->sizes[0]; ++j, ++k) {
+        std::memcpy(HostPtr(SpriteOf(s, k).Address()), HostPtr(templ), 80);
+        SeedShowerParticleA(node, SpriteOf(s, k), StateOf(s, k));
+        StateOf(s, k)->frameAccumulator = 0.0f;
+        StateOf(s, k)->retarget = 0;
+    }
+    for (int32_t j = 0; j < s->sizes[1]; ++j, ++k) {
+        std::memcpy(HostPtr(SpriteOf(s, k).Address()), HostPtr(templ), 80);
+        SeedShowerParticleB(node, SpriteOf(s, k), StateOf(s, k));
+        StateOf(s, k)->frameAccumulator = 0.0f;
+        StateOf(s, k)->retarget = 0;
+    }
+    for (int32_t j = 0; j < s->sizes[2]; ++j, ++k) {
+        std::memcpy(HostPtr(SpriteOf(s, k).Address()), HostPtr(templ), 80);
+        SpriteOf(s, k)->inUse = 0;
+        GuestPtr<ShowerParticleState> b = StateOf(s, k);
+        b->force.x = b->force.y = b->force.z = 0.0f;
+        b->force.w = 1.0f;
+        b->life = height;
+    }
+}
+GUEST_ROUTINE_AT(0x82180788, StartShowerTask);
+
+void UpdateShowerTask(GuestPtr<TaskNode> node) {
+    if (!HasBlocks(As<ShowerTask>(node))) {
+        image::EndRunningTask();
+        return;
+    }
+    ShowerEmitterA(node);
+    ShowerEmitterB(node);
+    UpdateRingGroupC(node);
+}
+GUEST_ROUTINE_AT(0x821810e8, UpdateShowerTask);
+
+GUEST_PENDING_AT(0x8217fe40, ShowerEmitterA, (GuestPtr<TaskNode> node), node);
+GUEST_PENDING_AT(0x82180b90, ShowerEmitterB, (GuestPtr<TaskNode> node), node);
+GUEST_PENDING_AT(0x821800e0, UpdateRingGroupC, (GuestPtr<TaskNode> node), node);
 
 }  // namespace game::effects

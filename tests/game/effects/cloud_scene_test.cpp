@@ -29,7 +29,8 @@ protected:
         d.trioParam5 = 4.0f, d.trioListTable = Alloc(64), d.spriteTrioDescriptor = Alloc(16);
         PlaceDescriptor4(d.spriteTrioDescriptor, GUEST_ADDRESS_OF(StartSpriteTrio),
                          GUEST_ADDRESS_OF(UpdateShowerHostTask), 0, 0);
-        PlaceDescriptor4(kShowerDescriptor, 0, 0, 0, 0);
+        PlaceDescriptor4(kShowerDescriptor, GUEST_ADDRESS_OF(StartShowerTask), GUEST_ADDRESS_OF(UpdateShowerTask),
+                         GUEST_ADDRESS_OF(EndShowerTask), GUEST_ADDRESS_OF(FinishShowerColours));
         trioSet_ = BuildPointSet(2, 3);
     }
 
@@ -44,6 +45,7 @@ protected:
         input::PadTime()->frameCounter = 0;
         framework::ResetRandomState();
         framework::SeedRandomGenerators(91);
+        flow::GetGameState()->gameMode = 15;  // showers of 48
         Place(0, -2.0f, 0.0f, 0.0f);
         Place(1, 2.0f, 0.0f, 1.0f);
         SpawnSwarmHost(set_, GuestPtr<TaskNode>(0u));
@@ -65,6 +67,13 @@ protected:
             out.insert(out.end(), h, h + bytes);
         };
         add(manager_.Address(), sizeof(framework::TaskManager) + kSceneNodes * sizeof(TaskNode));
+        for (GuestAddress sh : WithDescriptor(kShowerDescriptor)) {
+            GuestPtr<ShowerTask> s(sh);
+            if (s->records == 0u) continue;
+            add(s->records, 80u * static_cast<uint32_t>(s->count));
+            add(s->states, 80u * static_cast<uint32_t>(s->count));
+            add(s->anchors, 256);
+        }
         if (GuestPtr<CloudTask> c = Cloud()) {
             add(c->records, 80u * static_cast<uint32_t>(c->count));
             add(c->states, 64u * static_cast<uint32_t>(c->count));
@@ -98,6 +107,7 @@ TEST_F(CloudSceneTest, SixHundredFramesWithACloudOfSixtyAndThreeShowersAllocateN
     ASSERT_TRUE(Cloud());
     ASSERT_EQ(Cloud()->count, 60);
     ASSERT_EQ(WithDescriptor(kShowerDescriptor).size(), 3u);
+    for (GuestAddress sh : WithDescriptor(kShowerDescriptor)) ASSERT_EQ(GuestPtr<ShowerTask>(sh)->count, 48);
     guest::testing::StartCountingHostAllocations();
     for (int f = 2; f < 602; ++f) SceneFrame(f);
     EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);

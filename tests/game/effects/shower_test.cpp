@@ -1,0 +1,221 @@
+// The shower: its counts and population splits, its blocks, the seeding of
+// its first two populations, its update order, its colour pass and its end.
+#include <cmath>
+
+#include "cloud_fixture.h"
+#include "game/frontend/page_layer.h"
+#include "support/fake_routine.h"
+#include "support/layout_builder.h"
+
+namespace particle_testing {
+namespace {
+
+using framework::Float4;
+using framework::TaskNode;
+
+constexpr uint32_t kGuardBytes = 256;
+
+class ShowerTest : public CloudTest {
+protected:
+    ShowerTest() {
+        StoreFloat(0x8200EE68, 8.0f);   // thinning factor
+        StoreFloat(0x82000934, 0.5f);   // first population's share
+        StoreFloat(0x8200EE64, 3.0f);   // anchor radius
+        StoreFloat(0x8200DED4, 4.0f);   // second population's square
+        StoreFloat(0x82003FD0, 0.5f);   // its size factor
+        StoreFloat(0x82003F2C, 2.0f);   // life spread
+        StoreFloat(0x82000950, 0.5f);   // life base
+        StoreFloat(0x820007D8, 2.0f);   // brightness cap
+        PlaceDescriptor4(kShowerDescriptor, GUEST_ADDRESS_OF(StartShowerTask), GUEST_ADDRESS_OF(UpdateShowerTask),
+                         GUEST_ADDRESS_OF(EndShowerTask), GUEST_ADDRESS_OF(FinishShowerColours));
+        host_ = framework::SpawnTask(GuestPtr<TaskNode>(0u), 0, 0, 0, 0, 0, 0);
+        flow::CurrentStage()->stageKind = 0;
+        flow::CurrentStage()->stageVariant = 0;
+    }
+    GuestPtr<ShowerTask> NewShower() {
+        GuestPtr<TaskNode> node = framework::SpawnTask(host_, 0x0185, 0, 0, 0, 0, 0);
+        SetUpTrioSprite(node, GuestPtr<RenderSet>(set_), 0, 0.6f, 1.5f, 0.1f, 0.2f, 2.0f, Alloc(64), host_);
+        return GuestPtr<ShowerTask>(node.Address());
+    }
+    GuestPtr<ShowerTask> Started() {
+        GuestPtr<ShowerTask> s = NewShower();
+        StartShowerTask(GuestPtr<TaskNode>(s.Address()));
+        return s;
+    }
+    static GuestPtr<ParticleRecord> Sprite(GuestPtr<ShowerTask> s, int k) {
+        return GuestPtr<ParticleRecord>(s->records + 80 * k);
+    }
+    static GuestPtr<ShowerParticleState> State(GuestPtr<ShowerTask> s, int k) {
+        return GuestPtr<ShowerParticleState>(s->states + 80 * k);
+    }
+    GuestPtr<TaskNode> host_;
+};
+
+TEST_F(ShowerTest, CountsAndSplitsFollowTheModesAndStayInsideTheBlocks) {
+    frontend::g_frontEndImageData.gridLevelScale = 0.1f;
+    struct Case {
+        int16_t mode;
+        int32_t stageKind, stageVariant;
+        int8_t level;
+        float thinning, share;
+        int32_t count, first, second, third;
+        uint8_t split[3];
+    } cases[] = {
+        {1, 0, 0, 0, 8.0f, 0.5f, 12, 0, 0, 12, {4, 4, 4}},        // default: all in the third
+        {15, 0, 0, 0, 8.0f, 0.5f, 48, 33, 15, 0, {0, 0, 0}},      // front-end mode 15
+        {1, 15, 5, 0, 8.0f, 0.5f, 48, 18, 18, 12, {4, 4, 4}},     // stage 15/5: 48
+        {1, 15, 5, 0, 8.0f, 0.125f, 48, 32, 4, 12, {4, 4, 4}},
+        {14, 0, 0, 10, -1.0f, 0.5f, 13, 1, 0, 12, {4, 4, 4}},     // attribute 1: 12 - trunc(-1) = 13
+        {14, 0, 0, 10, -100.0f, 0.5f, 48, 18, 18, 12, {4, 4, 4}}, // 112 would run past the blocks
+        {1, 15, 5, 0, 8.0f, -2.0f, 48, 48, 0, 0, {0, 0, 0}},      // first population of 108: cut to 48
+        {1, 15, 5, 0, 8.0f, 2.0f, 48, 0, 48, 0, {0, 0, 0}},       // a negative first, a second of 72
+    };
+    for (const auto& c : cases) {
+        flow::GetGameState()->gameMode = c.mode;
+        flow::CurrentStage()->stageKind = c.stageKind;
+        flow::CurrentStage()->stageVariant = c.stageVariant;
+        StoreFloat(0x8200EE68, c.thinning);
+        StoreFloat(0x82000934, c.share);
+        layout_test::BindMapCursorCell([this](uint32_t n) { return Alloc(n); }, 0, c.level);
+        frontend::FrontEndStateBlock()->currentObject = c.mode == 14 ? 1u : 0u;
+        GuestPtr<ShowerTask> s = Started();
+        EXPECT_EQ(s->count, c.count) << c.mode << " " << c.thinning << " " << c.share;
+        EXPECT_EQ(s->sizes[0], c.first) << c.mode << " " << c.thinning << " " << c.share;
+        EXPECT_EQ(s->sizes[1], c.second) << c.mode << " " << c.thinning << " " << c.share;
+        EXPECT_EQ(s->sizes[2], c.third);
+        EXPECT_LE(s->sizes[0] + s->sizes[1] + s->sizes[2], 48);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(s->thirdSplit[i], c.split[i]) << i;
+        EXPECT_EQ(s->head.draw.elementCount, static_cast<uint16_t>(c.count));
+        EXPECT_EQ(s->head.draw.elements, s->records);
+        EXPECT_EQ(s->head.draw.transform, s->drawWord);
+        EndShowerTask(GuestPtr<TaskNode>(s.Address()));
+    }
+    EXPECT_EQ(UsedUnits(), 0u);
+}
+
+TEST_F(ShowerTest, AThinnedCountOfThirteenAndACountOfZeroThatTakesNothing) {
+    flow::GetGameState()->gameMode = 14;
+    frontend::g_frontEndImageData.gridLevelScale = 0.1f;
+    layout_test::BindMapCursorCell([this](uint32_t n) { return Alloc(n); }, 0, 10);
+    frontend::FrontEndStateBlock()->currentObject = 1;
+    StoreFloat(0x8200EE68, -1.0f);
+    StoreFloat(0x82000934, 0.0f);
+    GuestPtr<ShowerTask> s = Started();
+    ASSERT_EQ(s->count, 13);
+    EXPECT_EQ(s->sizes[0], 1);
+    EXPECT_EQ(s->sizes[2], 12);
+    StoreFloat(0x8200EE68, 12.0f);
+    GuestPtr<ShowerTask> none = Started();
+    EXPECT_EQ(none->count, 0);
+    EXPECT_EQ(none->records | none->states | none->anchors, 0u);
+    AsRunning(GuestPtr<TaskNode>(none.Address()), [&] { UpdateShowerTask(GuestPtr<TaskNode>(none.Address())); });
+    EXPECT_EQ(GuestPtr<TaskNode>(none.Address())->command, 1u);
+}
+
+TEST_F(ShowerTest, SeedingPlacesTheTwoPopulations) {
+    flow::GetGameState()->gameMode = 15;
+    GuestPtr<ShowerTask> s = Started();
+    ASSERT_EQ(s->sizes[0], 33);
+    for (int k = 0; k < 48; ++k) {
+        GuestPtr<ParticleRecord> a = Sprite(s, k);
+        GuestPtr<ShowerParticleState> b = State(s, k);
+        EXPECT_EQ(a->inUse, 1u);
+        EXPECT_EQ(float(a->colour.w), 0.0f);
+        EXPECT_EQ(b->retarget, 0);
+        EXPECT_EQ(float(b->frameAccumulator), 0.0f);
+        EXPECT_EQ(float(b->lifeAtBirth), float(b->life));
+        EXPECT_LE(std::fabs(float(b->spinRate)), 0.05f);
+        if (k < 33) {
+            // On the anchors' circle of radius 3 at the anchor height.
+            EXPECT_NEAR(std::hypot(float(a->base.x), float(a->base.z)), 3.0f, 1e-4f);
+            EXPECT_EQ(float(a->base.y), -1.0f);
+            EXPECT_FLOAT_EQ(float(b->target.y), 1.5f * 0.5f);
+            EXPECT_GE(float(b->life), 0.5f * 2.0f);
+            EXPECT_LE(float(b->life), 2.5f * 2.0f);
+        } else {
+            // In the square, at the template's +52 height, half the template's size.
+            EXPECT_LE(std::fabs(float(a->base.x)), 2.0f);
+            EXPECT_LE(std::fabs(float(a->base.z)), 2.0f);
+            EXPECT_EQ(float(a->base.y), 0.6f);
+            EXPECT_EQ(float(a->sizes[0]), 0.3f);
+            EXPECT_EQ(float(a->sizes[1]), 0.3f);
+            EXPECT_FLOAT_EQ(float(b->target.y), 0.75f);
+        }
+    }
+}
+
+TEST_F(ShowerTest, TheUpdateStepsThePopulationsInOrderAndTheColoursCapAndHide) {
+    guest::testing::FakeRoutine a(&ShowerEmitterA), b(&ShowerEmitterB), c(&UpdateRingGroupC);
+    std::vector<int> order;
+    a.Invokes([&](GuestPtr<TaskNode>) { order.push_back(0); });
+    b.Invokes([&](GuestPtr<TaskNode>) { order.push_back(1); });
+    c.Invokes([&](GuestPtr<TaskNode>) { order.push_back(2); });
+    flow::GetGameState()->gameMode = 15;
+    GuestPtr<ShowerTask> s = Started();
+    UpdateShowerTask(GuestPtr<TaskNode>(s.Address()));
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    struct Case {
+        float alpha, red, brightness;
+        float drawnAlpha, drawn;
+        uint8_t visible;
+    } cases[] = {
+        {0.5f, 0.5f, 1.5f, 0.5f, 1.5f, 1}, {1.5f, 0.5f, 3.0f, 1.0f, 2.0f, 1},
+        {0.005f, 0.5f, 1.0f, 0.005f, 1.0f, 0}, {0.5f, 0.005f, 1.0f, 0.5f, 1.0f, 0},
+    };
+    for (const auto& cs : cases) {
+        GuestPtr<ParticleRecord> p = Sprite(s, 0);
+        p->inUse = 1, p->colour.w = cs.alpha, p->colour.x = cs.red;
+        State(s, 0)->brightness = cs.brightness;
+        FinishShowerColours(GuestPtr<TaskNode>(s.Address()));
+        EXPECT_EQ(float(p->colour.w), cs.drawnAlpha);
+        EXPECT_EQ(float(p->colour.x), cs.drawn);
+        EXPECT_EQ(float(p->colour.z), cs.drawn);
+        EXPECT_EQ(p->inUse, cs.visible) << cs.alpha << " " << cs.red;
+    }
+}
+
+TEST_F(ShowerTest, AMissingBlockEndsTheShowerAndTheEndReturnsWhatWasTaken) {
+    while (fight::PoolAlloc(GuestPtr<fight::BlockPool>(pool_), kPoolUnit, GuestPtr<be<uint32_t>>(Alloc(4))) != 0u) {
+    }
+    const uint32_t full = UsedUnits();
+    GuestPtr<ShowerTask> s = Started();
+    EXPECT_EQ(s->records, 0u);
+    AsRunning(GuestPtr<TaskNode>(s.Address()), [&] { FinishShowerColours(GuestPtr<TaskNode>(s.Address())); });
+    EXPECT_EQ(GuestPtr<TaskNode>(s.Address())->command, 1u);
+    EndShowerTask(GuestPtr<TaskNode>(s.Address()));
+    EXPECT_EQ(UsedUnits(), full);
+}
+
+TEST_F(ShowerTest, ThroughTheRunnerEachShowerReturnsItsThreeBlocks) {
+    guest::testing::FakeRoutine a(&ShowerEmitterA), b(&ShowerEmitterB), c(&UpdateRingGroupC);
+    flow::GetGameState()->gameMode = 15;
+    for (int i = 0; i < 3; ++i) NewShower();
+    Frames(3);
+    const std::vector<GuestAddress> showers = WithDescriptor(kShowerDescriptor);
+    ASSERT_EQ(showers.size(), 3u);
+    for (GuestAddress sh : showers) EXPECT_NE(GuestPtr<ShowerTask>(sh)->anchors, 0u);
+    EXPECT_EQ(UsedUnits(), 3u * (15 + 15 + 1));
+    EXPECT_GE(a.callCount(), 6u);
+    framework::FreeTaskTree(host_);
+    Frame();
+    EXPECT_EQ(UsedUnits(), 0u);
+}
+
+TEST_F(ShowerTest, TheShowersBlocksStayInsideTheirGuardBands) {
+    // The blocks are followed by guard bytes; a full mode-15 start writes none.
+    flow::GetGameState()->gameMode = 15;
+    GuestPtr<ShowerTask> s = NewShower();
+    const GuestAddress records = Alloc(kShowerBlockBytes + kGuardBytes), states = Alloc(kShowerBlockBytes + kGuardBytes);
+    const GuestAddress anchors = Alloc(256 + kGuardBytes);
+    for (auto [at, bytes] : {std::pair{records, kShowerBlockBytes}, std::pair{states, kShowerBlockBytes},
+                             std::pair{anchors, 256u}})
+        std::memset(HostPtr(at + bytes), 0xA5, kGuardBytes);
+    s->records = records, s->states = states, s->anchors = anchors;
+    StartShowerTask(GuestPtr<TaskNode>(s.Address()));
+    for (auto [at, bytes] : {std::pair{records, kShowerBlockBytes}, std::pair{states, kShowerBlockBytes},
+                             std::pair{anchors, 256u}})
+        for (uint32_t i = 0; i < kGuardBytes; ++i) ASSERT_EQ(Load8(at + bytes + i), 0xA5) << i;
+}
+
+}  // namespace
+}  // namespace particle_testing

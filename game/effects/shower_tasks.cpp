@@ -9,6 +9,7 @@
 
 #include "game/camera/blend_set.h"
 #include "game/effects/effect_image.h"
+#include "game/effects/force_fields.h"
 #include "game/effects/fighter_points.h"
 #include "game/effects/particle_effects.h"
 #include "game/effects/particle_task_helpers.h"
@@ -181,6 +182,8 @@ constexpr GuestAddress kShowerRadius = 0x8200EE64, kShowerAnchorY = 0x820007E8, 
 constexpr GuestAddress kBrightnessCap = 0x820007D8, kShowerCutOff = 0x82000954;
 constexpr GuestAddress kLifeSpread = 0x82003F2C, kLifeBase = 0x82000950;
 constexpr GuestAddress kSquareSide = 0x8200DED4, kSizeShrink = 0x82003FD0;
+constexpr GuestAddress kCruiseBase = 0x82000948, kShowerTurnRate = 0x82000938;
+constexpr GuestAddress kAlphaRate = 0x82003FE8, kAlphaDecay = 0x8200EDF0, kGlowDecay = 0x82004130;
 
 struct ShowerBlock {
     uint32_t offset, bytes;
@@ -367,8 +370,108 @@ void UpdateShowerTask(GuestPtr<TaskNode> node) {
 }
 GUEST_ROUTINE_AT(0x821810e8, UpdateShowerTask);
 
-GUEST_PENDING_AT(0x8217fe40, ShowerEmitterA, (GuestPtr<TaskNode> node), node);
-GUEST_PENDING_AT(0x82180b90, ShowerEmitterB, (GuestPtr<TaskNode> node), node);
+// ---- the emitters of the first two populations: 0x8217fe40, 0x82180b90 ----
+
+namespace {
+
+// What tells the two emitters apart.
+struct EmitterKind {
+    bool second;                     // ShowerEmitterB: the second population, force fields, brightness ramp
+    GuestAddress spreadXZ, centreY, spreadY, speed;
+    uint32_t countdownAdd, countdownMask;
+};
+constexpr EmitterKind kEmitterA{false, 0x82003FB4, 0x82000950, 0x82000950, 0x82000938, 10, 0x3F};
+constexpr EmitterKind kEmitterB{true, 0x82008914, 0x82003FB4, 0x82003F84, 0x82000950, 5, 0x0F};
+
+void StepEmitter(GuestPtr<TaskNode> node, const EmitterKind& e) {
+    GuestPtr<ShowerTask> s = As<ShowerTask>(node);
+    const GuestPtr<TaskNode> view = s->viewpoint;
+    const GuestPtr<Float4> eye(view.Address() + offsetof(ShowerHostTask, camera));
+    const GuestPtr<Float4> axis(view.Address() + offsetof(ShowerHostTask, viewAxis));
+    const int32_t base = e.second ? static_cast<int32_t>(s->sizes[0]) : 0;
+    const float visibleFrom = K(kTrioConstantB), spreadXZ = K(e.spreadXZ), centreY = K(e.centreY);
+    const float spreadY = K(e.spreadY), speedSpread = K(e.speed), cruise = K(kCruiseBase);
+    const float turn = K(kShowerTurnRate), alphaRate = K(kAlphaRate), alphaDecay = K(kAlphaDecay);
+    const float rampEnd = K(kLifeSpread), glowDecay = K(kGlowDecay), glowRate = K(kLifeBase);
+    const float step = particle_tasks::FrameStep();
+    for (int32_t k = 0; k < s->sizes[e.second ? 1 : 0]; ++k) {
+        GuestPtr<ParticleRecord> a = SpriteOf(s, base + k);
+        GuestPtr<ShowerParticleState> t = StateOf(s, base + k);
+        const GuestPtr<Float4> pos(a.Address());
+        const GuestPtr<Float4> vel(t.Address()), target(t.Address() + offsetof(ShowerParticleState, target));
+        const GuestPtr<Float4> force(t.Address() + offsetof(ShowerParticleState, force));
+        if (t->life < 0.0f && a->inUse == 0) {
+            if (e.second) SeedShowerParticleB(node, a, t);
+            else SeedShowerParticleA(node, a, t);
+            continue;
+        }
+        GuestPtr<Float4> scratch = EffectScratchA();
+        framework::Vec3Sub(scratch, pos, eye);
+        framework::Vec3Normalize(scratch, scratch);
+        const float d = framework::Vec3Dot(scratch, axis);
+        a->inUse = d < visibleFrom ? 0 : 1;  // a NaN direction counts as visible
+        if (t->retarget <= 0) {
+            const float oz = (framework::RandomFloatA() - 0.5f) * spreadXZ;
+            const float oy = (framework::RandomFloatA() - centreY) * spreadY;
+            const float ox = (framework::RandomFloatA() - 0.5f) * spreadXZ;
+            Set4(*scratch, ox, oy, oz, 1.0f);
+            framework::Vec4Add(target, target, scratch);
+            framework::Vec3Normalize(target, target);
+            const float speed = -std::fmaf(framework::RandomFloatA(), speedSpread, -cruise);
+            framework::Vec4Scale(target, speed * s->speedScale, target);
+            t->retarget = static_cast<int32_t>((framework::RandomNextA() + e.countdownAdd) & e.countdownMask);
+            if (e.second && a->inUse == 1 && IsInsideRingHostBox(view, pos) != 0) {
+                SumFilteredForceFields(CurrentForceFieldManager(), pos, force);
+                framework::Vec3Scale(force, s->forceScale, force);
+                t->force.y = std::fmaf(s->lift, s->speedScale, t->force.y);
+            }
+        }
+        GuestPtr<Float4> goal = target;
+        if (e.second) {
+            framework::Vec3Scale(force, s->forceDamping, force);
+            goal = EffectScratchA();
+            framework::Vec3Add(goal, target, force);
+        }
+        framework::Vec3Lerp(vel, vel, goal, turn);
+        framework::Vec3Add(pos, pos, vel);
+        const float life = t->life, lived = t->lifeAtBirth - t->life;
+        const float m = lived < life ? lived : life;
+        t->targetAlpha = m > 1.0f ? 1.0f : m;
+        a->colour.w = std::fmaf(t->targetAlpha, alphaRate, a->colour.w * alphaDecay);
+        if (e.second) {
+            float ramp = rampEnd - t->life;
+            if (ramp > 1.0f) ramp = 1.0f;
+            t->brightnessRamp = ramp;
+            t->brightness = std::fmaf(t->brightness, glowDecay, ramp * glowRate);
+        }
+        float angle = a->turn + t->spinRate;
+        if (angle > 1.0f) angle = angle - 1.0f;
+        else if (angle < 0.0f) angle = angle + 1.0f;
+        a->turn = angle;
+        t->frameAccumulator = t->frameAccumulator + s->animRate;
+        const float clock = t->frameAccumulator;
+        const int64_t n = clock != clock ? INT64_MIN
+                          : clock >= 9.2233720368547758e18f ? INT64_MAX
+                          : clock <= -9.2233720368547758e18f ? INT64_MIN
+                                                              : static_cast<int64_t>(clock);
+        a->frame = static_cast<uint16_t>(n & 0xFFFF);
+        if (a->frame >= 32) {
+            a->frame = 0;
+            t->frameAccumulator = 0.0f;
+        }
+        t->life = t->life - step;
+        t->retarget = t->retarget - 1;
+    }
+}
+
+}  // namespace
+
+void ShowerEmitterA(GuestPtr<TaskNode> node) { StepEmitter(node, kEmitterA); }
+GUEST_ROUTINE_AT(0x8217fe40, ShowerEmitterA);
+
+void ShowerEmitterB(GuestPtr<TaskNode> node) { StepEmitter(node, kEmitterB); }
+GUEST_ROUTINE_AT(0x82180b90, ShowerEmitterB);
+
 GUEST_PENDING_AT(0x821800e0, UpdateRingGroupC, (GuestPtr<TaskNode> node), node);
 
 }  // namespace game::effects

@@ -145,15 +145,23 @@ TEST_F(ShowerTest, SeedingPlacesTheTwoPopulations) {
 }
 
 TEST_F(ShowerTest, TheUpdateStepsThePopulationsInOrderAndTheColoursCapAndHide) {
-    guest::testing::FakeRoutine a(&ShowerEmitterA), b(&ShowerEmitterB), c(&UpdateRingGroupC);
-    std::vector<int> order;
-    a.Invokes([&](GuestPtr<TaskNode>) { order.push_back(0); });
-    b.Invokes([&](GuestPtr<TaskNode>) { order.push_back(1); });
-    c.Invokes([&](GuestPtr<TaskNode>) { order.push_back(2); });
+    guest::testing::FakeRoutine c(&UpdateRingGroupC);
     flow::GetGameState()->gameMode = 15;
     GuestPtr<ShowerTask> s = Started();
+    // Both emitters have stepped their populations (each fresh particle
+    // retargets and counts down) when the third population's step runs.
+    std::vector<int32_t> seen;
+    c.Invokes([&](GuestPtr<TaskNode>) {
+        seen.push_back(State(s, 0)->retarget);
+        seen.push_back(State(s, 33)->retarget);
+    });
     UpdateShowerTask(GuestPtr<TaskNode>(s.Address()));
-    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    ASSERT_EQ(c.callCount(), 1u);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_GE(seen[0], -1);
+    EXPECT_LE(seen[0], 62);
+    EXPECT_GE(seen[1], -1);
+    EXPECT_LE(seen[1], 14);
     struct Case {
         float alpha, red, brightness;
         float drawnAlpha, drawn;
@@ -187,7 +195,7 @@ TEST_F(ShowerTest, AMissingBlockEndsTheShowerAndTheEndReturnsWhatWasTaken) {
 }
 
 TEST_F(ShowerTest, ThroughTheRunnerEachShowerReturnsItsThreeBlocks) {
-    guest::testing::FakeRoutine a(&ShowerEmitterA), b(&ShowerEmitterB), c(&UpdateRingGroupC);
+    guest::testing::FakeRoutine c(&UpdateRingGroupC);
     flow::GetGameState()->gameMode = 15;
     for (int i = 0; i < 3; ++i) NewShower();
     Frames(3);
@@ -195,7 +203,7 @@ TEST_F(ShowerTest, ThroughTheRunnerEachShowerReturnsItsThreeBlocks) {
     ASSERT_EQ(showers.size(), 3u);
     for (GuestAddress sh : showers) EXPECT_NE(GuestPtr<ShowerTask>(sh)->anchors, 0u);
     EXPECT_EQ(UsedUnits(), 3u * (15 + 15 + 1));
-    EXPECT_GE(a.callCount(), 6u);
+    EXPECT_GE(c.callCount(), 6u);
     framework::FreeTaskTree(host_);
     Frame();
     EXPECT_EQ(UsedUnits(), 0u);
@@ -215,6 +223,110 @@ TEST_F(ShowerTest, TheShowersBlocksStayInsideTheirGuardBands) {
     for (auto [at, bytes] : {std::pair{records, kShowerBlockBytes}, std::pair{states, kShowerBlockBytes},
                              std::pair{anchors, 256u}})
         for (uint32_t i = 0; i < kGuardBytes; ++i) ASSERT_EQ(Load8(at + bytes + i), 0xA5) << i;
+}
+
+class ShowerEmitterTest : public ShowerTest {
+protected:
+    ShowerEmitterTest() {
+        StoreFloat(0x82006F1C, 0.5f);   // visible from this dot product on; also the force damping
+        StoreFloat(0x82000938, 1.0f);   // the velocity takes the target at once
+        StoreFloat(0x82008914, 0.1f);
+        StoreFloat(0x82003F84, 0.1f);
+        flow::GetGameState()->gameMode = 15;
+        GuestPtr<ShowerHostTask> h(host_.Address());
+        h->camera.x = 0.0f, h->camera.y = 0.0f, h->camera.z = -10.0f, h->camera.w = 1.0f;
+        h->viewAxis.x = 0.0f, h->viewAxis.y = 0.0f, h->viewAxis.z = 1.0f, h->viewAxis.w = 1.0f;
+        framework::Mat44Identity(GuestPtr<framework::Matrix44>(h.Address() + 184));
+        shower_ = Started();
+    }
+    // Particle k alive at (x, y, z), far from a retarget.
+    void Live(int k, float x, float y, float z) {
+        GuestPtr<ParticleRecord> a = Sprite(shower_, k);
+        GuestPtr<ShowerParticleState> t = State(shower_, k);
+        a->base.x = x, a->base.y = y, a->base.z = z;
+        t->life = 5.0f, t->lifeAtBirth = 6.0f, t->retarget = 10;
+    }
+    GuestPtr<ShowerTask> shower_;
+};
+
+TEST_F(ShowerEmitterTest, VisibilityIsTheDirectionFromTheViewpointAtTheLimitIncluded) {
+    const float limitX = std::sqrt(0.75f) * 10.0f / 0.5f;  // d = 0.5 exactly: 60 degrees off the axis
+    struct Case {
+        float x, z;
+        uint8_t visible;
+    } cases[] = {{0.0f, 0.0f, 1}, {100.0f, -9.0f, 0}, {limitX, 0.0f, 1}, {0.0f, -10.0f, 1}};
+    for (const auto& c : cases) {
+        Live(0, c.x, 0.0f, c.z);
+        ShowerEmitterA(GuestPtr<TaskNode>(shower_.Address()));
+        EXPECT_EQ(Sprite(shower_, 0)->inUse, c.visible) << c.x << " " << c.z;
+    }
+}
+
+TEST_F(ShowerEmitterTest, TheForceIsSkippedForHiddenOrOutsideSpritesButTheDampingStays) {
+    const int k = 33;  // the first of the second population
+    struct Case {
+        float x, z;
+        bool forced;
+    } cases[] = {{0.0f, 0.0f, true}, {100.0f, -9.0f, false}, {0.0f, 5.0f, false}};
+    for (const auto& c : cases) {
+        Live(k, c.x, 0.0f, c.z);
+        GuestPtr<ShowerParticleState> t = State(shower_, k);
+        t->retarget = 0;
+        t->force.x = 8.0f, t->force.y = 0.0f, t->force.z = 0.0f;
+        ShowerEmitterB(GuestPtr<TaskNode>(shower_.Address()));
+        // No field manager: the sum is 0, so a looked-up force is replaced.
+        EXPECT_FLOAT_EQ(float(t->force.x), c.forced ? 0.0f : 8.0f * 0.5f) << c.x << " " << c.z;
+        if (c.forced) {
+            EXPECT_FLOAT_EQ(float(t->force.y), 0.5f * 1.5f * 0.5f);
+        }
+    }
+}
+
+TEST_F(ShowerEmitterTest, TheFrameAccumulatorPlaysThirtyTwoCellsAndTheSpinWrapsOnce) {
+    struct Case {
+        float clock;
+        uint16_t frame;
+        float clockAfter;
+    } cases[] = {{31.9f - 0.2f, 31, 31.9f}, {32.0f - 0.2f, 0, 0.0f}, {-0.5f - 0.2f, 0, -0.5f}};
+    for (const auto& c : cases) {
+        Live(0, 0.0f, 0.0f, 0.0f);
+        GuestPtr<ShowerParticleState> t = State(shower_, 0);
+        t->frameAccumulator = c.clock;
+        ShowerEmitterA(GuestPtr<TaskNode>(shower_.Address()));
+        EXPECT_EQ(Sprite(shower_, 0)->frame, c.frame) << c.clock;
+        EXPECT_FLOAT_EQ(float(t->frameAccumulator), c.clockAfter) << c.clock;
+    }
+    struct Spin {
+        float angle, rate, after;
+    } spins[] = {{0.9f, 0.3f, 0.2f}, {0.1f, -0.3f, 0.8f}, {0.5f, 2.5f, 2.0f}};
+    for (const auto& sp : spins) {
+        Live(0, 0.0f, 0.0f, 0.0f);
+        Sprite(shower_, 0)->turn = sp.angle;
+        State(shower_, 0)->spinRate = sp.rate;
+        ShowerEmitterA(GuestPtr<TaskNode>(shower_.Address()));
+        EXPECT_NEAR(float(Sprite(shower_, 0)->turn), sp.after, 1e-6f) << sp.angle << " " << sp.rate;
+    }
+}
+
+TEST_F(ShowerEmitterTest, ADeadHiddenParticleIsReseededAndAFreshOneRetargetsInItsFirstFrame) {
+    GuestPtr<ParticleRecord> a = Sprite(shower_, 0);
+    GuestPtr<ShowerParticleState> t = State(shower_, 0);
+    a->inUse = 0;
+    t->life = -1.0f;
+    ShowerEmitterA(GuestPtr<TaskNode>(shower_.Address()));
+    EXPECT_EQ(a->inUse, 1u);
+    EXPECT_GT(float(t->life), 0.0f);
+    EXPECT_GE(t->retarget, 0) << "reseeded, not stepped: the seed's countdown";
+    EXPECT_LE(t->retarget, 63);
+    // A started particle (countdown 0) retargets in its first frame: (r + 10) & 63, less one.
+    GuestPtr<ShowerTask> other = Started();
+    GuestPtr<ShowerParticleState> fresh = State(other, 1);
+    ASSERT_EQ(fresh->retarget, 0);
+    const float before = fresh->target.y;
+    ShowerEmitterA(GuestPtr<TaskNode>(other.Address()));
+    EXPECT_NE(float(fresh->target.y), before);
+    EXPECT_GE(fresh->retarget, -1);
+    EXPECT_LE(fresh->retarget, 62);
 }
 
 }  // namespace

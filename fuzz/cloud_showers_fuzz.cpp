@@ -4,7 +4,8 @@
 // image: a random set (no header, counts 0..255, NaN, huge and tiny floats)
 // and a random owner word go to SpawnSwarmHost (the frame and its cloud) and
 // SpawnSpriteTrio (the host and up to three showers); the fighters' control
-// bytes and reference points, the game mode, the front end's object and
+// bytes and reference points, the host's reserved trigger byte, the game
+// mode and the stage words, the front end's object and
 // attribute scale and the image values come from the input; then 600 frames
 // run. Nothing may write outside the task nodes, the pool blocks and the
 // sets' output, and nothing may hang.
@@ -68,7 +69,9 @@ void ScatterConstants(const uint8_t*& p, const uint8_t* end) {
                        &d.swarmFleeSpeed1, &d.swarmFleeSpeed2, &d.swarmFleeSpeed3, &d.swarmGlowScale,
                        &d.swarmGlowBase,   &d.swarmHighLimit,  &d.swarmCeiling,    &d.swarmTangentA,
                        &d.swarmTangentB,   &d.swarmTangentC,   &d.swarmTangentD,   &d.trioSizeDefault,
-                       &d.trioParamDefault, &d.trioRateA,      &d.trioRateB,       &d.trioParam5};
+                       &d.trioParamDefault, &d.trioRateA,      &d.trioRateB,       &d.trioParam5,
+                       &d.ringTurnRate,    &d.ringPulseLimit,  &d.ringSizeScale,   &d.ringStartAlpha,
+                       &d.ringBase,        &d.ringMark,        &d.ringRise};
     for (float* f : fields) *f = PickFloat(p, end);
     effects::g_spawnedImageData.flipConstant = PickFloat(p, end);
     frontend::g_frontEndImageData.gridLevelScale = PickFloat(p, end);
@@ -114,7 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     guest::GuestPtr<framework::TaskNode> none(0u);
     // The owner word: the set, or none.
     SpawnSwarmHost((owners & 1) ? kSet : 0u, none);
-    SpawnSpriteTrio(guest::GuestPtr<RenderSet>((owners & 2) ? kSet : 0u), none);
+    auto trio = SpawnSpriteTrio(guest::GuestPtr<RenderSet>((owners & 2) ? kSet : 0u), none);
+    // The reserved trigger byte, never written by the game, set from the input.
+    if (trio) guest::Store8(trio.Address() + offsetof(ShowerHostTask, reservedTrigger), (owners >> 3) & 1);
     if (owners & 4) SpawnSwarmHost(kSet, none);
     for (int f = 0; f < 600; ++f) world.Frame();
     CheckGuard(kPoolEnd);

@@ -538,8 +538,8 @@ struct ShowerTask {
     be<uint32_t> records;                  // +0x0F4  ParticleRecord array (pool block)
     be<uint32_t> anchors;                  // +0x0F8  16 Float4 (pool block)
     GuestPtr<framework::TaskNode> viewpoint;  // +0x0FC  the ShowerHostTask (the trio sprite's parent)
-    uint8_t startBytes[3];                 // +0x100
-    uint8_t thirdSplit[3];                 // +0x103
+    uint8_t liveCounts[3];                 // +0x100  third population's sub-groups that count as live
+    uint8_t thirdSplit[3];                 // +0x103  its sub-group sizes
     uint8_t pad_106[154];                  // +0x106
 };
 static_assert(offsetof(ShowerTask, speedScale) == 192 && offsetof(ShowerTask, spinScale) == 196);
@@ -549,7 +549,7 @@ static_assert(offsetof(ShowerTask, forceScale) == 216 && offsetof(ShowerTask, co
 static_assert(offsetof(ShowerTask, sizes) == 224 && offsetof(ShowerTask, drawWord) == 236);
 static_assert(offsetof(ShowerTask, states) == 240 && offsetof(ShowerTask, records) == 244);
 static_assert(offsetof(ShowerTask, anchors) == 248 && offsetof(ShowerTask, viewpoint) == 252);
-static_assert(offsetof(ShowerTask, startBytes) == 256 && offsetof(ShowerTask, thirdSplit) == 259);
+static_assert(offsetof(ShowerTask, liveCounts) == 256 && offsetof(ShowerTask, thirdSplit) == 259);
 static_assert(sizeof(ShowerTask) == 416);
 
 // One shower particle's motion (the ring swarm's RingState names in the
@@ -826,6 +826,10 @@ struct ParticleImageData {
     float trioSizeDefault = kUnfilledRole, trioParamDefault = kUnfilledRole;
     float trioRateA = kUnfilledRole, trioRateB = kUnfilledRole, trioParam5 = kUnfilledRole;
     GuestAddress trioListTable = 0, spriteTrioDescriptor = 0;
+    // The shower's third population (the ring swarm's third group).
+    float ringTurnRate = kUnfilledRole, ringPulseLimit = kUnfilledRole, ringSizeScale = kUnfilledRole;
+    float ringStartAlpha = kUnfilledRole, ringBase = kUnfilledRole, ringMark = kUnfilledRole;
+    float ringRise = kUnfilledRole;
 };
 inline ParticleImageData g_particleImageData{};
 

@@ -307,7 +307,7 @@ void StartShowerTask(GuestPtr<TaskNode> node) {
     second = Bounded(second, block - first);
     third = Bounded(third, block - first - second);
     s->sizes[0] = first, s->sizes[1] = second, s->sizes[2] = third;
-    s->startBytes[0] = s->startBytes[1] = s->startBytes[2] = 0;
+    s->liveCounts[0] = s->liveCounts[1] = s->liveCounts[2] = 0;
     const int32_t q = third / 3;
     s->thirdSplit[0] = static_cast<uint8_t>(q);
     s->thirdSplit[1] = static_cast<uint8_t>(q);
@@ -373,6 +373,26 @@ GUEST_ROUTINE_AT(0x821810e8, UpdateShowerTask);
 // ---- the emitters of the first two populations: 0x8217fe40, 0x82180b90 ----
 
 namespace {
+
+// The angle turned by the spin rate, wrapped once into [0, 1]; the cell clock
+// advanced by the rate, its integer part the cell, restarted from 32 on.
+void SpinAndAnimate(GuestPtr<ParticleRecord> a, GuestPtr<ShowerParticleState> t, float rate) {
+    float angle = a->turn + t->spinRate;
+    if (angle > 1.0f) angle = angle - 1.0f;
+    else if (angle < 0.0f) angle = angle + 1.0f;
+    a->turn = angle;
+    t->frameAccumulator = t->frameAccumulator + rate;
+    const float clock = t->frameAccumulator;
+    const int64_t n = clock != clock                     ? INT64_MIN
+                      : clock >= 9.2233720368547758e18f  ? INT64_MAX
+                      : clock <= -9.2233720368547758e18f ? INT64_MIN
+                                                         : static_cast<int64_t>(clock);
+    a->frame = static_cast<uint16_t>(n & 0xFFFF);
+    if (a->frame >= 32) {
+        a->frame = 0;
+        t->frameAccumulator = 0.0f;
+    }
+}
 
 // What tells the two emitters apart.
 struct EmitterKind {
@@ -444,21 +464,7 @@ void StepEmitter(GuestPtr<TaskNode> node, const EmitterKind& e) {
             t->brightnessRamp = ramp;
             t->brightness = std::fmaf(t->brightness, glowDecay, ramp * glowRate);
         }
-        float angle = a->turn + t->spinRate;
-        if (angle > 1.0f) angle = angle - 1.0f;
-        else if (angle < 0.0f) angle = angle + 1.0f;
-        a->turn = angle;
-        t->frameAccumulator = t->frameAccumulator + s->animRate;
-        const float clock = t->frameAccumulator;
-        const int64_t n = clock != clock ? INT64_MIN
-                          : clock >= 9.2233720368547758e18f ? INT64_MAX
-                          : clock <= -9.2233720368547758e18f ? INT64_MIN
-                                                              : static_cast<int64_t>(clock);
-        a->frame = static_cast<uint16_t>(n & 0xFFFF);
-        if (a->frame >= 32) {
-            a->frame = 0;
-            t->frameAccumulator = 0.0f;
-        }
+        SpinAndAnimate(a, t, s->animRate);
         t->life = t->life - step;
         t->retarget = t->retarget - 1;
     }
@@ -472,6 +478,97 @@ GUEST_ROUTINE_AT(0x8217fe40, ShowerEmitterA);
 void ShowerEmitterB(GuestPtr<TaskNode> node) { StepEmitter(node, kEmitterB); }
 GUEST_ROUTINE_AT(0x82180b90, ShowerEmitterB);
 
-GUEST_PENDING_AT(0x821800e0, UpdateRingGroupC, (GuestPtr<TaskNode> node), node);
+// ---- the third population: 0x821800e0 ----
+
+void UpdateRingGroupC(GuestPtr<TaskNode> node) {
+    GuestPtr<ShowerTask> s = As<ShowerTask>(node);
+    GuestPtr<ShowerHostTask> control = As<ShowerHostTask>(s->viewpoint);
+    const ParticleImageData& c = g_particleImageData;
+    const float fadeRate = K(kAlphaRate), fadeDecay = K(kAlphaDecay), glowDecay = K(kGlowDecay);
+    const float glowRate = K(kLifeBase), step = particle_tasks::FrameStep();
+    const int32_t n = s->sizes[0] + s->sizes[1];
+    // Flight, sub-group after sub-group.
+    int32_t first = n;
+    for (uint32_t g = 0; g < 3; ++g) {
+        for (int32_t k = 0; k < s->thirdSplit[g]; ++k) {
+            GuestPtr<ParticleRecord> e = SpriteOf(s, first + k);
+            GuestPtr<ShowerParticleState> t = StateOf(s, first + k);
+            if (t->life < 0.0f && e->inUse == 0) {
+                if (t->force.w > 1.0f) {
+                    s->liveCounts[g] = static_cast<uint8_t>(s->liveCounts[g] - 1);
+                    t->force.w = 1.0f;
+                }
+                continue;
+            }
+            const GuestPtr<Float4> heading(t.Address()), pos(e.Address());
+            GuestPtr<Float4> goal = EffectScratchA();
+            framework::Vec3Add(goal, GuestPtr<Float4>(t.Address() + offsetof(ShowerParticleState, target)),
+                               GuestPtr<Float4>(t.Address() + offsetof(ShowerParticleState, force)));
+            framework::Vec3Lerp(heading, heading, goal, c.ringTurnRate);
+            framework::Vec3Add(pos, pos, heading);
+            const float life = t->life, lived = t->lifeAtBirth - t->life;
+            float envelope = life < lived ? life : lived;
+            if (envelope > 1.0f) envelope = 1.0f;
+            t->targetAlpha = envelope;
+            e->colour.w = std::fmaf(envelope, fadeRate, e->colour.w * fadeDecay);
+            float pulseTarget = c.ringPulseLimit - t->life;
+            if (pulseTarget < 1.0f) pulseTarget = 1.0f;
+            t->brightnessRamp = pulseTarget;
+            t->brightness = std::fmaf(t->brightness, glowDecay, pulseTarget * glowRate);
+            SpinAndAnimate(e, t, s->animRate);
+            e->inUse = 1;
+            t->life = t->life - step;
+            t->retarget = t->retarget - 1;
+        }
+        first += s->thirdSplit[g];
+    }
+    // Emission. Every write stays within the third population's slots.
+    const int32_t end = n + s->sizes[2];
+    const uint8_t triggers[3] = {control->wentLow[0], control->wentLow[1], control->reservedTrigger};
+    const GuestAddress lowPoints = control.Address() + static_cast<GuestAddress>(offsetof(ShowerHostTask, lowPoint));
+    // Sub-group 2's point is the box matrix's first row.
+    const GuestAddress points[3] = {lowPoints, lowPoints + 16,
+                                    control.Address() + static_cast<GuestAddress>(offsetof(ShowerHostTask, box))};
+    const GuestAddress templ = node.Address() + offsetof(ShowerTask, sprite);
+    for (uint32_t g = 0; g < 3; ++g) {
+        if (triggers[g] != 1) continue;
+        if (s->liveCounts[g] != 0 && s->liveCounts[2] != 0) continue;
+        const bool own = s->liveCounts[g] != 0;
+        const uint32_t emitted = own ? g : 2;
+        const int32_t from = n + static_cast<int32_t>(own ? g : 2) * s->thirdSplit[g];
+        for (int32_t k = 0; k < s->thirdSplit[emitted]; ++k) {
+            const int32_t index = from + k;
+            if (index < n || index >= end) continue;
+            GuestPtr<ParticleRecord> e = SpriteOf(s, index);
+            GuestPtr<ShowerParticleState> t = StateOf(s, index);
+            std::memcpy(HostPtr(e.Address()), HostPtr(templ), 80);
+            e->inUse = 1;
+            std::memcpy(HostPtr(e.Address()), HostPtr(points[g]), 16);
+            const float size = s->sprite.sizes[0] * c.ringSizeScale;
+            e->sizes[0] = size;
+            e->sizes[1] = size;
+            Set4(e->colour, 1.0f, 1.0f, 1.0f, c.ringStartAlpha);
+            t->retarget = static_cast<int32_t>(framework::RandomNextA() & 15u);
+            const float life = framework::RandomFloatA() + c.ringBase;
+            t->life = life;
+            t->lifeAtBirth = life;
+            e->base.y = e->sizes[0];
+            const float u = framework::RandomFloatA();
+            t->brightness = 1.0f;
+            t->brightnessRamp = c.ringMark;
+            t->targetAlpha = 1.0f;
+            t->spinRate = (u - c.ringBase) * s->spinScale;
+            Set4(t->target, 0.0f, s->speedScale * c.ringBase, 0.0f, 1.0f);
+            const float ua = framework::RandomFloatA(), ub = framework::RandomFloatA();
+            const GuestPtr<Float4> heading(t.Address());
+            Set4(*heading, ub - c.ringBase, c.ringRise, ua - c.ringBase, 1.0f);
+            framework::Vec3Normalize(heading, heading);
+            framework::Vec4Scale(heading, s->speedScale * c.ringMark, heading);
+            Set4(t->force, 0.0f, 0.0f, 0.0f, c.ringMark);
+            s->liveCounts[emitted] = static_cast<uint8_t>(s->liveCounts[emitted] + 1);
+        }
+    }
+}
+GUEST_ROUTINE_AT(0x821800e0, UpdateRingGroupC);
 
 }  // namespace game::effects

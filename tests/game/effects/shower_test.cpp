@@ -4,7 +4,6 @@
 
 #include "cloud_fixture.h"
 #include "game/frontend/page_layer.h"
-#include "support/fake_routine.h"
 #include "support/layout_builder.h"
 
 namespace particle_testing {
@@ -144,20 +143,13 @@ TEST_F(ShowerTest, SeedingPlacesTheTwoPopulations) {
     }
 }
 
-TEST_F(ShowerTest, TheUpdateStepsThePopulationsInOrderAndTheColoursCapAndHide) {
-    guest::testing::FakeRoutine c(&UpdateRingGroupC);
+TEST_F(ShowerTest, TheUpdateStepsThePopulationsAndTheColoursCapAndHide) {
     flow::GetGameState()->gameMode = 15;
     GuestPtr<ShowerTask> s = Started();
-    // Both emitters have stepped their populations (each fresh particle
-    // retargets and counts down) when the third population's step runs.
-    std::vector<int32_t> seen;
-    c.Invokes([&](GuestPtr<TaskNode>) {
-        seen.push_back(State(s, 0)->retarget);
-        seen.push_back(State(s, 33)->retarget);
-    });
+    // Both emitters step their populations: each fresh particle retargets
+    // (A: (r + 10) & 63, B: (r + 5) & 15) and counts down.
     UpdateShowerTask(GuestPtr<TaskNode>(s.Address()));
-    ASSERT_EQ(c.callCount(), 1u);
-    ASSERT_EQ(seen.size(), 2u);
+    const int32_t seen[2] = {State(s, 0)->retarget, State(s, 33)->retarget};
     EXPECT_GE(seen[0], -1);
     EXPECT_LE(seen[0], 62);
     EXPECT_GE(seen[1], -1);
@@ -195,7 +187,6 @@ TEST_F(ShowerTest, AMissingBlockEndsTheShowerAndTheEndReturnsWhatWasTaken) {
 }
 
 TEST_F(ShowerTest, ThroughTheRunnerEachShowerReturnsItsThreeBlocks) {
-    guest::testing::FakeRoutine c(&UpdateRingGroupC);
     flow::GetGameState()->gameMode = 15;
     for (int i = 0; i < 3; ++i) NewShower();
     Frames(3);
@@ -203,7 +194,6 @@ TEST_F(ShowerTest, ThroughTheRunnerEachShowerReturnsItsThreeBlocks) {
     ASSERT_EQ(showers.size(), 3u);
     for (GuestAddress sh : showers) EXPECT_NE(GuestPtr<ShowerTask>(sh)->anchors, 0u);
     EXPECT_EQ(UsedUnits(), 3u * (15 + 15 + 1));
-    EXPECT_GE(c.callCount(), 6u);
     framework::FreeTaskTree(host_);
     Frame();
     EXPECT_EQ(UsedUnits(), 0u);
@@ -327,6 +317,99 @@ TEST_F(ShowerEmitterTest, ADeadHiddenParticleIsReseededAndAFreshOneRetargetsInIt
     EXPECT_NE(float(fresh->target.y), before);
     EXPECT_GE(fresh->retarget, -1);
     EXPECT_LE(fresh->retarget, 62);
+}
+
+class RingGroupCTest : public ShowerEmitterTest {
+protected:
+    RingGroupCTest() {
+        ParticleImageData& d = g_particleImageData;
+        d.ringTurnRate = 0.5f, d.ringPulseLimit = 3.0f, d.ringSizeScale = 0.5f, d.ringStartAlpha = 0.0f;
+        d.ringBase = 0.5f, d.ringMark = 2.0f, d.ringRise = 1.0f;
+        flow::GetGameState()->gameMode = 1;
+        third_ = Started();  // twelve in the third population: 4, 4, 4
+    }
+    GuestPtr<ShowerTask> third_;
+};
+
+TEST_F(RingGroupCTest, TheCellClockRestartsAtThirtyTwoAndBelowMinusOne) {
+    const int k = 0;  // sub-group 0's first particle
+    struct Case {
+        float clock;
+        uint16_t cell;
+        float after;
+    } cases[] = {{31.9f, 31, 31.9f}, {32.0f, 0, 0.0f}, {-1.0f, 0, 0.0f}, {-0.5f, 0, -0.5f}};
+    third_->animRate = 0.0f;
+    for (const auto& c : cases) {
+        GuestPtr<ParticleRecord> e = Sprite(third_, k);
+        GuestPtr<ShowerParticleState> t = State(third_, k);
+        e->inUse = 1, t->life = 2.0f, t->lifeAtBirth = 3.0f;
+        t->frameAccumulator = c.clock;
+        UpdateRingGroupC(GuestPtr<TaskNode>(third_.Address()));
+        EXPECT_EQ(e->frame, c.cell) << c.clock;
+        EXPECT_FLOAT_EQ(float(t->frameAccumulator), c.after) << c.clock;
+    }
+    GuestPtr<ParticleRecord> e = Sprite(third_, k);
+    e->turn = 0.9f;
+    State(third_, k)->spinRate = 0.3f;
+    UpdateRingGroupC(GuestPtr<TaskNode>(third_.Address()));
+    EXPECT_NEAR(float(e->turn), 0.2f, 1e-6f);
+}
+
+TEST_F(RingGroupCTest, ADeadParticleIsCountedOutOnce) {
+    third_->liveCounts[1] = 2;
+    GuestPtr<ShowerParticleState> t = State(third_, 4);  // sub-group 1's first
+    Sprite(third_, 4)->inUse = 0;
+    t->life = -1.0f;
+    t->force.w = 2.0f;
+    UpdateRingGroupC(GuestPtr<TaskNode>(third_.Address()));
+    EXPECT_EQ(third_->liveCounts[1], 1u);
+    EXPECT_EQ(float(t->force.w), 1.0f);
+    UpdateRingGroupC(GuestPtr<TaskNode>(third_.Address()));
+    EXPECT_EQ(third_->liveCounts[1], 1u);
+}
+
+TEST_F(RingGroupCTest, AWentLowFighterEmitsItsSubGroupAtItsPoint) {
+    GuestPtr<ShowerHostTask> h(host_.Address());
+    h->wentLow[0] = 1;
+    h->lowPoint[0].x = 3.0f, h->lowPoint[0].y = 9.0f, h->lowPoint[0].z = -2.0f, h->lowPoint[0].w = 1.0f;
+    UpdateRingGroupC(GuestPtr<TaskNode>(third_.Address()));
+    // Live count 0 of sub-group 0: sub-group 2's size of slots from 2 x size 0, counted in sub-group 2.
+    EXPECT_EQ(third_->liveCounts[0], 0u);
+    EXPECT_EQ(third_->liveCounts[2], 4u);
+    for (int k = 8; k < 12; ++k) {
+        GuestPtr<ParticleRecord> e = Sprite(third_, k);
+        EXPECT_EQ(e->inUse, 1u);
+        EXPECT_EQ(float(e->base.x), 3.0f);
+        EXPECT_EQ(float(e->base.z), -2.0f);
+        EXPECT_EQ(float(e->base.y), float(e->sizes[0])) << "starts at its own size's height";
+        EXPECT_FLOAT_EQ(float(e->sizes[0]), 0.6f * 0.5f);
+        EXPECT_EQ(float(State(third_, k)->force.w), 2.0f);
+    }
+    // Sub-groups 0 and 2 both live: sub-group 0 is skipped.
+    third_->liveCounts[0] = 1;
+    UpdateRingGroupC(GuestPtr<TaskNode>(third_.Address()));
+    EXPECT_EQ(third_->liveCounts[2], 4u);
+}
+
+TEST_F(RingGroupCTest, AnEmissionOfALargerSubGroupTwoStaysInsideTheThirdPopulation) {
+    // The third population of 13 (4, 4, 5) at the end of the blocks, with
+    // guard bytes after them; sub-group 2's reserved trigger set.
+    GuestPtr<ShowerTask> s = NewShower();
+    const GuestAddress records = Alloc(kShowerBlockBytes + kGuardBytes);
+    const GuestAddress states = Alloc(kShowerBlockBytes + kGuardBytes);
+    for (GuestAddress at : {records, states}) std::memset(HostPtr(at + kShowerBlockBytes), 0xA5, kGuardBytes);
+    s->records = records, s->states = states, s->anchors = Alloc(256);
+    s->count = 48;
+    s->sizes[0] = 33, s->sizes[1] = 2, s->sizes[2] = 13;
+    s->thirdSplit[0] = 4, s->thirdSplit[1] = 4, s->thirdSplit[2] = 5;
+    GuestPtr<ShowerHostTask> h(host_.Address());
+    h->reservedTrigger = 1;
+    UpdateRingGroupC(GuestPtr<TaskNode>(s.Address()));
+    for (GuestAddress at : {records, states})
+        for (uint32_t i = 0; i < kGuardBytes; ++i) ASSERT_EQ(Load8(at + kShowerBlockBytes + i), 0xA5) << i;
+    // Slots 35 + 10 .. 47 were filled and counted; 48 and 49 do not exist.
+    EXPECT_EQ(s->liveCounts[2], 3u);
+    for (int k = 45; k < 48; ++k) EXPECT_EQ(Sprite(s, k)->inUse, 1u) << k;
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 // their random numbers from the same generator. The baseline holds the same
 // values in host arrays of host floats; the field sum it adds inside the box
 // is the value the (empty) field answers.
-// Goal: the cloud at most 2 times its baseline.
+// The second pair: a mode-15 shower's update (both emitters with the field
+// sums inside the host's box, the empty third population) and its colour
+// pass over 48 particles, against the same work in host code.
+// Goals: the cloud at most 2 times its baseline, the shower at most 3 times.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -364,5 +367,181 @@ void BM_HostSwarm(benchmark::State& state) {
 BENCHMARK(BM_HostSwarm);
 
 ZUK_BENCH_RATIO(BM_UpdateSwarm, BM_HostSwarm, 2.0);
+
+// ---- the shower ----
+
+constexpr GuestAddress kShowerHost = 0x22006000, kShower = 0x22006200;
+
+struct ShowerWorld {
+    ShowerWorld() {
+        TheWorld();
+        const struct {
+            GuestAddress a;
+            float v;
+        } constants[] = {{0x8200EE64, 3.0f}, {0x8200DED4, 4.0f}, {0x82003FD0, 0.5f}, {0x82006F1C, 0.5f},
+                         {0x82000938, 0.25f}, {0x82008914, 0.1f}, {0x82003F84, 0.1f},
+                         {0x820007D8, 2.0f}, {0x82008664, 0.5f}, {0x8200EE60, 0.02f}};
+        for (const auto& c : constants) StoreFloat(c.a, c.v);
+        game::flow::GetGameState()->gameMode = 15;
+        std::memset(HostPtr(kShowerHost), 0, 416);
+        std::memset(HostPtr(kShower), 0, 416);
+        GuestPtr<ShowerHostTask> h(kShowerHost);
+        h->camera.z = -10.0f, h->camera.w = 1.0f, h->viewAxis.z = 1.0f, h->viewAxis.w = 1.0f;
+        fn::Mat44 box{};
+        for (int i = 0; i < 4; ++i) box.m[i][i] = i < 3 ? 0.5f : 1.0f;
+        fn::Store(h->box, box);
+        SetUpTrioSprite(GuestPtr<TaskNode>(kShower), GuestPtr<RenderSet>(0u), 0, 0.6f, 1.5f, 0.1f, 0.2f, 2.0f,
+                        0, GuestPtr<TaskNode>(kShowerHost));
+        StartShowerTask(GuestPtr<TaskNode>(kShower));
+        GuestPtr<ShowerTask> s(kShower);
+        node.assign(HostPtr(kShower), HostPtr(kShower) + 416);
+        records.assign(HostPtr(s->records), HostPtr(s->records) + kShowerBlockBytes);
+        states.assign(HostPtr(s->states), HostPtr(s->states) + kShowerBlockBytes);
+    }
+    void Restore() {
+        GuestPtr<ShowerTask> s(kShower);
+        std::memcpy(HostPtr(kShower), node.data(), node.size());
+        std::memcpy(HostPtr(s->records), records.data(), records.size());
+        std::memcpy(HostPtr(s->states), states.data(), states.size());
+    }
+    std::vector<uint8_t> node, records, states;
+};
+ShowerWorld& TheShowerWorld() {
+    static ShowerWorld w;
+    return w;
+}
+
+void BM_UpdateShower(benchmark::State& state) {
+    ShowerWorld& w = TheShowerWorld();
+    for (auto _ : state) {
+        w.Restore();
+        UpdateShowerTask(GuestPtr<TaskNode>(kShower));
+        FinishShowerColours(GuestPtr<TaskNode>(kShower));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_UpdateShower);
+
+struct SP {
+    Vec4 pos, colour, vel, target, force;
+    float life, birth, spin, bright, ramp, alpha, clock, turn;
+    int32_t countdown;
+    uint16_t frame;
+    uint8_t visible;
+};
+struct HostShower {
+    SP p[48];
+    Vec4 anchors[16], eye, axis;
+    fn::Mat44 box;
+    int32_t first, second, count;
+    float speed, spinScale, anim, lifeScale, lift, damping, forceScale, templSize;
+};
+
+HostShower MakeHostShower() {
+    ShowerWorld& w = TheShowerWorld();
+    w.Restore();
+    GuestPtr<ShowerTask> s(kShower);
+    HostShower h{};
+    for (int k = 0; k < 48; ++k) {
+        GuestPtr<ParticleRecord> a(s->records + 80 * k);
+        GuestPtr<ShowerParticleState> t(s->states + 80 * k);
+        SP& q = h.p[k];
+        q.pos = V(a->base), q.colour = V(a->colour), q.visible = a->inUse, q.turn = a->turn, q.frame = a->frame;
+        q.vel = V(t->velocity), q.target = V(t->target), q.force = V(t->force), q.life = t->life;
+        q.birth = t->lifeAtBirth, q.spin = t->spinRate, q.bright = t->brightness, q.ramp = t->brightnessRamp;
+        q.alpha = t->targetAlpha, q.clock = t->frameAccumulator, q.countdown = t->retarget;
+    }
+    for (int i = 0; i < 16; ++i) h.anchors[i] = V(*GuestPtr<Float4>(s->anchors + 16 * i));
+    GuestPtr<ShowerHostTask> v(kShowerHost);
+    h.eye = V(v->camera), h.axis = V(v->viewAxis), h.box = fn::Load(v->box);
+    h.first = s->sizes[0], h.second = s->sizes[1], h.count = s->count;
+    h.speed = s->speedScale, h.spinScale = s->spinScale, h.anim = s->animRate, h.lifeScale = s->lifeScale;
+    h.lift = s->lift, h.damping = s->forceDamping, h.forceScale = s->forceScale, h.templSize = s->sprite.sizes[0];
+    return h;
+}
+
+void HostShowerFrame(HostShower& h) {
+    using namespace game::framework;
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool second = pass == 1;
+        const int base = second ? h.first : 0, n = second ? h.second : h.first;
+        const float spreadXZ = second ? 0.1f : kC.jitter, centreY = second ? kC.jitter : kC.speedSpread;
+        const float spreadY = second ? 0.1f : kC.speedSpread, speedK = second ? kC.speedSpread : 0.25f;
+        for (int k = 0; k < n; ++k) {
+            SP& q = h.p[base + k];
+            if (q.life < 0.0f && q.visible == 0) {
+                // Reseeding (rare here) as the routines do.
+                q.visible = 1;
+                q.pos = h.anchors[RandomNextA() & 15u];
+                q.life = q.birth = (0.5f + RandomFloatA()) * h.lifeScale;
+                continue;
+            }
+            const Vec4 d = Norm3({q.pos.x - h.eye.x, q.pos.y - h.eye.y, q.pos.z - h.eye.z, 0});
+            q.visible = (d.x * h.axis.x + d.y * h.axis.y + d.z * h.axis.z) < 0.5f ? 0 : 1;
+            if (q.countdown <= 0) {
+                const float oz = (RandomFloatA() - 0.5f) * spreadXZ, oy = (RandomFloatA() - centreY) * spreadY;
+                const float ox = (RandomFloatA() - 0.5f) * spreadXZ;
+                q.target = Norm3({q.target.x + ox, q.target.y + oy, q.target.z + oz, q.target.w + 1.0f});
+                const float sp = -std::fmaf(RandomFloatA(), speedK, -kC.cruiseB) * h.speed;
+                q.target = {q.target.x * sp, q.target.y * sp, q.target.z * sp, q.target.w * sp};
+                q.countdown = static_cast<int32_t>((RandomNextA() + (second ? 5u : 10u)) & (second ? 15u : 63u));
+                if (second && q.visible == 1) {
+                    const Vec4 b = fn::TransformPoint(h.box, Vec4{q.pos.x, q.pos.y, q.pos.z, 1});
+                    if (std::fabs(b.x) < 1 && std::fabs(b.y) < 1 && std::fabs(b.z) < 1) {
+                        q.force = {0.0f * h.forceScale, 0.0f * h.forceScale, 0.0f * h.forceScale, 0.0f};
+                        q.force.y = std::fmaf(h.lift, h.speed, q.force.y);
+                    }
+                }
+            }
+            Vec4 goal = q.target;
+            if (second) {
+                q.force = {q.force.x * h.damping, q.force.y * h.damping, q.force.z * h.damping, q.force.w};
+                goal = {q.target.x + q.force.x, q.target.y + q.force.y, q.target.z + q.force.z, q.target.w};
+            }
+            q.vel = Lerp3(q.vel, goal, 0.25f);
+            q.pos = {q.pos.x + q.vel.x, q.pos.y + q.vel.y, q.pos.z + q.vel.z, q.pos.w};
+            const float lived = q.birth - q.life, m = lived < q.life ? lived : q.life;
+            q.alpha = m > 1.0f ? 1.0f : m;
+            q.colour.w = std::fmaf(q.alpha, kC.turn, q.colour.w * kC.fadeDecay);
+            if (second) {
+                float e = kC.midSq - q.life;
+                if (e > 1.0f) e = 1.0f;
+                q.ramp = e;
+                q.bright = std::fmaf(q.bright, kC.glowDecay, e * kC.speedSpread);
+            }
+            float angle = q.turn + q.spin;
+            if (angle > 1.0f) angle -= 1.0f;
+            else if (angle < 0.0f) angle += 1.0f;
+            q.turn = angle;
+            q.clock += h.anim;
+            q.frame = static_cast<uint16_t>(static_cast<int64_t>(q.clock) & 0xFFFF);
+            if (q.frame >= 32) q.frame = 0, q.clock = 0.0f;
+            q.life -= 1.0f;
+            q.countdown -= 1;
+        }
+    }
+    for (int k = 0; k < h.count; ++k) {
+        SP& q = h.p[k];
+        if (q.visible == 0) continue;
+        if (q.colour.w > 1.0f) q.colour.w = 1.0f;
+        if (q.bright > kC.camPush) q.bright = kC.camPush;
+        if (q.colour.w < kC.cutOff || q.colour.x < kC.cutOff) q.visible = 0;
+        q.colour.x = q.colour.y = q.colour.z = q.bright;
+    }
+}
+
+void BM_HostShower(benchmark::State& state) {
+    const HostShower start = MakeHostShower();
+    HostShower h = start;
+    for (auto _ : state) {
+        h = start;
+        HostShowerFrame(h);
+        benchmark::DoNotOptimize(h);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_HostShower);
+
+ZUK_BENCH_RATIO(BM_UpdateShower, BM_HostShower, 3.0);
 
 }  // namespace cloud_bench

@@ -163,15 +163,9 @@ GuestPtr<ParticleRecord> RecordOf(GuestPtr<CloudTask> c, int32_t i) {
 GuestPtr<CloudParticleState> StateOf(GuestPtr<CloudTask> c, int32_t i) {
     return GuestPtr<CloudParticleState>(c->states + 64u * static_cast<uint32_t>(i));
 }
-GuestPtr<be<uint32_t>> WordAt(GuestPtr<TaskNode> node, uint32_t offset) {
-    return GuestPtr<be<uint32_t>>(node.Address() + offset);
-}
 
 // The three blocks in the order the start takes them and the end gives them back.
-struct CloudBlock {
-    uint32_t offset, bytes;
-};
-constexpr CloudBlock kCloudBlocks[3] = {
+constexpr particle_tasks::TaskBlock kCloudBlocks[3] = {
     {offsetof(CloudTask, records), kCloudRecordBytes},
     {offsetof(CloudTask, states), kCloudStateBytes},
     {offsetof(CloudTask, anchors), kCloudAnchorBytes},
@@ -279,14 +273,7 @@ void PushCloudFromCamera(GuestPtr<TaskNode> node) {
 }
 GUEST_ROUTINE_AT(0x8217df68, PushCloudFromCamera);
 
-void EndCloudTask(GuestPtr<TaskNode> node) {
-    for (const CloudBlock& block : kCloudBlocks) {
-        GuestPtr<be<uint32_t>> word = WordAt(node, block.offset);
-        if (*word == 0u) continue;
-        fight::PoolFree(EffectBlockPool(), block.bytes, word);
-        *word = 0;
-    }
-}
+void EndCloudTask(GuestPtr<TaskNode> node) { particle_tasks::ReturnTaskBlocks(node, kCloudBlocks); }
 GUEST_ROUTINE_AT(0x8217e0f0, EndCloudTask);
 
 // ---- seeding: 0x8217e180 ----
@@ -399,11 +386,7 @@ void StartCloudTask(GuestPtr<TaskNode> node) {
     if (count > static_cast<int32_t>(kCloudMaxParticles)) count = static_cast<int32_t>(kCloudMaxParticles);
     c->count = count;
     if (count <= 0) return;
-    for (const CloudBlock& block : kCloudBlocks) {
-        GuestPtr<be<uint32_t>> word = WordAt(node, block.offset);
-        if (*word == 0u) fight::PoolAlloc(EffectBlockPool(), block.bytes, word);
-        if (*word == 0u) return;
-    }
+    if (!particle_tasks::TakeTaskBlocks(node, kCloudBlocks)) return;
     EffectDrawRecord& d = c->head.draw;
     d.byte0A = 1;
     d.word00 = 0;

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "game/effects/particle_effects.h"
+#include "game/effects/spawned_records.h"
+#include "game/fight/objects/object_block_pool.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
@@ -46,6 +48,33 @@ inline AxisScales HeaderAxisScales(GuestPtr<EffectSetHeader> h) {
 
 // ---- lane-wise steps on whole vectors (no single-lane writes, which would
 // make the next 16-byte load wait for the scalar stores) ----
+
+// A pool block a task keeps the address of in its node.
+struct TaskBlock {
+    uint32_t offset, bytes;
+};
+// Takes each block whose word is 0, in order; false at the first that the
+// pool cannot give (the words filled so far stay filled).
+template <size_t N>
+bool TakeTaskBlocks(GuestPtr<framework::TaskNode> node, const TaskBlock (&blocks)[N]) {
+    for (const TaskBlock& b : blocks) {
+        GuestPtr<be<uint32_t>> word(node.Address() + b.offset);
+        if (*word == 0u) fight::PoolAlloc(EffectBlockPool(), b.bytes, word);
+        if (*word == 0u) return false;
+    }
+    return true;
+}
+// Gives back each block that exists, with the size it was taken with, and
+// clears its word.
+template <size_t N>
+void ReturnTaskBlocks(GuestPtr<framework::TaskNode> node, const TaskBlock (&blocks)[N]) {
+    for (const TaskBlock& b : blocks) {
+        GuestPtr<be<uint32_t>> word(node.Address() + b.offset);
+        if (*word == 0u) continue;
+        fight::PoolFree(EffectBlockPool(), b.bytes, word);
+        *word = 0;
+    }
+}
 
 inline void Set4(framework::Float4& v, float x, float y, float z, float w) { v.x = x, v.y = y, v.z = z, v.w = w; }
 // A fighter's reference point (+10484).

@@ -185,10 +185,7 @@ constexpr GuestAddress kSquareSide = 0x8200DED4, kSizeShrink = 0x82003FD0;
 constexpr GuestAddress kCruiseBase = 0x82000948, kShowerTurnRate = 0x82000938;
 constexpr GuestAddress kAlphaRate = 0x82003FE8, kAlphaDecay = 0x8200EDF0, kGlowDecay = 0x82004130;
 
-struct ShowerBlock {
-    uint32_t offset, bytes;
-};
-constexpr ShowerBlock kShowerBlocks[3] = {
+constexpr particle_tasks::TaskBlock kShowerBlocks[3] = {
     {offsetof(ShowerTask, records), kShowerBlockBytes},
     {offsetof(ShowerTask, states), kShowerBlockBytes},
     {offsetof(ShowerTask, anchors), 256},
@@ -205,14 +202,7 @@ int32_t Bounded(int32_t v, int32_t most) { return v < 0 ? 0 : (v > most ? most :
 
 }  // namespace
 
-void EndShowerTask(GuestPtr<TaskNode> node) {
-    for (const ShowerBlock& block : kShowerBlocks) {
-        GuestPtr<be<uint32_t>> word(node.Address() + block.offset);
-        if (*word == 0u) continue;
-        fight::PoolFree(EffectBlockPool(), block.bytes, word);
-        *word = 0;
-    }
-}
+void EndShowerTask(GuestPtr<TaskNode> node) { particle_tasks::ReturnTaskBlocks(node, kShowerBlocks); }
 GUEST_ROUTINE_AT(0x8217fa50, EndShowerTask);
 
 void FinishShowerColours(GuestPtr<TaskNode> node) {
@@ -312,11 +302,7 @@ void StartShowerTask(GuestPtr<TaskNode> node) {
     s->thirdSplit[0] = static_cast<uint8_t>(q);
     s->thirdSplit[1] = static_cast<uint8_t>(q);
     s->thirdSplit[2] = static_cast<uint8_t>(third - 2 * q);
-    for (const ShowerBlock& b : kShowerBlocks) {
-        GuestPtr<be<uint32_t>> word(node.Address() + b.offset);
-        if (*word == 0u) fight::PoolAlloc(EffectBlockPool(), b.bytes, word);
-        if (*word == 0u) return;
-    }
+    if (!particle_tasks::TakeTaskBlocks(node, kShowerBlocks)) return;
     EffectDrawRecord& d = s->head.draw;
     d.word00 = 0;
     d.elementForm = 2;

@@ -414,6 +414,168 @@ struct ParticleMasterNode {
 static_assert(offsetof(ParticleMasterNode, set) == 80 && offsetof(ParticleMasterNode, zone) == 84);
 static_assert(sizeof(ParticleMasterNode) == 416);
 
+// The fight frame (also called the swarm host): the frame of reference
+// between the two fighters and the camera that its cloud reads.
+struct FightFrameTask {
+    uint8_t node[80];                // +0x000
+    be<uint32_t> owner;              // +0x050  the cloud's sprite set
+    framework::Float4 midpoint;      // +0x054  the fighters' midpoint (the swarm's flee centre)
+    framework::Float4 camera;        // +0x064  the current view's camera position
+    framework::Float4 viewAxis;      // +0x074  its viewing axis (the swarm's facing), w = 1
+    framework::Matrix44 box;         // +0x084  world point x box = the point in the unit box between the fighters
+    uint8_t pad_C4[220];             // +0x0C4
+};
+static_assert(offsetof(FightFrameTask, owner) == 80 && offsetof(FightFrameTask, midpoint) == 84);
+static_assert(offsetof(FightFrameTask, camera) == 100 && offsetof(FightFrameTask, viewAxis) == 116);
+static_assert(offsetof(FightFrameTask, box) == 132 && sizeof(FightFrameTask) == 416);
+
+// One cloud particle's motion (the swarm's SwarmState names in the comments),
+// beside its ParticleRecord of the same index.
+struct CloudParticleState {
+    framework::Float4 velocity;        // +0x00  heading: added to the position every step
+    framework::Float4 target;          // +0x10  steer: the velocity eases toward it
+    be<float> brightness;              // +0x20  pulse: smoothed, drawn as r, g, b
+    be<float> smoothAlpha;             // +0x24  fade: smoothed, drawn as alpha
+    be<float> brightnessTarget;        // +0x28  pulseTarget
+    be<float> alpha;                   // +0x2C  envelope, never below 0
+    be<float> lifeAtBirth;             // +0x30  lifeSpan
+    be<float> life;                    // +0x34  life: remaining
+    be<float> rebirthDelay;            // +0x38  respawnDelay
+    be<int16_t> retarget;              // +0x3C  retargetCountdown: negative = retarget now
+    be<uint16_t> variant;              // +0x3E  targetIndex 0..3
+};
+static_assert(offsetof(CloudParticleState, target) == 16 && offsetof(CloudParticleState, brightness) == 32);
+static_assert(offsetof(CloudParticleState, smoothAlpha) == 36 && offsetof(CloudParticleState, brightnessTarget) == 40);
+static_assert(offsetof(CloudParticleState, alpha) == 44 && offsetof(CloudParticleState, lifeAtBirth) == 48);
+static_assert(offsetof(CloudParticleState, life) == 52 && offsetof(CloudParticleState, rebirthDelay) == 56);
+static_assert(offsetof(CloudParticleState, retarget) == 60 && offsetof(CloudParticleState, variant) == 62);
+static_assert(sizeof(CloudParticleState) == 64);
+
+inline constexpr uint32_t kCloudMaxParticles = 60;
+inline constexpr uint32_t kCloudAnchors = 16;
+inline constexpr uint32_t kCloudRecordBytes = kCloudMaxParticles * 80;   // 4800
+inline constexpr uint32_t kCloudStateBytes = kCloudMaxParticles * 64;    // 3840
+inline constexpr uint32_t kCloudAnchorBytes = kCloudAnchors * 16;        // 256
+
+// The cloud (also called the swarm): up to sixty sprites in two populations
+// under a fight frame.
+struct CloudTask {
+    ParticleTaskHead head;                 // +0x000
+    ParticleRecord sprite;                 // +0x070  the template record
+    be<float> speedScale;                  // +0x0C0
+    be<float> lifeScale;                   // +0x0C4
+    be<int32_t> count;                     // +0x0C8
+    be<int32_t> secondFirst;               // +0x0CC  first index of the second population (group A's count)
+    be<int32_t> secondCount;               // +0x0D0
+    be<uint32_t> anchors;                  // +0x0D4  16 Float4 (pool block)
+    uint8_t anchorKinds[kCloudAnchors];    // +0x0D8  0, 1 usable (1: one more life unit), 2 hidden
+    framework::Float4 corners[4];          // +0x0E8  the draw record's corner table
+    framework::Float4 drift[4];            // +0x128  the swarm's target points
+    be<uint32_t> states;                   // +0x168  CloudParticleState array (pool block)
+    be<uint32_t> records;                  // +0x16C  ParticleRecord array (pool block)
+    GuestPtr<framework::TaskNode> frame;   // +0x170  the FightFrameTask (the swarm's host)
+    uint8_t pad_174[44];                   // +0x174
+};
+static_assert(offsetof(CloudTask, sprite) == 112 && offsetof(CloudTask, speedScale) == 192);
+static_assert(offsetof(CloudTask, lifeScale) == 196 && offsetof(CloudTask, count) == 200);
+static_assert(offsetof(CloudTask, secondFirst) == 204 && offsetof(CloudTask, secondCount) == 208);
+static_assert(offsetof(CloudTask, anchors) == 212 && offsetof(CloudTask, anchorKinds) == 216);
+static_assert(offsetof(CloudTask, corners) == 232 && offsetof(CloudTask, drift) == 296);
+static_assert(offsetof(CloudTask, states) == 360 && offsetof(CloudTask, records) == 364);
+static_assert(offsetof(CloudTask, frame) == 368 && sizeof(CloudTask) == 416);
+
+// The arena tables of the cloud: the push vectors (one per region) and the
+// corner-wall normals that BuildSwarmWallTable fills, and the image's corner
+// points.
+inline constexpr GuestAddress kSwarmWallTangents = 0x82576BE8;  // 7 Float4
+inline constexpr GuestAddress kSwarmWallNormals = 0x82576C58;   // 4 Float4
+inline constexpr GuestAddress kSwarmCornerPoints = 0x8200ED50;  // 4 Float4
+
+// The shower host (also called the sprite trio; its work area is the
+// showers' RingControl): the camera, its axes, the fighters' low points and
+// the box between the fighters that its showers read.
+struct ShowerHostTask {
+    uint8_t node[80];                  // +0x000
+    framework::Float4 camera;          // +0x050
+    framework::Float4 axisXNegated;    // +0x060  (-m00, -m10, -m20, 1)
+    framework::Float4 axisY;           // +0x070
+    framework::Float4 viewAxis;        // +0x080
+    uint8_t wasLow[2];                 // +0x090  the six state bytes: previous low flags
+    uint8_t low[2];                    // +0x092
+    uint8_t wentLow[2];                // +0x094  trigger bytes of sub-groups 0 and 1: 1 for the frame a fighter went low
+    uint8_t reservedTrigger;           // +0x096  never written (0 from the spawn); read as sub-group 2's trigger
+    uint8_t pad_97;                    // +0x097
+    framework::Float4 lowPoint[2];     // +0x098  point 0 of each fighter while it qualifies (emission points)
+    framework::Matrix44 box;           // +0x0B8
+    GuestPtr<RenderSet> set;           // +0x0F8
+    uint8_t pad_FC[164];               // +0x0FC
+};
+static_assert(offsetof(ShowerHostTask, camera) == 80 && offsetof(ShowerHostTask, axisXNegated) == 96);
+static_assert(offsetof(ShowerHostTask, axisY) == 112 && offsetof(ShowerHostTask, viewAxis) == 128);
+static_assert(offsetof(ShowerHostTask, wasLow) == 144 && offsetof(ShowerHostTask, low) == 146);
+static_assert(offsetof(ShowerHostTask, wentLow) == 148 && offsetof(ShowerHostTask, reservedTrigger) == 150);
+static_assert(offsetof(ShowerHostTask, lowPoint) == 152 && offsetof(ShowerHostTask, box) == 184);
+static_assert(offsetof(ShowerHostTask, set) == 248 && sizeof(ShowerHostTask) == 416);
+
+inline constexpr uint32_t kShowerMaxParticles = 48;
+
+// A shower (also called the ring swarm; the trio sprite's fields are its
+// parameters).
+struct ShowerTask {
+    ParticleTaskHead head;                 // +0x000
+    ParticleRecord sprite;                 // +0x070  the template record
+    be<float> speedScale;                  // +0x0C0  the trio sprite's parameter
+    be<float> spinScale;                   // +0x0C4  rate A
+    be<float> animRate;                    // +0x0C8  rate B
+    be<float> lifeScale;                   // +0x0CC  the fifth parameter
+    be<float> lift;                        // +0x0D0  TrioConstantA
+    be<float> forceDamping;                // +0x0D4  TrioConstantB
+    be<float> forceScale;                  // +0x0D8  TrioConstantC
+    be<int32_t> count;                     // +0x0DC  at most 48
+    be<int32_t> sizes[3];                  // +0x0E0  the three populations, in array order
+    be<uint32_t> drawWord;                 // +0x0EC  the list table (the draw record's +96)
+    be<uint32_t> states;                   // +0x0F0  ShowerParticleState array (pool block)
+    be<uint32_t> records;                  // +0x0F4  ParticleRecord array (pool block)
+    be<uint32_t> anchors;                  // +0x0F8  16 Float4 (pool block)
+    GuestPtr<framework::TaskNode> viewpoint;  // +0x0FC  the ShowerHostTask (the trio sprite's parent)
+    uint8_t liveCounts[3];                 // +0x100  third population's sub-groups that count as live
+    uint8_t thirdSplit[3];                 // +0x103  its sub-group sizes
+    uint8_t pad_106[154];                  // +0x106
+};
+static_assert(offsetof(ShowerTask, speedScale) == 192 && offsetof(ShowerTask, spinScale) == 196);
+static_assert(offsetof(ShowerTask, animRate) == 200 && offsetof(ShowerTask, lifeScale) == 204);
+static_assert(offsetof(ShowerTask, lift) == 208 && offsetof(ShowerTask, forceDamping) == 212);
+static_assert(offsetof(ShowerTask, forceScale) == 216 && offsetof(ShowerTask, count) == 220);
+static_assert(offsetof(ShowerTask, sizes) == 224 && offsetof(ShowerTask, drawWord) == 236);
+static_assert(offsetof(ShowerTask, states) == 240 && offsetof(ShowerTask, records) == 244);
+static_assert(offsetof(ShowerTask, anchors) == 248 && offsetof(ShowerTask, viewpoint) == 252);
+static_assert(offsetof(ShowerTask, liveCounts) == 256 && offsetof(ShowerTask, thirdSplit) == 259);
+static_assert(sizeof(ShowerTask) == 416);
+
+// One shower particle's motion (the ring swarm's RingState names in the
+// comments), beside its ParticleRecord of the same index.
+struct ShowerParticleState {
+    framework::Float4 velocity;        // +0x00  heading
+    framework::Float4 target;          // +0x10  steer
+    framework::Float4 force;           // +0x20  drift (second population); w at +44 is liveMark
+    be<float> lifeAtBirth;             // +0x30  lifeSpan
+    be<float> life;                    // +0x34
+    be<float> spinRate;                // +0x38  phaseRate: added to the sprite's angle +60
+    be<float> brightness;              // +0x3C  pulse
+    be<float> brightnessRamp;          // +0x40  pulseTarget
+    be<float> targetAlpha;             // +0x44  envelope
+    be<float> frameAccumulator;        // +0x48  cellClock
+    be<int32_t> retarget;              // +0x4C  frameCountdown
+};
+static_assert(offsetof(ShowerParticleState, target) == 16 && offsetof(ShowerParticleState, force) == 32);
+static_assert(offsetof(ShowerParticleState, force) + offsetof(framework::Float4, w) == 44);  // liveMark
+static_assert(offsetof(ShowerParticleState, lifeAtBirth) == 48 && offsetof(ShowerParticleState, life) == 52);
+static_assert(offsetof(ShowerParticleState, spinRate) == 56 && offsetof(ShowerParticleState, brightness) == 60);
+static_assert(offsetof(ShowerParticleState, brightnessRamp) == 64 && offsetof(ShowerParticleState, targetAlpha) == 68);
+static_assert(offsetof(ShowerParticleState, frameAccumulator) == 72 && offsetof(ShowerParticleState, retarget) == 76);
+static_assert(sizeof(ShowerParticleState) == 80);
+inline constexpr uint32_t kShowerBlockBytes = kShowerMaxParticles * 80;  // 3840 each: states and records
+
 // A fighter's release record of the puff emitter.
 struct PuffRecord {
     be<uint16_t> releaseTimer;  // +0x00  frames since the last release
@@ -582,6 +744,9 @@ inline constexpr GuestAddress kRingChainDescriptor = 0x8200EC5C;
 inline constexpr GuestAddress kSpinSpriteDescriptor = 0x8200EC78;
 inline constexpr GuestAddress kParticleMasterName = 0x8200ED34, kParticlePoolName = 0x8200ED2C;
 inline constexpr GuestAddress kSprayEmitterName = 0x8200ED04, kRingChainName = 0x8200EC70;
+inline constexpr GuestAddress kFightFrameDescriptor = 0x8200EDA0;  // SwarmHostDescriptor
+inline constexpr GuestAddress kCloudDescriptor = 0x8200EDC8;       // SwarmDescriptor
+inline constexpr GuestAddress kShowerDescriptor = 0x8200EE4C;      // TrioSpriteDescriptor
 inline constexpr GuestAddress kOrbitSpriteName = 0x8200EC34, kScreenSpriteName = 0x8200EC2C;
 // The pool task's node, 0 when none (also called the global puff emitter).
 inline constexpr GuestAddress kParticlePoolNodeAddress = 0x82576BE0;
@@ -607,6 +772,8 @@ inline void LoadSharedEmissionConstants() {
 }
 
 // ---- host memory: image values whose addresses are not known ----------------------------------
+
+inline constexpr float kUnfilledRole = __builtin_nanf("");
 
 struct ParticleImageData {
     float animTickConstant = 0.0f;     // negative
@@ -647,6 +814,22 @@ struct ParticleImageData {
     GuestAddress modelPointDescriptor = 0, modelPointName = 0;
     // The set effect pair's defaults.
     float pairDefaultA = 0.0f, pairDefaultB = 0.0f, pairDefaultC = 0.0f;
+    // The cloud's first population and its arena walls: NaN until the image
+    // loader or a test fills them, so an unfilled role shows in every result.
+    float swarmCentrePull = kUnfilledRole, swarmLowLimit = kUnfilledRole, swarmTargetPull = kUnfilledRole;
+    float swarmYawSpread = kUnfilledRole, swarmFleeSpeed1 = kUnfilledRole, swarmFleeSpeed2 = kUnfilledRole;
+    float swarmFleeSpeed3 = kUnfilledRole, swarmGlowScale = kUnfilledRole, swarmGlowBase = kUnfilledRole;
+    float swarmHighLimit = kUnfilledRole, swarmCeiling = kUnfilledRole;
+    float swarmTangentA = kUnfilledRole, swarmTangentB = kUnfilledRole, swarmTangentC = kUnfilledRole;
+    float swarmTangentD = kUnfilledRole;
+    // The sprite trio (the shower host) and its sprites (the showers).
+    float trioSizeDefault = kUnfilledRole, trioParamDefault = kUnfilledRole;
+    float trioRateA = kUnfilledRole, trioRateB = kUnfilledRole, trioParam5 = kUnfilledRole;
+    GuestAddress trioListTable = 0, spriteTrioDescriptor = 0;
+    // The shower's third population (the ring swarm's third group).
+    float ringTurnRate = kUnfilledRole, ringPulseLimit = kUnfilledRole, ringSizeScale = kUnfilledRole;
+    float ringStartAlpha = kUnfilledRole, ringBase = kUnfilledRole, ringMark = kUnfilledRole;
+    float ringRise = kUnfilledRole;
 };
 inline ParticleImageData g_particleImageData{};
 
@@ -822,5 +1005,66 @@ void InitRingChainTask(GuestPtr<framework::TaskNode> node, GuestPtr<framework::F
 void UpdateRingChainTask(GuestPtr<framework::TaskNode> node);  // 0x8217b1d8
 void InitSpinSpriteTask(GuestPtr<framework::TaskNode> node, GuestPtr<framework::Float4> position,
                         GuestPtr<RenderSet> set);  // 0x8217b3b0
+
+// The fight frame and its cloud. Also called SpawnFightFrameTask.
+void SpawnSwarmHost(uint32_t owner, GuestPtr<framework::TaskNode> parent);  // 0x8217e658
+// Also called SetUpSwarmHost.
+void InitFightFrameTask(GuestPtr<framework::TaskNode> node, uint32_t owner);  // 0x8217e340
+void UpdateFightFrameTask(GuestPtr<framework::TaskNode> node);                // 0x8217e3c8
+// The frame's start routine: spawns the cloud. Also called SpawnSwarm.
+void StartFightFrameTask(GuestPtr<framework::TaskNode> node);  // 0x8217efd0
+// Also called SetUpSwarm.
+void InitCloudTask(GuestPtr<framework::TaskNode> node, GuestPtr<RenderSet> set, int32_t entry, float size, float speed,
+                   float lifeScale, GuestPtr<framework::TaskNode> frame);  // 0x8217e778
+void StartCloudTask(GuestPtr<framework::TaskNode> node);  // 0x8217e8c8 (also called StartSwarm)
+// Places one particle at a random anchor; 0 when the anchor drawn is hidden.
+// Also called RespawnSwarmParticle.
+int32_t SeedCloudParticle(GuestPtr<framework::TaskNode> node, GuestPtr<ParticleRecord> sprite,
+                          GuestPtr<CloudParticleState> state);  // 0x8217e180
+// The cloud's update: anchors, then both populations. Also called UpdateCloudTask.
+void UpdateSwarm(GuestPtr<framework::TaskNode> node);                // 0x8217f678
+void SteerSwarmGroupA(GuestPtr<framework::TaskNode> node);           // 0x8217f100 (also called StepCloudFirstPopulation)
+void StepCloudParticles(GuestPtr<framework::TaskNode> node);         // 0x8217ec40 (also called SteerSwarmGroupB)
+// Camera push, caps, hiding and colours. Also called RetireSwarmParticles.
+void PushCloudFromCamera(GuestPtr<framework::TaskNode> node);        // 0x8217df68
+void EndCloudTask(GuestPtr<framework::TaskNode> node);               // 0x8217e0f0
+// The arena.
+uint32_t SwarmRegionOf(GuestPtr<framework::Float4> point);  // 0x8217dd40 (also called ClassifyCloudRegion)
+void BuildSwarmWallTable();                                // 0x8217dde8 (also called SetUpCloudBoundaryPlanes)
+// Also called SwarmWallDistance.
+float MeasureBoundaryDistance(GuestPtr<framework::Float4> point, uint32_t region);  // 0x8217e6b8
+// 0 far from both fighters .. 3 within 1.0 of one. Also called SwarmProximityMode.
+int32_t ClassifyPointByFighterDistance(uint32_t unused, GuestPtr<framework::Float4> point);  // 0x8217e560
+// Also called IsPointInFightFrame.
+int32_t IsInsideHostBox(GuestPtr<framework::TaskNode> host, GuestPtr<framework::Float4> point);  // 0x8217f090
+// Also called IsPointInShowerBox.
+int32_t IsInsideRingHostBox(GuestPtr<framework::TaskNode> host, GuestPtr<framework::Float4> point);  // 0x821805a0
+
+// The shower host and its showers.
+void UpdateShowerHostTask(GuestPtr<framework::TaskNode> node);  // 0x8217f7c8
+// A shower host over the set; the node or 0.
+GuestPtr<framework::TaskNode> SpawnSpriteTrio(GuestPtr<RenderSet> set, GuestPtr<framework::TaskNode> parent);
+// The host's start: one shower per texture entry of its set, at most three.
+// Also called SpawnShowerTasks.
+void StartSpriteTrio(GuestPtr<framework::TaskNode> node);  // 0x82180f08
+// Also called InitShowerTask.
+void SetUpTrioSprite(GuestPtr<framework::TaskNode> node, GuestPtr<RenderSet> set, int32_t index, float size,
+                     float parameter, float rateA, float rateB, float fifth, GuestAddress listTable,
+                     GuestPtr<framework::TaskNode> parent);  // 0x82180620
+// A shower's start, its two per-frame routines and its end. StartShowerTask
+// is also called StartRingSwarm, UpdateShowerTask UpdateRingSwarm.
+void StartShowerTask(GuestPtr<framework::TaskNode> node);      // 0x82180788
+void UpdateShowerTask(GuestPtr<framework::TaskNode> node);     // 0x821810e8
+void FinishShowerColours(GuestPtr<framework::TaskNode> node);  // 0x8217fae0
+void EndShowerTask(GuestPtr<framework::TaskNode> node);        // 0x8217fa50
+int32_t SeedShowerParticleA(GuestPtr<framework::TaskNode> node, GuestPtr<ParticleRecord> sprite,
+                            GuestPtr<ShowerParticleState> state);  // 0x8217fbe0
+int32_t SeedShowerParticleB(GuestPtr<framework::TaskNode> node, GuestPtr<ParticleRecord> sprite,
+                            GuestPtr<ShowerParticleState> state);  // 0x8217fd08
+// The populations' steps. Also called SteerRingGroupA, SteerRingGroupB and
+// StepShowerThirdPopulation.
+void ShowerEmitterA(GuestPtr<framework::TaskNode> node);    // 0x8217fe40
+void ShowerEmitterB(GuestPtr<framework::TaskNode> node);    // 0x82180b90
+void UpdateRingGroupC(GuestPtr<framework::TaskNode> node);  // 0x821800e0
 
 }  // namespace game::effects

@@ -7,6 +7,9 @@
 #include <cstdint>
 
 #include "game/effects/particle_effects.h"
+#include "game/effects/spawned_records.h"
+#include "game/fight/objects/object_block_pool.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
@@ -45,6 +48,58 @@ inline AxisScales HeaderAxisScales(GuestPtr<EffectSetHeader> h) {
 
 // ---- lane-wise steps on whole vectors (no single-lane writes, which would
 // make the next 16-byte load wait for the scalar stores) ----
+
+// A pool block a task keeps the address of in its node.
+struct TaskBlock {
+    uint32_t offset, bytes;
+};
+// Takes each block whose word is 0, in order; false at the first that the
+// pool cannot give (the words filled so far stay filled).
+template <size_t N>
+bool TakeTaskBlocks(GuestPtr<framework::TaskNode> node, const TaskBlock (&blocks)[N]) {
+    for (const TaskBlock& b : blocks) {
+        GuestPtr<be<uint32_t>> word(node.Address() + b.offset);
+        if (*word == 0u) fight::PoolAlloc(EffectBlockPool(), b.bytes, word);
+        if (*word == 0u) return false;
+    }
+    return true;
+}
+// Gives back each block that exists, with the size it was taken with, and
+// clears its word.
+template <size_t N>
+void ReturnTaskBlocks(GuestPtr<framework::TaskNode> node, const TaskBlock (&blocks)[N]) {
+    for (const TaskBlock& b : blocks) {
+        GuestPtr<be<uint32_t>> word(node.Address() + b.offset);
+        if (*word == 0u) continue;
+        fight::PoolFree(EffectBlockPool(), b.bytes, word);
+        *word = 0;
+    }
+}
+
+inline void Set4(framework::Float4& v, float x, float y, float z, float w) { v.x = x, v.y = y, v.z = z, v.w = w; }
+// A fighter's reference point (+10484).
+inline GuestPtr<framework::Float4> FighterReferencePoint(int32_t fighter) {
+    return GuestPtr<framework::Float4>(fight::GetFighterRecord(fighter).Address() +
+                                       offsetof(fight::FighterRecord, bodyX));
+}
+
+// The box frame between the fighters: a world point times `box` is moved by
+// the translation, turned by `theta` about y, then scaled by 1 / halfSpan,
+// sy and sz on x, y and z (box = T x R x S, built with the math routines).
+inline void BuildFighterBox(GuestPtr<framework::Matrix44> box, framework::GameAngle theta, float tx, float ty,
+                            float tz, float halfSpan, float sy, float sz) {
+    guest::GuestStackFrame frame(3 * sizeof(framework::Matrix44));
+    GuestPtr<framework::Matrix44> r = frame.Alloc<framework::Matrix44>(), t = frame.Alloc<framework::Matrix44>();
+    GuestPtr<framework::Matrix44> s = frame.Alloc<framework::Matrix44>();
+    framework::Mat44Identity(r);
+    framework::Mat44RotationY(r, theta);
+    framework::Mat44Identity(t);
+    t->m[3][0] = tx, t->m[3][1] = ty, t->m[3][2] = tz, t->m[3][3] = 1.0f;
+    framework::Mat44Identity(s);
+    framework::Mat44ScaleAxes(s, s, 1.0f / halfSpan, sy, sz);
+    framework::Mat44Multiply(box, r, t);
+    framework::Mat44Multiply(box, s, box);
+}
 
 using framework::native::Lanes;
 // x, y, z of `v` with the w of `from`.

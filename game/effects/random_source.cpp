@@ -45,11 +45,39 @@ int32_t RandomSourceIntInRange(GuestAddress source, int32_t low, int32_t high) {
 }
 GUEST_ROUTINE_AT(0x82181210, RandomSourceIntInRange);
 
+float RandomSourceFloatScaled(GuestAddress source, float scale) {
+    uint32_t value = CallVirtual<uint32_t>(source, kRandomSourceNextValueSlot);
+    double rounded = static_cast<double>(static_cast<float>(static_cast<double>(value)));
+    float unit = static_cast<float>(rounded * LoadDouble(kRandomUnitScale));
+    return unit * scale;
+}
+GUEST_ROUTINE_AT(0x821811B0, RandomSourceFloatScaled);
+
+void RandomSourceVector3(GuestAddress source, GuestPtr<framework::Float4> out) {
+    out->x = CallVirtual<float>(source, kRandomSourceNextFloatSlot);
+    out->y = CallVirtual<float>(source, kRandomSourceNextFloatSlot);
+    out->z = CallVirtual<float>(source, kRandomSourceNextFloatSlot);
+}
+GUEST_ROUTINE_AT(0x82181270, RandomSourceVector3);
+
+void RandomSourceVector4Scaled(GuestAddress source, GuestPtr<framework::Float4> out,
+                               GuestPtr<framework::Float4> scale) {
+    out->x = CallVirtual<float>(source, kRandomSourceNextFloatOfSlot, static_cast<float>(scale->x));
+    out->y = CallVirtual<float>(source, kRandomSourceNextFloatOfSlot, static_cast<float>(scale->y));
+    out->z = CallVirtual<float>(source, kRandomSourceNextFloatOfSlot, static_cast<float>(scale->z));
+    out->w = CallVirtual<float>(source, kRandomSourceNextFloatOfSlot, static_cast<float>(scale->w));
+}
+GUEST_ROUTINE_AT(0x821813E8, RandomSourceVector4Scaled);
+
 GuestAddress NetRandomSourceClass() {
-    return platform::WriteClassTable(
+    GuestAddress table = platform::WriteClassTable(
         kNetRandomSourceClass,
         {GUEST_ADDRESS_OF(DestroyRandomSource), GUEST_ADDRESS_OF(platform::MersenneTwisterSeed),
-         GUEST_ADDRESS_OF(RandomSourceIntInRange), GUEST_ADDRESS_OF(platform::MersenneTwisterNext)});
+         GUEST_ADDRESS_OF(RandomSourceIntInRange), GUEST_ADDRESS_OF(platform::MersenneTwisterNext),
+         GUEST_ADDRESS_OF(RandomSourceFloatScaled), GUEST_ADDRESS_OF(RandomSourceUnit)});
+    // Slots 6..9 have no routine: zero, up to the net match's table.
+    for (uint32_t slot = 6; slot < kNetRandomSourceClassWords; ++slot) Store32(table + 4 * slot, 0);
+    return table;
 }
 
 GuestAddress ConstructPeerLinkPair(GuestAddress object, GuestAddress endpoint, uint32_t rate) {

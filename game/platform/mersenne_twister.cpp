@@ -56,10 +56,12 @@ GUEST_ROUTINE(MersenneTwisterNext);
 
 GuestAddress MersenneTwisterClass() {
     // Slots 1 and 3 are the generator's own; slot 0 is the random-source
-    // destructor of the effects code, which puts this table back.
+    // destructor of the effects code, which puts this table back; slots 4
+    // and 5 are the effects code's scaled and unit draws.
     return WriteClassTable(ClassTableAddress(PlatformClass::kMersenneTwister),
                            {GUEST_ADDRESS_OF(effects::DestroyRandomSource), GUEST_ADDRESS_OF(MersenneTwisterSeed), 0,
-                            GUEST_ADDRESS_OF(MersenneTwisterNext)});
+                            GUEST_ADDRESS_OF(MersenneTwisterNext), GUEST_ADDRESS_OF(effects::RandomSourceFloatScaled),
+                            GUEST_ADDRESS_OF(effects::RandomSourceUnit)});
 }
 
 void ConstructGlobalMersenneTwister() {

@@ -56,6 +56,11 @@ TEST_F(ObjectMathTest, SampledCurvesCountAndEndOnTheLastPoint) {
     EXPECT_FLOAT_EQ(LoadFloat(out + 16 * 3), 1.0f);
     // A table index outside the sixteen writes nothing.
     EXPECT_EQ(SampleSplineCurve(out, p, 1, 16, 0), 0);
+    // Nor does a table not built yet (its pointer still 0).
+    Store32(kSplineBasisPointers + 4 * 3, 0);
+    Store32(out, 0xDEADBEEFu);
+    EXPECT_EQ(SampleSplineCurve(out, p, 4, 3, 0), 0);
+    EXPECT_EQ(Load32(out), 0xDEADBEEFu);
 }
 
 TEST_F(ObjectMathTest, ChannelsTakeTheirRatePerStep) {

@@ -48,7 +48,8 @@ struct Handler {
 
 }  // namespace
 
-BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uint64_t)>& onFrame) {
+BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uint64_t)>& onFrame,
+                   const std::function<void(uint32_t, bool)>& aroundStep) {
     BoutResult out;
     // Characters 3 and 15 wait for a display task the headless world does not have.
     WorldOptions options = run.world;
@@ -166,6 +167,7 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
     MarkBytes marks = run.marks;
     if (marks.empty() && run.world.fillByte >= 0) marks.push_back(static_cast<uint8_t>(run.world.fillByte));
     auto records = GuestPtr<game::input::PadInputRecord>(game::input::kPadTimeStateAddress);
+    out.hashes.reserve(run.frames);
     int32_t lastState = -1;
     int32_t lastRound = 0;
     for (uint32_t frame = 0; frame < run.frames; ++frame) {
@@ -194,12 +196,14 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
             f1->damageUnit = 1.0f;
             f0->params->lifeRegeneration = 0.0f;
         }
+        if (aroundStep) aroundStep(frame + 1, false);
         flow::UpdateSceneTask();
         world.StepFrame();
         if (g.sceneState == 2) {
             fight::UpdateFighterLife(f0);
             fight::UpdateFighterLife(f1);
         }
+        if (aroundStep) aroundStep(frame + 1, true);
         const uint64_t hash = StateHash(marks);
         out.hashes.push_back(hash);
         if (onFrame) onFrame(frame + 1, hash);
@@ -221,11 +225,15 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
     return out;
 }
 
-int RunBoutCommand(const RunOptions& run, bool printHashes) {
+int RunBoutCommand(const RunOptions& run, bool printHashes, const std::string& snapshotPath) {
     const BoutResult r = RunBout(run);
     if (!r.ran) {
         std::printf("the bout did not start\n");
         return 2;
+    }
+    if (run.snapshotAt && (!r.snapshot || !WriteSnapshot(*r.snapshot, snapshotPath))) {
+        std::fprintf(stderr, "matchrun: no snapshot of frame %u in '%s'\n", *run.snapshotAt, snapshotPath.c_str());
+        return 1;
     }
     for (size_t f = 0; printHashes && f < r.hashes.size(); ++f)
         std::printf("frame %zu %016llx\n", f + 1, static_cast<unsigned long long>(r.hashes[f]));

@@ -14,7 +14,7 @@
 //                                                        one side of an online session, the other in another terminal
 //   matchrun --scene-peers [--playback P] [--frames N] [--seed S] [--fill B]
 //                                                        two peers through the scene task, then the ring
-//   matchrun --bout [--frames N] [--seed S] [--fill B | --compare-fill A,B]
+//   matchrun --bout [--frames N] [--seed S] [--fill B | --compare-fill A,B] [--snapshot-at F --snapshot-file PATH]
 //                                                        a bout through the round loop (with two fills: compared)
 #include <unistd.h>
 
@@ -247,8 +247,7 @@ int main(int argc, char** argv) {
     for (CLI::Option* other : {fillOpt, expectOpt, snapshotAtOpt, snapshotFileOpt, scenePeersOpt})
         peersOpt->excludes(other);
     for (CLI::Option* other : {expectOpt, snapshotAtOpt, snapshotFileOpt}) scenePeersOpt->excludes(other);
-    for (CLI::Option* other : {expectOpt, snapshotAtOpt, snapshotFileOpt, peersOpt, scenePeersOpt})
-        boutOpt->excludes(other);
+    for (CLI::Option* other : {expectOpt, peersOpt, scenePeersOpt}) boutOpt->excludes(other);
     for (CLI::Option* other : {framesOpt, seedOpt, fillOpt, computerOpt, compareOpt, expectOpt, snapshotAtOpt,
                                snapshotFileOpt, peersOpt, scenePeersOpt})
         diffOpt->excludes(other);
@@ -320,7 +319,7 @@ int main(int argc, char** argv) {
         const int summary = matchrun::RunBoutCommand(options, false);
         return Finish(c.desyncs == 0 && !c.firstFrame && c.frames > 0 ? summary : 1);
     }
-    if (bout) return Finish(matchrun::RunBoutCommand(options));
+    if (bout) return Finish(matchrun::RunBoutCommand(options, true, snapshotPath));
     if (scenePeers) return Finish(matchrun::RunScenePeersCommand(options, playback));
     if (compareFill) {
         ProgressReport report(progressEvery);

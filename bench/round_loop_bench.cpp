@@ -2,9 +2,10 @@
 // referee with both fighters still in the round, against plain host code
 // doing the same checks and the same countdown on host words. Goal: at most 3
 // times the baseline; its share of the 16.7 ms frame; and the frame allocates
-// nothing. (The clock routines are another area's and not built yet: the
-// candidate reaches them through the table as a running game would, and they
-// answer at once; the baseline counts the clock down itself.)
+// nothing. The candidate reaches the clock routines through the table as a
+// running game would; the baseline counts the clock down itself. Each frame
+// of both starts from the same clock (5:59 and 30 frames) with the round
+// undecided, so neither runs out and both do the whole frame's checks.
 #include <cstdint>
 #include <vector>
 
@@ -46,6 +47,12 @@ struct World {
     void Frame() {
         game::flow::GameState& g = *game::flow::GetGameState();
         g.stateFrames = 5;
+        // The clock as the baseline's: rate 60, 5 minutes 59 seconds, 30 frames.
+        g.roundTimer = 60;
+        Store32(game::flow::kGameStateAddress + offsetof(game::flow::GameState, roundTimer) + 4, 0);
+        Store32(game::flow::kGameStateAddress + offsetof(game::flow::GameState, roundTimer) + 8, 5);
+        g.timerSeconds = 59;
+        g.timerWordAC = 30;
         game::flow::SceneStateFight();
     }
 };

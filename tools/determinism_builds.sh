@@ -8,6 +8,8 @@
 # build runs both peers over the in-memory pair, records the ring from the
 # frames both completed and plays it back twice from one saved state; the
 # completed frames' hashes and the playback's must be the same in both builds.
+# Then the bout through the round loop (matchrun --bout): the same hash
+# stream, state trail, rounds and outcome in both builds.
 #
 #   tools/determinism_builds.sh [FRAMES] [SEED]     (defaults: 3000, 40)
 # OPT_DIR and SAN_DIR choose other build folders of the same kinds; JOBS the
@@ -44,6 +46,23 @@ if ! diff <(grep -E '^(frame|playback) ' "$tmp/peers.optimised") <(grep -E '^(fr
 elif [[ $peer_status -eq 0 ]]; then
   echo "scene peers: the completed frames and the playback agree between the builds"
 fi
+
+# The bout, in each build (it ends at its outcome, before 3000 frames).
+bout=(--bout --frames 3000 --seed "$seed" --fill 0xA5)
+bout_status=0
+"$opt/matchrun" "${bout[@]}" >"$tmp/bout.optimised" 2>"$tmp/bout.optimised.log" || bout_status=1
+"$san/matchrun" "${bout[@]}" >"$tmp/bout.sanitizer" 2>"$tmp/bout.sanitizer.log" || bout_status=1
+if [[ $bout_status -ne 0 ]]; then
+  echo "bout: a build's run did not reach an outcome after two rounds"
+  tail -3 "$tmp/bout.optimised.log" "$tmp/bout.sanitizer.log" >&2
+elif ! diff <(grep -E '^(frame|trail|rounds|outcome) ' "$tmp/bout.optimised") \
+  <(grep -E '^(frame|trail|rounds|outcome) ' "$tmp/bout.sanitizer") >"$tmp/bout.diff"; then
+  echo "bout: the builds part at $(head -2 "$tmp/bout.diff" | tail -1)"
+  bout_status=1
+else
+  echo "bout: $(grep -c '^frame ' "$tmp/bout.optimised") frames, $(grep -E '^trail ' "$tmp/bout.optimised"), the same in both builds"
+fi
+[[ $bout_status -eq 0 ]] || peer_status=1
 
 run=(--frames "$frames" --seed "$seed" --fill 0xA5)
 "$opt/matchrun" "${run[@]}" >"$tmp/optimised" 2>"$tmp/optimised.log"

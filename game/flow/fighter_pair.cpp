@@ -25,7 +25,6 @@ constexpr GuestAddress kMatchTablesMarkAddress = 0x825B3A30;
 constexpr GuestAddress kStartFloat0Address = 0x820075BC;
 constexpr GuestAddress kStartFloat1Address = 0x820126C4;
 constexpr GuestAddress kSecondFloatAddress = 0x8200DED8;
-constexpr uint32_t kLinkObjectSize = 544;
 // The banner's game-image data: formats, the header value and float constants.
 constexpr GuestAddress kBannerHeaderFormat = 0x82006900;
 constexpr GuestAddress kBannerHeaderValue = 0x82010FC8;
@@ -44,17 +43,8 @@ constexpr GuestAddress kBannerAlpha = 0x82004130;
 }  // namespace
 
 GuestAddress DeleteMatchLinkObject(GuestAddress object, uint32_t flags) {
-    GuestAddress block = object;
-    if ((flags & 2) != 0) {
-        block = object - 8;
-        uint32_t count = Load32(block);
-        for (uint32_t i = count; i-- > 0;)
-            online::ReleaseNetPad(GuestPtr<online::NetPad>(object + kLinkObjectSize * i));
-    } else {
-        online::ReleaseNetPad(GuestPtr<online::NetPad>(object));
-    }
-    if ((flags & 1) != 0) platform::OperatorDelete(block);
-    return block;
+    // The link objects are network pads: their class's deleting destructor.
+    return online::DeleteNetPad(GuestPtr<online::NetPad>(object), flags);
 }
 GUEST_ROUTINE_AT(0x821B3E20, DeleteMatchLinkObject);
 

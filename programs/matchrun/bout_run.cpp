@@ -48,7 +48,8 @@ struct Handler {
 
 }  // namespace
 
-BoutResult RunBout(const RunOptions& run) {
+BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uint64_t)>& onFrame,
+                   const std::function<void(uint32_t, bool)>& aroundStep) {
     BoutResult out;
     // Characters 3 and 15 wait for a display task the headless world does not have.
     WorldOptions options = run.world;
@@ -88,8 +89,24 @@ BoutResult RunBout(const RunOptions& run) {
     guest::Store32(block + 4, 12);
     guest::Store32(block + 8, 12 + 64);
     guest::Store32(fight::kLayerMotionBlockWordAddress, block);
+    // The fighters' resets between rounds prepare the motion bank block of
+    // the shared motion file's entry 0 and of each fighter's data block's
+    // entry 0 (InitFighterPartBlock relocates the four banks' offsets): as a
+    // loaded file holds it, a whole zeroed bank block. The headless fight's
+    // shared motion block has 16 bytes there, so a new one of the same layout
+    // takes its place.
+    constexpr uint32_t kBankBlockBytes = sizeof(fight::MotionBankBlock);
+    const GuestAddress motion = platform::OperatorNew(4 + 12 + kBankBlockBytes + 16);
+    if (motion == 0) return out;
+    std::memset(guest::HostPtr(motion), 0, 4 + 12 + kBankBlockBytes + 16);
+    guest::Store32(motion, 2);
+    guest::Store32(motion + 4, 16);
+    guest::Store32(motion + 8, 16 + kBankBlockBytes);
+    guest::Store32(motion + 12, 16 + kBankBlockBytes + 16);
+    fight::FighterShared()->sharedMotionBlock = motion;
     for (int i = 0; i < 2; ++i) {
         GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);
+        f->clipBanks[2] = motion + 16 + kBankBlockBytes;
         if (!f->link7C) {
             const GuestAddress info = platform::OperatorNew(sizeof(fight::CharacterInfoRecord));
             if (info == 0) return out;
@@ -98,16 +115,17 @@ BoutResult RunBout(const RunOptions& run) {
         }
         fight::InitFighterAux(fight::FighterAux(f), f);
         if (f->characterData && f->characterData->dataBlock == 0u) {
-            const GuestAddress data = platform::OperatorNew(16 + 256);
+            const GuestAddress data = platform::OperatorNew(16 + kBankBlockBytes);
             if (data == 0) return out;
-            std::memset(guest::HostPtr(data), 0, 16 + 256);
+            std::memset(guest::HostPtr(data), 0, 16 + kBankBlockBytes);
             guest::Store32(data, 1);
             guest::Store32(data + 4, 16);
-            guest::Store32(data + 8, 16 + 256);
+            guest::Store32(data + 8, 16 + kBankBlockBytes);
             f->characterData->dataBlock = data;
         }
     }
-    out.standIns.push_back("the fixture fighters get an empty layer motion block and info records");
+    out.standIns.push_back("the fixture fighters get an empty layer motion block, info records and whole motion bank "
+                           "blocks");
 
     camera::StartCameraSystem();
     out.standIns.push_back("the camera system is started for the run (the headless fight has no camera)");
@@ -149,6 +167,7 @@ BoutResult RunBout(const RunOptions& run) {
     MarkBytes marks = run.marks;
     if (marks.empty() && run.world.fillByte >= 0) marks.push_back(static_cast<uint8_t>(run.world.fillByte));
     auto records = GuestPtr<game::input::PadInputRecord>(game::input::kPadTimeStateAddress);
+    out.hashes.reserve(run.frames);
     int32_t lastState = -1;
     int32_t lastRound = 0;
     for (uint32_t frame = 0; frame < run.frames; ++frame) {
@@ -177,13 +196,21 @@ BoutResult RunBout(const RunOptions& run) {
             f1->damageUnit = 1.0f;
             f0->params->lifeRegeneration = 0.0f;
         }
+        if (aroundStep) aroundStep(frame + 1, false);
         flow::UpdateSceneTask();
         world.StepFrame();
         if (g.sceneState == 2) {
             fight::UpdateFighterLife(f0);
             fight::UpdateFighterLife(f1);
         }
-        out.hashes.push_back(StateHash(marks));
+        if (aroundStep) aroundStep(frame + 1, true);
+        const uint64_t hash = StateHash(marks);
+        out.hashes.push_back(hash);
+        if (onFrame) onFrame(frame + 1, hash);
+        if (run.snapshotAt && frame + 1 == *run.snapshotAt) {
+            out.snapshot = TakeSnapshot(marks);
+            out.snapshot->frame = frame + 1;
+        }
         if (g.sceneState != lastState) {
             lastState = g.sceneState;
             out.trail.push_back(lastState);
@@ -198,13 +225,17 @@ BoutResult RunBout(const RunOptions& run) {
     return out;
 }
 
-int RunBoutCommand(const RunOptions& run) {
+int RunBoutCommand(const RunOptions& run, bool printHashes, const std::string& snapshotPath) {
     const BoutResult r = RunBout(run);
     if (!r.ran) {
         std::printf("the bout did not start\n");
         return 2;
     }
-    for (size_t f = 0; f < r.hashes.size(); ++f)
+    if (run.snapshotAt && (!r.snapshot || !WriteSnapshot(*r.snapshot, snapshotPath))) {
+        std::fprintf(stderr, "matchrun: no snapshot of frame %u in '%s'\n", *run.snapshotAt, snapshotPath.c_str());
+        return 1;
+    }
+    for (size_t f = 0; printHashes && f < r.hashes.size(); ++f)
         std::printf("frame %zu %016llx\n", f + 1, static_cast<unsigned long long>(r.hashes[f]));
     std::printf("trail");
     for (int32_t s : r.trail) std::printf(" %d", s);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,12 +24,21 @@ struct BoutResult {
     int32_t outcome = 0;
     // The neighbours that answer through the run's stand-ins.
     std::vector<std::string> standIns;
+    // With run.snapshotAt: the state after that frame.
+    std::optional<Snapshot> snapshot;
 };
 
-// Runs up to `run.frames` frames of a bout (the fill byte of run.world).
-BoutResult RunBout(const RunOptions& run);
+// Runs up to `run.frames` frames of a bout (the fill byte of run.world);
+// `onFrame(frame, hash)` is told each frame's hash as it comes, and
+// `aroundStep(frame, after)` is called just before and just after each
+// frame's game work (the scene task, the frame step and the life step: what
+// the run keeps for itself falls outside).
+BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uint64_t)>& onFrame = {},
+                   const std::function<void(uint32_t, bool)>& aroundStep = {});
 // Prints a hash per frame, the state trail, the rounds, the outcome and the
 // stand-ins; 0 when the bout reached an outcome after at least two rounds.
-int RunBoutCommand(const RunOptions& run);
+// Without `printHashes` only the trail, rounds, outcome and stand-ins; with
+// run.snapshotAt the state after that frame goes to `snapshotPath`.
+int RunBoutCommand(const RunOptions& run, bool printHashes = true, const std::string& snapshotPath = {});
 
 }  // namespace matchrun

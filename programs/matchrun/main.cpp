@@ -14,6 +14,8 @@
 //                                                        one side of an online session, the other in another terminal
 //   matchrun --scene-peers [--playback P] [--frames N] [--seed S] [--fill B]
 //                                                        two peers through the scene task, then the ring
+//   matchrun --bout [--frames N] [--seed S] [--fill B | --compare-fill A,B] [--snapshot-at F --snapshot-file PATH]
+//                                                        a bout through the round loop (with two fills: compared)
 #include <unistd.h>
 
 #include <cinttypes>
@@ -245,8 +247,7 @@ int main(int argc, char** argv) {
     for (CLI::Option* other : {fillOpt, expectOpt, snapshotAtOpt, snapshotFileOpt, scenePeersOpt})
         peersOpt->excludes(other);
     for (CLI::Option* other : {expectOpt, snapshotAtOpt, snapshotFileOpt}) scenePeersOpt->excludes(other);
-    for (CLI::Option* other : {expectOpt, snapshotAtOpt, snapshotFileOpt, peersOpt, scenePeersOpt})
-        boutOpt->excludes(other);
+    for (CLI::Option* other : {expectOpt, peersOpt, scenePeersOpt}) boutOpt->excludes(other);
     for (CLI::Option* other : {framesOpt, seedOpt, fillOpt, computerOpt, compareOpt, expectOpt, snapshotAtOpt,
                                snapshotFileOpt, peersOpt, scenePeersOpt})
         diffOpt->excludes(other);
@@ -306,7 +307,19 @@ int main(int argc, char** argv) {
     }
     if (peers) return Finish(matchrun::RunPeers(options));
     if (!onlineRole.empty()) return Finish(matchrun::RunOnlineSide(options, onlineRole == "host", onlineFolder));
-    if (bout) return Finish(matchrun::RunBoutCommand(options));
+    if (bout && compareFill) {
+        // The bout with both fills, each in a process of its own, then its
+        // trail and outcome from a run with the first fill.
+        options.bout = true;
+        const matchrun::Comparison c = matchrun::CompareFillPatterns(options, compareFill->first, compareFill->second);
+        if (!c.report.empty()) std::printf("%s\n", c.report.c_str());
+        std::printf("frames run: %u, desyncs: %u\n", c.frames, c.desyncs);
+        options.world.fillByte = compareFill->first;
+        options.marks = {static_cast<uint8_t>(compareFill->first), static_cast<uint8_t>(compareFill->second)};
+        const int summary = matchrun::RunBoutCommand(options, false);
+        return Finish(c.desyncs == 0 && !c.firstFrame && c.frames > 0 ? summary : 1);
+    }
+    if (bout) return Finish(matchrun::RunBoutCommand(options, true, snapshotPath));
     if (scenePeers) return Finish(matchrun::RunScenePeersCommand(options, playback));
     if (compareFill) {
         ProgressReport report(progressEvery);

@@ -12,6 +12,8 @@
 
 #include <fmt/format.h>
 
+#include "programs/matchrun/bout_run.h"
+
 namespace matchrun {
 
 RunResult RunMatch(const RunOptions& options, const std::function<void(uint32_t, uint64_t)>& onFrame) {
@@ -110,7 +112,15 @@ ChildRun StartChild(const RunOptions& options, SharedStreams& streams, int run) 
     std::fflush(nullptr);
     c.pid = fork();
     if (c.pid == 0) {
-        const RunResult r = RunMatch(options, [&](uint32_t n, uint64_t hash) { streams.Put(run, n, hash); });
+        const auto onFrame = [&](uint32_t n, uint64_t hash) { streams.Put(run, n, hash); };
+        RunResult r;
+        if (options.bout) {
+            BoutResult b = RunBout(options, onFrame);
+            r.started = b.ran;
+            r.snapshot = std::move(b.snapshot);
+        } else {
+            r = RunMatch(options, onFrame);
+        }
         if (r.snapshot && !WriteSnapshot(*r.snapshot, c.snapshot)) std::_Exit(3);
         std::_Exit(r.started ? 0 : 2);
     }

@@ -25,6 +25,9 @@ struct RunOptions {
     // to kTrailBefore frames before it, itself, and up to kTrailAfter frames
     // after it when the run goes on).
     std::optional<uint32_t> snapshotAt;
+    // The run is the bout through the round loop (bout_run.h), not the
+    // headless fight.
+    bool bout = false;
 };
 
 inline constexpr uint32_t kTrailBefore = 30;

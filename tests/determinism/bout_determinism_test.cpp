@@ -1,9 +1,7 @@
 // The headless bout through the round loop: two runs give one hash stream, a
 // trail of two rounds (one ended by time-up, one by a life that ran out, its
-// finishing blow replayed) and an outcome. Each run in a process of its own,
-// as the runner's fill comparison does. (Across two fill patterns the stream
-// hashes still differ from the first frame, though every region's own hash of
-// that frame agrees; not chased further.)
+// finishing blow replayed) and an outcome. Each run in a process of its own
+// and with a fill pattern of its own, as the runner's fill comparison does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,7 +51,7 @@ BoutSummary RunInChild(int fill) {
 
 TEST(BoutDeterminism, TwoRunsOneStreamTwoRoundsAndAnOutcome) {
     const BoutSummary a = RunInChild(0xA5);
-    const BoutSummary b = RunInChild(0xA5);
+    const BoutSummary b = RunInChild(0x5A);
     ASSERT_TRUE(a.ran && b.ran);
     ASSERT_EQ(a.frames, b.frames);
     uint32_t firstMismatch = a.frames;

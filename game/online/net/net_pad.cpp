@@ -40,9 +40,20 @@ void ReleaseNetPad(GuestPtr<NetPad> pad) {
 GUEST_ROUTINE_AT(0x82182208, ReleaseNetPad);
 
 GuestAddress DeleteNetPad(GuestPtr<NetPad> pad, uint32_t flags) {
-    ReleaseNetPad(pad);
-    if (flags & 1) platform::OperatorDelete(pad.Address());
-    return pad.Address();
+    // The array form (bit 1): the count word 8 bytes before the first pad,
+    // the pads released from the last to the first, the block starting at
+    // the count. (The link objects of a match are such an array, released
+    // through the first pad's class with flags 3.)
+    GuestAddress block = pad.Address();
+    if ((flags & 2) != 0) {
+        block = pad.Address() - 8;
+        for (uint32_t i = Load32(block); i-- > 0;)
+            ReleaseNetPad(GuestPtr<NetPad>(pad.Address() + static_cast<GuestAddress>(sizeof(NetPad)) * i));
+    } else {
+        ReleaseNetPad(pad);
+    }
+    if ((flags & 1) != 0) platform::OperatorDelete(block);
+    return block;
 }
 GUEST_ROUTINE(DeleteNetPad);
 

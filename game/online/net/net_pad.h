@@ -32,7 +32,10 @@ static_assert(sizeof(NetPad) == 544);
 
 GuestAddress InitNetPad(GuestPtr<NetPad> pad);  // guest 0x821821A8; also called ConstructLinkObject
 void ReleaseNetPad(GuestPtr<NetPad> pad);       // guest 0x82182208; also called DestroyLinkObject
-// Slot 0 of the class: ReleaseNetPad, then frees when bit 0 of flags is set.
+// Slot 0 of the class, the deleting destructor: releases the pad, or with
+// bit 1 of flags the array of pads whose count word is 8 bytes before it
+// (last to first); frees the block (the pad, or the array's block from its
+// count word) when bit 0 is set. Answers the block.
 GuestAddress DeleteNetPad(GuestPtr<NetPad> pad, uint32_t flags);
 void SetNetPadMatch(GuestPtr<NetPad> pad, GuestPtr<NetMatch> match);  // guest 0x82182218; also called SetLinkWord408
 void ApplyNetPadInput(GuestPtr<NetPad> pad, uint32_t word);           // guest 0x82182220; also called PushLinkInput

@@ -1,6 +1,8 @@
 #include "game/online/net/net_pad.h"
 
+#include "game/platform/memory.h"
 #include "link_fixture.h"
+#include "support/fake_routine.h"
 
 namespace game::online_testing {
 namespace {
@@ -36,6 +38,31 @@ TEST_F(NetPadTest, ConstructionSharesThePadDeviceLayout) {
     for (uint32_t i = 0; i < kNetPadHistory; ++i) EXPECT_EQ(pad_->history[i], 0u);
     ReleaseNetPad(pad_);
     EXPECT_EQ(Load32(pad_.Address()), input::kPadDeviceClassTable);
+}
+
+TEST_F(NetPadTest, TheClassDeletesAnArrayOfPadsFromItsCountWord) {
+    // The match's link objects: four pads behind a count word (its next word
+    // never written), released through the first pad's class with flags 3.
+    using guest::testing::FakeRoutine;
+    FakeRoutine<void(GuestAddress)> free(0x82300100);
+    Store32(platform::kFreeHook, 0x82300100);
+    const GuestAddress block = Alloc(8 + 4 * sizeof(NetPad));
+    Store32(block, 4);
+    Store32(block + 4, 0xA5A5A5A5);
+    const GuestAddress first = block + 8;
+    for (uint32_t i = 0; i < 4; ++i) InitNetPad(GuestPtr<NetPad>(first + sizeof(NetPad) * i));
+    ASSERT_EQ(Load32(kNetPadClass), GUEST_ADDRESS_OF(DeleteNetPad));
+    EXPECT_EQ(CallGuest<GuestAddress>(Load32(kNetPadClass), first, 3u), block);
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(Load32(first + sizeof(NetPad) * i), input::kPadDeviceClassTable) << "pad " << i << " released";
+    ASSERT_EQ(free.callCount(), 1u);
+    EXPECT_EQ(std::get<0>(free.calls().back()), block) << "the block from its count word";
+    // One pad alone: released, freed at its own address.
+    const GuestAddress one = Alloc(sizeof(NetPad));
+    InitNetPad(GuestPtr<NetPad>(one));
+    EXPECT_EQ(DeleteNetPad(GuestPtr<NetPad>(one), 1), one);
+    ASSERT_EQ(free.callCount(), 2u);
+    EXPECT_EQ(std::get<0>(free.calls().back()), one);
 }
 
 TEST_F(NetPadTest, OfflineTheWordsAreDelayed) {

@@ -50,7 +50,7 @@ int32_t ValueOf(const Entry& e) {
 // A payload text as a NUL-terminated guest text: the payload itself when its
 // NUL lies inside it, else a copy in `buffer` cut at its length.
 GuestAddress TextOf(const Entry& e, GuestAddress buffer) {
-    if (e.length > 0 && GuestStrLen(e.payload, e.length) < e.length) return e.payload;
+    if (e.length > 0 && std::memchr(HostPtr(e.payload), 0, e.length) != nullptr) return e.payload;
     const uint32_t n = std::min(e.length, kTextListCopyLimit);
     if (n > 0) std::memmove(HostPtr(buffer), HostPtr(e.payload), n);
     Store8(buffer + n, 0);
@@ -76,30 +76,39 @@ float HeightOf(const Entry& e) {
     }
 }
 
-float Extent(GuestAddress format, GuestAddress width, GuestAddress height, uint32_t a, uint32_t b) {
+// The routines a draw prints through, looked up once per draw.
+struct Printers {
+    GuestAddress printAt = GUEST_ADDRESS_OF(framework::DebugPrintAt);
+    GuestAddress print = GUEST_ADDRESS_OF(framework::DebugPrint);
+    GuestAddress extent = GUEST_ADDRESS_OF(framework::DebugTextExtent);
+    GuestAddress label = GUEST_ADDRESS_OF(DrawDebugLabel);
+};
+
+float Extent(const Printers& r, GuestAddress format, GuestAddress width, GuestAddress height, uint32_t a,
+             uint32_t b) {
     StoreFloat(width, 0.0f);
     StoreFloat(height, 0.0f);
-    if (format != 0) CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), width, height, format, a, b);
+    if (format != 0) CallGuest<void>(r.extent, width, height, format, a, b);
     return LoadFloat(width);
 }
 
-void PrintAt(float x, float y, GuestAddress format, uint32_t colour, GuestAddress text) {
-    if (format != 0) CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x, y, format, colour, text);
+void PrintAt(const Printers& r, float x, float y, GuestAddress format, uint32_t colour, GuestAddress text) {
+    if (format != 0) CallGuest<void>(r.printAt, x, y, format, colour, text);
 }
 
-void DrawTitle(GuestPtr<TaskNode> node, float ty, GuestAddress width, GuestAddress height) {
+void DrawTitle(const Printers& r, GuestPtr<TaskNode> node, float ty, GuestAddress width, GuestAddress height) {
     const TextListImageData& k = g_textListImageData;
     if (k.titleText == 0) return;
     const int32_t e = input::PadTime()->framesPerSecond;
     const int32_t t = static_cast<int32_t>(uint32_t{node->word44});
-    const float w = Extent(k.titleFormat, width, height, kTextListFirstColour, k.titleText);
+    const float w = Extent(r, k.titleFormat, width, height, kTextListFirstColour, k.titleText);
     const float x0 = k.centreX - w * 0.5f;
     // The flash needs half a second of at least one frame.
     if (e >= 2 && 6 * e < t && t < 7 * e) {
         const int32_t f = t - 6 * e;
         const int32_t h = e / 2;
         const int32_t alpha = std::clamp(f < h ? 255 * f / h : 255 * (e - f) / h, 0, 255);
-        PrintAt(x0, ty, k.titleFormat, kTextListFlashColour + static_cast<uint32_t>(alpha), k.titleText);
+        PrintAt(r, x0, ty, k.titleFormat, kTextListFlashColour + static_cast<uint32_t>(alpha), k.titleText);
     }
     if (t <= 5 * e) return;
     float x = x0;
@@ -110,17 +119,16 @@ void DrawTitle(GuestPtr<TaskNode> node, float ty, GuestAddress width, GuestAddre
         if (c == 0) break;  // a shorter title has no more letters
         const float progress = std::min(static_cast<float>(t - 5 * e - start) * k.letterRate, 1.0f);
         if (k.letterFormat != 0)
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x, ty, k.letterFormat, kTextListFirstColour,
-                            static_cast<double>(progress), c);
-        x += Extent(k.oneLetterFormat, width, height, c, 0);
+            CallGuest<void>(r.printAt, x, ty, k.letterFormat, kTextListFirstColour, static_cast<double>(progress), c);
+        x += Extent(r, k.oneLetterFormat, width, height, c, 0);
     }
 }
 
 // The two passes of a one-text kind.
-void DrawLine(const GuestAddress formats[2], float x1, float x2, float y, GuestAddress text) {
+void DrawLine(const Printers& r, const GuestAddress formats[2], float x1, float x2, float y, GuestAddress text) {
     const TextListImageData& k = g_textListImageData;
-    PrintAt(x1, y, formats[0], kTextListFirstColour, text);
-    PrintAt(x2, y + k.secondPassDy, formats[1], kTextListSecondColour, text);
+    PrintAt(r, x1, y, formats[0], kTextListFirstColour, text);
+    PrintAt(r, x2, y + k.secondPassDy, formats[1], kTextListSecondColour, text);
 }
 
 }  // namespace
@@ -190,9 +198,10 @@ void DrawTextList(GuestPtr<TaskNode> node) {
     const GuestAddress copyA = frame.Take(kTextListCopyLimit + 1, 4);
     const GuestAddress copyB = frame.Take(kTextListCopyLimit + 1, 4);
 
+    const Printers r;
     const float top = list.scroll + k.topOffset;
     const float ty = top - k.titleOffset;
-    if (ty > k.titleLimit) DrawTitle(node, ty, width, height);
+    if (ty > k.titleLimit) DrawTitle(r, node, ty, width, height);
 
     const GuestAddress script = list.drawScript;
     const uint32_t size = list.scriptSize;
@@ -205,25 +214,25 @@ void DrawTextList(GuestPtr<TaskNode> node) {
         const bool paired = IsPair(e.kind) && ReadEntry(script, size, e.next, partner);
         switch (e.kind) {
             case 0:
-                if (visible) DrawLine(k.styleFormats[0], k.centreX, k.secondX0, y, TextOf(e, copyA));
+                if (visible) DrawLine(r, k.styleFormats[0], k.centreX, k.secondX0, y, TextOf(e, copyA));
                 break;
             case 1:
-                if (visible) DrawLine(k.styleFormats[1], k.centreX, k.secondX1, y, TextOf(e, copyA));
+                if (visible) DrawLine(r, k.styleFormats[1], k.centreX, k.secondX1, y, TextOf(e, copyA));
                 break;
             case 10:
-                if (visible) DrawLine(k.style10Formats, k.centreX, k.secondX1, y, TextOf(e, copyA));
+                if (visible) DrawLine(r, k.style10Formats, k.centreX, k.secondX1, y, TextOf(e, copyA));
                 break;
             case 2: {
                 const GuestAddress text = TextOf(e, copyA);
                 const int32_t value = list.currentValue;
                 if (value < 0) {
-                    DrawLine(k.style2Formats, k.centreX, k.secondX1, y, text);
+                    DrawLine(r, k.style2Formats, k.centreX, k.secondX1, y, text);
                 } else {
                     const float xs[2] = {k.centreX, k.secondX1};
                     const uint32_t colours[2] = {kTextListFirstColour, kTextListSecondColour};
                     for (int pass = 0; pass < 2; ++pass)
                         if (k.style2ValueFormats[pass] != 0)
-                            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), xs[pass],
+                            CallGuest<void>(r.printAt, xs[pass],
                                             y + (pass ? k.secondPassDy : 0.0f), k.style2ValueFormats[pass],
                                             colours[pass], value, text);
                 }
@@ -234,7 +243,7 @@ void DrawTextList(GuestPtr<TaskNode> node) {
                 list.currentValue = ValueOf(e);
                 break;
             case 6:
-                CallGuest<void>(GUEST_ADDRESS_OF(DrawDebugLabel), 1u, k.centreX, y + k.labelYOffset,
+                CallGuest<void>(r.label, 1u, k.centreX, y + k.labelYOffset,
                                 fight::kSpriteColourPresetsAddress + 16 * kTextListLabelStyle, 1.0f, 1.0f,
                                 k.labelSize);
                 break;
@@ -242,12 +251,12 @@ void DrawTextList(GuestPtr<TaskNode> node) {
                 if (visible && paired) {
                     const GuestAddress a = TextOf(e, copyA);
                     const GuestAddress b = TextOf(partner, copyB);
-                    Extent(k.pairExtentFormat, width, height, a, b);
+                    Extent(r, k.pairExtentFormat, width, height, a, b);
                     const float centred = y - LoadFloat(height) * 0.5f;
                     const uint32_t colours[2] = {kTextListFirstColour, kTextListSecondColour};
                     for (int pass = 0; pass < 2; ++pass)
                         if (k.pairFormats[pass] != 0)
-                            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.pairFormats[pass],
+                            CallGuest<void>(r.print, k.pairFormats[pass],
                                             static_cast<double>(centred + (pass ? k.secondPassDy : 0.0f)),
                                             colours[pass], a, b);
                 }
@@ -256,10 +265,10 @@ void DrawTextList(GuestPtr<TaskNode> node) {
                 if (visible && paired) {
                     const GuestAddress a = TextOf(e, copyA);
                     const GuestAddress b = TextOf(partner, copyB);
-                    PrintAt(k.columnX[0], y, k.columnFormats[0], kTextListFirstColour, a);
-                    PrintAt(k.columnX[2], y, k.columnFormats[0], kTextListFirstColour, b);
-                    PrintAt(k.columnX[1], y + k.secondPassDy, k.columnFormats[1], kTextListSecondColour, a);
-                    PrintAt(k.columnX[3], y + k.secondPassDy, k.columnFormats[1], kTextListSecondColour, b);
+                    PrintAt(r, k.columnX[0], y, k.columnFormats[0], kTextListFirstColour, a);
+                    PrintAt(r, k.columnX[2], y, k.columnFormats[0], kTextListFirstColour, b);
+                    PrintAt(r, k.columnX[1], y + k.secondPassDy, k.columnFormats[1], kTextListSecondColour, a);
+                    PrintAt(r, k.columnX[3], y + k.secondPassDy, k.columnFormats[1], kTextListSecondColour, b);
                 }
                 break;
             default:

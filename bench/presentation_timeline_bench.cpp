@@ -1,7 +1,9 @@
 // One frame of the presentation timeline over a 300-record script (every
 // record's time converted and compared, a few of them run: sprite sources
 // and clip rectangles) against host-native code walking the same records in
-// host order.
+// host order; and one draw of a 200-entry scrolling text list (every entry
+// visited, two prints per line, the prints themselves empty) against a host
+// walk of the same bytes calling an empty host print.
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -9,6 +11,9 @@
 #include "bench/ratio.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
+#include "game/framework/debugtext/debug_text.h"
+#include "game/text/elements/debug_labels.h"
+#include "game/text/presentations/text_list.h"
 #include "game/text/presentations/timeline.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
@@ -112,6 +117,110 @@ void BM_NativeTimelineFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_NativeTimelineFrame);
 
+// ---- the text list -------------------------------------------------------------
+
+constexpr GuestAddress kListNode = 0x20030000;
+constexpr GuestAddress kListScript = 0x20040000;
+constexpr uint32_t kListEntries = 200;
+
+// Kinds 0, 1, 3, 2 and 13 in turn, texts of 8 to 15 letters.
+std::vector<uint8_t> ListBytes() {
+    std::vector<uint8_t> b;
+    for (uint32_t i = 0; i < kListEntries; ++i) {
+        const uint32_t kinds[] = {0, 1, 3, 2, 13};
+        const uint32_t kind = kinds[i % 5];
+        std::vector<uint8_t> payload;
+        if (kind == 3) {
+            payload = {0, 0, 0, static_cast<uint8_t>(i)};
+        } else if (kind != 13) {
+            payload.assign(8 + i % 8, static_cast<uint8_t>('A' + i % 26));
+            payload.push_back(0);
+        }
+        b.insert(b.end(), {0, static_cast<uint8_t>(kind + 1), 0, static_cast<uint8_t>(payload.size())});
+        b.insert(b.end(), payload.begin(), payload.end());
+    }
+    b.insert(b.end(), {0, 0, 0, 0});
+    return b;
+}
+
+void EmptyPrint(GuestContext&, uint8_t*) {}
+
+void SetUpList() {
+    GetWorld();
+    static bool done = false;
+    if (done) return;
+    done = true;
+    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::framework::DebugPrintAt), &EmptyPrint);
+    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::framework::DebugPrint), &EmptyPrint);
+    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::framework::DebugTextExtent), &EmptyPrint);
+    TextListImageData& k = g_textListImageData;
+    k.lineHeight = 20.0f;
+    k.height13 = 6.0f;
+    k.bottomLimit = 1.0e9f;  // every entry visited
+    for (int pass = 0; pass < 2; ++pass) {
+        k.styleFormats[0][pass] = k.styleFormats[1][pass] = k.style2Formats[pass] = kListScript;
+        k.style2ValueFormats[pass] = kListScript;
+    }
+    const std::vector<uint8_t> b = ListBytes();
+    std::memcpy(HostPtr(kListScript), b.data(), b.size());
+    std::memset(HostPtr(kListNode), 0, sizeof(TaskNode));
+    SetUpTextList(GuestPtr<TaskNode>(kListNode), kListScript, static_cast<uint32_t>(b.size()));
+}
+
+void BM_TextListDraw(benchmark::State& state) {
+    SetUpList();
+    GuestPtr<TaskNode> node(kListNode);
+    for (auto _ : state) {
+        DrawTextList(node);
+        benchmark::DoNotOptimize(TextListOf(node)->currentValue);
+    }
+}
+BENCHMARK(BM_TextListDraw);
+
+__attribute__((noinline)) void NativePrint(float x, float y, uint32_t colour, const char* text) {
+    benchmark::DoNotOptimize(x);
+    benchmark::DoNotOptimize(y);
+    benchmark::DoNotOptimize(colour);
+    benchmark::DoNotOptimize(text);
+}
+
+void BM_NativeTextListDraw(benchmark::State& state) {
+    const std::vector<uint8_t> b = ListBytes();
+    for (auto _ : state) {
+        float y = 0.0f;
+        int32_t value = 0;
+        size_t at = 0;
+        while (at + 4 <= b.size()) {
+            const uint32_t field = uint32_t(b[at]) << 8 | b[at + 1];
+            const uint32_t n = uint32_t(b[at + 2]) << 8 | b[at + 3];
+            if (field == 0 || at + 4 + n > b.size()) break;
+            const uint8_t* p = b.data() + at + 4;
+            const char* text = reinterpret_cast<const char*>(p);
+            switch (field - 1) {
+                case 0: case 1: case 2:
+                    NativePrint(320.0f, y, 0xFFFFFFFFu, text);
+                    NativePrint(322.0f, y + 2.0f, 0xFFFFFF60u, text);
+                    if (field - 1 == 2) value = -1;
+                    y += 20.0f;
+                    break;
+                case 3:
+                    value = static_cast<int32_t>(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]);
+                    break;
+                case 13:
+                    y += 6.0f;
+                    break;
+                default:
+                    break;
+            }
+            at += 4 + n;
+        }
+        benchmark::DoNotOptimize(value);
+        benchmark::DoNotOptimize(y);
+    }
+}
+BENCHMARK(BM_NativeTextListDraw);
+
 }  // namespace presentation_timeline_bench
 
 ZUK_BENCH_RATIO(BM_TimelineFrame, BM_NativeTimelineFrame, 3.0);
+ZUK_BENCH_RATIO(BM_TextListDraw, BM_NativeTextListDraw, 3.0);

@@ -31,11 +31,13 @@ struct PresentationGlobals {
     framework::TaskDescriptor captionDescriptor;      // +0x10  the caption task's routines
     framework::TaskDescriptor spriteDescriptor;       // +0x20  the presentation sprite's routines
     framework::TaskDescriptor timelineDescriptor;     // +0x30  the presentation timeline's routines
+    framework::TaskDescriptor textListDescriptor;     // +0x40  the scrolling text list's routines
 };
 static_assert(offsetof(PresentationGlobals, captionDescriptor) == 0x10);
 static_assert(offsetof(PresentationGlobals, spriteDescriptor) == 0x20);
 static_assert(offsetof(PresentationGlobals, timelineDescriptor) == 0x30);
-static_assert(sizeof(PresentationGlobals) == 0x40);
+static_assert(offsetof(PresentationGlobals, textListDescriptor) == 0x40);
+static_assert(sizeof(PresentationGlobals) == 0x50);
 
 inline GuestPtr<PresentationGlobals> Presentations() {
     return GuestPtr<PresentationGlobals>(kPresentationGlobalsAddress);
@@ -47,5 +49,7 @@ inline constexpr GuestAddress kSpriteDescriptorAddress =
     kPresentationGlobalsAddress + static_cast<GuestAddress>(offsetof(PresentationGlobals, spriteDescriptor));
 inline constexpr GuestAddress kTimelineDescriptorAddress =
     kPresentationGlobalsAddress + static_cast<GuestAddress>(offsetof(PresentationGlobals, timelineDescriptor));
+inline constexpr GuestAddress kTextListDescriptorAddress =
+    kPresentationGlobalsAddress + static_cast<GuestAddress>(offsetof(PresentationGlobals, textListDescriptor));
 
 }  // namespace game::progress

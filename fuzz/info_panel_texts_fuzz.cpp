@@ -69,7 +69,7 @@ struct World {
         fuzz::Record(GUEST_ADDRESS_OF(game::text::DrawTextLinesAt), [](guest::GuestContext& c, uint8_t*) { DrawnString(c); });
         const guest::GuestRoutine page = [](guest::GuestContext& c, uint8_t*) {
             ++fuzz::PageText().calls;
-            fuzz::PageText().String(Arg(c, 0));
+            fuzz::PageText().String(Arg(c, 2));
         };
         fuzz::Record(GUEST_ADDRESS_OF(DrawScrolledMarkupText), page);
         fuzz::Record(GUEST_ADDRESS_OF(DrawFrontEndPageText), page);

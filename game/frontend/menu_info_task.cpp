@@ -136,7 +136,8 @@ void ExtractLinesInRoom(GuestAddress text, int32_t first, int32_t end, GuestAddr
 void DrawCategoryPanel(GuestPtr<MenuInfoTask> t) {
     const float x = t->x, y = t->y;
     CallGuest<void>(kPrint, GuestAddress{0x8200A074}, uint32_t(t->colour));
-    CallGuest<float>(kLinesAt, x + F(0x8200A07C), y + F(0x82006E84), uint32_t(t->blockA[0]));
+    // A panel given no text draws none (the console drew from address 0).
+    if (t->blockA[0] != 0) CallGuest<float>(kLinesAt, x + F(0x8200A07C), y + F(0x82006E84), uint32_t(t->blockA[0]));
     CallGuest<void>(kPrint, GuestAddress{0x8200A070}, D(0x82006830), D(0x82006830));
     CallGuest<float>(kLinesAt, x + F(0x8200A07C), y + F(0x82009F24), Text(0x0800002B), uint32_t(t->blockB[0]),
                      uint32_t(t->blockB[1]));
@@ -149,7 +150,7 @@ void DrawCategoryPanel(GuestPtr<MenuInfoTask> t) {
 void DrawItemPanel(GuestPtr<MenuInfoTask> t) {
     CallGuest<void>(kPrint, GuestAddress{0x8200A04C}, uint32_t(t->colour), D(0x8200A058), D(0x8200A058));
     CallRegistered<&text::SetTextLineHeight>(F(0x82006804));
-    CallGuest<float>(kLinesAt, t->x + F(0x82006F94), float(t->y), uint32_t(t->blockA[0]));
+    if (t->blockA[0] != 0) CallGuest<float>(kLinesAt, t->x + F(0x82006F94), float(t->y), uint32_t(t->blockA[0]));
     CallRegistered<&text::SetTextLineHeight>(F(0x82003E60));
 }
 

@@ -171,6 +171,15 @@ TEST_F(InfoTaskTest, TheCategoryPanelShowsTheCompleteLineWhenTheCountsMeet) {
     EXPECT_EQ(Read(draws_[2].text), "complete");
 }
 
+TEST_F(InfoTaskTest, ACategoryOrItemPanelGivenNoTextDrawsNone) {
+    for (int32_t kind : {0, 1}) {
+        draws_.clear();
+        Run(Spawn(kind, 0, 0, Words({1, 2, 0, 0})));
+        for (const Draw& d : draws_) EXPECT_NE(d.text, 0u) << kind;
+        EXPECT_EQ(draws_.size(), kind == 0 ? 1u : 0u);
+    }
+}
+
 TEST_F(InfoTaskTest, ABookOfTenLinesScrollsDownToLineSixAndShowsItsArrows) {
     // A name with a line break: five visible body lines.
     FrontEndStateBlock()->category = 0;

@@ -203,34 +203,41 @@ void NativeSpriteFrame(NativeSprite& s, uint32_t frame, float periodLength, floa
     }
 }
 
+// The variadic print and text routines are reached by their addresses, found
+// once, as the game code reaches them; the others are called directly.
+const GuestAddress& kPrint = kRegisteredEntry<&game::framework::DebugPrint>.address;
+const GuestAddress& kExtent = kRegisteredEntry<&game::framework::DebugTextExtent>.address;
+const GuestAddress& kLines = kRegisteredEntry<&game::text::DrawTextLines>.address;
+const GuestAddress& kLinesAt = kRegisteredEntry<&game::text::DrawTextLinesAt>.address;
+const GuestAddress& kLinesRight = kRegisteredEntry<&game::text::DrawTextLinesRight>.address;
+
 void NativePageTexts() {
     // The band, the style line and the heading; the box and the legend.
-    CallGuest<void>(GUEST_ADDRESS_OF(DrawMenuPanelQuad), 0.0f, 10.0f, 640.0f, 48.0f, int32_t{1});
-    CallGuest<void>(GUEST_ADDRESS_OF(DrawMenuPanelQuad), 640.0f, 10.0f, 640.0f, 48.0f, int32_t{2});
-    CallGuest<void>(GUEST_ADDRESS_OF(PrintDebugHeaderLine));
-    CallGuest<void>(GUEST_ADDRESS_OF(game::framework::DebugPrint), GuestAddress{0x82009F1C}, int32_t{-1});
+    CallRegistered<&DrawMenuPanelQuad>(0.0f, 10.0f, 640.0f, 48.0f, 1);
+    CallRegistered<&DrawMenuPanelQuad>(640.0f, 10.0f, 640.0f, 48.0f, 2);
+    CallRegistered<&PrintDebugHeaderLine>();
+    CallGuest<void>(kPrint, GuestAddress{0x82009F1C}, int32_t{-1});
     const GuestAddress empty = game::text::LookupText(0x08000004, 0);
-    CallGuest<float>(GUEST_ADDRESS_OF(game::text::DrawTextLines), 32.0f, 11.0f, GuestAddress{0x82009F04}, empty,
+    CallGuest<float>(kLines, 32.0f, 11.0f, GuestAddress{0x82009F04}, empty,
                      int32_t{1}, empty);
-    CallGuest<void>(GUEST_ADDRESS_OF(PrintDebugHeaderLine));
-    CallGuest<float>(GUEST_ADDRESS_OF(game::text::DrawTextLines), 40.0f, 600.0f, empty, empty, int32_t{1}, empty);
-    CallGuest<void>(GUEST_ADDRESS_OF(game::render::DrawScreenRectColour), 0.0f, 580.0f, 0.5f, 1280.0f, 64.0f, kColour,
-                    uint32_t{1});
-    CallGuest<float>(GUEST_ADDRESS_OF(game::text::DrawTextLinesRight), 1200.0f, 600.0f, GuestAddress{0x82009F40}, empty,
+    CallRegistered<&PrintDebugHeaderLine>();
+    CallGuest<float>(kLines, 40.0f, 600.0f, empty, empty, int32_t{1}, empty);
+    CallRegistered<&game::render::DrawScreenRectColour>(0.0f, 580.0f, 0.5f, 1280.0f, 64.0f,
+                                                        GuestPtr<game::framework::Float4>(kColour), 1u);
+    CallGuest<float>(kLinesRight, 1200.0f, 600.0f, GuestAddress{0x82009F40}, empty,
                      empty);
 }
 
 // The two information panels: the category's name and counts (they meet:
 // the complete line too), the points and currency right-aligned.
 void NativeInfoPanels() {
-    const GuestAddress print = GUEST_ADDRESS_OF(game::framework::DebugPrint);
-    const GuestAddress at = GUEST_ADDRESS_OF(game::text::DrawTextLinesAt);
+    const GuestAddress print = kPrint, at = kLinesAt;
     const uint64_t scale = Load64(0x82006830);
     struct Category {
         float x, y;
         uint32_t colour, text, count, total;
     } c{100.0f, 200.0f, 0xFFFFFFFFu, Load32(kInfoBlocks), 3, 3};
-    CallGuest<void>(GUEST_ADDRESS_OF(PrintDebugHeaderLine));
+    CallRegistered<&PrintDebugHeaderLine>();
     CallGuest<void>(print, GuestAddress{0x8200A074}, c.colour);
     const float tx = c.x + LoadFloat(0x8200A07C);
     CallGuest<float>(at, tx, c.y + LoadFloat(0x82006E84), c.text);
@@ -245,7 +252,7 @@ void NativeInfoPanels() {
         float x;
         int32_t points, funds;
     } p{300.0f, 1234, 56};
-    CallGuest<void>(GUEST_ADDRESS_OF(PrintDebugHeaderLine));
+    CallRegistered<&PrintDebugHeaderLine>();
     double x = p.x;
     uint64_t xBits;
     std::memcpy(&xBits, &x, sizeof xBits);
@@ -258,7 +265,7 @@ void NativeInfoPanels() {
     for (int i = 0; i < 2; ++i) {
         Store32(kExtentOut, 0);
         Store32(kExtentOut + 4, 0);
-        CallGuest<void>(GUEST_ADDRESS_OF(game::framework::DebugTextExtent), kExtentOut, kExtentOut + 4,
+        CallGuest<void>(kExtent, kExtentOut, kExtentOut + 4,
                         GuestAddress{0x82009FE8}, values[i]);
         double right = LoadFloat(0x820068A8) - LoadFloat(kExtentOut);
         uint64_t rightBits;

@@ -258,7 +258,7 @@ void DrawGuidePanel(GuestPtr<MenuInfoTask> t) {
             t->blockB[2] = static_cast<uint32_t>(page);
             t->blockB[1] = static_cast<uint32_t>(++page);
             t->blockB[3] = static_cast<uint32_t>(turn);
-        } else if (!forward && (pad & 0x200) != 0 && page > 0) {
+        } else if ((pad & 0x200) != 0 && page > 0) {
             t->blockB[2] = static_cast<uint32_t>(page);
             t->blockB[1] = static_cast<uint32_t>(--page);
             t->blockB[3] = static_cast<uint32_t>(turn);

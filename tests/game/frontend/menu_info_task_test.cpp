@@ -258,7 +258,7 @@ TEST_F(InfoTaskTest, AGuideTurnsForwardFadesAndStopsOnItsLastPage) {
     Run(t);  // forward on the last page changes nothing
     EXPECT_EQ(t->blockB[1], 1u);
     EXPECT_EQ(t->blockB[3], 0u);
-    pad_.Returns(0x200);
+    pad_.Returns(0x8200);  // forward cannot turn on the last page: back turns
     Run(t);
     EXPECT_EQ(t->blockB[1], 0u);
     EXPECT_EQ(FrontEndStateBlock()->descriptionValue, 1);

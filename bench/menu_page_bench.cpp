@@ -1,9 +1,9 @@
 // One frame of a category page: 64 menu sprites stepping their pulse, fade
 // and glide through the task runner, then the page's heading and its
-// description box. The baseline is host-native code doing the same
-// arithmetic on host records and making the same drawing calls. Goal: at
-// most 2 times the baseline; and the frames allocate nothing. The
-// information tasks are not part of it yet (their routine is not built).
+// description box, and two information tasks (a category's name and counts,
+// the points and currency panel). The baseline is host-native code doing the
+// same arithmetic on host records and making the same drawing calls. Goal: at
+// most 2 times the baseline; and the frames allocate nothing.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -41,6 +41,8 @@ constexpr GuestAddress kView = 0x2000C000;
 constexpr GuestAddress kScreenEffect = 0x2000F000;
 constexpr GuestAddress kMove = 0x2000F800;
 constexpr GuestAddress kColour = 0x2000FC00;  // the native box's colour
+constexpr GuestAddress kInfoBlocks = 0x2000FD00;  // the category panel's two blocks
+constexpr GuestAddress kExtentOut = 0x2000FE00;  // the native points panel's measure
 constexpr GuestAddress kCommandBuffer = 0x20100000;
 constexpr GuestAddress kTasks = 0x20300000;
 constexpr uint32_t kNodes = 96;
@@ -61,6 +63,7 @@ struct World {
     ScopedContextBinding binding{context};
     GuestPtr<game::framework::TaskManager> manager;
     GuestPtr<MenuSpriteRecord> sprites[kSprites];
+    GuestAddress infoTasks[2] = {0, 0};
 
     World() {
         context.r1 = 0x2FFF0000 - kMinimumFrame;
@@ -87,6 +90,18 @@ struct World {
             sprites[i]->pulse = 1;
             sprites[i]->pulsePhase = 6 * i;
         }
+        // The two information tasks beside the page.
+        game::framework::Scheduler()->current = root;
+        FrontEndStateBlock()->settings = kSettingsBlockAddress;
+        GuestPtr<FrontEndSettingsBlock> profile(kSettingsBlockAddress);
+        profile->settingsWord = 1234;
+        profile->funds = 56;
+        Store32(kInfoBlocks, game::text::LookupText(0x0C000001, 0));
+        Store32(kInfoBlocks + 16, 3);
+        Store32(kInfoBlocks + 20, 3);
+        infoTasks[0] = SpawnMenuInfoTask(100.0f, 200.0f, kInfoBlocks, kInfoBlocks + 16, 0, 0, 0);
+        infoTasks[1] = SpawnMenuInfoTask(300.0f, 40.0f, 0, 0, 3, 0, 0);
+        game::framework::Scheduler()->current = GuestPtr<TaskNode>();
         GuestPtr<SpriteMoveCommand> m(kMove);
         m->command = 1;
         m->offsetX = 64.0f;
@@ -122,8 +137,8 @@ void PageTexts() {
 
 void BM_CategoryPageFrame(benchmark::State& state) {
     World& world = GetWorld();
-    if (!world.sprites[kSprites - 1]) {
-        state.SkipWithError("the page's sprites were not spawned");
+    if (!world.sprites[kSprites - 1] || world.infoTasks[0] == 0 || world.infoTasks[1] == 0) {
+        state.SkipWithError("the page's sprites or information tasks were not spawned");
         return;
     }
     zuk::bench::AllocationCounter allocations;
@@ -188,21 +203,75 @@ void NativeSpriteFrame(NativeSprite& s, uint32_t frame, float periodLength, floa
     }
 }
 
+// The variadic print and text routines are reached by their addresses, found
+// once, as the game code reaches them; the others are called directly.
+const GuestAddress& kPrint = kRegisteredEntry<&game::framework::DebugPrint>.address;
+const GuestAddress& kExtent = kRegisteredEntry<&game::framework::DebugTextExtent>.address;
+const GuestAddress& kLines = kRegisteredEntry<&game::text::DrawTextLines>.address;
+const GuestAddress& kLinesAt = kRegisteredEntry<&game::text::DrawTextLinesAt>.address;
+const GuestAddress& kLinesRight = kRegisteredEntry<&game::text::DrawTextLinesRight>.address;
+
 void NativePageTexts() {
     // The band, the style line and the heading; the box and the legend.
-    CallGuest<void>(GUEST_ADDRESS_OF(DrawMenuPanelQuad), 0.0f, 10.0f, 640.0f, 48.0f, int32_t{1});
-    CallGuest<void>(GUEST_ADDRESS_OF(DrawMenuPanelQuad), 640.0f, 10.0f, 640.0f, 48.0f, int32_t{2});
-    CallGuest<void>(GUEST_ADDRESS_OF(PrintDebugHeaderLine));
-    CallGuest<void>(GUEST_ADDRESS_OF(game::framework::DebugPrint), GuestAddress{0x82009F1C}, int32_t{-1});
+    CallRegistered<&DrawMenuPanelQuad>(0.0f, 10.0f, 640.0f, 48.0f, 1);
+    CallRegistered<&DrawMenuPanelQuad>(640.0f, 10.0f, 640.0f, 48.0f, 2);
+    CallRegistered<&PrintDebugHeaderLine>();
+    CallGuest<void>(kPrint, GuestAddress{0x82009F1C}, int32_t{-1});
     const GuestAddress empty = game::text::LookupText(0x08000004, 0);
-    CallGuest<float>(GUEST_ADDRESS_OF(game::text::DrawTextLines), 32.0f, 11.0f, GuestAddress{0x82009F04}, empty,
+    CallGuest<float>(kLines, 32.0f, 11.0f, GuestAddress{0x82009F04}, empty,
                      int32_t{1}, empty);
-    CallGuest<void>(GUEST_ADDRESS_OF(PrintDebugHeaderLine));
-    CallGuest<float>(GUEST_ADDRESS_OF(game::text::DrawTextLines), 40.0f, 600.0f, empty, empty, int32_t{1}, empty);
-    CallGuest<void>(GUEST_ADDRESS_OF(game::render::DrawScreenRectColour), 0.0f, 580.0f, 0.5f, 1280.0f, 64.0f, kColour,
-                    uint32_t{1});
-    CallGuest<float>(GUEST_ADDRESS_OF(game::text::DrawTextLinesRight), 1200.0f, 600.0f, GuestAddress{0x82009F40}, empty,
+    CallRegistered<&PrintDebugHeaderLine>();
+    CallGuest<float>(kLines, 40.0f, 600.0f, empty, empty, int32_t{1}, empty);
+    CallRegistered<&game::render::DrawScreenRectColour>(0.0f, 580.0f, 0.5f, 1280.0f, 64.0f,
+                                                        GuestPtr<game::framework::Float4>(kColour), 1u);
+    CallGuest<float>(kLinesRight, 1200.0f, 600.0f, GuestAddress{0x82009F40}, empty,
                      empty);
+}
+
+// The two information panels: the category's name and counts (they meet:
+// the complete line too), the points and currency right-aligned.
+void NativeInfoPanels() {
+    const GuestAddress print = kPrint, at = kLinesAt;
+    const uint64_t scale = Load64(0x82006830);
+    struct Category {
+        float x, y;
+        uint32_t colour, text, count, total;
+    } c{100.0f, 200.0f, 0xFFFFFFFFu, Load32(kInfoBlocks), 3, 3};
+    CallRegistered<&PrintDebugHeaderLine>();
+    CallGuest<void>(print, GuestAddress{0x8200A074}, c.colour);
+    const float tx = c.x + LoadFloat(0x8200A07C);
+    CallGuest<float>(at, tx, c.y + LoadFloat(0x82006E84), c.text);
+    CallGuest<void>(print, GuestAddress{0x8200A070}, scale, scale);
+    CallGuest<float>(at, tx, c.y + LoadFloat(0x82009F24), game::text::LookupText(0x0800002B, 0), c.count, c.total);
+    if (c.count == c.total) {
+        CallGuest<void>(print, GuestAddress{0x8200A064}, uint32_t{0xFFFF00FFu}, scale, scale);
+        CallGuest<float>(at, tx, c.y + LoadFloat(0x8200A060), game::text::LookupText(0x0800002D, 0));
+    }
+
+    const struct {
+        float x;
+        int32_t points, funds;
+    } p{300.0f, 1234, 56};
+    CallRegistered<&PrintDebugHeaderLine>();
+    double x = p.x;
+    uint64_t xBits;
+    std::memcpy(&xBits, &x, sizeof xBits);
+    const uint64_t rows[2] = {Load64(0x8200A008), Load64(0x82009FF0)}, size = Load64(0x820069D0);
+    const uint32_t labels[2] = {0x08000038, 0x08000039};
+    for (int i = 0; i < 2; ++i)
+        CallGuest<void>(print, GuestAddress{0x82009FF8}, uint32_t{0xFFFFFFFFu}, xBits, rows[i], size, size,
+                        game::text::LookupText(labels[i], 0));
+    const int32_t values[2] = {p.points, p.funds};
+    for (int i = 0; i < 2; ++i) {
+        Store32(kExtentOut, 0);
+        Store32(kExtentOut + 4, 0);
+        CallGuest<void>(kExtent, kExtentOut, kExtentOut + 4,
+                        GuestAddress{0x82009FE8}, values[i]);
+        double right = LoadFloat(0x820068A8) - LoadFloat(kExtentOut);
+        uint64_t rightBits;
+        std::memcpy(&rightBits, &right, sizeof rightBits);
+        CallGuest<void>(print, GuestAddress{0x82009FD8}, uint32_t{0xFFFFFFFFu}, rightBits, rows[i], values[i]);
+    }
 }
 
 void BM_NativeCategoryPageFrame(benchmark::State& state) {
@@ -217,6 +286,7 @@ void BM_NativeCategoryPageFrame(benchmark::State& state) {
             NativeSpriteFrame(s, frame, 40.0f, 6.2831853f, 0.25f, 0.125f);
         }
         NativePageTexts();
+        NativeInfoPanels();
         benchmark::DoNotOptimize(sprites[0].x);
     }
 }

@@ -41,6 +41,10 @@ struct Legend {
     uint32_t e = 0x06000001, f = 0x0600000F, g = 0x06000008;
 };
 
+// The variadic routines' addresses, found once.
+const GuestAddress& kLines = kRegisteredEntry<&text::DrawTextLines>.address;
+const GuestAddress& kLinesRight = kRegisteredEntry<&text::DrawTextLinesRight>.address;
+
 GuestAddress Text(uint32_t id) { return CallRegistered<&text::LookupText>(id, MenuLanguage()); }
 
 // Draws `format` with its arguments as the description, its first line as
@@ -49,7 +53,7 @@ template <typename... Args>
 int32_t Describe(float lineHeight, GuestAddress format, Args... args) {
     const int32_t lines = LineBreaks(format);
     const float y = std::fmaf(-static_cast<float>(lines), lineHeight, F(kBaseline));
-    CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLines), F(kDescriptionX), y, format, args...);
+    CallGuest<float>(kLines, F(kDescriptionX), y, format, args...);
     return lines;
 }
 
@@ -168,7 +172,7 @@ void DrawEntryDescription(int32_t kind, int32_t index, int32_t count, int32_t te
         case 9:
             // The caller's text is an argument of the image's format, never a format.
             lines = LineBreaks(static_cast<uint32_t>(text));
-            CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLines), F(kDescriptionX),
+            CallGuest<float>(kLines, F(kDescriptionX),
                              std::fmaf(-static_cast<float>(lines), t, F(kBaseline)), kCallerTextFormat,
                              static_cast<uint32_t>(text));
             legend.layout = 11;
@@ -244,7 +248,7 @@ void DrawEntryDescription(int32_t kind, int32_t index, int32_t count, int32_t te
     const float grow = static_cast<float>(lines) * t;
     CallRegistered<&render::DrawScreenRectColour>(0.0f, F(kBoxY) - grow, F(kBoxZ), F(kBoxWidth), F(kBoxHeight) + grow,
                                                   colour, 1u);
-    const GuestAddress right = GUEST_ADDRESS_OF(text::DrawTextLinesRight);
+    const GuestAddress right = kLinesRight;
     const float x = F(kLegendX), y = F(kBaseline);
     switch (legend.layout) {
         case 1: CallGuest<float>(right, x, y, GuestAddress{0x82006884}, Text(legend.e)); break;

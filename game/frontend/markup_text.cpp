@@ -19,15 +19,22 @@ namespace {
 
 using menu::Bits;
 
+// The variadic routines' addresses, found once.
+const GuestAddress& kPrint = kRegisteredEntry<&framework::DebugPrint>.address;
+const GuestAddress& kPrintAt = kRegisteredEntry<&framework::DebugPrintAt>.address;
+const GuestAddress& kExtent = kRegisteredEntry<&framework::DebugTextExtent>.address;
+const GuestAddress& kStyledPrint = kRegisteredEntry<&framework::ScreenDebugPrintfStyled>.address;
+const GuestAddress& kLines = kRegisteredEntry<&text::DrawTextLines>.address;
+
 template <class... A>
 void Print(GuestAddress format, A... args) {
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), format, args...);
+    CallGuest<void>(kPrint, format, args...);
 }
 void SetColour(uint32_t colour) { Print(kMarkupColourFormat, colour); }
 
 // The width of `text` measured through the one-string format.
 float MeasureString(GuestAddress extent, GuestAddress text) {
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, kMarkupStringFormat, text);
+    CallGuest<void>(kExtent, extent, extent + 4, kMarkupStringFormat, text);
     return LoadFloat(extent);
 }
 
@@ -69,7 +76,7 @@ void TraceTimestampScreen() {
     // The screen-text reset line: the styled print at the origin, white, at
     // scale code 0 (1 x 1), the state's reset values; the double and -1 are
     // its format's arguments, as for the debug reset line.
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::ScreenDebugPrintfStyled), 0.0f, 0.0f, 0xFFFFFFFFu, uint32_t{0},
+    CallGuest<void>(kStyledPrint, 0.0f, 0.0f, 0xFFFFFFFFu, uint32_t{0},
                     kHeaderScreenFormat, Load64(kHeaderLineValue), 0xFFFFFFFFu);
     CallRegistered<&framework::SetScreenTextDepth>(LoadFloat(kHeaderScreenFloat));
 }
@@ -78,7 +85,7 @@ GUEST_ROUTINE_AT(0x8212FE78, TraceTimestampScreen);
 void PrintAnimatedMarker(float x, float y, int32_t style) {
     const float t = static_cast<float>((Load32(kFrameCounterWord) >> 3) & 3u);
     const float k = LoadFloat(kMarkerVerticalOffset), l = LoadFloat(kMarkerHorizontalOffset);
-    const GuestAddress print = GUEST_ADDRESS_OF(framework::DebugPrintAt);
+    const GuestAddress print = kPrintAt;
     switch (style) {
         case 0: CallGuest<void>(print, x, y - k - t, kMarkerFormats[0]); break;
         case 1: CallGuest<void>(print, x, y + k + t, kMarkerFormats[1]); break;
@@ -130,7 +137,7 @@ void DrawFrontEndPageText(float x, float y, GuestAddress text, int32_t first, in
         // Drawn run by run, each run ended by an escape.
         auto drawRun = [&](uint32_t runLength) {
             Store8(buffer + runLength, 0);
-            CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLines), penX, penY, kMarkupStringFormat, buffer);
+            CallGuest<float>(kLines, penX, penY, kMarkupStringFormat, buffer);
             penX += MeasureString(extent, buffer);
         };
         uint32_t run = 0;

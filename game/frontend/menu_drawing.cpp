@@ -45,8 +45,12 @@ constexpr GuestAddress kNoticeMarkerY[2] = {0x82009E64, 0x820075BC};
 constexpr uint32_t kNoticeKindTwoText = 0x01000027, kNoticeKindFourText = 0x08000061, kNoticeQuestionText = 0x08000007;
 constexpr uint32_t kNoticeChoiceText[2] = {0x0800003D, 0x0800003E};
 
+// The variadic routines' addresses, found once.
+const GuestAddress& kPrint = kRegisteredEntry<&framework::DebugPrint>.address;
+const GuestAddress& kLinesAt = kRegisteredEntry<&text::DrawTextLinesAt>.address;
+
 void Colour(uint32_t colour) {
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kMarkupColourFormat, colour);
+    CallGuest<void>(kPrint, kMarkupColourFormat, colour);
 }
 
 void StoreFloat4(GuestPtr<Float4> v, float x, float y, float z, float w) {
@@ -162,7 +166,7 @@ void DrawUnlockNoticePanel(float xOffset, int32_t item) {
                                               F(kNoticeRectWidth), F(kNoticeRectHeight), 0xFFFFFFFFu, 1u);
     GuestPtr<progress::UnlockEntry> entry = CallRegistered<&progress::GetUnlockEntry>(item);
     const float x = xOffset - F(kNoticeTextShift) + F(kNoticeTextX);
-    const GuestAddress drawAt = GUEST_ADDRESS_OF(text::DrawTextLinesAt);
+    const GuestAddress drawAt = kLinesAt;
     Colour(0xFF9919FFu);
     const int32_t kind = entry ? entry->kind.get() : -1;
     const GuestAddress name = entry ? CallRegistered<&progress::LookupEntryText>(entry) : GuestAddress{0};

@@ -15,8 +15,6 @@
 
 namespace game::frontend {
 
-GUEST_PENDING_AT(0x82139410, UpdateMenuInfoTask, ());
-
 namespace {
 
 float F(GuestAddress a) { return LoadFloat(a); }

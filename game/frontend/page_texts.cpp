@@ -25,6 +25,10 @@ constexpr GuestAddress kCategoryHeadingFormat = 0x82009F04;
 constexpr GuestAddress kNumberedHeadingFormat = 0x82009F10;
 constexpr int32_t kCategories = 16;
 
+// The variadic routines' addresses, found once.
+const GuestAddress& kPrint = kRegisteredEntry<&framework::DebugPrint>.address;
+const GuestAddress& kLines = kRegisteredEntry<&text::DrawTextLines>.address;
+
 GuestAddress Text(uint32_t id) { return CallRegistered<&text::LookupText>(id, flow::GetGameState()->textLanguage); }
 
 }  // namespace
@@ -36,10 +40,10 @@ void DrawPageInfoTexts(int32_t kind, int32_t index, int32_t variant) {
     CallRegistered<&DrawMenuPanelQuad>(0.0f, bandY, width, height, 1);
     CallRegistered<&DrawMenuPanelQuad>(width, bandY, width, height, 2);
     CallRegistered<&PrintDebugHeaderLine>();
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kHeadingStyleFormat, int32_t{-1});
+    CallGuest<void>(kPrint, kHeadingStyleFormat, int32_t{-1});
 
     const float x = LoadFloat(kHeadingX);
-    const GuestAddress lines = GUEST_ADDRESS_OF(text::DrawTextLines);
+    const GuestAddress lines = kLines;
     auto single = [&](uint32_t id) { CallGuest<float>(lines, x, textY, Text(id)); };
     switch (kind) {
         case 0: single(0x08000022); break;

@@ -131,6 +131,8 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
     out.standIns.push_back("the camera system is started for the run (the headless fight has no camera)");
     out.standIns.push_back("the fighters' life step runs from the run in the fight state (the headless fight's event "
                            "step does not reach it)");
+    out.standIns.push_back("the fighters' feet stay unplanted after their resets (the fixture fighters have no skeleton "
+                           "model and the headless world no pose tables for the foot IK)");
 
     // Image constants the round loop reads: the most life a fighter has (also
     // the pose's health mark) and the referee's health threshold.
@@ -198,6 +200,14 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
         }
         if (aroundStep) aroundStep(frame + 1, false);
         flow::UpdateSceneTask();
+        // The fighters' resets plant the feet (footPlanting 1). The fixture
+        // fighters have no skeleton model (every bone length is 0) and the
+        // headless world no pose tables (the IK's bone triples and constants
+        // are 0): the foot IK would solve 0/0 and make every bone, the
+        // position and the follow point NaN from the first frame step. As in
+        // the headless fight, the feet stay unplanted.
+        f0->footPlanting = 0;
+        f1->footPlanting = 0;
         world.StepFrame();
         if (g.sceneState == 2) {
             fight::UpdateFighterLife(f0);

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "game/fight/records/fighter_records.h"
 #include "programs/matchrun/bout_run.h"
 #include "support/child_run.h"
 
@@ -67,6 +69,43 @@ TEST(BoutDeterminism, TwoRunsOneStreamTwoRoundsAndAnOutcome) {
     EXPECT_NE(a.outcome, 0);
     EXPECT_EQ(a.outcome, b.outcome);
     EXPECT_GT(a.standIns, 0u);
+}
+
+// The fighters' places stay numbers through the whole bout: the fixture
+// fighters have no skeleton model, and foot planting after their resets solved
+// the foot IK with bone lengths of 0 (0/0), which made every bone, the
+// position and the follow point NaN from the first frame step; the sign of
+// that NaN differs between builds.
+struct PlaceSummary {
+    bool ran;
+    uint32_t frames;
+    uint32_t firstNonFinite;  // 0: none
+};
+
+TEST(BoutDeterminism, FighterPlacesStayFiniteThroughTheBout) {
+    const PlaceSummary s = guest::testing::RunInChildProcess<PlaceSummary>([] {
+        matchrun::RunOptions run;
+        run.seed = 40;
+        run.frames = 3000;
+        run.world.fillByte = 0xA5;
+        PlaceSummary out{false, 0, 0};
+        const matchrun::BoutResult r = matchrun::RunBout(run, {}, [&out](uint32_t frame, bool after) {
+            if (!after || out.firstNonFinite != 0) return;
+            for (int i = 0; i < 2; ++i) {
+                const auto f = game::fight::GetFighterRecord(i);
+                for (int a = 0; a < 3; ++a)
+                    if (!std::isfinite(static_cast<float>(f->position[a])) ||
+                        !std::isfinite(static_cast<float>(f->followPoint[a])))
+                        out.firstNonFinite = frame;
+            }
+        });
+        out.ran = r.ran;
+        out.frames = static_cast<uint32_t>(r.hashes.size());
+        return out;
+    });
+    ASSERT_TRUE(s.ran);
+    EXPECT_GT(s.frames, 100u);
+    EXPECT_EQ(s.firstNonFinite, 0u) << "the first frame with a position or follow point that is not a number";
 }
 
 }  // namespace

@@ -124,6 +124,12 @@ void StartParticleSpray(GuestPtr<TaskNode> node) {
     node->word44 = 0;
     ParticleSpray& s = *ParticleSprayOf(node);
     s.blockSize = s.totalCount * kSprayParticleBytes;
+    // A count whose block size does not fit in 32 bits took a block of the
+    // wrapped size on the console and wrote its particles past it: no block.
+    if (s.totalCount > UINT32_MAX / kSprayParticleBytes) {
+        node->command = framework::kTaskCommandEnd;
+        return;
+    }
     if (fight::PoolAlloc(EffectBlockPool(), s.blockSize,
                          GuestPtr<be<uint32_t>>(ParticleSprayOf(node).Address() + offsetof(ParticleSpray, entries))) ==
         0) {

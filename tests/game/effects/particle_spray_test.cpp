@@ -347,6 +347,17 @@ TEST_F(SprayTest, ASprayOfNoParticlesEndsOnItsFirstUpdate) {
     EXPECT_EQ(spawned_.UsedUnits(), 0u);
 }
 
+TEST_F(SprayTest, ACountWhoseBlockSizeWrapsTakesNoBlockAndEnds) {
+    // 24,403,224 x 176 is 2^32 + 128.
+    GuestPtr<TaskNode> node = OneSpray(24403224);
+    ASSERT_TRUE(node);
+    Frame();
+    EXPECT_EQ(ParticleSprayOf(node)->entries, 0u);
+    Frame();
+    EXPECT_TRUE(Sprays().empty());
+    EXPECT_EQ(spawned_.UsedUnits(), 0u);
+}
+
 TEST_F(SprayTest, ALaunchedParticleShowsItsStartValuesAndMovesOnce) {
     Preset(0)->rateFactor = 0.5f;  // one a frame
     GuestPtr<TaskNode> node = OneSpray(3);

@@ -3,6 +3,7 @@
 // helper, the channel stepper, emission, decay and the spray's lifetime.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <tuple>
@@ -15,6 +16,7 @@
 #include "game/fight/objects/object_math.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
+#include "support/host_allocations.h"
 
 namespace game::effects {
 namespace {
@@ -376,6 +378,95 @@ TEST_F(SprayTest, ALaunchedParticleShowsItsStartValuesAndMovesOnce) {
     const Float4 moved = e.vector2, v = st->velocity;
     EXPECT_NE(moved.x, 0.0f);
     EXPECT_NEAR(moved.x, v.x / 0.8f + 1.0f, 1e-4f);  // the launch velocity plus the drift, one step
+}
+
+// Twenty sprays from the recipes and the spray spawn, kept going for 600
+// frames: the particles' sprite entries, in the sprays' creation order.
+class SprayLoadTest : public SprayTest {
+protected:
+    void Seed() {
+        Store32(framework::kTausStateAddress, 0x2468ACE0);
+        Store32(framework::kTausStateAddress + 4, 0x13579BDF);
+        Store32(framework::kTausStateAddress + 8, 0x0F0F0F0F);
+    }
+    void SpawnOne(int i) {
+        if (i % 4 == 0) {
+            SpawnObjectAtPoint(point_, 0, 5 + static_cast<uint32_t>(i % 3));
+        } else {
+            SpawnParticleSpray(GuestPtr<Float4>(point_), GuestPtr<Float4>(aim_), GuestPtr<Float4>(spawned_.colours),
+                               8 + i % 24, i % 10, i % 16);
+        }
+    }
+    size_t LiveSprays() {
+        size_t n = 0;  // counted without a host container
+        for (GuestPtr<TaskNode> t = manager_->firstActive; t; t = t->next)
+            if (!framework::IsFreeTask(t) && t->wordB == GUEST_ADDRESS_OF(UpdateParticleSpray)) ++n;
+        return n;
+    }
+    // Runs 600 frames keeping twenty sprays; answers how many were spawned.
+    int Run() {
+        // Lives of 3..12 frames, a wrapping rotation and a bouncing phase.
+        for (uint32_t i = 0; i < kPresets; ++i) {
+            Preset(i)->lifeBase = 3.0f, Preset(i)->lifeRange = 9.0f, Preset(i)->rateFactor = 1.0f + i;
+            Preset(i)->sizeYBase = (i & 1) ? 2.0f : 0.0f, Preset(i)->sprayFlags = (i & 2) ? 0x20u : 0u;
+        }
+        Block()->channels[3].end = 2.0f, Block()->channels[3].rate = 1.0f;
+        Block()->channels[4].start = 0.0f, Block()->channels[4].rate = 3.0f;
+        Block()->wrapMask = 1u << 3, Block()->bounceMask = 1u << 4;
+        for (uint32_t i = 0; i < kStyles; ++i) Store16(styles_ + 16 * i + 14, static_cast<uint16_t>(0x8000 | (i & 3)));
+        int spawned = 0;
+        while (LiveSprays() < 20) SpawnOne(spawned++);
+        for (int frame = 0; frame < 600; ++frame) {
+            fight::ObjectControl()->timeScale = 0.5f + 0.25f * static_cast<float>(frame % 4);
+            Frame();
+            while (LiveSprays() < 20) SpawnOne(spawned++);
+        }
+        return spawned;
+    }
+    // A digest of every live spray's particles, oldest spray first.
+    uint64_t Digest() {
+        uint64_t h = 1469598103934665603ull;
+        std::vector<std::pair<uint32_t, GuestPtr<TaskNode>>> sprays;
+        for (GuestPtr<TaskNode> t = manager_->firstActive; t; t = t->next)
+            if (!framework::IsFreeTask(t) && t->wordB == GUEST_ADDRESS_OF(UpdateParticleSpray))
+                sprays.emplace_back(static_cast<uint32_t>(t->serial), t);
+        std::sort(sprays.begin(), sprays.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [serial, node] : sprays) {
+            const ParticleSpray& s = *ParticleSprayOf(node);
+            const uint8_t* bytes = HostPtr(s.entries);
+            const uint32_t n = s.entries ? s.totalCount * kSprayParticleBytes : 0;
+            for (uint32_t i = 0; i < n; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+            h = (h ^ s.entryCount) * 1099511628211ull;
+        }
+        return h;
+    }
+    const GuestAddress point_ = Vec(1.0f, 2.0f, 3.0f, 1.0f);
+};
+
+TEST_F(SprayLoadTest, SixHundredFramesOfTwentySpraysAllocateNothing) {
+    Seed();
+    SpawnOne(0);
+    Frame();
+    guest::testing::StartCountingHostAllocations();
+    const int spawned = Run();
+    const long allocations = guest::testing::StopCountingHostAllocations();
+    EXPECT_EQ(allocations, 0);
+    EXPECT_GT(spawned, 40);  // sprays ended and were replaced on the way
+}
+
+TEST_F(SprayLoadTest, ASeededSceneRunTwiceEndsTheSame) {
+    Seed();
+    const int first = Run();
+    const uint64_t a = Digest();
+    fight::EndObjectPoolTasks(1);
+    Frame();
+    Frame();
+    EXPECT_EQ(LiveSprays(), 0u);
+    EXPECT_EQ(spawned_.UsedUnits(), 0u);
+    Seed();
+    const int second = Run();
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(Digest(), a);
 }
 
 }  // namespace

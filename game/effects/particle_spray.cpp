@@ -24,14 +24,6 @@ GuestPtr<ChannelDescriptor> Descriptor(GuestAddress block, uint32_t k) {
     return GuestPtr<ChannelDescriptor>(block + sizeof(ChannelDescriptor) * k);
 }
 
-// A channel's displayed value: its value, or its table's entry at the value
-// truncated to an integer.
-float DisplayedValue(GuestPtr<ChannelDescriptor> descriptor, float value) {
-    const GuestAddress table = descriptor->table;
-    if (table == 0) return value;
-    return LoadFloat(table + 4u * static_cast<uint32_t>(TruncateToInt32(value)));
-}
-
 inline constexpr int32_t kRepeatedDecaySteps = 256;
 
 // D^m x (1 - fr) + D^(m+1) x fr for the time step t = m + fr.
@@ -50,6 +42,36 @@ float DecayFactor(float damping, float t) {
         power = static_cast<float>(std::pow(static_cast<double>(damping), static_cast<double>(m) + 1.0));
     }
     return power * std::fmaf(1.0f / damping - 1.0f, 1.0f - fr, 1.0f);
+}
+
+// A channel's descriptor as the update steps it: its bounds, table and the
+// channel's wrap and bounce bits.
+struct ChannelBounds {
+    float lo, hi;
+    GuestAddress table;
+    uint32_t wrap, bounce;
+};
+
+ChannelBounds BoundsOf(GuestPtr<ChannelDescriptor> descriptor, uint32_t wrapBits, uint32_t bounceBits) {
+    const float start = descriptor->start, end = descriptor->end;
+    return ChannelBounds{start < end ? start : end, start < end ? end : start, descriptor->table, wrapBits & 1u,
+                         bounceBits & 1u};
+}
+
+float StepWithin(const ChannelBounds& b, SprayParticleState::Channel& ch, float timeStep) {
+    const float rate = ch.rate;
+    if (rate == 0.0f) return ch.value;
+    float v = std::fmaf(rate, timeStep, ch.value);
+    v = KeepChannelInBounds(v, b.lo, b.hi, b.wrap, b.bounce, fight::g_objectMathImageData.reversal, ch.rate);
+    ch.value = v;
+    return v;
+}
+
+// A channel's displayed value: its value, or its table's entry at the value
+// truncated to an integer.
+float Shown(const ChannelBounds& b, float value) {
+    if (b.table == 0) return value;
+    return LoadFloat(b.table + 4u * static_cast<uint32_t>(TruncateToInt32(value)));
 }
 
 void LaunchParticle(ParticleSpray& s, GuestPtr<SpriteEntry> e, GuestPtr<SprayParticleState> st,
@@ -107,16 +129,7 @@ void LaunchParticle(ParticleSpray& s, GuestPtr<SpriteEntry> e, GuestPtr<SprayPar
 
 float StepSprayChannel(GuestPtr<ChannelDescriptor> descriptor, GuestPtr<SprayParticleState::Channel> channel,
                        float timeStep, uint32_t wrapBits, uint32_t bounceBits) {
-    SprayParticleState::Channel& ch = *channel;
-    const float rate = ch.rate;
-    if (rate == 0.0f) return ch.value;
-    float v = std::fmaf(rate, timeStep, ch.value);
-    const float start = descriptor->start, end = descriptor->end;
-    const float lo = start < end ? start : end;
-    const float hi = start < end ? end : start;
-    v = KeepChannelInBounds(v, lo, hi, wrapBits, bounceBits, fight::g_objectMathImageData.reversal, ch.rate);
-    ch.value = v;
-    return v;
+    return StepWithin(BoundsOf(descriptor, wrapBits, bounceBits), *channel, timeStep);
 }
 GUEST_ROUTINE(StepSprayChannel);
 
@@ -180,47 +193,45 @@ void UpdateParticleSpray(GuestPtr<TaskNode> node) {
     const float decay = DecayFactor(s.emission.damping, t);
     const GuestPtr<SprayChannelBlock> channels(block);
     const uint32_t wrap = channels->wrapMask, bounce = channels->bounceMask;
+    ChannelBounds bounds[kSprayChannelCount];
+    for (uint32_t k = 0; k < kSprayChannelCount; ++k) bounds[k] = BoundsOf(Descriptor(block, k), wrap >> k, bounce >> k);
+    const bool lifeCanEnd = !((wrap | bounce) & 1u);
     const GuestPtr<StyleRecord> style(s.style);
     const uint16_t firstFrame = style->firstFrame, frameCount = style->frameCount;
     const Float4 base = s.baseColour;
     const Float4 drift = s.emission.drift;
     uint32_t live = emitted;
+    const GuestAddress states = entries + sizeof(SpriteEntry) * total;
     for (uint32_t i = 0; i < emitted; ++i) {
         SpriteEntry& e = *GuestPtr<SpriteEntry>(entries + sizeof(SpriteEntry) * i);
-        GuestPtr<SprayParticleState> st(entries + sizeof(SpriteEntry) * total + sizeof(SprayParticleState) * i);
         if (e.visible == 0) {
             --live;
             continue;
         }
-        const auto shown = [&](uint32_t k) { return DisplayedValue(Descriptor(block, k), st->channels[k].value); };
-        e.scaleX = shown(1);
-        e.scaleY = shown(2);
-        e.param6 = shown(3);
-        float phase = shown(4);
+        SprayParticleState& st = *GuestPtr<SprayParticleState>(states + sizeof(SprayParticleState) * i);
+        e.scaleX = Shown(bounds[1], st.channels[1].value);
+        e.scaleY = Shown(bounds[2], st.channels[2].value);
+        e.param6 = Shown(bounds[3], st.channels[3].value);
+        float phase = Shown(bounds[4], st.channels[4].value);
         if (phase < 0.0f) phase = 0.0f;
         e.cell = static_cast<uint16_t>(firstFrame +
                                        static_cast<uint16_t>(TruncateToInt64(phase * static_cast<float>(frameCount))));
-        e.colour.w = shown(5) * base.w;
-        e.colour.x = shown(6) * base.x;
-        e.colour.y = shown(7) * base.y;
-        e.colour.z = shown(8) * base.z;
-        const auto channel = [&](uint32_t k) {
-            return GuestPtr<SprayParticleState::Channel>(st.Address() + sizeof(SprayParticleState::Channel) * k);
-        };
-        StepSprayChannel(Descriptor(block, 0), channel(0), t, wrap, bounce);
-        if (!((wrap | bounce) & 1u) && st->channels[0].value <= 0.0f) {
+        e.colour.w = Shown(bounds[5], st.channels[5].value) * base.w;
+        e.colour.x = Shown(bounds[6], st.channels[6].value) * base.x;
+        e.colour.y = Shown(bounds[7], st.channels[7].value) * base.y;
+        e.colour.z = Shown(bounds[8], st.channels[8].value) * base.z;
+        if (StepWithin(bounds[0], st.channels[0], t) <= 0.0f && lifeCanEnd) {
             e.visible = 0;
             continue;
         }
-        for (uint32_t k = 1; k < kSprayChannelCount; ++k)
-            StepSprayChannel(Descriptor(block, k), channel(k), t, wrap >> k, bounce >> k);
-        SprayParticleState& state = *st;
-        e.vector2.x = e.vector2.x + (state.velocity.x + drift.x) * t;
-        e.vector2.y = e.vector2.y + (state.velocity.y + drift.y) * t;
-        e.vector2.z = e.vector2.z + (state.velocity.z + drift.z) * t;
-        state.velocity.x = state.velocity.x * decay;
-        state.velocity.y = state.velocity.y * decay;
-        state.velocity.z = state.velocity.z * decay;
+        for (uint32_t k = 1; k < kSprayChannelCount; ++k) StepWithin(bounds[k], st.channels[k], t);
+        const float vx = st.velocity.x, vy = st.velocity.y, vz = st.velocity.z;
+        e.vector2.x = e.vector2.x + (vx + drift.x) * t;
+        e.vector2.y = e.vector2.y + (vy + drift.y) * t;
+        e.vector2.z = e.vector2.z + (vz + drift.z) * t;
+        st.velocity.x = vx * decay;
+        st.velocity.y = vy * decay;
+        st.velocity.z = vz * decay;
     }
     GuestPtr<ChannelDescriptor> emit = Descriptor(block, kSprayEmissionChannel);
     s.emitChannelValue = static_cast<float>(emit->start);

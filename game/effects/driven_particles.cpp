@@ -41,10 +41,10 @@ uint16_t PickVariantOf(GuestAddress style) {
 
 // The translation of bone `bone` of the fighter's current pose, into `out`;
 // false when the fighter has no pose.
-bool BoneTranslation(GuestPtr<fight::FighterRecord> fighter, int32_t bone, Float4& out) {
+bool BoneTranslation(GuestPtr<fight::FighterRecord> fighter, int32_t bone, GuestPtr<Float4> out) {
     if (!fighter || fighter->boneMatrices == 0) return false;
     GuestPtr<framework::Matrix44> m(fighter->boneMatrices + 64u * static_cast<uint32_t>(bone));
-    out = Float4{m->m[3][0], m->m[3][1], m->m[3][2], 1.0f};
+    *out = Float4{m->m[3][0], m->m[3][1], m->m[3][2], 1.0f};
     return true;
 }
 
@@ -65,21 +65,20 @@ void UpdateDrivenParticleSystem(GuestPtr<TaskNode> node) {
         if (ps->emitter == 0) node->command = framework::kTaskCommandEnd;
         return;
     }
-    // The midpoint between the fighters; the origin when either has no pose.
-    Float4 mid{0.0f, 0.0f, 0.0f, 1.0f};
-    Float4 mine{}, theirs{};
-    if (owner && BoneTranslation(owner, kMidpointBone, mine) &&
-        BoneTranslation(owner->opponent, kMidpointBone, theirs)) {
-        const float t = d.drivenMidpoint;
-        mid.x = mine.x * (1.0f - t) + theirs.x * t;
-        mid.y = mine.y * (1.0f - t) + theirs.y * t;
-        mid.z = mine.z * (1.0f - t) + theirs.z * t;
-    }
     const float step = fight::ObjectControl()->timeScale;
-    GuestStackFrame frame(160);
+    GuestStackFrame frame(208);
     GuestPtr<Float4> drift = frame.Alloc<Float4>(), bias = frame.Alloc<Float4>(), scratch = frame.Alloc<Float4>();
+    GuestPtr<Float4> midpoint = frame.Alloc<Float4>(), mine = frame.Alloc<Float4>(), theirs = frame.Alloc<Float4>();
     GuestPtr<be<uint32_t>> cursor = frame.Alloc<be<uint32_t>>();
     GuestPtr<be<int32_t>> bone = frame.Alloc<be<int32_t>>();
+    // The midpoint between the fighters; the origin when either has no pose.
+    *midpoint = Float4{0.0f, 0.0f, 0.0f, 1.0f};
+    if (owner && BoneTranslation(owner, kMidpointBone, mine) &&
+        BoneTranslation(owner->opponent, kMidpointBone, theirs)) {
+        framework::Vec3Lerp(midpoint, mine, theirs, d.drivenMidpoint);
+        midpoint->w = 1.0f;
+    }
+    const Float4 mid = *midpoint;
     float damping = 1.0f;
     if (ps->driftParams != 0) damping = ComputeDriftAndDamping(GuestPtr<DriftParams>(ps->driftParams), drift, step);
     const int32_t oldSlot = ps->ringIndex;

@@ -49,29 +49,7 @@ float StepChannel(GuestAddress channel, GuestAddress descriptor, uint32_t wrapBi
     const float start = LoadFloat(descriptor), end = LoadFloat(descriptor + 8);
     const float lo = start < end ? start : end;
     const float hi = start < end ? end : start;
-    if (bounceBits & 1u) {
-        const float bounce = fight::g_objectMathImageData.reversal;
-        if (v <= lo) {
-            *rate = *rate * bounce;
-            v = lo + (lo - v);
-        }
-        if (v >= hi) {
-            *rate = *rate * bounce;
-            v = hi - (v - hi);
-        }
-    } else if (wrapBits & 1u) {
-        if (v <= lo) v = hi - (lo - v);
-        if (v >= hi) v = lo + (v - hi);
-    } else {
-        if (v <= lo) {
-            *rate = 0.0f;
-            v = lo;
-        }
-        if (v >= hi) {
-            *rate = 0.0f;
-            v = hi;
-        }
-    }
+    v = KeepChannelInBounds(v, lo, hi, wrapBits, bounceBits, fight::g_objectMathImageData.reversal, *rate);
     *value = v;
     return v;
 }

@@ -73,7 +73,9 @@ GuestAddress StartTrail(GuestPtr<fight::FighterRecord> fighter, int32_t slot, in
 void DetachTrail(GuestPtr<fight::FighterRecord> fighter, int32_t slot);
 // The same for all 15 slots. Also called ReleaseFighterLinkedObjects.
 void DetachAllTrails(GuestPtr<fight::FighterRecord> fighter);
-// Objects at interpolated points between the fighter's two model blocks.
+// Sixteen two-particle sprays at random points between bones 17 and 21 of
+// the fighter's current bone matrices, aimed along the bones' travel back to
+// the previous frame's. Also called SpawnSegmentSprays.
 void SpawnObjectBetweenModelPoints(GuestPtr<fight::FighterRecord> fighter);
 // What was called SpawnGlowCompanion is SpawnTrackedObjectSprite
 // (companion_effects.h).

@@ -417,6 +417,36 @@ void DefaultRandomValueGenerator(GuestPtr<framework::Float4> out, GuestPtr<Rando
 uint32_t RandomCallback16(GuestAddress context, int32_t mode, GuestPtr<be<int16_t>> maximum);
 
 // Particles, channels, lanes.
+// A stepped channel value `v` kept within [lo, hi] by bit 0 of the two words:
+// bounced back (the rate times `bounce` at each bound), wrapped round, or
+// clamped (the rate 0). The lower bound is tested first, the upper one on the
+// adjusted value.
+inline float KeepChannelInBounds(float v, float lo, float hi, uint32_t wrapBits, uint32_t bounceBits, float bounce,
+                                 be<float>& rate) {
+    if (bounceBits & 1u) {
+        if (v <= lo) {
+            rate = rate * bounce;
+            v = lo + (lo - v);
+        }
+        if (v >= hi) {
+            rate = rate * bounce;
+            v = hi - (v - hi);
+        }
+    } else if (wrapBits & 1u) {
+        if (v <= lo) v = hi - (lo - v);
+        if (v >= hi) v = lo + (v - hi);
+    } else {
+        if (v <= lo) {
+            rate = 0.0f;
+            v = lo;
+        }
+        if (v >= hi) {
+            rate = 0.0f;
+            v = hi;
+        }
+    }
+    return v;
+}
 GuestPtr<Particle> TakeParticle(GuestPtr<ParticleSystem> system, float life, float spawnValue, float bounceCount);
 void InitParticleChannels(GuestPtr<Particle> particle, GuestPtr<ParticleChannelBlock> block, uint32_t flags,
                           float life);

@@ -54,7 +54,7 @@ void RunObjectCommand(GuestPtr<FighterRecord> f, int32_t wordCount, GuestPtr<Com
             TrailCommand(f, w, 1);
             break;
         case 1001:
-            effects::SpawnObjectBetweenModelPoints(f);
+            CallRegistered<&effects::SpawnObjectBetweenModelPoints>(f);
             break;
         case 1002:
             SpawnGroundObject(f);

@@ -49,7 +49,7 @@ struct GroupVectors {
     void Motion(bool forward) {
         if (forward) framework::Vec3Sub(direction, centre, second);
         else framework::Vec3Sub(direction, second, centre);
-        effects::NormaliseOrRandomDirection(direction);
+        CallRegistered<&effects::NormaliseOrRandomDirection>(direction);
     }
     void Random() {
         const float r = g_objectImageData.scatterR;
@@ -115,7 +115,7 @@ void SpawnEffectGroupB(GuestPtr<FighterRecord> f, int32_t value) {
     v.Centroid(f, value);
     v.Motion(true);
     const int32_t variant = PresetVariant(f);
-    effects::SpawnObjectAtPoint(v.centre.Address(), v.direction.Address(), static_cast<uint32_t>(variant));
+    CallRegistered<&effects::SpawnObjectAtPoint>(v.centre.Address(), v.direction.Address(), static_cast<uint32_t>(variant));
     FinishGroup(v, variant ? p.strong : p.colour, 0, 0, f, value);
 }
 GUEST_ROUTINE_AT(0x8218CFC8, SpawnEffectGroupB);
@@ -126,7 +126,7 @@ void SpawnEffectGroupC(GuestPtr<FighterRecord> f, int32_t value) {
     GroupVectors v;
     v.Centroid(f, value);
     v.Random();
-    effects::SpawnObjectAtPoint(v.centre.Address(), v.direction.Address(), 3);
+    CallRegistered<&effects::SpawnObjectAtPoint>(v.centre.Address(), v.direction.Address(), 3);
     FinishGroup(v, p.colour, 0, 6, f, value);
 }
 GUEST_ROUTINE_AT(0x8218D838, SpawnEffectGroupC);
@@ -173,7 +173,7 @@ void SpawnEffectGroupG(GuestPtr<FighterRecord> f, int32_t value) {
     GroupVectors v;
     v.Centroid(f, value);
     v.Motion(false);
-    effects::SpawnObjectAtPoint(v.centre.Address(), v.direction.Address(), 3);
+    CallRegistered<&effects::SpawnObjectAtPoint>(v.centre.Address(), v.direction.Address(), 3);
     FinishGroup(v, p.colour, 0, 1, f, value);
 }
 GUEST_ROUTINE_AT(0x8218D470, SpawnEffectGroupG);
@@ -190,7 +190,7 @@ void SpawnEffectGroupH(GuestPtr<FighterRecord> f, int32_t value) {
     v.centre->y = LoadFloat(bone + 52);
     v.centre->z = LoadFloat(bone + 56);
     v.Random();
-    effects::SpawnObjectAtPoint(v.centre.Address(), v.direction.Address(), 0);
+    CallRegistered<&effects::SpawnObjectAtPoint>(v.centre.Address(), v.direction.Address(), 0);
     FinishGroup(v, p.colour, 0, 7, f, value);
 }
 GUEST_ROUTINE_AT(0x8218CEA0, SpawnEffectGroupH);
@@ -317,12 +317,12 @@ void SpawnHitSparks(GuestPtr<FighterRecord> target, int32_t attackerKind, int32_
     v.Motion(true);
     v.Centroid(target, targetKind);
     const uint32_t variant = static_cast<uint32_t>(PresetVariant(target));
-    effects::SpawnObjectAtPoint(v.centre.Address(), v.direction.Address(), variant);
-    effects::SpawnObjectAtPoint(v.centre.Address(), v.direction.Address(), variant);
+    CallRegistered<&effects::SpawnObjectAtPoint>(v.centre.Address(), v.direction.Address(), variant);
+    CallRegistered<&effects::SpawnObjectAtPoint>(v.centre.Address(), v.direction.Address(), variant);
     if (targetKind < 0 || targetKind > 13) return;
     v.Centroid(target, g_objectImageData.targetPartKinds[targetKind]);
-    effects::SpawnObjectAtPoint(v.centre.Address(), v.direction.Address(), variant);
-    effects::SpawnObjectAtPoint(v.centre.Address(), v.direction.Address(), variant);
+    CallRegistered<&effects::SpawnObjectAtPoint>(v.centre.Address(), v.direction.Address(), variant);
+    CallRegistered<&effects::SpawnObjectAtPoint>(v.centre.Address(), v.direction.Address(), variant);
 }
 GUEST_ROUTINE(SpawnHitSparks);
 

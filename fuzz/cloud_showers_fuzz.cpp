@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t words = p < end ? *p++ : 0;
     static const int16_t kModes[4] = {1, 14, 15, 3};
     flow::GetGameState()->gameMode = kModes[words & 3];
-    frontend::FrontEndStateBlock()->currentObject = (words >> 2) & 1;
+    frontend::FrontEndStateBlock()->gridSource = (words >> 2) & 1;
     flow::CurrentStage()->stageKind = (words & 8) ? 15 : 0;
     flow::CurrentStage()->stageVariant = (words & 16) ? 5 : 0;
     const uint8_t owners = p < end ? *p++ : 0;

@@ -61,7 +61,7 @@ TEST_F(CloudTest, CountsFollowTheModeAndTheAttributeAndStayInsideTheBlocks) {
         StoreFloat(0x82004344, c.share);
         flow::GetGameState()->gameMode = c.mode;
         layout_test::BindMapCursorCell([this](uint32_t n) { return Alloc(n); }, 0, c.level);
-        frontend::FrontEndStateBlock()->currentObject = c.object ? 0x1234u : 0u;
+        frontend::FrontEndStateBlock()->gridSource = c.object ? 0x1234u : 0u;
         GuestPtr<CloudTask> cloud = StartedCloud();
         EXPECT_EQ(cloud->count, c.count) << c.mode << " " << int(c.level) << " " << c.thinning << " " << c.share;
         EXPECT_EQ(cloud->secondFirst, c.first);
@@ -76,7 +76,7 @@ TEST_F(CloudTest, CountsFollowTheModeAndTheAttributeAndStayInsideTheBlocks) {
 TEST_F(CloudTest, ACountOfZeroOrLessTakesNoMemoryAndEndsOnItsFirstUpdate) {
     frontend::g_frontEndImageData.gridLevelScale = 0.1f;
     layout_test::BindMapCursorCell([this](uint32_t n) { return Alloc(n); }, 0, 10);
-    frontend::FrontEndStateBlock()->currentObject = 1;
+    frontend::FrontEndStateBlock()->gridSource = 1;
     flow::GetGameState()->gameMode = 14;
     for (float thinning : {10.0f, 25.0f}) {
         StoreFloat(0x8200EDE8, thinning);

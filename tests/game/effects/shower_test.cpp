@@ -76,7 +76,7 @@ TEST_F(ShowerTest, CountsAndSplitsFollowTheModesAndStayInsideTheBlocks) {
         StoreFloat(0x8200EE68, c.thinning);
         StoreFloat(0x82000934, c.share);
         layout_test::BindMapCursorCell([this](uint32_t n) { return Alloc(n); }, 0, c.level);
-        frontend::FrontEndStateBlock()->currentObject = c.mode == 14 ? 1u : 0u;
+        frontend::FrontEndStateBlock()->gridSource = c.mode == 14 ? 1u : 0u;
         GuestPtr<ShowerTask> s = Started();
         EXPECT_EQ(s->count, c.count) << c.mode << " " << c.thinning << " " << c.share;
         EXPECT_EQ(s->sizes[0], c.first) << c.mode << " " << c.thinning << " " << c.share;
@@ -96,7 +96,7 @@ TEST_F(ShowerTest, AThinnedCountOfThirteenAndACountOfZeroThatTakesNothing) {
     flow::GetGameState()->gameMode = 14;
     frontend::g_frontEndImageData.gridLevelScale = 0.1f;
     layout_test::BindMapCursorCell([this](uint32_t n) { return Alloc(n); }, 0, 10);
-    frontend::FrontEndStateBlock()->currentObject = 1;
+    frontend::FrontEndStateBlock()->gridSource = 1;
     StoreFloat(0x8200EE68, -1.0f);
     StoreFloat(0x82000934, 0.0f);
     GuestPtr<ShowerTask> s = Started();

@@ -184,9 +184,23 @@ struct EaseWords {
         return {K(kSwarmGlowDecay), K(kSwarmSpeedSpread), K(kSwarmFadeDecay), K(kSwarmTurnRate)};
     }
 };
+// The move of one particle: the heading eased toward its target (Vec3Lerp),
+// then added to the position (Vec3Add), both w kept; each written as one whole
+// vector so that the next loads of it need not wait on lane stores. Gives the
+// new height.
+float MoveParticle(GuestPtr<ParticleRecord> a, GuestPtr<CloudParticleState> b, float turnRate) {
+    using particle_tasks::Lanes;
+    const Lanes heading =
+        particle_tasks::Lerp3Lanes(particle_tasks::LoadLanes(b->velocity), particle_tasks::LoadLanes(b->target), turnRate);
+    const Lanes position = particle_tasks::LoadLanes(a->base);
+    const Lanes moved = particle_tasks::Add3Lanes(position, heading);
+    particle_tasks::StoreLanes(b->velocity, heading);
+    particle_tasks::StoreLanes(a->base, moved);
+    return moved[1];
+}
+
 void EaseAfterMove(GuestPtr<ParticleRecord> a, GuestPtr<CloudParticleState> b, const EaseWords& w, float step,
-                   float low, float high, float ceiling, float extra) {
-    const float y = a->base.y;
+                   float y, float low, float high, float ceiling, float extra) {
     float edge;
     if (y < low) {
         b->life = b->life - step;
@@ -248,27 +262,37 @@ void PushCloudFromCamera(GuestPtr<TaskNode> node) {
     const GuestPtr<Float4> camera(c->frame.Address() + offsetof(FightFrameTask, camera));
     const float zoneLimit = K(kCameraZoneLimit), zoneSq = K(kCameraZoneSq), push = K(kCameraPush);
     const float steerRate = K(kCameraSteer), dim = K(kCameraDim), cutOff = K(kHideCutOff), one = K(0x820007C8);
+    // The camera is read once; the scratch takes each step's vector whole, as
+    // the console leaves it (camera offset, then normalised, then scaled).
+    namespace fn = framework::native;
+    using particle_tasks::Lanes;
+    const Lanes eye = particle_tasks::LoadLanes(*camera);
+    const Lanes unitW = {0.0f, 0.0f, 0.0f, one};
+    Float4& scratch = *EffectScratchB();
+    const float pushSpeed = c->speedScale * push;
     for (int32_t i = 0; i < c->count; ++i) {
         GuestPtr<ParticleRecord> a = RecordOf(c, i);
         if (a->inUse == 0) continue;
         GuestPtr<CloudParticleState> b = StateOf(c, i);
+        float brightness = b->brightness, smoothAlpha = b->smoothAlpha;
         if (a->offset.w < zoneLimit) {
-            GuestPtr<Float4> s = EffectScratchB();
-            framework::Vec3Sub(s, GuestPtr<Float4>(a.Address()), camera);
-            s->w = one;
-            if (framework::Vec3LengthSq(s) < zoneSq) {
-                framework::Vec3Normalize(s, s);
-                framework::Vec4Scale(s, c->speedScale * push, s);
-                const GuestPtr<Float4> target(b.Address() + offsetof(CloudParticleState, target));
-                framework::Vec3Lerp(target, target, s, steerRate);
-                b->brightness = b->brightness * dim;
+            const Lanes s = particle_tasks::WithW(particle_tasks::LoadLanes(a->base) - eye, unitW);
+            particle_tasks::StoreLanes(scratch, s);
+            const fn::Vec4 v = fn::FromLanes(s);
+            if (fn::LengthSq3(v) < zoneSq) {
+                const fn::Vec4 n = fn::Normalize3(v);
+                const fn::Vec4 k{n.x * pushSpeed, n.y * pushSpeed, n.z * pushSpeed, n.w * pushSpeed};
+                fn::Store(scratch, k);
+                particle_tasks::StoreLanes(
+                    b->target, particle_tasks::Lerp3Lanes(particle_tasks::LoadLanes(b->target), fn::ToLanes(k), steerRate));
+                brightness = brightness * dim;
             }
         }
-        if (b->smoothAlpha > 1.0f) b->smoothAlpha = 1.0f;
-        if (b->brightness > 1.0f) b->brightness = 1.0f;
-        if (b->smoothAlpha < cutOff || b->brightness < cutOff) a->inUse = 0;
-        a->colour.x = a->colour.y = a->colour.z = static_cast<float>(b->brightness);
-        a->colour.w = b->smoothAlpha;
+        if (smoothAlpha > 1.0f) smoothAlpha = 1.0f;
+        if (brightness > 1.0f) brightness = 1.0f;
+        b->brightness = brightness, b->smoothAlpha = smoothAlpha;
+        if (smoothAlpha < cutOff || brightness < cutOff) a->inUse = 0;
+        fn::Store(a->colour, fn::Vec4{brightness, brightness, brightness, smoothAlpha});
     }
 }
 GUEST_ROUTINE_AT(0x8217df68, PushCloudFromCamera);
@@ -454,7 +478,7 @@ void StepCloudParticles(GuestPtr<TaskNode> node) {
         GuestPtr<ParticleRecord> a = RecordOf(c, first + j);
         GuestPtr<CloudParticleState> b = StateOf(c, first + j);
         const GuestPtr<Float4> pos(a.Address());
-        const GuestPtr<Float4> vel(b.Address()), target(b.Address() + offsetof(CloudParticleState, target));
+        const GuestPtr<Float4> target(b.Address() + offsetof(CloudParticleState, target));
         if (a->offset.w < 0.0f || (b->life < 0.0f && a->inUse == 0)) {
             b->rebirthDelay = b->rebirthDelay - step;
             if (b->rebirthDelay < 0.0f && SeedCloudParticle(node, a, b) != 0)
@@ -487,10 +511,9 @@ void StepCloudParticles(GuestPtr<TaskNode> node) {
             b->brightnessTarget = std::fmaf(framework::RandomFloatB(), K(kGlowSpreadB), K(kRiseFactor));
             b->retarget = Countdown(framework::RandomNextB(), 0x3F);
         }
-        framework::Vec3Lerp(vel, vel, target, turnRate);
-        framework::Vec3Add(pos, pos, vel);
+        const float y = MoveParticle(a, b, turnRate);
         // Above the band the edge is (1 - y) + 1: its height alone limits the alpha.
-        EaseAfterMove(a, b, ease, step, lowHeight, highHeight, 1.0f, 1.0f);
+        EaseAfterMove(a, b, ease, step, y, lowHeight, highHeight, 1.0f, 1.0f);
     }
 }
 GUEST_ROUTINE_AT(0x8217ec40, StepCloudParticles);
@@ -531,7 +554,7 @@ void SteerSwarmGroupA(GuestPtr<TaskNode> node) {
         GuestPtr<ParticleRecord> e = RecordOf(c, i);
         GuestPtr<CloudParticleState> t = StateOf(c, i);
         const GuestPtr<Float4> p(e.Address());
-        const GuestPtr<Float4> heading(t.Address()), steer(t.Address() + offsetof(CloudParticleState, target));
+        const GuestPtr<Float4> steer(t.Address() + offsetof(CloudParticleState, target));
         if (e->offset.w < 0.0f || (t->life < 0.0f && e->inUse == 0)) {
             t->rebirthDelay = t->rebirthDelay - step;
             if (t->rebirthDelay < 0.0f) SeedCloudParticle(node, e, t);
@@ -594,9 +617,8 @@ void SteerSwarmGroupA(GuestPtr<TaskNode> node) {
             t->retarget = static_cast<int16_t>((n * 50u) / 60u);
             t->brightnessTarget = framework::RandomFloatB() * d.swarmGlowScale + d.swarmGlowBase;
         }
-        framework::Vec3Lerp(heading, heading, steer, ease.turnRate);
-        framework::Vec3Add(p, p, heading);
-        EaseAfterMove(e, t, ease, step, d.swarmLowLimit, d.swarmHighLimit, d.swarmCeiling, 0.0f);
+        const float y = MoveParticle(e, t, ease.turnRate);
+        EaseAfterMove(e, t, ease, step, y, d.swarmLowLimit, d.swarmHighLimit, d.swarmCeiling, 0.0f);
     }
 }
 GUEST_ROUTINE_AT(0x8217f100, SteerSwarmGroupA);
@@ -614,11 +636,19 @@ void UpdateSwarm(GuestPtr<TaskNode> node) {
     framework::Vec3Normalize(f, f);
     const GuestPtr<Float4> position(c->frame.Address() + offsetof(FightFrameTask, camera));
     const float bar = K(kAnchorBarThreshold), rest = K(kAnchorRestThreshold);
+    // The facing and the camera are read once; the local direction is written
+    // whole each time (its w stays what the frame held).
+    namespace fn = framework::native;
+    using particle_tasks::Lanes;
+    const fn::Vec4 facing = fn::Load(*f);
+    const Lanes eye = particle_tasks::LoadLanes(*position);
+    const Lanes keep = particle_tasks::LoadLanes(*dir);
     for (uint32_t i = 0; i < kCloudAnchors; ++i) {
-        framework::Vec3Sub(dir, PointAt(c->anchors + 16 * i), position);
-        dir->y = 0.0f;
-        framework::Vec3Normalize(dir, dir);
-        const float k = framework::Vec3Dot(f, dir);
+        Lanes d = particle_tasks::WithW(particle_tasks::LoadLanes(*PointAt(c->anchors + 16 * i)) - eye, keep);
+        d[1] = 0.0f;
+        const fn::Vec4 n = fn::Normalize3(fn::FromLanes(d));
+        fn::Store(*dir, n);
+        const float k = fn::Dot3(facing, n);
         // A NaN product (an anchor on the camera's vertical) bars the anchor.
         c->anchorKinds[i] = !(k > bar) ? 2 : (k <= rest ? 1 : 0);
     }

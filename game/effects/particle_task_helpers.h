@@ -113,6 +113,18 @@ inline Lanes WithW(Lanes v, Lanes from) {
 }
 inline Lanes LoadLanes(const framework::Float4& r) { return framework::native::ToLanes(framework::native::Load(r)); }
 inline void StoreLanes(framework::Float4& r, Lanes v) { framework::native::Store(r, framework::native::FromLanes(v)); }
+// Vec3Add: a + b in x, y, z, a's w kept. The sum is taken with a as the first
+// operand, as the routine's lane adds do, so that of two NaN lanes a's is the
+// one kept.
+inline Lanes Add3Lanes(Lanes a, Lanes b) {
+    Lanes sum = a;
+#if defined(__x86_64__) && defined(__GNUC__)
+    asm("addps %1, %0" : "+x"(sum) : "x"(b));
+#else
+    sum = a + b;
+#endif
+    return WithW(sum, a);
+}
 // Vec3Lerp: a toward b by t in x, y, z, a's w kept.
 inline Lanes Lerp3Lanes(Lanes a, Lanes b, float t) {
     using namespace framework::native;

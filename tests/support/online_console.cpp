@@ -63,11 +63,15 @@ void OnlineConsole::Frame() {
 
 template <class Done>
 bool OnlineConsole::Until(Done done, int limitMs) {
+    // The limit only guards against a hang: on a loaded machine two sanitizer
+    // processes may take far longer than the road needs, so it is stretched.
+    constexpr int kHangGuardFactor = 15;
     auto start = std::chrono::steady_clock::now();
     while (!done()) {
         Frame();
-        auto now = std::chrono::steady_clock::now();
-        if (now - start > std::chrono::milliseconds(limitMs) || now > deadline_) return false;
+        if (GivenUp()) return false;
+        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limitMs) * kHangGuardFactor)
+            return false;
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     return true;
@@ -84,7 +88,7 @@ bool OnlineConsole::Enter() {
         return RequestHostSession(manager_, 0, settings) == 1;
     }
     // The host may not be listed yet: search again until a session is joined.
-    for (int attempt = 0; attempt < 200 && std::chrono::steady_clock::now() < deadline_; ++attempt) {
+    for (int attempt = 0; attempt < 200 && !GivenUp(); ++attempt) {
         if (plan_.quickMatch) {
             GuestAddress settings = 0;
             if (plan_.ranked) {
@@ -125,8 +129,8 @@ bool OnlineConsole::ReachState(uint32_t target, int limitMs) {
 }
 
 bool OnlineConsole::Leave(int limitMs) {
-    // Leaving always runs its course, deadline or not.
-    deadline_ = std::chrono::steady_clock::time_point::max();
+    // Leaving always runs its course, given up or not.
+    giveUp_ = nullptr;
     RequestOnlineStop(manager_);
     return Until([&] { return state() == 1; }, limitMs);
 }

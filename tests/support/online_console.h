@@ -31,12 +31,14 @@ public:
     // The services, the manager and the sign-in of profile 0; false when any failed.
     bool SignIn();
     // Hosts or joins, then runs frames until the match state (11); false
-    // when `limitMs` of real time passed first.
+    // when the console gave up first, or as a guard against a hang after
+    // `limitMs` of real time (stretched for busy machines: no test waits for it).
     bool ReachMatch(int limitMs) { return ReachState(11, limitMs); }
     // The same, up to the first frame in state `target`.
     bool ReachState(uint32_t target, int limitMs);
-    // No frame loop of this console goes on past this real-time point.
-    void SetDeadline(std::chrono::steady_clock::time_point deadline) { deadline_ = deadline; }
+    // No frame loop of this console goes on once `giveUp` answers true
+    // (checked every frame).
+    void SetGiveUp(std::function<bool()> giveUp) { giveUp_ = std::move(giveUp); }
     // Asks to leave and runs frames until idle (1); false after `limitMs`.
     bool Leave(int limitMs);
     void Frame();
@@ -55,6 +57,7 @@ private:
     template <class Done>
     bool Until(Done done, int limitMs);
     bool Enter();
+    bool GivenUp() const { return giveUp_ && giveUp_(); }
     GuestAddress Block(uint32_t bytes);
 
     OnlineConsolePlan plan_;
@@ -64,7 +67,7 @@ private:
     uint32_t statesSeen_ = 0;
     uint32_t idleFrom_ = 0;
     uint32_t lastState_ = 0;
-    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
+    std::function<bool()> giveUp_;
 };
 
 }  // namespace guest::testing

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <thread>
 
@@ -71,7 +72,7 @@ struct Plan {
     bool forge = false;       // strangers throw datagrams at this console during the match
     int32_t dieAfter = -1;    // match frames after which this console's process ends without a word
     uint32_t leaveAt = 0;     // asks to leave on the first frame in this state (0: plays the match)
-    int32_t budgetMs = -1;    // real time after which this console stops trying and leaves
+    bool leaveWhenOtherLeft = false;  // stops trying and leaves once the other console has left
     uint32_t lossPercent = 0;      // of what this console sends, seeded
     uint32_t duplicatePercent = 0;
     bool outlive = false;     // plays on after the match frames until the peer is dropped
@@ -134,13 +135,16 @@ public:
         Store32(listener, vtable);
         ToggleValueInList(console_->manager(), listener);
 
-        if (plan_.budgetMs >= 0)
-            console_->SetDeadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(plan_.budgetMs));
-        if (plan_.leaveAt != 0 || plan_.budgetMs >= 0) {
+        // The leaver marks in the shared folder that it has left; the other
+        // console gives up on that event, never after a stretch of real time.
+        const std::filesystem::path leftMark = std::filesystem::path(plan_.folder) / "leaver-left";
+        if (plan_.leaveWhenOtherLeft) console_->SetGiveUp([leftMark] { return std::filesystem::exists(leftMark); });
+        if (plan_.leaveAt != 0 || plan_.leaveWhenOtherLeft) {
             if (plan_.leaveAt != 0 && console_->ReachState(plan_.leaveAt, 3000)) out.leftFrom = State();
-            if (plan_.budgetMs >= 0) console_->ReachMatch(plan_.budgetMs);
+            if (plan_.leaveWhenOtherLeft) console_->ReachMatch(4000);
             stepMs_ = 4;
             console_->Leave(3000);
+            if (plan_.leaveAt != 0) std::ofstream{leftMark};
             return Finish(out);
         }
         if (!console_->ReachMatch(4000)) return Finish(out);
@@ -428,7 +432,7 @@ TEST_P(OnlineLeavingTest, TheLeaverEndsIdleAndTheSessionIsGone) {
     Plan& leaver = t.host ? host : joiner;
     Plan& other = t.host ? joiner : host;
     leaver.leaveAt = t.state;
-    other.budgetMs = 700;
+    other.leaveWhenOtherLeft = true;
     std::vector<Outcome> o = RunConsoles({host, joiner});
     const Outcome& l = o[t.host ? 0 : 1];
     const Outcome& r = o[t.host ? 1 : 0];

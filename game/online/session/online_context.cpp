@@ -5,6 +5,7 @@
 
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
+#include "game/online/session/socket_drain.h"
 #include "game/online/session/voice_chat.h"
 #include "game/platform/memory.h"
 #include "game/platform/net_socket.h"
@@ -185,24 +186,15 @@ GUEST_ROUTINE_AT(0x82184DF0, HandleVoice);
 void PollGameDataSocket(GuestAddress context) {
     GuestPtr<OnlineContext> c = Ctx(context);
     if (c->dataSocket == 0) return;
-    GuestPtr<platform::NetSocket> socket(c->dataSocket);
-    GuestStackFrame frame(kGameDataReceiveBytes + 24);
-    GuestAddress buffer = frame.Take(kGameDataReceiveBytes);
-    GuestAddress source = frame.Take(16);
-    GuestAddress sourceLength = frame.Take(4);
-    for (uint32_t i = 0; i < kDatagramsPerFrame; ++i) {
-        if (platform::WaitNetSocketReadable(socket, 0) == 0) break;
-        Store32(sourceLength, 16);
-        int32_t n = platform::RecvFromNetSocket(socket, buffer, static_cast<int32_t>(kGameDataReceiveBytes), source,
-                                                sourceLength);
-        if (n <= 0 || n > static_cast<int32_t>(kGameDataReceiveBytes)) continue;
-        if (Load16(source + 2) != kGameDataPort) continue;
+    DrainNetSocket(c->dataSocket, kGameDataReceiveBytes, [&](GuestAddress buffer, int32_t n, GuestAddress source) {
+        if (n <= 0 || n > static_cast<int32_t>(kGameDataReceiveBytes)) return;
+        if (Load16(source + 2) != kGameDataPort) return;
         GuestPtr<SessionRecord> record = Current(c);
-        if (!record) continue;
+        if (!record) return;
         GuestPtr<PeerEntry> entry = FindPeerByAddress(record, Load32(source + 4));
-        if (!entry || entry->local != 0) continue;
+        if (!entry || entry->local != 0) return;
         BroadcastPeerData(c->manager, entry.Address(), buffer, static_cast<uint32_t>(n));
-    }
+    });
 }
 GUEST_ROUTINE_AT(0x82184E70, PollGameDataSocket);
 

@@ -5,6 +5,7 @@
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
+#include "game/online/session/socket_drain.h"
 #include "game/online/session/voice_chat.h"
 #include "game/platform/net_socket.h"
 #include "standins/xapi/kernel.h"
@@ -227,20 +228,11 @@ void HandleSessionMessage(GuestAddress context, GuestAddress buffer, uint32_t ki
 void ReceiveSessionMessages(GuestAddress context) {
     GuestPtr<OnlineContext> c = Ctx(context);
     if (c->messageSocket == 0) return;
-    GuestPtr<platform::NetSocket> socket(c->messageSocket);
-    GuestStackFrame frame(kMessageReceiveBytes + 24);
-    GuestAddress buffer = frame.Take(kMessageReceiveBytes);
-    GuestAddress source = frame.Take(16);
-    GuestAddress sourceLength = frame.Take(4);
-    for (uint32_t i = 0; i < kDatagramsPerFrame; ++i) {
-        if (platform::WaitNetSocketReadable(socket, 0) == 0) break;
-        Store32(sourceLength, 16);
-        int32_t n = platform::RecvFromNetSocket(socket, buffer, static_cast<int32_t>(kMessageReceiveBytes), source,
-                                                sourceLength);
+    DrainNetSocket(c->messageSocket, kMessageReceiveBytes, [&](GuestAddress buffer, int32_t n, GuestAddress source) {
         uint32_t from = Load32(source + 4);
         uint32_t kind = CheckSessionMessage(context, buffer, n, Load16(source + 2), from);
         if (kind != 0) HandleSessionMessage(context, buffer, kind, from);
-    }
+    });
 }
 GUEST_ROUTINE_AT(0x82185C60, ReceiveSessionMessages);
 

@@ -200,7 +200,7 @@ GUEST_ROUTINE_AT(0x820F9D88, FillFighterDataRefsPart5);
 
 void FillFighterDataRefsPart6(GuestAddress, GuestAddress fighter, int32_t) {
     GuestPtr<fight::MoveListRecord> m = fight::MoveListRecordOf(Fighter(fighter)->fighterIndex);
-    for (int32_t k = 0; k < kCpuPageRefCount; ++k) m->dataRefs[54 + k] = NestedEntry(fighter, kCpuPageRefsEntry, k);
+    for (int32_t k = 0; k < kCpuPageRefCount; ++k) m->pageTables[k] = NestedEntry(fighter, kCpuPageRefsEntry, k);
 }
 GUEST_ROUTINE_AT(0x820FA048, FillFighterDataRefsPart6);
 

@@ -119,6 +119,9 @@ GUEST_ROUTINE_AT(0x82108DD8, StartHitMarkerResources);
 void InitHitMarkerTask(GuestPtr<TaskNode> node, GuestPtr<Float4> position, int32_t type, uint32_t option, float depth) {
     InstallMarkerDescriptor();
     node->descriptor = GuestPtr<framework::TaskDescriptor>(kHitMarkerDescriptorAddress);
+    // The end routine gives the set back: the task system is to call it when
+    // it releases the node (spawned with no routine words of its own).
+    node->wordC = 1;
     GuestPtr<TextureSetHolder> set = LoadMarkerTextures();
     const GuestAddress n = node.Address();
     StoreFloat(n + 72, 0.0f);
@@ -151,7 +154,7 @@ void EndHitMarker(GuestPtr<TaskNode> node) {
     const GuestAddress n = node.Address();
     if (const GuestAddress set = Load32(n + 272)) {
         CallRegistered<&ReleaseTextureSet>(GuestPtr<TextureSetHolder>(set));
-        platform::OperatorDelete(set);
+        CallRegistered<&platform::OperatorDelete>(set);
     }
     Store32(n + 272, 0);
     Store32(n + 100, 0);

@@ -303,12 +303,12 @@ uint32_t ApplyAction(uint32_t kind, uint32_t code, GuestPtr<ScreenDescriptor> d)
         case 6:
             state = 0x20, result = 0x20;
             Screens()->closingWord = Screens()->closingWord | 0x4;
-            fight::SetObjectListFlags20();
+            CallRegistered<&fight::SetObjectListFlags20>();
             break;
         case 7:
             state = kScreenCovered, result = kScreenCovered;
             Screens()->closingWord = Screens()->closingWord | 0x1;
-            fight::MarkObjectListFlags10();
+            CallRegistered<&fight::MarkObjectListFlags10>();
             break;
         case 8:
             if (kind == kRowCall) return 0;
@@ -496,7 +496,7 @@ uint32_t RowAction(GuestPtr<ScreenWork> screen, GuestPtr<ScreenDescriptor> d, Gu
                     }
                     uint32_t answer = CallGuest<uint32_t>(c->routineArg, argument);
                     if (answer == 1) d->state = kScreenClosing;
-                    else if (answer == 2) fight::ClearObjectListFlags();
+                    else if (answer == 2) CallRegistered<&fight::ClearObjectListFlags>();
                 }
             }
             if (c->helpFlag == 1u && in.top) DrawInfoPanelText(c->helpText, c->helpText2, c->promptKind, 0);

@@ -17,6 +17,8 @@ inline constexpr uint32_t kMoveListRecordStride = 276;
 // tables per language, mark and placement tables); slot k at +28 + 4k.
 inline constexpr int32_t kMoveListDataRefCount = 37;
 inline constexpr int32_t kMoveListPages = 8;
+// The placement-kind table (+164): a u16 per move.
+inline constexpr int32_t kMoveListPlacementKindRef = 34;
 
 struct MoveListRecord {
     be<int32_t> demoFrames;                        // +0x00  frame counter of demonstration state 2

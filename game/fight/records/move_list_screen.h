@@ -1,0 +1,54 @@
+// The move list screen: one fighter's eight pages of moves and an extra page,
+// run as a task opened from a front-end screen menu, with its demonstration
+// of the selected move in the practice mode.
+#pragma once
+
+#include <cstdint>
+
+#include "game/fight/records/move_list_record.h"
+#include "guest/kit.h"
+
+namespace game::fight {
+
+// The game-state word naming the fighter whose move list is shown.
+inline constexpr GuestAddress kMoveListFighterWord = 0x825A021C;
+// Set to 1 when a demonstration is set up (the fighter placement reads it).
+inline constexpr GuestAddress kDemonstrationPlacementWord = 0x825A03A0;
+
+// The pad bits the screen reads.
+inline constexpr uint32_t kMoveListCloseBits = 0x4020, kMoveListLeaveBit = 0x8000;
+inline constexpr uint32_t kMoveListPreviousPage = 0x0800, kMoveListNextPage = 0x0400;
+inline constexpr uint32_t kMoveListUp = 0x2000, kMoveListDown = 0x1000;
+inline constexpr uint32_t kMoveListDemonstrate = 0x0040, kMoveListOverlayToggle = 0x0200;
+
+// Demonstration states (+228): 0 the menu.
+enum MoveListState : int32_t {
+    kMoveListMenu = 0,
+    kDemonstrationSetUp = 1,
+    kDemonstrationPause = 2,
+    kDemonstrationStartScripts = 3,
+    kDemonstrationFirstScript = 4,
+    kDemonstrationSecondScript = 5,
+    kDemonstrationRest = 6,
+};
+
+// The task's update: closes the screen or runs its frame.
+void RunMoveListTask();  // guest 0x8210CC28
+// One frame of the screen for the record: the stop on byte variable 51, the
+// menu or a demonstration state, the drawing.
+void UpdateMoveListScreen(GuestPtr<MoveListRecord> record);  // guest 0x8210BD18
+
+// ---- the drawing (not built yet) ----
+void DrawMoveListPage(GuestAddress record);  // guest 0x8210BBF8
+// Row `number` (as shown) of move `move` at (x, y); the other integer
+// arguments are not read.
+void DrawMoveListRow(GuestAddress record, uint32_t unused2, uint32_t unused3, int32_t move, int32_t number, float x,
+                     float y);  // guest 0x82107ED0
+// The row's box at (x, y, depth), highlighted when `highlight` is not 0;
+// the first four integer arguments are not read.
+void DrawRowBox(GuestAddress unused1, uint32_t unused2, uint32_t unused3, uint32_t unused4, int32_t highlight, float x,
+                float y, float depth);            // guest 0x8210B158
+void DrawMoveListExtraPage(GuestAddress record);  // guest 0x8210BCD0
+void DrawMoveListHint(GuestAddress record);       // guest 0x82108878
+
+}  // namespace game::fight

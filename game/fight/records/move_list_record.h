@@ -47,6 +47,24 @@ static_assert(offsetof(MoveListRecord, frameCounter) == 236 && offsetof(MoveList
 static_assert(offsetof(MoveListRecord, pageTables) == 244);
 static_assert(sizeof(MoveListRecord) == kMoveListRecordStride);
 
+// Host memory: the byte size of each reference the loader filled (0 where it
+// left a slot unset), kept by the loader so that what the move list reads
+// stays inside the fighter's file. Derived from the loaded file alone.
+struct MoveListRefSizes {
+    uint32_t refs[kMoveListDataRefCount] = {};
+    uint32_t pages[kMoveListPages] = {};
+};
+inline MoveListRefSizes g_moveListRefSizes[2];
+
+// The reference slots the move list reads (slot k at +28 + 4k).
+inline constexpr int32_t kMoveListCommandPoolRef = 1;      // +32
+inline constexpr int32_t kMoveListNamePoolRef = 2;         // +36 + 4 x language
+inline constexpr int32_t kMoveListNameOffsetsRef = 11;     // +72 + 4 x language
+inline constexpr int32_t kMoveListCommandOffsetsRef = 21;  // +112
+inline constexpr int32_t kMoveListDescriptionRef = 22;     // +116 + 4 x language
+inline constexpr int32_t kMoveListMarkRef = 31;            // +152, +156, +160
+inline constexpr int32_t kMoveListLanguages = 9;
+
 inline GuestPtr<MoveListRecord> MoveListRecordOf(int32_t fighterNumber) {
     return GuestPtr<MoveListRecord>(kMoveListRecordAddress +
                                     kMoveListRecordStride * static_cast<uint32_t>(fighterNumber & 1));

@@ -435,17 +435,4 @@ void RunMoveListTask() {
 }
 GUEST_ROUTINE_AT(0x8210CC28, RunMoveListTask);
 
-// ---- the drawing (not built yet) ----
-GUEST_PENDING_AT(0x8210BBF8, DrawMoveListPage, (GuestAddress record), record);
-GUEST_PENDING_AT(0x82107ED0, DrawMoveListRow,
-                 (GuestAddress record, uint32_t unused2, uint32_t unused3, int32_t move, int32_t number, float x,
-                  float y),
-                 record, unused2, unused3, move, number, x, y);
-GUEST_PENDING_AT(0x8210B158, DrawRowBox,
-                 (GuestAddress unused1, uint32_t unused2, uint32_t unused3, uint32_t unused4, int32_t highlight,
-                  float x, float y, float depth),
-                 unused1, unused2, unused3, unused4, highlight, x, y, depth);
-GUEST_PENDING_AT(0x8210BCD0, DrawMoveListExtraPage, (GuestAddress record), record);
-GUEST_PENDING_AT(0x82108878, DrawMoveListHint, (GuestAddress record), record);
-
 }  // namespace game::fight

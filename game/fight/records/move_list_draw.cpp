@@ -233,9 +233,8 @@ uint32_t ConvertMoveDescription(const uint8_t* in, uint32_t n, uint8_t* out, uin
             else if (c == 'B' || c == 'b') code = held ? 0x87 : 0x07, wrapped = c == 'b';
             else if (c == 'G' || c == 'g') code = held ? 0x85 : 0x05, wrapped = c == 'g';
             else if (c == 'K' || c == 'k') code = held ? 0x88 : 0x08, wrapped = c == 'k';
-            else if (c == 'N') code = held ? c : 0x19, consumes = false;
+            else if (c == 'N') code = held ? c : 0x19;
             else if (c == 'n') code = held ? 0x0D : c;
-            else consumes = false;
             if (wrapped) put({{escape, 14}, {&code, 1}, {kWrapEnd, 5}});
             else put({{&code, 1}});
             if (consumes && !full) ++i;

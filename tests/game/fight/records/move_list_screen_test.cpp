@@ -147,9 +147,9 @@ TEST_F(MoveListScreenTest, PagesRunThroughTheExtraPageBothWays) {
         uint32_t repeat;
         int32_t page, extra;
     };
-    const Step forward[] = {{0x0400, 1, 0}, {0x0400, 2, 0}, {0x0400, 3, 0}, {0x0400, 4, 0}, {0x0400, 5, 0},
-                            {0x0400, 6, 0}, {0x0400, 7, 0}, {0x0400, 7, 1}, {0x0400, 0, 0}, {0x0800, 7, 1},
-                            {0x0800, 7, 0}, {0x0800, 6, 0}};
+    const Step forward[] = {{0x0400, 1, 0}, {0x0400, 2, 0}, {0x0400, 3, 0}, {0x0400, 4, 0},
+                            {0x0400, 5, 0}, {0x0400, 6, 0}, {0x0400, 7, 0}, {0x0400, 7, 1},
+                            {0x0400, 0, 0}, {0x0800, 7, 1}, {0x0800, 7, 0}, {0x0800, 6, 0}};
     for (const Step& s : forward) {
         Frame(0, s.repeat);
         EXPECT_EQ(r_->page, s.page);
@@ -222,9 +222,9 @@ TEST_F(MoveListScreenTest, EachPlacementKindPlacesTheFightersAndSetsTheirModes) 
         int32_t separation, turn, flag, opponent, player;
         int32_t screenMode;  // -1: not set
     } cases[] = {
-        {0, 1, -1, 0, 43, 40, -1}, {1, 0, -1, 0, 43, 40, -1}, {2, 0, 1, 1, 43, 40, -1}, {3, 0, 5, 1, 43, 40, -1},
-        {4, 0, 3, 0, 43, 40, -1},  {5, 0, -1, 1, 6, 40, 6},   {6, 2, -1, 0, 43, 40, -1}, {7, 3, -1, 0, 43, 40, -1},
-        {8, 0, -1, 0, 7, 40, 7},   {9, 0, -1, 0, 13, 40, 13}, {10, 0, -1, 0, 14, 40, 14}, {11, 0, -1, 0, -5, 13, -1},
+        {0, 1, -1, 0, 43, 40, -1},  {1, 0, -1, 0, 43, 40, -1}, {2, 0, 1, 1, 43, 40, -1},   {3, 0, 5, 1, 43, 40, -1},
+        {4, 0, 3, 0, 43, 40, -1},   {5, 0, -1, 1, 6, 40, 6},   {6, 2, -1, 0, 43, 40, -1},  {7, 3, -1, 0, 43, 40, -1},
+        {8, 0, -1, 0, 7, 40, 7},    {9, 0, -1, 0, 13, 40, 13}, {10, 0, -1, 0, 14, 40, 14}, {11, 0, -1, 0, -5, 13, -1},
         {12, 0, -1, 0, -5, 14, -1}, {13, 0, 4, 0, 43, 40, -1}, {14, 1, -1, 0, 43, 40, 43}, {200, 1, -1, 0, 43, 40, 43},
     };
     r_->cursorRow = 1;  // item 1: move 21
@@ -300,8 +300,8 @@ TEST_F(MoveListScreenTest, TheDemonstrationLoopsThroughItsStates) {
 }
 
 TEST_F(MoveListScreenTest, AStopGivesTheOpponentBackAndOnlyThePauseResetsTheCamera) {
-    for (int32_t state : {int32_t(kDemonstrationPause), int32_t(kDemonstrationFirstScript),
-                          int32_t(kDemonstrationRest)}) {
+    for (int32_t state :
+         {int32_t(kDemonstrationPause), int32_t(kDemonstrationFirstScript), int32_t(kDemonstrationRest)}) {
         const size_t relinked = relink_.callCount();
         r_->state = state;
         step_.Returns(0);

@@ -82,8 +82,8 @@ TEST_F(HitMarkerTest, TheMarkerTypeFollowsTheOpponentsAction) {
     const struct {
         uint32_t action;
         int32_t type;
-    } cases[] = {{73, 0}, {109, 0}, {201, 0}, {19, 1}, {36, 1}, {55, 1}, {75, 2}, {111, 2},
-                 {74, 3}, {0, 3},   {27, 4},  {91, 4},  {127, 4}, {65535, 3}};
+    } cases[] = {{73, 0},  {109, 0}, {201, 0}, {19, 1}, {36, 1}, {55, 1},  {75, 2},
+                 {111, 2}, {74, 3},  {0, 3},   {27, 4}, {91, 4}, {127, 4}, {65535, 3}};
     for (const auto& c : cases) EXPECT_EQ(HitMarkerType(c.action), c.type) << c.action;
     // On the screen: the dummy hit by the player in action 75, then with no action.
     p_->action = action_;

@@ -57,15 +57,15 @@ protected:
         s_->displayMode = 2;
         // Image constants, each its own value.
         for (auto [a, v] : std::initializer_list<std::pair<A, float>>{{0x82000928, 100.0f},
-                                                                     {0x82000924, 3.0f},
-                                                                     {0x820007E8, -1.0f},
-                                                                     {0x82006CF8, 50.0f},
-                                                                     {0x82006CFC, 500.0f},
-                                                                     {0x82004194, 20.0f},
-                                                                     {0x82006CF4, 100.0f},
-                                                                     {0x82006D08, 300.0f},
-                                                                     {0x82006D0C, 2.0f},
-                                                                     {0x82003D10, 40.0f}})
+                                                                      {0x82000924, 3.0f},
+                                                                      {0x820007E8, -1.0f},
+                                                                      {0x82006CF8, 50.0f},
+                                                                      {0x82006CFC, 500.0f},
+                                                                      {0x82004194, 20.0f},
+                                                                      {0x82006CF4, 100.0f},
+                                                                      {0x82006D08, 300.0f},
+                                                                      {0x82006D0C, 2.0f},
+                                                                      {0x82003D10, 40.0f}})
             StoreFloat(a, v);
         Store64(0x82006B40, std::bit_cast<uint64_t>(0.75));
         for (uint32_t i = 0; i < 6; ++i) {
@@ -279,10 +279,10 @@ TEST_F(PracticeTest, ADamagePopupDriftsFadesBlinksAndEndsAfterThirtySixFrames) {
     std::vector<Print> prints;
     FakeRoutine<void(A, U, U, U, uint32_t, uint32_t)> print(GUEST_ADDRESS_OF(framework::DebugPrint));
     print.Invokes([&](A format, U x, U y, U scale, uint32_t colour, uint32_t number) {
-        prints.push_back({format, std::bit_cast<double>(x), std::bit_cast<double>(y), std::bit_cast<double>(scale),
-                          colour, number});
+        prints.push_back(
+            {format, std::bit_cast<double>(x), std::bit_cast<double>(y), std::bit_cast<double>(scale), colour, number});
     });
-    left_.Returns(1);  // from the right, moving right
+    left_.Returns(1);                                          // from the right, moving right
     SpawnDamagePopup(kPracticeModeStateAddress, 9.0f, 1.25f);  // factor 125: red
     GuestPtr<TaskNode> n = Popups(GUEST_ADDRESS_OF(RunDamagePopupTask)).at(0);
     float x = 500.0f, speed = 3.0f;
@@ -357,9 +357,7 @@ TEST_F(PracticeTest, PopupsEndOnTheirConditionsAndHoldWhileTheSceneHolds) {
 TEST_F(PracticeTest, AComputerLevelChoiceIsClampedToTheTables) {
     FakeRoutine<decltype(opponent::SetCpuLevel)> level(&opponent::SetCpuLevel);
     FakeRoutine<decltype(opponent::SelectCpuBehaviourSet)> behaviour(&opponent::SelectCpuBehaviourSet);
-    const struct {
-        int32_t choice, entry;
-    } cases[] = {{9, 5}, {-2, 0}, {3, 3}};
+    const struct { int32_t choice, entry; } cases[] = {{9, 5}, {-2, 0}, {3, 3}};
     for (const auto& c : cases) {
         s_->appliedControlMode = 0, s_->controlMode = 1, s_->levelChoice = c.choice;
         UpdatePracticeMode(kPracticeModeStateAddress);

@@ -355,9 +355,4 @@ void StartFighterTrackWork(GuestPtr<TrackCameraWork> work);
 void UpdateChild3DriftWork(GuestPtr<DriftCameraWork> work);
 void UpdateFighterMidpointWork(GuestPtr<MidpointCameraWork> work);
 
-// ---- other camera routines (written elsewhere) -------------------------------------------
-
-void StepCharacterSceneCameraA(GuestAddress fighter);  // guest 0x820EF838
-void StepCharacterSceneCameraB(GuestAddress fighter);  // guest 0x820EFAD8
-
 }  // namespace game::camera

@@ -1,6 +1,7 @@
 // The referee of a round (end codes, results, booking, outcomes, drawn
 // matches, the per-mode statistics and achievements) and the fight state.
 #include "flow_fixture.h"
+#include "game/camera/viewer_cameras.h"
 #include "game/camera/camera_commands.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"

@@ -120,6 +120,8 @@ GuestAddress LookupTextOrNull(uint32_t id) {
 }
 GUEST_ROUTINE_AT(0x82190770, LookupTextOrNull);
 
+GUEST_PENDING_AT(0x82190790, ShowLowCountNotice, (GuestAddress panel, int32_t count), panel, count);
+
 void LayoutMessageText(GuestPtr<MessageTextLayout> layout, uint32_t flags, GuestAddress sources, int32_t number,
                        GuestAddress numberFormat) {
     flags = AllowedFlags(flags);

@@ -59,6 +59,9 @@ inline constexpr uint32_t kSecondPromptText = 114;
 
 // The text of `id`, or 0 when its index half is 0. Also called LookupOnlineText.
 GuestAddress LookupTextOrNull(uint32_t id);  // guest 0x82190770
+// With `count` 0 or 1: resets the on-screen debug text and prints the fixed
+// texts the panels expect before they are laid out or drawn; else nothing.
+void ShowLowCountNotice(GuestAddress panel, int32_t count);  // guest 0x82190790
 // Lays out the 0-ended list of strings at `sources`; `number` is what @Z
 // prints through `numberFormat` (0: the default). Also called FormatOnlineListText.
 void LayoutMessageText(GuestPtr<MessageTextLayout> layout, uint32_t flags, GuestAddress sources, int32_t number,

@@ -26,14 +26,4 @@ GUEST_PENDING_AT(0x82140A28, SpawnTextNoticeTask, (GuestPtr<framework::TaskNode>
 GUEST_PENDING_AT(0x82141290, DrawResultInfoPanel, ());
 
 
-// ---- sub-screens the menu hub opens (not built yet) ----
-GUEST_PENDING_AT(0x82173140, SetUpPageViewer, (GuestAddress node, GuestAddress result, GuestAddress padRecord), node,
-                 result, padRecord);
-GUEST_PENDING_AT(0x82172DA0, SetUpConfirmDialog,
-                 (GuestAddress node, GuestAddress result, GuestAddress padRecord, GuestAddress textureData), node,
-                 result, padRecord, textureData);
-GUEST_PENDING_AT(0x82173000, SetUpAudioOptionsScreen,
-                 (GuestAddress node, GuestAddress result, GuestAddress padRecord, GuestAddress textureData,
-                  GuestAddress soundBuffer),
-                 node, result, padRecord, textureData, soundBuffer);
 }  // namespace game::frontend

@@ -10,6 +10,7 @@
 #include "game/frontend/option_pages.h"
 #include "game/frontend/page_layer.h"
 #include "game/frontend/screen_objects.h"
+#include "game/frontend/setting_screens.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
@@ -51,16 +52,7 @@ GuestAddress StartResultMenu(GuestPtr<framework::TaskNode> parent, GuestAddress 
 GuestAddress SpawnTextNoticeTask(GuestPtr<framework::TaskNode> parent);  // guest 0x82140A28; also SpawnFrontEndFlowTask
 
 
-// ---- sub-screens the menu hub opens (not built yet) ----
-// Each sets up its screen on the spawned `node`; the word at `result` becomes
-// 1, 2 or 3 when the screen finishes. Also called StartLoadingSubScreen.
-void SetUpPageViewer(GuestAddress node, GuestAddress result, GuestAddress padRecord);  // guest 0x82173140
-// Also called OpenCharacterSubScreen.
-GuestAddress SetUpConfirmDialog(GuestAddress node, GuestAddress result, GuestAddress padRecord,
-                                GuestAddress textureData);  // guest 0x82172DA0
-// Also called OpenCharacterSubScreenWithLoad.
-GuestAddress SetUpAudioOptionsScreen(GuestAddress node, GuestAddress result, GuestAddress padRecord,
-                                     GuestAddress textureData, GuestAddress soundBuffer);  // guest 0x82173000
+// ---- sub-screens the menu hub opens: setting_screens.h, pad_config.h, option_pages.h ----
 // (OpenPadConfigScreen is in pad_config.h.)
 // (ConstructSingleOptionScreen and ConstructOptionListScreen are in option_pages.h.)
 

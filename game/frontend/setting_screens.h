@@ -54,4 +54,163 @@ void SetHeadingSubtext(GuestAddress node, GuestAddress text);  // guest 0x821702
 // the panel node, or 0 when the pool gave none.
 GuestAddress SpawnTextPanel(GuestAddress parent, GuestAddress text);
 
+// The heading's frame: copies the position into the element, ends with the
+// element (mode 5), draws nothing while it opens or closes, then the heading
+// and (only with a heading) the sub-heading.
+void UpdateHeadingTask(GuestAddress node);  // address unknown
+// End routines freeing a screen task's texture set held in its word +80 / +84.
+void ReleaseTaskTextureSetA(GuestAddress node);  // address unknown
+void ReleaseTaskTextureSetB(GuestAddress node);  // address unknown
+// Puts the generic task descriptor back; with bit 0 of `flags` the task ends.
+void DestroyTaskObject(GuestAddress node, uint32_t flags);  // address unknown
+
+// ---- host memory: image data without a known address ----
+struct HeadingImageData {
+    GuestAddress styleFormat = 0;  // selects the heading style; takes the body scale
+    GuestAddress titleStyleFormat = 0;
+    GuestAddress headingFormat = 0;  // "%s"-like: the heading is its argument
+    GuestAddress subheadingFormat = 0;
+    GuestAddress sample = 0;  // the one-character measuring sample
+    float bodyScale = 0.0f;
+    float headingBandTop = 0.0f, titleBandTop = 0.0f, bandHeight = 0.0f;
+};
+inline HeadingImageData g_headingImageData{};
+
+// ---- the confirmation dialog --------------------------------------------------------
+
+struct ConfirmDialog {
+    uint8_t node[0x50];           // +0x00  TaskNode fields
+    be<GuestAddress> textureSet;  // +0x50  the button pictures' TextureSetHolder
+    be<GuestAddress> result;      // +0x54  set to 1 when the dialog is done
+    be<GuestAddress> player;      // +0x58  the controlling player's 136-byte record
+    be<int32_t> state;            // +0x5C  0 opening, 1 shown
+    be<GuestAddress> panel;       // +0x60  the text panel, 0 = none
+    be<int32_t> screen;           // +0x64  the choice screen
+    be<GuestAddress> frame;       // +0x68  the dialog frame element
+    be<int32_t> decided;          // +0x6C
+    uint8_t pad_70[4];            // +0x70
+    be<GuestAddress> buttons[2];  // +0x74  first, second (ScreenObjects)
+    uint8_t saved16;              // +0x7C  option slot 16's low byte
+    uint8_t pad_7D[3];            // +0x7D
+};
+static_assert(offsetof(ConfirmDialog, textureSet) == 80 && offsetof(ConfirmDialog, result) == 84);
+static_assert(offsetof(ConfirmDialog, player) == 88 && offsetof(ConfirmDialog, state) == 92);
+static_assert(offsetof(ConfirmDialog, panel) == 96 && offsetof(ConfirmDialog, screen) == 100);
+static_assert(offsetof(ConfirmDialog, frame) == 104 && offsetof(ConfirmDialog, decided) == 108);
+static_assert(offsetof(ConfirmDialog, buttons) == 116 && offsetof(ConfirmDialog, saved16) == 124);
+static_assert(sizeof(ConfirmDialog) == 128);
+
+inline constexpr GuestAddress kConfirmDialogDescriptorAddress = 0x8200E568;
+inline constexpr uint32_t kConfirmChoiceScreen = 29;
+// Not 0: the first button is highlighted; 0: the second.
+inline constexpr GuestAddress kConfirmHighlightWordAddress = 0x82577CF0;
+
+// Also called OpenCharacterSubScreen.
+GuestAddress SetUpConfirmDialog(GuestAddress node, GuestAddress result, GuestAddress padRecord,
+                                GuestAddress textureData);  // guest 0x82172DA0
+void UpdateConfirmDialog(GuestAddress node);                // guest 0x82170530
+
+// ---- the audio options screen -------------------------------------------------------
+
+struct AudioOptionsScreen {
+    uint8_t node[0x50];            // +0x00  TaskNode fields
+    be<GuestAddress> soundBuffer;  // +0x50  receives the sound file
+    be<GuestAddress> textureSet;   // +0x54
+    be<GuestAddress> result;       // +0x58
+    be<GuestAddress> player;       // +0x5C
+    be<int32_t> state;             // +0x60  0 opening, 1 shown, 4 closing
+    be<uint32_t> load[4];          // +0x64  the file load's status record; +0x6C non-zero once read
+    be<GuestAddress> panel;        // +0x74
+    be<int32_t> screen;            // +0x78
+    uint8_t pad_7C[4];             // +0x7C
+    be<int32_t> decided;           // +0x80
+    be<int32_t> lastTop;           // +0x84  the top screen's value + 1
+    be<uint32_t> lastWords[5];     // +0x88  the option words last seen
+    be<int32_t> shown;             // +0x9C
+    be<int32_t> registered;        // +0xA0
+    be<int32_t> countdown;         // +0xA4  frames until the next sample
+    be<int32_t> sampleEnabled;     // +0xA8
+    be<int32_t> samplePlayed;      // +0xAC
+    uint8_t pad_B0[0x90];          // +0xB0
+    uint8_t saved[5];              // +0x140  option slots 18..22
+    uint8_t pad_145[3];            // +0x145
+};
+static_assert(offsetof(AudioOptionsScreen, soundBuffer) == 80 && offsetof(AudioOptionsScreen, state) == 96);
+static_assert(offsetof(AudioOptionsScreen, load) == 100 && offsetof(AudioOptionsScreen, panel) == 116);
+static_assert(offsetof(AudioOptionsScreen, screen) == 120 && offsetof(AudioOptionsScreen, decided) == 128);
+static_assert(offsetof(AudioOptionsScreen, lastTop) == 132 && offsetof(AudioOptionsScreen, lastWords) == 136);
+static_assert(offsetof(AudioOptionsScreen, shown) == 156 && offsetof(AudioOptionsScreen, countdown) == 164);
+static_assert(offsetof(AudioOptionsScreen, samplePlayed) == 172 && offsetof(AudioOptionsScreen, saved) == 320);
+static_assert(sizeof(AudioOptionsScreen) == 328);
+
+inline constexpr GuestAddress kAudioOptionsDescriptorAddress = 0x8200E57C;
+inline constexpr uint32_t kAudioOptionsScreen = 30;
+// The option words the screen answers with a sound (+136..+152 in order).
+inline constexpr GuestAddress kAudioOptionWords[5] = {0x82576058, 0x82577D00, 0x82577CFC, 0x82577D04, 0x825A030C};
+inline constexpr GuestAddress kAudioReloadByteAddress = 0x82576A90;
+inline constexpr GuestAddress kAudioBusyWordAddress = 0x82576A8C;
+inline constexpr GuestAddress kAudioStepByteAddress = 0x825B3A6B;
+inline constexpr GuestAddress kAudioRestoreTableAddress = 0x82516CE0;
+
+// Also called OpenCharacterSubScreenWithLoad.
+GuestAddress SetUpAudioOptionsScreen(GuestAddress node, GuestAddress result, GuestAddress padRecord,
+                                     GuestAddress textureData, GuestAddress soundBuffer);  // guest 0x82173000
+void UpdateAudioOptionsScreen(GuestAddress node);                                          // guest 0x82170838
+uint32_t HoldTrackRecordWhileBusy();                                                       // guest 0x82170788
+void RestoreAudioOptionRecords();                                                          // guest 0x821707E0
+
+// ---- the page viewer ----------------------------------------------------------------
+
+struct PageViewer {
+    uint8_t node[0x50];           // +0x00  TaskNode fields
+    be<GuestAddress> textureSet;  // +0x50
+    be<int32_t> fileNumber;       // +0x54
+    uint8_t pad_58[4];            // +0x58
+    be<GuestAddress> file;        // +0x5C  where the page file is read
+    be<GuestAddress> result;      // +0x60
+    be<GuestAddress> player;      // +0x64
+    be<float> rest[4];            // +0x68  0, 0, z, 1
+    be<float> shownAt[4];         // +0x78
+    uint8_t pad_88[0x20];         // +0x88
+    be<int32_t> state;            // +0xA8  0 waiting for the panel, 1 browsing, 5 closing
+    be<int32_t> selected;         // +0xAC
+    be<int32_t> shownPage;        // +0xB0
+    be<int32_t> count;            // +0xB4  7 or 8
+    be<float> float184;           // +0xB8  0.0 whenever a page is shown
+    be<int32_t> blink;            // +0xBC
+    be<GuestAddress> panel;       // +0xC0
+    uint8_t pad_C4[0x10];         // +0xC4
+    be<GuestAddress> page;        // +0xD4  the shown page's screen object
+    uint8_t pad_D8[4];            // +0xD8
+    be<GuestAddress> rightArrow;  // +0xDC
+    be<GuestAddress> leftArrow;   // +0xE0
+    be<uint32_t> load[4];         // +0xE4  the file load's status record; +0xEC non-zero once read
+    uint8_t started;              // +0xF4
+    uint8_t saved16;              // +0xF5
+    uint8_t pad_F6[2];            // +0xF6
+};
+static_assert(offsetof(PageViewer, fileNumber) == 84 && offsetof(PageViewer, file) == 92);
+static_assert(offsetof(PageViewer, result) == 96 && offsetof(PageViewer, player) == 100);
+static_assert(offsetof(PageViewer, rest) == 104 && offsetof(PageViewer, shownAt) == 120);
+static_assert(offsetof(PageViewer, state) == 168 && offsetof(PageViewer, count) == 180);
+static_assert(offsetof(PageViewer, blink) == 188 && offsetof(PageViewer, panel) == 192);
+static_assert(offsetof(PageViewer, page) == 212 && offsetof(PageViewer, rightArrow) == 220);
+static_assert(offsetof(PageViewer, leftArrow) == 224 && offsetof(PageViewer, load) == 228);
+static_assert(offsetof(PageViewer, started) == 244 && offsetof(PageViewer, saved16) == 245);
+static_assert(sizeof(PageViewer) == 248);
+
+inline constexpr GuestAddress kPageViewerDescriptorAddress = 0x8200E5A0;
+inline constexpr GuestAddress kPageSetByteAddress = 0x825B3A73;  // 3: the eight-page set
+
+// The page file of a language: (file, count).
+int32_t PageFileNumber(int32_t language, bool eightPages);
+// Also called StartLoadingSubScreen.
+void SetUpPageViewer(GuestAddress node, GuestAddress result, GuestAddress padRecord);  // guest 0x82173140
+void StartPageViewerPages(GuestAddress node);                                          // guest 0x821733E8
+void UpdatePageViewer(GuestAddress node);                                              // guest 0x82173628
+// Makes a spawned node an arrow sprite (kind 2 left, 3 right) whose entry
+// display byte its owner switches.
+void SetUpPageArrow(GuestAddress node, GuestAddress textureSet, GuestAddress position, int32_t kind,
+                    int32_t count);  // guest 0x821732C0
+
 }  // namespace game::frontend

@@ -602,13 +602,14 @@ void OpenSubScreen(GuestPtr<MenuHubTask> hub) {
     GuestPtr<TaskNode> t;
     switch (kind) {
         case -12:
-            if ((t = spawn())) frontend::SetUpPageViewer(t.Address(), result, padRecord);
+            if ((t = spawn())) CallRegistered<&frontend::SetUpPageViewer>(t.Address(), result, padRecord);
             break;
         case -11:
-            if ((t = spawn())) frontend::SetUpConfirmDialog(t.Address(), result, padRecord, data);
+            if ((t = spawn())) CallRegistered<&frontend::SetUpConfirmDialog>(t.Address(), result, padRecord, data);
             break;
         case -10:
-            if ((t = spawn())) frontend::SetUpAudioOptionsScreen(t.Address(), result, padRecord, data, Scratch(hub));
+            if ((t = spawn()))
+                CallRegistered<&frontend::SetUpAudioOptionsScreen>(t.Address(), result, padRecord, data, Scratch(hub));
             break;
         case -9:
             if ((t = spawn())) {

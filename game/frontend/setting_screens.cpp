@@ -8,13 +8,17 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/file_load_task.h"
 #include "game/fight/objects/texture_sets.h"
+#include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/flow_internal.h"
 #include "game/frontend/menu_screens.h"
 #include "game/frontend/screen_objects.h"
 #include "game/frontend/screens.h"
 #include "game/online/screens/message_text.h"
+#include "game/platform/memory.h"
 #include "game/progress/session.h"
+#include "game/render/frame_globals.h"
+#include "game/render/immediate_draw.h"
 #include "game/progress/system_jobs.h"
 #include "game/sound/sound_requests.h"
 #include "zuk/log.h"
@@ -517,5 +521,247 @@ void UpdatePageViewer(GuestAddress node) {
                     LoadDouble(0x8200E5E8), v->shownPage + 1, v->count.get());
 }
 GUEST_ROUTINE_AT(0x82173628, UpdatePageViewer);
+
+}  // namespace game::frontend
+
+namespace game::frontend {
+
+// ---- the calibration screen ---------------------------------------------------------
+
+GUEST_PENDING(InitSliderKnob,
+              (GuestAddress node, GuestAddress position, GuestAddress textureSet, GuestAddress value, float width,
+               float height),
+              node, position, textureSet, value, width, height);
+
+namespace {
+
+enum CalibrationState : int32_t { kSetUp = 0, kObjects = 1, kActive = 2, kClose = 3, kFinish = 4, kWait = 6 };
+
+void DrawCalibration(GuestPtr<CalibrationScreen> c) {
+    const CalibrationImageData& k = g_calibrationImageData;
+    framework::ResetDebugText(0);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.explanationStyle, 0xFFFFFFFFu);
+    if (const GuestAddress b = c->elementB) {
+        const float x = LoadFloat(b) + LoadFloat(b + 12) * 0.5f, y = LoadFloat(b + 4) + LoadFloat(b + 16) * 0.5f;
+        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x, y, k.explanationFormat,
+                        online::LookupTextOrNull(0x0500001Eu), online::LookupTextOrNull(0x05000021u));
+    }
+    CallRegistered<&render::DrawScreenRectAt>(k.trackX, k.trackY, k.depth, k.trackW, k.trackH, 0xFFFFFFFFu, 0u);
+    GuestStackFrame frame(32);
+    GuestPtr<framework::Float4> colour(frame.Take(16));
+    for (uint32_t row = 0; row < 4; ++row)
+        for (uint32_t box = 0; box < 8; ++box) {
+            framework::UnpackColour(colour, kRampColours[row]);
+            framework::Vec4Scale(colour, static_cast<float>(8 - box) * k.intensityStep, colour);
+            const uint32_t packed = framework::PackColourFloat4(colour);
+            CallRegistered<&render::DrawScreenRectAt>(k.rampLeft + static_cast<float>(box) * k.boxStep,
+                                                      k.rampTop + static_cast<float>(row) * k.rowStep, k.depth, k.boxW,
+                                                      k.boxH, packed, 0u);
+        }
+}
+
+}  // namespace
+
+void UpdateCalibrationScreen(GuestAddress node) {
+    GuestPtr<CalibrationScreen> c(node);
+    const CalibrationImageData& k = g_calibrationImageData;
+    const GuestAddress record = OptionRecord(kCalibrationSlot).Address();
+    switch (c->state) {
+        case kSetUp: {
+            CallRegistered<&framework::SetSceneKind6>();
+            c->elementA = CallRegistered<&SpawnScreenElementTask>(
+                Node(node), k.elementX, k.elementAY, k.elementZ, k.elementW, k.elementAH, k.openFrames, k.closeFrames,
+                kScreenColourRowsAddress, kScreenColourRowsAddress, 0u, 1u);
+            GuestStackFrame frame(16);
+            GuestPtr<be<float>> size(frame.Take(8));
+            size[1] = 0.0f;
+            framework::ResetDebugText(0);
+            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.explanationStyle, 0xFFFFFFFFu);
+            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), size.Address(), size.Address() + 4,
+                            k.explanationFormat, online::LookupTextOrNull(0x0500001Eu),
+                            online::LookupTextOrNull(0x05000021u));
+            c->elementB = CallRegistered<&SpawnScreenElementTask>(Node(node), k.elementX, k.elementBY, k.elementZ,
+                                                                  k.elementW, size[1] + k.margin, k.openFrames,
+                                                                  k.closeFrames, 0u, 0u, 0u, 1u);
+            FillListRecordRun(kOptionRecordTableAddress, kCalibrationSlot, kCalibrationSlot,
+                              node + offsetof(CalibrationScreen, snapshot));
+            c->constant = k.constant;
+            Sound(14);
+            c->nextState = kObjects;
+            c->state = kWait;
+            return;
+        }
+        case kWait: {
+            // Departure from the console: without element A (no task node)
+            // the wait passes at once instead of reading address 24.
+            const uint32_t mode = c->elementA != 0u ? Load32(c->elementA + 24) : kElementOpen;
+            if (mode != kElementOpening && mode != kElementClosing) c->state = c->nextState.get();
+            return;
+        }
+        case kObjects: {
+            c->nextState = 0;
+            GuestStackFrame frame(32);
+            GuestPtr<be<float>> v(frame.Take(32));
+            v[0] = k.barX;
+            v[1] = k.barY;
+            v[2] = k.barZ;
+            v[3] = 1.0f;
+            v[4] = k.barA;
+            v[5] = k.barB;
+            v[6] = 0.0f;
+            v[7] = 1.0f;
+            c->bar =
+                CallRegistered<&SpawnScreenObject>(node, k.barName, 0, GuestAddress{c->textureSet}, 6u, v.Address(),
+                                                   v.Address() + 16, 0u, 0u, kDefaultScreenObjectParametersAddress);
+            GuestPtr<TaskNode> knob = CallRegistered<&framework::SpawnTask>(Node(node), 2u, 0, k.knobName, 0u, 0u, 0u);
+            c->knob = 0u;
+            if (knob) {
+                v[0] = k.knobX;
+                v[1] = k.knobY;
+                v[2] = k.knobZ;
+                v[3] = 1.0f;
+                InitSliderKnob(knob.Address(), v.Address(), c->textureSet, node + offsetof(CalibrationScreen, slider),
+                               k.knobW, k.knobH);
+                c->knob = knob.Address();
+            }
+            c->state = kActive;
+            [[fallthrough]];
+        }
+        case kActive: {
+            const uint32_t pressed = c->pad != 0u ? Load32(c->pad + 4) & 0xFFFF : 0u;
+            const uint32_t step = c->pad != 0u ? Load32(c->pad + 12) & 0xFFFF : 0u;
+            if ((pressed & (0x4000u | 0x0040u | 0x0020u)) != 0u || HubInterrupted()) {
+                if (c->elementA != 0u) CallRegistered<&RequestObjectClose>(c->elementA);
+                if (c->elementB != 0u) CallRegistered<&RequestObjectClose>(c->elementB);
+                if (c->bar != 0u) Node(c->bar)->state = framework::kTaskStateFinish;
+                if (c->knob != 0u) Node(c->knob)->state = framework::kTaskStateFinish;
+                Sound(15);
+                c->nextState = kFinish;
+                c->state = kWait;
+                return;
+            }
+            if ((step & 0x0400u) != 0u && CanMoveListCursor(record, 1) != 0u) {
+                Sound(17);
+                MoveListCursor(record, 1);
+            }
+            if ((step & 0x0800u) != 0u && CanMoveListCursor(record, -1) != 0u) {
+                Sound(17);
+                MoveListCursor(record, -1);
+            }
+            if (c->knob != 0u)
+                Store32(c->knob + 200, (CanMoveListCursor(record, 1) != 0u ? 2u : 0u) |
+                                           (CanMoveListCursor(record, -1) != 0u ? 1u : 0u));
+            if ((pressed & 0x8000u) != 0u) {
+                Sound(18);
+                RefreshListCursor(kCalibrationSlot);
+            }
+            const float value = k.displayLevelWord != 0u ? LoadFloat(k.displayLevelWord) : 0.0f;
+            // The display level: the screen-effect record's word +0x58, through the fade's word.
+            if (GuestPtr<render::ScreenEffectState> fade{Load32(framework::kScreenEffectPointerAddress)})
+                fade->clampedA = framework::ClampFloat(value, 0.0f, k.upperLevel);
+            // The largest value: the value table's entry at the last index.
+            // Departure from the console: a 0 entry (or no table) gives
+            // slider 0.0 instead of a division by zero.
+            GuestPtr<ListRecord> r(record);
+            float largest = 0.0f;
+            if (r->valueSource != 0u && r->lastIndex >= 0)
+                largest = LoadFloat(r->valueSource + 4u * static_cast<uint32_t>(r->lastIndex.get()));
+            c->slider = largest != 0.0f ? value / largest : 0.0f;
+            DrawCalibration(c);
+            return;
+        }
+        case kClose:
+            c->nextState = kFinish;
+            c->state = kWait;
+            return;
+        case kFinish:
+            if (FindListRecordMismatch(kOptionRecordTableAddress, kCalibrationSlot, kCalibrationSlot,
+                                       node + offsetof(CalibrationScreen, snapshot)) != 0)
+                MarkOptionsChanged();
+            CallRegistered<&framework::SetSceneKind0>();
+            if (c->exit != 0u) Store32(c->exit, 1);
+            EndRunningTask();
+            return;
+        default:
+            return;
+    }
+}
+GUEST_ROUTINE(UpdateCalibrationScreen);
+
+// ---- small screen elements ----------------------------------------------------------
+
+GuestAddress SpawnBarElement(GuestAddress parent, int32_t priority, GuestAddress position, int32_t count) {
+    GuestPtr<TaskNode> n = CallRegistered<&framework::SpawnTask>(Node(parent), 13u, priority, 0u, 0u, 0u, 0u);
+    if (!n) return 0;
+    const GuestAddress e = n.Address();
+    n->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
+    Store8(e + 90, 1);
+    Store8(e + 91, 1);
+    StoreFloat(e + 92, static_cast<float>(count) * g_smallElementImageData.barStep + g_smallElementImageData.barBase);
+    Store32(e + 96, 0);
+    Store32(e + 100, position);
+    Store8(e + 104, 0);
+    Store8(e + 105, 1);
+    Store8(e + 106, 1);
+    for (uint32_t b = 107; b <= 109; ++b) Store8(e + b, 0);
+    return e;
+}
+GUEST_ROUTINE(SpawnBarElement);
+
+void InitSpriteElement(GuestAddress node, GuestAddress textureSet, GuestAddress position, int32_t orientation,
+                       int32_t index, uint32_t colour) {
+    const SmallElementImageData& k = g_smallElementImageData;
+    Node(node)->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
+    Store8(node + 80, 1);
+    Store8(node + 88, 1);
+    Store8(node + 89, 0);
+    Store8(node + 90, 1);
+    Store32(node + 92, node + 112);
+    Store32(node + 96, 0);
+    if (textureSet != 0u) {
+        Store32(node + 100, textureSet);
+        Store8(node + 104, static_cast<uint8_t>(index));
+    }
+    Store8(node + 105, 1);
+    Store8(node + 106, 0);
+    Store8(node + 107, 0);
+    Store8(node + 109, 0);
+    const float angles[4] = {0.0f, 0.5f, k.orientation2, k.orientation3};
+    StoreFloat(node + 112 + 60, angles[orientation & 3]);
+    const float x = position != 0u ? LoadFloat(position) : 0.0f, y = position != 0u ? LoadFloat(position + 4) : 0.0f,
+                z = position != 0u ? LoadFloat(position + 8) : 0.0f;
+    CallRegistered<&WriteSpriteRow>(node, 0, x, y, z, k.spriteW, k.spriteH, colour, 0u, 0u, 0.0f, 0.0f, 0.0f, 0u);
+}
+GUEST_ROUTINE(InitSpriteElement);
+
+void DrawRectElement(GuestAddress node) {
+    GuestPtr<RectElement> e(node);
+    GuestStackFrame frame(32);
+    GuestPtr<framework::Float4> corner(frame.Take(16));
+    GuestPtr<framework::Float4> offset(node + offsetof(RectElement, offset));
+    if (e->owner != 0u) framework::Vec3Add(corner, offset, GuestPtr<framework::Float4>(e->owner));
+    else *corner = *offset;
+    uint8_t alpha = e->colour[3];
+    if (e->fade != 0u)
+        alpha = static_cast<uint8_t>(ConvertToS32Saturating(LoadFloat(e->fade) * static_cast<float>(alpha)) & 0xFF);
+    const uint32_t colour =
+        (uint32_t{e->colour[0]} << 24) | (uint32_t{e->colour[1]} << 16) | (uint32_t{e->colour[2]} << 8) | alpha;
+    CallRegistered<&render::DrawScreenRectXY>(corner, e->width.get(), e->height.get(), colour,
+                                              Load32(node + offsetof(RectElement, extra)));
+}
+GUEST_ROUTINE(DrawRectElement);
+
+GuestAddress DestroyPanelObject(GuestAddress object, uint32_t flags) {
+    Store32(object, g_smallElementImageData.panelBaseClass);
+    if ((flags & 1u) != 0u) platform::OperatorDelete(object);
+    return object;
+}
+GUEST_ROUTINE(DestroyPanelObject);
+
+void EndScreenReleaseTextures(GuestAddress node) {
+    flow_detail::FreeTextureSetWord(*GuestPtr<be<uint32_t>>(node + 80));
+    CallRegistered<&flow::SetupModeMemoryLayout>(2);
+}
+GUEST_ROUTINE(EndScreenReleaseTextures);
 
 }  // namespace game::frontend

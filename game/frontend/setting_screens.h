@@ -213,4 +213,89 @@ void UpdatePageViewer(GuestAddress node);                                       
 void SetUpPageArrow(GuestAddress node, GuestAddress textureSet, GuestAddress position, int32_t kind,
                     int32_t count);  // guest 0x821732C0
 
+// ---- the calibration screen ---------------------------------------------------------
+
+struct CalibrationScreen {
+    uint8_t node[0x50];           // +0x00  TaskNode fields
+    be<int32_t> state;            // +0x50  0 set-up, 1 objects, 2 active, 3 close, 4 finish, 6 wait
+    be<int32_t> nextState;        // +0x54
+    be<uint32_t> constant;        // +0x58
+    be<float> slider;             // +0x5C  value / the largest value
+    uint8_t pad_60[4];            // +0x60
+    be<GuestAddress> knob;        // +0x64
+    be<GuestAddress> bar;         // +0x68
+    be<GuestAddress> exit;        // +0x6C  receives 1 when finished
+    be<GuestAddress> pad;         // +0x70  the controlling PadInputRecord
+    be<GuestAddress> textureSet;  // +0x74
+    be<GuestAddress> elementA;    // +0x78
+    be<GuestAddress> elementB;    // +0x7C
+    uint8_t snapshot;             // +0x80  option slot 15's low byte
+    uint8_t pad_81[3];            // +0x81
+};
+static_assert(offsetof(CalibrationScreen, state) == 80 && offsetof(CalibrationScreen, constant) == 88);
+static_assert(offsetof(CalibrationScreen, slider) == 92 && offsetof(CalibrationScreen, knob) == 100);
+static_assert(offsetof(CalibrationScreen, bar) == 104 && offsetof(CalibrationScreen, exit) == 108);
+static_assert(offsetof(CalibrationScreen, pad) == 112 && offsetof(CalibrationScreen, textureSet) == 116);
+static_assert(offsetof(CalibrationScreen, elementA) == 120 && offsetof(CalibrationScreen, elementB) == 124);
+static_assert(offsetof(CalibrationScreen, snapshot) == 128 && sizeof(CalibrationScreen) == 132);
+
+inline constexpr int32_t kCalibrationSlot = 15;
+inline constexpr uint32_t kRampColours[4] = {0xFF0000FFu, 0x00FF00FFu, 0x0000FFFFu, 0xFFFFFFFFu};
+
+// ---- host memory: image data without a known address ----
+struct CalibrationImageData {
+    GuestAddress displayLevelWord = 0;  // the float word publishing slot 15 writes; 0: none
+    uint32_t constant = 0;              // stored at +88
+    float elementX = 0, elementAY = 0, elementBY = 0, elementZ = 0, elementW = 0, elementAH = 0, margin = 0;
+    float openFrames = 0, closeFrames = 0;
+    GuestAddress explanationStyle = 0, explanationFormat = 0;
+    GuestAddress barName = 0, knobName = 0;
+    float barX = 0, barY = 0, barZ = 0, barA = 0, barB = 0;
+    float knobX = 0, knobY = 0, knobZ = 0, knobW = 0, knobH = 0;
+    float upperLevel = 0;
+    float trackX = 0, trackY = 0, trackW = 0, trackH = 0, depth = 0;
+    float rampLeft = 0, rampTop = 0, boxStep = 0, rowStep = 0, boxW = 0, boxH = 0, intensityStep = 0;
+};
+inline CalibrationImageData g_calibrationImageData{};
+
+// One frame of the calibration screen (the running task's node).
+void UpdateCalibrationScreen(GuestAddress node);  // address unknown
+// Makes a spawned node the slider knob reading the slider value at `value`.
+void InitSliderKnob(GuestAddress node, GuestAddress position, GuestAddress textureSet, GuestAddress value, float width,
+                    float height);  // address unknown
+
+// ---- small screen elements ----------------------------------------------------------
+
+struct RectElement {
+    uint8_t node[0x50];      // +0x00  TaskNode fields
+    be<float> offset[4];     // +0x50
+    be<GuestAddress> owner;  // +0x60  the owner's position (a Float4)
+    be<float> width;         // +0x64
+    be<float> height;        // +0x68
+    uint8_t colour[4];       // +0x6C  alpha last
+    uint8_t extra[8];        // +0x70  passed to the drawing
+    be<GuestAddress> fade;   // +0x78  a fade value, 0 = none
+};
+static_assert(offsetof(RectElement, owner) == 96 && offsetof(RectElement, width) == 100);
+static_assert(offsetof(RectElement, colour) == 108 && offsetof(RectElement, extra) == 112);
+static_assert(offsetof(RectElement, fade) == 120 && sizeof(RectElement) == 124);
+
+struct SmallElementImageData {
+    float barStep = 0, barBase = 0;
+    float orientation2 = 0, orientation3 = 0;
+    float spriteW = 0, spriteH = 0;
+    GuestAddress panelBaseClass = 0;
+};
+inline SmallElementImageData g_smallElementImageData{};
+
+// Spawns a bar element under `parent` (flags 13); its node, or 0.
+GuestAddress SpawnBarElement(GuestAddress parent, int32_t priority, GuestAddress position,
+                             int32_t count);  // address unknown
+void InitSpriteElement(GuestAddress node, GuestAddress textureSet, GuestAddress position, int32_t orientation,
+                       int32_t index, uint32_t colour);                // address unknown
+void DrawRectElement(GuestAddress node);                               // address unknown
+GuestAddress DestroyPanelObject(GuestAddress object, uint32_t flags);  // address unknown
+// End routine of a screen: frees its texture set (+80), then memory mode 2.
+void EndScreenReleaseTextures(GuestAddress node);  // address unknown
+
 }  // namespace game::frontend

@@ -9,6 +9,8 @@
 #include "game/framework/arena.h"
 #include "game/framework/file_load_task.h"
 #include "game/progress/session.h"
+#include "game/render/frame_globals.h"
+#include "game/render/immediate_draw.h"
 #include "game/sound/sound_requests.h"
 #include "setting_screens_fixture.h"
 
@@ -375,6 +377,143 @@ TEST_F(PageViewerTest, ClosingEndsAfterThePanelAndAFileTooLargeClosesAtOnce) {
     EXPECT_EQ(Load32(result_), 1u) << "the caller is told at once";
     Frames(2);
     EXPECT_FALSE(Live(node_, serial_));
+}
+
+}  // namespace
+}  // namespace game::frontend
+
+namespace game::frontend {
+namespace {
+
+// ---- the calibration screen ----
+
+class CalibrationTest : public SettingScreensRunTest {
+protected:
+    CalibrationTest() {
+        level_ = Alloc(4);
+        GuestPtr<ListRecord> r = OptionRecord(kCalibrationSlot);
+        r->lastIndex = 4;
+        r->index = 2;
+        r->defaultIndex = 2;
+        r->flags = kListFloatValues;
+        values_ = Alloc(20, 4);
+        for (uint32_t i = 0; i < 5; ++i) StoreFloat(values_ + 4 * i, 0.5f * static_cast<float>(i));
+        r->valueSource = values_;
+        r->targetList = Words({level_, 0});
+        MoveListCursor(r.Address(), 0);
+        g_calibrationImageData = {};
+        g_calibrationImageData.displayLevelWord = level_;
+        g_calibrationImageData.upperLevel = 1.2f;
+        effect_ = Alloc(sizeof(render::ScreenEffectState), 16);
+        Store32(framework::kScreenEffectPointerAddress, effect_);
+        GuestPtr<framework::TaskNode> n = Spawn();
+        n->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
+        n->wordB = GUEST_ADDRESS_OF(UpdateCalibrationScreen);
+        c_ = GuestPtr<CalibrationScreen>(n.Address());
+        c_->exit = result_;
+        c_->pad = pad_;
+        Frame();  // set-up, then the wait for element A
+        EXPECT_EQ(c_->state, 6);
+        Frame();
+        EXPECT_EQ(c_->state, 6) << "element A is opening";
+        Store32(c_->elementA + 24, kElementOpen);
+        Frame();  // the wait ends
+        Frame();  // objects, then active
+        Sounds();
+    }
+    ~CalibrationTest() override { g_calibrationImageData = {}; }
+    void Step(uint32_t step, uint32_t pressed = 0) {
+        Store32(pad_ + 12, step);
+        Store32(pad_ + 4, pressed);
+        manager_->laterPass = 0;
+        framework::RunTaskList(manager_);
+        Store32(pad_ + 12, 0);
+        Store32(pad_ + 4, 0);
+    }
+    float Level() const { return GuestPtr<render::ScreenEffectState>(effect_)->clampedA; }
+    GuestAddress level_ = 0, values_ = 0, effect_ = 0;
+    GuestPtr<CalibrationScreen> c_;
+    FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress, GuestAddress, float, float)> knob_{&InitSliderKnob};
+};
+
+TEST_F(CalibrationTest, StepsWithinTheListAndSetsTheKnobsArrows) {
+    EXPECT_EQ(c_->state, 2);
+    ASSERT_NE(c_->knob, 0u);
+    EXPECT_EQ(knob_.callCount(), 1u);
+    Step(0x0400);
+    Step(0x0400);
+    EXPECT_EQ(OptionRecord(kCalibrationSlot)->index, 4);
+    EXPECT_EQ(Sounds(), (std::vector<int32_t>{17, 17}));
+    Step(0x0400);
+    EXPECT_TRUE(Sounds().empty()) << "at the last index nothing moves and nothing sounds";
+    EXPECT_EQ(Load32(c_->knob + 200), 1u) << "the up arrow is clear";
+    Step(0x0400 | 0x0800);
+    EXPECT_EQ(OptionRecord(kCalibrationSlot)->index, 3) << "up (refused), then down";
+    EXPECT_EQ(Load32(c_->knob + 200), 3u);
+}
+
+TEST_F(CalibrationTest, TheLevelIsClampedAndTheSliderIsNot) {
+    Step(0x0400);
+    Step(0x0400);  // value 2.0
+    EXPECT_EQ(Level(), 1.2f);
+    EXPECT_EQ(c_->slider, 1.0f);
+    Step(0x0800);  // 1.5
+    EXPECT_EQ(Level(), 1.2f);
+    EXPECT_EQ(c_->slider, 0.75f);
+    StoreFloat(values_ + 16, 0.0f);  // a 0 entry at the last index
+    Step(0);
+    EXPECT_EQ(c_->slider, 0.0f);
+}
+
+TEST_F(CalibrationTest, TheDefaultSoundsAndChangingBackMarksNothing) {
+    Step(0, 0x8000);
+    EXPECT_EQ(Sounds(), (std::vector<int32_t>{18})) << "also when the value already is the default";
+    Step(0x0400);
+    Step(0x0800);
+    Step(0, 0x0040);
+    EXPECT_EQ(c_->state, 6);
+    Store32(c_->elementA + 24, kElementClosed);
+    Frames(3);
+    ExpectEnded();
+    EXPECT_EQ(Load32(kOptionsChangedFlagAddress), 0u);
+}
+
+TEST_F(CalibrationTest, LeavingWithAChangedLevelMarksIt) {
+    Step(0x0800);
+    Step(0, 0x4000);
+    Store32(c_->elementA + 24, kElementClosed);
+    Frames(3);
+    ExpectEnded();
+    EXPECT_EQ(Load32(kOptionsChangedFlagAddress), 1u);
+}
+
+// ---- small screen elements ----
+
+TEST_F(SettingScreensRunTest, SmallElements) {
+    FakeRoutine<void(GuestPtr<framework::Float4>, float, float, uint32_t, uint32_t)> rect{&render::DrawScreenRectXY};
+    GuestPtr<RectElement> e(Alloc(sizeof(RectElement), 16));
+    GuestAddress owner = Alloc(16, 16);
+    StoreFloat(owner, 10.0f);
+    e->offset[0] = 1.0f;
+    e->owner = owner;
+    e->width = 5.0f;
+    e->colour[0] = 0x11;
+    e->colour[3] = 200;
+    e->fade = Alloc(4);
+    StoreFloat(e->fade, 0.5f);
+    DrawRectElement(e.Address());
+    ASSERT_EQ(rect.callCount(), 1u);
+    EXPECT_EQ(std::get<3>(rect.calls()[0]), 0x11000064u) << "alpha 200 at fade 0.5: 100";
+    EXPECT_EQ(std::get<0>(rect.calls()[0])->x, 11.0f);
+
+    FakeRoutine<GuestPtr<framework::NamedArena>(int32_t)> layout{&flow::SetupModeMemoryLayout};
+    GuestAddress screen = Alloc(sizeof(HeadingTask), 16);
+    EndScreenReleaseTextures(screen);
+    ASSERT_EQ(layout.callCount(), 1u) << "memory mode 2 also without textures";
+    EXPECT_EQ(std::get<0>(layout.calls()[0]), 2);
+
+    FakeRoutine<decltype(framework::SpawnTask)> exhausted{&framework::SpawnTask};
+    EXPECT_EQ(SpawnBarElement(root_.Address(), 3, owner, 2), 0u) << "an exhausted pool: nothing";
 }
 
 }  // namespace

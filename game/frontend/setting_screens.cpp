@@ -52,6 +52,14 @@ void ClosePanel(GuestAddress panel) {
 }
 GuestAddress PanelText(uint32_t id) { return online::LookupTextOrNull(id); }
 
+// What every screen the hub opens does first: its end routine runs at
+// release, its descriptor, the scene kind of the hub's screens.
+void BeginHubScreen(GuestAddress node, GuestAddress descriptor) {
+    Node(node)->wordC = 1u;
+    Store32(node, descriptor);
+    CallRegistered<&framework::SetSceneKind6>();
+}
+
 // A screen object at (x, y, z, 1) with size (w, h) from a frame of guest stack.
 GuestAddress SpawnObjectAt(GuestAddress parent, GuestAddress tag, GuestAddress set, uint32_t element, float x, float y,
                            float z, float w, float h) {
@@ -183,9 +191,7 @@ constexpr ButtonPlace kConfirmButtons[2] = {{0x8200E554, 8, 0x8200E55C, 0x8200E5
 GuestAddress SetUpConfirmDialog(GuestAddress node, GuestAddress result, GuestAddress padRecord,
                                 GuestAddress textureData) {
     GuestPtr<ConfirmDialog> d(node);
-    Node(node)->wordC = 1u;
-    Store32(node, kConfirmDialogDescriptorAddress);
-    CallRegistered<&framework::SetSceneKind6>();
+    BeginHubScreen(node, kConfirmDialogDescriptorAddress);
     FillListRecordRun(kOptionRecordTableAddress, 16, 16, node + offsetof(ConfirmDialog, saved16));
     d->result = result;
     d->player = padRecord;
@@ -248,9 +254,7 @@ GUEST_ROUTINE_AT(0x82170530, UpdateConfirmDialog);
 GuestAddress SetUpAudioOptionsScreen(GuestAddress node, GuestAddress result, GuestAddress padRecord,
                                      GuestAddress textureData, GuestAddress soundBuffer) {
     GuestPtr<AudioOptionsScreen> a(node);
-    Node(node)->wordC = 1u;
-    Store32(node, kAudioOptionsDescriptorAddress);
-    CallRegistered<&framework::SetSceneKind6>();
+    BeginHubScreen(node, kAudioOptionsDescriptorAddress);
     a->result = result;
     a->player = padRecord;
     a->textureSet = textureData != 0u ? flow_detail::LoadSetInRoom(textureData) : 0u;
@@ -378,9 +382,7 @@ int32_t PageFileNumber(int32_t language, bool eightPages) {
 
 void SetUpPageViewer(GuestAddress node, GuestAddress result, GuestAddress padRecord) {
     GuestPtr<PageViewer> v(node);
-    Node(node)->wordC = 1u;
-    Store32(node, kPageViewerDescriptorAddress);
-    CallRegistered<&framework::SetSceneKind6>();
+    BeginHubScreen(node, kPageViewerDescriptorAddress);
     FillListRecordRun(kOptionRecordTableAddress, 16, 16, node + offsetof(PageViewer, saved16));
     v->result = result;
     v->player = padRecord;

@@ -128,6 +128,30 @@ TEST_F(PadConfigTest, AClampAtTheEndDoesNothing) {
     EXPECT_EQ(ButtonListRecord(0)->index, 9) << "no preset applied";
 }
 
+TEST_F(PadConfigTest, TheDefaultLayoutIsPresetZeroOfTheContextsGroup) {
+    Custom(1, true);
+    context_->pad = 1;
+    LoadPadConfigToList(1, 0);
+    LoadDefaultPadConfig();
+    EXPECT_EQ(Rows(), PresetRows(0));
+    EXPECT_EQ(PadConfig(1)->buttons[0], 1) << "the record itself is not touched";
+}
+
+TEST_F(PadConfigTest, DamagedRecordBytesLoadInsideTheLists) {
+    GuestPtr<PadConfigRecord> r = PadConfig(0);
+    r->buttons[0] = -5;
+    r->buttons[1] = 100;
+    r->preset = 3;
+    r->vibration = -1;
+    LoadPadConfigToList(0, 0);
+    EXPECT_EQ(ButtonListRecord(0)->index, 0);
+    EXPECT_EQ(ButtonListRecord(1)->index, 40);
+    EXPECT_EQ(ButtonListRecord(kVibrationRow)->index, 0);
+    r->preset = 90;
+    LoadPadConfigToList(0, 0);
+    EXPECT_EQ(ButtonListRecord(kPresetRow)->index, 3) << "brought to the nearer end";
+}
+
 TEST_F(PadConfigTest, TheMaskIgnoresIndexesOutsideThirtyTwoBits) {
     struct Case {
         int32_t row0;

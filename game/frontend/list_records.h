@@ -127,7 +127,7 @@ uint32_t GetOptionsChanged();  // guest 0x8219A068
 // bytes at `out`; nothing when last < first.
 void FillListRecordRun(GuestAddress table, int32_t first, int32_t last, GuestAddress out);  // guest 0x8219A078
 // 1 at the first record of first..last whose index's low byte differs from its
-// saved byte, else 0. Also called ListRecordsDiffer.
+// saved byte, else 0. Also called ListRecordsDiffer and FindListRecordMatch.
 uint32_t FindListRecordMismatch(GuestAddress table, int32_t first, int32_t last,
                                 GuestAddress saved);  // guest 0x8219A0B8
 

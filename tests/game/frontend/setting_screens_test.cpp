@@ -13,6 +13,7 @@
 #include "game/render/immediate_draw.h"
 #include "game/sound/sound_requests.h"
 #include "setting_screens_fixture.h"
+#include "support/host_allocations.h"
 
 namespace game::frontend {
 namespace {
@@ -514,6 +515,36 @@ TEST_F(SettingScreensRunTest, SmallElements) {
 
     FakeRoutine<decltype(framework::SpawnTask)> exhausted{&framework::SpawnTask};
     EXPECT_EQ(SpawnBarElement(root_.Address(), 3, owner, 2), 0u) << "an exhausted pool: nothing";
+}
+
+}  // namespace
+}  // namespace game::frontend
+
+namespace game::frontend {
+namespace {
+
+// Steady frames of the calibration screen and the page viewer allocate
+// nothing on the host (the screen-list queries they make are the real ones).
+TEST_F(CalibrationTest, SixHundredFramesAllocateNothing) {
+    for (int n = 0; n < 20; ++n) Step(n % 2 ? 0x0400 : 0x0800);
+    Sounds();
+    guest::testing::StartCountingHostAllocations();
+    for (int n = 0; n < 600; ++n) Step(0);
+    EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);
+    EXPECT_EQ(c_->state, 2);
+}
+
+TEST_F(PageViewerTest, SixHundredFramesAllocateNothing) {
+    GuestPtr<PageViewer> v = Open();
+    for (int n = 0; n < 20; ++n) Frame();
+    Sounds();
+    guest::testing::StartCountingHostAllocations();
+    for (int n = 0; n < 600; ++n) {
+        manager_->laterPass = 0;
+        framework::RunTaskList(manager_);
+    }
+    EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);
+    EXPECT_EQ(v->state, 1);
 }
 
 }  // namespace

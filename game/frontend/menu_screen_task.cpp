@@ -539,7 +539,7 @@ uint32_t RowAction(GuestPtr<ScreenWork> screen, GuestPtr<ScreenDescriptor> d, Gu
             break;
         }
         case kRowList: {
-            GuestPtr<MenuListItem> l(item);
+            GuestPtr<ListRecord> l(item);
             if ((in.repeat & kMenuDecrease) != 0 && CanMoveListCursor(item, -1) != 0) {
                 Sound(in, kSoundValueChanged);
                 MoveListCursor(item, -1);
@@ -547,8 +547,8 @@ uint32_t RowAction(GuestPtr<ScreenWork> screen, GuestPtr<ScreenDescriptor> d, Gu
                 Sound(in, kSoundValueChanged);
                 MoveListCursor(item, 1);
             }
-            int32_t index = (l->flags & 0x08000000u) != 0u ? 0 : (l->current & 0xFFFF);
-            ShowHelp(l->helpText, l->helpBase, l->promptKind, index);
+            int32_t index = (l->flags & 0x08000000u) != 0u ? 0 : (l->index & 0xFFFF);
+            ShowHelp(l->menu.helpText, l->menu.helpBase, l->menu.promptKind, index);
             break;
         }
         default:

@@ -64,7 +64,7 @@ void RumbleForDamage(GuestPtr<FighterRecord> fighter, int32_t kind, float amount
         RumbleForDamage(f.opponent, 0, strength);
     }
     if (!(strength > 0.0f) || f.controlKind == 0) return;
-    if (frontend::QueryPadRumble(Load32(kPadRumbleServiceWord), f.padNumber) == 0) return;
+    if (CallRegistered<&frontend::GetPadVibration>(Load32(kPadRumbleServiceWord), f.padNumber) == 0) return;
     auto params = GuestPtr<input::RumbleParams>(kDamageRumbleParamsAddress);
     const float one = K(kOneAddress);
     params->leftAmplitude = one;

@@ -76,7 +76,7 @@ void DrawHelpPanel(GuestPtr<OptionPage> p) {
         }
     GuestPtr<online::MessageTextLayout> panel(g_optionPageImageData.helpPanel);
     if (!panel) return;
-    online::ShowLowCountNotice(panel.Address(), 1);
+    CallRegistered<&online::ShowLowCountNotice>(panel.Address(), int32_t{1});
     CallRegistered<&online::DrawMessageText>(panel, 0x60000000u, p->helpX.get(), p->helpY.get(),
                                              g_optionPageImageData.helpScale, 0, colours, 0.0f, 0.0f);
 }
@@ -105,7 +105,7 @@ GuestAddress ConstructOptionListScreen(GuestAddress node, GuestAddress padRecord
     if (GuestPtr<online::MessageTextLayout> widget{Load32(kOptionListWidgetWordAddress)}) {
         GuestStackFrame frame(16);
         GuestPtr<be<float>> size(frame.Take(8));
-        online::ShowLowCountNotice(widget.Address(), 1);
+        CallRegistered<&online::ShowLowCountNotice>(widget.Address(), int32_t{1});
         CallRegistered<&online::LayoutMessageText>(widget, 0x20000000u, kOptionEntryTextsAddress, 0, 0);
         CallRegistered<&online::MeasureMessageText>(widget, size.Address(), size.Address() + 4, 0);
         w = size[0];

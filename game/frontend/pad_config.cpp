@@ -82,7 +82,7 @@ void OpenNotice(GuestPtr<PadConfigScreen> p) {
         GuestPtr<be<float>> size(frame.Take(8));
         texts[0] = online::LookupTextOrNull(kIncompleteNoticeText);
         texts[1] = 0u;
-        online::ShowLowCountNotice(panel.Address(), 0);
+        CallRegistered<&online::ShowLowCountNotice>(panel.Address(), int32_t{0});
         CallRegistered<&online::LayoutMessageText>(panel, online::kMessageDoubleByte, texts.Address(), 0, 0);
         CallRegistered<&online::MeasureMessageText>(panel, size.Address(), size.Address() + 4, 0);
         w = size[0];
@@ -222,7 +222,7 @@ void UpdateControllerPage(GuestAddress page) {
         if ((h & 0x0040u) != 0u) {
             CallRegistered<&RequestObjectClose>(p->notice);
         } else if (GuestPtr<online::MessageTextLayout> panel = NoticePanel()) {
-            online::ShowLowCountNotice(panel.Address(), 0);
+            CallRegistered<&online::ShowLowCountNotice>(panel.Address(), int32_t{0});
             CallRegistered<&online::DrawMessageText>(panel, online::kMessageDoubleByte, g_padConfigImageData.noticeX,
                                                      g_padConfigImageData.noticeY, g_padConfigImageData.noticeScale, 0,
                                                      0, 0.0f, 0.0f);

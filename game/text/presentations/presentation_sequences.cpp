@@ -128,6 +128,22 @@ void FinishAtOnce(PresentationControl& c) {
     SetFinished(1);
 }
 
+// State 0 of both sequences: the layout, then the first picture counted
+// into counter 0 and the text file into `textCounter`.
+void LoadFirstFiles(const int32_t* pictures, uint32_t count, uint32_t textCounter, const char* screen) {
+    const GuestPtr<TaskNode> owner = Owner();
+    PresentationControl& c = *PresentationControlOf(owner);
+    const int32_t textFile = PresentationTextFile();
+    if (!LayOut(c, pictures, count, textFile, screen)) {
+        FinishAtOnce(c);
+        return;
+    }
+    QueuePresentationFile(kPictureLocationPair, pictures[0], c.fileBuffers[0], CounterAddress(owner, 0), 0);
+    QueuePresentationFile(kTextLocationPair, textFile, c.textFileBuffer, CounterAddress(owner, textCounter), 0);
+    c.state = kPresentationWaiting;
+    for (be<GuestAddress>& h : c.holders) h = 0u;
+}
+
 }  // namespace
 
 // ---- sequence one ------------------------------------------------------------
@@ -186,18 +202,8 @@ GUEST_ROUTINE_AT(0x82113660, GetScreenFlagByteA);
 // ---- sequence one (its steps) -----------------------------------------------------
 
 void LoadPresentationOne() {
-    const GuestPtr<TaskNode> owner = Owner();
-    PresentationControl& c = *PresentationControlOf(owner);
     static constexpr int32_t kPictures[3] = {kOneFirstPicture, kOneSecondPicture, kOneThirdPicture};
-    const int32_t textFile = PresentationTextFile();
-    if (!LayOut(c, kPictures, 3, textFile, "presentation one")) {
-        FinishAtOnce(c);
-        return;
-    }
-    QueuePresentationFile(kPictureLocationPair, kOneFirstPicture, c.fileBuffers[0], CounterAddress(owner, 0), 0);
-    QueuePresentationFile(kTextLocationPair, textFile, c.textFileBuffer, CounterAddress(owner, 0), 0);
-    c.state = kPresentationWaiting;
-    for (be<GuestAddress>& h : c.holders) h = 0u;
+    LoadFirstFiles(kPictures, 3, 0, "presentation one");
 }
 GUEST_ROUTINE(LoadPresentationOne);
 
@@ -284,18 +290,8 @@ GUEST_ROUTINE_AT(0x82113FD0, EndPresentationOne);
 // ---- sequence two (its steps) -----------------------------------------------------
 
 void LoadPresentationTwo() {
-    const GuestPtr<TaskNode> owner = Owner();
-    PresentationControl& c = *PresentationControlOf(owner);
     static constexpr int32_t kPictures[2] = {kTwoFirstPicture, kTwoSecondFile};
-    const int32_t textFile = PresentationTextFile();
-    if (!LayOut(c, kPictures, 2, textFile, "presentation two")) {
-        FinishAtOnce(c);
-        return;
-    }
-    QueuePresentationFile(kPictureLocationPair, kTwoFirstPicture, c.fileBuffers[0], CounterAddress(owner, 0), 0);
-    QueuePresentationFile(kTextLocationPair, textFile, c.textFileBuffer, CounterAddress(owner, 2), 0);
-    c.state = kPresentationWaiting;
-    for (be<GuestAddress>& h : c.holders) h = 0u;
+    LoadFirstFiles(kPictures, 2, 2, "presentation two");
 }
 GUEST_ROUTINE(LoadPresentationTwo);
 

@@ -164,6 +164,8 @@ TEST_F(UnlockNoticeTest, TheBannerKeepsItsTimeInBothStyles) {
         EXPECT_EQ(lastK, c.endK) << "the frame at D + 20 still runs, then the task ends";
         EXPECT_FLOAT_EQ(lastX, 400.0f * framework::AngleSin(9.0f * 0.1f)) << "the last step of the slide out";
         EXPECT_EQ(IsUnlockAnnouncementRunning(), 0);
+        EXPECT_FALSE(Find(GUEST_ADDRESS_OF(MessagePopupUpdate))) << "the pop-up ended with its announcement";
+        EXPECT_FALSE(Find(GUEST_ADDRESS_OF(PicturePopupUpdate)));
         // Style 1 shows no prompt and no header; style 0 its header every frame.
         int headers = 0;
         for (const auto& call : print_.calls())

@@ -1,7 +1,8 @@
 // Six hundred frames of screen wipes, sparks of both families and the depth
 // range, of pop-ups, the paused overlay and the notice panel, and of a wipe
-// running with all the match's text elements at once allocate nothing:
-// neither through the game's allocation hook nor on the host.
+// running with all the match's text elements at once, and steady frames of
+// presentation sequence two allocate nothing: neither through the game's
+// allocation hook nor on the host.
 #include <algorithm>
 #include <atomic>
 

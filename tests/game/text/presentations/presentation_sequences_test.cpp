@@ -229,10 +229,13 @@ TEST_F(SequenceTest, TwoHoldsAtTbUntilFile64IsInAndRevealsItsPicture) {
     EXPECT_EQ(Line(C().textArea, 0), "SEVEN");
     EXPECT_EQ(Line(C().textArea, 36), "TEN");
     EXPECT_EQ(GetScreenFlagByteA(), 1u);
-    // The picture in object slot 0 (the record list would have made it).
-    const GuestAddress picture = Alloc(sizeof(PresentationSprite), 16);
-    Store32(C().scratch, picture);
-    const GuestPtr<PresentationSprite> sprite(picture);
+    // The picture in object slot 0 (the record list would have made it): a
+    // task of the timeline's.
+    const GuestPtr<TaskNode> timeline(GuestAddress{C().timeline});
+    const GuestPtr<TaskNode> pictureNode = framework::SpawnTask(timeline, 0, 0, 0, 0, 0, 0);
+    pictureNode->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
+    Store32(C().scratch, pictureNode.Address());
+    const GuestPtr<PresentationSprite> sprite(pictureNode.Address());
     arriveAtOnce_ = false;
     RunUntil([&] { return loads_.size() == 3; });
     EXPECT_EQ(Counter(), 20u) << "file 64 at frames(Ta)";
@@ -273,7 +276,7 @@ TEST_F(SequenceTest, TwoHoldsAtTbUntilFile64IsInAndRevealsItsPicture) {
     EXPECT_EQ(Counter(), 60u);
     EXPECT_EQ(uint16_t{C().state}, kPresentationFinished);
     // The owner's end: the timeline ends with the list and both holders go.
-    const GuestPtr<TaskNode> timeline(GuestAddress{C().timeline});
+    ASSERT_EQ(GuestAddress{C().timeline}, timeline.Address());
     owner_->command = framework::kTaskCommandEnd;
     Frame();
     EXPECT_TRUE(framework::IsFreeTask(timeline));
@@ -306,6 +309,31 @@ TEST_F(SequenceTest, TwoPatchesRecord69ByRegionAndStampsTheDate) {
     SpawnTwo();
     Frame();
     EXPECT_EQ(int32_t{record69->word2}, 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SequenceTest, TwoRevealsNothingIntoAPictureThatHasEnded) {
+    arriveAtOnce_ = true;
+    SpawnTwo();
+    Frame();
+    Frame();
+    const GuestPtr<TaskNode> timeline(GuestAddress{C().timeline});
+    const GuestPtr<TaskNode> pictureNode = framework::SpawnTask(timeline, 0, 0, 0, 0, 0, 0);
+    pictureNode->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
+    Store32(C().scratch, pictureNode.Address());
+    pictureNode->command = framework::kTaskCommandEnd;  // the sprite's lifetime is over; the slot keeps it
+    Frame();
+    ASSERT_TRUE(framework::IsFreeTask(pictureNode));
+    // The node serves another task now.
+    const GuestPtr<TaskNode> other = framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
+    ASSERT_EQ(other.Address(), pictureNode.Address());
+    const GuestPtr<PresentationSprite> sprite(pictureNode.Address());
+    sprite->clipLeft = 7.0f;
+    RunUntil([&] { return Counter() == 35u; });
+    EXPECT_EQ(float{sprite->clipLeft}, 7.0f) << "the other task's bytes are left alone";
 }
 
 }  // namespace

@@ -182,6 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_holders = kData + 0x8000;
 
     const uint32_t screen = data[0] % 4;
+    const int32_t popupMode = data[7] % 7;
     g_refuse = (data[1] & 0x80) != 0;
     const uint32_t split = std::min<uint32_t>(fuzz::InputWord(data + 2) % 8192u, static_cast<uint32_t>(size - 8));
     // Member sizes: the bytes given, or (rarely) a size past what was given or past the arena.
@@ -211,7 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (node) node->descriptor = guest::GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
     if (screen == 3) {
-        const GuestAddress popup = progress::ShowUnlockMessage(12, data[0] % 7, 0);
+        const GuestAddress popup = progress::ShowUnlockMessage(12, popupMode, 0);
         node = guest::GuestPtr<framework::TaskNode>(popup);
     }
     fuzz::Expect(static_cast<bool>(node));

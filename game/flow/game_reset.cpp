@@ -261,7 +261,7 @@ uint32_t CheckResetRequests() {
     if (request != 0) return RunSystemReturn();
     if (events.pendingModeSixteen != 0) {
         events.pendingModeSixteen = 0;
-        progress::RequestModeSixteen(5);
+        CallRegistered<&progress::RequestModeSixteen>(5);
     }
     return 0;
 }

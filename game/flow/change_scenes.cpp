@@ -1,0 +1,248 @@
+// The scenes between bouts: the character scene (state 10), the fighter
+// change (12), the special bout (13) and the preset entrance.
+#include "game/camera/camera_commands.h"
+#include "game/camera/camera_controller.h"
+#include "game/camera/camera_node.h"
+#include "game/camera/camera_work.h"
+#include "game/effects/ambient_effects.h"
+#include "game/fight/objects/object_control.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/records/fighter_reset.h"
+#include "game/fight/tasks/fight_tasks.h"
+#include "game/fight/tasks/fighter_loading.h"
+#include "game/fight/tasks/fighter_readiness.h"
+#include "game/fight/tasks/match_support.h"
+#include "game/flow/character_scene.h"
+#include "game/flow/character_tables.h"
+#include "game/flow/fighter_pair.h"
+#include "game/flow/match_flow.h"
+#include "game/flow/match_records.h"
+#include "game/flow/mode_control.h"
+#include "game/flow/next_match.h"
+#include "game/flow/round_states.h"
+#include "game/flow/scene_handlers.h"
+#include "game/flow/scene_kind.h"
+#include "game/flow/scene_records.h"
+#include "game/flow/scene_state.h"
+#include "game/flow/staged_scenes.h"
+#include "game/framework/accessors.h"
+#include "game/framework/fade.h"
+#include "game/framework/lights/light_records.h"
+#include "game/framework/random.h"
+#include "game/framework/task.h"
+#include "game/frontend/screens.h"
+#include "game/input/pad_state.h"
+#include "game/progress/stage_load.h"
+#include "game/render/screen_effect.h"
+#include "game/sound/fighter_sounds.h"
+#include "game/sound/sound_requests.h"
+#include "game/text/hud_popup.h"
+#include "zuk/log.h"
+
+namespace game::flow {
+
+static_assert(kSceneStepWordsAddress + offsetof(SceneStepWords, fighterIndex) == kFighterChangeIndexAddress);
+
+namespace {
+
+using fight::FighterRecord;
+using fight::GetFighterRecord;
+
+// Game-image data of the fighter change.
+constexpr GuestAddress kMusicLevelStart = 0x820007E8;  // also the fade colour
+constexpr GuestAddress kChangeMusicTarget = 0x82004130;
+constexpr GuestAddress kChangeLength = 0x82003D0C;
+constexpr GuestAddress kChangeShowLength = 0x82006CF4;
+constexpr GuestAddress kChildWeight = 0x8200DED4;
+constexpr GuestAddress kSweepFocusX = 0x820127C0;
+constexpr GuestAddress kSweepViewAngle = 0x820007D8;
+constexpr GuestAddress kSweepFloorHeight = 0x820007D0;
+constexpr GuestAddress kSweepTarget = 0x820127BC;
+constexpr GuestAddress kSweepRate = 0x82003FB4;  // also the aim's lift
+constexpr GuestAddress kSweepStepLimit = 0x820127B8;
+constexpr GuestAddress kSweepSideZero = 0x820127B4;
+constexpr GuestAddress kSweepSideOne = 0x82004144;
+constexpr GuestAddress kSweepFocusTarget = 0x820127B0;
+constexpr GuestAddress kSweepFocusRate = 0x82000950;
+constexpr GuestAddress kSweepFocusLimit = 0x820127AC;
+constexpr GuestAddress kSweepKindFiveHeight = 0x82003F4C;
+
+constexpr int32_t kChangeState = 12;
+constexpr int32_t kCloseCameraChild = 5;
+constexpr int32_t kInfoPanelMode = 14;
+constexpr int16_t kLowAimKind = 5;
+constexpr int kCameraVariantVariable = 62;  // byte +0xDE: the close camera's variant
+constexpr uint32_t kCameraObjectWordOffset = 0x68;
+
+// Requests of FighterRecord::lookApplied, the fighter-change request.
+constexpr int32_t kChangeBankToLoad = 1;
+constexpr int32_t kChangeBankLoaded = -1;
+
+// 1 while the fighter change has saved the fog switch and not put it back (a
+// word of the scene flow's data page).
+constexpr GuestAddress kFogSavedAddress = kSceneFlowDataPage + 0x100;
+
+SceneStepWords& Steps() { return *GetSceneStepWords(); }
+float K(GuestAddress a) { return LoadFloat(a); }
+
+void StartTransition() {
+    render::StartScreenEffectTask(GetNamedArena(14)->base, LoadFloat(kTransitionArgumentAddress));
+}
+
+camera::NodePtr CloseChild() {
+    return camera::NodePtr(
+        CallVirtual<GuestAddress>(camera::MainCameraController().Address(), 5, kCloseCameraChild));
+}
+
+// The fighter whose change comes next: the first from the index word on with a request.
+GuestPtr<FighterRecord> NextChange() {
+    int32_t i = Steps().fighterIndex;
+    if (i < 0) i = 0;
+    for (; i < 2; ++i)
+        if (GetFighterRecord(i)->lookApplied != 0) return GetFighterRecord(i);
+    return GuestPtr<FighterRecord>();
+}
+
+void ChangeCharacter(GuestPtr<FighterRecord> f, int32_t first, bool renewObjects) {
+    CallRegistered<&fight::SetFighterOptionWords>(f.Address(), first, -1, -1);
+    if (!renewObjects) return;
+    CallRegistered<&fight::ClearSpawnedObjects>(f.Address());
+    CallRegistered<&fight::SpawnModeObjectSet>(f.Address());
+}
+
+void SetUpCharacter19Camera() {
+    const camera::ControllerPtr main = camera::MainCameraController();
+    CallRegistered<&camera::SetupCameraFromDefaults>(main, kCloseCameraChild, 1, GuestAddress{0}, 0.0f, K(kChildWeight));
+    CallRegistered<&camera::SwitchCameraChild>(main, kCloseCameraChild);
+    if (const camera::NodePtr n = CloseChild()) {
+        CallRegistered<&camera::CameraSetTargetPitch>(n, K(kSweepFocusX));
+        CallRegistered<&camera::CameraSetTargetRoll>(n, 0.0f);
+        CallRegistered<&camera::CameraSetTargetDistance>(n, K(kSweepViewAngle));
+        CallRegistered<&camera::CameraSetModeTwo>(n);
+        CallRegistered<&camera::CameraSetFloorHeight>(n, K(kSweepFloorHeight));
+    }
+    Steps().sweep = 0.0f;
+}
+
+void SweepCharacter19Camera(GuestPtr<FighterRecord> f) {
+    const camera::NodePtr n = CloseChild();
+    if (!n) return;
+    float a = Steps().sweep;
+    float step = (K(kSweepTarget) - a) * K(kSweepRate);
+    if (step > K(kSweepStepLimit)) step = K(kSweepStepLimit);
+    a = a + step;
+    Steps().sweep = a;
+    CallRegistered<&camera::CameraSetTargetYaw>(n, f->fighterIndex == 0 ? K(kSweepSideZero) - a : a + K(kSweepSideOne));
+    float dx = (K(kSweepFocusTarget) - CallRegistered<&camera::CameraGetTargetPitch>(n)) * K(kSweepFocusRate);
+    if (dx > K(kSweepFocusLimit)) dx = K(kSweepFocusLimit);
+    CallRegistered<&camera::CameraAddTargetPitch>(n, dx);
+    const float y = f->colourA == kLowAimKind ? K(kSweepKindFiveHeight) : f->position[1] + K(kSweepRate);
+    CallVirtual<void>(n.Address(), 17, static_cast<float>(f->position[0]), y, static_cast<float>(f->position[2]));
+}
+
+}  // namespace
+
+void PutBackFighterChangeFog() {
+    if (Load32(kFogSavedAddress) == 0) return;
+    Store32(kFogSavedAddress, 0);
+    if (GuestPtr<framework::LightEnvironment> light = framework::LightEnvironmentPointer())
+        light->fogEnable = Steps().savedFog != 0 ? 1u : 0u;
+}
+
+int32_t SceneStateFighterChange() {
+    GameState& game = *GetGameState();
+    SceneStepWords& steps = Steps();
+    GuestPtr<FighterRecord> f0 = GetFighterRecord(0), f1 = GetFighterRecord(1);
+    if (game.stateFrames == 0) {
+        CallRegistered<&sound::SetMusicVolume>(K(kMusicLevelStart), K(kChangeMusicTarget), 30, 0);
+        CallRegistered<&sound::RestartCategory3Sound51>();
+        steps.step = 0;
+        steps.fighterIndex = 0;
+        steps.stepFrames = 0;
+        game.short22 = static_cast<int16_t>(game.word1F0);
+        CallRegistered<&ResetRoundState>(1);
+        if (f0->lookApplied == 0) steps.fighterIndex = 1;
+        if (const GuestAddress object = Load32(effects::kThirdDisplayObjectWord))
+            Store32(object + kCameraObjectWordOffset, 0);
+        game.short134 = 0;
+        CallRegistered<&fight::ClearSpawnedObjects>(GuestAddress{0});
+        CallRegistered<&fight::ClearSpawnedObjects>(f0.Address());
+        CallRegistered<&fight::ClearSpawnedObjects>(f1.Address());
+        for (GuestPtr<FighterRecord> f : {f0, f1}) {
+            if (f->lookApplied != kChangeBankToLoad) continue;
+            CallRegistered<&sound::LoadSoundBank>(f.Address(), 0, framework::GetAlternatingSceneBuffer(-1));
+            f->lookApplied = kChangeBankLoaded;
+        }
+        CallRegistered<&SetSceneKindForMode>(kSceneKindWordAddress, 6);
+        game.sceneLength = ScaledFrames(K(kChangeLength));
+        if (GuestPtr<framework::LightEnvironment> light = framework::LightEnvironmentPointer()) {
+            steps.savedFog = static_cast<int32_t>(static_cast<uint32_t>(light->fogEnable));
+            light->fogEnable = 0;
+            Store32(kFogSavedAddress, 1);
+        }
+    }
+
+    GuestPtr<FighterRecord> f = NextChange();
+    if (!f) steps.step = 2;
+    const bool character19 = CallRegistered<&IsCharacter19Active>() != 0;
+    if (steps.step == 0) {
+        StartTransition();
+        steps.stepFrames = 0;
+        ChangeCharacter(f, 1, character19);
+        if (f->opponent) ChangeCharacter(f->opponent, character19 ? 1 : 0, character19);
+        steps.step = 1;
+        CallRegistered<&fight::ResetFighterMotion>(f.Address(), 0);
+        CallRegistered<&PositionFightersForStage>(-1, -1, -1);
+        f->optionReactionGauge = 0.0f;
+        f->groundBlend = 0.0f;
+    }
+    if (steps.step == 1) {
+        if (game.gameMode == kInfoPanelMode) {
+            if (f.Address() == game.controllingPlayer)
+                CallRegistered<&frontend::DrawOwnInfoPanel>();
+            else
+                CallRegistered<&frontend::DrawOpponentInfoPanel>();
+        } else if (game.modeSetB != 0) {
+            CallRegistered<&DrawFighterNameBanner>(f.Address());
+        }
+        if (steps.stepFrames == 1) {
+            if (!character19)
+                CallRegistered<&camera::RunCameraCommand>(f.Address(), 2, 0, f->byteVariables[kCameraVariantVariable] != 0 ? 1 : 0, GuestAddress{0});
+            else
+                SetUpCharacter19Camera();
+        }
+        steps.stepFrames = steps.stepFrames + 1;
+        if (steps.stepFrames >= ScaledFrames(K(kChangeShowLength))) {
+            f->lookApplied = 0;
+            steps.step = 0;
+            steps.stepFrames = 0;
+            steps.fighterIndex = steps.fighterIndex + 1;
+        }
+    } else if (steps.step == 2) {
+        game.stateFrames = game.sceneLength;
+    }
+    if (character19 && f) SweepCharacter19Camera(f);
+
+    if (game.restartWord != 0) return 0;
+    const int32_t before = game.stateFrames;
+    CheckSceneSkip(game.sceneLength);
+    if (game.stateFrames != before) {
+        // A skip: no change is left for a later pass.
+        f0->lookApplied = 0;
+        f1->lookApplied = 0;
+    }
+    if (game.stateFrames >= game.sceneLength) {
+        SetSceneState(1, -1);
+        if (game.short0A != 0) {
+            if (GuestPtr<framework::TaskNode> task{Load32(kSceneMenuTaskAddress)}) {
+                Store32(kSceneMenuTaskAddress, 0);
+                task->command = 1;
+            }
+        }
+        PutBackFighterChangeFog();
+    }
+    return 0;
+}
+GUEST_ROUTINE_AT(0x821BA3F8, SceneStateFighterChange);
+
+}  // namespace game::flow

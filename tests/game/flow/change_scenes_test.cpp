@@ -1,0 +1,212 @@
+// The scenes between bouts: the fighter change (12), the special bout (13),
+// the character scene (10) and the preset entrance.
+#include <functional>
+
+#include "flow_fixture.h"
+#include "game/camera/camera_commands.h"
+#include "game/camera/camera_controller.h"
+#include "game/camera/camera_node.h"
+#include "game/camera/camera_work.h"
+#include "game/fight/objects/object_control.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/tasks/match_support.h"
+#include "game/flow/character_scene.h"
+#include "game/flow/fighter_pair.h"
+#include "game/flow/match_flow.h"
+#include "game/flow/match_records.h"
+#include "game/flow/mode_control.h"
+#include "game/flow/scene_kind.h"
+#include "game/flow/scene_task.h"
+#include "game/flow/scene_state.h"
+#include "game/sound/fighter_sounds.h"
+#include "game/flow/staged_scenes.h"
+#include "game/framework/lights/light_records.h"
+#include "game/frontend/screens.h"
+#include "game/input/pad_state.h"
+#include "game/render/screen_effect.h"
+#include "game/sound/sound_requests.h"
+#include "game/text/hud_popup.h"
+#include "support/fake_routine.h"
+
+using namespace flow_testing;
+using guest::testing::FakeRoutine;
+
+namespace {
+
+using fight::FighterRecord;
+using fight::GetFighterRecord;
+
+class ChangeScenesTest : public FlowTest {
+protected:
+    ChangeScenesTest() {
+        input::PadTime()->frameStepFactor = 1.0f;
+        game().controllingPlayer = fight::kFighterRecord0Address;
+        game().opponentFighter = fight::kFighterRecord1Address;
+        for (int i = 0; i < 2; ++i) {
+            GetFighterRecord(i)->fighterIndex = static_cast<int8_t>(i);
+            GetFighterRecord(i)->padNumber = static_cast<int8_t>(i);
+            GetFighterRecord(i)->controlKind = 1;
+        }
+        light_ = GuestPtr<framework::LightEnvironment>(Alloc(sizeof(framework::LightEnvironment)));
+        Store32(framework::kLightEnvironmentPointerAddress, light_.Address());
+    }
+    flow::GameState& game() { return *flow::GetGameState(); }
+    flow::SceneStepWords& steps() { return *flow::GetSceneStepWords(); }
+
+    // Runs `handler` frame by frame as the machine does until the state
+    // changes or `limit` frames; answers the frame count of the last call, -1
+    // at the limit.
+    int Run(int32_t (*handler)(), int limit, const std::function<void(int)>& each = {}) {
+        const int32_t state = game().sceneState;
+        game().stateFrames = -1;
+        for (int f = 0; f < limit; ++f) {
+            if (game().stateFrames < 9999999) game().stateFrames = game().stateFrames + 1;
+            const int32_t n = game().stateFrames;
+            if (each) each(n);
+            handler();
+            if (game().sceneState != state) return n;
+        }
+        return -1;
+    }
+    void PressStart(int pad) { flow::BlockPadRecord(pad)->pressed = 0x8000; }
+
+    GuestPtr<framework::LightEnvironment> light_;
+};
+
+// ---- the fighter change (12) -------------------------------------------------------
+
+class FighterChangeTest : public ChangeScenesTest {
+protected:
+    FighterChangeTest() {
+        game().sceneState = 12;
+        StoreFloat(0x82003D0C, 300.0f);  // the state's length
+        StoreFloat(0x82006CF4, 60.0f);   // each fighter's showing
+        light_->fogEnable = 1;
+    }
+    FakeRoutine<void(float, float, int32_t, int32_t)> music_{&sound::SetMusicVolume};
+    FakeRoutine<void()> restart51_{&sound::RestartCategory3Sound51};
+    FakeRoutine<void(int32_t)> round_{&flow::ResetRoundState};
+    FakeRoutine<void(GuestAddress)> clear_{&fight::ClearSpawnedObjects};
+    FakeRoutine<void(GuestAddress)> spawn_{&fight::SpawnModeObjectSet};
+    FakeRoutine<void(GuestAddress, int32_t, GuestAddress)> bank_{&sound::LoadSoundBank};
+    FakeRoutine<void(GuestAddress, int32_t)> kind_{&flow::SetSceneKindForMode};
+    FakeRoutine<uint32_t()> character19_{&flow::IsCharacter19Active};
+    FakeRoutine<void(GuestAddress, int32_t, int32_t, int32_t)> options_{&fight::SetFighterOptionWords};
+    FakeRoutine<void(GuestAddress, int32_t)> motion_{&fight::ResetFighterMotion};
+    FakeRoutine<void(int32_t, int32_t, int32_t)> place_{&flow::PositionFightersForStage};
+    FakeRoutine<void(GuestAddress)> banner_{&flow::DrawFighterNameBanner};
+    FakeRoutine<void()> own_{&frontend::DrawOwnInfoPanel};
+    FakeRoutine<void()> other_{&frontend::DrawOpponentInfoPanel};
+    FakeRoutine<void(GuestAddress, int32_t, int32_t, int32_t, GuestAddress)> command_{&camera::RunCameraCommand};
+    FakeRoutine<int32_t(camera::ControllerPtr, int32_t, int32_t, GuestAddress, float, float)> setup_{
+        &camera::SetupCameraFromDefaults};
+    FakeRoutine<camera::NodePtr(camera::ControllerPtr, int32_t)> switch_{&camera::SwitchCameraChild};
+};
+
+TEST_F(FighterChangeTest, WithoutARequestTheStateEndsOnItsFirstFrameAndPutsTheFogBack) {
+    EXPECT_EQ(Run(&flow::SceneStateFighterChange, 10), 0);
+    EXPECT_EQ(game().sceneState, 1);
+    EXPECT_EQ(steps().step, 2);
+    EXPECT_EQ(options_.callCount(), 0u);
+    EXPECT_EQ(round_.callCount(), 1u) << "the first-frame steps ran";
+    EXPECT_EQ(light_->fogEnable, 1u);
+}
+
+TEST_F(FighterChangeTest, OnlyFighterOneChangesAndFighterZeroIsNeverExamined) {
+    GetFighterRecord(1)->lookApplied = 1;
+    std::vector<int32_t> fogDuring;
+    EXPECT_EQ(Run(&flow::SceneStateFighterChange, 1000, [&](int n) {
+                  if (n == 30) {
+                      fogDuring.push_back(static_cast<int32_t>(light_->fogEnable));
+                      GetFighterRecord(0)->lookApplied = 1;  // set late: never looked at
+                  }
+              }),
+              60);
+    EXPECT_EQ(fogDuring, (std::vector<int32_t>{0}));
+    EXPECT_EQ(light_->fogEnable, 1u);
+    ASSERT_EQ(bank_.callCount(), 1u);
+    EXPECT_EQ(std::get<0>(bank_.calls()[0]), fight::kFighterRecord1Address);
+    ASSERT_EQ(options_.callCount(), 2u);
+    EXPECT_EQ(options_.calls()[0], std::make_tuple(fight::kFighterRecord1Address, 1, -1, -1));
+    EXPECT_EQ(options_.calls()[1], std::make_tuple(fight::kFighterRecord0Address, 0, -1, -1));
+    EXPECT_EQ(GetFighterRecord(1)->lookApplied, 0);
+    ASSERT_EQ(command_.callCount(), 1u) << "the close camera on the second frame of the showing";
+    EXPECT_EQ(std::get<0>(command_.calls()[0]), fight::kFighterRecord1Address);
+}
+
+TEST_F(FighterChangeTest, BothFightersChangeInTurnAndGameModeFourteenShowsTheInfoPanels) {
+    game().gameMode = 14;
+    GetFighterRecord(0)->lookApplied = -1;
+    GetFighterRecord(1)->lookApplied = 1;
+    EXPECT_EQ(Run(&flow::SceneStateFighterChange, 1000), 120);
+    EXPECT_EQ(own_.callCount(), 60u);
+    EXPECT_EQ(other_.callCount(), 60u);
+    EXPECT_EQ(banner_.callCount(), 0u);
+    EXPECT_EQ(bank_.callCount(), 1u) << "only the request whose bank is still to load";
+    EXPECT_EQ(motion_.callCount(), 2u);
+}
+
+TEST_F(FighterChangeTest, ASkipClearsBothRequestsAndEndsTheState) {
+    GetFighterRecord(0)->lookApplied = 1;
+    GetFighterRecord(1)->lookApplied = 1;
+    GetFighterRecord(1)->controlKind = 0;
+    EXPECT_EQ(Run(&flow::SceneStateFighterChange, 1000, [&](int n) {
+                  if (n == 12) PressStart(1);
+              }),
+              12);
+    EXPECT_EQ(game().sceneState, 1);
+    EXPECT_EQ(GetFighterRecord(0)->lookApplied, 0);
+    EXPECT_EQ(GetFighterRecord(1)->lookApplied, 0);
+    EXPECT_EQ(light_->fogEnable, 1u);
+}
+
+TEST_F(FighterChangeTest, CharacterNineteenRenewsBothFightersAndSweepsTheCameraEveryFrame) {
+    character19_.Returns(1);
+    GetFighterRecord(0)->lookApplied = 1;
+    StoreFloat(0x820127BC, 1.0f);  // the sweep's target
+    StoreFloat(0x82003FB4, 0.5f);  // its rate
+    StoreFloat(0x820127B8, 10.0f);
+    std::vector<float> sweeps;
+    Run(&flow::SceneStateFighterChange, 4, [&](int n) {
+        if (n > 0) sweeps.push_back(steps().sweep);
+    });
+    ASSERT_GE(options_.callCount(), 2u);
+    EXPECT_EQ(options_.calls()[1], std::make_tuple(fight::kFighterRecord1Address, 1, -1, -1));
+    EXPECT_EQ(spawn_.callCount(), 2u);
+    EXPECT_EQ(setup_.callCount(), 1u) << "the character-19 camera instead of the command";
+    EXPECT_EQ(command_.callCount(), 0u);
+    // With no camera child the sweep value is left as the set-up put it.
+    EXPECT_EQ(sweeps, (std::vector<float>{0.0f, 0.0f, 0.0f}));
+}
+
+TEST_F(FighterChangeTest, TheFogComesBackWhenTheRestartSequenceLeavesTheState) {
+    GetFighterRecord(0)->lookApplied = 1;
+    Run(&flow::SceneStateFighterChange, 5);
+    ASSERT_EQ(game().sceneState, 12);
+    ASSERT_EQ(light_->fogEnable, 0u);
+    // The restart sequence's last frame restarts the fighters, which sets
+    // state 0 through the match restart.
+    ReadyFightersForReset();
+    Store32(camera::kActiveCameraControllerAddress, Alloc(0x400));
+    FakeRoutine<void(int32_t)> stopAll{&sound::StopAllPlayerSounds};
+    FakeRoutine<void()> sides{&flow::AssignPlayerSides};
+    game().restartWord = 1;
+    game().restartFrames = flow::kRestartSequenceFrames;
+    EXPECT_EQ(flow::RunRestartSequence(), 0);
+    EXPECT_EQ(game().sceneState, 0);
+    EXPECT_EQ(light_->fogEnable, 1u);
+    light_->fogEnable = 0;
+    game().sceneState = 3;
+    flow::SetSceneState(5, -1);
+    EXPECT_EQ(light_->fogEnable, 0u) << "put back once only";
+}
+
+TEST_F(FighterChangeTest, AFogSavedOffStaysOff) {
+    light_->fogEnable = 0;
+    GetFighterRecord(0)->lookApplied = 1;
+    Run(&flow::SceneStateFighterChange, 5);
+    flow::SetMatchPhase(2);
+    EXPECT_EQ(light_->fogEnable, 0u);
+}
+
+}  // namespace

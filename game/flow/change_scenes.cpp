@@ -32,6 +32,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/screens.h"
 #include "game/input/pad_state.h"
+#include "game/progress/session.h"
 #include "game/progress/stage_load.h"
 #include "game/render/screen_effect.h"
 #include "game/sound/fighter_sounds.h"
@@ -244,5 +245,151 @@ int32_t SceneStateFighterChange() {
     return 0;
 }
 GUEST_ROUTINE_AT(0x821BA3F8, SceneStateFighterChange);
+
+}  // namespace game::flow
+
+namespace game::flow {
+
+namespace {
+
+// Game-image data of the special bout.
+constexpr GuestAddress kSpecialBoutLength = 0x8200B80C;
+constexpr int32_t kSpecialCharacter = 19;
+constexpr int32_t kSpecialStage = 11;
+constexpr int32_t kSpecialMusic = 0x8026;
+constexpr int32_t kSpecialModeResources = 2;
+constexpr int32_t kFadeOutCount = 150;
+constexpr int32_t kStageCount = 180;
+constexpr int32_t kFadeInCount = 182;
+
+// Frames the current step of the special bout or the preset entrance has
+// waited (a word of the scene flow's data page).
+constexpr GuestAddress kStepWaitFramesAddress = kSceneFlowDataPage + 0x104;
+
+GuestAddress PopUpDoneAddress() {
+    return kModeControlAddress + static_cast<GuestAddress>(offsetof(ModeControl, popupDone));
+}
+
+// Counts a frame of a step's wait; true once the wait has held for the limit,
+// logged once with what it waited for.
+bool WaitedTooLong(const char* state, const char* what) {
+    const int32_t waited = static_cast<int32_t>(Load32(kStepWaitFramesAddress)) + 1;
+    Store32(kStepWaitFramesAddress, static_cast<uint32_t>(waited));
+    if (waited < kSceneStepWaitLimit) return false;
+    ZUK_LOG_WARN("game", "{}: still waiting for {} after {} frames; going on", state, what, waited);
+    return true;
+}
+void NextStep(int32_t step) {
+    Steps().step = step;
+    Steps().stepFrames = -1;
+    Store32(kStepWaitFramesAddress, 0);
+}
+
+void SetBothHoldFlags(uint8_t value) {
+    GetFighterRecord(0)->holdFlag = value;
+    GetFighterRecord(1)->holdFlag = value;
+}
+
+// Both fighters back at their start, standing at the stage centre.
+void PlaceBothAtTheCentre() {
+    CallRegistered<&fight::ResetFighterMotion>(fight::kFighterRecord0Address, 0);
+    CallRegistered<&fight::ResetFighterMotion>(fight::kFighterRecord1Address, 0);
+    CallRegistered<&PositionFightersForStage>(-1, -1, -1);
+    for (int i = 0; i < 2; ++i) {
+        GuestPtr<FighterRecord> f = GetFighterRecord(i);
+        CallRegistered<&fight::ApplyFighterRoundParams>(f.Address(), 0.0f, static_cast<float>(f->rootHeight), 0.0f,
+                                                       0.0f);
+    }
+}
+
+// Holds the frame count where it was (never below 1, so the first-frame steps
+// do not come again).
+void HoldFrameCount() {
+    GameState& game = *GetGameState();
+    const int32_t held = game.stateFrames - 1;
+    game.stateFrames = held < 1 ? 1 : held;
+}
+
+}  // namespace
+
+int32_t SceneStateSpecialBout() {
+    GameState& game = *GetGameState();
+    SceneStepWords& steps = Steps();
+    ModeControl& modes = *GetModeControl();
+    const GuestAddress o = game.opponentFighter;
+    if (game.stateFrames == 0) {
+        CallRegistered<&SetSceneKindForMode>(kSceneKindWordAddress, 6);
+        CallRegistered<&sound::StopAllPlayerSounds>(0);
+        CallRegistered<&fight::ClearGameStateShort10>();
+        game.sceneLength = ScaledFrames(K(kSpecialBoutLength));
+        CallRegistered<&fight::SetFighterOptionWords>(fight::kFighterRecord0Address, 1, -1, -1);
+        CallRegistered<&fight::SetFighterOptionWords>(fight::kFighterRecord1Address, 1, -1, -1);
+        steps.step = 0;
+        steps.stepFrames = 0;
+        Store32(kStepWaitFramesAddress, 0);
+        modes.popupDone = 0;
+        CallRegistered<&text::StartHudObject>(kTransitionPopUpAddress, PopUpDoneAddress());
+    }
+    bool busy = true;
+    if (steps.step == 0) {
+        if (modes.popupDone == -1 || WaitedTooLong("special bout", "the pop-up to close")) {
+            CallRegistered<&fight::ResetFighterForRound>(GetFighterRecord(0), GuestPtr<FighterRecord>());
+            CallRegistered<&fight::ResetFighterForRound>(GetFighterRecord(1), GuestPtr<FighterRecord>());
+            CallRegistered<&fight::LoadModeResources>(kSpecialModeResources);
+            if (o != 0) CallRegistered<&fight::SetFighterLookAndCommit>(o, kSpecialCharacter, 0);
+            NextStep(1);
+        }
+    } else if (steps.step == 1) {
+        const bool ready = CallRegistered<&fight::IsModeSceneReady>() != 0 &&
+                           (o == 0 || CallRegistered<&fight::EvaluateFighterRule>(GuestPtr<FighterRecord>(o), 1) != 0);
+        if (ready || WaitedTooLong("special bout", "the mode sounds and the opponent")) {
+            modes.popupDone = 1;
+            CallRegistered<&fight::ApplyModeParameters>(kSpecialModeResources);
+            PlaceBothAtTheCentre();
+            NextStep(2);
+        }
+    } else if (steps.step == 2) {
+        busy = false;
+        const int32_t n = steps.stepFrames;
+        if (n <= 1) {
+            if (o != 0) {
+                CallRegistered<&fight::ClearSpawnedObjects>(o);
+                CallRegistered<&fight::SpawnModeObjectSet>(o);
+                CallRegistered<&fight::SetFighterOptionWords>(o, 1, -1, -1);
+            }
+        } else if (n == kFadeOutCount) {
+            CallRegistered<&framework::FadeStart>(1, 30, 1.0f, 1.0f, 1.0f);
+        } else if (n == kStageCount) {
+            CallRegistered<&progress::SelectStage>(kSpecialStage, 0);
+            steps.stepFrames = n + 1;
+        } else if (n == kFadeInCount) {
+            const float c = K(kMusicLevelStart);
+            CallRegistered<&framework::FadeStart>(2, 30, c, c, c);
+            CallRegistered<&sound::SetEffectLevelClamped>(1.0f);
+            CallRegistered<&sound::PlayMusicForMode>(kSpecialMusic, 0, 0);
+            CallRegistered<&progress::ClearModeWord1560>();
+        }
+    }
+    if (CallRegistered<&progress::IsStageReady>() == 0) busy = true;
+    if (busy) {
+        CallRegistered<&camera::SetCameraFlag>();
+        if (steps.step == 2) SetBothHoldFlags(1);
+        HoldFrameCount();
+        return 0;
+    }
+    CallRegistered<&camera::ClearCameraFlag>();
+    SetBothHoldFlags(0);
+    steps.stepFrames = steps.stepFrames + 1;
+    if (game.restartWord != 0) return 0;
+    CheckSceneSkip(game.sceneLength);
+    if (game.stateFrames >= game.sceneLength) {
+        if (o != 0) GuestPtr<FighterRecord>(o)->loadState3 = 1;
+        CallRegistered<&fight::LoadModeDefaultsFromTable>();
+        CallRegistered<&fight::ForwardToParamReset>();
+        CallRegistered<&ResetForNextBout>();
+    }
+    return 0;
+}
+GUEST_ROUTINE_AT(0x821BAC80, SceneStateSpecialBout);
 
 }  // namespace game::flow

@@ -27,6 +27,13 @@
 #include "game/sound/sound_requests.h"
 #include "game/text/hud_popup.h"
 #include "support/fake_routine.h"
+#include "support/log_capture.h"
+#include "game/fight/records/fighter_reset.h"
+#include "game/fight/tasks/fighter_readiness.h"
+#include "game/framework/fade.h"
+#include "game/progress/session.h"
+#include "game/progress/stage_load.h"
+#include "game/flow/round_states.h"
 
 using namespace flow_testing;
 using guest::testing::FakeRoutine;
@@ -207,6 +214,114 @@ TEST_F(FighterChangeTest, AFogSavedOffStaysOff) {
     Run(&flow::SceneStateFighterChange, 5);
     flow::SetMatchPhase(2);
     EXPECT_EQ(light_->fogEnable, 0u);
+}
+
+// ---- the special bout (13) ----------------------------------------------------------
+
+class SpecialBoutTest : public ChangeScenesTest {
+protected:
+    SpecialBoutTest() {
+        game().sceneState = 13;
+        StoreFloat(0x8200B80C, 400.0f);  // the state's length
+        sound_.Returns(1);
+        rule_.Returns(1);
+        stage_.Returns(1);
+        popUp_.Invokes([](uint32_t, GuestAddress watched) { Store32(watched, 0xFFFFFFFFu); });
+    }
+    flow::ModeControl& modes() { return *flow::GetModeControl(); }
+    FakeRoutine<void(GuestAddress, int32_t)> kind_{&flow::SetSceneKindForMode};
+    FakeRoutine<void(int32_t)> stopAll_{&sound::StopAllPlayerSounds};
+    FakeRoutine<void()> short10_{&fight::ClearGameStateShort10};
+    FakeRoutine<void(GuestAddress, int32_t, int32_t, int32_t)> options_{&fight::SetFighterOptionWords};
+    FakeRoutine<void(uint32_t, GuestAddress)> popUp_{&text::StartHudObject};
+    FakeRoutine<void(GuestPtr<FighterRecord>, GuestPtr<FighterRecord>)> round_{&fight::ResetFighterForRound};
+    FakeRoutine<int32_t(int32_t)> resources_{&fight::LoadModeResources};
+    FakeRoutine<void(GuestAddress, int32_t, int32_t)> look_{&fight::SetFighterLookAndCommit};
+    FakeRoutine<int32_t()> sound_{&fight::IsModeSceneReady};
+    FakeRoutine<int32_t(GuestPtr<FighterRecord>, int32_t)> rule_{&fight::EvaluateFighterRule};
+    FakeRoutine<void(int32_t)> parameters_{&fight::ApplyModeParameters};
+    FakeRoutine<void(GuestAddress, int32_t)> motion_{&fight::ResetFighterMotion};
+    FakeRoutine<void(int32_t, int32_t, int32_t)> place_{&flow::PositionFightersForStage};
+    FakeRoutine<void(GuestAddress, float, float, float, float)> roundParams_{&fight::ApplyFighterRoundParams};
+    FakeRoutine<void(GuestAddress)> clear_{&fight::ClearSpawnedObjects};
+    FakeRoutine<void(GuestAddress)> spawn_{&fight::SpawnModeObjectSet};
+    FakeRoutine<void(int32_t, int32_t, float, float, float)> fade_{&framework::FadeStart};
+    FakeRoutine<void(int32_t, int32_t)> select_{&progress::SelectStage};
+    FakeRoutine<int32_t()> stage_{&progress::IsStageReady};
+    FakeRoutine<void(float)> level_{&sound::SetEffectLevelClamped};
+    FakeRoutine<void(int32_t, int32_t, int32_t)> music_{&sound::PlayMusicForMode};
+    FakeRoutine<void()> word1560_{&progress::ClearModeWord1560};
+    FakeRoutine<void()> defaults_{&fight::LoadModeDefaultsFromTable};
+    FakeRoutine<void()> forward_{&fight::ForwardToParamReset};
+    FakeRoutine<void()> nextBout_{&flow::ResetForNextBout};
+};
+
+TEST_F(SpecialBoutTest, ThePopUpThatNeverClosesHoldsPhaseZeroForSixHundredFramesThenTheStateGoesOn) {
+    popUp_.Invokes([](uint32_t, GuestAddress) {});
+    guest::testing::LogCapture log("game");
+    std::vector<int32_t> counts;
+    Run(&flow::SceneStateSpecialBout, 599, [&](int) { counts.push_back(steps().step); });
+    EXPECT_EQ(steps().step, 0);
+    EXPECT_EQ(game().stateFrames, 1) << "held at 1";
+    EXPECT_EQ(resources_.callCount(), 0u);
+    EXPECT_TRUE(log.CategoryLines().empty());
+    game().stateFrames = game().stateFrames + 1;
+    flow::SceneStateSpecialBout();
+    EXPECT_EQ(steps().step, 1);
+    ASSERT_EQ(log.CategoryLines().size(), 1u);
+    EXPECT_NE(log.CategoryLines()[0].text.find("the pop-up to close"), std::string::npos);
+    ASSERT_EQ(look_.callCount(), 1u);
+    EXPECT_EQ(look_.calls()[0], std::make_tuple(fight::kFighterRecord1Address, 19, 0));
+}
+
+TEST_F(SpecialBoutTest, AnOpponentThatNeverPassesItsRuleHoldsPhaseOneForSixHundredFrames) {
+    rule_.Returns(0);
+    guest::testing::LogCapture log("game");
+    Run(&flow::SceneStateSpecialBout, 600);
+    EXPECT_EQ(steps().step, 1);
+    EXPECT_EQ(parameters_.callCount(), 0u);
+    game().stateFrames = game().stateFrames + 1;
+    flow::SceneStateSpecialBout();
+    EXPECT_EQ(steps().step, 2);
+    EXPECT_EQ(parameters_.callCount(), 1u);
+    EXPECT_EQ(modes().popupDone, 1);
+    EXPECT_EQ(log.CategoryLines().size(), 1u);
+}
+
+TEST_F(SpecialBoutTest, TheCounterWaitsAt181WhileStageElevenLoadsAndTheMusicFollows) {
+    int loadingCalls = 0;  // the stage reports loading for five calls after its selection
+    std::vector<int32_t> seen;
+    stage_.Invokes([&]() {
+        if (select_.callCount() == 1 && loadingCalls < 5) {
+            ++loadingCalls;
+            return 0;
+        }
+        return 1;
+    });
+    Run(&flow::SceneStateSpecialBout, 260, [&](int) {
+        if (steps().step == 2) seen.push_back(steps().stepFrames);
+    });
+    ASSERT_EQ(select_.callCount(), 1u);
+    EXPECT_EQ(select_.calls()[0], std::make_tuple(11, 0));
+    ASSERT_EQ(music_.callCount(), 1u);
+    EXPECT_EQ(music_.calls()[0], std::make_tuple(0x8026, 0, 0));
+    ASSERT_EQ(fade_.callCount(), 2u);
+    EXPECT_EQ(std::get<0>(fade_.calls()[0]), 1);
+    EXPECT_EQ(std::get<0>(fade_.calls()[1]), 2);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 181), 5) << "four held frames and the one that raises it";
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 180), 1);
+    EXPECT_EQ(spawn_.callCount(), 3u) << "the opponent's objects on counters -1, 0 and 1";
+}
+
+TEST_F(SpecialBoutTest, ASkipEndsTheStateIntoTheNextBout) {
+    nextBout_.Invokes([this]() { game().sceneState = 0; });
+    GetFighterRecord(0)->controlKind = 0;
+    Run(&flow::SceneStateSpecialBout, 40, [&](int n) {
+        if (n == 20) PressStart(0);
+    });
+    EXPECT_EQ(nextBout_.callCount(), 1u);
+    EXPECT_EQ(GetFighterRecord(1)->loadState3, 1);
+    EXPECT_EQ(defaults_.callCount(), 1u);
 }
 
 }  // namespace

@@ -357,6 +357,8 @@ void UpdateFighterMidpointWork(GuestPtr<MidpointCameraWork> work);
 
 // ---- other camera routines (written elsewhere) -------------------------------------------
 
+// Sets the camera up for a character scene outside demo play, once on its first frame.
+void SetupCharacterSceneCamera();  // guest 0x820ED968
 void StepCharacterSceneCameraA(GuestAddress fighter);  // guest 0x820EF838
 void StepCharacterSceneCameraB(GuestAddress fighter);  // guest 0x820EFAD8
 

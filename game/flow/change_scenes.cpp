@@ -143,6 +143,176 @@ void SweepCharacter19Camera(GuestPtr<FighterRecord> f) {
 
 }  // namespace
 
+namespace {
+
+// Game-image data of the character scene.
+constexpr GuestAddress kSceneFollowLift = 0x82000950;
+constexpr GuestAddress kSceneFollowRate = 0x82003FB4;
+constexpr GuestAddress kDemoFocusX = 0x82007C60;
+constexpr GuestAddress kDemoViewAngle = 0x82003FAC;
+constexpr GuestAddress kDemoFloorHeight = 0x820007D0;
+constexpr GuestAddress kCharacterDrawScale = 0x82006E84;
+
+constexpr int32_t kSceneFadeFrames = 120;
+constexpr uint32_t kSceneSkipButtons = 0x4020;
+constexpr int16_t kDemoShowcase = 4;
+constexpr int32_t kTitleMode = 5;
+constexpr int32_t kNoLookCharacter = 24;
+
+// The translation row of bone matrix 2 of the fighter's current bone set; a
+// set index outside the ring reads set 0 (the console read past the ring).
+void ScenePosition(GuestPtr<FighterRecord> f, float out[3]) {
+    int32_t k = f->boneSetIndex;
+    if (k < 0 || k >= fight::kBoneSetRingSize) k = 0;
+    const auto& row = f->boneSets[k].bones[2].m[3];
+    for (int i = 0; i < 3; ++i) out[i] = row[i];
+}
+
+GuestAddress PadRecordOf(GuestPtr<FighterRecord> f) { return BlockPadRecord(f->padNumber).Address(); }
+
+void FollowWithTheCamera(camera::NodePtr t, GuestPtr<FighterRecord> r) {
+    float p[3];
+    ScenePosition(r, p);
+    const float lift = K(kSceneFollowLift), s = K(kSceneFollowRate);
+    const float dz = p[2] - CallRegistered<&camera::CameraGetTargetLookAtZ>(t);
+    const float dy = (p[1] + lift) - CallRegistered<&camera::CameraGetTargetLookAtY>(t);
+    const float dx = p[0] - CallRegistered<&camera::CameraGetTargetLookAtX>(t);
+    const float ox = CallRegistered<&camera::CameraGetTargetLookAtX>(t);
+    const float oy = CallRegistered<&camera::CameraGetTargetLookAtY>(t);
+    const float oz = CallRegistered<&camera::CameraGetTargetLookAtZ>(t);
+    CallVirtual<void>(t.Address(), 17, ox + s * dx, oy + s * dy, oz + s * dz);
+    CallRegistered<&camera::CameraSetEnabled>(t);
+    CallVirtual<void>(t.Address(), 28, PadRecordOf(r));
+}
+
+// Continuation kind 2: a character whose status allows it, other than the
+// current one while there are two or more.
+int32_t DrawSelectableCharacter(int32_t current) {
+    int32_t selectable = 0;
+    for (int32_t id = 0; id < kCharacterIdCount; ++id)
+        if (CallRegistered<&progress::GetCharacterEntryStatusA>(id) > 1) ++selectable;
+    // With none selectable the draw would never end (the console drew for
+    // ever): no character.
+    if (selectable == 0) return -1;
+    for (;;) {
+        const double drawn = static_cast<double>(CallRegistered<&framework::RandomFloatA>()) *
+                             static_cast<double>(K(kCharacterDrawScale));
+        const int32_t id = drawn >= 2147483647.0 ? 0x7FFFFFFF : static_cast<int32_t>(drawn);
+        if (CallRegistered<&progress::GetCharacterEntryStatusA>(id) > 1 && (selectable < 2 || id != current))
+            return id;
+    }
+}
+
+void ContinueAfterTheScene(GuestPtr<FighterRecord> r) {
+    GameState& game = *GetGameState();
+    const int32_t character = r->characterId;
+    const int32_t kind = game.word2E0;
+    int32_t id = -1;
+    switch (kind) {
+        case 0:
+            r->word4BDC = 2;
+            CallRegistered<&StartFightersForMatch>(2, -1);
+            return;
+        case 1: {
+            const int32_t choice = CallRegistered<&GetCharacterChoice>(r.Address(), character);
+            CallRegistered<&fight::SetFighterLookAndCommit>(r.Address(), character, choice);
+            if (character != kNoLookCharacter)
+                r->short8C = static_cast<int16_t>(CallRegistered<&fight::PickRandomByStatus>(r->colourA, 0u, 0u));
+            SetSceneState(11, 22);
+            return;
+        }
+        case 2:
+            id = DrawSelectableCharacter(character);
+            break;
+        case 3:
+        case 4:
+        case 5:
+            id = CallRegistered<&fight::FindNextAvailableCharacter>(character, kind == 3 ? 0 : (kind == 4 ? 2 : 1), 3);
+            break;
+        default:
+            return;
+    }
+    if (id == -1) return;
+    const int32_t look = CallRegistered<&GetCharacterChoice>(r.Address(), id);
+    CallRegistered<&fight::SetFighterLook>(r.Address(), id, look, -1);
+    r->short8C = static_cast<int16_t>(CallRegistered<&fight::PickRandomByStatus>(r->colourA, 0u, 0u));
+    CallRegistered<&progress::SelectStage>(CallRegistered<&GetCharacterSceneMusicId>(r->characterId), 0);
+    CallRegistered<&SetMatchPhase>(2);
+    CallRegistered<&sound::StopMusic>();
+}
+
+}  // namespace
+
+int32_t SceneStateCharacterScene() {
+    GameState& game = *GetGameState();
+    const camera::ControllerPtr main = camera::MainCameraController();
+    const camera::NodePtr t(CallVirtual<GuestAddress>(main.Address(), 5, kCloseCameraChild));
+    GuestPtr<FighterRecord> r =
+        game.attractFlag == kDemoShowcase ? GetFighterRecord(0) : GuestPtr<FighterRecord>(game.controllingPlayer);
+    // Without a fighter to show there is no scene (the console read through address 0).
+    if (!r) return 0;
+    if (game.stateFrames == 0) {
+        if (GuestPtr<framework::LightEnvironment> light = framework::LightEnvironmentPointer())
+            light->characterSceneFlag = 1;
+        CallRegistered<&SetInputReleaseFlag>();
+        CallRegistered<&fight::StartMatchTasks>();
+        if (game.attractFlag == 0) {
+            CallRegistered<&SetSceneKindForMode>(kSceneKindWordAddress, 3);
+            if (game.previousState == 22 || game.previousState == 11) {
+                const float c = K(kMusicLevelStart);
+                CallRegistered<&framework::FadeStart>(2, 60, c, c, c);
+                CallRegistered<&PlaceFighterForCharacterScene>(r.Address());
+            } else {
+                CallRegistered<&StartCharacterScene>(r.Address());
+            }
+            camera::SetupCharacterSceneCamera();
+        } else {
+            CallRegistered<&StartCharacterScene>(r.Address());
+            CallRegistered<&camera::SetupCameraFromDefaults>(main, kCloseCameraChild, 1, PadRecordOf(r), 0.0f,
+                                                             K(kChildWeight));
+            CallRegistered<&camera::SwitchCameraChild>(main, 3);
+            if (t) {
+                CallRegistered<&camera::CameraSetEnabled>(t);
+                CallRegistered<&camera::CameraSetTargetPitch>(t, K(kDemoFocusX));
+                CallRegistered<&camera::CameraSetTargetYaw>(t, 0.0f);
+                CallRegistered<&camera::CameraSetTargetRoll>(t, 0.0f);
+                CallRegistered<&camera::CameraSetTargetDistance>(t, K(kDemoViewAngle));
+                CallRegistered<&camera::CameraSetModeTwo>(t);
+                CallRegistered<&camera::CameraSetFloorHeight>(t, K(kDemoFloorHeight));
+            }
+        }
+        const int32_t character = r->characterId;
+        // A character outside the table keeps no choice (the console wrote past it).
+        if (character >= 0 && character < kCharacterIdCount) {
+            be<int16_t>& entry = GetCharacterChoiceTable()->choices[character];
+            const int32_t value = entry == -1 ? int32_t{r->appearanceSelector} : int32_t{entry};
+            entry = static_cast<int16_t>(value + 1);
+        }
+    }
+    if (t) FollowWithTheCamera(t, r);
+    GuestPtr<input::PadInputRecord> pad = BlockPadRecord(r->padNumber);
+    const bool skip = game.sceneHold == 0 && pad && (pad->pressed & kSceneSkipButtons) != 0 && game.attractFlag == 0;
+    const int32_t e = game.sceneLength;
+    const int32_t fadeFrom = e - kSceneFadeFrames;
+    if (game.stateFrames <= fadeFrom && (game.stateFrames == fadeFrom || skip)) {
+        game.stateFrames = fadeFrom;
+        const float c = skip ? 0.0f : 1.0f;
+        CallRegistered<&framework::FadeStart>(1, kSceneFadeFrames, c, c, c);
+        if (game.attractFlag == 0) {
+            CallRegistered<&SetSceneKindForMode>(kSceneKindWordAddress, 6);
+            if (game.word2E0 != 1) CallRegistered<&sound::SetMusicVolume>(K(kMusicLevelStart), 0.0f, 118, 1);
+        }
+    }
+    if (game.stateFrames >= e) {
+        if (game.attractFlag == kDemoShowcase)
+            CallRegistered<&RequestModeChange>(kTitleMode, 0);
+        else
+            ContinueAfterTheScene(r);
+    }
+    return 0;
+}
+GUEST_ROUTINE_AT(0x821B8138, SceneStateCharacterScene);
+
 void PutBackFighterChangeFog() {
     if (Load32(kFogSavedAddress) == 0) return;
     Store32(kFogSavedAddress, 0);

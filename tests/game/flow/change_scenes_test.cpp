@@ -28,6 +28,9 @@
 #include "game/text/hud_popup.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
+#include "game/flow/character_tables.h"
+#include "game/framework/random.h"
+#include "game/progress/unlock_table.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/framework/fade.h"
@@ -322,6 +325,164 @@ TEST_F(SpecialBoutTest, ASkipEndsTheStateIntoTheNextBout) {
     EXPECT_EQ(nextBout_.callCount(), 1u);
     EXPECT_EQ(GetFighterRecord(1)->loadState3, 1);
     EXPECT_EQ(defaults_.callCount(), 1u);
+}
+
+// ---- the character scene (10) ---------------------------------------------------------
+
+class CharacterSceneStateTest : public ChangeScenesTest {
+protected:
+    CharacterSceneStateTest() {
+        game().sceneState = 10;
+        game().previousState = 6;
+        GetFighterRecord(0)->controlKind = 0;
+        GetFighterRecord(0)->characterId = 4;
+        GetFighterRecord(0)->appearanceSelector = 2;
+        start_.Invokes([this](GuestAddress) { game().sceneLength = length_; });
+        for (int id = 0; id < flow::kCharacterIdCount; ++id) flow::GetCharacterChoiceTable()->choices[id] = -1;
+    }
+    void PressSkip() { flow::BlockPadRecord(0)->pressed = 0x20; }
+    int32_t length_ = 400;
+    FakeRoutine<GuestAddress()> release_{&flow::SetInputReleaseFlag};
+    FakeRoutine<void()> tasks_{&fight::StartMatchTasks};
+    FakeRoutine<void(GuestAddress, int32_t)> kind_{&flow::SetSceneKindForMode};
+    FakeRoutine<void(int32_t, int32_t, float, float, float)> fade_{&framework::FadeStart};
+    FakeRoutine<void(GuestAddress)> place_{&flow::PlaceFighterForCharacterScene};
+    FakeRoutine<void(GuestAddress)> start_{&flow::StartCharacterScene};
+    FakeRoutine<void()> sceneCamera_{&camera::SetupCharacterSceneCamera};
+    FakeRoutine<void(float, float, int32_t, int32_t)> music_{&sound::SetMusicVolume};
+    FakeRoutine<void(int32_t, int32_t)> fighters_{&flow::StartFightersForMatch};
+    FakeRoutine<void(int32_t, int32_t)> mode_{&flow::RequestModeChange};
+    FakeRoutine<int32_t(GuestAddress, int32_t)> choice_{&flow::GetCharacterChoice};
+    FakeRoutine<void(GuestAddress, int32_t, int32_t)> commit_{&fight::SetFighterLookAndCommit};
+    FakeRoutine<int32_t(int32_t, uint32_t, uint32_t)> status_{&fight::PickRandomByStatus};
+    FakeRoutine<int32_t(int32_t)> entry_{&progress::GetCharacterEntryStatusA};
+    FakeRoutine<float()> random_{&framework::RandomFloatA};
+    FakeRoutine<int32_t(int32_t, int32_t, int32_t)> next_{&fight::FindNextAvailableCharacter};
+    FakeRoutine<void(GuestAddress, int32_t, int32_t, int32_t)> look_{&fight::SetFighterLook};
+    FakeRoutine<void(int32_t, int32_t)> stage_{&progress::SelectStage};
+    FakeRoutine<int32_t(int32_t)> musicId_{&flow::GetCharacterSceneMusicId};
+    FakeRoutine<void(int32_t)> phase_{&flow::SetMatchPhase};
+    FakeRoutine<void()> stopMusic_{&sound::StopMusic};
+};
+
+TEST_F(CharacterSceneStateTest, TheFirstFrameMarksTheLightsAndAdvancesTheCharactersChoice) {
+    game().stateFrames = 0;
+    flow::SceneStateCharacterScene();
+    EXPECT_EQ(light_->characterSceneFlag, 1u);
+    EXPECT_EQ(flow::GetCharacterChoiceTable()->choices[4], 3) << "from the look when no choice is stored";
+    EXPECT_EQ(start_.callCount(), 1u);
+    EXPECT_EQ(sceneCamera_.callCount(), 1u);
+    game().stateFrames = 0;
+    game().previousState = 22;
+    flow::SceneStateCharacterScene();
+    EXPECT_EQ(flow::GetCharacterChoiceTable()->choices[4], 4);
+    EXPECT_EQ(place_.callCount(), 1u) << "after the transition the fighter is only placed";
+    EXPECT_EQ(start_.callCount(), 1u);
+}
+
+TEST_F(CharacterSceneStateTest, ASkipJumpsToTheFadeAndAPressAfterTheFadeBeganChangesNothing) {
+    struct Case {
+        int pressAt;  // -1 none
+        int fadeFrame;
+        float colour;
+    };
+    for (const Case c : {Case{-1, 280, 1.0f}, Case{50, 50, 0.0f}, Case{300, 280, 1.0f}}) {
+        fade_.Invokes([](int32_t, int32_t, float, float, float) {});
+        std::vector<int> fades;
+        fighters_.Invokes([this](int32_t, int32_t) { game().sceneState = 0; });
+        int32_t fadeCalls = 0;
+        fade_.Invokes([&](int32_t mode, int32_t frames, float r, float, float) {
+            EXPECT_EQ(mode, 1);
+            EXPECT_EQ(frames, 120);
+            EXPECT_EQ(r, c.colour);
+            ++fadeCalls;
+        });
+        int fadeSeen = -1;
+        game().sceneState = 10;
+        const int end = Run(&flow::SceneStateCharacterScene, 1000, [&](int n) {
+            flow::BlockPadRecord(0)->pressed = n == c.pressAt ? 0x20u : 0u;
+            if (fadeCalls == 1 && fadeSeen < 0) fadeSeen = n - 1;
+        });
+        EXPECT_EQ(fadeCalls, 1) << c.pressAt;
+        EXPECT_EQ(end, 400) << c.pressAt;
+        EXPECT_EQ(fadeSeen, c.fadeFrame == 50 ? 280 : c.fadeFrame) << "the count jumps to the fade's start";
+    }
+}
+
+TEST_F(CharacterSceneStateTest, AnEndFrameBelow120NeverReachesTheFadeStart) {
+    length_ = 100;
+    fighters_.Invokes([this](int32_t, int32_t) { game().sceneState = 0; });
+    EXPECT_EQ(Run(&flow::SceneStateCharacterScene, 1000), 100);
+    EXPECT_EQ(fade_.callCount(), 0u) << "the count is past e - 120 from the start: no fade";
+    length_ = 100;
+    game().sceneState = 10;
+    EXPECT_EQ(Run(&flow::SceneStateCharacterScene, 1000, [&](int n) {
+                  flow::BlockPadRecord(0)->pressed = n == 0 ? 0x4000u : 0u;
+              }),
+              100);
+    EXPECT_EQ(fade_.callCount(), 0u) << "nor on a skip";
+}
+
+TEST_F(CharacterSceneStateTest, TheContinuationKindDecidesTheEnd) {
+    struct Case {
+        int32_t kind;
+        int32_t fighterRestarts, transitions, newGames;
+        int32_t rule;  // FindNextAvailableCharacter's, -1 none
+    };
+    next_.Returns(7);
+    random_.Returns(0.5f);
+    StoreFloat(0x82006E84, 20.0f);
+    entry_.Invokes([](int32_t id) { return id == 10 ? 2 : 0; });
+    for (const Case c : {Case{0, 1, 0, 0, -1}, Case{1, 0, 1, 0, -1}, Case{2, 0, 0, 1, -1}, Case{3, 0, 0, 1, 0},
+                         Case{4, 0, 0, 1, 2}, Case{5, 0, 0, 1, 1}, Case{6, 0, 0, 0, -1}}) {
+        const size_t restarts = fighters_.callCount(), games = phase_.callCount(), nexts = next_.callCount();
+        game().word2E0 = c.kind;
+        game().sceneState = 10;
+        game().sceneLength = 400;
+        game().stateFrames = 399;
+        flow::SceneStateCharacterScene();
+        game().stateFrames = 400;
+        flow::SceneStateCharacterScene();
+        EXPECT_EQ(fighters_.callCount() - restarts, static_cast<size_t>(c.fighterRestarts)) << c.kind;
+        EXPECT_EQ(game().sceneState == 11 ? 1 : 0, c.transitions) << c.kind;
+        if (c.transitions) EXPECT_EQ(game().stateArgument, 22);
+        EXPECT_EQ(phase_.callCount() - games, static_cast<size_t>(c.newGames)) << c.kind;
+        if (c.rule >= 0) {
+            ASSERT_EQ(next_.callCount(), nexts + 1);
+            EXPECT_EQ(next_.calls().back(), std::make_tuple(4, c.rule, 3));
+        }
+    }
+    ASSERT_EQ(look_.callCount(), 4u);
+    EXPECT_EQ(std::get<1>(look_.calls()[0]), 10) << "kind 2 draws a selectable character";
+    EXPECT_EQ(std::get<1>(look_.calls()[1]), 7);
+    EXPECT_EQ(GetFighterRecord(0)->word4BDC, 2);
+}
+
+TEST_F(CharacterSceneStateTest, KindTwoWithOneSelectableCharacterMayDrawTheCurrentOneAndWithNoneDrawsNothing) {
+    GetFighterRecord(0)->characterId = 10;
+    StoreFloat(0x82006E84, 20.0f);
+    random_.Returns(0.5f);
+    entry_.Invokes([](int32_t id) { return id == 10 ? 2 : 0; });
+    game().word2E0 = 2;
+    game().sceneLength = 400;
+    game().stateFrames = 400;
+    flow::SceneStateCharacterScene();
+    ASSERT_EQ(look_.callCount(), 1u);
+    EXPECT_EQ(std::get<1>(look_.calls()[0]), 10);
+    entry_.Returns(0);
+    entry_.Invokes({});
+    flow::SceneStateCharacterScene();
+    EXPECT_EQ(look_.callCount(), 1u) << "no selectable character: nothing";
+}
+
+TEST_F(CharacterSceneStateTest, TheShowcaseDemoReturnsToTheTitle) {
+    game().attractFlag = 4;
+    game().stateFrames = 0;
+    flow::SceneStateCharacterScene();
+    game().stateFrames = 400;
+    flow::SceneStateCharacterScene();
+    ASSERT_EQ(mode_.callCount(), 1u);
+    EXPECT_EQ(mode_.calls()[0], std::make_tuple(5, 0));
 }
 
 }  // namespace

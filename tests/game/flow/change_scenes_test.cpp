@@ -445,7 +445,9 @@ TEST_F(CharacterSceneStateTest, TheContinuationKindDecidesTheEnd) {
         flow::SceneStateCharacterScene();
         EXPECT_EQ(fighters_.callCount() - restarts, static_cast<size_t>(c.fighterRestarts)) << c.kind;
         EXPECT_EQ(game().sceneState == 11 ? 1 : 0, c.transitions) << c.kind;
-        if (c.transitions) EXPECT_EQ(game().stateArgument, 22);
+        if (c.transitions) {
+            EXPECT_EQ(game().stateArgument, 22);
+        }
         EXPECT_EQ(phase_.callCount() - games, static_cast<size_t>(c.newGames)) << c.kind;
         if (c.rule >= 0) {
             ASSERT_EQ(next_.callCount(), nexts + 1);

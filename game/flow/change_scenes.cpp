@@ -563,3 +563,82 @@ int32_t SceneStateSpecialBout() {
 GUEST_ROUTINE_AT(0x821BAC80, SceneStateSpecialBout);
 
 }  // namespace game::flow
+
+namespace game::flow {
+
+namespace {
+
+// Game-image data of the preset entrance.
+constexpr GuestAddress kPresetEntranceLength = 0x820075A0;
+constexpr int32_t kPresetModeResources = 3;
+constexpr uint8_t kPresetOutcome = 5;
+constexpr int32_t kPopUpOpening = 1;
+constexpr int32_t kPopUpOpen = 2;
+
+}  // namespace
+
+int32_t SceneStatePresetEntrance() {
+    GameState& game = *GetGameState();
+    SceneStepWords& steps = Steps();
+    const GuestAddress q = game.opponentFighter;
+    const int32_t hud = CallRegistered<&text::GetCurrentHudObjectState>();
+    if (hud == kPopUpOpening) {
+        game.stateFrames = -1;
+        return 0;
+    }
+    if (game.stateFrames == 0) {
+        game.boutNumber = static_cast<int16_t>(game.word204);
+        CallRegistered<&PrepareNextMatch>();
+        game.outcomeCode = kPresetOutcome;
+        CallRegistered<&fight::ClearGameStateShort10>();
+        CallRegistered<&sound::SetMusicVolume>(K(kMusicLevelStart), 0.0f, 30, 1);
+        CallRegistered<&sound::StopAllPlayerSounds>(0);
+        CallRegistered<&fight::ClearGameStateShort10>();
+        game.short134 = 0;
+        steps.step = 0;
+        steps.stepFrames = 0;
+        Store32(kStepWaitFramesAddress, 0);
+        game.sceneLength = ScaledFrames(K(kPresetEntranceLength));
+    }
+    if (steps.step == 0 || steps.step == 1) {
+        if (steps.step == 0 && (hud == kPopUpOpen || WaitedTooLong("preset entrance", "the pop-up to open"))) {
+            CallRegistered<&fight::LoadModeResources>(kPresetModeResources);
+            NextStep(1);
+        }
+        if (steps.step == 1) {
+            const bool ready =
+                CallRegistered<&fight::IsModeSceneReady>() != 0 &&
+                (q == 0 || CallRegistered<&fight::EvaluateFighterRule>(GuestPtr<FighterRecord>(q), 1) != 0);
+            if (ready || WaitedTooLong("preset entrance", "the mode sounds and the other fighter")) {
+                if (q != 0) CallRegistered<&fight::ResetFighterPartState>(GuestPtr<FighterRecord>(q));
+                GetModeControl()->popupDone = 1;
+                CallRegistered<&fight::ApplyModeParameters>(kPresetModeResources);
+                PlaceBothAtTheCentre();
+                NextStep(2);
+            }
+        }
+        CallRegistered<&camera::SetCameraFlag>();
+        if (steps.step == 2) SetBothHoldFlags(1);
+        HoldFrameCount();
+        return 0;
+    }
+    if (steps.step != 2) return 0;
+    if (steps.stepFrames < 2 && q != 0) {
+        CallRegistered<&fight::ClearSpawnedObjects>(q);
+        CallRegistered<&fight::SpawnModeObjectSet>(q);
+    }
+    CallRegistered<&camera::ClearCameraFlag>();
+    SetBothHoldFlags(0);
+    steps.stepFrames = steps.stepFrames + 1;
+    CheckSceneSkip(game.sceneLength);
+    if (game.stateFrames >= game.sceneLength) {
+        if (game.gameMode == 4)
+            SetSceneState(11, 19);
+        else
+            SetSceneState(14, -1);
+    }
+    return 0;
+}
+GUEST_ROUTINE_AT(0x821BD1A8, SceneStatePresetEntrance);
+
+}  // namespace game::flow

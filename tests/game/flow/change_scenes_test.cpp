@@ -33,6 +33,7 @@
 #include "game/progress/unlock_table.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/fighter_readiness.h"
+#include "game/fight/tasks/fighter_loading.h"
 #include "game/framework/fade.h"
 #include "game/progress/session.h"
 #include "game/progress/stage_load.h"
@@ -485,6 +486,80 @@ TEST_F(CharacterSceneStateTest, TheShowcaseDemoReturnsToTheTitle) {
     flow::SceneStateCharacterScene();
     ASSERT_EQ(mode_.callCount(), 1u);
     EXPECT_EQ(mode_.calls()[0], std::make_tuple(5, 0));
+}
+
+// ---- the preset entrance -----------------------------------------------------------
+
+class PresetEntranceTest : public ChangeScenesTest {
+protected:
+    PresetEntranceTest() {
+        game().sceneState = 21;  // whichever id the table gives it
+        StoreFloat(0x820075A0, 100.0f);
+        hud_.Returns(2);
+        sound_.Returns(1);
+        rule_.Returns(1);
+        nextMatch_.Invokes([this]() { ++prepared_; });
+    }
+    int prepared_ = 0;
+    FakeRoutine<int32_t()> hud_{&text::GetCurrentHudObjectState};
+    FakeRoutine<void()> nextMatch_{&flow::PrepareNextMatch};
+    FakeRoutine<void()> short10_{&fight::ClearGameStateShort10};
+    FakeRoutine<void(float, float, int32_t, int32_t)> music_{&sound::SetMusicVolume};
+    FakeRoutine<void(int32_t)> stopAll_{&sound::StopAllPlayerSounds};
+    FakeRoutine<int32_t(int32_t)> resources_{&fight::LoadModeResources};
+    FakeRoutine<int32_t()> sound_{&fight::IsModeSceneReady};
+    FakeRoutine<int32_t(GuestPtr<FighterRecord>, int32_t)> rule_{&fight::EvaluateFighterRule};
+    FakeRoutine<void(GuestPtr<FighterRecord>)> adjust_{&fight::ResetFighterPartState};
+    FakeRoutine<void(int32_t)> parameters_{&fight::ApplyModeParameters};
+    FakeRoutine<void(GuestAddress, int32_t)> motion_{&fight::ResetFighterMotion};
+    FakeRoutine<void(int32_t, int32_t, int32_t)> place_{&flow::PositionFightersForStage};
+    FakeRoutine<void(GuestAddress, float, float, float, float)> roundParams_{&fight::ApplyFighterRoundParams};
+    FakeRoutine<void(GuestAddress)> clear_{&fight::ClearSpawnedObjects};
+    FakeRoutine<void(GuestAddress)> spawn_{&fight::SpawnModeObjectSet};
+};
+
+TEST_F(PresetEntranceTest, WhileThePopUpOpensNothingOfTheFirstFrameRuns) {
+    hud_.Returns(1);
+    EXPECT_EQ(Run(&flow::SceneStatePresetEntrance, 20), -1);
+    EXPECT_EQ(prepared_, 0);
+    EXPECT_EQ(game().stateFrames, -1);
+    hud_.Returns(2);
+    Run(&flow::SceneStatePresetEntrance, 1);
+    EXPECT_EQ(prepared_, 1);
+    EXPECT_EQ(game().outcomeCode, 5);
+}
+
+TEST_F(PresetEntranceTest, TheOtherFightersObjectsAreRenewedInTheFirstThreeFramesOfStepTwoAndModeFourEndsInTheTransition) {
+    struct Case {
+        int16_t mode;
+        int32_t state, argument;
+    };
+    for (const Case c : {Case{4, 11, 19}, Case{3, 14, -1}}) {
+        const size_t spawned = spawn_.callCount();
+        game().gameMode = c.mode;
+        game().sceneState = 21;
+        EXPECT_GE(Run(&flow::SceneStatePresetEntrance, 1000), 100);
+        EXPECT_EQ(game().sceneState, c.state);
+        EXPECT_EQ(game().stateArgument, c.argument);
+        EXPECT_EQ(spawn_.callCount() - spawned, 3u);
+    }
+    EXPECT_EQ(GetFighterRecord(0)->holdFlag, 0);
+    EXPECT_EQ(flow::GetModeControl()->popupDone, 1);
+}
+
+TEST_F(PresetEntranceTest, ThePopUpThatNeverOpensAndTheFighterThatNeverGetsReadyEachHoldSixHundredFrames) {
+    hud_.Returns(0);
+    rule_.Returns(0);
+    guest::testing::LogCapture log("game");
+    Run(&flow::SceneStatePresetEntrance, 600);
+    EXPECT_EQ(steps().step, 1) << "the pop-up's wait gave up on its 600th frame";
+    EXPECT_EQ(resources_.callCount(), 1u);
+    // The other fighter's wait counted that frame too.
+    for (int f = 0; f < 598 && steps().step == 1; ++f) flow::SceneStatePresetEntrance();
+    EXPECT_EQ(steps().step, 1);
+    flow::SceneStatePresetEntrance();
+    EXPECT_EQ(steps().step, 2);
+    EXPECT_EQ(log.CategoryLines().size(), 2u);
 }
 
 }  // namespace

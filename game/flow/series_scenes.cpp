@@ -1,4 +1,5 @@
-// The beaten-opponent series: the wait while the beaten opponent is taken off
+// The scenes that close a game (the finale and the player spotlight) and the
+// beaten-opponent series: the wait while the beaten opponent is taken off
 // (state 16), the next opponent's presentation (18) and the set-up that lets
 // the round go on against it (17).
 #include "game/camera/camera_commands.h"
@@ -6,6 +7,19 @@
 #include "game/camera/camera_node.h"
 #include "game/camera/camera_work.h"
 #include "game/fight/motion/motion_slot.h"
+#include "game/fight/records/fighter_variables.h"
+#include "game/fight/tasks/fighter_readiness.h"
+#include "game/flow/load_screen.h"
+#include "game/flow/mode_control.h"
+#include "game/flow/scene_support.h"
+#include "game/framework/accessors.h"
+#include "game/framework/fade.h"
+#include "game/framework/task.h"
+#include "game/frontend/mode_screens.h"
+#include "game/platform/empty_routines.h"
+#include "game/progress/achievements.h"
+#include "game/progress/session.h"
+#include "game/render/screen_effect.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/records/fighter_reset.h"
@@ -14,6 +28,8 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/character_scene.h"
 #include "game/flow/match_flow.h"
+#include "game/flow/round_states.h"
+#include "game/fight/records/game_state_fields.h"
 #include "game/flow/scene_handlers.h"
 #include "game/flow/scene_kind.h"
 #include "game/flow/scene_records.h"
@@ -53,6 +69,34 @@ constexpr int32_t kDataReady = 5;
 constexpr int32_t kSeriesSound = 14;
 constexpr int16_t kDefaultProgress = 2;
 
+// Game-image data of the finale.
+constexpr GuestAddress kFinaleEffectMark = 0x820126E8;   // float, game time
+constexpr GuestAddress kFinaleStagingMark = 0x8200A088;  // float, game time
+constexpr GuestAddress kFinaleFadeMark = 0x8200BAF0;     // float, game time
+constexpr GuestAddress kFinaleEffectArgument = 0x82009EB8;
+constexpr GuestAddress kFinaleSkipFadeLevel = 0x82004130;
+constexpr GuestAddress kFinaleAchievementClass = 0x8201346C;
+constexpr int32_t kFinaleLastSkipFrame = 635;
+constexpr int32_t kFinaleEndFrame = 756;
+constexpr int32_t kFinaleSkipLimit = 9999;
+
+// Game-image data of the spotlight.
+constexpr GuestAddress kSpotlightShiftU3 = 0x8200ED90;
+constexpr GuestAddress kSpotlightShiftV11 = 0x820069D8;
+constexpr GuestAddress kSpotlightShiftW11 = 0x82012764;
+constexpr GuestAddress kSpotlightShiftW23 = 0x82012768;
+constexpr int32_t kSpotlightEndFrame = 10800;
+constexpr int32_t kSpotlightReadyFrame = 300;
+constexpr int32_t kSpotlightTaskPriority = 10;
+
+ModeControl& Modes() { return *GetModeControl(); }
+
+bool ClosingMode(int32_t gm) { return gm == 2 || gm == 4 || gm == 6; }
+
+void FinaleScreenEffect() {
+    render::StartScreenEffectTask(GetNamedArena(14)->base, LoadFloat(kFinaleEffectArgument));
+}
+
 GuestPtr<FighterRecord> Player() { return GuestPtr<FighterRecord>(GetGameState()->controllingPlayer); }
 
 // The translation row of bone matrix 2 of the fighter's current bone set. A
@@ -71,6 +115,64 @@ camera::NodePtr ChildFive(camera::ControllerPtr controller) {
 }
 
 }  // namespace
+
+int32_t SceneStateFinale() {
+    GameState& game = *GetGameState();
+    ModeControl& modes = Modes();
+    GuestPtr<FighterRecord> p = Player();
+    // Without a player there is nothing to close (the console read through address 0).
+    if (!p) return 0;
+    GuestPtr<FighterRecord> q(game.opponentFighter);
+    if (p->opponent) CallRegistered<&fight::SetFighterByteVariable>(p->opponent, 8, 1, 15);
+    const int32_t n = game.stateFrames;
+    const int32_t t1 = ScaledFramesByReciprocal(LoadFloat(kFinaleEffectMark));
+    const int32_t t2 = ScaledFramesByReciprocal(LoadFloat(kFinaleStagingMark));
+    const int32_t t3 = ScaledFramesByReciprocal(LoadFloat(kFinaleFadeMark));
+    if (n == 0) {
+        if (q) q->health = 0.0f;
+        const float k = LoadFloat(kMusicLevelStart);
+        CallRegistered<&framework::FadeStart>(2, 30, k, k, k);
+        CallRegistered<&fight::ApplyModeParameters>(4);
+        game.byte1A = static_cast<uint8_t>(game.soloFighter);
+        CallRegistered<&camera::RunCameraCommand>(p.Address(), 10, 0, p->colourA == 21 ? 2 : 4, GuestAddress{0});
+        CallRegistered<&fight::SetFighterOptionWords>(q.Address(), 0, 1, 1);
+    } else if (n == t1) {
+        FinaleScreenEffect();
+    } else if (n == t2) {
+        CallRegistered<&PositionFightersForStage>(-1, -1, -1);
+        for (int i = 0; i < 2; ++i) {
+            GuestPtr<FighterRecord> f = GetFighterRecord(i);
+            CallRegistered<&fight::ApplyFighterRoundParams>(f.Address(), 0.0f, static_cast<float>(f->rootHeight), 0.0f,
+                                                           0.0f);
+        }
+        CallRegistered<&fight::SetFighterByteVariable>(p, 8, 1, 15);
+        CallRegistered<&camera::SwitchCameraChild>(camera::MainCameraController(), 3);
+        FinaleScreenEffect();
+    } else if (n == t3) {
+        if (modes.fade.fadeMode != 1) CallRegistered<&framework::FadeStart>(1, 120, 1.0f, 1.0f, 1.0f);
+        if (ClosingMode(game.gameMode)) {
+            CallRegistered<&sound::StopPlayerSounds>(game.soloFighter, 2, 0);
+            CallRegistered<&sound::LoadSoundBank>(p.Address(), 1, framework::GetAlternatingSceneBuffer(1));
+        }
+    }
+    if (n <= kFinaleLastSkipFrame && modes.fade.fadeMode != 1 && modes.fade.fadeLevel > LoadFloat(kFinaleSkipFadeLevel)) {
+        CheckSceneSkip(kFinaleSkipLimit);
+        if (game.stateFrames >= kFinaleSkipLimit) CallRegistered<&framework::FadeStart>(1, 120, 1.0f, 1.0f, 1.0f);
+        game.stateFrames = n;
+    }
+    if (!(n >= kFinaleEndFrame || (n > 10 && modes.fade.fadeLevel >= 1.0f))) return 0;
+    CallRegistered<&SetInputReleaseFlag>();
+    CallRegistered<&fight::ForwardToParamReset>();
+    if (ClosingMode(game.gameMode)) {
+        SetSceneState(11, 19);
+        return 0;
+    }
+    if (p->word1540 == 0) CallRegistered<&fight::StartNameEntry>(p.Address());
+    TryStackAchievement(&progress::ConstructAchievementCondition1, kFinaleAchievementClass, 0);
+    CallRegistered<&RequestModeChange>(13, 0);
+    return 0;
+}
+GUEST_ROUTINE_AT(0x821B4640, SceneStateFinale);
 
 int32_t SceneStateOpponentWait() {
     GameState& game = *GetGameState();
@@ -198,5 +300,134 @@ int32_t SceneStateOpponentSetup() {
     return 0;
 }
 GUEST_ROUTINE_AT(0x821B52D0, SceneStateOpponentSetup);
+
+
+namespace {
+
+struct SpotlightScreen {
+    int16_t mode;
+    GuestAddress name;
+    GuestAddress start, update;
+    bool nameEntry;
+};
+
+// The mode screen the spotlight shows in game modes 2, 4, 5 and 6.
+const SpotlightScreen* SpotlightScreenOf(int32_t gm) {
+    static const SpotlightScreen kScreens[] = {
+        {2, 0x82012734, GUEST_ADDRESS_OF(frontend::SingleIconScreenStartEntry),
+         GUEST_ADDRESS_OF(frontend::SingleIconScreenUpdateEntry), true},
+        {4, 0x82012740, GUEST_ADDRESS_OF(frontend::ItemListScreenStartEntry),
+         GUEST_ADDRESS_OF(frontend::ItemListScreenUpdateEntry), true},
+        {5, 0x8201274C, GUEST_ADDRESS_OF(frontend::TwoListScreenStartEntry),
+         GUEST_ADDRESS_OF(frontend::TwoListScreenUpdateEntry), false},
+        {6, 0x82012758, GUEST_ADDRESS_OF(frontend::CharacterCountScreenStartEntry),
+         GUEST_ADDRESS_OF(frontend::CharacterCountScreenUpdateEntry), true},
+    };
+    for (const SpotlightScreen& s : kScreens)
+        if (s.mode == gm) return &s;
+    return nullptr;
+}
+
+void PoseThePlayerAlone(GuestPtr<FighterRecord> p, GuestPtr<FighterRecord> q) {
+    GameState& game = *GetGameState();
+    const float k = LoadFloat(kMusicLevelStart);
+    CallRegistered<&framework::FadeStart>(2, 60, k, k, k);
+    CallRegistered<&fight::ClearGameStateShort10>();
+    CallRegistered<&PositionFightersForStage>(-1, -1, -1);
+    CallRegistered<&fight::SetFighterOptionWords>(p.Address(), 1, -1, -1);
+    if (GuestPtr<FighterRecord> o = p->opponent) {
+        CallRegistered<&fight::ResetFighterForRound>(o, GuestPtr<FighterRecord>());
+        CallRegistered<&fight::PrepareSpotlightOpponent>(o.Address());
+    }
+    const int32_t variant = CallRegistered<&MapCameraVariant>(p->colourA);
+    CallRegistered<&camera::RunCameraCommand>(p.Address(), 10, 0, variant, GuestAddress{0});
+    CallRegistered<&fight::ResetFighterMotion>(p.Address(), 3);
+    float u = 0.0f, v = 0.0f, w = 0.0f;
+    switch (p->characterId) {
+        case 3:
+            u = LoadFloat(kSpotlightShiftU3);
+            break;
+        case 11:
+            v = LoadFloat(kSpotlightShiftV11);
+            w = LoadFloat(kSpotlightShiftW11);
+            break;
+        case 23:
+            w = LoadFloat(kSpotlightShiftW23);
+            break;
+        default:
+            break;
+    }
+    CallRegistered<&fight::ApplyFighterRoundParams>(p.Address(), u, static_cast<float>(p->rootHeight), v, w);
+    game.short134 = 0;
+    if (q) {
+        CallRegistered<&fight::SetFighterOptionWords>(q.Address(), 0, -1, -1);
+        CallRegistered<&fight::EndTaskIfSet>(q.Address(), q->mainDisplayTask);
+        CallRegistered<&fight::EndTaskIfSet>(q.Address(), q->secondDisplayTask);
+    }
+    CallRegistered<&sound::SetEffectLevelClamped>(LoadFloat(kMusicLevelTarget));
+    CallRegistered<&sound::PlayMusicForMode>(static_cast<int32_t>(CurrentStage()->stageId), 0, 0);
+    CallRegistered<&sound::SetSoundChannelParams>(static_cast<int32_t>(CurrentStage()->stageKind));
+    CallRegistered<&progress::ClearModeWord1560>();
+}
+
+}  // namespace
+
+int32_t SceneStatePlayerSpotlight() {
+    GameState& game = *GetGameState();
+    GuestPtr<FighterRecord> p = Player();
+    if (!p) return 0;
+    GuestPtr<FighterRecord> q(game.opponentFighter);
+    const int32_t gm = game.gameMode;
+    // While the record flags hold on frame 1 the count goes back to 0 (the
+    // first frame's set-up does not come again).
+    const int32_t n = game.stateFrames;
+    if (n == 1 && CallRegistered<&fight::TestRecordFlags120>(GuestAddress{0}) != 0) game.stateFrames = 0;
+    if (n == 0) {
+        CallRegistered<&SetSceneKindForMode>(kSceneKindWordAddress, 6);
+        if (gm != 5) PoseThePlayerAlone(p, q);
+        game.sceneLength = kSpotlightEndFrame;
+        Store32(kDecisionTaskWordAddress, 0);
+        if (const SpotlightScreen* screen = SpotlightScreenOf(gm)) {
+            if (gm == 2) CallRegistered<&fight::CopyRecordBytesToTable>(p.Address(), game.boutNumber);
+            if (screen->nameEntry) CallRegistered<&fight::StartNameEntry>(p.Address());
+            GuestPtr<framework::TaskNode> task =
+                framework::SpawnTask(framework::Scheduler()->current, 0, kSpotlightTaskPriority, screen->name,
+                                     screen->start, screen->update, GUEST_ADDRESS_OF(platform::DoNothing));
+            if (task) {
+                task->descriptor = framework::kGenericTaskDescriptorAddress;
+                Store32(kDecisionTaskWordAddress, task.Address());
+            }
+            if (gm == 2 || gm == 5) game.short134 = 0;
+        }
+    }
+    bool ready;
+    if (gm == 4) {
+        ready = (CallRegistered<&frontend::IsModeFourScreenReady>() & 0xFF) != 0;
+    } else if (gm == 6) {
+        ready = (CallRegistered<&frontend::IsCharacterCountScreenFinished>() & 0xFF) != 0;
+    } else {
+        if (gm == 5) CallRegistered<&StartModeMusicAtFrame240>();
+        ready = game.stateFrames >= kSpotlightReadyFrame;
+    }
+    if (!ready) return 0;
+    CheckSceneSkip(game.sceneLength);
+    if (game.stateFrames < game.sceneLength) return 0;
+    if (GuestPtr<framework::TaskNode> task{Load32(kDecisionTaskWordAddress)}) {
+        task->command = 1;
+        Store32(kDecisionTaskWordAddress, 0);
+    }
+    if (gm == 2) {
+        CallRegistered<&fight::UpdateCourseRecord>();
+        SetSceneState(9, -1);
+    } else if (gm == 5) {
+        CallRegistered<&StartFightersForMatch>(2, -1);
+        GetFighterRecord(0)->word4BDC = 1;
+        GetFighterRecord(1)->word4BDC = 1;
+    } else {
+        SetSceneState(9, -1);
+    }
+    return 0;
+}
+GUEST_ROUTINE_AT(0x821B5F60, SceneStatePlayerSpotlight);
 
 }  // namespace game::flow

@@ -25,6 +25,19 @@
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
 #include "support/fake_routine.h"
+#include "game/fight/records/fighter_variables.h"
+#include "game/fight/records/game_state_fields.h"
+#include "game/fight/tasks/fighter_readiness.h"
+#include "game/flow/load_screen.h"
+#include "game/flow/mode_control.h"
+#include "game/flow/round_states.h"
+#include "game/flow/match_records.h"
+#include "game/flow/scene_support.h"
+#include "game/framework/fade.h"
+#include "game/framework/task.h"
+#include "game/frontend/mode_screens.h"
+#include "game/progress/achievements.h"
+#include "game/progress/session.h"
 
 using namespace flow_testing;
 using guest::testing::FakeRoutine;
@@ -229,6 +242,272 @@ TEST_F(SeriesScenesTest, TheSeriesRunsFromTheWaitBackToTheFight) {
     EXPECT_EQ(game().short102, 2);
     ASSERT_EQ(level_.callCount(), 1u);
     EXPECT_EQ(std::get<1>(level_.calls()[0]), 3);
+}
+
+// ---- the finale --------------------------------------------------------------------
+
+class FinaleTest : public SeriesScenesTest {
+protected:
+    FinaleTest() {
+        game().sceneState = 19;  // whichever id the table gives it
+        game().gameMode = 1;
+        Marks(100.0f, 200.0f, 500.0f);
+        StoreFloat(0x82004130, 0.5f);  // the fade level the skip needs
+        modes().fade.fadeLevel = 0.8f;
+        GetFighterRecord(0)->controlKind = 0;
+        GetFighterRecord(0)->padNumber = 0;
+        // The fade to white covers the screen 120 frames after it starts.
+        fade_.Invokes([this](int32_t mode, int32_t, float, float, float) {
+            if (mode == 1) {
+                modes().fade.fadeMode = 1;
+                coverAt_ = current_ + 120;
+            }
+        });
+    }
+    void Marks(float t1, float t2, float t3) {
+        StoreFloat(0x820126E8, t1);
+        StoreFloat(0x8200A088, t2);
+        StoreFloat(0x8200BAF0, t3);
+    }
+    flow::ModeControl& modes() { return *flow::GetModeControl(); }
+    int Finale(int limit, const std::function<void(int)>& each = {}) {
+        return Run2(limit, [&](int n) {
+            if (coverAt_ >= 0 && n >= coverAt_) modes().fade.fadeLevel = 1.0f;
+            if (each) each(n);
+        });
+    }
+    int Run2(int limit, const std::function<void(int)>& each) {
+        game().stateFrames = -1;
+        for (int f = 0; f < limit; ++f) {
+            game().stateFrames = game().stateFrames + 1;
+            const int32_t n = game().stateFrames;
+            current_ = n;
+            each(n);
+            const size_t before = mode_.callCount();
+            flow::SceneStateFinale();
+            if (game().sceneState != 19 || mode_.callCount() != before) return n;
+        }
+        return -1;
+    }
+    int coverAt_ = -1;
+    int current_ = 0;
+    FakeRoutine<int32_t(GuestPtr<FighterRecord>, int32_t, int32_t, int32_t)> variable_{&fight::SetFighterByteVariable};
+    FakeRoutine<void(int32_t, int32_t, float, float, float)> fade_{&framework::FadeStart};
+    FakeRoutine<void(int32_t)> parameters_{&fight::ApplyModeParameters};
+    FakeRoutine<void(GuestAddress, float, float, float, float)> roundParams_{&fight::ApplyFighterRoundParams};
+    FakeRoutine<void(int32_t, int32_t, int32_t)> stopPlayer_{&sound::StopPlayerSounds};
+    FakeRoutine<void(GuestAddress, int32_t, GuestAddress)> bank_{&sound::LoadSoundBank};
+    FakeRoutine<GuestAddress()> release_{&flow::SetInputReleaseFlag};
+    FakeRoutine<void()> forward_{&fight::ForwardToParamReset};
+    FakeRoutine<void(GuestAddress)> nameEntry_{&fight::StartNameEntry};
+    FakeRoutine<int32_t(GuestAddress, GuestAddress)> award_{&progress::TryAwardAchievement};
+    FakeRoutine<void(int32_t, int32_t)> mode_{&flow::RequestModeChange};
+};
+
+TEST_F(FinaleTest, TheFadeAtT3EndsTheStateWhenItCoversAndOffersTheAchievement) {
+    EXPECT_EQ(Finale(1000), 620);
+    EXPECT_EQ(GetFighterRecord(1)->health, 0.0f);
+    ASSERT_EQ(mode_.callCount(), 1u);
+    EXPECT_EQ(mode_.calls()[0], std::make_tuple(13, 0));
+    EXPECT_EQ(award_.callCount(), 1u);
+    EXPECT_EQ(nameEntry_.callCount(), 1u);
+    EXPECT_EQ(roundParams_.callCount(), 2u) << "both fighters staged at the centre at t2";
+}
+
+TEST_F(FinaleTest, WithT3At756OrAboveTheStateEndsOnFrame756WithoutTheFinalFade) {
+    Marks(100.0f, 200.0f, 800.0f);
+    EXPECT_EQ(Finale(1000), 756);
+    for (const auto& call : fade_.calls()) EXPECT_NE(std::get<0>(call), 1);
+}
+
+TEST_F(FinaleTest, APressBeforeFrame10OrAfter635OrDuringAFadeDoesNothing) {
+    Marks(100.0f, 200.0f, 800.0f);
+    struct Case {
+        int pressAt;
+        int expectedEnd;
+    };
+    for (const Case c : {Case{9, 756}, Case{636, 756}, Case{20, 140}, Case{635, 755}}) {
+        coverAt_ = -1;
+        modes().fade.fadeMode = 0;
+        modes().fade.fadeLevel = 0.8f;
+        game().sceneState = 19;
+        EXPECT_EQ(Finale(1000, [&](int n) { flow::BlockPadRecord(0)->pressed = n == c.pressAt ? 0x8000u : 0u; }),
+                  c.expectedEnd)
+            << c.pressAt;
+    }
+    // A fade to white already running: the press is not even looked at, and
+    // the fade ends the state once it covers the screen.
+    coverAt_ = -1;
+    modes().fade.fadeMode = 1;
+    modes().fade.fadeLevel = 0.8f;
+    game().sceneState = 19;
+    const size_t fades = fade_.callCount();
+    EXPECT_EQ(Finale(1000, [&](int n) {
+                  flow::BlockPadRecord(0)->pressed = n == 20 ? 0x8000u : 0u;
+                  if (n == 300) modes().fade.fadeLevel = 1.0f;
+              }),
+              300);
+    EXPECT_EQ(fade_.callCount() - fades, 1u) << "only the first frame's fade in";
+}
+
+TEST_F(FinaleTest, WhenT1EqualsT2OnlyTheEffectOfT1Happens) {
+    Marks(150.0f, 150.0f, 800.0f);
+    Finale(1000);
+    EXPECT_EQ(roundParams_.callCount(), 0u);
+}
+
+TEST_F(FinaleTest, GameModesTwoFourAndSixGoOnThroughTheTransition) {
+    for (int16_t gm : {int16_t{2}, int16_t{4}, int16_t{6}}) {
+        coverAt_ = -1;
+        modes().fade.fadeMode = 0;
+        modes().fade.fadeLevel = 0.8f;
+        game().sceneState = 19;
+        game().gameMode = gm;
+        EXPECT_EQ(Finale(1000), 620);
+        EXPECT_EQ(game().sceneState, 11);
+        EXPECT_EQ(game().stateArgument, 19);
+    }
+    EXPECT_EQ(mode_.callCount(), 0u);
+    EXPECT_EQ(award_.callCount(), 0u);
+    EXPECT_EQ(nameEntry_.callCount(), 0u);
+    EXPECT_EQ(bank_.callCount(), 3u) << "the sound-bank step at t3";
+}
+
+// ---- the player spotlight ---------------------------------------------------------
+
+class SpotlightTest : public SeriesScenesTest {
+protected:
+    SpotlightTest() {
+        game().sceneState = 20;  // whichever id the table gives it
+        game().gameMode = 1;
+    }
+    int Spot(int limit, const std::function<void(int)>& each = {}) {
+        game().stateFrames = -1;
+        for (int f = 0; f < limit; ++f) {
+            game().stateFrames = game().stateFrames + 1;
+            const int32_t n = game().stateFrames;
+            if (each) each(n);
+            const size_t before = fighters_.callCount();
+            flow::SceneStatePlayerSpotlight();
+            if (game().sceneState != 20 || fighters_.callCount() != before) return n;
+        }
+        return -1;
+    }
+    GuestAddress ScreenTask() { return Load32(flow::kDecisionTaskWordAddress); }
+    FakeRoutine<void(int32_t, int32_t, float, float, float)> fade_{&framework::FadeStart};
+    FakeRoutine<void()> short10_{&fight::ClearGameStateShort10};
+    FakeRoutine<void(GuestAddress)> prepare_{&fight::PrepareSpotlightOpponent};
+    FakeRoutine<int32_t(int32_t)> variant_{&flow::MapCameraVariant};
+    FakeRoutine<void(GuestAddress, int32_t)> motion_{&fight::ResetFighterMotion};
+    FakeRoutine<void(GuestAddress, float, float, float, float)> roundParams_{&fight::ApplyFighterRoundParams};
+    FakeRoutine<void(uint32_t, GuestPtr<framework::TaskNode>)> endTask_{&fight::EndTaskIfSet};
+    FakeRoutine<void(float)> level_{&sound::SetEffectLevelClamped};
+    FakeRoutine<void(int32_t, int32_t, int32_t)> music_{&sound::PlayMusicForMode};
+    FakeRoutine<void(int32_t)> channels_{&sound::SetSoundChannelParams};
+    FakeRoutine<void()> word1560_{&progress::ClearModeWord1560};
+    FakeRoutine<int32_t(GuestAddress)> flags120_{&fight::TestRecordFlags120};
+    FakeRoutine<void(GuestAddress)> nameEntry_{&fight::StartNameEntry};
+    FakeRoutine<void(GuestAddress, int32_t)> copy_{&fight::CopyRecordBytesToTable};
+    FakeRoutine<uint32_t()> four_{&frontend::IsModeFourScreenReady};
+    FakeRoutine<uint32_t()> six_{&frontend::IsCharacterCountScreenFinished};
+    FakeRoutine<void()> music240_{&flow::StartModeMusicAtFrame240};
+    FakeRoutine<void()> course_{&fight::UpdateCourseRecord};
+    FakeRoutine<void(int32_t, int32_t)> fighters_{&flow::StartFightersForMatch};
+};
+
+TEST_F(SpotlightTest, TheStateEndsAt10800InGameModesWithoutAScreen) {
+    EXPECT_EQ(Spot(20000), 10800);
+    EXPECT_EQ(game().sceneState, 9);
+    EXPECT_EQ(ScreenTask(), 0u) << "no screen task in game mode 1";
+    EXPECT_EQ(fade_.callCount(), 1u);
+    EXPECT_EQ(endTask_.callCount(), 2u) << "the other fighter's two tasks end";
+}
+
+TEST_F(SpotlightTest, AHumanSkipsFromFrame300OrFromFrame10WhenTheModeScreenIsReady) {
+    GetFighterRecord(0)->controlKind = 0;
+    GetFighterRecord(0)->padNumber = 0;
+    flow::BlockPadRecord(0)->pressed = 0x8000;
+    EXPECT_EQ(Spot(20000), 300);
+    game().sceneState = 20;
+    game().gameMode = 4;
+    four_.Returns(0x101);
+    EXPECT_EQ(Spot(20000), 10);
+    EXPECT_EQ(nameEntry_.callCount(), 1u);
+    game().sceneState = 20;
+    game().gameMode = 6;
+    six_.Returns(0x100);  // only the low byte counts
+    EXPECT_EQ(Spot(400), -1);
+}
+
+TEST_F(SpotlightTest, GameModeFiveSetsUpOnlyItsScreenAndRestartsTheMatch) {
+    game().gameMode = 5;
+    GetFighterRecord(0)->controlKind = 0;
+    GetFighterRecord(0)->padNumber = 0;
+    flow::BlockPadRecord(0)->pressed = 0x8000;
+    EXPECT_EQ(Spot(20000), 300);
+    EXPECT_EQ(fade_.callCount(), 0u);
+    EXPECT_EQ(roundParams_.callCount(), 0u);
+    EXPECT_EQ(music_.callCount(), 0u);
+    EXPECT_EQ(nameEntry_.callCount(), 0u);
+    EXPECT_EQ(music240_.callCount(), 301u);
+    EXPECT_EQ(fighters_.callCount(), 1u);
+    EXPECT_EQ(GetFighterRecord(0)->word4BDC, 1);
+    EXPECT_EQ(GetFighterRecord(1)->word4BDC, 1);
+}
+
+TEST_F(SpotlightTest, TheScreenTaskIsEndedAtTheEndAndAFailedSpawnLeavesTheWordZero) {
+    game().gameMode = 2;
+    GuestAddress task = 0;
+    EXPECT_EQ(Spot(20000, [&](int n) {
+                  if (n == 1) task = ScreenTask();
+              }),
+              10800);
+    ASSERT_NE(task, 0u);
+    EXPECT_EQ(GuestPtr<framework::TaskNode>(task)->command, 1);
+    EXPECT_EQ(ScreenTask(), 0u);
+    EXPECT_EQ(course_.callCount(), 1u);
+    ASSERT_EQ(copy_.callCount(), 1u);
+
+    // A pool with no free node: no task, and the end touches none.
+    game().sceneState = 20;
+    game().gameMode = 6;
+    six_.Returns(1);
+    std::vector<GuestPtr<framework::TaskNode>> held;
+    while (GuestPtr<framework::TaskNode> n = framework::SpawnTask(GuestPtr<framework::TaskNode>(), 0, 0, 0, 0, 0, 0))
+        held.push_back(n);
+    EXPECT_EQ(Spot(20000), 10800);
+    EXPECT_EQ(ScreenTask(), 0u);
+}
+
+TEST_F(SpotlightTest, WhileTheRecordFlagsHoldOnFrameOneTheWaitHasNotBegun) {
+    flags120_.Returns(1);
+    std::vector<int32_t> seen;
+    Spot(5, [&](int) { seen.push_back(game().stateFrames); });
+    EXPECT_EQ(game().stateFrames, 0) << "held back to 0 after every frame 1";
+    flags120_.Returns(0);
+    EXPECT_EQ(Spot(20000), 10800);
+    EXPECT_EQ(fade_.callCount(), 2u) << "the first frame's set-up runs once per start, not on the held frames";
+    EXPECT_EQ(seen, (std::vector<int32_t>{0, 1, 1, 1, 1}));
+}
+
+TEST_F(SpotlightTest, TheCharactersWithTheirOwnPlacement) {
+    StoreFloat(0x8200ED90, 1.0f);
+    StoreFloat(0x820069D8, 2.0f);
+    StoreFloat(0x82012764, 3.0f);
+    StoreFloat(0x82012768, 4.0f);
+    struct Case {
+        int16_t character;
+        float u, v, w;
+    };
+    for (const Case c : {Case{3, 1, 0, 0}, Case{11, 0, 2, 3}, Case{23, 0, 0, 4}, Case{5, 0, 0, 0}}) {
+        GetFighterRecord(0)->characterId = c.character;
+        game().stateFrames = 0;
+        flow::SceneStatePlayerSpotlight();
+        const auto call = roundParams_.calls().back();
+        EXPECT_EQ(std::get<1>(call), c.u);
+        EXPECT_EQ(std::get<3>(call), c.v);
+        EXPECT_EQ(std::get<4>(call), c.w);
+    }
 }
 
 }  // namespace

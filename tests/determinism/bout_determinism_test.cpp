@@ -28,9 +28,10 @@ struct BoutSummary {
     uint32_t standIns;
 };
 
-BoutSummary RunInChild(int fill) {
-    return guest::testing::RunInChildProcess<BoutSummary>([fill] {
+BoutSummary RunInChild(int fill, bool series = false) {
+    return guest::testing::RunInChildProcess<BoutSummary>([fill, series] {
         matchrun::RunOptions run;
+        run.series = series;
         run.seed = 47;
         run.frames = 3000;
         run.world.fillByte = fill;
@@ -69,6 +70,24 @@ TEST(BoutDeterminism, TwoRunsOneStreamTwoRoundsAndAnOutcome) {
     EXPECT_NE(a.outcome, 0);
     EXPECT_EQ(a.outcome, b.outcome);
     EXPECT_GT(a.standIns, 0u);
+}
+
+// A first round whose opponent is beaten with end code 7 goes through the
+// beaten-opponent series and back to the fight; the stream is the same with
+// both fills.
+TEST(BoutDeterminism, TheBeatenOpponentSeriesRunsWithinTheRoundAndKeepsOneStream) {
+    const BoutSummary a = RunInChild(0xA5, true);
+    const BoutSummary b = RunInChild(0x5A, true);
+    ASSERT_TRUE(a.ran && b.ran);
+    ASSERT_EQ(a.frames, b.frames);
+    uint32_t firstMismatch = a.frames;
+    for (uint32_t f = 0; f < a.frames && firstMismatch == a.frames; ++f)
+        if (a.hashes[f] != b.hashes[f]) firstMismatch = f;
+    EXPECT_EQ(firstMismatch, a.frames) << "identical streams";
+    const std::vector<int32_t> trail(a.trail, a.trail + a.trailLength);
+    EXPECT_EQ(trail, (std::vector<int32_t>{6, 7, 1, 2, 16, 18, 17, 2, 3, 5, 11, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(std::vector<int32_t>(b.trail, b.trail + b.trailLength), trail);
+    EXPECT_EQ(a.outcome, b.outcome);
 }
 
 // The fighters' places stay numbers through the whole bout: the fixture

@@ -416,10 +416,6 @@ int32_t SceneStateFighterChange() {
 }
 GUEST_ROUTINE_AT(0x821BA3F8, SceneStateFighterChange);
 
-}  // namespace game::flow
-
-namespace game::flow {
-
 namespace {
 
 // Game-image data of the special bout.
@@ -561,10 +557,6 @@ int32_t SceneStateSpecialBout() {
     return 0;
 }
 GUEST_ROUTINE_AT(0x821BAC80, SceneStateSpecialBout);
-
-}  // namespace game::flow
-
-namespace game::flow {
 
 namespace {
 

@@ -52,6 +52,19 @@ BoutSummary RunInChild(int fill, bool series = false) {
     });
 }
 
+// The two streams agree frame by frame, and so do the trails and outcomes.
+void ExpectOneStream(const BoutSummary& a, const BoutSummary& b) {
+    ASSERT_TRUE(a.ran && b.ran);
+    ASSERT_EQ(a.frames, b.frames);
+    uint32_t firstMismatch = a.frames;
+    for (uint32_t f = 0; f < a.frames && firstMismatch == a.frames; ++f)
+        if (a.hashes[f] != b.hashes[f]) firstMismatch = f;
+    EXPECT_EQ(firstMismatch, a.frames) << "identical streams";
+    EXPECT_EQ(std::vector<int32_t>(a.trail, a.trail + a.trailLength),
+              std::vector<int32_t>(b.trail, b.trail + b.trailLength));
+    EXPECT_EQ(a.outcome, b.outcome);
+}
+
 TEST(BoutDeterminism, TwoRunsOneStreamTwoRoundsAndAnOutcome) {
     const BoutSummary a = RunInChild(0xA5);
     const BoutSummary b = RunInChild(0x5A);
@@ -78,16 +91,9 @@ TEST(BoutDeterminism, TwoRunsOneStreamTwoRoundsAndAnOutcome) {
 TEST(BoutDeterminism, TheBeatenOpponentSeriesRunsWithinTheRoundAndKeepsOneStream) {
     const BoutSummary a = RunInChild(0xA5, true);
     const BoutSummary b = RunInChild(0x5A, true);
-    ASSERT_TRUE(a.ran && b.ran);
-    ASSERT_EQ(a.frames, b.frames);
-    uint32_t firstMismatch = a.frames;
-    for (uint32_t f = 0; f < a.frames && firstMismatch == a.frames; ++f)
-        if (a.hashes[f] != b.hashes[f]) firstMismatch = f;
-    EXPECT_EQ(firstMismatch, a.frames) << "identical streams";
-    const std::vector<int32_t> trail(a.trail, a.trail + a.trailLength);
-    EXPECT_EQ(trail, (std::vector<int32_t>{6, 7, 1, 2, 16, 18, 17, 2, 3, 5, 11, 1, 2, 3, 4, 5}));
-    EXPECT_EQ(std::vector<int32_t>(b.trail, b.trail + b.trailLength), trail);
-    EXPECT_EQ(a.outcome, b.outcome);
+    ExpectOneStream(a, b);
+    EXPECT_EQ(std::vector<int32_t>(a.trail, a.trail + a.trailLength),
+              (std::vector<int32_t>{6, 7, 1, 2, 16, 18, 17, 2, 3, 5, 11, 1, 2, 3, 4, 5}));
 }
 
 // The fighters' places stay numbers through the whole bout: the fixture

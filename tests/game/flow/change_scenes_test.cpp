@@ -190,6 +190,39 @@ TEST_F(FighterChangeTest, CharacterNineteenRenewsBothFightersAndSweepsTheCameraE
     EXPECT_EQ(sweeps, (std::vector<float>{0.0f, 0.0f, 0.0f}));
 }
 
+TEST_F(FighterChangeTest, TheCharacterNineteenSweepEasesTowardItsTargetAndAimsAtTheFighter) {
+    character19_.Returns(1);
+    GetFighterRecord(0)->lookApplied = 1;
+    StoreFloat(0x820127BC, 1.0f);   // the sweep's target
+    StoreFloat(0x82003FB4, 0.5f);   // its rate (and the aim's lift)
+    StoreFloat(0x820127B8, 0.3f);   // the largest step
+    StoreFloat(0x820127B4, 2.0f);   // side 0: the focus height from this, less the sweep
+    StoreFloat(0x820127B0, 8.0f);   // the focus x the sweep heads for
+    StoreFloat(0x82000950, 0.25f);  // at this rate
+    StoreFloat(0x820127AC, 1.5f);   // at most this a frame
+    // Camera child 5 of the camera record, and its aim (slot 17).
+    const GuestAddress aimSlot = 0x90FF0000;
+    FakeRoutine<void(GuestAddress, float, float, float)> aim(aimSlot);
+    const GuestAddress node = PlaceObject(PlaceVtable(std::initializer_list<GuestAddress>(
+                                              {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, aimSlot})),
+                                          0x200);
+    const GuestAddress childSlot = 0x90FF0010;
+    FakeRoutine<GuestAddress(GuestAddress, int32_t)> child(childSlot);
+    child.Returns(node);
+    Store32(camera::kCameraControllersAddress, PlaceVtable({0, 0, 0, 0, 0, childSlot}));
+    GetFighterRecord(0)->position[0] = 3.0f;
+    GetFighterRecord(0)->position[1] = 4.0f;
+    GetFighterRecord(0)->position[2] = 5.0f;
+    Run(&flow::SceneStateFighterChange, 3);
+    // Frame 0: 0 + min((1 - 0) * 0.5, 0.3) = 0.3; frame 1 the set-up puts it
+    // back to 0 and the sweep makes it 0.3 again; frame 2: 0.3 + 0.3 = 0.6.
+    EXPECT_FLOAT_EQ(steps().sweep, 0.6f);
+    const camera::CameraNode& n = *GuestPtr<camera::CameraNode>(node);
+    EXPECT_FLOAT_EQ(n.targetYaw, 2.0f - 0.6f);
+    ASSERT_EQ(aim.callCount(), 3u);
+    EXPECT_EQ(aim.calls().back(), std::make_tuple(node, 3.0f, 4.5f, 5.0f));
+}
+
 TEST_F(FighterChangeTest, TheFogComesBackWhenTheRestartSequenceLeavesTheState) {
     GetFighterRecord(0)->lookApplied = 1;
     Run(&flow::SceneStateFighterChange, 5);

@@ -173,6 +173,16 @@ TEST_F(SideCaptionTest, ALongCaptionIsCutToThirtyOneCharactersInFrontOfItsPositi
     EXPECT_EQ(Load32(FighterAt(0) + 16844), 0xFFFFFFFFu) << "the colour word after the caption is intact";
 }
 
+TEST_F(SideCaptionTest, WithTheHudCaptionsOnAJoinableSideShowsTheElevenByteCaption) {
+    flow::GetModeControl()->currentMode = 3;
+    game().gameMode = 1;
+    Store32(flow::kSceneKindWordAddress + 12, 1);
+    StoreString(0x82013410, "ABCDEFGHIJK!sentinel");  // 11 bytes, then bytes that are not the caption's
+    flow::UpdateFighterSideCaption(fight::kFighterRecord1Address);
+    EXPECT_EQ(Caption(1), "ABCDEFGHIJK") << "outside modes 7 and 10 the caption is the fixed one";
+    EXPECT_EQ(assign_.callCount(), 0u) << "no join prompt while the HUD shows captions";
+}
+
 TEST_F(SideCaptionTest, ModesWithoutCaptionsClearTheFlagAndAnOpenNameEntryStopsEverything) {
     flow::GetModeWorkBlock()->titleReturnFlag = 4;
     flow::GetModeControl()->currentMode = 40;

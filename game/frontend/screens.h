@@ -49,8 +49,8 @@ int32_t QueryPadRumble(GuestAddress service, int32_t pad);  // guest 0x8219A8C8
 void DrawResultInfoPanel();  // guest 0x82141290
 
 // Front-end pages and the text notice the match screens start.
-void DrawOwnInfoPanel();                                           // guest 0x82141218; also StartFrontEndPageA
-void DrawOpponentInfoPanel();                                      // guest 0x82141230; also StartFrontEndPageB
+void DrawOwnInfoPanel();                                           // guest 0x82141218; also StartFrontEndPageB
+void DrawOpponentInfoPanel();                                      // guest 0x82141230; also StartFrontEndPageA
 // The result choice of game mode 14 under `parent`, answering through the
 // word at `choice`. Also called SpawnFrontEndPanelTask.
 void StartResultChoice(GuestPtr<framework::TaskNode> parent, GuestAddress choice);  // guest 0x82140B98

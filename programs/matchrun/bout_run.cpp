@@ -81,6 +81,9 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
                            "fixture banks hold no motions)");
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(flow::IsTransitionHoldNeeded), &AnswerZero);
     out.standIns.push_back("the transition needs no reload (the same fighters go on)");
+    if (run.series)
+        out.standIns.push_back("the first round's opponent is beaten with end code 7 on frame 40 of its fight, fighter 0 "
+                               "taking the player's part (a bout of two players names none)");
 
     // What the fighters' resets between rounds read, as the fighters' loads
     // leave it: the layer motion block (one entry) and each fighter's

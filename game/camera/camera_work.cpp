@@ -631,5 +631,6 @@ GUEST_ROUTINE(UpdateFighterMidpointWork);
 
 // ---- routines of camera works written elsewhere ----------------------------------------------
 
+GUEST_PENDING_AT(0x820ED968, SetupCharacterSceneCamera, ());
 
 }  // namespace game::camera

@@ -355,4 +355,9 @@ void StartFighterTrackWork(GuestPtr<TrackCameraWork> work);
 void UpdateChild3DriftWork(GuestPtr<DriftCameraWork> work);
 void UpdateFighterMidpointWork(GuestPtr<MidpointCameraWork> work);
 
+// ---- other camera routines (written elsewhere) -------------------------------------------
+
+// Sets the camera up for a character scene outside demo play, once on its first frame.
+void SetupCharacterSceneCamera();  // guest 0x820ED968
+
 }  // namespace game::camera

@@ -10,6 +10,7 @@
 #include "game/flow/match_records.h"
 #include "game/flow/mode_control.h"
 #include "game/flow/round_states.h"
+#include "game/flow/scene_handlers.h"
 #include "game/flow/scene_kind.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scene_support.h"
@@ -53,12 +54,7 @@ void EnterStateWithoutEntryAction(GameState& game, int32_t state) {
 // Builds a condition on the guest stack, tries it for `argument` and puts the
 // root class back, as every earning point does.
 void TryCondition(void (*construct)(GuestAddress), GuestAddress classTable, GuestAddress argument) {
-    GuestStackFrame frame(sizeof(progress::AchievementCondition));
-    GuestAddress object = frame.Alloc<progress::AchievementCondition>().Address();
-    construct(object);
-    CallRegistered<&progress::TryAwardAchievement>(object, argument);
-    Store32(object, classTable);
-    progress::SetBaseObjectVtable(object);
+    TryStackAchievement(construct, classTable, argument);
 }
 
 void TryConditionForBoth(void (*construct)(GuestAddress), GuestAddress classTable) {
@@ -477,7 +473,5 @@ int32_t SceneStateFight() {
     return 0;
 }
 GUEST_ROUTINE_AT(0x821B7D30, SceneStateFight);
-
-GUEST_PENDING_AT(0x821D5CD0, RunLessonStep, ());
 
 }  // namespace game::flow

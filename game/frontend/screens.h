@@ -40,8 +40,8 @@ void SetUpCharacterPanel(GuestAddress templateRecord, GuestAddress record, int32
 void DrawResultInfoPanel();  // guest 0x82141290
 
 // Front-end pages and the text notice the match screens start.
-void DrawOwnInfoPanel();                                           // guest 0x82141218; also StartFrontEndPageA
-void DrawOpponentInfoPanel();                                      // guest 0x82141230; also StartFrontEndPageB
+void DrawOwnInfoPanel();                                           // guest 0x82141218; also StartFrontEndPageB
+void DrawOpponentInfoPanel();                                      // guest 0x82141230; also StartFrontEndPageA
 // The result choice of game mode 14 under `parent`, answering through the
 // word at `choice`. Also called SpawnFrontEndPanelTask.
 void StartResultChoice(GuestPtr<framework::TaskNode> parent, GuestAddress choice);  // guest 0x82140B98

@@ -159,7 +159,9 @@ TEST_F(UnlockNoticeTest, TheBannerKeepsItsTimeInBothStyles) {
             if (framework::IsFreeTask(node)) break;
             lastK = static_cast<int32_t>(uint32_t{node->word44});
             lastX = AnnouncementOf(node)->bannerX;
-            if (lastK > 10 && lastK < (c.style == 1 ? 229 : 149)) EXPECT_EQ(lastX, 0.0f) << "k " << lastK;
+            if (lastK > 10 && lastK < (c.style == 1 ? 229 : 149)) {
+                EXPECT_EQ(lastX, 0.0f) << "k " << lastK;
+            }
         }
         EXPECT_EQ(lastK, c.endK) << "the frame at D + 20 still runs, then the task ends";
         EXPECT_FLOAT_EQ(lastX, 400.0f * framework::AngleSin(9.0f * 0.1f)) << "the last step of the slide out";
@@ -239,7 +241,7 @@ TEST_F(UnlockNoticeTest, PopupsReadTheSlotsPictureAndFollowTheirMode) {
         const GuestPtr<TaskNode> popup(ShowUnlockMessage(slot, kPopupAtRest, 0));
         ASSERT_TRUE(popup);
         EXPECT_EQ(Progress()->shownMessageSlot, shown);
-        EXPECT_EQ(int32_t{PopupOf(popup)->popupDestination}, static_cast<int32_t>(arena14_));
+        EXPECT_EQ(static_cast<uint32_t>(PopupOf(popup)->popupDestination), static_cast<uint32_t>(arena14_));
         Frame();
         ASSERT_EQ(reads_.size(), 1u);
         EXPECT_EQ(reads_[0], file);

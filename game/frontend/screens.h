@@ -23,8 +23,6 @@ void StartScreenManager(GuestAddress parent, GuestAddress padRecord);  // guest 
 void ResetOptionRecords();  // guest 0x82199EC0
 // Copies the default per-pad record into the four per-pad records.
 void ResetPadConfigRecords();  // guest 0x8219A150
-// Sets up the record at `record` (the start menu's progress reset passes 0x82516DC0).
-void SetUpMenuRecordSet(GuestAddress record);  // guest 0x82174348
 // The caption window's fixed value (an image float); the particle effects'
 // screen-probe fader keeps it beside its screen position. Also called
 // GetFixedPanelValue.
@@ -34,11 +32,6 @@ float GetCaptionWindowConstant();  // guest 0x82174DC0
 // fighter's button words from it. Also called ClearPadWatchSlots.
 void ClearFighterPanelWords(GuestAddress object, GuestAddress fighter);  // guest 0x8219A7A8
 void RefreshPlayerPadEntry(GuestAddress object, GuestAddress fighter);   // guest 0x8219A7D8
-
-// Fills a screen-object record for character panel `index` (0..24) from a
-// template; the front end reads the record's byte +0 and float +36.
-void SetUpCharacterPanel(GuestAddress templateRecord, GuestAddress record, int32_t kind,
-                         int32_t index);  // guest 0x821746F8
 
 // ---- reached by the fighter damage step (not built yet) ----
 // Non-zero when the pad may rumble (the pad-rumble service object, the pad).

@@ -5,7 +5,6 @@ namespace game::frontend {
 
 GUEST_PENDING_AT(0x82199EC0, ResetOptionRecords, ());
 GUEST_PENDING_AT(0x8219A150, ResetPadConfigRecords, ());
-GUEST_PENDING_AT(0x82174DC0, GetCaptionWindowConstant, ());
 
 GUEST_PENDING_AT(0x8219A7A8, ClearFighterPanelWords, (GuestAddress object, GuestAddress fighter), object, fighter);
 GUEST_PENDING_AT(0x8219A7D8, RefreshPlayerPadEntry, (GuestAddress object, GuestAddress fighter), object, fighter);

@@ -23,10 +23,6 @@ void StartScreenManager(GuestAddress parent, GuestAddress padRecord);  // guest 
 void ResetOptionRecords();  // guest 0x82199EC0
 // Copies the default per-pad record into the four per-pad records.
 void ResetPadConfigRecords();  // guest 0x8219A150
-// The caption window's fixed value (an image float); the particle effects'
-// screen-probe fader keeps it beside its screen position. Also called
-// GetFixedPanelValue.
-float GetCaptionWindowConstant();  // guest 0x82174DC0
 
 // The player pad object's entry of the fighter: clears it, or refreshes the
 // fighter's button words from it. Also called ClearPadWatchSlots.

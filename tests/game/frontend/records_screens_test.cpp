@@ -1,0 +1,586 @@
+// The records screens: caption windows, the header and its slide, the screen
+// task with its layer groups, the time rows, the roll and the browser's start,
+// page gate and end routines.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/fight/objects/texture_sets.h"
+#include "game/flow/scene_records.h"
+#include "game/framework/accessors.h"
+#include "game/framework/debugtext/debug_text.h"
+#include "game/framework/task.h"
+#include "game/frontend/menu_screens.h"
+#include "game/frontend/records_screens.h"
+#include "game/frontend/screen_objects.h"
+#include "game/input/pad_state.h"
+#include "game/platform/memory.h"
+#include "game/progress/unlock_table.h"
+#include "game/sound/sound_requests.h"
+#include "game/text/screens/button_assignments.h"
+#include "game/text/text_tables.h"
+#include "records_fixture.h"
+#include "support/fake_routine.h"
+
+using namespace guest;
+using namespace game;
+using namespace game::frontend;
+using framework::TaskNode;
+using game::frontend::testing::RecordsTest;
+using guest::testing::FakeRoutine;
+
+namespace {
+
+// One print: its format and its argument slots.
+struct PrintCall {
+    GuestAddress format;
+    std::vector<uint64_t> slots;
+    double F(size_t i) const { return std::bit_cast<double>(slots.at(i)); }
+};
+
+class RecordsScreensTest : public RecordsTest {
+protected:
+    explicit RecordsScreensTest(uint32_t nodes = 16) : nodes_(nodes) {}
+    void SetUp() override {
+        RecordsTest::SetUp();
+        GuestAddress block = Alloc(sizeof(framework::TaskManager) + nodes_ * sizeof(TaskNode) + 16, 16);
+        manager_ = framework::InitTaskManager(block, 0, nodes_);
+        framework::Scheduler()->manager = manager_;
+        framework::Scheduler()->currentLevel = 0xFF;
+        framework::InstallGenericTaskDescriptor();
+        print_.Invokes([this](GuestAddress format, GuestAddress args, uint32_t count) {
+            PrintCall c{format, {}};
+            for (uint32_t i = 0; i < count; ++i) c.slots.push_back(Load64(args + 8 * i));
+            prints_.push_back(c);
+        });
+        printAt_.Invokes([this](float x, float y, GuestAddress format, GuestAddress args, uint32_t count) {
+            PrintCall c{format, {std::bit_cast<uint64_t>(double(x)), std::bit_cast<uint64_t>(double(y))}};
+            for (uint32_t i = 0; i < count; ++i) c.slots.push_back(Load64(args + 8 * i));
+            prints_.push_back(c);
+        });
+        extent_.Invokes([this](GuestAddress w, GuestAddress h, GuestAddress, GuestAddress args, uint32_t) {
+            measured_.push_back(static_cast<GuestAddress>(Load64(args)));
+            StoreFloat(w, width_);
+            StoreFloat(h, 10.0f);
+        });
+        lookup_.Invokes([](uint32_t id, int32_t) { return 0x30000000u + (id & 0xFFFF); });
+        input::PadTime()->framesPerSecond = 60;
+    }
+    std::vector<PrintCall> PrintsOf(GuestAddress format) const {
+        std::vector<PrintCall> out;
+        for (const PrintCall& c : prints_)
+            if (c.format == format) out.push_back(c);
+        return out;
+    }
+
+    uint32_t nodes_;
+    GuestPtr<framework::TaskManager> manager_;
+    std::vector<PrintCall> prints_;
+    std::vector<GuestAddress> measured_;
+    float width_ = 20.0f;
+    FakeRoutine<void(GuestAddress, GuestAddress, uint32_t)> print_{GUEST_ADDRESS_OF(framework::DebugPrintCounted)};
+    FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> printAt_{
+        GUEST_ADDRESS_OF(framework::DebugPrintAtCounted)};
+    FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress, GuestAddress, uint32_t)> extent_{
+        GUEST_ADDRESS_OF(framework::DebugTextExtentCounted)};
+    FakeRoutine<uint32_t(uint32_t, int32_t)> lookup_{GUEST_ADDRESS_OF(text::LookupText)};
+};
+
+// ---- caption windows -------------------------------------------------------------------
+
+class CaptionWindowTest : public RecordsScreensTest {
+protected:
+    void SetUp() override {
+        RecordsScreensTest::SetUp();
+        window_ = GuestPtr<CaptionWindow>(Alloc(sizeof(CaptionWindow)));
+        anchor_ = Alloc(16);
+        StoreFloat(anchor_, 100.0f);
+        StoreFloat(anchor_ + 4, 200.0f);
+        window_->position = anchor_;
+        std::memcpy(window_->caption, "ACE", 4);
+        std::memcpy(window_->label, "1st", 4);
+        StoreFloat(0x820007EC, 1.0f);  // the alpha scales
+        StoreFloat(0x8200A124, 0.5f);
+        StoreFloat(0x82003F64, 2.0f);  // the shadow offset
+        StoreFloat(0x8200A3DC, 300.0f);
+    }
+    GuestPtr<CaptionWindow> window_;
+    GuestAddress anchor_ = 0;
+};
+
+TEST_F(CaptionWindowTest, ColoursFromTheAlpha) {
+    struct Case {
+        bool alpha;
+        float product;
+        uint32_t text, shadow;
+    } cases[] = {
+        {false, 0.0f, 0xFFFFFFFFu, 0xC0u},
+        {true, 127.5f, 0xFFFFFF7Fu, 63u},
+        {true, 255.0f, 0xFFFFFFFFu, 127u},
+        {true, 256.0f, 0xFFFFFF00u, 128u},
+        {true, std::nanf(""), 0xFFFFFF00u, 0u},
+    };
+    for (const Case& c : cases) {
+        prints_.clear();
+        const GuestAddress alpha = Alloc(4);
+        StoreFloat(alpha, c.product);
+        window_->alpha = c.alpha ? alpha : 0;
+        DrawCaptionWindow(window_);
+        const auto caption = PrintsOf(0x8200E804);
+        ASSERT_EQ(caption.size(), 1u);
+        EXPECT_EQ(caption[0].slots[2], c.text) << c.product;
+        const auto plain = PrintsOf(0x8200E814);
+        ASSERT_EQ(plain.size(), 3u);  // the caption's shadow, the label and its shadow
+        EXPECT_EQ(plain[0].slots[1], c.shadow) << c.product;
+        EXPECT_EQ(plain[1].slots[1], c.text);
+        EXPECT_EQ(plain[2].slots[1], c.shadow);
+    }
+}
+
+TEST_F(CaptionWindowTest, AnEmptyCaptionShowsTheCharacterName) {
+    FakeRoutine name(&text::GetCharacterTableWord);
+    name.Returns(0x31000000u);
+    window_->caption[0] = 0;
+    window_->character = 3;
+    DrawCaptionWindow(window_);
+    ASSERT_EQ(name.callCount(), 2u);
+    EXPECT_EQ(std::get<0>(name.calls()[0]), static_cast<uint32_t>(flow::GetCharacterCode(3)));
+    ASSERT_EQ(PrintsOf(0x8200E7F4).size(), 1u);
+    EXPECT_EQ(PrintsOf(0x8200E7F4)[0].slots[6], 0x31000000u);
+    EXPECT_EQ(PrintsOf(0x8200E7E4)[0].slots[5], 0x31000000u);
+    EXPECT_TRUE(PrintsOf(0x8200E804).empty());
+}
+
+TEST_F(CaptionWindowTest, TheLabelEndsAtTheRightEdgeAndFieldsAreEnded) {
+    width_ = 450.0f;  // wider than the edge: it starts left of the anchor
+    std::memset(window_->caption, 'C', 16);
+    std::memset(window_->label, 'L', 8);
+    window_->character = 0x4C4C4C4C;  // what follows the label
+    DrawCaptionWindow(window_);
+    const auto plain = PrintsOf(0x8200E814);
+    EXPECT_FLOAT_EQ(plain[1].F(2), 300.0f - 450.0f + 100.0f);
+    EXPECT_FLOAT_EQ(plain[2].F(2), 300.0f - 450.0f + 100.0f + 2.0f);
+    // The texts printed are copies ended within their fields.
+    const GuestAddress caption = static_cast<GuestAddress>(PrintsOf(0x8200E804)[0].slots[6]);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(HostPtr(caption))), std::string(16, 'C'));
+    ASSERT_FALSE(measured_.empty());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(HostPtr(measured_[0]))), std::string(8, 'L'));
+}
+
+TEST_F(CaptionWindowTest, TheCountsLineAndTheValuesLine) {
+    window_->values[0] = 1;
+    window_->values[1] = 2;
+    window_->values[2] = 3;
+    DrawCaptionWindowWithCounts(window_);
+    auto line = PrintsOf(0x8200E830);
+    ASSERT_EQ(line.size(), 1u);
+    EXPECT_EQ(line[0].slots[3], 0x3000000Cu);
+    EXPECT_EQ(line[0].slots[6], 3u);
+
+    // A looked-up text holding a '%' is drawn as it stands.
+    FakeRoutine<void(GuestAddress)> text(GUEST_ADDRESS_OF(framework::DebugPrintText));
+    std::string drawn;
+    text.Invokes([&](GuestAddress t) { drawn = reinterpret_cast<const char*>(HostPtr(t)); });
+    const GuestAddress percent = PlaceString("50%");
+    lookup_.Invokes([percent](uint32_t id, int32_t) { return id == 0x07000083 ? percent : 0x30000000u; });
+    std::memcpy(HostPtr(0x8200E87C), "%s|%.1f|%s|%d", 14);
+    window_->values[0] = std::bit_cast<int32_t>(2.5f);
+    window_->values[1] = 7;
+    std::memcpy(HostPtr(0x30000000u), "T", 2);
+    DrawCaptionWindowWithValues(window_);
+    EXPECT_EQ(drawn, "T|2.5|50%|7");
+}
+
+TEST_F(CaptionWindowTest, TheConstant) {
+    StoreFloat(kCaptionWindowConstantAddress, 0.75f);
+    EXPECT_EQ(GetCaptionWindowConstant(), 0.75f);
+}
+
+// ---- the header ------------------------------------------------------------------------
+
+class ScreenHeaderTest : public RecordsScreensTest {
+protected:
+    void SetUp() override {
+        RecordsScreensTest::SetUp();
+        header_ = GuestPtr<ScreenHeader>(Alloc(sizeof(ScreenHeader)));
+        request_ = Alloc(4);
+        header_->request = request_;
+        StoreFloat(0x820040F4, 4.0f);  // the slide length
+        StoreFloat(0x820007DC, 0.25f);  // a quarter turn
+        StoreFloat(0x8200CE20, 40.0f);
+        StoreFloat(0x8200E8AC, 50.0f);
+        StoreFloat(0x8200CE1C, 60.0f);
+        input::PadTime()->framesPerSecond = 1;
+    }
+    GuestPtr<ScreenHeader> header_;
+    GuestAddress request_ = 0;
+};
+
+TEST_F(ScreenHeaderTest, TheSlideOpensOverItsLengthAndEndsAFrameLater) {
+    Store8(request_, 1);
+    int frames = 0;
+    while (Load8(request_) & 1) {
+        UpdateScreenHeaderSlide(header_);
+        ASSERT_LT(++frames, 20);
+    }
+    // t reaches 1.0 at counter 4 and ends on the next frame.
+    EXPECT_EQ(frames, 6);
+    EXPECT_EQ(header_->slideState, 0u);
+    EXPECT_NEAR(header_->titleOffset[1], 0.0f, 1e-4f);
+    EXPECT_NEAR(header_->secondOffset[0], 0.0f, 1e-4f);
+    EXPECT_EQ(header_->titleOffset[3], 1.0f);
+}
+
+TEST_F(ScreenHeaderTest, BothRequestsStartAClose) {
+    Store8(request_, 3);
+    UpdateScreenHeaderSlide(header_);
+    EXPECT_EQ(header_->slideState, 2u);
+    EXPECT_NEAR(header_->helpOffset[0], 0.0f, 1e-4f);  // t = 0: sin of a quarter turn, fully in
+    for (int i = 0; i < 6; ++i) UpdateScreenHeaderSlide(header_);
+    EXPECT_EQ(Load8(request_), 1);  // the close was taken; the open waits
+    EXPECT_NEAR(header_->helpOffset[0], 60.0f, 1e-3f);
+    EXPECT_NEAR(header_->thirdOffset[0], 60.0f, 1e-3f);
+}
+
+TEST_F(ScreenHeaderTest, TheHoldKeepsOffsetsAndCounter) {
+    Store8(request_, 1);
+    UpdateScreenHeaderSlide(header_);
+    UpdateScreenHeaderSlide(header_);
+    const uint32_t counter = header_->counter;
+    const float y = header_->titleOffset[1];
+    flow::GetGameState()->sceneHold = 1;
+    for (int i = 0; i < 5; ++i) UpdateScreenHeaderSlide(header_);
+    EXPECT_EQ(header_->counter, counter);
+    EXPECT_EQ(header_->titleOffset[1], y);
+    flow::GetGameState()->sceneHold = 0;
+}
+
+TEST_F(ScreenHeaderTest, TitlesAndHelpTexts) {
+    struct Case {
+        uint32_t title;
+        uint32_t help;  // 0: none
+    } cases[] = {{1, 0x01000010}, {7, 0x01000010}, {2, 0x01000011}, {4, 0}, {5, 0}, {6, 0},
+                 {0, 0},          {10, 0x01000014}, {12, 0x01000016}, {13, 0}, {40, 0}};
+    for (const Case& c : cases) {
+        prints_.clear();
+        Store32(kRecordsTitleIndexAddress, c.title);
+        if (c.title < 17) Store32(kRecordsTitleTableAddress + 8 * c.title, PlaceString("TITLE"));
+        DrawScreenHeader(header_);
+        const auto help = PrintsOf(0x8200E8B0);
+        if (c.help == 0) {
+            EXPECT_TRUE(help.empty()) << c.title;
+        } else {
+            ASSERT_EQ(help.size(), 1u) << c.title;
+            EXPECT_EQ(help[0].slots[5], 0x30000000u + (c.help & 0xFFFF));
+            EXPECT_EQ(PrintsOf(0x8200E814).size(), 1u);
+        }
+        EXPECT_EQ(PrintsOf(0x8200E8C0).size(), c.title < 17 ? 1u : 0u) << c.title;
+    }
+}
+
+TEST_F(ScreenHeaderTest, AWideTitleIsSqueezed) {
+    StoreFloat(0x82009E88, 100.0f);
+    Store32(kRecordsTitleIndexAddress, 3);
+    Store32(kRecordsTitleTableAddress + 24, PlaceString("TITLE"));
+    for (auto [w, scale] : {std::pair{50.0f, 1.0f}, {200.0f, 0.5f}, {0.0f, 0.0f}}) {
+        prints_.clear();
+        width_ = w;
+        DrawScreenHeader(header_);
+        const auto style = PrintsOf(0x8200DE8C);
+        ASSERT_EQ(style.size(), 2u);
+        EXPECT_EQ(style[1].F(2), scale) << w;
+    }
+}
+
+TEST_F(ScreenHeaderTest, SetUpSpawnsTheBarAndWritesTheTitles) {
+    FakeRoutine objects(&SpawnScreenObject);
+    const GuestAddress third = Alloc(256);
+    objects.Invokes([third](GuestAddress, GuestAddress tag, int32_t, GuestAddress, uint32_t, GuestAddress, GuestAddress,
+                            GuestAddress, GuestAddress, GuestAddress) { return tag == 0x8200E980 ? third : 0u; });
+    Store32(kRecordsTitleTableAddress + 8 * 5 + 4, 33);
+    EXPECT_EQ(SetUpScreenHeader(header_, 5, request_), header_.Address());
+    EXPECT_EQ(Load32(header_.Address()), kScreenHeaderDescriptorAddress);
+    EXPECT_EQ(Load32(kRecordsTitleIndexAddress), 5u);
+    ASSERT_EQ(objects.callCount(), 4u);
+    EXPECT_EQ(std::get<4>(objects.calls()[0]), 33u);
+    EXPECT_EQ(std::get<2>(objects.calls()[0]), 5);
+    EXPECT_EQ(std::get<7>(objects.calls()[3]), header_.Address() + 96);
+    EXPECT_EQ(Load8(third + 189), 1);
+    EXPECT_EQ(Load32(kRecordsTitleTableAddress), 0x300000DBu);
+    EXPECT_EQ(Load32(kRecordsTitleTableAddress + 8 * 16), 0x300000E5u);
+    EXPECT_EQ(header_->helpOffset[3], 1.0f);
+}
+
+// ---- the screen task and its rows --------------------------------------------------------
+
+TEST_F(RecordsScreensTest, SpawnWithoutAFreeNodeGivesZero) {
+    Records()->status = 0x85;
+    while (framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0)) {
+    }
+    EXPECT_EQ(SpawnRecordsScreen(Records(), 0, 0, nullptr, 5), 0u);
+    EXPECT_EQ(Records()->status, 0u);
+    EXPECT_EQ(IsRecordsScreenDone(Records()), 0);
+}
+
+TEST_F(RecordsScreensTest, SpawnSetsUpTheScreen) {
+    ResetRecordsBlock(Records());
+    for (int32_t i = 3; i < 21; ++i) GuestPtr<RecordEntry>(GetRecordTable(Records(), 13) + 28 * i)->members[0] = 0xFF;
+    FakeRoutine objects(&SpawnScreenObject);
+    Store32(0x825A0370, 0x44);
+    StoreFloat(kScreenObjectDepthScaleAddress, 2.0f);
+    StoreFloat(kScreenObjectDepthOffsetAddress, 1.0f);
+    const GuestAddress node = SpawnRecordsScreen(Records(), 0x11, 0x22, nullptr, 13);
+    ASSERT_NE(node, 0u);
+    GuestPtr<RecordsRoll> roll(node);
+    EXPECT_EQ(Load32(node), kRecordsScreenDescriptorAddress);
+    EXPECT_EQ(roll->kind, 13);
+    EXPECT_EQ(roll->rowCount, 3);
+    EXPECT_EQ(roll->status, kRecordsBlockAddress + 8240);
+    EXPECT_EQ(Load32(kRecordsTextureSetAddress), 0x11u);
+    EXPECT_EQ(Load32(kRecordsSecondWordAddress), 0x22u);
+    // Three layer groups and the header under the screen.
+    EXPECT_EQ(GuestPtr<TaskNode>(node)->childCount, 4u);
+    EXPECT_EQ(Load32(kRecordsTitleIndexAddress), 13u);
+    EXPECT_EQ(objects.callCount(), 4u);
+}
+
+TEST_F(RecordsScreensTest, TimeKindRowsCountTheUnlockedCharacters) {
+    FakeRoutine objects(&SpawnScreenObject);
+    LockFrom(12);
+    const GuestAddress node = SpawnRecordsScreen(Records(), 0, 0, nullptr, 0);
+    ASSERT_NE(node, 0u);
+    EXPECT_EQ(GuestPtr<RecordsRoll>(node)->rowCount, 12);
+}
+
+TEST_F(RecordsScreensTest, LayerGroup) {
+    StoreFloat(kScreenObjectDepthScaleAddress, 2.0f);
+    StoreFloat(kScreenObjectDepthOffsetAddress, 0.5f);
+    const GuestAddress g = SpawnLayerGroupTask(nullptr, 3, 0xABCD, 12, 0x8200EA78);
+    ASSERT_NE(g, 0u);
+    EXPECT_EQ(Load32(g + 100), 0xABCDu);
+    EXPECT_EQ(Load64(g + 80), 12u);
+    EXPECT_EQ(LoadFloat(g + 92), 24.5f);
+    EXPECT_EQ(GuestPtr<TaskNode>(g)->flags, 13u);
+}
+
+TEST_F(RecordsScreensTest, TimeRowsClampTheirTimes) {
+    FakeRoutine base(&InitRecordRowPanel);
+    struct Case {
+        int32_t m, s, h;
+        int32_t em, es, eh;
+    } cases[] = {{100, 61, 99, 99, 59, 99}, {5, 60, 100, 5, 59, 99}, {-1, -70, 0, -1, -70, 0}};
+    for (const Case& c : cases) {
+        const GuestAddress row = Alloc(sizeof(CaptionWindow));
+        EXPECT_EQ(SetUpRecordTimeRow(row, 2, 3, 1, 0, c.m, c.s, c.h, 0x100, 0x10C, 0x200), row);
+        GuestPtr<CaptionWindow> w(row);
+        EXPECT_EQ(Load32(row), kTimeRowDescriptorAddress);
+        EXPECT_EQ(w->values[0], c.em);
+        EXPECT_EQ(w->values[1], c.es);
+        EXPECT_EQ(w->values[2], c.eh);
+        const GuestAddress numbered = Alloc(sizeof(CaptionWindow));
+        SetUpRecordTimeRowWithNumber(numbered, 49, 2, 3, 1, 0, c.m, c.s, c.h, 7, 0x100, 0x10C, 0x200);
+        GuestPtr<CaptionWindow> n(numbered);
+        EXPECT_EQ(Load32(numbered), kNumberedTimeRowDescriptorAddress);
+        EXPECT_EQ(n->values[0], 49);
+        EXPECT_EQ(n->values[1], c.em);
+        EXPECT_EQ(n->values[3], c.eh);
+        EXPECT_EQ(n->values[4], 7);
+    }
+    ASSERT_EQ(base.callCount(), 6u);
+    EXPECT_EQ(std::get<1>(base.calls()[0]), 2);
+    EXPECT_EQ(std::get<6>(base.calls()[0]), 0x10Cu);
+    EXPECT_EQ(std::get<7>(base.calls()[1]), 0x200u);
+}
+
+// ---- the roll --------------------------------------------------------------------------
+
+class RecordsRollTest : public RecordsScreensTest {
+protected:
+    void SetUp() override {
+        RecordsScreensTest::SetUp();
+        roll_ = GuestPtr<RecordsRoll>(Alloc(sizeof(RecordsRoll)));
+        status_ = Alloc(4);
+        roll_->status = status_;
+        RecordsRollImageData& d = g_recordsRollImageData;
+        d.sweepRate = 1.0f;
+        d.sineFactor = 0.25f;
+        d.introFade = 0.5f;
+        d.initialFade = 0.0f;
+        d.spawnLine = 100.0f;
+        d.spacingLine = 120.0f;
+        d.stopLine2 = 130.0f;
+        d.stopLine3 = 140.0f;
+        d.stopLine4 = 150.0f;
+        d.secondRowLine = 160.0f;
+        d.exitLine = 300.0f;
+        d.scrollSpeed = 10.0f;
+        d.fadeInStep = 1.0f;
+        d.fadeOutLength = 1.0f;
+        input::PadTime()->frameStep = 1.0f;
+        // The row panels occupy their slot as they are spawned.
+        panels_.Invokes([](GuestPtr<RecordsRoll>, int32_t, GuestAddress, GuestAddress flag) {
+            Store8(flag, Load8(flag) | 0x02);
+        });
+    }
+    void TearDown() override {
+        g_recordsRollImageData = RecordsRollImageData{};
+        RecordsScreensTest::TearDown();
+    }
+    // Runs frames until the roll reaches `state`; the frames it took.
+    int RunTo(uint8_t state, int limit = 2000) {
+        int frames = 0;
+        while (roll_->state != state) {
+            UpdateRecordsRoll(roll_);
+            if (++frames > limit) return -1;
+        }
+        return frames;
+    }
+    GuestPtr<RecordsRoll> roll_;
+    GuestAddress status_ = 0;
+    FakeRoutine<void(GuestPtr<RecordsRoll>, int32_t, GuestAddress, GuestAddress)> panels_{
+        GUEST_ADDRESS_OF(SpawnRecordRowPanel)};
+};
+
+TEST_F(RecordsRollTest, OneRowSetsAllThreeBitsAndHolds) {
+    roll_->rowCount = 1;
+    UpdateRecordsRoll(roll_);
+    EXPECT_EQ(roll_->flags, 0x01);
+    roll_->flags = 0;  // the owner starts the show
+    ASSERT_GT(RunTo(5), 0);
+    EXPECT_EQ(Load32(status_) & 0x0E, 0x0Eu);
+    // Row index 0 (the last rank first) spawned as two intros and the panel.
+    ASSERT_EQ(panels_.callCount(), 3u);
+    EXPECT_EQ(std::get<1>(panels_.calls()[2]), 0);
+    UpdateRecordsRoll(roll_);
+    EXPECT_EQ(roll_->state, 6);
+}
+
+TEST_F(RecordsRollTest, TheHoldLastsFourSecondsLessTenFrames) {
+    for (auto [fps, frames] : {std::pair{30, 110}, {60, 230}}) {
+        input::PadTime()->framesPerSecond = static_cast<uint8_t>(fps);
+        roll_->state = 6;
+        roll_->timer = 0.0f;
+        roll_->flags = 0;
+        EXPECT_EQ(RunTo(8), frames) << fps;
+        EXPECT_EQ(roll_->flags & 0x02, 0x02);
+    }
+}
+
+TEST_F(RecordsRollTest, TheFinishEndsTheTask) {
+    roll_->state = 8;
+    roll_->flags = 0;
+    Store32(status_, 0x0E);
+    UpdateRecordsRoll(roll_);
+    EXPECT_EQ(Load32(status_), 0x0Fu);
+    EXPECT_EQ(roll_->header[36], 12);
+}
+
+TEST_F(RecordsRollTest, TheSixthRowGoesIntoSlotZero) {
+    roll_->rowCount = 8;
+    roll_->state = 2;
+    std::vector<GuestAddress> positions;
+    panels_.Invokes([&](GuestPtr<RecordsRoll>, int32_t, GuestAddress position, GuestAddress flag) {
+        Store8(flag, Load8(flag) | 0x02);
+        positions.push_back(position);
+    });
+    ASSERT_GT(RunTo(5), 0);
+    std::vector<GuestAddress> slots;
+    for (size_t i = 2; i < positions.size(); i += 3) slots.push_back(positions[i]);
+    ASSERT_EQ(slots.size(), 8u);
+    EXPECT_EQ(slots[5], slots[0]);
+    EXPECT_EQ(slots[0], roll_.Address() + 80);
+    EXPECT_EQ(slots[4], roll_.Address() + 80 + 64);
+}
+
+TEST_F(RecordsRollTest, TheHoldHalfWordStopsEverything) {
+    roll_->rowCount = 2;
+    roll_->state = 4;
+    roll_->slotFlags[0] = 0x02;
+    roll_->slots[0][1] = 10.0f;
+    flow::GetGameState()->sceneHold = 1;
+    for (int i = 0; i < 5; ++i) UpdateRecordsRoll(roll_);
+    EXPECT_EQ(roll_->frameCounter, 0u);
+    EXPECT_EQ(roll_->slots[0][1], 10.0f);
+    EXPECT_EQ(roll_->state, 4);
+    flow::GetGameState()->sceneHold = 0;
+}
+
+TEST_F(RecordsRollTest, ATableWithoutRowsGoesToItsHold) {
+    roll_->rowCount = 0;
+    roll_->state = 2;
+    UpdateRecordsRoll(roll_);
+    EXPECT_EQ(panels_.callCount(), 0u);
+    EXPECT_EQ(Load32(status_) & 0x0E, 0x0Eu);
+    EXPECT_EQ(roll_->state, 6);
+}
+
+// ---- the browser -----------------------------------------------------------------------
+
+TEST_F(RecordsScreensTest, PageGate) {
+    FakeRoutine<int32_t(int32_t, int32_t)> status(GUEST_ADDRESS_OF(progress::GetSlotStatus));
+    status.Invokes([](int32_t slot, int32_t raw) {
+        EXPECT_EQ(raw, 0);
+        return slot == 70 ? 0 : slot == 66 ? 3 : slot == 62 ? 2 : 1;
+    });
+    struct Case {
+        int32_t page, open;
+    } cases[] = {{0, 1},  {1, 1},  {3, 1},  {5, 1},  {6, 1},  {7, 1},  {11, 1}, {15, 1}, {-4, 1},
+                 {17, 1}, {2, 1},  {10, 1}, {16, 0}, {4, 0},  {14, 0}, {8, 0}};
+    for (const Case& c : cases) EXPECT_EQ(IsRecordPageUnlocked(0, c.page), c.open) << c.page;
+}
+
+TEST_F(RecordsScreensTest, EndRoutinesFreeTheirTextureSet) {
+    FakeRoutine release(&fight::ReleaseTextureSet);
+    FakeRoutine free(&platform::OperatorDelete);
+    GuestPtr<TaskNode> node(Alloc(sizeof(TaskNode)));
+    ReleaseTextureSetAt88(node);
+    ReleaseTextureSetAt116(node);
+    EXPECT_EQ(release.callCount(), 0u);
+    Store32(node.Address() + 88, 0x1234);
+    Store32(node.Address() + 116, 0x5678);
+    ReleaseTextureSetAt88(node);
+    ReleaseTextureSetAt116(node);
+    ASSERT_EQ(release.callCount(), 2u);
+    EXPECT_EQ(std::get<0>(release.calls()[1]).Address(), 0x5678u);
+    EXPECT_EQ(std::get<0>(free.calls()[0]), 0x1234u);
+    EXPECT_EQ(Load32(node.Address() + 88), 0u);
+    EXPECT_EQ(Load32(node.Address() + 116), 0u);
+}
+
+TEST_F(RecordsScreensTest, BrowserStart) {
+    FakeRoutine element(&SpawnScreenElementTask);
+    element.Returns(0x7700);
+    FakeRoutine panel(&InitRecordTablePanel0);
+    FakeRoutine arrows(&InitArrowSprite);
+    FakeRoutine sound(&sound::PlaySoundEffect);
+    FakeRoutine kind6(&framework::SetSceneKind6);
+    GuestPtr<TaskNode> node = framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
+    ASSERT_TRUE(node);
+    Store32(node.Address() + 84, 0x99);
+    Store32(node.Address() + 88, 0x5000);
+    StoreFloat(0x8200E24C, 3.0f);
+    StartRecordsBrowser(node);
+    EXPECT_EQ(Load32(node.Address() + 28), 1u);
+    EXPECT_EQ(Load32(node.Address() + 92), 0x7700u);
+    EXPECT_EQ(std::get<11>(element.calls()[0]), 1u);
+    ASSERT_EQ(panel.callCount(), 1u);
+    EXPECT_EQ(std::get<1>(panel.calls()[0]), node.Address() + 120);
+    EXPECT_EQ(std::get<3>(panel.calls()[0]), 14);
+    const GuestAddress child = Load32(node.Address() + 96);
+    EXPECT_EQ(Load32(child + 84), 0x99u);
+    EXPECT_EQ(LoadFloat(node.Address() + 128), 3.0f);
+    EXPECT_EQ(LoadFloat(node.Address() + 124 + 8), 1.0f);
+    ASSERT_EQ(arrows.callCount(), 4u);
+    const int32_t kinds[4] = {0, 1, 2, 3};
+    const uint32_t words[4] = {192, 196, 204, 200};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(std::get<3>(arrows.calls()[i]), kinds[i]);
+        EXPECT_EQ(std::get<1>(arrows.calls()[i]), 0x5000u);
+        EXPECT_EQ(Load32(node.Address() + words[i]), std::get<0>(arrows.calls()[i]));
+    }
+    EXPECT_EQ(std::get<0>(sound.calls()[0]), 14);
+    EXPECT_EQ(Load32(node.Address() + 172), 2u);
+    EXPECT_EQ(kind6.callCount(), 1u);
+}
+
+}  // namespace

@@ -68,9 +68,6 @@ GUEST_ROUTINE_AT(0x821701A8, ReleaseTextureSetAt88);
 void ReleaseTextureSetAt116(GuestPtr<TaskNode> node) { FreeTextureSetWord(node.Address() + 116); }
 GUEST_ROUTINE_AT(0x82171300, ReleaseTextureSetAt116);
 
-GUEST_PENDING_AT(0x82171B70, InitRecordTablePanel0,
-                 (GuestAddress node, GuestAddress position, int32_t flag, int32_t kind), node, position, flag, kind);
-
 void StartRecordsBrowser(GuestPtr<TaskNode> node) {
     const GuestAddress n = node.Address();
     Store32(n + 28, 1);
@@ -86,7 +83,7 @@ void StartRecordsBrowser(GuestPtr<TaskNode> node) {
     }
     GuestPtr<TaskNode> panel = framework::SpawnTask(node, 0, 0, 0x8200E450, 0, 0, 0);
     if (panel) {
-        InitRecordTablePanel0(panel.Address(), n + 120, 0, kRecordKindUsage);
+        CallRegistered<&InitRecordTablePanel0>(panel.Address(), n + 120, 0, int32_t(kRecordKindUsage));
         Store32(n + 96, panel.Address());
         Store32(panel.Address() + 84, Load32(n + 84));
     } else {

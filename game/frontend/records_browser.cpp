@@ -3,7 +3,17 @@
 #include "game/fight/objects/texture_sets.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math_routines.h"
+#include "game/flow/play_record.h"
+#include "game/framework/debugtext/debug_text.h"
+#include "game/framework/math_native.h"
 #include "game/frontend/menu_screens.h"
+#include "game/frontend/records_panels.h"
+#include "game/input/pad_state.h"
+#include "game/progress/storage_job.h"
+#include "game/progress/system_jobs.h"
+#include "game/text/text_tables.h"
+#include "standins/crt/format.h"
+#include "zuk/log.h"
 #include "game/frontend/records_screens.h"
 #include "game/platform/memory.h"
 #include "game/progress/unlock_table.h"
@@ -16,6 +26,60 @@ namespace {
 using framework::TaskNode;
 
 float F(GuestAddress address) { return LoadFloat(address); }
+int32_t Language() { return static_cast<int32_t>(Load32(progress::kLanguageWordAddress)); }
+
+template <class... A>
+void Print(GuestAddress format, A... values) {
+    if (format == 0) return;
+    guest::GuestStackFrame frame(8 * sizeof...(A) + 8);
+    const GuestAddress args = frame.Take(8 * sizeof...(A) + 8, 8);
+    uint32_t i = 0;
+    ((Store64(args + 8 * i++, crt::detail::ToSlot(values))), ...);
+    CallRegistered<&framework::DebugPrintCounted>(format, args, static_cast<uint32_t>(sizeof...(A)));
+}
+
+template <class... A>
+float MeasureWidth(GuestAddress format, A... values) {
+    if (format == 0) return 0.0f;
+    guest::GuestStackFrame frame(8 * sizeof...(A) + 24);
+    const GuestAddress out = frame.Take(16, 8);
+    const GuestAddress args = frame.Take(8 * sizeof...(A) + 8, 8);
+    uint32_t i = 0;
+    ((Store64(args + 8 * i++, crt::detail::ToSlot(values))), ...);
+    CallRegistered<&framework::DebugTextExtentCounted>(out, out + 4, format, args,
+                                                       static_cast<uint32_t>(sizeof...(A)));
+    return LoadFloat(out);
+}
+
+// The categories in cursor order: their kind and the caption row of their panel.
+struct Category {
+    int32_t kind;
+    int row;
+};
+constexpr Category kCategories[kRecordCategoryCount] = {
+    {14, 0}, {0, 1}, {6, 1}, {15, 2}, {16, 2}, {1, 3}, {2, 3}, {3, 3}, {7, 3},
+    {8, 3},  {9, 3}, {4, 4}, {10, 4}, {11, 4}, {12, 4}, {5, 5}, {13, 5}};
+
+GuestAddress BuildPanel(int row, GuestAddress node, GuestAddress position, int32_t kind) {
+    switch (row) {
+        case 0: return CallRegistered<&InitRecordTablePanel0>(node, position, 1, kind);
+        case 1: return CallRegistered<&InitRecordTablePanel1>(node, position, 1, kind);
+        case 2: return CallRegistered<&InitRecordTablePanel2>(node, position, 1, kind);
+        case 3: return CallRegistered<&InitRecordTablePanel3>(node, position, 1, kind);
+        case 4: return CallRegistered<&InitRecordTablePanel4>(node, position, 1, kind);
+        default: return CallRegistered<&InitRecordTablePanel5>(node, position, 1, kind);
+    }
+}
+
+void ShowArrow(GuestAddress arrow, bool shown) {
+    if (arrow == 0) return;
+    const GuestAddress entries = Load32(arrow + 92);
+    if (entries != 0) Store8(entries + 76, shown ? 1 : 0);
+}
+
+void HideArrows(const RecordsScreen& s) {
+    for (const auto& a : s.arrows) ShowArrow(a, false);
+}
 
 void FreeTextureSetWord(GuestAddress word) {
     const GuestAddress holder = Load32(word);
@@ -40,9 +104,37 @@ constexpr Arrow kArrows[] = {
 
 }  // namespace
 
-GUEST_PENDING_AT(0x8216ED68, InitArrowSprite,
-                 (GuestAddress node, GuestAddress textureSet, GuestAddress position, int32_t kind), node, textureSet,
-                 position, kind);
+GuestAddress InitArrowSprite(GuestAddress node, GuestAddress textureSet, GuestAddress position, int32_t orientation,
+                             uint32_t initial) {
+    const RecordsBrowserImageData& d = g_recordsBrowserImageData;
+    Store32(node, framework::kGenericTaskDescriptorAddress);
+    Store64(node + 80, 1);
+    Store16(node + 88, 1);
+    Store8(node + 90, 1);
+    Store32(node + 92, node + 112);
+    Store32(node + 96, 0);
+    if (textureSet != 0) {
+        Store32(node + 100, textureSet);
+        Store8(node + 104, 7);
+    }
+    Store8(node + 105, 1);
+    Store8(node + 106, 0);
+    Store8(node + 107, 0);
+    Store8(node + 109, 0);
+    const GuestAddress entry = node + 112;
+    switch (orientation) {
+        case 0: StoreFloat(entry + 60, 0.0f); break;
+        case 1: StoreFloat(entry + 60, 0.5f); break;
+        case 2: StoreFloat(entry + 60, d.orientation2); break;
+        case 3: StoreFloat(entry + 60, d.orientation3); break;
+        default: break;
+    }
+    const GuestPtr<framework::Float4> p(position);
+    CallRegistered<&WriteSpriteRow>(node, 0, float(p->x), float(p->y), float(p->z), d.arrowWidth, d.arrowHeight, 7u,
+                                    initial, initial, 1.0f, 1.0f, 1.0f, initial);
+    return node;
+}
+GUEST_ROUTINE_AT(0x8216ED68, InitArrowSprite);
 
 int32_t IsRecordPageUnlocked(GuestAddress, int32_t page) {
     int32_t slot;
@@ -98,7 +190,7 @@ void StartRecordsBrowser(GuestPtr<TaskNode> node) {
             position->y = F(a.y);
             position->z = F(0x8200E44C);
             position->w = 1.0f;
-            InitArrowSprite(arrow.Address(), Load32(n + 88), position.Address(), a.kind);
+            CallRegistered<&InitArrowSprite>(arrow.Address(), Load32(n + 88), position.Address(), a.kind, 0u);
         }
         Store32(n + a.word, arrow.Address());
     }
@@ -107,5 +199,140 @@ void StartRecordsBrowser(GuestPtr<TaskNode> node) {
     Store32(n + 172, 2);
 }
 GUEST_ROUTINE_AT(0x82172160, StartRecordsBrowser);
+
+void UpdateRecordsScreen(GuestPtr<RecordsScreen> screen) {
+    const RecordsBrowserImageData& d = g_recordsBrowserImageData;
+    RecordsScreen& s = *screen;
+    const GuestAddress pad = s.padRecord;
+    bool text = false;
+    if (s.state == 0) {
+        const uint32_t pressed = pad != 0 ? uint32_t(GuestPtr<input::PadInputRecord>(pad)->pressed) : 0;
+        if ((pressed & 0x4020) != 0 || Load8(progress::kInvitationAcceptedAddress) == 1) {
+            if (const GuestAddress cur = s.currentPanel) {
+                GuestPtr<RecordTablePanel> panel(cur);
+                panel->padRecord = 0;
+                panel->ready = 0;
+                if (panel->element != 0) CallRegistered<&RequestObjectClose>(GuestAddress(panel->element));
+            }
+            CallRegistered<&RequestObjectClose>(GuestAddress(s.element));
+            CallRegistered<&sound::PlaySoundEffect>(15, 0.0f);
+            HideArrows(s);
+            s.nextState = 3;
+            s.state = 2;
+            return;
+        }
+        s.blinkCounter = s.blinkCounter + 1;
+        const GuestPtr<RecordTablePanel> cur(s.currentPanel);
+        if (s.blinkCounter & 32) {
+            ShowArrow(s.arrows[2], true);
+            ShowArrow(s.arrows[3], true);
+            ShowArrow(s.arrows[0], cur && int32_t(cur->scroll) != 0);
+            ShowArrow(s.arrows[1], cur && int32_t(cur->scroll) < int32_t(cur->lastScroll));
+        } else {
+            HideArrows(s);
+        }
+        const uint32_t step = pad != 0 ? uint32_t(GuestPtr<input::PadInputRecord>(pad)->repeat) : 0;
+        if (step & 0x0C00) {
+            auto accepted = [&](int32_t c) { return CallRegistered<&IsRecordPageUnlocked>(screen.Address(), c) != 0; };
+            int32_t c = s.cursor;
+            if (step & 0x0400) {
+                s.slideVector[0] = d.slideNext;
+                for (int n = 0; n < kRecordCategoryCount; ++n) {
+                    c = c >= kRecordCategoryCount - 1 ? 0 : c + 1;
+                    if (accepted(c)) break;
+                }
+            }
+            if (step & 0x0800) {
+                s.slideVector[0] = d.slidePrevious;
+                for (int n = 0; n < kRecordCategoryCount; ++n) {
+                    c = c <= 0 ? kRecordCategoryCount - 1 : c - 1;
+                    if (accepted(c)) break;
+                }
+            }
+            s.slideVector[1] = 0.0f;
+            s.slideVector[2] = 0.0f;
+            s.slideVector[3] = 1.0f;
+            CallRegistered<&sound::PlaySoundEffect>(18, 0.0f);
+            if (cur) cur->padRecord = 0;
+            const Category& cat = kCategories[c < 0 || c >= kRecordCategoryCount ? 0 : c];
+            GuestPtr<framework::TaskNode> node =
+                framework::SpawnTask(GuestPtr<framework::TaskNode>(screen.Address()), 0, 0,
+                                     d.categoryTaskNames[c < 0 || c >= kRecordCategoryCount ? 0 : c], 0, 0, 0);
+            if (!node) {
+                // No task node for the new panel: nothing slides and the screen
+                // stays on its category, its table scrolling again (the console
+                // slid a panel that was not there).
+                ZUK_LOG_WARN("game", "Records screen: no task node for category {}; it stays on category {}", c,
+                             int32_t(s.shownCategory));
+                if (cur) cur->padRecord = pad;
+                s.incomingPanel = 0;
+            } else {
+                s.cursor = c;
+                s.incomingPanel = BuildPanel(cat.row, node.Address(),
+                                             screen.Address() + offsetof(RecordsScreen, incomingPosition), cat.kind);
+                s.slideTime = 0.0f;
+                s.state = 1;
+            }
+        }
+        text = true;
+    }
+    if (s.state == 1) {
+        s.blinkCounter = 0;
+        s.slideTime = s.slideTime + input::PadTime()->frameStep;
+        HideArrows(s);
+        if (s.slideTime < d.slideDuration) {
+            const float sine = framework::native::AngleSin(s.slideTime * d.sineFactorA * d.sineFactorB);
+            const float e = sine * sine;
+            for (int i = 0; i < 4; ++i) {
+                s.currentPosition[i] = s.basePosition[i] + s.slideVector[i] * e;
+                s.incomingPosition[i] = s.basePosition[i] - s.slideVector[i] * (1.0f - e);
+            }
+        } else {
+            if (const GuestAddress old = s.currentPanel) GuestPtr<framework::TaskNode>(old)->state = 12;
+            s.currentPanel = s.incomingPanel;
+            s.incomingPanel = 0;
+            if (const GuestAddress now = s.currentPanel) {
+                GuestPtr<RecordTablePanel> panel(now);
+                panel->padRecord = pad;
+                panel->position = screen.Address() + offsetof(RecordsScreen, currentPosition);
+            }
+            for (int i = 0; i < 4; ++i) s.currentPosition[i] = s.basePosition[i];
+            s.shownCategory = s.cursor;
+            s.state = 0;
+        }
+        text = true;
+    } else if (s.state == 2) {
+        const uint32_t mode = s.element != 0 ? Load32(s.element + kElementMode) : 0;
+        if (mode != 2 && mode != 4) s.state = s.nextState;
+        return;
+    } else if (s.state == 3) {
+        if (s.exitWord != 0) Store32(s.exitWord, 1);
+        CallRegistered<&framework::SetSceneKind0>();
+        GuestPtr<framework::TaskNode>(screen.Address())->command = 1;
+        return;
+    }
+    if (!text) return;
+    const int32_t shown = s.shownCategory;
+    CallRegistered<&DrawInfoPanelText>(0x5000022u + static_cast<uint32_t>(shown), 0u, 2u, 0u);
+    CallRegistered<&framework::ResetDebugText>(0);
+    const double scale = g_recordsTableImageData.bodyScale;
+    Print(d.textStyle, scale, scale, 0xFFFFFFFFu);
+    const int32_t language = Language();
+    const GuestAddress number = CallRegistered<&text::LookupText>(0x500008Eu, language);
+    const float w = MeasureWidth(d.numberMeasureFormat, number, 99);
+    Print(d.numberFormat, double(d.numberRightEdge - w), double(d.numberY), number, shown + 1);
+    guest::GuestStackFrame frame(16);
+    const GuestAddress hms = frame.Take(12, 4);
+    CallRegistered<&flow::GetPlayTimeHms>(flow::GetPlayRecord(), hms, hms + 4, hms + 8);
+    uint32_t h = Load32(hms), m = Load32(hms + 4), sec = Load32(hms + 8);
+    if (h >= 10000) {
+        h = 9999;
+        m = 59;
+        sec = 59;
+    }
+    Print(d.playTimeFormat, double(d.playTimeX), double(d.playTimeY),
+          CallRegistered<&text::LookupText>(0x500008Du, language), h, m, sec);
+}
+GUEST_ROUTINE(UpdateRecordsScreen);
 
 }  // namespace game::frontend

@@ -155,9 +155,53 @@ void SpawnRecordRowPanel(GuestPtr<RecordsRoll> owner, int32_t index, GuestAddres
 
 // ---- the browser ---------------------------------------------------------------------
 
+// The records browser's screen in its task node.
+struct RecordsScreen {
+    uint8_t header[80];             // +0x00
+    be<uint32_t> exitWord;          // +0x50  receives 1 when the screen has finished
+    be<uint32_t> padRecord;         // +0x54
+    be<uint32_t> textureSet;        // +0x58  the arrows' texture set
+    be<uint32_t> element;           // +0x5C  the background element's work area
+    be<uint32_t> currentPanel;      // +0x60
+    be<uint32_t> incomingPanel;     // +0x64
+    be<float> basePosition[4];      // +0x68
+    be<float> currentPosition[4];   // +0x78
+    be<float> incomingPosition[4];  // +0x88
+    be<float> slideVector[4];       // +0x98
+    be<int32_t> nextState;          // +0xA8
+    be<int32_t> state;              // +0xAC  0 browsing, 1 sliding, 2 closing, 3 finishing
+    be<int32_t> cursor;             // +0xB0
+    be<int32_t> shownCategory;      // +0xB4
+    be<float> slideTime;            // +0xB8
+    be<int32_t> blinkCounter;       // +0xBC
+    be<uint32_t> arrows[4];         // +0xC0  upper, lower and the two category arrows
+};
+static_assert(offsetof(RecordsScreen, exitWord) == 80 && offsetof(RecordsScreen, basePosition) == 104);
+static_assert(offsetof(RecordsScreen, slideVector) == 152 && offsetof(RecordsScreen, state) == 172);
+static_assert(offsetof(RecordsScreen, blinkCounter) == 188 && offsetof(RecordsScreen, arrows) == 192);
+static_assert(sizeof(RecordsScreen) == 208);
+
+inline constexpr int kRecordCategoryCount = 17;
+
+// Host memory: constants of the browser no address is known for; the image
+// loader or a test fills them (formats and styles are guest addresses, 0
+// prints nothing; the floats' defaults are sentinels).
+struct RecordsBrowserImageData {
+    float slideNext = -201.0f, slidePrevious = -202.0f;
+    float slideDuration = -203.0f, sineFactorA = -204.0f, sineFactorB = -205.0f;
+    GuestAddress textStyle = 0, numberMeasureFormat = 0, numberFormat = 0, playTimeFormat = 0;
+    float numberRightEdge = -206.0f, numberY = -207.0f, playTimeX = -208.0f, playTimeY = -209.0f;
+    float arrowWidth = -210.0f, arrowHeight = -211.0f;
+    float orientation2 = -212.0f, orientation3 = -213.0f;
+    GuestAddress categoryTaskNames[kRecordCategoryCount] = {};
+};
+inline RecordsBrowserImageData g_recordsBrowserImageData{};
+
 // Also called SetUpArrowSprite.
-void InitArrowSprite(GuestAddress node, GuestAddress textureSet, GuestAddress position,
-                     int32_t kind);  // guest 0x8216ED68
+GuestAddress InitArrowSprite(GuestAddress node, GuestAddress textureSet, GuestAddress position, int32_t orientation,
+                             uint32_t initial);  // guest 0x8216ED68
+// The records browser's per-frame routine.
+void UpdateRecordsScreen(GuestPtr<RecordsScreen> screen);
 // 1 when the records page may be shown. Also called IsRecordCategoryAvailable.
 int32_t IsRecordPageUnlocked(GuestAddress unused, int32_t page);  // guest 0x821700D0
 void ReleaseTextureSetAt88(GuestPtr<framework::TaskNode> node);   // guest 0x821701A8

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "game/fight/objects/texture_sets.h"
+#include "game/flow/play_record.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_screens.h"
+#include "game/frontend/records_panels.h"
 #include "game/frontend/records_screens.h"
 #include "game/frontend/screen_objects.h"
 #include "game/input/pad_state.h"
@@ -581,6 +583,252 @@ TEST_F(RecordsScreensTest, BrowserStart) {
     EXPECT_EQ(std::get<0>(sound.calls()[0]), 14);
     EXPECT_EQ(Load32(node.Address() + 172), 2u);
     EXPECT_EQ(kind6.callCount(), 1u);
+}
+
+}  // namespace
+
+// ---- the browser's frame ---------------------------------------------------------------
+
+namespace {
+
+class RecordsBrowserTest : public RecordsScreensTest {
+protected:
+    explicit RecordsBrowserTest(uint32_t nodes = 16) : RecordsScreensTest(nodes) {}
+    void SetUp() override {
+        RecordsScreensTest::SetUp();
+        screen_ = GuestPtr<RecordsScreen>(framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0).Address());
+        ASSERT_TRUE(screen_);
+        pad_ = GuestPtr<input::PadInputRecord>(Alloc(sizeof(input::PadInputRecord)));
+        screen_->padRecord = pad_.Address();
+        element_ = Alloc(64);
+        screen_->element = element_;
+        exit_ = Alloc(4);
+        screen_->exitWord = exit_;
+        RecordsBrowserImageData& d = g_recordsBrowserImageData;
+        d.slideNext = 100.0f;
+        d.slidePrevious = -100.0f;
+        d.slideDuration = 4.0f;
+        d.sineFactorA = 0.0625f;
+        d.sineFactorB = 1.0f;
+        d.numberFormat = 0x8200F000;
+        d.playTimeFormat = 0x8200F010;
+        input::PadTime()->frameStep = 1.0f;
+        // Pages 2, 4, 8, 9, 10, 12, 13, 14 and 16 are locked.
+        slots_.Returns(0);
+        for (auto* f : {&panel0_, &panel1_, &panel2_, &panel3_, &panel4_, &panel5_})
+            f->Invokes([](GuestAddress node, GuestAddress, int32_t, int32_t) { return node; });
+        hms_.Invokes([this](GuestPtr<flow::PlayRecord>, GuestAddress h, GuestAddress m, GuestAddress s) {
+            Store32(h, hours_);
+            Store32(m, minutes_);
+            Store32(s, 30);
+        });
+    }
+    void TearDown() override {
+        g_recordsBrowserImageData = RecordsBrowserImageData{};
+        RecordsScreensTest::TearDown();
+    }
+    void Step(uint32_t buttons) {
+        pad_->repeat = buttons;
+        UpdateRecordsScreen(screen_);
+        pad_->repeat = 0;
+    }
+    // Runs frames until the slide ends.
+    void Slide(uint32_t buttons) {
+        Step(buttons);
+        for (int i = 0; i < 10 && screen_->state == 1; ++i) UpdateRecordsScreen(screen_);
+        ASSERT_EQ(screen_->state, 0);
+    }
+
+    GuestPtr<RecordsScreen> screen_;
+    GuestPtr<input::PadInputRecord> pad_;
+    GuestAddress element_ = 0, exit_ = 0;
+    uint32_t hours_ = 1, minutes_ = 2;
+    FakeRoutine<int32_t(int32_t, int32_t)> slots_{GUEST_ADDRESS_OF(progress::GetSlotStatus)};
+    FakeRoutine<decltype(InitRecordTablePanel0)> panel0_{&InitRecordTablePanel0};
+    FakeRoutine<decltype(InitRecordTablePanel1)> panel1_{&InitRecordTablePanel1};
+    FakeRoutine<decltype(InitRecordTablePanel2)> panel2_{&InitRecordTablePanel2};
+    FakeRoutine<decltype(InitRecordTablePanel3)> panel3_{&InitRecordTablePanel3};
+    FakeRoutine<decltype(InitRecordTablePanel4)> panel4_{&InitRecordTablePanel4};
+    FakeRoutine<decltype(InitRecordTablePanel5)> panel5_{&InitRecordTablePanel5};
+    FakeRoutine<decltype(DrawInfoPanelText)> info_{&DrawInfoPanelText};
+    FakeRoutine<decltype(sound::PlaySoundEffect)> sound_{&sound::PlaySoundEffect};
+    FakeRoutine<decltype(RequestObjectClose)> close_{&RequestObjectClose};
+    FakeRoutine<decltype(flow::GetPlayTimeHms)> hms_{&flow::GetPlayTimeHms};
+    FakeRoutine<decltype(framework::SetSceneKind0)> kind0_{&framework::SetSceneKind0};
+};
+
+TEST_F(RecordsBrowserTest, NextAndPreviousSkipLockedCategories) {
+    struct Case {
+        int32_t from;
+        uint32_t buttons;
+        int32_t to;
+    } cases[] = {{1, 0x0400, 3}, {15, 0x0400, 0}, {0, 0x0800, 15}, {3, 0x0800, 1}, {7, 0x0400, 11}, {0, 0x0C00, 0}};
+    for (const Case& c : cases) {
+        screen_->cursor = c.from;
+        screen_->shownCategory = c.from;
+        Slide(c.buttons);
+        EXPECT_EQ(screen_->shownCategory, c.to) << c.from << " " << c.buttons;
+        EXPECT_EQ(screen_->cursor, c.to);
+    }
+    EXPECT_EQ(panel2_.callCount(), 1u);  // category 3 only
+}
+
+TEST_F(RecordsBrowserTest, ASlideReplacesThePanel) {
+    GuestPtr<RecordTablePanel> old(framework::SpawnTask(GuestPtr<TaskNode>(screen_.Address()), 0, 0, 0, 0, 0, 0).Address());
+    screen_->currentPanel = old.Address();
+    old->padRecord = pad_.Address();
+    old->lastScroll = 5;
+    screen_->cursor = 1;
+    screen_->shownCategory = 1;
+    Step(0x0400);
+    EXPECT_EQ(screen_->state, 1);
+    EXPECT_EQ(old->padRecord, 0u);
+    ASSERT_EQ(panel2_.callCount(), 1u);
+    EXPECT_EQ(std::get<1>(panel2_.calls()[0]), screen_.Address() + 136);
+    EXPECT_EQ(std::get<2>(panel2_.calls()[0]), 1);
+    EXPECT_EQ(std::get<3>(panel2_.calls()[0]), 15);
+    const GuestAddress incoming = screen_->incomingPanel;
+    ASSERT_NE(incoming, 0u);
+    EXPECT_EQ(std::get<0>(sound_.calls()[0]), 18);
+    for (int i = 0; i < 10 && screen_->state == 1; ++i) UpdateRecordsScreen(screen_);
+    EXPECT_EQ(GuestPtr<TaskNode>(old.Address())->state, 12);
+    EXPECT_EQ(screen_->currentPanel, incoming);
+    EXPECT_EQ(GuestPtr<RecordTablePanel>(incoming)->padRecord, pad_.Address());
+    EXPECT_EQ(GuestPtr<RecordTablePanel>(incoming)->position, screen_.Address() + 120);
+    EXPECT_EQ(screen_->shownCategory, 3);
+}
+
+TEST_F(RecordsBrowserTest, ALoneCategorySlidesToItself) {
+    FakeRoutine<int32_t(GuestAddress, int32_t)> pages(GUEST_ADDRESS_OF(IsRecordPageUnlocked));
+    pages.Invokes([](GuestAddress, int32_t page) { return page == 5 ? 1 : 0; });
+    screen_->cursor = 5;
+    screen_->shownCategory = 5;
+    Slide(0x0400);
+    EXPECT_EQ(screen_->shownCategory, 5);
+    EXPECT_EQ(panel3_.callCount(), 1u);
+}
+
+TEST_F(RecordsBrowserTest, NumbersAndPlayTime) {
+    struct Case {
+        uint32_t hours, minutes;
+        uint32_t h, m, s;
+    } cases[] = {{12345, 10, 9999, 59, 59}, {9999, 12, 9999, 12, 30}, {10000, 0, 9999, 59, 59}};
+    for (const Case& c : cases) {
+        prints_.clear();
+        hours_ = c.hours;
+        minutes_ = c.minutes;
+        UpdateRecordsScreen(screen_);
+        const auto t = PrintsOf(0x8200F010);
+        ASSERT_EQ(t.size(), 1u);
+        EXPECT_EQ(t[0].slots[3], c.h);
+        EXPECT_EQ(t[0].slots[4], c.m);
+        EXPECT_EQ(t[0].slots[5], c.s);
+    }
+    for (int32_t category = 0; category < 17; ++category) {
+        prints_.clear();
+        screen_->shownCategory = category;
+        UpdateRecordsScreen(screen_);
+        EXPECT_EQ(PrintsOf(0x8200F000).at(0).slots[3], uint64_t(category + 1));
+        EXPECT_EQ(std::get<0>(info_.calls().back()), 0x5000022u + uint32_t(category));
+    }
+}
+
+TEST_F(RecordsBrowserTest, CancelClosesAndFinishes) {
+    GuestPtr<RecordTablePanel> cur(Alloc(sizeof(TaskNode)));
+    cur->element = 0x7000;
+    cur->ready = 1;
+    cur->padRecord = pad_.Address();
+    screen_->currentPanel = cur.Address();
+    pad_->pressed = 0x0020;
+    UpdateRecordsScreen(screen_);
+    EXPECT_EQ(screen_->state, 2);
+    EXPECT_EQ(cur->padRecord, 0u);
+    EXPECT_EQ(cur->ready, 0);
+    ASSERT_EQ(close_.callCount(), 2u);
+    EXPECT_EQ(std::get<0>(close_.calls()[0]), 0x7000u);
+    EXPECT_EQ(std::get<0>(close_.calls()[1]), element_);
+    EXPECT_EQ(std::get<0>(sound_.calls()[0]), 15);
+    Store32(element_ + 24, 4);  // still closing
+    UpdateRecordsScreen(screen_);
+    EXPECT_EQ(screen_->state, 2);
+    Store32(element_ + 24, 5);
+    UpdateRecordsScreen(screen_);
+    EXPECT_EQ(screen_->state, 3);
+    UpdateRecordsScreen(screen_);
+    EXPECT_EQ(Load32(exit_), 1u);
+    EXPECT_EQ(kind0_.callCount(), 1u);
+    EXPECT_EQ(GuestPtr<TaskNode>(screen_.Address())->command, 1u);
+}
+
+TEST_F(RecordsBrowserTest, TheInvitationByteClosesToo) {
+    Store8(0x825B3AA8, 1);
+    UpdateRecordsScreen(screen_);
+    EXPECT_EQ(screen_->state, 2);
+    Store8(0x825B3AA8, 0);
+}
+
+TEST_F(RecordsBrowserTest, ArrowsBlinkAndFollowTheScroll) {
+    GuestPtr<RecordTablePanel> cur(Alloc(sizeof(TaskNode)));
+    cur->scroll = 0;
+    cur->lastScroll = 3;
+    screen_->currentPanel = cur.Address();
+    GuestAddress arrows[4];
+    for (int i = 0; i < 4; ++i) {
+        arrows[i] = Alloc(256);
+        Store32(arrows[i] + 92, arrows[i] + 112);
+        screen_->arrows[i] = arrows[i];
+    }
+    screen_->blinkCounter = 31;
+    UpdateRecordsScreen(screen_);
+    EXPECT_EQ(Load8(arrows[0] + 112 + 76), 0);  // scroll 0: no upper arrow
+    EXPECT_EQ(Load8(arrows[1] + 112 + 76), 1);
+    EXPECT_EQ(Load8(arrows[2] + 112 + 76), 1);
+    screen_->blinkCounter = 63;
+    UpdateRecordsScreen(screen_);
+    for (GuestAddress a : arrows) EXPECT_EQ(Load8(a + 112 + 76), 0);
+}
+
+class RecordsBrowserWithoutNodesTest : public RecordsBrowserTest {
+protected:
+    RecordsBrowserWithoutNodesTest() : RecordsBrowserTest(2) {}
+};
+
+TEST_F(RecordsBrowserWithoutNodesTest, NoNodeForTheNewPanelKeepsTheCategory) {
+    GuestPtr<RecordTablePanel> cur(framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0).Address());
+    ASSERT_TRUE(cur);
+    screen_->currentPanel = cur.Address();
+    cur->padRecord = pad_.Address();
+    screen_->cursor = 1;
+    screen_->shownCategory = 1;
+    Step(0x0400);
+    EXPECT_EQ(screen_->state, 0);
+    EXPECT_EQ(screen_->shownCategory, 1);
+    EXPECT_EQ(screen_->cursor, 1);
+    EXPECT_EQ(screen_->incomingPanel, 0u);
+    EXPECT_EQ(cur->padRecord, pad_.Address());
+}
+
+TEST_F(RecordsScreensTest, ArrowSprites) {
+    FakeRoutine rows(&WriteSpriteRow);
+    g_recordsBrowserImageData.orientation3 = 0.75f;
+    const GuestAddress position = Alloc(16);
+    StoreFloat(position, 3.0f);
+    for (auto [orientation, value] : {std::pair{0, 0.0f}, {1, 0.5f}, {3, 0.75f}}) {
+        const GuestAddress node = Alloc(sizeof(TaskNode));
+        EXPECT_EQ(InitArrowSprite(node, 0x4000, position, orientation, 1), node);
+        EXPECT_EQ(Load32(node + 92), node + 112);
+        EXPECT_EQ(Load8(node + 104), 7);
+        EXPECT_EQ(LoadFloat(node + 112 + 60), value);
+    }
+    const GuestAddress bare = Alloc(sizeof(TaskNode));
+    StoreFloat(bare + 172, 9.0f);
+    InitArrowSprite(bare, 0, position, 7, 0);
+    EXPECT_EQ(Load32(bare + 100), 0u);
+    EXPECT_EQ(LoadFloat(bare + 172), 9.0f);  // another orientation leaves it
+    ASSERT_EQ(rows.callCount(), 4u);
+    EXPECT_EQ(std::get<2>(rows.calls()[0]), 3.0f);
+    EXPECT_EQ(std::get<7>(rows.calls()[0]), 7u);
+    EXPECT_EQ(std::get<8>(rows.calls()[0]), 1u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/framework/math_routines.h"
 #include "game/frontend/records_screens.h"
 #include "game/frontend/screen_objects.h"
+#include "game/frontend/selection_screen.h"
 #include "game/input/pad_state.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/unlock_table.h"
@@ -317,15 +318,62 @@ GuestAddress SpawnLayerGroupTask(GuestPtr<TaskNode> parent, int32_t priority, ui
 }
 GUEST_ROUTINE_AT(0x82176250, SpawnLayerGroupTask);
 
-GUEST_PENDING_AT(0x82176320, InitRecordRowPanel,
-                 (GuestAddress node, int32_t rank, int32_t character, int32_t variant, GuestAddress name,
-                  GuestAddress position, GuestAddress fade, GuestAddress slotFlag),
-                 node, rank, character, variant, name, position, fade, slotFlag);
+GuestAddress InitRecordRowPanel(GuestAddress node, int32_t rank, int32_t character, int32_t variant,
+                                GuestAddress name, GuestAddress position, GuestAddress fade, GuestAddress slotFlag) {
+    const RecordRowPanelImageData& d = g_recordRowPanelImageData;
+    GuestPtr<CaptionWindow> w(node);
+    w->position = position;
+    w->alpha = fade;
+    w->slotFlag = slotFlag;
+    Store32(node, d.baseClass);
+    if (slotFlag != 0) Store8(slotFlag, Load8(slotFlag) | 0x02);
+    w->character = character;
+    Store8(node + 61, 1);
+    // The frame, the band and the portrait follow the panel's position and fade.
+    const GuestAddress sprites = Load32(0x825A0370);
+    const GuestAddress characterSet = Load32(kRecordsTextureSetAddress);
+    guest::GuestStackFrame frame(64);
+    GuestPtr<Float4> at = frame.Alloc<Float4>();
+    GuestPtr<Float4> size = frame.Alloc<Float4>();
+    const GuestPtr<Float4> p(position);
+    auto spawn = [&](GuestAddress tag, GuestAddress holder, uint32_t element, const float (&wh)[2],
+                     GuestAddress parameters) {
+        at->x = p ? float(p->x) : 0.0f;
+        at->y = p ? float(p->y) : 0.0f;
+        at->z = p ? float(p->z) : 0.0f;
+        at->w = 1.0f;
+        size->x = wh[0];
+        size->y = wh[1];
+        return CallRegistered<&SpawnScreenObject>(node, tag, 0, holder, element, at.Address(), size.Address(),
+                                                  position, fade, parameters);
+    };
+    spawn(d.frameTag, sprites, d.frameElement, d.frameSize, d.frameParameters);
+    spawn(d.bandTag, sprites, d.bandElement, d.bandSize, d.bandParameters);
+    const int32_t portrait = CallRegistered<&GetIdListEntry>(flow::GetCharacterCode(character), variant);
+    w->portrait = spawn(d.portraitTag, characterSet, static_cast<uint32_t>(portrait), d.portraitSize,
+                        d.portraitParameters);
+    w->anchor[0] = (p ? float(p->x) : 0.0f) + d.anchorOffset[0];
+    w->anchor[1] = (p ? float(p->y) : 0.0f) + d.anchorOffset[1];
+    w->anchor[2] = (p ? float(p->z) : 0.0f) + d.anchorOffset[2];
+    w->anchor[3] = 1.0f;
+    // The name into its 16 bytes and the rank text into its 8, both ended
+    // there (the console copied and formatted them unbounded).
+    std::memset(w->caption, 0, sizeof w->caption);
+    if (name != 0)
+        for (uint32_t i = 0; i + 1 < sizeof w->caption && Load8(name + i) != 0; ++i)
+            w->caption[i] = static_cast<char>(Load8(name + i));
+    std::memset(w->label, 0, sizeof w->label);
+    const GuestAddress rankText =
+        CallRegistered<&text::LookupText>(0x0700003Du + static_cast<uint32_t>(rank), Language());
+    if (d.rankFormat != 0) crt::sprintf(node + offsetof(CaptionWindow, label), sizeof w->label, d.rankFormat, rankText);
+    return node;
+}
+GUEST_ROUTINE_AT(0x82176320, InitRecordRowPanel);
 
 GuestAddress SetUpRecordTimeRow(GuestAddress node, int32_t rank, int32_t character, int32_t variant,
                                 GuestAddress name, int32_t minutes, int32_t seconds, int32_t hundredths,
                                 GuestAddress position, GuestAddress fade, GuestAddress slotFlag) {
-    InitRecordRowPanel(node, rank, character, variant, name, position, fade, slotFlag);
+    CallRegistered<&InitRecordRowPanel>(node, rank, character, variant, name, position, fade, slotFlag);
     GuestPtr<CaptionWindow> w(node);
     Store32(node, kTimeRowDescriptorAddress);
     w->values[0] = ClampBelow(minutes, 99);
@@ -339,7 +387,7 @@ GuestAddress SetUpRecordTimeRowWithNumber(GuestAddress node, int32_t number, int
                                           int32_t variant, GuestAddress name, int32_t minutes, int32_t seconds,
                                           int32_t hundredths, int32_t word, GuestAddress position,
                                           GuestAddress fade, GuestAddress slotFlag) {
-    InitRecordRowPanel(node, rank, character, variant, name, position, fade, slotFlag);
+    CallRegistered<&InitRecordRowPanel>(node, rank, character, variant, name, position, fade, slotFlag);
     GuestPtr<CaptionWindow> w(node);
     Store32(node, kNumberedTimeRowDescriptorAddress);
     w->values[0] = number;
@@ -439,9 +487,106 @@ GuestAddress SetUpRecordsScreen(GuestPtr<RecordsRoll> node, GuestAddress texture
 }
 GUEST_ROUTINE_AT(0x82176D08, SetUpRecordsScreen);
 
-GUEST_PENDING(SpawnRecordRowPanel, (GuestPtr<RecordsRoll> owner, int32_t index, GuestAddress position,
-                                     GuestAddress slotFlag),
-              owner, index, position, slotFlag);
+GuestAddress InitTeamRecordRowPanel(GuestAddress node, int32_t rank, GuestAddress members, GuestAddress bytes,
+                                    GuestAddress name, int32_t minutes, int32_t seconds, int32_t hundredths,
+                                    GuestAddress position, GuestAddress fade, GuestAddress slotFlag) {
+    CallRegistered<&InitRecordRowPanel>(node, rank, 0, 0, name, position, fade, slotFlag);
+    GuestPtr<CaptionWindow> w(node);
+    Store32(node, g_recordRowPanelImageData.teamClass);
+    w->values[0] = ClampBelow(minutes, 99);
+    w->values[1] = ClampBelow(seconds, 59);
+    w->values[2] = ClampBelow(hundredths, 99);
+    for (uint32_t i = 0; i < 3; ++i) {
+        w->values[3 + i] = Load8(members + i);
+        w->values[6 + i] = Load8(bytes + i);
+    }
+    return node;
+}
+GUEST_ROUTINE(InitTeamRecordRowPanel);
+
+void SpawnRecordRowPanel(GuestPtr<RecordsRoll> owner, int32_t index, GuestAddress position, GuestAddress slotFlag) {
+    const RecordRowPanelImageData& d = g_recordRowPanelImageData;
+    const int32_t kind = owner->kind;
+    if (kind < 0 || kind >= kRecordKindCount) return;
+    guest::GuestStackFrame frame(sizeof(RecordRow) + 8);
+    const GuestAddress rowAddress = frame.Take(sizeof(RecordRow), 8);
+    FillRecordRow(Records(), rowAddress, kind, index);
+    const RecordRow& row = *GuestPtr<RecordRow>(rowAddress);
+    GuestPtr<TaskNode> node = framework::SpawnTask(GuestPtr<TaskNode>(owner.Address()), 0, 0, d.panelTag, 0, 0, 0);
+    if (!node) return;
+    const GuestAddress n = node.Address();
+    const GuestAddress name = rowAddress + offsetof(RecordRow, name);
+    const GuestAddress fade = position + 12;
+    if (IsTimeRecordKind(kind)) {
+        SetUpRecordTimeRow(n, index, row.character, row.variant, name, row.minutes, row.seconds, row.hundredths,
+                           position, fade, slotFlag);
+    } else if (IsScoreRecordKind(kind)) {
+        SetUpRecordTimeRowWithNumber(n, kind == 4 ? 0 : 1, index, row.character, row.variant, name, row.minutes,
+                                     row.seconds, row.hundredths, static_cast<int32_t>(uint32_t(row.score)), position,
+                                     fade, slotFlag);
+    } else if (IsTeamRecordKind(kind)) {
+        InitTeamRecordRowPanel(n, index, rowAddress + offsetof(RecordRow, members),
+                               rowAddress + offsetof(RecordRow, memberBytes), name, row.minutes, row.seconds,
+                               row.hundredths, position, fade, slotFlag);
+    } else {
+        CallRegistered<&InitRecordRowPanel>(n, index, int32_t(row.character), 0, name, position, fade, slotFlag);
+        GuestPtr<CaptionWindow> w(n);
+        if (kind == kRecordKindUsage) {
+            Store32(n, d.usageClass);
+            w->values[0] = static_cast<int32_t>(std::bit_cast<uint32_t>(float(row.value24)));
+            w->values[1] = static_cast<int32_t>(uint32_t(row.word20));
+            w->values[2] = static_cast<int32_t>(uint32_t(row.word1C));
+        } else {
+            Store32(n, d.winRateClass);
+            w->values[0] = static_cast<int32_t>(uint32_t(row.score));
+            w->values[1] = static_cast<int32_t>(uint32_t(row.word14));
+        }
+    }
+}
+GUEST_ROUTINE(SpawnRecordRowPanel);
+
+namespace {
+
+uint32_t LineAlpha(const CaptionWindow& w) {
+    if (w.alpha == 0) return 255;
+    return AlphaByte(LoadFloat(w.alpha) * g_recordRowPanelImageData.alphaScale);
+}
+
+}  // namespace
+
+void DrawScoreRowText(GuestPtr<CaptionWindow> panel) {
+    const RecordRowPanelImageData& d = g_recordRowPanelImageData;
+    DrawCaptionWindow(panel);
+    const CaptionWindow& w = *panel;
+    const int32_t language = Language();
+    const int32_t score = w.values[4];
+    const GuestAddress suffix = w.values[0] == 0 && score >= 50 && d.scoreSuffix != 0 ? d.scoreSuffix : 0;
+    guest::GuestStackFrame frame(8);
+    const GuestAddress none = frame.Take(8, 8);  // an empty text
+    if (d.lineStyle != 0) Print(d.lineStyle, LineAlpha(w));
+    const GuestAddress first = CallRegistered<&text::LookupText>(0x0700000Au, language);
+    if (first != 0)
+        PrintAt(w.anchor[0] + d.lineOffsets[0][0], w.anchor[1] + d.lineOffsets[0][1], first, score,
+                suffix != 0 ? suffix : none);
+    if (d.lineStyle != 0) Print(d.lineStyle, LineAlpha(w));
+    const GuestAddress second = CallRegistered<&text::LookupText>(0x0700000Bu, language);
+    if (second != 0)
+        PrintAt(w.anchor[0] + d.lineOffsets[1][0], w.anchor[1] + d.lineOffsets[1][1], second, int32_t(w.values[1]),
+                int32_t(w.values[2]), int32_t(w.values[3]));
+}
+GUEST_ROUTINE(DrawScoreRowText);
+
+void DrawStatRowText(GuestPtr<CaptionWindow> panel) {
+    const RecordRowPanelImageData& d = g_recordRowPanelImageData;
+    DrawCaptionWindow(panel);
+    const CaptionWindow& w = *panel;
+    if (d.lineStyle != 0) Print(d.lineStyle, LineAlpha(w));
+    const GuestAddress t = CallRegistered<&text::LookupText>(0x05000098u, Language());
+    if (d.statFormat != 0)
+        Print(d.statFormat, double(w.anchor[0] + d.lineOffsets[0][0]), double(w.anchor[1] + d.lineOffsets[0][1]), t,
+              int32_t(w.values[0]));
+}
+GUEST_ROUTINE(DrawStatRowText);
 
 void UpdateRecordsRoll(GuestPtr<RecordsRoll> roll) {
     if (flow::GetGameState()->sceneHold != 0) return;
@@ -483,9 +628,9 @@ void UpdateRecordsRoll(GuestPtr<RecordsRoll> roll) {
                 r.introB[3] = d.introFade;
                 r.introFlags[0] = r.introFlags[1] = 0;
                 const int32_t row = r.rowCount - r.shown - 1;
-                SpawnRecordRowPanel(roll, row, roll.Address() + offsetof(RecordsRoll, introA),
+                CallRegistered<&SpawnRecordRowPanel>(roll, row, roll.Address() + offsetof(RecordsRoll, introA),
                                     roll.Address() + offsetof(RecordsRoll, introFlags));
-                SpawnRecordRowPanel(roll, row, roll.Address() + offsetof(RecordsRoll, introB),
+                CallRegistered<&SpawnRecordRowPanel>(roll, row, roll.Address() + offsetof(RecordsRoll, introB),
                                     roll.Address() + offsetof(RecordsRoll, introFlags) + 1);
                 r.timer = 0.0f;
                 r.state = 3;
@@ -511,7 +656,7 @@ void UpdateRecordsRoll(GuestPtr<RecordsRoll> roll) {
                 r.slots[slot][3] = d.initialFade;
                 r.slotFlags[slot] = 0;
                 r.showOrder[slot] = r.shown;
-                SpawnRecordRowPanel(roll, r.rowCount - r.shown - 1, Slot(roll, slot),
+                CallRegistered<&SpawnRecordRowPanel>(roll, r.rowCount - r.shown - 1, Slot(roll, slot),
                                     roll.Address() + offsetof(RecordsRoll, slotFlags) + static_cast<uint32_t>(slot));
                 r.occupied = static_cast<uint8_t>(r.occupied + 1);
                 r.nextSlot = static_cast<uint8_t>((slot + 1) % 5);

@@ -148,6 +148,34 @@ GuestAddress SetUpRecordTimeRowWithNumber(GuestAddress node, int32_t number, int
 GuestAddress SetUpScreenHeader(GuestPtr<ScreenHeader> header, int32_t title, GuestAddress request);  // guest 0x82176938
 GuestAddress SetUpRecordsScreen(GuestPtr<RecordsRoll> node, GuestAddress textureSet, GuestAddress secondWord,
                                 int32_t kind, GuestAddress status);  // guest 0x82176D08
+// Host memory: constants of the row panels no address is known for; the
+// image loader or a test fills them (class words, tags, formats and styles
+// are guest addresses, 0 meaning not known; the floats are sentinels).
+struct RecordRowPanelImageData {
+    GuestAddress panelTag = 0;              // the task name of a row panel
+    GuestAddress baseClass = 0;             // the shared class word
+    GuestAddress teamClass = 0, usageClass = 0, winRateClass = 0;
+    GuestAddress frameTag = 0, bandTag = 0, portraitTag = 0;
+    uint32_t frameElement = 0, bandElement = 0;
+    GuestAddress frameParameters = 0, bandParameters = 0, portraitParameters = 0;
+    float frameSize[2] = {-301.0f, -302.0f}, bandSize[2] = {-303.0f, -304.0f}, portraitSize[2] = {-305.0f, -306.0f};
+    float anchorOffset[3] = {-307.0f, -308.0f, -309.0f};
+    float alphaScale = -310.0f;             // fade to an alpha byte
+    GuestAddress rankFormat = 0;            // the rank text's format (one text)
+    GuestAddress lineStyle = 0;             // printed with the line's alpha
+    float lineOffsets[2][2] = {{-311.0f, -312.0f}, {-313.0f, -314.0f}};
+    GuestAddress scoreSuffix = 0;           // the suffix of a score of 50 or more
+    GuestAddress statFormat = 0;            // (x, y, text, value)
+};
+inline RecordRowPanelImageData g_recordRowPanelImageData{};
+
+GuestAddress InitTeamRecordRowPanel(GuestAddress node, int32_t rank, GuestAddress members, GuestAddress bytes,
+                                    GuestAddress name, int32_t minutes, int32_t seconds, int32_t hundredths,
+                                    GuestAddress position, GuestAddress fade, GuestAddress slotFlag);
+// Draw routines of the row panel classes.
+void DrawScoreRowText(GuestPtr<CaptionWindow> panel);
+void DrawStatRowText(GuestPtr<CaptionWindow> panel);
+
 // The roll's per-frame routine.
 void UpdateRecordsRoll(GuestPtr<RecordsRoll> roll);
 // Spawns the panel of row `index` of the owner's kind into a slot.

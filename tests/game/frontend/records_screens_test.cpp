@@ -15,6 +15,7 @@
 #include "game/frontend/records_panels.h"
 #include "game/frontend/records_screens.h"
 #include "game/frontend/screen_objects.h"
+#include "game/frontend/selection_screen.h"
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"
 #include "game/progress/unlock_table.h"
@@ -32,6 +33,8 @@ using game::frontend::testing::RecordsTest;
 using guest::testing::FakeRoutine;
 
 namespace {
+
+std::string TextAt(GuestAddress a) { return reinterpret_cast<const char*>(HostPtr(a)); }
 
 // One print: its format and its argument slots.
 struct PrintCall {
@@ -829,6 +832,114 @@ TEST_F(RecordsScreensTest, ArrowSprites) {
     EXPECT_EQ(std::get<2>(rows.calls()[0]), 3.0f);
     EXPECT_EQ(std::get<7>(rows.calls()[0]), 7u);
     EXPECT_EQ(std::get<8>(rows.calls()[0]), 1u);
+}
+
+}  // namespace
+
+// ---- row panels ------------------------------------------------------------------------
+
+namespace {
+
+class RecordRowPanelTest : public RecordsScreensTest {
+protected:
+    void SetUp() override {
+        RecordsScreensTest::SetUp();
+        ResetRecordsBlock(Records());
+        owner_ = GuestPtr<RecordsRoll>(framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0).Address());
+        position_ = Alloc(16);
+        StoreFloat(position_ + 12, 0.5f);
+        flag_ = Alloc(4);
+        g_recordRowPanelImageData.baseClass = 0x8200F100;
+        g_recordRowPanelImageData.teamClass = 0x8200F110;
+        g_recordRowPanelImageData.usageClass = 0x8200F120;
+        g_recordRowPanelImageData.winRateClass = 0x8200F130;
+        g_recordRowPanelImageData.rankFormat = PlaceString("%s");
+        std::memcpy(HostPtr(0x30000000u + 0x3D + 2), "3rd place", 10);  // rank 2's text
+    }
+    void TearDown() override {
+        g_recordRowPanelImageData = RecordRowPanelImageData{};
+        RecordsScreensTest::TearDown();
+    }
+    GuestPtr<RecordsRoll> owner_;
+    GuestAddress position_ = 0, flag_ = 0;
+    FakeRoutine<decltype(SpawnScreenObject)> objects_{&SpawnScreenObject};
+    FakeRoutine<decltype(GetIdListEntry)> portraits_{&GetIdListEntry};
+};
+
+TEST_F(RecordRowPanelTest, ClassesByKind) {
+    struct Case {
+        int32_t kind;
+        GuestAddress classWord;
+    } cases[] = {{0, kTimeRowDescriptorAddress}, {9, kTimeRowDescriptorAddress}, {4, kNumberedTimeRowDescriptorAddress},
+                 {10, kNumberedTimeRowDescriptorAddress}, {5, 0x8200F110}, {14, 0x8200F120}, {16, 0x8200F130}};
+    for (const Case& c : cases) {
+        owner_->kind = static_cast<uint8_t>(c.kind);
+        Store8(flag_, 0);
+        const uint16_t before = GuestPtr<TaskNode>(owner_.Address())->childCount;
+        SpawnRecordRowPanel(owner_, 2, position_, flag_);
+        ASSERT_EQ(GuestPtr<TaskNode>(owner_.Address())->childCount, before + 1) << c.kind;
+        EXPECT_EQ(Load8(flag_) & 0x02, 0x02) << c.kind;
+    }
+    // Each panel is a child of the owner; walk them through the pool.
+    std::vector<GuestAddress> classes;
+    for (uint32_t i = 0; i < 16; ++i) {
+        const GuestAddress node = manager_.Address() + sizeof(framework::TaskManager) + i * sizeof(TaskNode);
+        if (GuestPtr<TaskNode>(node)->parent.Address() == owner_.Address()) classes.push_back(Load32(node));
+    }
+    ASSERT_EQ(classes.size(), 7u);
+    for (size_t i = 0; i < classes.size(); ++i) EXPECT_EQ(classes[i], cases[i].classWord) << cases[i].kind;
+}
+
+TEST_F(RecordRowPanelTest, Kind17SpawnsNothing) {
+    owner_->kind = 17;
+    SpawnRecordRowPanel(owner_, 0, position_, flag_);
+    EXPECT_EQ(GuestPtr<TaskNode>(owner_.Address())->childCount, 0u);
+    EXPECT_EQ(Load8(flag_), 0);
+}
+
+TEST_F(RecordRowPanelTest, TheBaseKeepsItsFieldsWithinBounds) {
+    const GuestAddress node = Alloc(sizeof(TaskNode));
+    const GuestAddress name = PlaceString("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    EXPECT_EQ(InitRecordRowPanel(node, 2, 3, 1, name, position_, position_ + 12, flag_), node);
+    GuestPtr<CaptionWindow> w(node);
+    EXPECT_EQ(std::string(w->caption, 15), "ABCDEFGHIJKLMNO");
+    EXPECT_EQ(w->caption[15], 0);
+    EXPECT_EQ(std::string(w->label), "3rd pla");  // 7 characters and the terminator
+    EXPECT_EQ(w->character, 3);
+    EXPECT_EQ(Load8(node + 61), 1);
+    EXPECT_EQ(w->alpha, position_ + 12);
+    ASSERT_EQ(portraits_.callCount(), 1u);
+    EXPECT_EQ(std::get<0>(portraits_.calls()[0]), flow::GetCharacterCode(3));
+    EXPECT_EQ(std::get<1>(portraits_.calls()[0]), 1);
+    EXPECT_EQ(objects_.callCount(), 3u);
+}
+
+TEST_F(RecordRowPanelTest, ScoreSuffixAndAlpha) {
+    RecordRowPanelImageData& d = g_recordRowPanelImageData;
+    d.scoreSuffix = PlaceString("!");
+    d.alphaScale = 255.0f;
+    d.lineStyle = 0x8200F200;
+    const GuestAddress format = PlaceString("%d%s");
+    lookup_.Invokes([format](uint32_t id, int32_t) { return id == 0x0700000A ? format : 0x30000000u; });
+    struct Case {
+        int32_t flag, score;
+        bool suffix;
+    } cases[] = {{0, 49, false}, {0, 50, true}, {1, 50, false}, {1, 200, false}};
+    for (const Case& c : cases) {
+        prints_.clear();
+        const GuestAddress node = Alloc(sizeof(TaskNode));
+        GuestPtr<CaptionWindow> w(node);
+        w->position = position_;
+        std::memcpy(w->caption, "P", 2);
+        w->values[0] = c.flag;
+        w->values[4] = c.score;
+        DrawScoreRowText(w);
+        const auto lines = PrintsOf(format);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].slots[2], uint64_t(c.score));
+        EXPECT_EQ(TextAt(static_cast<GuestAddress>(lines[0].slots[3])), c.suffix ? "!" : "") << c.score;
+        EXPECT_EQ(PrintsOf(0x8200F200).at(0).slots[0], 255u) << "no fade address: alpha 255";
+    }
 }
 
 }  // namespace

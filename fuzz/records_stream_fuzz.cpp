@@ -6,12 +6,28 @@
 // and each once, team members inside 0..24 or none with their count), every
 // row of every kind filled, nothing written around the block or a row. Then
 // the rest of the input as results ranked into the default tables by both
-// rankings: every table stays sorted, one entry per character.
+// rankings: every table stays sorted, one entry per character. Over the read
+// tables, one frame of a table panel per kind (random geometry, scroll and
+// buttons) and a row panel per kind with its drawing: the scroll stays in
+// its range, the panels' texts are ended within their fields, and nothing
+// around the panel or the row panel is written. Printing, drawing and the
+// text and sprite look-ups are stubbed: the harness is about the records.
 #include <cstring>
 
 #include "fuzz/guest_world.h"
 #include "game/flow/character_tables.h"
+#include "game/flow/play_record.h"
+#include "game/framework/debugtext/debug_text.h"
+#include "game/framework/task.h"
+#include "game/frontend/records_panels.h"
+#include "game/frontend/records_screens.h"
 #include "game/frontend/records_tables.h"
+#include "game/frontend/screen_objects.h"
+#include "game/frontend/selection_screen.h"
+#include "game/render/immediate_draw.h"
+#include "game/sound/sound_requests.h"
+#include "game/text/screens/button_assignments.h"
+#include "game/text/text_tables.h"
 #include "game/progress/unlock_table.h"
 #include "runtime/function_table.h"
 
@@ -28,6 +44,30 @@ constexpr GuestAddress kRow = 0x20020000;
 constexpr GuestAddress kResultBytes = 0x20030000;
 constexpr uint32_t kGuard = 64;
 constexpr uint8_t kGuardByte = 0xA5;
+constexpr GuestAddress kTasks = 0x20040000;   // a task manager of a few nodes
+constexpr GuestAddress kPanel = 0x20060000;   // a table panel, its element and pad record
+constexpr GuestAddress kText = 0x20070000;    // the text every look-up answers
+constexpr uint32_t kTaskNodes = 8;
+
+void Nothing(guest::GuestContext&, uint8_t*) {}
+void AnswerText(guest::GuestContext& c, uint8_t*) { c.r3 = kText; }
+void AnswerZero(guest::GuestContext& c, uint8_t*) { c.r3 = 0; }
+
+void StubTheScreen() {
+    using zuk::runtime::ReplaceRoutine;
+    for (GuestAddress a : {GUEST_ADDRESS_OF(framework::DebugPrintCounted), GUEST_ADDRESS_OF(framework::DebugPrintAtCounted),
+                           GUEST_ADDRESS_OF(framework::DebugTextExtentCounted),
+                           GUEST_ADDRESS_OF(framework::DebugTextExtentText), GUEST_ADDRESS_OF(framework::DebugPrintAtText),
+                           GUEST_ADDRESS_OF(framework::DebugPrintText), GUEST_ADDRESS_OF(framework::ResetDebugText),
+                           GUEST_ADDRESS_OF(render::DrawScreenRectXY), GUEST_ADDRESS_OF(sound::PlaySoundEffect)})
+        ReplaceRoutine(a, &Nothing);
+    for (GuestAddress a : {GUEST_ADDRESS_OF(text::LookupText), GUEST_ADDRESS_OF(flow::GetCharacterInfoWord),
+                           GUEST_ADDRESS_OF(text::GetCharacterTableWord)})
+        ReplaceRoutine(a, &AnswerText);
+    for (GuestAddress a : {GUEST_ADDRESS_OF(frontend::SpawnScreenObject), GUEST_ADDRESS_OF(frontend::GetIdListEntry),
+                           GUEST_ADDRESS_OF(flow::GetWinRateRankEntry), GUEST_ADDRESS_OF(flow::GetUsageRankEntry)})
+        ReplaceRoutine(a, &AnswerZero);
+}
 
 const RecordEntry& EntryOf(int32_t kind, int32_t i) {
     return *guest::GuestPtr<RecordEntry>(GetRecordTable(Records(), kind) + 28 * static_cast<uint32_t>(i));
@@ -104,6 +144,67 @@ void FillEveryRow() {
     }
 }
 
+// One frame of a table panel of `kind` from the input's bytes.
+void PanelFrame(int32_t kind, const uint8_t* p) {
+    std::memset(guest::HostPtr(kPanel), 0, 0x1000);
+    std::memset(guest::HostPtr(kPanel + sizeof(RecordTablePanel)), kGuardByte, kGuard);
+    guest::GuestPtr<RecordTablePanel> panel(kPanel);
+    RecordTablePanel& t = *panel;
+    const GuestAddress element = kPanel + 0x400, position = kPanel + 0x480, pad = kPanel + 0x500,
+                       descriptor = kPanel + 0x600;
+    t.position = position;
+    t.element = element;
+    guest::Store32(element + kElementMode, p[0] & 1 ? kElementShown : p[0] % 6);
+    t.padRecord = p[1] & 1 ? pad : 0;
+    guest::Store32(pad + 12, uint32_t(p[1]) << 8);
+    t.ready = 1;
+    t.kind = kind;
+    t.columnCount = static_cast<int8_t>(p[2]) % 9;
+    t.rowHeight = static_cast<float>(static_cast<int8_t>(p[3]));
+    for (int j = 0; j < kRecordColumnLimit; ++j) {
+        t.columnX[j] = static_cast<float>(p[4 + j]);
+        t.columnWidth[j] = static_cast<float>(p[10 + j]);
+        t.columnHeight[j] = static_cast<float>(static_cast<int8_t>(p[16 + j]));
+    }
+    const int32_t last = static_cast<int8_t>(p[22]) % 16;
+    t.lastScroll = last;
+    const int32_t scroll = last > 0 ? p[23] % (last + 1) : 0;
+    t.scroll = scroll;
+    const GuestAddress drawers[] = {GUEST_ADDRESS_OF(DrawRankingRowA), GUEST_ADDRESS_OF(DrawRankingRowB),
+                                    GUEST_ADDRESS_OF(DrawRankingRowC), GUEST_ADDRESS_OF(DrawUsageStatsRow),
+                                    GUEST_ADDRESS_OF(DrawCharacterStatsRow)};
+    guest::Store32(kPanel, descriptor);
+    guest::Store32(descriptor + 24, drawers[p[24] % 5]);
+    UpdateRecordTablePanel(panel);
+    const int32_t now = t.scroll;
+    Expect(now >= 0 && now <= (last > 0 ? last : 0));
+    for (uint32_t i = 0; i < kGuard; ++i) Expect(guest::Load8(kPanel + sizeof(RecordTablePanel) + i) == kGuardByte);
+}
+
+// A row panel of row `index` of `kind` under a roll, and its drawing.
+void RowPanel(int32_t kind, int32_t index) {
+    framework::InitTaskManager(kTasks, 0, kTaskNodes);
+    framework::Scheduler()->manager = guest::GuestPtr<framework::TaskManager>(kTasks);
+    framework::Scheduler()->currentLevel = 0xFF;
+    guest::GuestPtr<framework::TaskNode> rollNode = framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
+    Expect(static_cast<bool>(rollNode));
+    guest::GuestPtr<RecordsRoll> roll(rollNode.Address());
+    roll->kind = static_cast<uint8_t>(kind);
+    const GuestAddress slot = roll.Address() + offsetof(RecordsRoll, slots);
+    SpawnRecordRowPanel(roll, index, slot, roll.Address() + offsetof(RecordsRoll, slotFlags));
+    for (uint32_t i = 0; i < kTaskNodes; ++i) {
+        const GuestAddress node = kTasks + sizeof(framework::TaskManager) + i * sizeof(framework::TaskNode);
+        guest::GuestPtr<framework::TaskNode> n(node);
+        if (n->parent.Address() != roll.Address()) continue;
+        guest::GuestPtr<CaptionWindow> w(node);
+        Expect(NameEnded(w->caption, sizeof w->caption) && NameEnded(w->label, sizeof w->label));
+        if (IsScoreRecordKind(kind)) DrawScoreRowText(w);
+        else if (kind >= kRecordKindUsage) DrawStatRowText(w);
+        else DrawCaptionWindowWithCounts(w);
+        if (IsTimeRecordKind(kind)) CheckTimes(uint8_t(w->values[0]), uint8_t(w->values[1]), uint8_t(w->values[2]));
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -114,6 +215,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::SilenceLogCategory("cpu");
         fuzz::ProtectGuestPage(kStreamPageEnd, true);
         zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
+        StubTheScreen();
+        framework::InstallGenericTaskDescriptor();
         ready = true;
     }
     if (size == 0 || size > 6000) return 0;
@@ -134,6 +237,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckTables(true);
     CheckGuards();
     FillEveryRow();
+    std::memset(guest::HostPtr(kText), 0, 16);
+    uint8_t bytes[32];
+    for (uint32_t i = 0; i < sizeof bytes; ++i) bytes[i] = data[(i * 7 + 1) % size];
+    for (int32_t kind = 0; kind < kRecordKindCount; ++kind) {
+        bytes[0] = static_cast<uint8_t>(bytes[0] + kind);
+        PanelFrame(kind, bytes);
+        RowPanel(kind, data[kind % size] % 23);
+    }
+    CheckGuards();
 
     // What a save of it writes reads back the same.
     WriteRecordsBlock(Records(), kStream);

@@ -7,6 +7,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_native.h"
 #include "game/frontend/menu_screens.h"
+#include "game/frontend/records_internal.h"
 #include "game/frontend/records_panels.h"
 #include "game/input/pad_state.h"
 #include "game/progress/storage_job.h"
@@ -24,32 +25,8 @@ namespace game::frontend {
 namespace {
 
 using framework::TaskNode;
+using namespace records_detail;
 
-float F(GuestAddress address) { return LoadFloat(address); }
-int32_t Language() { return static_cast<int32_t>(Load32(progress::kLanguageWordAddress)); }
-
-template <class... A>
-void Print(GuestAddress format, A... values) {
-    if (format == 0) return;
-    guest::GuestStackFrame frame(8 * sizeof...(A) + 8);
-    const GuestAddress args = frame.Take(8 * sizeof...(A) + 8, 8);
-    uint32_t i = 0;
-    ((Store64(args + 8 * i++, crt::detail::ToSlot(values))), ...);
-    CallRegistered<&framework::DebugPrintCounted>(format, args, static_cast<uint32_t>(sizeof...(A)));
-}
-
-template <class... A>
-float MeasureWidth(GuestAddress format, A... values) {
-    if (format == 0) return 0.0f;
-    guest::GuestStackFrame frame(8 * sizeof...(A) + 24);
-    const GuestAddress out = frame.Take(16, 8);
-    const GuestAddress args = frame.Take(8 * sizeof...(A) + 8, 8);
-    uint32_t i = 0;
-    ((Store64(args + 8 * i++, crt::detail::ToSlot(values))), ...);
-    CallRegistered<&framework::DebugTextExtentCounted>(out, out + 4, format, args,
-                                                       static_cast<uint32_t>(sizeof...(A)));
-    return LoadFloat(out);
-}
 
 // The categories in cursor order: their kind and the caption row of their panel.
 struct Category {
@@ -319,7 +296,7 @@ void UpdateRecordsScreen(GuestPtr<RecordsScreen> screen) {
     Print(d.textStyle, scale, scale, 0xFFFFFFFFu);
     const int32_t language = Language();
     const GuestAddress number = CallRegistered<&text::LookupText>(0x500008Eu, language);
-    const float w = MeasureWidth(d.numberMeasureFormat, number, 99);
+    const float w = Measure(d.numberMeasureFormat, number, 99).w;
     Print(d.numberFormat, double(d.numberRightEdge - w), double(d.numberY), number, shown + 1);
     guest::GuestStackFrame frame(16);
     const GuestAddress hms = frame.Take(12, 4);

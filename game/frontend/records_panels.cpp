@@ -10,6 +10,7 @@
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/menu_screens.h"
+#include "game/frontend/records_internal.h"
 #include "game/frontend/records_screens.h"
 #include "game/input/pad_state.h"
 #include "game/progress/storage_job.h"
@@ -26,54 +27,8 @@ namespace {
 using framework::Float4;
 using framework::TaskNode;
 using framework::native::Fmadd;
+using namespace records_detail;
 
-int32_t Language() { return static_cast<int32_t>(Load32(progress::kLanguageWordAddress)); }
-
-// Prints of image formats with their values (one 8-byte slot each, floats as
-// doubles); a format the image data does not name (0) prints nothing.
-template <class... A>
-void Print(GuestAddress format, A... values) {
-    if (format == 0) return;
-    guest::GuestStackFrame frame(8 * sizeof...(A) + 8);
-    const GuestAddress args = frame.Take(8 * sizeof...(A) + 8, 8);
-    uint32_t i = 0;
-    ((Store64(args + 8 * i++, crt::detail::ToSlot(values))), ...);
-    CallRegistered<&framework::DebugPrintCounted>(format, args, static_cast<uint32_t>(sizeof...(A)));
-}
-
-template <class... A>
-void PrintAt(float x, float y, GuestAddress format, A... values) {
-    if (format == 0) return;
-    guest::GuestStackFrame frame(8 * sizeof...(A) + 8);
-    const GuestAddress args = frame.Take(8 * sizeof...(A) + 8, 8);
-    uint32_t i = 0;
-    ((Store64(args + 8 * i++, crt::detail::ToSlot(values))), ...);
-    CallRegistered<&framework::DebugPrintAtCounted>(x, y, format, args, static_cast<uint32_t>(sizeof...(A)));
-}
-
-struct Extent {
-    float w = 0.0f, h = 0.0f;
-};
-
-template <class... A>
-Extent Measure(GuestAddress format, A... values) {
-    if (format == 0) return {};
-    guest::GuestStackFrame frame(8 * sizeof...(A) + 24);
-    const GuestAddress out = frame.Take(16, 8);
-    const GuestAddress args = frame.Take(8 * sizeof...(A) + 8, 8);
-    uint32_t i = 0;
-    ((Store64(args + 8 * i++, crt::detail::ToSlot(values))), ...);
-    CallRegistered<&framework::DebugTextExtentCounted>(out, out + 4, format, args,
-                                                       static_cast<uint32_t>(sizeof...(A)));
-    return {LoadFloat(out), LoadFloat(out + 4)};
-}
-
-Extent MeasureText(GuestAddress text) {
-    guest::GuestStackFrame frame(16);
-    const GuestAddress out = frame.Take(16, 8);
-    CallRegistered<&framework::DebugTextExtentText>(out, out + 4, text);
-    return {LoadFloat(out), LoadFloat(out + 4)};
-}
 
 void Style(GuestAddress style, double scale, uint32_t colour) { Print(style, scale, scale, colour); }
 

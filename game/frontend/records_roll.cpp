@@ -9,6 +9,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
+#include "game/frontend/records_internal.h"
 #include "game/frontend/records_screens.h"
 #include "game/frontend/screen_objects.h"
 #include "game/frontend/selection_screen.h"
@@ -27,40 +28,8 @@ namespace {
 
 using framework::Float4;
 using framework::TaskNode;
+using namespace records_detail;
 
-float F(GuestAddress address) { return LoadFloat(address); }
-int32_t Language() { return static_cast<int32_t>(Load32(progress::kLanguageWordAddress)); }
-
-// A print of an image format with its values, one 8-byte slot each (floats
-// as doubles), through the counted form: the format is image data, the texts
-// it receives are values.
-template <class... A>
-void Print(GuestAddress format, A... values) {
-    guest::GuestStackFrame frame(8 * sizeof...(A) + 8);
-    const GuestAddress args = frame.Take(8 * sizeof...(A) + 8, 8);
-    uint32_t i = 0;
-    ((Store64(args + 8 * i++, crt::detail::ToSlot(values))), ...);
-    CallRegistered<&framework::DebugPrintCounted>(format, args, static_cast<uint32_t>(sizeof...(A)));
-}
-
-template <class... A>
-void PrintAt(float x, float y, GuestAddress format, A... values) {
-    guest::GuestStackFrame frame(8 * sizeof...(A) + 8);
-    const GuestAddress args = frame.Take(8 * sizeof...(A) + 8, 8);
-    uint32_t i = 0;
-    ((Store64(args + 8 * i++, crt::detail::ToSlot(values))), ...);
-    CallRegistered<&framework::DebugPrintAtCounted>(x, y, format, args, static_cast<uint32_t>(sizeof...(A)));
-}
-
-// The width and height of one text measured with an image format.
-std::pair<float, float> Measure(GuestAddress format, GuestAddress text) {
-    guest::GuestStackFrame frame(32);
-    const GuestAddress out = frame.Take(16, 8);
-    const GuestAddress args = frame.Take(8, 8);
-    Store64(args, text);
-    CallRegistered<&framework::DebugTextExtentCounted>(out, out + 4, format, args, 1u);
-    return {LoadFloat(out), LoadFloat(out + 4)};
-}
 
 // The low 8 bits of a float product taken to a 64-bit integer by truncation
 // (a NaN gives the smallest integer, so 0; a product too large the largest, so 255).
@@ -97,22 +66,7 @@ GuestAddress EndedCopy(guest::GuestStackFrame& frame, const char* field, uint32_
     return copy;
 }
 
-// The slide's start vectors and their end.
-void LerpOffset(GuestAddress out, float x, float y, float e) {
-    guest::GuestStackFrame frame(48);
-    GuestPtr<Float4> from = frame.Alloc<Float4>(), to = frame.Alloc<Float4>();
-    from->x = x;
-    from->y = y;
-    from->z = 0.0f;
-    from->w = 1.0f;
-    to->x = 0.0f;
-    to->y = 0.0f;
-    to->z = 0.0f;
-    to->w = 1.0f;
-    framework::Vec3Lerp(GuestPtr<Float4>(out), from, to, e);
-    GuestPtr<Float4>(out)->w = 1.0f;
-}
-
+// Interpolates between two key vectors into `out`.
 void LerpKeys(GuestAddress out, const float (&keys)[2][4], float s) {
     guest::GuestStackFrame frame(48);
     GuestPtr<Float4> a = frame.Alloc<Float4>(), b = frame.Alloc<Float4>();
@@ -125,6 +79,13 @@ void LerpKeys(GuestAddress out, const float (&keys)[2][4], float s) {
     b->z = keys[1][2];
     b->w = keys[1][3];
     framework::Vec3Lerp(GuestPtr<Float4>(out), a, b, s);
+}
+
+// The slide: from a start offset to zero.
+void LerpOffset(GuestAddress out, float x, float y, float e) {
+    const float keys[2][4] = {{x, y, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}};
+    LerpKeys(out, keys, e);
+    GuestPtr<Float4>(out)->w = 1.0f;
 }
 
 // Title texts of the title table's entries 0..16.
@@ -195,7 +156,7 @@ void DrawCaptionWindow(GuestPtr<CaptionWindow> window) {
         Print(0x8200E814, 1, ShadowColour(w), double(p.x + d), double(p.y + d), double(p.z), caption);
     }
     Print(0x8200DE8C, 1, 1, secondStyle, secondStyle, TextColour(w));
-    const float width = Measure(0x8200552C, label).first;
+    const float width = Measure(0x8200552C, label).w;
     const Point q = Anchored(w, 0x8200A3DC, 0x82003F48, 0x820079A8, width);
     Print(0x8200E814, 1, TextColour(w), double(q.x), double(q.y), double(q.z), label);
     Print(0x8200E814, 1, ShadowColour(w), double(q.x + d), double(q.y + d), double(q.z), label);
@@ -284,7 +245,7 @@ void DrawScreenHeader(GuestPtr<ScreenHeader> header) {
                                   ? Load32(kRecordsTitleTableAddress + 8 * static_cast<uint32_t>(title))
                                   : 0;
     if (text != 0) {
-        const float w = Measure(0x8200552C, text).first;
+        const float w = Measure(0x8200552C, text).w;
         float s = 0.0f;
         if (w != 0.0f) {
             s = F(0x82009E88) / w;

@@ -24,57 +24,28 @@ using namespace guest;
 using namespace game;
 using namespace game::frontend;
 using framework::TaskNode;
-using game::frontend::testing::RecordsTest;
+using game::frontend::testing::PrintCall;
+using game::frontend::testing::RecordsDrawingTest;
+using game::frontend::testing::TextAt;
 using guest::testing::FakeRoutine;
 
 namespace {
 
-struct PrintCall {
-    GuestAddress format;
-    std::vector<uint64_t> slots;
-    std::string text;  // the literal forms' text
-    double F(size_t i) const { return std::bit_cast<double>(slots.at(i)); }
-};
-
-std::string TextAt(GuestAddress a) { return reinterpret_cast<const char*>(HostPtr(a)); }
-
-class RecordsPanelTest : public RecordsTest {
+class RecordsPanelTest : public RecordsDrawingTest {
 protected:
     void SetUp() override {
-        RecordsTest::SetUp();
+        RecordsDrawingTest::SetUp();
         panel_ = GuestPtr<RecordTablePanel>(Alloc(sizeof(TaskNode)));
         position_ = Alloc(16);
         StoreFloat(position_, 10.0f);
         StoreFloat(position_ + 4, 20.0f);
         panel_->position = position_;
-        print_.Invokes([this](GuestAddress format, GuestAddress args, uint32_t count) {
-            PrintCall c{format, {}, {}};
-            for (uint32_t i = 0; i < count; ++i) c.slots.push_back(Load64(args + 8 * i));
-            prints_.push_back(c);
-        });
-        printAtText_.Invokes([this](float x, float y, GuestAddress text) {
-            prints_.push_back({0, {std::bit_cast<uint64_t>(double(x)), std::bit_cast<uint64_t>(double(y))}, TextAt(text)});
-        });
-        extent_.Invokes([this](GuestAddress w, GuestAddress h, GuestAddress, GuestAddress, uint32_t) {
-            StoreFloat(w, width_);
-            StoreFloat(h, 6.0f);
-        });
-        extentText_.Invokes([this](GuestAddress w, GuestAddress h, GuestAddress text) {
-            measuredTexts_.push_back(TextAt(text));
-            StoreFloat(w, 4.0f * static_cast<float>(TextAt(text).size()));
-            StoreFloat(h, 8.0f);
-        });
+        width_ = 16.0f;
         lookup_.Invokes([](uint32_t id, int32_t) { return 0x30000000u + (id & 0xFF) * 0x100; });
     }
     void TearDown() override {
         g_recordsTableImageData = RecordsTableImageData{};
-        RecordsTest::TearDown();
-    }
-    std::vector<PrintCall> PrintsOf(GuestAddress format) const {
-        std::vector<PrintCall> out;
-        for (const PrintCall& c : prints_)
-            if (c.format == format) out.push_back(c);
-        return out;
+        RecordsDrawingTest::TearDown();
     }
     // A panel laid out by hand: columns 40 wide from x 0, 50 apart; row height 12.
     void Geometry() {
@@ -92,16 +63,6 @@ protected:
 
     GuestPtr<RecordTablePanel> panel_;
     GuestAddress position_ = 0;
-    std::vector<PrintCall> prints_;
-    std::vector<std::string> measuredTexts_;
-    float width_ = 16.0f;
-    FakeRoutine<void(GuestAddress, GuestAddress, uint32_t)> print_{GUEST_ADDRESS_OF(framework::DebugPrintCounted)};
-    FakeRoutine<void(float, float, GuestAddress)> printAtText_{GUEST_ADDRESS_OF(framework::DebugPrintAtText)};
-    FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress, GuestAddress, uint32_t)> extent_{
-        GUEST_ADDRESS_OF(framework::DebugTextExtentCounted)};
-    FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress)> extentText_{
-        GUEST_ADDRESS_OF(framework::DebugTextExtentText)};
-    FakeRoutine<uint32_t(uint32_t, int32_t)> lookup_{GUEST_ADDRESS_OF(text::LookupText)};
     FakeRoutine<void(int32_t)> reset_{GUEST_ADDRESS_OF(framework::ResetDebugText)};
 };
 

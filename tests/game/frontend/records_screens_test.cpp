@@ -29,66 +29,28 @@ using namespace guest;
 using namespace game;
 using namespace game::frontend;
 using framework::TaskNode;
-using game::frontend::testing::RecordsTest;
+using game::frontend::testing::PrintCall;
+using game::frontend::testing::RecordsDrawingTest;
+using game::frontend::testing::TextAt;
 using guest::testing::FakeRoutine;
 
 namespace {
 
-std::string TextAt(GuestAddress a) { return reinterpret_cast<const char*>(HostPtr(a)); }
-
-// One print: its format and its argument slots.
-struct PrintCall {
-    GuestAddress format;
-    std::vector<uint64_t> slots;
-    double F(size_t i) const { return std::bit_cast<double>(slots.at(i)); }
-};
-
-class RecordsScreensTest : public RecordsTest {
+class RecordsScreensTest : public RecordsDrawingTest {
 protected:
     explicit RecordsScreensTest(uint32_t nodes = 16) : nodes_(nodes) {}
     void SetUp() override {
-        RecordsTest::SetUp();
+        RecordsDrawingTest::SetUp();
         GuestAddress block = Alloc(sizeof(framework::TaskManager) + nodes_ * sizeof(TaskNode) + 16, 16);
         manager_ = framework::InitTaskManager(block, 0, nodes_);
         framework::Scheduler()->manager = manager_;
         framework::Scheduler()->currentLevel = 0xFF;
         framework::InstallGenericTaskDescriptor();
-        print_.Invokes([this](GuestAddress format, GuestAddress args, uint32_t count) {
-            PrintCall c{format, {}};
-            for (uint32_t i = 0; i < count; ++i) c.slots.push_back(Load64(args + 8 * i));
-            prints_.push_back(c);
-        });
-        printAt_.Invokes([this](float x, float y, GuestAddress format, GuestAddress args, uint32_t count) {
-            PrintCall c{format, {std::bit_cast<uint64_t>(double(x)), std::bit_cast<uint64_t>(double(y))}};
-            for (uint32_t i = 0; i < count; ++i) c.slots.push_back(Load64(args + 8 * i));
-            prints_.push_back(c);
-        });
-        extent_.Invokes([this](GuestAddress w, GuestAddress h, GuestAddress, GuestAddress args, uint32_t) {
-            measured_.push_back(static_cast<GuestAddress>(Load64(args)));
-            StoreFloat(w, width_);
-            StoreFloat(h, 10.0f);
-        });
-        lookup_.Invokes([](uint32_t id, int32_t) { return 0x30000000u + (id & 0xFFFF); });
         input::PadTime()->framesPerSecond = 60;
-    }
-    std::vector<PrintCall> PrintsOf(GuestAddress format) const {
-        std::vector<PrintCall> out;
-        for (const PrintCall& c : prints_)
-            if (c.format == format) out.push_back(c);
-        return out;
     }
 
     uint32_t nodes_;
     GuestPtr<framework::TaskManager> manager_;
-    std::vector<PrintCall> prints_;
-    std::vector<GuestAddress> measured_;
-    float width_ = 20.0f;
-    FakeRoutine<void(GuestAddress, GuestAddress, uint32_t)> print_{GUEST_ADDRESS_OF(framework::DebugPrintCounted)};
-    FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> printAt_{
-        GUEST_ADDRESS_OF(framework::DebugPrintAtCounted)};
-    FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress, GuestAddress, uint32_t)> extent_{
-        GUEST_ADDRESS_OF(framework::DebugTextExtentCounted)};
-    FakeRoutine<uint32_t(uint32_t, int32_t)> lookup_{GUEST_ADDRESS_OF(text::LookupText)};
 };
 
 // ---- caption windows -------------------------------------------------------------------

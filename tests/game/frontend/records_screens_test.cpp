@@ -905,3 +905,87 @@ TEST_F(RecordRowPanelTest, ScoreSuffixAndAlpha) {
 }
 
 }  // namespace
+
+// ---- the roll's lifetime through the task runner --------------------------------------------
+
+namespace {
+
+class RecordsRollLifetimeTest : public RecordsScreensTest {
+protected:
+    RecordsRollLifetimeTest() : RecordsScreensTest(32) {}
+    void SetUp() override {
+        RecordsScreensTest::SetUp();
+        ResetRecordsBlock(Records());
+        for (int32_t i = 3; i < 21; ++i) GuestPtr<RecordEntry>(GetRecordTable(Records(), 5) + 28 * i)->members[0] = 0xFF;
+        // The descriptors of the screen and of its header.
+        Store32(kRecordsScreenDescriptorAddress + 4, GUEST_ADDRESS_OF(UpdateRecordsRoll));
+        Store32(kScreenHeaderDescriptorAddress + 4, GUEST_ADDRESS_OF(UpdateScreenHeaderSlide));
+        StoreFloat(0x820040F4, 0.5f);  // the header slides for half a second
+        StoreFloat(0x820007DC, 0.25f);
+        input::PadTime()->framesPerSecond = 30;
+        input::PadTime()->frameStep = 1.0f;
+        RecordsRollImageData& d = g_recordsRollImageData;
+        d.sweepRate = 0.25f;
+        d.sineFactor = 0.25f;
+        d.introFade = 0.5f;
+        d.initialFade = 0.0f;
+        d.spawnLine = 100.0f;
+        d.spacingLine = 130.0f;
+        d.stopLine2 = 140.0f;
+        d.stopLine3 = 150.0f;
+        d.stopLine4 = 160.0f;
+        d.secondRowLine = 170.0f;
+        d.exitLine = 400.0f;
+        d.scrollSpeed = 5.0f;
+        d.fadeInStep = 1.0f;
+        d.fadeOutLength = 1.0f;
+    }
+    void TearDown() override {
+        g_recordsRollImageData = RecordsRollImageData{};
+        RecordsScreensTest::TearDown();
+    }
+    int LiveTasks() {
+        int n = 0;
+        for (uint32_t i = 0; i < nodes_; ++i) {
+            GuestPtr<TaskNode> node(manager_.Address() + sizeof(framework::TaskManager) + i * sizeof(TaskNode));
+            if (!framework::IsFreeTask(node)) ++n;
+        }
+        return n;
+    }
+    FakeRoutine<decltype(SpawnScreenObject)> objects_{&SpawnScreenObject};
+    FakeRoutine<decltype(GetIdListEntry)> portraits_{&GetIdListEntry};
+};
+
+TEST_F(RecordsRollLifetimeTest, FromTheSpawnToItsDoneBit) {
+    const GuestAddress node = SpawnRecordsScreen(Records(), 0, 0, nullptr, 5);
+    ASSERT_NE(node, 0u);
+    GuestPtr<RecordsRoll> roll(node);
+    EXPECT_EQ(roll->rowCount, 3);
+    bool opened = false, held = false;
+    int frames = 0;
+    while (IsRecordsScreenDone(Records()) == 0 && frames < 3000) {
+        framework::RunTaskList(manager_);
+        ++frames;
+        if (roll->state >= 2) opened = true;  // the header opened and cleared the start bit
+        if (roll->state == 8) held = true;     // the hold ended: the header slides out
+    }
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(held);
+    EXPECT_EQ(Records()->status & 0x0F, 0x0Fu);
+    EXPECT_EQ(Records()->status & kRecordsStatusFinishRequest, 0u);
+    for (int i = 0; i < 3; ++i) framework::RunTaskList(manager_);
+    EXPECT_EQ(LiveTasks(), 0);
+}
+
+TEST_F(RecordsRollLifetimeTest, TheFinishRequestEndsItEarly) {
+    ASSERT_NE(SpawnRecordsScreen(Records(), 0, 0, nullptr, 5), 0u);
+    for (int i = 0; i < 5; ++i) framework::RunTaskList(manager_);
+    EXPECT_EQ(IsRecordsScreenDone(Records()), 0);
+    SetRecordsBlockFlag(Records());
+    framework::RunTaskList(manager_);
+    EXPECT_EQ(IsRecordsScreenDone(Records()), 1);
+    for (int i = 0; i < 3; ++i) framework::RunTaskList(manager_);
+    EXPECT_EQ(LiveTasks(), 0);
+}
+
+}  // namespace

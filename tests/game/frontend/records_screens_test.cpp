@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/fight/objects/texture_sets.h"
+#include "game/fight/tasks/match_support.h"
 #include "game/flow/play_record.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
@@ -985,6 +986,119 @@ TEST_F(RecordsRollLifetimeTest, TheFinishRequestEndsItEarly) {
     framework::RunTaskList(manager_);
     EXPECT_EQ(IsRecordsScreenDone(Records()), 1);
     for (int i = 0; i < 3; ++i) framework::RunTaskList(manager_);
+    EXPECT_EQ(LiveTasks(), 0);
+}
+
+}  // namespace
+
+// ---- the browser's lifetime through the task runner ------------------------------------------
+
+namespace {
+
+class RecordsBrowserLifetimeTest : public RecordsScreensTest {
+protected:
+    RecordsBrowserLifetimeTest() : RecordsScreensTest(32) {}
+    void SetUp() override {
+        RecordsScreensTest::SetUp();
+        ResetRecordsBlock(Records());
+        element_ = Alloc(64);
+        panelElement_ = Alloc(64);
+        StoreFloat(panelElement_ + 20, 200.0f);
+        // The screen's element first, then each panel's.
+        elements_.Invokes([this](GuestPtr<TaskNode>, float, float, float, float, float, float, float, GuestAddress,
+                                 GuestAddress, GuestAddress, uint32_t) {
+            return spawnedElements_++ == 0 ? element_ : panelElement_;
+        });
+        descriptor_ = Alloc(16);
+        Store32(descriptor_ + 0, GUEST_ADDRESS_OF(StartRecordsBrowser));
+        Store32(descriptor_ + 4, GUEST_ADDRESS_OF(UpdateRecordsScreen));
+        panelDescriptor_ = Alloc(32);
+        Store32(panelDescriptor_ + 4, GUEST_ADDRESS_OF(UpdateRecordTablePanel));
+        for (GuestAddress& d : g_recordsTableImageData.variantDescriptors) d = panelDescriptor_;
+        arrows_.Invokes([](GuestAddress node, GuestAddress, GuestAddress, int32_t, uint32_t) {
+            Store32(node, framework::kGenericTaskDescriptorAddress);
+            return node;
+        });
+        g_recordsBrowserImageData.slideDuration = 5.0f;
+        g_recordsBrowserImageData.sineFactorA = 0.05f;
+        g_recordsBrowserImageData.sineFactorB = 1.0f;
+        input::PadTime()->frameStep = 1.0f;
+        pad_ = GuestPtr<input::PadInputRecord>(Alloc(sizeof(input::PadInputRecord)));
+        exit_ = Alloc(4);
+    }
+    void TearDown() override {
+        g_recordsTableImageData = RecordsTableImageData{};
+        g_recordsBrowserImageData = RecordsBrowserImageData{};
+        RecordsScreensTest::TearDown();
+    }
+    int LiveTasks() {
+        int n = 0;
+        for (uint32_t i = 0; i < nodes_; ++i)
+            if (!framework::IsFreeTask(GuestPtr<TaskNode>(manager_.Address() + sizeof(framework::TaskManager) +
+                                                           i * sizeof(TaskNode))))
+                ++n;
+        return n;
+    }
+    void Frame() { framework::RunTaskList(manager_); }
+
+    GuestAddress element_ = 0, panelElement_ = 0, descriptor_ = 0, panelDescriptor_ = 0, exit_ = 0;
+    int spawnedElements_ = 0;
+    GuestPtr<input::PadInputRecord> pad_;
+    FakeRoutine<decltype(SpawnScreenElementTask)> elements_{&SpawnScreenElementTask};
+    FakeRoutine<decltype(InitArrowSprite)> arrows_{&InitArrowSprite};
+    FakeRoutine<decltype(sound::PlaySoundEffect)> sound_{&sound::PlaySoundEffect};
+    FakeRoutine<decltype(RequestObjectClose)> close_{&RequestObjectClose};
+    FakeRoutine<decltype(DrawInfoPanelText)> info_{&DrawInfoPanelText};
+    FakeRoutine<decltype(flow::GetPlayTimeHms)> hms_{&flow::GetPlayTimeHms};
+    FakeRoutine<int32_t(int32_t, int32_t)> slots_{GUEST_ADDRESS_OF(progress::GetSlotStatus)};
+    FakeRoutine<decltype(framework::SetSceneKind0)> kind0_{&framework::SetSceneKind0};
+    FakeRoutine<decltype(framework::SetSceneKind6)> kind6_{&framework::SetSceneKind6};
+    FakeRoutine<void(GuestPtr<flow::PlayRecord>, GuestAddress, int32_t)> usage_{
+        GUEST_ADDRESS_OF(flow::GetUsageRankEntry)};
+    FakeRoutine<void(GuestPtr<flow::PlayRecord>, GuestAddress, int32_t, int32_t)> winRate_{
+        GUEST_ADDRESS_OF(flow::GetWinRateRankEntry)};
+    FakeRoutine<decltype(fight::IsVariantAvailable)> variants_{&fight::IsVariantAvailable};
+};
+
+TEST_F(RecordsBrowserLifetimeTest, FromItsStartThroughASlideToCancelAndFinish) {
+    GuestPtr<TaskNode> node = framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
+    ASSERT_TRUE(node);
+    node->descriptor = descriptor_;
+    GuestPtr<RecordsScreen> screen(node.Address());
+    screen->exitWord = exit_;
+    screen->padRecord = pad_.Address();
+    Store32(element_ + 24, 2);  // the screen's element is opening
+    Frame();                    // the start routine, then the first update
+    EXPECT_EQ(screen->state, 2) << "waiting for its element";
+    ASSERT_NE(screen->currentPanel, 0u);
+    Frame();
+    EXPECT_EQ(screen->state, 2);
+    Store32(element_ + 24, kElementShown);
+    Store32(panelElement_ + 24, kElementShown);
+    Frame();
+    EXPECT_EQ(screen->state, 0);
+    // Next: category 1 slides in and category 0's panel ends.
+    GuestPtr<RecordTablePanel>(screen->currentPanel)->padRecord = pad_.Address();
+    const GuestAddress first = screen->currentPanel;
+    pad_->repeat = 0x0400;
+    Frame();
+    pad_->repeat = 0;
+    EXPECT_EQ(screen->state, 1);
+    for (int i = 0; i < 10 && screen->state == 1; ++i) Frame();
+    EXPECT_EQ(screen->state, 0);
+    EXPECT_EQ(screen->shownCategory, 1);
+    EXPECT_NE(screen->currentPanel, first);
+    Frame();
+    // Cancel: both elements close, then the screen finishes and ends.
+    pad_->pressed = 0x4000;
+    Frame();
+    pad_->pressed = 0;
+    EXPECT_EQ(screen->state, 2);
+    Store32(element_ + 24, 5);
+    Store32(panelElement_ + 24, 5);
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(Load32(exit_), 1u);
+    EXPECT_EQ(kind0_.callCount(), 1u);
     EXPECT_EQ(LiveTasks(), 0);
 }
 

@@ -127,6 +127,7 @@ GuestAddress SpawnRecordsScreen(GuestPtr<RecordsBlock> block, GuestAddress textu
 void DrawCaptionWindow(GuestPtr<CaptionWindow> window);  // guest 0x82174F40
 // Task routine: the window and its time line. Also called DrawTimeRowText.
 void DrawCaptionWindowWithCounts(GuestPtr<CaptionWindow> window);  // guest 0x82175380
+// Task routine: the window and a value line (kind 14's row panel class draws it).
 void DrawCaptionWindowWithValues(GuestPtr<CaptionWindow> window);  // guest 0x82175710
 void UpdateScreenHeaderSlide(GuestPtr<ScreenHeader> header);       // guest 0x82175AD8
 void DrawScreenHeader(GuestPtr<ScreenHeader> header);              // guest 0x82175D38

@@ -153,7 +153,7 @@ GuestAddress ReadTeamRecordTable(GuestPtr<RecordsBlock> block, GuestAddress tabl
 // The default contents of every table; marks the block changed. Also called
 // SetUpMenuRecordSet (the progress reset's record set-up).
 void ResetRecordsBlock(GuestPtr<RecordsBlock> block);  // guest 0x82174348
-// Asks the records screen to finish (status bit 0x80).
+// Asks the records screen to finish (status bit 0x80). Also called ClosePanelPicture.
 void SetRecordsBlockFlag(GuestPtr<RecordsBlock> block);  // guest 0x821746D8
 // The records screen's done bit. Also called IsPanelPictureDone.
 int32_t IsRecordsScreenDone(GuestPtr<RecordsBlock> block);  // guest 0x821746E8

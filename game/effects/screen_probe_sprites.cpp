@@ -12,7 +12,7 @@
 #include "game/fight/objects/sprite_entries.h"
 #include "game/framework/math_native.h"
 #include "game/framework/random.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/records_screens.h"
 #include "game/input/pad_state.h"
 #include "game/render/immediate_draw.h"
 
@@ -198,7 +198,7 @@ void UpdateScreenProbeFader(GuestPtr<TaskNode> node) {
     const GuestAddress anchor = node.Address() + offsetof(ScreenProbeFaderNode, mpAnchor);
     Store32(anchor, Load32(probe.Address() + offsetof(ScreenProbeRecord, projectedX)));
     Store32(anchor + 4, Load32(probe.Address() + offsetof(ScreenProbeRecord, projectedY)));
-    f->mpAnchor.z = frontend::GetCaptionWindowConstant();
+    f->mpAnchor.z = CallRegistered<&frontend::GetCaptionWindowConstant>();
 }
 GUEST_ROUTINE_AT(0x8217ae88, UpdateScreenProbeFader);
 

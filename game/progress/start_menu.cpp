@@ -14,6 +14,7 @@
 #include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_screens.h"
+#include "game/frontend/records_tables.h"
 #include "game/frontend/screens.h"
 #include "game/frontend/select_resident.h"
 #include "game/input/pad_state.h"
@@ -202,7 +203,7 @@ void ResetGameProgress(GuestPtr<StartMenuTask>) {
     ClearStatusTable();
     ClearProgressRecord(flow::GetPlayRecord());
     xapi::XMemCpy(0x825A091C, 0x825A0A2C, 272);
-    frontend::SetUpMenuRecordSet(0x82516DC0);
+    CallRegistered<&frontend::ResetRecordsBlock>(frontend::Records());
     std::memset(HostPtr(0x82575310), 0, 560);
     std::memset(HostPtr(0x825A15E8), 0, 52);
     std::memset(HostPtr(0x825A0EF4), 0, 31);

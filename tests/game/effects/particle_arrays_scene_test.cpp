@@ -10,7 +10,7 @@
 #include "game/effects/particle_effects.h"
 #include "game/effects/screen_probe.h"
 #include "game/framework/random.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/records_screens.h"
 #include "particle_array_fixture.h"
 #include "runtime/function_table.h"
 #include "support/host_allocations.h"

@@ -8,7 +8,7 @@
 #include "game/effects/particle_effects.h"
 #include "game/effects/screen_probe.h"
 #include "game/framework/math_native.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/records_screens.h"
 #include "game/render/frame_globals.h"
 #include "game/render/render_pass.h"
 #include "game/render/view_records.h"

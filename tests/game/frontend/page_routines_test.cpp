@@ -12,6 +12,7 @@
 #include "game/flow/match_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_screens.h"
+#include "game/frontend/records_tables.h"
 #include "game/frontend/screens.h"
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"
@@ -233,8 +234,8 @@ TEST_F(StartUpTest, ActivePadWord) {
 
 TEST_F(StartUpTest, PanelFloatsSkipAnIndexPastTheTable) {
     StoreFloat(0x82000958, 2.0f);
-    FakeRoutine panel(&SetUpCharacterPanel);
-    panel.Invokes([](GuestAddress, GuestAddress record, int32_t kind, int32_t index) {
+    FakeRoutine panel(&FillRecordRow);
+    panel.Invokes([](GuestPtr<RecordsBlock>, GuestAddress record, int32_t kind, int32_t index) {
         EXPECT_EQ(kind, 14);
         // Panel i names slot 24 - i; panel 3 names 25, panel 4 names 200.
         const uint32_t slot = index == 3 ? 25 : index == 4 ? 200 : static_cast<uint32_t>(24 - index);
@@ -244,7 +245,7 @@ TEST_F(StartUpTest, PanelFloatsSkipAnIndexPastTheTable) {
     StoreFloat(kCharacterPanelFloatsAddress + 4 * 25, 123.0f);  // the word after the table
     FillCharacterPanelFloats();
     ASSERT_EQ(panel.callCount(), 25u);
-    EXPECT_EQ(std::get<0>(panel.calls()[0]), 0x82516DC0u);
+    EXPECT_EQ(std::get<0>(panel.calls()[0]).Address(), 0x82516DC0u);
     EXPECT_EQ(LoadFloat(kCharacterPanelFloatsAddress + 4 * 24), 0.0f);
     EXPECT_EQ(LoadFloat(kCharacterPanelFloatsAddress + 4 * 0), 48.0f);
     EXPECT_EQ(LoadFloat(kCharacterPanelFloatsAddress + 4 * 25), 123.0f);

@@ -17,6 +17,7 @@
 #include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
 #include "game/frontend/list_records.h"
+#include "game/frontend/records_tables.h"
 #include "game/frontend/screens.h"
 #include "game/frontend/select_resident.h"
 #include "game/input/pad_state.h"
@@ -149,7 +150,7 @@ protected:
         &framework::SpawnFileLoadTask},
         counted_{&framework::SpawnCountedFileLoadTask};
     FakeRoutine<void()> options_{&frontend::ResetOptionRecords}, pads_{&frontend::ResetPadConfigRecords};
-    FakeRoutine<void(A)> records_{&frontend::SetUpMenuRecordSet};
+    FakeRoutine<void(A)> records_{GUEST_ADDRESS_OF(frontend::ResetRecordsBlock)};
     FakeRoutine<void()> recent_{&online::ClearRecentIds};
 };
 

@@ -16,6 +16,7 @@
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
+#include "game/frontend/records_tables.h"
 #include "game/frontend/screens.h"
 #include "game/frontend/select_resident.h"
 #include "game/input/pad_state.h"
@@ -185,7 +186,7 @@ TEST_F(StartMenuTest, SetUpWithThePoolExhaustedRunsWithoutItsBackground) {
     task_->packageBuffer = platform::OperatorNew(kStartMenuPackageBytes);
     task_->packageSize = 64;
     FakeRoutine<void()> options(&frontend::ResetOptionRecords), pads(&frontend::ResetPadConfigRecords);
-    FakeRoutine<void(A)> records(&frontend::SetUpMenuRecordSet);
+    FakeRoutine<void(A)> records(GUEST_ADDRESS_OF(frontend::ResetRecordsBlock));
     FakeRoutine<void()> recent(&online::ClearRecentIds);
     FakeRoutine<A(A, A, int32_t, A, uint32_t, A, A, A, A, A)> screenObject(&frontend::SpawnScreenObject);
     task_->state = 2;
@@ -261,7 +262,7 @@ TEST_F(StartMenuTest, AFailedReadEndsTheWaitAndSetUpBuildsNothingFromIt) {
     StartMenuWaitLoadState(task_);
     EXPECT_EQ(task_->state, 2);
     FakeRoutine<void()> options(&frontend::ResetOptionRecords), pads(&frontend::ResetPadConfigRecords);
-    FakeRoutine<void(GuestAddress)> records(&frontend::SetUpMenuRecordSet);
+    FakeRoutine<void(GuestAddress)> records(GUEST_ADDRESS_OF(frontend::ResetRecordsBlock));
     FakeRoutine<void()> recent(&online::ClearRecentIds);
     FakeRoutine<GuestAddress(GuestAddress, GuestAddress, int32_t, GuestAddress, uint32_t, GuestAddress,
                              GuestAddress, GuestAddress, GuestAddress, GuestAddress)>
@@ -503,7 +504,7 @@ TEST_F(StartMenuTest, TheBackgroundTakesWhatThePoolGivesWhereverItRunsOut) {
 
 TEST_F(StartMenuTest, ResetGameProgressClearsTheRecordsAndTheSaveCreatorMark) {
     FakeRoutine<void()> options(&frontend::ResetOptionRecords), pads(&frontend::ResetPadConfigRecords);
-    FakeRoutine<void(GuestAddress)> records(&frontend::SetUpMenuRecordSet);
+    FakeRoutine<void(GuestAddress)> records(GUEST_ADDRESS_OF(frontend::ResetRecordsBlock));
     Progress()->saveCreatedByUser = 1;
     Store8(kSavingDisabledAddress, 1);
     Store8(0x825A0EF4 + 30, 5);
@@ -534,7 +535,7 @@ TEST_F(StartMenuTest, ResetGameProgressWritesInItsOrder) {
     auto table = StatusTable();
     GuestPtr<flow::PlayRecord> play = flow::GetPlayRecord();
     FakeRoutine<void()> options(&frontend::ResetOptionRecords), pads(&frontend::ResetPadConfigRecords);
-    FakeRoutine<void(GuestAddress)> records(&frontend::SetUpMenuRecordSet);
+    FakeRoutine<void(GuestAddress)> records(GUEST_ADDRESS_OF(frontend::ResetRecordsBlock));
     options.Invokes([&] { order.push_back("options"); });
     pads.Invokes([&] {
         order.push_back("pads");

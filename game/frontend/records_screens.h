@@ -1,0 +1,244 @@
+// The records screens: the roll that introduces a table's rows (its screen
+// task, layer groups, header with its slide, caption windows and row set-ups)
+// and the records browser's start, page gate and end routines.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "game/framework/task.h"
+#include "game/frontend/records_tables.h"
+#include "guest/kit.h"
+
+namespace game::frontend {
+
+// ---- records -------------------------------------------------------------------------
+
+// A caption window: a text block following an anchor; the record row panels
+// are caption windows. Also called RecordRowPanel.
+struct CaptionWindow {
+    uint8_t header[80];          // +0x00  the task node's header (class word at +0)
+    be<uint32_t> portrait;       // +0x50  the portrait child
+    uint8_t pad_54[16];          // +0x54
+    be<uint32_t> position;       // +0x64  the anchor (four floats)
+    be<uint32_t> alpha;          // +0x68  the alpha float, or 0 (opaque)
+    be<uint32_t> slotFlag;       // +0x6C  the spawner's slot flag byte
+    char caption[16];            // +0x70  empty: the character's name is shown
+    char label[8];               // +0x80  the right-hand label (the rank text)
+    be<int32_t> character;       // +0x88  character index 0..24
+    be<float> anchor[4];         // +0x8C  the text lines' anchor
+    be<int32_t> values[9];       // +0x9C  the class's values (+156 .. +188)
+};
+static_assert(offsetof(CaptionWindow, position) == 100 && offsetof(CaptionWindow, alpha) == 104);
+static_assert(offsetof(CaptionWindow, caption) == 112 && offsetof(CaptionWindow, label) == 128);
+static_assert(offsetof(CaptionWindow, character) == 136 && offsetof(CaptionWindow, values) == 156);
+static_assert(sizeof(CaptionWindow) == 192);
+
+// The header bar with its title and help texts, sliding in and out.
+struct ScreenHeader {
+    uint8_t header[80];          // +0x00
+    be<float> titleOffset[4];    // +0x50
+    be<float> secondOffset[4];   // +0x60
+    be<float> thirdOffset[4];    // +0x70
+    be<float> helpOffset[4];     // +0x80
+    be<uint32_t> slideState;     // +0x90  0 still, 1 opening, 2 closing
+    uint8_t pad_94[4];           // +0x94
+    be<uint32_t> counter;        // +0x98
+    be<uint32_t> request;        // +0x9C  the request byte: bit 0 open, bit 1 close
+};
+static_assert(offsetof(ScreenHeader, titleOffset) == 80 && offsetof(ScreenHeader, helpOffset) == 128);
+static_assert(offsetof(ScreenHeader, slideState) == 144 && offsetof(ScreenHeader, counter) == 152);
+static_assert(offsetof(ScreenHeader, request) == 156 && sizeof(ScreenHeader) == 160);
+
+// The records roll (the records screen's task).
+struct RecordsRoll {
+    uint8_t header[80];          // +0x00  (state byte +36: 12 ends the task)
+    be<float> slots[5][4];       // +0x50  x, y, z, fade of each slot
+    uint8_t slotFlags[5];        // +0xA0  0x02: a panel occupies the slot; 1 sends it away
+    uint8_t showOrder[5];        // +0xA5
+    uint8_t occupied;            // +0xAA  (+170)
+    uint8_t nextSlot;            // +0xAB
+    be<float> introA[4];         // +0xAC
+    be<float> introB[4];         // +0xBC
+    uint8_t state;               // +0xCC  (+204) 0..9
+    uint8_t kind;                // +0xCD  (+205)
+    uint8_t shown;               // +0xCE
+    uint8_t rowCount;            // +0xCF  (+207)
+    be<float> timer;             // +0xD0  (+208)
+    be<uint32_t> status;         // +0xD4  (+212) the status word's address
+    be<uint32_t> frameCounter;   // +0xD8  (+216)
+    uint8_t flags;               // +0xDC  (+220) 0x01 waits to start, 0x02 holds; the header's request byte
+    uint8_t introFlags[2];       // +0xDD
+    uint8_t pad_DF;              // +0xDF
+};
+static_assert(offsetof(RecordsRoll, slotFlags) == 160 && offsetof(RecordsRoll, occupied) == 170);
+static_assert(offsetof(RecordsRoll, introA) == 172 && offsetof(RecordsRoll, state) == 204);
+static_assert(offsetof(RecordsRoll, rowCount) == 207 && offsetof(RecordsRoll, timer) == 208);
+static_assert(offsetof(RecordsRoll, frameCounter) == 216 && offsetof(RecordsRoll, flags) == 220);
+static_assert(offsetof(RecordsRoll, introFlags) == 221 && sizeof(RecordsRoll) == 224);
+
+// ---- globals -------------------------------------------------------------------------
+
+inline constexpr GuestAddress kRecordsSecondWordAddress = 0x82576A94;  // handed to the first layer group
+inline constexpr GuestAddress kRecordsTextureSetAddress = 0x82576A98;  // the screen's TextureSetHolder
+inline constexpr GuestAddress kRecordsTitleIndexAddress = 0x82576A9C;
+// 17 entries of 8 bytes: +0 the title text, +4 the title bar's first element.
+inline constexpr GuestAddress kRecordsTitleTableAddress = 0x82518E68;
+inline constexpr int kRecordsTitleCount = 17;
+
+// Descriptors, tags and constants of the game image.
+inline constexpr GuestAddress kRecordsScreenDescriptorAddress = 0x8200EA90;
+inline constexpr GuestAddress kScreenHeaderDescriptorAddress = 0x8200EA50;
+inline constexpr GuestAddress kTimeRowDescriptorAddress = 0x8200E914;
+inline constexpr GuestAddress kNumberedTimeRowDescriptorAddress = 0x8200E928;
+inline constexpr GuestAddress kCaptionWindowConstantAddress = 0x8200E7CC;
+
+// Host memory: constants of the roll no address is known for; the image
+// loader or a test fills them (the defaults are sentinels).
+struct RecordsRollImageData {
+    float sweepRate = -1.0f;        // intro t per unit of timer
+    float sineFactor = -2.0f;       // angle of the sweep at t = 1
+    float introKeysA[2][4] = {{-3.0f, -3.0f, -3.0f, 1.0f}, {-4.0f, -4.0f, -4.0f, 1.0f}};
+    float introKeysB[2][4] = {{-5.0f, -5.0f, -5.0f, 1.0f}, {-6.0f, -6.0f, -6.0f, 1.0f}};
+    float introFade = -7.0f;
+    float initialFade = -8.0f;
+    float spawnLine = -9.0f;
+    float spacingLine = -10.0f;
+    float stopLine2 = -11.0f;
+    float stopLine3 = -12.0f;
+    float stopLine4 = -13.0f;
+    float secondRowLine = -14.0f;
+    float exitLine = -15.0f;
+    float scrollSpeed = -16.0f;
+    float fadeInStep = -17.0f;
+    float fadeOutLength = -18.0f;
+};
+inline RecordsRollImageData g_recordsRollImageData{};
+
+// ---- routines ------------------------------------------------------------------------
+
+// The caption window's fixed value (an image float). Also called GetFixedPanelValue.
+float GetCaptionWindowConstant();  // guest 0x82174DC0
+// Spawns the records screen (roll) of `kind` under `parent`; the node, or 0.
+// Also called ShowPanelPicture.
+GuestAddress SpawnRecordsScreen(GuestPtr<RecordsBlock> block, GuestAddress textureSet, GuestAddress secondWord,
+                                GuestPtr<framework::TaskNode> parent, int32_t kind);  // guest 0x82174668
+// Draws the caption and the label. Also called DrawRecordPanelBase.
+void DrawCaptionWindow(GuestPtr<CaptionWindow> window);  // guest 0x82174F40
+// Task routine: the window and its time line. Also called DrawTimeRowText.
+void DrawCaptionWindowWithCounts(GuestPtr<CaptionWindow> window);  // guest 0x82175380
+// Task routine: the window and a value line (kind 14's row panel class draws it).
+void DrawCaptionWindowWithValues(GuestPtr<CaptionWindow> window);  // guest 0x82175710
+void UpdateScreenHeaderSlide(GuestPtr<ScreenHeader> header);       // guest 0x82175AD8
+void DrawScreenHeader(GuestPtr<ScreenHeader> header);              // guest 0x82175D38
+GuestAddress SpawnLayerGroupTask(GuestPtr<framework::TaskNode> parent, int32_t priority, uint32_t word,
+                                 int32_t depth, GuestAddress tag);  // guest 0x82176250
+// The row panels' shared set-up. Also called SetUpRecordRow.
+GuestAddress InitRecordRowPanel(GuestAddress node, int32_t rank, int32_t character, int32_t variant,
+                                GuestAddress name, GuestAddress position, GuestAddress fade,
+                                GuestAddress slotFlag);  // guest 0x82176320
+// Also called InitTimeRecordRowPanel.
+GuestAddress SetUpRecordTimeRow(GuestAddress node, int32_t rank, int32_t character, int32_t variant,
+                                GuestAddress name, int32_t minutes, int32_t seconds, int32_t hundredths,
+                                GuestAddress position, GuestAddress fade, GuestAddress slotFlag);  // guest 0x82176778
+// Also called InitScoreRecordRowPanel.
+GuestAddress SetUpRecordTimeRowWithNumber(GuestAddress node, int32_t number, int32_t rank, int32_t character,
+                                          int32_t variant, GuestAddress name, int32_t minutes, int32_t seconds,
+                                          int32_t hundredths, int32_t word, GuestAddress position,
+                                          GuestAddress fade, GuestAddress slotFlag);  // guest 0x82176800
+GuestAddress SetUpScreenHeader(GuestPtr<ScreenHeader> header, int32_t title, GuestAddress request);  // guest 0x82176938
+GuestAddress SetUpRecordsScreen(GuestPtr<RecordsRoll> node, GuestAddress textureSet, GuestAddress secondWord,
+                                int32_t kind, GuestAddress status);  // guest 0x82176D08
+// Host memory: constants of the row panels no address is known for; the
+// image loader or a test fills them (class words, tags, formats and styles
+// are guest addresses, 0 meaning not known; the floats are sentinels).
+struct RecordRowPanelImageData {
+    GuestAddress panelTag = 0;              // the task name of a row panel
+    GuestAddress baseClass = 0;             // the shared class word
+    GuestAddress teamClass = 0, usageClass = 0, winRateClass = 0;
+    GuestAddress frameTag = 0, bandTag = 0, portraitTag = 0;
+    uint32_t frameElement = 0, bandElement = 0;
+    GuestAddress frameParameters = 0, bandParameters = 0, portraitParameters = 0;
+    float frameSize[2] = {-301.0f, -302.0f}, bandSize[2] = {-303.0f, -304.0f}, portraitSize[2] = {-305.0f, -306.0f};
+    float anchorOffset[3] = {-307.0f, -308.0f, -309.0f};
+    float alphaScale = -310.0f;             // fade to an alpha byte
+    GuestAddress rankFormat = 0;            // the rank text's format (one text)
+    GuestAddress lineStyle = 0;             // printed with the line's alpha
+    float lineOffsets[2][2] = {{-311.0f, -312.0f}, {-313.0f, -314.0f}};
+    GuestAddress scoreSuffix = 0;           // the suffix of a score of 50 or more
+    GuestAddress statFormat = 0;            // (x, y, text, value)
+};
+inline RecordRowPanelImageData g_recordRowPanelImageData{};
+
+GuestAddress InitTeamRecordRowPanel(GuestAddress node, int32_t rank, GuestAddress members, GuestAddress bytes,
+                                    GuestAddress name, int32_t minutes, int32_t seconds, int32_t hundredths,
+                                    GuestAddress position, GuestAddress fade, GuestAddress slotFlag);
+// Draw routines of the row panel classes.
+void DrawScoreRowText(GuestPtr<CaptionWindow> panel);
+void DrawStatRowText(GuestPtr<CaptionWindow> panel);
+
+// The roll's per-frame routine.
+void UpdateRecordsRoll(GuestPtr<RecordsRoll> roll);
+// Spawns the panel of row `index` of the owner's kind into a slot.
+void SpawnRecordRowPanel(GuestPtr<RecordsRoll> owner, int32_t index, GuestAddress position, GuestAddress slotFlag);
+
+// ---- the browser ---------------------------------------------------------------------
+
+// The records browser's screen in its task node.
+struct RecordsScreen {
+    uint8_t header[80];             // +0x00
+    be<uint32_t> exitWord;          // +0x50  receives 1 when the screen has finished
+    be<uint32_t> padRecord;         // +0x54
+    be<uint32_t> textureSet;        // +0x58  the arrows' texture set
+    be<uint32_t> element;           // +0x5C  the background element's work area
+    be<uint32_t> currentPanel;      // +0x60
+    be<uint32_t> incomingPanel;     // +0x64
+    be<float> basePosition[4];      // +0x68
+    be<float> currentPosition[4];   // +0x78
+    be<float> incomingPosition[4];  // +0x88
+    be<float> slideVector[4];       // +0x98
+    be<int32_t> nextState;          // +0xA8
+    be<int32_t> state;              // +0xAC  0 browsing, 1 sliding, 2 closing, 3 finishing
+    be<int32_t> cursor;             // +0xB0
+    be<int32_t> shownCategory;      // +0xB4
+    be<float> slideTime;            // +0xB8
+    be<int32_t> blinkCounter;       // +0xBC
+    be<uint32_t> arrows[4];         // +0xC0  upper, lower and the two category arrows
+};
+static_assert(offsetof(RecordsScreen, exitWord) == 80 && offsetof(RecordsScreen, basePosition) == 104);
+static_assert(offsetof(RecordsScreen, slideVector) == 152 && offsetof(RecordsScreen, state) == 172);
+static_assert(offsetof(RecordsScreen, blinkCounter) == 188 && offsetof(RecordsScreen, arrows) == 192);
+static_assert(sizeof(RecordsScreen) == 208);
+
+inline constexpr int kRecordCategoryCount = 17;
+
+// Host memory: constants of the browser no address is known for; the image
+// loader or a test fills them (formats and styles are guest addresses, 0
+// prints nothing; the floats' defaults are sentinels).
+struct RecordsBrowserImageData {
+    float slideNext = -201.0f, slidePrevious = -202.0f;
+    float slideDuration = -203.0f, sineFactorA = -204.0f, sineFactorB = -205.0f;
+    GuestAddress textStyle = 0, numberMeasureFormat = 0, numberFormat = 0, playTimeFormat = 0;
+    float numberRightEdge = -206.0f, numberY = -207.0f, playTimeX = -208.0f, playTimeY = -209.0f;
+    float arrowWidth = -210.0f, arrowHeight = -211.0f;
+    float orientation2 = -212.0f, orientation3 = -213.0f;
+    GuestAddress categoryTaskNames[kRecordCategoryCount] = {};
+};
+inline RecordsBrowserImageData g_recordsBrowserImageData{};
+
+// Also called SetUpArrowSprite.
+GuestAddress InitArrowSprite(GuestAddress node, GuestAddress textureSet, GuestAddress position, int32_t orientation,
+                             uint32_t initial);  // guest 0x8216ED68
+// The records browser's per-frame routine.
+void UpdateRecordsScreen(GuestPtr<RecordsScreen> screen);
+// 1 when the records page may be shown. Also called IsRecordCategoryAvailable.
+int32_t IsRecordPageUnlocked(GuestAddress unused, int32_t page);  // guest 0x821700D0
+void ReleaseTextureSetAt88(GuestPtr<framework::TaskNode> node);   // guest 0x821701A8
+void ReleaseTextureSetAt116(GuestPtr<framework::TaskNode> node);  // guest 0x82171300
+// Also called SetUpBrowserListPanel.
+GuestAddress InitRecordTablePanel0(GuestAddress node, GuestAddress position, int32_t flag,
+                                   int32_t kind);  // guest 0x82171B70
+// Task start routine of the records browser. Also called InitRecordsScreen.
+void StartRecordsBrowser(GuestPtr<framework::TaskNode> node);  // guest 0x82172160
+
+}  // namespace game::frontend

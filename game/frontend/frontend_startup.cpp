@@ -20,7 +20,7 @@ constexpr GuestAddress kCameraInput = 0x825B34E0;
 constexpr GuestAddress kCameraFloatA = 0x82006F94;
 constexpr GuestAddress kCameraFloatB = 0x82006FF8;
 constexpr GuestAddress kCameraFloatC = 0x82006FF4;
-// Room on the stack for the screen-object record SetUpCharacterPanel fills;
+// Room on the stack for the record row FillRecordRow fills;
 // the front end reads its byte +0 (the panel's slot) and float +36.
 constexpr uint32_t kPanelRecordSize = 0x100;
 constexpr uint32_t kPanelRecordValue = 36;
@@ -33,7 +33,7 @@ void FillCharacterPanelFloats() {
     guest::GuestStackFrame frame(kPanelRecordSize + 16);
     const GuestAddress record = frame.Take(kPanelRecordSize, 16);
     for (int32_t i = 0; i < kCharacterPanelFloatCount; ++i) {
-        SetUpCharacterPanel(kPanelTemplate, record, kPanelKind, i);
+        FillRecordRow(kPanelTemplate, record, kPanelKind, i);
         const uint32_t b = Load8(record);
         // The console stored at 0x82574FE8 + 4 * b with b unchecked: a byte
         // of 25 or more wrote past the 25 floats. Such a panel is skipped.

@@ -11,9 +11,8 @@ GUEST_PENDING_AT(0x82174DC0, GetCaptionWindowConstant, ());
 GUEST_PENDING_AT(0x8219A7A8, ClearFighterPanelWords, (GuestAddress object, GuestAddress fighter), object, fighter);
 GUEST_PENDING_AT(0x8219A7D8, RefreshPlayerPadEntry, (GuestAddress object, GuestAddress fighter), object, fighter);
 
-GUEST_PENDING_AT(0x821746F8, SetUpCharacterPanel,
-                 (GuestAddress templateRecord, GuestAddress record, int32_t kind, int32_t index), templateRecord,
-                 record, kind, index);
+GUEST_PENDING_AT(0x821746F8, FillRecordRow, (GuestAddress block, GuestAddress row, int32_t kind, int32_t index),
+                 block, row, kind, index);
 
 // ---- reached by the fighter damage step (not built yet) ----
 GUEST_PENDING_AT(0x8219A8C8, QueryPadRumble, (GuestAddress service, int32_t pad), service, pad);

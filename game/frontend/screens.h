@@ -35,10 +35,11 @@ float GetCaptionWindowConstant();  // guest 0x82174DC0
 void ClearFighterPanelWords(GuestAddress object, GuestAddress fighter);  // guest 0x8219A7A8
 void RefreshPlayerPadEntry(GuestAddress object, GuestAddress fighter);   // guest 0x8219A7D8
 
-// Fills a screen-object record for character panel `index` (0..24) from a
-// template; the front end reads the record's byte +0 and float +36.
-void SetUpCharacterPanel(GuestAddress templateRecord, GuestAddress record, int32_t kind,
-                         int32_t index);  // guest 0x821746F8
+// Fills the 48-byte row `row` with entry `index` of the table of `kind` in
+// the records block (kinds 14..16: the character statistics rows); the front
+// end reads the row's byte +0 and float +36, the selection screen its byte +0
+// and score word +16. Also called SetUpCharacterPanel.
+void FillRecordRow(GuestAddress block, GuestAddress row, int32_t kind, int32_t index);  // guest 0x821746F8
 
 // ---- reached by the fighter damage step (not built yet) ----
 // Non-zero when the pad may rumble (the pad-rumble service object, the pad).

@@ -63,11 +63,22 @@ struct SelectionGlobals {
     GuestPtr<StageEntryRow> stageEntryTablePointer;  // +0x08  StageEntryTablePointer
     be<uint32_t> stageItemTable;                 // +0x0C  StageItemTable: the 16 stage item nodes
     be<uint32_t> gridCellTable;                  // +0x10  GridCellTable: 30 words, the cells' nodes
-    uint8_t pad_14[12];                          // +0x14
+    uint8_t exchangeFlags;                       // +0x14  ExchangeFlags: bit 0 the peer's choice, bit 1 its answer
+    uint8_t pad_15[3];                           // +0x15
+    be<uint32_t> onlineNamePlateA;               // +0x18  OnlineNamePlateA: side 0's name plate, or 0
+    be<uint32_t> onlineNamePlateB;               // +0x1C  OnlineNamePlateB
+    // The three OnlineSessionCopy words: the session's words +100 and +104
+    // and its voice flag (+116), which the peer status icons read as
+    // PeerIconsEnableWord.
+    be<int32_t> onlineSessionCopyA;              // +0x20
+    be<int32_t> onlineSessionCopyB;              // +0x24
+    be<uint32_t> peerIconsEnableWord;            // +0x28
+    uint8_t pad_2C[20];                          // +0x2C
 };
 static_assert(offsetof(SelectionGlobals, gridRowTablePointer) == 4);
-static_assert(offsetof(SelectionGlobals, gridCellTable) == 16);
-static_assert(sizeof(SelectionGlobals) == 32);
+static_assert(offsetof(SelectionGlobals, gridCellTable) == 16 && offsetof(SelectionGlobals, exchangeFlags) == 20);
+static_assert(offsetof(SelectionGlobals, onlineNamePlateA) == 24 && offsetof(SelectionGlobals, peerIconsEnableWord) == 40);
+static_assert(sizeof(SelectionGlobals) == 64);
 
 inline GuestPtr<SelectionGlobals> Selection() { return GuestPtr<SelectionGlobals>(kSelectionGlobalsAddress); }
 
@@ -162,12 +173,25 @@ static_assert(offsetof(ValueLabel, width) == 128 && offsetof(ValueLabel, pulse) 
 
 // The panel of a side's information pages (the fields the page cursor uses).
 struct InfoPanelTask {
-    uint8_t pad_000[310];                 // +0x000
+    uint8_t pad_000[0xF0];                // +0x000  the task node's header and the panel's sprites
+    be<uint32_t> wordF0;                  // +0x0F0  0 at set-up
+    be<uint32_t> wordF4;                  // +0x0F4  0 at set-up
+    uint8_t pad_0F8[0x25];                // +0x0F8
+    uint8_t byte11D;                      // +0x11D  0 at set-up
+    uint8_t pad_11E[0x16];                // +0x11E
+    be<int16_t> side;                     // +0x134
     be<int16_t> page;                     // +0x136  Page: 0..10
-    uint8_t pad_138[24];                  // +0x138
+    be<uint32_t> textureData;             // +0x138  the screen's texture data
+    be<uint32_t> textures;                // +0x13C  the panel's TextureSetHolder, or 0
+    uint8_t pad_140[12];                  // +0x140
+    be<int16_t> shownPage;                // +0x14C  -1 at set-up
+    uint8_t pad_14E[2];                   // +0x14E
     uint8_t pageUsable[kInfoPanelPages];  // +0x150
     uint8_t pad_15B[1];                   // +0x15B
 };
+static_assert(offsetof(InfoPanelTask, wordF0) == 240 && offsetof(InfoPanelTask, byte11D) == 285);
+static_assert(offsetof(InfoPanelTask, side) == 308 && offsetof(InfoPanelTask, textureData) == 312);
+static_assert(offsetof(InfoPanelTask, textures) == 316 && offsetof(InfoPanelTask, shownPage) == 332);
 static_assert(offsetof(InfoPanelTask, page) == 310 && offsetof(InfoPanelTask, pageUsable) == 336);
 
 // ---- the selection screen's task ----------------------------------------------------------
@@ -175,12 +199,20 @@ static_assert(offsetof(InfoPanelTask, page) == 310 && offsetof(InfoPanelTask, pa
 inline constexpr int32_t kSelectionStates = 9;
 inline constexpr int32_t kSelectionExitState = 8;
 
+// The online manager's listener object at the start of the screen's work
+// area: its class word; the fields it reads are the task's own.
+struct SelectionListener {
+    be<uint32_t> vtable;  // +0x00
+};
+static_assert(sizeof(SelectionListener) == 4);
+
 struct SelectionScreenTask {
     uint8_t pad_000[0x0C];                 // +0x000  the task node's header
     be<uint32_t> parent;                   // +0x00C  the match session task; its word +68 is the outcome
     uint8_t pad_010[2];                    // +0x010
     be<uint16_t> runMask;                  // +0x012
-    uint8_t pad_014[0x0C];                 // +0x014
+    uint8_t pad_014[8];                    // +0x014
+    be<uint32_t> word1C;                   // +0x01C  1 once the start routine has run
     be<uint32_t> frameHook;                // +0x020
     uint8_t pad_024[0x19];                 // +0x024
     uint8_t setUpDone;                     // +0x03D
@@ -188,7 +220,7 @@ struct SelectionScreenTask {
     be<int32_t> framesInState;             // +0x044  FramesInState
     be<float> stageListScale;              // +0x048
     uint8_t pad_04C[4];                    // +0x04C
-    be<uint32_t> listener;                 // +0x050  the online listener object's class word
+    SelectionListener listener;            // +0x050  SelectionListener: the online manager's listener object
     be<int32_t> state;                     // +0x054  State 0..8
     be<int32_t> lastMainState;             // +0x058  the last of 0..6 the dispatcher ran
     be<int16_t> sideJoined[2];             // +0x05C
@@ -214,14 +246,14 @@ struct SelectionScreenTask {
     be<int16_t> sideLookExtra[2];          // +0x100
     GuestPtr<StageList> stageList;         // +0x104
     be<float> stageCarousel[4];            // +0x108
-    uint8_t pad_118[4];                    // +0x118
+    be<float> pulsePhase;                  // +0x118  PulsePhase: the instruction colour's phase
     be<int16_t> stageChooserSide;          // +0x11C
     be<int16_t> stageConfirmed;            // +0x11E
     be<uint32_t> sideReturnMask;           // +0x120
     be<uint32_t> stagePreview;             // +0x124
     be<uint32_t> stageBanner;              // +0x128
     be<uint32_t> sideItem[2];              // +0x12C
-    uint8_t pad_134[2];                    // +0x134
+    be<int16_t> exitStarted;               // +0x134  ExitStarted: the exit state's first frame has run
     be<int16_t> stageStep;                 // +0x136
     be<int16_t> teamSelect;                // +0x138
     be<int16_t> maxMembers;                // +0x13A
@@ -250,6 +282,29 @@ static_assert(offsetof(SelectionScreenTask, limitCounter) == 328 && offsetof(Sel
 static_assert(offsetof(SelectionScreenTask, overlayScreenId) == 336);
 static_assert(offsetof(SelectionScreenTask, recordValueByCharacter) == 340);
 static_assert(offsetof(SelectionScreenTask, screenTextures) == 408 && sizeof(SelectionScreenTask) == 416);
+static_assert(offsetof(SelectionScreenTask, listener) == 80 && offsetof(SelectionScreenTask, exitStarted) == 308);
+static_assert(offsetof(SelectionScreenTask, pulsePhase) == 280 && offsetof(SelectionScreenTask, onlineStage) == 412);
+
+// ---- the match session task ------------------------------------------------------------------
+
+// The parent of the selection screen: a task node whose word +68 carries the
+// selection's outcome.
+struct MatchSessionTask {
+    uint8_t pad_000[0x44];                 // +0x000  the task node's header
+    be<int32_t> matchOutcome;              // +0x044  MatchOutcome: 0 waiting, > 0 the match, < 0 leave
+    uint8_t pad_048[0x158];                // +0x048
+};
+static_assert(offsetof(MatchSessionTask, matchOutcome) == 68 && sizeof(MatchSessionTask) == 416);
+
+// The online notice task of game mode 17.
+struct OnlineNoticeTask {
+    uint8_t pad_00[0x50];                  // +0x00  the task node's header
+    be<uint32_t> hostFlag;                 // +0x50  the local console hosts the session
+    be<uint32_t> text;                     // +0x54  the notice's text
+    be<uint32_t> word58;                   // +0x58  0
+};
+static_assert(offsetof(OnlineNoticeTask, hostFlag) == 80 && offsetof(OnlineNoticeTask, text) == 84);
+static_assert(offsetof(OnlineNoticeTask, word58) == 88);
 
 // ---- a side's presentation task and level object ----------------------------------------------
 
@@ -712,6 +767,44 @@ struct SelectionImageData {
     float valueBackingMiddle = 0.0f;
     float valueBackingTint = 0.0f;
     float valueBackingAlpha = 0.0f;
+    // The match session: the selection screen's descriptor and task name, the
+    // listener's base and own class words, the effect layer's value (clamped
+    // to 0..limit), the side rigs' preview child height and view angle, the
+    // music fade's constant when the selection is left.
+    GuestAddress selectionScreenDescriptor = 0;
+    GuestAddress selectionScreenName = 0;
+    GuestAddress listenerBaseClass = 0;
+    GuestAddress listenerClass = 0;
+    float effectLayerValue = 0.0f;
+    float effectLayerLimit = 0.0f;
+    float rigChildHeight = 0.0f;
+    float rigViewAngle = 0.0f;
+    float leaveMusicFade = 0.0f;
+    // Words of other areas the selection writes, named by role (0: not
+    // known, not written): the word holding the effect layer object, the
+    // environment's freeze byte, the mode switch frame flag byte.
+    GuestAddress effectLayerObjectWord = 0;
+    GuestAddress environmentFreezeFlag = 0;
+    GuestAddress modeSwitchFrameFlag = 0;
+    // The start: the full views' size and centre, the side views' width and
+    // centre x, the screen's repeat timing, the records block of game mode 6,
+    // the online notice's descriptor and name, the name plates' positions.
+    float viewFullWidth = 0.0f;
+    float viewFullHeight = 0.0f;
+    float viewCentreX = 0.0f;
+    float viewCentreY = 0.0f;
+    float viewSideWidth = 0.0f;
+    float viewSideCentreX[2] = {};
+    float screenRepeatDelay = 0.0f;
+    float screenRepeatInterval = 0.0f;
+    GuestAddress recordsBlock = 0;
+    GuestAddress onlineNoticeDescriptor = 0;
+    GuestAddress onlineNoticeName = 0;
+    float namePlateX[2] = {};
+    float namePlateY = 0.0f;
+    float namePlateZ = 0.0f;
+    // The exit: the closing pop-up's colour style.
+    uint32_t exitPopupStyle = 0;
 };
 inline SelectionImageData g_selectionImageData;
 

@@ -28,6 +28,21 @@ void RunStageListReturnState(GuestPtr<SelectionScreenTask> task);
 void RunOnlineExchangeState(GuestPtr<SelectionScreenTask> task);
 void RunSelectionExitState(GuestPtr<SelectionScreenTask> task);
 
+// ---- the match session task, the screen's start and its end ----------------------------------
+
+// The match session task's start: the selection screen task, both fighters'
+// tasks, the scene's camera rigs.
+void StartMatchSession(GuestPtr<MatchSessionTask> task);  // guest 0x82157B18
+// Waits for the outcome: the fight (mode 7) once both fighters are ready, or
+// back to the menus.
+void UpdateMatchSession(GuestPtr<MatchSessionTask> task);  // guest 0x82157E68
+// The selection screen task's start routine.
+void StartSelectionScreen(GuestPtr<SelectionScreenTask> task);  // guest 0x82157FF8
+// The selection screen task's end routine.
+void EndSelectionScreen(GuestPtr<SelectionScreenTask> task);  // guest 0x8214D118
+// The information panel task's end routine: its texture set.
+void EndInfoPanel(GuestPtr<InfoPanelTask> panel);
+
 // ---- the id list and the list cursors ------------------------------------------------
 
 // The image of a variant of a character id: 0..255, or -1 for none (then

@@ -233,7 +233,7 @@ TEST_F(StartUpTest, ActivePadWord) {
 
 TEST_F(StartUpTest, PanelFloatsSkipAnIndexPastTheTable) {
     StoreFloat(0x82000958, 2.0f);
-    FakeRoutine panel(&SetUpCharacterPanel);
+    FakeRoutine panel(&FillRecordRow);
     panel.Invokes([](GuestAddress, GuestAddress record, int32_t kind, int32_t index) {
         EXPECT_EQ(kind, 14);
         // Panel i names slot 24 - i; panel 3 names 25, panel 4 names 200.

@@ -16,8 +16,6 @@
 
 namespace game::frontend {
 
-GUEST_PENDING(RunSelectionSetUpState, (GuestPtr<SelectionScreenTask> task), task);
-GUEST_PENDING(RunGridReadyState, (GuestPtr<SelectionScreenTask> task), task);
 GUEST_PENDING(RunSideSelectionState, (GuestPtr<SelectionScreenTask> task), task);
 GUEST_PENDING(RunSelectionConfirmState, (GuestPtr<SelectionScreenTask> task), task);
 GUEST_PENDING(RunStageListEntryState, (GuestPtr<SelectionScreenTask> task), task);

@@ -118,10 +118,10 @@ struct GridCell {
     uint8_t unavailable;               // +0x6C  the check routine refused variant 0
     uint8_t markBits;                  // +0x6D  bit n while mark n stands on the cell
     uint8_t previousMarks;             // +0x6E
-    uint8_t lockBits;                  // +0x6F  per-side variant lock bits
+    uint8_t lockBits;                  // +0x6F  GridCellTakenBits: per-side variant lock bits
     uint8_t locked;                    // +0x70  the character's status is 0
     uint8_t newBits;                   // +0x71  bit 0 the character is new, bit n variant n
-    uint8_t pad_72[2];                 // +0x72
+    uint8_t takenVariant[2];           // +0x72  the variant each side took, 255 none
     uint8_t shownVariant[2];           // +0x74  the variant each side shows
     uint8_t pad_76[2];                 // +0x76
     be<int32_t> index;                 // +0x78  the cell's row of the id list table
@@ -137,6 +137,7 @@ static_assert(offsetof(GridCell, timer) == 72 && offsetof(GridCell, position) ==
 static_assert(offsetof(GridCell, speed) == 96 && offsetof(GridCell, alpha) == 104);
 static_assert(offsetof(GridCell, unavailable) == 108 && offsetof(GridCell, markBits) == 109);
 static_assert(offsetof(GridCell, newBits) == 113 && offsetof(GridCell, shownVariant) == 116);
+static_assert(offsetof(GridCell, lockBits) == 111 && offsetof(GridCell, takenVariant) == 114);
 static_assert(offsetof(GridCell, index) == 120 && offsetof(GridCell, state) == 124);
 static_assert(offsetof(GridCell, portrait) == 128 && offsetof(GridCell, outerRing) == 140);
 static_assert(offsetof(GridCell, row) == 144 && sizeof(GridCell) == 148);
@@ -436,6 +437,66 @@ static_assert(offsetof(SideItem, side) == 116 && offsetof(SideItem, spriteSet) =
 static_assert(offsetof(SideItem, float88) == 136 && offsetof(SideItem, request) == 144);
 
 inline constexpr int32_t kItemShowValue = 1;
+
+// ---- the stage items and the screen's backdrop nodes -------------------------------------------
+
+inline constexpr int32_t kStageItems = 16;
+
+// One of the 16 stage entries: a screen sprite object with one entry.
+struct StageItem {
+    uint8_t pad_00[0x12];              // +0x00  the task node's header
+    be<uint16_t> runMask;              // +0x12
+    uint8_t pad_14[0x3C];              // +0x14
+    ScreenSpriteGroup group;           // +0x50  cellByte (+104) the stage's image
+    be<float> x;                       // +0x70  entry 0: position and size
+    be<float> y;                       // +0x74
+    be<float> width;                   // +0x78
+    be<float> height;                  // +0x7C
+    be<float> float80;                 // +0x80  entry 0 +16
+    be<float> float84;                 // +0x84  entry 0 +20
+    uint8_t pad_88[0x14];              // +0x88
+    be<float> opacity;                 // +0x9C  entry 0 +44
+    uint8_t pad_A0[0x1A];              // +0xA0
+    uint8_t imageFlags;                // +0xBA  entry 0 +74: bit 0x40 set
+    uint8_t pad_BB[1];                 // +0xBB
+    uint8_t shown;                     // +0xBC  entry 0 +76
+    uint8_t pad_BD[3];                 // +0xBD
+    be<int32_t> newStage;              // +0xC0  the stage's unlock status is 2
+};
+static_assert(offsetof(StageItem, group) == 80 && offsetof(StageItem, x) == 112);
+static_assert(offsetof(StageItem, float80) == 128 && offsetof(StageItem, opacity) == 156);
+static_assert(offsetof(StageItem, imageFlags) == 186 && offsetof(StageItem, shown) == 188);
+static_assert(offsetof(StageItem, newStage) == 192 && sizeof(StageItem) == 196);
+
+// A backdrop node of the set-up (flags 13): its sprite group's words with a
+// depth in place of the entry address.
+struct BackdropNode {
+    uint8_t pad_00[0x12];              // +0x00  the task node's header
+    be<uint16_t> runMask;              // +0x12
+    uint8_t pad_14[0x46];              // +0x14
+    uint8_t byte5A;                    // +0x5A  1
+    uint8_t byte5B;                    // +0x5B  1
+    be<float> depth;                   // +0x5C  the view's depth of the node's plane
+    uint8_t pad_60[4];                 // +0x60
+    be<uint32_t> data;                 // +0x64  texture data or picture data
+    uint8_t image;                     // +0x68
+    uint8_t byte69;                    // +0x69
+    uint8_t byte6A;                    // +0x6A
+    uint8_t byte6B;                    // +0x6B
+    uint8_t byte6C;                    // +0x6C
+    uint8_t pad_6D[3];                 // +0x6D
+};
+static_assert(offsetof(BackdropNode, runMask) == 18 && offsetof(BackdropNode, byte5A) == 90);
+static_assert(offsetof(BackdropNode, depth) == 92 && offsetof(BackdropNode, data) == 100);
+static_assert(offsetof(BackdropNode, image) == 104 && offsetof(BackdropNode, byte6C) == 108);
+
+// The set-up's plain task whose words carry the screen's textures.
+struct ScreenTexturesTask {
+    uint8_t pad_00[0x50];              // +0x00  the task node's header
+    be<uint32_t> textures;             // +0x50
+    be<uint32_t> word54;               // +0x54  0
+};
+static_assert(offsetof(ScreenTexturesTask, textures) == 80 && offsetof(ScreenTexturesTask, word54) == 84);
 inline constexpr int32_t kItemReset = 3;
 
 // Member slot states.
@@ -805,6 +866,34 @@ struct SelectionImageData {
     float namePlateZ = 0.0f;
     // The exit: the closing pop-up's colour style.
     uint32_t exitPopupStyle = 0;
+    // The set-up state: the descriptors and task names of its nodes (the
+    // textures task, the five backdrop nodes in their order, the grid cells,
+    // the name labels, the side items, the stage items, the member slots, the
+    // count panels, the information panels, the level selectors), the
+    // backdrop nodes' depth points, the six drift sprites' positions,
+    // velocities and names, the animation words P1..P5, the stage items'
+    // positions and size, the fade's red, the name labels' restart value.
+    GuestAddress texturesTaskDescriptor = 0;
+    GuestAddress backdropDescriptors[5] = {};
+    GuestAddress backdropNames[5] = {};
+    float backdropDepthZ[5] = {};
+    GuestAddress gridCellDescriptor = 0;
+    GuestAddress nameLabelDescriptor = 0;
+    GuestAddress sideItemDescriptor = 0;
+    GuestAddress stageItemDescriptor = 0;
+    GuestAddress memberSlotDescriptor = 0;
+    GuestAddress countPanelDescriptor = 0;
+    GuestAddress infoPanelDescriptor = 0;
+    GuestAddress levelSelectorDescriptor = 0;
+    GuestAddress setUpTaskName = 0;
+    float driftPositions[6][4] = {};
+    float driftVelocities[6][4] = {};
+    GuestAddress driftNames[6] = {};
+    uint32_t animationWords[5] = {};
+    float stageItemPositions[kStageItems][3] = {};
+    float stageItemSize[2] = {};
+    float setUpFadeRed = 0.0f;
+    float nameLabelRestart = 0.0f;
 };
 inline SelectionImageData g_selectionImageData;
 

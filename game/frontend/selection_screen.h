@@ -17,7 +17,9 @@ namespace game::frontend {
 // state's handler and the counters.
 void RunSelectionScreen(GuestPtr<SelectionScreenTask> task);
 
-// The handlers of the nine states.
+// The handlers of the nine states: the set-up builds the screen's objects
+// once the resident file is in (a failed or never requested file leaves the
+// selection); the grid-ready state shows the players' panels.
 void RunSelectionSetUpState(GuestPtr<SelectionScreenTask> task);
 void RunGridReadyState(GuestPtr<SelectionScreenTask> task);
 void RunSideSelectionState(GuestPtr<SelectionScreenTask> task);
@@ -105,6 +107,9 @@ void UpdatePanelHighlights(GuestPtr<SidePanel> a, GuestPtr<SidePanel> b);
 // ---- the side items and the member slots -------------------------------------------------
 
 void SetSelectionItemValue(GuestPtr<SideItem> item, uint32_t value);
+// The side item's image of a grid cell's variant (the row's first image for
+// a variant past its images; 0 for a cell outside the grid).
+uint32_t SideItemImage(int32_t cell, int32_t variant);
 // Returns side `side` to its unjoined state.
 void ResetPlayerSelection(GuestPtr<SelectionScreenTask> screen, int32_t side);
 // Builds member slot `k` of a side's column group on a spawned node; the node.

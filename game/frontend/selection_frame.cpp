@@ -16,7 +16,6 @@
 
 namespace game::frontend {
 
-GUEST_PENDING(RunSideSelectionState, (GuestPtr<SelectionScreenTask> task), task);
 GUEST_PENDING(RunSelectionConfirmState, (GuestPtr<SelectionScreenTask> task), task);
 GUEST_PENDING(RunStageListEntryState, (GuestPtr<SelectionScreenTask> task), task);
 GUEST_PENDING(RunStageSelectState, (GuestPtr<SelectionScreenTask> task), task);

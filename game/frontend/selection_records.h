@@ -174,25 +174,35 @@ static_assert(offsetof(ValueLabel, width) == 128 && offsetof(ValueLabel, pulse) 
 
 // The panel of a side's information pages (the fields the page cursor uses).
 struct InfoPanelTask {
-    uint8_t pad_000[0xF0];                // +0x000  the task node's header and the panel's sprites
+    uint8_t pad_000[0xBC];                // +0x000  the task node's header and the panel's sprite group
+    uint8_t shown;                        // +0x0BC  still on the screen
+    uint8_t pad_0BD[0x33];                // +0x0BD
     be<uint32_t> wordF0;                  // +0x0F0  0 at set-up
     be<uint32_t> wordF4;                  // +0x0F4  0 at set-up
     uint8_t pad_0F8[0x25];                // +0x0F8
-    uint8_t byte11D;                      // +0x11D  0 at set-up
-    uint8_t pad_11E[0x16];                // +0x11E
+    uint8_t byte11D;                      // +0x11D  the description element is open
+    be<int16_t> word11E;                  // +0x11E
+    be<int16_t> word120;                  // +0x120
+    be<int16_t> word122;                  // +0x122
+    uint8_t pad_124[0x10];                // +0x124
     be<int16_t> side;                     // +0x134
     be<int16_t> page;                     // +0x136  Page: 0..10
     be<uint32_t> textureData;             // +0x138  the screen's texture data
     be<uint32_t> textures;                // +0x13C  the panel's TextureSetHolder, or 0
-    uint8_t pad_140[12];                  // +0x140
+    be<int32_t> state;                    // +0x140  0 opening, 2 closing
+    uint8_t pad_144[4];                   // +0x144
+    be<int16_t> character;                // +0x148
+    be<int16_t> variant;                  // +0x14A
     be<int16_t> shownPage;                // +0x14C  -1 at set-up
     uint8_t pad_14E[2];                   // +0x14E
     uint8_t pageUsable[kInfoPanelPages];  // +0x150
     uint8_t pad_15B[1];                   // +0x15B
 };
-static_assert(offsetof(InfoPanelTask, wordF0) == 240 && offsetof(InfoPanelTask, byte11D) == 285);
+static_assert(offsetof(InfoPanelTask, shown) == 188 && offsetof(InfoPanelTask, wordF0) == 240 && offsetof(InfoPanelTask, byte11D) == 285);
 static_assert(offsetof(InfoPanelTask, side) == 308 && offsetof(InfoPanelTask, textureData) == 312);
 static_assert(offsetof(InfoPanelTask, textures) == 316 && offsetof(InfoPanelTask, shownPage) == 332);
+static_assert(offsetof(InfoPanelTask, word11E) == 286 && offsetof(InfoPanelTask, word122) == 290);
+static_assert(offsetof(InfoPanelTask, state) == 320 && offsetof(InfoPanelTask, character) == 328);
 static_assert(offsetof(InfoPanelTask, page) == 310 && offsetof(InfoPanelTask, pageUsable) == 336);
 
 // ---- the selection screen's task ----------------------------------------------------------
@@ -437,6 +447,22 @@ static_assert(offsetof(SideItem, side) == 116 && offsetof(SideItem, spriteSet) =
 static_assert(offsetof(SideItem, float88) == 136 && offsetof(SideItem, request) == 144);
 
 inline constexpr int32_t kItemShowValue = 1;
+
+// ---- the side prompt -------------------------------------------------------------------------
+
+// A side's prompt: a task whose words name its column and its text.
+struct SidePrompt {
+    uint8_t pad_00[0x50];              // +0x00  the task node's header
+    be<int32_t> side;                  // +0x50  the side whose column shows it
+    be<uint32_t> text;                 // +0x54
+    be<uint32_t> word58;               // +0x58  0
+    be<int32_t> mode;                  // +0x5C  2 asks it to close
+};
+static_assert(offsetof(SidePrompt, side) == 80 && offsetof(SidePrompt, text) == 84);
+static_assert(offsetof(SidePrompt, mode) == 92);
+
+inline constexpr int32_t kPromptClose = 2;
+inline constexpr int32_t kRandomCell = 22;
 
 // ---- the stage items and the screen's backdrop nodes -------------------------------------------
 
@@ -894,6 +920,15 @@ struct SelectionImageData {
     float stageItemSize[2] = {};
     float setUpFadeRed = 0.0f;
     float nameLabelRestart = 0.0f;
+    // The side selection: the prompt's descriptor and task name, the name
+    // label's blank value and its shown scale, the label elements' placement
+    // values (usual, then each panel's own on a shared cell).
+    GuestAddress promptDescriptor = 0;
+    GuestAddress promptName = 0;
+    uint32_t nameLabelBlank = 0;
+    float nameLabelShownScale = 0.0f;
+    float labelPlacement = 0.0f;
+    float labelSharedPlacement[2] = {};
 };
 inline SelectionImageData g_selectionImageData;
 

@@ -45,6 +45,13 @@ void EndSelectionScreen(GuestPtr<SelectionScreenTask> task);  // guest 0x8214D11
 // The information panel task's end routine: its texture set.
 void EndInfoPanel(GuestPtr<InfoPanelTask> panel);
 
+// ---- the information panel (written with the panel) -------------------------------------------
+
+// Scrolls the panel's description by the step bits; non-zero when it took them.
+int32_t ScrollInfoPanelText(GuestPtr<InfoPanelTask> panel, uint32_t bits);
+// Opens or closes the panel's description element; whether it is shown after.
+int32_t ToggleSelectionInfoElement(GuestPtr<InfoPanelTask> panel);
+
 // ---- the id list and the list cursors ------------------------------------------------
 
 // The image of a variant of a character id: 0..255, or -1 for none (then

@@ -694,7 +694,7 @@ struct FighterRecord {
     uint8_t pad_1534[4];                                // +0x1534
     be<int32_t> word1538;                               // +0x1538  set on the controlling player by a match restart
     be<int32_t> word153C;                               // +0x153C  non-zero: the face controller's mode 5; the countdown flag
-    uint8_t pad_1540[4];                                // +0x1540
+    be<uint32_t> word1540;                              // +0x1540  0: backing out of a choice resets the selection history
     be<int32_t> countdownCount;                         // +0x1544  the continue countdown's count, from 10
     be<int32_t> countdownFrames;                        // +0x1548  frames left in the current count
     be<int16_t> progressIndex;                          // +0x154C  the match reached in the run

@@ -16,10 +16,6 @@
 
 namespace game::frontend {
 
-GUEST_PENDING(RunSelectionConfirmState, (GuestPtr<SelectionScreenTask> task), task);
-GUEST_PENDING(RunStageListEntryState, (GuestPtr<SelectionScreenTask> task), task);
-GUEST_PENDING(RunStageSelectState, (GuestPtr<SelectionScreenTask> task), task);
-GUEST_PENDING(RunStageListReturnState, (GuestPtr<SelectionScreenTask> task), task);
 GUEST_PENDING(RunOnlineExchangeState, (GuestPtr<SelectionScreenTask> task), task);
 
 namespace {

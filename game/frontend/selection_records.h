@@ -256,7 +256,10 @@ struct SelectionScreenTask {
     uint8_t pad_0F8[8];                    // +0x0F8
     be<int16_t> sideLookExtra[2];          // +0x100
     GuestPtr<StageList> stageList;         // +0x104
-    be<float> stageCarousel[4];            // +0x108
+    be<float> slideA;                      // +0x108  the carousel's slides, eased back to 0
+    be<float> slideB;                      // +0x10C
+    be<float> centrePhase;                 // +0x110  the centre item's pulse
+    be<float> confirmDelay;                // +0x114  past 1.0 the confirmed stage is taken
     be<float> pulsePhase;                  // +0x118  PulsePhase: the instruction colour's phase
     be<int16_t> stageChooserSide;          // +0x11C
     be<int16_t> stageConfirmed;            // +0x11E
@@ -480,7 +483,8 @@ struct StageItem {
     be<float> height;                  // +0x7C
     be<float> float80;                 // +0x80  entry 0 +16
     be<float> float84;                 // +0x84  entry 0 +20
-    uint8_t pad_88[0x14];              // +0x88
+    uint8_t pad_88[8];                 // +0x88
+    be<float> scale[3];                // +0x90  entry 0 +32
     be<float> opacity;                 // +0x9C  entry 0 +44
     uint8_t pad_A0[0x1A];              // +0xA0
     uint8_t imageFlags;                // +0xBA  entry 0 +74: bit 0x40 set
@@ -491,8 +495,30 @@ struct StageItem {
 };
 static_assert(offsetof(StageItem, group) == 80 && offsetof(StageItem, x) == 112);
 static_assert(offsetof(StageItem, float80) == 128 && offsetof(StageItem, opacity) == 156);
+static_assert(offsetof(StageItem, scale) == 144);
 static_assert(offsetof(StageItem, imageFlags) == 186 && offsetof(StageItem, shown) == 188);
 static_assert(offsetof(StageItem, newStage) == 192 && sizeof(StageItem) == 196);
+
+// The stage preview frame of the chooser side.
+struct StagePreview {
+    uint8_t pad_000[0x24];             // +0x000  the task node's header
+    uint8_t taskState;                 // +0x024  12 ends it
+    uint8_t pad_025[0x1F];             // +0x025
+    be<int32_t> side;                  // +0x044  the choosing side
+    uint8_t pad_048[0xF8];             // +0x048
+    be<uint32_t> entries;              // +0x140  the resident block's eight sprite entries
+    be<uint32_t> textures;             // +0x144  the preview's own TextureSetHolder
+    be<float> level;                   // +0x148  0..1
+    be<float> slideStart;              // +0x14C
+    be<float> shimmer;                 // +0x150
+    be<int16_t> confirmMode;           // +0x154  1 once the stage is confirmed
+    be<int16_t> arrows;                // +0x156  the horizontal arrows too
+    be<int16_t> fadeOut;               // +0x158  1 asks it to fade out
+    uint8_t pad_15A[2];                // +0x15A
+};
+static_assert(offsetof(StagePreview, taskState) == 36 && offsetof(StagePreview, side) == 68);
+static_assert(offsetof(StagePreview, entries) == 320 && offsetof(StagePreview, level) == 328);
+static_assert(offsetof(StagePreview, confirmMode) == 340 && offsetof(StagePreview, fadeOut) == 344);
 
 // A backdrop node of the set-up (flags 13): its sprite group's words with a
 // depth in place of the entry address.
@@ -929,6 +955,37 @@ struct SelectionImageData {
     float nameLabelShownScale = 0.0f;
     float labelPlacement = 0.0f;
     float labelSharedPlacement[2] = {};
+    // The confirmation and the stage list: the address of the options word
+    // that makes the stage a choice (StageChoiceWord; 0 none), the delay
+    // before the next state (in frames of one step), the stage preview's
+    // descriptor and name, the banner's name and offsets, the carousel's
+    // constants (the slides' reverse value, their easing rates and snap size,
+    // the spin rate and span, the pulse rates before and after the confirm and
+    // its period, the confirm-delay step, the items' start x, spacing, y, z,
+    // fade per step and the centre's pulse scale), the list's fade constant.
+    GuestAddress stageChoiceWord = 0;
+    float confirmDelayFrames = 0.0f;
+    GuestAddress stagePreviewDescriptor = 0;
+    GuestAddress stagePreviewName = 0;
+    GuestAddress bannerName = 0;
+    float bannerOffset[2] = {};
+    float slideReverse = 0.0f;
+    float slideRateA = 0.0f;
+    float slideRateB = 0.0f;
+    float slideSnap = 0.0f;
+    float spinRate = 0.0f;
+    float spinSpan = 0.0f;
+    float pulseRate = 0.0f;
+    float pulseRateConfirmed = 0.0f;
+    float pulsePeriod = 0.0f;
+    float confirmDelayStep = 0.0f;
+    float carouselStartX = 0.0f;
+    float carouselSpacing = 0.0f;
+    float carouselY = 0.0f;
+    float carouselZ = 0.0f;
+    float carouselFade = 0.0f;
+    float centrePulseScale = 0.0f;
+    float listFade = 0.0f;
 };
 inline SelectionImageData g_selectionImageData;
 

@@ -16,7 +16,6 @@
 
 namespace game::frontend {
 
-GUEST_PENDING(RunOnlineExchangeState, (GuestPtr<SelectionScreenTask> task), task);
 
 namespace {
 

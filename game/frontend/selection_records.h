@@ -253,7 +253,8 @@ struct SelectionScreenTask {
     be<uint16_t> sidePromptFlags[2];       // +0x0E8
     be<uint32_t> sideNameLabel[2];         // +0x0EC
     be<int16_t> stepEntered[2];            // +0x0F4
-    uint8_t pad_0F8[8];                    // +0x0F8
+    be<uint16_t> droppedMessages;          // +0x0F8  peer messages refused (counted, saturating)
+    uint8_t pad_0FA[6];                    // +0x0FA
     be<int16_t> sideLookExtra[2];          // +0x100
     GuestPtr<StageList> stageList;         // +0x104
     be<float> slideA;                      // +0x108  the carousel's slides, eased back to 0
@@ -986,6 +987,14 @@ struct SelectionImageData {
     float carouselFade = 0.0f;
     float centrePulseScale = 0.0f;
     float listFade = 0.0f;
+    // The online exchange: the listener's slots of the selection event and
+    // of the time-up operation; the lobby's bytes the abort writes and the
+    // notice byte the link events clear (0: not known, not written).
+    uint32_t listenerSlotSelectionEvent = 0;
+    uint32_t listenerSlotTimeUp = 0;
+    GuestAddress onlineExitFlag = 0;
+    GuestAddress onlineExitPad = 0;
+    GuestAddress onlineNoticeByte = 0;
 };
 inline SelectionImageData g_selectionImageData;
 

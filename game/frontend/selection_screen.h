@@ -45,6 +45,19 @@ void EndSelectionScreen(GuestPtr<SelectionScreenTask> task);  // guest 0x8214D11
 // The information panel task's end routine: its texture set.
 void EndInfoPanel(GuestPtr<InfoPanelTask> panel);
 
+// ---- the online exchange: the listener's operations -------------------------------------------
+
+inline constexpr uint8_t kMessageSideHello = 192, kMessageSideHelloAnswer = 193;
+inline constexpr uint8_t kMessageChoice = 194, kMessageChoiceAnswer = 195;
+inline constexpr uint32_t kSideHelloBytes = 56, kChoiceBytes = 10, kAnswerBytes = 2;
+
+// A peer's message to the listener at the start of the screen's work area.
+void HandleSelectionMessage(GuestAddress listener, GuestAddress source, GuestAddress message, uint32_t length);
+void NotifyLinkLost(GuestAddress listener);
+void NotifySessionEnded(GuestAddress listener);
+// Leaves the online selection (game mode 17 only): the outcome -1.
+void AbortOnlineSelection(GuestAddress listener, int32_t player);
+
 // ---- the information panel (written with the panel) -------------------------------------------
 
 // Scrolls the panel's description by the step bits; non-zero when it took them.

@@ -172,37 +172,79 @@ static_assert(offsetof(ValueLabel, pairB2) == 104 && offsetof(ValueLabel, value)
 static_assert(offsetof(ValueLabel, side) == 116 && offsetof(ValueLabel, fade) == 124);
 static_assert(offsetof(ValueLabel, width) == 128 && offsetof(ValueLabel, pulse) == 140);
 
-// The panel of a side's information pages (the fields the page cursor uses).
+// The sprite group of a screen sprite object (node +80..+111, overlaid by
+// render::SpriteList) and its first entry.
+struct ScreenSpriteGroup {
+    be<uint32_t> word50;               // +0x50  0
+    be<uint32_t> groupWord;            // +0x54  1 plain sprites, 2 and 7 also used
+    be<uint16_t> entryCount;           // +0x58
+    uint8_t byte5A;                    // +0x5A
+    uint8_t pad_5B[1];                 // +0x5B
+    be<uint32_t> entries;              // +0x5C  normally node +112
+    be<uint32_t> spriteTemplate;       // +0x60  or 0
+    be<uint32_t> textures;             // +0x64  the texture set holder
+    uint8_t cellByte;                  // +0x68
+    uint8_t visibleByte;               // +0x69
+    uint8_t byte6A;                    // +0x6A
+    uint8_t byte6B;                    // +0x6B
+    uint8_t pad_6C[1];                 // +0x6C
+    uint8_t byte6D;                    // +0x6D
+    uint8_t pad_6E[2];                 // +0x6E
+};
+static_assert(sizeof(ScreenSpriteGroup) == 32);
+
+// The panel of a side's option pages: a screen sprite object with its page
+// tabs, icons, model preview and description lines.
+inline constexpr int32_t kInfoPanelIcons = 8;
 struct InfoPanelTask {
-    uint8_t pad_000[0xBC];                // +0x000  the task node's header and the panel's sprite group
-    uint8_t shown;                        // +0x0BC  still on the screen
-    uint8_t pad_0BD[0x33];                // +0x0BD
-    be<uint32_t> wordF0;                  // +0x0F0  0 at set-up
-    be<uint32_t> wordF4;                  // +0x0F4  0 at set-up
-    uint8_t pad_0F8[0x25];                // +0x0F8
-    uint8_t byte11D;                      // +0x11D  the description element is open
-    be<int16_t> word11E;                  // +0x11E
-    be<int16_t> word120;                  // +0x120
-    be<int16_t> word122;                  // +0x122
-    uint8_t pad_124[0x10];                // +0x124
+    uint8_t pad_000[0x0C];                // +0x000  the task node's header
+    be<uint32_t> parent;                  // +0x00C  the selection screen task
+    uint8_t pad_010[2];                   // +0x010
+    be<uint16_t> runMask;                 // +0x012
+    uint8_t pad_014[8];                   // +0x014
+    be<uint32_t> word1C;                  // +0x01C  1 after the start routine
+    uint8_t pad_020[0x1D];                // +0x020
+    uint8_t drawEnabled;                  // +0x03D
+    uint8_t pad_03E[0x12];                // +0x03E
+    ScreenSpriteGroup group;              // +0x050
+    be<float> x;                          // +0x070  sprite entry 0: the slide writes its x
+    uint8_t pad_074[0x48];                // +0x074
+    uint8_t shown;                        // +0x0BC  Visible
+    uint8_t pad_0BD[3];                   // +0x0BD
+    be<uint32_t> childSprites[kInfoPanelPages];  // +0x0C0  the page tabs
+    be<uint32_t> frameSprite;             // +0x0EC  marks the current page
+    be<uint32_t> previewNode;             // +0x0F0  PreviewNode, 0 none
+    be<uint32_t> scrollElement;           // +0x0F4  ScrollElement: the description element, 0 none
+    be<int32_t> panelMode;                // +0x0F8  PanelMode: 3 open, 5 closed
+    be<uint32_t> iconSprites[kInfoPanelIcons];  // +0x0FC
+    int8_t iconCount;                     // +0x11C  IconCount
+    uint8_t scrollShown;                  // +0x11D  ScrollShown: the description element is open
+    be<int16_t> topLine;                  // +0x11E  TopLine
+    be<int16_t> lineCount;                // +0x120  LineCount
+    be<int16_t> iconFirstLine[kInfoPanelIcons + 1];  // +0x122  -1 until the lines are built
     be<int16_t> side;                     // +0x134
     be<int16_t> page;                     // +0x136  Page: 0..10
     be<uint32_t> textureData;             // +0x138  the screen's texture data
     be<uint32_t> textures;                // +0x13C  the panel's TextureSetHolder, or 0
-    be<int32_t> state;                    // +0x140  0 opening, 2 closing
-    uint8_t pad_144[4];                   // +0x144
+    be<int32_t> slideState;               // +0x140  SlideState: 0 sliding in, 1 at rest, 2 sliding out
+    be<float> slideFactor;                // +0x144  0 hidden .. 1 in
     be<int16_t> character;                // +0x148
     be<int16_t> variant;                  // +0x14A
-    be<int16_t> shownPage;                // +0x14C  -1 at set-up
-    uint8_t pad_14E[2];                   // +0x14E
+    be<int16_t> previewPage;              // +0x14C  -1 none
+    be<uint16_t> previewAngle;            // +0x14E
     uint8_t pageUsable[kInfoPanelPages];  // +0x150
     uint8_t pad_15B[1];                   // +0x15B
 };
-static_assert(offsetof(InfoPanelTask, shown) == 188 && offsetof(InfoPanelTask, wordF0) == 240 && offsetof(InfoPanelTask, byte11D) == 285);
+static_assert(offsetof(InfoPanelTask, group) == 80 && offsetof(InfoPanelTask, x) == 112);
+static_assert(offsetof(InfoPanelTask, shown) == 188 && offsetof(InfoPanelTask, childSprites) == 192);
+static_assert(offsetof(InfoPanelTask, frameSprite) == 236 && offsetof(InfoPanelTask, previewNode) == 240);
+static_assert(offsetof(InfoPanelTask, scrollElement) == 244 && offsetof(InfoPanelTask, panelMode) == 248);
+static_assert(offsetof(InfoPanelTask, iconSprites) == 252 && offsetof(InfoPanelTask, iconCount) == 284);
+static_assert(offsetof(InfoPanelTask, scrollShown) == 285 && offsetof(InfoPanelTask, topLine) == 286);
+static_assert(offsetof(InfoPanelTask, lineCount) == 288 && offsetof(InfoPanelTask, iconFirstLine) == 290);
 static_assert(offsetof(InfoPanelTask, side) == 308 && offsetof(InfoPanelTask, textureData) == 312);
-static_assert(offsetof(InfoPanelTask, textures) == 316 && offsetof(InfoPanelTask, shownPage) == 332);
-static_assert(offsetof(InfoPanelTask, word11E) == 286 && offsetof(InfoPanelTask, word122) == 290);
-static_assert(offsetof(InfoPanelTask, state) == 320 && offsetof(InfoPanelTask, character) == 328);
+static_assert(offsetof(InfoPanelTask, textures) == 316 && offsetof(InfoPanelTask, slideState) == 320);
+static_assert(offsetof(InfoPanelTask, character) == 328 && offsetof(InfoPanelTask, previewPage) == 332);
 static_assert(offsetof(InfoPanelTask, page) == 310 && offsetof(InfoPanelTask, pageUsable) == 336);
 
 // ---- the selection screen's task ----------------------------------------------------------
@@ -343,26 +385,6 @@ static_assert(offsetof(SidePresentationTask, side) == 68 && offsetof(SidePresent
 static_assert(offsetof(SidePresentationTask, angleFrom) == 112 && offsetof(SidePresentationTask, duration) == 132);
 static_assert(offsetof(SidePresentationTask, soundPlayed) == 140);
 
-// The sprite group of a screen sprite object (node +80..+111, overlaid by
-// render::SpriteList) and its first entry.
-struct ScreenSpriteGroup {
-    be<uint32_t> word50;               // +0x50  0
-    be<uint32_t> groupWord;            // +0x54  1 plain sprites, 2 and 7 also used
-    be<uint16_t> entryCount;           // +0x58
-    uint8_t byte5A;                    // +0x5A
-    uint8_t pad_5B[1];                 // +0x5B
-    be<uint32_t> entries;              // +0x5C  normally node +112
-    be<uint32_t> spriteTemplate;       // +0x60  or 0
-    be<uint32_t> textures;             // +0x64  the texture set holder
-    uint8_t cellByte;                  // +0x68
-    uint8_t visibleByte;               // +0x69
-    uint8_t byte6A;                    // +0x6A
-    uint8_t byte6B;                    // +0x6B
-    uint8_t pad_6C[1];                 // +0x6C
-    uint8_t byte6D;                    // +0x6D
-    uint8_t pad_6E[2];                 // +0x6E
-};
-static_assert(sizeof(ScreenSpriteGroup) == 32);
 
 // The member count panel.
 struct CountPanel {

@@ -301,12 +301,12 @@ void SpawnPanels(GuestPtr<SelectionScreenTask> task, GuestAddress textureData) {
         if (node) {
             GuestPtr<InfoPanelTask> panel(node.Address());
             panel->side = int16_t(s);
-            panel->wordF4 = 0;
-            panel->wordF0 = 0;
+            panel->scrollElement = 0;
+            panel->previewNode = 0;
             panel->textureData = textureData;
-            panel->shownPage = -1;
+            panel->previewPage = -1;
             panel->textures = 0;
-            panel->byte11D = 0;
+            panel->scrollShown = 0;
         }
         task->sideInfoPanel[s] = node.Address();
     }

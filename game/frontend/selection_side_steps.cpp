@@ -487,7 +487,7 @@ void StepCharacter(Screen& sc, int32_t s, int32_t step, SideInput in) {
 void ConfirmPage(Screen& sc, int32_t s, int32_t step, GuestPtr<InfoPanelTask> info, int32_t cell) {
     GuestPtr<SelectionScreenTask> task = sc.task;
     const int32_t o = s ^ 1;
-    if (info) info->state = 2;
+    if (info) info->slideState = 2;
     const int16_t mode = GameMode();
     const int32_t code = sc.Code(cell);
     if (mode == 3) {
@@ -559,10 +559,10 @@ void StepPage(Screen& sc, int32_t s, int32_t step, SideInput in) {
     if (task->stepEntered[s] == 0) {
         SetLabel(task, s, g_selectionImageData.nameLabelBlank);
         if (info) {
-            info->state = 0;
+            info->slideState = 0;
             info->variant = panel->currentVariant;
             info->character = int16_t(code);
-            info->shownPage = -1;
+            info->previewPage = -1;
             GuestStackFrame frame(16);
             GuestPtr<be<uint32_t>> text = frame.Alloc<be<uint32_t>>();
             for (int32_t page = 0; page < kPages; ++page)
@@ -582,17 +582,17 @@ void StepPage(Screen& sc, int32_t s, int32_t step, SideInput in) {
             if (!sc.Team() || task->memberIndex[s] == 0)
                 CallRegistered<&fight::SetFighterLookValue>(Fighter(s).Address(), page + 1, int32_t{0});
             CallRegistered<&flow::PlayMenuSoundC>(s);
-            if (info->byte11D != 0) CallRegistered<&ToggleSelectionInfoElement>(info);
-            info->word122 = -1;
-            info->word120 = 0;
-            info->word11E = 0;
+            if (info->scrollShown != 0) CallRegistered<&ToggleSelectionInfoElement>(info);
+            info->iconFirstLine[0] = -1;
+            info->lineCount = 0;
+            info->topLine = 0;
         }
         task->sideLookExtra[s] = int16_t(page + 1);
     } else if ((in.press & kConfirm) != 0) {
         ConfirmPage(sc, s, step, info, cell);
     } else if ((in.press & kBack) != 0) {
         CallRegistered<&flow::PlayMenuSoundB>(s);
-        if (info) info->state = 2;
+        if (info) info->slideState = 2;
         SetLabel(task, s, sc.NameWord(cell));
         task->sideStep[s] = int16_t(step == 4 ? 3 : 1);
     }

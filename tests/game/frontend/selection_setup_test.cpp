@@ -312,7 +312,7 @@ TEST_F(SelectionSetUpTest, InformationPanelsAndLevelSelectors) {
         ASSERT_NE(task_->sideInfoPanel[s], 0u);
         GuestPtr<InfoPanelTask> panel(task_->sideInfoPanel[s]);
         EXPECT_EQ(panel->side, s);
-        EXPECT_EQ(panel->shownPage, -1);
+        EXPECT_EQ(panel->previewPage, -1);
         EXPECT_EQ(panel->textureData, textureEntry_);
         ASSERT_NE(task_->sideLevelSelector[s], 0u);
         GuestPtr<SideLevelObject> level(task_->sideLevelSelector[s]);

@@ -378,7 +378,7 @@ TEST_F(SideStepsTest, TheOptionPageStepPagesAndGoesBack) {
     Press(0, 0x20);
     Frame();
     EXPECT_EQ(task_->sideStep[0], 1);
-    EXPECT_EQ(info->state, 2);
+    EXPECT_EQ(info->slideState, 2);
 }
 
 TEST_F(SideStepsTest, TheLevelStep) {

@@ -193,6 +193,16 @@ struct ScreenSpriteGroup {
 };
 static_assert(sizeof(ScreenSpriteGroup) == 32);
 
+// One of the information panel's feature icons.
+struct InfoPanelIcon {
+    uint8_t pad_00[0x50];              // +0x00  the task node's header
+    ScreenSpriteGroup group;           // +0x50  cellByte (+104) the feature's image
+    uint8_t entry[0x4C];               // +0x70  sprite entry 0
+    uint8_t shown;                     // +0xBC
+    uint8_t pad_BD[3];                 // +0xBD
+};
+static_assert(offsetof(InfoPanelIcon, group) == 80 && offsetof(InfoPanelIcon, shown) == 188);
+
 // The panel of a side's option pages: a screen sprite object with its page
 // tabs, icons, model preview and description lines.
 inline constexpr int32_t kInfoPanelIcons = 8;
@@ -478,14 +488,24 @@ inline constexpr int32_t kItemShowValue = 1;
 
 // A side's prompt: a task whose words name its column and its text.
 struct SidePrompt {
-    uint8_t pad_00[0x50];              // +0x00  the task node's header
+    uint8_t pad_00[0x12];              // +0x00  the task node's header
+    be<uint16_t> runMask;              // +0x12
+    uint8_t pad_14[0x29];              // +0x14
+    uint8_t drawEnabled;               // +0x3D
+    uint8_t pad_3E[6];                 // +0x3E
+    be<int32_t> counter;               // +0x44  frames of the closing state
+    uint8_t pad_48[8];                 // +0x48
     be<int32_t> side;                  // +0x50  the side whose column shows it
     be<uint32_t> text;                 // +0x54
     be<uint32_t> word58;               // +0x58  0
-    be<int32_t> mode;                  // +0x5C  2 asks it to close
+    be<int32_t> mode;                  // +0x5C  0 opening, 1 shown, 2 closing (the creator writes 2)
+    be<uint32_t> element;              // +0x60  the background element, 0 none
+    be<int32_t> elementMode;           // +0x64  the element reports 3 open, 5 closed
 };
-static_assert(offsetof(SidePrompt, side) == 80 && offsetof(SidePrompt, text) == 84);
-static_assert(offsetof(SidePrompt, mode) == 92);
+static_assert(offsetof(SidePrompt, runMask) == 18 && offsetof(SidePrompt, drawEnabled) == 61);
+static_assert(offsetof(SidePrompt, counter) == 68 && offsetof(SidePrompt, side) == 80);
+static_assert(offsetof(SidePrompt, text) == 84 && offsetof(SidePrompt, mode) == 92);
+static_assert(offsetof(SidePrompt, element) == 96 && offsetof(SidePrompt, elementMode) == 100);
 
 inline constexpr int32_t kPromptClose = 2;
 inline constexpr int32_t kRandomCell = 22;
@@ -1017,6 +1037,38 @@ struct SelectionImageData {
     GuestAddress onlineExitFlag = 0;
     GuestAddress onlineExitPad = 0;
     GuestAddress onlineNoticeByte = 0;
+    // The prompt: its element's x by column and its other floats (y, z,
+    // width, height, the open and close time in frames of one step), the
+    // text's x by column, the size format and value, the prefix string, the
+    // lines' y (one line; two; three).
+    float promptElementX[2] = {};
+    float promptElement[4] = {};
+    float promptElementTime = 0.0f;
+    float promptTextX[2] = {};
+    GuestAddress promptSizeFormat = 0;
+    double promptSizeValue = 0.0;
+    GuestAddress promptPrefix = 0;
+    float promptY1 = 0.0f;
+    float promptY2[2] = {};
+    float promptY3[3] = {};
+    // The information panel: its element's x by side and other floats, the
+    // slide (angle, travel, margin, screen width, speed), the window and
+    // line heights (normal, short), the preview's height and angle unit,
+    // the separator text.
+    float panelElementX[2] = {};
+    float panelElement[4] = {};
+    float panelElementTime = 0.0f;
+    float panelSlideAngle = 0.0f;
+    float panelTravel = 0.0f;
+    float panelMargin = 0.0f;
+    float panelScreenWidth = 0.0f;
+    float panelSlideSpeed = 0.0f;
+    float panelWindowHeight = 0.0f;
+    float panelLineHeight = 0.0f;
+    float panelShortLineHeight = 0.0f;
+    float panelPreviewHeight = 0.0f;
+    float panelAngleUnit = 0.0f;
+    GuestAddress panelSeparatorText = 0;
 };
 inline SelectionImageData g_selectionImageData;
 

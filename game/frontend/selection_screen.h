@@ -58,12 +58,18 @@ void NotifySessionEnded(GuestAddress listener);
 // Leaves the online selection (game mode 17 only): the outcome -1.
 void AbortOnlineSelection(GuestAddress listener, int32_t player);
 
-// ---- the information panel (written with the panel) -------------------------------------------
+// ---- the side prompt and the information panel ------------------------------------------------
 
-// Scrolls the panel's description by the step bits; non-zero when it took them.
-int32_t ScrollInfoPanelText(GuestPtr<InfoPanelTask> panel, uint32_t bits);
+void StartSidePrompt(GuestPtr<SidePrompt> prompt);
+void UpdateSidePrompt(GuestPtr<SidePrompt> prompt);
+// The prompt's text, blinking, in one to three lines.
+void DrawSidePrompt(GuestPtr<SidePrompt> prompt);
 // Opens or closes the panel's description element; whether it is shown after.
 int32_t ToggleSelectionInfoElement(GuestPtr<InfoPanelTask> panel);
+// The panel's slide, model preview, icons and description lines of the frame.
+void UpdateInfoPanel(GuestPtr<InfoPanelTask> panel);
+// Scrolls the panel's description by the step bits; 1 when it took them.
+int32_t ScrollInfoPanelText(GuestPtr<InfoPanelTask> panel, uint32_t bits);
 
 // ---- the id list and the list cursors ------------------------------------------------
 

@@ -21,9 +21,6 @@
 
 namespace game::frontend {
 
-GUEST_PENDING(ScrollInfoPanelText, (GuestPtr<InfoPanelTask> panel, uint32_t bits), panel, bits);
-GUEST_PENDING(ToggleSelectionInfoElement, (GuestPtr<InfoPanelTask> panel), panel);
-
 namespace {
 
 constexpr uint32_t kConfirm = 0x40, kBack = 0x4020, kNextVariant = 0x200;

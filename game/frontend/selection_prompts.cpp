@@ -1,0 +1,362 @@
+// A side's prompt (a blinking instruction over a background element) and
+// the side's option page information panel: its slide, model preview, icons
+// and the description lines its element scrolls.
+#include <cstring>
+
+#include "game/fight/records/buffer_slot.h"
+#include "game/flow/scene_records.h"
+#include "game/framework/debugtext/debug_text.h"
+#include "game/framework/math_routines.h"
+#include "game/framework/task.h"
+#include "game/frontend/menu_screens.h"
+#include "game/frontend/page_layer.h"
+#include "game/frontend/selection_screen.h"
+#include "game/input/pad_state.h"
+#include "game/text/text_tables.h"
+#include "zuk/log.h"
+
+namespace game::frontend {
+
+namespace {
+
+
+constexpr uint32_t kLineBytes = 256;  // one printed line, its '%' doubled
+constexpr uint32_t kShortLineMark = 0xB6;
+constexpr uint32_t kLineTableEntries = 256;
+constexpr uint32_t kDescriptionText = 0x03000217;
+constexpr uint16_t kPreviewTurn = 364;
+
+float Step() { return input::PadTime()->frameStep; }
+
+// Copies at most `count` bytes of `from` (stopping at its end) into `out`
+// after `used` bytes, every '%' doubled, and ends it; the new length. The
+// buffer holds kLineBytes.
+uint32_t AppendDoubled(GuestAddress out, uint32_t used, GuestAddress from, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t c = Load8(from + i);
+        if (c == 0) break;
+        const uint32_t need = c == '%' ? 2u : 1u;
+        if (used + need >= kLineBytes) break;
+        Store8(out + used++, c);
+        if (c == '%') Store8(out + used++, '%');
+    }
+    Store8(out + used, 0);
+    return used;
+}
+
+// The length of the text up to its next line feed or its end.
+uint32_t LineLength(GuestAddress text) {
+    uint32_t n = 0;
+    for (uint8_t c = Load8(text); c != 0 && c != '\n'; c = Load8(text + ++n)) {}
+    return n;
+}
+
+void PrintLine(float x, float y, GuestAddress line, uint32_t colour) {
+    GuestStackFrame frame(16);
+    const GuestAddress args = frame.Take(8, 8);
+    Store64(args, colour);
+    CallRegistered<&framework::DebugPrintAtCounted>(x, y, line, args, 1u);
+}
+
+GuestAddress SpawnElement(GuestAddress parent, float x, const float (&rest)[4], float time, GuestAddress mode) {
+    const float frames = Step() > 0.0f ? 2.0f * time / Step() : 0.0f;
+    return CallRegistered<&SpawnScreenElementTask>(GuestPtr<framework::TaskNode>(parent), x, rest[0], rest[1], rest[2],
+                                                   rest[3], frames, frames, GuestAddress{0}, GuestAddress{0}, mode, 0u);
+}
+
+}  // namespace
+
+// ---- the side prompt ------------------------------------------------------------------------------
+
+void StartSidePrompt(GuestPtr<SidePrompt> prompt) {
+    const SelectionImageData& d = g_selectionImageData;
+    prompt->mode = 0;
+    prompt->counter = 0;
+    const float x = d.promptElementX[prompt->side != 0 ? 1 : 0];
+    prompt->element = SpawnElement(prompt.Address(), x, d.promptElement, d.promptElementTime,
+                                   prompt.Address() + offsetof(SidePrompt, elementMode));
+    prompt->counter = 0;
+    prompt->runMask = 8;
+    prompt->drawEnabled = 1;
+}
+GUEST_ROUTINE(StartSidePrompt);
+
+void UpdateSidePrompt(GuestPtr<SidePrompt> prompt) {
+    switch (prompt->mode) {
+    case 0:
+        if (prompt->elementMode == kElementOpen) prompt->mode = 1;
+        return;
+    case 2: {
+        const int32_t before = prompt->counter;
+        prompt->counter = before + 1;
+        // Without an element nothing reports the close: the prompt ends at
+        // once (it would wait for ever).
+        if (prompt->element == 0) {
+            GuestPtr<framework::TaskNode>(prompt.Address())->command = framework::kTaskCommandEnd;
+            return;
+        }
+        if (before == 1) {
+            CallRegistered<&RequestObjectClose>(GuestAddress(prompt->element));
+            return;
+        }
+        if (prompt->elementMode == kElementClosed)
+            GuestPtr<framework::TaskNode>(prompt.Address())->command = framework::kTaskCommandEnd;
+        return;
+    }
+    default: return;
+    }
+}
+GUEST_ROUTINE(UpdateSidePrompt);
+
+void DrawSidePrompt(GuestPtr<SidePrompt> prompt) {
+    const SelectionImageData& d = g_selectionImageData;
+    const int32_t mode = prompt->mode;
+    if (!(mode == 1 || (mode == 2 && prompt->counter <= 1))) return;
+    const GuestAddress text = prompt->text;
+    if (text == 0) return;
+    const uint32_t colour = (input::PadTime()->frameCounter & 0x4u) == 0 ? 0xFFFFFFFFu : 0xFFFF00FFu;
+    const float x = d.promptTextX[prompt->side != 0 ? 1 : 0];
+    {
+        GuestStackFrame frame(16);
+        const GuestAddress args = frame.Take(8, 8);
+        StoreDouble(args, d.promptSizeValue);
+        if (d.promptSizeFormat != 0) CallRegistered<&framework::DebugPrintCounted>(d.promptSizeFormat, args, 1u);
+    }
+    GuestStackFrame frame(kLineBytes + 16);
+    const GuestAddress line = frame.Take(kLineBytes, 16);
+    // The first line: the prefix (it takes the colour) and the text.
+    uint32_t used = 0;
+    if (d.promptPrefix != 0) {
+        for (uint32_t i = 0; i < 8; ++i) {
+            const uint8_t c = Load8(d.promptPrefix + i);
+            if (c == 0) break;
+            Store8(line + used++, c);
+        }
+    }
+    const uint32_t first = LineLength(text);
+    AppendDoubled(line, used, text, first);
+    if (Load8(text + first) == 0) {
+        PrintLine(x, d.promptY1, line, colour);
+        return;
+    }
+    const GuestAddress second = text + first + 1;
+    const uint32_t secondLength = LineLength(second);
+    if (Load8(second + secondLength) == 0) {
+        PrintLine(x, d.promptY2[0], line, colour);
+        AppendDoubled(line, 0, second, secondLength);
+        PrintLine(x, d.promptY2[1], line, colour);
+        return;
+    }
+    PrintLine(x, d.promptY3[0], line, colour);
+    AppendDoubled(line, 0, second, secondLength);
+    PrintLine(x, d.promptY3[1], line, colour);
+    AppendDoubled(line, 0, second + secondLength + 1, kLineBytes);
+    PrintLine(x, d.promptY3[2], line, colour);
+}
+GUEST_ROUTINE(DrawSidePrompt);
+
+int32_t ToggleSelectionInfoElement(GuestPtr<InfoPanelTask> panel) {
+    const SelectionImageData& d = g_selectionImageData;
+    if (panel->scrollShown == 0) {
+        if (panel->panelMode == kElementClosed && panel->iconCount >= 1) {
+            panel->scrollElement = SpawnElement(panel.Address(), d.panelElementX[panel->side != 0 ? 1 : 0],
+                                                d.panelElement, d.panelElementTime,
+                                                panel.Address() + offsetof(InfoPanelTask, panelMode));
+            if (panel->scrollElement != 0) panel->scrollShown = 1;
+        }
+    } else {
+        if (const GuestAddress element = panel->scrollElement) {
+            CallRegistered<&RequestObjectClose>(element);
+            panel->scrollElement = 0;
+        }
+        panel->scrollShown = 0;
+    }
+    return panel->scrollShown;
+}
+GUEST_ROUTINE(ToggleSelectionInfoElement);
+
+// ---- the information panel --------------------------------------------------------------------
+
+namespace {
+
+GuestPtr<SelectResidentBlock> BlockOf(GuestPtr<InfoPanelTask> panel) {
+    const GuestAddress screen = panel->parent;
+    if (screen == 0) return GuestPtr<SelectResidentBlock>();
+    return GuestPtr<SelectResidentBlock>(GuestPtr<SelectionScreenTask>(screen)->residentBlock);
+}
+
+void ReleasePreview(GuestPtr<InfoPanelTask> panel) {
+    if (const GuestAddress node = panel->previewNode) {
+        CallRegistered<&fight::ReleaseBufferSlot>(node);
+        panel->previewNode = 0;
+    }
+}
+
+float SlideX(GuestPtr<InfoPanelTask> panel, float f) {
+    const SelectionImageData& d = g_selectionImageData;
+    const float s = framework::AngleSin((f < 1.0f ? f : 1.0f) * d.panelSlideAngle);
+    return panel->side == 0 ? s * d.panelTravel + d.panelMargin : d.panelScreenWidth - s * d.panelTravel - d.panelMargin;
+}
+
+void Slide(GuestPtr<InfoPanelTask> panel) {
+    const SelectionImageData& d = g_selectionImageData;
+    switch (panel->slideState) {
+    case 0: {
+        panel->x = SlideX(panel, panel->slideFactor);
+        float f = panel->slideFactor + Step() * d.panelSlideSpeed;
+        if (f > 1.0f) {
+            f = 1.0f;
+            panel->slideState = 1;
+        }
+        panel->slideFactor = f;
+        panel->shown = 1;
+        break;
+    }
+    case 1: panel->shown = panel->slideFactor > 0.0f ? 1 : 0; break;
+    case 2: {
+        panel->x = SlideX(panel, panel->slideFactor);
+        float f = panel->slideFactor - Step() * d.panelSlideSpeed;
+        if (!(f > 0.0f)) {
+            panel->slideFactor = 0.0f;
+            panel->slideState = 1;
+            panel->shown = 0;
+        } else {
+            panel->slideFactor = f;
+            panel->shown = 1;
+        }
+        if (panel->scrollElement != 0 && panel->scrollShown != 0) ToggleSelectionInfoElement(panel);
+        panel->lineCount = 0;
+        panel->topLine = 0;
+        panel->iconFirstLine[0] = -1;
+        for (be<uint32_t>& icon : panel->iconSprites)
+            if (icon != 0) GuestPtr<InfoPanelIcon>(icon)->shown = 0;
+        ReleasePreview(panel);
+        break;
+    }
+    default: break;
+    }
+}
+
+void Preview(GuestPtr<InfoPanelTask> panel) {
+    const int16_t mode = flow::GetGameState()->gameMode;
+    if (mode == 4 || mode == 5) return;
+    if (panel->shown == 0) {
+        ReleasePreview(panel);
+        return;
+    }
+    const uint16_t viewMask = uint16_t(1u << ((panel->side & 1) + 1));
+    if (panel->previewPage != panel->page) {
+        ReleasePreview(panel);
+        const GuestAddress parent = panel->parent != 0 ? GuestAddress(GuestPtr<SelectionScreenTask>(panel->parent)->parent) : 0u;
+        panel->previewNode = CallRegistered<&fight::UpdateBufferSlotOwners>(parent, int32_t(panel->character),
+                                                                           int32_t(panel->variant), panel->page + 1);
+        if (const GuestAddress node = panel->previewNode) GuestPtr<framework::TaskNode>(node)->runMask = viewMask;
+        panel->previewAngle = 0;
+        panel->previewPage = panel->page;
+    }
+    const GuestAddress node = panel->previewNode;
+    if (node != 0 && CallRegistered<&fight::GetEntryWord100>(node) != 0) {
+        GuestPtr<framework::TaskNode>(node)->runMask = viewMask;
+        CallRegistered<&fight::SetEntryVec3>(node, 0.0f, g_selectionImageData.panelPreviewHeight, 0.5f);
+        panel->previewAngle = uint16_t(panel->previewAngle + kPreviewTurn);
+        StoreFloat(node + 132, float(uint32_t(panel->previewAngle)) * g_selectionImageData.panelAngleUnit);
+    }
+}
+
+void Icons(GuestPtr<InfoPanelTask> panel) {
+    const uint32_t mask = CallRegistered<&GetVariantWord60>(int32_t(panel->character), panel->page + 1);
+    panel->iconCount = 0;
+    for (uint32_t b = 0; b < 32 && panel->iconCount < kInfoPanelIcons; ++b) {
+        if ((mask & (1u << b)) == 0) continue;
+        const GuestAddress icon = panel->iconSprites[panel->iconCount];
+        if (icon == 0) break;
+        GuestPtr<InfoPanelIcon>(icon)->group.cellByte = uint8_t(b);
+        panel->iconCount = int8_t(panel->iconCount + 1);
+    }
+}
+
+void BuildLines(GuestPtr<InfoPanelTask> panel) {
+    if (panel->panelMode != kElementOpen || panel->iconCount < 1 || panel->iconFirstLine[0] >= 0) return;
+    GuestPtr<SelectResidentBlock> block = BlockOf(panel);
+    if (!block) return;
+    const uint32_t side = panel->side != 0 ? 1u : 0u;
+    const GuestAddress lines = block.Address() + offsetof(SelectResidentBlock, lineTables) + 4u * kLineTableEntries * side;
+    const GuestAddress buffer = block.Address() + offsetof(SelectResidentBlock, textBuffers) + kSelectTextBufferSize * side;
+    const GuestAddress end = buffer + kSelectTextBufferSize;
+    panel->iconFirstLine[0] = 0;
+    panel->lineCount = 0;
+    GuestAddress write = buffer;
+    const int32_t language = flow::GetGameState()->textLanguage;
+    for (int32_t k = 0; k < panel->iconCount; ++k) {
+        uint32_t count = uint32_t(panel->lineCount);
+        // Stops at the table's 256 lines and the buffer's 81,920 bytes (the
+        // console did not test either).
+        if (count + 1 >= kLineTableEntries || write >= end) {
+            ZUK_LOG_WARN("game", "Selection panel {}: the description lines stop at icon {}", side, k);
+            for (int32_t j = k; j < kInfoPanelIcons; ++j) panel->iconFirstLine[j + 1] = int16_t(count);
+            break;
+        }
+        Store32(lines + 4u * count, g_selectionImageData.panelSeparatorText);
+        ++count;
+        const uint8_t cell = GuestPtr<InfoPanelIcon>(panel->iconSprites[k])->group.cellByte;
+        const GuestAddress text = CallRegistered<&text::LookupText>(kDescriptionText + cell, language);
+        uint32_t n = 0;
+        if (text != 0) {
+            while (write + n + 1 < end && Load8(text + n) != 0) {
+                Store8(write + n, Load8(text + n));
+                ++n;
+            }
+        }
+        Store8(write + n, 0);
+        const int32_t split = CallRegistered<&text::SplitTextLines>(write, lines + 4u * count, kLineTableEntries - count);
+        count += uint32_t(split > 0 ? split : 0);
+        panel->lineCount = int16_t(count);
+        panel->iconFirstLine[k + 1] = int16_t(count);
+        write += n + 1;
+    }
+}
+
+float LineHeight(GuestAddress line) {
+    const SelectionImageData& d = g_selectionImageData;
+    return (line != 0 && Load8(line) == kShortLineMark) ? d.panelShortLineHeight : d.panelLineHeight;
+}
+
+}  // namespace
+
+void UpdateInfoPanel(GuestPtr<InfoPanelTask> panel) {
+    Slide(panel);
+    Preview(panel);
+    Icons(panel);
+    BuildLines(panel);
+}
+GUEST_ROUTINE(UpdateInfoPanel);
+
+int32_t ScrollInfoPanelText(GuestPtr<InfoPanelTask> panel, uint32_t bits) {
+    if (panel->scrollShown == 0) {
+        if ((bits & 0x200) == 0) return 0;
+        ToggleSelectionInfoElement(panel);
+        return 1;
+    }
+    if ((bits & 0x2000) != 0) {
+        if (panel->topLine > 0) panel->topLine = int16_t(panel->topLine - 1);
+    } else if ((bits & 0x1000) != 0) {
+        const int32_t top = panel->topLine, count = panel->lineCount;
+        if (top + 1 < count) {
+            GuestPtr<SelectResidentBlock> block = BlockOf(panel);
+            float sum = 0.0f;
+            if (block) {
+                const GuestAddress lines = block.Address() + offsetof(SelectResidentBlock, lineTables) +
+                                           4u * kLineTableEntries * (panel->side != 0 ? 1u : 0u);
+                for (int32_t i = top; i < count && i < int32_t(kLineTableEntries); ++i)
+                    sum += LineHeight(Load32(lines + 4u * uint32_t(i)));
+            }
+            if (!(sum < g_selectionImageData.panelWindowHeight)) panel->topLine = int16_t(top + 1);
+        }
+    } else if ((bits & 0x4260) != 0) {
+        ToggleSelectionInfoElement(panel);
+    }
+    return 1;
+}
+GUEST_ROUTINE(ScrollInfoPanelText);
+
+}  // namespace game::frontend

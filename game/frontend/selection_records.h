@@ -548,8 +548,11 @@ struct StagePreview {
     uint8_t taskState;                 // +0x024  12 ends it
     uint8_t pad_025[0x1F];             // +0x025
     be<int32_t> side;                  // +0x044  the choosing side
-    uint8_t pad_048[0xF8];             // +0x048
-    be<uint32_t> entries;              // +0x140  the resident block's eight sprite entries
+    uint8_t pad_048[8];                // +0x048
+    ScreenSpriteGroup group;           // +0x050
+    uint8_t pad_070[0x50];             // +0x070  sprite entry 0 when no entries are given
+    be<float> base[8][4];              // +0x0C0  each piece's base vector (x, y)
+    be<uint32_t> entries;              // +0x140  the resident block's eight sprite entries, or 0
     be<uint32_t> textures;             // +0x144  the preview's own TextureSetHolder
     be<float> level;                   // +0x148  0..1
     be<float> slideStart;              // +0x14C
@@ -560,8 +563,32 @@ struct StagePreview {
     uint8_t pad_15A[2];                // +0x15A
 };
 static_assert(offsetof(StagePreview, taskState) == 36 && offsetof(StagePreview, side) == 68);
+static_assert(offsetof(StagePreview, group) == 80 && offsetof(StagePreview, base) == 192);
 static_assert(offsetof(StagePreview, entries) == 320 && offsetof(StagePreview, level) == 328);
+static_assert(offsetof(StagePreview, shimmer) == 336);
 static_assert(offsetof(StagePreview, confirmMode) == 340 && offsetof(StagePreview, fadeOut) == 344);
+
+// A small arrow that drifts out of the stage preview.
+struct StageArrow {
+    be<uint32_t> classWord;            // +0x00
+    uint8_t pad_04[0x0E];              // +0x04
+    be<uint16_t> runMask;              // +0x12
+    uint8_t pad_14[0x29];              // +0x14
+    uint8_t drawEnabled;               // +0x3D
+    uint8_t pad_3E[0x12];              // +0x3E
+    framework::Float4 position;        // +0x50
+    framework::Float4 colour;          // +0x60  w the opacity
+    be<float> vx;                      // +0x70
+    be<float> vy;                      // +0x74
+    be<int32_t> direction;             // +0x78  0..3
+    be<int32_t> side;                  // +0x7C
+    be<int32_t> state;                 // +0x80  0 fading in, 1 fading out
+    be<int32_t> image;                 // +0x84
+};
+static_assert(offsetof(StageArrow, position) == 80 && offsetof(StageArrow, colour) == 96);
+static_assert(offsetof(StageArrow, vx) == 112 && offsetof(StageArrow, direction) == 120);
+static_assert(offsetof(StageArrow, side) == 124 && offsetof(StageArrow, state) == 128);
+static_assert(offsetof(StageArrow, image) == 132 && sizeof(StageArrow) == 136);
 
 // A backdrop node of the set-up (flags 13): its sprite group's words with a
 // depth in place of the entry address.
@@ -1069,6 +1096,47 @@ struct SelectionImageData {
     float panelPreviewHeight = 0.0f;
     float panelAngleUnit = 0.0f;
     GuestAddress panelSeparatorText = 0;
+    // The stage preview: its parameter words by side, side 1's slide start,
+    // the pieces' layout rows (x, y, width, height), the fade's width factor,
+    // the level step, the slide sine (A, B), the phase steps (choosing,
+    // confirmed), the brightness amplitude, the zoom (G0, G1), the slide (K,
+    // T), the arrows' threshold, class, names by direction, speed, positions
+    // (X0, Y0, Z, Yd by direction 0 and 1, Xd by direction 2 and 3), colours
+    // (C1, C2, C3), fade in and out and the side's fades (F, G), the label
+    // format; the stage item's mark (P, Ymax, the size format, N1, N2), the
+    // caption's y offset and format.
+    GuestAddress previewParameter[2] = {};
+    float previewSlideStart = 0.0f;
+    float previewPieces[8][4] = {};
+    float previewFadeWidth = 0.0f;
+    float previewLevelStep = 0.0f;
+    float previewSineA = 0.0f;
+    float previewSineB = 0.0f;
+    float previewPhaseStep[2] = {};
+    float previewBrightness = 0.0f;
+    float previewZoom[2] = {};
+    float previewSlide[2] = {};
+    float arrowThreshold = 0.0f;
+    GuestAddress arrowClass = 0;
+    GuestAddress arrowNames[4] = {};
+    float arrowSpeed = 0.0f;
+    float arrowX0 = 0.0f;
+    float arrowY0 = 0.0f;
+    float arrowZ = 0.0f;
+    float arrowYd[2] = {};
+    float arrowXd[2] = {};
+    float arrowColour[3] = {};
+    float arrowFadeIn = 0.0f;
+    float arrowFadeOut = 0.0f;
+    float arrowFadeF = 0.0f;
+    float arrowFadeG = 0.0f;
+    GuestAddress arrowLabelFormat = 0;
+    float itemMarkRaise = 0.0f;
+    float itemMarkBottom = 0.0f;
+    GuestAddress itemSizeFormat = 0;
+    double itemSizeValues[2] = {};
+    float itemCaptionRaise = 0.0f;
+    GuestAddress itemCaptionFormat = 0;
 };
 inline SelectionImageData g_selectionImageData;
 

@@ -6,6 +6,7 @@
 
 #include "game/camera/camera_node.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/task.h"
 #include "game/frontend/selection_records.h"
 #include "guest/kit.h"
 
@@ -44,6 +45,19 @@ void StartSelectionScreen(GuestPtr<SelectionScreenTask> task);  // guest 0x82157
 void EndSelectionScreen(GuestPtr<SelectionScreenTask> task);  // guest 0x8214D118
 // The information panel task's end routine: its texture set.
 void EndInfoPanel(GuestPtr<InfoPanelTask> panel);
+
+// ---- the stage preview, its arrows and the stage items --------------------------------------------
+
+void StartStagePreview(GuestPtr<StagePreview> preview);
+// The fade, shimmer, zoom and slide of the eight pieces and the arrows.
+void UpdateStagePreview(GuestPtr<StagePreview> preview);
+void EndStagePreview(GuestPtr<StagePreview> preview);
+void StartStageArrow(GuestPtr<StageArrow> arrow);
+void UpdateStageArrow(GuestPtr<StageArrow> arrow);
+void DrawStageArrowLabel(GuestPtr<StageArrow> arrow);
+// The new-stage mark and the caption of three special entries.
+void DrawStageItem(GuestPtr<StageItem> item);
+void EnableTaskDraw(GuestPtr<framework::TaskNode> node);
 
 // ---- the online exchange: the listener's operations -------------------------------------------
 

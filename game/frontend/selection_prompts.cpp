@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/fight/records/buffer_slot.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
@@ -358,5 +359,162 @@ int32_t ScrollInfoPanelText(GuestPtr<InfoPanelTask> panel, uint32_t bits) {
     return 1;
 }
 GUEST_ROUTINE(ScrollInfoPanelText);
+
+// ---- the information panel's drawing -----------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kTitleBytes = 256;
+constexpr uint32_t kHintText = 0x03000215;
+
+// A sprite child of the panel (a tab, the frame or an icon).
+GuestPtr<StageItem> Child(GuestAddress node) { return GuestPtr<StageItem>(node); }
+
+void PrintCounted(float x, float y, GuestAddress format, std::initializer_list<uint64_t> values) {
+    if (format == 0) return;
+    GuestStackFrame frame(48);
+    const GuestAddress args = frame.Take(32, 8);
+    uint32_t n = 0;
+    for (uint64_t v : values) Store64(args + 8u * n++, v);
+    CallRegistered<&framework::DebugPrintAtCounted>(x, y, format, args, n);
+}
+
+void DrawTabs(GuestPtr<InfoPanelTask> panel, float px, float py, int32_t side) {
+    const SelectionImageData& d = g_selectionImageData;
+    int32_t v = 0, n = 0;
+    for (int32_t k = 0; k < kInfoPanelPages; ++k) {
+        if (panel->pageUsable[k] == 0) continue;
+        ++v;
+        if (k < panel->page) ++n;
+    }
+    if (side != 0) n = v - 1 - n;
+    const float start = side == 0 ? px - d.tabRowWidth + d.tabStartX[0] : px + d.tabStartX[1];
+    const float step = side == 0 ? d.tabStep : -d.tabStep;
+    for (int32_t i = 0; i < kInfoPanelPages; ++i) {
+        const GuestAddress node = panel->childSprites[i];
+        if (node == 0) continue;
+        GuestPtr<StageItem> tab = Child(node);
+        if (i >= v) {
+            tab->shown = 0;
+            continue;
+        }
+        tab->x = start + float(i) * step;
+        tab->y = py + d.tabY;
+        tab->width = d.tabDepth;
+        tab->shown = 1;
+        tab->group.cellByte = uint8_t(i == n ? 13 : 23);
+        if (i != n || panel->frameSprite == 0) continue;
+        GuestPtr<StageItem> frame = Child(panel->frameSprite);
+        frame->x = tab->x + d.tabFrameOffset[0];
+        frame->y = tab->y + d.tabFrameOffset[1];
+        frame->width = d.tabFrameDepth;
+        frame->shown = 1;
+        const float c = (1.0f + framework::AngleSin(float(input::PadTime()->frameCounter & 31u) * d.tabPulse)) *
+                            d.tabPulseScale +
+                        0.5f;
+        frame->scale[0] = c;
+        frame->scale[1] = c;
+        frame->scale[2] = c;
+        frame->opacity = 1.0f;
+    }
+}
+
+void DrawPageText(GuestPtr<InfoPanelTask> panel, float py, int32_t side) {
+    const SelectionImageData& d = g_selectionImageData;
+    GuestStackFrame frame(kTitleBytes + 32);
+    GuestPtr<be<uint32_t>> out = frame.Alloc<be<uint32_t>>();
+    *out = 0;
+    CallRegistered<&GetIndexedTextPointer>(int32_t(panel->character), int32_t(panel->variant), panel->page + 1, out);
+    const GuestAddress text = *out;
+    if (text == 0) return;
+    const float tx = d.pageTextX[side];
+    const uint32_t first = LineLength(text);
+    if (Load8(text + first) == 0) {
+        PrintCounted(tx, py + d.pageTextY[0], d.pageTextFormat, {0xFFFFFFFFu, text});
+        return;
+    }
+    // The title line, cut at its buffer.
+    const GuestAddress title = frame.Take(kTitleBytes, 8);
+    const uint32_t n = first < kTitleBytes - 1 ? first : kTitleBytes - 1;
+    for (uint32_t i = 0; i < n; ++i) Store8(title + i, Load8(text + i));
+    Store8(title + n, 0);
+    PrintCounted(tx, py + d.pageTextY[1], d.pageTextFormat, {0xFFFFFFFFu, title});
+    PrintCounted(tx, py + d.pageTextY[2], d.pageTextFormat, {0xFFFFFFFFu, text + first + 1});
+}
+
+}  // namespace
+
+void DrawInfoPanel(GuestPtr<InfoPanelTask> panel) {
+    const SelectionImageData& d = g_selectionImageData;
+    if (panel->shown == 0) return;
+    CallRegistered<&framework::ResetDebugText>(int32_t{0});
+    const int32_t side = panel->side != 0 ? 1 : 0;
+    const float px = panel->x, py = panel->y;
+    DrawTabs(panel, px, py, side);
+    DrawPageText(panel, py, side);
+    const bool blink = (input::PadTime()->frameCounter & 0x10u) != 0;
+    if (panel->scrollShown != 0 && blink) {
+        PrintCounted(px - d.pageArrowOffset, py + d.tabY, d.pageArrowFormat, {0xFFFFFFu});
+        PrintCounted(px + d.pageArrowOffset, py + d.tabY, d.pageArrowFormat, {0xFFFFFFu});
+    }
+    if (panel->scrollElement == 0) {
+        if (panel->slideState != 2) {
+            for (int32_t k = 0; k < kInfoPanelIcons; ++k) {
+                const GuestAddress icon = panel->iconSprites[k];
+                if (icon == 0) continue;
+                CallRegistered<&GetGridSlotPosition>(icon, side, k);
+                GuestPtr<InfoPanelIcon>(icon)->shown = k < panel->iconCount ? 1 : 0;
+            }
+        }
+    } else {
+        for (be<uint32_t>& icon : panel->iconSprites)
+            if (icon != 0) GuestPtr<InfoPanelIcon>(icon)->shown = 0;
+        if (panel->panelMode == kElementOpen) {
+            GuestStackFrame frame(16);
+            const GuestAddress args = frame.Take(16, 8);
+            Store64(args, 0xFFFFFFFFu);
+            StoreDouble(args + 8, d.lineSizeValue);
+            if (d.lineSizeFormat != 0) CallRegistered<&framework::DebugPrintCounted>(d.lineSizeFormat, args, 2u);
+            GuestPtr<SelectResidentBlock> block = BlockOf(panel);
+            const GuestAddress lines = block ? block.Address() + offsetof(SelectResidentBlock, lineTables) +
+                                                   4u * kLineTableEntries * uint32_t(side)
+                                             : 0u;
+            int32_t i = panel->topLine, k = 0;
+            float y = d.lineFirstY;
+            const int32_t count = panel->lineCount;
+            while (lines != 0 && i < count && i < int32_t(kLineTableEntries)) {
+                while (k < kInfoPanelIcons && panel->iconFirstLine[k + 1] <= i) ++k;
+                const GuestAddress line = Load32(lines + 4u * uint32_t(i));
+                if (line != 0 && Load8(line) == kShortLineMark) {
+                    if (!(y + d.lineIconOffset < d.lineBottom)) break;
+                    if (const GuestAddress icon = panel->iconSprites[k]) {
+                        GuestPtr<InfoPanelIcon> ic(icon);
+                        ic->shown = 1;
+                        ic->x = d.lineX[side];
+                        ic->y = y + d.lineIconOffset;
+                    }
+                }
+                if (y > d.lineBottom) break;
+                PrintCounted(d.lineX[side], y, d.lineFormat, {line});
+                y += d.lineStep;
+                ++i;
+            }
+            if (blink) {
+                if (panel->topLine >= 1) PrintCounted(d.lineX[side], d.lineFirstY, d.lineUpFormat, {0xFFFFFFu});
+                if (i < count) PrintCounted(d.lineX[side], d.lineBottom, d.lineDownFormat, {0xFFFFFFu});
+            }
+        }
+    }
+    GuestPtr<flow::GameState> game = flow::GetGameState();
+    if (game->sceneHold == 0 && (panel->slideState == 0 || panel->slideState == 1) && panel->iconCount >= 1 &&
+        (input::PadTime()->every2Frames & 63u) < 48u) {
+        CallRegistered<&framework::ResetDebugText>(int32_t{0});
+        const GuestAddress hint = CallRegistered<&text::LookupText>(kHintText, game->textLanguage);
+        GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(side);
+        PrintCounted(f->hintX + d.hintOffsetX[side], f->hintY, d.hintFormat,
+                     {0xFFFFFFFFu, hint});
+    }
+}
+GUEST_ROUTINE(DrawInfoPanel);
 
 }  // namespace game::frontend

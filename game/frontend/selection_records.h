@@ -197,7 +197,9 @@ static_assert(sizeof(ScreenSpriteGroup) == 32);
 struct InfoPanelIcon {
     uint8_t pad_00[0x50];              // +0x00  the task node's header
     ScreenSpriteGroup group;           // +0x50  cellByte (+104) the feature's image
-    uint8_t entry[0x4C];               // +0x70  sprite entry 0
+    be<float> x;                       // +0x70  sprite entry 0
+    be<float> y;                       // +0x74
+    uint8_t entry[0x44];               // +0x78
     uint8_t shown;                     // +0xBC
     uint8_t pad_BD[3];                 // +0xBD
 };
@@ -218,7 +220,8 @@ struct InfoPanelTask {
     uint8_t pad_03E[0x12];                // +0x03E
     ScreenSpriteGroup group;              // +0x050
     be<float> x;                          // +0x070  sprite entry 0: the slide writes its x
-    uint8_t pad_074[0x48];                // +0x074
+    be<float> y;                          // +0x074
+    uint8_t pad_078[0x44];                // +0x078
     uint8_t shown;                        // +0x0BC  Visible
     uint8_t pad_0BD[3];                   // +0x0BD
     be<uint32_t> childSprites[kInfoPanelPages];  // +0x0C0  the page tabs
@@ -1137,6 +1140,37 @@ struct SelectionImageData {
     double itemSizeValues[2] = {};
     float itemCaptionRaise = 0.0f;
     GuestAddress itemCaptionFormat = 0;
+    // The information panel's drawing: the tab row (W, X0, X1, S, Y0, the
+    // tabs' and the frame's depth, the frame's offset, its pulse P and K1),
+    // the page text (x by side, TY0..TY2, format), the arrows' formats and
+    // offsets, the lines (format, size format and value, first y, step, icon
+    // offset, bottom), the hint (offset by side, format).
+    float tabRowWidth = 0.0f;
+    float tabStartX[2] = {};
+    float tabStep = 0.0f;
+    float tabY = 0.0f;
+    float tabDepth = 0.0f;
+    float tabFrameDepth = 0.0f;
+    float tabFrameOffset[2] = {};
+    float tabPulse = 0.0f;
+    float tabPulseScale = 0.0f;
+    float pageTextX[2] = {};
+    float pageTextY[3] = {};
+    GuestAddress pageTextFormat = 0;
+    GuestAddress pageArrowFormat = 0;
+    float pageArrowOffset = 0.0f;
+    GuestAddress lineUpFormat = 0;
+    GuestAddress lineDownFormat = 0;
+    GuestAddress lineFormat = 0;
+    GuestAddress lineSizeFormat = 0;
+    double lineSizeValue = 0.0;
+    float lineX[2] = {};
+    float lineFirstY = 0.0f;
+    float lineStep = 0.0f;
+    float lineIconOffset = 0.0f;
+    float lineBottom = 0.0f;
+    float hintOffsetX[2] = {};
+    GuestAddress hintFormat = 0;
 };
 inline SelectionImageData g_selectionImageData;
 

@@ -82,6 +82,8 @@ void DrawSidePrompt(GuestPtr<SidePrompt> prompt);
 int32_t ToggleSelectionInfoElement(GuestPtr<InfoPanelTask> panel);
 // The panel's slide, model preview, icons and description lines of the frame.
 void UpdateInfoPanel(GuestPtr<InfoPanelTask> panel);
+// The panel's tabs, page text, icons or description lines, and the hint.
+void DrawInfoPanel(GuestPtr<InfoPanelTask> panel);
 // Scrolls the panel's description by the step bits; 1 when it took them.
 int32_t ScrollInfoPanelText(GuestPtr<InfoPanelTask> panel, uint32_t bits);
 

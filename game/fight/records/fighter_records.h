@@ -634,7 +634,8 @@ struct FighterRecord {
     be<uint32_t> active;                              // +0x0074  1 while the fighter takes part
     be<int32_t> nameEntryState;                       // +0x0078  positive while a name entry runs
     GuestPtr<FighterLinkRecord> link7C;               // +0x007C  the character's info record
-    uint8_t pad_0080[8];                              // +0x0080
+    be<float> hintX;                                  // +0x0080  where the selection's information panel prints its hint
+    be<float> hintY;                                  // +0x0084
     int8_t pauseGateSide;                             // +0x0088  the side whose pause state must be 0 before this fighter's pause counts
     uint8_t pad_0089[1];                              // +0x0089
     be<int16_t> short8A;                              // +0x008A  cleared when a character file is requested

@@ -302,4 +302,104 @@ TEST_F(SelectionInfoPanelTest, APageChangeAsksForANewPreview) {
     EXPECT_EQ(owners.callCount(), 2u);
 }
 
+// ---- the information panel's drawing -------------------------------------------------------------
+
+class InfoPanelDrawTest : public SelectionInfoPanelTest {
+protected:
+    void SetUp() override {
+        SelectionInfoPanelTest::SetUp();
+        panel_->shown = 1;
+        for (int k = 0; k < kInfoPanelPages; ++k) panel_->childSprites[k] = Alloc(sizeof(StageItem));
+        panel_->frameSprite = Alloc(sizeof(StageItem));
+        const uint8_t usable[kInfoPanelPages] = {1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+        std::memcpy(panel_->pageUsable, usable, sizeof(usable));
+        panel_->page = 3;
+        g_selectionImageData.tabStep = 10.0f;
+        g_selectionImageData.pageTextFormat = PlaceString("%x%s");
+        pageText_.Invokes([this](int32_t, int32_t, int32_t, GuestPtr<be<uint32_t>> out) {
+            *out = text_;
+            return 1;
+        });
+    }
+    GuestPtr<StageItem> Tab(int i) { return GuestPtr<StageItem>(panel_->childSprites[i]); }
+    GuestAddress text_ = 0;
+    FakeRoutine<int32_t(int32_t, int32_t, int32_t, GuestPtr<be<uint32_t>>)> pageText_{&GetIndexedTextPointer};
+    FakeRoutine<void(int32_t)> reset_{&framework::ResetDebugText};
+    FakeRoutine<void(GuestAddress, int32_t, int32_t)> slot_{&GetGridSlotPosition};
+};
+
+TEST_F(InfoPanelDrawTest, TheTabRowByUsablePages) {
+    for (int side : {0, 1}) {
+        SCOPED_TRACE(side);
+        panel_->side = int16_t(side);
+        DrawInfoPanel(panel_);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(Tab(i)->shown, 1);
+        for (int i = 3; i < kInfoPanelPages; ++i) EXPECT_EQ(Tab(i)->shown, 0);
+        const int lit = side == 0 ? 2 : 0;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(Tab(i)->group.cellByte, i == lit ? 13 : 23);
+        EXPECT_FLOAT_EQ(GuestPtr<StageItem>(panel_->frameSprite)->x, Tab(lit)->x);
+    }
+    // A page that is not usable is shown at the next usable page's place.
+    panel_->side = 0;
+    panel_->page = 2;
+    DrawInfoPanel(panel_);
+    EXPECT_EQ(Tab(2)->group.cellByte, 13);
+}
+
+TEST_F(InfoPanelDrawTest, ThePageTextInOneOrTwoParts) {
+    g_selectionImageData.pageTextY[0] = 1.0f;
+    g_selectionImageData.pageTextY[1] = 2.0f;
+    g_selectionImageData.pageTextY[2] = 3.0f;
+    text_ = PlaceString("Title\nBody");
+    DrawInfoPanel(panel_);
+    ASSERT_EQ(lines_.size(), 2u);
+    EXPECT_FLOAT_EQ(lines_[0].y, 2.0f);
+    EXPECT_FLOAT_EQ(lines_[1].y, 3.0f);
+    EXPECT_EQ(std::get<2>(pageText_.calls().at(0)), 4);  // the page + 1
+    lines_.clear();
+    text_ = PlaceString("Only");
+    DrawInfoPanel(panel_);
+    ASSERT_EQ(lines_.size(), 1u);
+    EXPECT_FLOAT_EQ(lines_[0].y, 1.0f);
+}
+
+TEST_F(InfoPanelDrawTest, IconsWhileClosedAndLinesOnceOpen) {
+    panel_->iconCount = 2;
+    DrawInfoPanel(panel_);
+    EXPECT_EQ(slot_.callCount(), 8u);
+    EXPECT_EQ(GuestPtr<InfoPanelIcon>(panel_->iconSprites[1])->shown, 1);
+    EXPECT_EQ(GuestPtr<InfoPanelIcon>(panel_->iconSprites[2])->shown, 0);
+    panel_->scrollElement = 0x30600000;
+    panel_->panelMode = 2;  // still opening
+    lines_.clear();
+    g_selectionImageData.lineFormat = PlaceString("%s");
+    DrawInfoPanel(panel_);
+    EXPECT_EQ(GuestPtr<InfoPanelIcon>(panel_->iconSprites[1])->shown, 0);
+    EXPECT_TRUE(lines_.empty());
+    panel_->panelMode = 3;
+    panel_->lineCount = 3;
+    panel_->iconFirstLine[0] = 0;
+    for (int k = 1; k <= kInfoPanelIcons; ++k) panel_->iconFirstLine[k] = 3;
+    g_selectionImageData.lineStep = 10.0f;
+    g_selectionImageData.lineBottom = 100.0f;
+    const GuestAddress table = block_.Address() + offsetof(SelectResidentBlock, lineTables);
+    for (int i = 0; i < 3; ++i) Store32(table + 4u * uint32_t(i), PlaceString("line"));
+    DrawInfoPanel(panel_);
+    EXPECT_EQ(lines_.size(), 3u);
+}
+
+TEST_F(InfoPanelDrawTest, TheHintBlinksAndWaitsForTheSlide) {
+    g_selectionImageData.hintFormat = PlaceString("%x%s");
+    panel_->iconCount = 1;
+    for (auto [counter, slide, hold, shown] : {std::tuple{0u, 1, 0, true}, {47u, 0, 0, true}, {48u, 1, 0, false},
+                                              {0u, 2, 0, false}, {0u, 1, 1, false}}) {
+        lines_.clear();
+        input::PadTime()->every2Frames = counter;
+        panel_->slideState = slide;
+        flow::GetGameState()->sceneHold = int16_t(hold);
+        DrawInfoPanel(panel_);
+        EXPECT_EQ(lines_.size(), shown ? 1u : 0u) << counter << " " << slide << " " << hold;
+    }
+}
+
 }  // namespace

@@ -692,6 +692,41 @@ static_assert(offsetof(TwinSpriteTask, offset) == 88 && offsetof(TwinSpriteTask,
 static_assert(offsetof(TwinSpriteTask, phases) == 100 && offsetof(TwinSpriteTask, colour) == 112);
 
 // ---- host memory: image data whose address is not known (the loader or a test fills it) ----
+
+// The screen's drawing: the fade constants K1..K7, the title blink (P, R,
+// D, E1, E2), the title's and the result line's places and formats, the
+// width limit, the description block (level format, positions, spacing,
+// formats, the three text tables), the record line's place and formats,
+// the stage list's texts (places by side, the pulse's period, hue, base
+// and saturation, alpha), the rectangles (depth, width, height, band
+// height, colours).
+struct SelectionDrawData {
+    float k[8] = {};                   // k[1]..k[7]
+    float blinkP = 0.0f, blinkR = 0.0f, blinkD = 0.0f, blinkE1 = 0.0f, blinkE2 = 0.0f;
+    GuestAddress titleFormat = 0;      // (level, text)
+    float titleX = 0.0f, titleY = 0.0f;
+    GuestAddress resultJoinFormat = 0; // joins the three texts (%s%s%s)
+    GuestAddress resultFormat = 0;     // (level, line) after its scale
+    float widthLimit = 0.0f;
+    float resultX = 0.0f, resultY = 0.0f;
+    GuestAddress levelFormat = 0;      // (level)
+    float blockX[2] = {}, blockY[2] = {}, blockThreeY = 0.0f, lineSpacing = 0.0f;
+    GuestAddress lineFormat = 0;       // (text)
+    GuestAddress scaledLineFormat = 0; // (scale, text)
+    GuestAddress closingFormat = 0;
+    uint32_t firstTable[18] = {};      // by game mode
+    uint32_t secondTable[18] = {};
+    uint32_t thirdTable[4][3] = {};
+    float recordX = 0.0f, recordY = 0.0f;
+    GuestAddress recordTextFormat = 0; // (text)
+    float listTextX[2] = {}, listTextY = 0.0f;
+    GuestAddress listFormat = 0;       // (red, green, blue, alpha, text)
+    float pulsePeriod = 0.0f, pulseHue = 0.0f, pulseBase = 0.0f, pulseSaturation = 0.0f, pulseAlpha = 0.0f;
+    float rectDepth = 0.0f, rectWidth = 0.0f, rectHeight = 0.0f, bandHeight = 0.0f, bandY = 0.0f;
+    uint32_t rectColour = 0;
+    float bandColourA[3] = {}, bandColourB[3] = {};
+};
+
 struct SelectionImageData {
     GuestAddress idListTable = 0;        // the IdListTable (IdListRowIndex follows it)
     GuestAddress stageEntryTable = 0;    // the StageEntryTable
@@ -1171,6 +1206,7 @@ struct SelectionImageData {
     float lineBottom = 0.0f;
     float hintOffsetX[2] = {};
     GuestAddress hintFormat = 0;
+    SelectionDrawData draw;
 };
 inline SelectionImageData g_selectionImageData;
 

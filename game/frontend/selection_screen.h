@@ -46,6 +46,9 @@ void EndSelectionScreen(GuestPtr<SelectionScreenTask> task);  // guest 0x8214D11
 // The information panel task's end routine: its texture set.
 void EndInfoPanel(GuestPtr<InfoPanelTask> panel);
 
+// The screen's texts and rectangles of the frame, by the last main state.
+void DrawSelectionScreen(GuestPtr<SelectionScreenTask> task);
+
 // ---- the stage preview, its arrows and the stage items --------------------------------------------
 
 void StartStagePreview(GuestPtr<StagePreview> preview);

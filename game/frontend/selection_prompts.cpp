@@ -4,10 +4,15 @@
 #include <cstring>
 
 #include "game/fight/records/buffer_slot.h"
+#include "game/fight/objects/sprite_entries.h"
+#include "game/fight/objects/texture_sets.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/offset_table.h"
+#include "game/flow/memory_modes.h"
+#include "game/render/sprite_recorders.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_screens.h"
 #include "game/frontend/page_layer.h"
@@ -323,6 +328,117 @@ float LineHeight(GuestAddress line) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr uint32_t kSpriteFlags = 6;
+constexpr int32_t kFrontEndArena = 5;
+constexpr int32_t kIconEntry = 9;
+
+// The one-sprite group of a screen sprite object and its entry 0.
+void SetUpGroup(GuestAddress node, uint32_t groupWord, GuestAddress spriteTemplate, GuestAddress textures, uint8_t cell,
+                float y, float z, float scaleX, float scaleY) {
+    GuestPtr<ScreenSpriteGroup> g(node + 80);
+    g->word50 = 0;
+    g->groupWord = groupWord;
+    g->entryCount = 1;
+    g->byte5A = 1;
+    g->entries = node + 112;
+    g->spriteTemplate = spriteTemplate;
+    g->textures = textures;
+    g->cellByte = cell;
+    g->visibleByte = 1;
+    GuestStackFrame frame(16);
+    GuestPtr<framework::Float4> position = frame.Alloc<framework::Float4>();
+    *position = framework::Float4{0.0f, y, z, 1.0f};
+    CallRegistered<&fight::SetSpriteEntry>(GuestPtr<render::SpriteList>(node + 80), 0u, position.Address(), 1.0f, 1.0f,
+                                           0xFFFFFFFFu, 1u, 0u, scaleX, scaleY, 1.0f, 0u);
+    GuestPtr<framework::TaskNode>(node)->runMask = 8;
+}
+
+GuestAddress SpawnChild(GuestPtr<InfoPanelTask> panel) {
+    GuestPtr<framework::TaskNode> node = CallRegistered<&framework::SpawnTaskUnderCurrent>(
+        kSpriteFlags, 0, g_selectionImageData.panelChildName, 0u, 0u, 0u);
+    if (node) node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
+    return node.Address();
+}
+
+}  // namespace
+
+void StartInfoPanel(GuestPtr<InfoPanelTask> panel) {
+    const SelectionImageData& d = g_selectionImageData;
+    const int32_t side = panel->side != 0 ? 1 : 0;
+    // The screen's texture data is entry 0 of its resident file: its size is
+    // the entry's within the bytes read.
+    uint32_t size = 0;
+    if (GuestPtr<SelectResidentBlock> block = BlockOf(panel)) {
+        framework::OffsetTableEntry e;
+        if (framework::LocateOffsetTableEntry(block->selectData, block->selectLoad[3], 0, e) ==
+                framework::OffsetTableStatus::kOk &&
+            e.address == panel->textureData)
+            size = e.size;
+    }
+    const GuestAddress holder =
+        panel->textureData != 0 ? CallRegistered<&fight::LoadTextureSet>(GuestAddress(panel->textureData), size).Address()
+                                : 0u;
+    panel->textures = holder;
+    SetUpGroup(panel.Address(), 1, d.sideTemplates + 64u * uint32_t(side), holder, uint8_t(side == 0 ? 24 : 8),
+               d.panelPosition[0], d.panelPosition[1], d.panelScale[0], d.panelScale[1]);
+    GuestPtr<render::SpriteEntry> entry(panel.Address() + 112);
+    entry->offset[0] = d.panelPlacement[side][0];
+    entry->offset[1] = d.panelPlacement[side][1];
+    for (int32_t k = 0; k < kInfoPanelPages; ++k) {
+        const GuestAddress tab = SpawnChild(panel);
+        panel->childSprites[k] = tab;
+        if (tab == 0) continue;
+        SetUpGroup(tab, 1, 0u, holder, 23, d.panelPosition[0], d.panelPosition[1], d.tabScale, d.tabScale);
+        GuestPtr<render::SpriteEntry> e(tab + 112);
+        e->offset[0] = d.tabScale;
+        e->offset[1] = d.tabScale;
+    }
+    panel->frameSprite = SpawnChild(panel);
+    if (panel->frameSprite != 0)
+        SetUpGroup(panel->frameSprite, 2, d.frameTemplate, holder, 12, d.panelPosition[0], d.panelPosition[1],
+                   d.frameScale, d.frameScale);
+    for (int32_t k = 0; k < kInfoPanelIcons; ++k) {
+        GuestPtr<framework::TaskNode> node = CallRegistered<&framework::SpawnTaskUnderCurrent>(
+            kSpriteFlags, 0, d.panelChildName, 0u, 0u, 0u);
+        panel->iconSprites[k] = node ? CallRegistered<&SetUpInfoPanelIcon>(GuestPtr<InfoPanelIcon>(node.Address())) : 0u;
+    }
+    panel->slideFactor = 0.0f;
+    panel->lineCount = 0;
+    panel->iconFirstLine[0] = -1;
+    panel->topLine = 0;
+    panel->panelMode = kElementClosed;
+    panel->iconCount = 0;
+    panel->runMask = 8;
+    panel->slideState = 1;
+    panel->drawEnabled = 1;
+    panel->word1C = 1;
+}
+GUEST_ROUTINE(StartInfoPanel);
+
+GuestAddress SetUpInfoPanelIcon(GuestPtr<InfoPanelIcon> icon) {
+    const SelectionImageData& d = g_selectionImageData;
+    GuestPtr<framework::TaskNode> node(icon.Address());
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(d.iconDescriptor);
+    // The icons' textures: entry 9 of the resident front-end block, located
+    // within the arena's bytes.
+    GuestPtr<framework::NamedArena> arena = flow::GetNamedArena(kFrontEndArena);
+    const uint32_t bytes = arena->current > arena->base ? arena->current - arena->base : 0u;
+    framework::OffsetTableEntry entry;
+    GuestAddress holder = 0;
+    if (arena->base != 0 &&
+        framework::LocateOffsetTableEntry(arena->base, bytes, kIconEntry, entry) == framework::OffsetTableStatus::kOk)
+        holder = CallRegistered<&fight::LoadTextureSet>(entry.address, entry.size).Address();
+    icon->holder = holder;
+    SetUpGroup(icon.Address(), 1, d.iconTemplate, holder, 0, 0.0f, d.iconDepth, d.iconScale, d.iconScale);
+    icon->shown = 0;
+    node->hookEnabled = 1;
+    node->wordC = 1;
+    return icon.Address();
+}
+GUEST_ROUTINE(SetUpInfoPanelIcon);
 
 void UpdateInfoPanel(GuestPtr<InfoPanelTask> panel) {
     Slide(panel);

@@ -202,8 +202,10 @@ struct InfoPanelIcon {
     uint8_t entry[0x44];               // +0x78
     uint8_t shown;                     // +0xBC
     uint8_t pad_BD[3];                 // +0xBD
+    be<uint32_t> holder;               // +0xC0  its TextureSetHolder
 };
 static_assert(offsetof(InfoPanelIcon, group) == 80 && offsetof(InfoPanelIcon, shown) == 188);
+static_assert(offsetof(InfoPanelIcon, holder) == 192);
 
 // The panel of a side's option pages: a screen sprite object with its page
 // tabs, icons, model preview and description lines.
@@ -1134,6 +1136,20 @@ struct SelectionImageData {
     float panelPreviewHeight = 0.0f;
     float panelAngleUnit = 0.0f;
     GuestAddress panelSeparatorText = 0;
+    // The panel's start: its position (y, z), scales, placement words by
+    // side, the tabs' and frame's scales, the frame's template, the icons'
+    // descriptor, template, depth and scale, the children's task name.
+    float panelPosition[2] = {};
+    float panelScale[2] = {};
+    float panelPlacement[2][2] = {};
+    float tabScale = 0.0f;
+    float frameScale = 0.0f;
+    GuestAddress frameTemplate = 0;
+    GuestAddress iconDescriptor = 0;
+    GuestAddress iconTemplate = 0;
+    float iconDepth = 0.0f;
+    float iconScale = 0.0f;
+    GuestAddress panelChildName = 0;
     // The stage preview: its parameter words by side, side 1's slide start,
     // the pieces' layout rows (x, y, width, height), the fade's width factor,
     // the level step, the slide sine (A, B), the phase steps (choosing,

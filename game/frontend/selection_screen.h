@@ -83,6 +83,10 @@ void UpdateSidePrompt(GuestPtr<SidePrompt> prompt);
 void DrawSidePrompt(GuestPtr<SidePrompt> prompt);
 // Opens or closes the panel's description element; whether it is shown after.
 int32_t ToggleSelectionInfoElement(GuestPtr<InfoPanelTask> panel);
+// The panel's start routine: its textures, sprite group, page tabs, frame and icons.
+void StartInfoPanel(GuestPtr<InfoPanelTask> panel);
+// Makes a spawned node one of the panel's feature icons; the node.
+GuestAddress SetUpInfoPanelIcon(GuestPtr<InfoPanelIcon> icon);
 // The panel's slide, model preview, icons and description lines of the frame.
 void UpdateInfoPanel(GuestPtr<InfoPanelTask> panel);
 // The panel's tabs, page text, icons or description lines, and the hint.

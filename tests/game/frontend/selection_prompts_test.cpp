@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "game/fight/objects/sprite_entries.h"
+#include "game/fight/objects/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
+#include "game/render/sprite_recorders.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
@@ -400,6 +403,39 @@ TEST_F(InfoPanelDrawTest, TheHintBlinksAndWaitsForTheSlide) {
         DrawInfoPanel(panel_);
         EXPECT_EQ(lines_.size(), shown ? 1u : 0u) << counter << " " << slide << " " << hold;
     }
+}
+
+TEST_F(SelectionInfoPanelTest, TheStartBuildsTabsFrameAndIcons) {
+    FakeRoutine<GuestPtr<framework::TaskNode>(uint32_t, int32_t, GuestAddress, uint32_t, uint32_t, uint32_t)> spawn(
+        &framework::SpawnTaskUnderCurrent);
+    int made = 0;
+    spawn.Invokes([&](uint32_t, int32_t, GuestAddress, uint32_t, uint32_t, uint32_t) {
+        // The ninth child (an icon) gets no node.
+        return ++made == 13 ? GuestPtr<framework::TaskNode>() : GuestPtr<framework::TaskNode>(Alloc(sizeof(framework::TaskNode)));
+    });
+    FakeRoutine<GuestPtr<fight::TextureSetHolder>(GuestAddress, uint32_t)> load(&fight::LoadTextureSet);
+    load.Returns(GuestPtr<fight::TextureSetHolder>(0x30700000));
+    FakeRoutine<void(GuestPtr<render::SpriteList>, uint32_t, GuestAddress, float, float, uint32_t, uint32_t, uint32_t,
+                     float, float, float, uint32_t)>
+        entry(&fight::SetSpriteEntry);
+    panel_->side = 1;
+    panel_->textureData = 0x30710000;
+    StartInfoPanel(panel_);
+    EXPECT_EQ(panel_->textures, 0x30700000u);
+    EXPECT_EQ(panel_->group.cellByte, 8);
+    for (int k = 0; k < kInfoPanelPages; ++k) {
+        ASSERT_NE(panel_->childSprites[k], 0u);
+        EXPECT_EQ(GuestPtr<InfoPanelIcon>(panel_->childSprites[k])->group.cellByte, 23);
+    }
+    ASSERT_NE(panel_->frameSprite, 0u);
+    EXPECT_EQ(GuestPtr<InfoPanelIcon>(panel_->frameSprite)->group.groupWord, 2u);
+    EXPECT_EQ(panel_->iconSprites[0], 0u);  // its spawn failed
+    EXPECT_NE(panel_->iconSprites[1], 0u);
+    EXPECT_EQ(GuestPtr<InfoPanelIcon>(panel_->iconSprites[1])->shown, 0);
+    EXPECT_EQ(panel_->panelMode, 5);
+    EXPECT_EQ(panel_->slideState, 1);
+    EXPECT_EQ(panel_->iconFirstLine[0], -1);
+    EXPECT_EQ(panel_->drawEnabled, 1);
 }
 
 }  // namespace

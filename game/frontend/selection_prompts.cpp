@@ -335,24 +335,10 @@ constexpr uint32_t kSpriteFlags = 6;
 constexpr int32_t kFrontEndArena = 5;
 constexpr int32_t kIconEntry = 9;
 
-// The one-sprite group of a screen sprite object and its entry 0.
 void SetUpGroup(GuestAddress node, uint32_t groupWord, GuestAddress spriteTemplate, GuestAddress textures, uint8_t cell,
                 float y, float z, float scaleX, float scaleY) {
-    GuestPtr<ScreenSpriteGroup> g(node + 80);
-    g->word50 = 0;
-    g->groupWord = groupWord;
-    g->entryCount = 1;
-    g->byte5A = 1;
-    g->entries = node + 112;
-    g->spriteTemplate = spriteTemplate;
-    g->textures = textures;
-    g->cellByte = cell;
-    g->visibleByte = 1;
-    GuestStackFrame frame(16);
-    GuestPtr<framework::Float4> position = frame.Alloc<framework::Float4>();
-    *position = framework::Float4{0.0f, y, z, 1.0f};
-    CallRegistered<&fight::SetSpriteEntry>(GuestPtr<render::SpriteList>(node + 80), 0u, position.Address(), 1.0f, 1.0f,
-                                           0xFFFFFFFFu, 1u, 0u, scaleX, scaleY, 1.0f, 0u);
+    InitGroup(node, groupWord, spriteTemplate, textures, cell);
+    FillEntry(node, 0.0f, y, z, scaleX, scaleY);
     GuestPtr<framework::TaskNode>(node)->runMask = 8;
 }
 

@@ -175,7 +175,13 @@ void UpdateLevelPanel(GuestPtr<SideLevelObject> panel);
 void DrawCountPanel(GuestPtr<CountPanel> panel);
 void DrawLevelPanel(GuestPtr<SideLevelObject> panel);
 
-// ---- the sprite objects' start routines ----------------------------------------------------
+// ---- the sprite objects' start routines ------------------------------------------------------
+
+// Shared by the sprite objects' start routines: the one-sprite group of a
+// screen sprite object (node +80; textures and cell only with a holder), and
+// its entry 0 at (x, y, z) in white with the scales.
+void InitGroup(GuestAddress node, uint32_t groupWord, GuestAddress spriteTemplate, GuestAddress holder, uint8_t cell);
+void FillEntry(GuestAddress node, float x, float y, float z, float scaleX, float scaleY);
 
 void StartSideCountPanel(GuestPtr<CountPanel> node);
 void StartSideModePanel(GuestPtr<SideLevelObject> node);

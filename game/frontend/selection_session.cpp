@@ -235,7 +235,11 @@ void UpdateMatchSession(GuestPtr<MatchSessionTask> task) {
     if (GameMode() == kOnlineGameMode && Load8(progress::kOnlineFlagAddress) != 0)
         CallRegistered<&progress::SetStateFlag1AA>();
     CallRegistered<&sound::SetMusicVolume>(0.0f, d.leaveMusicFade, kLeaveMusicFrames, int32_t{1});
+    // The task ends with its children in this frame: its descendants now,
+    // itself by its command word (the routine only ends the descendants).
     CallRegistered<&framework::EndCurrentTaskDescendants>();
+    if (GuestPtr<framework::TaskNode> running = framework::Scheduler()->current; running.Address() == task.Address())
+        running->command = framework::kTaskCommandEnd;
     if (const GuestAddress holder = flow::GetGameState()->fighterE0)
         CallRegistered<&fight::SetFighterControlKind>(GuestAddress(Load32(holder + 8)), int32_t{1});
     CallRegistered<&flow::ResetPhaseInMatchMode>();

@@ -307,7 +307,9 @@ TEST_F(SelectionMatchTest, ALeftSelectionGoesBackToTheMenus) {
     Selection()->selectionAbortFlag = 1;
     Frame();
     Frame();
+    Frame();
     EXPECT_EQ(session->matchOutcome, -1);
+    EXPECT_TRUE(framework::IsFreeTask(GuestPtr<TaskNode>(session.Address())));  // the session ended too
     ASSERT_EQ(sixteen_.callCount(), 1u);
     EXPECT_EQ(std::get<0>(sixteen_.calls()[0]), 6);
     EXPECT_EQ(hub_.callCount(), 1u);

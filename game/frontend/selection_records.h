@@ -1191,6 +1191,10 @@ struct SelectionImageData {
     double itemSizeValues[2] = {};
     float itemCaptionRaise = 0.0f;
     GuestAddress itemCaptionFormat = 0;
+    // The backing square behind a screen sprite: its inset K, depth, size.
+    float backingInset = 0.0f;
+    float backingDepth = 0.0f;
+    float backingSize = 0.0f;
     // The information panel's drawing: the tab row (W, X0, X1, S, Y0, the
     // tabs' and the frame's depth, the frame's offset, its pulse P and K1),
     // the page text (x by side, TY0..TY2, format), the arrows' formats and

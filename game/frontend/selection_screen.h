@@ -61,6 +61,8 @@ void DrawStageArrowLabel(GuestPtr<StageArrow> arrow);
 // The new-stage mark and the caption of three special entries.
 void DrawStageItem(GuestPtr<StageItem> item);
 void EnableTaskDraw(GuestPtr<framework::TaskNode> node);
+// A plain square behind a shown screen sprite.
+void DrawBackingSquare(GuestPtr<StageItem> node);
 
 // ---- the online exchange: the listener's operations -------------------------------------------
 

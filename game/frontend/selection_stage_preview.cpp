@@ -12,6 +12,7 @@
 #include "game/frontend/selection_screen.h"
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"
+#include "game/render/immediate_draw.h"
 #include "game/render/sprite_recorders.h"
 #include "game/text/text_tables.h"
 
@@ -232,5 +233,15 @@ GUEST_ROUTINE(DrawStageItem);
 
 void EnableTaskDraw(GuestPtr<framework::TaskNode> node) { node->hookEnabled = 1; }
 GUEST_ROUTINE(EnableTaskDraw);
+
+void DrawBackingSquare(GuestPtr<StageItem> node) {
+    const SelectionImageData& d = g_selectionImageData;
+    if (node->shown == 0) return;
+    render::SetFrameRateMode(0);
+    CallRegistered<&render::DrawScreenRectAt>(node->x - d.backingInset + 1.0f, node->y - d.backingInset + 1.0f,
+                                              d.backingDepth, d.backingSize, d.backingSize, 255u, 2u);
+    render::SetFrameRateMode(1);
+}
+GUEST_ROUTINE(DrawBackingSquare);
 
 }  // namespace game::frontend

@@ -9,6 +9,7 @@
 #include "game/frontend/menu_screens.h"
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"
+#include "game/render/immediate_draw.h"
 #include "game/render/sprite_recorders.h"
 #include "game/text/text_tables.h"
 #include "selection_fixture.h"
@@ -201,6 +202,25 @@ TEST_F(StagePreviewTest, StageItemMarksAndCaptions) {
     item->shown = 0;
     DrawStageItem(item);
     EXPECT_EQ(pulse.callCount(), marks);
+}
+
+TEST_F(StagePreviewTest, TheBackingSquareOnlyBehindAShownSprite) {
+    FakeRoutine<void(float, float, float, float, float, uint32_t, uint32_t)> rect(&render::DrawScreenRectAt);
+    FakeRoutine<void(int32_t)> rate(&render::SetFrameRateMode);
+    GuestPtr<StageItem> node(Alloc(sizeof(StageItem)));
+    node->x = 100.0f;
+    node->y = 50.0f;
+    g_selectionImageData.backingInset = 8.0f;
+    g_selectionImageData.backingSize = 16.0f;
+    DrawBackingSquare(node);
+    EXPECT_EQ(rect.callCount(), 0u);
+    node->shown = 1;
+    DrawBackingSquare(node);
+    ASSERT_EQ(rect.callCount(), 1u);
+    EXPECT_FLOAT_EQ(std::get<0>(rect.calls()[0]), 93.0f);
+    EXPECT_FLOAT_EQ(std::get<1>(rect.calls()[0]), 43.0f);
+    EXPECT_EQ(std::get<5>(rect.calls()[0]), 255u);
+    EXPECT_EQ(rate.calls(), (std::vector<std::tuple<int32_t>>{{0}, {1}}));
 }
 
 }  // namespace

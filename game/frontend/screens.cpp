@@ -3,13 +3,8 @@
 
 namespace game::frontend {
 
-GUEST_PENDING_AT(0x82174348, SetUpMenuRecordSet, (GuestAddress record), record);
-GUEST_PENDING_AT(0x82174DC0, GetCaptionWindowConstant, ());
 
 
-GUEST_PENDING_AT(0x821746F8, SetUpCharacterPanel,
-                 (GuestAddress templateRecord, GuestAddress record, int32_t kind, int32_t index), templateRecord,
-                 record, kind, index);
 
 
 // ---- reached by the match screens (not built yet) ----

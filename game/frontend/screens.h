@@ -23,17 +23,7 @@ void SetAllScreensState512();  // guest 0x82100C80
 // when the code differs from the one it holds.
 void CloseAllScreens(int32_t code);                                    // guest 0x82102738
 void StartScreenManager(GuestAddress parent, GuestAddress padRecord);  // guest 0x821029B8
-// Sets up the record at `record` (the start menu's progress reset passes 0x82516DC0).
-void SetUpMenuRecordSet(GuestAddress record);  // guest 0x82174348
-// The caption window's fixed value (an image float); the particle effects'
-// screen-probe fader keeps it beside its screen position. Also called
-// GetFixedPanelValue.
-float GetCaptionWindowConstant();  // guest 0x82174DC0
 
-// Fills a screen-object record for character panel `index` (0..24) from a
-// template; the front end reads the record's byte +0 and float +36.
-void SetUpCharacterPanel(GuestAddress templateRecord, GuestAddress record, int32_t kind,
-                         int32_t index);  // guest 0x821746F8
 
 // ---- reached by the match start (not built yet) ----
 // Also called StepFrontEndInFight: the front end's step during a fight.

@@ -16,15 +16,6 @@
 
 namespace game::frontend {
 
-GUEST_PENDING(RunSelectionSetUpState, (GuestPtr<SelectionScreenTask> task), task);
-GUEST_PENDING(RunGridReadyState, (GuestPtr<SelectionScreenTask> task), task);
-GUEST_PENDING(RunSideSelectionState, (GuestPtr<SelectionScreenTask> task), task);
-GUEST_PENDING(RunSelectionConfirmState, (GuestPtr<SelectionScreenTask> task), task);
-GUEST_PENDING(RunStageListEntryState, (GuestPtr<SelectionScreenTask> task), task);
-GUEST_PENDING(RunStageSelectState, (GuestPtr<SelectionScreenTask> task), task);
-GUEST_PENDING(RunStageListReturnState, (GuestPtr<SelectionScreenTask> task), task);
-GUEST_PENDING(RunOnlineExchangeState, (GuestPtr<SelectionScreenTask> task), task);
-GUEST_PENDING(RunSelectionExitState, (GuestPtr<SelectionScreenTask> task), task);
 
 namespace {
 
@@ -83,16 +74,17 @@ void Dispatch(GuestPtr<SelectionScreenTask> task) {
     const int32_t state = task->state;
     if (uint32_t(state) >= uint32_t(kSelectionStates)) return;
     if (state < kMainStates) task->lastMainState = state;
+    // Through the table, so that a handler's test double answers in its place.
     switch (state) {
-    case 0: RunSelectionSetUpState(task); break;
-    case 1: RunGridReadyState(task); break;
-    case 2: RunSideSelectionState(task); break;
-    case 3: RunSelectionConfirmState(task); break;
-    case 4: RunStageListEntryState(task); break;
-    case 5: RunStageSelectState(task); break;
-    case 6: RunStageListReturnState(task); break;
-    case 7: RunOnlineExchangeState(task); break;
-    default: RunSelectionExitState(task); break;
+    case 0: CallRegistered<&RunSelectionSetUpState>(task); break;
+    case 1: CallRegistered<&RunGridReadyState>(task); break;
+    case 2: CallRegistered<&RunSideSelectionState>(task); break;
+    case 3: CallRegistered<&RunSelectionConfirmState>(task); break;
+    case 4: CallRegistered<&RunStageListEntryState>(task); break;
+    case 5: CallRegistered<&RunStageSelectState>(task); break;
+    case 6: CallRegistered<&RunStageListReturnState>(task); break;
+    case 7: CallRegistered<&RunOnlineExchangeState>(task); break;
+    default: CallRegistered<&RunSelectionExitState>(task); break;
     }
 }
 

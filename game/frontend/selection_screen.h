@@ -6,6 +6,7 @@
 
 #include "game/camera/camera_node.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/task.h"
 #include "game/frontend/selection_records.h"
 #include "guest/kit.h"
 
@@ -17,7 +18,9 @@ namespace game::frontend {
 // state's handler and the counters.
 void RunSelectionScreen(GuestPtr<SelectionScreenTask> task);
 
-// The handlers of the nine states.
+// The handlers of the nine states: the set-up builds the screen's objects
+// once the resident file is in (a failed or never requested file leaves the
+// selection); the grid-ready state shows the players' panels.
 void RunSelectionSetUpState(GuestPtr<SelectionScreenTask> task);
 void RunGridReadyState(GuestPtr<SelectionScreenTask> task);
 void RunSideSelectionState(GuestPtr<SelectionScreenTask> task);
@@ -27,6 +30,71 @@ void RunStageSelectState(GuestPtr<SelectionScreenTask> task);
 void RunStageListReturnState(GuestPtr<SelectionScreenTask> task);
 void RunOnlineExchangeState(GuestPtr<SelectionScreenTask> task);
 void RunSelectionExitState(GuestPtr<SelectionScreenTask> task);
+
+// ---- the match session task, the screen's start and its end ----------------------------------
+
+// The match session task's start: the selection screen task, both fighters'
+// tasks, the scene's camera rigs.
+void StartMatchSession(GuestPtr<MatchSessionTask> task);  // guest 0x82157B18
+// Waits for the outcome: the fight (mode 7) once both fighters are ready, or
+// back to the menus.
+void UpdateMatchSession(GuestPtr<MatchSessionTask> task);  // guest 0x82157E68
+// The selection screen task's start routine.
+void StartSelectionScreen(GuestPtr<SelectionScreenTask> task);  // guest 0x82157FF8
+// The selection screen task's end routine.
+void EndSelectionScreen(GuestPtr<SelectionScreenTask> task);  // guest 0x8214D118
+// The information panel task's end routine: its texture set.
+void EndInfoPanel(GuestPtr<InfoPanelTask> panel);
+
+// The screen's texts and rectangles of the frame, by the last main state.
+void DrawSelectionScreen(GuestPtr<SelectionScreenTask> task);
+
+// ---- the stage preview, its arrows and the stage items --------------------------------------------
+
+void StartStagePreview(GuestPtr<StagePreview> preview);
+// The fade, shimmer, zoom and slide of the eight pieces and the arrows.
+void UpdateStagePreview(GuestPtr<StagePreview> preview);
+void EndStagePreview(GuestPtr<StagePreview> preview);
+void StartStageArrow(GuestPtr<StageArrow> arrow);
+void UpdateStageArrow(GuestPtr<StageArrow> arrow);
+void DrawStageArrowLabel(GuestPtr<StageArrow> arrow);
+// The new-stage mark and the caption of three special entries.
+void DrawStageItem(GuestPtr<StageItem> item);
+void EnableTaskDraw(GuestPtr<framework::TaskNode> node);
+// A plain square behind a shown screen sprite.
+void DrawBackingSquare(GuestPtr<StageItem> node);
+
+// ---- the online exchange: the listener's operations -------------------------------------------
+
+inline constexpr uint8_t kMessageSideHello = 192, kMessageSideHelloAnswer = 193;
+inline constexpr uint8_t kMessageChoice = 194, kMessageChoiceAnswer = 195;
+inline constexpr uint32_t kSideHelloBytes = 56, kChoiceBytes = 10, kAnswerBytes = 2;
+
+// A peer's message to the listener at the start of the screen's work area.
+void HandleSelectionMessage(GuestAddress listener, GuestAddress source, GuestAddress message, uint32_t length);
+void NotifyLinkLost(GuestAddress listener);
+void NotifySessionEnded(GuestAddress listener);
+// Leaves the online selection (game mode 17 only): the outcome -1.
+void AbortOnlineSelection(GuestAddress listener, int32_t player);
+
+// ---- the side prompt and the information panel ------------------------------------------------
+
+void StartSidePrompt(GuestPtr<SidePrompt> prompt);
+void UpdateSidePrompt(GuestPtr<SidePrompt> prompt);
+// The prompt's text, blinking, in one to three lines.
+void DrawSidePrompt(GuestPtr<SidePrompt> prompt);
+// Opens or closes the panel's description element; whether it is shown after.
+int32_t ToggleSelectionInfoElement(GuestPtr<InfoPanelTask> panel);
+// The panel's start routine: its textures, sprite group, page tabs, frame and icons.
+void StartInfoPanel(GuestPtr<InfoPanelTask> panel);
+// Makes a spawned node one of the panel's feature icons; the node.
+GuestAddress SetUpInfoPanelIcon(GuestPtr<InfoPanelIcon> icon);
+// The panel's slide, model preview, icons and description lines of the frame.
+void UpdateInfoPanel(GuestPtr<InfoPanelTask> panel);
+// The panel's tabs, page text, icons or description lines, and the hint.
+void DrawInfoPanel(GuestPtr<InfoPanelTask> panel);
+// Scrolls the panel's description by the step bits; 1 when it took them.
+int32_t ScrollInfoPanelText(GuestPtr<InfoPanelTask> panel, uint32_t bits);
 
 // ---- the id list and the list cursors ------------------------------------------------
 
@@ -90,6 +158,9 @@ void UpdatePanelHighlights(GuestPtr<SidePanel> a, GuestPtr<SidePanel> b);
 // ---- the side items and the member slots -------------------------------------------------
 
 void SetSelectionItemValue(GuestPtr<SideItem> item, uint32_t value);
+// The side item's image of a grid cell's variant (the row's first image for
+// a variant past its images; 0 for a cell outside the grid).
+uint32_t SideItemImage(int32_t cell, int32_t variant);
 // Returns side `side` to its unjoined state.
 void ResetPlayerSelection(GuestPtr<SelectionScreenTask> screen, int32_t side);
 // Builds member slot `k` of a side's column group on a spawned node; the node.
@@ -106,7 +177,13 @@ void UpdateLevelPanel(GuestPtr<SideLevelObject> panel);
 void DrawCountPanel(GuestPtr<CountPanel> panel);
 void DrawLevelPanel(GuestPtr<SideLevelObject> panel);
 
-// ---- the sprite objects' start routines ----------------------------------------------------
+// ---- the sprite objects' start routines ------------------------------------------------------
+
+// Shared by the sprite objects' start routines: the one-sprite group of a
+// screen sprite object (node +80; textures and cell only with a holder), and
+// its entry 0 at (x, y, z) in white with the scales.
+void InitGroup(GuestAddress node, uint32_t groupWord, GuestAddress spriteTemplate, GuestAddress holder, uint8_t cell);
+void FillEntry(GuestAddress node, float x, float y, float z, float scaleX, float scaleY);
 
 void StartSideCountPanel(GuestPtr<CountPanel> node);
 void StartSideModePanel(GuestPtr<SideLevelObject> node);

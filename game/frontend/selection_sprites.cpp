@@ -17,11 +17,20 @@ constexpr uint8_t kCountCells[2] = {14, 22};
 constexpr uint8_t kModeCells[2] = {16, 5};
 constexpr uint8_t kFrameChildCell = 11;
 
-GuestPtr<ScreenSpriteGroup> GroupOf(GuestAddress node) { return GuestPtr<ScreenSpriteGroup>(node + 80); }
+void MarkEntry(GuestAddress node) {
+    const GuestAddress flag = node + 112 + kEntryFlagOffset;
+    Store8(flag, uint8_t(Load8(flag) | kEntryFlagBit));
+}
+
+GuestAddress SideTemplate(int32_t side) {
+    return g_selectionImageData.sideTemplates + (side != 0 ? kTemplateSize : 0u);
+}
+
+}  // namespace
 
 void InitGroup(GuestAddress node, uint32_t groupWord, GuestAddress spriteTemplate, GuestAddress holder,
                uint8_t cell) {
-    GuestPtr<ScreenSpriteGroup> g = GroupOf(node);
+    GuestPtr<ScreenSpriteGroup> g(node + 80);
     g->word50 = 0;
     g->groupWord = groupWord;
     g->entryCount = 1;
@@ -47,17 +56,6 @@ void FillEntry(GuestAddress node, float x, float y, float z, float scaleX, float
     CallRegistered<&fight::SetSpriteEntry>(GuestPtr<render::SpriteList>(node), 0u, vector.Address(), scaleX,
                                            scaleY, white.Address(), 1u, 0u, 1.0f, 1.0f, 1.0f, 0u);
 }
-
-void MarkEntry(GuestAddress node) {
-    const GuestAddress flag = node + 112 + kEntryFlagOffset;
-    Store8(flag, uint8_t(Load8(flag) | kEntryFlagBit));
-}
-
-GuestAddress SideTemplate(int32_t side) {
-    return g_selectionImageData.sideTemplates + (side != 0 ? kTemplateSize : 0u);
-}
-
-}  // namespace
 
 void StartSideCountPanel(GuestPtr<CountPanel> node) {
     const SelectionImageData& d = g_selectionImageData;

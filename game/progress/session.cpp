@@ -6,6 +6,7 @@ namespace game::progress {
 GUEST_PENDING_AT(0x821DD730, ResetProgressForSession, ());
 GUEST_PENDING_AT(0x821DDE38, ClearStateFlag1AA, ());
 GUEST_PENDING_AT(0x821DFE08, ClearModeWord1560, ());
+GUEST_PENDING(RegisterOnlineHubListener, ());
 
 // ---- reached by the match start and the scene task (not built yet) ----
 GUEST_PENDING_AT(0x821DD748, SetPlayFlag, ());

@@ -36,6 +36,10 @@ void StepFighterProgressB(GuestAddress fighter, GuestAddress data);  // guest 0x
 // Sets the stage-load mark word (0x8252EAD4) to 1.
 void MarkStageLoadWord();  // guest 0x821E0C20
 
+// ---- reached by the match session when the selection is left (not built yet) ----
+// Registers the system hub's online listener again.
+void RegisterOnlineHubListener();
+
 // ---- the progress-ready word ----
 // Non-zero once the start-up storage job has ended (whatever its outcome), so
 // the match preparation may read the progress data.

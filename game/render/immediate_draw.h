@@ -155,4 +155,8 @@ uint32_t GetStyleTableWord(uint32_t n);
 void FormatDebugTextAtDiscard();
 void FormatDebugTextDiscard();
 
+// ---- reached by the selection screen (not built yet) ----
+// Selects how the following screen rectangles are timed (0 or 1).
+void SetFrameRateMode(int32_t mode);
+
 }  // namespace game::render

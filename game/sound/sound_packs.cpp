@@ -13,6 +13,8 @@
 
 namespace game::sound {
 
+GUEST_PENDING_AT(0x8212D3D0, RegisterSoundFile, (GuestAddress file, uint32_t bytes), file, bytes);
+
 namespace {
 
 void Swap32(GuestAddress a) { Store32(a, __builtin_bswap32(Load32(a))); }

@@ -635,8 +635,14 @@ struct FighterRecord {
     be<uint32_t> active;                              // +0x0074  1 while the fighter takes part
     be<int32_t> nameEntryState;                       // +0x0078  positive while a name entry runs
     GuestPtr<FighterLinkRecord> link7C;               // +0x007C  the character's info record
-    be<float> sideAnchorX;                            // +0x0080  where the side's caption stands
-    be<uint32_t> sideAnchorY;                         // +0x0084  (copied unchanged)
+    union {                                           // +0x0080
+        be<float> sideAnchorX;                        //         where the side's caption stands
+        be<float> hintX;                              //         where the selection's information panel prints its hint
+    };
+    union {                                           // +0x0084
+        be<uint32_t> sideAnchorY;                     //         (the caption copies it unchanged)
+        be<float> hintY;
+    };
     int8_t pauseGateSide;                             // +0x0088  the side whose pause state must be 0 before this fighter's pause counts
     uint8_t pad_0089[1];                              // +0x0089
     be<int16_t> short8A;                              // +0x008A  cleared when a character file is requested
@@ -696,7 +702,7 @@ struct FighterRecord {
     uint8_t pad_1534[4];                                // +0x1534
     be<int32_t> word1538;                               // +0x1538  set on the controlling player by a match restart
     be<int32_t> word153C;                               // +0x153C  non-zero: the face controller's mode 5; the countdown flag
-    be<int32_t> word1540;                               // +0x1540  cleared when a won bout hands the fighter over; 0: the finale books its name entry
+    be<int32_t> word1540;                               // +0x1540  cleared when a won bout hands the fighter over; 0: the finale books its name entry, and backing out of a choice resets the selection history
     be<int32_t> countdownCount;                         // +0x1544  the continue countdown's count, from 10
     be<int32_t> countdownFrames;                        // +0x1548  frames left in the current count
     be<int16_t> progressIndex;                          // +0x154C  the match reached in the run

@@ -24,7 +24,8 @@ struct DriftElement {
     be<uint32_t> motionHook;     // +0x060  guest address of a routine in the game image
     uint8_t pad_064[4];          // +0x064
     uint8_t spriteNumber;        // +0x068
-    uint8_t pad_069[2];          // +0x069
+    uint8_t byte69;              // +0x069
+    uint8_t byte6A;              // +0x06A  2 for the selection set-up's wide backdrop sprite
     uint8_t secondNumber;        // +0x06B  the second image
     uint8_t pad_06C[4];          // +0x06C
     be<float> position[4];       // +0x070  rewritten every frame while visible

@@ -446,4 +446,11 @@ void ResetModeProgressTables();  // guest 0x821DACA0
 // entries of `table` up to the one before an id of -1.
 void ResetCounterTable(GuestAddress table);  // guest 0x821D9090
 
+// ---- reached by the selection screen (not built yet) ----
+// Stores the option page as the fighter's look value (+140) and refreshes its preview data.
+void SetFighterLookValue(GuestAddress fighter, int32_t page, int32_t flag);
+// Clears the selection history of the game state (33 shorts, then 99 shorts
+// of -1) and sets up its two tables again.
+void ResetSelectionHistory();
+
 }  // namespace game::fight

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/camera/camera_controller.h"
+#include "game/frontend/records_tables.h"
 #include "game/camera/camera_node.h"
 #include "game/fight/objects/texture_sets.h"
 #include "game/fight/records/fighter_records.h"
@@ -316,7 +317,7 @@ void FillRecordScores(GuestPtr<SelectionScreenTask> task) {
     GuestStackFrame frame(kRecordRowBytes);
     const GuestAddress row = frame.Alloc<std::array<uint8_t, kRecordRowBytes>>().Address();
     for (int32_t e = 0; e < kRecordRows; ++e) {
-        CallRegistered<&FillRecordRow>(g_selectionImageData.recordsBlock, row, kind, e);
+        CallRegistered<&FillRecordRow>(GuestPtr<RecordsBlock>(g_selectionImageData.recordsBlock), row, kind, e);
         const int32_t character = Load8(row);
         const int32_t score = int32_t(Load32(row + kRecordScoreOffset));
         const int32_t code = CallRegistered<&flow::GetCharacterCode>(character);

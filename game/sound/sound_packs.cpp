@@ -13,7 +13,6 @@
 
 namespace game::sound {
 
-GUEST_PENDING_AT(0x8212D3D0, RegisterSoundFile, (GuestAddress file, uint32_t bytes), file, bytes);
 
 namespace {
 

@@ -72,8 +72,5 @@ int32_t RegisterModeSoundSet(GuestAddress pack, uint32_t bytes);
 // Kind 12: the character's voice cue file (entry 5 of its data block) and its sounds; kind 2: the player's
 // pool-0 bank. -1 for other kinds.
 int32_t RegisterPlayerSoundData(GuestAddress fighter, GuestAddress data, int32_t kind, uint32_t bytes);  // 0x8212B730
-// Hands a loaded sound file of `bytes` to the bank loader and, when it takes
-// it, keeps the bank for the sample player. Also called RegisterSoundBlock.
-int32_t RegisterSoundFile(GuestAddress file, uint32_t bytes);  // guest 0x8212D3D0
 
 }  // namespace game::sound

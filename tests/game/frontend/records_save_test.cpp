@@ -10,6 +10,7 @@
 
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
+#include "game/frontend/list_records.h"
 #include "game/frontend/character_tables.h"
 #include "game/frontend/records_tables.h"
 #include "game/progress/storage_job.h"
@@ -88,7 +89,7 @@ protected:
     GuestPtr<framework::TaskNode> node_;
     GuestPtr<StorageJob> job_;
     GuestAddress done_ = 0;
-    FakeRoutine<void()> applyOptions_{GUEST_ADDRESS_OF(frontend::ApplyOptionRecords)};
+    FakeRoutine<void()> applyOptions_{GUEST_ADDRESS_OF(frontend::RepublishOptionRecords)};
     FakeRoutine<void(GuestAddress)> print_{GUEST_ADDRESS_OF(framework::DebugPrint)};
 };
 

@@ -17,6 +17,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/arena.h"
 #include "game/framework/task.h"
+#include "game/frontend/records_tables.h"
 #include "game/frontend/screens.h"
 #include "game/input/pad_state.h"
 #include "game/online/screens/player_cards.h"
@@ -395,7 +396,7 @@ TEST_F(SelectionStartTest, RecordScoresOfGameMode6) {
     flow::GetGameState()->gameMode = 6;
     flow::GetGameState()->word24 = 9;
     g_selectionImageData.recordsBlock = 0x30100000;
-    FakeRoutine<void(GuestAddress, GuestAddress, int32_t, int32_t)> fill(&FillRecordRow);
+    FakeRoutine<void(GuestAddress, GuestAddress, int32_t, int32_t)> fill(GUEST_ADDRESS_OF(FillRecordRow));
     fill.Invokes([](GuestAddress, GuestAddress row, int32_t, int32_t e) {
         Store8(row, uint8_t(e));
         Store32(row + 16, e == 0 ? 1500u : e == 1 ? 998u : uint32_t(e));
@@ -416,7 +417,7 @@ TEST_F(SelectionStartTest, RecordScoresOfGameMode6) {
 TEST_F(SelectionStartTest, RecordsTableKindBySelector) {
     flow::GetGameState()->gameMode = 6;
     for (auto [selector, kind] : {std::pair{8, 10}, {9, 11}, {10, 12}, {3, 4}}) {
-        FakeRoutine<void(GuestAddress, GuestAddress, int32_t, int32_t)> fill(&FillRecordRow);
+        FakeRoutine<void(GuestAddress, GuestAddress, int32_t, int32_t)> fill(GUEST_ADDRESS_OF(FillRecordRow));
         flow::GetGameState()->word24 = selector;
         StartSelectionScreen(task_);
         EXPECT_EQ(std::get<2>(fill.calls().at(0)), kind);

@@ -244,7 +244,7 @@ void UpdateMatchSession(GuestPtr<MatchSessionTask> task) {
     if (const GuestAddress holder = flow::GetGameState()->fighterE0)
         CallRegistered<&fight::SetFighterControlKind>(GuestAddress(Load32(holder + 8)), int32_t{1});
     CallRegistered<&flow::ResetPhaseInMatchMode>();
-    progress::RequestModeSixteen(kLeaveCode);
+    CallRegistered<&progress::RequestModeSixteen>(int32_t{kLeaveCode});
     progress::RegisterOnlineHubListener();
 }
 GUEST_ROUTINE_AT(0x82157E68, UpdateMatchSession);

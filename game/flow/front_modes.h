@@ -1,0 +1,89 @@
+// The front modes the mode manager runs between the start-up and the menus:
+// the boot load and the start-up screen, the system job waits, the title and
+// the attract showcase, the movie mode, the element screens and the load
+// screens. Their routines are reached through the mode table.
+//
+// A mode task keeps its frame counter in node +68 (TaskNode::word44), the
+// step of a stepped update in node +92, the result block of its file load in
+// node +96 (done word +104, bytes read +108) and its main arena in node +112.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "game/framework/arena.h"
+#include "game/platform/file_read.h"
+#include "guest/kit.h"
+
+namespace game::framework {
+struct TaskNode;
+}
+
+namespace game::flow {
+
+// ---- guest records ------------------------------------------------------------
+
+// The work area of a front mode's task (from node +80).
+struct FrontModeWork {
+    uint8_t pad_00[12];                     // +0x00  node +80
+    be<int32_t> step;                       // +0x0C  node +92
+    platform::ReadCompletion load;          // +0x10  node +96: finished +104, size +108
+    GuestPtr<framework::NamedArena> arena;  // +0x20  node +112
+};
+static_assert(offsetof(FrontModeWork, step) == 92 - 80);
+static_assert(offsetof(FrontModeWork, load) == 96 - 80);
+static_assert(offsetof(FrontModeWork, load) + offsetof(platform::ReadCompletion, finished) == 104 - 80);
+static_assert(offsetof(FrontModeWork, load) + offsetof(platform::ReadCompletion, size) == 108 - 80);
+static_assert(offsetof(FrontModeWork, arena) == 112 - 80);
+static_assert(sizeof(FrontModeWork) == 0x24);
+
+// ---- game-image data, by role --------------------------------------------------
+
+// Name words of the data files the boot reads (two words each: the label and
+// the selector handed to the file load).
+inline constexpr GuestAddress kBootFileNameWordsAddress = 0x82557AD0;
+inline constexpr GuestAddress kLanguageFileNameWordsAddress = 0x82557B70;
+// The archive of the boot's files and the members it reads.
+inline constexpr int32_t kBootArchive = 3;
+inline constexpr int32_t kStartupResourceMember = 591;
+inline constexpr int32_t kResidentDataMember = 5;
+inline constexpr uint32_t kBootBufferSize = 0x2100000;
+// The word the computer opponent's data set-up is handed (set to 1 first).
+inline constexpr GuestAddress kCpuDataDirectoryAddress = 0x825594D8;
+// The two game-state areas the start-up screen copies (272 bytes).
+inline constexpr GuestAddress kGameStateCopySource = 0x825A091C;
+inline constexpr GuestAddress kGameStateCopyDestination = 0x825A0A2C;
+inline constexpr uint32_t kGameStateCopyBytes = 272;
+// Game-image floats 0.0 and 1.0.
+inline constexpr GuestAddress kZeroFloatAddress = 0x820007CC;
+inline constexpr GuestAddress kOneFloatAddress = 0x820007C8;
+// Fields of the fade object (FadeState, its address in
+// framework::kScreenEffectPointerAddress): the preset colour and alpha.
+inline constexpr uint32_t kFadePresetColour = 0x6C;
+inline constexpr uint32_t kFadePresetAlpha = 0x78;
+// The mode the start-up screen hands over to, and its frames.
+inline constexpr int32_t kStartupScreenMinimumFrames = 120;
+inline constexpr int32_t kModeAfterStartupScreen = 38;
+
+// ---- shared by the front modes ---------------------------------------------------
+
+GuestPtr<FrontModeWork> FrontWork(GuestPtr<framework::TaskNode> node);
+// Presets the fade object's colour and alpha (no fade is started).
+void PresetFadeColour(float red, float green, float blue, float alpha);
+
+// ---- boot load and start-up screen ------------------------------------------------
+
+// Mode 0: the start-up resource file into the boot buffer (its sections to
+// the debug font and icon textures and the shader sets), then the resident
+// file into arena 5 (its texture set, the opponent data), then mode 1.
+void UpdateBootLoad(GuestPtr<framework::TaskNode> node);  // guest 0x821D1FD0
+// Mode 1: a black screen fading in while the sound, the language text, the
+// online layer and the text renderer come up; at least 120 frames, then
+// mode 38.
+void StartStartupScreen(GuestPtr<framework::TaskNode> node);   // guest 0x821D0F18
+void UpdateStartupScreen(GuestPtr<framework::TaskNode> node);  // guest 0x821D22C8
+// Creates the shared text renderer on first use; 1 when it exists. Also
+// called GetOrCreateTextRenderer.
+uint32_t EnsureTextRenderer();  // guest 0x821D1F70
+
+}  // namespace game::flow

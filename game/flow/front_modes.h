@@ -86,4 +86,37 @@ void UpdateStartupScreen(GuestPtr<framework::TaskNode> node);  // guest 0x821D22
 // called GetOrCreateTextRenderer.
 uint32_t EnsureTextRenderer();  // guest 0x821D1F70
 
+// ---- system job waits ----------------------------------------------------------------
+
+// Game-image strings: the job tasks' names.
+inline constexpr GuestAddress kJobNameA = 0x820132D8;
+inline constexpr GuestAddress kJobNameB = 0x820132E8;
+inline constexpr GuestAddress kJobNameC = 0x820132F8;
+inline constexpr GuestAddress kJobNameD = 0x82013308;
+inline constexpr GuestAddress kJobNameE = 0x8200DEAC;
+inline constexpr GuestAddress kJobNameF = 0x82013314;
+// Mode D's notice: its text id, format and two doubles of the image.
+inline constexpr uint32_t kJobNoticeTextId = 0x10000006;
+inline constexpr GuestAddress kJobNoticeFormatAddress = 0x82006DC4;
+inline constexpr GuestAddress kJobNoticeFirstDoubleAddress = 0x82011D20;
+inline constexpr GuestAddress kJobNoticeSecondDoubleAddress = 0x82011D28;
+
+// Each mode spawns one job of the system hub under its task with a done byte
+// of the mode work block and moves on when the byte is non-zero (the empty end
+// routines are in mode_control.h).
+void StartSystemJobModeA(GuestPtr<framework::TaskNode> node);   // guest 0x821D0B48
+void UpdateSystemJobModeA(GuestPtr<framework::TaskNode> node);  // guest 0x821D2280
+void StartSystemJobModeB(GuestPtr<framework::TaskNode> node);   // guest 0x821D0BC8
+void UpdateSystemJobModeB(GuestPtr<framework::TaskNode> node);  // guest 0x821D0C48
+void StartSystemJobModeC(GuestPtr<framework::TaskNode> node);   // guest 0x821D0C68
+void UpdateSystemJobModeC(GuestPtr<framework::TaskNode> node);  // guest 0x821D0D40
+void StartSystemJobModeD(GuestPtr<framework::TaskNode> node);   // guest 0x821D0D60
+void UpdateSystemJobModeD(GuestPtr<framework::TaskNode> node);  // guest 0x821D0E40
+void StartSystemJobModeE(GuestPtr<framework::TaskNode> node);   // guest 0x821D13A8
+void UpdateSystemJobModeE(GuestPtr<framework::TaskNode> node);  // guest 0x821D1450
+void StartSystemJobModeF(GuestPtr<framework::TaskNode> node);   // guest 0x821D1470
+void UpdateSystemJobModeF(GuestPtr<framework::TaskNode> node);  // guest 0x821D14D8
+// Asks for mode 40 with no fade whenever it runs.
+void RequestModeForty(GuestPtr<framework::TaskNode> node);  // guest 0x821D14F8
+
 }  // namespace game::flow

@@ -37,6 +37,17 @@ static_assert(offsetof(FrontModeWork, load) + offsetof(platform::ReadCompletion,
 static_assert(offsetof(FrontModeWork, arena) == 112 - 80);
 static_assert(sizeof(FrontModeWork) == 0x24);
 
+// The front modes' own words (no place in the image is known for them): in
+// the scene flow's data page.
+struct FrontModeGlobals {
+    uint8_t frontEndFileInArena0;  // +0x00  1 while arena 0 holds the front-end file (its voice bank)
+    uint8_t cursorWalkLogged;      // +0x01  a demo cursor found no available character (said once)
+    uint8_t pad_02[14];            // +0x02
+};
+static_assert(sizeof(FrontModeGlobals) == 16);
+inline constexpr GuestAddress kFrontModeGlobalsAddress = 0x1BFA8000;  // kSceneFlowDataPage + 0x8000
+inline GuestPtr<FrontModeGlobals> FrontModes() { return GuestPtr<FrontModeGlobals>(kFrontModeGlobalsAddress); }
+
 // ---- game-image data, by role --------------------------------------------------
 
 // Name words of the data files the boot reads (two words each: the label and
@@ -118,5 +129,37 @@ void StartSystemJobModeF(GuestPtr<framework::TaskNode> node);   // guest 0x821D1
 void UpdateSystemJobModeF(GuestPtr<framework::TaskNode> node);  // guest 0x821D14D8
 // Asks for mode 40 with no fade whenever it runs.
 void RequestModeForty(GuestPtr<framework::TaskNode> node);  // guest 0x821D14F8
+
+// ---- picture runs and small mode routines ---------------------------------------------
+
+// The picture panel object and its status word (+8240).
+inline constexpr GuestAddress kPicturePanelAddress = 0x82516DC0;
+inline constexpr GuestAddress kPictureSectionNameAddress = 0x820133AC;
+inline constexpr int32_t kPictureRunFrameLimit = 10800;
+
+// Mode 9: the run of pictures from the attract screen's first to last index
+// through the picture panel, then the default next mode.
+void UpdatePictureSequence(GuestPtr<framework::TaskNode> node);  // guest 0x821D36F0
+// Element screen E: from count 31, once the element is ready and its second
+// byte or a confirm press says so, mode 15 (game mode 16: the fighters restart).
+void UpdateElementScreenE(GuestPtr<framework::TaskNode> node);  // guest 0x821D3880
+void RequestModeThirtyFour(GuestPtr<framework::TaskNode> node);  // guest 0x821D3688
+// By mode D's done byte: positive the default mode, negative mode 40.
+void ChooseModeAfterJobD(GuestPtr<framework::TaskNode> node);  // guest 0x821D36B0
+void EmptyModeRoutineB(GuestPtr<framework::TaskNode> node);    // guest 0x821D36E8
+void EmptyModeRoutineC(GuestPtr<framework::TaskNode> node);    // guest 0x821D3974
+
+// ---- demo cursors ------------------------------------------------------------------------
+
+// Each walks to the next character that is available in its column (A 2, B
+// 3), raising its lap counter when it wraps past 24.
+void AdvanceDemoCursorA();  // guest 0x821D1A70
+void AdvanceDemoCursorB();  // guest 0x821D1C60
+
+// ---- element screens ----------------------------------------------------------------------
+
+// 1 when the controlling player pressed a confirm button this frame (the menu
+// sound played), else 0.
+uint32_t PressedConfirm();  // guest 0x821D1DF0
 
 }  // namespace game::flow

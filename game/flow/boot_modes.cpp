@@ -54,23 +54,26 @@ void StartBootFileLoad(GuestPtr<TaskNode> node, GuestAddress nameWords, int32_t 
     GuestPtr<FrontModeWork> w = FrontWork(node);
     w->load.finished = 0;
     w->load.size = 0;
-    const uint32_t bytes = framework::GetLoadEntrySize(kBootArchive, number);
+    const uint32_t bytes = CallRegistered<&framework::GetLoadEntrySize>(kBootArchive, number);
     if (destination == 0 || bytes == 0 || WholeSectors(bytes) > room) {
         ZUK_LOG_ERROR("io", "The {} (member {} of archive {}, {} bytes) is not read: {} bytes of room at {:08X}", what,
                       number, kBootArchive, bytes, room, destination);
         return;
     }
-    framework::SpawnFileLoadTask(static_cast<int32_t>(Load32(nameWords)), kBootArchive, number, destination,
-                                 node.Address() + framework::kTaskWorkOffset + offsetof(FrontModeWork, load), 0, 2, 2,
-                                 0, 0, Load32(nameWords + 4));
+    CallRegistered<&framework::SpawnFileLoadTask>(
+        static_cast<int32_t>(Load32(nameWords)), kBootArchive, number, destination,
+        node.Address() + framework::kTaskWorkOffset + offsetof(FrontModeWork, load), 0u, 2, 2u, 0, 0,
+        Load32(nameWords + 4));
 }
 
-// The bytes the finished read delivered, or 0 when it failed (logged; the
-// result block is cleared, so the waiting step waits on).
-uint32_t DeliveredBytes(GuestPtr<TaskNode> node, const char* what) {
+// The bytes the finished read delivered, or 0 when it failed or delivered
+// more than its destination holds (logged; the result block is cleared, so
+// the waiting step waits on).
+uint32_t DeliveredBytes(GuestPtr<TaskNode> node, uint64_t room, const char* what) {
     GuestPtr<FrontModeWork> w = FrontWork(node);
     const int32_t size = w->load.size;
-    if (static_cast<int32_t>(static_cast<uint32_t>(w->load.finished)) < 0 || size <= 0) {
+    if (static_cast<int32_t>(static_cast<uint32_t>(w->load.finished)) < 0 || size <= 0 ||
+        static_cast<uint64_t>(size) > room) {
         ZUK_LOG_ERROR("io", "The {} could not be read (result {})", what, size);
         w->load.finished = 0;
         return 0;
@@ -140,7 +143,7 @@ void UpdateBootLoad(GuestPtr<TaskNode> node) {
         }
         case 1: {
             if (w->load.finished == 0u) break;
-            const uint32_t bytes = DeliveredBytes(node, "start-up resource file");
+            const uint32_t bytes = DeliveredBytes(node, kBootBufferSize, "start-up resource file");
             if (bytes == 0) break;
             const GuestAddress buffer = block.bootBuffer;
             framework::OffsetTableEntry e[kStartupSections];
@@ -168,7 +171,7 @@ void UpdateBootLoad(GuestPtr<TaskNode> node) {
         }
         case 3: {
             if (w->load.finished == 0u) break;
-            const uint32_t bytes = DeliveredBytes(node, "resident data file");
+            const uint32_t bytes = DeliveredBytes(node, ArenaRoom(GetNamedArena(kResidentArena)), "resident data file");
             if (bytes == 0) break;
             GuestPtr<framework::NamedArena> arena = GetNamedArena(kResidentArena);
             const GuestAddress base = arena->base;
@@ -255,7 +258,8 @@ void UpdateStartupScreen(GuestPtr<TaskNode> node) {
         }
         case 9: {
             if (w->load.finished == 0u) break;
-            const uint32_t bytes = DeliveredBytes(node, "language text file");
+            const uint32_t bytes =
+                DeliveredBytes(node, ArenaRoom(GetNamedArena(kLanguageTextArena)), "language text file");
             if (bytes == 0) break;
             GuestPtr<framework::NamedArena> arena = GetNamedArena(kLanguageTextArena);
             if (!ReserveLoadedBytes(arena, bytes, "language text file")) {

@@ -35,7 +35,9 @@ void Enter(GuestPtr<PictureSequenceWork> w, int32_t state) {
 }
 
 // The bytes the picture file holds (its size in the archive).
-uint32_t PictureFileBytes() { return framework::GetLoadEntrySize(kPictureFileArchive, kPictureFileMember); }
+uint32_t PictureFileBytes() {
+    return CallRegistered<&framework::GetLoadEntrySize>(kPictureFileArchive, kPictureFileMember);
+}
 
 // Binds the loaded file to `table`: 1 when it passes the data-file check
 // with every entry inside the bytes the file holds.
@@ -113,7 +115,7 @@ void PictureSequenceLoadFile(GuestPtr<TaskNode> node) {
         Enter(w, kEndState);
         return;
     }
-    framework::SpawnCountedFileLoadTask(static_cast<int32_t>(Load32(kPictureFileNameWordsAddress)),
+    CallRegistered<&framework::SpawnCountedFileLoadTask>(static_cast<int32_t>(Load32(kPictureFileNameWordsAddress)),
                                         kPictureFileArchive, kPictureFileMember, w->buffer,
                                         node.Address() + framework::kTaskWorkOffset +
                                             offsetof(PictureSequenceWork, loadCount),

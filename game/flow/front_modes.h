@@ -156,6 +156,43 @@ void EmptyModeRoutineC(GuestPtr<framework::TaskNode> node);    // guest 0x821D39
 void AdvanceDemoCursorA();  // guest 0x821D1A70
 void AdvanceDemoCursorB();  // guest 0x821D1C60
 
+// ---- title, attract showcase, demo set-ups -----------------------------------------------
+
+// Game-image data of the title and the showcase.
+inline constexpr uint32_t kTitlePromptTextId = 0x07000095;
+inline constexpr GuestAddress kTitlePromptXAddress = 0x8200DECC;
+inline constexpr GuestAddress kTitlePromptYAddress = 0x8200E440;
+inline constexpr GuestAddress kTitleFadeColourAddress = 0x820007E8;
+inline constexpr GuestAddress kShowcaseCaptionAddress = 0x8252EFF0;
+inline constexpr GuestAddress kShowcaseCaptionXAddress = 0x82003D10;
+inline constexpr GuestAddress kShowcaseCaptionYAddress = 0x82013380;
+inline constexpr GuestAddress kShowcaseCaptionExtraAddress = 0x82007548;
+inline constexpr GuestAddress kDemoDrawScaleAddress = 0x82004D50;
+inline constexpr GuestAddress kAttractChanceAddress = 0x82013320;
+inline constexpr GuestAddress kAttractHalfAddress = 0x82003F68;
+// The voice bank of the front-end file, in arena 0.
+inline constexpr uint32_t kVoiceBankOffset = 0x1D0000;
+inline constexpr int32_t kTitleVoiceFrame = 60;
+inline constexpr int32_t kTitleDemoFrame = 420;
+inline constexpr int32_t kShowcaseVoiceFrame = 30;
+inline constexpr int32_t kShowcaseDemoFrame = 240;
+inline constexpr uint32_t kTitlePressButton = 0x4000;
+// A demo's opponent is drawn at most this often, then taken in order.
+inline constexpr int32_t kDemoOpponentDraws = 64;
+
+void StartTitle(GuestPtr<framework::TaskNode> node);              // guest 0x821D2940
+void UpdateTitle(GuestPtr<framework::TaskNode> node);             // guest 0x821D29B8
+void EndTitle(GuestPtr<framework::TaskNode> node);                // guest 0x821D1218
+void StartAttractShowcase(GuestPtr<framework::TaskNode> node);    // guest 0x821D24F0
+void UpdateAttractShowcase(GuestPtr<framework::TaskNode> node);   // guest 0x821D2588
+// The task whose variant follows how much the player has unlocked (12..14,
+// 32..34 in the second region).
+void SpawnProgressModeTask();  // guest 0x821D1E40
+// The demo matches the computer plays: the title's (game mode 12, two
+// characters) and the showcase's (game mode 9, one).
+void SetUpTitleDemo();     // guest 0x821D1AE8
+void SetUpShowcaseDemo();  // guest 0x821D1CD8
+
 // ---- element screens ----------------------------------------------------------------------
 
 // 1 when the controlling player pressed a confirm button this frame (the menu

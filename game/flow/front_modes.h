@@ -195,6 +195,27 @@ void SetUpShowcaseDemo();  // guest 0x821D1CD8
 
 // ---- element screens ----------------------------------------------------------------------
 
+// Game-image strings: the elements' names; the music fade's constants.
+inline constexpr GuestAddress kElementNameA0 = 0x82013384;
+inline constexpr GuestAddress kElementNameA1 = 0x8201338C;
+inline constexpr GuestAddress kElementNameB = 0x82013394;
+inline constexpr GuestAddress kElementNameCD = 0x8201339C;
+inline constexpr GuestAddress kElementNameE = 0x820133A4;
+inline constexpr GuestAddress kMusicFadeFromAddress = 0x820007E8;
+inline constexpr GuestAddress kMusicFadeToAddress = 0x82004194;
+inline constexpr int32_t kElementScreenMusic = 60;
+inline constexpr int32_t kElementScreenFront = 6;  // the front end's entry value
+
+// Each screen is one on-screen element spawned under the mode task; the
+// screen goes back to the front end when the element says it is done.
+void StartElementScreenA(GuestPtr<framework::TaskNode> node);   // guest 0x821D2BC0
+void StartElementScreenB(GuestPtr<framework::TaskNode> node);   // guest 0x821D2CA8
+void StartElementScreenC(GuestPtr<framework::TaskNode> node);   // guest 0x821D2D38
+void StartElementScreenD(GuestPtr<framework::TaskNode> node);   // guest 0x821D2DC8
+void StartElementScreenE(GuestPtr<framework::TaskNode> node);   // guest 0x821D2EE8
+void UpdateElementScreenA(GuestPtr<framework::TaskNode> node);  // guest 0x821D1508
+void UpdateElementScreenB(GuestPtr<framework::TaskNode> node);  // guest 0x821D15C0
+void UpdateElementScreenCD(GuestPtr<framework::TaskNode> node);  // guest 0x821D2E58
 // 1 when the controlling player pressed a confirm button this frame (the menu
 // sound played), else 0.
 uint32_t PressedConfirm();  // guest 0x821D1DF0

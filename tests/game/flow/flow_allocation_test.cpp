@@ -8,6 +8,17 @@
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/mode_control.h"
+#include "game/flow/front_modes.h"
+#include "game/flow/memory_modes.h"
+#include "game/fight/objects/texture_sets.h"
+#include "game/framework/debugtext/debug_text.h"
+#include "game/frontend/records_panel.h"
+#include "game/progress/match_banners.h"
+#include "game/progress/stage_load.h"
+#include "game/progress/transition.h"
+#include "game/progress/unlock_table.h"
+#include "game/sound/sound_loads.h"
+#include "game/text/text_tables.h"
 #include "game/flow/replay.h"
 #include "game/flow/round_states.h"
 #include "game/flow/match_flow.h"
@@ -42,6 +53,7 @@ GUEST_ROUTINE(CountingFlowAllocationHook);
 
 // Neighbours answered without recording (a fake's record of calls grows).
 void AnswerZero(guest::GuestContext& context, uint8_t*) { context.r3 = 0; }
+void AnswerOne(guest::GuestContext& context, uint8_t*) { context.r3 = 1; }
 int32_t HandlerZero() { return 0; }
 GUEST_ROUTINE(HandlerZero);
 
@@ -173,6 +185,77 @@ TEST_F(FlowAllocationTest, TheRoundLoopsFramesAllocateNothing) {
     EXPECT_EQ(game.sceneState, 8);
     EXPECT_NE(game.roundResult, 0) << "the fight was decided";
     EXPECT_EQ(game.word1F0, 2) << "two rounds were booked";
+}
+
+TEST_F(FlowAllocationTest, TitleShowcaseAndPictureRunFramesAllocateNothing) {
+    flow::InitModeMemory();
+    Store32(framework::kScreenEffectPointerAddress, Alloc(0x100, 16));
+    flow::FrontModes()->frontEndFileInArena0 = 1;
+    GuestPtr<framework::TaskNode> managerTask = framework::SpawnTask(GuestPtr<framework::TaskNode>(), 0, 0, 0, 0, 0, 0);
+    managerTask->descriptor = framework::kGenericTaskDescriptorAddress;
+    struct Swap {
+        GuestAddress at;
+        guest::GuestRoutine previous;
+    };
+    std::vector<Swap> swaps;
+    for (GuestAddress at :
+         {GUEST_ADDRESS_OF(framework::DimUpdate), GUEST_ADDRESS_OF(text::LookupText),
+          GUEST_ADDRESS_OF(framework::DebugPrintAt), GUEST_ADDRESS_OF(fight::LoadTextureSet),
+          GUEST_ADDRESS_OF(progress::SpawnPictureElement), GUEST_ADDRESS_OF(progress::SpawnModeTask),
+          GUEST_ADDRESS_OF(sound::StartVoiceSequence), GUEST_ADDRESS_OF(sound::PlaySoundEffect),
+          GUEST_ADDRESS_OF(sound::PlayRandomCharacterVoice), GUEST_ADDRESS_OF(text::DrawScreenText),
+          GUEST_ADDRESS_OF(frontend::SpawnRecordsScreen), GUEST_ADDRESS_OF(frontend::IsRecordsScreenDone),
+          GUEST_ADDRESS_OF(frontend::SetRecordsBlockFlag), GUEST_ADDRESS_OF(progress::CountUnlockedContentSlots),
+          GUEST_ADDRESS_OF(fight::UpdateUserPresenceContexts), GUEST_ADDRESS_OF(flow::ConfigureMatch),
+          GUEST_ADDRESS_OF(flow::GetCharacterSceneMusicId)})
+        swaps.push_back({at, zuk::runtime::ReplaceRoutine(at, &AnswerZero)});
+    for (GuestAddress at : {GUEST_ADDRESS_OF(progress::IsProgressReady), GUEST_ADDRESS_OF(progress::IsStageReady)})
+        swaps.push_back({at, zuk::runtime::ReplaceRoutine(at, &AnswerOne)});
+    auto startMode = [&](GuestAddress start, GuestAddress update) {
+        flow::ModeControl& control = *flow::GetModeControl();
+        control.managerTask = managerTask;
+        GuestPtr<framework::TaskNode> task = framework::SpawnTask(managerTask, 0x40, 10, 0, start, update, 0);
+        task->descriptor = framework::kGenericTaskDescriptorAddress;
+        control.modeTask = task;
+        control.modeTaskLevel = task->level;
+        framework::StartTaskNow(task);
+        return task;
+    };
+    // The title from its second frame (the first makes the picture) to its
+    // demo frame, the showcase up to its demo, then 600 frames of a picture
+    // run whose picture never finishes.
+    GuestPtr<framework::TaskNode> title =
+        startMode(GUEST_ADDRESS_OF(flow::StartTitle), GUEST_ADDRESS_OF(flow::UpdateTitle));
+    Frame();
+    GuestPtr<framework::TaskNode> showcase;
+    GuestPtr<framework::TaskNode> run;
+    Store32(platform::kAllocationHook, GUEST_ADDRESS_OF(CountingFlowAllocationHook));
+    g_guestAllocations = 0;
+    guest::testing::StartCountingHostAllocations();
+    while (title->word44 < static_cast<uint32_t>(flow::kTitleDemoFrame)) Frame();
+    const long afterTitle = guest::testing::StopCountingHostAllocations();
+    title->command = framework::kTaskCommandEnd;
+    Frame();
+    showcase = startMode(GUEST_ADDRESS_OF(flow::StartAttractShowcase), GUEST_ADDRESS_OF(flow::UpdateAttractShowcase));
+    guest::testing::StartCountingHostAllocations();
+    while (showcase->word44 < static_cast<uint32_t>(flow::kShowcaseDemoFrame)) Frame();
+    const long afterShowcase = guest::testing::StopCountingHostAllocations();
+    showcase->command = framework::kTaskCommandEnd;
+    Frame();
+    flow::GetGameState()->attractScreen[0] = 0;
+    flow::GetGameState()->attractScreen[1] = 3;
+    run = startMode(0, GUEST_ADDRESS_OF(flow::UpdatePictureSequence));
+    flow::FrontWork(run)->arena = flow::GetNamedArena(0);
+    flow::FrontWork(run)->load.finished = 1;
+    guest::testing::StartCountingHostAllocations();
+    for (int f = 0; f < 600; ++f) Frame();
+    EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);
+    EXPECT_EQ(afterTitle, 0);
+    EXPECT_EQ(afterShowcase, 0);
+    EXPECT_EQ(g_guestAllocations.load(), 0);
+    Store32(platform::kAllocationHook, 0);
+    for (const Swap& swap : swaps) zuk::runtime::ReplaceRoutine(swap.at, swap.previous);
+    EXPECT_GE(run->word44, 600u) << "the picture run ran every frame";
 }
 
 }  // namespace

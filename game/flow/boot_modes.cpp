@@ -44,12 +44,9 @@ constexpr int32_t kStartupSections = 4;
 
 uint64_t WholeSectors(uint32_t bytes) { return (uint64_t{bytes} + kSectorSize - 1) & ~uint64_t{kSectorSize - 1}; }
 
-// Starts the read of member `number` of the boot archive into `destination`
-// with the node's result block. Unlike the console, which read whole files
-// into their destinations unbounded, a member whose whole sectors do not fit
-// `room` bytes is not requested: logged, and the result block stays unread,
-// so the step that waits for it waits (and uses none of it).
-void StartBootFileLoad(GuestPtr<TaskNode> node, GuestAddress nameWords, int32_t number, GuestAddress destination,
+}  // namespace
+
+void StartModeFileLoad(GuestPtr<TaskNode> node, GuestAddress nameWords, int32_t number, GuestAddress destination,
                        uint64_t room, const char* what) {
     GuestPtr<FrontModeWork> w = FrontWork(node);
     w->load.finished = 0;
@@ -65,6 +62,8 @@ void StartBootFileLoad(GuestPtr<TaskNode> node, GuestAddress nameWords, int32_t 
         node.Address() + framework::kTaskWorkOffset + offsetof(FrontModeWork, load), 0u, 2, 2u, 0, 0,
         Load32(nameWords + 4));
 }
+
+namespace {
 
 // The bytes the finished read delivered, or 0 when it failed or delivered
 // more than its destination holds (logged; the result block is cleared, so
@@ -136,7 +135,7 @@ void UpdateBootLoad(GuestPtr<TaskNode> node) {
             input::PadTime()->frameHoldRequest = 1;
             w->load.finished = 0;
             block.bootBuffer = platform::OperatorNewAligned(kBootBufferSize, 16);
-            StartBootFileLoad(node, kBootFileNameWordsAddress, kStartupResourceMember, block.bootBuffer,
+            StartModeFileLoad(node, kBootFileNameWordsAddress, kStartupResourceMember, block.bootBuffer,
                               kBootBufferSize, "start-up resource file");
             w->step = 1;
             break;
@@ -164,7 +163,7 @@ void UpdateBootLoad(GuestPtr<TaskNode> node) {
         }
         case 2: {
             GuestPtr<framework::NamedArena> arena = GetNamedArena(kResidentArena);
-            StartBootFileLoad(node, kBootFileNameWordsAddress, kResidentDataMember, arena->base, ArenaRoom(arena),
+            StartModeFileLoad(node, kBootFileNameWordsAddress, kResidentDataMember, arena->base, ArenaRoom(arena),
                               "resident data file");
             w->step = 3;
             break;
@@ -250,7 +249,7 @@ void UpdateStartupScreen(GuestPtr<TaskNode> node) {
         case 8: {
             GuestPtr<framework::NamedArena> arena = GetNamedArena(kLanguageTextArena);
             const int32_t language = static_cast<int32_t>(Load32(progress::kLanguageWordAddress));
-            StartBootFileLoad(node, kLanguageFileNameWordsAddress,
+            StartModeFileLoad(node, kLanguageFileNameWordsAddress,
                               static_cast<int32_t>(text::GetPackedTableWord(1, language)), arena->base,
                               ArenaRoom(arena), "language text file");
             w->step = 9;

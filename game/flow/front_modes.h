@@ -79,6 +79,13 @@ inline constexpr int32_t kModeAfterStartupScreen = 38;
 // ---- shared by the front modes ---------------------------------------------------
 
 GuestPtr<FrontModeWork> FrontWork(GuestPtr<framework::TaskNode> node);
+// Starts the read of member `number` of archive 3 into `destination` with
+// the node's result block. Unlike the console, which read whole files into
+// their destinations unbounded, a member whose whole sectors do not fit
+// `room` bytes is not requested: logged in "io", and the result block stays
+// unread, so the step that waits for it waits (and uses none of it).
+void StartModeFileLoad(GuestPtr<framework::TaskNode> node, GuestAddress nameWords, int32_t number,
+                       GuestAddress destination, uint64_t room, const char* what);
 // Presets the fade object's colour and alpha (no fade is started).
 void PresetFadeColour(float red, float green, float blue, float alpha);
 
@@ -192,6 +199,25 @@ void SpawnProgressModeTask();  // guest 0x821D1E40
 // characters) and the showcase's (game mode 9, one).
 void SetUpTitleDemo();     // guest 0x821D1AE8
 void SetUpShowcaseDemo();  // guest 0x821D1CD8
+
+// ---- load screens -----------------------------------------------------------------------------
+
+inline constexpr GuestAddress kFrontEndFileNameWordsAddress = 0x82557B30;
+inline constexpr GuestAddress kLoadScreenFileNameWordsAddress = 0x82557B58;
+inline constexpr int32_t kFrontEndFileMember = 20;
+inline constexpr int32_t kLoadScreenFileMember = 6;
+
+// Reads the front-end file into arena 0 (memory mode 1); fades in from white
+// after mode 7, from black after mode 13.
+void StartFrontEndLoad(GuestPtr<framework::TaskNode> node);  // guest 0x821D1270
+// Memory mode 4 (unless current), the stage load, the load-screen file into arena 1.
+void StartMatchLoadScreen(GuestPtr<framework::TaskNode> node);  // guest 0x821D2840
+// Shows the picture at the start of the loaded data until the show's length,
+// then tears the online match down (the front end follows).
+void UpdateLoadScreen(GuestPtr<framework::TaskNode> node);  // guest 0x821D2B18
+void EndLoadScreen(GuestPtr<framework::TaskNode> node);     // guest 0x821D1350
+// Frees the two pictures of mode 9.
+void EndTextureSetPair(GuestPtr<framework::TaskNode> node);  // guest 0x821D1198
 
 // ---- element screens ----------------------------------------------------------------------
 

@@ -219,6 +219,28 @@ void EndLoadScreen(GuestPtr<framework::TaskNode> node);     // guest 0x821D1350
 // Frees the two pictures of mode 9.
 void EndTextureSetPair(GuestPtr<framework::TaskNode> node);  // guest 0x821D1198
 
+// ---- the movie mode --------------------------------------------------------------------------
+
+// The movie mode's work area (from node +80).
+struct MovieModeWork {
+    be<int32_t> word00;   // +0x00  cleared by the start
+    be<int32_t> movie;    // +0x04  the movie number: GameState +0x24 after mode 6, else 0
+    be<uint32_t> handle;  // +0x08  the playing movie's task, 0 once it has ended
+};
+static_assert(offsetof(MovieModeWork, movie) == 4 && offsetof(MovieModeWork, handle) == 8);
+static_assert(sizeof(MovieModeWork) == 12);
+
+// The movie's buffer record (the movie memory block) and the effect level of
+// the movie mode (game-image data).
+inline constexpr GuestAddress kMovieBufferRecordAddress = 0x8251C5E0;
+inline constexpr GuestAddress kMovieEffectLevelAddress = 0x82003FD0;
+inline constexpr int32_t kMovieStartFrame = 3;
+inline constexpr uint32_t kMovieWidth = 640, kMovieHeight = 448;
+
+void StartMovieMode(GuestPtr<framework::TaskNode> node);   // guest 0x821D2678
+void UpdateMovieMode(GuestPtr<framework::TaskNode> node);  // guest 0x821D2710
+void EndMovieMode(GuestPtr<framework::TaskNode> node);     // guest 0x821D0F80
+
 // ---- element screens ----------------------------------------------------------------------
 
 // Game-image strings: the elements' names; the music fade's constants.

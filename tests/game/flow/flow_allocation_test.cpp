@@ -19,6 +19,7 @@
 #include "game/progress/unlock_table.h"
 #include "game/sound/sound_loads.h"
 #include "game/text/text_tables.h"
+#include "game/online/screens/movie_task.h"
 #include "game/flow/replay.h"
 #include "game/flow/round_states.h"
 #include "game/flow/match_flow.h"
@@ -54,6 +55,12 @@ GUEST_ROUTINE(CountingFlowAllocationHook);
 // Neighbours answered without recording (a fake's record of calls grows).
 void AnswerZero(guest::GuestContext& context, uint8_t*) { context.r3 = 0; }
 void AnswerOne(guest::GuestContext& context, uint8_t*) { context.r3 = 1; }
+// A movie task that starts and never ends: its handle word (the third
+// argument) names a node.
+void StartEndlessMovie(guest::GuestContext& context, uint8_t*) {
+    guest::Store32(static_cast<guest::GuestAddress>(context.r4_31[1]), 0x82400200);
+    context.r3 = 0x82400200;
+}
 int32_t HandlerZero() { return 0; }
 GUEST_ROUTINE(HandlerZero);
 
@@ -187,7 +194,7 @@ TEST_F(FlowAllocationTest, TheRoundLoopsFramesAllocateNothing) {
     EXPECT_EQ(game.word1F0, 2) << "two rounds were booked";
 }
 
-TEST_F(FlowAllocationTest, TitleShowcaseAndPictureRunFramesAllocateNothing) {
+TEST_F(FlowAllocationTest, TitleShowcasePictureRunAndMovieFramesAllocateNothing) {
     flow::InitModeMemory();
     Store32(framework::kScreenEffectPointerAddress, Alloc(0x100, 16));
     flow::FrontModes()->frontEndFileInArena0 = 1;
@@ -207,8 +214,12 @@ TEST_F(FlowAllocationTest, TitleShowcaseAndPictureRunFramesAllocateNothing) {
           GUEST_ADDRESS_OF(frontend::SpawnRecordsScreen), GUEST_ADDRESS_OF(frontend::IsRecordsScreenDone),
           GUEST_ADDRESS_OF(frontend::SetRecordsBlockFlag), GUEST_ADDRESS_OF(progress::CountUnlockedContentSlots),
           GUEST_ADDRESS_OF(fight::UpdateUserPresenceContexts), GUEST_ADDRESS_OF(flow::ConfigureMatch),
-          GUEST_ADDRESS_OF(flow::GetCharacterSceneMusicId)})
+          GUEST_ADDRESS_OF(flow::GetCharacterSceneMusicId), GUEST_ADDRESS_OF(online::SetMovieFadeOverlay),
+          GUEST_ADDRESS_OF(online::ClearFadeOverlayMode), GUEST_ADDRESS_OF(online::InitBumpArena),
+          GUEST_ADDRESS_OF(sound::SetEffectLevelClamped)})
         swaps.push_back({at, zuk::runtime::ReplaceRoutine(at, &AnswerZero)});
+    swaps.push_back({GUEST_ADDRESS_OF(online::SpawnMovieTask),
+                     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(online::SpawnMovieTask), &StartEndlessMovie)});
     for (GuestAddress at : {GUEST_ADDRESS_OF(progress::IsProgressReady), GUEST_ADDRESS_OF(progress::IsStageReady)})
         swaps.push_back({at, zuk::runtime::ReplaceRoutine(at, &AnswerOne)});
     auto startMode = [&](GuestAddress start, GuestAddress update) {
@@ -249,13 +260,26 @@ TEST_F(FlowAllocationTest, TitleShowcaseAndPictureRunFramesAllocateNothing) {
     flow::FrontWork(run)->load.finished = 1;
     guest::testing::StartCountingHostAllocations();
     for (int f = 0; f < 600; ++f) Frame();
+    const long afterRun = guest::testing::StopCountingHostAllocations();
+    run->command = framework::kTaskCommandEnd;
+    Frame();
+    // The movie mode after mode 6: it starts its movie at count 3 (memory
+    // mode 6), then waits for the movie's end every frame.
+    flow::GetModeControl()->previousMode = 6;
+    GuestPtr<framework::TaskNode> movie =
+        startMode(GUEST_ADDRESS_OF(flow::StartMovieMode), GUEST_ADDRESS_OF(flow::UpdateMovieMode));
+    guest::testing::StartCountingHostAllocations();
+    for (int f = 0; f < 600; ++f) Frame();
     EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);
+    EXPECT_EQ(movie->word44, 600u) << "the movie mode ran every frame";
+    EXPECT_EQ(afterRun, 0);
     EXPECT_EQ(afterTitle, 0);
     EXPECT_EQ(afterShowcase, 0);
     EXPECT_EQ(g_guestAllocations.load(), 0);
     Store32(platform::kAllocationHook, 0);
     for (const Swap& swap : swaps) zuk::runtime::ReplaceRoutine(swap.at, swap.previous);
     EXPECT_GE(run->word44, 600u) << "the picture run ran every frame";
+    EXPECT_FALSE(framework::IsFreeTask(movie)) << "the movie never ended";
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ int HostUsage(const HostRecord& r, int rank) {
     bool unlocked[kLines];
     for (int k = 0; k < kLines; ++k) {
         unlocked[k] = HostStatus(r.code[k]) >= 2;
-        share[k] = total == 0 ? 0.0f
+        share[k] = total == 0                 ? 0.0f
                    : HostAvailable(r.code[k]) ? (static_cast<float>(r.chosen[k]) * kScale) / static_cast<float>(total)
                                               : kUnavailable;
     }

@@ -92,9 +92,7 @@ void FakeCountedFileLoad(GuestContext& c, uint8_t*) {
     const GuestAddress counter = Arg(c, 4);
     guest::Store32(counter, guest::Load32(counter) + 1);
 }
-void CheckSection(GuestContext& c, uint8_t*) {
-    ExpectInside(Arg(c, 0), Arg(c, 1));
-}
+void CheckSection(GuestContext& c, uint8_t*) { ExpectInside(Arg(c, 0), Arg(c, 1)); }
 void CheckShaderSets(GuestContext& c, uint8_t*) {
     ExpectInside(Arg(c, 1), Arg(c, 5));
     ExpectInside(Arg(c, 2), Arg(c, 6));
@@ -171,8 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 5) return 0;
     world->Reset();
     const uint8_t kind = data[0] % 4;
-    const uint32_t claimed = uint32_t(data[1]) | uint32_t(data[2]) << 8 | uint32_t(data[3]) << 16 |
-                             uint32_t(data[4]) << 24;
+    const uint32_t claimed =
+        uint32_t(data[1]) | uint32_t(data[2]) << 8 | uint32_t(data[3]) << 16 | uint32_t(data[4]) << 24;
     g_file = data + 5;
     g_fileSize = static_cast<uint32_t>(size - 5);
     // The archive's size is the file's, or (when the input says) another one:

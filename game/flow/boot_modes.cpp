@@ -97,7 +97,8 @@ bool LocateEntries(GuestAddress block, uint32_t bytes, int32_t count, framework:
 // (logged) when the arena has no room for them.
 bool ReserveLoadedBytes(GuestPtr<framework::NamedArena> arena, uint32_t bytes, const char* what) {
     const int32_t remaining = arena->remaining;
-    if (remaining < 0 || bytes > static_cast<uint32_t>(remaining) || framework::ArenaAlloc(arena, int32_t(bytes)) == 0) {
+    if (remaining < 0 || bytes > static_cast<uint32_t>(remaining) ||
+        framework::ArenaAlloc(arena, int32_t(bytes)) == 0) {
         ZUK_LOG_ERROR("io", "The {} ({} bytes) does not fit its arena ({} bytes left)", what, bytes, remaining);
         return false;
     }
@@ -152,8 +153,8 @@ void UpdateBootLoad(GuestPtr<TaskNode> node) {
             }
             CallRegistered<&framework::LoadDebugFontTextures>(e[0].address, e[0].size);
             CallRegistered<&framework::LoadDebugIconTextures>(e[1].address, e[1].size);
-            CallRegistered<&render::LoadShaderSets>(render::ShaderParams(), e[2].address, e[3].address, 0u, 0u, e[2].size,
-                                                    e[3].size);
+            CallRegistered<&render::LoadShaderSets>(render::ShaderParams(), e[2].address, e[3].address, 0u, 0u,
+                                                    e[2].size, e[3].size);
             if (block.bootBuffer != 0u) {
                 platform::OperatorDelete(block.bootBuffer);
                 block.bootBuffer = 0;

@@ -101,8 +101,7 @@ GUEST_ROUTINE_AT(0x821D2DC8, StartElementScreenD);
 void StartElementScreenE(GuestPtr<framework::TaskNode> node) {
     FrontWork(node)->arena = SetupModeMemoryLayout(1);
     SpawnElement(node, kElementNameE, GUEST_ADDRESS_OF(text::StartElementScreenEElement),
-                 GUEST_ADDRESS_OF(text::UpdateElementScreenEElement),
-                 GUEST_ADDRESS_OF(text::EndCharacterPresentation));
+                 GUEST_ADDRESS_OF(text::UpdateElementScreenEElement), GUEST_ADDRESS_OF(text::EndCharacterPresentation));
     SetSceneKindForMode(kSceneKindWordAddress, kSceneKindElement);
 }
 GUEST_ROUTINE_AT(0x821D2EE8, StartElementScreenE);

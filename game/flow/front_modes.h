@@ -149,7 +149,7 @@ inline constexpr int32_t kPictureRunFrameLimit = 10800;
 void UpdatePictureSequence(GuestPtr<framework::TaskNode> node);  // guest 0x821D36F0
 // Element screen E: from count 31, once the element is ready and its second
 // byte or a confirm press says so, mode 15 (game mode 16: the fighters restart).
-void UpdateElementScreenE(GuestPtr<framework::TaskNode> node);  // guest 0x821D3880
+void UpdateElementScreenE(GuestPtr<framework::TaskNode> node);   // guest 0x821D3880
 void RequestModeThirtyFour(GuestPtr<framework::TaskNode> node);  // guest 0x821D3688
 // By mode D's done byte: positive the default mode, negative mode 40.
 void ChooseModeAfterJobD(GuestPtr<framework::TaskNode> node);  // guest 0x821D36B0
@@ -187,11 +187,11 @@ inline constexpr uint32_t kTitlePressButton = 0x4000;
 // A demo's opponent is drawn at most this often, then taken in order.
 inline constexpr int32_t kDemoOpponentDraws = 64;
 
-void StartTitle(GuestPtr<framework::TaskNode> node);              // guest 0x821D2940
-void UpdateTitle(GuestPtr<framework::TaskNode> node);             // guest 0x821D29B8
-void EndTitle(GuestPtr<framework::TaskNode> node);                // guest 0x821D1218
-void StartAttractShowcase(GuestPtr<framework::TaskNode> node);    // guest 0x821D24F0
-void UpdateAttractShowcase(GuestPtr<framework::TaskNode> node);   // guest 0x821D2588
+void StartTitle(GuestPtr<framework::TaskNode> node);             // guest 0x821D2940
+void UpdateTitle(GuestPtr<framework::TaskNode> node);            // guest 0x821D29B8
+void EndTitle(GuestPtr<framework::TaskNode> node);               // guest 0x821D1218
+void StartAttractShowcase(GuestPtr<framework::TaskNode> node);   // guest 0x821D24F0
+void UpdateAttractShowcase(GuestPtr<framework::TaskNode> node);  // guest 0x821D2588
 // The task whose variant follows how much the player has unlocked (12..14,
 // 32..34 in the second region).
 void SpawnProgressModeTask();  // guest 0x821D1E40
@@ -256,13 +256,13 @@ inline constexpr int32_t kElementScreenFront = 6;  // the front end's entry valu
 
 // Each screen is one on-screen element spawned under the mode task; the
 // screen goes back to the front end when the element says it is done.
-void StartElementScreenA(GuestPtr<framework::TaskNode> node);   // guest 0x821D2BC0
-void StartElementScreenB(GuestPtr<framework::TaskNode> node);   // guest 0x821D2CA8
-void StartElementScreenC(GuestPtr<framework::TaskNode> node);   // guest 0x821D2D38
-void StartElementScreenD(GuestPtr<framework::TaskNode> node);   // guest 0x821D2DC8
-void StartElementScreenE(GuestPtr<framework::TaskNode> node);   // guest 0x821D2EE8
-void UpdateElementScreenA(GuestPtr<framework::TaskNode> node);  // guest 0x821D1508
-void UpdateElementScreenB(GuestPtr<framework::TaskNode> node);  // guest 0x821D15C0
+void StartElementScreenA(GuestPtr<framework::TaskNode> node);    // guest 0x821D2BC0
+void StartElementScreenB(GuestPtr<framework::TaskNode> node);    // guest 0x821D2CA8
+void StartElementScreenC(GuestPtr<framework::TaskNode> node);    // guest 0x821D2D38
+void StartElementScreenD(GuestPtr<framework::TaskNode> node);    // guest 0x821D2DC8
+void StartElementScreenE(GuestPtr<framework::TaskNode> node);    // guest 0x821D2EE8
+void UpdateElementScreenA(GuestPtr<framework::TaskNode> node);   // guest 0x821D1508
+void UpdateElementScreenB(GuestPtr<framework::TaskNode> node);   // guest 0x821D15C0
 void UpdateElementScreenCD(GuestPtr<framework::TaskNode> node);  // guest 0x821D2E58
 // 1 when the controlling player pressed a confirm button this frame (the menu
 // sound played), else 0.

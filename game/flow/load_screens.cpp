@@ -50,8 +50,8 @@ void StartFrontEndLoad(GuestPtr<TaskNode> node) {
     // The layout makes arena 0 anew: the front-end file is there once this read ends.
     FrontModes()->frontEndFileInArena0 = 0;
     const GuestAddress base = w->arena ? static_cast<uint32_t>(w->arena->base) : 0u;
-    StartModeFileLoad(node, kFrontEndFileNameWordsAddress, kFrontEndFileMember, base,
-                      w->arena ? Room(w->arena) : 0, "front-end file");
+    StartModeFileLoad(node, kFrontEndFileNameWordsAddress, kFrontEndFileMember, base, w->arena ? Room(w->arena) : 0,
+                      "front-end file");
     const int32_t previous = GetModeControl()->previousMode;
     if (previous == 7) {
         const float white = LoadFloat(kOneFloatAddress);

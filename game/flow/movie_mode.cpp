@@ -59,10 +59,10 @@ void UpdateMovieMode(GuestPtr<TaskNode> node) {
         CallRegistered<&online::InitBumpArena>(GuestPtr<online::BumpArena>(kMovieBufferRecordAddress),
                                                static_cast<uint32_t>(arena0->base),
                                                remaining > 0 ? static_cast<uint32_t>(remaining) : 0u);
-        CallRegistered<&online::SpawnMovieTask>(kMovieBufferRecordAddress, static_cast<int32_t>(w->movie),
-                                                node.Address() + framework::kTaskWorkOffset +
-                                                    offsetof(MovieModeWork, handle),
-                                                0u, 0u, kMovieWidth, kMovieHeight, 3u);
+        CallRegistered<&online::SpawnMovieTask>(
+            kMovieBufferRecordAddress, static_cast<int32_t>(w->movie),
+            node.Address() + framework::kTaskWorkOffset + offsetof(MovieModeWork, handle), 0u, 0u, kMovieWidth,
+            kMovieHeight, 3u);
     }
     if (FromModeSix() && PressedConfirm() == 1 && w->handle != 0u)
         CallRegistered<&online::RequestMovieStop>(GuestPtr<online::MovieTask>(static_cast<uint32_t>(w->handle)));

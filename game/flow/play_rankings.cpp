@@ -41,8 +41,9 @@ void RankByUsage(GuestPtr<PlayRecord> record, UsageRanking& u) {
     for (int32_t k = 0; k < kN; ++k) {
         unlocked[k] = Unlocked(k);
         if (total == 0) u.share[k] = 0.0f;
-        else u.share[k] = Available(k) ? (static_cast<float>(u.played[k]) * scale) / static_cast<float>(total)
-                                       : unavailable;
+        else
+            u.share[k] =
+                Available(k) ? (static_cast<float>(u.played[k]) * scale) / static_cast<float>(total) : unavailable;
     }
     uint8_t order[kN];
     ReadOrder(order);

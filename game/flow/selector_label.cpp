@@ -72,8 +72,8 @@ int32_t ApplyFadeOption() {
     const GuestAddress fade = Load32(framework::kScreenEffectPointerAddress);
     // No fade object: nothing to set (the console wrote through the null page).
     if (fade != 0)
-        StoreFloat(fade + kFadeOptionField, framework::ClampFloat(LoadFloat(kFadeOptionValueAddress), 0.0f,
-                                                                  LoadFloat(kFadeOptionLimitAddress)));
+        StoreFloat(fade + kFadeOptionField,
+                   framework::ClampFloat(LoadFloat(kFadeOptionValueAddress), 0.0f, LoadFloat(kFadeOptionLimitAddress)));
     return 0;
 }
 GUEST_ROUTINE_AT(0x8216ED10, ApplyFadeOption);

@@ -12,12 +12,12 @@ namespace game::flow {
 
 // The selector label task's work record (its routine's argument).
 struct SelectorLabelWork {
-    uint8_t pad_00[92];            // +0x00
-    be<uint32_t> element;          // +0x5C  the screen element record it labels
-    uint8_t pad_60[96];            // +0x60
-    be<uint32_t> watched;          // +0xC0  the float it watches (the element's fade value)
-    be<uint32_t> frames;           // +0xC4  frames drawn; bit 5 blinks the markers
-    be<uint32_t> markers;          // +0xC8  bit 0 the left marker, bit 1 the right
+    uint8_t pad_00[92];    // +0x00
+    be<uint32_t> element;  // +0x5C  the screen element record it labels
+    uint8_t pad_60[96];    // +0x60
+    be<uint32_t> watched;  // +0xC0  the float it watches (the element's fade value)
+    be<uint32_t> frames;   // +0xC4  frames drawn; bit 5 blinks the markers
+    be<uint32_t> markers;  // +0xC8  bit 0 the left marker, bit 1 the right
 };
 static_assert(offsetof(SelectorLabelWork, element) == 92 && offsetof(SelectorLabelWork, watched) == 192);
 static_assert(offsetof(SelectorLabelWork, frames) == 196 && offsetof(SelectorLabelWork, markers) == 200);

@@ -20,12 +20,12 @@ void StartElementScreenAVariant1(GuestPtr<framework::TaskNode> node);  // guest 
 void StartElementScreenAVariant2(GuestPtr<framework::TaskNode> node);  // guest 0x8210EE18
 void UpdateElementScreenAElement(GuestPtr<framework::TaskNode> node);  // guest 0x8210FB10
 void EndElementScreenAElement(GuestPtr<framework::TaskNode> node);     // guest 0x8210EE28
-uint8_t IsElementScreenADone();                                         // guest 0x8210EE68
+uint8_t IsElementScreenADone();                                        // guest 0x8210EE68
 // Screen B's element; its done byte 0x82565D90.
 void StartElementScreenBElement(GuestPtr<framework::TaskNode> node);   // guest 0x82110EF8
 void UpdateElementScreenBElement(GuestPtr<framework::TaskNode> node);  // guest 0x821121B8
 void EndElementScreenBElement(GuestPtr<framework::TaskNode> node);     // guest 0x82110F68
-uint8_t IsElementScreenBDone();                                         // guest 0x82110FA8
+uint8_t IsElementScreenBDone();                                        // guest 0x82110FA8
 // Screen E's element (its end is EndCharacterPresentation).
 void StartElementScreenEElement(GuestPtr<framework::TaskNode> node);   // guest 0x8210FE60
 void UpdateElementScreenEElement(GuestPtr<framework::TaskNode> node);  // guest 0x821102A8

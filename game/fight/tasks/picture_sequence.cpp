@@ -115,11 +115,10 @@ void PictureSequenceLoadFile(GuestPtr<TaskNode> node) {
         Enter(w, kEndState);
         return;
     }
-    CallRegistered<&framework::SpawnCountedFileLoadTask>(static_cast<int32_t>(Load32(kPictureFileNameWordsAddress)),
-                                        kPictureFileArchive, kPictureFileMember, w->buffer,
-                                        node.Address() + framework::kTaskWorkOffset +
-                                            offsetof(PictureSequenceWork, loadCount),
-                                        0, 2, 2, 0, 0, Load32(kPictureFileNameWordsAddress + 4));
+    CallRegistered<&framework::SpawnCountedFileLoadTask>(
+        static_cast<int32_t>(Load32(kPictureFileNameWordsAddress)), kPictureFileArchive, kPictureFileMember, w->buffer,
+        node.Address() + framework::kTaskWorkOffset + offsetof(PictureSequenceWork, loadCount), 0, 2, 2, 0, 0,
+        Load32(kPictureFileNameWordsAddress + 4));
     Enter(w, 1);
 }
 GUEST_ROUTINE(PictureSequenceLoadFile);
@@ -153,7 +152,8 @@ void PictureSequenceWaitAndFade(GuestPtr<TaskNode> node) {
     const int32_t before = w->counter;
     w->counter = before + 1;
     if (before < kWaitFrames - 1) return;
-    const float x = static_cast<uint32_t>(static_cast<int32_t>(w->next)) < 2 ? LoadFloat(kPictureFadeColourAddress) : 0.0f;
+    const float x =
+        static_cast<uint32_t>(static_cast<int32_t>(w->next)) < 2 ? LoadFloat(kPictureFadeColourAddress) : 0.0f;
     framework::FadeStart(1, kFadeFrames, x, x, x);
     Enter(w, 4);
 }

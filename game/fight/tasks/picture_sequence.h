@@ -25,14 +25,14 @@ inline constexpr uint32_t kPictureSequencePictures = 3;
 
 // The task's work area (from node +80).
 struct PictureSequenceWork {
-    be<uint32_t> buffer;                               // +0x00  node +80: the file buffer (3 MB)
-    be<int32_t> loadCount;                             // +0x04  node +84: > 0 once the file is read
-    be<uint32_t> holders[kPictureSequencePictures];    // +0x08  node +88: TextureSetHolders, 0 = none
-    be<uint32_t> element;                              // +0x14  node +100: the picture element shown now
-    be<int32_t> next;                                  // +0x18  node +104: the next picture (0..3)
-    be<int32_t> state;                                 // +0x1C  node +108: 0..5
-    be<int32_t> counter;                               // +0x20  node +112: frames in the state
-    be<uint32_t> completion;                           // +0x24  node +116: the caller's byte, 0 = none
+    be<uint32_t> buffer;                                 // +0x00  node +80: the file buffer (3 MB)
+    be<int32_t> loadCount;                               // +0x04  node +84: > 0 once the file is read
+    be<uint32_t> holders[kPictureSequencePictures];      // +0x08  node +88: TextureSetHolders, 0 = none
+    be<uint32_t> element;                                // +0x14  node +100: the picture element shown now
+    be<int32_t> next;                                    // +0x18  node +104: the next picture (0..3)
+    be<int32_t> state;                                   // +0x1C  node +108: 0..5
+    be<int32_t> counter;                                 // +0x20  node +112: frames in the state
+    be<uint32_t> completion;                             // +0x24  node +116: the caller's byte, 0 = none
     be<uint32_t> stateRoutines[kPictureSequenceStates];  // +0x28  node +120..+140
 };
 static_assert(offsetof(PictureSequenceWork, loadCount) == 84 - 80);

@@ -9,6 +9,7 @@
 
 #include "../platform/archive_mounting.h"
 #include "../platform/file_read_fixture.h"
+#include "mode_task_fixture.h"
 #include "game/effects/stage_effects.h"
 #include "game/fight/motion/layer_motions.h"
 #include "game/fight/objects/texture_sets.h"
@@ -38,6 +39,8 @@
 namespace {
 
 using namespace game;
+using flow_testing::SpawnManagerStandIn;
+using flow_testing::SpawnModeTaskUnder;
 using framework::TaskNode;
 using guest::testing::FakeRoutine;
 
@@ -90,8 +93,7 @@ protected:
         text::g_textImageData.fileIdTable = fileIds_;
         text::g_textImageData.fileIdRows = 2;
         flow::InitModeMemory();
-        manager_task_ = framework::SpawnTask(GuestPtr<TaskNode>(), 0, 0, 0, 0, 0, 0);
-        manager_task_->descriptor = framework::kGenericTaskDescriptorAddress;
+        manager_task_ = SpawnManagerStandIn();
         textures_.Returns(GuestPtr<fight::TextureSetHolder>(kHolder));
         busy_.Returns(0);
     }
@@ -106,31 +108,17 @@ protected:
         members[flow::kStartupResourceMember] = std::move(startup);
         members[flow::kResidentDataMember] = std::move(resident);
         members[kLanguageMember] = std::move(language);
-        std::vector<std::vector<uint8_t>> inner;
-        for (int i = 0; i < 5; ++i) inner.push_back(files_test::BuildArchive({Pattern(100, uint8_t(i))}).bytes);
-        inner[2] = files_test::BuildArchive(members).bytes;
-        files_test::WriteMainArchive(top_, inner);
-        files_test::FillMountTable(Str("MAIN.ARC"));
+        files_test::WriteMainArchiveWithArchiveThree(top_, members, Str("MAIN.ARC"));
         GuestAddress owner = Alloc(4);
         platform::StartArchiveMountTask(framework::SpawnTask(GuestPtr<TaskNode>(), 0, 0, 0, 0, 0, 0), owner);
         for (int i = 0; i < 500 && !(Load32(owner) == 0 && platform::IsArchiveReadBusy() == 0); ++i) Frame();
         ASSERT_EQ(Load32(owner), 0u);
     }
-    void MountDefault() {
-        MountArchive(Block({100, 200, 300, 400}), Block({64}), Pattern(3000, 9));
-    }
+    void MountDefault() { MountArchive(Block({100, 200, 300, 400}), Block({64}), Pattern(3000, 9)); }
 
     // A mode task under the manager, as the mode manager spawns one.
     GuestPtr<TaskNode> StartMode(GuestAddress start, GuestAddress update) {
-        flow::ModeControl& control = *flow::GetModeControl();
-        control.managerTask = manager_task_;
-        GuestPtr<TaskNode> task = framework::SpawnTask(manager_task_, 0x40, 10, 0, start, update, 0);
-        task->descriptor = framework::kGenericTaskDescriptorAddress;
-        control.modeTask = task;
-        control.modeTaskLevel = task->level;
-        control.requestedMode = -1;
-        framework::StartTaskNow(task);
-        return task;
+        return SpawnModeTaskUnder(manager_task_, start, update);
     }
 
     void Frame() {
@@ -233,12 +221,24 @@ TEST_P(BootRefusalTest, AFileThatIsRefusedOrDamagedIsUsedNotAtAllAndTheStepWaits
     std::vector<uint8_t> startup = Block({100, 200, 300, 400}), resident = Block({64});
     bool squeezeArena5 = false;
     switch (c.kind) {
-        case 0: startup.clear(); break;
-        case 1: startup[4 + 4 * 4] = 0x7F; break;  // the end offset points past the file
-        case 2: startup = Block({100, 200}); break;     // too few sections
-        case 3: resident.clear(); break;
-        case 4: resident = std::vector<uint8_t>(8, 0x7F); break;
-        case 5: squeezeArena5 = true; break;
+        case 0:
+            startup.clear();
+            break;
+        case 1:
+            startup[4 + 4 * 4] = 0x7F;
+            break;  // the end offset points past the file
+        case 2:
+            startup = Block({100, 200});
+            break;  // too few sections
+        case 3:
+            resident.clear();
+            break;
+        case 4:
+            resident = std::vector<uint8_t>(8, 0x7F);
+            break;
+        case 5:
+            squeezeArena5 = true;
+            break;
     }
     MountArchive(startup, resident, Pattern(100));
     guest::testing::LogCapture log("io", spdlog::level::err);
@@ -274,8 +274,8 @@ TEST_F(BootModeTest, TheStartupScreenWaitsForEachServiceAndShowsAtLeast120Frames
     Store32(flow::kGameStateCopySource + 268, 0x55667788);
     Store32(flow::kGameStateCopyDestination + 272, 0xABCDEF01);
     guest::testing::LogCapture log("core", spdlog::level::warn);
-    GuestPtr<TaskNode> mode = StartMode(GUEST_ADDRESS_OF(flow::StartStartupScreen),
-                                        GUEST_ADDRESS_OF(flow::UpdateStartupScreen));
+    GuestPtr<TaskNode> mode =
+        StartMode(GUEST_ADDRESS_OF(flow::StartStartupScreen), GUEST_ADDRESS_OF(flow::UpdateStartupScreen));
     EXPECT_EQ(LoadFloat(fade_ + flow::kFadePresetColour), 0.0f);
     EXPECT_EQ(LoadFloat(fade_ + flow::kFadePresetAlpha), 1.0f);
     std::vector<int32_t> steps;
@@ -316,14 +316,13 @@ TEST_F(BootModeTest, TheStartupScreenWaitsForEachServiceAndShowsAtLeast120Frames
 }
 
 TEST_F(BootModeTest, TheSoundBuffersGoToArenaElevenWhenItHasMemory) {
-    GuestPtr<TaskNode> mode = StartMode(GUEST_ADDRESS_OF(flow::StartStartupScreen),
-                                        GUEST_ADDRESS_OF(flow::UpdateStartupScreen));
+    GuestPtr<TaskNode> mode =
+        StartMode(GUEST_ADDRESS_OF(flow::StartStartupScreen), GUEST_ADDRESS_OF(flow::UpdateStartupScreen));
     const GuestAddress sound = Alloc(64, 16);
     flow::GetNamedArena(11)->base = sound;
     Frame();
     ASSERT_EQ(soundBuffers_.callCount(), 1u);
-    EXPECT_EQ(soundBuffers_.calls()[0],
-              std::make_tuple(sound, static_cast<uint32_t>(flow::GetNamedArena(0)->base)));
+    EXPECT_EQ(soundBuffers_.calls()[0], std::make_tuple(sound, static_cast<uint32_t>(flow::GetNamedArena(0)->base)));
     EXPECT_EQ(Step(mode), 1);
 }
 
@@ -331,8 +330,8 @@ TEST_F(BootModeTest, ALanguageFileLargerThanArenaTwelveIsNotRead) {
     MountDefault();
     Store32(framework::kSharedCounterAddress, 0);
     guest::testing::LogCapture log("io", spdlog::level::err);
-    GuestPtr<TaskNode> mode = StartMode(GUEST_ADDRESS_OF(flow::StartStartupScreen),
-                                        GUEST_ADDRESS_OF(flow::UpdateStartupScreen));
+    GuestPtr<TaskNode> mode =
+        StartMode(GUEST_ADDRESS_OF(flow::StartStartupScreen), GUEST_ADDRESS_OF(flow::UpdateStartupScreen));
     flow::GetNamedArena(12)->remaining = 2047;
     for (int i = 0; i < 150; ++i) Frame();
     EXPECT_EQ(Step(mode), 9);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "flow_fixture.h"
+#include "mode_task_fixture.h"
 #include "game/flow/front_modes.h"
 #include "game/flow/memory_modes.h"
 #include "game/flow/scene_records.h"
@@ -35,20 +36,11 @@ protected:
         StoreFloat(flow::kMusicFadeFromAddress, 0.8f);
         StoreFloat(flow::kMusicFadeToAddress, 0.2f);
         Store32(framework::kScreenEffectPointerAddress, Alloc(0x100, 16));
-        managerTask_ = framework::SpawnTask(GuestPtr<TaskNode>(), 0, 0, 0, 0, 0, 0);
-        managerTask_->descriptor = framework::kGenericTaskDescriptorAddress;
+        managerTask_ = SpawnManagerStandIn();
         dim_.Returns(0);
     }
     GuestPtr<TaskNode> StartMode(GuestAddress start, GuestAddress update) {
-        flow::ModeControl& control = *flow::GetModeControl();
-        control.managerTask = managerTask_;
-        GuestPtr<TaskNode> task = framework::SpawnTask(managerTask_, 0x40, 10, 0, start, update, 0);
-        task->descriptor = framework::kGenericTaskDescriptorAddress;
-        control.modeTask = task;
-        control.modeTaskLevel = task->level;
-        control.requestedMode = -1;
-        framework::StartTaskNow(task);
-        return task;
+        return SpawnModeTaskUnder(managerTask_, start, update);
     }
     // The element the start spawned: the mode task's child.
     GuestPtr<TaskNode> Element(GuestPtr<TaskNode> mode) {
@@ -67,13 +59,13 @@ protected:
     FakeRoutine<uint32_t()> flagA_{&text::GetScreenFlagByteA};
     FakeRoutine<uint32_t()> flagB_{&text::GetScreenFlagByteB};
     // The elements' own routines answer at once.
-    FakeRoutine<void(GuestPtr<TaskNode>)> a0_{&text::StartElementScreenAVariant0}, a1_{&text::StartElementScreenAVariant1},
-        a2_{&text::StartElementScreenAVariant2}, aUpdate_{&text::UpdateElementScreenAElement},
-        aEnd_{&text::EndElementScreenAElement}, b0_{&text::StartElementScreenBElement},
-        bUpdate_{&text::UpdateElementScreenBElement}, bEnd_{&text::EndElementScreenBElement},
-        d0_{&text::StartClosingSequence}, dUpdate_{&text::StepClosingSequence}, dEnd_{&text::EndClosingSequence},
-        e0_{&text::StartElementScreenEElement}, eUpdate_{&text::UpdateElementScreenEElement},
-        eEnd_{&text::EndCharacterPresentation};
+    FakeRoutine<void(GuestPtr<TaskNode>)> a0_{&text::StartElementScreenAVariant0},
+        a1_{&text::StartElementScreenAVariant1}, a2_{&text::StartElementScreenAVariant2},
+        aUpdate_{&text::UpdateElementScreenAElement}, aEnd_{&text::EndElementScreenAElement},
+        b0_{&text::StartElementScreenBElement}, bUpdate_{&text::UpdateElementScreenBElement},
+        bEnd_{&text::EndElementScreenBElement}, d0_{&text::StartClosingSequence}, dUpdate_{&text::StepClosingSequence},
+        dEnd_{&text::EndClosingSequence}, e0_{&text::StartElementScreenEElement},
+        eUpdate_{&text::UpdateElementScreenEElement}, eEnd_{&text::EndCharacterPresentation};
     FakeRoutine<void()> c0_{&text::BeginPresentationOne}, cUpdate_{&text::RunPresentationOne},
         cEnd_{&text::EndPresentationOne};
 };
@@ -86,14 +78,19 @@ TEST_F(ElementScreenTest, EachStartSpawnsItsElementWithItsMusicAndSceneKind) {
         bool music, laysOut;
     };
     const std::vector<Case> cases = {
-        {GUEST_ADDRESS_OF(flow::StartElementScreenA), 11, GUEST_ADDRESS_OF(text::StartElementScreenAVariant0), true, true},
-        {GUEST_ADDRESS_OF(flow::StartElementScreenA), 12, GUEST_ADDRESS_OF(text::StartElementScreenAVariant1), true, true},
-        {GUEST_ADDRESS_OF(flow::StartElementScreenA), 13, GUEST_ADDRESS_OF(text::StartElementScreenAVariant2), true, true},
+        {GUEST_ADDRESS_OF(flow::StartElementScreenA), 11, GUEST_ADDRESS_OF(text::StartElementScreenAVariant0), true,
+         true},
+        {GUEST_ADDRESS_OF(flow::StartElementScreenA), 12, GUEST_ADDRESS_OF(text::StartElementScreenAVariant1), true,
+         true},
+        {GUEST_ADDRESS_OF(flow::StartElementScreenA), 13, GUEST_ADDRESS_OF(text::StartElementScreenAVariant2), true,
+         true},
         {GUEST_ADDRESS_OF(flow::StartElementScreenA), 14, 0, true, true},
-        {GUEST_ADDRESS_OF(flow::StartElementScreenB), 0, GUEST_ADDRESS_OF(text::StartElementScreenBElement), true, false},
+        {GUEST_ADDRESS_OF(flow::StartElementScreenB), 0, GUEST_ADDRESS_OF(text::StartElementScreenBElement), true,
+         false},
         {GUEST_ADDRESS_OF(flow::StartElementScreenC), 0, GUEST_ADDRESS_OF(text::BeginPresentationOne), false, true},
         {GUEST_ADDRESS_OF(flow::StartElementScreenD), 0, GUEST_ADDRESS_OF(text::StartClosingSequence), false, true},
-        {GUEST_ADDRESS_OF(flow::StartElementScreenE), 0, GUEST_ADDRESS_OF(text::StartElementScreenEElement), false, true},
+        {GUEST_ADDRESS_OF(flow::StartElementScreenE), 0, GUEST_ADDRESS_OF(text::StartElementScreenEElement), false,
+         true},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -126,8 +123,8 @@ TEST_F(ElementScreenTest, ScreensAAndBFadeInThenWaitForTheirElement) {
         auto& done = screenA ? doneA_ : doneB_;
         done.Returns(0);
         const size_t fronts = front_.callCount();
-        GuestPtr<TaskNode> mode =
-            StartMode(0, screenA ? GUEST_ADDRESS_OF(flow::UpdateElementScreenA) : GUEST_ADDRESS_OF(flow::UpdateElementScreenB));
+        GuestPtr<TaskNode> mode = StartMode(
+            0, screenA ? GUEST_ADDRESS_OF(flow::UpdateElementScreenA) : GUEST_ADDRESS_OF(flow::UpdateElementScreenB));
         dim_.Returns(1);  // a ramp runs: the screen waits, uncounted
         Frame();
         EXPECT_EQ(mode->word44, 0u);

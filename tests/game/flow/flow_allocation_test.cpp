@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "flow_fixture.h"
+#include "mode_task_fixture.h"
 #include "game/effects/event_stream.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"
@@ -198,8 +199,7 @@ TEST_F(FlowAllocationTest, TitleShowcasePictureRunAndMovieFramesAllocateNothing)
     flow::InitModeMemory();
     Store32(framework::kScreenEffectPointerAddress, Alloc(0x100, 16));
     flow::FrontModes()->frontEndFileInArena0 = 1;
-    GuestPtr<framework::TaskNode> managerTask = framework::SpawnTask(GuestPtr<framework::TaskNode>(), 0, 0, 0, 0, 0, 0);
-    managerTask->descriptor = framework::kGenericTaskDescriptorAddress;
+    GuestPtr<framework::TaskNode> managerTask = SpawnManagerStandIn();
     struct Swap {
         GuestAddress at;
         guest::GuestRoutine previous;
@@ -222,16 +222,7 @@ TEST_F(FlowAllocationTest, TitleShowcasePictureRunAndMovieFramesAllocateNothing)
                      zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(online::SpawnMovieTask), &StartEndlessMovie)});
     for (GuestAddress at : {GUEST_ADDRESS_OF(progress::IsProgressReady), GUEST_ADDRESS_OF(progress::IsStageReady)})
         swaps.push_back({at, zuk::runtime::ReplaceRoutine(at, &AnswerOne)});
-    auto startMode = [&](GuestAddress start, GuestAddress update) {
-        flow::ModeControl& control = *flow::GetModeControl();
-        control.managerTask = managerTask;
-        GuestPtr<framework::TaskNode> task = framework::SpawnTask(managerTask, 0x40, 10, 0, start, update, 0);
-        task->descriptor = framework::kGenericTaskDescriptorAddress;
-        control.modeTask = task;
-        control.modeTaskLevel = task->level;
-        framework::StartTaskNow(task);
-        return task;
-    };
+    auto startMode = [&](GuestAddress start, GuestAddress update) { return SpawnModeTaskUnder(managerTask, start, update); };
     // The title from its second frame (the first makes the picture) to its
     // demo frame, the showcase up to its demo, then 600 frames of a picture
     // run whose picture never finishes.

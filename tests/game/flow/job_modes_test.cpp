@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "flow_fixture.h"
+#include "mode_task_fixture.h"
 #include "game/fight/tasks/picture_sequence.h"
 #include "game/flow/front_modes.h"
 #include "game/flow/memory_modes.h"
@@ -44,23 +45,59 @@ JobMode Mode(char m) {
     using flow::ModeWorkBlock;
     switch (m) {
         case 'A':
-            return {m, GUEST_ADDRESS_OF(flow::StartSystemJobModeA), GUEST_ADDRESS_OF(flow::UpdateSystemJobModeA),
-                    &ModeWorkBlock::jobDoneA, flow::kJobNameA, false, 39, 30};
+            return {m,
+                    GUEST_ADDRESS_OF(flow::StartSystemJobModeA),
+                    GUEST_ADDRESS_OF(flow::UpdateSystemJobModeA),
+                    &ModeWorkBlock::jobDoneA,
+                    flow::kJobNameA,
+                    false,
+                    39,
+                    30};
         case 'B':
-            return {m, GUEST_ADDRESS_OF(flow::StartSystemJobModeB), GUEST_ADDRESS_OF(flow::UpdateSystemJobModeB),
-                    &ModeWorkBlock::jobDoneB, flow::kJobNameB, false, 29, 30};
+            return {m,
+                    GUEST_ADDRESS_OF(flow::StartSystemJobModeB),
+                    GUEST_ADDRESS_OF(flow::UpdateSystemJobModeB),
+                    &ModeWorkBlock::jobDoneB,
+                    flow::kJobNameB,
+                    false,
+                    29,
+                    30};
         case 'C':
-            return {m, GUEST_ADDRESS_OF(flow::StartSystemJobModeC), GUEST_ADDRESS_OF(flow::UpdateSystemJobModeC),
-                    &ModeWorkBlock::jobDoneC, flow::kJobNameC, true, -1, 0};
+            return {m,
+                    GUEST_ADDRESS_OF(flow::StartSystemJobModeC),
+                    GUEST_ADDRESS_OF(flow::UpdateSystemJobModeC),
+                    &ModeWorkBlock::jobDoneC,
+                    flow::kJobNameC,
+                    true,
+                    -1,
+                    0};
         case 'D':
-            return {m, GUEST_ADDRESS_OF(flow::StartSystemJobModeD), GUEST_ADDRESS_OF(flow::UpdateSystemJobModeD),
-                    &ModeWorkBlock::jobDoneD, flow::kJobNameD, true, -1, 0};
+            return {m,
+                    GUEST_ADDRESS_OF(flow::StartSystemJobModeD),
+                    GUEST_ADDRESS_OF(flow::UpdateSystemJobModeD),
+                    &ModeWorkBlock::jobDoneD,
+                    flow::kJobNameD,
+                    true,
+                    -1,
+                    0};
         case 'E':
-            return {m, GUEST_ADDRESS_OF(flow::StartSystemJobModeE), GUEST_ADDRESS_OF(flow::UpdateSystemJobModeE),
-                    &ModeWorkBlock::jobDoneE, flow::kJobNameE, true, -1, 30};
+            return {m,
+                    GUEST_ADDRESS_OF(flow::StartSystemJobModeE),
+                    GUEST_ADDRESS_OF(flow::UpdateSystemJobModeE),
+                    &ModeWorkBlock::jobDoneE,
+                    flow::kJobNameE,
+                    true,
+                    -1,
+                    30};
         default:
-            return {m, GUEST_ADDRESS_OF(flow::StartSystemJobModeF), GUEST_ADDRESS_OF(flow::UpdateSystemJobModeF),
-                    &ModeWorkBlock::jobDoneF, flow::kJobNameF, false, -1, 60};
+            return {m,
+                    GUEST_ADDRESS_OF(flow::StartSystemJobModeF),
+                    GUEST_ADDRESS_OF(flow::UpdateSystemJobModeF),
+                    &ModeWorkBlock::jobDoneF,
+                    flow::kJobNameF,
+                    false,
+                    -1,
+                    60};
     }
 }
 
@@ -72,8 +109,7 @@ protected:
         StoreFloat(flow::kOneFloatAddress, 1.0f);
         fade_ = Alloc(0x100, 16);
         Store32(framework::kScreenEffectPointerAddress, fade_);
-        managerTask_ = framework::SpawnTask(GuestPtr<TaskNode>(), 0, 0, 0, 0, 0, 0);
-        managerTask_->descriptor = framework::kGenericTaskDescriptorAddress;
+        managerTask_ = SpawnManagerStandIn();
         for (char m : std::string("ABCDEF")) PlaceString(Mode(m).jobName, std::string("job ") + m);
         pending_.Returns(0);
     }
@@ -81,15 +117,7 @@ protected:
         for (size_t i = 0; i <= text.size(); ++i) Store8(at + uint32_t(i), i < text.size() ? text[i] : 0);
     }
     GuestPtr<TaskNode> StartMode(GuestAddress start, GuestAddress update) {
-        flow::ModeControl& control = *flow::GetModeControl();
-        control.managerTask = managerTask_;
-        GuestPtr<TaskNode> task = framework::SpawnTask(managerTask_, 0x40, 10, 0, start, update, 0);
-        task->descriptor = framework::kGenericTaskDescriptorAddress;
-        control.modeTask = task;
-        control.modeTaskLevel = task->level;
-        control.requestedMode = -1;
-        framework::StartTaskNow(task);
-        return task;
+        return SpawnModeTaskUnder(managerTask_, start, update);
     }
     int8_t& Done(const JobMode& m) { return flow::GetModeWorkBlock().Get()->*m.done; }
     GuestAddress DoneAddress(const JobMode& m) { return GuestAddressOf(&Done(m)); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "flow_fixture.h"
+#include "mode_task_fixture.h"
 #include "game/fight/objects/texture_sets.h"
 #include "game/flow/front_modes.h"
 #include "game/flow/load_screen.h"
@@ -26,8 +27,8 @@ using guest::testing::FakeRoutine;
 namespace {
 
 using framework::TaskNode;
-using FileLoad = FakeRoutine<void(int32_t, int32_t, int32_t, GuestAddress, GuestAddress, GuestAddress, int32_t, uint32_t,
-                                  int32_t, int32_t, uint32_t)>;
+using FileLoad = FakeRoutine<void(int32_t, int32_t, int32_t, GuestAddress, GuestAddress, GuestAddress, int32_t,
+                                  uint32_t, int32_t, int32_t, uint32_t)>;
 
 class LoadScreenModeTest : public FlowTest {
 protected:
@@ -36,23 +37,14 @@ protected:
         StoreFloat(flow::kOneFloatAddress, 1.0f);
         effect_ = Alloc(0x100, 16);
         Store32(framework::kScreenEffectPointerAddress, effect_);
-        managerTask_ = framework::SpawnTask(GuestPtr<TaskNode>(), 0, 0, 0, 0, 0, 0);
-        managerTask_->descriptor = framework::kGenericTaskDescriptorAddress;
+        managerTask_ = SpawnManagerStandIn();
         entrySize_.Returns(10000);
         dim_.Returns(0);
         length_.Returns(20);
         textures_.Returns(GuestPtr<fight::TextureSetHolder>(0x82400100));
     }
     GuestPtr<TaskNode> StartMode(GuestAddress start, GuestAddress update) {
-        flow::ModeControl& control = *flow::GetModeControl();
-        control.managerTask = managerTask_;
-        GuestPtr<TaskNode> task = framework::SpawnTask(managerTask_, 0x40, 10, 0, start, update, 0);
-        task->descriptor = framework::kGenericTaskDescriptorAddress;
-        control.modeTask = task;
-        control.modeTaskLevel = task->level;
-        control.requestedMode = -1;
-        framework::StartTaskNow(task);
-        return task;
+        return SpawnModeTaskUnder(managerTask_, start, update);
     }
 
     GuestAddress effect_ = 0;

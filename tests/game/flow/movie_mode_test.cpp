@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "flow_fixture.h"
+#include "mode_task_fixture.h"
 #include "game/flow/front_modes.h"
 #include "game/flow/memory_modes.h"
 #include "game/flow/mode_control.h"
@@ -22,8 +23,8 @@ using guest::testing::FakeRoutine;
 namespace {
 
 using framework::TaskNode;
-using SpawnMovie = FakeRoutine<GuestAddress(GuestAddress, int32_t, GuestAddress, uint32_t, uint32_t, uint32_t, uint32_t,
-                                            uint32_t)>;
+using SpawnMovie =
+    FakeRoutine<GuestAddress(GuestAddress, int32_t, GuestAddress, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>;
 constexpr GuestAddress kMovieNode = 0x82400200;
 
 class MovieModeTest : public FlowTest {
@@ -31,30 +32,20 @@ protected:
     MovieModeTest() {
         flow::InitModeMemory();
         Store32(framework::kScreenEffectPointerAddress, Alloc(0x100, 16));
-        managerTask_ = framework::SpawnTask(GuestPtr<TaskNode>(), 0, 0, 0, 0, 0, 0);
-        managerTask_->descriptor = framework::kGenericTaskDescriptorAddress;
+        managerTask_ = SpawnManagerStandIn();
         dim_.Returns(0);
-        spawn_.Invokes([this](GuestAddress, int32_t, GuestAddress handle, uint32_t, uint32_t, uint32_t, uint32_t,
-                              uint32_t) {
-            if (movieStarts_) Store32(handle, kMovieNode);
-            handle_ = handle;
-            return movieStarts_ ? kMovieNode : 0u;
-        });
+        spawn_.Invokes(
+            [this](GuestAddress, int32_t, GuestAddress handle, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+                if (movieStarts_) Store32(handle, kMovieNode);
+                handle_ = handle;
+                return movieStarts_ ? kMovieNode : 0u;
+            });
         pad_ = GuestPtr<input::PadInputRecord>(framework::GetPlayerRecordSlot());
     }
     GuestPtr<TaskNode> Start(int32_t previous) {
-        flow::ModeControl& control = *flow::GetModeControl();
-        control.previousMode = previous;
-        control.managerTask = managerTask_;
-        GuestPtr<TaskNode> task =
-            framework::SpawnTask(managerTask_, 0x40, 10, 0, GUEST_ADDRESS_OF(flow::StartMovieMode),
-                                 GUEST_ADDRESS_OF(flow::UpdateMovieMode), GUEST_ADDRESS_OF(flow::EndMovieMode));
-        task->descriptor = framework::kGenericTaskDescriptorAddress;
-        control.modeTask = task;
-        control.modeTaskLevel = task->level;
-        control.requestedMode = -1;
-        framework::StartTaskNow(task);
-        return task;
+        flow::GetModeControl()->previousMode = previous;
+        return SpawnModeTaskUnder(managerTask_, GUEST_ADDRESS_OF(flow::StartMovieMode),
+                                  GUEST_ADDRESS_OF(flow::UpdateMovieMode), GUEST_ADDRESS_OF(flow::EndMovieMode));
     }
 
     GuestPtr<TaskNode> managerTask_;

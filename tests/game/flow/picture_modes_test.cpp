@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "flow_fixture.h"
+#include "mode_task_fixture.h"
 #include "game/fight/objects/texture_sets.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
@@ -40,8 +41,7 @@ protected:
     FrontModeTest() {
         StoreFloat(flow::kZeroFloatAddress, 0.0f);
         Store32(framework::kScreenEffectPointerAddress, Alloc(0x100, 16));
-        managerTask_ = framework::SpawnTask(GuestPtr<TaskNode>(), 0, 0, 0, 0, 0, 0);
-        managerTask_->descriptor = framework::kGenericTaskDescriptorAddress;
+        managerTask_ = SpawnManagerStandIn();
         for (uint32_t k = 0; k < 25; ++k) Store16(flow::kCharacterCodeTableAddress + 2 * k, uint16_t(k + 1));
         available_.Invokes([this](int32_t code, int32_t column, int32_t) {
             return unavailable_.count(code) || column == blockedColumn_ ? 0 : 1;
@@ -49,15 +49,7 @@ protected:
         stage_.Returns(1);
     }
     GuestPtr<TaskNode> StartMode(GuestAddress start, GuestAddress update) {
-        flow::ModeControl& control = *flow::GetModeControl();
-        control.managerTask = managerTask_;
-        GuestPtr<TaskNode> task = framework::SpawnTask(managerTask_, 0x40, 10, 0, start, update, 0);
-        task->descriptor = framework::kGenericTaskDescriptorAddress;
-        control.modeTask = task;
-        control.modeTaskLevel = task->level;
-        control.requestedMode = -1;
-        framework::StartTaskNow(task);
-        return task;
+        return SpawnModeTaskUnder(managerTask_, start, update);
     }
     flow::GameState& Game() { return *flow::GetGameState(); }
 
@@ -223,7 +215,7 @@ TEST_F(PictureRunTest, RunEdges) {
         int32_t first, last;
         uint32_t startCount;  // the mode's frame counter at the start
         bool panelDone;
-        int framesToEnd;      // frames until the mode task has ended
+        int framesToEnd;  // frames until the mode task has ended
         size_t pictures;
     };
     for (const Case& c : {Case{"first after last", 3, 2, 0, false, 1, 1}, Case{"one picture", 5, 5, 0, true, 1, 1},

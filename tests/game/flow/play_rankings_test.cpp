@@ -71,11 +71,11 @@ TEST_F(RankingTest, WithNoMatchesTheOrderTableDecides) {
 
 TEST_F(RankingTest, WinRateThenWinsLossesDrawsAndOrder) {
     // Kind 1's counters; kind 0 stays empty.
-    C(3).wins[1] = 3, C(3).losses[1] = 1;                     // 0.75
-    C(5).wins[1] = 6, C(5).losses[1] = 2;                     // 0.75, more wins
-    C(7).wins[1] = 1;                                         // 1.0
-    C(9).wins[1] = 3, C(9).draws[1] = 1;                      // 0.75, 3 wins, no losses
-    C(11).wins[1] = 3, C(11).losses[1] = 1;                   // the same as 3: the order table
+    C(3).wins[1] = 3, C(3).losses[1] = 1;                        // 0.75
+    C(5).wins[1] = 6, C(5).losses[1] = 2;                        // 0.75, more wins
+    C(7).wins[1] = 1;                                            // 1.0
+    C(9).wins[1] = 3, C(9).draws[1] = 1;                         // 0.75, 3 wins, no losses
+    C(11).wins[1] = 3, C(11).losses[1] = 1;                      // the same as 3: the order table
     C(13).wins[1] = 0x80000000u, C(13).losses[1] = 0x80000000u;  // unsigned counters
     unavailable_ = {20};
     EXPECT_EQ(WinRate(1, 0).character, 7);
@@ -171,8 +171,8 @@ TEST_F(RankingTest, ThePickFollowsTheSharesOrTheirInverse) {
         float random;
         int32_t code;
     };
-    for (const Case& c : {Case{0, 0.5f, 0}, Case{0, 0.8f, 1}, Case{0, 0.9999f, 1}, Case{1, 0.5f, 2},
-                          Case{1, 0.001f, 0}, Case{1, 0.35f, 1}}) {
+    for (const Case& c : {Case{0, 0.5f, 0}, Case{0, 0.8f, 1}, Case{0, 0.9999f, 1}, Case{1, 0.5f, 2}, Case{1, 0.001f, 0},
+                          Case{1, 0.35f, 1}}) {
         SCOPED_TRACE(::testing::Message() << c.inverse << " " << c.random);
         random_.Returns(c.random);
         EXPECT_EQ(flow::PickCharacterByUsage(record_, c.inverse), c.code);

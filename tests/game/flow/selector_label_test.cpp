@@ -89,12 +89,10 @@ TEST_F(SelectorLabelTest, TheMarkersBlinkWithBitFiveOfTheCounter) {
         std::vector<GuestAddress> drawn;
     };
     const float y = 55.0f;
-    for (const Case& c : {Case{0, 31, {kCaption, kValue}},
-                          Case{1, 31, {kCaption, flow::kLabelLeftMarkerFormatAddress, kValue}},
-                          Case{2, 31, {kCaption, kValue, flow::kLabelRightMarkerFormatAddress}},
-                          Case{3, 63, {kCaption, kValue}},
-                          Case{3, 95, {kCaption, flow::kLabelLeftMarkerFormatAddress, kValue,
-                                       flow::kLabelRightMarkerFormatAddress}}}) {
+    for (const Case& c :
+         {Case{0, 31, {kCaption, kValue}}, Case{1, 31, {kCaption, flow::kLabelLeftMarkerFormatAddress, kValue}},
+          Case{2, 31, {kCaption, kValue, flow::kLabelRightMarkerFormatAddress}}, Case{3, 63, {kCaption, kValue}},
+          Case{3, 95, {kCaption, flow::kLabelLeftMarkerFormatAddress, kValue, flow::kLabelRightMarkerFormatAddress}}}) {
         SCOPED_TRACE(::testing::Message() << c.markers << " " << c.framesBefore);
         work_->markers = c.markers;
         work_->frames = c.framesBefore;

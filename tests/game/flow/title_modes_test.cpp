@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "flow_fixture.h"
+#include "mode_task_fixture.h"
 #include "game/fight/objects/texture_sets.h"
 #include "game/fight/records/character_info.h"
 #include "game/fight/tasks/match_support.h"
@@ -40,8 +41,8 @@ using guest::testing::FakeRoutine;
 namespace {
 
 using framework::TaskNode;
-using Configure = FakeRoutine<void(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                   int32_t)>;
+using Configure =
+    FakeRoutine<void(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)>;
 
 class TitleTest : public FlowTest {
 protected:
@@ -50,8 +51,7 @@ protected:
         StoreFloat(flow::kZeroFloatAddress, 0.0f);
         StoreFloat(flow::kTitleFadeColourAddress, 0.5f);
         Store32(framework::kScreenEffectPointerAddress, Alloc(0x100, 16));
-        managerTask_ = framework::SpawnTask(GuestPtr<TaskNode>(), 0, 0, 0, 0, 0, 0);
-        managerTask_->descriptor = framework::kGenericTaskDescriptorAddress;
+        managerTask_ = SpawnManagerStandIn();
         for (uint32_t k = 0; k < 25; ++k) Store16(flow::kCharacterCodeTableAddress + 2 * k, uint16_t(k + 1));
         available_.Invokes([this](int32_t code, int32_t, int32_t) { return unavailable_.count(code) ? 0 : 1; });
         ready_.Returns(1);
@@ -65,15 +65,7 @@ protected:
         textures_.Returns(GuestPtr<fight::TextureSetHolder>(0x82400100));
     }
     GuestPtr<TaskNode> StartMode(GuestAddress start, GuestAddress update, GuestAddress end = 0) {
-        flow::ModeControl& control = *flow::GetModeControl();
-        control.managerTask = managerTask_;
-        GuestPtr<TaskNode> task = framework::SpawnTask(managerTask_, 0x40, 10, 0, start, update, end);
-        task->descriptor = framework::kGenericTaskDescriptorAddress;
-        control.modeTask = task;
-        control.modeTaskLevel = task->level;
-        control.requestedMode = -1;
-        framework::StartTaskNow(task);
-        return task;
+        return SpawnModeTaskUnder(managerTask_, start, update, end);
     }
     GuestPtr<TaskNode> StartTitle() {
         return StartMode(GUEST_ADDRESS_OF(flow::StartTitle), GUEST_ADDRESS_OF(flow::UpdateTitle),

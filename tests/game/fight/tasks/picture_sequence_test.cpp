@@ -60,11 +60,7 @@ protected:
     void MountPictures(const std::vector<uint8_t>& file) {
         std::vector<std::vector<uint8_t>> members(25);
         members[fight::kPictureFileMember] = file;
-        std::vector<std::vector<uint8_t>> inner;
-        for (int i = 0; i < 5; ++i) inner.push_back(files_test::BuildArchive({Pattern(100, uint8_t(i))}).bytes);
-        inner[2] = files_test::BuildArchive(members).bytes;
-        files_test::WriteMainArchive(top_, inner);
-        files_test::FillMountTable(Str("MAIN.ARC"));
+        files_test::WriteMainArchiveWithArchiveThree(top_, members, Str("MAIN.ARC"));
         GuestAddress owner = Alloc(4);
         platform::StartArchiveMountTask(framework::SpawnTask(GuestPtr<TaskNode>(), 0, 0, 0, 0, 0, 0), owner);
         for (int i = 0; i < 500 && !(Load32(owner) == 0 && platform::IsArchiveReadBusy() == 0); ++i) Frame();
@@ -125,18 +121,18 @@ TEST_F(PictureSequenceTest, ShowsThreePicturesWithTheirFadesAndEnds) {
         if (framework::IsFreeTask(node)) break;
         if (Work(node)->state != state) {
             state = Work(node)->state;
-            changes.push_back({state, since, Fade().fadeMode, Fade().fadeMode == -1 ? -1.0f
-                                                                                       : LoadFloat(effect_ + framework::kEffectTintRed)});
+            changes.push_back({state, since, Fade().fadeMode,
+                               Fade().fadeMode == -1 ? -1.0f : LoadFloat(effect_ + framework::kEffectTintRed)});
             since = 0;
             if (state == 2) elements.push_back(Work(node)->element);
         }
     }
     const std::vector<Change> expected = {
-        {1, 1, -1, -1.0f},                                                       // the load starts
-        {4, 0, 1, 0.0f},                                                         // read (frames vary): one-frame fade
-        {2, 60, 2, kColour},  {3, 60, -1, -1.0f}, {4, 120, 1, kColour},          // picture 0
-        {2, 60, 2, kColour},  {3, 60, -1, -1.0f}, {4, 120, 1, 0.0f},             // picture 1
-        {2, 60, 2, 0.0f},     {3, 60, -1, -1.0f}, {4, 120, 1, 0.0f},             // picture 2
+        {1, 1, -1, -1.0f},                                              // the load starts
+        {4, 0, 1, 0.0f},                                                // read (frames vary): one-frame fade
+        {2, 60, 2, kColour}, {3, 60, -1, -1.0f}, {4, 120, 1, kColour},  // picture 0
+        {2, 60, 2, kColour}, {3, 60, -1, -1.0f}, {4, 120, 1, 0.0f},     // picture 1
+        {2, 60, 2, 0.0f},    {3, 60, -1, -1.0f}, {4, 120, 1, 0.0f},     // picture 2
         {5, 60, -1, -1.0f},
     };
     ASSERT_EQ(changes.size(), expected.size());

@@ -28,7 +28,7 @@ GUEST_ROUTINE_AT(0x821188F0, PrepareRenderEntry);
 GuestPtr<framework::TaskNode> SpawnLanguageSetupTask() {
     GuestPtr<framework::TaskNode> node =
         framework::SpawnTask(framework::Scheduler()->current, 0, 0, kLanguageSetupLabel, 0, 0, 0);
-    if (node) fight::StartTextLanguageTask(node, 0);
+    if (node) CallRegistered<&fight::StartTextLanguageTask>(node, 0u);
     return node;
 }
 GUEST_ROUTINE_AT(0x82119778, SpawnLanguageSetupTask);

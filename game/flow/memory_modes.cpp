@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "game/flow/front_modes.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/framework/file_load_task.h"
@@ -115,6 +116,9 @@ void MarkNamedArenaFree(int index) {
 
 GuestPtr<NamedArena> SetupModeMemoryLayout(int32_t mode) {
     Store32(kMemoryModeAddress, static_cast<uint32_t>(mode));
+    // These layouts put other arenas over arena 0's range: the front-end
+    // file (the title's voice bank) is no longer there.
+    if (mode == 2 || mode == 4 || mode == 5 || mode == 6) FrontModes()->frontEndFileInArena0 = 0;
     // Mode 1 always re-creates arena 0, dropping what it held.
     if (mode == 1) MarkNamedArenaFree(0);
     GuestAddress base = Load32(kModeMemoryBaseAddress);

@@ -86,4 +86,41 @@ void StorePlayRecordBlock(GuestPtr<PlayRecord> record, GuestAddress destination)
 void SavePlayRecord(GuestPtr<PlayRecord> record, GuestAddress destination);  // guest 0x8216EA50
 void SaveGlobalPlayRecord(GuestAddress destination);                         // guest 0x8216EA98
 
+// ---- rankings ---------------------------------------------------------------------
+
+// What a ranking answers for one rank (the records screens ask once a line).
+struct RankEntryRecord {
+    uint8_t character;      // +0x00  the character index holding the rank, 25 when none does
+    uint8_t pad_01;         // +0x01
+    uint8_t byte02;         // +0x02  0
+    uint8_t pad_03[13];     // +0x03
+    be<uint32_t> wins;      // +0x10  win-rate ranking only
+    be<uint32_t> losses;    // +0x14
+    be<uint32_t> draws;     // +0x18
+    uint8_t pad_1C[4];      // +0x1C
+    be<uint32_t> chosen;    // +0x20  usage ranking only
+    be<float> percentage;   // +0x24  win rate or usage share, scaled
+};
+static_assert(offsetof(RankEntryRecord, byte02) == 2 && offsetof(RankEntryRecord, wins) == 16);
+static_assert(offsetof(RankEntryRecord, losses) == 20 && offsetof(RankEntryRecord, draws) == 24);
+static_assert(offsetof(RankEntryRecord, chosen) == 32 && offsetof(RankEntryRecord, percentage) == 36);
+static_assert(sizeof(RankEntryRecord) == 40);
+
+// Game-image data of the rankings: the last tie-break (one byte per
+// character index, the lower first), the value of a character that is not
+// available, the percentage scale.
+inline constexpr GuestAddress kCharacterOrderTableAddress = 0x82516DA4;
+inline constexpr GuestAddress kUnavailableRankValueAddress = 0x820007E8;
+inline constexpr GuestAddress kRankPercentScaleAddress = 0x82000928;
+inline constexpr uint8_t kNoRankedCharacter = 25;
+
+// The entry of rank `rank` by win rate in match kind `kind` (0 or 1).
+void GetWinRateRankEntry(GuestPtr<PlayRecord> record, GuestPtr<RankEntryRecord> out, int32_t kind,
+                         int32_t rank);  // guest 0x8216E2F8
+// The entry of rank `rank` by share of all plays.
+void GetUsageRankEntry(GuestPtr<PlayRecord> record, GuestPtr<RankEntryRecord> out, int32_t rank);  // guest 0x8216E558
+// A character code drawn by usage share (or, with `inverse`, by its inverse);
+// 0 when nothing has been played or no character is unlocked.
+int32_t PickCharacterByUsage(GuestPtr<PlayRecord> record, int32_t inverse);  // guest 0x8216E828
+
 }  // namespace game::flow

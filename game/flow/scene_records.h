@@ -177,7 +177,10 @@ struct GameState {
     uint8_t pad_2C0[8];               // +0x2C0
     be<int32_t> word2C8;              // +0x2C8
     be<int32_t> word2CC;              // +0x2CC
-    uint8_t pad_2D0[0x10];            // +0x2D0
+    be<int32_t> demoCursorA;          // +0x2D0  0..24 into the character code table: the title's demo
+    be<int32_t> demoLapA;             // +0x2D4  raised when cursor A wraps
+    be<int32_t> demoCursorB;          // +0x2D8  the showcase's demo
+    be<int32_t> demoLapB;             // +0x2DC
     be<int32_t> word2E0;              // +0x2E0  the continuation kind of the next bout
 };
 static_assert(offsetof(GameState, playerCount) == 0x08 && offsetof(GameState, short0A) == 0x0A);
@@ -242,6 +245,7 @@ static_assert(offsetof(GameState, byte13) == 0x13 && offsetof(GameState, short22
 static_assert(offsetof(GameState, word2BC) == 0x2BC);
 static_assert(offsetof(GameState, replaySlots) == 0x13C && offsetof(GameState, replayNextSlot) == 0x154);
 static_assert(offsetof(GameState, replayPlayed) == 0x228 && offsetof(GameState, replayStreamCovered) == 0x244);
+static_assert(offsetof(GameState, demoCursorA) == 0x2D0 && offsetof(GameState, demoLapB) == 0x2DC);
 static_assert(sizeof(GameState) == 0x2E4);  // the part declared so far
 
 // The scene-kind word every caller of the scene-kind routines passes.

@@ -2,7 +2,6 @@
 #include "game/framework/game_main.h"
 
 #include "game/effects/effect_globals.h"
-#include "game/fight/tasks/flow_root.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/framework/framework_data.h"
@@ -28,7 +27,6 @@
 #include "game/render/view_setup.h"
 #include "game/sound/sound_manager.h"
 #include "standins/xapi/online.h"
-#include "zuk/log.h"
 
 namespace game::framework {
 
@@ -124,11 +122,8 @@ uint32_t InitGameSystems() {
     // The command handler table is the image's; one left empty is filled
     // with this build's handlers.
     render::InstallCommandHandlers();
-    // Bring-up step: the game's flow starts from the effect system's set-up,
-    // whose chain is not written yet; until it is, the top-level flow task
-    // is started here, once.
-    ZUK_LOG_INFO("core", "Bring-up: starting the top-level flow task from the start-up");
-    fight::StartTopLevelFlowTask();
+    // The game's flow starts later, once: the effect system's text language
+    // task starts it when the archive mount has finished.
     return 1;
 }
 GUEST_ROUTINE(InitGameSystems);

@@ -140,6 +140,12 @@ GuestAddress MakeFileRecord(GuestAddress part1, GuestAddress part2, GuestAddress
 GUEST_ROUTINE(MakeFileRecord);
 
 GuestAddress BuildFilePath(GuestPtr<FileRecord> record) {
+    // A record without a name (a mount table the image does not fill) names
+    // no file: refused, where the console read the null page.
+    if (record->name == 0u) {
+        ZUK_LOG_WARN("io", "File record without a name refused");
+        return 0;
+    }
     char path[kPathBufferSize];
     uint32_t length = 0;
     if (record->part1 != 0u) {
@@ -517,7 +523,7 @@ void PumpArchiveRequests() {
             SetPhase(r, kPhaseOpening);
             GuestAddress path = BuildFilePath(f);
             if (path == 0) {
-                FailServedRequest(r, f, "the path is too long");
+                FailServedRequest(r, f, "its path cannot be built");
                 continue;
             }
             // Without a free slot the open waits for one; with one, a failed

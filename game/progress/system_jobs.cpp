@@ -148,6 +148,10 @@ void InitSigninJob(GuestPtr<framework::TaskNode> node, GuestAddress resultByte, 
 }
 GUEST_ROUTINE_AT(0x821AAAB8, InitSigninJob);
 
+// Reached by system job mode E before it is written.
+GUEST_PENDING_AT(0x821A85E0, MakeSystemJobC, (GuestPtr<framework::TaskNode> node, GuestAddress doneByte), node,
+                 doneByte);
+
 // ---- the rating check job -----------------------------------------------------------------
 
 void UpdateRatingCheckJob(GuestPtr<RatingCheckJob> job) {

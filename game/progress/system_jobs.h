@@ -86,6 +86,12 @@ void SigninJobWatch(GuestPtr<SigninJob> job);  // guest 0x821AA658
 // Ends the current task; shared by the sign-in and the rating check jobs.
 void EndCurrentTaskState(GuestAddress job);  // guest 0x821AA9F8
 
+// ---- a system job reached by the flow before it is written ---------------------------------
+
+// Makes `node` the job of system job mode E; it stores a positive value in
+// the done byte when it succeeds, a negative one when it fails.
+void MakeSystemJobC(GuestPtr<framework::TaskNode> node, GuestAddress doneByte);  // guest 0x821A85E0
+
 // ---- the rating check job -----------------------------------------------------------------
 
 // Also called MakeSystemJobA.

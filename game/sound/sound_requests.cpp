@@ -213,6 +213,12 @@ GUEST_PENDING_AT(0x8212EC38, PlayRandomCharacterVoice, (int32_t kind, GuestAddre
                  unused);
 GUEST_PENDING_AT(0x8212E308, StartCharacterSceneSound, ());
 
+// ---- reached by the start-up screen ----
+GUEST_PENDING_AT(0x8212F4E0, SetupSoundBuffers, (GuestAddress soundArena, GuestAddress mainArena), soundArena,
+                 mainArena);
+// ---- reached by the title's end ----
+GUEST_PENDING_AT(0x8212C018, SetChannelByteParams, ());
+
 // ---- reached by the change into scene kind 6 ----
 GUEST_PENDING_AT(0x8212EF78, SoundServiceStepA, (int32_t first, int32_t second, int32_t third), first, second, third);
 GUEST_PENDING_AT(0x8212C208, GetStageTrack, (int32_t stage), stage);

@@ -9,6 +9,11 @@ namespace game::sound {
 
 // 1 while the sound system is ready (the initial sound data is registered). Also called IsSoundReady.
 uint32_t IsSoundQueueBusy();  // guest 0x8212B000
+// Lays the sound system's buffers out in `soundArena` (the base of the
+// sound arena) and `mainArena` (the base of the mode's main arena).
+void SetupSoundBuffers(GuestAddress soundArena, GuestAddress mainArena);  // guest 0x8212F4E0
+// Sets the byte parameter of sound channels 0 and 1 (at the title's end).
+void SetChannelByteParams();  // guest 0x8212C018
 // Effect 0..34 of pool 0 (33: pool 3 once special set A is registered): the request's result, -1 refused.
 int32_t PlaySoundEffect(int32_t sound, float parameter);  // guest 0x8212BC38
 // Registers a loaded sound file (its samples become playable).

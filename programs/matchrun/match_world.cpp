@@ -42,10 +42,12 @@ namespace {
 
 constexpr uint32_t kMainStackSize = 1024 * 1024;
 constexpr uint32_t kNetPadCount = 4;
-// The frames of the game's start-up before the fight: the top-level flow task
-// starts the game flow (memory mode 0, the session reset), then the mode
-// manager starts mode 0.
-constexpr uint32_t kStartUpFrames = 2;
+// The game's start-up before the fight runs frames until the flow has started:
+// the text language task waits for the archive mount (no data folder: it ends
+// without an archive), then starts the top-level flow task, which starts the
+// game flow (memory mode 0, the session reset); then the mode manager starts
+// mode 0. A start-up that takes longer than this has failed.
+constexpr uint32_t kStartUpFrameLimit = 600;
 
 // Zeroed guest memory from the game's heap (what the fixture data lives in).
 GuestAddress Zeroed(uint32_t size) {
@@ -120,7 +122,15 @@ MatchWorld::MatchWorld(const WorldOptions& options)
     // memory mode 0 and reset the session, which clears both fighter records'
     // control and load words. The fight starts after them, as a match of the
     // game starts after its start-up.
-    for (uint32_t n = 0; n < kStartUpFrames; ++n) StepFrame();
+    uint32_t frames = 0;
+    while (!flow::GetModeControl()->modeTask && frames < kStartUpFrameLimit) {
+        StepFrame();
+        ++frames;
+    }
+    if (!flow::GetModeControl()->modeTask) {
+        std::fprintf(stderr, "matchrun: the game flow did not start in %u frames\n", kStartUpFrameLimit);
+        return;
+    }
     StartFight(options);
     ok_ = true;
 }

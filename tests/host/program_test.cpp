@@ -577,8 +577,9 @@ TEST_F(WindowProgramTest, ClosingTheWindowDuringPlayExitsWithZero) {
 
 // An image whose entry point has no routine: the console start-up stands in,
 // runs the static initialisers and calls the game's main routine, which sets
-// the game up, starts the flow (the bring-up step, which asks for mode 0) and
-// runs frames paced by the display clock, one a tick, until the window is
+// the game up and runs frames; the effect system's text language task starts
+// the flow (which asks for mode 0) once the archive mount has finished, and
+// frames go on paced by the display clock, one a tick, until the window is
 // closed.
 TEST_F(WindowProgramTest, EntryWithoutRoutineRunsTheGameUntilTheWindowCloses) {
     const std::string command = std::string(ZUK_PYTHON) + " " + ZUK_MAKE_IMAGE + " '" +
@@ -596,8 +597,14 @@ TEST_F(WindowProgramTest, EntryWithoutRoutineRunsTheGameUntilTheWindowCloses) {
     const std::string log = Log();
     EXPECT_NE(log.find("the console start-up runs there"), std::string::npos) << log;
     EXPECT_NE(log.find("Console start-up:"), std::string::npos) << log;
-    EXPECT_NE(log.find("Bring-up: starting the top-level flow task"), std::string::npos) << log;
-    EXPECT_NE(log.find("Mode 0 starts"), std::string::npos) << log;
+    // The flow starts through the start-up chain, once: no step of the
+    // start-up starts it on its own.
+    EXPECT_EQ(log.find("Bring-up"), std::string::npos) << log;
+    const auto mode0 = log.find("Mode 0 starts");
+    EXPECT_NE(mode0, std::string::npos) << log;
+    if (mode0 != std::string::npos) {
+        EXPECT_EQ(log.find("Mode 0 starts", mode0 + 1), std::string::npos) << log;
+    }
     EXPECT_NE(log.find("Window closing, shutting down..."), std::string::npos) << log;
     // The game's main routine never returns while frames run.
     EXPECT_EQ(log.find("Execution complete"), std::string::npos) << log;

@@ -4,10 +4,23 @@
 #include <vector>
 
 #include "flow_fixture.h"
+#include "mode_task_fixture.h"
 #include "game/effects/event_stream.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/mode_control.h"
+#include "game/flow/front_modes.h"
+#include "game/flow/memory_modes.h"
+#include "game/fight/objects/texture_sets.h"
+#include "game/framework/debugtext/debug_text.h"
+#include "game/frontend/records_panel.h"
+#include "game/progress/match_banners.h"
+#include "game/progress/stage_load.h"
+#include "game/progress/transition.h"
+#include "game/progress/unlock_table.h"
+#include "game/sound/sound_loads.h"
+#include "game/text/text_tables.h"
+#include "game/online/screens/movie_task.h"
 #include "game/flow/replay.h"
 #include "game/flow/round_states.h"
 #include "game/flow/match_flow.h"
@@ -51,6 +64,13 @@ GUEST_ROUTINE(CountingFlowAllocationHook);
 
 // Neighbours answered without recording (a fake's record of calls grows).
 void AnswerZero(guest::GuestContext& context, uint8_t*) { context.r3 = 0; }
+void AnswerOne(guest::GuestContext& context, uint8_t*) { context.r3 = 1; }
+// A movie task that starts and never ends: its handle word (the third
+// argument) names a node.
+void StartEndlessMovie(guest::GuestContext& context, uint8_t*) {
+    guest::Store32(static_cast<guest::GuestAddress>(context.r4_31[1]), 0x82400200);
+    context.r3 = 0x82400200;
+}
 int32_t HandlerZero() { return 0; }
 GUEST_ROUTINE(HandlerZero);
 
@@ -244,6 +264,84 @@ TEST_F(FlowAllocationTest, SixHundredFramesOfCaptionsLessonNoticesAndTheFighterC
     EXPECT_EQ(game.sceneState, 12) << "the fighter change ran all the while";
     EXPECT_EQ(flow::GetNoticeState()->kind, 1) << "the lesson notice timed out after 600 frames";
     EXPECT_EQ(std::string(fight::GetFighterRecord(1)->debugLabel.text).size(), 31u);
+}
+
+TEST_F(FlowAllocationTest, TitleShowcasePictureRunAndMovieFramesAllocateNothing) {
+    flow::InitModeMemory();
+    Store32(framework::kScreenEffectPointerAddress, Alloc(0x100, 16));
+    flow::FrontModes()->frontEndFileInArena0 = 1;
+    GuestPtr<framework::TaskNode> managerTask = SpawnManagerStandIn();
+    struct Swap {
+        GuestAddress at;
+        guest::GuestRoutine previous;
+    };
+    std::vector<Swap> swaps;
+    for (GuestAddress at :
+         {GUEST_ADDRESS_OF(framework::DimUpdate), GUEST_ADDRESS_OF(text::LookupText),
+          GUEST_ADDRESS_OF(framework::DebugPrintAt), GUEST_ADDRESS_OF(fight::LoadTextureSet),
+          GUEST_ADDRESS_OF(progress::SpawnPictureElement), GUEST_ADDRESS_OF(progress::SpawnModeTask),
+          GUEST_ADDRESS_OF(sound::StartVoiceSequence), GUEST_ADDRESS_OF(sound::PlaySoundEffect),
+          GUEST_ADDRESS_OF(sound::PlayRandomCharacterVoice), GUEST_ADDRESS_OF(text::DrawScreenText),
+          GUEST_ADDRESS_OF(frontend::SpawnRecordsScreen), GUEST_ADDRESS_OF(frontend::IsRecordsScreenDone),
+          GUEST_ADDRESS_OF(frontend::SetRecordsBlockFlag), GUEST_ADDRESS_OF(progress::CountUnlockedContentSlots),
+          GUEST_ADDRESS_OF(fight::UpdateUserPresenceContexts), GUEST_ADDRESS_OF(flow::ConfigureMatch),
+          GUEST_ADDRESS_OF(flow::GetCharacterSceneMusicId), GUEST_ADDRESS_OF(online::SetMovieFadeOverlay),
+          GUEST_ADDRESS_OF(online::ClearFadeOverlayMode), GUEST_ADDRESS_OF(online::InitBumpArena),
+          GUEST_ADDRESS_OF(sound::SetEffectLevelClamped)})
+        swaps.push_back({at, zuk::runtime::ReplaceRoutine(at, &AnswerZero)});
+    swaps.push_back({GUEST_ADDRESS_OF(online::SpawnMovieTask),
+                     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(online::SpawnMovieTask), &StartEndlessMovie)});
+    for (GuestAddress at : {GUEST_ADDRESS_OF(progress::IsProgressReady), GUEST_ADDRESS_OF(progress::IsStageReady)})
+        swaps.push_back({at, zuk::runtime::ReplaceRoutine(at, &AnswerOne)});
+    auto startMode = [&](GuestAddress start, GuestAddress update) { return SpawnModeTaskUnder(managerTask, start, update); };
+    // The title from its second frame (the first makes the picture) to its
+    // demo frame, the showcase up to its demo, then 600 frames of a picture
+    // run whose picture never finishes.
+    GuestPtr<framework::TaskNode> title =
+        startMode(GUEST_ADDRESS_OF(flow::StartTitle), GUEST_ADDRESS_OF(flow::UpdateTitle));
+    Frame();
+    GuestPtr<framework::TaskNode> showcase;
+    GuestPtr<framework::TaskNode> run;
+    Store32(platform::kAllocationHook, GUEST_ADDRESS_OF(CountingFlowAllocationHook));
+    g_guestAllocations = 0;
+    guest::testing::StartCountingHostAllocations();
+    while (title->word44 < static_cast<uint32_t>(flow::kTitleDemoFrame)) Frame();
+    const long afterTitle = guest::testing::StopCountingHostAllocations();
+    title->command = framework::kTaskCommandEnd;
+    Frame();
+    showcase = startMode(GUEST_ADDRESS_OF(flow::StartAttractShowcase), GUEST_ADDRESS_OF(flow::UpdateAttractShowcase));
+    guest::testing::StartCountingHostAllocations();
+    while (showcase->word44 < static_cast<uint32_t>(flow::kShowcaseDemoFrame)) Frame();
+    const long afterShowcase = guest::testing::StopCountingHostAllocations();
+    showcase->command = framework::kTaskCommandEnd;
+    Frame();
+    flow::GetGameState()->attractScreen[0] = 0;
+    flow::GetGameState()->attractScreen[1] = 3;
+    run = startMode(0, GUEST_ADDRESS_OF(flow::UpdatePictureSequence));
+    flow::FrontWork(run)->arena = flow::GetNamedArena(0);
+    flow::FrontWork(run)->load.finished = 1;
+    guest::testing::StartCountingHostAllocations();
+    for (int f = 0; f < 600; ++f) Frame();
+    const long afterRun = guest::testing::StopCountingHostAllocations();
+    run->command = framework::kTaskCommandEnd;
+    Frame();
+    // The movie mode after mode 6: it starts its movie at count 3 (memory
+    // mode 6), then waits for the movie's end every frame.
+    flow::GetModeControl()->previousMode = 6;
+    GuestPtr<framework::TaskNode> movie =
+        startMode(GUEST_ADDRESS_OF(flow::StartMovieMode), GUEST_ADDRESS_OF(flow::UpdateMovieMode));
+    guest::testing::StartCountingHostAllocations();
+    for (int f = 0; f < 600; ++f) Frame();
+    EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);
+    EXPECT_EQ(movie->word44, 600u) << "the movie mode ran every frame";
+    EXPECT_EQ(afterRun, 0);
+    EXPECT_EQ(afterTitle, 0);
+    EXPECT_EQ(afterShowcase, 0);
+    EXPECT_EQ(g_guestAllocations.load(), 0);
+    Store32(platform::kAllocationHook, 0);
+    for (const Swap& swap : swaps) zuk::runtime::ReplaceRoutine(swap.at, swap.previous);
+    EXPECT_GE(run->word44, 600u) << "the picture run ran every frame";
+    EXPECT_FALSE(framework::IsFreeTask(movie)) << "the movie never ended";
 }
 
 }  // namespace

@@ -36,4 +36,17 @@ inline void FillMountTable(guest::GuestAddress mainName) {
     guest::Store32(kMountTable + 12 * 6 + 4, 0);
 }
 
+// Writes data/MAIN.ARC with five small archives, archive 3 (member 2 of the
+// main archive) made of `members`, and fills the mount table naming it
+// (`mainName`: the guest string "MAIN.ARC").
+inline void WriteMainArchiveWithArchiveThree(const std::filesystem::path& top,
+                                             const std::vector<std::vector<uint8_t>>& members,
+                                             guest::GuestAddress mainName) {
+    std::vector<std::vector<uint8_t>> inner;
+    for (int i = 0; i < 5; ++i) inner.push_back(BuildArchive({std::vector<uint8_t>(100, uint8_t(i))}).bytes);
+    inner[2] = BuildArchive(members).bytes;
+    WriteMainArchive(top, inner);
+    FillMountTable(mainName);
+}
+
 }  // namespace files_test

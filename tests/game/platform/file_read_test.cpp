@@ -467,6 +467,18 @@ TEST_F(FileReadTest, BuildFilePathJoinsPartsAndCapitalisesLoneNames) {
     EXPECT_EQ(BuildFilePath(over), 0u);
 }
 
+TEST_F(FileReadTest, ARecordWithoutANameFailsItsRequest) {
+    // What the archive mount asks for when the image's mount table is empty.
+    for (GuestAddress part1 : {GuestAddress(0), Str("data")}) {
+        EXPECT_EQ(BuildFilePath(GuestPtr<FileRecord>(MakeFileRecord(part1, 0, 0, 0))), 0u);
+        auto c = NewCompletion();
+        QueueFileRead(part1, 0, 0, 0, 2048, Alloc(2048), c.Address(), 0, 2, 0, -1, -1, -1);
+        ASSERT_GE(PumpUntil([&] { return c->finished != 0u; }, 10), 0);
+        EXPECT_EQ(c->size, -1);
+        EXPECT_EQ(ActiveRequests(), 0u);
+    }
+}
+
 TEST_F(FileReadTest, ExhaustedRequestPoolQueuesNothing) {
     MakeFile("P.BIN", Pattern(2048));
     GuestPtr<FileRecord> record(MakeFileRecord(0, 0, Str("p.bin"), 0));

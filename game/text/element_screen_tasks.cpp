@@ -1,0 +1,26 @@
+// The element screens' element tasks, reached before they are written.
+#include "game/text/element_screen_tasks.h"
+
+#include "game/framework/task.h"
+
+namespace game::text {
+
+using framework::TaskNode;
+
+GUEST_PENDING_AT(0x8210EDF8, StartElementScreenAVariant0, (GuestPtr<TaskNode> node), node);
+GUEST_PENDING_AT(0x8210EE08, StartElementScreenAVariant1, (GuestPtr<TaskNode> node), node);
+GUEST_PENDING_AT(0x8210EE18, StartElementScreenAVariant2, (GuestPtr<TaskNode> node), node);
+GUEST_PENDING_AT(0x8210FB10, UpdateElementScreenAElement, (GuestPtr<TaskNode> node), node);
+GUEST_PENDING_AT(0x8210EE28, EndElementScreenAElement, (GuestPtr<TaskNode> node), node);
+GUEST_PENDING_AT(0x8210EE68, IsElementScreenADone, ());
+GUEST_PENDING_AT(0x82110EF8, StartElementScreenBElement, (GuestPtr<TaskNode> node), node);
+GUEST_PENDING_AT(0x821121B8, UpdateElementScreenBElement, (GuestPtr<TaskNode> node), node);
+GUEST_PENDING_AT(0x82110F68, EndElementScreenBElement, (GuestPtr<TaskNode> node), node);
+GUEST_PENDING_AT(0x82110FA8, IsElementScreenBDone, ());
+GUEST_PENDING_AT(0x8210FE60, StartElementScreenEElement, (GuestPtr<TaskNode> node), node);
+GUEST_PENDING_AT(0x821102A8, UpdateElementScreenEElement, (GuestPtr<TaskNode> node), node);
+GUEST_PENDING_AT(0x82113530, StartClosingSequence, (GuestPtr<TaskNode> node), node);
+GUEST_PENDING_AT(0x82114558, StepClosingSequence, (GuestPtr<TaskNode> node), node);
+GUEST_PENDING_AT(0x821135C8, EndClosingSequence, (GuestPtr<TaskNode> node), node);
+
+}  // namespace game::text

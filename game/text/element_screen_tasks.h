@@ -1,0 +1,37 @@
+// The on-screen element tasks the scene flow's element screens spawn (the
+// screen is the element), and the done bytes they set when finished. Not
+// written yet: reached through their pending lines.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/kit.h"
+
+namespace game::framework {
+struct TaskNode;
+}
+
+namespace game::text {
+
+// Screen A's element: three start routines (variants 0..2), one update and
+// one end; its done byte 0x82565D48.
+void StartElementScreenAVariant0(GuestPtr<framework::TaskNode> node);  // guest 0x8210EDF8
+void StartElementScreenAVariant1(GuestPtr<framework::TaskNode> node);  // guest 0x8210EE08
+void StartElementScreenAVariant2(GuestPtr<framework::TaskNode> node);  // guest 0x8210EE18
+void UpdateElementScreenAElement(GuestPtr<framework::TaskNode> node);  // guest 0x8210FB10
+void EndElementScreenAElement(GuestPtr<framework::TaskNode> node);     // guest 0x8210EE28
+uint8_t IsElementScreenADone();                                        // guest 0x8210EE68
+// Screen B's element; its done byte 0x82565D90.
+void StartElementScreenBElement(GuestPtr<framework::TaskNode> node);   // guest 0x82110EF8
+void UpdateElementScreenBElement(GuestPtr<framework::TaskNode> node);  // guest 0x821121B8
+void EndElementScreenBElement(GuestPtr<framework::TaskNode> node);     // guest 0x82110F68
+uint8_t IsElementScreenBDone();                                        // guest 0x82110FA8
+// Screen E's element (its end is EndCharacterPresentation).
+void StartElementScreenEElement(GuestPtr<framework::TaskNode> node);   // guest 0x8210FE60
+void UpdateElementScreenEElement(GuestPtr<framework::TaskNode> node);  // guest 0x821102A8
+// Screen D's element: the closing sequence.
+void StartClosingSequence(GuestPtr<framework::TaskNode> node);  // guest 0x82113530
+void StepClosingSequence(GuestPtr<framework::TaskNode> node);   // guest 0x82114558
+void EndClosingSequence(GuestPtr<framework::TaskNode> node);    // guest 0x821135C8
+
+}  // namespace game::text

@@ -10,6 +10,8 @@
 #include "game/progress/session.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/element_screen_tasks.h"
+#include "game/text/presentations/character_presentation.h"
+#include "game/text/presentations/presentation_sequences.h"
 #include "game/text/hud_popup.h"
 #include "game/text/presentations/screen_support.h"
 
@@ -92,16 +94,16 @@ GUEST_ROUTINE_AT(0x821D2D38, StartElementScreenC);
 
 void StartElementScreenD(GuestPtr<framework::TaskNode> node) {
     FrontWork(node)->arena = SetupModeMemoryLayout(1);
-    SpawnElement(node, kElementNameCD, GUEST_ADDRESS_OF(text::StartClosingSequence),
-                 GUEST_ADDRESS_OF(text::StepClosingSequence), GUEST_ADDRESS_OF(text::EndClosingSequence));
+    SpawnElement(node, kElementNameCD, GUEST_ADDRESS_OF(text::BeginPresentationTwo),
+                 GUEST_ADDRESS_OF(text::RunPresentationTwo), GUEST_ADDRESS_OF(text::EndPresentationTwo));
     SetSceneKindForMode(kSceneKindWordAddress, kSceneKindElement);
 }
 GUEST_ROUTINE_AT(0x821D2DC8, StartElementScreenD);
 
 void StartElementScreenE(GuestPtr<framework::TaskNode> node) {
     FrontWork(node)->arena = SetupModeMemoryLayout(1);
-    SpawnElement(node, kElementNameE, GUEST_ADDRESS_OF(text::StartElementScreenEElement),
-                 GUEST_ADDRESS_OF(text::UpdateElementScreenEElement), GUEST_ADDRESS_OF(text::EndCharacterPresentation));
+    SpawnElement(node, kElementNameE, GUEST_ADDRESS_OF(text::BeginCharacterPresentation),
+                 GUEST_ADDRESS_OF(text::RunCharacterPresentation), GUEST_ADDRESS_OF(text::EndCharacterPresentation));
     SetSceneKindForMode(kSceneKindWordAddress, kSceneKindElement);
 }
 GUEST_ROUTINE_AT(0x821D2EE8, StartElementScreenE);

@@ -10,7 +10,8 @@
 #include "game/framework/fade.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
-#include "game/frontend/records_panel.h"
+#include "game/frontend/records_screens.h"
+#include "game/frontend/records_tables.h"
 #include "game/input/pad_state.h"
 #include "game/progress/stage_load.h"
 #include "game/text/presentations/character_presentation.h"
@@ -20,6 +21,9 @@ namespace game::flow {
 using framework::TaskNode;
 
 namespace {
+
+// The records block the picture run shows its panel through.
+const GuestPtr<frontend::RecordsBlock> kPicturePanel{kPicturePanelAddress};
 
 constexpr uint32_t kPictureFramesOffset = 116;  // node +116: frames of the current picture
 constexpr uint32_t kRestartKindOffset = 19420;  // of the controlling player's fighter record
@@ -54,15 +58,16 @@ void UpdatePictureSequence(GuestPtr<TaskNode> node) {
             if (block.pictureHolders[1] == 0u)
                 block.pictureHolders[1] = CallRegistered<&fight::LoadTextureSet>(s0, 0u).Address();
         }
-        frontend::SpawnRecordsScreen(kPicturePanelAddress, block.pictureHolders[0], block.pictureHolders[1], node,
-                                     game.attractScreen[0]);
+        CallRegistered<&frontend::SpawnRecordsScreen>(kPicturePanel, GuestAddress(block.pictureHolders[0]),
+                                                      GuestAddress(block.pictureHolders[1]), node,
+                                                      int32_t(game.attractScreen[0]));
     }
     Store32(PictureFrames(node), Load32(PictureFrames(node)) + 1);
-    if (frontend::IsRecordsScreenDone(kPicturePanelAddress) != 0u ||
+    if (CallRegistered<&frontend::IsRecordsScreenDone>(kPicturePanel) != 0 ||
         static_cast<int32_t>(static_cast<uint32_t>(node->word44)) > kPictureRunFrameLimit) {
         Store32(PictureFrames(node), 0);
         game.attractScreen[0] = game.attractScreen[0] + 1;
-        frontend::SetRecordsBlockFlag(kPicturePanelAddress);
+        CallRegistered<&frontend::SetRecordsBlockFlag>(kPicturePanel);
     }
     if (game.attractScreen[0] > game.attractScreen[1]) {
         ChooseDefaultMode();

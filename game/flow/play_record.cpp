@@ -143,11 +143,6 @@ void MarkPlayRecordMatchEnd(GuestPtr<PlayRecord> record) {
     record->flags = (record->flags ^ kPlayRecordGateB) | kPlayRecordChanged;
 }
 GUEST_ROUTINE_AT(0x8216E2E0, MarkPlayRecordMatchEnd);
-GUEST_PENDING_AT(0x8216E2F8, GetWinRateRankEntry,
-                 (GuestPtr<PlayRecord> record, GuestAddress output, int32_t kind, int32_t rank), record, output, kind,
-                 rank);
-GUEST_PENDING_AT(0x8216E558, GetUsageRankEntry, (GuestPtr<PlayRecord> record, GuestAddress output, int32_t rank),
-                 record, output, rank);
 
 void GetPlayTimeHms(GuestPtr<PlayRecord> record, GuestAddress hours, GuestAddress minutes, GuestAddress seconds) {
     uint32_t fps = FramesPerSecond();

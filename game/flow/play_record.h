@@ -70,13 +70,6 @@ void CountCharacterSelection(GuestAddress record, int32_t side, int32_t characte
 // Counts a match won by side 0 or 1, or drawn (-1).
 void CountMatchResult(GuestPtr<PlayRecord> record, int32_t winner);  // guest 0x8216E1F8
 void MarkPlayRecordMatchEnd(GuestPtr<PlayRecord> record);            // guest 0x8216E2E0
-// The statistics rankings: fill the rank entry record at `output` (+0 the
-// character index, +16..+36 the counts and the share) for rank `rank`; by
-// win rate over match kind index 0 or 1, or by use. Also called
-// FillCharacterStatsRow and FillCharacterUsageRow.
-void GetWinRateRankEntry(GuestPtr<PlayRecord> record, GuestAddress output, int32_t kind,
-                         int32_t rank);                                            // guest 0x8216E2F8
-void GetUsageRankEntry(GuestPtr<PlayRecord> record, GuestAddress output, int32_t rank);  // guest 0x8216E558
 void GetPlayTimeHms(GuestPtr<PlayRecord> record, GuestAddress hours, GuestAddress minutes,
                     GuestAddress seconds);  // guest 0x8216E7B0
 // Writes the saved block (at the first 16-byte boundary at or after

@@ -361,9 +361,10 @@ void FillRecordRow(GuestPtr<RecordsBlock> block, GuestAddress rowAddress, int32_
     row.members[1] = row.members[2] = kNoMember;
     row.teamSize = 1;
     const GuestPtr<flow::PlayRecord> stats = flow::GetPlayRecord();
-    if (kind == kRecordKindWinRateA) flow::GetWinRateRankEntry(stats, rowAddress, 0, index);
-    else if (kind == kRecordKindWinRateB) flow::GetWinRateRankEntry(stats, rowAddress, 1, index);
-    else flow::GetUsageRankEntry(stats, rowAddress, index);
+    const GuestPtr<flow::RankEntryRecord> entry(rowAddress);
+    if (kind == kRecordKindWinRateA) CallRegistered<&flow::GetWinRateRankEntry>(stats, entry, int32_t{0}, index);
+    else if (kind == kRecordKindWinRateB) CallRegistered<&flow::GetWinRateRankEntry>(stats, entry, int32_t{1}, index);
+    else CallRegistered<&flow::GetUsageRankEntry>(stats, entry, index);
 }
 GUEST_ROUTINE_AT(0x821746F8, FillRecordRow);
 

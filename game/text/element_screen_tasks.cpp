@@ -17,10 +17,5 @@ GUEST_PENDING_AT(0x82110EF8, StartElementScreenBElement, (GuestPtr<TaskNode> nod
 GUEST_PENDING_AT(0x821121B8, UpdateElementScreenBElement, (GuestPtr<TaskNode> node), node);
 GUEST_PENDING_AT(0x82110F68, EndElementScreenBElement, (GuestPtr<TaskNode> node), node);
 GUEST_PENDING_AT(0x82110FA8, IsElementScreenBDone, ());
-GUEST_PENDING_AT(0x8210FE60, StartElementScreenEElement, (GuestPtr<TaskNode> node), node);
-GUEST_PENDING_AT(0x821102A8, UpdateElementScreenEElement, (GuestPtr<TaskNode> node), node);
-GUEST_PENDING_AT(0x82113530, StartClosingSequence, (GuestPtr<TaskNode> node), node);
-GUEST_PENDING_AT(0x82114558, StepClosingSequence, (GuestPtr<TaskNode> node), node);
-GUEST_PENDING_AT(0x821135C8, EndClosingSequence, (GuestPtr<TaskNode> node), node);
 
 }  // namespace game::text

@@ -27,11 +27,6 @@ void UpdateElementScreenBElement(GuestPtr<framework::TaskNode> node);  // guest 
 void EndElementScreenBElement(GuestPtr<framework::TaskNode> node);     // guest 0x82110F68
 uint8_t IsElementScreenBDone();                                        // guest 0x82110FA8
 // Screen E's element (its end is EndCharacterPresentation).
-void StartElementScreenEElement(GuestPtr<framework::TaskNode> node);   // guest 0x8210FE60
-void UpdateElementScreenEElement(GuestPtr<framework::TaskNode> node);  // guest 0x821102A8
 // Screen D's element: the closing sequence.
-void StartClosingSequence(GuestPtr<framework::TaskNode> node);  // guest 0x82113530
-void StepClosingSequence(GuestPtr<framework::TaskNode> node);   // guest 0x82114558
-void EndClosingSequence(GuestPtr<framework::TaskNode> node);    // guest 0x821135C8
 
 }  // namespace game::text

@@ -17,6 +17,8 @@
 #include "game/progress/session.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/element_screen_tasks.h"
+#include "game/text/presentations/character_presentation.h"
+#include "game/text/presentations/presentation_sequences.h"
 #include "game/text/hud_popup.h"
 #include "game/text/presentations/screen_support.h"
 #include "support/fake_routine.h"
@@ -63,11 +65,11 @@ protected:
         a1_{&text::StartElementScreenAVariant1}, a2_{&text::StartElementScreenAVariant2},
         aUpdate_{&text::UpdateElementScreenAElement}, aEnd_{&text::EndElementScreenAElement},
         b0_{&text::StartElementScreenBElement}, bUpdate_{&text::UpdateElementScreenBElement},
-        bEnd_{&text::EndElementScreenBElement}, d0_{&text::StartClosingSequence}, dUpdate_{&text::StepClosingSequence},
-        dEnd_{&text::EndClosingSequence}, e0_{&text::StartElementScreenEElement},
-        eUpdate_{&text::UpdateElementScreenEElement}, eEnd_{&text::EndCharacterPresentation};
+        bEnd_{&text::EndElementScreenBElement}, e0_{&text::BeginCharacterPresentation},
+        eUpdate_{&text::RunCharacterPresentation}, eEnd_{&text::EndCharacterPresentation};
     FakeRoutine<void()> c0_{&text::BeginPresentationOne}, cUpdate_{&text::RunPresentationOne},
-        cEnd_{&text::EndPresentationOne};
+        cEnd_{&text::EndPresentationOne}, d0_{&text::BeginPresentationTwo}, dUpdate_{&text::RunPresentationTwo},
+        dEnd_{&text::EndPresentationTwo};
 };
 
 TEST_F(ElementScreenTest, EachStartSpawnsItsElementWithItsMusicAndSceneKind) {
@@ -88,8 +90,8 @@ TEST_F(ElementScreenTest, EachStartSpawnsItsElementWithItsMusicAndSceneKind) {
         {GUEST_ADDRESS_OF(flow::StartElementScreenB), 0, GUEST_ADDRESS_OF(text::StartElementScreenBElement), true,
          false},
         {GUEST_ADDRESS_OF(flow::StartElementScreenC), 0, GUEST_ADDRESS_OF(text::BeginPresentationOne), false, true},
-        {GUEST_ADDRESS_OF(flow::StartElementScreenD), 0, GUEST_ADDRESS_OF(text::StartClosingSequence), false, true},
-        {GUEST_ADDRESS_OF(flow::StartElementScreenE), 0, GUEST_ADDRESS_OF(text::StartElementScreenEElement), false,
+        {GUEST_ADDRESS_OF(flow::StartElementScreenD), 0, GUEST_ADDRESS_OF(text::BeginPresentationTwo), false, true},
+        {GUEST_ADDRESS_OF(flow::StartElementScreenE), 0, GUEST_ADDRESS_OF(text::BeginCharacterPresentation), false,
          true},
     };
     for (size_t i = 0; i < cases.size(); ++i) {

@@ -21,7 +21,8 @@
 #include "game/framework/fade.h"
 #include "game/framework/framework_data.h"
 #include "game/framework/math_routines.h"
-#include "game/frontend/records_panel.h"
+#include "game/frontend/records_screens.h"
+#include "game/frontend/records_tables.h"
 #include "game/input/pad_state.h"
 #include "game/progress/stage_load.h"
 #include "game/sound/sound_requests.h"
@@ -161,10 +162,10 @@ protected:
     std::vector<GuestAddress> loaded_;
     FakeRoutine<uint32_t()> dim_{&framework::DimUpdate};
     FakeRoutine<GuestPtr<fight::TextureSetHolder>(GuestAddress, uint32_t)> textures_{&fight::LoadTextureSet};
-    FakeRoutine<GuestPtr<TaskNode>(GuestAddress, GuestAddress, GuestAddress, GuestPtr<TaskNode>, int32_t)> show_{
-        &frontend::SpawnRecordsScreen};
-    FakeRoutine<uint32_t(GuestAddress)> done_{&frontend::IsRecordsScreenDone};
-    FakeRoutine<void(GuestAddress)> close_{&frontend::SetRecordsBlockFlag};
+    FakeRoutine<GuestAddress(GuestAddress, GuestAddress, GuestAddress, GuestPtr<TaskNode>, int32_t)> show_{
+        GUEST_ADDRESS_OF(frontend::SpawnRecordsScreen)};
+    FakeRoutine<uint32_t(GuestAddress)> done_{GUEST_ADDRESS_OF(frontend::IsRecordsScreenDone)};
+    FakeRoutine<void(GuestAddress)> close_{GUEST_ADDRESS_OF(frontend::SetRecordsBlockFlag)};
 };
 
 TEST_F(PictureRunTest, WaitsForTheFadeTheStageAndTheFileWithItsCountersHeld) {

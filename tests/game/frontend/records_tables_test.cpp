@@ -565,7 +565,8 @@ TEST_F(RecordRowTest, RowsOutsideTheTablesAreEmpty) {
 // The front end's start-up reads the usage rows through FillRecordRow.
 TEST_F(RecordRowTest, TheFrontEndPanelFloatsReadTheUsageRows) {
     FakeRoutine usage(&flow::GetUsageRankEntry);
-    usage.Invokes([](GuestPtr<flow::PlayRecord>, GuestAddress out, int32_t rank) {
+    usage.Invokes([](GuestPtr<flow::PlayRecord>, GuestPtr<flow::RankEntryRecord> entry, int32_t rank) {
+        const GuestAddress out = entry.Address();
         Store8(out, static_cast<uint8_t>(24 - rank));
         StoreFloat(out + 36, static_cast<float>(rank));
     });

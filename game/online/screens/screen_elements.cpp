@@ -93,6 +93,10 @@ void RefreshLobbyListCursors() {
 }
 GUEST_ROUTINE_AT(0x82191ED8, RefreshLobbyListCursors);
 
+GUEST_PENDING_AT(0x82191F50, DrawScreenHeaderAndPrompts,
+                 (uint32_t title, int32_t layout, uint32_t textA, uint32_t textB, uint32_t textC, uint32_t textD),
+                 title, layout, textA, textB, textC, textD);
+
 uint64_t DoubleSlot(double value) {
     uint64_t out;
     std::memcpy(&out, &value, sizeof out);

@@ -99,6 +99,10 @@ void SetSpriteElementVisible(GuestAddress element, uint32_t visible);
 // The lobby lists' slots, whose cursors RefreshLobbyListCursors refreshes in order.
 inline constexpr int32_t kLobbyListSlots[7] = {26, 27, 28, 29, 30, 31, 32};
 void RefreshLobbyListCursors();  // guest 0x82191ED8
+// The screen's header (title text) and its prompt row of layout kind
+// `layout` (1..6) from the prompt texts; callers draw it every frame.
+void DrawScreenHeaderAndPrompts(uint32_t title, int32_t layout, uint32_t textA, uint32_t textB, uint32_t textC,
+                                uint32_t textD);  // guest 0x82191F50
 
 // ---- text through the image's formats ------------------------------------------------------
 

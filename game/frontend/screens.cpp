@@ -15,6 +15,10 @@ GUEST_PENDING_AT(0x821746F8, SetUpCharacterPanel,
                  (GuestAddress templateRecord, GuestAddress record, int32_t kind, int32_t index), templateRecord,
                  record, kind, index);
 
+// ---- the online result task (not built yet) ----
+GUEST_PENDING_AT(0x821AB3B8, ConstructOnlineResultTask, (GuestAddress node), node);
+GUEST_PENDING_AT(0x821ABA80, IsOnlineResultFinished, ());
+
 // ---- reached by the fighter damage step (not built yet) ----
 GUEST_PENDING_AT(0x8219A8C8, QueryPadRumble, (GuestAddress service, int32_t pad), service, pad);
 

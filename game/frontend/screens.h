@@ -40,6 +40,12 @@ void RefreshPlayerPadEntry(GuestAddress object, GuestAddress fighter);   // gues
 void SetUpCharacterPanel(GuestAddress templateRecord, GuestAddress record, int32_t kind,
                          int32_t index);  // guest 0x821746F8
 
+// ---- the online result task, reached by the online wrap-up state (not built yet) ----
+// Makes `node` the wrap-up screen of an online match. Also called SetupWrapUpScreen.
+void ConstructOnlineResultTask(GuestAddress node);  // guest 0x821AB3B8
+// Non-zero (in the low byte) once the wrap-up screen may end. Also called IsWrapUpScreenReady.
+uint32_t IsOnlineResultFinished();  // guest 0x821ABA80
+
 // ---- reached by the fighter damage step (not built yet) ----
 // Non-zero when the pad may rumble (the pad-rumble service object, the pad).
 int32_t QueryPadRumble(GuestAddress service, int32_t pad);  // guest 0x8219A8C8

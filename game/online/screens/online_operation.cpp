@@ -272,10 +272,10 @@ void RunResultList(GuestAddress task) {
         case 0: {
             if (GuestAddress old = t->resultList) GuestPtr<TaskNode>(old)->state = framework::kTaskStateFinish;
             GuestAddress node = SpawnChild();
-            t->resultList = node != 0 ? CallRegistered<&CreateSearchResultList>(node, static_cast<int32_t>(t->pad),
-                                                                                 GuestAddress(t->textureData),
-                                                                                 task + offsetof(OnlineOperationTask,
-                                                                                                 resultsBegin))
+            t->resultList = node != 0 ? CallRegistered<&CreateSearchResultList>(
+                                            node, static_cast<int32_t>(t->pad), GuestAddress(t->textureData),
+                                            task + offsetof(OnlineOperationTask, resultsBegin),
+                                            uint32_t(t->textureBytes))
                                       : 0;
             t->phase = 2;
             return;
@@ -371,7 +371,8 @@ void LaunchOnlineOperation(GuestPtr<TaskNode> launcher) {
         CallRegistered<&InitLeaderboardBrowser>(node, GuestAddress{0}, pad, GuestAddress(wait->textureData), int32_t{0});
         return;
     }
-    CallRegistered<&InitOnlineOperationTask>(node, pad, k->screen, GuestAddress(wait->textureData));
+    CallRegistered<&InitOnlineOperationTask>(node, pad, k->screen, GuestAddress(wait->textureData),
+                                             uint32_t(wait->textureBytes));
     GuestPtr<OnlineOperationTask> t(node);
     t->listener = kOperationListenerVtable;
     Store32(node, k->table);
@@ -710,7 +711,8 @@ void CompleteBrowse(GuestAddress task, GuestAddress) {
 }
 GUEST_ROUTINE_AT(0x821942C8, CompleteBrowse);
 
-GuestAddress InitOnlineOperationTask(GuestAddress node, int32_t pad, int32_t screenNumber, GuestAddress textureData) {
+GuestAddress InitOnlineOperationTask(GuestAddress node, int32_t pad, int32_t screenNumber, GuestAddress textureData,
+                                     uint32_t textureBytes) {
     GuestPtr<OnlineOperationTask> t(node);
     t->listener = kBaseListenerVtable;
     Store32(node, kOperationBaseVtable);
@@ -721,6 +723,7 @@ GuestAddress InitOnlineOperationTask(GuestAddress node, int32_t pad, int32_t scr
     t->pad = static_cast<uint32_t>(pad);
     t->screenNumber = static_cast<uint32_t>(screenNumber);
     t->textureData = textureData;
+    t->textureBytes = textureBytes;
     t->timedWait = 0;
     return node;
 }

@@ -95,7 +95,7 @@ struct OnlineOperationTask {
     be<uint32_t> resultsBegin;        // +148  the result vector: 32-bit entries
     be<uint32_t> resultsEnd;          // +152
     be<uint32_t> resultsCapacity;     // +156
-    be<uint32_t> word9C;              // +160
+    be<uint32_t> textureBytes;        // +160  the byte count of the texture data
     uint8_t inviteShown;              // +164
     uint8_t pad_A5[0x1A0 - 0xA5];     // +165
 };
@@ -174,8 +174,9 @@ void CompleteBrowse(GuestAddress task, GuestAddress manager);            // gues
 // The card exchange's receiver (listener slot 9).
 void OnMatchSetupMessage(GuestAddress listener, GuestAddress peer, GuestAddress data,
                          uint32_t length);  // guest 0x821935D0
-GuestAddress InitOnlineOperationTask(GuestAddress node, int32_t pad, int32_t screenNumber,
-                                     GuestAddress textureData);               // guest 0x821943B0
+// Takes one argument more than the console's: the texture data's byte count.
+GuestAddress InitOnlineOperationTask(GuestAddress node, int32_t pad, int32_t screenNumber, GuestAddress textureData,
+                                     uint32_t textureBytes);  // guest 0x821943B0
 void OnResultsReady(GuestAddress listener, GuestAddress records);            // guest 0x82194528
 // Listener slot 7: the peer went away (or the card exchange timed out):
 // the notice of a lost connection is queued, the session stopped and the

@@ -1,7 +1,8 @@
-// The search-result rows. Departures from the console: an element, gauge or
-// text record the pool or heap could not give is skipped; a session record
-// without a host entry gives the row no name (0) rather than an address
-// computed from 0.
+// The search-result list and its rows. Departures from the console: an
+// element, gauge, row, arrow or text record the pool or heap could not give
+// is skipped; a session record without a host entry gives the row no name
+// and the list no gamer card; an empty result vector moves nothing and opens
+// no gamer card; the list's texture set is bounded by the data's byte count.
 #include "game/online/screens/search_results.h"
 
 #include <algorithm>
@@ -9,7 +10,12 @@
 
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
+#include "game/fight/objects/texture_sets.h"
+#include "game/online/screens/icon_widgets.h"
+#include "game/online/screens/notices.h"
 #include "game/online/screens/screen_elements.h"
+#include "game/online/session/online_manager.h"
+#include "game/online/session/player_services.h"
 #include "game/online/session/session_record.h"
 #include "game/platform/memory.h"
 #include "game/text/text_sprite.h"
@@ -249,8 +255,208 @@ void SetRowHighlight(GuestAddress row, uint32_t value) {
 }
 GUEST_ROUTINE_AT(0x82199590, SetRowHighlight);
 
-GUEST_PENDING_AT(0x82198A10, CreateSearchResultList,
-                 (GuestAddress node, int32_t pad, GuestAddress textureData, GuestAddress results), node, pad,
-                 textureData, results);
+
+
+// ---- the list ----------------------------------------------------------------------------------
+
+namespace {
+
+constexpr GuestAddress kPadRecords = 0x825B334C;  // the first input word of pad 0, 136 bytes a pad
+constexpr uint32_t kPadRecordBytes = 136;
+constexpr GuestAddress kInvitationAccepted = 0x825B3AA8;
+constexpr GuestAddress kBackgroundX = 0x82003D10, kBackgroundY = 0x82003D0C, kBackgroundDepth = 0x82003F2C;
+constexpr GuestAddress kBackgroundWidth = 0x82003EA4, kBackgroundHeight = 0x82003EA0;
+constexpr GuestAddress kArrowX = 0x8200D6B0, kUpArrowY = 0x82011124, kDownArrowY = 0x8200E440;
+constexpr uint32_t kBackgroundSprite = 18;
+constexpr uint32_t kPromptText = 0x0F00003C, kPromptB = 0x06000002, kPromptC = 0x06000001, kPromptD = 0x100000B1;
+
+GuestPtr<SearchResultList> List(GuestAddress list) { return GuestPtr<SearchResultList>(list); }
+
+uint32_t EntryCount(GuestPtr<SearchResultList> l) {
+    const uint32_t begin = l->entriesBegin, end = l->entriesEnd;
+    return end > begin ? (end - begin) / 4 : 0;
+}
+
+GuestAddress EntryAt(GuestPtr<SearchResultList> l, uint32_t i) {
+    return i < EntryCount(l) ? Load32(l->entriesBegin + 4 * i) : 0;
+}
+
+GuestAddress SpawnArrow(GuestAddress list, GuestAddress yAt, int32_t orientation) {
+    GuestPtr<SearchResultList> l = List(list);
+    GuestPtr<framework::TaskNode> node = framework::SpawnTask(framework::Scheduler()->current, 0, 0, 0, 0, 0, 0);
+    if (!node) return 0;
+    GuestStackFrame frame(16);
+    const GuestAddress place = frame.Take(16);
+    StoreFloat(place, K(kArrowX));
+    StoreFloat(place + 4, K(yAt));
+    StoreFloat(place + 8, LayerDepth(100));
+    StoreFloat(place + 12, 1.0f);
+    return CallRegistered<&CreateArrowPair>(node.Address(), GuestAddress(l->textures), place, orientation);
+}
+
+void BlinkArrow(GuestAddress arrow, bool hidden, bool second) {
+    if (arrow == 0) return;
+    if (hidden) {
+        CallRegistered<&SetIconPairVisible>(arrow, 0u);
+    } else if (second) {
+        CallRegistered<&ShowSecondPicture>(GuestPtr<SpriteGroup>(arrow));
+    } else {
+        CallRegistered<&ShowFirstPicture>(GuestPtr<SpriteGroup>(arrow));
+    }
+}
+
+void CloseRow(GuestAddress row) {
+    if (row != 0) Row(row)->close = 1;
+}
+
+}  // namespace
+
+void LayoutSearchResultRows(GuestAddress list) {
+    GuestPtr<SearchResultList> l = List(list);
+    const uint32_t n = std::min(EntryCount(l), kSearchResultWindowRows);
+    for (uint32_t i = 0; i < n; ++i)
+        if (const GuestAddress row = l->rows[i]) Row(row)->y = float(190 + 85 * static_cast<int32_t>(i));
+}
+GUEST_ROUTINE_AT(0x82198410, LayoutSearchResultRows);
+
+void UpdateSearchResultList(GuestAddress list) {
+    GuestPtr<SearchResultList> l = List(list);
+    CallRegistered<&DrawScreenHeaderAndPrompts>(0u, int32_t{5}, kPromptText, kPromptB, kPromptC, kPromptD);
+    const GuestAddress manager = GetOnlineManager();
+    if (l->result != 2u) return;
+    const GuestAddress pad = kPadRecords + kPadRecordBytes * (static_cast<uint32_t>(l->pad) & 3);
+    const uint32_t b = Load32(pad);
+    const uint32_t n = EntryCount(l);
+    if ((b & 0x40) != 0) {
+        l->result = 0;
+    } else if ((b & 0x200) != 0) {
+        l->result = 1;
+    } else if ((b & 0x4020) != 0 || Load8(kInvitationAccepted) != 0) {
+        SetOperationResult1();
+    } else if ((b & 0x100) != 0) {
+        // The gamer card of the selected entry's host, when there is one.
+        const GuestAddress record = EntryAt(l, static_cast<uint32_t>(int32_t(l->selected)));
+        const GuestAddress host = record != 0 ? static_cast<GuestAddress>(GuestPtr<SessionRecord>(record)->host) : 0;
+        if (host != 0) {
+            GuestStackFrame frame(8);
+            const GuestAddress xuid = frame.Take(8);
+            Store64(xuid, GuestPtr<PeerEntry>(host)->xuid);
+            CallRegistered<&ShowGamerCardForPlayer>(manager, uint32_t(l->pad), xuid);
+        }
+    }
+    const int32_t top = int32_t(l->selected) - int32_t(l->cursor);
+    if (n <= kSearchResultWindowRows) {
+        CallRegistered<&SetIconPairVisible>(GuestAddress(l->upArrow), 0u);
+        CallRegistered<&SetIconPairVisible>(GuestAddress(l->downArrow), 0u);
+    } else {
+        l->blink = l->blink + 1;
+        const bool second = (l->blink & 0x20) != 0;
+        BlinkArrow(l->upArrow, top == 0, second);
+        BlinkArrow(l->downArrow, static_cast<uint32_t>(top) >= n - kSearchResultWindowRows, second);
+    }
+    const uint32_t d = Load32(pad + 8);
+    if ((d & 0x3000) == 0 || n == 0) return;
+    if ((d & 0x2000) != 0) {
+        if (int32_t(l->selected) <= 0) return;
+        const GuestAddress r = l->rows[std::clamp<int32_t>(l->cursor, 0, 4)];
+        l->cursor = l->cursor - 1;
+        l->selected = l->selected - 1;
+        SetRowHighlight(r, 0);
+        if (int32_t(l->cursor) < 0) {
+            l->cursor = 0;
+            CloseRow(l->rows[4]);
+            for (uint32_t i = 4; i > 0; --i) l->rows[i] = l->rows[i - 1];
+            l->rows[0] = SpawnSearchResultRow(list, EntryAt(l, static_cast<uint32_t>(int32_t(l->selected))));
+            LayoutSearchResultRows(list);
+        }
+    } else {
+        if (static_cast<uint32_t>(int32_t(l->selected)) >= n - 1) return;
+        const GuestAddress r = l->rows[std::clamp<int32_t>(l->cursor, 0, 4)];
+        l->cursor = l->cursor + 1;
+        l->selected = l->selected + 1;
+        SetRowHighlight(r, 0);
+        if (int32_t(l->cursor) == 5) {
+            l->cursor = 4;
+            CloseRow(l->rows[0]);
+            for (uint32_t i = 0; i < 4; ++i) l->rows[i] = l->rows[i + 1];
+            l->rows[4] = SpawnSearchResultRow(list, EntryAt(l, static_cast<uint32_t>(int32_t(l->selected))));
+            LayoutSearchResultRows(list);
+        }
+    }
+    SetRowHighlight(l->rows[std::clamp<int32_t>(l->cursor, 0, 4)], 1);
+}
+GUEST_ROUTINE_AT(0x82198470, UpdateSearchResultList);
+
+void EndSearchResultList(GuestAddress list) {
+    GuestPtr<SearchResultList> l = List(list);
+    if (const GuestAddress holder = l->textures) {
+        CallRegistered<&fight::ReleaseTextureSet>(GuestPtr<fight::TextureSetHolder>(holder));
+        platform::OperatorDelete(holder);
+        l->textures = 0;
+    }
+}
+GUEST_ROUTINE_AT(0x821987A8, EndSearchResultList);
+
+void StartSearchResultList(GuestAddress list) {
+    GuestPtr<SearchResultList> l = List(list);
+    GuestPtr<framework::TaskNode>(list)->wordC = 1;
+    l->result = 2;
+    l->textures =
+        CallRegistered<&fight::LoadTextureSet>(GuestAddress(l->textureData), uint32_t(l->textureBytes)).Address();
+    const uint32_t n = std::min(EntryCount(l), kSearchResultWindowRows);
+    for (uint32_t i = 0; i < n; ++i) l->rows[i] = SpawnSearchResultRow(list, EntryAt(l, i));
+    LayoutSearchResultRows(list);
+    if (EntryCount(l) >= 1) SetRowHighlight(l->rows[std::clamp<int32_t>(l->cursor, 0, 4)], 1);
+    Element(l->textures, kBackgroundSprite, K(kBackgroundX), K(kBackgroundY), K(kBackgroundDepth),
+            K(kBackgroundWidth), K(kBackgroundHeight));
+    l->upArrow = SpawnArrow(list, kUpArrowY, 0);
+    l->downArrow = SpawnArrow(list, kDownArrowY, 2);
+}
+GUEST_ROUTINE_AT(0x82198800, StartSearchResultList);
+
+GuestAddress CreateSearchResultList(GuestAddress node, int32_t pad, GuestAddress textureData, GuestAddress results,
+                                    uint32_t textureBytes) {
+    GuestPtr<SearchResultList> l(node);
+    Store32(node, kSearchResultListDescriptor);
+    l->entriesBegin = 0;
+    l->entriesEnd = 0;
+    l->entriesCapacity = 0;
+    const uint32_t begin = results != 0 ? Load32(results) : 0, end = results != 0 ? Load32(results + 4) : 0;
+    const uint32_t bytes = end > begin ? (end - begin) & ~3u : 0;
+    if (bytes != 0) {
+        const GuestAddress copy = platform::OperatorNew(bytes);
+        if (copy != 0) {
+            std::memmove(HostPtr(copy), HostPtr(begin), bytes);
+            l->entriesBegin = copy;
+            l->entriesEnd = copy + bytes;
+            l->entriesCapacity = copy + bytes;
+        }
+    }
+    l->pad = static_cast<uint32_t>(pad);
+    l->textureData = textureData;
+    l->textureBytes = textureBytes;
+    return node;
+}
+GUEST_ROUTINE_AT(0x82198A10, CreateSearchResultList);
+
+void DestroySearchResultList(GuestAddress list) {
+    GuestPtr<SearchResultList> l = List(list);
+    if (l->entriesBegin != 0u) platform::OperatorDelete(l->entriesBegin);
+    l->entriesBegin = 0;
+    l->entriesEnd = 0;
+    l->entriesCapacity = 0;
+    Store32(list, framework::kGenericTaskDescriptorAddress);
+}
+GUEST_ROUTINE_AT(0x82198A68, DestroySearchResultList);
+
+void DeleteSearchResultList(GuestAddress list, uint32_t flags) {
+    DestroySearchResultList(list);
+    if ((flags & 1) != 0) {
+        GuestPtr<framework::TaskNode> n(list);
+        n->state = framework::kTaskStateFinish;
+        n->command = uint16_t{framework::kTaskCommandEnd};
+    }
+}
+GUEST_ROUTINE_AT(0x82198AC0, DeleteSearchResultList);
 
 }  // namespace game::online

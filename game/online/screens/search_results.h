@@ -22,7 +22,7 @@ struct SearchResultList {
     be<uint32_t> entriesBegin;     // +80   SessionRecord pointers
     be<uint32_t> entriesEnd;       // +84
     be<uint32_t> entriesCapacity;  // +88
-    be<uint32_t> word5C;           // +92
+    be<uint32_t> textureBytes;     // +92   the texture data's byte count
     be<uint32_t> pad;              // +96
     be<int32_t> cursor;            // +100  the window row, 0..4
     be<int32_t> selected;          // +104  the selected entry
@@ -90,9 +90,20 @@ uint32_t LatencyBars(uint32_t milliseconds);
 
 // A row for `record` under the running task, or 0 without a free node.
 GuestAddress SpawnSearchResultRow(GuestAddress list, GuestAddress record);  // guest 0x82198388
-// Makes `node` the list of pad `pad` over the result vector at `results` (begin, end, capacity); the node.
-GuestAddress CreateSearchResultList(GuestAddress node, int32_t pad, GuestAddress textureData,
-                                    GuestAddress results);  // guest 0x82198A10
+inline constexpr GuestAddress kSearchResultListDescriptor = 0x82011128;
+
+// The rows of the window at y = 190 + 85 i.
+void LayoutSearchResultRows(GuestAddress list);       // guest 0x82198410
+void UpdateSearchResultList(GuestAddress list);       // guest 0x82198470
+void EndSearchResultList(GuestAddress list);          // guest 0x821987A8
+void StartSearchResultList(GuestAddress list);        // guest 0x82198800
+// Makes `node` the list of pad `pad` over a copy of the result vector at
+// `results` (begin, end, capacity); the node. Takes one argument more than
+// the console's: the texture data's byte count, which bounds its loading.
+GuestAddress CreateSearchResultList(GuestAddress node, int32_t pad, GuestAddress textureData, GuestAddress results,
+                                    uint32_t textureBytes);  // guest 0x82198A10
+void DestroySearchResultList(GuestAddress list);                 // guest 0x82198A68
+void DeleteSearchResultList(GuestAddress list, uint32_t flags);  // guest 0x82198AC0
 GuestAddress CreatePipGauge(GuestAddress node, GuestAddress textures, GuestAddress place,
                             int32_t count);                 // guest 0x82198B18
 void SetPipGaugeY(GuestAddress gauge, int32_t y);           // guest 0x82198C70

@@ -82,7 +82,7 @@ protected:
 
     GuestAddress NewTask(GuestAddress table = kKindTable) {
         GuestAddress node = framework::SpawnTask(root_, 0, 0, 0, 0, 0, 0).Address();
-        InitOnlineOperationTask(node, 1, 31, 0x82AA0000);
+        InitOnlineOperationTask(node, 1, 31, 0x82AA0000, 2048);
         Store32(node, table);
         ResetOnlineOperation(node);
         *OperationStepResult() = 0;
@@ -268,7 +268,7 @@ TEST_F(OperationTest, AMissingDialogOrPromptCountsAsClosed) {
 
 TEST_F(OperationTest, TheResultListModeShowsAListAndReactsToItsResult) {
     FakeRoutine lists(&CreateSearchResultList);
-    lists.Invokes([](GuestAddress node, int32_t, GuestAddress, GuestAddress) { return node; });
+    lists.Invokes([](GuestAddress node, int32_t, GuestAddress, GuestAddress, uint32_t) { return node; });
     GuestAddress task = NewTask();
     T(task)->outcome = 3;
     UpdateOnlineOperation(task);

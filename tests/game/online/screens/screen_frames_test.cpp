@@ -128,7 +128,7 @@ TEST_F(ScreenFramesTest, SixHundredFramesOfAWaitingOperationAllocateNothing) {
     Store32(kTable + 4, GUEST_ADDRESS_OF(UpdateOperationTask));
     Store32(kTable + 24, GUEST_ADDRESS_OF(PollCancel));
     const GuestAddress task = framework::SpawnTask(root_, 0, 0, 0, 0, 0, 0).Address();
-    InitOnlineOperationTask(task, 0, 31, textureData_);
+    InitOnlineOperationTask(task, 0, 31, textureData_, textureBytes_);
     Store32(task, kTable);
     ResetOnlineOperation(task);
     GuestPtr<OnlineOperationTask> t(task);

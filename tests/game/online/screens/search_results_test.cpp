@@ -3,11 +3,16 @@
 #include "game/online/screens/search_results.h"
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "game/framework/debugtext/debug_text.h"
+#include "game/fight/objects/texture_sets.h"
+#include "game/online/screens/icon_widgets.h"
+#include "game/online/screens/notices.h"
 #include "game/online/screens/screen_elements.h"
+#include "game/online/session/player_services.h"
 #include "game/online/session/session_record.h"
 #include "game/text/text_sprite.h"
 #include "game/text/text_tables.h"
@@ -141,6 +146,129 @@ TEST_F(SearchRowTest, MissingElementsAndAMissingHostAreSkipped) {
     EXPECT_EQ(r->frame, 0u);
     ExhaustPool();
     EXPECT_EQ(SpawnSearchResultRow(list, Record(50, 2)), 0u);
+}
+
+
+class SearchListTest : public SearchRowTest {
+protected:
+    SearchListTest() {
+        arrows.Invokes([this](GuestAddress node, GuestAddress, GuestAddress, int32_t) { return node; });
+        visible.Invokes([this](GuestAddress arrow, uint32_t v) { shownArrows[arrow] = v; });
+        second.Invokes([this](GuestPtr<SpriteGroup> arrow) { shownArrows[arrow.Address()] = 2; });
+        first.Invokes([this](GuestPtr<SpriteGroup> arrow) { shownArrows[arrow.Address()] = 1; });
+        *OperationResult() = 0;
+        Store8(0x825B3AA8, 0);
+    }
+    // A list over `n` records, started.
+    GuestAddress NewList(uint32_t n) {
+        GuestAddress vector = Alloc(12);
+        GuestAddress entries = Alloc(4 * (n + 1));
+        for (uint32_t i = 0; i < n; ++i) {
+            GuestAddress r = Record(50, 1);
+            GuestPtr<PeerEntry>(GuestPtr<SessionRecord>(r)->host)->xuid = 0x7000 + i;
+            Store32(entries + 4 * i, r);
+        }
+        Store32(vector, entries);
+        Store32(vector + 4, entries + 4 * n);
+        Store32(vector + 8, entries + 4 * n);
+        GuestAddress node = framework::SpawnTask(root_, 0, 0, 0, 0, 0, 0).Address();
+        CreateSearchResultList(node, 1, 0x82AC0000, vector, 4096);
+        EXPECT_NE(Load32(node + 80), entries) << "a copy of the vector";
+        framework::Scheduler()->current = GuestPtr<framework::TaskNode>(node);
+        StartSearchResultList(node);
+        framework::Scheduler()->current = root_;
+        return node;
+    }
+    void Frame(GuestAddress list, uint32_t buttons, uint32_t directions) {
+        Store32(0x825B334C + 136, buttons);
+        Store32(0x825B334C + 136 + 8, directions);
+        framework::Scheduler()->current = GuestPtr<framework::TaskNode>(list);
+        UpdateSearchResultList(list);
+        framework::Scheduler()->current = root_;
+    }
+    GuestPtr<SearchResultList> L(GuestAddress list) { return GuestPtr<SearchResultList>(list); }
+
+    std::map<GuestAddress, uint32_t> shownArrows;  // 0 hidden, 1 first picture, 2 second
+    FakeRoutine<GuestAddress(GuestAddress, GuestAddress, GuestAddress, int32_t)> arrows{&CreateArrowPair};
+    FakeRoutine<void(GuestAddress, uint32_t)> visible{&SetIconPairVisible};
+    FakeRoutine<void(GuestPtr<SpriteGroup>)> second{&ShowSecondPicture};
+    FakeRoutine<void(GuestPtr<SpriteGroup>)> first{&ShowFirstPicture};
+    FakeRoutine<GuestPtr<fight::TextureSetHolder>(GuestAddress, uint32_t)> load{&fight::LoadTextureSet};
+    FakeRoutine<void(uint32_t, int32_t, uint32_t, uint32_t, uint32_t, uint32_t)> header{&DrawScreenHeaderAndPrompts};
+    FakeRoutine<uint32_t(GuestAddress, uint32_t, GuestAddress)> card{&ShowGamerCardForPlayer};
+};
+
+TEST_F(SearchListTest, FiveOrFewerEntriesShowNoArrowsAndLayTheRowsOut) {
+    GuestAddress list = NewList(3);
+    ASSERT_EQ(load.callCount(), 1u);
+    EXPECT_EQ(std::get<1>(load.calls()[0]), 4096u) << "bounded by the data's byte count";
+    for (uint32_t i = 0; i < 3; ++i) {
+        ASSERT_NE(L(list)->rows[i], 0u);
+        EXPECT_FLOAT_EQ(float(GuestPtr<SearchResultRow>(L(list)->rows[i])->y), 190.0f + 85.0f * float(i));
+    }
+    EXPECT_EQ(L(list)->rows[3], 0u);
+    EXPECT_EQ(GuestPtr<SearchResultRow>(L(list)->rows[0])->highlight, 1);
+    for (int f = 0; f < 40; ++f) Frame(list, 0, 0);
+    EXPECT_EQ(L(list)->blink, 0u);
+    EXPECT_EQ(shownArrows[L(list)->upArrow], 0u);
+    EXPECT_EQ(shownArrows[L(list)->downArrow], 0u);
+    EXPECT_EQ(std::get<1>(header.calls()[0]), 5);
+}
+
+TEST_F(SearchListTest, SixEntriesScrollTheWindowAndTheArrowsFollow) {
+    GuestAddress list = NewList(6);
+    Frame(list, 0, 0);
+    EXPECT_EQ(shownArrows[L(list)->upArrow], 0u) << "at the top";
+    EXPECT_NE(shownArrows[L(list)->downArrow], 0u) << "more below";
+    const GuestAddress firstRow = L(list)->rows[0];
+    for (int i = 0; i < 5; ++i) Frame(list, 0, 0x1000);
+    EXPECT_EQ(L(list)->selected, 5);
+    EXPECT_EQ(L(list)->cursor, 4);
+    EXPECT_EQ(GuestPtr<SearchResultRow>(firstRow)->close, 1) << "the row that left closes";
+    EXPECT_EQ(GuestPtr<SearchResultRow>(L(list)->rows[4])->highlight, 1);
+    Frame(list, 0, 0);
+    EXPECT_NE(shownArrows[L(list)->upArrow], 0u);
+    EXPECT_EQ(shownArrows[L(list)->downArrow], 0u) << "at the bottom";
+    Frame(list, 0, 0x1000);
+    EXPECT_EQ(L(list)->selected, 5) << "down at the last entry does nothing";
+    for (int i = 0; i < 5; ++i) Frame(list, 0, 0x2000);
+    EXPECT_EQ(L(list)->selected, 0);
+    EXPECT_EQ(L(list)->cursor, 0);
+    Frame(list, 0, 0x2000);
+    EXPECT_EQ(L(list)->selected, 0) << "up at entry 0 does nothing";
+}
+
+TEST_F(SearchListTest, ButtonsChooseSearchCancelAndShowTheSelectedHostsCard) {
+    GuestAddress list = NewList(6);
+    for (int i = 0; i < 5; ++i) Frame(list, 0, 0x1000);
+    Frame(list, 0x100, 0);
+    ASSERT_EQ(card.callCount(), 1u);
+    EXPECT_EQ(Load64(std::get<2>(card.calls()[0])), 0x7005u) << "the selected entry, not the slot";
+    Frame(list, 0x4000, 0);
+    EXPECT_EQ(*OperationResult(), 1);
+    EXPECT_EQ(L(list)->result, 2u) << "cancelling only reports";
+    Frame(list, 0x240, 0);
+    EXPECT_EQ(L(list)->result, 0u) << "0x40 wins over 0x200";
+    Frame(list, 0x200, 0x1000);
+    EXPECT_EQ(L(list)->result, 0u) << "no longer browsing";
+    EndSearchResultList(list);
+    EXPECT_EQ(L(list)->textures, 0u);
+    DeleteSearchResultList(list, 1);
+    EXPECT_EQ(L(list)->entriesBegin, 0u);
+    EXPECT_EQ(GuestPtr<framework::TaskNode>(list)->state, framework::kTaskStateFinish);
+}
+
+TEST_F(SearchListTest, AnEmptyListMovesNothingAndShowsNoCard) {
+    GuestAddress list = NewList(0);
+    EXPECT_EQ(L(list)->entriesBegin, 0u);
+    Frame(list, 0x100, 0x1000);
+    Frame(list, 0, 0x2000);
+    EXPECT_EQ(L(list)->selected, 0);
+    EXPECT_EQ(card.callCount(), 0u);
+    GuestAddress single = NewList(1);
+    GuestPtr<SessionRecord>(Load32(L(single)->entriesBegin))->host = 0;
+    Frame(single, 0x100, 0);
+    EXPECT_EQ(card.callCount(), 0u) << "no host entry";
 }
 
 }  // namespace

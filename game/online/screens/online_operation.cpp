@@ -368,7 +368,8 @@ void LaunchOnlineOperation(GuestPtr<TaskNode> launcher) {
     if (node == 0) return;
     const int32_t pad = static_cast<int32_t>(wait->pad);
     if (kind == kBrowserKind) {
-        CallRegistered<&InitLeaderboardBrowser>(node, GuestAddress{0}, pad, GuestAddress(wait->textureData), int32_t{0});
+        CallRegistered<&InitLeaderboardBrowser>(node, GuestAddress{0}, pad, GuestAddress(wait->textureData), int32_t{0},
+                                                uint32_t(wait->textureBytes));
         return;
     }
     CallRegistered<&InitOnlineOperationTask>(node, pad, k->screen, GuestAddress(wait->textureData),

@@ -105,16 +105,7 @@ int32_t NoticeRank(int32_t code) {
 
 void SpawnElement(GuestAddress textures, uint32_t sprite, float x, float y, float depth, float w, float h,
                   GuestAddress* out = nullptr) {
-    GuestStackFrame frame(32);
-    const GuestAddress place = frame.Take(16), size = frame.Take(16);
-    StoreFloat(place, x);
-    StoreFloat(place + 4, y);
-    StoreFloat(place + 8, depth);
-    StoreFloat(place + 12, 1.0f);
-    StoreFloat(size, w);
-    StoreFloat(size + 4, h);
-    StoreFloat(size + 12, 1.0f);
-    const GuestAddress e = CallRegistered<&SpawnSpriteElement>(textures, sprite, place, size, 1.0f);
+    const GuestAddress e = SpawnSpriteElementAt(textures, sprite, x, y, depth, w, h);
     if (out) *out = e;
 }
 

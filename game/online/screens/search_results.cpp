@@ -45,18 +45,8 @@ float K(GuestAddress a) { return LoadFloat(a); }
 GuestPtr<SearchResultRow> Row(GuestAddress row) { return GuestPtr<SearchResultRow>(row); }
 int32_t Language() { return flow::GetGameState()->textLanguage; }
 
-// An element of the row's texture set at {x, y, depth, 1} of size {a, b, 0, 1}.
 GuestAddress Element(GuestAddress textures, uint32_t sprite, float x, float y, float depth, float a, float b) {
-    GuestStackFrame frame(32);
-    const GuestAddress place = frame.Take(16), size = frame.Take(16);
-    StoreFloat(place, x);
-    StoreFloat(place + 4, y);
-    StoreFloat(place + 8, depth);
-    StoreFloat(place + 12, 1.0f);
-    StoreFloat(size, a);
-    StoreFloat(size + 4, b);
-    StoreFloat(size + 12, 1.0f);
-    return CallRegistered<&SpawnSpriteElement>(textures, sprite, place, size, 1.0f);
+    return SpawnSpriteElementAt(textures, sprite, x, y, depth, a, b);
 }
 
 void SetDrawY(GuestAddress element, float y) {

@@ -9,6 +9,8 @@
 #include "game/online/screens/leaderboard_screen.h"
 #include "game/online/screens/notices.h"
 #include "game/online/screens/online_operation.h"
+#include "game/online/screens/search_results.h"
+#include "game/online/session/session_record.h"
 #include "game/online/screens/screen_elements.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/online_stats.h"
@@ -193,6 +195,39 @@ TEST_F(ScreenFramesTest, SixHundredFramesOfABrowsingLeaderboardAllocateNothing) 
         600);
     EXPECT_EQ(screen->state, kBoardBrowsing);
     EXPECT_GT(deepest, 0) << "it scrolled";
+}
+
+
+TEST_F(ScreenFramesTest, SixHundredFramesOfABrowsingResultListAllocateNothing) {
+    guest::testing::PlaceOnlineWorld(2, true);
+    Store32(kText, 0x484F5354);  // "HOST"
+    Store32(kText + 4, 0);
+    Replace(GUEST_ADDRESS_OF(text::LookupText), &AnswerText);
+    Replace(GUEST_ADDRESS_OF(DrawScreenHeaderAndPrompts), &Ignore);
+    Replace(GUEST_ADDRESS_OF(text::CreateTextSprite), &Ignore);
+    Replace(GUEST_ADDRESS_OF(framework::DebugTextExtentCounted), &Ignore);
+    Replace(GUEST_ADDRESS_OF(framework::DebugPrintAtCounted), &Ignore);
+    PlaceDescriptor(kSearchResultListDescriptor, GUEST_ADDRESS_OF(StartSearchResultList),
+                    GUEST_ADDRESS_OF(UpdateSearchResultList), GUEST_ADDRESS_OF(EndSearchResultList));
+    PlaceDescriptor(kSearchResultRowDescriptor, GUEST_ADDRESS_OF(StartSearchResultRow),
+                    GUEST_ADDRESS_OF(UpdateSearchResultRow), GUEST_ADDRESS_OF(EndSearchResultRow));
+    std::memcpy(HostPtr(0x8200E2C0), "%d", 3);
+    const GuestAddress vector = Alloc(12), entries = Alloc(4 * 7);
+    for (uint32_t i = 0; i < 7; ++i) {
+        GuestAddress r = Alloc(sizeof(SessionRecord));
+        GuestPtr<SessionRecord>(r)->roundTrip = int32_t(40 * i);
+        GuestPtr<SessionRecord>(r)->host = Alloc(sizeof(PeerEntry));
+        Store32(entries + 4 * i, r);
+    }
+    Store32(vector, entries);
+    Store32(vector + 4, entries + 28);
+    const GuestAddress list = CreateSearchResultList(framework::SpawnTask(root_, 0, 0, 0, 0, 0, 0).Address(), 0,
+                                                     textureData_, vector, textureBytes_);
+    for (int i = 0; i < 3; ++i) Frame();  // the list's start, then its rows' starts
+    ExpectNoAllocations([&] { Frame(); }, 600);
+    EXPECT_TRUE(IsLive(list));
+    EXPECT_GE(GuestPtr<SearchResultList>(list)->blink, 600u) << "it browsed every frame";
+    EXPECT_EQ(GuestPtr<SearchResultList>(list)->result, 2u);
 }
 
 }  // namespace

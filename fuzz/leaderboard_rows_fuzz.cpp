@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if ((fixes & 1) && length >= 8) Store32(result + 4, result + Load32(result + 4) % length);
     if ((fixes & 2) && length >= 8) {
         const GuestAddress view = Load32(result + 4);
-        if (view >= result && view + 16 <= result + length) Store32(view + 12, result + Load32(view + 12) % length);
+        if (view >= result && uint64_t{view} + 16 <= uint64_t{result} + length)
+            Store32(view + 12, result + Load32(view + 12) % length);
     }
     std::memset(HostPtr(stats + kOnlineStatsBytes), 0xA5, kGuardBytes);
     const bool valid = board < 3 && filter < 3;

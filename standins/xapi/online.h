@@ -104,6 +104,10 @@ uint32_t TakeOnlineCallOutcome(OnlineCall call, uint32_t otherwise);
 // at once; else 997 in the block, and `status` (with `info` at +4) lands in it
 // the pumps later that SetOnlineAsyncPumps says.
 uint32_t AnswerOnlineCall(GuestAddress block, uint32_t status, uint32_t info);
+// A whole file of the service folder for the service's other parts; false
+// without a folder, when it is missing, or (reading) longer than `most`.
+bool WriteOnlineServiceFile(const std::string& name, const std::vector<uint8_t>& bytes);
+bool ReadOnlineServiceFile(const std::string& name, std::vector<uint8_t>* bytes, size_t most);
 // The round trip a QoS probe of the host at `address` measures (30 ms when not set).
 void SetQosRoundTrip(uint32_t address, uint32_t milliseconds);
 // What the title asked of its QoS listener, in order.

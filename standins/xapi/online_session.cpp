@@ -223,6 +223,18 @@ uint32_t AnswerOnlineCall(GuestAddress block, uint32_t status, uint32_t info) {
     return Answer(s, block, status, info);
 }
 
+bool WriteOnlineServiceFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+    SessionState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.folder.WriteBlob(name, bytes);
+}
+
+bool ReadOnlineServiceFile(const std::string& name, std::vector<uint8_t>* bytes, size_t most) {
+    SessionState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.folder.ReadBlob(name, bytes, most);
+}
+
 void SetQosRoundTrip(uint32_t address, uint32_t milliseconds) {
     SessionState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);

@@ -6,6 +6,7 @@
 #include "standins/xapi/stats_service.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "standins/xapi/objects.h"
 #include "standins/xapi/online.h"
 #include "standins/xapi/voice.h"
+#include "zuk/log.h"
 
 namespace xapi {
 
@@ -49,6 +51,45 @@ void Rank(Board& board) {
     std::stable_sort(board.rows.begin(), board.rows.end(),
                      [](const StatsBoardRow& a, const StatsBoardRow& b) { return a.rating > b.rating; });
 }
+
+constexpr uint32_t kBoardHeaderBytes = 12, kBoardRowBytes = 56;
+constexpr char kBoardMagic[4] = {'S', 'T', 'B', '1'};
+
+void Put(std::vector<uint8_t>& out, uint64_t v, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+uint64_t Get(const uint8_t* p, int bytes) {
+    uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = v << 8 | p[i];
+    return v;
+}
+
+std::string BoardFileName(uint32_t viewId) {
+    char name[32];
+    std::snprintf(name, sizeof name, "stats-%08x", viewId);
+    return name;
+}
+
+// The board as the folder holds it (when there is one), else as this process does.
+Board& LoadBoard(StatsState& s, uint32_t viewId) {
+    Board& board = s.boards[viewId];
+    std::vector<uint8_t> bytes;
+    const size_t most = kBoardHeaderBytes + size_t{kBoardRowBytes} * kStatsBoardMostRows;
+    if (!ReadOnlineServiceFile(BoardFileName(viewId), &bytes, most)) return board;
+    std::vector<StatsBoardRow> rows;
+    if (DecodeStatsBoard(bytes.data(), bytes.size(), viewId, &rows)) {
+        board.rows = std::move(rows);
+        Rank(board);
+    } else {
+        ZUK_LOG_WARN("online", "the statistics board file {} is not a board: not read", BoardFileName(viewId));
+    }
+    return board;
+}
+
+void StoreBoard(uint32_t viewId, const Board& board) {
+    WriteOnlineServiceFile(BoardFileName(viewId), EncodeStatsBoard(viewId, board.rows));
+}
+
 
 uint32_t ResultBytes(uint32_t rows) {
     return kStatsHeaderBytes + kStatsViewBytes + rows * (kStatsRowBytes + kStatsColumns * kStatsColumnBytes);
@@ -109,19 +150,53 @@ public:
 
 }  // namespace
 
+std::vector<uint8_t> EncodeStatsBoard(uint32_t viewId, const std::vector<StatsBoardRow>& rows) {
+    std::vector<uint8_t> out(kBoardMagic, kBoardMagic + 4);
+    const uint32_t n = static_cast<uint32_t>(std::min<size_t>(rows.size(), kStatsBoardMostRows));
+    Put(out, viewId, 4);
+    Put(out, n, 4);
+    for (uint32_t i = 0; i < n; ++i) {
+        const StatsBoardRow& r = rows[i];
+        Put(out, r.xuid, 8);
+        Put(out, static_cast<uint64_t>(r.rating), 8);
+        for (size_t k = 0; k < 16; ++k) out.push_back(k < r.name.size() ? static_cast<uint8_t>(r.name[k]) : 0);
+        for (int64_t c : r.columns) Put(out, static_cast<uint64_t>(c), 8);
+    }
+    return out;
+}
+
+bool DecodeStatsBoard(const uint8_t* data, size_t size, uint32_t viewId, std::vector<StatsBoardRow>* rows) {
+    if (data == nullptr || size < kBoardHeaderBytes || std::memcmp(data, kBoardMagic, 4) != 0) return false;
+    if (Get(data + 4, 4) != viewId) return false;
+    const uint64_t n = Get(data + 8, 4);
+    if (n > kStatsBoardMostRows || size != kBoardHeaderBytes + n * kBoardRowBytes) return false;
+    std::vector<StatsBoardRow> out(static_cast<size_t>(n));
+    for (size_t i = 0; i < out.size(); ++i) {
+        const uint8_t* p = data + kBoardHeaderBytes + i * kBoardRowBytes;
+        out[i].xuid = Get(p, 8);
+        out[i].rating = static_cast<int64_t>(Get(p + 8, 8));
+        size_t len = 0;
+        while (len < 16 && p[16 + len] != 0) ++len;
+        out[i].name.assign(reinterpret_cast<const char*>(p + 16), len);
+        for (int c = 0; c < 3; ++c) out[i].columns[c] = static_cast<int64_t>(Get(p + 32 + 8 * c, 8));
+    }
+    *rows = std::move(out);
+    return true;
+}
+
 void SetStatsBoard(uint32_t viewId, std::vector<StatsBoardRow> rows) {
     StatsState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
     Board& board = s.boards[viewId];
     board.rows = std::move(rows);
     Rank(board);
+    StoreBoard(viewId, board);
 }
 
 std::vector<StatsBoardRow> GetStatsBoard(uint32_t viewId) {
     StatsState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
-    auto it = s.boards.find(viewId);
-    return it != s.boards.end() ? it->second.rows : std::vector<StatsBoardRow>{};
+    return LoadBoard(s, viewId).rows;
 }
 
 std::vector<StatsWrite> GetStatsWrites() {
@@ -176,7 +251,7 @@ uint32_t ReadStatsByXuids(uint32_t, uint32_t count, GuestAddress xuids, uint32_t
         StatsState& s = State();
         std::lock_guard<std::mutex> guard(s.lock);
         const uint32_t viewId = Load32(specs);
-        const Board& board = s.boards[viewId];
+        const Board& board = LoadBoard(s, viewId);
         std::vector<std::pair<uint64_t, const StatsBoardRow*>> rows;
         std::vector<uint32_t> ranks;
         for (uint32_t i = 0; i < count; ++i) {
@@ -236,7 +311,7 @@ uint32_t WriteSessionStats(int32_t session, uint64_t xuid, uint32_t viewCount, G
                 if (w.propertyId != kStatsRatingProperty || w.type != kTypeInt64) continue;
                 s.written[{xuid, viewId}] = w.value;
                 // The board's rank order follows the written rating.
-                Board& board = s.boards[viewId];
+                Board& board = LoadBoard(s, viewId);
                 auto row = std::find_if(board.rows.begin(), board.rows.end(),
                                         [&](const StatsBoardRow& r) { return r.xuid == xuid; });
                 if (row == board.rows.end()) {
@@ -247,6 +322,7 @@ uint32_t WriteSessionStats(int32_t session, uint64_t xuid, uint32_t viewCount, G
                 }
                 row->rating = w.value;
                 Rank(board);
+                StoreBoard(viewId, board);
             }
         }
     }
@@ -278,7 +354,7 @@ bool EnumerateOnlineHandle(Handle handle, GuestAddress buffer, uint32_t size, Gu
     stats->done = true;
     StatsState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
-    const Board& board = s.boards[stats->viewId];
+    const Board& board = LoadBoard(s, stats->viewId);
     std::vector<std::pair<uint64_t, const StatsBoardRow*>> rows;
     std::vector<uint32_t> ranks;
     for (uint32_t i = 0; i < stats->rowCount; ++i) {

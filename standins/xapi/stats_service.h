@@ -55,6 +55,17 @@ bool GetWrittenStat(uint64_t xuid, uint32_t viewId, int64_t* value);
 // Forgets boards, writes and open enumerators (ResetOnlineServices does this too).
 void ResetStatsService();
 
+// The consoles of one machine share the boards through the service folder:
+// one file per board ("stats-" and the view id in hexadecimal), read whole
+// before every read of a board and written after every change. A board's
+// file: "STB1", the view id and the row count (big-endian words), then the
+// rows of 56 bytes (user id, rating, the 16-byte name, three columns).
+inline constexpr uint32_t kStatsBoardMostRows = 100000;
+std::vector<uint8_t> EncodeStatsBoard(uint32_t viewId, const std::vector<StatsBoardRow>& rows);
+// False, with nothing stored, for anything EncodeStatsBoard does not write
+// for `viewId` (another magic, view, count, or a length other than exact).
+bool DecodeStatsBoard(const uint8_t* data, size_t size, uint32_t viewId, std::vector<StatsBoardRow>* rows);
+
 // ---- guest-shaped ----
 // Opens an enumerator by rank over the board of the first spec's view id:
 // `rowCount` rows from rank `rankStart` (1-based); the buffer size one

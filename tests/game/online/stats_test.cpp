@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -356,6 +359,71 @@ TEST_F(StatsTest, TheManagersEntriesForwardAndManagerZeroDoesNothing) {
     WriteManagerMatchStats(0, 1, 2, 3);
     ResetManagerStats(0);
     EXPECT_EQ(xapi::GetStatsWrites().size(), 3u);
+}
+
+
+TEST_F(StatsTest, BoardsAreSharedThroughTheServiceFolder) {
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("stats-test-" + std::to_string(getpid()))).string();
+    ASSERT_TRUE(xapi::SetOnlineServiceFolder(folder));
+    xapi::SetStatsBoard(kViews[0], Board(5));
+    xapi::ResetStatsService();  // as another console sees it: only the folder holds the board
+    RequestLeaderboardRows(stats, 0, 0, 1, 0, 0, 0, 5);
+    PollDone(0, 0, 0, 5);
+    EXPECT_EQ(Count(0, 0), 5u);
+    EXPECT_EQ(Slot(0, 0)->rows[4].rank, 5u);
+    // A written rating moves the user up for every console.
+    xapi::SetStatsBoard(2, Board(3));
+    WriteMatchStats(stats, 0, 0, 995);
+    xapi::ResetStatsService();
+    auto board = xapi::GetStatsBoard(2);
+    ASSERT_EQ(board.size(), 4u);
+    EXPECT_EQ(board[1].xuid, xapi::OnlineXuidOf(0)) << "995 ranks second after 1000";
+    // A file that is not a board is not read.
+    std::ofstream(folder + "/stats-00005101", std::ios::binary) << "not a board";
+    EXPECT_TRUE(xapi::GetStatsBoard(kViews[0]).empty());
+    xapi::SetOnlineServiceFolder("");
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(StatsTest, TheBoardFileReadsOnlyWhatItsWriterWrites) {
+    auto rows = Board(3);
+    rows[1].name = "0123456789ABCDEF";  // 16 bytes: no terminator in the file
+    rows[2].columns[2] = -7;
+    const std::vector<uint8_t> good = xapi::EncodeStatsBoard(kViews[1], rows);
+    std::vector<xapi::StatsBoardRow> back;
+    ASSERT_TRUE(xapi::DecodeStatsBoard(good.data(), good.size(), kViews[1], &back));
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back[1].name, "0123456789ABCDEF");
+    EXPECT_EQ(back[2].columns[2], -7);
+    EXPECT_EQ(back[0].rating, rows[0].rating);
+    struct Bad {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        uint32_t view;
+    };
+    auto with = [&](size_t at, uint8_t v) {
+        auto b = good;
+        b[at] = v;
+        return b;
+    };
+    std::vector<uint8_t> longer = good;
+    longer.push_back(0);
+    const std::vector<Bad> bad = {
+        {"empty", {}, kViews[1]},
+        {"short header", std::vector<uint8_t>(good.begin(), good.begin() + 8), kViews[1]},
+        {"a row cut", std::vector<uint8_t>(good.begin(), good.end() - 1), kViews[1]},
+        {"a byte more", longer, kViews[1]},
+        {"magic", with(0, 'X'), kViews[1]},
+        {"another view", good, kViews[2]},
+        {"count", with(11, 4), kViews[1]},
+        {"huge count", with(8, 0xFF), kViews[1]},
+    };
+    for (const Bad& b : bad) {
+        std::vector<xapi::StatsBoardRow> out(1);
+        EXPECT_FALSE(xapi::DecodeStatsBoard(b.bytes.data(), b.bytes.size(), b.view, &out)) << b.what;
+        EXPECT_EQ(out.size(), 1u) << b.what << ": nothing stored";
+    }
 }
 
 }  // namespace

@@ -355,31 +355,6 @@ void RunNotices(GuestAddress task) {
 
 // ---- the launcher and the base ------------------------------------------------------------------
 
-void LaunchOnlineOperation(GuestPtr<TaskNode> launcher) {
-    *OperationResult() = -1;
-    const int32_t kind = flow::GetGameState()->word24;
-    const Kind* k = std::find_if(std::begin(kKinds), std::end(kKinds), [&](const Kind& e) { return e.kind == kind; });
-    if (k == std::end(kKinds)) return;
-    GuestPtr<OutcomeWaitTask> wait(launcher.Address());
-    wait->text = kind == kFixedTitleKind ? k->title
-                                         : CallRegistered<&text::LookupText>(k->title,
-                                                                             int32_t(flow::GetGameState()->textLanguage));
-    const GuestAddress node = SpawnChild(k->name);
-    if (node == 0) return;
-    const int32_t pad = static_cast<int32_t>(wait->pad);
-    if (kind == kBrowserKind) {
-        CallRegistered<&InitLeaderboardBrowser>(node, GuestAddress{0}, pad, GuestAddress(wait->textureData), int32_t{0},
-                                                uint32_t(wait->textureBytes));
-        return;
-    }
-    CallRegistered<&InitOnlineOperationTask>(node, pad, k->screen, GuestAddress(wait->textureData),
-                                             uint32_t(wait->textureBytes));
-    GuestPtr<OnlineOperationTask> t(node);
-    t->listener = kOperationListenerVtable;
-    Store32(node, k->table);
-}
-GUEST_ROUTINE_AT(0x821925A8, LaunchOnlineOperation);
-
 void DestroyOnlineOperation(GuestAddress task) {
     GuestPtr<OnlineOperationTask> t = Task(task);
     if (t->resultsBegin != 0) platform::OperatorDelete(t->resultsBegin);
@@ -405,6 +380,31 @@ void DeleteOnlineOperation(GuestAddress task, uint32_t flags) {
     }
 }
 GUEST_ROUTINE_AT(0x82192550, DeleteOnlineOperation);
+
+void LaunchOnlineOperation(GuestPtr<TaskNode> launcher) {
+    *OperationResult() = -1;
+    const int32_t kind = flow::GetGameState()->word24;
+    const Kind* k = std::find_if(std::begin(kKinds), std::end(kKinds), [&](const Kind& e) { return e.kind == kind; });
+    if (k == std::end(kKinds)) return;
+    GuestPtr<OutcomeWaitTask> wait(launcher.Address());
+    wait->text = kind == kFixedTitleKind ? k->title
+                                         : CallRegistered<&text::LookupText>(k->title,
+                                                                             int32_t(flow::GetGameState()->textLanguage));
+    const GuestAddress node = SpawnChild(k->name);
+    if (node == 0) return;
+    const int32_t pad = static_cast<int32_t>(wait->pad);
+    if (kind == kBrowserKind) {
+        CallRegistered<&InitLeaderboardBrowser>(node, GuestAddress{0}, pad, GuestAddress(wait->textureData), int32_t{0},
+                                                uint32_t(wait->textureBytes));
+        return;
+    }
+    CallRegistered<&InitOnlineOperationTask>(node, pad, k->screen, GuestAddress(wait->textureData),
+                                             uint32_t(wait->textureBytes));
+    GuestPtr<OnlineOperationTask> t(node);
+    t->listener = kOperationListenerVtable;
+    Store32(node, k->table);
+}
+GUEST_ROUTINE_AT(0x821925A8, LaunchOnlineOperation);
 
 void SetOperationStepResult1() { SetStep(1); }
 GUEST_ROUTINE_AT(0x82192EC8, SetOperationStepResult1);

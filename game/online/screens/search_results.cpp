@@ -94,159 +94,6 @@ GuestAddress SpawnSearchResultRow(GuestAddress list, GuestAddress record) {
 }
 GUEST_ROUTINE_AT(0x82198388, SpawnSearchResultRow);
 
-GuestAddress CreatePipGauge(GuestAddress node, GuestAddress textures, GuestAddress place, int32_t count) {
-    GuestPtr<PipGauge> g(node);
-    Store32(node, kPipGaugeDescriptor);
-    g->textures = textures;
-    const float x = LoadFloat(place), y = LoadFloat(place + 4), depth = LoadFloat(place + 8);
-    g->elements[0] = Element(textures, kGaugeSprite, x, y, depth, K(kGaugeBaseWidth), K(kGaugeBaseHeight));
-    for (int32_t i = 0; i < 3; ++i) {
-        const float xi = x - K(kPipOffsetA) + K(kPipOffsetB) + float(26 * i);
-        g->elements[1 + i] = Element(textures, count > i ? kFullPip : kEmptyPip, xi, y, LayerDepth(100), K(kPipWidth),
-                                     K(kPipHeight));
-    }
-    return node;
-}
-GUEST_ROUTINE_AT(0x82198B18, CreatePipGauge);
-
-void SetPipGaugeY(GuestAddress gauge, int32_t y) {
-    GuestPtr<PipGauge> g(gauge);
-    for (uint32_t i = 0; i < 4; ++i) SetDrawY(g->elements[i], float(y));
-}
-GUEST_ROUTINE_AT(0x82198C70, SetPipGaugeY);
-
-GuestAddress InitSearchResultRow(GuestAddress node, GuestAddress record, GuestAddress textures, int32_t x, int32_t y,
-                                 int32_t width, int32_t height) {
-    GuestPtr<SearchResultRow> r(node);
-    Store32(node, kSearchResultRowDescriptor);
-    std::memset(HostPtr(node + offsetof(SearchResultRow, barCount)), 0, 32);
-    GuestPtr<SessionRecord> s(record);
-    r->barCount = LatencyBars(static_cast<uint32_t>(s->roundTrip));
-    r->contextValue = static_cast<uint32_t>(s->context0);
-    r->pips = s->property2;
-    r->property3 = static_cast<uint32_t>(s->property3);
-    r->rating = s->rating;
-    r->iconCode = s->locale;
-    r->byteAC = 1;
-    r->x = float(x);
-    r->y = float(y);
-    r->width = width;
-    r->height = height;
-    r->textures = textures;
-    r->name = s->host != 0u ? static_cast<GuestAddress>(s->host) + offsetof(PeerEntry, name) : 0;
-    return node;
-}
-GUEST_ROUTINE_AT(0x82198CB0, InitSearchResultRow);
-
-void StartSearchResultRow(GuestAddress row) {
-    GuestPtr<SearchResultRow> r = Row(row);
-    GuestPtr<framework::TaskNode>(row)->wordC = 1;
-    r->depth = LayerDepth(103);
-    const GuestAddress tex = r->textures;
-    const float x = r->x, y = r->y, half = HalfWidth(r);
-    r->frame = Element(tex, kFrameSprite, x, y, r->depth, float(int32_t(r->width)), float(int32_t(r->height)));
-    r->highlightElement = Element(tex, kHighlightSprite, x - half + K(kHighlightInset), y, LayerDepth(102),
-                                  K(kHighlightWidth), K(kHighlightHeight));
-    const float d = LayerDepth(101);
-    r->bars = Element(tex, kBarsSprite + std::min<uint32_t>(r->barCount, 5), x - half + K(kBarsInset), y, d,
-                      K(kIconSize), K(kIconSize));
-    {
-        GuestStackFrame frame(16);
-        const GuestAddress place = frame.Take(16);
-        StoreFloat(place, x - K(kGaugeInset));
-        StoreFloat(place + 4, y);
-        StoreFloat(place + 8, d);
-        StoreFloat(place + 12, 1.0f);
-        const GuestAddress node = framework::SpawnTask(framework::Scheduler()->current, 0, 0, 0, 0, 0, 0).Address();
-        r->gauge = node != 0 ? CallRegistered<&CreatePipGauge>(node, tex, place, int32_t(r->pips)) : 0;
-    }
-    {
-        GuestStackFrame frame(32);
-        const GuestAddress place = frame.Take(16), size = frame.Take(16);
-        StoreFloat(place, x + half - K(kBarsInset));
-        StoreFloat(place + 4, y);
-        StoreFloat(place + 8, d);
-        StoreFloat(place + 12, 1.0f);
-        StoreFloat(size, K(kIconSize));
-        StoreFloat(size + 4, K(kIconSize));
-        StoreFloat(size + 12, 1.0f);
-        r->icon = CallRegistered<&SpawnCodeIconElement>(tex, int32_t(r->iconCode), place, size);
-    }
-    for (uint32_t i = 0; i < 3; ++i) {
-        const GuestAddress record = platform::OperatorNew(sizeof(TextSprite));
-        r->texts[i] = record;
-        if (record == 0) continue;
-        std::memset(HostPtr(record), 0, sizeof(TextSprite));
-        CallRegistered<&text::InitTextSpriteParams>(GuestPtr<TextSprite>(record), row, uint32_t{1});
-    }
-    CreateText(row, 0, CallRegistered<&text::LookupText>(kContextTexts + r->contextValue, Language()));
-    CreateText(row, 1, r->name);
-    GuestStackFrame frame(32);
-    const GuestAddress number = frame.Take(32);
-    crt::sprintf(number, 32, kNumberFormat, int32_t(r->rating));
-    CreateText(row, 2, number);
-    for (uint32_t i = 0; i < 3; ++i) PlaceText(row, i);
-}
-GUEST_ROUTINE_AT(0x82198DD8, StartSearchResultRow);
-
-void UpdateSearchResultRow(GuestAddress row) {
-    GuestPtr<SearchResultRow> r = Row(row);
-    const float y = r->y;
-    if (const GuestAddress frame = r->frame) {
-        StoreFloat(frame + kSpriteDrawOffset, r->x);
-        StoreFloat(frame + kSpriteDrawOffset + 4, y);
-        StoreFloat(frame + kSpriteDrawOffset + 8, r->depth);
-        Store32(frame + kSpriteDrawOffset + 12, r->placeWord);
-    }
-    SetDrawY(r->highlightElement, y);
-    SetDrawY(r->bars, y);
-    SetDrawY(r->icon, y);
-    if (r->gauge != 0u) SetPipGaugeY(r->gauge, ConvertToS32Saturating(y));
-    if (r->close != 0) {
-        framework::Scheduler()->current->command = uint16_t{framework::kTaskCommandEnd};
-        return;
-    }
-    if (const GuestAddress h = r->highlightElement)
-        Store8(h + kSpriteDrawOffset + offsetof(SpriteDrawRecord, visible), r->highlight != 0 ? 1 : 0);
-    for (uint32_t i = 0; i < 3; ++i) PlaceText(row, i);
-    const float d = LayerDepth(101);
-    GuestStackFrame frame(64);
-    const GuestAddress w = frame.Take(4, 4), h = frame.Take(4, 4), args = frame.Take(40, 8);
-    const uint64_t a = DoubleSlot(LoadDouble(kLabelScaleA)), b = DoubleSlot(LoadDouble(kLabelScaleB));
-    Store64(args, a);
-    Store64(args + 8, b);
-    Store64(args + 16, DoubleSlot(d));
-    CallRegistered<&framework::DebugTextExtentCounted>(w, h, kLabelMeasure, args, 3u);
-    const GuestAddress label = CallRegistered<&text::LookupText>(kLabelText, Language());
-    Store64(args, kLabelColour);
-    Store64(args + 8, a);
-    Store64(args + 16, b);
-    Store64(args + 24, DoubleSlot(d));
-    Store64(args + 32, label);
-    CallRegistered<&framework::DebugPrintAtCounted>(r->x + HalfWidth(r) - K(kGaugeInset) - LoadFloat(w) * K(kHalf),
-                                                    y + 1.0f, kLabelPrint, args, 5u);
-}
-GUEST_ROUTINE_AT(0x82199260, UpdateSearchResultRow);
-
-void EndSearchResultRow(GuestAddress row) {
-    GuestPtr<SearchResultRow> r = Row(row);
-    for (uint32_t i = 0; i < 3; ++i) {
-        const GuestAddress record = r->texts[i];
-        if (record == 0) continue;
-        CallRegistered<&text::DestroyTextSprite>(GuestPtr<TextSprite>(record));
-        platform::OperatorDelete(record);
-        r->texts[i] = 0;
-    }
-}
-GUEST_ROUTINE_AT(0x82199550, EndSearchResultRow);
-
-void SetRowHighlight(GuestAddress row, uint32_t value) {
-    if (row != 0) Row(row)->highlight = static_cast<uint8_t>(value);
-}
-GUEST_ROUTINE_AT(0x82199590, SetRowHighlight);
-
-
-
 // ---- the list ----------------------------------------------------------------------------------
 
 namespace {
@@ -448,5 +295,160 @@ void DeleteSearchResultList(GuestAddress list, uint32_t flags) {
     }
 }
 GUEST_ROUTINE_AT(0x82198AC0, DeleteSearchResultList);
+
+// ---- the rows' pieces --------------------------------------------------------------------------
+
+GuestAddress CreatePipGauge(GuestAddress node, GuestAddress textures, GuestAddress place, int32_t count) {
+    GuestPtr<PipGauge> g(node);
+    Store32(node, kPipGaugeDescriptor);
+    g->textures = textures;
+    const float x = LoadFloat(place), y = LoadFloat(place + 4), depth = LoadFloat(place + 8);
+    g->elements[0] = Element(textures, kGaugeSprite, x, y, depth, K(kGaugeBaseWidth), K(kGaugeBaseHeight));
+    for (int32_t i = 0; i < 3; ++i) {
+        const float xi = x - K(kPipOffsetA) + K(kPipOffsetB) + float(26 * i);
+        g->elements[1 + i] = Element(textures, count > i ? kFullPip : kEmptyPip, xi, y, LayerDepth(100), K(kPipWidth),
+                                     K(kPipHeight));
+    }
+    return node;
+}
+GUEST_ROUTINE_AT(0x82198B18, CreatePipGauge);
+
+void SetPipGaugeY(GuestAddress gauge, int32_t y) {
+    GuestPtr<PipGauge> g(gauge);
+    for (uint32_t i = 0; i < 4; ++i) SetDrawY(g->elements[i], float(y));
+}
+GUEST_ROUTINE_AT(0x82198C70, SetPipGaugeY);
+
+GuestAddress InitSearchResultRow(GuestAddress node, GuestAddress record, GuestAddress textures, int32_t x, int32_t y,
+                                 int32_t width, int32_t height) {
+    GuestPtr<SearchResultRow> r(node);
+    Store32(node, kSearchResultRowDescriptor);
+    std::memset(HostPtr(node + offsetof(SearchResultRow, barCount)), 0, 32);
+    GuestPtr<SessionRecord> s(record);
+    r->barCount = LatencyBars(static_cast<uint32_t>(s->roundTrip));
+    r->contextValue = static_cast<uint32_t>(s->context0);
+    r->pips = s->property2;
+    r->property3 = static_cast<uint32_t>(s->property3);
+    r->rating = s->rating;
+    r->iconCode = s->locale;
+    r->byteAC = 1;
+    r->x = float(x);
+    r->y = float(y);
+    r->width = width;
+    r->height = height;
+    r->textures = textures;
+    r->name = s->host != 0u ? static_cast<GuestAddress>(s->host) + offsetof(PeerEntry, name) : 0;
+    return node;
+}
+GUEST_ROUTINE_AT(0x82198CB0, InitSearchResultRow);
+
+void StartSearchResultRow(GuestAddress row) {
+    GuestPtr<SearchResultRow> r = Row(row);
+    GuestPtr<framework::TaskNode>(row)->wordC = 1;
+    r->depth = LayerDepth(103);
+    const GuestAddress tex = r->textures;
+    const float x = r->x, y = r->y, half = HalfWidth(r);
+    r->frame = Element(tex, kFrameSprite, x, y, r->depth, float(int32_t(r->width)), float(int32_t(r->height)));
+    r->highlightElement = Element(tex, kHighlightSprite, x - half + K(kHighlightInset), y, LayerDepth(102),
+                                  K(kHighlightWidth), K(kHighlightHeight));
+    const float d = LayerDepth(101);
+    r->bars = Element(tex, kBarsSprite + std::min<uint32_t>(r->barCount, 5), x - half + K(kBarsInset), y, d,
+                      K(kIconSize), K(kIconSize));
+    {
+        GuestStackFrame frame(16);
+        const GuestAddress place = frame.Take(16);
+        StoreFloat(place, x - K(kGaugeInset));
+        StoreFloat(place + 4, y);
+        StoreFloat(place + 8, d);
+        StoreFloat(place + 12, 1.0f);
+        const GuestAddress node = framework::SpawnTask(framework::Scheduler()->current, 0, 0, 0, 0, 0, 0).Address();
+        r->gauge = node != 0 ? CallRegistered<&CreatePipGauge>(node, tex, place, int32_t(r->pips)) : 0;
+    }
+    {
+        GuestStackFrame frame(32);
+        const GuestAddress place = frame.Take(16), size = frame.Take(16);
+        StoreFloat(place, x + half - K(kBarsInset));
+        StoreFloat(place + 4, y);
+        StoreFloat(place + 8, d);
+        StoreFloat(place + 12, 1.0f);
+        StoreFloat(size, K(kIconSize));
+        StoreFloat(size + 4, K(kIconSize));
+        StoreFloat(size + 12, 1.0f);
+        r->icon = CallRegistered<&SpawnCodeIconElement>(tex, int32_t(r->iconCode), place, size);
+    }
+    for (uint32_t i = 0; i < 3; ++i) {
+        const GuestAddress record = platform::OperatorNew(sizeof(TextSprite));
+        r->texts[i] = record;
+        if (record == 0) continue;
+        std::memset(HostPtr(record), 0, sizeof(TextSprite));
+        CallRegistered<&text::InitTextSpriteParams>(GuestPtr<TextSprite>(record), row, uint32_t{1});
+    }
+    CreateText(row, 0, CallRegistered<&text::LookupText>(kContextTexts + r->contextValue, Language()));
+    CreateText(row, 1, r->name);
+    GuestStackFrame frame(32);
+    const GuestAddress number = frame.Take(32);
+    crt::sprintf(number, 32, kNumberFormat, int32_t(r->rating));
+    CreateText(row, 2, number);
+    for (uint32_t i = 0; i < 3; ++i) PlaceText(row, i);
+}
+GUEST_ROUTINE_AT(0x82198DD8, StartSearchResultRow);
+
+void UpdateSearchResultRow(GuestAddress row) {
+    GuestPtr<SearchResultRow> r = Row(row);
+    const float y = r->y;
+    if (const GuestAddress frame = r->frame) {
+        StoreFloat(frame + kSpriteDrawOffset, r->x);
+        StoreFloat(frame + kSpriteDrawOffset + 4, y);
+        StoreFloat(frame + kSpriteDrawOffset + 8, r->depth);
+        Store32(frame + kSpriteDrawOffset + 12, r->placeWord);
+    }
+    SetDrawY(r->highlightElement, y);
+    SetDrawY(r->bars, y);
+    SetDrawY(r->icon, y);
+    if (r->gauge != 0u) SetPipGaugeY(r->gauge, ConvertToS32Saturating(y));
+    if (r->close != 0) {
+        framework::Scheduler()->current->command = uint16_t{framework::kTaskCommandEnd};
+        return;
+    }
+    if (const GuestAddress h = r->highlightElement)
+        Store8(h + kSpriteDrawOffset + offsetof(SpriteDrawRecord, visible), r->highlight != 0 ? 1 : 0);
+    for (uint32_t i = 0; i < 3; ++i) PlaceText(row, i);
+    const float d = LayerDepth(101);
+    GuestStackFrame frame(64);
+    const GuestAddress w = frame.Take(4, 4), h = frame.Take(4, 4), args = frame.Take(40, 8);
+    const uint64_t a = DoubleSlot(LoadDouble(kLabelScaleA)), b = DoubleSlot(LoadDouble(kLabelScaleB));
+    Store64(args, a);
+    Store64(args + 8, b);
+    Store64(args + 16, DoubleSlot(d));
+    CallRegistered<&framework::DebugTextExtentCounted>(w, h, kLabelMeasure, args, 3u);
+    const GuestAddress label = CallRegistered<&text::LookupText>(kLabelText, Language());
+    Store64(args, kLabelColour);
+    Store64(args + 8, a);
+    Store64(args + 16, b);
+    Store64(args + 24, DoubleSlot(d));
+    Store64(args + 32, label);
+    CallRegistered<&framework::DebugPrintAtCounted>(r->x + HalfWidth(r) - K(kGaugeInset) - LoadFloat(w) * K(kHalf),
+                                                    y + 1.0f, kLabelPrint, args, 5u);
+}
+GUEST_ROUTINE_AT(0x82199260, UpdateSearchResultRow);
+
+void EndSearchResultRow(GuestAddress row) {
+    GuestPtr<SearchResultRow> r = Row(row);
+    for (uint32_t i = 0; i < 3; ++i) {
+        const GuestAddress record = r->texts[i];
+        if (record == 0) continue;
+        CallRegistered<&text::DestroyTextSprite>(GuestPtr<TextSprite>(record));
+        platform::OperatorDelete(record);
+        r->texts[i] = 0;
+    }
+}
+GUEST_ROUTINE_AT(0x82199550, EndSearchResultRow);
+
+void SetRowHighlight(GuestAddress row, uint32_t value) {
+    if (row != 0) Row(row)->highlight = static_cast<uint8_t>(value);
+}
+GUEST_ROUTINE_AT(0x82199590, SetRowHighlight);
+
+
 
 }  // namespace game::online

@@ -6,7 +6,9 @@
 // row past the result vector refuses the join; the card exchange's time-out
 // and a lost peer reach OnOperationPeerLost (listener slot 7), which ends the
 // step through the notices; the frame counter a new card exchange clears is
-// the operation's own (the console cleared the running task's).
+// the operation's own (the console cleared the running task's); besides the
+// Mersenne Twister, the framework's generators (seeded from each console's
+// clock at start-up) are seeded from the match seed when the match starts.
 #include "game/online/screens/online_operation.h"
 
 #include <algorithm>
@@ -234,6 +236,12 @@ void RunOperation(GuestAddress task, GuestAddress manager) {
                 return;
             }
             CallRegistered<&platform::SeedMersenneTwister>(static_cast<uint32_t>(MatchState()->seed));
+            // The game's own generators were seeded from each console's clock at start-up: they too start
+            // from the match seed, so both consoles draw the same numbers from here on.
+            // (The TT800 generator keeps its read position through a seeding: it restarts too.)
+            framework::MersenneTwisterSeed(static_cast<uint32_t>(MatchState()->seed));
+            framework::Randoms().tt800Index = 0;
+            framework::SeedRandomGenerators(static_cast<uint32_t>(MatchState()->seed));
             CallVirtual<void>(task, kOperationCompleteSlot, manager);
             return;
         default: return;

@@ -730,6 +730,15 @@ TEST_F(CardTest, BothBitsStartTheMatchAndPhase5SeedsTheGeneratorAndCompletes) {
     UpdateOnlineOperation(task);  // no panel: closed
     ASSERT_EQ(seedRoutine.callCount(), 1u);
     EXPECT_EQ(std::get<0>(seedRoutine.calls()[0]), 0xC0FFEEu);
+    // The framework's generators start from the match seed too: the same draws as a fresh seeding with it.
+    const uint32_t taus = framework::TausNext(), lehmer = framework::LehmerNext(), tt800 = framework::Tt800Next();
+    for (int i = 0; i < 40; ++i) framework::Tt800Next();  // another console's draws before the match
+    framework::MersenneTwisterSeed(0xC0FFEE);
+    framework::Randoms().tt800Index = 0;
+    framework::SeedRandomGenerators(0xC0FFEE);
+    EXPECT_EQ(framework::TausNext(), taus);
+    EXPECT_EQ(framework::LehmerNext(), lehmer);
+    EXPECT_EQ(framework::Tt800Next(), tt800);
     EXPECT_EQ(complete.callCount(), 1u) << "the kind's complete routine";
 }
 

@@ -154,9 +154,9 @@ struct World {
         compact->type = 1;
         compact->flags = 0x80;
         compact->count = 20;
-        GuestPtr<MenuListItem> list(Take(sizeof(MenuListItem)));
-        list->highest = 3;
-        list->itemText = T(5);
+        GuestPtr<ListRecord> list(Take(sizeof(ListRecord)));
+        list->lastIndex = 3;
+        list->textIdBase = T(5);
         GuestAddress spacer = Take(4);
         StoreFloat(spacer, 0.5f);
         GuestPtr<ScreenDescriptor> sub(Take(sizeof(ScreenDescriptor)));

@@ -5,6 +5,9 @@
 // searches run over what was bound; the file sits at the end
 // of a host page whose successor is made inaccessible, so a read past the
 // bytes read faults, and the records around are checked to stay unwritten.
+// A file that passes has every move list page, a demonstration's overlay
+// row and the legend drawn over what was bound for 60 frames (the printers
+// and shapes answer nothing: what is read is the point).
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -13,6 +16,14 @@
 #include "fuzz/guest_world.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/records/move_list_record.h"
+#include "game/fight/records/move_list_screen.h"
+#include "game/fight/records/practice_mode.h"
+#include "game/framework/debugtext/debug_text.h"
+#include "game/framework/debugtext/screen_text.h"
+#include "game/frontend/menu_screens.h"
+#include "game/render/immediate_draw.h"
+#include "game/render/panels.h"
+#include "game/text/text_tables.h"
 #include "game/framework/arena.h"
 #include "game/framework/task.h"
 #include "game/opponent/cpu_candidates.h"
@@ -31,14 +42,46 @@ constexpr uint32_t kMaxData = 0x10000;
 constexpr GuestAddress kNode = 0x20000000;
 constexpr GuestAddress kArena = 0x20000400;
 
+void Nothing(GuestContext&, uint8_t*) {}
+
 struct DataWorld {
     fuzz::GuestWorld world;
     DataWorld() {
         zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         fuzz::SilenceLogCategory("cpu");
         fuzz::SilenceLogCategory("io");
+        using namespace game;
+        for (GuestAddress a :
+             {GUEST_ADDRESS_OF(framework::DebugPrint), GUEST_ADDRESS_OF(framework::DebugTextExtent),
+              GUEST_ADDRESS_OF(framework::DebugTextExtentText), GUEST_ADDRESS_OF(framework::SetDebugItemDepth),
+              GUEST_ADDRESS_OF(framework::SetScreenTextDepth), GUEST_ADDRESS_OF(text::LookupText),
+              GUEST_ADDRESS_OF(render::DrawScreenRectColour), GUEST_ADDRESS_OF(render::DrawGradientPanel),
+              GUEST_ADDRESS_OF(frontend::DrawPulsingScreenQuad)})
+            zuk::runtime::ReplaceRoutine(a, &Nothing);
     }
 };
+
+// Every page, the overlay row and the legend for 60 frames, from the input's
+// first item, cursor and move numbers.
+void DrawMoveLists(GuestPtr<game::fight::FighterRecord> f, const uint8_t* data, uint32_t bytes) {
+    using namespace game::fight;
+    auto at = [&](uint32_t i) { return bytes > i ? data[i] : uint8_t{0}; };
+    GuestPtr<MoveListRecord> r = MoveListRecordOf(0);
+    ResetMoveListRecord(r, f.Address());
+    Store32(0x825A0308, at(4) % 10u);
+    for (int32_t frame = 0; frame < 60; ++frame) {
+        const int32_t page = frame % 9;
+        r->page = page < 8 ? page : 7;
+        r->extraPage = page == 8 ? 1 : 0;
+        r->firstItem[r->page] = int32_t(at(5 + uint32_t(frame) % 8)) - 8;
+        r->cursorRow = frame % 4;
+        r->extraScroll = int32_t(at(13)) % 50 - 3;
+        if (page < 8) DrawMoveListPage(r.Address());
+        else DrawMoveListExtraPage(r.Address());
+        const int32_t move = int16_t(at(14) | at(15 + uint32_t(frame) % 4) << 8);
+        DrawMoveListRow(r.Address(), 0, 0, move, frame, 0.0f, 0.0f);
+    }
+}
 
 }  // namespace
 
@@ -104,6 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int32_t n : found)
             if (n < -1 || (n >= 0 && static_cast<uint32_t>(n) >= r->actionCount)) __builtin_trap();
         if (r->candidateCount < 0 || r->candidateCount > kCpuMaxCandidates) __builtin_trap();
+        DrawMoveLists(f, data, bytes);
     } else {
         for (int k = 0; k < 5; ++k)
             if (r->dataReadyFlags[k] != 0) __builtin_trap();

@@ -785,7 +785,5 @@ void IntroCameraTaskUpdate(GuestPtr<TaskNode> node) {
 }
 GUEST_ROUTINE(IntroCameraTaskUpdate);
 
-GUEST_PENDING_AT(0x820EEED8, RestartViewerCamera, ());
-GUEST_PENDING_AT(0x820EF228, StartViewerCameraTask, (GuestAddress fighter), fighter);
 
 }  // namespace game::camera

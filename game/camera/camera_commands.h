@@ -126,12 +126,6 @@ void InitCameraWorkDefaults();        // 0x820F2710
 // Also called SetupOpeningCamera.
 void StartIntroCamera();  // 0x820F0CB8
 
-// ---- the viewer camera task of game mode 10 (not built yet) ----
-// Spawns the viewer camera task for the fighter under the current task. Also
-// called StartCameraWorkTask.
-void StartViewerCameraTask(GuestAddress fighter);  // 0x820EF228
-// Asks the viewer camera task to apply its phase again. Also called StartCameraTimer.
-void RestartViewerCamera();  // 0x820EEED8
 void StartStageViewCamera();
 void StartStageCameraLoad(GuestPtr<framework::TaskNode> parent, GuestAddress buffer);
 void StartStageCameraLoadWithCommand(GuestPtr<framework::TaskNode> parent, GuestAddress buffer, int32_t stageKind,

@@ -631,7 +631,6 @@ GUEST_ROUTINE(UpdateFighterMidpointWork);
 
 // ---- routines of camera works written elsewhere ----------------------------------------------
 
-GUEST_PENDING_AT(0x820EF838, StepCharacterSceneCameraA, (GuestAddress fighter), fighter);
-GUEST_PENDING_AT(0x820EFAD8, StepCharacterSceneCameraB, (GuestAddress fighter), fighter);
+GUEST_PENDING_AT(0x820ED968, SetupCharacterSceneCamera, ());
 
 }  // namespace game::camera

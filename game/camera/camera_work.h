@@ -357,7 +357,7 @@ void UpdateFighterMidpointWork(GuestPtr<MidpointCameraWork> work);
 
 // ---- other camera routines (written elsewhere) -------------------------------------------
 
-void StepCharacterSceneCameraA(GuestAddress fighter);  // guest 0x820EF838
-void StepCharacterSceneCameraB(GuestAddress fighter);  // guest 0x820EFAD8
+// Sets the camera up for a character scene outside demo play, once on its first frame.
+void SetupCharacterSceneCamera();  // guest 0x820ED968
 
 }  // namespace game::camera

@@ -1,6 +1,7 @@
 // The character scene and fighter placement.
 #include "game/flow/character_scene.h"
 
+#include "game/camera/viewer_cameras.h"
 #include "game/camera/camera_work.h"
 #include "game/fight/motion/fighter_handlers.h"
 #include "game/fight/records/character_info.h"
@@ -91,10 +92,10 @@ void PlaceFighterForCharacterScene(GuestAddress fighter) {
         if (entry->soundBank == 1) sound::LoadSoundBank(fighter, 1, framework::GetAlternatingSceneBuffer(-1));
         else if (entry->soundBank == 2) sound::LoadSoundBank(fighter, 0, framework::GetAlternatingSceneBuffer(-1));
         camera::RunCameraCommand(fighter, 16, 0, 0, 0);
-        camera::StepCharacterSceneCameraA(fighter);
+        CallRegistered<&camera::StartTrackingCameraTask>(fighter);
         fight::ResetFighterForRound(fighter, GuestPtr<fight::FighterRecord>());
         fight::ApplyFighterRoundParams(fighter, entry->mode9X, 0.0f, entry->mode9Z, entry->mode9Facing);
-        camera::StepCharacterSceneCameraB(fighter);
+        CallRegistered<&camera::AimTrackingCamerasAtFighter>(fighter);
         return;
     }
     fight::ApplyFighterRoundParams(fighter, entry->x, 0.0f, entry->z, entry->facing);
@@ -172,6 +173,5 @@ void PlaceFighterAtStartLine(GuestAddress fighter) {
     fight::StopRootApproach(fighter);
 }
 GUEST_ROUTINE_AT(0x821B1708, PlaceFighterAtStartLine);
-
 
 }  // namespace game::flow

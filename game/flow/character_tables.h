@@ -17,6 +17,13 @@ inline constexpr uint32_t kCharacterInfoRecordSize = 248;
 // One signed short per character id 0..32; -1 when no choice is stored.
 inline constexpr GuestAddress kCharacterChoiceTableAddress = 0x8257D958;
 inline constexpr int32_t kCharacterIdCount = 33;
+struct CharacterChoiceTable {
+    be<int16_t> choices[kCharacterIdCount];  // +0x00  by character id
+};
+static_assert(sizeof(CharacterChoiceTable) == 66);
+inline GuestPtr<CharacterChoiceTable> GetCharacterChoiceTable() {
+    return GuestPtr<CharacterChoiceTable>(kCharacterChoiceTableAddress);
+}
 
 void ClearCharacterChoiceTable();                                     // guest 0x821B1D80
 int32_t GetCharacterChoice(GuestAddress fighter, int32_t character);  // guest 0x821B1DA8

@@ -84,7 +84,7 @@ void ResetForStartCommon() {
     Store8(0x825A5FC9, 0);
     Store8(0x825A5FC8, 0);
     input::PadTime()->frameFlags[2] = 1;  // guest 0x825B3A5D
-    fight::ClearObjectListFlags();
+    CallRegistered<&fight::ClearObjectListFlags>();
     frontend::SetAllScreensState512();
     camera::InitCameraWorkRecords();
     GetModeControl()->popupDone = -2;
@@ -261,7 +261,7 @@ uint32_t CheckResetRequests() {
     if (request != 0) return RunSystemReturn();
     if (events.pendingModeSixteen != 0) {
         events.pendingModeSixteen = 0;
-        progress::RequestModeSixteen(5);
+        CallRegistered<&progress::RequestModeSixteen>(5);
     }
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "game/flow/match_records.h"
 #include "game/flow/mode_control.h"
 #include "game/flow/scene_records.h"
+#include "game/flow/staged_scenes.h"
 #include "game/effects/stage_effects.h"
 #include "game/frontend/fight_hud.h"
 #include "game/frontend/hud_sprites.h"
@@ -380,6 +381,7 @@ void SetMatchPhase(int32_t phase) {
     game.stateArgument = -1;
     game.stateAtRun = 0;
     game.short134 = 0;
+    PutBackFighterChangeFog();
     fight::ClearSpawnedObjects(0);
     sound::SetEffectLevelClamped(LoadFloat(kUnitFloatAddress));
     sound::SetChannel1Level();
@@ -538,6 +540,5 @@ GUEST_ROUTINE_AT(0x821B1E20, ClearFighterHistoriesForMode);
 
 // ---- routines of other issues -----------------------------------------------------------
 
-GUEST_PENDING_AT(0x821D3978, UpdateFighterSideCaption, (GuestAddress fighter), fighter);
 
 }  // namespace game::flow

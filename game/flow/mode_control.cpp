@@ -318,7 +318,7 @@ void DrawFighterDebugLabels() {
             const GuestAddress side =
                 CallRegistered<&LookupText>(kLabelSideTextId + static_cast<uint32_t>(f->fighterIndex), language);
             CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x, y, kLabelCaptionFormatAddress, caption, side);
-        } else if (label.shown != 0) {
+        } else if (label.text[0] != 0) {
             // The two formats take no arguments: printed as styled text, an
             // escape that would take one does nothing.
             if (GetModeSlotWord(i) == 0) {

@@ -111,7 +111,7 @@ void StartGameFlow(GuestPtr<TaskNode> node) {
     progress::ClearStatusTable();
     frontend::InitFrontEndNameBuffers();
     input::PadTime()->frameFlags[1] = 1;  // guest 0x825B3A5C
-    frontend::ResetOptionRecords();
+    CallRegistered<&frontend::ResetOptionRecords>();
     fight::ResetObjectControlState();
     effects::ResetCharacterEffects();
     InitFighterPairRecords();

@@ -1,4 +1,5 @@
 // The referee of a round and the fight state that runs it.
+#include "game/camera/viewer_cameras.h"
 #include "game/camera/camera_commands.h"
 #include "game/camera/camera_work.h"
 #include "game/fight/records/fighter_records.h"
@@ -9,6 +10,7 @@
 #include "game/flow/match_records.h"
 #include "game/flow/mode_control.h"
 #include "game/flow/round_states.h"
+#include "game/flow/scene_handlers.h"
 #include "game/flow/scene_kind.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scene_support.h"
@@ -52,12 +54,7 @@ void EnterStateWithoutEntryAction(GameState& game, int32_t state) {
 // Builds a condition on the guest stack, tries it for `argument` and puts the
 // root class back, as every earning point does.
 void TryCondition(void (*construct)(GuestAddress), GuestAddress classTable, GuestAddress argument) {
-    GuestStackFrame frame(sizeof(progress::AchievementCondition));
-    GuestAddress object = frame.Alloc<progress::AchievementCondition>().Address();
-    construct(object);
-    CallRegistered<&progress::TryAwardAchievement>(object, argument);
-    Store32(object, classTable);
-    progress::SetBaseObjectVtable(object);
+    TryStackAchievement(construct, classTable, argument);
 }
 
 void TryConditionForBoth(void (*construct)(GuestAddress), GuestAddress classTable) {
@@ -180,10 +177,8 @@ void CheckRoundEnd() {
             const bool firstWins = result == 5;
             match[second] = !firstWins;
             match[first] = firstWins;
-            if (firstWins)
-                CallRegistered<&fight::AddFighterCounter>(player.Address(), opponentRecord->progressCount);
-            else
-                CallRegistered<&fight::AddFighterCounter>(opponentRecord.Address(), player->progressCount);
+            if (firstWins) CallRegistered<&fight::AddFighterCounter>(player.Address(), opponentRecord->progressCount);
+            else CallRegistered<&fight::AddFighterCounter>(opponentRecord.Address(), player->progressCount);
         }
         if (mode == 13 && i == 1) {
             if (result == 4) {
@@ -200,12 +195,9 @@ void CheckRoundEnd() {
                         --level;
                     }
                 };
-                if (won[0] && won[1])
-                    player->listA.short02 = static_cast<int16_t>(player->listA.short02 + 1);
-                else if (won[1])
-                    count(1);
-                else if (won[0])
-                    count(0);
+                if (won[0] && won[1]) player->listA.short02 = static_cast<int16_t>(player->listA.short02 + 1);
+                else if (won[1]) count(1);
+                else if (won[0]) count(0);
                 game.mode13Level = level < 0 ? 0 : (level > 3 ? 3 : level);
                 won[0] = won[1] = false;
             }
@@ -329,8 +321,7 @@ void CheckRoundEnd() {
                         }
                     }
                 } else {
-                    for (int i = 0; i < 2; ++i)
-                        f[i]->listB.short02 = static_cast<int16_t>(f[i]->listB.short02 + 1);
+                    for (int i = 0; i < 2; ++i) f[i]->listB.short02 = static_cast<int16_t>(f[i]->listB.short02 + 1);
                     game.word258 = game.word258 + 1;
                 }
                 outcome = mode == 3 ? 14 : mode == 5 ? 15 : mode == 10 ? 16 : 1;
@@ -421,7 +412,7 @@ int32_t SceneStateFight() {
             CallRegistered<&camera::RunCameraCommand>(fight::kFighterRecord0Address, 7, 0, 0, 0);
             CallRegistered<&StartComputerOpponents>();
         } else if (game.gameMode == 10) {
-            camera::RestartViewerCamera();
+            CallRegistered<&camera::RestartViewerCamera>();
         } else {
             CallRegistered<&camera::RunCameraCommand>(fight::kFighterRecord0Address, 4, 0, 0, 0);
         }
@@ -439,15 +430,19 @@ int32_t SceneStateFight() {
         switch (game.gameMode) {
             case 6:
                 if (counting) {
-                    if (playerClock != 0) CallRegistered<&progress::AddClockFrames>(GuestPtr<progress::MatchClock>(playerClock), int32_t{1});
-                    if (CallRegistered<&progress::CountDownClock>(GuestPtr<progress::MatchClock>(timer), amount) == 1) BothTimeUpIfUndecided();
+                    if (playerClock != 0)
+                        CallRegistered<&progress::AddClockFrames>(GuestPtr<progress::MatchClock>(playerClock),
+                                                                  int32_t{1});
+                    if (CallRegistered<&progress::CountDownClock>(GuestPtr<progress::MatchClock>(timer), amount) == 1)
+                        BothTimeUpIfUndecided();
                 }
                 break;
             case 7:
                 if (counting) CallRegistered<&progress::CountDownClock>(GuestPtr<progress::MatchClock>(timer), amount);
                 break;
             case 13:
-                if (counting && CallRegistered<&progress::CountDownClock>(GuestPtr<progress::MatchClock>(timer), amount) == 1) {
+                if (counting &&
+                    CallRegistered<&progress::CountDownClock>(GuestPtr<progress::MatchClock>(timer), amount) == 1) {
                     GetFighterRecord(0)->knockOutState = kEndCodeTimeUp;
                     GetFighterRecord(1)->knockOutState = kEndCodeTimeUp;
                 }
@@ -457,14 +452,18 @@ int32_t SceneStateFight() {
             case 14: {
                 const int32_t held = fight::GetFieldAt32OrFlags(kSceneKindWordAddress);
                 if (IsOptionPageOpen(35)) RunLessonStep();
-                if (held == 0 && game.roundResult == 0 && CallRegistered<&progress::CountDownClock>(GuestPtr<progress::MatchClock>(timer), amount) == 1)
+                if (held == 0 && game.roundResult == 0 &&
+                    CallRegistered<&progress::CountDownClock>(GuestPtr<progress::MatchClock>(timer), amount) == 1)
                     DecideModeFourteenTimeUp(game);
                 break;
             }
             default:
                 if (counting) {
-                    if (game.byte12 == 0 && playerClock != 0) CallRegistered<&progress::AddClockFrames>(GuestPtr<progress::MatchClock>(playerClock), int32_t{1});
-                    if (CallRegistered<&progress::CountDownClock>(GuestPtr<progress::MatchClock>(timer), amount) == 1) BothTimeUpIfUndecided();
+                    if (game.byte12 == 0 && playerClock != 0)
+                        CallRegistered<&progress::AddClockFrames>(GuestPtr<progress::MatchClock>(playerClock),
+                                                                  int32_t{1});
+                    if (CallRegistered<&progress::CountDownClock>(GuestPtr<progress::MatchClock>(timer), amount) == 1)
+                        BothTimeUpIfUndecided();
                 }
                 break;
         }
@@ -474,7 +473,5 @@ int32_t SceneStateFight() {
     return 0;
 }
 GUEST_ROUTINE_AT(0x821B7D30, SceneStateFight);
-
-GUEST_PENDING_AT(0x821D5CD0, RunLessonStep, ());
 
 }  // namespace game::flow

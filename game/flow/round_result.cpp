@@ -521,7 +521,7 @@ void Decide(GameState& game) {
         case 13:
             EndTaskIn(kSceneMenuTaskAddress);
             progress::ClearStateFlag1AA();
-            progress::RequestModeSixteen(28);
+            CallRegistered<&progress::RequestModeSixteen>(28);
             break;
         case 14:
             CallRegistered<&sound::StopAllPlayerSounds>(0);

@@ -1,4 +1,5 @@
 // The round start state and the match phase step the scene task gives way to.
+#include "game/camera/viewer_cameras.h"
 #include "game/camera/camera_commands.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_node.h"
@@ -94,7 +95,8 @@ GuestPtr<effects::ForceFieldManager> ForceFields() {
 }
 
 void SetEffectStrength(float value) {
-    if (GuestPtr<effects::ForceFieldManager> m = ForceFields()) m->strengthScale = framework::ClampFloat(value, 0.0f, 1.0f);
+    if (GuestPtr<effects::ForceFieldManager> m = ForceFields())
+        m->strengthScale = framework::ClampFloat(value, 0.0f, 1.0f);
 }
 
 }  // namespace
@@ -110,12 +112,12 @@ int32_t SceneStateRoundStart() {
         CallRegistered<&fight::ClearFighterWordAndReset>(f1.Address());
         for (int set = 0; set < fight::kBoneSetRingSize; ++set) {
             for (int b = 0; b < fight::kBoneSetSlotCount; ++b) {
-                framework::Mat44Identity(GuestPtr<framework::Matrix44>(f0.Address() +
-                                                                      offsetof(FighterRecord, boneSets)) +
-                                         (set * fight::kBoneSetSlotCount + b));
-                framework::Mat44Identity(GuestPtr<framework::Matrix44>(f1.Address() +
-                                                                      offsetof(FighterRecord, boneSets)) +
-                                         (set * fight::kBoneSetSlotCount + b));
+                framework::Mat44Identity(
+                    GuestPtr<framework::Matrix44>(f0.Address() + offsetof(FighterRecord, boneSets)) +
+                    (set * fight::kBoneSetSlotCount + b));
+                framework::Mat44Identity(
+                    GuestPtr<framework::Matrix44>(f1.Address() + offsetof(FighterRecord, boneSets)) +
+                    (set * fight::kBoneSetSlotCount + b));
             }
         }
         CallRegistered<&StartComputerOpponents>();
@@ -156,8 +158,8 @@ int32_t SceneStateRoundStart() {
         if (game.stateFrames >= game.sceneLength) {
             if (game.gameMode == 10) {
                 CallRegistered<&camera::RunCameraCommand>(f0.Address(), 17, 0, 0, 0);
-                camera::StartViewerCameraTask(game.controllingPlayer);
-                camera::RestartViewerCamera();
+                CallRegistered<&camera::StartViewerCameraTask>(GuestAddress(game.controllingPlayer));
+                CallRegistered<&camera::RestartViewerCamera>();
             }
             SetSceneState(2, -1);
         }
@@ -176,10 +178,8 @@ void ReleaseMatchObjects(bool onlineMatch) {
     }
     if (GuestAddress first = Load32(online::kNetPadArray)) {
         const GuestAddress block = first - 8;
-        if (Load32(block) != 0)
-            CallVirtual<GuestAddress>(first, 0, 3u);
-        else
-            platform::OperatorDelete(block);
+        if (Load32(block) != 0) CallVirtual<GuestAddress>(first, 0, 3u);
+        else platform::OperatorDelete(block);
         Store32(online::kNetPadArray, 0);
     }
 }
@@ -321,7 +321,7 @@ int32_t PreparePhase(GameState& game) {
     }
     if (n == 10 && sounds && announce) CallRegistered<&sound::PlayCategory3Sound>(28, 0);
     if (n == 58 && sounds && announce) {
-        const GuestAddress player = game.byte12 == 0 ? game.opponentFighter.get()
+        const GuestAddress player = game.byte12 == 0      ? game.opponentFighter.get()
                                     : game.fighterE0 != 0 ? GuestPtr<FighterRecord>(game.fighterE0)->opponent.Address()
                                                           : 0u;
         if (player != 0) CallRegistered<&sound::PlayPlayerCategorySound>(player, 1);
@@ -361,7 +361,8 @@ void RunningPhase(GameState& game) {
     }
     int32_t counter = static_cast<int32_t>(Load32(kFrameStepCounterAddress));
     const uint32_t pressed = (GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress) + kDebugPadRecord)->pressed;
-    if (game.profileGroupSelect != kDebugSelectorNoHalfRate && game.attractFlag == 0 && (pressed & kHalfRateButton) != 0) {
+    if (game.profileGroupSelect != kDebugSelectorNoHalfRate && game.attractFlag == 0 &&
+        (pressed & kHalfRateButton) != 0) {
         game.halfRateToggle = static_cast<int16_t>(game.halfRateToggle == 0 ? 1 : 0);
         counter = 1;
     } else {

@@ -47,14 +47,17 @@ inline constexpr int32_t kCountdownPadDelay = 10;
 // The pad entry object the countdown refreshes the fighter's pad entry with.
 inline constexpr GuestAddress kCountdownPadEntryWordAddress = 0x8251D8C4;
 
-// The lesson controller's notice: its kind, the frames in that kind and the lesson.
+// The lesson controller's notice: its kind, the frames in that kind, the
+// lesson and the player's successes in it.
 struct NoticeState {
-    be<int16_t> kind;    // +0x00  0 notice, 1 running, 2 cleared, 3 all done, 4 round ended
-    be<int16_t> frames;  // +0x02
-    be<int16_t> lesson;  // +0x04  0..8
+    be<int16_t> kind;       // +0x00  0 notice, 1 running, 2 cleared, 3 all done, 4 round ended
+    be<int16_t> frames;     // +0x02
+    be<int16_t> lesson;     // +0x04  0..8, 9 after the last
+    be<int16_t> successes;  // +0x06  of the current lesson
 };
 static_assert(offsetof(NoticeState, frames) == 2 && offsetof(NoticeState, lesson) == 4);
-static_assert(sizeof(NoticeState) == 6);
+static_assert(offsetof(NoticeState, successes) == 6);
+static_assert(sizeof(NoticeState) == 8);
 inline constexpr GuestAddress kNoticeStateAddress = 0x8257DB08;
 inline GuestPtr<NoticeState> GetNoticeState() { return GuestPtr<NoticeState>(kNoticeStateAddress); }
 inline constexpr int kNoticeLessons = 9;
@@ -140,7 +143,12 @@ int32_t SceneStateReplay();  // guest 0x821B5498, state 4
 inline constexpr int32_t kReplayEndFrame = 599940;
 inline constexpr int32_t kReplayIdleFrames = 60;
 
-// ---- the lesson controller's step (not built yet) ----
+// ---- the lesson controller ----
+// One frame of the nine lessons: each lesson's notice, the player's tries
+// against the computer set up for it, the cleared notice; after the ninth the
+// lessons' achievement and the round's end. Runs while page 35 is open.
 void RunLessonStep();  // guest 0x821D5CD0
+// The frames a lesson notice waits for the start prompt.
+inline constexpr int32_t kLessonNoticeFrames = 600;
 
 }  // namespace game::flow

@@ -11,6 +11,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
+#include "game/progress/achievements.h"
 #include "game/text/hud_popup.h"
 #include "game/text/text_tables.h"
 
@@ -129,5 +130,14 @@ void RecordBoutOutcome() {
     CallRegistered<&fight::UpdateUserPresenceContexts>(int32_t{0}, int32_t{0});
 }
 GUEST_ROUTINE_AT(0x821B5C30, RecordBoutOutcome);
+
+void TryStackAchievement(void (*construct)(GuestAddress), GuestAddress classTable, GuestAddress argument) {
+    GuestStackFrame frame(sizeof(progress::AchievementCondition));
+    const GuestAddress object = frame.Alloc<progress::AchievementCondition>().Address();
+    construct(object);
+    CallRegistered<&progress::TryAwardAchievement>(object, argument);
+    if (classTable != 0) Store32(object, classTable);
+    progress::SetBaseObjectVtable(object);
+}
 
 }  // namespace game::flow

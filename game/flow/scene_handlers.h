@@ -24,6 +24,11 @@ void CheckSceneSkip(int32_t limit);
 // Draws the skip prompt, blinking every 16 vertical blanks, once a frame.
 void DrawSkipPrompt();
 
+// Builds an achievement condition on the guest stack with `construct`, tries
+// it for `argument` and ends it: `classTable` (when not 0) stored back, then
+// the root class, as every earning point does.
+void TryStackAchievement(void (*construct)(GuestAddress), GuestAddress classTable, GuestAddress argument);
+
 // Books the bout's outcome in the play record; outcomes 1 and 2 hand the game
 // to mode 1 with the side named by the hand-over byte turned computer.
 void RecordBoutOutcome();  // guest 0x821B5C30

@@ -5,6 +5,7 @@
 #include "game/flow/mode_control.h"
 #include "game/flow/scene_kind.h"
 #include "game/flow/scene_records.h"
+#include "game/flow/staged_scenes.h"
 #include "game/render/screen_effect.h"
 #include "game/text/hud_popup.h"
 
@@ -27,6 +28,7 @@ void SetSceneState(int32_t state, int32_t argument) {
     game.stateArgument = argument;
     game.sceneState = state;
     game.previousState = old;
+    if (state != 12) PutBackFighterChangeFog();
     switch (state) {
         case 0:
             game.stateAtRun = 0;

@@ -251,7 +251,7 @@ void TearDownOnlineMatch() {
         online::RequestOnlineStop(online::GetOnlineManager());
         code = 6;
     }
-    progress::RequestModeSixteen(code);
+    CallRegistered<&progress::RequestModeSixteen>(code);
     if (GuestAddress match = Load32(online::kNetMatchInstance)) {
         CallVirtual<GuestAddress>(match, online::kNetMatchDeleteSlot, 1u);
         Store32(online::kNetMatchInstance, 0);

@@ -4,13 +4,13 @@
 #include <cstdint>
 
 #include "game/frontend/item_marks.h"
+#include "game/frontend/list_records.h"
 #include "game/frontend/page_layer.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
 
-// ---- reached by the unlocks and the save job ----
-// Applies the option records' selected values after a save was read.
-void ApplyOptionRecords();  // guest 0x82199F80
+// (RepublishOptionRecords, which the save job calls after a load, is in
+// list_records.h.)
 
 }  // namespace game::frontend

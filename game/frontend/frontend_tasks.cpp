@@ -64,17 +64,17 @@ void FrontEndWaitStep() {
         if (frames >= FramesOf(kWaitSeconds)) {
             s.menuState = 2;
             Store32(task + kTaskFrames, 0);
-            text::BeginPresentationOne();
+            CallRegistered<&text::BeginPresentationOne>();
         }
         return;
     }
     const uint32_t pad = GetActivePadWord();
-    if (((pad & kLeaveButton) != 0 && text::GetScreenFlagByteA() != 0) || text::GetScreenFlagByteB() != 0) {
-        text::EndPresentationOne();
+    if (((pad & kLeaveButton) != 0 && CallRegistered<&text::GetScreenFlagByteA>() != 0) || CallRegistered<&text::GetScreenFlagByteB>() != 0) {
+        CallRegistered<&text::EndPresentationOne>();
         sound::StopMusic();
         flow::RequestModeChange(kLeaveMode, FramesOf(kLeaveFadeSeconds));
     } else {
-        text::RunPresentationOne();
+        CallRegistered<&text::RunPresentationOne>();
     }
 }
 GUEST_ROUTINE_AT(0x82134B60, FrontEndWaitStep);

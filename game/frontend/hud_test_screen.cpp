@@ -40,10 +40,9 @@ constexpr uint32_t kElementDrawMode = 1;
 constexpr GuestAddress kBackdropX = 0x82005080, kBackdropY = 0x82006808, kElementZ = 0x820007D8,
                        kBackdropWidth = 0x82013F60, kBackdropHeight = 0x82006E48, kElementOpen = 0x82003F88,
                        kElementClose = 0x82003F64;
-constexpr GuestAddress kPanelGap = 0x82006808, kPanelTop = 0x8200091C, kPanelBottom = 0x820067B8,
-                       kCentreX = 0x82003D10, kCentreY = 0x82003D0C, kHalf = 0x820007D0;
-constexpr GuestAddress kThirdX = 0x82004200, kThirdY = 0x82010824, kThirdWidth = 0x82013F38,
-                       kThirdHeight = 0x82013F3C;
+constexpr GuestAddress kPanelGap = 0x82006808, kPanelTop = 0x8200091C, kPanelBottom = 0x820067B8, kCentreX = 0x82003D10,
+                       kCentreY = 0x82003D0C, kHalf = 0x820007D0;
+constexpr GuestAddress kThirdX = 0x82004200, kThirdY = 0x82010824, kThirdWidth = 0x82013F38, kThirdHeight = 0x82013F3C;
 constexpr GuestAddress kTextLift = 0x8200092C, kTextGap = 0x8200091C;
 constexpr GuestAddress kLayoutBias = 0x82006934;
 constexpr GuestAddress kBackdropShiftX = 0x82014024, kBackdropShiftY = 0x82003F2C, kBackdropGrow = 0x82006F84;
@@ -63,8 +62,9 @@ GuestPtr<HudTestScreenNode> Screen(GuestPtr<TaskNode> node) { return GuestPtr<Hu
 GuestAddress Text(uint32_t id) { return CallRegistered<&text::LookupText>(id, menu::MenuLanguage()); }
 
 GuestAddress OpenElement(GuestPtr<TaskNode> parent, float x, float y, float width, float height) {
-    return CallRegistered<&SpawnScreenElementTask>(parent, x, y, K(kElementZ), width, height, K(kElementOpen), K(kElementClose),
-                                  kElementColour, kElementColour, 0, kElementDrawMode);
+    return CallRegistered<&SpawnScreenElementTask>(parent, x, y, K(kElementZ), width, height, K(kElementOpen),
+                                                   K(kElementClose), kElementColour, kElementColour, 0,
+                                                   kElementDrawMode);
 }
 
 // An element's place: x, y, z, w, width, height in its first six words.
@@ -114,21 +114,21 @@ void DrawAndLayOut(GuestPtr<HudTestScreenNode> t, uint32_t held, uint32_t presse
     if (t->textPanel != 0u) {
         const float x = K(kCentreX);
         const float y = LoadFloat(t->textPanel + 4) + K(kTextLift);
-        const float end = CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesCentred), x, y, kThreeTextFormat, t3,
-                                           t1, t2);
+        const float end =
+            CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesCentred), x, y, kThreeTextFormat, t3, t1, t2);
         CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesCentred), x, end + K(kTextGap), kOneTextFormat, t4);
     }
     bool moved = false;
     for (const auto& [button, step] : {std::pair<uint32_t, int32_t>{kCursorUp, 1}, {kCursorDown, -1}}) {
         if ((pressed & 0xFFFF & button) == 0) continue;
-        if (CanMoveListCursor(kCursorRecordAddress, step) != 0) {
-            MoveListCursor(kCursorRecordAddress, step);
+        if (CallRegistered<&CanMoveListCursor>(kCursorRecordAddress, step) != 0) {
+            CallRegistered<&MoveListCursor>(kCursorRecordAddress, step);
             moved = true;
         }
     }
     if (moved) CallRegistered<&sound::PlaySoundEffect>(kCursorSound, 0.0f);
     if ((held & kResetButton) != 0) {
-        RefreshListCursor(kLastRecord);
+        CallRegistered<&RefreshListCursor>(kLastRecord);
         CallRegistered<&sound::PlaySoundEffect>(kResetSound, 0.0f);
     }
 
@@ -151,16 +151,15 @@ void DrawAndLayOut(GuestPtr<HudTestScreenNode> t, uint32_t held, uint32_t presse
 void OpenHudTestScreen(GuestPtr<TaskNode> node) {
     GuestPtr<HudTestScreenNode> t = Screen(node);
     CallRegistered<&framework::SetSceneKind6>();
-    FillListRecordRun(kOptionRecordTableAddress, kFirstRecord, kLastRecord,
-                      node.Address() + offsetof(HudTestScreenNode, savedCursors));
+    CallRegistered<&FillListRecordRun>(kOptionRecordTableAddress, kFirstRecord, kLastRecord,
+                                       node.Address() + offsetof(HudTestScreenNode, savedCursors));
     t->backdrop = OpenElement(node, K(kBackdropX), K(kBackdropY), K(kBackdropWidth), K(kBackdropHeight));
     framework::ResetDebugText(0);
     CallRegistered<&framework::DebugPrint>(kOpenDebugFormat);
     const GuestAddress t2 = Text(kTextTitle), t1 = Text(kTextLine), t3 = Text(kTextHelp);
     GuestStackFrame frame(32);
     GuestPtr<be<float>> w1(frame.Take(4)), h1(frame.Take(4)), w2(frame.Take(4)), h2(frame.Take(4));
-    CallGuest<void>(GUEST_ADDRESS_OF(text::MeasureTextLines), w1.Address(), h1.Address(), kThreeTextFormat, t3, t1,
-                    t2);
+    CallGuest<void>(GUEST_ADDRESS_OF(text::MeasureTextLines), w1.Address(), h1.Address(), kThreeTextFormat, t3, t1, t2);
     const GuestAddress t4 = Text(kTextBack);
     CallGuest<void>(GUEST_ADDRESS_OF(text::MeasureTextLines), w2.Address(), h2.Address(), kOneTextFormat, t4);
     const float wide = *w1 > *w2 ? *w1 : *w2;
@@ -196,9 +195,10 @@ void HudTestScreen(GuestPtr<TaskNode> node) {
             return;
         }
         case kEnding:
-            if (FindListRecordMismatch(kOptionRecordTableAddress, kFirstRecord, kLastRecord,
-                                       node.Address() + offsetof(HudTestScreenNode, savedCursors)) != 0)
-                MarkOptionsChanged();
+            if (CallRegistered<&FindListRecordMismatch>(kOptionRecordTableAddress, kFirstRecord, kLastRecord,
+                                                        node.Address() + offsetof(HudTestScreenNode, savedCursors)) !=
+                0)
+                CallRegistered<&MarkOptionsChanged>();
             CallRegistered<&framework::SetSceneKind0>();
             if (t->endFlag != 0u) Store32(t->endFlag, 1);
             node->command = framework::kTaskCommandEnd;

@@ -189,13 +189,13 @@ void DrawMenuScreen(GuestPtr<ScreenWork> screen) {
                 break;
             case kRowList:
                 if (item != 0) {
-                    GuestPtr<MenuListItem> l(item);
-                    GuestAddress text = l->labelText != 0u ? MenuText(l->labelText)
+                    GuestPtr<ListRecord> l(item);
+                    GuestAddress text = l->menu.labelText != 0u ? MenuText(l->menu.labelText)
                                         : label != 0       ? label
                                         : l->label != 0u   ? l->label.get()
                                                            : kEmptyLabelText;
                     Print(0x82006978, ox, y, colours.label, PrepareMenuText(screen, text));
-                    GuestAddress value = PrepareMenuText(screen, GetListItemText(item));
+                    GuestAddress value = PrepareMenuText(screen, GetListRecordText(item));
                     float w = Extent(extent, value);
                     float x;
                     if ((flags & kPageValuesLeft) != 0u) x = valueX;
@@ -203,7 +203,7 @@ void DrawMenuScreen(GuestPtr<ScreenWork> screen) {
                     else if ((flags & kPageListPlacementB) != 0u) x = ox + d->extraWidth - w;
                     else x = rightX - w;
                     if (setId == 26) x -= F(0x820069DC);
-                    uint32_t colour = l->current == l->defaultIndex ? colours.value
+                    uint32_t colour = l->index == l->defaultIndex ? colours.value
                                       : availability != 0           ? 0xFFFFFFFFu
                                                                     : 0x8F8F8FFFu;
                     Print(0x82006978, x, y, colour, value);

@@ -203,20 +203,20 @@ void MeasureMenuScreen(GuestPtr<ScreenWork> screen, uint32_t reset) {
                 break;
             case kRowList:
                 if (item != 0) {
-                    GuestPtr<MenuListItem> l(item);
-                    if (l->labelText != 0u) text = MenuText(l->labelText);
+                    GuestPtr<ListRecord> l(item);
+                    if (l->menu.labelText != 0u) text = MenuText(l->menu.labelText);
                     else if (text == 0) text = l->label != 0u ? l->label.get() : kEmptyLabelText;
-                    const int32_t highest = std::min<int32_t>(l->highest, kMaxMenuRows - 1);
+                    const int32_t highest = std::min<int32_t>(l->lastIndex, kMaxMenuRows - 1);
                     for (int32_t n = 0; n <= highest; ++n) {
                         GuestAddress itemText =
-                            l->itemText != 0u
-                                ? MenuText(l->itemText + static_cast<uint32_t>(n))
-                                : PrepareMenuText(screen, l->strings != 0u ? Load32(l->strings + 4u * n) : 0u);
+                            l->textIdBase != 0u
+                                ? MenuText(l->textIdBase + static_cast<uint32_t>(n))
+                                : PrepareMenuText(screen, l->textTable != 0u ? Load32(l->textTable + 4u * n) : 0u);
                         CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4,
                                         kLabelMeasureFormat, prefix, itemText);
                         float w = LoadFloat(extent);
-                        if (CanStepListItem(item, n, 1) != 0) w += arrow;
-                        if (CanStepListItem(item, n, -1) != 0) w += arrow;
+                        if (CanMoveListCursorFrom(item, n, 1) != 0) w += arrow;
+                        if (CanMoveListCursorFrom(item, n, -1) != 0) w += arrow;
                         value = std::max(value, w);
                     }
                 }
@@ -298,8 +298,8 @@ float MeasureMenuLabelColumn(GuestPtr<ScreenWork> screen) {
             }
             case kRowList: {
                 if (item == 0) break;
-                GuestPtr<MenuListItem> l(item);
-                if (l->labelText != 0u) text = MenuText(l->labelText);
+                GuestPtr<ListRecord> l(item);
+                if (l->menu.labelText != 0u) text = MenuText(l->menu.labelText);
                 else if (text == 0) text = l->label;
                 if (text != 0) label = measure(text);
                 break;

@@ -83,7 +83,7 @@ GUEST_ROUTINE_AT(0x82102518, DrawPulsingScreenQuad);
 
 void CloseAllScreens(int32_t set) {
     GuestAddress controlling = flow::GetGameState()->controllingPlayer;
-    if (controlling != 0) fight::ClassifyRecordKind(controlling);
+    if (controlling != 0) CallRegistered<&fight::ClassifyRecordKind>(GuestAddress(controlling));
     if (set != Screens()->screenSetId) SetAllScreensState512();
     Screens()->screenSetId = set;
 }

@@ -303,12 +303,12 @@ uint32_t ApplyAction(uint32_t kind, uint32_t code, GuestPtr<ScreenDescriptor> d)
         case 6:
             state = 0x20, result = 0x20;
             Screens()->closingWord = Screens()->closingWord | 0x4;
-            fight::SetObjectListFlags20();
+            CallRegistered<&fight::SetObjectListFlags20>();
             break;
         case 7:
             state = kScreenCovered, result = kScreenCovered;
             Screens()->closingWord = Screens()->closingWord | 0x1;
-            fight::MarkObjectListFlags10();
+            CallRegistered<&fight::MarkObjectListFlags10>();
             break;
         case 8:
             if (kind == kRowCall) return 0;
@@ -496,7 +496,7 @@ uint32_t RowAction(GuestPtr<ScreenWork> screen, GuestPtr<ScreenDescriptor> d, Gu
                     }
                     uint32_t answer = CallGuest<uint32_t>(c->routineArg, argument);
                     if (answer == 1) d->state = kScreenClosing;
-                    else if (answer == 2) fight::ClearObjectListFlags();
+                    else if (answer == 2) CallRegistered<&fight::ClearObjectListFlags>();
                 }
             }
             if (c->helpFlag == 1u && in.top) DrawInfoPanelText(c->helpText, c->helpText2, c->promptKind, 0);
@@ -539,7 +539,7 @@ uint32_t RowAction(GuestPtr<ScreenWork> screen, GuestPtr<ScreenDescriptor> d, Gu
             break;
         }
         case kRowList: {
-            GuestPtr<MenuListItem> l(item);
+            GuestPtr<ListRecord> l(item);
             if ((in.repeat & kMenuDecrease) != 0 && CanMoveListCursor(item, -1) != 0) {
                 Sound(in, kSoundValueChanged);
                 MoveListCursor(item, -1);
@@ -547,8 +547,8 @@ uint32_t RowAction(GuestPtr<ScreenWork> screen, GuestPtr<ScreenDescriptor> d, Gu
                 Sound(in, kSoundValueChanged);
                 MoveListCursor(item, 1);
             }
-            int32_t index = (l->flags & 0x08000000u) != 0u ? 0 : (l->current & 0xFFFF);
-            ShowHelp(l->helpText, l->helpBase, l->promptKind, index);
+            int32_t index = (l->flags & 0x08000000u) != 0u ? 0 : (l->index & 0xFFFF);
+            ShowHelp(l->menu.helpText, l->menu.helpBase, l->menu.promptKind, index);
             break;
         }
         default:

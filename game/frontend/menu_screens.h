@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "game/framework/math_routines.h"
+#include "game/frontend/list_records.h"
 #include "game/render/panels.h"
 #include "guest/kit.h"
 
@@ -347,30 +348,9 @@ struct MenuBackItem {
 static_assert(offsetof(MenuBackItem, helpText) == 12 && offsetof(MenuBackItem, promptKind) == 22);
 static_assert(sizeof(MenuBackItem) == 24);
 
-// Kind 12: list selector, the front end's 88-byte list record.
-struct MenuListItem {
-    be<uint32_t> label;        // +0x00  label string
-    be<int32_t> highest;       // +0x04  items 0 .. highest
-    be<int32_t> current;       // +0x08
-    be<int32_t> defaultIndex;  // +0x0C
-    uint8_t pad_10[12];        // +0x10
-    be<uint32_t> strings;      // +0x1C  one string pointer per item
-    be<uint32_t> routine;      // +0x20  change routines
-    be<uint32_t> routine2;     // +0x24
-    be<uint32_t> flags;        // +0x28  0x20000000 wraps; 0x08000000 help id without the index
-    uint8_t pad_2C[24];        // +0x2C
-    be<uint32_t> helpText;     // +0x44
-    be<uint32_t> helpBase;     // +0x48
-    be<uint16_t> promptKind;   // +0x4C
-    be<uint16_t> half4E;       // +0x4E
-    be<uint32_t> labelText;    // +0x50
-    be<uint32_t> itemText;     // +0x54  text of item 0; 0: the string table
-};
-static_assert(offsetof(MenuListItem, strings) == 28 && offsetof(MenuListItem, flags) == 40);
-static_assert(offsetof(MenuListItem, helpText) == 68 && offsetof(MenuListItem, helpBase) == 72);
-static_assert(offsetof(MenuListItem, promptKind) == 76 && offsetof(MenuListItem, labelText) == 80);
-static_assert(offsetof(MenuListItem, itemText) == 84);
-static_assert(sizeof(MenuListItem) == 88);
+// Kind 12: list selector: the front end's 88-byte ListRecord (list_records.h);
+// the menu's label words (+68..+83) share its number buffer. 0x08000000 in its
+// flags asks for the help id without the index.
 
 // Kind 14: spacer.
 struct MenuSpacerItem {

@@ -168,7 +168,7 @@ GuestAddress GetScreenDescriptor(uint32_t kind) {
     const uint32_t row = kind > 36 ? 36 : kind;
     GuestAddress page = kPages[row][flow::GetGameState()->modeSetB != 0 ? 0 : 1];
     GuestAddress controlling = flow::GetGameState()->controllingPlayer;
-    if (controlling != 0) fight::ClassifyRecordKind(controlling);
+    if (controlling != 0) CallRegistered<&fight::ClassifyRecordKind>(GuestAddress(controlling));
     return page;
 }
 GUEST_ROUTINE_AT(0x821003C0, GetScreenDescriptor);

@@ -5,7 +5,7 @@
 #include "game/camera/directed_works.h"
 #include "game/camera/fight_camera.h"
 #include "game/fight/records/fighter_records.h"
-#include "game/fight/records/practice_marker.h"
+#include "game/fight/records/practice_mode.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scene_task.h"
 #include "game/frontend/screens.h"
@@ -33,7 +33,7 @@ void RelinkCameraToPlayer() {
         if (child && ControllingRecord())
             camera::SetCameraLinkTarget(camera::FightCameraPtr(child.Address()), 0, ControllingRecord());
     }
-    fight::GetModeChoiceBlock()->cameraRelinked = 1;
+    fight::GetPracticeModeState()->freezePhase = 1;  // an input freeze
 }
 GUEST_ROUTINE_AT(0x82106650, RelinkCameraToPlayer);
 
@@ -57,11 +57,11 @@ void ChooseModeEntry(int32_t entry, int32_t mode) {
     const bool padEntry = entry >= 27 && entry <= 30;
     if (padEntry && !PadPresent(entry - 27)) return;
     RelinkCameraToPlayer();
-    GuestPtr<fight::ModeChoiceBlock> block = fight::GetModeChoiceBlock();
-    block->chosenEntry = entry;
+    GuestPtr<fight::PracticeModeState> block = fight::GetPracticeModeState();
+    block->dummyAction = entry;
     SetOpponentControlMode(fight::kPracticeModeStateAddress, mode);
-    block->delay = 120;
-    block->delayArmed = 1;
+    block->blinkTimerB = fight::kPracticeBlinkFrames;
+    block->blinkB = 1;
     SetAllScreensState512();
     if (padEntry) {
         GuestAddress record = Load32(kModeChoiceHandedRecordWord);
@@ -130,7 +130,7 @@ GUEST_ROUTINE_AT(0x82107A58, ChooseModeEntry30);
 
 void EnablePadEntries() {
     for (uint32_t k = 0; k < 4; ++k) Store32(kPadEntryEnableAddress + 32 * k, PadPresent(int32_t(k)) ? 1u : 0u);
-    GuestAddress record = fight::GetModeChoiceBlock()->recordInUse;
+    GuestAddress record = fight::GetPracticeModeState()->watchedFighter;
     if (record == 0) return;
     // Only a pad 0..3 has an entry (the console wrote any other index's word).
     const int8_t pad = int8_t(Load8(record + 2));

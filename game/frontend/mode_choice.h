@@ -62,16 +62,11 @@ namespace game::frontend {
 // The notice text centred above the top screen, and its table routine.
 void DrawCentredNotice();         // guest 0x820FFE98
 void DrawCentredNoticeRoutine();  // guest 0x820FFF98
-// The fading sprite notice: the running task's update.
+// The fading sprite notice: the running task's update (also the practice
+// hit marker's).
 void UpdateNoticeFade();  // guest 0x821066D8
-void ClearNoticeWord();   // guest 0x821067E0
-// The two text notices for the player whose pad is in use: the running task's
-// updates. The node's work area holds the frame count (+84), the flags (+88),
-// the step (+92, +96), the position (+100, +104), the colour byte (+108) and
-// the sliding notice's state (+112).
-void UpdatePlayerNoticeText();   // guest 0x821067F0
-void UpdatePlayerNoticeSlide();  // guest 0x82106980
-// The status lines of a fighter side and the name of the last mode choice.
+// The status lines of a fighter side and the name of the last mode choice,
+// from the practice mode state. Also called DrawPracticeTextLines.
 void DrawModeChoiceStatus(GuestAddress status);  // guest 0x82106CC0
 
 }  // namespace game::frontend

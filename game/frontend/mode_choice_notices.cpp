@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <array>
 
-#include "game/fight/records/practice_marker.h"
+#include "game/fight/records/practice_mode.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_internal.h"
@@ -43,7 +43,7 @@ GUEST_ROUTINE_AT(0x820FFF98, DrawCentredNoticeRoutine);
 
 void UpdateNoticeFade() {
     GuestPtr<framework::TaskNode> node = framework::Scheduler()->current;
-    if (fight::GetModeChoiceBlock()->cameraRelinked != 0) {
+    if (fight::GetPracticeModeState()->freezePhase != 0) {
         node->command = 1;
         return;
     }
@@ -68,86 +68,6 @@ void UpdateNoticeFade() {
 }
 GUEST_ROUTINE_AT(0x821066D8, UpdateNoticeFade);
 
-void ClearNoticeWord() { Store32(0x82565C54, 0); }
-GUEST_ROUTINE_AT(0x821067E0, ClearNoticeWord);
-
-namespace {
-
-// The player slot records of the fighter code, 276 bytes apiece.
-constexpr GuestAddress kPlayerSlotWordA = 0x82565A94;
-constexpr GuestAddress kPlayerSlotWordB = 0x82565AC8;
-constexpr uint32_t kPlayerSlotStride = 276;
-constexpr uint32_t kSlideText = 0x0700007C;
-constexpr int32_t kSlideFrames = 20;
-
-// The player notices end once no record is in use, a choice put the camera
-// back, or the player's slot was let go; true when the task ended.
-bool PlayerNoticeEnds(GuestPtr<framework::TaskNode> node) {
-    GuestPtr<fight::ModeChoiceBlock> block = fight::GetModeChoiceBlock();
-    const GuestAddress record = block->recordInUse;
-    bool ends = record == 0 || block->cameraRelinked != 0;
-    if (!ends) {
-        const uint32_t slot = kPlayerSlotStride * Load8(record);
-        ends = Load32(kPlayerSlotWordA + slot) == 0u && Load32(kPlayerSlotWordB + slot) != 0u;
-    }
-    if (ends) node->command = 1;
-    return ends;
-}
-
-}  // namespace
-
-void UpdatePlayerNoticeText() {
-    GuestPtr<framework::TaskNode> node = framework::Scheduler()->current;
-    if (PlayerNoticeEnds(node)) return;
-    if (fight::GetModeChoiceBlock()->noticeTextsShown == 0) return;
-    const GuestAddress n = node.Address();
-    const int32_t frames = int32_t(Load32(n + 84));
-    const uint32_t tint = Load8(n + 108);
-    uint32_t colour;
-    if ((Load32(n + 88) & 0x4u) != 0) colour = 0xFFFFFF00u + tint;
-    else colour = (frames >= 120 ? 0xFF000000u : 0xFFFF0000u) + tint;
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82006B30}, Bits(LoadFloat(n + 100)),
-                    Bits(LoadFloat(n + 104)), colour);
-    if (Load32(kSceneHoldWord) != 0u) return;
-    StoreFloat(n + 100, LoadFloat(n + 100) + LoadFloat(n + 92));
-    StoreFloat(n + 104, LoadFloat(n + 104) + LoadFloat(n + 96));
-    Store32(n + 84, uint32_t(frames + 1));
-}
-GUEST_ROUTINE_AT(0x821067F0, UpdatePlayerNoticeText);
-
-// States: 0 slides in from the left over 20 frames and then rests (2); from
-// frame 181 it slides back out (1) and the task ends at frame 201; 3 keeps
-// the notice hidden while it counts.
-void UpdatePlayerNoticeSlide() {
-    GuestPtr<framework::TaskNode> node = framework::Scheduler()->current;
-    if (PlayerNoticeEnds(node)) return;
-    if (fight::GetModeChoiceBlock()->noticeTextsShown == 0) return;
-    const GuestAddress n = node.Address();
-    const int32_t frames = int32_t(Load32(n + 84));
-    if (frames >= 201) {
-        node->command = 1;
-        return;
-    }
-    int32_t state = int32_t(Load32(n + 112));
-    if (frames >= 181) state = 1;
-    else if (state == 0 && frames >= kSlideFrames) state = 2;
-    Store32(n + 112, uint32_t(state));
-    GuestAddress text = CallGuest<GuestAddress>(GUEST_ADDRESS_OF(text::LookupText), kSlideText, Language());
-    if (state != 3 && text != 0) {
-        GuestStackFrame frame(16);
-        GuestAddress extent = frame.Alloc<std::array<be<float>, 4>>().Address();
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, text);
-        const float width = LoadFloat(extent);
-        float hidden = 0.0f;  // the part of the text still off its place
-        if (state == 0) hidden = float(kSlideFrames - frames) / float(kSlideFrames);
-        if (state == 1) hidden = float(std::min(frames - 181, kSlideFrames)) / float(kSlideFrames);
-        const float x = LoadFloat(n + 100) - (width + LoadFloat(n + 100)) * hidden;
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x, LoadFloat(n + 104), text);
-    }
-    if (Load32(kSceneHoldWord) == 0u) Store32(n + 84, uint32_t(frames + 1));
-}
-GUEST_ROUTINE_AT(0x82106980, UpdatePlayerNoticeSlide);
-
 void DrawModeChoiceStatus(GuestAddress status) {
     const int32_t language = Language();
     const uint32_t side = Load8(status) & 1u;
@@ -158,7 +78,7 @@ void DrawModeChoiceStatus(GuestAddress status) {
                         Load32(status + line + 4), Load32(status + line + 8));
     }
     // Only 0..31 name a choice (the console took a negative index as one).
-    const int32_t entry = fight::GetModeChoiceBlock()->chosenEntry;
+    const int32_t entry = fight::GetPracticeModeState()->dummyAction;
     if (entry < 0 || entry >= 32) return;
     GuestAddress name = text::LookupText(Load32(0x82006A08 + 4 * uint32_t(entry)), language);
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), text::LookupText(0x0400005A, language), name);

@@ -4,9 +4,13 @@
 #include <cstdint>
 
 #include "game/frontend/item_marks.h"
+#include "game/frontend/list_records.h"
+#include "game/frontend/pad_config.h"
 #include "game/frontend/match_items.h"
+#include "game/frontend/option_pages.h"
 #include "game/frontend/page_layer.h"
 #include "game/frontend/screen_objects.h"
+#include "game/frontend/setting_screens.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
@@ -19,21 +23,12 @@ void SetAllScreensState512();  // guest 0x82100C80
 // when the code differs from the one it holds.
 void CloseAllScreens(int32_t code);                                    // guest 0x82102738
 void StartScreenManager(GuestAddress parent, GuestAddress padRecord);  // guest 0x821029B8
-// Also called MoveOptionsCursor.
-void ResetOptionRecords();  // guest 0x82199EC0
-// Copies the default per-pad record into the four per-pad records.
-void ResetPadConfigRecords();  // guest 0x8219A150
 // Sets up the record at `record` (the start menu's progress reset passes 0x82516DC0).
 void SetUpMenuRecordSet(GuestAddress record);  // guest 0x82174348
 // The caption window's fixed value (an image float); the particle effects'
 // screen-probe fader keeps it beside its screen position. Also called
 // GetFixedPanelValue.
 float GetCaptionWindowConstant();  // guest 0x82174DC0
-
-// The player pad object's entry of the fighter: clears it, or refreshes the
-// fighter's button words from it. Also called ClearPadWatchSlots.
-void ClearFighterPanelWords(GuestAddress object, GuestAddress fighter);  // guest 0x8219A7A8
-void RefreshPlayerPadEntry(GuestAddress object, GuestAddress fighter);   // guest 0x8219A7D8
 
 // Fills a screen-object record for character panel `index` (0..24) from a
 // template; the front end reads the record's byte +0 and float +36.
@@ -46,17 +41,13 @@ void ConstructOnlineResultTask(GuestAddress node);  // guest 0x821AB3B8
 // Non-zero (in the low byte) once the wrap-up screen may end. Also called IsWrapUpScreenReady.
 uint32_t IsOnlineResultFinished();  // guest 0x821ABA80
 
-// ---- reached by the fighter damage step (not built yet) ----
-// Non-zero when the pad may rumble (the pad-rumble service object, the pad).
-int32_t QueryPadRumble(GuestAddress service, int32_t pad);  // guest 0x8219A8C8
-
 // ---- reached by the match start (not built yet) ----
 // Also called StepFrontEndInFight: the front end's step during a fight.
 void DrawResultInfoPanel();  // guest 0x82141290
 
 // Front-end pages and the text notice the match screens start.
-void DrawOwnInfoPanel();                                           // guest 0x82141218; also StartFrontEndPageA
-void DrawOpponentInfoPanel();                                      // guest 0x82141230; also StartFrontEndPageB
+void DrawOwnInfoPanel();                                           // guest 0x82141218; also StartFrontEndPageB
+void DrawOpponentInfoPanel();                                      // guest 0x82141230; also StartFrontEndPageA
 // The result choice of game mode 14 under `parent`, answering through the
 // word at `choice`. Also called SpawnFrontEndPanelTask.
 void StartResultChoice(GuestPtr<framework::TaskNode> parent, GuestAddress choice);  // guest 0x82140B98
@@ -67,25 +58,8 @@ GuestAddress StartResultMenu(GuestPtr<framework::TaskNode> parent, GuestAddress 
 GuestAddress SpawnTextNoticeTask(GuestPtr<framework::TaskNode> parent);  // guest 0x82140A28; also SpawnFrontEndFlowTask
 
 
-// ---- sub-screens the menu hub opens (not built yet) ----
-// Each sets up its screen on the spawned `node`; the word at `result` becomes
-// 1, 2 or 3 when the screen finishes. Also called StartLoadingSubScreen.
-void SetUpPageViewer(GuestAddress node, GuestAddress result, GuestAddress padRecord);  // guest 0x82173140
-// Also called OpenCharacterSubScreen.
-GuestAddress SetUpConfirmDialog(GuestAddress node, GuestAddress result, GuestAddress padRecord,
-                                GuestAddress textureData);  // guest 0x82172DA0
-// Also called OpenCharacterSubScreenWithLoad.
-GuestAddress SetUpAudioOptionsScreen(GuestAddress node, GuestAddress result, GuestAddress padRecord,
-                                     GuestAddress textureData, GuestAddress soundBuffer);  // guest 0x82173000
-// Also called RefreshUserSlotEntry.
-GuestAddress OpenPadConfigScreen(GuestAddress node, int32_t pad, GuestAddress padRecord, GuestAddress result,
-                                 GuestAddress slot);  // guest 0x8219A8E8
-// Also called OpenPadMenuSubScreen.
-GuestAddress ConstructSingleOptionScreen(GuestAddress node, GuestAddress padRecord, GuestAddress result,
-                                         GuestAddress scratch, uint32_t scratchSize,
-                                         GuestAddress slot);  // guest 0x8219B1F0
-// Also called OpenStatusListSubScreen.
-GuestAddress ConstructOptionListScreen(GuestAddress node, GuestAddress padRecord, GuestAddress result,
-                                       GuestAddress slot);  // guest 0x8219AC00
+// ---- sub-screens the menu hub opens: setting_screens.h, pad_config.h, option_pages.h ----
+// (OpenPadConfigScreen is in pad_config.h.)
+// (ConstructSingleOptionScreen and ConstructOptionListScreen are in option_pages.h.)
 
 }  // namespace game::frontend

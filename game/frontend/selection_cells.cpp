@@ -42,7 +42,7 @@ int32_t CharacterStatus(int16_t mode, int32_t id) {
 GuestAddress SpawnCellSprite(GuestPtr<GridCell> cell, uint8_t number, int32_t priority, GuestAddress still) {
     const SelectionImageData& d = g_selectionImageData;
     const GuestAddress anchor = cell.Address() + offsetof(GridCell, position);
-    const GuestAddress sprite = fight::SpawnDriftTask(flow::GetGameState()->frontEndSpriteSet, number, anchor, still,
+    const GuestAddress sprite = CallRegistered<&fight::SpawnDriftTask>(flow::GetGameState()->frontEndSpriteSet, number, anchor, still,
                                                       d.cellSpriteData, priority, anchor, 0);
     if (sprite == 0) return 0;
     GuestPtr<DriftElement> e(sprite);

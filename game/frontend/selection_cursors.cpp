@@ -29,8 +29,8 @@ void SpawnPanelCursorSprite(GuestPtr<SidePanel> panel, GuestAddress set, int32_t
     GuestPtr<framework::Float4> velocity = frame.Alloc<framework::Float4>();
     *start = {d.cursorStart[0], d.cursorStart[1], d.cursorStart[2], 1.0f};
     *velocity = {d.cursorVelocity[0], d.cursorVelocity[1], d.cursorVelocity[2], 1.0f};
-    const GuestAddress sprite =
-        fight::SpawnDriftTask(set, number, start.Address(), velocity.Address(), 0, kCursorPriority, 0, 0);
+    const GuestAddress sprite = CallRegistered<&fight::SpawnDriftTask>(set, number, start.Address(), velocity.Address(),
+                                                                       0, kCursorPriority, 0, 0);
     panel->element = sprite;
     if (sprite == 0) return;
     GuestPtr<DriftElement> e(sprite);

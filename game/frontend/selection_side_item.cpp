@@ -31,10 +31,9 @@ void StartSideItem(GuestPtr<SideItem> item) {
     GuestStackFrame frame(16);
     GuestPtr<framework::Float4> vector = frame.Alloc<framework::Float4>();
     *vector = {d.itemVector[0], d.itemVector[1], d.itemVector[2], 1.0f};
-    const GuestAddress sprite =
-        fight::SpawnDriftTask(item->spriteSet, int32_t(item->value),
-                              item.Address() + offsetof(SideItem, entryPosition), vector.Address(), 0,
-                              kItemPriority, 0, 0);
+    const GuestAddress sprite = CallRegistered<&fight::SpawnDriftTask>(
+        item->spriteSet, int32_t(item->value), item.Address() + offsetof(SideItem, entryPosition), vector.Address(), 0,
+        kItemPriority, 0, 0);
     item->display = sprite;
     if (sprite != 0) {
         GuestPtr<DriftElement> e(sprite);
@@ -128,8 +127,8 @@ void StartTwinSpriteTask(GuestPtr<TwinSpriteTask> node) {
     *start = {0.0f, 0.0f, 0.0f, 1.0f};
     *still = {0.0f, 0.0f, 0.0f, 1.0f};
     for (uint32_t k = 0; k < 2; ++k) {
-        const GuestAddress s =
-            fight::SpawnDriftTask(node->spriteSet, kTwinImage, start.Address(), still.Address(), 0, 0, 0, 0);
+        const GuestAddress s = CallRegistered<&fight::SpawnDriftTask>(node->spriteSet, kTwinImage, start.Address(),
+                                                                      still.Address(), 0, 0, 0, 0);
         node->sprites[k] = s;
         if (s == 0) continue;
         GuestPtr<DriftElement> e(s);

@@ -185,10 +185,19 @@ void BindCpuActionTable(GuestAddress record, GuestAddress fighter, int32_t) {
 }
 GUEST_ROUTINE(BindCpuActionTable);
 
+// The size of nested entry k of entry `entry`.
+uint32_t NestedEntrySize(GuestAddress fighter, int32_t entry, int32_t k) {
+    return framework::GetOffsetTableEntrySize(framework::GetOffsetTableEntry(Buffer(fighter), entry), k);
+}
+
 void FillFighterDataRefsPart5(GuestAddress, GuestAddress fighter, int32_t) {
-    GuestPtr<fight::MoveListRecord> m = fight::MoveListRecordOf(Fighter(fighter)->fighterIndex);
+    const int32_t index = Fighter(fighter)->fighterIndex & 1;
+    GuestPtr<fight::MoveListRecord> m = fight::MoveListRecordOf(index);
+    fight::MoveListRefSizes& sizes = fight::g_moveListRefSizes[index];
+    for (uint32_t& size : sizes.refs) size = 0;
     for (int32_t k = 0; k < kCpuMoveRefCount; ++k) {
         m->dataRefs[kMoveRefSlots[k]] = NestedEntry(fighter, kCpuMoveRefsEntry, k);
+        sizes.refs[kMoveRefSlots[k]] = NestedEntrySize(fighter, kCpuMoveRefsEntry, k);
         if (k == 6) {
             m->dataRefs[35] = 0;
             m->dataRefs[36] = 0;
@@ -200,7 +209,11 @@ GUEST_ROUTINE_AT(0x820F9D88, FillFighterDataRefsPart5);
 
 void FillFighterDataRefsPart6(GuestAddress, GuestAddress fighter, int32_t) {
     GuestPtr<fight::MoveListRecord> m = fight::MoveListRecordOf(Fighter(fighter)->fighterIndex);
-    for (int32_t k = 0; k < kCpuPageRefCount; ++k) m->dataRefs[54 + k] = NestedEntry(fighter, kCpuPageRefsEntry, k);
+    fight::MoveListRefSizes& sizes = fight::g_moveListRefSizes[Fighter(fighter)->fighterIndex & 1];
+    for (int32_t k = 0; k < kCpuPageRefCount; ++k) {
+        m->pageTables[k] = NestedEntry(fighter, kCpuPageRefsEntry, k);
+        sizes.pages[k] = NestedEntrySize(fighter, kCpuPageRefsEntry, k);
+    }
 }
 GUEST_ROUTINE_AT(0x820FA048, FillFighterDataRefsPart6);
 

@@ -298,7 +298,7 @@ GUEST_ROUTINE(ConstructAchievementCondition10);
 void ConstructMotionAchievementCondition(GuestAddress object) { Construct(object, 12); }
 GUEST_ROUTINE(ConstructMotionAchievementCondition);
 void ConstructAchievementCondition16(GuestAddress object) { Construct(object, 16); }
-GUEST_ROUTINE(ConstructAchievementCondition16);
+GUEST_ROUTINE_AT(0x821E2658, ConstructAchievementCondition16);
 void ConstructAchievementCondition17(GuestAddress object) { Construct(object, 17); }
 GUEST_ROUTINE(ConstructAchievementCondition17);
 void ConstructAchievementCondition18(GuestAddress object) { Construct(object, 18); }

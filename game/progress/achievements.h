@@ -107,7 +107,7 @@ void ConstructMotionAchievementCondition(GuestAddress object);
 void ConstructAchievementCondition13(GuestAddress object);  // also InitAchievementCondition13, guest 0x821E23D8
 void ConstructAchievementCondition14(GuestAddress object);  // guest 0x821E24A8
 void ConstructAchievementCondition15(GuestAddress object);  // also InitAchievementCondition15, guest 0x821E2580
-void ConstructAchievementCondition16(GuestAddress object);
+void ConstructAchievementCondition16(GuestAddress object);  // guest 0x821E2658
 void ConstructAchievementCondition17(GuestAddress object);
 void ConstructAchievementCondition18(GuestAddress object);
 void ConstructAchievementCondition19(GuestAddress object);  // guest 0x821E2848

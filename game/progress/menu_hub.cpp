@@ -602,13 +602,14 @@ void OpenSubScreen(GuestPtr<MenuHubTask> hub) {
     GuestPtr<TaskNode> t;
     switch (kind) {
         case -12:
-            if ((t = spawn())) frontend::SetUpPageViewer(t.Address(), result, padRecord);
+            if ((t = spawn())) CallRegistered<&frontend::SetUpPageViewer>(t.Address(), result, padRecord);
             break;
         case -11:
-            if ((t = spawn())) frontend::SetUpConfirmDialog(t.Address(), result, padRecord, data);
+            if ((t = spawn())) CallRegistered<&frontend::SetUpConfirmDialog>(t.Address(), result, padRecord, data);
             break;
         case -10:
-            if ((t = spawn())) frontend::SetUpAudioOptionsScreen(t.Address(), result, padRecord, data, Scratch(hub));
+            if ((t = spawn()))
+                CallRegistered<&frontend::SetUpAudioOptionsScreen>(t.Address(), result, padRecord, data, Scratch(hub));
             break;
         case -9:
             if ((t = spawn())) {
@@ -627,12 +628,13 @@ void OpenSubScreen(GuestPtr<MenuHubTask> hub) {
                                         padRecord, result, kSceneRecord, 10, 0, 4);
             break;
         case -6:
-            if ((t = spawn(kPadConfigSpawnName))) frontend::OpenPadConfigScreen(t.Address(), pad, padRecord, result, 0);
+            if ((t = spawn(kPadConfigSpawnName)))
+                CallRegistered<&frontend::OpenPadConfigScreen>(t.Address(), pad, padRecord, result, 0u);
             break;
         case -5:
             if ((t = spawn()))
-                frontend::ConstructSingleOptionScreen(t.Address(), padRecord, result, Scratch(hub),
-                                                      frontend::kSelectResidentScratchSize, 0);
+                CallRegistered<&frontend::ConstructSingleOptionScreen>(t.Address(), padRecord, result, Scratch(hub),
+                                                                       frontend::kSelectResidentScratchSize, 0u);
             break;
         case -4:
             ResetSpeed();
@@ -651,7 +653,8 @@ void OpenSubScreen(GuestPtr<MenuHubTask> hub) {
             }
             break;
         case -2:
-            if ((t = spawn(kStatusListSpawnName))) frontend::ConstructOptionListScreen(t.Address(), padRecord, result, 0);
+            if ((t = spawn(kStatusListSpawnName)))
+                CallRegistered<&frontend::ConstructOptionListScreen>(t.Address(), padRecord, result, 0u);
             break;
         case 17:
             if ((t = spawn())) {
@@ -672,7 +675,7 @@ bool WaitForResult(GuestPtr<MenuHubTask> hub) {
     if (result == 1 || result == 2) {
         MenuSpeed();
         hub->state = 9;
-        if (frontend::GetOptionsChanged() != 0u) {
+        if (CallRegistered<&frontend::GetOptionsChanged>() != 0u) {
             Hub()->saveDone = 0;
             GuestPtr<TaskNode> node = SpawnChild(kSaveSpawnName);
             if (node) {
@@ -809,7 +812,7 @@ void UpdateMenuHub(GuestPtr<MenuHubTask> hub) {
             if (done == 0) break;
             // A failed save keeps the change marked for the next return.
             if (done == kSaveFailed) ZUK_LOG_WARN("game", "menu hub: the save failed; the change is kept");
-            else frontend::ClearOptionsChanged();
+            else CallRegistered<&frontend::ClearOptionsChanged>();
             hub->state = 9;
             break;
         }

@@ -74,7 +74,8 @@ void DrawMenuHub(GuestPtr<MenuHubTask> hub) {
     const int32_t currentCursor = CallVirtual<int32_t>(current.Address(), 4);
     if (hub->state == 2 && current->entryTable && currentCursor >= 0) {
         GuestPtr<MenuHubEntry> e = EntryAt(current->entryTable, currentCursor);
-        if (e->message1 != 0u || e->message2 != 0u) frontend::DrawInfoPanelText(e->message1, e->message2, e->promptKind, 0);
+        if (e->message1 != 0u || e->message2 != 0u)
+            frontend::DrawInfoPanelText(e->message1, e->message2, e->promptKind, 0);
     }
     GuestStackFrame frame(kLabelBuffer + 64);
     GuestAddress extent = frame.Alloc<Float4>().Address();
@@ -187,7 +188,8 @@ void StartHubBackdropTask(GuestPtr<framework::TaskNode> node) {
     const GuestAddress data = Load32(node.Address() + 184);
     GuestPtr<framework::TaskNode> hubNode = node->parent;
     GuestPtr<MenuHubTask> hub(hubNode.Address());
-    const uint32_t size = hub && hub->block ? uint32_t(GuestPtr<frontend::SelectResidentBlock>(hub->block)->menuLoad[3]) : 0u;
+    const uint32_t size =
+        hub && hub->block ? uint32_t(GuestPtr<frontend::SelectResidentBlock>(hub->block)->menuLoad[3]) : 0u;
     const GuestAddress holder = fight::LoadTextureSet(data, size).Address();
     Store32(node.Address() + 188, holder);
     GuestStackFrame frame(32);
@@ -200,8 +202,8 @@ void StartHubBackdropTask(GuestPtr<framework::TaskNode> node) {
         *first = {k == 1 ? F(0x8200CDF4) : 0.0f, 0.0f, F(0x82003F48), 1.0f};
         *second = {F(0x8200CE00), F(0x82003EA0), 0.0f, 1.0f};
         const GuestAddress anchor = node.Address() + (kIndex[k] >= 3 ? 96 : 80);
-        const GuestAddress sprite = fight::SpawnDriftTask(holder, kIndex[k], first.Address(), second.Address(),
-                                                          kParameters[k], 0, anchor, 0);
+        const GuestAddress sprite = CallRegistered<&fight::SpawnDriftTask>(
+            holder, kIndex[k], first.Address(), second.Address(), kParameters[k], 0, anchor, 0);
         if (k < 2) Store32(node.Address() + 112 + 4 * uint32_t(k), sprite);
         if (sprite != 0) GuestPtr<fight::DriftElement>(sprite)->motionHook = kHooks[std::min(kIndex[k], 3)];
     }

@@ -10,7 +10,9 @@
 namespace game::progress {
 
 void ResetProgressForSession();  // guest 0x821DD730
-// Requests the front end (mode 16), entered with `code`.
+// Requests the unlock scene (mode 16) with a 30-frame fade and scene kind 0;
+// the scene leaves for mode `code` (sceneNextMode; 9 through the attract
+// choice). Written in unlock_scene.cpp.
 void RequestModeSixteen(int32_t code);  // guest 0x821DD7A0
 void ClearStateFlag1AA();               // guest 0x821DDE38
 // Marks the profile data changed (game-state byte +0x1AA := 1); answers the byte's address.

@@ -197,8 +197,8 @@ void ReleaseStartMenuResources(GuestPtr<StartMenuTask> task) {
 GUEST_ROUTINE_AT(0x8216BFA0, ReleaseStartMenuResources);
 
 void ResetGameProgress(GuestPtr<StartMenuTask>) {
-    frontend::ResetOptionRecords();
-    frontend::ResetPadConfigRecords();
+    CallRegistered<&frontend::ResetOptionRecords>();
+    CallRegistered<&frontend::ResetPadConfigRecords>();
     ClearStatusTable();
     ClearProgressRecord(flow::GetPlayRecord());
     xapi::XMemCpy(0x825A091C, 0x825A0A2C, 272);

@@ -107,8 +107,7 @@ void DrawStartMenu(GuestPtr<StartMenuTask> task) {
     render::DrawScreenRectColour(0.0f, F(0x820068E4), F(0x820067AC), F(0x82003EA4), F(0x820068E8), colour, 0);
     framework::SetDebugItemDepth(F(0x820067AC));
     GuestAddress footer = text::LookupText(0x06000001, language);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, GuestAddress{0x82006884},
-                    footer);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, GuestAddress{0x82006884}, footer);
     float fx = F(0x820068A8) - LoadFloat(extent);
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82006874}, Bits(fx), Load64(0x8200DEC0),
                     0xFFFFFFFFu, footer);
@@ -147,8 +146,8 @@ void StartMenuBackgroundStart(GuestPtr<StartMenuBackground> node) {
                      int32_t count, GuestAddress anchor, int32_t flag) {
         *first = {x, y, z, 1.0f};
         *second = {sx, sy, 0.0f, 1.0f};
-        return fight::SpawnDriftTask(node->textureSet, index, first.Address(), second.Address(), description, count,
-                                     anchor, flag);
+        return CallRegistered<&fight::SpawnDriftTask>(node->textureSet, index, first.Address(), second.Address(),
+                                                      description, count, anchor, flag);
     };
     const GuestAddress anchorA = node.Address() + 80, anchorW = node.Address() + 96;
     const GuestAddress anchorMenu = parentTask ? parentTask.Address() + 140 : 0u;

@@ -661,7 +661,7 @@ GUEST_ROUTINE_AT(0x821A90D8, StorageJobWaitNoSaveBox);
 void StorageJobApplyImage(GuestPtr<StorageJob> job) {
     ReadSaveImage(job->content->readBuffer);
     Progress()->saveCreatedByUser = 1;
-    frontend::ApplyOptionRecords();
+    frontend::RepublishOptionRecords();
     UnpackStatusTable();
     SetState(job, 20);
 }

@@ -11,6 +11,10 @@ namespace game::sound {
 uint32_t IsSoundQueueBusy();  // guest 0x8212B000
 // Effect 0..34 of pool 0 (33: pool 3 once special set A is registered): the request's result, -1 refused.
 int32_t PlaySoundEffect(int32_t sound, float parameter);  // guest 0x8212BC38
+// Registers a loaded sound file (its samples become playable).
+void RegisterSoundFile(GuestAddress data);  // guest 0x8212D3D0
+// Plays sample `sample` of the registered sound file.
+int32_t PlaySoundSample(int32_t sample, float parameter);  // guest 0x8212C310
 // Announcer clips 11..99 as two clips; -1 outside 0..99.
 int32_t PlayNumberSound(int32_t number, int32_t delay);
 // Sound of pool 0 index 6 + the player byte at `player`.

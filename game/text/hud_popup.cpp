@@ -255,11 +255,4 @@ void HudObjectMainStep(GuestPtr<TaskNode> node) {
 }
 GUEST_ROUTINE(HudObjectMainStep);
 
-// ---- reached by the front end's mode tasks ----
-GUEST_PENDING_AT(0x82113660, GetScreenFlagByteA, ());
-GUEST_PENDING_AT(0x82113650, GetScreenFlagByteB, ());
-GUEST_PENDING_AT(0x82113350, BeginPresentationOne, ());
-GUEST_PENDING_AT(0x82113F10, RunPresentationOne, ());
-GUEST_PENDING_AT(0x82113FD0, EndPresentationOne, ());
-
 }  // namespace game::text

@@ -142,10 +142,13 @@ inline GuestPtr<HudObject> HudObjectOf(GuestPtr<framework::TaskNode> node) {
 }
 
 // ---- reached by the front end's mode tasks ----
-// The on-screen element module's flag bytes 0x82565D94 and 0x82565D95.
+// The presentations' flag bytes (game/text/presentations/presentation_sequences.h):
+// A 0x82565D94, 1 while the running presentation may be cut short; B
+// 0x82565D95, 1 once it has finished.
 uint32_t GetScreenFlagByteA();  // guest 0x82113660
 uint32_t GetScreenFlagByteB();  // guest 0x82113650
-// The module's display start, update and end.
+// Presentation sequence one on the current task's PresentationControl: its
+// start (the owner's frame counter and state 0), its frame and its end.
 void BeginPresentationOne();  // guest 0x82113350
 void RunPresentationOne();    // guest 0x82113F10
 void EndPresentationOne();    // guest 0x82113FD0

@@ -26,33 +26,6 @@ int32_t CurrentLanguage() { return flow::GetGameState()->textLanguage; }
 
 bool InGrid(uint32_t row, uint32_t kind) { return row < kTextRowCount && kind < kTextKindCount; }
 
-// Why the `size` bytes at `table` are no TextTable, or nullptr when every
-// offset and every string lies inside them.
-const char* CheckTextTable(GuestAddress table, uint32_t size) {
-    if (size < kTextTableHeaderSize) return "no room for its header";
-    uint32_t code = LoadLE32(table);
-    uint64_t count = LoadLE32(table + 4);
-    uint64_t slots = code == kSixLanguageTableCode ? count * 6 : count;
-    uint64_t strings = kTextTableHeaderSize + 4 * slots;
-    if (strings > size) return "its offset table runs past the block";
-    // Every string must end inside the block: a start at or before the last
-    // NUL of the string area finds its terminator there.
-    uint64_t lastNul = 0;
-    bool anyNul = false;
-    const uint8_t* host = HostPtr(table);
-    for (uint64_t at = size; at > strings; --at) {
-        if (host[at - 1] == 0) {
-            lastNul = at - 1;
-            anyNul = true;
-            break;
-        }
-    }
-    for (uint64_t slot = 0; slot < slots; ++slot) {
-        uint64_t start = strings + LoadLE32(table + kTextTableHeaderSize + 4 * static_cast<uint32_t>(slot));
-        if (!anyNul || start > lastNul) return "a text starts or runs past the block";
-    }
-    return nullptr;
-}
 
 void StoreTable(uint32_t row, uint32_t kind, GuestAddress table, uint32_t end) {
     GuestPtr<TextGlobals> t = TextState();
@@ -79,6 +52,33 @@ bool MarkerAt(GuestAddress at) {
 }
 
 }  // namespace
+
+// Not a console routine: the check every loaded text table passes.
+const char* CheckTextTable(GuestAddress table, uint32_t size) {
+    if (size < kTextTableHeaderSize) return "no room for its header";
+    uint32_t code = LoadLE32(table);
+    uint64_t count = LoadLE32(table + 4);
+    uint64_t slots = code == kSixLanguageTableCode ? count * 6 : count;
+    uint64_t strings = kTextTableHeaderSize + 4 * slots;
+    if (strings > size) return "its offset table runs past the block";
+    // Every string must end inside the block: a start at or before the last
+    // NUL of the string area finds its terminator there.
+    uint64_t lastNul = 0;
+    bool anyNul = false;
+    const uint8_t* host = HostPtr(table);
+    for (uint64_t at = size; at > strings; --at) {
+        if (host[at - 1] == 0) {
+            lastNul = at - 1;
+            anyNul = true;
+            break;
+        }
+    }
+    for (uint64_t slot = 0; slot < slots; ++slot) {
+        uint64_t start = strings + LoadLE32(table + kTextTableHeaderSize + 4 * static_cast<uint32_t>(slot));
+        if (!anyNul || start > lastNul) return "a text starts or runs past the block";
+    }
+    return nullptr;
+}
 
 void ResetTextGlobals() {
     GuestPtr<TextGlobals> t = TextState();

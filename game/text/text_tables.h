@@ -81,6 +81,9 @@ GuestAddress LookupText(uint32_t id, int32_t language);  // guest 0x820E68B8
 GuestAddress GetTableText(int32_t index, GuestAddress table, int32_t language);
 // The text of kind 13 plus the fighter's index byte (at `fighterIndex`).
 GuestAddress GetTextKind13(GuestAddress fighterIndex, uint32_t index, int32_t language);  // guest 0x820E6930
+// Why the `size` bytes at `table` are no TextTable (a text saying what is
+// wrong), or 0 when every offset and every string lies inside them.
+const char* CheckTextTable(GuestAddress table, uint32_t size);
 // Puts `table` in slot (row, kind). `size` is the byte size of the loaded
 // block the table starts; 0 marks a table of the image, taken unchecked.
 void SetTextTable(uint32_t kind, GuestAddress table, uint32_t row, uint32_t size);  // guest 0x820E6B50

@@ -14,6 +14,7 @@
 #include "game/flow/round_states.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scene_task.h"
+#include "game/flow/staged_scenes.h"
 #include "game/progress/session.h"
 #include "guest/kit.h"
 #include <cstdio>
@@ -37,6 +38,7 @@ namespace {
 
 constexpr int32_t kRoundSeconds = 3;
 constexpr uint32_t kRingBytes = 0x500000;
+constexpr int32_t kSeriesFrame = 40;
 
 void AnswerOne(guest::GuestContext& context, uint8_t*) { context.r3 = 1; }
 void AnswerZero(guest::GuestContext& context, uint8_t*) { context.r3 = 0; }
@@ -63,7 +65,8 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
         {3, GUEST_ADDRESS_OF(flow::SceneStateRoundResult)}, {4, GUEST_ADDRESS_OF(flow::SceneStateReplay)},
         {5, GUEST_ADDRESS_OF(flow::SceneStateRoundDecision)}, {6, GUEST_ADDRESS_OF(flow::SceneStateBoutOpening)},
         {7, GUEST_ADDRESS_OF(flow::SceneStateFighterEntrance)}, {8, GUEST_ADDRESS_OF(flow::SceneStateCountdown)},
-        {11, GUEST_ADDRESS_OF(flow::SceneStateTransition)},
+        {11, GUEST_ADDRESS_OF(flow::SceneStateTransition)},   {16, GUEST_ADDRESS_OF(flow::SceneStateOpponentWait)},
+        {17, GUEST_ADDRESS_OF(flow::SceneStateOpponentSetup)}, {18, GUEST_ADDRESS_OF(flow::SceneStateOpponentIntro)},
     };
     for (const Handler& h : handlers)
         guest::Store32(flow::kSceneStateHandlerTableAddress + 4 * static_cast<uint32_t>(h.state), h.routine);
@@ -78,6 +81,9 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
                            "fixture banks hold no motions)");
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(flow::IsTransitionHoldNeeded), &AnswerZero);
     out.standIns.push_back("the transition needs no reload (the same fighters go on)");
+    if (run.series)
+        out.standIns.push_back("the first round's opponent is beaten with end code 7 on frame 40 of its fight, fighter 0 "
+                               "taking the player's part (a bout of two players names none)");
 
     // What the fighters' resets between rounds read, as the fighters' loads
     // leave it: the layer motion block (one entry) and each fighter's
@@ -172,6 +178,7 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
     out.hashes.reserve(run.frames);
     int32_t lastState = -1;
     int32_t lastRound = 0;
+    bool beaten = false;
     for (uint32_t frame = 0; frame < run.frames; ++frame) {
         uint32_t w[2];
         script.Next(w);
@@ -197,6 +204,17 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
             f1->params->lifeRegeneration = out.rounds.empty() ? 0.0f : -4.0f;
             f1->damageUnit = 1.0f;
             f0->params->lifeRegeneration = 0.0f;
+            // The series: the player's opponent beaten once, mid-round.
+            if (run.series && !beaten && out.rounds.empty() && g.stateFrames == kSeriesFrame) {
+                beaten = true;
+                // A bout of two players names no player fighter: the series
+                // is a single player's, so fighter 0 plays it.
+                if (g.controllingPlayer == 0) {
+                    g.controllingPlayer = f0.Address();
+                    g.opponentFighter = f1.Address();
+                }
+                GuestPtr<fight::FighterRecord>(g.controllingPlayer)->opponent->knockOutState = flow::kEndCodeSpecial;
+            }
         }
         if (aroundStep) aroundStep(frame + 1, false);
         flow::UpdateSceneTask();

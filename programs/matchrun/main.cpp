@@ -14,7 +14,7 @@
 //                                                        one side of an online session, the other in another terminal
 //   matchrun --scene-peers [--playback P] [--frames N] [--seed S] [--fill B]
 //                                                        two peers through the scene task, then the ring
-//   matchrun --bout [--frames N] [--seed S] [--fill B | --compare-fill A,B] [--snapshot-at F --snapshot-file PATH]
+//   matchrun --bout [--series] [--frames N] [--seed S] [--fill B | --compare-fill A,B] [--snapshot-at F --snapshot-file PATH]
 //                                                        a bout through the round loop (with two fills: compared)
 #include <unistd.h>
 
@@ -221,6 +221,10 @@ int main(int argc, char** argv) {
     auto* boutOpt = app.add_flag("--bout", bout,
                                  "A bout through the round loop from its preparation to its outcome: a hash per "
                                  "frame, the state trail and the stand-ins");
+    app.add_flag("--series", options.series,
+                 "With --bout: the first round's opponent is beaten with end code 7 and the beaten-opponent series "
+                 "runs before the round goes on")
+        ->needs(boutOpt);
     auto* playbackOpt = app.add_option("--playback", playback,
                                        "With --scene-peers: record the frames both completed and play P of them back "
                                        "twice (0..260)")

@@ -28,6 +28,10 @@ struct RunOptions {
     // The run is the bout through the round loop (bout_run.h), not the
     // headless fight.
     bool bout = false;
+    // With `bout`: on frame 40 of the first round's fight the player's
+    // opponent is beaten with end code 7, and the round goes on through the
+    // beaten-opponent series (states 16, 18, 17) before its time-up.
+    bool series = false;
 };
 
 inline constexpr uint32_t kTrailBefore = 30;

@@ -28,9 +28,10 @@ struct BoutSummary {
     uint32_t standIns;
 };
 
-BoutSummary RunInChild(int fill) {
-    return guest::testing::RunInChildProcess<BoutSummary>([fill] {
+BoutSummary RunInChild(int fill, bool series = false) {
+    return guest::testing::RunInChildProcess<BoutSummary>([fill, series] {
         matchrun::RunOptions run;
+        run.series = series;
         run.seed = 47;
         run.frames = 3000;
         run.world.fillByte = fill;
@@ -51,6 +52,19 @@ BoutSummary RunInChild(int fill) {
     });
 }
 
+// The two streams agree frame by frame, and so do the trails and outcomes.
+void ExpectOneStream(const BoutSummary& a, const BoutSummary& b) {
+    ASSERT_TRUE(a.ran && b.ran);
+    ASSERT_EQ(a.frames, b.frames);
+    uint32_t firstMismatch = a.frames;
+    for (uint32_t f = 0; f < a.frames && firstMismatch == a.frames; ++f)
+        if (a.hashes[f] != b.hashes[f]) firstMismatch = f;
+    EXPECT_EQ(firstMismatch, a.frames) << "identical streams";
+    EXPECT_EQ(std::vector<int32_t>(a.trail, a.trail + a.trailLength),
+              std::vector<int32_t>(b.trail, b.trail + b.trailLength));
+    EXPECT_EQ(a.outcome, b.outcome);
+}
+
 TEST(BoutDeterminism, TwoRunsOneStreamTwoRoundsAndAnOutcome) {
     const BoutSummary a = RunInChild(0xA5);
     const BoutSummary b = RunInChild(0x5A);
@@ -69,6 +83,17 @@ TEST(BoutDeterminism, TwoRunsOneStreamTwoRoundsAndAnOutcome) {
     EXPECT_NE(a.outcome, 0);
     EXPECT_EQ(a.outcome, b.outcome);
     EXPECT_GT(a.standIns, 0u);
+}
+
+// A first round whose opponent is beaten with end code 7 goes through the
+// beaten-opponent series and back to the fight; the stream is the same with
+// both fills.
+TEST(BoutDeterminism, TheBeatenOpponentSeriesRunsWithinTheRoundAndKeepsOneStream) {
+    const BoutSummary a = RunInChild(0xA5, true);
+    const BoutSummary b = RunInChild(0x5A, true);
+    ExpectOneStream(a, b);
+    EXPECT_EQ(std::vector<int32_t>(a.trail, a.trail + a.trailLength),
+              (std::vector<int32_t>{6, 7, 1, 2, 16, 18, 17, 2, 3, 5, 11, 1, 2, 3, 4, 5}));
 }
 
 // The fighters' places stay numbers through the whole bout: the fixture

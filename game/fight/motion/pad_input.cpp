@@ -111,7 +111,8 @@ void ApplyPadAssignments(GuestPtr<FighterRecord> f, int32_t force) {
                 f->buttonsA = text::MapButtonBits(keys, f->rawPadWords[0]);
                 f->buttonsB = text::MapButtonBits(keys, f->rawPadWords[1]);
             } else {
-                frontend::RefreshPlayerPadEntry(kPlayerPadObjectAddress, f.Address());
+                CallRegistered<&frontend::RefreshPlayerPadEntry>(frontend::PadConfigContextRecord().Address(),
+                                                                 f.Address());
             }
             break;
         }

@@ -438,6 +438,7 @@ float ReturnZeroFloat() { return 0.0f; }
 GUEST_ROUTINE_AT(0x8218DFD8, ReturnZeroFloat);
 
 // ---- the event stream, reached by the match start (not built yet) ----
+GUEST_PENDING_AT(0x8218E4B0, PrepareSpotlightOpponent, (GuestAddress fighter), fighter);
 GUEST_PENDING_AT(0x8218E678, CloseEventStreamRecord, ());
 GUEST_PENDING_AT(0x8218E750, SpawnEventStreamTask, (GuestAddress parent, int32_t priority), parent, priority);
 

@@ -382,6 +382,8 @@ void RunObjectCommand(GuestPtr<FighterRecord> fighter, int32_t wordCount, GuestP
 void UpdateFighterStateObjects(GuestPtr<FighterRecord> fighter);
 GuestAddress SetupEffectWorkMemory();
 void StartObjectPoolRoots(GuestPtr<framework::TaskNode> parent, int32_t priority);
+// Readies the spotlight's opponent (no part of the game describes it yet).
+void PrepareSpotlightOpponent(GuestAddress fighter);  // 0x8218E4B0
 void ClearSpawnedObjects(GuestAddress fighter);  // 0x8218E510
 void EndFamilyAObjects(GuestAddress fighter);
 GuestPtr<framework::TaskNode> SpawnPooledObjectTask(int32_t rootIndex, int32_t priority, uint32_t flags,

@@ -1,13 +1,74 @@
-// The fighters' object lists.
+// The front-end item list's state words, the record class flag and the
+// printed number width.
 #include "game/fight/objects/object_lists.h"
+
+#include "game/camera/camera_node.h"
 
 namespace game::fight {
 
-GUEST_PENDING_AT(0x8210DDB8, ClearObjectListFlags, ());
+namespace {
 
-// ---- reached by the menu engine (not built yet) ----
-GUEST_PENDING_AT(0x8210DE80, SetObjectListFlags20, ());
-GUEST_PENDING_AT(0x8210DE18, MarkObjectListFlags10, ());
-GUEST_PENDING_AT(0x82108BC8, ClassifyRecordKind, (GuestAddress record), record);
+constexpr uint32_t kNextItem = 160, kItemState = 200;
+constexpr GuestAddress kCharacterWidth = 0x82006F84;
+
+// Writes each item's state word, following the chain for as many items as
+// the count says (read again before each item). The walk stops at an item
+// of 0 too (the console took a non-zero count to promise a first item).
+template <typename Write>
+void WalkItems(Write write) {
+    GuestAddress item = Load32(kObjectListFirstWord);
+    for (uint32_t done = 0; item != 0 && done < Load32(kObjectListCountWord); ++done) {
+        if (const GuestAddress state = Load32(item + kItemState)) write(state + 4);
+        item = Load32(item + kNextItem);
+    }
+}
+
+}  // namespace
+
+void ClearObjectListFlags() {
+    WalkItems([](GuestAddress word) { Store32(word, 0x100); });
+    Store32(kObjectListWordB, 8);
+    Store32(kObjectListWordA, 0);
+}
+GUEST_ROUTINE_AT(0x8210DDB8, ClearObjectListFlags);
+
+void SetObjectListFlags20() {
+    WalkItems([](GuestAddress word) { Store32(word, 0x20); });
+}
+GUEST_ROUTINE_AT(0x8210DE80, SetObjectListFlags20);
+
+void MarkObjectListFlags10() {
+    WalkItems([](GuestAddress word) { Store32(word, (Load32(word) & ~0x2u) | 0x10u); });
+}
+GUEST_ROUTINE_AT(0x8210DE18, MarkObjectListFlags10);
+
+void ClassifyRecordKind(GuestAddress record) {
+    uint32_t flag = 1;
+    switch (Load16(record + 90)) {
+        case 0:
+        case 7:
+        case 8:
+        case 9:
+        case 10:
+        case 14:
+        case 16:
+        case 19:
+        case 24:
+        case 30:
+        case 31:
+        case 32:
+            flag = 0;
+            break;
+        default:
+            break;
+    }
+    Store32(kRecordKindClassWord, flag);
+}
+GUEST_ROUTINE_AT(0x82108BC8, ClassifyRecordKind);
+
+float GetNumberTextWidth(int32_t n) {
+    return static_cast<float>(CallRegistered<&camera::CountDecimalChars>(n)) * LoadFloat(kCharacterWidth);
+}
+GUEST_ROUTINE_AT(0x8210DD78, GetNumberTextWidth);
 
 }  // namespace game::fight

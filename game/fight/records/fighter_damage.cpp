@@ -64,7 +64,7 @@ void RumbleForDamage(GuestPtr<FighterRecord> fighter, int32_t kind, float amount
         RumbleForDamage(f.opponent, 0, strength);
     }
     if (!(strength > 0.0f) || f.controlKind == 0) return;
-    if (frontend::QueryPadRumble(Load32(kPadRumbleServiceWord), f.padNumber) == 0) return;
+    if (CallRegistered<&frontend::GetPadVibration>(Load32(kPadRumbleServiceWord), f.padNumber) == 0) return;
     auto params = GuestPtr<input::RumbleParams>(kDamageRumbleParamsAddress);
     const float one = K(kOneAddress);
     params->leftAmplitude = one;
@@ -94,7 +94,7 @@ void ApplyPendingDamage(GuestPtr<FighterRecord> fighter, int32_t percent, int32_
     f.damageFraction = fraction < one ? fraction : one;
     if (state->gameMode == kPracticeGameMode) {
         if (f.fighterIndex != state->soloFighter)
-            RecordPracticeDamage(kPracticeModeStateAddress, amount, f.matchRecordFactor);
+            CallRegistered<&RecordPracticeDamage>(kPracticeModeStateAddress, amount, float(f.matchRecordFactor));
         f.word4098 = 0;
         if (f.health < K(kLifeFloor)) f.health = K(kLifeFloor);
     }
@@ -119,7 +119,8 @@ void AddFighterHealth(GuestPtr<FighterRecord> fighter, int32_t units) {
     f.health = f.health + f.damageUnit * static_cast<float>(units);
     if (state->gameMode == kPracticeGameMode) {
         if (f.fighterIndex != state->soloFighter)
-            RecordPracticeDamage(kPracticeModeStateAddress, static_cast<float>(-units), K(kOneAddress));
+            CallRegistered<&RecordPracticeDamage>(kPracticeModeStateAddress, static_cast<float>(-units),
+                                                  K(kOneAddress));
         if (f.health < K(kLifeFloor)) f.health = K(kLifeFloor);
     }
 }

@@ -572,15 +572,16 @@ struct FighterListBlock {
 static_assert(offsetof(FighterListBlock, entryCount) == 6 && offsetof(FighterListBlock, entries) == 8);
 static_assert(sizeof(FighterListBlock) == 40);
 
+// The side's caption block: its text (shown while the first byte is not 0),
+// then the screen position; the third float is also the caption's colour word.
 struct FighterDebugLabel {
-    uint8_t shown;       // +0x00
-    uint8_t pad_01[31];  // +0x01
+    char text[32];       // +0x00  NUL-terminated
     be<float> x;         // +0x20
     be<float> y;         // +0x24
     be<float> depth;     // +0x28
 };
 static_assert(offsetof(FighterDebugLabel, x) == 0x20 && offsetof(FighterDebugLabel, depth) == 0x28);
-static_assert(sizeof(FighterDebugLabel) == 44);
+static_assert(sizeof(FighterDebugLabel) == 44 && sizeof(FighterDebugLabel::text) == 32);
 
 // One member of a fighter's team (game modes 4 and 5).
 inline constexpr int kTeamMembers = 8;
@@ -634,7 +635,8 @@ struct FighterRecord {
     be<uint32_t> active;                              // +0x0074  1 while the fighter takes part
     be<int32_t> nameEntryState;                       // +0x0078  positive while a name entry runs
     GuestPtr<FighterLinkRecord> link7C;               // +0x007C  the character's info record
-    uint8_t pad_0080[8];                              // +0x0080
+    be<float> sideAnchorX;                            // +0x0080  where the side's caption stands
+    be<uint32_t> sideAnchorY;                         // +0x0084  (copied unchanged)
     int8_t pauseGateSide;                             // +0x0088  the side whose pause state must be 0 before this fighter's pause counts
     uint8_t pad_0089[1];                              // +0x0089
     be<int16_t> short8A;                              // +0x008A  cleared when a character file is requested
@@ -694,7 +696,7 @@ struct FighterRecord {
     uint8_t pad_1534[4];                                // +0x1534
     be<int32_t> word1538;                               // +0x1538  set on the controlling player by a match restart
     be<int32_t> word153C;                               // +0x153C  non-zero: the face controller's mode 5; the countdown flag
-    uint8_t pad_1540[4];                                // +0x1540
+    be<int32_t> word1540;                               // +0x1540  cleared when a won bout hands the fighter over; 0: the finale books its name entry
     be<int32_t> countdownCount;                         // +0x1544  the continue countdown's count, from 10
     be<int32_t> countdownFrames;                        // +0x1548  frames left in the current count
     be<int16_t> progressIndex;                          // +0x154C  the match reached in the run

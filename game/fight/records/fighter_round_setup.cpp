@@ -245,7 +245,7 @@ void ResetFighterAll(GuestAddress fighter) {
     }
 
     ResetFighterLayerMotions(f);
-    frontend::ClearFighterPanelWords(Load32(kPanelObjectWordAddress), fighter);
+    CallRegistered<&frontend::ClearPadWatchSlots>(Load32(kPanelObjectWordAddress), fighter);
 
     if (static_cast<int16_t>(Load16(kModeObjectSetAddress)) != -1 &&
         !(f->characterId == 19 && game->sceneState == 18)) {

@@ -7,27 +7,32 @@
 
 #include "guest/kit.h"
 
+namespace game::framework {
+struct TaskNode;
+}
+
 namespace game::fight {
 
 // The fields of a drift element's task node that its creators write.
 struct DriftElement {
-    uint8_t pad_000[0x50];     // +0x000  the task node's header
-    be<uint64_t> motionKind;   // +0x050
-    uint8_t pad_058[2];        // +0x058
-    uint8_t labelMode;         // +0x05A  a cursor's label: 2 at spawn, 1 once placed
-    uint8_t pad_05B[1];        // +0x05B
-    be<uint32_t> entries;      // +0x05C  the sprite entries (80 bytes each; +74 of the first: its image bits)
-    be<uint32_t> motionHook;   // +0x060  guest address of a routine in the game image
-    uint8_t pad_064[4];        // +0x064
-    uint8_t spriteNumber;      // +0x068
-    uint8_t pad_069[2];        // +0x069
-    uint8_t secondNumber;      // +0x06B  the second image
-    uint8_t pad_06C[0x14];     // +0x06C
-    be<float> offsetX;         // +0x080  position offset from the anchor
-    be<float> offsetY;         // +0x084
-    uint8_t pad_088[8];        // +0x088
-    union {                    // +0x090
-        be<float> red;         //        colour floats of the sprite
+    uint8_t pad_000[0x50];       // +0x000  the task node's header
+    be<uint64_t> motionKind;     // +0x050
+    uint8_t pad_058[2];          // +0x058
+    uint8_t labelMode;           // +0x05A  a cursor's label: 2 at spawn, 1 once placed
+    uint8_t pad_05B[1];          // +0x05B
+    be<uint32_t> entries;        // +0x05C  the sprite entries (80 bytes each; +74 of the first: its image bits)
+    be<uint32_t> motionHook;     // +0x060  guest address of a routine in the game image
+    uint8_t pad_064[4];          // +0x064
+    uint8_t spriteNumber;        // +0x068
+    uint8_t pad_069[2];          // +0x069
+    uint8_t secondNumber;        // +0x06B  the second image
+    uint8_t pad_06C[4];          // +0x06C
+    be<float> position[4];       // +0x070  rewritten every frame while visible
+    be<float> offsetX;           // +0x080  the half width
+    be<float> offsetY;           // +0x084  the half height
+    uint8_t pad_088[8];          // +0x088
+    union {                      // +0x090
+        be<float> red;           //        colour floats of the sprite
         uint8_t colourBytes[4];  //      [3] (+0x093): the byte the start menu sets
     };
     be<float> green;           // +0x094
@@ -44,25 +49,57 @@ struct DriftElement {
     uint8_t placed;            // +0x0BC  the visible byte
     uint8_t mirrored;          // +0x0BD
     uint8_t pad_0BE[2];        // +0x0BE
-    be<uint32_t> message;      // +0x0C0  1 hidden, 6 shown, 0 ...
-    be<float> x;               // +0x0C4
+    be<uint32_t> message;      // +0x0C0  the state: 0 shown, 1 hidden, 2 ending, 3 fading in, 4 out, 5 out to end
+    be<float> x;               // +0x0C4  the offset from the anchor (x, y, z, w)
     be<float> y;               // +0x0C8
-    be<float> labelOffset;     // +0x0CC  a cursor's label offset
+    be<float> labelOffset;     // +0x0CC  the offset's z; a cursor's label offset
+    be<float> offsetW;         // +0x0D0
+    be<uint32_t> anchor;       // +0x0D4  guest address of a float4, or 0
+    be<int16_t> fadeTimer;     // +0x0D8
+    be<int16_t> fadeDuration;  // +0x0DA
 };
 static_assert(offsetof(DriftElement, motionKind) == 80 && offsetof(DriftElement, motionHook) == 96);
 static_assert(offsetof(DriftElement, colourBytes) + 3 == 147 && offsetof(DriftElement, placed) == 188);
 static_assert(offsetof(DriftElement, red) == 144 && offsetof(DriftElement, blue) == 152);
 static_assert(offsetof(DriftElement, mirrored) == 189 && offsetof(DriftElement, message) == 192);
-static_assert(offsetof(DriftElement, entries) == 92 && offsetof(DriftElement, spriteNumber) == 104 && offsetof(DriftElement, secondNumber) == 107 && offsetof(DriftElement, offsetX) == 128);
-static_assert(offsetof(DriftElement, angle) == 172 && offsetof(DriftElement, scaleY) == 180 && offsetof(DriftElement, byteBA) == 186);
+static_assert(offsetof(DriftElement, entries) == 92 && offsetof(DriftElement, spriteNumber) == 104 &&
+              offsetof(DriftElement, secondNumber) == 107 && offsetof(DriftElement, offsetX) == 128);
+static_assert(offsetof(DriftElement, angle) == 172 && offsetof(DriftElement, scaleY) == 180 &&
+              offsetof(DriftElement, byteBA) == 186);
 static_assert(offsetof(DriftElement, labelMode) == 90 && offsetof(DriftElement, labelFactor) == 168);
 static_assert(offsetof(DriftElement, labelOffset) == 204);
 static_assert(offsetof(DriftElement, x) == 196 && offsetof(DriftElement, y) == 200);
+static_assert(offsetof(DriftElement, position) == 112 && offsetof(DriftElement, anchor) == 212);
+static_assert(offsetof(DriftElement, fadeTimer) == 216 && offsetof(DriftElement, fadeDuration) == 218);
 
-// Spawns a drift element over texture `index` of `holder`; the node, or 0
-// when the task pool has none.
-GuestAddress SpawnDriftTask(GuestAddress holder, int32_t index, GuestAddress first, GuestAddress second,
-                            GuestAddress description, int32_t count, GuestAddress anchor,
-                            int32_t flag);  // guest 0x821675C0
+// The drift states (+192) and the message codes that set them.
+enum DriftState : uint32_t {
+    kDriftShown = 0,
+    kDriftHidden = 1,
+    kDriftEnding = 2,
+    kDriftFadingIn = 3,
+    kDriftFadingOut = 4,
+    kDriftFadingToEnd = 5
+};
+
+// Host memory: the scaled elements' factors and the word +96 of an unscaled
+// one, image data (the loader or a test may overwrite them).
+struct DriftImageData {
+    float scaleX = 1.0f;        // DriftScaleX
+    float scaleY = 1.0f;        // DriftScaleY
+    float scaleYOffset = 1.0f;  // DriftScaleYOffset
+    GuestAddress unscaledWord = 0;
+};
+inline DriftImageData g_driftImageData;
+
+// Spawns a drift element under the running task: `owner` and `tag` stored,
+// the position and offset from the float4 at `vector`, the full width and
+// height from the one at `size` (`spare` is not read), following the float4
+// at `anchor` when that is not 0, the scaled factors applied when `scaled`.
+// The node, or 0 when the task pool has none.
+GuestAddress SpawnDriftTask(GuestAddress owner, int32_t tag, GuestAddress vector, GuestAddress size, GuestAddress spare,
+                            int32_t priority, GuestAddress anchor, int32_t scaled);  // guest 0x821675C0
+// The element's frame: its message, its fade, its move.
+void UpdateDriftTask(GuestPtr<framework::TaskNode> node);
 
 }  // namespace game::fight

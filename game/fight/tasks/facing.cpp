@@ -147,7 +147,8 @@ void UpdateFighterFacing(GuestAddress address) {
     const int16_t s9 = f.shortVariables[9];
     if (!(f.byteVariables[20] != 0 && (s9 == 0 || s9 == 2 || s9 == 3))) {
         uint32_t table = (f.byteVariables[3] != 0 || f.byteVariables[18] != 0) ? kSectorTableB : kSectorTableA;
-        if (flow::GetGameState()->gameMode == kFacingGameMode && AnyMoveListFlag() == 1) table = kSectorTableB;
+        if (flow::GetGameState()->gameMode == kFacingGameMode && CallRegistered<&AnyMoveListFlag>() == 1)
+            table = kSectorTableB;
         f.sectorTable = f.link7C.Address() + table;
         // Deliberate difference from the console: a fighter without character
         // data (data word 0) read its sector byte near address 0; here the

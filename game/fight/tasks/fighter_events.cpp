@@ -293,7 +293,7 @@ void SpawnContactEffects(GuestPtr<FighterRecord> fighter, GuestPtr<be<int16_t>> 
                     SpawnEffectGroupB(fighter, part);
                     ++spawned;
                     if (practice && !markerShown) {
-                        ShowPracticeHitMarker(kPracticeModeStateAddress, fighter, part);
+                        CallRegistered<&ShowPracticeHitMarker>(kPracticeModeStateAddress, fighter, part);
                         markerShown = true;
                     }
                 }

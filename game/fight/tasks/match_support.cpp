@@ -1508,7 +1508,7 @@ void BeginGameMode(int32_t mode, int32_t flag) {
         for (uint32_t o = kModeWordsAOffset; o <= 16644; o += 4) Store32(FighterAt(i) + o, 0);
         StoreFloat(FighterAt(i) + kModeFloatOffset, 0.0f);
     }
-    InitPracticeModeState(kPracticeModeStateAddress);
+    CallRegistered<&InitPracticeModeState>(kPracticeModeStateAddress);
     for (int i = 0; i < 2; ++i) SetWord(FighterAt(i) + kModeWordOffset, 1);
     if (m == 6) FillShorts(kMode6Shorts, 33, 0);
     if (m == 9 || m == 10) SetWord(kClearedWord490, 0);
@@ -1745,7 +1745,7 @@ void ApplyModeStartRules() {
     const flow::GameState& game = *flow::GetGameState();
     switch (game.gameMode) {
     case 7:
-        SetPracticeFighter(kPracticeModeStateAddress, game.controllingPlayer);
+        CallRegistered<&SetPracticeFighter>(kPracticeModeStateAddress, GuestAddress(game.controllingPlayer));
         break;
     case 10:
         GetFighterRecord(0)->controlMode = 3;
@@ -1918,5 +1918,8 @@ void LoadModeDefaultsFromTable() {
     }
 }
 GUEST_ROUTINE_AT(0x821D80E0, LoadModeDefaultsFromTable);
+
+GUEST_PENDING_AT(0x821DB5B8, StartNameEntry, (GuestAddress fighter), fighter);
+GUEST_PENDING_AT(0x821DB660, UpdateNameEntry, (GuestAddress fighter), fighter);
 
 }  // namespace game::fight

@@ -189,7 +189,7 @@ struct LightEnvironment {
     be<uint32_t> brightnessEnable;     // +0x14C
     be<uint32_t> brightnessSets;       // +0x150
     be<uint32_t> markedSets;           // +0x154
-    uint8_t pad_158[4];                // +0x158
+    be<uint32_t> characterSceneFlag;   // +0x158  set to 1 on the first frame of a character scene
     be<float> lightLevel;              // +0x15C
     be<float> facingBase;              // +0x160
     be<float> facingMax;               // +0x164
@@ -223,6 +223,7 @@ static_assert(offsetof(LightEnvironment, fogFarFraction) == 132 && offsetof(Ligh
 static_assert(offsetof(LightEnvironment, factorA) == 204 && offsetof(LightEnvironment, factorC) == 268);
 static_assert(offsetof(LightEnvironment, brightnessEnable) == 332 && offsetof(LightEnvironment, brightnessSets) == 336);
 static_assert(offsetof(LightEnvironment, markedSets) == 340 && offsetof(LightEnvironment, lightLevel) == 348);
+static_assert(offsetof(LightEnvironment, characterSceneFlag) == 0x158);
 static_assert(offsetof(LightEnvironment, facingBase) == 352 && offsetof(LightEnvironment, facingMax) == 356);
 static_assert(offsetof(LightEnvironment, facingRange) == 360 && offsetof(LightEnvironment, elevationTerm) == 364);
 static_assert(offsetof(LightEnvironment, shadeStrength) == 368 && offsetof(LightEnvironment, slots) == 372);

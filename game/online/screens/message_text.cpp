@@ -19,6 +19,7 @@ namespace {
 
 // Image data of the message text (read at their addresses).
 constexpr GuestAddress kDefaultNumberFormat = 0x8200E2C0;
+constexpr GuestAddress kLowCountStyleFormat = 0x820067C4, kLowCountNoticeText = 0x82010AFC;
 constexpr GuestAddress kDoubleByteSpacing = 0x82003F88;  // float
 constexpr GuestAddress kSingleByteSpacing = 0x8200B9D8;  // double
 constexpr GuestAddress kTightSpacing = 0x82010B10;       // double
@@ -119,6 +120,17 @@ GuestAddress LookupTextOrNull(uint32_t id) {
     return CallRegistered<&text::LookupText>(id, Language());
 }
 GUEST_ROUTINE_AT(0x82190770, LookupTextOrNull);
+
+void ShowLowCountNotice(GuestAddress layout, int32_t count) {
+    if (count != 0 && count != 1) return;
+    CallRegistered<&framework::ResetDebugText>(int32_t{0});
+    CallRegistered<&framework::DebugPrintAlt>(kLowCountStyleFormat);
+    // The notice from the top left of the screen, white at the normal scale
+    // (the image gives no place of its own).
+    CallRegistered<&framework::ScreenDebugPrintfStyled>(0.0f, 0.0f, uint32_t{0xFFFFFFFF}, uint32_t{0},
+                                                        kLowCountNoticeText);
+}
+GUEST_ROUTINE_AT(0x82190790, ShowLowCountNotice);
 
 void LayoutMessageText(GuestPtr<MessageTextLayout> layout, uint32_t flags, GuestAddress sources, int32_t number,
                        GuestAddress numberFormat) {

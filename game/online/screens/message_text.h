@@ -59,6 +59,10 @@ inline constexpr uint32_t kSecondPromptText = 114;
 
 // The text of `id`, or 0 when its index half is 0. Also called LookupOnlineText.
 GuestAddress LookupTextOrNull(uint32_t id);  // guest 0x82190770
+// For a count of 0 or 1 (`layout` is not read): the on-screen debug text
+// reset and the image's fixed low-count notice printed; other counts do
+// nothing.
+void ShowLowCountNotice(GuestAddress layout, int32_t count);  // guest 0x82190790
 // Lays out the 0-ended list of strings at `sources`; `number` is what @Z
 // prints through `numberFormat` (0: the default). Also called FormatOnlineListText.
 void LayoutMessageText(GuestPtr<MessageTextLayout> layout, uint32_t flags, GuestAddress sources, int32_t number,

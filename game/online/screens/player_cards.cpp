@@ -291,6 +291,49 @@ GUEST_ROUTINE_AT(0x821957B8, ClosePlayerStatsCard);
 void MarkCardStarted(GuestAddress node) { Store32(node + 28, 1); }
 GUEST_ROUTINE_AT(0x821955C8, MarkCardStarted);
 
+namespace {
+
+constexpr GuestAddress kLabelsDepthFormat = 0x8200A314;
+constexpr GuestAddress kCardHeadingFormat = 0x82010F84, kCardLabelFormat = 0x82010F78;
+constexpr GuestAddress kCardTextDoubleA = 0x82010F98, kCardTextDoubleB = 0x82010FA0;
+constexpr GuestAddress kLabelsInset = 0x82000924, kHeadingDrop = 0x820068F0;
+constexpr GuestAddress kLabelGap = 0x82003F48, kLabelRaise = 0x82004194, kSecondLabelInset = 0x82006D0C;
+constexpr uint32_t kCardHeadingText = 0x0F00001B, kFirstLabelText = 0x0F000047, kSecondLabelText = 0x0F000048;
+constexpr uint32_t kCardHeadingColour = 0xFFE38CFF;
+constexpr int32_t kLabelsLayer = 11;
+
+}  // namespace
+
+void DrawPlayerStatsCardLabels(GuestAddress node) {
+    GuestPtr<PlayerStatsCard> card(node);
+    const float x = card->place.x, y = card->place.y;
+    CallRegistered<&framework::ResetDebugText>(int32_t{0});
+    GuestStackFrame frame(40);
+    const GuestAddress args = frame.Take(32, 8);
+    Store64(args, DoubleSlot(LayerDepth(kLabelsLayer)));
+    CallRegistered<&framework::DebugPrintCounted>(kLabelsDepthFormat, args, 1u);
+    const int32_t language = int32_t(flow::GetGameState()->textLanguage);
+    // The heading at the top left; the two labels on the counters' row, the
+    // first left of the first counter, the second left of the second (our
+    // placement from the image's offsets).
+    Store64(args, kCardHeadingColour);
+    Store64(args + 8, Load64(kCardTextDoubleA));
+    Store64(args + 16, Load64(kCardTextDoubleB));
+    Store64(args + 24, CallRegistered<&text::LookupText>(kCardHeadingText, language));
+    CallRegistered<&framework::DebugPrintAtCounted>(x + K(kLabelsInset), y + K(kHeadingDrop), kCardHeadingFormat,
+                                                     args, 4u);
+    const float labelY = y + K(kCardHeight) - K(kLineGap) - K(kLabelRaise);
+    const float labelX[2] = {x + K(kLeftInset) - K(kLabelGap), x + K(kCardWidth) - K(kSecondLabelInset)};
+    const uint32_t labels[2] = {kFirstLabelText, kSecondLabelText};
+    for (int i = 0; i < 2; ++i) {
+        Store64(args, Load64(kCardTextDoubleA));
+        Store64(args + 8, Load64(kCardTextDoubleB));
+        Store64(args + 16, CallRegistered<&text::LookupText>(labels[i], language));
+        CallRegistered<&framework::DebugPrintAtCounted>(labelX[i], labelY, kCardLabelFormat, args, 3u);
+    }
+}
+GUEST_ROUTINE_AT(0x821955D8, DrawPlayerStatsCardLabels);
+
 }  // namespace game::online
 
 // ---- the rating result card ----------------------------------------------------------------

@@ -70,6 +70,9 @@ void EndPlayerStatsCard(GuestPtr<PlayerStatsCard> card);                        
 void ClosePlayerStatsCard(GuestAddress card);  // guest 0x821957B8
 // The start marker of the screen tasks: word +28 = 1.
 void MarkCardStarted(GuestAddress node);  // guest 0x821955C8
+// The card's heading and its two labels beside the value texts, printed as
+// on-screen text each time it runs (a routine of the card's descriptor).
+void DrawPlayerStatsCardLabels(GuestAddress node);  // guest 0x821955D8
 
 // ---- the rating result card ----------------------------------------------------------------
 

@@ -7,6 +7,8 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/list_records.h"
+#include "game/render/immediate_draw.h"
+#include "game/text/text_tables.h"
 
 namespace game::online {
 
@@ -107,9 +109,78 @@ void RefreshLobbyListCursors() {
 }
 GUEST_ROUTINE_AT(0x82191ED8, RefreshLobbyListCursors);
 
-GUEST_PENDING_AT(0x82191F50, DrawScreenHeaderAndPrompts,
-                 (uint32_t title, int32_t layout, uint32_t textA, uint32_t textB, uint32_t textC, uint32_t textD),
-                 title, layout, textA, textB, textC, textD);
+namespace {
+
+constexpr GuestAddress kTextEnableWord = 0x82577CD4;
+constexpr GuestAddress kHeaderStyleFormat = 0x82006900, kHeaderStyleDouble = 0x82006908;
+constexpr GuestAddress kHeaderBarY = 0x820068E4, kHeaderBarDepth = 0x820067AC, kHeaderBarWidth = 0x82003EA4,
+                       kHeaderBarHeight = 0x820068E8, kHeaderBarAlpha = 0x82003F68;
+constexpr GuestAddress kTitleStyleFormat = 0x820068DC, kTitleFormat = 0x8200552C;
+constexpr GuestAddress kTitleX = 0x82000928, kTitleY = 0x820068EC;
+constexpr GuestAddress kPromptRowRight = 0x820068A8, kPromptRowY = 0x82010CD8;  // the second a double
+constexpr uint32_t kBackPromptText = 0x100000B1;
+
+struct PromptLayout {
+    GuestAddress measure, print;
+};
+constexpr PromptLayout kPromptLayouts[6] = {{0x8200686C, 0x8200685C}, {0x82010C44, 0x82010C30},
+                                            {0x820068AC, 0x8200688C}, {0x82010C70, 0x82010C54},
+                                            {0x82010CA4, 0x82010C84}, {0x82010CE0, 0x82010CC0}};
+
+}  // namespace
+
+void DrawScreenHeaderAndPrompts(uint32_t title, int32_t layout, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    if (Load32(kTextEnableWord) == 0) return;
+    const int32_t language = int32_t(flow::GetGameState()->textLanguage);
+    const auto lookup = [&](uint32_t id) { return CallRegistered<&text::LookupText>(id, language); };
+    GuestStackFrame frame(96);
+    const GuestAddress args = frame.Take(56, 8);
+    const GuestAddress colour = frame.Take(16, 16);
+    const GuestAddress titleText = lookup(title);
+    Store64(args, Load64(kHeaderStyleDouble));
+    CallRegistered<&framework::DebugPrintCounted>(kHeaderStyleFormat, args, 1u);
+    CallRegistered<&render::SetCommandListMode>(int32_t{0});
+    *GuestPtr<framework::Float4>(colour) = framework::Float4{0.0f, 0.0f, 0.0f, LoadFloat(kHeaderBarAlpha)};
+    CallRegistered<&render::DrawScreenRectColour>(0.0f, LoadFloat(kHeaderBarY), LoadFloat(kHeaderBarDepth),
+                                                  LoadFloat(kHeaderBarWidth), LoadFloat(kHeaderBarHeight),
+                                                  GuestPtr<framework::Float4>(colour), uint32_t{0});
+    CallRegistered<&render::SetCommandListMode>(int32_t{1});
+    Store64(args, static_cast<uint64_t>(int64_t{-1}));
+    CallRegistered<&framework::DebugPrintCounted>(kTitleStyleFormat, args, 1u);
+    // The title at the text's normal line height (the image holds no height
+    // of its own for it).
+    CallRegistered<&text::SetTextLineHeight>(text::g_textImageData.defaultLineHeight);
+    if (titleText != 0)
+        CallGuest<float>(kRegisteredEntry<&text::DrawTextLines>.address, LoadFloat(kTitleX), LoadFloat(kTitleY),
+                         kTitleFormat, titleText);
+    CallRegistered<&text::ResetTextLineHeight>();
+    const int16_t kind = static_cast<int16_t>(layout);
+    if (kind < 1 || kind > 6) return;
+    uint32_t ids[4] = {};
+    uint32_t n = 0;
+    switch (kind) {
+    case 1: ids[n++] = b; break;
+    case 2: ids[n++] = b, ids[n++] = a; break;
+    case 3: ids[n++] = b, ids[n++] = c, ids[n++] = a; break;
+    case 4: ids[n++] = b, ids[n++] = kBackPromptText, ids[n++] = a; break;
+    case 5: ids[n++] = b, ids[n++] = c, ids[n++] = d, ids[n++] = a; break;
+    default: ids[n++] = b, ids[n++] = d; break;
+    }
+    GuestAddress texts[4] = {};
+    for (uint32_t i = 0; i < n; ++i) texts[i] = lookup(ids[i]);
+    const PromptLayout& p = kPromptLayouts[kind - 1];
+    const GuestAddress w = frame.Take(4, 4), h = frame.Take(4, 4);
+    Store32(w, 0);
+    Store32(h, 0);
+    for (uint32_t i = 0; i < n; ++i) Store64(args + 8 * i, texts[i]);
+    CallRegistered<&framework::DebugTextExtentCounted>(w, h, p.measure, args, n);
+    Store64(args, DoubleSlot(static_cast<double>(LoadFloat(kPromptRowRight) - LoadFloat(w))));
+    Store64(args + 8, Load64(kPromptRowY));
+    Store64(args + 16, static_cast<uint64_t>(int64_t{-1}));
+    for (uint32_t i = 0; i < n; ++i) Store64(args + 24 + 8 * i, texts[i]);
+    CallRegistered<&framework::DebugPrintCounted>(p.print, args, n + 3);
+}
+GUEST_ROUTINE_AT(0x82191F50, DrawScreenHeaderAndPrompts);
 
 uint64_t DoubleSlot(double value) {
     uint64_t out;

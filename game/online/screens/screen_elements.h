@@ -102,10 +102,13 @@ void SetSpriteElementVisible(GuestAddress element, uint32_t visible);
 // The lobby lists' slots, whose cursors RefreshLobbyListCursors refreshes in order.
 inline constexpr int32_t kLobbyListSlots[7] = {26, 27, 28, 29, 30, 31, 32};
 void RefreshLobbyListCursors();  // guest 0x82191ED8
-// The screen's header (title text) and its prompt row of layout kind
-// `layout` (1..6) from the prompt texts; callers draw it every frame.
-void DrawScreenHeaderAndPrompts(uint32_t title, int32_t layout, uint32_t textA, uint32_t textB, uint32_t textC,
-                                uint32_t textD);  // guest 0x82191F50
+// The screen's header bar with its title and, for prompt layouts 1..6, the
+// prompt row at the right: drawn once (callers call it every frame), and
+// nothing while the on-screen text is switched off. The layouts take the
+// prompt texts as 1: b; 2: b, a; 3: b, c, a; 4: b, the fixed back text, a;
+// 5: b, c, d, a; 6: b, d.
+void DrawScreenHeaderAndPrompts(uint32_t title, int32_t layout, uint32_t a, uint32_t b, uint32_t c,
+                                uint32_t d);  // guest 0x82191F50
 
 // ---- text through the image's formats ------------------------------------------------------
 

@@ -59,9 +59,35 @@ static_assert(offsetof(CharacterPresentation, state) == 0x2C && offsetof(Charact
 static_assert(offsetof(CharacterPresentation, handle1) == 0x38 && offsetof(CharacterPresentation, holders) == 0x48);
 static_assert(sizeof(CharacterPresentation) == 0x60 && sizeof(CharacterPresentation) <= framework::kTaskWorkSize);
 
+// ---- game-image data named by its role (host memory) -----------------------
+struct CharacterPresentationImageData {
+    GuestAddress characterTable = 0;  // CharacterPresentationEntry per character id
+    uint32_t characterCount = 0;      // entries the table holds
+    GuestAddress script = 0;          // the presentation's TimelineRecord list
+    float fadeOutStart = 0.0f;        // T1
+    float fadeOutLength = 0.0f;       // T2
+    float end = 0.0f;                 // T3
+};
+inline CharacterPresentationImageData g_characterPresentationImageData;
+
 inline GuestPtr<CharacterPresentation> CharacterPresentationOf(GuestPtr<framework::TaskNode> node) {
     return GuestPtr<CharacterPresentation>(node.Address() + framework::kTaskWorkOffset);
 }
+
+// The task's start routine: the controlling player's character (character
+// 1 and pad 0 without one), both flags 0, the view reset.
+void BeginCharacterPresentation(GuestPtr<framework::TaskNode> node);  // 0x8210FE60
+// Its update routine: unless a transition fade runs, counts the frame and
+// runs the step of its state.
+void RunCharacterPresentation(GuestPtr<framework::TaskNode> node);  // 0x821102A8
+// State 0: lays the picture file, the text file and the line area out from
+// arena 0 and queues both files.
+void LoadCharacterPresentation(GuestPtr<framework::TaskNode> node);
+// State 1: once both files are in, installs what passed its checks (texts,
+// music, picture) and starts the timeline.
+void StartCharacterPresentation(GuestPtr<framework::TaskNode> node);
+// State 2: the skip button, the fade-out from T1 and the end after T3.
+void TimeCharacterPresentation(GuestPtr<framework::TaskNode> node);
 
 // 1 from the moment the presentation shows until it ends.
 uint8_t IsCharacterPresentationSkippable();  // 0x8210FFD0

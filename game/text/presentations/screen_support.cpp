@@ -18,9 +18,14 @@ using framework::TaskNode;
 
 void ResetPresentationView() {
     const camera::ControllerPtr controller = camera::ActiveCameraController();
-    CallRegistered<&camera::SetupCameraFromDefaults>(controller, 0, 2, GuestAddress{0}, 1.0f, 0.0f);
-    CallRegistered<&camera::SelectCameraChild>(controller, 0);
-    const camera::NodePtr child = camera::CameraGetChild(controller, 0);
+    // Without an active camera (none set up yet) there is no view to reset;
+    // the console read through the null controller.
+    const camera::NodePtr child = [&] {
+        if (!controller) return camera::NodePtr();
+        CallRegistered<&camera::SetupCameraFromDefaults>(controller, 0, 2, GuestAddress{0}, 1.0f, 0.0f);
+        CallRegistered<&camera::SelectCameraChild>(controller, 0);
+        return camera::CameraGetChild(controller, 0);
+    }();
     if (child) {
         // The child's class table (CameraNodeSlot): the look-at point on the
         // screen plane (z 0.0) through SetLookAt, then the eye straight in

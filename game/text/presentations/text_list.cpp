@@ -49,8 +49,12 @@ int32_t ValueOf(const Entry& e) {
 
 // A payload text as a NUL-terminated guest text: the payload itself when its
 // NUL lies inside it, else a copy in `buffer` cut at its length.
-GuestAddress TextOf(const Entry& e, GuestAddress buffer) {
-    if (e.length > 0 && std::memchr(HostPtr(e.payload), 0, e.length) != nullptr) return e.payload;
+inline __attribute__((always_inline)) GuestAddress TextOf(const Entry& e, GuestAddress buffer) {
+    if (e.length > 0) {
+        // A well-formed payload ends in its NUL: that one byte settles it.
+        const uint8_t* p = HostPtrLikelyLow(e.payload);
+        if (p[e.length - 1] == 0 || std::memchr(p, 0, e.length - 1) != nullptr) return e.payload;
+    }
     const uint32_t n = std::min(e.length, kTextListCopyLimit);
     if (n > 0) std::memmove(HostPtr(buffer), HostPtr(e.payload), n);
     Store8(buffer + n, 0);
@@ -76,24 +80,34 @@ float HeightOf(const Entry& e) {
     }
 }
 
-// The routines a draw prints through, looked up once per draw.
+// The routines a draw prints through and the register record it calls them
+// with, looked up once per draw.
 struct Printers {
+    GuestContext& context = CurrentContext();
     GuestAddress printAt = GUEST_ADDRESS_OF(framework::DebugPrintAt);
     GuestAddress print = GUEST_ADDRESS_OF(framework::DebugPrint);
     GuestAddress extent = GUEST_ADDRESS_OF(framework::DebugTextExtent);
     GuestAddress label = GUEST_ADDRESS_OF(DrawDebugLabel);
+
+    // Every call here has at most eight argument slots: they travel in
+    // registers, so no frame is pushed (as CallGuest does for such calls).
+    template <class... A>
+    void Call(GuestAddress target, A... args) const {
+        static_assert(sizeof...(A) <= kArgumentRegisterCount);
+        CallGuestInFrame<void>(context, target, args...);
+    }
 };
 
 float Extent(const Printers& r, GuestAddress format, GuestAddress width, GuestAddress height, uint32_t a,
              uint32_t b) {
     StoreFloat(width, 0.0f);
     StoreFloat(height, 0.0f);
-    if (format != 0) CallGuest<void>(r.extent, width, height, format, a, b);
+    if (format != 0) r.Call(r.extent, width, height, format, a, b);
     return LoadFloat(width);
 }
 
-void PrintAt(const Printers& r, float x, float y, GuestAddress format, uint32_t colour, GuestAddress text) {
-    if (format != 0) CallGuest<void>(r.printAt, x, y, format, colour, text);
+inline __attribute__((always_inline)) void PrintAt(const Printers& r, float x, float y, GuestAddress format, uint32_t colour, GuestAddress text) {
+    if (format != 0) r.Call(r.printAt, x, y, format, colour, text);
 }
 
 void DrawTitle(const Printers& r, GuestPtr<TaskNode> node, float ty, GuestAddress width, GuestAddress height) {
@@ -119,13 +133,13 @@ void DrawTitle(const Printers& r, GuestPtr<TaskNode> node, float ty, GuestAddres
         if (c == 0) break;  // a shorter title has no more letters
         const float progress = std::min(static_cast<float>(t - 5 * e - start) * k.letterRate, 1.0f);
         if (k.letterFormat != 0)
-            CallGuest<void>(r.printAt, x, ty, k.letterFormat, kTextListFirstColour, static_cast<double>(progress), c);
+            r.Call(r.printAt, x, ty, k.letterFormat, kTextListFirstColour, static_cast<double>(progress), c);
         x += Extent(r, k.oneLetterFormat, width, height, c, 0);
     }
 }
 
 // The two passes of a one-text kind.
-void DrawLine(const Printers& r, const GuestAddress formats[2], float x1, float x2, float y, GuestAddress text) {
+inline __attribute__((always_inline)) void DrawLine(const Printers& r, const GuestAddress formats[2], float x1, float x2, float y, GuestAddress text) {
     const TextListImageData& k = g_textListImageData;
     PrintAt(r, x1, y, formats[0], kTextListFirstColour, text);
     PrintAt(r, x2, y + k.secondPassDy, formats[1], kTextListSecondColour, text);
@@ -232,7 +246,7 @@ void DrawTextList(GuestPtr<TaskNode> node) {
                     const uint32_t colours[2] = {kTextListFirstColour, kTextListSecondColour};
                     for (int pass = 0; pass < 2; ++pass)
                         if (k.style2ValueFormats[pass] != 0)
-                            CallGuest<void>(r.printAt, xs[pass],
+                            r.Call(r.printAt, xs[pass],
                                             y + (pass ? k.secondPassDy : 0.0f), k.style2ValueFormats[pass],
                                             colours[pass], value, text);
                 }
@@ -243,7 +257,7 @@ void DrawTextList(GuestPtr<TaskNode> node) {
                 list.currentValue = ValueOf(e);
                 break;
             case 6:
-                CallGuest<void>(r.label, 1u, k.centreX, y + k.labelYOffset,
+                r.Call(r.label, 1u, k.centreX, y + k.labelYOffset,
                                 fight::kSpriteColourPresetsAddress + 16 * kTextListLabelStyle, 1.0f, 1.0f,
                                 k.labelSize);
                 break;
@@ -256,7 +270,7 @@ void DrawTextList(GuestPtr<TaskNode> node) {
                     const uint32_t colours[2] = {kTextListFirstColour, kTextListSecondColour};
                     for (int pass = 0; pass < 2; ++pass)
                         if (k.pairFormats[pass] != 0)
-                            CallGuest<void>(r.print, k.pairFormats[pass],
+                            r.Call(r.print, k.pairFormats[pass],
                                             static_cast<double>(centred + (pass ? k.secondPassDy : 0.0f)),
                                             colours[pass], a, b);
                 }

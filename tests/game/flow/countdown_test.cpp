@@ -41,7 +41,7 @@ protected:
     void Press(uint32_t bits) { (GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress) + 2)->pressed = bits; }
     GuestPtr<FighterRecord> f_;
     FakeRoutine<int32_t(int32_t, int32_t)> voice_{&sound::PlayCategory3Sound};
-    FakeRoutine<void(GuestAddress, GuestAddress)> refresh_{&frontend::RefreshPlayerPadEntry};
+    FakeRoutine<decltype(frontend::RefreshPlayerPadEntry)> refresh_{&frontend::RefreshPlayerPadEntry};
 };
 
 TEST_F(CountdownTest, EachCountPlaysTheCountItLeavesAndTheLastStepIsSilent) {

@@ -22,6 +22,15 @@
 #include "game/sound/sound_requests.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/flow/scene_task.h"
+#include "game/flow/staged_scenes.h"
+#include "game/flow/match_records.h"
+#include "game/fight/tasks/fight_tasks.h"
+#include "game/flow/fighter_pair.h"
+#include "game/framework/debugtext/debug_text.h"
+#include "game/framework/lights/light_records.h"
+#include "game/opponent/cpu_session.h"
+#include "game/render/screen_effect.h"
+#include "game/text/text_tables.h"
 #include "game/input/pad_state.h"
 #include "game/online/net/net_pad.h"
 #include "game/platform/memory.h"
@@ -173,6 +182,68 @@ TEST_F(FlowAllocationTest, TheRoundLoopsFramesAllocateNothing) {
     EXPECT_EQ(game.sceneState, 8);
     EXPECT_NE(game.roundResult, 0) << "the fight was decided";
     EXPECT_EQ(game.word1F0, 2) << "two rounds were booked";
+}
+
+TEST_F(FlowAllocationTest, SixHundredFramesOfCaptionsLessonNoticesAndTheFighterChangeAllocateNothing) {
+    flow::GameState& game = *flow::GetGameState();
+    input::PadTime()->frameStepFactor = 1.0f;
+    StoreFloat(0x82003D0C, 10000.0f);  // the fighter change outlasts the test
+    StoreFloat(0x82006CF4, 400.0f);    // each fighter shown for 400 frames
+    flow::GetModeControl()->currentMode = 7;
+    flow::GetModeWorkBlock()->titleReturnFlag = 4;
+    game.gameMode = 1;
+    game.controllingPlayer = fight::kFighterRecord0Address;
+    game.opponentFighter = fight::kFighterRecord1Address;
+    GuestAddress text = PlaceString("a caption far longer than the thirty-one characters the caption keeps");
+    for (int i = 0; i < 2; ++i) {
+        GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);
+        f->fighterIndex = static_cast<int8_t>(i);
+        f->padNumber = static_cast<int8_t>(i);
+        f->controlKind = static_cast<uint8_t>(i);
+        f->lookApplied = -1;
+    }
+    Store32(framework::kLightEnvironmentPointerAddress, Alloc(sizeof(framework::LightEnvironment)));
+    std::vector<std::pair<GuestAddress, guest::GuestRoutine>> swaps;
+    for (GuestAddress at : {GUEST_ADDRESS_OF(text::LookupText), GUEST_ADDRESS_OF(framework::DebugPrint),
+                            GUEST_ADDRESS_OF(framework::DebugPrintAt), GUEST_ADDRESS_OF(flow::DrawNoticeBox),
+                            GUEST_ADDRESS_OF(flow::PollStartPrompt), GUEST_ADDRESS_OF(flow::SetSceneKindForMode),
+                            GUEST_ADDRESS_OF(opponent::LoadCpuPresets), GUEST_ADDRESS_OF(opponent::SetCpuLevel),
+                            GUEST_ADDRESS_OF(opponent::InitCpuController), GUEST_ADDRESS_OF(opponent::ResetCpuWorkAreas),
+                            GUEST_ADDRESS_OF(sound::PlayCategory3Sound), GUEST_ADDRESS_OF(sound::SetMusicVolume),
+                            GUEST_ADDRESS_OF(sound::RestartCategory3Sound51), GUEST_ADDRESS_OF(flow::ResetRoundState),
+                            GUEST_ADDRESS_OF(fight::ClearSpawnedObjects), GUEST_ADDRESS_OF(fight::SpawnModeObjectSet),
+                            GUEST_ADDRESS_OF(fight::SetFighterOptionWords), GUEST_ADDRESS_OF(fight::ResetFighterMotion),
+                            GUEST_ADDRESS_OF(flow::PositionFightersForStage), GUEST_ADDRESS_OF(flow::DrawFighterNameBanner),
+                            GUEST_ADDRESS_OF(camera::RunCameraCommand), GUEST_ADDRESS_OF(flow::IsCharacter19Active),
+                            GUEST_ADDRESS_OF(flow::ResetFighterTally), GUEST_ADDRESS_OF(flow::StepFighterCountdown),
+                            GUEST_ADDRESS_OF(fight::UpdateNameEntry), GUEST_ADDRESS_OF(framework::ResetDebugText)})
+        swaps.push_back({at, zuk::runtime::ReplaceRoutine(at, &AnswerZero)});
+    // Every text is the long one.
+    swaps.push_back({GUEST_ADDRESS_OF(text::LookupText), zuk::runtime::ReplaceRoutine(
+                                                            GUEST_ADDRESS_OF(text::LookupText),
+                                                            [](guest::GuestContext& c, uint8_t*) { c.r3 = Load32(0x20000010); })});
+    Store32(0x20000010, text);
+    game.sceneState = 12;
+    int32_t n = -1;
+    auto frame = [&] {
+        game.stateFrames = ++n;
+        flow::UpdateFighterSideCaption(fight::kFighterRecord0Address);
+        flow::UpdateFighterSideCaption(fight::kFighterRecord1Address);
+        flow::RunLessonStep();
+        flow::SceneStateFighterChange();
+    };
+    frame();  // neighbours not built yet are reported on the first call
+    Store32(platform::kAllocationHook, GUEST_ADDRESS_OF(CountingFlowAllocationHook));
+    g_guestAllocations = 0;
+    guest::testing::StartCountingHostAllocations();
+    for (int f = 0; f < 600; ++f) frame();
+    EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);
+    EXPECT_EQ(g_guestAllocations.load(), 0);
+    Store32(platform::kAllocationHook, 0);
+    for (auto it = swaps.rbegin(); it != swaps.rend(); ++it) zuk::runtime::ReplaceRoutine(it->first, it->second);
+    EXPECT_EQ(game.sceneState, 12) << "the fighter change ran all the while";
+    EXPECT_EQ(flow::GetNoticeState()->kind, 1) << "the lesson notice timed out after 600 frames";
+    EXPECT_EQ(std::string(fight::GetFighterRecord(1)->debugLabel.text).size(), 31u);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "game/text/hud_popup.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
+#include "game/flow/match_flow.h"
 
 using namespace flow_testing;
 using game::framework::TaskNode;
@@ -141,11 +142,15 @@ TEST_F(ModeManagerTest, WithoutARequestTheDefaultsAlternateOrTheTitleWithAnInvit
     EXPECT_FLOAT_EQ(LoadFloat(effect_ + 120), 1.0f);
 
     input::PadTime()->invitationPending = 1;
+    // In the title the side captions hand a computer fighter to the invited
+    // player's pad.
+    guest::testing::FakeRoutine<void(GuestAddress, int32_t, int32_t)> assign(&flow::AssignPlayerToFighter);
     InModeTask([this] { flow::SwitchMode(Control().currentMode, 0); });
     InModeTask([] { flow::EndModeTask(0); });
     for (int frame = 0; frame < 3 && Control().requestedMode == -1; ++frame) Frame();
     Frame();
     EXPECT_EQ(Control().currentMode, 5);
+    EXPECT_GE(assign.callCount(), 1u);
 }
 
 TEST_F(ModeManagerTest, ArchiveReadsHoldTheSpawnButTheCounterRuns) {
@@ -357,7 +362,7 @@ protected:
         for (int i = 0; i < 2; ++i) {
             GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);
             f->fighterIndex = static_cast<int8_t>(i);
-            f->debugLabel.shown = 1;
+            f->debugLabel.text[0] = 1;
             f->debugLabel.x = 10.0f + 100.0f * static_cast<float>(i);
             f->debugLabel.y = 20.0f;
             f->debugLabel.depth = 0.5f + static_cast<float>(i);
@@ -401,7 +406,7 @@ TEST_F(FighterLabelTest, ModeTenLabelsAFreeSlotAndABlinkingMark) {
     flow::DrawFighterDebugLabels();
     EXPECT_EQ(lines_.callCount(), 1u);
     EXPECT_EQ(styledAt_.callCount(), 2u) << "the free slot's label does not blink";
-    fight::GetFighterRecord(0)->debugLabel.shown = 0;
+    fight::GetFighterRecord(0)->debugLabel.text[0] = 0;
     flow::DrawFighterDebugLabels();
     EXPECT_EQ(styledAt_.callCount(), 2u) << "a label not shown";
 }

@@ -1,6 +1,7 @@
 // The referee of a round (end codes, results, booking, outcomes, drawn
 // matches, the per-mode statistics and achievements) and the fight state.
 #include "flow_fixture.h"
+#include "game/camera/viewer_cameras.h"
 #include "game/camera/camera_commands.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"
@@ -372,7 +373,7 @@ protected:
     }
     FakeRoutine<int32_t(GuestPtr<progress::MatchClock>, int32_t)> down_{&progress::CountDownClock};
     FakeRoutine<int32_t(GuestPtr<progress::MatchClock>, int32_t)> up_{&progress::AddClockFrames};
-    FakeRoutine<void()> lesson_{&flow::RunLessonStep};
+    FakeRoutine<void()> notice_{&flow::DrawNoticeBox};  // the lesson step's notice
     FakeRoutine<void(GuestAddress)> mode14_{&fight::SetUpMode14Opponent};
     FakeRoutine<void(float, float, int32_t, int32_t)> music_{&sound::SetMusicVolume};
     FakeRoutine<void(GuestAddress, int32_t)> kind_{&flow::SetSceneKindForMode};
@@ -506,10 +507,12 @@ TEST_F(FightStateTest, ModeFourteenPages) {
         EXPECT_EQ(F(0)->knockOutState, c.afterA);
         EXPECT_EQ(F(1)->knockOutState, c.afterB);
     }
-    // Page 35 runs the lesson step every frame.
+    // Page 35 runs the lesson step every frame; under the hold it only draws its notice.
     t.side0[35] = 1;
+    const auto before = flow::GetNoticeState()->frames;
     flow::SceneStateFight();
-    EXPECT_GE(lesson_.callCount(), 1u);
+    EXPECT_EQ(notice_.callCount(), 1u);
+    EXPECT_EQ(flow::GetNoticeState()->frames, before) << "the hold keeps the lesson's counters";
 }
 
 }  // namespace

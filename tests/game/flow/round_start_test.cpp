@@ -1,6 +1,7 @@
 // The match phase (idle, running, preparing with its timeline and first
 // state, waiting for the peer) and the round start state.
 #include "flow_fixture.h"
+#include "game/camera/viewer_cameras.h"
 #include "game/camera/camera_commands.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/directed_works.h"

@@ -280,10 +280,6 @@ TEST_F(MenuDrawTest, RowColoursFollowKindCursorBlinkAndAvailability) {
 }
 
 TEST_F(MenuDrawTest, ValuesAndArrows) {
-    FakeRoutine canMove(&CanMoveListCursor);
-    canMove.Invokes([](GuestAddress, int32_t step) { return step < 0 ? 1u : 0u; });
-    FakeRoutine listText(&GetListItemText);
-    listText.Returns(PlaceString("item"));
     GuestPtr<MenuValueItem> on = Item<MenuValueItem>();
     on->shown = 1;
     GuestPtr<MenuOptionItem> option = Item<MenuOptionItem>();
@@ -292,7 +288,11 @@ TEST_F(MenuDrawTest, ValuesAndArrows) {
     option->current = 1;
     option->defaultValue = 0;
     option->type = 7;
-    GuestPtr<MenuListItem> list = Item<MenuListItem>();
+    // On its last index: only the left arrow.
+    GuestPtr<ListRecord> list = Item<ListRecord>();
+    list->lastIndex = 2;
+    list->index = 2;
+    list->textTable = PlaceVtable({PlaceString("one"), PlaceString("two"), PlaceString("item")});
     GuestPtr<ScreenDescriptor> page = Page({{kRowSwitch, on.Address(), TextOf(1)},
                                             {kRowOption, option.Address(), TextOf(2)},
                                             {kRowList, list.Address(), TextOf(3)}});
@@ -640,8 +640,8 @@ class MenuTextGuardTest : public MenuTest {};
 
 TEST_F(MenuTextGuardTest, TheSpecialTextIdBeforeItsTextIsSetShowsTheEmptyText) {
     ASSERT_EQ(text::LookupText(text::kSpecialTextId, 0), 0u);
-    GuestPtr<MenuListItem> list = Item<MenuListItem>();
-    list->itemText = text::kSpecialTextId;
+    GuestPtr<ListRecord> list = Item<ListRecord>();
+    list->textIdBase = text::kSpecialTextId;
     GuestPtr<ScreenDescriptor> page = Page({{kRowBack, Item<MenuBackItem>().Address(), text::kSpecialTextId},
                                             {kRowList, list.Address(), text::kSpecialTextId}});
     ASSERT_EQ(Open(page), 0);

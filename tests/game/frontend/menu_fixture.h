@@ -196,10 +196,10 @@ protected:
         compact->type = 1;
         compact->flags = 0x80;
         compact->count = 20;
-        GuestPtr<MenuListItem> list = Item<MenuListItem>();
-        list->highest = 3;
-        list->itemText = TextOf(5);
-        list->helpText = TextOf(6);
+        GuestPtr<ListRecord> list = Item<ListRecord>();
+        list->lastIndex = 3;
+        list->textIdBase = TextOf(5);
+        list->menu.helpText = TextOf(6);
         GuestAddress spacer = Alloc(4);
         StoreFloat(spacer, 0.5f);
         GuestPtr<ScreenDescriptor> sub = Page({{kRowBack, Item<MenuBackItem>().Address(), TextOf(9)}});

@@ -431,14 +431,11 @@ TEST_F(MenuRowsTest, ValuesAreWrittenBackEveryFrameEvenWithoutInput) {
 
 TEST_F(MenuRowsTest, HelpTextsOnlyOnTheTopScreenExceptForLists) {
     FakeRoutine<float(float, float, GuestAddress, GuestAddress)> lines(GUEST_ADDRESS_OF(text::DrawTextLines));
-    FakeRoutine canMove(&CanMoveListCursor);
-    FakeRoutine listText(&GetListItemText);
-    listText.Returns(PlaceString("item"));
     GuestPtr<MenuBackItem> back = Item<MenuBackItem>();
     back->helpFlag = 1;
     back->helpText = TextOf(2);
-    GuestPtr<MenuListItem> list = Item<MenuListItem>();
-    list->helpText = TextOf(3);
+    GuestPtr<ListRecord> list = Item<ListRecord>();
+    list->menu.helpText = TextOf(3);
     GuestPtr<ScreenDescriptor> lower = Page({{kRowBack, back.Address()}});
     Show(lower);
     EXPECT_EQ(lines.callCount(), 1u) << "the top screen shows its help";
@@ -456,20 +453,22 @@ TEST_F(MenuRowsTest, HelpTextsOnlyOnTheTopScreenExceptForLists) {
 }
 
 TEST_F(MenuRowsTest, ListRowsStepThroughTheListRecord) {
-    FakeRoutine canMove(&CanMoveListCursor);
-    FakeRoutine move(&MoveListCursor);
-    FakeRoutine listText(&GetListItemText);
-    listText.Returns(PlaceString("item"));
-    GuestPtr<MenuListItem> list = Item<MenuListItem>();
+    GuestPtr<ListRecord> list = Item<ListRecord>();
+    list->lastIndex = 1;
+    list->index = 1;
+    const GuestAddress target = Alloc(4);
+    list->targetList = PlaceVtable({target, 0});
     Show(Page({{kRowList, list.Address()}}));
-    canMove.Returns(1);
     Frame(0, 0, kMenuDecrease);
-    ASSERT_EQ(move.callCount(), 1u);
-    EXPECT_EQ(std::get<1>(move.calls()[0]), -1);
+    EXPECT_EQ(list->index, 0);
+    EXPECT_EQ(Load32(target), 0u) << "the value is published";
     EXPECT_EQ(Sounds(), (std::vector<int32_t>{kSoundValueChanged}));
-    canMove.Returns(0);
+    Frame(0, 0, kMenuDecrease);
+    EXPECT_EQ(list->index, 0) << "no move past the first index, and no sound";
+    EXPECT_TRUE(Sounds().empty());
     Frame(0, 0, kMenuIncrease);
-    EXPECT_EQ(move.callCount(), 1u);
+    EXPECT_EQ(list->index, 1);
+    EXPECT_EQ(Load32(target), 1u);
 }
 
 TEST_F(MenuRowsTest, PageRoutinesRunEveryFrameOrOnConfirm) {

@@ -147,7 +147,7 @@ TEST_F(CpuDataTest, NestedEntriesLandInTheirSlots) {
     const GuestAddress pages = framework::GetOffsetTableEntry(Buffer(), 6);
     const int slots[22] = {0, 1, 21, 31, 32, 33, 34, 3, 23, 12, 5, 25, 14, 6, 26, 15, 7, 27, 16, 8, 28, 17};
     for (int k = 0; k < 22; ++k) EXPECT_EQ(m->dataRefs[slots[k]], framework::GetOffsetTableEntry(moves, k)) << k;
-    for (int k = 0; k < 8; ++k) EXPECT_EQ(m->dataRefs[54 + k], framework::GetOffsetTableEntry(pages, k)) << k;
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(m->pageTables[k], framework::GetOffsetTableEntry(pages, k)) << k;
     EXPECT_EQ(m->dataRefs[35], 0u);
     EXPECT_EQ(m->dataRefs[36], 0u);
     EXPECT_EQ(m->dataRefs[20], 0u);

@@ -30,6 +30,9 @@
 #include "game/progress/menu_hub.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/unlock_table.h"
+#include "game/online/screens/player_cards.h"
+#include "game/online/screens/screen_elements.h"
+#include "game/text/text_sprite.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 
@@ -501,6 +504,36 @@ TEST_F(MenuHubTest, SlidesEndOnTheirTimerAndTheHighlightRestartsOnlyThenOrOnList
 // State 7 raises the transition level frame by frame, sliding the rows, the
 // panel and (unless the title stays) the title away and closing an online
 // dialog; state 9 lowers it and, at 0, comes back to the menu.
+// The slide takes down an open statistics card through the card's own close:
+// hidden in the same frame and handed to its end.
+TEST_F(MenuHubTest, TheSlideClosesAnOpenStatisticsCard) {
+    using A = GuestAddress;
+    StoreFloat(0x820067A0, 0.25f);
+    input::PadTime()->frameStepFactor = 1.0f;
+    FakeRoutine<void(A, A, A)> viewer(&frontend::SetUpPageViewer);
+    Entry(kTable, 0, 13, true);
+    Action(13, -12);
+    Current(1, kTable, 0);
+    // A card with its picture and one text sprite (the other elements absent).
+    GuestPtr<framework::TaskNode> card = framework::SpawnTask(framework::Scheduler()->current, 0, 0, 0, 0, 0, 0);
+    ASSERT_TRUE(card);
+    GuestPtr<online::PlayerStatsCard> c(card.Address());
+    const A picture = Alloc(sizeof(online::SpriteElement)), sprite = Alloc(sizeof(text::TextSprite));
+    GuestPtr<online::SpriteElement>(picture)->draw.visible = 1;
+    GuestPtr<text::TextSprite>(sprite)->flag = 1;
+    GuestPtr<text::TextSprite>(sprite)->shownFactor = 1.0f;
+    c->picture = picture;
+    c->texts[0] = sprite;
+    hub_->state = 7;
+    hub_->transition = 0.0f;
+    hub_->onlineDialog = card.Address();
+    UpdateMenuHub(hub_);
+    EXPECT_EQ(hub_->onlineDialog, 0u);
+    EXPECT_EQ(GuestPtr<online::SpriteElement>(picture)->draw.visible, 0);
+    EXPECT_EQ(GuestPtr<text::TextSprite>(sprite)->flag, 0);
+    EXPECT_EQ(card->state, framework::kTaskStateFinish);
+}
+
 TEST_F(MenuHubTest, TheTransitionsSlideOutAndBackFrameByFrame) {
     using A = GuestAddress;
     StoreFloat(0x820067A0, 0.25f);

@@ -16,7 +16,7 @@
 #include "game/framework/math_routines.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/task.h"
-#include "game/frontend/character_tables.h"
+#include "game/frontend/list_records.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/session.h"
 #include "game/progress/unlock_table.h"
@@ -83,6 +83,8 @@ protected:
         blocks[2].saveRoutine = GUEST_ADDRESS_OF(MarkProgressChanged);
         blocks[2].loadRoutine = GUEST_ADDRESS_OF(ClearProgressChanged);
         std::memcpy(HostPtr(kSaveBlockTableAddress), blocks, sizeof blocks);
+        // The option records the load republishes: wide enough for every Fill.
+        for (int32_t k = 0; k < frontend::kOptionRecordCount; ++k) frontend::OptionRecord(k)->lastIndex = 100;
         saveRoutine_.Invokes([this](GuestAddress at) {
             for (uint32_t i = 0; i < kRoutineBytes; ++i) Store8(at + i, Load8(routineBlock_ + i));
         });
@@ -139,7 +141,6 @@ protected:
     GuestAddress done_ = 0, memory_ = 0, routineBlock_ = 0;
     FakeRoutine<void(GuestAddress)> saveRoutine_{GUEST_ADDRESS_OF(MarkProgressChanged)};
     FakeRoutine<void(GuestAddress)> loadRoutine_{GUEST_ADDRESS_OF(ClearProgressChanged)};
-    FakeRoutine<void()> applyOptions_{GUEST_ADDRESS_OF(frontend::ApplyOptionRecords)};
     FakeRoutine<void(GuestAddress)> print_{GUEST_ADDRESS_OF(framework::DebugPrint)};
 };
 
@@ -162,13 +163,40 @@ TEST_F(StorageJobTest, ASaveAndALoadRoundTripByteEqual) {
     EXPECT_EQ(Run(kStorageJobLoad), (Path{0, 3, 7, 19, 20, 21}));
     EXPECT_EQ(Load8(done_), 1u);
     EXPECT_EQ(Snapshot(), second);
-    EXPECT_EQ(applyOptions_.callCount(), 1u);
     EXPECT_EQ(Progress()->saveCreatedByUser, 1);
     // The file on disk: the sealed image, padded to whole sectors.
     zuk::content::ReadResult r = xapi::ContentStoreForTests()->Read("Player", "Storage", "PROGRESS", "progress.bin");
     ASSERT_EQ(r.error, 0u) << r.message;
     EXPECT_EQ(r.data.size(), 2048u);
     EXPECT_TRUE(std::equal(second.begin(), second.end(), r.data.begin()));
+}
+
+TEST_F(StorageJobTest, DamagedOptionBytesComeBackInRangeAndArePublished) {
+    FirstSave();
+    // Saved bytes 0xFF (read back as -1), 9 and 3 against last indexes 5: the
+    // load's republish brings each into 0..5 and publishes only table entries.
+    const GuestAddress targets = Alloc(16);
+    const GuestAddress values = Alloc(24);
+    for (uint32_t i = 0; i < 6; ++i) Store32(values + 4 * i, 100 + i);
+    for (int32_t k = 0; k < int32_t(kOptionCount); ++k) {
+        GuestPtr<frontend::ListRecord> r = frontend::OptionRecord(k);
+        r->lastIndex = 5;
+        r->valueSource = values;
+        r->targetList = Alloc(8);
+        Store32(r->targetList, targets + 4 * static_cast<uint32_t>(k));
+        Store32(r->targetList + 4, 0);
+    }
+    Store32(kOptionRecordsAddress + 8, 0xFFFFFFFFu);
+    Store32(kOptionRecordsAddress + kOptionRecordSize + 8, 9);
+    Store32(kOptionRecordsAddress + 2 * kOptionRecordSize + 8, 3);
+    ASSERT_EQ(Run(kStorageJobSave).back(), 21);
+    Fill(1);
+    ASSERT_EQ(Run(kStorageJobLoad).back(), 21);
+    const int32_t expected[kOptionCount] = {0, 5, 3};
+    for (uint32_t k = 0; k < kOptionCount; ++k) {
+        EXPECT_EQ(frontend::OptionRecord(static_cast<int32_t>(k))->index, expected[k]) << k;
+        EXPECT_EQ(Load32(targets + 4 * k), 100u + static_cast<uint32_t>(expected[k])) << k;
+    }
 }
 
 TEST_F(StorageJobTest, TheSavingNoticePrintsInFortyOneOfSixtyOneFrames) {

@@ -1,7 +1,8 @@
 // Six hundred frames of screen wipes, sparks of both families and the depth
 // range, of pop-ups, the paused overlay and the notice panel, and of a wipe
-// running with all the match's text elements at once allocate nothing:
-// neither through the game's allocation hook nor on the host.
+// running with all the match's text elements at once, and steady frames of
+// presentation sequence two allocate nothing: neither through the game's
+// allocation hook nor on the host.
 #include <algorithm>
 #include <atomic>
 
@@ -26,6 +27,13 @@
 #include "game/text/elements/paused_overlay.h"
 #include "game/text/elements/text_popup.h"
 #include "runtime/function_table.h"
+#include "game/platform/archive.h"
+#include "game/framework/file_load_task.h"
+#include "game/text/presentations/presentation_sequences.h"
+#include "game/text/presentations/presentation_files.h"
+#include "game/text/presentations/screen_support.h"
+#include "game/text/presentations/timeline.h"
+#include "presentations/presentation_fixture.h"
 #include "support/host_allocations.inc"
 
 namespace {
@@ -47,6 +55,24 @@ void AnswerZero(guest::GuestContext& context, uint8_t*) {
     context.r3 = 0;
     context.f[1] = 0.0;
 }
+
+// Sequence two's files, read at once: the picture files share one image,
+// the text file is another (host memory, built before the count starts).
+std::vector<uint8_t> g_sequencePicture, g_sequenceText;
+guest::GuestAddress g_sequenceHolder = 0;
+uint64_t SequenceSlot(guest::GuestContext& c, int slot) { return slot == 0 ? c.r3 : c.r4_31[slot - 1]; }
+const std::vector<uint8_t>& SequenceFile(int32_t member) { return member == 30 ? g_sequenceText : g_sequencePicture; }
+void SequenceFileSize(guest::GuestContext& c, uint8_t*) {
+    c.r3 = SequenceFile(static_cast<int32_t>(SequenceSlot(c, 1))).size();
+}
+void SequenceFileLoad(guest::GuestContext& c, uint8_t*) {
+    const std::vector<uint8_t>& file = SequenceFile(static_cast<int32_t>(SequenceSlot(c, 2)));
+    std::memcpy(guest::HostPtr(static_cast<guest::GuestAddress>(SequenceSlot(c, 3))), file.data(), file.size());
+    const guest::GuestAddress counter = static_cast<guest::GuestAddress>(SequenceSlot(c, 4));
+    guest::Store32(counter, guest::Load32(counter) + 1);
+    if (const guest::GuestAddress handle = static_cast<guest::GuestAddress>(SequenceSlot(c, 5))) guest::Store64(handle, 1);
+}
+void SequenceTextureSet(guest::GuestContext& c, uint8_t*) { c.r3 = g_sequenceHolder; }
 
 }  // namespace element_allocation_testing
 
@@ -283,6 +309,79 @@ TEST_F(ElementAllocationTest, SixHundredFramesOfAWipeWithEveryTextElementAllocat
     for (const Swap& s : swaps) zuk::runtime::ReplaceRoutine(s.at, s.previous);
     g_hudObjectImageData = HudObjectImageData{};
     g_captionImageData = CaptionImageData{};
+}
+
+TEST_F(ElementAllocationTest, SixHundredSteadyFramesOfSequenceTwoAllocateNothing) {
+    using namespace element_allocation_testing;
+    input::PadTime()->frameStepFactor = 0.5f;
+    g_presentationSpriteImageData = PresentationSpriteImageData{640.0f, 480.0f, 16.0f, 1.0f, 1.0f};
+    const GuestAddress arena = Alloc(1u << 18, 16);
+    flow::GetNamedArena(0)->base = arena;
+    flow::GetNamedArena(0)->capacity = 1 << 18;
+    for (uint32_t i = 0; i < kPresentationLanguages; ++i) g_presentationFilesImageData.textFileByLanguage[i] = 30;
+    flow::GetGameState()->textLanguage = 1;
+    g_sequencePicture = game::text::testing::OffsetTableFile(
+        {std::vector<uint8_t>(64, 1), {0, 1, 0, 4, 'A', 'B', 'C', 0, 0, 13, 0, 0, 0, 2, 0, 4, 'D', 'E', 'F', 0}});
+    g_sequenceText = game::text::testing::TextTableBytes(1, {"1", "2", "3", "4", "5", "6", "SEVEN\nLINE", "EIGHT", "NINE", "TEN"});
+    g_sequenceHolder = Alloc(sizeof(fight::TextureSetHolder), 16);
+    // A picture in slot 0 at once, a caption, then do-nothing records up to 69.
+    const GuestAddress script = Alloc(71 * sizeof(TimelineRecord));
+    for (uint32_t i = 0; i < 70; ++i) {
+        GuestPtr<TimelineRecord> r = GuestPtr<TimelineRecord>(script) + i;
+        r->kind = i == 0 ? 0u : i == 1 ? 6u : 1u;
+        r->time = i < 2 ? 1 : 100000;
+        r->word1 = 0;
+        r->word3 = 1000;  // the picture outlives the run
+    }
+    (GuestPtr<TimelineRecord>(script) + 70)->kind = kTimelineEndKind;
+    PresentationSequenceImageData& k = g_presentationSequenceImageData;
+    k.scriptTwo = script;
+    k.twoTa = 20.0f, k.twoTd = 30.0f, k.twoTb = 40.0f, k.twoD = 20.0f, k.twoTc = 400.0f;  // Tc past the run
+    struct Swap {
+        GuestAddress at;
+        guest::GuestRoutine with, previous;
+    } swaps[] = {
+        {GUEST_ADDRESS_OF(platform::GetArchiveMemberSize), &SequenceFileSize, nullptr},
+        {GUEST_ADDRESS_OF(framework::SpawnCountedFileLoadTask), &SequenceFileLoad, nullptr},
+        {GUEST_ADDRESS_OF(fight::LoadTextureSet), &SequenceTextureSet, nullptr},
+        {GUEST_ADDRESS_OF(fight::ReleaseTextureSet), &AnswerZero, nullptr},
+        {GUEST_ADDRESS_OF(platform::OperatorDelete), &AnswerZero, nullptr},
+        {GUEST_ADDRESS_OF(sound::PlayMusicTrack), &AnswerZero, nullptr},
+        {GUEST_ADDRESS_OF(framework::FadeStart), &AnswerZero, nullptr},
+        {GUEST_ADDRESS_OF(framework::DimUpdate), &AnswerZero, nullptr},
+        {GUEST_ADDRESS_OF(ResetPresentationView), &AnswerZero, nullptr},
+        {GUEST_ADDRESS_OF(input::GetPackedDateTime), &AnswerZero, nullptr},
+        {GUEST_ADDRESS_OF(framework::DebugPrint), &AnswerZero, nullptr},
+        {GUEST_ADDRESS_OF(framework::DebugPrintAt), &AnswerZero, nullptr},
+        {GUEST_ADDRESS_OF(framework::DebugTextExtent), &AnswerZero, nullptr},
+        {GUEST_ADDRESS_OF(render::SetCommandListMode), &AnswerZero, nullptr},
+        {GUEST_ADDRESS_OF(render::AssignSetEntry), &AnswerZero, nullptr},
+    };
+    for (Swap& s : swaps) s.previous = zuk::runtime::ReplaceRoutine(s.at, s.with);
+    Store32(platform::kAllocationHook, GUEST_ADDRESS_OF(element_allocation_testing::CountingElementAllocationHook));
+    GuestPtr<framework::TaskNode> owner = framework::SpawnTask(nullptr, 0, 0, 0, GUEST_ADDRESS_OF(BeginPresentationTwo),
+                                                               GUEST_ADDRESS_OF(RunPresentationTwo),
+                                                               GUEST_ADDRESS_OF(EndPresentationTwo));
+    owner->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
+    for (int f = 0; f < 3; ++f) Frame();
+    ASSERT_EQ(uint16_t{PresentationControlOf(owner)->state}, kPresentationPlaying);
+
+    g_elementGuestAllocations = 0;
+    guest::testing::StartCountingHostAllocations();
+    for (int frame = 0; frame < 600; ++frame) Frame();
+    const long hostAllocations = guest::testing::StopCountingHostAllocations();
+    EXPECT_EQ(hostAllocations, 0);
+    EXPECT_EQ(g_elementGuestAllocations.load(), 0);
+    EXPECT_NE(GuestAddress{PresentationControlOf(owner)->holders[1]}, 0u) << "file 64 came in during the run";
+    EXPECT_GE(LiveTasks(), 4) << "the owner, the timeline, its picture and the text list";
+
+    owner->command = framework::kTaskCommandEnd;
+    Frame();
+    Store32(platform::kAllocationHook, 0);
+    for (const Swap& s : swaps) zuk::runtime::ReplaceRoutine(s.at, s.previous);
+    g_presentationSequenceImageData = PresentationSequenceImageData{};
+    g_presentationFilesImageData = PresentationFilesImageData{};
+    g_presentationSpriteImageData = PresentationSpriteImageData{};
 }
 
 }  // namespace

@@ -320,7 +320,7 @@ TEST_F(FighterCommandTest, ShakeCommandsRumbleEvenWhenTheCameraIsHeld) {
     // The damage rumble runs for real: with these constants a kind-3 rumble of
     // `amount` fills the pad record with a left duration of `amount`. Pad 4 is
     // past the pads, so the pulse itself does nothing.
-    FakeRoutine query(&game::frontend::QueryPadRumble);
+    FakeRoutine query(&game::frontend::GetPadVibration);
     query.Returns(1);
     f0->controlKind = 1;
     f0->padNumber = 4;

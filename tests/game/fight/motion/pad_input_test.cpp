@@ -49,6 +49,9 @@ protected:
 constexpr uint32_t Stick(uint32_t field) { return field << 18; }
 
 TEST_F(PadInputTest, ControlModesReadAndConvertByTheirRules) {
+    // The pad entry gets the context record the word holds, not the word's address.
+    const GuestAddress context = Alloc(28);
+    Store32(kPlayerPadObjectAddress, context);
     LivePad(2)->held = Stick(3) | 0x200;
     LivePad(2)->pressed = Stick(4) | 0x8040;
     LivePad(2)->repeat = 0x77;
@@ -86,7 +89,7 @@ TEST_F(PadInputTest, ControlModesReadAndConvertByTheirRules) {
         EXPECT_EQ(f0->directionB, 3u);
         EXPECT_EQ(f0->altDirectionB, 4u);
     }
-    EXPECT_EQ(std::get<0>(padEntry_.calls()[0]), kPlayerPadObjectAddress);
+    EXPECT_EQ(std::get<0>(padEntry_.calls()[0]), context);
     EXPECT_EQ(std::get<1>(padEntry_.calls()[0]), f0.Address());
 }
 

@@ -55,7 +55,7 @@ protected:
     }
 
     GuestPtr<game::flow::GameState> state = game::flow::GetGameState();
-    FakeRoutine<int32_t(GuestAddress, int32_t)> query{&game::frontend::QueryPadRumble};
+    FakeRoutine<int32_t(GuestAddress, int32_t)> query{&game::frontend::GetPadVibration};
     FakeRoutine<void(GuestAddress, float, float)> practice{&RecordPracticeDamage};
 };
 

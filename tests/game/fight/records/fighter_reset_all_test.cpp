@@ -71,7 +71,7 @@ protected:
 
     GuestPtr<flow::GameState> game = flow::GetGameState();
     FakeRoutine<decltype(ClearSlotTableWord)> slotTable_{&ClearSlotTableWord};
-    FakeRoutine<decltype(frontend::ClearFighterPanelWords)> panel_{&frontend::ClearFighterPanelWords};
+    FakeRoutine<decltype(frontend::ClearPadWatchSlots)> panel_{&frontend::ClearPadWatchSlots};
 };
 
 TEST_F(ResetAllTest, EveryRowTakesItsStartValue) {

@@ -84,6 +84,27 @@ TEST_F(MessageTextTest, LookupOfAnEmptyIndexIsNull) {
     EXPECT_EQ(lookup_.calls()[0], std::make_tuple(0x05000002u, 3));
 }
 
+TEST_F(MessageTextTest, TheLowCountNoticeShowsForCountsZeroAndOneOnly) {
+    FakeRoutine reset(&framework::ResetDebugText);
+    FakeRoutine style(&framework::DebugPrintAlt);
+    FakeRoutine notice(&framework::ScreenDebugPrintfStyled);
+    const struct {
+        int32_t count;
+        size_t shown;
+    } cases[] = {{0, 1}, {1, 1}, {2, 0}, {-1, 0}, {0x10001, 0}};
+    for (const auto& c : cases) {
+        const size_t before = notice.callCount();
+        ShowLowCountNotice(0xDEAD0000, c.count);  // the first argument is not read
+        EXPECT_EQ(notice.callCount() - before, c.shown) << c.count;
+    }
+    ASSERT_EQ(reset.callCount(), 2u);
+    EXPECT_EQ(std::get<0>(reset.calls()[0]), 0);
+    ASSERT_EQ(style.callCount(), 2u);
+    EXPECT_EQ(std::get<0>(style.calls()[0]), 0x820067C4u);
+    EXPECT_EQ(std::get<4>(notice.calls()[0]), 0x82010AFCu);
+    EXPECT_EQ(std::get<2>(notice.calls()[0]), 0xFFFFFFFFu);
+}
+
 TEST_F(MessageTextTest, EscapesAndLines) {
     const A twelve = PlaceString("%d");
     const A withComma = PlaceString("1,%d");

@@ -2,7 +2,12 @@
 // pairs.
 #include "game/online/screens/screen_elements.h"
 
+#include <bit>
+
 #include "game/flow/scene_records.h"
+#include "game/framework/debugtext/debug_text.h"
+#include "game/render/immediate_draw.h"
+#include "game/text/text_tables.h"
 #include "game/online/screens/icon_widgets.h"
 #include "game/frontend/list_records.h"
 #include "screens_fixture.h"
@@ -170,6 +175,111 @@ TEST_F(ScreenElementsTest, ArrowPairsTurnByOrientationAndSwitchPictures) {
         SetIconPairVisible(pair.Address(), 0);
         EXPECT_EQ(Element(pair->elements[1]).draw.visible, 0);
     }
+}
+
+
+// The header and prompt row: texts as the layout takes them, the row
+// right-aligned from the measured width, nothing while the text is off.
+class HeaderAndPromptsTest : public ScreenElementsTest {
+protected:
+    HeaderAndPromptsTest() {
+        PlaceFloats({{0x820068E4, 10.0f}, {0x820067AC, 0.5f}, {0x82003EA4, 640.0f}, {0x820068E8, 48.0f},
+                     {0x82003F68, 0.75f}, {0x82000928, 32.0f}, {0x820068EC, 20.0f}, {0x820068A8, 600.0f}});
+        Store64(0x82010CD8, std::bit_cast<uint64_t>(440.0));
+        Store32(0x82577CD4, 1);
+        lookup_.Invokes([](uint32_t id, int32_t) { return GuestAddress(0x83000000 + (id & 0xFFFF)); });
+        // What the measure and the prints were given, read while they run.
+        extent_.Invokes([this](GuestAddress w, GuestAddress, GuestAddress format, GuestAddress args, uint32_t n) {
+            StoreFloat(w, 150.0f);
+            measured_.push_back({format, SlotsOf(args, n)});
+        });
+        print_.Invokes([this](GuestAddress format, GuestAddress args, uint32_t n) {
+            printed_.push_back({format, SlotsOf(args, n)});
+        });
+        rect_.Invokes([this](float, float, float, float, float, GuestPtr<framework::Float4> colour, uint32_t) {
+            barColour_ = *colour;
+        });
+    }
+    using Slots = std::vector<uint64_t>;
+    static Slots SlotsOf(GuestAddress args, uint32_t n) {
+        Slots out;
+        for (uint32_t i = 0; i < n; ++i) out.push_back(Load64(args + 8 * i));
+        return out;
+    }
+    struct Print {
+        GuestAddress format;
+        Slots slots;
+    };
+    std::vector<Print> measured_, printed_;
+    framework::Float4 barColour_{};
+    guest::testing::FakeRoutine<decltype(text::LookupText)> lookup_{&text::LookupText};
+    guest::testing::FakeRoutine<decltype(framework::DebugTextExtentCounted)> extent_{
+        &framework::DebugTextExtentCounted};
+    guest::testing::FakeRoutine<decltype(framework::DebugPrintCounted)> print_{&framework::DebugPrintCounted};
+    guest::testing::FakeRoutine<decltype(render::DrawScreenRectColour)> rect_{&render::DrawScreenRectColour};
+    guest::testing::FakeRoutine<decltype(render::SetCommandListMode)> mode_{&render::SetCommandListMode};
+    guest::testing::FakeRoutine<decltype(text::DrawTextLines)> lines_{&text::DrawTextLines};
+};
+
+TEST_F(HeaderAndPromptsTest, EachLayoutTakesItsPromptTexts) {
+    const struct {
+        int32_t layout;
+        Slots texts;
+        GuestAddress measure, print;
+    } cases[] = {
+        {1, {0x83000002}, 0x8200686C, 0x8200685C},
+        {2, {0x83000002, 0x83000001}, 0x82010C44, 0x82010C30},
+        {3, {0x83000002, 0x83000003, 0x83000001}, 0x820068AC, 0x8200688C},
+        {4, {0x83000002, 0x830000B1, 0x83000001}, 0x82010C70, 0x82010C54},
+        {5, {0x83000002, 0x83000003, 0x83000004, 0x83000001}, 0x82010CA4, 0x82010C84},
+        {0x10006, {0x83000002, 0x83000004}, 0x82010CE0, 0x82010CC0},  // the layout is a 16-bit number
+    };
+    for (const auto& c : cases) {
+        measured_.clear(), printed_.clear();
+        DrawScreenHeaderAndPrompts(0x10000020, c.layout, 0x10000001, 0x10000002, 0x10000003, 0x10000004);
+        ASSERT_EQ(measured_.size(), 1u) << c.layout;
+        EXPECT_EQ(measured_[0].format, c.measure) << c.layout;
+        EXPECT_EQ(measured_[0].slots, c.texts) << c.layout;
+        // The header's two style prints, then the row.
+        ASSERT_EQ(printed_.size(), 3u) << c.layout;
+        EXPECT_EQ(printed_[0].format, 0x82006900u);
+        EXPECT_EQ(printed_[1].format, 0x820068DCu);
+        EXPECT_EQ(printed_[2].format, c.print) << c.layout;
+        Slots expected = {std::bit_cast<uint64_t>(450.0), std::bit_cast<uint64_t>(440.0), ~uint64_t{0}};
+        expected.insert(expected.end(), c.texts.begin(), c.texts.end());
+        EXPECT_EQ(printed_[2].slots, expected) << c.layout;
+    }
+}
+
+TEST_F(HeaderAndPromptsTest, TheHeaderAloneForOtherLayoutsAndNothingWhileTextIsOff) {
+    for (int32_t layout : {0, 7, -1}) {
+        DrawScreenHeaderAndPrompts(0x10000020, layout, 1, 2, 3, 4);
+        EXPECT_EQ(extent_.callCount(), 0u) << layout;
+    }
+    ASSERT_EQ(rect_.callCount(), 3u);
+    const auto [x, y, z, width, height, colour, m] = rect_.calls()[0];
+    EXPECT_EQ(x, 0.0f);
+    EXPECT_EQ(y, 10.0f);
+    EXPECT_EQ(width, 640.0f);
+    EXPECT_EQ(height, 48.0f);
+    EXPECT_EQ(barColour_.w, 0.75f);
+    EXPECT_EQ(barColour_.x + barColour_.y + barColour_.z, 0.0f);
+    ASSERT_EQ(lines_.callCount(), 3u);
+    EXPECT_EQ(std::get<0>(lines_.calls()[0]), 32.0f);
+    EXPECT_EQ(std::get<1>(lines_.calls()[0]), 20.0f);
+    // The bar is drawn between the two command-list modes.
+    ASSERT_EQ(mode_.callCount(), 6u);
+    EXPECT_EQ(std::get<0>(mode_.calls()[0]), 0);
+    EXPECT_EQ(std::get<0>(mode_.calls()[1]), 1);
+    // No title text: the bar without a title.
+    lookup_.Invokes([](uint32_t, int32_t) { return GuestAddress(0); });
+    DrawScreenHeaderAndPrompts(0x10000020, 0, 1, 2, 3, 4);
+    EXPECT_EQ(rect_.callCount(), 4u);
+    EXPECT_EQ(lines_.callCount(), 3u);
+    Store32(0x82577CD4, 0);
+    DrawScreenHeaderAndPrompts(0x10000020, 2, 1, 2, 3, 4);
+    EXPECT_EQ(rect_.callCount(), 4u);
+    EXPECT_EQ(print_.callCount(), 8u);
 }
 
 }  // namespace

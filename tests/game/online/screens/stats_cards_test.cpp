@@ -1,7 +1,9 @@
 // Statistics cards and rating result cards: numbers as shown, the optional
 // icon, closing, the result card's clamp and labels, and the ends that free
 // what the cards own.
+#include <bit>
 #include <climits>
+#include <vector>
 
 #include "game/framework/debugtext/debug_text.h"
 #include "game/online/screens/player_cards.h"
@@ -185,6 +187,51 @@ TEST_F(ResultCardTest, TheChangeTextUsesTheFormatOfItsSign) {
         ASSERT_EQ(card_testing::g_texts.size(), 3u);
         EXPECT_EQ(card_testing::g_texts[2], c.text);
     }
+}
+
+TEST_F(StatsCardTest, TheLabelsArePrintedBesideTheValuesEachTimeTheyRun) {
+    // The offsets the labels are placed by, each its own value.
+    PlaceFloats({{0x82000924, 6.0f}, {0x820068F0, 8.0f}, {0x82009E9C, 100.0f}, {0x8200DED4, 5.0f},
+                 {0x82004194, 7.0f}, {0x82006E98, 50.0f}, {0x82003F48, 3.0f}, {0x82010FA8, 160.0f},
+                 {0x82006D0C, 40.0f}});
+    Store64(0x82010F98, std::bit_cast<uint64_t>(1.5));
+    Store64(0x82010FA0, std::bit_cast<uint64_t>(2.5));
+    FakeRoutine<decltype(text::LookupText)> lookup(&text::LookupText);
+    lookup.Invokes([](uint32_t id, int32_t) { return GuestAddress(0x83000000 + (id & 0xFFFF)); });
+    FakeRoutine<decltype(framework::ResetDebugText)> reset(&framework::ResetDebugText);
+    FakeRoutine<decltype(framework::DebugPrintCounted)> depth(&framework::DebugPrintCounted);
+    struct Print {
+        float x, y;
+        GuestAddress format;
+        std::vector<uint64_t> slots;
+    };
+    std::vector<Print> prints;
+    FakeRoutine<decltype(framework::DebugPrintAtCounted)> at(&framework::DebugPrintAtCounted);
+    at.Invokes([&](float x, float y, GuestAddress format, GuestAddress args, uint32_t n) {
+        Print p{x, y, format, {}};
+        for (uint32_t i = 0; i < n; ++i) p.slots.push_back(Load64(args + 8 * i));
+        prints.push_back(p);
+    });
+    const GuestPtr<PlayerStatsCard> card = Card(0);  // origin (300, 200)
+    const size_t shown = prints.size();
+    DrawPlayerStatsCardLabels(card.Address());
+    ASSERT_EQ(prints.size() - shown, 3u);
+    const Print* p = prints.data() + shown;
+    const uint64_t a = std::bit_cast<uint64_t>(1.5), b = std::bit_cast<uint64_t>(2.5);
+    EXPECT_EQ(p[0].format, 0x82010F84u);
+    EXPECT_EQ(p[0].slots, (std::vector<uint64_t>{0xFFE38CFF, a, b, 0x8300001B}));
+    EXPECT_EQ(p[0].x, 306.0f);
+    EXPECT_EQ(p[0].y, 208.0f);
+    EXPECT_EQ(p[1].format, 0x82010F78u);
+    EXPECT_EQ(p[1].slots, (std::vector<uint64_t>{a, b, 0x83000047}));
+    EXPECT_EQ(p[2].slots, (std::vector<uint64_t>{a, b, 0x83000048}));
+    EXPECT_EQ(p[1].y, p[2].y) << "the labels share the counters' row";
+    EXPECT_LT(p[1].x, p[2].x);
+    EXPECT_GE(reset.callCount(), 1u);
+    ASSERT_GE(depth.callCount(), 1u);
+    EXPECT_EQ(std::get<0>(depth.calls().back()), 0x8200A314u);
+    DrawPlayerStatsCardLabels(card.Address());
+    EXPECT_EQ(prints.size() - shown, 6u) << "printed again on every run";
 }
 
 TEST_F(ResultCardTest, TheLabelIsAWhenEitherFlagIsSetAndTheHideFlagKeepsItUndrawn) {

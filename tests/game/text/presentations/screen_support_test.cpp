@@ -130,6 +130,15 @@ TEST_F(ScreenSupportTest, TheViewResetAimsChildZeroAndClearsTheTint) {
     ResetPresentationView();
     EXPECT_EQ(setup.callCount(), 2u);
     EXPECT_EQ(lookAt.callCount(), 1u);
+    // No active camera at all (none set up yet): nothing is read through it;
+    // the tint is still cleared.
+    Store32(camera::kActiveCameraControllerAddress, 0);
+    Store32(framework::kScreenEffectPointerAddress, screen);
+    StoreFloat(screen + kItemViewTintOffset, 0.5f);
+    ResetPresentationView();
+    EXPECT_EQ(setup.callCount(), 2u);
+    EXPECT_EQ(select.callCount(), 2u);
+    EXPECT_EQ(LoadFloat(screen + kItemViewTintOffset), 0.0f);
     g_presentationViewImageData = PresentationViewImageData{};
 }
 

@@ -1,0 +1,26 @@
+// The mode screens the scene flow shows when a game of modes 2, 4, 5 and 6
+// ends: plain tasks whose routine words the spotlight state fills in, and the
+// tests of whether a screen has finished. (Not built yet: reached by address.)
+#pragma once
+
+#include <cstdint>
+
+#include "game/framework/task.h"
+#include "guest/kit.h"
+
+namespace game::frontend {
+
+void CharacterCountScreenStartEntry(GuestPtr<framework::TaskNode> task);   // guest 0x821ABB88
+void CharacterCountScreenUpdateEntry(GuestPtr<framework::TaskNode> task);  // guest 0x821ABB90
+// 1 once the character count screen has finished. Also called IsModeSixScreenReady.
+uint32_t IsCharacterCountScreenFinished();                                  // guest 0x821ABE30
+void TwoListScreenStartEntry(GuestPtr<framework::TaskNode> task);          // guest 0x821AC860
+void TwoListScreenUpdateEntry(GuestPtr<framework::TaskNode> task);         // guest 0x821AC868
+void ItemListScreenStartEntry(GuestPtr<framework::TaskNode> task);         // guest 0x821AC870
+void ItemListScreenUpdateEntry(GuestPtr<framework::TaskNode> task);        // guest 0x821AC878
+// 1 once the item list screen has finished (also read as IsItemListScreenFinished).
+uint32_t IsModeFourScreenReady();                                           // guest 0x821AC9E8
+void SingleIconScreenStartEntry(GuestPtr<framework::TaskNode> task);       // guest 0x821AE2A0
+void SingleIconScreenUpdateEntry(GuestPtr<framework::TaskNode> task);      // guest 0x821AE2A8
+
+}  // namespace game::frontend

@@ -1,0 +1,232 @@
+// The viewer and tracking camera tasks frame by frame under their camera
+// commands, their shots' picks and easing, and the pad nudge.
+#include "game/camera/viewer_cameras.h"
+
+#include <cmath>
+
+#include "direction_fixture.h"
+#include "game/camera/camera_commands.h"
+#include "game/camera/camera_work.h"
+#include "game/fight/records/game_state_fields.h"
+#include "game/flow/match_records.h"
+#include "game/flow/scene_records.h"
+#include "game/input/pad_state.h"
+#include "game/opponent/side_test.h"
+#include "support/fake_routine.h"
+
+namespace game::camera::testing {
+namespace {
+
+using guest::testing::FakeRoutine;
+
+class ViewerCameraTest : public DirectionTest {
+protected:
+    ViewerCameraTest() {
+        g_viewerCameraImageData = ViewerCameraImageData{};
+        MatchLayout();
+        f0_->padNumber = 1;
+        f0_->position[0] = 4.0f, f0_->position[1] = 1.0f, f0_->position[2] = 2.0f;
+        f1_->position[0] = -4.0f, f1_->position[1] = 1.0f, f1_->position[2] = 6.0f;
+        flow::GetGameState()->controllingPlayer = f0_.Address();
+        random_.Returns(0);
+    }
+    void Command(int32_t id) { RunCameraCommand(f0_.Address(), id, 0, 0, 0); }
+    GuestPtr<framework::TaskNode> Task(GuestAddress update) {
+        for (GuestPtr<framework::TaskNode> t = manager_->firstActive; t; t = t->next)
+            if (t->wordB == update) return t;
+        return {};
+    }
+    NodePtr Node(int32_t slot) { return NodePtr(GetClassOneNode(controller_.Address(), slot)); }
+    CameraTaskStateWords& Viewer() { return GetCameraStateWords()->viewer; }
+    CameraTaskStateWords& Tracking() { return GetCameraStateWords()->tracking; }
+    void Hold(uint32_t on) { Store32(fight::kSceneKindRecordAddress + 32, on); }
+    FakeRoutine<decltype(opponent::RandomIntRoundRobin)> random_{&opponent::RandomIntRoundRobin};
+};
+
+TEST_F(ViewerCameraTest, OneViewerTaskAtATimeAndIdleUnderAnotherCommand) {
+    Command(17);
+    AsParent([&] { StartViewerCameraTask(f0_.Address()); });
+    Frame();
+    ASSERT_TRUE(Task(GUEST_ADDRESS_OF(UpdateViewerCameraTask)));
+    const uint32_t live = LiveTasks();
+    AsParent([&] { StartViewerCameraTask(f1_.Address()); });
+    EXPECT_EQ(LiveTasks(), live);
+    GuestPtr<ViewerCameraWork> w = ViewerCameraWorkOf(Task(GUEST_ADDRESS_OF(UpdateViewerCameraTask)));
+    EXPECT_EQ(w->pad, 1) << "the first fighter's pad";
+    const int32_t age = w->age;
+    Command(4);
+    Frame();
+    EXPECT_EQ(w->age, age) << "nothing changes under another command";
+    ASSERT_TRUE(Task(GUEST_ADDRESS_OF(UpdateViewerCameraTask))) << "and the task stays";
+}
+
+TEST_F(ViewerCameraTest, PhaseOneRunsTheShotTwiceInItsApplyFrame) {
+    Command(17);
+    AsParent([&] { StartViewerCameraTask(f0_.Address()); });
+    Frame();
+    GuestPtr<ViewerCameraWork> w = ViewerCameraWorkOf(Task(GUEST_ADDRESS_OF(UpdateViewerCameraTask)));
+    w->look[0] = 0.0f, w->look[2] = 0.0f, w->pitchTimer = 0;
+    Viewer().requestedPhase = 1;
+    Frame();
+    EXPECT_EQ(Viewer().appliedPhase, 1);
+    const float k = g_viewerCameraImageData.follow;
+    // The midpoint's x is 0: the look point eases toward 0 from where it
+    // started; from 0 it stays (within the dead zone), its z moves twice.
+    const float z1 = std::fma(4.0f, k, 0.0f), z2 = std::fma(4.0f - z1, k, z1);
+    EXPECT_FLOAT_EQ(w->look[2], z2);
+    EXPECT_EQ(w->pitchTimer, 1) << "the timers once";
+}
+
+TEST_F(ViewerCameraTest, PhaseTwoDrivesTheFreeCameraWithinItsLimits) {
+    const ViewerCameraImageData& k = g_viewerCameraImageData;
+    Command(17);
+    AsParent([&] { StartViewerCameraTask(f0_.Address()); });
+    NodePtr c0 = CameraGetChild(controller_, 0);
+    CameraSetTargetDistance(c0, 6.0f);
+    Viewer().requestedPhase = 2;
+    Frame();
+    NodePtr n7 = Node(7);
+    ASSERT_TRUE(n7);
+    EXPECT_EQ(Viewer().rates, 1.0f);
+    EXPECT_FLOAT_EQ(n7->distanceLimits.max, 6.0f + k.distanceMargin);
+    EXPECT_FLOAT_EQ(n7->distanceLimits.min, 5.5f);
+    EXPECT_FLOAT_EQ(n7->pitchLimits.max, k.pitchMax);
+    EXPECT_FLOAT_EQ(n7->pitchLimits.min, k.pitchMin);
+    EXPECT_GE(float(n7->targetLookAt.y), 1.0f);
+    // The nudge from the fighter's pad: yaw speed up.
+    flow::BlockPadRecord(1)->held = 0x400;
+    Frame();
+    EXPECT_GT(float(n7->yawLimits.speed), 0.0f);
+    // Held: only node 7's angle speeds are zeroed; the age runs on, the timers stand.
+    GuestPtr<ViewerCameraWork> w = ViewerCameraWorkOf(Task(GUEST_ADDRESS_OF(UpdateViewerCameraTask)));
+    const int32_t age = w->age, timer = w->pitchTimer;
+    Hold(1);
+    Frame();
+    EXPECT_EQ(float(n7->yawLimits.speed), 0.0f);
+    EXPECT_EQ(w->age, age + 1);
+    EXPECT_EQ(w->pitchTimer, timer);
+    Hold(0);
+    // Past the 60-frame window the rates climb from a restart's 0.0 in steps.
+    w->age = 60;
+    Viewer().rates = 0.0f;
+    Frame();
+    EXPECT_FLOAT_EQ(Viewer().rates, k.rateStep);
+}
+
+TEST_F(ViewerCameraTest, TheNudgeBitsAndTheirLimits) {
+    const ViewerCameraImageData& k = g_viewerCameraImageData;
+    Command(17);
+    NodePtr n = Node(7);
+    ASSERT_TRUE(n);
+    const GuestAddress bits = Alloc(4);
+    const struct {
+        uint32_t bits;
+        float yawBefore, pitchBefore, yawAfter, pitchAfter;
+    } cases[] = {
+        {0, 0.004f, 0.004f, 0.0f, 0.002f},
+        {0x400, -0.004f, 0.0f, k.yaw1, 0.0f},
+        {0x400 | 0x800, 0.004f, 0.0f, std::max(-k.yaw1, k.speedMin), 0.0f},
+        {0x1000 | 0x2000, 0.0f, -0.004f, 0.0f, std::min(k.yaw1, k.speedMax)},
+        {0x400, 0.0099f, 0.0f, k.speedMax, 0.0f},
+    };
+    for (const auto& c : cases) {
+        Store32(bits, c.bits);
+        CameraSetYawSpeed(n, c.yawBefore);
+        CameraSetPitchSpeed(n, c.pitchBefore);
+        CameraSetDistanceSpeed(n, 2.0f);
+        ApplyCameraNudgeInput(n, bits);
+        EXPECT_FLOAT_EQ(CameraGetYawSpeed(n), c.yawAfter) << c.bits;
+        EXPECT_FLOAT_EQ(CameraGetPitchSpeed(n), c.pitchAfter) << c.bits;
+        EXPECT_FLOAT_EQ(CameraGetDistanceSpeed(n), float(2.0 * k.decay));
+    }
+    // No pad record: no bits.
+    CameraSetYawSpeed(n, 0.004f);
+    ApplyCameraNudgeInput(n, 0);
+    EXPECT_EQ(CameraGetYawSpeed(n), 0.0f);
+}
+
+TEST_F(ViewerCameraTest, TheViewerShotsPicks) {
+    const ViewerCameraImageData& k = g_viewerCameraImageData;
+    Command(17);
+    GuestPtr<ViewerCameraWork> w(Alloc(sizeof(ViewerCameraWork)));
+    NodePtr n5 = Node(5);
+    ASSERT_TRUE(n5);
+    // A pitch pick: the pick rates and the ramp restarted; then the ramp climbs.
+    w->pitchTimer = 481, w->ramp = 0.03f;
+    UpdateViewerCameraShot(w);
+    EXPECT_EQ(w->pitchTimer, 0);
+    EXPECT_EQ(w->ramp, 0.0f);
+    EXPECT_FLOAT_EQ(n5->angleRate, k.pickRates);
+    EXPECT_FLOAT_EQ(n5->targetPitch, k.pitch0);
+    UpdateViewerCameraShot(w);
+    EXPECT_FLOAT_EQ(w->ramp, k.rampStep);
+    // A yaw pick of 0 waits 181 more steps.
+    w->yawTimer = 421;
+    UpdateViewerCameraShot(w);
+    EXPECT_EQ(w->yawTimer, 240);
+    // Fighter 1's byte variable 50 turns a follow of fighter 1 into holding still.
+    f1_->byteVariables[50] = 1;
+    w->followPick = 2;
+    UpdateViewerCameraShot(w);
+    EXPECT_EQ(w->followPick, 3);
+    w->followPick = 1;
+    UpdateViewerCameraShot(w);
+    EXPECT_EQ(w->followPick, 1) << "only fighter 0's byte stops a follow of fighter 0";
+}
+
+TEST_F(ViewerCameraTest, TheTrackingTaskEasesTowardTheFocusAndEndsUnderAnotherCommand) {
+    const ViewerCameraImageData& k = g_viewerCameraImageData;
+    Command(16);
+    AsParent([&] { StartTrackingCameraTask(f0_.Address()); });
+    AimTrackingCamerasAtFighter(0);
+    EXPECT_EQ(Tracking().restart, 1);
+    Frame();
+    GuestPtr<framework::TaskNode> task = Task(GUEST_ADDRESS_OF(UpdateTrackingCameraTask));
+    ASSERT_TRUE(task);
+    GuestPtr<TrackingCameraWork> w = TrackingCameraWorkOf(task);
+    EXPECT_EQ(Tracking().restart, 0);
+    // From the origin by K_follow of the gap per frame (x: 4.0).
+    EXPECT_FLOAT_EQ(w->look[0], std::fma(4.0f, k.follow, 0.0f));
+    EXPECT_GE(float(w->look[1]), k.lookYMin);
+    // Held frames still ease.
+    Hold(1);
+    const float x = w->look[0];
+    Frame();
+    EXPECT_GT(float(w->look[0]), x);
+    Hold(0);
+    // Character 24 has no ceiling on the look point's height.
+    f0_->characterId = 24;
+    w->look[1] = 50.0f;
+    Frame();
+    EXPECT_GT(float(w->look[1]), k.lookYMax);
+    f0_->characterId = 0;
+    // Another command: the task only ends.
+    Command(4);
+    const float before = w->look[0];
+    Frame();
+    EXPECT_EQ(float(w->look[0]), before);
+    Frame();
+    EXPECT_FALSE(Task(GUEST_ADDRESS_OF(UpdateTrackingCameraTask)));
+    EXPECT_EQ(Tracking().running, 0);
+}
+
+TEST_F(ViewerCameraTest, WithoutAControllingFighterTheTrackingNodesLookAtTheFallback) {
+    Command(16);
+    flow::GetGameState()->controllingPlayer = 0;
+    AimTrackingCamerasAtFighter(0);
+    for (int32_t slot : {5, 7}) {
+        NodePtr n = Node(slot);
+        ASSERT_TRUE(n);
+        EXPECT_EQ(float(n->targetLookAt.x), 0.0f);
+        EXPECT_FLOAT_EQ(n->targetLookAt.y, g_viewerCameraImageData.reach);
+        EXPECT_FLOAT_EQ(n->targetPitch, g_viewerCameraImageData.trackPitch);
+    }
+    // A tracking yaw pick of 0 waits 121 more steps.
+    GuestPtr<TrackingCameraWork> w(Alloc(sizeof(TrackingCameraWork)));
+    w->yawTimer = 421;
+    UpdateTrackingCameraShot(w);
+    EXPECT_EQ(w->yawTimer, 300);
+}
+
+}  // namespace
+}  // namespace game::camera::testing

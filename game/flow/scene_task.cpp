@@ -258,12 +258,7 @@ void TearDownOnlineMatch() {
     }
     if (GuestAddress pads = Load32(online::kNetPadArray)) {
         // The pads were made as one array block: its element count, then the pads from +8.
-        GuestAddress block = pads - 8;
-        uint32_t count = Load32(block);
-        // The block holds four pads; a larger count is not walked past it.
-        if (count > static_cast<uint32_t>(kNetPadCount)) count = kNetPadCount;
-        for (uint32_t i = count; i-- > 0;) online::ReleaseNetPad(NetPadAt(pads, static_cast<int>(i)));
-        platform::OperatorDelete(block);
+        online::ReleaseNetPadArray(pads);
         Store32(online::kNetPadArray, 0);
     }
     Store32(kStalledPeerFramesAddress, 0);

@@ -25,6 +25,12 @@ void CloseAllScreens(int32_t code);                                    // guest 
 void StartScreenManager(GuestAddress parent, GuestAddress padRecord);  // guest 0x821029B8
 
 
+// ---- the online result task, reached by the online wrap-up state (not built yet) ----
+// Makes `node` the wrap-up screen of an online match. Also called SetupWrapUpScreen.
+void ConstructOnlineResultTask(GuestAddress node);  // guest 0x821AB3B8
+// Non-zero (in the low byte) once the wrap-up screen may end. Also called IsWrapUpScreenReady.
+uint32_t IsOnlineResultFinished();  // guest 0x821ABA80
+
 // ---- reached by the match start (not built yet) ----
 // Also called StepFrontEndInFight: the front end's step during a fight.
 void DrawResultInfoPanel();  // guest 0x82141290

@@ -657,7 +657,11 @@ void OpenSubScreen(GuestPtr<MenuHubTask> hub) {
                 CallRegistered<&frontend::ConstructOptionListScreen>(t.Address(), padRecord, result, 0u);
             break;
         case 17:
-            if ((t = spawn())) CallRegistered<&online::InitOutcomeWaitTask>(t.Address(), result, pad, data);
+            if ((t = spawn())) {
+                // The operations' screens load their pictures bounded by the resident file's loaded size.
+                const uint32_t dataSize = hub->block ? uint32_t(BlockOf(hub)->menuLoad[3]) : 0u;
+                CallRegistered<&online::InitOutcomeWaitTask>(t.Address(), result, pad, data, dataSize);
+            }
             break;
         default:
             hub->state = 9;

@@ -333,8 +333,10 @@ void StartMenuDispatchState(GuestPtr<StartMenuTask> task) {
                     SetOnlineSprites(task, 1);
                     return BackToMenu(task, "online screens");
                 }
-                online::InitLeaderboardBrowser(node.Address(), task.Address() + offsetof(StartMenuTask, onlineResult),
-                                               int32_t(active), BlockOf(task)->menuData, 1);
+                // The browser's pictures are bounded by the resident file's loaded size.
+                CallRegistered<&online::InitLeaderboardBrowser>(
+                    node.Address(), task.Address() + offsetof(StartMenuTask, onlineResult), int32_t(active),
+                    GuestAddress(BlockOf(task)->menuData), int32_t{1}, uint32_t(BlockOf(task)->menuLoad[3]));
                 task->state = 9;
                 task->visibility = 0.0f;
             } else {

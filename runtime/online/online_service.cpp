@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 
 #include <dirent.h>
 
@@ -230,6 +231,28 @@ bool ServiceFolder::WriteFile(const std::string& name, const uint8_t* data, size
     if (done != size || ::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
+    }
+    return true;
+}
+
+bool ServiceFolder::WriteBlob(const std::string& name, const std::vector<uint8_t>& bytes) {
+    if (!IsOpen()) return false;
+    Lock lock(*this);
+    return WriteFile(name, bytes.data(), bytes.size());
+}
+
+bool ServiceFolder::ReadBlob(const std::string& name, std::vector<uint8_t>* bytes, size_t most) const {
+    if (!IsOpen()) return false;
+    Lock lock(*this);
+    std::ifstream in(path_ + "/" + name, std::ios::binary);
+    if (!in) return false;
+    bytes->clear();
+    char chunk[4096];
+    while (in) {
+        in.read(chunk, sizeof chunk);
+        const auto got = static_cast<size_t>(in.gcount());
+        if (bytes->size() + got > most) return false;
+        bytes->insert(bytes->end(), chunk, chunk + got);
     }
     return true;
 }

@@ -95,6 +95,11 @@ public:
     bool Remove(const uint8_t id[kSessionIdBytes]);
     // Every session whose file reads, in the order of their ids.
     std::vector<ServiceSession> List() const;
+    // A whole file of another service of the fake (the statistics boards),
+    // written under the lock; false when the folder is closed or the write failed.
+    bool WriteBlob(const std::string& name, const std::vector<uint8_t>& bytes);
+    // Reads such a file whole (at most `most` bytes); false when it is not there or longer.
+    bool ReadBlob(const std::string& name, std::vector<uint8_t>* bytes, size_t most) const;
     // Files of the folder that were refused when read (tests, logs).
     uint64_t refusedFiles() const { return refused_; }
 

@@ -1,6 +1,7 @@
 // The system services behind saves and the system UI.
 #include "standins/xapi/content.h"
 #include "standins/xapi/online.h"
+#include "standins/xapi/stats_service.h"
 
 #include <sys/statvfs.h>
 
@@ -377,8 +378,11 @@ uint32_t CreateContentEnumerator(uint32_t user, uint32_t device, uint32_t, uint3
 }
 GUEST_ROUTINE_AT(0x822097F8, CreateContentEnumerator);
 
-uint32_t EnumerateItems(Handle handle, GuestAddress buffer, uint32_t size, GuestAddress countOut, GuestAddress) {
+uint32_t EnumerateItems(Handle handle, GuestAddress buffer, uint32_t size, GuestAddress countOut,
+                        GuestAddress overlapped) {
     if (uint32_t code = TakeInjected()) return code;
+    uint32_t online = 0;
+    if (EnumerateOnlineHandle(handle, buffer, size, countOut, overlapped, &online)) return online;
     if (auto achievements = detail::LookupAs<AchievementEnumerator>(handle)) {
         uint32_t n = 0;
         while (achievements->next < achievements->items.size() && (n + 1) * kAchievementDetailSize <= size &&

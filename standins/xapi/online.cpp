@@ -9,6 +9,7 @@
 #include "guest/kit.h"
 #include "standins/xapi/content.h"
 #include "standins/xapi/kernel.h"
+#include "standins/xapi/stats_service.h"
 
 namespace xapi {
 
@@ -79,6 +80,7 @@ uint64_t OnlineXuidOf(uint32_t user) {
 
 void ResetOnlineServices() {
     ResetOnlineSessions();
+    ResetStatsService();
     std::lock_guard<std::mutex> guard(State().lock);
     State().online.clear();
     State().instance = 0;

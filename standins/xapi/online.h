@@ -93,8 +93,21 @@ void SetOnlineAsyncPumps(uint32_t pumps);
 void PumpOnlineService();
 // The calls a test can make fail: the next `count` calls answer (or complete
 // with) `status`.
-enum class OnlineCall { kCreate, kJoinLocal, kJoinRemote, kLeave, kStart, kEnd, kDelete, kRegister, kSearch, kQosLookup };
+enum class OnlineCall {
+    kCreate, kJoinLocal, kJoinRemote, kLeave, kStart, kEnd, kDelete, kRegister, kSearch, kQosLookup,
+    kStatsEnumerate, kStatsRead, kFriends, kStatsWrite  // the statistics service (stats_service.h)
+};
 void FailOnlineCall(OnlineCall call, uint32_t status, uint32_t count = 1);
+// For the service's other parts: the status an injected failure gives `call`, else `otherwise`.
+uint32_t TakeOnlineCallOutcome(OnlineCall call, uint32_t otherwise);
+// Answers an overlapped call as the session calls are: without a block `status`
+// at once; else 997 in the block, and `status` (with `info` at +4) lands in it
+// the pumps later that SetOnlineAsyncPumps says.
+uint32_t AnswerOnlineCall(GuestAddress block, uint32_t status, uint32_t info);
+// A whole file of the service folder for the service's other parts; false
+// without a folder, when it is missing, or (reading) longer than `most`.
+bool WriteOnlineServiceFile(const std::string& name, const std::vector<uint8_t>& bytes);
+bool ReadOnlineServiceFile(const std::string& name, std::vector<uint8_t>* bytes, size_t most);
 // The round trip a QoS probe of the host at `address` measures (30 ms when not set).
 void SetQosRoundTrip(uint32_t address, uint32_t milliseconds);
 // What the title asked of its QoS listener, in order.

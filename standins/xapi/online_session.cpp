@@ -211,6 +211,30 @@ void FailOnlineCall(OnlineCall call, uint32_t status, uint32_t count) {
     s.failures[call] = {status, count};
 }
 
+uint32_t TakeOnlineCallOutcome(OnlineCall call, uint32_t otherwise) {
+    SessionState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return Outcome(s, call, otherwise);
+}
+
+uint32_t AnswerOnlineCall(GuestAddress block, uint32_t status, uint32_t info) {
+    SessionState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return Answer(s, block, status, info);
+}
+
+bool WriteOnlineServiceFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+    SessionState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.folder.WriteBlob(name, bytes);
+}
+
+bool ReadOnlineServiceFile(const std::string& name, std::vector<uint8_t>* bytes, size_t most) {
+    SessionState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.folder.ReadBlob(name, bytes, most);
+}
+
 void SetQosRoundTrip(uint32_t address, uint32_t milliseconds) {
     SessionState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);

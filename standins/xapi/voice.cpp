@@ -211,6 +211,11 @@ void SetVoiceFriends(std::vector<uint64_t> xuids) {
     State().friends = std::move(xuids);
 }
 
+std::vector<uint64_t> VoiceFriends() {
+    std::lock_guard<std::mutex> guard(State().lock);
+    return State().friends;
+}
+
 void SetVoiceMuteList(std::vector<uint64_t> xuids) {
     std::lock_guard<std::mutex> guard(State().lock);
     State().muted = std::move(xuids);

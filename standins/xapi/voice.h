@@ -39,6 +39,8 @@ void ResetVoiceServices();
 // The privilege answers; `failing` makes every privilege call fail.
 void SetVoicePrivileges(bool communications, bool friendsOnly, bool failing = false);
 void SetVoiceFriends(std::vector<uint64_t> xuids);
+// The friends set above (the statistics service's friends enumerator lists them).
+std::vector<uint64_t> VoiceFriends();
 void SetVoiceMuteList(std::vector<uint64_t> xuids);
 // Makes engine creation fail (a negative answer).
 void SetVoiceEngineFailing(bool failing);

@@ -1,5 +1,6 @@
 #include "game/online/net/net_pad.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "game/online/net/net_match.h"
@@ -56,6 +57,15 @@ GuestAddress DeleteNetPad(GuestPtr<NetPad> pad, uint32_t flags) {
     return block;
 }
 GUEST_ROUTINE(DeleteNetPad);
+
+void ReleaseNetPadArray(GuestAddress pads) {
+    if (pads == 0) return;
+    const GuestAddress block = pads - 8;
+    const uint32_t count = std::min(Load32(block), kNetPadsPerArray);
+    for (uint32_t i = count; i-- > 0;)
+        CallRegistered<&ReleaseNetPad>(GuestPtr<NetPad>(pads + static_cast<GuestAddress>(sizeof(NetPad)) * i));
+    platform::OperatorDelete(block);
+}
 
 void SetNetPadMatch(GuestPtr<NetPad> pad, GuestPtr<NetMatch> match) { pad->netMatch = match; }
 GUEST_ROUTINE_AT(0x82182218, SetNetPadMatch);

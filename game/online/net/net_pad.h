@@ -15,6 +15,7 @@ struct NetMatch;
 inline constexpr GuestAddress kNetPadClass = 0x8200EF10;
 inline constexpr GuestAddress kNetPadArray = 0x8257D9B8;  // address of the first of the four NetPads
 inline constexpr uint32_t kNetPadHistory = 31;
+inline constexpr uint32_t kNetPadsPerArray = 4;
 
 struct NetPad {
     input::PadDevice base;                 // +0x000  +0x10 previous word, +0x14 word in effect, ...
@@ -37,6 +38,10 @@ void ReleaseNetPad(GuestPtr<NetPad> pad);       // guest 0x82182208; also called
 // (last to first); frees the block (the pad, or the array's block from its
 // count word) when bit 0 is set. Answers the block.
 GuestAddress DeleteNetPad(GuestPtr<NetPad> pad, uint32_t flags);
+// Releases the four pads of the array block whose first pad is at `pads`
+// (its count word 8 bytes before; a larger count is not walked past the four
+// the block holds), last to first, and frees the block. 0 does nothing.
+void ReleaseNetPadArray(GuestAddress pads);
 void SetNetPadMatch(GuestPtr<NetPad> pad, GuestPtr<NetMatch> match);  // guest 0x82182218; also called SetLinkWord408
 void ApplyNetPadInput(GuestPtr<NetPad> pad, uint32_t word);           // guest 0x82182220; also called PushLinkInput
 

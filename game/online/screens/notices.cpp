@@ -101,8 +101,10 @@ GUEST_ROUTINE_AT(0x82191CE0, ClearRecentIds);
 
 // ---- the outcome wait --------------------------------------------------------------------------
 
-void InitOutcomeWaitTask(GuestAddress node, GuestAddress outcome, int32_t wordAt92, GuestAddress wordAt80) {
+void InitOutcomeWaitTask(GuestAddress node, GuestAddress outcome, int32_t wordAt92, GuestAddress wordAt80,
+                         uint32_t textureBytes) {
     GuestPtr<OutcomeWaitTask> t(node);
+    t->textureBytes = textureBytes;
     t->outcome = outcome;
     t->pad = static_cast<uint32_t>(wordAt92);
     t->textureData = wordAt80;

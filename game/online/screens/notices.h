@@ -108,17 +108,20 @@ struct OutcomeWaitTask {
     be<uint32_t> text;              // +0x054  written by the descriptor's start routine; 0 draws nothing
     be<uint32_t> outcome;           // +0x058  the owner's outcome word
     be<uint32_t> pad;               // +0x05C  the caller's r5
-    uint8_t pad_060[0x1A0 - 0x60];  // +0x060
+    be<uint32_t> textureBytes;      // +0x060  the byte count of the texture data (bounds its loading)
+    uint8_t pad_064[0x1A0 - 0x64];  // +0x064
 };
 static_assert(offsetof(OutcomeWaitTask, textureData) == 80);
 static_assert(offsetof(OutcomeWaitTask, text) == 84);
 static_assert(offsetof(OutcomeWaitTask, outcome) == 88);
-static_assert(offsetof(OutcomeWaitTask, pad) == 92);
+static_assert(offsetof(OutcomeWaitTask, pad) == 92 && offsetof(OutcomeWaitTask, textureBytes) == 96);
 static_assert(sizeof(OutcomeWaitTask) == sizeof(framework::TaskNode));
 
-// Also called OpenOnlineLobbyScreen.
-void InitOutcomeWaitTask(GuestAddress node, GuestAddress outcome, int32_t wordAt92,
-                         GuestAddress wordAt80);             // guest 0x82191D00
+// Also called OpenOnlineLobbyScreen. Takes one argument more than the
+// console's: the byte count of the texture data at `wordAt80`, handed on to
+// the screens that load it.
+void InitOutcomeWaitTask(GuestAddress node, GuestAddress outcome, int32_t wordAt92, GuestAddress wordAt80,
+                         uint32_t textureBytes);  // guest 0x82191D00
 void UpdateOutcomeWaitTask(GuestPtr<OutcomeWaitTask> task);  // guest 0x82191D20
 
 }  // namespace game::online

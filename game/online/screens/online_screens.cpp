@@ -3,9 +3,7 @@
 
 namespace game::online {
 
-GUEST_PENDING_AT(0x82194580, InitLeaderboardBrowser,
-                 (GuestAddress node, GuestAddress result, int32_t user, GuestAddress residentData, int32_t flag), node,
-                 result, user, residentData, flag);
+
 
 // ---- reached by the menu hub (not built yet) ----
 GUEST_PENDING_AT(0x8218BF28, StartSceneSubScreen,

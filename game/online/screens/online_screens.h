@@ -10,10 +10,12 @@
 
 namespace game::online {
 
-// Sets up the online screens on `node`; the word at `result` becomes 1 when
-// they finish. Also called StartOnlineScreenTask.
+// Makes `node` the leaderboard browser of pad `user`; the word at `result`
+// (0: none) becomes 1 when it leaves; `flag` set when the system hub opens
+// it. Takes one argument more than the console's: the byte count of the
+// texture data. Also called StartOnlineScreenTask.
 void InitLeaderboardBrowser(GuestAddress node, GuestAddress result, int32_t user, GuestAddress residentData,
-                            int32_t flag);  // guest 0x82194580
+                            int32_t flag, uint32_t textureBytes);  // guest 0x82194580
 
 // ---- reached by the menu hub (not built yet) ----
 // The scene sub-screen (no description yet): its eleven arguments as the hub passes them.

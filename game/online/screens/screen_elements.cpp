@@ -74,6 +74,20 @@ GuestAddress SpawnSpriteElement(GuestAddress holder, uint32_t sprite, GuestAddre
 }
 GUEST_ROUTINE_AT(0x821918A0, SpawnSpriteElement);
 
+GuestAddress SpawnSpriteElementAt(GuestAddress holder, uint32_t sprite, float x, float y, float depth, float width,
+                                  float height) {
+    GuestStackFrame frame(32);
+    const GuestAddress place = frame.Take(16), size = frame.Take(16);
+    StoreFloat(place, x);
+    StoreFloat(place + 4, y);
+    StoreFloat(place + 8, depth);
+    StoreFloat(place + 12, 1.0f);
+    StoreFloat(size, width);
+    StoreFloat(size + 4, height);
+    StoreFloat(size + 12, 1.0f);
+    return CallRegistered<&SpawnSpriteElement>(holder, sprite, place, size, 1.0f);
+}
+
 uint8_t IconCodeSprite(int32_t code) {
     return code >= 0 && code < static_cast<int32_t>(std::size(kIconSprites)) ? kIconSprites[code] : kNoIconSprite;
 }

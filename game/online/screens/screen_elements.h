@@ -89,6 +89,9 @@ float LayerDepth(int32_t layer);  // guest 0x82191BB0
 // or 0 (nothing written) when the pool is empty.
 GuestAddress SpawnSpriteElement(GuestAddress holder, uint32_t sprite, GuestAddress place, GuestAddress size,
                                 float alpha);  // guest 0x821918A0
+// SpawnSpriteElement with the position {x, y, depth, 1.0} and the size {width, height, 0.0, 1.0}, opaque.
+GuestAddress SpawnSpriteElementAt(GuestAddress holder, uint32_t sprite, float x, float y, float depth, float width,
+                                  float height);
 // The sprite index of icon code `code`.
 uint8_t IconCodeSprite(int32_t code);
 // SpawnSpriteElement of the code's sprite, opaque.

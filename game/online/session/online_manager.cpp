@@ -431,4 +431,44 @@ uint32_t RequestJoinInvitedSession(GuestAddress manager, uint32_t user, GuestAdd
 }
 GUEST_ROUTINE_AT(0x821886E0, RequestJoinInvitedSession);
 
+namespace {
+GuestAddress StatsOf(GuestAddress manager) { return manager != 0 ? static_cast<GuestAddress>(Mgr(manager)->stats) : 0; }
+}  // namespace
+
+void RequestManagerLeaderboardRows(GuestAddress manager, int32_t board, int32_t filter, int32_t rankStart,
+                                   int32_t ringPosition, uint32_t flag, uint32_t direction, int32_t rowCount) {
+    if (GuestAddress stats = StatsOf(manager))
+        RequestLeaderboardRows(stats, board, filter, rankStart, ringPosition, flag, direction, rowCount);
+}
+GUEST_ROUTINE_AT(0x821887E8, RequestManagerLeaderboardRows);
+
+void RequestManagerLeaderboardFromOwnRank(GuestAddress manager, int32_t board, int32_t filter) {
+    if (GuestAddress stats = StatsOf(manager)) RequestLeaderboardFromOwnRank(stats, board, filter);
+}
+GUEST_ROUTINE_AT(0x821887F0, RequestManagerLeaderboardFromOwnRank);
+
+uint32_t PollManagerLeaderboardRows(GuestAddress manager, int32_t board, int32_t filter, int32_t first, int32_t most) {
+    GuestAddress stats = StatsOf(manager);
+    return stats != 0 ? PollLeaderboardRows(stats, board, filter, first, most) : 1;
+}
+GUEST_ROUTINE_AT(0x821887F8, PollManagerLeaderboardRows);
+
+void ResetManagerStats(GuestAddress manager) {
+    if (GuestAddress stats = StatsOf(manager)) ResetOnlineStats(stats);
+}
+GUEST_ROUTINE_AT(0x82188800, ResetManagerStats);
+
+GuestAddress ForwardLinkField28(GuestAddress manager, int32_t board, int32_t filter, GuestAddress count) {
+    GuestAddress stats = StatsOf(manager);
+    if (stats != 0) return GetLeaderboardSlot(stats, board, filter, count);
+    if (count != 0) Store32(count, 0);
+    return 0;
+}
+GUEST_ROUTINE_AT(0x82188808, ForwardLinkField28);
+
+void WriteManagerMatchStats(GuestAddress manager, uint64_t first, uint64_t second, uint64_t third) {
+    if (GuestAddress stats = StatsOf(manager)) WriteMatchStats(stats, first, second, third);
+}
+GUEST_ROUTINE_AT(0x82188810, WriteManagerMatchStats);
+
 }  // namespace game::online

@@ -148,4 +148,17 @@ uint32_t RequestSessionList(GuestAddress manager, uint32_t user, GuestAddress se
 uint32_t RequestJoinListedSession(GuestAddress manager, uint32_t user, GuestAddress block);      // guest 0x821885C8
 uint32_t RequestJoinInvitedSession(GuestAddress manager, uint32_t user, GuestAddress invite);    // guest 0x821886E0
 
+// ---- the statistics entries: each forwards to the manager's OnlineStats (+28); nothing for manager 0 ----
+void RequestManagerLeaderboardRows(GuestAddress manager, int32_t board, int32_t filter, int32_t rankStart,
+                                   int32_t ringPosition, uint32_t flag, uint32_t direction,
+                                   int32_t rowCount);                                           // guest 0x821887E8
+void RequestManagerLeaderboardFromOwnRank(GuestAddress manager, int32_t board, int32_t filter);  // guest 0x821887F0
+// 1 when there is no statistics object.
+uint32_t PollManagerLeaderboardRows(GuestAddress manager, int32_t board, int32_t filter, int32_t first,
+                                    int32_t most);                                               // guest 0x821887F8
+void ResetManagerStats(GuestAddress manager);                                                    // guest 0x82188800
+// The manager's entry to GetLeaderboardSlot.
+GuestAddress ForwardLinkField28(GuestAddress manager, int32_t board, int32_t filter, GuestAddress count);  // 0x82188808
+void WriteManagerMatchStats(GuestAddress manager, uint64_t first, uint64_t second, uint64_t third);  // 0x82188810
+
 }  // namespace game::online

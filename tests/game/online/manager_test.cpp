@@ -73,8 +73,6 @@ protected:
 };
 
 TEST_F(ManagerTest, CreationBuildsTheManagerOnceWithItsContextAndStatistics) {
-    FakeRoutine statsCtor(&ConstructOnlineStats);
-    statsCtor.Returns(0x82F10000);
     ASSERT_EQ(CreateOnlineManager(), 1u);
     GuestAddress manager = GetOnlineManager();
     ASSERT_NE(manager, 0u);
@@ -87,9 +85,12 @@ TEST_F(ManagerTest, CreationBuildsTheManagerOnceWithItsContextAndStatistics) {
     ASSERT_NE(voice, 0u);
     EXPECT_EQ(GuestPtr<VoiceChat>(voice)->context, uint32_t{m->context}) << "the voice object knows its context";
     EXPECT_EQ(GuestPtr<VoiceChat>(voice)->allowed, 1);
-    EXPECT_EQ(std::get<2>(statsCtor.calls()[0]), uint32_t{m->context}) << "statistics get the context";
+    ASSERT_NE(m->stats, 0u);
+    GuestPtr<OnlineStats> stats(m->stats);
+    EXPECT_EQ(stats->manager, manager) << "statistics know their manager";
+    EXPECT_EQ(stats->context, uint32_t{m->context}) << "statistics get the context";
+    EXPECT_EQ(stats->specColumnCount, 3u);
     EXPECT_EQ(m->status, 1u);
-    EXPECT_EQ(m->stats, 0x82F10000u);
     EXPECT_EQ(m->ringMask, kEventRingMask);
     EXPECT_EQ(m->overrideUser, kNoOverrideUser);
     EXPECT_EQ(m->listenersBegin, 0u);

@@ -25,7 +25,6 @@
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"
-#include "game/online/session/online_stats.h"
 #include "game/online/session/session_record.h"
 #include "game/platform/memory.h"
 #include "standins/crt/heap.h"
@@ -112,7 +111,6 @@ public:
     Outcome Run() {
         Outcome out;
         guest::testing::PlaceNetImageConstants();
-        FakeRoutine stats(&ConstructOnlineStats);
         FakeRoutine<uint32_t()> tick(GUEST_ADDRESS_OF(xapi::GetTickCount));
         tick.Invokes([this] { return now_; });
         guest::testing::OnlineConsolePlan p;

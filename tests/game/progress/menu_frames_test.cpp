@@ -195,8 +195,8 @@ TEST_F(MenuFramesTest, EveryActionRunsFrameByFrameAndComesBack) {
         return sprites.back();
     });
     A onlineResult = 0;
-    FakeRoutine<void(A, A, int32_t, A, int32_t)> browser(&online::InitLeaderboardBrowser);
-    browser.Invokes([&](A, A result, int32_t, A, int32_t) { onlineResult = result; });
+    FakeRoutine<void(A, A, int32_t, A, int32_t, uint32_t)> browser(&online::InitLeaderboardBrowser);
+    browser.Invokes([&](A, A result, int32_t, A, int32_t, uint32_t) { onlineResult = result; });
     FakeRoutine<A(A, A, int32_t, int32_t)> notice(&online::InitMessageDialog);
     const A box = Alloc(256);
     notice.Returns(box);

@@ -414,7 +414,7 @@ TEST_F(MenuHubTest, EverySpawnWithThePoolExhaustedLeavesNoStateWaiting) {
     FakeRoutine<A(A, int32_t, A, A, A)> padConfig(&frontend::OpenPadConfigScreen);
     FakeRoutine<A(A, A, A, A, uint32_t, A)> single(&frontend::ConstructSingleOptionScreen);
     FakeRoutine<A(A, A, A, A)> optionList(&frontend::ConstructOptionListScreen);
-    FakeRoutine<void(A, A, int32_t, A)> outcome(&online::InitOutcomeWaitTask);
+    FakeRoutine<void(A, A, int32_t, A, uint32_t)> outcome(&online::InitOutcomeWaitTask);
     auto called = [&] {
         return viewer.callCount() + confirm.callCount() + audio.callCount() + padConfig.callCount() +
                single.callCount() + optionList.callCount() + outcome.callCount();
@@ -976,8 +976,8 @@ TEST_F(MenuHubTest, EverySubScreenKindGetsTheResultWordAndIsFollowed) {
     single.Invokes([&](A, A, A r, A, uint32_t, A) { finish(r); return A{0}; });
     FakeRoutine<A(A, A, A, A)> optionList(&frontend::ConstructOptionListScreen);
     optionList.Invokes([&](A, A, A r, A) { finish(r); return A{0}; });
-    FakeRoutine<void(A, A, int32_t, A)> outcome(&online::InitOutcomeWaitTask);
-    outcome.Invokes([&](A, A r, int32_t, A) { finish(r); });
+    FakeRoutine<void(A, A, int32_t, A, uint32_t)> outcome(&online::InitOutcomeWaitTask);
+    outcome.Invokes([&](A, A r, int32_t, A, uint32_t) { finish(r); });
     FakeRoutine<uint32_t()> changed(&frontend::GetOptionsChanged);
     const std::pair<int16_t, std::function<size_t()>> cases[] = {
         {-11, [&] { return confirm.callCount(); }},  {-10, [&] { return audio.callCount(); }},

@@ -225,7 +225,7 @@ protected:
     }
     GuestAddress Open(GuestAddress text) {
         GuestPtr<framework::TaskNode> node = framework::SpawnTask(root_, 0, 0, 0, 0, 0, 0);
-        InitOutcomeWaitTask(node.Address(), outcome_, 3, 0x20E00000);
+        InitOutcomeWaitTask(node.Address(), outcome_, 3, 0x20E00000, 4096);
         GuestPtr<OutcomeWaitTask>(node.Address())->text = text;
         return node.Address();
     }

@@ -27,12 +27,12 @@
 namespace game::frontend {
 
 // ---- the flow's other states (not built yet) ----
-GUEST_PENDING(RunMenuStateStep, (uint32_t padA, uint32_t padB, uint32_t lockAtStart), padA, padB, lockAtStart);
 GUEST_PENDING(RunReturnState, (uint32_t padA, uint32_t padB), padA, padB);
 GUEST_PENDING(RunCategorySwitchState, (uint32_t padA, uint32_t padB), padA, padB);
 GUEST_PENDING(RunClosingSequenceState, (uint32_t padA, uint32_t padB), padA, padB);
 GUEST_PENDING_AT(0x821454C8, RestartFrontEndMenus, ());
 GUEST_PENDING_AT(0x8213F160, SpawnPriceListIcons, ());
+GUEST_PENDING_AT(0x82141538, ClearNewEntryFlags, ());
 
 namespace {
 
@@ -343,9 +343,9 @@ void RunFrontEndFlow() {
         case kFlowIntro: RunIntroState(node, padA); break;
         case kFlowLoading: RunLoadingState(padA, lockAtStart); break;
         case kFlowCategoryMenu:
-        case kFlowGridPage: RunMenuStateStep(padA, padB, lockAtStart); break;
+        case kFlowGridPage: CallRegistered<&RunMenuStateStep>(padA, padB, lockAtStart); break;
         case kFlowEntryMenu:
-            if (AreLoadSlotsDone() != 0) RunMenuStateStep(padA, padB, lockAtStart);
+            if (AreLoadSlotsDone() != 0) CallRegistered<&RunMenuStateStep>(padA, padB, lockAtStart);
             break;
         case kFlowReturn: RunReturnState(padA, padB); break;
         case kFlowCategorySwitch: RunCategorySwitchState(padA, padB); break;

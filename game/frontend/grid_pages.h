@@ -1,0 +1,49 @@
+// The menu's option pages and grids: the character grid and item pages, the
+// purchase page, the yes/no boxes, the grid page's sprites, the grid marks
+// and the match rosters built from a menu entry or a grid cell.
+#pragma once
+
+#include <cstdint>
+
+#include "game/frontend/frontend_state.h"
+#include "guest/kit.h"
+
+namespace game::frontend {
+
+// ---- the option pages (each run every frame of its sub-state) ----
+void SetUpCharacterGridPage();                   // guest 0x8213B408
+void UpdateCharacterGridPage(int32_t inScreen);  // guest 0x8213BA30; 1 in the character grid scene
+void SetUpCharacterItemPage();                   // guest 0x8213C180
+void RunCharacterItemPage();                     // guest 0x8213C5E8
+void RunItemPurchasePage();                      // guest 0x8213D2A8
+void RunLeaveConfirmBox();                       // guest 0x8213D830
+void RunChoiceConfirmBox();                      // guest 0x8213DB58
+
+// ---- the grid page's sprites ----
+// The frame element (the caller keeps it) and one icon per reachable cell
+// with the links between reachable neighbours.
+GuestAddress SpawnGridPageSprites(GuestPtr<MapPageRecord> record);  // guest 0x8213EBD8
+// The two cursor sprites on cell (row, column), into sprite slots 0 and 1.
+void SpawnGridCursorSprites(GuestPtr<MapPageRecord> record, int32_t row, int32_t column);  // guest 0x8213E850
+
+// ---- grid marks, entry states and rosters ----
+// The mark class of the cell's entry; 0 for an empty cell.
+int32_t GetGridEntryMark(GuestPtr<MapPageRecord> record, int32_t row, int32_t column);  // guest 0x8213E790
+// Every filled cell's mark := value, then the first open entry and its
+// linked neighbours are opened.
+void ResetGridCellMarks(GuestPtr<MapPageRecord> record, int32_t value);  // guest 0x8213EA38
+// Every filled cell's second byte and visit counter := value.
+void ResetGridCellCounters(GuestPtr<MapPageRecord> record, int32_t value);  // guest 0x8213EB28
+// Opens the linked neighbours of cell (row, column).
+void MarkGridNeighbours(GuestPtr<MapPageRecord> record, int32_t row, int32_t column);  // guest 0x8213E980
+// Records entry `entry` of `category` cleared (mode 1) or reset (mode 0) in
+// book `book` and updates the category's state byte.
+void MarkGridCellState(GuestPtr<ItemMarkHolder> states, int32_t category, int32_t entry, int32_t book,
+                       int32_t mode);  // guest 0x8213E490
+// Both fighters' rosters for a match of a menu entry or a grid cell.
+void BuildMatchRostersFromList(GuestPtr<ListLayoutRecord> record, GuestAddress unused, int32_t character,
+                               int32_t variant, int32_t category, int32_t entry);  // guest 0x8213E558
+void BuildMatchRostersFromGrid(GuestPtr<MapPageRecord> record, GuestAddress unused, int32_t character,
+                               int32_t variant, int32_t row, int32_t column);  // guest 0x8213EF80
+
+}  // namespace game::frontend

@@ -27,9 +27,6 @@
 namespace game::frontend {
 
 // ---- the flow's other states (not built yet) ----
-GUEST_PENDING(RunReturnState, (uint32_t padA, uint32_t padB), padA, padB);
-GUEST_PENDING(RunCategorySwitchState, (uint32_t padA, uint32_t padB), padA, padB);
-GUEST_PENDING(RunClosingSequenceState, (uint32_t padA, uint32_t padB), padA, padB);
 GUEST_PENDING_AT(0x821454C8, RestartFrontEndMenus, ());
 GUEST_PENDING_AT(0x8213F160, SpawnPriceListIcons, ());
 GUEST_PENDING_AT(0x82141538, ClearNewEntryFlags, ());
@@ -347,9 +344,9 @@ void RunFrontEndFlow() {
         case kFlowEntryMenu:
             if (AreLoadSlotsDone() != 0) CallRegistered<&RunMenuStateStep>(padA, padB, lockAtStart);
             break;
-        case kFlowReturn: RunReturnState(padA, padB); break;
-        case kFlowCategorySwitch: RunCategorySwitchState(padA, padB); break;
-        case kFlowClosing: RunClosingSequenceState(padA, padB); break;
+        case kFlowReturn: CallRegistered<&RunReturnState>(padA, padB); break;
+        case kFlowCategorySwitch: CallRegistered<&RunCategorySwitchState>(padA, padB); break;
+        case kFlowClosing: CallRegistered<&RunClosingSequenceState>(padA, padB); break;
         case kFlowRestartToBoot:
         case kFlowRestartToReturn:
             if (platform::IsArchiveReadBusy() == 0) RestartFrontEndMenus();

@@ -258,6 +258,9 @@ GUEST_ROUTINE(HudObjectMainStep);
 // ---- reached by the front end's mode tasks ----
 GUEST_PENDING_AT(0x82113660, GetScreenFlagByteA, ());
 GUEST_PENDING_AT(0x82113650, GetScreenFlagByteB, ());
+GUEST_PENDING_AT(0x82113530, StartClosingSequence, ());
+GUEST_PENDING_AT(0x82114558, StepClosingSequence, ());
+GUEST_PENDING_AT(0x821135C8, EndClosingSequence, ());
 GUEST_PENDING_AT(0x82113350, BeginPresentationOne, ());
 GUEST_PENDING_AT(0x82113F10, RunPresentationOne, ());
 GUEST_PENDING_AT(0x82113FD0, EndPresentationOne, ());

@@ -145,6 +145,12 @@ inline GuestPtr<HudObject> HudObjectOf(GuestPtr<framework::TaskNode> node) {
 // The on-screen element module's flag bytes 0x82565D94 and 0x82565D95.
 uint32_t GetScreenFlagByteA();  // guest 0x82113660
 uint32_t GetScreenFlagByteB();  // guest 0x82113650
+// The closing sequence in the running task's node (its task +176, byte +180,
+// phase +182, objects +200..+216): the start, the step of its phase (not
+// while a mode fade runs) and the end (music stopped, objects closed).
+void StartClosingSequence();  // guest 0x82113530
+void StepClosingSequence();   // guest 0x82114558
+void EndClosingSequence();    // guest 0x821135C8
 // The module's display start, update and end.
 void BeginPresentationOne();  // guest 0x82113350
 void RunPresentationOne();    // guest 0x82113F10

@@ -94,6 +94,14 @@ protected:
         ASSERT_EQ(SetUpMapLayout(GuestPtr<MapPageRecord>(kMapPageRecordsAddress) + book, at, uint32_t(bytes.size())), 1u);
     }
 
+    // One flow task for the whole test: a second start puts the running one
+    // into `menuState` afresh.
+    void StartFlow(uint32_t menuState) {
+        if (!flow_) return FlowWorld::StartFlow(menuState);
+        flow_->enable = 1;
+        state()->menuState = menuState;
+        state()->subState = kSubEnter;
+    }
     // The menu state `menuState` from its set-up until it runs.
     void OpenMenu(uint32_t menuState) {
         StartFlow(menuState);

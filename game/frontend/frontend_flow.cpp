@@ -27,9 +27,7 @@
 namespace game::frontend {
 
 // ---- the flow's other states (not built yet) ----
-GUEST_PENDING_AT(0x821454C8, RestartFrontEndMenus, ());
 GUEST_PENDING_AT(0x8213F160, SpawnPriceListIcons, ());
-GUEST_PENDING_AT(0x82141538, ClearNewEntryFlags, ());
 
 namespace {
 
@@ -349,7 +347,7 @@ void RunFrontEndFlow() {
         case kFlowClosing: CallRegistered<&RunClosingSequenceState>(padA, padB); break;
         case kFlowRestartToBoot:
         case kFlowRestartToReturn:
-            if (platform::IsArchiveReadBusy() == 0) RestartFrontEndMenus();
+            if (platform::IsArchiveReadBusy() == 0) CallRegistered<&RestartFrontEndMenus>();
             break;
         default: break;  // 0x106..0x108, 0x10A, 0x10C: no step
     }

@@ -27,6 +27,23 @@ GuestAddress SpawnGridPageSprites(GuestPtr<MapPageRecord> record);  // guest 0x8
 void SpawnGridCursorSprites(GuestPtr<MapPageRecord> record, int32_t row, int32_t column);  // guest 0x8213E850
 
 // ---- grid marks, entry states and rosters ----
+// The signed visit counter of every grid cell of the two books' page
+// records. The console kept them in the page record from +204, where the
+// record keeps its set-up's bounds; they live in the front-end flow's data
+// page instead (GridVisitCounters, 0x1BF60000).
+struct GridVisitCounters {
+    be<int16_t> counts[kLayoutPageCount][10][6];  // +0x00  by book, row, column
+};
+static_assert(sizeof(GridVisitCounters) == 240);
+inline constexpr GuestAddress kGridVisitCountersAddress = 0x1BF60000;
+// The visit counter of cell (row, column) of a page record; null for a
+// record other than the two books' or a cell outside the grid.
+GuestPtr<be<int16_t>> GridVisitCounter(GuestPtr<MapPageRecord> record, int32_t row, int32_t column);
+// The mark byte (+84) of cell (row, column), or null outside the grid.
+GuestPtr<uint8_t> GridCellMark(GuestPtr<MapPageRecord> record, int32_t row, int32_t column);
+// The largest roster a line-up fills.
+inline constexpr int32_t kRosterEntries = 8;
+
 // The mark class of the cell's entry; 0 for an empty cell.
 int32_t GetGridEntryMark(GuestPtr<MapPageRecord> record, int32_t row, int32_t column);  // guest 0x8213E790
 // Every filled cell's mark := value, then the first open entry and its

@@ -243,8 +243,8 @@ void StartChosenEntry(FrontEndState& s) {
         EndLinkArrows(s);
         page->group = code;
         FindFirstOpenGridEntry(page.Address(), StateFieldAddress(s.gridRow), StateFieldAddress(s.gridColumn));
-        ResetGridCellMarks(page, 0);
-        ResetGridCellCounters(page, 0);
+        CallRegistered<&ResetGridCellMarks>(page, int32_t{0});
+        CallRegistered<&ResetGridCellCounters>(page, int32_t{0});
         const GuestAddress node = framework::Scheduler()->current.Address();
         LoadFrontEndFile(kind == 15 ? kGridFileA : kGridFileB, Work() + kWorkPictureBuffer,
                          node + offsetof(FrontEndFlowTask, request), 0);

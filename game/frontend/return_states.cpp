@@ -88,8 +88,8 @@ void RunReturnState(uint32_t, uint32_t) {
                 GuestPtr<MapLayoutCell> cell = MapCellAt(page, page->group, s.gridRow, s.gridColumn);
                 if (cell && (cell->flags & 0x40) != 0) {
                     s.returnState = kFlowEntryMenu;
-                    ResetGridCellMarks(page, 0);
-                    ResetGridCellCounters(page, 0);
+                    CallRegistered<&ResetGridCellMarks>(page, int32_t{0});
+                    CallRegistered<&ResetGridCellCounters>(page, int32_t{0});
                 }
             }
             GuestPtr<ListLayoutCell> entry = ListCellAt(ListRecord(0), s.category, s.entry);

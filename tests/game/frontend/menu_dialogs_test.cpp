@@ -4,6 +4,8 @@
 // for kinds 15 and 16, else a match with its configuration.
 #include "menu_world.h"
 
+#include "game/fight/tasks/match_support.h"
+#include "game/frontend/character_picks.h"
 #include "game/frontend/grid_pages.h"
 #include "game/frontend/map_page.h"
 #include "game/frontend/page_layer.h"
@@ -163,6 +165,8 @@ TEST_F(DialogTest, TheYesNoBoxAnswers) {
 class MatchStartTest : public DialogTest {
 protected:
     MatchStartTest() {
+        // Entry (3, 0): a fight whose line-up is the profile's own character
+        // against character 11 (item 0x21); entry (3, 1): a grid page.
         layout_test::LayoutPlan list = layout_test::LayoutPlan::List();
         list.cells.resize(2);
         list.cells[0].bytes[6] = 3;   // kind 3: a fight
@@ -170,20 +174,27 @@ protected:
         list.cells[1].bytes[7] = 4;   // its group
         list.cellGrid[list.ListIndex(3, 0)] = 0;
         list.cellGrid[list.ListIndex(3, 1)] = 1;
-        layout_test::OptionPlan opponent = layout_test::MakeOption(9);
-        opponent.byte23 = 0x21;
-        list.options = {opponent, layout_test::MakeOption(10, true, true)};
+        layout_test::OptionPlan member = layout_test::MakeOption(9);
+        member.itemA = 0x50;
+        member.itemB = 11;
+        member.byte23 = 0x21;
+        list.options = {member, layout_test::MakeOption(10, true, true)};
         list.optionGrid[list.ListIndex(3, 0)] = 0;
         BindList(0, list);
         GuestPtr<FrontEndSettingsBlock> profile(state()->settings);
-        Store8(profile.Address() + 525, 5);  // the profile's character
+        Store8(profile.Address() + 524, 2);      // the profile's variant
+        Store8(profile.Address() + 525, 5);      // and character
         Store8(profile.Address() + 528 + 5, 7);  // its chosen item
-        Player(0)->teamMembers[0].character = 5;
-        Player(0)->teamMembers[0].entry = 2;
-        Player(1)->teamMembers[0].character = 11;
-        Player(1)->teamMembers[0].entry = 1;
+        Store8(profile.Address() + 528 + 24, 8);
         flow::CurrentStage()->stageKind = 6;
+        // A member code of 0x50 is the profile's character and variant; any
+        // other stands for itself in variant 1.
+        picks_.Invokes([](GuestAddress, int32_t previous, int32_t preset, int32_t kind, uint32_t, int32_t, GuestAddress,
+                          GuestAddress) { return kind == 0x50 ? (preset << 8) | previous : (1 << 8) | kind; });
     }
+    FakeRoutine<int32_t(GuestAddress, int32_t, int32_t, int32_t, uint32_t, int32_t, GuestAddress, GuestAddress)> picks_{
+        &PickRandomCharacterEntry};
+    FakeRoutine<void(GuestAddress)> mirrors_{&fight::ResolveTeamDuplicates};
     // The entry menu with entry `entry` chosen and the confirm timer run out.
     void ChooseEntry(int32_t entry) {
         FakeRoutine<int32_t()> book{&RunEntryBookView};
@@ -203,6 +214,16 @@ TEST_F(MatchStartTest, AFightEntryWritesTheConfigurationAndSwitchesToTheMatchMod
     EXPECT_EQ(state()->gridSource, 0u);
     ASSERT_EQ(configure_.callCount(), 1u);
     EXPECT_EQ(configure_.calls()[0], std::make_tuple(0, 2, 14, 5, 2, 7, 11, 1, 0x21, 6));
+    // The rosters: one member each, the profile's item on side 0, the
+    // line-up's item on side 1; the list record's slot words reset.
+    EXPECT_EQ(Player(0)->progressTotal, 1);
+    EXPECT_EQ(Player(0)->teamMembers[0].item, 7);
+    EXPECT_EQ(Player(1)->teamMembers[0].character, 11);
+    EXPECT_EQ(Player(1)->teamMembers[0].item, 0x21);
+    EXPECT_EQ(Player(1)->teamMembers[1].character, -1);
+    EXPECT_EQ(GuestPtr<ListLayoutRecord>(kListLayoutRecordsAddress)->progressSlots[7], -1);
+    ASSERT_EQ(mirrors_.callCount(), 1u);
+    EXPECT_EQ(std::get<0>(mirrors_.calls()[0]), players_[1]);
     ASSERT_EQ(switchMode_.callCount(), 1u);
     EXPECT_EQ(switchMode_.calls()[0], std::make_tuple(7, kFadeFrames));
     ASSERT_EQ(volume_.callCount(), 2u);
@@ -216,10 +237,10 @@ TEST_F(MatchStartTest, AFightEntryWritesTheConfigurationAndSwitchesToTheMatchMod
 TEST_F(MatchStartTest, TheSidesFollowTheControllingPlayersSideAndCharacter24TakesSlot22) {
     Store8(players_[0], 1);
     Store8(players_[1], 0);
-    Player(0)->teamMembers[0].character = 24;
+    Store8(GuestPtr<FrontEndSettingsBlock>(state()->settings).Address() + 525, 24);
     ChooseEntry(0);
     ASSERT_EQ(configure_.callCount(), 1u);
-    EXPECT_EQ(configure_.calls()[0], std::make_tuple(0, 2, 14, 11, 1, 0x21, 24, 2, 7, 6));
+    EXPECT_EQ(configure_.calls()[0], std::make_tuple(0, 2, 14, 11, 1, 0x21, 24, 2, 8, 6));
     EXPECT_EQ(Player(0)->colourA, 22);
 }
 

@@ -230,7 +230,7 @@ void SoftMusic() {
 
 void OpenResultMenu(int32_t value, float amount) {
     Store32(kSceneMenuTaskAddress,
-            frontend::StartResultMenu(Running(), kResultMenuWordAddress, value, amount));
+            CallRegistered<&frontend::ApplyGridMatchResult>(Running(), kResultMenuWordAddress, amount, value));
 }
 
 // Health and round timer of game mode 14's next fight from the page data.

@@ -63,4 +63,48 @@ void BuildMatchRostersFromList(GuestPtr<ListLayoutRecord> record, GuestAddress u
 void BuildMatchRostersFromGrid(GuestPtr<MapPageRecord> record, GuestAddress unused, int32_t character,
                                int32_t variant, int32_t row, int32_t column);  // guest 0x8213EF80
 
+// ---- the grid match result and the unlock rules ----
+// The unlock rules of `category` after entry `entry` was cleared: links set
+// (new ones marked in word B), notices queued once per target entry, hidden
+// categories opened (state 1). Answers the category the last opening rule
+// named, or -1. `book` is not read.
+int32_t ApplyCategoryUnlockRules(GuestAddress words, int32_t category, int32_t entry, int32_t book,
+                                 GuestPtr<ItemMarkHolder> states);  // guest 0x821425D8
+// The unlock rules of a booked clear; a category they name that is hidden
+// becomes new.
+void UpdateCategoryUnlocks(GuestPtr<ItemMarkHolder> states, int32_t category, int32_t entry,
+                           int32_t book);  // guest 0x82145410
+// Marks cell (row, column) visited, opens its linked neighbours and counts
+// the visit.
+void VisitGridCell(GuestPtr<MapPageRecord> record, int32_t row, int32_t column);  // guest 0x82145468
+
+// The result task's work area (ApplyGridMatchResult writes it, the result
+// task's routine shows it).
+struct GridResultTask {
+    uint8_t pad_00[68];            // +0x00  the task header
+    be<int32_t> frameCount;        // +0x44
+    uint8_t pad_48[8];             // +0x48
+    be<int32_t> category;          // +0x50
+    be<int32_t> entry;             // +0x54
+    be<uint32_t> word58;           // +0x58
+    be<int32_t> delay;             // +0x5C  frames before the result is drawn
+    uint8_t pad_60[8];             // +0x60
+    be<int32_t> result;            // +0x68  0 cleared, 1 failed, 2 completed the category, 4 no bookable fight
+    be<int32_t> bandChanged;       // +0x6C
+    be<int32_t> cleared;           // +0x70  1 unless the result is 1
+    be<int32_t> unlockedSlot;      // +0x74  -1 none
+    be<int32_t> points;            // +0x78
+    be<int32_t> currency;          // +0x7C
+    be<int32_t> pointsBefore;      // +0x80
+    be<int32_t> currencyBefore;    // +0x84
+    uint8_t pad_88[12];            // +0x88
+    be<uint32_t> element;          // +0x94  the screen element under the task, 0 none
+};
+static_assert(offsetof(GridResultTask, frameCount) == 68 && offsetof(GridResultTask, category) == 80);
+static_assert(offsetof(GridResultTask, delay) == 92 && offsetof(GridResultTask, result) == 104);
+static_assert(offsetof(GridResultTask, unlockedSlot) == 116 && offsetof(GridResultTask, currencyBefore) == 132);
+static_assert(offsetof(GridResultTask, element) == 148 && sizeof(GridResultTask) == 152);
+// The result task's frame: the count-up of the booked result.
+void UpdateGridResultTask();  // guest 0x8213FC48
+
 }  // namespace game::frontend

@@ -54,9 +54,13 @@ void DrawOpponentInfoPanel();                                      // guest 0x82
 // The result choice of game mode 14 under `parent`, answering through the
 // word at `choice`. Also called SpawnFrontEndPanelTask.
 void StartResultChoice(GuestPtr<framework::TaskNode> parent, GuestAddress choice);  // guest 0x82140B98
-// The front end's result menu; answers its task node. Also called ApplyGridMatchResult.
-GuestAddress StartResultMenu(GuestPtr<framework::TaskNode> parent, GuestAddress result, int32_t value,
-                             float amount);  // guest 0x821489E8
+// Books the fight of the chosen entry or grid cell (the outcome in the word
+// at `result`, 0 won and 1 lost, replaced by the result code) and spawns the
+// result task under `parent`; `multiplier` scales the currency, `amount` is
+// the currency of a forced bonus. Answers the task, or 0 when none could be
+// spawned (nothing booked). Also called StartResultMenu.
+GuestAddress ApplyGridMatchResult(GuestPtr<framework::TaskNode> parent, GuestAddress result, float multiplier,
+                                  int32_t amount);  // guest 0x821489E8
 // Answers the task node (0 when none was spawned).
 GuestAddress SpawnTextNoticeTask(GuestPtr<framework::TaskNode> parent);  // guest 0x82140A28; also SpawnFrontEndFlowTask
 

@@ -21,9 +21,6 @@ GUEST_PENDING_AT(0x8219A8C8, QueryPadRumble, (GuestAddress service, int32_t pad)
 // ---- reached by the match screens (not built yet) ----
 GUEST_PENDING_AT(0x82141218, DrawOwnInfoPanel, ());
 GUEST_PENDING_AT(0x82141230, DrawOpponentInfoPanel, ());
-GUEST_PENDING_AT(0x82140B98, StartResultChoice, (GuestPtr<framework::TaskNode> parent, GuestAddress choice), parent,
-                 choice);
-GUEST_PENDING_AT(0x82140A28, SpawnTextNoticeTask, (GuestPtr<framework::TaskNode> parent), parent);
 
 // ---- reached by the match start (not built yet) ----
 GUEST_PENDING_AT(0x82141290, DrawResultInfoPanel, ());

@@ -51,9 +51,11 @@ void DrawResultInfoPanel();  // guest 0x82141290
 // Front-end pages and the text notice the match screens start.
 void DrawOwnInfoPanel();                                           // guest 0x82141218; also StartFrontEndPageA
 void DrawOpponentInfoPanel();                                      // guest 0x82141230; also StartFrontEndPageB
-// The result choice of game mode 14 under `parent`, answering through the
-// word at `choice`. Also called SpawnFrontEndPanelTask.
-void StartResultChoice(GuestPtr<framework::TaskNode> parent, GuestAddress choice);  // guest 0x82140B98
+// The price choice panel under `parent`; the word at `choice` (cleared
+// first; 0 none) receives 2 or 1 when the player confirms. Answers the task,
+// or 0 when the pool is exhausted (nothing spawned). Also called
+// StartResultChoice.
+GuestAddress SpawnFrontEndPanelTask(GuestPtr<framework::TaskNode> parent, GuestAddress choice);  // guest 0x82140B98
 // Books the fight of the chosen entry or grid cell (the outcome in the word
 // at `result`, 0 won and 1 lost, replaced by the result code) and spawns the
 // result task under `parent`; `multiplier` scales the currency, `amount` is
@@ -61,8 +63,10 @@ void StartResultChoice(GuestPtr<framework::TaskNode> parent, GuestAddress choice
 // spawned (nothing booked). Also called StartResultMenu.
 GuestAddress ApplyGridMatchResult(GuestPtr<framework::TaskNode> parent, GuestAddress result, float multiplier,
                                   int32_t amount);  // guest 0x821489E8
-// Answers the task node (0 when none was spawned).
-GuestAddress SpawnTextNoticeTask(GuestPtr<framework::TaskNode> parent);  // guest 0x82140A28; also SpawnFrontEndFlowTask
+// The text notice of the current entry under `parent`, framed by a
+// background as tall as its lines; answers the task node (0 when none was
+// spawned, nothing else done). Also called SpawnFrontEndFlowTask.
+GuestAddress SpawnTextNoticeTask(GuestPtr<framework::TaskNode> parent);  // guest 0x82140A28
 
 
 // ---- sub-screens the menu hub opens (not built yet) ----

@@ -14,6 +14,5 @@ GUEST_PENDING_AT(0x8213DB58, RunChoiceConfirmBox, ());
 GUEST_PENDING_AT(0x8213EBD8, SpawnGridPageSprites, (GuestPtr<MapPageRecord> record), record);
 GUEST_PENDING_AT(0x8213E850, SpawnGridCursorSprites, (GuestPtr<MapPageRecord> record, int32_t row, int32_t column),
                  record, row, column);
-GUEST_PENDING_AT(0x8213FC48, UpdateGridResultTask, ());
 
 }  // namespace game::frontend

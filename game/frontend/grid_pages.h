@@ -88,23 +88,30 @@ struct GridResultTask {
     be<int32_t> entry;             // +0x54
     be<uint32_t> word58;           // +0x58
     be<int32_t> delay;             // +0x5C  frames before the result is drawn
-    uint8_t pad_60[8];             // +0x60
+    uint8_t pad_60[4];             // +0x60
+    be<int32_t> bandStart;         // +0x64  the counter when the band-change label began
     be<int32_t> result;            // +0x68  0 cleared, 1 failed, 2 completed the category, 4 no bookable fight
     be<int32_t> bandChanged;       // +0x6C
     be<int32_t> cleared;           // +0x70  1 unless the result is 1
     be<int32_t> unlockedSlot;      // +0x74  -1 none
     be<int32_t> points;            // +0x78
     be<int32_t> currency;          // +0x7C
-    be<int32_t> pointsBefore;      // +0x80
-    be<int32_t> currencyBefore;    // +0x84
-    uint8_t pad_88[12];            // +0x88
+    be<int32_t> pointsBefore;      // +0x80  the points shown (counting up to the profile's)
+    be<int32_t> currencyBefore;    // +0x84  the currency shown
+    be<int32_t> pointsStep;        // +0x88
+    be<int32_t> currencyStep;      // +0x8C
+    uint8_t pad_90[4];             // +0x90
     be<uint32_t> element;          // +0x94  the screen element under the task, 0 none
 };
 static_assert(offsetof(GridResultTask, frameCount) == 68 && offsetof(GridResultTask, category) == 80);
 static_assert(offsetof(GridResultTask, delay) == 92 && offsetof(GridResultTask, result) == 104);
 static_assert(offsetof(GridResultTask, unlockedSlot) == 116 && offsetof(GridResultTask, currencyBefore) == 132);
 static_assert(offsetof(GridResultTask, element) == 148 && sizeof(GridResultTask) == 152);
-// The result task's frame: the count-up of the booked result.
+static_assert(offsetof(GridResultTask, bandStart) == 100 && offsetof(GridResultTask, pointsStep) == 136);
+// The result task's frame: after its delay the labels, the points and
+// currency counting up to the profile's totals (cut at frame 601), the band
+// line and a new unlock's notice; the fanfare after a band change, then the
+// stage music back and the result panel's mode 4. It never ends its task.
 void UpdateGridResultTask();  // guest 0x8213FC48
 
 }  // namespace game::frontend

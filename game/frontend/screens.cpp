@@ -19,11 +19,8 @@ GUEST_PENDING_AT(0x821746F8, SetUpCharacterPanel,
 GUEST_PENDING_AT(0x8219A8C8, QueryPadRumble, (GuestAddress service, int32_t pad), service, pad);
 
 // ---- reached by the match screens (not built yet) ----
-GUEST_PENDING_AT(0x82141218, DrawOwnInfoPanel, ());
-GUEST_PENDING_AT(0x82141230, DrawOpponentInfoPanel, ());
 
 // ---- reached by the match start (not built yet) ----
-GUEST_PENDING_AT(0x82141290, DrawResultInfoPanel, ());
 
 
 // ---- sub-screens the menu hub opens (not built yet) ----

@@ -9,6 +9,10 @@
 #include "game/frontend/screen_objects.h"
 #include "guest/kit.h"
 
+namespace game::fight {
+struct FighterRecord;
+}
+
 namespace game::frontend {
 
 // The count of open screens.
@@ -44,13 +48,19 @@ void SetUpCharacterPanel(GuestAddress templateRecord, GuestAddress record, int32
 // Non-zero when the pad may rumble (the pad-rumble service object, the pad).
 int32_t QueryPadRumble(GuestAddress service, int32_t pad);  // guest 0x8219A8C8
 
-// ---- reached by the match start (not built yet) ----
-// Also called StepFrontEndInFight: the front end's step during a fight.
+// ---- the players' information panels of the grid fights ----
+// The bars and three text lines of a side's panel: mode 0 the controlling
+// player's (profile name, level title, character), 1 the opponent's (the
+// grid slot's texts, the opponent's character when the slot has a second
+// text). Only the record's side bit is read.
+void DrawPlayerInfoPanel(GuestPtr<fight::FighterRecord> record, int32_t mode);  // guest 0x82140CE8
+// Also called StartFrontEndPageA.
+void DrawOwnInfoPanel();  // guest 0x82141218
+// Nothing while the slot has no first text. Also called StartFrontEndPageB.
+void DrawOpponentInfoPanel();  // guest 0x82141230
+// Both sides' texts while the panel mode word is 4. Also called
+// StepFrontEndInFight.
 void DrawResultInfoPanel();  // guest 0x82141290
-
-// Front-end pages and the text notice the match screens start.
-void DrawOwnInfoPanel();                                           // guest 0x82141218; also StartFrontEndPageA
-void DrawOpponentInfoPanel();                                      // guest 0x82141230; also StartFrontEndPageB
 // The price choice panel under `parent`; the word at `choice` (cleared
 // first; 0 none) receives 2 or 1 when the player confirms. Answers the task,
 // or 0 when the pool is exhausted (nothing spawned). Also called

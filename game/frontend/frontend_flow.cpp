@@ -26,8 +26,6 @@
 
 namespace game::frontend {
 
-// ---- the flow's other states (not built yet) ----
-GUEST_PENDING_AT(0x8213F160, SpawnPriceListIcons, ());
 
 namespace {
 

@@ -178,8 +178,6 @@ void EndFrontEndSceneToMenu();       // guest 0x8213FAA8
 void RunTextPageViewer();  // guest 0x8213F3E8
 
 // ---- the flow's other states and pages (not built yet) ----
-// The price list's picture sprites of the purchase page.
-void SpawnPriceListIcons();  // guest 0x8213F160
 // The shared step of the three menu states 0x103..0x105, given the frame's
 // two pad words and the input lock read at the start of the frame: the
 // sub-state's step, the menu's drawing, then the confirm timer.

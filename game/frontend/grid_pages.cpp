@@ -11,8 +11,5 @@ GUEST_PENDING_AT(0x8213C5E8, RunCharacterItemPage, ());
 GUEST_PENDING_AT(0x8213D2A8, RunItemPurchasePage, ());
 GUEST_PENDING_AT(0x8213D830, RunLeaveConfirmBox, ());
 GUEST_PENDING_AT(0x8213DB58, RunChoiceConfirmBox, ());
-GUEST_PENDING_AT(0x8213EBD8, SpawnGridPageSprites, (GuestPtr<MapPageRecord> record), record);
-GUEST_PENDING_AT(0x8213E850, SpawnGridCursorSprites, (GuestPtr<MapPageRecord> record, int32_t row, int32_t column),
-                 record, row, column);
 
 }  // namespace game::frontend

@@ -26,6 +26,11 @@ GuestAddress SpawnGridPageSprites(GuestPtr<MapPageRecord> record);  // guest 0x8
 // The two cursor sprites on cell (row, column), into sprite slots 0 and 1.
 void SpawnGridCursorSprites(GuestPtr<MapPageRecord> record, int32_t row, int32_t column);  // guest 0x8213E850
 
+// The price list's icons: the list rebuilt for `group`, then one hidden
+// icon (delay -10) per character item in the sprite table from the work
+// area's +0x552338, in list order; `delay` is overwritten by the hiding.
+void SpawnPriceListIcons(GuestAddress list, int32_t group, int32_t delay);  // guest 0x8213F160
+
 // ---- grid marks, entry states and rosters ----
 // The signed visit counter of every grid cell of the two books' page
 // records. The console kept them in the page record from +204, where the
@@ -36,6 +41,10 @@ struct GridVisitCounters {
 };
 static_assert(sizeof(GridVisitCounters) == 240);
 inline constexpr GuestAddress kGridVisitCountersAddress = 0x1BF60000;
+// The price list icons' texture set, kept beside the counters so that the
+// next purchase page releases it (the console loaded a new set each time and
+// never freed the last).
+inline constexpr GuestAddress kPriceIconSetWordAddress = kGridVisitCountersAddress + sizeof(GridVisitCounters);
 // The visit counter of cell (row, column) of a page record; null for a
 // record other than the two books' or a cell outside the grid.
 GuestPtr<be<int16_t>> GridVisitCounter(GuestPtr<MapPageRecord> record, int32_t row, int32_t column);

@@ -46,21 +46,30 @@ int32_t RosterCount(int32_t members, int side) {
 }
 
 // One roster builder for both record kinds: the option run of the entry
-// gives the two sides' members (list A side 0, list B side 1).
-template <typename Reader>
-void BuildRosters(const OptionRun& run, GuestAddress slots0, GuestAddress slots1, int32_t character, int32_t variant,
-                  Reader&& read) {
+// gives the two sides' members (list A side 0, list B side 1), read with the
+// record kind's readers.
+template <typename Record>
+struct LineUpReaders {
+    using Reader = int32_t (*)(Record, int32_t, int32_t, int32_t);
+    Reader codeA, parameterA, codeB, parameterB, itemB;
+};
+
+template <typename Record>
+void BuildRosters(Record record, const OptionRun& run, int32_t row, int32_t column, GuestAddress slots0,
+                  GuestAddress slots1, int32_t character, int32_t variant, const LineUpReaders<Record>& read) {
     for (uint32_t i = 0; i < 2 * kRosterEntries; ++i) Store32((i < 8 ? slots0 : slots1) + 4 * (i % 8), 0xFFFFFFFFu);
     const GuestAddress players[2] = {flow::GetGameState()->controllingPlayer, flow::GetGameState()->opponentFighter};
     const int32_t counts[2] = {RosterCount(run.countA, 0), RosterCount(run.countB, 1)};
+    const int32_t profileItem = ProfileChosenItem();
     for (int side = 0; side < 2; ++side) {
         const GuestAddress player = players[side];
         if (player == 0) continue;  // no record to fill
         CallRegistered<&fight::ClearTeam>(player);
         GuestPtr<fight::FighterRecord>(player)->progressTotal = counts[side];
         for (int32_t m = 0; m < counts[side]; ++m) {
-            int32_t code, parameter, item;
-            read(side, m, code, parameter, item);
+            const int32_t code = (side == 0 ? read.codeA : read.codeB)(record, row, column, m);
+            const int32_t parameter = (side == 0 ? read.parameterA : read.parameterB)(record, row, column, m);
+            const int32_t item = side == 0 ? profileItem : read.itemB(record, row, column, m);
             const int32_t picked = CallRegistered<&PickRandomCharacterEntry>(
                 player, character, variant, code, static_cast<uint32_t>(parameter), m, slots0, slots1);
             CallRegistered<&fight::SetTeamMember>(player, m, picked & 0xFF, (picked >> 8) & 0xFF, item);
@@ -106,21 +115,11 @@ GUEST_ROUTINE_AT(0x8213E490, MarkGridCellState);
 
 void BuildMatchRostersFromList(GuestPtr<ListLayoutRecord> record, GuestAddress, int32_t character, int32_t variant,
                                int32_t category, int32_t entry) {
-    const OptionRun run = ListOptionRun(record, category, entry);
-    const int32_t item = ProfileChosenItem();
-    BuildRosters(run, record.Address() + offsetof(ListLayoutRecord, layoutSlots),
+    BuildRosters(record, ListOptionRun(record, category, entry), category, entry,
+                 record.Address() + offsetof(ListLayoutRecord, layoutSlots),
                  record.Address() + offsetof(ListLayoutRecord, progressSlots), character, variant,
-                 [&](int side, int32_t m, int32_t& code, int32_t& parameter, int32_t& memberItem) {
-                     if (side == 0) {
-                         code = ListOptionByteA(record, category, entry, m);
-                         parameter = ListOptionWordA(record, category, entry, m);
-                         memberItem = item;
-                     } else {
-                         code = ListOptionByteB(record, category, entry, m);
-                         parameter = ListOptionWordB(record, category, entry, m);
-                         memberItem = ListOptionByte23(record, category, entry, m);
-                     }
-                 });
+                 LineUpReaders<GuestPtr<ListLayoutRecord>>{&ListOptionByteA, &ListOptionWordA, &ListOptionByteB,
+                                                           &ListOptionWordB, &ListOptionByte23});
 }
 GUEST_ROUTINE_AT(0x8213E558, BuildMatchRostersFromList);
 
@@ -177,21 +176,11 @@ GUEST_ROUTINE_AT(0x8213EB28, ResetGridCellCounters);
 
 void BuildMatchRostersFromGrid(GuestPtr<MapPageRecord> record, GuestAddress, int32_t character, int32_t variant,
                                int32_t row, int32_t column) {
-    const OptionRun run = MapOptionRun(record, row, column);
-    const int32_t item = ProfileChosenItem();
-    BuildRosters(run, record.Address() + offsetof(MapPageRecord, layoutSlots),
+    BuildRosters(record, MapOptionRun(record, row, column), row, column,
+                 record.Address() + offsetof(MapPageRecord, layoutSlots),
                  record.Address() + offsetof(MapPageRecord, progressSlots), character, variant,
-                 [&](int side, int32_t m, int32_t& code, int32_t& parameter, int32_t& memberItem) {
-                     if (side == 0) {
-                         code = PageOptionByteA(record, row, column, m);
-                         parameter = PageOptionWordA(record, row, column, m);
-                         memberItem = item;
-                     } else {
-                         code = PageOptionByteB(record, row, column, m);
-                         parameter = PageOptionWordB(record, row, column, m);
-                         memberItem = PageOptionByte23(record, row, column, m);
-                     }
-                 });
+                 LineUpReaders<GuestPtr<MapPageRecord>>{&PageOptionByteA, &PageOptionWordA, &PageOptionByteB,
+                                                        &PageOptionWordB, &PageOptionByte23});
 }
 GUEST_ROUTINE_AT(0x8213EF80, BuildMatchRostersFromGrid);
 

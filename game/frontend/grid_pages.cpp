@@ -9,7 +9,5 @@ GUEST_PENDING_AT(0x8213BA30, UpdateCharacterGridPage, (int32_t inScreen), inScre
 GUEST_PENDING_AT(0x8213C180, SetUpCharacterItemPage, ());
 GUEST_PENDING_AT(0x8213C5E8, RunCharacterItemPage, ());
 GUEST_PENDING_AT(0x8213D2A8, RunItemPurchasePage, ());
-GUEST_PENDING_AT(0x8213D830, RunLeaveConfirmBox, ());
-GUEST_PENDING_AT(0x8213DB58, RunChoiceConfirmBox, ());
 
 }  // namespace game::frontend

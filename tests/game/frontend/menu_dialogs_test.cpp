@@ -138,28 +138,57 @@ TEST_F(DialogTest, ChoiceFourRefreshesTheChecksumSetsTheDialogWordsToFiveAndReop
     EXPECT_EQ(state()->subState, 0x105u);
 }
 
-TEST_F(DialogTest, TheYesNoBoxAnswers) {
-    // No: back to the sub-state the box was opened from.
+TEST_F(DialogTest, TheYesNoBoxAnswersAndTheFlowLeavesItInTheSameFrame) {
+    // No (the preselected choice 1): back to the sub-state the box was opened from.
     InDialog(kFlowGridPage, 4);
     state()->subState = kSubChoiceBox;
     state()->returnSubState = 0x105;
-    state()->answer = 0;
-    state()->inputLock = 1;
+    state()->pageTurn = 1;
     state()->timer = 0;
+    Release();
+    Frames(8);  // the box's opening frames ignore the pad
+    EXPECT_EQ(state()->subState, uint32_t(kSubChoiceBox));
+    PressPad(0x8000);
     Frame();
+    Release();
+    EXPECT_EQ(state()->answer, 0u);
     EXPECT_EQ(state()->subState, 0x105u);
     EXPECT_EQ(state()->menuState, kFlowGridPage);
+    EXPECT_EQ(Sounds().back(), 19);
     for (GuestAddress w : {0x825162A8u, 0x82516368u, 0x82516428u}) EXPECT_EQ(Load32(w), 3u);
     // Yes: the entry menu afresh, the music word reset.
     state()->subState = kSubChoiceBox;
-    state()->answer = 1;
-    state()->inputLock = 1;
-    state()->timer = 0;
+    state()->pageTurn = 0;
+    state()->timer = 8;
     state()->musicTrack = 50;
+    PressPad(0x0040);
     Frame();
+    Release();
+    EXPECT_EQ(state()->answer, 1u);
     EXPECT_EQ(state()->menuState, kFlowEntryMenu);
     EXPECT_EQ(state()->subState, kSubEnter);
     EXPECT_EQ(state()->musicTrack, 0xFFFFFFFFu);
+}
+
+TEST_F(DialogTest, TheLeaveBoxIgnoresTheOpeningFramesTogglesAndItsYesRequestsTheExit) {
+    FakeRoutine<void()> exit{&flow::RaiseModeFlowEvent2};
+    InDialog(kFlowEntryMenu, 5);
+    Screens()->openCount = 1;
+    PressPad(0x8000);
+    Frame();
+    EXPECT_EQ(state()->subState, uint32_t(kSubLeaveBox));
+    Frames(8);  // confirm held through the opening frames: nothing
+    EXPECT_EQ(state()->subState, uint32_t(kSubLeaveBox));
+    EXPECT_EQ(exit.callCount(), 0u);
+    PressPad(0x1000);
+    Frame();
+    EXPECT_EQ(state()->pageTurn, 0u);  // moved onto yes
+    EXPECT_EQ(Sounds().back(), 18);
+    PressPad(0x8000);
+    Frame();
+    Release();
+    EXPECT_EQ(exit.callCount(), 1u);
+    EXPECT_EQ(Sounds().back(), 19);
 }
 
 class MatchStartTest : public DialogTest {

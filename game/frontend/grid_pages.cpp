@@ -8,6 +8,5 @@ GUEST_PENDING_AT(0x8213B408, SetUpCharacterGridPage, ());
 GUEST_PENDING_AT(0x8213BA30, UpdateCharacterGridPage, (int32_t inScreen), inScreen);
 GUEST_PENDING_AT(0x8213C180, SetUpCharacterItemPage, ());
 GUEST_PENDING_AT(0x8213C5E8, RunCharacterItemPage, ());
-GUEST_PENDING_AT(0x8213D2A8, RunItemPurchasePage, ());
 
 }  // namespace game::frontend

@@ -71,6 +71,7 @@ TEST_F(PurchasePageTest, TheBoxOpensOnDeclineAndAConfirmAtOnceClosesIt) {
 }
 
 TEST_F(PurchasePageTest, BuyingAtTheWholeCurrencyLeavesZeroAndStartsTheAnnouncement) {
+    state()->menuState = kFlowEntryMenu;
     state()->timer = 10002;
     state()->pageTurn = 0;
     PressPad(0x0040);

@@ -72,6 +72,7 @@ TEST_F(PurchasePageTest, TheBoxOpensOnDeclineAndAConfirmAtOnceClosesIt) {
 
 TEST_F(PurchasePageTest, BuyingAtTheWholeCurrencyLeavesZeroAndStartsTheAnnouncement) {
     state()->menuState = kFlowEntryMenu;
+    state()->musicTrack = 7;
     state()->timer = 10002;
     state()->pageTurn = 0;
     PressPad(0x0040);
@@ -88,7 +89,7 @@ TEST_F(PurchasePageTest, BuyingAtTheWholeCurrencyLeavesZeroAndStartsTheAnnouncem
     busy_.Returns(0);
     Run();
     EXPECT_EQ(int32_t(state()->timer), 10004);
-    EXPECT_EQ(music_.callCount(), 1u);  // the menu music restarts (its word forced to -1 first)
+    EXPECT_EQ(state()->musicTrack, 21u);  // the menu music restarted (its word forced to -1 first)
 }
 
 TEST_F(PurchasePageTest, RefusedEntriesAndBack) {

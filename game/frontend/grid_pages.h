@@ -10,6 +10,10 @@
 
 namespace game::frontend {
 
+// CharacterGridTable: 21 cells of the character grid page, +0 the variant
+// byte (rewritten by the page), +1 the character.
+inline constexpr GuestAddress kCharacterGridTableAddress = 0x82513B6C;
+
 // ---- the option pages (each run every frame of its sub-state) ----
 void SetUpCharacterGridPage();                   // guest 0x8213B408
 void UpdateCharacterGridPage(int32_t inScreen);  // guest 0x8213BA30; 1 in the character grid scene

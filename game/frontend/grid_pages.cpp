@@ -4,7 +4,6 @@
 
 namespace game::frontend {
 
-GUEST_PENDING_AT(0x8213BA30, UpdateCharacterGridPage, (int32_t inScreen), inScreen);
 GUEST_PENDING_AT(0x8213C5E8, RunCharacterItemPage, ());
 
 }  // namespace game::frontend

@@ -14,6 +14,15 @@ namespace game::frontend {
 // byte (rewritten by the page), +1 the character.
 inline constexpr GuestAddress kCharacterGridTableAddress = 0x82513B6C;
 
+// The character grid page's pulse colour and its initialised bit
+// (0x82575E34..0x82575E47).
+struct GridPulseColour {
+    be<float> colour[4];    // +0x00
+    be<uint32_t> flags;     // +0x10  bit 0: the colour was initialised
+};
+static_assert(sizeof(GridPulseColour) == 20);
+inline constexpr GuestAddress kGridPulseColourAddress = 0x82575E34;
+
 // ---- the option pages (each run every frame of its sub-state) ----
 void SetUpCharacterGridPage();                   // guest 0x8213B408
 void UpdateCharacterGridPage(int32_t inScreen);  // guest 0x8213BA30; 1 in the character grid scene

@@ -32,6 +32,11 @@ void RunItemPurchasePage();                      // guest 0x8213D2A8
 void RunLeaveConfirmBox();                       // guest 0x8213D830
 void RunChoiceConfirmBox();                      // guest 0x8213DB58
 
+// The character grid scene's task routine (the step in the state word: 0
+// load the grid's files, 1 build the page, 2 run it and leave for mode 28
+// once it is confirmed and its countdown ran out).
+void RunCharacterGridScene();  // guest 0x8213F738
+
 // ---- the grid page's sprites ----
 // The frame element (the caller keeps it) and one icon per reachable cell
 // with the links between reachable neighbours.

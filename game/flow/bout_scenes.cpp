@@ -275,7 +275,7 @@ int32_t SceneStateBoutOpening() {
         if (mode == 14) {
             GuestPtr<FighterRecord> opponent(game.opponentFighter);
             if (frontend::GetFrontEndObject() == 0) {
-                Store32(kSceneMenuTaskAddress, frontend::SpawnTextNoticeTask(framework::Scheduler()->current));
+                Store32(kSceneMenuTaskAddress, CallRegistered<&frontend::SpawnTextNoticeTask>(framework::Scheduler()->current));
             } else if (opponent) {
                 const float turn = LoadFloat(kOpeningTurnBase) + CallRegistered<&frontend::GetPageCursorDirection>() +
                                    CallRegistered<&GetFrontEndTurn>();

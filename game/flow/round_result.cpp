@@ -230,7 +230,7 @@ void SoftMusic() {
 
 void OpenResultMenu(int32_t value, float amount) {
     Store32(kSceneMenuTaskAddress,
-            frontend::StartResultMenu(Running(), kResultMenuWordAddress, value, amount));
+            CallRegistered<&frontend::ApplyGridMatchResult>(Running(), kResultMenuWordAddress, amount, value));
 }
 
 // Health and round timer of game mode 14's next fight from the page data.
@@ -368,7 +368,7 @@ void FirstFrame(GameState& game) {
                 if (outcome == 0) CallRegistered<&text::SpawnIntroCaption>(1);
             } else if (game.byte1A == static_cast<uint8_t>(game.soloFighter)) {
                 if (outcome == 0)
-                    frontend::StartResultChoice(Running(), kResultChoiceWordAddress);
+                    CallRegistered<&frontend::SpawnFrontEndPanelTask>(Running(), kResultChoiceWordAddress);
                 else
                     Store32(kResultChoiceWordAddress, 2);
             }

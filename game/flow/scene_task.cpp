@@ -220,7 +220,7 @@ void UpdateSceneTask() {
 
     if (GuestAddress hud = frontend::HudTaskPointer()) GuestPtr<frontend::HudTask>(hud)->shown = fightLive ? 1 : 0;
     if (fightLive && game.gameMode == 14 && !(game.sceneState == 5 && frontend::GetFrontEndObject() != 0))
-        frontend::DrawResultInfoPanel();
+        CallRegistered<&frontend::DrawResultInfoPanel>();
 
     int32_t state = game.sceneState;
     if (game.profileGroupSelect != 0 && state != 10 && state != 22 && state != 23) DebugPad(game);

@@ -49,10 +49,6 @@ void FreeTextureSetIn(be<uint32_t>& word) {
     word = 0;
 }
 
-void SetScreenModeWords(int32_t value) {
-    for (GuestAddress descriptor : kBankScreenDescriptors)
-        Store32(descriptor + kDescriptorModeWord, static_cast<uint32_t>(value));
-}
 
 void SetMenuRepeatTiming() {
     input::SetInputRepeatTiming(LoadFloat(kMenuTimeScaleDelay), LoadFloat(kMenuTimeScaleInterval));
@@ -71,6 +67,11 @@ void CloseDialogElements(FrontEndState& s) {
 }
 
 }  // namespace
+
+void SetScreenModeWords(int32_t value) {
+    for (GuestAddress descriptor : kBankScreenDescriptors)
+        Store32(descriptor + kDescriptorModeWord, static_cast<uint32_t>(value));
+}
 
 void EndFrontEndFlowTask() {
     framework::EndCurrentTaskDescendants();

@@ -26,13 +26,6 @@
 
 namespace game::frontend {
 
-// ---- the flow's other states (not built yet) ----
-GUEST_PENDING(RunMenuStateStep, (uint32_t padA, uint32_t padB, uint32_t lockAtStart), padA, padB, lockAtStart);
-GUEST_PENDING(RunReturnState, (uint32_t padA, uint32_t padB), padA, padB);
-GUEST_PENDING(RunCategorySwitchState, (uint32_t padA, uint32_t padB), padA, padB);
-GUEST_PENDING(RunClosingSequenceState, (uint32_t padA, uint32_t padB), padA, padB);
-GUEST_PENDING_AT(0x821454C8, RestartFrontEndMenus, ());
-GUEST_PENDING_AT(0x8213F160, SpawnPriceListIcons, ());
 
 namespace {
 
@@ -343,16 +336,16 @@ void RunFrontEndFlow() {
         case kFlowIntro: RunIntroState(node, padA); break;
         case kFlowLoading: RunLoadingState(padA, lockAtStart); break;
         case kFlowCategoryMenu:
-        case kFlowGridPage: RunMenuStateStep(padA, padB, lockAtStart); break;
+        case kFlowGridPage: CallRegistered<&RunMenuStateStep>(padA, padB, lockAtStart); break;
         case kFlowEntryMenu:
-            if (AreLoadSlotsDone() != 0) RunMenuStateStep(padA, padB, lockAtStart);
+            if (AreLoadSlotsDone() != 0) CallRegistered<&RunMenuStateStep>(padA, padB, lockAtStart);
             break;
-        case kFlowReturn: RunReturnState(padA, padB); break;
-        case kFlowCategorySwitch: RunCategorySwitchState(padA, padB); break;
-        case kFlowClosing: RunClosingSequenceState(padA, padB); break;
+        case kFlowReturn: CallRegistered<&RunReturnState>(padA, padB); break;
+        case kFlowCategorySwitch: CallRegistered<&RunCategorySwitchState>(padA, padB); break;
+        case kFlowClosing: CallRegistered<&RunClosingSequenceState>(padA, padB); break;
         case kFlowRestartToBoot:
         case kFlowRestartToReturn:
-            if (platform::IsArchiveReadBusy() == 0) RestartFrontEndMenus();
+            if (platform::IsArchiveReadBusy() == 0) CallRegistered<&RestartFrontEndMenus>();
             break;
         default: break;  // 0x106..0x108, 0x10A, 0x10C: no step
     }

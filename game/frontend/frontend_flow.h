@@ -107,6 +107,22 @@ enum : uint32_t {
     kSubRun = 0x102,
 };
 
+// The sub-states of the menu states and the closing sequence.
+enum : uint32_t {
+    kSubClosingFade = 0x103,
+    kSubDialog = 0x104,
+    kSubRunning = 0x105,
+    kSubAfterChoice = 0x106,
+    kSubItemPage = 0x107,
+    kSubCharacterGrid = 0x108,
+    kSubPurchasePage = 0x109,
+    kSubNameBlock = 0x10A,
+    kSubLeaveBox = 0x10B,
+    kSubClosingEnd = 0x10C,
+    kSubSettle = 0x10D,
+    kSubChoiceBox = 0x10E,
+};
+
 // The work-area regions the flow uses (offsets from the work area's address,
 // the word 0x8257DFC0).
 inline constexpr uint32_t kWorkPictureBuffer = 0x300000;
@@ -162,11 +178,24 @@ void EndFrontEndSceneToMenu();       // guest 0x8213FAA8
 void RunTextPageViewer();  // guest 0x8213F3E8
 
 // ---- the flow's other states and pages (not built yet) ----
-// The price list's picture sprites of the purchase page.
-void SpawnPriceListIcons();  // guest 0x8213F160
 // The shared step of the three menu states 0x103..0x105, given the frame's
-// two pad words and the input lock read at the start of the frame.
+// two pad words and the input lock read at the start of the frame: the
+// sub-state's step, the menu's drawing, then the confirm timer.
 void RunMenuStateStep(uint32_t padA, uint32_t padB, uint32_t lockAtStart);  // address unknown
+// The dialog screens' nine choice setters: each stores its number in the
+// choice word.
+void SetFrontEndChoice0();  // guest 0x82149238
+void SetFrontEndChoice1();  // guest 0x82149250
+void SetFrontEndChoice2();  // guest 0x82149268
+void SetFrontEndChoice3();  // guest 0x82149280
+void SetFrontEndChoice4();  // guest 0x82149298
+void SetFrontEndChoice5();  // guest 0x821492B0
+void SetFrontEndChoice6();  // guest 0x821492C8
+void SetFrontEndChoice7();  // guest 0x821492E0
+void SetFrontEndChoice8();  // guest 0x821492F8
+// Clears the new-entry marks of the tested entries. Also called
+// ClearTestedItemMarks.
+void ClearNewEntryFlags();  // guest 0x82141538
 void RunReturnState(uint32_t padA, uint32_t padB);                          // address unknown; state 0x109
 void RunCategorySwitchState(uint32_t padA, uint32_t padB);                  // address unknown; state 0x10B
 void RunClosingSequenceState(uint32_t padA, uint32_t padB);                 // address unknown; state 0x10D

@@ -10,6 +10,8 @@
 #include "game/frontend/frontend_flow.h"
 #include "game/frontend/frontend_state.h"
 #include "game/frontend/map_page.h"
+#include "game/frontend/grid_pages.h"
+#include "game/frontend/purchase_list.h"
 #include "game/frontend/menu_drawing.h"
 #include "game/frontend/menu_screens.h"
 #include "game/frontend/menu_sprites.h"
@@ -63,7 +65,8 @@ void EnterItemPurchasePage() {
     s.timer = static_cast<uint32_t>(ConvertToS32Saturating(F(0x82005004) / input::PadTime()->frameStepFactor));
     Store32(kPictureViewWords, 0);
     Store32(kPictureViewWords + 4, 0);
-    SpawnPriceListIcons();
+    // The icons are hidden at once: their start delay is not read.
+    CallRegistered<&SpawnPriceListIcons>(kUnlockItemListAddress, int32_t{s.category}, int32_t{0});
     // Both default speeds are restored (the step named only the first).
     input::SetInputRepeatTiming(F(0x820068C0), F(0x820040F0));
 }

@@ -143,6 +143,11 @@ inline constexpr uint32_t kWorkPictureMoveCommand = 0x557400;
 
 // Image addresses the sprites read.
 inline constexpr GuestAddress kDefaultMenuSpriteStyleAddress = 0x82515CF8;
+// The sprite's four colour floats (+0x90..+0x9F), read while the low three
+// bits of its entry flags are 4.
+inline GuestPtr<be<float>> SpriteColourFloats(GuestPtr<MenuSpriteRecord> sprite) {
+    return GuestPtr<be<float>>(sprite.Address() + offsetof(MenuSpriteRecord, colour));
+}
 inline constexpr GuestAddress kDefaultMenuSpriteNameAddress = 0x82009F7C;
 inline constexpr GuestAddress kMenuPictureNameAddress = 0x82009F84;
 inline constexpr GuestAddress kMenuSpritePulseLengthAddress = 0x82005004;

@@ -174,6 +174,9 @@ void ApplyFrontEndParameters();                                            // gu
 
 // ---- the work area, banks and release routines --------------------------------------------------
 
+// Word +120 of the three menu dialogs' screen records (0x825162A8,
+// 0x82516368, 0x82516428) := value.
+void SetScreenModeWords(int32_t value);
 void EndFrontEndFlowTask();                                                             // guest 0x8212FEF0
 int32_t OpenFrontEndScreen(int32_t screenSet, int32_t reset);                           // guest 0x82130038
 int32_t SetStateByte(int32_t slot, int32_t value);                                      // guest 0x82130D60

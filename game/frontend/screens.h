@@ -13,6 +13,10 @@
 #include "game/frontend/setting_screens.h"
 #include "guest/kit.h"
 
+namespace game::fight {
+struct FighterRecord;
+}
+
 namespace game::frontend {
 
 // The count of open screens.
@@ -31,21 +35,35 @@ void ConstructOnlineResultTask(GuestAddress node);  // guest 0x821AB3B8
 // Non-zero (in the low byte) once the wrap-up screen may end. Also called IsWrapUpScreenReady.
 uint32_t IsOnlineResultFinished();  // guest 0x821ABA80
 
-// ---- reached by the match start (not built yet) ----
-// Also called StepFrontEndInFight: the front end's step during a fight.
+// ---- the players' information panels of the grid fights ----
+// The bars and three text lines of a side's panel: mode 0 the controlling
+// player's (profile name, level title, character), 1 the opponent's (the
+// grid slot's texts, the opponent's character when the slot has a second
+// text). Only the record's side bit is read.
+void DrawPlayerInfoPanel(GuestPtr<fight::FighterRecord> record, int32_t mode);  // guest 0x82140CE8
+// Also called StartFrontEndPageA.
+void DrawOwnInfoPanel();  // guest 0x82141218
+// Nothing while the slot has no first text. Also called StartFrontEndPageB.
+void DrawOpponentInfoPanel();  // guest 0x82141230
+// Both sides' texts while the panel mode word is 4. Also called
+// StepFrontEndInFight.
 void DrawResultInfoPanel();  // guest 0x82141290
-
-// Front-end pages and the text notice the match screens start.
-void DrawOwnInfoPanel();                                           // guest 0x82141218; also StartFrontEndPageB
-void DrawOpponentInfoPanel();                                      // guest 0x82141230; also StartFrontEndPageA
-// The result choice of game mode 14 under `parent`, answering through the
-// word at `choice`. Also called SpawnFrontEndPanelTask.
-void StartResultChoice(GuestPtr<framework::TaskNode> parent, GuestAddress choice);  // guest 0x82140B98
-// The front end's result menu; answers its task node. Also called ApplyGridMatchResult.
-GuestAddress StartResultMenu(GuestPtr<framework::TaskNode> parent, GuestAddress result, int32_t value,
-                             float amount);  // guest 0x821489E8
-// Answers the task node (0 when none was spawned).
-GuestAddress SpawnTextNoticeTask(GuestPtr<framework::TaskNode> parent);  // guest 0x82140A28; also SpawnFrontEndFlowTask
+// The price choice panel under `parent`; the word at `choice` (cleared
+// first; 0 none) receives 2 or 1 when the player confirms. Answers the task,
+// or 0 when the pool is exhausted (nothing spawned). Also called
+// StartResultChoice.
+GuestAddress SpawnFrontEndPanelTask(GuestPtr<framework::TaskNode> parent, GuestAddress choice);  // guest 0x82140B98
+// Books the fight of the chosen entry or grid cell (the outcome in the word
+// at `result`, 0 won and 1 lost, replaced by the result code) and spawns the
+// result task under `parent`; `multiplier` scales the currency, `amount` is
+// the currency of a forced bonus. Answers the task, or 0 when none could be
+// spawned (nothing booked). Also called StartResultMenu.
+GuestAddress ApplyGridMatchResult(GuestPtr<framework::TaskNode> parent, GuestAddress result, float multiplier,
+                                  int32_t amount);  // guest 0x821489E8
+// The text notice of the current entry under `parent`, framed by a
+// background as tall as its lines; answers the task node (0 when none was
+// spawned, nothing else done). Also called SpawnFrontEndFlowTask.
+GuestAddress SpawnTextNoticeTask(GuestPtr<framework::TaskNode> parent);  // guest 0x82140A28
 
 
 // ---- sub-screens the menu hub opens: setting_screens.h, pad_config.h, option_pages.h ----

@@ -706,7 +706,7 @@ struct FighterRecord {
     be<int32_t> countdownCount;                         // +0x1544  the continue countdown's count, from 10
     be<int32_t> countdownFrames;                        // +0x1548  frames left in the current count
     be<int16_t> progressIndex;                          // +0x154C  the match reached in the run
-    uint8_t pad_154E[2];                                // +0x154E
+    be<int16_t> gridSlot;                               // +0x154E  the grid slot of the current fight (the menus' slot texts)
     be<int32_t> progressCount;                          // +0x1550  matches of the run
     be<int32_t> progressTotal1554;                      // +0x1554  the progress total the round counter moves with progressIndex
     be<int32_t> knockOutState;                          // +0x1558  the round end code (non-zero: lost); queued motions are dropped

@@ -239,8 +239,8 @@ TEST_F(RoundDecisionTest, TheRestartWordHoldsTheStateAfterThePose) {
 }
 
 TEST_F(RoundDecisionTest, TheResultMenuChoiceEndsTheWaitOrReopensTheMenu) {
-    FakeRoutine<GuestAddress(GuestPtr<framework::TaskNode>, GuestAddress, int32_t, float)> menu(
-        &frontend::StartResultMenu);
+    FakeRoutine<GuestAddress(GuestPtr<framework::TaskNode>, GuestAddress, float, int32_t)> menu(
+        &frontend::ApplyGridMatchResult);
     menu.Returns(0x20004000);
     game().gameMode = 14;
     game().short0A = 1;
@@ -262,7 +262,7 @@ TEST_F(RoundDecisionTest, TheResultMenuChoiceEndsTheWaitOrReopensTheMenu) {
     EXPECT_EQ(game().stateFrames, 2);
     EXPECT_EQ(Load32(flow::kSceneMenuTaskAddress), 0x20004000u);
     ASSERT_EQ(menu.callCount(), 1u);
-    EXPECT_FLOAT_EQ(std::get<3>(menu.calls()[0]), 1.0f);
+    EXPECT_FLOAT_EQ(std::get<2>(menu.calls()[0]), 1.0f);
     EXPECT_EQ(matchMusic_.callCount(), 1u);
     // Choice 1 ends the wait in the same frame.
     game().outcomeCode = 0;

@@ -7,6 +7,8 @@
 #include "game/frontend/file_loading.h"
 #include "game/frontend/frontend_flow.h"
 #include "game/frontend/frontend_state.h"
+#include "game/frontend/grid_pages.h"
+#include "game/frontend/purchase_list.h"
 #include "game/frontend/map_page.h"
 #include "game/frontend/menu_screens.h"
 #include "game/frontend/menu_sprites.h"
@@ -126,7 +128,8 @@ TEST_F(MapStepsTest, ASwitchElsewhereWaitsAtOneTwentyNineForThePageFile) {
 }
 
 TEST_F(MapStepsTest, ThePurchasePageSetsUpItsElementsAndSpeeds) {
-    FakeRoutine<void()> icons(&SpawnPriceListIcons);
+    FakeRoutine<void(GuestAddress, int32_t, int32_t)> icons(&SpawnPriceListIcons);
+    FrontEndStateBlock()->category = 6;
     StoreFloat(0x82006F24, 12.0f);
     StoreFloat(0x8200A230, 34.0f);
     StoreFloat(0x820068C0, 24.0f);
@@ -138,7 +141,8 @@ TEST_F(MapStepsTest, ThePurchasePageSetsUpItsElementsAndSpeeds) {
     EXPECT_EQ(LoadFloat(FrontEndStateBlock()->dialogElementB), 34.0f);
     EXPECT_EQ(FrontEndStateBlock()->inputLock, 0u);
     EXPECT_EQ(FrontEndStateBlock()->timer, 30u);
-    EXPECT_EQ(icons.callCount(), 1u);
+    ASSERT_EQ(icons.callCount(), 1u);
+    EXPECT_EQ(icons.calls()[0], std::make_tuple(kUnlockItemListAddress, 6, 0));
     EXPECT_EQ(LoadFloat(0x825B3A44), 24.0f);
     EXPECT_EQ(LoadFloat(0x825B3A48), 6.0f);
 }

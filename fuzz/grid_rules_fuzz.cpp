@@ -1,0 +1,147 @@
+// libFuzzer options: -max_len=4096
+// replay inputs: 300
+// A map layout file of any content through the bounded set-up, entry words,
+// category states, start indexes and entry counts of any value, then the
+// grid marks, VisitGridCell, both roster builders and ApplyGridMatchResult
+// on every cell (and beside the grid), and ApplyCategoryUnlockRules for
+// every category and entry: nothing is written outside the entry words, the
+// category states, the notice ring and its index, the records and the
+// rosters (sentinels around them stay as they were).
+//
+// Input: byte 0 bit 0 the book, bit 1 the outcome of the first booking;
+// bytes 1..464 the two arrays of entry words; 465..480 the category states;
+// 481..496 the categories' start indexes; 497..512 their entry counts;
+// 513..516 the profile's points; the rest the layout file.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "fuzz/guest_world.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/flow/scene_records.h"
+#include "game/framework/task.h"
+#include "game/frontend/frontend_flow.h"
+#include "game/frontend/frontend_state.h"
+#include "game/frontend/grid_pages.h"
+#include "game/frontend/item_marks.h"
+#include "game/frontend/layout_files.h"
+#include "game/frontend/screens.h"
+#include "guest/kit.h"
+
+namespace {
+
+using namespace game::frontend;
+using guest::GuestAddress;
+using guest::GuestPtr;
+using game::framework::TaskNode;
+using fuzz::Expect;
+
+constexpr uint32_t kNodes = 64;
+constexpr GuestAddress kPool = 0x20100000;
+constexpr GuestAddress kWords = 0x20180000;  // sentinels, the words, sentinels
+constexpr uint32_t kWordBytes = 2 * 58 * 4, kSentinel = 64;
+constexpr GuestAddress kStates = 0x20181000;
+constexpr GuestAddress kPlayers = 0x20200000;
+constexpr GuestAddress kProfile = 0x20280000;
+constexpr GuestAddress kFileRegion = 0x20300000;
+constexpr uint32_t kFileRegionBytes = 0x4000;
+constexpr GuestAddress kGuard = kFileRegion + kFileRegionBytes;
+constexpr uint8_t kFill = 0x5A;
+constexpr size_t kHeader = 517;
+
+void ResetPool() {
+    std::memset(guest::HostPtr(kPool), 0, sizeof(game::framework::TaskManager) + kNodes * sizeof(TaskNode) + 64);
+    game::framework::Scheduler()->manager = game::framework::InitTaskManager(kPool, 0, kNodes);
+    game::framework::Scheduler()->currentLevel = 0xFF;
+    game::framework::InstallGenericTaskDescriptor();
+    GuestPtr<TaskNode> root = game::framework::SpawnTask(GuestPtr<TaskNode>(), 0, 0, 0, 0, 0, 0);
+    Expect(bool(root));
+    game::framework::MakeTaskCurrent(root);
+}
+
+bool SentinelsIntact() {
+    for (GuestAddress a : {kWords - kSentinel, kWords + kWordBytes, kStates - kSentinel, kStates + 16})
+        for (uint32_t i = 0; i < kSentinel; ++i)
+            if (guest::Load8(a + i) != kFill) return false;
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static fuzz::GuestWorld world;
+    static bool ready = (fuzz::SilenceLogCategory("io"), fuzz::SilenceLogCategory("frontend"),
+                         fuzz::SilenceLogCategory("game"), true);
+    (void)ready;
+    if (size < kHeader) return 0;
+    const int32_t book = data[0] & 1;
+    ResetPool();
+
+    std::memset(guest::HostPtr(kWords - kSentinel), kFill, kWordBytes + 2 * kSentinel);
+    std::memcpy(guest::HostPtr(kWords), data + 1, kWordBytes);
+    std::memset(guest::HostPtr(kStates - kSentinel), kFill, 16 + 2 * kSentinel);
+    std::memcpy(guest::HostPtr(kStates), data + 465, 16);
+    for (uint32_t k = 0; k < 16; ++k) {
+        guest::Store8(kMenuItemBaseIndexTable + k, data[481 + k]);
+        CategoryInfo(int32_t(k))->entryCount = static_cast<int8_t>(data[497 + k]);
+    }
+    GuestPtr<ItemMarkHolder> holder(kItemMarkHolderAddress);
+    holder->flags = kStates;
+    holder->words = kWords;
+    std::memset(guest::HostPtr(kProfile), 0, sizeof(FrontEndSettingsBlock));
+    GuestPtr<FrontEndSettingsBlock>(kProfile)->settingsWord = fuzz::InputWord(data + 513);
+    GuestPtr<FrontEndState> state = FrontEndStateBlock();
+    state->settings = kProfile;
+    state->bookIndex = book;
+    state->gridSource = 1;
+    std::memset(guest::HostPtr(kPlayers), 0, 2 * sizeof(game::fight::FighterRecord));
+    guest::Store8(kPlayers + sizeof(game::fight::FighterRecord), 1);
+    game::flow::GetGameState()->controllingPlayer = kPlayers;
+    game::flow::GetGameState()->opponentFighter = kPlayers + sizeof(game::fight::FighterRecord);
+
+    // The layout file, ending at the guard page.
+    const uint32_t length = static_cast<uint32_t>(std::min<size_t>(size - kHeader, kFileRegionBytes - 16));
+    const GuestAddress file = (kGuard - length) & ~3u;
+    std::memset(guest::HostPtr(kFileRegion), kFill, kFileRegionBytes);
+    std::memcpy(guest::HostPtr(file), data + kHeader, length);
+    std::memset(guest::HostPtr(file + length), 0, (kGuard - file) - length);
+    GuestPtr<MapPageRecord> page = GuestPtr<MapPageRecord>(kMapPageRecordsAddress) + book;
+    GuestPtr<ListLayoutRecord> list = GuestPtr<ListLayoutRecord>(kListLayoutRecordsAddress) + book;
+    fuzz::ProtectGuestPage(kGuard, true);
+    SetUpMapLayout(page, file, kGuard - file);
+    page->group = data[0] >> 4;
+
+    ResetGridCellMarks(page, data[0] >> 2);
+    ResetGridCellCounters(page, 1);
+    const GuestAddress outcome = kProfile + sizeof(FrontEndSettingsBlock);
+    for (int32_t i = -1; i <= 10; ++i) {
+        for (int32_t j = -1; j <= 6; ++j) {
+            GetGridEntryMark(page, i, j);
+            MarkGridNeighbours(page, i, j);
+            VisitGridCell(page, i, j);
+            BuildMatchRostersFromGrid(page, 0, 1, 0, i, j);
+            state->gridRow = i;
+            state->gridColumn = j;
+            state->category = (i + 16) % 17 - 1;
+            state->entry = j;
+            guest::Store32(outcome, static_cast<uint32_t>(((i + j) & 1) ^ ((data[0] >> 1) & 1)));
+            ResetPool();
+            ApplyGridMatchResult(game::framework::Scheduler()->current, outcome, 1.5f, 300);
+        }
+    }
+    for (int32_t k = -1; k <= 16; ++k) {
+        for (int32_t j = -1; j <= 8; ++j) {
+            ApplyCategoryUnlockRules(kWords, k, j, book, holder);
+            BuildMatchRostersFromList(list, 0, 1, 0, k, j);
+        }
+    }
+    ClearNewEntryFlags();
+    fuzz::ProtectGuestPage(kGuard, false);
+    Expect(SentinelsIntact());
+    Expect(guest::Load32(kNoticeWriteIndexAddress) < 16);
+    // Nothing before the file in its region was written.
+    for (GuestAddress a = kFileRegion; a < file; ++a) Expect(guest::Load8(a) == kFill);
+    std::memset(guest::HostPtr(kListLayoutRecordsAddress), 0, 2 * sizeof(ListLayoutRecord));
+    std::memset(guest::HostPtr(kMapPageRecordsAddress), 0, 2 * sizeof(MapPageRecord));
+    return 0;
+}

@@ -540,6 +540,5 @@ GUEST_ROUTINE_AT(0x821B1E20, ClearFighterHistoriesForMode);
 
 // ---- routines of other issues -----------------------------------------------------------
 
-GUEST_PENDING_AT(0x821B1470, ReplaceSceneSyncListener, ());
 
 }  // namespace game::flow

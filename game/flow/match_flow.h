@@ -38,9 +38,6 @@ void FinishEventStream(GuestAddress task);  // guest 0x821B1050
 // Resets the rule counters the open option pages ask for, then refreshes the
 // mode's parameters.
 void ResetRuleCountersForOpenPages();  // guest 0x821B1200
-// Replaces the scene's online listener with a new one. Also called
-// RenewSceneOnlineListener.
-void ReplaceSceneSyncListener();  // guest 0x821B1470
 // Unpacks up to eight entries of a pair list and hands them to the roster preview.
 void SendPairListToScreenModule(GuestAddress task, int32_t priority, GuestAddress position, int32_t side, int32_t count,
                                 GuestAddress list);  // guest 0x821B0F58

@@ -234,7 +234,7 @@ void ExitOptionPage(FrontEndState& s) {
 void StartChosenEntry(FrontEndState& s) {
     const uint32_t state = s.menuState;
     // The entry's kind and second code come from book 0's list record.
-    GuestPtr<ListLayoutCell> entry = ListCellAt(ListRecord(0), s.category, s.entry);
+    GuestPtr<ListLayoutCell> entry = ListCellAt(LayoutListRecord(0), s.category, s.entry);
     const int32_t kind = entry ? entry->bytes12[0] : 0;
     const int32_t code = entry ? entry->bytes12[1] : 0;
     GuestPtr<MapPageRecord> page = CurrentPageRecord(s);
@@ -285,7 +285,7 @@ void StartChosenEntry(FrontEndState& s) {
         opponentCode = PageOptionByte23(page, s.gridRow, s.gridColumn, 0);
     } else {
         const int32_t book = s.bookIndex;
-        GuestPtr<ListLayoutRecord> list = ListRecord(book >= 0 && book < kLayoutPageCount ? book : 0);
+        GuestPtr<ListLayoutRecord> list = LayoutListRecord(book >= 0 && book < kLayoutPageCount ? book : 0);
         BuildMatchRostersFromList(list, controlling, character, variant, s.category, s.entry);
         opponentCode = ListOptionByte23(list, s.category, s.entry, 0);
     }

@@ -121,7 +121,7 @@ void RestartFrontEndMenus() {
 
     CallRegistered<&sound::StopPlayerSounds>(0, 1, 0);
     CallRegistered<&sound::StopPlayerSounds>(1, 1, 0);
-    for (int book = 0; book < kLayoutPageCount; ++book) Store32(ListRecord(book).Address() + 20, 0);
+    for (int book = 0; book < kLayoutPageCount; ++book) Store32(LayoutListRecord(book).Address() + 20, 0);
 
     if (!FirstClosingCompletion(s)) {
         const GuestAddress node = framework::Scheduler()->current.Address();

@@ -47,7 +47,7 @@ void EndLinkArrows(FrontEndState& s) {
 GuestPtr<ListLayoutCell> CurrentListEntry(const FrontEndState& s) {
     const int32_t book = s.bookIndex;
     if (book < 0 || book >= kLayoutPageCount) return GuestPtr<ListLayoutCell>();
-    return ListCellAt(ListRecord(book), s.category, s.entry);
+    return ListCellAt(LayoutListRecord(book), s.category, s.entry);
 }
 
 }  // namespace menu_detail

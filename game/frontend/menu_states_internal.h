@@ -55,7 +55,7 @@ GuestAddress StateFieldAddress(const T& field) {
 }
 void EndLinkArrows(FrontEndState& s);
 
-inline GuestPtr<ListLayoutRecord> ListRecord(int32_t book) {
+inline GuestPtr<ListLayoutRecord> LayoutListRecord(int32_t book) {
     return GuestPtr<ListLayoutRecord>(kListLayoutRecordsAddress) + book;
 }
 inline GuestPtr<MapPageRecord> PageRecord(int32_t book) {

@@ -14,6 +14,7 @@
 #include "game/frontend/page_layer.h"
 #include "game/frontend/purchase_list.h"
 #include "game/input/pad_state.h"
+#include "game/progress/unlock_notice.h"
 #include "game/progress/achievements.h"
 #include "game/progress/unlock_table.h"
 #include "game/sound/sound_requests.h"

@@ -93,7 +93,7 @@ void RunReturnState(uint32_t, uint32_t) {
                     CallRegistered<&ResetGridCellCounters>(page, int32_t{0});
                 }
             }
-            GuestPtr<ListLayoutCell> entry = ListCellAt(ListRecord(0), s.category, s.entry);
+            GuestPtr<ListLayoutCell> entry = ListCellAt(LayoutListRecord(0), s.category, s.entry);
             const int32_t kind = entry ? entry->bytes12[0] : 0;
             const GuestAddress node = framework::Scheduler()->current.Address();
             LoadFrontEndFile((kind & 1) != 0 ? kGridFileOdd : kGridFileEven, Work() + kWorkPictureBuffer,

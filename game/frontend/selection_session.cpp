@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/camera/camera_controller.h"
+#include "game/flow/online_hooks.h"
 #include "game/frontend/records_tables.h"
 #include "game/camera/camera_node.h"
 #include "game/fight/objects/texture_sets.h"
@@ -156,7 +157,7 @@ void EndSelectionScreen(GuestPtr<SelectionScreenTask> task) {
                                                      task.Address() + offsetof(SelectionScreenTask, listener));
     if (GameMode() == kOnlineGameMode && task->parent != 0 &&
         GuestPtr<MatchSessionTask>(task->parent)->matchOutcome > 0)
-        flow::ReplaceSceneSyncListener();
+        CallRegistered<&flow::ReplaceSceneSyncListener>();
 }
 // The scene flow calls the routine here "when the online scene starts": it
 // is the one selection routine that renews the scene's online listener.

@@ -358,7 +358,5 @@ GuestAddress FormatUnlockMessage(int32_t slot, GuestPtr<UnlockEntry> entry, int3
 }
 GUEST_ROUTINE(FormatUnlockMessage);
 
-GUEST_PENDING_AT(0x821DF570, StartUnlockAnnouncement, (int32_t slot, int32_t flag), slot, flag);
-GUEST_PENDING_AT(0x821DDBB8, IsUnlockAnnouncementRunning, ());
 
 }  // namespace game::progress

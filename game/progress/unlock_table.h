@@ -154,12 +154,6 @@ void DecodeItemIdToCharacter(int32_t slot, GuestPtr<be<int32_t>> codeOut, GuestP
 
 // Also called FormatUnlockItemText and GetUnlockItemRecord.
 GuestPtr<UnlockEntry> GetUnlockEntry(int32_t slot);         // guest 0x821DD490
-// The unlock announcement of slot `slot`: its task sets the busy word, advances
-// the slot's status and plays the notice's music. Also called
-// StartUnlockNoticeTask. (Not built yet.)
-void StartUnlockAnnouncement(int32_t slot, int32_t flag);  // guest 0x821DF570
-// Non-zero while an unlock announcement runs. Also called GetUnlockNoticeBusy.
-uint32_t IsUnlockAnnouncementRunning();  // guest 0x821DDBB8
 GuestAddress LookupEntryText(GuestPtr<UnlockEntry> entry);  // guest 0x821DD548
 GuestAddress FormatUnlockMessage(int32_t slot, GuestPtr<UnlockEntry> entry, int32_t mode);
 

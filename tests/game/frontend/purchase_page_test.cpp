@@ -4,6 +4,7 @@
 
 #include "game/frontend/grid_pages.h"
 #include "game/frontend/purchase_list.h"
+#include "game/progress/unlock_notice.h"
 #include "game/progress/unlock_table.h"
 
 namespace game::frontend::testing {
@@ -41,7 +42,7 @@ protected:
         &CanBuyCursorItem};
     FakeRoutine<void(GuestPtr<UnlockItemList>, float, float, int32_t, int32_t, uint32_t)> draw_{&DrawUnlockItemList};
     FakeRoutine<void(int32_t, int32_t)> announce_{&progress::StartUnlockAnnouncement};
-    FakeRoutine<uint32_t()> busy_{&progress::IsUnlockAnnouncementRunning};
+    FakeRoutine<int32_t()> busy_{&progress::IsUnlockAnnouncementRunning};
 };
 
 TEST_F(PurchasePageTest, TheFirstEightFramesDrawOnlyTheTexts) {

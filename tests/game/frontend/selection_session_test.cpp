@@ -17,6 +17,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/arena.h"
 #include "game/framework/task.h"
+#include "game/flow/online_hooks.h"
 #include "game/frontend/records_tables.h"
 #include "game/frontend/screens.h"
 #include "game/input/pad_state.h"

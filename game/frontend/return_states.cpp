@@ -141,7 +141,7 @@ void RunClosingSequenceState(uint32_t padA, uint32_t) {
             break;
         case kSubRun:
             CallRegistered<&text::RunPresentationTwo>();
-            if (text::GetScreenFlagByteB() == 0 && !((padA & kPadDialog) != 0 && text::GetScreenFlagByteA() != 0))
+            if (CallRegistered<&text::GetScreenFlagByteB>() == 0 && !((padA & kPadDialog) != 0 && CallRegistered<&text::GetScreenFlagByteA>() != 0))
                 break;
             s.timer = static_cast<uint32_t>(kClosingFadeFrames);
             framework::FadeStart(1, kClosingFadeFrames, 0.0f, 0.0f, 0.0f);
@@ -153,7 +153,7 @@ void RunClosingSequenceState(uint32_t padA, uint32_t) {
             if (before < 0) {
                 CallRegistered<&text::EndPresentationTwo>();
                 s.subState = kSubClosingEnd;
-            } else if (text::GetScreenFlagByteB() == 0) {
+            } else if (CallRegistered<&text::GetScreenFlagByteB>() == 0) {
                 CallRegistered<&text::RunPresentationTwo>();  // a skipped sequence plays on under the fade
             }
             break;

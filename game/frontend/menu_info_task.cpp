@@ -2,6 +2,7 @@
 // through the on-screen text layer (a category's counts, an item, an entry's
 // two books, points and currency, the rank and character, a paged guide, the
 // notices, plain texts).
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -187,7 +188,9 @@ void DrawBook(GuestPtr<MenuInfoTask> t, int32_t s) {
                                               (F(0x8200A020) - static_cast<float>(v) * F(0x82000924)) * F(0x82003F4C),
                                               F(0x8200A024), F(0x82009EB8), F(0x820007D8), kWhite, 1u);
 
-    int32_t line = static_cast<int32_t>(uint32_t(t->blockB[s]));
+    // The scroll is kept within the body's lines (a word of any value would
+    // have overflowed the sums below).
+    int32_t line = std::clamp(static_cast<int32_t>(uint32_t(t->blockB[s])), 0, std::max(lines, 0));
     if (s == state->bookIndex) {
         const uint32_t move = MovementWord();
         if ((move & 0x2000) != 0 && line > 0) --line;

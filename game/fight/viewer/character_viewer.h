@@ -129,6 +129,35 @@ struct ViewerPagesImageData {
 };
 inline ViewerPagesImageData g_viewerPagesImageData;
 
+// Fixed values of the free-look page.
+struct ViewerFreeLookImageData {
+    float deadZone = 0;
+    float negativeDirection = 0;  // up and left; down and right give 0.5
+    float pitchRate = 0, yawRate = 0;
+    float narrowStep = 0, lowerViewAngle = 0;  // held 0x0200
+    float wideStep = 0, upperViewAngle = 0;    // held 0x0100
+    float entryViewAngleFloor = 0;
+    float upperPitch = 0, lowerPitch = 0;
+    float legendRight = 0, legendMargin = 0, legendInset = 0;
+    float legendY = 0, legendZ = 0, legendHeight = 0, legendOpenFrames = 0, legendCloseFrames = 0;
+    float rowY[4] = {};
+    GuestAddress legendStyleFormat = 0;
+    GuestAddress numberRowFormat = 0, plainRowFormat = 0;              // printing
+    GuestAddress numberMeasureFormat = 0, plainMeasureFormat = 0;      // measuring
+};
+inline ViewerFreeLookImageData g_viewerFreeLookImageData;
+
+// The four legend rows: text id and number (row 3 has none).
+inline constexpr uint32_t kLegendTextIds[4] = {0x06000013, 0x06000014, 0x06000018, 0x06000002};
+inline constexpr int32_t kLegendNumbers[4] = {2, 3, 0, 5};
+inline constexpr uint32_t kLegendPlainRow = 2;
+
+// The camera's second vector: the target look-at point with w 1.0.
+inline void SetViewerLookPoint(camera::NodePtr node, float x, float y, float z) {
+    camera::CameraSetTargetLookAt(node, x, y, z);
+    node->targetLookAt.w = 1.0f;
+}
+
 inline constexpr uint32_t kPrintLineBufferSize = 168;
 inline constexpr uint32_t kPrintLinePrefixSize = 16;
 
@@ -146,5 +175,7 @@ int32_t LoadViewerText(GuestPtr<ViewerWork> work, GuestAddress text);
 void RunViewerTextPage(const ViewerContext& context);
 // State 3.
 void RunViewerVoiceList(const ViewerContext& context);
+// State 4.
+void RunViewerFreeLook(const ViewerContext& context);
 
 }  // namespace game::fight

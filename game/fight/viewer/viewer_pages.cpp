@@ -80,7 +80,7 @@ void PlaceCameraByPreset(const ViewerContext& c, uint32_t index) {
     native::Vec4 d{float(p.pointX) - float(w->startPosition.x), float(p.pointY) - float(w->startPosition.y),
                    float(p.pointZ) - float(w->startPosition.z), 0.0f};
     const native::Vec4 point = native::TransformPoint(m, d);
-    CameraSetTargetLookAt(c.camera, point.x, point.y, point.z);
+    SetViewerLookPoint(c.camera, point.x, point.y, point.z);
     CameraSetTargetDistance(c.camera, p.viewAngle);
     CameraSetRates(c.camera, g_viewerPagesImageData.cameraScale);
 }

@@ -88,6 +88,34 @@ struct VoiceEntry {
 };
 static_assert(sizeof(VoiceEntry) == 4);
 
+// The viewer's globals, in the pose globals' page: the menu's pending choice
+// and cursor, and the screen-data words the viewer sets (the menu's start
+// item and the option word).
+struct ViewerGlobals {
+    be<int16_t> viewerChoice;   // +0  ViewerChoice: 0 none, 1..5 the item chosen
+    be<int16_t> viewerCursor;   // +2  ViewerCursor: the last chosen item, 0-based
+    be<int32_t> menuStartItem;  // +4
+    be<int32_t> optionWord;     // +8
+};
+static_assert(sizeof(ViewerGlobals) == 12);
+inline constexpr GuestAddress kViewerGlobalsAddress = 0x1BFD3800;
+inline GuestPtr<ViewerGlobals> Viewer() { return GuestPtr<ViewerGlobals>(kViewerGlobalsAddress); }
+
+// Menu item callbacks: item k stores k as the choice and k - 1 as the cursor.
+void ChooseViewerItem1();
+void ChooseViewerItem2();
+void ChooseViewerItem3();
+void ChooseViewerItem4();
+void ChooseViewerItem5();
+
+// The viewer data block's entries of one fighter, read from `blockSize`
+// loaded bytes: the camera presets of `presetKey` (fighter short +90) and
+// the voice list of `characterId` in `voiceSet`. An entry outside the block,
+// or one too small for what its counts say, is left out: no presets (0), an
+// empty voice list. Answers whether the presets were found.
+bool ReadViewerDataBlock(GuestPtr<ViewerWork> work, GuestAddress block, uint32_t blockSize, int32_t presetKey,
+                         int32_t characterId, int32_t voiceSet);
+
 // What every page of one handler call works on.
 struct ViewerContext {
     camera::NodePtr camera;

@@ -177,6 +177,25 @@ TEST_F(ViewerPagesTest, TheEntryLoadsTheCharacterTextAndSpawnsTheWindowWithTheSt
     EXPECT_NE(work_->entered, 0);
 }
 
+TEST_F(ViewerPagesTest, TheCharacterPageCameraTurnsThePresetWithTheFighter) {
+    context_.camera = camera::NodePtr(Alloc(sizeof(camera::CameraNode)));
+    ViewerCameraPresets presets{};
+    presets.preset[kPresetCharacterPage] = {0.1f, 0.05f, 2.0f, 3.0f, 0.0f, 8.0f};
+    work_->presets = Place(presets);
+    work_->startPosition.x = 1.0f, work_->startPosition.w = 1.0f;
+    work_->startFacing = 0.0f, work_->turnTo = 0.25f;  // a quarter turn
+    OpenPage(kViewerCharacterPage, 3);
+    const camera::CameraNode& n = *context_.camera;
+    EXPECT_FLOAT_EQ(n.targetPitch, 0.1f);
+    EXPECT_FLOAT_EQ(n.targetYaw, 0.3f);
+    EXPECT_FLOAT_EQ(n.targetRoll, 0.0f);
+    EXPECT_NEAR(float(n.targetLookAt.x), 1.0f, 1e-6f);
+    EXPECT_NEAR(float(n.targetLookAt.y), 3.0f, 1e-6f);
+    EXPECT_NEAR(float(n.targetLookAt.z), -1.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(n.targetLookAt.w, 1.0f);
+    EXPECT_FLOAT_EQ(n.targetDistance, 8.0f);
+}
+
 TEST_F(ViewerPagesTest, TwentyLinesScrollToTwelveWithTheArrowsFollowing) {
     OpenPage(kViewerCharacterPage, 20);
     Frame();

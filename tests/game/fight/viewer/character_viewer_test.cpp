@@ -1,0 +1,108 @@
+// The viewer's menu callbacks and the reading of its data block, with
+// entries and counts that do not fit what was loaded.
+#include "game/fight/viewer/character_viewer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/guest_fixture.h"
+
+namespace game::fight {
+namespace {
+
+class CharacterViewerTest : public guest::testing::GuestTest {
+protected:
+    // A block of `entries` entries; entry k is `parts[k]` (bytes).
+    GuestAddress Block(const std::vector<std::vector<uint8_t>>& parts, uint32_t& size) {
+        const uint32_t table = 4 + 4 * uint32_t(parts.size() + 1);
+        size = table;
+        for (const auto& p : parts) size += uint32_t(p.size());
+        const GuestAddress b = Alloc(size);
+        Store32(b, uint32_t(parts.size()));
+        uint32_t at = table;
+        for (uint32_t k = 0; k < parts.size(); ++k) {
+            Store32(b + 4 + 4 * k, at);
+            for (uint8_t c : parts[k]) Store8(b + at++, c);
+        }
+        Store32(b + 4 + 4 * uint32_t(parts.size()), at);
+        return b;
+    }
+    // A voice table of n entries and the items given, padded or cut to `size`.
+    static std::vector<uint8_t> VoiceTable(uint32_t n, std::vector<uint16_t> items, int trim = 0) {
+        std::vector<uint8_t> t = {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)};
+        for (uint32_t i = 0; i < 4 * n; ++i) t.push_back(uint8_t(i));
+        t.push_back(uint8_t(items.size() >> 8)), t.push_back(uint8_t(items.size()));
+        for (uint16_t v : items) t.push_back(uint8_t(v >> 8)), t.push_back(uint8_t(v));
+        t.resize(t.size() - trim);
+        return t;
+    }
+    GuestPtr<ViewerWork> work_{Alloc(sizeof(ViewerWork))};
+};
+
+TEST_F(CharacterViewerTest, EachItemStoresItsChoiceAndCursor) {
+    void (*items[5])() = {ChooseViewerItem1, ChooseViewerItem2, ChooseViewerItem3, ChooseViewerItem4,
+                          ChooseViewerItem5};
+    for (int k = 0; k < 5; ++k) {
+        items[k]();
+        EXPECT_EQ(Viewer()->viewerChoice, k + 1);
+        EXPECT_EQ(Viewer()->viewerCursor, k);
+    }
+}
+
+TEST_F(CharacterViewerTest, ReadsThePresetsAndTheVoiceListOfEitherSet) {
+    std::vector<std::vector<uint8_t>> parts(66, std::vector<uint8_t>{});
+    parts[6] = std::vector<uint8_t>(72, 0);
+    parts[32 + 1] = VoiceTable(3, {2, 1, 0, 2});
+    parts[64 + 1] = VoiceTable(1, {0});
+    uint32_t size = 0;
+    const GuestAddress b = Block(parts, size);
+    EXPECT_TRUE(ReadViewerDataBlock(work_, b, size, 6, 1, 0));
+    EXPECT_EQ(work_->itemCount, 4u);
+    EXPECT_EQ(Load32(work_->voiceEntries - 4), 3u);
+    EXPECT_EQ(Load16(work_->voiceItems + 6), 2u);
+    EXPECT_TRUE(ReadViewerDataBlock(work_, b, size, 6, 1, 1));
+    EXPECT_EQ(work_->itemCount, 1u);
+}
+
+TEST_F(CharacterViewerTest, EntriesOutsideTheBlockOrTooSmallForTheirCountsAreLeftOut) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> voice;
+        uint32_t blockCut;
+        int32_t key, character;
+    };
+    const Case cases[] = {
+        {"entry count past its size", VoiceTable(1000, {}, 3990), 0, 0, 0},
+        {"item count past its size", VoiceTable(2, {1, 1, 1}, 4), 0, 0, 0},
+        {"no room for the item count", VoiceTable(2, {}, 2), 0, 0, 0},
+        {"character past the table", VoiceTable(2, {1}), 0, 0, 40},
+        {"block cut short", VoiceTable(2, {1}), 64, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::vector<uint8_t>> parts(66, std::vector<uint8_t>{});
+        parts[0] = std::vector<uint8_t>(72, 0);
+        parts[32] = c.voice;
+        uint32_t size = 0;
+        const GuestAddress b = Block(parts, size);
+        ReadViewerDataBlock(work_, b, c.blockCut ? c.blockCut : size, c.key, c.character, 0);
+        EXPECT_EQ(work_->itemCount, 0u);
+        EXPECT_EQ(work_->voiceItems, 0u);
+    }
+    EXPECT_FALSE(ReadViewerDataBlock(work_, 0, 0, 0, 0, 0));
+    // Presets: a key past the block, or an entry smaller than the record.
+    std::vector<std::vector<uint8_t>> parts(66, std::vector<uint8_t>{});
+    parts[0] = std::vector<uint8_t>(72, 0);
+    parts[1] = std::vector<uint8_t>(71, 0);
+    uint32_t size = 0;
+    const GuestAddress b = Block(parts, size);
+    EXPECT_TRUE(ReadViewerDataBlock(work_, b, size, 0, 0, 0));
+    for (int32_t key : {1, 500, -1}) {
+        EXPECT_FALSE(ReadViewerDataBlock(work_, b, size, key, 0, 0));
+        EXPECT_EQ(work_->presets, 0u);
+    }
+}
+
+}  // namespace
+}  // namespace game::fight

@@ -9,6 +9,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
+#include "game/frontend/menu_internal.h"
 #include "game/frontend/menu_screens.h"
 #include "game/input/pad_state.h"
 #include "game/render/immediate_draw.h"
@@ -515,6 +516,130 @@ GUEST_ROUTINE(ShowThumbnailGrid);
 void HideThumbnailGrid(GuestPtr<TaskNode> node, int32_t cells) { SetGridVisible(node, cells, 0); }
 GUEST_ROUTINE(HideThumbnailGrid);
 
-GUEST_PENDING(PictureGalleryViewPhase, (GuestPtr<TaskNode> node), node);
+// ---- the viewer ----------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kNextPicture = 0x20000, kPreviousPicture = 0x10000, kToggleHelp = 0x0040;
+constexpr int32_t kSoundPageTurned = 26;
+constexpr uint32_t kViewerHelpTexts[4] = {0x06000013, 0x06000014, 0x06000002, 0x06000015};
+
+void SpawnIncomingPicture(GuestPtr<TaskNode> node) {
+    const PictureGalleryImageData& k = g_pictureGalleryImageData;
+    PictureGallery& g = *PictureGalleryOf(node);
+    if (g.picture != 0u) {
+        const GuestPtr<PictureSprite> picture(GuestAddress{g.picture});
+        g.viewPosition.x = picture->entry.base[0];
+        g.viewPosition.y = picture->entry.base[1];
+        g.viewScale.x = picture->entry.widthB;
+        g.viewScale.y = picture->entry.heightB;
+    }
+    GuestStackFrame frame(32);
+    GuestPtr<PictureSize> size(frame.Take(8, 8));
+    GuestPtr<PictureSize> scale(frame.Take(8, 8));
+    size->width = k.screenHeight;
+    size->height = k.screenHeight;
+    scale->width = g.viewScale.x;
+    scale->height = g.viewScale.y;
+    const GuestPtr<PictureEntry> entry = EntryOf(g, g.current);
+    const uint32_t bytes = entry ? PresentationFileSize(entry->pictureFile) : 0u;
+    const GuestPtr<PictureSprite> incoming = CallRegistered<&SpawnPictureSprite>(
+        g.slotBuffer[g.slot], bytes, 0u,
+        GuestPtr<framework::Float4>(WorkAddress(node) + offsetof(PictureGallery, viewPosition)), size, scale,
+        kPictureNoFrame);
+    g.incoming = incoming.Address();
+    if (incoming) {
+        incoming->entry.base[2] = 1.0f;
+        StoreFloat(incoming.Address() + offsetof(PictureSprite, entry) + offsetof(render::SpriteEntry, colour) + 12,
+                   0.0f);
+    }
+    g.viewFlags = static_cast<uint16_t>(g.viewFlags & ~kViewChangeWaiting);
+}
+
+}  // namespace
+
+void PictureGalleryViewPhase(GuestPtr<TaskNode> node) {
+    const PictureGalleryImageData& k = g_pictureGalleryImageData;
+    PictureGallery& g = *PictureGalleryOf(node);
+    if ((g.viewFlags & kViewHelpHidden) == 0) DrawViewerHelpLine();
+    if (g.incoming == 0u && g.pending == 0u) {
+        if ((g.viewFlags & kViewChangeWaiting) == 0) {
+            uint32_t pressed = 0, repeat = 0;
+            ControllingPadWords(pressed, repeat);
+            if ((pressed & kBack) != 0) {
+                g.nextPhase = kPictureGalleryGrid;
+                StartFade(1);
+                g.pending = uint16_t{1};
+                CallRegistered<&sound::PlaySoundEffect>(kSoundBack, 0.0f);
+            } else {
+                uint16_t flags = g.viewFlags;
+                if (pressed & kNextPicture) flags |= kViewNextRequested;
+                if (pressed & kPreviousPicture) flags |= kViewPreviousRequested;
+                if (pressed & kToggleHelp) flags ^= kViewHelpHidden;
+                g.viewFlags = flags;
+            }
+        }
+        const uint32_t d = g.viewFlags & 3u;
+        if (d != 0) {
+            if (d == 2) {
+                g.current = static_cast<int8_t>(NextViewablePicture(node, g.current));
+                g.slot = static_cast<int8_t>(g.slot + 1 > 2 ? 0 : g.slot + 1);
+                RequestPictureLoads(node, 2);
+            } else if (d == 1) {
+                g.current = static_cast<int8_t>(PreviousViewablePicture(node, g.current));
+                g.slot = static_cast<int8_t>(g.slot - 1 < 0 ? 2 : g.slot - 1);
+                RequestPictureLoads(node, 4);
+            }
+            CallRegistered<&sound::PlaySoundEffect>(kSoundPageTurned, 0.0f);
+            g.viewFlags = static_cast<uint16_t>((g.viewFlags & ~3u) | kViewChangeWaiting);
+        }
+        if ((g.viewFlags & kViewChangeWaiting) != 0 && g.slot >= 0 && g.slot <= 2 && g.slotLoaded[g.slot] != 0u)
+            SpawnIncomingPicture(node);
+    }
+    if (g.incoming != 0u) {
+        const GuestPtr<PictureSprite> incoming(GuestAddress{g.incoming});
+        const GuestAddress alphaAt =
+            incoming.Address() + offsetof(PictureSprite, entry) + offsetof(render::SpriteEntry, colour) + 12;
+        const float a = LoadFloat(alphaAt) + k.fadeInStep;
+        if (a < 1.0f) {
+            StoreFloat(alphaAt, a);
+        } else {
+            StoreFloat(alphaAt, 1.0f);
+            incoming->entry.base[2] = k.pictureDepth;
+            if (g.picture != 0u) GuestPtr<TaskNode>(GuestAddress{g.picture})->state = uint8_t{framework::kTaskStateFinish};
+            g.picture = g.incoming;
+            g.incoming = 0u;
+        }
+    }
+}
+GUEST_ROUTINE(PictureGalleryViewPhase);
+
+void DrawViewerHelpLine() {
+    const PictureGalleryImageData& k = g_pictureGalleryImageData;
+    if (Load32(frontend::menu::kTextEnableWordAddress) == 0u) return;
+    GuestStackFrame frame(32);
+    GuestPtr<framework::Float4> colour(frame.Take(16, 16));
+    *colour = framework::Float4{0.0f, 0.0f, 0.0f, k.startScale};
+    CallRegistered<&render::DrawScreenRectColour>(0.0f, k.helpBarY, k.helpBarDepth, k.screenWidth, k.helpBarHeight,
+                                                  colour, 1u);
+    const int32_t language = flow::GetGameState()->textLanguage;
+    GuestAddress texts[4];
+    for (uint32_t i = 0; i < 4; ++i) texts[i] = CallRegistered<&LookupText>(kViewerHelpTexts[i], language);
+    if (k.helpMeasureFormat == 0 || k.helpPrintFormat == 0) return;
+    const GuestAddress width = frame.Take(4, 4);
+    const GuestAddress height = frame.Take(4, 4);
+    StoreFloat(width, 0.0f);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), width, height, k.helpMeasureFormat, texts[0],
+                    texts[1], texts[2], texts[3]);
+    for (uint32_t i = 0; i < 4; ++i) texts[i] = CallRegistered<&LookupText>(kViewerHelpTexts[i], language);
+    uint64_t x, y, third;
+    const double xd = k.helpRight - static_cast<double>(LoadFloat(width));
+    std::memcpy(&x, &xd, sizeof x);
+    std::memcpy(&y, &k.helpY, sizeof y);
+    std::memcpy(&third, &k.helpThird, sizeof third);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.helpPrintFormat, x, y, third, -1, texts[0], texts[1],
+                    texts[2], texts[3]);
+}
+GUEST_ROUTINE(DrawViewerHelpLine);
 
 }  // namespace game::text

@@ -106,6 +106,11 @@ struct PictureGalleryImageData {
     float bandX1 = 0.0f, bandX2 = 0.0f, bandY1 = 0.0f, bandY2 = 0.0f, bandDepth = 0.0f;
     double titleX = 0.0, titleY = 0.0;
     GuestAddress titleFormat = 0;
+    // The viewer.
+    float fadeInStep = 0.0f;  // alpha added to an incoming picture each frame
+    float helpBarY = 0.0f, helpBarDepth = 0.0f, helpBarHeight = 0.0f;
+    double helpRight = 0.0, helpY = 0.0, helpThird = 0.0;  // the help line ends at helpRight
+    GuestAddress helpMeasureFormat = 0, helpPrintFormat = 0;
 };
 inline PictureGalleryImageData g_pictureGalleryImageData;
 
@@ -132,7 +137,8 @@ void DrawPictureGalleryTitle(uint32_t group);
 void ShowThumbnailGrid(GuestPtr<framework::TaskNode> node, int32_t cells);
 void HideThumbnailGrid(GuestPtr<framework::TaskNode> node, int32_t cells);
 
-// The viewer phase: not written yet.
+// The viewer.
 void PictureGalleryViewPhase(GuestPtr<framework::TaskNode> node);
+void DrawViewerHelpLine();
 
 }  // namespace game::text

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/fight/records/fighter_records.h"
+#include "game/frontend/menu_internal.h"
 #include "game/frontend/menu_screens.h"
 #include "game/render/immediate_draw.h"
 #include "game/text/galleries/picture_gallery.h"
@@ -56,6 +57,8 @@ protected:
         d.gap = 32.0f;
         d.gridCentreX = 330.0f;
         d.gridCentreY = 250.0f;
+        d.fadeInStep = 0.25f;
+        d.screenWidth = 640.0f;
         files_[kPictureGalleryBackgroundFile] = std::vector<uint8_t>(3000, 0x18);
         files_[394] = std::vector<uint8_t>(1000, 0x94);
         files_[395] = std::vector<uint8_t>(5000, 0x95);
@@ -123,7 +126,131 @@ protected:
     FakeRoutine<decltype(render::DrawPolygonFloatColours)> band_{&render::DrawPolygonFloatColours};
     FakeRoutine<decltype(LookupText)> text_{&LookupText};
     FakeRoutine<decltype(framework::RequestFileLoadEnd)> cancel_{&framework::RequestFileLoadEnd};
+    FakeRoutine<decltype(render::DrawScreenRectColour)> helpBar_{&render::DrawScreenRectColour};
 };
+
+// The gallery of group 0 with its first picture shown and no transition left.
+class PictureViewerTest : public PictureGalleryTest {
+protected:
+    void OpenViewer() {
+        OpenToGrid(0);
+        ArriveAll();
+        FramesUntilIdle();
+        Pressed(0x0040);
+        Frame();
+        Pressed(0);
+        ArriveAll();
+        for (int i = 0; i < 80 && (G().phase != kPictureGalleryView || G().pending != 0u); ++i) Frame();
+        ASSERT_EQ(G().phase, kPictureGalleryView);
+        ASSERT_EQ(G().pending, 0u);
+        ASSERT_NE(uint32_t{G().picture}, 0u);
+        shown_ = G().picture;
+    }
+    void Press(uint32_t bits) {
+        Pressed(bits);
+        Frame();
+        Pressed(0);
+    }
+    float Alpha(GuestAddress sprite) const {
+        return LoadFloat(sprite + offsetof(PictureSprite, entry) + offsetof(render::SpriteEntry, colour) + 12);
+    }
+    void RunChange() {
+        for (int i = 0; i < 8 && G().incoming != 0u; ++i) Frame();
+    }
+    GuestAddress shown_ = 0;
+};
+
+TEST_F(PictureViewerTest, PagingCrossFadesThroughTheRing) {
+    struct Case {
+        const char* what;
+        uint32_t bits;
+        int8_t current, slot;
+    };
+    for (const Case c : {Case{"next", 0x20000, 1, 1}, Case{"previous", 0x10000, 20, 2}, Case{"both", 0x30000, 0, 0}}) {
+        SCOPED_TRACE(c.what);
+        sprites_.clear();
+        OpenViewer();
+        const size_t sounds = sound_.calls().size();
+        Press(c.bits);
+        EXPECT_EQ(G().current, c.current);
+        EXPECT_EQ(G().slot, c.slot);
+        EXPECT_EQ(std::get<0>(sound_.calls().at(sounds)), 26);
+        // The neighbouring slots were loaded when the viewer opened: the change starts at once.
+        ASSERT_NE(uint32_t{G().incoming}, 0u);
+        EXPECT_EQ(sprites_.back().data, uint32_t{G().slotBuffer[c.slot]});
+        const GuestAddress incoming = G().incoming;
+        EXPECT_EQ(Alpha(incoming), 0.25f);
+        RunChange();
+        EXPECT_EQ(uint32_t{G().picture}, incoming);
+        EXPECT_EQ(Alpha(incoming), 1.0f);
+        EXPECT_EQ(uint8_t{GuestPtr<TaskNode>(shown_)->state}, uint8_t{framework::kTaskStateFinish});
+        EXPECT_EQ(G().viewFlags & 0xBu, 0u);
+        node_->state = uint8_t{framework::kTaskStateFinish};
+        Frame();
+    }
+}
+
+TEST_F(PictureViewerTest, AChangeWaitsForItsSlotAndIgnoresBackMeanwhile) {
+    OpenViewer();
+    Press(0x20000);
+    RunChange();
+    // The picture after the new one went into slot 2 and has not arrived.
+    ASSERT_EQ(G().slotLoaded[2], 0u);
+    Press(0x20000);
+    EXPECT_EQ(G().slot, 2);
+    EXPECT_EQ(uint32_t{G().incoming}, 0u);
+    EXPECT_NE(G().viewFlags & kViewChangeWaiting, 0u);
+    Press(0x4000);
+    EXPECT_EQ(G().pending, 0u);
+    G().slotLoaded[2] = 1u;
+    Frame();
+    EXPECT_NE(uint32_t{G().incoming}, 0u);
+    Press(0x4000);  // during the change: ignored
+    EXPECT_EQ(G().pending, 0u);
+    RunChange();
+    Press(0x4000);
+    EXPECT_EQ(G().pending, 1u);
+    EXPECT_EQ(G().nextPhase, kPictureGalleryGrid);
+    EXPECT_EQ(std::get<0>(sound_.calls().back()), 27);
+    ArriveAll();
+    for (int i = 0; i < 80 && (G().phase != kPictureGalleryGrid || G().pending != 0u); ++i) Frame();
+    EXPECT_EQ(G().phase, kPictureGalleryGrid);
+    EXPECT_EQ(uint32_t{G().picture}, 0u);
+    const GuestPtr<render::SpriteEntry> e(ThumbnailNode(2) + offsetof(PictureSprite, entry));
+    EXPECT_EQ(e->enabled, 1u);
+}
+
+TEST_F(PictureViewerTest, AFailedIncomingSpawnDropsTheChange) {
+    OpenViewer();
+    refuseSprites_ = true;
+    Press(0x20000);
+    EXPECT_EQ(uint32_t{G().incoming}, 0u);
+    EXPECT_EQ(uint32_t{G().picture}, shown_);
+    EXPECT_EQ(G().viewFlags & kViewChangeWaiting, 0u);
+    Frame();
+    EXPECT_EQ(uint32_t{G().picture}, shown_);
+}
+
+TEST_F(PictureViewerTest, TheHelpLineToggleObeysTheSwitch) {
+    for (const uint32_t on : {0u, 1u}) {
+        SCOPED_TRACE(on);
+        Store32(frontend::menu::kTextEnableWordAddress, on);
+        sprites_.clear();
+        OpenViewer();
+        size_t bars = helpBar_.calls().size();
+        Frame();
+        EXPECT_EQ(helpBar_.calls().size(), bars + on);
+        Press(0x0040);
+        EXPECT_NE(G().viewFlags & kViewHelpHidden, 0u);
+        bars = helpBar_.calls().size();
+        Frame();
+        EXPECT_EQ(helpBar_.calls().size(), bars);
+        Press(0x0040);
+        EXPECT_EQ(G().viewFlags & kViewHelpHidden, 0u);
+        node_->state = uint8_t{framework::kTaskStateFinish};
+        Frame();
+    }
+}
 
 TEST_F(PictureGalleryTest, EachGroupOpensItsGridOverTheLaidOutArena) {
     struct Case {

@@ -10,6 +10,7 @@
 #include "game/progress/session.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/element_screen_tasks.h"
+#include "game/text/galleries/picture_gallery.h"
 #include "game/text/presentations/character_presentation.h"
 #include "game/text/presentations/presentation_sequences.h"
 #include "game/text/hud_popup.h"
@@ -54,19 +55,19 @@ void StartElementScreenA(GuestPtr<framework::TaskNode> node) {
     FrontWork(node)->arena = SetupModeMemoryLayout(1);
     switch (GetGameState()->word24) {
         case 11:
-            SpawnElement(node, kElementNameA0, GUEST_ADDRESS_OF(text::StartElementScreenAVariant0),
-                         GUEST_ADDRESS_OF(text::UpdateElementScreenAElement),
-                         GUEST_ADDRESS_OF(text::EndElementScreenAElement));
+            SpawnElement(node, kElementNameA0, GUEST_ADDRESS_OF(text::StartPictureGalleryGroup0),
+                         GUEST_ADDRESS_OF(text::UpdatePictureGallery),
+                         GUEST_ADDRESS_OF(text::EndPictureGallery));
             break;
         case 12:
-            SpawnElement(node, kElementNameA1, GUEST_ADDRESS_OF(text::StartElementScreenAVariant1),
-                         GUEST_ADDRESS_OF(text::UpdateElementScreenAElement),
-                         GUEST_ADDRESS_OF(text::EndElementScreenAElement));
+            SpawnElement(node, kElementNameA1, GUEST_ADDRESS_OF(text::StartPictureGalleryGroup1),
+                         GUEST_ADDRESS_OF(text::UpdatePictureGallery),
+                         GUEST_ADDRESS_OF(text::EndPictureGallery));
             break;
         case 13:
-            SpawnElement(node, kElementNameA0, GUEST_ADDRESS_OF(text::StartElementScreenAVariant2),
-                         GUEST_ADDRESS_OF(text::UpdateElementScreenAElement),
-                         GUEST_ADDRESS_OF(text::EndElementScreenAElement));
+            SpawnElement(node, kElementNameA0, GUEST_ADDRESS_OF(text::StartPictureGalleryGroup2),
+                         GUEST_ADDRESS_OF(text::UpdatePictureGallery),
+                         GUEST_ADDRESS_OF(text::EndPictureGallery));
             break;
         default:
             break;  // no element: the screen waits until another request ends it
@@ -109,7 +110,7 @@ void StartElementScreenE(GuestPtr<framework::TaskNode> node) {
 GUEST_ROUTINE_AT(0x821D2EE8, StartElementScreenE);
 
 void UpdateElementScreenA(GuestPtr<framework::TaskNode> node) {
-    UpdateFadedElementScreen(node, CallRegistered<&text::IsElementScreenADone>() != 0);
+    UpdateFadedElementScreen(node, CallRegistered<&text::IsPictureGalleryExitRequested>() != 0);
 }
 GUEST_ROUTINE_AT(0x821D1508, UpdateElementScreenA);
 

@@ -7,12 +7,6 @@ namespace game::text {
 
 using framework::TaskNode;
 
-GUEST_PENDING_AT(0x8210EDF8, StartElementScreenAVariant0, (GuestPtr<TaskNode> node), node);
-GUEST_PENDING_AT(0x8210EE08, StartElementScreenAVariant1, (GuestPtr<TaskNode> node), node);
-GUEST_PENDING_AT(0x8210EE18, StartElementScreenAVariant2, (GuestPtr<TaskNode> node), node);
-GUEST_PENDING_AT(0x8210FB10, UpdateElementScreenAElement, (GuestPtr<TaskNode> node), node);
-GUEST_PENDING_AT(0x8210EE28, EndElementScreenAElement, (GuestPtr<TaskNode> node), node);
-GUEST_PENDING_AT(0x8210EE68, IsElementScreenADone, ());
 GUEST_PENDING_AT(0x82110EF8, StartElementScreenBElement, (GuestPtr<TaskNode> node), node);
 GUEST_PENDING_AT(0x821121B8, UpdateElementScreenBElement, (GuestPtr<TaskNode> node), node);
 GUEST_PENDING_AT(0x82110F68, EndElementScreenBElement, (GuestPtr<TaskNode> node), node);

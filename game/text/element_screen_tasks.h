@@ -13,14 +13,7 @@ struct TaskNode;
 
 namespace game::text {
 
-// Screen A's element: three start routines (variants 0..2), one update and
-// one end; its done byte 0x82565D48.
-void StartElementScreenAVariant0(GuestPtr<framework::TaskNode> node);  // guest 0x8210EDF8
-void StartElementScreenAVariant1(GuestPtr<framework::TaskNode> node);  // guest 0x8210EE08
-void StartElementScreenAVariant2(GuestPtr<framework::TaskNode> node);  // guest 0x8210EE18
-void UpdateElementScreenAElement(GuestPtr<framework::TaskNode> node);  // guest 0x8210FB10
-void EndElementScreenAElement(GuestPtr<framework::TaskNode> node);     // guest 0x8210EE28
-uint8_t IsElementScreenADone();                                        // guest 0x8210EE68
+// Screen A's element is the picture gallery (galleries/picture_gallery.h).
 // Screen B's element; its done byte 0x82565D90.
 void StartElementScreenBElement(GuestPtr<framework::TaskNode> node);   // guest 0x82110EF8
 void UpdateElementScreenBElement(GuestPtr<framework::TaskNode> node);  // guest 0x821121B8

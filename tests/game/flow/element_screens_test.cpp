@@ -17,6 +17,7 @@
 #include "game/progress/session.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/element_screen_tasks.h"
+#include "game/text/galleries/picture_gallery.h"
 #include "game/text/presentations/character_presentation.h"
 #include "game/text/presentations/presentation_sequences.h"
 #include "game/text/hud_popup.h"
@@ -56,14 +57,14 @@ protected:
     FakeRoutine<void(int32_t, int32_t, int32_t, int32_t)> music_{&sound::PlayMusicTrack};
     FakeRoutine<void(float, float, int32_t, int32_t)> volume_{&sound::SetMusicVolume};
     FakeRoutine<void(int32_t)> front_{&progress::RequestModeSixteen};
-    FakeRoutine<uint8_t()> doneA_{&text::IsElementScreenADone};
+    FakeRoutine<uint8_t()> doneA_{&text::IsPictureGalleryExitRequested};
     FakeRoutine<uint8_t()> doneB_{&text::IsElementScreenBDone};
     FakeRoutine<uint32_t()> flagA_{&text::GetScreenFlagByteA};
     FakeRoutine<uint32_t()> flagB_{&text::GetScreenFlagByteB};
     // The elements' own routines answer at once.
-    FakeRoutine<void(GuestPtr<TaskNode>)> a0_{&text::StartElementScreenAVariant0},
-        a1_{&text::StartElementScreenAVariant1}, a2_{&text::StartElementScreenAVariant2},
-        aUpdate_{&text::UpdateElementScreenAElement}, aEnd_{&text::EndElementScreenAElement},
+    FakeRoutine<void(GuestPtr<TaskNode>)> a0_{&text::StartPictureGalleryGroup0},
+        a1_{&text::StartPictureGalleryGroup1}, a2_{&text::StartPictureGalleryGroup2},
+        aUpdate_{&text::UpdatePictureGallery}, aEnd_{&text::EndPictureGallery},
         b0_{&text::StartElementScreenBElement}, bUpdate_{&text::UpdateElementScreenBElement},
         bEnd_{&text::EndElementScreenBElement}, e0_{&text::BeginCharacterPresentation},
         eUpdate_{&text::RunCharacterPresentation}, eEnd_{&text::EndCharacterPresentation};
@@ -80,11 +81,11 @@ TEST_F(ElementScreenTest, EachStartSpawnsItsElementWithItsMusicAndSceneKind) {
         bool music, laysOut;
     };
     const std::vector<Case> cases = {
-        {GUEST_ADDRESS_OF(flow::StartElementScreenA), 11, GUEST_ADDRESS_OF(text::StartElementScreenAVariant0), true,
+        {GUEST_ADDRESS_OF(flow::StartElementScreenA), 11, GUEST_ADDRESS_OF(text::StartPictureGalleryGroup0), true,
          true},
-        {GUEST_ADDRESS_OF(flow::StartElementScreenA), 12, GUEST_ADDRESS_OF(text::StartElementScreenAVariant1), true,
+        {GUEST_ADDRESS_OF(flow::StartElementScreenA), 12, GUEST_ADDRESS_OF(text::StartPictureGalleryGroup1), true,
          true},
-        {GUEST_ADDRESS_OF(flow::StartElementScreenA), 13, GUEST_ADDRESS_OF(text::StartElementScreenAVariant2), true,
+        {GUEST_ADDRESS_OF(flow::StartElementScreenA), 13, GUEST_ADDRESS_OF(text::StartPictureGalleryGroup2), true,
          true},
         {GUEST_ADDRESS_OF(flow::StartElementScreenA), 14, 0, true, true},
         {GUEST_ADDRESS_OF(flow::StartElementScreenB), 0, GUEST_ADDRESS_OF(text::StartElementScreenBElement), true,

@@ -8,6 +8,7 @@
 #include "game/frontend/pad_config.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
+#include "entry_task_fixture.h"
 
 namespace game::effects {
 namespace {
@@ -16,32 +17,18 @@ using framework::Scheduler;
 using framework::TaskNode;
 using guest::testing::FakeRoutine;
 
-class EntryScreenTasksTest : public guest::testing::GuestTest {
+class EntryScreenTasksTest : public testing::EntryTaskTest {
 protected:
     EntryScreenTasksTest() {
-        const uint32_t nodes = 16;
-        GuestAddress block = Alloc(sizeof(framework::TaskManager) + nodes * sizeof(TaskNode) + 16, 16);
-        manager_ = framework::InitTaskManager(block, 0, nodes);
-        Scheduler()->manager = manager_;
-        Scheduler()->currentLevel = 0xFF;
-        framework::InstallGenericTaskDescriptor();
-        root_ = framework::SpawnTask(GuestPtr<TaskNode>(), 0, 0, 0, 0, 0, 0);
-        root_->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
         slot_ = Alloc(4);
     }
     ~EntryScreenTasksTest() override { g_entryScreenTaskImageData = {}; }
-    void Frame() {
-        manager_->laterPass = 0;
-        framework::RunTaskList(manager_);
-    }
     // Active task nodes in the manager.
     uint32_t ActiveTasks() {
         uint32_t n = 0;
         for (GuestPtr<TaskNode> t = manager_->firstActive; t; t = t->next) ++n;
         return n;
     }
-    GuestPtr<framework::TaskManager> manager_;
-    GuestPtr<TaskNode> root_;
     GuestAddress slot_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "game/platform/memory.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
+#include "entry_task_fixture.h"
 
 namespace game::effects {
 namespace {
@@ -17,17 +18,9 @@ using framework::Scheduler;
 using framework::TaskNode;
 using guest::testing::FakeRoutine;
 
-class ScreenSpriteTest : public guest::testing::GuestTest {
+class ScreenSpriteTest : public testing::EntryTaskTest {
 protected:
     ScreenSpriteTest() {
-        const uint32_t nodes = 8;
-        GuestAddress block = Alloc(sizeof(framework::TaskManager) + nodes * sizeof(TaskNode) + 16, 16);
-        manager_ = framework::InitTaskManager(block, 0, nodes);
-        Scheduler()->manager = manager_;
-        Scheduler()->currentLevel = 0xFF;
-        framework::InstallGenericTaskDescriptor();
-        root_ = framework::SpawnTask(GuestPtr<TaskNode>(), 0, 0, 0, 0, 0, 0);
-        root_->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
         slot_ = Alloc(4);
         table_ = Alloc(16);
         for (uint32_t i = 0; i < 4; ++i) Store32(table_ + 4 * i, 0x100u + i);
@@ -35,12 +28,6 @@ protected:
         load_.Returns(holder_);
     }
     ~ScreenSpriteTest() override { g_screenSpriteImageData = {}; }
-    void Frame() {
-        manager_->laterPass = 0;
-        framework::RunTaskList(manager_);
-    }
-    GuestPtr<framework::TaskManager> manager_;
-    GuestPtr<TaskNode> root_;
     GuestAddress slot_ = 0, table_ = 0, holder_ = Alloc(32);
     FakeRoutine<GuestAddress(GuestAddress, uint32_t)> load_{GUEST_ADDRESS_OF(fight::LoadTextureSet)};
     FakeRoutine<void(GuestAddress)> release_{GUEST_ADDRESS_OF(fight::ReleaseTextureSet)};

@@ -12,6 +12,7 @@
 #include "game/sound/sound_requests.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
+#include "entry_task_fixture.h"
 
 namespace game::effects {
 namespace {
@@ -22,17 +23,9 @@ using guest::testing::FakeRoutine;
 
 constexpr char kKeys[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-!?&'/@";
 
-class TextEntryTest : public guest::testing::GuestTest {
+class TextEntryTest : public testing::EntryTaskTest {
 protected:
     TextEntryTest() {
-        const uint32_t nodes = 16;
-        GuestAddress block = Alloc(sizeof(framework::TaskManager) + nodes * sizeof(TaskNode) + 16, 16);
-        manager_ = framework::InitTaskManager(block, 0, nodes);
-        Scheduler()->manager = manager_;
-        Scheduler()->currentLevel = 0xFF;
-        framework::InstallGenericTaskDescriptor();
-        root_ = framework::SpawnTask(GuestPtr<TaskNode>(), 0, 0, 0, 0, 0, 0);
-        root_->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
         g_textEntryImageData = {4.0f, 10.0f, 0.5f, 20.0f, 30.0f, PlaceString(kKeys)};
         keyboard_ = Alloc(16), field_ = Alloc(16), slot_ = Alloc(4), pad_ = Alloc(16);
         keyboardMake_.Invokes([this](GuestAddress, int32_t, GuestAddress slot, float, float, float) {
@@ -67,13 +60,7 @@ protected:
         return r;
     }
     std::string Text() { return std::string(reinterpret_cast<const char*>(HostPtr(buffer_))); }
-    void Frame() {
-        manager_->laterPass = 0;
-        framework::RunTaskList(manager_);
-    }
 
-    GuestPtr<framework::TaskManager> manager_;
-    GuestPtr<TaskNode> root_;
     GuestAddress keyboard_ = 0, field_ = 0, slot_ = 0, pad_ = 0, buffer_ = 0;
     FakeRoutine<GuestAddress(GuestAddress, int32_t, GuestAddress, float, float, float)> keyboardMake_{
         &CreateKeyboardPanel};

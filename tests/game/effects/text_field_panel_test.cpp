@@ -14,6 +14,7 @@
 #include "game/framework/task.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
+#include "entry_task_fixture.h"
 
 namespace game::effects {
 namespace {
@@ -24,15 +25,9 @@ using guest::testing::FakeRoutine;
 
 constexpr uint32_t kWork = offsetof(TaskNode, work);
 
-class TextFieldPanelTest : public guest::testing::GuestTest {
+class TextFieldPanelTest : public testing::EntryTaskTest {
 protected:
     TextFieldPanelTest() {
-        const uint32_t nodes = 16;
-        GuestAddress block = Alloc(sizeof(framework::TaskManager) + nodes * sizeof(TaskNode) + 16, 16);
-        manager_ = framework::InitTaskManager(block, 0, nodes);
-        Scheduler()->manager = manager_;
-        Scheduler()->currentLevel = 0xFF;
-        framework::InstallGenericTaskDescriptor();
         owner_ = Spawn(GuestPtr<TaskNode>());
         group_ = Spawn(owner_);
         child_ = Spawn(group_);
@@ -64,10 +59,6 @@ protected:
         Entry()->length = int32_t(std::strlen(text));
         return GuestPtr<TextFieldPanel>(CreateTextFieldPanel(entryNode_.Address(), 2, 0, 50.0f, 60.0f, 1.0f));
     }
-    void Frame() {
-        manager_->laterPass = 0;
-        framework::RunTaskList(manager_);
-    }
     GuestPtr<ScreenSprite> Box(GuestPtr<TextFieldPanel> p) { return GuestPtr<ScreenSprite>(p->box); }
     GuestPtr<ScreenSprite> Caret(GuestPtr<TextFieldPanel> p) { return GuestPtr<ScreenSprite>(p->caret); }
     // What the character and mask prints wrote since the last reset.
@@ -86,7 +77,6 @@ protected:
         return out;
     }
 
-    GuestPtr<framework::TaskManager> manager_;
     GuestPtr<TaskNode> owner_, group_, child_, entryNode_;
     GuestPtr<TextureResource> resource_;
     GuestAddress buffer_ = 0;

@@ -77,8 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Snapshot(before, kPool, kPoolSize), Snapshot(before, textAt, uint32_t(textLength + 1)),
         Snapshot(before, kLists, kListsSize);
     const uint32_t blocked = IsTextBlocked(textAt);
-    const uint32_t listed =
-        IsListedWord(textAt, lists[data[0] & 3]) | HasListedWord(textAt, lists[(data[0] >> 2) & 3]);
+    const uint32_t listed = IsListedWord(textAt, lists[data[0] & 3]) | HasListedWord(textAt, lists[(data[0] >> 2) & 3]);
     if (blocked > 1 || listed > 1) __builtin_trap();
     Snapshot(after, kPool, kPoolSize), Snapshot(after, textAt, uint32_t(textLength + 1)),
         Snapshot(after, kLists, kListsSize);

@@ -81,8 +81,8 @@ void WaitForScreenClosed(GuestPtr<TaskNode>) {
 GUEST_ROUTINE(WaitForScreenClosed);
 
 GuestPtr<TextureResource> CreateTextureResource(GuestPtr<TaskNode> parent, int32_t priority, GuestAddress ownerSlot) {
-    GuestPtr<TaskNode> node =
-        framework::SpawnTask(parent, kTextureResourceTaskFlags, priority, 0, 0, 0, GUEST_ADDRESS_OF(EndTextureResource));
+    GuestPtr<TaskNode> node = framework::SpawnTask(parent, kTextureResourceTaskFlags, priority, 0, 0, 0,
+                                                   GUEST_ADDRESS_OF(EndTextureResource));
     if (!node) return GuestPtr<TextureResource>();
     UseGenericDescriptor(node);
     GuestPtr<TextureResource> r(WorkOf(node));
@@ -123,7 +123,8 @@ GUEST_ROUTINE(PollTextureResourceLoad);
 
 void EndTextureResource(GuestPtr<TaskNode>) {
     GuestPtr<TextureResource> r(CurrentWork());
-    if (r->loadState == 1u && r->loadDone == 0u) CallRegistered<&framework::RequestFileLoadEnd>(uint64_t(r->loadHandle));
+    if (r->loadState == 1u && r->loadDone == 0u)
+        CallRegistered<&framework::RequestFileLoadEnd>(uint64_t(r->loadHandle));
     ReleaseOwnerWord(r->ownerSlot, r.Address());
 }
 GUEST_ROUTINE(EndTextureResource);

@@ -69,25 +69,25 @@ inline constexpr uint16_t kTextureResourceTaskFlags = 0x808D;
 
 // The work area (node bytes 80..215); it begins like a sprite list header with no entries.
 struct TextureResource {
-    uint8_t pad_50[10];        // node 80
-    uint8_t listEnabled;       // node 90
-    uint8_t pad_5B;            // node 91
-    be<uint32_t> entries;      // node 92
-    be<uint32_t> listTable;    // node 96: address of usedTextures
-    be<uint32_t> data;         // node 100: the load's destination
-    uint8_t byte104;           // node 104
-    uint8_t resourceKind;      // node 105
-    uint8_t loadedFlag;        // node 106: 16 once the data are in
-    uint8_t pad_6B;            // node 107
-    uint8_t byte108;           // node 108
-    uint8_t byte109;           // node 109
-    uint8_t pad_6E[50];        // node 110
-    be<uint64_t> usedTextures[4];  // node 160
-    be<uint32_t> loadState;    // node 192: 0 not started, 1 loading, 2 loaded
-    be<uint32_t> loadDone;     // node 196
-    be<uint64_t> loadHandle;   // node 200
+    uint8_t pad_50[10];                  // node 80
+    uint8_t listEnabled;                 // node 90
+    uint8_t pad_5B;                      // node 91
+    be<uint32_t> entries;                // node 92
+    be<uint32_t> listTable;              // node 96: address of usedTextures
+    be<uint32_t> data;                   // node 100: the load's destination
+    uint8_t byte104;                     // node 104
+    uint8_t resourceKind;                // node 105
+    uint8_t loadedFlag;                  // node 106: 16 once the data are in
+    uint8_t pad_6B;                      // node 107
+    uint8_t byte108;                     // node 108
+    uint8_t byte109;                     // node 109
+    uint8_t pad_6E[50];                  // node 110
+    be<uint64_t> usedTextures[4];        // node 160
+    be<uint32_t> loadState;              // node 192: 0 not started, 1 loading, 2 loaded
+    be<uint32_t> loadDone;               // node 196
+    be<uint64_t> loadHandle;             // node 200
     GuestPtr<framework::TaskNode> node;  // node 208
-    be<uint32_t> ownerSlot;    // node 212
+    be<uint32_t> ownerSlot;              // node 212
 };
 static_assert(offsetof(TextureResource, listEnabled) == 90 - 80);
 static_assert(offsetof(TextureResource, entries) == 92 - 80);

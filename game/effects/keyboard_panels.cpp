@@ -17,8 +17,9 @@ namespace game::effects {
 using namespace guest;
 using framework::TaskNode;
 
-GUEST_PENDING(CreateKeyboardPanel, (GuestAddress parent, int32_t priority, GuestAddress ownerSlot, float x, float y, float z),
-              parent, priority, ownerSlot, x, y, z);
+GUEST_PENDING(CreateKeyboardPanel,
+              (GuestAddress parent, int32_t priority, GuestAddress ownerSlot, float x, float y, float z), parent,
+              priority, ownerSlot, x, y, z);
 GUEST_PENDING(SetKeyboardState, (GuestAddress panel, uint32_t state), panel, state);
 GUEST_PENDING(ClearKeyHighlight, (GuestAddress panel), panel);
 
@@ -38,7 +39,8 @@ GuestPtr<TextEntry> ControllerOf(GuestPtr<TextFieldPanel> p) {
 
 void NoResourceOnce() {
     static std::atomic<bool> logged{false};
-    if (!logged.exchange(true)) ZUK_LOG_WARN("game", "keyboard panel: the screen has no texture resource; no texture bound");
+    if (!logged.exchange(true))
+        ZUK_LOG_WARN("game", "keyboard panel: the screen has no texture resource; no texture bound");
 }
 
 }  // namespace
@@ -51,9 +53,9 @@ GuestAddress FindPanelTextureResource(GuestAddress node) {
 
 GuestAddress CreateTextFieldPanel(GuestAddress parent, int32_t priority, GuestAddress ownerSlot, float x, float y,
                                   float z) {
-    GuestPtr<TaskNode> node = framework::SpawnTask(GuestPtr<TaskNode>(parent), kTextEntryTaskFlags, priority, 0, 0,
-                                                   GUEST_ADDRESS_OF(UpdateTextFieldPanel),
-                                                   GUEST_ADDRESS_OF(EndTextFieldPanel));
+    GuestPtr<TaskNode> node =
+        framework::SpawnTask(GuestPtr<TaskNode>(parent), kTextEntryTaskFlags, priority, 0, 0,
+                             GUEST_ADDRESS_OF(UpdateTextFieldPanel), GUEST_ADDRESS_OF(EndTextFieldPanel));
     if (!node) return 0;
     node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
     GuestPtr<TextFieldPanel> p(node.Address() + kWork);
@@ -91,11 +93,20 @@ GUEST_ROUTINE(CreateTextFieldPanel);
 void SetTextFieldState(GuestAddress panel, uint32_t state) {
     GuestPtr<TextFieldPanel> p(panel);
     switch (state) {
-        case 1: SetSpriteVisible(Sprite(p->box), 1), p->fade = 0.0f; break;
-        case 2: SetSpriteVisible(Sprite(p->caret), 0); break;
-        case 4: SetSpriteVisible(Sprite(p->caret), 0), p->fade = 1.0f; break;
-        case 5: SetSpriteVisible(Sprite(p->box), 0); break;
-        default: break;
+        case 1:
+            SetSpriteVisible(Sprite(p->box), 1), p->fade = 0.0f;
+            break;
+        case 2:
+            SetSpriteVisible(Sprite(p->caret), 0);
+            break;
+        case 4:
+            SetSpriteVisible(Sprite(p->caret), 0), p->fade = 1.0f;
+            break;
+        case 5:
+            SetSpriteVisible(Sprite(p->box), 0);
+            break;
+        default:
+            break;
     }
     p->state = state;
     p->timer = 0.0f;
@@ -123,7 +134,9 @@ void UpdateTextFieldPanel(GuestPtr<TaskNode>) {
                 p->fade = std::min(p->fade + step, 1.0f);
             }
             break;
-        case 2: DrawTextFieldText(p); break;
+        case 2:
+            DrawTextFieldText(p);
+            break;
         case 3:
             DrawTextFieldText(p);
             UpdateTextFieldCaret(p);
@@ -138,7 +151,8 @@ void UpdateTextFieldPanel(GuestPtr<TaskNode>) {
                 p->state = 5u, p->timer = 0.0f;
             }
             break;
-        default: break;
+        default:
+            break;
     }
     MarkTextFieldTextures(p);
     p->timer = p->timer + 1.0f;

@@ -28,15 +28,15 @@ void ClearKeyHighlight(GuestAddress panel);
 // ---- the text field panel -------------------------------------------------------------
 
 struct TextFieldPanel {
-    be<uint32_t> state;     // +0
-    be<float> timer;        // +4
-    be<float> fade;         // +8
-    be<float> x, y, z;      // +12
-    be<int32_t> capacity;   // +24: the controller's maxLength at creation
-    be<uint32_t> box;       // +28: ScreenSprite
-    be<uint32_t> caret;     // +32: ScreenSprite
-    be<uint32_t> node;      // +36
-    be<uint32_t> ownerSlot; // +40
+    be<uint32_t> state;      // +0
+    be<float> timer;         // +4
+    be<float> fade;          // +8
+    be<float> x, y, z;       // +12
+    be<int32_t> capacity;    // +24: the controller's maxLength at creation
+    be<uint32_t> box;        // +28: ScreenSprite
+    be<uint32_t> caret;      // +32: ScreenSprite
+    be<uint32_t> node;       // +36
+    be<uint32_t> ownerSlot;  // +40
 };
 static_assert(offsetof(TextFieldPanel, capacity) == 24 && offsetof(TextFieldPanel, box) == 28);
 static_assert(offsetof(TextFieldPanel, node) == 36 && sizeof(TextFieldPanel) == 44);

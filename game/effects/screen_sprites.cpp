@@ -70,7 +70,9 @@ GUEST_ROUTINE(EndScreenSprite);
 void SetSpritePosition(GuestPtr<ScreenSprite> s, float x, float y, float z) {
     s->entry.position.x = x, s->entry.position.y = y, s->entry.position.z = z;
 }
-void SetSpriteSize(GuestPtr<ScreenSprite> s, float width, float height) { s->entry.sizeX = width, s->entry.sizeY = height; }
+void SetSpriteSize(GuestPtr<ScreenSprite> s, float width, float height) {
+    s->entry.sizeX = width, s->entry.sizeY = height;
+}
 void SetSpriteScale(GuestPtr<ScreenSprite> s, float x, float y) { s->entry.scaleX = x, s->entry.scaleY = y; }
 void SetSpriteColour(GuestPtr<ScreenSprite> s, float red, float green, float blue) {
     s->entry.colour.x = red, s->entry.colour.y = green, s->entry.colour.z = blue;

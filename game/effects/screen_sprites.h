@@ -21,25 +21,25 @@ inline constexpr uint16_t kScreenSpriteTaskFlags = 0x382;
 
 // The work area, node bytes 80..267.
 struct ScreenSprite {
-    be<uint32_t> drawWords[2];  // node 80: a row of the draw-class table (reserved word, listMode)
-    be<uint16_t> entryCount;    // node 88
-    uint8_t listEnabled;        // node 90
-    uint8_t pad_5B;             // node 91
-    be<uint32_t> entries;       // node 92: the inline entry
-    be<uint32_t> listTable;     // node 96
-    be<uint32_t> texture;       // node 100: the sprite's texture set holder
-    uint8_t textureIndex;       // node 104
-    uint8_t byte105;            // node 105
-    uint8_t byte106;            // node 106
-    uint8_t pad_6B[2];          // node 107
-    uint8_t byte109;            // node 109
-    uint8_t byte110;            // node 110
-    uint8_t pad_6F;             // node 111
-    SpriteEntry entry;          // node 112
+    be<uint32_t> drawWords[2];           // node 80: a row of the draw-class table (reserved word, listMode)
+    be<uint16_t> entryCount;             // node 88
+    uint8_t listEnabled;                 // node 90
+    uint8_t pad_5B;                      // node 91
+    be<uint32_t> entries;                // node 92: the inline entry
+    be<uint32_t> listTable;              // node 96
+    be<uint32_t> texture;                // node 100: the sprite's texture set holder
+    uint8_t textureIndex;                // node 104
+    uint8_t byte105;                     // node 105
+    uint8_t byte106;                     // node 106
+    uint8_t pad_6B[2];                   // node 107
+    uint8_t byte109;                     // node 109
+    uint8_t byte110;                     // node 110
+    uint8_t pad_6F;                      // node 111
+    SpriteEntry entry;                   // node 112
     GuestPtr<framework::TaskNode> node;  // node 192
-    be<uint32_t> ownerSlot;     // node 196
-    uint8_t pad_C8[64];         // node 200
-    be<uint32_t> ownedHolder;   // node 264
+    be<uint32_t> ownerSlot;              // node 196
+    uint8_t pad_C8[64];                  // node 200
+    be<uint32_t> ownedHolder;            // node 264
 };
 static_assert(offsetof(ScreenSprite, entryCount) == 88 - 80);
 static_assert(offsetof(ScreenSprite, listEnabled) == 90 - 80);

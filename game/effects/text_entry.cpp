@@ -25,8 +25,9 @@ void Sound(int32_t kind) { CallRegistered<&sound::PlayObjectSound>(kind); }
 
 GuestPtr<TextEntry> CreateTextEntry(GuestPtr<TaskNode> parent, int32_t priority, GuestAddress ownerSlot,
                                     int32_t maxLength, GuestAddress buffer, GuestAddress pad, uint32_t masked) {
-    GuestPtr<TaskNode> node = framework::SpawnTask(parent, kTextEntryTaskFlags, priority, 0, 0,
-                                                   GUEST_ADDRESS_OF(UpdateTextEntry), GUEST_ADDRESS_OF(EndTextEntryTask));
+    GuestPtr<TaskNode> node =
+        framework::SpawnTask(parent, kTextEntryTaskFlags, priority, 0, 0, GUEST_ADDRESS_OF(UpdateTextEntry),
+                             GUEST_ADDRESS_OF(EndTextEntryTask));
     if (!node) return GuestPtr<TextEntry>();
     node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
     GuestPtr<TextEntry> e(node.Address() + uint32_t(offsetof(TaskNode, work)));
@@ -57,11 +58,20 @@ GuestPtr<TextEntry> CreateTextEntry(GuestPtr<TaskNode> parent, int32_t priority,
 void SetTextEntryState(GuestPtr<TextEntry> entry, uint32_t state) {
     uint32_t panels = 0;
     switch (state) {
-        case 1: panels = 1; break;
-        case 3: panels = 3, entry->pressTimer = 0.0f; break;
-        case 4: panels = 2; break;
-        case 5: panels = 4; break;
-        default: break;
+        case 1:
+            panels = 1;
+            break;
+        case 3:
+            panels = 3, entry->pressTimer = 0.0f;
+            break;
+        case 4:
+            panels = 2;
+            break;
+        case 5:
+            panels = 4;
+            break;
+        default:
+            break;
     }
     if (panels != 0) {
         CallRegistered<&SetKeyboardState>(entry->keyboard, panels);

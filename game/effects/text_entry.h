@@ -32,23 +32,23 @@ inline constexpr uint32_t kEntryNextColumnB = 0x0400, kEntryPreviousColumnB = 0x
 inline constexpr int32_t kEntrySoundMove = 0, kEntrySoundType = 1, kEntrySoundDelete = 2, kEntrySoundEnd = 3;
 
 struct TextEntry {
-    be<uint32_t> state;           // +0: 0 created, 1 opening, 2 open, 3 taking input, 4 finished, 5 closing, 6 closed
-    be<float> timer;              // +4
-    be<uint32_t> keyboard;        // +8: the keyboard panel's work area
-    be<uint32_t> field;           // +12: the text field panel's work area
-    be<uint32_t> reserved;        // +16
-    be<uint32_t> masked;          // +20
-    be<int32_t> cursor;           // +24
-    be<int32_t> previousCursor;   // +28
-    be<int32_t> lastPosition;     // +32
-    be<int32_t> savedCursor;      // +36
-    be<float> pressTimer;         // +40
-    be<int32_t> length;           // +44
-    be<int32_t> maxLength;        // +48
-    be<uint32_t> buffer;          // +52: maxLength + 1 bytes, the caller's
-    be<uint32_t> pad;             // +56: the player's pad input record
+    be<uint32_t> state;          // +0: 0 created, 1 opening, 2 open, 3 taking input, 4 finished, 5 closing, 6 closed
+    be<float> timer;             // +4
+    be<uint32_t> keyboard;       // +8: the keyboard panel's work area
+    be<uint32_t> field;          // +12: the text field panel's work area
+    be<uint32_t> reserved;       // +16
+    be<uint32_t> masked;         // +20
+    be<int32_t> cursor;          // +24
+    be<int32_t> previousCursor;  // +28
+    be<int32_t> lastPosition;    // +32
+    be<int32_t> savedCursor;     // +36
+    be<float> pressTimer;        // +40
+    be<int32_t> length;          // +44
+    be<int32_t> maxLength;       // +48
+    be<uint32_t> buffer;         // +52: maxLength + 1 bytes, the caller's
+    be<uint32_t> pad;            // +56: the player's pad input record
     GuestPtr<framework::TaskNode> node;  // +60
-    be<uint32_t> ownerSlot;       // +64
+    be<uint32_t> ownerSlot;              // +64
 };
 static_assert(offsetof(TextEntry, state) == 0);
 static_assert(offsetof(TextEntry, keyboard) == 8);

@@ -44,7 +44,8 @@ bool AnyEntry(GuestAddress list, Visit visit) {
 }
 
 bool ListHasWord(const char* word, uint32_t length, GuestAddress list) {
-    return AnyEntry(list, [&](const Entry& e) { return e.length == length && std::memcmp(e.bytes, word, length) == 0; });
+    return AnyEntry(list,
+                    [&](const Entry& e) { return e.length == length && std::memcmp(e.bytes, word, length) == 0; });
 }
 
 bool ListFoundIn(const char* text, uint32_t length, GuestAddress list) {

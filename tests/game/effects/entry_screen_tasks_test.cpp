@@ -19,9 +19,7 @@ using guest::testing::FakeRoutine;
 
 class EntryScreenTasksTest : public testing::EntryTaskTest {
 protected:
-    EntryScreenTasksTest() {
-        slot_ = Alloc(4);
-    }
+    EntryScreenTasksTest() { slot_ = Alloc(4); }
     ~EntryScreenTasksTest() override { g_entryScreenTaskImageData = {}; }
     // Active task nodes in the manager.
     uint32_t ActiveTasks() {

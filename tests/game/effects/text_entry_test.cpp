@@ -132,16 +132,16 @@ TEST_F(TextEntryTest, CursorMoveTable) {
         int32_t to;
     };
     const std::vector<Move> moves = {
-        {0, 0, kEntryNextColumnB, 4},      {39, 0, kEntryNextColumnB, 43},   {40, 0, kEntryNextColumnB, 44},
-        {41, 0, kEntryNextColumnB, 45},    {42, 0, kEntryNextColumnB, 46},   {43, 0, kEntryNextColumnB, 46},
-        {44, 0, kEntryNextColumnB, 0},     {45, 0, kEntryNextColumnB, 1},    {46, 42, kEntryNextColumnB, 2},
-        {46, 43, kEntryNextColumnB, 3},    {0, 0, kEntryPreviousColumnB, 44}, {1, 0, kEntryPreviousColumnB, 45},
-        {2, 0, kEntryPreviousColumnB, 46}, {3, 0, kEntryPreviousColumnB, 46}, {9, 0, kEntryPreviousColumnB, 5},
-        {44, 0, kEntryPreviousColumnB, 40}, {45, 0, kEntryPreviousColumnB, 41}, {46, 43, kEntryPreviousColumnB, 43},
-        {46, 42, kEntryPreviousColumnB, 42}, {0, 0, kEntryPreviousRowB, 3},  {5, 0, kEntryPreviousRowB, 4},
-        {44, 0, kEntryPreviousRowB, 46},   {45, 0, kEntryPreviousRowB, 44},  {46, 0, kEntryPreviousRowB, 45},
-        {3, 0, kEntryNextRowB, 0},         {6, 0, kEntryNextRowB, 7},        {44, 0, kEntryNextRowB, 45},
-        {45, 0, kEntryNextRowB, 46},       {46, 0, kEntryNextRowB, 44},
+        {0, 0, kEntryNextColumnB, 4},        {39, 0, kEntryNextColumnB, 43},     {40, 0, kEntryNextColumnB, 44},
+        {41, 0, kEntryNextColumnB, 45},      {42, 0, kEntryNextColumnB, 46},     {43, 0, kEntryNextColumnB, 46},
+        {44, 0, kEntryNextColumnB, 0},       {45, 0, kEntryNextColumnB, 1},      {46, 42, kEntryNextColumnB, 2},
+        {46, 43, kEntryNextColumnB, 3},      {0, 0, kEntryPreviousColumnB, 44},  {1, 0, kEntryPreviousColumnB, 45},
+        {2, 0, kEntryPreviousColumnB, 46},   {3, 0, kEntryPreviousColumnB, 46},  {9, 0, kEntryPreviousColumnB, 5},
+        {44, 0, kEntryPreviousColumnB, 40},  {45, 0, kEntryPreviousColumnB, 41}, {46, 43, kEntryPreviousColumnB, 43},
+        {46, 42, kEntryPreviousColumnB, 42}, {0, 0, kEntryPreviousRowB, 3},      {5, 0, kEntryPreviousRowB, 4},
+        {44, 0, kEntryPreviousRowB, 46},     {45, 0, kEntryPreviousRowB, 44},    {46, 0, kEntryPreviousRowB, 45},
+        {3, 0, kEntryNextRowB, 0},           {6, 0, kEntryNextRowB, 7},          {44, 0, kEntryNextRowB, 45},
+        {45, 0, kEntryNextRowB, 46},         {46, 0, kEntryNextRowB, 44},
     };
     for (const Move& m : moves)
         EXPECT_EQ(MoveEntryCursor(m.from, m.last, m.bit), m.to) << m.from << " last " << m.last << " bit " << m.bit;

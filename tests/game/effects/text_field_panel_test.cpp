@@ -110,7 +110,8 @@ TEST_F(TextFieldPanelTest, TextAndMarkers) {
     SetTextFieldState(p.Address(), 2);
     Frame();
     EXPECT_EQ(Characters(), (std::vector<uint64_t>{'A', 'B', ' '}));
-    EXPECT_EQ(Markers(), (std::vector<uint64_t>{kMarkerFilled, kMarkerFilled, kMarkerCurrent, kMarkerFree, kMarkerFree}));
+    EXPECT_EQ(Markers(),
+              (std::vector<uint64_t>{kMarkerFilled, kMarkerFilled, kMarkerCurrent, kMarkerFree, kMarkerFree}));
 }
 
 TEST_F(TextFieldPanelTest, MaskedTextPrintsGlyphs) {

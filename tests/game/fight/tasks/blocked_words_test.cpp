@@ -15,8 +15,8 @@ class BlockedWordsTest : public guest::testing::GuestTest {
 protected:
     BlockedWordsTest() {
         // Every list empty until a test fills it.
-        for (GuestAddress list : {kBlockedWordList1Address, kBlockedWordList2Address, kBlockedWordList3Address,
-                                  kBlockedWordList4Address})
+        for (GuestAddress list :
+             {kBlockedWordList1Address, kBlockedWordList2Address, kBlockedWordList3Address, kBlockedWordList4Address})
             Store32(list, 0);
     }
     // Fills a list (list 1 has room for two entries, list 2 for one).
@@ -77,7 +77,8 @@ TEST_F(BlockedWordsTest, TableOfTextsWithFilledLists) {
 }
 
 TEST_F(BlockedWordsTest, EmptyListsAcceptEveryNonBlankText) {
-    for (const char* text : {"BAD", "A", "aaa", "AAAB", "  UGLY ", "\x80\x81", "ABC DEF"}) EXPECT_EQ(Check(text), 0u) << text;
+    for (const char* text : {"BAD", "A", "aaa", "AAAB", "  UGLY ", "\x80\x81", "ABC DEF"})
+        EXPECT_EQ(Check(text), 0u) << text;
     for (const char* text : {"", " ", "AAAA", "zzzzzz"}) EXPECT_EQ(Check(text), 1u) << text;
 }
 
@@ -126,8 +127,8 @@ TEST_F(BlockedWordsTest, HasListedWordSplitsAtSpaces) {
         const char* s;
         uint32_t has;
     };
-    for (const W& w : {W{"CAT", 1}, W{"A CAT", 1}, W{"CAT B", 1}, W{"  CAT  ", 1}, W{"CATS", 0}, W{"C AT", 0},
-                       W{"", 0}, W{"    ", 0}, W{"A  B", 0}})
+    for (const W& w : {W{"CAT", 1}, W{"A CAT", 1}, W{"CAT B", 1}, W{"  CAT  ", 1}, W{"CATS", 0}, W{"C AT", 0}, W{"", 0},
+                       W{"    ", 0}, W{"A  B", 0}})
         EXPECT_EQ(HasListedWord(PlaceString(w.s), list), w.has) << "\"" << w.s << "\"";
 }
 

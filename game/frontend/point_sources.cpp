@@ -71,7 +71,33 @@ void RandomBetween(PointOut out, GuestPtr<Float4> p, GuestPtr<Float4> q) {
     framework::Vec3Lerp(out, p, q, t);
 }
 
+void CopyXyz(PointOut out, GuestAddress from) {
+    out->x = LoadFloat(from);
+    out->y = LoadFloat(from + 4);
+    out->z = LoadFloat(from + 8);
+}
+
 }  // namespace
+
+// The fixed members are called with their outputs always given; a null one is
+// still skipped rather than written at guest address 0.
+void PointSourceFixed(GuestAddress source, PointOut outA, PointOut, PointOut, GuestAddress) {
+    if (outA) CopyXyz(outA, source);
+}
+GUEST_ROUTINE(PointSourceFixed);
+
+void PointSourceFixedPair(GuestAddress source, PointOut outA, PointOut outB, PointOut, GuestAddress) {
+    if (outA) CopyXyz(outA, source);
+    if (outB) CopyXyz(outB, source + sizeof(Float4));
+}
+GUEST_ROUTINE(PointSourceFixedPair);
+
+void PositionSourceRandomOnSegment(GuestAddress source, PointOut outA, PointOut, PointOut, GuestAddress) {
+    if (!outA) return;
+    const float t = framework::RandomFloatTaus();
+    framework::Vec3Lerp(outA, GuestPtr<Float4>(source), GuestPtr<Float4>(source + sizeof(Float4)), t);
+}
+GUEST_ROUTINE_AT(0x8219B3D8, PositionSourceRandomOnSegment);
 
 void PointSourceOrigin(GuestAddress source, PointOut outA, PointOut, PointOut axis, GuestAddress bones) {
     if (outA) Origin(outA, NodeA(source, bones));

@@ -25,6 +25,17 @@ struct PointSourceDescriptor {
 };
 static_assert(offsetof(PointSourceDescriptor, offset2) == 0x0C && sizeof(PointSourceDescriptor) == 0x10);
 
+// The fixed members read their descriptor as two points (x, y, z at +0 and at
+// +16, a particle emitter's position source) and write x, y, z only.
+// Also called CopyFirstPoint: point 1 to out A.
+void PointSourceFixed(GuestAddress source, PointOut outA, PointOut outB, PointOut axis, GuestAddress bones);
+// Also called CopyBothPoints: point 1 to out A, point 2 to out B.
+void PointSourceFixedPair(GuestAddress source, PointOut outA, PointOut outB, PointOut axis, GuestAddress bones);
+// Also called RandomPointOnSegment: a random point between the two (w of point
+// 1) to out A.
+void PositionSourceRandomOnSegment(GuestAddress source, PointOut outA, PointOut outB, PointOut axis,
+                                   GuestAddress bones);  // 0x8219B3D8
+
 // Also called SampleBoneOrigin.
 void PointSourceOrigin(GuestAddress source, PointOut outA, PointOut outB, PointOut axis, GuestAddress bones);
 // Also called SampleBonePointA.

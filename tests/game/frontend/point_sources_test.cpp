@@ -186,3 +186,43 @@ TEST_F(PointSourcesTest, TheAddressedMembersKeepTheirAddresses) {
 
 }  // namespace
 }  // namespace game::frontend
+
+namespace game::frontend {
+namespace {
+
+// The fixed members: two points laid out at +0 and +16 of their source.
+class FixedPointSourcesTest : public PointSourcesTest {};
+
+TEST_F(FixedPointSourcesTest, CopyTheirPointsAndDrawOnlyForTheSegment) {
+    const GuestAddress two = Alloc(32);
+    const float points[8] = {1, 2, 3, 0.25f, 5, 6, 7, 0.75f};
+    for (int i = 0; i < 8; ++i) StoreFloat(two + 4 * i, points[i]);
+    Fill();
+    PointSourceFixed(two, PointOut(out_[0]), PointOut(out_[1]), PointOut(out_[2]), 0);
+    ExpectXyz(out_[0], {1, 2, 3}, "fixed");
+    EXPECT_TRUE(Untouched(out_[0] + 12, 4));  // x, y, z only
+    EXPECT_TRUE(Untouched(out_[1]));
+    Fill();
+    PointSourceFixedPair(two, PointOut(out_[0]), PointOut(out_[1]), PointOut(out_[2]), 0);
+    ExpectXyz(out_[0], {1, 2, 3}, "pair");
+    ExpectXyz(out_[1], {5, 6, 7}, "pair");
+    EXPECT_TRUE(Untouched(out_[1] + 12, 4));
+    EXPECT_TRUE(Untouched(out_[2]));
+    // A null output is skipped, not written at address 0 (which is not mapped).
+    PointSourceFixed(two, PointOut(0u), PointOut(0u), PointOut(0u), 0);
+    PointSourceFixedPair(two, PointOut(0u), PointOut(0u), PointOut(0u), 0);
+
+    SeedTaus();
+    const float t = framework::RandomFloatTaus();
+    SeedTaus();
+    PositionSourceRandomOnSegment(two, PointOut(out_[0]), PointOut(0u), PointOut(0u), 0);
+    ExpectXyz(out_[0], {1 + 4 * t, 2 + 4 * t, 3 + 4 * t}, "segment");
+    EXPECT_FLOAT_EQ(LoadFloat(out_[0] + 12), 0.25f);  // point 1's w
+    SeedTaus();
+    PositionSourceRandomOnSegment(two, PointOut(0u), PointOut(0u), PointOut(0u), 0);
+    EXPECT_EQ(TausWord(), 0x12345678u);
+    EXPECT_EQ(GUEST_ADDRESS_OF(PositionSourceRandomOnSegment), 0x8219B3D8u);
+}
+
+}  // namespace
+}  // namespace game::frontend

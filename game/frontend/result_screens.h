@@ -105,4 +105,33 @@ GuestAddress SpawnScreenIconTask(GuestPtr<framework::Float4> position, uint32_t 
                                  int32_t blend, float halfWidth, float halfHeight,
                                  float extent);  // guest 0x821AB148
 
+// ---- the character count screen (game mode 6) ----------------------------------------------
+
+inline constexpr GuestAddress kCountScreenFinishedAddress = 0x8257D248;  // byte
+inline constexpr GuestAddress kCountScreenIdsAddress = 0x8257D250;       // 25 words
+inline constexpr GuestAddress kCountScreenCountAddress = 0x8257D2B4;     // 0..25
+inline constexpr GuestAddress kCountScreenSoundsAddress = 0x8257D2B8;    // 25 words, slot 24 the total
+inline constexpr GuestAddress kCountScreenIconsAddress = 0x8257D320;     // 32 icon nodes
+inline constexpr GuestAddress kCountScreenPlayerIconAddress = 0x8257D39C;
+inline constexpr uint32_t kCountScreenCells = 24;
+// The per-character counts of the game state: 16-bit, indexed by character id.
+inline constexpr GuestAddress kCharacterCountsAddress = 0x825A0410;
+// Layout constants of a cell (floats).
+inline constexpr GuestAddress kCountCellBaseXAddress = 0x82012060;
+inline constexpr GuestAddress kCountCellBaseYAddress = 0x82012064;
+inline constexpr GuestAddress kCountColumnStepAddress = 0x8200A20C;
+inline constexpr GuestAddress kCountRowStepAddress = 0x82012040;
+inline constexpr GuestAddress kCountIconHalfSizeAddress = 0x82009EB8;
+inline constexpr GuestAddress kCountCellSideAddress = 0x82004200;
+inline constexpr GuestAddress kCountCellDepthAddress = 0x82004124;
+inline constexpr GuestAddress kCountTextBaseXAddress = 0x8201204C;
+inline constexpr GuestAddress kCountTextBaseYAddress = 0x8201205C;
+inline constexpr GuestAddress kCountCellFormatAddress = 0x82012050;
+inline constexpr int32_t kCountCellSound = 25;
+
+// One cell of the grid (column 0..7, row 0..2, entry 0..23): its frame, its
+// icon shown, its count (999 for 1000 or more) and sound 25 the first time.
+// An entry past the screen's count, or outside 0..23, draws nothing.
+void DrawCharacterCountCell(int32_t column, int32_t row, int32_t index);  // guest 0x821ABE40
+
 }  // namespace game::frontend

@@ -129,6 +129,26 @@ inline constexpr GuestAddress kCountTextBaseYAddress = 0x8201205C;
 inline constexpr GuestAddress kCountCellFormatAddress = 0x82012050;
 inline constexpr int32_t kCountCellSound = 25;
 
+inline constexpr GuestAddress kCountedCharacterTableAddress = 0x82527768;  // 25 entries of 34 bytes
+inline constexpr GuestAddress kCountFirstIconXAddress = 0x8201204C;
+inline constexpr GuestAddress kCountFirstIconYAddress = 0x82012048;
+inline constexpr GuestAddress kCountIconDepthAddress = 0x8201203C;
+inline constexpr GuestAddress kCountRowRewindAddress = 0x82012044;
+inline constexpr GuestAddress kCountPlayerIconXAddress = 0x82012038;
+inline constexpr GuestAddress kCountPlayerIconYAddress = 0x82012034;
+// Game-state words the screens read.
+inline constexpr GuestAddress kControllingFighterWordAddress = 0x825A028C;
+inline constexpr GuestAddress kModeSubModeWordAddress = 0x825A01D4;
+// Fighter record fields the screens read (16-bit).
+inline constexpr uint32_t kFighterCharacterOffset = 88;
+inline constexpr uint32_t kFighterVariantOffset = 100;
+inline constexpr uint32_t kFighterCostumeOffset = 140;
+
+// The screen's start: the grid of every character with a count (hidden
+// icons, in table order), the player's own icon shown, achievement 7 tried
+// on the count in sub-mode 9, and the finished flag cleared.
+void StartCharacterCountScreen();  // guest 0x821ABBF0
+
 // One cell of the grid (column 0..7, row 0..2, entry 0..23): its frame, its
 // icon shown, its count (999 for 1000 or more) and sound 25 the first time.
 // An entry past the screen's count, or outside 0..23, draws nothing.

@@ -1,4 +1,4 @@
-// The result screens' shared pieces: the character name box and the screen
+// The result screens' shared widgets: the character name box and the screen
 // icon task the mode screens label and show their characters with.
 #pragma once
 

@@ -37,6 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < 2; ++i) {
         guest::GuestPtr<FighterRecord> f = GetFighterRecord(i);
         f->characterEntry3 = (data[0] & 2) ? 0x21600000 : 0;
+        // Bone matrices for the anchors' point sources: an anchor names any of
+        // 4,096 points, so the area covers every node it can reach.
+        f->boneMatrices = 0x21700000;
         InitFighterAux(FighterAux(f), f);
     }
     // Each record: a control byte (count and fighter), then 16 bytes of words

@@ -106,7 +106,21 @@ struct TrailWorld : FightWorld {
         std::memset(guest::HostPtr(tablesEnd), kGuardByte, kGuard);
         auto pool = fight::PoolCreate(kPoolMemory, kPoolBytes, 4096, 0);
         guest::Store32(game::effects::kEffectBlockPoolWordAddress, pool.Address());
-        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(frontend::PointSourceOffsetPair), &Sample);
+        // Every trail point source takes its points from the input: the world
+        // has no skeleton, and the point sources themselves are tested apart.
+        for (guest::GuestAddress source :
+             {GUEST_ADDRESS_OF(frontend::PointSourceOrigin), GUEST_ADDRESS_OF(frontend::PointSourceOffset),
+              GUEST_ADDRESS_OF(frontend::PositionSourceOneNode), GUEST_ADDRESS_OF(frontend::PointSourceOffsetPair),
+              GUEST_ADDRESS_OF(frontend::PointSourceOffsetToOrigin),
+              GUEST_ADDRESS_OF(frontend::PointSourceOriginToOffset),
+              GUEST_ADDRESS_OF(frontend::PointSourceBetweenOffsets),
+              GUEST_ADDRESS_OF(frontend::PointSourceSecondOrigin), GUEST_ADDRESS_OF(frontend::PositionSourceTwoNodes),
+              GUEST_ADDRESS_OF(frontend::PointSourceOffsetToSecondOrigin),
+              GUEST_ADDRESS_OF(frontend::PointSourceOriginAndOffset),
+              GUEST_ADDRESS_OF(frontend::PositionSourceRandomTwoNodes),
+              GUEST_ADDRESS_OF(frontend::PointSourceTwoNodeOffsets),
+              GUEST_ADDRESS_OF(frontend::PointSourceBetweenNodeOffsets)})
+            zuk::runtime::ReplaceRoutine(source, &Sample);
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::GetMotionDataFrame), &MotionFrame);
     }
 

@@ -12,6 +12,7 @@
 #include "game/fight/objects/object_control.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
+#include "game/frontend/point_sources.h"
 #include "game/platform/mersenne_twister.h"
 #include "zuk/log.h"
 
@@ -335,11 +336,11 @@ void InitPositionSource(GuestPtr<PositionSource> source, GuestAddress pointA, Gu
     load(s.pointA, pointA);
     load(s.pointB, pointB);
     if (pointA != 0 && pointB == 0) {
-        s.pointRoutine = GUEST_ADDRESS_OF(CopyFirstPoint);
-        s.secondRoutine = GUEST_ADDRESS_OF(CopyFirstPoint);
+        s.pointRoutine = GUEST_ADDRESS_OF(frontend::PointSourceFixed);
+        s.secondRoutine = GUEST_ADDRESS_OF(frontend::PointSourceFixed);
     } else {
-        s.pointRoutine = GUEST_ADDRESS_OF(CopyBothPoints);
-        s.secondRoutine = GUEST_ADDRESS_OF(RandomPointOnSegment);
+        s.pointRoutine = GUEST_ADDRESS_OF(frontend::PointSourceFixedPair);
+        s.secondRoutine = GUEST_ADDRESS_OF(frontend::PositionSourceRandomOnSegment);
     }
 }
 GUEST_ROUTINE(InitPositionSource);
@@ -352,30 +353,6 @@ void InitRandomValueSource(GuestPtr<RandomValueSource> source, float baseX, floa
     source->generator = GUEST_ADDRESS_OF(DefaultRandomValueGenerator);
 }
 GUEST_ROUTINE(InitRandomValueSource);
-
-void CopyFirstPoint(GuestPtr<PositionSource> source, GuestPtr<Float4> outA) {
-    outA->x = static_cast<float>(source->pointA.x);
-    outA->y = static_cast<float>(source->pointA.y);
-    outA->z = static_cast<float>(source->pointA.z);
-}
-GUEST_ROUTINE(CopyFirstPoint);
-
-void CopyBothPoints(GuestPtr<PositionSource> source, GuestPtr<Float4> outA, GuestPtr<Float4> outB) {
-    CopyFirstPoint(source, outA);
-    outB->x = static_cast<float>(source->pointB.x);
-    outB->y = static_cast<float>(source->pointB.y);
-    outB->z = static_cast<float>(source->pointB.z);
-}
-GUEST_ROUTINE(CopyBothPoints);
-
-void RandomPointOnSegment(GuestPtr<PositionSource> source, GuestPtr<Float4> out) {
-    const float t = framework::RandomFloatTaus();
-    const GuestAddress s = source.Address();
-    framework::Vec3Lerp(out, GuestPtr<Float4>(s + offsetof(PositionSource, pointA)),
-                        GuestPtr<Float4>(s + offsetof(PositionSource, pointB)), t);
-    out->w = static_cast<float>(source->pointA.w);
-}
-GUEST_ROUTINE(RandomPointOnSegment);
 
 void DefaultRandomValueGenerator(GuestPtr<Float4> out, GuestPtr<RandomValueSource> source) {
     const float r1 = framework::RandomFloatTaus();

@@ -407,11 +407,8 @@ void InitPositionSource(GuestPtr<PositionSource> source, GuestAddress pointA, Gu
 void InitRandomValueSource(GuestPtr<RandomValueSource> source, float baseX, float baseW, float rangeX, float rangeW);
 int32_t ComputeObjectColour(GuestPtr<framework::Float4> out, int32_t code, GuestPtr<framework::Float4> base,
                             GuestAddress owner);
-// The point-source routines.
-void CopyFirstPoint(GuestPtr<PositionSource> source, GuestPtr<framework::Float4> outA);
-void CopyBothPoints(GuestPtr<PositionSource> source, GuestPtr<framework::Float4> outA,
-                    GuestPtr<framework::Float4> outB);
-void RandomPointOnSegment(GuestPtr<PositionSource> source, GuestPtr<framework::Float4> out);
+// The point-source routines of a PositionSource are game/frontend/point_sources.h's
+// PointSourceFixed, PointSourceFixedPair and PositionSourceRandomOnSegment.
 // Random values.
 void DefaultRandomValueGenerator(GuestPtr<framework::Float4> out, GuestPtr<RandomValueSource> source);
 uint32_t RandomCallback16(GuestAddress context, int32_t mode, GuestPtr<be<int16_t>> maximum);

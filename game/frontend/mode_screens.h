@@ -1,6 +1,7 @@
 // The mode screens the scene flow shows when a game of modes 2, 4, 5 and 6
 // ends: plain tasks whose routine words the spotlight state fills in, and the
-// tests of whether a screen has finished. (Not built yet: reached by address.)
+// tests of whether a screen has finished. Those not built yet are reached by
+// address; IsCharacterCountScreenFinished is in result_count_screen.cpp.
 #pragma once
 
 #include <cstdint>

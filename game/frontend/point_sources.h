@@ -4,6 +4,7 @@
 // axis, bone-matrix array) and writes only the outputs that are not null.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "game/framework/math_routines.h"
@@ -12,6 +13,28 @@
 namespace game::frontend {
 
 using PointOut = GuestPtr<framework::Float4>;
+
+// What a point source reads: one or two nodes of the bone-matrix array and the
+// addresses of two points in the node's own space (their w is not read). The
+// first 16 bytes of a trail sampler.
+struct PointSourceDescriptor {
+    be<uint32_t> nodeA;        // +0x00
+    be<uint32_t> nodeB;        // +0x04 two-node members only
+    be<GuestAddress> offset1;  // +0x08
+    be<GuestAddress> offset2;  // +0x0C
+};
+static_assert(offsetof(PointSourceDescriptor, offset2) == 0x0C && sizeof(PointSourceDescriptor) == 0x10);
+
+// The fixed members read their descriptor as two points (x, y, z at +0 and at
+// +16, a particle emitter's position source) and write x, y, z only.
+// Also called CopyFirstPoint: point 1 to out A.
+void PointSourceFixed(GuestAddress source, PointOut outA, PointOut outB, PointOut axis, GuestAddress bones);
+// Also called CopyBothPoints: point 1 to out A, point 2 to out B.
+void PointSourceFixedPair(GuestAddress source, PointOut outA, PointOut outB, PointOut axis, GuestAddress bones);
+// Also called RandomPointOnSegment: a random point between the two (w of point
+// 1) to out A.
+void PositionSourceRandomOnSegment(GuestAddress source, PointOut outA, PointOut outB, PointOut axis,
+                                   GuestAddress bones);  // 0x8219B3D8
 
 // Also called SampleBoneOrigin.
 void PointSourceOrigin(GuestAddress source, PointOut outA, PointOut outB, PointOut axis, GuestAddress bones);

@@ -500,7 +500,7 @@ TEST_F(ObjectTest, HitSparksAndPointObjects) {
     SpawnObjectAtFighterPoint(f0, 2, 12);
     EXPECT_EQ(Objects().back().type, 72);
     EXPECT_EQ(Objects().back().system->anchor, 0u);  // placed at its point, not the anchor
-    EXPECT_EQ(Objects().back().emitter->pointSource.pointRoutine, GUEST_ADDRESS_OF(effects::CopyFirstPoint));
+    EXPECT_EQ(Objects().back().emitter->pointSource.pointRoutine, GUEST_ADDRESS_OF(frontend::PointSourceFixed));
     const size_t before = Objects().size();
     SpawnObjectAtFighterPoint(f0, 0, 35);
     SpawnObjectAtFighterPoint(f0, 3, 12);

@@ -62,6 +62,9 @@ protected:
         Store32(render::kCurrentViewAddress, view_.Address());
         view_->intensity = 0.8f;
 
+        // Bone matrices for the point sources the anchors and trails sample.
+        f0->boneMatrices = Alloc(64 * 64, 16);
+        f1->boneMatrices = Alloc(64 * 64, 16);
         spawned_.Install([this](uint32_t size) { return Alloc(size, 16); });
         ResetObjectControlState();
         StartObjectPoolRoots(GuestPtr<framework::TaskNode>(), 500);

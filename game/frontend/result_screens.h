@@ -1,0 +1,157 @@
+// The result screens' shared widgets: the character name box and the screen
+// icon task the mode screens label and show their characters with.
+#pragma once
+
+#include <cstdint>
+
+#include "game/framework/math_routines.h"
+#include "game/framework/task.h"
+#include "guest/kit.h"
+
+namespace game::frontend {
+
+// ---- the character name box ------------------------------------------------------------
+
+// 25 entries of 34 bytes: a signed id byte, then a terminated short name.
+inline constexpr GuestAddress kCharacterNameTableAddress = 0x825270B8;
+inline constexpr uint32_t kCharacterNameCount = 25;
+inline constexpr uint32_t kCharacterNameEntrySize = 34;
+// The character that never gets the second (localized) line.
+inline constexpr int32_t kNameBoxNoSecondLine = 24;
+
+// Image constants of the box (floats unless told).
+inline constexpr GuestAddress kNameBoxDepthAddress = 0x82004124;
+inline constexpr GuestAddress kNameBoxWidthAddress = 0x82011F80;
+inline constexpr GuestAddress kNameBoxHeightAddress = 0x82011F7C;
+inline constexpr GuestAddress kNameBoxMarginAAddress = 0x82000924;
+inline constexpr GuestAddress kNameBoxMarginBAddress = 0x820067FC;
+inline constexpr GuestAddress kNameBoxLeftInsetAddress = 0x82006E98;
+inline constexpr GuestAddress kNameBoxFirstLineAddress = 0x8200DED4;
+inline constexpr GuestAddress kNameBoxCentreDAddress = 0x82011F78;
+inline constexpr GuestAddress kNameBoxSecondLineAddress = 0x82009E58;
+inline constexpr GuestAddress kNameBoxScaleAddress = 0x82010FA0;  // a double
+// Formats and the fixed text.
+inline constexpr GuestAddress kNameMeasureFormatAddress = 0x82007B88;
+inline constexpr GuestAddress kNamePrintFormatAddress = 0x82011F64;
+inline constexpr GuestAddress kLocalNameMeasureFormatAddress = 0x82011F5C;
+inline constexpr GuestAddress kLocalNamePrintFormatAddress = 0x82011F50;
+inline constexpr GuestAddress kNameBoxSecondLineTextAddress = 0x8200E32C;
+inline constexpr uint32_t kNameBoxColour = 0x000000B3;
+// The box's text buffer.
+inline constexpr uint32_t kNameBoxTextSize = 256;
+
+// Also called DrawResultEntryRow. One frame of a framed name box at the
+// position (two floats, the frame's top-left corner). Horizontal mode 0
+// centres the name on the frame's right part (the second line ends there); 1
+// (and any other value) starts both lines at the left inset. Vertical mode 1
+// places the first line at a fixed offset and adds the localized name below
+// it, except for character 24; any other value centres the one line. An id
+// that no entry has draws the frame and an empty name.
+void DrawCharacterNameBox(int32_t character, int32_t variant, int32_t costume, GuestAddress position,
+                          uint32_t horizontalMode, int32_t verticalMode);  // guest 0x821AAD08
+
+// ---- the screen icon task ------------------------------------------------------------------
+
+inline constexpr GuestAddress kScreenIconDescriptorAddress = 0x82007C14;
+inline constexpr GuestAddress kScreenIconParameterAddress = 0x8200E758;
+// The game state's icon texture set word the mode screens pass.
+inline constexpr GuestAddress kIconTextureSetWordAddress = 0x825A0370;
+
+// An icon task's work area from the node start: the sprite group header of
+// the screen objects with one 80-byte entry after it.
+struct ScreenIconSprite {
+    framework::Float4 position;  // +0x00  w = 1.0
+    framework::Float4 rotation;  // +0x10  zero
+    be<uint32_t> colour[4];      // +0x20  first word all ones
+    be<float> halfWidth;         // +0x30
+    be<float> halfHeight;        // +0x34
+    be<float> scale;             // +0x38  1.0
+    be<float> spare;             // +0x3C  0.0
+    be<float> extent[2];         // +0x40  the third float twice
+    be<uint16_t> frame;          // +0x48
+    uint8_t flags;               // +0x4A  0x40
+    uint8_t pad_4b;              // +0x4B
+    uint8_t display;             // +0x4C  0 = hidden
+    uint8_t pad_4d[3];           // +0x4D
+};
+static_assert(offsetof(ScreenIconSprite, halfWidth) == 0x30 && offsetof(ScreenIconSprite, display) == 0x4C);
+static_assert(sizeof(ScreenIconSprite) == 80);
+
+struct ScreenIconTask {
+    be<uint32_t> descriptor;     // +0x00
+    uint8_t pad_04[0x4C];        // +0x04  the node's own words
+    be<int64_t> blend;           // +0x50
+    be<uint16_t> entryCount;     // +0x58  1
+    uint8_t group;               // +0x5A  1
+    uint8_t pad_5b;              // +0x5B
+    be<uint32_t> entries;        // +0x5C  node + 112
+    be<uint32_t> parameters;     // +0x60
+    be<uint32_t> textureSet;     // +0x64
+    uint8_t element;             // +0x68
+    uint8_t one;                 // +0x69  1
+    uint8_t kind;                // +0x6A
+    uint8_t pad_6b[5];           // +0x6B
+    ScreenIconSprite sprite;     // +0x70
+};
+static_assert(offsetof(ScreenIconTask, blend) == 0x50 && offsetof(ScreenIconTask, entries) == 0x5C);
+static_assert(offsetof(ScreenIconTask, element) == 0x68 && offsetof(ScreenIconTask, sprite) == 0x70);
+static_assert(offsetof(ScreenIconTask, sprite) + offsetof(ScreenIconSprite, display) == 188);
+
+// Also called SpawnCharacterDisplay. A routine-less child of the running task
+// carrying one icon of the texture set; the new node, or 0 when the pool has
+// none (nothing written). Arguments 2 and 3 are not read.
+GuestAddress SpawnScreenIconTask(GuestPtr<framework::Float4> position, uint32_t unused2, uint32_t unused3,
+                                 GuestAddress textureSet, uint32_t element, uint32_t kind, uint32_t display,
+                                 int32_t blend, float halfWidth, float halfHeight,
+                                 float extent);  // guest 0x821AB148
+
+// ---- the character count screen (game mode 6) ----------------------------------------------
+
+inline constexpr GuestAddress kCountScreenFinishedAddress = 0x8257D248;  // byte
+inline constexpr GuestAddress kCountScreenIdsAddress = 0x8257D250;       // 25 words
+inline constexpr GuestAddress kCountScreenCountAddress = 0x8257D2B4;     // 0..25
+inline constexpr GuestAddress kCountScreenSoundsAddress = 0x8257D2B8;    // 25 words, slot 24 the total
+inline constexpr GuestAddress kCountScreenIconsAddress = 0x8257D320;     // 32 icon nodes
+inline constexpr GuestAddress kCountScreenPlayerIconAddress = 0x8257D39C;
+inline constexpr uint32_t kCountScreenCells = 24;
+// The per-character counts of the game state: 16-bit, indexed by character id.
+inline constexpr GuestAddress kCharacterCountsAddress = 0x825A0410;
+// Layout constants of a cell (floats).
+inline constexpr GuestAddress kCountCellBaseXAddress = 0x82012060;
+inline constexpr GuestAddress kCountCellBaseYAddress = 0x82012064;
+inline constexpr GuestAddress kCountColumnStepAddress = 0x8200A20C;
+inline constexpr GuestAddress kCountRowStepAddress = 0x82012040;
+inline constexpr GuestAddress kCountIconHalfSizeAddress = 0x82009EB8;
+inline constexpr GuestAddress kCountCellSideAddress = 0x82004200;
+inline constexpr GuestAddress kCountCellDepthAddress = 0x82004124;
+inline constexpr GuestAddress kCountTextBaseXAddress = 0x8201204C;
+inline constexpr GuestAddress kCountTextBaseYAddress = 0x8201205C;
+inline constexpr GuestAddress kCountCellFormatAddress = 0x82012050;
+inline constexpr int32_t kCountCellSound = 25;
+
+inline constexpr GuestAddress kCountedCharacterTableAddress = 0x82527768;  // 25 entries of 34 bytes
+inline constexpr GuestAddress kCountFirstIconXAddress = 0x8201204C;
+inline constexpr GuestAddress kCountFirstIconYAddress = 0x82012048;
+inline constexpr GuestAddress kCountIconDepthAddress = 0x8201203C;
+inline constexpr GuestAddress kCountRowRewindAddress = 0x82012044;
+inline constexpr GuestAddress kCountPlayerIconXAddress = 0x82012038;
+inline constexpr GuestAddress kCountPlayerIconYAddress = 0x82012034;
+// Game-state words the screens read.
+inline constexpr GuestAddress kControllingFighterWordAddress = 0x825A028C;
+inline constexpr GuestAddress kModeSubModeWordAddress = 0x825A01D4;
+// Fighter record fields the screens read (16-bit).
+inline constexpr uint32_t kFighterCharacterOffset = 88;
+inline constexpr uint32_t kFighterVariantOffset = 100;
+inline constexpr uint32_t kFighterCostumeOffset = 140;
+
+// The screen's start: the grid of every character with a count (hidden
+// icons, in table order), the player's own icon shown, achievement 7 tried
+// on the count in sub-mode 9, and the finished flag cleared.
+void StartCharacterCountScreen();  // guest 0x821ABBF0
+
+// One cell of the grid (column 0..7, row 0..2, entry 0..23): its frame, its
+// icon shown, its count (999 for 1000 or more) and sound 25 the first time.
+// An entry past the screen's count, or outside 0..23, draws nothing.
+void DrawCharacterCountCell(int32_t column, int32_t row, int32_t index);  // guest 0x821ABE40
+
+}  // namespace game::frontend

@@ -259,7 +259,7 @@ uint32_t RefreshPlayerPadEntry(GuestAddress context, GuestAddress fighter) {
         f->buttonsB = 0u;
         return 0;
     }
-    // The status byte 121 bytes into the pad's record as the Part's 0x825B334C base counts (+0x7D).
+    // The status byte 121 bytes into the pad's record counted from its pressed word 0x825B334C (+0x7D).
     const int32_t status =
         Load8(input::kPadTimeStateAddress + 4u + sizeof(input::PadInputRecord) * static_cast<uint32_t>(pad) + 121u);
     if (c->watch[side] != status) {

@@ -74,47 +74,47 @@ float ViewDepth(uint32_t view, float z) {
     return out->w;
 }
 
-struct BackdropSpec {
+struct BackdropLayout {
     int32_t priority;
     uint8_t image, b105, b106, b107;
     uint16_t runMask;
     uint32_t view;
 };
 
-void SpawnBackdrop(int32_t n, const BackdropSpec& spec, GuestAddress data, bool writes107) {
+void SpawnBackdrop(int32_t n, const BackdropLayout& layout, GuestAddress data, bool writes107) {
     const SelectionImageData& d = g_selectionImageData;
     GuestPtr<TaskNode> node = CallRegistered<&framework::SpawnTaskUnderCurrent>(
-        kSceneNodeFlags, spec.priority, d.backdropNames[n], 0u, 0u, 0u);
+        kSceneNodeFlags, layout.priority, d.backdropNames[n], 0u, 0u, 0u);
     if (!node) return;
     node->descriptor = GuestPtr<framework::TaskDescriptor>(d.backdropDescriptors[n]);
     GuestPtr<BackdropNode> b(node.Address());
     b->data = data;
-    b->image = spec.image;
-    b->byte69 = spec.b105;
-    b->byte6A = spec.b106;
-    if (writes107) b->byte6B = spec.b107;
+    b->image = layout.image;
+    b->byte69 = layout.b105;
+    b->byte6A = layout.b106;
+    if (writes107) b->byte6B = layout.b107;
     b->byte6C = 0;
-    b->runMask = spec.runMask;
-    b->depth = ViewDepth(spec.view, d.backdropDepthZ[n]);
+    b->runMask = layout.runMask;
+    b->depth = ViewDepth(layout.view, d.backdropDepthZ[n]);
     b->byte5A = 1;
     b->byte5B = 1;
 }
 
 void SpawnDriftSprites(GuestPtr<SelectResidentBlock> block, GuestAddress textures) {
-    struct DriftSpec {
+    struct DriftLayout {
         int32_t sprite, priority;
         uint16_t runMask;
         int32_t word;
         bool mirrored;
     };
-    static constexpr DriftSpec kDrifts[6] = {{2, 5, 8, 0, false}, {1, 4, 8, 1, false}, {1, 4, 8, 1, true},
+    static constexpr DriftLayout kDrifts[6] = {{2, 5, 8, 0, false}, {1, 4, 8, 1, false}, {1, 4, 8, 1, true},
                                              {3, 10, 1, 2, false}, {3, 10, 1, 2, true}, {17, 11, 8, 3, false}};
     const SelectionImageData& d = g_selectionImageData;
     GuestStackFrame frame(32);
     GuestPtr<framework::Float4> position = frame.Alloc<framework::Float4>();
     GuestPtr<framework::Float4> velocity = frame.Alloc<framework::Float4>();
     for (int32_t i = 0; i < 6; ++i) {
-        const DriftSpec& s = kDrifts[i];
+        const DriftLayout& s = kDrifts[i];
         *position = framework::Float4{d.driftPositions[i][0], d.driftPositions[i][1], d.driftPositions[i][2],
                                       d.driftPositions[i][3]};
         *velocity = framework::Float4{d.driftVelocities[i][0], d.driftVelocities[i][1], d.driftVelocities[i][2],

@@ -222,13 +222,13 @@ void ResetStatsService() {
     s.written.clear();
 }
 
-uint32_t XamUserCreateStatsEnumerator(uint32_t, uint32_t rankStart, uint32_t rowCount, uint32_t specCount,
-                                      GuestAddress specs, GuestAddress sizeOut, GuestAddress handleOut) {
-    if (specCount == 0 || specs == 0 || handleOut == 0 || rowCount == 0 || rowCount > kMostRows)
+uint32_t XamUserCreateStatsEnumerator(uint32_t, uint32_t rankStart, uint32_t rowCount, uint32_t viewRequestCount,
+                                      GuestAddress viewRequests, GuestAddress sizeOut, GuestAddress handleOut) {
+    if (viewRequestCount == 0 || viewRequests == 0 || handleOut == 0 || rowCount == 0 || rowCount > kMostRows)
         return kInvalidArgument;
     if (uint32_t status = TakeOnlineCallOutcome(OnlineCall::kStatsEnumerate, 0)) return status;
     auto enumerator = std::make_shared<StatsEnumerator>();
-    enumerator->viewId = Load32(specs);
+    enumerator->viewId = Load32(viewRequests);
     enumerator->rankStart = rankStart == 0 ? 1 : rankStart;
     enumerator->rowCount = rowCount;
     if (sizeOut) Store32(sizeOut, ResultBytes(rowCount));
@@ -237,9 +237,9 @@ uint32_t XamUserCreateStatsEnumerator(uint32_t, uint32_t rankStart, uint32_t row
 }
 GUEST_ROUTINE_AT(0x82208BE0, XamUserCreateStatsEnumerator);
 
-uint32_t ReadStatsByXuids(uint32_t, uint32_t count, GuestAddress xuids, uint32_t specCount, GuestAddress specs,
+uint32_t ReadStatsByXuids(uint32_t, uint32_t count, GuestAddress xuids, uint32_t viewRequestCount, GuestAddress viewRequests,
                           GuestAddress sizeWord, GuestAddress results, GuestAddress overlapped) {
-    if (count == 0 || count > kMostRows || xuids == 0 || specCount == 0 || specs == 0 || sizeWord == 0)
+    if (count == 0 || count > kMostRows || xuids == 0 || viewRequestCount == 0 || viewRequests == 0 || sizeWord == 0)
         return kInvalidArgument;
     const uint32_t needed = ResultBytes(count);
     if (results == 0 || Load32(sizeWord) < needed) {
@@ -250,7 +250,7 @@ uint32_t ReadStatsByXuids(uint32_t, uint32_t count, GuestAddress xuids, uint32_t
     if (status == 0) {
         StatsState& s = State();
         std::lock_guard<std::mutex> guard(s.lock);
-        const uint32_t viewId = Load32(specs);
+        const uint32_t viewId = Load32(viewRequests);
         const Board& board = LoadBoard(s, viewId);
         std::vector<std::pair<uint64_t, const StatsBoardRow*>> rows;
         std::vector<uint32_t> ranks;

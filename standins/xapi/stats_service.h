@@ -67,17 +67,17 @@ std::vector<uint8_t> EncodeStatsBoard(uint32_t viewId, const std::vector<StatsBo
 bool DecodeStatsBoard(const uint8_t* data, size_t size, uint32_t viewId, std::vector<StatsBoardRow>* rows);
 
 // ---- guest-shaped ----
-// Opens an enumerator by rank over the board of the first spec's view id:
+// Opens an enumerator by rank over the board of the first view request's id:
 // `rowCount` rows from rank `rankStart` (1-based); the buffer size one
 // enumeration needs goes to `sizeOut`, the handle to `handleOut`.
-uint32_t XamUserCreateStatsEnumerator(uint32_t title, uint32_t rankStart, uint32_t rowCount, uint32_t specCount,
-                                      GuestAddress specs, GuestAddress sizeOut,
+uint32_t XamUserCreateStatsEnumerator(uint32_t title, uint32_t rankStart, uint32_t rowCount, uint32_t viewRequestCount,
+                                      GuestAddress viewRequests, GuestAddress sizeOut,
                                       GuestAddress handleOut);  // guest 0x82208BE0
-// Reads the rows of `count` user ids (64-bit each) from the first spec's
+// Reads the rows of `count` user ids (64-bit each) from the first view request's
 // board: one row each, rank 0 for an id the board does not hold. With no
 // buffer, or one smaller than `sizeWord` says is needed, answers 122 with
 // the size in `sizeWord`.
-uint32_t ReadStatsByXuids(uint32_t title, uint32_t count, GuestAddress xuids, uint32_t specCount, GuestAddress specs,
+uint32_t ReadStatsByXuids(uint32_t title, uint32_t count, GuestAddress xuids, uint32_t viewRequestCount, GuestAddress viewRequests,
                           GuestAddress sizeWord, GuestAddress results,
                           GuestAddress overlapped);  // guest 0x82208B08
 // Opens an enumerator of the friends of `user` (the friends the voice stand-in

@@ -122,8 +122,8 @@ void ResetOnlineStats(GuestAddress stats) {
         slot->resultBytes = 0;
         Store8(kStatsReadBusyBytes + s, 0);
     }
-    st->specColumnCount = 3;
-    for (uint16_t c = 0; c < 3; ++c) st->specColumnIds[c] = static_cast<uint16_t>(c + 1);
+    st->requestColumnCount = 3;
+    for (uint16_t c = 0; c < 3; ++c) st->requestColumnIds[c] = static_cast<uint16_t>(c + 1);
 }
 GUEST_ROUTINE_AT(0x82189170, ResetOnlineStats);
 
@@ -250,8 +250,8 @@ void StartStatsRead(GuestAddress stats, int32_t board, int32_t filter, GuestAddr
     if (slot->result != 0) platform::OperatorDelete(slot->result);
     slot->result = 0;
     slot->resultBytes = 0;
-    st->specViewId = Load32(kLeaderboardViewTable + 8 * static_cast<uint32_t>(board));
-    const GuestAddress spec = stats + offsetof(OnlineStats, specViewId);
+    st->requestViewId = Load32(kLeaderboardViewTable + 8 * static_cast<uint32_t>(board));
+    const GuestAddress viewRequest = stats + offsetof(OnlineStats, requestViewId);
     std::memset(HostPtr(block), 0, sizeof(StatsAsyncBlock));
     GuestStackFrame frame(16);
     const GuestAddress size = frame.Take(4), handle = frame.Take(4);
@@ -265,7 +265,7 @@ void StartStatsRead(GuestAddress stats, int32_t board, int32_t filter, GuestAddr
     uint32_t status = 0;
     if (xuids == 0) {
         status = CallRegistered<&xapi::XamUserCreateStatsEnumerator>(
-            kCurrentTitle, static_cast<uint32_t>(rankStart), static_cast<uint32_t>(rowCount), uint32_t{1}, spec, size,
+            kCurrentTitle, static_cast<uint32_t>(rankStart), static_cast<uint32_t>(rowCount), uint32_t{1}, viewRequest, size,
             handle);
         if (status == 0 && !take(Load32(size))) status = 0x8007000E;
         if (status == 0)
@@ -273,12 +273,12 @@ void StartStatsRead(GuestAddress stats, int32_t board, int32_t filter, GuestAddr
                                                            static_cast<uint32_t>(slot->resultBytes), GuestAddress{0},
                                                            block);
     } else if (count != 0) {
-        status = CallRegistered<&xapi::ReadStatsByXuids>(kCurrentTitle, count, xuids, uint32_t{1}, spec, size,
+        status = CallRegistered<&xapi::ReadStatsByXuids>(kCurrentTitle, count, xuids, uint32_t{1}, viewRequest, size,
                                                          GuestAddress{0}, GuestAddress{0});
         if (status == kBufferTooSmall) {
             status = take(Load32(size)) ? 0 : 0x8007000E;
             if (status == 0)
-                status = CallRegistered<&xapi::ReadStatsByXuids>(kCurrentTitle, count, xuids, uint32_t{1}, spec, size,
+                status = CallRegistered<&xapi::ReadStatsByXuids>(kCurrentTitle, count, xuids, uint32_t{1}, viewRequest, size,
                                                                  slot->result, block);
         }
     } else {

@@ -88,16 +88,16 @@ struct OnlineStats {
     StatsProperty properties[3];                  // +888
     LeaderboardSlot slots[kLeaderboardSlots];     // +960  board * 3 + filter
     StatsAsyncBlock blocks[kLeaderboardSlots];    // +130776
-    be<uint32_t> specViewId;                      // +131028
-    be<uint32_t> specColumnCount;                 // +131032
-    be<uint16_t> specColumnIds[64];               // +131036
+    be<uint32_t> requestViewId;                      // +131028
+    be<uint32_t> requestColumnCount;                 // +131032
+    be<uint16_t> requestColumnIds[64];               // +131036
     uint8_t pad_2005C[4];                         // +131164
 };
 static_assert(offsetof(OnlineStats, xuids) == 8 && offsetof(OnlineStats, friendsBuffer) == 844);
 static_assert(offsetof(OnlineStats, friendsCount) == 848 && offsetof(OnlineStats, views) == 852);
 static_assert(offsetof(OnlineStats, properties) == 888 && offsetof(OnlineStats, slots) == 960);
-static_assert(offsetof(OnlineStats, blocks) == 130776 && offsetof(OnlineStats, specViewId) == 131028);
-static_assert(offsetof(OnlineStats, specColumnCount) == 131032 && offsetof(OnlineStats, specColumnIds) == 131036);
+static_assert(offsetof(OnlineStats, blocks) == 130776 && offsetof(OnlineStats, requestViewId) == 131028);
+static_assert(offsetof(OnlineStats, requestColumnCount) == 131032 && offsetof(OnlineStats, requestColumnIds) == 131036);
 static_assert(sizeof(OnlineStats) == 0x20060);
 
 inline constexpr uint32_t kOnlineStatsBytes = sizeof(OnlineStats);

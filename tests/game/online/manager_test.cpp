@@ -89,7 +89,7 @@ TEST_F(ManagerTest, CreationBuildsTheManagerOnceWithItsContextAndStatistics) {
     GuestPtr<OnlineStats> stats(m->stats);
     EXPECT_EQ(stats->manager, manager) << "statistics know their manager";
     EXPECT_EQ(stats->context, uint32_t{m->context}) << "statistics get the context";
-    EXPECT_EQ(stats->specColumnCount, 3u);
+    EXPECT_EQ(stats->requestColumnCount, 3u);
     EXPECT_EQ(m->status, 1u);
     EXPECT_EQ(m->ringMask, kEventRingMask);
     EXPECT_EQ(m->overrideUser, kNoOverrideUser);

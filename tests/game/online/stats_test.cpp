@@ -88,10 +88,10 @@ TEST_F(StatsTest, ConstructionKeepsItsOwnersAndTheThreeColumns) {
     GuestPtr<OnlineStats> st(stats);
     EXPECT_EQ(st->manager, world.manager);
     EXPECT_EQ(st->context, world.context);
-    EXPECT_EQ(st->specColumnCount, 3u);
-    EXPECT_EQ(st->specColumnIds[0], 1);
-    EXPECT_EQ(st->specColumnIds[1], 2);
-    EXPECT_EQ(st->specColumnIds[2], 3);
+    EXPECT_EQ(st->requestColumnCount, 3u);
+    EXPECT_EQ(st->requestColumnIds[0], 1);
+    EXPECT_EQ(st->requestColumnIds[1], 2);
+    EXPECT_EQ(st->requestColumnIds[2], 3);
     for (uint32_t s = 0; s < kLeaderboardSlots; ++s) {
         EXPECT_EQ(st->slots[s].result, 0u);
         EXPECT_EQ(Load8(kStatsReadBusyBytes + s), 0u);
@@ -136,7 +136,7 @@ TEST_F(StatsTest, RingCountsAndEntries) {
 TEST_F(StatsTest, ARankReadFillsTheRingFromItsPositionOnceTheServiceAnswers) {
     xapi::SetStatsBoard(kViews[1], Board(40));
     RequestLeaderboardRows(stats, 1, 0, 11, 0, 0, 0, 10);
-    EXPECT_EQ(GuestPtr<OnlineStats>(stats)->specViewId, kViews[1]);
+    EXPECT_EQ(GuestPtr<OnlineStats>(stats)->requestViewId, kViews[1]);
     EXPECT_EQ(PollLeaderboardRows(stats, 1, 0, 20, 10), 0u) << "pending";
     EXPECT_GT(PollDone(1, 0, 20, 10), 0u);
     GuestPtr<LeaderboardSlot> slot = Slot(1, 0);

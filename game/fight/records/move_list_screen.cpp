@@ -79,11 +79,6 @@ void SetScreenModeWord(int32_t mode) {
     CallRegistered<&frontend::SetOpponentControlMode>(kPracticeModeStateAddress, mode);
 }
 
-bool AnyByteVariable16To20(GuestPtr<FighterRecord> f) {
-    for (int v = 16; v <= 20; ++v)
-        if (f->byteVariables[v] != 0) return true;
-    return false;
-}
 void ResetOpponentToRest(GuestPtr<FighterRecord> q) {
     q->controlMode = kRestStyle;
     SetScreenModeWord(kRestStyle);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "game/fight/records/fighter_records.h"
+#include "game/fight/records/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/scene_kind.h"
 #include "game/flow/scene_records.h"
@@ -32,7 +33,6 @@ constexpr GuestAddress kSceneKindWord = 0x825A0204;
 constexpr GuestAddress kPlayerRecordWord = 0x825A028C, kOtherRecordWord = 0x825A0288;
 constexpr GuestAddress kDamagedSideByte = 0x825A01C6;
 constexpr GuestAddress kLanguageWord = 0x825A0308;
-constexpr GuestAddress kPauseWord = 0x825A0224;  // non-zero while the scene holds
 constexpr GuestAddress kActionModeWord = 0x824FA09C, kComputerLevelWord = 0x824FA0BC;
 constexpr GuestAddress kLevelTable = 0x824F8A20, kBehaviourTable = 0x824F8A40;
 constexpr GuestAddress kPadHeldWords = 0x825B3348, kPadPressedWords = 0x825B334C, kPadPresentBytes = 0x825B33C1;
@@ -83,12 +83,6 @@ void ResetBothMoveLists(GuestPtr<PracticeModeState> s) {
     CallRegistered<&ResetMoveListRecord>(MoveListOf(s, 1), kFighterRecord1Address);
 }
 
-bool AnyByteVariable16To20(GuestPtr<FighterRecord> f) {
-    for (int v = 16; v <= 20; ++v)
-        if (f->byteVariables[v] != 0) return true;
-    return false;
-}
-
 int32_t LevelChoice(GuestPtr<PracticeModeState> s) { return std::clamp<int32_t>(s->levelChoice, 0, 5); }
 
 void ClearPadWords(int32_t pad) {
@@ -119,6 +113,12 @@ void StepBlink(be<int32_t>& active, be<int32_t>& timer, be<uint32_t>& colour, ui
 }
 
 }  // namespace
+
+bool AnyByteVariable16To20(GuestPtr<FighterRecord> f) {
+    for (int v = 16; v <= 20; ++v)
+        if (f->byteVariables[v] != 0) return true;
+    return false;
+}
 
 int32_t RoundPracticeValue(float value) {
     if (!(value == value)) return 0;  // NaN
@@ -287,7 +287,7 @@ void RunDamagePopupTask() {
     const uint32_t colour = PopupColour(age, int32_t(Load32(n + 84)), Load8(n + 108));
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kDamagePopupFormat, Slot(LoadFloat(n + 100)),
                     Slot(LoadFloat(n + 104)), Load64(kDamagePopupScale), colour, Load32(n + 80));
-    if (Load32(kPauseWord) != 0u) return;
+    if (GameHoldWord() != 0) return;
     const float speed = LoadFloat(n + 92);
     StoreFloat(n + 100, LoadFloat(n + 100) + speed * LoadFloat(n + 96));
     StoreFloat(n + 92, speed - 1.0f);
@@ -310,7 +310,7 @@ void RunHitCountPopupTask() {
     const uint32_t colour = (Load32(n + 116) & 0xFFFFFF00u) | Load8(n + 108);
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kCountPopupFormat, Slot(LoadFloat(n + 96)),
                     Slot(LoadFloat(n + 100)), colour, Load32(n + 84), text);
-    if (Load32(kPauseWord) != 0u) return;
+    if (GameHoldWord() != 0) return;
     const float speed = LoadFloat(n + 88);
     StoreFloat(n + 96, LoadFloat(n + 96) + speed * LoadFloat(n + 92));
     StoreFloat(n + 88, speed - 1.0f);

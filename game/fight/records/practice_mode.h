@@ -118,6 +118,10 @@ void SpawnHitCountPopup(GuestAddress practiceState, GuestAddress fighter);  // g
 void DrawPracticePanels(GuestAddress practiceState);                        // guest 0x82109D68
 void DrawDamagePanel(GuestAddress practiceState);                           // guest 0x821098E8
 
+// Whether any of the fighter's byte variables 16..20 (its being-hit states)
+// is set.
+bool AnyByteVariable16To20(GuestPtr<FighterRecord> fighter);
+
 // A practice readout rounded for display: truncated (from 2^31 up the
 // largest int), plus one when the rest is above a half.
 int32_t RoundPracticeValue(float value);

@@ -246,7 +246,9 @@ void DrawGuidePanel(GuestPtr<MenuInfoTask> t) {
     const int32_t turn = ConvertToS32Saturating(F(0x82004194) / input::PadTime()->frameStepFactor);
     const GuestAddress guide = CallRegistered<&GetCharacterInfoText>(static_cast<int32_t>(uint32_t(t->blockB[0])));
     const int32_t pages = CallRegistered<&text::MatchTextTag>(guide);
-    int32_t page = static_cast<int32_t>(uint32_t(t->blockB[1]));
+    // The page is kept within the guide's pages (a word of any value would
+    // have overflowed the steps below).
+    int32_t page = std::clamp(static_cast<int32_t>(uint32_t(t->blockB[1])), 0, std::max(pages, 0));
     const int32_t previous = static_cast<int32_t>(uint32_t(t->blockB[2]));
     int32_t timer = static_cast<int32_t>(uint32_t(t->blockB[3]));
     const float x = t->x, y = t->y;

@@ -317,6 +317,19 @@ GuestAddress InitRecordRowPanel(GuestAddress node, int32_t rank, int32_t charact
     w->anchor[1] = (p ? float(p->y) : 0.0f) + d.anchorOffset[1];
     w->anchor[2] = (p ? float(p->z) : 0.0f) + d.anchorOffset[2];
     w->anchor[3] = 1.0f;
+    // Two text labels at the anchor. A full task pool leaves a panel
+    // without its labels; the panel itself still works.
+    const uint8_t labelAlpha =
+        fade == 0 ? uint8_t(192) : static_cast<uint8_t>(AlphaByte(LoadFloat(fade) * d.labelAlphaScale));
+    for (uint8_t line = 0; line < 2; ++line) {
+        GuestPtr<TaskNode> child = framework::SpawnTask(GuestPtr<TaskNode>(node), 0, 0, d.labelTag, 0, 0, 0);
+        if (!child) break;
+        if (d.labelClass != 0) Store32(child.Address(), d.labelClass);
+        GuestPtr<RecordRowLabel> label(child.Address());
+        for (int i = 0; i < 4; ++i) label->anchor[i] = float(w->anchor[i]);
+        label->alpha = labelAlpha;
+        label->line = line;
+    }
     // The name into its 16 bytes and the rank text into its 8, both ended
     // there (the console copied and formatted them unbounded).
     std::memset(w->caption, 0, sizeof w->caption);

@@ -34,6 +34,17 @@ static_assert(offsetof(CaptionWindow, caption) == 112 && offsetof(CaptionWindow,
 static_assert(offsetof(CaptionWindow, character) == 136 && offsetof(CaptionWindow, values) == 156);
 static_assert(sizeof(CaptionWindow) == 192);
 
+// One of a row panel's two text labels, a task under the panel whose class
+// word comes from the game image. The set-up places it at the panel's text
+// anchor and gives it its alpha; its class routines draw from there.
+struct RecordRowLabel {
+    uint8_t header[80];          // +0x00  the task node's header (class word at +0)
+    be<float> anchor[4];         // +0x50  the panel's text anchor when spawned
+    uint8_t alpha;               // +0x60  192 without a fade value, else the fade's byte
+    uint8_t line;                // +0x61  0 the first label, 1 the second
+};
+static_assert(offsetof(RecordRowLabel, anchor) == 80 && offsetof(RecordRowLabel, alpha) == 96);
+
 // The header bar with its title and help texts, sliding in and out.
 struct ScreenHeader {
     uint8_t header[80];          // +0x00
@@ -162,6 +173,9 @@ struct RecordRowPanelImageData {
     float frameSize[2] = {-301.0f, -302.0f}, bandSize[2] = {-303.0f, -304.0f}, portraitSize[2] = {-305.0f, -306.0f};
     float anchorOffset[3] = {-307.0f, -308.0f, -309.0f};
     float alphaScale = -310.0f;             // fade to an alpha byte
+    GuestAddress labelTag = 0;              // the task name of a text label
+    GuestAddress labelClass = 0;            // the text labels' class word
+    float labelAlphaScale = -315.0f;        // fade to a label's alpha byte
     GuestAddress rankFormat = 0;            // the rank text's format (one text)
     GuestAddress lineStyle = 0;             // printed with the line's alpha
     float lineOffsets[2][2] = {{-311.0f, -312.0f}, {-313.0f, -314.0f}};

@@ -805,6 +805,8 @@ namespace {
 
 class RecordRowPanelTest : public RecordsScreensTest {
 protected:
+    // Each panel takes three nodes: itself and its two text labels.
+    RecordRowPanelTest() : RecordsScreensTest(32) {}
     void SetUp() override {
         RecordsScreensTest::SetUp();
         ResetRecordsBlock(Records());
@@ -845,7 +847,7 @@ TEST_F(RecordRowPanelTest, ClassesByKind) {
     }
     // Each panel is a child of the owner; walk them through the pool.
     std::vector<GuestAddress> classes;
-    for (uint32_t i = 0; i < 16; ++i) {
+    for (uint32_t i = 0; i < nodes_; ++i) {
         const GuestAddress node = manager_.Address() + sizeof(framework::TaskManager) + i * sizeof(TaskNode);
         if (GuestPtr<TaskNode>(node)->parent.Address() == owner_.Address()) classes.push_back(Load32(node));
     }
@@ -861,7 +863,7 @@ TEST_F(RecordRowPanelTest, Kind17SpawnsNothing) {
 }
 
 TEST_F(RecordRowPanelTest, TheBaseKeepsItsFieldsWithinBounds) {
-    const GuestAddress node = Alloc(sizeof(TaskNode));
+    const GuestAddress node = framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0).Address();
     const GuestAddress name = PlaceString("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     EXPECT_EQ(InitRecordRowPanel(node, 2, 3, 1, name, position_, position_ + 12, flag_), node);
     GuestPtr<CaptionWindow> w(node);
@@ -874,6 +876,53 @@ TEST_F(RecordRowPanelTest, TheBaseKeepsItsFieldsWithinBounds) {
     ASSERT_EQ(portraits_.callCount(), 1u);
     EXPECT_EQ(std::get<0>(portraits_.calls()[0]), flow::GetCharacterCode(3));
     EXPECT_EQ(std::get<1>(portraits_.calls()[0]), 1);
+    EXPECT_EQ(objects_.callCount(), 3u);
+}
+
+TEST_F(RecordRowPanelTest, TwoTextLabelsAtTheAnchorWithTheirAlpha) {
+    RecordRowPanelImageData& d = g_recordRowPanelImageData;
+    d.labelClass = 0x8200F140;
+    d.labelAlphaScale = 200.0f;
+    d.anchorOffset[0] = 10.0f;
+    d.anchorOffset[1] = 20.0f;
+    d.anchorOffset[2] = 0.0f;
+    StoreFloat(position_, 100.0f);
+    StoreFloat(position_ + 4, 50.0f);
+    struct Case {
+        GuestAddress fade;
+        uint8_t alpha;
+    } cases[] = {{0, 192}, {position_ + 12, 100}};  // the fade value is 0.5
+    for (const Case& c : cases) {
+        GuestPtr<TaskNode> panel = framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
+        ASSERT_TRUE(panel);
+        InitRecordRowPanel(panel.Address(), 0, 3, 0, 0, position_, c.fade, flag_);
+        std::vector<GuestAddress> labels;
+        for (uint32_t i = 0; i < nodes_; ++i) {
+            const GuestAddress node = manager_.Address() + sizeof(framework::TaskManager) + i * sizeof(TaskNode);
+            if (!framework::IsFreeTask(GuestPtr<TaskNode>(node)) &&
+                GuestPtr<TaskNode>(node)->parent.Address() == panel.Address())
+                labels.push_back(node);
+        }
+        ASSERT_EQ(labels.size(), 2u);
+        for (size_t i = 0; i < labels.size(); ++i) {
+            GuestPtr<RecordRowLabel> label(labels[i]);
+            EXPECT_EQ(Load32(labels[i]), 0x8200F140u);
+            EXPECT_FLOAT_EQ(float(label->anchor[0]), 110.0f);
+            EXPECT_FLOAT_EQ(float(label->anchor[1]), 70.0f);
+            EXPECT_FLOAT_EQ(float(label->anchor[3]), 1.0f);
+            EXPECT_EQ(label->alpha, c.alpha);
+        }
+        EXPECT_NE(GuestPtr<RecordRowLabel>(labels[0])->line, GuestPtr<RecordRowLabel>(labels[1])->line);
+    }
+}
+
+TEST_F(RecordRowPanelTest, AFullPoolLeavesThePanelWithoutLabels) {
+    std::vector<GuestPtr<TaskNode>> filler;
+    while (GuestPtr<TaskNode> n = framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0)) filler.push_back(n);
+    ASSERT_FALSE(filler.empty());
+    const GuestAddress panel = filler.back().Address();
+    EXPECT_EQ(InitRecordRowPanel(panel, 0, 3, 0, 0, position_, 0, flag_), panel);
+    EXPECT_EQ(GuestPtr<TaskNode>(panel)->childCount, 0u);
     EXPECT_EQ(objects_.callCount(), 3u);
 }
 

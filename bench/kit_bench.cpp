@@ -1,5 +1,5 @@
 // The guest kit's costs against host baselines: big-endian access against
-// native access, a call through the indirect-call table and a virtual call
+// native access (and against native access that swaps by hand), a call through the indirect-call table and a virtual call
 // through a guest virtual table against a direct call, and a call of a
 // placeholder address against a call through the indirect-call table.
 #include <memory>
@@ -74,6 +74,18 @@ void BM_BigEndianLoadStore(benchmark::State& state) {
 }
 BENCHMARK(BM_BigEndianLoadStore);
 
+// The floor of any byte-swapping access: host memory, the same loop, with
+// the two swaps a big-endian word needs written out by hand.
+void BM_NativeSwappedLoadStore(benchmark::State& state) {
+    std::vector<uint32_t> words(kWords, __builtin_bswap32(1));
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < kWords; ++i) words[i] = __builtin_bswap32(__builtin_bswap32(words[i]) + i);
+        benchmark::DoNotOptimize(words.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_NativeSwappedLoadStore);
+
 void BM_DirectCall(benchmark::State& state) {
     int32_t value = 0;
     for (auto _ : state) {
@@ -119,6 +131,10 @@ void BM_GuestVirtualCall(benchmark::State& state) {
 BENCHMARK(BM_GuestVirtualCall);
 
 ZUK_BENCH_RATIO(BM_BigEndianLoadStore, BM_NativeLoadStore, 1.2);
+// For information (no goal): what the guest view adds to the swaps
+// themselves, and the floor the swaps alone set against plain words.
+ZUK_BENCH_RATIO(BM_BigEndianLoadStore, BM_NativeSwappedLoadStore, 0.0);
+ZUK_BENCH_RATIO(BM_NativeSwappedLoadStore, BM_NativeLoadStore, 0.0);
 ZUK_BENCH_RATIO(BM_IndirectTableCall, BM_DirectCall, 3.0);
 ZUK_BENCH_RATIO(BM_GuestVirtualCall, BM_DirectMethodCall, 3.0);
 ZUK_BENCH_RATIO(BM_PlaceholderCall, BM_IndirectTableCall, 1.2);

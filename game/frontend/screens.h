@@ -7,6 +7,7 @@
 #include "game/frontend/list_records.h"
 #include "game/frontend/pad_config.h"
 #include "game/frontend/match_items.h"
+#include "game/frontend/online_result.h"
 #include "game/frontend/option_pages.h"
 #include "game/frontend/page_layer.h"
 #include "game/frontend/screen_objects.h"
@@ -29,11 +30,7 @@ void CloseAllScreens(int32_t code);                                    // guest 
 void StartScreenManager(GuestAddress parent, GuestAddress padRecord);  // guest 0x821029B8
 
 
-// ---- the online result task, reached by the online wrap-up state (not built yet) ----
-// Makes `node` the wrap-up screen of an online match. Also called SetupWrapUpScreen.
-void ConstructOnlineResultTask(GuestAddress node);  // guest 0x821AB3B8
-// Non-zero (in the low byte) once the wrap-up screen may end. Also called IsWrapUpScreenReady.
-uint32_t IsOnlineResultFinished();  // guest 0x821ABA80
+// (The online result task the online wrap-up state spawns is in online_result.h.)
 
 // ---- the players' information panels of the grid fights ----
 // The bars and three text lines of a side's panel: mode 0 the controlling

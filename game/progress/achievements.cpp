@@ -8,6 +8,7 @@
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/objects/object_control.h"
 #include "game/flow/scene_records.h"
+#include "game/frontend/result_conditions.h"
 #include "game/framework/task.h"
 #include "game/platform/empty_routines.h"
 #include "game/platform/memory.h"
@@ -207,6 +208,16 @@ GuestAddress DestructorOf(int32_t id) {
             return GUEST_ADDRESS_OF(fight::DestroyAchievementCondition15);
         case 12:
             return GUEST_ADDRESS_OF(fight::DeleteMotionAchievementCondition);
+        case 7:
+            return GUEST_ADDRESS_OF(frontend::DestroyAchievementCondition7);
+        case 9:
+            return GUEST_ADDRESS_OF(frontend::DestroyAchievementCondition9);
+        case 27:
+            return GUEST_ADDRESS_OF(frontend::DestroyOnlineCondition27);
+        case 28:
+            return GUEST_ADDRESS_OF(frontend::DeleteOnlineCondition28);
+        case 29:
+            return GUEST_ADDRESS_OF(frontend::DestroyOnlineCondition29);
         default:
             return GUEST_ADDRESS_OF(DeleteAchievementCondition);
     }
@@ -252,6 +263,8 @@ bool PrepareRequest(GuestPtr<framework::TaskNode> node) {
 }
 
 }  // namespace
+
+GuestAddress AchievementClassTable(int32_t id) { return ClassTableAddress(id); }
 
 void ConstructAchievementCondition1(GuestAddress object) { Construct(object, 1); }
 GUEST_ROUTINE_AT(0x821E1BD0, ConstructAchievementCondition1);

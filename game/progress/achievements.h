@@ -66,6 +66,10 @@ struct AchievementImageData {
 };
 inline AchievementImageData g_achievementImageData;
 
+// The class table condition `id`'s constructor stores (slot 0 its deleting
+// destructor, slot 1 the check): the image's where its address is known
+// (class 28's at 0x82011FB8), else ConditionTableOf(id).
+GuestAddress AchievementClassTable(int32_t id);
 // The root class's construction and destruction step: stores the root vtable
 // at +0. Also called the AchievementCondition base destructor.
 void SetBaseObjectVtable(GuestAddress object);  // 0x821E2FD0

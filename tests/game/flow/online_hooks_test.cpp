@@ -163,13 +163,14 @@ TEST_F(OnlineHooksTest, TheSessionsEndOnlyInTheOnlineModeAndNotForEvent20) {
     EXPECT_EQ(game::online::PeekRecentId(), 13);
 }
 
-class WrapUpTest : public OnlineHooksTest {
+// The wrap-up state's world: its neighbours faked, the result screen real.
+class WrapUpWorldTest : public OnlineHooksTest {
 protected:
-    WrapUpTest() {
+    WrapUpWorldTest() {
         GetGameState()->sceneState = 20;
         GetGameState()->soloFighter = 0;
         GetGameState()->byte1A = 1;
-        ready.Returns(0);
+        Store8(game::frontend::kOnlineResultFinishedAddress, 0);
     }
     void Run(int32_t frame) {
         GetGameState()->stateFrames = frame;
@@ -179,11 +180,17 @@ protected:
     FakeRoutine<void(GuestAddress, int32_t)> kind{&SetSceneKindForMode};
     FakeRoutine<void(int32_t, int32_t, float, float, float)> fade{&game::framework::FadeStart};
     FakeRoutine<void()> music{&StartModeMusicAtFrame240};
-    FakeRoutine<void(GuestAddress)> screen{&game::frontend::ConstructOnlineResultTask};
-    FakeRoutine<uint32_t()> ready{&game::frontend::IsOnlineResultFinished};
     FakeRoutine<int32_t(int32_t)> subState{&SetSystemSubState};
     FakeRoutine<void()> tearDown{&TearDownOnlineMatch};
     FakeRoutine<void(GuestPtr<game::online::NamePlate>, uint32_t)> plates{&game::online::SetNamePlateShown};
+};
+
+class WrapUpTest : public WrapUpWorldTest {
+protected:
+    WrapUpTest() { ready.Returns(0); }
+
+    FakeRoutine<void(GuestAddress)> screen{&game::frontend::ConstructOnlineResultTask};
+    FakeRoutine<uint32_t()> ready{&game::frontend::IsOnlineResultFinished};
 };
 
 TEST_F(WrapUpTest, TheExchangeReleasesTheObjectsSpawnsTheScreenAndEndsTheMatch) {
@@ -268,6 +275,28 @@ TEST_F(WrapUpTest, ADisputedWinnerEndsTheExchangeThroughTheLostPeerPath) {
     EXPECT_EQ(game::online::PeekRecentId(), 13);
     Run(2);
     EXPECT_EQ(screen.callCount(), 0u);
+}
+
+// The wrap-up state with the real online result task: the spawned node is
+// made the result task and the state waits for its finished flag.
+TEST_F(WrapUpWorldTest, TheSpawnedScreenIsTheOnlineResultTaskAndItsFlagEndsTheWrapUp) {
+    const GuestAddress listener = Listener();
+    Run(0);
+    Run(1);
+    HandleSceneSyncMessage(listener, 0, Message({0xC4, 0, 1}), 3);
+    HandleSceneSyncMessage(listener, 0, Message({0xC5, 0}), 2);
+    Run(2);
+    ASSERT_EQ(Load32(kWrapUpStepAddress), 2u);
+    const GuestAddress task = Load32(kWrapUpScreenWord);
+    ASSERT_NE(task, 0u);
+    EXPECT_EQ(Load32(task), game::frontend::kOnlineResultDescriptorAddress);
+    EXPECT_EQ(Load32(task + 80), game::frontend::kOnlineResultListenerVtable);
+    Run(10800);
+    EXPECT_EQ(tearDown.callCount(), 0u) << "the result task has not finished";
+    Store8(game::frontend::kOnlineResultFinishedAddress, 1);  // as its state 3 does
+    Run(10800);
+    EXPECT_EQ(tearDown.callCount(), 1u);
+    EXPECT_EQ(GuestPtr<game::framework::TaskNode>(task)->command, game::framework::kTaskCommandEnd);
 }
 
 }  // namespace

@@ -144,6 +144,46 @@ inline constexpr uint32_t kFighterCharacterOffset = 88;
 inline constexpr uint32_t kFighterVariantOffset = 100;
 inline constexpr uint32_t kFighterCostumeOffset = 140;
 
+// Layout and texts of the screen's frame (floats unless told).
+inline constexpr GuestAddress kCountSubCaptionXAddress = 0x82003D10;
+inline constexpr GuestAddress kCountSubCaptionYAddress = 0x820120C0;
+inline constexpr GuestAddress kCountSubCaptionScaleAddress = 0x820069D0;  // a double
+inline constexpr GuestAddress kCountSubCaptionFormatAddress = 0x82011F38;
+inline constexpr GuestAddress kCountNameBoxXAddress = 0x820120BC;
+inline constexpr GuestAddress kCountNameBoxYAddress = 0x82009F78;
+inline constexpr GuestAddress kCountTotalXAddress = 0x82009E68;
+inline constexpr GuestAddress kCountTotalYAddress = 0x820120A0;
+inline constexpr GuestAddress kCountTotalScaleAddress = 0x82003FD0;
+inline constexpr GuestAddress kCountTotalMaxWidthAddress = 0x8200A228;
+inline constexpr GuestAddress kCountTotalHeightScaleAddress = 0x82009E28;  // a double
+inline constexpr GuestAddress kCountBackingCapAddress = 0x8200B934;
+inline constexpr GuestAddress kCountBackingSlantAddress = 0x8200091C;
+inline constexpr GuestAddress kCountBackingBaseYAddress = 0x82012098;    // a double
+inline constexpr GuestAddress kCountBackingOffsetYAddress = 0x82012090;  // a double
+inline constexpr GuestAddress kCountBackingInsetAAddress = 0x8200DED4;
+inline constexpr GuestAddress kCountBackingInsetBAddress = 0x820067B8;
+inline constexpr GuestAddress kCountBackingExtraWidthAddress = 0x82005080;
+inline constexpr GuestAddress kCountBackingDepthAddress = 0x82008A50;
+inline constexpr GuestAddress kCountBackingHeightAddress = 0x82011F7C;
+inline constexpr GuestAddress kCountRatioYAddress = 0x82012088;
+inline constexpr GuestAddress kCountRatioScaleAddress = 0x82006830;  // a double
+inline constexpr GuestAddress kCountTotalTextFormatAddress = 0x820120A8;
+inline constexpr GuestAddress kCountTotalLineFormatAddress = 0x820120A4;
+inline constexpr GuestAddress kCountRatioFormatAddress = 0x82012068;
+inline constexpr uint32_t kCountTitleText = 0x07000088;       // sub-mode 7
+inline constexpr uint32_t kCountOtherTitleText = 0x07000089;  // the other sub-modes
+inline constexpr uint32_t kCountTotalText = 0x07000027;
+inline constexpr uint32_t kCountRatioText = 0x07000028;
+inline constexpr int32_t kCountTotalSound = 26;
+// The total line's text buffer.
+inline constexpr uint32_t kCountTotalTextSize = 256;
+// Fighter record fields of the ratio line (32-bit signed).
+inline constexpr uint32_t kFighterRatioDivisorOffset = 17772;
+inline constexpr uint32_t kFighterRatioValueAOffset = 17780;
+inline constexpr uint32_t kFighterRatioValueBOffset = 17784;
+inline constexpr uint32_t kFighterRatioDividendOffset = 17788;
+inline constexpr uint32_t kFighterRatioCapOffset = 17792;
+
 // The screen's start: the grid of every character with a count (hidden
 // icons, in table order), the player's own icon shown, achievement 7 tried
 // on the count in sub-mode 9, and the finished flag cleared.
@@ -153,5 +193,11 @@ void StartCharacterCountScreen();  // guest 0x821ABBF0
 // icon shown, its count (999 for 1000 or more) and sound 25 the first time.
 // An entry past the screen's count, or outside 0..23, draws nothing.
 void DrawCharacterCountCell(int32_t column, int32_t row, int32_t index);  // guest 0x821ABE40
+
+// One frame of the screen (the task's frame counter is its word +68): the
+// backdrop, title, sub-caption and name box; from frame 61 one more cell
+// every 7 frames; after frame 7 * count + 70 the total and ratio lines, sound
+// 26 once and the finished flag.
+void UpdateCharacterCountScreen(GuestPtr<framework::TaskNode> task);  // guest 0x821ABFD0
 
 }  // namespace game::frontend

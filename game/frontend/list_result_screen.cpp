@@ -52,12 +52,16 @@ void PrintStatisticsLine(float row, uint32_t colour, GuestAddress label, int32_t
     GuestStackFrame frame(64);
     const GuestAddress args = frame.Take(56, 8);
     const uint64_t size = std::bit_cast<uint64_t>(k.statisticsSize);
-    const uint64_t slots[7] = {colour, size, size, label, static_cast<uint64_t>(static_cast<int64_t>(a)),
+    const uint64_t slots[7] = {colour,
+                               size,
+                               size,
+                               label,
+                               static_cast<uint64_t>(static_cast<int64_t>(a)),
                                static_cast<uint64_t>(static_cast<int64_t>(b)),
                                static_cast<uint64_t>(static_cast<int64_t>(c))};
     for (uint32_t i = 0; i < 7; ++i) Store64(args + 8 * i, slots[i]);
-    CallRegistered<&framework::DebugPrintAtCounted>(LoadFloat(kResultLeftMarginAddress), row, k.statisticsFormat,
-                                                    args, 7u);
+    CallRegistered<&framework::DebugPrintAtCounted>(LoadFloat(kResultLeftMarginAddress), row, k.statisticsFormat, args,
+                                                    7u);
 }
 
 Extent MeasureFormatted(GuestAddress format, uint64_t a, int64_t b, int64_t c, int64_t d) {
@@ -152,9 +156,9 @@ void StartItemListScreen() {
         const int32_t icon = IconOf(entry->character, entry->entry);
         const float fi = static_cast<float>(i);
         *at = framework::Float4{x0 + fi * dx, y0 + fi * dy, z, 1.0f};
-        const GuestAddress node = CallRegistered<&SpawnScreenIconTask>(
-            at, 0u, 0u, Load32(kIconTextureSetWordAddress), static_cast<uint32_t>(icon), 2u, 0u, kItemListBlend, s,
-            s, 1.0f);
+        const GuestAddress node =
+            CallRegistered<&SpawnScreenIconTask>(at, 0u, 0u, Load32(kIconTextureSetWordAddress),
+                                                 static_cast<uint32_t>(icon), 2u, 0u, kItemListBlend, s, s, 1.0f);
         Store32(kItemListIconsAddress + 4 * static_cast<uint32_t>(i), node);
     }
     const GuestAddress condition = frame.Alloc<progress::AchievementCondition>().Address();

@@ -58,9 +58,9 @@ inline constexpr int32_t kTimeLinesFrame = 71;
 // known, filled by the image loader or a test. A format of 0 is not named
 // yet: nothing is printed or measured with it. The floats have sentinels.
 struct ModeResultImageData {
-    GuestAddress statisticsFormat = 0;    // colour, size twice, label, three numbers
-    GuestAddress boxFormat = 0;           // label, three numbers (the measured line)
-    GuestAddress differenceFormat = 0;    // sign, minutes, seconds, hundredths (measured)
+    GuestAddress statisticsFormat = 0;        // colour, size twice, label, three numbers
+    GuestAddress boxFormat = 0;               // label, three numbers (the measured line)
+    GuestAddress differenceFormat = 0;        // sign, minutes, seconds, hundredths (measured)
     GuestAddress placedDifferenceFormat = 0;  // x, y, colour, size twice, sign and the three
     double statisticsSize = -1.5;
     double subtitleSize = -2.5;

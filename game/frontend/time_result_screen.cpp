@@ -80,8 +80,8 @@ void DrawTimeLines(const float (&rows)[3], uint32_t lineAText, Time a, Time b, u
     PrintStatisticsLine(rows[1], kLineBColour, labelB, b.minutes, b.seconds, b.hundredths);
     const Extent lineB = MeasureFormatted(k.boxFormat, labelB, b.minutes, b.seconds, b.hundredths);
     const Extent difference = MeasureFormatted(k.differenceFormat, sign, d.minutes, d.seconds, d.hundredths);
-    PrintPlacedDifference(margin + lineB.width - difference.width + k.differenceOffsetX,
-                          rows[2] + k.differenceOffsetY, sign, d);
+    PrintPlacedDifference(margin + lineB.width - difference.width + k.differenceOffsetX, rows[2] + k.differenceOffsetY,
+                          sign, d);
 }
 
 GuestAddress SubtitleOf(int32_t group) {
@@ -108,9 +108,8 @@ void PrintSubtitle(GuestAddress text) {
     Store64(args + 8, size);
     Store64(args + 16, size);
     Store64(args + 24, text);
-    CallRegistered<&framework::DebugPrintAtCounted>(LoadFloat(kResultLeftMarginAddress),
-                                                    g_modeResultImageData.subtitleRow, kResultTitleFormatAddress,
-                                                    args, 4u);
+    CallRegistered<&framework::DebugPrintAtCounted>(
+        LoadFloat(kResultLeftMarginAddress), g_modeResultImageData.subtitleRow, kResultTitleFormatAddress, args, 4u);
 }
 
 }  // namespace
@@ -122,7 +121,8 @@ void SetUpTimeResult() {
     const ModeResultImageData& k = g_modeResultImageData;
     GuestStackFrame frame(64);
     if (const GuestPtr<fight::FighterRecord> fighter{game.controllingPlayer}) {
-        int32_t image = CallRegistered<&GetIdListEntry>(int32_t{fighter->characterId}, int32_t{fighter->appearanceSelector});
+        int32_t image =
+            CallRegistered<&GetIdListEntry>(int32_t{fighter->characterId}, int32_t{fighter->appearanceSelector});
         if (image == -1) image = CallRegistered<&GetIdListEntry>(int32_t{0}, int32_t{0});
         const GuestPtr<framework::Float4> at(frame.Take(16, 16));
         *at = framework::Float4{k.displayX, k.displayY, k.displayZ, 1.0f};

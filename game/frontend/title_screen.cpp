@@ -75,11 +75,11 @@ void InitTitleScreenTask(GuestPtr<framework::TaskNode> node, uint32_t argument) 
     std::memset(task->cleared, 0, sizeof(task->cleared));
     task->loadHandle = 0;
     const GuestAddress routines[kTitleStateCount] = {
-        GUEST_ADDRESS_OF(StartTitleDataLoad), GUEST_ADDRESS_OF(WaitTitleDataLoad),
+        GUEST_ADDRESS_OF(StartTitleDataLoad),     GUEST_ADDRESS_OF(WaitTitleDataLoad),
         GUEST_ADDRESS_OF(RunTitleStepBeforeMenu), GUEST_ADDRESS_OF(RunTitleMenu),
-        GUEST_ADDRESS_OF(StartTitlePadStep), GUEST_ADDRESS_OF(WaitTitlePadStep),
-        GUEST_ADDRESS_OF(RunTitleBootStep), GUEST_ADDRESS_OF(RunTitleBootStep),
-        GUEST_ADDRESS_OF(RunTitleBootStep), GUEST_ADDRESS_OF(EndTitleScreenState),
+        GUEST_ADDRESS_OF(StartTitlePadStep),      GUEST_ADDRESS_OF(WaitTitlePadStep),
+        GUEST_ADDRESS_OF(RunTitleBootStep),       GUEST_ADDRESS_OF(RunTitleBootStep),
+        GUEST_ADDRESS_OF(RunTitleBootStep),       GUEST_ADDRESS_OF(EndTitleScreenState),
     };
     for (uint32_t i = 0; i < kTitleStateCount; ++i) task->routines[i] = routines[i];
 }
@@ -138,8 +138,8 @@ void WaitTitleDataLoad(GuestPtr<TitleScreenTask> task) {
     task->waitFrames = waited;
     if (done == 0 && waited < kTitleLoadWaitFrames) return;
     if (done < 0)
-        ZUK_LOG_WARN("io", "title screen: data file {} failed to load ({}); the menu comes without it",
-                     kTitleDataFile, done);
+        ZUK_LOG_WARN("io", "title screen: data file {} failed to load ({}); the menu comes without it", kTitleDataFile,
+                     done);
     else
         ZUK_LOG_WARN("io", "title screen: data file {} not loaded after {} frames; the menu comes without it",
                      kTitleDataFile, kTitleLoadWaitFrames);
@@ -176,10 +176,8 @@ void RunTitleMenu(GuestPtr<TitleScreenTask> task) {
         return;
     }
     if ((pressed & kTitleLaunchBit) != 0) {
-        if (image.launchPath != 0)
-            xapi::LaunchTitle(image.launchPath, 0);
-        else
-            ZUK_LOG_WARN("game", "title screen: no launch path is named; nothing is launched");
+        if (image.launchPath != 0) xapi::LaunchTitle(image.launchPath, 0);
+        else ZUK_LOG_WARN("game", "title screen: no launch path is named; nothing is launched");
     }
     // A launch that returns (refused) goes on to the back test on the same word.
     if ((pressed & kTitleBackBits) != 0) {
@@ -207,10 +205,8 @@ GUEST_ROUTINE(StartTitlePadStep);
 
 void WaitTitlePadStep(GuestPtr<TitleScreenTask> task) {
     const int8_t result = task->padStepResult;
-    if (result < 0)
-        task->state = 3;
-    else if (result > 0)
-        task->state = 6;
+    if (result < 0) task->state = 3;
+    else if (result > 0) task->state = 6;
 }
 GUEST_ROUTINE(WaitTitlePadStep);
 

@@ -25,21 +25,21 @@ inline constexpr int32_t kTitleLoadWaitFrames = 600;
 // A task node made the title screen task: its work area's words, from the
 // node start (the node's own words come first).
 struct TitleScreenTask {
-    uint8_t nodeWords[0x50];    // +0x000  the task node's own words
-    be<int32_t> state;          // +0x050  0..9: the routine table's index
-    be<uint32_t> argument;      // +0x054  the construction argument
-    int8_t padStepResult;       // +0x058  the per-pad step's result: < 0 failed, > 0 done
-    uint8_t byte59;             // +0x059  cleared at construction
-    uint8_t pad_05A[6];         // +0x05A
-    be<uint32_t> dataBuffer;    // +0x060  the 2 MiB buffer, 0 until state 0 runs (and once freed)
-    be<int32_t> loadDone;       // +0x064  0 while loading, > 0 once the file is in, < 0 failed
-    be<int32_t> waitFrames;     // +0x068  frames state 1 has waited (ours: the wait is bounded)
-    uint8_t pad_06C[4];         // +0x06C
-    be<int32_t> pad;            // +0x070  0..3: the pad that pressed continue
-    uint8_t cleared[28];        // +0x074  cleared at construction
-    be<uint64_t> loadHandle;    // +0x090  the load's handle (ours: a stuck load is taken back)
+    uint8_t nodeWords[0x50];                  // +0x000  the task node's own words
+    be<int32_t> state;                        // +0x050  0..9: the routine table's index
+    be<uint32_t> argument;                    // +0x054  the construction argument
+    int8_t padStepResult;                     // +0x058  the per-pad step's result: < 0 failed, > 0 done
+    uint8_t byte59;                           // +0x059  cleared at construction
+    uint8_t pad_05A[6];                       // +0x05A
+    be<uint32_t> dataBuffer;                  // +0x060  the 2 MiB buffer, 0 until state 0 runs (and once freed)
+    be<int32_t> loadDone;                     // +0x064  0 while loading, > 0 once the file is in, < 0 failed
+    be<int32_t> waitFrames;                   // +0x068  frames state 1 has waited (ours: the wait is bounded)
+    uint8_t pad_06C[4];                       // +0x06C
+    be<int32_t> pad;                          // +0x070  0..3: the pad that pressed continue
+    uint8_t cleared[28];                      // +0x074  cleared at construction
+    be<uint64_t> loadHandle;                  // +0x090  the load's handle (ours: a stuck load is taken back)
     be<uint32_t> routines[kTitleStateCount];  // +0x098  the states' routines by guest address
-    uint8_t pad_0C0[0xE0];      // +0x0C0
+    uint8_t pad_0C0[0xE0];                    // +0x0C0
 };
 static_assert(offsetof(TitleScreenTask, state) == 80 && offsetof(TitleScreenTask, argument) == 84);
 static_assert(offsetof(TitleScreenTask, padStepResult) == 88 && offsetof(TitleScreenTask, byte59) == 89);
@@ -58,10 +58,10 @@ inline constexpr GuestAddress kTitleScreenDescriptorAddress = kTitleScreenDataPa
 // known, filled by the image loader or a test. A format or path of 0 is not
 // named yet: nothing is printed or launched with it.
 struct TitleScreenImageData {
-    GuestAddress textFormat = 0;      // the menu texts' format (two positions, a colour, the text)
+    GuestAddress textFormat = 0;  // the menu texts' format (two positions, a colour, the text)
     double positions[6] = {-1.0, -2.0, -3.0, -4.0, -5.0, -6.0};  // P1..P6
-    GuestAddress launchPath = 0;      // the path of the title the 0x40 input launches
-    uint32_t loadLabel = 0;           // the two words the data file's load is given
+    GuestAddress launchPath = 0;                                 // the path of the title the 0x40 input launches
+    uint32_t loadLabel = 0;                                      // the two words the data file's load is given
     uint32_t loadTag = 0;
 };
 inline TitleScreenImageData g_titleScreenImageData;

@@ -165,8 +165,14 @@ TEST_F(ItemListTest, TheStatisticsLineShowsItsPercentage) {
     struct Case {
         int32_t numerator, denominator, cap, percent;
     } cases[] = {
-        {1, 3, 0, 33},  {2, 3, 0, 66},      {5, 0, 0, 0},   {1, 3, 1, 99}, {0, 0, 7, 99},
-        {-1, 3, 0, -33}, {-2, 3, 0, -66},    {7, -2, 0, -350},
+        {1, 3, 0, 33},
+        {2, 3, 0, 66},
+        {5, 0, 0, 0},
+        {1, 3, 1, 99},
+        {0, 0, 7, 99},
+        {-1, 3, 0, -33},
+        {-2, 3, 0, -66},
+        {7, -2, 0, -350},
         {0x7FFFFFFF, 1, 0, -100},  // the product wraps in 32 bits, as the console's did
     };
     SetList(0, 0);

@@ -57,9 +57,12 @@ protected:
         k.placedDifferenceFormat = PlaceString("placed");
         StoreFloat(kResultLeftMarginAddress, 40.0f);
         StoreFloat(kResultScreenWidthAddress, 1280.0f);
-        for (auto [at, v] : {std::pair{kItemIconFirstXAddress, 100.0f}, {kItemIconFirstYAddress, 200.0f},
-                             {kItemIconStepXAddress, 30.0f}, {kItemIconStepYAddress, 5.0f},
-                             {kItemIconDepthAddress, 0.75f}, {kItemIconHalfSizeAddress, 16.0f}})
+        for (auto [at, v] : {std::pair{kItemIconFirstXAddress, 100.0f},
+                             {kItemIconFirstYAddress, 200.0f},
+                             {kItemIconStepXAddress, 30.0f},
+                             {kItemIconStepYAddress, 5.0f},
+                             {kItemIconDepthAddress, 0.75f},
+                             {kItemIconHalfSizeAddress, 16.0f}})
             StoreFloat(at, v);
         Store32(kIconTextureSetWordAddress, 0x30005000);
 
@@ -92,25 +95,25 @@ protected:
             StoreFloat(w, 10.0f * static_cast<float>(s.size()));
             StoreFloat(h, 16.0f);
         });
-        poly_.Invokes([this](int32_t count, GuestPtr<framework::Float4> v, GuestPtr<be<uint32_t>> c, uint32_t mode,
-                             float scale) {
-            EXPECT_EQ(count, 4);
-            EXPECT_EQ(mode, 1u);
-            EXPECT_EQ(scale, 1.0f);
-            Box b;
-            for (int i = 0; i < 4; ++i) {
-                b.corners[i] = v[i];
-                b.colours[i] = c[i];
-            }
-            boxes_.push_back(b);
-        });
+        poly_.Invokes(
+            [this](int32_t count, GuestPtr<framework::Float4> v, GuestPtr<be<uint32_t>> c, uint32_t mode, float scale) {
+                EXPECT_EQ(count, 4);
+                EXPECT_EQ(mode, 1u);
+                EXPECT_EQ(scale, 1.0f);
+                Box b;
+                for (int i = 0; i < 4; ++i) {
+                    b.corners[i] = v[i];
+                    b.colours[i] = c[i];
+                }
+                boxes_.push_back(b);
+            });
         nameBox_.Invokes([this](int32_t c, int32_t v, int32_t k2, A position, uint32_t h, int32_t vm) {
             rows_.push_back({c, v, k2, LoadFloat(position), LoadFloat(position + 4), LoadFloat(position + 8),
                              LoadFloat(position + 12), h, vm});
         });
         ids_.Invokes([](int32_t id, int32_t index) { return id == 99 ? -1 : id * 100 + index; });
-        icon_.Invokes([this](GuestPtr<framework::Float4> at, uint32_t, uint32_t, A set, uint32_t element,
-                             uint32_t kind, uint32_t display, int32_t blend, float hw, float hh, float extent) {
+        icon_.Invokes([this](GuestPtr<framework::Float4> at, uint32_t, uint32_t, A set, uint32_t element, uint32_t kind,
+                             uint32_t display, int32_t blend, float hw, float hh, float extent) {
             icons_.push_back({at->x, at->y, at->z, at->w, set, element, kind, display, blend, hw, hh, extent});
             if (refuseIcons_) return A{0};
             return Alloc(sizeof(framework::TaskNode), 16);

@@ -58,10 +58,10 @@ protected:
         Store32(menu::kTextEnableWordAddress, 1);
         // Distinct layout values and real formats.
         float v = 10.0f;
-        for (GuestAddress a : {kResultScreenWidthAddress, kResultScreenHeightAddress, kResultLeftMarginAddress,
-                               kResultTitleRowAddress, kResultCaptionRowAddress, kItemIconFirstXAddress,
-                               kItemIconFirstYAddress, kItemIconStepXAddress, kItemIconStepYAddress,
-                               kItemIconHalfSizeAddress})
+        for (GuestAddress a :
+             {kResultScreenWidthAddress, kResultScreenHeightAddress, kResultLeftMarginAddress, kResultTitleRowAddress,
+              kResultCaptionRowAddress, kItemIconFirstXAddress, kItemIconFirstYAddress, kItemIconStepXAddress,
+              kItemIconStepYAddress, kItemIconHalfSizeAddress})
             StoreFloat(a, v += 7.0f);
         StoreFloat(kItemIconDepthAddress, 0.5f);
         StoreDouble(kResultTitleSizeAddress, 1.0);
@@ -105,8 +105,8 @@ protected:
     // task, flags 0, priority 10, the generic descriptor, the empty end routine.
     GuestPtr<framework::TaskNode> Spawn(GuestAddress start, GuestAddress update) {
         framework::Scheduler()->current = root_;
-        GuestPtr<framework::TaskNode> task = framework::SpawnTask(
-            framework::Scheduler()->current, 0, 10, 0, start, update, GUEST_ADDRESS_OF(platform::DoNothing));
+        GuestPtr<framework::TaskNode> task = framework::SpawnTask(framework::Scheduler()->current, 0, 10, 0, start,
+                                                                  update, GUEST_ADDRESS_OF(platform::DoNothing));
         if (task) task->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
         framework::Scheduler()->current = GuestPtr<framework::TaskNode>();
         return task;

@@ -123,11 +123,11 @@ TEST_F(TitleScreenTest, TheConstructorWritesTheWorkAreaAndTheRoutineTable) {
     EXPECT_EQ(Load32(node.Address() + 100), 0u);
     for (uint32_t i = 116; i < 144; ++i) EXPECT_EQ(Load8(node.Address() + i), 0u) << i;
     const A expected[10] = {
-        GUEST_ADDRESS_OF(StartTitleDataLoad),  GUEST_ADDRESS_OF(WaitTitleDataLoad),
+        GUEST_ADDRESS_OF(StartTitleDataLoad),     GUEST_ADDRESS_OF(WaitTitleDataLoad),
         GUEST_ADDRESS_OF(RunTitleStepBeforeMenu), GUEST_ADDRESS_OF(RunTitleMenu),
-        GUEST_ADDRESS_OF(StartTitlePadStep),   GUEST_ADDRESS_OF(WaitTitlePadStep),
-        GUEST_ADDRESS_OF(RunTitleBootStep),    GUEST_ADDRESS_OF(RunTitleBootStep),
-        GUEST_ADDRESS_OF(RunTitleBootStep),    GUEST_ADDRESS_OF(EndTitleScreenState),
+        GUEST_ADDRESS_OF(StartTitlePadStep),      GUEST_ADDRESS_OF(WaitTitlePadStep),
+        GUEST_ADDRESS_OF(RunTitleBootStep),       GUEST_ADDRESS_OF(RunTitleBootStep),
+        GUEST_ADDRESS_OF(RunTitleBootStep),       GUEST_ADDRESS_OF(EndTitleScreenState),
     };
     for (uint32_t i = 0; i < 10; ++i) EXPECT_EQ(Load32(node.Address() + 152 + 4 * i), expected[i]) << i;
 }
@@ -280,8 +280,13 @@ TEST_F(TitleScreenTest, TheMenuReactsToItsThreeInputs) {
         size_t launches, fades;
     } cases[] = {
         {"0x200 from pad 2", kTitleContinueBit, {0, 0, kTitleContinueBit, kTitleContinueBit}, 4, 2, 0, 0},
-        {"0x200 with 0x40: only the pad step", kTitleContinueBit | kTitleLaunchBit, {kTitleContinueBit, 0, 0, 0},
-         4, 0, 0, 0},
+        {"0x200 with 0x40: only the pad step",
+         kTitleContinueBit | kTitleLaunchBit,
+         {kTitleContinueBit, 0, 0, 0},
+         4,
+         0,
+         0,
+         0},
         {"0x200 on no pad keeps the pad", kTitleContinueBit, {0, 0, 0, 0}, 4, 3, 0, 0},
         {"0x40 alone", kTitleLaunchBit, {0, 0, 0, 0}, 3, 3, 1, 0},
         {"0x40 with 0x20", kTitleLaunchBit | 0x20, {0, 0, 0, 0}, 9, 3, 1, 1},
@@ -350,8 +355,7 @@ TEST_F(TitleScreenTest, ThePadStepStartsTheSigninJobAndItsResultDecides) {
 
 TEST_F(TitleScreenTest, APoolWithoutANodeReturnsToTheMenu) {
     FakeRoutine<decltype(progress::InitSigninJob)> signin(&progress::InitSigninJob);
-    while (framework::SpawnTask(node_, 0, 0, 0, 0, 0, 0)) {
-    }
+    while (framework::SpawnTask(node_, 0, 0, 0, 0, 0, 0)) {}
     task_->state = 4;
     Run();
     EXPECT_EQ(task_->state, 3);
@@ -368,8 +372,7 @@ TEST_F(TitleScreenTest, ALifetimeThroughTheTaskRunner) {
     for (bool endWhileLoading : {false, true}) {
         SCOPED_TRACE(endWhileLoading ? "ended while loading" : "backed out of");
         const size_t frees = free.callCount();
-        GuestPtr<framework::TaskNode> node =
-            framework::SpawnTask(GuestPtr<framework::TaskNode>(0u), 0, 10, 0, 0, 0, 0);
+        GuestPtr<framework::TaskNode> node = framework::SpawnTask(GuestPtr<framework::TaskNode>(0u), 0, 10, 0, 0, 0, 0);
         InitTitleScreenTask(node, 0);
         GuestPtr<TitleScreenTask> t(node.Address());
         Input(0);

@@ -38,6 +38,12 @@ GuestAddress SpawnCountIcon(GuestPtr<framework::Float4> at, float x, float y, fl
 
 }  // namespace
 
+GuestAddress DestroyModeSixCondition7(GuestAddress condition, uint32_t flags) {
+    Store32(condition, progress::ConditionTableOf(7));
+    return CallRegistered<&progress::DeleteAchievementCondition>(condition, flags);
+}
+GUEST_ROUTINE(DestroyModeSixCondition7);
+
 void CharacterCountScreenStartEntry(GuestPtr<framework::TaskNode>) { StartCharacterCountScreen(); }
 GUEST_ROUTINE_AT(0x821ABB88, CharacterCountScreenStartEntry);
 
@@ -78,8 +84,7 @@ void StartCharacterCountScreen() {
         const GuestAddress condition = frame.Alloc<progress::AchievementCondition>().Address();
         CallRegistered<&progress::ConstructAchievementCondition7>(condition);
         CallRegistered<&progress::TryAwardAchievement>(condition, kCountScreenCountAddress);
-        Store32(condition, progress::ConditionTableOf(7));
-        CallRegistered<&progress::DeleteAchievementCondition>(condition, 0u);
+        CallRegistered<&DestroyModeSixCondition7>(condition, 0u);
     }
     Store8(kCountScreenFinishedAddress, 0);
 }

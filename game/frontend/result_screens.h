@@ -187,6 +187,11 @@ inline constexpr uint32_t kFighterRatioValueBOffset = 17784;
 inline constexpr uint32_t kFighterRatioDividendOffset = 17788;
 inline constexpr uint32_t kFighterRatioCapOffset = 17792;
 
+// Also called the game-mode-6 set-up's condition 7 destructor: the class
+// table of condition 7, then the base destructor; freed when bit 0 of flags
+// is set. Answers the condition.
+GuestAddress DestroyModeSixCondition7(GuestAddress condition, uint32_t flags);
+
 // The screen's start: the grid of every character with a count (hidden
 // icons, in table order), the player's own icon shown, achievement 7 tried
 // on the count in sub-mode 9, and the finished flag cleared.
@@ -320,5 +325,59 @@ void BuildTeamResultCharts();
 // read). One chart row's bar and name on the slot's line; nothing for a row
 // past the side's chart or a side other than 0 and 1.
 void DrawTeamChartRow(int32_t side, int32_t slot, int32_t row, int32_t iconSlot);
+
+// ---- the versus result screen (the two-player flow) --------------------------------------
+
+inline constexpr GuestAddress kVersusFinishedAddress = 0x8257D910;  // byte
+// Each fighter record's 16-bit count the screen shows.
+inline constexpr uint32_t kFighterVersusCountOffset = 19312;
+inline constexpr GuestAddress kVersusSharedCountAddress = 0x825A0408;
+// Layout (floats unless told).
+inline constexpr GuestAddress kVersusBandYAddress = 0x82012314;
+inline constexpr GuestAddress kVersusBandHeightAddress = 0x82012318;
+inline constexpr GuestAddress kVersusBandDepthAddress = 0x82008A50;
+inline constexpr GuestAddress kVersusHeadingYAddress = 0x82012310;
+inline constexpr GuestAddress kVersusPolygonBaseYAddress = 0x8201230C;
+inline constexpr GuestAddress kVersusPolygonOffsetYAddress = 0x82012308;
+inline constexpr GuestAddress kVersusPolygonSlantAddress = 0x8200DED4;
+inline constexpr GuestAddress kVersusPolygonDepthAddress = 0x82004124;
+inline constexpr GuestAddress kVersusNameBoxYAddress = 0x82012304;
+inline constexpr GuestAddress kVersusNameBoxAXAddress = 0x820007CC;
+inline constexpr GuestAddress kVersusNameBoxBXAddress = 0x820120BC;
+inline constexpr GuestAddress kVersusCountAXAddress = 0x820122FC;
+inline constexpr GuestAddress kVersusCountBXAddress = 0x820122E4;
+inline constexpr GuestAddress kVersusCountHeadingYAddress = 0x82012300;
+inline constexpr GuestAddress kVersusCountValueYAddress = 0x820122F8;
+inline constexpr GuestAddress kVersusTwoDigitShiftAddress = 0x8200759C;
+inline constexpr GuestAddress kVersusSharedHeadingYAddress = 0x820122E0;
+inline constexpr GuestAddress kVersusSharedValueYAddress = 0x8200A10C;
+inline constexpr GuestAddress kVersusSharedShiftAddress = 0x82006CFC;
+inline constexpr GuestAddress kVersusSharedScaleAddress = 0x82009ED0;  // a double
+inline constexpr GuestAddress kVersusMeasureFormatAddress = 0x82007580;
+inline constexpr GuestAddress kVersusCountFormatAddress = 0x820122E8;
+inline constexpr GuestAddress kVersusSharedFormatAddress = 0x820122D0;
+inline constexpr uint32_t kVersusHeadingText = 0x0700002A;
+inline constexpr uint32_t kVersusSideTextA = 0x03000013, kVersusSideTextB = 0x03000015;
+inline constexpr uint32_t kVersusHeadingTextSize = 256;
+
+// Where the two fighters' icons stand: no known address, filled by the image
+// loader or a test.
+struct TwoFighterResultImageData {
+    float x[2] = {};  // fighter 0's and fighter 1's
+    float y = 0.0f;
+    float z = 0.0f;
+    float halfWidth = 0.0f, halfHeight = 0.0f, extent = 0.0f;
+};
+inline TwoFighterResultImageData g_twoFighterResultImageData;
+
+void VersusResultScreenStartEntry(GuestPtr<framework::TaskNode> task);   // guest 0x821AF1D8
+void VersusResultScreenUpdateEntry(GuestPtr<framework::TaskNode> task);  // guest 0x821AF1E0
+// Also called StartVersusResultScreen. Both fighters' icons, shown at once
+// (not kept), and the finished flag cleared.
+void SetUpTwoFighterResult();
+// Every frame the same: title, band, heading, both name boxes, both counts
+// and the shared one (999 at most), the winner's blinking; finished from the
+// first frame on.
+void UpdateVersusResultScreen(GuestPtr<framework::TaskNode> task);  // guest 0x821AF330
 
 }  // namespace game::frontend

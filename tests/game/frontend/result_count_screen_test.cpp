@@ -258,6 +258,9 @@ protected:
             for (int i = 0; i < 4; ++i) vertices_[i] = {static_cast<float>(v[i].x), static_cast<float>(v[i].y)};
             for (int i = 0; i < 4; ++i) colours_[i] = c[i];
         });
+        nameBox_.Invokes([this](int32_t, int32_t, int32_t, GuestAddress at, uint32_t, int32_t) {
+            boxAt_.push_back({LoadFloat(at), LoadFloat(at + 4)});
+        });
         backing_.Invokes([this](GuestPtr<framework::Float4> corner, float w, float h, uint32_t colour, uint32_t) {
             backingRect_ = {static_cast<float>(corner->x), static_cast<float>(corner->y), w, h};
             backingColour_ = colour;
@@ -297,6 +300,7 @@ protected:
     std::pair<float, float> vertices_[4];
     uint32_t colours_[4] = {};
     std::array<float, 4> backingRect_{};
+    std::vector<std::pair<float, float>> boxAt_;
     uint32_t backingColour_ = 0;
     FakeRoutine<decltype(DrawScreenDimmer)> dimmer_{&DrawScreenDimmer};
     FakeRoutine<decltype(DrawResultTitle)> title_{&DrawResultTitle};
@@ -386,7 +390,7 @@ TEST_F(CountFrameTest, SubModesChooseTitleSubCaptionAndTheNameBoxLines) {
         EXPECT_EQ(std::get<0>(box), 12);
         EXPECT_EQ(std::get<1>(box), 3);
         EXPECT_EQ(std::get<2>(box), 2);
-        EXPECT_EQ(LoadFloat(std::get<3>(box)), 13.0f);
+        EXPECT_EQ(boxAt_.back(), std::make_pair(13.0f, 14.0f));
         EXPECT_EQ(std::get<4>(box), 1u);
         EXPECT_EQ(std::get<5>(box), c.vertical) << c.subMode;
     }

@@ -434,6 +434,9 @@ protected:
             EXPECT_EQ(static_cast<float>(b->w), 1.0f);
         });
         for (uint32_t i = 0; i < 32; ++i) icons_[i] = Alloc(256, 16);
+        nameBox_.Invokes([this](int32_t, int32_t, int32_t, GuestAddress at, uint32_t, int32_t) {
+            boxAt_.push_back({LoadFloat(at), LoadFloat(at + 4)});
+        });
     }
     void Icons() {
         for (uint32_t i = 0; i < 32; ++i) {
@@ -448,6 +451,7 @@ protected:
     };
     GuestAddress icons_[32] = {};
     std::vector<Line> lines_;
+    std::vector<std::pair<float, float>> boxAt_;
     FakeRoutine<decltype(render::DrawLineTwoColours)> line_{&render::DrawLineTwoColours};
     FakeRoutine<decltype(DrawCharacterNameBox)> nameBox_{&DrawCharacterNameBox};
 };
@@ -516,8 +520,7 @@ TEST_F(TwoListDrawTest, NameBoxesShowTheirRowsIconAndHideThePreviousOne) {
     ASSERT_EQ(nameBox_.callCount(), 1u);
     auto box = nameBox_.calls()[0];
     EXPECT_EQ(std::make_tuple(std::get<0>(box), std::get<1>(box), std::get<2>(box)), std::make_tuple(1, 1, 2));
-    EXPECT_EQ(LoadFloat(std::get<3>(box)), 0.0f);
-    EXPECT_EQ(LoadFloat(std::get<3>(box) + 4), 300.0f);
+    EXPECT_EQ(boxAt_[0], std::make_pair(0.0f, 300.0f));
     EXPECT_EQ(std::get<4>(box), 0u);
     EXPECT_EQ(std::get<5>(box), 1);
     EXPECT_EQ(Load8(icons_[0] + 188), 0);
@@ -526,7 +529,7 @@ TEST_F(TwoListDrawTest, NameBoxesShowTheirRowsIconAndHideThePreviousOne) {
     DrawTwoListNameBoxes(1, 0, 0);
     box = nameBox_.calls()[1];
     EXPECT_EQ(std::get<0>(box), 100);
-    EXPECT_EQ(LoadFloat(std::get<3>(box)), 640.0f);
+    EXPECT_EQ(boxAt_[1], std::make_pair(640.0f, 300.0f));
     EXPECT_EQ(std::get<4>(box), 1u);
     EXPECT_EQ(Load8(icons_[16] + 188), 1);
     for (auto [side, row] : {std::pair{1, 2}, {0, 3}, {0, -1}, {2, 0}, {-1, 0}}) DrawTwoListNameBoxes(side, row, 0);

@@ -402,7 +402,7 @@ int32_t SceneStatePlayerSpotlight() {
     }
     bool ready;
     if (gm == 4) {
-        ready = (CallRegistered<&frontend::IsModeFourScreenReady>() & 0xFF) != 0;
+        ready = (CallRegistered<&frontend::IsListResultDone>() & 0xFF) != 0;
     } else if (gm == 6) {
         ready = (CallRegistered<&frontend::IsCharacterCountScreenFinished>() & 0xFF) != 0;
     } else {

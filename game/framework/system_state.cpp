@@ -22,4 +22,6 @@ void InitSystemStateDefaults(GuestPtr<input::PadTimeState> state) {
 }
 GUEST_ROUTINE_AT(0x821EF790, InitSystemStateDefaults);
 
+GUEST_PENDING(GetCurrentModeWord, ());
+
 }  // namespace game::framework

@@ -1,7 +1,9 @@
 // The mode screens the scene flow shows when a game of modes 2, 4, 5 and 6
 // ends: plain tasks whose routine words the spotlight state fills in, and the
 // tests of whether a screen has finished. Those not built yet are reached by
-// address; IsCharacterCountScreenFinished is in result_count_screen.cpp.
+// address; IsCharacterCountScreenFinished is in result_count_screen.cpp, the
+// item list's words and IsListResultDone in list_result_screen.cpp, the
+// time result's words in time_result_screen.cpp.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +21,9 @@ void TwoListScreenStartEntry(GuestPtr<framework::TaskNode> task);          // gu
 void TwoListScreenUpdateEntry(GuestPtr<framework::TaskNode> task);         // guest 0x821AC868
 void ItemListScreenStartEntry(GuestPtr<framework::TaskNode> task);         // guest 0x821AC870
 void ItemListScreenUpdateEntry(GuestPtr<framework::TaskNode> task);        // guest 0x821AC878
-// 1 once the item list screen has finished (also read as IsItemListScreenFinished).
-uint32_t IsModeFourScreenReady();                                           // guest 0x821AC9E8
+// 1 once the item list screen's list result has shown its statistics line.
+// Also called IsModeFourScreenReady, IsItemListScreenFinished.
+uint32_t IsListResultDone();                                                // guest 0x821AC9E8
 void SingleIconScreenStartEntry(GuestPtr<framework::TaskNode> task);       // guest 0x821AE2A0
 void SingleIconScreenUpdateEntry(GuestPtr<framework::TaskNode> task);      // guest 0x821AE2A8
 

@@ -1,14 +1,21 @@
-// The character count screen of game mode 6: its cells and its finished flag.
-#include "game/framework/debugtext/debug_text.h"
+// The character count screen of game mode 6: its start, cells, frame and finished flag.
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
+#include "game/fight/records/game_state_fields.h"
+#include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/mode_screens.h"
+#include "game/frontend/records_internal.h"
+#include "game/frontend/result_draw.h"
+#include "game/frontend/result_screens.h"
 #include "game/frontend/selection_screen.h"
 #include "game/progress/achievements.h"
-#include "game/frontend/result_screens.h"
 #include "game/render/immediate_draw.h"
 #include "game/sound/sound_requests.h"
+#include "game/text/text_tables.h"
+#include "standins/crt/format.h"
 
 namespace game::frontend {
 
@@ -30,6 +37,18 @@ GuestAddress SpawnCountIcon(GuestPtr<framework::Float4> at, float x, float y, fl
 }
 
 }  // namespace
+
+GuestAddress DestroyModeSixCondition7(GuestAddress condition, uint32_t flags) {
+    Store32(condition, progress::ConditionTableOf(7));
+    return CallRegistered<&progress::DeleteAchievementCondition>(condition, flags);
+}
+GUEST_ROUTINE(DestroyModeSixCondition7);
+
+void CharacterCountScreenStartEntry(GuestPtr<framework::TaskNode>) { StartCharacterCountScreen(); }
+GUEST_ROUTINE_AT(0x821ABB88, CharacterCountScreenStartEntry);
+
+void CharacterCountScreenUpdateEntry(GuestPtr<framework::TaskNode> task) { UpdateCharacterCountScreen(task); }
+GUEST_ROUTINE_AT(0x821ABB90, CharacterCountScreenUpdateEntry);
 
 void StartCharacterCountScreen() {
     std::memset(HostPtr(kCountScreenIconsAddress), 0, 128);
@@ -65,15 +84,12 @@ void StartCharacterCountScreen() {
         const GuestAddress condition = frame.Alloc<progress::AchievementCondition>().Address();
         CallRegistered<&progress::ConstructAchievementCondition7>(condition);
         CallRegistered<&progress::TryAwardAchievement>(condition, kCountScreenCountAddress);
-        Store32(condition, progress::ConditionTableOf(7));
-        CallRegistered<&progress::DeleteAchievementCondition>(condition, 0u);
+        CallRegistered<&DestroyModeSixCondition7>(condition, 0u);
     }
     Store8(kCountScreenFinishedAddress, 0);
 }
 GUEST_ROUTINE_AT(0x821ABBF0, StartCharacterCountScreen);
 
-void CharacterCountScreenStartEntry(GuestPtr<framework::TaskNode>) { StartCharacterCountScreen(); }
-GUEST_ROUTINE_AT(0x821ABB88, CharacterCountScreenStartEntry);
 
 uint32_t IsCharacterCountScreenFinished() { return Load8(kCountScreenFinishedAddress); }
 GUEST_ROUTINE_AT(0x821ABE30, IsCharacterCountScreenFinished);
@@ -115,5 +131,127 @@ void DrawCharacterCountCell(int32_t column, int32_t row, int32_t index) {
     }
 }
 GUEST_ROUTINE_AT(0x821ABE40, DrawCharacterCountCell);
+
+namespace {
+
+int32_t FighterWord(GuestAddress fighter, uint32_t offset) {
+    return fighter ? static_cast<int32_t>(Load32(fighter + offset)) : 0;
+}
+
+int32_t FighterShort(GuestAddress fighter, uint32_t offset) {
+    return fighter ? static_cast<int16_t>(Load16(fighter + offset)) : 0;
+}
+
+// The total and ratio lines with their backing, sound 26 the first time.
+void DrawCountTotals(GuestAddress fighter) {
+    uint32_t sum = 0;
+    for (uint32_t e = 0; e < kCharacterNameCount; ++e) {
+        const int32_t id = static_cast<int8_t>(Load8(kCountedCharacterTableAddress + kCharacterNameEntrySize * e));
+        sum += Load16(kCharacterCountsAddress + 2 * static_cast<uint32_t>(id));
+    }
+    const uint32_t total = sum >= 100000 ? 99999u : sum;
+    const int32_t language = records_detail::Language();
+
+    GuestStackFrame frame(kCountTotalTextSize + 128);
+    const GuestAddress buffer = frame.Take(kCountTotalTextSize, 8);
+    crt::sprintf(buffer, kCountTotalTextSize, kCountTotalTextFormatAddress,
+                 CallRegistered<&text::LookupText>(kCountTotalText, language), total);
+    const double k = LoadDouble(kCountTotalHeightScaleAddress);
+    const auto extent = records_detail::Measure(kCountTotalLineFormatAddress, buffer, int32_t{-1}, k, k,
+                                                0x00A08050u, int32_t{-1});
+    const float s0 = F(kCountTotalScaleAddress), wMax = F(kCountTotalMaxWidthAddress);
+    float w = extent.w, s = s0;
+    const float h = extent.h;
+    if (w > wMax) {
+        s = (s0 / w) * wMax;
+        w = wMax;
+    }
+    const float x = F(kCountTotalXAddress);
+    records_detail::PrintAt(x, F(kCountTotalYAddress), kCountTotalLineFormatAddress, buffer, int32_t{-1}, s, k,
+                            0x00A08050u, int32_t{-1});
+
+    const float cw = std::min(s0 * w, F(kCountBackingCapAddress));
+    const float half = 0.5f * cw, left = x - half, right = x + half, slant = F(kCountBackingSlantAddress);
+    const double yb = LoadDouble(kCountBackingBaseYAddress), e = LoadDouble(kCountBackingOffsetYAddress);
+    const float yTop = static_cast<float>(yb + 0.5 * s0 * h - e);
+    const float yBottom = static_cast<float>(yb + 0.5 * h + 0.5 * s0 * h - e);
+    const float z = F(kCountCellDepthAddress);
+    const GuestPtr<framework::Float4> vertices(frame.Take(64, 16));
+    vertices[0] = framework::Float4{left - slant, yTop, z, 1.0f};
+    vertices[1] = framework::Float4{right, yTop, z, 1.0f};
+    vertices[2] = framework::Float4{left, yBottom, z, 1.0f};
+    vertices[3] = framework::Float4{right + slant, yBottom, z, 1.0f};
+    const GuestPtr<be<uint32_t>> colours(frame.Take(16, 4));
+    colours[0] = 0x00000080u;
+    colours[1] = 0x00000080u;
+    colours[2] = 0xC00000FFu;
+    colours[3] = 0xC00000FFu;
+    CallRegistered<&render::DrawPolygonPackedColours>(int32_t{4}, vertices, colours, 1u, 1.0f);
+
+    const GuestPtr<framework::Float4> corner(frame.Take(16, 16));
+    *corner = framework::Float4{left - F(kCountBackingInsetAAddress) - F(kCountBackingInsetBAddress),
+                                F(kCountNameBoxYAddress), F(kCountBackingDepthAddress), 1.0f};
+    CallRegistered<&render::DrawScreenRectXY>(corner, cw + F(kCountBackingExtraWidthAddress),
+                                              F(kCountBackingHeightAddress), 0x00008040u, 0u);
+
+    // A divisor of 0 gives 0. The product and quotient are taken wide and
+    // held to the word, so a large record value cannot wrap or trap.
+    int32_t ratio = 99;
+    if (FighterWord(fighter, kFighterRatioCapOffset) == 0) {
+        const int64_t divisor = FighterWord(fighter, kFighterRatioDivisorOffset);
+        const int64_t dividend = 100 * int64_t{FighterWord(fighter, kFighterRatioDividendOffset)};
+        ratio = divisor == 0 ? 0
+                             : static_cast<int32_t>(std::clamp<int64_t>(dividend / divisor, INT32_MIN, INT32_MAX));
+    }
+    const double r = LoadDouble(kCountRatioScaleAddress);
+    records_detail::PrintAt(x, F(kCountRatioYAddress), kCountRatioFormatAddress, 0xFFFF00FFu, r, r,
+                            CallRegistered<&text::LookupText>(kCountRatioText, language),
+                            FighterWord(fighter, kFighterRatioValueAOffset),
+                            FighterWord(fighter, kFighterRatioValueBOffset), ratio);
+
+    const GuestAddress sound = kCountScreenSoundsAddress + 4 * kCountScreenCells;
+    if (Load32(sound) == 0) {
+        CallRegistered<&sound::PlaySoundEffect>(kCountTotalSound, 0.0f);
+        Store32(sound, 1);
+    }
+    Store8(kCountScreenFinishedAddress, 1);
+}
+
+}  // namespace
+
+void UpdateCharacterCountScreen(GuestPtr<framework::TaskNode> task) {
+    const int32_t n = static_cast<int32_t>(task->word44);
+    const int32_t subMode = static_cast<int32_t>(Load32(kModeSubModeWordAddress));
+    const int32_t language = records_detail::Language();
+    CallRegistered<&DrawScreenDimmer>();
+    CallRegistered<&DrawResultTitle>(
+        CallRegistered<&text::LookupText>(subMode == 7 ? kCountTitleText : kCountOtherTitleText, language));
+    if (subMode >= 8 && subMode <= 10) {
+        const double k = LoadDouble(kCountSubCaptionScaleAddress);
+        records_detail::PrintAt(F(kCountSubCaptionXAddress), F(kCountSubCaptionYAddress),
+                                kCountSubCaptionFormatAddress, 0xFF0000FFu, k, k,
+                                CallRegistered<&text::LookupText>(0x01000014u + static_cast<uint32_t>(subMode - 8),
+                                                                  language));
+    }
+    const GuestAddress fighter = Load32(kControllingFighterWordAddress);
+    if (fighter != 0) {
+        GuestStackFrame frame(16);
+        const GuestAddress at = frame.Take(8, 8);
+        StoreFloat(at, F(kCountNameBoxXAddress));
+        StoreFloat(at + 4, F(kCountNameBoxYAddress));
+        CallRegistered<&DrawCharacterNameBox>(FighterShort(fighter, kFighterCharacterOffset),
+                                              FighterShort(fighter, kFighterVariantOffset),
+                                              FighterShort(fighter, kFighterCostumeOffset), at, 1u,
+                                              int32_t{subMode == 7 ? 0 : 1});
+    }
+    if (CallRegistered<&fight::IsPlayerRanked>() == 1) CallRegistered<&DrawBlinkingCaption>(n);
+    for (int32_t i = 0; i < static_cast<int32_t>(kCountScreenCells); ++i) {
+        if (n >= 61 + 7 * i) CallRegistered<&DrawCharacterCountCell>(i % 8, i / 8, i);
+    }
+    const int64_t count = static_cast<int32_t>(Load32(kCountScreenCountAddress));
+    if (int64_t{n} > 7 * count + 70) DrawCountTotals(fighter);
+    task->word44 = task->word44 + 1u;
+}
+GUEST_ROUTINE_AT(0x821ABFD0, UpdateCharacterCountScreen);
 
 }  // namespace game::frontend

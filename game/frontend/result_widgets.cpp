@@ -16,15 +16,6 @@ using framework::Float4;
 
 float F(GuestAddress address) { return LoadFloat(address); }
 
-// The name of the first entry with this id, or 0 when none has it.
-GuestAddress FindCharacterName(int32_t character) {
-    for (uint32_t k = 0; k < kCharacterNameCount; ++k) {
-        const GuestAddress entry = kCharacterNameTableAddress + kCharacterNameEntrySize * k;
-        if (static_cast<int8_t>(Load8(entry)) == character) return entry + 1;
-    }
-    return 0;
-}
-
 void FormatName(GuestAddress buffer, GuestAddress format, GuestAddress name) {
     crt::sprintf(buffer, kNameBoxTextSize, format, name);
 }
@@ -46,6 +37,14 @@ void MeasureBuffer(GuestStackFrame& frame, GuestAddress buffer, float& w, float&
 
 }  // namespace
 
+GuestAddress FindCharacterName(int32_t character, uint32_t records) {
+    for (uint32_t k = 0; k < records && k < kCharacterNameCount; ++k) {
+        const GuestAddress entry = kCharacterNameTableAddress + kCharacterNameEntrySize * k;
+        if (static_cast<int8_t>(Load8(entry)) == character) return entry + 1;
+    }
+    return 0;
+}
+
 void DrawCharacterNameBox(int32_t character, int32_t variant, int32_t costume, GuestAddress position,
                           uint32_t horizontalMode, int32_t verticalMode) {
     GuestStackFrame frame(kNameBoxTextSize + 256);
@@ -56,7 +55,7 @@ void DrawCharacterNameBox(int32_t character, int32_t variant, int32_t costume, G
                                               kNameBoxColour, 0u);
 
     // An id no entry has shows an empty name (a zeroed word of the frame).
-    const GuestAddress found = FindCharacterName(character);
+    const GuestAddress found = FindCharacterName(character, kCharacterNameCount);
     const GuestAddress name = found ? found : frame.Take(4, 4);
     FormatName(buffer, kNameMeasureFormatAddress, name);
     float w = 0.0f, h = 0.0f;

@@ -408,7 +408,7 @@ protected:
     FakeRoutine<int32_t(GuestAddress)> flags120_{&fight::TestRecordFlags120};
     FakeRoutine<void(GuestAddress)> nameEntry_{&fight::StartNameEntry};
     FakeRoutine<void(GuestAddress, int32_t)> copy_{&fight::CopyRecordBytesToTable};
-    FakeRoutine<uint32_t()> four_{&frontend::IsModeFourScreenReady};
+    FakeRoutine<uint32_t()> four_{&frontend::IsListResultDone};
     FakeRoutine<uint32_t()> six_{&frontend::IsCharacterCountScreenFinished};
     FakeRoutine<void()> music240_{&flow::StartModeMusicAtFrame240};
     FakeRoutine<void()> course_{&fight::UpdateCourseRecord};

@@ -19,11 +19,6 @@ GuestAddress DestroyAchievementCondition7(GuestAddress condition, uint32_t flags
 }
 GUEST_ROUTINE(DestroyAchievementCondition7);
 
-GuestAddress DestroyAchievementCondition9(GuestAddress condition, uint32_t flags) {
-    return DestroyCondition(condition, flags, 9);
-}
-GUEST_ROUTINE(DestroyAchievementCondition9);
-
 GuestAddress DestroyOnlineCondition27(GuestAddress condition, uint32_t flags) {
     return DestroyCondition(condition, flags, 27);
 }

@@ -11,7 +11,7 @@
 namespace game::frontend {
 
 GuestAddress DestroyAchievementCondition7(GuestAddress condition, uint32_t flags);
-GuestAddress DestroyAchievementCondition9(GuestAddress condition, uint32_t flags);
+// Condition 9's is the time result's DestroyTimeCondition9 (mode_result_screens.h).
 GuestAddress DestroyOnlineCondition27(GuestAddress condition, uint32_t flags);
 GuestAddress DeleteOnlineCondition28(GuestAddress condition, uint32_t flags);  // guest 0x821AB308
 GuestAddress DestroyOnlineCondition29(GuestAddress condition, uint32_t flags);

@@ -136,7 +136,7 @@ void SetUpTimeResult() {
         CallRegistered<&progress::ConstructAchievementCondition9>(condition);
         CallRegistered<&progress::TryAwardAchievement>(
             condition, flow::kGameStateAddress + static_cast<uint32_t>(offsetof(flow::GameState, word24)));
-        Store32(condition, progress::ConditionTableOf(9));
+        Store32(condition, progress::AchievementClassTable(9));
         CallRegistered<&progress::SetBaseObjectVtable>(condition);
     }
     Store8(kTimeResultFinishedAddress, 0);

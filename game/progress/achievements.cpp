@@ -8,6 +8,7 @@
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/objects/object_control.h"
 #include "game/flow/scene_records.h"
+#include "game/frontend/mode_result_screens.h"
 #include "game/frontend/result_conditions.h"
 #include "game/framework/task.h"
 #include "game/platform/empty_routines.h"
@@ -211,7 +212,7 @@ GuestAddress DestructorOf(int32_t id) {
         case 7:
             return GUEST_ADDRESS_OF(frontend::DestroyAchievementCondition7);
         case 9:
-            return GUEST_ADDRESS_OF(frontend::DestroyAchievementCondition9);
+            return GUEST_ADDRESS_OF(frontend::DestroyTimeCondition9);
         case 27:
             return GUEST_ADDRESS_OF(frontend::DestroyOnlineCondition27);
         case 28:

@@ -1,5 +1,6 @@
 // The result screens' achievement condition destructors and the class
 // tables their constructors store.
+#include "game/frontend/mode_result_screens.h"
 #include "game/frontend/result_conditions.h"
 
 #include "game/platform/memory.h"
@@ -21,7 +22,7 @@ struct Case {
 };
 const Case kCases[] = {
     {7, &progress::ConstructAchievementCondition7, &DestroyAchievementCondition7, 0x8201202C},
-    {9, &progress::ConstructAchievementCondition9, &DestroyAchievementCondition9, progress::ConditionTableOf(9)},
+    {9, &progress::ConstructAchievementCondition9, &DestroyTimeCondition9, progress::ConditionTableOf(9)},
     {27, &progress::ConstructAchievementCondition27, &DestroyOnlineCondition27, 0x82011FB0},
     {28, &progress::ConstructAchievementCondition28, &DeleteOnlineCondition28, 0x82011FB8},
     {29, &progress::ConstructAchievementCondition29, &DestroyOnlineCondition29, 0x82011FC0},

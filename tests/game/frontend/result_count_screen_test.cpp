@@ -435,6 +435,17 @@ TEST_F(CountFrameTest, TheTotalLineFitsItsWidthAndTheRatioLineHasItsValues) {
     EXPECT_EQ(texts_[static_cast<GuestAddress>(printed_[1].slots[3])], 0x7000028u);
 }
 
+TEST_F(CountFrameTest, WithoutAControllingFighterNoNameBoxIsDrawnAndTheRatioLineHasZeros) {
+    Store32(kControllingFighterWordAddress, 0);
+    task_->word44 = 100;
+    UpdateCharacterCountScreen(task_);
+    EXPECT_EQ(nameBox_.callCount(), 0u);
+    ASSERT_EQ(printed_.size(), 2u);
+    EXPECT_EQ(printed_[1].slots[4], 0u);
+    EXPECT_EQ(printed_[1].slots[5], 0u);
+    EXPECT_EQ(printed_[1].slots[6], 0u);
+}
+
 TEST_F(CountFrameTest, TheRatioIsCappedTruncatedAndZeroWithoutADivisor) {
     const struct {
         int32_t cap, dividend, divisor;

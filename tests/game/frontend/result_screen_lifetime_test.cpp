@@ -73,6 +73,28 @@ TEST_F(ResultScreenLifetimeTest, TheCharacterCountScreenRunsToItsFlagAndEndsWith
     EXPECT_EQ(LiveTasks(), 0u);
 }
 
+TEST_F(ResultScreenLifetimeTest, WithAllTwentyFiveCountedTheLastIconOpensAFourthRowAndStaysHidden) {
+    for (uint32_t id = 0; id < kCharacterNameCount; ++id) Store16(kCharacterCountsAddress + 2 * id, 1);
+    StoreFloat(kCountFirstIconXAddress, 100.0f);
+    StoreFloat(kCountFirstIconYAddress, 50.0f);
+    StoreFloat(kCountColumnStepAddress, 10.0f);
+    StoreFloat(kCountRowStepAddress, 20.0f);
+    StoreFloat(kCountRowRewindAddress, 80.0f);
+    const GuestPtr<framework::TaskNode> task =
+        SpawnScreen(GUEST_ADDRESS_OF(CharacterCountScreenStartEntry), GUEST_ADDRESS_OF(CharacterCountScreenUpdateEntry));
+    EXPECT_EQ(RunUntilFinished(kCountScreenFinishedAddress, 1000), 7 * 25 + 72);  // the start's frame, then 7 n + 71
+    ASSERT_EQ(Load32(kCountScreenCountAddress), 25u);
+    EXPECT_EQ(LiveTasks(), 27u);
+    const auto icon = [](uint32_t slot) { return GuestPtr<ScreenIconTask>(Load32(kCountScreenIconsAddress + 4 * slot)); };
+    for (uint32_t slot = 0; slot < 24; ++slot) EXPECT_EQ(icon(slot)->sprite.display, 1) << slot;
+    EXPECT_EQ(icon(24)->sprite.display, 0);
+    EXPECT_EQ(static_cast<float>(icon(24)->sprite.position.x), 100.0f);
+    EXPECT_EQ(static_cast<float>(icon(24)->sprite.position.y), 110.0f);
+    EXPECT_EQ(static_cast<float>(icon(8)->sprite.position.y), 70.0f);
+    EndScreen(task);
+    EXPECT_EQ(LiveTasks(), 0u);
+}
+
 TEST_F(ResultScreenLifetimeTest, TheTwoListScreenRunsToItsFlagAndEndsWithItsIcons) {
     Team(fight::kFighterRecord0Address, 8);
     Team(fight::kFighterRecord1Address, 8);

@@ -77,8 +77,8 @@ void DrawSideSummary(float x, uint32_t sideText, GuestAddress tally, uint32_t co
 
 void DrawSummary(int32_t n) {
     CallRegistered<&render::DrawScreenRectAt>(0.0f, F(kTwoListNameBoxYAddress), F(kTwoListBandDepthAddress),
-                                              F(kResultScreenWidthAddress), F(kTwoListBandHeightAddress),
-                                              0x00008040u, 1u);
+                                              F(kResultScreenWidthAddress), F(kTwoListBandHeightAddress), 0x00008040u,
+                                              1u);
     uint32_t colour[3] = {kTallyColour, kTallyColour, kTallyColour};  // A, B, shared
     if ((n & 2) != 0) {
         switch (static_cast<int8_t>(Load8(kWinningSideAddress))) {
@@ -111,8 +111,7 @@ void DrawSummary(int32_t n) {
 
 using result_detail::IconOf;
 
-void SpawnListIcons(GuestPtr<TwoListEntry> list, int32_t count, GuestAddress icons, float x,
-                    GuestPtr<Float4> at) {
+void SpawnListIcons(GuestPtr<TwoListEntry> list, int32_t count, GuestAddress icons, float x, GuestPtr<Float4> at) {
     const float s = F(kCountIconHalfSizeAddress);
     for (int32_t i = 0; i < count; ++i) {
         *at = Float4{x, F(kTwoListIconYAddress), F(kCountIconDepthAddress), 1.0f};
@@ -272,8 +271,7 @@ int32_t TeamCount(GuestPtr<fight::FighterRecord> f) {
 }
 
 // One side's chart; side 0 also counts its wins, both-fell rows and losses.
-int32_t BuildChart(GuestPtr<fight::FighterRecord> own, int32_t opponents, GuestPtr<TwoListEntry> chart,
-                   bool tallies) {
+int32_t BuildChart(GuestPtr<fight::FighterRecord> own, int32_t opponents, GuestPtr<TwoListEntry> chart, bool tallies) {
     const int32_t n = TeamCount(own);
     int32_t end[kTeamChartMembers] = {};
     for (int32_t k = 0; k < n; ++k) {

@@ -122,8 +122,8 @@ void SetUpTwoFighterResult() {
                                                    static_cast<int16_t>(Load16(f + kFighterVariantOffset)));
         *at = Float4{k.x[side], k.y, k.z, 1.0f};
         CallRegistered<&SpawnScreenIconTask>(at, 0u, 0u, Load32(kIconTextureSetWordAddress),
-                                             static_cast<uint32_t>(icon), 2u, 1u, int32_t{7}, k.halfWidth,
-                                             k.halfHeight, k.extent);
+                                             static_cast<uint32_t>(icon), 2u, 1u, int32_t{7}, k.halfWidth, k.halfHeight,
+                                             k.extent);
     }
     Store8(kVersusFinishedAddress, 0);
 }

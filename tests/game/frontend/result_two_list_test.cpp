@@ -132,8 +132,17 @@ protected:
             const std::string name = "N" + std::to_string(e);
             std::memcpy(HostPtr(kCharacterNameTableAddress + 34 * e + 1), name.c_str(), name.size() + 1);
         }
-        g_teamChartImageData = {100.0f, 30.0f, 20.0f, 0.5f, {10.0f, 700.0f}, 1200.0f, {40.0f, 730.0f}, 4.0f,
-                                PlaceString("<%s>"), PlaceString("print"), 0.75};
+        g_teamChartImageData = {100.0f,
+                                30.0f,
+                                20.0f,
+                                0.5f,
+                                {10.0f, 700.0f},
+                                1200.0f,
+                                {40.0f, 730.0f},
+                                4.0f,
+                                PlaceString("<%s>"),
+                                PlaceString("print"),
+                                0.75};
         polygon_.Invokes([this](int32_t n, GuestPtr<framework::Float4> v, GuestPtr<be<uint32_t>> c, uint32_t, float) {
             ASSERT_EQ(n, 4);
             for (int i = 0; i < 4; ++i) corners_[i] = {static_cast<float>(v[i].x), static_cast<float>(v[i].y)};
@@ -203,16 +212,26 @@ protected:
         Store8(kWinningSideAddress, 0xFF);
         Store32(progress::kLanguageWordAddress, 2);
         const std::pair<GuestAddress, float> floats[] = {
-            {kTwoListIconAXAddress, 5.0f},        {kTwoListIconBXAddress, 6.0f},
-            {kTwoListIconYAddress, 7.0f},         {kCountIconDepthAddress, 0.5f},
-            {kCountIconHalfSizeAddress, 9.0f},    {kResultLeftMarginAddress, 50.0f},
-            {kTwoListNameBoxAXAddress, 0.0f},     {kTwoListNameBoxBXAddress, 640.0f},
-            {kTwoListNameBoxYAddress, 300.0f},    {kTwoListLinkLeftXAddress, 400.0f},
-            {kTwoListLinkRightXAddress, 880.0f},  {kTwoListLinkTopAddress, 100.0f},
-            {kTwoListLinkPitchAddress, 40.0f},    {kTwoListLinkDepthAddress, 0.25f},
-            {kTwoListUpArrowYAddress, 200.0f},    {kTwoListDownArrowYAddress, 600.0f},
-            {kTwoListSummaryAXAddress, 100.0f},   {kTwoListSummaryBXAddress, 900.0f},
-            {kTwoListSharedHeadingYAddress, 310.0f}, {kTwoListSharedValueYAddress, 320.0f},
+            {kTwoListIconAXAddress, 5.0f},
+            {kTwoListIconBXAddress, 6.0f},
+            {kTwoListIconYAddress, 7.0f},
+            {kCountIconDepthAddress, 0.5f},
+            {kCountIconHalfSizeAddress, 9.0f},
+            {kResultLeftMarginAddress, 50.0f},
+            {kTwoListNameBoxAXAddress, 0.0f},
+            {kTwoListNameBoxBXAddress, 640.0f},
+            {kTwoListNameBoxYAddress, 300.0f},
+            {kTwoListLinkLeftXAddress, 400.0f},
+            {kTwoListLinkRightXAddress, 880.0f},
+            {kTwoListLinkTopAddress, 100.0f},
+            {kTwoListLinkPitchAddress, 40.0f},
+            {kTwoListLinkDepthAddress, 0.25f},
+            {kTwoListUpArrowYAddress, 200.0f},
+            {kTwoListDownArrowYAddress, 600.0f},
+            {kTwoListSummaryAXAddress, 100.0f},
+            {kTwoListSummaryBXAddress, 900.0f},
+            {kTwoListSharedHeadingYAddress, 310.0f},
+            {kTwoListSharedValueYAddress, 320.0f},
         };
         for (const auto& [a, v] : floats) StoreFloat(a, v);
         lookup_.Invokes([this](uint32_t id, int32_t) {
@@ -302,7 +321,7 @@ TEST_F(TwoListScreenTest, TheStartBuildsTheChartsSpawnsHiddenIconsAndRestsOnTheS
     ASSERT_EQ(spawned.size(), 8u);
     EXPECT_EQ(spawned[0], std::make_pair(5.0f, 1u));
     EXPECT_EQ(spawned[3], std::make_pair(6.0f, 101u));
-    EXPECT_EQ(spawned[5], std::make_pair(6.0f, 0u));  // id 102 has no icon: character 0's
+    EXPECT_EQ(spawned[5], std::make_pair(6.0f, 0u));   // id 102 has no icon: character 0's
     EXPECT_EQ(Load32(kTwoListIconsAAddress + 4), 0u);  // the pool had none
     EXPECT_EQ(Load32(kTwoListIconsAAddress + 8), 0x40000003u);
     EXPECT_EQ(Load32(kTwoListIconsBAddress), 0x40000004u);
@@ -425,14 +444,14 @@ class TwoListDrawTest : public TwoListScreenTest {
 protected:
     void SetUp() override {
         TwoListScreenTest::SetUp();
-        line_.Invokes([this](GuestPtr<framework::Float4> a, GuestPtr<framework::Float4> b, uint32_t c1, uint32_t c2,
-                             uint32_t) {
-            lines_.push_back({static_cast<float>(a->y), static_cast<float>(b->y), c1});
-            EXPECT_EQ(c1, c2);
-            EXPECT_EQ(static_cast<float>(a->x), 400.0f);
-            EXPECT_EQ(static_cast<float>(b->x), 880.0f);
-            EXPECT_EQ(static_cast<float>(b->w), 1.0f);
-        });
+        line_.Invokes(
+            [this](GuestPtr<framework::Float4> a, GuestPtr<framework::Float4> b, uint32_t c1, uint32_t c2, uint32_t) {
+                lines_.push_back({static_cast<float>(a->y), static_cast<float>(b->y), c1});
+                EXPECT_EQ(c1, c2);
+                EXPECT_EQ(static_cast<float>(a->x), 400.0f);
+                EXPECT_EQ(static_cast<float>(b->x), 880.0f);
+                EXPECT_EQ(static_cast<float>(b->w), 1.0f);
+            });
         for (uint32_t i = 0; i < 32; ++i) icons_[i] = Alloc(256, 16);
         nameBox_.Invokes([this](int32_t, int32_t, int32_t, GuestAddress at, uint32_t, int32_t) {
             boxAt_.push_back({LoadFloat(at), LoadFloat(at + 4)});
@@ -462,8 +481,11 @@ TEST_F(TwoListDrawTest, LinksTakeTheirKindsColourAndPlayTheRowsSoundOnce) {
     const int32_t kinds[] = {-1, 0, 1, 7, 0};
     for (int i = 0; i < 5; ++i) GuestPtr<TwoListEntry>(kTwoListAAddress)[i].linkKind = kinds[i];
     for (int32_t row = 0; row < 5; ++row) CallGuest<void>(GUEST_ADDRESS_OF(DrawTwoListLinks), row, row, row + 2);
-    EXPECT_EQ(lines_, (std::vector<Line>{{100, 180, 0x00808080}, {140, 220, 0x80800080}, {180, 260, 0x80000080},
-                                         {220, 300, 0x80800080}, {260, 340, 0x80800080}}));
+    EXPECT_EQ(lines_, (std::vector<Line>{{100, 180, 0x00808080},
+                                         {140, 220, 0x80800080},
+                                         {180, 260, 0x80000080},
+                                         {220, 300, 0x80800080},
+                                         {260, 340, 0x80800080}}));
     DrawTwoListLinks(1, 1, 3);
     EXPECT_EQ(lines_.size(), 6u);
     ASSERT_EQ(sound_.callCount(), 5u);  // once a row

@@ -19,6 +19,7 @@
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
+#include "result_text_recorder.h"
 
 namespace game::frontend {
 namespace {
@@ -203,10 +204,9 @@ TEST_F(ChartRowTest, RowsPastTheChartOtherSidesAndUnknownIdsDrawNothingOrNoName)
 
 // ---- the screen ------------------------------------------------------------------------------
 
-class TwoListScreenTest : public TeamChartsTest {
+class TwoListScreenTest : public testing::ResultTextTest {
 protected:
     void SetUp() override {
-        TeamChartsTest::SetUp();
         task_ = GuestPtr<framework::TaskNode>(Alloc(sizeof(framework::TaskNode), 16));
         std::memset(HostPtr(kTwoListLinkSoundsAddress), 0, 0x8257D850 - kTwoListLinkSoundsAddress);
         Store8(kWinningSideAddress, 0xFF);
@@ -234,18 +234,8 @@ protected:
             {kTwoListSharedValueYAddress, 320.0f},
         };
         for (const auto& [a, v] : floats) StoreFloat(a, v);
-        lookup_.Invokes([this](uint32_t id, int32_t) {
-            const GuestAddress text = PlaceString(id == kTwoListSummaryHeadingText ? "[%s]" : "t" + std::to_string(id));
-            texts_[text] = id;
-            return text;
-        });
-        print_.Invokes([this](float x, float y, GuestAddress format, GuestAddress args, uint32_t n) {
-            Printed p{x, y, format, {}};
-            for (uint32_t i = 0; i < n; ++i) p.slots.push_back(Load64(args + 8 * i));
-            if (format == kSummaryHeadingFormatAddress)
-                headings_.push_back(reinterpret_cast<const char*>(HostPtr(static_cast<GuestAddress>(p.slots[1]))));
-            printed_.push_back(p);
-        });
+        namedTexts_[kTwoListSummaryHeadingText] = "[%s]";
+        capturedFormat_ = kSummaryHeadingFormatAddress;
         build_.Invokes([this] {
             for (int side : {0, 1}) {
                 Store32(side == 0 ? kTwoListCountAAddress : kTwoListCountBAddress, counts_[side]);
@@ -268,27 +258,11 @@ protected:
     void Frames(int32_t n) {
         for (int32_t i = 0; i < n; ++i) UpdateTwoListScreen(task_);
     }
-    struct Printed {
-        float x, y;
-        GuestAddress format;
-        std::vector<uint64_t> slots;
-    };
-    const Printed* PrintedWith(GuestAddress format) const {
-        for (const Printed& p : printed_)
-            if (p.format == format) return &p;
-        return nullptr;
-    }
     GuestPtr<framework::TaskNode> task_;
     uint32_t counts_[2] = {0, 0};
-    std::map<GuestAddress, uint32_t> texts_;
-    std::vector<Printed> printed_;
-    std::vector<std::string> headings_;
     FakeRoutine<decltype(BuildTeamResultCharts)> build_{&BuildTeamResultCharts};
     FakeRoutine<decltype(DrawScreenDimmer)> dimmer_{&DrawScreenDimmer};
     FakeRoutine<decltype(DrawResultTitle)> title_{&DrawResultTitle};
-    FakeRoutine<decltype(text::LookupText)> lookup_{&text::LookupText};
-    FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> print_{
-        GUEST_ADDRESS_OF(framework::DebugPrintAtCounted)};
     FakeRoutine<decltype(GetFightersPadWord)> pad_{&GetFightersPadWord};
     FakeRoutine<decltype(sound::PlaySoundEffect)> sound_{&sound::PlaySoundEffect};
     FakeRoutine<decltype(render::DrawScreenRectAt)> band_{&render::DrawScreenRectAt};
@@ -336,17 +310,17 @@ TEST_F(TwoListScreenTest, TwoEmptyListsShowTheSummaryFromFrame91) {
     Frames(91);
     EXPECT_EQ(pad_.callCount(), 0u);
     EXPECT_EQ(band_.callCount(), 0u);
-    EXPECT_NE(PrintedWith(kTwoListRevealFormatAddress), nullptr);
+    EXPECT_NE(FirstPrinted(kTwoListRevealFormatAddress), nullptr);
     printed_.clear();
     Frames(1);  // frame 91
     EXPECT_EQ(pad_.callCount(), 1u);
     EXPECT_EQ(std::get<0>(pad_.calls()[0]), 2);
     ASSERT_EQ(band_.callCount(), 1u);
     EXPECT_EQ(std::get<5>(band_.calls()[0]), 0x00008040u);
-    EXPECT_EQ(PrintedWith(kTwoListRevealFormatAddress), nullptr);
-    EXPECT_EQ(PrintedWith(kTwoListUpArrowFormatAddress), nullptr);  // R = m = 0: no arrows
-    EXPECT_EQ(PrintedWith(kTwoListDownArrowFormatAddress), nullptr);
-    const Printed* shared = PrintedWith(kTwoListSharedFormatAddress);
+    EXPECT_EQ(FirstPrinted(kTwoListRevealFormatAddress), nullptr);
+    EXPECT_EQ(FirstPrinted(kTwoListUpArrowFormatAddress), nullptr);  // R = m = 0: no arrows
+    EXPECT_EQ(FirstPrinted(kTwoListDownArrowFormatAddress), nullptr);
+    const Printed* shared = FirstPrinted(kTwoListSharedFormatAddress);
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(shared->slots.back(), 0u);
     EXPECT_EQ(Load8(kTwoListFinishedAddress), 1);
@@ -402,7 +376,7 @@ TEST_F(TwoListScreenTest, ThreeAndFiveEntriesRevealFiveRowsAndTakeInputFrom211) 
     Frames(6);
     EXPECT_EQ(Load32(kTwoListCursorAddress), 0u);
     EXPECT_EQ(sound_.callCount(), 8u);
-    EXPECT_EQ(PrintedWith(kTwoListUpArrowFormatAddress)->x, 50.0f);  // while R was above 0
+    EXPECT_EQ(FirstPrinted(kTwoListUpArrowFormatAddress)->x, 50.0f);  // while R was above 0
 }
 
 TEST_F(TwoListScreenTest, TheWinnersTallyBlinksAndWithoutAWinnerTheSharedOne) {
@@ -425,7 +399,7 @@ TEST_F(TwoListScreenTest, TheWinnersTallyBlinksAndWithoutAWinnerTheSharedOne) {
             for (const Printed& p : printed_)
                 if (p.format == kTwoListTallyFormatAddress) colours.push_back(p.slots[1]), values.push_back(p.slots[2]);
             ASSERT_EQ(colours.size(), 2u);
-            const Printed* shared = PrintedWith(kTwoListSharedFormatAddress);
+            const Printed* shared = FirstPrinted(kTwoListSharedFormatAddress);
             ASSERT_NE(shared, nullptr);
             const bool blink = (n & 2) != 0;
             EXPECT_EQ(colours[0], blink ? c.a : 14u) << int{c.winner} << " " << n;
@@ -436,7 +410,7 @@ TEST_F(TwoListScreenTest, TheWinnersTallyBlinksAndWithoutAWinnerTheSharedOne) {
         }
     }
     // The side headings are the heading text used as a format with the side's text.
-    const std::vector<std::string> headings(headings_.end() - 3, headings_.end());
+    const std::vector<std::string> headings(captured_.end() - 3, captured_.end());
     EXPECT_EQ(headings, (std::vector<std::string>{"[t50331658]", "[t50331659]", "t50331668"}));
 }
 

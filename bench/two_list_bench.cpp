@@ -37,9 +37,9 @@ using game::framework::Float4;
 
 constexpr GuestAddress kHeap = 0x20000000;
 constexpr GuestAddress kTask = kHeap;
-constexpr GuestAddress kText = kHeap + 0x1000;       // the looked-up texts: "%s"
-constexpr GuestAddress kScratch = kHeap + 0x2000;    // the baseline's vertices and buffers
-constexpr GuestAddress kFormat = kHeap + 0x3000;     // the chart's name format
+constexpr GuestAddress kText = kHeap + 0x1000;     // the looked-up texts: "%s"
+constexpr GuestAddress kScratch = kHeap + 0x2000;  // the baseline's vertices and buffers
+constexpr GuestAddress kFormat = kHeap + 0x3000;   // the chart's name format
 constexpr GuestAddress kPrintFormat = kHeap + 0x3010;
 constexpr int32_t kRows = 16;
 
@@ -54,15 +54,19 @@ void AnswerText(GuestContext& context, uint8_t*) {
 }
 
 const std::pair<GuestAddress, float> kImageFloats[] = {
-    {kResultScreenWidthAddress, 1280.0f}, {kResultLeftMarginAddress, 96.0f},  {kTwoListHeadingAXAddress, 100.0f},
-    {kTwoListHeadingBXAddress, 700.0f},   {kTwoListHeadingYAddress, 120.0f},  {kTwoListLinkLeftXAddress, 560.0f},
-    {kTwoListLinkRightXAddress, 720.0f},  {kTwoListLinkTopAddress, 150.0f},   {kTwoListLinkPitchAddress, 30.0f},
-    {kTwoListLinkDepthAddress, 0.25f},    {kTwoListNameBoxYAddress, 600.0f},  {kTwoListBandDepthAddress, 0.5f},
-    {kTwoListBandHeightAddress, 90.0f},   {kTwoListSummaryAXAddress, 200.0f}, {kTwoListSummaryBXAddress, 900.0f},
-    {kTwoListSummaryHeadingYAddress, 610.0f}, {kTwoListSummaryTallyYAddress, 640.0f},
-    {kTwoListSharedHeadingYAddress, 612.0f},  {kTwoListSharedValueYAddress, 650.0f},
-    {kTwoListUpArrowYAddress, 140.0f},    {kResultBandTopAddress, 40.0f},     {kResultBandHeightAddress, 64.0f},
-    {kResultDimmerDepthAddress, 0.75f},   {kResultScreenHeightAddress, 720.0f}, {kResultTitleRowAddress, 52.0f},
+    {kResultScreenWidthAddress, 1280.0f},   {kResultLeftMarginAddress, 96.0f},
+    {kTwoListHeadingAXAddress, 100.0f},     {kTwoListHeadingBXAddress, 700.0f},
+    {kTwoListHeadingYAddress, 120.0f},      {kTwoListLinkLeftXAddress, 560.0f},
+    {kTwoListLinkRightXAddress, 720.0f},    {kTwoListLinkTopAddress, 150.0f},
+    {kTwoListLinkPitchAddress, 30.0f},      {kTwoListLinkDepthAddress, 0.25f},
+    {kTwoListNameBoxYAddress, 600.0f},      {kTwoListBandDepthAddress, 0.5f},
+    {kTwoListBandHeightAddress, 90.0f},     {kTwoListSummaryAXAddress, 200.0f},
+    {kTwoListSummaryBXAddress, 900.0f},     {kTwoListSummaryHeadingYAddress, 610.0f},
+    {kTwoListSummaryTallyYAddress, 640.0f}, {kTwoListSharedHeadingYAddress, 612.0f},
+    {kTwoListSharedValueYAddress, 650.0f},  {kTwoListUpArrowYAddress, 140.0f},
+    {kResultBandTopAddress, 40.0f},         {kResultBandHeightAddress, 64.0f},
+    {kResultDimmerDepthAddress, 0.75f},     {kResultScreenHeightAddress, 720.0f},
+    {kResultTitleRowAddress, 52.0f},
 };
 
 struct World {
@@ -81,20 +85,20 @@ struct World {
         std::memcpy(HostPtr(kText), "%s", 3);
         std::memcpy(HostPtr(kFormat), "%s", 3);
         g_resultDrawImageData.bandDepth = 0.625f;
-        g_teamChartImageData = {150.0f, 30.0f, 24.0f, 0.375f, {40.0f, 680.0f}, 1240.0f, {60.0f, 700.0f}, 4.0f,
-                                kFormat, kPrintFormat, 0.875};
+        g_teamChartImageData = {150.0f, 30.0f,   24.0f,        0.375f, {40.0f, 680.0f}, 1240.0f, {60.0f, 700.0f},
+                                4.0f,   kFormat, kPrintFormat, 0.875};
         for (uint32_t e = 0; e < kCharacterNameCount; ++e) {
             Store8(kCharacterNameTableAddress + kCharacterNameEntrySize * e, static_cast<uint8_t>(e));
             char name[16];
             std::snprintf(name, sizeof name, "NAME%02u", e);
             std::memcpy(HostPtr(kCharacterNameTableAddress + kCharacterNameEntrySize * e + 1), name, 7);
         }
-        for (GuestAddress at : {GUEST_ADDRESS_OF(game::render::DrawScreenRectAt),
-                                GUEST_ADDRESS_OF(game::render::DrawPolygonPackedColours),
-                                GUEST_ADDRESS_OF(game::render::DrawLineTwoColours),
-                                GUEST_ADDRESS_OF(game::framework::DebugPrintAtCounted),
-                                GUEST_ADDRESS_OF(game::framework::ResetDebugText),
-                                GUEST_ADDRESS_OF(game::sound::PlaySoundEffect)})
+        for (GuestAddress at :
+             {GUEST_ADDRESS_OF(game::render::DrawScreenRectAt),
+              GUEST_ADDRESS_OF(game::render::DrawPolygonPackedColours),
+              GUEST_ADDRESS_OF(game::render::DrawLineTwoColours),
+              GUEST_ADDRESS_OF(game::framework::DebugPrintAtCounted), GUEST_ADDRESS_OF(game::framework::ResetDebugText),
+              GUEST_ADDRESS_OF(game::sound::PlaySoundEffect)})
             zuk::runtime::ReplaceRoutine(at, &CountCall);
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::text::LookupText), &AnswerText);
         // Both lists full, every row linked, on the summary view long after
@@ -150,6 +154,13 @@ void PrintAt(float x, float y, GuestAddress format, A... values) {
                     static_cast<uint32_t>(sizeof...(A)));
 }
 
+// Formats a text into a guest buffer through a host one.
+void FormatInto(GuestAddress buffer, const char* text) {
+    char host[256];
+    const int n = std::snprintf(host, sizeof host, "%s", text);
+    std::memcpy(HostPtr(buffer), host, static_cast<size_t>(std::min(n, 255)) + 1);
+}
+
 GuestAddress Text(uint32_t id) { return CallGuest<GuestAddress>(GUEST_ADDRESS_OF(game::text::LookupText), id, 0); }
 
 void NativeFrame(int32_t n) {
@@ -186,7 +197,7 @@ void NativeFrame(int32_t n) {
             const int32_t id = e.character;
             const char* name = reinterpret_cast<const char*>(
                 HostPtr(kCharacterNameTableAddress + kCharacterNameEntrySize * static_cast<uint32_t>(id) + 1));
-            std::snprintf(reinterpret_cast<char*>(HostPtr(buffer)), 256, "%s", name);
+            FormatInto(buffer, name);
             PrintAt(k.nameX[side], top + k.nameOffsetY, k.printFormat, buffer, 0, k.nameSize, k.nameSize);
         }
         const TwoListEntry& a = GuestPtr<TwoListEntry>(kTwoListAAddress)[row];
@@ -207,8 +218,7 @@ void NativeFrame(int32_t n) {
     for (int side = 0; side < 2; ++side) {
         // The heading text is the format (here "%s") the side's text goes into.
         Text(kTwoListSummaryHeadingText);
-        std::snprintf(reinterpret_cast<char*>(HostPtr(buffer)), 256, "%s",
-                      reinterpret_cast<const char*>(HostPtr(Text(sides[side]))));
+        FormatInto(buffer, reinterpret_cast<const char*>(HostPtr(Text(sides[side]))));
         PrintAt(xs[side], K(kTwoListSummaryHeadingYAddress), kSummaryHeadingFormatAddress, -1, buffer);
         PrintAt(xs[side], K(kTwoListSummaryTallyYAddress), kTwoListTallyFormatAddress, -1, kTallyColour,
                 std::min<uint32_t>(Load32(tallies[side]), 999));

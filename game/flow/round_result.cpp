@@ -31,6 +31,7 @@
 #include "game/frontend/fight_hud.h"
 #include "game/frontend/hud_sprites.h"
 #include "game/frontend/page_layer.h"
+#include "game/frontend/result_screens.h"
 #include "game/frontend/screens.h"
 #include "game/input/pad_state.h"
 #include "game/online/net/net_match.h"
@@ -203,8 +204,6 @@ constexpr GuestAddress kHealthLow = 0x82005004;
 // The routine words of the state's auxiliary tasks (game-image code).
 constexpr GuestAddress kModeTwoTaskStart = 0x821AE2A0;
 constexpr GuestAddress kModeTwoTaskUpdate = 0x821AE2A8;
-constexpr GuestAddress kOutcome14TaskStart = 0x821AF1D8;
-constexpr GuestAddress kOutcome14TaskUpdate = 0x821AF1E0;
 constexpr int32_t kLongWait = 10800;
 constexpr uint32_t kLinkRecords = 4;
 
@@ -435,7 +434,8 @@ void FirstFrameMusic(GameState& game) {
     const GuestAddress winner = w == 0 || w == 1 ? GetFighterRecord(w).Address() : 0u;
     switch (o) {
         case 14:
-            Store32(kDecisionTaskWordAddress, SpawnAuxTask(kOutcome14TaskStart, kOutcome14TaskUpdate));
+            Store32(kDecisionTaskWordAddress, SpawnAuxTask(GUEST_ADDRESS_OF(frontend::VersusResultScreenStartEntry),
+                                                           GUEST_ADDRESS_OF(frontend::VersusResultScreenUpdateEntry)));
             break;
         case 17:
             CallRegistered<&flow::PlayMatchMusic>(winner);

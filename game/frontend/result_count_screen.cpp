@@ -9,6 +9,7 @@
 #include "game/frontend/mode_screens.h"
 #include "game/frontend/records_internal.h"
 #include "game/frontend/result_draw.h"
+#include "game/frontend/result_internal.h"
 #include "game/frontend/result_screens.h"
 #include "game/frontend/selection_screen.h"
 #include "game/progress/achievements.h"
@@ -23,10 +24,7 @@ namespace {
 
 float F(GuestAddress address) { return LoadFloat(address); }
 
-int32_t IconOf(int32_t id, int32_t variant) {
-    const int32_t icon = CallRegistered<&GetIdListEntry>(id, variant);
-    return icon == -1 ? CallRegistered<&GetIdListEntry>(int32_t{0}, int32_t{0}) : icon;
-}
+using result_detail::IconOf;
 
 GuestAddress SpawnCountIcon(GuestPtr<framework::Float4> at, float x, float y, float z, int32_t icon,
                             uint32_t display) {
@@ -176,17 +174,7 @@ void DrawCountTotals(GuestAddress fighter) {
     const float yTop = static_cast<float>(yb + 0.5 * s0 * h - e);
     const float yBottom = static_cast<float>(yb + 0.5 * h + 0.5 * s0 * h - e);
     const float z = F(kCountCellDepthAddress);
-    const GuestPtr<framework::Float4> vertices(frame.Take(64, 16));
-    vertices[0] = framework::Float4{left - slant, yTop, z, 1.0f};
-    vertices[1] = framework::Float4{right, yTop, z, 1.0f};
-    vertices[2] = framework::Float4{left, yBottom, z, 1.0f};
-    vertices[3] = framework::Float4{right + slant, yBottom, z, 1.0f};
-    const GuestPtr<be<uint32_t>> colours(frame.Take(16, 4));
-    colours[0] = 0x00000080u;
-    colours[1] = 0x00000080u;
-    colours[2] = 0xC00000FFu;
-    colours[3] = 0xC00000FFu;
-    CallRegistered<&render::DrawPolygonPackedColours>(int32_t{4}, vertices, colours, 1u, 1.0f);
+    result_detail::DrawCaptionBacking({left - slant, right, left, right + slant}, yTop, yBottom, z);
 
     const GuestPtr<framework::Float4> corner(frame.Take(16, 16));
     *corner = framework::Float4{left - F(kCountBackingInsetAAddress) - F(kCountBackingInsetBAddress),

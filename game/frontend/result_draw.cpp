@@ -38,8 +38,8 @@ void DrawBlinkingCaption(int32_t frames) {
     const GuestAddress text = CallRegistered<&text::LookupText>(kResultCaptionText, records_detail::Language());
     const double size = LoadDouble(kResultCaptionSizeAddress);
     const int32_t style = (frames & 2) == 0 ? 14 : 2;
-    records_detail::PrintAt(F(kResultLeftMarginAddress), F(kResultCaptionRowAddress), kResultCaptionFormatAddress,
-                            size, size, int32_t{-1}, style, text);
+    records_detail::PrintAt(F(kResultLeftMarginAddress), F(kResultCaptionRowAddress), kResultCaptionFormatAddress, size,
+                            size, int32_t{-1}, style, text);
 }
 GUEST_ROUTINE(DrawBlinkingCaption);
 

@@ -10,6 +10,7 @@
 #include "game/frontend/mode_screens.h"
 #include "game/frontend/records_internal.h"
 #include "game/frontend/result_draw.h"
+#include "game/frontend/result_internal.h"
 #include "game/frontend/result_screens.h"
 #include "game/frontend/selection_screen.h"
 #include "game/render/immediate_draw.h"
@@ -76,8 +77,8 @@ void DrawSideSummary(float x, uint32_t sideText, GuestAddress tally, uint32_t co
 
 void DrawSummary(int32_t n) {
     CallRegistered<&render::DrawScreenRectAt>(0.0f, F(kTwoListNameBoxYAddress), F(kTwoListBandDepthAddress),
-                                              F(kResultScreenWidthAddress), F(kTwoListBandHeightAddress),
-                                              0x00008040u, 1u);
+                                              F(kResultScreenWidthAddress), F(kTwoListBandHeightAddress), 0x00008040u,
+                                              1u);
     uint32_t colour[3] = {kTallyColour, kTallyColour, kTallyColour};  // A, B, shared
     if ((n & 2) != 0) {
         switch (static_cast<int8_t>(Load8(kWinningSideAddress))) {
@@ -108,13 +109,9 @@ void DrawSummary(int32_t n) {
     }
 }
 
-int32_t IconOf(int32_t id, int32_t variant) {
-    const int32_t icon = CallRegistered<&GetIdListEntry>(id, variant);
-    return icon == -1 ? CallRegistered<&GetIdListEntry>(int32_t{0}, int32_t{0}) : icon;
-}
+using result_detail::IconOf;
 
-void SpawnListIcons(GuestPtr<TwoListEntry> list, int32_t count, GuestAddress icons, float x,
-                    GuestPtr<Float4> at) {
+void SpawnListIcons(GuestPtr<TwoListEntry> list, int32_t count, GuestAddress icons, float x, GuestPtr<Float4> at) {
     const float s = F(kCountIconHalfSizeAddress);
     for (int32_t i = 0; i < count; ++i) {
         *at = Float4{x, F(kTwoListIconYAddress), F(kCountIconDepthAddress), 1.0f};
@@ -274,8 +271,7 @@ int32_t TeamCount(GuestPtr<fight::FighterRecord> f) {
 }
 
 // One side's chart; side 0 also counts its wins, both-fell rows and losses.
-int32_t BuildChart(GuestPtr<fight::FighterRecord> own, int32_t opponents, GuestPtr<TwoListEntry> chart,
-                   bool tallies) {
+int32_t BuildChart(GuestPtr<fight::FighterRecord> own, int32_t opponents, GuestPtr<TwoListEntry> chart, bool tallies) {
     const int32_t n = TeamCount(own);
     int32_t end[kTeamChartMembers] = {};
     for (int32_t k = 0; k < n; ++k) {
@@ -341,21 +337,11 @@ void DrawTeamChartRow(int32_t side, int32_t slot, int32_t row, int32_t) {
     const TeamChartImageData& k = g_teamChartImageData;
     const float top = k.rowBase + static_cast<float>(slot) * k.rowStep, bottom = top + k.barHeight;
     const float left = k.barLeft[side];
-    GuestStackFrame frame(kNameBoxTextSize + 96);
-    const GuestPtr<Float4> corners(frame.Take(64, 16));
-    corners[0] = Float4{left, top, k.barDepth, 1.0f};
-    corners[1] = Float4{k.barRight, top, k.barDepth, 1.0f};
-    corners[2] = Float4{left, bottom, k.barDepth, 1.0f};
-    corners[3] = Float4{k.barRight, bottom, k.barDepth, 1.0f};
-    const GuestPtr<be<uint32_t>> colours(frame.Take(16, 4));
-    const uint32_t near = side == 0 ? 0x80000080u : 0x80404000u, far = side == 0 ? 0x80000040u : 0x80808000u;
-    colours[0] = near;
-    colours[1] = near;
-    colours[2] = far;
-    colours[3] = far;
-    CallRegistered<&render::DrawPolygonPackedColours>(int32_t{4}, corners, colours, 1u, 1.0f);
+    result_detail::DrawQuad({left, k.barRight, left, k.barRight}, top, bottom, k.barDepth,
+                            side == 0 ? 0x80000080u : 0x80404000u, side == 0 ? 0x80000040u : 0x80808000u);
 
     // A character no record names prints an empty name.
+    GuestStackFrame frame(kNameBoxTextSize + 16);
     const GuestAddress buffer = frame.Take(kNameBoxTextSize, 8);
     Store8(buffer, 0);
     const TwoListEntry& e = (side == 0 ? ListA() : ListB())[row];

@@ -7,6 +7,7 @@
 #include "game/framework/math_routines.h"
 #include "game/frontend/records_internal.h"
 #include "game/frontend/result_draw.h"
+#include "game/frontend/result_internal.h"
 #include "game/frontend/result_screens.h"
 #include "game/frontend/selection_screen.h"
 #include "game/render/immediate_draw.h"
@@ -29,7 +30,7 @@ GuestPtr<fight::FighterRecord> Fighter(int side) {
 uint32_t Shown(uint32_t count) { return count > 999 ? 999u : count; }
 
 void DrawHeadingBacking() {
-    GuestStackFrame frame(kVersusHeadingTextSize + 96);
+    GuestStackFrame frame(kVersusHeadingTextSize + 16);
     const GuestAddress buffer = frame.Take(kVersusHeadingTextSize, 8);
     crt::sprintf(buffer, kVersusHeadingTextSize, kVersusMeasureFormatAddress, Text(kVersusHeadingText));
     const auto extent = records_detail::Measure(buffer);
@@ -40,17 +41,9 @@ void DrawHeadingBacking() {
     const float yTop = F(kVersusHeadingYAddress);
     const float yBottom = F(kVersusPolygonBaseYAddress) + 0.5f * extent.h - F(kVersusPolygonOffsetYAddress);
     const float z = F(kVersusPolygonDepthAddress);
-    const GuestPtr<Float4> v(frame.Take(64, 16));
-    v[0] = Float4{static_cast<float>(std::fma(0.5, d, -static_cast<double>(slant))), yTop, z, 1.0f};
-    v[1] = Float4{right, yTop, z, 1.0f};
-    v[2] = Float4{left, yBottom, z, 1.0f};
-    v[3] = Float4{slant + right, yBottom, z, 1.0f};
-    const GuestPtr<be<uint32_t>> colours(frame.Take(16, 4));
-    colours[0] = 0x00000080u;
-    colours[1] = 0x00000080u;
-    colours[2] = 0xC00000FFu;
-    colours[3] = 0xC00000FFu;
-    CallRegistered<&render::DrawPolygonPackedColours>(int32_t{4}, v, colours, 1u, 1.0f);
+    result_detail::DrawCaptionBacking(
+        {static_cast<float>(std::fma(0.5, d, -static_cast<double>(slant))), right, left, slant + right}, yTop, yBottom,
+        z);
 }
 
 void DrawNameBox(int side, float x, int32_t verticalMode) {
@@ -125,13 +118,12 @@ void SetUpTwoFighterResult() {
     const GuestPtr<Float4> at(frame.Take(16, 16));
     for (int side = 0; side < 2; ++side) {
         const GuestAddress f = Fighter(side).Address();
-        int32_t icon = CallRegistered<&GetIdListEntry>(static_cast<int32_t>(static_cast<int16_t>(Load16(f + kFighterCharacterOffset))),
-                                                       static_cast<int32_t>(static_cast<int16_t>(Load16(f + kFighterVariantOffset))));
-        if (icon == -1) icon = CallRegistered<&GetIdListEntry>(int32_t{0}, int32_t{0});
+        const int32_t icon = result_detail::IconOf(static_cast<int16_t>(Load16(f + kFighterCharacterOffset)),
+                                                   static_cast<int16_t>(Load16(f + kFighterVariantOffset)));
         *at = Float4{k.x[side], k.y, k.z, 1.0f};
         CallRegistered<&SpawnScreenIconTask>(at, 0u, 0u, Load32(kIconTextureSetWordAddress),
-                                             static_cast<uint32_t>(icon), 2u, 1u, int32_t{7}, k.halfWidth,
-                                             k.halfHeight, k.extent);
+                                             static_cast<uint32_t>(icon), 2u, 1u, int32_t{7}, k.halfWidth, k.halfHeight,
+                                             k.extent);
     }
     Store8(kVersusFinishedAddress, 0);
 }

@@ -21,6 +21,7 @@
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
+#include "result_text_recorder.h"
 
 namespace game::frontend {
 namespace {
@@ -205,7 +206,7 @@ TEST_F(CountStartTest, SubModeNineTriesAchievementSevenOnTheCount) {
 
 // ---- the frame -------------------------------------------------------------------------------
 
-class CountFrameTest : public guest::testing::GuestTest {
+class CountFrameTest : public testing::ResultTextTest {
 protected:
     void SetUp() override {
         task_ = GuestPtr<framework::TaskNode>(Alloc(sizeof(framework::TaskNode), 16));
@@ -239,16 +240,6 @@ protected:
         Store32(kCountScreenCountAddress, 0);
         std::memset(HostPtr(kCountScreenSoundsAddress), 0, 100);
         Store8(kCountScreenFinishedAddress, 0);
-        lookup_.Invokes([this](uint32_t id, int32_t) {
-            const GuestAddress text = PlaceString("t" + std::to_string(id));
-            texts_[text] = id;
-            return text;
-        });
-        print_.Invokes([this](float x, float y, GuestAddress format, GuestAddress args, uint32_t n) {
-            Printed p{x, y, format, {}};
-            for (uint32_t i = 0; i < n; ++i) p.slots.push_back(Load64(args + 8 * i));
-            printed_.push_back(p);
-        });
         extent_.Invokes([this](GuestAddress w, GuestAddress h, GuestAddress, GuestAddress args, uint32_t) {
             measured_ = ReadString(static_cast<GuestAddress>(Load64(args)));
             StoreFloat(w, width_);
@@ -278,24 +269,10 @@ protected:
         }
         Store32(kCountScreenCountAddress, n);
     }
-    std::vector<uint32_t> PrintedTextIds() {
-        std::vector<uint32_t> ids;
-        for (const Printed& p : printed_)
-            for (uint64_t slot : p.slots)
-                if (texts_.count(static_cast<GuestAddress>(slot))) ids.push_back(texts_[static_cast<GuestAddress>(slot)]);
-        return ids;
-    }
-    struct Printed {
-        float x, y;
-        GuestAddress format;
-        std::vector<uint64_t> slots;
-    };
     static uint64_t D(double v) { return std::bit_cast<uint64_t>(v); }
     GuestPtr<framework::TaskNode> task_;
     GuestAddress fighter_ = 0;
     float width_ = 50.0f;
-    std::map<GuestAddress, uint32_t> texts_;
-    std::vector<Printed> printed_;
     std::string measured_;
     std::pair<float, float> vertices_[4];
     uint32_t colours_[4] = {};
@@ -308,9 +285,6 @@ protected:
     FakeRoutine<decltype(DrawCharacterNameBox)> nameBox_{&DrawCharacterNameBox};
     FakeRoutine<decltype(DrawCharacterCountCell)> cell_{&DrawCharacterCountCell};
     FakeRoutine<decltype(fight::IsPlayerRanked)> ranked_{&fight::IsPlayerRanked};
-    FakeRoutine<decltype(text::LookupText)> lookup_{&text::LookupText};
-    FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> print_{
-        GUEST_ADDRESS_OF(framework::DebugPrintAtCounted)};
     FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress, GuestAddress, uint32_t)> extent_{
         GUEST_ADDRESS_OF(framework::DebugTextExtentCounted)};
     FakeRoutine<decltype(render::DrawPolygonPackedColours)> polygon_{&render::DrawPolygonPackedColours};
@@ -433,6 +407,17 @@ TEST_F(CountFrameTest, TheTotalLineFitsItsWidthAndTheRatioLineHasItsValues) {
     EXPECT_EQ(printed_[1].slots,
               (std::vector<uint64_t>{0xFFFF00FFu, D(0.75), D(0.75), printed_[1].slots[3], 41, 42, 66}));
     EXPECT_EQ(texts_[static_cast<GuestAddress>(printed_[1].slots[3])], 0x7000028u);
+}
+
+TEST_F(CountFrameTest, WithoutAControllingFighterNoNameBoxIsDrawnAndTheRatioLineHasZeros) {
+    Store32(kControllingFighterWordAddress, 0);
+    task_->word44 = 100;
+    UpdateCharacterCountScreen(task_);
+    EXPECT_EQ(nameBox_.callCount(), 0u);
+    ASSERT_EQ(printed_.size(), 2u);
+    EXPECT_EQ(printed_[1].slots[4], 0u);
+    EXPECT_EQ(printed_[1].slots[5], 0u);
+    EXPECT_EQ(printed_[1].slots[6], 0u);
 }
 
 TEST_F(CountFrameTest, TheRatioIsCappedTruncatedAndZeroWithoutADivisor) {

@@ -82,7 +82,7 @@ TEST_F(ResultDrawTest, TheCaptionShowsForSixtyFramesChangingStyleEveryTwo) {
         int32_t frames;
         bool shown;
         uint64_t style;
-    } cases[] = {{0, true, 14}, {1, true, 14}, {2, true, 2}, {3, true, 2}, {4, true, 14},
+    } cases[] = {{0, true, 14}, {1, true, 14},  {2, true, 2},   {3, true, 2},      {4, true, 14},
                  {59, true, 2}, {60, false, 0}, {61, false, 0}, {100000, false, 0}};
     for (const auto& c : cases) {
         printed_.clear();
@@ -92,8 +92,7 @@ TEST_F(ResultDrawTest, TheCaptionShowsForSixtyFramesChangingStyleEveryTwo) {
         EXPECT_EQ(printed_[0].x, 96.0f);
         EXPECT_EQ(printed_[0].y, 600.0f);
         EXPECT_EQ(printed_[0].format, kResultCaptionFormatAddress);
-        EXPECT_EQ(printed_[0].slots,
-                  (std::vector<uint64_t>{D(0.875), D(0.875), ~0ull, c.style, 0x20008000u}))
+        EXPECT_EQ(printed_[0].slots, (std::vector<uint64_t>{D(0.875), D(0.875), ~0ull, c.style, 0x20008000u}))
             << c.frames;
     }
     ASSERT_EQ(lookup_.callCount(), 6u);  // looked up only when shown

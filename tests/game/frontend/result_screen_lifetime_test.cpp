@@ -57,8 +57,8 @@ protected:
 TEST_F(ResultScreenLifetimeTest, TheCharacterCountScreenRunsToItsFlagAndEndsWithItsIcons) {
     for (uint32_t id : {1u, 3u, 4u, 8u, 9u, 10u, 11u, 12u, 20u}) Store16(kCharacterCountsAddress + 2 * id, 2);
     Store32(kModeSubModeWordAddress, 9);
-    const GuestPtr<framework::TaskNode> task =
-        SpawnScreen(GUEST_ADDRESS_OF(CharacterCountScreenStartEntry), GUEST_ADDRESS_OF(CharacterCountScreenUpdateEntry));
+    const GuestPtr<framework::TaskNode> task = SpawnScreen(GUEST_ADDRESS_OF(CharacterCountScreenStartEntry),
+                                                           GUEST_ADDRESS_OF(CharacterCountScreenUpdateEntry));
     ASSERT_TRUE(task);
     const int frames = RunUntilFinished(kCountScreenFinishedAddress, 1000);
     EXPECT_GT(frames, 133);
@@ -69,6 +69,30 @@ TEST_F(ResultScreenLifetimeTest, TheCharacterCountScreenRunsToItsFlagAndEndsWith
     EXPECT_EQ(sounds, 10);  // nine cells and the total
     SixHundredFramesAllocateNothing();
     EXPECT_EQ(testing::g_resultCalls[testing::kSounds], sounds);
+    EndScreen(task);
+    EXPECT_EQ(LiveTasks(), 0u);
+}
+
+TEST_F(ResultScreenLifetimeTest, WithAllTwentyFiveCountedTheLastIconOpensAFourthRowAndStaysHidden) {
+    for (uint32_t id = 0; id < kCharacterNameCount; ++id) Store16(kCharacterCountsAddress + 2 * id, 1);
+    StoreFloat(kCountFirstIconXAddress, 100.0f);
+    StoreFloat(kCountFirstIconYAddress, 50.0f);
+    StoreFloat(kCountColumnStepAddress, 10.0f);
+    StoreFloat(kCountRowStepAddress, 20.0f);
+    StoreFloat(kCountRowRewindAddress, 80.0f);
+    const GuestPtr<framework::TaskNode> task = SpawnScreen(GUEST_ADDRESS_OF(CharacterCountScreenStartEntry),
+                                                           GUEST_ADDRESS_OF(CharacterCountScreenUpdateEntry));
+    EXPECT_EQ(RunUntilFinished(kCountScreenFinishedAddress, 1000), 7 * 25 + 72);  // the start's frame, then 7 n + 71
+    ASSERT_EQ(Load32(kCountScreenCountAddress), 25u);
+    EXPECT_EQ(LiveTasks(), 27u);
+    const auto icon = [](uint32_t slot) {
+        return GuestPtr<ScreenIconTask>(Load32(kCountScreenIconsAddress + 4 * slot));
+    };
+    for (uint32_t slot = 0; slot < 24; ++slot) EXPECT_EQ(icon(slot)->sprite.display, 1) << slot;
+    EXPECT_EQ(icon(24)->sprite.display, 0);
+    EXPECT_EQ(static_cast<float>(icon(24)->sprite.position.x), 100.0f);
+    EXPECT_EQ(static_cast<float>(icon(24)->sprite.position.y), 110.0f);
+    EXPECT_EQ(static_cast<float>(icon(8)->sprite.position.y), 70.0f);
     EndScreen(task);
     EXPECT_EQ(LiveTasks(), 0u);
 }

@@ -57,7 +57,8 @@ protected:
 
     void SetUp() override {
         GuestTest::SetUp();
-        const GuestAddress block = Alloc(sizeof(framework::TaskManager) + kNodes * sizeof(framework::TaskNode) + 16, 16);
+        const GuestAddress block =
+            Alloc(sizeof(framework::TaskManager) + kNodes * sizeof(framework::TaskNode) + 16, 16);
         manager_ = framework::InitTaskManager(block, 0, kNodes);
         framework::Scheduler()->manager = manager_;
         framework::Scheduler()->currentLevel = 0xFF;
@@ -99,8 +100,8 @@ protected:
     // flags 0, priority 10, the common descriptor and the empty end routine.
     GuestPtr<framework::TaskNode> SpawnScreen(GuestAddress start, GuestAddress update) {
         framework::Scheduler()->current = root_;
-        GuestPtr<framework::TaskNode> task = framework::SpawnTask(root_, 0, 10, 0, start, update,
-                                                                  GUEST_ADDRESS_OF(platform::DoNothing));
+        GuestPtr<framework::TaskNode> task =
+            framework::SpawnTask(root_, 0, 10, 0, start, update, GUEST_ADDRESS_OF(platform::DoNothing));
         if (task) task->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
         return task;
     }

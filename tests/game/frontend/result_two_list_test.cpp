@@ -19,6 +19,7 @@
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
+#include "result_text_recorder.h"
 
 namespace game::frontend {
 namespace {
@@ -132,8 +133,17 @@ protected:
             const std::string name = "N" + std::to_string(e);
             std::memcpy(HostPtr(kCharacterNameTableAddress + 34 * e + 1), name.c_str(), name.size() + 1);
         }
-        g_teamChartImageData = {100.0f, 30.0f, 20.0f, 0.5f, {10.0f, 700.0f}, 1200.0f, {40.0f, 730.0f}, 4.0f,
-                                PlaceString("<%s>"), PlaceString("print"), 0.75};
+        g_teamChartImageData = {100.0f,
+                                30.0f,
+                                20.0f,
+                                0.5f,
+                                {10.0f, 700.0f},
+                                1200.0f,
+                                {40.0f, 730.0f},
+                                4.0f,
+                                PlaceString("<%s>"),
+                                PlaceString("print"),
+                                0.75};
         polygon_.Invokes([this](int32_t n, GuestPtr<framework::Float4> v, GuestPtr<be<uint32_t>> c, uint32_t, float) {
             ASSERT_EQ(n, 4);
             for (int i = 0; i < 4; ++i) corners_[i] = {static_cast<float>(v[i].x), static_cast<float>(v[i].y)};
@@ -194,39 +204,38 @@ TEST_F(ChartRowTest, RowsPastTheChartOtherSidesAndUnknownIdsDrawNothingOrNoName)
 
 // ---- the screen ------------------------------------------------------------------------------
 
-class TwoListScreenTest : public TeamChartsTest {
+class TwoListScreenTest : public testing::ResultTextTest {
 protected:
     void SetUp() override {
-        TeamChartsTest::SetUp();
         task_ = GuestPtr<framework::TaskNode>(Alloc(sizeof(framework::TaskNode), 16));
         std::memset(HostPtr(kTwoListLinkSoundsAddress), 0, 0x8257D850 - kTwoListLinkSoundsAddress);
         Store8(kWinningSideAddress, 0xFF);
         Store32(progress::kLanguageWordAddress, 2);
         const std::pair<GuestAddress, float> floats[] = {
-            {kTwoListIconAXAddress, 5.0f},        {kTwoListIconBXAddress, 6.0f},
-            {kTwoListIconYAddress, 7.0f},         {kCountIconDepthAddress, 0.5f},
-            {kCountIconHalfSizeAddress, 9.0f},    {kResultLeftMarginAddress, 50.0f},
-            {kTwoListNameBoxAXAddress, 0.0f},     {kTwoListNameBoxBXAddress, 640.0f},
-            {kTwoListNameBoxYAddress, 300.0f},    {kTwoListLinkLeftXAddress, 400.0f},
-            {kTwoListLinkRightXAddress, 880.0f},  {kTwoListLinkTopAddress, 100.0f},
-            {kTwoListLinkPitchAddress, 40.0f},    {kTwoListLinkDepthAddress, 0.25f},
-            {kTwoListUpArrowYAddress, 200.0f},    {kTwoListDownArrowYAddress, 600.0f},
-            {kTwoListSummaryAXAddress, 100.0f},   {kTwoListSummaryBXAddress, 900.0f},
-            {kTwoListSharedHeadingYAddress, 310.0f}, {kTwoListSharedValueYAddress, 320.0f},
+            {kTwoListIconAXAddress, 5.0f},
+            {kTwoListIconBXAddress, 6.0f},
+            {kTwoListIconYAddress, 7.0f},
+            {kCountIconDepthAddress, 0.5f},
+            {kCountIconHalfSizeAddress, 9.0f},
+            {kResultLeftMarginAddress, 50.0f},
+            {kTwoListNameBoxAXAddress, 0.0f},
+            {kTwoListNameBoxBXAddress, 640.0f},
+            {kTwoListNameBoxYAddress, 300.0f},
+            {kTwoListLinkLeftXAddress, 400.0f},
+            {kTwoListLinkRightXAddress, 880.0f},
+            {kTwoListLinkTopAddress, 100.0f},
+            {kTwoListLinkPitchAddress, 40.0f},
+            {kTwoListLinkDepthAddress, 0.25f},
+            {kTwoListUpArrowYAddress, 200.0f},
+            {kTwoListDownArrowYAddress, 600.0f},
+            {kTwoListSummaryAXAddress, 100.0f},
+            {kTwoListSummaryBXAddress, 900.0f},
+            {kTwoListSharedHeadingYAddress, 310.0f},
+            {kTwoListSharedValueYAddress, 320.0f},
         };
         for (const auto& [a, v] : floats) StoreFloat(a, v);
-        lookup_.Invokes([this](uint32_t id, int32_t) {
-            const GuestAddress text = PlaceString(id == kTwoListSummaryHeadingText ? "[%s]" : "t" + std::to_string(id));
-            texts_[text] = id;
-            return text;
-        });
-        print_.Invokes([this](float x, float y, GuestAddress format, GuestAddress args, uint32_t n) {
-            Printed p{x, y, format, {}};
-            for (uint32_t i = 0; i < n; ++i) p.slots.push_back(Load64(args + 8 * i));
-            if (format == kSummaryHeadingFormatAddress)
-                headings_.push_back(reinterpret_cast<const char*>(HostPtr(static_cast<GuestAddress>(p.slots[1]))));
-            printed_.push_back(p);
-        });
+        namedTexts_[kTwoListSummaryHeadingText] = "[%s]";
+        capturedFormat_ = kSummaryHeadingFormatAddress;
         build_.Invokes([this] {
             for (int side : {0, 1}) {
                 Store32(side == 0 ? kTwoListCountAAddress : kTwoListCountBAddress, counts_[side]);
@@ -249,27 +258,11 @@ protected:
     void Frames(int32_t n) {
         for (int32_t i = 0; i < n; ++i) UpdateTwoListScreen(task_);
     }
-    struct Printed {
-        float x, y;
-        GuestAddress format;
-        std::vector<uint64_t> slots;
-    };
-    const Printed* PrintedWith(GuestAddress format) const {
-        for (const Printed& p : printed_)
-            if (p.format == format) return &p;
-        return nullptr;
-    }
     GuestPtr<framework::TaskNode> task_;
     uint32_t counts_[2] = {0, 0};
-    std::map<GuestAddress, uint32_t> texts_;
-    std::vector<Printed> printed_;
-    std::vector<std::string> headings_;
     FakeRoutine<decltype(BuildTeamResultCharts)> build_{&BuildTeamResultCharts};
     FakeRoutine<decltype(DrawScreenDimmer)> dimmer_{&DrawScreenDimmer};
     FakeRoutine<decltype(DrawResultTitle)> title_{&DrawResultTitle};
-    FakeRoutine<decltype(text::LookupText)> lookup_{&text::LookupText};
-    FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> print_{
-        GUEST_ADDRESS_OF(framework::DebugPrintAtCounted)};
     FakeRoutine<decltype(GetFightersPadWord)> pad_{&GetFightersPadWord};
     FakeRoutine<decltype(sound::PlaySoundEffect)> sound_{&sound::PlaySoundEffect};
     FakeRoutine<decltype(render::DrawScreenRectAt)> band_{&render::DrawScreenRectAt};
@@ -302,7 +295,7 @@ TEST_F(TwoListScreenTest, TheStartBuildsTheChartsSpawnsHiddenIconsAndRestsOnTheS
     ASSERT_EQ(spawned.size(), 8u);
     EXPECT_EQ(spawned[0], std::make_pair(5.0f, 1u));
     EXPECT_EQ(spawned[3], std::make_pair(6.0f, 101u));
-    EXPECT_EQ(spawned[5], std::make_pair(6.0f, 0u));  // id 102 has no icon: character 0's
+    EXPECT_EQ(spawned[5], std::make_pair(6.0f, 0u));   // id 102 has no icon: character 0's
     EXPECT_EQ(Load32(kTwoListIconsAAddress + 4), 0u);  // the pool had none
     EXPECT_EQ(Load32(kTwoListIconsAAddress + 8), 0x40000003u);
     EXPECT_EQ(Load32(kTwoListIconsBAddress), 0x40000004u);
@@ -317,17 +310,17 @@ TEST_F(TwoListScreenTest, TwoEmptyListsShowTheSummaryFromFrame91) {
     Frames(91);
     EXPECT_EQ(pad_.callCount(), 0u);
     EXPECT_EQ(band_.callCount(), 0u);
-    EXPECT_NE(PrintedWith(kTwoListRevealFormatAddress), nullptr);
+    EXPECT_NE(FirstPrinted(kTwoListRevealFormatAddress), nullptr);
     printed_.clear();
     Frames(1);  // frame 91
     EXPECT_EQ(pad_.callCount(), 1u);
     EXPECT_EQ(std::get<0>(pad_.calls()[0]), 2);
     ASSERT_EQ(band_.callCount(), 1u);
     EXPECT_EQ(std::get<5>(band_.calls()[0]), 0x00008040u);
-    EXPECT_EQ(PrintedWith(kTwoListRevealFormatAddress), nullptr);
-    EXPECT_EQ(PrintedWith(kTwoListUpArrowFormatAddress), nullptr);  // R = m = 0: no arrows
-    EXPECT_EQ(PrintedWith(kTwoListDownArrowFormatAddress), nullptr);
-    const Printed* shared = PrintedWith(kTwoListSharedFormatAddress);
+    EXPECT_EQ(FirstPrinted(kTwoListRevealFormatAddress), nullptr);
+    EXPECT_EQ(FirstPrinted(kTwoListUpArrowFormatAddress), nullptr);  // R = m = 0: no arrows
+    EXPECT_EQ(FirstPrinted(kTwoListDownArrowFormatAddress), nullptr);
+    const Printed* shared = FirstPrinted(kTwoListSharedFormatAddress);
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(shared->slots.back(), 0u);
     EXPECT_EQ(Load8(kTwoListFinishedAddress), 1);
@@ -383,7 +376,7 @@ TEST_F(TwoListScreenTest, ThreeAndFiveEntriesRevealFiveRowsAndTakeInputFrom211) 
     Frames(6);
     EXPECT_EQ(Load32(kTwoListCursorAddress), 0u);
     EXPECT_EQ(sound_.callCount(), 8u);
-    EXPECT_EQ(PrintedWith(kTwoListUpArrowFormatAddress)->x, 50.0f);  // while R was above 0
+    EXPECT_EQ(FirstPrinted(kTwoListUpArrowFormatAddress)->x, 50.0f);  // while R was above 0
 }
 
 TEST_F(TwoListScreenTest, TheWinnersTallyBlinksAndWithoutAWinnerTheSharedOne) {
@@ -406,7 +399,7 @@ TEST_F(TwoListScreenTest, TheWinnersTallyBlinksAndWithoutAWinnerTheSharedOne) {
             for (const Printed& p : printed_)
                 if (p.format == kTwoListTallyFormatAddress) colours.push_back(p.slots[1]), values.push_back(p.slots[2]);
             ASSERT_EQ(colours.size(), 2u);
-            const Printed* shared = PrintedWith(kTwoListSharedFormatAddress);
+            const Printed* shared = FirstPrinted(kTwoListSharedFormatAddress);
             ASSERT_NE(shared, nullptr);
             const bool blink = (n & 2) != 0;
             EXPECT_EQ(colours[0], blink ? c.a : 14u) << int{c.winner} << " " << n;
@@ -417,7 +410,7 @@ TEST_F(TwoListScreenTest, TheWinnersTallyBlinksAndWithoutAWinnerTheSharedOne) {
         }
     }
     // The side headings are the heading text used as a format with the side's text.
-    const std::vector<std::string> headings(headings_.end() - 3, headings_.end());
+    const std::vector<std::string> headings(captured_.end() - 3, captured_.end());
     EXPECT_EQ(headings, (std::vector<std::string>{"[t50331658]", "[t50331659]", "t50331668"}));
 }
 
@@ -425,14 +418,14 @@ class TwoListDrawTest : public TwoListScreenTest {
 protected:
     void SetUp() override {
         TwoListScreenTest::SetUp();
-        line_.Invokes([this](GuestPtr<framework::Float4> a, GuestPtr<framework::Float4> b, uint32_t c1, uint32_t c2,
-                             uint32_t) {
-            lines_.push_back({static_cast<float>(a->y), static_cast<float>(b->y), c1});
-            EXPECT_EQ(c1, c2);
-            EXPECT_EQ(static_cast<float>(a->x), 400.0f);
-            EXPECT_EQ(static_cast<float>(b->x), 880.0f);
-            EXPECT_EQ(static_cast<float>(b->w), 1.0f);
-        });
+        line_.Invokes(
+            [this](GuestPtr<framework::Float4> a, GuestPtr<framework::Float4> b, uint32_t c1, uint32_t c2, uint32_t) {
+                lines_.push_back({static_cast<float>(a->y), static_cast<float>(b->y), c1});
+                EXPECT_EQ(c1, c2);
+                EXPECT_EQ(static_cast<float>(a->x), 400.0f);
+                EXPECT_EQ(static_cast<float>(b->x), 880.0f);
+                EXPECT_EQ(static_cast<float>(b->w), 1.0f);
+            });
         for (uint32_t i = 0; i < 32; ++i) icons_[i] = Alloc(256, 16);
         nameBox_.Invokes([this](int32_t, int32_t, int32_t, GuestAddress at, uint32_t, int32_t) {
             boxAt_.push_back({LoadFloat(at), LoadFloat(at + 4)});
@@ -462,8 +455,11 @@ TEST_F(TwoListDrawTest, LinksTakeTheirKindsColourAndPlayTheRowsSoundOnce) {
     const int32_t kinds[] = {-1, 0, 1, 7, 0};
     for (int i = 0; i < 5; ++i) GuestPtr<TwoListEntry>(kTwoListAAddress)[i].linkKind = kinds[i];
     for (int32_t row = 0; row < 5; ++row) CallGuest<void>(GUEST_ADDRESS_OF(DrawTwoListLinks), row, row, row + 2);
-    EXPECT_EQ(lines_, (std::vector<Line>{{100, 180, 0x00808080}, {140, 220, 0x80800080}, {180, 260, 0x80000080},
-                                         {220, 300, 0x80800080}, {260, 340, 0x80800080}}));
+    EXPECT_EQ(lines_, (std::vector<Line>{{100, 180, 0x00808080},
+                                         {140, 220, 0x80800080},
+                                         {180, 260, 0x80000080},
+                                         {220, 300, 0x80800080},
+                                         {260, 340, 0x80800080}}));
     DrawTwoListLinks(1, 1, 3);
     EXPECT_EQ(lines_.size(), 6u);
     ASSERT_EQ(sound_.callCount(), 5u);  // once a row

@@ -18,13 +18,14 @@
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
+#include "result_text_recorder.h"
 
 namespace game::frontend {
 namespace {
 
 using guest::testing::FakeRoutine;
 
-class VersusScreenTest : public guest::testing::GuestTest {
+class VersusScreenTest : public testing::ResultTextTest {
 protected:
     void SetUp() override {
         task_ = GuestPtr<framework::TaskNode>(Alloc(sizeof(framework::TaskNode), 16));
@@ -51,16 +52,6 @@ protected:
         };
         for (const auto& [a, v] : floats) StoreFloat(a, v);
         Store64(kVersusSharedScaleAddress, std::bit_cast<uint64_t>(1.5));
-        lookup_.Invokes([this](uint32_t id, int32_t) {
-            const GuestAddress text = PlaceString("t" + std::to_string(id));
-            texts_[text] = id;
-            return text;
-        });
-        print_.Invokes([this](float x, float y, GuestAddress format, GuestAddress args, uint32_t n) {
-            Printed p{x, y, format, {}};
-            for (uint32_t i = 0; i < n; ++i) p.slots.push_back(Load64(args + 8 * i));
-            printed_.push_back(p);
-        });
         extent_.Invokes([](GuestAddress w, GuestAddress h, GuestAddress, GuestAddress, uint32_t) {
             StoreFloat(w, 280.0f);
             StoreFloat(h, 20.0f);
@@ -72,28 +63,12 @@ protected:
             for (int i = 0; i < 4; ++i) corners_[i] = {static_cast<float>(v[i].x), static_cast<float>(v[i].y)};
         });
     }
-    struct Printed {
-        float x, y;
-        GuestAddress format;
-        std::vector<uint64_t> slots;
-    };
-    std::vector<const Printed*> PrintedWith(GuestAddress format) const {
-        std::vector<const Printed*> out;
-        for (const Printed& p : printed_)
-            if (p.format == format) out.push_back(&p);
-        return out;
-    }
     static uint64_t D(double v) { return std::bit_cast<uint64_t>(v); }
     GuestPtr<framework::TaskNode> task_;
-    std::map<GuestAddress, uint32_t> texts_;
-    std::vector<Printed> printed_;
     std::pair<float, float> corners_[4];
     std::vector<std::pair<float, float>> boxAt_;
     FakeRoutine<decltype(DrawScreenDimmer)> dimmer_{&DrawScreenDimmer};
     FakeRoutine<decltype(DrawResultTitle)> title_{&DrawResultTitle};
-    FakeRoutine<decltype(text::LookupText)> lookup_{&text::LookupText};
-    FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> print_{
-        GUEST_ADDRESS_OF(framework::DebugPrintAtCounted)};
     FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress, GuestAddress, uint32_t)> extent_{
         GUEST_ADDRESS_OF(framework::DebugTextExtentCounted)};
     FakeRoutine<decltype(render::DrawPolygonPackedColours)> polygon_{&render::DrawPolygonPackedColours};

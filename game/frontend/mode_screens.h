@@ -1,9 +1,9 @@
 // The mode screens the scene flow shows when a game of modes 2, 4, 5 and 6
 // ends: plain tasks whose routine words the spotlight state fills in, and the
-// tests of whether a screen has finished. Those not built yet are reached by
-// address; IsCharacterCountScreenFinished is in result_count_screen.cpp, the
-// item list's words and IsListResultDone in list_result_screen.cpp, the
-// time result's words in time_result_screen.cpp.
+// tests of whether a screen has finished. The count screen's words and
+// IsCharacterCountScreenFinished are in result_count_screen.cpp, the two-list
+// screen's in result_two_list.cpp, the item list's words and IsListResultDone
+// in list_result_screen.cpp, the time result's words in time_result_screen.cpp.
 #pragma once
 
 #include <cstdint>

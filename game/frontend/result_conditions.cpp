@@ -14,11 +14,6 @@ GuestAddress DestroyCondition(GuestAddress condition, uint32_t flags, int32_t id
 
 }  // namespace
 
-GuestAddress DestroyAchievementCondition7(GuestAddress condition, uint32_t flags) {
-    return DestroyCondition(condition, flags, 7);
-}
-GUEST_ROUTINE(DestroyAchievementCondition7);
-
 GuestAddress DestroyOnlineCondition27(GuestAddress condition, uint32_t flags) {
     return DestroyCondition(condition, flags, 27);
 }

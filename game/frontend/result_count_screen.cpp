@@ -37,7 +37,7 @@ GuestAddress SpawnCountIcon(GuestPtr<framework::Float4> at, float x, float y, fl
 }  // namespace
 
 GuestAddress DestroyModeSixCondition7(GuestAddress condition, uint32_t flags) {
-    Store32(condition, progress::ConditionTableOf(7));
+    Store32(condition, progress::AchievementClassTable(7));
     return CallRegistered<&progress::DeleteAchievementCondition>(condition, flags);
 }
 GUEST_ROUTINE(DestroyModeSixCondition7);

@@ -10,6 +10,7 @@
 #include "game/flow/scene_records.h"
 #include "game/frontend/mode_result_screens.h"
 #include "game/frontend/result_conditions.h"
+#include "game/frontend/result_screens.h"
 #include "game/framework/task.h"
 #include "game/platform/empty_routines.h"
 #include "game/platform/memory.h"
@@ -210,7 +211,7 @@ GuestAddress DestructorOf(int32_t id) {
         case 12:
             return GUEST_ADDRESS_OF(fight::DeleteMotionAchievementCondition);
         case 7:
-            return GUEST_ADDRESS_OF(frontend::DestroyAchievementCondition7);
+            return GUEST_ADDRESS_OF(frontend::DestroyModeSixCondition7);
         case 9:
             return GUEST_ADDRESS_OF(frontend::DestroyTimeCondition9);
         case 27:

@@ -2,6 +2,7 @@
 // tables their constructors store.
 #include "game/frontend/mode_result_screens.h"
 #include "game/frontend/result_conditions.h"
+#include "game/frontend/result_screens.h"
 
 #include "game/platform/memory.h"
 #include "game/progress/achievements.h"
@@ -21,7 +22,7 @@ struct Case {
     GuestAddress table;
 };
 const Case kCases[] = {
-    {7, &progress::ConstructAchievementCondition7, &DestroyAchievementCondition7, 0x8201202C},
+    {7, &progress::ConstructAchievementCondition7, &DestroyModeSixCondition7, 0x8201202C},
     {9, &progress::ConstructAchievementCondition9, &DestroyTimeCondition9, progress::ConditionTableOf(9)},
     {27, &progress::ConstructAchievementCondition27, &DestroyOnlineCondition27, 0x82011FB0},
     {28, &progress::ConstructAchievementCondition28, &DeleteOnlineCondition28, 0x82011FB8},

@@ -7,35 +7,18 @@
 #include <vector>
 
 #include "support/guest_fixture.h"
+#include "viewer_block.h"
 
 namespace game::fight {
 namespace {
 
 class CharacterViewerTest : public guest::testing::GuestTest {
 protected:
-    // A block of `entries` entries; entry k is `parts[k]` (bytes).
     GuestAddress Block(const std::vector<std::vector<uint8_t>>& parts, uint32_t& size) {
-        const uint32_t table = 4 + 4 * uint32_t(parts.size() + 1);
-        size = table;
-        for (const auto& p : parts) size += uint32_t(p.size());
-        const GuestAddress b = Alloc(size);
-        Store32(b, uint32_t(parts.size()));
-        uint32_t at = table;
-        for (uint32_t k = 0; k < parts.size(); ++k) {
-            Store32(b + 4 + 4 * k, at);
-            for (uint8_t c : parts[k]) Store8(b + at++, c);
-        }
-        Store32(b + 4 + 4 * uint32_t(parts.size()), at);
-        return b;
+        return testing::PlaceViewerBlock(parts, size, [this](uint32_t n) { return Alloc(n); });
     }
-    // A voice table of n entries and the items given, padded or cut to `size`.
     static std::vector<uint8_t> VoiceTable(uint32_t n, std::vector<uint16_t> items, int trim = 0) {
-        std::vector<uint8_t> t = {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)};
-        for (uint32_t i = 0; i < 4 * n; ++i) t.push_back(uint8_t(i));
-        t.push_back(uint8_t(items.size() >> 8)), t.push_back(uint8_t(items.size()));
-        for (uint16_t v : items) t.push_back(uint8_t(v >> 8)), t.push_back(uint8_t(v));
-        t.resize(t.size() - trim);
-        return t;
+        return testing::ViewerVoiceTable(n, items, trim);
     }
     GuestPtr<ViewerWork> work_{Alloc(sizeof(ViewerWork))};
 };

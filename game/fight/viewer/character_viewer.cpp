@@ -97,19 +97,17 @@ uint32_t DataBlockRoom(GuestAddress block) {
     return into < uint32_t(capacity) ? uint32_t(capacity) - into : 0u;
 }
 
-void ApplyPreset(NodePtr node, const ViewerCameraPreset& p) {
-    CallRegistered<&CameraSetTargetPitch>(node, float(p.pitch));
-    CallRegistered<&CameraSetTargetYaw>(node, float(p.yaw));
+// The camera's targets from the menu preset; none without presets.
+void ApplyMenuPreset(NodePtr node, GuestPtr<ViewerWork> w) {
+    ViewerPresetValues p;
+    if (!node || !ReadViewerPreset(w, kPresetMenu, p)) return;
+    CallRegistered<&CameraSetTargetPitch>(node, p.pitch);
+    CallRegistered<&CameraSetTargetYaw>(node, p.yaw);
     CallRegistered<&CameraSetTargetRoll>(node, 0.0f);
-    CallRegistered<&CameraSetTargetLookAtX>(node, float(p.pointX));
-    CallRegistered<&CameraSetTargetLookAtY>(node, float(p.pointY));
-    CallRegistered<&SetObjectFloat76>(node.Address(), float(p.pointZ));
-    CallRegistered<&CameraSetTargetDistance>(node, float(p.viewAngle));
-}
-
-const ViewerCameraPreset* MenuPreset(GuestPtr<ViewerWork> w) {
-    if (!w->presets) return nullptr;
-    return &GuestPtr<ViewerCameraPresets>(w->presets)->preset[kPresetMenu];
+    CallRegistered<&CameraSetTargetLookAtX>(node, p.pointX);
+    CallRegistered<&CameraSetTargetLookAtY>(node, p.pointY);
+    CallRegistered<&SetObjectFloat76>(node.Address(), p.pointZ);
+    CallRegistered<&CameraSetTargetDistance>(node, p.viewAngle);
 }
 
 void SetUpViewer(ViewerContext& c) {
@@ -139,7 +137,7 @@ void SetUpViewer(ViewerContext& c) {
     if (const NodePtr node = CallRegistered<&SwitchCameraChild>(controller, kViewerCameraChild)) c.camera = node;
     if (c.camera) {
         CallRegistered<&CameraClearEnabled>(c.camera);
-        if (const ViewerCameraPreset* p = MenuPreset(w)) ApplyPreset(c.camera, *p);
+        ApplyMenuPreset(c.camera, w);
         CallRegistered<&CameraSetModeTwo>(c.camera);
         CallRegistered<&CameraSetFloorHeight>(c.camera, kSetupFloorHeight);
     }
@@ -189,7 +187,7 @@ void RunMenuState(const ViewerContext& c) {
 void RunReturningState(const ViewerContext& c) {
     GuestPtr<ViewerWork> w = c.work;
     if (w->entered == 0) {
-        if (const ViewerCameraPreset* p = MenuPreset(w); p && c.camera) ApplyPreset(c.camera, *p);
+        ApplyMenuPreset(c.camera, w);
         w->entered = 1;
     }
     if (w->windowStatus != kWindowClosed) return;
@@ -269,6 +267,18 @@ void ChooseViewerItem4() { Choose(4); }
 GUEST_ROUTINE(ChooseViewerItem4);
 void ChooseViewerItem5() { Choose(5); }
 GUEST_ROUTINE(ChooseViewerItem5);
+
+bool ReadViewerPreset(GuestPtr<ViewerWork> w, uint32_t index, ViewerPresetValues& out) {
+    if (!w->presets || index > kPresetVoiceList) return false;
+    const GuestAddress at = w->presets + index * uint32_t(sizeof(ViewerCameraPreset));
+    out.pitch = LoadFloat(at + offsetof(ViewerCameraPreset, pitch));
+    out.yaw = LoadFloat(at + offsetof(ViewerCameraPreset, yaw));
+    out.pointX = LoadFloat(at + offsetof(ViewerCameraPreset, pointX));
+    out.pointY = LoadFloat(at + offsetof(ViewerCameraPreset, pointY));
+    out.pointZ = LoadFloat(at + offsetof(ViewerCameraPreset, pointZ));
+    out.viewAngle = LoadFloat(at + offsetof(ViewerCameraPreset, viewAngle));
+    return true;
+}
 
 bool ReadViewerDataBlock(GuestPtr<ViewerWork> w, GuestAddress block, uint32_t blockSize, int32_t presetKey,
                          int32_t characterId, int32_t voiceSet) {

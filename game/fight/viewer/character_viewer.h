@@ -81,6 +81,14 @@ struct ViewerCameraPresets {
 static_assert(sizeof(ViewerCameraPresets) == 72);
 inline constexpr uint32_t kPresetMenu = 0, kPresetCharacterPage = 1, kPresetVoiceList = 2;
 
+// One preset's values as read from the block. The block's entries need not
+// be aligned, so presets are read field by field, never through the record.
+struct ViewerPresetValues {
+    float pitch = 0, yaw = 0, pointX = 0, pointY = 0, pointZ = 0, viewAngle = 0;
+};
+// Preset `index` of the work record's presets; false when it has none.
+bool ReadViewerPreset(GuestPtr<ViewerWork> work, uint32_t index, ViewerPresetValues& out);
+
 // One voice entry; bit 0x8000 of the id picks the player voice slot.
 struct VoiceEntry {
     be<uint16_t> soundId;

@@ -24,7 +24,9 @@
 #include "game/frontend/menu_screens.h"
 #include "game/input/pad_state.h"
 #include "game/progress/unlock_scene.h"
+#include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_loads.h"
+#include "game/sound/voice_slots.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
@@ -443,6 +445,30 @@ TEST_F(CharacterViewerSceneTest, ABlockPastArenaEightGivesNoPresetsAndAnEmptyLis
     EXPECT_EQ(work_->selection, 0);
     Frame(13, 0x4000);
     EXPECT_EQ(work_->state, kViewerReturning);
+}
+
+TEST_F(CharacterViewerSceneTest, AVoiceTableAtAnOddPlacePlaysTheEntryItNames) {
+    std::vector<std::vector<uint8_t>> parts(96, std::vector<uint8_t>{});
+    parts[6] = PresetBytes(100.0f);
+    parts[7] = {0xEE};  // the voice table starts one byte past a word
+    parts[32 + kCharacter] = {0, 0, 0, 2, 0x12, 0x34, 0x00, 0x05, 0x00, 0x21, 0x00, 0x07, 0, 1, 0, 1};
+    uint32_t size = 0;
+    block_ = testing::PlaceViewerBlock(parts, size, [this](uint32_t n) { return Alloc(n); });
+    flow::GetNamedArena(8)->base = block_ - 0x2ED000;
+    flow::GetNamedArena(8)->capacity = int32_t(0x2ED000 + size);
+    scratch_.Returns(block_);
+    FakeRoutine<decltype(sound::PlayFighterSound)> play(&sound::PlayFighterSound);
+    FakeRoutine<decltype(sound::StopPlayerSounds)> stop(&sound::StopPlayerSounds);
+    FakeRoutine<decltype(sound::GetVoiceLineText)> name(&sound::GetVoiceLineText);
+    RunToMenu();
+    EXPECT_EQ(work_->voiceEntries % 2, 1u);
+    Viewer()->viewerChoice = 3;
+    Frame(11);
+    work_->windowStatus = kWindowOpen;
+    Frame(12, 0x0040);
+    ASSERT_EQ(play.callCount(), 1u);
+    EXPECT_EQ(std::get<1>(play.calls()[0]), 0x21);
+    EXPECT_EQ(std::get<2>(play.calls()[0]), 7);
 }
 
 TEST_F(CharacterViewerSceneTest, AFighterWithoutAPadRecordOpensNoMenuAndTakesNoTurn) {

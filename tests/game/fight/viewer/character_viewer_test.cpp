@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "support/guest_fixture.h"
@@ -85,6 +86,28 @@ TEST_F(CharacterViewerTest, EntriesOutsideTheBlockOrTooSmallForTheirCountsAreLef
         EXPECT_FALSE(ReadViewerDataBlock(work_, b, size, key, 0, 0));
         EXPECT_EQ(work_->presets, 0u);
     }
+}
+
+TEST_F(CharacterViewerTest, PresetsAtAnUnalignedPlaceAreReadByField) {
+    std::vector<std::vector<uint8_t>> parts(66, std::vector<uint8_t>{});
+    parts[0] = {0xEE};  // entry 1 starts one byte past a word
+    for (int i = 0; i < 18; ++i) {
+        const float v = 0.5f + float(i);
+        uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        for (int s = 24; s >= 0; s -= 8) parts[1].push_back(uint8_t(bits >> s));
+    }
+    uint32_t size = 0;
+    const GuestAddress b = Block(parts, size);
+    ASSERT_TRUE(ReadViewerDataBlock(work_, b, size, 1, 0, 0));
+    EXPECT_EQ(work_->presets % 4, 1u);
+    ViewerPresetValues p;
+    ASSERT_TRUE(ReadViewerPreset(work_, kPresetVoiceList, p));
+    EXPECT_FLOAT_EQ(p.pitch, 12.5f);
+    EXPECT_FLOAT_EQ(p.viewAngle, 17.5f);
+    EXPECT_FALSE(ReadViewerPreset(work_, 3, p));
+    work_->presets = 0;
+    EXPECT_FALSE(ReadViewerPreset(work_, kPresetMenu, p));
 }
 
 }  // namespace

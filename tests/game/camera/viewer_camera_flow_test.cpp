@@ -5,7 +5,7 @@
 // task allocating nothing.
 #include <atomic>
 
-#include "direction_fixture.h"
+#include "viewer_camera_fixture.h"
 #include "game/camera/camera_commands.h"
 #include "game/camera/camera_work.h"
 #include "game/camera/viewer_cameras.h"
@@ -34,28 +34,13 @@ GUEST_ROUTINE(CountingViewerCameraAllocationHook);
 namespace game::camera::testing {
 namespace {
 
-class ViewerCameraFlowTest : public DirectionTest {
+class ViewerCameraFlowTest : public ViewerCameraWorld {
 protected:
     ViewerCameraFlowTest() {
-        g_viewerCameraImageData = ViewerCameraImageData{};
-        MatchLayout();
-        f0_->padNumber = 1;
-        f0_->position[0] = 4.0f, f0_->position[1] = 1.0f, f0_->position[2] = 2.0f;
-        f1_->position[0] = -4.0f, f1_->position[1] = 1.0f, f1_->position[2] = 6.0f;
         flow::GameState& game = *flow::GetGameState();
-        game.controllingPlayer = f0_.Address();
         game.attractFlag = 0;
         game.restartWord = 0;
     }
-    GuestPtr<framework::TaskNode> Task(GuestAddress update) {
-        for (GuestPtr<framework::TaskNode> t = manager_->firstActive; t; t = t->next)
-            if (t->wordB == update) return t;
-        return {};
-    }
-    NodePtr Node(int32_t slot) { return NodePtr(GetClassOneNode(controller_.Address(), slot)); }
-    CameraTaskStateWords& Viewer() { return GetCameraStateWords()->viewer; }
-    CameraTaskStateWords& Tracking() { return GetCameraStateWords()->tracking; }
-
     // Game mode 10's round start on the frame it ends, run by the parent task.
     void EndModeTenRoundStart() {
         flow::GameState& game = *flow::GetGameState();

@@ -10,12 +10,17 @@
 #include "game/camera/camera_work.h"
 #include "game/camera/viewer_cameras.h"
 #include "game/fight/records/game_state_fields.h"
+#include "game/fight/tasks/match_support.h"
 #include "game/flow/character_scene.h"
 #include "game/flow/match_records.h"
 #include "game/flow/round_states.h"
 #include "game/flow/scene_records.h"
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"
+#include "game/progress/match_clock.h"
+#include "game/flow/scene_kind.h"
+#include "game/sound/sound_requests.h"
+#include "support/fake_routine.h"
 #include "support/host_allocations.h"
 
 namespace viewer_camera_flow_testing {
@@ -49,6 +54,20 @@ protected:
         game.sceneLength = 120;
         game.stateFrames = 120;
         AsParent([] { flow::SceneStateRoundStart(); });
+    }
+    // One frame of the fight state, which in game mode 10 asks the viewer
+    // camera to apply its phase again on its first frame; the music, the
+    // clocks and the referee are not the cameras' and only answer.
+    void FightFrame(int32_t frame) {
+        using guest::testing::FakeRoutine;
+        FakeRoutine<decltype(sound::SetMusicVolume)> music(&sound::SetMusicVolume);
+        FakeRoutine<decltype(flow::SetSceneKindForMode)> kind(&flow::SetSceneKindForMode);
+        FakeRoutine<decltype(fight::SetUpMode14Opponent)> opponent(&fight::SetUpMode14Opponent);
+        FakeRoutine<decltype(progress::AddClockFrames)> add(&progress::AddClockFrames);
+        FakeRoutine<decltype(progress::CountDownClock)> count(&progress::CountDownClock);
+        FakeRoutine<decltype(flow::CheckRoundEnd)> referee(&flow::CheckRoundEnd);
+        flow::GetGameState()->stateFrames = frame;
+        flow::SceneStateFight();
     }
     // The character scene's placement of its fighter in game mode 9.
     void PlaceForCharacterScene() {
@@ -84,6 +103,11 @@ TEST_F(ViewerCameraFlowTest, GameModeTenRunsTheViewerCameraFromTheRoundStartThro
     Frame();
     EXPECT_EQ(Viewer().restart, 0);
     EXPECT_EQ(Viewer().appliedPhase, Viewer().requestedPhase);
+    // The fight's first frame asks again.
+    FightFrame(0);
+    EXPECT_EQ(Viewer().restart, 1);
+    Frame();
+    EXPECT_EQ(Viewer().restart, 0);
 
     NodePtr c0 = CameraGetChild(controller_, 0);
     CameraSetTargetDistance(c0, 6.0f);
@@ -93,6 +117,7 @@ TEST_F(ViewerCameraFlowTest, GameModeTenRunsTheViewerCameraFromTheRoundStartThro
     const int32_t age = w->age;
     for (int i = 0; i < 120; ++i) {
         flow::BlockPadRecord(1)->held = i >= 30 && i < 40 ? 0x400u : 0u;
+        FightFrame(i + 1);
         Frame();
         SCOPED_TRACE(i);
         ASSERT_EQ(Viewer().appliedPhase, 2);
@@ -110,9 +135,9 @@ TEST_F(ViewerCameraFlowTest, GameModeTenRunsTheViewerCameraFromTheRoundStartThro
     }
     EXPECT_EQ(w->age, age + 120);
     EXPECT_EQ(Viewer().rates, 1.0f);  // the apply's 1.0, never above
-    // The round's end in mode 10 asks for the phase again: the rates start
-    // over from 0.0 and, past the first 60 frames, climb by their step.
-    RestartViewerCamera();
+    // The next round's fight asks for the phase again: the apply sets the
+    // rates to 1.0; from 0.0, past the first 60 frames, they climb by their step.
+    FightFrame(0);
     Frame();
     EXPECT_FLOAT_EQ(Viewer().rates, 1.0f);  // the apply itself sets 1.0
     Viewer().rates = 0.0f;

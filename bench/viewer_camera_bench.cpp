@@ -66,7 +66,8 @@ struct World {
         // Both tasks past their first 60 frames, their phase 2 applied; no
         // pick falls due (the timers start far from their pick frames).
         for (auto task : {viewerTask, trackingTask}) {
-            task->descriptor = GuestPtr<game::framework::TaskDescriptor>(game::framework::kGenericTaskDescriptorAddress);
+            task->descriptor =
+                GuestPtr<game::framework::TaskDescriptor>(game::framework::kGenericTaskDescriptorAddress);
         }
         GuestPtr<ViewerCameraWork> v = ViewerCameraWorkOf(viewerTask);
         v->pad = 1, v->age = 100, v->followPick = 0, v->pitchPick = 0, v->yawPick = 1;

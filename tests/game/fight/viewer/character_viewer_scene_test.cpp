@@ -91,7 +91,8 @@ protected:
             set_->children[5] = node_;
             return node_;
         });
-        if (GuestPtr<framework::LightEnvironment> light = framework::LightEnvironmentPointer()) light->characterSceneFlag = 0;
+        if (GuestPtr<framework::LightEnvironment> light = framework::LightEnvironmentPointer())
+            light->characterSceneFlag = 0;
         light_ = Alloc(sizeof(framework::LightEnvironment));
         Store32(framework::kLightEnvironmentPointerAddress, light_);
         open_.ReturnsInOrder({7});
@@ -492,7 +493,8 @@ TEST_F(CharacterViewerSceneTest, NoControllingFighterDoesNothing) {
 // ---- through the scene state machine ----
 
 TEST_F(CharacterViewerSceneTest, TheStateMachineRunsTheViewerOnceAFrameInItsState) {
-    Store32(flow::kSceneStateHandlerTableAddress + 4 * kCharacterViewerSceneState, GUEST_ADDRESS_OF(RunCharacterViewer));
+    Store32(flow::kSceneStateHandlerTableAddress + 4 * kCharacterViewerSceneState,
+            GUEST_ADDRESS_OF(RunCharacterViewer));
     flow::GameState& game = *flow::GetGameState();
     game.sceneState = kCharacterViewerSceneState;
     game.stateFrames = -1;

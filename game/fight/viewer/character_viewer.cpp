@@ -46,8 +46,6 @@ constexpr int32_t kLeaveCode = 2, kLeaveSide = -1, kLeftWord = 2;
 constexpr int32_t kCharacterWithoutOption = 24;
 constexpr int32_t kPadCameraClass = 1;
 constexpr float kSetupFloorHeight = 0.5f;
-// Where the data block lies past arena 8's base (GetFixedScratchArea).
-constexpr uint32_t kDataBlockOffset = 0x2ED000;
 
 ViewerStartPlace StartPlace(int32_t key) {
     const ViewerSceneImageData& k = g_viewerSceneImageData;

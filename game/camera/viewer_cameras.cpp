@@ -253,11 +253,11 @@ void UpdateTrackingCameraShot(GuestPtr<TrackingCameraWork> w) {
 }
 GUEST_ROUTINE(UpdateTrackingCameraShot);
 
-void ApplyCameraNudgeInput(NodePtr node, GuestAddress bitsWord) {
-    if (!node) return;
+namespace {
+
+// The nudge on the node's host view from the bits of the frame.
+inline void NudgeNode(CameraNode& n, uint32_t bits) {
     const ViewerCameraImageData& k = K();
-    const uint32_t bits = bitsWord != 0 ? Load32(bitsWord) : 0u;
-    CameraNode& n = *node;
     n.distanceLimits.speed = float(double(float(n.distanceLimits.speed)) * k.decay);
     float s = n.yawLimits.speed;
     if ((bits & (kNudgeYawUp | kNudgeYawDown)) == 0) {
@@ -273,6 +273,13 @@ void ApplyCameraNudgeInput(NodePtr node, GuestAddress bitsWord) {
         if (bits & kNudgePitchDown) q = Max(Min(q, 0.0f) - k.yaw1, k.speedMin), n.pitchLimits.speed = q;
         if (bits & kNudgePitchUp) q = Min(Max(q, 0.0f) + k.yaw1, k.speedMax), n.pitchLimits.speed = q;
     }
+}
+
+}  // namespace
+
+void ApplyCameraNudgeInput(NodePtr node, GuestAddress bitsWord) {
+    if (!node) return;
+    NudgeNode(*node, bitsWord != 0 ? Load32(bitsWord) : 0u);
 }
 GUEST_ROUTINE(ApplyCameraNudgeInput);
 
@@ -339,7 +346,8 @@ void UpdateViewerCameraTask() {
             v.rates = Min(v.rates + k.rateStep, 1.0f);
             Rates(n, v.rates);
             if (w->age <= kFullRatesFrames - 1) Rates(n, 1.0f);
-            ApplyCameraNudgeInput(node7, PadBits(w->pad));
+            const GuestAddress bits = PadBits(w->pad);
+            NudgeNode(n, bits != 0 ? Load32(bits) : 0u);
             BindBlendSetNone();
             n.targetLookAt.y = Max(n.targetLookAt.y, 1.0f);
             if (child0) {
@@ -451,7 +459,8 @@ void UpdateTrackingCameraTask() {
             BindNone(node5);
         } else if (phase == 2 && node7) {
             CameraNode& n = *node7;
-            ApplyCameraNudgeInput(node7, PadBits(w.pad));
+            const GuestAddress bits = PadBits(w.pad);
+            NudgeNode(n, bits != 0 ? Load32(bits) : 0u);
             BindBlendSetNone();
             t.rates = Min(t.rates + k.rateStep, 1.0f);
             Rates(n, t.rates);

@@ -8,6 +8,7 @@
 #include "game/camera/camera_classes.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_work.h"
+#include "game/camera/mounted_cameras.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/flow/match_records.h"
@@ -44,11 +45,29 @@ NodePtr Fight() {
 void BindNone(NodePtr node) {
     if (node) CallVirtual<void>(node.Address(), kSlotBindInput, GuestAddress{0});
 }
+// BlendSetBindInput with no input, every frame: the children's own
+// operations are called directly while their class tables hold them (an
+// ignoring one not at all); anything else goes through the table.
 void BindBlendSetNone() {
-    if (ControllerPtr c = Active()) BlendSetBindInput(c->blendSet, 0);
+    ControllerPtr c = Active();
+    if (!c) return;
+    const BlendSetPtr set = c->blendSet;
+    // A controller not yet bound to its set has no children to bind.
+    if (!set) return;
+    for (uint32_t slot = 0; slot < kBlendSetChildCount; ++slot) {
+        const NodePtr child = set->children[slot];
+        if (!child) continue;
+        const GuestAddress target = VirtualSlotTarget(child.Address(), kSlotBindInput);
+        if (CallReachesDirectly<&CameraIgnoreInput>(target)) continue;
+        if (CallReachesDirectly<&PadCameraBindInput>(target)) {
+            PadCameraBindInput(child, 0);
+            continue;
+        }
+        CallGuest<void>(target, child.Address(), GuestAddress{0});
+    }
 }
 void SetLookAt(NodePtr node, float x, float y, float z) {
-    if (node) CallVirtual<void>(node.Address(), kSlotSetTargetLookAt, x, y, z);
+    if (node) CallVirtualDirect<&CameraSetTargetLookAt>(node.Address(), kSlotSetTargetLookAt, x, y, z);
 }
 void Select(int32_t child) {
     if (ControllerPtr c = Active()) SelectCameraChildNoReset(c, child);
@@ -65,6 +84,35 @@ GuestAddress PadBits(int32_t pad) {
 }
 float Min(float a, float b) { return a < b ? a : b; }
 float Max(float a, float b) { return a > b ? a : b; }
+
+// Children 0, 5 and 7 of the active controller through one read of its
+// blend set: child 0 whatever its class, 5 and 7 as Node answers them.
+struct TaskNodes {
+    NodePtr fight, five, seven;
+};
+TaskNodes FindTaskNodes() {
+    TaskNodes n;
+    const ControllerPtr c = Active();
+    if (!c) return n;
+    const BlendSetPtr set = c->blendSet;
+    if (!set) return n;
+    auto classOne = [&set](int32_t slot) {
+        const NodePtr node = BlendSetGetChild(set, slot);
+        return node && node->classId == 1 ? node : NodePtr();
+    };
+    n.fight = BlendSetGetChild(set, 0);
+    n.five = classOne(5);
+    n.seven = classOne(7);
+    return n;
+}
+
+// The per-frame paths write the nodes through one host view each: what
+// CameraSetRates and the limit setters store, without a call per field.
+void Rates(CameraNode& n, float value) {
+    n.auxRate = value;
+    n.angleRate = value;
+    n.followRate = value;
+}
 
 }  // namespace
 
@@ -98,13 +146,16 @@ void CopyFightCameraToSlotSeven() {
 }
 GUEST_ROUTINE(CopyFightCameraToSlotSeven);
 
-void UpdateViewerCameraShot(GuestPtr<ViewerCameraWork> w) {
+namespace {
+
+// The viewer's shot on the nodes its task looked up this frame.
+void ViewerShot(GuestPtr<ViewerCameraWork> w, NodePtr fight, NodePtr node) {
     const ViewerCameraImageData& k = K();
-    NodePtr fight = Fight(), node = Node(5);
     // Without the child-5 node there is no shot to compose (the console used
     // the node untested).
     if (!node) return;
-    CameraSetRates(node, 0.5f);
+    CameraNode& n = *node;
+    Rates(n, 0.5f);
     const int32_t p = w->pitchTimer;
     if (w->pitchTimer >= kPitchPickFrames)
         w->pitchTimer = 0, w->pitchPick = CallRegistered<&opponent::RandomIntRoundRobin>(int32_t{2});
@@ -121,12 +172,12 @@ void UpdateViewerCameraShot(GuestPtr<ViewerCameraWork> w) {
     if (w->pitchPick == 0 || w->pitchPick == 1) {
         if (p < kPitchPickFrames) {
             w->ramp = Min(w->ramp + k.rampStep, k.rampCap);
-            CameraSetAngleRate(node, w->ramp);
+            n.angleRate = float(w->ramp);
         } else {
-            CameraSetRates(node, k.pickRates);
+            Rates(n, k.pickRates);
             w->ramp = 0.0f;
         }
-        CameraSetTargetPitch(node, w->pitchPick == 0 ? k.pitch0 : k.pitch1);
+        n.targetPitch = w->pitchPick == 0 ? k.pitch0 : k.pitch1;
     }
     const int32_t follow = w->followPick;
     if (follow >= 0 && follow <= 2) {
@@ -143,15 +194,41 @@ void UpdateViewerCameraShot(GuestPtr<ViewerCameraWork> w) {
         w->look[1] = std::clamp<float>(w->look[1], lo, k.lookYMax);
         const float framing = f0->framingExtent;
         const float h = follow == 0 ? framing * 0.5f + k.reach : 0.5f + framing;
-        const float dist = CameraGetTargetDistance(node);
-        CameraSetDistanceMin(node, Min(dist, h));
-        CameraSetDistanceMax(node, Max(dist, k.distanceFloor));
+        const float dist = n.targetDistance;
+        n.distanceLimits.min = Min(dist, h);
+        n.distanceLimits.max = Max(dist, k.distanceFloor);
     }
     if (follow >= 0 && follow <= 3) SetLookAt(node, w->look[0], w->look[1], w->look[2]);
-    if (w->yawPick == 1) CameraAddTargetYaw(node, k.yaw1);
-    else if (w->yawPick == 2) CameraAddTargetYaw(node, k.yaw2);
-    if (fight) CameraSetTargetDistance(node, CameraGetTargetDistance(fight) + k.lookYMin);
+    if (w->yawPick == 1) n.targetYaw = n.targetYaw + k.yaw1;
+    else if (w->yawPick == 2) n.targetYaw = n.targetYaw + k.yaw2;
+    if (fight) n.targetDistance = fight->targetDistance + k.lookYMin;
 }
+
+// The tracking shot on the child-5 node its task looked up this frame.
+// `focus` is the fighter's CameraFocusPoint this frame.
+void TrackingShot(TrackingCameraWork& w, NodePtr node, const Float4& focus) {
+    const ViewerCameraImageData& k = K();
+    if (w.pitchTimer >= kPitchPickFrames)
+        w.pitchTimer = 0, w.pitchPick = CallRegistered<&opponent::RandomIntRoundRobin>(int32_t{2});
+    if (w.yawTimer >= kYawPickFrames) {
+        const int32_t v = CallRegistered<&opponent::RandomIntRoundRobin>(int32_t{3});
+        w.yawPick = v;
+        w.yawTimer = v == 0 ? kTrackingYawRest : 0;
+    }
+    if (!node) return;
+    CameraNode& n = *node;
+    if (w.pitchPick == 0) Rates(n, k.rampCap), n.targetPitch = k.pitch0;
+    else if (w.pitchPick == 1) Rates(n, k.rampCap), n.targetPitch = k.trackPitch1;
+    if (w.yawPick == 1) n.targetYaw = n.targetYaw + k.trackYaw1;
+    else if (w.yawPick == 2) n.targetYaw = n.targetYaw + k.trackYaw2;
+    n.targetDistance = k.lookYMax;
+    SetLookAt(node, focus.x, focus.y, focus.z);
+    if (w.ratesTimer < kFullRatesFrames) Rates(n, 1.0f);
+}
+
+}  // namespace
+
+void UpdateViewerCameraShot(GuestPtr<ViewerCameraWork> w) { ViewerShot(w, Fight(), Node(5)); }
 GUEST_ROUTINE(UpdateViewerCameraShot);
 
 void AimTrackingCamerasAtFighter(GuestAddress) {
@@ -172,46 +249,37 @@ void AimTrackingCamerasAtFighter(GuestAddress) {
 GUEST_ROUTINE_AT(0x820EFAD8, AimTrackingCamerasAtFighter);
 
 void UpdateTrackingCameraShot(GuestPtr<TrackingCameraWork> w) {
-    const ViewerCameraImageData& k = K();
-    NodePtr node = Node(5);
-    if (w->pitchTimer >= kPitchPickFrames)
-        w->pitchTimer = 0, w->pitchPick = CallRegistered<&opponent::RandomIntRoundRobin>(int32_t{2});
-    if (w->yawTimer >= kYawPickFrames) {
-        const int32_t v = CallRegistered<&opponent::RandomIntRoundRobin>(int32_t{3});
-        w->yawPick = v;
-        w->yawTimer = v == 0 ? kTrackingYawRest : 0;
-    }
-    if (!node) return;
-    if (w->pitchPick == 0) CameraSetRates(node, k.rampCap), CameraSetTargetPitch(node, k.pitch0);
-    else if (w->pitchPick == 1) CameraSetRates(node, k.rampCap), CameraSetTargetPitch(node, k.trackPitch1);
-    if (w->yawPick == 1) CameraAddTargetYaw(node, k.trackYaw1);
-    else if (w->yawPick == 2) CameraAddTargetYaw(node, k.trackYaw2);
-    CameraSetTargetDistance(node, k.lookYMax);
-    const Float4 focus = CameraFocusPoint(ControllingFighter().Address());
-    SetLookAt(node, focus.x, focus.y, focus.z);
-    if (w->ratesTimer < kFullRatesFrames) CameraSetRates(node, 1.0f);
+    TrackingShot(*w, Node(5), CameraFocusPoint(ControllingFighter().Address()));
 }
 GUEST_ROUTINE(UpdateTrackingCameraShot);
 
+namespace {
+
+// The nudge on the node's host view from the bits of the frame.
+inline void NudgeNode(CameraNode& n, uint32_t bits) {
+    const ViewerCameraImageData& k = K();
+    n.distanceLimits.speed = float(double(float(n.distanceLimits.speed)) * k.decay);
+    float s = n.yawLimits.speed;
+    if ((bits & (kNudgeYawUp | kNudgeYawDown)) == 0) {
+        n.yawLimits.speed = 0.0f;
+    } else {
+        if (bits & kNudgeYawUp) s = Min(Max(s, 0.0f) + k.yaw1, k.speedMax), n.yawLimits.speed = s;
+        if (bits & kNudgeYawDown) s = Max(Min(s, 0.0f) - k.yaw1, k.speedMin), n.yawLimits.speed = s;
+    }
+    float q = n.pitchLimits.speed;
+    if ((bits & (kNudgePitchDown | kNudgePitchUp)) == 0) {
+        n.pitchLimits.speed = q * 0.5f;
+    } else {
+        if (bits & kNudgePitchDown) q = Max(Min(q, 0.0f) - k.yaw1, k.speedMin), n.pitchLimits.speed = q;
+        if (bits & kNudgePitchUp) q = Min(Max(q, 0.0f) + k.yaw1, k.speedMax), n.pitchLimits.speed = q;
+    }
+}
+
+}  // namespace
+
 void ApplyCameraNudgeInput(NodePtr node, GuestAddress bitsWord) {
     if (!node) return;
-    const ViewerCameraImageData& k = K();
-    const uint32_t bits = bitsWord != 0 ? Load32(bitsWord) : 0u;
-    CameraSetDistanceSpeed(node, float(double(CameraGetDistanceSpeed(node)) * k.decay));
-    float s = CameraGetYawSpeed(node);
-    if ((bits & (kNudgeYawUp | kNudgeYawDown)) == 0) {
-        CameraSetYawSpeed(node, 0.0f);
-    } else {
-        if (bits & kNudgeYawUp) s = Min(Max(s, 0.0f) + k.yaw1, k.speedMax), CameraSetYawSpeed(node, s);
-        if (bits & kNudgeYawDown) s = Max(Min(s, 0.0f) - k.yaw1, k.speedMin), CameraSetYawSpeed(node, s);
-    }
-    float q = CameraGetPitchSpeed(node);
-    if ((bits & (kNudgePitchDown | kNudgePitchUp)) == 0) {
-        CameraSetPitchSpeed(node, q * 0.5f);
-    } else {
-        if (bits & kNudgePitchDown) q = Max(Min(q, 0.0f) - k.yaw1, k.speedMin), CameraSetPitchSpeed(node, q);
-        if (bits & kNudgePitchUp) q = Min(Max(q, 0.0f) + k.yaw1, k.speedMax), CameraSetPitchSpeed(node, q);
-    }
+    NudgeNode(*node, bitsWord != 0 ? Load32(bitsWord) : 0u);
 }
 GUEST_ROUTINE(ApplyCameraNudgeInput);
 
@@ -235,7 +303,8 @@ GUEST_ROUTINE_AT(0x820EF228, StartViewerCameraTask);
 void UpdateViewerCameraTask() {
     const ViewerCameraImageData& k = K();
     GuestPtr<ViewerCameraWork> w = ViewerCameraWorkOf(framework::Scheduler()->current);
-    NodePtr child0 = Fight(), node5 = Node(5), node7 = Node(7);
+    const TaskNodes nodes = FindTaskNodes();
+    const NodePtr child0 = nodes.fight, node5 = nodes.five, node7 = nodes.seven;
     if (*CameraCommandId() != kViewerCameraCommand) return;
     CameraTaskStateWords& v = GetCameraStateWords()->viewer;
     if (v.requestedPhase != v.appliedPhase || v.restart != 0) {
@@ -246,7 +315,7 @@ void UpdateViewerCameraTask() {
             case 1:
                 Select(5);
                 BindNone(node5);
-                UpdateViewerCameraShot(w);
+                ViewerShot(w, child0, node5);
                 break;
             case 2:
                 v.rates = 1.0f;
@@ -271,21 +340,23 @@ void UpdateViewerCameraTask() {
             if (node7) CameraSetAngleSpeeds(node7, 0.0f, 0.0f, 0.0f);
         }
     } else {
-        UpdateViewerCameraShot(w);
+        ViewerShot(w, child0, node5);
         if (phase == 2 && node7) {
+            CameraNode& n = *node7;
             v.rates = Min(v.rates + k.rateStep, 1.0f);
-            CameraSetRates(node7, v.rates);
-            if (w->age <= kFullRatesFrames - 1) CameraSetRates(node7, 1.0f);
-            ApplyCameraNudgeInput(node7, PadBits(w->pad));
+            Rates(n, v.rates);
+            if (w->age <= kFullRatesFrames - 1) Rates(n, 1.0f);
+            const GuestAddress bits = PadBits(w->pad);
+            NudgeNode(n, bits != 0 ? Load32(bits) : 0u);
             BindBlendSetNone();
-            CameraSetTargetLookAtY(node7, Max(CameraGetTargetLookAtY(node7), 1.0f));
+            n.targetLookAt.y = Max(n.targetLookAt.y, 1.0f);
             if (child0) {
-                const float d = CameraGetTargetDistance(child0);
-                CameraSetDistanceMax(node7, d + k.distanceMargin);
-                CameraSetDistanceMin(node7, d - 0.5f);
+                const float d = child0->targetDistance;
+                n.distanceLimits.max = d + k.distanceMargin;
+                n.distanceLimits.min = d - 0.5f;
             }
-            CameraSetPitchMax(node7, k.pitchMax);
-            CameraSetPitchMin(node7, k.pitchMin);
+            n.pitchLimits.max = k.pitchMax;
+            n.pitchLimits.min = k.pitchMin;
         }
         w->pitchTimer = w->pitchTimer + 1, w->followTimer = w->followTimer + 1, w->yawTimer = w->yawTimer + 1;
     }
@@ -320,8 +391,9 @@ GUEST_ROUTINE_AT(0x820EF838, StartTrackingCameraTask);
 void UpdateTrackingCameraTask() {
     const ViewerCameraImageData& k = K();
     GuestPtr<TaskNode> current = framework::Scheduler()->current;
-    GuestPtr<TrackingCameraWork> w = TrackingCameraWorkOf(current);
-    NodePtr node5 = Node(5), node7 = Node(7);
+    TrackingCameraWork& w = *TrackingCameraWorkOf(current);
+    const TaskNodes nodes = FindTaskNodes();
+    const NodePtr node5 = nodes.five, node7 = nodes.seven;
     GuestPtr<FighterRecord> f = ControllingFighter();
     const bool tall = f && f->characterId == kTallCharacter;
     if (*CameraCommandId() != kTrackingCameraCommand) {
@@ -345,23 +417,24 @@ void UpdateTrackingCameraTask() {
         }
         t.appliedPhase = t.requestedPhase;
         t.restart = 0;
-        w->ratesTimer = 0;
+        w.ratesTimer = 0;
     }
     const Float4 focus = CameraFocusPoint(f.Address());
     const float target[3] = {focus.x, focus.y, focus.z};
     for (int a = 0; a < 3; ++a) {
-        const float d = target[a] - w->look[a];
-        if (std::fabs(d) > k.trackPitch) w->look[a] = std::fma(d, k.follow, float(w->look[a]));
+        const float d = target[a] - w.look[a];
+        if (std::fabs(d) > k.trackPitch) w.look[a] = std::fma(d, k.follow, float(w.look[a]));
     }
-    if (node7) CameraSetTargetPitch(node7, Min(Max(CameraGetTargetPitch(node7), k.pitchMin), k.pitchTop));
-    float y = Max(w->look[1], k.lookYMin);
+    float y = Max(w.look[1], k.lookYMin);
     if (!tall) y = Min(y, k.lookYMax);
-    w->look[1] = y;
+    w.look[1] = y;
     if (node7) {
-        const float d = CameraGetTargetDistance(node7);
-        CameraSetDistanceMin(node7, Min(d, 0.5f));
-        CameraSetDistanceMax(node7, Max(d, k.farFloor));
-        SetLookAt(node7, w->look[0], w->look[1], w->look[2]);
+        CameraNode& n = *node7;
+        n.targetPitch = Min(Max(n.targetPitch, k.pitchMin), k.pitchTop);
+        const float d = n.targetDistance;
+        n.distanceLimits.min = Min(d, 0.5f);
+        n.distanceLimits.max = Max(d, k.farFloor);
+        SetLookAt(node7, w.look[0], w.look[1], w.look[2]);
     }
     const int32_t phase = t.requestedPhase;
     if (fight::GameHoldWord() != 0) {
@@ -380,25 +453,27 @@ void UpdateTrackingCameraTask() {
             }
         }
     } else {
-        UpdateTrackingCameraShot(w);
+        TrackingShot(w, node5, focus);
         if (phase == 1) {
             BindBlendSetNone();
             BindNone(node5);
         } else if (phase == 2 && node7) {
-            ApplyCameraNudgeInput(node7, PadBits(w->pad));
+            CameraNode& n = *node7;
+            const GuestAddress bits = PadBits(w.pad);
+            NudgeNode(n, bits != 0 ? Load32(bits) : 0u);
             BindBlendSetNone();
             t.rates = Min(t.rates + k.rateStep, 1.0f);
-            CameraSetRates(node7, t.rates);
-            if (w->ratesTimer <= kFullRatesFrames - 1) CameraSetRates(node7, 1.0f);
-            if (!tall) CameraSetTargetLookAtY(node7, Max(CameraGetTargetLookAtY(node7), k.lookFloor));
-            CameraSetDistanceMax(node7, k.freeFar);
-            CameraSetDistanceMin(node7, k.reach);
-            CameraSetPitchMax(node7, k.pitchMax);
-            CameraSetPitchMin(node7, k.rateStep);
+            Rates(n, t.rates);
+            if (w.ratesTimer <= kFullRatesFrames - 1) Rates(n, 1.0f);
+            if (!tall) n.targetLookAt.y = Max(n.targetLookAt.y, k.lookFloor);
+            n.distanceLimits.max = k.freeFar;
+            n.distanceLimits.min = k.reach;
+            n.pitchLimits.max = k.pitchMax;
+            n.pitchLimits.min = k.rateStep;
         }
-        w->pitchTimer = w->pitchTimer + 1, w->yawTimer = w->yawTimer + 1;
+        w.pitchTimer = w.pitchTimer + 1, w.yawTimer = w.yawTimer + 1;
     }
-    w->ratesTimer = w->ratesTimer + 1;
+    w.ratesTimer = w.ratesTimer + 1;
 }
 GUEST_ROUTINE(UpdateTrackingCameraTask);
 

@@ -81,6 +81,14 @@ struct ViewerCameraPresets {
 static_assert(sizeof(ViewerCameraPresets) == 72);
 inline constexpr uint32_t kPresetMenu = 0, kPresetCharacterPage = 1, kPresetVoiceList = 2;
 
+// One preset's values as read from the block. The block's entries need not
+// be aligned, so presets are read field by field, never through the record.
+struct ViewerPresetValues {
+    float pitch = 0, yaw = 0, pointX = 0, pointY = 0, pointZ = 0, viewAngle = 0;
+};
+// Preset `index` of the work record's presets; false when it has none.
+bool ReadViewerPreset(GuestPtr<ViewerWork> work, uint32_t index, ViewerPresetValues& out);
+
 // One voice entry; bit 0x8000 of the id picks the player voice slot.
 struct VoiceEntry {
     be<uint16_t> soundId;
@@ -100,6 +108,42 @@ struct ViewerGlobals {
 static_assert(sizeof(ViewerGlobals) == 12);
 inline constexpr GuestAddress kViewerGlobalsAddress = 0x1BFD3800;
 inline GuestPtr<ViewerGlobals> Viewer() { return GuestPtr<ViewerGlobals>(kViewerGlobalsAddress); }
+
+// ---- host memory: the scene's fixed values (read-only data of the image; a
+// loader or a test fills them) -------------------------------------------------
+
+// Where the fighter stands and faces at set-up.
+struct ViewerStartPlace {
+    float x = 0, z = 0, facing = 0;
+};
+struct ViewerSceneImageData {
+    // By the fighter's short +90: 5 or 15, 6, 18, 20 (any other stands at the
+    // origin facing 0).
+    ViewerStartPlace places[4] = {{1.5f, -2.5f, 0.125f}, {3.5f, -4.5f, 0.25f}, {5.5f, -6.5f, 0.375f},
+                                  {7.5f, -8.5f, -0.125f}};
+    float turnStep = 0.0625f;         // the angle one turn adds or takes away
+    float turnRate = 0.03125f;        // turn progress lost per unit of the frame's time step
+    float turnStartValue = 11.0f;     // handed to SetFighterFloat10584 when a turn starts
+};
+inline ViewerSceneImageData g_viewerSceneImageData;
+
+// The scene state whose handler is RunCharacterViewer: the state the match
+// phase enters for game mode 15, whose sound path serves the viewer's three
+// voice banks.
+inline constexpr int32_t kCharacterViewerSceneState = 23;
+// The camera controller's child the viewer drives.
+inline constexpr int32_t kViewerCameraChild = 5;
+// The pad bits that start a turn (pressed word).
+inline constexpr uint32_t kViewerTurnLeft = 0x10000, kViewerTurnRight = 0x20000;
+// The menu waits this many frames of the state before it opens.
+inline constexpr int32_t kViewerMenuFrame = 10;
+// The voice banks: three buffers from the first 2048-byte boundary after the
+// work record.
+inline constexpr uint32_t kViewerBankAlign = 2048, kViewerBankBytes = 3 * 665600;
+
+// The scene handler: once per frame while the scene is in the viewer's state.
+// Answers 0 (the state machine does not run the state again this frame).
+int32_t RunCharacterViewer();
 
 // Menu item callbacks: item k stores k as the choice and k - 1 as the cursor.
 void ChooseViewerItem1();

@@ -67,8 +67,8 @@ void SpawnWindow(GuestPtr<ViewerWork> w, const ViewerWindowValues& v) {
 // with the fighter about its start position.
 void PlaceCameraByPreset(const ViewerContext& c, uint32_t index) {
     GuestPtr<ViewerWork> w = c.work;
-    if (!c.camera || !w->presets) return;
-    const ViewerCameraPreset& p = GuestPtr<ViewerCameraPresets>(w->presets)->preset[index];
+    ViewerPresetValues p;
+    if (!c.camera || !ReadViewerPreset(w, index, p)) return;
     const float turn = float(w->turnTo) - float(w->startFacing);
     CameraSetTargetPitch(c.camera, p.pitch);
     CameraSetTargetYaw(c.camera, float(w->turnTo) + float(p.yaw) - float(w->startFacing));
@@ -295,8 +295,10 @@ void RunViewerVoiceList(const ViewerContext& c) {
         CallRegistered<&sound::StopPlayerSounds>(player, 9, 0);
         const int32_t e = entryOf(w->selection);
         if (e >= 0) {
-            const GuestPtr<VoiceEntry> entry(w->voiceEntries + 4 * static_cast<uint32_t>(e));
-            const uint32_t id = entry->soundId, parameter = entry->parameter;
+            // Read by field: the table's entries need not be aligned.
+            const GuestAddress entry = w->voiceEntries + 4 * static_cast<uint32_t>(e);
+            const uint32_t id = Load16(entry + offsetof(VoiceEntry, soundId));
+            const uint32_t parameter = Load16(entry + offsetof(VoiceEntry, parameter));
             if (id & 0x8000u)
                 CallRegistered<&sound::PlayFighterVoiceLine>(c.fighter, int32_t(id & 0x7FFFu), int32_t(parameter));
             else

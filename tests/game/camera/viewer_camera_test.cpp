@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "direction_fixture.h"
+#include "viewer_camera_fixture.h"
 #include "game/camera/camera_commands.h"
 #include "game/camera/camera_work.h"
 #include "game/fight/records/game_state_fields.h"
@@ -19,26 +19,10 @@ namespace {
 
 using guest::testing::FakeRoutine;
 
-class ViewerCameraTest : public DirectionTest {
+class ViewerCameraTest : public ViewerCameraWorld {
 protected:
-    ViewerCameraTest() {
-        g_viewerCameraImageData = ViewerCameraImageData{};
-        MatchLayout();
-        f0_->padNumber = 1;
-        f0_->position[0] = 4.0f, f0_->position[1] = 1.0f, f0_->position[2] = 2.0f;
-        f1_->position[0] = -4.0f, f1_->position[1] = 1.0f, f1_->position[2] = 6.0f;
-        flow::GetGameState()->controllingPlayer = f0_.Address();
-        random_.Returns(0);
-    }
+    ViewerCameraTest() { random_.Returns(0); }
     void Command(int32_t id) { RunCameraCommand(f0_.Address(), id, 0, 0, 0); }
-    GuestPtr<framework::TaskNode> Task(GuestAddress update) {
-        for (GuestPtr<framework::TaskNode> t = manager_->firstActive; t; t = t->next)
-            if (t->wordB == update) return t;
-        return {};
-    }
-    NodePtr Node(int32_t slot) { return NodePtr(GetClassOneNode(controller_.Address(), slot)); }
-    CameraTaskStateWords& Viewer() { return GetCameraStateWords()->viewer; }
-    CameraTaskStateWords& Tracking() { return GetCameraStateWords()->tracking; }
     void Hold(uint32_t on) { Store32(fight::kSceneKindRecordAddress + 32, on); }
     FakeRoutine<decltype(opponent::RandomIntRoundRobin)> random_{&opponent::RandomIntRoundRobin};
 };

@@ -4,38 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "support/guest_fixture.h"
+#include "viewer_block.h"
 
 namespace game::fight {
 namespace {
 
 class CharacterViewerTest : public guest::testing::GuestTest {
 protected:
-    // A block of `entries` entries; entry k is `parts[k]` (bytes).
     GuestAddress Block(const std::vector<std::vector<uint8_t>>& parts, uint32_t& size) {
-        const uint32_t table = 4 + 4 * uint32_t(parts.size() + 1);
-        size = table;
-        for (const auto& p : parts) size += uint32_t(p.size());
-        const GuestAddress b = Alloc(size);
-        Store32(b, uint32_t(parts.size()));
-        uint32_t at = table;
-        for (uint32_t k = 0; k < parts.size(); ++k) {
-            Store32(b + 4 + 4 * k, at);
-            for (uint8_t c : parts[k]) Store8(b + at++, c);
-        }
-        Store32(b + 4 + 4 * uint32_t(parts.size()), at);
-        return b;
+        return testing::PlaceViewerBlock(parts, size, [this](uint32_t n) { return Alloc(n); });
     }
-    // A voice table of n entries and the items given, padded or cut to `size`.
     static std::vector<uint8_t> VoiceTable(uint32_t n, std::vector<uint16_t> items, int trim = 0) {
-        std::vector<uint8_t> t = {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)};
-        for (uint32_t i = 0; i < 4 * n; ++i) t.push_back(uint8_t(i));
-        t.push_back(uint8_t(items.size() >> 8)), t.push_back(uint8_t(items.size()));
-        for (uint16_t v : items) t.push_back(uint8_t(v >> 8)), t.push_back(uint8_t(v));
-        t.resize(t.size() - trim);
-        return t;
+        return testing::ViewerVoiceTable(n, items, trim);
     }
     GuestPtr<ViewerWork> work_{Alloc(sizeof(ViewerWork))};
 };
@@ -102,6 +86,28 @@ TEST_F(CharacterViewerTest, EntriesOutsideTheBlockOrTooSmallForTheirCountsAreLef
         EXPECT_FALSE(ReadViewerDataBlock(work_, b, size, key, 0, 0));
         EXPECT_EQ(work_->presets, 0u);
     }
+}
+
+TEST_F(CharacterViewerTest, PresetsAtAnUnalignedPlaceAreReadByField) {
+    std::vector<std::vector<uint8_t>> parts(66, std::vector<uint8_t>{});
+    parts[0] = {0xEE};  // entry 1 starts one byte past a word
+    for (int i = 0; i < 18; ++i) {
+        const float v = 0.5f + float(i);
+        uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        for (int s = 24; s >= 0; s -= 8) parts[1].push_back(uint8_t(bits >> s));
+    }
+    uint32_t size = 0;
+    const GuestAddress b = Block(parts, size);
+    ASSERT_TRUE(ReadViewerDataBlock(work_, b, size, 1, 0, 0));
+    EXPECT_EQ(work_->presets % 4, 1u);
+    ViewerPresetValues p;
+    ASSERT_TRUE(ReadViewerPreset(work_, kPresetVoiceList, p));
+    EXPECT_FLOAT_EQ(p.pitch, 12.5f);
+    EXPECT_FLOAT_EQ(p.viewAngle, 17.5f);
+    EXPECT_FALSE(ReadViewerPreset(work_, 3, p));
+    work_->presets = 0;
+    EXPECT_FALSE(ReadViewerPreset(work_, kPresetMenu, p));
 }
 
 }  // namespace

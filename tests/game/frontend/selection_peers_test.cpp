@@ -1,0 +1,182 @@
+// Two consoles in two processes, each with its own selection screen in the
+// online exchange (state 7): one hosts a session of the fake online service,
+// the other joins it by quick match; once both are in the match state, the
+// screens' listeners take the peer's messages from the online manager and
+// each state sends this console's choice over the session's game-data
+// socket until both bits are in. Both consoles end with the same two
+// choices and load the host's stage.
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+#include "game/fight/records/fighter_records.h"
+#include "game/flow/scene_records.h"
+#include "game/online/session/game_data.h"
+#include "game/online/session/listener_list.h"
+#include "game/online/session/online_manager.h"
+#include "game/progress/stage_load.h"
+#include "game/progress/unlock_table.h"
+#include "selection_fixture.h"
+#include "standins/xapi/online.h"
+#include "support/child_run.h"
+#include "support/fake_routine.h"
+#include "support/net_pair.h"
+#include "support/online_console.h"
+
+using namespace guest;
+using namespace game;
+using namespace game::frontend;
+using game::frontend::testing::SelectionTest;
+using guest::testing::FakeRoutine;
+
+namespace {
+
+GuestPtr<fight::FighterRecord> F(int i) { return fight::GetFighterRecord(i); }
+
+constexpr uint32_t kHostAddress = 0x7F000002, kJoinerAddress = 0x7F000003;
+constexpr uint32_t kFrameLimit = 3000;  // frames of the exchange before a console gives up
+
+struct Choice {
+    int16_t character, variant, stage, stageVariant;
+};
+// The host plays side 0, the joiner side 1; each proposes a stage of its own.
+constexpr Choice kHostChoice{3, 1, 12, 2};
+constexpr Choice kJoinerChoice{7, 2, 5, 0};
+
+struct ExchangeOutcome {
+    uint32_t reachedMatch = 0;
+    int32_t state = 0;
+    int16_t character[2] = {};
+    int16_t variant[2] = {};
+    int16_t confirmed[2] = {};  // the fighter's short +0x8C: set for the side taken from the peer
+    uint32_t loads = 0;
+    int32_t stage = -1, stageVariant = -1, priority = 0;
+    uint32_t loadParentIsSession = 0;
+    uint32_t droppedMessages = 0;
+    uint32_t frames = 0;
+};
+
+class SelectionPeersTest : public SelectionTest {
+protected:
+    void SetUp() override {
+        SelectionTest::SetUp();
+        folder_ = std::filesystem::temp_directory_path() / ("selection-peers-" + std::to_string(getpid()));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        // Ports of this test process's own (base + 4 and + 5 of its stride),
+        // shared by its two consoles.
+        portBase_ = static_cast<uint16_t>(20000 + (getpid() % 2048) * 16 + 4);
+        for (int32_t id = 1; id <= kGridCells; ++id) table_->rowIndex[id] = uint8_t(id - 1);
+        flow::GetGameState()->gameMode = 17;
+        stageValid_.Invokes([](int32_t stage, int32_t variant) { return stage < 17 && variant < 3 ? 1 : 0; });
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(folder_);
+        SelectionTest::TearDown();
+    }
+
+    // One console: its session to the match state, then its screen's exchange.
+    ExchangeOutcome RunConsole(bool host) {
+        ExchangeOutcome out;
+        guest::testing::PlaceNetImageConstants();
+        uint32_t now = 100000;
+        FakeRoutine<uint32_t()> tick(GUEST_ADDRESS_OF(xapi::GetTickCount));
+        tick.Invokes([&now] { return now; });
+        guest::testing::OnlineConsolePlan plan;
+        plan.host = host;
+        plan.address = host ? kHostAddress : kJoinerAddress;
+        plan.portBase = portBase_;
+        plan.folder = folder_.string();
+        guest::testing::OnlineConsole console(plan, [&now] { now += 4; });
+        if (!console.SignIn() || !console.ReachMatch(4000)) return out;
+        out.reachedMatch = 1;
+
+        GuestPtr<MatchSessionTask> parent(Alloc(sizeof(MatchSessionTask)));
+        GuestPtr<SelectionScreenTask> task(Alloc(sizeof(SelectionScreenTask)));
+        task->parent = parent.Address();
+        task->state = 7;
+        const int32_t side = host ? 0 : 1;
+        const Choice& mine = host ? kHostChoice : kJoinerChoice;
+        task->sideJoined[side] = 1;
+        task->sideStep[side] = 7;
+        F(side)->characterId = mine.character;
+        F(side)->appearanceSelector = mine.variant;
+        F(side ^ 1)->characterId = 0;
+        task->onlineStage[0] = mine.stage;
+        task->onlineStage[1] = mine.stageVariant;
+        Selection()->exchangeFlags = 0;
+        // The screen's listener: the peer's data reaches HandleSelectionMessage.
+        const GuestAddress vtable = Alloc(4 * 10);
+        for (uint32_t slot = 1; slot < 9; ++slot) Store32(vtable + 4 * slot, GUEST_ADDRESS_OF(online::IgnoreListenerCall));
+        Store32(vtable + 4 * online::kListenerOnPeerData, GUEST_ADDRESS_OF(HandleSelectionMessage));
+        task->listener.vtable = vtable;
+        online::ToggleValueInList(console.manager(), task.Address() + offsetof(SelectionScreenTask, listener));
+
+        // Each console marks in the shared folder that its exchange is done
+        // and runs on until the other's mark is there, so that the other
+        // still hears its answers.
+        const std::filesystem::path doneMark = folder_ / (host ? "host-done" : "joiner-done");
+        const std::filesystem::path otherMark = folder_ / (host ? "joiner-done" : "host-done");
+        for (; out.frames < kFrameLimit; ++out.frames) {
+            console.Frame();
+            if (task->state == 7) RunOnlineExchangeState(task);
+            if (task->state == 8 && !std::filesystem::exists(doneMark)) std::ofstream{doneMark};
+            if (task->state == 8 && std::filesystem::exists(otherMark)) break;
+            std::this_thread::sleep_for(std::chrono::microseconds(300));  // the other process's turn
+        }
+        out.state = task->state;
+        for (int s = 0; s < 2; ++s) {
+            out.character[s] = F(s)->characterId;
+            out.variant[s] = F(s)->appearanceSelector;
+            out.confirmed[s] = F(s)->short8C;
+        }
+        out.loads = uint32_t(load_.callCount());
+        if (load_.callCount() > 0) {
+            const auto call = load_.calls()[0];
+            out.stage = std::get<0>(call);
+            out.priority = std::get<1>(call);
+            out.stageVariant = std::get<2>(call);
+            out.loadParentIsSession = std::get<3>(call).Address() == parent.Address() ? 1 : 0;
+        }
+        out.droppedMessages = task->droppedMessages;
+        console.Leave(2000);
+        return out;
+    }
+
+    std::filesystem::path folder_;
+    uint16_t portBase_ = 0;
+    FakeRoutine<int32_t(int32_t, int32_t)> stageValid_{&progress::IsStageVariantValid};
+    FakeRoutine<void(int32_t, int32_t, int32_t, GuestPtr<framework::TaskNode>)> load_{&progress::StartStageLoad};
+    FakeRoutine<void(int32_t, int32_t)> status_{&progress::SetMenuItemStatus};
+};
+
+TEST_F(SelectionPeersTest, TwoConsolesExchangeTheirChoicesAndLoadTheHostsStage) {
+    const std::vector<ExchangeOutcome> o = guest::testing::RunInChildProcessesAtOnce<ExchangeOutcome>(
+        {[this] { return RunConsole(true); }, [this] { return RunConsole(false); }});
+    ASSERT_EQ(o.size(), 2u);
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c == 0 ? "host" : "joiner");
+        ASSERT_EQ(o[c].reachedMatch, 1u);
+        EXPECT_EQ(o[c].state, 8) << "after " << o[c].frames << " frames";
+        EXPECT_LT(o[c].frames, kFrameLimit);
+        EXPECT_EQ(o[c].character[0], kHostChoice.character);
+        EXPECT_EQ(o[c].variant[0], kHostChoice.variant);
+        EXPECT_EQ(o[c].character[1], kJoinerChoice.character);
+        EXPECT_EQ(o[c].variant[1], kJoinerChoice.variant);
+        // The stage load: once, the host's stage, under the session.
+        EXPECT_EQ(o[c].loads, 1u);
+        EXPECT_EQ(o[c].stage, kHostChoice.stage);
+        EXPECT_EQ(o[c].stageVariant, kHostChoice.stageVariant);
+        EXPECT_EQ(o[c].priority, 550);
+        EXPECT_EQ(o[c].loadParentIsSession, 1u);
+    }
+    // Each console took the other's side from the peer.
+    EXPECT_EQ(o[0].confirmed[1], 1);
+    EXPECT_EQ(o[1].confirmed[0], 1);
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "bench/allocations.h"
 #include "bench/ratio.h"
@@ -41,6 +42,7 @@
 #include "runtime/function_table.h"
 #include "runtime/memory.h"
 #include "standins/crt/format.h"
+#include "tests/support/selection_states_world.h"
 
 namespace selection_states_bench {
 using namespace guest;
@@ -55,15 +57,8 @@ constexpr GuestAddress kImage = 0x20009000;
 constexpr GuestAddress kView = 0x2000C000;
 constexpr GuestAddress kCommandBuffer = 0x20100000;
 constexpr GuestAddress kData = 0x20400000;
-constexpr uint32_t kMoreKey = 0x400, kLessKey = 0x800, kPageDown = 0x1000;
-constexpr int32_t kItems = 16;
-
-// The name every look-up answers (set once the world is built).
-GuestAddress g_name = 0;
-
-void Nothing(GuestContext&, uint8_t*) {}
-void AnswerOne(GuestContext& c, uint8_t*) { c.r3 = 1; }
-void AnswerName(GuestContext& c, uint8_t*) { c.r3 = g_name; }
+constexpr uint32_t kMoreKey = 0x400, kLessKey = 0x800;
+constexpr int32_t kItems = guest::testing::SelectionStatesWorld::kItems;
 
 // The device's command handlers are not this frame's work.
 void NoCommand(GuestAddress) {}
@@ -76,26 +71,7 @@ struct World {
     GuestContext context{};
     ScopedContextBinding binding{context};
     GuestAddress next = kData;
-    GuestPtr<SelectionScreenTask> screen;
-    GuestPtr<SidePanel> panels[2];
-    GuestPtr<ValueLabel> labels[2];
-    GuestPtr<StageList> list;
-    GuestPtr<StageItem> items[kItems];
-    GuestAddress cells = 0;
-    GuestAddress labelText = 0;  // the baseline's label text
-
-    GuestAddress Take(uint32_t size) {
-        GuestAddress at = next;
-        std::memset(HostPtr(at), 0, size);
-        next += (size + 15) & ~15u;
-        return at;
-    }
-    GuestAddress Text(const char* s) {
-        const GuestAddress at = Take(uint32_t(std::strlen(s) + 1));
-        std::memcpy(HostPtr(at), s, std::strlen(s) + 1);
-        return at;
-    }
-    void Replace(GuestAddress at, GuestRoutine routine) { zuk::runtime::ReplaceRoutine(at, routine); }
+    std::optional<guest::testing::SelectionStatesWorld> states;
 
     World() {
         context.r1 = 0x2FFF0000 - kMinimumFrame;
@@ -105,170 +81,11 @@ struct World {
         for (uint32_t k = 0; k < game::render::kCommandKindCount; ++k)
             if (Load32(game::render::kRenderCommandHandlersAddress + 4 * k) == 0)
                 Store32(game::render::kRenderCommandHandlersAddress + 4 * k, GUEST_ADDRESS_OF(NoCommand));
-        g_name = Text("Character");
-        // Other areas' work, the same stand-in for both sides.
-        Replace(GUEST_ADDRESS_OF(game::fight::ApplyPadAssignments), &Nothing);
-        Replace(GUEST_ADDRESS_OF(game::fight::SetFighterLook), &Nothing);
-        Replace(GUEST_ADDRESS_OF(game::fight::SetFighterOptionWords), &Nothing);
-        Replace(GUEST_ADDRESS_OF(game::fight::EvaluateFighterRule), &AnswerOne);
-        Replace(GUEST_ADDRESS_OF(game::flow::PlayMenuSoundA), &Nothing);
-        Replace(GUEST_ADDRESS_OF(game::flow::PlayMenuSoundB), &Nothing);
-        Replace(GUEST_ADDRESS_OF(game::flow::PlayMenuSoundC), &Nothing);
-        Replace(GUEST_ADDRESS_OF(game::text::GetCharacterTableWord), &AnswerName);
-        Replace(GUEST_ADDRESS_OF(game::text::LookupText), &AnswerName);
-
-        SelectionImageData& d = g_selectionImageData;
-        d.labelFormat = Text("%s");
-        d.labelMaxWidth = 200.0f;
-        d.labelBaseScale = 1.0f;
-        d.labelRightGap = 8.0f;
-        d.labelLeftY = 600.0f;
-        d.labelRightY = 600.0f;
-        d.labelPlacement = 1.0f;
-        d.labelSharedPlacement[0] = -1.0f;
-        d.labelSharedPlacement[1] = 2.0f;
-        d.labelTopRowFactor = -1.0f;
-        d.labelAlternateFactor = 2.0f;
-        d.labelOffset1 = 11.0f;
-        d.labelOffset2 = 22.0f;
-        d.cursorOffsetY = 30.0f;
-        d.cursorPulseRate = 0.02f;
-        d.cursorPulseScale = 0.2f;
-        d.cursorPulseOffset = 0.8f;
-        d.slideReverse = -1.0f;
-        d.slideRateA = 0.8f;
-        d.slideRateB = 0.8f;
-        d.slideSnap = 0.01f;
-        d.pulseRate = 0.02f;
-        d.pulseRateConfirmed = 0.05f;
-        d.pulsePeriod = 1.0f;
-        d.carouselStartX = 640.0f;
-        d.carouselSpacing = 160.0f;
-        d.carouselY = 360.0f;
-        d.carouselZ = 128.0f;
-        d.carouselFade = 0.25f;
-        d.centrePulseScale = 0.1f;
-        d.itemCaptionFormat = Text("%f%s");
-        d.itemCaptionRaise = 40.0f;
-        SelectionDrawData& w = d.draw;
-        w.titleFormat = Text("T%f%s");
-        w.titleX = 640.0f;
-        w.titleY = 40.0f;
-        w.listFormat = Text("I%f%f%f%f%s");
-        w.listTextX[0] = 100.0f;
-        w.listTextX[1] = 900.0f;
-        w.listTextY = 650.0f;
-        w.rectDepth = 0.5f;
-        w.rectWidth = 1280.0f;
-        w.rectHeight = 720.0f;
-        w.rectColour = 0x20202080u;
-        w.bandY = 360.0f;
-        w.bandHeight = 100.0f;
-        for (int i = 0; i < 8; ++i) w.k[i] = 0.05f;
-        w.pulsePeriod = 1.0f;
-        w.pulseHue = 0.6f;
-        w.pulseBase = 1.0f;
-        w.pulseSaturation = 0.5f;
-        w.pulseAlpha = 1.0f;
-        for (int i = 0; i < 3; ++i) {
-            w.bandColourA[i] = 0.2f * float(i + 1);
-            w.bandColourB[i] = 0.1f * float(i + 1);
-        }
-
-        screen = GuestPtr<SelectionScreenTask>(Take(sizeof(game::framework::TaskNode)));
-        screen->overlayScreenId = -1;
-        std::memset(HostPtr(kSelectionGlobalsAddress), 0, sizeof(SelectionGlobals));
-        // The grid: 30 rows of four variants, their cells.
-        GuestPtr<IdListTable> table(Take(sizeof(IdListTable)));
-        for (int32_t i = 0; i < kGridCells; ++i) {
-            table->rows[i].rowId = int16_t(i + 1);
-            table->rows[i].variantCount = 4;
-        }
-        for (int32_t id = 0; id <= kMaxCharacterId; ++id) table->rowIndex[id] = uint8_t((id + kGridCells - 1) % kGridCells);
-        Selection()->gridRowTablePointer = table;
-        cells = Take(4 * kGridCells);
-        for (int32_t i = 0; i < kGridCells; ++i) {
-            GuestPtr<GridCell> c(Take(sizeof(GridCell)));
-            c->state = kGridCellUnmarked;
-            c->index = i;
-            Store32(cells + 4u * uint32_t(i), c.Address());
-        }
-        Selection()->gridCellTable = cells;
-        const GuestAddress panelClass = Take(64);
-        Store32(panelClass + 4 * game::fight::kSidePanelGetCurrent, GUEST_ADDRESS_OF(game::fight::GetPickerCurrent));
-        Store32(panelClass + 4 * game::fight::kSidePanelMoveCursor, GUEST_ADDRESS_OF(MoveGridCursor));
-        for (int k = 0; k < 2; ++k) {
-            GuestPtr<SidePanel> p(Take(sizeof(SidePanel)));
-            p->vtable = panelClass;
-            p->first = 0;
-            p->second = kGridCells - 1;
-            p->current = int16_t(k == 0 ? 6 : 13);
-            p->active = 1;
-            p->element = Take(256);
-            panels[k] = p;
-            screen->sidePanel[k] = p;
-            GuestPtr<ValueLabel> l(Take(sizeof(ValueLabel)));
-            l->side = k;
-            labels[k] = l;
-            screen->sideNameLabel[k] = l.Address();
-        }
-        labelText = Take(64);
-        // The stage list and its items: 16 entries, the last the random one.
-        GuestPtr<StageEntryRow> rows(Take(sizeof(StageEntryRow) * kStageItems));
-        for (int i = 0; i < kStageItems; ++i) {
-            rows[i].stageId = int16_t(i == kStageItems - 1 ? -1 : i);
-            rows[i].variantCount = 1;
-        }
-        Selection()->stageEntryTablePointer = rows;
-        const GuestAddress listClass = Take(64);
-        Store32(listClass + 4 * game::fight::kStageListSetPosition, GUEST_ADDRESS_OF(game::fight::SelectNthSelectable));
-        Store32(listClass + 4 * game::fight::kStageListMoveCursor, GUEST_ADDRESS_OF(MoveStageListCursor));
-        Store32(listClass + 4 * game::fight::kStageListGetValue, GUEST_ADDRESS_OF(game::fight::GetCurrentEntryValue));
-        list = GuestPtr<StageList>(Take(sizeof(StageList)));
-        list->vtable = listClass;
-        list->first = 0;
-        list->highest = kItems - 1;
-        for (int i = 0; i < kItems; ++i) list->selectable[i] = 1;
-        screen->stageList = list;
-        const GuestAddress itemTable = Take(4 * kItems);
-        for (int i = 0; i < kItems; ++i) {
-            items[i] = GuestPtr<StageItem>(Take(sizeof(StageItem)));
-            items[i]->group.cellByte = uint8_t(i % 3 == 0 ? 146 : 20 + i);  // every third with its caption
-            Store32(itemTable + 4u * uint32_t(i), items[i].Address());
-        }
-        Selection()->stageItemTable = itemTable;
-        // The fighters: both players on pads 0 and 1.
-        for (int k = 0; k < 2; ++k) {
-            F(k)->humanControlled = 1;
-            F(k)->controlKind = 0;
-            F(k)->padNumber = int8_t(k);
-            F(k)->displayEnableMain = 1;
-        }
-        game::flow::GetGameState()->gameMode = 1;
-        game::input::PadTime()->frameStep = 1.0f;
-    }
-
-    // The side selection: both sides joined, choosing their character, the prompts already shown.
-    void EnterSideSelection() {
-        screen->state = 2;
-        screen->lastMainState = 2;
-        for (int k = 0; k < 2; ++k) {
-            screen->sideJoined[k] = 1;
-            screen->sideStep[k] = 1;
-            screen->sidePromptFlags[k] = 1;
-        }
-    }
-    // The carousel at rest after its spin-in.
-    void EnterStageSelection() {
-        screen->state = 5;
-        screen->lastMainState = 5;
-        screen->framesInState = 100;
-        screen->framesInMainState = 100;
-        screen->stageListScale = 0.0f;
-        screen->stageConfirmed = 0;
-        screen->stageChooserSide = 0;
-        screen->stagePreview = 0;
-        list->current = 3;
+        states.emplace([this](uint32_t size) {
+            const GuestAddress at = next;
+            next += (size + 15) & ~15u;
+            return at;
+        });
     }
 };
 
@@ -279,24 +96,8 @@ World& GetWorld() {
 
 // ---- the game's frames ------------------------------------------------------------------------
 
-void SideSelectionFrame(World& w, uint32_t frame) {
-    game::render::ResetCommandList(game::render::CommandList());
-    game::input::PadTime()->frameCounter = game::input::PadTime()->frameCounter + 1;
-    F(0)->directionB = (frame & 1) != 0 ? kMoreKey : kLessKey;
-    F(1)->directionB = (frame & 1) != 0 ? kLessKey : kMoreKey;
-    RunSelectionScreen(w.screen);
-    DrawSelectionScreen(w.screen);
-}
-
-void StageSelectionFrame(World& w, uint32_t frame) {
-    game::render::ResetCommandList(game::render::CommandList());
-    game::input::PadTime()->frameCounter = game::input::PadTime()->frameCounter + 1;
-    F(0)->directionB = (frame & 7) == 0 ? kPageDown : 0u;
-    RunSelectionScreen(w.screen);
-    for (auto& item : w.items) DrawStageItem(item);
-    DrawSelectionScreen(w.screen);
-}
-
+void SideSelectionFrame(World& w, uint32_t frame) { w.states->SideSelectionFrame(frame); }
+void StageSelectionFrame(World& w, uint32_t frame) { w.states->StageSelectionFrame(frame); }
 template <void (*Frame)(World&, uint32_t), void (*Enter)(World&)>
 void RunGameFrames(benchmark::State& state, int32_t expectState) {
     World& w = GetWorld();
@@ -308,18 +109,18 @@ void RunGameFrames(benchmark::State& state, int32_t expectState) {
         state.counters["allocations in 600 frames"] = double(allocations.Stop());
     }
     for (auto _ : state) Frame(w, frame++);
-    if (w.screen->state != expectState) state.SkipWithError("the screen left its state");
+    if (w.states->screen->state != expectState) state.SkipWithError("the screen left its state");
     if (game::render::CommandList()->writePointer == game::render::CommandList()->bufferStart)
         state.SkipWithError("the frame drew nothing");
 }
 
-void EnterSide(World& w) { w.EnterSideSelection(); }
-void EnterStage(World& w) { w.EnterStageSelection(); }
+void EnterSide(World& w) { w.states->EnterSideSelection(); }
+void EnterStage(World& w) { w.states->EnterStageSelection(); }
 
 void BM_SideSelectionFrame(benchmark::State& state) {
     RunGameFrames<&SideSelectionFrame, &EnterSide>(state, 2);
     World& w = GetWorld();
-    if (LoadFloat(w.labels[1].Address() + offsetof(ValueLabel, width)) <= 0.0f)
+    if (LoadFloat(w.states->labels[1].Address() + offsetof(ValueLabel, width)) <= 0.0f)
         state.SkipWithError("the name label was not measured");
     if (F(0)->gridRowShown == 0 || F(1)->gridRowShown == 0) state.SkipWithError("the previews were not renewed");
 }
@@ -328,7 +129,7 @@ BENCHMARK(BM_SideSelectionFrame);
 void BM_StageSelectionFrame(benchmark::State& state) {
     RunGameFrames<&StageSelectionFrame, &EnterStage>(state, 5);
     World& w = GetWorld();
-    if (w.items[w.list->current]->shown == 0) state.SkipWithError("the carousel was not laid out");
+    if (w.states->items[w.states->list->current]->shown == 0) state.SkipWithError("the carousel was not laid out");
 }
 BENCHMARK(BM_StageSelectionFrame);
 
@@ -377,7 +178,7 @@ void BM_NativeSideSelectionFrame(benchmark::State& state) {
             cell[k] = moved;
             // The cursor sprite over its cell.
             game::frontend::GetGridCellPosition(s.at, moved);
-            GuestPtr<DriftElement> sprite(w.panels[k]->element);
+            GuestPtr<DriftElement> sprite(w.states->panels[k]->element);
             sprite->x = float(s.at->x);
             sprite->y = float(s.at->y) - d.cursorOffsetY;
             const float b = AngleSin(float(counter) * d.cursorPulseRate) * d.cursorPulseScale + d.cursorPulseOffset;
@@ -389,9 +190,9 @@ void BM_NativeSideSelectionFrame(benchmark::State& state) {
             CallRegistered<&game::flow::PlayMenuSoundC>(k);
         }
         // The labels' placement and the panels' highlights.
-        for (int k = 0; k < 2; ++k) GuestPtr<DriftElement>(w.panels[k]->element)->labelFactor = d.labelPlacement;
-        GuestPtr<DriftElement>(w.panels[1]->element)->labelFactor = cell[1] < kGridColumns ? d.labelTopRowFactor : 1.0f;
-        GuestPtr<DriftElement>(w.panels[0]->element)->labelOffset = d.labelOffset2;
+        for (int k = 0; k < 2; ++k) GuestPtr<DriftElement>(w.states->panels[k]->element)->labelFactor = d.labelPlacement;
+        GuestPtr<DriftElement>(w.states->panels[1]->element)->labelFactor = cell[1] < kGridColumns ? d.labelTopRowFactor : 1.0f;
+        GuestPtr<DriftElement>(w.states->panels[0]->element)->labelOffset = d.labelOffset2;
         // The previews and the name labels.
         for (int32_t k = 0; k < 2; ++k) {
             if ((changed & (1u << k)) == 0) continue;
@@ -400,12 +201,12 @@ void BM_NativeSideSelectionFrame(benchmark::State& state) {
             F(k)->gridRowShown = int16_t(code);
             F(k)->variantShown = int16_t(variant[k]);
             const uint32_t name = CallRegistered<&game::text::GetCharacterTableWord>(uint32_t(code));
-            GuestPtr<ValueLabel> l = w.labels[k];
+            GuestPtr<ValueLabel> l = w.states->labels[k];
             l->value = name;
             l->fade = 0.0f;
-            crt::sprintf(w.labelText, 64, d.labelFormat, name);
+            crt::sprintf(w.states->labelText, 64, d.labelFormat, name);
             CallRegistered<&game::framework::DebugTextExtentText>(l.Address() + offsetof(ValueLabel, width),
-                                                                 l.Address() + offsetof(ValueLabel, height), w.labelText);
+                                                                 l.Address() + offsetof(ValueLabel, height), w.states->labelText);
             const float width = l->width;
             const float sc = width > d.labelMaxWidth && width > 0.0f ? d.labelMaxWidth / width : 1.0f;
             l->scale = sc * d.labelBaseScale;
@@ -447,10 +248,10 @@ void BM_NativeStageSelectionFrame(benchmark::State& state) {
             CallRegistered<&game::flow::PlayMenuSoundC>(0);
         }
         ++frame;
-        for (int32_t n = 0; n < kItems; ++n) w.items[wrap(current + n)]->shown = 0;
+        for (int32_t n = 0; n < kItems; ++n) w.states->items[wrap(current + n)]->shown = 0;
         phase = std::fmod(phase + d.pulseRate, d.pulsePeriod);
         for (int32_t offset = -3; offset <= 3; ++offset) {
-            GuestPtr<StageItem> item = w.items[wrap(current + offset)];
+            GuestPtr<StageItem> item = w.states->items[wrap(current + offset)];
             item->shown = 1;
             float x = d.carouselStartX + float(offset) * d.carouselSpacing, y = d.carouselY;
             if (offset == 0) {
@@ -466,7 +267,7 @@ void BM_NativeStageSelectionFrame(benchmark::State& state) {
             item->opacity = std::fmax(0.0f, 1.0f - std::fabs(float(offset)) * d.carouselFade);
         }
         // The shown items with a caption.
-        for (auto& item : w.items) {
+        for (auto& item : w.states->items) {
             if (item->shown == 0 || item->group.cellByte != 146) continue;
             CallRegistered<&game::framework::ResetDebugText>(0);
             const GuestAddress caption = CallRegistered<&game::text::LookupText>(0x0700005Du, int32_t{0});

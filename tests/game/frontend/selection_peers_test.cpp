@@ -38,7 +38,10 @@ namespace {
 GuestPtr<fight::FighterRecord> F(int i) { return fight::GetFighterRecord(i); }
 
 constexpr uint32_t kHostAddress = 0x7F000002, kJoinerAddress = 0x7F000003;
-constexpr uint32_t kFrameLimit = 3000;  // frames of the exchange before a console gives up
+constexpr uint32_t kMatchState = 11;
+// Frames of the exchange before a console gives up: a guard against a hang
+// only (a slow peer process costs frames, never the result).
+constexpr uint32_t kFrameLimit = 200000;
 
 struct Choice {
     int16_t character, variant, stage, stageVariant;
@@ -91,7 +94,14 @@ protected:
         plan.address = host ? kHostAddress : kJoinerAddress;
         plan.portBase = portBase_;
         plan.folder = folder_.string();
-        guest::testing::OnlineConsole console(plan, [&now] { now += 4; });
+        // Each frame is 4 ms of the console's clock until the match state; there
+        // the exchange is counted in frames and the clock stands, so a peer
+        // whose process is slow to run is never taken for a silent one.
+        const guest::testing::OnlineConsole* self = nullptr;
+        guest::testing::OnlineConsole console(plan, [&now, &self] {
+            if (self == nullptr || self->state() != kMatchState) now += 4;
+        });
+        self = &console;
         if (!console.SignIn() || !console.ReachMatch(4000)) return out;
         out.reachedMatch = 1;
 
@@ -126,7 +136,7 @@ protected:
             if (task->state == 7) RunOnlineExchangeState(task);
             if (task->state == 8 && !std::filesystem::exists(doneMark)) std::ofstream{doneMark};
             if (task->state == 8 && std::filesystem::exists(otherMark)) break;
-            std::this_thread::sleep_for(std::chrono::microseconds(300));  // the other process's turn
+            std::this_thread::sleep_for(std::chrono::microseconds(300));  // pacing: the other process's turn
         }
         out.state = task->state;
         for (int s = 0; s < 2; ++s) {

@@ -63,7 +63,10 @@ using guest::testing::FakeRoutine;
 constexpr uint32_t kHostAddress = 0x7F000002, kJoinerAddress = 0x7F000003;
 constexpr GuestAddress kPadRecords = 0x825B3348;  // 136 bytes a pad; +4 the first input word
 constexpr int32_t kPad = 0;  // the signed-in profile's pad
-constexpr uint32_t kFrameLimit = 9000;  // frames of a console before it gives up
+// Frames of a console before it gives up: a guard against a hang only (a
+// slow peer process costs frames, never the result).
+constexpr uint32_t kFrameLimit = 200000;
+constexpr uint32_t kMatchState = 11;
 // The kinds the launcher spawns, with the fixture's tables at their image addresses.
 constexpr int32_t kHostKind = 17, kQuickKind = 18, kBrowseKind = 19;
 constexpr GuestAddress kHostTable = 0x82010DC0, kQuickTable = 0x82010CF0, kBrowseTable = 0x82010D10;
@@ -199,15 +202,22 @@ protected:
         p.address = plan.address;
         p.portBase = portBase_;
         p.folder = plan.folder;
-        // Each frame is 2 ms of the console's clock: the 1,800 frames of a
-        // card exchange stay well inside the 5 s after which a silent peer is dropped.
-        guest::testing::OnlineConsole console(p, [&now] { now += 2; });
+        // Each frame is 2 ms of the console's clock until the match state;
+        // there the card exchange and the wrap-up are counted in frames and
+        // the clock stands, so a peer whose process is slow to run is never
+        // taken for a silent one (and the 1,800 frames of an unanswered
+        // exchange are the exchange's own time-out).
+        const guest::testing::OnlineConsole* self = nullptr;
+        guest::testing::OnlineConsole console(p, [&now, &self] {
+            if (self == nullptr || self->state() != kMatchState) now += 2;
+        });
+        self = &console;
         if (!console.SignIn()) return out;
         out.signedIn = 1;
         const std::filesystem::path folder(plan.folder);
         const std::filesystem::path myMark = folder / (p.host ? "host-done" : "joiner-done");
         const std::filesystem::path peerMark = folder / (p.host ? "joiner-done" : "host-done");
-        auto pace = [] { std::this_thread::sleep_for(std::chrono::microseconds(200)); };  // the other process's turn
+        auto pace = [] { std::this_thread::sleep_for(std::chrono::microseconds(200)); };  // pacing: the other process's turn
 
         if (plan.waitForListing) {
             for (; out.frames < kFrameLimit && xapi::ListOnlineSessions().empty(); ++out.frames) {

@@ -1,10 +1,12 @@
-// Two consoles in two processes, each with its own selection screen in the
-// online exchange (state 7): one hosts a session of the fake online service,
-// the other joins it by quick match; once both are in the match state, the
-// screens' listeners take the peer's messages from the online manager and
-// each state sends this console's choice over the session's game-data
-// socket until both bits are in. Both consoles end with the same two
-// choices and load the host's stage.
+// Two consoles in two processes, each with its own selection screen: one
+// hosts a session of the fake online service, the other joins it by quick
+// match; once both are in the match state, each screen goes into the online
+// exchange (state 7), straight away with its choices made or from its stage
+// carousel (its chooser confirming a stage of its own), the screens'
+// listeners take the peer's messages from the online manager and each
+// state sends this console's choice over the session's game-data socket
+// until both bits are in. Both consoles end with the same two choices and
+// load the host's stage.
 #include <unistd.h>
 
 #include <cstring>
@@ -20,12 +22,15 @@
 #include "game/online/session/online_manager.h"
 #include "game/progress/stage_load.h"
 #include "game/progress/unlock_table.h"
+#include "fuzz/debug_text_world.h"
+#include "game/render/command_list.h"
 #include "selection_fixture.h"
 #include "standins/xapi/online.h"
 #include "support/child_run.h"
 #include "support/fake_routine.h"
 #include "support/net_pair.h"
 #include "support/online_console.h"
+#include "support/selection_states_world.h"
 
 using namespace guest;
 using namespace game;
@@ -61,6 +66,7 @@ struct ExchangeOutcome {
     uint32_t loadParentIsSession = 0;
     uint32_t droppedMessages = 0;
     uint32_t frames = 0;
+    uint32_t carouselFrames = 0;  // frames of the carousel from the confirm to the exchange
 };
 
 class SelectionPeersTest : public SelectionTest {
@@ -83,7 +89,7 @@ protected:
     }
 
     // One console: its session to the match state, then its screen's exchange.
-    ExchangeOutcome RunConsole(bool host) {
+    ExchangeOutcome RunConsole(bool host, bool carousel) {
         ExchangeOutcome out;
         guest::testing::PlaceNetImageConstants();
         uint32_t now = 100000;
@@ -106,19 +112,40 @@ protected:
         out.reachedMatch = 1;
 
         GuestPtr<MatchSessionTask> parent(Alloc(sizeof(MatchSessionTask)));
-        GuestPtr<SelectionScreenTask> task(Alloc(sizeof(SelectionScreenTask)));
-        task->parent = parent.Address();
-        task->state = 7;
         const int32_t side = host ? 0 : 1;
         const Choice& mine = host ? kHostChoice : kJoinerChoice;
+        std::optional<guest::testing::SelectionStatesWorld> world;
+        GuestPtr<SelectionScreenTask> task;
+        if (carousel) {
+            // The screen on its stage carousel, this console's side the chooser:
+            // its confirm takes the entry under the cursor as its stage and
+            // goes on to the exchange.
+            fuzz::SetUpDebugTextWorld({Alloc(6 * 4096), Alloc(4096), Alloc(0x3000), Alloc(0x1800),
+                                       Alloc(render::kCommandBufferSize)});
+            world.emplace([this](uint32_t size) { return Alloc(size); });
+            g_selectionImageData.confirmDelayStep = 0.5f;
+            world->EnterStageSelection();
+            task = world->screen;
+            task->stageChooserSide = int16_t(side);
+            task->limitFrames = 3600;
+            world->list->current = mine.stage;
+            GuestPtr<StageEntryRow> rows = Selection()->stageEntryTablePointer;
+            rows[mine.stage].stageVariant[0] = uint8_t(mine.stageVariant);
+        } else {
+            task = GuestPtr<SelectionScreenTask>(Alloc(sizeof(SelectionScreenTask)));
+            task->state = 7;
+            task->onlineStage[0] = mine.stage;
+            task->onlineStage[1] = mine.stageVariant;
+        }
+        task->parent = parent.Address();
         task->sideJoined[side] = 1;
         task->sideStep[side] = 7;
         F(side)->characterId = mine.character;
         F(side)->appearanceSelector = mine.variant;
         F(side ^ 1)->characterId = 0;
-        task->onlineStage[0] = mine.stage;
-        task->onlineStage[1] = mine.stageVariant;
+        flow::GetGameState()->gameMode = 17;
         Selection()->exchangeFlags = 0;
+        Selection()->gridRowTablePointer = table_;
         // The screen's listener: the peer's data reaches HandleSelectionMessage.
         const GuestAddress vtable = Alloc(4 * 10);
         for (uint32_t slot = 1; slot < 9; ++slot) Store32(vtable + 4 * slot, GUEST_ADDRESS_OF(online::IgnoreListenerCall));
@@ -131,9 +158,17 @@ protected:
         // still hears its answers.
         const std::filesystem::path doneMark = folder_ / (host ? "host-done" : "joiner-done");
         const std::filesystem::path otherMark = folder_ / (host ? "joiner-done" : "host-done");
+        uint32_t confirmAt = 0;
         for (; out.frames < kFrameLimit; ++out.frames) {
             console.Frame();
-            if (task->state == 7) RunOnlineExchangeState(task);
+            if (task->state == 5) {
+                // The chooser's confirm, once, then the screen's frames to the exchange.
+                F(side)->buttonsB = confirmAt++ == 0 ? 0x40u : 0u;
+                RunSelectionScreen(task);
+                if (task->state == 7) out.carouselFrames = confirmAt;
+            } else if (task->state == 7) {
+                RunOnlineExchangeState(task);
+            }
             if (task->state == 8 && !std::filesystem::exists(doneMark)) std::ofstream{doneMark};
             if (task->state == 8 && std::filesystem::exists(otherMark)) break;
             std::this_thread::sleep_for(std::chrono::microseconds(300));  // pacing: the other process's turn
@@ -164,15 +199,21 @@ protected:
     FakeRoutine<void(int32_t, int32_t)> status_{&progress::SetMenuItemStatus};
 };
 
-TEST_F(SelectionPeersTest, TwoConsolesExchangeTheirChoicesAndLoadTheHostsStage) {
+class SelectionPeersRoadTest : public SelectionPeersTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SelectionPeersRoadTest, TwoConsolesExchangeTheirChoicesAndLoadTheHostsStage) {
+    const bool carousel = GetParam();
     const std::vector<ExchangeOutcome> o = guest::testing::RunInChildProcessesAtOnce<ExchangeOutcome>(
-        {[this] { return RunConsole(true); }, [this] { return RunConsole(false); }});
+        {[this, carousel] { return RunConsole(true, carousel); }, [this, carousel] { return RunConsole(false, carousel); }});
     ASSERT_EQ(o.size(), 2u);
     for (int c = 0; c < 2; ++c) {
         SCOPED_TRACE(c == 0 ? "host" : "joiner");
         ASSERT_EQ(o[c].reachedMatch, 1u);
         EXPECT_EQ(o[c].state, 8) << "after " << o[c].frames << " frames";
         EXPECT_LT(o[c].frames, kFrameLimit);
+        if (carousel) {
+            EXPECT_GT(o[c].carouselFrames, 0u) << "the carousel's confirm led to the exchange";
+        }
         EXPECT_EQ(o[c].character[0], kHostChoice.character);
         EXPECT_EQ(o[c].variant[0], kHostChoice.variant);
         EXPECT_EQ(o[c].character[1], kJoinerChoice.character);
@@ -188,5 +229,12 @@ TEST_F(SelectionPeersTest, TwoConsolesExchangeTheirChoicesAndLoadTheHostsStage) 
     EXPECT_EQ(o[0].confirmed[1], 1);
     EXPECT_EQ(o[1].confirmed[0], 1);
 }
+
+// From the exchange state with the choices made, or from the stage carousel
+// (each console's chooser confirms a stage of its own).
+INSTANTIATE_TEST_SUITE_P(Roads, SelectionPeersRoadTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "FromTheCarousel" : "FromTheExchange");
+                         });
 
 }  // namespace

@@ -10,7 +10,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <type_traits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +43,48 @@ Result RunInChildProcess(Routine routine) {
     if (pid > 0) waitpid(pid, &status, 0);
     EXPECT_TRUE(pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run's process";
     return result;
+}
+
+// Runs each routine in a child process of its own, all at once (two
+// consoles of one session, say), and gathers their results in order. A child
+// that runs longer than `limitSeconds` is ended by its alarm (a hang guard
+// only) and gives the default value and a failed expectation.
+template <class Result>
+std::vector<Result> RunInChildProcessesAtOnce(const std::vector<std::function<Result()>>& routines,
+                                              unsigned limitSeconds = 60) {
+    static_assert(std::is_trivially_copyable_v<Result>);
+    std::vector<Result> results(routines.size());
+    std::vector<pid_t> pids;
+    std::vector<int> reads;
+    std::fflush(nullptr);
+    for (const std::function<Result()>& routine : routines) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            ADD_FAILURE() << "no pipe for a child's result";
+            break;
+        }
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            alarm(limitSeconds);
+            const Result r = routine();
+            const bool written = write(fds[1], &r, sizeof r) == static_cast<ssize_t>(sizeof r);
+            close(fds[1]);
+            std::_Exit(written ? 0 : 2);
+        }
+        close(fds[1]);
+        pids.push_back(pid);
+        reads.push_back(fds[0]);
+    }
+    for (size_t i = 0; i < pids.size(); ++i) {
+        if (pids[i] <= 0 || read(reads[i], &results[i], sizeof(Result)) != static_cast<ssize_t>(sizeof(Result)))
+            results[i] = Result{};
+        close(reads[i]);
+        int status = 0;
+        if (pids[i] > 0) waitpid(pids[i], &status, 0);
+        EXPECT_TRUE(pids[i] > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child " << i << "'s process";
+    }
+    return results;
 }
 
 }  // namespace guest::testing

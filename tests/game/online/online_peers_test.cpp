@@ -34,6 +34,7 @@
 #include "standins/xapi/content.h"
 #include "standins/xapi/net.h"
 #include "standins/xapi/online.h"
+#include "support/child_run.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 #include "support/net_pair.h"
@@ -298,38 +299,9 @@ private:
 
 // Runs each plan in a process of its own, at once, and gathers their outcomes.
 std::vector<Outcome> RunConsoles(const std::vector<Plan>& plans) {
-    std::vector<Outcome> out(plans.size());
-    std::vector<pid_t> pids;
-    std::vector<int> reads;
-    std::fflush(nullptr);
-    for (const Plan& plan : plans) {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            ADD_FAILURE() << "no pipe";
-            return out;
-        }
-        pid_t pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            alarm(30);  // a child that hangs ends
-            Outcome r = Console(plan).Run();
-            bool written = write(fds[1], &r, sizeof r) == static_cast<ssize_t>(sizeof r);
-            close(fds[1]);
-            std::_Exit(written ? 0 : 2);
-        }
-        close(fds[1]);
-        pids.push_back(pid);
-        reads.push_back(fds[0]);
-    }
-    for (size_t i = 0; i < pids.size(); ++i) {
-        if (pids[i] > 0 && read(reads[i], &out[i], sizeof(Outcome)) != static_cast<ssize_t>(sizeof(Outcome)))
-            out[i] = Outcome{};
-        close(reads[i]);
-        int status = 0;
-        if (pids[i] > 0) waitpid(pids[i], &status, 0);
-        EXPECT_TRUE(pids[i] > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "console " << i << "'s process";
-    }
-    return out;
+    std::vector<std::function<Outcome()>> runs;
+    for (const Plan& plan : plans) runs.push_back([plan] { return Console(plan).Run(); });
+    return guest::testing::RunInChildProcessesAtOnce<Outcome>(runs, 30);  // a child that hangs ends
 }
 
 class OnlinePeersTest : public guest::testing::GuestTest {

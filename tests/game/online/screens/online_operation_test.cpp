@@ -28,6 +28,7 @@
 #include "game/sound/sound_requests.h"
 #include "game/text/screens/button_assignments.h"
 #include "game/text/text_tables.h"
+#include "operation_tables.h"
 #include "screens_fixture.h"
 #include "support/fake_routine.h"
 #include "support/online_world.h"
@@ -39,29 +40,6 @@ using guest::testing::FakeRoutine;
 
 constexpr GuestAddress kKindTable = 0x82010DC0;
 constexpr uint32_t kPadRecords = 0x825B3348;
-
-// The kind table and the listener table as the image holds them.
-void PlaceKindTable(GuestAddress at, GuestAddress update, GuestAddress end, GuestAddress begin, GuestAddress frame,
-                    GuestAddress complete) {
-    std::memset(HostPtr(at), 0, 32);
-    Store32(at + 4, update);
-    Store32(at + 8, end);
-    Store32(at + 20, begin);
-    Store32(at + 24, frame);
-    Store32(at + 28, complete);
-}
-void PlaceListenerTable() {
-    const GuestAddress t = kOperationListenerVtable;
-    std::memset(HostPtr(t), 0, 40);
-    Store32(t + 0, GUEST_ADDRESS_OF(DeleteOnlineOperationFromListener));
-    Store32(t + 4, GUEST_ADDRESS_OF(OnOperationEvent));
-    Store32(t + 12, GUEST_ADDRESS_OF(BeginMatchSetup));
-    Store32(t + 16, GUEST_ADDRESS_OF(OnOperationStarted));
-    Store32(t + 20, GUEST_ADDRESS_OF(OnResultsReady));
-    Store32(t + 24, GUEST_ADDRESS_OF(OnOperationStarted));
-    Store32(t + 28, GUEST_ADDRESS_OF(OnOperationPeerLost));
-    Store32(t + 36, GUEST_ADDRESS_OF(OnMatchSetupMessage));
-}
 
 class OperationTest : public ScreensTest {
 protected:

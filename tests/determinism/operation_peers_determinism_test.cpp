@@ -1,0 +1,274 @@
+// Two online fights, each in a process of its own, whose session the lobby's
+// operation tasks make: on each side the headless fight is started, then a
+// host operation and a quick-match operation (fixture kind tables) go
+// through the fake online service to the card exchange, where the host's
+// seed wins, and through phase 5 to the start of the fighters; each console's
+// generators were seeded from a clock of its own before. Then the lock step
+// runs over each side's online net match: both sides' state hashes agree from
+// the first frame of the fight.
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/fight/records/fighter_records.h"
+#include "game/flow/match_flow.h"
+#include "game/flow/mode_control.h"
+#include "game/framework/random.h"
+#include "game/framework/task.h"
+#include "game/frontend/menu_screens.h"
+#include "game/frontend/screens.h"
+#include "game/online/net/net_match.h"
+#include "game/online/net/net_pad.h"
+#include "game/online/screens/notices.h"
+#include "game/online/screens/online_operation.h"
+#include "game/online/screens/online_screens.h"
+#include "game/online/screens/screen_elements.h"
+#include "game/online/screens/wait_panels.h"
+#include "game/online/session/listener_list.h"
+#include "game/online/session/online_manager.h"
+#include "game/platform/memory.h"
+#include "game/platform/mersenne_twister.h"
+#include "game/progress/storage_job.h"
+#include "game/progress/system_jobs.h"
+#include "guest/machine.h"
+#include "programs/matchrun/match_world.h"
+#include "programs/matchrun/state_hash.h"
+#include "runtime/function_table.h"
+#include "standins/crt/heap.h"
+#include "standins/xapi/online.h"
+#include "support/child_run.h"
+#include "support/net_pair.h"
+#include "support/online_console.h"
+#include "game/online/screens/operation_tables.h"
+
+namespace {
+
+using guest::GuestAddress;
+using guest::GuestContext;
+using guest::GuestPtr;
+
+constexpr uint64_t kTicksPerMillisecond = 50'000;
+constexpr uint32_t kSideAddress[2] = {0x7F000002, 0x7F000003};
+constexpr uint32_t kFightFrames = 240;
+constexpr uint32_t kSnapshotFrame = 1;
+constexpr uint32_t kSetUpFrames = 20000;  // frames of the lobby before a side gives up
+constexpr GuestAddress kHostTable = 0x82010DC0, kQuickTable = 0x82010CF0;
+
+// ---- stand-ins of the screens the operations open (they record nothing) -------------------------
+
+struct FightersStart {
+    bool started = false;
+    int32_t code = -1, pad = -1;
+};
+FightersStart g_fightersStart;
+
+void RecordFightersStart(GuestContext& c, uint8_t*) {
+    g_fightersStart.started = true;
+    g_fightersStart.code = static_cast<int32_t>(c.r3);
+    g_fightersStart.pad = static_cast<int32_t>(c.r4_31[0]);
+}
+// A panel or dialog with nothing to show: its node ends, and there is no panel.
+void NoPanel(GuestContext& c, uint8_t*) {
+    GuestPtr<game::framework::TaskNode>(static_cast<GuestAddress>(c.r3))->command =
+        uint16_t{game::framework::kTaskCommandEnd};
+    c.r3 = 0;
+}
+void AnswerZero(GuestContext& c, uint8_t*) { c.r3 = 0; }
+
+std::set<GuestAddress> LiveBlocks() {
+    std::set<GuestAddress> blocks;
+    crt::ForEachLiveBlock([&](GuestAddress block, uint32_t) { blocks.insert(block); });
+    return blocks;
+}
+
+struct SideRun {
+    uint32_t started = 0;          // the operation started the fighters
+    int32_t fightersCode = -1, fightersPad = -1;
+    uint32_t ownSeed = 0, matchSeed = 0;
+    uint32_t hashCount = 0;
+    uint64_t hashes[kFightFrames] = {};
+};
+
+SideRun RunSide(int side, const std::string& folder, uint16_t portBase) {
+    SideRun out;
+    matchrun::MatchWorld world(matchrun::WorldOptions{});
+    if (!world.ok()) return out;
+    guest::testing::PlaceNetTransportConstants();
+    // Each console's generators, seeded from its own clock at start-up.
+    game::framework::MersenneTwisterSeed(side == 0 ? 1111u : 2222u);
+    game::framework::SeedRandomGenerators(side == 0 ? 1111u : 2222u);
+    game::platform::SeedMersenneTwister(side == 0 ? 3333u : 4444u);
+    // The fixture's kind tables and the operation listener's table, in the image.
+    using game::online::testing::PlaceKindTable;
+    const GuestAddress update = GUEST_ADDRESS_OF(game::online::UpdateOperationTask);
+    const GuestAddress end = GUEST_ADDRESS_OF(game::online::EndOperationTask);
+    PlaceKindTable(kHostTable, update, end, GUEST_ADDRESS_OF(game::online::BeginHostSession),
+                   GUEST_ADDRESS_OF(game::online::PollInviteFriends), GUEST_ADDRESS_OF(game::online::CompleteWithResult4));
+    PlaceKindTable(kQuickTable, update, end, GUEST_ADDRESS_OF(game::online::BeginQuickMatchDefault),
+                   GUEST_ADDRESS_OF(game::online::PollCancel), GUEST_ADDRESS_OF(game::online::CompleteWithResult4));
+    game::online::testing::PlaceListenerTable();
+    // The lobby's screens, the statistics upload and the system hub's
+    // sub-state are not the fight's concern: the same stand-ins on both sides.
+    using zuk::runtime::ReplaceRoutine;
+    for (GuestAddress a : {GUEST_ADDRESS_OF(game::online::CreateWaitCaptionA),
+                           GUEST_ADDRESS_OF(game::online::CreateWaitCaptionB),
+                           GUEST_ADDRESS_OF(game::online::CreatePromptPanel),
+                           GUEST_ADDRESS_OF(game::online::InitMessageDialog)})
+        ReplaceRoutine(a, &NoPanel);
+    for (GuestAddress a : {GUEST_ADDRESS_OF(game::online::DrawScreenHeaderAndPrompts),
+                           GUEST_ADDRESS_OF(game::online::RefreshLobbyListCursors),
+                           GUEST_ADDRESS_OF(game::frontend::FindScreenById),
+                           GUEST_ADDRESS_OF(game::frontend::RefreshPlayerPadEntry),
+                           GUEST_ADDRESS_OF(game::progress::UploadOnlineRecord),
+                           GUEST_ADDRESS_OF(game::progress::IsStorageRequestPending),
+                           GUEST_ADDRESS_OF(game::flow::SetSystemSubState)})
+        ReplaceRoutine(a, &AnswerZero);
+    ReplaceRoutine(GUEST_ADDRESS_OF(game::flow::StartFightersForMatch), &RecordFightersStart);
+
+    // What the online layer makes from here on is each machine's own (left out of the hash).
+    const std::set<GuestAddress> before = LiveBlocks();
+    guest::testing::OnlineConsolePlan plan;
+    plan.host = side == 0;
+    plan.address = kSideAddress[side];
+    plan.portBase = portBase;
+    plan.folder = folder;
+    bool settingUp = true;
+    guest::testing::OnlineConsole console(plan, [&settingUp] {
+        if (settingUp) zuk::chrono::Clock::AdvanceVirtualTicks(4 * kTicksPerMillisecond);
+    });
+    if (!console.SignIn()) return out;
+    auto pace = [] { std::this_thread::sleep_for(std::chrono::microseconds(200)); };  // the other process's turn
+    uint32_t frames = 0;
+    // The quick match starts once the host's session is listed (else it would host one of its own).
+    if (side == 1)
+        for (; frames < kSetUpFrames && xapi::ListOnlineSessions().empty(); ++frames) {
+            console.Frame();
+            pace();
+        }
+    // The operation in a block of its own, run as its task would be (its start routine, then its frames).
+    const GuestAddress task = game::platform::OperatorNew(sizeof(game::framework::TaskNode));
+    std::memset(guest::HostPtr(task), 0, sizeof(game::framework::TaskNode));
+    game::online::InitOnlineOperationTask(task, 0, 31, 0, 0);
+    guest::Store32(task, side == 0 ? kHostTable : kQuickTable);
+    game::online::ResetOnlineOperation(task);
+    game::online::SetOperationStepResult1();
+    GuestPtr<game::online::OnlineOperationTask> t(task);
+    for (; frames < kSetUpFrames && !g_fightersStart.started; ++frames) {
+        console.Frame();
+        game::online::UpdateOnlineOperation(task);
+        pace();
+    }
+    if (!g_fightersStart.started) return out;
+    out.started = 1;
+    out.fightersCode = g_fightersStart.code;
+    out.fightersPad = g_fightersStart.pad;
+    out.ownSeed = t->seed;
+    out.matchSeed = game::online::MatchState()->seed;
+    // The scene that starts the fighters ends the operation, and the match
+    // reads fighter i's pad from network pad i (the card exchange left the
+    // local player's pad in its own fighter's record).
+    game::online::EndOperationTask(task);
+    for (int i = 0; i < 2; ++i) game::fight::GetFighterRecord(i)->padNumber = static_cast<int8_t>(i);
+    settingUp = false;
+
+    const GuestAddress match = console.CreateMatch();
+    GuestPtr<game::online::NetMatch> m(match);
+    for (int i = 0; i < 2; ++i)
+        game::online::SetNetPadMatch(GuestPtr<game::online::NetPad>(world.NetPadAddress(i)), m);
+    std::vector<GuestAddress> transport;
+    for (GuestAddress block : LiveBlocks())
+        if (!before.count(block)) transport.push_back(block);
+    transport.push_back(world.NetPadAddress(0));
+    matchrun::SetTransportBlocks(transport);
+    // Each machine's own words: the online manager's word, and in the fighter
+    // records the cards' name words (addresses of names in each machine's
+    // own session entries).
+    std::vector<matchrun::ExcludedRange> local = {
+        {"online manager word", game::online::kOnlineManagerWord, game::online::kOnlineManagerWord + 4,
+         "the online layer's objects are each machine's own"}};
+    for (int i = 0; i < 2; ++i) {
+        const GuestAddress f = game::fight::GetFighterRecord(i).Address();
+        const GuestAddress name = f + offsetof(game::fight::FighterRecord, card);
+        local.push_back({"fighter card name word", name, name + 4, "a name in each machine's own session entries"});
+    }
+    matchrun::SetLocalRanges(local);
+    matchrun::PadScript script(47);
+    std::vector<std::array<uint32_t, 2>> words;
+    auto lastProgress = std::chrono::steady_clock::now();
+    while (out.hashCount < kFightFrames) {
+        console.Frame();
+        const uint32_t frame = out.hashCount;
+        while (words.size() <= frame + 64) {
+            uint32_t w[2];
+            script.Next(w);
+            words.push_back({w[0], w[1]});
+        }
+        const int32_t netFrame = m->currentFrame;
+        const uint32_t word = netFrame >= 0 && size_t(netFrame) < words.size() ? words[netFrame][side] : 0;
+        uint32_t pair[2];
+        if (guest::testing::RunNetFrame(match, side, word, pair)) {
+            lastProgress = std::chrono::steady_clock::now();
+            world.Frame(pair);
+            out.hashes[out.hashCount++] = matchrun::StateHash({});
+            // For the report of a parting: the state after the first frames.
+            if (out.hashCount == kSnapshotFrame)
+                matchrun::WriteSnapshot(matchrun::TakeSnapshot({}), folder + "/side" + std::to_string(side) + ".snap");
+            continue;
+        }
+        // A guard against a hang only: the peer's process has gone.
+        if (std::chrono::steady_clock::now() - lastProgress > std::chrono::seconds(20)) break;
+        pace();
+        zuk::chrono::Clock::AdvanceVirtualTicks(kTicksPerMillisecond);
+    }
+    settingUp = true;
+    console.Leave(2000);
+    matchrun::SetTransportBlocks({});
+    matchrun::SetLocalRanges({});
+    return out;
+}
+
+TEST(OperationPeersDeterminism, TheLobbysOperationsStartTwoFightsThatHashAlike) {
+    const std::string folder = (std::filesystem::temp_directory_path() /
+                                ("operation-peers-fight-" + std::to_string(getpid())))
+                                   .string();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    // Ports of this test process's own (base + 6 and + 7 of its stride), shared by its two sides.
+    const uint16_t portBase = static_cast<uint16_t>(20000 + (getpid() % 2048) * 16 + 6);
+    const std::vector<SideRun> r = guest::testing::RunInChildProcessesAtOnce<SideRun>(
+        {[&] { return RunSide(0, folder, portBase); }, [&] { return RunSide(1, folder, portBase); }}, 240);
+    ASSERT_EQ(r.size(), 2u);
+    for (int s = 0; s < 2; ++s) {
+        SCOPED_TRACE(s == 0 ? "host" : "quick match");
+        ASSERT_EQ(r[s].started, 1u) << "the operation started the fighters";
+        EXPECT_EQ(r[s].fightersCode, 2);
+        EXPECT_EQ(r[s].fightersPad, 0);
+        EXPECT_EQ(r[s].matchSeed, r[0].ownSeed) << "the host's seed";
+        ASSERT_EQ(r[s].hashCount, kFightFrames);
+    }
+    EXPECT_NE(r[0].ownSeed, r[1].ownSeed);
+    uint32_t first = kFightFrames;
+    for (uint32_t i = 0; i < kFightFrames && first == kFightFrames; ++i)
+        if (r[0].hashes[i] != r[1].hashes[i]) first = i;
+    if (first != kFightFrames) {
+        matchrun::Snapshot a, b;
+        std::string where = "the snapshots could not be read";
+        if (matchrun::ReadSnapshot(folder + "/side0.snap", a) && matchrun::ReadSnapshot(folder + "/side1.snap", b))
+            where = matchrun::DescribeFirstDifference(a, b);
+        ADD_FAILURE() << "the fights part at frame " << first + 1 << " (after frame " << kSnapshotFrame << ": " << where
+                      << ")";
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace

@@ -1,24 +1,33 @@
-// The front end from its mode's start to a match start, driven by scripted
-// pads: the mode manager starts the front-end mode (EnterMenuMemoryMode2,
-// then RunFrontEndFlow every frame), the menus restart and load their files
-// from the test archive, a confirm pressed every so often chooses the
-// category, pages through its intro, chooses its fight entry and confirms
-// its book; the match start writes the configuration and switches to mode 7,
-// whose start routine records what it finds. The same script run twice
-// gives the same state hash at the match start.
+// The front end from the start menu to a match start, driven by scripted
+// pads through the pad pass. The mode manager runs a mode table of the
+// test's own: the start menu's job mode (the system job mode that waits on
+// the start menu, whose job here ends at a confirm with the hub's mode
+// requested), the hub's mode with its three task entries (its cursor moved
+// onto the entry that starts game mode 14 in the front-end mode, then
+// confirmed), the front-end mode (EnterMenuMemoryMode2, then RunFrontEndFlow
+// every frame: the menus restart and load their files from the test
+// archive; a confirm pressed every so often chooses the category, pages
+// through its intro, chooses its fight entry and confirms its book) and mode
+// 7, whose start routine records what it finds once the match start wrote
+// the configuration and switched to it. The same script run twice gives the
+// same state hash at the match start.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "game/fight/records/fighter_records.h"
 #include "game/flow/flow_fixture.h"
+#include "game/flow/front_modes.h"
 #include "game/flow/match_records.h"
-#include "game/flow/scene_records.h"
 #include "game/flow/mode_control.h"
+#include "game/flow/scene_records.h"
 #include "game/frontend/menu_world.h"
 #include "game/frontend/page_layer.h"
 #include "game/input/pad_state.h"
 #include "game/platform/timer.h"
+#include "game/progress/menu_hub.h"
+#include "game/progress/start_menu.h"
+#include "game/progress/storage_job.h"
 #include "programs/matchrun/state_hash.h"
 #include "runtime/input/input.h"
 #include "support/child_run.h"
@@ -27,6 +36,14 @@ namespace game::frontend::testing {
 namespace {
 
 constexpr int32_t kFrontEndMode = 3;                  // the test table's front-end mode
+constexpr int32_t kHubMode = 4;                       // and its hub mode
+constexpr int32_t kStartMenuMode = 34;                // the start menu's job mode (the hub's list 0 follows it)
+constexpr GuestAddress kStartMenuStep = 0x9FFF0710;   // the start menu job's frame, the test's own
+constexpr int16_t kFrontEndAction = 13;               // the hub's action that starts game mode 14 there
+constexpr int16_t kTitleAction = 14;                  // the other entries' action: back to the title
+constexpr int kHubMoveFrame = 30;                     // the frame the script moves the hub's cursor on
+constexpr GuestAddress kAvailable = 0x9FFF0704;       // the hub entry's availability
+constexpr GuestAddress kListCursor = 0x9FFF0708, kSetListCursor = 0x9FFF070C;  // the list class's slots 4 and 2
 constexpr int32_t kMatchMode = 7;
 constexpr GuestAddress kMatchModeStart = 0x9FFF0700;  // a start routine of the test's own
 constexpr int kCategory = 5;                          // the archive holds its three guide pages
@@ -42,6 +59,8 @@ struct MatchStart {
     int32_t rosters[2][3] = {};
     int32_t entries[2][3] = {};
     int32_t fadeFrames = 0;  // the last music volume change's
+    uint64_t modes = 0;      // a bit per mode id that ran (ids below 64)
+    int32_t hubCursor = -1;  // the hub's first list's cursor
     uint64_t hash = 0;
 };
 
@@ -104,6 +123,10 @@ public:
             int32_t id;
             GuestAddress start, update, end;
         } rows[] = {
+            {kStartMenuMode, GUEST_ADDRESS_OF(flow::StartSystemJobModeC), GUEST_ADDRESS_OF(flow::UpdateSystemJobModeC),
+             GUEST_ADDRESS_OF(flow::EndSystemJobModeC)},
+            {kHubMode, GUEST_ADDRESS_OF(progress::MenuHubStartEntry), GUEST_ADDRESS_OF(progress::MenuHubUpdateEntry),
+             GUEST_ADDRESS_OF(progress::MenuHubEndEntry)},
             {kFrontEndMode, GUEST_ADDRESS_OF(EnterMenuMemoryMode2), GUEST_ADDRESS_OF(RunFrontEndFlow), 0},
             {kMatchMode, kMatchModeStart, GUEST_ADDRESS_OF(EmptyTaskRoutine), 0},
             {-1, 0, 0, 0},
@@ -116,8 +139,10 @@ public:
             table[int32_t(r)].end = rows[r].end;
         }
         Store32(flow::kModeMemoryBaseAddress, 0x60000000);
-        flow::GetModeControl()->requestedMode = kFrontEndMode;
-        flow::GetModeControl()->currentMode = -1;
+        PlaceHubTables();
+        PlaceStartMenuJob();
+        flow::GetModeControl()->requestedMode = kStartMenuMode;
+        flow::GetModeControl()->currentMode = 5;  // the title before it
         modeManager_ = framework::SpawnTask(root_, 0, 0, 0, 0, GUEST_ADDRESS_OF(flow::UpdateModeManager), 0);
         modeManager_->descriptor = framework::kGenericTaskDescriptorAddress;
 
@@ -142,12 +167,60 @@ public:
                     seen_.entries[i][m] = f->teamMembers[m].entry;
                 }
             }
+            seen_.hubCursor = progress::MenuHubListAt(0)->cursor;
             const std::vector<int32_t> fades = Fades();
             seen_.fadeFrames = fades.empty() ? -1 : fades.back();
             seen_.hash = matchrun::StateHash({});
         });
     }
     ~FrontEndRun() override { zuk::input::ClearSources(); }
+
+    // The hub's image data by role: its lists' class (the cursor's getter
+    // and setter), its first list's table with one entry and the action
+    // that entry starts: game mode 14 in the front-end mode.
+    void PlaceHubTables() {
+        available_.Returns(1);
+        cursor_.Invokes([](GuestAddress l) { return int32_t(GuestPtr<progress::MenuHubList>(l)->cursor); });
+        setCursor_.Invokes([](GuestAddress l, int32_t c) { GuestPtr<progress::MenuHubList>(l)->cursor = int16_t(c); });
+        for (uint32_t k = 0; k < 5; ++k) Store32(progress::kMenuHubListClass + 4 * k, 0);
+        Store32(progress::kMenuHubListClass + 8, kSetListCursor);
+        Store32(progress::kMenuHubListClass + 16, kListCursor);
+        for (uint32_t i = 0; i < progress::kMenuHubListCount; ++i)
+            progress::MenuHubListAt(i)->classWord = progress::kMenuHubListClass;
+        // Six entries (the list's count), the second the front end's.
+        GuestPtr<progress::MenuHubEntry> entries(progress::kMenuHubTopTableAddress);
+        for (int32_t i = 0; i <= 6; ++i) {
+            entries[i].text = i < 6 ? 0x0A000001u + uint32_t(i) : 0u;
+            entries[i].action = i == 1 ? kFrontEndAction : kTitleAction;
+            entries[i].available = kAvailable;
+            entries[i].needsTwoPads = 0;
+        }
+        const GuestAddress actions = Alloc(sizeof(progress::MenuHubAction) * (kTitleAction + 1));
+        GuestPtr<progress::MenuHubAction> a = GuestPtr<progress::MenuHubAction>(actions) + kFrontEndAction;
+        a->kind = 14;
+        a->mode = kFrontEndMode;
+        a->unlockSlot = -1;
+        a[1].kind = 0;
+        a[1].mode = 5;
+        a[1].unlockSlot = -1;
+        Store32(progress::kMenuHubActionTableWord, actions);
+        Store32(progress::kActiveUserIndexAddress, 0);
+    }
+
+    // The start menu's job as the job mode spawns it: a confirm ends it
+    // with the hub's mode requested.
+    void PlaceStartMenuJob() {
+        startMenu_.Invokes([this](GuestPtr<framework::TaskNode> job, GuestAddress done) {
+            startMenuDone_ = done;
+            GuestPtr<framework::TaskNode> step = framework::SpawnTask(job, 0, 0, 0, 0, kStartMenuStep, 0);
+            if (step) step->descriptor = framework::kGenericTaskDescriptorAddress;
+        });
+        startMenuStep_.Invokes([this](GuestPtr<framework::TaskNode>) {
+            if (startMenuDone_ == 0 || (input::PadTime()->input.slots[0].pressed & 0x40u) == 0) return;
+            Store8(startMenuDone_, 1);
+            flow::SetRequestedMode(kHubMode);
+        });
+    }
 
     void TestBody() override {}
     // The fade length of each music volume change.
@@ -162,7 +235,11 @@ public:
         for (frame_ = 0; frame_ < kFrameLimit && seen_.frame < 0; ++frame_) {
             zuk::input::Gamepad g;
             if (frame_ % kConfirmPeriod == kConfirmPeriod / 2) g.buttons = zuk::input::kButtonA;
+            // The pad's up is the game's 0x1000, the hub's next entry.
+            if (frame_ == kHubMoveFrame) g.buttons = zuk::input::kDpadUp;
             pads_->SetGamepad(0, g);
+            const int32_t mode = flow::GetModeControl()->currentMode;
+            if (mode >= 0 && mode < 64) seen_.modes |= uint64_t(1) << mode;
             input::AdvanceFrameCounters();
             manager_->laterPass = 0;
             framework::RunTaskList(manager_);
@@ -176,6 +253,13 @@ public:
     std::shared_ptr<zuk::input::ScriptedSource> pads_;
     GuestPtr<framework::TaskNode> modeManager_;
     guest::testing::FakeRoutine<void()> matchStart_{kMatchModeStart};
+    guest::testing::FakeRoutine<int32_t()> available_{kAvailable};
+    guest::testing::FakeRoutine<void(GuestPtr<framework::TaskNode>, GuestAddress)> startMenu_{
+        &progress::CreateStartMenuTask};
+    guest::testing::FakeRoutine<void(GuestPtr<framework::TaskNode>)> startMenuStep_{kStartMenuStep};
+    GuestAddress startMenuDone_ = 0;
+    guest::testing::FakeRoutine<int32_t(GuestAddress)> cursor_{kListCursor};
+    guest::testing::FakeRoutine<void(GuestAddress, int32_t)> setCursor_{kSetListCursor};
     MatchStart seen_;
     int frame_ = 0;
 };
@@ -192,6 +276,11 @@ MatchStart RunOnce() {
 TEST(FrontEndRunTest, ScriptedPadsReachTheMatchStartAndTwoRunsHashAlike) {
     const MatchStart a = RunOnce();
     ASSERT_GE(a.frame, 0) << "no match start within " << kFrameLimit << " frames";
+    // The start menu's job mode, the hub (its cursor moved onto the front
+    // end's entry), the front-end mode, then mode 7.
+    EXPECT_EQ(a.modes, (uint64_t(1) << 5) | (uint64_t(1) << kStartMenuMode) | (uint64_t(1) << kHubMode) |
+                           (uint64_t(1) << kFrontEndMode) | (uint64_t(1) << kMatchMode));
+    EXPECT_EQ(a.hubCursor, 1);
     EXPECT_EQ(a.menuState, kFlowMatchStarting);
     EXPECT_EQ(a.returnState, kFlowEntryMenu);
     EXPECT_EQ(a.gameMode, 14);

@@ -1,9 +1,10 @@
 // The front end from the start menu to a match start, driven by scripted
 // pads through the pad pass. The mode manager runs a mode table of the
-// test's own: the start menu's job mode (the system job mode that waits on
-// the start menu, whose job here ends at a confirm with the hub's mode
-// requested), the hub's mode with its three task entries (its cursor moved
-// onto the entry that starts game mode 14 in the front-end mode, then
+// test's own: the start menu's job mode (system job mode C's start and
+// update: the start menu, its sign-in of the local profile and its rating
+// check, confirmed on its start entry; the row's end routine then asks for
+// the hub's mode), the hub's mode with its three task entries (its cursor
+// moved onto the entry that starts game mode 14 in the front-end mode, then
 // confirmed), the front-end mode (EnterMenuMemoryMode2, then RunFrontEndFlow
 // every frame: the menus restart and load their files from the test
 // archive; a confirm pressed every so often chooses the category, pages
@@ -28,8 +29,10 @@
 #include "game/progress/menu_hub.h"
 #include "game/progress/start_menu.h"
 #include "game/progress/storage_job.h"
+#include "game/progress/system_jobs.h"
 #include "programs/matchrun/state_hash.h"
 #include "runtime/input/input.h"
+#include "standins/xapi/content.h"
 #include "support/child_run.h"
 
 namespace game::frontend::testing {
@@ -38,17 +41,17 @@ namespace {
 constexpr int32_t kFrontEndMode = 3;                  // the test table's front-end mode
 constexpr int32_t kHubMode = 4;                       // and its hub mode
 constexpr int32_t kStartMenuMode = 34;                // the start menu's job mode (the hub's list 0 follows it)
-constexpr GuestAddress kStartMenuStep = 0x9FFF0710;   // the start menu job's frame, the test's own
+constexpr GuestAddress kStartMenuModeEnd = 0x9FFF0710;  // the job mode's end: asks for the hub's mode
 constexpr int16_t kFrontEndAction = 13;               // the hub's action that starts game mode 14 there
 constexpr int16_t kTitleAction = 14;                  // the other entries' action: back to the title
-constexpr int kHubMoveFrame = 30;                     // the frame the script moves the hub's cursor on
+constexpr int kHubMoveFrame = 115;                    // the script's one cursor move, on the hub
 constexpr GuestAddress kAvailable = 0x9FFF0704;       // the hub entry's availability
 constexpr GuestAddress kListCursor = 0x9FFF0708, kSetListCursor = 0x9FFF070C;  // the list class's slots 4 and 2
 constexpr int32_t kMatchMode = 7;
 constexpr GuestAddress kMatchModeStart = 0x9FFF0700;  // a start routine of the test's own
 constexpr int kCategory = 5;                          // the archive holds its three guide pages
 constexpr int kFrameLimit = 3000;
-constexpr int kConfirmPeriod = 24;
+constexpr int kConfirmPeriod = 20;
 
 // What mode 7's start found.
 struct MatchStart {
@@ -96,15 +99,16 @@ public:
         flow::GetGameState()->playerCount = 1;
         flow::GetGameState()->attractFlag = 0;
 
-        // One category, new (its intro first), whose entry is a fight: the
-        // profile's own character against a line-up of two.
+        // One category, new (its intro first), whose entry is a fight:
+        // character 7 against a line-up of two. The start menu's reset leaves
+        // a new profile (no character, no chosen items).
         PlaceCategory(kCategory, 2, 40, 60, {}, {Entry(10, 20)});
         layout_test::LayoutPlan list = layout_test::LayoutPlan::List();
         list.cells.resize(1);
         list.cells[0].bytes[6] = 3;  // kind 3: a fight
         list.cellGrid[list.ListIndex(kCategory, 0)] = 0;
         layout_test::OptionPlan first = layout_test::MakeOption(9), second = layout_test::MakeOption(10, true);
-        first.itemA = 0x50;  // the profile's character
+        first.itemA = 7;
         first.itemB = 11;
         first.byte23 = 0x21;
         second.itemB = 12;
@@ -112,10 +116,6 @@ public:
         list.options = {first, second, layout_test::MakeOption(11, true, true)};
         list.optionGrid[list.ListIndex(kCategory, 0)] = 0;
         BindList(0, list);
-        GuestPtr<FrontEndSettingsBlock> profile(state()->settings);
-        Store8(profile.Address() + 524, 1);
-        Store8(profile.Address() + 525, 5);
-        Store8(profile.Address() + 528 + 5, 7);
         state()->category = kCategory;
 
         // The mode table: the front-end mode and the match mode.
@@ -124,7 +124,7 @@ public:
             GuestAddress start, update, end;
         } rows[] = {
             {kStartMenuMode, GUEST_ADDRESS_OF(flow::StartSystemJobModeC), GUEST_ADDRESS_OF(flow::UpdateSystemJobModeC),
-             GUEST_ADDRESS_OF(flow::EndSystemJobModeC)},
+             kStartMenuModeEnd},
             {kHubMode, GUEST_ADDRESS_OF(progress::MenuHubStartEntry), GUEST_ADDRESS_OF(progress::MenuHubUpdateEntry),
              GUEST_ADDRESS_OF(progress::MenuHubEndEntry)},
             {kFrontEndMode, GUEST_ADDRESS_OF(EnterMenuMemoryMode2), GUEST_ADDRESS_OF(RunFrontEndFlow), 0},
@@ -140,7 +140,7 @@ public:
         }
         Store32(flow::kModeMemoryBaseAddress, 0x60000000);
         PlaceHubTables();
-        PlaceStartMenuJob();
+        PlaceStartMenu();
         flow::GetModeControl()->requestedMode = kStartMenuMode;
         flow::GetModeControl()->currentMode = 5;  // the title before it
         modeManager_ = framework::SpawnTask(root_, 0, 0, 0, 0, GUEST_ADDRESS_OF(flow::UpdateModeManager), 0);
@@ -207,21 +207,39 @@ public:
         Store32(progress::kActiveUserIndexAddress, 0);
     }
 
-    // The start menu's job as the job mode spawns it: a confirm ends it
-    // with the hub's mode requested.
-    void PlaceStartMenuJob() {
-        startMenu_.Invokes([this](GuestPtr<framework::TaskNode> job, GuestAddress done) {
-            startMenuDone_ = done;
-            GuestPtr<framework::TaskNode> step = framework::SpawnTask(job, 0, 0, 0, 0, kStartMenuStep, 0);
-            if (step) step->descriptor = framework::kGenericTaskDescriptorAddress;
-        });
-        startMenuStep_.Invokes([this](GuestPtr<framework::TaskNode>) {
-            if (startMenuDone_ == 0 || (input::PadTime()->input.slots[0].pressed & 0x40u) == 0) return;
-            Store8(startMenuDone_, 1);
+    // The classes of the start menu's task and of its sign-in and rating
+    // check jobs (the image's descriptors by role), the stand-ins' local
+    // profile on user slot 0, the start menu's one entry (start the game),
+    // and the job mode's end: as the mode's own (nothing), then a request for
+    // the hub's mode.
+    void PlaceStartMenu() {
+        const struct {
+            GuestAddress at, update, end;
+        } classes[] = {
+            {progress::kStartMenuDescriptorAddress, GUEST_ADDRESS_OF(progress::UpdateStartMenuTask),
+             GUEST_ADDRESS_OF(progress::EndStartMenuTask)},
+            {progress::kSigninJobDescriptorAddress, GUEST_ADDRESS_OF(progress::UpdateSigninJob),
+             GUEST_ADDRESS_OF(progress::EndSigninJob)},
+            {progress::kRatingCheckDescriptorAddress, GUEST_ADDRESS_OF(progress::UpdateRatingCheckJob),
+             GUEST_ADDRESS_OF(progress::EndRatingCheckJob)},
+        };
+        for (const auto& c : classes) {
+            GuestPtr<framework::TaskDescriptor> d(c.at);
+            d->start = GUEST_ADDRESS_OF(EmptyTaskRoutine);
+            d->update = c.update;
+            d->end = c.end;
+            d->hook = 0;
+        }
+        xapi::SetProfiles({"Player"});
+        GuestPtr<progress::StartMenuEntry> entry(progress::kStartMenuEntryTableAddress);
+        entry[0].text = 0x0A000100;
+        entry[0].action = 0;
+        entry[1].text = 0;
+        startMenuEnd_.Invokes([] {
+            flow::EndSystemJobModeC();
             flow::SetRequestedMode(kHubMode);
         });
     }
-
     void TestBody() override {}
     // The fade length of each music volume change.
     std::vector<int32_t> Fades() const {
@@ -234,7 +252,7 @@ public:
     MatchStart Run() {
         for (frame_ = 0; frame_ < kFrameLimit && seen_.frame < 0; ++frame_) {
             zuk::input::Gamepad g;
-            if (frame_ % kConfirmPeriod == kConfirmPeriod / 2) g.buttons = zuk::input::kButtonA;
+            if (frame_ % kConfirmPeriod == 0) g.buttons = zuk::input::kButtonA;
             // The pad's up is the game's 0x1000, the hub's next entry.
             if (frame_ == kHubMoveFrame) g.buttons = zuk::input::kDpadUp;
             pads_->SetGamepad(0, g);
@@ -254,10 +272,7 @@ public:
     GuestPtr<framework::TaskNode> modeManager_;
     guest::testing::FakeRoutine<void()> matchStart_{kMatchModeStart};
     guest::testing::FakeRoutine<int32_t()> available_{kAvailable};
-    guest::testing::FakeRoutine<void(GuestPtr<framework::TaskNode>, GuestAddress)> startMenu_{
-        &progress::CreateStartMenuTask};
-    guest::testing::FakeRoutine<void(GuestPtr<framework::TaskNode>)> startMenuStep_{kStartMenuStep};
-    GuestAddress startMenuDone_ = 0;
+    guest::testing::FakeRoutine<void()> startMenuEnd_{kStartMenuModeEnd};
     guest::testing::FakeRoutine<int32_t(GuestAddress)> cursor_{kListCursor};
     guest::testing::FakeRoutine<void(GuestAddress, int32_t)> setCursor_{kSetListCursor};
     MatchStart seen_;
@@ -284,18 +299,18 @@ TEST(FrontEndRunTest, ScriptedPadsReachTheMatchStartAndTwoRunsHashAlike) {
     EXPECT_EQ(a.menuState, kFlowMatchStarting);
     EXPECT_EQ(a.returnState, kFlowEntryMenu);
     EXPECT_EQ(a.gameMode, 14);
-    // Side 0 the profile's character with its chosen item, side 1 the
+    // Side 0 character 7 with the new profile's item (none: 1), side 1 the
     // line-up of two with the first member's item; the variants are the
     // rosters' first members'.
     EXPECT_EQ(a.members[0], 1);
-    EXPECT_EQ(a.rosters[0][0], 5);
+    EXPECT_EQ(a.rosters[0][0], 7);
     EXPECT_EQ(a.members[1], 2);
     EXPECT_EQ(a.rosters[1][0], 11);
     EXPECT_EQ(a.rosters[1][1], 12);
     EXPECT_EQ(a.rosters[1][2], -1);
-    EXPECT_EQ(a.character0, 5);
+    EXPECT_EQ(a.character0, 7);
     EXPECT_EQ(a.variant0, a.entries[0][0]);
-    EXPECT_EQ(a.setup0, 7);
+    EXPECT_EQ(a.setup0, 1);
     EXPECT_EQ(a.character1, 11);
     EXPECT_EQ(a.variant1, a.entries[1][0]);
     EXPECT_EQ(a.setup1, 0x21);

@@ -471,6 +471,23 @@ TEST_F(ItemPageTest, ThePreviewSlowsToItsLeastSpeedAndRestsPastItsEndAngle) {
     EXPECT_FLOAT_EQ(work->yaw, 12.0f);
 }
 
+TEST_F(ItemPageTest, MissingSpritesAreSkippedAndACursorOutsideTheItemsIsBroughtBack) {
+    for (uint32_t k = 0; k < 17; ++k)
+        if (k % 2 == 0) Store32(kFlowWork + kWorkObjectList + 4 * k, 0);
+    Store8(profile_ + 528 + kCharacter, 1);
+    masks_by_item_[11] = 0xFF;
+    state()->pageTurn = 40;  // past the last item
+    state()->word7C[0] = 4;
+    Step(0);
+    EXPECT_EQ(state()->pageTurn, 10u);
+    EXPECT_EQ(SpriteAt(1)->delay, 0);  // the odd slots are there: small icon 0
+    Step(0x0200);
+    state()->frameCounter = 8;
+    Step(0, 0x1000);
+    EXPECT_EQ(state()->answer, 3u);
+    EXPECT_EQ(texts_.size(), 8u);
+}
+
 // The page inside the flow: the dialog's choice 1 sets it up, a choice
 // locks it, the flow's confirm timer and the page's count it down by 2 and
 // the exit returns to the dialog.

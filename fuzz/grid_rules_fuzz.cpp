@@ -1,17 +1,20 @@
-// libFuzzer options: -max_len=4096
+// libFuzzer options: -max_len=8192
 // replay inputs: 300
-// A map layout file of any content through the bounded set-up, entry words,
-// category states, start indexes and entry counts of any value, then the
-// grid marks, VisitGridCell, both roster builders and ApplyGridMatchResult
-// on every cell (and beside the grid), and ApplyCategoryUnlockRules for
-// every category and entry: nothing is written outside the entry words, the
-// category states, the notice ring and its index, the records and the
-// rosters (sentinels around them stay as they were).
+// A map layout file and a list layout file of any content through their
+// bounded set-ups, entry words, category states, start indexes and entry
+// counts of any value, then the grid marks, VisitGridCell, both roster
+// builders and ApplyGridMatchResult on every cell (and beside the grid), and
+// ApplyCategoryUnlockRules and the list's roster builder for every category
+// and entry: nothing is written outside the entry words, the category states,
+// the notice ring and its index, the records and the rosters (sentinels
+// around them stay as they were), nor before either file in its region.
 //
 // Input: byte 0 bit 0 the book, bit 1 the outcome of the first booking;
 // bytes 1..464 the two arrays of entry words; 465..480 the category states;
 // 481..496 the categories' start indexes; 497..512 their entry counts;
-// 513..516 the profile's points; the rest the layout file.
+// 513..516 the profile's points; then the map layout file, then the list
+// layout file, whose length (at most what is there) the input's last two
+// bytes give, big-endian.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -43,9 +46,11 @@ constexpr uint32_t kWordBytes = 2 * 58 * 4, kSentinel = 64;
 constexpr GuestAddress kStates = 0x20181000;
 constexpr GuestAddress kPlayers = 0x20200000;
 constexpr GuestAddress kProfile = 0x20280000;
-constexpr GuestAddress kFileRegion = 0x20300000;
+constexpr GuestAddress kFileRegion = 0x20300000;  // the map file's pages
+constexpr GuestAddress kListRegion = 0x20310000;  // the list file's
 constexpr uint32_t kFileRegionBytes = 0x4000;
 constexpr GuestAddress kGuard = kFileRegion + kFileRegionBytes;
+constexpr GuestAddress kListGuard = kListRegion + kFileRegionBytes;
 constexpr uint8_t kFill = 0x5A;
 constexpr size_t kHeader = 517;
 
@@ -57,6 +62,18 @@ void ResetPool() {
     GuestPtr<TaskNode> root = game::framework::SpawnTask(GuestPtr<TaskNode>(), 0, 0, 0, 0, 0, 0);
     Expect(bool(root));
     game::framework::MakeTaskCurrent(root);
+}
+
+// Copies a file of `length` bytes (at most what the region holds) to end at
+// `guard` (rounded down to a word, the bytes after it zero), the region's
+// bytes before it filled; answers where it starts.
+GuestAddress PlaceFile(GuestAddress region, GuestAddress guard, const uint8_t* bytes, size_t length) {
+    const uint32_t n = static_cast<uint32_t>(std::min<size_t>(length, kFileRegionBytes - 16));
+    const GuestAddress file = (guard - n) & ~3u;
+    std::memset(guest::HostPtr(region), kFill, kFileRegionBytes);
+    std::memcpy(guest::HostPtr(file), bytes, n);
+    std::memset(guest::HostPtr(file + n), 0, (guard - file) - n);
+    return file;
 }
 
 bool SentinelsIntact() {
@@ -99,16 +116,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     game::flow::GetGameState()->controllingPlayer = kPlayers;
     game::flow::GetGameState()->opponentFighter = kPlayers + sizeof(game::fight::FighterRecord);
 
-    // The layout file, ending at the guard page.
-    const uint32_t length = static_cast<uint32_t>(std::min<size_t>(size - kHeader, kFileRegionBytes - 16));
-    const GuestAddress file = (kGuard - length) & ~3u;
-    std::memset(guest::HostPtr(kFileRegion), kFill, kFileRegionBytes);
-    std::memcpy(guest::HostPtr(file), data + kHeader, length);
-    std::memset(guest::HostPtr(file + length), 0, (kGuard - file) - length);
+    // The two layout files, each ending at its guard page.
+    size_t rest = size - kHeader, listBytes = 0;
+    if (rest >= 2) {
+        rest -= 2;
+        listBytes = std::min<size_t>((size_t(data[size - 2]) << 8) | data[size - 1], rest);
+    }
+    const GuestAddress file = PlaceFile(kFileRegion, kGuard, data + kHeader, rest - listBytes);
+    const GuestAddress listFile = PlaceFile(kListRegion, kListGuard, data + kHeader + (rest - listBytes), listBytes);
     GuestPtr<MapPageRecord> page = GuestPtr<MapPageRecord>(kMapPageRecordsAddress) + book;
     GuestPtr<ListLayoutRecord> list = GuestPtr<ListLayoutRecord>(kListLayoutRecordsAddress) + book;
     fuzz::ProtectGuestPage(kGuard, true);
+    fuzz::ProtectGuestPage(kListGuard, true);
     SetUpMapLayout(page, file, kGuard - file);
+    SetUpListLayout(list, listFile, kListGuard - listFile);
     page->group = data[0] >> 4;
 
     ResetGridCellMarks(page, data[0] >> 2);
@@ -137,10 +158,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     ClearNewEntryFlags();
     fuzz::ProtectGuestPage(kGuard, false);
+    fuzz::ProtectGuestPage(kListGuard, false);
     Expect(SentinelsIntact());
     Expect(guest::Load32(kNoticeWriteIndexAddress) < 16);
-    // Nothing before the file in its region was written.
+    // Nothing before either file in its region was written.
     for (GuestAddress a = kFileRegion; a < file; ++a) Expect(guest::Load8(a) == kFill);
+    for (GuestAddress a = kListRegion; a < listFile; ++a) Expect(guest::Load8(a) == kFill);
     std::memset(guest::HostPtr(kListLayoutRecordsAddress), 0, 2 * sizeof(ListLayoutRecord));
     std::memset(guest::HostPtr(kMapPageRecordsAddress), 0, 2 * sizeof(MapPageRecord));
     return 0;

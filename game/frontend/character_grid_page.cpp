@@ -73,13 +73,7 @@ void UpdateCharacterGridPage(int32_t inScreen) {
     uint32_t buttons = 0, direction = 0;
     if (s.inputLock == 0) {
         buttons = CallRegistered<&GetActivePadWord>() & 0xFFFF;
-        const GuestAddress player = flow::GetGameState()->controllingPlayer;
-        if (flow::GetGameState()->restartWord == 0 && player != 0) {
-            const int32_t pad = static_cast<int8_t>(Load8(player + flow::kFighterPadOffset));
-            direction = GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress +
-                                                        sizeof(input::PadInputRecord) * static_cast<uint32_t>(pad))
-                            ->repeat;
-        }
+        direction = GetActiveMovementWord();
     }
     int32_t q = static_cast<int32_t>(s.word64.get());
     // A cursor outside the grid is brought onto cell 0 (the console indexed

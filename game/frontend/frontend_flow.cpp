@@ -318,14 +318,7 @@ void RunFrontEndFlow() {
     uint32_t padA = 0, padB = 0;
     if (lockAtStart == 0) {
         padA = GetActivePadWord();
-        const GuestAddress player = flow::GetGameState()->controllingPlayer;
-        if (flow::GetGameState()->restartWord == 0 && player != 0) {
-            const int32_t pad = static_cast<int8_t>(Load8(player + flow::kFighterPadOffset));
-            // Word +8 of the record GetActivePadWord reads word +0 of.
-            padB = GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress +
-                                                   sizeof(input::PadInputRecord) * static_cast<uint32_t>(pad))
-                       ->repeat;
-        }
+        padB = GetActiveMovementWord();
     }
     s.frameCounter = uint32_t(s.frameCounter) + 1;
 

@@ -82,6 +82,15 @@ uint32_t GetActivePadWord() {
 }
 GUEST_ROUTINE_AT(0x821307D0, GetActivePadWord);
 
+uint32_t GetActiveMovementWord() {
+    const GuestAddress player = ControllingPlayer();
+    if (flow::GetGameState()->restartWord != 0 || player == 0) return 0;
+    const int32_t pad = static_cast<int8_t>(Load8(player + flow::kFighterPadOffset));
+    return GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress +
+                                           sizeof(input::PadInputRecord) * static_cast<uint32_t>(pad))
+        ->repeat;
+}
+
 void ApplyFrontEndParameters() {
     camera::ControllerPtr controller = camera::ActiveCameraController();
     camera::SetupCameraFromDefaults(controller, 0, 2, kCameraInput, 1.0f, 0.0f);

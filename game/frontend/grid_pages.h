@@ -27,10 +27,23 @@ inline constexpr GuestAddress kGridPulseColourAddress = 0x82575E34;
 void SetUpCharacterGridPage();                   // guest 0x8213B408
 void UpdateCharacterGridPage(int32_t inScreen);  // guest 0x8213BA30; 1 in the character grid scene
 void SetUpCharacterItemPage();                   // guest 0x8213C180
+// The item page of the profile's character (sub-state 0x107): the item
+// list with its locked rows, the chosen-item marker and the preview, and the
+// property list of the item under the cursor with its scrolling.
 void RunCharacterItemPage();                     // guest 0x8213C5E8
 void RunItemPurchasePage();                      // guest 0x8213D2A8
 void RunLeaveConfirmBox();                       // guest 0x8213D830
 void RunChoiceConfirmBox();                      // guest 0x8213DB58
+
+// The item page's panel rectangle at `x`, `width` wide, under the current
+// task (the set-up's two and the page's frame element).
+GuestAddress SpawnItemPagePanel(float x, float width);
+
+// The item page's sizes.
+inline constexpr int32_t kItemPageItems = 11;     // items 1..11 of a character
+inline constexpr int32_t kItemPageRows = 7;       // rows shown at once
+inline constexpr int32_t kItemPageIcons = 8;      // property icons and texts at most
+inline constexpr int32_t kItemPageScrollStep = 36;
 
 // The character grid scene's task routine (the step in the state word: 0
 // load the grid's files, 1 build the page, 2 run it and leave for mode 28
@@ -63,6 +76,10 @@ inline constexpr GuestAddress kGridVisitCountersAddress = 0x1BF60000;
 // next purchase page releases it (the console loaded a new set each time and
 // never freed the last).
 inline constexpr GuestAddress kPriceIconSetWordAddress = kGridVisitCountersAddress + sizeof(GridVisitCounters);
+// The full heights (+164) of the item page's eight list icons, kept by its
+// set-up beside the price icons' set word: an icon at an edge of the
+// property window is drawn at half of it, whatever it showed before.
+inline constexpr GuestAddress kItemPageIconHeightsAddress = kPriceIconSetWordAddress + 4;
 // The visit counter of cell (row, column) of a page record; null for a
 // record other than the two books' or a cell outside the grid.
 GuestPtr<be<int16_t>> GridVisitCounter(GuestPtr<MapPageRecord> record, int32_t row, int32_t column);

@@ -1,7 +1,7 @@
 // The character item page's set-up: two model buffer slots, the page's two
 // picture sets, the chosen-item marker, the property and list icons (all
-// hidden until the page shows them), the two panel rectangles and the
-// page's words.
+// hidden until the page shows them, the list icons' full heights kept), the
+// two panel rectangles and the page's words.
 #include "game/frontend/grid_pages.h"
 
 #include <cmath>
@@ -49,14 +49,14 @@ GuestAddress Icon(float x, float y, GuestAddress holder, uint32_t element, Guest
     return sprite;
 }
 
-GuestAddress Rectangle(float x, float width) {
+}  // namespace
+
+GuestAddress SpawnItemPagePanel(float x, float width) {
     const float frames = F(0x8200091C);
     return CallRegistered<&SpawnScreenElementTask>(framework::Scheduler()->current, x, F(0x820072DC), F(0x820068E8),
                                                    width, F(0x8200A194), frames, frames, GuestAddress{0},
                                                    GuestAddress{0}, GuestAddress{0}, uint32_t{1});
 }
-
-}  // namespace
 
 void SetUpCharacterItemPage() {
     FrontEndState& s = *FrontEndStateBlock();
@@ -86,16 +86,18 @@ void SetUpCharacterItemPage() {
         Store32(work + kWorkObjectList + 4 + 4 * k, Icon(x, y, TextureSetWords()->setD2, 0, 0x8200A198));
         const GuestAddress row = Icon(F(0x8200A1B0), listY, TextureSetWords()->setD2, 0, 0x8200A1A4);
         Store32(work + kWorkObjectList + 0x24 + 4 * k, row);
+        StoreFloat(kItemPageIconHeightsAddress + 4 * k, 0.0f);
         if (row != 0) {
             GuestPtr<MenuSpriteRecord> r(row);
             r->scaleX = F(0x820042A8);
             r->scaleY = F(0x820042A8);
             r->scaleForm = 2;
+            StoreFloat(kItemPageIconHeightsAddress + 4 * k, r->extentY);
         }
         listY += F(0x8200680C);
     }
-    s.dialogElement = Rectangle(F(0x82006F24), F(0x820075A0));
-    s.dialogElementB = Rectangle(F(0x8200A190), F(0x82009E88));
+    s.dialogElement = SpawnItemPagePanel(F(0x82006F24), F(0x820075A0));
+    s.dialogElementB = SpawnItemPagePanel(F(0x8200A190), F(0x82009E88));
     s.pageTurn = 0;
     s.word7C[0] = 0;
     s.inputLock = 0;

@@ -171,7 +171,7 @@ void RunMenuDialog(FrontEndState& s, uint32_t padA) {
 
 void RunOptionPage(FrontEndState& s) {
     switch (s.subState) {
-        case kSubItemPage: RunCharacterItemPage(); break;
+        case kSubItemPage: CallRegistered<&RunCharacterItemPage>(); break;
         case kSubCharacterGrid: UpdateCharacterGridPage(0); break;
         case kSubPurchasePage: RunItemPurchasePage(); break;
         case kSubNameBlock:

@@ -170,6 +170,9 @@ float GetCharacterPanelFloat(int32_t code);                                // gu
 void SealSettingsBlock(GuestPtr<FrontEndState> base, GuestAddress block);  // guest 0x82130170
 void ResetFrontEndStateWords(GuestPtr<FrontEndState> base);                // guest 0x821301E0
 uint32_t GetActivePadWord();                                               // guest 0x821307D0
+// The movement word beside it (word +8 of the same pad record: the repeat
+// word); 0 while the restart word is set or without a controlling player.
+uint32_t GetActiveMovementWord();
 void ApplyFrontEndParameters();                                            // guest 0x821308E8
 
 // ---- the work area, banks and release routines --------------------------------------------------

@@ -79,16 +79,9 @@ void RunItemPurchasePage() {
     const int32_t idle = ConvertToS32Saturating(F(0x82005004) / input::PadTime()->frameStepFactor);
     int32_t phase = static_cast<int32_t>(s.timer.get());
     uint32_t command = 0, movement = 0;
-    const GuestAddress player = flow::GetGameState()->controllingPlayer;
     if (s.inputLock == 0 && phase == idle) {
         command = CallRegistered<&GetActivePadWord>() & 0xFFFF;
-        if (player != 0 && flow::GetGameState()->restartWord == 0) {
-            const int32_t pad = static_cast<int8_t>(Load8(player + flow::kFighterPadOffset));
-            movement = GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress +
-                                                       sizeof(input::PadInputRecord) * static_cast<uint32_t>(pad))
-                           ->repeat &
-                       0xFFFF;
-        }
+        movement = GetActiveMovementWord() & 0xFFFF;
     }
     GuestPtr<UnlockItemList> list(kUnlockItemListAddress);
     GuestPtr<FrontEndSettingsBlock> profile(s.settings);

@@ -23,6 +23,28 @@ using namespace game;
 // Fighter record 0 or 1.
 inline GuestAddress FighterAt(int i) { return i == 0 ? fight::kFighterRecord0Address : fight::kFighterRecord1Address; }
 
+// What the fighter reset between matches reads, as the fighters' loads
+// leave it: the layer motion block (an offset table with one entry), each
+// fighter's character info record, bone matrices and aux controller; and the
+// two records know each other, as the game's start-up leaves them. `alloc`
+// gives zeroed guest space.
+template <class Alloc>
+void ReadyFighterRecordsForReset(Alloc alloc) {
+    fight::GetFighterRecord(0)->opponent = fight::GetFighterRecord(1);
+    fight::GetFighterRecord(1)->opponent = fight::GetFighterRecord(0);
+    GuestAddress block = alloc(12 + 64 + 16);
+    Store32(block, 1);
+    Store32(block + 4, 12);
+    Store32(block + 8, 12 + 64);
+    Store32(fight::kLayerMotionBlockWordAddress, block);
+    for (int i = 0; i < 2; ++i) {
+        GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);
+        f->link7C = GuestPtr<fight::FighterLinkRecord>(alloc(sizeof(fight::CharacterInfoRecord)));
+        f->boneMatrices = fight::BoneMatrixBuffer(f, 0);
+        fight::InitFighterAux(fight::FighterAux(f), f);
+    }
+}
+
 class FlowTest : public guest::testing::GuestTest {
 protected:
     explicit FlowTest(uint32_t nodes = 64) {
@@ -39,21 +61,9 @@ protected:
         fight::GetFighterRecord(1)->opponent = fight::GetFighterRecord(0);
     }
 
-    // What the fighter reset between matches reads, as the fighters' loads
-    // leave it: the layer motion block (an offset table with one entry), each
-    // fighter's character info record, bone matrices and aux controller.
+    // What the fighter reset between matches reads (ReadyFighterRecordsForReset).
     void ReadyFightersForReset() {
-        GuestAddress block = Alloc(12 + 64 + 16, 16);
-        Store32(block, 1);
-        Store32(block + 4, 12);
-        Store32(block + 8, 12 + 64);
-        Store32(fight::kLayerMotionBlockWordAddress, block);
-        for (int i = 0; i < 2; ++i) {
-            GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);
-            f->link7C = GuestPtr<fight::FighterLinkRecord>(Alloc(sizeof(fight::CharacterInfoRecord)));
-            f->boneMatrices = fight::BoneMatrixBuffer(f, 0);
-            fight::InitFighterAux(fight::FighterAux(f), f);
-        }
+        ReadyFighterRecordsForReset([this](uint32_t size) { return Alloc(size, 16); });
     }
 
     // One frame of the task list.

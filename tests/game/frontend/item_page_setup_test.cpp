@@ -53,6 +53,9 @@ TEST_F(ItemPageSetUpTest, PlacesItsHiddenIconsAndResetsThePagesWords) {
     EXPECT_FLOAT_EQ(GuestPtr<MenuSpriteRecord>(Slot(9))->y, 50.0f);
     EXPECT_FLOAT_EQ(GuestPtr<MenuSpriteRecord>(Slot(16))->y, 190.0f);
     EXPECT_EQ(GuestPtr<MenuSpriteRecord>(Slot(16))->scaleForm, 2);
+    // The list icons' full heights are kept for the page's edge icons.
+    for (uint32_t k = 0; k < 8; ++k)
+        EXPECT_FLOAT_EQ(LoadFloat(kItemPageIconHeightsAddress + 4 * k), GuestPtr<MenuSpriteRecord>(Slot(9 + k))->extentY);
     EXPECT_NE(TextureSetWords()->setD1, 0u);
     EXPECT_NE(TextureSetWords()->setD2, 0u);
     EXPECT_NE(state()->dialogElement, 0u);

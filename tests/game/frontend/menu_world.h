@@ -1,8 +1,9 @@
 // The flow's world with the menus' tables: categories placed in the image's
 // category table (their entry records in the test heap), layouts of their
 // own bound to the list and page records, two player records, the menus'
-// image constants by role, and fakes that record the sounds, the music, the
-// match configuration and the mode switch.
+// image constants by role, and fakes that record the sounds and the music
+// (MenuTablesWorld); MenuWorld also fakes the match configuration and the
+// mode switch.
 #pragma once
 
 #include <tuple>
@@ -23,9 +24,9 @@ inline constexpr int32_t kMenuFadeFrames = 2;    // F1
 inline constexpr int32_t kConfirmFrames = 6;     // F2
 inline constexpr int32_t kFastPulseFrames = 4;   // F3
 
-class MenuWorld : public FlowWorld {
+class MenuTablesWorld : public FlowWorld {
 protected:
-    MenuWorld() {
+    MenuTablesWorld() {
         StoreFloat(0x82000924, float(kMenuFadeFrames));
         StoreFloat(0x82005004, float(kConfirmFrames));
         StoreFloat(0x8200091C, float(kFastPulseFrames));
@@ -125,6 +126,10 @@ protected:
     guest::testing::FakeRoutine<int32_t(int32_t, float)> sound_{&sound::PlaySoundEffect};
     guest::testing::FakeRoutine<void(int32_t, int32_t, int32_t, int32_t)> music_{&sound::PlayMusicTrack};
     guest::testing::FakeRoutine<void(float, float, int32_t, int32_t)> volume_{&sound::SetMusicVolume};
+};
+
+class MenuWorld : public MenuTablesWorld {
+protected:
     guest::testing::FakeRoutine<void(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
                                      int32_t)>
         configure_{&flow::ConfigureMatch};

@@ -33,6 +33,12 @@ GuestPtr<TextEntry> ControllerOfNode(GuestAddress node) {
 }
 GuestPtr<TextEntry> ControllerOf(GuestPtr<TextFieldPanel> p) { return ControllerOfNode(p->node); }
 
+// The bound of the texture sets made from the resource's data: its loaded
+// size, or none when the size is not known.
+uint32_t DataSize(GuestPtr<TextureResource> r) {
+    return r->loadedSize != 0u ? uint32_t(r->loadedSize) : 0xFFFFFFFFu;
+}
+
 void NoResourceOnce() {
     static std::atomic<bool> logged{false};
     if (!logged.exchange(true))
@@ -222,7 +228,7 @@ void BindKeyboardTextures(GuestPtr<KeyboardPanel> p, GuestAddress resource) {
     const GuestAddress table = g_keyboardPanelImageData.listTable;
     for (int32_t i = 0; i < kKeyboardSprites; ++i) {
         const KeyboardSpriteRow row = KeyboardSpriteRowOf(i);
-        BindSpriteTexture(KeyboardSprite(p, i), row.drawClass, 1, table, r->data, 0xFFFFFFFFu, row.textureIndex);
+        BindSpriteTexture(KeyboardSprite(p, i), row.drawClass, 1, table, r->data, DataSize(r), row.textureIndex);
     }
 }
 
@@ -344,10 +350,8 @@ GuestAddress CreateTextFieldPanel(GuestAddress parent, int32_t priority, GuestAd
     const GuestAddress resource = FindPanelTextureResource(node.Address());
     if (resource != 0) {
         GuestPtr<TextureResource> r(resource);
-        // The size of the loaded file is not kept by the resource: the texture
-        // set reads the data up to its own entries' ends.
-        BindSpriteTexture(Sprite(p->box), 0, 1, d.listTable, r->data, 0xFFFFFFFFu, isShort ? 1 : 0);
-        BindSpriteTexture(Sprite(p->caret), 1, 1, d.listTable, r->data, 0xFFFFFFFFu, 2);
+        BindSpriteTexture(Sprite(p->box), 0, 1, d.listTable, r->data, DataSize(r), isShort ? 1 : 0);
+        BindSpriteTexture(Sprite(p->caret), 1, 1, d.listTable, r->data, DataSize(r), 2);
     } else {
         NoResourceOnce();
     }

@@ -124,6 +124,11 @@ TEST_F(KeyboardPanelTest, CreationBindsSizesAndLaysOutEverySprite) {
         }
     EXPECT_EQ(load_.callCount(), 50u);
     EXPECT_EQ(std::get<0>(load_.calls()[0]), resource_->data);
+    EXPECT_EQ(std::get<1>(load_.calls()[0]), 0xFFFFFFFFu) << "no bound while the size is not known";
+    resource_->loadedSize = 3000;
+    GuestPtr<KeyboardPanel> sized = Make();
+    ASSERT_TRUE(sized);
+    EXPECT_EQ(std::get<1>(load_.calls().back()), 3000u) << "the loaded size bounds the texture sets";
     // Layout: x0 = 110, y0 = 220, step 30, key depth 2 - 0.125.
     auto at = [&](int i, float x, float y, float z) {
         EXPECT_FLOAT_EQ(S(p, i)->entry.position.x, x) << i;

@@ -316,10 +316,12 @@ int32_t SubmitRankingResult(GuestAddress fighter, int32_t fill) {
     if (table < 0) return 0;
     GuestPtr<frontend::RecordsBlock> block(frontend::kRecordsBlockAddress);
     const GuestAddress name = NameOf(fighter);
-    // Both submissions insert (the tables' rank-only flag stays 0): the first
-    // one finds the rank and places the result, the one after the
-    // confirmation puts the name on it. Times are the record's minutes,
-    // seconds and hundredths, the score its +28.
+    // The submission that fills the record (the name entry's start) only asks
+    // for the rank: the tables' rank-only flag is `fill`. The one after the
+    // confirmation places the result with its name. (A team table ranks by
+    // time alone, so placing the result twice would list it twice.) Times are
+    // the record's minutes, seconds and hundredths, the score its +28.
+    const int32_t rankOnly = fill != 0 ? 1 : 0;
     if (r->gameMode == 4) {
         // The team: one code and one byte per member, from each member's
         // character id and entry number (their low bytes), as many members as
@@ -330,11 +332,11 @@ int32_t SubmitRankingResult(GuestAddress fighter, int32_t fill) {
             Store8(codes + j, uint8_t(int32_t(f->teamMembers[j].character)));
             Store8(bytes + j, uint8_t(int32_t(f->teamMembers[j].entry)));
         }
-        return CallRegistered<&frontend::SubmitTimeRecord>(block, 0, table, int32_t(f->progressTotal), codes, bytes,
+        return CallRegistered<&frontend::SubmitTimeRecord>(block, rankOnly, table, int32_t(f->progressTotal), codes, bytes,
                                                            name, r->minutes.get(), r->seconds.get(),
                                                            r->hundredths.get());
     }
-    return CallRegistered<&frontend::InsertRecordEntry>(block, 0, table, r->characterId.get(), r->variant.get(), name,
+    return CallRegistered<&frontend::InsertRecordEntry>(block, rankOnly, table, r->characterId.get(), r->variant.get(), name,
                                                         r->minutes.get(), r->seconds.get(), r->hundredths.get(),
                                                         r->score.get());
 }
@@ -344,9 +346,6 @@ void StartNameEntry(GuestAddress fighter) {
     GuestPtr<FighterRecord> f = Fighter(fighter);
     if (!f) return;
     GuestPtr<NameEntryBlock> n = NameEntryOf(fighter);
-    // The name is emptied before the first submission, which places the
-    // result with it (a name left from an earlier entry never reaches the table).
-    n->name[0] = 0;
     const int32_t rank = SubmitRankingResult(fighter, 1);
     if (rank == -1) return;
     f->nameEntryState = 1;

@@ -91,7 +91,9 @@ inline constexpr uint32_t kNameEntryLineBytes = 256;
 
 // The rank the fighter's result takes in its mode's table (the fighter 0
 // means the controlling player's), -1 when it does not rank, 0 in modes
-// without a table. A non-zero `fill` first fills the fighter's ResultRecord.
+// without a table. A non-zero `fill` fills the fighter's ResultRecord and
+// only asks for the rank; with 0 the result goes into the table with the
+// fighter's name.
 int32_t SubmitRankingResult(GuestAddress fighter, int32_t fill);  // guest 0x821D8830
 
 }  // namespace game::fight

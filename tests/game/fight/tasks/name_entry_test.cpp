@@ -111,7 +111,7 @@ TEST_F(NameEntryTest, SubmissionTakesEachModesTableAndTheRecordsValues) {
         EXPECT_EQ(SubmitRankingResult(f_.Address(), 1), 3) << c.mode << " " << c.course;
         const auto call = insert_.calls().back();
         EXPECT_EQ(std::get<0>(call), frontend::kRecordsBlockAddress);
-        EXPECT_EQ(std::get<1>(call), 0) << "the result goes in";
+        EXPECT_EQ(std::get<1>(call), 1) << "filling the record only asks for the rank";
         EXPECT_EQ(std::get<2>(call), c.table) << c.mode << " " << c.course;
         EXPECT_EQ(std::get<3>(call), 7);
         EXPECT_EQ(std::get<4>(call), 2);
@@ -131,10 +131,11 @@ TEST_F(NameEntryTest, SubmissionTakesEachModesTableAndTheRecordsValues) {
     f_->timerOverflow = 0, f_->timerFramesPerSecond = 0;
     SubmitRankingResult(f_.Address(), 1);
     EXPECT_EQ(r->hundredths, 0);
-    // Without fill the record is what it was.
+    // Without fill the record is what it was, and the result goes in.
     f_->timerMinutes = 8;
     SubmitRankingResult(f_.Address(), 0);
     EXPECT_EQ(r->minutes, 3);
+    EXPECT_EQ(std::get<1>(insert_.calls().back()), 0);
 }
 
 TEST_F(NameEntryTest, TeamModeSubmitsTheMembersAndOtherModesHaveNoTable) {
@@ -379,6 +380,59 @@ TEST_F(NameEntryAllocationTest, SixHundredFramesAllocateNothing) {
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(NameEntryOf(f.Address())->state, 1);
     EXPECT_GE(NameEntryOf(f.Address())->length, 0);
+}
+
+}  // namespace
+}  // namespace game::fight
+
+namespace game::fight {
+namespace {
+
+// A team result through the real team table: ranked on the first submission,
+// named by the one after the confirmation.
+class NameEntryTeamTableTest : public guest::testing::GuestTest {
+protected:
+    FakeRoutine<uint32_t(uint32_t, int32_t)> text_{GUEST_ADDRESS_OF(text::LookupText)};
+    FakeRoutine<void(GuestAddress, int32_t)> pads_{GUEST_ADDRESS_OF(ApplyPadAssignments)};
+    FakeRoutine<uint32_t()> flag_{GUEST_ADDRESS_OF(progress::SetStateFlag1AA)};
+};
+
+TEST_F(NameEntryTeamTableTest, TheTeamResultIsRankedAndThenNamed) {
+    GuestPtr<frontend::RecordsBlock> block(frontend::kRecordsBlockAddress);
+    const GuestAddress table = frontend::GetRecordTable(block, 5);
+    ASSERT_NE(table, 0u);
+    for (int i = 0; i < 21; ++i) {  // an empty team table
+        GuestPtr<frontend::RecordEntry> e(table + 28 * uint32_t(i));
+        e->members[0] = e->members[1] = e->members[2] = 0xFF;
+        e->minutes = 20;
+    }
+    text_.Invokes([this](uint32_t, int32_t) { return PlaceString("t"); });
+    Store32(kNameEntrySelectorTable + 4, PlaceString("K"));
+    Store32(kNameEntryBlanksWord, PlaceString("          "));
+    GuestPtr<FighterRecord> f = GetFighterRecord(0);
+    std::memset(HostPtr(f.Address()), 0, sizeof(FighterRecord));
+    flow::GetGameState()->gameMode = 4;
+    Store32(kRankingModeFlagWord, 0);
+    f->progressTotal = 1;
+    f->timerMinutes = 2, f->timerSeconds = 30, f->timerFramesPerSecond = 60;
+    StartNameEntry(f.Address());
+    ASSERT_EQ(f->nameEntryState, 1);
+    EXPECT_EQ(NameEntryOf(f.Address())->shownRank, 0);
+    const GuestPtr<frontend::RecordEntry> first(table);
+    EXPECT_EQ(first->minutes, 20);
+    EXPECT_EQ(first->members[0], 0xFF) << "the start only asks for the rank";
+    NameEntryOf(f.Address())->state = 1;
+    NameEntryOf(f.Address())->selector = 1;
+    Store32(kPadRecordsAddress + 4, 0x40);
+    UpdateNameEntry(f.Address());
+    Store32(kPadRecordsAddress + 4, 0x8000);
+    UpdateNameEntry(f.Address());
+    EXPECT_EQ(NameEntryOf(f.Address())->state, 2);
+    EXPECT_EQ(first->minutes, 2);
+    EXPECT_EQ(first->seconds, 30);
+    EXPECT_EQ(std::string(first->name), "K         ") << "placed with the confirmed name";
+    EXPECT_EQ(GuestPtr<frontend::RecordEntry>(table + 28)->minutes, 20) << "the result is in the table once";
+    EXPECT_EQ(GuestPtr<frontend::RecordEntry>(table + 28)->members[0], 0xFF);
 }
 
 }  // namespace

@@ -94,6 +94,7 @@ GuestPtr<TextureResource> CreateTextureResource(GuestPtr<TaskNode> parent, int32
     r->listTable = r.Address() + offsetof(TextureResource, usedTextures);
     r->entries = 0u;
     r->loadedFlag = 0, r->byte108 = 0, r->byte109 = 0;
+    r->loadedSize = 0u;
     if (ownerSlot != 0) Store32(ownerSlot, r.Address());
     return r;
 }
@@ -105,6 +106,7 @@ void StartTextureResourceLoad(GuestPtr<TextureResource> resource, uint32_t listE
     resource->data = destination;
     resource->loadedFlag = 0;
     resource->loadDone = 0u;
+    resource->loadedSize = CallRegistered<&framework::GetLoadEntrySize>(b, id);
     CallRegistered<&framework::SpawnCountedFileLoadTask>(
         a, b, id, destination, resource.Address() + uint32_t(offsetof(TextureResource, loadDone)),
         resource.Address() + uint32_t(offsetof(TextureResource, loadHandle)), 2, 2u, 0, 0, 0u);

@@ -88,6 +88,7 @@ struct TextureResource {
     be<uint64_t> loadHandle;             // node 200
     GuestPtr<framework::TaskNode> node;  // node 208
     be<uint32_t> ownerSlot;              // node 212
+    be<uint32_t> loadedSize;             // node 216: bytes of the entry loaded (0: not known)
 };
 static_assert(offsetof(TextureResource, listEnabled) == 90 - 80);
 static_assert(offsetof(TextureResource, entries) == 92 - 80);
@@ -101,13 +102,15 @@ static_assert(offsetof(TextureResource, loadDone) == 196 - 80);
 static_assert(offsetof(TextureResource, loadHandle) == 200 - 80);
 static_assert(offsetof(TextureResource, node) == 208 - 80);
 static_assert(offsetof(TextureResource, ownerSlot) == 212 - 80);
-static_assert(sizeof(TextureResource) == 216 - 80);
+static_assert(offsetof(TextureResource, loadedSize) == 216 - 80);
+static_assert(sizeof(TextureResource) == 224 - 80);  // with the 64-bit words' alignment
 
 // The resource's work area, or null when no task could be made.
 GuestPtr<TextureResource> CreateTextureResource(GuestPtr<framework::TaskNode> parent, int32_t priority,
                                                 GuestAddress ownerSlot);
 // Starts the load of entry `id` named from the archive numbers a and b into
-// `destination` (a file-load task under the running task) and installs the poll.
+// `destination` (a file-load task under the running task) and installs the
+// poll; keeps the entry's size, which bounds the texture sets made from it.
 void StartTextureResourceLoad(GuestPtr<TextureResource> resource, uint32_t listEnabled, GuestAddress destination,
                               uint32_t resourceKind, int32_t a, int32_t b, int32_t id);
 // Update routine while loading: state 2 and flag 16 once the data are in.

@@ -1922,7 +1922,4 @@ void LoadModeDefaultsFromTable() {
 }
 GUEST_ROUTINE_AT(0x821D80E0, LoadModeDefaultsFromTable);
 
-GUEST_PENDING_AT(0x821DB5B8, StartNameEntry, (GuestAddress fighter), fighter);
-GUEST_PENDING_AT(0x821DB660, UpdateNameEntry, (GuestAddress fighter), fighter);
-
 }  // namespace game::fight

@@ -311,10 +311,11 @@ void SaveMatchSelections();  // guest 0x821DB490
 // other's). Also called SetupBout.
 void RestoreMatchSelections(int32_t swap);  // guest 0x821DB528
 // Submits the fighter's result to its mode's ranking table and, when it ranks,
-// arms the fighter's name entry. Also called BookRecordEntry. (Not built yet.)
+// arms the fighter's name entry. Also called BookRecordEntry. Written in
+// name_entry.cpp.
 void StartNameEntry(GuestAddress fighter);  // guest 0x821DB5B8
 // One frame of the fighter's name entry; its entry word, non-zero while the
-// entry runs. Also called StepFighterMenu. (Not built yet.)
+// entry runs. Also called StepFighterMenu.
 int32_t UpdateNameEntry(GuestAddress fighter);  // guest 0x821DB660
 // Gives a computer fighter the selections saved in `source`.
 void ApplySavedSelection(GuestAddress fighter, GuestAddress source);  // guest 0x821D86D8

@@ -1,5 +1,6 @@
 // 600 frames of an open text entry taking input (cursor moves, typing,
-// deletes, the field's text, markers and caret) allocate nothing on the host.
+// deletes; the keyboard's keys, highlight, cursor and texture bits; the
+// field's text, markers and caret) allocate nothing on the host.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -20,26 +21,25 @@ using guest::testing::FakeRoutine;
 
 class TextEntryAllocationTest : public testing::EntryTaskTest {
 protected:
-    TextEntryAllocationTest() {
+    TextEntryAllocationTest() : EntryTaskTest(160) {
         g_textEntryImageData = {2.0f,  10.0f, 0.5f,
                                 20.0f, 30.0f, PlaceString("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-!?&'/@")};
-        keyboard_ = Alloc(16);
-        keyboardMake_.Returns(keyboard_);
+        FillKeyboardImageData();
         load_.Returns(Alloc(32));
+        const EntryScreen screen = MakeEntryScreen();
+        group_ = screen.group, resource_ = screen.resource;
     }
     ~TextEntryAllocationTest() override { g_textEntryImageData = {}; }
-    GuestAddress keyboard_ = 0;
-    FakeRoutine<GuestAddress(GuestAddress, int32_t, GuestAddress, float, float, float)> keyboardMake_{
-        &CreateKeyboardPanel};
-    FakeRoutine<void(GuestAddress, uint32_t)> keyboardState_{&SetKeyboardState};
+    GuestPtr<TaskSlotGroup> group_;
+    GuestPtr<TextureResource> resource_;
     FakeRoutine<GuestAddress(GuestAddress, uint32_t)> load_{GUEST_ADDRESS_OF(fight::LoadTextureSet)};
+
 };
 
 TEST_F(TextEntryAllocationTest, SixHundredFramesOfInputAllocateNothing) {
     const GuestAddress buffer = Alloc(16), pad = Alloc(16), slot = Alloc(4);
-    GuestPtr<TextEntry> e = CreateTextEntry(root_, 0, slot, 10, buffer, pad, 0);
+    GuestPtr<TextEntry> e = CreateTextEntry(GetTaskSlotGroupChild(group_, 0), 0, slot, 10, buffer, pad, 0);
     ASSERT_TRUE(e);
-    Store32(keyboard_, 2);
     SetTextEntryState(e, 3);
     // Typing and deleting in turn, moving along a column (the cursor never
     // reaches End, whose finish would change the panels' states).
@@ -56,6 +56,8 @@ TEST_F(TextEntryAllocationTest, SixHundredFramesOfInputAllocateNothing) {
     const long allocations = guest::testing::StopCountingHostAllocations();
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(e->state, 3u);
+    EXPECT_EQ(GuestPtr<KeyboardPanel>(e->keyboard)->state, 3u);
+    EXPECT_NE(uint64_t(resource_->usedTextures[0]), 0u);
     EXPECT_GE(e->length, 0);
     EXPECT_LE(e->length, 10);
 }

@@ -6,7 +6,11 @@
 #include <tuple>
 #include <vector>
 
+#include "game/effects/entry_screen_tasks.h"
 #include "game/effects/keyboard_panels.h"
+#include "game/effects/screen_sprites.h"
+#include "game/fight/objects/texture_sets.h"
+#include "game/platform/memory.h"
 #include "game/effects/text_entry.h"
 #include "game/framework/task.h"
 #include "game/sound/sound_requests.h"
@@ -260,6 +264,98 @@ TEST_F(TextEntryTest, SetTextCopiesAtMostMaxLengthAndResetClearsTheCursor) {
     EXPECT_EQ(e->cursor, 0);
     EXPECT_EQ(e->lastPosition, 0);
     EXPECT_EQ(clear_.calls().size(), 1u);
+}
+
+// The controller with its real keyboard and text field panels, under a
+// screen that holds the loaded texture resource four levels up.
+class TextEntryWithPanelsTest : public testing::EntryTaskTest {
+protected:
+    TextEntryWithPanelsTest() : EntryTaskTest(160) {
+        FillKeyboardImageData();
+        g_textEntryImageData = {4.0f, 10.0f, 0.5f, 20.0f, 30.0f, PlaceString(kKeys)};
+        g_textFieldImageData = {};
+        g_textFieldImageData.fadeStep = 0.5f;
+        const EntryScreen screen = MakeEntryScreen();
+        group_ = screen.group, resource_ = screen.resource;
+        // The holders come from the game's heap, which the sprites give them back to.
+        load_.Invokes([](GuestAddress, uint32_t) {
+            const GuestAddress h = platform::OperatorNew(32);
+            std::memset(guest::HostPtr(h), 0, 32);
+            return h;
+        });
+        buffer_ = Alloc(16), pad_ = Alloc(16), slot_ = Alloc(4);
+    }
+    ~TextEntryWithPanelsTest() override {
+        g_textEntryImageData = {};
+        g_textFieldImageData = {};
+    }
+    GuestPtr<TextEntry> Make(int32_t max) {
+        return CreateTextEntry(GetTaskSlotGroupChild(group_, 0), 0, slot_, max, buffer_, pad_, 0);
+    }
+    GuestPtr<KeyboardPanel> Keyboard(GuestPtr<TextEntry> e) { return GuestPtr<KeyboardPanel>(e->keyboard); }
+    GuestPtr<ScreenSprite> KeySpriteOf(GuestPtr<TextEntry> e, int32_t k) {
+        return GuestPtr<ScreenSprite>(Keyboard(e)->sprites[KeyDisplayIndex(k) + 1]);
+    }
+    void Press(uint32_t a, uint32_t b = 0) {
+        Store32(pad_ + 4, a), Store32(pad_ + 12, b);
+        Frame();
+        Store32(pad_ + 4, 0), Store32(pad_ + 12, 0);
+    }
+    std::string Text() { return std::string(reinterpret_cast<const char*>(HostPtr(buffer_))); }
+
+    GuestPtr<TaskSlotGroup> group_;
+    GuestPtr<TextureResource> resource_;
+    GuestAddress buffer_ = 0, pad_ = 0, slot_ = 0;
+    FakeRoutine<GuestAddress(GuestAddress, uint32_t)> load_{GUEST_ADDRESS_OF(fight::LoadTextureSet)};
+    FakeRoutine<int32_t(int32_t)> sound_{&sound::PlayObjectSound};
+};
+
+TEST_F(TextEntryWithPanelsTest, OpensTakesATextFinishesAndClosesWithThePanels) {
+    GuestPtr<TextEntry> e = Make(3);
+    ASSERT_TRUE(e);
+    ASSERT_NE(e->keyboard, 0u);
+    ASSERT_NE(e->field, 0u);
+    EXPECT_NE(KeySpriteOf(e, 0)->texture, 0u) << "the keyboard found the screen's texture resource";
+    SetTextEntryState(e, 1);
+    int frames = 0;
+    while (e->state == 1u && frames < 20) Frame(), ++frames;
+    EXPECT_EQ(e->state, 2u) << "the panels' fades opened the entry";
+    EXPECT_EQ(Keyboard(e)->state, 2u);
+    SetTextEntryState(e, 3);
+    EXPECT_EQ(Keyboard(e)->state, 3u);
+    Press(0, kEntryNextColumnB);  // key 4: 'B'
+    Frame();
+    EXPECT_FLOAT_EQ(KeySpriteOf(e, 4)->entry.scaleX, 1.25f) << "the key under the cursor is enlarged";
+    EXPECT_FLOAT_EQ(KeySpriteOf(e, 0)->entry.scaleX, 1.0f) << "the key it left is let go";
+    Press(kEntryPressA);
+    EXPECT_FLOAT_EQ(KeySpriteOf(e, 4)->entry.scaleX, 1.0f) << "a pressed key is shown at its size";
+    EXPECT_FLOAT_EQ(KeySpriteOf(e, 4)->entry.colour.y, 0.5f);
+    for (int i = 0; i < 4; ++i) Frame();
+    EXPECT_EQ(Text(), "B");
+    Press(kEntryEndA);
+    for (int i = 0; i < 4 && e->state == 3u; ++i) Frame();
+    EXPECT_EQ(e->state, 4u);
+    EXPECT_EQ(Keyboard(e)->state, 2u);
+    SetTextEntryState(e, 5);
+    for (frames = 0; e->state == 5u && frames < 20; ++frames) Frame();
+    EXPECT_EQ(e->state, 6u);
+    for (int i = 0; i < kKeyboardSprites; ++i)
+        ASSERT_EQ(GuestPtr<ScreenSprite>(Keyboard(e)->sprites[i])->entry.visible, 0) << i;
+    EndTextEntry(e);
+    Frame();
+    EXPECT_EQ(Load32(slot_), 0u);
+}
+
+TEST_F(TextEntryWithPanelsTest, ResetClearsTheHighlightOfTheKeyTheCursorWasOn) {
+    GuestPtr<TextEntry> e = Make(5);
+    SetTextEntryState(e, 3);
+    e->cursor = 13, e->previousCursor = 13;
+    Frame();
+    ASSERT_FLOAT_EQ(KeySpriteOf(e, 13)->entry.scaleX, 1.25f);
+    ResetTextEntryCursor(e);
+    EXPECT_FLOAT_EQ(KeySpriteOf(e, 13)->entry.scaleX, 1.0f);
+    EXPECT_FLOAT_EQ(KeySpriteOf(e, 13)->entry.colour.y, 1.0f);
+    EXPECT_EQ(e->cursor, 0);
 }
 
 }  // namespace

@@ -92,9 +92,11 @@ TEST_F(TextFieldPanelTest, ShortAndLongBoxes) {
         uint8_t texture;
         float width, x;
     };
+    resource_->loadedSize = 5000;
     for (const BoxCase& b : {BoxCase{4, 1, 100.0f, 50.0f + 1 * 3}, BoxCase{5, 0, 200.0f, 50.0f + 2 * 3}}) {
         GuestPtr<TextFieldPanel> p = Make(b.capacity);
         ASSERT_TRUE(p);
+        EXPECT_EQ(std::get<1>(load_.calls().back()), 5000u) << "the loaded size bounds the texture sets";
         EXPECT_EQ(p->capacity, b.capacity);
         EXPECT_EQ(Box(p)->textureIndex, b.texture);
         EXPECT_FLOAT_EQ(Box(p)->entry.sizeX, b.width);

@@ -14,6 +14,7 @@
 #include "game/input/pad_state.h"
 #include "game/render/immediate_draw.h"
 #include "game/sound/sound_requests.h"
+#include "game/text/galleries/gallery_shared.h"
 #include "game/text/presentations/presentation_files.h"
 #include "game/text/presentations/screen_support.h"
 #include "game/text/screens/picture_sprite.h"
@@ -88,20 +89,6 @@ GuestPtr<be<GuestAddress>> ThumbnailNodes(const PictureGallery& g) {
 void StartFade(int32_t mode) {
     const float c = g_pictureGalleryImageData.fadeColour;
     CallRegistered<&framework::FadeStart>(mode, static_cast<int32_t>(kPictureGalleryFadeFrames), c, c, c);
-}
-
-// The pressed and repeat words of the controlling player's pad; both 0
-// without a controlling player.
-void ControllingPadWords(uint32_t& pressed, uint32_t& repeat) {
-    pressed = 0;
-    repeat = 0;
-    const GuestAddress player = flow::GetGameState()->controllingPlayer;
-    if (player == 0) return;
-    const uint32_t pad = Load8(player + flow::kFighterPadOffset);
-    if (pad >= input::kPadSlotCount) return;
-    const input::PadInputRecord& r = input::PadTime()->input.slots[pad];
-    pressed = r.pressed;
-    repeat = r.repeat;
 }
 
 void SetVisible(GuestAddress node, uint8_t value) { SpriteEntryOf(node)->enabled = value; }
@@ -490,24 +477,13 @@ GUEST_ROUTINE(PictureGalleryGridPhase);
 
 void DrawPictureGalleryTitle(uint32_t group) {
     const PictureGalleryImageData& k = g_pictureGalleryImageData;
-    GuestStackFrame frame(2 * 6 * 16);
-    GuestPtr<framework::Float4> positions(frame.Take(6 * 16, 16));
-    GuestPtr<framework::Float4> colours(frame.Take(6 * 16, 16));
-    const float xs[6] = {0.0f, 0.0f, k.bandX1, k.bandX1, k.bandX2, k.bandX2};
-    const float ys[6] = {k.bandY1, k.bandY2, k.bandY1, k.bandY2, k.bandY1, k.bandY2};
-    for (uint32_t v = 0; v < 6; ++v) {
-        positions[v] = framework::Float4{xs[v], ys[v], k.bandDepth, 1.0f};
-        colours[v] = framework::Float4{0.0f, 0.0f, 0.0f, v < 4 ? k.startScale : 0.0f};
-    }
-    CallRegistered<&render::DrawPolygonFloatColours>(6, positions, colours, 1u, 1.0f);
+    DrawFadingBand(k.bandX1, k.bandX2, k.bandY1, k.bandY2, k.bandDepth, k.startScale);
     const int32_t language = flow::GetGameState()->textLanguage;
     const GuestAddress groupTitle = CallRegistered<&LookupText>(kGroupTitleText + group, language);
     const GuestAddress title = CallRegistered<&LookupText>(kTitleText, language);
     if (k.titleFormat == 0) return;
-    uint64_t x, y;
-    std::memcpy(&x, &k.titleX, sizeof x);
-    std::memcpy(&y, &k.titleY, sizeof y);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.titleFormat, -1, x, y, title, groupTitle);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.titleFormat, -1, DoubleBits(k.titleX),
+                    DoubleBits(k.titleY), title, groupTitle);
 }
 GUEST_ROUTINE(DrawPictureGalleryTitle);
 
@@ -632,13 +608,9 @@ void DrawViewerHelpLine() {
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), width, height, k.helpMeasureFormat, texts[0],
                     texts[1], texts[2], texts[3]);
     for (uint32_t i = 0; i < 4; ++i) texts[i] = CallRegistered<&LookupText>(kViewerHelpTexts[i], language);
-    uint64_t x, y, third;
-    const double xd = k.helpRight - static_cast<double>(LoadFloat(width));
-    std::memcpy(&x, &xd, sizeof x);
-    std::memcpy(&y, &k.helpY, sizeof y);
-    std::memcpy(&third, &k.helpThird, sizeof third);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.helpPrintFormat, x, y, third, -1, texts[0], texts[1],
-                    texts[2], texts[3]);
+    const double x = k.helpRight - static_cast<double>(LoadFloat(width));
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.helpPrintFormat, DoubleBits(x), DoubleBits(k.helpY),
+                    DoubleBits(k.helpThird), -1, texts[0], texts[1], texts[2], texts[3]);
 }
 GUEST_ROUTINE(DrawViewerHelpLine);
 

@@ -287,8 +287,11 @@ void RequestPictureLoads(GuestPtr<TaskNode> node, uint32_t mask) {
         const GuestPtr<PictureEntry> entry = EntryOf(g, index);
         if (!entry || int32_t{entry->pictureFile} == -1) continue;
         if (!PictureFits(entry->pictureFile)) {
-            ZUK_LOG_WARN("io", "picture gallery: picture file {} ({} bytes) does not fit a {}-byte slot; not loaded",
-                         int32_t{entry->pictureFile}, PresentationFileSize(entry->pictureFile), kPictureSlotBytes);
+            // Logged once per gallery: the cursor passes such a cell often.
+            if (g.oversizeLogged == 0)
+                ZUK_LOG_WARN("io", "picture gallery: picture file {} ({} bytes) does not fit a {}-byte slot; not loaded",
+                             int32_t{entry->pictureFile}, PresentationFileSize(entry->pictureFile), kPictureSlotBytes);
+            g.oversizeLogged = 1;
             continue;
         }
         QueuePresentationFile(kPictureLocationPair, entry->pictureFile, g.slotBuffer[slot],

@@ -25,8 +25,29 @@
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
+#include "support/host_allocations.h"
+#include "runtime/function_table.h"
 
 namespace game::progress {
+namespace unlock_gallery_testing {
+
+long g_guestAllocations = 0;
+
+// Installed as the game's allocation hook: counts, and hands out nothing.
+GuestAddress CountingUnlockGalleryAllocationHook(uint32_t, uint32_t) {
+    ++g_guestAllocations;
+    return 0;
+}
+GUEST_ROUTINE(CountingUnlockGalleryAllocationHook);
+
+// The neighbours' stand-in while allocations are counted: it records nothing.
+void AnswerZero(guest::GuestContext& context, uint8_t*) {
+    context.r3 = 0;
+    context.f[1] = 0.0;
+}
+
+}  // namespace unlock_gallery_testing
+
 namespace {
 
 using framework::TaskNode;
@@ -300,6 +321,31 @@ TEST_F(UnlockGalleryTest, AGalleryThatCannotStartReportsItselfClosed) {
     StartUnlockGallery(hub_.Address(), 0, 0, 0, pad_, done_, arena5_);
     EXPECT_EQ(Load32(done_), 1u);
     EXPECT_TRUE(sets_.empty());
+}
+
+TEST_F(UnlockGalleryTest, SixHundredFramesAtRestAllocateNothing) {
+    Unlock({3, 70});
+    Store32(framework::kDisplayFlagsWord, kDisplayFlagGalleryArrows);
+    Start(arena5_);
+    Frame();
+    Rest(popups_.back().node);
+    OpenFully();
+    const GuestAddress swapped[] = {GUEST_ADDRESS_OF(text::LookupText), GUEST_ADDRESS_OF(framework::DebugPrintAtText),
+                                    GUEST_ADDRESS_OF(frontend::DrawInfoPanelText)};
+    guest::GuestRoutine previous[std::size(swapped)];
+    for (size_t i = 0; i < std::size(swapped); ++i)
+        previous[i] = zuk::runtime::ReplaceRoutine(swapped[i], &unlock_gallery_testing::AnswerZero);
+    Store32(platform::kAllocationHook, GUEST_ADDRESS_OF(unlock_gallery_testing::CountingUnlockGalleryAllocationHook));
+    unlock_gallery_testing::g_guestAllocations = 0;
+    guest::testing::StartCountingHostAllocations();
+    for (int f = 0; f < 600; ++f) Frame();
+    const long host = guest::testing::StopCountingHostAllocations();
+    Store32(platform::kAllocationHook, 0);
+    for (size_t i = 0; i < std::size(swapped); ++i) zuk::runtime::ReplaceRoutine(swapped[i], previous[i]);
+    EXPECT_EQ(host, 0);
+    EXPECT_EQ(unlock_gallery_testing::g_guestAllocations, 0);
+    EXPECT_EQ(popups_.size(), 1u);
+    EXPECT_EQ(G().galleryArrowsShown, 1);
 }
 
 }  // namespace

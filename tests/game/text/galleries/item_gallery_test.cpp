@@ -17,11 +17,36 @@
 #include "game/text/screens/picture_sprite.h"
 #include "game/text/screens/pulse_rect.h"
 #include "../presentations/presentation_fixture.h"
+#include "runtime/function_table.h"
+#include "support/host_allocations.h"
 
 using namespace game;
 using namespace game::text;
 using framework::TaskNode;
 using guest::testing::FakeRoutine;
+
+namespace item_gallery_testing {
+
+long g_guestAllocations = 0;
+GuestAddress g_steadyDisplay = 0;
+
+// Installed as the game's allocation hook: counts, and hands out nothing.
+GuestAddress CountingGalleryAllocationHook(uint32_t, uint32_t) {
+    ++g_guestAllocations;
+    return 0;
+}
+GUEST_ROUTINE(CountingGalleryAllocationHook);
+
+// The neighbours' stand-ins while allocations are counted: they record
+// nothing (a fake's record of calls grows).
+void AnswerZero(guest::GuestContext& context, uint8_t*) {
+    context.r3 = 0;
+    context.f[1] = 0.0;
+}
+void AnswerOne(guest::GuestContext& context, uint8_t*) { context.r3 = 1; }
+void AnswerDisplay(guest::GuestContext& context, uint8_t*) { context.r3 = g_steadyDisplay; }
+
+}  // namespace item_gallery_testing
 
 namespace {
 
@@ -640,6 +665,61 @@ TEST_F(ItemGalleryTest, EndToEndOpenBrowseViewAndLeave) {
     EXPECT_EQ(std::get<0>(timing_.calls().back()), 11.0f);
     EXPECT_EQ(IsGalleryExitRequested(), 0);
     EXPECT_EQ(LiveTasks(), 0);
+}
+
+TEST_F(ItemViewTest, SixHundredSteadyFramesOfTheListAndTheViewAllocateNothing) {
+    using namespace item_gallery_testing;
+    for (auto& items : items_)
+        for (bool& i : items) i = true;
+    g_steadyDisplay = LooseNode().Address();
+    Store32(g_steadyDisplay + 100, 1);
+    OpenToList();
+    Frame();
+    struct Swap {
+        GuestAddress at;
+        guest::GuestRoutine with, previous;
+    } swaps[] = {
+        {GUEST_ADDRESS_OF(render::DrawPolygonFloatColours), &AnswerZero, nullptr},
+        {GUEST_ADDRESS_OF(LookupText), &AnswerZero, nullptr},
+        {GUEST_ADDRESS_OF(frontend::DrawInfoPanelText), &AnswerZero, nullptr},
+        {GUEST_ADDRESS_OF(framework::SetScreenTextDepth), &AnswerZero, nullptr},
+        {GUEST_ADDRESS_OF(progress::GetMappedSlotStatus), &AnswerOne, nullptr},
+        {GUEST_ADDRESS_OF(sound::PlaySoundEffect), &AnswerZero, nullptr},
+        {GUEST_ADDRESS_OF(framework::DimUpdate), &AnswerZero, nullptr},
+        {GUEST_ADDRESS_OF(fight::UpdateBufferSlotOwners), &AnswerDisplay, nullptr},
+        {GUEST_ADDRESS_OF(fight::ReleaseBufferSlot), &AnswerZero, nullptr},
+        {GUEST_ADDRESS_OF(fight::SetGlobalFloatPair), &AnswerZero, nullptr},
+        {GUEST_ADDRESS_OF(fight::SetEntryVec3), &AnswerZero, nullptr},
+    };
+    for (Swap& w : swaps) w.previous = zuk::runtime::ReplaceRoutine(w.at, w.with);
+    Store32(platform::kAllocationHook, GUEST_ADDRESS_OF(CountingGalleryAllocationHook));
+    g_guestAllocations = 0;
+    guest::testing::StartCountingHostAllocations();
+    // The list: items stepped and the cursor moved within the shown rows.
+    for (int f = 0; f < 300; ++f) {
+        Repeat(f % 7 == 0 ? kNext : f % 11 == 0 ? kDown : f % 13 == 0 ? kUp : 0u);
+        Frame();
+    }
+    Repeat(0);
+    const long listHost = guest::testing::StopCountingHostAllocations();
+    // Into the view (its caption page is spawned from the task pool).
+    Press(kConfirm);
+    for (int i = 0; i < 8 && G().phase != kItemGalleryView; ++i) Frame();
+    ASSERT_EQ(uint16_t{G().phase}, kItemGalleryView);
+    Frame();
+    guest::testing::StartCountingHostAllocations();
+    for (int f = 0; f < 300; ++f) {
+        Pressed(f % 17 == 0 ? 0x20000u : 0u);
+        Repeat(f % 5 == 0 ? kDown : f % 9 == 0 ? kUp : 0u);
+        Frame();
+    }
+    const long viewHost = guest::testing::StopCountingHostAllocations();
+    Store32(platform::kAllocationHook, 0);
+    for (const Swap& w : swaps) zuk::runtime::ReplaceRoutine(w.at, w.previous);
+    EXPECT_EQ(listHost, 0);
+    EXPECT_EQ(viewHost, 0);
+    EXPECT_EQ(g_guestAllocations, 0);
+    EXPECT_EQ(uint16_t{G().phase}, kItemGalleryView);
 }
 
 }  // namespace

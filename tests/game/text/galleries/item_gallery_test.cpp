@@ -614,6 +614,77 @@ TEST_F(ItemViewTest, CaptionScrollsOnlyPastEightLines) {
     }
 }
 
+TEST_F(ItemViewTest, CaptionMarkersShowOnlyPastEightLines) {
+    ItemGalleryImageData& d = g_itemGalleryImageData;
+    d.captionMarkerX = 33.0f;
+    d.captionUpY = 40.0f;
+    d.captionDownY = 400.0f;
+    d.captionUpFormat = PlaceString("up");
+    d.captionDownFormat = PlaceString("down");
+    FakeRoutine<void(float, float, GuestAddress)> printAt(&framework::DebugPrintAt);
+    struct Case {
+        const char* what;
+        std::string caption;
+        int32_t firstLine;
+        bool up, down;
+    };
+    const Case cases[] = {
+        {"8 lines", "1\n2\n3\n4\n5\n6\n7\n8", 0, false, false},
+        {"9 lines at the top", "1\n2\n3\n4\n5\n6\n7\n8\n9", 0, false, true},
+        {"9 lines scrolled", "1\n2\n3\n4\n5\n6\n7\n8\n9", 1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> texts(520, "x");
+        texts[253 + 0 + 1 - 1] = c.caption;
+        PlaceTextsList(texts);
+        OpenView();
+        Frame();
+        Page().firstLine = c.firstLine;
+        const size_t before = printAt.callCount();
+        Frame();
+        bool up = false, down = false;
+        const auto calls = printAt.calls();
+        for (size_t i = before; i < calls.size(); ++i) {
+            if (std::get<0>(calls[i]) != 33.0f) continue;
+            up = up || std::get<2>(calls[i]) == d.captionUpFormat;
+            down = down || std::get<2>(calls[i]) == d.captionDownFormat;
+        }
+        EXPECT_EQ(up, c.up);
+        EXPECT_EQ(down, c.down);
+        node_->state = uint8_t{framework::kTaskStateFinish};
+        Frame();
+        Frame();
+    }
+}
+
+TEST_F(ItemGalleryRowsTest, ReplacedRowsEndAndFreeTheirSetsOnce) {
+    // A resident block whose entry 1 is the rows' icon set: every row owns a holder.
+    const std::vector<uint8_t> resident =
+        game::text::testing::OffsetTableFile({std::vector<uint8_t>(8, 1), std::vector<uint8_t>(64, 2)});
+    const GuestAddress block = Alloc(static_cast<uint32_t>(resident.size()), 16);
+    std::memcpy(HostPtr(block), resident.data(), resident.size());
+    flow::GetNamedArena(5)->base = block;
+    flow::GetNamedArena(5)->current = block + static_cast<uint32_t>(resident.size());
+    OpenToList();
+    std::vector<GuestAddress> holders;
+    for (uint32_t row = 0; row < kGalleryRows; ++row)
+        holders.push_back(GuestPtr<GalleryRow>(GuestAddress{G().rows[row]})->ownedTextures.Address());
+    for (GuestAddress h : holders) EXPECT_NE(h, 0u);
+    G().cursor = 5;
+    Press(0, kDown);  // cursor 6: the six rows are replaced
+    Frame();
+    ASSERT_EQ(release_.callCount(), 6u);
+    std::vector<GuestAddress> released;
+    for (const auto& c : release_.calls()) released.push_back(std::get<0>(c).Address());
+    std::sort(released.begin(), released.end());
+    std::sort(holders.begin(), holders.end());
+    EXPECT_EQ(released, holders);
+    EXPECT_EQ(LiveRows(), 6);
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(release_.callCount(), 6u);
+}
+
 TEST_F(ItemViewTest, TheDisplayTurnsAfterItsWait) {
     OpenView();
     node_->word44 = 2u;

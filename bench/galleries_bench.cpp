@@ -211,7 +211,8 @@ void BM_PictureGridFrame(benchmark::State& state) {
     World& w = GetWorld();
     World::Use(w.pictureTasks);
     const text::PictureGallery& g = *text::PictureGalleryOf(w.picture);
-    if (g.phase != text::kPictureGalleryGrid || g.pending != 0u || g.cells != 45 || Load32(g.thumbnailNodes + 44 * 4) == 0) {
+    if (g.phase != text::kPictureGalleryGrid || g.pending != 0u || g.cells != 45 ||
+        Load32(g.thumbnailNodes + 44 * 4) == 0) {
         state.SkipWithError("the group-1 grid was not built");
         return;
     }
@@ -278,7 +279,8 @@ void WalkTasks(NativeTask* first) {
 }
 std::vector<NativeTask> TaskList(size_t count) {
     std::vector<NativeTask> tasks(count);
-    for (size_t i = 0; i < count; ++i) tasks[i] = NativeTask{i + 1 < count ? &tasks[i + 1] : nullptr, 2, 3, nullptr, nullptr};
+    for (size_t i = 0; i < count; ++i)
+        tasks[i] = NativeTask{i + 1 < count ? &tasks[i + 1] : nullptr, 2, 3, nullptr, nullptr};
     return tasks;
 }
 
@@ -338,13 +340,13 @@ void NativeGridFrame(NativeGrid& grid, const text::PictureGalleryImageData& k, u
     NativeBand(k.bandX1, k.bandX2, k.bandY1, k.bandY2, k.bandDepth, k.startScale, vertices, colours);
     const GuestAddress group = CallGuest<GuestAddress>(GUEST_ADDRESS_OF(text::LookupText), 0x01000024u, 1);
     const GuestAddress title = CallGuest<GuestAddress>(GUEST_ADDRESS_OF(text::LookupText), 0x01000022u, 1);
-    CallService(GUEST_ADDRESS_OF(framework::DebugPrint), k.titleFormat, -1, Bits(k.titleX), Bits(k.titleY), title, group);
+    CallService(GUEST_ADDRESS_OF(framework::DebugPrint), k.titleFormat, -1, Bits(k.titleX), Bits(k.titleY), title,
+                group);
     CallService(GUEST_ADDRESS_OF(frontend::DrawInfoPanelText), 0x0100007Au, 0u, 1u, 0u);
 }
 
 void BM_NativePictureGridFrame(benchmark::State& state) {
     GetWorld();
-    const text::PictureGalleryImageData& k = text::g_pictureGalleryImageData;
     std::vector<NativeGrid> grids(1);
     NativeGrid& grid = grids[0];
     std::memset(&grid, 0, sizeof grid);
@@ -353,7 +355,9 @@ void BM_NativePictureGridFrame(benchmark::State& state) {
     for (int c = 0; c < 45; ++c) grid.thumbnail[c] = c;
     // The gallery, its background, 45 thumbnails and the cursor.
     std::vector<NativeTask> tasks = TaskList(48);
-    tasks[0].update = [](void* g) { NativeGridFrame(*static_cast<NativeGrid*>(g), text::g_pictureGalleryImageData, 0); };
+    tasks[0].update = [](void* g) {
+        NativeGridFrame(*static_cast<NativeGrid*>(g), text::g_pictureGalleryImageData, 0);
+    };
     tasks[0].work = &grid;
     tasks[47].update = [](void* p) { NativePulseStep(*static_cast<NativePulse*>(p)); };
     tasks[47].work = &grid.cursor;
@@ -392,26 +396,29 @@ void NativeListFrame(NativeList& l, const text::ItemGalleryImageData& k, const s
     CallService(GUEST_ADDRESS_OF(framework::DebugPrint), k.titleFormat, -1, Bits(k.titleX), Bits(k.titleY), title);
     CallService(GUEST_ADDRESS_OF(frontend::DrawInfoPanelText), 0x01000088u, 0u, 1u, 0u);
     const float b = static_cast<float>(l.bounceTable[l.bounce / 2]);
-    if (l.top != 0) CallService(GUEST_ADDRESS_OF(framework::DebugPrintAt), k.listMarkerX, k.listUpY + b, k.listUpFormat, -1);
+    if (l.top != 0)
+        CallService(GUEST_ADDRESS_OF(framework::DebugPrintAt), k.listMarkerX, k.listUpY + b, k.listUpFormat, -1);
     if (l.top < l.count - 6)
         CallService(GUEST_ADDRESS_OF(framework::DebugPrintAt), k.listMarkerX, k.listDownY - b, k.listDownFormat, -1);
     l.bounce = static_cast<int16_t>(l.bounce + 1 >= 32 ? 0 : l.bounce + 1);
     const NativeEntry& e = l.list[l.cursorIndex];
     CallService(GUEST_ADDRESS_OF(framework::SetScreenTextDepth), k.captionTextSize);
     CallService(GUEST_ADDRESS_OF(framework::DebugPrint), k.captionStyleFormat, -1);
-    const bool open = CallGuest<int32_t>(GUEST_ADDRESS_OF(progress::GetMappedSlotStatus), int32_t{e.code},
-                                         int32_t{l.item}) != 0;
+    const bool open =
+        CallGuest<int32_t>(GUEST_ADDRESS_OF(progress::GetMappedSlotStatus), int32_t{e.code}, int32_t{l.item}) != 0;
     if (open) {
         const char* name = NativeTableText(table, e.textBase + l.item);
         benchmark::DoNotOptimize(name);
-        CallService(GUEST_ADDRESS_OF(framework::DebugPrint), k.itemFormat, -1, Bits(k.itemX), Bits(k.itemY), kEmptyText);
+        CallService(GUEST_ADDRESS_OF(framework::DebugPrint), k.itemFormat, -1, Bits(k.itemX), Bits(k.itemY),
+                    kEmptyText);
     } else {
         CallService(GUEST_ADDRESS_OF(framework::DebugPrint), k.lockedFormat, -1, Bits(k.lockedX), Bits(k.lockedY));
     }
     const char* label = NativeTableText(table, 506);
     benchmark::DoNotOptimize(label);
     const GuestAddress name = CallGuest<GuestAddress>(GUEST_ADDRESS_OF(text::LookupText), 0x0500009Cu + e.code, 1);
-    CallService(GUEST_ADDRESS_OF(framework::DebugPrint), k.nameFormat, -1, Bits(k.nameX), Bits(k.nameY), kEmptyText, name);
+    CallService(GUEST_ADDRESS_OF(framework::DebugPrint), k.nameFormat, -1, Bits(k.nameX), Bits(k.nameY), kEmptyText,
+                name);
     CallService(GUEST_ADDRESS_OF(framework::SetScreenTextDepth), 0.0f);
     if (l.transition == 0) {
         // No buttons: no step, no move, no scroll.

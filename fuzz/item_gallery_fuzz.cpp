@@ -92,7 +92,8 @@ void FakeCountedLoad(guest::GuestContext& c, uint8_t*) {
     if (member == 901 && !g_table.empty()) {
         std::memcpy(guest::HostPtr(buffer), g_table.data(), g_table.size());
     } else {
-        for (uint32_t i = 0; i < size && !g_bytes.empty(); i += 61) guest::Store8(buffer + i, g_bytes[i % g_bytes.size()]);
+        for (uint32_t i = 0; i < size && !g_bytes.empty(); i += 61)
+            guest::Store8(buffer + i, g_bytes[i % g_bytes.size()]);
     }
     g_regions.push_back({buffer, size});
     if (handle) guest::Store64(handle, 0x77000000ull + g_regions.size());
@@ -135,21 +136,21 @@ struct GalleryWorld : fuzz::GuestWorld {
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(progress::GetMappedSlotStatus), &FakeItemStatus);
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::UpdateBufferSlotOwners), &FakeDisplay);
         for (GuestAddress a :
-             {GUEST_ADDRESS_OF(fight::ReleaseTextureSet), GUEST_ADDRESS_OF(platform::OperatorDelete),
-              GUEST_ADDRESS_OF(framework::FadeStart), GUEST_ADDRESS_OF(framework::DimUpdate),
-              GUEST_ADDRESS_OF(input::SetInputRepeatTiming), GUEST_ADDRESS_OF(sound::PlaySoundEffect),
-              GUEST_ADDRESS_OF(frontend::DrawInfoPanelText), GUEST_ADDRESS_OF(frontend::SpawnScreenElementTask),
-              GUEST_ADDRESS_OF(frontend::RequestObjectClose), GUEST_ADDRESS_OF(render::DrawPolygonFloatColours),
-              GUEST_ADDRESS_OF(render::DrawScreenRectColour), GUEST_ADDRESS_OF(text::LookupText),
-              GUEST_ADDRESS_OF(framework::DebugPrint), GUEST_ADDRESS_OF(framework::DebugPrintAt),
-              GUEST_ADDRESS_OF(framework::DebugTextExtent), GUEST_ADDRESS_OF(framework::DebugPrintAtText),
+             {GUEST_ADDRESS_OF(fight::ReleaseTextureSet),      GUEST_ADDRESS_OF(platform::OperatorDelete),
+              GUEST_ADDRESS_OF(framework::FadeStart),          GUEST_ADDRESS_OF(framework::DimUpdate),
+              GUEST_ADDRESS_OF(input::SetInputRepeatTiming),   GUEST_ADDRESS_OF(sound::PlaySoundEffect),
+              GUEST_ADDRESS_OF(frontend::DrawInfoPanelText),   GUEST_ADDRESS_OF(frontend::SpawnScreenElementTask),
+              GUEST_ADDRESS_OF(frontend::RequestObjectClose),  GUEST_ADDRESS_OF(render::DrawPolygonFloatColours),
+              GUEST_ADDRESS_OF(render::DrawScreenRectColour),  GUEST_ADDRESS_OF(text::LookupText),
+              GUEST_ADDRESS_OF(framework::DebugPrint),         GUEST_ADDRESS_OF(framework::DebugPrintAt),
+              GUEST_ADDRESS_OF(framework::DebugTextExtent),    GUEST_ADDRESS_OF(framework::DebugPrintAtText),
               GUEST_ADDRESS_OF(framework::SetScreenTextDepth), GUEST_ADDRESS_OF(text::DrawTextLines),
-              GUEST_ADDRESS_OF(text::DrawTextLinesAt), GUEST_ADDRESS_OF(fight::LayoutBufferSlots),
-              GUEST_ADDRESS_OF(fight::ReleaseBufferSlot), GUEST_ADDRESS_OF(fight::SetGlobalFloatPair),
-              GUEST_ADDRESS_OF(fight::SetEntryVec3), GUEST_ADDRESS_OF(frontend::SetUpScreenSprite),
-              GUEST_ADDRESS_OF(progress::ShowUnlockMessage), GUEST_ADDRESS_OF(sound::PlayMusicTrack),
-              GUEST_ADDRESS_OF(sound::SetMusicVolume), GUEST_ADDRESS_OF(flow::PlayMenuSoundB),
-              GUEST_ADDRESS_OF(flow::PlayMenuSoundC), GUEST_ADDRESS_OF(framework::SetSceneKind6)})
+              GUEST_ADDRESS_OF(text::DrawTextLinesAt),         GUEST_ADDRESS_OF(fight::LayoutBufferSlots),
+              GUEST_ADDRESS_OF(fight::ReleaseBufferSlot),      GUEST_ADDRESS_OF(fight::SetGlobalFloatPair),
+              GUEST_ADDRESS_OF(fight::SetEntryVec3),           GUEST_ADDRESS_OF(frontend::SetUpScreenSprite),
+              GUEST_ADDRESS_OF(progress::ShowUnlockMessage),   GUEST_ADDRESS_OF(sound::PlayMusicTrack),
+              GUEST_ADDRESS_OF(sound::SetMusicVolume),         GUEST_ADDRESS_OF(flow::PlayMenuSoundB),
+              GUEST_ADDRESS_OF(flow::PlayMenuSoundC),          GUEST_ADDRESS_OF(framework::SetSceneKind6)})
             zuk::runtime::ReplaceRoutine(a, &Nothing);
         fuzz::SilenceLogCategory("cpu");
         fuzz::SilenceLogCategory("game");
@@ -264,8 +265,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RunFrame(manager);
 
     // The unlock gallery on texture data inside and outside arena 5.
-    const GuestAddress textures = data[19] & 1 ? kResident + fuzz::InputWord(data + 20) % (residentRoom + 128)
-                                               : 0x21F00000u + data[20];
+    const GuestAddress textures =
+        data[19] & 1 ? kResident + fuzz::InputWord(data + 20) % (residentRoom + 128) : 0x21F00000u + data[20];
     const GuestAddress done = kData + 0x700;
     guest::Store32(done, 0);
     progress::StartUnlockGallery(0, 0, 0, 0, 0, done, textures);

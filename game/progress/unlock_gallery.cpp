@@ -65,9 +65,10 @@ GuestPtr<UnlockGallery> UnlockGalleryOf(GuestPtr<TaskNode> node) {
 
 void StartUnlockGallery(GuestAddress parent, int32_t priority, GuestAddress /*reserved1*/, uint32_t /*reserved2*/,
                         GuestAddress input, GuestAddress doneFlag, GuestAddress textureData) {
-    const GuestPtr<TaskNode> node = framework::SpawnTask(
-        GuestPtr<TaskNode>(parent), framework::kTaskAlwaysEnd, priority, g_unlockGalleryImageData.galleryName,
-        GUEST_ADDRESS_OF(UnlockGalleryStart), GUEST_ADDRESS_OF(UnlockGalleryUpdate), GUEST_ADDRESS_OF(UnlockGalleryEnd));
+    const GuestPtr<TaskNode> node =
+        framework::SpawnTask(GuestPtr<TaskNode>(parent), framework::kTaskAlwaysEnd, priority,
+                             g_unlockGalleryImageData.galleryName, GUEST_ADDRESS_OF(UnlockGalleryStart),
+                             GUEST_ADDRESS_OF(UnlockGalleryUpdate), GUEST_ADDRESS_OF(UnlockGalleryEnd));
     if (node) {
         node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
         UnlockGallery& g = *UnlockGalleryOf(node);
@@ -92,7 +93,8 @@ GUEST_ROUTINE_AT(0x821DFC88, StartUnlockGallery);
 void UnlockGalleryStart(GuestPtr<TaskNode> node) {
     const UnlockGalleryImageData& k = g_unlockGalleryImageData;
     UnlockGallery& g = *UnlockGalleryOf(node);
-    if (CallRegistered<&CountUnlockedEntrySlots>() > 0) g.gallerySlot = CallRegistered<&FindNextUnlockedEntrySlot>(-1, 1);
+    if (CallRegistered<&CountUnlockedEntrySlots>() > 0)
+        g.gallerySlot = CallRegistered<&FindNextUnlockedEntrySlot>(-1, 1);
     g.galleryBuffer = 0;
     g.galleryPopup = 0u;
     g.galleryClosing = 0u;
@@ -110,7 +112,8 @@ void UnlockGalleryStart(GuestPtr<TaskNode> node) {
         if (g.galleryTextures == 0u) continue;
         const GuestPtr<TaskNode> arrow = framework::SpawnTask(node, 6, 0, k.arrowNames[i], 0, 0, 0);
         if (!arrow) continue;
-        CallRegistered<&frontend::SetUpScreenSprite>(arrow.Address(), GuestAddress{g.galleryTextures}, kArrowEntries[i]);
+        CallRegistered<&frontend::SetUpScreenSprite>(arrow.Address(), GuestAddress{g.galleryTextures},
+                                                     kArrowEntries[i]);
         g.galleryArrows[i] = arrow.Address();
     }
     CallRegistered<&sound::PlayMusicTrack>(kMusicTrack, 0, 0, 0);
@@ -122,8 +125,8 @@ void UnlockGalleryUpdate(GuestPtr<TaskNode> node) {
     UnlockGallery& g = *UnlockGalleryOf(node);
     if (k.controlFormat != 0)
         CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.controlFormat, static_cast<double>(g.galleryFade));
-    const GuestAddress inputAt = g.galleryInput != 0u ? GuestAddress{g.galleryInput}
-                                                      : CallRegistered<&framework::GetPlayerRecordSlot>();
+    const GuestAddress inputAt =
+        g.galleryInput != 0u ? GuestAddress{g.galleryInput} : CallRegistered<&framework::GetPlayerRecordSlot>();
     const input::PadInputRecord& pad = *GuestPtr<input::PadInputRecord>(inputAt);
     if (g.galleryClosing != 0u) {
         const float fade = g.galleryFade - g.galleryFade * k.rate;
@@ -163,7 +166,8 @@ void UnlockGalleryUpdate(GuestPtr<TaskNode> node) {
                     g.gallerySlot, kPopupFollowsBanner,
                     area + static_cast<uint32_t>(int32_t{g.galleryBuffer}) * kUnlockGalleryHalfBytes);
                 g.galleryPopup = popup;
-                if (popup != 0) PopupOf(GuestPtr<TaskNode>(popup))->popupMode = back ? kPopupSlideInRight : kPopupSlideInLeft;
+                if (popup != 0)
+                    PopupOf(GuestPtr<TaskNode>(popup))->popupMode = back ? kPopupSlideInRight : kPopupSlideInLeft;
                 g.galleryShownSlot = g.gallerySlot;
             }
         }

@@ -14,18 +14,18 @@ namespace game::progress {
 
 // The gallery task's work area (from the node's +0x50).
 struct UnlockGallery {
-    be<int32_t> gallerySlot;              // +0x00  the selected entry slot
-    be<int32_t> galleryShownSlot;         // +0x04  the slot whose pop-up is shown; -1 at the start
-    be<int32_t> galleryBuffer;            // +0x08  0 or 1: the picture area's half the next file is read to
-    be<GuestAddress> galleryPopup;        // +0x0C  the shown entry's pop-up task, or 0
-    be<float> galleryFade;                // +0x10
-    be<uint32_t> galleryClosing;          // +0x14
-    be<GuestAddress> galleryDoneFlag;     // +0x18  the hub's word, 1 once closed; may be 0
-    be<GuestAddress> galleryInput;        // +0x1C  PadInputRecord; 0: the default record
-    be<GuestAddress> galleryTextures;     // +0x20  TextureSetHolder
-    be<GuestAddress> galleryArrows[2];    // +0x24  screen sprites of entries 3 and 2
-    uint8_t galleryArrowsShown;           // +0x2C  the arrows' flag byte
-    uint8_t pad_2D[3];                    // +0x2D
+    be<int32_t> gallerySlot;            // +0x00  the selected entry slot
+    be<int32_t> galleryShownSlot;       // +0x04  the slot whose pop-up is shown; -1 at the start
+    be<int32_t> galleryBuffer;          // +0x08  0 or 1: the picture area's half the next file is read to
+    be<GuestAddress> galleryPopup;      // +0x0C  the shown entry's pop-up task, or 0
+    be<float> galleryFade;              // +0x10
+    be<uint32_t> galleryClosing;        // +0x14
+    be<GuestAddress> galleryDoneFlag;   // +0x18  the hub's word, 1 once closed; may be 0
+    be<GuestAddress> galleryInput;      // +0x1C  PadInputRecord; 0: the default record
+    be<GuestAddress> galleryTextures;   // +0x20  TextureSetHolder
+    be<GuestAddress> galleryArrows[2];  // +0x24  screen sprites of entries 3 and 2
+    uint8_t galleryArrowsShown;         // +0x2C  the arrows' flag byte
+    uint8_t pad_2D[3];                  // +0x2D
 };
 static_assert(offsetof(UnlockGallery, galleryPopup) == 0x0C && offsetof(UnlockGallery, galleryFade) == 0x10);
 static_assert(offsetof(UnlockGallery, galleryDoneFlag) == 0x18 && offsetof(UnlockGallery, galleryTextures) == 0x20);

@@ -30,8 +30,7 @@ framework::OffsetTableEntry RowTextureEntry() {
     return entry;
 }
 
-void PutQuad(GuestPtr<GalleryQuad> quad, float x, float y, float z, const framework::Float4& colour, float u,
-             float v) {
+void PutQuad(GuestPtr<GalleryQuad> quad, float x, float y, float z, const framework::Float4& colour, float u, float v) {
     quad->position = framework::Float4{x, y, z, 1.0f};
     quad->colour = colour;
     quad->u = u;
@@ -84,7 +83,8 @@ GuestAddress SetUpGalleryRow(GuestPtr<GalleryRow> node, int32_t code, GuestPtr<f
         *width = k.iconWidth;
         CallRegistered<&framework::ScaleScreenPosition>(0x40u, rect, position, width);
         const float x = rect->x, y = rect->y, z = rect->z, w = *width;
-        const GuestPtr<GalleryQuad> quads = GuestPtr<GalleryQuad>(sprites) + static_cast<int32_t>(kGalleryIconQuads * item);
+        const GuestPtr<GalleryQuad> quads =
+            GuestPtr<GalleryQuad>(sprites) + static_cast<int32_t>(kGalleryIconQuads * item);
         PutQuad(quads + 0, x, y, z, colour, 0.0f, 0.0f);
         PutQuad(quads + 1, x, y + w, z, colour, 0.0f, e);
         PutQuad(quads + 2, x + w, y, z, colour, e, 0.0f);

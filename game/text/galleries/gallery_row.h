@@ -19,8 +19,8 @@ namespace game::text {
 inline constexpr uint32_t kGalleryRowIcons = 12;
 inline constexpr uint32_t kGalleryIconQuads = 5;
 inline constexpr uint32_t kGalleryRowQuads = kGalleryRowIcons * kGalleryIconQuads;  // 60
-inline constexpr uint16_t kGalleryRowTaskFlags = 0x030B;  // kind 0x0B, holdable, unhookable
-inline constexpr int32_t kGalleryRowResidentEntry = 1;    // of the front-end resident block (arena 5)
+inline constexpr uint16_t kGalleryRowTaskFlags = 0x030B;                            // kind 0x0B, holdable, unhookable
+inline constexpr int32_t kGalleryRowResidentEntry = 1;  // of the front-end resident block (arena 5)
 inline constexpr uint32_t kGalleryRowResidentArena = 5;
 
 // One record of a row's block (64 bytes): a corner of an icon as the kind

@@ -61,7 +61,7 @@ void EndTask(GuestAddress node) {
 
 GuestAddress SpawnElement(GuestPtr<TaskNode> node, const GalleryElementParams& p) {
     return CallRegistered<&frontend::SpawnScreenElementTask>(node, p.x, p.y, p.z, p.width, p.height, p.openFrames,
-                                                            p.closeFrames, 0u, 0u, 0u, p.drawMode);
+                                                             p.closeFrames, 0u, 0u, 0u, p.drawMode);
 }
 
 void PlaySound(int32_t sound) { CallRegistered<&sound::PlaySoundEffect>(sound, 0.0f); }
@@ -81,10 +81,10 @@ void PlaceGalleryHighlight(const GalleryWork& g) {
     const ItemGalleryImageData& k = g_itemGalleryImageData;
     if (g.cursorRect == 0u) return;
     const GuestPtr<PulseRect> rect = PulseRectOf(g.cursorRect);
-    rect->position.x = static_cast<float>(int32_t{g.item}) * g_galleryRowImageData.iconSpacing + k.iconX -
-                       k.highlightHalf;
-    rect->position.y = static_cast<float>(int32_t{g.cursor} - int32_t{g.top}) * k.rowSpacing + k.firstRowY -
-                       k.highlightHalf;
+    rect->position.x =
+        static_cast<float>(int32_t{g.item}) * g_galleryRowImageData.iconSpacing + k.iconX - k.highlightHalf;
+    rect->position.y =
+        static_cast<float>(int32_t{g.cursor} - int32_t{g.top}) * k.rowSpacing + k.firstRowY - k.highlightHalf;
     rect->position.z = k.highlightZ;
 }
 
@@ -116,11 +116,20 @@ GUEST_ROUTINE_AT(0x82110FA8, IsGalleryExitRequested);
 void UpdateItemGallery(GuestPtr<TaskNode> node) {
     if (CallRegistered<&framework::DimUpdate>() != 0) return;
     switch (uint16_t{GalleryWorkOf(node)->phase}) {
-        case kItemGalleryLoad: GalleryLoadPhase(node); break;
-        case kItemGalleryOpen: GalleryOpenPhase(node); break;
-        case kItemGalleryList: GalleryListPhase(node); break;
-        case kItemGalleryView: GalleryViewPhase(node); break;
-        default: break;
+        case kItemGalleryLoad:
+            GalleryLoadPhase(node);
+            break;
+        case kItemGalleryOpen:
+            GalleryOpenPhase(node);
+            break;
+        case kItemGalleryList:
+            GalleryListPhase(node);
+            break;
+        case kItemGalleryView:
+            GalleryViewPhase(node);
+            break;
+        default:
+            break;
     }
 }
 GUEST_ROUTINE_AT(0x821121B8, UpdateItemGallery);
@@ -236,9 +245,9 @@ void RebuildGalleryRows(GuestPtr<TaskNode> node) {
         *position = framework::Float4{k.rowX, static_cast<float>(row) * k.rowSpacing + k.firstRowY, k.rowZ, 1.0f};
         const GuestPtr<TaskNode> spawned = framework::SpawnTask(node, kGalleryRowTaskFlags, 0, 0, 0, 0, 0);
         if (!spawned) continue;
-        g.rows[row] = CallRegistered<&SetUpGalleryRow>(GuestPtr<GalleryRow>(spawned.Address()),
-                                                       int32_t{g.list[entry].code}, position,
-                                                       g.freeMemory + kGalleryRowBlockBytes * row);
+        g.rows[row] =
+            CallRegistered<&SetUpGalleryRow>(GuestPtr<GalleryRow>(spawned.Address()), int32_t{g.list[entry].code},
+                                             position, g.freeMemory + kGalleryRowBlockBytes * row);
     }
 }
 GUEST_ROUTINE(RebuildGalleryRows);
@@ -331,7 +340,8 @@ uint32_t DrawItemCaption(GuestPtr<TaskNode> node) {
     CallRegistered<&framework::SetScreenTextDepth>(k.captionTextSize);
     if (k.captionStyleFormat != 0) CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.captionStyleFormat, -1);
     if (CallRegistered<&progress::GetMappedSlotStatus>(int32_t{e.code}, int32_t{g.item}) != 0) {
-        const GuestAddress name = CallRegistered<&GetTableText>(e.textBase + g.item, GuestAddress{g.textTable}, language);
+        const GuestAddress name =
+            CallRegistered<&GetTableText>(e.textBase + g.item, GuestAddress{g.textTable}, language);
         if (k.itemFormat != 0)
             CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.itemFormat, -1, DoubleBits(k.itemX),
                             DoubleBits(k.itemY), name);

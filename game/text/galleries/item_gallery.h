@@ -49,33 +49,33 @@ enum ItemGalleryPhase : uint16_t {
 // The gallery task's work area (from the node's +0x50). Its countdown is the
 // node's spare word +0x44, counted by the gallery itself.
 struct GalleryWork {
-    be<GuestAddress> base;               // +0x000  arena 0's base; file 19 is loaded here
-    be<GuestAddress> displayRegion;      // +0x004  the character displays' buffer slots
-    be<GuestAddress> textTable;          // +0x008  the gallery text file
-    be<GuestAddress> background;         // +0x00C  PictureSprite
-    be<GuestAddress> freeMemory;         // +0x010  after the text file: the rows' blocks
-    be<GuestAddress> rows[kGalleryRows]; // +0x014  GalleryRow nodes, top to bottom; 0 none
-    be<uint16_t> phase;                  // +0x02C
-    be<uint16_t> nextPhase;              // +0x02E
-    be<int16_t> cursor;                  // +0x030
-    be<int16_t> top;                     // +0x032
-    be<int16_t> count;                   // +0x034
-    be<int16_t> item;                    // +0x036
-    be<uint16_t> showPending;            // +0x038
-    be<uint16_t> transition;             // +0x03A  0 none, 1 show then change phase, 2 change phase
-    be<int16_t> bounce;                  // +0x03C  0..31
-    uint8_t pad_3E[2];                   // +0x03E
+    be<GuestAddress> base;                  // +0x000  arena 0's base; file 19 is loaded here
+    be<GuestAddress> displayRegion;         // +0x004  the character displays' buffer slots
+    be<GuestAddress> textTable;             // +0x008  the gallery text file
+    be<GuestAddress> background;            // +0x00C  PictureSprite
+    be<GuestAddress> freeMemory;            // +0x010  after the text file: the rows' blocks
+    be<GuestAddress> rows[kGalleryRows];    // +0x014  GalleryRow nodes, top to bottom; 0 none
+    be<uint16_t> phase;                     // +0x02C
+    be<uint16_t> nextPhase;                 // +0x02E
+    be<int16_t> cursor;                     // +0x030
+    be<int16_t> top;                        // +0x032
+    be<int16_t> count;                      // +0x034
+    be<int16_t> item;                       // +0x036
+    be<uint16_t> showPending;               // +0x038
+    be<uint16_t> transition;                // +0x03A  0 none, 1 show then change phase, 2 change phase
+    be<int16_t> bounce;                     // +0x03C  0..31
+    uint8_t pad_3E[2];                      // +0x03E
     GalleryEntry list[kGalleryCharacters];  // +0x040
-    be<uint32_t> fileReady1;             // +0x0E0
-    be<uint32_t> fileReady2;             // +0x0E4
-    be<uint64_t> loadHandle1;            // +0x0E8
-    be<uint64_t> loadHandle2;            // +0x0F0
-    be<GuestAddress> elementA;           // +0x0F8
-    be<GuestAddress> confirmElement;     // +0x0FC
-    be<GuestAddress> elementB;           // +0x100
-    be<GuestAddress> display;            // +0x104  buffer-slot model task
-    be<GuestAddress> cursorRect;         // +0x108  PulseRect task
-    be<GuestAddress> captionPage;        // +0x10C  TextPage task
+    be<uint32_t> fileReady1;                // +0x0E0
+    be<uint32_t> fileReady2;                // +0x0E4
+    be<uint64_t> loadHandle1;               // +0x0E8
+    be<uint64_t> loadHandle2;               // +0x0F0
+    be<GuestAddress> elementA;              // +0x0F8
+    be<GuestAddress> confirmElement;        // +0x0FC
+    be<GuestAddress> elementB;              // +0x100
+    be<GuestAddress> display;               // +0x104  buffer-slot model task
+    be<GuestAddress> cursorRect;            // +0x108  PulseRect task
+    be<GuestAddress> captionPage;           // +0x10C  TextPage task
 };
 static_assert(offsetof(GalleryWork, rows) == 0x14 && offsetof(GalleryWork, phase) == 0x2C);
 static_assert(offsetof(GalleryWork, bounce) == 0x3C && offsetof(GalleryWork, list) == 0x40);

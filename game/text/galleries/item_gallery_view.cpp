@@ -122,10 +122,8 @@ void GalleryViewPhase(GuestPtr<TaskNode> node) {
             if (DisplayReady(g.display)) {
                 const int32_t code = SelectedGalleryEntry(g).code;
                 int32_t direction = 0;
-                if (pressed & kPrevious)
-                    direction = -1;
-                else if (pressed & kNext)
-                    direction = 1;
+                if (pressed & kPrevious) direction = -1;
+                else if (pressed & kNext) direction = 1;
                 if (direction != 0) {
                     CallRegistered<&fight::ReleaseBufferSlot>(GuestAddress{g.display});
                     g.display = 0u;

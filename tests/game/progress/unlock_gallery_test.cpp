@@ -316,8 +316,7 @@ TEST_F(UnlockGalleryTest, WithoutAnInputRecordTheDefaultOneIsRead) {
 }
 
 TEST_F(UnlockGalleryTest, AGalleryThatCannotStartReportsItselfClosed) {
-    while (framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0)) {
-    }
+    while (framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0)) {}
     StartUnlockGallery(hub_.Address(), 0, 0, 0, pad_, done_, arena5_);
     EXPECT_EQ(Load32(done_), 1u);
     EXPECT_TRUE(sets_.empty());

@@ -245,9 +245,8 @@ TEST_F(GalleryArchiveTest, ThePictureGalleryOfEachGroupOpensIsBrowsedAndLeft) {
 }
 
 TEST_F(GalleryArchiveTest, TheItemGalleryOpensIsBrowsedAndLeft) {
-    const GuestPtr<TaskNode> node =
-        SpawnGallery(GUEST_ADDRESS_OF(StartItemGallery), GUEST_ADDRESS_OF(UpdateItemGallery),
-                     GUEST_ADDRESS_OF(EndItemGallery));
+    const GuestPtr<TaskNode> node = SpawnGallery(GUEST_ADDRESS_OF(StartItemGallery),
+                                                 GUEST_ADDRESS_OF(UpdateItemGallery), GUEST_ADDRESS_OF(EndItemGallery));
     const GalleryWork& g = *GalleryWorkOf(node);
     int frames = 0;
     for (; frames < 300 && g.phase != kItemGalleryList; ++frames) ArchiveFrame();

@@ -59,8 +59,9 @@ protected:
     GuestPtr<GalleryRow> Build(GuestAddress block) {
         const GuestPtr<TaskNode> n = framework::SpawnTask(nullptr, kGalleryRowTaskFlags, 0, 0, 0, 0, 0);
         *GuestPtr<framework::Float4>(position_) = framework::Float4{100.0f, 200.0f, 0.25f, 1.0f};
-        EXPECT_EQ(SetUpGalleryRow(GuestPtr<GalleryRow>(n.Address()), kCode, GuestPtr<framework::Float4>(position_), block),
-                  n.Address());
+        EXPECT_EQ(
+            SetUpGalleryRow(GuestPtr<GalleryRow>(n.Address()), kCode, GuestPtr<framework::Float4>(position_), block),
+            n.Address());
         return GuestPtr<GalleryRow>(n.Address());
     }
     GuestPtr<GalleryQuad> Quad(uint32_t i) const { return GuestPtr<GalleryQuad>(block_) + static_cast<int32_t>(i); }

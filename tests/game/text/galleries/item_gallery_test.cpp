@@ -142,7 +142,9 @@ protected:
         Store8(kGalleryExitFlagAddress, 0);
     }
 
-    void PlaceTextsList(const std::vector<std::string>& texts) { files_[901] = game::text::testing::TextTableBytes(1, texts); }
+    void PlaceTextsList(const std::vector<std::string>& texts) {
+        files_[901] = game::text::testing::TextTableBytes(1, texts);
+    }
     void Repeat(uint32_t bits) { input::PadTime()->input.slots[2].repeat = bits; }
     void Pressed(uint32_t bits) { input::PadTime()->input.slots[2].pressed = bits; }
     void Press(uint32_t pressed, uint32_t repeat = 0) {

@@ -177,13 +177,13 @@ void PictureGalleryLoadPhase(GuestPtr<TaskNode> node) {
                           work + offsetof(PictureGallery, slotLoaded), work + offsetof(PictureGallery, slotLoad));
     const int32_t setFile = kPictureGalleryThumbnailFile + g.group;
     const uint32_t setSize = PresentationFileSize(setFile);
-    if (setSize <= largest) {
+    if (setSize != 0 && setSize <= largest) {
         QueuePresentationFile(kPictureLocationPair, setFile, g.thumbnails, work + offsetof(PictureGallery, slotLoaded) + 4,
                               work + offsetof(PictureGallery, slotLoad) + 8);
     } else {
-        // Unlike the console, a set larger than its region is not read: the
-        // gallery opens without a grid.
-        ZUK_LOG_WARN("io", "picture gallery: thumbnail file {} ({} bytes) exceeds its region ({} bytes); no grid",
+        // Unlike the console, a set larger than its region (or a member with
+        // no bytes) is not read: the gallery opens without a grid.
+        ZUK_LOG_WARN("io", "picture gallery: thumbnail file {} ({} bytes) does not fit its region ({} bytes); no grid",
                      setFile, setSize, largest);
         g.thumbnails = 0u;
         g.slotLoaded[1] = 1u;
@@ -211,9 +211,12 @@ void PictureGalleryTransitionPhase(GuestPtr<TaskNode> node) {
         size->height = k.screenHeight;
         scale->width = 1.0f;
         scale->height = 1.0f;
-        g.background = CallRegistered<&SpawnPictureSprite>(
-                           g.base, PresentationFileSize(kPictureGalleryBackgroundFile), 0u, position, size, scale, 7u)
-                           .Address();
+        // A background member with no bytes shows no background.
+        const uint32_t backgroundSize = PresentationFileSize(kPictureGalleryBackgroundFile);
+        g.background =
+            backgroundSize == 0
+                ? 0u
+                : CallRegistered<&SpawnPictureSprite>(g.base, backgroundSize, 0u, position, size, scale, 7u).Address();
         const GuestPtr<TaskNode> cursor = framework::SpawnTask(node, 0, 0, 0, 0, 0, 0);
         if (cursor) {
             GuestPtr<framework::Float4> colour(frame.Take(16, 16));

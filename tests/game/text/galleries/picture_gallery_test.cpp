@@ -471,15 +471,36 @@ TEST_F(PictureGalleryTest, ATooLargePictureIsNeverRequestedAndCannotBeOpened) {
 }
 
 TEST_F(PictureGalleryTest, ATooLargeThumbnailSetIsNotLoadedAndTheGalleryOpensWithoutAGrid) {
-    files_[396] = std::vector<uint8_t>(6000, 0);
-    OpenToGrid(2);
-    EXPECT_EQ(Queued(396), 0u);
-    EXPECT_EQ(sprites_.size(), 1u);  // the background only
-    EXPECT_EQ(uint32_t{G().thumbnails}, 0u);
-    Pressed(0x4000);
-    FramesUntilIdle();
-    Frame();
-    EXPECT_EQ(IsPictureGalleryExitRequested(), 1u);
+    struct Case {
+        const char* what;
+        size_t bytes;
+    };
+    for (const Case c : {Case{"too large", 6000}, Case{"empty", 0}}) {
+        SCOPED_TRACE(c.what);
+        sprites_.clear();
+        loads_.clear();
+        Store8(kPictureGalleryExitFlagAddress, 0);
+        files_[396] = std::vector<uint8_t>(c.bytes, 0);
+        OpenToGrid(2);
+        EXPECT_EQ(Queued(396), 0u);
+        EXPECT_EQ(sprites_.size(), 1u);  // the background only
+        EXPECT_EQ(uint32_t{G().thumbnails}, 0u);
+        Pressed(0x4000);
+        FramesUntilIdle();
+        Frame();
+        Pressed(0);
+        EXPECT_EQ(IsPictureGalleryExitRequested(), 1u);
+        node_->state = uint8_t{framework::kTaskStateFinish};
+        Frame();
+    }
+}
+
+TEST_F(PictureGalleryTest, AnEmptyBackgroundMemberShowsNoBackground) {
+    files_[kPictureGalleryBackgroundFile].clear();
+    OpenToGrid(0);
+    EXPECT_EQ(uint32_t{G().background}, 0u);
+    for (const Sprite& s : sprites_) EXPECT_NE(s.size, 0u);  // no sprite of the empty member
+    EXPECT_FALSE(sprites_.empty());  // the thumbnails
 }
 
 TEST_F(PictureGalleryTest, ConfirmAndBackInOneFrameAndInputIgnoredWhilePending) {

@@ -112,6 +112,8 @@ void UnlockGalleryStart(GuestPtr<TaskNode> node) {
         if (g.galleryTextures == 0u) continue;
         const GuestPtr<TaskNode> arrow = framework::SpawnTask(node, 6, 0, k.arrowNames[i], 0, 0, 0);
         if (!arrow) continue;
+        // A node keeps its last descriptor: until the set-up gives its own, none of another task's routines run.
+        arrow->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
         CallRegistered<&frontend::SetUpScreenSprite>(arrow.Address(), GuestAddress{g.galleryTextures},
                                                      kArrowEntries[i]);
         g.galleryArrows[i] = arrow.Address();

@@ -10,6 +10,8 @@
 
 #include "game/fight/records/buffer_slot.h"
 #include "game/fight/records/fighter_records.h"
+#include "game/framework/accessors.h"
+#include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menu_screens.h"
 #include "game/platform/archive.h"
 #include "game/platform/archive_builder.h"
@@ -18,6 +20,10 @@
 #include "game/platform/decompress.h"
 #include "game/platform/file_read.h"
 #include "game/platform/file_read_data.h"
+#include "game/flow/mode_control.h"
+#include "game/frontend/screen_sprite.h"
+#include "game/progress/unlock_gallery.h"
+#include "game/progress/unlock_notice.h"
 #include "game/progress/unlock_table.h"
 #include "game/render/immediate_draw.h"
 #include "game/render/view_records.h"
@@ -141,6 +147,9 @@ protected:
         members[kTextFile] = TextTableBytes(1, texts);
         for (int32_t k = 0; k < 45; ++k)
             members[kFirstPicture + k] = OffsetTableFile({std::vector<uint8_t>(64, uint8_t(100 + k))});
+        // The unlock pop-ups' pictures of slots 12 and 40.
+        for (int32_t slot : {12, 40})
+            members[progress::kPopupPictureFileBase + slot] = OffsetTableFile({std::vector<uint8_t>(64, uint8_t(slot))});
         std::vector<std::vector<uint8_t>> inner(5, files_test::BuildArchive({std::vector<uint8_t>(100, 0)}).bytes);
         inner[2] = files_test::BuildArchive(members).bytes;
         files_test::WriteMainArchive(top_, inner);
@@ -282,6 +291,67 @@ TEST_F(GalleryArchiveTest, TheItemGalleryOpensIsBrowsedAndLeft) {
     EXPECT_EQ(std::get<0>(timing_.calls().back()), 11.0f);
     EXPECT_EQ(IsGalleryExitRequested(), 0);
     EXPECT_EQ(LiveTasks(), 0);
+}
+
+TEST_F(GalleryArchiveTest, TheUnlockGalleryPagesAndReportsItsCloseThroughTheDoneWord) {
+    using namespace game::progress;
+    using A = GuestAddress;
+    const A pictures = Alloc(2 * kUnlockGalleryHalfBytes, 16);
+    flow::GetNamedArena(kPopupArena)->base = pictures;
+    flow::GetNamedArena(kPopupArena)->capacity = static_cast<int32_t>(2 * kUnlockGalleryHalfBytes);
+    UnlockNoticeImageData& n = g_unlockNoticeImageData;
+    n = UnlockNoticeImageData{};
+    n.galleryX = 700.0f, n.galleryY = 300.0f, n.slideInOffset = 400.0f, n.approachFraction = 0.5f;
+    n.arriveDistance = 2.0f, n.pictureOutStep = 100.0f, n.pictureOutLimit = 250.0f;
+    g_unlockGalleryImageData = UnlockGalleryImageData{};
+    g_unlockGalleryImageData.rate = 0.5f;
+    g_unlockGalleryImageData.epsilon = 0.01f;
+    FakeRoutine<void(float, float, A, uint32_t, A)> printAt(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+    FakeRoutine<float(float, float, A, uint32_t, A)> lines(GUEST_ADDRESS_OF(DrawTextLinesAt));
+    FakeRoutine<void(float, float, A)> printText(&framework::DebugPrintAtText);
+    FakeRoutine<void(int32_t)> closeSound(&flow::PlayMenuSoundB), pageSound(&flow::PlayMenuSoundC);
+    FakeRoutine<void()> sceneKind(&framework::SetSceneKind6);
+    FakeRoutine<void(int32_t, int32_t, int32_t, int32_t)> music(&sound::PlayMusicTrack);
+    FakeRoutine<void(float, float, int32_t, int32_t)> volume(&sound::SetMusicVolume);
+    FakeRoutine<void(A, A, int32_t)> arrow(&frontend::SetUpScreenSprite);
+    for (int32_t s = 0; s < kSlotBytes; ++s) StatusTable()->slots[s] = 0;
+    StatusTable()->slots[12] = 2;
+    StatusTable()->slots[40] = 2;
+    const A pad = Alloc(sizeof(input::PadInputRecord), 16);
+    const A done = Alloc(4, 4);
+    const GuestPtr<TaskNode> hub = SpawnGallery(0, 0, 0);  // the hub: a task of no routines
+    StartUnlockGallery(hub.Address(), 0, 0, 0, pad, done, 0);
+    const GuestPtr<TaskNode> gallery = hub->next;
+    ASSERT_EQ(uint32_t{gallery->wordB}, GUEST_ADDRESS_OF(UnlockGalleryUpdate));
+    const UnlockGallery& g = *UnlockGalleryOf(gallery);
+    auto popupOf = [&]() { return GuestPtr<TaskNode>(GuestAddress{g.galleryPopup}); };
+    Frames(2);
+    const GuestPtr<TaskNode> first = popupOf();
+    ASSERT_TRUE(first);
+    for (int f = 0; f < 120 && PopupOf(first)->popupMode != kPopupInGallery; ++f) ArchiveFrame();
+    ASSERT_EQ(int32_t{PopupOf(first)->popupMode}, kPopupInGallery);
+    EXPECT_NE(std::find(textures_.begin(), textures_.end(), 12), textures_.end()) << "slot 12's picture was read";
+    Store32(pad + offsetof(input::PadInputRecord, held), 0x400);
+    ArchiveFrame();
+    Store32(pad + offsetof(input::PadInputRecord, held), 0);
+    const GuestPtr<TaskNode> second = popupOf();
+    ASSERT_NE(second.Address(), first.Address());
+    for (int f = 0; f < 120 && (PopupOf(second)->popupMode != kPopupInGallery || !framework::IsFreeTask(first)); ++f)
+        ArchiveFrame();
+    EXPECT_TRUE(framework::IsFreeTask(first));
+    EXPECT_NE(std::find(textures_.begin(), textures_.end(), 40), textures_.end()) << "slot 40's picture was read";
+    Store32(pad + offsetof(input::PadInputRecord, pressed), 0x0020);
+    ArchiveFrame();
+    Store32(pad + offsetof(input::PadInputRecord, pressed), 0);
+    for (int f = 0; f < 60 && Load32(done) == 0; ++f) ArchiveFrame();
+    EXPECT_EQ(Load32(done), 1u);
+    Frames(2);
+    EXPECT_TRUE(framework::IsFreeTask(gallery));
+    hub->command = framework::kTaskCommandEnd;
+    Frames(1);
+    EXPECT_EQ(LiveTasks(), 0);
+    g_unlockNoticeImageData = UnlockNoticeImageData{};
+    g_unlockGalleryImageData = UnlockGalleryImageData{};
 }
 
 }  // namespace

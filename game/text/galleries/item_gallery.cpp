@@ -140,7 +140,9 @@ void GalleryLoadPhase(GuestPtr<TaskNode> node) {
     const uint64_t textAt = displayAt + kItemGalleryDisplayBytes;
     const int32_t textFile = GalleryTextFile();
     const uint32_t textSize = textFile >= 0 ? PresentationFileSize(textFile) : 0u;
-    const uint64_t freeAt = textAt + RoundUp2048(textSize);
+    // Without a text file the region still holds the empty table's 8 bytes,
+    // so the rows' blocks after it never overlay them.
+    const uint64_t freeAt = textAt + RoundUp2048(textSize != 0 ? textSize : 8u);
     // Unlike the console, which laid the regions out whatever the arena's
     // size, a layout past arena 0 loads nothing: the gallery asks to leave.
     if (!PresentationLayoutFits(freeAt + kGalleryRows * kGalleryRowBlockBytes, "item gallery")) {

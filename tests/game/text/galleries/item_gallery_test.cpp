@@ -333,6 +333,16 @@ TEST_F(ItemGalleryTest, ARefusedTextFileReadsAsEmptyTexts) {
     EXPECT_EQ(Load8(empty), 0);
 }
 
+TEST_F(ItemGalleryTest, WithoutATextFileTheEmptyTableKeepsItsOwnRoom) {
+    files_.erase(901);
+    OpenToList();
+    EXPECT_EQ(loads_.size(), 1u);
+    EXPECT_EQ(uint32_t{G().freeMemory}, uint32_t{G().textTable} + 2048u);
+    // The rows' quads lie after it: every text still reads as the empty text.
+    EXPECT_EQ(Load8(GetTableText(506, G().textTable, 1)), 0);
+    EXPECT_EQ(Load32(G().textTable + 4), 0u);
+}
+
 TEST_F(ItemGalleryTest, ALayoutPastArenaZeroLoadsNothingAndLeaves) {
     flow::GetNamedArena(0)->capacity = 0x200000;
     Spawn();

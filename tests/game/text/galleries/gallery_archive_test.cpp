@@ -149,7 +149,8 @@ protected:
             members[kFirstPicture + k] = OffsetTableFile({std::vector<uint8_t>(64, uint8_t(100 + k))});
         // The unlock pop-ups' pictures of slots 12 and 40.
         for (int32_t slot : {12, 40})
-            members[progress::kPopupPictureFileBase + slot] = OffsetTableFile({std::vector<uint8_t>(64, uint8_t(slot))});
+            members[progress::kPopupPictureFileBase + slot] =
+                OffsetTableFile({std::vector<uint8_t>(64, uint8_t(slot))});
         std::vector<std::vector<uint8_t>> inner(5, files_test::BuildArchive({std::vector<uint8_t>(100, 0)}).bytes);
         inner[2] = files_test::BuildArchive(members).bytes;
         files_test::WriteMainArchive(top_, inner);

@@ -14,6 +14,7 @@
 #include "game/render/immediate_draw.h"
 #include "game/text/galleries/item_gallery.h"
 #include "game/text/galleries/text_page.h"
+#include "game/text/presentations/screen_support.h"
 #include "game/text/screens/picture_sprite.h"
 #include "game/text/screens/pulse_rect.h"
 #include "../presentations/presentation_fixture.h"
@@ -237,8 +238,11 @@ protected:
 
 TEST_F(ItemGalleryTest, StartAndEndSetTheRepeatTimingAndClearTheFlag) {
     Store8(kGalleryExitFlagAddress, 1);
+    const GuestAddress screen = Load32(framework::kScreenEffectPointerAddress);
+    for (uint32_t i = 0; i < 4; ++i) StoreFloat(screen + kItemViewTintOffset + 4 * i, 0.5f);
     Spawn();
     Frame();
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(LoadFloat(screen + kItemViewTintOffset + 4 * i), 0.0f) << i;
     ASSERT_EQ(timing_.callCount(), 1u);
     EXPECT_EQ(std::get<0>(timing_.calls()[0]), 7.0f);
     EXPECT_EQ(std::get<1>(timing_.calls()[0]), 0.0f);
@@ -486,6 +490,26 @@ TEST_F(ItemGalleryTest, ConfirmAndBackInOneFrame) {
     EXPECT_EQ(uint16_t{G().transition}, 1u);
     EXPECT_EQ(IsGalleryExitRequested(), 1);
     EXPECT_EQ(Sounds(27), 1u);
+}
+
+TEST_F(ItemGalleryTest, TheListDrawsItsTitleHelpPanelAndCaption) {
+    OpenToList();
+    const size_t bands = band_.callCount(), panels = help_.callCount(), sizes = textSize_.callCount();
+    Frame();
+    EXPECT_EQ(band_.callCount(), bands + 1);
+    ASSERT_EQ(help_.callCount(), panels + 1);
+    EXPECT_EQ(help_.calls().back(), std::make_tuple(0x01000088u, 0u, 1u, 0u));
+    // The caption's text size, set and reset.
+    ASSERT_EQ(textSize_.callCount(), sizes + 2);
+    EXPECT_EQ(std::get<0>(textSize_.calls().back()), 0.0f);
+    // The title and the character's name are looked up by their ids.
+    bool title = false, name = false;
+    for (const auto& c : text_.calls()) {
+        title = title || std::get<0>(c) == 0x0100002Fu;
+        name = name || std::get<0>(c) == 0x0500009Cu;  // character code 0
+    }
+    EXPECT_TRUE(title);
+    EXPECT_TRUE(name);
 }
 
 TEST_F(ItemGalleryTest, HighlightSitsOnTheSelectedIconOfTheSelectedRow) {

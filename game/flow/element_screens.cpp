@@ -9,7 +9,7 @@
 #include "game/input/pad_state.h"
 #include "game/progress/session.h"
 #include "game/sound/sound_requests.h"
-#include "game/text/element_screen_tasks.h"
+#include "game/text/galleries/item_gallery.h"
 #include "game/text/galleries/picture_gallery.h"
 #include "game/text/presentations/character_presentation.h"
 #include "game/text/presentations/presentation_sequences.h"
@@ -78,8 +78,8 @@ void StartElementScreenA(GuestPtr<framework::TaskNode> node) {
 GUEST_ROUTINE_AT(0x821D2BC0, StartElementScreenA);
 
 void StartElementScreenB(GuestPtr<framework::TaskNode> node) {
-    SpawnElement(node, kElementNameB, GUEST_ADDRESS_OF(text::StartElementScreenBElement),
-                 GUEST_ADDRESS_OF(text::UpdateElementScreenBElement), GUEST_ADDRESS_OF(text::EndElementScreenBElement));
+    SpawnElement(node, kElementNameB, GUEST_ADDRESS_OF(text::StartItemGallery),
+                 GUEST_ADDRESS_OF(text::UpdateItemGallery), GUEST_ADDRESS_OF(text::EndItemGallery));
     CallRegistered<&sound::PlayMusicTrack>(kElementScreenMusic, 0, 0, 0);
     SetSceneKindForMode(kSceneKindWordAddress, kSceneKindElement);
 }
@@ -115,7 +115,7 @@ void UpdateElementScreenA(GuestPtr<framework::TaskNode> node) {
 GUEST_ROUTINE_AT(0x821D1508, UpdateElementScreenA);
 
 void UpdateElementScreenB(GuestPtr<framework::TaskNode> node) {
-    UpdateFadedElementScreen(node, CallRegistered<&text::IsElementScreenBDone>() != 0);
+    UpdateFadedElementScreen(node, CallRegistered<&text::IsGalleryExitRequested>() != 0);
 }
 GUEST_ROUTINE_AT(0x821D15C0, UpdateElementScreenB);
 

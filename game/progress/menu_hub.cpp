@@ -27,6 +27,7 @@
 #include "game/platform/memory.h"
 #include "game/progress/start_menu.h"
 #include "game/progress/storage_job.h"
+#include "game/progress/unlock_gallery.h"
 #include "game/progress/unlock_table.h"
 #include "game/sound/sound_requests.h"
 #include "zuk/log.h"
@@ -620,8 +621,8 @@ void OpenSubScreen(GuestPtr<MenuHubTask> hub) {
             }
             break;
         case -8:
-            StartUnlockGallery(hub.Address(), 0, Scratch(hub), frontend::kSelectResidentScratchSize, padRecord,
-                               result, data);
+            CallRegistered<&StartUnlockGallery>(hub.Address(), 0, Scratch(hub), frontend::kSelectResidentScratchSize,
+                                                padRecord, result, data);
             break;
         case -7:
             online::StartSceneSubScreen(hub.Address(), 0, 0, Scratch(hub), frontend::kSelectResidentScratchSize,

@@ -177,9 +177,4 @@ void AddProgressAndUnlock(int32_t slot, int32_t counter, int32_t threshold, int3
 }
 GUEST_ROUTINE(AddProgressAndUnlock);
 
-GUEST_PENDING_AT(0x821DFC88, StartUnlockGallery,
-                 (GuestAddress parent, int32_t priority, GuestAddress reserved1, uint32_t reserved2, GuestAddress input,
-                  GuestAddress doneFlag, GuestAddress textureData),
-                 parent, priority, reserved1, reserved2, input, doneFlag, textureData);
-
 }  // namespace game::progress

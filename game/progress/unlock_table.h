@@ -163,10 +163,4 @@ void CountMatchProgress();
 void ArmMatchProgress();
 void DisarmMatchProgress();
 
-// ---- the unlock gallery (not built yet) ----
-// Spawns the gallery task under `parent`; the word at `doneFlag` reports its
-// end. The two reserved words are not read. Also called StartUnlockSubScreen.
-void StartUnlockGallery(GuestAddress parent, int32_t priority, GuestAddress reserved1, uint32_t reserved2,
-                        GuestAddress input, GuestAddress doneFlag, GuestAddress textureData);  // guest 0x821DFC88
-
 }  // namespace game::progress

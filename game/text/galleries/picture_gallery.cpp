@@ -14,6 +14,7 @@
 #include "game/input/pad_state.h"
 #include "game/render/immediate_draw.h"
 #include "game/sound/sound_requests.h"
+#include "game/text/galleries/gallery_shared.h"
 #include "game/text/presentations/presentation_files.h"
 #include "game/text/presentations/screen_support.h"
 #include "game/text/screens/picture_sprite.h"
@@ -88,20 +89,6 @@ GuestPtr<be<GuestAddress>> ThumbnailNodes(const PictureGallery& g) {
 void StartFade(int32_t mode) {
     const float c = g_pictureGalleryImageData.fadeColour;
     CallRegistered<&framework::FadeStart>(mode, static_cast<int32_t>(kPictureGalleryFadeFrames), c, c, c);
-}
-
-// The pressed and repeat words of the controlling player's pad; both 0
-// without a controlling player.
-void ControllingPadWords(uint32_t& pressed, uint32_t& repeat) {
-    pressed = 0;
-    repeat = 0;
-    const GuestAddress player = flow::GetGameState()->controllingPlayer;
-    if (player == 0) return;
-    const uint32_t pad = Load8(player + flow::kFighterPadOffset);
-    if (pad >= input::kPadSlotCount) return;
-    const input::PadInputRecord& r = input::PadTime()->input.slots[pad];
-    pressed = r.pressed;
-    repeat = r.repeat;
 }
 
 void SetVisible(GuestAddress node, uint8_t value) { SpriteEntryOf(node)->enabled = value; }
@@ -190,13 +177,13 @@ void PictureGalleryLoadPhase(GuestPtr<TaskNode> node) {
                           work + offsetof(PictureGallery, slotLoaded), work + offsetof(PictureGallery, slotLoad));
     const int32_t setFile = kPictureGalleryThumbnailFile + g.group;
     const uint32_t setSize = PresentationFileSize(setFile);
-    if (setSize <= largest) {
+    if (setSize != 0 && setSize <= largest) {
         QueuePresentationFile(kPictureLocationPair, setFile, g.thumbnails, work + offsetof(PictureGallery, slotLoaded) + 4,
                               work + offsetof(PictureGallery, slotLoad) + 8);
     } else {
-        // Unlike the console, a set larger than its region is not read: the
-        // gallery opens without a grid.
-        ZUK_LOG_WARN("io", "picture gallery: thumbnail file {} ({} bytes) exceeds its region ({} bytes); no grid",
+        // Unlike the console, a set larger than its region (or a member with
+        // no bytes) is not read: the gallery opens without a grid.
+        ZUK_LOG_WARN("io", "picture gallery: thumbnail file {} ({} bytes) does not fit its region ({} bytes); no grid",
                      setFile, setSize, largest);
         g.thumbnails = 0u;
         g.slotLoaded[1] = 1u;
@@ -224,9 +211,12 @@ void PictureGalleryTransitionPhase(GuestPtr<TaskNode> node) {
         size->height = k.screenHeight;
         scale->width = 1.0f;
         scale->height = 1.0f;
-        g.background = CallRegistered<&SpawnPictureSprite>(
-                           g.base, PresentationFileSize(kPictureGalleryBackgroundFile), 0u, position, size, scale, 7u)
-                           .Address();
+        // A background member with no bytes shows no background.
+        const uint32_t backgroundSize = PresentationFileSize(kPictureGalleryBackgroundFile);
+        g.background =
+            backgroundSize == 0
+                ? 0u
+                : CallRegistered<&SpawnPictureSprite>(g.base, backgroundSize, 0u, position, size, scale, 7u).Address();
         const GuestPtr<TaskNode> cursor = framework::SpawnTask(node, 0, 0, 0, 0, 0, 0);
         if (cursor) {
             GuestPtr<framework::Float4> colour(frame.Take(16, 16));
@@ -300,8 +290,11 @@ void RequestPictureLoads(GuestPtr<TaskNode> node, uint32_t mask) {
         const GuestPtr<PictureEntry> entry = EntryOf(g, index);
         if (!entry || int32_t{entry->pictureFile} == -1) continue;
         if (!PictureFits(entry->pictureFile)) {
-            ZUK_LOG_WARN("io", "picture gallery: picture file {} ({} bytes) does not fit a {}-byte slot; not loaded",
-                         int32_t{entry->pictureFile}, PresentationFileSize(entry->pictureFile), kPictureSlotBytes);
+            // Logged once per gallery: the cursor passes such a cell often.
+            if (g.oversizeLogged == 0)
+                ZUK_LOG_WARN("io", "picture gallery: picture file {} ({} bytes) does not fit a {}-byte slot; not loaded",
+                             int32_t{entry->pictureFile}, PresentationFileSize(entry->pictureFile), kPictureSlotBytes);
+            g.oversizeLogged = 1;
             continue;
         }
         QueuePresentationFile(kPictureLocationPair, entry->pictureFile, g.slotBuffer[slot],
@@ -490,24 +483,13 @@ GUEST_ROUTINE(PictureGalleryGridPhase);
 
 void DrawPictureGalleryTitle(uint32_t group) {
     const PictureGalleryImageData& k = g_pictureGalleryImageData;
-    GuestStackFrame frame(2 * 6 * 16);
-    GuestPtr<framework::Float4> positions(frame.Take(6 * 16, 16));
-    GuestPtr<framework::Float4> colours(frame.Take(6 * 16, 16));
-    const float xs[6] = {0.0f, 0.0f, k.bandX1, k.bandX1, k.bandX2, k.bandX2};
-    const float ys[6] = {k.bandY1, k.bandY2, k.bandY1, k.bandY2, k.bandY1, k.bandY2};
-    for (uint32_t v = 0; v < 6; ++v) {
-        positions[v] = framework::Float4{xs[v], ys[v], k.bandDepth, 1.0f};
-        colours[v] = framework::Float4{0.0f, 0.0f, 0.0f, v < 4 ? k.startScale : 0.0f};
-    }
-    CallRegistered<&render::DrawPolygonFloatColours>(6, positions, colours, 1u, 1.0f);
+    DrawFadingBand(k.bandX1, k.bandX2, k.bandY1, k.bandY2, k.bandDepth, k.startScale);
     const int32_t language = flow::GetGameState()->textLanguage;
     const GuestAddress groupTitle = CallRegistered<&LookupText>(kGroupTitleText + group, language);
     const GuestAddress title = CallRegistered<&LookupText>(kTitleText, language);
     if (k.titleFormat == 0) return;
-    uint64_t x, y;
-    std::memcpy(&x, &k.titleX, sizeof x);
-    std::memcpy(&y, &k.titleY, sizeof y);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.titleFormat, -1, x, y, title, groupTitle);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.titleFormat, -1, DoubleBits(k.titleX),
+                    DoubleBits(k.titleY), title, groupTitle);
 }
 GUEST_ROUTINE(DrawPictureGalleryTitle);
 
@@ -632,13 +614,9 @@ void DrawViewerHelpLine() {
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), width, height, k.helpMeasureFormat, texts[0],
                     texts[1], texts[2], texts[3]);
     for (uint32_t i = 0; i < 4; ++i) texts[i] = CallRegistered<&LookupText>(kViewerHelpTexts[i], language);
-    uint64_t x, y, third;
-    const double xd = k.helpRight - static_cast<double>(LoadFloat(width));
-    std::memcpy(&x, &xd, sizeof x);
-    std::memcpy(&y, &k.helpY, sizeof y);
-    std::memcpy(&third, &k.helpThird, sizeof third);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.helpPrintFormat, x, y, third, -1, texts[0], texts[1],
-                    texts[2], texts[3]);
+    const double x = k.helpRight - static_cast<double>(LoadFloat(width));
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.helpPrintFormat, DoubleBits(x), DoubleBits(k.helpY),
+                    DoubleBits(k.helpThird), -1, texts[0], texts[1], texts[2], texts[3]);
 }
 GUEST_ROUTINE(DrawViewerHelpLine);
 

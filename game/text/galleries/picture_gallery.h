@@ -67,7 +67,8 @@ struct PictureGallery {
     framework::Float4 viewScale;            // +0x38
     framework::Float4 viewPosition;         // +0x48
     be<uint32_t> slotLoaded[3];             // +0x58
-    uint8_t pad_64[4];                      // +0x64
+    uint8_t oversizeLogged;                 // +0x64  a picture too large for its slot was logged
+    uint8_t pad_65[3];                      // +0x65
     be<uint64_t> slotLoad[3];               // +0x68
     be<uint16_t> pending;                   // +0x80  0 none, 1 enter the transition, 2 release the target
     be<uint16_t> viewFlags;                 // +0x82

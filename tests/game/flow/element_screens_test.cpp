@@ -16,7 +16,7 @@
 #include "game/input/pad_state.h"
 #include "game/progress/session.h"
 #include "game/sound/sound_requests.h"
-#include "game/text/element_screen_tasks.h"
+#include "game/text/galleries/item_gallery.h"
 #include "game/text/galleries/picture_gallery.h"
 #include "game/text/presentations/character_presentation.h"
 #include "game/text/presentations/presentation_sequences.h"
@@ -58,15 +58,14 @@ protected:
     FakeRoutine<void(float, float, int32_t, int32_t)> volume_{&sound::SetMusicVolume};
     FakeRoutine<void(int32_t)> front_{&progress::RequestModeSixteen};
     FakeRoutine<uint8_t()> doneA_{&text::IsPictureGalleryExitRequested};
-    FakeRoutine<uint8_t()> doneB_{&text::IsElementScreenBDone};
+    FakeRoutine<uint8_t()> doneB_{&text::IsGalleryExitRequested};
     FakeRoutine<uint32_t()> flagA_{&text::GetScreenFlagByteA};
     FakeRoutine<uint32_t()> flagB_{&text::GetScreenFlagByteB};
     // The elements' own routines answer at once.
     FakeRoutine<void(GuestPtr<TaskNode>)> a0_{&text::StartPictureGalleryGroup0},
         a1_{&text::StartPictureGalleryGroup1}, a2_{&text::StartPictureGalleryGroup2},
         aUpdate_{&text::UpdatePictureGallery}, aEnd_{&text::EndPictureGallery},
-        b0_{&text::StartElementScreenBElement}, bUpdate_{&text::UpdateElementScreenBElement},
-        bEnd_{&text::EndElementScreenBElement}, e0_{&text::BeginCharacterPresentation},
+        b0_{&text::StartItemGallery}, bUpdate_{&text::UpdateItemGallery}, bEnd_{&text::EndItemGallery}, e0_{&text::BeginCharacterPresentation},
         eUpdate_{&text::RunCharacterPresentation}, eEnd_{&text::EndCharacterPresentation};
     FakeRoutine<void()> c0_{&text::BeginPresentationOne}, cUpdate_{&text::RunPresentationOne},
         cEnd_{&text::EndPresentationOne}, d0_{&text::BeginPresentationTwo}, dUpdate_{&text::RunPresentationTwo},
@@ -88,7 +87,7 @@ TEST_F(ElementScreenTest, EachStartSpawnsItsElementWithItsMusicAndSceneKind) {
         {GUEST_ADDRESS_OF(flow::StartElementScreenA), 13, GUEST_ADDRESS_OF(text::StartPictureGalleryGroup2), true,
          true},
         {GUEST_ADDRESS_OF(flow::StartElementScreenA), 14, 0, true, true},
-        {GUEST_ADDRESS_OF(flow::StartElementScreenB), 0, GUEST_ADDRESS_OF(text::StartElementScreenBElement), true,
+        {GUEST_ADDRESS_OF(flow::StartElementScreenB), 0, GUEST_ADDRESS_OF(text::StartItemGallery), true,
          false},
         {GUEST_ADDRESS_OF(flow::StartElementScreenC), 0, GUEST_ADDRESS_OF(text::BeginPresentationOne), false, true},
         {GUEST_ADDRESS_OF(flow::StartElementScreenD), 0, GUEST_ADDRESS_OF(text::BeginPresentationTwo), false, true},

@@ -15,6 +15,7 @@
 #include "game/flow/match_flow.h"
 #include "game/flow/mode_control.h"
 #include "game/flow/scene_records.h"
+#include "game/framework/accessors.h"
 #include "game/framework/fade.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
@@ -29,9 +30,12 @@
 #include "game/online/session/online_manager.h"
 #include "game/progress/menu_hub.h"
 #include "game/progress/storage_job.h"
+#include "game/progress/unlock_gallery.h"
+#include "game/progress/unlock_notice.h"
 #include "game/progress/unlock_table.h"
 #include "game/online/screens/player_cards.h"
 #include "game/online/screens/screen_elements.h"
+#include "game/sound/sound_requests.h"
 #include "game/text/text_sprite.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
@@ -998,6 +1002,42 @@ TEST_F(MenuHubTest, EverySubScreenKindGetsTheResultWordAndIsFollowed) {
         EXPECT_EQ(hub_->state, 9) << kind;
     }
     EXPECT_EQ(std::get<6>(gallery.calls()[0]), block_->menuData);
+}
+
+// Kind -8 starts the real unlock gallery under the hub with the hub's result
+// word and pad record; the hub follows once the gallery has closed.
+TEST_F(MenuHubTest, TheUnlockGalleryReportsItsCloseThroughTheResultWord) {
+    Entry(kTable, 0, 13, true);
+    Current(1, kTable, 0);
+    Action(13, -8);
+    using A = GuestAddress;
+    FakeRoutine<A(int32_t, int32_t, A)> popup(&ShowUnlockMessage);
+    FakeRoutine<void(int32_t, int32_t, int32_t, int32_t)> music(&sound::PlayMusicTrack);
+    FakeRoutine<void(float, float, int32_t, int32_t)> volume(&sound::SetMusicVolume);
+    FakeRoutine<void(float, float, A)> print(&framework::DebugPrintAtText);
+    FakeRoutine<void(uint32_t, uint32_t, uint32_t, uint32_t)> help(&frontend::DrawInfoPanelText);
+    FakeRoutine<void()> sceneKind(&framework::SetSceneKind6);
+    hub_->state = 7;
+    hub_->transition = 1.0f;
+    hub_->result = 5;
+    UpdateMenuHub(hub_);
+    const GuestPtr<framework::TaskNode> gallery = ChildWith(framework::kGenericTaskDescriptorAddress);
+    ASSERT_TRUE(gallery);
+    ASSERT_EQ(uint32_t{gallery->wordB}, GUEST_ADDRESS_OF(UnlockGalleryUpdate));
+    UnlockGallery& g = *UnlockGalleryOf(gallery);
+    EXPECT_EQ(uint32_t{g.galleryDoneFlag}, hub_.Address() + offsetof(MenuHubTask, result));
+    EXPECT_NE(uint32_t{g.galleryInput}, 0u);
+    EXPECT_EQ(hub_->result, 0);
+    EXPECT_EQ(hub_->state, 8);
+    UnlockGalleryStart(gallery);
+    g_unlockGalleryImageData.epsilon = 0.01f;
+    g.galleryClosing = 1u;
+    g.galleryFade = 0.0f;
+    UnlockGalleryUpdate(gallery);
+    g_unlockGalleryImageData = UnlockGalleryImageData{};
+    EXPECT_EQ(hub_->result, 1);
+    UpdateMenuHub(hub_);
+    EXPECT_EQ(hub_->state, 9);
 }
 
 // The three kinds whose sub-screen is a task of the image's own descriptor:

@@ -19,6 +19,10 @@
 #include "game/input/pad_state.h"
 #include "game/platform/archive.h"
 #include "game/platform/memory.h"
+#include "game/flow/mode_control.h"
+#include "game/frontend/menu_screens.h"
+#include "game/frontend/screen_sprite.h"
+#include "game/progress/unlock_gallery.h"
 #include "game/progress/unlock_notice.h"
 #include "game/progress/unlock_table.h"
 #include "game/render/immediate_draw.h"
@@ -360,6 +364,66 @@ TEST_F(UnlockNoticeTest, APictureThatDoesNotFitArena14IsNotReadAndThePopupGoesOn
     EXPECT_EQ(PopupOf(popup)->popupState, 2) << "shows nothing, but counts as started";
     EXPECT_FALSE(Find(GUEST_ADDRESS_OF(PicturePopupUpdate)));
     EXPECT_EQ(texture_.callCount(), 0u);
+}
+
+// The unlock gallery with its real pop-ups: the first page slides in and
+// comes to rest, a page forward slides it out to its end while the next one
+// slides in, and closing slides the shown one out and ends the gallery with
+// its pop-ups.
+TEST_F(UnlockNoticeTest, TheUnlockGallerysPopupsSlideInOutAndEnd) {
+    const A pictures = Alloc(2 * kUnlockGalleryHalfBytes, 16);
+    flow::GetNamedArena(kPopupArena)->base = pictures;
+    flow::GetNamedArena(kPopupArena)->capacity = static_cast<int32_t>(2 * kUnlockGalleryHalfBytes);
+    g_unlockGalleryImageData = UnlockGalleryImageData{};
+    g_unlockGalleryImageData.rate = 0.5f;
+    g_unlockGalleryImageData.epsilon = 0.01f;
+    FakeRoutine<void(uint32_t, uint32_t, uint32_t, uint32_t)> help(&frontend::DrawInfoPanelText);
+    FakeRoutine<void(float, float, A)> printText(&framework::DebugPrintAtText);
+    FakeRoutine<void(int32_t)> closeSound(&flow::PlayMenuSoundB), pageSound(&flow::PlayMenuSoundC);
+    FakeRoutine<void()> sceneKind(&framework::SetSceneKind6);
+    FakeRoutine<void(float, float, int32_t, int32_t)> volume(&sound::SetMusicVolume);
+    FakeRoutine<void(A, A, int32_t)> arrow(&frontend::SetUpScreenSprite);
+    StatusTable()->slots[12] = 2;
+    StatusTable()->slots[40] = 2;
+    const A done = Alloc(4, 4);
+    const GuestPtr<TaskNode> hub = framework::SpawnTask(GuestPtr<TaskNode>(), 0, 0, 0, 0, 0, 0);
+    StartUnlockGallery(hub.Address(), 0, 0, 0, pad_, done, 0);
+    const GuestPtr<TaskNode> gallery = Find(GUEST_ADDRESS_OF(UnlockGalleryUpdate));
+    ASSERT_TRUE(gallery);
+    const UnlockGallery& g = *UnlockGalleryOf(gallery);
+    auto run = [&](int frames) {
+        for (int f = 0; f < frames; ++f) {
+            Frame();
+            FinishReads();
+        }
+    };
+    run(2);
+    const GuestPtr<TaskNode> first(GuestAddress{g.galleryPopup});
+    ASSERT_TRUE(first);
+    EXPECT_EQ(int32_t{PopupOf(first)->popupSlot}, 12);
+    for (int f = 0; f < 60 && PopupOf(first)->popupMode != kPopupInGallery; ++f) run(1);
+    ASSERT_EQ(int32_t{PopupOf(first)->popupMode}, kPopupInGallery);
+    Store32(pad_ + offsetof(input::PadInputRecord, held), 0x400);
+    run(1);
+    Store32(pad_ + offsetof(input::PadInputRecord, held), 0);
+    const GuestPtr<TaskNode> second(GuestAddress{g.galleryPopup});
+    ASSERT_NE(second.Address(), first.Address());
+    EXPECT_EQ(int32_t{PopupOf(second)->popupSlot}, 40);
+    EXPECT_EQ(int32_t{PopupOf(first)->popupMode}, kPopupSlideOutLeft);
+    for (int f = 0; f < 60 && !framework::IsFreeTask(first); ++f) run(1);
+    EXPECT_TRUE(framework::IsFreeTask(first)) << "the old page slid out and ended";
+    for (int f = 0; f < 60 && PopupOf(second)->popupMode != kPopupInGallery; ++f) run(1);
+    Store32(pad_ + offsetof(input::PadInputRecord, pressed), 0x4000);
+    run(1);
+    Store32(pad_ + offsetof(input::PadInputRecord, pressed), 0);
+    EXPECT_EQ(int32_t{PopupOf(second)->popupMode}, kPopupSlideOutRight);
+    for (int f = 0; f < 60 && Load32(done) == 0; ++f) run(1);
+    EXPECT_EQ(Load32(done), 1u);
+    run(2);
+    EXPECT_TRUE(framework::IsFreeTask(gallery));
+    EXPECT_FALSE(Find(GUEST_ADDRESS_OF(MessagePopupUpdate)));
+    EXPECT_FALSE(Find(GUEST_ADDRESS_OF(PicturePopupUpdate)));
+    g_unlockGalleryImageData = UnlockGalleryImageData{};
 }
 
 }  // namespace

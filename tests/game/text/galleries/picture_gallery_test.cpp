@@ -13,11 +13,39 @@
 #include "game/text/screens/picture_sprite.h"
 #include "game/text/screens/pulse_rect.h"
 #include "../presentations/presentation_fixture.h"
+#include "runtime/function_table.h"
+#include "support/host_allocations.h"
+#include "support/log_capture.h"
 
 using namespace game;
 using namespace game::text;
 using framework::TaskNode;
 using guest::testing::FakeRoutine;
+
+namespace picture_gallery_testing {
+
+long g_guestAllocations = 0;
+
+// Installed as the game's allocation hook: counts, and hands out nothing.
+GuestAddress CountingPictureAllocationHook(uint32_t, uint32_t) {
+    ++g_guestAllocations;
+    return 0;
+}
+GUEST_ROUTINE(CountingPictureAllocationHook);
+
+// The neighbours' stand-in while allocations are counted: it records nothing.
+void AnswerZero(guest::GuestContext& context, uint8_t*) {
+    context.r3 = 0;
+    context.f[1] = 0.0;
+}
+// Every member is a small file.
+void AnswerSmallFile(guest::GuestContext& context, uint8_t*) { context.r3 = 64; }
+// A load that starts (its handle written) and is still running.
+void AnswerLoadStarted(guest::GuestContext& context, uint8_t*) {
+    if (const GuestAddress handle = static_cast<GuestAddress>(context.r4_31[4])) Store64(handle, 1);
+}
+
+}  // namespace picture_gallery_testing
 
 namespace {
 
@@ -421,6 +449,7 @@ TEST_F(PictureGalleryTest, MovingTheCursorLoadsIntoTheNextSlotCancellingARunning
 }
 
 TEST_F(PictureGalleryTest, ATooLargePictureIsNeverRequestedAndCannotBeOpened) {
+    guest::testing::LogCapture log("io");
     files_[500] = std::vector<uint8_t>(kPictureSlotBytes + 1, 0);
     OpenToGrid(0);
     FramesUntilIdle();
@@ -430,18 +459,48 @@ TEST_F(PictureGalleryTest, ATooLargePictureIsNeverRequestedAndCannotBeOpened) {
     Pressed(0);
     EXPECT_EQ(G().pending, 0u);
     EXPECT_TRUE(sound_.calls().empty());
+    // Passing the cell again asks for it again and is not logged again.
+    for (uint32_t bits : {0x0400u, 0x0800u, 0x0400u, 0x0800u}) {
+        Repeat(bits);
+        Frame();
+    }
+    Repeat(0);
+    size_t logged = 0;
+    for (const auto& line : log.CategoryLines()) logged += line.text.find("picture file 500") != std::string::npos;
+    EXPECT_EQ(logged, 1u);
 }
 
 TEST_F(PictureGalleryTest, ATooLargeThumbnailSetIsNotLoadedAndTheGalleryOpensWithoutAGrid) {
-    files_[396] = std::vector<uint8_t>(6000, 0);
-    OpenToGrid(2);
-    EXPECT_EQ(Queued(396), 0u);
-    EXPECT_EQ(sprites_.size(), 1u);  // the background only
-    EXPECT_EQ(uint32_t{G().thumbnails}, 0u);
-    Pressed(0x4000);
-    FramesUntilIdle();
-    Frame();
-    EXPECT_EQ(IsPictureGalleryExitRequested(), 1u);
+    struct Case {
+        const char* what;
+        size_t bytes;
+    };
+    for (const Case c : {Case{"too large", 6000}, Case{"empty", 0}}) {
+        SCOPED_TRACE(c.what);
+        sprites_.clear();
+        loads_.clear();
+        Store8(kPictureGalleryExitFlagAddress, 0);
+        files_[396] = std::vector<uint8_t>(c.bytes, 0);
+        OpenToGrid(2);
+        EXPECT_EQ(Queued(396), 0u);
+        EXPECT_EQ(sprites_.size(), 1u);  // the background only
+        EXPECT_EQ(uint32_t{G().thumbnails}, 0u);
+        Pressed(0x4000);
+        FramesUntilIdle();
+        Frame();
+        Pressed(0);
+        EXPECT_EQ(IsPictureGalleryExitRequested(), 1u);
+        node_->state = uint8_t{framework::kTaskStateFinish};
+        Frame();
+    }
+}
+
+TEST_F(PictureGalleryTest, AnEmptyBackgroundMemberShowsNoBackground) {
+    files_[kPictureGalleryBackgroundFile].clear();
+    OpenToGrid(0);
+    EXPECT_EQ(uint32_t{G().background}, 0u);
+    for (const Sprite& s : sprites_) EXPECT_NE(s.size, 0u);  // no sprite of the empty member
+    EXPECT_FALSE(sprites_.empty());  // the thumbnails
 }
 
 TEST_F(PictureGalleryTest, ConfirmAndBackInOneFrameAndInputIgnoredWhilePending) {
@@ -505,6 +564,46 @@ TEST_F(PictureGalleryTest, AFrameOfAModeFadeDoesNothing) {
     Frame();
     EXPECT_EQ(uint32_t{node_->word44}, timer);
     EXPECT_EQ(G().pending, 2u);
+}
+
+TEST_F(PictureGalleryTest, SixHundredGridFramesOfEachGroupAllocateNothing) {
+    using picture_gallery_testing::AnswerZero;
+    for (uint32_t group = 0; group < kPictureGroups; ++group) {
+        SCOPED_TRACE(group);
+        OpenToGrid(group);
+        ArriveAll();
+        FramesUntilIdle();
+        const GuestAddress swapped[] = {
+            GUEST_ADDRESS_OF(render::DrawPolygonFloatColours), GUEST_ADDRESS_OF(LookupText),
+            GUEST_ADDRESS_OF(frontend::DrawInfoPanelText),      GUEST_ADDRESS_OF(sound::PlaySoundEffect),
+            GUEST_ADDRESS_OF(framework::DimUpdate),             GUEST_ADDRESS_OF(framework::SpawnCountedFileLoadTask),
+            GUEST_ADDRESS_OF(framework::RequestFileLoadEnd),    GUEST_ADDRESS_OF(platform::GetArchiveMemberSize),
+        };
+        guest::GuestRoutine previous[std::size(swapped)];
+        for (size_t i = 0; i < std::size(swapped); ++i)
+            previous[i] = zuk::runtime::ReplaceRoutine(
+                swapped[i], i + 1 == std::size(swapped) ? &picture_gallery_testing::AnswerSmallFile
+                            : i == 5                    ? &picture_gallery_testing::AnswerLoadStarted
+                                                        : &AnswerZero);
+        Store32(platform::kAllocationHook, GUEST_ADDRESS_OF(picture_gallery_testing::CountingPictureAllocationHook));
+        picture_gallery_testing::g_guestAllocations = 0;
+        guest::testing::StartCountingHostAllocations();
+        // The cursor moves now and then; the ring's loads are requested.
+        for (int f = 0; f < 600; ++f) {
+            Repeat(f % 9 == 0 ? 0x0400u : f % 14 == 0 ? 0x1000u : 0u);
+            Frame();
+        }
+        Repeat(0);
+        const long host = guest::testing::StopCountingHostAllocations();
+        Store32(platform::kAllocationHook, 0);
+        for (size_t i = 0; i < std::size(swapped); ++i) zuk::runtime::ReplaceRoutine(swapped[i], previous[i]);
+        EXPECT_EQ(host, 0);
+        EXPECT_EQ(picture_gallery_testing::g_guestAllocations, 0);
+        EXPECT_EQ(G().phase, kPictureGalleryGrid);
+        node_->state = uint8_t{framework::kTaskStateFinish};
+        Frame();
+        loads_.clear();
+    }
 }
 
 }  // namespace

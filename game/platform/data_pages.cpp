@@ -5,6 +5,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/framework_data.h"
 #include "game/framework/lights/light_records.h"
+#include "game/frontend/grid_pages.h"
 #include "game/input/controller.h"
 #include "game/opponent/cpu_records.h"
 #include "game/progress/unlock_table.h"
@@ -18,7 +19,8 @@ namespace {
 
 constexpr DataPage kPages[] = {
     {"progress page", progress::kProgressGlobalsAddress, 1},
-    {"sound pages", sound::kSoundDataPage, 3},  // the manager and front-end page, then the bank headers
+    {"sound pages", sound::kSoundDataPage, 2},  // the manager and front-end state, then the bank headers
+    {"front-end grid page", frontend::kGridVisitCountersAddress, 1},  // the grid's visit counters and icon words
     {"text page", text::kTextDataPage, 1},
     {"opponent page", opponent::kCpuDataPage, 1},
     {"camera page", camera::kCameraDataPage, 1},

@@ -97,11 +97,20 @@ bool OnlineConsole::Enter() {
                 Store8(settings + 8, 1);
             }
             if (RequestQuickMatch(manager_, 0, settings) != 1) return false;
-            // A search that finds nothing goes on to host a session of its own: only a join counts.
-            if (!Until([&] { return state() == 6 || state() == 3 || state() == 5; }, 2000)) return false;
+            // A search that finds nothing goes on to host a session of its own: only a join counts. A join
+            // the host turns down (its session is still being made, say) ends idle again: search again.
+            bool left = false;
+            const auto settled = [&] {
+                const uint32_t s = state();
+                left = left || s != 1;
+                return s == 6 || s == 3 || s == 5 || (left && s == 1);
+            };
+            if (!Until(settled, 2000)) return false;
             if (state() == 6) return true;
-            RequestOnlineStop(manager_);
-            if (!Until([&] { return state() == 1; }, 2000)) return false;
+            if (state() != 1) {
+                RequestOnlineStop(manager_);
+                if (!Until([&] { return state() == 1; }, 2000)) return false;
+            }
         } else {
             GuestAddress settings = Block(16);
             Store32(settings, plan_.ranked ? 1 : 0);
@@ -126,6 +135,10 @@ bool OnlineConsole::Enter() {
 bool OnlineConsole::ReachState(uint32_t target, int limitMs) {
     if (!Enter()) return false;
     return Until([&] { return state() == target; }, limitMs);
+}
+
+void OnlineConsole::HoldUntilGivenUp(int limitMs) {
+    if (giveUp_) Until([&] { return GivenUp(); }, limitMs);
 }
 
 bool OnlineConsole::Leave(int limitMs) {

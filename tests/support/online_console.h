@@ -39,6 +39,9 @@ public:
     // No frame loop of this console goes on once `giveUp` answers true
     // (checked every frame).
     void SetGiveUp(std::function<bool()> giveUp) { giveUp_ = std::move(giveUp); }
+    // Runs frames where the console stands until `giveUp` answers true (or,
+    // as a hang guard, `limitMs` of real time, stretched as above).
+    void HoldUntilGivenUp(int limitMs);
     // Asks to leave and runs frames until idle (1); false after `limitMs`.
     bool Leave(int limitMs);
     void Frame();

@@ -140,7 +140,9 @@ public:
         if (plan_.leaveWhenOtherLeft) console_->SetGiveUp([leftMark] { return std::filesystem::exists(leftMark); });
         if (plan_.leaveAt != 0 || plan_.leaveWhenOtherLeft) {
             if (plan_.leaveAt != 0 && console_->ReachState(plan_.leaveAt, 3000)) out.leftFrom = State();
-            if (plan_.leaveWhenOtherLeft) console_->ReachMatch(4000);
+            // Reaching the match first, the other console stays in it until the leaver has left (the
+            // leaver may not have seen the state it leaves from yet).
+            if (plan_.leaveWhenOtherLeft && console_->ReachMatch(4000)) console_->HoldUntilGivenUp(4000);
             stepMs_ = 4;
             console_->Leave(3000);
             if (plan_.leaveAt != 0) std::ofstream{leftMark};

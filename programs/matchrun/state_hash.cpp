@@ -191,8 +191,8 @@ private:
         p[0] = uint8_t(v >> 24), p[1] = uint8_t(v >> 16), p[2] = uint8_t(v >> 8), p[3] = uint8_t(v);
     }
     void Zero(GuestAddress at, uint32_t n) {
-        for (uint32_t k = 0; k < n; ++k)
-            if (Inside(at + k, 1)) bytes_[at + k - begin_] = 0;
+        const GuestAddress from = std::max(at, begin_), to = std::min<GuestAddress>(at + n, end_);
+        if (from < to) std::memset(bytes_ + (from - begin_), 0, to - from);
     }
 
     const PoolView* PoolOf(GuestAddress a) const {

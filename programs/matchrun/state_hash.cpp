@@ -63,10 +63,14 @@ struct NamedRecord {
     GuestAddress begin;
     uint32_t size;
 };
+// In address order.
 const NamedRecord kNamedRecords[] = {
     {"fighter record 0", game::fight::kFighterRecord0Address, sizeof(game::fight::FighterRecord)},
     {"fighter record 1", game::fight::kFighterRecord1Address, sizeof(game::fight::FighterRecord)},
+    {"scheduler context", game::framework::kSchedulerContextAddress, sizeof(game::framework::SchedulerContext)},
 };
+static_assert(game::fight::kFighterRecord1Address + sizeof(game::fight::FighterRecord) <=
+              game::framework::kSchedulerContextAddress);
 
 std::vector<ExcludedRange>& LocalRanges() {
     static std::vector<ExcludedRange> ranges;
@@ -103,15 +107,177 @@ void AddDataPages(std::vector<HashRange>& out) {
     AddRange(out, "data pages", at, game::platform::kDataPagesEnd);
 }
 
+// The ranges out[from..] read as the normal form of their bytes (the task
+// pools' bookkeeping taken out) over [base, base + size).
+void NormalForm(std::vector<HashRange>& out, size_t from, GuestAddress base, uint32_t size) {
+    auto image = std::make_shared<std::vector<uint8_t>>(guest::HostPtr(base), guest::HostPtr(base) + size);
+    NormalTaskBookkeeping(base, base + size, image->data());
+    for (size_t i = from; i < out.size(); ++i) {
+        out[i].image = image;
+        out[i].imageBase = base;
+    }
+}
+
 void AddImage(std::vector<HashRange>& out) {
     GuestAddress at = kImageBegin;
     for (const NamedRecord& r : kNamedRecords) {
         AddRange(out, "image data", at, r.begin);
+        const size_t from = out.size();
         AddRange(out, r.name, r.begin, r.begin + r.size);
+        // The scheduler's block names the task that ran last, which may have ended since.
+        if (r.begin == game::framework::kSchedulerContextAddress) NormalForm(out, from, r.begin, r.size);
         at = r.begin + r.size;
     }
     AddRange(out, "image data", at, kImageEnd);
 }
+
+// ---- the task pools' bookkeeping ------------------------------------------------------
+
+using game::framework::TaskManager;
+using game::framework::TaskNode;
+constexpr uint32_t kNodeBytes = sizeof(TaskNode);
+
+// A task manager's pool as guest memory holds it.
+struct PoolView {
+    GuestAddress manager = 0, nodes = 0;
+    uint32_t count = 0;
+    bool Holds(GuestAddress a) const { return a >= nodes && a - nodes < count * kNodeBytes; }
+    GuestAddress NodeOf(GuestAddress a) const { return nodes + (a - nodes) / kNodeBytes * kNodeBytes; }
+};
+
+// The pools of the main and the render task managers (the nodes follow their
+// manager's record, as InitTaskManager lays them).
+std::vector<PoolView> TaskPools() {
+    std::vector<PoolView> pools;
+    for (GuestAddress word : {game::framework::kMainTaskManagerWord, game::render::kRenderTaskManagerWordAddress}) {
+        const GuestAddress m = guest::Load32(word);
+        if (m == 0) continue;
+        PoolView p;
+        p.manager = m;
+        p.nodes = guest::Load32(m + offsetof(TaskManager, nodes));
+        p.count = guest::Load16(m + offsetof(TaskManager, nodeCount));
+        if (p.nodes != m + sizeof(TaskManager)) continue;
+        pools.push_back(p);
+    }
+    return pools;
+}
+
+class BookkeepingNormaliser {
+public:
+    BookkeepingNormaliser(GuestAddress begin, GuestAddress end, uint8_t* bytes)
+        : begin_(begin), end_(end), bytes_(bytes), pools_(TaskPools()) {}
+
+    void Run() {
+        using game::framework::SchedulerContext;
+        const GuestAddress context = game::framework::kSchedulerContextAddress;
+        const GuestAddress current = guest::Load32(context + offsetof(SchedulerContext, current));
+        Put32(context + offsetof(SchedulerContext, current), InFreeNode(current) ? 1 : current);
+        Link(context + offsetof(SchedulerContext, currentPrev), offsetof(TaskNode, prev));
+        Link(context + offsetof(SchedulerContext, currentNext), offsetof(TaskNode, next));
+        const GuestAddress work = guest::Load32(context + offsetof(SchedulerContext, currentWork));
+        Put32(context + offsetof(SchedulerContext, currentWork), InFreeNode(work) ? 1 : work);
+        for (const PoolView& pool : pools_) {
+            if (pool.manager >= end_ || pool.nodes + pool.count * kNodeBytes <= begin_) continue;
+            Manager(pool);
+            for (uint32_t i = 0; i < pool.count; ++i) Node(pool.nodes + i * kNodeBytes);
+        }
+    }
+
+private:
+    bool Inside(GuestAddress at, uint32_t n) const { return at >= begin_ && at < end_ && end_ - at >= n; }
+    void Put32(GuestAddress at, uint32_t v) {
+        if (!Inside(at, 4)) return;
+        uint8_t* p = bytes_ + (at - begin_);
+        p[0] = uint8_t(v >> 24), p[1] = uint8_t(v >> 16), p[2] = uint8_t(v >> 8), p[3] = uint8_t(v);
+    }
+    void Zero(GuestAddress at, uint32_t n) {
+        const GuestAddress from = std::max(at, begin_), to = std::min<GuestAddress>(at + n, end_);
+        if (from < to) std::memset(bytes_ + (from - begin_), 0, to - from);
+    }
+
+    const PoolView* PoolOf(GuestAddress a) const {
+        for (const PoolView& p : pools_)
+            if (p.Holds(a)) return &p;
+        return nullptr;
+    }
+    static bool IsFree(GuestAddress node) {
+        return guest::Load16(node + offsetof(TaskNode, flags)) == game::framework::kTaskFreeFlags;
+    }
+    bool InFreeNode(GuestAddress a) const {
+        const PoolView* p = PoolOf(a);
+        return p && IsFree(p->NodeOf(a));
+    }
+    // A link word: a free node it names reads as the nearest live node
+    // along the link (`step`: the next or the prev word) with bit 0 set.
+    void Link(GuestAddress word, size_t step) {
+        GuestAddress at = guest::Load32(word);
+        const PoolView* p = PoolOf(at);
+        if (!p || p->NodeOf(at) != at || !IsFree(at)) return;
+        for (uint32_t n = 0; n <= p->count; ++n) {
+            at = guest::Load32(at + static_cast<GuestAddress>(step));
+            if (at == 0) break;
+            if (!p->Holds(at) || p->NodeOf(at) != at || !IsFree(at)) {
+                Put32(word, at | 1);
+                return;
+            }
+        }
+        Put32(word, 1);
+    }
+
+    void Manager(const PoolView& pool) {
+        const GuestAddress m = pool.manager;
+        Put32(m + offsetof(TaskManager, nextSerial), 0);
+        Link(m + offsetof(TaskManager, firstActive), offsetof(TaskNode, next));
+        Link(m + offsetof(TaskManager, freeHead), offsetof(TaskNode, next));
+        Link(m + offsetof(TaskManager, tail), offsetof(TaskNode, prev));
+        using game::framework::LevelEntry;
+        using game::framework::TaskLevelRecord;
+        for (int level = 0; level < game::framework::kTaskLevelCount; ++level) {
+            const GuestAddress record = m + static_cast<GuestAddress>(offsetof(TaskManager, levels) +
+                                                                       level * sizeof(TaskLevelRecord));
+            const int32_t count = std::clamp(static_cast<int32_t>(guest::Load32(record)), 0, 4);
+            for (int32_t k = 0; k < 4; ++k) {
+                const GuestAddress entry = record + static_cast<GuestAddress>(offsetof(TaskLevelRecord, entries) +
+                                                                              k * sizeof(LevelEntry));
+                if (k >= count) {
+                    Zero(entry, sizeof(LevelEntry));  // never read
+                    continue;
+                }
+                const uint32_t match = guest::Load32(entry + offsetof(LevelEntry, match));
+                if (match & 1) Put32(entry + offsetof(LevelEntry, match), HolderOf(pool, match >> 1) | 1);
+            }
+        }
+    }
+
+    // The live node of the pool whose serial is `serial`; 0xFFFFFFFE: none.
+    GuestAddress HolderOf(const PoolView& pool, uint32_t serial) const {
+        for (uint32_t i = 0; i < pool.count; ++i) {
+            const GuestAddress node = pool.nodes + i * kNodeBytes;
+            if (!IsFree(node) && guest::Load32(node + offsetof(TaskNode, serial)) == serial) return node;
+        }
+        return 0xFFFFFFFEu;
+    }
+
+    void Node(GuestAddress node) {
+        if (node >= end_ || node + kNodeBytes <= begin_) return;
+        if (IsFree(node)) {
+            // Free: its flags and its slot; what it held is dead.
+            Zero(node, offsetof(TaskNode, flags));
+            Zero(node + offsetof(TaskNode, runMask), offsetof(TaskNode, slot) - offsetof(TaskNode, runMask));
+            Zero(node + offsetof(TaskNode, word44), kNodeBytes - offsetof(TaskNode, word44));
+            return;
+        }
+        Put32(node + offsetof(TaskNode, serial), 0);
+        Link(node + offsetof(TaskNode, next), offsetof(TaskNode, next));
+        Link(node + offsetof(TaskNode, prev), offsetof(TaskNode, prev));
+        const GuestAddress parent = guest::Load32(node + offsetof(TaskNode, parent));
+        if (InFreeNode(parent)) Put32(node + offsetof(TaskNode, parent), 1);
+    }
+
+    GuestAddress begin_, end_;
+    uint8_t* bytes_;
+    std::vector<PoolView> pools_;
+};
 
 std::vector<GuestAddress>& TransportBlocks() {
     static std::vector<GuestAddress> blocks;
@@ -164,6 +330,14 @@ std::string RoutineName(GuestAddress a) {
 
 }  // namespace
 
+void NormalTaskBookkeeping(GuestAddress begin, GuestAddress end, uint8_t* bytes) {
+    BookkeepingNormaliser(begin, end, bytes).Run();
+}
+
+const uint8_t* RangeBytes(const HashRange& range) {
+    return range.image ? range.image->data() + (range.begin - range.imageBase) : guest::HostPtr(range.begin);
+}
+
 void SetTransportBlocks(std::vector<GuestAddress> addresses) { TransportBlocks() = std::move(addresses); }
 
 void SetLocalRanges(std::vector<ExcludedRange> ranges) { LocalRanges() = std::move(ranges); }
@@ -198,10 +372,15 @@ std::vector<HashRange> CollectHashRanges(bool filled) {
     // The platform page lies inside the heap's first page; the blocks follow.
     AddRange(out, "platform page", kPlatformPage, kPlatformPage + 0x1000);
     const std::vector<std::pair<GuestAddress, GuestAddress>> timing = TimingWords();
+    const std::vector<PoolView> pools = TaskPools();
     crt::ForEachLiveBlock([&](GuestAddress block, uint32_t size) {
         for (GuestAddress o : output)
             if (o != 0 && o >= block && o < block + size) return;
         const std::string name = block <= pool && pool < block + size ? "task pool" : "heap block";
+        const size_t from = out.size();
+        // A task manager's block reads in its normal form.
+        bool holdsPool = false;
+        for (const PoolView& p : pools) holdsPool = holdsPool || (p.manager >= block && p.manager - block < size);
         GuestAddress at = block;
         for (const auto& [b, e] : timing) {
             if (b < at || b >= block + size) continue;
@@ -209,6 +388,7 @@ std::vector<HashRange> CollectHashRanges(bool filled) {
             at = std::min(e, block + size);
         }
         if (at < block + size) out.push_back({name, at, block + size, filled, block});
+        if (holdsPool) NormalForm(out, from, block, size);
     });
     return out;
 }
@@ -238,7 +418,8 @@ struct PageKnowledge {
         if (!filled) return;
         std::vector<std::pair<GuestAddress, GuestAddress>> spans;
         spans.reserve(ranges.size());
-        for (const HashRange& r : ranges) spans.push_back({r.begin, r.end});
+        for (const HashRange& r : ranges)
+            if (!r.image) spans.push_back({r.begin, r.end});
         std::sort(spans.begin(), spans.end());
         if (WrittenPages::Instance().BeginPass(spans)) written = &WrittenPages::Instance();
     }
@@ -362,7 +543,7 @@ FrameRegions HashRegionsOf(uint32_t frame, const std::vector<HashRange>& ranges,
             index.push_back({region, at});
         }
         StreamHash hash;
-        hasher.Add(hash, ranges[i], bytesOf(i), pages);
+        hasher.Add(hash, ranges[i], bytesOf(i), ranges[i].image ? nullptr : pages);
         pieces[at].push_back(hash.Digest());
     }
     for (size_t k = 0; k < out.regions.size(); ++k)
@@ -381,7 +562,7 @@ uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks
     StreamHash hash;
     RangeHasher hasher(marks);
     PageKnowledge pages(ranges, !marks.empty());
-    for (const HashRange& r : ranges) hasher.Add(hash, r, guest::HostPtr(r.begin), &pages);
+    for (const HashRange& r : ranges) hasher.Add(hash, r, RangeBytes(r), r.image ? nullptr : &pages);
     return hash.Digest();
 }
 
@@ -389,7 +570,7 @@ FrameRegions HashRegions(uint32_t frame, const MarkBytes& marks) {
     const game::platform::DecompressWorkerHold still;
     const std::vector<HashRange> ranges = CollectHashRanges(!marks.empty());
     PageKnowledge pages(ranges, !marks.empty());
-    return HashRegionsOf(frame, ranges, marks, [&](size_t i) { return guest::HostPtr(ranges[i].begin); }, &pages);
+    return HashRegionsOf(frame, ranges, marks, [&](size_t i) { return RangeBytes(ranges[i]); }, &pages);
 }
 
 FrameRegions HashRegions(const Snapshot& s) {
@@ -399,6 +580,10 @@ FrameRegions HashRegions(const Snapshot& s) {
 SavedState SaveState(const MarkBytes& marks) {
     SavedState s;
     s.hashed = TakeSnapshot(marks);
+    // A range hashed in its normal form is restored from the guest bytes it had.
+    const game::platform::DecompressWorkerHold still;
+    for (const HashRange& r : s.hashed.ranges)
+        if (r.image) s.raw.push_back({r.begin, {guest::HostPtr(r.begin), guest::HostPtr(r.begin) + (r.end - r.begin)}});
     return s;
 }
 
@@ -406,7 +591,8 @@ void RestoreState(const SavedState& s) {
     const game::platform::DecompressWorkerHold still;
     const Snapshot& h = s.hashed;
     for (size_t i = 0; i < h.ranges.size() && i < h.bytes.size(); ++i)
-        std::memcpy(guest::HostPtr(h.ranges[i].begin), h.bytes[i].data(), h.bytes[i].size());
+        if (!h.ranges[i].image) std::memcpy(guest::HostPtr(h.ranges[i].begin), h.bytes[i].data(), h.bytes[i].size());
+    for (const auto& [at, bytes] : s.raw) std::memcpy(guest::HostPtr(at), bytes.data(), bytes.size());
 }
 
 Snapshot TakeSnapshot(const MarkBytes& marks) {
@@ -415,7 +601,7 @@ Snapshot TakeSnapshot(const MarkBytes& marks) {
     s.marks = marks;
     s.ranges = CollectHashRanges(!marks.empty());
     for (const HashRange& r : s.ranges) {
-        const uint8_t* p = guest::HostPtr(r.begin);
+        const uint8_t* p = RangeBytes(r);
         s.bytes.emplace_back(p, p + (r.end - r.begin));
     }
     return s;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,40 @@ struct HashRange {
     guest::GuestAddress end = 0;  // one past the last byte
     bool filled = false;
     guest::GuestAddress block = 0;  // the heap block the range lies in; 0 for the fixed ranges
+    // Set where the hashed bytes are not the guest memory's own but its
+    // normal form (the task pools and the scheduler's block, with the pools'
+    // allocation bookkeeping taken out, see NormalTaskBookkeeping): the
+    // range's bytes begin at image->data() + (begin - imageBase).
+    std::shared_ptr<const std::vector<uint8_t>> image{};
+    guest::GuestAddress imageBase = 0;
 };
+
+// The bytes a range hashes: its normal form where it has one, else the
+// guest memory's own.
+const uint8_t* RangeBytes(const HashRange& range);
+
+// The normal form of the guest bytes [begin, end) (a copy of them, which must
+// hold whole words of the records it rewrites) as the hash reads the task
+// managers' pools: the allocator bookkeeping of a pool is left out, what the
+// tasks are and in which order they run is kept.
+// - The spawn serial counter and each live node's serial word read as 0: a
+//   serial is an identity token the game only compares for equality with
+//   what it noted of the same node in the same process (a node reused), and
+//   a console that spawned more tasks before (its lobby) numbers the same
+//   tasks differently. A level message addressed by serial reads as the
+//   address of the live node that holds the serial (or as no node), an
+//   unused message slot (past the record's count) as zeros.
+// - A free node reads as free (its flags and its slot, the rest zeros): what
+//   it held before is dead, and which free node comes next is the pool's
+//   free-list order, bookkeeping of which lobby tasks ended in which order.
+// - A link (next, prev, the manager's first, first-active and last words, the
+//   scheduler's current, previous and next) that names a free node reads as
+//   the nearest live node in its direction with bit 0 set (1: none), a
+//   parent or current work word inside a free node as 1: the run order of
+//   the live tasks is kept, the free nodes' places in the list are not.
+// A live node's flags, routines, state, counter, command, priority, level,
+// work area and its links between live nodes are hashed as they are.
+void NormalTaskBookkeeping(guest::GuestAddress begin, guest::GuestAddress end, uint8_t* bytes);
 
 // The region a range belongs to, as the reports group them: a fixed range by
 // its name (every piece of the image data together), a heap range by its
@@ -96,6 +130,8 @@ FrameRegions HashRegions(const Snapshot& s);
 // as it is).
 struct SavedState {
     Snapshot hashed;
+    // The guest bytes of the ranges hashed in their normal form, as they were.
+    std::vector<std::pair<guest::GuestAddress, std::vector<uint8_t>>> raw{};
 };
 SavedState SaveState(const MarkBytes& marks);
 // Writes the saved bytes back where they were taken. Heap blocks made since

@@ -1,11 +1,13 @@
 // Two online fights, each in a process of its own, whose session the lobby's
 // operation tasks make: on each side the headless fight is started, then a
-// host operation and a quick-match operation (fixture kind tables) go
-// through the fake online service to the card exchange, where the host's
-// seed wins, and through phase 5 to the start of the fighters; each console's
-// generators were seeded from a clock of its own before. Then the lock step
-// runs over each side's online net match: both sides' state hashes agree from
-// the first frame of the fight.
+// host operation and a quick-match or list-pick operation (fixture kind
+// tables) go through the fake online service to the card exchange, where the
+// host's seed wins, and through phase 5 to the start of the fighters; each
+// console's generators were seeded from a clock of its own before. Then the
+// lock step runs over each side's online net match: both sides' state hashes
+// agree from the first frame of the fight. The list pick spawns more lobby
+// tasks than the host (its search caption, the list, its join caption), so
+// the two task pools' bookkeeping differs: the hash leaves that out.
 #include <unistd.h>
 
 #include <array>
@@ -33,6 +35,7 @@
 #include "game/online/screens/online_operation.h"
 #include "game/online/screens/online_screens.h"
 #include "game/online/screens/screen_elements.h"
+#include "game/online/screens/search_results.h"
 #include "game/online/screens/wait_panels.h"
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
@@ -62,7 +65,10 @@ constexpr uint32_t kSideAddress[2] = {0x7F000002, 0x7F000003};
 constexpr uint32_t kFightFrames = 240;
 constexpr uint32_t kSnapshotFrame = 1;
 constexpr uint32_t kSetUpFrames = 20000;  // frames of the lobby before a side gives up
-constexpr GuestAddress kHostTable = 0x82010DC0, kQuickTable = 0x82010CF0;
+constexpr GuestAddress kHostTable = 0x82010DC0, kQuickTable = 0x82010CF0, kBrowseTable = 0x82010D10;
+
+// How the second console finds the host's session.
+enum class Joiner : uint8_t { kQuickMatch, kListPick };
 
 // ---- stand-ins of the screens the operations open (they record nothing) -------------------------
 
@@ -84,6 +90,29 @@ void NoPanel(GuestContext& c, uint8_t*) {
     c.r3 = 0;
 }
 void AnswerZero(GuestContext& c, uint8_t*) { c.r3 = 0; }
+// The result list: its row 0 chosen at once (result 0, the index at +104),
+// then it closes (its node ends) as a list does after the choice.
+void PickFirstRow(GuestContext& c, uint8_t*) {
+    const GuestAddress node = static_cast<GuestAddress>(c.r3);
+    GuestPtr<game::framework::TaskNode> n(node);
+    n->descriptor = GuestPtr<game::framework::TaskDescriptor>(game::framework::kGenericTaskDescriptorAddress);
+    n->command = uint16_t{game::framework::kTaskCommandEnd};
+    guest::Store32(node + 104, 0);
+    guest::Store32(node + 148, 0);
+}
+
+// The live nodes of the main task pool.
+std::set<GuestAddress> LiveTasks() {
+    using game::framework::TaskManager;
+    using game::framework::TaskNode;
+    std::set<GuestAddress> nodes;
+    GuestPtr<TaskManager> m(guest::Load32(game::framework::kMainTaskManagerWord));
+    for (uint32_t i = 0; i < m->nodeCount; ++i) {
+        GuestPtr<TaskNode> n = m->nodes + i;
+        if (!game::framework::IsFreeTask(n)) nodes.insert(n.Address());
+    }
+    return nodes;
+}
 
 std::set<GuestAddress> LiveBlocks() {
     std::set<GuestAddress> blocks;
@@ -93,13 +122,20 @@ std::set<GuestAddress> LiveBlocks() {
 
 struct SideRun {
     uint32_t started = 0;          // the operation started the fighters
+    uint32_t listsShown = 0;       // result lists the operation opened
     int32_t fightersCode = -1, fightersPad = -1;
     uint32_t ownSeed = 0, matchSeed = 0;
     uint32_t hashCount = 0;
     uint64_t hashes[kFightFrames] = {};
 };
 
-SideRun RunSide(int side, const std::string& folder, uint16_t portBase) {
+uint32_t g_listsShown = 0;
+void CountList(GuestContext& c, uint8_t* base) {
+    ++g_listsShown;
+    PickFirstRow(c, base);
+}
+
+SideRun RunSide(int side, Joiner joiner, const std::string& folder, uint16_t portBase) {
     SideRun out;
     matchrun::MatchWorld world(matchrun::WorldOptions{});
     if (!world.ok()) return out;
@@ -116,6 +152,10 @@ SideRun RunSide(int side, const std::string& folder, uint16_t portBase) {
                    GUEST_ADDRESS_OF(game::online::PollInviteFriends), GUEST_ADDRESS_OF(game::online::CompleteWithResult4));
     PlaceKindTable(kQuickTable, update, end, GUEST_ADDRESS_OF(game::online::BeginQuickMatchDefault),
                    GUEST_ADDRESS_OF(game::online::PollCancel), GUEST_ADDRESS_OF(game::online::CompleteWithResult4));
+    PlaceKindTable(kBrowseTable, update, GUEST_ADDRESS_OF(game::online::EndBrowseTask),
+                   GUEST_ADDRESS_OF(game::online::BeginListOrJoin),
+                   GUEST_ADDRESS_OF(game::online::PollCancelUnlessListShown),
+                   GUEST_ADDRESS_OF(game::online::CompleteBrowse));
     game::online::testing::PlaceListenerTable();
     // The lobby's screens, the statistics upload and the system hub's
     // sub-state are not the fight's concern: the same stand-ins on both sides.
@@ -134,6 +174,7 @@ SideRun RunSide(int side, const std::string& folder, uint16_t portBase) {
                            GUEST_ADDRESS_OF(game::flow::SetSystemSubState)})
         ReplaceRoutine(a, &AnswerZero);
     ReplaceRoutine(GUEST_ADDRESS_OF(game::flow::StartFightersForMatch), &RecordFightersStart);
+    ReplaceRoutine(GUEST_ADDRESS_OF(game::online::CreateSearchResultList), &CountList);
 
     // What the online layer makes from here on is each machine's own (left out of the hash).
     const std::set<GuestAddress> before = LiveBlocks();
@@ -149,17 +190,19 @@ SideRun RunSide(int side, const std::string& folder, uint16_t portBase) {
     if (!console.SignIn()) return out;
     auto pace = [] { std::this_thread::sleep_for(std::chrono::microseconds(200)); };  // the other process's turn
     uint32_t frames = 0;
-    // The quick match starts once the host's session is listed (else it would host one of its own).
+    // The joiner starts once the host's session is listed (a quick match would
+    // else host one of its own, a list pick find an empty list).
     if (side == 1)
         for (; frames < kSetUpFrames && xapi::ListOnlineSessions().empty(); ++frames) {
             console.Frame();
             pace();
         }
     // The operation in a block of its own, run as its task would be (its start routine, then its frames).
+    const std::set<GuestAddress> tasksBefore = LiveTasks();
     const GuestAddress task = game::platform::OperatorNew(sizeof(game::framework::TaskNode));
     std::memset(guest::HostPtr(task), 0, sizeof(game::framework::TaskNode));
     game::online::InitOnlineOperationTask(task, 0, 31, 0, 0);
-    guest::Store32(task, side == 0 ? kHostTable : kQuickTable);
+    guest::Store32(task, side == 0 ? kHostTable : joiner == Joiner::kQuickMatch ? kQuickTable : kBrowseTable);
     game::online::ResetOnlineOperation(task);
     game::online::SetOperationStepResult1();
     GuestPtr<game::online::OnlineOperationTask> t(task);
@@ -172,12 +215,19 @@ SideRun RunSide(int side, const std::string& folder, uint16_t portBase) {
     out.started = 1;
     out.fightersCode = g_fightersStart.code;
     out.fightersPad = g_fightersStart.pad;
+    out.listsShown = g_listsShown;
     out.ownSeed = t->seed;
     out.matchSeed = game::online::MatchState()->seed;
     // The scene that starts the fighters ends the operation, and the match
     // reads fighter i's pad from network pad i (the card exchange left the
     // local player's pad in its own fighter's record).
-    game::online::EndOperationTask(task);
+    if (side == 1 && joiner == Joiner::kListPick) game::online::EndBrowseTask(task);
+    else game::online::EndOperationTask(task);
+    // The tasks it spawned (its captions, its list) end with it, as the
+    // descendants of its node would; the list pick spawned more of them
+    // than the host.
+    for (GuestAddress node : LiveTasks())
+        if (!tasksBefore.count(node)) game::framework::FreeTaskTree(GuestPtr<game::framework::TaskNode>(node));
     for (int i = 0; i < 2; ++i) game::fight::GetFighterRecord(i)->padNumber = static_cast<int8_t>(i);
     settingUp = false;
 
@@ -237,19 +287,28 @@ SideRun RunSide(int side, const std::string& folder, uint16_t portBase) {
     return out;
 }
 
-TEST(OperationPeersDeterminism, TheLobbysOperationsStartTwoFightsThatHashAlike) {
+struct Road {
+    const char* name;
+    Joiner joiner;
+};
+
+class OperationPeersDeterminism : public ::testing::TestWithParam<Road> {};
+
+TEST_P(OperationPeersDeterminism, TheLobbysOperationsStartTwoFightsThatHashAlike) {
+    const Joiner joiner = GetParam().joiner;
     const std::string folder = (std::filesystem::temp_directory_path() /
-                                ("operation-peers-fight-" + std::to_string(getpid())))
+                                ("operation-peers-fight-" + std::to_string(getpid()) + "-" + GetParam().name))
                                    .string();
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     // Ports of this test process's own (base + 6 and + 7 of its stride), shared by its two sides.
     const uint16_t portBase = static_cast<uint16_t>(20000 + (getpid() % 2048) * 16 + 6);
     const std::vector<SideRun> r = guest::testing::RunInChildProcessesAtOnce<SideRun>(
-        {[&] { return RunSide(0, folder, portBase); }, [&] { return RunSide(1, folder, portBase); }}, 240);
+        {[&] { return RunSide(0, joiner, folder, portBase); }, [&] { return RunSide(1, joiner, folder, portBase); }},
+        240);
     ASSERT_EQ(r.size(), 2u);
     for (int s = 0; s < 2; ++s) {
-        SCOPED_TRACE(s == 0 ? "host" : "quick match");
+        SCOPED_TRACE(s == 0 ? "host" : GetParam().name);
         ASSERT_EQ(r[s].started, 1u) << "the operation started the fighters";
         EXPECT_EQ(r[s].fightersCode, 2);
         EXPECT_EQ(r[s].fightersPad, 0);
@@ -257,6 +316,8 @@ TEST(OperationPeersDeterminism, TheLobbysOperationsStartTwoFightsThatHashAlike) 
         ASSERT_EQ(r[s].hashCount, kFightFrames);
     }
     EXPECT_NE(r[0].ownSeed, r[1].ownSeed);
+    EXPECT_EQ(r[0].listsShown, 0u);
+    EXPECT_EQ(r[1].listsShown, joiner == Joiner::kListPick ? 1u : 0u) << "the list pick chose from a list";
     uint32_t first = kFightFrames;
     for (uint32_t i = 0; i < kFightFrames && first == kFightFrames; ++i)
         if (r[0].hashes[i] != r[1].hashes[i]) first = i;
@@ -264,11 +325,15 @@ TEST(OperationPeersDeterminism, TheLobbysOperationsStartTwoFightsThatHashAlike) 
         matchrun::Snapshot a, b;
         std::string where = "the snapshots could not be read";
         if (matchrun::ReadSnapshot(folder + "/side0.snap", a) && matchrun::ReadSnapshot(folder + "/side1.snap", b))
-            where = matchrun::DescribeFirstDifference(a, b);
+            where = matchrun::DescribeFirstDifference(a, b) + "\n" + matchrun::FormatDifferences(a, matchrun::ListDifferences(a, b), 20);
         ADD_FAILURE() << "the fights part at frame " << first + 1 << " (after frame " << kSnapshotFrame << ": " << where
                       << ")";
     }
     std::filesystem::remove_all(folder);
 }
+
+INSTANTIATE_TEST_SUITE_P(Roads, OperationPeersDeterminism,
+                         ::testing::Values(Road{"QuickMatch", Joiner::kQuickMatch}, Road{"ListPick", Joiner::kListPick}),
+                         [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
 
 }  // namespace

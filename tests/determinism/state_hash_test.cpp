@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -326,6 +327,129 @@ TEST_F(StateHashTest, SnapshotFilesRoundTripAndOthersAreRefused) {
 
 // The decompression worker expands beside the frames. The hash, a snapshot
 // and a restore each wait until it has finished its job and hold it still
+
+// The main task pool's allocator bookkeeping is left out, the tasks are not:
+// two pools whose live tasks are alike, the second after two more lobby
+// tasks that ended (its serials counted on, its free list in another order,
+// its free nodes holding what those tasks left), hash alike; a change to a
+// live task's state, counter, work area, links, parent, priority or flags,
+// a message to another task, or a task ended, changes the hash.
+class TaskPoolHashTest : public StateHashTest {
+public:
+    static constexpr uint32_t kNodes = 16;
+    using TaskNode = game::framework::TaskNode;
+
+    TaskPoolHashTest() {
+        block_ = crt::HeapAlloc(sizeof(game::framework::TaskManager) + kNodes * sizeof(TaskNode) + 16);
+        game::framework::Scheduler()->currentLevel = 0xFF;
+    }
+    ~TaskPoolHashTest() override { Store32(game::framework::kMainTaskManagerWord, 0); }
+
+    // A fresh pool; `lobby` tasks spawned and ended first (their work areas
+    // written), then the tasks of the scene: a root, two children, two more
+    // top-level tasks that end in the order `endBackwards` says, and a
+    // message to the second child by its serial.
+    void Build(int lobby, bool endBackwards) {
+        using namespace game::framework;
+        GuestPtr<TaskManager> m = InitTaskManager(block_, 0, kNodes);
+        Store32(kMainTaskManagerWord, m.Address());
+        Scheduler()->manager = m;
+        for (int i = 0; i < lobby; ++i) {
+            GuestPtr<TaskNode> t = SpawnTask(GuestPtr<TaskNode>(), 0, 5, 0, 0, 0, 0);
+            std::memset(t->work, 0x40 + i, 32);
+            t->counter = int16_t(7 + i);
+            FreeTaskTree(t);
+        }
+        root_ = SpawnTask(GuestPtr<TaskNode>(), 0, 10, 0, 0x82100000u, 0x82100010u, 0);
+        childA_ = SpawnTask(root_, 0, 1, 0, 0, 0x82100020u, 0);
+        childB_ = SpawnTask(root_, 0, 2, 0, 0, 0x82100030u, 0);
+        childB_->work[4] = 9;
+        GuestPtr<TaskNode> d = SpawnTask(GuestPtr<TaskNode>(), 0, 20, 0, 0, 0, 0);
+        GuestPtr<TaskNode> e = SpawnTask(GuestPtr<TaskNode>(), 0, 30, 0, 0, 0, 0);
+        FreeTaskTree(endBackwards ? e : d);
+        FreeTaskTree(endBackwards ? d : e);
+        m->levels[1].count = 1;
+        m->levels[1].entries[0].value = 77u;
+        m->levels[1].entries[0].match = (uint32_t(childB_->serial) << 1) | 1u;
+        // Between frames the scheduler still names the task that ran last.
+        Scheduler()->current = endBackwards ? d : e;
+        Scheduler()->currentWork = (endBackwards ? d : e).Address() + kTaskWorkOffset;
+    }
+
+    GuestAddress block_ = 0;
+    GuestPtr<TaskNode> root_, childA_, childB_;
+};
+
+TEST_F(TaskPoolHashTest, SerialsFreeListOrderAndWhatFreeNodesHeldHashAlike) {
+    Build(0, false);
+    const uint64_t host = Hash();
+    const Snapshot hostSnapshot = TakeSnapshot({});
+    const GuestAddress hostNodes[3] = {root_.Address(), childA_.Address(), childB_.Address()};
+    const uint32_t hostSerial = childB_->serial;
+    const uint32_t poolBytes = sizeof(game::framework::TaskManager) + kNodes * sizeof(TaskNode);
+    const std::vector<uint8_t> hostBytes(HostPtr(block_), HostPtr(block_) + poolBytes);
+    Build(2, true);
+    EXPECT_NE(std::vector<uint8_t>(HostPtr(block_), HostPtr(block_) + poolBytes), hostBytes);
+    ASSERT_EQ(root_.Address(), hostNodes[0]) << "the live tasks are on the same nodes";
+    ASSERT_EQ(childA_.Address(), hostNodes[1]);
+    ASSERT_EQ(childB_.Address(), hostNodes[2]);
+    ASSERT_NE(uint32_t(childB_->serial), hostSerial) << "numbered on after the lobby's tasks";
+    EXPECT_EQ(Hash(), host);
+    EXPECT_EQ(DescribeFirstDifference(hostSnapshot, TakeSnapshot({})), "");
+    // A save and a restore bring the pool's own bytes back, bookkeeping and all.
+    const std::vector<uint8_t> raw(HostPtr(block_), HostPtr(block_) + 4096);
+    const matchrun::SavedState saved = matchrun::SaveState({});
+    GuestPtr<TaskNode> late = game::framework::SpawnTask(GuestPtr<TaskNode>(), 0, 40, 0, 0, 0, 0);
+    late->work[0] = 3;
+    matchrun::RestoreState(saved);
+    EXPECT_EQ(std::vector<uint8_t>(HostPtr(block_), HostPtr(block_) + 4096), raw);
+    EXPECT_EQ(Hash(), host);
+}
+
+TEST_F(TaskPoolHashTest, AChangeToALiveTaskChangesTheHash) {
+    using namespace game::framework;
+    struct Case {
+        const char* what;
+        std::function<void(TaskPoolHashTest&)> change;
+    };
+    const Case cases[] = {
+        {"state", [](TaskPoolHashTest& t) { t.childA_->state = kTaskStateSuspended; }},
+        {"counter", [](TaskPoolHashTest& t) { t.childA_->counter = int16_t(3); }},
+        {"command", [](TaskPoolHashTest& t) { t.childA_->command = uint16_t{kTaskCommandEnd}; }},
+        {"work area", [](TaskPoolHashTest& t) { t.childB_->work[kTaskWorkSize - 1] = 1; }},
+        {"update routine", [](TaskPoolHashTest& t) { t.childB_->wordB = 0x82100040u; }},
+        {"priority", [](TaskPoolHashTest& t) { t.childB_->priority = int16_t(3); }},
+        {"flags", [](TaskPoolHashTest& t) { t.childB_->flags = uint16_t{kTaskHoldable}; }},
+        {"next link", [](TaskPoolHashTest& t) { t.childA_->next = t.root_; }},
+        {"prev link", [](TaskPoolHashTest& t) { t.childB_->prev = t.root_; }},
+        {"parent", [](TaskPoolHashTest& t) { t.childB_->parent = t.childA_; }},
+        {"a task's place in the run order",
+         [](TaskPoolHashTest& t) {
+             // The children swapped in the list.
+             GuestPtr<TaskNode> after = t.childB_->next;
+             t.root_->next = t.childB_;
+             t.childB_->prev = t.root_;
+             t.childB_->next = t.childA_;
+             t.childA_->prev = t.childB_;
+             t.childA_->next = after;
+             if (after) after->prev = t.childA_;
+         }},
+        {"a message to another task",
+         [](TaskPoolHashTest& t) {
+             Scheduler()->manager->levels[1].entries[0].match = (uint32_t(t.childA_->serial) << 1) | 1u;
+         }},
+        {"a message's value", [](TaskPoolHashTest&) { Scheduler()->manager->levels[1].entries[0].value = 78u; }},
+        {"a task ended", [](TaskPoolHashTest& t) { FreeTaskTree(t.childA_); }},
+        {"a task spawned", [](TaskPoolHashTest&) { SpawnTask(GuestPtr<TaskNode>(), 0, 50, 0, 0, 0, 0); }},
+        {"the scheduler's current task", [](TaskPoolHashTest& t) { Scheduler()->current = t.childA_; }},
+    };
+    for (const Case& c : cases) {
+        Build(1, false);
+        const uint64_t before = Hash();
+        c.change(*this);
+        EXPECT_NE(Hash(), before) << c.what;
+    }
+}
 // while they read or write guest memory: a hash taken at once after a post
 // covers the whole output, and nothing the worker writes lands after a
 // restore (ThreadSanitizer reports any overlap).

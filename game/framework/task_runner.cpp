@@ -298,7 +298,9 @@ void RunTaskList(GuestPtr<TaskManager> manager) {
             walk.MakeCurrent(context, node, task);
             g_taskWalkAnchor = task.prev.Address();
             uint32_t serial = task.serial;
-            context.inView = walk.InView(task) ? 1 : 0;
+            // The in-view byte as last published (read back only after routines other than this task's ran).
+            uint8_t inView = walk.InView(task) ? 1 : 0;
+            context.inView = inView;
             int16_t counterAtStart = task.counter;
             uint16_t command = task.command;
             bool skipped = ((parentFlags & G(kTaskHold)) && (flags & G(kTaskHoldable))) ||
@@ -325,7 +327,8 @@ void RunTaskList(GuestPtr<TaskManager> manager) {
                     next = NextAfterEndedTask(task);
                     continue;
                 }
-                context.inView = walk.InView(task) ? 1 : 0;
+                inView = walk.InView(task) ? 1 : 0;
+                context.inView = inView;
                 counterLeft = task.counter;
                 counterStored = SteppedCounter(counterLeft);
                 command = task.command;
@@ -337,6 +340,7 @@ void RunTaskList(GuestPtr<TaskManager> manager) {
                     continue;
                 }
                 unchecked = true;  // the command's routines may have ended the task
+                inView = context.inView;
             }
             if (unchecked && (IsFreeTask(task) || task.serial != serial)) [[unlikely]] {
                 next = NextAfterEndedTask(task);
@@ -345,7 +349,7 @@ void RunTaskList(GuestPtr<TaskManager> manager) {
 
             uint16_t nowFlags = task.flags.raw;
             if (hooksEnabled && task.started == 1 &&
-                !((nowFlags & G(kTaskUnhook)) && (nowFlags & G(kTaskUnhookable))) && context.inView) {
+                !((nowFlags & G(kTaskUnhook)) && (nowFlags & G(kTaskUnhookable))) && inView) {
                 if (!walk.CallHooks(node, task, serial, context)) [[unlikely]] {
                     next = NextAfterEndedTask(task);
                     continue;

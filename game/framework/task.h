@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "guest/kit.h"
 
@@ -317,14 +318,18 @@ void EndCurrentTaskDescendants();
 
 // ---- helpers shared by the task files ----------------------------------------------
 
-inline bool IsFreeTask(GuestPtr<TaskNode> node) { return node->flags == kTaskFreeFlags; }
+inline bool IsFreeTask(const TaskNode& task) { return task.flags == kTaskFreeFlags; }
+inline bool IsFreeTask(GuestPtr<TaskNode> node) { return IsFreeTask(*node); }
 
 // The routine in slot `slot` (0 start, 1 update, 2 end, 3 hook) of the node's
 // descriptor; 0 when the slot is 0, and when the descriptor word is 0 (the
 // console read the slot at address 0).
 inline GuestAddress TaskSlotRoutine(const TaskNode& node, uint32_t slot) {
     GuestAddress descriptor = node.descriptor.Address();
-    return descriptor == 0 ? 0 : Load32(descriptor + 4 * slot);
+    if (descriptor == 0) return 0;
+    be<uint32_t> routine;
+    std::memcpy(&routine, HostPtrLikelyLow(descriptor + 4 * slot), sizeof routine);
+    return routine;
 }
 
 // Calls slot `slot` of the node's descriptor with the node; a zero slot calls
@@ -333,19 +338,19 @@ inline void CallTaskSlot(GuestPtr<TaskNode> node, uint32_t slot) {
     if (GuestAddress routine = TaskSlotRoutine(*node, slot)) CallGuest<void>(routine, node);
 }
 
-// Publishes `node` as the running task and empties its level's message record.
-inline void MakeTaskCurrent(GuestPtr<TaskNode> node) {
-    SchedulerContext& context = *Scheduler();
-    const TaskNode& task = *node;
+// Publishes the node at `address` (whose host view is `task`) as the running
+// task in `context` and empties its level's message record.
+inline void MakeTaskCurrent(SchedulerContext& context, GuestAddress address, const TaskNode& task) {
     int8_t level = task.level;
     // Only a level that has a record is touched (the console indexed the records unchecked).
     if (level >= 0 && level < kTaskLevelCount) context.manager->levels[level].count = 0;
     context.currentLevel = static_cast<uint8_t>(level);
-    context.current = node;
+    context.current = address;
     context.currentPrev = task.prev;
     context.currentNext = task.next;
-    context.currentWork = node.Address() + kTaskWorkOffset;
+    context.currentWork = address + kTaskWorkOffset;
 }
+inline void MakeTaskCurrent(GuestPtr<TaskNode> node) { MakeTaskCurrent(*Scheduler(), node.Address(), *node); }
 
 // Saves the whole scheduler block for the scope and restores it afterwards.
 class SchedulerContextSave {

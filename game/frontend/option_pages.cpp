@@ -2,6 +2,7 @@
 #include "game/frontend/option_pages.h"
 
 #include <atomic>
+#include <cstring>
 
 #include "game/framework/accessors.h"
 #include "game/framework/task.h"
@@ -69,11 +70,17 @@ void DrawHelpPanel(GuestPtr<OptionPage> p) {
     else if (row >= 0 && row < kOptionRecordCount) mask = OptionRecord(row)->flags;
     else mask = 0;  // Departure from the console: no row (-1) read before the table.
     const GuestAddress colours = g_optionPageImageData.helpColours;
-    if (colours != 0u)
+    if (colours != 0u) {
+        uint8_t* const base = g_memoryBase;  // one base for the sixteen stores (see HostPtrFrom)
         for (uint32_t k = 0; k < 16; ++k) {
-            const GuestAddress word = colours + 4 * k;
-            if (Load32(word) != 0u) Store32(word, (mask >> k) & 1u ? kHelpLit : kHelpDimmed);
+            uint8_t* const word = HostPtrFrom(base, colours + 4 * k);
+            uint32_t raw;
+            std::memcpy(&raw, word, sizeof raw);
+            if (raw == 0u) continue;
+            raw = ByteSwap((mask >> k) & 1u ? kHelpLit : kHelpDimmed);
+            std::memcpy(word, &raw, sizeof raw);
         }
+    }
     GuestPtr<online::MessageTextLayout> panel(g_optionPageImageData.helpPanel);
     if (!panel) return;
     CallRegistered<&online::ShowLowCountNotice>(panel.Address(), int32_t{1});

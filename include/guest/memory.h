@@ -22,6 +22,13 @@ inline uint8_t* HostPtr(GuestAddress address) {
     return g_memoryBase + address + (static_cast<uint64_t>(address >= 0xE0000000u) << 12);
 }
 
+// HostPtr through a base the caller holds in a local. A store through a
+// uint8_t pointer may change the global base as far as the compiler knows,
+// so a loop that stores through HostPtr reloads it after every write.
+inline uint8_t* HostPtrFrom(uint8_t* base, GuestAddress address) {
+    return base + address + (static_cast<uint64_t>(address >= 0xE0000000u) << 12);
+}
+
 // HostPtr for per-frame paths whose addresses lie below 0xE0000000 (the game
 // image, the heaps, the data pages): the same answer, with the top range
 // reached through a branch such addresses never take (its step is out of line

@@ -16,8 +16,15 @@ namespace {
 
 float FrameTimeFactor() { return input::PadTime()->frameStepFactor; }
 
+// The console converted the product widened to double, saturating. The same
+// answer without the widening: no float lies strictly between -2^31 - 1 and
+// -2^31, so both bounds read the same in float, and a float and its double
+// truncate to the same integer.
 int32_t FramesWith(float factor, int32_t time) {
-    return ConvertToS32Saturating(static_cast<double>(factor * static_cast<float>(time)));
+    const float frames = factor * static_cast<float>(time);
+    if (!(frames >= -2147483648.0f)) return INT32_MIN;  // also NaN
+    if (frames >= 2147483648.0f) return INT32_MAX;
+    return static_cast<int32_t>(frames);
 }
 
 // The object a record's word 1 names; null for an empty slot or one outside
@@ -77,9 +84,14 @@ void RunPresentationTimeline(GuestPtr<TaskNode> node) {
     // The counter as the records see it (a wait steps it back for the
     // records after it too).
     int32_t counter = static_cast<int32_t>(uint32_t{node->word44});
-    for (GuestPtr<TimelineRecord> record = t.script; record && record->kind != kTimelineEndKind; record = record + 1) {
-        const TimelineRecord& r = *record;
+    // The walk holds the guest base in a local (see HostPtrFrom) and the
+    // record's address in host order.
+    uint8_t* const base = g_memoryBase;
+    for (GuestAddress at = t.script.Address(); at != 0; at += sizeof(TimelineRecord)) {
+        const TimelineRecord& r = *reinterpret_cast<const TimelineRecord*>(HostPtrFrom(base, at));
         const uint32_t kind = r.kind;
+        if (kind == kTimelineEndKind) break;
+        const GuestPtr<TimelineRecord> record(at);
         if (kind > 11 || FramesWith(factor, r.time) != counter) continue;
         GuestPtr<PresentationSprite> object = ObjectOf(t, r.word1);
         switch (kind) {

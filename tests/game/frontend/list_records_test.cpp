@@ -106,6 +106,28 @@ TEST_F(ListRecordsTest, PublishesTheValueOfTheNewIndexToEveryTarget) {
     }
 }
 
+// A target list running across 0xE0000000 (the host view steps there), a
+// target in the top range, and a target that is the record's own index: the
+// change routine is given what was published into it.
+TEST_F(ListRecordsTest, PublishesAcrossTheTopRangeAndIntoTheRecordItself) {
+    GuestPtr<ListRecord> r = Record(4, 2);
+    r->valueSource = Words({5, 6, 7});
+    r->changeRoutine = kChangeRoutine;
+    const GuestAddress low = Alloc(4, 4);
+    constexpr GuestAddress kList = 0xDFFFFFF8, kTop = 0xE0000010;
+    Store32(kList, low);
+    Store32(kList + 4, kTop);
+    Store32(kList + 8, r.Address() + offsetof(ListRecord, index));
+    Store32(kList + 12, 0);
+    r->targetList = kList;
+    MoveListCursor(r.Address(), 0);
+    EXPECT_EQ(Load32(low), 7u);
+    EXPECT_EQ(Load32(kTop), 7u);
+    EXPECT_EQ(r->index, 7);
+    ASSERT_EQ(change_.callCount(), 1u);
+    EXPECT_EQ(std::get<0>(change_.calls()[0]), 7);
+}
+
 TEST_F(ListRecordsTest, TheChangeRoutineRunsOnEveryMoveAndGivesTheResult) {
     change_.Returns(77);
     GuestPtr<ListRecord> r = Record(4, 4);

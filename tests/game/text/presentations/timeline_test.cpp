@@ -1,5 +1,6 @@
 // The presentation timeline through the task runner: the timing rule, the
 // record kinds and the slots and lines outside their tables.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,35 @@ TEST_F(TimelineTest, FramesTruncateTheScaledTime) {
     EXPECT_EQ(TimelineFrames(-1), -2);
     input::PadTime()->frameStepFactor = 0.0f;
     EXPECT_EQ(TimelineFrames(1), INT32_MAX) << "saturated, not undefined";
+}
+
+// The conversion gives what the product widened to double and converted with
+// saturation gives, at the ends of the range and past them.
+TEST_F(TimelineTest, FramesMatchTheSaturatingConversionAtTheRangeEnds) {
+    struct Case {
+        float step;
+        int32_t time;
+        int32_t frames;
+    };
+    const Case cases[] = {
+        {0.0f, 0, INT32_MIN},                     // infinity x 0: NaN
+        {0.0f, -1, INT32_MIN},                    // -infinity
+        {1.0f, INT32_MIN, INT32_MIN},             // exactly -2^31
+        {1.0f, INT32_MAX, INT32_MAX},             // rounds up to 2^31 in float
+        {1.0f, 2147483520, 2147483520},           // the largest float below 2^31
+        {1.0f, -2147483520, -2147483520},
+        {0.5f, -1073741824, INT32_MIN},           // -2^31 after the scale
+        {0.5f, 1073741824, INT32_MAX},            // 2^31 after the scale
+        {4.0f, -7, -1},                           // -1.75 truncates toward zero
+        {std::numeric_limits<float>::quiet_NaN(), 5, INT32_MIN},
+    };
+    for (const Case& c : cases) {
+        input::PadTime()->frameStepFactor = c.step;
+        const float factor = 1.0f / c.step;
+        EXPECT_EQ(TimelineFrames(c.time), c.frames) << c.step << " x " << c.time;
+        const double widened = static_cast<double>(factor * static_cast<float>(c.time));
+        EXPECT_EQ(TimelineFrames(c.time), guest::ConvertToS32Saturating(widened)) << c.step << " x " << c.time;
+    }
 }
 
 TEST_F(TimelineTest, APictureComesUpOnItsFrameWithTheConvertedRecord) {

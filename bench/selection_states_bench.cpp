@@ -295,9 +295,9 @@ void BM_NativeStageSelectionFrame(benchmark::State& state) {
             game::render::DrawScreenRectColour(0.0f, dd.bandY - height - out, dd.rectDepth, dd.rectWidth, 1.0f, a, 1u);
             game::render::DrawScreenRectColour(0.0f, dd.bandY + height + out, dd.rectDepth, dd.rectWidth, 1.0f, b, 1u);
         }
-        game::render::SetFrameRateMode(0);
+        game::render::SetCommandListMode(0);
         game::render::DrawScreenRectAt(0.0f, 0.0f, dd.rectDepth, dd.rectWidth, dd.rectHeight, 255u, 2u);
-        game::render::SetFrameRateMode(1);
+        game::render::SetCommandListMode(1);
         benchmark::DoNotOptimize(slide);
     }
 }

@@ -195,9 +195,9 @@ void Rectangles(GuestPtr<SelectionScreenTask> task) {
         CallRegistered<&render::DrawScreenRectColour>(0.0f, d.bandY + height + out, d.rectDepth, d.rectWidth, 1.0f, b,
                                                       1u);
     }
-    render::SetFrameRateMode(0);
+    CallRegistered<&render::SetCommandListMode>(int32_t{0});
     CallRegistered<&render::DrawScreenRectAt>(0.0f, 0.0f, d.rectDepth, d.rectWidth, d.rectHeight, 255u, 2u);
-    render::SetFrameRateMode(1);
+    CallRegistered<&render::SetCommandListMode>(int32_t{1});
 }
 
 }  // namespace

@@ -237,10 +237,10 @@ GUEST_ROUTINE(EnableTaskDraw);
 void DrawBackingSquare(GuestPtr<StageItem> node) {
     const SelectionImageData& d = g_selectionImageData;
     if (node->shown == 0) return;
-    render::SetFrameRateMode(0);
+    CallRegistered<&render::SetCommandListMode>(int32_t{0});
     CallRegistered<&render::DrawScreenRectAt>(node->x - d.backingInset + 1.0f, node->y - d.backingInset + 1.0f,
                                               d.backingDepth, d.backingSize, d.backingSize, 255u, 2u);
-    render::SetFrameRateMode(1);
+    CallRegistered<&render::SetCommandListMode>(int32_t{1});
 }
 GUEST_ROUTINE(DrawBackingSquare);
 

@@ -11,8 +11,6 @@
 
 namespace game::render {
 
-GUEST_PENDING(SetFrameRateMode, (int32_t mode), mode);
-
 namespace {
 
 using framework::native::Mat44;

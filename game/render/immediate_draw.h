@@ -96,7 +96,8 @@ using framework::Matrix44;
 // Word +100 of `object` := GetSetEntry(set, index); byte +108 := 1.
 void AssignSetEntry(GuestAddress object, GuestAddress set, int32_t index);  // guest 0x821E7888
 // Clamps `mode` to 0..3, makes it the list's sort mode with its depth map and
-// answers the map's scale. Also called SetCommandDepthMode.
+// answers the map's scale. Also called SetCommandDepthMode, SetFrameRateMode
+// (the selection screen's rectangles between modes 0 and 1).
 float SetCommandListMode(int32_t mode);  // guest 0x821E78C8
 // (x / w, y / w, w, 1) of the point through the view's screen
 // view-projection: 0; 1 (and the clip values) when w is below the near limit.
@@ -155,8 +156,5 @@ uint32_t GetStyleTableWord(uint32_t n);
 void FormatDebugTextAtDiscard();
 void FormatDebugTextDiscard();
 
-// ---- reached by the selection screen (not built yet) ----
-// Selects how the following screen rectangles are timed (0 or 1).
-void SetFrameRateMode(int32_t mode);
 
 }  // namespace game::render

@@ -89,7 +89,7 @@ protected:
     FakeRoutine<void(float, float, float, float, float, uint32_t, uint32_t)> rect_{&render::DrawScreenRectAt};
     FakeRoutine<void(float, float, float, float, float, GuestPtr<framework::Float4>, uint32_t)> colourRect_{
         &render::DrawScreenRectColour};
-    FakeRoutine<void(int32_t)> rateMode_{&render::SetFrameRateMode};
+    FakeRoutine<float(int32_t)> rateMode_{&render::SetCommandListMode};
 };
 
 TEST_F(SelectionDrawingTest, Mode3sTitleAndResultLineCycle) {

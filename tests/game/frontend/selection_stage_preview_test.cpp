@@ -206,7 +206,7 @@ TEST_F(StagePreviewTest, StageItemMarksAndCaptions) {
 
 TEST_F(StagePreviewTest, TheBackingSquareOnlyBehindAShownSprite) {
     FakeRoutine<void(float, float, float, float, float, uint32_t, uint32_t)> rect(&render::DrawScreenRectAt);
-    FakeRoutine<void(int32_t)> rate(&render::SetFrameRateMode);
+    FakeRoutine<float(int32_t)> rate(&render::SetCommandListMode);
     GuestPtr<StageItem> node(Alloc(sizeof(StageItem)));
     node->x = 100.0f;
     node->y = 50.0f;
